@@ -1,0 +1,41 @@
+# Entry points: `make run` builds and starts the program, `make test` builds and runs every test.
+JOBS ?= $(shell nproc)
+BUILD ?= build
+
+.PHONY: deps run test test-asan test-tsan bench fuzz clean
+
+deps:
+	bash scripts/install-deps.sh
+
+$(BUILD)/release/build.ninja:
+	cmake -S . -B $(BUILD)/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_TESTS=OFF
+
+run: deps $(BUILD)/release/build.ninja
+	cmake --build $(BUILD)/release -j $(JOBS) --target vorn
+	$(BUILD)/release/vorn $(ARGS)
+
+# The test build: one configuration with AddressSanitizer and UBSan, plus a tiny
+# ThreadSanitizer build of the threaded tests only.
+test: deps test-asan test-tsan
+
+test-asan:
+	cmake -S . -B $(BUILD)/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON
+	cmake --build $(BUILD)/asan -j $(JOBS)
+	cd $(BUILD)/asan && ctest --output-on-failure -j $(JOBS)
+
+test-tsan:
+	cmake -S . -B $(BUILD)/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORN_TSAN=ON
+	cmake --build $(BUILD)/tsan -j $(JOBS) --target test_tsan
+	cd $(BUILD)/tsan && ctest --output-on-failure -R '^tsan_'
+
+bench: deps
+	cmake -S . -B $(BUILD)/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORN_TESTS=OFF -DVORN_BENCH=ON
+	cmake --build $(BUILD)/bench -j $(JOBS)
+
+fuzz:
+	bash scripts/install-deps.sh --fuzz
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(BUILD)/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_TESTS=OFF -DVORN_FUZZ=ON
+	cmake --build $(BUILD)/fuzz -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD)
