@@ -3,11 +3,133 @@
 engine's readers are checked against a writer that shares no code with them."""
 import os
 import sys
+import zlib
+import struct
+
+
+# --- packed archives (.bar) ---------------------------------------------------
+
+BAR_SIGNATURE = 0x6C2A5D04
+BAR_CONTAINER_VERSION = 0x00010000
+BAR_MAGIC = 0x42415243  # "CRAB"
+BAR_END_TAG = b"CAOE"
+
+
+def qdzp(payload: bytes) -> bytes:
+    """A compressed stream: "QdZP", both sizes, then zlib data at level 1."""
+    packed = zlib.compress(payload, 1)
+    return b"QdZP" + struct.pack("<II", len(payload), len(packed)) + packed
+
+
+def bar_record(name: bytes, offset: int, size_word: int, flag: int,
+               name_len: int = None) -> bytes:
+    stored = name + b"\0" if name else b""
+    length = len(stored) if name_len is None else name_len
+    return (struct.pack("<IIBH", offset, size_word, flag, length) + stored
+            + struct.pack("<I", 0x5EED5EED))
+
+
+def bar_archive(entries, header=None, count=None, tag=BAR_END_TAG,
+                table_offset=None, records=None, trailer=True) -> bytes:
+    """entries: (name, payload, compressed flag) laid out one after the other
+    behind the header. count, tag, table_offset and records override the
+    computed table for broken archives."""
+    if header is None:
+        header = struct.pack("<IIII", BAR_SIGNATURE, BAR_CONTAINER_VERSION, BAR_MAGIC, 1)
+    body = bytearray(header)
+    table = []
+    for name, payload, flag in entries:
+        table.append(bar_record(name, len(body), len(payload), flag))
+        body += payload
+    if records is not None:
+        table = records
+    t = len(body) if table_offset is None else table_offset
+    body += struct.pack("<I", len(table) if count is None else count)
+    for record in table:
+        body += record
+    if trailer:
+        body += struct.pack("<I", t) + tag
+    return bytes(body)
+
+
+DATA_BAR_ENTRIES = [
+    (b"a.txt", b"0123456789", 0),
+    (b"Shaders\\Basic.vsh", b"first basic vertex shader\n", 0),
+    (b"shaders/basic.vsh", b"second record, never served\n", 0),
+    # Compressed content with the flag clear: only the ".qdc" name makes readers inflate it.
+    (b"db.qdc", qdzp(b"compiled database " * 64), 0),
+    (b"packed.txt", qdzp(b"packed text " * 50), 1),
+    (b"both.txt", b"both.txt from data.bar\n", 0),
+    (b"only_archive.txt", b"only in data.bar\n", 0),
+    (b"data/db/Units.hxx", b"units\n", 0),
+    (b"Data\\DB\\Items.HXX", b"items\n", 0),
+    (b"ui/units.hxx", b"another units\n", 0),
+    (b"", b"", 0),
+]
+
+
+def write_archives(out: str) -> None:
+    """Archives for the archive reader, the file device and the fuzz seeds."""
+
+    def put(name, data):
+        with open(os.path.join(out, name), "wb") as f:
+            f.write(data)
+
+    put("data.bar", bar_archive(DATA_BAR_ENTRIES))
+    put("more.bar", bar_archive([
+        (b"both.txt", b"both.txt from more.bar\n", 0),
+        (b"only_archive.txt", b"only_archive.txt from more.bar\n", 0),
+        (b"more.txt", b"more\n", 0),
+    ]))
+    # The listing line of a lone entry at offset 16.
+    put("listing.bar", bar_archive([(b"a.txt", b"0123456789", 0)]))
+    # The 8-byte header form that holds only the content magic and version.
+    put("legacy.bar", bar_archive([(b"a.txt", b"0123456789", 0)],
+                                  header=struct.pack("<II", BAR_MAGIC, 1)))
+
+    def many(n):
+        records = [bar_record(b"f%05d.txt" % i, 16, 1, 0) for i in range(n)]
+        return bar_archive([(b"x", b"x", 0)], records=records)
+    put("table8192.bar", many(8192))
+    put("table8193.bar", many(8193))
+
+    put("empty_table.bar", bar_archive([]))
+    put("bad_magic.bar", bar_archive([(b"a.txt", b"0123456789", 0)],
+                                     header=struct.pack("<IIII", BAR_SIGNATURE, BAR_CONTAINER_VERSION, 0x12345678, 1)))
+    put("bad_version.bar", bar_archive([(b"a.txt", b"0123456789", 0)],
+                                       header=struct.pack("<IIII", BAR_SIGNATURE, BAR_CONTAINER_VERSION, BAR_MAGIC, 2)))
+    put("bad_tag.bar", bar_archive([(b"a.txt", b"0123456789", 0)], tag=b"CAOF"))
+    full = bar_archive([(b"a.txt", b"0123456789", 0), (b"b.txt", b"abc", 0)])
+    # The second record loses its last bytes: the table ends inside it.
+    put("cut_record.bar", full[:-8 - 3] + full[-8:])
+    put("bad_name_len.bar", bar_archive([], records=[
+        bar_record(b"a.txt", 16, 0, 0),
+        bar_record(b"b.txt", 16, 0, 0, name_len=0x7FFF)]))
+    put("table_past_end.bar", bar_archive([(b"a.txt", b"0123456789", 0)], table_offset=0x7FFFFFF0))
+
+    # Entry limits. The table sits just behind a 256 MiB gap (left sparse) so
+    # that an entry of exactly 0x10000000 bytes fits before it.
+    t = 16 + 0x10000000
+    records = [
+        bar_record(b"max.bin", 16, 0x10000000, 0),
+        bar_record(b"over.bin", 16, 0x10000001, 0),
+        bar_record(b"past.bin", 17, 0x10000000, 0),         # ends at T + 1
+        bar_record(b"wrap.bin", 0xFFFFFFF0, 0x20, 0),        # offset + size wraps past 2^32
+        bar_record(b"bit31.bin", 16, 0x80000004, 0),         # only the low 31 bits count
+        bar_record(b"ok.txt", 16, 4, 0),
+    ]
+    table = struct.pack("<I", len(records)) + b"".join(records)
+    with open(os.path.join(out, "limits.bar"), "wb") as f:
+        f.write(struct.pack("<IIII", BAR_SIGNATURE, BAR_CONTAINER_VERSION, BAR_MAGIC, 1))
+        f.write(b"okay")
+        f.seek(t)
+        f.write(table + struct.pack("<I", t) + BAR_END_TAG)
 
 
 def main() -> int:
     out = sys.argv[1] if len(sys.argv) > 1 else "fixtures"
     os.makedirs(out, exist_ok=True)
+    write_archives(out)
     return 0
 
 
