@@ -126,10 +126,47 @@ def write_archives(out: str) -> None:
         f.write(table + struct.pack("<I", t) + BAR_END_TAG)
 
 
+# --- compressed streams -------------------------------------------------------
+
+def lcg_bytes(count: int, seed: int = 1) -> bytes:
+    """Hardly compressible bytes, the same on every run: state = state *
+    1103515245 + 12345 (mod 2^32), each byte is bits 16-23 of the new state."""
+    out = bytearray(count)
+    state = seed
+    for i in range(count):
+        state = (state * 1103515245 + 12345) & 0xFFFFFFFF
+        out[i] = (state >> 16) & 0xFF
+    return bytes(out)
+
+
+def z_payload() -> bytes:
+    """Text that compresses well followed by noise, so that the compressed form
+    spans several 4096-byte blocks."""
+    text = b"".join(b"line %05d of the compressed stream fixture\r\n" % i for i in range(400))
+    return text + lcg_bytes(12000)
+
+
+def write_compressed_streams(out: str) -> None:
+    payload = z_payload()
+    packed = zlib.compress(payload, 1)
+    with open(os.path.join(out, "z_qdzp.bin"), "wb") as f:
+        f.write(qdzp(payload))
+    # The other tag that readers accept.
+    with open(os.path.join(out, "z_qlzp.bin"), "wb") as f:
+        f.write(b"QLZP" + struct.pack("<II", len(payload), len(packed)) + packed)
+    # No header at all: the sizes are unknown until the end is read.
+    with open(os.path.join(out, "z_bare.bin"), "wb") as f:
+        f.write(packed)
+    # The whole payload, for comparison.
+    with open(os.path.join(out, "z_payload.bin"), "wb") as f:
+        f.write(payload)
+
+
 def main() -> int:
     out = sys.argv[1] if len(sys.argv) > 1 else "fixtures"
     os.makedirs(out, exist_ok=True)
     write_archives(out)
+    write_compressed_streams(out)
     return 0
 
 
