@@ -162,11 +162,48 @@ def write_compressed_streams(out: str) -> None:
         f.write(payload)
 
 
+# --- object streams -----------------------------------------------------------
+
+OBJ_SIGNATURE = 0x6C2A5D04
+OBJ_CONTAINER_VERSION = 0x00010000
+OBJ_TEST_MAGIC = 0xDA7ABA5E
+OBJ_TEST_VERSION = 0x10000
+
+
+def obj_chunk(class_id: bytes, body: bytes, version=None) -> bytes:
+    """class id, size of what follows, the object version once versions are on, the body."""
+    ver = b"" if version is None else struct.pack("<I", version)
+    return class_id + struct.pack("<I", len(ver) + len(body)) + ver + body
+
+
+def obj_string(text: bytes) -> bytes:
+    return struct.pack("<H", len(text) + 1) + text + b"\0"
+
+
+def object_tree() -> bytes:
+    """The test tree: a version-1 node (value 7, name "root") holding a leaf
+    (42), an auto-serialized record (a = 0x11223344 then b = 0x5566, stored b
+    first) and a null child. The node's creator writes version 1, so one
+    "NFO0" chunk comes first and every chunk after it carries a version word."""
+    leaf = obj_chunk(b"TLEF", struct.pack("<I", 42), 0)
+    auto = obj_chunk(b"TAUT", struct.pack("<H", 0x5566) + struct.pack("<I", 0x11223344), 0)
+    null = struct.pack("<II", 0, 0)
+    body = struct.pack("<I", 7) + obj_string(b"root") + struct.pack("<I", 3) + leaf + auto + null
+    header = struct.pack("<IIII", OBJ_SIGNATURE, OBJ_CONTAINER_VERSION, OBJ_TEST_MAGIC, OBJ_TEST_VERSION)
+    return header + b"NFO0" + struct.pack("<I", 0) + obj_chunk(b"TNOD", body, 1)
+
+
+def write_object_streams(out: str) -> None:
+    with open(os.path.join(out, "object_tree.bin"), "wb") as f:
+        f.write(object_tree())
+
+
 def main() -> int:
     out = sys.argv[1] if len(sys.argv) > 1 else "fixtures"
     os.makedirs(out, exist_ok=True)
     write_archives(out)
     write_compressed_streams(out)
+    write_object_streams(out)
     return 0
 
 
