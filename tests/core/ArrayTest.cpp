@@ -1,4 +1,5 @@
 #include "engine/core/Array.h"
+#include "engine/core/String.h"
 
 #include <gtest/gtest.h>
 
@@ -145,4 +146,18 @@ TEST(Array, AssignmentAllocatesExactlyTheSourceCount) {
 		EXPECT_EQ(Counted::s_nLive, 6);
 	}
 	EXPECT_EQ(Counted::s_nLive, 0);
+}
+
+TEST(Array, StringsMoveByBytesAndCompareByText) {
+	TArray<String> a;
+	for (int i = 0; i < 8; ++i)
+		a.Add(String("a text long enough to live in a shared heap block"));
+	a[0] = String("first element, also long enough for a heap block");
+	ASSERT_NE(a.Add(a[0]), nullptr);
+	EXPECT_EQ(a.GetCapacity(), 16u);
+	EXPECT_TRUE(a[8].Equals(a[0], false));
+	EXPECT_EQ(a.Find(String("first element, also long enough for a heap block")), 0u);
+	EXPECT_EQ(a.Find(String("First element, also long enough for a heap block")), TArray<String>::NOT_FOUND);
+	a.RemoveAt(0, 4);
+	EXPECT_EQ(a.Find(String("first element, also long enough for a heap block")), 4u);
 }

@@ -1,4 +1,5 @@
 #include "engine/core/Map.h"
+#include "engine/core/String.h"
 
 #include <gtest/gtest.h>
 
@@ -155,4 +156,19 @@ TEST(Map, DestroysLiveEntriesOnce) {
 		EXPECT_EQ(m.Find(999).m_iValue, 5);
 	}
 	EXPECT_EQ(s_nLive, 0);
+}
+
+TEST(Map, StringKeysHashAndCompareByText) {
+	EXPECT_EQ(TStdHash<8>::Bucket(String("a")), 0xF5u);
+	EXPECT_EQ(TStdHash<8>::Bucket(String()), 0u);
+	EXPECT_EQ(TStdHashString<6>::Bucket(String("")), 0u);
+	TMap<String, int> m;
+	const String longKey("a key long enough to live in a heap block");
+	m.Insert(longKey, 1);
+	m.Insert(String("Node"), 2);
+	EXPECT_EQ(m.Find(String("a key long enough to live in a heap block"), 0), 1);
+	EXPECT_EQ(m.Find(String("node"), 0), 0);
+	EXPECT_EQ(m.Find(String("Node"), 0), 2);
+	EXPECT_EQ(m.Remove(String("Node"), 2), 1u);
+	EXPECT_EQ(m.GetCount(), 1u);
 }
