@@ -164,7 +164,4 @@ static_assert(SStringLayout::STRING_TEXT == 8 && SStringLayout::STRINGW_TEXT == 
 const String& EmptyString();
 const StringW& EmptyStringW();
 
-extern template class TString<char, string>;
-extern template class TString<char16_t, stringW>;
-
 } // namespace vorn
