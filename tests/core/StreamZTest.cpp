@@ -112,7 +112,9 @@ TEST(StreamZ, TenMegabyteRoundTrip) {
 		// Runs of repeated bytes mixed with noise.
 		data[i] = (i & 0x1000) ? byte(state >> 16) : byte(i >> 13);
 	}
-	CMemoryStream target;
+	// Sized up front: growing by each 4096-byte block would copy the whole
+	// buffer every time.
+	CMemoryStream target(11u << 20, true, 64);
 	{
 		CStreamZ z(&target, true, 0, 0);
 		ASSERT_EQ(z.Write(data.data(), UI32(data.size())), I32(data.size()));
