@@ -99,9 +99,9 @@ def write_archives(out: str) -> None:
     put("bad_version.bar", bar_archive([(b"a.txt", b"0123456789", 0)],
                                        header=struct.pack("<IIII", BAR_SIGNATURE, BAR_CONTAINER_VERSION, BAR_MAGIC, 2)))
     put("bad_tag.bar", bar_archive([(b"a.txt", b"0123456789", 0)], tag=b"CAOF"))
-    full = bar_archive([(b"a.txt", b"0123456789", 0), (b"b.txt", b"abc", 0)])
-    # The second record loses its last bytes: the table ends inside it.
-    put("cut_record.bar", full[:-8 - 3] + full[-8:])
+    # The table claims one record more than it holds: the last one runs into
+    # the trailer and then off the end of the file.
+    put("cut_record.bar", bar_archive([(b"a.txt", b"0123456789", 0), (b"b.txt", b"abc", 0)], count=3))
     put("bad_name_len.bar", bar_archive([], records=[
         bar_record(b"a.txt", 16, 0, 0),
         bar_record(b"b.txt", 16, 0, 0, name_len=0x7FFF)]))
