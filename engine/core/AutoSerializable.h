@@ -64,7 +64,12 @@ public:
 			m_Value = raw != 0;
 			return true;
 		} else {
-			return reader.Read(&m_Value, sizeof(T));
+			// A short read leaves the member as it was.
+			T value;
+			if (!reader.Read(&value, sizeof(T)))
+				return false;
+			m_Value = value;
+			return true;
 		}
 	}
 	bool Write(CStreamWriter& writer) const override { return writer.Write(&m_Value, sizeof(T)); }
