@@ -84,7 +84,7 @@ public:
 	template <typename V> bool ReadMatrix43(V& v) { return ReadRealsOf<12>(v); }
 
 	// Values already in 16.16 fixed point: raw 32-bit words in both forms.
-	bool ReadFixed(I32& value) { return ReadWords(&value, 1); }
+	template <typename V> bool ReadFixed(V& v) { return ReadWordsOf<1>(v); }
 	template <typename V> bool ReadVector2x(V& v) { return ReadWordsOf<2>(v); }
 	template <typename V> bool ReadVector3x(V& v) { return ReadWordsOf<3>(v); }
 	template <typename V> bool ReadMatrix33x(V& v) { return ReadWordsOf<9>(v); }

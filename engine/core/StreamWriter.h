@@ -67,7 +67,7 @@ public:
 	template <typename V> bool WriteMatrix43(const V& v) { return WriteRealsOf<12>(v); }
 
 	// Values already in 16.16 fixed point: raw 32-bit words.
-	bool WriteFixed(I32 value) { return Write(&value, 4); }
+	template <typename V> bool WriteFixed(const V& v) { return WriteWordsOf<1>(v); }
 	template <typename V> bool WriteVector2x(const V& v) { return WriteWordsOf<2>(v); }
 	template <typename V> bool WriteVector3x(const V& v) { return WriteWordsOf<3>(v); }
 	template <typename V> bool WriteMatrix33x(const V& v) { return WriteWordsOf<9>(v); }

@@ -1,9 +1,13 @@
 #include "engine/core/StreamReader.h"
 #include "engine/core/StreamWriter.h"
 #include "engine/core/StreamZ.h"
+#include "engine/core/Color.h"
+#include "engine/core/Matrix.h"
+#include "engine/core/Vector.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -140,42 +144,51 @@ TEST(StreamReader, RealsAndFixedPointRoundTrip) {
 	CMemoryStream mem;
 	CStreamWriter w;
 	w.Begin(&mem, FourCC("TEST"), 3);
-	const Real m43[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12.5f};
+	Matrix43 m43;
+	float values[12];
+	for (int i = 0; i < 12; ++i)
+		values[i] = float(i) + 0.5f;
+	std::memcpy(&m43, values, sizeof(values));
 	const Real q[4] = {0.5f, -0.5f, 0.25f, 1};
-	struct SColor {
-		Real a, r, g, b;
-	} color = {1, 0.5f, 0.25f, 0};
-	const I32 fixed3[3] = {0x10000, -0x8000, 7};
+	Color4 color;
+	color.r = 0.5f;
+	const Vec3x fixed3(Fixed::FromRaw(0x10000), Fixed::FromRaw(-0x8000), Fixed::FromRaw(7));
 	EXPECT_TRUE(w.WriteReal(3.25f));
 	EXPECT_TRUE(w.WriteMatrix43(m43));
 	EXPECT_TRUE(w.WriteQuaternion(q));
 	EXPECT_TRUE(w.WriteVector4f(q));
 	EXPECT_TRUE(w.WriteColor4(color));
+	EXPECT_TRUE(w.WriteVector3(Vec3f(1, 2, 3)));
 	EXPECT_TRUE(w.WriteVector3x(fixed3));
-	EXPECT_TRUE(w.WriteFixed(-3));
-	EXPECT_EQ(mem.GetSize(), 16u + 4 + 48 + 16 + 16 + 16 + 12 + 4);
+	EXPECT_TRUE(w.WriteFixed(Fixed::FromRaw(-3)));
+	EXPECT_EQ(mem.GetSize(), 16u + 4 + 48 + 16 + 16 + 16 + 12 + 12 + 4);
 
 	ASSERT_TRUE(mem.Seek(0, 0));
 	CStreamReader r;
 	ASSERT_TRUE(r.Begin(&mem, false));
 	EXPECT_EQ(r.GetMagic(), FourCC("TEST"));
-	Real f, m[12], qq[4], v4[4];
-	SColor c;
-	I32 x3[3], fx;
+	Real f, qq[4], v4[4];
+	Matrix43 m;
+	Color4 c;
+	Vec3f v3;
+	Vec3x x3;
+	Fixed fx;
 	EXPECT_TRUE(r.ReadReal(f));
 	EXPECT_EQ(f, 3.25f);
 	EXPECT_TRUE(r.ReadMatrix43(m));
-	EXPECT_EQ(std::vector<Real>(m, m + 12), std::vector<Real>(m43, m43 + 12));
+	EXPECT_EQ(m, m43);
 	EXPECT_TRUE(r.ReadQuaternion(qq));
 	EXPECT_EQ(std::vector<Real>(qq, qq + 4), std::vector<Real>(q, q + 4));
 	EXPECT_TRUE(r.ReadVector4(v4));
 	EXPECT_EQ(v4[1], -0.5f);
 	EXPECT_TRUE(r.ReadColor4(c));
-	EXPECT_EQ(c.r, 0.5f);
+	EXPECT_EQ(c, color);
+	EXPECT_TRUE(r.ReadVector3f(v3));
+	EXPECT_EQ(v3, Vec3f(1, 2, 3));
 	EXPECT_TRUE(r.ReadVector3x(x3));
-	EXPECT_EQ(x3[1], -0x8000);
+	EXPECT_EQ(x3, fixed3);
 	EXPECT_TRUE(r.ReadFixed(fx));
-	EXPECT_EQ(fx, -3);
+	EXPECT_EQ(fx, Fixed::FromRaw(-3));
 	EXPECT_TRUE(r.AtEnd());
 	// At the end the target is left alone.
 	f = 9;
