@@ -3,7 +3,8 @@
  * and the equality policy TValueCompare that arrays and maps share.
  * Elements are moved by copying their bytes (reallocation, shifts), never by
  * copy constructors: only relocatable types may be stored by value. Arrays
- * belong to the main thread and grow by a fixed step; they never shrink.
+ * grow by a fixed step and never shrink; they are not locked, so an array
+ * shared between threads needs its owner's lock.
  */
 #pragma once
 
@@ -169,7 +170,6 @@ private:
 
 	T* InsertUnaliased(UI32 index, const T& value) {
 		if (m_nAllocated < m_nEntries + 1) {
-			VORN_ASSERT_MAIN_THREAD();
 			if (m_nAllocated >= 0xFFFFFFF8u || m_nAllocated > 0xFFFFFFFFu - STEP)
 				return nullptr;
 			const UI32 grown = m_nAllocated + STEP;

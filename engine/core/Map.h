@@ -3,7 +3,7 @@
  * record TLink and its policies (TStdHash, TStdHashString, TStdAllocator).
  * Used by the object factory, the command registry and other name tables.
  * Entries live in one link array moved by bytes (relocatable keys and values
- * only); duplicate keys are allowed and found newest first. Main thread only.
+ * only); duplicate keys are allowed and found newest first. Not locked.
  */
 #pragma once
 
@@ -270,7 +270,6 @@ private:
 	}
 
 	bool Grow() {
-		VORN_ASSERT_MAIN_THREAD();
 		const UI32 grown = TAlloc::Grow(m_nAllocated);
 		if (grown <= m_nAllocated || grown > NONE)
 			return false;

@@ -1,8 +1,10 @@
 /*
  * Types.h: the engine's fixed-width integer and real names, class-id codes and
  * the main-thread record. Every engine header includes this first.
- * Reference counts, string blocks and containers are main-thread only: debug
- * builds assert it through VORN_ASSERT_MAIN_THREAD.
+ * Reference counts and string blocks are main-thread only: debug builds
+ * assert it through VORN_ASSERT_MAIN_THREAD. Containers are not asserted: a
+ * container guarded by a lock (the thread-safe event queue) is legitimately
+ * filled from other threads.
  */
 #pragma once
 
