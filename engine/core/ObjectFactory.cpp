@@ -23,8 +23,9 @@ bool WriteU32(CStreamWriter& writer, UI32 value) {
 	return writer.Write(b, 4);
 }
 
-// Puts a table's entries of one bucket into `other`'s order: chains hold the
-// newest entry first, so the copy inserts from the chain's tail.
+// Makes dest hold src's entries with every bucket chain in src's order, so
+// duplicates resolve the same way: a chain holds the newest entry first, so
+// each chain is inserted from its tail.
 template <typename TTable>
 void CopyTable(TTable& dest, const TTable& src) {
 	while (dest.GetCount() > 0) {
