@@ -91,6 +91,8 @@ public:
 	const String& GetName() const { return m_Name; }
 	UI32 GetEntryCount() const { return m_Directory.GetCount(); }
 	CFile* GetFile() const { return m_pFile.Get(); }
+	// The entries in table order, for tools that walk every entry.
+	const Directory& GetDirectory() const { return m_Directory; }
 
 private:
 	String m_Name;

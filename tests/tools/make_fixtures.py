@@ -82,7 +82,10 @@ def write_archives(out: str) -> None:
         (b"more.txt", b"more\n", 0),
     ]))
     # The listing line of a lone entry at offset 16.
-    put("listing.bar", bar_archive([(b"a.txt", b"0123456789", 0)]))
+    listing = bar_archive([(b"a.txt", b"0123456789", 0)])
+    put("listing.bar", listing)
+    # An archive stored inside another one.
+    put("nest.bar", bar_archive([(b"inner/listing.bar", listing, 0)]))
     # The 8-byte header form that holds only the content magic and version.
     put("legacy.bar", bar_archive([(b"a.txt", b"0123456789", 0)],
                                   header=struct.pack("<II", BAR_MAGIC, 1)))
