@@ -4,6 +4,7 @@
 #include "engine/core/MemoryStream.h"
 #include "engine/core/ObjectFactory.h"
 #include "engine/core/StreamReader.h"
+#include "engine/core/VariantRegistry.h"
 
 // The fuzz build links only the engine libraries, so the test classes come in as source.
 #include "tests/core/TestObjects.cpp"
@@ -20,6 +21,7 @@ constexpr UI32 VERSION = 0x10000;
 
 void RegisterClasses(CObjectFactory& factory) {
 	RegisterTestObjects(factory);
+	RegisterAllVariantCreators(factory);
 }
 
 void CheckRoundTrip(CObjectFactory& factory, const CSerializable* pObject) {
