@@ -2,6 +2,7 @@
 // stream and as bare chunks through a factory that knows the test classes.
 // Whatever comes back must write and read back to an equal tree.
 #include "engine/core/MemoryStream.h"
+#include "engine/core/MetaData.h"
 #include "engine/core/ObjectFactory.h"
 #include "engine/core/StreamReader.h"
 #include "engine/core/VariantRegistry.h"
@@ -19,9 +20,34 @@ namespace {
 constexpr UI32 MAGIC = 0xDA7ABA5E;
 constexpr UI32 VERSION = 0x10000;
 
+// "TMET": a parameter list as database nodes carry it.
+class CFuzzMeta : public CMetaData {
+	VORN_DECLARE_SERIALIZABLE(CFuzzMeta)
+public:
+	bool Read(CStreamReader& reader) override { return ReadParameters(reader, true); }
+	bool Write(CStreamWriter& writer) const override { return WriteParameters(writer); }
+};
+VORN_DEFINE_SERIALIZABLE(CFuzzMeta, CMetaData, FourCC("TMET"), 0, 0, nullptr);
+
+bool MetaEqual(const CSerializable* pA, const CSerializable* pB) {
+	const CMetaData* a = static_cast<const CMetaData*>(pA);
+	const CMetaData* b = static_cast<const CMetaData*>(pB);
+	if (a->GetParamCount() != b->GetParamCount())
+		return false;
+	for (UI32 i = 0; i < a->GetParamCount(); ++i) {
+		const SMetaValue* va = a->GetParamValue(i);
+		const SMetaValue* vb = b->GetParamValue(i);
+		if (!(a->GetParamName(i) == b->GetParamName(i)) || va->GetType() != vb->GetType() ||
+			!(va->ToString() == vb->ToString()) || !(va->ToStringW() == vb->ToStringW()))
+			return false;
+	}
+	return true;
+}
+
 void RegisterClasses(CObjectFactory& factory) {
 	RegisterTestObjects(factory);
 	RegisterAllVariantCreators(factory);
+	factory.Register(&CFuzzMeta::s_Creator);
 }
 
 void CheckRoundTrip(CObjectFactory& factory, const CSerializable* pObject) {
@@ -31,6 +57,8 @@ void CheckRoundTrip(CObjectFactory& factory, const CSerializable* pObject) {
 	out.Seek(0, SEEK_ORIGIN_START);
 	TSmartPtr<CSerializable> back(factory.ReadFromStream(&out));
 	if (!TestObjectsEqual(back, pObject))
+		std::abort();
+	if (IsKindOf(pObject, &CFuzzMeta::s_ClassDesc) && !MetaEqual(back, pObject))
 		std::abort();
 }
 
