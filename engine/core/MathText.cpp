@@ -6,8 +6,10 @@ namespace vorn {
 
 namespace {
 
-constexpr size_t TEXT_BUFFER = 128;
-constexpr size_t MATRIX_BUFFER = 256;
+// "%f" of the largest float takes 47 characters, so four components need
+// 4 * 48 and twelve need 12 * 48: sized so that text export never loses digits.
+constexpr size_t TEXT_BUFFER = 4 * 48 + 1;
+constexpr size_t MATRIX_BUFFER = 12 * 48 + 1;
 
 // Components print as doubles; fixed point goes through single precision first.
 double Component(float v) { return double(v); }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 using namespace vorn;
@@ -59,11 +60,13 @@ TEST(MathText, Matrix33PrintsStorageOrder) {
 	EXPECT_EQ(Both(mx), expected);
 }
 
-TEST(MathText, LongTextsAreCutToTheBuffer) {
-	const float big = 1e38f;
-	EXPECT_EQ(Both(Vec3f(big, big, big)).size(), 127u);
+TEST(MathText, LargestFloatsAreNeverCut) {
+	const float big = std::numeric_limits<float>::max();
+	// "-340282346638528859811704183484516925440.000000" is 47 characters.
+	const std::string one = "-340282346638528859811704183484516925440.000000";
+	EXPECT_EQ(Both(Color4(-big, -big, -big, -big)), one + " " + one + " " + one + " " + one);
 	Matrix43f m;
 	for (float& v : m.m_aValue)
 		v = -big;
-	EXPECT_EQ(Both(m).size(), 255u);
+	EXPECT_EQ(Both(m).size(), 12 * one.size() + 11);
 }
