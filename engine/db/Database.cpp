@@ -1,0 +1,167 @@
+#include "engine/db/Database.h"
+
+#include "engine/core/Archive.h"
+#include "engine/core/FileDevice.h"
+#include "engine/core/VariantRegistry.h"
+#include "engine/db/DBLink.h"
+#include "engine/db/DBRef.h"
+#include "engine/db/DBResource.h"
+#include "engine/db/DBTemplate.h"
+#include "engine/platform/Platform.h"
+
+namespace vorn {
+
+void RegisterDBNodeKinds(CDBKindTable& table) {
+	table.Add(&CDBNode::s_Creator);
+	table.Add(&CDBGreaterNode::s_Creator);
+	table.Add(&CDBLesserNode::s_Creator);
+	table.Add(&CDBLeafNode::s_Creator);
+	table.Add(&CDBVolatileNode::s_Creator);
+	table.Add(&CDBVolatileLeafNode::s_Creator);
+	table.Add(&CDBLibrary::s_Creator);
+	table.Add(&CDBResource::s_Creator);
+	table.Add(&CDBTexture::s_Creator);
+	table.Add(&CDBSample::s_Creator);
+	table.Add(&CDBBox::s_Creator);
+	table.Add(&CDBFactory::s_Creator);
+	table.Add(&CDBBlob::s_Creator);
+	table.Add(&CDBTemplate::s_Creator);
+	table.Add(&CDBLink::s_Creator);
+}
+
+namespace {
+
+// Turns template registration off for one read of outside data and restores
+// the previous state on every way out.
+class CTemplateRegistrationOff {
+public:
+	explicit CTemplateRegistrationOff(bool& flag) : m_Flag(flag), m_bSaved(flag) { m_Flag = false; }
+	~CTemplateRegistrationOff() { m_Flag = m_bSaved; }
+
+private:
+	bool& m_Flag;
+	bool m_bSaved;
+};
+
+} // namespace
+
+CDatabase::CDatabase()
+	: m_spRoot(new CDBNode()), m_spEnumRoot(new CDBNode()), m_uRegistrationPhase(0),
+	  m_Factory(CONTENT_MAGIC, CONTENT_VERSION, CONTENT_VERSION), m_bTemplateRegistration(true) {
+	m_spRoot->SetDatabase(this);
+	m_spEnumRoot->SetDatabase(this);
+
+	CDBKindTable table;
+	RegisterDBNodeKinds(table);
+	RegisterDrawNodeKinds(table);
+	RegisterWorldNodeKinds(table);
+	RegisterSceneNodeKinds(table);
+	RegisterAudioNodeKinds(table);
+
+	m_uRegistrationPhase = 1;
+	for (UI32 row = 0; row < ENGINE_KIND_COUNT; ++row)
+		RegisterCreator(table.Get(row));
+	m_Factory.SetConstructor(this);
+	RegisterVariantCreators(m_Factory);
+	m_uRegistrationPhase = 2;
+	for (UI32 row = ENGINE_KIND_COUNT; row < DB_KIND_COUNT; ++row)
+		RegisterCreator(table.Get(row));
+}
+
+CDatabase::~CDatabase() {
+	// Nodes that callers still hold outlive the trees: they must not keep a
+	// link to a database that is gone. Templates among them unregister from
+	// the factory while it still exists.
+	if (m_spRoot)
+		m_spRoot->SetDatabase(nullptr);
+	if (m_spEnumRoot)
+		m_spEnumRoot->SetDatabase(nullptr);
+	m_spRoot.Release();
+	m_spEnumRoot.Release();
+	m_Factory.SetConstructor(nullptr);
+}
+
+void CDatabase::RegisterCreator(CObjectCreator* pCreator) {
+	if (!pCreator)
+		return;
+	pCreator->SetPhase(m_uRegistrationPhase);
+	m_Factory.Register(pCreator);
+}
+
+void CDatabase::UnregisterCreator(CObjectCreator* pCreator) { m_Factory.Unregister(pCreator); }
+
+DBRef CDatabase::GetRoot() const { return DBRef(m_spRoot.Get()); }
+
+DBRef CDatabase::GetEnumRoot() const { return DBRef(m_spEnumRoot.Get()); }
+
+CDBNodePtr CDatabase::CreateNode(const char* typeName, bool) {
+	TSmartPtr<CSerializable> pObject = m_Factory.Create(typeName);
+	if (!pObject || !IsKindOf(pObject, &CDBNode::s_ClassDesc))
+		return CDBNodePtr();
+	CDBNodePtr pNode(static_cast<CDBNode*>(pObject.Get()));
+	pNode->SetDatabase(this);
+	return pNode;
+}
+
+bool CDatabase::OnObjectCreated(CSerializable* pObject) {
+	if (!pObject)
+		return true;
+	if (IsKindOf(pObject, &CDBNode::s_ClassDesc))
+		static_cast<CDBNode*>(pObject)->SetDatabase(this);
+	if (m_bTemplateRegistration && IsKindOf(pObject, &CDBTemplate::s_ClassDesc))
+		static_cast<CDBTemplate*>(pObject)->RegisterInstanceCreator(this);
+	return true;
+}
+
+void CDatabase::OnBlockClosed(const DBRef& node) {
+	CDBNode* pNode = node.GetNode();
+	if (pNode && IsKindOf(pNode, &CDBTemplate::s_ClassDesc))
+		static_cast<CDBTemplate*>(pNode)->RegisterInstanceCreator(this);
+}
+
+CDBNodePtr CDatabase::ReadTopNode(ISeekableStream* pStream) {
+	if (!pStream)
+		return CDBNodePtr();
+	TSmartPtr<CSerializable> pObject(m_Factory.ReadFromStream(pStream));
+	if (!pObject || !IsKindOf(pObject, &CDBNode::s_ClassDesc))
+		return CDBNodePtr();
+	return CDBNodePtr(static_cast<CDBNode*>(pObject.Get()));
+}
+
+CDBNodePtr CDatabase::LoadBinary(const char* path) {
+	if (!path)
+		return CDBNodePtr();
+	CPlatform* pPlatform = Platform();
+	CFileDevice* pDevice = pPlatform ? pPlatform->GetFileDevice() : nullptr;
+	if (!pDevice)
+		return CDBNodePtr();
+	TSmartPtr<CFile> pFile = pDevice->OpenStream(path, 0);
+	if (!pFile)
+		return CDBNodePtr();
+	return ReadTopNode(pFile->GetStream());
+}
+
+CDBNodePtr CDatabase::ReadNode(ISeekableStream* pStream) {
+	CTemplateRegistrationOff off(m_bTemplateRegistration);
+	return ReadTopNode(pStream);
+}
+
+bool CDatabase::ReadNodeInto(ISeekableStream* pStream, const DBRef& target, bool bCopyName) {
+	CDBNode* pTarget = target.GetNode();
+	if (!pTarget)
+		return false;
+	CDBNodePtr pRead = ReadNode(pStream);
+	if (!pRead)
+		return false;
+	pTarget->TakeFrom(pRead, bCopyName);
+	return true;
+}
+
+bool CDatabase::WriteNode(ISeekableStream* pStream, const DBRef& node) {
+	CDBNode* pNode = node.GetNode();
+	if (!pNode || !pStream)
+		return false;
+	return m_Factory.WriteToStream(pNode, pStream);
+}
+
+} // namespace vorn

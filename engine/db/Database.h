@@ -1,0 +1,114 @@
+/*
+ * Database.h: CDatabase, the owner of the node tree that holds all content
+ * and all lasting game state. It keeps the root (where absolute paths start)
+ * and the enum root of the console's enumerations, the object factory that
+ * makes nodes and values from object streams, and the readers and writer of
+ * compiled database files (".qdb", ".qdc") and single node streams.
+ * The application makes one database and keeps it for its whole run; every
+ * subsystem reads its content through it. Nodes that outlive the database
+ * lose their database link when it goes. Main thread only.
+ */
+#pragma once
+
+#include "engine/core/ObjectFactory.h"
+#include "engine/db/CommandRegistry.h"
+#include "engine/db/DBNode.h"
+
+namespace vorn {
+
+class DBRef;
+class ISeekableStream;
+
+class CDatabase : public IFactoryConstructor, public CRefObject {
+public:
+	static constexpr UI32 CONTENT_MAGIC = 0xDA7ABA5E;
+	static constexpr UI32 CONTENT_VERSION = 0x10000;
+
+	// Makes both top nodes and registers the engine's node kinds (DBKinds.h),
+	// the value kinds and the audio kinds, in that order.
+	CDatabase();
+	CDatabase(const CDatabase&) = delete;
+	CDatabase& operator=(const CDatabase&) = delete;
+	~CDatabase() override;
+
+	// Stamps the current registration phase into the creator and registers
+	// it by class id and by type name.
+	void RegisterCreator(CObjectCreator* pCreator);
+	void UnregisterCreator(CObjectCreator* pCreator);
+	UI32 GetRegistrationPhase() const { return m_uRegistrationPhase; }
+	CObjectFactory& GetObjectFactory() { return m_Factory; }
+
+	DBRef GetRoot() const;
+	DBRef GetEnumRoot() const;
+	CDBNode* GetRootNode() const { return m_spRoot; }
+	CDBNode* GetEnumRootNode() const { return m_spEnumRoot; }
+
+	// A new node of a registered node type name, linked to this database; null
+	// for any other name (value kinds included). The flag has no effect.
+	CDBNodePtr CreateNode(const char* typeName, bool bFlag = false);
+
+	// Every object the factory makes: nodes get this database on their
+	// subtree; templates register their type unless registration is off.
+	bool OnObjectCreated(CSerializable* pObject) override;
+	// The console left a node's block: a template registers its type.
+	void OnBlockClosed(const DBRef& node);
+
+	// A compiled database file through the platform's file device (".qdc"
+	// names are inflated); null when it is missing or holds no node.
+	CDBNodePtr LoadBinary(const char* path);
+	// One node stream (a save, a network message). Templates inside it do
+	// not register types: outside data must not add or shadow node types.
+	CDBNodePtr ReadNode(ISeekableStream* pStream);
+	// Reads a node as ReadNode does and moves it into the target (TakeFrom).
+	bool ReadNodeInto(ISeekableStream* pStream, const DBRef& target, bool bCopyName);
+	// The node and its persistent subtree as a whole object stream.
+	bool WriteNode(ISeekableStream* pStream, const DBRef& node);
+
+	// Whether templates made by the factory register their instance creator.
+	bool IsTemplateRegistrationOn() const { return m_bTemplateRegistration; }
+
+	// ---- console commands (CommandRegistry.cpp) --------------------------
+	// The name is lower-cased in place (the caller's string too). A second
+	// registration of a name replaces its id and help; a listener already
+	// among the command's listeners is not added again. The listener's
+	// callback becomes the member function (for all its subscriptions).
+	void RegisterCommand(I32 id, String& name, const String& help, TEventListener<Event_UserCommand>& listener,
+		TEventCallbackBase<Event_UserCommand>* pCallback);
+	void RegisterCommand(I32 id, const char* name, const char* help, TEventListener<Event_UserCommand>& listener,
+		TEventCallbackBase<Event_UserCommand>* pCallback);
+	template <class T>
+	void RegisterCommand(I32 id, String& name, const String& help, TEventListener<Event_UserCommand>& listener,
+		T* pObject, void (T::*pfnMember)(Event_UserCommand&)) {
+		RegisterCommand(id, name, help, listener, new TEventMemberCB<T, Event_UserCommand>(pObject, pfnMember));
+	}
+	template <class T>
+	void RegisterCommand(I32 id, const char* name, const char* help, TEventListener<Event_UserCommand>& listener,
+		T* pObject, void (T::*pfnMember)(Event_UserCommand&)) {
+		RegisterCommand(id, name, help, listener, new TEventMemberCB<T, Event_UserCommand>(pObject, pfnMember));
+	}
+	// Takes the listener out of every command; a command left without
+	// listeners is removed.
+	void RemoveCommandListener(TEventListener<Event_UserCommand>& listener);
+	// The name is compared as given: pass it lower-case.
+	void RemoveCommand(const String& name);
+	// Lower-cases token 0, clears the command result and raises the command's
+	// Event_UserCommand; false for no tokens, an unknown command or id -1.
+	// The console may be null.
+	bool DispatchCommand(const DBRef& node, TArray<SToken>* pTokens, CDBConsole* pConsole);
+	void SetCommandResult(const String& result) { m_strCommandResult = result; }
+	const String& GetCommandResult() const { return m_strCommandResult; }
+	const CCommandRegistry& GetCommands() const { return m_Commands; }
+
+private:
+	CDBNodePtr ReadTopNode(ISeekableStream* pStream);
+
+	CDBNodePtr m_spRoot;
+	CDBNodePtr m_spEnumRoot;
+	UI32 m_uRegistrationPhase;
+	CObjectFactory m_Factory;
+	bool m_bTemplateRegistration;
+	CCommandRegistry m_Commands;
+	String m_strCommandResult;
+};
+
+} // namespace vorn
