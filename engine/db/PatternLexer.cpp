@@ -1,0 +1,337 @@
+#include "engine/db/PatternLexer.h"
+
+namespace vorn {
+
+namespace {
+
+UI8 ControlEscape(char c) {
+	switch (c) {
+	case 'n':
+		return '\n';
+	case 'r':
+		return '\r';
+	case 't':
+		return '\t';
+	default:
+		return UI8(c);
+	}
+}
+
+// One character of a pattern, with its escape. False where the pattern ends
+// instead: at its terminator, after a final backslash, or at backslash-0.
+bool ReadPatternChar(const char*& p, UI8& out) {
+	if (!*p)
+		return false;
+	if (*p != '\\') {
+		out = UI8(*p++);
+		return true;
+	}
+	++p;
+	if (!*p || *p == '0')
+		return false;
+	out = ControlEscape(*p++);
+	return true;
+}
+
+// Parses "[...]" after its opening bracket. False when the pattern ends
+// before the closing bracket.
+bool ReadClass(const char*& p, SLexElement& element) {
+	while (*p) {
+		if (*p == ']') {
+			++p;
+			return true;
+		}
+		UI8 lo;
+		if (!ReadPatternChar(p, lo))
+			return false;
+		if (p[0] == '-' && p[1] && p[1] != ']') {
+			++p;
+			UI8 hi;
+			if (!ReadPatternChar(p, hi))
+				return false;
+			for (int c = lo; c <= int(hi); ++c)
+				element.Add(UI8(c));
+		} else {
+			element.Add(lo);
+		}
+	}
+	return false;
+}
+
+// Appends the elements of the pattern to the rule. An element cut short by
+// the end of the pattern is dropped; the ones before it stay.
+void CompilePattern(SLexRule& rule, const char* p) {
+	rule.flags |= SLexRule::kFixed;
+	while (*p) {
+		SLexElement element;
+		while (*p == '*') {
+			element.flags |= SLexElement::kSkip;
+			++p;
+		}
+		bool invert = false;
+		while (*p == '!') {
+			invert = !invert;
+			++p;
+		}
+		if (*p == '?') {
+			++p;
+			for (UI32& w : element.set)
+				w = 0xFFFFFFFFu;
+		} else if (*p == '[') {
+			++p;
+			if (!ReadClass(p, element))
+				return;
+		} else {
+			UI8 c;
+			if (!ReadPatternChar(p, c))
+				return;
+			element.Add(c);
+		}
+		if (invert)
+			for (UI32& w : element.set)
+				w = ~w;
+		if (*p == '+') {
+			element.flags |= SLexElement::kRepeat;
+			++p;
+		}
+		if (element.flags != 0)
+			rule.flags &= ~SLexRule::kFixed;
+		rule.elements.Add(element);
+	}
+}
+
+// Length of the rule's match at text, or -1. A skip element searches forward
+// for a character of its set; a later mismatch resumes that search from the
+// next character, never backtracking over what was consumed.
+I64 MatchRule(const SLexRule& rule, const UI8* text) {
+	const UI32 count = rule.elements.GetCount();
+	if (count == 0)
+		return -1;
+	const SLexElement* elements = rule.elements.GetData();
+	const UI8* q = text;
+	UI32 j = 0;
+	I64 restart = -1;
+	for (;;) {
+		const UI8 c = *q;
+		if (c == 0)
+			return -1;
+		const SLexElement& element = elements[j];
+		if (element.flags & SLexElement::kSkip)
+			restart = j;
+		++q;
+		if (element.Contains(c)) {
+			// The terminator is in inverted and "?" sets: never run past it.
+			if (element.flags & SLexElement::kRepeat)
+				while (*q && element.Contains(*q))
+					++q;
+			if (++j == count)
+				return q - text;
+		} else {
+			if (restart < 0)
+				return -1;
+			j = UI32(restart);
+		}
+	}
+}
+
+} // namespace
+
+CLexicon::CLexicon() {}
+
+CLexicon::~CLexicon() {}
+
+void CLexicon::BeginGroup(const char* name) {
+	if (!name)
+		return;
+	if (!m_spCurrent) {
+		TSmartPtr<CGroup> spMain(new CGroup());
+		m_groups.Insert(String("main"), spMain);
+		m_spCurrent = spMain;
+	}
+	CGroup* pGroup = FindGroup(name);
+	if (!pGroup) {
+		TSmartPtr<CGroup> spGroup(new CGroup());
+		if (!m_groups.Insert(String(name), spGroup))
+			return;
+		pGroup = spGroup;
+	}
+	m_spCurrent = pGroup;
+}
+
+void CLexicon::AddRule(int type, const char* pattern, const char* replacement, int flags, const char* target) {
+	if (!pattern)
+		return;
+	if (!m_spCurrent)
+		BeginGroup("main");
+	if (!m_spCurrent)
+		return;
+	SLexRule rule;
+	CompilePattern(rule, pattern);
+	rule.type = type;
+	if (target)
+		rule.target = FindGroup(target);
+	if (replacement) {
+		rule.replacement = String(replacement);
+		rule.flags |= SLexRule::kReplacement;
+	}
+	if (flags & LEX_SKIP)
+		rule.flags |= SLexRule::kSkip;
+	if (flags & LEX_APPEND)
+		rule.flags |= SLexRule::kAppend;
+	if (flags & LEX_POP)
+		rule.flags |= SLexRule::kPop;
+	if (flags & LEX_PUSH)
+		rule.flags |= SLexRule::kPush;
+	m_spCurrent->m_rules.Add(rule);
+}
+
+CLexicon::CGroup* CLexicon::FindGroup(const char* name) const {
+	if (!name)
+		return nullptr;
+	return m_groups.Find(String(name)).Get();
+}
+
+void SLexScanner::Start(CLexicon* pLexicon, ITokenReceiver* pReceiver) {
+	started = false;
+	lexicon = pLexicon;
+	if (lexicon) {
+		main = lexicon->FindGroup("main");
+		current = main;
+	}
+	receiver = pReceiver;
+	line = 1;
+	pending.Clear();
+	started = true;
+}
+
+bool SLexScanner::Scan(const char* text) {
+	if (!receiver || !lexicon || !current)
+		return false;
+	position = text ? text : "";
+	SToken token;
+	int result;
+	while ((result = NextToken(token)) == kToken)
+		receiver->OnToken(token, *this);
+	return result == kEnd || result == kOpenGroup;
+}
+
+bool SLexScanner::ScanContinue(const char* text, CLexicon* pLexicon, ITokenReceiver* pReceiver) {
+	if (!started)
+		Start(pLexicon, pReceiver);
+	return Scan(text);
+}
+
+bool SLexScanner::PushGroup(const char* name) {
+	if (!lexicon || !current)
+		return false;
+	CLexicon::CGroup* pGroup = lexicon->FindGroup(name);
+	if (!pGroup)
+		return false;
+	stack.Add(current);
+	current = pGroup;
+	return true;
+}
+
+const SLexRule* SLexScanner::Match() {
+	const UI8* text = reinterpret_cast<const UI8*>(position);
+	const SLexRule* pBest = nullptr;
+	I64 bestLength = 0;
+	for (const SLexRule& rule : current->m_rules) {
+		const I64 length = MatchRule(rule, text);
+		if (length < 0 || length < bestLength)
+			continue;
+		if (rule.flags & SLexRule::kFixed) {
+			pBest = &rule;
+			bestLength = length;
+			break;
+		}
+		if (length > bestLength) {
+			pBest = &rule;
+			bestLength = length;
+		}
+	}
+	if (!pBest)
+		return nullptr;
+	for (I64 i = 0; i < bestLength; ++i)
+		if (text[i] == '\n')
+			++line;
+	position += bestLength;
+	return pBest;
+}
+
+void SLexScanner::AppendPending(const char* text, I32 count) {
+	// A token longer than a string can hold keeps what fits.
+	const I32 room = String::MAX_LENGTH - pending.GetLength();
+	if (count > room)
+		count = room;
+	if (count <= 0)
+		return;
+	// Strings and comments collect one character at a time: grow in steps
+	// that double, not by one character per append.
+	const I32 needed = pending.GetLength() + count + 1;
+	if (needed > pending.GetCapacity()) {
+		I32 capacity = pending.GetCapacity() * 2;
+		if (capacity < needed)
+			capacity = needed;
+		pending.SetCapacity(capacity, true);
+	}
+	pending.Append(text, count);
+}
+
+int SLexScanner::NextToken(SToken& token) {
+	if (!lexicon)
+		return kNoLexicon;
+	if (!current)
+		return kNoGroup;
+	const char* start = position;
+	while (*position) {
+		const SLexRule* pRule = Match();
+		if (!pRule)
+			return kNoRule;
+		if (pRule->target) {
+			if (pRule->flags & SLexRule::kPush)
+				stack.Add(current); // a push that cannot grow the stack is left out
+			current = pRule->target;
+		}
+		if (pRule->flags & SLexRule::kPop) {
+			if (stack.IsEmpty())
+				return kEmptyStack;
+			const UI32 top = stack.GetCount() - 1;
+			current = stack[top];
+			stack.RemoveAt(top);
+		}
+		if (pRule->flags & SLexRule::kSkip) {
+			start = position;
+			continue;
+		}
+		const bool append = (pRule->flags & SLexRule::kAppend) != 0;
+		if (!append && pending.IsEmpty() && !(pRule->flags & SLexRule::kReplacement)) {
+			// The usual token: its text is just what the rule matched.
+			I32 length = I32(position - start);
+			if (length > String::MAX_LENGTH)
+				length = String::MAX_LENGTH;
+			token.text.Assign(start, length);
+		} else {
+			if (pRule->flags & SLexRule::kReplacement)
+				AppendPending(pRule->replacement.GetText(), pRule->replacement.GetLength());
+			else
+				AppendPending(start, I32(position - start > String::MAX_LENGTH ? String::MAX_LENGTH : position - start));
+			if (append) {
+				start = position;
+				if (*position || current != main)
+					continue;
+			}
+			token.text = pending;
+			pending.Clear();
+		}
+		token.line = line;
+		token.type = pRule->type;
+		return kToken;
+	}
+	if (current != main)
+		return kOpenGroup;
+	pending.Clear();
+	return kEnd;
+}
+
+} // namespace vorn
