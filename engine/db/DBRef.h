@@ -61,6 +61,7 @@ public:
 	CDBNode* GetNode() const;
 	bool IsValid() const { return m_pNode != nullptr; }
 	bool IsNull() const { return m_pNode == nullptr; }
+	explicit operator bool() const { return m_pNode != nullptr; }
 	CDatabase* GetDatabase() const;
 	// False only for a database node with a parent and a database; the root
 	// counts as detached.
@@ -162,7 +163,7 @@ public:
 	Color4 GetColor4(const char* path, const Color4& defaultValue) const;
 	// The 8-bit string parameter decoded from UTF-8; a copy of the default
 	// when it is missing, not an 8-bit string, or empty.
-	StringW GetStringW(DBUrl& path, const StringW& defaultValue) const;
+	StringW GetStringW(const DBUrl& path, const StringW& defaultValue) const;
 	StringW GetStringW(const char* path, const StringW& defaultValue) const;
 	// The parameter's variant, owned by the parameter; the path is left as it is.
 	CVariant* GetVariant(const DBUrl& path) const;
