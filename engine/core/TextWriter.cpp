@@ -102,7 +102,7 @@ void CTextWriter::Unindent() {
 		--m_iDepth;
 }
 
-CTextReader::CTextReader(ISeekableStream* pStream, bool bKeepByteOrderMark) : m_pStream(pStream) {
+CTextReader::CTextReader(ISeekableStream* pStream, bool bKeepByteOrderMark) : m_pStream(pStream), m_bLineCut(false) {
 	if (!pStream || bKeepByteOrderMark || pStream->GetSize() < 4)
 		return;
 	const UI32 start = pStream->Tell();
@@ -112,8 +112,23 @@ CTextReader::CTextReader(ISeekableStream* pStream, bool bKeepByteOrderMark) : m_
 		pStream->Seek(I32(start), SEEK_ORIGIN_START);
 }
 
+void CTextReader::AppendPiece(String& line, const char* pPiece, UI32 n) {
+	// Keep what still fits: a cut line ends at the length limit.
+	I32 room = String::MAX_LENGTH - line.GetLength();
+	if (room <= 0) {
+		m_bLineCut = true;
+		return;
+	}
+	if (I32(n) > room) {
+		n = UI32(room);
+		m_bLineCut = true;
+	}
+	line.Append(pPiece, I32(n));
+}
+
 I32 CTextReader::ReadLine(String& line) {
 	line.Clear();
+	m_bLineCut = false;
 	if (!m_pStream)
 		return LINE_NONE;
 	// Bytes are gathered in a small buffer and appended in pieces.
@@ -136,12 +151,12 @@ I32 CTextReader::ReadLine(String& line) {
 			continue;
 		aPiece[nPiece++] = c;
 		if (nPiece == sizeof(aPiece)) {
-			line.Append(aPiece, I32(nPiece));
+			AppendPiece(line, aPiece, nPiece);
 			nPiece = 0;
 		}
 	}
 	if (nPiece > 0)
-		line.Append(aPiece, I32(nPiece));
+		AppendPiece(line, aPiece, nPiece);
 	return result;
 }
 

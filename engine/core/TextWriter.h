@@ -68,9 +68,14 @@ public:
 
 	// The next line without CR and LF. A line longer than a string can hold is cut.
 	I32 ReadLine(String& line);
+	// Whether the last line read was cut, so a reader can say so.
+	bool WasLineCut() const { return m_bLineCut; }
 
 private:
+	void AppendPiece(String& line, const char* pPiece, UI32 n);
+
 	ISeekableStream* m_pStream;
+	bool m_bLineCut;
 };
 
 } // namespace vorn

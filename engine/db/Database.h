@@ -64,6 +64,15 @@ public:
 	// The node and its persistent subtree as a whole object stream.
 	bool WriteNode(ISeekableStream* pStream, const DBRef& node);
 
+	// ---- text sources (DBTextLoad.cpp) ----------------------------------
+	// A ".hxx", ".inl" or ".csv" name (any case) runs through a console into
+	// the target, with the source's folder as import folder; any other name
+	// is a compiled file merged into the target. 0 for an invalid target or
+	// a missing file, else 1 whatever the source reported.
+	I32 LoadTextInto(const char* path, const DBRef& target);
+	// LoadTextInto the root.
+	I32 LoadText(const char* path);
+
 	// Whether templates made by the factory register their instance creator.
 	bool IsTemplateRegistrationOn() const { return m_bTemplateRegistration; }
 
