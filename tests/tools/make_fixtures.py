@@ -201,12 +201,192 @@ def write_object_streams(out: str) -> None:
         f.write(object_tree())
 
 
+# --- database node streams (.qdb, .qdc) -----------------------------------------
+
+DB_MAGIC = 0xDA7ABA5E
+DB_VERSION = 0x10000
+
+
+def db_value(kind: str, value) -> bytes:
+    """One parameter value as the variant chunk the engine writes for it."""
+    if kind == "int":
+        return obj_chunk(b"SI32", struct.pack("<i", value))
+    if kind == "uint":
+        return obj_chunk(b"UI32", struct.pack("<I", value))
+    if kind == "int64":
+        return obj_chunk(b"SI64", struct.pack("<q", value))
+    if kind == "real":
+        return obj_chunk(b"REAL", struct.pack("<f", value))
+    if kind == "bool":
+        return obj_chunk(b"bool", bytes([1 if value else 0]))
+    if kind == "string":
+        return obj_chunk(b"STRI", obj_string(value))
+    if kind == "stringw":
+        units = value.encode("utf-16-le")
+        return obj_chunk(b"STRW", struct.pack("<H", len(units) // 2 + 1) + units + b"\0\0")
+    if kind == "vec3":
+        return obj_chunk(b"VEC3", struct.pack("<fff", *value))
+    raise ValueError(kind)
+
+
+def db_node(class_id: bytes, name: bytes, params=(), children=(), count=None, tail=b"") -> bytes:
+    """A node record: name, u32 parameter count with name and value chunk each,
+    u32 child count, the child chunks; a blob adds its bytes as tail."""
+    body = obj_string(name) + struct.pack("<I", len(params))
+    for pname, kind, value in params:
+        body += obj_string(pname) + db_value(kind, value)
+    body += struct.pack("<I", len(children) if count is None else count)
+    body += b"".join(children) + tail
+    return obj_chunk(class_id, body)
+
+
+def db_stream(top: bytes) -> bytes:
+    return struct.pack("<IIII", OBJ_SIGNATURE, OBJ_CONTAINER_VERSION, DB_MAGIC, DB_VERSION) + top
+
+
+# Default parameters of the kinds that have some, in the order their nodes add them.
+DB_URL = [("url", "string", b"")]
+DB_KIND_DEFAULTS = {
+    b"DBLi": DB_URL,
+    b"DBRE": DB_URL + [("nodename", "string", b"")],
+    b"DBTX": DB_URL + [(n, "bool", True) for n in
+                       (b"mipmap", b"linear", b"clampu", b"clampv", b"ignore_alpha", b"full_color")],
+    b"DBSA": DB_URL + [(b"loop", "bool", False), (b"volume", "real", 0.0), (b"range", "real", 0.0),
+                       (b"pitch", "real", 0.0), (b"cooldown", "real", 0.0), (b"doppler", "real", 1.0),
+                       (b"smooth", "bool", True), (b"output", "string", b"")],
+    b"DBDP": DB_URL,
+    b"DBTA": DB_URL,
+    b"DBBX": [(b"box", "string", b"")],
+}
+DB_KIND_DEFAULTS = {k: [(n if isinstance(n, bytes) else n.encode(), t, v) for n, t, v in p]
+                    for k, p in DB_KIND_DEFAULTS.items()}
+
+# The persistent kinds of the database's registration table, without the
+# template (written under its serial id) and the link node.
+DB_WRITABLE_KINDS = [
+    (b"DBNO", b"node"), (b"DBNG", b"node_greater"), (b"DBNL", b"node_lesser"), (b"DBNe", b"leaf"),
+    (b"DBLi", b"library"), (b"DBRE", b"res"), (b"DBTX", b"tex"), (b"DBSA", b"sample"),
+    (b"DBDP", b"plate"), (b"DBTA", b"atlas"), (b"DBEM", b"emitter"), (b"DBBX", b"box"),
+    (b"DbTN", b"bt_node"), (b"DbTP", b"bt_play"), (b"DbTS", b"bt_select"), (b"DbTB", b"bt_blend"),
+    (b"DbTI", b"bt_impulse"), (b"DBLB", b"blob"), (b"dbFE", b"fontext"),
+    (b"aOut", b"audio_output"), (b"afDy", b"audiofx_simple_delay"), (b"afMT", b"audiofx_multitap"),
+    (b"afRv", b"audiofx_reverb"), (b"afFl", b"audiofx_filter"),
+]
+
+DB_BLOB_BYTES = bytes((i * 7 + 3) & 0xFF for i in range(130))
+
+
+def db_tree() -> bytes:
+    """The database test tree (tests/db/DatabaseTest.cpp builds the same one):
+    root "SG" with two parameters and one child per writable kind, named by
+    its type name, holding its default parameters. "node" adds one parameter
+    of each value type and two nested levels; "res" and "tex" name files;
+    the blob holds 130 bytes. The volatile children of the C++ tree are not
+    written."""
+    children = []
+    for cid, name in DB_WRITABLE_KINDS:
+        params = list(DB_KIND_DEFAULTS.get(cid, []))
+        kids = []
+        tail = b""
+        if cid == b"DBNO":
+            params += [(b"count", "int", -7), (b"big", "int64", -(1 << 40)), (b"mask", "uint", 0xFFFFFFF0),
+                       (b"ratio", "real", 0.25), (b"on", "bool", True), (b"label", "string", b"caf\xc3\xa9"),
+                       (b"wide", "stringw", "w\u00f6rd"), (b"pos", "vec3", (1.0, -2.5, 3.0))]
+            kids = [db_node(b"DBNO", b"inner", [(b"depth", "int", 2)], [db_node(b"DBNe", b"deep")])]
+        elif cid == b"DBNG":
+            params += [(b"hp", "int", 5)]
+        elif cid == b"DBNL":
+            params += [(b"hp", "int", 7)]
+        elif cid == b"DBRE":
+            params[0] = (b"url", "string", b"file:models/crate.sg")
+        elif cid == b"DBTX":
+            params[0] = (b"url", "string", b"file:textures/crate.png")
+        elif cid == b"DBLB":
+            tail = struct.pack("<I", len(DB_BLOB_BYTES)) + DB_BLOB_BYTES
+        children.append(db_node(cid, name, params, kids, tail=tail))
+    root = db_node(b"DBNO", b"SG", [(b"version", "int", 3), (b"title", "string", b"Vorn")], children)
+    return db_stream(root)
+
+
+def db_chain(levels: int) -> bytes:
+    """A top node with `levels` nested node records below it."""
+    node = db_node(b"DBNO", b"n%d" % levels)
+    for depth in range(levels - 1, -1, -1):
+        node = db_node(b"DBNO", b"n%d" % depth, children=[node])
+    return db_stream(node)
+
+
+def write_database_streams(out: str) -> None:
+    def put(folder: str, name: str, data: bytes) -> None:
+        os.makedirs(os.path.join(out, folder), exist_ok=True)
+        with open(os.path.join(out, folder, name), "wb") as f:
+            f.write(data)
+
+    tree = db_tree()
+    put("db", "db.qdb", tree)
+    put("db", "db.qdc", qdzp(tree))
+    put("dbbar", "db.bar", bar_archive([(b"db.qdb", tree, 0), (b"db.qdc", qdzp(tree), 0)]))
+
+    leaf = db_node(b"DBNe", b"")
+    put("dbnodes", "children_150000.qdb", db_stream(db_node(b"DBNO", b"wide", children=[leaf] * 150000)))
+    put("dbnodes", "children_150001.qdb", db_stream(db_node(b"DBNO", b"wide", children=[leaf], count=150001)))
+    put("dbnodes", "nest_256.qdb", db_chain(256))
+    put("dbnodes", "nest_257.qdb", db_chain(257))
+    # Chunks that are no node: an unknown class and a value, both dropped.
+    unknown = obj_chunk(b"ZZZZ", b"\x01\x02\x03\x04\x05")
+    value = db_value("int", 99)
+    after = db_node(b"DBNO", b"after")
+    put("dbnodes", "mixed.qdb", db_stream(db_node(b"DBNO", b"mixed", children=[unknown, value, after])))
+    # The last announced child is an unknown chunk that ends the stream: read.
+    put("dbnodes", "unknown_last.qdb", db_stream(db_node(b"DBNO", b"top", children=[after, unknown])))
+    # One more child announced after it: the stream is cut.
+    put("dbnodes", "unknown_more.qdb",
+        db_stream(db_node(b"DBNO", b"top", children=[after, unknown], count=3)))
+    # A blob that claims its limit, and one past it, with three bytes behind.
+    put("dbnodes", "blob_claim.qdb",
+        db_stream(db_node(b"DBLB", b"", tail=struct.pack("<I", 52428800) + b"abc")))
+    put("dbnodes", "blob_over.qdb",
+        db_stream(db_node(b"DBLB", b"", tail=struct.pack("<I", 52428801) + b"abc")))
+    # Templates as a crafted stream carries them: "soldier" declares a new
+    # type, "node" one named like a built-in kind.
+    soldier = db_node(b"DBTE", b"soldier", [(b"serial_id", "string", b"SOLD"), (b"hp", "int", 10)])
+    shadow = db_node(b"DBTE", b"node", [(b"serial_id", "string", b"XXXX")])
+    put("dbnodes", "templates.qdb", db_stream(db_node(b"DBNO", b"top", children=[soldier, shadow])))
+
+
+# --- console sources ------------------------------------------------------------
+
+def write_console_sources(out: str) -> None:
+    """Text sources the console runs through the fixture device, and the
+    compiled file that a console's "path|file.qdc" line merges into a node."""
+
+    def put(name: str, data: bytes) -> None:
+        path = os.path.join(out, name)
+        os.makedirs(os.path.dirname(path) or out, exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+
+    # Byte order mark and CR LF ends; line 3 holds a character no rule reads,
+    # so line 4 must never run.
+    put("db/items.hxx", b"\xEF\xBB\xBF// items\r\nmark one\r\na = 1 !\r\nb = 2\r\n")
+    # Two spellings of one file under import tracking; the capitals hold a
+    # different word, so a second run would show.
+    put("db/a.hxx", b"mark a\n")
+    put("DB/A.HXX", b"mark A\n")
+    # A text source whose extension is written in capitals.
+    put("db/X.HXX", b"# mark x\n")
+    panel = db_node(b"DBNO", b"panel", [(b"w", "int", 5)])
+    put("ui.qdc", qdzp(db_stream(db_node(b"DBNO", b"ui", children=[panel]))))
+
+
 def main() -> int:
     out = sys.argv[1] if len(sys.argv) > 1 else "fixtures"
     os.makedirs(out, exist_ok=True)
     write_archives(out)
     write_compressed_streams(out)
     write_object_streams(out)
+    write_database_streams(out)
+    write_console_sources(out)
     return 0
 
 
