@@ -68,6 +68,8 @@ CCommandRegistry::~CCommandRegistry() {
 }
 
 UI32 CCommandRegistry::GetBucket(const char* name, I32 length) {
+	if (!name || length <= 0)
+		return 0;
 	UI32 h = 5381;
 	for (I32 i = 0; i < length; ++i)
 		h = h * 33 + UI32(I32(static_cast<signed char>(name[i])));
