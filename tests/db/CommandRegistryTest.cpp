@@ -1,7 +1,9 @@
 // The command registry of a database: registration, lookup by lower-case
-// name, dispatch order and result text, removal, table growth, and listeners
-// that change the registry while they are being called.
+// name, dispatch order and result text, removal, table growth, listeners
+// that change the registry while they are being called, and the same through
+// a command-mode console.
 #include "engine/db/CommandRegistry.h"
+#include "engine/db/DBConsole.h"
 #include "engine/db/Database.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +67,9 @@ bool Dispatch(CDatabase& db, std::initializer_list<const char*> words) {
 
 class CommandRegistryTest : public ::testing::Test {
 protected:
+	// The console tests build the shared lexicons.
+	void TearDown() override { CDBConsole::FreeLexicons(); }
+
 	CDatabase m_db;
 	std::vector<SCall> m_log;
 };
@@ -290,4 +295,78 @@ TEST_F(CommandRegistryTest, AListenerMayDestroyItselfDuringADispatch) {
 	EXPECT_TRUE(Dispatch(m_db, {"bye"}));
 	ASSERT_EQ(m_log.size(), 2u);
 	EXPECT_EQ(m_log[1].who, 2);
+}
+
+// ---- through a command-mode console ------------------------------------------
+
+namespace {
+
+// Collects what a console writes.
+class COutput {
+public:
+	explicit COutput(CDBConsole& console) { m_Listener.Subscribe(console.m_output, this, &COutput::OnText); }
+	void OnText(String& text) { m_text += text.GetText(); }
+	std::string Take() {
+		std::string text;
+		text.swap(m_text);
+		return text;
+	}
+
+	std::string m_text;
+	TEventListener<String> m_Listener;
+};
+
+} // namespace
+
+TEST_F(CommandRegistryTest, ACommandModeConsoleDispatchesItsLines) {
+	CDBConsole console(&m_db, 1);
+	COutput output(console);
+	CCommandUser echo(1, &m_log), second(2, &m_log);
+	std::vector<int> kinds;
+	echo.m_onCommand = [&](Event_UserCommand& e) {
+		EXPECT_EQ(e.console, &console);
+		for (int i = 0; i < 4; ++i)
+			kinds.push_back(GetCommandArgKind(e, i));
+		if (e.args->GetCount() > 1 && (*e.args)[1].text == String("result"))
+			e.database->SetCommandResult(String("ok"));
+		e.console->Printf("%s", "echoed\r\n");
+	};
+	echo.Register(m_db, 7, "Echo");
+
+	console.Execute("ECHO hi 5 2.5");
+	ASSERT_EQ(m_log.size(), 1u);
+	EXPECT_EQ(m_log[0].id, 7);
+	EXPECT_EQ(m_log[0].words, (std::vector<std::string>{"echo", "hi", "5", "2.5"}));
+	EXPECT_EQ(kinds, (std::vector<int>{0, 1, 2, 0})); // a name, an int, a real, nothing
+	EXPECT_EQ(output.Take(), "echoed\r\n");
+
+	console.Execute("echo result");
+	EXPECT_STREQ(console.GetResult().GetText(), "ok");
+	console.Execute("echo again"); // the next dispatch clears it
+	EXPECT_STREQ(console.GetResult().GetText(), "");
+
+	second.Register(m_db, 8, "echo");
+	m_log.clear();
+	console.Execute("echo");
+	ASSERT_EQ(m_log.size(), 2u);
+	EXPECT_EQ(m_log[0].who, 1);
+	EXPECT_EQ(m_log[1].who, 2);
+
+	m_db.RemoveCommandListener(echo.m_Listener);
+	m_db.RemoveCommandListener(second.m_Listener);
+	output.Take();
+	console.Execute("echo hi");
+	EXPECT_EQ(output.Take(), " warning DBCONSOLE: Invalid command.\r\n");
+}
+
+TEST_F(CommandRegistryTest, ACommandThatRemovesItselfFromAConsoleLineDoesNotCrash) {
+	CDBConsole console(&m_db, 1);
+	COutput output(console);
+	CCommandUser once(1, &m_log), after(2, &m_log);
+	once.m_onCommand = [](Event_UserCommand& e) { e.database->RemoveCommand(String("once")); };
+	once.Register(m_db, 1, "once");
+	after.Register(m_db, 2, "once");
+	console.Execute("once; once");
+	ASSERT_EQ(m_log.size(), 1u);
+	EXPECT_EQ(output.Take(), " warning DBCONSOLE: Invalid command.\r\n");
 }

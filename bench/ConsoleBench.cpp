@@ -1,0 +1,101 @@
+/*
+ * ConsoleBench.cpp: the console at full load and at the command line. Loads
+ * a generated 50,000-line text source into a fresh database through
+ * CDBConsole::RunStream (lines/s, MB/s), and runs a short command line a
+ * million times through Execute on a command-mode console (µs/line). The
+ * figures are for reading; nothing checks them.
+ */
+#include "engine/core/MemoryStream.h"
+#include "engine/db/DBConsole.h"
+#include "engine/db/Database.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+using namespace vorn;
+
+namespace {
+
+// Shaped like the database sources: node blocks with typed parameters,
+// strings with escapes, paths, percentages and both kinds of comment.
+std::string MakeSource(int lineCount) {
+	std::string text;
+	int lines = 0;
+	char buf[256];
+	auto add = [&](const char* line) {
+		if (lines >= lineCount)
+			return;
+		text += line;
+		text += '\n';
+		++lines;
+	};
+	for (int i = 0; lines < lineCount; ++i) {
+		std::snprintf(buf, sizeof(buf), "node item_%d", i);
+		add(buf);
+		add("{");
+		std::snprintf(buf, sizeof(buf), "\tint count = %d", i * 7);
+		add(buf);
+		std::snprintf(buf, sizeof(buf), "\treal weight = %d.%d // kilograms", i % 90, i % 10);
+		add(buf);
+		std::snprintf(buf, sizeof(buf), "\tstring label = \"Item \\\"%d\\\"\\n\"", i);
+		add(buf);
+		std::snprintf(buf, sizeof(buf), "\tlink = /game.items.item_%d; bonus += 5%%; flags = 0x%X", i / 2, i);
+		add(buf);
+		add("\tvec3 offset = 1.0, -2.5, 0.25 /* x, y, z */");
+		add("}");
+	}
+	return text;
+}
+
+void BM_FullLoad(benchmark::State& state) {
+	const int kLines = 50000;
+	const std::string source = MakeSource(kLines);
+	for (auto _ : state) {
+		state.PauseTiming();
+		CDatabase* pDatabase = new CDatabase();
+		TSmartPtr<CDatabase> spHold(pDatabase);
+		CConstBufferStream stream(source.data(), UI32(source.size()));
+		{
+			CDBConsole console(pDatabase, 0);
+			state.ResumeTiming();
+			console.RunStream(&stream, false, "bench/items.hxx", 0);
+			state.PauseTiming();
+		}
+		spHold = nullptr;
+		state.ResumeTiming();
+	}
+	state.counters["lines/s"] = benchmark::Counter(double(kLines) * double(state.iterations()), benchmark::Counter::kIsRate);
+	state.SetBytesProcessed(int64_t(source.size()) * int64_t(state.iterations()));
+}
+BENCHMARK(BM_FullLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+class CEchoUser {
+public:
+	void OnCommand(Event_UserCommand& e) { m_uWords += e.args->GetCount(); }
+	UI64 m_uWords = 0;
+	TEventListener<Event_UserCommand> m_Listener;
+};
+
+void BM_CommandLine(benchmark::State& state) {
+	TSmartPtr<CDatabase> spDatabase(new CDatabase());
+	CEchoUser user;
+	spDatabase->RegisterCommand(1, "echo", "", user.m_Listener, &user, &CEchoUser::OnCommand);
+	CDBConsole console(spDatabase.Get(), 1);
+	for (auto _ : state)
+		console.Execute("echo hi 5 2.5");
+	benchmark::DoNotOptimize(user.m_uWords);
+	// The time column is the time of one line, in microseconds.
+}
+BENCHMARK(BM_CommandLine)->Iterations(1000000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+	benchmark::Initialize(&argc, argv);
+	benchmark::RunSpecifiedBenchmarks();
+	benchmark::Shutdown();
+	CDBConsole::FreeLexicons();
+	return 0;
+}
