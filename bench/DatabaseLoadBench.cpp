@@ -1,0 +1,162 @@
+/*
+ * DatabaseLoadBench.cpp: loading a compiled database. Builds a synthetic tree
+ * of 100,000 nodes (fan-out 10, five parameters each: int, real, bool, string,
+ * vec3), writes it as "bench.qdb" and compressed as "bench.qdc" into a
+ * temporary bundle folder, and times CDatabase::LoadBinary of each against
+ * plain zlib uncompress() of the same compressed bytes. The parse of a node
+ * stream should cost no more than twice its inflate.
+ * The figures are for reading; nothing checks them.
+ */
+#include "engine/core/MemoryStream.h"
+#include "engine/core/StreamZ.h"
+#include "engine/db/DBRef.h"
+#include "engine/db/Database.h"
+#include "engine/platform/Platform.h"
+
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace vorn;
+
+namespace {
+
+constexpr UI32 NODE_COUNT = 100000;
+constexpr UI32 FAN_OUT = 10;
+
+struct SBenchData {
+	std::string m_Folder;
+	std::vector<byte> m_Qdb;
+	std::vector<byte> m_Qdc;
+	CPlatform* m_pPlatform = nullptr;
+	CDatabase* m_pDatabase = nullptr;
+};
+
+void AddParams(CDBNode* p, UI32 i) {
+	p->SetInt("count", I32(i));
+	p->SetReal("weight", Real(i) * 0.5f);
+	p->SetBool("enabled", (i & 1) != 0);
+	char text[32];
+	std::snprintf(text, sizeof(text), "item %u", i);
+	p->SetString("label", text);
+	p->SetVector3("offset", Vec3f(1.0f, -2.5f, Real(i)));
+}
+
+// Breadth first: every node gets up to FAN_OUT children until NODE_COUNT nodes exist.
+CDBNodePtr BuildTree(CDatabase& db) {
+	std::vector<CDBNode*> queue;
+	CDBNodePtr root = db.CreateNode("node");
+	root->SetName("SG");
+	AddParams(root, 0);
+	queue.push_back(root);
+	UI32 made = 1;
+	for (size_t head = 0; made < NODE_COUNT; ++head) {
+		CDBNode* parent = queue[head];
+		for (UI32 k = 0; k < FAN_OUT && made < NODE_COUNT; ++k, ++made) {
+			CDBNodePtr child = db.CreateNode("node");
+			char name[16];
+			std::snprintf(name, sizeof(name), "n%u", made);
+			child->SetName(name);
+			AddParams(child, made);
+			parent->AddChild(child);
+			queue.push_back(child);
+		}
+	}
+	return root;
+}
+
+void WriteFile(const std::string& path, const byte* data, size_t size) {
+	std::ofstream f(path, std::ios::binary);
+	f.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+}
+
+SBenchData& Data() {
+	static SBenchData* s_pData = nullptr;
+	if (s_pData)
+		return *s_pData;
+	s_pData = new SBenchData();
+	SBenchData& d = *s_pData;
+	d.m_Folder = (std::filesystem::temp_directory_path() / "vorn_db_load_bench").string();
+	std::filesystem::create_directories(d.m_Folder);
+	d.m_pDatabase = new CDatabase();
+	d.m_pDatabase->AddRef();
+	{
+		CDBNodePtr tree = BuildTree(*d.m_pDatabase);
+		CMemoryStream qdb;
+		if (!d.m_pDatabase->WriteNode(&qdb, DBRef(tree)))
+			std::abort();
+		d.m_Qdb.assign(qdb.GetData(), qdb.GetData() + qdb.GetSize());
+	}
+	{
+		CMemoryStream packed;
+		CStreamZ z(&packed, true, 0x10000, 0x10000);
+		if (z.Write(d.m_Qdb.data(), UI32(d.m_Qdb.size())) != I32(d.m_Qdb.size()) || !z.Close())
+			std::abort();
+		d.m_Qdc.assign(packed.GetData(), packed.GetData() + packed.GetSize());
+	}
+	WriteFile(d.m_Folder + "/bench.qdb", d.m_Qdb.data(), d.m_Qdb.size());
+	WriteFile(d.m_Folder + "/bench.qdc", d.m_Qdc.data(), d.m_Qdc.size());
+	d.m_pPlatform = new CPlatform(d.m_Folder.c_str(), d.m_Folder.c_str());
+	return d;
+}
+
+void LoadBinary(benchmark::State& state, const char* name) {
+	SBenchData& d = Data();
+	for (auto _ : state) {
+		CDBNodePtr node = d.m_pDatabase->LoadBinary(name);
+		if (!node)
+			state.SkipWithError("load failed");
+		state.PauseTiming();
+		node.Release();
+		state.ResumeTiming();
+	}
+	state.counters["nodes"] = NODE_COUNT;
+	state.SetBytesProcessed(I64(state.iterations()) * I64(d.m_Qdb.size()));
+}
+
+void BM_LoadBinaryQdb(benchmark::State& state) { LoadBinary(state, "bench.qdb"); }
+void BM_LoadBinaryQdc(benchmark::State& state) { LoadBinary(state, "bench.qdc"); }
+
+// Parse only: the same stream from memory, no file and no inflate.
+void BM_ReadNodeFromMemory(benchmark::State& state) {
+	SBenchData& d = Data();
+	for (auto _ : state) {
+		CConstBufferStream stream(d.m_Qdb.data(), UI32(d.m_Qdb.size()));
+		CDBNodePtr node = d.m_pDatabase->ReadNode(&stream);
+		if (!node)
+			state.SkipWithError("read failed");
+		state.PauseTiming();
+		node.Release();
+		state.ResumeTiming();
+	}
+	state.SetBytesProcessed(I64(state.iterations()) * I64(d.m_Qdb.size()));
+}
+
+// The yardstick: zlib alone on the compressed bytes behind the 12-byte header.
+void BM_ZlibUncompress(benchmark::State& state) {
+	SBenchData& d = Data();
+	std::vector<byte> out(d.m_Qdb.size());
+	for (auto _ : state) {
+		uLongf outSize = uLongf(out.size());
+		if (uncompress(out.data(), &outSize, d.m_Qdc.data() + 12, uLong(d.m_Qdc.size() - 12)) != Z_OK ||
+			outSize != out.size())
+			state.SkipWithError("uncompress failed");
+		benchmark::DoNotOptimize(out.data());
+	}
+	state.SetBytesProcessed(I64(state.iterations()) * I64(d.m_Qdb.size()));
+}
+
+} // namespace
+
+BENCHMARK(BM_LoadBinaryQdb)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadBinaryQdc)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadNodeFromMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibUncompress)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
