@@ -177,7 +177,9 @@ private:
 	bool m_bImportOnce;
 	String m_importFolder;
 	TArray<String> m_importedFiles;
-	TArray<DBRef> m_scopes;
+	// Grows in large steps: a broken or hostile source may nest blocks a
+	// hundred thousand deep, and growing by 8 would copy the stack that often.
+	TArray<DBRef, 0, 256> m_scopes;
 	int m_iRunDepth;
 };
 
