@@ -97,6 +97,27 @@ public:
 	// Executes the statement buffer and empties it.
 	void ExecuteStatement();
 
+	// ---- token checks, integers and values (DBConsoleEnums.cpp, DBConsoleValues.cpp)
+
+	// True when token index exists and its type is in the set; otherwise false,
+	// after a syntax error unless quiet. An empty buffer or set: false, silent.
+	bool ExpectToken(UI32 index, const TTokenSet& set, bool quiet = false);
+	// A number from the token text, or, for a user name or url, the enumeration
+	// constant of that path under the enum root ("Bad enum value (%s)!" and 0
+	// when there is none).
+	I32 ParseEnumI32(const SToken& token);
+	UI32 ParseEnumUI32(const SToken& token);
+	I64 ParseEnumI64(const SToken& token);
+	UI64 ParseEnumUI64(const SToken& token);
+	// Reads the parameter's value from the statement buffer at index, by the
+	// parameter's value kind, and applies the operator (TOKEN_ADD_ASSIGN adds,
+	// TOKEN_SUB_ASSIGN subtracts, any other type replaces). On success index
+	// moves past the tokens used; on failure nothing is stored or moved.
+	bool ParseValue(SMetaValue* pParam, UI32& index, int op);
+	// index is an assignment operator; the values after it go to the target
+	// node's parameters in their order. The target's OnChanged runs once.
+	void AssignPositional(UI32 index);
+
 	// ---- state ------------------------------------------------------------------
 
 	// Result text of the last executed line.
@@ -157,6 +178,17 @@ private:
 	// Statement kinds this console does not execute yet.
 	void ReportUnbuiltStatement();
 
+	// Parameter statements (DBConsoleParams.cpp).
+	void ExecuteTypedDeclaration();
+	void ExecuteAnonymousString();
+	void ExecuteSet();
+	void ExecuteRawBytes();
+	// Enumerations (DBConsoleEnums.cpp). A user name statement is a member
+	// while the current node is the enum root or a direct child of it.
+	bool IsInEnumeration() const;
+	void ExecuteEnumDeclaration();
+	void ExecuteEnumMember();
+
 	TEventListener<String> m_inputListener;
 	TSmartPtr<TEventCallbackBase<String>> m_spInputCallback;
 	bool m_bShortForm;
@@ -186,5 +218,13 @@ private:
 // For command handlers: 1 when argument index (token index + 1) is an int
 // constant, 2 when it is a real constant, else 0 (also when it is missing).
 int GetCommandArgKind(const Event_UserCommand& event, int index);
+
+// 64-bit parameters through a path whose last component names the parameter;
+// the caller's path is copied, never changed. Reads give the default when
+// the node or the parameter is missing; writes set or add the parameter.
+I64 GetI64Param(const DBRef& ref, const DBUrl& path, I64 defaultValue);
+UI64 GetUI64Param(const DBRef& ref, const DBUrl& path, UI64 defaultValue);
+void SetI64Param(const DBRef& ref, const DBUrl& path, I64 value);
+void SetUI64Param(const DBRef& ref, const DBUrl& path, UI64 value);
 
 } // namespace vorn

@@ -71,18 +71,31 @@ void CDBConsole::ExecuteStatement() {
 	case TOKEN_HASH:
 		ExecuteHashCommand();
 		break;
-	case TOKEN_USER_NAME:       // enumeration member or node declaration
-	case TOKEN_STRING_CONSTANT: // anonymous string
+	case TOKEN_USER_NAME:
+		if (IsInEnumeration())
+			ExecuteEnumMember();
+		else
+			ReportUnbuiltStatement(); // node declaration
+		break;
+	case TOKEN_STRING_CONSTANT:
+		ExecuteAnonymousString();
+		break;
+	case TOKEN_SET:
+		ExecuteSet();
+		break;
+	case TOKEN_PLUS:
+		ExecuteRawBytes();
+		break;
+	case TOKEN_KW_ENUM:
+		ExecuteEnumDeclaration();
+		break;
 	case TOKEN_IMPORT:          // "#import"
-	case TOKEN_SET:             // "set"
-	case TOKEN_PLUS:            // raw data bytes
-	case TOKEN_KW_ENUM:         // enumeration declaration
 	case TOKEN_URL_CONSTANT:    // template instance
 		ReportUnbuiltStatement();
 		break;
 	default:
 		if (IsTypeWord(type))
-			ReportUnbuiltStatement(); // typed parameter declaration
+			ExecuteTypedDeclaration();
 		// Numbers, user tags, operators, pipes, text data, directives and
 		// CSV tokens start no statement: dropped without a message.
 		break;
