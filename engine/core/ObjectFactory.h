@@ -66,6 +66,13 @@ public:
 	CObjectCreator* FindCreator(UI32 uiClassId) const;
 	// Names compare ignoring ASCII case.
 	CObjectCreator* FindCreatorByName(const char* pszTypeName) const;
+	// Calls f with each creator of the class-id table, in the table's order
+	// (the template dump lists types that way). f must not register or
+	// unregister creators.
+	template <typename F> void ForEachCreatorById(F f) const {
+		for (const IdTable::Link& link : m_CreatorsById)
+			f(link.m_Value);
+	}
 
 	// A new empty object of the named type holding one reference, or null.
 	TSmartPtr<CSerializable> Create(const char* pszTypeName);
