@@ -23,8 +23,10 @@
 
 namespace vorn {
 
+class CDBLibrary;
 class CDBNode;
 class CDatabase;
+class CResourceManager;
 class CVariant;
 struct SToken;
 class DBRef;
@@ -219,6 +221,23 @@ public:
 	void RemoveParameter(DBUrl& path) const;
 	void RemoveParameter(const char* path) const;
 	void ClearParameters() const;
+
+	// ---- resources (DBResourceLoad.cpp) -------------------------------------
+	// Pre-order walks over the subtree's resource nodes. A failed load is
+	// reported to the platform (node name and "url") and the walk goes on;
+	// the result is whether all succeeded, false for a null reference.
+	bool LoadResources(CResourceManager* pContext, UI32 flags) const;
+	// Inside a library the library remounts itself for this node (true).
+	bool ReloadResources(CResourceManager* pContext, UI32 flags) const;
+	void UnloadResources() const;
+	// This node or its nearest ancestor that is a library, or null.
+	CDBLibrary* FindLibrary() const;
+	// The resource node's object; null for other nodes.
+	CRefObject* GetResource() const;
+	bool HasResource() const;
+	CRefObject* FindResource(const DBUrl& path) const;
+	// Appends every resource node of the subtree.
+	void CollectResources(TArray<DBRef>& out) const;
 
 	// Texts of the "who" command; the engine keeps no source locations, so
 	// the file is empty and the line 0.

@@ -15,12 +15,31 @@
 
 namespace vorn {
 
+class CResourceManager;
+class DBRef;
+
 // A folder whose database sources the library mounts ("url"); "linked" is
 // set once it has been mounted.
 class CDBLibrary : public CDBNode {
 	VORN_DECLARE_DBNODE(CDBLibrary)
 public:
 	CDBLibrary();
+
+	// ---- linking (DBResourceLoad.cpp) ------------------------------------
+	// Mounts the "url" folder below this node unless "linked" says it was;
+	// false without a database, when already linked, and for a url that is
+	// empty or would leave the device's folder.
+	bool Link();
+	// Mounts again what lies at the reference (this library or a node in it):
+	// its entries are rebuilt and new sub-folders and entries added.
+	bool Reload(CResourceManager* pManager, const DBRef& ref, UI32 flags);
+	// Rebuilds the entry at the reference, or every entry below it when it
+	// is this library or one of its sub-folder nodes.
+	void RemountEntries(const DBRef& ref);
+
+private:
+	// The "url" text; false when it may not be mounted.
+	bool GetFolder(String& out) const;
 };
 
 // A loaded object, from a "file:" url or shared from the resource node that
@@ -36,15 +55,51 @@ public:
 	// Stores the object (counted) and drops every texture link.
 	virtual void SetObject(CRefObject* pObject);
 
+	// ---- loading (DBResourceLoad.cpp) -------------------------------------
+	// Flags: bit 0 goes to the texture manager, bit 1 to every texture the
+	// load collected, bit 2 limits Reload to resources that give an object.
+	// A "file:" url loads the file; any other url is a database path from
+	// the parent to the resource node whose object this one shares. A link
+	// that leads back here while it is being followed (a cycle, an ancestor)
+	// gives false or null.
+
+	// Loads even when an object is held.
+	virtual bool Reload(CResourceManager* pManager, UI32 flags);
+	// True at once when an object is held.
+	virtual bool Load(CResourceManager* pManager, UI32 flags);
+	// Drops the object and every texture link.
+	virtual void Unload();
+	// The object, fetched through a link on first request; with "nodename",
+	// the scene-graph node of that name in it.
+	virtual CRefObject* GetObject();
+	// The resource node that holds the file behind the links, or null.
+	virtual CDBResource* GetSourceResource();
+	// For a "file:" url: the first folder name of the file's path.
+	virtual bool GetFileFolder(String& out) const;
+	// Whether every collected texture still alive is ready.
+	virtual bool IsReady() const;
+	// Makes the object from the file; the base reads it with the manager.
+	virtual TSmartPtr<CRefObject> LoadFile(CResourceManager* pManager, const String& path, UI32 flags);
+
 protected:
 	// Subclasses carry "url" but no "nodename".
 	struct SNoNodeName {};
 	explicit CDBResource(SNoNodeName);
 	void DropTextureLinks();
+	// Reload (bReload) or Load after their own first checks.
+	bool LoadFrom(CResourceManager* pManager, UI32 flags, bool bReload);
+	// The node a link url names, resolved from the parent; null for a
+	// "file:" or empty url.
+	DBRef ResolveLink() const;
+	void StartCollecting(CResourceManager* pManager, UI32 flags);
+	void StopCollecting(CResourceManager* pManager);
 
 	TSmartPtr<CRefObject> m_spObject;
 	// Weak links to the textures the last load produced, one count each.
 	TArray<CProxyObject*> m_aTextureLinks;
+	// Set while this node follows its link, so that a chain of links that
+	// comes back here ends.
+	bool m_bResolving = false;
 };
 
 // A texture file; its switches become the texture manager's load flags.
@@ -52,6 +107,9 @@ class CDBTexture : public CDBResource {
 	VORN_DECLARE_DBNODE(CDBTexture)
 public:
 	CDBTexture();
+
+	// Through the texture manager, with the switches as load flags.
+	TSmartPtr<CRefObject> LoadFile(CResourceManager* pManager, const String& path, UI32 flags) override;
 
 protected:
 	bool m_bMipmap;
@@ -67,6 +125,12 @@ class CDBSample : public CDBResource {
 	VORN_DECLARE_DBNODE(CDBSample)
 public:
 	CDBSample();
+
+	// Through the platform's audio device with the node's settings; only a
+	// valid sample is kept.
+	TSmartPtr<CRefObject> LoadFile(CResourceManager* pManager, const String& path, UI32 flags) override;
+	// Gives the sample back to the audio device first.
+	void Unload() override;
 
 protected:
 	bool m_bLoop;

@@ -73,6 +73,26 @@ public:
 	// LoadTextInto the root.
 	I32 LoadText(const char* path);
 
+	// ---- loading by name and typed folders (DBImport.cpp) ------------------
+	// A ".hxx" or ".csv" source, a folder of sources (its ".hxx" files, then
+	// its ".csv" files) or a wildcard pattern, run into the root; otherwise
+	// the compiled file name + ".qdc", name + ".qdb" or the name itself,
+	// merged into the root. 1 when something was loaded.
+	I32 Import(const char* name);
+	// Mounts the sub-folders of the folder matching the pattern below the
+	// parent as nodes, and the entries of typed sub-folders (those with a
+	// "_default.hxx") as nodes built from the default and their own source.
+	// Without matching sub-folders the folder is imported instead.
+	I32 MountFolder(const char* folder, const DBRef& parent, const char* pattern = "*.*");
+	// Builds, or rebuilds in place, one entry of a typed sub-folder node;
+	// null when the default source makes no "default" node.
+	DBRef MountEntry(const char* folder, const DBRef& parent, const char* entryName);
+	// Links every library of the subtree, parents first.
+	void LinkLibraries(const DBRef& node);
+	// The factory of the named factory node under the root's "factory"
+	// node, made on first request; null when none can be made.
+	CObjectFactory* GetFactory(const char* name);
+
 	// Whether templates made by the factory register their instance creator.
 	bool IsTemplateRegistrationOn() const { return m_bTemplateRegistration; }
 
@@ -119,5 +139,9 @@ private:
 	CCommandRegistry m_Commands;
 	String m_strCommandResult;
 };
+
+// The text after the last '.' of the path; empty without one or when the
+// '.' ends the path.
+String GetExtension(const String& path);
 
 } // namespace vorn

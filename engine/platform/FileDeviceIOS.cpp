@@ -348,8 +348,10 @@ UI32 CFileDeviceIOS::ListDirectories(const char* path, TArray<String>& out) {
 	std::error_code ec;
 	fs::directory_iterator it(fs::path(full.GetText()), ec);
 	for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+		// Typed folders mount what this lists: a link must not carry the
+		// walk to a folder outside the root.
 		std::error_code typeEc;
-		if (!it->is_directory(typeEc) || typeEc)
+		if (it->is_symlink(typeEc) || typeEc || !it->is_directory(typeEc) || typeEc)
 			continue;
 		const String name = ToString(it->path().filename().string());
 		if (bAll || WildcardMatch(name, patternText, false))

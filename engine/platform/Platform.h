@@ -18,6 +18,7 @@
 
 namespace vorn {
 
+class CAudioDevice;
 class CFileDevice;
 namespace ios {
 class CFileDeviceIOS;
@@ -126,6 +127,11 @@ public:
 	// Saves, logs and other written files.
 	virtual CFileDevice* GetSaveFileDevice();
 
+	// Sample resources load and release their sounds through it; null until
+	// the audio subsystem sets its device, which it keeps alive meanwhile.
+	CAudioDevice* GetAudioDevice() const { return m_pAudioDevice; }
+	void SetAudioDevice(CAudioDevice* pDevice) { m_pAudioDevice = pDevice; }
+
 	// Listener of the consoles made for loading; the text is not shown.
 	void OnConsoleText(String& text);
 	// Records the url with the node name and the loading context, unless
@@ -170,6 +176,7 @@ private:
 	MissingResources m_MissingResources;
 	String m_LoadingContext;
 	SDeviceSet* m_pDevices;
+	CAudioDevice* m_pAudioDevice = nullptr;
 };
 
 // The platform object; null before start-up.

@@ -379,6 +379,29 @@ def write_console_sources(out: str) -> None:
     put("ui.qdc", qdzp(db_stream(db_node(b"DBNO", b"ui", children=[panel]))))
 
 
+# --- imports by name -------------------------------------------------------------
+
+def write_import_archives(out: str) -> None:
+    """imports/data.bar: a folder of sources for CDatabase::Import ("#mark"
+    lines are a command the tests register; b.hxx holds a line that does not
+    parse), an ".inl" file, and compiled files: "db" in both forms with
+    different children, "solo" only as ".qdb"."""
+    compiled = db_stream(db_node(b"DBNO", b"SG", children=[db_node(b"DBNO", b"from_qdc")]))
+    plain = db_stream(db_node(b"DBNO", b"SG", children=[db_node(b"DBNO", b"from_qdb")]))
+    solo = db_stream(db_node(b"DBNO", b"SG", children=[db_node(b"DBNO", b"solo_child")]))
+    entries = [
+        (b"data/db/ios/a.hxx", b"#mark a\r\n", 0),
+        (b"data/db/ios/b.hxx", b"#mark b\r\n@@@ ~~~\r\n", 0),
+        (b"data/db/ios/c.csv", b"#data\r\nname,value\r\nx,1\r\n#end\r\n", 0),
+        (b"x.inl", b"#mark x\r\n", 0),
+        (b"db.qdc", qdzp(compiled), 0),
+        (b"db.qdb", plain, 0),
+        (b"solo.qdb", solo, 0),
+    ]
+    os.makedirs(os.path.join(out, "imports"), exist_ok=True)
+    with open(os.path.join(out, "imports", "data.bar"), "wb") as f:
+        f.write(bar_archive(entries))
+
 def main() -> int:
     out = sys.argv[1] if len(sys.argv) > 1 else "fixtures"
     os.makedirs(out, exist_ok=True)
@@ -386,6 +409,7 @@ def main() -> int:
     write_compressed_streams(out)
     write_object_streams(out)
     write_database_streams(out)
+    write_import_archives(out)
     write_console_sources(out)
     return 0
 

@@ -1,0 +1,45 @@
+#include "engine/audio/AudioDevice.h"
+
+#include "engine/core/FileDevice.h"
+#include "engine/platform/Platform.h"
+
+namespace vorn {
+
+VORN_DEFINE_CLASS(CSample, CRefObject);
+
+bool SSoundSettings::operator==(const SSoundSettings& o) const {
+	return m_bLoop == o.m_bLoop && m_fVolume == o.m_fVolume && m_fRange == o.m_fRange && m_fPitch == o.m_fPitch &&
+		m_fCooldown == o.m_fCooldown && m_fDoppler == o.m_fDoppler && m_bSmooth == o.m_bSmooth &&
+		m_strOutput == o.m_strOutput;
+}
+
+CAudioDevice::CAudioDevice() {}
+
+CAudioDevice::~CAudioDevice() {}
+
+TSmartPtr<CSample> CAudioDevice::LoadSample(const char* path, const SSoundSettings& settings) {
+	if (!path || !*path)
+		return TSmartPtr<CSample>();
+	const String name(path);
+	for (const TSmartPtr<CSample>& spSample : m_aSamples)
+		if (spSample->GetPath().Equals(name, true) && spSample->GetSettings() == settings)
+			return spSample;
+	CPlatform* pPlatform = Platform();
+	CFileDevice* pDevice = pPlatform ? pPlatform->GetFileDevice() : nullptr;
+	if (!pDevice || !pDevice->Exists(path, 0))
+		return TSmartPtr<CSample>();
+	TSmartPtr<CSample> spSample(new CSample(name, settings));
+	m_aSamples.Add(spSample);
+	return spSample;
+}
+
+void CAudioDevice::ReleaseSample(CSample* pSample) {
+	for (UI32 i = 0; i < m_aSamples.GetCount(); ++i) {
+		if (m_aSamples[i].Get() == pSample) {
+			m_aSamples.RemoveAt(i);
+			return;
+		}
+	}
+}
+
+} // namespace vorn

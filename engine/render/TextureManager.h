@@ -1,0 +1,81 @@
+/*
+ * TextureManager.h: CTexture and CTextureManager, the render device's texture
+ * objects and the manager that hands them out by file path. Resource nodes of
+ * the database load their textures through the manager and collect weak links
+ * to every texture a load produced, so that they can ask whether those are
+ * ready and pass reload flags on.
+ * A collector array belongs to its resource: set it only for the length of
+ * one load and clear it before the array can go. Main thread only.
+ */
+#pragma once
+
+#include "engine/core/Array.h"
+#include "engine/core/Object.h"
+#include "engine/core/String.h"
+
+namespace vorn {
+
+class CTexture : public CRefObject {
+	VORN_DECLARE_CLASS()
+public:
+	CTexture(const String& path, UI32 uiFlags) : m_strPath(path), m_uiFlags(uiFlags) {}
+
+	// The base texture has nothing left to upload.
+	virtual bool IsReady() const { return true; }
+	// Told after a reload of the resource that loaded the texture.
+	virtual void ApplyReloadFlag(bool) {}
+
+	const String& GetPath() const { return m_strPath; }
+	UI32 GetFlags() const { return m_uiFlags; }
+
+private:
+	String m_strPath;
+	UI32 m_uiFlags;
+};
+
+class CTextureManager {
+public:
+	// Load flags.
+	static constexpr UI32 TEX_CLAMP_U = 0x1;
+	static constexpr UI32 TEX_CLAMP_V = 0x2;
+	static constexpr UI32 TEX_LINEAR = 0x4;
+	static constexpr UI32 TEX_IGNORE_ALPHA = 0x8;
+	static constexpr UI32 TEX_MIPMAPS = 0x10;
+	static constexpr UI32 TEX_FULL_COLOR = 0x20;
+	static constexpr UI32 TEX_CALLER_40 = 0x40;
+	static constexpr UI32 TEX_CALLER_400 = 0x400;
+
+	CTextureManager();
+	virtual ~CTextureManager();
+	CTextureManager(const CTextureManager&) = delete;
+	CTextureManager& operator=(const CTextureManager&) = delete;
+
+	// A texture for the file at the path (relative to the folder set with
+	// SetFolder); null when the platform's file device does not have it.
+	virtual TSmartPtr<CTexture> Load(const char* path, UI32 uiFlags);
+
+	void SetLoadFlag(bool bFlag) { m_bLoadFlag = bFlag; }
+	bool GetLoadFlag() const { return m_bLoadFlag; }
+
+	// While set, every texture handed out is appended as a weak link (its
+	// weak record with one added count, which the array's owner releases).
+	void SetCollector(TArray<CProxyObject*>* pCollector) { m_pCollector = pCollector; }
+	void ClearCollector() { m_pCollector = nullptr; }
+	TArray<CProxyObject*>* GetCollector() const { return m_pCollector; }
+
+	// The folder that texture names are relative to, with its trailing '/';
+	// the resource manager sets it to a scene file's folder while reading it.
+	void SetFolder(const String& folder) { m_strFolder = folder; }
+	const String& GetFolder() const { return m_strFolder; }
+
+protected:
+	// Every texture a load returns passes here on its way out.
+	TSmartPtr<CTexture> HandOut(CTexture* pTexture);
+
+private:
+	TArray<CProxyObject*>* m_pCollector;
+	String m_strFolder;
+	bool m_bLoadFlag;
+};
+
+} // namespace vorn

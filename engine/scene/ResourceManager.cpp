@@ -1,0 +1,36 @@
+#include "engine/scene/ResourceManager.h"
+
+#include "engine/core/FileDevice.h"
+#include "engine/core/Path.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/TextureManager.h"
+
+namespace vorn {
+
+CResourceManager::CResourceManager(CTextureManager* pTextureManager)
+	: m_pTextureManager(pTextureManager), m_Factory(0, 0, 0) {}
+
+CResourceManager::~CResourceManager() {}
+
+TSmartPtr<CRefObject> CResourceManager::LoadObject(const char* path) {
+	if (!path || !*path)
+		return TSmartPtr<CRefObject>();
+	CPlatform* pPlatform = Platform();
+	CFileDevice* pDevice = pPlatform ? pPlatform->GetFileDevice() : nullptr;
+	if (!pDevice)
+		return TSmartPtr<CRefObject>();
+	TSmartPtr<CFile> spFile = pDevice->OpenStream(path, 0);
+	if (!spFile)
+		return TSmartPtr<CRefObject>();
+	String savedFolder;
+	if (m_pTextureManager) {
+		savedFolder = m_pTextureManager->GetFolder();
+		m_pTextureManager->SetFolder(GetDirectory(FixPath(String(path)), true));
+	}
+	TSmartPtr<CRefObject> spObject(m_Factory.ReadFromStream(spFile->GetStream()));
+	if (m_pTextureManager)
+		m_pTextureManager->SetFolder(savedFolder);
+	return spObject;
+}
+
+} // namespace vorn

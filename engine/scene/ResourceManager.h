@@ -1,0 +1,37 @@
+/*
+ * ResourceManager.h: CResourceManager, the scene graph's loader of resource
+ * files: it reads one object from a file of the platform's file device with
+ * its own object factory, and holds the texture manager that resource loading
+ * uses. Resource nodes of the database load their objects through it.
+ * The texture manager is the caller's and must outlive the resource manager.
+ * The owner registers the creators and the content version its files use on
+ * GetObjectFactory. Main thread only.
+ */
+#pragma once
+
+#include "engine/core/ObjectFactory.h"
+
+namespace vorn {
+
+class CTextureManager;
+
+class CResourceManager {
+public:
+	explicit CResourceManager(CTextureManager* pTextureManager);
+	virtual ~CResourceManager();
+	CResourceManager(const CResourceManager&) = delete;
+	CResourceManager& operator=(const CResourceManager&) = delete;
+
+	// The object the file holds, or null. Texture names inside it are read
+	// relative to the file's folder.
+	virtual TSmartPtr<CRefObject> LoadObject(const char* path);
+
+	CTextureManager* GetTextureManager() const { return m_pTextureManager; }
+	CObjectFactory& GetObjectFactory() { return m_Factory; }
+
+private:
+	CTextureManager* m_pTextureManager;
+	CObjectFactory m_Factory;
+};
+
+} // namespace vorn
