@@ -134,7 +134,9 @@ void RunAsSource(CDatabase* pDatabase, const std::string& text, int lexicon) {
 	console.RunStream(&stream, false, "fuzz.hxx", lexicon);
 }
 
-void RunAsLines(CDatabase* pDatabase, const std::string& text, int commandMode) {
+// Each line through Execute; with typed input, also through OnInput, where
+// strings and comments run on into the next line.
+void RunAsLines(CDatabase* pDatabase, const std::string& text, int commandMode, bool typed) {
 	CDBConsole console(pDatabase, commandMode);
 	size_t start = 0;
 	while (start <= text.size()) {
@@ -143,7 +145,10 @@ void RunAsLines(CDatabase* pDatabase, const std::string& text, int commandMode) 
 			end = text.size();
 		const std::string line = text.substr(start, end - start);
 		console.Execute(line.c_str());
-		console.OnInput(line.c_str());
+		if (typed) {
+			const std::string input = line + "\n";
+			console.OnInput(input.c_str());
+		}
 		start = end + 1;
 	}
 }
@@ -153,19 +158,25 @@ void RunAsLines(CDatabase* pDatabase, const std::string& text, int commandMode) 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	if (size == 0 || size > 1000000)
 		return 0;
-	const std::string text = (data[0] & 1) ? ([&] {
+	std::string text;
+	if (data[0] & 1) {
 		CSteer steer(data + 1, size - 1);
-		return Generate(steer, (data[0] >> 2) & 3);
-	})()
-										   : std::string(reinterpret_cast<const char*>(data + 1), size - 1);
+		text = Generate(steer, (data[0] >> 2) & 3);
+	} else {
+		text.assign(reinterpret_cast<const char*>(data + 1), size - 1);
+	}
 
 	TSmartPtr<CDatabase> spDatabase(new CDatabase());
 	CEchoUser user;
 	spDatabase->RegisterCommand(1, "echo", "", user.m_Listener, &user, &CEchoUser::OnCommand);
 	spDatabase->RegisterCommand(2, "set", "", user.m_Listener, &user, &CEchoUser::OnCommand);
 
+	// Deep nesting is costly under the sanitizers (every "{" grows the scope
+	// stack by a step), so generated text runs once as a file and once as
+	// command lines, where "{" opens nothing.
 	RunAsSource(spDatabase.Get(), text, (data[0] & 2) ? 1 : 0);
-	RunAsLines(spDatabase.Get(), text, 1);
-	RunAsLines(spDatabase.Get(), text, 0);
+	RunAsLines(spDatabase.Get(), text, 1, false);
+	if (!(data[0] & 1))
+		RunAsLines(spDatabase.Get(), text, 0, true);
 	return 0;
 }
