@@ -408,3 +408,40 @@ TEST_F(ResourceLoadTest, ReloadInsideALibraryGoesToTheLibrary) {
 	EXPECT_EQ(m_Resources.m_Calls.size(), 1u);
 	EXPECT_EQ(DBRef(m_db.GetRoot()).FindLibrary(), nullptr);
 }
+
+// The managers' own behaviour, without recording: what the bundle has is
+// handed out, textures relative to the folder a scene file sets.
+TEST_F(ResourceLoadTest, BaseManagersHandOutWhatTheBundleHas) {
+	CTempRoots::Write(m_Roots.Bundle() + "/models/t.png", "png");
+	CTempRoots::Write(m_Roots.Bundle() + "/sounds/s.wav", "wav");
+
+	CTextureManager textures;
+	TArray<CProxyObject*> collected;
+	textures.SetCollector(&collected);
+	textures.SetFolder(String("models/"));
+	TSmartPtr<CTexture> spTexture = textures.Load("t.png", 0x3F);
+	ASSERT_NE(spTexture, nullptr);
+	EXPECT_STREQ(spTexture->GetPath().GetText(), "models/t.png");
+	EXPECT_EQ(textures.Load("missing.png", 0), nullptr);
+	ASSERT_EQ(collected.GetCount(), 1u);
+	EXPECT_EQ(collected[0]->m_pObject, spTexture.Get());
+	spTexture.Release();
+	EXPECT_EQ(collected[0]->m_pObject, nullptr);
+	collected[0]->Release();
+
+	CAudioDevice audio;
+	SSoundSettings settings;
+	TSmartPtr<CSample> spFirst = audio.LoadSample("sounds/s.wav", settings);
+	ASSERT_NE(spFirst, nullptr);
+	EXPECT_EQ(audio.LoadSample("SOUNDS/S.WAV", settings), spFirst);
+	settings.m_bLoop = true;
+	EXPECT_NE(audio.LoadSample("sounds/s.wav", settings), spFirst);
+	EXPECT_EQ(audio.LoadSample("sounds/none.wav", settings), nullptr);
+	EXPECT_EQ(audio.GetSampleCount(), 2u);
+	audio.ReleaseSample(spFirst);
+	EXPECT_EQ(audio.GetSampleCount(), 1u);
+
+	CResourceManager resources(&textures);
+	EXPECT_EQ(resources.LoadObject("models/none.sg"), nullptr);
+	EXPECT_EQ(resources.LoadObject(""), nullptr);
+}
