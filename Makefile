@@ -11,7 +11,7 @@ $(BUILD)/release/build.ninja:
 	cmake -S . -B $(BUILD)/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_TESTS=OFF
 
 run: deps $(BUILD)/release/build.ninja
-	cmake --build $(BUILD)/release -j $(JOBS) --target vorn
+	cmake --build $(BUILD)/release -j $(JOBS) --target vorn content
 	$(BUILD)/release/vorn $(ARGS)
 
 # The test build: one configuration with AddressSanitizer and UBSan, plus a tiny
