@@ -100,6 +100,7 @@ void CDBConsole::Construct() {
 }
 
 CDBConsole::~CDBConsole() {
+	DeleteCsvState();
 	m_scanner.Stop();
 }
 
@@ -223,6 +224,8 @@ void CDBConsole::RunFile(const char* name, bool echo) {
 	if (!spFile)
 		return;
 	const bool csv = fileName.GetLength() >= 4 && EndsWithIgnoreCase(fileName, ".csv");
+	if (csv)
+		DeleteCsvState();
 	RunStream(spFile->GetStream(), echo, name, csv ? 1 : 0);
 }
 
@@ -315,11 +318,11 @@ void CDBConsole::RunStream(ISeekableStream* pStream, bool echo, const char* name
 
 // ---- tokens and messages -----------------------------------------------------------
 
-void CDBConsole::OnToken(const SToken& token, SLexScanner&) {
+void CDBConsole::OnToken(const SToken& token, SLexScanner& scanner) {
 	if (m_bShortForm)
 		OnShortFormToken(token);
 	else if (m_iLexicon == 1)
-		OnCsvToken(token);
+		OnCsvToken(token, scanner);
 	else
 		OnStatementToken(token);
 }
@@ -367,19 +370,6 @@ void CDBConsole::OnShortFormToken(const SToken& token) {
 	OnStatementToken(end);
 	if (ender)
 		OnStatementToken(token);
-}
-
-void CDBConsole::OnCsvToken(const SToken& token) {
-	// CSV tables are not read yet: each line that held cells reports once.
-	if (token.type != TOKEN_EXECUTE) {
-		m_tokens.Add(token);
-		return;
-	}
-	if (m_tokens.IsEmpty())
-		return;
-	const int line = m_tokens[0].line;
-	m_tokens.RemoveAll();
-	ReportError(line, kUnableToParse);
 }
 
 void CDBConsole::Printv(const char* format, va_list args) {

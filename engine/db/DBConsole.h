@@ -23,6 +23,7 @@
 namespace vorn {
 
 class CDatabase;
+struct SCsvState;
 class ISeekableStream;
 struct Event_UserCommand;
 
@@ -137,6 +138,11 @@ public:
 	const String& GetFileName() const { return m_fileName; }
 	const TArray<SToken>& GetTokens() const { return m_tokens; }
 	UI32 GetScopeDepth() const { return m_scopes.GetCount(); }
+	// Open conditional blocks being skipped, and taken ones outside them.
+	int GetSkipDepth() const { return m_iSkipDepth; }
+	int GetIfDepth() const { return m_iIfDepth; }
+	// Whether a CSV data section is open.
+	bool IsCsvSectionOpen() const { return m_pCsv != nullptr; }
 	bool IsImportTracking() const { return m_bImportOnce; }
 	const String& GetImportFolder() const { return m_importFolder; }
 	const TArray<String>& GetImportedFiles() const { return m_importedFiles; }
@@ -166,8 +172,12 @@ private:
 	bool CheckImportOnce(const String& name);
 	void Report(int line, const char* kind, const char* message);
 	void OnShortFormToken(const SToken& token);
-	// Not built yet: tokens of CSV tables.
-	void OnCsvToken(const SToken& token);
+	// CSV tables (DBCsv.cpp): the token route while lexicon 1 reads, and one
+	// token of an open data section.
+	void OnCsvToken(const SToken& token, SLexScanner& scanner);
+	void ReadCsvToken(const SToken& token, SCsvState& state, SLexScanner& scanner);
+	void MakeCsvTable(const SToken& token, SCsvState& state);
+	void DeleteCsvState();
 
 	// Executor steps.
 	// Command mode: true when the statement goes on as a "set" statement.
@@ -175,8 +185,6 @@ private:
 	void ExecuteHashCommand();
 	void EnterBlock();
 	void LeaveBlock();
-	// Statement kinds this console does not execute yet.
-	void ReportUnbuiltStatement();
 
 	// Parameter statements (DBConsoleParams.cpp).
 	void ExecuteTypedDeclaration();
@@ -188,6 +196,12 @@ private:
 	bool IsInEnumeration() const;
 	void ExecuteEnumDeclaration();
 	void ExecuteEnumMember();
+	// Node declarations and template instances (DBConsoleNodes.cpp).
+	void ExecuteNodeDeclaration();
+	void ExecuteTemplateInstance();
+	// Conditional blocks and imports (DBConsoleCond.cpp).
+	void EvaluateDirective();
+	void ExecuteImport();
 
 	TEventListener<String> m_inputListener;
 	TSmartPtr<TEventCallbackBase<String>> m_spInputCallback;
@@ -213,6 +227,8 @@ private:
 	// hundred thousand deep, and growing by 8 would copy the stack that often.
 	TArray<DBRef, 0, 256> m_scopes;
 	int m_iRunDepth;
+	// The open CSV data section, owned; null outside one.
+	SCsvState* m_pCsv = nullptr;
 };
 
 // For command handlers: 1 when argument index (token index + 1) is an int

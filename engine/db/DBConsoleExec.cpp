@@ -48,8 +48,7 @@ void CDBConsole::ExecuteStatement() {
 			return;
 		}
 	} else if (IsDirective(m_tokens[0].type)) {
-		// Conditional blocks are not evaluated yet.
-		ReportUnbuiltStatement();
+		EvaluateDirective();
 	}
 	// A command run above may have run lines of its own through this console.
 	if (m_tokens.IsEmpty())
@@ -75,7 +74,7 @@ void CDBConsole::ExecuteStatement() {
 		if (IsInEnumeration())
 			ExecuteEnumMember();
 		else
-			ReportUnbuiltStatement(); // node declaration
+			ExecuteNodeDeclaration();
 		break;
 	case TOKEN_STRING_CONSTANT:
 		ExecuteAnonymousString();
@@ -89,9 +88,11 @@ void CDBConsole::ExecuteStatement() {
 	case TOKEN_KW_ENUM:
 		ExecuteEnumDeclaration();
 		break;
-	case TOKEN_IMPORT:          // "#import"
-	case TOKEN_URL_CONSTANT:    // template instance
-		ReportUnbuiltStatement();
+	case TOKEN_IMPORT:
+		ExecuteImport();
+		break;
+	case TOKEN_URL_CONSTANT:
+		ExecuteTemplateInstance();
 		break;
 	default:
 		if (IsTypeWord(type))
@@ -101,12 +102,6 @@ void CDBConsole::ExecuteStatement() {
 		break;
 	}
 	m_tokens.RemoveAll();
-}
-
-void CDBConsole::ReportUnbuiltStatement() {
-	// These statement kinds have no executor yet; saying so beats building
-	// a tree that silently lacks what the source declared.
-	ReportError(m_tokens[0].line, "Unable to parse line!");
 }
 
 bool CDBConsole::ExecuteCommandLine() {
