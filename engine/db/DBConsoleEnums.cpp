@@ -217,6 +217,7 @@ void CDBConsole::ExecuteEnumDeclaration() {
 
 void CDBConsole::ExecuteEnumMember() {
 	const int line = m_tokens[0].line;
+	const String name = m_tokens[0].text;
 	const UI32 count = m_tokens.GetCount();
 	// The whole shape is checked before any value is read, so a malformed
 	// member reports one message and writes nothing.
@@ -254,9 +255,6 @@ void CDBConsole::ExecuteEnumMember() {
 	if (kind == ENUM_I32 || kind == ENUM_UI32)
 		value &= 0xFFFFFFFFu;
 
-	if (m_tokens.IsEmpty())
-		return;
-	const String name = m_tokens[0].text;
 	if (node.HasParameter(name.GetText()) && ReadEnumParam(node, name.GetText(), kind, 0) != value) {
 		String message;
 		message.Format("Bad enum definition - '%s' is already defined with a different value!", name.GetText());
