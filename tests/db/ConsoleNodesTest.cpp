@@ -1,0 +1,180 @@
+// Node declarations and template instances: children by name, by type and
+// name, by type at a path, copies of template nodes, the values that follow
+// them, and the fallbacks and messages when a node cannot be made.
+#include "engine/db/DBConsole.h"
+#include "engine/db/DBNode.h"
+#include "engine/db/Database.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace vorn;
+
+namespace {
+
+class ConsoleNodesTest : public ::testing::Test {
+protected:
+	ConsoleNodesTest() : m_console(&m_db, 0) {
+		m_listener.Subscribe(m_console.m_output, this, &ConsoleNodesTest::OnText);
+		// A template type with two parameters, and a node to copy.
+		Run("template soldier = \"SOLD\"\n{\nint hp = 1\nint armor = 2\n}\n"
+			"node templates { node gun { int rounds = 6; leaf sight } }\n"
+			"node game\n");
+		m_output.clear();
+	}
+	void TearDown() override { CDBConsole::FreeLexicons(); }
+
+	void OnText(String& text) { m_output += text.GetText(); }
+	// The lines run as one text; what the console wrote.
+	std::string Run(const char* text) {
+		m_output.clear();
+		m_console.Execute(text);
+		return m_output;
+	}
+	DBRef At(const char* path) const { return m_db.GetRoot().ResolvePath(path); }
+	I32 Children(const char* path) const { return At(path).GetChildCount(); }
+
+	CDatabase m_db;
+	CDBConsole m_console;
+	TEventListener<String> m_listener;
+	std::string m_output;
+};
+
+// The node type name a node was made with.
+std::string Kind(const DBRef& node) {
+	const CDBNode* pNode = node.GetNode();
+	return pNode && pNode->GetCreator() ? pNode->GetCreator()->GetTypeName() : "";
+}
+
+std::string Error(const char* message) { return std::string(" error DBCONSOLE: ") + message + "\r\n"; }
+
+// Messages separated by "|".
+std::vector<std::string> Split(const std::string& text) {
+	std::vector<std::string> pieces;
+	size_t start = 0;
+	for (size_t bar; (bar = text.find('|', start)) != std::string::npos; start = bar + 1)
+		pieces.push_back(text.substr(start, bar - start));
+	pieces.push_back(text.substr(start));
+	return pieces;
+}
+
+} // namespace
+
+TEST_F(ConsoleNodesTest, NameSelectsOrMakesAChildAndATypeNameAlwaysMakesOne) {
+	EXPECT_EQ(Run("node game { node a; node a; weapon; weapon }"), "");
+	EXPECT_EQ(Children("/game"), 2); // a and weapon, each once
+	EXPECT_EQ(Kind(At("/game.weapon")), "node");
+
+	// A node type name appends an unnamed node at every execution.
+	Run("game { leaf; leaf }");
+	ASSERT_EQ(Children("/game"), 4);
+	EXPECT_EQ(Kind(At("/game").GetChild(3)), "leaf");
+	EXPECT_TRUE(At("/game").GetChild(3).GetName().IsEmpty());
+
+	// The target is what the statement made or selected.
+	Run("game { a }");
+	EXPECT_TRUE(m_console.GetTarget() == At("/game"));
+	Run("game; a");
+	EXPECT_TRUE(m_console.GetTarget() == At("/a"));
+}
+
+TEST_F(ConsoleNodesTest, TypeNameAndTemplateInstancesTakeTheirValuesInOrder) {
+	EXPECT_EQ(Run("game { soldier alpha(20, 5); soldier beta = 7 8 9; soldier gamma }"), "");
+	const DBRef alpha = At("/game.alpha");
+	EXPECT_EQ(Kind(alpha), "soldier");
+	EXPECT_EQ(alpha.GetI32("hp", 0), 20);
+	EXPECT_EQ(alpha.GetI32("armor", 0), 5);
+	EXPECT_EQ(At("/game.beta").GetI32("armor", 0), 8); // the extra value is ignored
+	EXPECT_EQ(At("/game.gamma").GetI32("hp", 0), 1);  // the template's defaults
+
+	// An existing child is selected whatever its type, and "+=" adds.
+	EXPECT_EQ(Run("game { leaf alpha += 1 2 }"), "");
+	EXPECT_EQ(alpha.GetI32("hp", 0), 21);
+	EXPECT_EQ(alpha.GetI32("armor", 0), 7);
+
+	// NAME = values on an existing node.
+	Run("game { alpha = 3 }");
+	EXPECT_EQ(alpha.GetI32("hp", 0), 3);
+}
+
+TEST_F(ConsoleNodesTest, PathFormsMakeTheNodeUnderThePathsParent) {
+	// The template path of a path form starts at the new node's parent.
+	EXPECT_EQ(Run("node /game.ui; soldier game.ui.delta = 4; <..templates.gun> /game.rifle = 12"), "");
+	EXPECT_EQ(At("/game.ui.delta").GetI32("hp", 0), 4);
+	const DBRef rifle = At("/game.rifle");
+	EXPECT_EQ(rifle.GetI32("rounds", 0), 12);
+	EXPECT_EQ(rifle.GetChildCount(), 1); // deep copy
+	EXPECT_EQ(At("/templates.gun").GetI32("rounds", 0), 6);
+
+	// Template name forms, resolved from the current node.
+	EXPECT_EQ(Run("game { <..templates.gun> pistol = 2; <..templates.gun> }"), "");
+	EXPECT_EQ(At("/game.pistol").GetI32("rounds", 0), 2);
+	EXPECT_EQ(At("/game.gun").GetI32("rounds", 0), 6); // keeps the template's name
+}
+
+TEST_F(ConsoleNodesTest, FailuresReportAndFallBackAsEachFormSays) {
+	struct SCase {
+		const char* line;
+		const char* output; // the error messages, separated by "|"
+		const char* made;   // a node that exists afterwards, or ""
+	};
+	const SCase cases[] = {
+		{"nosuchtype a", "Failed to create node (nosuchtype) a.", "/a"},
+		// The path form's fallback goes under the current node, named by
+		// the whole path text (which a path can never reach).
+		{"nosuchtype /game.q", "Failed to create node (nosuchtype) /game.q.", ""},
+		{"node /x.y.z", "Failed to find parent node for /x.y.z.", ""},
+		{"<templates.gun> /nope.rifle", "Failed to find parent node for /nope.rifle.", ""},
+		{"<nosuch.t> /game.q", "Failed to create template (nosuch.t) /game.q.", ""},
+		{"<nosuch.t>", "Failed to create template (nosuch.t).", ""},
+		{"<nosuch.t> x = 1", "Failed to create template (nosuch.t) x.", ""},
+		{"<nosuch.t> 5", "Failed to create template (nosuch.t) 5.|syntax error : 5 found after nosuch.t but was expecting a =.", ""},
+		// Only "=" follows a bare name; "+=" reads as TYPE NAME.
+		{"alpha += 5", "syntax error : += found after alpha but was expecting a user name.", ""},
+		// A number where the name goes: the copy keeps its name, and the
+		// values need an operator.
+		{"<templates.gun> 5", "syntax error : 5 found after templates.gun but was expecting a =.", "/gun"},
+	};
+	for (const SCase& c : cases) {
+		SCOPED_TRACE(c.line);
+		CDatabase db;
+		CDBConsole console(&db, 0);
+		std::string output;
+		struct SSink {
+			std::string* p;
+			void On(String& t) { *p += t.GetText(); }
+		} sink{&output};
+		TEventListener<String> listener;
+		listener.Subscribe(console.m_output, &sink, &SSink::On);
+		console.Execute("node templates { node gun }; node game");
+		ASSERT_EQ(output, "");
+		console.Execute(c.line);
+		std::string expected;
+		for (const std::string& message : Split(c.output))
+			expected += Error(message.c_str());
+		EXPECT_EQ(output, expected);
+		if (*c.made) {
+			EXPECT_TRUE(db.GetRoot().ResolvePath(c.made).IsValid());
+		}
+	}
+}
+
+TEST_F(ConsoleNodesTest, WhatStaysTheTargetAfterAFailure) {
+	// No parent: the target stays, so "{" enters the earlier one.
+	Run("game");
+	EXPECT_EQ(Run("node /x.y.z\n{ node inside }"), Error("Failed to find parent node for /x.y.z."));
+	EXPECT_TRUE(At("/game.inside").IsValid());
+
+	// A template path that copies nothing leaves no target and no node.
+	EXPECT_EQ(Run("<nosuch.t> /game.q\n{"), Error("Failed to create template (nosuch.t) /game.q.") + Error("No target node!"));
+
+	// The fallbacks are plain nodes named by the texts and become the target.
+	Run("game { nosuchtype /templates.b }");
+	const DBRef fallback = At("/game").FindChild("/templates.b");
+	ASSERT_TRUE(fallback.IsValid());
+	EXPECT_EQ(Kind(fallback), "node");
+	Run("<nosuch.t>");
+	EXPECT_TRUE(m_console.GetTarget() == m_db.GetRoot().FindChild("nosuch.t"));
+}
