@@ -1,0 +1,18 @@
+#include "game/sim/SimNode.h"
+
+#include "engine/db/Database.h"
+
+namespace vorn {
+
+void RegisterSimCreator(CDatabase& db, CObjectCreator* pCreator) {
+	if (!pCreator)
+		return;
+	db.RegisterCreator(pCreator);
+	RegisterDBNodeTypeName(pCreator->GetTypeName());
+}
+
+void RegisterSimNodeKinds(CDatabase& db) {
+	(void)db;
+}
+
+} // namespace vorn
