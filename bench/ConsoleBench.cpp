@@ -19,7 +19,8 @@ using namespace vorn;
 namespace {
 
 // Shaped like the database sources: node blocks with typed parameters,
-// strings with escapes, paths, percentages and both kinds of comment.
+// strings with escapes, paths, percentages and both kinds of comment. Every
+// line is valid, so the figures hold no diagnostics.
 std::string MakeSource(int lineCount) {
 	std::string text;
 	int lines = 0;
@@ -41,7 +42,7 @@ std::string MakeSource(int lineCount) {
 		add(buf);
 		std::snprintf(buf, sizeof(buf), "\tstring label = \"Item \\\"%d\\\"\\n\"", i);
 		add(buf);
-		std::snprintf(buf, sizeof(buf), "\tlink = /game.items.item_%d; bonus += 5%%; flags = 0x%X", i / 2, i);
+		std::snprintf(buf, sizeof(buf), "\tlink = /game.items.item_%d; real bonus = 5%%; flags = 0x%X", i / 2, i);
 		add(buf);
 		add("\tvec3 offset = 1.0, -2.5, 0.25 /* x, y, z */");
 		add("}");
@@ -52,6 +53,7 @@ std::string MakeSource(int lineCount) {
 void BM_FullLoad(benchmark::State& state) {
 	const int kLines = 50000;
 	const std::string source = MakeSource(kLines);
+	int errors = 0;
 	for (auto _ : state) {
 		state.PauseTiming();
 		CDatabase* pDatabase = new CDatabase();
@@ -59,15 +61,19 @@ void BM_FullLoad(benchmark::State& state) {
 		CConstBufferStream stream(source.data(), UI32(source.size()));
 		{
 			CDBConsole console(pDatabase, 0);
+			console.m_watchText = ": error";
 			state.ResumeTiming();
 			console.RunStream(&stream, false, "bench/items.hxx", 0);
 			state.PauseTiming();
+			errors = console.m_iWatchHits;
 		}
 		spHold = nullptr;
 		state.ResumeTiming();
 	}
 	state.counters["lines/s"] = benchmark::Counter(double(kLines) * double(state.iterations()), benchmark::Counter::kIsRate);
 	state.SetBytesProcessed(int64_t(source.size()) * int64_t(state.iterations()));
+	// Diagnostics of the last load: 0 unless a statement kind is missing.
+	state.counters["errors"] = errors;
 }
 BENCHMARK(BM_FullLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
