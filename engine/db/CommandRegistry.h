@@ -40,7 +40,9 @@ struct Event_UserCommand {
 // of a command and call the listeners one at a time (a call may change the
 // table), which the general handler keeps to itself; this one keeps the same
 // two-way subscription, so a TEventListener<Event_UserCommand> joins and
-// leaves it exactly as it does any other handler.
+// leaves it exactly as it does any other handler. Declare such a listener
+// only where this header is included, never over a forward declaration of
+// the record: its destructor must see this class, not the general one.
 template <> class TEventHandler<Event_UserCommand> {
 public:
 	TEventHandler() {}
