@@ -5,11 +5,15 @@
 // excess "}"), and bits 2-3 end the text inside a comment or a string.
 #include "engine/core/MemoryStream.h"
 #include "engine/db/DBConsole.h"
+#include "engine/db/DBNode.h"
 #include "engine/db/Database.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -153,6 +157,25 @@ void RunAsLines(CDatabase* pDatabase, const std::string& text, int commandMode, 
 	}
 }
 
+// Every node below the root once, each child's parent its own parent: no
+// cycle and no node in two places.
+void CheckTree(CDBNode* pRoot) {
+	std::unordered_set<const CDBNode*> seen;
+	std::vector<CDBNode*> open{pRoot};
+	while (!open.empty()) {
+		CDBNode* pNode = open.back();
+		open.pop_back();
+		if (!seen.insert(pNode).second)
+			abort();
+		for (UI32 i = 0; i < pNode->GetNumChildren(); ++i) {
+			CDBNode* pChild = pNode->GetChildAt(i);
+			if (!pChild || pChild->GetParentNode() != pNode)
+				abort();
+			open.push_back(pChild);
+		}
+	}
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -174,9 +197,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	// Deep nesting is costly under the sanitizers (every "{" grows the scope
 	// stack by a step), so generated text runs once as a file and once as
 	// command lines, where "{" opens nothing.
+	// No path can name it (a dot never is part of a path component), so no
+	// table made anew and no statement may take it away.
+	const DBRef keep = spDatabase->GetRoot().CreateChild("node", "keep.me");
 	RunAsSource(spDatabase.Get(), text, (data[0] & 2) ? 1 : 0);
 	RunAsLines(spDatabase.Get(), text, 1, false);
 	if (!(data[0] & 1))
 		RunAsLines(spDatabase.Get(), text, 0, true);
+	if (keep.GetParent().Get() != spDatabase->GetRoot().Get())
+		abort();
+	CheckTree(spDatabase->GetRootNode());
 	return 0;
 }
