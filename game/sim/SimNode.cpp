@@ -1,6 +1,7 @@
 #include "game/sim/SimNode.h"
 
 #include "engine/db/Database.h"
+#include "game/sim/SimCard.h"
 
 namespace vorn {
 
@@ -12,7 +13,8 @@ void RegisterSimCreator(CDatabase& db, CObjectCreator* pCreator) {
 }
 
 void RegisterSimNodeKinds(CDatabase& db) {
-	(void)db;
+	// Content records.
+	CSimCard::RegisterCreator(db);
 }
 
 } // namespace vorn
