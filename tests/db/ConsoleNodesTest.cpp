@@ -1,12 +1,21 @@
 // Node declarations and template instances: children by name, by type and
 // name, by type at a path, copies of template nodes, the values that follow
-// them, and the fallbacks and messages when a node cannot be made.
+// them, and the fallbacks and messages when a node cannot be made. Last, a
+// source with every statement kind against its golden tree and transcript.
+#include "engine/core/MemoryStream.h"
+#include "engine/core/StreamWriter.h"
+#include "engine/core/TextWriter.h"
 #include "engine/db/DBConsole.h"
+#include "engine/db/DBExport.h"
 #include "engine/db/DBNode.h"
 #include "engine/db/Database.h"
+#include "engine/platform/Platform.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -177,4 +186,56 @@ TEST_F(ConsoleNodesTest, WhatStaysTheTargetAfterAFailure) {
 	EXPECT_EQ(Kind(fallback), "node");
 	Run("<nosuch.t>");
 	EXPECT_TRUE(m_console.GetTarget() == m_db.GetRoot().FindChild("nosuch.t"));
+}
+
+namespace {
+
+std::string Golden(const char* name) {
+	std::ifstream in(std::filesystem::path(VORN_SOURCE_DIR) / "tests/golden" / name, std::ios::binary);
+	std::ostringstream text;
+	text << in.rdbuf();
+	return text.str();
+}
+
+// The data tree and the enumerations, as the node dump writes them.
+std::string DumpTrees(const CDatabase& db) {
+	CMemoryStream stream;
+	CStreamWriter writer;
+	writer.SetStream(&stream);
+	CTextWriter text(&writer, false);
+	SNodeDumpOptions options;
+	options.bRecursive = true;
+	options.bBlobData = true;
+	DumpNode(db.GetRoot(), &text, options);
+	DumpNode(db.GetEnumRoot(), &text, options);
+	return std::string(reinterpret_cast<const char*>(stream.GetData()), stream.GetSize());
+}
+
+} // namespace
+
+TEST(ConsoleSourceGolden, EveryStatementKindGivesTheGoldenTreeAndTranscript) {
+	CPlatform platform(VORN_SOURCE_DIR "/tests/fixtures/db", VORN_SOURCE_DIR "/tests/fixtures/db");
+	const char* const kSource = "data/db/statements.hxx";
+
+	CDatabase loaded;
+	EXPECT_EQ(loaded.LoadTextInto(kSource, loaded.GetRoot()), 1);
+	const std::string tree = DumpTrees(loaded);
+	EXPECT_EQ(tree, Golden("statements_tree.hxx"));
+
+	// The loader keeps what the source reports to itself: the same run
+	// through a console of our own, set up as the loader sets up its own.
+	CDatabase db;
+	CDBConsole console(&db, 0);
+	std::string transcript;
+	struct SSink {
+		std::string* p;
+		void On(String& t) { *p += t.GetText(); }
+	} sink{&transcript};
+	TEventListener<String> listener;
+	listener.Subscribe(console.m_output, &sink, &SSink::On);
+	console.SetImportFolder("data/db/");
+	console.ExecuteFileAt(kSource, db.GetRoot(), false);
+	EXPECT_EQ(transcript, Golden("statements_diagnostics.txt"));
+	EXPECT_EQ(DumpTrees(db), tree);
+	CDBConsole::FreeLexicons();
 }
