@@ -68,6 +68,26 @@ bool IsBoundToVariantStorage(const SMetaValue& value, CVariant* pVariant) {
 	return inside;
 }
 
+// The parameter array's own growth step.
+constexpr UI32 PARAM_GROWTH = 8;
+// The smallest parameter on a stream: a 2-byte name count and an 8-byte
+// chunk header. A count beyond what the bytes left could hold is not
+// believed when sizing the list.
+constexpr UI32 MIN_STREAM_PARAM = 10;
+
+// Makes room for capacity parameters; false (list unchanged) when the heap
+// refused.
+bool GrowParams(TArray<SMetaParam>& params, UI32 capacity) {
+	if (capacity <= params.GetCapacity())
+		return true;
+	void* p = MemRealloc(params.m_pData, size_t(capacity) * sizeof(SMetaParam));
+	if (!p)
+		return false;
+	params.m_pData = static_cast<byte*>(p);
+	params.m_nAllocated = capacity;
+	return true;
+}
+
 } // namespace
 
 // ---- virtual operations ---------------------------------------------------------
@@ -133,6 +153,11 @@ const SMetaValue* CMetaData::FindConst(const char* name) const { return const_ca
 const SMetaValue* CMetaData::FindConst(const String& name) const { return const_cast<CMetaData*>(this)->Find(name); }
 
 void CMetaData::SetParam(const SMetaParam& param, bool replace, I32 mode) {
+	// Without bTake the parameter is only read.
+	PutParam(const_cast<SMetaParam&>(param), replace, mode, false);
+}
+
+void CMetaData::PutParam(SMetaParam& param, bool replace, I32 mode, bool bTake) {
 	if (param.m_Name.IsEmpty())
 		return;
 	if (param.m_Name[0] != '?') {
@@ -152,8 +177,21 @@ void CMetaData::SetParam(const SMetaParam& param, bool replace, I32 mode) {
 			return;
 		}
 	}
-	if (m_aParams.Add(param))
-		OnChanged();
+	if (!bTake) {
+		if (m_aParams.Add(param))
+			OnChanged();
+		return;
+	}
+	if (m_aParams.GetCount() == m_aParams.GetCapacity() &&
+		!GrowParams(m_aParams, m_aParams.GetCapacity() + PARAM_GROWTH))
+		return;
+	// Parameters move by their bytes (as the array moves them); the source
+	// starts over empty so that its destructor releases nothing.
+	std::memcpy(static_cast<void*>(m_aParams.GetData() + m_aParams.GetCount()), static_cast<const void*>(&param),
+		sizeof(SMetaParam));
+	++m_aParams.m_nEntries;
+	new (&param) SMetaParam();
+	OnChanged();
 }
 
 void CMetaData::CopyParams(const CMetaData& other) {
@@ -246,13 +284,17 @@ bool CMetaData::ReadParameters(CStreamReader& reader, bool replace) {
 	if (count > META_MAX_STREAM_PARAMS)
 		return false;
 	OnChanged();
+	// Room for the announced parameters in one step, as far as the bytes
+	// left could hold them.
+	const UI32 affordable = reader.BytesLeft() / MIN_STREAM_PARAM;
+	GrowParams(m_aParams, m_aParams.GetCount() + (count < affordable ? count : affordable));
 	for (UI32 i = 0; i < count; ++i) {
 		SMetaParam param;
 		reader.ReadString(param.m_Name);
 		// A chunk of an unknown class was skipped whole by the factory, so
 		// the next parameter reads normally after a failed one.
 		if (param.m_Value.ReadVariant(reader))
-			SetParam(param, replace, 0);
+			PutParam(param, replace, 0, true);
 	}
 	return true;
 }

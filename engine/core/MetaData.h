@@ -322,6 +322,9 @@ private:
 	SMetaParam* FindParam(const char* name, I32 length);
 	const SMetaParam* FindParam(const char* name, I32 length) const;
 	template <typename T> void SetTypedParam(const String& name, const T& value, T* pBind, bool replace);
+	// SetParam; with bTake an appended parameter is moved into the list
+	// rather than copied, and param is left empty.
+	void PutParam(SMetaParam& param, bool replace, I32 mode, bool bTake);
 };
 
 } // namespace vorn

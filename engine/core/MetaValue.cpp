@@ -7,6 +7,7 @@
 #include "engine/core/VariantRegistry.h"
 
 #include <type_traits>
+#include <utility>
 
 namespace vorn {
 
@@ -209,12 +210,78 @@ CVariant* SMetaValue::BindToVariant() {
 	return pVariant;
 }
 
+namespace {
+
+// A parameter value of the kind read straight from its chunk's body: the
+// payload goes through the kind's own reader (so a short or legacy stream
+// reads as the variant would) and is stored as SetFromVariant stores the
+// variant's value. A failed read leaves the value unchanged.
+template <class Kind> bool ReadPayload(SMetaValue& value, CStreamReader& reader) {
+	typedef std::remove_cv_t<std::remove_reference_t<decltype(std::declval<Kind&>().m_Value)>> T;
+	// As a new variant starts: value-initialised.
+	T payload = T();
+	if (!SVariantOps<T>::Read(reader, payload))
+		return false;
+	VisitParamPayload(payload, [&value](const auto& v) { value.Set(v); });
+	return true;
+}
+
+typedef bool (*FReadPayload)(SMetaValue& value, CStreamReader& reader);
+
+// The payload reader of a creator that is exactly a parameter kind's own
+// (only then is its chunk known to hold that kind), else null: a class id
+// registered to any other creator goes through the object as usual.
+FReadPayload FindPayloadReader(const CObjectCreator* pCreator) {
+	switch (pCreator->GetClassId()) {
+#define VORN_PAYLOAD_KIND(Kind, Id) \
+	case FourCC(Id): return pCreator == &Kind::s_Creator ? &ReadPayload<Kind> : nullptr;
+		VORN_PAYLOAD_KIND(CVariantI32, "SI32")
+		VORN_PAYLOAD_KIND(CVariantUI32, "UI32")
+		VORN_PAYLOAD_KIND(CVariantI64, "SI64")
+		VORN_PAYLOAD_KIND(CVariantUI64, "UI64")
+		VORN_PAYLOAD_KIND(CVariantI16, "SI16")
+		VORN_PAYLOAD_KIND(CVariantUI16, "UI16")
+		VORN_PAYLOAD_KIND(CVariantI8, "_SI8")
+		VORN_PAYLOAD_KIND(CVariantUI8, "_UI8")
+		VORN_PAYLOAD_KIND(CVariantBool, "bool")
+		VORN_PAYLOAD_KIND(CVariantReal, "REAL")
+		VORN_PAYLOAD_KIND(CVariantR32, "_R32")
+		VORN_PAYLOAD_KIND(CVariantFixed, "FIXD")
+		VORN_PAYLOAD_KIND(CVariantVec2, "VEC2")
+		VORN_PAYLOAD_KIND(CVariantVec2f, "VE2F")
+		VORN_PAYLOAD_KIND(CVariantVec2x, "VE2X")
+		VORN_PAYLOAD_KIND(CVariantVec3, "VEC3")
+		VORN_PAYLOAD_KIND(CVariantVec3f, "VE3F")
+		VORN_PAYLOAD_KIND(CVariantVec3x, "VE3X")
+		VORN_PAYLOAD_KIND(CVariantColor4, "COL4")
+		VORN_PAYLOAD_KIND(CVariantRect, "RECT")
+		VORN_PAYLOAD_KIND(CVariantMatrix33, "MT33")
+		VORN_PAYLOAD_KIND(CVariantMatrix33f, "M33F")
+		VORN_PAYLOAD_KIND(CVariantString, "STRI")
+		VORN_PAYLOAD_KIND(CVariantStringW, "STRW")
+#undef VORN_PAYLOAD_KIND
+	default: return nullptr;
+	}
+}
+
+} // namespace
+
 bool SMetaValue::ReadVariant(CStreamReader& reader) {
 	CObjectFactory* pFactory = reader.GetContext();
 	if (!pFactory)
 		return false;
+	UI32 version = 0;
+	const CObjectCreator* pCreator = pFactory->ReadObjectHeader(reader, version);
+	if (!pCreator)
+		return false;
+	// Loading a database reads hundreds of thousands of these: the common
+	// kinds skip the variant object that would only carry the value over.
+	if (pFactory->MayReadVariantsDirectly()) {
+		if (FReadPayload pRead = FindPayloadReader(pCreator))
+			return pRead(*this, reader);
+	}
 	// Objects come back with count 0: the hold destroys whatever it was.
-	TSmartPtr<CSerializable> pObject(pFactory->ReadObject(reader));
+	TSmartPtr<CSerializable> pObject(pFactory->ReadObjectBody(reader, pCreator, version));
 	if (!pObject || !IsKindOf(pObject, &CVariant::s_ClassDesc))
 		return false;
 	return SetFromVariant(static_cast<const CVariant*>(pObject.Get()));

@@ -140,6 +140,14 @@ CSerializable* CObjectFactory::ReadFromStream(ISeekableStream* pStream) {
 }
 
 CSerializable* CObjectFactory::ReadObject(CStreamReader& reader) {
+	UI32 version = 0;
+	const CObjectCreator* pCreator = ReadObjectHeader(reader, version);
+	if (!pCreator)
+		return nullptr;
+	return ReadObjectBody(reader, pCreator, version);
+}
+
+const CObjectCreator* CObjectFactory::ReadObjectHeader(CStreamReader& reader, UI32& uiVersion) {
 	UI32 classId = 0, size = 0;
 	if (!ReadU32(reader, classId) || !ReadU32(reader, size))
 		return nullptr;
@@ -169,8 +177,13 @@ CSerializable* CObjectFactory::ReadObject(CStreamReader& reader) {
 		reader.SetError();
 		return nullptr;
 	}
+	uiVersion = version;
+	return pCreator;
+}
+
+CSerializable* CObjectFactory::ReadObjectBody(CStreamReader& reader, const CObjectCreator* pCreator, UI32 uiVersion) {
 	const UI32 savedVersion = reader.GetObjectVersion();
-	reader.SetObjectVersion(version);
+	reader.SetObjectVersion(uiVersion);
 	++m_uiNesting;
 	CSerializable* pObject = pCreator->CreateFromStream(reader);
 	--m_uiNesting;

@@ -24,6 +24,10 @@ public:
 	virtual ~IFactoryConstructor() {}
 	// False refuses the object, which is then destroyed.
 	virtual bool OnObjectCreated(CSerializable* pObject) = 0;
+	// False when OnObjectCreated accepts every variant value untouched: the
+	// factory's readers may then take a parameter value straight from its
+	// chunk without making the variant object.
+	virtual bool WantsVariants() const { return true; }
 };
 
 // Marker base of an owner object that a factory's readers reach through the factory.
@@ -82,6 +86,16 @@ public:
 	CSerializable* ReadFromStream(ISeekableStream* pStream);
 	// One chunk; a null object, an unknown class or a failed read give null.
 	CSerializable* ReadObject(CStreamReader& reader);
+	// ReadObject in two halves, for a reader that takes some bodies itself.
+	// The header half reads the chunk up to its body and answers the creator
+	// of its class, or null when ReadObject would answer null there (the
+	// chunk is then skipped or the reader failed); the body half is the rest
+	// of ReadObject. Reading the body without the body half is right only for
+	// a class whose objects the constructor does not want to see.
+	const CObjectCreator* ReadObjectHeader(CStreamReader& reader, UI32& uiVersion);
+	CSerializable* ReadObjectBody(CStreamReader& reader, const CObjectCreator* pCreator, UI32 uiVersion);
+	// Whether objects of variant classes may be read without making them.
+	bool MayReadVariantsDirectly() const { return !m_pConstructor || !m_pConstructor->WantsVariants(); }
 	// False when any part of the stream, the header included, did not go through.
 	bool WriteToStream(const CSerializable* pObject, ISeekableStream* pStream);
 	bool WriteObject(const CSerializable* pObject, CStreamWriter& writer);

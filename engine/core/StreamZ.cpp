@@ -10,6 +10,8 @@ namespace vorn {
 namespace {
 
 constexpr UI32 kTransferSize = 4096;
+// What a reading stream inflates ahead of its reader at once.
+constexpr UI32 kReadAheadSize = 64 * 1024;
 constexpr UI32 kHeaderSize = 12;
 constexpr I32 kStatusTargetRefused = Z_DATA_ERROR; // -3
 // Deflate cannot expand data by more than 1032 to 1 (a 258-byte match coded
@@ -36,7 +38,7 @@ I32 ClampToI32(UI64 v) {
 CStreamZ::CStreamZ(ISeekableStream* pStream, bool bWrite, UI32 bufferSize, UI32 growth)
 	: m_bRaw(false), m_bWrite(false), m_bBuffered(false), m_pStream(nullptr), m_pZ(nullptr), m_pBuffer(nullptr),
 	  m_pReadPtr(nullptr), m_iStatus(0), m_iUncompressedSize(-1), m_iCompressedSize(0), m_iAvailable(0), m_iStart(-1),
-	  m_iPosition(0), m_Memory(0, true, 64) {
+	  m_iPosition(0), m_pAhead(nullptr), m_uiAheadPos(0), m_uiAheadEnd(0), m_Memory(0, true, 64) {
 	if (pStream)
 		Open(pStream, bWrite, bufferSize, growth);
 }
@@ -74,9 +76,12 @@ bool CStreamZ::Open(ISeekableStream* pStream, bool bWrite, UI32 bufferSize, UI32
 void CStreamZ::FreeState() {
 	MemFree(m_pZ);
 	MemFree(m_pBuffer);
+	MemFree(m_pAhead);
 	m_pZ = nullptr;
 	m_pBuffer = nullptr;
 	m_pReadPtr = nullptr;
+	m_pAhead = nullptr;
+	DropReadAhead();
 }
 
 bool CStreamZ::StartWrite() {
@@ -119,7 +124,8 @@ bool CStreamZ::StartRead() {
 	m_iStart = I32(m_pStream->Tell());
 	m_pBuffer = static_cast<byte*>(MemAlloc(kTransferSize));
 	m_pZ = static_cast<z_stream*>(MemAlloc(sizeof(z_stream)));
-	if (!m_pBuffer || !m_pZ) {
+	m_pAhead = static_cast<byte*>(MemAlloc(kReadAheadSize));
+	if (!m_pBuffer || !m_pZ || !m_pAhead) {
 		FreeState();
 		m_iStatus = Z_MEM_ERROR;
 		return false;
@@ -244,20 +250,8 @@ I32 CStreamZ::Write(const void* pBytes, UI32 n) {
 	return r == Z_STREAM_END ? m_iCompressedSize : I32(n);
 }
 
-I32 CStreamZ::Read(void* pDest, UI32 n) {
-	if (m_bBuffered)
-		return m_Memory.Read(pDest, n);
-	if (!CanRead())
-		return -1;
-	if (m_iStatus == Z_STREAM_END)
-		return 0;
-	if (m_iStatus != Z_OK || !m_pZ)
-		return -1;
-	if (n == 0)
-		return 0;
-	if (n > 0x7FFFFFFFu)
-		n = 0x7FFFFFFFu;
-	m_pZ->next_out = static_cast<Bytef*>(pDest);
+UI32 CStreamZ::Inflate(byte* pDest, UI32 n) {
+	m_pZ->next_out = pDest;
 	m_pZ->avail_out = n;
 	int r;
 	do {
@@ -277,26 +271,64 @@ I32 CStreamZ::Read(void* pDest, UI32 n) {
 		m_pReadPtr = m_pZ->next_in;
 		m_iAvailable = I32(m_pZ->avail_in);
 	} while (r == Z_OK && m_pZ->avail_out > 0);
-	if (r == Z_OK) {
-		m_iPosition = SatAdd<I32>(m_iPosition, I32(n));
-		return I32(n);
+	return n - m_pZ->avail_out;
+}
+
+I32 CStreamZ::Read(void* pDest, UI32 n) {
+	if (m_bBuffered)
+		return m_Memory.Read(pDest, n);
+	if (!CanRead())
+		return -1;
+	if (!HasReadAhead()) {
+		if (m_iStatus == Z_STREAM_END)
+			return 0;
+		if (m_iStatus != Z_OK || !m_pZ)
+			return -1;
 	}
-	I32 produced = I32(n - m_pZ->avail_out);
-	m_iPosition = SatAdd<I32>(m_iPosition, produced);
-	if (r == Z_STREAM_END) {
+	if (n == 0)
+		return 0;
+	if (n > 0x7FFFFFFFu)
+		n = 0x7FFFFFFFu;
+	byte* pOut = static_cast<byte*>(pDest);
+	UI32 produced = 0;
+	while (produced < n) {
+		if (HasReadAhead()) {
+			const UI32 left = n - produced;
+			const UI32 ahead = m_uiAheadEnd - m_uiAheadPos;
+			const UI32 take = left < ahead ? left : ahead;
+			MemCopy(pOut + produced, left, m_pAhead + m_uiAheadPos, take);
+			m_uiAheadPos += take;
+			produced += take;
+			continue;
+		}
+		if (m_iStatus != Z_OK)
+			break;
+		const UI32 left = n - produced;
+		if (left >= kReadAheadSize) {
+			// Large reads go straight to the caller.
+			produced += Inflate(pOut + produced, left);
+			continue;
+		}
+		DropReadAhead();
+		m_uiAheadEnd = Inflate(m_pAhead, kReadAheadSize);
+	}
+	m_iPosition = SatAdd<I32>(m_iPosition, I32(produced));
+	if (HasReadAhead() || m_iStatus == Z_OK)
+		return I32(n);
+	if (m_iStatus == Z_STREAM_END) {
 		if (m_iCompressedSize < 0)
 			m_iCompressedSize = ClampToI32(m_pZ->total_in);
 		if (m_iUncompressedSize < 0)
 			m_iUncompressedSize = m_iPosition;
-		return produced;
+		return I32(produced);
 	}
-	return produced ? produced : -1;
+	return produced ? I32(produced) : -1;
 }
 
 bool CStreamZ::Seek(I32 offset, I32 origin) {
 	if (m_bBuffered)
 		return m_Memory.Seek(offset, origin);
-	if (m_bWrite || !m_pStream || !m_pZ || (m_iStatus != Z_OK && m_iStatus != Z_STREAM_END))
+	if (m_bWrite || !m_pStream || !m_pZ || (!HasReadAhead() && m_iStatus != Z_OK && m_iStatus != Z_STREAM_END))
 		return false;
 	// A stream that had reached its end can seek again.
 	m_iStatus = Z_OK;
@@ -320,6 +352,7 @@ bool CStreamZ::Seek(I32 offset, I32 origin) {
 		if (!m_pStream->Seek(m_iStart, SEEK_ORIGIN_START) || I32(m_pStream->Tell()) != m_iStart)
 			return false;
 		inflateReset(m_pZ);
+		DropReadAhead();
 		m_pZ->next_in = nullptr;
 		m_pZ->avail_in = 0;
 		m_iAvailable = 0;
@@ -361,7 +394,7 @@ bool CStreamZ::CanWrite() const {
 }
 
 bool CStreamZ::IsEnd() const {
-	return m_iStatus != Z_OK;
+	return !HasReadAhead() && m_iStatus != Z_OK;
 }
 
 bool CStreamZ::WritePadding(UI32 n) {

@@ -49,6 +49,15 @@ private:
 	bool StartWrite();
 	bool StartRead();
 	void FreeState();
+	// Inflates into pDest until it is full or inflate stops; m_iStatus keeps
+	// inflate's last answer. Returns the bytes produced.
+	UI32 Inflate(byte* pDest, UI32 n);
+	// Reading inflates ahead in large blocks, so that the small reads of an
+	// object stream do not each call inflate; the stream counts as where its
+	// reader is: the bytes ahead are not yet read, and inflate's stop (end
+	// or error) shows only once they are all taken.
+	bool HasReadAhead() const { return m_uiAheadPos < m_uiAheadEnd; }
+	void DropReadAhead() { m_uiAheadPos = m_uiAheadEnd = 0; }
 
 	bool m_bRaw;
 	bool m_bWrite;
@@ -63,6 +72,9 @@ private:
 	I32 m_iAvailable;
 	I32 m_iStart;
 	I32 m_iPosition;
+	byte* m_pAhead;
+	UI32 m_uiAheadPos;
+	UI32 m_uiAheadEnd;
 	CMemoryStream m_Memory;
 };
 

@@ -13,6 +13,8 @@
 #include "engine/core/Variant.h"
 #include "engine/core/VariantMath.h"
 
+#include <type_traits>
+
 namespace vorn {
 
 class CObjectFactory;
@@ -45,6 +47,35 @@ template <typename T> T* GetVariantCell(const CVariant* pVariant) {
 // code.
 CVariant* NewVariantForTypeCode(UI32 uiTypeCode, void* pValue, bool bBind, void** ppCell = nullptr);
 
+// Whether a variant holding a value of type T becomes a parameter value.
+template <typename T> constexpr bool IS_PARAM_PAYLOAD =
+	std::is_same_v<T, Real32> || std::is_same_v<T, Fixed> || std::is_same_v<T, Vec2f> || std::is_same_v<T, Vec2x> ||
+	std::is_same_v<T, Vec3f> || std::is_same_v<T, Vec3x> || std::is_same_v<T, Rect> || std::is_same_v<T, Color4> ||
+	std::is_same_v<T, Matrix33f> || std::is_same_v<T, I8> || std::is_same_v<T, I16> || std::is_same_v<T, I32> ||
+	std::is_same_v<T, I64> || std::is_same_v<T, UI8> || std::is_same_v<T, UI16> || std::is_same_v<T, UI32> ||
+	std::is_same_v<T, UI64> || std::is_same_v<T, bool> || std::is_same_v<T, String> || std::is_same_v<T, StringW>;
+
+// Calls visit with a variant payload of type T (one of IS_PARAM_PAYLOAD) as
+// the metadata value type it is stored as. One table for the variant objects
+// and for the parameter reader that takes payloads straight from the stream.
+template <typename T, class Visitor> void VisitParamPayload(const T& v, Visitor&& visit) {
+	static_assert(IS_PARAM_PAYLOAD<T>, "no parameter holds this kind");
+	if constexpr (std::is_same_v<T, Real32>)
+		visit(Real(v));
+	else if constexpr (std::is_same_v<T, Fixed>)
+		visit(Real(v.ToFloat()));
+	else if constexpr (std::is_same_v<T, Vec2x>)
+		visit(Vec2f(v.x.ToFloat(), v.y.ToFloat()));
+	else if constexpr (std::is_same_v<T, Vec3x>)
+		visit(Vec3f(v.x.ToFloat(), v.y.ToFloat(), v.z.ToFloat()));
+	else if constexpr (std::is_same_v<T, I8> || std::is_same_v<T, I16> || std::is_same_v<T, I32>)
+		visit(I32(v));
+	else if constexpr (std::is_same_v<T, UI8> || std::is_same_v<T, UI16> || std::is_same_v<T, UI32>)
+		visit(UI32(v));
+	else
+		visit(v);
+}
+
 // Calls visit once with the value that a variant read from a parameter chunk
 // becomes, as the metadata value type it is stored as: I32 (8- to 32-bit
 // signed, sign-extended), UI32 (8- to 32-bit unsigned), I64, UI64, bool,
@@ -56,45 +87,45 @@ template <class Visitor> bool VisitVariantParamValue(const CVariant* pVariant, V
 	if (!pVariant)
 		return false;
 	if (const Real32* p = GetVariantCell<Real32>(pVariant))
-		visit(Real(*p));
+		VisitParamPayload(*p, visit);
 	else if (const Fixed* p = GetVariantCell<Fixed>(pVariant))
-		visit(Real(p->ToFloat()));
+		VisitParamPayload(*p, visit);
 	else if (const Vec2f* p = GetVariantCell<Vec2f>(pVariant))
-		visit(*p);
+		VisitParamPayload(*p, visit);
 	else if (const Vec2x* p = GetVariantCell<Vec2x>(pVariant))
-		visit(Vec2f(p->x.ToFloat(), p->y.ToFloat()));
+		VisitParamPayload(*p, visit);
 	else if (const Vec3f* p = GetVariantCell<Vec3f>(pVariant))
-		visit(*p);
+		VisitParamPayload(*p, visit);
 	else if (const Vec3x* p = GetVariantCell<Vec3x>(pVariant))
-		visit(Vec3f(p->x.ToFloat(), p->y.ToFloat(), p->z.ToFloat()));
+		VisitParamPayload(*p, visit);
 	else if (const Rect* p = GetVariantCell<Rect>(pVariant))
-		visit(*p);
+		VisitParamPayload(*p, visit);
 	else if (const Color4* p = GetVariantCell<Color4>(pVariant))
-		visit(*p);
+		VisitParamPayload(*p, visit);
 	else if (const Matrix33f* p = GetVariantCell<Matrix33f>(pVariant))
-		visit(*p);
+		VisitParamPayload(*p, visit);
 	else if (const I8* p = GetVariantCell<I8>(pVariant))
-		visit(I32(*p));
+		VisitParamPayload(*p, visit);
 	else if (const I16* p = GetVariantCell<I16>(pVariant))
-		visit(I32(*p));
+		VisitParamPayload(*p, visit);
 	else if (const I32* p = GetVariantCell<I32>(pVariant))
-		visit(I32(*p));
+		VisitParamPayload(*p, visit);
 	else if (const I64* p = GetVariantCell<I64>(pVariant))
-		visit(I64(*p));
+		VisitParamPayload(*p, visit);
 	else if (const UI8* p = GetVariantCell<UI8>(pVariant))
-		visit(UI32(*p));
+		VisitParamPayload(*p, visit);
 	else if (const UI16* p = GetVariantCell<UI16>(pVariant))
-		visit(UI32(*p));
+		VisitParamPayload(*p, visit);
 	else if (const UI32* p = GetVariantCell<UI32>(pVariant))
-		visit(UI32(*p));
+		VisitParamPayload(*p, visit);
 	else if (const UI64* p = GetVariantCell<UI64>(pVariant))
-		visit(UI64(*p));
+		VisitParamPayload(*p, visit);
 	else if (const bool* p = GetVariantCell<bool>(pVariant))
-		visit(bool(*p));
+		VisitParamPayload(*p, visit);
 	else if (const String* p = GetVariantCell<String>(pVariant))
-		visit(*p);
+		VisitParamPayload(*p, visit);
 	else if (const StringW* p = GetVariantCell<StringW>(pVariant))
-		visit(*p);
+		VisitParamPayload(*p, visit);
 	else
 		return false;
 	return true;

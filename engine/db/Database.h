@@ -50,6 +50,8 @@ public:
 	// Every object the factory makes: nodes get this database on their
 	// subtree; templates register their type unless registration is off.
 	bool OnObjectCreated(CSerializable* pObject) override;
+	// Parameter values pass OnObjectCreated untouched.
+	bool WantsVariants() const override { return false; }
 	// The console left a node's block: a template registers its type.
 	void OnBlockClosed(const DBRef& node);
 
