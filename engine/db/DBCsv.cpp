@@ -131,6 +131,16 @@ void CDBConsole::ReadCsvToken(const SToken& token, SCsvState& state, SLexScanner
 		return;
 	const SToken& columnType = state.columnTypes[UI32(state.column)];
 	if (state.column == 0) {
+		// A row named ".." would select the table's parent, and its cells
+		// would then rewrite (or rename) a node outside the table.
+		if (token.text == String("..")) {
+			state.rowNode = nullptr;
+			String message;
+			message.Format("Row ignored! - Bad row name '%s'.", token.text.GetText());
+			ReportError(token.line, message.GetText());
+			++state.cellTokens;
+			return;
+		}
 		if (columnType.type == TOKEN_CSV_NODE_TYPE || columnType.text.IsEmpty()) {
 			state.rowNode = state.table.GetOrCreateChild(token.text.GetText());
 		} else {

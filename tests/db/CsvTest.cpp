@@ -135,6 +135,14 @@ TEST_F(CsvTest, ATableWithoutParentOrWithABadNameIgnoresItsRows) {
 	}
 }
 
+TEST_F(CsvTest, ARowNamedParentIsIgnoredAndLeavesTheParentAlone) {
+	const std::string output = Csv("#data,,game.t\n,int\n,n\n\n..,7\nok,8\n#end\n");
+	EXPECT_EQ(output, "t.csv(5) : error DBCONSOLE: Row ignored! - Bad row name '..'.\r\n");
+	EXPECT_FALSE(At("/game.n").IsValid());
+	EXPECT_TRUE(At("/game.keep").IsValid());
+	EXPECT_EQ(At("/game.t.ok").GetI32("n", -1), 8);
+}
+
 TEST_F(CsvTest, ARawLastCellReadsTheEndLineAsACell) {
 	// The raw-text group does not end at a line end, so "#end" becomes the
 	// first cell of the next row and the section stays open; the file ends
