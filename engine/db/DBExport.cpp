@@ -339,4 +339,67 @@ void DumpNode(const DBRef& node, ILog* pLog, const SNodeDumpOptions& options) {
 	DumpAt(out, pNode, options, 0);
 }
 
+bool CDatabase::WriteTemplates(const char* path) {
+	CPlatform* pPlatform = Platform();
+	CFileDevice* pDevice = pPlatform ? pPlatform->GetFileDevice() : nullptr;
+	TSmartPtr<CFile> spFile = (pDevice && path) ? pDevice->OpenReadWrite(path) : TSmartPtr<CFile>();
+	if (!spFile || !spFile->GetStream())
+		return false;
+
+	CStreamWriter writer;
+	writer.SetStream(spFile->GetStream());
+	CTextWriter text(&writer, false);
+	CDumpWriter out(text);
+	out.Text("node templates\r\n{\r\n");
+
+	m_Factory.ForEachCreatorById([&out](CObjectCreator* pCreator) {
+		if (!pCreator || pCreator->GetPhase() != 2)
+			return;
+		TSmartPtr<CSerializable> spObject(pCreator->Create());
+		if (!spObject || !IsKindOf(spObject, &CDBNode::s_ClassDesc))
+			return;
+		const CDBNode* pNode = static_cast<const CDBNode*>(spObject.Get());
+		const CObjectCreator* pNodeCreator = pNode->GetCreator();
+		if (!pNodeCreator || !pNodeCreator->GetTypeName() || !pNodeCreator->GetTypeName()[0])
+			return;
+
+		char id[5];
+		const UI32 classId = pCreator->GetClassId();
+		MemCopy(id, sizeof(id), &classId, 4);
+		id[4] = 0;
+		out.Text("\r\n\ttemplate ");
+		out.Text(pCreator->GetTypeName());
+		out.Text(" = \"");
+		// The four id bytes as they stand, up to a zero byte.
+		for (I32 i = 0; i < 4 && id[i]; ++i)
+			out.Text(id + i, 1);
+		out.Text("\"\r\n\t{\r\n");
+
+		for (UI32 i = 0; i < pNode->GetParamCount(); ++i) {
+			const SMetaParam* pParam = pNode->GetParam(i);
+			const UI32 type = pParam->m_Value.GetType();
+			const char* pWord = TypeWord(type);
+			out.Text("\t\t");
+			out.TypeWordOf(pWord ? pWord : "uint");
+			out.Text(pParam->m_Name);
+			out.Text(" = ");
+			// Template defaults keep their texts as they are.
+			if (IsStringType(type)) {
+				out.Text("\"", 1);
+				out.Text(pParam->m_Value.ToString());
+				out.Text("\"", 1);
+			} else {
+				out.Text(pParam->m_Value.ToString());
+			}
+			out.Text(";\r\n");
+		}
+		out.Text("\t}\r\n");
+	});
+
+	out.Text("}\r\n");
+	// A short write must not pass as a complete dump.
+	const bool bWritten = !text.HasError();
+	return spFile->Close() && bWritten;
+}
+
 } // namespace vorn

@@ -75,6 +75,12 @@ public:
 	// LoadTextInto the root.
 	I32 LoadText(const char* path);
 
+	// ---- text export (DBExport.cpp) ----------------------------------------
+	// The dump of every node type registered after construction, with its
+	// defaults, on the platform's file device; false when the file cannot be
+	// opened or did not take the whole text.
+	bool WriteTemplates(const char* path);
+
 	// ---- loading by name and typed folders (DBImport.cpp) ------------------
 	// A ".hxx" or ".csv" source, a folder of sources (its ".hxx" files, then
 	// its ".csv" files) or a wildcard pattern, run into the root; otherwise

@@ -291,6 +291,16 @@ private:
 	std::filesystem::path m_Path;
 };
 
+// A platform whose file device opens nothing, as a device's bundle does.
+class CReadOnlyPlatform : public CPlatform {
+public:
+	explicit CReadOnlyPlatform(const char* root) : CPlatform(root, root) {}
+	CFileDevice* GetFileDevice() override { return &m_Nothing; }
+
+private:
+	CFileDevice m_Nothing;
+};
+
 void ExpectSameTree(const CDBNode* pA, const CDBNode* pB, const std::string& path) {
 	ASSERT_TRUE(pA && pB) << path;
 	EXPECT_STREQ(pA->GetName().GetText(), pB->GetName().GetText()) << path;
@@ -319,6 +329,27 @@ void ExpectSameTree(const CDBNode* pA, const CDBNode* pB, const std::string& pat
 }
 
 } // namespace
+
+TEST_F(DBExportTest, TemplateDumpOfOneKindMatchesTheGolden) {
+	CTempFolder folder("templates");
+	std::filesystem::create_directories(folder.Path() / "data/db");
+	// Only the test kind among the types registered after construction.
+	for (UI32 row = ENGINE_KIND_COUNT; row < DB_KIND_COUNT; ++row)
+		if (CObjectCreator* pCreator = m_db.GetObjectFactory().FindCreator(g_aDBKinds[row].uiClassId))
+			m_db.UnregisterCreator(pCreator);
+	m_db.RegisterCreator(&exporttest::CTestKind::s_Creator);
+	// Templates in the tree that never registered are no types.
+	Add(m_db.GetRoot(), "template", "dormant");
+	{
+		CPlatform platform(folder.Root().c_str(), folder.Root().c_str());
+		EXPECT_TRUE(m_db.WriteTemplates("data/db/templates.inl"));
+	}
+	EXPECT_EQ(ReadFile(folder.Path() / "data/db/templates.inl"), Golden("templates.inl"));
+
+	CReadOnlyPlatform readOnly(folder.Root().c_str());
+	EXPECT_FALSE(m_db.WriteTemplates("data/db/other.inl"));
+	EXPECT_FALSE(std::filesystem::exists(folder.Path() / "data/db/other.inl"));
+}
 
 namespace {
 
