@@ -1,15 +1,18 @@
 // The program's entry point. It runs the engine's start-up self test and
-// reports the result; then, until the application exists, it is a console on
-// a database: `vorn [FOLDER] [--exec LINE]...` loads the text sources at the
-// top of FOLDER (none without one), runs each --exec line, or without any
-// every line of standard input, in command mode, and prints what the console
-// writes.
+// reports the result; then, until the application's frame exists, it is the
+// application's console: `vorn [FOLDER] [--campaign SETTINGS] [--exec LINE]...`
+// makes the application, loads the text sources at the top of FOLDER (none
+// without one), with --campaign starts a new campaign with the settings of
+// that name, runs each --exec line, or without any every line of standard
+// input, in command mode ("sim" commands included), and prints what the
+// console writes.
 #include "engine/core/SelfTest.h"
 #include "engine/core/String.h"
 #include "engine/core/Types.h"
 #include "engine/db/DBConsole.h"
 #include "engine/db/Database.h"
 #include "engine/platform/Platform.h"
+#include "game/app/App.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +34,7 @@ public:
 };
 
 void PrintUsage() {
-	std::fprintf(stderr, "usage: vorn [FOLDER] [--exec LINE]...\n");
+	std::fprintf(stderr, "usage: vorn [FOLDER] [--campaign SETTINGS] [--exec LINE]...\n");
 }
 
 // Every line of standard input, its line end (LF or CR LF) taken off.
@@ -58,14 +61,19 @@ int main(int argc, char** argv) {
 		return 1;
 
 	const char* folder = nullptr;
+	const char* campaignSettings = nullptr;
 	std::vector<const char*> lines;
 	for (int i = 1; i < argc; ++i) {
-		if (std::strcmp(argv[i], "--exec") == 0) {
+		const bool exec = std::strcmp(argv[i], "--exec") == 0;
+		if (exec || std::strcmp(argv[i], "--campaign") == 0) {
 			if (i + 1 >= argc) {
 				PrintUsage();
 				return 2;
 			}
-			lines.push_back(argv[++i]);
+			if (exec)
+				lines.push_back(argv[++i]);
+			else
+				campaignSettings = argv[++i];
 		} else if (!folder && std::strncmp(argv[i], "--", 2) != 0) {
 			folder = argv[i];
 		} else {
@@ -79,14 +87,17 @@ int main(int argc, char** argv) {
 		std::unique_ptr<CPlatform> pPlatform;
 		if (folder)
 			pPlatform = std::make_unique<CPlatform>(folder, folder);
-		TSmartPtr<CDatabase> spDatabase(new CDatabase());
+		CApp app;
+		CDatabase* pDatabase = app.GetDatabase();
 		if (folder) {
-			spDatabase->Import("*.hxx");
-			spDatabase->Import("*.csv");
+			pDatabase->Import("*.hxx");
+			pDatabase->Import("*.csv");
 		}
-		CDBConsole console(spDatabase.Get(), 1);
+		CDBConsole& console = app.GetConsole();
 		CConsoleOutput output;
 		output.m_Listener.Subscribe(console.m_output, &output, &CConsoleOutput::OnText);
+		if (campaignSettings)
+			app.StartScratchCampaign(campaignSettings);
 		if (lines.empty())
 			RunStandardInput(console);
 		for (const char* line : lines)

@@ -1,0 +1,37 @@
+#include "engine/platform/TimeDevice.h"
+
+#include <ctime>
+
+namespace vorn {
+
+void CTimeDevice::GetLocalDateTime(SDateTime& out) const {
+	const time_t now = time(nullptr);
+	struct tm local = {};
+	localtime_r(&now, &local);
+	out.uiYear = UI16(local.tm_year + 1900);
+	out.uiMonth = UI8(local.tm_mon + 1);
+	out.uiDay = UI8(local.tm_mday);
+	out.uiHour = UI8(local.tm_hour);
+	out.uiMinute = UI8(local.tm_min);
+	out.uiSecond = UI8(local.tm_sec);
+}
+
+String CTimeDevice::FormatDateTime() const {
+	SDateTime when;
+	GetLocalDateTime(when);
+	return FormatDateTime(when);
+}
+
+String CTimeDevice::FormatDateTime(const SDateTime& when) {
+	String text;
+	text.Format("%04d-%02d-%02d. %02d:%02d.%02d", int(when.uiYear), int(when.uiMonth), int(when.uiDay),
+		int(when.uiHour), int(when.uiMinute), int(when.uiSecond));
+	return text;
+}
+
+CTimeDevice* GetTimeDevice() {
+	static CTimeDevice s_Device;
+	return &s_Device;
+}
+
+} // namespace vorn

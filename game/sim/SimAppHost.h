@@ -1,0 +1,31 @@
+/*
+ * SimAppHost.h: ISimAppHost, what the campaign simulation asks of the game
+ * application that owns it: the application's database (every definition
+ * path is resolved on it) and the save's mission hand-over node. The
+ * application installs itself while it lives; tests install their own.
+ * Without a host the simulation works on its console's database and has no
+ * hand-over node. The host is not owned. Main thread only.
+ */
+#pragma once
+
+#include "engine/db/DBRef.h"
+
+namespace vorn {
+
+class CDatabase;
+
+class ISimAppHost {
+public:
+	virtual ~ISimAppHost() {}
+	// The one database of the game.
+	virtual CDatabase* GetDatabase() = 0;
+	// The child "scenario" of the save's campaign node, created when
+	// missing; null when no campaign node exists.
+	virtual DBRef GetScenarioNode() = 0;
+};
+
+// Null uninstalls.
+void SetSimAppHost(ISimAppHost* pHost);
+ISimAppHost* GetSimAppHost();
+
+} // namespace vorn

@@ -1,0 +1,272 @@
+// The simulation object: construction, its command table and dispatch, the
+// "[SIM]" reply lines, node type registration and the "sim" console command.
+#include "game/sim/Simulation.h"
+
+#include "engine/core/Runtime.h"
+#include "engine/db/CommandRegistry.h"
+#include "engine/db/DBConsole.h"
+#include "engine/db/Database.h"
+#include "game/sim/SimEvent.h"
+#include "game/sim/SimLookup.h"
+#include "game/sim/SimNode.h"
+#include "game/sim/SimSettings.h"
+#include "game/sim/SimSlotContainer.h"
+#include "game/sim/SimSquad.h"
+#include "game/sim/SimStation.h"
+
+namespace vorn {
+
+namespace {
+
+struct SCommandDef {
+	const char* pszWord;
+	I32 iArguments;
+	const char* pszHelp;
+	CSimulation::Handler pfnHandler;
+};
+
+// Registration order is also the order of the help listing.
+const SCommandDef kCommands[] = {
+	{"deploy", 1, "Deploy Squad onto World Map: <drop point>", &CSimulation::Command_Pending},
+	{"evac", 0, "Exit World Map.", &CSimulation::Command_Pending},
+	{"poi", 1, "Trigger Point of Interest: <point of interest>", &CSimulation::Command_Pending},
+	{"event", 1, "Trigger Event: <event>", &CSimulation::Command_Pending},
+	{"event_option", 1, "Trigger an Event Option <option index>", &CSimulation::Command_Pending},
+	{"scenario_victory", 0, "Exit a won Scenario and enter World Map.", &CSimulation::Command_Pending},
+	{"scenario_retreat", 0, "Retreat from the Scenario and enter World Map.", &CSimulation::Command_Pending},
+	{"scenario_defeat", 0, "Exit a lost Scenario and return to Basecamp.", &CSimulation::Command_Pending},
+	{"round", 0, "Advance one Round in Basecamp.", &CSimulation::Command_Pending},
+	{"generate", 0, "Generate new Recruits in Basecamp.", &CSimulation::Command_Pending},
+	{"recruit", 1, "Recruit an Operative: <operative>", &CSimulation::Command_Pending},
+	{"unrecruit", 1, "Unrecruit an Operative: <operative>", &CSimulation::Command_Pending},
+	{"assign", 3, "Assign an Operative to a Station or Squad: <operative> <station/squad> <slot>",
+		&CSimulation::Command_Pending},
+	{"recall", 2, "Recall an Operative to Barracks: <station> <slot>", &CSimulation::Command_Pending},
+	{"heal", 2, "Heal an Operative <operative> <amount>", &CSimulation::Command_Pending},
+	{"exposure", 2, "Expose an Operative <operative> <amount>", &CSimulation::Command_Pending},
+	{"move_plan", 2, "Plan to move the Squad <X> <Y>", &CSimulation::Command_Pending},
+	{"move_start", 0, "Move according to plan", &CSimulation::Command_Pending},
+	{"move_stop", 0, "Halt and forget plan", &CSimulation::Command_Pending},
+	{"move_pause", 0, "Halt but do not forget plan", &CSimulation::Command_Pending},
+	{"funds", 1, "Increase or decrease <funds>", &CSimulation::Command_Funds},
+	{"bio", 1, "Increase or decrease <biological samples>", &CSimulation::Command_Bio},
+	{"tech", 1, "Increase or decrease <experimental technology>", &CSimulation::Command_Tech},
+	{"doc", 1, "Increase or decrease <research documents>", &CSimulation::Command_Doc},
+	{"upgrade_capacity", 1, "Upgrade the Capacity level of a <Station>", &CSimulation::Command_Pending},
+	{"upgrade_efficiency", 1, "Upgrade the Efficiency level of a <Station>", &CSimulation::Command_Pending},
+	{"downgrade_capacity", 1, "Downgrade the Capacity level of a <Station>", &CSimulation::Command_Pending},
+	{"downgrade_efficiency", 1, "Downgrade the Efficiency level of a <Station>", &CSimulation::Command_Pending},
+	{"upgrade_weapon", 1, "Upgrade the Weapon level of an <Operative>", &CSimulation::Command_Pending},
+	{"upgrade_armor", 1, "Upgrade the Armor level of an <Operative>", &CSimulation::Command_Pending},
+	{"evolve", 1, "Upgrade the Level of an <Operative>", &CSimulation::Command_Pending},
+	{"force_evolve", 1, "Upgrade the Level of an <Operative>", &CSimulation::Command_Pending},
+	{"cleanse", 1, "Clear the Exposure of an <Operative>", &CSimulation::Command_Pending},
+	{"retire", 1, "Retire an <Operative>", &CSimulation::Command_Pending},
+	{"outfit", 1, "Outfit the Squad with an <Item>", &CSimulation::Command_Pending},
+	{"refund", 1, "Refund an item from the Squad <Item>", &CSimulation::Command_Pending},
+	{"refund_all", 0, "Refund all items from the Squad <Item>", &CSimulation::Command_Pending},
+	{"squad_add_item", 1, "Give item without cost or weight checks. Syntax: squad_add_item <Item> [Count=1]",
+		&CSimulation::Command_Pending},
+	{"speech", 2, "Make someone speak <squad/op> <\"tag1,tag2\">", &CSimulation::Command_Pending},
+	{"read", 1, "Read <mail>", &CSimulation::Command_Pending},
+	{"claim", 1, "Claim <mail>", &CSimulation::Command_Pending},
+	{"dismiss", 1, "Dismiss <mail>", &CSimulation::Command_Pending},
+	{"progress", 2, "Modify progress of <faction> by <amount>", &CSimulation::Command_Pending},
+	{"funding", 2, "Modify funding of <faction> by <amount>", &CSimulation::Command_Pending},
+	{"endgame", 1, "Trigger <faction> ending", &CSimulation::Command_Pending},
+	{"explore", 0, "Convert current campaign to exploration mode (must be endgame)", &CSimulation::Command_Pending},
+	{"prepare_deploy", 1, "Prepare Simulation for deployment at <drop point id>", &CSimulation::Command_PrepareDeploy},
+	{"test_deck", 2, "Create a Deck and draw a number of cards <deck> <draw count>", &CSimulation::Command_Pending},
+	{"editor", 1, "", &CSimulation::Command_Pending},
+	{"advance", 0, "DEBUG: Advance Story Progress one step", &CSimulation::Command_Pending},
+	{"lock", 1, "DEBUG: Lock drop point or mission", &CSimulation::Command_Pending},
+	{"unlock", 1, "DEBUG: Unlock drop point or mission", &CSimulation::Command_Pending},
+	{"tag", 2, "DEBUG: Tag <squad> or <player> with <tag>", &CSimulation::Command_Pending},
+	{"doit", 0, "DEBUG: Unknown", &CSimulation::Command_Pending},
+	{"intro", 0, "DEBUG: Force enter INTRO state", &CSimulation::Command_Pending},
+	{"outro", 0, "DEBUG: Force enter OUTRO state", &CSimulation::Command_Pending},
+	{"teleport", 0, "DEBUG: Force teleport to end of path", &CSimulation::Command_Pending},
+	{"fulfill", 1, "DEBUG: Fulfill claim requirements for <mail id>", &CSimulation::Command_Pending},
+	{"prepare", 1, "DEBUG: Prepare scenario, and launch if possible. <event id>", &CSimulation::Command_Pending},
+	{"launch", 1, "DEBUG: Prepare and force launch. <event id>", &CSimulation::Command_Pending},
+	{"sanity", 0, "DEBUG: Sanity check simulation database", &CSimulation::Command_Pending},
+	{"stats", 0, "DEBUG: Log stats for events", &CSimulation::Command_Pending},
+};
+static_assert(sizeof(kCommands) / sizeof(kCommands[0]) == 62);
+
+// Registers the creator unless the database already has this class: the
+// content's own registration list may name it too.
+void RegisterOnce(CDatabase& db, CObjectCreator& creator) {
+	if (db.GetObjectFactory().FindCreator(creator.GetClassId()) == &creator)
+		return;
+	RegisterSimCreator(db, &creator);
+}
+
+} // namespace
+
+const char* GetSimStateName(ESimState state) {
+	switch (state) {
+	case SIMSTATE_INTRO:
+		return "INTRO";
+	case SIMSTATE_BASECAMP:
+		return "BASECAMP";
+	case SIMSTATE_WORLD_MAP:
+		return "WORLD_MAP";
+	case SIMSTATE_WORLD_MAP_EVENT:
+		return "WORLD_MAP_EVENT";
+	case SIMSTATE_SCENARIO:
+		return "SCENARIO";
+	case SIMSTATE_EVACUATED:
+		return "EVACUATED";
+	case SIMSTATE_OUTRO:
+		return "OUTRO";
+	}
+	return "";
+}
+
+TSmartPtr<CSimulation> CSimulation::Create(CDBConsole* pConsole) { return TSmartPtr<CSimulation>(new CSimulation(pConsole)); }
+
+CSimulation::CSimulation(CDBConsole* pConsole) : m_pConsole(pConsole), m_fMissionTime(0.0f) {
+	RegisterCommands();
+}
+
+CSimulation::~CSimulation() {
+	for (UI32 i = 0; i < m_aDefinitionRefs.GetCount(); ++i)
+		delete m_aDefinitionRefs[i];
+	m_aDefinitionRefs.RemoveAll();
+	m_Settings = DBConstRef();
+	m_Campaign = nullptr;
+}
+
+void CSimulation::RegisterCommands() {
+	for (const SCommandDef& def : kCommands)
+		RegisterCommand(String(def.pszWord), String(def.pszHelp), def.pfnHandler, def.iArguments);
+}
+
+void CSimulation::RegisterNodeTypes(CDatabase& db) {
+	// The content records (items, factions, cards, ...) register through
+	// their own list; then the campaign records of this library.
+	RegisterSimNodeKinds(db);
+	RegisterOnce(db, CSimEvent::s_Creator);
+	RegisterOnce(db, CSimStation::s_Creator);
+	RegisterOnce(db, CSimSquad::s_Creator);
+	RegisterOnce(db, CSimSettings::s_Creator);
+	RegisterOnce(db, CSimSlotContainer::s_Creator);
+}
+
+// ---- dispatch and replies -----------------------------------------------------
+
+I32 CSimulation::ExecuteCommand(const String& word, const TArray<String>& args) {
+	IncCommandProgress();
+	return TCommandListener<CSimulation>::ExecuteCommand(word, args);
+}
+
+void CSimulation::Report(const char* level, const char* format, va_list args) {
+	char aMessage[1024];
+	VSPrintf(aMessage, 1023, format, args);
+	String line;
+	line.Format("[SIM] %s: %s\n", level, aMessage);
+	if (m_pConsole)
+		m_pConsole->Printf("%s", line.GetText());
+}
+
+void CSimulation::Printv(const char* format, va_list args) { Report("INFO", format, args); }
+
+I32 CSimulation::ReportError(const char* format, ...) {
+	va_list args;
+	va_start(args, format);
+	Report("ERROR", format, args);
+	va_end(args);
+	return 0;
+}
+
+I32 CSimulation::ReportWarning(const char* format, ...) {
+	va_list args;
+	va_start(args, format);
+	Report("WARNING", format, args);
+	va_end(args);
+	return 0;
+}
+
+void RunSimConsoleCommand(ISimulation& sim, Event_UserCommand& e, CDBConsole* pReplyConsole) {
+	if (!e.args || e.args->GetCount() < 2) {
+		sim.PrintHelp();
+		return;
+	}
+	TArray<String> rest;
+	for (UI32 i = 2; i < e.args->GetCount(); ++i)
+		rest.Add((*e.args)[i].text);
+	const I32 result = sim.ExecuteCommand((*e.args)[1].text, rest);
+	if (pReplyConsole)
+		pReplyConsole->SetResult(String(result != 0 ? "1" : "0"));
+}
+
+// ---- commands ---------------------------------------------------------------------
+
+I32 CSimulation::Command_Pending(const TArray<String>&) { return 0; }
+
+I32 CSimulation::AddResourceCommand(
+	const char* word, const TArray<String>& args, const sim_resources::SResourceKeys& keys) {
+	const I32 amount = args[0].ToInt();
+	const TSimResources<DBConstRef> stock = static_cast<const CSimulation*>(this)->GetResources();
+	const I32 current = GetNodeI32(stock.GetAmountsRef(), DBUrl(keys.pszAmount), 0);
+	if (I64(current) + amount < 0)
+		return ReportError("%s: can't have negative resources", word);
+	CSimModResources resources = GetResources();
+	const I32 total = sim_resources::ClampStored(I64(GetNodeI32(resources.GetAmountsRef(), DBUrl(keys.pszAmount), 0)) + amount);
+	SetNodeI32(resources.GetAmountsRef(), DBUrl(keys.pszAmount), total);
+	Print("%s: added %d, new total is %d", word, amount, GetNodeI32(resources.GetAmountsRef(), DBUrl(keys.pszAmount), 0));
+	return 1;
+}
+
+I32 CSimulation::Command_Funds(const TArray<String>& args) { return AddResourceCommand("funds", args, sim_resources::FUNDS); }
+I32 CSimulation::Command_Bio(const TArray<String>& args) {
+	return AddResourceCommand("bio", args, sim_resources::BIOLOGICAL_SAMPLES);
+}
+I32 CSimulation::Command_Tech(const TArray<String>& args) {
+	return AddResourceCommand("tech", args, sim_resources::EXPERIMENTAL_TECHNOLOGY);
+}
+I32 CSimulation::Command_Doc(const TArray<String>& args) {
+	return AddResourceCommand("doc", args, sim_resources::RESEARCH_DOCUMENTS);
+}
+
+I32 CSimulation::Command_PrepareDeploy(const TArray<String>& args) {
+	if (!FindDropPoint(args[0].GetText()))
+		return ReportError("Command_PrepareDeploy: invalid drop point id: %s", args[0].GetText());
+	m_Campaign.SetString("deploy_dp", args[0]);
+	return 1;
+}
+
+// ---- places ---------------------------------------------------------------------------
+
+CSimStation* CSimulation::FindStation(const char* name) {
+	return FindSimChild<CSimStation>(m_Campaign.FindChild("stations"), name);
+}
+
+CSimStation* CSimulation::GetOrCreateStation(const char* name) {
+	const DBRef stations = m_Campaign.GetOrCreateChild("stations");
+	const DBRef station = stations.CreateChild("sim_Station", name);
+	return IsKindOf(station.GetNode(), &CSimStation::s_ClassDesc) ? static_cast<CSimStation*>(station.GetNode()) : nullptr;
+}
+
+CSimSquad* CSimulation::GetSquad() {
+	const DBRef squad = m_Campaign.CreateChild("sim_Squad", "squad");
+	return IsKindOf(squad.GetNode(), &CSimSquad::s_ClassDesc) ? static_cast<CSimSquad*>(squad.GetNode()) : nullptr;
+}
+
+CSimOperative* CSimulation::FindOperative(const char*) { return nullptr; }
+
+UI32 CSimulation::PlaceCount(const char* list) { return UI32(m_Campaign.FindChild(list).GetChildCount()); }
+
+CSimEvent* CSimulation::PlaceAt(const char* list, UI32 index) {
+	if (index > 0x7FFFFFFFu)
+		return nullptr;
+	const DBRef places = m_Campaign.FindChild(list);
+	return static_cast<CSimEvent*>(GetSimChildAt(places.Get(), I32(index), &CSimEvent::s_ClassDesc));
+}
+
+CSimEvent* CSimulation::FindPlace(const char* list, const char* name) {
+	return FindSimChild<CSimEvent>(m_Campaign.FindChild(list), name);
+}
+
+} // namespace vorn

@@ -1,0 +1,407 @@
+/*
+ * Simulation.h: the campaign simulation. ISimulation is what the rest of the
+ * program asks of it; CSimulation holds the campaign as a tree of database
+ * nodes (the campaign node, bound by Init) and changes it only through its
+ * 62 text commands ("sim round", "sim recruit op_3"), its per-frame Update
+ * and its round step. It keeps no campaign data of its own.
+ * The application makes one with Create on its console (not owned; every
+ * "[SIM]" line goes to it) and keeps it for the whole run; Init and Shutdown
+ * bind and release campaigns any number of times. Definition references
+ * and the command table belong to each instance. Main thread only.
+ */
+#pragma once
+
+#include "engine/core/Array.h"
+#include "engine/core/Object.h"
+#include "engine/core/String.h"
+#include "engine/core/Vector.h"
+#include "engine/db/DBLazyRef.h"
+#include "engine/db/DBRef.h"
+#include "game/sim/GameplayLogger.h"
+#include "game/sim/SimCommandListener.h"
+#include "game/sim/SimResources.h"
+
+namespace vorn {
+
+class CDBConsole;
+class CDatabase;
+class CGameWorldMap;
+class CSimCard;
+class CSimEvent;
+class CSimExpeditionOutput;
+class CSimFactionRef;
+class CSimItem;
+class CSimMailRef;
+class CSimMapBiome;
+class CSimMapZone;
+class CSimOperative;
+class CSimOperativeEffect;
+class CSimRoundOutput;
+class CSimScenario;
+class CSimSettings;
+class CSimSquad;
+class CSimStation;
+struct Event_UserCommand;
+
+// The campaign's state, stored in "state".
+enum ESimState : I32 {
+	SIMSTATE_INTRO = 0,
+	SIMSTATE_BASECAMP = 1,
+	SIMSTATE_WORLD_MAP = 2,
+	SIMSTATE_WORLD_MAP_EVENT = 3,
+	SIMSTATE_SCENARIO = 4,
+	SIMSTATE_EVACUATED = 5,
+	SIMSTATE_OUTRO = 6,
+};
+
+// The state's name as the handlers' messages spell it.
+const char* GetSimStateName(ESimState state);
+
+class ISimulation : public CRefObject {
+public:
+	~ISimulation() override {}
+
+	// ---- campaign and places ----------------------------------------------
+	virtual bool HasCampaign() const = 0;
+	virtual ESimState GetState() const = 0;
+	virtual CSimStation* FindStation(const char* name) = 0;
+	virtual CSimStation* GetRecruitmentStation() = 0;
+	virtual CSimStation* GetBarracksStation() = 0;
+	virtual CSimStation* GetHospitalStation() = 0;
+	virtual CSimStation* GetDeploymentStation() = 0;
+	virtual CSimStation* GetTreatmentStation() = 0;
+	virtual CSimStation* GetArmoryStation() = 0;
+	virtual CSimStation* GetHeadquarterStation() = 0;
+	virtual CSimStation* GetGraveyardStation() = 0;
+	virtual CSimSquad* GetSquad() = 0;
+	virtual CSimEvent* GetCurrentEvent() = 0;
+	virtual CSimScenario* GetScenario() = 0;
+	virtual CSimOperative* FindOperative(const char* name) = 0;
+	virtual UI32 GetPointOfInterestCount() = 0;
+	virtual CSimEvent* GetPointOfInterest(UI32 index) = 0;
+	virtual CSimEvent* FindPointOfInterest(const char* name) = 0;
+	virtual UI32 GetDropPointCount() = 0;
+	virtual CSimEvent* GetDropPoint(UI32 index) = 0;
+	virtual CSimEvent* FindDropPoint(const char* name) = 0;
+	virtual CSimEvent* MakeCustomEventAt(const Vec2f& location) = 0;
+	virtual void ClearCustomEvent() = 0;
+	virtual CSimMapZone* GetZoneForTileZone(UI32 tileZone) = 0;
+	virtual UI32 GetZoneCount() = 0;
+	virtual CSimMapZone* FindZone(const char* name) = 0;
+	virtual CSimMapZone* GetZoneAt(const Vec2f& location) = 0;
+	virtual CSimMapBiome* FindBiome(const char* name) = 0;
+	virtual CSimMapBiome* GetBiome(UI32 biomeId) = 0;
+	virtual CSimMapBiome* GetBiomeAt(const Vec2f& location) = 0;
+
+	// ---- definitions ---------------------------------------------------------
+	virtual UI32 GetItemCount() = 0;
+	virtual CSimItem* GetItem(UI32 index) = 0;
+	virtual CSimItem* FindItem(const char* name) = 0;
+	virtual CSimCard* FindClassProps(const char* name) = 0;
+	virtual CSimOperativeEffect* FindOperativeEffect(const char* name) = 0;
+	virtual DBConstRef GetEventEffects() = 0;
+
+	// ---- outputs and resources ------------------------------------------------
+	virtual CSimExpeditionOutput* ModLastExpeditionOutput() = 0;
+	virtual CSimRoundOutput* ModLastRoundOutput() = 0;
+	virtual CSimExpeditionOutput* ModExpeditionOutput(UI32 round) = 0;
+	virtual CSimRoundOutput* ModRoundOutput(UI32 round) = 0;
+	// Read-only view of the player's stock; creates nothing.
+	virtual TSimResources<DBConstRef> GetResources() const = 0;
+	virtual bool CanRecruit(CSimOperative* pOperative) = 0;
+	virtual bool CanUnrecruit(CSimOperative* pOperative) = 0;
+	virtual I32 GetRecruitCost(CSimOperative* pOperative) = 0;
+
+	// ---- progress and story ------------------------------------------------------
+	virtual UI64 GetCampaignProgress() const = 0;
+	virtual UI32 RoundProgress() const = 0;
+	virtual bool IsExploreMode() const = 0;
+	virtual String GetMetaInfo() = 0;
+	virtual bool ParseMetaInfo(const String& text, const DBRef& out) = 0;
+	virtual String GetStoryPhase() const = 0;
+	virtual DBConstRef GetStoryPhaseDef() const = 0;
+	virtual DBRef GetDeckDiscards() = 0;
+
+	// ---- world map ---------------------------------------------------------------
+	virtual UI32 GetBiomeIdAt(const Vec2f& location) = 0;
+	virtual String GetBiomeNameAt(const Vec2f& location) = 0;
+	virtual void SpawnMapMarkers() = 0;
+	virtual void OnWorldMapCreated(CGameWorldMap* pWorldMap) = 0;
+	virtual CGameWorldMap* GetWorldMap() = 0;
+	virtual DBRef GetUINode() = 0;
+
+	// ---- factions, mail, places ------------------------------------------------------
+	virtual UI32 GetFactionCount() = 0;
+	virtual CSimFactionRef* GetFactionAt(UI32 index) = 0;
+	virtual CSimFactionRef* FindFaction(const char* name) = 0;
+	virtual UI32 GetMailCount() = 0;
+	virtual UI32 GetUnreadMailCount() = 0;
+	virtual CSimMailRef* GetMail(UI32 index) = 0;
+	virtual CSimMailRef* FindMail(const char* id) = 0;
+	virtual CSimEvent* FindNearestDestination(const Vec2f& location) = 0;
+	virtual CSimEvent* FindNearestPointOfInterest(const Vec2f& location, Real32 fMaxDistance) = 0;
+	virtual CSimEvent* FindNearestDropPoint(const Vec2f& location, Real32 fMaxDistance) = 0;
+	virtual String GetPlayerTags() = 0;
+	virtual const CSimSettings& GetSettings() const = 0;
+	virtual I32 GetSquadDrama(CSimStation* pStation) = 0;
+	virtual UI32 GetDeploySeverity() = 0;
+	virtual bool QuickStartStage(const char* stage) = 0;
+	virtual void BuildDevMenu(const DBRef& menu) = 0;
+
+	// ---- lifecycle and commands --------------------------------------------------------
+	// Binds and prepares the save's campaign node; false when refused.
+	virtual bool Init(const DBRef& campaign) = 0;
+	virtual void Shutdown() = 0;
+	virtual void Update(Real32 fDt) = 0;
+	virtual void Render() = 0;
+	// Counts the command in "command_progress", then runs it.
+	virtual I32 ExecuteCommand(const String& word, const TArray<String>& args) = 0;
+	virtual void PrintHelp() = 0;
+};
+
+class CSimulation : public ISimulation, public TCommandListener<CSimulation> {
+public:
+	static TSmartPtr<CSimulation> Create(CDBConsole* pConsole);
+	explicit CSimulation(CDBConsole* pConsole);
+	~CSimulation() override;
+
+	// Registers every simulation node class with the database, before any
+	// file that holds them is loaded.
+	static void RegisterNodeTypes(CDatabase& db);
+
+	// ---- ISimulation ---------------------------------------------------------
+	bool HasCampaign() const override { return m_Campaign.IsValid(); }
+	ESimState GetState() const override;
+	CSimStation* FindStation(const char* name) override;
+	CSimStation* GetRecruitmentStation() override { return GetOrCreateStation("recruitment"); }
+	CSimStation* GetBarracksStation() override { return GetOrCreateStation("barracks"); }
+	CSimStation* GetHospitalStation() override { return GetOrCreateStation("hospital"); }
+	CSimStation* GetDeploymentStation() override { return GetOrCreateStation("deployment"); }
+	CSimStation* GetTreatmentStation() override { return GetOrCreateStation("treatment"); }
+	CSimStation* GetArmoryStation() override { return GetOrCreateStation("armory"); }
+	CSimStation* GetHeadquarterStation() override { return GetOrCreateStation("headquarter"); }
+	CSimStation* GetGraveyardStation() override { return GetOrCreateStation("graveyard"); }
+	CSimSquad* GetSquad() override;
+	CSimEvent* GetCurrentEvent() override { return nullptr; }
+	CSimScenario* GetScenario() override { return nullptr; }
+	CSimOperative* FindOperative(const char* name) override;
+	UI32 GetPointOfInterestCount() override { return PlaceCount("points_of_interest"); }
+	CSimEvent* GetPointOfInterest(UI32 index) override { return PlaceAt("points_of_interest", index); }
+	CSimEvent* FindPointOfInterest(const char* name) override { return FindPlace("points_of_interest", name); }
+	UI32 GetDropPointCount() override { return PlaceCount("drop_points"); }
+	CSimEvent* GetDropPoint(UI32 index) override { return PlaceAt("drop_points", index); }
+	CSimEvent* FindDropPoint(const char* name) override { return FindPlace("drop_points", name); }
+	CSimEvent* MakeCustomEventAt(const Vec2f&) override { return nullptr; }
+	void ClearCustomEvent() override {}
+	CSimMapZone* GetZoneForTileZone(UI32) override { return nullptr; }
+	UI32 GetZoneCount() override { return UI32(GetZoneDefs().GetChildCount()); }
+	CSimMapZone* FindZone(const char*) override { return nullptr; }
+	CSimMapZone* GetZoneAt(const Vec2f&) override { return nullptr; }
+	CSimMapBiome* FindBiome(const char*) override { return nullptr; }
+	CSimMapBiome* GetBiome(UI32) override { return nullptr; }
+	CSimMapBiome* GetBiomeAt(const Vec2f&) override { return nullptr; }
+	UI32 GetItemCount() override;
+	CSimItem* GetItem(UI32 index) override;
+	CSimItem* FindItem(const char* name) override;
+	CSimCard* FindClassProps(const char* name) override;
+	CSimOperativeEffect* FindOperativeEffect(const char* name) override;
+	DBConstRef GetEventEffects() override { return DefinitionRef(DEF_EVENT_EFFECTS); }
+	CSimExpeditionOutput* ModLastExpeditionOutput() override { return nullptr; }
+	CSimRoundOutput* ModLastRoundOutput() override { return nullptr; }
+	CSimExpeditionOutput* ModExpeditionOutput(UI32) override { return nullptr; }
+	CSimRoundOutput* ModRoundOutput(UI32) override { return nullptr; }
+	TSimResources<DBConstRef> GetResources() const override;
+	bool CanRecruit(CSimOperative*) override { return false; }
+	bool CanUnrecruit(CSimOperative*) override { return false; }
+	I32 GetRecruitCost(CSimOperative*) override { return 0; }
+	UI64 GetCampaignProgress() const override;
+	UI32 RoundProgress() const override;
+	bool IsExploreMode() const override;
+	String GetMetaInfo() override { return String(); }
+	bool ParseMetaInfo(const String&, const DBRef&) override { return false; }
+	String GetStoryPhase() const override;
+	DBConstRef GetStoryPhaseDef() const override;
+	DBRef GetDeckDiscards() override { return m_Campaign.GetOrCreateChild("deck_discards"); }
+	UI32 GetBiomeIdAt(const Vec2f&) override { return 60; }
+	String GetBiomeNameAt(const Vec2f&) override { return String(); }
+	void SpawnMapMarkers() override {}
+	// The world-map world and its weak link arrive with the world-map places.
+	void OnWorldMapCreated(CGameWorldMap*) override {}
+	CGameWorldMap* GetWorldMap() override { return nullptr; }
+	DBRef GetUINode() override { return m_Campaign.GetOrCreateChild("ui"); }
+	UI32 GetFactionCount() override;
+	CSimFactionRef* GetFactionAt(UI32 index) override;
+	CSimFactionRef* FindFaction(const char* name) override;
+	UI32 GetMailCount() override { return 0; }
+	UI32 GetUnreadMailCount() override { return 0; }
+	CSimMailRef* GetMail(UI32) override { return nullptr; }
+	CSimMailRef* FindMail(const char*) override { return nullptr; }
+	CSimEvent* FindNearestDestination(const Vec2f&) override { return nullptr; }
+	CSimEvent* FindNearestPointOfInterest(const Vec2f&, Real32) override { return nullptr; }
+	CSimEvent* FindNearestDropPoint(const Vec2f&, Real32) override { return nullptr; }
+	String GetPlayerTags() override { return String(); }
+	const CSimSettings& GetSettings() const override;
+	I32 GetSquadDrama(CSimStation*) override { return 0; }
+	UI32 GetDeploySeverity() override { return 1; }
+	bool QuickStartStage(const char*) override { return false; }
+	void BuildDevMenu(const DBRef&) override {}
+	bool Init(const DBRef& campaign) override;
+	void Shutdown() override { m_Campaign = nullptr; }
+	void Update(Real32 fDt) override;
+	void Render() override {}
+	I32 ExecuteCommand(const String& word, const TArray<String>& args) override;
+	void PrintHelp() override { TCommandListener<CSimulation>::PrintHelp(); }
+
+	// ---- replies ----------------------------------------------------------------
+	// "[SIM] INFO: " lines; the finished line is printed as text, never as a format.
+	void Printv(const char* format, va_list args) override;
+	// "[SIM] ERROR: " and "[SIM] WARNING: " lines; both return 0.
+	I32 ReportError(const char* format, ...) VORN_PRINTF_FORMAT(2, 3);
+	I32 ReportWarning(const char* format, ...) VORN_PRINTF_FORMAT(2, 3);
+
+	// ---- campaign state -----------------------------------------------------------
+	const DBRef& GetCampaignNode() const { return m_Campaign; }
+	CDBConsole* GetConsole() const { return m_pConsole; }
+	// Writes "state" and runs what the new state asks; no transition check.
+	I32 SetState(ESimState state);
+	UI32 CommandProgress() const;
+	UI32 ScenarioProgress() const;
+	void ResetRoundProgress();
+	void ResetCommandProgress();
+	void ResetScenarioProgress();
+	void ResetRecruitCounter();
+	void IncCommandProgress();
+	// The player's stock, child "resources" created when missing.
+	CSimModResources GetResources();
+	// The campaign record of a faction under "factions", made from its
+	// definition on first use; null for a name without definition.
+	CSimFactionRef* GetFactionRef(const char* name);
+	// The record of the index-th faction definition; null out of range.
+	CSimFactionRef* GetFactionRefAt(UI32 index);
+
+	// ---- definitions ------------------------------------------------------------------
+	enum EDefinition : UI32 {
+		DEF_BASECAMP,
+		DEF_FACTIONS,
+		DEF_MAILS,
+		DEF_CLASSES,
+		DEF_CLASS_PROPS,
+		DEF_APPEARANCES,
+		DEF_NAMES,
+		DEF_TRAITS,
+		DEF_MUTATIONS,
+		DEF_SKILLS,
+		DEF_EFFECTS,
+		DEF_ITEMS,
+		DEF_EVENT_EFFECTS,
+		DEF_SCENARIOS,
+		DEF_POINTS_OF_INTEREST,
+		DEF_DROP_POINTS,
+		DEF_ZONES,
+		DEF_BIOMES,
+		DEF_PROGRESS_MISSIONS,
+		DEF_TITLE_DESCRIPTION,
+		DEF_TRAVEL_EVENTS,
+		DEF_CAMP_EVENTS,
+		DEF_LOOT_EVENTS,
+		DEF_MIA_EVENTS,
+		DEF_PROGRESS,
+		DEF_SQUAD_SPEECH,
+		DEF_COUNT
+	};
+	// The path of a definition node ("/game.sim.basecamp").
+	static const char* GetDefinitionPath(EDefinition which);
+	DBConstRef GetBasecampDefs() { return DefinitionRef(DEF_BASECAMP); }
+	DBConstRef GetFactionDefs() { return DefinitionRef(DEF_FACTIONS); }
+	DBConstRef GetMailDefs() { return DefinitionRef(DEF_MAILS); }
+	DBConstRef GetClassDefs() { return DefinitionRef(DEF_CLASSES); }
+	DBConstRef GetClassPropDefs() { return DefinitionRef(DEF_CLASS_PROPS); }
+	DBConstRef GetAppearanceDefs() { return DefinitionRef(DEF_APPEARANCES); }
+	DBConstRef GetNameDefs() { return DefinitionRef(DEF_NAMES); }
+	DBConstRef GetTraitDefs() { return DefinitionRef(DEF_TRAITS); }
+	DBConstRef GetMutationDefs() { return DefinitionRef(DEF_MUTATIONS); }
+	DBConstRef GetSkillDefs() { return DefinitionRef(DEF_SKILLS); }
+	DBConstRef GetEffectDefs() { return DefinitionRef(DEF_EFFECTS); }
+	DBConstRef GetItemDefs() { return DefinitionRef(DEF_ITEMS); }
+	DBConstRef GetScenarioDefs() { return DefinitionRef(DEF_SCENARIOS); }
+	DBConstRef GetPointOfInterestDefs() { return DefinitionRef(DEF_POINTS_OF_INTEREST); }
+	DBConstRef GetDropPointDefs() { return DefinitionRef(DEF_DROP_POINTS); }
+	DBConstRef GetZoneDefs() { return DefinitionRef(DEF_ZONES); }
+	DBConstRef GetBiomeDefs() { return DefinitionRef(DEF_BIOMES); }
+	DBConstRef GetProgressMissionDefs() { return DefinitionRef(DEF_PROGRESS_MISSIONS); }
+	DBRef GetTitleDescriptions() { return Definition(DEF_TITLE_DESCRIPTION); }
+	DBConstRef GetTravelEventDefs() { return DefinitionRef(DEF_TRAVEL_EVENTS); }
+	DBConstRef GetCampEventDefs() { return DefinitionRef(DEF_CAMP_EVENTS); }
+	DBConstRef GetLootEventDefs() { return DefinitionRef(DEF_LOOT_EVENTS); }
+	DBConstRef GetMiaEventDefs() { return DefinitionRef(DEF_MIA_EVENTS); }
+	DBConstRef GetProgressDefs() { return DefinitionRef(DEF_PROGRESS); }
+	DBConstRef GetSquadSpeechDefs() { return DefinitionRef(DEF_SQUAD_SPEECH); }
+	// A lazy reference to the path on the application's database, owned by
+	// this simulation and freed with it.
+	DBLazyRef* RegisterDefinitionRef(const String& path);
+	// The database definitions are resolved on: the application's, else the
+	// console's.
+	CDatabase* GetDefinitionDatabase() const;
+
+	// Rows of "/game.sim.balance." + the settings' table name, by severity
+	// (rows 1 to 5; 0 and 1 share the first).
+	DBConstRef GetRewardBalance(UI32 severity);
+	DBConstRef GetDemandBalance(UI32 severity);
+	// The integer key of row index (from 1) of the named table; 0 when missing.
+	I32 GetBalanceValue(const String& table, UI32 index, const String& key);
+
+	// ---- commands of this file's topics ---------------------------------------------
+	I32 Command_Funds(const TArray<String>& args);
+	I32 Command_Bio(const TArray<String>& args);
+	I32 Command_Tech(const TArray<String>& args);
+	I32 Command_Doc(const TArray<String>& args);
+	I32 Command_PrepareDeploy(const TArray<String>& args);
+	// Commands whose handlers arrive with the round, recruitment, stations,
+	// world map, missions, mail, story and tools: they do nothing and answer 0.
+	I32 Command_Pending(const TArray<String>& args);
+
+private:
+	void RegisterCommands();
+	void Report(const char* level, const char* format, va_list args);
+	CSimStation* GetOrCreateStation(const char* name);
+	UI32 PlaceCount(const char* list);
+	CSimEvent* PlaceAt(const char* list, UI32 index);
+	CSimEvent* FindPlace(const char* list, const char* name);
+	DBRef Definition(EDefinition which);
+	DBConstRef DefinitionRef(EDefinition which) { return DBConstRef(Definition(which)); }
+	DBConstRef GetBalanceRow(const String& table, UI32 severity);
+	I32 AddResourceCommand(const char* word, const TArray<String>& args, const sim_resources::SResourceKeys& keys);
+	// Hooks of the campaign preparation whose work arrives with later
+	// commands: story progress, drop points and missions, event data,
+	// base-camp maintenance, the world-map queue. They do nothing yet.
+	void AdvanceStoryProgress() {}
+	bool UnlockDropPoint(const char*) { return false; }
+	bool UnlockMission(const char*) { return false; }
+	void CreateBuiltInEventData() {}
+	void ResolveEvents() {}
+	I32 MaintainBaseCamp() { return 1; }
+	void QueueForWorldMap(const char*) {}
+	void MakeFactionRefs();
+	// Operatives' stats arrive with the operatives: nothing to reset yet.
+	void ResetOperative(CSimOperative*) {}
+
+	DBRef m_Campaign;
+	DBConstRef m_Settings;
+	CDBConsole* m_pConsole;
+	Real32 m_fMissionTime;
+	CGameplayLogger m_GameplayLogger;
+	// The progress stamp's field layout: scenario seconds, commands, state code, round.
+	const UI64 m_aProgressMasks[3] = {0xFFFF, 0xFFF0000, 0x70000000};
+	const UI32 m_aProgressShifts[4] = {0, 16, 28, 31};
+	TArray<DBLazyRef*> m_aDefinitionRefs;
+	// One per definition path, made on first use and kept per instance (two
+	// simulations in one process never share them).
+	DBLazyRef* m_apDefinitions[DEF_COUNT] = {};
+};
+
+// The application's "sim" console command: without a word after "sim" the
+// command list; otherwise the word and the rest of the line go to
+// ExecuteCommand and the reply console's result becomes "1" or "0".
+void RunSimConsoleCommand(ISimulation& sim, Event_UserCommand& e, CDBConsole* pReplyConsole);
+
+} // namespace vorn
