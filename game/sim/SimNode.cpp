@@ -2,6 +2,11 @@
 
 #include "engine/db/Database.h"
 #include "game/sim/SimCard.h"
+#include "game/sim/SimEventData.h"
+#include "game/sim/SimFaction.h"
+#include "game/sim/SimItem.h"
+#include "game/sim/SimMapZone.h"
+#include "game/sim/SimSpeech.h"
 
 namespace vorn {
 
@@ -15,6 +20,13 @@ void RegisterSimCreator(CDatabase& db, CObjectCreator* pCreator) {
 void RegisterSimNodeKinds(CDatabase& db) {
 	// Content records.
 	CSimCard::RegisterCreator(db);
+	CSimItem::RegisterCreator(db);
+	CSimFaction::RegisterCreator(db);
+	CSimFactionRef::RegisterCreator(db);
+	CSimSpeech::RegisterCreator(db);
+	CSimMapZone::RegisterCreator(db);
+	CSimMapBiome::RegisterCreator(db);
+	CSimEventData::RegisterCreator(db);
 }
 
 } // namespace vorn
