@@ -1,0 +1,30 @@
+/*
+ * SimStationInternal.h: what the slot containers and stations ask of the
+ * simulation installed through their host, in one place. Private to their
+ * sources. Without a host, or while its simulation holds no campaign, every
+ * answer is neutral: no simulation, no barracks (its name stays
+ * "barracks"), no funds. Main thread only.
+ */
+#pragma once
+
+#include "engine/core/String.h"
+
+namespace vorn {
+
+class CSimStation;
+class CSimulation;
+
+namespace SimStn {
+
+// The host's simulation when it holds a campaign; else null.
+CSimulation* Simulation();
+// The campaign's barracks, created when missing; null without a simulation.
+CSimStation* Barracks();
+// What an unassigned operative's "station" holds.
+String BarracksName();
+// The player's funds, and a change of them stored at 0 or more.
+I32 PlayerFunds();
+void AddFunds(I32 amount);
+
+} // namespace SimStn
+} // namespace vorn
