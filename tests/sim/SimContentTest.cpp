@@ -335,3 +335,37 @@ TEST_F(SimContentTest, EveryKindRoundTripsThroughTheFactoryAndRefusesCutStreams)
 	EXPECT_EQ(static_cast<CSimItem*>(copy.GetNode())->GetWeight(), 3u);
 	EXPECT_EQ(static_cast<CSimItem*>(copy.GetNode())->GetCount(), 2u);
 }
+
+TEST(SimSampleContentTest, TheGamesContentLoadsAsTheRecordsItDeclares) {
+	CSimTestWorld world(VORN_SOURCE_DIR);
+	ASSERT_EQ(world.Load("data/db/ios/sim_content.hxx"), "");
+	struct SCase {
+		const char* path;
+		const SClassDesc* pDesc;
+	};
+	const SCase cases[] = {
+		{"/game.sim.world_map.items", &CSimItem::s_ClassDesc},
+		{"/game.sim.world_map.zones", &CSimMapZone::s_ClassDesc},
+		{"/game.sim.world_map.biomes", &CSimMapBiome::s_ClassDesc},
+		{"/game.sim.world_map.speech", &CSimSpeech::s_ClassDesc},
+		{"/game.sim.world_map.events.travel_events", &CSimEventData::s_ClassDesc},
+		{"/game.sim.basecamp.factions", &CSimFaction::s_ClassDesc},
+	};
+	for (const SCase& c : cases) {
+		const DBRef parent = world.Resolve(c.path);
+		ASSERT_GT(parent.GetChildCount(), 0) << c.path;
+		for (I32 i = 0; i < parent.GetChildCount(); ++i)
+			EXPECT_NE(GetSimChildAt(parent.Get(), i, c.pDesc), nullptr) << c.path << " " << i;
+	}
+	// Every item named by an event's supplies exists.
+	const DBRef events = world.Resolve("/game.sim.world_map.events.travel_events");
+	for (I32 i = 0; i < events.GetChildCount(); ++i) {
+		const auto* pEvent = static_cast<const CSimEventData*>(GetSimChildAt(events.Get(), i, &CSimEventData::s_ClassDesc));
+		ASSERT_TRUE(pEvent);
+		for (const String* pSupply : {&pEvent->GetEngageConsumeSupply(), &pEvent->GetAvoidConsumeSupply()}) {
+			if (!pSupply->IsEmpty()) {
+				EXPECT_NE(FindSimChild<CSimItem>(world.Resolve("/game.sim.world_map.items"), *pSupply), nullptr);
+			}
+		}
+	}
+}

@@ -1,7 +1,7 @@
 /*
  * SimTestWorld.h: a database with the simulation's node kinds, a platform
- * whose bundle is tests/fixtures (so "sim/content.hxx" loads through the
- * console), and a fake campaign host that the content records ask for the
+ * whose bundle is tests/fixtures by default (so "sim/content.hxx" loads
+ * through the console), and a fake campaign host that the content records ask for the
  * discards node, the deployment severity, the settings, the faction
  * definitions and explore mode. The host is installed for the world's life.
  */
@@ -20,7 +20,7 @@ namespace vorn {
 
 class CSimTestWorld : public ISimContentHost {
 public:
-	CSimTestWorld() : m_Platform(VORN_SOURCE_DIR "/tests/fixtures", VORN_SOURCE_DIR "/tests/fixtures") {
+	explicit CSimTestWorld(const char* bundle = VORN_SOURCE_DIR "/tests/fixtures") : m_Platform(bundle, bundle) {
 		RegisterSimNodeKinds(m_Db);
 		m_State = m_Db.GetRoot().GetOrCreateChild("campaign");
 		m_Settings = m_State.GetOrCreateChild("settings");
