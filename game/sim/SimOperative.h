@@ -20,6 +20,8 @@
 
 namespace vorn {
 
+class CDatabase;
+class CSimulation;
 class ISimEvent;
 class ISimEventOption;
 class ISimOperativeEffect;
@@ -117,8 +119,9 @@ public:
 	virtual ~ISimOperativeAppearance() {}
 	// The atlas-box name of the portrait card's image; empty without a card.
 	virtual String GetImage() const = 0;
-	// The name card's title (a text key); empty without a card.
-	virtual String GetName() const = 0;
+	// The name card's title (a text key); empty without a card. (Named
+	// GetNameKey: the node's GetName is its node name.)
+	virtual String GetNameKey() const = 0;
 	// The portrait node's "gender"; empty when missing.
 	virtual String GetGender() const = 0;
 };
@@ -130,7 +133,7 @@ public:
 	~CSimOperativeAppearance() override;
 
 	String GetImage() const override;
-	String GetName() const override;
+	String GetNameKey() const override;
 	String GetGender() const override;
 
 	const String& GetAppearanceId() const { return m_strAppearanceId; }
@@ -210,6 +213,8 @@ public:
 	static constexpr I32 MAX_HAPPINESS = 4;
 	// Trauma levels: each takes a quarter of the maxima.
 	static constexpr UI32 MAX_TRAUMA = 4;
+	// The most levels whose skills are collected.
+	static constexpr UI32 MAX_SKILL_LEVELS = 256;
 
 	CSimOperative();
 	~CSimOperative() override;
@@ -283,7 +288,7 @@ public:
 	// ---- traits, mutations, effect cards (SimTraits.cpp) ---------------------
 	void AddTrait(const String& trait);
 	void ApplyNewEffects(const DBConstRef& definition);
-	DBConstRef DrawLevelCard(const DBRef& deck, const char* key) const;
+	DBConstRef DrawLevelCard(const DBConstRef& deck, const char* key) const;
 	DBConstRef GainRandomTrait();
 	DBConstRef GainRandomMutation();
 	static void AppendDefEffects(const TArray<String>& names, const DBConstRef& definitions, TArray<String>& out);
@@ -319,6 +324,8 @@ public:
 	void Expose(I32 amount);
 	SSimOperativeChange ComputeEventBonus(ISimEvent* pEvent) const;
 	SSimOperativeChange PreviewOption(const ISimEventOption* pOption) const override;
+	// What an option with these health, morale and exposure values would do.
+	SSimOperativeChange PreviewChange(I32 health, I32 morale, I32 exposure) const;
 
 	// ---- tourists (SimTourist.cpp) -------------------------------------------
 	I32 GetHappiness() const override;
@@ -367,5 +374,12 @@ private:
 
 // Registers the three operative node classes with the database.
 void RegisterSimOperativeKinds(CDatabase& db);
+
+// The simulation the operatives ask for their definitions, stations, funds,
+// settings and current event; installed by the simulation while it lives
+// (null uninstalls). Without one every such answer is neutral: zeroed class
+// rows, no stations, no funds, no event.
+void SetOperativeSimulation(CSimulation* pSimulation);
+CSimulation* GetOperativeSimulation();
 
 } // namespace vorn
