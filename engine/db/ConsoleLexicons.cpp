@@ -68,6 +68,9 @@ void AddStringEscapes(CLexicon& lex, bool withQuoteEscape) {
 	lex.AddRule(TOKEN_STRING_CONSTANT, R"(\\n)", "\n", LEX_APPEND, nullptr);
 	lex.AddRule(TOKEN_STRING_CONSTANT, R"(\\t)", "\t", LEX_APPEND, nullptr);
 	lex.AddRule(TOKEN_STRING_CONSTANT, R"(\\-)", "\xC2\xAD", LEX_APPEND, nullptr); // soft hyphen in UTF-8
+	// An escaped backslash reads as one, so that command lines and dumps whose
+	// texts hold backslashes (or end in one) read back as they were written.
+	lex.AddRule(TOKEN_STRING_CONSTANT, R"(\\\\)", "\\", LEX_APPEND, nullptr);
 	if (withQuoteEscape)
 		lex.AddRule(TOKEN_STRING_CONSTANT, R"(\\")", "\"", LEX_APPEND, nullptr);
 	lex.AddRule(TOKEN_STRING_CONSTANT, R"(\\)", "\\", LEX_APPEND, nullptr);

@@ -93,7 +93,6 @@ TEST_F(CommandLineConsoleTest, AQuotedArgumentArrivesWithTheTextItHad) {
 }
 
 TEST_F(CommandLineConsoleTest, ABackslashArrivesUnchanged) {
-	GTEST_SKIP() << "the console's string group reads an escaped backslash as two backslashes";
 	CRecordingCommand command(m_db);
 	CDBConsole console(&m_db, 1);
 	const char* text = "A \"B\"\\C\tD";

@@ -419,7 +419,6 @@ TEST_F(DBExportTest, ParametersAndBytesReadBackThroughTheConsole) {
 }
 
 TEST_F(DBExportTest, ADumpedTreeReadsBackEqual) {
-	GTEST_SKIP() << "the console does not read node declarations yet";
 	DBRef item = Add(m_db.GetRoot(), "node", "item");
 	FillMixed(item.Get());
 	FillBytes(Add(item, "blob", "bytes"), 200);

@@ -106,9 +106,9 @@ const SLexCase kLexCases[] = {
 	// Delimited texts: comments, urls, user tags, text data, string escapes.
 	{0, "a // x \"y\n/* 1\n2 */b", true, {{4, "a"}, {TOKEN_EXECUTE, ""}, {4, "b"}}},
 	{0, "<game.ui> $(my tag) //@one\n\"two\"//@", true, {{44, "game.ui"}, {8, "my tag"}, {42, "one\n\"two\""}}},
-	// A backslash before anything but r, n, t, "-" or a quote stays, so an
-	// escaped backslash arrives as two.
-	{0, R"("\r\n\t\\x\q" "")", true, {{7, "\r\n\t\\\\x\\q"}, {7, ""}}},
+	// An escaped backslash arrives as one; a backslash before anything but r,
+	// n, t, "-", a quote or a backslash stays.
+	{0, R"("\r\n\t\\x\q" "a\\" "")", true, {{7, "\r\n\t\\x\\q"}, {7, "a\\"}, {7, ""}}},
 	{0, "say \"hello", true, {{4, "say"}}},
 	// CSV: variables, separators, data sections and quoted cells.
 	{1, "#data $name, $n,\"a,b\" #end", true,
