@@ -1,0 +1,19 @@
+#include "game/scenario/ScenarioAbility.h"
+
+#include "engine/db/Database.h"
+
+namespace vorn {
+
+VORN_DEFINE_SERIALIZABLE(CScenarioAbility, CDBNode, FourCC("dSAB"), 0, 0, "scenario_ability");
+
+CScenarioAbility::CScenarioAbility() {
+	SetUInt("usage", 0, &m_uiUsage);
+	SetUInt("charges", 0, &m_uiCharges);
+}
+
+void RegisterScenarioNodeKinds(CDatabase& db) {
+	db.RegisterCreator(&CScenarioAbility::s_Creator);
+	RegisterDBNodeTypeName(CScenarioAbility::s_Creator.GetTypeName());
+}
+
+} // namespace vorn
