@@ -369,3 +369,28 @@ TEST(SimSampleContentTest, TheGamesContentLoadsAsTheRecordsItDeclares) {
 		}
 	}
 }
+
+TEST(SimNodeKindsTest, RegistrationEntersCreatorsByExactIdAndTypeNames) {
+	CSimTestWorld world;
+	CObjectFactory& factory = world.m_Db.GetObjectFactory();
+	EXPECT_EQ(factory.FindCreator(FourCC("sEvt")), &CSimEventData::s_Creator);
+	// Ids differing only in case are other classes.
+	EXPECT_EQ(factory.FindCreator(FourCC("sEVT")), nullptr);
+	EXPECT_EQ(factory.FindCreator(FourCC("scrd")), nullptr);
+	EXPECT_EQ(factory.FindCreatorByName("sim_Card"), &CSimCard::s_Creator);
+	const TArray<String>* pNames = GetDBNodeTypeNames();
+	ASSERT_NE(pNames, nullptr);
+	for (const char* name : {"sim_Card", "sim_Item", "sim_Faction", "sim_FactionRef", "sim_Speech", "sim_MapZone",
+			 "sim_MapBiome", "sim_Event"})
+		EXPECT_NE(pNames->Find(String(name)), TArray<String>::NOT_FOUND) << name;
+	// Descriptors name their parents.
+	EXPECT_EQ(CSimSpeech::s_ClassDesc.pParent, &CSimCard::s_ClassDesc);
+	EXPECT_EQ(CSimEventData::s_ClassDesc.pParent, &CSimCard::s_ClassDesc);
+	EXPECT_EQ(CSimItem::s_ClassDesc.pParent, &CDBNode::s_ClassDesc);
+	EXPECT_STREQ(CSimFactionRef::s_ClassDesc.pszName, "CSimFactionRef");
+	// CreateNew gives an empty node of the class with its defaults.
+	const CDBNodePtr spNew = CSimMapZone().CreateNew();
+	ASSERT_TRUE(spNew);
+	EXPECT_EQ(spNew->GetClassDesc(), &CSimMapZone::s_ClassDesc);
+	EXPECT_EQ(static_cast<CSimMapZone*>(spNew.Get())->GetSeverity(), 1u);
+}
