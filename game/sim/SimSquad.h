@@ -1,21 +1,69 @@
 /*
  * SimSquad.h: the campaign's one squad: ISimSquad, what screens ask of it,
  * and CSimSquad ("sim_Squad"), the campaign node's child "squad", a slot
- * container whose slots mirror the deployment station's.
- * Routes, travel, speech, items and evacuation arrive with the squad
- * commands: until then the squad holds no operatives and its per-frame and
- * state hooks change nothing. Main thread only.
+ * container whose slots mirror the deployment station's. It carries a map
+ * position, its own tags, resources and items (children "resources" and
+ * "items"), the line-up of the last deployment ("org_slot" + N) and the
+ * charges its members' effects used ("op_charges").
+ * Members are operatives of the barracks named by the slots; every query
+ * reads them anew, nothing is cached. Routes, travel, speech, deployment and
+ * evacuation arrive with their commands: until then the per-frame and state
+ * hooks below change nothing. Register the squad, its path and waypoint
+ * with RegisterSimSquadKinds. Main thread only.
  */
 #pragma once
 
+#include "game/sim/SimResources.h"
 #include "game/sim/SimSlotContainer.h"
 
 namespace vorn {
 
+class CDatabase;
+class ISimEvent;
+class ISimSquadPath;
+
+// Registers "sim_SquadPath", "sim_SquadWaypoint" and "sim_Squad", in that order.
+void RegisterSimSquadKinds(CDatabase& db);
+
 class ISimSquad {
 public:
-	// The squad's slots: those of the deployment station.
+	// The capacity of the deployment station.
 	virtual UI32 GetSlotCount() const = 0;
+	virtual CSimOperative* GetOperative(UI32 index) const = 0;
+	// The barracks' operative that slot index received at the last deployment.
+	virtual CSimOperative* GetOrgOperative(UI32 index) const = 0;
+	// The barracks' operative of the first "org_slot" + N holding exactly that
+	// id; it finds members left behind on the way.
+	virtual CSimOperative* FindOrgOperative(const String& id) const = 0;
+	virtual Vec2f GetLocation() const = 0;
+	// The child "path"; null when missing or of another class.
+	virtual ISimSquadPath* GetPath() const = 0;
+	virtual Real GetSegmentT() const = 0;
+	// All amounts 0 when the squad carries nothing.
+	virtual TSimResources<DBConstRef> GetResources() const = 0;
+	// The carried count; with bWithOperatives also the item bonus of every
+	// active member's effects. Clamped to the unsigned 32-bit range.
+	virtual UI32 GetItemCount(const char* item, bool bWithOperatives) const = 0;
+	// A drop point or point of interest lies within 10 map units.
+	virtual bool IsAtDropPoint() const = 0;
+	virtual bool IsAtPointOfInterest() const = 0;
+	virtual bool IsMoving() const = 0;
+	virtual void TracePath() const = 0;
+	// 1..5; 5 for a squad with no member on hand.
+	virtual UI32 GetStrength() const = 0;
+	// Count x weight over the carried items, saturated at the top of the range.
+	virtual UI32 GetCarriedWeight() const = 0;
+	virtual I32 GetWeightCapacity() const = 0;
+	// The members' weight capacities: the deployment station's line-up, the
+	// squad's member for each empty slot of it.
+	virtual I32 GetBaseWeightCapacity() const = 0;
+	// The deployment station's operatives' weight modifiers, never below
+	// minus the base capacity.
+	virtual I32 GetWeightModifier() const = 0;
+	// The "drama" count of the squad's collected tags, within -3..3.
+	virtual I32 GetDrama() const = 0;
+	// Members whose status is 0.
+	virtual UI32 CountActive() const = 0;
 
 protected:
 	~ISimSquad() {}
@@ -24,12 +72,68 @@ protected:
 class CSimSquad : public ISimSquad, public CSimSlotContainer {
 	VORN_DECLARE_SIMNODE(CSimSquad)
 public:
-	// The deployment station's slots arrive with the station commands.
-	UI32 GetSlotCount() const override { return 0; }
+	CSimSquad();
 
-	// Squad operatives whose status is fit (0) or incapacitated (2).
-	UI32 CountFit() const { return 0; }
-	UI32 CountIncapacitated() const { return 0; }
+	// The keys of the squad's slots and line-up: "org_slot" and the index in decimal.
+	static String GetOrgSlotKey(UI32 index);
+
+	// ---- ISimSquad --------------------------------------------------------------
+	UI32 GetSlotCount() const override;
+	CSimOperative* GetOperative(UI32 index) const override { return CSimSlotContainer::GetOperative(index); }
+	CSimOperative* GetOrgOperative(UI32 index) const override;
+	CSimOperative* FindOrgOperative(const String& id) const override;
+	Vec2f GetLocation() const override { return m_vLocation; }
+	ISimSquadPath* GetPath() const override;
+	Real GetSegmentT() const override;
+	TSimResources<DBConstRef> GetResources() const override;
+	UI32 GetItemCount(const char* item, bool bWithOperatives) const override;
+	bool IsAtDropPoint() const override;
+	bool IsAtPointOfInterest() const override;
+	bool IsMoving() const override { return m_bMoving; }
+	void TracePath() const override {}
+	UI32 GetStrength() const override;
+	UI32 GetCarriedWeight() const override;
+	I32 GetWeightCapacity() const override;
+	I32 GetBaseWeightCapacity() const override;
+	I32 GetWeightModifier() const override;
+	I32 GetDrama() const override;
+	UI32 CountActive() const override;
+
+	// As a slot container the squad finds operatives by its line-up.
+	CSimOperative* FindOperative(const String& id) const override { return FindOrgOperative(id); }
+
+	// ---- members, items and tags -------------------------------------------------
+	const String& GetTags() const { return m_strTags; }
+	// The carried resources for change; the child "resources" made when missing.
+	CSimModResources GetResources();
+	// Count + delta, kept within 0 and the unsigned 32-bit range; the entry
+	// stays at 0. Nothing for delta 0 or an empty id.
+	void AddItems(const char* item, I32 delta);
+	// Members whose status is 2.
+	UI32 CountIncapacitated() const;
+	// An active member drawn from the process-wide random source (r = 0 the
+	// last active one in slot order); null when none is active.
+	CSimOperative* PickRandomActive() const;
+	// Adds the squad's "tags", then per member "mia" or "alive" and its
+	// effects' squad tags.
+	void CollectTags(String& tags) const;
+	// Lets every active member's effects scale the amount, in slot order.
+	void ScaleByActiveMembers(I32* pAmount) const;
+	// The id of the point of interest or drop point within 10 map units;
+	// empty when there is none.
+	String GetPointOfInterestName() const;
+	String GetDropPointName() const;
+	// Every member (whatever its status) offers its effects' options.
+	void RunEngageHook(ISimEvent* pEvent) const;
+	void RunAvoidHook(ISimEvent* pEvent) const;
+	void RunNoGoodOptionHook(ISimEvent* pEvent) const;
+	void RunHarmlessCampHook(ISimEvent* pEvent) const;
+	void RunCampHook(ISimEvent* pEvent, bool bUnsafeCamp) const;
+
+	// Other spelling of the active count.
+	UI32 CountFit() const { return CountActive(); }
+
+	// ---- world-map hooks the simulation already calls --------------------------------
 	// Stops moving; the route stays.
 	void Pause() {}
 	// Stops and replaces the route by an empty one.
@@ -43,6 +147,14 @@ public:
 	}
 	// Sells back every carried item at that fraction of its price.
 	void RefundAllItems(Real32 fFactor) { (void)fFactor; }
+
+private:
+	// The drama count of a collected tag list.
+	static I32 DramaLevel(const String& tags);
+
+	Vec2f m_vLocation;
+	bool m_bMoving;
+	String m_strTags;
 };
 
 } // namespace vorn
