@@ -1,7 +1,8 @@
 /*
  * SimAppHost.h: ISimAppHost, what the campaign simulation asks of the game
  * application that owns it: the application's database (every definition
- * path is resolved on it) and the save's mission hand-over node. The
+ * path is resolved on it), the save's mission hand-over node and the save
+ * entry point. The
  * application installs itself while it lives; tests install their own.
  * Without a host the simulation works on its console's database and has no
  * hand-over node. The host is not owned. Main thread only.
@@ -22,6 +23,9 @@ public:
 	// The child "scenario" of the save's campaign node, created when
 	// missing; null when no campaign node exists.
 	virtual DBRef GetScenarioNode() = 0;
+	// Saves the game (the application's save points); the answer is only
+	// informative and callers ignore it. A host that keeps no saves answers 0.
+	virtual I32 SaveGame() { return 0; }
 };
 
 // Null uninstalls.

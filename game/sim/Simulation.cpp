@@ -9,6 +9,7 @@
 #include "game/sim/SimEvent.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/SimNode.h"
+#include "game/sim/SimRoundOutput.h"
 #include "game/sim/SimSettings.h"
 #include "game/sim/SimSlotContainer.h"
 #include "game/sim/SimSquad.h"
@@ -35,10 +36,10 @@ const SCommandDef kCommands[] = {
 	{"scenario_victory", 0, "Exit a won Scenario and enter World Map.", &CSimulation::Command_Pending},
 	{"scenario_retreat", 0, "Retreat from the Scenario and enter World Map.", &CSimulation::Command_Pending},
 	{"scenario_defeat", 0, "Exit a lost Scenario and return to Basecamp.", &CSimulation::Command_Pending},
-	{"round", 0, "Advance one Round in Basecamp.", &CSimulation::Command_Pending},
-	{"generate", 0, "Generate new Recruits in Basecamp.", &CSimulation::Command_Pending},
-	{"recruit", 1, "Recruit an Operative: <operative>", &CSimulation::Command_Pending},
-	{"unrecruit", 1, "Unrecruit an Operative: <operative>", &CSimulation::Command_Pending},
+	{"round", 0, "Advance one Round in Basecamp.", &CSimulation::Command_Round},
+	{"generate", 0, "Generate new Recruits in Basecamp.", &CSimulation::Command_Generate},
+	{"recruit", 1, "Recruit an Operative: <operative>", &CSimulation::Command_Recruit},
+	{"unrecruit", 1, "Unrecruit an Operative: <operative>", &CSimulation::Command_Unrecruit},
 	{"assign", 3, "Assign an Operative to a Station or Squad: <operative> <station/squad> <slot>",
 		&CSimulation::Command_Pending},
 	{"recall", 2, "Recall an Operative to Barracks: <station> <slot>", &CSimulation::Command_Pending},
@@ -71,8 +72,8 @@ const SCommandDef kCommands[] = {
 	{"read", 1, "Read <mail>", &CSimulation::Command_Pending},
 	{"claim", 1, "Claim <mail>", &CSimulation::Command_Pending},
 	{"dismiss", 1, "Dismiss <mail>", &CSimulation::Command_Pending},
-	{"progress", 2, "Modify progress of <faction> by <amount>", &CSimulation::Command_Pending},
-	{"funding", 2, "Modify funding of <faction> by <amount>", &CSimulation::Command_Pending},
+	{"progress", 2, "Modify progress of <faction> by <amount>", &CSimulation::Command_Progress},
+	{"funding", 2, "Modify funding of <faction> by <amount>", &CSimulation::Command_Funding},
 	{"endgame", 1, "Trigger <faction> ending", &CSimulation::Command_Pending},
 	{"explore", 0, "Convert current campaign to exploration mode (must be endgame)", &CSimulation::Command_Pending},
 	{"prepare_deploy", 1, "Prepare Simulation for deployment at <drop point id>", &CSimulation::Command_PrepareDeploy},
@@ -81,7 +82,7 @@ const SCommandDef kCommands[] = {
 	{"advance", 0, "DEBUG: Advance Story Progress one step", &CSimulation::Command_Pending},
 	{"lock", 1, "DEBUG: Lock drop point or mission", &CSimulation::Command_Pending},
 	{"unlock", 1, "DEBUG: Unlock drop point or mission", &CSimulation::Command_Pending},
-	{"tag", 2, "DEBUG: Tag <squad> or <player> with <tag>", &CSimulation::Command_Pending},
+	{"tag", 2, "DEBUG: Tag <squad> or <player> with <tag>", &CSimulation::Command_Tag},
 	{"doit", 0, "DEBUG: Unknown", &CSimulation::Command_Pending},
 	{"intro", 0, "DEBUG: Force enter INTRO state", &CSimulation::Command_Pending},
 	{"outro", 0, "DEBUG: Force enter OUTRO state", &CSimulation::Command_Pending},
@@ -152,6 +153,8 @@ void CSimulation::RegisterNodeTypes(CDatabase& db) {
 	RegisterOnce(db, CSimSquad::s_Creator);
 	RegisterOnce(db, CSimSettings::s_Creator);
 	RegisterOnce(db, CSimSlotContainer::s_Creator);
+	RegisterOnce(db, CSimRoundOutput::s_Creator);
+	RegisterOnce(db, CSimRoundStationEvent::s_Creator);
 }
 
 // ---- dispatch and replies -----------------------------------------------------

@@ -37,6 +37,7 @@ class CSimMapZone;
 class CSimOperative;
 class CSimOperativeEffect;
 class CSimRoundOutput;
+class CSimRoundStationEvent;
 class CSimScenario;
 class CSimSettings;
 class CSimSquad;
@@ -209,11 +210,13 @@ public:
 	CSimExpeditionOutput* ModLastExpeditionOutput() override { return nullptr; }
 	CSimRoundOutput* ModLastRoundOutput() override { return nullptr; }
 	CSimExpeditionOutput* ModExpeditionOutput(UI32) override { return nullptr; }
-	CSimRoundOutput* ModRoundOutput(UI32) override { return nullptr; }
+	// The record of that round, made on first write; the scratch record for a
+	// round above RoundProgress (with an error) or a name taken by another type.
+	CSimRoundOutput* ModRoundOutput(UI32 round) override;
 	TSimResources<DBConstRef> GetResources() const override;
-	bool CanRecruit(CSimOperative*) override { return false; }
-	bool CanUnrecruit(CSimOperative*) override { return false; }
-	I32 GetRecruitCost(CSimOperative*) override { return 0; }
+	bool CanRecruit(CSimOperative* pOperative) override;
+	bool CanUnrecruit(CSimOperative* pOperative) override;
+	I32 GetRecruitCost(CSimOperative* pOperative) override;
 	UI64 GetCampaignProgress() const override;
 	UI32 RoundProgress() const override;
 	bool IsExploreMode() const override;
@@ -239,7 +242,7 @@ public:
 	CSimEvent* FindNearestDestination(const Vec2f&) override { return nullptr; }
 	CSimEvent* FindNearestPointOfInterest(const Vec2f&, Real32) override { return nullptr; }
 	CSimEvent* FindNearestDropPoint(const Vec2f&, Real32) override { return nullptr; }
-	String GetPlayerTags() override { return String(); }
+	String GetPlayerTags() override;
 	const CSimSettings& GetSettings() const override;
 	I32 GetSquadDrama(CSimStation*) override { return 0; }
 	UI32 GetDeploySeverity() override { return 1; }
@@ -360,6 +363,44 @@ public:
 	// world map, missions, mail, story and tools: they do nothing and answer 0.
 	I32 Command_Pending(const TArray<String>& args);
 
+	// ---- the round and its output (SimRound.cpp, SimRoundOutput.cpp) -------------------
+	I32 Command_Round(const TArray<String>& args);
+	// A new plain node of that name appended to "wait_for_round" ("wait_for_wm");
+	// the caller fills it in.
+	DBRef QueueForRound(const char* action);
+	DBRef QueueForWorldMap(const char* action);
+	void IncRoundProgress();
+	// The round output's "auto_faction.<faction>.amount", overwritten in the round.
+	void RecordAutoFaction(CSimRoundOutput* pOutput, const String& faction, I32 amount);
+	// The scratch records under the campaign node's "empty"; null only when a
+	// node of another type holds the name.
+	CSimRoundOutput* EmptyRoundOutput();
+	CSimRoundStationEvent* EmptyRoundStationEvent();
+
+	// ---- recruitment (SimRecruit.cpp) ----------------------------------------------------
+	I32 Command_Generate(const TArray<String>& args);
+	I32 Command_Recruit(const TArray<String>& args);
+	I32 Command_Unrecruit(const TArray<String>& args);
+	// One recruit "op_<counter>" of the class in the recruitment station,
+	// levelled up to the target level; false when a draw or the node fails.
+	bool GenerateOp(const String& role, UI32 level, const String& trait, bool bTourist);
+	void GenerateOperatives(UI32 count, UI32 level);
+	void GenerateTourist();
+	bool GenerateTutorialOps();
+	// Books the cost (none when free) and moves the recruit into the barracks.
+	bool Recruit(CSimOperative* pOperative, bool bFree);
+	// The recruits that the recruitment station's new capacity level adds.
+	void TopUpRecruits();
+	UI32 RecruitCounter() const;
+	void IncRecruitCounter();
+
+	// ---- factions and player tags (SimFactionsTags.cpp) ------------------------------------
+	I32 Command_Progress(const TArray<String>& args);
+	I32 Command_Funding(const TArray<String>& args);
+	I32 Command_Tag(const TArray<String>& args);
+	// Additions and "-entry" removals applied to "player_tags"; its only writer.
+	void ModifyPlayerTags(const String& changes);
+
 private:
 	void RegisterCommands();
 	void Report(const char* level, const char* format, va_list args);
@@ -380,7 +421,8 @@ private:
 	void CreateBuiltInEventData() {}
 	void ResolveEvents() {}
 	I32 MaintainBaseCamp() { return 1; }
-	void QueueForWorldMap(const char*) {}
+	// Mail delivery arrives with the mail commands; the round already calls it.
+	void DeliverMail(bool bNewRound) { (void)bNewRound; }
 	void MakeFactionRefs();
 	// Operatives' stats arrive with the operatives: nothing to reset yet.
 	void ResetOperative(CSimOperative*) {}
@@ -389,6 +431,8 @@ private:
 	DBConstRef m_Settings;
 	CDBConsole* m_pConsole;
 	Real32 m_fMissionTime;
+	// Set while a round runs: a "round" line issued by the round itself is refused.
+	bool m_bRoundRunning = false;
 	CGameplayLogger m_GameplayLogger;
 	// The progress stamp's field layout: scenario seconds, commands, state code, round.
 	const UI64 m_aProgressMasks[3] = {0xFFFF, 0xFFF0000, 0x70000000};
