@@ -87,7 +87,12 @@ DBRef CSimulation::Definition(EDefinition which) {
 	CDatabase* pDatabase = GetDefinitionDatabase();
 	if (!pDatabase)
 		return DBRef();
-	return m_apDefinitions[which]->Get(pDatabase);
+	// The cache answers only for the database it was found in: a node of a
+	// replaced database that still lives elsewhere is not this one's.
+	DBLazyRef* pRef = m_apDefinitions[which];
+	if (pRef->GetCachedDatabase() && pRef->GetCachedDatabase() != pDatabase)
+		pRef->Set(String(kDefinitionPaths[which]), pDatabase);
+	return pRef->Get(pDatabase);
 }
 
 // ---- balance ---------------------------------------------------------------------
