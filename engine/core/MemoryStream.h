@@ -50,13 +50,17 @@ protected:
 	UI32 m_uiPosition;
 };
 
-class CConstBufferStream : public ISeekableStream {
+// Final: object streams read it a few bytes at a time, so its end test and
+// whole reads work on its own fields rather than through the virtual ones.
+class CConstBufferStream final : public ISeekableStream {
 public:
 	CConstBufferStream(const void* pData, UI32 size);
 	~CConstBufferStream() override {}
 
 	I32 Write(const void*, UI32) override { return 0; }
 	I32 Read(void* pDest, UI32 n) override;
+	bool ReadAll(void* pDest, UI32 n) override;
+	bool IsEnd() const override { return m_uiPosition >= m_uiSize; }
 	UI32 GetSize() const override { return m_uiSize; }
 	bool CanRead() const override { return true; }
 	bool CanWrite() const override { return false; }

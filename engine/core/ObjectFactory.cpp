@@ -18,6 +18,17 @@ bool ReadU32(CStreamReader& reader, UI32& value) {
 	return true;
 }
 
+// The two words of a chunk header in one read: a stream that holds fewer
+// bytes gives what it has either way, and the chunk fails the same.
+bool ReadIdAndSize(CStreamReader& reader, UI32& classId, UI32& size) {
+	byte b[8];
+	if (!reader.Read(b, 8))
+		return false;
+	classId = UI32(b[0]) | (UI32(b[1]) << 8) | (UI32(b[2]) << 16) | (UI32(b[3]) << 24);
+	size = UI32(b[4]) | (UI32(b[5]) << 8) | (UI32(b[6]) << 16) | (UI32(b[7]) << 24);
+	return true;
+}
+
 bool WriteU32(CStreamWriter& writer, UI32 value) {
 	const byte b[4] = {byte(value), byte(value >> 8), byte(value >> 16), byte(value >> 24)};
 	return writer.Write(b, 4);
@@ -149,7 +160,7 @@ CSerializable* CObjectFactory::ReadObject(CStreamReader& reader) {
 
 const CObjectCreator* CObjectFactory::ReadObjectHeader(CStreamReader& reader, UI32& uiVersion) {
 	UI32 classId = 0, size = 0;
-	if (!ReadU32(reader, classId) || !ReadU32(reader, size))
+	if (!ReadIdAndSize(reader, classId, size))
 		return nullptr;
 	while (classId == OBJECT_VERSIONS_ID && size == 0) {
 		reader.EnableObjectVersions();

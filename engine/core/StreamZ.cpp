@@ -3,6 +3,8 @@
 #include "engine/core/Memory.h"
 #include "engine/core/Saturate.h"
 
+#include <cstring>
+
 #include <zlib.h>
 
 namespace vorn {
@@ -275,6 +277,13 @@ UI32 CStreamZ::Inflate(byte* pDest, UI32 n) {
 }
 
 I32 CStreamZ::Read(void* pDest, UI32 n) {
+	// The usual case: bytes already inflated, and more of them than asked.
+	if (n > 0 && n < m_uiAheadEnd - m_uiAheadPos) {
+		std::memcpy(pDest, m_pAhead + m_uiAheadPos, n);
+		m_uiAheadPos += n;
+		m_iPosition = SatAdd<I32>(m_iPosition, I32(n));
+		return I32(n);
+	}
 	if (m_bBuffered)
 		return m_Memory.Read(pDest, n);
 	if (!CanRead())
