@@ -7,18 +7,15 @@
  * measured against std::discrete_distribution over the same weights, once
  * prepared and once rebuilt per draw. The figures are for reading; nothing
  * checks them.
- *
- * The benchmark programs link the database library only, so the few
- * simulation sources these records need are compiled in here.
  */
-#include "game/sim/SimCard.cpp"
-#include "game/sim/SimCardDeck.cpp"
-#include "game/sim/SimContentHost.cpp"
-#include "game/sim/SimLookup.cpp"
-#include "game/sim/SimTags.cpp"
 
 #include "engine/db/Database.h"
 #include "engine/platform/MathDevice.h"
+#include "game/sim/SimCard.h"
+#include "game/sim/SimCardDeck.h"
+#include "game/sim/SimContentHost.h"
+#include "game/sim/SimLookup.h"
+#include "game/sim/SimTags.h"
 
 #include <benchmark/benchmark.h>
 
