@@ -363,6 +363,14 @@ public:
 	// world map, missions, mail, story and tools: they do nothing and answer 0.
 	I32 Command_Pending(const TArray<String>& args);
 
+	// ---- station commands (SimStationCommands.cpp) ---------------------------------------
+	I32 Command_Assign(const TArray<String>& args);
+	I32 Command_Recall(const TArray<String>& args);
+	I32 Command_UpgradeCapacity(const TArray<String>& args);
+	I32 Command_UpgradeEfficiency(const TArray<String>& args);
+	I32 Command_DowngradeCapacity(const TArray<String>& args);
+	I32 Command_DowngradeEfficiency(const TArray<String>& args);
+
 	// ---- the round and its output (SimRound.cpp, SimRoundOutput.cpp) -------------------
 	I32 Command_Round(const TArray<String>& args);
 	// A new plain node of that name appended to "wait_for_round" ("wait_for_wm");
