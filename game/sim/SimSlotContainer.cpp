@@ -27,6 +27,8 @@ namespace SimStn {
 
 CSimulation* Simulation() {
 	CSimulation* pSim = s_pStationHost ? s_pStationHost->GetSimulation() : nullptr;
+	if (!pSim)
+		pSim = GetOperativeSimulation();
 	return pSim && pSim->HasCampaign() ? pSim : nullptr;
 }
 

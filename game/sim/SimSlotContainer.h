@@ -5,8 +5,10 @@
  * themselves live under the barracks; a slot holds only the id, and the
  * operative's "station" names the container back. Only these operations
  * change both sides, and validation repairs slots whose sides disagree.
- * Nothing is cached: every call reads the node's current values. Messages go
- * to the simulation installed with SetSimStationHost (none: silent).
+ * Nothing is cached: every call reads the node's current values. Messages,
+ * the barracks and the player's stock come from the simulation of the
+ * station host (SetSimStationHost), else from the one installed for the
+ * operatives; without either they are silent and find nothing.
  * Main thread only.
  */
 #pragma once
@@ -64,7 +66,9 @@ protected:
 // What stations and slot containers need from outside the campaign node: the
 // simulation that owns it (messages, the player's stock, the barracks,
 // definitions), the player profile and the achievement tracker. The
-// application installs one; tests install their own. Not owned.
+// application installs one; tests install their own. Not owned. Without a
+// host, or when it names no simulation, the one installed for the operatives
+// (SetOperativeSimulation) is used.
 class ISimStationHost {
 public:
 	virtual ~ISimStationHost() {}

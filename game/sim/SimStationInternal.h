@@ -1,8 +1,8 @@
 /*
  * SimStationInternal.h: what the slot containers and stations ask of the
- * simulation installed through their host, in one place. Private to their
- * sources. Without a host, or while its simulation holds no campaign, every
- * answer is neutral: no simulation, no barracks (its name stays
+ * simulation of their host (else the operatives' one), in one place.
+ * Private to their sources. Without one, or while it holds no campaign,
+ * every answer is neutral: no simulation, no barracks (its name stays
  * "barracks"), no funds. Main thread only.
  */
 #pragma once
@@ -16,7 +16,7 @@ class CSimulation;
 
 namespace SimStn {
 
-// The host's simulation when it holds a campaign; else null.
+// That simulation when it holds a campaign; else null.
 CSimulation* Simulation();
 // The campaign's barracks, created when missing; null without a simulation.
 CSimStation* Barracks();

@@ -3,8 +3,8 @@
  * stations.hxx for the station tests: node kinds registered (with two test
  * effect cards, a station ban and a cost factor), the content loaded through
  * the console, a new campaign in BASECAMP, the simulation installed for the
- * operatives and, through the station host, for the stations, with a profile
- * node and a list of reported achievements. Everything the simulation prints
+ * operatives and the stations, and a station host with a profile node and a
+ * list of reported achievements. Everything the simulation prints
  * is collected in m_Output. A test "sim" command, when registered, records
  * every line it is given as its words joined by blanks.
  */
