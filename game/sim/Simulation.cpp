@@ -8,6 +8,7 @@
 #include "engine/db/Database.h"
 #include "game/sim/SimEvent.h"
 #include "game/sim/SimLookup.h"
+#include "game/sim/SimMail.h"
 #include "game/sim/SimNode.h"
 #include "game/sim/SimRoundOutput.h"
 #include "game/sim/SimSettings.h"
@@ -69,9 +70,9 @@ const SCommandDef kCommands[] = {
 	{"squad_add_item", 1, "Give item without cost or weight checks. Syntax: squad_add_item <Item> [Count=1]",
 		&CSimulation::Command_Pending},
 	{"speech", 2, "Make someone speak <squad/op> <\"tag1,tag2\">", &CSimulation::Command_Pending},
-	{"read", 1, "Read <mail>", &CSimulation::Command_Pending},
-	{"claim", 1, "Claim <mail>", &CSimulation::Command_Pending},
-	{"dismiss", 1, "Dismiss <mail>", &CSimulation::Command_Pending},
+	{"read", 1, "Read <mail>", &CSimulation::Command_Read},
+	{"claim", 1, "Claim <mail>", &CSimulation::Command_Claim},
+	{"dismiss", 1, "Dismiss <mail>", &CSimulation::Command_Dismiss},
 	{"progress", 2, "Modify progress of <faction> by <amount>", &CSimulation::Command_Progress},
 	{"funding", 2, "Modify funding of <faction> by <amount>", &CSimulation::Command_Funding},
 	{"endgame", 1, "Trigger <faction> ending", &CSimulation::Command_Pending},
@@ -83,11 +84,11 @@ const SCommandDef kCommands[] = {
 	{"lock", 1, "DEBUG: Lock drop point or mission", &CSimulation::Command_Pending},
 	{"unlock", 1, "DEBUG: Unlock drop point or mission", &CSimulation::Command_Pending},
 	{"tag", 2, "DEBUG: Tag <squad> or <player> with <tag>", &CSimulation::Command_Tag},
-	{"doit", 0, "DEBUG: Unknown", &CSimulation::Command_Pending},
+	{"doit", 0, "DEBUG: Unknown", &CSimulation::Command_Doit},
 	{"intro", 0, "DEBUG: Force enter INTRO state", &CSimulation::Command_Pending},
 	{"outro", 0, "DEBUG: Force enter OUTRO state", &CSimulation::Command_Pending},
 	{"teleport", 0, "DEBUG: Force teleport to end of path", &CSimulation::Command_Pending},
-	{"fulfill", 1, "DEBUG: Fulfill claim requirements for <mail id>", &CSimulation::Command_Pending},
+	{"fulfill", 1, "DEBUG: Fulfill claim requirements for <mail id>", &CSimulation::Command_Fulfill},
 	{"prepare", 1, "DEBUG: Prepare scenario, and launch if possible. <event id>", &CSimulation::Command_Pending},
 	{"launch", 1, "DEBUG: Prepare and force launch. <event id>", &CSimulation::Command_Pending},
 	{"sanity", 0, "DEBUG: Sanity check simulation database", &CSimulation::Command_Pending},
@@ -149,6 +150,8 @@ void CSimulation::RegisterNodeTypes(CDatabase& db) {
 	// their own list; then the campaign records of this library.
 	RegisterSimNodeKinds(db);
 	RegisterOnce(db, CSimEvent::s_Creator);
+	RegisterOnce(db, CSimMail::s_Creator);
+	RegisterOnce(db, CSimMailRef::s_Creator);
 	RegisterOnce(db, CSimStation::s_Creator);
 	RegisterOnce(db, CSimSquad::s_Creator);
 	RegisterOnce(db, CSimSettings::s_Creator);

@@ -235,10 +235,11 @@ public:
 	UI32 GetFactionCount() override;
 	CSimFactionRef* GetFactionAt(UI32 index) override;
 	CSimFactionRef* FindFaction(const char* name) override;
-	UI32 GetMailCount() override { return 0; }
-	UI32 GetUnreadMailCount() override { return 0; }
-	CSimMailRef* GetMail(UI32) override { return nullptr; }
-	CSimMailRef* FindMail(const char*) override { return nullptr; }
+	// Mails handed out are bound to this simulation (CSimMailRef::SetSimulation).
+	UI32 GetMailCount() override;
+	UI32 GetUnreadMailCount() override;
+	CSimMailRef* GetMail(UI32 index) override;
+	CSimMailRef* FindMail(const char* id) override;
 	CSimEvent* FindNearestDestination(const Vec2f&) override { return nullptr; }
 	CSimEvent* FindNearestPointOfInterest(const Vec2f&, Real32) override { return nullptr; }
 	CSimEvent* FindNearestDropPoint(const Vec2f&, Real32) override { return nullptr; }
@@ -409,6 +410,17 @@ public:
 	// Additions and "-entry" removals applied to "player_tags"; its only writer.
 	void ModifyPlayerTags(const String& changes);
 
+	// ---- mail (SimMailDelivery.cpp) ---------------------------------------------------------
+	I32 Command_Read(const TArray<String>& args);
+	I32 Command_Claim(const TArray<String>& args);
+	I32 Command_Dismiss(const TArray<String>& args);
+	I32 Command_Fulfill(const TArray<String>& args);
+	I32 Command_Doit(const TArray<String>& args);
+	// Up to 10 new mails from the mail deck, each thread's next one at most,
+	// then the fail check of every mail. The round's call (flag set) first
+	// counts the round for every open mail and lets "new_round" mails through.
+	void DeliverMail(bool bNewRound);
+
 private:
 	void RegisterCommands();
 	void Report(const char* level, const char* format, va_list args);
@@ -429,8 +441,6 @@ private:
 	void CreateBuiltInEventData() {}
 	void ResolveEvents() {}
 	I32 MaintainBaseCamp() { return 1; }
-	// Mail delivery arrives with the mail commands; the round already calls it.
-	void DeliverMail(bool bNewRound) { (void)bNewRound; }
 	void MakeFactionRefs();
 	// Operatives' stats arrive with the operatives: nothing to reset yet.
 	void ResetOperative(CSimOperative*) {}
