@@ -3,6 +3,7 @@
 #include "engine/db/CommandLine.h"
 #include "engine/db/DBConsole.h"
 #include "game/sim/SimOperative.h"
+#include "game/sim/SimOperativeEffect.h"
 #include "game/sim/SimStation.h"
 #include "game/sim/SimStationInternal.h"
 #include "game/sim/Simulation.h"
@@ -36,6 +37,13 @@ I32 FirstInt(const DBConstRef* pNodes, const String* pKeys, UI32 count) {
 			return value;
 	}
 	return 0;
+}
+
+// The operative's slot round: each of its effect cards reacts to it.
+void SlotUpdate(CSimOperative* pOperative) {
+	const TArray<ISimOperativeEffect*> effects = pOperative->GetEffects();
+	for (UI32 i = 0; i < effects.GetCount(); ++i)
+		effects[i]->OnSlotRound(pOperative);
 }
 
 } // namespace
@@ -124,6 +132,7 @@ void RunStationRoundStep(const DBRef& stations, CDBConsole& console, ISimRoundCo
 			console.Execute(line.GetText());
 			if (pSink)
 				pSink->AddCommandEvent(stationName, command, argument, id);
+			SlotUpdate(spOperative);
 			spStation->Recall(UI32(i), false);
 		}
 	}

@@ -78,6 +78,39 @@ TEST_F(SimStationTest, AssignBooksTheFeeAndRecallPaysItBack) {
 	EXPECT_EQ(w.GetFunds(), 50);
 }
 
+TEST_F(SimStationTest, ConsoleTranscriptOfTheStationCommands) {
+	w.RegisterSimCommand();
+	struct SStep {
+		const char* line;
+		const char* output;
+	} steps[] = {
+		{"sim assign op_1 hospital 0", "[SIM] INFO: assign: op_1 assigned to hospital\n"},
+		{"sim assign op_9 hospital 1", "[SIM] ERROR: assign: invalid operative\n"},
+		{"sim assign op_2 Squad 0", "[SIM] ERROR: assign: invalid destination\n"},
+		{"sim recall hospital 0", "[SIM] INFO: recall: op_1 recalled from hospital, slot 0\n"},
+		{"sim recall hospital 0", ""},
+		{"sim recall nowhere 0", "[SIM] ERROR: recall: invalid source\n"},
+		{"sim funds 900", "[SIM] INFO: funds: added 900, new total is 1000\n"},
+		{"sim upgrade_capacity hospital", "[SIM] INFO: upgrade_capacity: success\n"},
+		{"sim upgrade_capacity hospital", "[SIM] INFO: upgrade_capacity: success\n"},
+		{"sim upgrade_capacity hospital", "[SIM] ERROR: upgrade_capacity: already max level\n"},
+		{"sim upgrade_capacity nowhere", "[SIM] ERROR: upgrade_capacity: invalid station\n"},
+		{"sim downgrade_capacity hospital", "[SIM] INFO: downgrade_capacity: success\n"},
+		{"sim upgrade_efficiency headquarter 3", "[SIM] INFO: upgrade_efficiency: success\n"},
+		{"sim downgrade_efficiency hospital", "[SIM] ERROR: downgrade_efficiency: already min level\n"},
+	};
+	for (const SStep& step : steps)
+		EXPECT_EQ(w.Run(step.line), step.output) << step.line;
+	EXPECT_EQ(w.GetFunds(), 1000 - 300 - 300 + 300 - 100);
+	// The headquarter stopped at level 2: level 3 asks for research documents.
+	EXPECT_EQ(w.Station("headquarter")->GetEfficiencyLevel(), 2u);
+	EXPECT_EQ(w.Station("hospital")->GetCapacityLevel(), 2u);
+
+	w.m_spSim->SetState(SIMSTATE_WORLD_MAP);
+	EXPECT_EQ(w.Run("sim assign op_1 hospital 0"), "[SIM] ERROR: assign: state is not BASECAMP\n");
+	EXPECT_EQ(w.Run("sim downgrade_capacity hospital"), "[SIM] ERROR: downgrade_capacity: state is not BASECAMP\n");
+}
+
 TEST_F(SimStationTest, AssignmentChecksInTheirOrder) {
 	CSimOperative* pBanned = w.AddOperative("op_3", 1, "no_hospital");
 	CSimOperative* pElsewhere = w.AddOperative("op_4", 1);
@@ -359,6 +392,7 @@ TEST_F(SimStationTest, TheRoundStepRunsTheGoldenLinesAndSendsOperativesHome) {
 		EXPECT_EQ(w.Key(pOp, "station"), "barracks") << pOp->GetId().GetText();
 	EXPECT_EQ(w.Key(pHospital, "slot0"), "");
 	EXPECT_EQ(w.Key(pTreatment, "slot0"), "");
+	EXPECT_EQ(pOp3->GetInt("slot_rounds", 0), 1);
 	EXPECT_EQ(w.Key(pArmory, "slot0"), "op_4");
 	EXPECT_EQ(w.Key(pOp4, "station"), "armory");
 	// The fees stay paid.

@@ -5,8 +5,9 @@
  * the console, a new campaign in BASECAMP, the simulation installed for the
  * operatives and the stations, and a station host with a profile node and a
  * list of reported achievements. Everything the simulation prints
- * is collected in m_Output. A test "sim" command, when registered, records
- * every line it is given as its words joined by blanks.
+ * is collected in m_Output. "sim" is either the simulation's command, as the
+ * application registers it, or a test command that records every line it is
+ * given as its words joined by blanks.
  */
 #pragma once
 
@@ -41,7 +42,8 @@ private:
 	String m_strBanned;
 };
 
-// An effect card that scales the fees of the station named by its "subject".
+// An effect card that scales the fees of the station named by its "subject"
+// and counts the slot rounds of its operative in "slot_rounds".
 class CTestCostFactorEffect : public CSimOperativeEffect {
 	VORN_DECLARE_SIMNODE(CTestCostFactorEffect)
 public:
@@ -52,6 +54,9 @@ public:
 	void ModifyCost(const CSimOperative*, const ISimStation* pSubject, I32* pCost) const override {
 		if (pSubject && pCost && pSubject->GetName() == m_strSubject)
 			*pCost = I32(Real(*pCost) * m_fScale);
+	}
+	void OnSlotRound(CSimOperative* pOperative) const override {
+		pOperative->SetInt("slot_rounds", pOperative->GetInt("slot_rounds", 0) + 1);
 	}
 
 private:
@@ -124,6 +129,18 @@ public:
 		m_bSimCommand = true;
 	}
 
+	// Registers "sim" as the application does: the simulation's commands.
+	void RegisterSimCommand() {
+		m_Db.RegisterCommand(1, "sim", "", m_CommandListener, this, &CSimStationWorld::OnSimulation);
+		m_bSimCommand = true;
+	}
+	// Runs one console line; answers what it printed.
+	std::string Run(const char* line) {
+		m_Output.clear();
+		m_Console.Execute(line);
+		return m_Output;
+	}
+
 	std::string m_Output;
 	std::string m_LoadOutput;
 	std::vector<std::string> m_Lines;
@@ -136,6 +153,7 @@ public:
 
 private:
 	void OnText(String& text) { m_Output += text.GetText(); }
+	void OnSimulation(Event_UserCommand& e) { RunSimConsoleCommand(*m_spSim, e, e.console); }
 	void OnSim(Event_UserCommand& e) {
 		std::vector<std::string> words;
 		std::string line;
