@@ -5,6 +5,7 @@
 #include "tests/sim/SimStationWorld.h"
 
 #include "game/sim/SimRoundOutput.h"
+#include "game/sim/SimSquad.h"
 
 #include <gtest/gtest.h>
 
@@ -267,6 +268,18 @@ TEST_F(SimStationTest, BrokenSlotsAreReportedAndRepairedTowardTheBarracks) {
 	EXPECT_EQ(w.m_Output, "[SIM] ERROR: recall: operative not placed in correct container\n"
 						  "[SIM] ERROR: recall: invalid operative in slot\n");
 	EXPECT_EQ(w.GetFunds(), 100);
+
+	// The squad's claim holds the same way.
+	CSimSquad* pSquad = w.m_spSim->GetSquad();
+	ASSERT_TRUE(pSquad);
+	ASSERT_GT(pSquad->GetSlotCount(), 0u);
+	pSquad->SetString("slot0", "op_2");
+	pOp2->SetString("station", "squad");
+	pHospital->SetString("slot1", "op_2");
+	EXPECT_FALSE(pHospital->Recall(1, true));
+	EXPECT_EQ(w.Key(pHospital, "slot1"), "");
+	EXPECT_EQ(w.Key(pOp2, "station"), "squad");
+	pSquad->SetString("slot0", "");
 
 	// A claim that nobody backs sends the operative home.
 	pTreatment->SetString("slot0", "");
