@@ -402,6 +402,89 @@ def write_import_archives(out: str) -> None:
     with open(os.path.join(out, "imports", "data.bar"), "wb") as f:
         f.write(bar_archive(entries))
 
+
+# --- tile maps (the "data" blob of a level's "tiles" node) -------------------------
+
+TILE_MAGIC = 0xB10BDA7A
+STREAM_SIGNATURE = 0x6C2A5D04
+STREAM_CONTAINER_VERSION = 0x00010000
+TILE_SAMPLE_CHUNK = 0x7FF | (0x800 << 12)  # world x -15..0, z 1..16
+
+
+def tile_header(version: int, container: bool = True) -> bytes:
+    head = struct.pack("<II", STREAM_SIGNATURE, STREAM_CONTAINER_VERSION) if container else b""
+    return head + struct.pack("<II", TILE_MAGIC, version)
+
+
+def tile_cell(version: int, floor: int, block: int, wall_z: int, wall_x: int,
+              surfaces: bytes, flags: int, distance: bytes = b"") -> bytes:
+    rec = struct.pack("<hhhh", floor, block, wall_z, wall_x) + surfaces + struct.pack("<I", flags)
+    if version >= 512:
+        rec += distance
+    elif version >= 256:
+        rec += struct.pack("<I", 0xDEADBEEF)  # read and ignored
+    return rec
+
+
+def tile_sample_chunk(version: int, key: int = TILE_SAMPLE_CHUNK) -> bytes:
+    """One chunk whose fields follow the cell's place (i along x, j along z),
+    so a reader that swaps or shifts a field is caught."""
+    out = struct.pack("<I", key)
+    for i in range(16):
+        for j in range(16):
+            out += tile_cell(version, i * 16 + j, -i, j, 100 + i,
+                             bytes([(i * 16 + j) & 0xFF, 1, 2, 3]), (i << 20) | j,
+                             bytes([(i + j + n) & 0xFF for n in range(8)]))
+    return out
+
+
+def world_map_tiles() -> bytes:
+    """A 64 x 64 world map (chunks 0x7FE..0x801 on both axes: world -31..32).
+    Quadrants by the signs of world x and z carry biome and zone: x < 0,
+    z < 0 jungle (20) in zone 0; x >= 0, z < 0 mountain (30), zone 1; x < 0,
+    z >= 0 swamp (40), zone 2; x >= 0, z >= 0 corrupted (50), zone 3; the
+    row z = 31 has the biome byte 7 and zone 15. A block 2 units high stands
+    on the cells x = 20, z = -10..10."""
+    out = tile_header(512)
+    for cz in range(0x7FE, 0x802):
+        for cx in range(0x7FE, 0x802):
+            out += struct.pack("<I", cx | (cz << 12))
+            for i in range(16):
+                for j in range(16):
+                    x = cx * 16 + i - 0x7FFF
+                    z = cz * 16 + j - 0x7FFF
+                    quadrant = (1 if x >= 0 else 0) + (2 if z >= 0 else 0)
+                    biome = (20, 30, 40, 50)[quadrant]
+                    zone = quadrant
+                    if z == 31:
+                        biome, zone = 7, 15
+                    block = 512 if x == 20 and -10 <= z <= 10 else 0
+                    out += tile_cell(512, 0, block, 0, 0, bytes([biome, 0, 0, 0]), zone << 20, b"\xff" * 8)
+    return out
+
+
+def write_tile_maps(out: str) -> None:
+    """tiles/: blobs of the tile map, with and without the container header."""
+    folder = os.path.join(out, "tiles")
+    os.makedirs(folder, exist_ok=True)
+
+    def put(name: str, data: bytes) -> None:
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+
+    put("v100_one_chunk.tiles", tile_header(100) + tile_sample_chunk(100))
+    put("v300_one_chunk.tiles", tile_header(300) + tile_sample_chunk(300))
+    put("v512_one_chunk.tiles", tile_header(512) + tile_sample_chunk(512))
+    put("v512_legacy.tiles", tile_header(512, container=False) + tile_sample_chunk(512))
+    put("v513_one_chunk.tiles", tile_header(513) + tile_sample_chunk(512))
+    put("bad_magic.tiles", struct.pack("<II", STREAM_SIGNATURE, STREAM_CONTAINER_VERSION)
+        + struct.pack("<II", 0xB10BDA7B, 512) + tile_sample_chunk(512))
+    # The same chunk twice: the second copy rewrites the cells of the first.
+    put("v512_twice.tiles", tile_header(512) + tile_sample_chunk(512)
+        + tile_sample_chunk(512)[:4] + bytes(256 * 24))
+    put("worldmap_64.tiles", world_map_tiles())
+
+
 def main() -> int:
     out = sys.argv[1] if len(sys.argv) > 1 else "fixtures"
     os.makedirs(out, exist_ok=True)
@@ -411,6 +494,7 @@ def main() -> int:
     write_database_streams(out)
     write_import_archives(out)
     write_console_sources(out)
+    write_tile_maps(out)
     return 0
 
 

@@ -1,0 +1,24 @@
+#include "game/world/GameWorld.h"
+
+namespace vorn {
+
+VORN_DEFINE_CLASS(CGameWorld, IObject);
+
+CGameWorld::CGameWorld() {}
+
+CGameWorld::~CGameWorld() {}
+
+bool CGameWorld::Init(const DBRef& level) {
+	if (!level.IsValid())
+		return false;
+	m_Level = level;
+	m_TileMap.Load(level);
+	return true;
+}
+
+UI32 CGameWorld::GetBiomeId(CellKey key) {
+	const UI32 id = m_TileMap.FindCell(key).m_uiFloorSurface;
+	return id >= BIOME_ID_FIRST && id <= BIOME_ID_LAST ? id : BIOME_ID_INACCESSIBLE;
+}
+
+} // namespace vorn

@@ -1,0 +1,45 @@
+/*
+ * GameWorld.h: CGameWorld, the game's world of one level. For now it holds
+ * what the campaign and path finding read of a level: the level node, its
+ * tile map and the biome lookup; the base-camp, world-map and mission worlds
+ * derive from it.
+ * A game state makes the world, takes a reference and calls Init with the
+ * level node; the world keeps its tile map by value. Main thread only.
+ */
+#pragma once
+
+#include "engine/core/Object.h"
+#include "engine/db/DBRef.h"
+#include "game/world/TileMap.h"
+
+namespace vorn {
+
+// The floor byte of a world-map cell is its biome id: 20 jungle, 30
+// mountain, 40 swamp, 50 corrupted; ids outside 20..59 read as inaccessible.
+inline constexpr UI32 BIOME_ID_FIRST = 20;
+inline constexpr UI32 BIOME_ID_LAST = 59;
+inline constexpr UI32 BIOME_ID_INACCESSIBLE = 60;
+
+class CGameWorld : public CRefObject {
+	VORN_DECLARE_CLASS()
+public:
+	CGameWorld();
+	~CGameWorld() override;
+
+	// Keeps the level node and loads its tile map; false without a level.
+	virtual bool Init(const DBRef& level);
+
+	const DBRef& GetLevel() const { return m_Level; }
+	CTileMap& GetTileMap() { return m_TileMap; }
+	const CTileMap& GetTileMap() const { return m_TileMap; }
+
+	// The floor byte of the cell (the default cell's when its chunk is
+	// missing) when it lies in 20..59, else 60.
+	UI32 GetBiomeId(CellKey key);
+
+protected:
+	DBRef m_Level;
+	CTileMap m_TileMap;
+};
+
+} // namespace vorn

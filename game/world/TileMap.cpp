@@ -1,0 +1,332 @@
+#include "game/world/TileMap.h"
+
+#include "engine/core/Memory.h"
+#include "engine/core/StreamReader.h"
+#include "engine/db/DBNode.h"
+#include "engine/db/DBRef.h"
+#include "engine/db/DBResource.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace vorn {
+
+namespace tilemap {
+
+UI8 EncodeDistance(float v) {
+	float b = (v + 2.0f) * 25.5f;
+	if (!(b > 0.0f))
+		return 0;
+	if (b >= 255.0f)
+		return 255;
+	return UI8(b);
+}
+
+bool CellCoord(float v, UI32& biased) {
+	if (!std::isfinite(v))
+		return false;
+	I64 cell;
+	if (std::fabs(v) < 1073741824.0f) {
+		cell = I64(std::floor(v));
+	} else {
+		// Floats this large are whole numbers; only their residue matters.
+		double m = std::fmod(double(v), 65536.0);
+		cell = I64(m);
+	}
+	biased = UI32(cell + I64(CELL_BIAS)) & 0xFFFF;
+	return true;
+}
+
+CellKey MakeCellKey(float x, float z) {
+	UI32 bx = 0;
+	UI32 bz = 0;
+	if (!CellCoord(x, bx) || !CellCoord(z, bz))
+		return 0;
+	return bx | (bz << 16);
+}
+
+float FastInvSqrt(float x) {
+	UI32 bits;
+	std::memcpy(&bits, &x, 4);
+	bits = 0x5F3759DF - (bits >> 1);
+	float y;
+	std::memcpy(&y, &bits, 4);
+	return y * (1.5f - 0.5f * x * y * y);
+}
+
+} // namespace tilemap
+
+using namespace tilemap;
+
+namespace {
+
+UI32 BucketOf(UI32 c) { return (c ^ (c >> 6) ^ (c >> 12) ^ (c >> 18)) & 0xFF; }
+
+} // namespace
+
+void STileCell::ResetData() {
+	m_iFloorHeight = 0;
+	m_iBlockHeight = 0;
+	m_aiEdgeHeight[0] = m_aiEdgeHeight[1] = 0;
+	m_uiFloorSurface = m_uiBlockSurface = 0;
+	m_auiEdgeSurface[0] = m_auiEdgeSurface[1] = 0;
+	m_uiFlags = 0;
+	MemSet(m_auiDistance, 0xFF, sizeof(m_auiDistance));
+}
+
+CTileMap::CTileMap()
+	: m_uiCachedKey(0xFFFFFFFF), m_pCachedChunk(nullptr), m_iChunkCount(0), m_uiFreeHead(END_OF_LIST),
+	  m_uiEntriesUsed(0), m_uiEntryCapacity(256), m_pEntries(nullptr), m_Extent{0, 0, 0, 0},
+	  m_Bounds{-90000.0f, -90000.0f, 180000.0f, 180000.0f} {
+	for (UI32& head : m_auiBuckets)
+		head = END_OF_LIST;
+	m_pEntries = static_cast<STileChunkEntry*>(MemAlloc(sizeof(STileChunkEntry) * m_uiEntryCapacity));
+	m_DefaultCell.ResetData();
+}
+
+CTileMap::~CTileMap() {
+	Clear();
+	MemFree(m_pEntries);
+}
+
+STileChunk* CTileMap::LookupChunk(UI32 c) {
+	if (c == m_uiCachedKey && m_pCachedChunk)
+		return m_pCachedChunk;
+	for (UI32 i = m_auiBuckets[BucketOf(c)]; i != END_OF_LIST; i = m_pEntries[i].m_uiNext & END_OF_LIST) {
+		if (m_pEntries[i].m_uiKey == c) {
+			m_uiCachedKey = c;
+			m_pCachedChunk = m_pEntries[i].m_pChunk;
+			return m_pCachedChunk;
+		}
+	}
+	return nullptr;
+}
+
+bool CTileMap::HasChunk(UI32 chunkKey) { return LookupChunk(chunkKey) != nullptr; }
+
+STileCell& CTileMap::GetCell(CellKey key) {
+	UI32 c = ChunkKeyOf(key);
+	STileChunk* pChunk = LookupChunk(c);
+	if (!pChunk) {
+		pChunk = new STileChunk;
+		for (STileCell& cell : pChunk->m_aCells)
+			cell.ResetData();
+		UI32 index;
+		if (m_uiFreeHead != END_OF_LIST) {
+			index = m_uiFreeHead;
+			m_uiFreeHead = m_pEntries[index].m_uiNext & END_OF_LIST;
+		} else {
+			if (m_uiEntriesUsed >= m_uiEntryCapacity) {
+				UI32 capacity = m_uiEntryCapacity < 256 ? 256 : m_uiEntryCapacity + 64;
+				m_pEntries = static_cast<STileChunkEntry*>(MemRealloc(m_pEntries, sizeof(STileChunkEntry) * capacity));
+				m_uiEntryCapacity = capacity;
+			}
+			index = m_uiEntriesUsed++;
+		}
+		++m_iChunkCount;
+		STileChunkEntry& e = m_pEntries[index];
+		e.m_uiKey = c;
+		e.m_pChunk = pChunk;
+		UI32& head = m_auiBuckets[BucketOf(c)];
+		e.m_uiNext = head;
+		head = index;
+		m_pCachedChunk = pChunk;
+	}
+	m_uiCachedKey = c;
+	// The collision boxes of the cell and its neighbours follow the data;
+	// they are rebuilt on demand, so nothing is kept here to empty yet.
+	return pChunk->m_aCells[CellIndexOf(key)];
+}
+
+const STileCell& CTileMap::FindCell(CellKey key) {
+	STileChunk* pChunk = LookupChunk(ChunkKeyOf(key));
+	return pChunk ? pChunk->m_aCells[CellIndexOf(key)] : m_DefaultCell;
+}
+
+void CTileMap::Clear() {
+	m_pCachedChunk = nullptr;
+	for (UI32 i = 0; i < m_uiEntriesUsed; ++i) {
+		delete m_pEntries[i].m_pChunk;
+		m_pEntries[i].m_pChunk = nullptr;
+	}
+	m_uiEntriesUsed = 0;
+	m_iChunkCount = 0;
+	m_uiFreeHead = END_OF_LIST;
+	for (UI32& head : m_auiBuckets)
+		head = END_OF_LIST;
+}
+
+bool CTileMap::Load(const DBRef& level) {
+	if (!level.IsValid() || !level.GetDatabase())
+		return false;
+	DBRef tiles = level.FindChild("tiles");
+	UI32 version = tiles.IsValid() ? tiles.GetUI32("version", 0) : 0;
+	Clear();
+	m_DefaultCell.ResetData();
+	bool bRead = false;
+	if (version == TILES_NODE_VERSION)
+		bRead = ReadBlob(tiles, &CTileMap::SetCellData);
+	ComputeBounds();
+	return bRead;
+}
+
+bool CTileMap::ReadBlob(const DBRef& tiles, CellDataFn pfnCallback) {
+	DBRef data = tiles.FindChild("data");
+	CDBNode* pNode = data.GetNode();
+	if (!pNode || !IsKindOf(pNode, &CDBBlob::s_ClassDesc))
+		return false;
+	CMemoryStream* pStream = pNode->GetRawData();
+	if (!pStream || !pStream->Seek(0, SEEK_ORIGIN_START))
+		return false;
+	return ReadBlobStream(pStream, pfnCallback);
+}
+
+bool CTileMap::ReadBlobStream(ISeekableStream* pStream, CellDataFn pfnCallback) {
+	CStreamReader reader;
+	if (!reader.Begin(pStream, false))
+		return false;
+	if (reader.GetMagic() != BLOB_MAGIC || reader.GetVersion() > BLOB_MAX_VERSION)
+		return false;
+	const UI32 version = reader.GetVersion();
+	while (!reader.AtEnd()) {
+		byte keyBytes[4];
+		if (!reader.Read(keyBytes, 4))
+			return false;
+		UI32 key = UI32(keyBytes[0]) | (UI32(keyBytes[1]) << 8) | (UI32(keyBytes[2]) << 16) | (UI32(keyBytes[3]) << 24);
+		for (UI32 i = 0; i < 16; ++i) {
+			for (UI32 j = 0; j < 16; ++j) {
+				byte rec[24];
+				UI32 size = version >= 512 ? 24 : version >= 256 ? 20 : 16;
+				if (!reader.Read(rec, size))
+					return false;
+				UI32 w[4];
+				for (UI32 n = 0; n < 4; ++n)
+					w[n] = UI32(rec[n * 4]) | (UI32(rec[n * 4 + 1]) << 8) | (UI32(rec[n * 4 + 2]) << 16) |
+						   (UI32(rec[n * 4 + 3]) << 24);
+				UI64 distance = ~UI64(0);
+				if (version >= 512) {
+					distance = 0;
+					for (UI32 n = 0; n < 8; ++n)
+						distance |= UI64(rec[16 + n]) << (8 * n);
+				}
+				CellKey cellKey = ((((key & 0xFFF) << 4) | i)) | ((((key >> 12) & 0xFFF) << 4 | j) << 16);
+				STileCell& cell = GetCell(cellKey);
+				if (pfnCallback)
+					pfnCallback(cell, w[0], w[1], w[2], w[3], distance);
+			}
+		}
+	}
+	return true;
+}
+
+void CTileMap::SetCellData(STileCell& cell, UI32 w0, UI32 w1, UI32 w2, UI32 w3, UI64 distance) {
+	cell.m_iFloorHeight = I16(UI16(w0 & 0xFFFF));
+	cell.m_iBlockHeight = I16(UI16(w0 >> 16));
+	cell.m_aiEdgeHeight[0] = I16(UI16(w1 & 0xFFFF));
+	cell.m_aiEdgeHeight[1] = I16(UI16(w1 >> 16));
+	cell.m_uiFloorSurface = UI8(w2);
+	cell.m_uiBlockSurface = UI8(w2 >> 8);
+	cell.m_auiEdgeSurface[0] = UI8(w2 >> 16);
+	cell.m_auiEdgeSurface[1] = UI8(w2 >> 24);
+	cell.m_uiFlags = w3;
+	for (UI32 n = 0; n < 8; ++n)
+		cell.m_auiDistance[n / 4][n % 4] = UI8(distance >> (8 * n));
+}
+
+void CTileMap::ComputeBounds() {
+	if (m_iChunkCount <= 0)
+		return;
+	bool bFirst = true;
+	I32 minX = 0, minZ = 0, maxX = 0, maxZ = 0;
+	for (UI32 i = 0; i < m_uiEntriesUsed; ++i) {
+		if (!m_pEntries[i].m_pChunk)
+			continue;
+		UI32 key = m_pEntries[i].m_uiKey;
+		I32 x0 = I32(key & 0xFFF) * 16 - I32(CELL_BIAS);
+		I32 z0 = I32((key >> 12) & 0xFFF) * 16 - I32(CELL_BIAS);
+		if (bFirst) {
+			minX = maxX = x0;
+			minZ = maxZ = z0;
+			bFirst = false;
+			continue;
+		}
+		minX = x0 < minX ? x0 : minX;
+		maxX = x0 > maxX ? x0 : maxX;
+		minZ = z0 < minZ ? z0 : minZ;
+		maxZ = z0 > maxZ ? z0 : maxZ;
+	}
+	m_Extent = {minX, minZ, maxX - minX + 16, maxZ - minZ + 16};
+}
+
+void CTileMap::GetChunkKeys(TArray<UI32>& out) const {
+	for (UI32 i = 0; i < m_uiEntriesUsed; ++i)
+		if (m_pEntries[i].m_pChunk)
+			out.Add(m_pEntries[i].m_uiKey);
+}
+
+bool CTileMap::IsFarCell(CellKey key) { return ((key >> 3) & 0x1FFF) < 3221 || (key >> 19) < 3221; }
+
+bool CTileMap::EdgeOf(CellKey key, I32 dx, I32 dz, CellKey& storing, UI32& edge) {
+	if (dx == -1) {
+		storing = KeyOffset(key, -1, 0);
+		edge = 1;
+	} else if (dz == -1) {
+		storing = KeyOffset(key, 0, -1);
+		edge = 0;
+	} else if (dx == 1) {
+		storing = key;
+		edge = 1;
+	} else if (dz == 1) {
+		storing = key;
+		edge = 0;
+	} else {
+		return false;
+	}
+	return true;
+}
+
+CRefObject* CTileMap::GetEdgeObject(CellKey key, I32 dx, I32 dz) {
+	CellKey storing;
+	UI32 edge;
+	if (!EdgeOf(key, dx, dz, storing, edge))
+		return nullptr;
+	return FindCell(storing).m_apEdgeObject[edge].Get();
+}
+
+void CTileMap::SetEdgeObject(CellKey key, I32 dx, I32 dz, CRefObject* pObject) {
+	CellKey storing;
+	UI32 edge;
+	if (!EdgeOf(key, dx, dz, storing, edge))
+		return;
+	STileCell& cell = GetCell(storing);
+	cell.m_uiFlags &= ~(edge == 0 ? FLAG_DOOR_WALL_Z : FLAG_DOOR_WALL_X);
+	if (pObject)
+		cell.m_apEdgeObject[edge].Set(pObject);
+	else
+		cell.m_apEdgeObject[edge].Reset();
+}
+
+void CTileMap::SetEdge(CellKey key, I32 dx, I32 dz, bool bSetHeight, bool bSetSurface, UI8 surface, float height) {
+	CellKey storing;
+	UI32 edge;
+	if (!EdgeOf(key, dx, dz, storing, edge))
+		return;
+	STileCell& cell = GetCell(storing);
+	if (bSetHeight) {
+		const UI32 tall = edge == 0 ? FLAG_TALL_WALL_Z : FLAG_TALL_WALL_X;
+		if (height > 1000.0f) {
+			cell.m_uiFlags |= tall;
+			height -= 1000.0f;
+		} else {
+			cell.m_uiFlags &= ~tall;
+		}
+		// NaN clamps to 0 rather than reaching the integer conversion.
+		float h = height >= -128.0f ? (height <= 127.0f ? height : 127.0f) : (height < -128.0f ? -128.0f : 0.0f);
+		cell.m_aiEdgeHeight[edge] = I16(I32(h * 256.0f));
+	}
+	if (bSetSurface)
+		cell.m_auiEdgeSurface[edge] = surface;
+}
+
+} // namespace vorn

@@ -1,0 +1,199 @@
+/*
+ * TileMap.h: the tile map of a game world: a sparse grid of 1 x 1 ground
+ * cells in 16 x 16 chunks with floor and block heights, two walls per cell,
+ * surface bytes, flags (zone id on the world map, evacuation, doors) and two
+ * layers of a signed distance field. Level loading fills it from the blob of
+ * the level's "tiles" node; path finding, the world-map squads and the
+ * campaign's zone and biome lookups read it.
+ * Cells never move while their chunk lives: a reference from GetCell or
+ * FindCell stays valid until Clear. Reads of a missing chunk answer the
+ * default cell. Main thread only.
+ */
+#pragma once
+
+#include "engine/core/Array.h"
+#include "engine/core/Object.h"
+#include "engine/core/Types.h"
+#include "engine/core/Vector.h"
+
+namespace vorn {
+
+class DBRef;
+class ISeekableStream;
+
+// Key of one cell: bits 0..15 floor(x) + 0x7fff, bits 16..31 floor(z) + 0x7fff.
+typedef UI32 CellKey;
+
+namespace tilemap {
+
+inline constexpr UI32 BLOB_MAGIC = 0xB10BDA7A;
+inline constexpr UI32 BLOB_MAX_VERSION = 512;
+// Version of the "tiles" node whose blob the loader reads.
+inline constexpr UI32 TILES_NODE_VERSION = 2;
+inline constexpr UI32 CELL_BIAS = 0x7FFF;
+inline constexpr UI32 CHUNK_CELLS = 256;
+inline constexpr UI32 END_OF_LIST = 0x7FFFFFFF;
+
+// Cell flags.
+inline constexpr UI32 FLAG_INDOOR = 0x1;
+inline constexpr UI32 FLAG_BARRIER = 0x8;
+inline constexpr UI32 FLAG_EVACUATION = 0x40;
+inline constexpr UI32 FLAG_TALL_BLOCK = 0x100;
+inline constexpr UI32 FLAG_TALL_WALL_Z = 0x200;
+inline constexpr UI32 FLAG_TALL_WALL_X = 0x400;
+inline constexpr UI32 FLAG_DOOR_CELL = 0x1000;
+inline constexpr UI32 FLAG_DOOR_WALL_Z = 0x2000;
+inline constexpr UI32 FLAG_DOOR_WALL_X = 0x4000;
+inline constexpr UI32 FLAG_FOOTPRINT_FLOOR = 0x10000;
+inline constexpr UI32 ZONE_SHIFT = 20;
+inline constexpr UI32 ZONE_MASK = 0xF;
+
+// Distance samples: a byte b is b / 25.5 - 2 units, so -2 .. 8.
+inline constexpr float DISTANCE_SCALE = 0.039215688f;
+inline constexpr float DISTANCE_MIN = -2.0f;
+inline constexpr float DISTANCE_MAX = 8.0f;
+// A sample closer than this (two byte steps) to an obstacle stops a ray.
+inline constexpr float RAY_THRESHOLD = 0.078431375f;
+
+inline float DecodeDistance(UI8 b) { return float(b) * DISTANCE_SCALE - 2.0f; }
+UI8 EncodeDistance(float v);
+
+// The biased 16-bit cell coordinate of a world coordinate, floor rounding
+// towards minus infinity and taken modulo 65536. False for NaN or infinity,
+// which name no cell.
+bool CellCoord(float v, UI32& biased);
+// The key of the cell under (x, z); a non-finite coordinate gives the key of
+// the far corner cell (0, 0), which no level uses.
+CellKey MakeCellKey(float x, float z);
+inline UI32 ChunkKeyOf(CellKey k) { return ((k >> 4) & 0xFFF) | ((k >> 8) & 0xFFF000); }
+inline UI32 CellIndexOf(CellKey k) { return (k & 0xF) | ((k >> 12) & 0xF0); }
+inline CellKey KeyOffset(CellKey k, I32 dx, I32 dz) {
+	return (((k & 0xFFFF) + UI32(dx)) & 0xFFFF) | ((((k >> 16) + UI32(dz)) & 0xFFFF) << 16);
+}
+// World coordinates of the cell's low corner.
+inline float CellLowX(CellKey k) { return float(I32(k & 0xFFFF) - I32(CELL_BIAS)); }
+inline float CellLowZ(CellKey k) { return float(I32(k >> 16) - I32(CELL_BIAS)); }
+
+// 1 / sqrt(x) by the bit estimate 0x5f3759df and one Newton step.
+float FastInvSqrt(float x);
+
+} // namespace tilemap
+
+struct STileCell {
+	// Level data, 24 bytes in blob order.
+	I16 m_iFloorHeight;
+	I16 m_iBlockHeight;
+	I16 m_aiEdgeHeight[2]; // +z wall, +x wall
+	UI8 m_uiFloorSurface;  // the biome id on the world map
+	UI8 m_uiBlockSurface;
+	UI8 m_auiEdgeSurface[2];
+	UI32 m_uiFlags;
+	UI8 m_auiDistance[2][4]; // layer, sample (0,0) (0.5,0) (0.5,0.5) (0,0.5)
+
+	// Run time: the object standing on the cell and those on its two walls.
+	TWeakRef<CRefObject> m_pObject;
+	TWeakRef<CRefObject> m_apEdgeObject[2];
+
+	UI32 GetZone() const { return (m_uiFlags >> tilemap::ZONE_SHIFT) & tilemap::ZONE_MASK; }
+	// Zero data, distance bytes 0xFF (8 units: free), no links.
+	void ResetData();
+};
+
+struct STileChunk {
+	STileCell m_aCells[tilemap::CHUNK_CELLS];
+};
+
+struct STileChunkEntry {
+	UI32 m_uiKey;
+	STileChunk* m_pChunk;
+	UI32 m_uiNext;
+};
+
+struct STileBounds {
+	float x, z, width, depth;
+};
+
+// Lowest x and z, width and depth of the loaded chunks, in cells.
+struct STileExtent {
+	I32 x, z, width, depth;
+};
+
+class CTileMap {
+public:
+	// The callback of ReadBlob: the cell (already made), words 0..3 and the
+	// eight distance bytes, byte 0 in the lowest bits.
+	typedef void (*CellDataFn)(STileCell& cell, UI32 w0, UI32 w1, UI32 w2, UI32 w3, UI64 distance);
+
+	CTileMap();
+	~CTileMap();
+	CTileMap(const CTileMap&) = delete;
+	CTileMap& operator=(const CTileMap&) = delete;
+
+	// ---- storage -----------------------------------------------------------
+	// The cell, made with its chunk when missing.
+	STileCell& GetCell(CellKey key);
+	// The cell, or the default cell when its chunk does not exist.
+	const STileCell& FindCell(CellKey key);
+	const STileCell& GetDefaultCell() const { return m_DefaultCell; }
+	bool HasChunk(UI32 chunkKey);
+	UI32 GetChunkCount() const { return UI32(m_iChunkCount); }
+	void Clear();
+
+	// Replaces the content by the level's "tiles" blob. False when nothing
+	// or only part of the blob was read (what was read stays).
+	bool Load(const DBRef& level);
+	// Reads the blob of the node's "data" child; see ReadBlobStream.
+	bool ReadBlob(const DBRef& tiles, CellDataFn pfnCallback);
+	// Reads chunk records to the end of the stream. False for another magic,
+	// a version above 512 or a record cut short; cells before the cut stay.
+	bool ReadBlobStream(ISeekableStream* pStream, CellDataFn pfnCallback);
+	static void SetCellData(STileCell& cell, UI32 w0, UI32 w1, UI32 w2, UI32 w3, UI64 distance);
+
+	void ComputeBounds();
+	const STileExtent& GetExtent() const { return m_Extent; }
+	void GetChunkKeys(TArray<UI32>& out) const;
+	void SetBounds(float x, float z, float width, float depth) { m_Bounds = {x, z, width, depth}; }
+	const STileBounds& Bounds() const { return m_Bounds; }
+	static bool IsFarCell(CellKey key);
+
+	// ---- walls -------------------------------------------------------------
+	// A direction (-1, any) names the -x wall (the +x wall of the cell at
+	// x - 1), (any, -1) the -z wall, (1, any) the +x and (any, 1) the +z wall.
+	CRefObject* GetEdgeObject(CellKey key, I32 dx, I32 dz);
+	void SetEdgeObject(CellKey key, I32 dx, I32 dz, CRefObject* pObject);
+	void SetEdge(CellKey key, I32 dx, I32 dz, bool bSetHeight, bool bSetSurface, UI8 surface, float height);
+
+	// ---- distance field (TileMapQuery.cpp) -----------------------------------
+	bool IsObstacle(CellKey key, UI32 layer);
+	float SampleDistance(const Vec3f& point, UI32 layer);
+	// Free length along the ray (direction not normalised); bit 0 of flags
+	// lets a ray that starts in an obstacle step on while room grows.
+	float RayMarch(const Vec3f& start, const Vec3f& direction, UI32 layer, UI32 flags, float maxLength, float radius);
+	// The point of the point's cell towards its largest nearby sample.
+	Vec3f GetSlopeGradient(const Vec3f& point, UI32 layer, float& value);
+	void RebuildDistanceField();
+	void RebuildChunkDistance(UI32 chunkKey);
+	void ComputeSampleDistances(CellKey key, UI32 layer, float out[4]);
+	// Built once for the program; later calls do nothing.
+	static void BuildOffsetTable();
+
+private:
+	STileChunk* LookupChunk(UI32 chunkKey);
+	// The cell that stores the named wall and the wall's index; false for no wall.
+	static bool EdgeOf(CellKey key, I32 dx, I32 dz, CellKey& storing, UI32& edge);
+	float SampleOf(CellKey key, UI32 layer, UI32 sample);
+
+	UI32 m_uiCachedKey;
+	STileChunk* m_pCachedChunk;
+	I32 m_iChunkCount;
+	UI32 m_uiFreeHead;
+	UI32 m_auiBuckets[256];
+	UI32 m_uiEntriesUsed;
+	UI32 m_uiEntryCapacity;
+	STileChunkEntry* m_pEntries;
+	STileCell m_DefaultCell;
+	STileExtent m_Extent;
+	STileBounds m_Bounds;
+};
+
+} // namespace vorn
