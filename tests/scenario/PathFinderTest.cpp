@@ -1,0 +1,211 @@
+// The path-finder factory and the grid A* over the tile map's distance field.
+#include "game/scenario/PathFinderAStar.h"
+#include "game/world/GameWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace vorn;
+
+namespace {
+
+// A world whose blocked cells are drawn as text rows ('#' a block 2 units
+// high), row r at z = r, column c at x = c, inside bounds of the drawing.
+TSmartPtr<CGameWorld> MakeWorld(const std::vector<const char*>& rows) {
+	TSmartPtr<CGameWorld> spWorld = MakeRef<CGameWorld>();
+	CTileMap& map = spWorld->GetTileMap();
+	const int width = int(std::strlen(rows[0]));
+	for (int z = 0; z < int(rows.size()); ++z)
+		for (int x = 0; x < width; ++x)
+			map.GetCell(tilemap::MakeCellKey(float(x), float(z))).m_iBlockHeight = rows[z][x] == '#' ? 512 : 0;
+	map.SetBounds(0.0f, 0.0f, float(width), float(rows.size()));
+	map.RebuildDistanceField();
+	return spWorld;
+}
+
+// Two walls to go round: under the first, over the second.
+const std::vector<const char*> s_aMaze = {
+	"........................",
+	"........................",
+	"....#..........#........",
+	"....#..........#........",
+	"....#....#.....#........",
+	"....#....#.....#........",
+	"....#....#.....#........",
+	"....#....#.....#........",
+	".........#..............",
+	".........#..............",
+};
+const Vec3f s_vMazeStart(2.5f, 0.0f, 5.5f);
+const Vec3f s_vMazeGoal(12.5f, 0.0f, 5.5f);
+
+std::vector<Vec3f> PathOf(IAIPathFinder& finder) {
+	std::vector<Vec3f> path;
+	for (CPathNode* p = finder.GetFirstNode(); p && path.size() < 2000; p = p->m_spNext)
+		path.push_back(p->m_vPosition);
+	return path;
+}
+
+struct SStopAll : IAIPathFinder_Callback {
+	bool AcceptGoal(IAIPathFinder*, const Vec3f&, float, float, float) override { return false; }
+	bool ShouldStop(IAIPathFinder*) override { return true; }
+};
+
+} // namespace
+
+TEST(PathFinderFactory, KindsAndBaseAnswers) {
+	for (I32 kind : {0, 1, 6, -1, 1000}) {
+		TSmartPtr<IAIPathFinder> sp = CreatePathFinder(kind);
+		ASSERT_TRUE(sp) << kind;
+		EXPECT_NE(dynamic_cast<AIPF_AStar_GridSDF*>(sp.Get()), nullptr) << kind;
+		EXPECT_EQ(sp->GetRefCount(), 1u);
+	}
+	// The flood and mission finders are not built yet.
+	for (I32 kind : {2, 3, 4, 5})
+		EXPECT_FALSE(CreatePathFinder(kind)) << kind;
+
+	struct SBare : IAIPathFinder {};
+	SBare bare;
+	EXPECT_TRUE(bare.IsDone());
+	EXPECT_EQ(bare.Step(10), 0);
+	EXPECT_EQ(bare.GetIterationCount(), -1);
+	EXPECT_EQ(bare.GetFloodDistance(Vec3f()), FLT_MAX);
+	EXPECT_FALSE(bare.FindNode(Vec3f()));
+	EXPECT_EQ(bare.GetEndPoint(), Vec3f());
+	EXPECT_EQ(bare.GetFirstNode(), nullptr);
+}
+
+TEST(PathFinderAStar, FreeLineDashesAndFinishesInTwoIterations) {
+	TSmartPtr<CGameWorld> spWorld = MakeRef<CGameWorld>();
+	AIPF_AStar_GridSDF finder;
+	const Vec3f start(0.5f, 0.0f, 0.5f), goal(20.5f, 0.0f, 0.5f);
+	finder.StartSearch(spWorld, start, goal, nullptr, 0.5f);
+	EXPECT_FLOAT_EQ(finder.GetGoalTolerance(), 7.5f);
+	EXPECT_EQ(finder.Step(0), 0);
+	EXPECT_EQ(finder.Step(1), 1);
+	// The start, dash nodes in the cells 8 and 16 units along, the pushed
+	// node in the goal's cell and the eight neighbours.
+	EXPECT_EQ(finder.GetNodeCount(), 12u);
+	EXPECT_FALSE(finder.IsDone());
+	EXPECT_EQ(finder.Step(5), 1);
+	EXPECT_TRUE(finder.IsDone());
+	EXPECT_EQ(finder.GetIterationCount(), 2);
+	const std::vector<Vec3f> path = PathOf(finder);
+	ASSERT_EQ(path.size(), 2u);
+	EXPECT_EQ(path[0], start);
+	EXPECT_EQ(path[1], goal);
+	EXPECT_EQ(finder.GetEndPoint(), goal);
+	EXPECT_FLOAT_EQ(finder.GetFloodDistance(start), FLT_MAX);
+	// Redirected to a dash node, the path ends in its cell.
+	ASSERT_TRUE(finder.FindNode(Vec3f(8.9f, 0.0f, 0.2f)));
+	EXPECT_EQ(PathOf(finder).back(), Vec3f(8.5f, 0.0f, 0.5f));
+	EXPECT_FALSE(finder.FindNode(Vec3f(30.5f, 0.0f, 9.5f)));
+}
+
+TEST(PathFinderAStar, MazePathSegmentsAreFree) {
+	TSmartPtr<CGameWorld> spWorld = MakeWorld(s_aMaze);
+	CTileMap& map = spWorld->GetTileMap();
+	AIPF_AStar_GridSDF finder;
+	const Vec3f start = s_vMazeStart, goal = s_vMazeGoal;
+	finder.StartSearch(spWorld, start, goal, nullptr, 0.5f);
+	while (!finder.IsDone())
+		finder.Step(800);
+	const std::vector<Vec3f> path = PathOf(finder);
+	ASSERT_GE(path.size(), 4u);
+	EXPECT_LT(finder.GetNodeCount(), AIPF_AStar_GridSDF::NODE_LIMIT);
+	EXPECT_EQ(tilemap::MakeCellKey(path.back().x, path.back().z), tilemap::MakeCellKey(goal.x, goal.z));
+	for (size_t i = 0; i + 1 < path.size(); ++i) {
+		const Vec3f d = path[i + 1] - path[i];
+		const float length = d.Length();
+		if (length < 0.0001f)
+			continue;
+		const float free = map.RayMarch(path[i], d * (1.0f / length), 0, 1, length, 0.5f);
+		EXPECT_GT(free, length - 0.05f) << i << ": " << path[i].x << "," << path[i].z << " -> " << path[i + 1].x
+										<< "," << path[i + 1].z;
+	}
+
+	// One iteration at a time reaches the same path in as many iterations.
+	AIPF_AStar_GridSDF single;
+	single.StartSearch(spWorld, start, goal, nullptr, 0.5f);
+	I32 ran = 0;
+	while (!single.IsDone())
+		ran += single.Step(1);
+	EXPECT_EQ(ran, finder.GetIterationCount());
+	EXPECT_EQ(single.GetIterationCount(), finder.GetIterationCount());
+	EXPECT_EQ(PathOf(single), path);
+}
+
+TEST(PathFinderAStar, UnreachableGoalEndsAtTheBestNode) {
+	TSmartPtr<CGameWorld> spWorld = MakeWorld({
+		"....................",
+		"....................",
+		"...........#######..",
+		"...........#.....#..",
+		"...........#.....#..",
+		"...........#.....#..",
+		"...........#######..",
+		"....................",
+	});
+	AIPF_AStar_GridSDF finder;
+	const Vec3f start(2.5f, 0.0f, 4.5f), goal(14.5f, 0.0f, 4.5f);
+	finder.StartSearch(spWorld, start, goal, nullptr, 0.5f);
+	while (!finder.IsDone())
+		finder.Step(800);
+	const std::vector<Vec3f> path = PathOf(finder);
+	ASSERT_GE(path.size(), 2u);
+	const Vec3f end = finder.GetEndPoint();
+	EXPECT_EQ(path.back(), end);
+	// Outside the pocket, next to it, having run out of open nodes.
+	const bool bInPocket = end.x >= 11.0f && end.x < 18.0f && end.z >= 2.0f && end.z < 7.0f;
+	EXPECT_FALSE(bInPocket) << end.x << "," << end.z;
+	EXPECT_LT((end - goal).Length(), 4.0f);
+}
+
+TEST(PathFinderAStar, StartInsideAnObstacleGivesTheStartTwice) {
+	TSmartPtr<CGameWorld> spWorld = MakeRef<CGameWorld>();
+	// Everything outside this one cell is out of bounds.
+	spWorld->GetTileMap().SetBounds(10.0f, 10.0f, 1.0f, 1.0f);
+	AIPF_AStar_GridSDF finder;
+	finder.StartSearch(spWorld, Vec3f(10.5f, 0.0f, 10.5f), Vec3f(30.5f, 0.0f, 10.5f), nullptr, 0.5f);
+	while (!finder.IsDone())
+		finder.Step(800);
+	const std::vector<Vec3f> path = PathOf(finder);
+	ASSERT_EQ(path.size(), 2u);
+	EXPECT_EQ(path[0], Vec3f(10.5f, 0.0f, 10.5f));
+	EXPECT_NEAR(path[1].x, 10.5f, 0.001f);
+	EXPECT_NEAR(path[1].z, 10.5f, 0.001f);
+}
+
+TEST(PathFinderAStar, IdenticalStartReusesTheResult) {
+	TSmartPtr<CGameWorld> spWorld = MakeWorld(s_aMaze);
+	AIPF_AStar_GridSDF finder;
+	finder.StartSearch(spWorld, s_vMazeStart, s_vMazeGoal, nullptr, 0.5f);
+	finder.Step(800);
+	ASSERT_TRUE(finder.IsDone());
+	CPathNode* pHead = finder.GetFirstNode();
+	// The start is compared with the stored start, which is the snapped one.
+	const Vec3f start = pHead->m_vPosition, goal = s_vMazeGoal;
+	ASSERT_NE(start, s_vMazeStart);
+	const I32 iterations = finder.GetIterationCount();
+	EXPECT_NE(finder.NextNode(), nullptr);
+	EXPECT_NE(finder.GetCurrentNode(), pHead);
+	finder.StartSearch(spWorld, start, goal, nullptr, 0.5f);
+	EXPECT_EQ(finder.GetCurrentNode(), pHead);
+	EXPECT_EQ(finder.GetFirstNode(), pHead);
+	EXPECT_EQ(finder.GetIterationCount(), iterations);
+	// A kept node keeps its path after the finder starts afresh.
+	TSmartPtr<CPathNode> spKept = pHead;
+	finder.StartSearch(spWorld, start, Vec3f(12.5f, 0.0f, 6.5f), nullptr, 0.5f);
+	EXPECT_EQ(finder.GetIterationCount(), 0);
+	EXPECT_EQ(finder.GetFirstNode(), nullptr);
+	EXPECT_NE(spKept->m_spNext.Get(), nullptr);
+
+	SStopAll stop;
+	finder.StartSearch(spWorld, start, goal, &stop, 0.5f);
+	EXPECT_TRUE(finder.IsDone());
+	EXPECT_EQ(finder.Step(10), 0);
+	finder.StartSearch(nullptr, start, goal, nullptr, 0.5f);
+	EXPECT_TRUE(finder.IsDone());
+}
