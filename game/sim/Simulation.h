@@ -186,21 +186,21 @@ public:
 	CSimEvent* GetCurrentEvent() override { return nullptr; }
 	CSimScenario* GetScenario() override { return nullptr; }
 	CSimOperative* FindOperative(const char* name) override;
-	UI32 GetPointOfInterestCount() override { return PlaceCount("points_of_interest"); }
+	UI32 GetPointOfInterestCount() override { return UI32(GetPointsOfInterest().GetChildCount()); }
 	CSimEvent* GetPointOfInterest(UI32 index) override { return PlaceAt("points_of_interest", index); }
 	CSimEvent* FindPointOfInterest(const char* name) override { return FindPlace("points_of_interest", name); }
-	UI32 GetDropPointCount() override { return PlaceCount("drop_points"); }
+	UI32 GetDropPointCount() override { return UI32(GetDropPoints().GetChildCount()); }
 	CSimEvent* GetDropPoint(UI32 index) override { return PlaceAt("drop_points", index); }
 	CSimEvent* FindDropPoint(const char* name) override { return FindPlace("drop_points", name); }
 	CSimEvent* MakeCustomEventAt(const Vec2f&) override { return nullptr; }
 	void ClearCustomEvent() override {}
-	CSimMapZone* GetZoneForTileZone(UI32) override { return nullptr; }
+	CSimMapZone* GetZoneForTileZone(UI32 tileZone) override;
 	UI32 GetZoneCount() override { return UI32(GetZoneDefs().GetChildCount()); }
-	CSimMapZone* FindZone(const char*) override { return nullptr; }
-	CSimMapZone* GetZoneAt(const Vec2f&) override { return nullptr; }
-	CSimMapBiome* FindBiome(const char*) override { return nullptr; }
-	CSimMapBiome* GetBiome(UI32) override { return nullptr; }
-	CSimMapBiome* GetBiomeAt(const Vec2f&) override { return nullptr; }
+	CSimMapZone* FindZone(const char* name) override;
+	CSimMapZone* GetZoneAt(const Vec2f& location) override;
+	CSimMapBiome* FindBiome(const char* name) override;
+	CSimMapBiome* GetBiome(UI32 biomeId) override;
+	CSimMapBiome* GetBiomeAt(const Vec2f& location) override;
 	UI32 GetItemCount() override;
 	CSimItem* GetItem(UI32 index) override;
 	CSimItem* FindItem(const char* name) override;
@@ -225,12 +225,13 @@ public:
 	String GetStoryPhase() const override;
 	DBConstRef GetStoryPhaseDef() const override;
 	DBRef GetDeckDiscards() override { return m_Campaign.GetOrCreateChild("deck_discards"); }
-	UI32 GetBiomeIdAt(const Vec2f&) override { return 60; }
-	String GetBiomeNameAt(const Vec2f&) override { return String(); }
+	UI32 GetBiomeIdAt(const Vec2f& location) override;
+	String GetBiomeNameAt(const Vec2f& location) override;
 	void SpawnMapMarkers() override {}
-	// The world-map world and its weak link arrive with the world-map places.
-	void OnWorldMapCreated(CGameWorldMap*) override {}
-	CGameWorldMap* GetWorldMap() override { return nullptr; }
+	// Keeps a weak link to the world-map world; it counts as registered while
+	// it lives.
+	void OnWorldMapCreated(CGameWorldMap* pWorldMap) override;
+	CGameWorldMap* GetWorldMap() override;
 	DBRef GetUINode() override { return m_Campaign.GetOrCreateChild("ui"); }
 	UI32 GetFactionCount() override;
 	CSimFactionRef* GetFactionAt(UI32 index) override;
@@ -403,6 +404,19 @@ public:
 	UI32 RecruitCounter() const;
 	void IncRecruitCounter();
 
+	// ---- world-map places, zones and biomes (SimWorldPlaces.cpp) ----------------------------
+	// The campaign's "points_of_interest" and "drop_points", made empty when missing.
+	DBConstRef GetPointsOfInterest();
+	DBConstRef GetDropPoints();
+	CSimEvent* ModPointOfInterest(UI32 index) { return PlaceAt("points_of_interest", index); }
+	// The zone name of the world-map tile under the location: the entry of
+	// "game.tile.zone" that the tile's zone index selects; empty when there
+	// is none, and with an error when no world map is registered.
+	String FindZoneId(const Vec2f& location);
+	// "jungle", "mountain", "swamp", "corrupted" for 20, 30, 40, 50, else
+	// "inaccessible".
+	static const char* GetBiomeName(UI32 biomeId);
+
 	// ---- factions and player tags (SimFactionsTags.cpp) ------------------------------------
 	I32 Command_Progress(const TArray<String>& args);
 	I32 Command_Funding(const TArray<String>& args);
@@ -459,6 +473,9 @@ private:
 	// One per definition path, made on first use and kept per instance (two
 	// simulations in one process never share them).
 	DBLazyRef* m_apDefinitions[DEF_COUNT] = {};
+	// "/game.tile.zone", made on first use.
+	DBLazyRef* m_pTileZones = nullptr;
+	TWeakRef<CGameWorldMap> m_WorldMap;
 };
 
 // The application's "sim" console command: without a word after "sim" the

@@ -1,0 +1,104 @@
+// The world map's places (points of interest and drop points), and the zone
+// and biome of a map position read from the world-map world's tile map.
+#include "engine/db/DBLazyRef.h"
+#include "game/sim/SimEvent.h"
+#include "game/sim/SimLookup.h"
+#include "game/sim/SimMapZone.h"
+#include "game/sim/Simulation.h"
+#include "game/world/GameWorldMap.h"
+
+namespace vorn {
+
+namespace {
+
+const char* const kTileZonePath = "/game.tile.zone";
+
+// The tile under a map position; a position whose world cell cannot be
+// named (not finite) reads the default cell, as a missing tile does.
+const STileCell& TileAt(CGameWorldMap& map, const Vec2f& location) {
+	const Vec3f world = CGameWorldMap::MapToWorld(location, 0.0f);
+	UI32 x = 0, z = 0;
+	CTileMap& tiles = map.GetTileMap();
+	if (!tilemap::CellCoord(world.x, x) || !tilemap::CellCoord(world.z, z))
+		return tiles.GetDefaultCell();
+	return tiles.FindCell(x | (z << 16));
+}
+
+} // namespace
+
+DBConstRef CSimulation::GetPointsOfInterest() { return DBConstRef(m_Campaign.GetOrCreateChild("points_of_interest")); }
+
+DBConstRef CSimulation::GetDropPoints() { return DBConstRef(m_Campaign.GetOrCreateChild("drop_points")); }
+
+void CSimulation::OnWorldMapCreated(CGameWorldMap* pWorldMap) { m_WorldMap = pWorldMap; }
+
+CGameWorldMap* CSimulation::GetWorldMap() { return m_WorldMap.Get(); }
+
+String CSimulation::FindZoneId(const Vec2f& location) {
+	CGameWorldMap* pMap = GetWorldMap();
+	if (!pMap) {
+		ReportError("FindZoneId: WorldMap not registered!");
+		return String();
+	}
+	const UI32 zone = TileAt(*pMap, location).GetZone();
+	CDatabase* pDatabase = GetDefinitionDatabase();
+	if (!pDatabase)
+		return String();
+	if (!m_pTileZones)
+		m_pTileZones = RegisterDefinitionRef(String(kTileZonePath));
+	if (m_pTileZones->GetCachedDatabase() && m_pTileZones->GetCachedDatabase() != pDatabase)
+		m_pTileZones->Set(String(kTileZonePath), pDatabase);
+	const DBRef entry = m_pTileZones->Get(pDatabase).GetChild(I32(zone));
+	return entry.IsValid() ? entry.GetName() : String();
+}
+
+CSimMapZone* CSimulation::FindZone(const char* name) { return FindSimChild<CSimMapZone>(GetZoneDefs(), name); }
+
+CSimMapZone* CSimulation::GetZoneForTileZone(UI32 tileZone) {
+	CDatabase* pDatabase = GetDefinitionDatabase();
+	if (!pDatabase || tileZone > 0x7FFFFFFFu)
+		return nullptr;
+	if (!m_pTileZones)
+		m_pTileZones = RegisterDefinitionRef(String(kTileZonePath));
+	const DBRef entry = m_pTileZones->Get(pDatabase).GetChild(I32(tileZone));
+	return entry.IsValid() ? FindZone(entry.GetName().GetText()) : nullptr;
+}
+
+CSimMapZone* CSimulation::GetZoneAt(const Vec2f& location) { return FindZone(FindZoneId(location).GetText()); }
+
+const char* CSimulation::GetBiomeName(UI32 biomeId) {
+	switch (biomeId) {
+	case 20:
+		return "jungle";
+	case 30:
+		return "mountain";
+	case 40:
+		return "swamp";
+	case 50:
+		return "corrupted";
+	default:
+		return "inaccessible";
+	}
+}
+
+UI32 CSimulation::GetBiomeIdAt(const Vec2f& location) {
+	CGameWorldMap* pMap = GetWorldMap();
+	if (!pMap)
+		return BIOME_ID_INACCESSIBLE;
+	const Vec3f world = CGameWorldMap::MapToWorld(location, 0.0f);
+	UI32 x = 0, z = 0;
+	if (tilemap::CellCoord(world.x, x) && tilemap::CellCoord(world.z, z))
+		return pMap->GetBiomeId(x | (z << 16));
+	const UI32 id = pMap->GetTileMap().GetDefaultCell().m_uiFloorSurface;
+	return id >= BIOME_ID_FIRST && id <= BIOME_ID_LAST ? id : BIOME_ID_INACCESSIBLE;
+}
+
+String CSimulation::GetBiomeNameAt(const Vec2f& location) { return String(GetBiomeName(GetBiomeIdAt(location))); }
+
+CSimMapBiome* CSimulation::FindBiome(const char* name) { return FindSimChild<CSimMapBiome>(GetBiomeDefs(), name); }
+
+CSimMapBiome* CSimulation::GetBiome(UI32 biomeId) { return FindBiome(GetBiomeName(biomeId)); }
+
+CSimMapBiome* CSimulation::GetBiomeAt(const Vec2f& location) { return GetBiome(GetBiomeIdAt(location)); }
+
+} // namespace vorn
