@@ -16,44 +16,6 @@ namespace {
 inline bool IsDigit(UI32 c) { return c >= '0' && c <= '9'; }
 inline bool IsBlank(UI32 c) { return c == ' ' || c == '\t'; }
 
-// The integer parse shared by every width and character type, in unsigned
-// arithmetic of the target width so that long digit runs wrap.
-template <typename U, typename C> U ParseInteger(const C* p, bool allowSign) {
-	if (!p)
-		return 0;
-	while (IsBlank(UI32(p[0])))
-		++p;
-	if (p[0] && (p[1] == C('x') || p[1] == C('X'))) {
-		p += 2;
-		while (IsBlank(UI32(p[0])))
-			++p;
-		U value = 0;
-		for (;; ++p) {
-			const UI32 c = UI32(p[0]);
-			UI32 digit;
-			if (IsDigit(c))
-				digit = c - '0';
-			else if (c >= 'a' && c <= 'f')
-				digit = c - 'a' + 10;
-			else if (c >= 'A' && c <= 'F')
-				digit = c - 'A' + 10;
-			else
-				break;
-			value = U(value * 16u + digit);
-		}
-		return value;
-	}
-	bool negative = false;
-	if (allowSign && (p[0] == C('+') || p[0] == C('-'))) {
-		negative = p[0] == C('-');
-		++p;
-	}
-	U value = 0;
-	for (; IsDigit(UI32(p[0])); ++p)
-		value = U(value * 10u + U(UI32(p[0]) - '0'));
-	return negative ? U(U(0) - value) : value;
-}
-
 template <typename C, typename Parse> Matrix33f ParseMatrixText(const C* text, Parse parse) {
 	Matrix33f m;
 	if (!text || !text[0])
@@ -105,8 +67,8 @@ inline bool IsScalar(UI32 type) {
 
 } // namespace
 
-I64 TextToInt64(const String& text) { return I64(ParseInteger<UI64>(text.GetText(), true)); }
-I64 TextToInt64(const StringW& text) { return I64(ParseInteger<UI64>(text.GetText(), true)); }
+I64 TextToInt64(const String& text) { return I64(ParseIntegerText<UI64>(text.GetText(), true)); }
+I64 TextToInt64(const StringW& text) { return I64(ParseIntegerText<UI64>(text.GetText(), true)); }
 
 template <typename U, typename C> static U ParseUnsignedText(const C* p) {
 	if (!p)
@@ -117,7 +79,7 @@ template <typename U, typename C> static U ParseUnsignedText(const C* p) {
 	// Hexadecimal whatever the first character; otherwise a digit must lead.
 	if (!(q[0] && (q[1] == C('x') || q[1] == C('X'))) && !IsDigit(UI32(q[0])))
 		return 0;
-	return ParseInteger<U>(q, false);
+	return ParseIntegerText<U>(q, false);
 }
 
 UI32 TextToUInt(const String& text) { return ParseUnsignedText<UI32>(text.GetText()); }
@@ -176,8 +138,8 @@ I32 SMetaValue::ToInt() const {
 	case META_TYPE_UINT64: return I32(UI32(*static_cast<const UI64*>(p)));
 	case META_TYPE_BOOL: return *static_cast<const bool*>(p) ? 1 : 0;
 	case META_TYPE_REAL: return SatFromReal<I32>(*static_cast<const Real*>(p));
-	case META_TYPE_STRING: return I32(UI32(ParseInteger<UI32>(Text(), true)));
-	case META_TYPE_STRINGW: return I32(UI32(ParseInteger<UI32>(TextW(), true)));
+	case META_TYPE_STRING: return I32(UI32(ParseIntegerText<UI32>(Text(), true)));
+	case META_TYPE_STRINGW: return I32(UI32(ParseIntegerText<UI32>(TextW(), true)));
 	default: return 0;
 	}
 }
@@ -206,8 +168,8 @@ I64 SMetaValue::ToInt64() const {
 	case META_TYPE_UINT64: return I64(*static_cast<const UI64*>(p));
 	case META_TYPE_BOOL: return *static_cast<const bool*>(p) ? 1 : 0;
 	case META_TYPE_REAL: return SatFromReal<I64>(*static_cast<const Real*>(p));
-	case META_TYPE_STRING: return I64(ParseInteger<UI64>(Text(), true));
-	case META_TYPE_STRINGW: return I64(ParseInteger<UI64>(TextW(), true));
+	case META_TYPE_STRING: return I64(ParseIntegerText<UI64>(Text(), true));
+	case META_TYPE_STRINGW: return I64(ParseIntegerText<UI64>(TextW(), true));
 	default: return 0;
 	}
 }

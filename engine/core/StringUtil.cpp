@@ -512,40 +512,7 @@ TArray<String> TString<T, Traits>::SplitAtChar(char separator, bool ignoreCase) 
 }
 
 template <typename T, typename Traits> I32 TString<T, Traits>::ToInt() const {
-	const T* p = GetText();
-	if (!p || m_iLength == 0)
-		return 0;
-	while (IsBlank(UI32(p[0])))
-		++p;
-	if (p[0] && (p[1] == T('x') || p[1] == T('X'))) {
-		p += 2;
-		while (IsBlank(UI32(p[0])))
-			++p;
-		UI32 value = 0;
-		for (;; ++p) {
-			const UI32 c = UI32(p[0]);
-			UI32 digit;
-			if (IsDigit(c))
-				digit = c - '0';
-			else if (c >= 'a' && c <= 'f')
-				digit = c - 'a' + 10;
-			else if (c >= 'A' && c <= 'F')
-				digit = c - 'A' + 10;
-			else
-				break;
-			value = value * 16 + digit;
-		}
-		return I32(value);
-	}
-	bool negative = false;
-	if (p[0] == T('+') || p[0] == T('-')) {
-		negative = p[0] == T('-');
-		++p;
-	}
-	UI32 value = 0;
-	for (; IsDigit(UI32(p[0])); ++p)
-		value = value * 10 + UI32(p[0] - T('0'));
-	return I32(negative ? 0u - value : value);
+	return I32(ParseIntegerText<UI32>(GetText(), true));
 }
 
 template <typename T, typename Traits>

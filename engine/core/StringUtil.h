@@ -138,4 +138,47 @@ struct SVersion {
 	UI16 m_aPart[4];
 };
 
+// The engine's integer parse, shared by every width and character type: blanks
+// skipped; when the character after the first non-blank one is 'x' or 'X' the
+// rest is hexadecimal, whatever that first character was ("1x10" reads 16);
+// otherwise an optional sign (when allowed) and decimal digits. Arithmetic is
+// unsigned of the target width, so long digit runs wrap.
+template <typename U, typename C> U ParseIntegerText(const C* p, bool allowSign) {
+	const auto isBlank = [](UI32 c) { return c == ' ' || c == '\t'; };
+	const auto isDigit = [](UI32 c) { return c >= '0' && c <= '9'; };
+	if (!p)
+		return 0;
+	while (isBlank(UI32(p[0])))
+		++p;
+	if (p[0] && (p[1] == C('x') || p[1] == C('X'))) {
+		p += 2;
+		while (isBlank(UI32(p[0])))
+			++p;
+		U value = 0;
+		for (;; ++p) {
+			const UI32 c = UI32(p[0]);
+			UI32 digit;
+			if (isDigit(c))
+				digit = c - '0';
+			else if (c >= 'a' && c <= 'f')
+				digit = c - 'a' + 10;
+			else if (c >= 'A' && c <= 'F')
+				digit = c - 'A' + 10;
+			else
+				break;
+			value = U(value * 16u + digit);
+		}
+		return value;
+	}
+	bool negative = false;
+	if (allowSign && (p[0] == C('+') || p[0] == C('-'))) {
+		negative = p[0] == C('-');
+		++p;
+	}
+	U value = 0;
+	for (; isDigit(UI32(p[0])); ++p)
+		value = U(value * 10u + U(UI32(p[0]) - '0'));
+	return negative ? U(U(0) - value) : value;
+}
+
 } // namespace vorn
