@@ -29,9 +29,26 @@ String CTimeDevice::FormatDateTime(const SDateTime& when) {
 	return text;
 }
 
+UI64 CTimeDevice::GetDateWord() const {
+	SDateTime when = {};
+	GetLocalDateTime(when);
+	return PackDateWord(when);
+}
+
+UI64 CTimeDevice::PackDateWord(const SDateTime& when) {
+	return (UI64(when.uiYear) << 48) | (UI64(when.uiMonth) << 40) | (UI64(when.uiDay) << 32) |
+		   (UI64(when.uiHour) << 24) | (UI64(when.uiMinute) << 16) | (UI64(when.uiSecond) << 8);
+}
+
+namespace {
+CTimeDevice* s_pInstalled = nullptr;
+} // namespace
+
 CTimeDevice* GetTimeDevice() {
 	static CTimeDevice s_Device;
-	return &s_Device;
+	return s_pInstalled ? s_pInstalled : &s_Device;
 }
+
+void SetTimeDevice(CTimeDevice* pDevice) { s_pInstalled = pDevice; }
 
 } // namespace vorn

@@ -2,7 +2,7 @@
  * TimeDevice.h: CTimeDevice, the platform's calendar clock: the local date
  * and time of the system, as a record and as the text that names log files.
  * One process-wide device (GetTimeDevice); it keeps no state. Any thread may
- * read the clock.
+ * read the clock; SetTimeDevice belongs to start-up and tests.
  */
 #pragma once
 
@@ -28,9 +28,16 @@ public:
 	// "%04d-%02d-%02d. %02d:%02d.%02d": year, month, day, hour, minute, second.
 	String FormatDateTime() const;
 	static String FormatDateTime(const SDateTime& when);
+	// The local date as one word, as save-slot summaries store it: second in
+	// bits 8-15, minute 16-23, hour 24-31, day 32-39, month 40-47, year
+	// 48-63; the lowest byte is 0.
+	UI64 GetDateWord() const;
+	static UI64 PackDateWord(const SDateTime& when);
 };
 
-// The process-wide device.
+// The process-wide device: the system clock, or the one installed by
+// SetTimeDevice (a fixed clock for tests; not owned, null restores).
 CTimeDevice* GetTimeDevice();
+void SetTimeDevice(CTimeDevice* pDevice);
 
 } // namespace vorn

@@ -19,7 +19,9 @@
 #include "engine/db/DBRef.h"
 #include "game/sim/GameplayLogger.h"
 #include "game/sim/SimCommandListener.h"
+#include "game/sim/SimDevMenu.h"
 #include "game/sim/SimResources.h"
+#include "game/sim/SimSlotSummary.h"
 
 namespace vorn {
 
@@ -43,6 +45,7 @@ class CSimSettings;
 class CSimSquad;
 class CSimStation;
 struct Event_UserCommand;
+struct SSimOperativeStats;
 
 // The campaign's state, stored in "state".
 enum ESimState : I32 {
@@ -118,7 +121,8 @@ public:
 	virtual UI32 RoundProgress() const = 0;
 	virtual bool IsExploreMode() const = 0;
 	virtual String GetMetaInfo() = 0;
-	virtual bool ParseMetaInfo(const String& text, const DBRef& out) = 0;
+	// The save-slot summary line of the bound campaign, and its reader.
+	virtual SSimMetaInfo ParseMetaInfo(const String& text) = 0;
 	virtual String GetStoryPhase() const = 0;
 	virtual DBConstRef GetStoryPhaseDef() const = 0;
 	virtual DBRef GetDeckDiscards() = 0;
@@ -147,7 +151,8 @@ public:
 	virtual I32 GetSquadDrama(CSimStation* pStation) = 0;
 	virtual UI32 GetDeploySeverity() = 0;
 	virtual bool QuickStartStage(const char* stage) = 0;
-	virtual void BuildDevMenu(const DBRef& menu) = 0;
+	// Appends the developer menu's sections for the current state.
+	virtual void BuildDevMenu(TArray<SDevMenuEntry>& menu) = 0;
 
 	// ---- lifecycle and commands --------------------------------------------------------
 	// Binds and prepares the save's campaign node; false when refused.
@@ -220,8 +225,8 @@ public:
 	UI64 GetCampaignProgress() const override;
 	UI32 RoundProgress() const override;
 	bool IsExploreMode() const override;
-	String GetMetaInfo() override { return String(); }
-	bool ParseMetaInfo(const String&, const DBRef&) override { return false; }
+	String GetMetaInfo() override;
+	SSimMetaInfo ParseMetaInfo(const String& text) override;
 	String GetStoryPhase() const override;
 	DBConstRef GetStoryPhaseDef() const override;
 	DBRef GetDeckDiscards() override { return m_Campaign.GetOrCreateChild("deck_discards"); }
@@ -249,7 +254,8 @@ public:
 	I32 GetSquadDrama(CSimStation*) override { return 0; }
 	UI32 GetDeploySeverity() override { return 1; }
 	bool QuickStartStage(const char*) override { return false; }
-	void BuildDevMenu(const DBRef&) override {}
+	// A squad, barracks or mail that does not answer is skipped; its section stays.
+	void BuildDevMenu(TArray<SDevMenuEntry>& menu) override;
 	bool Init(const DBRef& campaign) override;
 	void Shutdown() override { m_Campaign = nullptr; }
 	void Update(Real32 fDt) override;
@@ -373,6 +379,31 @@ public:
 	I32 Command_DowngradeCapacity(const TArray<String>& args);
 	I32 Command_DowngradeEfficiency(const TArray<String>& args);
 
+	// ---- operative commands and class rows (SimCommands.cpp) -----------------------------
+	I32 Command_Heal(const TArray<String>& args);
+	I32 Command_Exposure(const TArray<String>& args);
+	I32 Command_UpgradeWeapon(const TArray<String>& args);
+	I32 Command_UpgradeArmor(const TArray<String>& args);
+	I32 Command_Evolve(const TArray<String>& args);
+	I32 Command_ForceEvolve(const TArray<String>& args);
+	I32 Command_Cleanse(const TArray<String>& args);
+	I32 Command_Retire(const TArray<String>& args);
+	I32 Command_RefundAll(const TArray<String>& args);
+	I32 Command_SquadAddItem(const TArray<String>& args);
+	// The class's row for a level: level 0 reads the first row, a level past
+	// the table the last; a missing row is reported and the zeroed record given.
+	SSimOperativeStats OperativeLevelData(const String& role, UI32 level);
+	SSimOperativeStats OperativeWeaponData(const String& role, UI32 level);
+	SSimOperativeStats OperativeArmorData(const String& role, UI32 level);
+	// The settings' "squad_speed" and "squad_event_distance", read on each call.
+	Real GetSquadSpeed() const;
+	Real GetSquadEventDistance() const;
+	// Names the graveyard as the operative's station and moves its node there.
+	void MoveToGraveyard(CSimOperative* pOperative);
+	// A barracks operative to the graveyard, dropping it from every pending
+	// world-map action; 0 (with an error) when the barracks has no such one.
+	I32 KillOperative(const String& name);
+
 	// ---- the round and its output (SimRound.cpp, SimRoundOutput.cpp) -------------------
 	I32 Command_Round(const TArray<String>& args);
 	// A new plain node of that name appended to "wait_for_round" ("wait_for_wm");
@@ -447,14 +478,16 @@ private:
 	DBConstRef GetBalanceRow(const String& table, UI32 severity);
 	I32 AddResourceCommand(const char* word, const TArray<String>& args, const sim_resources::SResourceKeys& keys);
 	// Hooks of the campaign preparation whose work arrives with later
-	// commands: story progress, drop points and missions, event data,
-	// base-camp maintenance, the world-map queue. They do nothing yet.
+	// commands: story progress, drop points and missions, event data, the
+	// world-map queue. They do nothing yet.
 	void AdvanceStoryProgress() {}
 	bool UnlockDropPoint(const char*) { return false; }
 	bool UnlockMission(const char*) { return false; }
 	void CreateBuiltInEventData() {}
 	void ResolveEvents() {}
-	I32 MaintainBaseCamp() { return 1; }
+	// Repairs slots and stations that disagree, each after a warning
+	// (SimMaintenance.cpp); always 1.
+	I32 MaintainBaseCamp();
 	void MakeFactionRefs();
 	// Operatives' stats arrive with the operatives: nothing to reset yet.
 	void ResetOperative(CSimOperative*) {}
