@@ -37,9 +37,11 @@ I32 CSimulation::MaintainBaseCamp() {
 	if (!HasCampaign())
 		return 1;
 
-	CSimStation* pBarracks = GetBarracksStation();
-	CSimStation* pDeployment = GetDeploymentStation();
-	CSimSquad* pSquad = GetSquad();
+	// Looked up, never made: a missing station holds nothing to repair, and
+	// the campaign's own set-up decides the order its stations are made in.
+	CSimStation* pBarracks = FindStation("barracks");
+	CSimStation* pDeployment = FindStation("deployment");
+	CSimSquad* pSquad = FindSimChild<CSimSquad>(m_Campaign, "squad");
 	if (!pBarracks)
 		return 1;
 	const String barracksName = pBarracks->GetName();
@@ -92,7 +94,7 @@ I32 CSimulation::MaintainBaseCamp() {
 	}
 
 	CSimSlotContainer* aValidated[] = {
-		pDeployment, pSquad, GetHospitalStation(), GetTreatmentStation(), GetArmoryStation()};
+		pDeployment, pSquad, FindStation("hospital"), FindStation("treatment"), FindStation("armory")};
 	for (CSimSlotContainer* pContainer : aValidated)
 		if (pContainer)
 			pContainer->ValidateSlots(true);
