@@ -17,15 +17,24 @@ namespace ios {
 
 // ---- stream ----------------------------------------------------------------
 
+SeekableStreamIOS::SeekableStreamIOS(FILE* pHandle) : m_pHandle(pHandle), m_uiSize(SIZE_UNKNOWN), m_iPos(-1) {
+	// Object streams read a few bytes at a time: a larger buffer saves most
+	// of the system calls. Only valid before the first operation on the file.
+	if (m_pHandle)
+		std::setvbuf(m_pHandle, nullptr, _IOFBF, 64 * 1024);
+}
+
 I32 SeekableStreamIOS::Write(const void* pBytes, UI32 n) {
 	if (!m_pHandle)
 		return 0;
 	if (n > 0x7FFFFFFFu)
 		n = 0x7FFFFFFFu;
 	const size_t written = std::fwrite(pBytes, 1, n, m_pHandle);
+	if (m_iPos >= 0)
+		m_iPos += I64(written);
 	// The size is cached, so a write that grows the file must move it on.
 	if (m_uiSize != SIZE_UNKNOWN && written > 0) {
-		const long at = std::ftell(m_pHandle);
+		const I64 at = I64(Tell());
 		if (at >= 0 && UI64(at) > m_uiSize)
 			m_uiSize = UI64(at) >= SIZE_UNKNOWN ? SIZE_UNKNOWN : UI32(at);
 	}
@@ -37,7 +46,10 @@ I32 SeekableStreamIOS::Read(void* pDest, UI32 n) {
 		return 0;
 	if (n > 0x7FFFFFFFu)
 		n = 0x7FFFFFFFu;
-	return I32(std::fread(pDest, 1, n, m_pHandle));
+	const size_t read = std::fread(pDest, 1, n, m_pHandle);
+	if (m_iPos >= 0)
+		m_iPos += I64(read);
+	return I32(read);
 }
 
 UI32 SeekableStreamIOS::GetSize() const {
@@ -47,7 +59,8 @@ UI32 SeekableStreamIOS::GetSize() const {
 	if (at < 0 || std::fseek(m_pHandle, 0, SEEK_END) != 0)
 		return SIZE_UNKNOWN;
 	const long end = std::ftell(m_pHandle);
-	std::fseek(m_pHandle, at, SEEK_SET);
+	if (std::fseek(m_pHandle, at, SEEK_SET) != 0)
+		m_iPos = -1;
 	// A file of 4 GiB or more cannot be told in 32 bits: it shows as the
 	// largest size, which every reader refuses.
 	if (end >= 0)
@@ -86,13 +99,25 @@ bool SeekableStreamIOS::Seek(I32 offset, I32 origin) {
 	default:
 		return false;
 	}
-	return std::fseek(m_pHandle, long(offset), whence) == 0;
+	if (std::fseek(m_pHandle, long(offset), whence) != 0) {
+		m_iPos = -1;
+		return false;
+	}
+	if (whence == SEEK_SET)
+		m_iPos = offset;
+	else if (whence == SEEK_CUR && m_iPos >= 0)
+		m_iPos += offset;
+	else
+		m_iPos = -1;
+	return true;
 }
 
 UI32 SeekableStreamIOS::Tell() const {
 	if (!m_pHandle)
 		return 0;
-	return UI32(std::ftell(m_pHandle));
+	if (m_iPos < 0)
+		m_iPos = std::ftell(m_pHandle);
+	return UI32(m_iPos);
 }
 
 // ---- files -----------------------------------------------------------------

@@ -26,7 +26,7 @@ class SeekableStreamIOS : public ISeekableStream {
 public:
 	static constexpr UI32 SIZE_UNKNOWN = 0xFFFFFFFFu;
 
-	explicit SeekableStreamIOS(FILE* pHandle) : m_pHandle(pHandle), m_uiSize(SIZE_UNKNOWN) {}
+	explicit SeekableStreamIOS(FILE* pHandle);
 
 	I32 Write(const void* pBytes, UI32 n) override;
 	I32 Read(void* pDest, UI32 n) override;
@@ -47,6 +47,9 @@ public:
 private:
 	FILE* m_pHandle;
 	mutable UI32 m_uiSize;
+	// The position as last known (-1: ask the C library). Readers ask for it
+	// around every few-byte read, and ftell takes the stream's lock each time.
+	mutable I64 m_iPos;
 };
 
 class CFileIOS : public CFile {
