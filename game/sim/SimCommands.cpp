@@ -36,6 +36,10 @@ SSimOperativeStats CSimulation::OperativeArmorData(const String& role, UI32 leve
 	return SimOp::ArmorData(role, RowLevel(level));
 }
 
+DBConstRef CSimulation::GetStationDef(const char* name) {
+	return DBConstRef(FindSimChild(GetBasecampDefs().FindChild("stations"), name, &CDBNode::s_ClassDesc));
+}
+
 Real CSimulation::GetSquadSpeed() const { return GetSettings().m_fSquadSpeed; }
 
 Real CSimulation::GetSquadEventDistance() const { return GetSettings().m_fSquadEventDistance; }

@@ -26,6 +26,9 @@ void DropSpentMiaData(const DBRef& list) {
 	}
 }
 
+// The campaign's squad node, whether or not it exists yet.
+const char kSquadName[] = "squad";
+
 void ClearSlot(CSimSlotContainer* pContainer, UI32 index) {
 	DBRef(pContainer).SetString(CSimSlotContainer::GetSlotKey(index).GetText(), "");
 }
@@ -41,7 +44,7 @@ I32 CSimulation::MaintainBaseCamp() {
 	// the campaign's own set-up decides the order its stations are made in.
 	CSimStation* pBarracks = FindStation("barracks");
 	CSimStation* pDeployment = FindStation("deployment");
-	CSimSquad* pSquad = FindSimChild<CSimSquad>(m_Campaign, "squad");
+	CSimSquad* pSquad = FindSimChild<CSimSquad>(m_Campaign, kSquadName);
 	if (!pBarracks)
 		return 1;
 	const String barracksName = pBarracks->GetName();
@@ -68,7 +71,7 @@ I32 CSimulation::MaintainBaseCamp() {
 			if (!pOperative)
 				continue;
 			const String& station = pOperative->GetStation();
-			if (station == pDeployment->GetName() || (pSquad && station == pSquad->GetName())) {
+			if (station == pDeployment->GetName() || station == String(kSquadName)) {
 				ReportWarning("[SIM][BASECAMP] Maintenance warning: Operative %s was in. Moved to Barracks.",
 					pOperative->GetId().GetText());
 				pOperative->SetString("station", barracksName.GetText());

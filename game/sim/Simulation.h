@@ -395,6 +395,8 @@ public:
 	SSimOperativeStats OperativeLevelData(const String& role, UI32 level);
 	SSimOperativeStats OperativeWeaponData(const String& role, UI32 level);
 	SSimOperativeStats OperativeArmorData(const String& role, UI32 level);
+	// The station's definition under "/game.sim.basecamp.stations"; null when missing.
+	DBConstRef GetStationDef(const char* name);
 	// The settings' "squad_speed" and "squad_event_distance", read on each call.
 	Real GetSquadSpeed() const;
 	Real GetSquadEventDistance() const;

@@ -173,6 +173,9 @@ TEST(SimCommandsTest, ClassRowsClampTheLevelIntoTheTable) {
 	EXPECT_EQ(w.m_Output, "[SIM] ERROR: OperativeLevelData: no valid level data found\n"
 						  "[SIM] ERROR: OperativeWeaponData: no weapon found\n"
 						  "[SIM] ERROR: OperativeArmorData: no Armor found\n");
+	EXPECT_EQ(w.Sim().GetStationDef("Hospital").FindChild("capacity").GetChildCount(), 1);
+	EXPECT_TRUE(w.Sim().GetStationDef("graveyard").IsNull());
+	EXPECT_TRUE(w.Sim().GetStationDef("..").IsNull());
 	EXPECT_EQ(w.Sim().GetSquadSpeed(), Real(60));
 	EXPECT_EQ(w.Sim().GetSquadEventDistance(), CSimSettings::GetDefault().m_fSquadEventDistance);
 }

@@ -41,6 +41,17 @@ TEST(SimMaintenanceTest, ASquadThatCameHomeIsSentToTheBarracks) {
 	EXPECT_EQ(CSimCommandsWorld::Key(w.Sim().GetSquad(), "slot1"), "");
 }
 
+TEST(SimMaintenanceTest, AnOperativeOfAMissingSquadComesHomeToo) {
+	CSimCommandsWorld w;
+	w.Hire("op_1")->SetString("station", "squad");
+	w.Node().RemoveChild("squad");
+	w.m_Output.clear();
+	w.Sim().SetState(SIMSTATE_BASECAMP);
+	EXPECT_EQ(w.m_Output, "[SIM] INFO: state: 1\r\n\n"
+						  "[SIM] WARNING: [SIM][BASECAMP] Maintenance warning: Operative op_1 was in. Moved to Barracks.\n");
+	EXPECT_EQ(StationOf(w, "op_1"), "barracks");
+}
+
 TEST(SimMaintenanceTest, DeploymentSlotsAreEmptiedOnlyWithinTheSlotCount) {
 	CSimCommandsWorld w;
 	w.Hire("op_1");
