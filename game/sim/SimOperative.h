@@ -21,6 +21,7 @@
 namespace vorn {
 
 class CDatabase;
+class CSimRoundOutput;
 class CSimulation;
 class ISimEvent;
 class ISimEventOption;
@@ -336,6 +337,28 @@ public:
 	I32 GetTouristReward() const override;
 	void AddHappiness(I32 amount);
 	SSimOperativeChange HappinessChange(I32 amount) const;
+
+	// ---- round, slot, deployment, homecoming (SimOperativeRound.cpp) ---------
+	// The base-camp round of an operative held by the barracks: a tourist
+	// (not missing) leaves for the graveyard; otherwise the maxima modifiers
+	// are rebuilt from the cards, health and morale reset from trauma and
+	// exposure sickness drawn.
+	void RoundUpdate();
+	// ApplyHealth, ApplyMorale and ApplyRecovery of the "effect_a" and
+	// "effect_b" cards of each named trait (bIsTrait) or mutation.
+	void ApplyRoundHooks(const TArray<String>& names, const DBConstRef& definitions, bool bIsTrait);
+	// "tourist_left.<id>" in the round output.
+	static void RecordTouristLeft(CSimRoundOutput* pOutput, const String& id);
+	// After its station slot command ran: OnSlotRound of its cards.
+	void SlotUpdate();
+	// When the squad deploys: OnDeploy of its cards, then "deploy_trauma".
+	void PrepareDeploy();
+	// Left behind on the world map: status 1; a tourist tags the campaign.
+	void SetMissingInAction();
+	// Home from an expedition: a guided tourist's reward, then the cards'
+	// faction influence.
+	void ReturnFromExpedition();
+	void ApplyReturnHooks(const TArray<String>& names, const DBConstRef& definitions, bool bIsTrait);
 
 	// Raw stored values, for the simulation's own bookkeeping and the tests.
 	UI32 GetStoredHealth() const { return m_uiHealth; }

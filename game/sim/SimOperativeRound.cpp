@@ -1,5 +1,7 @@
-#include "game/sim/SimOperativeRound.h"
-
+// What a base-camp round, a station slot, a deployment, a loss on the world
+// map and a homecoming do to one operative. Everything campaign-wide goes
+// through the simulation installed for the operatives; without one (or
+// without a campaign) the outputs, funds, tags and graveyard are skipped.
 #include "engine/platform/MathDevice.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/SimOperative.h"
@@ -11,7 +13,6 @@
 #include "game/sim/Simulation.h"
 
 namespace vorn {
-namespace SimOperativeRound {
 
 namespace {
 
@@ -42,86 +43,74 @@ template <class F> void ForEachCarriedEffect(const TArray<String>& names, const 
 	}
 }
 
-// The graveyard takes the node over and the operative names it as its station.
-void MoveToGraveyard(CSimulation& sim, CSimOperative& operative) {
-	CSimStation* pGraveyard = sim.GetGraveyardStation();
-	if (!pGraveyard)
-		return;
-	DBRef node(&operative);
-	node.SetString("station", pGraveyard->GetName());
-	const DBRef moved = node.RemoveFromParent();
-	DBRef(pGraveyard).AddChild(moved.IsValid() ? moved : node, false);
-}
-
 } // namespace
 
-void RecordTouristLeft(CSimRoundOutput* pOutput, const String& id) {
+void CSimOperative::RecordTouristLeft(CSimRoundOutput* pOutput, const String& id) {
 	if (pOutput && IsValidSimId(id))
 		DBRef(pOutput).GetOrCreateChild("tourist_left").GetOrCreateChild(id.GetText());
 }
 
-void RoundUpdate(CSimOperative& operative) {
+void CSimOperative::RoundUpdate() {
 	CSimulation* pSim = Simulation();
-	if (operative.IsTourist() && operative.GetStatus() != OPSTATUS_MIA) {
+	if (IsTourist() && GetStatus() != OPSTATUS_MIA) {
 		if (pSim) {
-			RecordTouristLeft(pSim->ModRoundOutput(pSim->RoundProgress()), operative.GetId());
-			MoveToGraveyard(*pSim, operative);
+			RecordTouristLeft(pSim->ModRoundOutput(pSim->RoundProgress()), GetId());
+			pSim->MoveToGraveyard(this);
 		}
 		return;
 	}
 	// Rebuilt from the cards each round, so the modifiers never grow.
-	operative.SetInt("health_max_mod", 0);
-	operative.SetInt("morale_max_mod", 0);
+	SetInt("health_max_mod", 0);
+	SetInt("morale_max_mod", 0);
 	if (pSim) {
-		ApplyRoundHooks(operative, SplitCommaList(operative.GetTraits()), pSim->GetTraitDefs(), true);
-		ApplyRoundHooks(operative, SplitCommaList(operative.GetMutations()), pSim->GetMutationDefs(), false);
+		ApplyRoundHooks(SplitCommaList(GetTraits()), pSim->GetTraitDefs(), true);
+		ApplyRoundHooks(SplitCommaList(GetMutations()), pSim->GetMutationDefs(), false);
 	}
-	operative.ResetHealth();
-	operative.ResetMorale();
+	ResetHealth();
+	ResetMorale();
 
-	if (operative.GetStatus() == OPSTATUS_EXPOSED)
-		operative.SetUInt("status", OPSTATUS_ACTIVE);
-	else if (operative.GetStoredStatus() != OPSTATUS_ACTIVE)
+	if (GetStatus() == OPSTATUS_EXPOSED)
+		SetUInt("status", OPSTATUS_ACTIVE);
+	else if (GetStoredStatus() != OPSTATUS_ACTIVE)
 		return;
-	if (operative.GetExposure() < operative.GetStats().exposure_max)
+	if (GetExposure() < GetStats().exposure_max)
 		return;
 	const Real r = GetMathDevice()->RandomUnit();
-	if (r <= Real(operative.GetLevel()) * 0.1f)
-		operative.SetUInt("status", OPSTATUS_EXPOSED);
+	if (r <= Real(GetLevel()) * 0.1f)
+		SetUInt("status", OPSTATUS_EXPOSED);
 }
 
-void ApplyRoundHooks(CSimOperative& operative, const TArray<String>& names, const DBConstRef& definitions,
-					 bool bIsTrait) {
+void CSimOperative::ApplyRoundHooks(const TArray<String>& names, const DBConstRef& definitions, bool bIsTrait) {
 	ForEachCarriedEffect(names, definitions, [&](ISimOperativeEffect* pEffect, const String& carrier) {
-		pEffect->ApplyHealth(&operative);
-		pEffect->ApplyMorale(&operative);
-		pEffect->ApplyRecovery(&operative, carrier, bIsTrait);
+		pEffect->ApplyHealth(this);
+		pEffect->ApplyMorale(this);
+		pEffect->ApplyRecovery(this, carrier, bIsTrait);
 	});
 }
 
-void SlotUpdate(CSimOperative& operative) {
-	const TArray<ISimOperativeEffect*> effects = operative.GetEffects();
+void CSimOperative::SlotUpdate() {
+	const TArray<ISimOperativeEffect*> effects = GetEffects();
 	for (UI32 i = 0; i < effects.GetCount(); ++i)
-		effects[i]->OnSlotRound(&operative);
+		effects[i]->OnSlotRound(this);
 }
 
-void PrepareDeploy(CSimOperative& operative) {
-	const TArray<ISimOperativeEffect*> effects = operative.GetEffects();
+void CSimOperative::PrepareDeploy() {
+	const TArray<ISimOperativeEffect*> effects = GetEffects();
 	for (UI32 i = 0; i < effects.GetCount(); ++i)
-		effects[i]->OnDeploy(&operative);
-	operative.SetUInt("deploy_trauma", operative.GetTrauma());
+		effects[i]->OnDeploy(this);
+	SetUInt("deploy_trauma", GetTrauma());
 }
 
-void SetMissingInAction(CSimOperative& operative) {
-	operative.SetUInt("status", OPSTATUS_MIA);
-	if (operative.IsTourist())
+void CSimOperative::SetMissingInAction() {
+	SetUInt("status", OPSTATUS_MIA);
+	if (IsTourist())
 		if (CSimulation* pSim = Simulation())
 			pSim->ModifyPlayerTags(String("tourists_mia"));
 }
 
-void ReturnFromExpedition(CSimOperative& operative) {
+void CSimOperative::ReturnFromExpedition() {
 	CSimulation* pSim = Simulation();
-	const I32 reward = operative.GetTouristReward();
+	const I32 reward = GetTouristReward();
 	if (reward >= 1 && pSim) {
 		pSim->GetResources().AddFunds(reward);
 		pSim->ModifyPlayerTags(String("tourists_guided"));
@@ -131,17 +120,15 @@ void ReturnFromExpedition(CSimOperative& operative) {
 			profile.SetUI32("tourists_guided", profile.GetUI32("tourists_guided", 0) + 1);
 	}
 	if (pSim) {
-		ApplyReturnHooks(operative, SplitCommaList(operative.GetTraits()), pSim->GetTraitDefs(), true);
-		ApplyReturnHooks(operative, SplitCommaList(operative.GetMutations()), pSim->GetMutationDefs(), false);
+		ApplyReturnHooks(SplitCommaList(GetTraits()), pSim->GetTraitDefs(), true);
+		ApplyReturnHooks(SplitCommaList(GetMutations()), pSim->GetMutationDefs(), false);
 	}
 }
 
-void ApplyReturnHooks(CSimOperative& operative, const TArray<String>& names, const DBConstRef& definitions,
-					  bool bIsTrait) {
+void CSimOperative::ApplyReturnHooks(const TArray<String>& names, const DBConstRef& definitions, bool bIsTrait) {
 	ForEachCarriedEffect(names, definitions, [&](ISimOperativeEffect* pEffect, const String& carrier) {
-		pEffect->ApplyFactionInfluence(&operative, carrier, bIsTrait);
+		pEffect->ApplyFactionInfluence(this, carrier, bIsTrait);
 	});
 }
 
-} // namespace SimOperativeRound
 } // namespace vorn

@@ -41,10 +41,6 @@ DBRef AppendAction(const DBRef& campaign, const char* list, const char* action) 
 	return entry;
 }
 
-// The operative's own round step arrives with the operatives' round
-// updates; until then an operative passes the round unchanged.
-void RunOperativeRound(CSimOperative* pOperative) { (void)pOperative; }
-
 // Ends a point of interest whose rounds ran out. The event's own expiry
 // (which also kills the operatives still missing there) arrives with the
 // world-map events; until then the event only leaves the list.
@@ -87,7 +83,7 @@ I32 CSimulation::Command_Round(const TArray<String>&) {
 		if (!pBarracks)
 			break;
 		if (CSimOperative* pOperative = pBarracks->GetOperative(UI32(i)))
-			RunOperativeRound(pOperative);
+			pOperative->RoundUpdate();
 	}
 
 	// Points of interest count down; one whose time ran out leaves the list,

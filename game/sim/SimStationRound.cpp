@@ -39,13 +39,6 @@ I32 FirstInt(const DBConstRef* pNodes, const String* pKeys, UI32 count) {
 	return 0;
 }
 
-// The operative's slot round: each of its effect cards reacts to it.
-void SlotUpdate(CSimOperative* pOperative) {
-	const TArray<ISimOperativeEffect*> effects = pOperative->GetEffects();
-	for (UI32 i = 0; i < effects.GetCount(); ++i)
-		effects[i]->OnSlotRound(pOperative);
-}
-
 } // namespace
 
 bool CSimStation::GetRoundCommand(String& command, I32& argument) const {
@@ -132,7 +125,7 @@ void RunStationRoundStep(const DBRef& stations, CDBConsole& console, ISimRoundCo
 			console.Execute(line.GetText());
 			if (pSink)
 				pSink->AddCommandEvent(stationName, command, argument, id);
-			SlotUpdate(spOperative);
+			spOperative->SlotUpdate();
 			spStation->Recall(UI32(i), false);
 		}
 	}

@@ -19,6 +19,7 @@
 #include "engine/db/DBRef.h"
 #include "game/sim/GameplayLogger.h"
 #include "game/sim/SimCommandListener.h"
+#include "game/sim/SimContentHost.h"
 #include "game/sim/SimDevMenu.h"
 #include "game/sim/SimResources.h"
 #include "game/sim/SimSlotSummary.h"
@@ -190,6 +191,8 @@ public:
 	CSimSquad* GetSquad() override;
 	CSimEvent* GetCurrentEvent() override { return nullptr; }
 	CSimScenario* GetScenario() override { return nullptr; }
+	// By id in the barracks, then the recruitment, then the graveyard;
+	// makes no station.
 	CSimOperative* FindOperative(const char* name) override;
 	UI32 GetPointOfInterestCount() override { return UI32(GetPointsOfInterest().GetChildCount()); }
 	CSimEvent* GetPointOfInterest(UI32 index) override { return PlaceAt("points_of_interest", index); }
@@ -511,6 +514,26 @@ private:
 	// "/game.tile.zone", made on first use.
 	DBLazyRef* m_pTileZones = nullptr;
 	TWeakRef<CGameWorldMap> m_WorldMap;
+
+	// What the content records ask of the campaign, answered by this
+	// simulation while it lives. An adapter, as ISimContentHost's
+	// GetSettings clashes with ISimulation's; installed by its constructor,
+	// and uninstalled by its destructor unless another host replaced it.
+	class CContentHost : public ISimContentHost {
+	public:
+		explicit CContentHost(CSimulation& sim);
+		~CContentHost() override;
+		DBRef GetDeckDiscards() override { return m_Sim.GetDeckDiscards(); }
+		UI32 GetDeploySeverity() override { return m_Sim.GetDeploySeverity(); }
+		DBConstRef GetSettings() override;
+		DBConstRef GetFactionDefs() override { return m_Sim.GetFactionDefs(); }
+		// The settings' "is_explore".
+		bool IsExplore() override;
+
+	private:
+		CSimulation& m_Sim;
+	};
+	CContentHost m_ContentHost{*this};
 };
 
 // The application's "sim" console command: without a word after "sim" the

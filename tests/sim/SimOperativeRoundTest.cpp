@@ -2,7 +2,6 @@
 #include "SimSquadWorld.h"
 
 #include "game/sim/SimFaction.h"
-#include "game/sim/SimOperativeRound.h"
 #include "game/sim/SimRoundOutput.h"
 #include "game/sim/SimTags.h"
 
@@ -33,7 +32,7 @@ TEST_F(SimOperativeRoundTest, MaximaModifiersAreRebuiltEveryRound) {
 	CSimOperative* pOp = w.AddOperative("op_1", 1, "hardy,robust,frail");
 	DBRef(pOp).SetUI32("trauma", 1);
 	for (int round = 0; round < 3; ++round) {
-		SimOperativeRound::RoundUpdate(*pOp);
+		pOp->RoundUpdate();
 		EXPECT_EQ(pOp->GetInt("health_max_mod", 0), 15) << round;
 		// (100 + 15) less a quarter for one trauma level.
 		EXPECT_EQ(pOp->GetStoredHealth(), 87u) << round;
@@ -45,8 +44,8 @@ TEST_F(SimOperativeRoundTest, ATouristLeavesForTheGraveyardUnlessMissing) {
 	CSimOperative* pTourist = w.AddOperative("op_t", 1, "", "tourist");
 	CSimOperative* pMissing = w.AddOperative("op_m", 1, "", "tourist");
 	DBRef(pMissing).SetUI32("status", OPSTATUS_MIA);
-	SimOperativeRound::RoundUpdate(*pTourist);
-	SimOperativeRound::RoundUpdate(*pMissing);
+	pTourist->RoundUpdate();
+	pMissing->RoundUpdate();
 
 	CSimStation* pGraveyard = w.m_spSim->GetGraveyardStation();
 	EXPECT_EQ(pGraveyard->FindOperative("op_t"), pTourist);
@@ -75,24 +74,24 @@ TEST_F(SimOperativeRoundTest, ExposureSicknessIsDrawnAtFullExposureAndLastsOneRo
 	ASSERT_NE(well, 0u);
 
 	GetMathDevice()->Seed(well);
-	SimOperativeRound::RoundUpdate(*pOp);
+	pOp->RoundUpdate();
 	EXPECT_EQ(pOp->GetStoredStatus(), UI32(OPSTATUS_ACTIVE));
 	GetMathDevice()->Seed(sick);
-	SimOperativeRound::RoundUpdate(*pOp);
+	pOp->RoundUpdate();
 	EXPECT_EQ(pOp->GetStoredStatus(), UI32(OPSTATUS_EXPOSED));
 	// The next round clears it, then draws again.
 	GetMathDevice()->Seed(well);
-	SimOperativeRound::RoundUpdate(*pOp);
+	pOp->RoundUpdate();
 	EXPECT_EQ(pOp->GetStoredStatus(), UI32(OPSTATUS_ACTIVE));
 	GetMathDevice()->Seed(sick);
-	SimOperativeRound::RoundUpdate(*pOp);
+	pOp->RoundUpdate();
 	EXPECT_EQ(pOp->GetStoredStatus(), UI32(OPSTATUS_EXPOSED));
 
 	// Below full exposure nothing is drawn.
 	DBRef(pOp).SetUI32("status", OPSTATUS_ACTIVE);
 	DBRef(pOp).SetUI32("exposure", 19);
 	GetMathDevice()->Seed(sick);
-	SimOperativeRound::RoundUpdate(*pOp);
+	pOp->RoundUpdate();
 	EXPECT_EQ(pOp->GetStoredStatus(), UI32(OPSTATUS_ACTIVE));
 
 	// Missing in action: the status stays, health and morale are still reset.
@@ -100,7 +99,7 @@ TEST_F(SimOperativeRoundTest, ExposureSicknessIsDrawnAtFullExposureAndLastsOneRo
 	DBRef(pOp).SetUI32("status", OPSTATUS_MIA);
 	DBRef(pOp).SetUI32("trauma", 2);
 	GetMathDevice()->Seed(sick);
-	SimOperativeRound::RoundUpdate(*pOp);
+	pOp->RoundUpdate();
 	EXPECT_EQ(pOp->GetStoredStatus(), UI32(OPSTATUS_MIA));
 	EXPECT_EQ(pOp->GetStoredHealth(), 50u);
 	EXPECT_EQ(pOp->GetMorale(), 25u);
@@ -109,7 +108,7 @@ TEST_F(SimOperativeRoundTest, ExposureSicknessIsDrawnAtFullExposureAndLastsOneRo
 TEST_F(SimOperativeRoundTest, RecoveryIsEnteredAndGrowthOnlyWhereTheSlotRan) {
 	CSimOperative* pHealer = w.AddOperative("op_h", 1, "healer");
 	DBRef(pHealer).SetUI32("trauma", 2);
-	SimOperativeRound::RoundUpdate(*pHealer);
+	pHealer->RoundUpdate();
 	EXPECT_EQ(pHealer->GetTrauma(), 1u);
 	ASSERT_NE(Output(), nullptr);
 	ASSERT_EQ(Output()->GetTraumaCount(), 1u);
@@ -118,28 +117,28 @@ TEST_F(SimOperativeRoundTest, RecoveryIsEnteredAndGrowthOnlyWhereTheSlotRan) {
 
 	CSimOperative* pGrower = w.AddOperative("op_g", 1, "grower");
 	const I32 before = w.m_spSim->GetResources().GetBiologicalSamples();
-	SimOperativeRound::RoundUpdate(*pGrower);
+	pGrower->RoundUpdate();
 	EXPECT_EQ(w.m_spSim->GetResources().GetBiologicalSamples(), before);
-	SimOperativeRound::SlotUpdate(*pGrower);
+	pGrower->SlotUpdate();
 	EXPECT_EQ(w.m_spSim->GetResources().GetBiologicalSamples(), before + 4);
 }
 
 TEST_F(SimOperativeRoundTest, DeploymentLossAndHomecoming) {
 	CSimOperative* pOp = w.AddOperative("op_1", 1, "loyal");
 	DBRef(pOp).SetUI32("trauma", 3);
-	SimOperativeRound::PrepareDeploy(*pOp);
+	pOp->PrepareDeploy();
 	EXPECT_EQ(pOp->GetDeployTrauma(), 3u);
 
 	// A soldier is paid nothing and adds no tag, but its cards still bring influence.
 	const I32 funds = w.m_spSim->GetResources().GetFunds();
-	SimOperativeRound::ReturnFromExpedition(*pOp);
+	pOp->ReturnFromExpedition();
 	EXPECT_EQ(w.m_spSim->GetResources().GetFunds(), funds);
 	EXPECT_FALSE(HasTag(w.m_spSim->GetPlayerTags(), String("tourists_guided")));
 	ASSERT_NE(w.m_spSim->GetFactionRef("militia"), nullptr);
 	EXPECT_EQ(w.m_spSim->GetFactionRef("militia")->GetProgress(), 70u);
 
 	CSimOperative* pTourist = w.AddOperative("op_t", 1, "", "tourist");
-	SimOperativeRound::SetMissingInAction(*pTourist);
+	pTourist->SetMissingInAction();
 	EXPECT_EQ(pTourist->GetStoredStatus(), UI32(OPSTATUS_MIA));
 	EXPECT_TRUE(HasTag(w.m_spSim->GetPlayerTags(), String("tourists_mia")));
 }

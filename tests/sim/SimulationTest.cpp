@@ -5,6 +5,7 @@
 #include "game/sim/SimFaction.h"
 #include "game/sim/SimSettings.h"
 #include "game/sim/SimSquad.h"
+#include "game/sim/SimStation.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,8 @@ TEST_F(SimulationTest, NewCampaignGetsStationsFactionsFundsAndVersions) {
 	bool ok = false;
 	world.NewCampaign(nullptr, &ok);
 	ASSERT_TRUE(ok);
-	EXPECT_EQ(world.m_Text, "[SIM] INFO: state: 1\r\n\n[SIM] WARNING: Command_Lock: can't unlock 'dp_0'\n");
+	EXPECT_EQ(world.m_Text, "[SIM] INFO: state: 1\r\n\n[SIM] WARNING: Command_Lock: can't unlock 'dp_0'\n"
+							"[SIM] INFO: generate: recruits generated\n");
 	const DBRef node = world.Node();
 	EXPECT_EQ(world.Sim().GetState(), SIMSTATE_BASECAMP);
 	EXPECT_EQ(node.GetUI32("sim_version", 0), 1u);
@@ -82,6 +84,8 @@ TEST_F(SimulationTest, NewCampaignGetsStationsFactionsFundsAndVersions) {
 	for (I32 i = 0; i < 7; ++i)
 		EXPECT_STREQ(stations.GetChild(i).GetName().GetText(), kStations[i]);
 	EXPECT_TRUE(IsKindOf(node.FindChild("squad").GetNode(), &CSimSquad::s_ClassDesc));
+	// The "sim generate" line gave the recruitment its first recruits.
+	EXPECT_EQ(world.Sim().GetRecruitmentStation()->GetHeldOperativeCount(), 4u);
 	ASSERT_EQ(world.Sim().GetFactionCount(), 2u);
 	EXPECT_EQ(world.Sim().FindFaction("army")->GetFunding(), 25u);
 	EXPECT_EQ(world.Sim().GetFactionAt(1)->GetFunding(), 10u);
