@@ -1,10 +1,31 @@
 #include "game/app/App.h"
 
+#include "engine/core/FileDevice.h"
+#include "engine/db/DBExport.h"
+
 namespace vorn {
 
 namespace {
 CApp* s_pApp = nullptr;
+
+// Argument index of a command line (the command word is 0); the empty text
+// when the line has no such word.
+const String& CommandArg(const Event_UserCommand& e, UI32 index) {
+	if (!e.args || index >= e.args->GetCount())
+		return EmptyString();
+	return (*e.args)[index].text;
 }
+
+bool ContainsChar(const String& text, char c) {
+	for (I32 i = 0; i < text.GetLength(); ++i)
+		if (text[i] == c)
+			return true;
+	return false;
+}
+} // namespace
+
+const char* const CApp::s_apszArchives[6] = {
+	"data.bar", "missions.bar", "cutscenes.bar", "shaders.bar", "frontend.bar", "objects.bar"};
 
 CApp* App() { return s_pApp; }
 
@@ -34,13 +55,64 @@ CDatabase* CApp::GetDatabase(const char*) { return m_spDatabase; }
 
 DBRef CApp::GetScenarioNode() { return m_Campaign.GetOrCreateChild("scenario"); }
 
+I32 CApp::MountArchives(CFileDevice* pDevice) {
+	if (!pDevice)
+		return 1;
+	for (const char* pszName : s_apszArchives) {
+		if (pDevice->Exists(pszName, 0) && !pDevice->Mount(pszName, 0))
+			m_pConsole->Printf("MountArchives: '%s' is not a valid archive\r\n", pszName);
+	}
+	return 1;
+}
+
+bool CApp::OnInit() {
+	m_bCompiledDatabase = m_spDatabase->Import("db") != 0;
+	m_spDatabase->Import("data/db/ios");
+	return true;
+}
+
 void CApp::RegisterCommands() {
+	// The order of registration is the order "help" lists them in.
+	m_spDatabase->RegisterCommand(
+		CMD_HELP, "help", "List all available commands.", m_UserCommandListener, this, &CApp::OnUserCommand);
+	m_spDatabase->RegisterCommand(CMD_LIST, "dir", "List database nodes. (Syntax: dir [<db-url> [r]])",
+		m_UserCommandListener, this, &CApp::OnUserCommand);
+	m_spDatabase->RegisterCommand(CMD_LIST, "ls", "List database nodes. (Syntax: ls [<db-url> [r]])",
+		m_UserCommandListener, this, &CApp::OnUserCommand);
 	m_spDatabase->RegisterCommand(CMD_SIM, "sim", "Modify Simulation", m_UserCommandListener, this, &CApp::OnUserCommand);
+}
+
+void CApp::Command_Help(CDBConsole& reply) {
+	const CCommandRegistry& commands = m_spDatabase->GetCommands();
+	for (UI32 slot = 0; slot < commands.GetUsedCount(); ++slot) {
+		if (const SCommandRecord* pRecord = commands.GetRecord(slot))
+			reply.Printf(" %s - %s\r\n", pRecord->name.GetText(), pRecord->help.GetText());
+	}
+}
+
+void CApp::Command_List(const Event_UserCommand& e, CDBConsole& reply) {
+	// No path names the console's current node itself.
+	const String& path = CommandArg(e, 1);
+	const DBRef node = path.IsEmpty() ? e.node : e.node.ResolvePath(path);
+	if (!node.IsValid()) {
+		reply.Printf("Invalid path '%s'\r\n", path.GetText());
+		return;
+	}
+	SNodeDumpOptions options;
+	options.bRecursive = ContainsChar(CommandArg(e, 2), 'r');
+	DumpNode(node, &reply, options);
+	reply.Printf("%s", "\r\n");
 }
 
 void CApp::OnUserCommand(Event_UserCommand& e) {
 	CDBConsole* pReply = e.console ? e.console : m_pConsole;
 	switch (e.id) {
+	case CMD_HELP:
+		Command_Help(*pReply);
+		break;
+	case CMD_LIST:
+		Command_List(e, *pReply);
+		break;
 	case CMD_SIM:
 		RunSimConsoleCommand(*m_spSimulation, e, pReply);
 		break;

@@ -3,9 +3,11 @@
  * console on it, and the campaign simulation, registers the node types of
  * the program and the application's console commands, and binds campaigns.
  * The program makes one and keeps it for its whole run; while it lives it
- * is the engine application (EngineApp) and the simulation's host. Its
- * states, saves, profile and frame arrive with the application's later
- * parts. Main thread only.
+ * is the engine application (EngineApp) and the simulation's host. Make the
+ * platform first: Init (CEngineGameApp) mounts the game's archives on the
+ * platform's bundle device and loads the database from them. Its states,
+ * saves, profile and frame arrive with the application's later parts. Main
+ * thread only.
  */
 #pragma once
 
@@ -21,8 +23,14 @@ namespace vorn {
 
 class CApp : public CEngineGameApp, public ISimAppHost {
 public:
-	// Console command ids of the application.
+	// Console command ids of the application ("dir" and "ls" share theirs).
+	static constexpr I32 CMD_LIST = 6;
+	static constexpr I32 CMD_HELP = 19;
 	static constexpr I32 CMD_SIM = 41;
+
+	// The packed archives, in mount order; a later one is searched after the
+	// earlier ones.
+	static const char* const s_apszArchives[6];
 
 	CApp();
 	~CApp() override;
@@ -33,6 +41,17 @@ public:
 	// The child "scenario" of the campaign node, made when missing; null
 	// while no campaign node exists.
 	DBRef GetScenarioNode() override;
+	// Mounts the archives that the device holds, in order, and answers 1: a
+	// build without some of them still starts (what they would hold is
+	// reported missing where it is used). One that is there but does not
+	// mount is reported on the console.
+	I32 MountArchives(CFileDevice* pDevice) override;
+	// Loads the database: the compiled "db.qdc", then the text sources of
+	// "data/db/ios", which override it.
+	bool OnInit() override;
+
+	// Whether the start-up found the compiled database.
+	bool HasCompiledDatabase() const { return m_bCompiledDatabase; }
 
 	CDBConsole& GetConsole() { return *m_pConsole; }
 	CSimulation* GetSimulation() const { return m_spSimulation; }
@@ -49,12 +68,15 @@ public:
 
 private:
 	void RegisterCommands();
+	void Command_Help(CDBConsole& reply);
+	void Command_List(const Event_UserCommand& e, CDBConsole& reply);
 
 	TSmartPtr<CDatabase> m_spDatabase;
 	CDBConsole* m_pConsole;
 	TSmartPtr<CSimulation> m_spSimulation;
 	DBRef m_Campaign;
 	TEventListener<Event_UserCommand> m_UserCommandListener;
+	bool m_bCompiledDatabase = false;
 };
 
 // The application; null before it is made and after it is destroyed.

@@ -1,11 +1,18 @@
 // The program's entry point. It runs the engine's start-up self test and
-// reports the result; then, until the application's frame exists, it is the
-// application's console: `vorn [FOLDER] [--campaign SETTINGS] [--exec LINE]...`
-// makes the application, loads the text sources at the top of FOLDER (none
-// without one), with --campaign starts a new campaign with the settings of
-// that name, runs each --exec line, or without any every line of standard
-// input, in command mode ("sim" commands included), and prints what the
-// console writes.
+// reports the result; then, until the application's frame exists, it plays
+// the platform and is the application's console:
+//
+//   vorn [FOLDER] [--documents DIR] [--campaign SETTINGS] [--exec LINE]...
+//
+// The bundle root is FOLDER, by default the content build next to the
+// program ("content/": the archives and db.qdc). The application starts on
+// it as the game does (archives mounted, "db.qdc" and "data/db/ios"
+// loaded); with FOLDER the text sources at its top are loaded after that.
+// The documents root (saves and other written files) is DIR, by default
+// $XDG_DATA_HOME/vorn or ~/.local/share/vorn, made when missing. --campaign
+// starts a new campaign with the settings of that name; then each --exec
+// line, or without any every line of standard input, runs in command mode
+// ("sim" commands included), and what the console writes is printed.
 #include "engine/core/SelfTest.h"
 #include "engine/core/String.h"
 #include "engine/core/Types.h"
@@ -14,15 +21,19 @@
 #include "engine/platform/Platform.h"
 #include "game/app/App.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
 
 using namespace vorn;
+namespace fs = std::filesystem;
 
 class CConsoleOutput {
 public:
@@ -34,7 +45,8 @@ public:
 };
 
 void PrintUsage() {
-	std::fprintf(stderr, "usage: vorn [FOLDER] [--campaign SETTINGS] [--exec LINE]...\n");
+	std::fprintf(stderr, "%s",
+		"usage: vorn [FOLDER] [--documents DIR] [--campaign SETTINGS] [--exec LINE]...\n");
 }
 
 // Every line of standard input, its line end (LF or CR LF) taken off.
@@ -50,6 +62,50 @@ void RunStandardInput(CDBConsole& console) {
 	std::free(pLine);
 }
 
+// The content build sits next to the program, as the bundle does on the
+// device.
+std::string DefaultBundleRoot(const char* argv0) {
+	std::error_code ec;
+	fs::path program = fs::read_symlink("/proc/self/exe", ec);
+	if (ec)
+		program = fs::absolute(fs::path(argv0), ec);
+	return (program.parent_path() / "content").string();
+}
+
+// Empty when neither variable gives an absolute folder.
+std::string DefaultDocumentsRoot() {
+	const char* pszData = std::getenv("XDG_DATA_HOME");
+	if (pszData && pszData[0] == '/')
+		return (fs::path(pszData) / "vorn").string();
+	const char* pszHome = std::getenv("HOME");
+	if (pszHome && pszHome[0] == '/')
+		return (fs::path(pszHome) / ".local" / "share" / "vorn").string();
+	return std::string();
+}
+
+// The text sources at the top of the folder, by name: first ".hxx", then
+// ".csv", as a folder import runs them.
+void LoadFolderSources(CDatabase& database, const std::string& folder) {
+	for (const char* extension : {".hxx", ".csv"}) {
+		std::vector<std::string> names;
+		std::error_code ec;
+		for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+			std::error_code typeEc;
+			const std::string name = it->path().filename().string();
+			if (!it->is_regular_file(typeEc) || name.size() < 4)
+				continue;
+			std::string tail = name.substr(name.size() - 4);
+			std::transform(tail.begin(), tail.end(), tail.begin(),
+				[](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+			if (tail == extension)
+				names.push_back(name);
+		}
+		std::sort(names.begin(), names.end());
+		for (const std::string& name : names)
+			database.LoadText(name.c_str());
+	}
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -61,19 +117,24 @@ int main(int argc, char** argv) {
 		return 1;
 
 	const char* folder = nullptr;
+	const char* documents = nullptr;
 	const char* campaignSettings = nullptr;
 	std::vector<const char*> lines;
 	for (int i = 1; i < argc; ++i) {
 		const bool exec = std::strcmp(argv[i], "--exec") == 0;
-		if (exec || std::strcmp(argv[i], "--campaign") == 0) {
+		const bool campaign = std::strcmp(argv[i], "--campaign") == 0;
+		if (exec || campaign || std::strcmp(argv[i], "--documents") == 0) {
 			if (i + 1 >= argc) {
 				PrintUsage();
 				return 2;
 			}
+			const char* value = argv[++i];
 			if (exec)
-				lines.push_back(argv[++i]);
+				lines.push_back(value);
+			else if (campaign)
+				campaignSettings = value;
 			else
-				campaignSettings = argv[++i];
+				documents = value;
 		} else if (!folder && std::strncmp(argv[i], "--", 2) != 0) {
 			folder = argv[i];
 		} else {
@@ -82,20 +143,26 @@ int main(int argc, char** argv) {
 		}
 	}
 
+	const std::string bundleRoot = folder ? std::string(folder) : DefaultBundleRoot(argv[0]);
+	const std::string documentsRoot = documents ? std::string(documents) : DefaultDocumentsRoot();
+	std::error_code ec;
+	if (documentsRoot.empty() || (fs::create_directories(documentsRoot, ec), !fs::is_directory(documentsRoot, ec))) {
+		std::fprintf(stderr, "vorn: no writable documents folder '%s'; name one with --documents DIR\n",
+			documentsRoot.c_str());
+		return 1;
+	}
+
 	{
-		// The folder is the root the database's files are read from.
-		std::unique_ptr<CPlatform> pPlatform;
-		if (folder)
-			pPlatform = std::make_unique<CPlatform>(folder, folder);
+		CPlatform platform(bundleRoot.c_str(), documentsRoot.c_str());
 		CApp app;
-		CDatabase* pDatabase = app.GetDatabase();
-		if (folder) {
-			pDatabase->Import("*.hxx");
-			pDatabase->Import("*.csv");
-		}
 		CDBConsole& console = app.GetConsole();
 		CConsoleOutput output;
 		output.m_Listener.Subscribe(console.m_output, &output, &CConsoleOutput::OnText);
+		app.Init();
+		if (folder)
+			LoadFolderSources(*app.GetDatabase(), bundleRoot);
+		else if (!app.HasCompiledDatabase())
+			std::fprintf(stderr, "vorn: no game content in '%s' (build it with: make run)\n", bundleRoot.c_str());
 		if (campaignSettings)
 			app.StartScratchCampaign(campaignSettings);
 		if (lines.empty())

@@ -6,10 +6,13 @@
 #include "engine/db/CommandRegistry.h"
 #include "engine/db/DBConsole.h"
 #include "engine/db/Database.h"
+#include "game/scenario/ScenarioAbility.h"
+#include "game/sim/SimEffectKinds.h"
 #include "game/sim/SimEvent.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/SimMail.h"
 #include "game/sim/SimNode.h"
+#include "game/sim/SimOperative.h"
 #include "game/sim/SimRoundOutput.h"
 #include "game/sim/SimSettings.h"
 #include "game/sim/SimSlotContainer.h"
@@ -130,9 +133,15 @@ TSmartPtr<CSimulation> CSimulation::Create(CDBConsole* pConsole) { return TSmart
 
 CSimulation::CSimulation(CDBConsole* pConsole) : m_pConsole(pConsole), m_fMissionTime(0.0f) {
 	RegisterCommands();
+	// Operatives read their class rows, stations and funds through the
+	// simulation that lives.
+	SetOperativeSimulation(this);
 }
 
 CSimulation::~CSimulation() {
+	// A newer simulation may have been installed meanwhile; it stays.
+	if (GetOperativeSimulation() == this)
+		SetOperativeSimulation(nullptr);
 	for (UI32 i = 0; i < m_aDefinitionRefs.GetCount(); ++i)
 		delete m_aDefinitionRefs[i];
 	m_aDefinitionRefs.RemoveAll();
@@ -149,6 +158,13 @@ void CSimulation::RegisterNodeTypes(CDatabase& db) {
 	// The content records (items, factions, cards, ...) register through
 	// their own list; then the campaign records of this library.
 	RegisterSimNodeKinds(db);
+	// Operatives, their effect cards and squads, and the mission abilities
+	// the cards read: wherever sim_ nodes are read, all of them are known.
+	RegisterSimOperativeKinds(db);
+	CSimOperativeEffect::RegisterCreators(db);
+	RegisterSimEffectKinds(db);
+	RegisterSimSquadKinds(db);
+	RegisterScenarioNodeKinds(db);
 	RegisterOnce(db, CSimEvent::s_Creator);
 	RegisterOnce(db, CSimMail::s_Creator);
 	RegisterOnce(db, CSimMailRef::s_Creator);

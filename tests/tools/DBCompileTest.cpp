@@ -5,6 +5,8 @@
 #include "engine/db/DBRef.h"
 #include "engine/db/Database.h"
 #include "engine/platform/Platform.h"
+#include "game/sim/SimSettings.h"
+#include "game/sim/Simulation.h"
 
 #include "tests/platform/TempRoots.h"
 
@@ -66,4 +68,22 @@ TEST_F(DBCompileTest, AnErrorInAnySourceGivesNoFileAndNamesTheLine) {
 	SDBCompileResult missing;
 	EXPECT_FALSE(CompileDatabase(m_Roots.Bundle(), "data/nowhere", missing));
 	EXPECT_FALSE(missing.m_Failure.empty());
+}
+
+TEST_F(DBCompileTest, SimulationDefinitionsCompileAsTheirOwnKinds) {
+	Source("sim.hxx", "node game\n{\n\tsim_Settings easy\n\t{\n\t\tint starting_funds = 700;\n\t}\n}\n");
+	SDBCompileResult result;
+	ASSERT_TRUE(CompileDatabase(m_Roots.Bundle(), "data/db", result)) << result.m_Failure << result.m_Diagnostics;
+
+	CTempRoots::Write(m_Roots.Bundle() + "/db.qdc",
+		std::string(result.m_aCompiled.begin(), result.m_aCompiled.end()));
+	CPlatform platform(m_Roots.Bundle().c_str(), m_Roots.Documents().c_str());
+	TSmartPtr<CDatabase> spDatabase(new CDatabase());
+	CSimulation::RegisterNodeTypes(*spDatabase);
+	CDBNodePtr spLoaded = spDatabase->LoadBinary("db.qdc");
+	ASSERT_TRUE(spLoaded);
+	const DBRef settings = DBRef(spLoaded).ResolvePath("game.easy");
+	ASSERT_TRUE(settings.IsValid());
+	EXPECT_TRUE(IsKindOf(settings.Get(), &CSimSettings::s_ClassDesc));
+	EXPECT_EQ(settings.GetI32("starting_funds", 0), 700);
 }

@@ -10,6 +10,7 @@
 #include "engine/db/DBRef.h"
 #include "engine/db/Database.h"
 #include "engine/platform/Platform.h"
+#include "game/sim/Simulation.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -64,6 +65,7 @@ bool ReadsBack(const std::vector<byte>& compiled) {
 	CConstBufferStream file(compiled.data(), UI32(compiled.size()));
 	CStreamZ z(&file, false, 4096, 4096);
 	TSmartPtr<CDatabase> spCheck(new CDatabase());
+	CSimulation::RegisterNodeTypes(*spCheck);
 	return spCheck->ReadNode(&z) != nullptr;
 }
 
@@ -80,6 +82,8 @@ bool Run(const std::string& root, const std::string& folder, SDBCompileResult& r
 
 	CPlatform platform(root.c_str(), root.c_str());
 	TSmartPtr<CDatabase> spDatabase(new CDatabase());
+	// The application's node kinds: sources may hold sim_ definitions.
+	CSimulation::RegisterNodeTypes(*spDatabase);
 	CDiagnostics diagnostics;
 	{
 		CDBConsole console(spDatabase, 0);

@@ -1,0 +1,65 @@
+/*
+ * VornRun.h: runs the programs of this build (vorn and the content tools)
+ * from tests and collects what they print. The programs sit in the build
+ * folder, the folder the fixture folder is made in. Every run of vorn gets a
+ * fresh documents folder of its own (XDG_DATA_HOME) unless the arguments
+ * name one, so tests never write to the user's home.
+ */
+#pragma once
+
+#include "tests/platform/TempRoots.h"
+
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+namespace vorn::test {
+
+inline std::string BuildFolder() {
+	const std::string path(VORN_FIXTURE_DIR);
+	return path.substr(0, path.find_last_of('/') + 1);
+}
+
+inline std::string Quoted(const std::string& text) {
+	std::string out = "'";
+	for (char c : text)
+		out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+	return out + "'";
+}
+
+struct SRun {
+	std::string output;
+	int exitCode = -1;
+};
+
+// A shell command line; its standard output (and whatever it redirects
+// there) and its exit code.
+inline SRun RunShell(const std::string& command) {
+	SRun run;
+	FILE* pipe = popen(command.c_str(), "r");
+	if (!pipe)
+		return run;
+	char buf[4096];
+	size_t n;
+	while ((n = fread(buf, 1, sizeof(buf), pipe)) > 0)
+		run.output.append(buf, n);
+	const int status = pclose(pipe);
+	run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+	return run;
+}
+
+// vorn with the arguments (shell text); the input, when given, is printf
+// text of the test's own (escapes such as \n) fed to standard input.
+inline SRun RunVorn(const std::string& arguments, const char* input = nullptr) {
+	CTempRoots home;
+	std::string command = "XDG_DATA_HOME=" + Quoted(home.Base()) + " " + Quoted(BuildFolder() + "vorn") + " " + arguments;
+	command = input ? "printf '" + std::string(input) + "' | " + command : command + " </dev/null";
+	return RunShell(command);
+}
+
+// A content tool of this build (barpack, dbcompile) with the arguments.
+inline SRun RunTool(const char* tool, const std::string& arguments) {
+	return RunShell(Quoted(BuildFolder() + "tools/" + tool) + " " + arguments + " 2>&1");
+}
+
+} // namespace vorn::test
