@@ -2,6 +2,7 @@
 
 #include "engine/core/FileDevice.h"
 #include "engine/db/DBExport.h"
+#include "engine/platform/Platform.h"
 
 namespace vorn {
 
@@ -35,6 +36,7 @@ CApp::CApp() : m_spDatabase(new CDatabase()), m_pConsole(nullptr) {
 	m_spSimulation = CSimulation::Create(m_pConsole);
 	CSimulation::RegisterNodeTypes(*m_spDatabase);
 	SetSimAppHost(this);
+	SetSimStationHost(this);
 	RegisterCommands();
 }
 
@@ -42,6 +44,8 @@ CApp::~CApp() {
 	m_spDatabase->RemoveCommandListener(m_UserCommandListener);
 	if (GetSimAppHost() == this)
 		SetSimAppHost(nullptr);
+	if (GetSimStationHost() == this)
+		SetSimStationHost(nullptr);
 	m_Campaign = nullptr;
 	m_spSimulation.Release();
 	delete m_pConsole;
@@ -54,6 +58,26 @@ CApp::~CApp() {
 CDatabase* CApp::GetDatabase(const char*) { return m_spDatabase; }
 
 DBRef CApp::GetScenarioNode() { return m_Campaign.GetOrCreateChild("scenario"); }
+
+I32 CApp::SaveGame() {
+	++m_uiSaveRequests;
+	if (CPlatform* pPlatform = Platform()) {
+		Event_PreSave e;
+		pPlatform->m_evPreSave.Raise(e);
+	}
+	if (!m_spSimulation || !m_spSimulation->HasCampaign() || !m_Campaign.IsValid())
+		return 0;
+	m_Campaign.SetUI64("campaign_progress", m_spSimulation->GetCampaignProgress());
+	m_Campaign.SetString("meta_info", m_spSimulation->GetMetaInfo());
+	return 1;
+}
+
+DBRef CApp::GetProfile() { return m_spDatabase->GetRoot().GetOrCreateChild("profile"); }
+
+void CApp::ReportAchievement(const char* name) {
+	if (name && name[0])
+		m_aAchievements.Add(String(name));
+}
 
 I32 CApp::MountArchives(CFileDevice* pDevice) {
 	if (!pDevice)

@@ -17,11 +17,12 @@
 #include "engine/db/Database.h"
 #include "engine/platform/EngineGameApp.h"
 #include "game/sim/SimAppHost.h"
+#include "game/sim/SimSlotContainer.h"
 #include "game/sim/Simulation.h"
 
 namespace vorn {
 
-class CApp : public CEngineGameApp, public ISimAppHost {
+class CApp : public CEngineGameApp, public ISimAppHost, public ISimStationHost {
 public:
 	// Console command ids of the application ("dir" and "ls" share theirs).
 	static constexpr I32 CMD_LIST = 6;
@@ -41,6 +42,22 @@ public:
 	// The child "scenario" of the campaign node, made when missing; null
 	// while no campaign node exists.
 	DBRef GetScenarioNode() override;
+	// Raises the platform's pre-save event; while a campaign is bound,
+	// stores its progress stamp as "campaign_progress" and its save-slot
+	// summary as "meta_info" in the save's campaign node. Writing the save
+	// files is the save manager's, which the application does not have yet.
+	// 1 when a campaign was stored.
+	I32 SaveGame() override;
+	// How often a save was asked for.
+	UI32 GetSaveRequestCount() const { return m_uiSaveRequests; }
+
+	// ---- ISimStationHost ------------------------------------------------------
+	CSimulation* GetSimulation() override { return m_spSimulation; }
+	// The player profile: the database root's "profile", made when missing.
+	DBRef GetProfile() override;
+	// Kept in order until the achievement tracker takes them.
+	void ReportAchievement(const char* name) override;
+	const TArray<String>& GetReportedAchievements() const { return m_aAchievements; }
 	// Mounts the archives that the device holds, in order, and answers 1: a
 	// build without some of them still starts (what they would hold is
 	// reported missing where it is used). One that is there but does not
@@ -77,6 +94,8 @@ private:
 	DBRef m_Campaign;
 	TEventListener<Event_UserCommand> m_UserCommandListener;
 	bool m_bCompiledDatabase = false;
+	UI32 m_uiSaveRequests = 0;
+	TArray<String> m_aAchievements;
 };
 
 // The application; null before it is made and after it is destroyed.

@@ -276,7 +276,14 @@ CSimSquad* CSimulation::GetSquad() {
 	return IsKindOf(squad.GetNode(), &CSimSquad::s_ClassDesc) ? static_cast<CSimSquad*>(squad.GetNode()) : nullptr;
 }
 
-CSimOperative* CSimulation::FindOperative(const char*) { return nullptr; }
+CSimOperative* CSimulation::FindOperative(const char* name) {
+	for (const char* station : {"barracks", "recruitment", "graveyard"}) {
+		const CSimStation* pStation = FindStation(station);
+		if (CSimOperative* pOperative = pStation ? pStation->FindOperative(name) : nullptr)
+			return pOperative;
+	}
+	return nullptr;
+}
 
 UI32 CSimulation::PlaceCount(const char* list) { return UI32(m_Campaign.FindChild(list).GetChildCount()); }
 
