@@ -1,0 +1,130 @@
+// Operatives under /game.sim.operative: the classes marine, ranger and
+// scientist with five level rows and the tourist with three, each with its
+// weapon and armour rows; the class deck recruits are drawn from (tourists
+// come only from their own draw); faces and names, the tourist ones told
+// apart by gender. Their traits, mutations, skills and effect cards are in
+// sim_traits.hxx; the recruitment station and the armory's fees in
+// sim_recruitment.hxx.
+// Read as text after the compiled database, once the simulation has
+// registered its node kinds.
+node game
+{
+	node sim
+	{
+		node operative
+		{
+			node classes
+			{
+				node marine
+				{
+					node levels
+					{
+						sim_OperativeStats l1 { uint health_max = 100; uint morale_max = 50; uint exposure_max = 100; int weight_capacity = 10; real move_speed = 2.0; string skill = "fortify"; string valid_traits = "brave"; }
+						sim_OperativeStats l2 { uint health_max = 120; uint morale_max = 60; uint exposure_max = 100; int weight_capacity = 11; real move_speed = 2.0; string valid_traits = "brave"; }
+						sim_OperativeStats l3 { uint health_max = 140; uint morale_max = 70; uint exposure_max = 100; int weight_capacity = 12; real move_speed = 2.0; string skill = "suppress"; string skill_requirement = "weapon"; string valid_traits = "brave"; string valid_mutations = "mutant"; }
+						sim_OperativeStats l4 { uint health_max = 160; uint morale_max = 80; uint exposure_max = 100; int weight_capacity = 13; real move_speed = 2.0; string skill = "rally"; string valid_traits = "brave"; string valid_mutations = "mutant"; }
+						sim_OperativeStats l5 { uint health_max = 180; uint morale_max = 90; uint exposure_max = 100; int weight_capacity = 14; real move_speed = 2.0; string valid_traits = "brave,veteran"; string valid_mutations = "mutant"; }
+					}
+					node weapon
+					{
+						sim_OperativeStats w1 { int attack_damage = 5; string weapon_title = "weapon_carbine"; string weapon_icon = "icon_weapon_carbine"; }
+						sim_OperativeStats w2 { int attack_damage = 8; string weapon_title = "weapon_rifle"; string weapon_icon = "icon_weapon_rifle"; }
+						sim_OperativeStats w3 { int attack_damage = 11; string weapon_title = "weapon_rifle_mk2"; string weapon_icon = "icon_weapon_rifle_mk2"; }
+					}
+					node armor
+					{
+						sim_OperativeStats a1 { uint health_max = 10; string armor_title = "armor_vest"; }
+						sim_OperativeStats a2 { uint health_max = 20; string armor_title = "armor_plate"; }
+						sim_OperativeStats a3 { uint health_max = 30; string armor_title = "armor_plate_mk2"; }
+					}
+				}
+				node ranger
+				{
+					node levels
+					{
+						sim_OperativeStats l1 { uint health_max = 80; uint morale_max = 60; uint exposure_max = 80; int weight_capacity = 8; real move_speed = 2.5; string skill = "scout"; string valid_traits = "brave"; }
+						sim_OperativeStats l2 { uint health_max = 90; uint morale_max = 65; uint exposure_max = 80; int weight_capacity = 9; real move_speed = 2.5; string valid_traits = "brave"; }
+						sim_OperativeStats l3 { uint health_max = 100; uint morale_max = 70; uint exposure_max = 80; int weight_capacity = 10; real move_speed = 2.5; string valid_traits = "brave"; string valid_mutations = "mutant"; }
+						sim_OperativeStats l4 { uint health_max = 110; uint morale_max = 75; uint exposure_max = 80; int weight_capacity = 11; real move_speed = 2.5; string valid_traits = "brave"; string valid_mutations = "mutant"; }
+						sim_OperativeStats l5 { uint health_max = 120; uint morale_max = 80; uint exposure_max = 80; int weight_capacity = 12; real move_speed = 2.5; string valid_traits = "brave,veteran"; string valid_mutations = "mutant"; }
+					}
+					node weapon
+					{
+						sim_OperativeStats w1 { int attack_damage = 4; string weapon_title = "weapon_bow"; string weapon_icon = "icon_weapon_bow"; }
+						sim_OperativeStats w2 { int attack_damage = 6; string weapon_title = "weapon_longbow"; string weapon_icon = "icon_weapon_longbow"; }
+					}
+					node armor
+					{
+						sim_OperativeStats a1 { uint health_max = 5; string armor_title = "armor_cloak"; }
+						sim_OperativeStats a2 { uint health_max = 10; string armor_title = "armor_leather"; }
+					}
+				}
+				node scientist
+				{
+					node levels
+					{
+						sim_OperativeStats l1 { uint health_max = 60; uint morale_max = 70; uint exposure_max = 120; int weight_capacity = 6; real move_speed = 2.0; string skill = "analyse"; string valid_traits = "calm"; }
+						sim_OperativeStats l2 { uint health_max = 65; uint morale_max = 75; uint exposure_max = 120; int weight_capacity = 7; real move_speed = 2.0; string valid_traits = "calm"; }
+						sim_OperativeStats l3 { uint health_max = 70; uint morale_max = 80; uint exposure_max = 120; int weight_capacity = 8; real move_speed = 2.0; string valid_traits = "calm"; string valid_mutations = "mutant"; }
+						sim_OperativeStats l4 { uint health_max = 75; uint morale_max = 85; uint exposure_max = 120; int weight_capacity = 9; real move_speed = 2.0; string valid_traits = "calm"; string valid_mutations = "mutant"; }
+						sim_OperativeStats l5 { uint health_max = 80; uint morale_max = 90; uint exposure_max = 120; int weight_capacity = 10; real move_speed = 2.0; string valid_traits = "calm"; string valid_mutations = "mutant"; }
+					}
+					node weapon
+					{
+						sim_OperativeStats w1 { int attack_damage = 2; string weapon_title = "weapon_pistol"; string weapon_icon = "icon_weapon_pistol"; }
+						sim_OperativeStats w2 { int attack_damage = 3; string weapon_title = "weapon_dart_gun"; string weapon_icon = "icon_weapon_dart_gun"; }
+					}
+					node armor
+					{
+						sim_OperativeStats a1 { uint health_max = 5; string armor_title = "armor_lab_coat"; }
+						sim_OperativeStats a2 { uint health_max = 10; string armor_title = "armor_hazmat"; }
+					}
+				}
+				node tourist
+				{
+					node levels
+					{
+						sim_OperativeStats l1 { uint health_max = 50; uint morale_max = 50; uint exposure_max = 50; int weight_capacity = 5; }
+						sim_OperativeStats l2 { uint health_max = 55; uint morale_max = 55; uint exposure_max = 50; int weight_capacity = 5; }
+						sim_OperativeStats l3 { uint health_max = 60; uint morale_max = 60; uint exposure_max = 50; int weight_capacity = 5; }
+					}
+					node weapon { sim_OperativeStats w1 {} }
+					node armor { sim_OperativeStats a1 {} }
+				}
+			}
+			node class_props
+			{
+				sim_Card marine {}
+				sim_Card ranger {}
+				sim_Card scientist {}
+				sim_Card tourist {}
+			}
+			node appearances
+			{
+				sim_Card face_f1 { string image = "portrait_f1"; string gender = "female"; }
+				sim_Card face_f2 { string image = "portrait_f2"; string gender = "female"; }
+				sim_Card face_f3 { string image = "portrait_f3"; string gender = "female"; }
+				sim_Card face_f4 { string image = "portrait_f4"; string gender = "female"; }
+				sim_Card face_m1 { string image = "portrait_m1"; string gender = "male"; }
+				sim_Card face_m2 { string image = "portrait_m2"; string gender = "male"; }
+				sim_Card face_m3 { string image = "portrait_m3"; string gender = "male"; }
+				sim_Card face_m4 { string image = "portrait_m4"; string gender = "male"; }
+				sim_Card face_t1 { string image = "portrait_t1"; string gender = "tourist_male"; }
+				sim_Card face_t2 { string image = "portrait_t2"; string gender = "tourist_female"; }
+			}
+			node names
+			{
+				sim_Card name_ada { string title = "Ada"; string valid_genders = "female"; }
+				sim_Card name_bea { string title = "Bea"; string valid_genders = "female"; }
+				sim_Card name_cleo { string title = "Cleo"; string valid_genders = "female"; }
+				sim_Card name_ivy { string title = "Ivy"; string valid_genders = "female"; }
+				sim_Card name_dan { string title = "Dan"; string valid_genders = "male"; }
+				sim_Card name_eli { string title = "Eli"; string valid_genders = "male"; }
+				sim_Card name_finn { string title = "Finn"; string valid_genders = "male"; }
+				sim_Card name_jon { string title = "Jon"; string valid_genders = "male"; }
+				sim_Card name_gus { string title = "Gus"; string valid_genders = "tourist_male"; }
+				sim_Card name_hal { string title = "Hal"; string valid_genders = "tourist_female"; }
+			}
+		}
+	}
+}
