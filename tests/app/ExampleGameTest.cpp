@@ -1,0 +1,45 @@
+// The scripted newcomer's game in examples/basecamp.txt, run as the README
+// shows (vorn --campaign easy < examples/basecamp.txt) on this build's
+// content, prints the whole transcript in tests/golden/examples. The random
+// source is seeded, so the transcript is the same at every run but for the
+// save-slot summary's date, which is the clock's: the golden file holds a mask in its place.
+#include "tests/app/VornRun.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+
+using vorn::test::BuildFolder;
+using vorn::CTempRoots;
+using vorn::test::Quoted;
+using vorn::test::RunShell;
+
+namespace {
+
+std::string ReadWhole(const std::string& path) {
+	std::ifstream in(path, std::ios::binary);
+	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string MaskDate(const std::string& text) {
+	return std::regex_replace(text, std::regex("date=[0-9]+"), "date=<date>");
+}
+
+} // namespace
+
+TEST(ExampleGame, BasecampScriptPrintsTheGoldenTranscript) {
+	const std::string source(VORN_SOURCE_DIR);
+	const std::string golden = ReadWhole(source + "/tests/golden/examples/basecamp.txt");
+	ASSERT_FALSE(golden.empty());
+
+	CTempRoots home;
+	const auto run = RunShell("XDG_DATA_HOME=" + Quoted(home.Base()) + " " + Quoted(BuildFolder() + "vorn") +
+		" --campaign easy < " + Quoted(source + "/examples/basecamp.txt"));
+	EXPECT_EQ(run.exitCode, 0);
+	// The summary carries a date that the mask stands for.
+	EXPECT_NE(run.output.find("meta_info = \"date="), std::string::npos) << run.output;
+	EXPECT_EQ(MaskDate(run.output), golden);
+}
