@@ -115,15 +115,23 @@ void CApp::Command_Help(CDBConsole& reply) {
 }
 
 void CApp::Command_List(const Event_UserCommand& e, CDBConsole& reply) {
-	// No path names the console's current node itself.
-	const String& path = CommandArg(e, 1);
+	// No path names the console's current node itself. The console reads
+	// "/x" and ".x" with a one-letter name as the url "/" or "." followed by
+	// the name: put them back together.
+	String path = CommandArg(e, 1);
+	UI32 flagsAt = 2;
+	if ((path == String("/") || path == String(".")) && e.args && e.args->GetCount() > 2 &&
+		(*e.args)[2].type == TOKEN_USER_NAME) {
+		path.Append((*e.args)[2].text);
+		flagsAt = 3;
+	}
 	const DBRef node = path.IsEmpty() ? e.node : e.node.ResolvePath(path);
 	if (!node.IsValid()) {
 		reply.Printf("Invalid path '%s'\r\n", path.GetText());
 		return;
 	}
 	SNodeDumpOptions options;
-	options.bRecursive = ContainsChar(CommandArg(e, 2), 'r');
+	options.bRecursive = ContainsChar(CommandArg(e, flagsAt), 'r');
 	DumpNode(node, &reply, options);
 	reply.Printf("%s", "\r\n");
 }

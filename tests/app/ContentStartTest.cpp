@@ -28,7 +28,8 @@ long NewTotal(const std::string& output, size_t from = 0) {
 } // namespace
 
 TEST(ContentStart, TheDefaultBundleIsTheContentBuildAndTheConsoleAnswersFromIt) {
-	const SRun run = RunVorn("--exec help --exec 'ls /game' --exec 'ls /game.sim.basecamp.settings' --exec 'ls /nosuch'");
+	const SRun run = RunVorn("--exec help --exec 'ls /game' --exec 'ls /game.sim.basecamp.settings' --exec 'ls /nosuch' "
+							 "--exec 'ls /g'");
 	EXPECT_EQ(run.exitCode, 0);
 	const std::string& out = run.output;
 	// Commands of the application and the database's own.
@@ -41,6 +42,8 @@ TEST(ContentStart, TheDefaultBundleIsTheContentBuildAndTheConsoleAnswersFromIt) 
 	// The settings are text in data.bar, read as their own kind.
 	EXPECT_NE(out.find("node settings\r\n{\r\n   sim_Settings easy\r\n   sim_Settings hard\r\n"), std::string::npos);
 	EXPECT_NE(out.find("Invalid path '/nosuch'\r\n"), std::string::npos);
+	// A one-letter name after "/" arrives as its own token: still one path.
+	EXPECT_NE(out.find("Invalid path '/g'\r\n"), std::string::npos);
 }
 
 TEST(ContentStart, ACampaignStartsOnTheSampleContentAndSimLinesQueryAndChangeIt) {
