@@ -19,6 +19,8 @@
 namespace vorn {
 
 class CDatabase;
+class CGameWorldMap;
+class IAIPathFinder;
 class ISimEvent;
 class ISimSquadPath;
 
@@ -136,8 +138,31 @@ public:
 	// ---- world-map hooks the simulation already calls --------------------------------
 	// Stops moving; the route stays.
 	void Pause() {}
-	// Stops and replaces the route by an empty one.
-	void ClearPath(bool bKeepTravelled) { (void)bKeepTravelled; }
+	// Stops and replaces the route by an empty one; with the flag the new
+	// route keeps the old "travelled".
+	void ClearPath(bool bKeepTravelled);
+
+	// ---- route planning -------------------------------------------------------------
+	// Point lists of map points.
+	typedef TArray<Vec2f> TPointList;
+	// Makes the child "path" with its "events" and "waypoints" when missing.
+	void EnsurePath();
+	void SetSegmentT(Real32 t);
+	// A finished terrain search between two map points; null without a world
+	// map or when the search found no path within its iterations.
+	static TSmartPtr<IAIPathFinder> FindPath(CGameWorldMap* pMap, const Vec2f& from, const Vec2f& to);
+	// Replaces the route by one planned to the target (snapped to a site
+	// within 10 map units); false, with the route cleared, when none is found.
+	bool PlanRoute(CGameWorldMap* pMap, const Vec2f& target);
+	// Nothing happens for an empty input or a step below 0.0001.
+	static void ResamplePoints(const TPointList& in, TPointList& out, Real32 fStep);
+	// True when the output is shorter.
+	static bool SkipClearPoints(CGameWorldMap* pMap, const TPointList& in, TPointList& out);
+	// True when the output differs in length.
+	bool SmoothPoints(CGameWorldMap* pMap, const TPointList& in, TPointList& out) const;
+	static bool IsSplineClear(CGameWorldMap* pMap, const Vec2f& p, const Vec2f& q, const Vec2f& r, const Vec2f& s);
+	// Appends a waypoint to the route; nothing without one.
+	void AddWaypoint(const Vec2f& point);
 	// Travel along the route for one frame.
 	void Advance(Real32 fDt) { (void)fDt; }
 	// Works off the queued speech lines.

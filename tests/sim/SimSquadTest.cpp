@@ -1,6 +1,7 @@
 // The squad: slots and line-up from the deployment station, strength, items
 // and weight, tags and drama, the random active member.
 #include "SimSquadWorld.h"
+#include "game/sim/SimSquadPath.h"
 
 #include <gtest/gtest.h>
 
@@ -202,7 +203,9 @@ TEST_F(SimSquadTest, ResourcesAreReadOnlyUntilChanged) {
 	pSquad->GetResources().AddBiologicalSamples(7);
 	EXPECT_EQ(pReader->GetResources().GetBiologicalSamples(), 7);
 	EXPECT_FALSE(pSquad->IsMoving());
-	EXPECT_EQ(pSquad->GetPath(), nullptr);
+	// Entering the base camp clears the route: an empty one, not none.
+	ASSERT_NE(pSquad->GetPath(), nullptr);
+	EXPECT_EQ(pSquad->GetPath()->GetWaypointCount(), 0u);
 	EXPECT_FALSE(pSquad->IsAtDropPoint());
 	EXPECT_TRUE(pSquad->GetDropPointName().IsEmpty());
 }
