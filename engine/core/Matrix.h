@@ -11,19 +11,17 @@
 
 namespace vorn {
 
-template <typename T, typename M> struct TMatrix33 {
+// The storage and row access that the 3x3 and 4x3 matrices share: ROWS rows
+// of three values in row order, nothing else (the streams read and write the
+// values as they lie).
+template <typename T, typename M, int ROWS> struct TMatrixRows {
 	typedef TVector3<T, M> Vector;
 
-	T m_aValue[9];
+	T m_aValue[ROWS * 3];
 
-	TMatrix33() {
+	TMatrixRows() {
 		for (T& v : m_aValue)
 			v = M::Zero();
-	}
-	static TMatrix33 Identity() {
-		TMatrix33 r;
-		r.m_aValue[0] = r.m_aValue[4] = r.m_aValue[8] = M::One();
-		return r;
 	}
 
 	T& operator()(int row, int col) { return m_aValue[row * 3 + col]; }
@@ -33,6 +31,30 @@ template <typename T, typename M> struct TMatrix33 {
 		m_aValue[i * 3] = v.x;
 		m_aValue[i * 3 + 1] = v.y;
 		m_aValue[i * 3 + 2] = v.z;
+	}
+
+	bool operator==(const TMatrixRows& o) const {
+		for (int i = 0; i < ROWS * 3; ++i)
+			if (!(m_aValue[i] == o.m_aValue[i]))
+				return false;
+		return true;
+	}
+	bool operator!=(const TMatrixRows& o) const { return !(*this == o); }
+
+protected:
+	void SetAxesIdentity() { m_aValue[0] = m_aValue[4] = m_aValue[8] = M::One(); }
+};
+
+template <typename T, typename M> struct TMatrix33 : TMatrixRows<T, M, 3> {
+	typedef TMatrixRows<T, M, 3> Base;
+	typedef typename Base::Vector Vector;
+	using Base::Row;
+	using Base::SetRow;
+
+	static TMatrix33 Identity() {
+		TMatrix33 r;
+		r.SetAxesIdentity();
+		return r;
 	}
 
 	// v.x * row0 + v.y * row1 + v.z * row2.
@@ -44,39 +66,19 @@ template <typename T, typename M> struct TMatrix33 {
 			r.SetRow(i, o.Transform(Row(i)));
 		return r;
 	}
-
-	bool operator==(const TMatrix33& o) const {
-		for (int i = 0; i < 9; ++i)
-			if (!(m_aValue[i] == o.m_aValue[i]))
-				return false;
-		return true;
-	}
-	bool operator!=(const TMatrix33& o) const { return !(*this == o); }
 };
 
-template <typename T, typename M> struct TMatrix43 {
-	typedef TVector3<T, M> Vector;
+// Rows 0 to 2: the axes; values 9 to 11: the translation.
+template <typename T, typename M> struct TMatrix43 : TMatrixRows<T, M, 4> {
+	typedef TMatrixRows<T, M, 4> Base;
+	typedef typename Base::Vector Vector;
+	using Base::Row;
+	using Base::SetRow;
 
-	// Rows 0 to 2: the axes; values 9 to 11: the translation.
-	T m_aValue[12];
-
-	TMatrix43() {
-		for (T& v : m_aValue)
-			v = M::Zero();
-	}
 	static TMatrix43 Identity() {
 		TMatrix43 r;
-		r.m_aValue[0] = r.m_aValue[4] = r.m_aValue[8] = M::One();
+		r.SetAxesIdentity();
 		return r;
-	}
-
-	T& operator()(int row, int col) { return m_aValue[row * 3 + col]; }
-	const T& operator()(int row, int col) const { return m_aValue[row * 3 + col]; }
-	Vector Row(int i) const { return Vector(m_aValue[i * 3], m_aValue[i * 3 + 1], m_aValue[i * 3 + 2]); }
-	void SetRow(int i, const Vector& v) {
-		m_aValue[i * 3] = v.x;
-		m_aValue[i * 3 + 1] = v.y;
-		m_aValue[i * 3 + 2] = v.z;
 	}
 
 	// A direction: the axes only.
@@ -93,14 +95,6 @@ template <typename T, typename M> struct TMatrix43 {
 		r.SetRow(3, o.TransformPoint(Row(3)));
 		return r;
 	}
-
-	bool operator==(const TMatrix43& o) const {
-		for (int i = 0; i < 12; ++i)
-			if (!(m_aValue[i] == o.m_aValue[i]))
-				return false;
-		return true;
-	}
-	bool operator!=(const TMatrix43& o) const { return !(*this == o); }
 };
 
 // Float only. The fourth column is 0, 0, 0, 1 for transforms.
