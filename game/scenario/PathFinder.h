@@ -92,8 +92,8 @@ public:
 	virtual void DebugDraw(bool) {}
 };
 
-// A new finder of that kind. The flood and mission finders (kinds 2 to 5)
-// are not built yet: those kinds give null.
+// A new finder of that kind. The mission finders (kinds 3 to 5) are not
+// built yet: those kinds give null.
 TSmartPtr<IAIPathFinder> CreatePathFinder(I32 kind);
 
 } // namespace vorn

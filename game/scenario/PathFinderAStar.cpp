@@ -1,50 +1,20 @@
 #include "game/scenario/PathFinderAStar.h"
 
-#include "engine/core/Memory.h"
+#include "game/scenario/PathFinderFlood.h"
 #include "game/world/GameWorld.h"
 
 #include <cmath>
 
 namespace vorn {
 
-using tilemap::FastInvSqrt;
-using tilemap::MakeCellKey;
-
-namespace {
-
-constexpr UI32 END_OF_CHAIN = 0x7FFFFFFF;
-// A squared length at or below this has no direction.
-constexpr float ZERO_LENGTH_SQ = 0.0001f;
-
-UI32 BucketOf(UI32 k) { return (k ^ (k >> 6) ^ (k >> 12) ^ (k >> 18) ^ (k >> 24)) & 0xFF; }
-
-CellKey KeyOf(const Vec3f& p) { return MakeCellKey(p.x, p.z); }
-
-// Unit direction and length from a to b; false when they coincide.
-bool Direction(const Vec3f& a, const Vec3f& b, Vec3f& dir, float& length) {
-	const Vec3f d = b - a;
-	const float sq = d.LengthSq();
-	if (!(sq > ZERO_LENGTH_SQ)) {
-		dir = Vec3f();
-		length = 0.0f;
-		return false;
-	}
-	const float inv = FastInvSqrt(sq);
-	dir = d * inv;
-	length = sq * inv;
-	return true;
-}
-
-float ApproxLength(const Vec3f& d) {
-	const float sq = d.LengthSq();
-	return sq > ZERO_LENGTH_SQ ? sq * FastInvSqrt(sq) : 0.0f;
-}
-
-} // namespace
+using pathfinder::ApproxLength;
+using pathfinder::Direction;
+using pathfinder::KeyOf;
 
 TSmartPtr<IAIPathFinder> CreatePathFinder(I32 kind) {
 	switch (kind) {
 	case pathfinder::KIND_FLOOD:
+		return TSmartPtr<IAIPathFinder>(new AIPF_AStar_GridSDF_Flood());
 	case pathfinder::KIND_SCENARIO:
 	case pathfinder::KIND_SCENARIO_EXACT:
 	case pathfinder::KIND_SCENARIO_FLYING:
@@ -56,41 +26,17 @@ TSmartPtr<IAIPathFinder> CreatePathFinder(I32 kind) {
 
 AIPF_AStar_GridSDF::AIPF_AStar_GridSDF()
 	: m_uiLayer(0), m_iIterations(0), m_fRadius(0.0f), m_pPathEnd(nullptr), m_fBestEstimate(FLT_MAX),
-	  m_pBest(nullptr), m_fGoalTolerance(1.0f), m_pWorld(nullptr), m_pEntries(nullptr), m_uiEntriesUsed(0),
-	  m_uiEntryCapacity(256), m_uiInsertions(0), m_pCallback(nullptr), m_uiNodeLimit(NODE_LIMIT),
+	  m_pBest(nullptr), m_fGoalTolerance(1.0f), m_pWorld(nullptr), m_pCallback(nullptr), m_uiNodeLimit(NODE_LIMIT),
 	  m_uiAncestorRetries(ANCESTOR_RETRIES), m_fCostWeight(1.0f), m_fEstimateWeight(5.0f), m_fBasePriority(1000.0f),
-	  m_fOpenSpaceThreshold(1.0f), m_fOpenSpacePenalty(1000.0f) {
-	for (UI32& head : m_auiBuckets)
-		head = END_OF_CHAIN;
-	m_pEntries = static_cast<SNodeEntry*>(MemAlloc(sizeof(SNodeEntry) * m_uiEntryCapacity));
-}
+	  m_fOpenSpaceThreshold(1.0f), m_fOpenSpacePenalty(1000.0f) {}
 
-AIPF_AStar_GridSDF::~AIPF_AStar_GridSDF() {
-	Reset();
-	MemFree(m_pEntries);
-}
+AIPF_AStar_GridSDF::~AIPF_AStar_GridSDF() { Reset(); }
 
 void AIPF_AStar_GridSDF::Reset() {
 	m_spHead = nullptr;
 	m_spCursor = nullptr;
-	for (ASNode* pNode : m_aOpen)
-		pNode->m_uiHeapIndex = ASNode::NOT_IN_HEAP;
-	m_aOpen.RemoveAll();
-	// Nodes that a caller still holds keep their path; cut the parent links
-	// that would point at released nodes.
-	for (UI32 i = 0; i < m_uiEntriesUsed; ++i)
-		if (m_pEntries[i].m_pNode)
-			m_pEntries[i].m_pNode->m_pParent = nullptr;
-	for (UI32 i = 0; i < m_uiEntriesUsed; ++i) {
-		ASNode* pNode = m_pEntries[i].m_pNode;
-		m_pEntries[i].m_pNode = nullptr;
-		if (pNode)
-			pNode->Release();
-	}
-	m_uiEntriesUsed = 0;
-	m_uiInsertions = 0;
-	for (UI32& head : m_auiBuckets)
-		head = END_OF_CHAIN;
+	m_Open.Clear();
+	m_Nodes.Clear();
 	m_pPathEnd = nullptr;
 	m_pBest = nullptr;
 	m_pWorld = nullptr;
@@ -99,80 +45,6 @@ void AIPF_AStar_GridSDF::Reset() {
 	m_fGoalTolerance = 1.0f;
 	m_fBestEstimate = FLT_MAX;
 	m_iIterations = 0;
-}
-
-// ---- node table --------------------------------------------------------------
-
-AIPF_AStar_GridSDF::ASNode* AIPF_AStar_GridSDF::LookupNode(CellKey key) const {
-	for (UI32 i = m_auiBuckets[BucketOf(key)]; i != END_OF_CHAIN; i = m_pEntries[i].m_uiNext)
-		if (m_pEntries[i].m_Key == key)
-			return m_pEntries[i].m_pNode;
-	return nullptr;
-}
-
-void AIPF_AStar_GridSDF::InsertNode(CellKey key, ASNode* pNode) {
-	if (m_uiEntriesUsed >= m_uiEntryCapacity) {
-		const UI32 capacity = m_uiEntryCapacity + 64;
-		m_pEntries = static_cast<SNodeEntry*>(MemRealloc(m_pEntries, sizeof(SNodeEntry) * capacity));
-		m_uiEntryCapacity = capacity;
-	}
-	SNodeEntry& e = m_pEntries[m_uiEntriesUsed];
-	e.m_Key = key;
-	e.m_pNode = pNode;
-	pNode->AddRef();
-	UI32& head = m_auiBuckets[BucketOf(key)];
-	e.m_uiNext = head;
-	head = m_uiEntriesUsed++;
-	++m_uiInsertions;
-}
-
-// ---- open list: root 0, children of i at 2i and 2i+1 ---------------------------
-
-void AIPF_AStar_GridSDF::HeapSwap(UI32 a, UI32 b) {
-	ASNode* p = m_aOpen[a];
-	m_aOpen[a] = m_aOpen[b];
-	m_aOpen[b] = p;
-	m_aOpen[a]->m_uiHeapIndex = UI16(a);
-	m_aOpen[b]->m_uiHeapIndex = UI16(b);
-}
-
-void AIPF_AStar_GridSDF::HeapUpdate(UI32 i) {
-	while (i > 0 && m_aOpen[i / 2]->m_fPriority > m_aOpen[i]->m_fPriority) {
-		HeapSwap(i, i / 2);
-		i /= 2;
-	}
-	const UI32 n = m_aOpen.GetCount();
-	for (;;) {
-		UI32 c = i == 0 ? 1 : 2 * i;
-		if (c >= n)
-			break;
-		if (i != 0 && c + 1 < n && m_aOpen[c]->m_fPriority > m_aOpen[c + 1]->m_fPriority)
-			++c;
-		if (!(m_aOpen[i]->m_fPriority > m_aOpen[c]->m_fPriority))
-			break;
-		HeapSwap(i, c);
-		i = c;
-	}
-}
-
-void AIPF_AStar_GridSDF::HeapPush(ASNode* pNode) {
-	pNode->m_uiHeapIndex = UI16(m_aOpen.GetCount());
-	m_aOpen.Add(pNode);
-	HeapUpdate(pNode->m_uiHeapIndex);
-}
-
-AIPF_AStar_GridSDF::ASNode* AIPF_AStar_GridSDF::HeapPop() {
-	ASNode* pTop = m_aOpen[0];
-	const UI32 last = m_aOpen.GetCount() - 1;
-	if (last > 0) {
-		m_aOpen[0] = m_aOpen[last];
-		m_aOpen[0]->m_uiHeapIndex = 0;
-	}
-	m_aOpen.RemoveAt(last);
-	if (last > 0)
-		HeapUpdate(0);
-	pTop->m_uiHeapIndex = ASNode::NOT_IN_HEAP;
-	return pTop;
 }
 
 // ---- queries of the world --------------------------------------------------------
@@ -266,12 +138,12 @@ void AIPF_AStar_GridSDF::StartSearch(CGameWorld* pWorld, const Vec3f& start, con
 	if (IsGoal(pStart))
 		pStart->m_uiFlags |= 1;
 	Score(pStart);
-	InsertNode(KeyOf(m_vStart), pStart);
-	HeapPush(pStart);
+	m_Nodes.Insert(KeyOf(m_vStart), pStart);
+	m_Open.Push(pStart);
 }
 
 bool AIPF_AStar_GridSDF::IsDone() {
-	if (m_spHead || m_uiInsertions > m_uiNodeLimit || m_aOpen.IsEmpty())
+	if (m_spHead || m_Nodes.GetInsertions() > m_uiNodeLimit || m_Open.IsEmpty())
 		return true;
 	return m_pCallback && m_pCallback->ShouldStop(this);
 }
@@ -283,9 +155,9 @@ I32 AIPF_AStar_GridSDF::Step(I32 budget) {
 	for (;;) {
 		++m_iIterations;
 		++local;
-		if (IsDone() || m_aOpen.IsEmpty())
+		if (IsDone() || m_Open.IsEmpty())
 			break;
-		ASNode* pNode = HeapPop();
+		ASNode* pNode = m_Open.Pop();
 		if (pNode->IsGoalNode()) {
 			Finish(pNode);
 			return local;
@@ -325,7 +197,7 @@ void AIPF_AStar_GridSDF::Expand(ASNode* pNode) {
 		p += dir * free;
 		ASNode* pEnd = Relax(p, pFrom, 0, false, true);
 		if (pEnd && pEnd == pLastDash && pEnd->m_uiHeapIndex == ASNode::NOT_IN_HEAP)
-			HeapPush(pEnd);
+			m_Open.Push(pEnd);
 	}
 	static const float s_aafNeighbours[8][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}, {1, 0}, {0, 1}, {-1, 0}, {0, -1}};
 	for (const auto& n : s_aafNeighbours) {
@@ -369,18 +241,14 @@ AIPF_AStar_GridSDF::ASNode* AIPF_AStar_GridSDF::Relax(const Vec3f& point, ASNode
 	const float g = pFrom->m_fCost + d;
 
 	const CellKey key = KeyOf(p);
-	if (ASNode* pExisting = LookupNode(key)) {
-		if (pExisting->m_fCost <= g + REPLACE_MARGIN)
+	if (ASNode* pExisting = m_Nodes.Lookup(key)) {
+		if (pExisting->m_fCost <= g + pathfinder::REPLACE_MARGIN)
 			return pExisting;
 		pExisting->m_fCost = g;
 		pExisting->m_pParent = pFrom;
 		Score(pExisting);
-		if (bPush) {
-			if (pExisting->m_uiHeapIndex == ASNode::NOT_IN_HEAP)
-				HeapPush(pExisting);
-			else
-				HeapUpdate(pExisting->m_uiHeapIndex);
-		}
+		if (bPush)
+			m_Open.PushOrUpdate(pExisting);
 		return pExisting;
 	}
 	ASNode* pNode = new ASNode();
@@ -391,9 +259,9 @@ AIPF_AStar_GridSDF::ASNode* AIPF_AStar_GridSDF::Relax(const Vec3f& point, ASNode
 	if (IsGoal(pNode))
 		pNode->m_uiFlags |= 1;
 	Score(pNode);
-	InsertNode(key, pNode);
+	m_Nodes.Insert(key, pNode);
 	if (bPush)
-		HeapPush(pNode);
+		m_Open.Push(pNode);
 	return pNode;
 }
 
@@ -413,7 +281,7 @@ void AIPF_AStar_GridSDF::Finish(ASNode* pNode) {
 			pEnd->m_fEstimate = 0.0f;
 			pEnd->m_fClearance = 1.0f;
 			pEnd->m_uiFlags |= 1;
-			InsertNode(LookupNode(goalKey) ? KeyOf(pNode->m_vPosition) : goalKey, pEnd);
+			m_Nodes.Insert(m_Nodes.Lookup(goalKey) ? KeyOf(pNode->m_vPosition) : goalKey, pEnd);
 			m_pPathEnd = pEnd;
 		}
 		m_pPathEnd->m_vPosition = pNode->m_vPosition + dir * free;
@@ -431,7 +299,7 @@ void AIPF_AStar_GridSDF::BuildPath() {
 	// parents; no chain is longer than the nodes made.
 	ASNode* pNode = m_pPathEnd;
 	pNode->m_spNext = nullptr;
-	for (UI32 guard = 0; pNode->m_pParent && guard <= m_uiEntriesUsed; ++guard) {
+	for (UI32 guard = 0; pNode->m_pParent && guard <= m_Nodes.GetUsed(); ++guard) {
 		pNode->m_pParent->m_spNext = pNode;
 		pNode = pNode->m_pParent;
 	}
@@ -484,7 +352,7 @@ CPathNode* AIPF_AStar_GridSDF::NextNode() {
 Vec3f AIPF_AStar_GridSDF::GetEndPoint() const { return m_pPathEnd ? m_pPathEnd->m_vPosition : m_vGoal; }
 
 bool AIPF_AStar_GridSDF::FindNode(const Vec3f& point) {
-	ASNode* pNode = LookupNode(KeyOf(point));
+	ASNode* pNode = m_Nodes.Lookup(KeyOf(point));
 	if (!pNode)
 		return false;
 	m_pPathEnd = pNode;

@@ -9,9 +9,8 @@
  */
 #pragma once
 
-#include "engine/core/Array.h"
 #include "game/scenario/PathFinder.h"
-#include "game/world/TileMap.h"
+#include "game/scenario/PathFinderGrid.h"
 
 namespace vorn {
 
@@ -26,7 +25,7 @@ public:
 		UI16 m_uiHeapIndex = NOT_IN_HEAP;
 		UI16 m_uiFlags = 0; // bit 0: goal
 
-		static constexpr UI16 NOT_IN_HEAP = 0xFFFF;
+		static constexpr UI16 NOT_IN_HEAP = pathfinder::NOT_IN_HEAP;
 		bool IsGoalNode() const { return (m_uiFlags & 1) != 0; }
 	};
 
@@ -35,8 +34,6 @@ public:
 	static constexpr UI32 ANCESTOR_RETRIES = 2;
 	// A dash toward the goal enters a node every this many units.
 	static constexpr float DASH_STEP = 8.0f;
-	// A node already in a cell is kept unless the new way is cheaper by more.
-	static constexpr float REPLACE_MARGIN = 1.43f;
 	// Straightening keeps a corner whose shortcut falls short by this much.
 	static constexpr float STRAIGHTEN_SLACK = 0.05f;
 
@@ -65,26 +62,14 @@ public:
 	virtual Vec3f SnapToCell(const Vec3f& point, float& clearance);
 	virtual bool IsGoal(ASNode* pNode);
 
-	UI32 GetNodeCount() const { return m_uiInsertions; }
+	UI32 GetNodeCount() const { return m_Nodes.GetInsertions(); }
 	float GetGoalTolerance() const { return m_fGoalTolerance; }
 
 protected:
-	struct SNodeEntry {
-		CellKey m_Key;
-		ASNode* m_pNode; // one count held
-		UI32 m_uiNext;
-	};
-
-	ASNode* LookupNode(CellKey key) const;
-	void InsertNode(CellKey key, ASNode* pNode);
 	void Score(ASNode* pNode);
 	void Expand(ASNode* pNode);
 	ASNode* Relax(const Vec3f& point, ASNode* pFrom, UI32 retries, bool bLineTest, bool bPush);
 	void Finish(ASNode* pNode);
-	void HeapPush(ASNode* pNode);
-	ASNode* HeapPop();
-	void HeapUpdate(UI32 index);
-	void HeapSwap(UI32 a, UI32 b);
 
 	UI32 m_uiLayer;
 	I32 m_iIterations;
@@ -98,12 +83,8 @@ protected:
 	Vec3f m_vGoal;
 	float m_fGoalTolerance;
 	CGameWorld* m_pWorld;
-	TArray<ASNode*> m_aOpen;
-	UI32 m_auiBuckets[256];
-	SNodeEntry* m_pEntries;
-	UI32 m_uiEntriesUsed;
-	UI32 m_uiEntryCapacity;
-	UI32 m_uiInsertions;
+	TGridOpenList<ASNode> m_Open;
+	TGridNodeTable<ASNode> m_Nodes;
 	IAIPathFinder_Callback* m_pCallback;
 	UI32 m_uiNodeLimit;
 	UI32 m_uiAncestorRetries;

@@ -62,8 +62,8 @@ TEST(PathFinderFactory, KindsAndBaseAnswers) {
 		EXPECT_NE(dynamic_cast<AIPF_AStar_GridSDF*>(sp.Get()), nullptr) << kind;
 		EXPECT_EQ(sp->GetRefCount(), 1u);
 	}
-	// The flood and mission finders are not built yet.
-	for (I32 kind : {2, 3, 4, 5})
+	// The mission finders are not built yet.
+	for (I32 kind : {3, 4, 5})
 		EXPECT_FALSE(CreatePathFinder(kind)) << kind;
 
 	struct SBare : IAIPathFinder {};
