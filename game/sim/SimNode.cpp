@@ -2,7 +2,9 @@
 
 #include "engine/db/Database.h"
 #include "game/sim/SimCard.h"
+#include "game/sim/SimEvent.h"
 #include "game/sim/SimEventData.h"
+#include "game/sim/SimEventOption.h"
 #include "game/sim/SimFaction.h"
 #include "game/sim/SimItem.h"
 #include "game/sim/SimMapZone.h"
@@ -27,6 +29,9 @@ void RegisterSimNodeKinds(CDatabase& db) {
 	CSimMapZone::RegisterCreator(db);
 	CSimMapBiome::RegisterCreator(db);
 	CSimEventData::RegisterCreator(db);
+	// World-map event instances and their options.
+	CSimEvent::RegisterCreator(db);
+	CSimEventOption::RegisterCreator(db);
 }
 
 } // namespace vorn
