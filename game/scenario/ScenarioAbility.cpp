@@ -1,6 +1,7 @@
 #include "game/scenario/ScenarioAbility.h"
 
 #include "engine/db/Database.h"
+#include "game/scenario/ScenarioState.h"
 
 namespace vorn {
 
@@ -12,6 +13,7 @@ CScenarioAbility::CScenarioAbility() {
 }
 
 void RegisterScenarioNodeKinds(CDatabase& db) {
+	RegisterScenarioStateKinds(db);
 	db.RegisterCreator(&CScenarioAbility::s_Creator);
 	RegisterDBNodeTypeName(CScenarioAbility::s_Creator.GetTypeName());
 }

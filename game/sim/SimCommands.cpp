@@ -64,8 +64,7 @@ I32 CSimulation::KillOperative(const String& name) {
 	const DBRef operative(pOperative);
 	if (pOperative->IsTourist())
 		ModifyPlayerTags(String("tourists_deaths"));
-	// Missing-in-action points of interest that still list the operative are
-	// walked once the places know their missing operatives.
+	ForgetMissingOperative(name);
 
 	// Every pending world-map action loses the operative's entries; an
 	// action left without entries goes too, whatever it was waiting for.

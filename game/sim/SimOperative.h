@@ -360,6 +360,22 @@ public:
 	void ReturnFromExpedition();
 	void ApplyReturnHooks(const TArray<String>& names, const DBConstRef& definitions, bool bIsTrait);
 
+	// ---- mission hand-over (SimHandover.cpp) ----------------------------------
+	// Writes the operative into a "scenario_operative_desc" record: names,
+	// looks, stats (health at least 1), cleared ailments, what its effect
+	// cards add and its effect names merged into "abilities". Remembers the
+	// happiness the mission starts with.
+	void FillScenarioDesc(const DBRef& desc);
+	// OnMissionEnd of every effect card.
+	void RunPostMissionHooks();
+	// After the mission (nothing for one missing in action; beyond the hooks
+	// nothing for one not fit): the current event's mission morale gained
+	// (victory) or lost (retreat), or health and morale 0 at trauma 4
+	// (defeat); a tourist's "happy" changes with it.
+	void OnMissionVictory();
+	void OnMissionRetreat();
+	void OnMissionDefeat();
+
 	// Raw stored values, for the simulation's own bookkeeping and the tests.
 	UI32 GetStoredHealth() const { return m_uiHealth; }
 	UI32 GetStoredStatus() const { return m_uiStatus; }

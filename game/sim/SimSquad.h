@@ -173,6 +173,21 @@ public:
 	// Sells back every carried item at that fraction of its price.
 	void RefundAllItems(Real32 fFactor) { (void)fFactor; }
 
+	// ---- evacuation and mission hand-over (SimEvacuation.cpp) ---------------------------------
+	// Ends the expedition: with an active member the load is paid out and
+	// the items sold at half price, else a "create_mia" round action keeps
+	// the squad's place, its incapacitated members (now missing) and its
+	// load; either way the items go and every member returns to the barracks.
+	void Evacuate();
+	// The member of the slot comes home (homecoming rewards, expedition
+	// record) and is recalled; false for an empty slot.
+	bool ReleaseMember(UI32 index);
+	// Drops the child "items".
+	void RemoveItems();
+	// One "scenario_operative_desc" per member not missing in action under
+	// in_state's "squad", named by the member's id.
+	void FillScenarioInState(const DBRef& inState);
+
 private:
 	// The drama count of a collected tag list.
 	static I32 DramaLevel(const String& tags);

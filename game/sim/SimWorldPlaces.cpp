@@ -30,8 +30,6 @@ DBConstRef CSimulation::GetPointsOfInterest() { return DBConstRef(m_Campaign.Get
 
 DBConstRef CSimulation::GetDropPoints() { return DBConstRef(m_Campaign.GetOrCreateChild("drop_points")); }
 
-void CSimulation::OnWorldMapCreated(CGameWorldMap* pWorldMap) { m_WorldMap = pWorldMap; }
-
 CGameWorldMap* CSimulation::GetWorldMap() { return m_WorldMap.Get(); }
 
 String CSimulation::FindZoneId(const Vec2f& location) {

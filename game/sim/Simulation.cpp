@@ -14,6 +14,7 @@
 #include "game/sim/SimNode.h"
 #include "game/sim/SimOperative.h"
 #include "game/sim/SimRoundOutput.h"
+#include "game/sim/SimScenario.h"
 #include "game/sim/SimSettings.h"
 #include "game/sim/SimSlotContainer.h"
 #include "game/sim/SimSquad.h"
@@ -37,9 +38,9 @@ const SCommandDef kCommands[] = {
 	{"poi", 1, "Trigger Point of Interest: <point of interest>", &CSimulation::Command_Pending},
 	{"event", 1, "Trigger Event: <event>", &CSimulation::Command_Pending},
 	{"event_option", 1, "Trigger an Event Option <option index>", &CSimulation::Command_Pending},
-	{"scenario_victory", 0, "Exit a won Scenario and enter World Map.", &CSimulation::Command_Pending},
-	{"scenario_retreat", 0, "Retreat from the Scenario and enter World Map.", &CSimulation::Command_Pending},
-	{"scenario_defeat", 0, "Exit a lost Scenario and return to Basecamp.", &CSimulation::Command_Pending},
+	{"scenario_victory", 0, "Exit a won Scenario and enter World Map.", &CSimulation::Command_ScenarioVictory},
+	{"scenario_retreat", 0, "Retreat from the Scenario and enter World Map.", &CSimulation::Command_ScenarioRetreat},
+	{"scenario_defeat", 0, "Exit a lost Scenario and return to Basecamp.", &CSimulation::Command_ScenarioDefeat},
 	{"round", 0, "Advance one Round in Basecamp.", &CSimulation::Command_Round},
 	{"generate", 0, "Generate new Recruits in Basecamp.", &CSimulation::Command_Generate},
 	{"recruit", 1, "Recruit an Operative: <operative>", &CSimulation::Command_Recruit},
@@ -92,8 +93,8 @@ const SCommandDef kCommands[] = {
 	{"outro", 0, "DEBUG: Force enter OUTRO state", &CSimulation::Command_Pending},
 	{"teleport", 0, "DEBUG: Force teleport to end of path", &CSimulation::Command_Pending},
 	{"fulfill", 1, "DEBUG: Fulfill claim requirements for <mail id>", &CSimulation::Command_Fulfill},
-	{"prepare", 1, "DEBUG: Prepare scenario, and launch if possible. <event id>", &CSimulation::Command_Pending},
-	{"launch", 1, "DEBUG: Prepare and force launch. <event id>", &CSimulation::Command_Pending},
+	{"prepare", 1, "DEBUG: Prepare scenario, and launch if possible. <event id>", &CSimulation::Command_PrepareLaunch},
+	{"launch", 1, "DEBUG: Prepare and force launch. <event id>", &CSimulation::Command_ForceLaunch},
 	{"sanity", 0, "DEBUG: Sanity check simulation database", &CSimulation::Command_Pending},
 	{"stats", 0, "DEBUG: Log stats for events", &CSimulation::Command_Pending},
 };
@@ -165,6 +166,7 @@ void CSimulation::RegisterNodeTypes(CDatabase& db) {
 	RegisterSimEffectKinds(db);
 	RegisterSimSquadKinds(db);
 	RegisterScenarioNodeKinds(db);
+	RegisterOnce(db, CSimScenario::s_Creator);
 	RegisterOnce(db, CSimEvent::s_Creator);
 	RegisterOnce(db, CSimMail::s_Creator);
 	RegisterOnce(db, CSimMailRef::s_Creator);

@@ -190,7 +190,9 @@ public:
 	CSimStation* GetGraveyardStation() override { return GetOrCreateStation("graveyard"); }
 	CSimSquad* GetSquad() override;
 	CSimEvent* GetCurrentEvent() override { return nullptr; }
-	CSimScenario* GetScenario() override { return nullptr; }
+	// The first child of the campaign's "scenario" when it is a mission card
+	// (SimMissionSelect.cpp).
+	CSimScenario* GetScenario() override;
 	// By id in the barracks, then the recruitment, then the graveyard;
 	// makes no station.
 	CSimOperative* FindOperative(const char* name) override;
@@ -470,6 +472,50 @@ public:
 	// then the fail check of every mail. The round's call (flag set) first
 	// counts the round for every open mail and lets "new_round" mails through.
 	void DeliverMail(bool bNewRound);
+
+	// ---- missions and their hand-over (SimMissionSelect.cpp) --------------------------------
+	I32 Command_ScenarioVictory(const TArray<String>& args);
+	I32 Command_ScenarioRetreat(const TArray<String>& args);
+	I32 Command_ScenarioDefeat(const TArray<String>& args);
+	I32 Command_PrepareLaunch(const TArray<String>& args);
+	I32 Command_ForceLaunch(const TArray<String>& args);
+	// The event's own mission card by name, else one drawn for its place and
+	// tags; null when none fits.
+	CSimScenario* FindAppropriateScenario(CSimEvent* pEvent);
+	// The definition's "mission", else the level of a card drawn for its
+	// requirements; empty when none fits.
+	String FindAppropriateLevel(const CSimEventData* pData);
+	// 1 when the campaign entered SCENARIO (with or without a mission card),
+	// 0 when the mission could not be started.
+	I32 StartEventScenario(CSimEvent* pEvent);
+	// A fresh mission card and "in_state" from "EDITOR_ScenarioSettings",
+	// state SCENARIO and a save; 0 (state unchanged) on failure.
+	I32 StartScenario();
+	// Drops "in_state" and the event list, state WORLD_MAP, a save; 1.
+	I32 EndScenario();
+	// An exploration story phase: concludes a mission phase as won, leaves
+	// the outro and drops the story-only mails; the mails left.
+	I32 EnterExploration();
+	// The save's mission hand-over node (null without an application host).
+	DBRef GetScenarioNode();
+
+	// ---- event preparation, points of interest, missing in action (SimEventPrep.cpp) -------
+	// A drop point, progress mission or point of interest lies strictly
+	// within the radius (map units) of the position.
+	bool IsNearEventLocation(const Vec2f& location, Real32 fRadius);
+	// Definitions with a "location_string": by their locator's position; an
+	// error and false without a world map.
+	bool EventDataOverlap(const DBConstRef& definitions, const Vec2f& location, Real32 fRadius);
+	bool EventOverlap(const DBConstRef& events, const Vec2f& location, Real32 fRadius);
+	void CreateRandomPointsOfInterest();
+	// Tops the points of interest placed at the locator kind up to wanted.
+	void CreatePointsOfInterest(const String& kind, I32 wanted);
+	// A "create_mia" action becomes a missing-in-action point of interest;
+	// false when it must wait for the next world map.
+	bool CreateMiA(const DBRef& action);
+	// A killed operative leaves every missing-in-action point of interest
+	// that lists it; one left with nobody to rescue expires.
+	void ForgetMissingOperative(const String& name);
 
 private:
 	void RegisterCommands();
