@@ -47,6 +47,7 @@ CApp::~CApp() {
 	if (GetSimStationHost() == this)
 		SetSimStationHost(nullptr);
 	m_Campaign = nullptr;
+	LeaveWorldMap();
 	m_spSimulation.Release();
 	delete m_pConsole;
 	m_pConsole = nullptr;
@@ -158,7 +159,41 @@ bool CApp::StartScratchCampaign(const char* settingsName) {
 	root.RemoveChild("campaign_tmp");
 	m_Campaign = root.GetOrCreateChild("campaign_tmp");
 	m_Campaign.SetString("settings_name", settingsName ? settingsName : "");
-	return m_spSimulation->Init(m_Campaign);
+	if (!m_spSimulation->Init(m_Campaign))
+		return false;
+	EnterWorldMap();
+	return true;
 }
+
+// ---- the world map ------------------------------------------------------------------
+
+namespace {
+// The world map's stage: "data/exported/" holds the stages of the campaign.
+const char* const kWorldMapStage = "Worldmap";
+const char* const kWorldMapStagePath = "data/exported/Worldmap";
+} // namespace
+
+bool CApp::EnterWorldMap() {
+	LeaveWorldMap();
+	// The stage file makes the level node anew; an earlier one must not
+	// lend it nodes the stage does not set.
+	DBRef game = m_spDatabase->GetRoot().FindChild("game");
+	if (game.IsValid())
+		game.RemoveChild("mission");
+	if (!m_spDatabase->Import(kWorldMapStagePath))
+		return false;
+	const DBRef level = m_spDatabase->GetRoot().FindChild("game").FindChild("mission");
+	if (!level.IsValid())
+		return false;
+	level.SetString("mission_name", kWorldMapStage);
+	TSmartPtr<CGameWorldMap> spWorldMap = MakeRef<CGameWorldMap>();
+	if (!spWorldMap->Init(level))
+		return false;
+	m_spWorldMap = spWorldMap;
+	m_spSimulation->OnWorldMapCreated(m_spWorldMap);
+	return true;
+}
+
+void CApp::LeaveWorldMap() { m_spWorldMap.Release(); }
 
 } // namespace vorn

@@ -19,6 +19,7 @@
 #include "game/sim/SimAppHost.h"
 #include "game/sim/SimSlotContainer.h"
 #include "game/sim/Simulation.h"
+#include "game/world/GameWorldMap.h"
 
 namespace vorn {
 
@@ -77,8 +78,20 @@ public:
 
 	// Starts an empty campaign with the settings of that name in the
 	// database root's scratch campaign "campaign_tmp" (saves arrive with the
-	// save manager) and binds the simulation to it.
+	// save manager) and binds the simulation to it; a bound campaign then
+	// gets the world map (EnterWorldMap).
 	bool StartScratchCampaign(const char* settingsName);
+
+	// ---- the world map ---------------------------------------------------------
+	// Until the application's states arrive, the world map lives from the
+	// start of a campaign to the end of the program.
+	// Loads the world-map stage into "/game.mission", makes the world-map
+	// world on it and hands it to the simulation (OnWorldMapCreated); a
+	// world map made before is released first. False when the stage is
+	// missing.
+	bool EnterWorldMap();
+	void LeaveWorldMap();
+	CGameWorldMap* GetWorldMap() const { return m_spWorldMap; }
 
 	// The listener of the application's console commands.
 	void OnUserCommand(Event_UserCommand& e);
@@ -95,6 +108,7 @@ private:
 	TEventListener<Event_UserCommand> m_UserCommandListener;
 	bool m_bCompiledDatabase = false;
 	UI32 m_uiSaveRequests = 0;
+	TSmartPtr<CGameWorldMap> m_spWorldMap;
 	TArray<String> m_aAchievements;
 };
 

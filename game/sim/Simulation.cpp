@@ -9,6 +9,7 @@
 #include "game/scenario/ScenarioAbility.h"
 #include "game/sim/SimEffectKinds.h"
 #include "game/sim/SimEvent.h"
+#include "game/sim/SimExpeditionOutput.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/SimMail.h"
 #include "game/sim/SimNode.h"
@@ -176,6 +177,8 @@ void CSimulation::RegisterNodeTypes(CDatabase& db) {
 	RegisterOnce(db, CSimSlotContainer::s_Creator);
 	RegisterOnce(db, CSimRoundOutput::s_Creator);
 	RegisterOnce(db, CSimRoundStationEvent::s_Creator);
+	RegisterOnce(db, CSimOutput::s_Creator);
+	RegisterOnce(db, CSimExpeditionOutput::s_Creator);
 }
 
 // ---- dispatch and replies -----------------------------------------------------

@@ -31,6 +31,7 @@ class CDatabase;
 class CGameWorldMap;
 class CSimCard;
 class CSimEvent;
+class CSimEventData;
 class CSimExpeditionOutput;
 class CSimFactionRef;
 class CSimItem;
@@ -217,9 +218,14 @@ public:
 	CSimCard* FindClassProps(const char* name) override;
 	CSimOperativeEffect* FindOperativeEffect(const char* name) override;
 	DBConstRef GetEventEffects() override { return DefinitionRef(DEF_EVENT_EFFECTS); }
-	CSimExpeditionOutput* ModLastExpeditionOutput() override { return nullptr; }
-	CSimRoundOutput* ModLastRoundOutput() override { return nullptr; }
-	CSimExpeditionOutput* ModExpeditionOutput(UI32) override { return nullptr; }
+	// ---- expedition output (SimExpeditionOutput.cpp) ----
+	// The record with the highest round number; the scratch record (with an
+	// error) when there is none. Nothing is created.
+	CSimExpeditionOutput* ModLastExpeditionOutput() override;
+	CSimRoundOutput* ModLastRoundOutput() override;
+	// The record of that round, made on first write; the scratch record for a
+	// round above RoundProgress (with an error) or a name taken by another type.
+	CSimExpeditionOutput* ModExpeditionOutput(UI32 round) override;
 	// The record of that round, made on first write; the scratch record for a
 	// round above RoundProgress (with an error) or a name taken by another type.
 	CSimRoundOutput* ModRoundOutput(UI32 round) override;
@@ -424,6 +430,9 @@ public:
 	// node of another type holds the name.
 	CSimRoundOutput* EmptyRoundOutput();
 	CSimRoundStationEvent* EmptyRoundStationEvent();
+	// ---- scratch records (SimExpeditionOutput.cpp) ----
+	CSimExpeditionOutput* EmptyExpeditionOutput();
+	CSimEventData* EmptyEventData();
 
 	// ---- recruitment (SimRecruit.cpp) ----------------------------------------------------
 	I32 Command_Generate(const TArray<String>& args);

@@ -6,8 +6,11 @@ It checks what the project's packer writes without sharing any of its code:
   read_bar.py list ARCHIVE                  print the entries
   read_bar.py check-tool BARPACK            pack a scratch tree with the tool
                                             and compare every entry
-  read_bar.py check-content CONTENT DATA    compare the content build's
+  read_bar.py check-content CONTENT DATA [GENERATED]
+                                            compare the content build's
                                             archives and db.qdc with data/
+                                            (and the entries it writes
+                                            itself, GENERATED/<archive>/)
 
 Exit status 0 when everything matches; the first mismatch is printed.
 """
@@ -180,11 +183,14 @@ def check_tool(barpack: str) -> None:
             raise BarError("no arguments should give the usage")
 
 
-def check_content(content: str, data: str) -> None:
+def check_content(content: str, data: str, generated: str = "") -> None:
     for archive in ARCHIVES:
         expected = folder_files(os.path.join(data, "bar", archive))
         if archive == "data":
             expected.update(folder_files(os.path.join(data, "db", "ios"), "data/db/ios"))
+        # Entries the content build writes itself sit under GENERATED/<archive>.
+        if generated:
+            expected.update(folder_files(os.path.join(generated, archive)))
         compare(os.path.join(content, archive + ".bar"), expected, COMPRESSED_SUFFIXES)
     with open(os.path.join(content, "db.qdc"), "rb") as fh:
         stream = unqdzp(fh.read())
@@ -201,8 +207,8 @@ def main(argv) -> int:
                     print("%-60s %8d %s" % (name, len(payload), "z" if compressed else "-"))
         elif len(argv) == 3 and argv[1] == "check-tool":
             check_tool(argv[2])
-        elif len(argv) == 4 and argv[1] == "check-content":
-            check_content(argv[2], argv[3])
+        elif len(argv) in (4, 5) and argv[1] == "check-content":
+            check_content(*argv[2:])
         else:
             print(__doc__, file=sys.stderr)
             return 2
