@@ -163,15 +163,33 @@ public:
 	static bool IsSplineClear(CGameWorldMap* pMap, const Vec2f& p, const Vec2f& q, const Vec2f& r, const Vec2f& s);
 	// Appends a waypoint to the route; nothing without one.
 	void AddWaypoint(const Vec2f& point);
-	// Travel along the route for one frame.
-	void Advance(Real32 fDt) { (void)fDt; }
-	// Works off the queued speech lines.
-	void UpdateSpeech(bool bOnWorldMap, Real32 fDt) {
-		(void)bOnWorldMap;
-		(void)fDt;
-	}
-	// Sells back every carried item at that fraction of its price.
-	void RefundAllItems(Real32 fFactor) { (void)fFactor; }
+
+	// ---- deployment and outfit (SimSquadDeploy.cpp) -----------------------------------
+	// Buys one purchase of the item at the base camp; a refusal is reported
+	// and changes nothing.
+	bool Outfit(const char* item);
+	// Gives back one purchase (or what is left of it) at that fraction of its
+	// price; the payment is recorded in the expedition output.
+	bool Refund(const char* item, Real32 fFactor);
+	// Refunds until the squad carries no item entry.
+	void RefundAll(Real32 fFactor);
+	void RefundAllItems(Real32 fFactor) { RefundAll(fFactor); }
+	// Places the squad at the map point with an empty route and nothing
+	// carried but its items, and moves the deployment station's line-up into
+	// the squad's slots ("org_slot" + N remembers it).
+	void Deploy(const Vec2f& point);
+
+	// ---- travel (SimSquadTravel.cpp) -----------------------------------------------------
+	// One frame of travel along the route: arrival, random and scripted
+	// travel events run as "sim event ..." lines on the simulation's console.
+	void Advance(Real32 fDt);
+
+	// ---- speech (SimSquadSpeech.cpp) -------------------------------------------------------
+	// Queues a line drawn for the tags from the speaker ("", "squad" or
+	// "random": an active member); false when nothing was queued.
+	bool Speak(const String& speaker, const String& tags, bool bInterrupt, bool bOnlyWhenIdle);
+	// Idle chatter (only with bAllowIdle) and the display of the queued lines.
+	void UpdateSpeech(bool bAllowIdle, Real32 fDt);
 
 	// ---- evacuation and mission hand-over (SimEvacuation.cpp) ---------------------------------
 	// Ends the expedition: with an active member the load is paid out and
@@ -195,6 +213,9 @@ private:
 	Vec2f m_vLocation;
 	bool m_bMoving;
 	String m_strTags;
+	// Not saved: seconds the current line stays up, seconds to the next idle line.
+	Real32 m_fSpeechTimer = 0.0f;
+	Real32 m_fIdleCountdown = 0.0f;
 };
 
 } // namespace vorn
