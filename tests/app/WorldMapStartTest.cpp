@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace vorn {
@@ -116,6 +118,37 @@ TEST(WorldMapStart, ACampaignGetsTheSampleWorldMap) {
 	EXPECT_EQ(pSim->GetWorldMap(), app.GetWorldMap());
 	app.LeaveWorldMap();
 	EXPECT_EQ(pSim->GetWorldMap(), nullptr);
+}
+
+// The example script, run as the README shows, deploys, plans, moves,
+// pauses, teleports, stops and evacuates in that order; after the teleport
+// the squad stands at dp_1, the end of its route.
+TEST(WorldMapStart, TheExampleScriptMovesTheSquadOverTheMap) {
+	const std::string source(VORN_SOURCE_DIR);
+	CTempRoots home;
+	const test::SRun run = test::RunShell("XDG_DATA_HOME=" + test::Quoted(home.Base()) + " " +
+		test::Quoted(test::BuildFolder() + "vorn") + " --campaign easy < " +
+		test::Quoted(source + "/examples/worldmap.txt"));
+	EXPECT_EQ(run.exitCode, 0);
+	const std::string& out = run.output;
+	size_t at = 0;
+	for (const char* line : {"[SIM] INFO: deploy: squad deployed at dp_0", "[SIM] INFO: state: 2",
+			 "[SIM] INFO: move_plan: plotted path for squad", "[SIM] INFO: move_start: squad is now moving",
+			 "[SIM] INFO: move_pause: squad halted", "[SIM] INFO: move_start: squad is now moving", "sim_Squad squad",
+			 "[SIM] INFO: move_plan: plotted path for squad", "[SIM] INFO: move_stop: squad halted and discarded its plan",
+			 "[SIM] ERROR: move_start: failed due to lack of planning", "[SIM] INFO: evac: squad evacuated",
+			 "[SIM] INFO: state: 5"}) {
+		const size_t found = out.find(line, at);
+		ASSERT_NE(found, std::string::npos) << line << "\n" << out;
+		at = found + 1;
+	}
+	const size_t squad = out.find("sim_Squad squad");
+	const size_t location = out.find("vec2 location = ", squad);
+	ASSERT_NE(location, std::string::npos) << out;
+	float x = 0.0f, y = 0.0f;
+	ASSERT_EQ(std::sscanf(out.c_str() + location, "vec2 location = %f %f", &x, &y), 2);
+	EXPECT_NEAR(x, -660.0f, 1.0f);
+	EXPECT_NEAR(y, -564.0f, 1.0f);
 }
 
 } // namespace
