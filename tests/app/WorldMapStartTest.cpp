@@ -35,6 +35,7 @@ const SPlace s_aPlaces[] = {
 	{"poi_ashlands", Vec2f(588.0f, 300.0f), "ashlands", "mountain"},
 	{"poi_crater", Vec2f(1212.0f, -180.0f), "crater", "corrupted"},
 	{"tut_mia", Vec2f(-468.0f, 1068.0f), "outskirts", "jungle"},
+	{"loc_relay", Vec2f(-900.0f, 300.0f), "outskirts", "jungle"},
 };
 
 Vec3f World(float x, float z) { return Vec3f(x, 0.0f, z); }

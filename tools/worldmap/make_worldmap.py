@@ -2,7 +2,8 @@
 """Writes the sample campaign's world-map stage: the level /game.mission with
 its tile map (the "tiles" node, version 2, whose "data" blob holds the cells
 and their distance field) and its named locators (drop points, the anchors
-of the random points of interest, the tutorial's missing-in-action place).
+of the random points of interest, the tutorial's missing-in-action place,
+the story's relay mission).
 
     make_worldmap.py OUTPUT.hxx
 
@@ -51,6 +52,7 @@ LOCATORS = [
     ("poi_ashlands", 588, 300),    # world (-6, 0)
     ("poi_crater", 1212, -180),    # world (-19, 10)
     ("tut_mia", -468, 1068),       # world (16, -16)
+    ("loc_relay", -900, 300),      # the story's relay mission: world (25, 0)
 ]
 
 
