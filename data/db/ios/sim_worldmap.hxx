@@ -92,7 +92,7 @@ node game
 					string title = "poi_outpost_title";
 					string description = "poi_outpost_desc";
 					string category = "poi";
-					string zone_requirements = "any";
+					string zone_requirements = "outskirts,ashlands,crater";
 					uint severity = 1;
 					int round_duration = 4;
 					int funds = 60;
