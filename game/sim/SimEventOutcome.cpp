@@ -12,7 +12,6 @@
 #include "engine/core/Array.h"
 #include "engine/core/Saturate.h"
 #include "game/sim/SimEventData.h"
-#include "game/sim/SimExpeditionOutput.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/SimOperative.h"
 #include "game/sim/SimRoundOutput.h"
@@ -64,16 +63,6 @@ void RemovePointOfInterestNamed(CSimulation* pSim, const String& id) {
 		DBRef place(pPlace);
 		place.RemoveFromParent();
 	}
-}
-
-// The squad gives the member of the slot up: its homecoming, the
-// expedition's record of it, and its slot emptied.
-void ReleaseSquadMember(CSimulation* pSim, CSimSquad* pSquad, UI32 slot) {
-	if (CSimOperative* pMember = pSquad->GetOperative(slot)) {
-		pMember->ReturnFromExpedition();
-		pSim->ModExpeditionOutput(pSim->RoundProgress())->AddOperative(pMember);
-	}
-	pSquad->Recall(slot, false);
 }
 
 void AddProfileCount(const char* key) {
@@ -129,10 +118,12 @@ I32 CSimEvent::ApplyEffect(const String& effect, const String& target, const Str
 			CSimOperative* pMember = AsOperative(left[i]);
 			const String id = pMember->GetId();
 			pMember->SetMissingInAction();
-			ReleaseSquadMember(pSim, pSquad, slots[i]);
+			pSquad->ReleaseMember(slots[i]);
 			if (IsValidSimId(id))
 				record.GetOrCreateChild(id.GetText());
 		}
+		if (pSquad)
+			pSquad->SpawnMapMarkers();
 		pSim->SetState(SIMSTATE_WORLD_MAP);
 		return 1;
 	}
