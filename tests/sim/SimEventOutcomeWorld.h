@@ -22,6 +22,10 @@ public:
 		// As the application names it: only then has a node a path.
 		m_Db.GetRoot().Rename("SG");
 		m_Console.ExecuteFileAt("sim/event_outcome.hxx", m_Db.GetRoot(), false);
+		// The built-in definitions again, now with their texts.
+		m_spSim->CreateSquadBreakEventData();
+		m_spSim->CreateIncapacitatedEventData();
+		m_spSim->CreateConcludedEventData();
 		m_Output.clear();
 	}
 
