@@ -6,10 +6,10 @@
  * "items"), the line-up of the last deployment ("org_slot" + N) and the
  * charges its members' effects used ("op_charges").
  * Members are operatives of the barracks named by the slots; every query
- * reads them anew, nothing is cached. Routes, travel, speech, deployment and
- * evacuation arrive with their commands: until then the per-frame and state
- * hooks below change nothing. Register the squad, its path and waypoint
- * with RegisterSimSquadKinds. Main thread only.
+ * reads them anew, nothing is cached but the speech timers and the marker
+ * links, which are not saved. Travel raises its events as "sim event ..."
+ * lines on the simulation's console. Register the squad, its path and
+ * waypoint with RegisterSimSquadKinds. Main thread only.
  */
 #pragma once
 

@@ -66,7 +66,8 @@ TEST(SimCommandsTest, GoldenBaseCampSession) {
 	// Capacity level 2 of the recruitment adds exactly one level-2 recruit.
 	EXPECT_EQ(Recruits(w, 2), 1u);
 	EXPECT_EQ(w.Sim().FindStation("hospital")->GetEfficiencyLevel(), 2u);
-	EXPECT_EQ(w.Sim().GetSquad()->GetItemCount("rations", false), 4u);
+	// The content's rations have no units per purchase: refund_all drops them unpaid.
+	EXPECT_EQ(w.Sim().GetSquad()->GetItemCount("rations", false), 0u);
 	EXPECT_EQ(w.Funds(), 90);
 }
 

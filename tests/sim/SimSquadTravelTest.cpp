@@ -172,5 +172,20 @@ TEST_F(SimSquadTravelTest, HaltedSquadStaysPut) {
 	EXPECT_TRUE(m_Lines.empty());
 }
 
+TEST_F(SimSquadTravelTest, TheSimulationMovesTheSquadOnlyOnTheWorldMap) {
+	Travel({Vec2f(100, 50), Vec2f(550, 50)});
+	w.m_spSim->GetCampaignNode().SetI32("state", SIMSTATE_WORLD_MAP_EVENT);
+	w.m_spSim->Update(FRAME);
+	EXPECT_EQ(Squad().GetLocation(), Vec2f(100, 50));
+	w.m_spSim->GetCampaignNode().SetI32("state", SIMSTATE_WORLD_MAP);
+	w.m_spSim->Update(FRAME);
+	EXPECT_NEAR(Squad().GetLocation().x, 100.0f + 80.0f * FRAME, 0.2f);
+	// Without a registered world map the squad waits.
+	w.m_spSim->OnWorldMapCreated(nullptr);
+	const Vec2f where = Squad().GetLocation();
+	w.m_spSim->Update(FRAME);
+	EXPECT_EQ(Squad().GetLocation(), where);
+}
+
 } // namespace
 } // namespace vorn
