@@ -1,10 +1,13 @@
 // Route planning for the squad: a terrain search over the world map's grid,
 // made denser, straightened and smoothed wherever the terrain leaves the
-// lines free, then stored as the route's waypoints.
+// lines free, then stored as the route's waypoints; and starting, halting
+// and dropping that route.
 #include "game/sim/SimSquad.h"
 
 #include "game/scenario/PathFinder.h"
+#include "game/sim/SimEvent.h"
 #include "game/sim/SimLookup.h"
+#include "game/sim/SimOperative.h"
 #include "game/sim/SimSquadPath.h"
 #include "game/sim/Simulation.h"
 #include "game/world/GameWorldMap.h"
@@ -26,6 +29,8 @@ constexpr float RAY_SLACK = 0.05f;
 constexpr float RESAMPLE_STEP = 100.0f;
 // Pass B joins points at most this many world units apart.
 constexpr float SMOOTH_REACH = 10.0f;
+// A planned target this near (map units) to a place goes to the place.
+constexpr float SNAP_RADIUS = 10.0f;
 
 float Len(const Vec2f& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
@@ -40,6 +45,8 @@ bool IsLineFree(CGameWorldMap* pMap, const Vec3f& a, const Vec3f& b) {
 }
 
 I32 RemoveEveryChild(const DBRef&) { return 1; }
+
+bool IsFinite(const Vec2f& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 } // namespace
 
@@ -77,7 +84,8 @@ void CSimSquad::ClearPath(bool bKeepTravelled) {
 }
 
 TSmartPtr<IAIPathFinder> CSimSquad::FindPath(CGameWorldMap* pMap, const Vec2f& from, const Vec2f& to) {
-	if (!pMap)
+	// A coordinate that is no number names no cell to search from or to.
+	if (!pMap || !IsFinite(from) || !IsFinite(to))
 		return nullptr;
 	TSmartPtr<IAIPathFinder> spFinder = CreatePathFinder(ROUTE_FINDER_KIND);
 	if (!spFinder)
@@ -227,7 +235,13 @@ bool CSimSquad::PlanRoute(CGameWorldMap* pMap, const Vec2f& target) {
 	CSimSquadPath* pPath = static_cast<CSimSquadPath*>(GetPath());
 	if (!pPath)
 		return false;
-	TSmartPtr<IAIPathFinder> spFinder = FindPath(pMap, m_vLocation, target);
+	CSimulation* pSim = GetOperativeSimulation();
+	Vec2f goal = target;
+	if (CSimEvent* pSite = pSim ? pSim->FindNearestDestination(target, SNAP_RADIUS) : nullptr)
+		goal = pSite->GetLocation();
+	TSmartPtr<IAIPathFinder> spFinder = FindPath(pMap, m_vLocation, goal);
+	if (pSim)
+		pSim->SetLastRouteSearch(spFinder.Get());
 	if (!spFinder)
 		return false;
 	DBRef(pPath).SetVec2("destination", CGameWorldMap::WorldToMap(spFinder->GetEndPoint()));
@@ -248,6 +262,33 @@ bool CSimSquad::PlanRoute(CGameWorldMap* pMap, const Vec2f& target) {
 		AddWaypoint(dense[k]);
 	pPath->Build();
 	return true;
+}
+
+bool CSimSquad::CanReach(const Vec2f& from, const Vec2f& to) const {
+	CSimulation* pSim = GetOperativeSimulation();
+	return FindPath(pSim ? pSim->GetWorldMap() : nullptr, from, to).Get() != nullptr;
+}
+
+// ---- moving along the route ------------------------------------------------------------
+
+void CSimSquad::Halt() { m_bMoving = false; }
+
+void CSimSquad::StopAndForget() { ClearPath(true); }
+
+bool CSimSquad::StartMoving() {
+	const ISimSquadPath* pPath = GetPath();
+	if (!pPath || pPath->GetWaypointCount() == 0)
+		return false;
+	m_bMoving = true;
+	return true;
+}
+
+void CSimSquad::TeleportToEnd() {
+	const ISimSquadPath* pPath = GetPath();
+	if (!pPath || pPath->GetDestination() == Vec2f(0, 0))
+		return;
+	m_vLocation = pPath->GetDestination();
+	ClearPath(false);
 }
 
 } // namespace vorn

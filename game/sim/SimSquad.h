@@ -50,6 +50,8 @@ public:
 	virtual bool IsAtDropPoint() const = 0;
 	virtual bool IsAtPointOfInterest() const = 0;
 	virtual bool IsMoving() const = 0;
+	// A terrain route between the two map points can be found.
+	virtual bool CanReach(const Vec2f& from, const Vec2f& to) const = 0;
 	virtual void TracePath() const = 0;
 	// 1..5; 5 for a squad with no member on hand.
 	virtual UI32 GetStrength() const = 0;
@@ -92,6 +94,7 @@ public:
 	bool IsAtDropPoint() const override;
 	bool IsAtPointOfInterest() const override;
 	bool IsMoving() const override { return m_bMoving; }
+	bool CanReach(const Vec2f& from, const Vec2f& to) const override;
 	void TracePath() const override {}
 	UI32 GetStrength() const override;
 	UI32 GetCarriedWeight() const override;
@@ -137,7 +140,15 @@ public:
 
 	// ---- world-map hooks the simulation already calls --------------------------------
 	// Stops moving; the route stays.
-	void Pause() {}
+	void Halt();
+	void Pause() { Halt(); }
+	// Stops and drops the route; the new empty route keeps "travelled".
+	void StopAndForget();
+	// True, and the squad moves, when its route has a waypoint.
+	bool StartMoving();
+	// With a route whose destination is not (0, 0): the squad stands at the
+	// destination and the route is cleared, "travelled" included.
+	void TeleportToEnd();
 	// Stops and replaces the route by an empty one; with the flag the new
 	// route keeps the old "travelled".
 	void ClearPath(bool bKeepTravelled);
@@ -163,6 +174,8 @@ public:
 	static bool IsSplineClear(CGameWorldMap* pMap, const Vec2f& p, const Vec2f& q, const Vec2f& r, const Vec2f& s);
 	// Appends a waypoint to the route; nothing without one.
 	void AddWaypoint(const Vec2f& point);
+	// The "drama" count of a collected tag list, within -3..3; 0 without one.
+	static I32 DramaLevel(const String& tags);
 
 	// ---- deployment and outfit (SimSquadDeploy.cpp) -----------------------------------
 	// Buys one purchase of the item at the base camp; a refusal is reported
@@ -207,9 +220,6 @@ public:
 	void FillScenarioInState(const DBRef& inState);
 
 private:
-	// The drama count of a collected tag list.
-	static I32 DramaLevel(const String& tags);
-
 	Vec2f m_vLocation;
 	bool m_bMoving;
 	String m_strTags;

@@ -1,17 +1,32 @@
-// The world map's places (points of interest and drop points), and the zone
-// and biome of a map position read from the world-map world's tile map.
+// The world map's places (points of interest and drop points), the place
+// nearest to a map position, the zone and biome of a map position read from
+// the world-map world's tile map, and what the squad's line-up and the
+// chosen drop point make of the coming expedition (drama, severity).
 #include "engine/db/DBLazyRef.h"
 #include "game/sim/SimEvent.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/SimMapZone.h"
+#include "game/sim/SimOperative.h"
+#include "game/sim/SimSquad.h"
+#include "game/sim/SimStation.h"
 #include "game/sim/Simulation.h"
 #include "game/world/GameWorldMap.h"
+
+#include <cmath>
 
 namespace vorn {
 
 namespace {
 
 const char* const kTileZonePath = "/game.tile.zone";
+// Whatever limit a caller gives, the nearest destination lies within this
+// many map units.
+constexpr Real32 DESTINATION_RADIUS = 10.0f;
+
+Real32 Distance(const Vec2f& a, const Vec2f& b) {
+	const float dx = a.x - b.x, dy = a.y - b.y;
+	return std::sqrt(dx * dx + dy * dy);
+}
 
 // The tile under a map position; a position whose world cell cannot be
 // named (not finite) reads the default cell, as a missing tile does.
@@ -31,6 +46,83 @@ DBConstRef CSimulation::GetPointsOfInterest() { return DBConstRef(m_Campaign.Get
 DBConstRef CSimulation::GetDropPoints() { return DBConstRef(m_Campaign.GetOrCreateChild("drop_points")); }
 
 CGameWorldMap* CSimulation::GetWorldMap() { return m_WorldMap.Get(); }
+
+// ---- nearest places --------------------------------------------------------------------
+
+CSimEvent* CSimulation::FindNearestPointOfInterest(const Vec2f& location, Real32 fMaxDistance) {
+	CSimEvent* pBest = nullptr;
+	Real32 fBest = fMaxDistance;
+	for (UI32 i = 0, count = GetPointOfInterestCount(); i < count; ++i) {
+		CSimEvent* pPlace = GetPointOfInterest(i);
+		if (!pPlace)
+			continue;
+		// Not greater: the limit counts, and of equal distances the later place wins.
+		const Real32 d = Distance(pPlace->GetLocation(), location);
+		if (d <= fBest) {
+			pBest = pPlace;
+			fBest = d;
+		}
+	}
+	return pBest;
+}
+
+CSimEvent* CSimulation::FindNearestDropPoint(const Vec2f& location, Real32 fMaxDistance) {
+	CSimEvent* pBest = nullptr;
+	Real32 fBest = fMaxDistance;
+	for (UI32 i = 0, count = GetDropPointCount(); i < count; ++i) {
+		CSimEvent* pPlace = GetDropPoint(i);
+		if (!pPlace)
+			continue;
+		const Real32 d = Distance(pPlace->GetLocation(), location);
+		if (d <= fBest) {
+			pBest = pPlace;
+			fBest = d;
+		}
+	}
+	return pBest;
+}
+
+CSimEvent* CSimulation::FindNearestDestination(const Vec2f& location, Real32 fMaxDistance) {
+	CSimEvent* pResult = nullptr;
+	Real32 fLimit = fMaxDistance;
+	if (CSimEvent* pPoi = FindNearestPointOfInterest(location, DESTINATION_RADIUS)) {
+		const Real32 d = Distance(pPoi->GetLocation(), location);
+		if (d < fLimit) {
+			pResult = pPoi;
+			fLimit = d;
+		}
+	}
+	// Strictly nearer: at equal distance the point of interest stays.
+	if (CSimEvent* pDrop = FindNearestDropPoint(location, DESTINATION_RADIUS)) {
+		if (Distance(pDrop->GetLocation(), location) < fLimit)
+			pResult = pDrop;
+	}
+	return pResult;
+}
+
+// ---- the coming expedition ---------------------------------------------------------------
+
+I32 CSimulation::GetSquadDrama(CSimStation* pStation) {
+	if (!pStation)
+		return 0;
+	String tags;
+	const ISimStation& station = *pStation;
+	for (UI32 i = 0, count = station.GetSlotCount(); i < count; ++i) {
+		if (CSimOperative* pOperative = station.GetOperative(i))
+			pOperative->AddSquadTags(tags);
+	}
+	return CSimSquad::DramaLevel(tags);
+}
+
+UI32 CSimulation::GetDeploySeverity() {
+	const String none;
+	const String name = m_Campaign.GetString("deploy_dp", none);
+	CSimEvent* pDropPoint = name.IsEmpty() ? nullptr : FindDropPoint(name.GetText());
+	if (!pDropPoint)
+		return 1;
+	const CSimMapZone* pZone = GetZoneAt(pDropPoint->GetLocation());
+	return pZone ? pZone->GetSeverity() : 1;
+}
 
 String CSimulation::FindZoneId(const Vec2f& location) {
 	CGameWorldMap* pMap = GetWorldMap();

@@ -6,6 +6,7 @@
 #include "engine/db/CommandRegistry.h"
 #include "engine/db/DBConsole.h"
 #include "engine/db/Database.h"
+#include "game/scenario/PathFinder.h"
 #include "game/scenario/ScenarioAbility.h"
 #include "game/sim/SimEffectKinds.h"
 #include "game/sim/SimEvent.h"
@@ -34,8 +35,8 @@ struct SCommandDef {
 
 // Registration order is also the order of the help listing.
 const SCommandDef kCommands[] = {
-	{"deploy", 1, "Deploy Squad onto World Map: <drop point>", &CSimulation::Command_Pending},
-	{"evac", 0, "Exit World Map.", &CSimulation::Command_Pending},
+	{"deploy", 1, "Deploy Squad onto World Map: <drop point>", &CSimulation::Command_Deploy},
+	{"evac", 0, "Exit World Map.", &CSimulation::Command_Evac},
 	{"poi", 1, "Trigger Point of Interest: <point of interest>", &CSimulation::Command_Pending},
 	{"event", 1, "Trigger Event: <event>", &CSimulation::Command_Pending},
 	{"event_option", 1, "Trigger an Event Option <option index>", &CSimulation::Command_Pending},
@@ -51,10 +52,10 @@ const SCommandDef kCommands[] = {
 	{"recall", 2, "Recall an Operative to Barracks: <station> <slot>", &CSimulation::Command_Recall},
 	{"heal", 2, "Heal an Operative <operative> <amount>", &CSimulation::Command_Heal},
 	{"exposure", 2, "Expose an Operative <operative> <amount>", &CSimulation::Command_Exposure},
-	{"move_plan", 2, "Plan to move the Squad <X> <Y>", &CSimulation::Command_Pending},
-	{"move_start", 0, "Move according to plan", &CSimulation::Command_Pending},
-	{"move_stop", 0, "Halt and forget plan", &CSimulation::Command_Pending},
-	{"move_pause", 0, "Halt but do not forget plan", &CSimulation::Command_Pending},
+	{"move_plan", 2, "Plan to move the Squad <X> <Y>", &CSimulation::Command_MovePlan},
+	{"move_start", 0, "Move according to plan", &CSimulation::Command_MoveStart},
+	{"move_stop", 0, "Halt and forget plan", &CSimulation::Command_MoveStop},
+	{"move_pause", 0, "Halt but do not forget plan", &CSimulation::Command_MovePause},
 	{"funds", 1, "Increase or decrease <funds>", &CSimulation::Command_Funds},
 	{"bio", 1, "Increase or decrease <biological samples>", &CSimulation::Command_Bio},
 	{"tech", 1, "Increase or decrease <experimental technology>", &CSimulation::Command_Tech},
@@ -92,7 +93,7 @@ const SCommandDef kCommands[] = {
 	{"doit", 0, "DEBUG: Unknown", &CSimulation::Command_Doit},
 	{"intro", 0, "DEBUG: Force enter INTRO state", &CSimulation::Command_Pending},
 	{"outro", 0, "DEBUG: Force enter OUTRO state", &CSimulation::Command_Pending},
-	{"teleport", 0, "DEBUG: Force teleport to end of path", &CSimulation::Command_Pending},
+	{"teleport", 0, "DEBUG: Force teleport to end of path", &CSimulation::Command_Teleport},
 	{"fulfill", 1, "DEBUG: Fulfill claim requirements for <mail id>", &CSimulation::Command_Fulfill},
 	{"prepare", 1, "DEBUG: Prepare scenario, and launch if possible. <event id>", &CSimulation::Command_PrepareLaunch},
 	{"launch", 1, "DEBUG: Prepare and force launch. <event id>", &CSimulation::Command_ForceLaunch},

@@ -46,6 +46,7 @@ class CSimScenario;
 class CSimSettings;
 class CSimSquad;
 class CSimStation;
+class IAIPathFinder;
 struct Event_UserCommand;
 struct SSimOperativeStats;
 
@@ -145,7 +146,11 @@ public:
 	virtual UI32 GetUnreadMailCount() = 0;
 	virtual CSimMailRef* GetMail(UI32 index) = 0;
 	virtual CSimMailRef* FindMail(const char* id) = 0;
-	virtual CSimEvent* FindNearestDestination(const Vec2f& location) = 0;
+	// The nearest point of interest, else a drop point, strictly nearer than
+	// the limit and never farther than 10 map units; at equal distance the
+	// point of interest.
+	virtual CSimEvent* FindNearestDestination(const Vec2f& location, Real32 fMaxDistance) = 0;
+	// The nearest place at most the limit away; of equal distances the later.
 	virtual CSimEvent* FindNearestPointOfInterest(const Vec2f& location, Real32 fMaxDistance) = 0;
 	virtual CSimEvent* FindNearestDropPoint(const Vec2f& location, Real32 fMaxDistance) = 0;
 	virtual String GetPlayerTags() = 0;
@@ -257,13 +262,17 @@ public:
 	UI32 GetUnreadMailCount() override;
 	CSimMailRef* GetMail(UI32 index) override;
 	CSimMailRef* FindMail(const char* id) override;
-	CSimEvent* FindNearestDestination(const Vec2f&) override { return nullptr; }
-	CSimEvent* FindNearestPointOfInterest(const Vec2f&, Real32) override { return nullptr; }
-	CSimEvent* FindNearestDropPoint(const Vec2f&, Real32) override { return nullptr; }
+	CSimEvent* FindNearestDestination(const Vec2f& location, Real32 fMaxDistance) override;
+	CSimEvent* FindNearestPointOfInterest(const Vec2f& location, Real32 fMaxDistance) override;
+	CSimEvent* FindNearestDropPoint(const Vec2f& location, Real32 fMaxDistance) override;
 	String GetPlayerTags() override;
 	const CSimSettings& GetSettings() const override;
-	I32 GetSquadDrama(CSimStation*) override { return 0; }
-	UI32 GetDeploySeverity() override { return 1; }
+	// The "drama" count of the merged squad tags of the station's slotted
+	// operatives, within -3..3.
+	I32 GetSquadDrama(CSimStation* pStation) override;
+	// The "severity" of the zone under the drop point named by "deploy_dp";
+	// 1 without drop point or zone.
+	UI32 GetDeploySeverity() override;
 	bool QuickStartStage(const char*) override { return false; }
 	// A squad, barracks or mail that does not answer is skipped; its section stays.
 	void BuildDevMenu(TArray<SDevMenuEntry>& menu) override;
@@ -378,6 +387,20 @@ public:
 	I32 Command_Tech(const TArray<String>& args);
 	I32 Command_Doc(const TArray<String>& args);
 	I32 Command_PrepareDeploy(const TArray<String>& args);
+
+	// ---- world-map squad commands (SimSquadCommands.cpp) ------------------------------------
+	I32 Command_Deploy(const TArray<String>& args);
+	I32 Command_Evac(const TArray<String>& args);
+	I32 Command_MovePlan(const TArray<String>& args);
+	I32 Command_MoveStart(const TArray<String>& args);
+	I32 Command_MoveStop(const TArray<String>& args);
+	I32 Command_MovePause(const TArray<String>& args);
+	I32 Command_Teleport(const TArray<String>& args);
+	// The squad's last successful route search, kept until a search fails
+	// or this simulation ends; null when there is none.
+	IAIPathFinder* GetLastRouteSearch() const;
+	void SetLastRouteSearch(IAIPathFinder* pFinder);
+
 	// ---- squad outfit and speech commands (SimSquadDeploy.cpp, SimSquadSpeech.cpp) ----------
 	I32 Command_Outfit(const TArray<String>& args);
 	I32 Command_Refund(const TArray<String>& args);
@@ -573,6 +596,8 @@ private:
 	// "/game.tile.zone", made on first use.
 	DBLazyRef* m_pTileZones = nullptr;
 	TWeakRef<CGameWorldMap> m_WorldMap;
+	// The squad's last route search (SimSquadCommands.cpp).
+	TSmartPtr<IAIPathFinder> m_spLastRouteSearch;
 
 	// What the content records ask of the campaign, answered by this
 	// simulation while it lives. An adapter, as ISimContentHost's
