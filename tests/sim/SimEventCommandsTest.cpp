@@ -117,6 +117,20 @@ TEST(SimEventCommands, ExtraCopiesFromTheCountedTags) {
 	}
 }
 
+TEST(SimEventCommands, DeckTestValidatorWantsTagB) {
+	CSimEventOutcomeWorld w;
+	const DBRef deck = w.m_Db.GetRoot().GetOrCreateChild("deck");
+	const DBRef with = deck.CreateChild("sim_Card", "with");
+	with.SetString("tags", "tag_a,TAG_B");
+	const DBRef without = deck.CreateChild("sim_Card", "without");
+	without.SetString("tags", "tag_a");
+	CCardTestValidator validator;
+	EXPECT_TRUE(validator.IsValid(static_cast<CSimCard*>(with.GetNode())));
+	EXPECT_FALSE(validator.IsValid(static_cast<CSimCard*>(without.GetNode())));
+	EXPECT_FALSE(validator.IsValid(static_cast<CSimCard*>(deck.CreateChild("sim_Card", "bare").GetNode())));
+	EXPECT_EQ(validator.GetExtraWeight(static_cast<CSimCard*>(with.GetNode())), 0u);
+}
+
 TEST(SimEventCommands, FilterTagsJoinPlayerEventAndSquad) {
 	CSimEventOutcomeWorld w;
 	w.MakeSquad(1);

@@ -181,6 +181,18 @@ TEST(SimEventOutcome, RewardsOfAWonMissionGoToTheSquad) {
 	EXPECT_TRUE(w.Campaign().FindChild("completed_missions").FindChild("watchtower").IsValid());
 }
 
+TEST(SimEventOutcome, VictoryOfThePlaceItselfOutlivesItsRemoval) {
+	CSimEventOutcomeWorld w;
+	w.MakeSquad(1);
+	CSimEvent* pPlace =
+		w.AddPointOfInterest("watchtower", w.Resolve("/game.sim.world_map.events.travel_events.watchtower"));
+	// The list holds the only count: the call removes its own node.
+	pPlace->OnVictory();
+	EXPECT_EQ(w.Campaign().FindChild("points_of_interest").GetChildCount(), 0);
+	EXPECT_EQ(w.Profile("missions_completed"), 1u);
+	EXPECT_EQ(w.Squad()->GetResources().GetFunds(), 150);
+}
+
 namespace {
 
 // A missing-in-action point of interest named name listing the ids.
