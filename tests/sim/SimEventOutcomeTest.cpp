@@ -96,6 +96,45 @@ TEST(SimEventOutcome, EffectsEndTheTurnOrKeepItOpenOrStartWhatFollows) {
 	}
 }
 
+namespace {
+
+// The index of the first option of that category; -1 when there is none.
+I32 OptionIndex(const CSimEvent* pEvent, const char* category) {
+	for (UI32 i = 0; i < pEvent->GetOptionCount(); ++i)
+		if (pEvent->GetOption(i) && Text(pEvent->GetOption(i)->GetCategory()) == category)
+			return I32(i);
+	return -1;
+}
+
+} // namespace
+
+TEST(SimEventOutcome, CampStartsTheCampSubEventAndEmergencyExtractionEvacuates) {
+	CSimEventOutcomeWorld w;
+	w.MakeSquad(1);
+	w.Squad()->AddItems("rations", 1);
+	w.Squad()->AddItems("emergency_extraction", 1);
+	ASSERT_EQ(w.Exec("event", {"rest"}), 1) << w.m_Output;
+	w.SetState(SIMSTATE_WORLD_MAP_EVENT);
+	const I32 camp = OptionIndex(w.Current(), "camp");
+	ASSERT_GE(camp, 0) << CSimEventWorld::Options(w.Current());
+	ASSERT_EQ(w.Exec("event_option", {std::to_string(camp).c_str()}), 1);
+	EXPECT_EQ(w.Squad()->GetItemCount("rations", false), 0u);
+	ASSERT_EQ(w.EventCount(), 2u) << w.m_Output;
+	EXPECT_EQ(Text(w.Current()->GetId()), "campfire");
+	EXPECT_EQ(Text(w.Current()->GetReason()), "event_camp");
+	EXPECT_EQ(w.GetState(), SIMSTATE_WORLD_MAP_EVENT);
+
+	w.SetState(SIMSTATE_WORLD_MAP);
+	ASSERT_EQ(w.Exec("event", {"rest"}), 1);
+	w.SetState(SIMSTATE_WORLD_MAP_EVENT);
+	const I32 evac = OptionIndex(w.Current(), "em_evac");
+	ASSERT_GE(evac, 0) << CSimEventWorld::Options(w.Current());
+	ASSERT_EQ(w.Exec("event_option", {std::to_string(evac).c_str()}), 1);
+	EXPECT_EQ(w.Squad()->GetItemCount("emergency_extraction", false), 0u);
+	EXPECT_EQ(w.GetState(), SIMSTATE_EVACUATED) << w.m_Output;
+	EXPECT_EQ(w.EventCount(), 0u);
+}
+
 TEST(SimEventOutcome, KeepOpenEffectStillPaysAndTheUnknownEffectChangesNothing) {
 	CSimEventOutcomeWorld w;
 	w.MakeSquad(1);
