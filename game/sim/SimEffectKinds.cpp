@@ -5,6 +5,7 @@
 #include "engine/core/Saturate.h"
 #include "engine/db/Database.h"
 #include "game/scenario/ScenarioAbility.h"
+#include "game/sim/SimEvent.h"
 #include "game/sim/SimFaction.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/SimRoundOutput.h"
@@ -269,6 +270,32 @@ SSimOperativeChange CSimOpEffectRandomHappyOnEvent::GetHappyChange(const CSimOpe
 		return SSimOperativeChange();
 	const I32 value = SimRandomHappyValue(seed, m_iChargeCount);
 	return value == 0 ? SSimOperativeChange() : pOperative->HappinessChange(value);
+}
+
+SSimOperativeChange CSimOpEffectHappyOnEvent::GetEventBonus(const CSimOperative* pOperative, ISimEvent* pEvent) const {
+	if (!pEvent)
+		return SSimOperativeChange();
+	return GetHappyChange(pOperative, CSimEvent::FromEvent(pEvent)->GetCategory());
+}
+
+void CSimOpEffectHappyOnEvent::OnEventHappened(CSimOperative* pOperative, ISimEvent* pEvent) const {
+	const I32 happy = GetEventBonus(pOperative, pEvent).happy;
+	if (pOperative && happy != 0)
+		pOperative->AddHappiness(happy);
+}
+
+SSimOperativeChange CSimOpEffectRandomHappyOnEvent::GetEventBonus(const CSimOperative* pOperative,
+																  ISimEvent* pEvent) const {
+	if (!pEvent)
+		return SSimOperativeChange();
+	const CSimEvent* pSimEvent = CSimEvent::FromEvent(pEvent);
+	return GetHappyChange(pOperative, pSimEvent->GetCategory(), pSimEvent->GetRandomSeed());
+}
+
+void CSimOpEffectRandomHappyOnEvent::OnEventHappened(CSimOperative* pOperative, ISimEvent* pEvent) const {
+	const I32 happy = GetEventBonus(pOperative, pEvent).happy;
+	if (pOperative && happy != 0)
+		pOperative->AddHappiness(happy);
 }
 
 void CSimOpEffectTouristRewardMod::ModifyTouristReward(const CSimOperative* pOperative, I32* pReward) const {

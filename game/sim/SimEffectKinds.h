@@ -155,6 +155,9 @@ class CSimOpEffectHappyOnEvent : public CSimOperativeEffect {
 public:
 	// The change an event of that category brings the operative.
 	SSimOperativeChange GetHappyChange(const CSimOperative* pOperative, const String& category) const;
+	// The event's category decides; the happiness goes to the operative.
+	SSimOperativeChange GetEventBonus(const CSimOperative* pOperative, ISimEvent* pEvent) const override;
+	void OnEventHappened(CSimOperative* pOperative, ISimEvent* pEvent) const override;
 };
 
 class CSimOpEffectRandomHappyOnEvent : public CSimOperativeEffect {
@@ -163,6 +166,9 @@ public:
 	// The change an event of that category and random seed brings the
 	// operative; "charge_context" "all" takes every category.
 	SSimOperativeChange GetHappyChange(const CSimOperative* pOperative, const String& category, UI32 seed) const;
+	// The event's category and random seed decide.
+	SSimOperativeChange GetEventBonus(const CSimOperative* pOperative, ISimEvent* pEvent) const override;
+	void OnEventHappened(CSimOperative* pOperative, ISimEvent* pEvent) const override;
 };
 
 class CSimOpEffectTouristRewardMod : public CSimOperativeEffect {

@@ -2,7 +2,6 @@
 
 #include "engine/db/Database.h"
 #include "game/sim/SimCard.h"
-#include "game/sim/SimEvent.h"
 #include "game/sim/SimEventData.h"
 #include "game/sim/SimEventOption.h"
 #include "game/sim/SimFaction.h"
@@ -29,8 +28,8 @@ void RegisterSimNodeKinds(CDatabase& db) {
 	CSimMapZone::RegisterCreator(db);
 	CSimMapBiome::RegisterCreator(db);
 	CSimEventData::RegisterCreator(db);
-	// World-map event instances and their options.
-	CSimEvent::RegisterCreator(db);
+	// The options of world-map events (the events themselves register with
+	// the simulation's campaign records).
 	CSimEventOption::RegisterCreator(db);
 }
 

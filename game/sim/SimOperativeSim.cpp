@@ -1,6 +1,7 @@
 // What the operative asks of the campaign simulation, in one place.
 #include "game/sim/SimCard.h"
 #include "game/sim/SimEvent.h"
+#include "game/sim/SimEventOption.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/SimOperativeEffect.h"
 #include "game/sim/SimOperativeInternal.h"
@@ -167,29 +168,14 @@ ISimEvent* CurrentEvent() { return HasCampaign() ? s_pSimulation->GetCurrentEven
 String EventReason(const ISimEvent* pEvent) {
 	if (!pEvent)
 		return String();
-	return DBConstRef(static_cast<const CSimEvent*>(pEvent)).GetString("reason", EmptyString());
+	return pEvent->GetReason();
 }
 
-UI32 EventSeverity(const ISimEvent* pEvent) {
-	// The severity of the event's data arrives with the world-map events.
-	(void)pEvent;
-	return 0;
-}
+UI32 EventSeverity(const ISimEvent* pEvent) { return pEvent ? pEvent->GetSeverity() : 0; }
 
-// Event options arrive with the world-map events; until then an option
-// changes nothing.
-I32 OptionHealth(const ISimEventOption* pOption) {
-	(void)pOption;
-	return 0;
-}
-I32 OptionMorale(const ISimEventOption* pOption) {
-	(void)pOption;
-	return 0;
-}
-I32 OptionExposure(const ISimEventOption* pOption) {
-	(void)pOption;
-	return 0;
-}
+I32 OptionHealth(const ISimEventOption* pOption) { return pOption ? pOption->GetHealth() : 0; }
+I32 OptionMorale(const ISimEventOption* pOption) { return pOption ? pOption->GetMorale() : 0; }
+I32 OptionExposure(const ISimEventOption* pOption) { return pOption ? pOption->GetExposure() : 0; }
 
 I32 TouristRewardFactor() {
 	return s_pSimulation ? s_pSimulation->GetSettings().m_iTouristRewardFactor
