@@ -76,8 +76,8 @@ class ISimSquadPath {
 public:
 	// (0, 0): no destination.
 	virtual Vec2f GetDestination() const = 0;
-	// The point of interest or drop point within 10 map units of the
-	// destination; null without a destination.
+	// The point of interest, else a strictly nearer drop point, less than 10
+	// map units from the destination; null without a destination.
 	virtual CSimEvent* GetDestinationSite() const = 0;
 	virtual UI32 GetWaypointCount() const = 0;
 	// Null when missing or not a waypoint.

@@ -40,9 +40,7 @@ CSimEvent* CSimSquadPath::GetDestinationSite() const {
 	CSimulation* pSim = GetOperativeSimulation();
 	if (!pSim)
 		return nullptr;
-	if (CSimEvent* pPoi = pSim->FindNearestPointOfInterest(m_vDestination, squadpath::SITE_RADIUS))
-		return pPoi;
-	return pSim->FindNearestDropPoint(m_vDestination, squadpath::SITE_RADIUS);
+	return pSim->FindNearestDestination(m_vDestination, squadpath::SITE_RADIUS);
 }
 
 const SSquadPathSample& CSimSquadPath::GetSample(UI32 index) const {

@@ -217,6 +217,13 @@ TEST_F(SimRoutePlanTest, TargetNearAPlaceSnapsToIt) {
 	EXPECT_NEAR(Path().GetDestination().x, 120.0f, near);
 	EXPECT_NEAR(Path().GetDestination().y, 261.0f, near);
 	EXPECT_EQ(Path().GetDestinationSite(), nullptr);
+
+	// A drop point nearer than the point of interest wins, for the snap and
+	// for the route's destination site.
+	AddPlace("drop_points", "dp_close", Vec2f(106, 250));
+	ASSERT_EQ(MovePlan("108", "250"), 1);
+	EXPECT_NEAR(Path().GetDestination().x, 106.0f, near);
+	EXPECT_EQ(Path().GetDestinationSite(), w.m_spSim->FindDropPoint("dp_close"));
 }
 
 TEST_F(SimRoutePlanTest, CoordinatesThatAreNoNumberAreUnreachable) {
