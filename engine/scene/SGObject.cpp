@@ -4,9 +4,27 @@ namespace vorn {
 
 VORN_DEFINE_CLASS(CSGObject, CRefObject);
 
+CSGObject::~CSGObject() {
+	for (UI32 i = 0; i < m_aChildren.GetCount(); ++i)
+		if (m_aChildren[i] && m_aChildren[i]->m_pParent == this)
+			m_aChildren[i]->m_pParent = nullptr;
+}
+
 void CSGObject::AddChild(CSGObject* pChild) {
-	if (pChild)
-		m_aChildren.Add(TSmartPtr<CSGObject>(pChild));
+	if (!pChild)
+		return;
+	for (const CSGObject* p = this; p; p = p->m_pParent)
+		if (p == pChild)
+			return;
+	m_aChildren.Add(TSmartPtr<CSGObject>(pChild));
+	pChild->m_pParent = this;
+}
+
+Matrix43 CSGObject::GetWorldTransform() const {
+	Matrix43 world = m_mTransform;
+	for (const CSGObject* p = m_pParent; p; p = p->m_pParent)
+		world = world * p->m_mTransform;
+	return world;
 }
 
 CSGObject* SG::Find(CSGObject* pObject, const char* name) {

@@ -25,6 +25,7 @@
 namespace vorn {
 
 class CSimEventData;
+class CWorldObject;
 class CSimEventOption;
 class CSimOperative;
 class CSimulation;
@@ -238,6 +239,20 @@ private:
 
 public:
 	// ---- end of effects and outcomes ----
+
+	// ---- world-map marker (SimMapMarkers.cpp) ----
+	// Removes the event's live marker, then, with a world map, places a new
+	// one of "/game.object.map_marker." + GetMarker() at the event's location.
+	void SpawnMapMarker();
+	// Null once removed or gone with the world.
+	CWorldObject* GetMapMarker() const;
+
+private:
+	// Not saved: the marker on the world map.
+	TWeakRef<CWorldObject> m_MapMarker;
+
+public:
+	// ---- end of world-map marker ----
 
 private:
 	CSimulation* Simulation() const;

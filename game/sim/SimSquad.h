@@ -20,6 +20,7 @@ namespace vorn {
 
 class CDatabase;
 class CGameWorldMap;
+class CWorldObject;
 class IAIPathFinder;
 class ISimEvent;
 class ISimSquadPath;
@@ -219,6 +220,24 @@ public:
 	// in_state's "squad", named by the member's id.
 	void FillScenarioInState(const DBRef& inState);
 
+	// ---- world-map markers (SimMapMarkers.cpp) -------------------------------------------------
+	// Removes the old markers, then, with a world map, makes a hidden base
+	// marker at the squad's location and one hidden figure per member with a
+	// marker definition; the next UpdateMapMarkers shows them.
+	void SpawnMapMarkers();
+	// With a world map its marker objects are removed; the links are dropped.
+	void RemoveMapMarkers();
+	// Shows the markers, keeps the base marker on the squad turning toward
+	// the direction of travel and puts the figures on its "pos_<n><i>" nodes.
+	void UpdateMapMarkers(Real32 fDt);
+	// The figure's definition path for the member of slot index; empty for an
+	// empty slot, a member missing in action or an unknown role (reported).
+	String GetMarkerDefinition(UI32 index) const;
+	// The live markers; null once removed or gone with the world.
+	CWorldObject* GetBaseMarker() const;
+	UI32 GetMemberMarkerCount() const { return m_aMemberMarkers.GetCount(); }
+	CWorldObject* GetMemberMarker(UI32 index) const;
+
 private:
 	Vec2f m_vLocation;
 	bool m_bMoving;
@@ -226,6 +245,11 @@ private:
 	// Not saved: seconds the current line stays up, seconds to the next idle line.
 	Real32 m_fSpeechTimer = 0.0f;
 	Real32 m_fIdleCountdown = 0.0f;
+	// Not saved: weak links to the world-map markers, and the direction the
+	// base marker turns toward.
+	TWeakRef<CWorldObject> m_BaseMarker;
+	TArray<TWeakRef<CWorldObject>> m_aMemberMarkers;
+	Vec3f m_vFacing = Vec3f(1.0f, 0.0f, 0.0f);
 };
 
 } // namespace vorn

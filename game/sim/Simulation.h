@@ -248,7 +248,9 @@ public:
 	DBRef GetDeckDiscards() override { return m_Campaign.GetOrCreateChild("deck_discards"); }
 	UI32 GetBiomeIdAt(const Vec2f& location) override;
 	String GetBiomeNameAt(const Vec2f& location) override;
-	void SpawnMapMarkers() override {}
+	// ---- world-map markers (SimMapMarkers.cpp) ----
+	// The markers of every drop point and point of interest, then the squad's.
+	void SpawnMapMarkers() override;
 	// Keeps a weak link to the world-map world; it counts as registered while
 	// it lives.
 	void OnWorldMapCreated(CGameWorldMap* pWorldMap) override;

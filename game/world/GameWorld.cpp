@@ -2,7 +2,7 @@
 
 namespace vorn {
 
-VORN_DEFINE_CLASS(CGameWorld, IObject);
+VORN_DEFINE_CLASS(CGameWorld, CWorld);
 
 CGameWorld::CGameWorld() {}
 

@@ -10,6 +10,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/db/DBRef.h"
+#include "engine/world/World.h"
 #include "game/world/TileMap.h"
 
 namespace vorn {
@@ -20,7 +21,7 @@ inline constexpr UI32 BIOME_ID_FIRST = 20;
 inline constexpr UI32 BIOME_ID_LAST = 59;
 inline constexpr UI32 BIOME_ID_INACCESSIBLE = 60;
 
-class CGameWorld : public CRefObject {
+class CGameWorld : public CWorld {
 	VORN_DECLARE_CLASS()
 public:
 	CGameWorld();
@@ -38,6 +39,10 @@ public:
 	UI32 GetBiomeId(CellKey key);
 
 protected:
+	// ---- objects (GameObject.cpp) ----
+	// Game worlds make game objects (CGameObject).
+	TSmartPtr<CWorldObject> NewObject(const DBRef& definition, I32 id) override;
+
 	DBRef m_Level;
 	CTileMap m_TileMap;
 };
