@@ -95,15 +95,31 @@ public:
 	I32 GetChargesUsed(const CSimOperative* pOperative) const override;
 };
 
+// True when an offered option of the card is shown disabled: a count of 0
+// or more that the operative's used charges reach. A negative count is
+// unlimited and never spent (SimCharges.cpp).
+bool SimChargesSpent(const ISimOperativeEffect& card, const CSimOperative* pOperative);
+
 // Counts as "charge_context" items (e.g. "rations"), one per charge left.
 class CSimOpEffectItemCountMod : public CSimOpEffectCharges {
 	VORN_DECLARE_SIMNODE(CSimOpEffectItemCountMod)
 public:
 	I32 GetItemCountBonus(const CSimOperative* pOperative, const char* item) const override;
+	// ---- event options (SimCharges.cpp) ----
+	// Where the event consumes the context item to engage or avoid, and a
+	// set-camp option for "rations".
+	void OfferEngageSupplyOption(ISimEvent* pEvent, CSimOperative* pOperative, const char* category) const override;
+	void OfferAvoidSupplyOption(ISimEvent* pEvent, CSimOperative* pOperative, const char* category) const override;
+	void OfferRationsOption(ISimEvent* pEvent, CSimOperative* pOperative, const char* category,
+							bool bUnsafeCamp) const override;
 };
 
 class CSimOpEffectDiscard : public CSimOpEffectCharges {
 	VORN_DECLARE_SIMNODE(CSimOpEffectDiscard)
+public:
+	// ---- event options (SimCharges.cpp) ----
+	// At events whose category the context lists (or "all", "any").
+	void OfferDiscardOption(ISimEvent* pEvent, CSimOperative* pOperative, const char* category) const override;
 };
 
 // Its options apply the event effect named by "charge_context" and leave the
@@ -113,6 +129,8 @@ class CSimOpEffectCamp : public CSimOpEffectCharges {
 public:
 	bool KeepsEventOpen() const override { return true; }
 	const String& GetOptionEffect() const override { return GetChargeContext(); }
+	// ---- event options (SimCharges.cpp) ----
+	void OfferCampOption(ISimEvent* pEvent, CSimOperative* pOperative, const char* category) const override;
 };
 
 // ---- modifiers ----------------------------------------------------------------------------
