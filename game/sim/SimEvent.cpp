@@ -4,6 +4,7 @@
 
 #include "engine/db/Database.h"
 #include "engine/db/DBUrl.h"
+#include "engine/world/World.h"
 #include "game/sim/SimEventData.h"
 #include "game/sim/SimEventOption.h"
 #include "game/sim/SimLookup.h"
@@ -40,7 +41,14 @@ CSimEvent::CSimEvent() : m_iRoundDuration(0), m_uiRandSeed(0) {
 	SimBindKey(*this, "m_uiRandSeed", UI32(0), &m_uiRandSeed);
 }
 
-CSimEvent::~CSimEvent() {}
+CSimEvent::~CSimEvent() {
+	// A marker left on the map would keep showing an event that is gone.
+	CWorldObject* pMarker = m_MapMarker.Get();
+	CSimulation* pSim = pMarker ? Simulation() : nullptr;
+	CGameWorldMap* pMap = pSim && pSim->HasCampaign() ? pSim->GetWorldMap() : nullptr;
+	if (pMap)
+		pMap->RemoveObjectById(pMarker->GetId(), 0);
+}
 
 CSimulation* CSimEvent::Simulation() const { return GetOperativeSimulation(); }
 

@@ -3,6 +3,7 @@
 #include "engine/core/MemoryStream.h"
 #include "engine/core/StreamReader.h"
 #include "engine/core/StreamWriter.h"
+#include "engine/world/World.h"
 #include "tests/sim/SimEventWorld.h"
 
 #include <gtest/gtest.h>
@@ -371,6 +372,18 @@ TEST_F(SimEventTest, TheNoGoodOptionAndHarmlessCampTests) {
 		"3 c_ [c||||] off <sim event_option 3> <>\n");
 	pNight->AddOption(String("e"), String(), String(), String(), String(), false, String(), String("ambush_fx"), String());
 	EXPECT_FALSE(pNight->IsHarmlessCampEvent());
+}
+
+TEST_F(SimEventTest, AnEventTakesItsMapMarkerWithIt) {
+	w.m_Db.GetRoot().GetOrCreateChild("game").GetOrCreateChild("object").GetOrCreateChild("map_marker").GetOrCreateChild(
+		"map_poi_facility_a");
+	w.RegisterWorldMap();
+	CSimEvent* pEvent = w.MakeTravelEvent("ruins");
+	pEvent->SpawnMapMarker();
+	const TWeakRef<CWorldObject> marker(pEvent->GetMapMarker());
+	ASSERT_NE(marker.Get(), nullptr);
+	w.Campaign().FindChild("event").RemoveChildren(nullptr);
+	EXPECT_EQ(marker.Get(), nullptr);
 }
 
 } // namespace
