@@ -358,10 +358,9 @@ I32 CSimulation::EnterExploration() {
 
 	// Mails that only the story sends leave, and with them the points of
 	// interest they asked for. The index is looked at again after a removal.
-	const DBRef mailbox = m_Campaign.FindChild("mailbox");
 	for (UI32 i = 0; i < GetMailCount();) {
-		DBRef entry = mailbox.GetChild(I32(i));
-		CSimMailRef* pMail = IsKindOf(entry.Get(), &CSimMailRef::s_ClassDesc) ? static_cast<CSimMailRef*>(entry.Get()) : nullptr;
+		CSimMailRef* pMail = GetMail(i);
+		DBRef entry(pMail);
 		bool bStoryOnly = false;
 		if (pMail) {
 			const MailClaimList requirements = pMail->GetDrawRequirements();
