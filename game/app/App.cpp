@@ -3,6 +3,7 @@
 #include "engine/core/FileDevice.h"
 #include "engine/db/DBExport.h"
 #include "engine/platform/Platform.h"
+#include "game/sim/SimScenario.h"
 
 namespace vorn {
 
@@ -32,6 +33,8 @@ CApp* App() { return s_pApp; }
 
 CApp::CApp() : m_spDatabase(new CDatabase()), m_pConsole(nullptr) {
 	s_pApp = this;
+	// Absolute paths of nodes (a place's "event_data") need a named root.
+	m_spDatabase->GetRoot().Rename("SG");
 	m_pConsole = new CDBConsole(m_spDatabase, 1);
 	m_spSimulation = CSimulation::Create(m_pConsole);
 	CSimulation::RegisterNodeTypes(*m_spDatabase);
@@ -71,6 +74,71 @@ I32 CApp::SaveGame() {
 	m_Campaign.SetUI64("campaign_progress", m_spSimulation->GetCampaignProgress());
 	m_Campaign.SetString("meta_info", m_spSimulation->GetMetaInfo());
 	return 1;
+}
+
+// ---- stage navigation -------------------------------------------------------------
+
+namespace {
+String TrimSpaces(const String& name) {
+	I32 first = 0, last = name.GetLength();
+	while (first < last && name[first] == ' ')
+		++first;
+	while (last > first && name[last - 1] == ' ')
+		--last;
+	String trimmed;
+	trimmed.Assign(name.GetText() + first, last - first);
+	return trimmed;
+}
+} // namespace
+
+void CApp::GoToStage(const String& name) {
+	const DBRef current = m_spDatabase->GetRoot().GetOrCreateChild("game").GetOrCreateChild("current");
+	current.SetString("stage_path", "data/exported/");
+	current.SetBool("is_titlescreen", false);
+	current.SetBool("is_cutscene", false);
+	current.SetString("go_after_cutscene", "");
+	current.SetString("tmp_home_cutscene", "");
+	current.SetString("world", TrimSpaces(name));
+}
+
+void CApp::PlayCutscene(const String& name, bool bTitleScreen) {
+	const DBRef current = m_spDatabase->GetRoot().GetOrCreateChild("game").GetOrCreateChild("current");
+	current.SetString("stage_path", "data/cutscenes/");
+	current.SetBool("is_cutscene", true);
+	current.SetBool("is_titlescreen", bTitleScreen);
+	current.SetString("world", TrimSpaces(name));
+}
+
+void CApp::ResumeCampaign() {
+	CSimulation* pSim = m_spSimulation;
+	if (!pSim || !pSim->HasCampaign() || !m_Campaign.IsValid())
+		return;
+	switch (pSim->GetState()) {
+	case SIMSTATE_INTRO:
+		PlayCutscene(String("Cutscene_Intro"), false);
+		break;
+	case SIMSTATE_WORLD_MAP:
+	case SIMSTATE_WORLD_MAP_EVENT:
+		GoToStage(String("Worldmap"));
+		break;
+	case SIMSTATE_SCENARIO: {
+		const CSimScenario* pMission = pSim->GetScenario();
+		if (!pMission) {
+			pSim->Command_ScenarioVictory(TArray<String>());
+			break;
+		}
+		GoToStage(pMission->GetLevel().IsEmpty() ? pMission->GetName() : pMission->GetLevel());
+		break;
+	}
+	case SIMSTATE_OUTRO: {
+		const String outro("Cutscene_Outro");
+		PlayCutscene(pSim->GetStoryPhaseDef().GetString("cutscene", outro), false);
+		break;
+	}
+	default:
+		GoToStage(String("Basecamp"));
+		break;
+	}
 }
 
 DBRef CApp::GetProfile() { return m_spDatabase->GetRoot().GetOrCreateChild("profile"); }

@@ -52,6 +52,21 @@ public:
 	// How often a save was asked for.
 	UI32 GetSaveRequestCount() const { return m_uiSaveRequests; }
 
+	// ---- stage navigation ------------------------------------------------------
+	// Continues the bound campaign by the simulation's state: the intro
+	// cutscene, the world map, the current mission's level (a campaign in
+	// SCENARIO without a mission card leaves it as won instead), the story
+	// phase's outro cutscene (default "Cutscene_Outro") or the base camp.
+	// Nothing without a bound campaign.
+	void ResumeCampaign() override;
+	void SetCampaignEnded(bool bEnded) override { m_bCampaignEnded = bEnded; }
+	bool IsCampaignEnded() const { return m_bCampaignEnded; }
+	// Requests a stage of "data/exported/" (a cutscene of "data/cutscenes/")
+	// in "/game.current"; the name loses its surrounding spaces. Loading the
+	// stage is the application states' work, which arrives with them.
+	void GoToStage(const String& name);
+	void PlayCutscene(const String& name, bool bTitleScreen);
+
 	// ---- ISimStationHost ------------------------------------------------------
 	CSimulation* GetSimulation() override { return m_spSimulation; }
 	// The player profile: the database root's "profile", made when missing.
@@ -109,6 +124,7 @@ private:
 	bool m_bCompiledDatabase = false;
 	UI32 m_uiSaveRequests = 0;
 	TSmartPtr<CGameWorldMap> m_spWorldMap;
+	bool m_bCampaignEnded = false;
 	TArray<String> m_aAchievements;
 };
 

@@ -1,8 +1,8 @@
 /*
  * SimAppHost.h: ISimAppHost, what the campaign simulation asks of the game
  * application that owns it: the application's database (every definition
- * path is resolved on it), the save's mission hand-over node and the save
- * entry point. The
+ * path is resolved on it), the save's mission hand-over node, the save
+ * entry point and the campaign's stage navigation. The
  * application installs itself while it lives; tests install their own.
  * Without a host the simulation works on its console's database and has no
  * hand-over node. The host is not owned. Main thread only.
@@ -26,6 +26,11 @@ public:
 	// Saves the game (the application's save points); the answer is only
 	// informative and callers ignore it. A host that keeps no saves answers 0.
 	virtual I32 SaveGame() { return 0; }
+	// Continues the bound campaign in the stage its state names (the intro
+	// or outro cutscene, the world map, the mission, the base camp).
+	virtual void ResumeCampaign() {}
+	// Marks the campaign as having reached its end.
+	virtual void SetCampaignEnded(bool) {}
 };
 
 // Null uninstalls.

@@ -27,7 +27,8 @@ public:
 	virtual DBConstRef GetSettings() = 0;
 	// "/game.sim.basecamp.factions".
 	virtual DBConstRef GetFactionDefs() = 0;
-	// The settings' "is_explore".
+	// Whether the campaign is in exploration mode (the current story
+	// phase's "is_explore").
 	virtual bool IsExplore() = 0;
 };
 

@@ -4,6 +4,7 @@
 // arguments as separate words, so no text from a card is ever read as a
 // command line; names must be plain ids and numbers are formatted here.
 #include "engine/core/Saturate.h"
+#include "game/sim/SimAppHost.h"
 #include "game/sim/SimEvent.h"
 #include "game/sim/SimFaction.h"
 #include "game/sim/SimLookup.h"
@@ -279,9 +280,22 @@ void CSimMailRef::PayRewards(const String& text) {
 			if (claim.name == String("tourists_enabled2"))
 				sim.GenerateTourist();
 			break;
+		case MAILCLAIM_ADVANCE:
+			sim.SetStoryPhase(claim.name);
+			break;
+		case MAILCLAIM_ENDGAME:
+			// The story is frozen in exploration: no second ending.
+			if (!sim.IsExploreMode()) {
+				ISimAppHost* pHost = GetSimAppHost();
+				if (pHost)
+					pHost->SetCampaignEnded(true);
+				sim.SetStoryPhase(claim.name);
+				if (pHost)
+					pHost->ResumeCampaign();
+			}
+			break;
 		default:
-			// Advance and Endgame move the story, which the campaign does
-			// not have yet; missions, timeouts and story marks pay nothing.
+			// Missions, timeouts and story marks pay nothing.
 			break;
 		}
 	}

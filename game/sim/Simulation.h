@@ -28,6 +28,7 @@ namespace vorn {
 
 class CDBConsole;
 class CDatabase;
+class CEventValidator;
 class CGameWorldMap;
 class CSimCard;
 class CSimEvent;
@@ -90,7 +91,9 @@ public:
 	virtual UI32 GetDropPointCount() = 0;
 	virtual CSimEvent* GetDropPoint(UI32 index) = 0;
 	virtual CSimEvent* FindDropPoint(const char* name) = 0;
-	virtual CSimEvent* MakeCustomEventAt(const Vec2f& location) = 0;
+	// The campaign's one custom event of that category at a map position,
+	// outside the event list; null for a non-finite position.
+	virtual CSimEvent* MakeCustomEventAt(const String& category, const Vec2f& location) = 0;
 	virtual void ClearCustomEvent() = 0;
 	virtual CSimMapZone* GetZoneForTileZone(UI32 tileZone) = 0;
 	virtual UI32 GetZoneCount() = 0;
@@ -195,7 +198,8 @@ public:
 	CSimStation* GetHeadquarterStation() override { return GetOrCreateStation("headquarter"); }
 	CSimStation* GetGraveyardStation() override { return GetOrCreateStation("graveyard"); }
 	CSimSquad* GetSquad() override;
-	CSimEvent* GetCurrentEvent() override { return nullptr; }
+	// The last child of the event list when it is an event; null otherwise.
+	CSimEvent* GetCurrentEvent() override;
 	// The first child of the campaign's "scenario" when it is a mission card
 	// (SimMissionSelect.cpp).
 	CSimScenario* GetScenario() override;
@@ -208,8 +212,8 @@ public:
 	UI32 GetDropPointCount() override { return UI32(GetDropPoints().GetChildCount()); }
 	CSimEvent* GetDropPoint(UI32 index) override { return PlaceAt("drop_points", index); }
 	CSimEvent* FindDropPoint(const char* name) override { return FindPlace("drop_points", name); }
-	CSimEvent* MakeCustomEventAt(const Vec2f&) override { return nullptr; }
-	void ClearCustomEvent() override {}
+	CSimEvent* MakeCustomEventAt(const String& category, const Vec2f& location) override;
+	void ClearCustomEvent() override;
 	CSimMapZone* GetZoneForTileZone(UI32 tileZone) override;
 	UI32 GetZoneCount() override { return UI32(GetZoneDefs().GetChildCount()); }
 	CSimMapZone* FindZone(const char* name) override;
@@ -390,6 +394,52 @@ public:
 	I32 Command_Doc(const TArray<String>& args);
 	I32 Command_PrepareDeploy(const TArray<String>& args);
 
+	// ---- world-map events (SimEventCommands.cpp) ------------------------------------------
+	I32 Command_Event(const TArray<String>& args);
+	I32 Command_Poi(const TArray<String>& args);
+	I32 Command_EventOption(const TArray<String>& args);
+	// The first child of the event list when it is an event; null otherwise.
+	CSimEvent* GetRootEvent();
+	// The campaign's "event" list, made when missing.
+	DBRef GetEventList();
+	// A new event on top of the list (a namesake is reused and moved last),
+	// its data linked, a fresh seed and its options built; the state becomes
+	// WORLD_MAP_EVENT. 0 with an error when it could not be made.
+	I32 TriggerEvent(const DBConstRef& data, const String& reason);
+	// The same without a reason; 0 also when it offers no usable choice.
+	I32 OnSubEvent(const DBConstRef& data);
+	// OnSubEvent with a card drawn from the deck; only on the world map.
+	I32 OnRandomSubEvent(const DBConstRef& deck);
+	// A camp, loot or missing-in-action search sub-event; the current
+	// event's reason becomes "event_camp", "event_investigating" or
+	// "event_searching" whatever the draw gave.
+	I32 OnCampEvent();
+	I32 OnLootEvent();
+	I32 OnMiaEvent();
+	// "event squad" when on the world map.
+	void TriggerSquadEvent();
+	// The player's tags, the current event's tags and the squad's tags.
+	String GetEventFilterTags();
+	// Biome and zone at the squad's location, the filter tags.
+	void FillEventValidator(CEventValidator& validator, bool bExcludeAmbush);
+	// The built-in definitions and the custom event, made on first access.
+	DBRef GetSquadBreakData();
+	DBRef GetIncapacitatedData();
+	DBRef GetConcludedData();
+	DBRef GetCustomEventData();
+	DBRef GetCustomEvent();
+	I32 CreateSquadBreakEventData();
+	I32 CreateIncapacitatedEventData();
+	I32 CreateConcludedEventData();
+	// Relinks every event of "event", "drop_points" and "points_of_interest".
+	void ResolveEvents();
+	// The entry of "/game.sim.world_map.title_description" of that name
+	// (child-only); its "action_title" else "title", "action_text" else
+	// "text", empty when missing.
+	DBConstRef MakeTitleDescriptionRef(const char* name);
+	static String GetNodeActionTitle(const DBConstRef& entry);
+	static String GetNodeActionText(const DBConstRef& entry);
+
 	// ---- world-map squad commands (SimSquadCommands.cpp) ------------------------------------
 	I32 Command_Deploy(const TArray<String>& args);
 	I32 Command_Evac(const TArray<String>& args);
@@ -555,6 +605,31 @@ public:
 	// that lists it; one left with nobody to rescue expires.
 	void ForgetMissingOperative(const String& name);
 
+	// ---- story progress, endgame and exploration (SimStory.cpp) ------------------------
+	I32 Command_Endgame(const TArray<String>& args);
+	I32 Command_Explore(const TArray<String>& args);
+	I32 Command_Advance(const TArray<String>& args);
+	I32 Command_Lock(const TArray<String>& args);
+	I32 Command_Unlock(const TArray<String>& args);
+	I32 Command_Intro(const TArray<String>& args);
+	I32 Command_Outro(const TArray<String>& args);
+	// The phase definition after the current one: the first for an empty or
+	// unknown (warned) phase, null after the last.
+	DBConstRef NextStoryPhaseDB();
+	// Moves to the next phase and writes only its name; 1 when it moved.
+	I32 AdvanceStoryProgress();
+	// Forward only, silently 0 for an earlier, equal or unknown phase; an
+	// outro phase awards its achievement and enters OUTRO, an exploration
+	// phase enters exploration; saves. Frozen in explore mode.
+	I32 SetStoryPhase(const String& phase);
+	// An empty story without drop points, points of interest or completed missions.
+	void ResetStory();
+	I32 RemoveDropPoint(const char* name);
+	I32 RemovePointOfInterest(const char* name);
+	// 1 when the place is available afterwards (or queued for the world map).
+	I32 UnlockDropPoint(const char* name);
+	I32 UnlockMission(const char* name);
+
 private:
 	void RegisterCommands();
 	void Report(const char* level, const char* format, va_list args);
@@ -566,14 +641,8 @@ private:
 	DBConstRef DefinitionRef(EDefinition which) { return DBConstRef(Definition(which)); }
 	DBConstRef GetBalanceRow(const String& table, UI32 severity);
 	I32 AddResourceCommand(const char* word, const TArray<String>& args, const sim_resources::SResourceKeys& keys);
-	// Hooks of the campaign preparation whose work arrives with later
-	// commands: story progress, drop points and missions, event data, the
-	// world-map queue. They do nothing yet.
-	void AdvanceStoryProgress() {}
-	bool UnlockDropPoint(const char*) { return false; }
-	bool UnlockMission(const char*) { return false; }
-	void CreateBuiltInEventData() {}
-	void ResolveEvents() {}
+	// The squad-break, incapacitated and concluded definitions (SimEventCommands.cpp).
+	void CreateBuiltInEventData();
 	// Repairs slots and stations that disagree, each after a warning
 	// (SimMaintenance.cpp); always 1.
 	I32 MaintainBaseCamp();
@@ -613,7 +682,7 @@ private:
 		UI32 GetDeploySeverity() override { return m_Sim.GetDeploySeverity(); }
 		DBConstRef GetSettings() override;
 		DBConstRef GetFactionDefs() override { return m_Sim.GetFactionDefs(); }
-		// The settings' "is_explore".
+		// The story phase's "is_explore", as IsExploreMode.
 		bool IsExplore() override;
 
 	private:

@@ -14,6 +14,6 @@ CSimulation::CContentHost::~CContentHost() {
 
 DBConstRef CSimulation::CContentHost::GetSettings() { return DBConstRef(&m_Sim.GetSettings()); }
 
-bool CSimulation::CContentHost::IsExplore() { return GetSettings().GetBool("is_explore", false); }
+bool CSimulation::CContentHost::IsExplore() { return m_Sim.IsExploreMode(); }
 
 } // namespace vorn

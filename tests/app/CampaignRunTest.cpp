@@ -15,7 +15,7 @@ TEST(CampaignRun, SampleContentStartsACampaignThatSimCommandsChange) {
 	// sample content) grows with the content.
 	const std::string start = "vorn: engine self test passed\n"
 							  "[SIM] INFO: state: 1\r\n\n"
-							  "[SIM] WARNING: Command_Lock: can't unlock 'dp_0'\n";
+							  "[SIM] INFO: generate: recruits generated\n";
 	const std::string lines = "[SIM] INFO: funds: added 100, new total is 600\n"
 							  "[SIM] ERROR: bio: can't have negative resources\n";
 	EXPECT_EQ(output.substr(0, start.size()), start) << output;

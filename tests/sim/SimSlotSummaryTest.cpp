@@ -40,6 +40,8 @@ TEST(SimSlotSummaryTest, WithoutAStoryPhaseOrStationsTheLineStillHasEveryKey) {
 	CSimCommandsWorld w;
 	// The headquarter and barracks are made again by the line's queries.
 	w.Node().RemoveChildren(nullptr);
+	// A new campaign starts in the first phase: take it back.
+	w.Node().RemoveParameter("story_phase");
 	w.m_Clock.m_When = SDateTime{1999, 12, 31, 23, 59, 59};
 	const String line = w.Sim().GetMetaInfo();
 	const std::string expected = "date=" + std::to_string(CTimeDevice::PackDateWord(w.m_Clock.m_When)) +
