@@ -19,8 +19,6 @@ namespace vorn {
 class CSimEventOutcomeWorld : public CSimEventWorld {
 public:
 	CSimEventOutcomeWorld() {
-		// As the application names it: only then has a node a path.
-		m_Db.GetRoot().Rename("SG");
 		m_Console.ExecuteFileAt("sim/event_outcome.hxx", m_Db.GetRoot(), false);
 		// The built-in definitions again, now with their texts.
 		m_spSim->CreateSquadBreakEventData();
