@@ -28,7 +28,7 @@ I32 CSimulation::Command_Deploy(const TArray<String>& args) {
 	if (GetState() != SIMSTATE_BASECAMP)
 		return ReportError("deploy: state is not BASECAMP");
 	Vec2f target(0, 0);
-	// Only the exact word: the editor's squad starts at the map's corner.
+	// Only the exact word: the editor's squad starts at map (0, 0).
 	if (!(args[0] == String("editor"))) {
 		CSimEvent* pDropPoint = FindDropPoint(args[0].GetText());
 		if (!pDropPoint)
