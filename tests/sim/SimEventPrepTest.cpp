@@ -202,6 +202,29 @@ TEST_F(SimEventPrepTest, MissingInActionPointOfInterest) {
 	EXPECT_EQ(w.Sim().GetGraveyardStation()->FindOperative("op_lost")->GetId(), String("op_lost"));
 }
 
+// F6: an expiring place kills its operatives; each kill walks the places
+// again and meets the place that is expiring.
+TEST_F(SimEventPrepTest, ExpiringRescueKillsItsOperativesOnce) {
+	Missing("op_a");
+	Missing("op_b");
+	Missing("op_c");
+	w.LinkWorldMap();
+	ASSERT_TRUE(w.Sim().CreateMiA(QueueRescue("op_a,op_b", 0)));
+	ASSERT_TRUE(w.Sim().CreateMiA(QueueRescue("op_c", 0)));
+	CSimEvent* pPoi = w.Sim().FindPointOfInterest("mia_op_a_op_b");
+	ASSERT_NE(pPoi, nullptr);
+	EXPECT_EQ(pPoi->GetMiaCount(), 2u);
+
+	pPoi->Expire();
+	EXPECT_EQ(w.Sim().FindPointOfInterest("mia_op_a_op_b"), nullptr);
+	for (const char* id : {"op_a", "op_b"})
+		EXPECT_NE(w.Sim().GetGraveyardStation()->FindOperative(id), nullptr) << id;
+	// The other rescue is untouched.
+	ASSERT_NE(w.Sim().FindPointOfInterest("mia_op_c"), nullptr);
+	EXPECT_EQ(w.Sim().FindPointOfInterest("mia_op_c")->GetMiaCount(), 1u);
+	EXPECT_EQ(w.m_Text.find("invalid operative"), std::string::npos) << w.m_Text;
+}
+
 TEST_F(SimEventPrepTest, TutorialRescueStandsAtItsLocator) {
 	w.Node().SetString("story_phase", "tutorial");
 	Missing("op_lost");
