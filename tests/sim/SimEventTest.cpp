@@ -386,5 +386,54 @@ TEST_F(SimEventTest, AnEventTakesItsMapMarkerWithIt) {
 	EXPECT_EQ(marker.Get(), nullptr);
 }
 
+TEST_F(SimEventTest, TheSquadsEffectCardsAddTheirOptionsOnArrival) {
+	w.RegisterWorldMap();
+	DBRef(w.m_spSim->FindZone("red")).SetBool("allow_camp", true);
+	w.PlaceInSquad(w.AddOperative("op_1", "packer"), 0);
+	// At a point of interest the rations card offers to camp on its charges.
+	CSimEvent* pRuins = w.MakeTravelEvent("ruins");
+	pRuins->OnArrival();
+	EXPECT_EQ(CSimEventWorld::Options(pRuins),
+		"0 avoid_ [avoid||||] <sim event_option 0> <>\n"
+		"1 trait_op_1_using_fx_rations [trait|op_1|fx_rations|set_camp|] <sim event_option 1> <>\n"
+		"2 camp_squad_using_rations [camp|squad|rations|EFX_Camp|] off <sim event_option 2> "
+		"<sim speech \"squad\" \"disabled\" 1>\n"
+		"3 em_evac_squad_using_emergency_extraction [em_evac|squad|emergency_extraction||] off <sim event_option 3> "
+		"<sim speech \"squad\" \"disabled\" 1>\n");
+
+	// At a harmless camp event the camp card offers its rest.
+	w.PlaceInSquad(w.AddOperative("op_2", "scout"), 1);
+	CSimEvent* pNight = w.MakeEvent("/game.sim.world_map.events.camp_events.quiet_night", "event_camp");
+	pNight->OnArrival();
+	EXPECT_EQ(CSimEventWorld::Options(pNight),
+		"0 avoid_ [avoid|||flee_fx|] <sim event_option 0> <>\n"
+		"1 trait_op_2_using_fx_scout_camp [trait|op_2|fx_scout_camp|camp_rest|] <sim event_option 1> "
+		"<sim speech \"op_2\" \"scout\" 1>\n");
+	EXPECT_EQ(w.m_Output, "");
+}
+
+TEST_F(SimEventTest, TheEventCommandMakesTheCurrentEventFromATravelEvent) {
+	w.MakeSquad(2);
+	GetMathDevice()->Seed(1);
+	const UI32 seed = UI32(GetMathDevice()->RandomSigned32());
+	GetMathDevice()->Seed(1);
+	TArray<String> args;
+	args.Add(String("road_ambush"));
+	EXPECT_EQ(w.m_spSim->ExecuteCommand(String("event"), args), 1);
+	const DBRef list = w.Campaign().FindChild("event");
+	ASSERT_EQ(list.GetChildCount(), 1);
+	const CSimEvent* pEvent = w.m_spSim->GetCurrentEvent();
+	ASSERT_TRUE(pEvent);
+	EXPECT_EQ(DBConstRef(pEvent).Get(), list.GetChild(0).Get());
+	EXPECT_EQ(list.GetChild(0).GetNode()->GetClassDesc(), &CSimEvent::s_ClassDesc);
+	EXPECT_EQ(Str(DBConstRef(pEvent).GetString("event_data", EmptyString())),
+		"/game.sim.world_map.events.travel_events.road_ambush");
+	EXPECT_EQ(Str(pEvent->GetReason()), "event_travel");
+	EXPECT_EQ(pEvent->GetRandomSeed(), seed);
+	EXPECT_EQ(w.GetState(), SIMSTATE_WORLD_MAP_EVENT);
+	EXPECT_EQ(pEvent->GetOptionCount(), 3u);
+	EXPECT_EQ(w.m_Output.find("ERROR"), std::string::npos) << w.m_Output;
+}
+
 } // namespace
 } // namespace vorn
