@@ -48,6 +48,27 @@ TEST(SimExpeditionOutput, RecordsByRoundAndTheScratchRecord) {
 	EXPECT_EQ(pData, w.Sim().EmptyEventData());
 }
 
+TEST(SimExpeditionOutput, EveryRandomTravelEventOfTheRoundIsCounted) {
+	CSimRoundWorld w;
+	w.m_Db.GetRoot().Rename("SG");
+	const DBRef card = w.m_Db.GetRoot()
+						   .GetOrCreateChild("game")
+						   .GetOrCreateChild("sim")
+						   .GetOrCreateChild("world_map")
+						   .GetOrCreateChild("events")
+						   .GetOrCreateChild("travel_events")
+						   .CreateChild("sim_Event", "raiders");
+	card.SetString("zone_requirements", "any");
+	card.SetString("engage_title", "Fight");
+	w.Node().SetUI32("round_progress", 3);
+	for (int i = 0; i < 2; ++i) {
+		w.Sim().SetState(SIMSTATE_WORLD_MAP);
+		w.Run("sim event random");
+	}
+	EXPECT_EQ(2, w.Node().GetI32("expedition_output.round_3.events", 0)) << w.m_Text;
+	EXPECT_EQ(1, w.Node().FindChild("expedition_output").GetChildCount());
+}
+
 TEST(SimExpeditionOutput, TheLastRecordIsTheNewestRoundEvenWithGaps) {
 	CSimRoundWorld w;
 	// None yet: the error and the scratch record, nothing made in the list.
