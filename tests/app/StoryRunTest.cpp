@@ -1,0 +1,91 @@
+// The sample campaign's story on this build's content: a new campaign
+// starts in the first act with dp_0 open; the act's mail hands out the relay
+// mission at its map locator; an ending plays the outro through
+// "/game.current", awards its achievement and marks the campaign ended; the
+// exploration after it returns to the base camp and refuses a second ending.
+#include "engine/platform/Platform.h"
+#include "game/app/App.h"
+#include "game/sim/SimEvent.h"
+#include "game/sim/SimMail.h"
+#include "tests/app/VornRun.h"
+#include "tests/platform/TempRoots.h"
+
+#include <gtest/gtest.h>
+
+namespace vorn {
+namespace {
+
+String Text(const DBRef& node, const char* key) { return node.GetString(key, EmptyString()); }
+
+TEST(StoryRun, TheSampleStoryRunsFromTheFirstActToExploration) {
+	CTempRoots roots;
+	CPlatform platform((test::BuildFolder() + "content").c_str(), roots.Documents().c_str());
+	CApp app;
+	app.Init();
+	ASSERT_TRUE(app.StartScratchCampaign("easy"));
+	CSimulation* pSim = app.GetSimulation();
+	CDBConsole& console = app.GetConsole();
+	EXPECT_EQ(pSim->GetStoryPhase(), String("act1"));
+	EXPECT_NE(pSim->FindDropPoint("dp_0"), nullptr);
+
+	// The act's mail arrives with a round; reading it places its mission.
+	console.Execute("sim round");
+	ASSERT_NE(pSim->FindMail("mail_story_relay"), nullptr);
+	console.Execute("sim read mail_story_relay");
+	const CSimEvent* pRelay = pSim->FindPointOfInterest("m_relay");
+	ASSERT_NE(pRelay, nullptr);
+	ASSERT_NE(pSim->GetWorldMap(), nullptr);
+	EXPECT_EQ(pRelay->GetLocation(), app.GetWorldMap()->GetLocatorMapPosition("loc_relay"));
+
+	console.Execute("sim advance");
+	EXPECT_EQ(pSim->GetStoryPhase(), String("act2"));
+
+	const UI32 saves = app.GetSaveRequestCount();
+	console.Execute("sim endgame brakmoor");
+	EXPECT_EQ(console.GetResult(), String("1"));
+	EXPECT_EQ(pSim->GetStoryPhase(), String("endgame_brakmoor"));
+	EXPECT_EQ(pSim->GetState(), SIMSTATE_OUTRO);
+	EXPECT_TRUE(app.IsCampaignEnded());
+	EXPECT_EQ(app.GetSaveRequestCount(), saves + 1);
+	ASSERT_EQ(app.GetReportedAchievements().GetCount(), 1u);
+	EXPECT_EQ(app.GetReportedAchievements()[0], String("tqv_ending_brakmoor"));
+	const DBRef current = app.GetDatabase()->GetRoot().ResolvePath("/game.current");
+	EXPECT_EQ(Text(current, "stage_path"), String("data/cutscenes/"));
+	EXPECT_EQ(Text(current, "world"), String("Cutscene_Outro"));
+	EXPECT_TRUE(current.GetBool("is_cutscene", false));
+
+	// Exploration: the base camp again, the story's mail and its mission gone.
+	console.Execute("sim explore");
+	EXPECT_EQ(pSim->GetStoryPhase(), String("explore_brakmoor"));
+	EXPECT_TRUE(pSim->IsExploreMode());
+	EXPECT_EQ(pSim->GetState(), SIMSTATE_BASECAMP);
+	EXPECT_EQ(pSim->FindMail("mail_story_relay"), nullptr);
+	EXPECT_EQ(pSim->FindPointOfInterest("m_relay"), nullptr);
+	console.Execute("sim endgame saltmarch");
+	EXPECT_EQ(console.GetResult(), String("0"));
+	EXPECT_EQ(pSim->GetStoryPhase(), String("explore_brakmoor"));
+
+	// Resuming follows the state: the base camp's stage.
+	app.ResumeCampaign();
+	EXPECT_EQ(Text(current, "stage_path"), String("data/exported/"));
+	EXPECT_EQ(Text(current, "world"), String("Basecamp"));
+	EXPECT_FALSE(current.GetBool("is_cutscene", true));
+}
+
+TEST(StoryRun, StageRequestsLoseTheirSurroundingSpacesOnly) {
+	CPlatform platform(VORN_SOURCE_DIR "/tests/fixtures", VORN_SOURCE_DIR "/tests/fixtures");
+	CApp app;
+	const DBRef current = app.GetDatabase()->GetRoot().GetOrCreateChild("game").GetOrCreateChild("current");
+	app.GoToStage(String("  Worldmap \t "));
+	EXPECT_EQ(Text(current, "world"), String("Worldmap \t"));
+	app.PlayCutscene(String("   "), true);
+	EXPECT_EQ(Text(current, "world"), String(""));
+	EXPECT_TRUE(current.GetBool("is_titlescreen", false));
+	// Without a campaign nothing is requested.
+	app.GoToStage(String("x"));
+	app.ResumeCampaign();
+	EXPECT_EQ(Text(current, "world"), String("x"));
+}
+
+} // namespace
+} // namespace vorn
