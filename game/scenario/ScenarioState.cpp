@@ -1,6 +1,10 @@
 #include "game/scenario/ScenarioState.h"
 
 #include "engine/db/Database.h"
+#include "game/scenario/ScenarioAbility.h"
+
+#include <cstdint>
+#include <cstring>
 
 namespace vorn {
 
@@ -81,6 +85,29 @@ void CScenarioRunState::WriteOutState(CScenarioIOState* pInState, CScenarioIOSta
 		if (copy.IsValid())
 			outSquad.AddChild(copy, false);
 	}
+}
+
+bool CScenarioRunState::GetAbilityCharges(const String&, const char* ability, I32* pTotal, I32* pRemaining) const {
+	I32 total = 0;
+	bool bFound = false;
+	CDatabase* pDatabase = GetDatabase();
+	const String name(ability ? ability : "");
+	// A name from data may only name a child.
+	const bool bPlainName = !name.IsEmpty() && !strchr(name.GetText(), '.');
+	const DBRef definition =
+		pDatabase && bPlainName ? pDatabase->GetRoot().FindChild("game").FindChild("ability").FindChild(name) : DBRef();
+	if (IsKindOf(definition.Get(), &CScenarioAbility::s_ClassDesc)) {
+		const CScenarioAbility* pAbility = static_cast<const CScenarioAbility*>(definition.Get());
+		bFound = true;
+		// Usages 0 to 2 run by themselves and count no charges.
+		if (pAbility->GetUsage() > 2)
+			total = pAbility->GetCharges() == 0 ? -1 : pAbility->GetCharges() > UI32(INT32_MAX) ? INT32_MAX : I32(pAbility->GetCharges());
+	}
+	if (pTotal)
+		*pTotal = total;
+	if (pRemaining)
+		*pRemaining = total;
+	return bFound;
 }
 
 } // namespace vorn

@@ -91,6 +91,11 @@ public:
 	// in_state's "squad" it does not hold yet (the mission's units, which
 	// would update them, arrive with the missions).
 	void WriteOutState(CScenarioIOState* pInState, CScenarioIOState* pOutState);
+	// The charges of an operative's ability in this mission. Without mission
+	// units (they arrive with the missions) they come from the definition
+	// under "/game.ability": none, false; an automatic one (usage 0 to 2)
+	// 0 and 0; else both its "charges", -1 for unlimited. True when found.
+	bool GetAbilityCharges(const String& operative, const char* ability, I32* pTotal, I32* pRemaining) const;
 };
 
 } // namespace vorn

@@ -1,4 +1,5 @@
 // What the operative asks of the campaign simulation, in one place.
+#include "game/scenario/ScenarioState.h"
 #include "game/sim/SimCard.h"
 #include "game/sim/SimEvent.h"
 #include "game/sim/SimEventOption.h"
@@ -195,10 +196,13 @@ DBConstRef TitleDescription(const String& id) {
 }
 
 bool MissionAbilityCharges(const String& operative, const char* source, I32* pTotal, I32* pRemaining) {
-	// The mission's run state arrives with the missions: outside a mission
-	// the counts come from the effect cards.
-	(void)operative, (void)source, (void)pTotal, (void)pRemaining;
-	return false;
+	// Outside a mission the counts come from the effect cards.
+	if (!HasCampaign() || s_pSimulation->GetState() != SIMSTATE_SCENARIO)
+		return false;
+	const DBRef run = s_pSimulation->GetScenarioNode().FindChild("run_state");
+	if (!IsKindOf(run.Get(), &CScenarioRunState::s_ClassDesc))
+		return false;
+	return static_cast<const CScenarioRunState*>(run.Get())->GetAbilityCharges(operative, source, pTotal, pRemaining);
 }
 
 } // namespace SimOp

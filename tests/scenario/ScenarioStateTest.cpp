@@ -88,4 +88,35 @@ TEST_F(ScenarioStateTest, WriteOutStateCopiesResourcesAndKeepsDescriptions) {
 	static_cast<CScenarioRunState*>(run.Get())->WriteOutState(pIn, nullptr);
 }
 
+TEST_F(ScenarioStateTest, AbilityChargesFromTheDefinitions) {
+	const DBRef abilities = m_Db.GetRoot().GetOrCreateChild("game").GetOrCreateChild("ability");
+	abilities.CreateChild("scenario_ability", "grenade").SetUI32("usage", 3);
+	const DBRef flare = abilities.CreateChild("scenario_ability", "flare");
+	flare.SetUI32("usage", 4);
+	flare.SetUI32("charges", 2);
+	const DBRef aura = abilities.CreateChild("scenario_ability", "aura");
+	aura.SetUI32("usage", 2);
+	aura.SetUI32("charges", 5);
+	const DBRef huge = abilities.CreateChild("scenario_ability", "huge");
+	huge.SetUI32("usage", 3);
+	huge.SetUI32("charges", 0xFFFFFFFFu);
+	abilities.CreateChild("node", "shield");
+	const CScenarioRunState* pRun = static_cast<const CScenarioRunState*>(Make("scenario_run_state", "run_state").Get());
+	struct SCase {
+		const char* ability;
+		bool found;
+		I32 charges;
+	};
+	const SCase cases[] = {{"grenade", true, -1}, {"flare", true, 2},	 {"aura", true, 0}, {"huge", true, INT32_MAX},
+						   {"shield", false, 0},  {"missing", false, 0}, {"..", false, 0},	{"", false, 0}};
+	for (const SCase& c : cases) {
+		SCOPED_TRACE(c.ability);
+		I32 total = 7, remaining = 7;
+		EXPECT_EQ(pRun->GetAbilityCharges(String("op_1"), c.ability, &total, &remaining), c.found);
+		EXPECT_EQ(total, c.charges);
+		EXPECT_EQ(remaining, c.charges);
+	}
+	EXPECT_FALSE(pRun->GetAbilityCharges(String("op_1"), nullptr, nullptr, nullptr));
+}
+
 } // namespace
