@@ -43,6 +43,8 @@ public:
 	}
 	// The application's own initialisation, after the archives are mounted.
 	virtual bool OnInit() { return true; }
+	// True on a platform without presentation; the device platform has one.
+	virtual bool IsHeadless() const { return false; }
 
 	// The node at the path, resolved from the root of the engine
 	// application's database (a relative path too); null for a null or

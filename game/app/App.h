@@ -64,7 +64,9 @@ public:
 	// Requests a stage of "data/exported/" (a cutscene of "data/cutscenes/")
 	// in "/game.current"; the name loses its surrounding spaces. Loading the
 	// stage is the application states' work, which arrives with them.
-	void GoToStage(const String& name);
+	void GoToStage(const String& name) override;
+	// The engine's answer: whether the platform has no presentation.
+	bool IsHeadless() const override { return CEngineGameApp::IsHeadless(); }
 	void PlayCutscene(const String& name, bool bTitleScreen);
 
 	// ---- ISimStationHost ------------------------------------------------------

@@ -9,6 +9,7 @@
  */
 #pragma once
 
+#include "engine/core/String.h"
 #include "engine/db/DBRef.h"
 
 namespace vorn {
@@ -31,6 +32,11 @@ public:
 	virtual void ResumeCampaign() {}
 	// Marks the campaign as having reached its end.
 	virtual void SetCampaignEnded(bool) {}
+	// Starts the stage of that name (the quick start's jumps).
+	virtual void GoToStage(const String&) {}
+	// True on a platform without presentation, where a mission is entered
+	// by its stage name rather than through the campaign's own resume.
+	virtual bool IsHeadless() const { return false; }
 };
 
 // Null uninstalls.

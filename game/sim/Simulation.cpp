@@ -84,8 +84,8 @@ const SCommandDef kCommands[] = {
 	{"endgame", 1, "Trigger <faction> ending", &CSimulation::Command_Endgame},
 	{"explore", 0, "Convert current campaign to exploration mode (must be endgame)", &CSimulation::Command_Explore},
 	{"prepare_deploy", 1, "Prepare Simulation for deployment at <drop point id>", &CSimulation::Command_PrepareDeploy},
-	{"test_deck", 2, "Create a Deck and draw a number of cards <deck> <draw count>", &CSimulation::Command_Pending},
-	{"editor", 1, "", &CSimulation::Command_Pending},
+	{"test_deck", 2, "Create a Deck and draw a number of cards <deck> <draw count>", &CSimulation::Command_TestDeck},
+	{"editor", 1, "", &CSimulation::Command_Editor},
 	{"advance", 0, "DEBUG: Advance Story Progress one step", &CSimulation::Command_Advance},
 	{"lock", 1, "DEBUG: Lock drop point or mission", &CSimulation::Command_Lock},
 	{"unlock", 1, "DEBUG: Unlock drop point or mission", &CSimulation::Command_Unlock},
@@ -97,8 +97,8 @@ const SCommandDef kCommands[] = {
 	{"fulfill", 1, "DEBUG: Fulfill claim requirements for <mail id>", &CSimulation::Command_Fulfill},
 	{"prepare", 1, "DEBUG: Prepare scenario, and launch if possible. <event id>", &CSimulation::Command_PrepareLaunch},
 	{"launch", 1, "DEBUG: Prepare and force launch. <event id>", &CSimulation::Command_ForceLaunch},
-	{"sanity", 0, "DEBUG: Sanity check simulation database", &CSimulation::Command_Pending},
-	{"stats", 0, "DEBUG: Log stats for events", &CSimulation::Command_Pending},
+	{"sanity", 0, "DEBUG: Sanity check simulation database", &CSimulation::Command_Sanity},
+	{"stats", 0, "DEBUG: Log stats for events", &CSimulation::Command_Stats},
 };
 static_assert(sizeof(kCommands) / sizeof(kCommands[0]) == 62);
 

@@ -160,7 +160,8 @@ public:
 	virtual const CSimSettings& GetSettings() const = 0;
 	virtual I32 GetSquadDrama(CSimStation* pStation) = 0;
 	virtual UI32 GetDeploySeverity() = 0;
-	virtual bool QuickStartStage(const char* stage) = 0;
+	// Puts the campaign into the state the stage needs and starts it.
+	virtual void QuickStartStage(const String& stage) = 0;
 	// Appends the developer menu's sections for the current state.
 	virtual void BuildDevMenu(TArray<SDevMenuEntry>& menu) = 0;
 
@@ -279,7 +280,8 @@ public:
 	// The "severity" of the zone under the drop point named by "deploy_dp";
 	// 1 without drop point or zone.
 	UI32 GetDeploySeverity() override;
-	bool QuickStartStage(const char*) override { return false; }
+	// ---- quick start (SimEditor.cpp) ----
+	void QuickStartStage(const String& stage) override;
 	// A squad, barracks or mail that does not answer is skipped; its section stays.
 	void BuildDevMenu(TArray<SDevMenuEntry>& menu) override;
 	bool Init(const DBRef& campaign) override;
@@ -630,6 +632,19 @@ public:
 	I32 UnlockDropPoint(const char* name);
 	I32 UnlockMission(const char* name);
 
+	// ---- developer tools: sanity check, deck test, statistics, editor (SimSanity.cpp, SimStats.cpp, SimEditor.cpp) ----
+	I32 Command_Sanity(const TArray<String>& args);
+	I32 Command_TestDeck(const TArray<String>& args);
+	// Effect references that name no effect card and entries without a
+	// description, one "<SANITY>" line each.
+	void CheckEffectDefs(const DBConstRef& definitions);
+	I32 Command_Stats(const TArray<String>& args);
+	// The min, max and avg files of one event deck under "sim_stats_log".
+	void WriteEventStats(const DBConstRef& deck, const String& tags);
+	I32 Command_Editor(const TArray<String>& args);
+	// "/editor_operatives" of the application's database; null when missing.
+	DBRef GetEditorOperatives();
+
 private:
 	void RegisterCommands();
 	void Report(const char* level, const char* format, va_list args);
@@ -669,6 +684,8 @@ private:
 	TWeakRef<CGameWorldMap> m_WorldMap;
 	// The squad's last route search (SimSquadCommands.cpp).
 	TSmartPtr<IAIPathFinder> m_spLastRouteSearch;
+	// "/editor_operatives", made on first use (SimEditor.cpp).
+	DBLazyRef* m_pEditorOperatives = nullptr;
 
 	// What the content records ask of the campaign, answered by this
 	// simulation while it lives. An adapter, as ISimContentHost's
