@@ -7,6 +7,7 @@
 #include "game/app/App.h"
 #include "game/sim/SimEvent.h"
 #include "game/sim/SimMail.h"
+#include "game/sim/SimSquad.h"
 #include "tests/app/VornRun.h"
 #include "tests/platform/TempRoots.h"
 
@@ -39,6 +40,22 @@ TEST(StoryRun, TheSampleStoryRunsFromTheFirstActToExploration) {
 
 	console.Execute("sim advance");
 	EXPECT_EQ(pSim->GetStoryPhase(), String("act2"));
+
+	// A mission off the locators waits for the world map, then lands on free
+	// ground 5 to 20 world units from the squad.
+	app.LeaveWorldMap();
+	console.Execute("sim unlock m_signal");
+	EXPECT_EQ(console.GetResult(), String("1"));
+	EXPECT_EQ(pSim->FindPointOfInterest("m_signal"), nullptr);
+	ASSERT_TRUE(app.EnterWorldMap());
+	const CSimEvent* pSignal = pSim->FindPointOfInterest("m_signal");
+	ASSERT_NE(pSignal, nullptr);
+	const Vec2f offset = pSignal->GetLocation() - pSim->GetSquad()->GetLocation();
+	const float fDistance = offset.Length() / 48.0f;
+	EXPECT_GE(fDistance, 4.99f);
+	EXPECT_LE(fDistance, 20.01f);
+	EXPECT_GT(app.GetWorldMap()->GetTileMap().SampleDistance(CGameWorldMap::MapToWorld(pSignal->GetLocation(), 0.0f), 0), 0.99f);
+	EXPECT_EQ(pSignal->GetRoundDuration(), 0);
 
 	const UI32 saves = app.GetSaveRequestCount();
 	console.Execute("sim endgame brakmoor");
