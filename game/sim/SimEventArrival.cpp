@@ -160,10 +160,9 @@ String CSimEvent::PickEffectVariant(UI32 severity, const String& effect) {
 	}
 	if (best == 0)
 		return effect;
-	String name(effect);
-	name.Append("_");
-	name.AppendInt(I32(best));
-	return name;
+	String suffix;
+	suffix.Format("_%u", best);
+	return effect + suffix;
 }
 
 String CSimEvent::OptionTitle(const String& text, const String& effect, const String& supply) {

@@ -74,6 +74,11 @@ TEST_F(SimEventTest, DataOfAnotherClassFallsBackToTheEmptyRecordSilentlyOnlyForD
 	w.m_Output.clear();
 	CSimEvent* pDebug = w.MakeEvent("/game.sim.world_map.items.rations", "Debug");
 	EXPECT_EQ(Str(pDebug->GetCategory()), "invalid");
+	// The empty record offers neither engaging nor avoiding.
+	EXPECT_FALSE(pDebug->CanEngage(true));
+	EXPECT_FALSE(pDebug->CanAvoid(true));
+	EXPECT_EQ(pDebug->OnArrival(), 1);
+	EXPECT_EQ(pDebug->GetOptionCount(), 0u);
 	EXPECT_EQ(w.m_Output, "");
 
 	// A node outside any path changes nothing.
@@ -160,7 +165,9 @@ TEST_F(SimEventTest, EffectVariantIsTheHighestDefinedUpToTheSeverity) {
 		{0, "ambush_fx", "ambush_fx"},
 		{1, "ambush_fx", "ambush_fx_1"},
 		{5, "ambush_fx", "ambush_fx_5"},
-		{0xFFFFFFFFu, "ambush_fx", "ambush_fx_5"}, // one pass, whatever the severity
+		{2999999999u, "ambush_fx", "ambush_fx_5"},
+		{0xFFFFFFFFu, "ambush_fx", "ambush_fx_3000000000"}, // one pass, whatever the severity
+		{3, "AMBUSH_FX", "AMBUSH_FX_1"},
 		{4, "flee_fx", "flee_fx"},
 		{4, "no_such_fx", "no_such_fx"},
 	};
