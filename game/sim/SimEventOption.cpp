@@ -3,6 +3,7 @@
 #include "game/sim/SimEventOption.h"
 
 #include "engine/core/Array.h"
+#include "game/sim/SimEffectKinds.h"
 #include "game/sim/SimEvent.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/SimOperative.h"
@@ -242,7 +243,8 @@ I32 CSimEvent::ExecuteOption(I32 index) {
 			return 1;
 		}
 		const I32 result = ApplyEffect(effect, String("squad"), item, pCard->KeepsEventOpen());
-		if (pCard->GetChargeCount() <= pCard->GetChargesUsed(pOperative))
+		// A card of unlimited charges (a negative count) is never used up.
+		if (SimChargesSpent(*pCard, pOperative))
 			pOption->SetDisabled(true);
 		return result;
 	}

@@ -239,6 +239,17 @@ TEST_F(SimEventOptionTest, EffectCardOptionsSpendTheOperativesCharges) {
 	// The set-camp option stays offered; out of charges the card refuses.
 	EXPECT_FALSE(pEvent->GetOption(1)->IsDisabled());
 	EXPECT_EQ(pEvent->ExecuteOption(1), 0);
+
+	// A card of unlimited charges is never used up.
+	const CSimOperativeEffect* pEndless = w.m_spSim->FindOperativeEffect("fx_endless_camp");
+	ASSERT_TRUE(pEndless);
+	CSimEventOption* pOption = pEvent->AddEffectOption(String("class"), String("op_1"), false, pEndless, String());
+	const I32 index = I32(pEvent->GetOptionCount()) - 1;
+	ASSERT_EQ(pEvent->ModOption(UI32(index)), pOption);
+	for (I32 i = 0; i < 3; ++i) {
+		EXPECT_EQ(pEvent->ExecuteOption(index), 1);
+		EXPECT_FALSE(pOption->IsDisabled());
+	}
 }
 
 TEST_F(SimEventOptionTest, HappinessCardsReactToTheEventsCategoryAndSeed) {
