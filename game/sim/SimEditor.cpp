@@ -132,6 +132,8 @@ I32 CSimulation::Command_Editor(const TArray<String>& args) {
 			const DBRef barracks(GetBarracksStation());
 			barracks.RemoveChild(copy.GetName().GetText());
 			barracks.AddChild(copy, false);
+			// In the barracks and in no slot yet, whatever the roster file says.
+			copy.SetString("station", barracks.GetName());
 			pDeployment->Assign(static_cast<CSimOperative*>(copy.GetNode()), UI32(i));
 		}
 		CDBConsole console(m_pConsole);
