@@ -79,6 +79,19 @@ TEST_F(SimEventPrepTest, PendingActionsRunWhenTheWorldMapIsMade) {
 	EXPECT_EQ(w.Sim().GetPointOfInterestCount(), 0u);
 }
 
+TEST_F(SimEventPrepTest, PendingActionsRunLastFirst) {
+	w.SetState(SIMSTATE_WORLD_MAP);
+	Missing("op_lost");
+	w.Sim().QueueForWorldMap("unlock").SetString("mission", "pm_lab");
+	QueueRescue("op_lost", 0);
+	w.LinkWorldMap();
+	EXPECT_EQ(w.Node().FindChild("wait_for_wm").GetChildCount(), 0) << w.m_Text;
+	// The rescue, queued last, placed its point of interest first.
+	ASSERT_EQ(w.Sim().GetPointOfInterestCount(), 2u) << w.m_Text;
+	EXPECT_EQ(w.Sim().GetPointOfInterest(0)->GetId(), String("mia_op_lost"));
+	EXPECT_EQ(w.Sim().GetPointOfInterest(1)->GetId(), String("pm_lab"));
+}
+
 TEST_F(SimEventPrepTest, BaseCampWorldMapTopsUpRandomPointsOfInterest) {
 	w.Node().SetString("story_phase", "phase_1"); // wants 3 at "loc_k"
 	for (const char* name : {"poi_a", "poi_b"}) {
