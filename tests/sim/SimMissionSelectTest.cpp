@@ -191,8 +191,9 @@ TEST_F(SimMissionSelectTest, MissionChoiceForEvents) {
 	EXPECT_EQ(w.Sim().FindAppropriateScenario(pOdd), nullptr);
 	EXPECT_EQ(w.m_Text, "");
 	// The location's biome draws the card.
-	EXPECT_EQ(w.Sim().FindAppropriateScenario(w.PushEvent("/game.sim.world_map.events.ev_jungle", Jungle()))->GetId(),
-			  String("sc_jungle"));
+	const CSimScenario* pDrawn = w.Sim().FindAppropriateScenario(w.PushEvent("/game.sim.world_map.events.ev_jungle", Jungle()));
+	ASSERT_NE(pDrawn, nullptr) << w.m_Text;
+	EXPECT_EQ(pDrawn->GetId(), String("sc_jungle"));
 	// Nothing fits.
 	pOdd->SetGeneratedMission(String());
 	EXPECT_EQ(w.Sim().FindAppropriateScenario(pOdd), nullptr);

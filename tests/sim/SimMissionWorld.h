@@ -28,6 +28,8 @@
 #include "game/sim/Simulation.h"
 #include "game/world/GameWorldMap.h"
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -141,6 +143,10 @@ public:
 		tiles.SetUI32("version", 2);
 		std::ifstream in(std::string(VORN_FIXTURE_DIR) + "/tiles/worldmap_64.tiles", std::ios::binary);
 		const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+		// The writer runs as the make_fixtures test (ctest), or by hand:
+		// python3 tests/tools/make_fixtures.py <build>/fixtures.
+		if (bytes.empty())
+			ADD_FAILURE() << "missing " VORN_FIXTURE_DIR "/tiles/worldmap_64.tiles: run tests/tools/make_fixtures.py";
 		tiles.CreateChild("blob", "data").GetNode()->GetRawData()->Write(bytes.data(), UI32(bytes.size()));
 		m_spMap = MakeRef<CGameWorldMap>();
 		m_spMap->Init(m_Level);
