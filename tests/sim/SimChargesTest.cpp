@@ -131,8 +131,12 @@ TEST_F(SimChargesTest, CountsOfZeroAndBelowZero) {
 		ASSERT_GE(index, 0);
 		EXPECT_FALSE(pEvent->ModOption(UI32(index))->IsDisabled()) << visit;
 		w.m_Output.clear();
+		CSimEventOption* pOption = pEvent->ModOption(UI32(index));
+		const DBRef hold(pOption);
 		Choose(index);
 		EXPECT_EQ(w.m_Output.find("failed to apply option"), std::string::npos) << visit;
+		// Using it does not disable it either.
+		EXPECT_FALSE(pOption->IsDisabled()) << visit;
 	}
 	EXPECT_FALSE(SimChargesSpent(*Card(), m_pOp));
 	EXPECT_EQ(Used(), 0);
