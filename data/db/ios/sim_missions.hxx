@@ -1,0 +1,86 @@
+// The sample campaign's missions and the outcomes of its world-map choices:
+// mission cards for every zone and biome a point of interest can stand in
+// (drawn by biome, zone and the event's tags), the event effects that the
+// events' engage and avoid choices name ("fight" starts a mission), and the
+// shared title and description entries of the traits, mutations and skills.
+// The mission levels are stage names; their stages arrive with the missions.
+// Read as text after the compiled database, once the simulation has
+// registered its node kinds.
+node game
+{
+	node sim
+	{
+		node world_map
+		{
+			node scenarios
+			{
+				sim_Scenario sc_outpost_raid
+				{
+					string title = "sc_outpost_raid_title";
+					string description = "sc_outpost_raid_desc";
+					string level = "Mission_Outpost";
+					string setting = "outpost_day";
+				}
+				sim_Scenario sc_jungle_ambush
+				{
+					string title = "sc_jungle_ambush_title";
+					string description = "sc_jungle_ambush_desc";
+					string level = "Mission_Jungle";
+					string setting = "jungle_day";
+					string biome_requirements = "jungle,forest";
+					string tag_requirements = "ambush,wild";
+				}
+				sim_Scenario sc_swamp_crossing
+				{
+					string title = "sc_swamp_crossing_title";
+					string description = "sc_swamp_crossing_desc";
+					string level = "Mission_Swamp";
+					string setting = "swamp_fog";
+					string biome_requirements = "swamp,fen";
+				}
+				sim_Scenario sc_crater_vault
+				{
+					string title = "sc_crater_vault_title";
+					string description = "sc_crater_vault_desc";
+					string level = "Mission_Crater";
+					string setting = "crater_night";
+					string zone_requirements = "crater";
+					string tag_requirements = "vault";
+				}
+			}
+			// An engage or avoid choice names one of these (or one with the
+			// event's severity appended). Without a category the effect
+			// applies its health, morale and resources and ends the event;
+			// "scenario" starts the mission drawn for the event's place: a
+			// fight, and the search of a point of interest, are missions.
+			node event_effects
+			{
+				node fight { string category = "scenario"; }
+				node search { string category = "scenario"; }
+				node flee { int morale = -5; }
+				node leave {}
+			}
+			node title_description
+			{
+				node tough { string title = "trait_tough"; string text = "trait_tough_desc"; }
+				node steady { string title = "trait_steady"; string text = "trait_steady_desc"; }
+				node drilled { string title = "trait_drilled"; string text = "trait_drilled_desc"; }
+				node focused { string title = "trait_focused"; string text = "trait_focused_desc"; }
+				node hardy { string title = "trait_hardy"; string text = "trait_hardy_desc"; }
+				node seasoned { string title = "trait_seasoned"; string text = "trait_seasoned_desc"; }
+				node T_Insomniac { string title = "trait_insomniac"; string text = "trait_insomniac_desc"; }
+				node T_Natural_Leader { string title = "trait_natural_leader"; string text = "trait_natural_leader_desc"; }
+				node T_Spec_Ops_Training { string title = "trait_spec_ops"; string text = "trait_spec_ops_desc"; }
+				node T_First_Aid_Training { string title = "trait_first_aid"; string text = "trait_first_aid_desc"; }
+				node gills { string title = "mutation_gills"; string text = "mutation_gills_desc"; }
+				node claws { string title = "mutation_claws"; string text = "mutation_claws_desc"; }
+				node spines { string title = "mutation_spines"; string text = "mutation_spines_desc"; }
+				node fortify { string title = "skill_fortify"; string text = "skill_fortify_desc"; }
+				node suppress { string title = "skill_suppress"; string text = "skill_suppress_desc"; }
+				node rally { string title = "skill_rally"; string text = "skill_rally_desc"; }
+				node scout { string title = "skill_scout"; string text = "skill_scout_desc"; }
+				node analyse { string title = "skill_analyse"; string text = "skill_analyse_desc"; }
+			}
+		}
+	}
+}

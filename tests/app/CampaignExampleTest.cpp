@@ -1,0 +1,50 @@
+// The whole sample campaign in examples/campaign.txt, run as its header
+// shows (vorn --campaign easy < examples/campaign.txt) on this build's
+// content: recruitment, rounds, mail, two expeditions with an ambush and two
+// story missions won, the story's acts and a faction's ending with its outro.
+// The transcript is the golden one but for the save-slot summary's date.
+// The sample content also passes the sanity check without a complaint.
+#include "tests/app/VornRun.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+
+using vorn::CTempRoots;
+using vorn::test::BuildFolder;
+using vorn::test::Quoted;
+using vorn::test::RunShell;
+using vorn::test::RunVorn;
+
+namespace {
+
+std::string ReadWhole(const std::string& path) {
+	std::ifstream in(path, std::ios::binary);
+	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+TEST(CampaignExample, PlaysFromTheFirstRoundToTheEnding) {
+	const std::string source(VORN_SOURCE_DIR);
+	const std::string golden = ReadWhole(source + "/tests/golden/examples/campaign.txt");
+	ASSERT_FALSE(golden.empty());
+
+	CTempRoots home;
+	const auto run = RunShell("XDG_DATA_HOME=" + Quoted(home.Base()) + " " + Quoted(BuildFolder() + "vorn") +
+		" --campaign easy < " + Quoted(source + "/examples/campaign.txt"));
+	EXPECT_EQ(run.exitCode, 0);
+	EXPECT_NE(run.output.find("story=endgame_brakmoor"), std::string::npos) << run.output;
+	EXPECT_EQ(std::regex_replace(run.output, std::regex("date=[0-9]+"), "date=<date>"), golden);
+}
+
+TEST(CampaignExample, SampleContentPassesTheSanityCheck) {
+	const auto run = RunVorn("--campaign easy", "sim sanity\\n");
+	EXPECT_EQ(run.exitCode, 0);
+	EXPECT_NE(run.output.find("<SANITY> sc_outpost_raid: coverage: "), std::string::npos) << run.output;
+	for (const char* complaint : {"ERROR", "invalid", "missing description", "WARNING"})
+		EXPECT_EQ(run.output.find(complaint), std::string::npos) << complaint << "\n" << run.output;
+}
