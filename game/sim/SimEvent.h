@@ -153,7 +153,10 @@ public:
 							   const String& description, const String& consumable, bool bDisabled, const String& item,
 							   const String& effect, const String& speechTags);
 	CSimEventOption* ModOption(UI32 index);
-	// 1 when the option was carried out, 0 when nothing was done.
+	// 1 when the option was carried out, 0 when nothing was done. The
+	// option's supply is spent only when its effect applied or the
+	// evacuation ran; the event and the option stay alive for the call
+	// even when the effect removes them from the tree.
 	I32 ExecuteOption(I32 index);
 
 	// ---- arrival and option building (SimEventArrival.cpp) ------------------------------
