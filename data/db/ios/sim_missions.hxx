@@ -3,7 +3,8 @@
 // (drawn by biome, zone and the event's tags), the event effects that the
 // events' engage and avoid choices name ("fight" starts a mission), and the
 // shared title and description entries of the traits, mutations and skills.
-// The mission levels are stage names; their stages arrive with the missions.
+// The mission levels are stage names beginning with "Scenario", as the quick
+// start tells missions from other stages; their stages arrive with the missions.
 // Read as text after the compiled database, once the simulation has
 // registered its node kinds.
 node game
@@ -18,14 +19,14 @@ node game
 				{
 					string title = "sc_outpost_raid_title";
 					string description = "sc_outpost_raid_desc";
-					string level = "Mission_Outpost";
+					string level = "Scenario_Outpost";
 					string setting = "outpost_day";
 				}
 				sim_Scenario sc_jungle_ambush
 				{
 					string title = "sc_jungle_ambush_title";
 					string description = "sc_jungle_ambush_desc";
-					string level = "Mission_Jungle";
+					string level = "Scenario_Jungle";
 					string setting = "jungle_day";
 					string biome_requirements = "jungle,forest";
 					string tag_requirements = "ambush,wild";
@@ -34,7 +35,7 @@ node game
 				{
 					string title = "sc_swamp_crossing_title";
 					string description = "sc_swamp_crossing_desc";
-					string level = "Mission_Swamp";
+					string level = "Scenario_Swamp";
 					string setting = "swamp_fog";
 					string biome_requirements = "swamp,fen";
 				}
@@ -42,7 +43,7 @@ node game
 				{
 					string title = "sc_crater_vault_title";
 					string description = "sc_crater_vault_desc";
-					string level = "Mission_Crater";
+					string level = "Scenario_Crater";
 					string setting = "crater_night";
 					string zone_requirements = "crater";
 					string tag_requirements = "vault";
