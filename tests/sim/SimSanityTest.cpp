@@ -1,6 +1,7 @@
 // The definition checks of the console: "sanity" over a fixture with places
 // no mission fits, barred biomes in odd letter case, unknown and counted
-// mission tags and broken effect cards, read against a golden transcript;
+// mission tags, an objective tag naming no objective and broken effect
+// cards, read against a golden transcript;
 // "test_deck" draws only tag_b cards, names a deck without them, ignores a
 // count that is no number and refuses a bad path and a missing campaign.
 #include "tests/sim/SimToolsWorld.h"
