@@ -41,10 +41,18 @@ DBRef AppendAction(const DBRef& campaign, const char* list, const char* action) 
 	return entry;
 }
 
-// Ends a point of interest whose rounds ran out. The event's own expiry
-// (which also kills the operatives still missing there) arrives with the
-// world-map events; until then the event only leaves the list.
-void ExpirePointOfInterest(DBRef event) { event.RemoveFromParent(); }
+// Ends a point of interest whose rounds ran out: the event's own expiry
+// kills the operatives still missing there and takes it out of the list.
+// The reference keeps the node alive while its own member runs; should the
+// expiry leave it in place, it is taken out here so that the round's walk
+// always moves on.
+void ExpirePointOfInterest(const DBRef& event) {
+	const DBRef hold = event;
+	if (IsKindOf(hold.GetNode(), &CSimEvent::s_ClassDesc))
+		static_cast<CSimEvent*>(hold.GetNode())->Expire();
+	if (hold.GetParent().IsValid())
+		DBRef(hold).RemoveFromParent();
+}
 
 } // namespace
 

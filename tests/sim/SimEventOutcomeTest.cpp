@@ -356,4 +356,19 @@ TEST(SimEventOutcome, ExpireKillsTheMissingOnceOrDetachesThePlace) {
 	EXPECT_EQ(places.GetChildCount(), 0);
 }
 
+TEST(SimEventOutcome, ARoundRunsOutAMissingPlaceThroughItsExpiry) {
+	CSimEventOutcomeWorld w;
+	w.MakeSquad(1);
+	DBRef(w.AddOperative("op_7")).SetUI32("status", OPSTATUS_MIA);
+	DBRef(AddMiaPlace(w, "mia_last", {"op_7"})).SetI32("round_duration", 1);
+	w.AddPointOfInterest("quiet", w.Resolve("/game.sim.world_map.events.travel_events.ruins"));
+	w.Sim().SetState(SIMSTATE_BASECAMP);
+	w.Exec("round");
+	// The missing operative dies with the place; the next place is still visited.
+	EXPECT_EQ(w.Sim().GetGraveyardStation()->GetOperativeCount(), 1u) << w.m_Output;
+	const DBRef places = w.Campaign().FindChild("points_of_interest");
+	ASSERT_EQ(places.GetChildCount(), 1);
+	EXPECT_EQ(Text(places.GetChild(0).GetName()), "quiet");
+}
+
 } // namespace vorn
