@@ -20,7 +20,6 @@ VORN_DEFINE_SIMNODE(CSimEventOption, CSimCard, "sEvO", "sim_EventOption");
 
 namespace {
 
-const char kOptionCommandPrefix[] = "sim event_option ";
 const char kSpeechCommandPrefix[] = "sim speech \"";
 
 // A character that would end or escape the quoted word of a console line,
@@ -88,17 +87,6 @@ String CSimEventOption::MakeSpeechCommand(const String& operative, const String&
 	return command;
 }
 
-bool CSimEventOption::IsOptionCommand(const String& text) {
-	const I32 prefix = I32(sizeof(kOptionCommandPrefix) - 1);
-	const I32 digits = text.GetLength() - prefix;
-	if (digits < 1 || digits > 10 || !text.StartsWith(kOptionCommandPrefix))
-		return false;
-	for (I32 i = prefix; i < text.GetLength(); ++i)
-		if (text[i] < '0' || text[i] > '9')
-			return false;
-	return true;
-}
-
 bool CSimEventOption::IsSpeechCommand(const String& text) {
 	// sim speech "<operative>" "<tags>" 1
 	const I32 prefix = I32(sizeof(kSpeechCommandPrefix) - 1);
@@ -120,8 +108,8 @@ bool CSimEventOption::IsSpeechCommand(const String& text) {
 }
 
 String CSimEventOption::GetSafeCommand(I32 index) const {
-	const String rebuilt = MakeCommand(index);
-	return m_strCommand == rebuilt ? m_strCommand : rebuilt;
+	// The stored line is never run: the index says all it may say.
+	return MakeCommand(index);
 }
 
 String CSimEventOption::GetSafeSpeechCommand() const {

@@ -6,7 +6,7 @@
  * SimEventArrival.cpp) and executed by CSimEvent::ExecuteOption.
  * Its "command" and "speech_command" travel in the save: a tampered save can
  * put any line there, so the screens run GetSafeCommand and
- * GetSafeSpeechCommand, which answer only the two forms the event writes.
+ * GetSafeSpeechCommand, which answer only the forms the event writes.
  * The item an option's effect adds is not saved. Main thread only.
  */
 #pragma once
@@ -71,9 +71,7 @@ public:
 	// quote, a backslash or a control character (they would break out of
 	// the quoted word).
 	static String MakeSpeechCommand(const String& operative, const String& speechTags, bool bDisabled);
-	// Whether a text is exactly a line MakeCommand (any index) or
-	// MakeSpeechCommand writes.
-	static bool IsOptionCommand(const String& text);
+	// Whether a text is exactly a line MakeSpeechCommand writes.
 	static bool IsSpeechCommand(const String& text);
 
 	// ---- ISimEventOption ---------------------------------------------------------
@@ -95,9 +93,9 @@ public:
 	I32 GetExposure() const override;
 	TWeakRef<CDBNode> GetWeakRef() const override { return MakeWeakRef(this); }
 
-	// What the screens run: the stored line when it has one of the forms the
-	// event writes, else the line rebuilt for the index (the speech line: the
-	// empty text).
+	// What the screens run: the option command rebuilt for the option's
+	// index, and the stored speech line only when it has the form the event
+	// writes (else the empty text).
 	String GetSafeCommand(I32 index) const;
 	String GetSafeSpeechCommand() const;
 
