@@ -3,7 +3,8 @@
 // inner in the header, a 1-in-20 card's min, max and average, a card bound to
 // one biome at 0 elsewhere; the scratch history goes; arguments that try to
 // leave the folder stay inside it; a folder that is missing fails each deck
-// with a message and still drops the scratch node.
+// with a message and still drops the scratch node; without a campaign the
+// chances are written all the same.
 #include "tests/sim/SimToolsWorld.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,14 @@ TEST(SimStats, AFileThatCannotOpenSkipsItsDeck) {
 		"[SIM] ERROR: stats: cannot open sim_stats_log/__mia_events__min.csv\n=> 1\n");
 	EXPECT_FALSE(world.Sim().GetCampaignNode().FindChild("slask").IsValid());
 	EXPECT_TRUE(FilesUnder(world.Documents()).empty());
+}
+
+TEST(SimStats, WithoutCampaignTheChancesAreStillWritten) {
+	CSimToolsWorld world(false);
+	fs::create_directories(world.Documents() + "/sim_stats_log");
+	EXPECT_EQ(world.Run({"sim stats"}), "=> 1\n");
+	const std::string avg = CTempRoots::Read(world.Documents() + "/sim_stats_log/__travel_events__avg.csv");
+	EXPECT_NE(avg.find("\nev_rare;0.1250000;"), std::string::npos) << avg;
 }
 
 } // namespace
