@@ -6,6 +6,7 @@
 #include "engine/db/DBConsole.h"
 #include "engine/db/Database.h"
 #include "game/sim/SimAppHost.h"
+#include "game/sim/SimExpeditionOutput.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/SimSettings.h"
 #include "game/sim/SimSquad.h"
@@ -210,10 +211,17 @@ void CSimulation::Update(Real32 fDt) {
 	}
 	CSimSquad* pSquad = GetSquad();
 	if (GetState() == SIMSTATE_WORLD_MAP && GetWorldMap() && pSquad) {
-		// Travel, and the incapacitated and concluded events, arrive with the
-		// world-map events.
-		if (pSquad->CountIncapacitated() == 0)
+		if (pSquad->CountIncapacitated() == 0) {
 			pSquad->Advance(fDt);
+		} else {
+			// Someone went down: the squad stops for the incapacitated event,
+			// or, with nobody fit left, the expedition is lost.
+			const bool bLost = pSquad->CountFit() == 0;
+			if (bLost)
+				ModExpeditionOutput(RoundProgress())->SetDefeat();
+			GetEventList().RemoveChildren(nullptr);
+			TriggerEvent(DBConstRef(bLost ? GetConcludedData() : GetIncapacitatedData()), String(bLost ? "concluded" : "incapacitated"));
+		}
 	}
 	if (pSquad)
 		pSquad->UpdateSpeech(GetState() == SIMSTATE_WORLD_MAP, fDt);

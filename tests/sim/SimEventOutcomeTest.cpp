@@ -4,7 +4,9 @@
 // operatives missing in action (left behind, rescued, lost, expired).
 #include "tests/sim/SimEventOutcomeWorld.h"
 
+#include "game/sim/SimExpeditionOutput.h"
 #include "game/sim/SimRoundOutput.h"
+#include "game/world/GameWorldMap.h"
 #include "game/sim/SimTags.h"
 
 #include <gtest/gtest.h>
@@ -369,6 +371,29 @@ TEST(SimEventOutcome, ARoundRunsOutAMissingPlaceThroughItsExpiry) {
 	const DBRef places = w.Campaign().FindChild("points_of_interest");
 	ASSERT_EQ(places.GetChildCount(), 1);
 	EXPECT_EQ(Text(places.GetChild(0).GetName()), "quiet");
+}
+
+// The world-map frame stops the squad when someone is down: with a fit
+// member left the incapacitated event replaces the open one, with nobody
+// fit the expedition is lost.
+TEST(SimEventOutcome, AFrameWithSomeoneDownStartsTheIncapacitatedOrConcludedEvent) {
+	for (const bool bAllDown : {false, true}) {
+		CSimEventOutcomeWorld w;
+		w.MakeSquad(2);
+		const TSmartPtr<CGameWorldMap> spMap = MakeRef<CGameWorldMap>();
+		w.Sim().OnWorldMapCreated(spMap);
+		w.MakeTravelEvent("watchtower");
+		w.SetState(SIMSTATE_WORLD_MAP);
+		DBRef(w.Op("op_1")).SetUI32("status", OPSTATUS_INCAPACITATED);
+		if (bAllDown)
+			DBRef(w.Op("op_2")).SetUI32("status", OPSTATUS_INCAPACITATED);
+		w.Sim().Update(1.0f / 30.0f);
+		ASSERT_EQ(w.EventCount(), 1u) << w.m_Output;
+		EXPECT_EQ(Text(w.Current()->GetDataId()), bAllDown ? "concluded_data" : "incapacitated_data");
+		EXPECT_EQ(w.GetState(), SIMSTATE_WORLD_MAP_EVENT);
+		EXPECT_EQ(w.Sim().ModExpeditionOutput(w.Sim().RoundProgress())->IsDefeat(), bAllDown);
+		w.Sim().OnWorldMapCreated(nullptr);
+	}
 }
 
 } // namespace vorn
