@@ -49,14 +49,15 @@ CGameWorldMap* CSimulation::GetWorldMap() { return m_WorldMap.Get(); }
 
 // ---- nearest places --------------------------------------------------------------------
 
-CSimEvent* CSimulation::FindNearestPointOfInterest(const Vec2f& location, Real32 fMaxDistance) {
+// The place of the list nearest to the location within the limit. Not
+// greater: the limit counts, and of equal distances the later place wins.
+CSimEvent* CSimulation::FindNearestPlace(const char* list, const Vec2f& location, Real32 fMaxDistance) {
 	CSimEvent* pBest = nullptr;
 	Real32 fBest = fMaxDistance;
-	for (UI32 i = 0, count = GetPointOfInterestCount(); i < count; ++i) {
-		CSimEvent* pPlace = GetPointOfInterest(i);
+	for (UI32 i = 0, count = PlaceCount(list); i < count; ++i) {
+		CSimEvent* pPlace = PlaceAt(list, i);
 		if (!pPlace)
 			continue;
-		// Not greater: the limit counts, and of equal distances the later place wins.
 		const Real32 d = Distance(pPlace->GetLocation(), location);
 		if (d <= fBest) {
 			pBest = pPlace;
@@ -66,20 +67,12 @@ CSimEvent* CSimulation::FindNearestPointOfInterest(const Vec2f& location, Real32
 	return pBest;
 }
 
+CSimEvent* CSimulation::FindNearestPointOfInterest(const Vec2f& location, Real32 fMaxDistance) {
+	return FindNearestPlace("points_of_interest", location, fMaxDistance);
+}
+
 CSimEvent* CSimulation::FindNearestDropPoint(const Vec2f& location, Real32 fMaxDistance) {
-	CSimEvent* pBest = nullptr;
-	Real32 fBest = fMaxDistance;
-	for (UI32 i = 0, count = GetDropPointCount(); i < count; ++i) {
-		CSimEvent* pPlace = GetDropPoint(i);
-		if (!pPlace)
-			continue;
-		const Real32 d = Distance(pPlace->GetLocation(), location);
-		if (d <= fBest) {
-			pBest = pPlace;
-			fBest = d;
-		}
-	}
-	return pBest;
+	return FindNearestPlace("drop_points", location, fMaxDistance);
 }
 
 CSimEvent* CSimulation::FindNearestDestination(const Vec2f& location, Real32 fMaxDistance) {

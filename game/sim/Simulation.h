@@ -651,6 +651,7 @@ private:
 	CSimStation* GetOrCreateStation(const char* name);
 	UI32 PlaceCount(const char* list);
 	CSimEvent* PlaceAt(const char* list, UI32 index);
+	CSimEvent* FindNearestPlace(const char* list, const Vec2f& location, Real32 fMaxDistance);
 	CSimEvent* FindPlace(const char* list, const char* name);
 	DBRef Definition(EDefinition which);
 	DBConstRef DefinitionRef(EDefinition which) { return DBConstRef(Definition(which)); }
