@@ -3,6 +3,7 @@
 #include "engine/core/FileDevice.h"
 #include "engine/db/DBExport.h"
 #include "engine/platform/Platform.h"
+#include "game/sim/SimLookup.h"
 #include "game/sim/SimScenario.h"
 
 namespace vorn {
@@ -91,22 +92,38 @@ String TrimSpaces(const String& name) {
 }
 } // namespace
 
+// Stage and cutscene names become file paths under the content folders: a
+// name that is no plain identifier is refused before anything changes.
+bool CApp::IsStageNameAllowed(const char* what, const String& name) {
+	if (name.IsEmpty() || IsPlainStageName(name))
+		return true;
+	if (m_pConsole)
+		m_pConsole->Printf("%s: refused stage name '%s'\r\n", what, name.GetText());
+	return false;
+}
+
 void CApp::GoToStage(const String& name) {
+	const String stage = TrimSpaces(name);
+	if (!IsStageNameAllowed("GoToStage", stage))
+		return;
 	const DBRef current = m_spDatabase->GetRoot().GetOrCreateChild("game").GetOrCreateChild("current");
 	current.SetString("stage_path", "data/exported/");
 	current.SetBool("is_titlescreen", false);
 	current.SetBool("is_cutscene", false);
 	current.SetString("go_after_cutscene", "");
 	current.SetString("tmp_home_cutscene", "");
-	current.SetString("world", TrimSpaces(name));
+	current.SetString("world", stage);
 }
 
 void CApp::PlayCutscene(const String& name, bool bTitleScreen) {
+	const String cutscene = TrimSpaces(name);
+	if (!IsStageNameAllowed("PlayCutscene", cutscene))
+		return;
 	const DBRef current = m_spDatabase->GetRoot().GetOrCreateChild("game").GetOrCreateChild("current");
 	current.SetString("stage_path", "data/cutscenes/");
 	current.SetBool("is_cutscene", true);
 	current.SetBool("is_titlescreen", bTitleScreen);
-	current.SetString("world", TrimSpaces(name));
+	current.SetString("world", cutscene);
 }
 
 void CApp::ResumeCampaign() {

@@ -68,6 +68,7 @@ public:
 	// The engine's answer: whether the platform has no presentation.
 	bool IsHeadless() const override { return CEngineGameApp::IsHeadless(); }
 	void PlayCutscene(const String& name, bool bTitleScreen);
+	bool IsStageNameAllowed(const char* what, const String& name);
 
 	// ---- ISimStationHost ------------------------------------------------------
 	CSimulation* GetSimulation() override { return m_spSimulation; }

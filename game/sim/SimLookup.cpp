@@ -15,6 +15,18 @@ bool IsValidSimId(const char* id) {
 
 bool IsValidSimId(const String& id) { return IsValidSimId(id.GetText()); }
 
+bool IsPlainStageName(const String& name) {
+	if (name.IsEmpty())
+		return false;
+	for (I32 i = 0; i < name.GetLength(); ++i) {
+		const char c = name[i];
+		const bool bPlain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+		if (!bPlain)
+			return false;
+	}
+	return true;
+}
+
 static const CDBNode* AsNode(const CMetaData* pParent) {
 	if (!pParent || !IsKindOf(pParent, &CDBNode::s_ClassDesc))
 		return nullptr;

@@ -17,6 +17,10 @@ namespace vorn {
 // An id may name a child: not null, not empty, no '.'.
 bool IsValidSimId(const char* id);
 bool IsValidSimId(const String& id);
+// A stage or cutscene name becomes a file path under the content folders:
+// only plain identifiers (letters, digits, '_' and '-') may get there, never
+// a separator, a parent step or a control character.
+bool IsPlainStageName(const String& name);
 
 // The first child of pParent named id (ASCII case ignored) when it is of the
 // class pDesc or one derived from it; null for a null or non-node parent, an

@@ -34,21 +34,6 @@ CSimScenario* AsScenario(ISimCard* pCard) {
 	return pBase && IsKindOf(pBase, &CSimScenario::s_ClassDesc) ? static_cast<CSimScenario*>(pBase) : nullptr;
 }
 
-// A stage name becomes a file path under "data/exported/": only plain
-// identifiers may get there, never a separator, a parent step or a
-// control character.
-bool IsPlainStageName(const String& name) {
-	if (name.IsEmpty())
-		return false;
-	for (I32 i = 0; i < name.GetLength(); ++i) {
-		const char c = name[i];
-		const bool bPlain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-		if (!bPlain)
-			return false;
-	}
-	return true;
-}
-
 // The event definition a console argument names, from the database root.
 const CSimEventData* ResolveEventData(CSimulation& sim, const String& path) {
 	CDatabase* pDatabase = sim.GetDefinitionDatabase();

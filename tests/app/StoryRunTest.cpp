@@ -89,12 +89,19 @@ TEST(StoryRun, TheSampleStoryRunsFromTheFirstActToExploration) {
 	EXPECT_FALSE(current.GetBool("is_cutscene", true));
 }
 
-TEST(StoryRun, StageRequestsLoseTheirSurroundingSpacesOnly) {
+// Stage names become file paths: surrounding spaces go, anything but a plain
+// identifier is refused and leaves the request as it was.
+TEST(StoryRun, StageRequestsTakePlainNamesOnly) {
 	CPlatform platform(VORN_SOURCE_DIR "/tests/fixtures", VORN_SOURCE_DIR "/tests/fixtures");
 	CApp app;
 	const DBRef current = app.GetDatabase()->GetRoot().GetOrCreateChild("game").GetOrCreateChild("current");
-	app.GoToStage(String("  Worldmap \t "));
-	EXPECT_EQ(Text(current, "world"), String("Worldmap \t"));
+	app.GoToStage(String("  Worldmap  "));
+	EXPECT_EQ(Text(current, "world"), String("Worldmap"));
+	for (const char* bad : {"Worldmap \t", "../x", "a/b", "a\\b", "a.b"}) {
+		app.GoToStage(String(bad));
+		app.PlayCutscene(String(bad), false);
+		EXPECT_EQ(Text(current, "world"), String("Worldmap")) << bad;
+	}
 	app.PlayCutscene(String("   "), true);
 	EXPECT_EQ(Text(current, "world"), String(""));
 	EXPECT_TRUE(current.GetBool("is_titlescreen", false));
