@@ -319,6 +319,18 @@ UI32 CFileDeviceIOS::GetFileSize(const char* path) {
 	return size >= 0xFFFFFFFFu ? 0xFFFFFFFFu : UI32(size);
 }
 
+bool CFileDeviceIOS::CreateDirectory(const char* path) {
+	if (m_iKind != KIND_DOCUMENTS)
+		return false;
+	String full;
+	if (!ResolveInside(path, full))
+		return false;
+	if (::mkdir(full.GetText(), 0755) == 0)
+		return true;
+	struct stat info;
+	return ::stat(full.GetText(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 bool CFileDeviceIOS::RemoveFile(const char* path) {
 	if (m_iKind != KIND_DOCUMENTS)
 		return false;

@@ -108,7 +108,9 @@ public:
 	TSmartPtr<CFile> OpenReadAuto(const char* path) override;
 	TSmartPtr<CFile> OpenWrite(const char* path) override;
 	TSmartPtr<CFile> OpenReadWriteFile(const char* path) override;
-	// Documents device only.
+	// Documents device only. A folder is made one level at a time, so its
+	// parent must exist; an existing folder counts as made.
+	bool CreateDirectory(const char* path) override;
 	bool RemoveFile(const char* path) override;
 	bool RenameFile(const char* from, const char* to) override;
 	TSmartPtr<CFile> OpenWriteAuto(const char* path) override;

@@ -178,6 +178,25 @@ TEST_F(FileDeviceIOSTest, RemoveAndRenameOnlyOnTheDocumentsDevice) {
 	EXPECT_FALSE(m_Documents.RemoveFile("b.sav"));
 }
 
+// Folders are made on the documents device only, inside its root, one level
+// at a time; an existing folder counts as made.
+TEST_F(FileDeviceIOSTest, FoldersAreMadeInsideTheDocumentsRootOnly) {
+	EXPECT_TRUE(m_Documents.CreateDirectory("logs"));
+	EXPECT_TRUE(std::filesystem::is_directory(InDocuments("logs")));
+	EXPECT_TRUE(m_Documents.CreateDirectory("logs"));
+	EXPECT_TRUE(m_Documents.OpenWrite("logs/a.csv"));
+	EXPECT_FALSE(m_Documents.CreateDirectory("none/deeper"));
+	CTempRoots::Write(InDocuments("plain.txt"), "x");
+	EXPECT_FALSE(m_Documents.CreateDirectory("plain.txt"));
+	EXPECT_FALSE(m_Documents.CreateDirectory("../escaped"));
+	EXPECT_FALSE(std::filesystem::exists(m_Roots.Base() + "/escaped"));
+	ASSERT_EQ(symlink(m_Roots.Base().c_str(), InDocuments("up").c_str()), 0);
+	EXPECT_FALSE(m_Documents.CreateDirectory("up/escaped"));
+	EXPECT_FALSE(std::filesystem::exists(m_Roots.Base() + "/escaped"));
+	EXPECT_FALSE(m_Bundle.CreateDirectory("logs"));
+	EXPECT_FALSE(std::filesystem::exists(InBundle("logs")));
+}
+
 TEST_F(FileDeviceIOSTest, SizeFollowsWritesOnReadWriteFiles) {
 	TSmartPtr<CFile> file = m_Documents.OpenReadWrite("rw.bin");
 	ASSERT_TRUE(file);

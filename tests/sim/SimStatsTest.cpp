@@ -89,19 +89,20 @@ TEST(SimStats, ArgumentsNeverLeaveTheFolder) {
 
 TEST(SimStats, AFileThatCannotOpenSkipsItsDeck) {
 	CSimToolsWorld world;
-	// No folder: the documents device makes none, so nothing opens.
+	// A plain file where the folder belongs: no folder can be made, nothing opens.
+	CTempRoots::Write(world.Documents() + "/sim_stats_log", "not a folder");
 	EXPECT_EQ(world.Run({"sim stats"}),
 		"[SIM] ERROR: stats: cannot open sim_stats_log/__travel_events__min.csv\n"
 		"[SIM] ERROR: stats: cannot open sim_stats_log/__camp_events__min.csv\n"
 		"[SIM] ERROR: stats: cannot open sim_stats_log/__loot_events__min.csv\n"
 		"[SIM] ERROR: stats: cannot open sim_stats_log/__mia_events__min.csv\n=> 1\n");
 	EXPECT_FALSE(world.Sim().GetCampaignNode().FindChild("slask").IsValid());
-	EXPECT_TRUE(FilesUnder(world.Documents()).empty());
+	EXPECT_EQ(CTempRoots::Read(world.Documents() + "/sim_stats_log"), "not a folder");
 }
 
 TEST(SimStats, WithoutCampaignTheChancesAreStillWritten) {
+	// The folder is made on first use.
 	CSimToolsWorld world(false);
-	fs::create_directories(world.Documents() + "/sim_stats_log");
 	EXPECT_EQ(world.Run({"sim stats"}), "=> 1\n");
 	const std::string avg = CTempRoots::Read(world.Documents() + "/sim_stats_log/__travel_events__avg.csv");
 	EXPECT_NE(avg.find("\nev_rare;0.1250000;"), std::string::npos) << avg;
