@@ -18,17 +18,22 @@ constexpr UI32 MAX_SAMPLES = 65536;
 
 float Len(const Vec2f& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
+// Spline points are kept wider than a float until a caller stores one: the
+// distance search compares its error with the tolerance before any rounding,
+// so a step that overshoots by exactly the tolerance in floats (10.5 for 10)
+// is refused and the search settles on the shorter one (9.6).
 struct SPointD {
-	float x, y;
+	double x, y;
 };
 
 SPointD Hermite(const Vec2f& p0, const Vec2f& t0, const Vec2f& p1, const Vec2f& t1, float f) {
-	const float f2 = f * f;
-	const float f3 = f2 * f;
-	const float h00 = 2 * f3 - 3 * f2 + 1;
-	const float h10 = f3 - 2 * f2 + f;
-	const float h01 = 3 * f2 - 2 * f3;
-	const float h11 = f3 - f2;
+	const double d = f;
+	const double f2 = d * d;
+	const double f3 = f2 * d;
+	const double h00 = 2 * f3 - 3 * f2 + 1;
+	const double h10 = f3 - 2 * f2 + d;
+	const double h01 = 3 * f2 - 2 * f3;
+	const double h11 = f3 - f2;
 	return SPointD{h00 * p0.x + h10 * t0.x + h01 * p1.x + h11 * t1.x, h00 * p0.y + h10 * t0.y + h01 * p1.y + h11 * t1.y};
 }
 
@@ -106,7 +111,7 @@ bool CSimSquadPath::AdvanceByDistance(Real32& s, Real32 d) const {
 	if (std::fabs(fDist) > fTol) {
 		float r = fDist > 0.0f ? 0.05f : -0.05f;
 		bool bBracketed = false;
-		float e = fDist;
+		double e = fDist;
 		do {
 			if (s + u < 0.0f || s + u > fLast || (e < 0.0f) != (r < 0.0f)) {
 				bBracketed = true;
@@ -118,9 +123,9 @@ bool CSimSquadPath::AdvanceByDistance(Real32& s, Real32 d) const {
 				break;
 			u += r;
 			const SPointD p = SplinePointD(*this, s + u);
-			const float dx = p.x - p0.x;
-			const float dy = p.y - p0.y;
-			e = fDist - (u < 0.0f ? -1.0f : 1.0f) * std::sqrt(dx * dx + dy * dy);
+			const double dx = p.x - p0.x;
+			const double dy = p.y - p0.y;
+			e = fDist - (u < 0.0f ? -1.0 : 1.0) * std::sqrt(dx * dx + dy * dy);
 		} while (std::fabs(e) > fTol);
 	}
 	s = float(s + u);

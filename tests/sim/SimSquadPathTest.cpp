@@ -81,11 +81,11 @@ TEST_F(SimSquadPathTest, StraightRouteIsSampledAboutEveryTenUnits) {
 	EXPECT_EQ(pPath->GetSample(0).vMap, Vec2f(100, 50));
 	EXPECT_NEAR(pPath->GetSample(4).vMap.x, 135.0f, 0.01f);
 	EXPECT_GT(pPath->GetSample(4).fParam, 1.0f);
+	// The step search stops at the first length within 5 %: 9.6, not 10.5.
+	const float along[5] = {0.0f, 9.6f, 19.3f, 28.9f, 35.0f};
 	for (UI32 k = 0; k < 5; ++k) {
 		const SSquadPathSample& s = pPath->GetSample(k);
-		if (k > 0 && k < 4) {
-			EXPECT_NEAR(s.vMap.x - pPath->GetSample(k - 1).vMap.x, 10.0f, 0.5f) << k;
-		}
+		EXPECT_NEAR(s.vMap.x - 100.0f, along[k], 0.05f) << k;
 		EXPECT_NEAR(s.vMap.y, 50.0f, 0.001f) << k;
 		const Vec3f world = CGameWorldMap::MapToWorld(s.vMap, 0.1f);
 		EXPECT_EQ(s.vWorld, world) << k;
