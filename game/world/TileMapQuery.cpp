@@ -37,7 +37,7 @@ void CTileMap::BuildOffsetTable() {
 		for (I32 dz = -16; dz <= 15; ++dz) {
 			const float cx = AxisFromCorner(dx), mx = AxisFromMiddle(dx);
 			const float cz = AxisFromCorner(dz), mz = AxisFromMiddle(dz);
-			SOffsetEntry e;
+			SOffsetEntry e{};
 			e.offset = (UI32(dx + I32(CELL_BIAS)) & 0xFFFF) | ((UI32(dz + I32(CELL_BIAS)) & 0xFFFF) << 16);
 			e.d[0] = std::sqrt(cx * cx + cz * cz);
 			e.d[1] = std::sqrt(mx * mx + cz * cz);
