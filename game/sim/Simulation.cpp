@@ -231,8 +231,6 @@ void RunSimConsoleCommand(ISimulation& sim, Event_UserCommand& e, CDBConsole* pR
 
 // ---- commands ---------------------------------------------------------------------
 
-I32 CSimulation::Command_Pending(const TArray<String>&) { return 0; }
-
 I32 CSimulation::AddResourceCommand(
 	const char* word, const TArray<String>& args, const sim_resources::SResourceKeys& keys) {
 	const I32 amount = args[0].ToInt();

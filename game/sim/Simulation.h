@@ -459,9 +459,6 @@ public:
 	I32 Command_Outfit(const TArray<String>& args);
 	I32 Command_Refund(const TArray<String>& args);
 	I32 Command_Speech(const TArray<String>& args);
-	// Commands whose handlers arrive with the round, recruitment, stations,
-	// world map, missions, mail, story and tools: they do nothing and answer 0.
-	I32 Command_Pending(const TArray<String>& args);
 
 	// ---- station commands (SimStationCommands.cpp) ---------------------------------------
 	I32 Command_Assign(const TArray<String>& args);

@@ -45,8 +45,8 @@ TEST_F(SimulationTest, DispatchChecksWordsArgumentsAndPrintsDataAsText) {
 	EXPECT_EQ(world.Sim().CommandProgress(), before + 5);
 
 	world.m_Text.clear();
-	world.Sim().RegisterCommand(String("Deploy"), String(), &CSimulation::Command_Pending, 0);
-	world.Sim().RegisterCommand(String(""), String(), &CSimulation::Command_Pending, 0);
+	world.Sim().RegisterCommand(String("Deploy"), String(), &CSimulation::Command_Funds, 0);
+	world.Sim().RegisterCommand(String(""), String(), &CSimulation::Command_Funds, 0);
 	world.Sim().RegisterCommand(String("new_one"), String(), nullptr, 0);
 	EXPECT_EQ(world.m_Text, "[SIM] INFO: Commands 'deploy' is already registered.\n\n"
 							"[SIM] INFO: Don't register empty commands.\n\n"
