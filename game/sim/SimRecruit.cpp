@@ -98,10 +98,6 @@ private:
 	String m_strGender;
 };
 
-// The operatives' incapacitation arrives with their round updates; the
-// tutorial recruit is marked missing in action by its status meanwhile.
-void IncapacitateRecruit(CSimOperative* pOperative) { (void)pOperative; }
-
 UI32 CapacityLevel(CSimStation* pStation) { return pStation ? pStation->GetCapacityLevel() : 0; }
 
 // RandIntRange(1, max(L - 1, 1)) for the recruitment station's level L.
@@ -224,7 +220,8 @@ bool CSimulation::GenerateTutorialOps() {
 	Recruit(pOperative, true);
 	pOperative->UpgradeWeapon(true);
 	pOperative->UpgradeArmor(true);
-	IncapacitateRecruit(pOperative);
+	// Lost on the tutorial's expedition: a defeat's toll, then missing in action.
+	pOperative->OnMissionDefeat();
 	DBRef(pOperative).SetUI32("status", OPSTATUS_MIA);
 	QueueForWorldMap("create_mia").GetOrCreateChild(pOperative->GetId().GetText());
 	return true;

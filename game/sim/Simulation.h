@@ -660,8 +660,6 @@ private:
 	// (SimMaintenance.cpp); always 1.
 	I32 MaintainBaseCamp();
 	void MakeFactionRefs();
-	// Operatives' stats arrive with the operatives: nothing to reset yet.
-	void ResetOperative(CSimOperative*) {}
 
 	DBRef m_Campaign;
 	DBConstRef m_Settings;

@@ -8,6 +8,7 @@
 #include "game/sim/SimAppHost.h"
 #include "game/sim/SimExpeditionOutput.h"
 #include "game/sim/SimLookup.h"
+#include "game/sim/SimOperative.h"
 #include "game/sim/SimSettings.h"
 #include "game/sim/SimSquad.h"
 #include "game/sim/SimStation.h"
@@ -110,7 +111,7 @@ bool CSimulation::Init(const DBRef& campaign) {
 		for (CSimStation* pStation : {GetBarracksStation(), GetRecruitmentStation()}) {
 			for (UI32 i = 0; pStation && i < pStation->GetSlotCount(); ++i) {
 				if (CSimOperative* pOperative = pStation->GetOperative(i))
-					ResetOperative(pOperative);
+					pOperative->ResetHealthAndMorale();
 			}
 		}
 		if (CSimSquad* pSquad = GetSquad())

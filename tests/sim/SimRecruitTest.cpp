@@ -197,6 +197,10 @@ TEST(SimRecruit, TutorialPhaseHandsOverTheFirstRecruit) {
 	EXPECT_EQ(2u, op.GetUI32("level", 0));
 	EXPECT_EQ(String("T_Insomniac"), op.GetString("traits", none));
 	EXPECT_EQ(1u, op.GetUI32("status", 0));
+	// Lost on the tutorial's expedition: the toll of a defeat.
+	EXPECT_EQ(0u, op.GetUI32("health", 1));
+	EXPECT_EQ(0u, op.GetUI32("morale", 1));
+	EXPECT_EQ(CSimOperative::MAX_TRAUMA, op.GetUI32("trauma", 0));
 	// Free gear: one level up each, nothing paid.
 	EXPECT_EQ(2u, op.GetUI32("weapon_level", 0));
 	EXPECT_EQ(2u, op.GetUI32("armor_level", 0));

@@ -225,5 +225,20 @@ TEST(SimRoundOutput, SurvivesASaveRoundTrip) {
 	EXPECT_EQ(20, pCopy->GetCommandEvent(0)->GetArgument());
 }
 
+// Loading a campaign in the base camp rests the barracks: health and morale
+// go back to what the stats and the trauma allow.
+TEST(SimRound, LoadingInTheBaseCampRestsTheBarracks) {
+	CSimRoundWorld w;
+	CSimOperative* pOp = w.AddOperative("op_rest");
+	const UI32 health = pOp->GetStoredHealth();
+	const DBRef node(pOp);
+	node.SetUI32("health", 1);
+	node.SetUI32("morale", 1);
+	ASSERT_EQ(w.Sim().GetState(), SIMSTATE_BASECAMP);
+	ASSERT_TRUE(w.Sim().Init(w.Node().GetParent()));
+	EXPECT_EQ(node.GetUI32("health", 0), health);
+	EXPECT_GT(node.GetUI32("morale", 0), 1u);
+}
+
 } // namespace
 } // namespace vorn
