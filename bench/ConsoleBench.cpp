@@ -5,7 +5,7 @@
  * million times through Execute on a command-mode console (µs/line). The
  * figures are for reading; nothing checks them.
  */
-#include "engine/core/MemoryStream.h"
+#include "engine/core/io/MemoryStream.h"
 #include "engine/db/DBConsole.h"
 #include "engine/db/Database.h"
 

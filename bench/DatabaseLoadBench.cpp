@@ -7,8 +7,8 @@
  * stream should cost no more than twice its inflate.
  * The figures are for reading; nothing checks them.
  */
-#include "engine/core/MemoryStream.h"
-#include "engine/core/StreamZ.h"
+#include "engine/core/io/MemoryStream.h"
+#include "engine/core/io/StreamZ.h"
 #include "engine/db/DBRef.h"
 #include "engine/db/Database.h"
 #include "engine/platform/Platform.h"

@@ -1,8 +1,8 @@
 // Loads the input as a ".bar" archive held in memory and reads every entry,
 // as stored and inflated, and lists the names.
-#include "engine/core/Archive.h"
-#include "engine/core/Log.h"
-#include "engine/core/MemoryStream.h"
+#include "engine/core/io/Archive.h"
+#include "engine/core/io/Log.h"
+#include "engine/core/io/MemoryStream.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // steers a generator of statements with hostile pieces (bytes of 128 and
 // more, a NUL inside a line, a line past the string limit, deep "{" nesting,
 // excess "}"), and bits 2-3 end the text inside a comment or a string.
-#include "engine/core/MemoryStream.h"
+#include "engine/core/io/MemoryStream.h"
 #include "engine/db/DBConsole.h"
 #include "engine/db/DBNode.h"
 #include "engine/db/Database.h"

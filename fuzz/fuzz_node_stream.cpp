@@ -2,7 +2,7 @@
 // read as a whole node stream, on its own and into an existing node. Whatever
 // reads must write and read back, the read nesting must come back to 0 and no
 // template in the data may add a node type.
-#include "engine/core/MemoryStream.h"
+#include "engine/core/io/MemoryStream.h"
 #include "engine/db/DBRef.h"
 #include "engine/db/Database.h"
 

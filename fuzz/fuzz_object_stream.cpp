@@ -1,11 +1,11 @@
 // Object streams from untrusted bytes: the input is read as a whole object
 // stream and as bare chunks through a factory that knows the test classes.
 // Whatever comes back must write and read back to an equal tree.
-#include "engine/core/MemoryStream.h"
-#include "engine/core/MetaData.h"
-#include "engine/core/ObjectFactory.h"
-#include "engine/core/StreamReader.h"
-#include "engine/core/VariantRegistry.h"
+#include "engine/core/io/MemoryStream.h"
+#include "engine/core/reflection/MetaData.h"
+#include "engine/core/object/ObjectFactory.h"
+#include "engine/core/io/StreamReader.h"
+#include "engine/core/reflection/VariantRegistry.h"
 
 // The fuzz build links only the engine libraries, so the test classes come in as source.
 #include "tests/core/TestObjects.cpp"

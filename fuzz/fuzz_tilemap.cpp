@@ -1,6 +1,6 @@
 // Reads the input as the blob of a level's tile map, then asks the loaded
 // map the distance queries that path finding asks.
-#include "engine/core/MemoryStream.h"
+#include "engine/core/io/MemoryStream.h"
 #include "game/world/TileMap.h"
 
 #include <cstddef>

@@ -1,8 +1,8 @@
 #include "engine/core/SelfTest.h"
 
-#include "engine/core/Array.h"
-#include "engine/core/String.h"
-#include "engine/core/StringUtil.h"
+#include "engine/core/containers/Array.h"
+#include "engine/core/text/String.h"
+#include "engine/core/text/StringUtil.h"
 
 namespace vorn {
 

@@ -7,7 +7,7 @@
  */
 #pragma once
 
-#include "engine/core/Object.h"
+#include "engine/core/object/Object.h"
 
 namespace vorn {
 

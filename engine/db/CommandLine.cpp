@@ -1,7 +1,7 @@
 #include "engine/db/CommandLine.h"
 
-#include "engine/core/Memory.h"
-#include "engine/core/StringUtil.h"
+#include "engine/core/object/Memory.h"
+#include "engine/core/text/StringUtil.h"
 #include "engine/db/DBExport.h"
 
 namespace vorn {

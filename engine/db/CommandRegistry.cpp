@@ -1,6 +1,6 @@
 #include "engine/db/CommandRegistry.h"
 
-#include "engine/core/StringUtil.h"
+#include "engine/core/text/StringUtil.h"
 #include "engine/db/Database.h"
 
 #include <cstring>

@@ -1,9 +1,9 @@
 #include "engine/db/DBConsole.h"
 
-#include "engine/core/FileDevice.h"
-#include "engine/core/Runtime.h"
-#include "engine/core/Stream.h"
-#include "engine/core/TextWriter.h"
+#include "engine/core/io/FileDevice.h"
+#include "engine/core/text/Runtime.h"
+#include "engine/core/io/Stream.h"
+#include "engine/core/io/TextWriter.h"
 #include "engine/db/ConsoleLexicons.h"
 #include "engine/db/DBUrl.h"
 #include "engine/db/Database.h"

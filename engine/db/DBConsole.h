@@ -12,10 +12,10 @@
  */
 #pragma once
 
-#include "engine/core/Array.h"
-#include "engine/core/Event.h"
-#include "engine/core/Log.h"
-#include "engine/core/String.h"
+#include "engine/core/containers/Array.h"
+#include "engine/core/object/Event.h"
+#include "engine/core/io/Log.h"
+#include "engine/core/text/String.h"
 #include "engine/db/DBRef.h"
 #include "engine/db/PatternLexer.h"
 #include "engine/db/Token.h"

@@ -5,7 +5,7 @@
 
 #include "engine/db/DBConsole.h"
 
-#include "engine/core/MetaConvert.h"
+#include "engine/core/reflection/MetaConvert.h"
 #include "engine/db/Database.h"
 
 namespace vorn {

@@ -5,9 +5,9 @@
 
 #include "engine/db/DBConsole.h"
 
-#include "engine/core/MemoryStream.h"
-#include "engine/core/MetaConvert.h"
-#include "engine/core/StringUtil.h"
+#include "engine/core/io/MemoryStream.h"
+#include "engine/core/reflection/MetaConvert.h"
+#include "engine/core/text/StringUtil.h"
 #include "engine/db/DBNode.h"
 
 #include <cmath>

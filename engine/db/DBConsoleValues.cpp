@@ -4,8 +4,8 @@
 
 #include "engine/db/DBConsole.h"
 
-#include "engine/core/MetaConvert.h"
-#include "engine/core/StringUtil.h"
+#include "engine/core/reflection/MetaConvert.h"
+#include "engine/core/text/StringUtil.h"
 
 namespace vorn {
 

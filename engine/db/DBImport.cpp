@@ -2,10 +2,10 @@
 // compiled files, typed folders mounted as subtrees (libraries), the named
 // object factories kept under the root's "factory" node.
 
-#include "engine/core/FileDevice.h"
-#include "engine/core/Path.h"
-#include "engine/core/Runtime.h"
-#include "engine/core/VariantRegistry.h"
+#include "engine/core/io/FileDevice.h"
+#include "engine/core/text/Path.h"
+#include "engine/core/text/Runtime.h"
+#include "engine/core/reflection/VariantRegistry.h"
 #include "engine/db/DBConsole.h"
 #include "engine/db/DBRef.h"
 #include "engine/db/DBResource.h"

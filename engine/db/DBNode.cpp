@@ -1,8 +1,8 @@
 #include "engine/db/DBNode.h"
 
-#include "engine/core/Memory.h"
-#include "engine/core/StreamReader.h"
-#include "engine/core/StreamWriter.h"
+#include "engine/core/object/Memory.h"
+#include "engine/core/io/StreamReader.h"
+#include "engine/core/io/StreamWriter.h"
 
 namespace vorn {
 

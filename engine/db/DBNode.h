@@ -11,8 +11,8 @@
  */
 #pragma once
 
-#include "engine/core/MetaData.h"
-#include "engine/core/ObjectFactory.h"
+#include "engine/core/reflection/MetaData.h"
+#include "engine/core/object/ObjectFactory.h"
 #include "engine/db/DBKinds.h"
 
 namespace vorn {

@@ -1,6 +1,6 @@
 #include "engine/db/DBRef.h"
 
-#include "engine/core/Runtime.h"
+#include "engine/core/text/Runtime.h"
 #include "engine/db/DBNode.h"
 #include "engine/db/Database.h"
 #include "engine/platform/EngineGameApp.h"

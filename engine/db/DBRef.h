@@ -10,13 +10,13 @@
  */
 #pragma once
 
-#include "engine/core/Array.h"
-#include "engine/core/Color.h"
-#include "engine/core/Matrix.h"
-#include "engine/core/MetaData.h"
-#include "engine/core/Rect.h"
-#include "engine/core/String.h"
-#include "engine/core/Vector.h"
+#include "engine/core/containers/Array.h"
+#include "engine/core/math/Color.h"
+#include "engine/core/math/Matrix.h"
+#include "engine/core/reflection/MetaData.h"
+#include "engine/core/math/Rect.h"
+#include "engine/core/text/String.h"
+#include "engine/core/math/Vector.h"
 #include "engine/db/DBUrl.h"
 
 #include <cstddef>

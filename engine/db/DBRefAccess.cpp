@@ -2,7 +2,7 @@
 // parameter mode names a parameter of the node the others reach.
 #include "engine/db/DBRef.h"
 
-#include "engine/core/Variant.h"
+#include "engine/core/reflection/Variant.h"
 
 namespace vorn {
 

@@ -1,7 +1,7 @@
 #include "engine/db/DBResource.h"
 
-#include "engine/core/StreamReader.h"
-#include "engine/core/StreamWriter.h"
+#include "engine/core/io/StreamReader.h"
+#include "engine/core/io/StreamWriter.h"
 
 namespace vorn {
 

@@ -10,7 +10,7 @@
  */
 #pragma once
 
-#include "engine/core/MemoryStream.h"
+#include "engine/core/io/MemoryStream.h"
 #include "engine/db/DBNode.h"
 
 namespace vorn {

@@ -3,7 +3,7 @@
 // ones that fail to the platform.
 
 #include "engine/audio/AudioDevice.h"
-#include "engine/core/Path.h"
+#include "engine/core/text/Path.h"
 #include "engine/db/DBRef.h"
 #include "engine/db/DBResource.h"
 #include "engine/db/Database.h"

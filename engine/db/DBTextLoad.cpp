@@ -1,9 +1,9 @@
 // Loading text database sources into the database: a console runs the file
 // into a node; any other name is a compiled file merged into the node.
 
-#include "engine/core/FileDevice.h"
-#include "engine/core/Path.h"
-#include "engine/core/Runtime.h"
+#include "engine/core/io/FileDevice.h"
+#include "engine/core/text/Path.h"
+#include "engine/core/text/Runtime.h"
 #include "engine/db/DBConsole.h"
 #include "engine/db/Database.h"
 #include "engine/platform/Platform.h"

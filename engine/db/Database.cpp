@@ -1,8 +1,8 @@
 #include "engine/db/Database.h"
 
-#include "engine/core/Archive.h"
-#include "engine/core/FileDevice.h"
-#include "engine/core/VariantRegistry.h"
+#include "engine/core/io/Archive.h"
+#include "engine/core/io/FileDevice.h"
+#include "engine/core/reflection/VariantRegistry.h"
 #include "engine/db/DBLink.h"
 #include "engine/db/DBRef.h"
 #include "engine/db/DBResource.h"

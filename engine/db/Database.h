@@ -10,7 +10,7 @@
  */
 #pragma once
 
-#include "engine/core/ObjectFactory.h"
+#include "engine/core/object/ObjectFactory.h"
 #include "engine/db/CommandRegistry.h"
 #include "engine/db/DBNode.h"
 

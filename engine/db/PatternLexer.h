@@ -9,10 +9,10 @@
  */
 #pragma once
 
-#include "engine/core/Array.h"
-#include "engine/core/Map.h"
-#include "engine/core/Object.h"
-#include "engine/core/String.h"
+#include "engine/core/containers/Array.h"
+#include "engine/core/containers/Map.h"
+#include "engine/core/object/Object.h"
+#include "engine/core/text/String.h"
 #include "engine/db/Token.h"
 
 namespace vorn {

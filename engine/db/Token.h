@@ -9,8 +9,8 @@
  */
 #pragma once
 
-#include "engine/core/BitArray.h"
-#include "engine/core/String.h"
+#include "engine/core/containers/BitArray.h"
+#include "engine/core/text/String.h"
 
 namespace vorn {
 

@@ -1,7 +1,7 @@
 #include "engine/platform/FileDeviceIOS.h"
 
-#include "engine/core/Path.h"
-#include "engine/core/StringUtil.h"
+#include "engine/core/text/Path.h"
+#include "engine/core/text/StringUtil.h"
 
 #include <cstring>
 #include <filesystem>

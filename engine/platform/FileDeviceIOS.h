@@ -11,9 +11,9 @@
  */
 #pragma once
 
-#include "engine/core/Archive.h"
-#include "engine/core/FileDevice.h"
-#include "engine/core/StreamZ.h"
+#include "engine/core/io/Archive.h"
+#include "engine/core/io/FileDevice.h"
+#include "engine/core/io/StreamZ.h"
 
 #include <cstdio>
 

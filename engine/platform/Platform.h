@@ -10,11 +10,11 @@
  */
 #pragma once
 
-#include "engine/core/Archive.h"
-#include "engine/core/Event.h"
-#include "engine/core/Map.h"
-#include "engine/core/Object.h"
-#include "engine/core/String.h"
+#include "engine/core/io/Archive.h"
+#include "engine/core/object/Event.h"
+#include "engine/core/containers/Map.h"
+#include "engine/core/object/Object.h"
+#include "engine/core/text/String.h"
 
 namespace vorn {
 

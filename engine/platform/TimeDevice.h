@@ -6,7 +6,7 @@
  */
 #pragma once
 
-#include "engine/core/String.h"
+#include "engine/core/text/String.h"
 #include "engine/core/Types.h"
 
 namespace vorn {

@@ -1,6 +1,6 @@
 #include "engine/render/TextureManager.h"
 
-#include "engine/core/FileDevice.h"
+#include "engine/core/io/FileDevice.h"
 #include "engine/platform/Platform.h"
 
 namespace vorn {

@@ -9,9 +9,9 @@
  */
 #pragma once
 
-#include "engine/core/Array.h"
-#include "engine/core/Object.h"
-#include "engine/core/String.h"
+#include "engine/core/containers/Array.h"
+#include "engine/core/object/Object.h"
+#include "engine/core/text/String.h"
 
 namespace vorn {
 

@@ -1,7 +1,7 @@
 #include "engine/scene/ResourceManager.h"
 
-#include "engine/core/FileDevice.h"
-#include "engine/core/Path.h"
+#include "engine/core/io/FileDevice.h"
+#include "engine/core/text/Path.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/TextureManager.h"
 

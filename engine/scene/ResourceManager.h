@@ -9,7 +9,7 @@
  */
 #pragma once
 
-#include "engine/core/ObjectFactory.h"
+#include "engine/core/object/ObjectFactory.h"
 
 namespace vorn {
 

@@ -10,10 +10,10 @@
  */
 #pragma once
 
-#include "engine/core/Array.h"
-#include "engine/core/Matrix.h"
-#include "engine/core/Object.h"
-#include "engine/core/String.h"
+#include "engine/core/containers/Array.h"
+#include "engine/core/math/Matrix.h"
+#include "engine/core/object/Object.h"
+#include "engine/core/text/String.h"
 
 namespace vorn {
 

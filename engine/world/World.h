@@ -12,7 +12,7 @@
  */
 #pragma once
 
-#include "engine/core/Matrix.h"
+#include "engine/core/math/Matrix.h"
 #include "engine/db/DBRef.h"
 #include "engine/scene/SGObject.h"
 

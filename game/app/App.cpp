@@ -1,6 +1,6 @@
 #include "game/app/App.h"
 
-#include "engine/core/FileDevice.h"
+#include "engine/core/io/FileDevice.h"
 #include "engine/db/DBExport.h"
 #include "engine/platform/Platform.h"
 #include "game/sim/SimLookup.h"

@@ -11,7 +11,7 @@
  */
 #pragma once
 
-#include "engine/core/Event.h"
+#include "engine/core/object/Event.h"
 #include "engine/db/CommandRegistry.h"
 #include "engine/db/DBConsole.h"
 #include "engine/db/Database.h"

@@ -14,7 +14,7 @@
 // line, or without any every line of standard input, runs in command mode
 // ("sim" commands included), and what the console writes is printed.
 #include "engine/core/SelfTest.h"
-#include "engine/core/String.h"
+#include "engine/core/text/String.h"
 #include "engine/core/Types.h"
 #include "engine/db/DBConsole.h"
 #include "engine/db/Database.h"

@@ -10,8 +10,8 @@
  */
 #pragma once
 
-#include "engine/core/Object.h"
-#include "engine/core/Vector.h"
+#include "engine/core/object/Object.h"
+#include "engine/core/math/Vector.h"
 
 #include <cfloat>
 

@@ -9,9 +9,9 @@
  */
 #pragma once
 
-#include "engine/core/Array.h"
-#include "engine/core/Memory.h"
-#include "engine/core/Vector.h"
+#include "engine/core/containers/Array.h"
+#include "engine/core/object/Memory.h"
+#include "engine/core/math/Vector.h"
 #include "game/world/TileMap.h"
 
 namespace vorn {

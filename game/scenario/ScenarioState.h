@@ -12,7 +12,7 @@
  */
 #pragma once
 
-#include "engine/core/Vector.h"
+#include "engine/core/math/Vector.h"
 #include "engine/db/DBNode.h"
 #include "engine/db/DBRef.h"
 

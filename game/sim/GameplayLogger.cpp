@@ -1,8 +1,8 @@
 #include "game/sim/GameplayLogger.h"
 
-#include "engine/core/FileDevice.h"
-#include "engine/core/Runtime.h"
-#include "engine/core/TextWriter.h"
+#include "engine/core/io/FileDevice.h"
+#include "engine/core/text/Runtime.h"
+#include "engine/core/io/TextWriter.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/TimeDevice.h"
 

@@ -9,9 +9,9 @@
  */
 #pragma once
 
-#include "engine/core/Archive.h"
-#include "engine/core/Log.h"
-#include "engine/core/StreamWriter.h"
+#include "engine/core/io/Archive.h"
+#include "engine/core/io/Log.h"
+#include "engine/core/io/StreamWriter.h"
 
 namespace vorn {
 

@@ -9,7 +9,7 @@
  */
 #pragma once
 
-#include "engine/core/String.h"
+#include "engine/core/text/String.h"
 #include "engine/db/DBRef.h"
 
 namespace vorn {

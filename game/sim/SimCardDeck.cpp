@@ -1,6 +1,6 @@
 #include "game/sim/SimCardDeck.h"
 
-#include "engine/core/Saturate.h"
+#include "engine/core/math/Saturate.h"
 #include "engine/platform/MathDevice.h"
 #include "game/sim/SimContentHost.h"
 #include "game/sim/SimLookup.h"

@@ -8,11 +8,11 @@
  */
 #pragma once
 
-#include "engine/core/Array.h"
-#include "engine/core/Log.h"
-#include "engine/core/Map.h"
-#include "engine/core/String.h"
-#include "engine/core/StringUtil.h"
+#include "engine/core/containers/Array.h"
+#include "engine/core/io/Log.h"
+#include "engine/core/containers/Map.h"
+#include "engine/core/text/String.h"
+#include "engine/core/text/StringUtil.h"
 
 #include <cstdarg>
 

@@ -2,8 +2,8 @@
 // evolve, cleanse, retire, the squad's items), the class-row lookups the
 // operatives ask for, the squad's travel settings, and the way an operative
 // leaves the barracks for the graveyard.
-#include "engine/core/Runtime.h"
-#include "engine/core/StringUtil.h"
+#include "engine/core/text/Runtime.h"
+#include "engine/core/text/StringUtil.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/SimOperative.h"
 #include "game/sim/SimOperativeInternal.h"

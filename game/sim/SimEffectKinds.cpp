@@ -2,7 +2,7 @@
 // after; everything else keeps the common card's neutral answer.
 #include "game/sim/SimEffectKinds.h"
 
-#include "engine/core/Saturate.h"
+#include "engine/core/math/Saturate.h"
 #include "engine/db/Database.h"
 #include "game/scenario/ScenarioAbility.h"
 #include "game/sim/SimEvent.h"

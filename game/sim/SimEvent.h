@@ -17,8 +17,8 @@
  */
 #pragma once
 
-#include "engine/core/Object.h"
-#include "engine/core/Vector.h"
+#include "engine/core/object/Object.h"
+#include "engine/core/math/Vector.h"
 #include "game/sim/SimNode.h"
 #include "game/sim/SimResources.h"
 

@@ -2,7 +2,7 @@
 // the one the player picked.
 #include "game/sim/SimEventOption.h"
 
-#include "engine/core/Array.h"
+#include "engine/core/containers/Array.h"
 #include "game/sim/SimEffectKinds.h"
 #include "game/sim/SimEvent.h"
 #include "game/sim/SimLookup.h"

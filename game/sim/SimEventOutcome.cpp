@@ -9,8 +9,8 @@
 // call, and works on copies of the lists it walks.
 #include "game/sim/SimEvent.h"
 
-#include "engine/core/Array.h"
-#include "engine/core/Saturate.h"
+#include "engine/core/containers/Array.h"
+#include "engine/core/math/Saturate.h"
 #include "game/sim/SimEventData.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/SimOperative.h"

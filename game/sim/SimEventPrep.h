@@ -11,9 +11,9 @@
  */
 #pragma once
 
-#include "engine/core/Array.h"
-#include "engine/core/String.h"
-#include "engine/core/Vector.h"
+#include "engine/core/containers/Array.h"
+#include "engine/core/text/String.h"
+#include "engine/core/math/Vector.h"
 #include "game/scenario/PathFinder.h"
 #include "game/sim/SimCard.h"
 

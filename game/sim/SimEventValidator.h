@@ -12,8 +12,8 @@
  */
 #pragma once
 
-#include "engine/core/Array.h"
-#include "engine/core/String.h"
+#include "engine/core/containers/Array.h"
+#include "engine/core/text/String.h"
 #include "game/sim/SimCard.h"
 #include "game/sim/SimTags.h"
 

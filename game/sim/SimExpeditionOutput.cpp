@@ -2,7 +2,7 @@
 // to them and to its other scratch records.
 #include "game/sim/SimExpeditionOutput.h"
 
-#include "engine/core/Saturate.h"
+#include "engine/core/math/Saturate.h"
 #include "game/sim/SimEventData.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/SimOperative.h"

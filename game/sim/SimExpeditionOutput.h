@@ -15,7 +15,7 @@
  */
 #pragma once
 
-#include "engine/core/String.h"
+#include "engine/core/text/String.h"
 #include "game/sim/SimNode.h"
 #include "game/sim/SimResources.h"
 

@@ -1,6 +1,6 @@
 // An operative and a mission: its description for the mission's units, and
 // what the mission's outcome does to it afterwards.
-#include "engine/core/Saturate.h"
+#include "engine/core/math/Saturate.h"
 #include "game/sim/SimEvent.h"
 #include "game/sim/SimOperative.h"
 #include "game/sim/SimOperativeEffect.h"

@@ -2,7 +2,7 @@
 // change record, so that the screens can preview it.
 #include "game/sim/SimOperative.h"
 
-#include "engine/core/Saturate.h"
+#include "engine/core/math/Saturate.h"
 #include "game/sim/SimOperativeEffect.h"
 #include "game/sim/SimOperativeInternal.h"
 

@@ -3,7 +3,7 @@
 // success or failure.
 #include "game/sim/SimMail.h"
 
-#include "engine/core/Saturate.h"
+#include "engine/core/math/Saturate.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/SimTags.h"
 #include "game/sim/Simulation.h"

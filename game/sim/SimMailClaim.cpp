@@ -3,7 +3,7 @@
 // fulfilment. Rewards call the simulation's commands by word with their
 // arguments as separate words, so no text from a card is ever read as a
 // command line; names must be plain ids and numbers are formatted here.
-#include "engine/core/Saturate.h"
+#include "engine/core/math/Saturate.h"
 #include "game/sim/SimAppHost.h"
 #include "game/sim/SimEvent.h"
 #include "game/sim/SimFaction.h"

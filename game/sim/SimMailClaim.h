@@ -7,8 +7,8 @@
  */
 #pragma once
 
-#include "engine/core/Array.h"
-#include "engine/core/String.h"
+#include "engine/core/containers/Array.h"
+#include "engine/core/text/String.h"
 
 namespace vorn {
 

@@ -1,7 +1,7 @@
 // Base-camp maintenance: the repairs that bring a drifted campaign back in
 // step, run after every state change and when a campaign is bound. Each
 // repair is announced as a warning and then made; nothing is refused.
-#include "engine/core/Runtime.h"
+#include "engine/core/text/Runtime.h"
 #include "game/sim/SimEventData.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/SimOperative.h"

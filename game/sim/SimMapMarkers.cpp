@@ -2,7 +2,7 @@
 // the markers of drop points and points of interest, and the simulation's
 // respawn of them all. The markers are world objects of the world-map world
 // held only through weak links: the world may drop them at any time.
-#include "engine/core/Math.h"
+#include "engine/core/math/Math.h"
 #include "engine/db/Database.h"
 #include "engine/scene/SGObject.h"
 #include "game/sim/SimEvent.h"

@@ -12,9 +12,9 @@
  */
 #pragma once
 
-#include "engine/core/Array.h"
-#include "engine/core/String.h"
-#include "engine/core/Vector.h"
+#include "engine/core/containers/Array.h"
+#include "engine/core/text/String.h"
+#include "engine/core/math/Vector.h"
 #include "engine/db/DBRef.h"
 #include "game/sim/SimNode.h"
 

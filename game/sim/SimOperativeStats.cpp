@@ -1,7 +1,7 @@
 // Stat rows, the appearance child and the combined stats of an operative.
 #include "game/sim/SimOperative.h"
 
-#include "engine/core/Saturate.h"
+#include "engine/core/math/Saturate.h"
 #include "game/sim/SimCard.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/SimOperativeInternal.h"

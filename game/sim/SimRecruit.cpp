@@ -1,6 +1,6 @@
 // Recruitment: generating recruits from the class, appearance and name decks,
 // and moving them between the recruitment station and the barracks.
-#include "engine/core/Saturate.h"
+#include "engine/core/math/Saturate.h"
 #include "engine/platform/MathDevice.h"
 #include "game/sim/SimCardDeck.h"
 #include "game/sim/SimOperative.h"

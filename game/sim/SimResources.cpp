@@ -1,6 +1,6 @@
 #include "game/sim/SimResources.h"
 
-#include "engine/core/Saturate.h"
+#include "engine/core/math/Saturate.h"
 
 #include <limits>
 #include <type_traits>

@@ -1,6 +1,6 @@
 // The base-camp round ("sim round") and the two waiting lists through which
 // other code defers work to the next round or the next world-map entry.
-#include "engine/core/Saturate.h"
+#include "engine/core/math/Saturate.h"
 #include "engine/db/DBConsole.h"
 #include "game/sim/SimAppHost.h"
 #include "game/sim/SimEvent.h"

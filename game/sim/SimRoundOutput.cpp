@@ -1,7 +1,7 @@
 // Round output records and the simulation's access to them.
 #include "game/sim/SimRoundOutput.h"
 
-#include "engine/core/Saturate.h"
+#include "engine/core/math/Saturate.h"
 #include "game/sim/SimOperative.h"
 #include "game/sim/Simulation.h"
 

@@ -12,7 +12,7 @@
  */
 #pragma once
 
-#include "engine/core/String.h"
+#include "engine/core/text/String.h"
 #include "game/sim/SimNode.h"
 
 namespace vorn {

@@ -3,7 +3,7 @@
 // each card can be chosen, mission tags the game does not know and effect
 // cards with broken references; "test_deck" draws from any deck node under
 // the test validator. Both only read definitions and print.
-#include "engine/core/MetaConvert.h"
+#include "engine/core/reflection/MetaConvert.h"
 #include "engine/db/Database.h"
 #include "game/sim/SimCardDeck.h"
 #include "game/sim/SimEventData.h"

@@ -8,7 +8,7 @@
  */
 #pragma once
 
-#include "engine/core/Saturate.h"
+#include "engine/core/math/Saturate.h"
 #include "engine/core/Types.h"
 
 namespace vorn {

@@ -1,6 +1,6 @@
 #include "game/sim/SimSlotContainer.h"
 
-#include "engine/core/Saturate.h"
+#include "engine/core/math/Saturate.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/SimSquad.h"
 #include "game/sim/SimStation.h"

@@ -2,7 +2,7 @@
 // save and the reader the save-slot screens use.
 #include "game/sim/SimSlotSummary.h"
 
-#include "engine/core/MetaConvert.h"
+#include "engine/core/reflection/MetaConvert.h"
 #include "engine/platform/TimeDevice.h"
 #include "game/sim/SimSettings.h"
 #include "game/sim/SimStation.h"

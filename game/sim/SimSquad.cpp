@@ -2,7 +2,7 @@
 // position.
 #include "game/sim/SimSquad.h"
 
-#include "engine/core/Saturate.h"
+#include "engine/core/math/Saturate.h"
 #include "engine/platform/MathDevice.h"
 #include "game/sim/SimEvent.h"
 #include "game/sim/SimItem.h"

@@ -1,7 +1,7 @@
 // The squad's commands on the world map: deploying from the base camp,
 // evacuating, planning a route and starting, pausing and dropping it, the
 // debug teleport, and the slot that keeps the squad's last route search.
-#include "engine/core/StringUtil.h"
+#include "engine/core/text/StringUtil.h"
 #include "game/scenario/PathFinder.h"
 #include "game/sim/SimAppHost.h"
 #include "game/sim/SimEvent.h"

@@ -2,7 +2,7 @@
 // onto the world map, and the "outfit" and "refund" commands.
 #include "game/sim/SimSquad.h"
 
-#include "engine/core/Saturate.h"
+#include "engine/core/math/Saturate.h"
 #include "game/sim/SimExpeditionOutput.h"
 #include "game/sim/SimItem.h"
 #include "game/sim/SimLookup.h"

@@ -12,8 +12,8 @@
  */
 #pragma once
 
-#include "engine/core/Array.h"
-#include "engine/core/Vector.h"
+#include "engine/core/containers/Array.h"
+#include "engine/core/math/Vector.h"
 #include "game/sim/SimNode.h"
 
 namespace vorn {

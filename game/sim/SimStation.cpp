@@ -1,7 +1,7 @@
 // Stations: slot lookups, levels, upgrades and fees.
 #include "game/sim/SimStation.h"
 
-#include "engine/core/Saturate.h"
+#include "engine/core/math/Saturate.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/SimOperative.h"
 #include "game/sim/SimStationInternal.h"

@@ -1,7 +1,7 @@
 // The simulation's station commands: assign and recall between the barracks
 // and a station or the squad, and the four level changes of a station.
-#include "engine/core/MetaConvert.h"
-#include "engine/core/Runtime.h"
+#include "engine/core/reflection/MetaConvert.h"
+#include "engine/core/text/Runtime.h"
 #include "game/sim/SimSlotContainer.h"
 #include "game/sim/SimStation.h"
 #include "game/sim/Simulation.h"

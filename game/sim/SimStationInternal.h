@@ -7,7 +7,7 @@
  */
 #pragma once
 
-#include "engine/core/String.h"
+#include "engine/core/text/String.h"
 
 namespace vorn {
 

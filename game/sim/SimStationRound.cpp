@@ -1,5 +1,5 @@
 // Stations: round commands, fees and the station step of a base-camp round.
-#include "engine/core/Saturate.h"
+#include "engine/core/math/Saturate.h"
 #include "engine/db/CommandLine.h"
 #include "engine/db/DBConsole.h"
 #include "game/sim/SimOperative.h"

@@ -3,9 +3,9 @@
 // map zone and biome, written as semicolon-separated files under
 // "sim_stats_log" on the documents device. Nothing is drawn; the decks'
 // scratch history is dropped afterwards.
-#include "engine/core/FileDevice.h"
-#include "engine/core/StreamWriter.h"
-#include "engine/core/TextWriter.h"
+#include "engine/core/io/FileDevice.h"
+#include "engine/core/io/StreamWriter.h"
+#include "engine/core/io/TextWriter.h"
 #include "engine/platform/Platform.h"
 #include "game/sim/SimCardDeck.h"
 #include "game/sim/SimEventData.h"

@@ -1,7 +1,7 @@
 // Tourists: happiness, its previews and the reward paid when guided home.
 #include "game/sim/SimOperative.h"
 
-#include "engine/core/Saturate.h"
+#include "engine/core/math/Saturate.h"
 #include "game/sim/SimOperativeEffect.h"
 #include "game/sim/SimOperativeInternal.h"
 

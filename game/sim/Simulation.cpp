@@ -2,7 +2,7 @@
 // "[SIM]" reply lines, node type registration and the "sim" console command.
 #include "game/sim/Simulation.h"
 
-#include "engine/core/Runtime.h"
+#include "engine/core/text/Runtime.h"
 #include "engine/db/CommandRegistry.h"
 #include "engine/db/DBConsole.h"
 #include "engine/db/Database.h"

@@ -6,7 +6,7 @@
 #include "engine/db/DBConsole.h"
 #include "engine/db/Database.h"
 #include "game/sim/SimAppHost.h"
-#include "engine/core/Saturate.h"
+#include "engine/core/math/Saturate.h"
 #include "game/sim/SimCard.h"
 #include "game/sim/SimFaction.h"
 #include "game/sim/SimItem.h"

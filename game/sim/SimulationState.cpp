@@ -2,7 +2,7 @@
 // stamp, per-frame update, settings and the player's stock.
 #include "game/sim/Simulation.h"
 
-#include "engine/core/Saturate.h"
+#include "engine/core/math/Saturate.h"
 #include "engine/db/DBConsole.h"
 #include "engine/db/Database.h"
 #include "game/sim/SimAppHost.h"

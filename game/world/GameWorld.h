@@ -8,7 +8,7 @@
  */
 #pragma once
 
-#include "engine/core/Object.h"
+#include "engine/core/object/Object.h"
 #include "engine/db/DBRef.h"
 #include "engine/world/World.h"
 #include "game/world/TileMap.h"

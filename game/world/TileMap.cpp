@@ -1,7 +1,7 @@
 #include "game/world/TileMap.h"
 
-#include "engine/core/Memory.h"
-#include "engine/core/StreamReader.h"
+#include "engine/core/object/Memory.h"
+#include "engine/core/io/StreamReader.h"
 #include "engine/db/DBNode.h"
 #include "engine/db/DBRef.h"
 #include "engine/db/DBResource.h"

@@ -11,10 +11,10 @@
  */
 #pragma once
 
-#include "engine/core/Array.h"
-#include "engine/core/Object.h"
+#include "engine/core/containers/Array.h"
+#include "engine/core/object/Object.h"
 #include "engine/core/Types.h"
-#include "engine/core/Vector.h"
+#include "engine/core/math/Vector.h"
 
 namespace vorn {
 

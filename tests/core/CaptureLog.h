@@ -4,7 +4,7 @@
  */
 #pragma once
 
-#include "engine/core/Log.h"
+#include "engine/core/io/Log.h"
 
 #include <cstdio>
 #include <string>

@@ -6,9 +6,9 @@
  */
 #pragma once
 
-#include "engine/core/Array.h"
-#include "engine/core/AutoSerializable.h"
-#include "engine/core/ObjectFactory.h"
+#include "engine/core/containers/Array.h"
+#include "engine/core/object/AutoSerializable.h"
+#include "engine/core/object/ObjectFactory.h"
 
 namespace vorn {
 

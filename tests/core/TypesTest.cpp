@@ -1,4 +1,4 @@
-#include "engine/core/Saturate.h"
+#include "engine/core/math/Saturate.h"
 #include "engine/core/Types.h"
 
 #include <gtest/gtest.h>

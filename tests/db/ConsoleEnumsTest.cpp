@@ -2,7 +2,7 @@
 // errors, the integer readers with enumeration lookup, the 64-bit path
 // accessors, and enum declarations and members run as source text, with the
 // constants read back from the enum root.
-#include "engine/core/MemoryStream.h"
+#include "engine/core/io/MemoryStream.h"
 #include "engine/db/DBConsole.h"
 #include "engine/db/Database.h"
 

@@ -2,9 +2,9 @@
 // name, by type at a path, copies of template nodes, the values that follow
 // them, and the fallbacks and messages when a node cannot be made. Last, a
 // source with every statement kind against its golden tree and transcript.
-#include "engine/core/MemoryStream.h"
-#include "engine/core/StreamWriter.h"
-#include "engine/core/TextWriter.h"
+#include "engine/core/io/MemoryStream.h"
+#include "engine/core/io/StreamWriter.h"
+#include "engine/core/io/TextWriter.h"
 #include "engine/db/DBConsole.h"
 #include "engine/db/DBExport.h"
 #include "engine/db/DBNode.h"

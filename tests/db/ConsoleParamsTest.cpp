@@ -2,7 +2,7 @@
 // their defaults, values and syntax errors, rotations and byte colours to the
 // bit, anonymous strings, "set" and its errors, and "+" lines into a blob's
 // data stream. Transcripts: lines in, exact output and the tree out.
-#include "engine/core/MemoryStream.h"
+#include "engine/core/io/MemoryStream.h"
 #include "engine/db/DBConsole.h"
 #include "engine/db/DBNode.h"
 #include "engine/db/Database.h"

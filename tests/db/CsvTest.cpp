@@ -2,7 +2,7 @@
 // and a parameter per cell, table types and template copies, node columns,
 // quoted cells, commas outside sections, refused table names, and the raw
 // string cell that reads past the end of its line.
-#include "engine/core/MemoryStream.h"
+#include "engine/core/io/MemoryStream.h"
 #include "engine/db/DBConsole.h"
 #include "engine/db/DBNode.h"
 #include "engine/db/Database.h"

@@ -2,7 +2,7 @@
 // with bad input, diagnostics and parent forwarding, blocks, command mode and
 // "#" commands, and text sources loaded into the database. Most tests are
 // transcripts: lines in, the exact output, the commands called and the result.
-#include "engine/core/MemoryStream.h"
+#include "engine/core/io/MemoryStream.h"
 #include "engine/db/CommandRegistry.h"
 #include "engine/db/DBConsole.h"
 #include "engine/db/Database.h"

@@ -3,10 +3,10 @@
 // test kind against a golden file; a dumped tree read back by the console.
 #include "engine/db/DBExport.h"
 
-#include "engine/core/FileDevice.h"
-#include "engine/core/MemoryStream.h"
-#include "engine/core/StreamWriter.h"
-#include "engine/core/TextWriter.h"
+#include "engine/core/io/FileDevice.h"
+#include "engine/core/io/MemoryStream.h"
+#include "engine/core/io/StreamWriter.h"
+#include "engine/core/io/TextWriter.h"
 #include "engine/db/DBConsole.h"
 #include "engine/db/DBKinds.h"
 #include "engine/db/DBRef.h"

@@ -1,6 +1,6 @@
 #include "engine/db/DBTemplate.h"
 
-#include "engine/core/MemoryStream.h"
+#include "engine/core/io/MemoryStream.h"
 #include "engine/db/DBRef.h"
 #include "engine/db/Database.h"
 

@@ -2,10 +2,10 @@
 // fixture writer, compiled files from a folder and from an archive, the
 // reader's limits and cut streams, blobs, templates in outside data and the
 // order of teardown.
-#include "engine/core/FileDevice.h"
-#include "engine/core/MemoryStream.h"
-#include "engine/core/StreamReader.h"
-#include "engine/core/StreamZ.h"
+#include "engine/core/io/FileDevice.h"
+#include "engine/core/io/MemoryStream.h"
+#include "engine/core/io/StreamReader.h"
+#include "engine/core/io/StreamZ.h"
 #include "engine/db/DBRef.h"
 #include "engine/db/DBResource.h"
 #include "engine/db/DBTemplate.h"

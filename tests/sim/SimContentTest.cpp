@@ -2,9 +2,9 @@
 // "sim_" kind, item prices by severity, faction records, speech validation,
 // event tags, and each node's round trip through the factory with the
 // stream cut at every offset.
-#include "engine/core/MemoryStream.h"
-#include "engine/core/StreamReader.h"
-#include "engine/core/StreamWriter.h"
+#include "engine/core/io/MemoryStream.h"
+#include "engine/core/io/StreamReader.h"
+#include "engine/core/io/StreamWriter.h"
 #include "game/sim/SimCardDeck.h"
 #include "game/sim/SimEventData.h"
 #include "game/sim/SimFaction.h"

@@ -1,8 +1,8 @@
 // World-map events: the record and its definition link, its location, the
 // effect variants, and the option lists built on arrival.
-#include "engine/core/MemoryStream.h"
-#include "engine/core/StreamReader.h"
-#include "engine/core/StreamWriter.h"
+#include "engine/core/io/MemoryStream.h"
+#include "engine/core/io/StreamReader.h"
+#include "engine/core/io/StreamWriter.h"
 #include "engine/world/World.h"
 #include "tests/sim/SimEventWorld.h"
 

@@ -2,9 +2,9 @@
 // record for the debriefing, the lists and counters, and the saved form.
 #include "tests/sim/SimRoundWorld.h"
 
-#include "engine/core/MemoryStream.h"
-#include "engine/core/StreamReader.h"
-#include "engine/core/StreamWriter.h"
+#include "engine/core/io/MemoryStream.h"
+#include "engine/core/io/StreamReader.h"
+#include "engine/core/io/StreamWriter.h"
 #include "game/sim/SimEventData.h"
 #include "game/sim/SimExpeditionOutput.h"
 

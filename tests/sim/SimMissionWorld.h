@@ -11,7 +11,7 @@
  */
 #pragma once
 
-#include "engine/core/MemoryStream.h"
+#include "engine/core/io/MemoryStream.h"
 #include "engine/db/CommandRegistry.h"
 #include "engine/db/DBConsole.h"
 #include "engine/db/DBExport.h"

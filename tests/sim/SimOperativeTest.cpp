@@ -2,9 +2,9 @@
 // record on streams, levels and evolving, gear, health and trauma, tourists
 // and the effect cards. The simulation's text commands for these operations
 // arrive with its operative commands; the operations are driven directly.
-#include "engine/core/MemoryStream.h"
-#include "engine/core/StreamReader.h"
-#include "engine/core/StreamWriter.h"
+#include "engine/core/io/MemoryStream.h"
+#include "engine/core/io/StreamReader.h"
+#include "engine/core/io/StreamWriter.h"
 #include "game/sim/SimTags.h"
 #include "tests/sim/SimOperativeWorld.h"
 

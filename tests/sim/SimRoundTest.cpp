@@ -2,7 +2,7 @@
 // actions and factions, the save, nested rounds and the round output records.
 #include "tests/sim/SimRoundWorld.h"
 
-#include "engine/core/Saturate.h"
+#include "engine/core/math/Saturate.h"
 #include "game/sim/SimEvent.h"
 #include "game/sim/SimFaction.h"
 

@@ -5,7 +5,7 @@
 // and zone 15).
 #include "SimulationWorld.h"
 
-#include "engine/core/MemoryStream.h"
+#include "engine/core/io/MemoryStream.h"
 #include "game/sim/SimEvent.h"
 #include "game/sim/SimMapZone.h"
 #include "game/world/GameWorldMap.h"

@@ -2,8 +2,8 @@
 // reader and file device: the same path the application mounts them by.
 #include "tools/barpack/BarWriter.h"
 
-#include "engine/core/Archive.h"
-#include "engine/core/MemoryStream.h"
+#include "engine/core/io/Archive.h"
+#include "engine/core/io/MemoryStream.h"
 #include "engine/platform/FileDeviceIOS.h"
 
 #include "tests/platform/TempRoots.h"

@@ -1,6 +1,6 @@
 // The world-map world: the map/world transforms, locator positions, and the
 // biome lookup over a tile map loaded from the fixture writer's world map.
-#include "engine/core/MemoryStream.h"
+#include "engine/core/io/MemoryStream.h"
 #include "engine/db/DBRef.h"
 #include "engine/db/Database.h"
 #include "game/world/GameWorldMap.h"

@@ -1,6 +1,6 @@
 // The tile map: cell keys, the stored blob against the fixture writer's
 // files, edits of walls, and the distance field with its queries.
-#include "engine/core/MemoryStream.h"
+#include "engine/core/io/MemoryStream.h"
 #include "engine/db/DBRef.h"
 #include "engine/db/Database.h"
 #include "game/world/TileMap.h"

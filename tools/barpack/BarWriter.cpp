@@ -3,11 +3,11 @@
 
 #include "tools/barpack/BarWriter.h"
 
-#include "engine/core/Archive.h"
-#include "engine/core/MemoryStream.h"
-#include "engine/core/StreamWriter.h"
-#include "engine/core/StreamZ.h"
-#include "engine/core/StringUtil.h"
+#include "engine/core/io/Archive.h"
+#include "engine/core/io/MemoryStream.h"
+#include "engine/core/io/StreamWriter.h"
+#include "engine/core/io/StreamZ.h"
+#include "engine/core/text/StringUtil.h"
 
 #include <algorithm>
 #include <cstdio>

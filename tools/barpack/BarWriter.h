@@ -9,7 +9,7 @@
  */
 #pragma once
 
-#include "engine/core/Stream.h"
+#include "engine/core/io/Stream.h"
 
 #include <string>
 #include <vector>

@@ -4,8 +4,8 @@
 
 #include "tools/dbcompile/DBCompiler.h"
 
-#include "engine/core/MemoryStream.h"
-#include "engine/core/StreamZ.h"
+#include "engine/core/io/MemoryStream.h"
+#include "engine/core/io/StreamZ.h"
 #include "engine/db/DBConsole.h"
 #include "engine/db/DBRef.h"
 #include "engine/db/Database.h"
