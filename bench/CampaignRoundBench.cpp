@@ -5,7 +5,7 @@
  * target) next to the benchmark build: VORN_CONTENT_DIR. The figures are for
  * reading; nothing checks them.
  */
-#include "engine/db/DBConsole.h"
+#include "engine/db/console/DBConsole.h"
 #include "engine/db/Database.h"
 #include "engine/platform/MathDevice.h"
 #include "engine/platform/Platform.h"

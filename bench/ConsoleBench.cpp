@@ -6,7 +6,7 @@
  * figures are for reading; nothing checks them.
  */
 #include "engine/core/io/MemoryStream.h"
-#include "engine/db/DBConsole.h"
+#include "engine/db/console/DBConsole.h"
 #include "engine/db/Database.h"
 
 #include <benchmark/benchmark.h>

@@ -5,7 +5,7 @@
  * lexicon 0, as a file run does, into a receiver that only counts tokens
  * (lines/s, MB/s). The figures are for reading; nothing checks them.
  */
-#include "engine/db/ConsoleLexicons.h"
+#include "engine/db/console/ConsoleLexicons.h"
 
 #include <benchmark/benchmark.h>
 

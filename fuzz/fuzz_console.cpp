@@ -4,7 +4,7 @@
 // more, a NUL inside a line, a line past the string limit, deep "{" nesting,
 // excess "}"), and bits 2-3 end the text inside a comment or a string.
 #include "engine/core/io/MemoryStream.h"
-#include "engine/db/DBConsole.h"
+#include "engine/db/console/DBConsole.h"
 #include "engine/db/DBNode.h"
 #include "engine/db/Database.h"
 

@@ -4,7 +4,7 @@
 // 3 is free, and every later row becomes a node of the table whose cells are
 // parameter statements run on that node.
 
-#include "engine/db/DBConsole.h"
+#include "engine/db/console/DBConsole.h"
 
 #include "engine/db/DBNode.h"
 #include "engine/db/Database.h"

@@ -6,7 +6,7 @@
 #include "engine/core/text/Path.h"
 #include "engine/core/text/Runtime.h"
 #include "engine/core/reflection/VariantRegistry.h"
-#include "engine/db/DBConsole.h"
+#include "engine/db/console/DBConsole.h"
 #include "engine/db/DBRef.h"
 #include "engine/db/DBResource.h"
 #include "engine/db/Database.h"

@@ -4,7 +4,7 @@
 #include "engine/core/io/FileDevice.h"
 #include "engine/core/text/Path.h"
 #include "engine/core/text/Runtime.h"
-#include "engine/db/DBConsole.h"
+#include "engine/db/console/DBConsole.h"
 #include "engine/db/Database.h"
 #include "engine/platform/Platform.h"
 

@@ -11,7 +11,7 @@
 #pragma once
 
 #include "engine/core/object/ObjectFactory.h"
-#include "engine/db/CommandRegistry.h"
+#include "engine/db/console/CommandRegistry.h"
 #include "engine/db/DBNode.h"
 
 namespace vorn {

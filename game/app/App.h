@@ -12,8 +12,8 @@
 #pragma once
 
 #include "engine/core/object/Event.h"
-#include "engine/db/CommandRegistry.h"
-#include "engine/db/DBConsole.h"
+#include "engine/db/console/CommandRegistry.h"
+#include "engine/db/console/DBConsole.h"
 #include "engine/db/Database.h"
 #include "engine/platform/EngineGameApp.h"
 #include "game/sim/SimAppHost.h"

@@ -16,7 +16,7 @@
 #include "engine/core/SelfTest.h"
 #include "engine/core/text/String.h"
 #include "engine/core/Types.h"
-#include "engine/db/DBConsole.h"
+#include "engine/db/console/DBConsole.h"
 #include "engine/db/Database.h"
 #include "engine/platform/Platform.h"
 #include "game/app/App.h"

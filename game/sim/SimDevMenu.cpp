@@ -3,7 +3,7 @@
 // run later on the application console.
 #include "game/sim/SimDevMenu.h"
 
-#include "engine/db/CommandLine.h"
+#include "engine/db/console/CommandLine.h"
 #include "game/sim/SimMail.h"
 #include "game/sim/SimOperative.h"
 #include "game/sim/SimSquad.h"

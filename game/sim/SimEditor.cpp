@@ -3,8 +3,8 @@
 // the squad from the editor roster or makes a world-map event whose engage
 // choice starts a named mission. The lines they issue run on a private
 // console, so their replies appear like typed commands.
-#include "engine/db/CommandLine.h"
-#include "engine/db/DBConsole.h"
+#include "engine/db/console/CommandLine.h"
+#include "engine/db/console/DBConsole.h"
 #include "engine/db/Database.h"
 #include "game/sim/SimAppHost.h"
 #include "game/sim/SimEvent.h"

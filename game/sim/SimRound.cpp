@@ -1,7 +1,7 @@
 // The base-camp round ("sim round") and the two waiting lists through which
 // other code defers work to the next round or the next world-map entry.
 #include "engine/core/math/Saturate.h"
-#include "engine/db/DBConsole.h"
+#include "engine/db/console/DBConsole.h"
 #include "game/sim/SimAppHost.h"
 #include "game/sim/SimEvent.h"
 #include "game/sim/SimFaction.h"

@@ -5,8 +5,8 @@
 // "sim event ..." lines on the simulation's console, as a typed line would.
 #include "game/sim/SimSquad.h"
 
-#include "engine/db/CommandLine.h"
-#include "engine/db/DBConsole.h"
+#include "engine/db/console/CommandLine.h"
+#include "engine/db/console/DBConsole.h"
 #include "game/sim/SimExpeditionOutput.h"
 #include "game/sim/SimSquadPath.h"
 #include "game/sim/SimStationInternal.h"

@@ -1,7 +1,7 @@
 // Stations: round commands, fees and the station step of a base-camp round.
 #include "engine/core/math/Saturate.h"
-#include "engine/db/CommandLine.h"
-#include "engine/db/DBConsole.h"
+#include "engine/db/console/CommandLine.h"
+#include "engine/db/console/DBConsole.h"
 #include "game/sim/SimOperative.h"
 #include "game/sim/SimOperativeEffect.h"
 #include "game/sim/SimStation.h"

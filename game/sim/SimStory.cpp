@@ -3,7 +3,7 @@
 // unlocking of drop points and missions that story events use.
 #include "game/sim/Simulation.h"
 
-#include "engine/db/DBConsole.h"
+#include "engine/db/console/DBConsole.h"
 #include "engine/platform/MathDevice.h"
 #include "game/sim/SimAppHost.h"
 #include "game/sim/SimEvent.h"

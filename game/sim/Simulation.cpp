@@ -3,8 +3,8 @@
 #include "game/sim/Simulation.h"
 
 #include "engine/core/text/Runtime.h"
-#include "engine/db/CommandRegistry.h"
-#include "engine/db/DBConsole.h"
+#include "engine/db/console/CommandRegistry.h"
+#include "engine/db/console/DBConsole.h"
 #include "engine/db/Database.h"
 #include "game/scenario/PathFinder.h"
 #include "game/scenario/ScenarioAbility.h"

@@ -3,7 +3,7 @@
 #include "game/sim/Simulation.h"
 
 #include "engine/core/math/Saturate.h"
-#include "engine/db/DBConsole.h"
+#include "engine/db/console/DBConsole.h"
 #include "engine/db/Database.h"
 #include "game/sim/SimAppHost.h"
 #include "game/sim/SimExpeditionOutput.h"

@@ -3,7 +3,7 @@
 // quoted cells, commas outside sections, refused table names, and the raw
 // string cell that reads past the end of its line.
 #include "engine/core/io/MemoryStream.h"
-#include "engine/db/DBConsole.h"
+#include "engine/db/console/DBConsole.h"
 #include "engine/db/DBNode.h"
 #include "engine/db/Database.h"
 #include "engine/platform/Platform.h"

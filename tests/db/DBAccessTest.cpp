@@ -1,7 +1,7 @@
 #include "engine/db/DBRef.h"
 
 #include "engine/db/Database.h"
-#include "engine/db/Token.h"
+#include "engine/db/console/Token.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "engine/core/io/MemoryStream.h"
 #include "engine/core/io/StreamWriter.h"
 #include "engine/core/io/TextWriter.h"
-#include "engine/db/DBConsole.h"
+#include "engine/db/console/DBConsole.h"
 #include "engine/db/DBKinds.h"
 #include "engine/db/DBRef.h"
 #include "engine/db/DBResource.h"

@@ -5,7 +5,7 @@
 // act through "#" commands that the tests register: "#mark w" records that a
 // file ran, "#make n" gets or creates child n of the current node, "#put n p v"
 // sets string parameter p of that child and "#own p v" one of the current node.
-#include "engine/db/DBConsole.h"
+#include "engine/db/console/DBConsole.h"
 #include "engine/db/DBRef.h"
 #include "engine/db/DBResource.h"
 #include "engine/db/Database.h"

@@ -11,10 +11,10 @@
  */
 #pragma once
 
-#include "engine/db/DBConsole.h"
+#include "engine/db/console/DBConsole.h"
 #include "engine/db/Database.h"
-#include "engine/db/CommandRegistry.h"
-#include "engine/db/Token.h"
+#include "engine/db/console/CommandRegistry.h"
+#include "engine/db/console/Token.h"
 #include "engine/platform/MathDevice.h"
 #include "engine/platform/Platform.h"
 #include "game/sim/SimOperative.h"

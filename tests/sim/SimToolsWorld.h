@@ -8,8 +8,8 @@
  */
 #pragma once
 
-#include "engine/db/CommandRegistry.h"
-#include "engine/db/DBConsole.h"
+#include "engine/db/console/CommandRegistry.h"
+#include "engine/db/console/DBConsole.h"
 #include "engine/db/Database.h"
 #include "engine/platform/MathDevice.h"
 #include "engine/platform/Platform.h"

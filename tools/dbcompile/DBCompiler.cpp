@@ -6,7 +6,7 @@
 
 #include "engine/core/io/MemoryStream.h"
 #include "engine/core/io/StreamZ.h"
-#include "engine/db/DBConsole.h"
+#include "engine/db/console/DBConsole.h"
 #include "engine/db/DBRef.h"
 #include "engine/db/Database.h"
 #include "engine/platform/Platform.h"

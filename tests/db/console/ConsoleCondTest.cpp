@@ -1,7 +1,7 @@
 // Conditional blocks and imports: "@ifdef"/"@ifndef" by a parameter's value
 // with nested and mismatched blocks, and "#import" from the import folder,
 // which returns to the importing source's nodes and shares its blocks.
-#include "engine/db/DBConsole.h"
+#include "engine/db/console/DBConsole.h"
 #include "engine/db/Database.h"
 #include "engine/platform/Platform.h"
 

@@ -1,4 +1,4 @@
-#include "engine/db/CommandLine.h"
+#include "engine/db/console/CommandLine.h"
 
 #include "engine/core/object/Memory.h"
 #include "engine/core/text/StringUtil.h"

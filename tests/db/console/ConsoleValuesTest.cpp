@@ -2,7 +2,7 @@
 // "-=" (driven through "set" lines, the statement that hands a single
 // parameter to the reader), and positional assignment of a statement's values
 // to a node's parameters in their order.
-#include "engine/db/DBConsole.h"
+#include "engine/db/console/DBConsole.h"
 #include "engine/db/Database.h"
 
 #include <gtest/gtest.h>

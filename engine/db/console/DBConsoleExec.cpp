@@ -2,7 +2,7 @@
 // runs command lines and "#" commands, opens and closes blocks, and hands
 // every other statement to the handler of its kind.
 
-#include "engine/db/DBConsole.h"
+#include "engine/db/console/DBConsole.h"
 
 #include "engine/db/Database.h"
 

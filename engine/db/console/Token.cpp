@@ -1,4 +1,4 @@
-#include "engine/db/Token.h"
+#include "engine/db/console/Token.h"
 
 #include <initializer_list>
 

@@ -3,8 +3,8 @@
 // "#" commands, and text sources loaded into the database. Most tests are
 // transcripts: lines in, the exact output, the commands called and the result.
 #include "engine/core/io/MemoryStream.h"
-#include "engine/db/CommandRegistry.h"
-#include "engine/db/DBConsole.h"
+#include "engine/db/console/CommandRegistry.h"
+#include "engine/db/console/DBConsole.h"
 #include "engine/db/Database.h"
 #include "engine/platform/Platform.h"
 

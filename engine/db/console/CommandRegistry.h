@@ -14,7 +14,7 @@
 #include "engine/core/object/Event.h"
 #include "engine/core/text/String.h"
 #include "engine/db/DBRef.h"
-#include "engine/db/Token.h"
+#include "engine/db/console/Token.h"
 
 namespace vorn {
 

@@ -3,7 +3,7 @@
 // accessors, and enum declarations and members run as source text, with the
 // constants read back from the enum root.
 #include "engine/core/io/MemoryStream.h"
-#include "engine/db/DBConsole.h"
+#include "engine/db/console/DBConsole.h"
 #include "engine/db/Database.h"
 
 #include <gtest/gtest.h>

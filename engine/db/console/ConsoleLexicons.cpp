@@ -1,4 +1,4 @@
-#include "engine/db/ConsoleLexicons.h"
+#include "engine/db/console/ConsoleLexicons.h"
 
 namespace vorn {
 

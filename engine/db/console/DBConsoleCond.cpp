@@ -3,7 +3,7 @@
 // "#import" runs another source from the import folder and returns to where
 // the importing source was.
 
-#include "engine/db/DBConsole.h"
+#include "engine/db/console/DBConsole.h"
 
 namespace vorn {
 

@@ -3,7 +3,7 @@
 // ("node /game.items"), and copies of template nodes ("<templates.gun> rifle").
 // Each leaves the node it made or selected as the target, for a following "{".
 
-#include "engine/db/DBConsole.h"
+#include "engine/db/console/DBConsole.h"
 
 namespace vorn {
 

@@ -13,7 +13,7 @@
 #include "engine/core/containers/Map.h"
 #include "engine/core/object/Object.h"
 #include "engine/core/text/String.h"
-#include "engine/db/Token.h"
+#include "engine/db/console/Token.h"
 
 namespace vorn {
 

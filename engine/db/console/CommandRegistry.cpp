@@ -1,4 +1,4 @@
-#include "engine/db/CommandRegistry.h"
+#include "engine/db/console/CommandRegistry.h"
 
 #include "engine/core/text/StringUtil.h"
 #include "engine/db/Database.h"

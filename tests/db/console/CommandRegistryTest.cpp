@@ -2,8 +2,8 @@
 // name, dispatch order and result text, removal, table growth, listeners
 // that change the registry while they are being called, and the same through
 // a command-mode console.
-#include "engine/db/CommandRegistry.h"
-#include "engine/db/DBConsole.h"
+#include "engine/db/console/CommandRegistry.h"
+#include "engine/db/console/DBConsole.h"
 #include "engine/db/Database.h"
 
 #include <gtest/gtest.h>

@@ -17,8 +17,8 @@
 #include "engine/core/io/Log.h"
 #include "engine/core/text/String.h"
 #include "engine/db/DBRef.h"
-#include "engine/db/PatternLexer.h"
-#include "engine/db/Token.h"
+#include "engine/db/console/PatternLexer.h"
+#include "engine/db/console/Token.h"
 
 namespace vorn {
 

@@ -1,10 +1,10 @@
-#include "engine/db/DBConsole.h"
+#include "engine/db/console/DBConsole.h"
 
 #include "engine/core/io/FileDevice.h"
 #include "engine/core/text/Runtime.h"
 #include "engine/core/io/Stream.h"
 #include "engine/core/io/TextWriter.h"
-#include "engine/db/ConsoleLexicons.h"
+#include "engine/db/console/ConsoleLexicons.h"
 #include "engine/db/DBUrl.h"
 #include "engine/db/Database.h"
 #include "engine/platform/Platform.h"

@@ -3,7 +3,7 @@
 // bit, anonymous strings, "set" and its errors, and "+" lines into a blob's
 // data stream. Transcripts: lines in, exact output and the tree out.
 #include "engine/core/io/MemoryStream.h"
-#include "engine/db/DBConsole.h"
+#include "engine/db/console/DBConsole.h"
 #include "engine/db/DBNode.h"
 #include "engine/db/Database.h"
 

@@ -5,7 +5,7 @@
 #include "engine/core/io/MemoryStream.h"
 #include "engine/core/io/StreamWriter.h"
 #include "engine/core/io/TextWriter.h"
-#include "engine/db/DBConsole.h"
+#include "engine/db/console/DBConsole.h"
 #include "engine/db/DBExport.h"
 #include "engine/db/DBNode.h"
 #include "engine/db/Database.h"

@@ -2,7 +2,7 @@
 // its value kind, with "=", "+=" and "-=", and positional assignment of the
 // values after an operator to the target node's parameters in their order.
 
-#include "engine/db/DBConsole.h"
+#include "engine/db/console/DBConsole.h"
 
 #include "engine/core/reflection/MetaConvert.h"
 #include "engine/core/text/StringUtil.h"

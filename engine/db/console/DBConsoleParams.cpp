@@ -3,7 +3,7 @@
 // anonymous strings, "set" on an existing parameter anywhere in the tree, and
 // "+" lines that write raw bytes into a node's data stream.
 
-#include "engine/db/DBConsole.h"
+#include "engine/db/console/DBConsole.h"
 
 #include "engine/core/io/MemoryStream.h"
 #include "engine/core/reflection/MetaConvert.h"

@@ -7,7 +7,7 @@
  */
 #pragma once
 
-#include "engine/db/PatternLexer.h"
+#include "engine/db/console/PatternLexer.h"
 
 namespace vorn {
 

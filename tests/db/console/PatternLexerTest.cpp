@@ -1,4 +1,4 @@
-#include "engine/db/PatternLexer.h"
+#include "engine/db/console/PatternLexer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Command lines built piece by piece: the text each piece adds, and what a
 // command receives when the line runs through a command-mode console.
-#include "engine/db/CommandLine.h"
-#include "engine/db/DBConsole.h"
+#include "engine/db/console/CommandLine.h"
+#include "engine/db/console/DBConsole.h"
 #include "engine/db/Database.h"
 
 #include <gtest/gtest.h>

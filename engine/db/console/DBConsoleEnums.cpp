@@ -3,7 +3,7 @@
 // constants by name, the 64-bit path accessors, and the enum statements that
 // define those constants under the database's enum root.
 
-#include "engine/db/DBConsole.h"
+#include "engine/db/console/DBConsole.h"
 
 #include "engine/core/reflection/MetaConvert.h"
 #include "engine/db/Database.h"
