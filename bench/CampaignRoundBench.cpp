@@ -10,7 +10,7 @@
 #include "engine/platform/MathDevice.h"
 #include "engine/platform/Platform.h"
 #include "game/app/App.h"
-#include "game/sim/SimTags.h"
+#include "game/sim/content/SimTags.h"
 #include "game/sim/Simulation.h"
 
 #include <benchmark/benchmark.h>

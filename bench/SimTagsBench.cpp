@@ -11,11 +11,11 @@
 
 #include "engine/db/Database.h"
 #include "engine/platform/MathDevice.h"
-#include "game/sim/SimCard.h"
-#include "game/sim/SimCardDeck.h"
-#include "game/sim/SimContentHost.h"
+#include "game/sim/content/SimCard.h"
+#include "game/sim/content/SimCardDeck.h"
+#include "game/sim/content/SimContentHost.h"
 #include "game/sim/SimLookup.h"
-#include "game/sim/SimTags.h"
+#include "game/sim/content/SimTags.h"
 
 #include <benchmark/benchmark.h>
 

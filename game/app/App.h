@@ -17,7 +17,7 @@
 #include "engine/db/Database.h"
 #include "engine/platform/EngineGameApp.h"
 #include "game/sim/SimAppHost.h"
-#include "game/sim/SimSlotContainer.h"
+#include "game/sim/stations/SimSlotContainer.h"
 #include "game/sim/Simulation.h"
 #include "game/world/GameWorldMap.h"
 

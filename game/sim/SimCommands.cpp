@@ -5,12 +5,12 @@
 #include "engine/core/text/Runtime.h"
 #include "engine/core/text/StringUtil.h"
 #include "game/sim/SimLookup.h"
-#include "game/sim/SimOperative.h"
-#include "game/sim/SimOperativeInternal.h"
+#include "game/sim/operatives/SimOperative.h"
+#include "game/sim/operatives/SimOperativeInternal.h"
 #include "game/sim/SimSettings.h"
-#include "game/sim/SimSlotContainer.h"
-#include "game/sim/SimSquad.h"
-#include "game/sim/SimStation.h"
+#include "game/sim/stations/SimSlotContainer.h"
+#include "game/sim/squad/SimSquad.h"
+#include "game/sim/stations/SimStation.h"
 #include "game/sim/Simulation.h"
 
 namespace vorn {

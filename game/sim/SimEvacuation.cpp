@@ -2,8 +2,8 @@
 // the squad described to a mission.
 #include "game/scenario/ScenarioState.h"
 #include "game/sim/SimExpeditionOutput.h"
-#include "game/sim/SimOperative.h"
-#include "game/sim/SimSquad.h"
+#include "game/sim/operatives/SimOperative.h"
+#include "game/sim/squad/SimSquad.h"
 #include "game/sim/Simulation.h"
 
 namespace vorn {

@@ -3,9 +3,9 @@
 #include "game/sim/SimExpeditionOutput.h"
 
 #include "engine/core/math/Saturate.h"
-#include "game/sim/SimEventData.h"
+#include "game/sim/content/SimEventData.h"
 #include "game/sim/SimLookup.h"
-#include "game/sim/SimOperative.h"
+#include "game/sim/operatives/SimOperative.h"
 #include "game/sim/SimRoundOutput.h"
 #include "game/sim/Simulation.h"
 

@@ -1,11 +1,11 @@
 // An operative and a mission: its description for the mission's units, and
 // what the mission's outcome does to it afterwards.
 #include "engine/core/math/Saturate.h"
-#include "game/sim/SimEvent.h"
-#include "game/sim/SimOperative.h"
-#include "game/sim/SimOperativeEffect.h"
-#include "game/sim/SimOperativeInternal.h"
-#include "game/sim/SimTags.h"
+#include "game/sim/worldmap/SimEvent.h"
+#include "game/sim/operatives/SimOperative.h"
+#include "game/sim/operatives/SimOperativeEffect.h"
+#include "game/sim/operatives/SimOperativeInternal.h"
+#include "game/sim/content/SimTags.h"
 
 namespace vorn {
 

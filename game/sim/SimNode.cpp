@@ -1,13 +1,13 @@
 #include "game/sim/SimNode.h"
 
 #include "engine/db/Database.h"
-#include "game/sim/SimCard.h"
-#include "game/sim/SimEventData.h"
-#include "game/sim/SimEventOption.h"
-#include "game/sim/SimFaction.h"
-#include "game/sim/SimItem.h"
-#include "game/sim/SimMapZone.h"
-#include "game/sim/SimSpeech.h"
+#include "game/sim/content/SimCard.h"
+#include "game/sim/content/SimEventData.h"
+#include "game/sim/worldmap/SimEventOption.h"
+#include "game/sim/content/SimFaction.h"
+#include "game/sim/content/SimItem.h"
+#include "game/sim/content/SimMapZone.h"
+#include "game/sim/content/SimSpeech.h"
 
 namespace vorn {
 

@@ -2,11 +2,11 @@
 // and moving them between the recruitment station and the barracks.
 #include "engine/core/math/Saturate.h"
 #include "engine/platform/MathDevice.h"
-#include "game/sim/SimCardDeck.h"
-#include "game/sim/SimOperative.h"
+#include "game/sim/content/SimCardDeck.h"
+#include "game/sim/operatives/SimOperative.h"
 #include "game/sim/SimRoundOutput.h"
-#include "game/sim/SimStation.h"
-#include "game/sim/SimTags.h"
+#include "game/sim/stations/SimStation.h"
+#include "game/sim/content/SimTags.h"
 #include "game/sim/Simulation.h"
 
 #include <algorithm>

@@ -3,13 +3,13 @@
 #include "engine/core/math/Saturate.h"
 #include "engine/db/console/DBConsole.h"
 #include "game/sim/SimAppHost.h"
-#include "game/sim/SimEvent.h"
-#include "game/sim/SimFaction.h"
+#include "game/sim/worldmap/SimEvent.h"
+#include "game/sim/content/SimFaction.h"
 #include "game/sim/SimLookup.h"
-#include "game/sim/SimOperative.h"
+#include "game/sim/operatives/SimOperative.h"
 #include "game/sim/SimRoundOutput.h"
 #include "game/sim/SimSettings.h"
-#include "game/sim/SimStation.h"
+#include "game/sim/stations/SimStation.h"
 #include "game/sim/Simulation.h"
 
 #include <cstring>

@@ -2,7 +2,7 @@
 #include "game/sim/SimRoundOutput.h"
 
 #include "engine/core/math/Saturate.h"
-#include "game/sim/SimOperative.h"
+#include "game/sim/operatives/SimOperative.h"
 #include "game/sim/Simulation.h"
 
 namespace vorn {

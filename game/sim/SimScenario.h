@@ -10,7 +10,7 @@
  */
 #pragma once
 
-#include "game/sim/SimCard.h"
+#include "game/sim/content/SimCard.h"
 
 namespace vorn {
 

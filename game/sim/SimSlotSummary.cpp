@@ -5,7 +5,7 @@
 #include "engine/core/reflection/MetaConvert.h"
 #include "engine/platform/TimeDevice.h"
 #include "game/sim/SimSettings.h"
-#include "game/sim/SimStation.h"
+#include "game/sim/stations/SimStation.h"
 #include "game/sim/Simulation.h"
 
 namespace vorn {

@@ -6,11 +6,11 @@
 #include "engine/db/console/DBConsole.h"
 #include "engine/platform/MathDevice.h"
 #include "game/sim/SimAppHost.h"
-#include "game/sim/SimEvent.h"
-#include "game/sim/SimEventPrep.h"
+#include "game/sim/worldmap/SimEvent.h"
+#include "game/sim/worldmap/SimEventPrep.h"
 #include "game/sim/SimLookup.h"
-#include "game/sim/SimSlotContainer.h"
-#include "game/sim/SimSquad.h"
+#include "game/sim/stations/SimSlotContainer.h"
+#include "game/sim/squad/SimSquad.h"
 
 #include <cstring>
 

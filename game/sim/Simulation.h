@@ -19,8 +19,8 @@
 #include "engine/db/DBRef.h"
 #include "game/sim/GameplayLogger.h"
 #include "game/sim/SimCommandListener.h"
-#include "game/sim/SimContentHost.h"
-#include "game/sim/SimDevMenu.h"
+#include "game/sim/content/SimContentHost.h"
+#include "game/sim/devtools/SimDevMenu.h"
 #include "game/sim/SimResources.h"
 #include "game/sim/SimSlotSummary.h"
 

@@ -7,11 +7,11 @@
 #include "engine/db/Database.h"
 #include "game/sim/SimAppHost.h"
 #include "engine/core/math/Saturate.h"
-#include "game/sim/SimCard.h"
-#include "game/sim/SimFaction.h"
-#include "game/sim/SimItem.h"
+#include "game/sim/content/SimCard.h"
+#include "game/sim/content/SimFaction.h"
+#include "game/sim/content/SimItem.h"
 #include "game/sim/SimLookup.h"
-#include "game/sim/SimOperativeEffect.h"
+#include "game/sim/operatives/SimOperativeEffect.h"
 #include "game/sim/SimSettings.h"
 
 namespace vorn {

@@ -8,10 +8,10 @@
 #include "game/sim/SimAppHost.h"
 #include "game/sim/SimExpeditionOutput.h"
 #include "game/sim/SimLookup.h"
-#include "game/sim/SimOperative.h"
+#include "game/sim/operatives/SimOperative.h"
 #include "game/sim/SimSettings.h"
-#include "game/sim/SimSquad.h"
-#include "game/sim/SimStation.h"
+#include "game/sim/squad/SimSquad.h"
+#include "game/sim/stations/SimStation.h"
 
 #include <algorithm>
 

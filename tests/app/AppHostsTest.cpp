@@ -3,7 +3,7 @@
 // campaign's progress stamp and save-slot summary.
 #include "engine/platform/Platform.h"
 #include "game/app/App.h"
-#include "game/sim/SimContentHost.h"
+#include "game/sim/content/SimContentHost.h"
 
 #include <gtest/gtest.h>
 

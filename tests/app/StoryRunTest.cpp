@@ -5,9 +5,9 @@
 // exploration after it returns to the base camp and refuses a second ending.
 #include "engine/platform/Platform.h"
 #include "game/app/App.h"
-#include "game/sim/SimEvent.h"
-#include "game/sim/SimMail.h"
-#include "game/sim/SimSquad.h"
+#include "game/sim/worldmap/SimEvent.h"
+#include "game/sim/mail/SimMail.h"
+#include "game/sim/squad/SimSquad.h"
 #include "tests/app/VornRun.h"
 #include "tests/platform/TempRoots.h"
 

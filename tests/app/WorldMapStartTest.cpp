@@ -5,9 +5,9 @@
 #include "engine/platform/Platform.h"
 #include "game/app/App.h"
 #include "game/scenario/PathFinderAStar.h"
-#include "game/sim/SimEventData.h"
+#include "game/sim/content/SimEventData.h"
 #include "game/sim/SimLookup.h"
-#include "game/sim/SimMapZone.h"
+#include "game/sim/content/SimMapZone.h"
 #include "tests/app/VornRun.h"
 
 #include <gtest/gtest.h>

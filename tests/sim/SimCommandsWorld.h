@@ -16,10 +16,10 @@
 #include "engine/platform/MathDevice.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/TimeDevice.h"
-#include "game/sim/SimOperative.h"
-#include "game/sim/SimSlotContainer.h"
-#include "game/sim/SimSquad.h"
-#include "game/sim/SimStation.h"
+#include "game/sim/operatives/SimOperative.h"
+#include "game/sim/stations/SimSlotContainer.h"
+#include "game/sim/squad/SimSquad.h"
+#include "game/sim/stations/SimStation.h"
 #include "game/sim/Simulation.h"
 
 #include <fstream>

@@ -5,7 +5,7 @@
 #include "engine/core/io/MemoryStream.h"
 #include "engine/core/io/StreamReader.h"
 #include "engine/core/io/StreamWriter.h"
-#include "game/sim/SimEventData.h"
+#include "game/sim/content/SimEventData.h"
 #include "game/sim/SimExpeditionOutput.h"
 
 #include <gtest/gtest.h>

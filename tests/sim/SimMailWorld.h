@@ -7,7 +7,7 @@
  */
 #pragma once
 
-#include "game/sim/SimMail.h"
+#include "game/sim/mail/SimMail.h"
 #include "tests/sim/SimRoundWorld.h"
 
 namespace vorn {

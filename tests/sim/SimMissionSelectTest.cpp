@@ -5,7 +5,7 @@
 #include "SimMissionWorld.h"
 
 #include "game/scenario/ScenarioState.h"
-#include "game/sim/SimEventData.h"
+#include "game/sim/content/SimEventData.h"
 #include "game/sim/SimExpeditionOutput.h"
 #include "game/sim/SimScenario.h"
 

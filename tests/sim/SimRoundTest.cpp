@@ -3,8 +3,8 @@
 #include "tests/sim/SimRoundWorld.h"
 
 #include "engine/core/math/Saturate.h"
-#include "game/sim/SimEvent.h"
-#include "game/sim/SimFaction.h"
+#include "game/sim/worldmap/SimEvent.h"
+#include "game/sim/content/SimFaction.h"
 
 #include <gtest/gtest.h>
 

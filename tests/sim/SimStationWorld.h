@@ -17,10 +17,10 @@
 #include "engine/db/console/Token.h"
 #include "engine/platform/MathDevice.h"
 #include "engine/platform/Platform.h"
-#include "game/sim/SimOperative.h"
-#include "game/sim/SimOperativeEffect.h"
-#include "game/sim/SimSlotContainer.h"
-#include "game/sim/SimStation.h"
+#include "game/sim/operatives/SimOperative.h"
+#include "game/sim/operatives/SimOperativeEffect.h"
+#include "game/sim/stations/SimSlotContainer.h"
+#include "game/sim/stations/SimStation.h"
 #include "game/sim/Simulation.h"
 
 #include <functional>

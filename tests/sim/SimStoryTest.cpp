@@ -2,9 +2,9 @@
 // exploration commands, the debug story commands, locking and unlocking of
 // drop points and missions, and the mail rewards that move the story. Most
 // cases run as console transcripts over tests/fixtures/sim/story.hxx.
-#include "game/sim/SimContentHost.h"
-#include "game/sim/SimEvent.h"
-#include "game/sim/SimMail.h"
+#include "game/sim/content/SimContentHost.h"
+#include "game/sim/worldmap/SimEvent.h"
+#include "game/sim/mail/SimMail.h"
 #include "game/sim/SimSettings.h"
 #include "tests/sim/SimRoundWorld.h"
 #include "tests/sim/SimulationWorld.h"

@@ -11,7 +11,7 @@
 #include "engine/db/Database.h"
 #include "engine/platform/MathDevice.h"
 #include "engine/platform/Platform.h"
-#include "game/sim/SimContentHost.h"
+#include "game/sim/content/SimContentHost.h"
 #include "game/sim/SimNode.h"
 
 #include <string>

@@ -13,7 +13,7 @@
 #include "engine/db/Database.h"
 #include "engine/platform/MathDevice.h"
 #include "engine/platform/Platform.h"
-#include "game/sim/SimOperative.h"
+#include "game/sim/operatives/SimOperative.h"
 #include "game/sim/Simulation.h"
 #include "tests/platform/TempRoots.h"
 

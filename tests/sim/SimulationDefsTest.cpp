@@ -5,7 +5,7 @@
 
 #include "game/sim/GameplayLogger.h"
 #include "game/sim/SimAppHost.h"
-#include "game/sim/SimItem.h"
+#include "game/sim/content/SimItem.h"
 
 #include <gtest/gtest.h>
 

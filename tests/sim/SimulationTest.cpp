@@ -2,10 +2,10 @@
 // command, campaign binding, state, counters, progress stamp and update.
 #include "SimulationWorld.h"
 
-#include "game/sim/SimFaction.h"
+#include "game/sim/content/SimFaction.h"
 #include "game/sim/SimSettings.h"
-#include "game/sim/SimSquad.h"
-#include "game/sim/SimStation.h"
+#include "game/sim/squad/SimSquad.h"
+#include "game/sim/stations/SimStation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 /*
  * SimulationWorld.h: the simulation's test harness: a fresh database with
- * the simulation's node kinds and tests/sim/content/campaign.hxx loaded, a
+ * the simulation's node kinds and tests/fixtures/sim/campaign/campaign.hxx loaded, a
  * command-mode console on it with "sim" registered as the application
  * registers it, and a simulation made on that console. Run() gives a
  * transcript: what the console printed, then "=> " and the line's result.
@@ -25,7 +25,7 @@ namespace vorn {
 class CSimulationWorld {
 public:
 	explicit CSimulationWorld(bool bLoadContent = true)
-		: m_Platform(VORN_SOURCE_DIR "/tests/sim/content", VORN_SOURCE_DIR "/tests/sim/content"),
+		: m_Platform(VORN_SOURCE_DIR "/tests/fixtures/sim/campaign", VORN_SOURCE_DIR "/tests/fixtures/sim/campaign"),
 		  m_spDb(new CDatabase()) {
 		GetMathDevice()->Seed(1);
 		CSimulation::RegisterNodeTypes(*m_spDb);

@@ -1,0 +1,74 @@
+/*
+ * SimCardDeck.h: CSimCardDeck, a weighted draw from a deck node whose
+ * children are cards. A card's weight in a draw is its "card_count" plus the
+ * validator's extra copies; the copies drawn since the last reshuffle are
+ * counted in a discards node of the campaign (one unsigned parameter per card
+ * id), so a deck is worked through across rounds and saves. The deck node's
+ * "shuffle_threshold" (Real, 0.2) and "shuffle_valid_only" (bool, false) set
+ * when and what the reshuffle forgets.
+ * A deck object is made on the stack for one draw or a short series; it holds
+ * counts on both nodes, and the validator is the caller's. The random draw
+ * uses the process-wide math device: main thread only.
+ */
+#pragma once
+
+#include "engine/db/DBRef.h"
+#include "game/sim/content/SimCard.h"
+
+namespace vorn {
+
+class CSimCardDeck {
+public:
+	static constexpr Real DEFAULT_SHUFFLE_THRESHOLD = 0.2f;
+
+	// A null discards node is replaced by the child named like the deck node
+	// of the campaign's "deck_discards" (created when missing).
+	CSimCardDeck(const DBConstRef& deck, const DBRef& discards);
+
+	// Stores the validator (null accepts every card with no extra copies),
+	// rebuilds the candidates and reshuffles when the remaining share of the
+	// valid weight is at or below the threshold.
+	void Evaluate(ICardValidator* pValidator);
+	// Evaluate, then a weighted random pick; the pick is counted in the
+	// discards node. Null when nothing has copies left.
+	ISimCard* Draw(ICardValidator* pValidator);
+	// Evaluate, then the first candidate in deck order with copies left.
+	ISimCard* DrawFirst(ICardValidator* pValidator);
+
+	// On the candidates of the last Evaluate; ids compare exactly.
+	bool HasCard(const ISimCard* pCard) const;
+	// Full weight / remaining total; 0 for a card that is no candidate.
+	Real GetCardShare(const ISimCard* pCard) const;
+	// Full weight / n, n = trunc(threshold x valid weight) + 1, or 1 when the
+	// weight is n or more; 0 for a card that is no candidate.
+	Real GetCardCycleShare(const ISimCard* pCard) const;
+
+	const DBRef& GetDiscards() const { return m_Discards; }
+	UI32 GetRemainingTotal() const { return m_uiRemainingTotal; }
+	UI32 GetValidWeight() const { return m_uiValidWeight; }
+
+private:
+	struct SCandidate {
+		I32 iChild;
+		UI32 uiRemaining;
+	};
+
+	void Rebuild();
+	void Reshuffle();
+	CSimCard* GetCard(I32 iChild) const;
+	UI32 GetFullWeight(const CSimCard* pCard) const;
+	UI32 GetDrawn(const CSimCard* pCard) const;
+	const SCandidate* FindCandidate(const ISimCard* pCard) const;
+	Real GetThreshold() const;
+	// Counts one more drawn copy of the candidate's card and hands it out.
+	ISimCard* Take(const SCandidate& candidate);
+
+	DBConstRef m_Deck;
+	DBRef m_Discards;
+	ICardValidator* m_pValidator;
+	TArray<SCandidate> m_aCandidates;
+	UI32 m_uiRemainingTotal;
+	UI32 m_uiValidWeight;
+};
+
+} // namespace vorn
