@@ -279,17 +279,17 @@ TSmartPtr<CRefObject> CDBSample::LoadFile(CResourceManager*, const String& path,
 	CAudioDevice* pDevice = pPlatform ? pPlatform->GetAudioDevice() : nullptr;
 	if (!pDevice)
 		return TSmartPtr<CRefObject>();
-	SSoundSettings settings;
-	settings.m_bLoop = m_bLoop;
-	settings.m_fVolume = m_fVolume;
-	settings.m_fRange = m_fRange;
-	settings.m_fPitch = m_fPitch;
-	settings.m_fCooldown = m_fCooldown;
-	settings.m_fDoppler = m_fDoppler;
-	settings.m_bSmooth = m_bSmooth;
-	settings.m_strOutput = m_strOutput;
-	TSmartPtr<CSample> spSample = pDevice->LoadSample(path.GetText(), settings);
-	if (!spSample || !spSample->IsValid())
+	SSampleParams params;
+	params.m_bLoop = m_bLoop;
+	params.m_fVolume = m_fVolume;
+	params.m_fRange = m_fRange;
+	params.m_fPitch = m_fPitch;
+	params.m_fCooldown = m_fCooldown;
+	params.m_fDoppler = m_fDoppler;
+	params.m_bSmooth = m_bSmooth;
+	params.m_strOutput = m_strOutput;
+	TSmartPtr<CSample> spSample = pDevice->FindOrCreateSample(path, params);
+	if (!spSample || !spSample->HasData())
 		return TSmartPtr<CRefObject>();
 	return TSmartPtr<CRefObject>(spSample);
 }
@@ -299,7 +299,7 @@ void CDBSample::Unload() {
 	CAudioDevice* pDevice = pPlatform ? pPlatform->GetAudioDevice() : nullptr;
 	CRefObject* pObject = m_spObject.Get();
 	if (pDevice && pObject && IsKindOf(pObject, &CSample::s_ClassDesc))
-		pDevice->ReleaseSample(static_cast<CSample*>(pObject));
+		pDevice->RemoveSample(static_cast<CSample*>(pObject));
 	CDBResource::Unload();
 }
 

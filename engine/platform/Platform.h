@@ -131,6 +131,10 @@ public:
 	// the audio subsystem sets its device, which it keeps alive meanwhile.
 	CAudioDevice* GetAudioDevice() const { return m_pAudioDevice; }
 	void SetAudioDevice(CAudioDevice* pDevice) { m_pAudioDevice = pDevice; }
+	// Set by --no-sound: samples are made without reading their files.
+	// Headless runs still load and mix sound.
+	bool IsSoundDisabled() const { return m_bSoundDisabled; }
+	void SetSoundDisabled(bool bDisabled) { m_bSoundDisabled = bDisabled; }
 
 	// Listener of the consoles made for loading; the text is not shown.
 	void OnConsoleText(String& text);
@@ -177,6 +181,7 @@ private:
 	String m_LoadingContext;
 	SDeviceSet* m_pDevices;
 	CAudioDevice* m_pAudioDevice = nullptr;
+	bool m_bSoundDisabled = false;
 };
 
 // The platform object; null before start-up.
