@@ -220,7 +220,10 @@ bool ReadWaveHeader(CStreamReader& reader, SSoundHeader& h) {
 			if (size > reader.BytesLeft())
 				return false;
 			h.m_uiDataSize = size;
-			h.m_uiFrames = UI32(UI64(size) * h.m_uiBits / (UI32(h.m_uiChannels) * 8));
+			// Bytes to frames: x 8 / (bits x channels). The inverse product
+			// made 16-bit sounds four times too long and cut a decoded
+			// 4-bit sound to a sixteenth.
+			h.m_uiFrames = UI32(UI64(size) * 8 / (UI32(h.m_uiBits) * h.m_uiChannels));
 			h.m_uiLoopStart = 0;
 			h.m_uiLoopEnd = h.m_uiFrames;
 			h.m_uiLoop = 0;

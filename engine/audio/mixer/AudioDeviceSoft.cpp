@@ -445,3 +445,11 @@ void CAudioDeviceSoft::Render(void* pLeft, I32 leftStride, void* pRight, I32 rig
 }
 
 } // namespace vorn::audio_soft
+
+namespace vorn::audio_soft {
+
+CAudioVoiceSoft* CAudioDeviceSoft::GetFirstVoice() const {
+	return m_Voices.GetFirst();
+}
+
+} // namespace vorn::audio_soft

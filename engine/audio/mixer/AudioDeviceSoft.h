@@ -104,7 +104,7 @@ public:
 	void LockVoices() { m_VoiceLock.Lock(); }
 	void UnlockVoices() { m_VoiceLock.Unlock(); }
 	// The voices in list order (tests and tools look at positions).
-	CAudioVoiceSoft* GetFirstVoice() const { return m_Voices.GetFirst(); }
+	CAudioVoiceSoft* GetFirstVoice() const;
 
 private:
 	void BuildLowPassTable();
