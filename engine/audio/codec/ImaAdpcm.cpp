@@ -12,26 +12,43 @@ const I32 s_aStepTable[89] = {7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 19, 21, 23, 2
 
 const I32 s_aIndexTable[8] = {-1, -1, -1, -1, 2, 4, 6, 8};
 
-inline I16 DecodeNibble(UI32 code, I32& predictor, I32& stepIndex) {
-	const I32 step = s_aStepTable[stepIndex];
-	I32 diff = step >> 3;
-	if (code & 4)
-		diff += step;
-	if (code & 2)
-		diff += step >> 1;
-	if (code & 1)
-		diff += step >> 2;
-	predictor += (code & 8) ? -diff : diff;
-	if (predictor > 32767)
-		predictor = 32767;
-	else if (predictor < -32768)
-		predictor = -32768;
-	stepIndex += s_aIndexTable[code & 7];
-	if (stepIndex < 0)
-		stepIndex = 0;
-	else if (stepIndex > 88)
-		stepIndex = 88;
-	return I16(predictor);
+// Every step's 16 signed differences and next step indices, worked out
+// once, so that decoding a nibble is two lookups and a clamp with no branch
+// on the code's bits (voices decode while they play).
+struct STables {
+	I32 aDiff[89][16];
+	UI8 aNext[89][16];
+	STables() {
+		for (I32 index = 0; index < 89; ++index) {
+			const I32 step = s_aStepTable[index];
+			for (UI32 code = 0; code < 16; ++code) {
+				I32 diff = step >> 3;
+				if (code & 4)
+					diff += step;
+				if (code & 2)
+					diff += step >> 1;
+				if (code & 1)
+					diff += step >> 2;
+				aDiff[index][code] = (code & 8) ? -diff : diff;
+				I32 next = index + s_aIndexTable[code & 7];
+				aNext[index][code] = UI8(next < 0 ? 0 : next > 88 ? 88 : next);
+			}
+		}
+	}
+};
+
+const STables& Tables() {
+	static const STables s_Tables;
+	return s_Tables;
+}
+
+inline I16 DecodeNibble(const STables& t, UI32 code, I32& predictor, I32& stepIndex) {
+	I32 p = predictor + t.aDiff[stepIndex][code];
+	p = p > 32767 ? 32767 : p;
+	p = p < -32768 ? -32768 : p;
+	predictor = p;
+	stepIndex = t.aNext[stepIndex][code];
+	return I16(p);
 }
 
 } // namespace
@@ -47,11 +64,15 @@ void DecodeImaAdpcm(const byte* pIn, UI32 count, I16* pOut, I32& predictor, I32&
 		stepIndex = 0;
 	else if (stepIndex > 88)
 		stepIndex = 88;
+	const STables& t = Tables();
+	I32 p = predictor, index = stepIndex;
 	for (UI32 i = 0; i < count; ++i) {
 		const UI32 b = pIn[i];
-		*pOut++ = DecodeNibble(b >> 4, predictor, stepIndex);
-		*pOut++ = DecodeNibble(b & 15, predictor, stepIndex);
+		*pOut++ = DecodeNibble(t, b >> 4, p, index);
+		*pOut++ = DecodeNibble(t, b & 15, p, index);
 	}
+	predictor = p;
+	stepIndex = index;
 }
 
 } // namespace vorn

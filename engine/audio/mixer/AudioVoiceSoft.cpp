@@ -6,6 +6,9 @@
 
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vorn::audio_soft {
 
@@ -231,62 +234,170 @@ bool CAudioVoiceSoft::GetSource(I64 frame, SSource& source) {
 
 // ---- mixing ------------------------------------------------------------------------------
 
+namespace {
+
+// The inner loops, one per case, so that none of them tests a flag per
+// frame: store or add, mono or stereo, filtered or not, fixed or ramped gain.
+template <bool OVERWRITE> inline void Put(I32* p, I32 l, I32 r) {
+	if (OVERWRITE) {
+		p[0] = l;
+		p[1] = r;
+	} else {
+		p[0] += l;
+		p[1] += r;
+	}
+}
+
+template <bool OVERWRITE>
+void StraightMono(I32* pOut, const I16* pSrc, I32 count, I32 gL, I32 gR, I32 dL, I32 dR) {
+	if (dL == 0 && dR == 0) {
+		// Gains are 0..256 (volume and pan at most 1), so every product is a
+		// 16 by 16 bit one, eight at a time where SSE2 is there.
+		const I16 l = I16(gL >> 16), r = I16(gR >> 16);
+		I32 k = 0;
+#if defined(__SSE2__)
+		const __m128i vl = _mm_set1_epi16(l), vr = _mm_set1_epi16(r);
+		for (; k + 8 <= count; k += 8) {
+			const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pSrc + k));
+			const __m128i lLo = _mm_mullo_epi16(x, vl), lHi = _mm_mulhi_epi16(x, vl);
+			const __m128i rLo = _mm_mullo_epi16(x, vr), rHi = _mm_mulhi_epi16(x, vr);
+			const __m128i left0 = _mm_unpacklo_epi16(lLo, lHi), left1 = _mm_unpackhi_epi16(lLo, lHi);
+			const __m128i right0 = _mm_unpacklo_epi16(rLo, rHi), right1 = _mm_unpackhi_epi16(rLo, rHi);
+			__m128i* pDst = reinterpret_cast<__m128i*>(pOut + 2 * k);
+			const __m128i o0 = _mm_unpacklo_epi32(left0, right0), o1 = _mm_unpackhi_epi32(left0, right0);
+			const __m128i o2 = _mm_unpacklo_epi32(left1, right1), o3 = _mm_unpackhi_epi32(left1, right1);
+			if (OVERWRITE) {
+				_mm_storeu_si128(pDst, o0);
+				_mm_storeu_si128(pDst + 1, o1);
+				_mm_storeu_si128(pDst + 2, o2);
+				_mm_storeu_si128(pDst + 3, o3);
+			} else {
+				_mm_storeu_si128(pDst, _mm_add_epi32(_mm_loadu_si128(pDst), o0));
+				_mm_storeu_si128(pDst + 1, _mm_add_epi32(_mm_loadu_si128(pDst + 1), o1));
+				_mm_storeu_si128(pDst + 2, _mm_add_epi32(_mm_loadu_si128(pDst + 2), o2));
+				_mm_storeu_si128(pDst + 3, _mm_add_epi32(_mm_loadu_si128(pDst + 3), o3));
+			}
+		}
+#endif
+		for (; k < count; ++k)
+			Put<OVERWRITE>(pOut + 2 * k, I32(pSrc[k]) * l, I32(pSrc[k]) * r);
+		return;
+	}
+	for (I32 k = 0; k < count; ++k) {
+		Put<OVERWRITE>(pOut + 2 * k, pSrc[k] * (gL >> 16), pSrc[k] * (gR >> 16));
+		gL += dL;
+		gR += dR;
+	}
+}
+
+template <bool OVERWRITE>
+void StraightStereo(I32* pOut, const I16* pSrc, I32 count, I32 gL, I32 gR, I32 dL, I32 dR) {
+	for (I32 k = 0; k < count; ++k) {
+		Put<OVERWRITE>(pOut + 2 * k, pSrc[2 * k] * (gL >> 16), pSrc[2 * k + 1] * (gR >> 16));
+		gL += dL;
+		gR += dR;
+	}
+}
+
+template <bool OVERWRITE>
+void StraightFiltered(I32* pOut, const I16* pSrc, I32 count, I32 gL, I32 gR, I32 dL, I32 dR, I32& yL, I32& yR,
+	I32 cL, I32 cR) {
+	for (I32 k = 0; k < count; ++k) {
+		const I32 x = pSrc[k];
+		Put<OVERWRITE>(pOut + 2 * k, LowPass(x * (gL >> 16), yL, cL), LowPass(x * (gR >> 16), yR, cR));
+		gL += dL;
+		gR += dR;
+	}
+}
+
+// The read position f is in 1/32768 frames from the piece's first source
+// frame; it stays below 2^28 (512 frames at a step of at most 8).
+inline I32 Lerp(I32 a, I32 b, I32 t) {
+	return a + (((b - a) * t + 16384) >> 15);
+}
+
+template <bool OVERWRITE>
+I32 ResampleMono(I32* pOut, const I16* p, I32 count, I32 f, I32 h, I32 gL, I32 gR, I32 dL, I32 dR) {
+	if (dL == 0 && dR == 0) {
+		const I32 l = gL >> 16, r = gR >> 16;
+		for (I32 k = 0; k < count; ++k) {
+			const I32 i = f >> 15;
+			const I32 x = Lerp(p[i], p[i + 1], f & 32767);
+			Put<OVERWRITE>(pOut + 2 * k, x * l, x * r);
+			f += h;
+		}
+		return f;
+	}
+	for (I32 k = 0; k < count; ++k) {
+		const I32 i = f >> 15;
+		const I32 x = Lerp(p[i], p[i + 1], f & 32767);
+		Put<OVERWRITE>(pOut + 2 * k, x * (gL >> 16), x * (gR >> 16));
+		gL += dL;
+		gR += dR;
+		f += h;
+	}
+	return f;
+}
+
+template <bool OVERWRITE>
+I32 ResampleStereo(I32* pOut, const I16* p, I32 count, I32 f, I32 h, I32 gL, I32 gR, I32 dL, I32 dR) {
+	for (I32 k = 0; k < count; ++k) {
+		const I32 i = f >> 15, t = f & 32767;
+		Put<OVERWRITE>(pOut + 2 * k, Lerp(p[2 * i], p[2 * i + 2], t) * (gL >> 16),
+			Lerp(p[2 * i + 1], p[2 * i + 3], t) * (gR >> 16));
+		gL += dL;
+		gR += dR;
+		f += h;
+	}
+	return f;
+}
+
+template <bool OVERWRITE>
+I32 ResampleFiltered(I32* pOut, const I16* p, I32 count, I32 f, I32 h, I32 gL, I32 gR, I32 dL, I32 dR, I32& yL,
+	I32& yR, I32 cL, I32 cR) {
+	for (I32 k = 0; k < count; ++k) {
+		const I32 i = f >> 15;
+		const I32 x = Lerp(p[i], p[i + 1], f & 32767);
+		Put<OVERWRITE>(pOut + 2 * k, LowPass(x * (gL >> 16), yL, cL), LowPass(x * (gR >> 16), yR, cR));
+		gL += dL;
+		gR += dR;
+		f += h;
+	}
+	return f;
+}
+
+} // namespace
+
 I32 CAudioVoiceSoft::MixStraight(I32* pOut, I32 frames, bool bOverwrite, I32 gainL, I32 gainR, I32 deltaL, I32 deltaR) {
 	const I64 s = (m_iPosition + ONE_FRAME / 2) >> FRACTION_BITS;
 	SSource src;
 	if (!GetSource(s, src))
 		return 0;
 	const I32 count = frames < src.m_iAvailable ? frames : src.m_iAvailable;
-	I32 gL = gainL * 65536, gR = gainR * 65536;
+	const I32 gL = gainL * 65536, gR = gainR * 65536;
+	const I16* p = src.m_pPcm;
 	if (src.m_bStereo) {
-		for (I32 k = 0; k < count; ++k) {
-			const I32 l = src.m_pPcm[2 * k] * (gL >> 16);
-			const I32 r = src.m_pPcm[2 * k + 1] * (gR >> 16);
-			if (bOverwrite) {
-				pOut[2 * k] = l;
-				pOut[2 * k + 1] = r;
-			} else {
-				pOut[2 * k] += l;
-				pOut[2 * k + 1] += r;
-			}
-			gL += deltaL;
-			gR += deltaR;
-		}
+		if (bOverwrite)
+			StraightStereo<true>(pOut, p, count, gL, gR, deltaL, deltaR);
+		else
+			StraightStereo<false>(pOut, p, count, gL, gR, deltaL, deltaR);
 	} else if (m_iCoefL < 1024 || m_iCoefR < 1024) {
-		for (I32 k = 0; k < count; ++k) {
-			const I32 x = src.m_pPcm[k];
-			const I32 l = LowPass(x * (gL >> 16), m_iFilterStateL, m_iCoefL);
-			const I32 r = LowPass(x * (gR >> 16), m_iFilterStateR, m_iCoefR);
-			if (bOverwrite) {
-				pOut[2 * k] = l;
-				pOut[2 * k + 1] = r;
-			} else {
-				pOut[2 * k] += l;
-				pOut[2 * k + 1] += r;
-			}
-			gL += deltaL;
-			gR += deltaR;
-		}
+		if (bOverwrite)
+			StraightFiltered<true>(pOut, p, count, gL, gR, deltaL, deltaR, m_iFilterStateL, m_iFilterStateR, m_iCoefL,
+				m_iCoefR);
+		else
+			StraightFiltered<false>(pOut, p, count, gL, gR, deltaL, deltaR, m_iFilterStateL, m_iFilterStateR, m_iCoefL,
+				m_iCoefR);
 	} else {
-		I32 l = 0, r = 0;
-		for (I32 k = 0; k < count; ++k) {
-			const I32 x = src.m_pPcm[k];
-			l = x * (gL >> 16);
-			r = x * (gR >> 16);
-			if (bOverwrite) {
-				pOut[2 * k] = l;
-				pOut[2 * k + 1] = r;
-			} else {
-				pOut[2 * k] += l;
-				pOut[2 * k + 1] += r;
-			}
-			gL += deltaL;
-			gR += deltaR;
-		}
+		if (bOverwrite)
+			StraightMono<true>(pOut, p, count, gL, gR, deltaL, deltaR);
+		else
+			StraightMono<false>(pOut, p, count, gL, gR, deltaL, deltaR);
 		// A filter switched on later starts from what this voice gives now.
 		if (count > 0) {
-			m_iFilterStateL = l;
-			m_iFilterStateR = r;
+			const I32 last = count - 1;
+			m_iFilterStateL = p[last] * ((gL + deltaL * last) >> 16);
+			m_iFilterStateR = p[last] * ((gR + deltaR * last) >> 16);
 		}
 	}
 	m_iPosition = (s + count) << FRACTION_BITS;
@@ -296,7 +407,7 @@ I32 CAudioVoiceSoft::MixStraight(I32* pOut, I32 frames, bool bOverwrite, I32 gai
 I32 CAudioVoiceSoft::MixResampled(
 	I32* pOut, I32 frames, bool bOverwrite, I32 gainL, I32 gainR, I32 deltaL, I32 deltaR, I32 step) {
 	const I64 s = m_iPosition >> FRACTION_BITS;
-	I64 f = m_iPosition & (ONE_FRAME - 1);
+	const I32 f = I32(m_iPosition & (ONE_FRAME - 1));
 	SSource src;
 	if (!GetSource(s, src))
 		return 0;
@@ -304,46 +415,31 @@ I32 CAudioVoiceSoft::MixResampled(
 	I32 count = frames;
 	// Only frames whose read index stays below the available end are mixed;
 	// the read one past it finds the pad frame or the chunk's extra element.
-	if (((f + I64(step) * count) >> FRACTION_BITS) >= e)
+	if ((I64(f) + I64(step) * count) >> FRACTION_BITS >= e)
 		count = I32((e * ONE_FRAME - f - 1) / step) + 1;
-	I32 gL = gainL * 65536, gR = gainR * 65536;
+	const I32 gL = gainL * 65536, gR = gainR * 65536;
 	const I16* p = src.m_pPcm;
-	const bool bFilter = !src.m_bStereo && (m_iCoefL < 1024 || m_iCoefR < 1024);
-	I32 l = 0, r = 0;
-	for (I32 k = 0; k < count; ++k) {
-		const I64 i = f >> FRACTION_BITS;
-		const I64 t = f & (ONE_FRAME - 1);
-		if (src.m_bStereo) {
-			const I64 al = p[2 * i], bl = p[2 * i + 2];
-			const I64 ar = p[2 * i + 1], br = p[2 * i + 3];
-			l = I32(al + (((bl - al) * t + 16384) >> FRACTION_BITS)) * (gL >> 16);
-			r = I32(ar + (((br - ar) * t + 16384) >> FRACTION_BITS)) * (gR >> 16);
-		} else {
-			const I64 a = p[i], b = p[i + 1];
-			const I32 x = I32(a + (((b - a) * t + 16384) >> FRACTION_BITS));
-			l = x * (gL >> 16);
-			r = x * (gR >> 16);
-			if (bFilter) {
-				l = LowPass(l, m_iFilterStateL, m_iCoefL);
-				r = LowPass(r, m_iFilterStateR, m_iCoefR);
-			}
+	I32 fEnd;
+	if (src.m_bStereo) {
+		fEnd = bOverwrite ? ResampleStereo<true>(pOut, p, count, f, step, gL, gR, deltaL, deltaR)
+						  : ResampleStereo<false>(pOut, p, count, f, step, gL, gR, deltaL, deltaR);
+	} else if (m_iCoefL < 1024 || m_iCoefR < 1024) {
+		fEnd = bOverwrite ? ResampleFiltered<true>(pOut, p, count, f, step, gL, gR, deltaL, deltaR, m_iFilterStateL,
+								m_iFilterStateR, m_iCoefL, m_iCoefR)
+						  : ResampleFiltered<false>(pOut, p, count, f, step, gL, gR, deltaL, deltaR, m_iFilterStateL,
+								m_iFilterStateR, m_iCoefL, m_iCoefR);
+	} else {
+		fEnd = bOverwrite ? ResampleMono<true>(pOut, p, count, f, step, gL, gR, deltaL, deltaR)
+						  : ResampleMono<false>(pOut, p, count, f, step, gL, gR, deltaL, deltaR);
+		if (count > 0) {
+			const I32 last = count - 1;
+			const I32 fl = fEnd - step;
+			const I32 x = Lerp(p[fl >> 15], p[(fl >> 15) + 1], fl & 32767);
+			m_iFilterStateL = x * ((gL + deltaL * last) >> 16);
+			m_iFilterStateR = x * ((gR + deltaR * last) >> 16);
 		}
-		if (bOverwrite) {
-			pOut[2 * k] = l;
-			pOut[2 * k + 1] = r;
-		} else {
-			pOut[2 * k] += l;
-			pOut[2 * k + 1] += r;
-		}
-		gL += deltaL;
-		gR += deltaR;
-		f += step;
 	}
-	if (!src.m_bStereo && !bFilter && count > 0) {
-		m_iFilterStateL = l;
-		m_iFilterStateR = r;
-	}
-	m_iPosition = (s << FRACTION_BITS) + f;
+	m_iPosition = (s << FRACTION_BITS) + fEnd;
 	return count;
 }
 
