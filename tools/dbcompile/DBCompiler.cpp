@@ -10,6 +10,7 @@
 #include "engine/db/DBRef.h"
 #include "engine/db/Database.h"
 #include "engine/platform/Platform.h"
+#include "game/app/EngineKinds.h"
 #include "game/sim/Simulation.h"
 
 #include <algorithm>
@@ -167,6 +168,7 @@ bool CheckSources(const std::vector<SSourceFolder>& folders, SDBCompileResult& r
 
 bool CompileDatabase(const std::string& root, const std::string& folder, SDBCompileResult& result) {
 	result = SDBCompileResult();
+	InstallEngineNodeKinds();
 	const bool bOk = Run(root, folder, result);
 	// The lexicons are built on first use and shared; nothing runs after us.
 	CDBConsole::FreeLexicons();

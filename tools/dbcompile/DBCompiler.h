@@ -4,8 +4,9 @@
  * The engine does the work: its console runs the sources into a fresh
  * database as the application's folder import would, the database writes the
  * tree as an object stream, and CStreamZ compresses it into the "QdZP" form.
- * The database knows the node kinds the application registers (the
- * simulation's sim_ kinds among them), so the sources may hold any of them.
+ * The database knows the node kinds the application registers (the engine's,
+ * which a compile installs, and the simulation's sim_ kinds), so the sources
+ * may hold any of them.
  * The dbcompile tool and its tests use it. It makes its own platform object
  * over the given root for the time of one compile, so it must not run while
  * another platform object is alive.
