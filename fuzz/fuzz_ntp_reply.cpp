@@ -6,11 +6,10 @@
 #include "engine/platform/time/InternetTimer.h"
 #include "engine/platform/time/TimeDeviceIOS.h"
 
-#include <arpa/inet.h>
+#include "tests/online/LoopbackPeer.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <vector>
 
 namespace {
@@ -30,14 +29,7 @@ unsigned short LocalSink() {
 	static unsigned short s_uiPort = 0;
 	if (s_uiPort)
 		return s_uiPort;
-	const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-	sockaddr_in address = {};
-	address.sin_family = AF_INET;
-	address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-	bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-	socklen_t size = sizeof(address);
-	getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-	s_uiPort = ntohs(address.sin_port);
+	vorn::test::BindLoopbackSocket(s_uiPort, 0);
 	return s_uiPort;
 }
 

@@ -2,6 +2,7 @@
 // device's queued events.
 #include "engine/online/AdDevice.h"
 #include "engine/online/UDPSocket.h"
+#include "tests/online/LoopbackPeer.h"
 
 #include <gtest/gtest.h>
 
@@ -34,26 +35,12 @@ public:
 	std::vector<std::string> m_aCalls;
 };
 
-int BoundLoopbackSocket(UI16& port) {
-	const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-	sockaddr_in address = {};
-	address.sin_family = AF_INET;
-	address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-	bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-	socklen_t size = sizeof(address);
-	getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-	port = ntohs(address.sin_port);
-	timeval wait = {5, 0};
-	setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
-	return fd;
-}
-
 } // namespace
 
 TEST(UDPSocketTest, SendsToItsHostAndHearsOnlyItsHost) {
-	UI16 port = 0, strangerPort = 0;
-	const int peer = BoundLoopbackSocket(port);
-	const int stranger = BoundLoopbackSocket(strangerPort);
+	unsigned short port = 0, strangerPort = 0;
+	const int peer = test::BindLoopbackSocket(port);
+	const int stranger = test::BindLoopbackSocket(strangerPort);
 	CRecordingDelegate delegate;
 	UDPSocket socket(&delegate);
 	EXPECT_EQ(socket.GetHostAddress(), nullptr);

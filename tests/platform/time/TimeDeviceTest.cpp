@@ -4,6 +4,7 @@
 #include "engine/platform/time/Clock.h"
 #include "engine/platform/time/InternetTimer.h"
 #include "engine/platform/time/TimeDeviceIOS.h"
+#include "tests/online/LoopbackPeer.h"
 
 #include <gtest/gtest.h>
 
@@ -152,18 +153,7 @@ namespace {
 // A responder on 127.0.0.1 that answers each request with one datagram.
 class CLoopbackResponder {
 public:
-	CLoopbackResponder() {
-		m_iSocket = socket(AF_INET, SOCK_DGRAM, 0);
-		sockaddr_in address = {};
-		address.sin_family = AF_INET;
-		address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-		bind(m_iSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-		socklen_t size = sizeof(address);
-		getsockname(m_iSocket, reinterpret_cast<sockaddr*>(&address), &size);
-		m_uiPort = ntohs(address.sin_port);
-		timeval wait = {5, 0};
-		setsockopt(m_iSocket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
-	}
+	CLoopbackResponder() { m_iSocket = test::BindLoopbackSocket(m_uiPort); }
 	~CLoopbackResponder() { close(m_iSocket); }
 
 	// Waits for one request and answers it; the request's bytes.
@@ -178,7 +168,7 @@ public:
 		return std::vector<byte>(request, request + got);
 	}
 
-	UI16 m_uiPort = 0;
+	unsigned short m_uiPort = 0;
 	int m_iSocket = -1;
 };
 
