@@ -37,4 +37,17 @@ struct SDBCompileResult {
 // relative to it. True when the file was made and reads back as a node.
 bool CompileDatabase(const std::string& root, const std::string& folder, SDBCompileResult& result);
 
+// One folder of text sources and the root it is read from (the bundle, or
+// the folder an archive is packed from).
+struct SSourceFolder {
+	std::string m_Root;
+	std::string m_Folder;
+};
+
+// Runs every folder's sources, in the given order and each in name order as
+// CompileDatabase does, into one fresh database, and fails on any error or
+// warning the console reports; the diagnostics name file and line. Nothing
+// is written. A missing folder fails as well.
+bool CheckSources(const std::vector<SSourceFolder>& folders, SDBCompileResult& result);
+
 } // namespace vorn::tools
