@@ -21,12 +21,6 @@ void SetOutputBufferFrames(UI32 frames) { s_uiOutputBufferFrames = frames; }
 UI32 GetOutputSampleRate() { return s_uiOutputSampleRate; }
 UI32 GetOutputBufferFrames() { return s_uiOutputBufferFrames; }
 
-bool SSampleParams::operator==(const SSampleParams& o) const {
-	return m_bLoop == o.m_bLoop && m_fVolume == o.m_fVolume && m_fRange == o.m_fRange && m_fPitch == o.m_fPitch &&
-		m_fCooldown == o.m_fCooldown && m_fDoppler == o.m_fDoppler && m_bSmooth == o.m_bSmooth &&
-		m_strOutput.Equals(o.m_strOutput, false);
-}
-
 // ---- data ----------------------------------------------------------------------------
 
 CAudioData::~CAudioData() {
@@ -150,6 +144,20 @@ Real CAudioDevice::GetSoundRange(const CSoundRef* pRef) const {
 Real CAudioDevice::GetSoundDoppler(const CSoundRef* pRef) const {
 	const SSampleParams* p = ParamsOf(pRef);
 	return p ? p->m_fDoppler : 0.0f;
+}
+
+TSmartPtr<CRefObject> CAudioDevice::LoadSampleObject(const char* path, const SSampleParams& params) {
+	if (!path || !*path)
+		return TSmartPtr<CRefObject>();
+	TSmartPtr<CSample> spSample = FindOrCreateSample(String(path), params);
+	if (!spSample || !spSample->HasData())
+		return TSmartPtr<CRefObject>();
+	return TSmartPtr<CRefObject>(spSample.Get());
+}
+
+void CAudioDevice::ReleaseSampleObject(CRefObject* pSample) {
+	if (pSample && IsKindOf(pSample, &CSample::s_ClassDesc))
+		RemoveSample(static_cast<CSample*>(pSample));
 }
 
 String CAudioDevice::GetSoundOutputName(const CSoundRef* pRef) const {

@@ -6,7 +6,10 @@
  * caller-owned handle of one playing sound. The base device is silent: every
  * operation is a stub. The software mixer (mixer/AudioDeviceSoft.h)
  * implements it, and the platform owns the one device and reaches it through
- * CPlatform::GetAudioDevice.
+ * CPlatform::GetAudioDevice; the engine application installs it as the
+ * database's sample loader (SetDBSampleLoader), through which sample nodes
+ * find or create their samples. Whoever makes it keeps it alive while
+ * either points at it.
  * Every operation runs on the main thread and accepts a null reference.
  */
 #pragma once
@@ -14,24 +17,11 @@
 #include "engine/core/containers/Array.h"
 #include "engine/core/object/Serializable.h"
 #include "engine/core/text/String.h"
+#include "engine/db/DBResourceLoaders.h"
 
 namespace vorn {
 
 class CSoundRef;
-
-// The parameters of one sample, filled from a sample node of the database.
-struct SSampleParams {
-	bool m_bLoop = false;
-	Real m_fVolume = 1.0f;
-	Real m_fRange = 0.0f;
-	Real m_fPitch = 0.0f; // octaves
-	Real m_fCooldown = 0.0f; // seconds between two starts
-	Real m_fDoppler = 1.0f;
-	bool m_bSmooth = true; // carried for the sound objects; the device does not read it
-	String m_strOutput; // bus name; empty is the master bus
-
-	bool operator==(const SSampleParams& o) const;
-};
 
 // The format of a block of sound data.
 enum EAudioDataKind {
@@ -128,10 +118,11 @@ protected:
 	TSmartPtr<CSample> m_spSample;
 };
 
-class CAudioDevice {
+// SSampleParams, the parameters of a sample, is the database's record.
+class CAudioDevice : public IDBSampleLoader {
 public:
 	CAudioDevice() {}
-	virtual ~CAudioDevice();
+	~CAudioDevice() override;
 	CAudioDevice(const CAudioDevice&) = delete;
 	CAudioDevice& operator=(const CAudioDevice&) = delete;
 
@@ -177,6 +168,11 @@ public:
 	void RemoveSample(CSample* pSample);
 	void UpdateCooldowns(Real dt);
 	UI32 GetSampleCount() const { return m_aSamples.GetCount(); }
+
+	// The sample loader's side: FindOrCreateSample keeping only a sample with
+	// data, and RemoveSample.
+	TSmartPtr<CRefObject> LoadSampleObject(const char* path, const SSampleParams& params) override;
+	void ReleaseSampleObject(CRefObject* pSample) override;
 
 	// What the world's sound objects read when they start a sound; 0, false
 	// or empty for a null reference or one without sample.
