@@ -46,7 +46,7 @@ TSmartPtr<CAudioData> CSoundFileLoader::Load(const String& path, DataFactory fac
 		if (pProxy->m_pObject)
 			return TSmartPtr<CAudioData>(static_cast<CAudioData*>(pProxy->m_pObject));
 	}
-	TSmartPtr<CFile> spFile = pDevice->OpenRead(path.GetText(), 0);
+	TSmartPtr<CFile> spFile = pDevice->Open(path.GetText(), 0);
 	if (!spFile || !spFile->GetStream())
 		return TSmartPtr<CAudioData>();
 	return LoadStream(path, spFile->GetStream(), factory, bDecodeAdpcm);
