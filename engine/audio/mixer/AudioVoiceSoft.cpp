@@ -189,7 +189,12 @@ void CAudioVoiceSoft::DecodeChunk() {
 }
 
 I32 CAudioVoiceSoft::GetChunk(I64 position, const I16*& pSamples) {
-	if (position < m_iChunkBase) {
+	// Decoding restarts from the first byte for a read below the chunk, and
+	// also for a read inside the data once the stream ran out: a looping
+	// sound of one chunk wraps to a position at or above its chunk's base,
+	// and would otherwise find nothing forever (the mix never ends).
+	const bool bRanOut = m_iChunkLength == 0 && position < I64(m_uiDecoded) * 2;
+	if (position < m_iChunkBase || bRanOut) {
 		m_iPredictor = m_iStepIndex = 0;
 		m_uiDecoded = 0;
 		m_iChunkLength = 0;

@@ -109,6 +109,28 @@ TEST(Voices, AShortAdpcmSoundPlaysEverySampleThenFreesItsVoice) {
 	EXPECT_EQ(rig.Device().GetActiveVoiceCount(), 0);
 }
 
+// A looping sound of a single chunk starts its stream again at the wrap.
+TEST(Voices, AShortLoopingAdpcmSoundRepeats) {
+	CRenderRig rig;
+	const std::vector<byte> file = ReadFixture("flags0.qsn");
+	const std::vector<byte> adpcm(file.begin() + 14, file.end());
+	std::vector<I16> decoded(600);
+	I32 predictor = 0, step = 0;
+	DecodeImaAdpcm(adpcm.data(), 300, decoded.data(), predictor, step);
+	SSampleParams params;
+	params.m_bLoop = true;
+	TSmartPtr<CSample> spSample = MakeSample(MakeAdpcm(adpcm, 44100), params);
+	rig.Play(spSample, 0.5f);
+	std::vector<I32> all, l, r;
+	for (int i = 0; i < 3; ++i) {
+		rig.Render32(512, l, r);
+		all.insert(all.end(), l.begin(), l.end());
+	}
+	// Positions 0 to 600, then from 1 again (601 - 600).
+	for (size_t k = 0; k < 600; ++k)
+		ASSERT_EQ(all[601 + k], decoded[k] * 181) << k;
+}
+
 TEST(Voices, LongAdpcmStreamsInChunksAndLoopsBackToItsStart) {
 	CFixturePlatform platform;
 	CRenderRig rig;
