@@ -15,6 +15,7 @@
 #include "game/sim/squad/SimSquad.h"
 #include "game/sim/content/SimTags.h"
 #include "game/sim/Simulation.h"
+#include "game/sim/SimArgs.h"
 
 #include <cctype>
 #include <cmath>
@@ -362,7 +363,7 @@ I32 CSimulation::Command_EventOption(const TArray<String>& args) {
 	// Options may clear the list that holds the event while it runs.
 	const DBRef hold(pEvent);
 	const String id = pEvent->GetId();
-	const I32 index = args[0].ToInt();
+	const I32 index = SimArgToInt(args[0]);
 	if (!pEvent->ExecuteOption(index))
 		ReportError("event_option: failed to apply option %d to %s", index, id.GetText());
 	// Flow scripts go on after a refused option.
