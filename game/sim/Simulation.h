@@ -438,12 +438,6 @@ public:
 	I32 CreateConcludedEventData();
 	// Relinks every event of "event", "drop_points" and "points_of_interest".
 	void ResolveEvents();
-	// The entry of "/game.sim.world_map.title_description" of that name
-	// (child-only); its "action_title" else "title", "action_text" else
-	// "text", empty when missing.
-	DBConstRef MakeTitleDescriptionRef(const char* name);
-	static String GetNodeActionTitle(const DBConstRef& entry);
-	static String GetNodeActionText(const DBConstRef& entry);
 
 	// ---- world-map squad commands (SimSquadCommands.cpp) ------------------------------------
 	I32 Command_Deploy(const TArray<String>& args);

@@ -189,12 +189,6 @@ I32 RewardCash(UI32 severity) {
 	return s_pSimulation->GetRewardBalance(severity).GetI32("cash", 0);
 }
 
-DBConstRef TitleDescription(const String& id) {
-	if (!s_pSimulation)
-		return DBConstRef();
-	return DBConstRef(FindSimChild(s_pSimulation->GetTitleDescriptions(), id.GetText(), &CDBNode::s_ClassDesc));
-}
-
 bool MissionAbilityCharges(const String& operative, const char* source, I32* pTotal, I32* pRemaining) {
 	// Outside a mission the counts come from the effect cards.
 	if (!HasCampaign() || s_pSimulation->GetState() != SIMSTATE_SCENARIO)

@@ -16,6 +16,7 @@
 #include "game/sim/content/SimTags.h"
 #include "game/sim/Simulation.h"
 #include "game/sim/SimArgs.h"
+#include "game/sim/SimDisplayText.h"
 
 #include <cctype>
 #include <cmath>
@@ -387,22 +388,6 @@ DBRef CSimulation::GetIncapacitatedData() { return CustomRecord(m_Campaign, "sim
 DBRef CSimulation::GetConcludedData() { return CustomRecord(m_Campaign, "sim_Event", "concluded_data"); }
 DBRef CSimulation::GetCustomEventData() { return CustomRecord(m_Campaign, "sim_Event", "custom_event_data"); }
 DBRef CSimulation::GetCustomEvent() { return CustomRecord(m_Campaign, "sim_EventRef", "custom_event"); }
-
-DBConstRef CSimulation::MakeTitleDescriptionRef(const char* name) {
-	return DBConstRef(FindSimChild(GetTitleDescriptions(), name, &CDBNode::s_ClassDesc));
-}
-
-String CSimulation::GetNodeActionTitle(const DBConstRef& entry) {
-	const String none;
-	const String& title = entry.GetString("action_title", none);
-	return title.IsEmpty() ? entry.GetString("title", none) : title;
-}
-
-String CSimulation::GetNodeActionText(const DBConstRef& entry) {
-	const String none;
-	const String& text = entry.GetString("action_text", none);
-	return text.IsEmpty() ? entry.GetString("text", none) : text;
-}
 
 I32 CSimulation::CreateSquadBreakEventData() {
 	const DBRef data = GetSquadBreakData();
