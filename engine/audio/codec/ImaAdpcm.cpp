@@ -18,6 +18,9 @@ const I32 s_aIndexTable[8] = {-1, -1, -1, -1, 2, 4, 6, 8};
 struct STables {
 	I32 aDiff[89][16];
 	UI8 aNext[89][16];
+	// The step index after a whole byte: the index chain, the decoder's
+	// longest dependency, takes one lookup per byte instead of two.
+	UI8 aNextByte[89][256];
 	STables() {
 		for (I32 index = 0; index < 89; ++index) {
 			const I32 step = s_aStepTable[index];
@@ -34,6 +37,9 @@ struct STables {
 				aNext[index][code] = UI8(next < 0 ? 0 : next > 88 ? 88 : next);
 			}
 		}
+		for (I32 index = 0; index < 89; ++index)
+			for (UI32 b = 0; b < 256; ++b)
+				aNextByte[index][b] = aNext[aNext[index][b >> 4]][b & 15];
 	}
 };
 
@@ -42,14 +48,6 @@ const STables& Tables() {
 	return s_Tables;
 }
 
-inline I16 DecodeNibble(const STables& t, UI32 code, I32& predictor, I32& stepIndex) {
-	I32 p = predictor + t.aDiff[stepIndex][code];
-	p = p > 32767 ? 32767 : p;
-	p = p < -32768 ? -32768 : p;
-	predictor = p;
-	stepIndex = t.aNext[stepIndex][code];
-	return I16(p);
-}
 
 } // namespace
 
@@ -68,8 +66,17 @@ void DecodeImaAdpcm(const byte* pIn, UI32 count, I16* pOut, I32& predictor, I32&
 	I32 p = predictor, index = stepIndex;
 	for (UI32 i = 0; i < count; ++i) {
 		const UI32 b = pIn[i];
-		*pOut++ = DecodeNibble(t, b >> 4, p, index);
-		*pOut++ = DecodeNibble(t, b & 15, p, index);
+		const I32 mid = t.aNext[index][b >> 4];
+		I32 q = p + t.aDiff[index][b >> 4];
+		q = q > 32767 ? 32767 : q;
+		q = q < -32768 ? -32768 : q;
+		*pOut++ = I16(q);
+		q += t.aDiff[mid][b & 15];
+		q = q > 32767 ? 32767 : q;
+		q = q < -32768 ? -32768 : q;
+		*pOut++ = I16(q);
+		p = q;
+		index = t.aNextByte[index][b];
 	}
 	predictor = p;
 	stepIndex = index;
