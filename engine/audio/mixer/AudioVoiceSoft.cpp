@@ -325,7 +325,43 @@ template <bool OVERWRITE>
 I32 ResampleMono(I32* pOut, const I16* p, I32 count, I32 f, I32 h, I32 gL, I32 gR, I32 dL, I32 dR) {
 	if (dL == 0 && dR == 0) {
 		const I32 l = gL >> 16, r = gR >> 16;
-		for (I32 k = 0; k < count; ++k) {
+		I32 k = 0;
+#if defined(__SSE2__)
+		// Four frames at a time: each frame's two source samples are one
+		// 32-bit pair, and b x t - a x t is one 16-bit multiply-add, exactly
+		// the scalar (b - a) x t. Gains 0..256 keep the products 16 by 16 bit.
+		const __m128i vl = _mm_set1_epi16(I16(l)), vr = _mm_set1_epi16(I16(r));
+		const __m128i low16 = _mm_set1_epi32(0xFFFF), round = _mm_set1_epi32(16384);
+		for (; k + 4 <= count; k += 4) {
+			I32 aPairs[4], aT[4];
+			for (I32 j = 0; j < 4; ++j) {
+				const I32 fj = f + j * h;
+				std::memcpy(&aPairs[j], p + (fj >> 15), 4);
+				aT[j] = fj & 32767;
+			}
+			const __m128i pairs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(aPairs));
+			const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(aT));
+			const __m128i weights =
+				_mm_or_si128(_mm_slli_epi32(t, 16), _mm_and_si128(_mm_sub_epi32(_mm_setzero_si128(), t), low16));
+			const __m128i a = _mm_srai_epi32(_mm_slli_epi32(pairs, 16), 16);
+			const __m128i x32 =
+				_mm_add_epi32(a, _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, weights), round), 15));
+			const __m128i x = _mm_packs_epi32(x32, x32);
+			const __m128i left = _mm_unpacklo_epi16(_mm_mullo_epi16(x, vl), _mm_mulhi_epi16(x, vl));
+			const __m128i right = _mm_unpacklo_epi16(_mm_mullo_epi16(x, vr), _mm_mulhi_epi16(x, vr));
+			__m128i* pDst = reinterpret_cast<__m128i*>(pOut + 2 * k);
+			const __m128i o0 = _mm_unpacklo_epi32(left, right), o1 = _mm_unpackhi_epi32(left, right);
+			if (OVERWRITE) {
+				_mm_storeu_si128(pDst, o0);
+				_mm_storeu_si128(pDst + 1, o1);
+			} else {
+				_mm_storeu_si128(pDst, _mm_add_epi32(_mm_loadu_si128(pDst), o0));
+				_mm_storeu_si128(pDst + 1, _mm_add_epi32(_mm_loadu_si128(pDst + 1), o1));
+			}
+			f += 4 * h;
+		}
+#endif
+		for (; k < count; ++k) {
 			const I32 i = f >> 15;
 			const I32 x = Lerp(p[i], p[i + 1], f & 32767);
 			Put<OVERWRITE>(pOut + 2 * k, x * l, x * r);
