@@ -31,30 +31,38 @@ CGenboxCollection::~CGenboxCollection() {
 		e.m_pBox->Release();
 }
 
-// djb2 over the lower-cased name, folded, then two slices of the fold mixed
-// into one of 64 buckets: names that differ only in case share a bucket.
-UI32 CGenboxCollection::Bucket(const char* pszName) {
+UI32 CGenboxCollection::Hash(const char* pszName) {
 	UI32 h = 5381;
 	for (const char* p = pszName; *p; ++p)
 		h = h * 33u + UI32(I32(I8(UI8(LowerAscii(UI8(*p))))));
-	const UI32 x = HashFold(h);
+	return h;
+}
+
+// The hash folded, then two slices of the fold mixed into one of 64 buckets:
+// names that differ only in case share a bucket.
+UI32 CGenboxCollection::Bucket(UI32 uiHash) {
+	const UI32 x = HashFold(uiHash);
 	return (x & 0x3F) ^ ((x >> 2) & 0x0F);
 }
 
 const CGenboxCollection::SEntry* CGenboxCollection::Lookup(const char* pszName) const {
 	if (!pszName)
 		return nullptr;
-	for (UI32 i = m_auiBuckets[Bucket(pszName)]; i != END; i = m_aEntries[i].m_uiNext)
-		if (SameNameIgnoringCase(m_aEntries[i].m_Name.GetText(), pszName))
-			return &m_aEntries[i];
+	const UI32 hash = Hash(pszName);
+	for (UI32 i = m_auiBuckets[Bucket(hash)]; i != END; i = m_aEntries[i].m_uiNext) {
+		const SEntry& entry = m_aEntries[i];
+		if (entry.m_uiHash == hash && SameNameIgnoringCase(entry.m_Name.GetText(), pszName))
+			return &entry;
+	}
 	return nullptr;
 }
 
 bool CGenboxCollection::Add(const char* pszName, SGenbox* pBox) {
 	if (!pszName || !pBox || Lookup(pszName))
 		return false;
-	const UI32 bucket = Bucket(pszName);
-	if (!m_aEntries.Add(SEntry{String(pszName), pBox, m_auiBuckets[bucket]}))
+	const UI32 hash = Hash(pszName);
+	const UI32 bucket = Bucket(hash);
+	if (!m_aEntries.Add(SEntry{String(pszName), hash, pBox, m_auiBuckets[bucket]}))
 		return false;
 	pBox->AddRef();
 	m_auiBuckets[bucket] = m_aEntries.GetCount() - 1;

@@ -46,11 +46,14 @@ public:
 private:
 	struct SEntry {
 		String m_Name;
+		UI32 m_uiHash;   // of the lower-cased name: most mismatches end here
 		SGenbox* m_pBox; // counted
 		UI32 m_uiNext;
 	};
 
-	static UI32 Bucket(const char* pszName);
+	// djb2 over the name with ASCII capitals lower-cased.
+	static UI32 Hash(const char* pszName);
+	static UI32 Bucket(UI32 uiHash);
 	const SEntry* Lookup(const char* pszName) const;
 
 	UI32 m_auiBuckets[BUCKETS];

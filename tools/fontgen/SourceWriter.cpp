@@ -24,13 +24,43 @@ bool WriteFile(const std::string& path, const std::string& text, std::string& er
 
 std::string ClassName(const SFont& font) { return "C" + font.registryName; }
 
+bool IsCjk(const SFont& font) { return font.codes.back() > 0xFF; }
+
+// Latin fonts: one range test and one read of a byte table over the span of
+// their codes (0xFF: not a code of the font), inline so that callers who
+// know the class pay no call.
+std::string LatinMap(const SFont& font) {
+	const int first = font.codes.front(), span = font.codes.back() - first + 1;
+	std::ostringstream s;
+	s << "\tI32 GetGlyphIndex(UI16 uiCode) const override {\n"
+	  << "\t\tconst UI32 i = UI32(uiCode) - " << first << "u;\n"
+	  << "\t\tif (i < " << span << "u && s_aMap[i] != 0xFF)\n\t\t\treturn s_aMap[i];\n"
+	  << "\t\treturn CFontBase::GetGlyphIndex(uiCode);\n\t}\n\n";
+	return s.str();
+}
+
+std::string LatinTable(const SFont& font) {
+	const int first = font.codes.front(), span = font.codes.back() - first + 1;
+	std::vector<int> map(size_t(span), 0xFF);
+	for (size_t i = 0; i < font.codes.size(); ++i)
+		map[size_t(font.codes[i] - first)] = int(i);
+	std::ostringstream s;
+	s << "\nprivate:\n\t// Glyph index of code " << first << " + i, 0xFF for none.\n\tstatic constexpr UI8 s_aMap[" << span
+	  << "] = {\n";
+	for (int i = 0; i < span; ++i)
+		s << (i % 16 == 0 ? "\t\t" : " ") << map[size_t(i)] << "," << (i % 16 == 15 || i + 1 == span ? "\n" : "");
+	s << "\t};\n";
+	return s.str();
+}
+
 std::string Header(const SFont& font) {
+	const bool cjk = IsCjk(font);
 	std::ostringstream s;
 	const std::string cls = ClassName(font);
 	s << "/*\n * " << font.registryName << ".h: the bitmap font \"" << font.registryName << "\": " << font.codes.size()
 	  << " glyphs at a line height of " << font.size << ", atlas boxes \"" << font.prefix << "\" + code.\n"
 	  << GENERATED_NOTE << " */\n#pragma once\n\n#include \"engine/draw/Font.h\"\n\nnamespace vorn::font_def {\n\n"
-	  << "class " << cls << " : public CFontBase {\npublic:\n"
+	  << "class " << cls << " final : public CFontBase {\npublic:\n"
 	  << "\tstatic constexpr const char* REGISTRY_NAME = \"" << font.registryName << "\";\n"
 	  << "\tstatic constexpr const char* ENTRY_PREFIX = \"" << font.prefix << "\";\n"
 	  << "\tstatic constexpr UI32 GLYPH_COUNT = " << font.codes.size() << ";\n"
@@ -40,10 +70,10 @@ std::string Header(const SFont& font) {
 	  << "\t" << cls << "(CGenboxCollection* pAtlas, DBRef extensionNode);\n\n"
 	  << "\tTSmartPtr<CFontBase> Clone(CGenboxCollection* pAtlas, DBRef extensionNode) const override;\n"
 	  << "\tI32 GetKerning(UI32 uiPairKey) const override;\n"
-	  << "\tI32 GetGlyphIndex(UI16 uiCode) const override;\n\n"
+	  << (cjk ? "\tI32 GetGlyphIndex(UI16 uiCode) const override;\n\n" : LatinMap(font))
 	  << "\tstatic TSmartPtr<CFontBase> Create(CGenboxCollection* pAtlas, DBRef extensionNode);\n"
 	  << "\tstatic void Register(CFontDefTable& table);\n"
-	  << "};\n\n} // namespace vorn::font_def\n";
+	  << (cjk ? "" : LatinTable(font)) << "};\n\n} // namespace vorn::font_def\n";
 	return s.str();
 }
 
@@ -57,24 +87,6 @@ void WriteRows(std::ostringstream& s, const SFont& font) {
 			s << "\n";
 	}
 	s << "};\n\n";
-}
-
-// Latin fonts: one range test and one read of a byte table over the span of
-// their codes (0xFF: not a code of the font).
-void WriteLatinMap(std::ostringstream& s, const SFont& font) {
-	const int first = font.codes.front(), span = font.codes.back() - first + 1;
-	std::vector<int> map(size_t(span), 0xFF);
-	for (size_t i = 0; i < font.codes.size(); ++i)
-		map[size_t(font.codes[i] - first)] = int(i);
-	s << "namespace {\n\n// Glyph index of code " << first << " + i, 0xFF for none.\nconst UI8 s_aMap[" << span
-	  << "] = {\n";
-	for (int i = 0; i < span; ++i)
-		s << (i % 16 == 0 ? "\t" : " ") << map[size_t(i)] << "," << (i % 16 == 15 || i + 1 == span ? "\n" : "");
-	s << "};\n\n} // namespace\n\n"
-	  << "I32 " << ClassName(font) << "::GetGlyphIndex(UI16 uiCode) const {\n"
-	  << "\tconst UI32 i = UI32(uiCode) - " << first << "u;\n"
-	  << "\tif (i < " << span << "u && s_aMap[i] != 0xFF)\n\t\treturn s_aMap[i];\n"
-	  << "\treturn CFontBase::GetGlyphIndex(uiCode);\n}\n\n";
 }
 
 // The CJK font: the codes' low bytes grouped by high byte; a code is found
@@ -108,7 +120,7 @@ void WriteCjkMap(std::ostringstream& s, const SFont& font) {
 std::string Source(const SFont& font) {
 	std::ostringstream s;
 	const std::string cls = ClassName(font);
-	const bool cjk = font.codes.back() > 0xFF;
+	const bool cjk = IsCjk(font);
 	s << "// The glyph table and character map of the bitmap font \"" << font.registryName
 	  << "\"; written by tools/fontgen, do not edit.\n"
 	  << "#include \"engine/draw/fonts/" << font.registryName << ".h\"\n\n"
@@ -125,8 +137,6 @@ std::string Source(const SFont& font) {
 	  << "I32 " << cls << "::GetKerning(UI32) const { return 0; }\n\n";
 	if (cjk)
 		WriteCjkMap(s, font);
-	else
-		WriteLatinMap(s, font);
 	s << "} // namespace vorn::font_def\n";
 	return s.str();
 }

@@ -9,7 +9,7 @@
 
 namespace vorn::font_def {
 
-class Ccjk : public CFontBase {
+class Ccjk final : public CFontBase {
 public:
 	static constexpr const char* REGISTRY_NAME = "cjk";
 	static constexpr const char* ENTRY_PREFIX = "CJK_33_";
