@@ -1,5 +1,6 @@
 #include "tools/fontgen/SourceWriter.h"
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -28,38 +29,59 @@ bool IsCjk(const SFont& font) { return font.codes.back() > 0xFF; }
 
 // Latin fonts: one range test and one read of a byte table over the span of
 // their codes (0xFF: not a code of the font), inline so that callers who
-// know the class pay no call.
-std::string LatinMap(const SFont& font) {
+// know the class pay no call. Fonts with the same codes share one table,
+// named after the first of them.
+std::string MapName(const std::vector<SFont>& fonts, const SFont& font) {
+	for (const SFont& f : fonts)
+		if (f.codes == font.codes) {
+			std::string name = f.registryName;
+			name[0] = char(std::toupper(static_cast<unsigned char>(name[0])));
+			return "g_aMap" + name;
+		}
+	return "";
+}
+
+std::string LatinMap(const std::vector<SFont>& fonts, const SFont& font) {
 	const int first = font.codes.front(), span = font.codes.back() - first + 1;
 	std::ostringstream s;
+	const std::string map = MapName(fonts, font);
 	s << "\tI32 GetGlyphIndex(UI16 uiCode) const override {\n"
 	  << "\t\tconst UI32 i = UI32(uiCode) - " << first << "u;\n"
-	  << "\t\tif (i < " << span << "u && s_aMap[i] != 0xFF)\n\t\t\treturn s_aMap[i];\n"
+	  << "\t\tif (i < " << span << "u && " << map << "[i] != 0xFF)\n\t\t\treturn " << map << "[i];\n"
 	  << "\t\treturn CFontBase::GetGlyphIndex(uiCode);\n\t}\n\n";
 	return s.str();
 }
 
-std::string LatinTable(const SFont& font) {
-	const int first = font.codes.front(), span = font.codes.back() - first + 1;
-	std::vector<int> map(size_t(span), 0xFF);
-	for (size_t i = 0; i < font.codes.size(); ++i)
-		map[size_t(font.codes[i] - first)] = int(i);
+std::string LatinMaps(const std::vector<SFont>& fonts) {
 	std::ostringstream s;
-	s << "\nprivate:\n\t// Glyph index of code " << first << " + i, 0xFF for none.\n\tstatic constexpr UI8 s_aMap[" << span
-	  << "] = {\n";
-	for (int i = 0; i < span; ++i)
-		s << (i % 16 == 0 ? "\t\t" : " ") << map[size_t(i)] << "," << (i % 16 == 15 || i + 1 == span ? "\n" : "");
-	s << "\t};\n";
+	s << "/*\n * LatinMaps.h: the character maps of the Latin bitmap fonts, one per set of\n"
+	  << " * codes: entry i is the glyph index of code 32 + i, 0xFF for none.\n"
+	  << GENERATED_NOTE << " */\n#pragma once\n\n#include \"engine/core/Types.h\"\n\nnamespace vorn::font_def {\n";
+	for (const SFont& font : fonts) {
+		const std::string name = MapName(fonts, font);
+		if (IsCjk(font) || name != MapName({font}, font))
+			continue;
+		const int first = font.codes.front(), span = font.codes.back() - first + 1;
+		std::vector<int> map(size_t(span), 0xFF);
+		for (size_t i = 0; i < font.codes.size(); ++i)
+			map[size_t(font.codes[i] - first)] = int(i);
+		s << "\ninline constexpr UI8 " << name << "[" << span << "] = {\n";
+		for (int i = 0; i < span; ++i)
+			s << (i % 16 == 0 ? "\t" : " ") << map[size_t(i)] << "," << (i % 16 == 15 || i + 1 == span ? "\n" : "");
+		s << "};\n";
+	}
+	s << "\n} // namespace vorn::font_def\n";
 	return s.str();
 }
 
-std::string Header(const SFont& font) {
+std::string Header(const std::vector<SFont>& fonts, const SFont& font) {
 	const bool cjk = IsCjk(font);
 	std::ostringstream s;
 	const std::string cls = ClassName(font);
 	s << "/*\n * " << font.registryName << ".h: the bitmap font \"" << font.registryName << "\": " << font.codes.size()
 	  << " glyphs at a line height of " << font.size << ", atlas boxes \"" << font.prefix << "\" + code.\n"
-	  << GENERATED_NOTE << " */\n#pragma once\n\n#include \"engine/draw/Font.h\"\n\nnamespace vorn::font_def {\n\n"
+	  << GENERATED_NOTE << " */\n#pragma once\n\n#include \"engine/draw/Font.h\"\n"
+	  << (cjk ? "" : "#include \"engine/draw/fonts/LatinMaps.h\"\n") << "\nnamespace vorn::font_def {\n\n"
 	  << "class " << cls << " final : public CFontBase {\npublic:\n"
 	  << "\tstatic constexpr const char* REGISTRY_NAME = \"" << font.registryName << "\";\n"
 	  << "\tstatic constexpr const char* ENTRY_PREFIX = \"" << font.prefix << "\";\n"
@@ -70,10 +92,10 @@ std::string Header(const SFont& font) {
 	  << "\t" << cls << "(CGenboxCollection* pAtlas, DBRef extensionNode);\n\n"
 	  << "\tTSmartPtr<CFontBase> Clone(CGenboxCollection* pAtlas, DBRef extensionNode) const override;\n"
 	  << "\tI32 GetKerning(UI32 uiPairKey) const override;\n"
-	  << (cjk ? "\tI32 GetGlyphIndex(UI16 uiCode) const override;\n\n" : LatinMap(font))
+	  << (cjk ? "\tI32 GetGlyphIndex(UI16 uiCode) const override;\n\n" : LatinMap(fonts, font))
 	  << "\tstatic TSmartPtr<CFontBase> Create(CGenboxCollection* pAtlas, DBRef extensionNode);\n"
 	  << "\tstatic void Register(CFontDefTable& table);\n"
-	  << (cjk ? "" : LatinTable(font)) << "};\n\n} // namespace vorn::font_def\n";
+	  << "};\n\n} // namespace vorn::font_def\n";
 	return s.str();
 }
 
@@ -167,10 +189,11 @@ std::string Registry(const std::vector<SFont>& fonts, bool header) {
 bool WriteSources(const std::vector<SFont>& fonts, const std::string& fontsDir, const std::string& codesFile,
 				  std::string& error) {
 	for (const SFont& font : fonts)
-		if (!WriteFile(fontsDir + "/" + font.registryName + ".h", Header(font), error) ||
+		if (!WriteFile(fontsDir + "/" + font.registryName + ".h", Header(fonts, font), error) ||
 			!WriteFile(fontsDir + "/" + font.registryName + ".cpp", Source(font), error))
 			return false;
-	if (!WriteFile(fontsDir + "/FontDefs.h", Registry(fonts, true), error) ||
+	if (!WriteFile(fontsDir + "/LatinMaps.h", LatinMaps(fonts), error) ||
+		!WriteFile(fontsDir + "/FontDefs.h", Registry(fonts, true), error) ||
 		!WriteFile(fontsDir + "/FontDefs.cpp", Registry(fonts, false), error))
 		return false;
 	std::ostringstream codes;
