@@ -146,7 +146,7 @@ bool WriteAtlas(const std::vector<SFont>& fonts, const std::string& dir, int& pa
 			page.boxes.push_back({font.prefix + std::to_string(row.code), x, y, row.width, row.height});
 			// The glyph keeps its place on the line; the box shows what of it
 			// falls inside the row's quad.
-			const int top = face.baseline - image.top;
+			const int top = face.baseline - image.top + row.drawShiftY;
 			for (int by = 0; by < row.height; ++by)
 				for (int bx = 0; bx < row.width; ++bx) {
 					const int gx = row.offsetX + bx - image.left, gy = row.offsetY + by - top;

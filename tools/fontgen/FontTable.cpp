@@ -5,6 +5,7 @@
 #include "tools/fontgen/FontTable.h"
 #include "tools/fontgen/Glyphs.h"
 
+#include <algorithm>
 #include <map>
 
 namespace fontgen {
@@ -45,6 +46,39 @@ SRow DrawnRow(const SFont& font, uint16_t code, std::string& error) {
 	if (image.width == 0 || image.rows == 0)
 		return SRow{code, 3, 3, -1, -1, image.advance};
 	return SRow{code, image.width, image.rows, image.left, face.baseline - image.top, image.advance};
+}
+
+// The CJK font's boxes keep to the bounds its layouts assume: quads 3 to 28
+// wide and 3 to 26 high, x offsets -2 to 12, y offsets -1 to 26, advances 2
+// to 25, and Latin and Cyrillic capitals and digits on one cap line at 7.
+void FitCjkRow(SRow& r) {
+	const bool capital = (r.code >= 'A' && r.code <= 'Z') || (r.code >= '0' && r.code <= '9') ||
+						 (r.code >= 0x410 && r.code <= 0x42F);
+	if (capital && r.offsetY != 7) {
+		const int bottom = r.offsetY + r.height;
+		r.offsetY = 7;
+		r.height = bottom - 7;
+	}
+	if (r.height > 26) { // the top row goes
+		r.offsetY += r.height - 26;
+		r.height = 26;
+	}
+	if (r.offsetY > 26) { // low signs move up into reach, glyph and box together
+		r.drawShiftY = 26 - r.offsetY;
+		r.offsetY = 26;
+	}
+	if (r.offsetY < -1) {
+		r.height -= -1 - r.offsetY;
+		r.offsetY = -1;
+	}
+	if (r.offsetX < -2) {
+		r.width -= -2 - r.offsetX;
+		r.offsetX = -2;
+	}
+	r.offsetX = std::min(r.offsetX, 12);
+	r.width = std::clamp(r.width, 3, 28);
+	r.height = std::clamp(r.height, 3, 26);
+	r.advance = std::clamp(r.advance, 2, 25);
 }
 
 } // namespace
@@ -230,7 +264,10 @@ bool BuildFonts(std::vector<SFont>& fonts, std::string& error) {
 			const PinnedRows& pinned = pins[font.registryName];
 			for (uint16_t code : font.codes) {
 				auto it = pinned.find(code);
-				font.rows.push_back(it != pinned.end() ? it->second : DrawnRow(font, code, error));
+				SRow row = it != pinned.end() ? it->second : DrawnRow(font, code, error);
+				if (it == pinned.end() && font.registryName == "cjk")
+					FitCjkRow(row);
+				font.rows.push_back(row);
 			}
 		}
 		if (!error.empty())

@@ -16,6 +16,9 @@ namespace fontgen {
 struct SRow {
 	uint16_t code;
 	int width, height, offsetX, offsetY, advance;
+	// Drawing only: how far the glyph is moved down inside its box when the
+	// box could not stay where the face puts the glyph.
+	int drawShiftY = 0;
 };
 
 // Where a glyph's image comes from: a face file at a pixel size, the line's
