@@ -1,0 +1,42 @@
+// The mixer's buses, built from /game.audio.outputs at start-up in this
+// order after "master": the effect buses first, so that the plain buses
+// listed after them can send into them. The spare buses "dynamic_0" and on
+// follow; the mix zones lend them to positional sounds. Slot 7 carries a
+// bus to its target at full gain; the plain buses keep slot 0 open to the
+// master, silent until something raises its gain.
+node game
+{
+	node audio
+	{
+		node outputs
+		{
+			audio_output reverb
+			{
+				string send_7 = "master";
+				audiofx_reverb hall { real decay_time = 1.5; real room_size = 20; }
+			}
+			audio_output echo
+			{
+				string send_7 = "master";
+				audiofx_simple_delay slap { real feedback_l = 0.3; real feedback_r = 0.3; }
+			}
+			audio_output muffle
+			{
+				string send_7 = "master";
+				audiofx_filter dull { string type = "lowpass"; real freq = 800; }
+			}
+			audio_output world
+			{
+				string send_0 = "master";
+				real send_0_gain = 0;
+				string send_7 = "master";
+			}
+			audio_output env
+			{
+				string send_0 = "master";
+				real send_0_gain = 0;
+				string send_7 = "master";
+			}
+		}
+	}
+}
