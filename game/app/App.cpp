@@ -1,5 +1,6 @@
 #include "game/app/App.h"
 
+#include "engine/audio/AudioPreset.h"
 #include "engine/core/io/FileDevice.h"
 #include "engine/db/DBExport.h"
 #include "engine/platform/Platform.h"
@@ -48,6 +49,7 @@ CApp::CApp() : m_spDatabase(MakeDatabase()), m_pConsole(nullptr) {
 	m_pConsole = new CDBConsole(m_spDatabase, 1);
 	m_spSimulation = CSimulation::Create(m_pConsole);
 	CSimulation::RegisterNodeTypes(*m_spDatabase);
+	m_spDatabase->RegisterCreator(&CDBAudioPreset::s_Creator);
 	SetSimAppHost(this);
 	SetSimStationHost(this);
 	RegisterCommands();

@@ -4,6 +4,7 @@
 
 #include "tools/dbcompile/DBCompiler.h"
 
+#include "engine/audio/AudioPreset.h"
 #include "engine/core/io/MemoryStream.h"
 #include "engine/core/io/StreamZ.h"
 #include "engine/db/console/DBConsole.h"
@@ -102,6 +103,8 @@ bool Run(const std::string& root, const std::string& folder, SDBCompileResult& r
 	TSmartPtr<CDatabase> spDatabase(new CDatabase());
 	// The application's node kinds: sources may hold sim_ definitions.
 	CSimulation::RegisterNodeTypes(*spDatabase);
+	// The game application registers its audio presets itself.
+	spDatabase->RegisterCreator(&CDBAudioPreset::s_Creator);
 	CDiagnostics diagnostics;
 	result.m_iErrors = RunSources(spDatabase, base, sourceFolder, diagnostics);
 	result.m_Diagnostics = diagnostics.m_Text;
@@ -142,6 +145,8 @@ bool CheckSources(const std::vector<SSourceFolder>& folders, SDBCompileResult& r
 	InstallEngineNodeKinds();
 	TSmartPtr<CDatabase> spDatabase(new CDatabase());
 	CSimulation::RegisterNodeTypes(*spDatabase);
+	// The game application registers its audio presets itself.
+	spDatabase->RegisterCreator(&CDBAudioPreset::s_Creator);
 	CDiagnostics diagnostics;
 	for (const SSourceFolder& source : folders) {
 		std::string base = source.m_Folder;

@@ -38,5 +38,30 @@ node game
 				string send_7 = "master";
 			}
 		}
+		// Room acoustics of the places a level's tiles name by id; the mix
+		// zones send their spare buses into the effect buses with these gains.
+		node presets
+		{
+			audio_preset outdoor
+			{
+				uint id = 1;
+				node reverb { string name = "reverb"; real gain = 0.15; }
+			}
+			audio_preset cave
+			{
+				uint id = 2;
+				node reverb { string name = "reverb"; real gain = 0.6; }
+				node echo
+				{
+					string name = "echo";
+					real gain = 0.3;
+					bool dfunc_enable = true;
+					real dfunc_dist_min = 5;
+					real dfunc_dist_max = 10;
+					real dfunc_gain_min = 1;
+					real dfunc_gain_max = 0;
+				}
+			}
+		}
 	}
 }
