@@ -1,6 +1,6 @@
 #include "engine/platform/AppDelegate.h"
 
-#include "engine/platform/os/PlatformCallbackHub.h"
+#include "engine/platform/os/NotificationCenter.h"
 
 namespace vorn {
 
@@ -42,5 +42,15 @@ VornIOSApp* GetShellPlatform() { return s_pShellPlatform; }
 I32 GetAnimationInterval() { return s_iAnimationInterval; }
 
 void SetAnimationInterval(I32 interval) { s_iAnimationInterval = interval < 2 ? 1 : 2; }
+
+} // namespace vorn
+
+namespace vorn {
+
+void updateIntervalChanged(const SNotification& notification) {
+	I32 fps = 0;
+	if (notification.GetInt("interval", fps))
+		SetAnimationInterval(fps <= 30 ? 2 : 1);
+}
 
 } // namespace vorn

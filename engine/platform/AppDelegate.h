@@ -43,5 +43,9 @@ VornIOSApp* GetShellPlatform();
 // less, else 1); the shell's frame pacing reads it.
 I32 GetAnimationInterval();
 void SetAnimationInterval(I32 interval);
+struct SNotification;
+// The observer of "VORN_UpdateIntervalChanged": "interval" is a frame rate;
+// nothing happens without user info.
+void updateIntervalChanged(const SNotification& notification);
 
 } // namespace vorn

@@ -1,7 +1,9 @@
 #include "engine/platform/linux/Shell.h"
 
-#include "engine/platform/input/JoystickDevice.h"
+#include "engine/platform/AppDelegate.h"
 #include "engine/platform/os/NotificationCenter.h"
+
+#include "engine/platform/input/JoystickDevice.h"
 #include "engine/platform/PlatformIOS.h"
 #include "engine/platform/view/EAGLContext.h"
 #include "engine/platform/view/GameView.h"
@@ -23,13 +25,6 @@ namespace {
 
 volatile std::sig_atomic_t s_bSignal = 0;
 void OnSignal(int) { s_bSignal = 1; }
-
-// "VORN_UpdateIntervalChanged": 30 fps or less is every second refresh.
-void OnUpdateIntervalChanged(const SNotification& notification) {
-	I32 fps = 0;
-	if (notification.GetInt("interval", fps))
-		SetAnimationInterval(fps <= 30 ? 2 : 1);
-}
 
 // An SDL game controller as the joystick device sees it.
 class CSDLControllerSource : public IGameControllerSource {
@@ -121,7 +116,7 @@ struct CLinuxShell::SImpl {
 CLinuxShell::CLinuxShell() : m_pImpl(new SImpl) {}
 
 CLinuxShell::~CLinuxShell() {
-	CNotificationCenter::defaultCenter().removeObserver(OnUpdateIntervalChanged);
+	CNotificationCenter::defaultCenter().removeObserver(updateIntervalChanged);
 	m_pImpl->m_aControllers.clear();
 	VORNEAGLContext::sharedInstance().Close();
 	if (m_pImpl->m_pWindow)
@@ -164,7 +159,7 @@ bool CLinuxShell::Open(I32 mode, I32 width, I32 height, I32 glesVersion) {
 
 bool CLinuxShell::Start(CPlatformIOS& platform) {
 	m_pPlatform = &platform;
-	CNotificationCenter::defaultCenter().addObserver(kUpdateIntervalChanged, OnUpdateIntervalChanged);
+	CNotificationCenter::defaultCenter().addObserver(kUpdateIntervalChanged, updateIntervalChanged);
 	SetAnimationInterval(1);
 	std::signal(SIGINT, OnSignal);
 	std::signal(SIGTERM, OnSignal);
