@@ -237,10 +237,11 @@ TEST(PlatformIOS, PlatformAnswers) {
 	EXPECT_EQ(f.m_pRecorder->Take().substr(0, 13), "load{0.0167} ");
 
 	f.P().SetAllowedOrientations(10);
-	f.P().SetOrientation(4);  // outside the mask
-	f.P().SetOrientation(8);
-	f.P().SetOrientation(8);  // the current one
-	EXPECT_EQ(f.m_pRecorder->Take(), "orientation{8} ");
+	const I32 other = f.P().GetOrientation() == 8 ? 2 : 8;
+	f.P().SetOrientation(4); // outside the mask
+	f.P().SetOrientation(other);
+	f.P().SetOrientation(other); // the current one
+	EXPECT_EQ(f.m_pRecorder->Take(), "orientation{" + std::to_string(other) + "} ");
 	f.P().SetAllowedOrientations(64 | 10);
 	EXPECT_FALSE(f.P().IsOrientationAllowed(64));
 	EXPECT_TRUE(f.P().IsOrientationAllowed(2));
@@ -256,6 +257,7 @@ TEST(PlatformIOS, AZeroFrameRateCountsAsThirty) {
 	ASSERT_TRUE(f.P().InitApp());
 	EXPECT_EQ(f.P().GetFrameRate(), 30);
 	EXPECT_NEAR(f.P().GetFramePeriod(), 1.0 / 30, 1e-12);
+	f.m_pRecorder->Take();
 	f.P().SetFrameTimestamp(100.0);
 	f.P().RunFrame();
 	EXPECT_EQ(f.m_pRecorder->Take().substr(0, 13), "pre{0.16667} ");
