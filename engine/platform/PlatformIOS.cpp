@@ -268,6 +268,15 @@ void CPlatformIOS::Terminate() {
 }
 
 void CPlatformIOS::PollGameKeys(Real dt) {
+	// Without controllers every query answers false, so only a tracker still
+	// down (its controller just went) has anything left to report.
+	if (m_pJoystickDevice->GetControllerCount() == 0) {
+		bool idle = true;
+		for (UI32 i = 0; i < m_aSteppedTrackers.GetCount() && idle; ++i)
+			idle = m_aSteppedTrackers[i]->m_uiState == 0;
+		if (idle)
+			return;
+	}
 	for (I32 index = 0; index < 14; ++index) {
 		const I32 bit = GetKeyBit(index);
 		if (bit == 1 || bit == 2 || bit == 4 || bit == 8)
