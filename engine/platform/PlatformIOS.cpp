@@ -120,8 +120,8 @@ bool CPlatformIOS::InitApp() {
 	CAppleOS::GetDeviceName(m_DeviceName);
 	m_DeviceInfo.IdentifyRunningDevice();                    // 4, 5, 6
 	CAppleOS::StartAudioSession();                           // 7
-	if (m_pAudioOutput)
-		m_pAudioOutput->StartOutput(0);
+	if (m_pPlatformAudio)
+		m_pPlatformAudio->StartOutput(0);
 	if (!m_pApplication && s_pfnCreateApp)                   // 8
 		m_pApplication = s_pfnCreateApp(this);
 	if (m_pApplication)                                      // 9
@@ -216,8 +216,8 @@ void CPlatformIOS::RunFrame() {
 	m_evUpdate.Raise(update);
 	if (m_pLeaderboards) // 8
 		m_pLeaderboards->Update(dt);
-	if (m_pAudioOutput)
-		m_pAudioOutput->Update(dt);
+	if (m_pPlatformAudio)
+		m_pPlatformAudio->Update(dt);
 	if (m_fFocusCountdown > 0) { // 9
 		m_fFocusCountdown -= dt;
 		if (m_fFocusCountdown <= 0) {
@@ -261,8 +261,8 @@ void CPlatformIOS::Terminate() {
 	m_evExit.Raise(exit);
 	if (m_pApplication)
 		m_pApplication->OnExit();
-	if (m_pAudioOutput)
-		m_pAudioOutput->Stop();
+	if (m_pPlatformAudio)
+		m_pPlatformAudio->Stop();
 	CAppleOS::EndAudioSession();
 	m_pNetworkDevice->SetEventReceiver(nullptr);
 }

@@ -20,10 +20,10 @@ namespace vorn {
 class IMonotonicClock;
 
 // The audio device's output as the frame drives it: the audio subsystem
-// (above this library) implements it and installs it with SetAudioOutput.
-class IAudioOutput {
+// (above this library) implements it and installs it with SetPlatformAudio.
+class IPlatformAudio {
 public:
-	virtual ~IAudioOutput() {}
+	virtual ~IPlatformAudio() {}
 	virtual void StartOutput(I32 zero) = 0;
 	virtual void Update(Real dt) = 0;
 	virtual void Stop() = 0;
@@ -142,8 +142,8 @@ public:
 	// direction trackers.
 	void PollGameKeys(Real dt);
 	void StepDirectionKeys(I32 selector, Real dt);
-	void SetAudioOutput(IAudioOutput* pOutput) { m_pAudioOutput = pOutput; }
-	IAudioOutput* GetAudioOutput() const { return m_pAudioOutput; }
+	void SetPlatformAudio(IPlatformAudio* pOutput) { m_pPlatformAudio = pOutput; }
+	IPlatformAudio* GetPlatformAudio() const { return m_pPlatformAudio; }
 	void SetMusicPlayerDevice(CMusicPlayerDevice* pDevice) { m_pMusicPlayerDevice = pDevice; }
 	bool IsRendererLive() const { return m_bRendererLive; }
 	bool IsDrawingEnabled() const { return m_bDrawingEnabled; }
@@ -198,7 +198,7 @@ private:
 	CLeaderboards* m_pLeaderboards = nullptr; // made by InitApp
 	CJoystickDeviceIOS* m_pJoystickDevice = nullptr;
 	CMathDevice* m_pMathDevice = nullptr;   // the process-wide one
-	IAudioOutput* m_pAudioOutput = nullptr; // installed by the audio subsystem
+	IPlatformAudio* m_pPlatformAudio = nullptr; // installed by the audio subsystem
 	bool m_bRendererLive = true;
 	I32 m_iTextureFormats = 0;
 	bool m_bVoiceOver = false;

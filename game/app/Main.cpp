@@ -27,6 +27,9 @@
 // file, read once) are the platform's start-up commands. --ntp HOST names the
 // internet-time server (none: no request).
 #include "engine/audio/AudioSessionIOS.h"
+#include "engine/audio/output/AudioDeviceSoftIOS.h"
+#include "engine/audio/output/AudioOutput.h"
+#include "engine/audio/output/MusicPlayerDeviceIOS.h"
 #include "engine/core/io/Log.h"
 #include "engine/core/SelfTest.h"
 #include "engine/core/text/String.h"
@@ -149,6 +152,16 @@ public:
 	}
 };
 
+// The software mixer as the platform's frame drives it: its output starts
+// at start-up, it mixes every frame and stops at termination.
+class CPlatformAudio : public IPlatformAudio {
+public:
+	void StartOutput(I32 zero) override { m_Device.Init(zero); }
+	void Update(Real dt) override { m_Device.Update(dt); }
+	void Stop() override { m_Device.StopOutput(); }
+	audio_soft::CAudioDeviceSoft_iOS m_Device;
+};
+
 CEngineGameApp* CreateApp(CPlatform* pPlatform) {
 	(void)pPlatform;
 	return new CApp;
@@ -208,6 +221,16 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 	{
 		CPlatformIOS platform(bundleRoot.c_str(), documentsRoot.c_str(), options);
 		CAppleOS::SetAudioSessionHooks(StartAudioSession, EndAudioSession);
+		// The system's sound in a window; a headless run mixes into memory.
+		audio_soft::SAudioOutputChoice choice;
+		choice.m_eKind = args.m_iMode == SHELL_WINDOW ? audio_soft::EAudioOutputKind::Sdl
+													 : audio_soft::EAudioOutputKind::Capture;
+		audio_soft::SetAudioOutputChoice(choice);
+		CPlatformAudio audio;
+		ios::CMusicPlayerDeviceIOS musicPlayer;
+		platform.SetPlatformAudio(&audio);
+		platform.SetAudioDevice(&audio.m_Device);
+		platform.SetMusicPlayerDevice(&musicPlayer);
 		CStdoutLog touchLog;
 		if (args.m_bTouchLog)
 			platform.SetTouchLog(&touchLog);
@@ -232,6 +255,9 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 		std::printf("vorn: %d frames, exit code %d\n", shell.GetFramesRun(), code);
 		std::fflush(stdout);
 		platform.SetTouchLog(nullptr);
+		platform.SetAudioDevice(nullptr);
+		platform.SetPlatformAudio(nullptr);
+		platform.SetMusicPlayerDevice(nullptr);
 	}
 	CRender::Install(nullptr);
 	return code;

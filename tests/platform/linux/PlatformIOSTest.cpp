@@ -17,7 +17,7 @@ using namespace vorn;
 
 namespace {
 
-class CRecordingAudio : public IAudioOutput {
+class CRecordingAudio : public IPlatformAudio {
 public:
 	void StartOutput(I32 zero) override { m_Log += "start " + std::to_string(zero) + ";"; }
 	void Update(Real) override { m_Log += "update;"; }
@@ -38,7 +38,7 @@ public:
 TEST(PlatformIOS, StartUpMakesTheApplicationCopiesItsSettingsAndRunsTheEngineStartUpLast) {
 	SShellFixture f;
 	CRecordingAudio audio;
-	f.P().SetAudioOutput(&audio);
+	f.P().SetPlatformAudio(&audio);
 	ASSERT_TRUE(f.P().InitApp());
 	EXPECT_EQ(CTestApp::s_Log, "app made;settings;init;");
 	EXPECT_EQ(audio.m_Log, "start 0;");
@@ -165,7 +165,7 @@ TEST(PlatformIOS, FocusCountdownRunsFramesUntilItsTimeIsSpentThenPausesTime) {
 TEST(PlatformIOS, ActivationAndTerminationRaiseTheirEventsInOrder) {
 	SShellFixture f;
 	CRecordingAudio audio;
-	f.P().SetAudioOutput(&audio);
+	f.P().SetPlatformAudio(&audio);
 	ASSERT_TRUE(f.P().InitApp());
 	CReceiver receiver;
 	f.P().GetNetworkDevice()->SetEventReceiver(&receiver);
