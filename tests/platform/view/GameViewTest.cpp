@@ -1,9 +1,13 @@
 // The game view's finger identities and scales, and the texture-format probe.
+#include "engine/core/io/Log.h"
 #include "engine/platform/PlatformIOS.h"
 #include "engine/platform/view/GameView.h"
+#include "tests/platform/TempRoots.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 using namespace vorn;
@@ -93,4 +97,35 @@ TEST(GameView, TextureFormatProbe) {
 		EXPECT_EQ(ProbeTextureFormats(c.api, c.extensions, &binaries), c.formats) << c.api << " " << (c.extensions ? c.extensions : "null");
 		EXPECT_EQ(binaries, c.binaries);
 	}
+}
+
+namespace {
+class CLogLines : public ILog {
+public:
+	void Printv(const char* format, va_list args) override {
+		char line[256];
+		std::vsnprintf(line, sizeof(line), format, args);
+		m_Text += line;
+	}
+	std::string m_Text;
+};
+} // namespace
+
+TEST(GameView, AMouseFingerDraggedReachesTheTouchLogAsBeginMovedEnd) {
+	CTempRoots roots;
+	CPlatformIOS platform(roots.Bundle().c_str(), roots.Documents().c_str(), SShellOptions());
+	CLogLines log;
+	platform.SetTouchLog(&log);
+	VORNTouchEventContainer::ResetCounter();
+	VORNGameView view(1280, 720, 1280, 720);
+	SViewTouch mouse {1, 100, 200};
+	view.handleTouches(&mouse, 1, TOUCH_MODE_BEGAN);
+	mouse.m_fX = 160;
+	view.handleTouches(&mouse, 1, TOUCH_MODE_MOVED);
+	view.handleTouches(&mouse, 1, TOUCH_MODE_ENDED);
+	platform.SetTouchLog(nullptr);
+	EXPECT_NE(log.m_Text.find("BEGIN - 100,200"), std::string::npos) << log.m_Text;
+	EXPECT_NE(log.m_Text.find("MOVED"), std::string::npos) << log.m_Text;
+	EXPECT_NE(log.m_Text.find("END"), std::string::npos) << log.m_Text;
+	EXPECT_EQ(log.m_Text.rfind("<TC0>", 0), 0u) << log.m_Text;
 }
