@@ -19,7 +19,10 @@ namespace {
 
 class CRecordingAudio : public IPlatformAudio {
 public:
-	void StartOutput(I32 zero) override { m_Log += "start " + std::to_string(zero) + ";"; }
+	void StartOutput(I32 zero) override {
+		m_Log += "start " + std::to_string(zero) + ";";
+		CTestApp::s_Log += "output;";
+	}
 	void Update(Real) override { m_Log += "update;"; }
 	void Stop() override {
 		m_Log += "stop;";
@@ -40,7 +43,7 @@ TEST(PlatformIOS, StartUpMakesTheApplicationCopiesItsSettingsAndRunsTheEngineSta
 	CRecordingAudio audio;
 	f.P().SetPlatformAudio(&audio);
 	ASSERT_TRUE(f.P().InitApp());
-	EXPECT_EQ(CTestApp::s_Log, "app made;settings;init;");
+	EXPECT_EQ(CTestApp::s_Log, "output;app made;settings;init;");
 	EXPECT_EQ(audio.m_Log, "start 0;");
 	EXPECT_TRUE(IsMainThread());
 	// The framebuffer's size replaced the screen size; UI scale is screen / view.
@@ -59,6 +62,28 @@ TEST(PlatformIOS, StartUpMakesTheApplicationCopiesItsSettingsAndRunsTheEngineSta
 	EXPECT_NE(f.P().GetDefaultRenderTarget(), nullptr);
 	EXPECT_FALSE(f.P().IsHeadless());
 	EXPECT_EQ(f.P().GetPlatformType(), 1);
+}
+
+TEST(PlatformIOS, StartUpRunsTheAudioSessionBeforeItsOutputThenTheApplicationWithTheBundleVersion) {
+	SShellFixture f;
+	CAppleOS::Reset();
+	CAppleOS::SetBundleVersion("2.3.4");
+	CAppleOS::SetAudioSessionHooks([]() { CTestApp::s_Log += "session;"; }, []() {});
+	CRecordingAudio audio;
+	f.P().SetPlatformAudio(&audio);
+	CTestApp::s_bPortrait = true;
+	ASSERT_TRUE(f.P().InitApp());
+	EXPECT_EQ(CTestApp::s_Log, "session;output;app made;settings;init;");
+	EXPECT_EQ(audio.m_Log, "start 0;");
+	EXPECT_STREQ(f.P().GetAppVersion().ToString().GetText(), "2.3.4.0");
+	// Portrait numbers are swapped before the view: the target stays landscape.
+	EXPECT_EQ(f.P().GetScreenWidth(), 2436);
+	EXPECT_EQ(f.P().GetScreenHeight(), 1125);
+	EXPECT_TRUE(CAppleOS::GetRecord().m_BusyIndicator.m_bExists);
+	EXPECT_FALSE(f.P().IsVoiceOverRunning());
+	EXPECT_FALSE(f.P().GetDeviceModel().IsEmpty());
+	EXPECT_TRUE(f.P().HasDeviceId());
+	CAppleOS::Reset();
 }
 
 TEST(PlatformIOS, StartUpRefusalsAndWithoutCloudNoCloudDevices) {

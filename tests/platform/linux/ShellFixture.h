@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace vorn {
 
@@ -36,6 +37,11 @@ public:
 		settings.m_iViewHeight = s_iHeight / 2;
 		settings.m_iRandomSeed = 7;
 		settings.m_iCloudOption = s_iCloud;
+		if (s_bPortrait) {
+			std::swap(settings.m_iScreenWidth, settings.m_iScreenHeight);
+			std::swap(settings.m_iViewWidth, settings.m_iViewHeight);
+			settings.m_bPortrait = true;
+		}
 		s_Log += "settings;";
 		return settings;
 	}
@@ -52,7 +58,9 @@ public:
 	static inline I32 s_iHeight = 1125;
 	static inline I32 s_iCloud = 1;
 	static inline bool s_bInitResult = true;
+	static inline bool s_bPortrait = false;
 	static void Defaults() {
+		s_bPortrait = false;
 		s_Log.clear();
 		s_iFrameRate = 30;
 		s_iAPI = 1;
