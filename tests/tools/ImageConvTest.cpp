@@ -1,0 +1,80 @@
+// The image content tool, and the test card the content build ships: read
+// back from the frontend archive through the engine's file device and codecs.
+#include "tools/imageconv/ImageConv.h"
+
+#include "engine/core/io/Archive.h"
+#include "engine/platform/FileDeviceIOS.h"
+#include "engine/render/image/ImageCodecPVR.h"
+#include "engine/render/image/ImageCodecTGA.h"
+
+#include "tests/platform/TempRoots.h"
+#include "tests/render/TestPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+using namespace vorn;
+
+namespace {
+
+TSmartPtr<CImage> DecodeFile(CImageCodec& codec, CFile* pFile) {
+	if (!pFile)
+		return nullptr;
+	return codec.Decode(pFile->GetStream(), String("card"));
+}
+
+TEST(ImageConv, ConvertsWithTheEngineCodecsAndReportsOneLine) {
+	CTempRoots roots;
+	const std::string input = std::string(VORN_FIXTURE_DIR) + "/images/rgba32.tga";
+	const std::string output = roots.Base() + "/out.pvr";
+	std::string summary, error;
+	ASSERT_TRUE(tools::ConvertImageFile(input, output, "G_DXT", summary, error)) << error;
+	EXPECT_EQ(summary, input + ": 2x2 RGBA_8888, 1 face, 0 mip images to DXT5: " + output + ", 68 bytes");
+	EXPECT_EQ(std::filesystem::file_size(output), 68u);
+
+	const std::string back = roots.Base() + "/back.tga";
+	ASSERT_TRUE(tools::ConvertImageFile(output, back, "", summary, error)) << error;
+	EXPECT_EQ(std::filesystem::file_size(back), 18u + 16);
+
+	struct SFailure {
+		const char* pszInput;
+		const char* pszOutput;
+		const char* pszFormat;
+		std::string reason;
+	};
+	const SFailure aFailures[] = {
+		{"a.tga", "b.pvr", "NOPE", "unknown format NOPE"},
+		{"a.png", "b.pvr", "", "no codec reads a.png"},
+		{"missing.tga", "b.pvr", "", "cannot read missing.tga"},
+	};
+	for (const SFailure& f : aFailures) {
+		EXPECT_FALSE(tools::ConvertImageFile(f.pszInput, f.pszOutput, f.pszFormat, summary, error));
+		EXPECT_EQ(error, f.reason);
+	}
+	EXPECT_FALSE(tools::ConvertImageFile(input, roots.Base() + "/c.pvr", "PVRTC4", summary, error));
+	EXPECT_EQ(error, "cannot convert RGBA_8888 to PVRTC4");
+}
+
+TEST(ImageConv, TheContentShipsTheTestCardInEveryForm) {
+	CTempRoots roots;
+	ios::CFileDeviceIOS device(VORN_CONTENT_DIR, roots.Documents().c_str());
+	ASSERT_TRUE(device.Mount("frontend.bar", 0));
+	CImageCodec_TGA tga;
+	CImageCodec_PVR pvr;
+	TSmartPtr<CImage> pCard = DecodeFile(tga, device.Open("ui/test_card.tga", 0));
+	TSmartPtr<CImage> p4444 = DecodeFile(pvr, device.Open("ui/test_card.pvr", 0));
+	TSmartPtr<CImage> pETC1 = DecodeFile(pvr, device.Open("ui/test_card_etc1.pvr", 0));
+	ASSERT_TRUE(pCard && p4444 && pETC1);
+	EXPECT_EQ(pCard->m_eFormat, RGB_888);
+	EXPECT_EQ(p4444->m_eFormat, RGBA_4444);
+	EXPECT_EQ(pETC1->m_eFormat, ETC1_RGB);
+	ASSERT_TRUE(pCard->Convert(RGBA_8888, false));
+	ASSERT_TRUE(p4444->Convert(RGBA_8888, false));
+	ASSERT_TRUE(pETC1->Convert(RGBA_8888, false));
+	EXPECT_GE(testpictures::PSNR(pCard->GetData(0), 4, p4444->GetData(0), 4, 256 * 256, 3), 30.0);
+	EXPECT_GE(testpictures::PSNR(pCard->GetData(0), 4, pETC1->GetData(0), 4, 256 * 256, 3), 30.0);
+}
+
+} // namespace
