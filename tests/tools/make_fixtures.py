@@ -556,6 +556,8 @@ def write_images(out: str) -> None:
     # Second mip level cut short: the reader keeps the first mip image only.
     put("v2_short_mip.pvr", pvr2(8, 8, 3, 0x13, level_fill(0, 128) + level_fill(1, 32)
                                  + level_fill(2, 4)))
+    # A mip count far beyond 1 x 1 over a long file of 1 x 1 levels.
+    put("v2_mip_count_huge.pvr", pvr2(1, 1, 0xFFFFFF, 0x13, bytes(4000)))
     put("v2_rgba4444_mips.pvr", pvr2(4, 4, 2, 0x10, level_fill(0, 32) + level_fill(1, 8)
                                      + level_fill(2, 2)))
 

@@ -218,6 +218,11 @@ TSmartPtr<CImage> CImageCodec_PVR::DecodeVersion2(CImageStreamReader& reader, co
 	const UI32 flags = ReadLE32(aHeader + 12);
 	if (width == 0 || height == 0 || width > MAX_IMAGE_SIDE || height > MAX_IMAGE_SIDE)
 		return nullptr;
+	// As in version 3, a chain longer than the halvings down to 1 x 1 is a
+	// lying header; left alone, every byte pair of a long file would become
+	// a 1 x 1 image of its own.
+	if (mipCount >= MaxLevels(width, height))
+		return nullptr;
 	const EPixelFormat format = MapVersion2Type(flags & 0xFF);
 	if (format == PIXELFORMAT_NONE)
 		return nullptr;

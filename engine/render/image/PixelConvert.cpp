@@ -145,9 +145,9 @@ void DecodeDXTBlock(const byte* pBlock, EPixelFormat format, UI32 aPixels[16]) {
 		aPixels[i] = (aPixels[i] & 0x00FFFFFFu) | (aAlpha[i] << 24);
 }
 
-} // namespace
-
-UI32 ReadPixel(const byte* p, EPixelFormat format) {
+// The bodies of ReadPixel and WritePixel, inlined into the converter's loop:
+// it still dispatches on the format per pixel, but the branches predict.
+__attribute__((always_inline)) inline UI32 ReadPixelInline(const byte* p, EPixelFormat format) {
 	switch (format) {
 	case RGB_888: return Pack(p[0], p[1], p[2], 255);
 	case RGBA_8888: return ReadLE32(p);
@@ -173,7 +173,7 @@ UI32 ReadPixel(const byte* p, EPixelFormat format) {
 	}
 }
 
-bool WritePixel(byte* p, EPixelFormat format, UI32 colour) {
+__attribute__((always_inline)) inline bool WritePixelInline(byte* p, EPixelFormat format, UI32 colour) {
 	const UI32 r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF, a = colour >> 24;
 	switch (format) {
 	case RGB_888:
@@ -195,14 +195,46 @@ bool WritePixel(byte* p, EPixelFormat format, UI32 colour) {
 	}
 }
 
+} // namespace
+
+UI32 ReadPixel(const byte* p, EPixelFormat format) { return ReadPixelInline(p, format); }
+bool WritePixel(byte* p, EPixelFormat format, UI32 colour) { return WritePixelInline(p, format, colour); }
+
+namespace {
+
+// One converter loop per source format, so the reader is resolved once; the
+// writer still dispatches on the destination format per pixel.
+template <EPixelFormat SOURCE>
+bool ConvertFrom(byte* pDest, EPixelFormat destFormat, const byte* pSource, UI64 count) {
+	const UI32 destStep = GetBytesPerPixel(destFormat), sourceStep = GetBytesPerPixel(SOURCE);
+	for (UI64 i = 0; i < count; ++i, pDest += destStep, pSource += sourceStep)
+		if (!WritePixelInline(pDest, destFormat, ReadPixelInline(pSource, SOURCE)))
+			return false;
+	return true;
+}
+
+} // namespace
+
 bool ConvertPixels(byte* pDest, EPixelFormat destFormat, const byte* pSource, EPixelFormat sourceFormat, UI32 width,
 				   UI32 height) {
 	if (!pDest || !pSource || IsCompressed(sourceFormat))
 		return false;
-	const UI32 destStep = GetBytesPerPixel(destFormat), sourceStep = GetBytesPerPixel(sourceFormat);
 	const UI64 count = UI64(width) * height;
+	switch (sourceFormat) {
+	case RGB_888: return ConvertFrom<RGB_888>(pDest, destFormat, pSource, count);
+	case RGBA_8888: return ConvertFrom<RGBA_8888>(pDest, destFormat, pSource, count);
+	case L_8: return ConvertFrom<L_8>(pDest, destFormat, pSource, count);
+	case LA_88: return ConvertFrom<LA_88>(pDest, destFormat, pSource, count);
+	case RGB_565: return ConvertFrom<RGB_565>(pDest, destFormat, pSource, count);
+	case RGB_555: return ConvertFrom<RGB_555>(pDest, destFormat, pSource, count);
+	case RGBA_5551: return ConvertFrom<RGBA_5551>(pDest, destFormat, pSource, count);
+	case RGBA_4444: return ConvertFrom<RGBA_4444>(pDest, destFormat, pSource, count);
+	default: break;
+	}
+	// A code without a layout reads as 0 and advances by its own step.
+	const UI32 destStep = GetBytesPerPixel(destFormat), sourceStep = GetBytesPerPixel(sourceFormat);
 	for (UI64 i = 0; i < count; ++i, pDest += destStep, pSource += sourceStep)
-		if (!WritePixel(pDest, destFormat, ReadPixel(pSource, sourceFormat)))
+		if (!WritePixelInline(pDest, destFormat, ReadPixelInline(pSource, sourceFormat)))
 			return false;
 	return true;
 }

@@ -163,6 +163,7 @@ TEST(PVRCodec, Version2TypesAndShortMipLevels) {
 	EXPECT_EQ(p565->m_eFormat, RGB_565);
 	EXPECT_EQ(p565->m_uiWidth, 100u);
 
+	EXPECT_FALSE(DecodeFixture(codec, "v2_mip_count_huge.pvr"));
 	TSmartPtr<CImage> pShort = DecodeFixture(codec, "v2_short_mip.pvr");
 	ASSERT_TRUE(pShort);
 	ASSERT_EQ(pShort->GetMipCount(0), 1u);
