@@ -98,23 +98,35 @@ void ReadPVRTCModulation(UI32 modulation, UI32 colour, UI32 gx, UI32 gy, SModula
 		}
 }
 
-// Bilinear upscaling of the four words' colours to the W x 4 block between
-// their centres, in 8-bit channels.
-void UpscalePVRTCColours(const SPVRTCColour aColour[4], I32 aOut[4][8][4], UI32 bits) {
-	const I32 W = bits == 1 ? 8 : 4;
-	for (I32 y = 0; y < 4; ++y)
-		for (I32 x = 0; x < W; ++x) {
-			const I32 wp = (W - x) * (4 - y), wq = x * (4 - y), wr = (W - x) * y, ws = x * y;
-			const I32 v[4] = {
-				aColour[0].r * wp + aColour[1].r * wq + aColour[2].r * wr + aColour[3].r * ws,
-				aColour[0].g * wp + aColour[1].g * wq + aColour[2].g * wr + aColour[3].g * ws,
-				aColour[0].b * wp + aColour[1].b * wq + aColour[2].b * wr + aColour[3].b * ws,
-				aColour[0].a * wp + aColour[1].a * wq + aColour[2].a * wr + aColour[3].a * ws,
-			};
-			for (I32 c = 0; c < 3; ++c)
-				aOut[y][x][c] = W == 8 ? (v[c] >> 7) + (v[c] >> 2) : (v[c] >> 6) + (v[c] >> 1);
-			aOut[y][x][3] = W == 8 ? (v[3] >> 5) + (v[3] >> 1) : (v[3] >> 4) + v[3];
-		}
+// A colour with its four channels in 16-bit lanes (red lowest). The
+// bilinear sums and the blend never exceed 16 bits per lane, so one 64-bit
+// product does the work of four.
+inline UI64 PackLanes(const SPVRTCColour& c) {
+	return UI64(UI32(c.r)) | (UI64(UI32(c.g)) << 16) | (UI64(UI32(c.b)) << 32) | (UI64(UI32(c.a)) << 48);
+}
+
+constexpr UI64 LaneMask(UI32 bits) {
+	return ((UI64(1) << bits) - 1) | ((UI64(1) << bits) - 1) << 16 | ((UI64(1) << bits) - 1) << 32 |
+		   ((UI64(1) << bits) - 1) << 48;
+}
+
+// Bilinear upscaling of the four words' colours (packed P, Q, R, S) at pixel
+// (x, y) of the W x 4 block between their centres, to 8-bit lanes: the
+// weights (W - x)(4 - y), x (4 - y), (W - x) y and x y add up to 4 W.
+inline UI64 UpscalePVRTCColours(const UI64 aPacked[4], UI32 x, UI32 y, UI32 W) {
+	const UI64 v = aPacked[0] * ((W - x) * (4 - y)) + aPacked[1] * (x * (4 - y)) + aPacked[2] * ((W - x) * y) +
+				   aPacked[3] * (x * y);
+	const UI32 alpha = UI32(v >> 48);
+	UI64 out;
+	UI32 a8;
+	if (W == 8) {
+		out = ((v >> 7) & LaneMask(9)) + ((v >> 2) & LaneMask(14));
+		a8 = (alpha >> 5) + (alpha >> 1);
+	} else {
+		out = ((v >> 6) & LaneMask(10)) + ((v >> 1) & LaneMask(15));
+		a8 = (alpha >> 4) + alpha;
+	}
+	return (out & 0x0000FFFFFFFFFFFFull) | (UI64(a8) << 48);
 }
 
 UI32 TwiddleIndex(UI32 wx, UI32 wy, UI32 countX, UI32 countY) {
@@ -155,26 +167,28 @@ UI32 DecodePVRTC(const byte* pData, UI64 dataSize, UI32 bits, UI32 width, UI32 h
 	}
 
 	SModulationGrid grid;
-	I32 aColourA[4][8][4];
-	I32 aColourB[4][8][4];
 	for (I32 wy = -1; wy <= I32(countY) - 2; ++wy) {
 		for (I32 wx = -1; wx <= I32(countX) - 2; ++wx) {
-			const UI32 x0 = UI32(wx + I32(countX)) % countX, x1 = UI32(wx + 1 + I32(countX)) % countX;
-			const UI32 y0 = UI32(wy + I32(countY)) % countY, y1 = UI32(wy + 1 + I32(countY)) % countY;
+			// Every count and size is a power of two: wrapping is a mask.
+			const UI32 x0 = UI32(wx + I32(countX)) & (countX - 1), x1 = UI32(wx + 1) & (countX - 1);
+			const UI32 y0 = UI32(wy + I32(countY)) & (countY - 1), y1 = UI32(wy + 1) & (countY - 1);
 			const UI32 aWordX[4] = {x0, x1, x0, x1};
 			const UI32 aWordY[4] = {y0, y0, y1, y1};
-			SPVRTCColour aA[4], aB[4];
+			UI64 aPackedA[4], aPackedB[4];
 			for (UI32 k = 0; k < 4; ++k) {
 				const byte* pWord = pData + size_t(TwiddleIndex(aWordX[k], aWordY[k], countX, countY)) * 8;
 				const UI32 modulation = ReadLE32(pWord);
 				const UI32 colour = ReadLE32(pWord + 4);
-				UnpackPVRTCColours(colour, aA[k], aB[k]);
+				SPVRTCColour a, b;
+				UnpackPVRTCColours(colour, a, b);
+				aPackedA[k] = PackLanes(a);
+				aPackedB[k] = PackLanes(b);
 				ReadPVRTCModulation(modulation, colour, (k & 1) ? W : 0, (k & 2) ? 4 : 0, grid, bits);
 			}
-			UpscalePVRTCColours(aA, aColourA, bits);
-			UpscalePVRTCColours(aB, aColourB, bits);
 
 			for (UI32 y = 0; y < 4; ++y) {
+				const UI32 oy = (y0 * 4 + 2 + y) & (decodedH - 1);
+				byte* pRow = pPixels + size_t(oy) * decodedW * 4;
 				for (UI32 x = 0; x < W; ++x) {
 					const UI32 gx = x + W / 2, gy = y + 2;
 					I32 m;
@@ -202,12 +216,16 @@ UI32 DecodePVRTC(const byte* pData, UI64 dataSize, UI32 bits, UI32 width, UI32 h
 						bPunch = true;
 						m -= 10;
 					}
-					const UI32 ox = (x0 * W + W / 2 + x) % decodedW;
-					const UI32 oy = (y0 * 4 + 2 + y) % decodedH;
-					byte* pOut = pPixels + (size_t(oy) * decodedW + ox) * 4;
-					for (UI32 c = 0; c < 3; ++c)
-						pOut[c] = byte((aColourA[y][x][c] * (8 - m) + aColourB[y][x][c] * m) / 8);
-					pOut[3] = bPunch ? 0 : byte((aColourA[y][x][3] * (8 - m) + aColourB[y][x][3] * m) / 8);
+					// Each lane (A (8 - m) + B m) / 8: at most 2040, inside its 16 bits.
+					const UI64 colourA = UpscalePVRTCColours(aPackedA, x, y, W);
+					const UI64 colourB = UpscalePVRTCColours(aPackedB, x, y, W);
+					UI64 mixed = ((colourA * UI64(8 - m) + colourB * UI64(m)) >> 3) & LaneMask(13);
+					if (bPunch)
+						mixed &= 0x0000FFFFFFFFFFFFull;
+					const UI32 rgba = UI32((mixed & 0xFF) | ((mixed >> 8) & 0xFF00) | ((mixed >> 16) & 0xFF0000) |
+										   ((mixed >> 24) & 0xFF000000u));
+					const UI32 ox = (x0 * W + W / 2 + x) & (decodedW - 1);
+					std::memcpy(pRow + size_t(ox) * 4, &rgba, 4);
 				}
 			}
 		}
