@@ -102,7 +102,7 @@ void CDBResource::StartCollecting(IDBObjectLoader* pLoader, UI32 flags) {
 	if (!pTextures)
 		return;
 	pTextures->SetLoadFlag((flags & RESOURCE_FLAG_LOAD) != 0);
-	pTextures->SetCollector(&m_aTextureLinks);
+	pTextures->SetResourceList(&m_aTextureLinks);
 }
 
 void CDBResource::StopCollecting(IDBObjectLoader* pLoader) {
@@ -110,7 +110,7 @@ void CDBResource::StopCollecting(IDBObjectLoader* pLoader) {
 	if (!pTextures)
 		return;
 	pTextures->SetLoadFlag(false);
-	pTextures->ClearCollector();
+	pTextures->ClearResourceList();
 }
 
 bool CDBResource::LoadFrom(IDBObjectLoader* pLoader, UI32 flags, bool bReload) {

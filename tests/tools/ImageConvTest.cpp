@@ -4,6 +4,8 @@
 
 #include "engine/core/io/Archive.h"
 #include "engine/platform/FileDeviceIOS.h"
+#include "engine/render/image/ImageCodecDDS.h"
+#include "engine/render/image/ImageCodecPNG.h"
 #include "engine/render/image/ImageCodecPVR.h"
 #include "engine/render/image/ImageCodecTGA.h"
 
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -46,7 +49,8 @@ TEST(ImageConv, ConvertsWithTheEngineCodecsAndReportsOneLine) {
 	};
 	const SFailure aFailures[] = {
 		{"a.tga", "b.pvr", "NOPE", "unknown format NOPE"},
-		{"a.png", "b.pvr", "", "no codec reads a.png"},
+		{"a.gif", "b.pvr", "", "no codec reads a.gif"},
+		{"a.tga", "b.png", "", "no codec writes b.png"},
 		{"missing.tga", "b.pvr", "", "cannot read missing.tga"},
 	};
 	for (const SFailure& f : aFailures) {
@@ -66,7 +70,15 @@ TEST(ImageConv, TheContentShipsTheTestCardInEveryForm) {
 	TSmartPtr<CImage> pCard = DecodeFile(tga, device.Open("ui/test_card.tga", 0));
 	TSmartPtr<CImage> p4444 = DecodeFile(pvr, device.Open("ui/test_card.pvr", 0));
 	TSmartPtr<CImage> pETC1 = DecodeFile(pvr, device.Open("ui/test_card_etc1.pvr", 0));
-	ASSERT_TRUE(pCard && p4444 && pETC1);
+	CImageCodec_PNG png;
+	CImageCodec_DDS dds;
+	TSmartPtr<CImage> pPNG = DecodeFile(png, device.Open("ui/test_card.png", 0));
+	TSmartPtr<CImage> pDDS = DecodeFile(dds, device.Open("ui/test_card.dds", 0));
+	ASSERT_TRUE(pCard && p4444 && pETC1 && pPNG && pDDS);
+	EXPECT_EQ(pPNG->m_eFormat, RGBA_8888);
+	EXPECT_EQ(pDDS->m_eFormat, RGBA_8888);
+	// PNG and DDS hold the card's own bytes: alpha included, they agree exactly.
+	EXPECT_EQ(std::memcmp(pPNG->GetData(0), pDDS->GetData(0), 256 * 256 * 4), 0);
 	EXPECT_EQ(pCard->m_eFormat, RGB_888);
 	EXPECT_EQ(p4444->m_eFormat, RGBA_4444);
 	EXPECT_EQ(pETC1->m_eFormat, ETC1_RGB);
@@ -75,6 +87,19 @@ TEST(ImageConv, TheContentShipsTheTestCardInEveryForm) {
 	ASSERT_TRUE(pETC1->Convert(RGBA_8888, false));
 	EXPECT_GE(testpictures::PSNR(pCard->GetData(0), 4, p4444->GetData(0), 4, 256 * 256, 3), 30.0);
 	EXPECT_GE(testpictures::PSNR(pCard->GetData(0), 4, pETC1->GetData(0), 4, 256 * 256, 3), 30.0);
+	EXPECT_GE(testpictures::PSNR(pCard->GetData(0), 4, pPNG->GetData(0), 4, 256 * 256, 3), 99.0);
+}
+
+TEST(ImageConv, PNGToDXT5DDSAndBack) {
+	CTempRoots roots;
+	const std::string card = std::string(VORN_GENERATED_DIR) + "/frontend/ui/test_card.png";
+	const std::string dds = roots.Base() + "/card_dxt5.dds";
+	std::string summary, error;
+	ASSERT_TRUE(tools::ConvertImageFile(card, dds, "DXT5", summary, error)) << error;
+	EXPECT_EQ(summary, card + ": 256x256 RGBA_8888, 1 face, 0 mip images to DXT5: " + dds + ", 65664 bytes");
+	const std::string tga = roots.Base() + "/card.tga";
+	ASSERT_TRUE(tools::ConvertImageFile(dds, tga, "", summary, error)) << error;
+	EXPECT_EQ(std::filesystem::file_size(tga), 18u + 256 * 256 * 4);
 }
 
 } // namespace

@@ -562,6 +562,53 @@ def write_images(out: str) -> None:
                                      + level_fill(2, 2)))
 
 
+# --- PNG ------------------------------------------------------------------------
+
+def png_chunk(kind: bytes, body: bytes, crc=None) -> bytes:
+    value = zlib.crc32(kind + body) if crc is None else crc
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", value)
+
+
+def png(width: int, height: int, colour_type: int, rows, extra=(), bad_idat_crc=False,
+        header_size=None) -> bytes:
+    """rows: one bytes object per row (filter byte 0 is added)."""
+    w, h = header_size or (width, height)
+    raw = b"".join(b"\0" + bytes(r) for r in rows)
+    data = zlib.compress(raw)
+    out = b"\x89PNG\r\n\x1a\n"
+    out += png_chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, colour_type, 0, 0, 0))
+    for kind, body in extra:
+        out += png_chunk(kind, body)
+    crc = (zlib.crc32(b"IDAT" + data) ^ 0xFFFF) if bad_idat_crc else None
+    out += png_chunk(b"IDAT", data, crc)
+    out += png_chunk(b"IEND", b"")
+    return out
+
+
+def write_pngs(out: str) -> None:
+    folder = os.path.join(out, "images")
+    os.makedirs(folder, exist_ok=True)
+
+    def put(name: str, data: bytes) -> None:
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+
+    palette = bytes([255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30])
+    index_rows = [bytes([0, 1]), bytes([2, 3])]
+    put("palette.png", png(2, 2, 3, index_rows, extra=[(b"PLTE", palette)]))
+    put("palette_trns.png", png(2, 2, 3, index_rows,
+                                extra=[(b"PLTE", palette), (b"tRNS", bytes([0, 128]))]))
+    put("grey.png", png(3, 1, 0, [bytes([0, 100, 255])]))
+    rgba_rows = [bytes(sum(([x * 40, y * 60, 200, 255 - x * y * 10] for x in range(4)), [])) for y in range(3)]
+    rgba = png(4, 3, 6, rgba_rows)
+    put("rgba.png", rgba)
+    put("crc_error.png", png(4, 3, 6, rgba_rows, bad_idat_crc=True))
+    put("huge_header.png", png(4, 3, 6, rgba_rows, header_size=(1000000, 1000000)))
+    # Bytes after IEND are not read: padded files test only the size limit.
+    put("padded_limit.png", rgba + bytes(0xA00000 - len(rgba)))
+    put("padded_over.png", rgba + bytes(0xA00000 + 1 - len(rgba)))
+
+
 def main() -> int:
     out = sys.argv[1] if len(sys.argv) > 1 else "fixtures"
     os.makedirs(out, exist_ok=True)
@@ -573,6 +620,7 @@ def main() -> int:
     write_console_sources(out)
     write_tile_maps(out)
     write_images(out)
+    write_pngs(out)
     return 0
 
 

@@ -1,6 +1,10 @@
 #include "tools/imageconv/ImageConv.h"
 
 #include "engine/core/io/MemoryStream.h"
+#include "engine/render/image/ImageCodecDDS.h"
+#include "engine/render/image/ImageCodecJPG.h"
+#include "engine/render/image/ImageCodecPNG.h"
+#include "engine/render/image/ImageCodecPTEX.h"
 #include "engine/render/image/ImageCodecPVR.h"
 #include "engine/render/image/ImageCodecTGA.h"
 
@@ -51,6 +55,14 @@ TSmartPtr<CImageCodec> CodecFor(const std::string& path) {
 		return MakeRef<CImageCodec_TGA>();
 	if (ext == "pvr")
 		return MakeRef<CImageCodec_PVR>();
+	if (ext == "dds")
+		return MakeRef<CImageCodec_DDS>();
+	if (ext == "png")
+		return MakeRef<CImageCodec_PNG>();
+	if (ext == "jpg" || ext == "jpeg")
+		return MakeRef<CImageCodec_JPG>();
+	if (ext == "ptx")
+		return MakeRef<CImageCodec_PTEX>();
 	return nullptr;
 }
 
@@ -107,7 +119,8 @@ bool ConvertImageFile(const std::string& input, const std::string& output, const
 		return false;
 	}
 	TSmartPtr<CImageCodec> pEncoder = CodecFor(output);
-	if (!pEncoder) {
+	const std::string outExt = Extension(output);
+	if (!pEncoder || outExt == "png" || outExt == "jpg" || outExt == "jpeg" || outExt == "ptx") {
 		error = "no codec writes " + output;
 		return false;
 	}

@@ -3,7 +3,8 @@
 //
 //   imageconv INPUT OUTPUT [FORMAT]
 //
-// The extensions of INPUT and OUTPUT choose the codecs; FORMAT is a name of
+// The extensions of INPUT and OUTPUT choose the codecs (reading tga, pvr, dds,
+// png, jpg and ptx; writing tga, pvr and dds); FORMAT is a name of
 // the engine's format table ("ETC1_RGB", "DXT5", "G_RGB16"); without it the
 // image keeps its format. Prints one line; failures print "imageconv: " and
 // the reason and exit with 1.

@@ -7,10 +7,13 @@ Standard library only.
     make_images.py OUTPUT_FOLDER
 
 writes OUTPUT_FOLDER/ui/test_card.tga (24 bits, rows from the top) and
-OUTPUT_FOLDER/ui/test_card.pvr (PVR version 3, RGBA_4444)."""
+OUTPUT_FOLDER/ui/test_card.pvr (PVR version 3, RGBA_4444),
+OUTPUT_FOLDER/ui/test_card.png (RGBA) and OUTPUT_FOLDER/ui/test_card.dds
+(uncompressed, 32 bits, red in the first byte)."""
 import os
 import struct
 import sys
+import zlib
 
 SIZE = 256
 BARS = [(255, 255, 255), (255, 255, 0), (0, 255, 255), (0, 255, 0),
@@ -58,6 +61,20 @@ def pvr_rgba4444(rows) -> bytes:
     return header + bytes(body)
 
 
+def png(rows) -> bytes:
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+    raw = b"".join(b"\0" + bytes(c for p in row for c in p) for row in rows)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def dds_rgba(rows) -> bytes:
+    header = struct.pack("<4s7I44x13I", b"DDS ", 124, 0x1007, SIZE, SIZE, 0, 0, 0,
+                         32, 0x41, 0, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000, 0x1000, 0, 0, 0, 0)
+    return header + b"".join(bytes(c for p in row for c in p) for row in rows)
+
+
 def main() -> int:
     out = os.path.join(sys.argv[1] if len(sys.argv) > 1 else ".", "ui")
     os.makedirs(out, exist_ok=True)
@@ -66,6 +83,10 @@ def main() -> int:
         f.write(tga(rows))
     with open(os.path.join(out, "test_card.pvr"), "wb") as f:
         f.write(pvr_rgba4444(rows))
+    with open(os.path.join(out, "test_card.png"), "wb") as f:
+        f.write(png(rows))
+    with open(os.path.join(out, "test_card.dds"), "wb") as f:
+        f.write(dds_rgba(rows))
     return 0
 
 

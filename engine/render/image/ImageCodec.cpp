@@ -35,6 +35,17 @@ bool CImageStreamReader::Skip(UI64 n) {
 	return true;
 }
 
+bool ReadWholeStream(ISeekableStream* pStream, UI32 limit, std::vector<byte>& bytes) {
+	bytes.clear();
+	if (!pStream)
+		return false;
+	CImageStreamReader reader(pStream);
+	if (reader.GetLeft() > limit)
+		return false;
+	bytes.resize(size_t(reader.GetLeft()));
+	return reader.Read(bytes.data(), bytes.size());
+}
+
 bool WriteImageBytes(ISeekableStream* pStream, const void* pBytes, UI64 n) {
 	if (!pStream || (n > 0 && !pBytes))
 		return false;

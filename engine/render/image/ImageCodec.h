@@ -12,6 +12,8 @@
 #include "engine/core/text/String.h"
 #include "engine/render/image/Image.h"
 
+#include <vector>
+
 namespace vorn {
 
 class ISeekableStream;
@@ -46,6 +48,11 @@ private:
 	ISeekableStream* m_pStream;
 	UI64 m_uiLeft;
 };
+
+// The whole stream from its position into bytes, for the codecs that hand a
+// file to a library; false when it holds more than limit bytes or less than
+// its size says.
+bool ReadWholeStream(ISeekableStream* pStream, UI32 limit, std::vector<byte>& bytes);
 
 // Writes all n bytes; false on a short write.
 bool WriteImageBytes(ISeekableStream* pStream, const void* pBytes, UI64 n);

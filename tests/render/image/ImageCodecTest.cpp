@@ -212,6 +212,8 @@ TEST(ImageCodecs, EveryTruncationGivesNullOrAPartialMipChain) {
 	for (const auto& entry : std::filesystem::directory_iterator(std::string(VORN_FIXTURE_DIR) + "/images")) {
 		const std::string name = entry.path().filename().string();
 		const bool bPVR = entry.path().extension() == ".pvr";
+		if (!bPVR && entry.path().extension() != ".tga")
+			continue;
 		CImageCodec& codec = bPVR ? static_cast<CImageCodec&>(pvr) : static_cast<CImageCodec&>(tga);
 		const std::vector<byte> bytes = ReadFixture(name);
 		TSmartPtr<CImage> pWhole = DecodeBytes(codec, bytes, bytes.size());
