@@ -156,6 +156,12 @@ public:
 	CLoopbackResponder() { m_iSocket = test::BindLoopbackSocket(m_uiPort); }
 	~CLoopbackResponder() { close(m_iSocket); }
 
+	// Whether a datagram waits unread.
+	bool HasPending() const {
+		byte one;
+		return recv(m_iSocket, &one, 1, MSG_DONTWAIT | MSG_PEEK) >= 0;
+	}
+
 	// Waits for one request and answers it; the request's bytes.
 	std::vector<byte> Answer(const std::vector<byte>& reply) {
 		byte request[128];
@@ -204,6 +210,7 @@ TEST(InternetTimeTest, AnExchangeWithALoopbackServer) {
 	const std::vector<byte> request = server.Answer(Reply(3786825600u, 0x80000000u));
 	ASSERT_EQ(request.size(), 48u);
 	EXPECT_EQ(request[0], 0x1B);
+	EXPECT_FALSE(server.HasPending()); // the second request sent nothing
 	PollUntilAnswered(timer);
 	EXPECT_EQ(device.GetInternetTime(), 1577836800500LL);
 	EXPECT_EQ(device.GetInternetTimeReference(), 600000000u);
