@@ -13,7 +13,6 @@
 #include <jpeglib.h>
 #include <png.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -52,28 +51,7 @@ const std::vector<byte>& JPEGBytes() {
 		std::vector<byte> rgb(size_t(SIZE) * SIZE * 3);
 		for (size_t i = 0; i < size_t(SIZE) * SIZE; ++i)
 			std::memcpy(&rgb[i * 3], &Picture()[i * 4], 3);
-		jpeg_compress_struct info;
-		jpeg_error_mgr error;
-		info.err = jpeg_std_error(&error);
-		jpeg_create_compress(&info);
-		unsigned char* pOut = nullptr;
-		unsigned long size = 0;
-		jpeg_mem_dest(&info, &pOut, &size);
-		info.image_width = SIZE;
-		info.image_height = SIZE;
-		info.input_components = 3;
-		info.in_color_space = JCS_RGB;
-		jpeg_set_defaults(&info);
-		jpeg_set_quality(&info, 85, TRUE);
-		jpeg_start_compress(&info, TRUE);
-		while (info.next_scanline < SIZE) {
-			JSAMPROW row = rgb.data() + size_t(info.next_scanline) * SIZE * 3;
-			jpeg_write_scanlines(&info, &row, 1);
-		}
-		jpeg_finish_compress(&info);
-		s_Bytes.assign(pOut, pOut + size);
-		jpeg_destroy_compress(&info);
-		std::free(pOut);
+		s_Bytes = testpictures::MakeJPEG(SIZE, SIZE, 3, rgb, 85);
 	}
 	return s_Bytes;
 }

@@ -17,6 +17,11 @@
 
 namespace vorn {
 
+// Paths from urls, streams and saves must name a file below the device's
+// root: absolute paths and ".." pieces that climb above the start are
+// refused; ".." inside the path is fine.
+bool StaysInsideRoot(const String& path);
+
 // A texture as the resource that loaded it sees it (textures are written
 // into scene-graph streams, so it is serializable).
 class CDBTextureObject : public CSerializable {

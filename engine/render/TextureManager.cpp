@@ -15,30 +15,6 @@ VORN_DEFINE_SERIALIZABLE(CTexture, CDBTextureObject, FourCC("TEXT"), 0, 0, "CTex
 
 namespace {
 
-// A name read from a stream or a database node may not climb out of the
-// device's root nor be absolute: such a name is a missing texture.
-bool StaysInsideRoot(const String& path) {
-	const I32 length = path.GetLength();
-	if (length > 0 && (path[0] == '/' || path[0] == '\\'))
-		return false;
-	if (length > 1 && path[1] == ':')
-		return false;
-	I32 depth = 0, start = 0;
-	for (I32 i = 0; i <= length; ++i) {
-		if (i < length && path[i] != '/' && path[i] != '\\')
-			continue;
-		const I32 n = i - start;
-		if (n == 2 && path[start] == '.' && path[start + 1] == '.') {
-			if (--depth < 0)
-				return false;
-		} else if (n > 0 && !(n == 1 && path[start] == '.')) {
-			++depth;
-		}
-		start = i + 1;
-	}
-	return true;
-}
-
 String NormaliseSearchPath(const char* text) {
 	std::string path(text ? text : "");
 	for (char& c : path)

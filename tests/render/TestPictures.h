@@ -2,14 +2,19 @@
  * TestPictures.h: generated pictures for the image tests and benchmarks. The
  * "photograph" mixes smooth gradients, soft shapes, hard edges and a little
  * noise, as real content does, so that block encoders face both flat areas
- * and detail. Deterministic: the same size gives the same pixels.
+ * and detail. Deterministic: the same size gives the same pixels. JPEG
+ * files are made with libjpeg-turbo's compressor.
  */
 #pragma once
 
 #include "engine/core/Types.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
+
+#include <jpeglib.h>
 
 namespace vorn {
 namespace testpictures {
@@ -53,6 +58,37 @@ inline double PSNR(const byte* a, UI32 strideA, const byte* b, UI32 strideB, siz
 		}
 	const double mse = sum / double(pixels * channels);
 	return mse == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
+}
+
+// A JPEG of the pixels (1, 3 or 4 components: grey, RGB, CMYK) written by
+// libjpeg-turbo's compressor; full-resolution chroma keeps colours close.
+inline std::vector<byte> MakeJPEG(UI32 width, UI32 height, int components, const std::vector<byte>& pixels,
+								  int quality) {
+	jpeg_compress_struct info;
+	jpeg_error_mgr error;
+	info.err = jpeg_std_error(&error);
+	jpeg_create_compress(&info);
+	unsigned char* pOut = nullptr;
+	unsigned long size = 0;
+	jpeg_mem_dest(&info, &pOut, &size);
+	info.image_width = width;
+	info.image_height = height;
+	info.input_components = components;
+	info.in_color_space = components == 1 ? JCS_GRAYSCALE : (components == 3 ? JCS_RGB : JCS_CMYK);
+	jpeg_set_defaults(&info);
+	jpeg_set_quality(&info, quality, TRUE);
+	for (int c = 0; c < info.num_components; ++c)
+		info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+	jpeg_start_compress(&info, TRUE);
+	while (info.next_scanline < height) {
+		JSAMPROW row = const_cast<byte*>(pixels.data()) + size_t(info.next_scanline) * width * components;
+		jpeg_write_scanlines(&info, &row, 1);
+	}
+	jpeg_finish_compress(&info);
+	std::vector<byte> bytes(pOut, pOut + size);
+	jpeg_destroy_compress(&info);
+	std::free(pOut);
+	return bytes;
 }
 
 } // namespace testpictures

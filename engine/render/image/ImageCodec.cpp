@@ -35,6 +35,17 @@ bool CImageStreamReader::Skip(UI64 n) {
 	return true;
 }
 
+TSmartPtr<CImage> CImageStreamReader::ReadImage(const String& name, UI32 width, UI32 height, EPixelFormat format) {
+	const UI64 size = pixelformat::GetDataSize(format, width, height);
+	if (size == 0 || size > m_uiLeft)
+		return nullptr;
+	TSmartPtr<CImage> pImage = MakeRef<CImage>(name);
+	pImage->Create(width, height, format, 1);
+	if (!pImage->GetData(0) || !Read(pImage->GetData(0), size))
+		return nullptr;
+	return pImage;
+}
+
 bool ReadWholeStream(ISeekableStream* pStream, UI32 limit, std::vector<byte>& bytes) {
 	bytes.clear();
 	if (!pStream)
@@ -44,6 +55,16 @@ bool ReadWholeStream(ISeekableStream* pStream, UI32 limit, std::vector<byte>& by
 		return false;
 	bytes.resize(size_t(reader.GetLeft()));
 	return reader.Read(bytes.data(), bytes.size());
+}
+
+UI32 GetMipLevelLimit(UI32 width, UI32 height) {
+	UI32 side = width > height ? width : height;
+	UI32 levels = 1;
+	while (side > 1) {
+		side >>= 1;
+		++levels;
+	}
+	return levels;
 }
 
 bool WriteImageBytes(ISeekableStream* pStream, const void* pBytes, UI64 n) {

@@ -43,6 +43,9 @@ public:
 	// True when n bytes were there to skip.
 	bool Skip(UI64 n);
 	UI64 GetLeft() const { return m_uiLeft; }
+	// A one-face image of that size and format filled from the stream, or
+	// null when its bytes are not all there or its face could not be made.
+	TSmartPtr<CImage> ReadImage(const String& name, UI32 width, UI32 height, EPixelFormat format);
 
 private:
 	ISeekableStream* m_pStream;
@@ -53,6 +56,12 @@ private:
 // file to a library; false when it holds more than limit bytes or less than
 // its size says.
 bool ReadWholeStream(ISeekableStream* pStream, UI32 limit, std::vector<byte>& bytes);
+
+// floor(log2(max(w, h))) + 1: the levels a chain of halvings down to 1 x 1
+// holds. A header that counts more levels is a lying one.
+UI32 GetMipLevelLimit(UI32 width, UI32 height);
+// One mip level's side from the one above: halved, never below 1.
+inline UI32 HalveSide(UI32 side) { return side > 1 ? side / 2 : 1; }
 
 // Writes all n bytes; false on a short write.
 bool WriteImageBytes(ISeekableStream* pStream, const void* pBytes, UI64 n);

@@ -54,17 +54,7 @@ EPixelFormat MapFormat(const byte* pPixelFormat) {
 	return PIXELFORMAT_NONE;
 }
 
-UI32 MaxLevels(UI32 width, UI32 height) {
-	UI32 side = width > height ? width : height;
-	UI32 levels = 1;
-	while (side > 1) {
-		side >>= 1;
-		++levels;
-	}
-	return levels;
-}
 
-inline UI32 Halve(UI32 v) { return v > 1 ? v / 2 : 1; }
 
 } // namespace
 
@@ -80,7 +70,7 @@ TSmartPtr<CImage> CImageCodec_DDS::Decode(ISeekableStream* pStream, const String
 	// allocated: a small file must not ask for gigabytes or a chain longer
 	// than its halvings.
 	if (width == 0 || height == 0 || width > MAX_IMAGE_SIDE || height > MAX_IMAGE_SIDE ||
-		mipCount > MaxLevels(width, height))
+		mipCount > GetMipLevelLimit(width, height))
 		return nullptr;
 	const EPixelFormat format = MapFormat(aHeader + 72);
 	if (format == PIXELFORMAT_NONE)
@@ -90,8 +80,8 @@ TSmartPtr<CImage> CImageCodec_DDS::Decode(ISeekableStream* pStream, const String
 		const UI64 size = pixelformat::GetDataSize(format, width, height);
 		if (size == 0 || !reader.Skip(size))
 			return nullptr;
-		width = Halve(width);
-		height = Halve(height);
+		width = HalveSide(width);
+		height = HalveSide(height);
 		--mipCount;
 	}
 
@@ -103,17 +93,13 @@ TSmartPtr<CImage> CImageCodec_DDS::Decode(ISeekableStream* pStream, const String
 	if (!pImage->GetData(0) || !reader.Read(pImage->GetData(0), size))
 		return nullptr;
 	for (UI32 level = 1; level < mipCount; ++level) {
-		width = Halve(width);
-		height = Halve(height);
-		const UI64 levelSize = pixelformat::GetDataSize(format, width, height);
-		if (levelSize > reader.GetLeft())
+		width = HalveSide(width);
+		height = HalveSide(height);
+		if (pixelformat::GetDataSize(format, width, height) > reader.GetLeft())
 			return nullptr; // a file cut inside a level is refused whole
-		TSmartPtr<CImage> pMip = MakeRef<CImage>(name);
-		pMip->Create(width, height, format, 1);
-		if (!pMip->GetData(0))
+		TSmartPtr<CImage> pMip = reader.ReadImage(name, width, height, format);
+		if (!pMip)
 			return pImage;
-		if (!reader.Read(pMip->GetData(0), levelSize))
-			return nullptr;
 		pImage->AddMipImage(0, pMip);
 	}
 	return pImage;

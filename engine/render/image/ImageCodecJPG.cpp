@@ -25,8 +25,8 @@ void JPEGOutputMessage(j_common_ptr) {}
 typedef byte* (*FMakeFace)(void* pContext, UI32 width, UI32 height, int components);
 
 // The one function the library's errors jump back into. Answers false on any
-// library error or when pMakeFace refused.
-bool DecodeJPEGRows(const byte* pBytes, unsigned long size, FMakeFace pMakeFace, void* pContext) {
+// library error, a frame with a side above maxSide, or when pMakeFace refused.
+bool DecodeJPEGRows(const byte* pBytes, unsigned long size, UI32 maxSide, FMakeFace pMakeFace, void* pContext) {
 	jpeg_decompress_struct info;
 	SJPEGError error;
 	info.err = jpeg_std_error(&error.manager);
@@ -39,6 +39,12 @@ bool DecodeJPEGRows(const byte* pBytes, unsigned long size, FMakeFace pMakeFace,
 	jpeg_create_decompress(&info);
 	jpeg_mem_src(&info, pBytes, size);
 	jpeg_read_header(&info, FALSE);
+	// The frame's size is refused before decompression starts: starting
+	// allocates the library's buffers for whatever size the header states.
+	if (info.image_width > maxSide || info.image_height > maxSide) {
+		jpeg_destroy_decompress(&info);
+		return false;
+	}
 	jpeg_start_decompress(&info);
 	byte* pFace = pMakeFace(pContext, info.output_width, info.output_height, info.output_components);
 	if (!pFace) {
@@ -77,7 +83,7 @@ TSmartPtr<CImage> CImageCodec_JPG::Decode(ISeekableStream* pStream, const String
 	if (!ReadWholeStream(pStream, MAX_FILE_SIZE, bytes) || bytes.empty())
 		return nullptr;
 	SFaceRequest request = {&name, nullptr};
-	if (!DecodeJPEGRows(bytes.data(), bytes.size(), MakeFace, &request))
+	if (!DecodeJPEGRows(bytes.data(), bytes.size(), MAX_SIDE, MakeFace, &request))
 		return nullptr;
 	return request.pImage;
 }

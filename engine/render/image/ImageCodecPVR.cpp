@@ -98,32 +98,8 @@ UI32 Version2Type(EPixelFormat format) {
 	}
 }
 
-inline UI32 Halve(UI32 v) { return v > 1 ? v / 2 : 1; }
 
 // floor(log2(max(w, h))) + 1: the levels a chain of halvings down to 1 x 1 holds.
-UI32 MaxLevels(UI32 width, UI32 height) {
-	UI32 side = width > height ? width : height;
-	UI32 levels = 1;
-	while (side > 1) {
-		side >>= 1;
-		++levels;
-	}
-	return levels;
-}
-
-// A one-face image of one smaller level, or null when its bytes are not there.
-TSmartPtr<CImage> ReadMipImage(CImageStreamReader& reader, const String& name, UI32 width, UI32 height,
-							   EPixelFormat format) {
-	const UI64 size = pixelformat::GetDataSize(format, width, height);
-	if (size == 0 || size > reader.GetLeft())
-		return nullptr;
-	TSmartPtr<CImage> pMip = MakeRef<CImage>(name);
-	pMip->Create(width, height, format, 1);
-	byte* pData = pMip->GetData(0);
-	if (!pData || !reader.Read(pData, size))
-		return nullptr;
-	return pMip;
-}
 
 } // namespace
 
@@ -156,7 +132,7 @@ TSmartPtr<CImage> CImageCodec_PVR::DecodeVersion3(CImageStreamReader& reader, co
 		return nullptr;
 	// A count beyond the chain down to 1 x 1 is a lying header. The full-size
 	// level is always there, so 0 reads as 1.
-	if (levels > MaxLevels(width, height))
+	if (levels > GetMipLevelLimit(width, height))
 		return nullptr;
 	if (levels == 0)
 		levels = 1;
@@ -175,8 +151,8 @@ TSmartPtr<CImage> CImageCodec_PVR::DecodeVersion3(CImageStreamReader& reader, co
 		const UI64 size = pixelformat::GetDataSize(format, width, height) * UI64(headerFaces);
 		if (size == 0 || !reader.Skip(size))
 			return nullptr;
-		width = Halve(width);
-		height = Halve(height);
+		width = HalveSide(width);
+		height = HalveSide(height);
 		--levels;
 	}
 
@@ -196,10 +172,10 @@ TSmartPtr<CImage> CImageCodec_PVR::DecodeVersion3(CImageStreamReader& reader, co
 	const String mipName = name + "_mip";
 	UI32 levelW = width, levelH = height;
 	for (UI32 level = 1; level < levels; ++level) {
-		levelW = Halve(levelW);
-		levelH = Halve(levelH);
+		levelW = HalveSide(levelW);
+		levelH = HalveSide(levelH);
 		for (UI32 face = 0; face < faces; ++face) {
-			TSmartPtr<CImage> pMip = ReadMipImage(reader, mipName, levelW, levelH, format);
+			TSmartPtr<CImage> pMip = reader.ReadImage(mipName, levelW, levelH, format);
 			if (!pMip)
 				return pImage;
 			pImage->AddMipImage(face, pMip);
@@ -221,7 +197,7 @@ TSmartPtr<CImage> CImageCodec_PVR::DecodeVersion2(CImageStreamReader& reader, co
 	// As in version 3, a chain longer than the halvings down to 1 x 1 is a
 	// lying header; left alone, every byte pair of a long file would become
 	// a 1 x 1 image of its own.
-	if (mipCount >= MaxLevels(width, height))
+	if (mipCount >= GetMipLevelLimit(width, height))
 		return nullptr;
 	const EPixelFormat format = MapVersion2Type(flags & 0xFF);
 	if (format == PIXELFORMAT_NONE)
@@ -234,8 +210,8 @@ TSmartPtr<CImage> CImageCodec_PVR::DecodeVersion2(CImageStreamReader& reader, co
 		const UI64 size = pixelformat::GetDataSize(format, width, height);
 		if (size == 0 || !reader.Skip(size))
 			return nullptr;
-		width = Halve(width);
-		height = Halve(height);
+		width = HalveSide(width);
+		height = HalveSide(height);
 		--mipCount;
 	}
 
@@ -249,9 +225,9 @@ TSmartPtr<CImage> CImageCodec_PVR::DecodeVersion2(CImageStreamReader& reader, co
 		return nullptr;
 	const String mipName = name + "_mip";
 	for (UI32 level = 0; level < mipCount; ++level) {
-		width = Halve(width);
-		height = Halve(height);
-		TSmartPtr<CImage> pMip = ReadMipImage(reader, mipName, width, height, format);
+		width = HalveSide(width);
+		height = HalveSide(height);
+		TSmartPtr<CImage> pMip = reader.ReadImage(mipName, width, height, format);
 		if (!pMip)
 			break;
 		pImage->AddMipImage(0, pMip);

@@ -3,6 +3,7 @@
 #include "engine/core/io/MemoryStream.h"
 #include "engine/render/image/ImageCodecPVR.h"
 #include "engine/render/image/ImageCodecTGA.h"
+#include "tests/render/image/ImageFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,7 @@
 namespace vorn {
 namespace {
 
-std::vector<byte> ReadFixture(const std::string& name) {
-	std::ifstream file(std::string(VORN_FIXTURE_DIR) + "/images/" + name, std::ios::binary);
-	EXPECT_TRUE(file.good()) << name;
-	return std::vector<byte>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
+std::vector<byte> ReadFixture(const std::string& name) { return ReadImageFixture(name); }
 
 TSmartPtr<CImage> DecodeBytes(CImageCodec& codec, const std::vector<byte>& bytes, size_t length) {
 	CConstBufferStream stream(bytes.data(), UI32(length));

@@ -5,6 +5,8 @@
 #include "engine/render/image/ImageCodecJPG.h"
 #include "engine/render/image/ImageCodecPNG.h"
 #include "engine/render/image/ImageCodecPTEX.h"
+#include "tests/render/TestPictures.h"
+#include "tests/render/image/ImageFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +16,11 @@
 #include <iterator>
 #include <vector>
 
-#include <jpeglib.h>
 
 namespace vorn {
 namespace {
 
-std::vector<byte> ReadFixture(const std::string& name) {
-	std::ifstream file(std::string(VORN_FIXTURE_DIR) + "/images/" + name, std::ios::binary);
-	EXPECT_TRUE(file.good()) << name;
-	return std::vector<byte>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
+std::vector<byte> ReadFixture(const std::string& name) { return ReadImageFixture(name); }
 
 TSmartPtr<CImage> Decode(CImageCodec& codec, const std::vector<byte>& bytes, size_t length) {
 	CConstBufferStream stream(bytes.data(), UI32(length));
@@ -45,32 +42,7 @@ std::vector<byte> SmoothPixels(UI32 width, UI32 height, int components) {
 }
 
 std::vector<byte> MakeJPEG(UI32 width, UI32 height, int components, const std::vector<byte>& pixels) {
-	jpeg_compress_struct info;
-	jpeg_error_mgr error;
-	info.err = jpeg_std_error(&error);
-	jpeg_create_compress(&info);
-	unsigned char* pOut = nullptr;
-	unsigned long size = 0;
-	jpeg_mem_dest(&info, &pOut, &size);
-	info.image_width = width;
-	info.image_height = height;
-	info.input_components = components;
-	info.in_color_space = components == 1 ? JCS_GRAYSCALE : (components == 3 ? JCS_RGB : JCS_CMYK);
-	jpeg_set_defaults(&info);
-	jpeg_set_quality(&info, 98, TRUE);
-	// Full-resolution chroma, so colours stay within a level or two.
-	for (int c = 0; c < info.num_components; ++c)
-		info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
-	jpeg_start_compress(&info, TRUE);
-	while (info.next_scanline < height) {
-		JSAMPROW row = const_cast<byte*>(pixels.data()) + size_t(info.next_scanline) * width * components;
-		jpeg_write_scanlines(&info, &row, 1);
-	}
-	jpeg_finish_compress(&info);
-	std::vector<byte> bytes(pOut, pOut + size);
-	jpeg_destroy_compress(&info);
-	std::free(pOut);
-	return bytes;
+	return testpictures::MakeJPEG(width, height, components, pixels, 98);
 }
 
 TEST(PNGCodec, PaletteGreyAndTransparencyBecomeRGBA) {
