@@ -3,6 +3,7 @@
 #include "engine/render/image/Image.h"
 #include "engine/render/image/PixelConvert.h"
 #include "engine/render/image/ETC1Encoder.h"
+#include "tests/render/TestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -37,16 +38,6 @@ TSmartPtr<CImage> MakeGradient(UI32 w, UI32 h) {
 	return pImage;
 }
 
-double PSNR(const byte* a, const byte* b, size_t count, size_t stride, size_t channels) {
-	double sum = 0;
-	for (size_t i = 0; i < count; ++i)
-		for (size_t c = 0; c < channels; ++c) {
-			const double d = double(a[i * stride + c]) - double(b[i * stride + c]);
-			sum += d * d;
-		}
-	const double mse = sum / double(count * channels);
-	return mse == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
-}
 
 TEST(PixelConvert, ReadersAndWritersOfTheWorkingColour) {
 	const byte red565[2] = {0x00, 0xF8};
@@ -244,7 +235,7 @@ TEST(PixelConvert, DXT5KeepsAGradientAbove30dB) {
 	ASSERT_TRUE(pixelformat::EncodeDXT5(blocks.data(), pImage->GetData(0), RGBA_8888, 64, 64));
 	std::vector<byte> back(64 * 64 * 4);
 	ASSERT_TRUE(pixelformat::DecodeDXT(back.data(), blocks.data(), DXT5, 64, 64, nullptr));
-	EXPECT_GE(PSNR(pImage->GetData(0), back.data(), 64 * 64, 4, 4), 30.0);
+	EXPECT_GE(testpictures::PSNR(pImage->GetData(0), 4, back.data(), 4, 64 * 64, 4), 30.0);
 }
 
 TEST(PixelConvert, PowerOfTwoScalingAndPadding) {
