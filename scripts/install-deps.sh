@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev python3
   libstb-dev android-libetc1-dev libpng-dev libjpeg62-turbo-dev
-  libfreetype-dev fonts-dejavu-core fonts-droid-fallback)
+  libfreetype-dev fonts-dejavu-core fonts-droid-fallback libsdl2-dev sox)
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang-14 libclang-rt-14-dev)
 fi

@@ -609,6 +609,15 @@ def write_pngs(out: str) -> None:
     put("padded_over.png", rgba + bytes(0xA00000 + 1 - len(rgba)))
 
 
+def write_sounds(out: str) -> None:
+    """Sound files, from the project's own writer of the engine's layouts."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    sys.path.insert(0, os.path.join(here, "..", "..", "tools", "audio"))
+    sys.dont_write_bytecode = True  # nothing is left in the source tree
+    import make_sounds
+    make_sounds.write_fixtures(os.path.join(out, "audio"))
+
+
 def main() -> int:
     out = sys.argv[1] if len(sys.argv) > 1 else "fixtures"
     os.makedirs(out, exist_ok=True)
@@ -621,6 +630,7 @@ def main() -> int:
     write_tile_maps(out)
     write_images(out)
     write_pngs(out)
+    write_sounds(out)
     return 0
 
 
