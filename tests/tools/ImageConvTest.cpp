@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 using namespace vorn;
 
@@ -100,6 +101,16 @@ TEST(ImageConv, PNGToDXT5DDSAndBack) {
 	const std::string tga = roots.Base() + "/card.tga";
 	ASSERT_TRUE(tools::ConvertImageFile(dds, tga, "", summary, error)) << error;
 	EXPECT_EQ(std::filesystem::file_size(tga), 18u + 256 * 256 * 4);
+
+	// A JPEG (libjpeg-turbo's compressor, as the image tests make them)
+	// converts the same way, and so does a "ptx" holding it.
+	const std::vector<byte> jpeg = testpictures::MakeJPEG(64, 32, 3, std::vector<byte>(64 * 32 * 3, 120), 90);
+	for (const char* pszName : {"/pic.jpg", "/pic.ptx"}) {
+		const std::string input = roots.Base() + pszName;
+		CTempRoots::Write(input, std::string(jpeg.begin(), jpeg.end()));
+		ASSERT_TRUE(tools::ConvertImageFile(input, roots.Base() + "/pic.dds", "G_DXT", summary, error)) << error;
+		EXPECT_EQ(summary, input + ": 64x32 RGB_888, 1 face, 0 mip images to DXT5: " + roots.Base() + "/pic.dds, 2176 bytes");
+	}
 }
 
 } // namespace
