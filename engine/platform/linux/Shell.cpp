@@ -117,6 +117,8 @@ CLinuxShell::CLinuxShell() : m_pImpl(new SImpl) {}
 
 CLinuxShell::~CLinuxShell() {
 	CNotificationCenter::defaultCenter().removeObserver(updateIntervalChanged);
+	for (auto& pSource : m_pImpl->m_aControllers)
+		JoystickDeviceIOS::sharedInstance().removeController(pSource.get());
 	m_pImpl->m_aControllers.clear();
 	VORNEAGLContext::sharedInstance().Close();
 	if (m_pImpl->m_pWindow)
@@ -290,8 +292,6 @@ void CLinuxShell::PumpEvents() {
 
 I32 CLinuxShell::Run(I32 maxFrames) {
 	const bool window = m_iMode == SHELL_WINDOW;
-	if (!window && maxFrames < 0)
-		maxFrames = -1;
 	const Uint64 frequency = window ? SDL_GetPerformanceFrequency() : 1;
 	Uint64 nextTick = window ? SDL_GetPerformanceCounter() : 0;
 	while (!m_bQuit) {
