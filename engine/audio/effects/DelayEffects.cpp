@@ -82,11 +82,7 @@ void CAudioEffect_MultiTap::SetLowPass(Real cutoff, UI32 rate) {
 }
 
 void CAudioEffect_MultiTap::AddTap(UI32 rate, Real delay, Real gainL, Real gainR) {
-	SDelayTap tap;
-	tap.uiDelay = UI32(RoundClamped(float(rate) * delay, 0, 65535));
-	tap.iGainL = RoundClamped(std::fabs(gainL) * 128.0f, 0, 1 << 24);
-	tap.iGainR = RoundClamped(std::fabs(gainR) * 128.0f, 0, 1 << 24);
-	m_aTaps.Add(tap);
+	m_aTaps.Add(MakeDelayTap(rate, delay, 65535, gainL, gainR));
 }
 
 void CAudioEffect_MultiTap::OnDeactivate() {

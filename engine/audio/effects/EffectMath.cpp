@@ -22,4 +22,12 @@ I32 OnePoleCoefficient(float cutoff, UI32 rate) {
 	return RoundClamped(128.0f * (1.0f - (p - std::sqrt(p * p - 1.0f))), 0, 128);
 }
 
+SDelayTap MakeDelayTap(UI32 rate, float delay, I32 maxDelay, float gainL, float gainR) {
+	SDelayTap tap;
+	tap.uiDelay = UI32(RoundClamped(float(rate) * delay, 0, maxDelay));
+	tap.iGainL = RoundClamped(std::fabs(gainL) * 128.0f, 0, 1 << 24);
+	tap.iGainR = RoundClamped(std::fabs(gainR) * 128.0f, 0, 1 << 24);
+	return tap;
+}
+
 } // namespace vorn

@@ -30,4 +30,7 @@ struct SDelayTap {
 	I32 iGainR;
 };
 
+// A tap of round(rate x delay) frames (0..maxDelay) and the gains' magnitudes in Q7.
+SDelayTap MakeDelayTap(UI32 rate, float delay, I32 maxDelay, float gainL, float gainR);
+
 } // namespace vorn

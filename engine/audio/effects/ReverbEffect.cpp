@@ -116,11 +116,7 @@ bool CAudioEffect_Reverb::Configure(UI32 rate, Real decayTime, Real roomSize, Re
 }
 
 void CAudioEffect_Reverb::AddEarlyTap(UI32 rate, Real delay, Real gainL, Real gainR) {
-	SDelayTap tap;
-	tap.uiDelay = UI32(RoundClamped(float(rate) * delay, 0, 32767));
-	tap.iGainL = RoundClamped(std::fabs(gainL) * 128.0f, 0, 1 << 24);
-	tap.iGainR = RoundClamped(std::fabs(gainR) * 128.0f, 0, 1 << 24);
-	m_aEarly.Add(tap);
+	m_aEarly.Add(MakeDelayTap(rate, delay, 32767, gainL, gainR));
 }
 
 void CAudioEffect_Reverb::OnDeactivate() {
