@@ -28,7 +28,8 @@ test-tsan:
 	cmake --build $(BUILD)/tsan -j $(JOBS) --target test_tsan
 	cd $(BUILD)/tsan && ctest --output-on-failure -R '^tsan_'
 
-bench: deps
+bench:
+	bash scripts/install-deps.sh --bench
 	cmake -S . -B $(BUILD)/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORN_TESTS=OFF -DVORN_BENCH=ON
 	cmake --build $(BUILD)/bench -j $(JOBS)
 

@@ -4,7 +4,9 @@
  * vec3), writes it as "bench.qdb" and compressed as "bench.qdc" into a
  * temporary bundle folder, and times CDatabase::LoadBinary of each against
  * plain zlib uncompress() of the same compressed bytes. The parse of a node
- * stream should cost no more than twice its inflate.
+ * stream should cost no more than twice its inflate. The same parse and
+ * inflate of the sample content's compiled database (the content build's
+ * "db.qdc") follow.
  * The figures are for reading; nothing checks them.
  */
 #include "engine/core/io/MemoryStream.h"
@@ -12,6 +14,7 @@
 #include "engine/db/DBRef.h"
 #include "engine/db/Database.h"
 #include "engine/platform/Platform.h"
+#include "game/sim/Simulation.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -20,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -86,6 +90,8 @@ SBenchData& Data() {
 	std::filesystem::create_directories(d.m_Folder);
 	d.m_pDatabase = new CDatabase();
 	d.m_pDatabase->AddRef();
+	// The sample content holds the simulation's node kinds.
+	CSimulation::RegisterNodeTypes(*d.m_pDatabase);
 	{
 		CDBNodePtr tree = BuildTree(*d.m_pDatabase);
 		CMemoryStream qdb;
@@ -152,11 +158,72 @@ void BM_ZlibUncompress(benchmark::State& state) {
 	state.SetBytesProcessed(I64(state.iterations()) * I64(d.m_Qdb.size()));
 }
 
+// The sample content compiled: "db.qdc" of the content build, inflated once.
+struct SContentData {
+	std::vector<byte> m_Qdc;
+	std::vector<byte> m_Qdb;
+};
+
+const SContentData& Content() {
+	static SContentData* s_pContent = nullptr;
+	if (s_pContent)
+		return *s_pContent;
+	s_pContent = new SContentData();
+	std::ifstream file(VORN_CONTENT_DIR "/db.qdc", std::ios::binary);
+	s_pContent->m_Qdc.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+	const std::vector<byte>& qdc = s_pContent->m_Qdc;
+	if (qdc.size() > 12) {
+		const UI32 size = UI32(qdc[4]) | UI32(qdc[5]) << 8 | UI32(qdc[6]) << 16 | UI32(qdc[7]) << 24;
+		s_pContent->m_Qdb.resize(size);
+		uLongf outSize = size;
+		if (uncompress(s_pContent->m_Qdb.data(), &outSize, qdc.data() + 12, uLong(qdc.size() - 12)) != Z_OK || outSize != size)
+			s_pContent->m_Qdb.clear();
+	}
+	return *s_pContent;
+}
+
+void BM_ReadNodeFromMemoryContent(benchmark::State& state) {
+	SBenchData& d = Data();
+	const SContentData& c = Content();
+	if (c.m_Qdb.empty()) {
+		state.SkipWithError("no content build at " VORN_CONTENT_DIR);
+		return;
+	}
+	for (auto _ : state) {
+		CConstBufferStream stream(c.m_Qdb.data(), UI32(c.m_Qdb.size()));
+		CDBNodePtr node = d.m_pDatabase->ReadNode(&stream);
+		if (!node)
+			state.SkipWithError("read failed");
+		state.PauseTiming();
+		node.Release();
+		state.ResumeTiming();
+	}
+	state.SetBytesProcessed(I64(state.iterations()) * I64(c.m_Qdb.size()));
+}
+
+void BM_ZlibUncompressContent(benchmark::State& state) {
+	const SContentData& c = Content();
+	if (c.m_Qdb.empty()) {
+		state.SkipWithError("no content build at " VORN_CONTENT_DIR);
+		return;
+	}
+	std::vector<byte> out(c.m_Qdb.size());
+	for (auto _ : state) {
+		uLongf outSize = uLongf(out.size());
+		if (uncompress(out.data(), &outSize, c.m_Qdc.data() + 12, uLong(c.m_Qdc.size() - 12)) != Z_OK)
+			state.SkipWithError("uncompress failed");
+		benchmark::DoNotOptimize(out.data());
+	}
+	state.SetBytesProcessed(I64(state.iterations()) * I64(c.m_Qdb.size()));
+}
+
 } // namespace
 
 BENCHMARK(BM_LoadBinaryQdb)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadBinaryQdc)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadNodeFromMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibUncompress)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadNodeFromMemoryContent)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibUncompressContent)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

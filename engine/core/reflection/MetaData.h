@@ -8,11 +8,13 @@
  * the storage of the parameter's variant): reads and writes then go through
  * that variable, converted to its type. The variable must outlive the
  * parameter; owners bind their own members from their constructors.
- * Names compare ignoring ASCII case. Main thread only.
+ * Names compare ignoring ASCII case; long lists find names through a hash
+ * index that every change of the list keeps in step. Main thread only.
  */
 #pragma once
 
 #include "engine/core/containers/Array.h"
+#include "engine/core/containers/NameIndex.h"
 #include "engine/core/math/Color.h"
 #include "engine/core/math/Matrix.h"
 #include "engine/core/math/Rect.h"
@@ -316,11 +318,17 @@ public:
 	void SetStringW(const String& name, const StringW& text, StringW* pBind = nullptr, bool replace = true);
 
 protected:
+	// Changed only through the functions above, which keep m_ParamIndex in step.
 	TArray<SMetaParam> m_aParams;
 
 private:
+	// The index of m_aParams, built by the first lookup in a long list.
+	mutable CNameIndex m_ParamIndex;
+
 	SMetaParam* FindParam(const char* name, I32 length);
 	const SMetaParam* FindParam(const char* name, I32 length) const;
+	// The last parameter was just appended.
+	void OnParamAppended();
 	template <typename T> void SetTypedParam(const String& name, const T& value, T* pBind, bool replace);
 	// SetParam; with bTake an appended parameter is moved into the list
 	// rather than copied, and param is left empty.
