@@ -5,8 +5,8 @@
  * temporary bundle folder, and times CDatabase::LoadBinary of each against
  * plain zlib uncompress() of the same compressed bytes. The parse of a node
  * stream should cost no more than twice its inflate. The same parse and
- * inflate of the sample content's compiled database (the content build's
- * "db.qdc") follow.
+ * inflate of the sample content compiled (the application's database after
+ * start-up, written and compressed here) follow.
  * The figures are for reading; nothing checks them.
  */
 #include "engine/core/io/MemoryStream.h"
@@ -14,7 +14,7 @@
 #include "engine/db/DBRef.h"
 #include "engine/db/Database.h"
 #include "engine/platform/Platform.h"
-#include "game/sim/Simulation.h"
+#include "game/app/App.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -90,8 +90,6 @@ SBenchData& Data() {
 	std::filesystem::create_directories(d.m_Folder);
 	d.m_pDatabase = new CDatabase();
 	d.m_pDatabase->AddRef();
-	// The sample content holds the simulation's node kinds.
-	CSimulation::RegisterNodeTypes(*d.m_pDatabase);
 	{
 		CDBNodePtr tree = BuildTree(*d.m_pDatabase);
 		CMemoryStream qdb;
@@ -158,10 +156,17 @@ void BM_ZlibUncompress(benchmark::State& state) {
 	state.SetBytesProcessed(I64(state.iterations()) * I64(d.m_Qdb.size()));
 }
 
-// The sample content compiled: "db.qdc" of the content build, inflated once.
+// The sample content compiled: the database the application holds after
+// start-up (the content build's "db.qdc" and the platform's text sources),
+// written as one node stream and compressed as the compiler does.
+// The application stays up, so that its database (with every node kind it
+// registers) reads the stream back; it takes over the platform, so these
+// benchmarks run last.
 struct SContentData {
 	std::vector<byte> m_Qdc;
 	std::vector<byte> m_Qdb;
+	CPlatform* m_pPlatform = nullptr;
+	CApp* m_pApp = nullptr;
 };
 
 const SContentData& Content() {
@@ -169,21 +174,28 @@ const SContentData& Content() {
 	if (s_pContent)
 		return *s_pContent;
 	s_pContent = new SContentData();
-	std::ifstream file(VORN_CONTENT_DIR "/db.qdc", std::ios::binary);
-	s_pContent->m_Qdc.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-	const std::vector<byte>& qdc = s_pContent->m_Qdc;
-	if (qdc.size() > 12) {
-		const UI32 size = UI32(qdc[4]) | UI32(qdc[5]) << 8 | UI32(qdc[6]) << 16 | UI32(qdc[7]) << 24;
-		s_pContent->m_Qdb.resize(size);
-		uLongf outSize = size;
-		if (uncompress(s_pContent->m_Qdb.data(), &outSize, qdc.data() + 12, uLong(qdc.size() - 12)) != Z_OK || outSize != size)
-			s_pContent->m_Qdb.clear();
-	}
+	const std::string documents = (std::filesystem::temp_directory_path() / "vorn-bench-documents").string();
+	std::filesystem::create_directories(documents);
+	s_pContent->m_pPlatform = new CPlatform(VORN_CONTENT_DIR, documents.c_str());
+	s_pContent->m_pApp = new CApp();
+	s_pContent->m_pApp->Init();
+	CDatabase* pDatabase = s_pContent->m_pApp->GetDatabase();
+	if (!s_pContent->m_pApp->HasCompiledDatabase() || !pDatabase)
+		return *s_pContent;
+	CMemoryStream qdb;
+	if (!pDatabase->WriteNode(&qdb, pDatabase->GetRoot()))
+		return *s_pContent;
+	s_pContent->m_Qdb.assign(qdb.GetData(), qdb.GetData() + qdb.GetSize());
+	CMemoryStream packed;
+	CStreamZ z(&packed, true, 0x10000, 0x10000);
+	if (z.Write(s_pContent->m_Qdb.data(), UI32(s_pContent->m_Qdb.size())) != I32(s_pContent->m_Qdb.size()) || !z.Close())
+		s_pContent->m_Qdb.clear();
+	else
+		s_pContent->m_Qdc.assign(packed.GetData(), packed.GetData() + packed.GetSize());
 	return *s_pContent;
 }
 
 void BM_ReadNodeFromMemoryContent(benchmark::State& state) {
-	SBenchData& d = Data();
 	const SContentData& c = Content();
 	if (c.m_Qdb.empty()) {
 		state.SkipWithError("no content build at " VORN_CONTENT_DIR);
@@ -191,7 +203,7 @@ void BM_ReadNodeFromMemoryContent(benchmark::State& state) {
 	}
 	for (auto _ : state) {
 		CConstBufferStream stream(c.m_Qdb.data(), UI32(c.m_Qdb.size()));
-		CDBNodePtr node = d.m_pDatabase->ReadNode(&stream);
+		CDBNodePtr node = c.m_pApp->GetDatabase()->ReadNode(&stream);
 		if (!node)
 			state.SkipWithError("read failed");
 		state.PauseTiming();
@@ -199,6 +211,7 @@ void BM_ReadNodeFromMemoryContent(benchmark::State& state) {
 		state.ResumeTiming();
 	}
 	state.SetBytesProcessed(I64(state.iterations()) * I64(c.m_Qdb.size()));
+	state.counters["bytes"] = double(c.m_Qdb.size());
 }
 
 void BM_ZlibUncompressContent(benchmark::State& state) {

@@ -105,7 +105,7 @@ void CompilePattern(SLexRule& rule, const char* p) {
 // next character, never backtracking over what was consumed. Matching may
 // begin at element first with q already past what the elements before it
 // consumed (none of them a skip element).
-I64 MatchRule(const SLexRule& rule, const UI8* text, UI32 first, const UI8* q) {
+inline I64 MatchRule(const SLexRule& rule, const UI8* text, UI32 first, const UI8* q) {
 	const UI32 count = rule.elements.GetCount();
 	if (count == 0)
 		return -1;
@@ -199,7 +199,15 @@ void CLexicon::CGroup::BuildDispatch() {
 				m_aDispatch.Add(r);
 		}
 		m_aDispatchStart[c + 1] = m_aDispatch.GetCount();
+		m_aiSingle[c] = -1;
+		if (m_aDispatchStart[c + 1] > m_aDispatchStart[c]) {
+			const UI32 first = m_aDispatch[m_aDispatchStart[c]];
+			const SLexRule& rule = m_rules[first];
+			if ((rule.flags & SLexRule::kFixed) && rule.elements.GetCount() == 1)
+				m_aiSingle[c] = I32(first);
+		}
 	}
+	m_aiSingle[0] = -1;
 	m_bDispatchBuilt = m_aRunOfRule.GetCount() == count;
 }
 
@@ -286,22 +294,31 @@ const SLexRule* SLexScanner::Match() {
 	const SLexRule* pBest = nullptr;
 	I64 bestLength = 0;
 	const UI8 head = *text;
+	if (group.m_aiSingle[head] >= 0) {
+		if (head == '\n')
+			++line;
+		++position;
+		return &group.m_rules[UI32(group.m_aiSingle[head])];
+	}
 	const UI32* pIndex = group.m_aDispatch.GetData() + group.m_aDispatchStart[head];
 	const UI32* pEnd = group.m_aDispatch.GetData() + group.m_aDispatchStart[head + 1];
-	// Lengths of the leading runs met so far in this match (0: not yet measured).
-	I64 runLength[CLexicon::CGroup::MAX_RUNS] = {};
+	// Lengths of the leading runs measured so far in this match, bit r of
+	// measured telling whether run r's is there.
+	I64 runLength[CLexicon::CGroup::MAX_RUNS];
+	UI32 measured = 0;
 	for (; pIndex != pEnd; ++pIndex) {
 		const SLexRule& rule = group.m_rules[*pIndex];
 		const I32 run = group.m_aRunOfRule[*pIndex];
 		I64 length;
 		if (run >= 0) {
 			// The head is in the run's set, or the rule would not be listed.
-			if (runLength[run] == 0) {
+			if (!(measured & (1u << run))) {
 				const SLexElement& set = group.m_aRuns[UI32(run)];
 				const UI8* q = text + 1;
 				while (*q && set.Contains(*q))
 					++q;
 				runLength[run] = q - text;
+				measured |= 1u << run;
 			}
 			length = MatchRule(rule, text, 1, text + runLength[run]);
 		} else {

@@ -97,6 +97,9 @@ public:
 	bool m_bDispatchBuilt = false;
 	TArray<UI32, 0, 1024> m_aDispatch;
 	UI32 m_aDispatchStart[257] = {};
+	// Per byte value, the rule that wins on that byte alone whatever follows
+	// (the first listed is a fixed rule of that one character), or -1.
+	I32 m_aiSingle[256] = {};
 	// Rules that start with a repeated set share its run's length within one
 	// Match: per rule the index of its leading set in m_aRuns, or -1.
 	TArray<I32> m_aRunOfRule;
