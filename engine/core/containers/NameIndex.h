@@ -17,7 +17,7 @@ namespace vorn {
 class CNameIndex {
 public:
 	// Shorter lists are scanned: the index would cost more than it saves.
-	static constexpr UI32 MIN_ENTRIES = 16;
+	static constexpr UI32 MIN_ENTRIES = 32;
 
 	CNameIndex() : m_pSlots(nullptr), m_nSlots(0), m_nUsed(0), m_bBuilt(false) {}
 	~CNameIndex();

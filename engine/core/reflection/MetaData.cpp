@@ -170,11 +170,21 @@ void CMetaData::SetParam(const SMetaParam& param, bool replace, I32 mode) {
 	PutParam(const_cast<SMetaParam&>(param), replace, mode, false);
 }
 
-void CMetaData::PutParam(SMetaParam& param, bool replace, I32 mode, bool bTake) {
+void CMetaData::PutParam(SMetaParam& param, bool replace, I32 mode, bool bTake, UI32* pNext) {
 	if (param.m_Name.IsEmpty())
 		return;
 	if (param.m_Name[0] != '?') {
-		SMetaParam* pExisting = FindParam(param.m_Name.GetText(), param.m_Name.GetLength());
+		// Other names than '?' ones are held once, so a parameter of the name
+		// at the tried position is the one FindParam would find.
+		const char* name = param.m_Name.GetText();
+		const I32 length = param.m_Name.GetLength();
+		SMetaParam* pExisting = nullptr;
+		if (pNext && *pNext < m_aParams.GetCount() && NameEquals(m_aParams[*pNext].m_Name, name, length))
+			pExisting = &m_aParams[*pNext];
+		else
+			pExisting = FindParam(name, length);
+		if (pExisting && pNext)
+			*pNext = UI32(pExisting - m_aParams.GetData()) + 1;
 		if (pExisting) {
 			if (!replace || !pExisting->m_Value.IsReplacedBy(param.m_Value, mode))
 				return;
@@ -190,6 +200,8 @@ void CMetaData::PutParam(SMetaParam& param, bool replace, I32 mode, bool bTake) 
 			return;
 		}
 	}
+	if (pNext)
+		*pNext = m_aParams.GetCount() + 1;
 	if (!bTake) {
 		if (m_aParams.Add(param)) {
 			OnParamAppended();
@@ -315,13 +327,14 @@ bool CMetaData::ReadParameters(CStreamReader& reader, bool replace) {
 	// left could hold them.
 	const UI32 affordable = reader.BytesLeft() / MIN_STREAM_PARAM;
 	GrowParams(m_aParams, m_aParams.GetCount() + (count < affordable ? count : affordable));
+	UI32 next = 0;
 	for (UI32 i = 0; i < count; ++i) {
 		SMetaParam param;
 		reader.ReadString(param.m_Name);
 		// A chunk of an unknown class was skipped whole by the factory, so
 		// the next parameter reads normally after a failed one.
 		if (param.m_Value.ReadVariant(reader))
-			PutParam(param, replace, 0, true);
+			PutParam(param, replace, 0, true, &next);
 	}
 	return true;
 }

@@ -331,8 +331,10 @@ private:
 	void OnParamAppended();
 	template <typename T> void SetTypedParam(const String& name, const T& value, T* pBind, bool replace);
 	// SetParam; with bTake an appended parameter is moved into the list
-	// rather than copied, and param is left empty.
-	void PutParam(SMetaParam& param, bool replace, I32 mode, bool bTake);
+	// rather than copied, and param is left empty. With pNext the position
+	// *pNext is tried first and then set past the parameter's position:
+	// a list read back from a stream mostly comes in the order it has.
+	void PutParam(SMetaParam& param, bool replace, I32 mode, bool bTake, UI32* pNext = nullptr);
 };
 
 } // namespace vorn

@@ -308,10 +308,12 @@ const SLexRule* SLexScanner::Match() {
 	UI32 measured = 0;
 	for (; pIndex != pEnd; ++pIndex) {
 		const SLexRule& rule = group.m_rules[*pIndex];
+		const SLexElement* elements = rule.elements.GetData();
 		const I32 run = group.m_aRunOfRule[*pIndex];
-		I64 length;
+		// What the head element took: the head is in its set, or the rule
+		// would not be listed, so a plain head takes the one byte.
+		I64 lead = -1;
 		if (run >= 0) {
-			// The head is in the run's set, or the rule would not be listed.
 			if (!(measured & (1u << run))) {
 				const SLexElement& set = group.m_aRuns[UI32(run)];
 				const UI8* q = text + 1;
@@ -320,9 +322,23 @@ const SLexRule* SLexScanner::Match() {
 				runLength[run] = q - text;
 				measured |= 1u << run;
 			}
-			length = MatchRule(rule, text, 1, text + runLength[run]);
-		} else {
+			lead = runLength[run];
+		} else if (elements[0].flags == 0) {
+			lead = 1;
+		}
+		I64 length;
+		if (lead < 0) {
 			length = MatchRule(rule, text, 0, text);
+		} else if (rule.elements.GetCount() == 1) {
+			length = lead;
+		} else {
+			// Most rules fail on the byte after the head: without a skip
+			// element before it, nothing can match there then.
+			const UI8 next = text[lead];
+			if (next == 0 || (!(elements[1].flags & SLexElement::kSkip) && !elements[1].Contains(next)))
+				length = -1;
+			else
+				length = MatchRule(rule, text, 1, text + lead);
 		}
 		if (length < 0 || length < bestLength)
 			continue;

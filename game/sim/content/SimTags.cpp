@@ -134,6 +134,15 @@ bool ListHolds(const String& list, const SParsedTag& asked) {
 }
 
 bool AppendText(String& list, const String& text) {
+	// Lists are joined one item at a time: grow in doubling steps rather
+	// than to the exact length on every append.
+	const I32 needed = list.GetLength() + text.GetLength() + 2;
+	if (needed > list.GetCapacity()) {
+		I32 capacity = list.GetCapacity() * 2;
+		if (capacity < needed)
+			capacity = needed;
+		list.SetCapacity(capacity, true);
+	}
 	if (!list.IsEmpty() && !list.Append(","))
 		return false;
 	return list.Append(text);
