@@ -82,6 +82,16 @@ public:
 	bool Seek(I32 offset, I32 origin) override;
 	UI32 Tell() const override { return m_uiPosition; }
 	CConstBufferStream* AsConstBuffer() override { return this; }
+	// The next n bytes in place, the position moved past them; null (nothing
+	// moves) when fewer are left.
+	const byte* Take(UI32 n) {
+		const UI32 left = m_uiPosition < m_uiSize ? m_uiSize - m_uiPosition : 0;
+		if (n > left)
+			return nullptr;
+		const byte* p = m_pData + m_uiPosition;
+		m_uiPosition += n;
+		return p;
+	}
 
 	virtual bool LoadFrom(ISeekableStream*) { return false; }
 	virtual const byte* GetData() const { return m_pData; }

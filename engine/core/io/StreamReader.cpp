@@ -103,6 +103,13 @@ template <typename TStr> bool ReadCounted(CStreamReader& r, TStr& s) {
 		s.Clear();
 		return false;
 	}
+	if constexpr (sizeof(Char) == 1) {
+		// Straight from memory where the stream is a block of it.
+		if (const byte* pInPlace = r.Borrow(count)) {
+			s.Assign(reinterpret_cast<const Char*>(pInPlace), I32(count) - 1);
+			return true;
+		}
+	}
 	Char local[256];
 	Char* text = local;
 	if (count > 256) {

@@ -72,6 +72,9 @@ public:
 			return false;
 		return m_pBuffer ? m_pBuffer->ReadAll(pDest, n) : m_pStream->ReadAll(pDest, n);
 	}
+	// The next n bytes in place when the stream is a constant memory block
+	// holding them all (the position moves past them), else null.
+	const byte* Borrow(UI32 n) { return m_pBuffer ? m_pBuffer->Take(n) : nullptr; }
 	// Moves forward n bytes; never backwards.
 	bool Skip(UI32 n);
 	// Passes over the body of a chunk of the given size. A size beyond the
