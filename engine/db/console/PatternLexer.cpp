@@ -387,7 +387,17 @@ int SLexScanner::NextToken(SToken& token) {
 		return kNoGroup;
 	const char* start = position;
 	while (*position) {
-		const SLexRule* pRule = Match();
+		// Blanks and punctuation settle on their byte: no call into Match.
+		const SLexRule* pRule = nullptr;
+		const UI8 head = UI8(*position);
+		if (current->m_bDispatchBuilt && current->m_aiSingle[head] >= 0) {
+			if (head == '\n')
+				++line;
+			++position;
+			pRule = &current->m_rules[UI32(current->m_aiSingle[head])];
+		} else {
+			pRule = Match();
+		}
 		if (!pRule)
 			return kNoRule;
 		if (pRule->target) {
