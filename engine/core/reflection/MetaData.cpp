@@ -174,7 +174,7 @@ void CMetaData::PutParam(SMetaParam& param, bool replace, I32 mode, bool bTake, 
 	if (param.m_Name.IsEmpty())
 		return;
 	if (param.m_Name[0] != '?') {
-		// Other names than '?' ones are held once, so a parameter of the name
+		// A name not starting with '?' is held once, so a parameter of the name
 		// at the tried position is the one FindParam would find.
 		const char* name = param.m_Name.GetText();
 		const I32 length = param.m_Name.GetLength();
