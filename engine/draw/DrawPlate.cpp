@@ -83,10 +83,13 @@ bool CDrawPlate::LoadPlateFile(IDBTextureSource* pTextures, const String& path, 
 	m_Name = GetFileName(FixPath(path), true);
 	CFileDevice* pDevice = FileDevice();
 	TSmartPtr<CFile> spFile = pDevice ? pDevice->Open(path.GetText(), 0) : nullptr;
-	if (!spFile)
-		return false;
+	return spFile && ReadPlate(spFile->GetStream(), pTextures, textureName, uiLoadFlags, pCollection);
+}
+
+bool CDrawPlate::ReadPlate(ISeekableStream* pStream, IDBTextureSource* pTextures, const String& textureName,
+						   UI32 uiLoadFlags, CGenboxCollection* pCollection) {
 	CStreamReader reader;
-	if (!reader.Begin(spFile->GetStream(), false))
+	if (!pStream || !reader.Begin(pStream, false))
 		return false;
 	UI32 texWidth, texHeight, unused, filter, alpha, marker, mipmaps = 0, count;
 	const UI32 version = reader.GetVersion();

@@ -17,6 +17,7 @@
 namespace vorn {
 
 class IDBTextureSource;
+class ISeekableStream;
 
 class CDrawPlate : public CSerializable {
 public:
@@ -39,6 +40,9 @@ public:
 	// the source (which may be null).
 	bool LoadPlateFile(IDBTextureSource* pTextures, const String& path, const String& textureName, UI32 uiLoadFlags,
 					   CGenboxCollection* pCollection);
+	// The plate file's bytes from the stream, as LoadPlateFile reads them.
+	bool ReadPlate(ISeekableStream* pStream, IDBTextureSource* pTextures, const String& textureName, UI32 uiLoadFlags,
+				   CGenboxCollection* pCollection);
 	// The image at the path as a plate with one box named after the file.
 	bool LoadImage(IDBTextureSource* pTextures, const String& path, UI32 uiLoadFlags, CGenboxCollection* pCollection);
 

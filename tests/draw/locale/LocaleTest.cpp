@@ -257,3 +257,19 @@ TEST_F(LocaleTest, TheCharacterMapPutsTheCurrentLanguageBack) {
 	EXPECT_NE(map.find("J\r\n"), std::string::npos);
 	EXPECT_NE(map.find("T\r\n"), std::string::npos);
 }
+
+TEST_F(LocaleTest, MalformedTextsLoadWithoutReadingPastThem) {
+	DBRef odd = m_db.GetRoot().CreateChild("node", "odd");
+	DBRef xx = odd.CreateChild("node", "xx");
+	xx.SetString("file", "lang/odd.hxx");
+	xx.SetString("name", "\xC3");
+	Write("lang/odd.hxx", "node strings\n{\n\tnode t0\n\t{\n\t\tstring id = \"bad\";\n\t\tstring data = \"a\xC3\x28\xE2\x82\";\n\t}\n"
+						  "\tnode t1\n\t{\n\t\tstring id = \"\";\n\t\tstring data = \"nameless\";\n\t}\n}\n");
+	ASSERT_TRUE(m_Manager.Init(odd, DBRef()));
+	ASSERT_TRUE(m_Manager.SetLanguage(String("xx"), false));
+	SLocString bad("bad");
+	EXPECT_TRUE(bad.HasSource());
+	EXPECT_EQ(bad.GetText()[0], u'a');
+	EXPECT_TRUE(SLocString("").IsEmpty()); // an empty key looks nothing up
+	EXPECT_TRUE(m_Manager.WriteCharmap("exports"));
+}
