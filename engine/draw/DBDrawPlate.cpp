@@ -1,6 +1,7 @@
 #include "engine/draw/DBDrawPlate.h"
 
 #include "engine/core/io/FileDevice.h"
+#include "engine/core/text/Path.h"
 #include "engine/db/DBRef.h"
 #include "engine/db/DBResourceLoaders.h"
 #include "engine/platform/Platform.h"
@@ -37,6 +38,12 @@ bool CDBDrawPlate::Load(IDBObjectLoader* pLoader, UI32 flags) {
 	StartCollecting(pLoader, flags);
 	if (url.StartsWith("file:")) {
 		const String path(url.GetText() + 5);
+		// Node urls may come from saves: files stay below the device's root.
+		if (!StaysInsideRoot(path)) {
+			StopCollecting(pLoader);
+			m_bResolving = false;
+			return false;
+		}
 		const String texture = *GetString("texture", &s_Empty);
 		bool hasStar = false;
 		for (I32 i = 0; i < texture.GetLength(); ++i)

@@ -4,6 +4,7 @@
 #include "engine/db/DBExport.h"
 #include "engine/platform/Platform.h"
 #include "game/app/EngineKinds.h"
+#include "game/draw/DBGenbox.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/SimScenario.h"
 
@@ -49,6 +50,7 @@ CApp::CApp() : m_spDatabase(MakeDatabase()), m_pConsole(nullptr), m_spGlobalizat
 	m_pConsole = new CDBConsole(m_spDatabase, 1);
 	m_spSimulation = CSimulation::Create(m_pConsole);
 	CSimulation::RegisterNodeTypes(*m_spDatabase);
+	RegisterGameDrawNodeKinds(*m_spDatabase);
 	SetSimAppHost(this);
 	SetSimStationHost(this);
 	RegisterCommands();

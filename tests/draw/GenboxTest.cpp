@@ -1,7 +1,11 @@
 // Genbox collections: names found in any letter case, first registration
-// kept, plate keeping, and references that resolve late and keep their box.
+// kept, plate keeping, references that resolve late and keep their box, and
+// the "ui_genbox" node's defaults.
 #include "engine/draw/DrawPlate.h"
+#include "engine/db/DBRef.h"
+#include "engine/db/Database.h"
 #include "engine/draw/Genbox.h"
+#include "game/draw/DBGenbox.h"
 
 #include <gtest/gtest.h>
 
@@ -69,4 +73,24 @@ TEST(Genbox, ReferencesWithoutACollectionUseTheDefaultOne) {
 	EXPECT_EQ(pBox->m_uiWidth, 3);
 	SetDefaultGenboxCollection(nullptr);
 	pBox->Release();
+}
+
+TEST(Genbox, ANewGenboxNodeCarriesItsDefaults) {
+	CDatabase db;
+	RegisterGameDrawNodeKinds(db);
+	RegisterGameDrawNodeKinds(db); // once is enough; a second hand-over changes nothing
+	static const String s_None;
+	const DBRef node = db.GetRoot().CreateChild("ui_genbox", "boss");
+	ASSERT_TRUE(node.IsValid());
+	EXPECT_STREQ(node.Get()->GetClassDesc()->pszName, "CDBGenbox");
+	EXPECT_STREQ(node.GetString("genbox", s_None).GetText(), "HUD_CHARACTER_BOSS");
+	EXPECT_STREQ(node.GetString("align", s_None).GetText(), "center");
+	EXPECT_STREQ(node.GetString("blend", s_None).GetText(), "default");
+	EXPECT_TRUE(node.GetBool("pixelalign", false));
+	EXPECT_EQ(node.GetReal("rotation", 5), 0.0f);
+	const Color4 color = node.GetColor4("color", Color4(0, 0, 0, 0));
+	EXPECT_EQ(color.a, 1.0f);
+	EXPECT_EQ(color.r, 1.0f);
+	EXPECT_EQ(color.g, 1.0f);
+	EXPECT_EQ(color.b, 1.0f);
 }

@@ -201,6 +201,8 @@ TEST_F(PlateTest, ShortUrlsFailLinksShareAndRingsEnd) {
 	TSmartPtr<CGenboxCollection> spDefault(new CGenboxCollection());
 	SetDefaultGenboxCollection(spDefault.Get());
 	EXPECT_FALSE(Plate("plate", "short", "file:").LoadResources(&m_Source, 0));
+	EXPECT_FALSE(Plate("plate", "outside", "file:../atlas/v4.plate", "t.png").LoadResources(&m_Source, 0));
+	EXPECT_FALSE(Plate("plate", "absolute", "file:/etc/", "*.png").LoadResources(&m_Source, 0));
 	const DBRef source = Plate("plate", "source", "file:v4.plate", "atlas.png");
 	const DBRef shared = Plate("plate", "shared", "/source");
 	EXPECT_TRUE(shared.LoadResources(&m_Source, 0));

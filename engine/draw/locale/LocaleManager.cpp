@@ -26,37 +26,13 @@ StringW DecodeUTF8(const String& utf8) {
 	return text;
 }
 
-String Slashed(const char* pszPath) {
-	String path(pszPath ? pszPath : "");
-	for (I32 i = 0; i < path.GetLength(); ++i)
-		if (path[i] == '\\')
-			path.WriteAt("/", i, 1);
-	return path;
-}
-
-// A folder the character map may be written to: relative to the documents
-// folder, never climbing out of it, with no drive or scheme.
+// A folder the character map may be written to: inside the documents
+// folder, with no drive or scheme anywhere.
 bool StaysInsideDocuments(const String& folder) {
-	if (folder.GetLength() > 0 && folder[0] == '/')
-		return false;
-	I32 depth = 0, start = 0;
-	for (I32 i = 0; i <= folder.GetLength(); ++i) {
-		if (i < folder.GetLength()) {
-			if (folder[i] == ':')
-				return false;
-			if (folder[i] != '/')
-				continue;
-		}
-		const I32 n = i - start;
-		if (n == 2 && folder[start] == '.' && folder[start + 1] == '.') {
-			if (--depth < 0)
-				return false;
-		} else if (n > 0 && !(n == 1 && folder[start] == '.')) {
-			++depth;
-		}
-		start = i + 1;
-	}
-	return true;
+	for (I32 i = 0; i < folder.GetLength(); ++i)
+		if (folder[i] == ':')
+			return false;
+	return StaysInsideRoot(folder);
 }
 
 void AppendUTF8(TArray<char, 0, 256>& out, UI16 unit) {
@@ -200,18 +176,13 @@ TSmartPtr<locale::CData> CLocaleManager::LoadLanguageData(const String& path) {
 }
 
 String CLocaleManager::GetCharmapPath(const char* pszFolder) {
-	String path = Slashed(pszFolder);
-	NormalizePath(path);
-	if (path.IsEmpty() || path[path.GetLength() - 1] != '/')
-		path.Append("/");
-	path.Append("charmap.txt");
-	path = Slashed(path.GetText());
-	NormalizePath(path);
+	String path = FixPath(String(pszFolder ? pszFolder : ""));
+	AppendPath(path, String("charmap.txt"));
 	return path;
 }
 
 bool CLocaleManager::WriteCharmap(const char* pszFolder) {
-	const String folder = Slashed(pszFolder);
+	const String folder(pszFolder ? pszFolder : "");
 	if (!StaysInsideDocuments(folder))
 		return false;
 	const String path = GetCharmapPath(folder.GetText());
