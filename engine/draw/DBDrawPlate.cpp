@@ -1,7 +1,6 @@
 #include "engine/draw/DBDrawPlate.h"
 
 #include "engine/core/io/FileDevice.h"
-#include "engine/core/text/Path.h"
 #include "engine/db/DBRef.h"
 #include "engine/db/DBResourceLoaders.h"
 #include "engine/platform/Platform.h"

@@ -37,8 +37,8 @@ public:
 		return TSmartPtr<CRefObject>(new CSizedTexture(m_iWidth, m_iHeight));
 	}
 	void SetLoadFlag(bool) override {}
-	void SetCollector(TArray<CProxyObject*>*) override {}
-	void ClearCollector() override {}
+	void SetResourceList(TArray<CProxyObject*>*) override {}
+	void ClearResourceList() override {}
 	TSmartPtr<CRefObject> LoadObject(const char*) override { return nullptr; }
 	IDBTextureSource* GetTextureSource() const override { return const_cast<CRecordingTextureSource*>(this); }
 

@@ -120,27 +120,4 @@ String FixPath(const String& text) {
 	return path;
 }
 
-bool StaysInsideRoot(const String& path) {
-	const I32 length = path.GetLength();
-	if (length > 0 && (path[0] == '/' || path[0] == '\\'))
-		return false;
-	if (length > 1 && path[1] == ':')
-		return false; // a drive letter
-	I32 depth = 0;
-	I32 start = 0;
-	for (I32 i = 0; i <= length; ++i) {
-		if (i < length && path[i] != '/' && path[i] != '\\')
-			continue;
-		const I32 n = i - start;
-		if (n == 2 && path[start] == '.' && path[start + 1] == '.') {
-			if (--depth < 0)
-				return false;
-		} else if (n > 0 && !(n == 1 && path[start] == '.')) {
-			++depth;
-		}
-		start = i + 1;
-	}
-	return true;
-}
-
 } // namespace vorn

@@ -25,11 +25,6 @@ TArray<String> SplitDirectory(const String& path);
 // is rebuilt, so a relative path whose directory pieces all cancel comes out
 // with a leading '/' (a/../b.txt gives /b.txt).
 void NormalizePath(String& path);
-// Whether a relative path names a file below its device's root: paths from
-// urls and console lines may come from saves and network payloads. Absolute
-// paths, drive letters and ".." pieces that climb above the start are
-// refused; ".." inside the path is fine.
-bool StaysInsideRoot(const String& path);
 // Appends '/' unless the path already ends with one, then name; turns every
 // '\' into '/' and normalises.
 void AppendPath(String& path, const String& name);

@@ -3,6 +3,7 @@
 #include "engine/core/io/Archive.h"
 #include "engine/core/io/FileDevice.h"
 #include "engine/core/text/Path.h"
+#include "engine/db/DBResourceLoaders.h"
 #include "engine/db/DBUrl.h"
 #include "engine/db/Database.h"
 #include "engine/platform/Platform.h"
