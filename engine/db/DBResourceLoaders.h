@@ -31,6 +31,11 @@ public:
 	virtual bool IsReady() const = 0;
 	// Told after a reload of the resource that loaded the texture.
 	virtual void ApplyReloadFlag(bool bFlag) = 0;
+	// The size in pixels; false (and 0 x 0) while it is not known.
+	virtual bool GetPixelSize(I32& iWidth, I32& iHeight) const {
+		iWidth = iHeight = 0;
+		return false;
+	}
 };
 
 // An object a scene file loads into: a "nodename" picks one named node of it.

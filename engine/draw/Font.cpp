@@ -4,7 +4,9 @@
 #include "engine/draw/DBDrawPlate.h"
 #include "engine/draw/Genbox.h"
 
+#include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace vorn {
 
@@ -153,6 +155,238 @@ void CFontBase::MakeUppercase() {
 	for (UI16 c = 0x400; c <= 0x4FF; ++c)
 		fold(c);
 	m_bUppercase = true;
+}
+
+bool CFontBase::IsValidGlyphIndex(I32 iIndex) const {
+	if (iIndex >= 0 && iIndex < EXTENDED_BASE)
+		return UI32(iIndex) < m_nGlyphs;
+	return iIndex >= EXTENDED_BASE && UI32(iIndex - EXTENDED_BASE) < m_aExtendedGlyphs.GetCount();
+}
+
+const SFontGlyph& CFontBase::GetGlyphRecord(I32 iIndex) const {
+	if (iIndex >= EXTENDED_BASE && UI32(iIndex - EXTENDED_BASE) < m_aExtendedGlyphs.GetCount())
+		return m_aExtendedGlyphs[UI32(iIndex - EXTENDED_BASE)];
+	if (iIndex >= 0 && UI32(iIndex) < m_nGlyphs)
+		return m_pGlyphs[iIndex];
+	static const SFontGlyph s_Fresh;
+	return m_nGlyphs ? m_pGlyphs[0] : s_Fresh;
+}
+
+const SFontGlyph& CFontBase::ResolveGlyph(UI16 uiCode) const {
+	const I32 i = GetGlyphIndex(uiCode);
+	if (i < 0) {
+		if (const CFontBase* pFallback = m_Fallback.Get()) {
+			const I32 j = pFallback->GetGlyphIndex(uiCode);
+			if (j >= 0)
+				return pFallback->GetGlyphRecord(j);
+		}
+	}
+	return GetGlyphRecord(i < 0 ? 0 : i);
+}
+
+template <typename C> Real CFontBase::PairKerning(const C* pszText, I32 p, I32 n) const {
+	if (!pszText || p < 0 || p >= n - 1 || m_bFixedWidth)
+		return 0;
+	// Single-byte text is read as unsigned codes 0..255.
+	UI16 a = UI16(std::make_unsigned_t<C>(pszText[p]));
+	UI16 b = UI16(std::make_unsigned_t<C>(pszText[p + 1]));
+	if (m_bUppercase) {
+		a = FoldToCapital(a);
+		b = FoldToCapital(b);
+	}
+	return Real(GetKerning(UI32(a) << 16 | b)) * m_fKerningScale;
+}
+
+Real CFontBase::GetPairKerning(const char* pszText, I32 p, I32 n) const { return PairKerning(pszText, p, n); }
+Real CFontBase::GetPairKerning(const char16_t* pszText, I32 p, I32 n) const { return PairKerning(pszText, p, n); }
+
+template <typename C> Real CFontBase::TextWidth(const C* pszText, bool bNewlineAsSpace) const {
+	if (!pszText)
+		return 0;
+	I32 n = 0;
+	while (pszText[n])
+		++n;
+	Real widest = 0, line = 0;
+	for (I32 i = 0; i < n; ++i) {
+		UI16 code = UI16(std::make_unsigned_t<C>(pszText[i]));
+		if (code == 0xAD)
+			continue; // a soft hyphen shows only where a line breaks
+		if (code == 10) {
+			if (!bNewlineAsSpace) {
+				widest = line > widest ? line : widest;
+				line = 0;
+				continue;
+			}
+			code = 32;
+		}
+		const SFontGlyph& glyph = ResolveGlyph(code);
+		if (i == n - 1) {
+			line += glyph.m_fWidth;
+			break;
+		}
+		const CFontBase* pOwner = glyph.m_pOwner ? glyph.m_pOwner : this;
+		line += glyph.m_fAdvance + pOwner->PairKerning(pszText, i, n) + pOwner->m_fSpacing;
+	}
+	return line > widest ? line : widest;
+}
+
+Real CFontBase::GetTextWidth(const char* pszText, bool bNewlineAsSpace) const {
+	return TextWidth(pszText, bNewlineAsSpace);
+}
+Real CFontBase::GetTextWidth(const char16_t* pszText, bool bNewlineAsSpace) const {
+	return TextWidth(pszText, bNewlineAsSpace);
+}
+
+Real CFontBase::GetMaskedTextWidth(const char16_t* pszText, bool bKeepLast) const {
+	if (!pszText || !pszText[0])
+		return 0;
+	I32 n = 0;
+	while (pszText[n])
+		++n;
+	const Real star = ResolveGlyph('*').m_fAdvance;
+	return star * Real(n - 1) + (bKeepLast ? ResolveGlyph(pszText[n - 1]).m_fWidth : star);
+}
+
+template <typename C> bool CFontBase::FallbackOnly(const C* pszText) const {
+	const CFontBase* pFallback = m_Fallback.Get();
+	if (!pFallback)
+		return false;
+	for (const C* p = pszText; p && *p; ++p) {
+		const UI16 code = UI16(std::make_unsigned_t<C>(*p));
+		if (code == 32)
+			continue;
+		if (GetGlyphIndex(code) >= 0 || pFallback->GetGlyphIndex(code) < 0 || pFallback == this)
+			return false;
+	}
+	return true;
+}
+
+bool CFontBase::IsFallbackOnly(const char* pszText) const { return FallbackOnly(pszText); }
+bool CFontBase::IsFallbackOnly(const char16_t* pszText) const { return FallbackOnly(pszText); }
+
+void CFontBase::MeasureMetrics() {
+	for (UI16 c = '0'; c <= '9'; ++c) {
+		const Real w = ResolveGlyph(c).m_fWidth;
+		m_fWidestDigit = w > m_fWidestDigit ? w : m_fWidestDigit;
+	}
+	const SFontGlyph& e = ResolveGlyph('E');
+	m_fBaseline = e.m_fOffsetY + e.m_fHeight;
+	m_fCapLine = e.m_fOffsetY;
+}
+
+namespace {
+
+void ScaleGlyph(SFontGlyph& glyph, Real s) {
+	glyph.m_fWidth *= s;
+	glyph.m_fHeight *= s;
+	glyph.m_fOffsetX *= s;
+	glyph.m_fOffsetY *= s;
+	glyph.m_fAdvance *= s;
+}
+
+Real FiniteOrOne(Real f) { return std::isfinite(f) ? f : 1.0f; }
+
+} // namespace
+
+void CFontBase::Scale(Real fFactor) {
+	const Real s = FiniteOrOne(fFactor);
+	for (UI32 i = 0; i < m_nGlyphs; ++i) {
+		SFontGlyph& glyph = m_pGlyphs[i];
+		if (glyph.m_uiFlags & SFontGlyph::FLAG_IMAGE)
+			glyph.m_fImageScale *= s;
+		else if (glyph.m_pBox)
+			ScaleGlyph(glyph, s);
+	}
+	m_fLineHeight *= s;
+	m_fSpacing *= s;
+	m_fWidestDigit *= s;
+	m_fLineAdvance *= s;
+	m_fShadowOffsetX *= s;
+	m_fShadowOffsetY *= s;
+	m_fKerningScale *= s;
+}
+
+void CFontBase::MakeSmallCaps(I32 iOffsetY, Real fScale) {
+	const Real s = FiniteOrOne(fScale);
+	auto shrink = [this, iOffsetY, s](UI16 c, I32 lowest) {
+		const I32 l = GetGlyphIndex(c);
+		if (l < lowest || l >= I32(m_nGlyphs))
+			return;
+		const I32 u = GetGlyphIndex(FoldToCapital(c));
+		if (u < 0 || u >= I32(m_nGlyphs))
+			return;
+		const SFontGlyph capital = m_pGlyphs[u];
+		SFontGlyph& glyph = m_pGlyphs[l];
+		glyph = capital;
+		if (glyph.m_pBox)
+			ScaleGlyph(glyph, s);
+		glyph.m_fOffsetY = (capital.m_fOffsetY + capital.m_fHeight) - glyph.m_fHeight + Real(iOffsetY);
+	};
+	for (UI16 c = 'a'; c <= 'z'; ++c)
+		shrink(c, 0);
+	for (UI16 c = 0xE0; c <= 0xFF; ++c)
+		shrink(c, 1);
+	m_bUppercase = true;
+}
+
+void CFontBase::SetFixedWidth(I32 iWidth) {
+	if (m_nGlyphs == 0)
+		return;
+	Real cell = Real(iWidth);
+	if (iWidth <= 0) {
+		cell = 0;
+		for (UI32 i = 0; i < m_nGlyphs; ++i)
+			if (!(m_pGlyphs[i].m_uiFlags & SFontGlyph::FLAG_IMAGE) && m_pGlyphs[i].m_fAdvance > cell)
+				cell = m_pGlyphs[i].m_fAdvance;
+	}
+	for (UI32 i = 0; i < m_nGlyphs; ++i) {
+		if (m_pGlyphs[i].m_uiFlags & SFontGlyph::FLAG_IMAGE)
+			continue;
+		m_pGlyphs[i].m_fAdvance = cell;
+		m_pGlyphs[i].m_fOffsetX = 0;
+	}
+	m_fSpacing = 0;
+	m_fWidestDigit = cell;
+	m_bFixedWidth = true;
+}
+
+void CFontBase::OffsetGlyphsY(Real fDy) {
+	for (UI32 i = 0; i < m_nGlyphs; ++i)
+		m_pGlyphs[i].m_fOffsetY += fDy;
+}
+
+TSmartPtr<CFontBase> CFontBase::CloneScaled(CGenboxCollection* pAtlas, Real fFactor) const {
+	TSmartPtr<CFontBase> spCopy = Clone(pAtlas, m_ExtensionNode);
+	if (!spCopy)
+		return spCopy;
+	const Real s = FiniteOrOne(fFactor);
+	CFontBase& c = *spCopy;
+	c.m_fBaseline = m_fBaseline * s;
+	c.m_fLineHeight = m_fLineHeight * s;
+	SFontGlyph* pTable = m_nGlyphs ? static_cast<SFontGlyph*>(MemAlloc(size_t(m_nGlyphs) * sizeof(SFontGlyph))) : nullptr;
+	if (m_nGlyphs && !pTable)
+		return TSmartPtr<CFontBase>();
+	for (UI32 i = 0; i < m_nGlyphs; ++i) {
+		SFontGlyph* pGlyph = new (pTable + i) SFontGlyph(m_pGlyphs[i]);
+		if (pGlyph->m_pBox)
+			ScaleGlyph(*pGlyph, s);
+		pGlyph->m_pOwner = &c;
+	}
+	MemFree(c.m_pGlyphs);
+	c.m_pGlyphs = pTable;
+	c.m_nGlyphs = c.m_nGlyphCapacity = m_nGlyphs;
+	c.m_fSpacing = m_fSpacing * s;
+	c.m_fWidestDigit = m_fWidestDigit * s;
+	c.m_fLineAdvance = m_fLineAdvance * s;
+	c.m_fShadowOffsetX = m_fShadowOffsetX * s;
+	c.m_fShadowOffsetY = m_fShadowOffsetY * s;
+	c.m_fKerningScale = m_fKerningScale * s;
+	c.m_iIndex = m_iIndex;
+	c.m_bUppercase = m_bUppercase;
+	c.m_bFixedWidth = m_bFixedWidth;
+	c.m_Fallback = m_Fallback;
+	c.m_Name = m_Name;
+	return spCopy;
 }
 
 bool CFontDefTable::Add(const char* pszRegistryName, FontDefCreateFn pfnCreate) {

@@ -10,6 +10,7 @@
 
 #include "engine/core/object/Object.h"
 #include "engine/core/containers/Map.h"
+#include "engine/core/text/String.h"
 #include "engine/db/DBRef.h"
 
 namespace vorn {
@@ -83,6 +84,57 @@ public:
 	// Lower-case letters take the glyphs of their capitals; kerning pairs fold
 	// to capitals from then on.
 	void MakeUppercase();
+	// Lower-case Latin letters become capitals scaled by fScale on the
+	// capitals' baseline, moved down by iOffsetY.
+	void MakeSmallCaps(I32 iOffsetY, Real fScale);
+	// Every non-image glyph advances by iWidth (0: the widest advance); no
+	// spacing and no kerning from then on.
+	void SetFixedWidth(I32 iWidth);
+	void OffsetGlyphsY(Real fDy);
+	// Glyph sizes and line metrics times fFactor; baseline and cap line stay.
+	// A factor that is not finite counts as 1.
+	void Scale(Real fFactor);
+	// A font of the same class over the collection with this font's glyphs
+	// and metrics scaled by fFactor.
+	TSmartPtr<CFontBase> CloneScaled(CGenboxCollection* pAtlas, Real fFactor) const;
+	// Baseline and cap line from the glyph of 'E', the widest digit.
+	void MeasureMetrics();
+
+	void SetName(const String& name) { m_Name = name; }
+	const String& GetName() const { return m_Name; }
+	void SetIndex(I32 iIndex) { m_iIndex = iIndex; }
+	I32 GetIndex() const { return m_iIndex; }
+	void SetSpacing(Real fSpacing) { m_fSpacing = fSpacing; }
+	void SetLineAdvance(Real fAdvance) { m_fLineAdvance = fAdvance; }
+	void SetWidestDigit(Real fWidth) { m_fWidestDigit = fWidth; }
+	void SetShadowOffset(Real fX, Real fY) {
+		m_fShadowOffsetX = fX;
+		m_fShadowOffsetY = fY;
+	}
+	void SetFallback(CFontBase* pFallback) { m_Fallback = pFallback; }
+
+	// Whether the index addresses a main or extended record.
+	bool IsValidGlyphIndex(I32 iIndex) const;
+	// The record of an index; indices outside their table give main glyph 0
+	// (a font without records answers a fresh record).
+	const SFontGlyph& GetGlyphRecord(I32 iIndex) const;
+	// The glyph a character shows: this font's, else the live fallback's,
+	// else this font's glyph 0.
+	const SFontGlyph& ResolveGlyph(UI16 uiCode) const;
+
+	// Kerning between text[p] and text[p + 1], times the kerning scale.
+	Real GetPairKerning(const char* pszText, I32 p, I32 n) const;
+	Real GetPairKerning(const char16_t* pszText, I32 p, I32 n) const;
+	// The widest line in unscaled pixels; with bNewlineAsSpace one line.
+	Real GetTextWidth(const char* pszText, bool bNewlineAsSpace) const;
+	Real GetTextWidth(const char16_t* pszText, bool bNewlineAsSpace) const;
+	// The width of the text drawn as '*' (the last character its own with
+	// bKeepLast).
+	Real GetMaskedTextWidth(const char16_t* pszText, bool bKeepLast) const;
+	// Whether every non-space character is missing here and found in the
+	// live fallback.
+	bool IsFallbackOnly(const char* pszText) const;
+	bool IsFallbackOnly(const char16_t* pszText) const;
 
 	UI32 GetGlyphCount() const { return m_nGlyphs; }
 	const SFontGlyph& GetGlyph(UI32 uiIndex) const { return m_pGlyphs[uiIndex]; }
@@ -96,6 +148,8 @@ public:
 	Real GetBaseline() const { return m_fBaseline; }
 	Real GetCapLine() const { return m_fCapLine; }
 	Real GetKerningScale() const { return m_fKerningScale; }
+	Real GetShadowOffsetX() const { return m_fShadowOffsetX; }
+	Real GetShadowOffsetY() const { return m_fShadowOffsetY; }
 	bool IsUppercase() const { return m_bUppercase; }
 	bool IsFixedWidth() const { return m_bFixedWidth; }
 	CFontBase* GetFallback() const { return m_Fallback.Get(); }
@@ -103,6 +157,9 @@ public:
 private:
 	void ReadExtendedCharacters(CGenboxCollection* pAtlas);
 	bool AppendGlyph(const SFontGlyph& glyph);
+	template <typename C> Real PairKerning(const C* pszText, I32 p, I32 n) const;
+	template <typename C> Real TextWidth(const C* pszText, bool bNewlineAsSpace) const;
+	template <typename C> bool FallbackOnly(const C* pszText) const;
 
 	SFontGlyph* m_pGlyphs = nullptr;
 	UI32 m_nGlyphs = 0;
@@ -116,10 +173,14 @@ private:
 	Real m_fSpacing = 0;
 	Real m_fWidestDigit = 0;
 	Real m_fLineAdvance;
+	Real m_fShadowOffsetX = 2.0f;
+	Real m_fShadowOffsetY = 2.0f;
 	Real m_fKerningScale = 1.0f;
+	I32 m_iIndex = 0;
 	bool m_bUppercase = false;
 	bool m_bFixedWidth = false;
 	TWeakRef<CFontBase> m_Fallback;
+	String m_Name;
 };
 
 // The generated font classes by registry name, in the order the font set-up

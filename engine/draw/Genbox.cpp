@@ -1,6 +1,7 @@
 #include "engine/draw/Genbox.h"
 
 #include "engine/core/containers/Map.h"
+#include "engine/draw/DrawPlate.h"
 
 namespace vorn {
 
@@ -21,14 +22,31 @@ bool SameNameIgnoringCase(const char* a, const char* b) {
 
 } // namespace
 
-CGenboxCollection::CGenboxCollection() {
+namespace {
+
+TWeakRef<CGenboxCollection> s_DefaultCollection;
+
+} // namespace
+
+void SetDefaultGenboxCollection(CGenboxCollection* pCollection) { s_DefaultCollection = pCollection; }
+
+CGenboxCollection* GetDefaultGenboxCollection() { return s_DefaultCollection.Get(); }
+
+CGenboxCollection::CGenboxCollection(bool bKeepPlates) : m_bKeepPlates(bKeepPlates) {
 	for (UI32& b : m_auiBuckets)
 		b = END;
 }
 
+// Plates first, in load order, then the boxes.
 CGenboxCollection::~CGenboxCollection() {
+	m_aPlates.RemoveAll();
 	for (SEntry& e : m_aEntries)
 		e.m_pBox->Release();
+}
+
+void CGenboxCollection::AddPlate(CDrawPlate* pPlate) {
+	if (m_bKeepPlates && pPlate)
+		m_aPlates.Add(TSmartPtr<CDrawPlate>(pPlate));
 }
 
 UI32 CGenboxCollection::Hash(const char* pszName) {
@@ -72,6 +90,21 @@ bool CGenboxCollection::Add(const char* pszName, SGenbox* pBox) {
 TSmartPtr<SGenbox> CGenboxCollection::Find(const char* pszName) const {
 	const SEntry* pEntry = Lookup(pszName);
 	return TSmartPtr<SGenbox>(pEntry ? pEntry->m_pBox : nullptr);
+}
+
+SGenbox* SGenboxRef::Resolve(CGenboxCollection* pCollection) {
+	if (m_pBox)
+		return m_pBox;
+	if (!pCollection)
+		pCollection = GetDefaultGenboxCollection();
+	if (!pCollection)
+		return nullptr;
+	// The count Find took stays with the cache: the box outlives its collection.
+	TSmartPtr<SGenbox> spBox = pCollection->Find(m_Name.GetText());
+	m_pBox = spBox.Get();
+	if (m_pBox)
+		m_pBox->AddRef();
+	return m_pBox;
 }
 
 } // namespace vorn

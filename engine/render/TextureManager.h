@@ -86,6 +86,12 @@ public:
 	bool IsReady() const override { return true; }
 	// Told after a reload of the database resource that loaded the texture.
 	void ApplyReloadFlag(bool) override {}
+	// The size a single-image draw plate gives its box.
+	bool GetPixelSize(I32& iWidth, I32& iHeight) const override {
+		iWidth = m_Size.iWidth;
+		iHeight = m_Size.iHeight;
+		return true;
+	}
 
 	const STextureSize& GetSize() const { return m_Size; }
 	UI32 GetFlags() const { return m_uiFlags; }

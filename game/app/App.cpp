@@ -5,6 +5,7 @@
 #include "engine/db/DBExport.h"
 #include "engine/platform/Platform.h"
 #include "game/app/EngineKinds.h"
+#include "game/draw/DBGenbox.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/SimScenario.h"
 
@@ -42,14 +43,16 @@ CDatabase* MakeDatabase() {
 }
 } // namespace
 
-CApp::CApp() : m_spDatabase(MakeDatabase()), m_pConsole(nullptr) {
+CApp::CApp() : m_spDatabase(MakeDatabase()), m_pConsole(nullptr), m_spGlobalization(new CGlobalization()) {
 	s_pApp = this;
+	CGlobalization::Install(m_spGlobalization);
 	// Absolute paths of nodes (a place's "event_data") need a named root.
 	m_spDatabase->GetRoot().Rename("SG");
 	m_pConsole = new CDBConsole(m_spDatabase, 1);
 	m_spSimulation = CSimulation::Create(m_pConsole);
 	CSimulation::RegisterNodeTypes(*m_spDatabase);
 	m_spDatabase->RegisterCreator(&CDBAudioPreset::s_Creator);
+	RegisterGameDrawNodeKinds(*m_spDatabase);
 	SetSimAppHost(this);
 	SetSimStationHost(this);
 	RegisterCommands();
@@ -66,6 +69,10 @@ CApp::~CApp() {
 	m_spSimulation.Release();
 	delete m_pConsole;
 	m_pConsole = nullptr;
+	if (CLocaleManager::Get() == &m_LocaleManager)
+		CLocaleManager::Install(nullptr);
+	if (CGlobalization::Get() == m_spGlobalization)
+		CGlobalization::Install(nullptr);
 	m_spDatabase.Release();
 	if (s_pApp == this)
 		s_pApp = nullptr;
@@ -189,6 +196,12 @@ I32 CApp::MountArchives(CFileDevice* pDevice) {
 bool CApp::OnInit() {
 	m_bCompiledDatabase = m_spDatabase->Import("db") != 0;
 	m_spDatabase->Import("data/db/ios");
+	m_spGenboxes = new CGenboxCollection();
+	SetDefaultGenboxCollection(m_spGenboxes);
+	CLocaleManager::Install(&m_LocaleManager);
+	const DBRef root = m_spDatabase->GetRoot();
+	m_LocaleManager.Init(root.ResolvePath(String("/platform.language")), root.ResolvePath(String("/game.lexicon")));
+	m_LocaleManager.SetLanguage(String("en"), false);
 	return true;
 }
 

@@ -15,6 +15,9 @@
 #include "engine/db/console/CommandRegistry.h"
 #include "engine/db/console/DBConsole.h"
 #include "engine/db/Database.h"
+#include "engine/draw/Genbox.h"
+#include "engine/draw/locale/Globalization.h"
+#include "engine/draw/locale/LocaleManager.h"
 #include "engine/platform/EngineGameApp.h"
 #include "game/sim/SimAppHost.h"
 #include "game/sim/stations/SimSlotContainer.h"
@@ -83,8 +86,12 @@ public:
 	// mount is reported on the console.
 	I32 MountArchives(CFileDevice* pDevice) override;
 	// Loads the database: the compiled "db.qdc", then the text sources of
-	// "data/db/ios", which override it.
+	// "data/db/ios", which override it; then makes the default genbox
+	// collection and reads the languages and lexicon constants, starting in
+	// English.
 	bool OnInit() override;
+	CLocaleManager& GetLocaleManager() { return m_LocaleManager; }
+	CGenboxCollection* GetGenboxes() const { return m_spGenboxes; }
 
 	// Whether the start-up found the compiled database.
 	bool HasCompiledDatabase() const { return m_bCompiledDatabase; }
@@ -129,6 +136,9 @@ private:
 	TSmartPtr<CGameWorldMap> m_spWorldMap;
 	bool m_bCampaignEnded = false;
 	TArray<String> m_aAchievements;
+	TSmartPtr<CGlobalization> m_spGlobalization;
+	TSmartPtr<CGenboxCollection> m_spGenboxes;
+	CLocaleManager m_LocaleManager;
 };
 
 // The application; null before it is made and after it is destroyed.

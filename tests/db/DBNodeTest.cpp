@@ -278,7 +278,7 @@ TEST(DBNode, ResourceKindsCarryTheirDefaultsAndCopy) {
 		{CDBNodePtr(new CDBResource()), "url,nodename"},
 		{CDBNodePtr(new CDBTexture()), "url,mipmap,linear,clampu,clampv,ignore_alpha,full_color"},
 		{CDBNodePtr(new CDBSample()), "url,loop,volume,range,pitch,cooldown,doppler,smooth,output"},
-		{CDBNodePtr(new CDBDrawPlate()), "url"},
+		{CDBNodePtr(new CDBDrawPlate()), "url,texture"},
 		{CDBNodePtr(new CDBBox()), "box"},
 		{CDBNodePtr(new CDBBlob()), ""},
 	};

@@ -224,6 +224,8 @@ def db_value(kind: str, value) -> bytes:
     if kind == "stringw":
         units = value.encode("utf-16-le")
         return obj_chunk(b"STRW", struct.pack("<H", len(units) // 2 + 1) + units + b"\0\0")
+    if kind == "vec2":
+        return obj_chunk(b"VEC2", struct.pack("<ff", *value))
     if kind == "vec3":
         return obj_chunk(b"VEC3", struct.pack("<fff", *value))
     raise ValueError(kind)
@@ -254,8 +256,10 @@ DB_KIND_DEFAULTS = {
     b"DBSA": DB_URL + [(b"loop", "bool", False), (b"volume", "real", 0.0), (b"range", "real", 0.0),
                        (b"pitch", "real", 0.0), (b"cooldown", "real", 0.0), (b"doppler", "real", 1.0),
                        (b"smooth", "bool", True), (b"output", "string", b"")],
-    b"DBDP": DB_URL,
-    b"DBTA": DB_URL,
+    b"DBDP": DB_URL + [("texture", "string", b"")],
+    b"DBTA": DB_URL + [("texture", "string", b"")],
+    b"dbFE": [("id", "uint", 0), ("box", "string", b""), ("offset", "vec2", (0.0, 0.0)),
+              ("advance_x", "real", 0.0), ("always_white", "bool", False)],
     b"DBBX": [(b"box", "string", b"")],
     b"aOut": [p for i in range(8) for p in ((f"send_{i}", "string", b""),
                                             (f"send_{i}_gain", "real", 1.0 if i == 7 else 0.0))],

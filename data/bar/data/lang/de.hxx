@@ -1,0 +1,44 @@
+// German texts of the game, by key.
+node strings
+{
+	node t0
+	{
+		string id = "ui_loading";
+		string data = "Wird geladen...";
+	}
+	node t1
+	{
+		string id = "ui_tap_to_start";
+		string data = "Zum Starten tippen";
+	}
+	node t2
+	{
+		string id = "ui_ok";
+		string data = "OK";
+	}
+	node t3
+	{
+		string id = "ui_cancel";
+		string data = "Abbrechen";
+	}
+	node t4
+	{
+		string id = "ui_back";
+		string data = "Zurück";
+	}
+	node t5
+	{
+		string id = "ui_settings";
+		string data = "Einstellungen";
+	}
+	node t6
+	{
+		string id = "ui_language";
+		string data = "Sprache";
+	}
+	node t7
+	{
+		string id = "ui_funds";
+		string data = "Geldmittel";
+	}
+}

@@ -1,0 +1,51 @@
+/*
+ * DrawTestSupport.h: what the plate and font tests share: a texture source
+ * that records every request and answers textures of a set size, the object
+ * loader that hands it out, and the folder the atlas tool writes its
+ * fixtures to.
+ */
+#pragma once
+
+#include "engine/db/DBResourceLoaders.h"
+
+#include <string>
+#include <vector>
+
+namespace vorn::test {
+
+class CSizedTexture : public CDBTextureObject {
+public:
+	CSizedTexture(I32 w, I32 h) : m_iWidth(w), m_iHeight(h) {}
+	bool IsReady() const override { return true; }
+	void ApplyReloadFlag(bool) override {}
+	bool GetPixelSize(I32& w, I32& h) const override {
+		w = m_iWidth;
+		h = m_iHeight;
+		return true;
+	}
+	I32 m_iWidth, m_iHeight;
+};
+
+class CRecordingTextureSource : public IDBTextureSource, public IDBObjectLoader {
+public:
+	struct SCall {
+		std::string path;
+		UI32 flags;
+	};
+	TSmartPtr<CRefObject> LoadTexture(const char* path, UI32 flags) override {
+		m_Calls.push_back({path, flags});
+		return TSmartPtr<CRefObject>(new CSizedTexture(m_iWidth, m_iHeight));
+	}
+	void SetLoadFlag(bool) override {}
+	void SetResourceList(TArray<CProxyObject*>*) override {}
+	void ClearResourceList() override {}
+	TSmartPtr<CRefObject> LoadObject(const char*) override { return nullptr; }
+	IDBTextureSource* GetTextureSource() const override { return const_cast<CRecordingTextureSource*>(this); }
+
+	std::vector<SCall> m_Calls;
+	I32 m_iWidth = 16, m_iHeight = 8;
+};
+
+inline std::string AtlasFixtureDir() { return std::string(VORN_FIXTURE_DIR) + "/atlas"; }
+
+} // namespace vorn::test

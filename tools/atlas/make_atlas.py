@@ -1,0 +1,144 @@
+#!/usr/bin/env python3
+"""Writes draw plates: a binary plate file (the boxes of one texture) and the
+PNG texture it names, with the standard library only.
+
+    make_atlas.py content OUTDIR    the plate the loading screen draws
+    make_atlas.py fixtures OUTDIR   plate files and image folders for the tests
+
+A plate file is an engine stream (container header, content magic "TLPB",
+version), then the texture size, filter, alpha, marker, mipmaps (version 4),
+the box count and the box records (16.16 fractions of the texture, flags and
+a NUL-terminated name with a u16 count). All little-endian.
+"""
+import os
+import struct
+import sys
+import zlib
+
+STREAM_SIGNATURE = 0x6C2A5D04
+STREAM_CONTAINER_VERSION = 0x00010000
+PLATE_MAGIC = 0x42504C54
+
+
+def fraction(pixels, side):
+    """A pixel distance as the 16.16 fraction of the texture side."""
+    return (pixels * 0x10000) // side
+
+
+def box_record(name, x, y, w, h, flags=0):
+    """x, y, w, h are 16.16 fractions of the texture."""
+    raw = name.encode("utf-8") + b"\0" if name is not None else b""
+    return struct.pack("<iiiiHHI", x, y, w, h, 0, 0, flags) + struct.pack("<H", len(raw)) + raw
+
+
+def plate_bytes(boxes, width, height, version=4, marker=1, filter_=1, alpha=1, mipmaps=0,
+                header=True, count=None):
+    """boxes: (name, x, y, w, h, flags) in 16.16 fractions."""
+    out = b""
+    if header:
+        out += struct.pack("<II", STREAM_SIGNATURE, STREAM_CONTAINER_VERSION)
+    out += struct.pack("<II", PLATE_MAGIC, version)
+    out += struct.pack("<IIIIII", width, height, 0, filter_, alpha, marker)
+    if version >= 4:
+        out += struct.pack("<I", mipmaps)
+    out += struct.pack("<II", len(boxes) if count is None else count, 0)
+    for b in boxes:
+        out += box_record(*b)
+    return out
+
+
+def png_bytes(width, height, pixel):
+    """An RGBA PNG; pixel(x, y) gives the (r, g, b, a) of a pixel."""
+    rows = b"".join(b"\0" + bytes(c for x in range(width) for c in pixel(x, y)) for y in range(height))
+
+    def chunk(tag, data):
+        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
+
+    ihdr = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path) or ".", exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def pixel_boxes(width, height, boxes):
+    """boxes in pixels: (name, x, y, w, h[, flags]) to 16.16 fractions."""
+    out = []
+    for b in boxes:
+        name, x, y, w, h = b[:5]
+        flags = b[5] if len(b) > 5 else 0
+        out.append((name, fraction(x, width), fraction(y, height), fraction(w, width), fraction(h, height), flags))
+    return out
+
+
+# The loading screen's boxes on one 256 x 256 page: the logo band, three
+# soft light blobs and a solid white flatbox corner.
+LOADING_BOXES = [
+    ("LOGO_QUARRELHOUNDS", 0, 0, 256, 64),
+    ("LIGHTBLOB", 0, 64, 64, 64),
+    ("LIGHTBLOB_ADD", 64, 64, 64, 64),
+    ("LIGHTBLOB2_ADD", 128, 64, 64, 64),
+    ("flatbox", 248, 248, 8, 8),
+]
+
+
+def loading_pixel(x, y):
+    if y < 64:
+        on = ((x // 8) + (y // 8)) % 2 == 0
+        return (230, 180, 40, 255) if on else (40, 30, 10, 255)
+    if y < 128 and x < 192:
+        cx, cy = (x % 64) - 32, (y - 64) - 32
+        a = max(0, 255 - (cx * cx + cy * cy) // 4)
+        return (255, 240, 200, a)
+    if x >= 248 and y >= 248:
+        return (255, 255, 255, 255)
+    return (0, 0, 0, 0)
+
+
+def write_content(out):
+    write(os.path.join(out, "loading.plate"), plate_bytes(pixel_boxes(256, 256, LOADING_BOXES), 256, 256))
+    write(os.path.join(out, "loading.png"), png_bytes(256, 256, loading_pixel))
+
+
+def solid(r, g, b):
+    return lambda x, y: (r, g, b, 255)
+
+
+def write_fixtures(out):
+    boxes = pixel_boxes(512, 256, [("icon", 0, 0, 32, 32), ("Arrow", 32, 0, 16, 8, 0x10),
+                                   ("FLATBOX", 500, 250, 4, 4), ("turned", 64, 0, 32, 64, 0x8000)])
+    boxes.append(("half", 0, 0, 0x8000, 0x4000, 0))
+    for version in (2, 3, 4, 5):
+        write(os.path.join(out, "v%d.plate" % version), plate_bytes(boxes, 512, 256, version=version))
+    write(os.path.join(out, "legacy.plate"), plate_bytes(boxes, 512, 256, header=False))
+    write(os.path.join(out, "marker0.plate"), plate_bytes(boxes, 512, 256, marker=0))
+    write(os.path.join(out, "toomany.plate"), plate_bytes([], 512, 256, count=16385))
+    write(os.path.join(out, "flags.plate"),
+          plate_bytes(boxes, 512, 256, filter_=0, alpha=0, mipmaps=1))
+    write(os.path.join(out, "second.plate"),
+          plate_bytes(pixel_boxes(64, 64, [("icon", 0, 0, 8, 8), ("other", 8, 0, 8, 8)]), 64, 64))
+    write(os.path.join(out, "extreme.plate"),
+          plate_bytes([("neg", 0, 0, -0x10000, 0x7FFFFFFF, 0)], 0xFFFFFFFF, 512), )
+    # Image folders: two PNGs and a text file.
+    write(os.path.join(out, "ui/icons/star.png"), png_bytes(16, 8, solid(255, 255, 0)))
+    write(os.path.join(out, "ui/icons/heart.png"), png_bytes(4, 4, solid(255, 0, 0)))
+    write(os.path.join(out, "ui/icons/readme.txt"), b"not an image\n")
+    # The test font's glyph boxes: "TESTFONT_33_<code>".
+    font = [("TESTFONT_33_%d" % code, (i % 16) * 16, (i // 16) * 16, 8 + i % 4, 12, 0)
+            for i, code in enumerate([32, 42, 65, 66, 69, 97, 98, 99, 100, 0xC9, 0x4E00])]
+    write(os.path.join(out, "testfont.plate"), plate_bytes(pixel_boxes(256, 256, font), 256, 256))
+
+
+def main(argv):
+    if len(argv) != 3 or argv[1] not in ("content", "fixtures"):
+        sys.stderr.write(__doc__)
+        return 2
+    (write_content if argv[1] == "content" else write_fixtures)(argv[2])
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
