@@ -103,8 +103,6 @@ bool Run(const std::string& root, const std::string& folder, SDBCompileResult& r
 	TSmartPtr<CDatabase> spDatabase(new CDatabase());
 	// The application's node kinds: sources may hold sim_ definitions.
 	CSimulation::RegisterNodeTypes(*spDatabase);
-	// The game application registers its audio presets itself.
-	spDatabase->RegisterCreator(&CDBAudioPreset::s_Creator);
 	CDiagnostics diagnostics;
 	result.m_iErrors = RunSources(spDatabase, base, sourceFolder, diagnostics);
 	result.m_Diagnostics = diagnostics.m_Text;
