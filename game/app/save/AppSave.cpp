@@ -262,12 +262,9 @@ void CAppSave::Update() {
 	}
 }
 
-// No platform of this program has a cloud device yet: the cloud stays out of
-// use and its gate open.
-bool CAppSave::IsCloudUsable() const {
-	CPlatform* pPlatform = Platform();
-	return pPlatform && pPlatform->GetCloudDevice() && false;
-}
+// The cloud needs a cloud device that the player allowed; no platform of
+// this program has one yet, so the cloud stays out of use and its gate open.
+bool CAppSave::IsCloudUsable() const { return false; }
 
 bool CAppSave::IsCloudBusy() const { return IsCloudUsable() && m_bCloudDelete; }
 
