@@ -4,6 +4,7 @@
 #include "engine/db/DBExport.h"
 #include "engine/platform/Platform.h"
 #include "game/app/EngineKinds.h"
+#include "game/app/RegisterTypes.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/SimScenario.h"
 
@@ -41,13 +42,15 @@ CDatabase* MakeDatabase() {
 }
 } // namespace
 
-CApp::CApp() : m_spDatabase(MakeDatabase()), m_pConsole(nullptr) {
+CApp::CApp() : m_spImpl(MakeRef<SImpl>()), m_spDatabase(MakeDatabase()), m_pConsole(nullptr) {
 	s_pApp = this;
+	m_pConsole = new CDBConsole(m_spDatabase, 1);
+	m_pTelemetry = new CTelemetry();
+	m_spAppSave = MakeRef<CAppSave>(m_spDatabase->GetRoot());
+	m_spSimulation = CSimulation::Create(m_pConsole);
 	// Absolute paths of nodes (a place's "event_data") need a named root.
 	m_spDatabase->GetRoot().Rename("SG");
-	m_pConsole = new CDBConsole(m_spDatabase, 1);
-	m_spSimulation = CSimulation::Create(m_pConsole);
-	CSimulation::RegisterNodeTypes(*m_spDatabase);
+	RegisterAppNodeTypes(*m_spDatabase);
 	SetSimAppHost(this);
 	SetSimStationHost(this);
 	RegisterCommands();
@@ -59,9 +62,13 @@ CApp::~CApp() {
 		SetSimAppHost(nullptr);
 	if (GetSimStationHost() == this)
 		SetSimStationHost(nullptr);
-	m_Campaign = nullptr;
 	LeaveWorldMap();
+	// The states leave and go while the database they work on still lives.
+	m_spImpl.Release();
 	m_spSimulation.Release();
+	m_spAppSave.Release();
+	delete m_pTelemetry;
+	m_pTelemetry = nullptr;
 	delete m_pConsole;
 	m_pConsole = nullptr;
 	m_spDatabase.Release();
@@ -71,19 +78,36 @@ CApp::~CApp() {
 
 CDatabase* CApp::GetDatabase(const char*) { return m_spDatabase; }
 
-DBRef CApp::GetScenarioNode() { return m_Campaign.GetOrCreateChild("scenario"); }
+DBRef CApp::GetCampaign() const {
+	return m_spAppSave && m_spAppSave->HasCampaign() ? m_spAppSave->GetCampaign() : DBRef();
+}
+
+DBRef CApp::GetScenarioNode() { return m_spAppSave->GetCampaign().GetOrCreateChild("scenario"); }
+
+bool CApp::IsHeadless() const {
+	CPlatform* pPlatform = Platform();
+	return pPlatform && pPlatform->IsHeadless();
+}
 
 I32 CApp::SaveGame() {
 	++m_uiSaveRequests;
+	if (!m_spAppSave || IsHeadless())
+		return 0;
+	TStateMachine<CAppState>& machine = m_spImpl->m_Machine;
+	// Nothing is written while the game is still starting.
+	if (machine.IsCurrent("INIT"))
+		return 0;
+	m_spAppSave->SaveProfile();
+	if (machine.IsCurrent("TITLE") || !m_spAppSave->HasCampaign() || !m_spSimulation->HasCampaign())
+		return 0;
 	if (CPlatform* pPlatform = Platform()) {
 		Event_PreSave e;
 		pPlatform->m_evPreSave.Raise(e);
 	}
-	if (!m_spSimulation || !m_spSimulation->HasCampaign() || !m_Campaign.IsValid())
-		return 0;
-	m_Campaign.SetUI64("campaign_progress", m_spSimulation->GetCampaignProgress());
-	m_Campaign.SetString("meta_info", m_spSimulation->GetMetaInfo());
-	return 1;
+	const DBRef campaign = m_spAppSave->GetCampaign();
+	campaign.SetUI64("campaign_progress", m_spSimulation->GetCampaignProgress());
+	campaign.SetString("meta_info", m_spSimulation->GetMetaInfo());
+	return m_spAppSave->SaveCampaign() ? 1 : 0;
 }
 
 // ---- stage navigation -------------------------------------------------------------
@@ -137,7 +161,7 @@ void CApp::PlayCutscene(const String& name, bool bTitleScreen) {
 
 void CApp::ResumeCampaign() {
 	CSimulation* pSim = m_spSimulation;
-	if (!pSim || !pSim->HasCampaign() || !m_Campaign.IsValid())
+	if (!pSim || !pSim->HasCampaign() || !GetCampaign().IsValid())
 		return;
 	switch (pSim->GetState()) {
 	case SIMSTATE_INTRO:
@@ -167,7 +191,15 @@ void CApp::ResumeCampaign() {
 	}
 }
 
-DBRef CApp::GetProfile() { return m_spDatabase->GetRoot().GetOrCreateChild("profile"); }
+DBRef CApp::GetProfile() { return m_spAppSave->GetProfile(); }
+
+DBRef CApp::GetProfileSettings() {
+	const DBRef profile = GetProfile();
+	for (I32 i = 0; i < profile.GetChildCount(); ++i)
+		if (profile.GetChild(i).GetName().Equals(String("settings"), true))
+			return profile.GetChild(i);
+	return DBRef();
+}
 
 void CApp::ReportAchievement(const char* name) {
 	if (name && name[0])
@@ -185,9 +217,30 @@ I32 CApp::MountArchives(CFileDevice* pDevice) {
 }
 
 bool CApp::OnInit() {
+	m_pTelemetry->Init();
 	m_bCompiledDatabase = m_spDatabase->Import("db") != 0;
 	m_spDatabase->Import("data/db/ios");
+	CreateStates();
+	if (CPlatform* pPlatform = Platform()) {
+		m_UpdateListener.Subscribe(pPlatform->m_evUpdate, this, &CApp::OnUpdate);
+		m_RenderListener.Subscribe(pPlatform->m_evRender, this, &CApp::OnRender);
+		m_ExitListener.Subscribe(pPlatform->m_evExit, this, &CApp::OnExitEvent);
+	}
+	// No state is current yet: INIT is entered at once, before the first frame.
+	m_spImpl->m_Machine.SetState("INIT", 0);
 	return true;
+}
+
+void CApp::CreateStates() {
+	TStateMachine<CAppState>& machine = m_spImpl->m_Machine;
+	machine.AddState(new CAppStateInit(this));
+	machine.AddState(new CAppStateTitle(this));
+	machine.AddState(new CAppStateLoad(this));
+	machine.AddState(new CAppStateCutscene(this));
+	machine.AddState(new CAppStateCredits(this));
+	machine.AddState(new CAppStateBasecamp(this));
+	machine.AddState(new CAppStateWorldMap(this));
+	machine.AddState(new CAppStateScenario(this));
 }
 
 void CApp::RegisterCommands() {
@@ -248,12 +301,10 @@ void CApp::OnUserCommand(Event_UserCommand& e) {
 	}
 }
 
-bool CApp::StartScratchCampaign(const char* settingsName) {
-	DBRef root = m_spDatabase->GetRoot();
-	root.RemoveChild("campaign_tmp");
-	m_Campaign = root.GetOrCreateChild("campaign_tmp");
-	m_Campaign.SetString("settings_name", settingsName ? settingsName : "");
-	if (!m_spSimulation->Init(m_Campaign))
+bool CApp::StartCampaign(const char* settingsName) {
+	if (!m_spAppSave->NewCampaign("console", String(settingsName ? settingsName : "")))
+		return false;
+	if (!m_spSimulation->Init(m_spAppSave->GetCampaign()))
 		return false;
 	EnterWorldMap();
 	return true;
