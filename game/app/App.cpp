@@ -4,6 +4,7 @@
 #include "engine/db/DBExport.h"
 #include "engine/platform/Platform.h"
 #include "game/app/EngineKinds.h"
+#include "game/app/Profile.h"
 #include "game/app/RegisterTypes.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/SimScenario.h"
@@ -191,14 +192,13 @@ void CApp::ResumeCampaign() {
 	}
 }
 
-DBRef CApp::GetProfile() { return m_spAppSave->GetProfile(); }
+DBRef CApp::GetProfile() { return DBRef(vorn::GetProfile(*m_spAppSave)); }
 
-DBRef CApp::GetProfileSettings() {
-	const DBRef profile = GetProfile();
-	for (I32 i = 0; i < profile.GetChildCount(); ++i)
-		if (profile.GetChild(i).GetName().Equals(String("settings"), true))
-			return profile.GetChild(i);
-	return DBRef();
+DBRef CApp::GetProfileSettings() { return vorn::GetProfile(*m_spAppSave)->GetSettings(); }
+
+void CApp::ApplyProfileSettings() {
+	if (m_spAppSave)
+		vorn::GetProfile(*m_spAppSave)->ApplySettings(&m_AudioManager, m_spDatabase);
 }
 
 void CApp::ReportAchievement(const char* name) {
@@ -221,6 +221,7 @@ bool CApp::OnInit() {
 	m_bCompiledDatabase = m_spDatabase->Import("db") != 0;
 	m_spDatabase->Import("data/db/ios");
 	CreateStates();
+	InitLanguages();
 	if (CPlatform* pPlatform = Platform()) {
 		m_UpdateListener.Subscribe(pPlatform->m_evUpdate, this, &CApp::OnUpdate);
 		m_RenderListener.Subscribe(pPlatform->m_evRender, this, &CApp::OnRender);
@@ -241,6 +242,51 @@ void CApp::CreateStates() {
 	machine.AddState(new CAppStateBasecamp(this));
 	machine.AddState(new CAppStateWorldMap(this));
 	machine.AddState(new CAppStateScenario(this));
+}
+
+void CApp::InitLanguages() {
+	CLocaleManager& locale = m_spImpl->m_Locale;
+	locale.Install();
+	const DBRef root = m_spDatabase->GetRoot();
+	const DBRef languages = root.ResolvePath("/platform.language");
+	locale.Init(languages, root.ResolvePath("/game.lexicon"));
+	locale.SetLanguage(GetDefaultLanguage(), false);
+	// One entry of the language options per listed language; an entry that
+	// exists keeps everything but its "en" texts.
+	const DBRef options = root.ResolvePath("/game.ui.options.language");
+	if (!options.IsValid())
+		return;
+	for (UI32 i = 0; i < locale.GetLanguageCount(); ++i) {
+		const String& id = locale.GetLanguageID(i);
+		DBRef entry = options.FindChild(id);
+		if (!entry.IsValid())
+			entry = options.CreateFromTemplate("/game.ui.options.language_entry_def", id.GetText());
+		if (!entry.IsValid())
+			continue;
+		const DBRef texts = entry.GetOrCreateChild("en");
+		texts.SetString("title", id);
+		texts.SetStringW("description", locale.GetLanguageName(i));
+		texts.SetString("icon", languages.FindChild(id).GetString("box", EmptyString()));
+	}
+}
+
+void CApp::ChooseStartLanguage() {
+	CLocaleManager& locale = m_spImpl->m_Locale;
+	String fallback("en");
+	String system;
+	if (CPlatform* pPlatform = Platform())
+		if (pPlatform->GetSystemLanguage(system) && !system.IsEmpty())
+			fallback = system;
+	const DBRef settings = GetProfileSettings();
+	const String stored = settings.GetString("language", EmptyString());
+	if (!stored.IsEmpty()) {
+		// A language that cannot be set is not written over the player's choice.
+		if (!locale.SetLanguage(stored.GetText(), false))
+			locale.SetLanguage(fallback.GetText(), false);
+		return;
+	}
+	if (locale.SetLanguage(fallback.GetText(), false) && settings.IsValid())
+		settings.SetString("language", fallback);
 }
 
 void CApp::RegisterCommands() {

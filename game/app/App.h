@@ -16,6 +16,8 @@
 #include "engine/db/console/DBConsole.h"
 #include "engine/db/Database.h"
 #include "engine/platform/EngineGameApp.h"
+#include "engine/audio/AudioManager.h"
+#include "engine/draw/LocaleManager.h"
 #include "engine/platform/Platform.h"
 #include "game/app/save/AppSave.h"
 #include "game/app/states/AppState.h"
@@ -95,6 +97,11 @@ public:
 	DBRef GetProfile() override;
 	// The profile's "settings"; null when it has none.
 	DBRef GetProfileSettings();
+	// Volumes, language and graphics quality from the profile's settings.
+	void ApplyProfileSettings();
+	CAudioManager& GetAudioManager() { return m_AudioManager; }
+	CLocaleManager& GetLocaleManager() { return m_spImpl->m_Locale; }
+	virtual const char* GetDefaultLanguage() const { return "en"; }
 	// Kept in order until the achievement tracker takes them.
 	void ReportAchievement(const char* name) override;
 	const TArray<String>& GetReportedAchievements() const { return m_aAchievements; }
@@ -174,9 +181,11 @@ public:
 	void OnUserCommand(Event_UserCommand& e);
 
 private:
-	// The private part: the state machine and the input device in use.
+	// The private part: the state machine, the languages and the input
+	// device in use.
 	struct SImpl : public CRefObject {
 		TStateMachine<CAppState> m_Machine;
+		CLocaleManager m_Locale;
 		I32 m_iInputDevice = 0;
 	};
 
@@ -184,11 +193,14 @@ private:
 	void Command_Help(CDBConsole& reply);
 	void Command_List(const Event_UserCommand& e, CDBConsole& reply);
 	void CreateStates();
+	void InitLanguages();
+	void ChooseStartLanguage();
 
 	TSmartPtr<SImpl> m_spImpl;
 	TSmartPtr<CDatabase> m_spDatabase;
 	CDBConsole* m_pConsole;
 	CTelemetryBase* m_pTelemetry = nullptr;
+	CAudioManager m_AudioManager;
 	TSmartPtr<CAppSave> m_spAppSave;
 	TSmartPtr<CSimulation> m_spSimulation;
 	TEventListener<Event_Update> m_UpdateListener;

@@ -62,6 +62,7 @@ void CApp::OnUpdate(Event_Update& e) {
 	m_spImpl->m_Machine.SwitchPending();
 	if (CAppState* pState = GetCurrentState())
 		pState->OnEvent(e);
+	m_AudioManager.Update(dt);
 	m_pTelemetry->Update(dt);
 }
 
@@ -128,19 +129,23 @@ void CApp::OnFocus(Event_Focus& e) {
 	if (CAppState* pState = GetCurrentState())
 		pState->OnFocus(e);
 	if (e.m_bLost) {
+		m_AudioManager.SetActive(false);
 		SaveGame();
 		if (CAppState* pState = GetCurrentState())
 			pState->OnFocusLost(SFocusLost{true});
 		if (pPlatform)
 			pPlatform->SetFocusCountdown(0.05f);
-	} else if (pPlatform) {
-		pPlatform->ResumeTime();
+	} else {
+		m_AudioManager.SetActive(true);
+		if (pPlatform)
+			pPlatform->ResumeTime();
 	}
 	if (pPlatform)
 		pPlatform->OnFocusChanged();
 }
 
 void CApp::OnInputFocus(Event_InputFocus& e) {
+	m_AudioManager.SetActive(e.m_bActive);
 	if (CAppState* pState = GetCurrentState())
 		pState->OnInputFocus(e);
 }
@@ -206,6 +211,7 @@ void CApp::InitGame() {
 	CPlatform* pPlatform = Platform();
 	if (!pPlatform)
 		return;
+	ChooseStartLanguage();
 	m_TouchListener.Subscribe(pPlatform->m_evTouch, this, &CApp::OnTouch);
 	m_KeyInputListener.Subscribe(pPlatform->m_evKeyInput, this, &CApp::OnKeyInput);
 	m_MouseButtonListener.Subscribe(pPlatform->m_evMouseButton, this, &CApp::OnMouseButton);

@@ -274,7 +274,7 @@ DBRef CAppSave::GetProfile() {
 		if (EqualsIgnoringCase(child.GetName(), String("profile")))
 			return child;
 	}
-	m_dbGameState.CreateFromTemplate("/defaults/profile", "profile");
+	m_dbGameState.CreateFromTemplate("/defaults.profile", "profile");
 	DBRef profile = m_dbGameState.FindChild("profile");
 	if (profile.IsValid())
 		return profile;
