@@ -1,6 +1,8 @@
 #include "game/app/App.h"
 
 #include "engine/core/io/FileDevice.h"
+#include "engine/core/io/MemoryStream.h"
+#include "engine/platform/UploadDevice.h"
 #include "engine/db/DBExport.h"
 #include "engine/platform/Platform.h"
 #include "game/app/EngineKinds.h"
@@ -29,6 +31,8 @@ bool ContainsChar(const String& text, char c) {
 	return false;
 }
 } // namespace
+
+const char* const CApp::kUploadAddressSetting = "upload_base_address";
 
 const char* const CApp::s_apszArchives[6] = {
 	"data.bar", "missions.bar", "cutscenes.bar", "shaders.bar", "frontend.bar", "objects.bar"};
@@ -218,6 +222,7 @@ I32 CApp::MountArchives(CFileDevice* pDevice) {
 
 bool CApp::OnInit() {
 	m_pTelemetry->Init();
+	ConfigureUploads();
 	m_bCompiledDatabase = m_spDatabase->Import("db") != 0;
 	m_spDatabase->Import("data/db/ios");
 	CreateStates();
@@ -242,6 +247,21 @@ void CApp::CreateStates() {
 	machine.AddState(new CAppStateBasecamp(this));
 	machine.AddState(new CAppStateWorldMap(this));
 	machine.AddState(new CAppStateScenario(this));
+}
+
+void CApp::ConfigureUploads() {
+	// The development upload endpoint is the player's setting, not a built-in
+	// address: without one, or with one that is not https, nothing is
+	// uploaded.
+	CPlatform* pPlatform = Platform();
+	CUploadDevice* pUpload = pPlatform ? pPlatform->GetUploadDevice() : nullptr;
+	CMemoryStream stream;
+	if (!pUpload || !pPlatform->ReadUserSetting(String(kUploadAddressSetting), stream))
+		return;
+	String address;
+	address.Assign(reinterpret_cast<const char*>(stream.GetData()), I32(stream.GetSize()));
+	if (address.StartsWith("https://"))
+		pUpload->Configure(address);
 }
 
 void CApp::InitLanguages() {

@@ -41,6 +41,8 @@ public:
 	// The packed archives, in mount order; a later one is searched after the
 	// earlier ones.
 	static const char* const s_apszArchives[6];
+	// The user setting that holds the development upload address.
+	static const char* const kUploadAddressSetting;
 
 	CApp();
 	~CApp() override;
@@ -194,6 +196,7 @@ private:
 	void Command_List(const Event_UserCommand& e, CDBConsole& reply);
 	void CreateStates();
 	void InitLanguages();
+	void ConfigureUploads();
 	void ChooseStartLanguage();
 
 	TSmartPtr<SImpl> m_spImpl;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/io/MemoryStream.h"
+
 #include <fstream>
 
 namespace vorn {
@@ -24,6 +26,13 @@ public:
 	bool IsHeadless() const override { return m_bHeadless; }
 	TArray<String> GetStartupCommands() const override { return m_aScripts; }
 	void RequestExit(I32 code) override { m_aExits.Add(code); }
+	bool ReadUserSetting(const String& key, CMemoryStream& stream) override {
+		if (!(key == String(CApp::kUploadAddressSetting)) || m_strUpload.empty())
+			return false;
+		stream.Write(m_strUpload.data(), UI32(m_strUpload.size()));
+		return true;
+	}
+	std::string m_strUpload;
 
 	const char* m_pszSystemLanguage;
 	std::string m_Documents;
@@ -93,6 +102,23 @@ TEST(AppStartup, AHeadlessRunRunsItsStartupScriptsThenEnds) {
 	ASSERT_EQ(platform.m_aExits.GetCount(), 1u);
 	EXPECT_EQ(platform.m_aExits[0], 0);
 	std::filesystem::remove_all(bundle);
+}
+
+TEST(AppStartup, UploadsGoOnlyToAnHttpsAddressFromTheSettings) {
+	struct SCase {
+		const char* setting;
+		const char* target;
+	};
+	const SCase cases[] = {{"", ""}, {"http://saves.example/internalsave/", ""},
+		{"https://saves.example/internalsave/", "https://saves.example/internalsave/"}};
+	for (const SCase& c : cases) {
+		const std::string folder = MakeScratchFolder("startup");
+		CStartupPlatform platform(folder, folder, "en");
+		platform.m_strUpload = c.setting;
+		CApp app;
+		ASSERT_TRUE(app.Init());
+		EXPECT_EQ(platform.GetUploadDevice()->GetTarget(), String(c.target)) << c.setting;
+	}
 }
 
 } // namespace
