@@ -251,13 +251,8 @@ TEST_F(AppFrameTest, TheHeadlessWaitForAStateIsBoundedAndAWindowedRunDoesNotWait
 	}
 	CFramePlatform platform(true);
 	CApp app;
-	std::string output;
-	struct SOutput {
-		std::string* pText;
-		void OnText(String& text) { pText->append(text.GetText()); }
-	} sink{&output};
-	TEventListener<String> listener;
-	listener.Subscribe(app.GetConsole().m_output, &sink, &SOutput::OnText);
+	CConsoleCapture capture(app.GetConsole());
+	const std::string& output = capture.m_Text;
 	AddState(app, "HERE");
 	app.GetStateMachine().SetState("HERE", 0);
 	EXPECT_EQ(app.RunFramesUntilState("HERE", 2), 1);

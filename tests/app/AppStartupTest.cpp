@@ -89,13 +89,8 @@ TEST(AppStartup, AHeadlessRunRunsItsStartupScriptsThenEnds) {
 	platform.m_aScripts.Add(String("start.txt"));
 	platform.m_aScripts.Add(String(""));
 	CApp app;
-	std::string output;
-	struct SOutput {
-		std::string* pText;
-		void OnText(String& text) { pText->append(text.GetText()); }
-	} sink{&output};
-	TEventListener<String> listener;
-	listener.Subscribe(app.GetConsole().m_output, &sink, &SOutput::OnText);
+	CConsoleCapture capture(app.GetConsole());
+	const std::string& output = capture.m_Text;
 	ASSERT_TRUE(app.Init());
 	app.InitGame();
 	EXPECT_NE(output.find(" help - List all available commands."), std::string::npos) << output;

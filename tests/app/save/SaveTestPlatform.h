@@ -1,8 +1,10 @@
 // A platform on a fresh documents folder of its own, with a device name and
-// an upload device that keeps what it is handed, for the save tests.
+// an upload device that keeps what it is handed, and a console capture, for
+// the application's tests.
 #pragma once
 
 #include "engine/core/io/FileDevice.h"
+#include "engine/db/console/DBConsole.h"
 #include "engine/core/io/MemoryStream.h"
 #include "engine/core/io/Stream.h"
 #include "engine/platform/Platform.h"
@@ -26,6 +28,14 @@ public:
 		return true;
 	}
 	std::vector<std::pair<std::string, std::string>> m_Uploads;
+};
+
+// Everything a console prints while the capture lives.
+struct CConsoleCapture {
+	explicit CConsoleCapture(CDBConsole& console) { m_Listener.Subscribe(console.m_output, this, &CConsoleCapture::OnText); }
+	void OnText(String& text) { m_Text.append(text.GetText()); }
+	std::string m_Text;
+	TEventListener<String> m_Listener;
 };
 
 inline std::string MakeScratchFolder(const char* tag) {
