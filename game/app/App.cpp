@@ -51,6 +51,7 @@ CApp::CApp() : m_spImpl(MakeRef<SImpl>()), m_spDatabase(MakeDatabase()), m_pCons
 	s_pApp = this;
 	m_pConsole = new CDBConsole(m_spDatabase, 1);
 	m_pTelemetry = new CTelemetry();
+	m_pAchievements = new CAchievement();
 	m_spAppSave = MakeRef<CAppSave>(m_spDatabase->GetRoot());
 	m_spSimulation = CSimulation::Create(m_pConsole);
 	// Absolute paths of nodes (a place's "event_data") need a named root.
@@ -74,6 +75,8 @@ CApp::~CApp() {
 	m_spAppSave.Release();
 	delete m_pTelemetry;
 	m_pTelemetry = nullptr;
+	delete m_pAchievements;
+	m_pAchievements = nullptr;
 	delete m_pConsole;
 	m_pConsole = nullptr;
 	m_spDatabase.Release();
@@ -205,10 +208,7 @@ void CApp::ApplyProfileSettings() {
 		vorn::GetProfile(*m_spAppSave)->ApplySettings(&m_AudioManager, m_spDatabase);
 }
 
-void CApp::ReportAchievement(const char* name) {
-	if (name && name[0])
-		m_aAchievements.Add(String(name));
-}
+void CApp::ReportAchievement(const char* name) { m_pAchievements->Award(name); }
 
 I32 CApp::MountArchives(CFileDevice* pDevice) {
 	if (!pDevice)

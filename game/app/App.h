@@ -19,6 +19,7 @@
 #include "engine/audio/AudioManager.h"
 #include "engine/draw/LocaleManager.h"
 #include "engine/platform/Platform.h"
+#include "game/app/Achievement.h"
 #include "game/app/save/AppSave.h"
 #include "game/app/states/AppState.h"
 #include "game/app/Telemetry.h"
@@ -104,9 +105,10 @@ public:
 	CAudioManager& GetAudioManager() { return m_AudioManager; }
 	CLocaleManager& GetLocaleManager() { return m_spImpl->m_Locale; }
 	virtual const char* GetDefaultLanguage() const { return "en"; }
-	// Kept in order until the achievement tracker takes them.
+	// Awarded through the achievement tracker.
 	void ReportAchievement(const char* name) override;
-	const TArray<String>& GetReportedAchievements() const { return m_aAchievements; }
+	const TArray<String>& GetReportedAchievements() const { return m_pAchievements->GetAwarded(); }
+	IAchievement& GetAchievements() { return *m_pAchievements; }
 	// Mounts the archives that the device holds, in order, and answers 1: a
 	// build without some of them still starts (what they would hold is
 	// reported missing where it is used). One that is there but does not
@@ -203,6 +205,7 @@ private:
 	TSmartPtr<CDatabase> m_spDatabase;
 	CDBConsole* m_pConsole;
 	CTelemetryBase* m_pTelemetry = nullptr;
+	CAchievement* m_pAchievements = nullptr;
 	CAudioManager m_AudioManager;
 	TSmartPtr<CAppSave> m_spAppSave;
 	TSmartPtr<CSimulation> m_spSimulation;
@@ -225,7 +228,6 @@ private:
 	bool m_bCompiledDatabase = false;
 	TSmartPtr<CGameWorldMap> m_spWorldMap;
 	bool m_bCampaignEnded = false;
-	TArray<String> m_aAchievements;
 };
 
 // The application; null before it is made and after it is destroyed.

@@ -4,6 +4,7 @@
 
 #include "engine/platform/os/AppleOS.h"
 #include "engine/render/Render.h"
+#include "game/app/GraphicsQuality.h"
 
 namespace vorn {
 
@@ -64,9 +65,11 @@ void CApp::OnUpdate(Event_Update& e) {
 		pState->OnEvent(e);
 	m_AudioManager.Update(dt);
 	m_pTelemetry->Update(dt);
+	m_pAchievements->Update(dt);
 }
 
 void CApp::OnRender(Event_Render& e) {
+	BeginScaledFrame(false);
 	CRender* pRender = CRender::Get();
 	if (pRender)
 		pRender->BeginFrame();
@@ -76,6 +79,7 @@ void CApp::OnRender(Event_Render& e) {
 	m_spSimulation->Render();
 	if (pRender)
 		pRender->EndFrame();
+	EndScaledFrame();
 }
 
 // ---- input and focus -----------------------------------------------------------------
@@ -222,6 +226,7 @@ void CApp::InitGame() {
 	m_InputFocusListener.Subscribe(pPlatform->m_evInputFocus, this, &CApp::OnInputFocus);
 	m_PlatformMenuCommandListener.Subscribe(pPlatform->m_evPlatformMenuCommand, this, &CApp::OnPlatformMenuCommand);
 	m_ShouldSaveListener.Subscribe(pPlatform->m_evShouldSave, this, &CApp::OnShouldSave);
+	m_pAchievements->Init(m_spDatabase->GetRoot().ResolvePath("/achievements"));
 	if (pPlatform->IsHeadless()) {
 		// The scripts' output goes where the application console's goes.
 		CDBConsole scripts(m_pConsole);

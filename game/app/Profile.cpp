@@ -4,6 +4,7 @@
 #include "engine/db/console/DBConsole.h"
 #include "engine/db/Database.h"
 #include "engine/draw/LocaleManager.h"
+#include "game/app/GraphicsQuality.h"
 #include "game/app/save/AppSave.h"
 #include "game/sim/SimNode.h"
 
@@ -64,6 +65,7 @@ void CDB_profile::ApplySettings(CAudioManager* pAudio, CDatabase* pDatabase) {
 		CDBConsole console(pDatabase, 1);
 		console.Execute("ui_control_settings_changed");
 	}
+	ApplyGraphicsSettings(settings);
 }
 
 } // namespace db
