@@ -65,15 +65,14 @@ I32 FindLastChar(const String& text, char c) {
 	return -1;
 }
 
-bool ReadAllBytes(ISeekableStream* pIn, TArray<byte>& out) {
+bool ReadAllBytes(ISeekableStream* pIn, CMemoryStream& out) {
 	byte block[4096];
 	for (;;) {
 		const I32 n = pIn->Read(block, sizeof(block));
 		if (n <= 0)
 			return true;
-		for (I32 i = 0; i < n; ++i)
-			if (!out.Add(block[i]))
-				return false;
+		if (out.Write(block, UI32(n)) != n)
+			return false;
 	}
 }
 
@@ -145,12 +144,15 @@ DBRef CAppSave::ReadTree(ISeekableStream* pIn) const {
 		return DBRef();
 	// The whole stream is inflated in one step, so that zlib's check of the
 	// complete data decides before any node is read.
-	TArray<byte> file;
-	if (!ReadAllBytes(pIn, file) || file.GetCount() < 12 || std::memcmp(&file[0], kHeaderTag, 4) != 0)
+	const UI32 known = pIn->GetSize();
+	CMemoryStream memory(known < MAX_INFLATED_SIZE ? known : 0, true, 0x10000);
+	if (!ReadAllBytes(pIn, memory) || memory.GetSize() < 12 || std::memcmp(memory.GetData(), kHeaderTag, 4) != 0)
 		return DBRef();
+	const byte* file = memory.GetData();
+	const UI32 size = memory.GetSize();
 	const UI32 inflated = ReadU32(&file[4]);
 	const UI32 deflated = ReadU32(&file[8]);
-	if (deflated == 0 || deflated > file.GetCount() - 12 || inflated < 32 || inflated > MAX_INFLATED_SIZE ||
+	if (deflated == 0 || deflated > size - 12 || inflated < 32 || inflated > MAX_INFLATED_SIZE ||
 		UI64(inflated) > UI64(deflated) * MAX_INFLATE_RATIO)
 		return DBRef();
 	byte* pData = static_cast<byte*>(MemAlloc(inflated));
