@@ -244,7 +244,7 @@ void CApp::CreateStates() {
 	machine.AddState(new CAppStateLoad(this));
 	machine.AddState(new CAppStateCutscene(this));
 	machine.AddState(new CAppStateCredits(this));
-	machine.AddState(new CAppStateBasecamp(this));
+	machine.AddState(new CAppStateBaseCamp(this));
 	machine.AddState(new CAppStateWorldMap(this));
 	machine.AddState(new CAppStateScenario(this));
 }

@@ -8,7 +8,7 @@ VORN_DEFINE_CLASS(CAppStateTitle, CAppState);
 VORN_DEFINE_CLASS(CAppStateLoad, CAppState);
 VORN_DEFINE_CLASS(CAppStateCredits, CAppState);
 VORN_DEFINE_CLASS(CAppStateCutscene, CAppState);
-VORN_DEFINE_CLASS(CAppStateBasecamp, CAppState);
+VORN_DEFINE_CLASS(CAppStateBaseCamp, CAppState);
 VORN_DEFINE_CLASS(CAppStateWorldMap, CAppState);
 VORN_DEFINE_CLASS(CAppStateScenario, CAppState);
 
