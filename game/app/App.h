@@ -160,6 +160,11 @@ public:
 	// The program ends with that code (nothing on a device).
 	void RequestExit(I32 code);
 	virtual bool IsURLBlocked() const { return false; }
+	// The platform opens the address; refused (0) while addresses are blocked.
+	I32 OpenURL(const String& address);
+	// The save manager's profile load and cloud gate.
+	I32 LoadProfile() { return m_spAppSave && m_spAppSave->LoadProfile() ? 1 : 0; }
+	bool IsCloudBusy() const { return m_spAppSave && m_spAppSave->IsCloudBusy(); }
 	// From round 10 on, until the prompt was shown (profile or campaign).
 	bool ShouldAskForRating();
 	// Headless only: steps frames of 1/30 s until the state has been current

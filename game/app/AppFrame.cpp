@@ -178,6 +178,13 @@ bool CApp::IsCommandRegistered(const char* name) const {
 	return false;
 }
 
+I32 CApp::OpenURL(const String& address) {
+	CPlatform* pPlatform = Platform();
+	if (IsURLBlocked() || !pPlatform)
+		return 0;
+	return pPlatform->OpenURL(address) ? 1 : 0;
+}
+
 // ---- save-point helpers -------------------------------------------------------------
 
 bool CApp::ShouldAskForRating() {

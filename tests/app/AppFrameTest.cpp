@@ -23,6 +23,10 @@ public:
 	void SetFocusCountdown(Real seconds) override { g_log.push_back("countdown " + std::to_string(int(seconds * 100))); }
 	void ResumeTime() override { g_log.push_back("resume time"); }
 	void OnFocusChanged() override { g_log.push_back("focus changed"); }
+	bool OpenURL(const String& url) override {
+		g_log.push_back(std::string("open ") + url.GetText());
+		return true;
+	}
 	bool m_bHeadless;
 };
 
@@ -164,9 +168,11 @@ TEST_F(AppFrameTest, TheBackKeyEndsTheProgramUnlessTheStateHandlesItAndTheStateG
 	EXPECT_EQ(g_log, std::vector<std::string>{"key 8"});
 }
 
-TEST_F(AppFrameTest, TouchAndGameKeysSetTheInputDeviceWithoutAState) {
+TEST_F(AppFrameTest, TouchAndGameKeysSetTheInputDeviceWithoutAStateAndAddressesOpen) {
 	CFramePlatform platform;
 	CApp app;
+	EXPECT_EQ(app.OpenURL(String("https://example.org/")), 1);
+	EXPECT_EQ(g_log, std::vector<std::string>{"open https://example.org/"});
 	Event_GameKey key{1, 1, 3};
 	app.OnGameKey(key);
 	EXPECT_EQ(app.GetInputDevice(), 3);
@@ -188,7 +194,8 @@ TEST_F(AppFrameTest, SavePointsWriteTheProfileOnTheTitleAndTheCampaignElsewhere)
 	TEventListener<Event_PreSave> listener;
 	listener.Subscribe(platform.m_evPreSave, &counter, &SCounter::OnPreSave);
 
-	app.GetAppSave()->LoadProfile();
+	EXPECT_EQ(app.LoadProfile(), 0); // no profile files yet; the next save writes "_A"
+	EXPECT_FALSE(app.IsCloudBusy());
 	app.GetStateMachine().SetState("TITLE", 0);
 	EXPECT_EQ(app.SaveGame(), 0);
 	EXPECT_TRUE(platform.Exists("TQV_profile_A.sav"));
