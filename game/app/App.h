@@ -57,6 +57,11 @@ public:
 		I32 m_iRenderHeight = 0;
 	};
 	static SStartupSettings GetStartupSettings(const SDeviceModel& device);
+	// What the platform asks for at start-up: GetStartupSettings of the
+	// running device; the render size is kept for the render target.
+	SPlatformSettings GetPlatformSettings(I32 platformType, const CDeviceInfo& device) override;
+	I32 GetRenderWidth() const { return m_iRenderWidth; }
+	I32 GetRenderHeight() const { return m_iRenderHeight; }
 	// The screen size is the device's pixels; the render size twice its
 	// points, brought within 1920 x 1080, then up to at least 1024 x 750.
 	static void FitRenderSize(SStartupSettings& settings, const SDeviceModel& device);
@@ -229,6 +234,8 @@ private:
 	TEventListener<Event_ShouldSave> m_ShouldSaveListener;
 	TEventListener<Event_PlatformMenuCommand> m_PlatformMenuCommandListener;
 	double m_dClock = 0.0;
+	I32 m_iRenderWidth = 0;
+	I32 m_iRenderHeight = 0;
 	UI32 m_uiSaveRequests = 0;
 	bool m_bCompiledDatabase = false;
 	TSmartPtr<CGameWorldMap> m_spWorldMap;

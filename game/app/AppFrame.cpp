@@ -22,10 +22,21 @@ CApp::SStartupSettings CApp::GetStartupSettings(const SDeviceModel& device) {
 	return startup;
 }
 
+SPlatformSettings CApp::GetPlatformSettings(I32 platformType, const CDeviceInfo& device) {
+	(void)platformType;
+	const SStartupSettings startup = GetStartupSettings(device.GetDeviceConst());
+	m_iRenderWidth = startup.m_iRenderWidth;
+	m_iRenderHeight = startup.m_iRenderHeight;
+	return startup.m_Platform;
+}
+
 void CApp::FitRenderSize(SStartupSettings& startup, const SDeviceModel& device) {
 	SPlatformSettings& settings = startup.m_Platform;
-	settings.m_iScreenWidth = device.m_aPixelSize[0];
-	settings.m_iScreenHeight = device.m_aPixelSize[1];
+	// A device of unknown size keeps the platform's default screen.
+	if (device.m_aPixelSize[0] > 0 && device.m_aPixelSize[1] > 0) {
+		settings.m_iScreenWidth = settings.m_iViewWidth = device.m_aPixelSize[0];
+		settings.m_iScreenHeight = settings.m_iViewHeight = device.m_aPixelSize[1];
+	}
 	Real w = 2.0f * Real(device.m_aPointSize[0]);
 	Real h = 2.0f * Real(device.m_aPointSize[1]);
 	auto scale = [&](Real factor) {

@@ -98,6 +98,20 @@ TEST(AppStartup, RenderSizesFollowThePointSizeWithinTheirBounds) {
 	SDeviceModel ipad4;
 	ipad4.m_iModelNumber = 25;
 	EXPECT_EQ(CApp::GetStartupSettings(ipad4).m_Platform.m_iFrameRate, 30);
+	// A device of unknown size keeps the default screen.
+	EXPECT_EQ(CApp::GetStartupSettings(ipad4).m_Platform.m_iScreenWidth, SPlatformSettings().m_iScreenWidth);
+}
+
+TEST_F(AppFrameTest, ThePlatformGetsTheSettingsOfTheRunningDevice) {
+	CFramePlatform platform;
+	CApp app;
+	CDeviceInfo info;
+	ASSERT_TRUE(info.FindModel(String("iPad3,4"), &info.GetDevice()));
+	const SPlatformSettings settings = app.GetPlatformSettings(platform.GetPlatformType(), info);
+	EXPECT_EQ(settings.m_iFrameRate, 30);
+	EXPECT_EQ(settings.m_iScreenWidth, info.GetDeviceConst().m_aPixelSize[0]);
+	EXPECT_EQ(app.GetRenderWidth(), CApp::GetStartupSettings(info.GetDeviceConst()).m_iRenderWidth);
+	EXPECT_GT(app.GetRenderWidth(), 0);
 }
 
 TEST_F(AppFrameTest, StartUpMakesTheEightStatesInOrderAndEntersInitBeforeTheFirstFrame) {
