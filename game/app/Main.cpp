@@ -394,7 +394,7 @@ int main(int argc, char** argv) {
 		else if (!app.HasCompiledDatabase())
 			std::fprintf(stderr, "vorn: no game content in '%s' (build it with: make run)\n", bundleRoot.c_str());
 		if (campaignSettings)
-			app.StartScratchCampaign(campaignSettings);
+			app.StartCampaign(campaignSettings);
 		if (lines.empty())
 			RunStandardInput(console);
 		for (const char* line : lines)

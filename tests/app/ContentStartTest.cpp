@@ -48,7 +48,7 @@ TEST(ContentStart, TheDefaultBundleIsTheContentBuildAndTheConsoleAnswersFromIt) 
 
 TEST(ContentStart, ACampaignStartsOnTheSampleContentAndSimLinesQueryAndChangeIt) {
 	const SRun run = RunVorn("--campaign easy --exec 'sim funds 0' --exec 'sim funds 100' "
-							 "--exec 'ls campaign_tmp.simulation.resources' --exec 'ls campaign_tmp'");
+							 "--exec 'ls gamestate.campaign.simulation.resources' --exec 'ls gamestate.campaign'");
 	EXPECT_EQ(run.exitCode, 0);
 	const std::string& out = run.output;
 	const long start = NewTotal(out);
@@ -57,8 +57,10 @@ TEST(ContentStart, ACampaignStartsOnTheSampleContentAndSimLinesQueryAndChangeIt)
 	EXPECT_NE(out.find("node resources\r\n{\r\n   int funds = " + std::to_string(start + 100) + "\r\n}\r\n"),
 		std::string::npos)
 		<< out;
-	EXPECT_NE(out.find("node campaign_tmp\r\n{\r\n   string settings_name = \"easy\"\r\n   node simulation\r\n"),
-		std::string::npos);
+	EXPECT_NE(out.find("node campaign\r\n{\r\n   string campaign_name = \"console\"\r\n   string settings_name = "
+					   "\"easy\"\r\n   node simulation\r\n"),
+		std::string::npos)
+		<< out;
 }
 
 // A bundle of the test's own: what each archive and the compiled database
