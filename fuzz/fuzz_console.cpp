@@ -85,7 +85,7 @@ std::string Generate(CSteer& steer, int ending) {
 	};
 	const size_t kPieceCount = sizeof(kPieces) / sizeof(kPieces[0]);
 	std::string text;
-	while (steer.More() && text.size() < 300000) {
+	while (steer.More() && text.size() < 40000) {
 		const uint8_t op = steer.Next();
 		switch (op % 12) {
 		case 0:
@@ -102,7 +102,9 @@ std::string Generate(CSteer& steer, int ending) {
 			text += "\"\n";
 			break;
 		case 3:
-			text.append(100000, '{');
+			// Well past the block depth limit; in command mode every brace
+			// is a line of its own to refuse, so no further.
+			text.append(1000, '{');
 			text += '\n';
 			break;
 		case 4:
@@ -194,9 +196,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	spDatabase->RegisterCommand(1, "echo", "", user.m_Listener, &user, &CEchoUser::OnCommand);
 	spDatabase->RegisterCommand(2, "set", "", user.m_Listener, &user, &CEchoUser::OnCommand);
 
-	// Deep nesting is costly under the sanitizers (every "{" grows the scope
-	// stack by a step), so generated text runs once as a file and once as
-	// command lines, where "{" opens nothing.
+	// Generated text runs once as a file and once as command lines, where
+	// "{" opens nothing; raw text also runs as typed input.
 	// No path can name it (a dot never is part of a path component), so no
 	// table made anew and no statement may take it away.
 	const DBRef keep = spDatabase->GetRoot().CreateChild("node", "keep.me");

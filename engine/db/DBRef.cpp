@@ -16,6 +16,24 @@ CDBNode* AsNode(const CMetaData* p) {
 	return (p && IsKindOf(p, &CDBNode::s_ClassDesc)) ? static_cast<CDBNode*>(const_cast<CMetaData*>(p)) : nullptr;
 }
 
+// Whether the subtree at the node holds at most MAX_TEMPLATE_NODES nodes;
+// counting stops at the bound, so a huge source costs no more than a small one.
+bool FitsTemplateCopy(const CDBNode* pSource) {
+	TArray<const CDBNode*> open;
+	open.Add(pSource);
+	UI32 count = 0;
+	while (!open.IsEmpty()) {
+		const CDBNode* pNode = open[open.GetCount() - 1];
+		open.RemoveAt(open.GetCount() - 1);
+		++count;
+		if (count + open.GetCount() + pNode->GetNumChildren() > DBRef::MAX_TEMPLATE_NODES)
+			return false;
+		for (UI32 i = 0; i < pNode->GetNumChildren(); ++i)
+			open.Add(pNode->GetChildAt(i));
+	}
+	return true;
+}
+
 // The parent step is the exact text "..", case and all.
 bool IsParentStep(const char* name) { return name && name[0] == '.' && name[1] == '.' && name[2] == 0; }
 
@@ -264,7 +282,7 @@ DBRef DBRef::CreateFromTemplate(const char* path, const char* name) const {
 			return DBRef();
 	}
 	const CDBNode* pSource = AsNode(ResolveFrom(pNode, DBUrl(path)));
-	if (!pSource)
+	if (!pSource || pSource == pNode || pNode->HasAncestor(pSource) || !FitsTemplateCopy(pSource))
 		return DBRef();
 	CDBNodePtr pCopy = pSource->Clone();
 	if (!pCopy)

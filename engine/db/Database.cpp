@@ -138,7 +138,12 @@ CDBNodePtr CDatabase::LoadBinary(const char* path) {
 	TSmartPtr<CFile> pFile = pDevice->OpenStream(path, 0);
 	if (!pFile)
 		return CDBNodePtr();
-	return ReadTopNode(pFile->GetStream());
+	CDBNodePtr spNode = ReadTopNode(pFile->GetStream());
+	// A compressed file proves its bytes only at its end: a tree read from a
+	// damaged file is refused whole, however much of it looked right.
+	if (spNode && !pFile->GetStream()->ReadToEnd())
+		return CDBNodePtr();
+	return spNode;
 }
 
 CDBNodePtr CDatabase::ReadNode(ISeekableStream* pStream) {

@@ -88,6 +88,9 @@ public:
 
 	// Whether the start-up found the compiled database.
 	bool HasCompiledDatabase() const { return m_bCompiledDatabase; }
+	// Whether the compiled database is there but was refused as damaged.
+	bool HasDamagedDatabase() const { return m_bDamagedDatabase; }
+	static constexpr const char* kCompiledDatabase = "db.qdc";
 
 	CDBConsole& GetConsole() { return *m_pConsole; }
 	CSimulation* GetSimulation() const { return m_spSimulation; }
@@ -125,6 +128,7 @@ private:
 	DBRef m_Campaign;
 	TEventListener<Event_UserCommand> m_UserCommandListener;
 	bool m_bCompiledDatabase = false;
+	bool m_bDamagedDatabase = false;
 	UI32 m_uiSaveRequests = 0;
 	TSmartPtr<CGameWorldMap> m_spWorldMap;
 	bool m_bCampaignEnded = false;
