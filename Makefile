@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 
-.PHONY: deps run test test-asan test-tsan bench fuzz clean
+.PHONY: deps run test test-asan test-tsan test-release bench fuzz clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -15,18 +15,24 @@ run: deps $(BUILD)/release/build.ninja
 	$(BUILD)/release/vorn $(ARGS)
 
 # The test build: one configuration with AddressSanitizer and UBSan, plus a tiny
-# ThreadSanitizer build of the threaded tests only.
-test: deps test-asan test-tsan
+# ThreadSanitizer build of the threaded tests only, both with warnings as
+# errors; then the optimised program that `make run` ships plays the example
+# scripts against their golden transcripts. ctest fails when no test matches.
+test: deps test-asan test-tsan test-release
 
 test-asan:
-	cmake -S . -B $(BUILD)/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON
+	cmake -S . -B $(BUILD)/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON -DVORN_WERROR=ON
 	cmake --build $(BUILD)/asan -j $(JOBS)
-	cd $(BUILD)/asan && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD)/asan && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 test-tsan:
-	cmake -S . -B $(BUILD)/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORN_TSAN=ON
+	cmake -S . -B $(BUILD)/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORN_TSAN=ON -DVORN_WERROR=ON
 	cmake --build $(BUILD)/tsan -j $(JOBS) --target test_tsan
-	cd $(BUILD)/tsan && ctest --output-on-failure -R '^tsan_'
+	cd $(BUILD)/tsan && ctest --output-on-failure --no-tests=error -R '^tsan_'
+
+test-release: $(BUILD)/release/build.ninja
+	cmake --build $(BUILD)/release -j $(JOBS) --target vorn content
+	bash scripts/check-examples.sh $(BUILD)/release
 
 bench: deps
 	cmake -S . -B $(BUILD)/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORN_TESTS=OFF -DVORN_BENCH=ON

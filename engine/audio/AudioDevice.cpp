@@ -7,12 +7,6 @@ namespace vorn {
 
 VORN_DEFINE_CLASS(CSample, CRefObject);
 
-bool SSoundSettings::operator==(const SSoundSettings& o) const {
-	return m_bLoop == o.m_bLoop && m_fVolume == o.m_fVolume && m_fRange == o.m_fRange && m_fPitch == o.m_fPitch &&
-		m_fCooldown == o.m_fCooldown && m_fDoppler == o.m_fDoppler && m_bSmooth == o.m_bSmooth &&
-		m_strOutput == o.m_strOutput;
-}
-
 CAudioDevice::CAudioDevice() {}
 
 CAudioDevice::~CAudioDevice() {}
@@ -40,6 +34,18 @@ void CAudioDevice::ReleaseSample(CSample* pSample) {
 			return;
 		}
 	}
+}
+
+TSmartPtr<CRefObject> CAudioDevice::LoadSampleObject(const char* path, const SSoundSettings& settings) {
+	TSmartPtr<CSample> spSample = LoadSample(path, settings);
+	if (!spSample || !spSample->IsValid())
+		return TSmartPtr<CRefObject>();
+	return TSmartPtr<CRefObject>(spSample);
+}
+
+void CAudioDevice::ReleaseSampleObject(CRefObject* pSample) {
+	if (pSample && IsKindOf(pSample, &CSample::s_ClassDesc))
+		ReleaseSample(static_cast<CSample*>(pSample));
 }
 
 } // namespace vorn

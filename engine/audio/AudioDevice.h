@@ -1,32 +1,22 @@
 /*
  * AudioDevice.h: CAudioDevice, the platform's audio device as the database's
- * sample resources see it: it loads samples by file path with their sound
- * settings, shares a loaded sample among users that ask for the same file
- * with the same settings, and releases them. CSample is a loaded sound.
- * The platform hands the device out (CPlatform::GetAudioDevice); whoever makes
- * it keeps it alive while the platform points at it. Main thread only.
+ * sample resources see it (their sample loader): it loads samples by file
+ * path with their sound settings, shares a loaded sample among users that ask
+ * for the same file with the same settings, and releases them. CSample is a
+ * loaded sound.
+ * The platform hands the device out (CPlatform::GetAudioDevice) and the
+ * engine application installs it as the database's sample loader
+ * (SetDBSampleLoader); whoever makes it keeps it alive while either points
+ * at it. Main thread only.
  */
 #pragma once
 
 #include "engine/core/containers/Array.h"
 #include "engine/core/object/Object.h"
 #include "engine/core/text/String.h"
+#include "engine/db/DBResourceLoaders.h"
 
 namespace vorn {
-
-// How a sample is played; two loads share a sample only when these match.
-struct SSoundSettings {
-	bool m_bLoop = false;
-	Real m_fVolume = 0.0f;
-	Real m_fRange = 0.0f;
-	Real m_fPitch = 0.0f;
-	Real m_fCooldown = 0.0f;
-	Real m_fDoppler = 1.0f;
-	bool m_bSmooth = true;
-	String m_strOutput;
-
-	bool operator==(const SSoundSettings& o) const;
-};
 
 class CSample : public CRefObject {
 	VORN_DECLARE_CLASS()
@@ -45,10 +35,11 @@ private:
 	SSoundSettings m_Settings;
 };
 
-class CAudioDevice {
+// Sound settings (SSoundSettings) are the database's.
+class CAudioDevice : public IDBSampleLoader {
 public:
 	CAudioDevice();
-	virtual ~CAudioDevice();
+	~CAudioDevice() override;
 	CAudioDevice(const CAudioDevice&) = delete;
 	CAudioDevice& operator=(const CAudioDevice&) = delete;
 
@@ -58,6 +49,11 @@ public:
 	virtual TSmartPtr<CSample> LoadSample(const char* path, const SSoundSettings& settings);
 	// Takes the sample out of the list of loaded samples.
 	virtual void ReleaseSample(CSample* pSample);
+
+	// The sample loader's side: LoadSample keeping only a valid sample, and
+	// ReleaseSample of a sample.
+	TSmartPtr<CRefObject> LoadSampleObject(const char* path, const SSoundSettings& settings) override;
+	void ReleaseSampleObject(CRefObject* pSample) override;
 
 	UI32 GetSampleCount() const { return m_aSamples.GetCount(); }
 

@@ -5,9 +5,11 @@
  * these ids, and the template dump lists types in this order: the table is a
  * file format, change no row.
  * Each library that owns node kinds exports one registration function that
- * hands its creators to a CDBKindTable; the database constructor calls them
- * all and registers the collected creators in table order. Nothing registers
- * itself from a static initialiser.
+ * hands its creators to a CDBKindTable. The database registers its own rows;
+ * the libraries above it are named by the table of registration functions
+ * that the engine application hands over at start-up (SetDBKindRegistrations).
+ * The database constructor calls them all and registers the collected
+ * creators in table order. Nothing registers itself from a static initialiser.
  */
 #pragma once
 
@@ -110,11 +112,19 @@ private:
 	CObjectCreator* m_apCreators[DB_KIND_COUNT];
 };
 
-// The registration function of each library that owns rows of the table.
-void RegisterDBNodeKinds(CDBKindTable& table);    // engine/db
-void RegisterDrawNodeKinds(CDBKindTable& table);  // engine/draw
-void RegisterWorldNodeKinds(CDBKindTable& table); // engine/world
-void RegisterSceneNodeKinds(CDBKindTable& table); // engine/scene
-void RegisterAudioNodeKinds(CDBKindTable& table); // engine/audio
+// A library's registration function: hands the creators of its rows to the table.
+typedef void (*PFN_RegisterDBNodeKinds)(CDBKindTable& table);
+
+// The database's own rows.
+void RegisterDBNodeKinds(CDBKindTable& table);
+
+// The registration functions of the libraries above the database whose node
+// kinds are rows of the table, handed over before the first database is made;
+// every database made afterwards calls them in this order (copied, null
+// entries skipped; at most MAX_DB_KIND_REGISTRATIONS, false and nothing
+// changed for more). A row that
+// none of them fills is reported once and stays empty. Main thread only.
+inline constexpr UI32 MAX_DB_KIND_REGISTRATIONS = 16;
+bool SetDBKindRegistrations(const PFN_RegisterDBNodeKinds* apfnRegister, UI32 count);
 
 } // namespace vorn

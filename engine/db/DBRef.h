@@ -26,8 +26,8 @@ namespace vorn {
 class CDBLibrary;
 class CDBNode;
 class CDatabase;
-class CResourceManager;
 class CVariant;
+class IDBObjectLoader;
 struct SToken;
 class DBRef;
 
@@ -230,9 +230,9 @@ public:
 	// Pre-order walks over the subtree's resource nodes. A failed load is
 	// reported to the platform (node name and "url") and the walk goes on;
 	// the result is whether all succeeded, false for a null reference.
-	bool LoadResources(CResourceManager* pContext, UI32 flags) const;
+	bool LoadResources(IDBObjectLoader* pContext, UI32 flags) const;
 	// Inside a library the library remounts itself for this node (true).
-	bool ReloadResources(CResourceManager* pContext, UI32 flags) const;
+	bool ReloadResources(IDBObjectLoader* pContext, UI32 flags) const;
 	void UnloadResources() const;
 	// This node or its nearest ancestor that is a library, or null.
 	CDBLibrary* FindLibrary() const;

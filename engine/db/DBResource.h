@@ -15,7 +15,7 @@
 
 namespace vorn {
 
-class CResourceManager;
+class IDBObjectLoader;
 class DBRef;
 
 // A folder whose database sources the library mounts ("url"); "linked" is
@@ -32,7 +32,7 @@ public:
 	bool Link();
 	// Mounts again what lies at the reference (this library or a node in it):
 	// its entries are rebuilt and new sub-folders and entries added.
-	bool Reload(CResourceManager* pManager, const DBRef& ref, UI32 flags);
+	bool Reload(IDBObjectLoader* pLoader, const DBRef& ref, UI32 flags);
 	// Rebuilds the entry at the reference, or every entry below it when it
 	// is this library or one of its sub-folder nodes.
 	void RemountEntries(const DBRef& ref);
@@ -56,17 +56,18 @@ public:
 	virtual void SetObject(CRefObject* pObject);
 
 	// ---- loading (DBResourceLoad.cpp) -------------------------------------
-	// Flags: bit 0 goes to the texture manager, bit 1 to every texture the
-	// load collected, bit 2 limits Reload to resources that give an object.
+	// Loads go through the loader (DBResourceLoaders.h). Flags: bit 0 goes
+	// to the loader's texture source, bit 1 to every texture the load
+	// collected, bit 2 limits Reload to resources that give an object.
 	// A "file:" url loads the file; any other url is a database path from
 	// the parent to the resource node whose object this one shares. A link
 	// that leads back here while it is being followed (a cycle, an ancestor)
 	// gives false or null.
 
 	// Loads even when an object is held.
-	virtual bool Reload(CResourceManager* pManager, UI32 flags);
+	virtual bool Reload(IDBObjectLoader* pLoader, UI32 flags);
 	// True at once when an object is held.
-	virtual bool Load(CResourceManager* pManager, UI32 flags);
+	virtual bool Load(IDBObjectLoader* pLoader, UI32 flags);
 	// Drops the object and every texture link.
 	virtual void Unload();
 	// The object, fetched through a link on first request; with "nodename",
@@ -78,8 +79,8 @@ public:
 	virtual bool GetFileFolder(String& out) const;
 	// Whether every collected texture still alive is ready.
 	virtual bool IsReady() const;
-	// Makes the object from the file; the base reads it with the manager.
-	virtual TSmartPtr<CRefObject> LoadFile(CResourceManager* pManager, const String& path, UI32 flags);
+	// Makes the object from the file; the base reads it with the loader.
+	virtual TSmartPtr<CRefObject> LoadFile(IDBObjectLoader* pLoader, const String& path, UI32 flags);
 
 protected:
 	// Subclasses carry "url" but no "nodename".
@@ -87,12 +88,12 @@ protected:
 	explicit CDBResource(SNoNodeName);
 	void DropTextureLinks();
 	// Reload (bReload) or Load after their own first checks.
-	bool LoadFrom(CResourceManager* pManager, UI32 flags, bool bReload);
+	bool LoadFrom(IDBObjectLoader* pLoader, UI32 flags, bool bReload);
 	// The node a link url names, resolved from the parent; null for a
 	// "file:" or empty url.
 	DBRef ResolveLink() const;
-	void StartCollecting(CResourceManager* pManager, UI32 flags);
-	void StopCollecting(CResourceManager* pManager);
+	void StartCollecting(IDBObjectLoader* pLoader, UI32 flags);
+	void StopCollecting(IDBObjectLoader* pLoader);
 
 	TSmartPtr<CRefObject> m_spObject;
 	// Weak links to the textures the last load produced, one count each.
@@ -102,14 +103,14 @@ protected:
 	bool m_bResolving = false;
 };
 
-// A texture file; its switches become the texture manager's load flags.
+// A texture file; its switches become the texture source's load flags.
 class CDBTexture : public CDBResource {
 	VORN_DECLARE_DBNODE(CDBTexture)
 public:
 	CDBTexture();
 
-	// Through the texture manager, with the switches as load flags.
-	TSmartPtr<CRefObject> LoadFile(CResourceManager* pManager, const String& path, UI32 flags) override;
+	// Through the loader's texture source, with the switches as load flags.
+	TSmartPtr<CRefObject> LoadFile(IDBObjectLoader* pLoader, const String& path, UI32 flags) override;
 
 protected:
 	bool m_bMipmap;
@@ -126,10 +127,10 @@ class CDBSample : public CDBResource {
 public:
 	CDBSample();
 
-	// Through the platform's audio device with the node's settings; only a
-	// valid sample is kept.
-	TSmartPtr<CRefObject> LoadFile(CResourceManager* pManager, const String& path, UI32 flags) override;
-	// Gives the sample back to the audio device first.
+	// Through the installed sample loader (the audio device) with the
+	// node's settings; only a valid sample is kept.
+	TSmartPtr<CRefObject> LoadFile(IDBObjectLoader* pLoader, const String& path, UI32 flags) override;
+	// Gives the sample back to the sample loader first.
 	void Unload() override;
 
 protected:

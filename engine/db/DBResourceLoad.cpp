@@ -2,21 +2,18 @@
 // that load, reload and unload every resource of a subtree and report the
 // ones that fail to the platform.
 
-#include "engine/audio/AudioDevice.h"
 #include "engine/core/text/Path.h"
 #include "engine/db/DBRef.h"
 #include "engine/db/DBResource.h"
+#include "engine/db/DBResourceLoaders.h"
 #include "engine/db/Database.h"
 #include "engine/platform/Platform.h"
-#include "engine/render/TextureManager.h"
-#include "engine/scene/ResourceManager.h"
-#include "engine/scene/SGObject.h"
 
 namespace vorn {
 
 namespace {
 
-constexpr UI32 RESOURCE_FLAG_LOAD = 0x1;   // handed to the texture manager
+constexpr UI32 RESOURCE_FLAG_LOAD = 0x1;   // handed to the texture source
 constexpr UI32 RESOURCE_FLAG_RELOAD = 0x2; // handed to every collected texture
 constexpr UI32 RESOURCE_FLAG_LOADED = 0x4; // reload only what already gives an object
 
@@ -99,24 +96,24 @@ DBRef CDBResource::ResolveLink() const {
 	return DBRef(m_pParent).Resolve(DBUrl(url));
 }
 
-void CDBResource::StartCollecting(CResourceManager* pManager, UI32 flags) {
+void CDBResource::StartCollecting(IDBObjectLoader* pLoader, UI32 flags) {
 	DropTextureLinks();
-	CTextureManager* pTextures = pManager ? pManager->GetTextureManager() : nullptr;
+	IDBTextureSource* pTextures = pLoader ? pLoader->GetTextureSource() : nullptr;
 	if (!pTextures)
 		return;
 	pTextures->SetLoadFlag((flags & RESOURCE_FLAG_LOAD) != 0);
 	pTextures->SetCollector(&m_aTextureLinks);
 }
 
-void CDBResource::StopCollecting(CResourceManager* pManager) {
-	CTextureManager* pTextures = pManager ? pManager->GetTextureManager() : nullptr;
+void CDBResource::StopCollecting(IDBObjectLoader* pLoader) {
+	IDBTextureSource* pTextures = pLoader ? pLoader->GetTextureSource() : nullptr;
 	if (!pTextures)
 		return;
 	pTextures->SetLoadFlag(false);
 	pTextures->ClearCollector();
 }
 
-bool CDBResource::LoadFrom(CResourceManager* pManager, UI32 flags, bool bReload) {
+bool CDBResource::LoadFrom(IDBObjectLoader* pLoader, UI32 flags, bool bReload) {
 	const String url = UrlOf(this);
 	if (url.IsEmpty())
 		return false;
@@ -126,9 +123,9 @@ bool CDBResource::LoadFrom(CResourceManager* pManager, UI32 flags, bool bReload)
 			return false;
 		if (bReload)
 			Unload();
-		StartCollecting(pManager, flags);
-		TSmartPtr<CRefObject> spObject = LoadFile(pManager, path, flags);
-		StopCollecting(pManager);
+		StartCollecting(pLoader, flags);
+		TSmartPtr<CRefObject> spObject = LoadFile(pLoader, path, flags);
+		StopCollecting(pLoader);
 		m_spObject = spObject;
 	} else {
 		const DBRef target = ResolveLink();
@@ -139,39 +136,39 @@ bool CDBResource::LoadFrom(CResourceManager* pManager, UI32 flags, bool bReload)
 		m_bResolving = true;
 		if (bReload)
 			Unload();
-		StartCollecting(pManager, flags);
+		StartCollecting(pLoader, flags);
 		if (bReload)
-			target.ReloadResources(pManager, flags);
+			target.ReloadResources(pLoader, flags);
 		else
-			target.LoadResources(pManager, 0);
-		StopCollecting(pManager);
+			target.LoadResources(pLoader, 0);
+		StopCollecting(pLoader);
 		m_spObject = target.GetResource();
 		m_bResolving = false;
 	}
 	if (bReload) {
 		for (CProxyObject* pLink : m_aTextureLinks) {
 			CRefObject* pObject = pLink ? pLink->m_pObject : nullptr;
-			if (pObject && IsKindOf(pObject, &CTexture::s_ClassDesc))
-				static_cast<CTexture*>(pObject)->ApplyReloadFlag((flags & RESOURCE_FLAG_RELOAD) != 0);
+			if (pObject && IsKindOf(pObject, &CDBTextureObject::s_ClassDesc))
+				static_cast<CDBTextureObject*>(pObject)->ApplyReloadFlag((flags & RESOURCE_FLAG_RELOAD) != 0);
 		}
 	}
 	return m_spObject != nullptr;
 }
 
-bool CDBResource::Reload(CResourceManager* pManager, UI32 flags) {
+bool CDBResource::Reload(IDBObjectLoader* pLoader, UI32 flags) {
 	if (m_bResolving)
 		return false;
 	if ((flags & RESOURCE_FLAG_LOADED) && !GetObject())
 		return false;
-	return LoadFrom(pManager, flags, true);
+	return LoadFrom(pLoader, flags, true);
 }
 
-bool CDBResource::Load(CResourceManager* pManager, UI32 flags) {
+bool CDBResource::Load(IDBObjectLoader* pLoader, UI32 flags) {
 	if (m_spObject)
 		return true;
 	if (m_bResolving)
 		return false;
-	return LoadFrom(pManager, flags, false);
+	return LoadFrom(pLoader, flags, false);
 }
 
 void CDBResource::Unload() {
@@ -193,9 +190,9 @@ CRefObject* CDBResource::GetObject() {
 	const String* pNodeName = GetString("nodename", nullptr);
 	if (!pNodeName || pNodeName->IsEmpty())
 		return pObject;
-	if (!pObject || !IsKindOf(pObject, &CSGObject::s_ClassDesc))
+	if (!pObject || !IsKindOf(pObject, &CDBSceneObject::s_ClassDesc))
 		return nullptr;
-	return SG::Find(static_cast<CSGObject*>(pObject), pNodeName->GetText());
+	return static_cast<CDBSceneObject*>(pObject)->FindNode(pNodeName->GetText());
 }
 
 CDBResource* CDBResource::GetSourceResource() {
@@ -238,46 +235,46 @@ bool CDBResource::GetFileFolder(String& out) const {
 bool CDBResource::IsReady() const {
 	for (CProxyObject* pLink : m_aTextureLinks) {
 		CRefObject* pObject = pLink ? pLink->m_pObject : nullptr;
-		if (pObject && IsKindOf(pObject, &CTexture::s_ClassDesc) && !static_cast<CTexture*>(pObject)->IsReady())
+		if (pObject && IsKindOf(pObject, &CDBTextureObject::s_ClassDesc) &&
+			!static_cast<const CDBTextureObject*>(pObject)->IsReady())
 			return false;
 	}
 	return true;
 }
 
-TSmartPtr<CRefObject> CDBResource::LoadFile(CResourceManager* pManager, const String& path, UI32) {
-	if (!pManager)
+TSmartPtr<CRefObject> CDBResource::LoadFile(IDBObjectLoader* pLoader, const String& path, UI32) {
+	if (!pLoader)
 		return TSmartPtr<CRefObject>();
-	return pManager->LoadObject(path.GetText());
+	return pLoader->LoadObject(path.GetText());
 }
 
-TSmartPtr<CRefObject> CDBTexture::LoadFile(CResourceManager* pManager, const String& path, UI32 flags) {
-	CTextureManager* pTextures = pManager ? pManager->GetTextureManager() : nullptr;
+TSmartPtr<CRefObject> CDBTexture::LoadFile(IDBObjectLoader* pLoader, const String& path, UI32 flags) {
+	IDBTextureSource* pTextures = pLoader ? pLoader->GetTextureSource() : nullptr;
 	if (!pTextures)
 		return TSmartPtr<CRefObject>();
 	UI32 textureFlags = 0;
 	if (m_bClampU)
-		textureFlags |= CTextureManager::TEX_CLAMP_U;
+		textureFlags |= IDBTextureSource::TEX_CLAMP_U;
 	if (m_bClampV)
-		textureFlags |= CTextureManager::TEX_CLAMP_V;
+		textureFlags |= IDBTextureSource::TEX_CLAMP_V;
 	if (m_bLinear)
-		textureFlags |= CTextureManager::TEX_LINEAR;
+		textureFlags |= IDBTextureSource::TEX_LINEAR;
 	if (m_bIgnoreAlpha)
-		textureFlags |= CTextureManager::TEX_IGNORE_ALPHA;
+		textureFlags |= IDBTextureSource::TEX_IGNORE_ALPHA;
 	if (m_bMipmap)
-		textureFlags |= CTextureManager::TEX_MIPMAPS;
+		textureFlags |= IDBTextureSource::TEX_MIPMAPS;
 	if (m_bFullColor)
-		textureFlags |= CTextureManager::TEX_FULL_COLOR;
+		textureFlags |= IDBTextureSource::TEX_FULL_COLOR;
 	if (flags & 0x40)
-		textureFlags |= CTextureManager::TEX_CALLER_40;
+		textureFlags |= IDBTextureSource::TEX_CALLER_40;
 	if (flags & RESOURCE_FLAG_LOAD)
-		textureFlags |= CTextureManager::TEX_CALLER_400;
-	return TSmartPtr<CRefObject>(pTextures->Load(path.GetText(), textureFlags));
+		textureFlags |= IDBTextureSource::TEX_CALLER_400;
+	return pTextures->LoadTexture(path.GetText(), textureFlags);
 }
 
-TSmartPtr<CRefObject> CDBSample::LoadFile(CResourceManager*, const String& path, UI32) {
-	CPlatform* pPlatform = Platform();
-	CAudioDevice* pDevice = pPlatform ? pPlatform->GetAudioDevice() : nullptr;
-	if (!pDevice)
+TSmartPtr<CRefObject> CDBSample::LoadFile(IDBObjectLoader*, const String& path, UI32) {
+	IDBSampleLoader* pSamples = GetDBSampleLoader();
+	if (!pSamples)
 		return TSmartPtr<CRefObject>();
 	SSoundSettings settings;
 	settings.m_bLoop = m_bLoop;
@@ -288,18 +285,13 @@ TSmartPtr<CRefObject> CDBSample::LoadFile(CResourceManager*, const String& path,
 	settings.m_fDoppler = m_fDoppler;
 	settings.m_bSmooth = m_bSmooth;
 	settings.m_strOutput = m_strOutput;
-	TSmartPtr<CSample> spSample = pDevice->LoadSample(path.GetText(), settings);
-	if (!spSample || !spSample->IsValid())
-		return TSmartPtr<CRefObject>();
-	return TSmartPtr<CRefObject>(spSample);
+	return pSamples->LoadSampleObject(path.GetText(), settings);
 }
 
 void CDBSample::Unload() {
-	CPlatform* pPlatform = Platform();
-	CAudioDevice* pDevice = pPlatform ? pPlatform->GetAudioDevice() : nullptr;
-	CRefObject* pObject = m_spObject.Get();
-	if (pDevice && pObject && IsKindOf(pObject, &CSample::s_ClassDesc))
-		pDevice->ReleaseSample(static_cast<CSample*>(pObject));
+	IDBSampleLoader* pSamples = GetDBSampleLoader();
+	if (pSamples && m_spObject)
+		pSamples->ReleaseSampleObject(m_spObject.Get());
 	CDBResource::Unload();
 }
 
@@ -321,7 +313,7 @@ bool CDBLibrary::Link() {
 	return true;
 }
 
-bool CDBLibrary::Reload(CResourceManager*, const DBRef& ref, UI32) {
+bool CDBLibrary::Reload(IDBObjectLoader*, const DBRef& ref, UI32) {
 	String folder;
 	if (!m_pDatabase || !GetFolder(folder))
 		return false;
@@ -353,7 +345,7 @@ void CDBLibrary::RemountEntries(const DBRef& ref) {
 
 // ---- reference walks ----------------------------------------------------------------------
 
-bool DBRef::LoadResources(CResourceManager* pContext, UI32 flags) const {
+bool DBRef::LoadResources(IDBObjectLoader* pContext, UI32 flags) const {
 	if (!IsValid())
 		return false;
 	bool bAll = true;
@@ -366,7 +358,7 @@ bool DBRef::LoadResources(CResourceManager* pContext, UI32 flags) const {
 	return bAll;
 }
 
-bool DBRef::ReloadResources(CResourceManager* pContext, UI32 flags) const {
+bool DBRef::ReloadResources(IDBObjectLoader* pContext, UI32 flags) const {
 	if (!IsValid())
 		return false;
 	if (CDBLibrary* pLibrary = FindLibrary()) {

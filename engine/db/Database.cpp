@@ -2,7 +2,9 @@
 
 #include "engine/core/io/Archive.h"
 #include "engine/core/io/FileDevice.h"
+#include "engine/core/io/Log.h"
 #include "engine/core/reflection/VariantRegistry.h"
+#include "engine/db/DBKinds.h"
 #include "engine/db/DBLink.h"
 #include "engine/db/DBRef.h"
 #include "engine/db/DBResource.h"
@@ -31,6 +33,26 @@ void RegisterDBNodeKinds(CDBKindTable& table) {
 
 namespace {
 
+PFN_RegisterDBNodeKinds s_apfnKindRegistrations[MAX_DB_KIND_REGISTRATIONS];
+UI32 s_uKindRegistrationCount = 0;
+bool s_abKindReported[DB_KIND_COUNT];
+
+// The database's own rows, then those of the libraries handed over; a row
+// left empty means its library was not handed over (or not linked), which
+// is said once per run, not once per database.
+void CollectNodeKinds(CDBKindTable& table) {
+	RegisterDBNodeKinds(table);
+	for (UI32 i = 0; i < s_uKindRegistrationCount; ++i)
+		s_apfnKindRegistrations[i](table);
+	for (UI32 row = 0; row < DB_KIND_COUNT; ++row) {
+		if (table.Get(row) || s_abKindReported[row])
+			continue;
+		s_abKindReported[row] = true;
+		DebugPrint("database: no library registered the node kind \"%s\"; its row stays empty\n",
+			g_aDBKinds[row].pszTypeName);
+	}
+}
+
 // Turns template registration off for one read of outside data and restores
 // the previous state on every way out.
 class CTemplateRegistrationOff {
@@ -45,6 +67,16 @@ private:
 
 } // namespace
 
+bool SetDBKindRegistrations(const PFN_RegisterDBNodeKinds* apfnRegister, UI32 count) {
+	if (count > MAX_DB_KIND_REGISTRATIONS || (count && !apfnRegister))
+		return false;
+	s_uKindRegistrationCount = 0;
+	for (UI32 i = 0; i < count; ++i)
+		if (apfnRegister[i])
+			s_apfnKindRegistrations[s_uKindRegistrationCount++] = apfnRegister[i];
+	return true;
+}
+
 CDatabase::CDatabase()
 	: m_spRoot(new CDBNode()), m_spEnumRoot(new CDBNode()), m_uRegistrationPhase(0),
 	  m_Factory(CONTENT_MAGIC, CONTENT_VERSION, CONTENT_VERSION), m_bTemplateRegistration(true) {
@@ -52,11 +84,7 @@ CDatabase::CDatabase()
 	m_spEnumRoot->SetDatabase(this);
 
 	CDBKindTable table;
-	RegisterDBNodeKinds(table);
-	RegisterDrawNodeKinds(table);
-	RegisterWorldNodeKinds(table);
-	RegisterSceneNodeKinds(table);
-	RegisterAudioNodeKinds(table);
+	CollectNodeKinds(table);
 
 	m_uRegistrationPhase = 1;
 	for (UI32 row = 0; row < ENGINE_KIND_COUNT; ++row)

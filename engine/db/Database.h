@@ -25,7 +25,9 @@ public:
 	static constexpr UI32 CONTENT_VERSION = 0x10000;
 
 	// Makes both top nodes and registers the engine's node kinds (DBKinds.h),
-	// the value kinds and the audio kinds, in that order.
+	// the value kinds and the audio kinds, in that order; the kinds of the
+	// libraries above the database come from the registration functions
+	// handed to SetDBKindRegistrations.
 	CDatabase();
 	CDatabase(const CDatabase&) = delete;
 	CDatabase& operator=(const CDatabase&) = delete;

@@ -127,8 +127,9 @@ public:
 	// Saves, logs and other written files.
 	virtual CFileDevice* GetSaveFileDevice();
 
-	// Sample resources load and release their sounds through it; null until
-	// the audio subsystem sets its device, which it keeps alive meanwhile.
+	// The audio device; null until the audio subsystem sets its device, which
+	// it keeps alive meanwhile. The database's sample resources reach it as
+	// the sample loader the engine application installs (engine/db).
 	CAudioDevice* GetAudioDevice() const { return m_pAudioDevice; }
 	void SetAudioDevice(CAudioDevice* pDevice) { m_pAudioDevice = pDevice; }
 

@@ -5,7 +5,7 @@
 
 namespace vorn {
 
-VORN_DEFINE_CLASS(CTexture, CRefObject);
+VORN_DEFINE_CLASS(CTexture, CDBTextureObject);
 
 CTextureManager::CTextureManager() : m_pCollector(nullptr), m_bLoadFlag(false) {}
 
@@ -21,6 +21,10 @@ TSmartPtr<CTexture> CTextureManager::Load(const char* path, UI32 uiFlags) {
 	if (!pDevice || !pDevice->Exists(full.GetText(), 0))
 		return TSmartPtr<CTexture>();
 	return HandOut(new CTexture(full, uiFlags));
+}
+
+TSmartPtr<CRefObject> CTextureManager::LoadTexture(const char* path, UI32 uiFlags) {
+	return TSmartPtr<CRefObject>(Load(path, uiFlags));
 }
 
 TSmartPtr<CTexture> CTextureManager::HandOut(CTexture* pTexture) {

@@ -1,9 +1,9 @@
 /*
  * TextureManager.h: CTexture and CTextureManager, the render device's texture
  * objects and the manager that hands them out by file path. Resource nodes of
- * the database load their textures through the manager and collect weak links
- * to every texture a load produced, so that they can ask whether those are
- * ready and pass reload flags on.
+ * the database load their textures through the manager (the database's
+ * texture source) and collect weak links to every texture a load produced,
+ * so that they can ask whether those are ready and pass reload flags on.
  * A collector array belongs to its resource: set it only for the length of
  * one load and clear it before the array can go. Main thread only.
  */
@@ -12,18 +12,18 @@
 #include "engine/core/containers/Array.h"
 #include "engine/core/object/Object.h"
 #include "engine/core/text/String.h"
+#include "engine/db/DBResourceLoaders.h"
 
 namespace vorn {
 
-class CTexture : public CRefObject {
+class CTexture : public CDBTextureObject {
 	VORN_DECLARE_CLASS()
 public:
 	CTexture(const String& path, UI32 uiFlags) : m_strPath(path), m_uiFlags(uiFlags) {}
 
 	// The base texture has nothing left to upload.
-	virtual bool IsReady() const { return true; }
-	// Told after a reload of the resource that loaded the texture.
-	virtual void ApplyReloadFlag(bool) {}
+	bool IsReady() const override { return true; }
+	void ApplyReloadFlag(bool) override {}
 
 	const String& GetPath() const { return m_strPath; }
 	UI32 GetFlags() const { return m_uiFlags; }
@@ -33,20 +33,11 @@ private:
 	UI32 m_uiFlags;
 };
 
-class CTextureManager {
+// The load flags are the texture source's (TEX_CLAMP_U, ...).
+class CTextureManager : public IDBTextureSource {
 public:
-	// Load flags.
-	static constexpr UI32 TEX_CLAMP_U = 0x1;
-	static constexpr UI32 TEX_CLAMP_V = 0x2;
-	static constexpr UI32 TEX_LINEAR = 0x4;
-	static constexpr UI32 TEX_IGNORE_ALPHA = 0x8;
-	static constexpr UI32 TEX_MIPMAPS = 0x10;
-	static constexpr UI32 TEX_FULL_COLOR = 0x20;
-	static constexpr UI32 TEX_CALLER_40 = 0x40;
-	static constexpr UI32 TEX_CALLER_400 = 0x400;
-
 	CTextureManager();
-	virtual ~CTextureManager();
+	~CTextureManager() override;
 	CTextureManager(const CTextureManager&) = delete;
 	CTextureManager& operator=(const CTextureManager&) = delete;
 
@@ -54,13 +45,16 @@ public:
 	// SetFolder); null when the platform's file device does not have it.
 	virtual TSmartPtr<CTexture> Load(const char* path, UI32 uiFlags);
 
-	void SetLoadFlag(bool bFlag) { m_bLoadFlag = bFlag; }
+	// The texture source's load: Load with the same arguments.
+	TSmartPtr<CRefObject> LoadTexture(const char* path, UI32 uiFlags) override;
+
+	void SetLoadFlag(bool bFlag) override { m_bLoadFlag = bFlag; }
 	bool GetLoadFlag() const { return m_bLoadFlag; }
 
 	// While set, every texture handed out is appended as a weak link (its
 	// weak record with one added count, which the array's owner releases).
-	void SetCollector(TArray<CProxyObject*>* pCollector) { m_pCollector = pCollector; }
-	void ClearCollector() { m_pCollector = nullptr; }
+	void SetCollector(TArray<CProxyObject*>* pCollector) override { m_pCollector = pCollector; }
+	void ClearCollector() override { m_pCollector = nullptr; }
 	TArray<CProxyObject*>* GetCollector() const { return m_pCollector; }
 
 	// The folder that texture names are relative to, with its trailing '/';

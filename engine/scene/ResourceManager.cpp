@@ -12,6 +12,8 @@ CResourceManager::CResourceManager(CTextureManager* pTextureManager)
 
 CResourceManager::~CResourceManager() {}
 
+IDBTextureSource* CResourceManager::GetTextureSource() const { return m_pTextureManager; }
+
 TSmartPtr<CRefObject> CResourceManager::LoadObject(const char* path) {
 	if (!path || !*path)
 		return TSmartPtr<CRefObject>();

@@ -2,7 +2,8 @@
  * ResourceManager.h: CResourceManager, the scene graph's loader of resource
  * files: it reads one object from a file of the platform's file device with
  * its own object factory, and holds the texture manager that resource loading
- * uses. Resource nodes of the database load their objects through it.
+ * uses. Resource nodes of the database load their objects through it (the
+ * database's object loader).
  * The texture manager is the caller's and must outlive the resource manager.
  * The owner registers the creators and the content version its files use on
  * GetObjectFactory. Main thread only.
@@ -10,21 +11,24 @@
 #pragma once
 
 #include "engine/core/object/ObjectFactory.h"
+#include "engine/db/DBResourceLoaders.h"
 
 namespace vorn {
 
 class CTextureManager;
 
-class CResourceManager {
+class CResourceManager : public IDBObjectLoader {
 public:
 	explicit CResourceManager(CTextureManager* pTextureManager);
-	virtual ~CResourceManager();
+	~CResourceManager() override;
 	CResourceManager(const CResourceManager&) = delete;
 	CResourceManager& operator=(const CResourceManager&) = delete;
 
 	// The object the file holds, or null. Texture names inside it are read
 	// relative to the file's folder.
-	virtual TSmartPtr<CRefObject> LoadObject(const char* path);
+	TSmartPtr<CRefObject> LoadObject(const char* path) override;
+	// The texture manager.
+	IDBTextureSource* GetTextureSource() const override;
 
 	CTextureManager* GetTextureManager() const { return m_pTextureManager; }
 	CObjectFactory& GetObjectFactory() { return m_Factory; }

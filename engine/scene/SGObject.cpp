@@ -2,13 +2,15 @@
 
 namespace vorn {
 
-VORN_DEFINE_CLASS(CSGObject, CRefObject);
+VORN_DEFINE_CLASS(CSGObject, CDBSceneObject);
 
 CSGObject::~CSGObject() {
 	for (UI32 i = 0; i < m_aChildren.GetCount(); ++i)
 		if (m_aChildren[i] && m_aChildren[i]->m_pParent == this)
 			m_aChildren[i]->m_pParent = nullptr;
 }
+
+CRefObject* CSGObject::FindNode(const char* name) { return SG::Find(this, name); }
 
 void CSGObject::AddChild(CSGObject* pChild) {
 	if (!pChild)

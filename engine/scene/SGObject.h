@@ -1,7 +1,8 @@
 /*
  * SGObject.h: CSGObject, the base of scene-graph objects, and SG::Find, the
  * search by name through an object's subtree. Resource nodes of the database
- * use them to hand out one named node of a loaded scene file.
+ * use them (as the database's scene objects) to hand out one named node of a
+ * loaded scene file.
  * Each object has a transform relative to its parent and a hidden flag;
  * its world transform is its own carried through every parent's.
  * Objects are reference counted; a parent holds one count per child, a
@@ -14,15 +15,19 @@
 #include "engine/core/math/Matrix.h"
 #include "engine/core/object/Object.h"
 #include "engine/core/text/String.h"
+#include "engine/db/DBResourceLoaders.h"
 
 namespace vorn {
 
-class CSGObject : public CRefObject {
+class CSGObject : public CDBSceneObject {
 	VORN_DECLARE_CLASS()
 public:
 	CSGObject() {}
 	explicit CSGObject(const char* name) : m_strName(name) {}
 	~CSGObject() override;
+
+	// SG::Find from this object.
+	CRefObject* FindNode(const char* name) override;
 
 	const String& GetName() const { return m_strName; }
 	void SetName(const char* name) { m_strName = String(name); }

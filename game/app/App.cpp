@@ -3,6 +3,7 @@
 #include "engine/core/io/FileDevice.h"
 #include "engine/db/DBExport.h"
 #include "engine/platform/Platform.h"
+#include "game/app/EngineKinds.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/SimScenario.h"
 
@@ -32,7 +33,15 @@ const char* const CApp::s_apszArchives[6] = {
 
 CApp* App() { return s_pApp; }
 
-CApp::CApp() : m_spDatabase(new CDatabase()), m_pConsole(nullptr) {
+namespace {
+// The database knows the engine's node kinds only once they are handed over.
+CDatabase* MakeDatabase() {
+	InstallEngineNodeKinds();
+	return new CDatabase();
+}
+} // namespace
+
+CApp::CApp() : m_spDatabase(MakeDatabase()), m_pConsole(nullptr) {
 	s_pApp = this;
 	// Absolute paths of nodes (a place's "event_data") need a named root.
 	m_spDatabase->GetRoot().Rename("SG");

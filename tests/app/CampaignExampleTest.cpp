@@ -38,7 +38,7 @@ TEST(CampaignExample, PlaysFromTheFirstRoundToTheEnding) {
 		" --campaign easy < " + Quoted(source + "/examples/campaign.txt"));
 	EXPECT_EQ(run.exitCode, 0);
 	EXPECT_NE(run.output.find("story=endgame_brakmoor"), std::string::npos) << run.output;
-	EXPECT_EQ(std::regex_replace(run.output, std::regex("date=[0-9]+"), "date=<date>"), golden);
+	EXPECT_EQ(std::regex_replace(run.output, std::regex("date=[1-9][0-9]*"), "date=<date>"), golden);
 }
 
 TEST(CampaignExample, SampleContentPassesTheSanityCheck) {

@@ -9,8 +9,10 @@
 using vorn::test::RunVorn;
 
 TEST(CampaignRun, SampleContentStartsACampaignThatSimCommandsChange) {
-	const std::string output = RunVorn(std::string("'") + VORN_SOURCE_DIR +
-		"/data/db/ios' --campaign Hard --exec 'sim funds 100' --exec 'sim bio -1' --exec 'sim Nosuch'").output;
+	const vorn::test::SRun run = RunVorn(std::string("'") + VORN_SOURCE_DIR +
+		"/data/db/ios' --campaign Hard --exec 'sim funds 100' --exec 'sim bio -1' --exec 'sim Nosuch'");
+	EXPECT_EQ(run.exitCode, 0);
+	const std::string& output = run.output;
 	// What the new campaign reports in between (recruits drawn from the
 	// sample content) grows with the content.
 	const std::string start = "vorn: engine self test passed\n"

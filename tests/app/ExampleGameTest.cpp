@@ -25,7 +25,7 @@ std::string ReadWhole(const std::string& path) {
 }
 
 std::string MaskDate(const std::string& text) {
-	return std::regex_replace(text, std::regex("date=[0-9]+"), "date=<date>");
+	return std::regex_replace(text, std::regex("date=[1-9][0-9]*"), "date=<date>");
 }
 
 } // namespace

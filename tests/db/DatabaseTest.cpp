@@ -11,6 +11,7 @@
 #include "engine/db/DBTemplate.h"
 #include "engine/db/Database.h"
 #include "engine/platform/Platform.h"
+#include "game/app/EngineKinds.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,31 @@ TEST(Database, RegistersTheKindTableInOrderWithPhases) {
 	EXPECT_EQ(db.GetRootNode()->GetDatabase(), &db);
 	EXPECT_EQ(db.GetEnumRootNode()->GetDatabase(), &db);
 	EXPECT_TRUE(db.GetRootNode()->GetName().IsEmpty());
+}
+
+// Without the engine's table only the database's own rows are filled; the
+// other rows stay empty and keep their places, so the table's order holds.
+TEST(Database, RowsOfLibrariesNotHandedOverStayEmpty) {
+	ASSERT_TRUE(SetDBKindRegistrations(nullptr, 0));
+	{
+		CDBKindTable own;
+		RegisterDBNodeKinds(own);
+		CDatabase db;
+		CObjectFactory& factory = db.GetObjectFactory();
+		for (UI32 row = 0; row < DB_KIND_COUNT; ++row) {
+			const SDBKind& kind = g_aDBKinds[row];
+			EXPECT_EQ(factory.FindCreator(kind.uiClassId), own.Get(row)) << kind.pszTypeName;
+		}
+		EXPECT_FALSE(db.CreateNode("plate"));
+		EXPECT_FALSE(db.CreateNode("audio_output"));
+		EXPECT_TRUE(db.CreateNode("blob"));
+	}
+	// More functions than the table holds change nothing.
+	PFN_RegisterDBNodeKinds apfnMany[MAX_DB_KIND_REGISTRATIONS + 1] = {};
+	EXPECT_FALSE(SetDBKindRegistrations(apfnMany, MAX_DB_KIND_REGISTRATIONS + 1));
+	EXPECT_FALSE(CDatabase().CreateNode("emitter"));
+	InstallEngineNodeKinds();
+	EXPECT_TRUE(CDatabase().CreateNode("emitter"));
 }
 
 TEST(Database, WriteNodeGivesTheIndependentWritersBytes) {

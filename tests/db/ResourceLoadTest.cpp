@@ -111,8 +111,10 @@ protected:
 	ResourceLoadTest()
 		: m_Platform(m_Roots.Bundle().c_str(), m_Roots.Documents().c_str()), m_Resources(&m_Textures) {
 		m_Platform.SetAudioDevice(&m_Audio);
+		SetDBSampleLoader(&m_Audio);
 		m_db.GetRootNode()->SetName("SG");
 	}
+	~ResourceLoadTest() override { SetDBSampleLoader(nullptr); }
 
 	DBRef Add(const DBRef& parent, const char* type, const char* name, const char* url) {
 		DBRef node = parent.CreateChild(type, name);

@@ -207,7 +207,7 @@ TEST(SimRoundOutput, ListsAndTheirReaders) {
 	EXPECT_EQ(7, pOutput->GetAutoFaction(0).amount);
 }
 
-TEST(SimRoundOutput, SurvivesASaveRoundTrip) {
+TEST(SimRoundOutput, ACloneOfItsNodeKeepsEveryRecord) {
 	CSimRoundWorld w;
 	CSimRoundOutput* pOutput = w.Output(0);
 	// The campaign's start generated four recruits into round 0.

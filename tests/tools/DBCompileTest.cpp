@@ -15,6 +15,7 @@
 #include <string>
 
 using namespace vorn;
+using vorn::tools::CheckSources;
 using vorn::tools::CompileDatabase;
 using vorn::tools::SDBCompileResult;
 
@@ -86,4 +87,27 @@ TEST_F(DBCompileTest, SimulationDefinitionsCompileAsTheirOwnKinds) {
 	ASSERT_TRUE(settings.IsValid());
 	EXPECT_TRUE(IsKindOf(settings.Get(), &CSimSettings::s_ClassDesc));
 	EXPECT_EQ(settings.GetI32("starting_funds", 0), 700);
+}
+
+TEST_F(DBCompileTest, TheSourceCheckFailsOnAnyWarningOrErrorOfAnyFolderAndNamesFileAndLine) {
+	Source("a.hxx", "node game\n{\n}\n");
+	Source("ios/b.hxx", "node game\n{\n\tsim_Settings easy\n\t{\n\t}\n}\n");
+	const std::string bundle = m_Roots.Bundle();
+	SDBCompileResult clean;
+	EXPECT_TRUE(CheckSources({{bundle, "data/db"}, {bundle, "data/db/ios"}}, clean)) << clean.m_Diagnostics;
+	EXPECT_EQ(clean.m_iErrors, 0);
+	EXPECT_TRUE(clean.m_aCompiled.empty());
+
+	// A comment left open only warns while loading, and the start-up hides
+	// it; the check does not.
+	Source("ios/c.hxx", "node other\n/* never closed\n");
+	SDBCompileResult warned;
+	EXPECT_FALSE(CheckSources({{bundle, "data/db"}, {bundle, "data/db/ios"}}, warned));
+	EXPECT_EQ(warned.m_iErrors, 1);
+	EXPECT_NE(warned.m_Diagnostics.find("data/db/ios/c.hxx(2) : warning DBCONSOLE: "), std::string::npos)
+		<< warned.m_Diagnostics;
+
+	SDBCompileResult missing;
+	EXPECT_FALSE(CheckSources({{bundle, "data/nowhere"}}, missing));
+	EXPECT_FALSE(missing.m_Failure.empty());
 }

@@ -10,6 +10,7 @@
 #include "engine/db/DBRef.h"
 #include "engine/db/Database.h"
 #include "engine/platform/Platform.h"
+#include "game/app/EngineKinds.h"
 #include "game/sim/Simulation.h"
 
 #include <algorithm>
@@ -52,6 +53,23 @@ public:
 	std::string m_Text;
 };
 
+// Runs the folder's sources into the database's root through one console
+// whose import folder is the folder: its ".hxx" files, then its ".csv" files,
+// each set in name order. Answers how many error lines the console wrote.
+int RunSources(CDatabase* pDatabase, const std::string& base, const fs::path& sourceFolder, CDiagnostics& diagnostics) {
+	CDBConsole console(pDatabase, 0);
+	console.SetImportFolder((base + "/").c_str());
+	console.m_watchText = ": error";
+	console.m_iWatchHits = 0;
+	TEventListener<String> listener;
+	listener.Subscribe(console.m_output, &diagnostics, &CDiagnostics::OnText);
+	for (const char* extension : {".hxx", ".csv"}) {
+		for (const std::string& name : ListSources(sourceFolder, extension))
+			console.ExecuteFileAt((base + "/" + name).c_str(), pDatabase->GetRoot(), false);
+	}
+	return console.m_iWatchHits;
+}
+
 bool Compress(CMemoryStream& plain, CMemoryStream& out) {
 	CStreamZ z(&out, true, 4096, 4096);
 	const UI32 size = plain.GetSize();
@@ -85,19 +103,7 @@ bool Run(const std::string& root, const std::string& folder, SDBCompileResult& r
 	// The application's node kinds: sources may hold sim_ definitions.
 	CSimulation::RegisterNodeTypes(*spDatabase);
 	CDiagnostics diagnostics;
-	{
-		CDBConsole console(spDatabase, 0);
-		console.SetImportFolder((base + "/").c_str());
-		console.m_watchText = ": error";
-		console.m_iWatchHits = 0;
-		TEventListener<String> listener;
-		listener.Subscribe(console.m_output, &diagnostics, &CDiagnostics::OnText);
-		for (const char* extension : {".hxx", ".csv"}) {
-			for (const std::string& name : ListSources(sourceFolder, extension))
-				console.ExecuteFileAt((base + "/" + name).c_str(), spDatabase->GetRoot(), false);
-		}
-		result.m_iErrors = console.m_iWatchHits;
-	}
+	result.m_iErrors = RunSources(spDatabase, base, sourceFolder, diagnostics);
 	result.m_Diagnostics = diagnostics.m_Text;
 	if (result.m_iErrors > 0) {
 		result.m_Failure = "the sources reported " + std::to_string(result.m_iErrors) + " error(s)";
@@ -118,10 +124,51 @@ bool Run(const std::string& root, const std::string& folder, SDBCompileResult& r
 	return true;
 }
 
+// Counts the lines of the diagnostics that report an error or a warning.
+int CountReports(const std::string& text) {
+	int count = 0;
+	for (const char* kind : {" error DBCONSOLE: ", " warning DBCONSOLE: "}) {
+		for (size_t at = text.find(kind); at != std::string::npos; at = text.find(kind, at + 1))
+			++count;
+	}
+	return count;
+}
+
 } // namespace
+
+bool CheckSources(const std::vector<SSourceFolder>& folders, SDBCompileResult& result) {
+	result = SDBCompileResult();
+	TSmartPtr<CDatabase> spDatabase(new CDatabase());
+	CSimulation::RegisterNodeTypes(*spDatabase);
+	CDiagnostics diagnostics;
+	for (const SSourceFolder& source : folders) {
+		std::string base = source.m_Folder;
+		while (!base.empty() && base.back() == '/')
+			base.pop_back();
+		const fs::path sourceFolder = fs::path(source.m_Root) / base;
+		std::error_code ec;
+		if (!fs::is_directory(sourceFolder, ec)) {
+			result.m_Failure = "no source folder " + sourceFolder.string();
+			break;
+		}
+		// Each folder is read from its own root, as the application reads the
+		// archive it lives in; one database holds all, so later folders see
+		// the definitions of earlier ones.
+		CPlatform platform(source.m_Root.c_str(), source.m_Root.c_str());
+		RunSources(spDatabase, base, sourceFolder, diagnostics);
+	}
+	result.m_Diagnostics = diagnostics.m_Text;
+	result.m_iErrors = CountReports(result.m_Diagnostics);
+	if (result.m_Failure.empty() && result.m_iErrors > 0)
+		result.m_Failure = "the sources reported " + std::to_string(result.m_iErrors) + " error(s) or warning(s)";
+	spDatabase.Release();
+	CDBConsole::FreeLexicons();
+	return result.m_Failure.empty();
+}
 
 bool CompileDatabase(const std::string& root, const std::string& folder, SDBCompileResult& result) {
 	result = SDBCompileResult();
+	InstallEngineNodeKinds();
 	const bool bOk = Run(root, folder, result);
 	// The lexicons are built on first use and shared; nothing runs after us.
 	CDBConsole::FreeLexicons();

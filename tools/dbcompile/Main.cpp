@@ -1,6 +1,11 @@
 // dbcompile: compiles the text database sources of a folder into "db.qdc".
 //
 //   dbcompile OUTPUT.qdc ROOT FOLDER
+//   dbcompile --check ROOT FOLDER [ROOT FOLDER]...
+//
+// The second form runs the text sources of each folder in order into one
+// database and fails on any error or warning, writing nothing: the content
+// build uses it for the sources the application reads as text at start-up.
 //
 // ROOT stands for the application bundle and FOLDER (relative to it, e.g.
 // "data/db") holds the sources. The console's messages go to stderr; any
@@ -11,10 +16,26 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
+	if (argc >= 4 && std::string(argv[1]) == "--check" && argc % 2 == 0) {
+		vorn::RecordMainThread();
+		std::vector<vorn::tools::SSourceFolder> folders;
+		for (int i = 2; i + 1 < argc; i += 2)
+			folders.push_back({argv[i], argv[i + 1]});
+		vorn::tools::SDBCompileResult result;
+		const bool bOk = vorn::tools::CheckSources(folders, result);
+		if (!result.m_Diagnostics.empty())
+			std::fprintf(stderr, "%s", result.m_Diagnostics.c_str());
+		if (!bOk) {
+			std::fprintf(stderr, "dbcompile --check: %s\n", result.m_Failure.c_str());
+			return 1;
+		}
+		return 0;
+	}
 	if (argc != 4) {
-		std::fprintf(stderr, "%s", "usage: dbcompile OUTPUT.qdc ROOT FOLDER\n");
+		std::fprintf(stderr, "%s", "usage: dbcompile OUTPUT.qdc ROOT FOLDER | dbcompile --check ROOT FOLDER [ROOT FOLDER]...\n");
 		return 2;
 	}
 	vorn::RecordMainThread();

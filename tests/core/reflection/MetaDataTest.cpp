@@ -555,15 +555,40 @@ TEST_F(MetaDataTest, LegacyStreamRealIsFixedPoint) {
 	EXPECT_EQ(back->GetReal("r", 0), 1.5f);
 }
 
-TEST_F(MetaDataTest, ShortStreamsFailCleanly) {
+// A parameter list read from a cut stream: a cut in the header or before the
+// count gives no object; after the count, the list keeps the parameters that
+// were read whole, in order and with their written values, and skips the
+// rest (the list's reader answers true, and its owner decides). So the
+// outcome only grows with the cut: no object, then a prefix of the
+// parameters, then all of them.
+TEST_F(MetaDataTest, ShortStreamsGiveNothingOrAWholePrefixOfTheParameters) {
 	TSmartPtr<CTestMeta> m(new CTestMeta);
 	m->SetString("s", "some text");
 	m->SetMatrix33("m", CountingMatrix());
 	const std::vector<byte> bytes = Write(m);
-	for (size_t cut = 0; cut < bytes.size(); ++cut) {
+	int lastKept = -1; // -1: no object yet
+	for (size_t cut = 0; cut <= bytes.size(); ++cut) {
 		std::vector<byte> part(bytes.begin(), bytes.begin() + cut);
-		Read(part); // no crash, no sanitizer report
+		TSmartPtr<CTestMeta> back = Read(part);
+		int kept = -1;
+		if (back) {
+			kept = 0;
+			if (const SMetaValue* pS = back->Find("s")) {
+				const String none("none");
+				EXPECT_STREQ(back->GetString("s", &none)->GetText(), "some text") << "cut " << cut;
+				kept = 1;
+				(void)pS;
+			}
+			if (const SMetaValue* pM = back->Find("m")) {
+				EXPECT_EQ(kept, 1) << "cut " << cut << ": a later parameter without the earlier one";
+				EXPECT_EQ(pM->ToMatrix33().m_aValue[8], 8.5f) << "cut " << cut;
+				kept = 2;
+			}
+		}
+		EXPECT_GE(kept, lastKept) << "cut " << cut << " keeps less than a shorter cut";
+		lastKept = kept;
 	}
+	EXPECT_EQ(lastKept, 2); // the whole stream reads whole
 	// Without a factory nothing is read or written.
 	CMemoryStream stream;
 	CStreamWriter writer;
