@@ -164,12 +164,12 @@ int main(int argc, char** argv) {
 		CConsoleOutput output;
 		output.m_Listener.Subscribe(console.m_output, &output, &CConsoleOutput::OnText);
 		app.Init();
-		if (folder)
-			LoadFolderSources(*app.GetDatabase(), bundleRoot);
-		else if (app.HasDamagedDatabase())
+		if (app.HasDamagedDatabase())
 			std::fprintf(stderr, "vorn: the game content '%s/%s' is damaged and was not loaded (rebuild it with: make run)\n",
 				bundleRoot.c_str(), CApp::kCompiledDatabase);
-		else if (!app.HasCompiledDatabase())
+		if (folder)
+			LoadFolderSources(*app.GetDatabase(), bundleRoot);
+		else if (!app.HasCompiledDatabase() && !app.HasDamagedDatabase())
 			std::fprintf(stderr, "vorn: no game content in '%s' (build it with: make run)\n", bundleRoot.c_str());
 		if (campaignSettings)
 			app.StartScratchCampaign(campaignSettings);

@@ -190,6 +190,16 @@ TEST_F(DBConsoleTest, TypedInputSpansCalls) {
 	String line("echo v\n");
 	source.Raise(line);
 	EXPECT_EQ(m_Commands.m_Lines.back(), "echo v");
+
+	// Typed text holding a NUL is refused whole, with what waited before it.
+	out.m_Text.clear();
+	console.OnInput("echo u");
+	String withNul;
+	withNul.Assign(" more\0echo t\n", 13);
+	console.OnInput(withNul);
+	console.OnInput("echo s\n");
+	EXPECT_EQ(Lines(m_Commands.m_Lines), "echo ab|echo x|echo y|echo w|echo v|echo s|");
+	EXPECT_EQ(out.m_Text, std::string(" error DBCONSOLE: ") + CDBConsole::MSG_NUL_IN_LINE + "\r\n");
 }
 
 TEST_F(DBConsoleTest, HashCommandLeavesTheResult) {
