@@ -1,9 +1,10 @@
 // The program's own command lines on a running campaign: "help", "ls" and
 // "dir" with paths and the "r" flag, and every "sim" command with arguments
 // drawn from the database's own names, numbers, tag lists and stray bytes.
-// The campaign is made once from the command fixture and restored from its
-// node stream in memory before every input, so each input starts from the
-// same state without reading text again.
+// The campaign is made once from the command fixture, written as a node
+// stream and read back, and that tree is copied back in before every input
+// that follows "sim" lines, so each input starts from the same state without
+// reading text again.
 #include "engine/core/io/MemoryStream.h"
 #include "engine/db/DBNode.h"
 #include "engine/db/Database.h"
@@ -13,16 +14,17 @@
 #include "engine/platform/TimeDevice.h"
 #include "game/app/App.h"
 #include "game/sim/Simulation.h"
+#include "fuzz/FuzzHelpers.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <set>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 using namespace vorn;
+using fuzz::CSteer;
 
 namespace {
 
@@ -48,7 +50,10 @@ struct SWorld {
 	CPlatform m_Platform;
 	CFixedClock m_Clock;
 	CApp m_App;
+	// The campaign as it was started, and the tree read back from its node
+	// stream: what every input starts from.
 	CMemoryStream m_Snapshot;
+	CDBNodePtr m_spPristine;
 	std::vector<std::string> m_Names;
 
 	SWorld() : m_Platform(VORN_SOURCE_DIR "/tests/fixtures", VORN_SOURCE_DIR "/tests/fixtures"), m_Snapshot(0, true, 4096) {
@@ -60,6 +65,12 @@ struct SWorld {
 		SetTimeDevice(&m_Clock);
 		GetMathDevice()->Seed(1);
 		if (!m_App.StartScratchCampaign("easy") || !db.WriteNode(&m_Snapshot, m_App.GetCampaign()))
+			std::abort();
+		m_Snapshot.Seek(0, SEEK_ORIGIN_START);
+		m_spPristine = db.ReadNode(&m_Snapshot);
+		// Restoring copies this tree, which is cheaper than reading the
+		// stream again; every node class of a campaign can be copied.
+		if (!m_spPristine || fuzz::CheckTree(m_spPristine) != fuzz::CheckTree(m_spPristine->Clone()))
 			std::abort();
 		// The names the tree holds are the arguments worth trying.
 		std::set<std::string> names;
@@ -81,18 +92,6 @@ SWorld& World() {
 	static SWorld* s_pWorld = new SWorld();
 	return *s_pWorld;
 }
-
-class CSteer {
-public:
-	CSteer(const uint8_t* data, size_t size) : m_pData(data), m_uSize(size), m_uAt(0) {}
-	bool More() const { return m_uAt < m_uSize; }
-	uint8_t Next() { return m_uAt < m_uSize ? m_pData[m_uAt++] : 0; }
-
-private:
-	const uint8_t* m_pData;
-	size_t m_uSize;
-	size_t m_uAt;
-};
 
 template <size_t N>
 const char* Pick(const char* const (&list)[N], CSteer& steer) {
@@ -138,7 +137,9 @@ std::string Line(CSteer& steer, const SWorld& world) {
 			for (uint8_t n = steer.Next() % 3; n > 0; --n)
 				line += (line.back() == '/' || line.back() == '.' ? "" : ".") + Argument(steer, world);
 		}
-		if (op & 0x20)
+		// A recursive listing of the whole database costs more than the
+		// rest of an input and reaches no new code: "r" goes only with a path.
+		if ((op & 0x20) && form != 0 && line.back() != '/' && line.back() != '.')
 			line += " r";
 		return line;
 	}
@@ -149,23 +150,6 @@ std::string Line(CSteer& steer, const SWorld& world) {
 			line += " " + Argument(steer, world);
 		return line;
 	}
-	}
-}
-
-void CheckTree(CDBNode* pRoot) {
-	std::unordered_set<const CDBNode*> seen;
-	std::vector<CDBNode*> open{pRoot};
-	while (!open.empty()) {
-		CDBNode* pNode = open.back();
-		open.pop_back();
-		if (!seen.insert(pNode).second)
-			std::abort();
-		for (UI32 i = 0; i < pNode->GetNumChildren(); ++i) {
-			CDBNode* pChild = pNode->GetChildAt(i);
-			if (!pChild || pChild->GetParentNode() != pNode)
-				std::abort();
-			open.push_back(pChild);
-		}
 	}
 }
 
@@ -181,9 +165,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	// ran "sim" lines needs the campaign back.
 	static bool s_bChanged = true;
 	if (s_bChanged) {
-		world.m_Snapshot.Seek(0, SEEK_ORIGIN_START);
 		const DBRef campaign = world.m_App.GetCampaign();
-		if (!db.ReadNodeInto(&world.m_Snapshot, campaign, true) || !world.m_App.GetSimulation()->Init(campaign))
+		campaign.GetNode()->TakeFrom(world.m_spPristine->Clone(), true);
+		if (!world.m_App.GetSimulation()->Init(campaign))
 			std::abort();
 		s_bChanged = false;
 	}
@@ -195,6 +179,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 		s_bChanged |= line.compare(0, 4, "sim ") == 0;
 		console.Execute(line.c_str());
 	}
-	CheckTree(db.GetRootNode());
+	fuzz::CheckTree(db.GetRootNode());
 	return 0;
 }

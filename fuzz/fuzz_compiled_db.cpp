@@ -10,6 +10,7 @@
 #include "engine/db/DBNode.h"
 #include "engine/db/Database.h"
 #include "engine/db/console/DBConsole.h"
+#include "fuzz/FuzzHelpers.h"
 
 #include <cstdarg>
 #include <cstddef>
@@ -17,8 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unordered_set>
-#include <vector>
 
 using namespace vorn;
 
@@ -27,25 +26,6 @@ namespace {
 const char kFilled[] = "node game { string title = \"vorn\" int version = 1 node sim { node basecamp { int funds = 5 } } }\n"
 					   "template soldier { string serial_id = \"SOLD\" int hp = 10 }\n"
 					   "soldier alpha = 20\n";
-
-// Every node below the root once, each child's parent its own parent; the count.
-size_t CheckTree(CDBNode* pRoot) {
-	std::unordered_set<const CDBNode*> seen;
-	std::vector<CDBNode*> open{pRoot};
-	while (!open.empty()) {
-		CDBNode* pNode = open.back();
-		open.pop_back();
-		if (!seen.insert(pNode).second)
-			std::abort();
-		for (UI32 i = 0; i < pNode->GetNumChildren(); ++i) {
-			CDBNode* pChild = pNode->GetChildAt(i);
-			if (!pChild || pChild->GetParentNode() != pNode)
-				std::abort();
-			open.push_back(pChild);
-		}
-	}
-	return seen.size();
-}
 
 // The text dump of the whole tree: what "ls / r" shows.
 std::string Dump(CDatabase& db) {
@@ -85,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	if (spRead && IsKindOf(spRead, &CDBNode::s_ClassDesc) && bIntact) {
 		spDb->GetRootNode()->Merge(static_cast<CDBNode*>(spRead.Get()));
 		spRead = nullptr;
-		CheckTree(spDb->GetRootNode());
+		fuzz::CheckTree(spDb->GetRootNode());
 		(void)Dump(*spDb);
 		return 0;
 	}

@@ -7,12 +7,12 @@
 #include "engine/db/console/DBConsole.h"
 #include "engine/db/DBNode.h"
 #include "engine/db/Database.h"
+#include "fuzz/FuzzHelpers.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -37,20 +37,7 @@ public:
 	TEventListener<Event_UserCommand> m_Listener;
 };
 
-// Reads the steering bytes; zeros once they run out.
-class CSteer {
-public:
-	CSteer(const uint8_t* data, size_t size) : m_pData(data), m_uSize(size), m_uAt(0) {}
-	bool More() const { return m_uAt < m_uSize; }
-	uint8_t Next() { return m_uAt < m_uSize ? m_pData[m_uAt++] : 0; }
-
-private:
-	const uint8_t* m_pData;
-	size_t m_uSize;
-	size_t m_uAt;
-};
-
-std::string Generate(CSteer& steer, int ending) {
+std::string Generate(fuzz::CSteer& steer, int ending) {
 	static const char* const kPieces[] = {
 		"node a",
 		"node b { int x = 5 }",
@@ -159,25 +146,6 @@ void RunAsLines(CDatabase* pDatabase, const std::string& text, int commandMode, 
 	}
 }
 
-// Every node below the root once, each child's parent its own parent: no
-// cycle and no node in two places.
-void CheckTree(CDBNode* pRoot) {
-	std::unordered_set<const CDBNode*> seen;
-	std::vector<CDBNode*> open{pRoot};
-	while (!open.empty()) {
-		CDBNode* pNode = open.back();
-		open.pop_back();
-		if (!seen.insert(pNode).second)
-			abort();
-		for (UI32 i = 0; i < pNode->GetNumChildren(); ++i) {
-			CDBNode* pChild = pNode->GetChildAt(i);
-			if (!pChild || pChild->GetParentNode() != pNode)
-				abort();
-			open.push_back(pChild);
-		}
-	}
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -185,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 		return 0;
 	std::string text;
 	if (data[0] & 1) {
-		CSteer steer(data + 1, size - 1);
+		fuzz::CSteer steer(data + 1, size - 1);
 		text = Generate(steer, (data[0] >> 2) & 3);
 	} else {
 		text.assign(reinterpret_cast<const char*>(data + 1), size - 1);
@@ -207,6 +175,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 		RunAsLines(spDatabase.Get(), text, 0, true);
 	if (keep.GetParent().Get() != spDatabase->GetRoot().Get())
 		abort();
-	CheckTree(spDatabase->GetRootNode());
+	fuzz::CheckTree(spDatabase->GetRootNode());
 	return 0;
 }

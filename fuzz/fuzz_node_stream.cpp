@@ -7,6 +7,7 @@
 #include "engine/db/DBNode.h"
 #include "engine/db/DBRef.h"
 #include "engine/db/Database.h"
+#include "fuzz/FuzzHelpers.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -17,19 +18,6 @@ using namespace vorn;
 
 namespace {
 
-bool SameParameters(const CDBNode* a, const CDBNode* b) {
-	if (a->GetParamCount() != b->GetParamCount())
-		return false;
-	for (UI32 i = 0; i < a->GetParamCount(); ++i) {
-		const SMetaValue* va = a->GetParamValue(i);
-		const SMetaValue* vb = b->GetParamValue(i);
-		if (!(a->GetParamName(i) == b->GetParamName(i)) || va->GetType() != vb->GetType() ||
-			!(va->ToString() == vb->ToString()))
-			return false;
-	}
-	return true;
-}
-
 // The written tree against the one read back: the persistent children only,
 // as Write leaves the others out.
 bool SameTree(const CDBNode* pWritten, const CDBNode* pRead) {
@@ -37,7 +25,7 @@ bool SameTree(const CDBNode* pWritten, const CDBNode* pRead) {
 	while (!open.empty()) {
 		const auto [a, b] = open.back();
 		open.pop_back();
-		if (!(a->GetName() == b->GetName()) || !SameParameters(a, b))
+		if (!(a->GetName() == b->GetName()) || !fuzz::SameParameters(*a, *b))
 			return false;
 		UI32 j = 0;
 		for (UI32 i = 0; i < a->GetNumChildren(); ++i) {

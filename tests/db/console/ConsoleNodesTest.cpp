@@ -59,6 +59,14 @@ std::string Kind(const DBRef& node) {
 
 std::string Error(const char* message) { return std::string(" error DBCONSOLE: ") + message + "\r\n"; }
 
+// Collects what a console writes.
+struct SCollect {
+	explicit SCollect(CDBConsole& console) { m_listener.Subscribe(console.m_output, this, &SCollect::On); }
+	void On(String& text) { m_text += text.GetText(); }
+	std::string m_text;
+	TEventListener<String> m_listener;
+};
+
 // Messages separated by "|".
 std::vector<std::string> Split(const std::string& text) {
 	std::vector<std::string> pieces;
@@ -150,13 +158,8 @@ TEST_F(ConsoleNodesTest, FailuresReportAndFallBackAsEachFormSays) {
 		SCOPED_TRACE(c.line);
 		CDatabase db;
 		CDBConsole console(&db, 0);
-		std::string output;
-		struct SSink {
-			std::string* p;
-			void On(String& t) { *p += t.GetText(); }
-		} sink{&output};
-		TEventListener<String> listener;
-		listener.Subscribe(console.m_output, &sink, &SSink::On);
+		SCollect collected(console);
+		std::string& output = collected.m_text;
 		console.Execute("node templates { node gun }; node game");
 		ASSERT_EQ(output, "");
 		console.Execute(c.line);
@@ -263,16 +266,10 @@ std::string RunHostile(CDatabase& db, const char* name) {
 	const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 	EXPECT_FALSE(text.empty()) << name;
 	CDBConsole console(&db, 0);
-	std::string output;
-	struct SSink {
-		std::string* p;
-		void On(String& t) { *p += t.GetText(); }
-	} sink{&output};
-	TEventListener<String> listener;
-	listener.Subscribe(console.m_output, &sink, &SSink::On);
+	SCollect collected(console);
 	CConstBufferStream stream(text.data(), UI32(text.size()));
 	console.RunStream(&stream, false, name, 0);
-	return output;
+	return collected.m_text;
 }
 
 } // namespace
