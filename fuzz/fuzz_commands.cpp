@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -46,7 +47,17 @@ public:
 	void GetLocalDateTime(SDateTime& out) const override { out = {2020, 1, 2, 13, 45, 30}; }
 };
 
+// A fresh documents folder: "sim stats" writes its tables there.
+std::string MakeDocuments() {
+	char pattern[] = "/tmp/vorn-fuzz-commands-XXXXXX";
+	const char* made = mkdtemp(pattern);
+	if (!made)
+		std::abort();
+	return made;
+}
+
 struct SWorld {
+	std::string m_Documents;
 	CPlatform m_Platform;
 	CFixedClock m_Clock;
 	CApp m_App;
@@ -56,7 +67,9 @@ struct SWorld {
 	CDBNodePtr m_spPristine;
 	std::vector<std::string> m_Names;
 
-	SWorld() : m_Platform(VORN_SOURCE_DIR "/tests/fixtures", VORN_SOURCE_DIR "/tests/fixtures"), m_Snapshot(0, true, 4096) {
+	SWorld()
+		: m_Documents(MakeDocuments()), m_Platform(VORN_SOURCE_DIR "/tests/fixtures", m_Documents.c_str()),
+		  m_Snapshot(0, true, 4096) {
 		CDatabase& db = *m_App.GetDatabase();
 		{
 			CDBConsole loader(&db, 0);
@@ -89,7 +102,14 @@ struct SWorld {
 };
 
 SWorld& World() {
-	static SWorld* s_pWorld = new SWorld();
+	static SWorld* s_pWorld = [] {
+		SWorld* pWorld = new SWorld();
+		std::atexit([] {
+			std::error_code ec;
+			std::filesystem::remove_all(World().m_Documents, ec);
+		});
+		return pWorld;
+	}();
 	return *s_pWorld;
 }
 
@@ -174,10 +194,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 	CSteer steer(data, size);
 	CDBConsole& console = world.m_App.GetConsole();
+	bool bStats = false;
 	for (int lines = 0; lines < 6 && steer.More(); ++lines) {
 		const std::string line = Line(steer, world);
 		s_bChanged |= line.compare(0, 4, "sim ") == 0;
+		bStats |= line.compare(0, 9, "sim stats") == 0;
 		console.Execute(line.c_str());
+	}
+	// Its tables would pile up over a run.
+	if (bStats) {
+		std::error_code ec;
+		std::filesystem::remove_all(world.m_Documents + "/sim_stats_log", ec);
 	}
 	fuzz::CheckTree(db.GetRootNode());
 	return 0;
