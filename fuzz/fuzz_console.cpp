@@ -2,7 +2,8 @@
 // The first byte picks the form: even, the rest is raw text; odd, the rest
 // steers a generator of statements with hostile pieces (bytes of 128 and
 // more, a NUL inside a line, a line past the string limit, deep "{" nesting,
-// excess "}"), and bits 2-3 end the text inside a comment or a string.
+// a CSV row past the line limit, excess "}"), and bits 2-3 end the text
+// inside a comment or a string.
 #include "engine/core/io/MemoryStream.h"
 #include "engine/db/console/DBConsole.h"
 #include "engine/db/DBNode.h"
@@ -72,8 +73,16 @@ std::string Generate(fuzz::CSteer& steer, int ending) {
 	};
 	const size_t kPieceCount = sizeof(kPieces) / sizeof(kPieces[0]);
 	std::string text;
+	// The long pieces (a line past the limit, braces past the depth limit, a
+	// very wide CSV row) come once per text at most: each costs the lexer as
+	// much as everything else together, and a second one reaches no new code.
+	bool bLongPiece = false;
 	while (steer.More() && text.size() < 40000) {
 		const uint8_t op = steer.Next();
+		const bool bLong = op % 12 == 2 || op % 12 == 3;
+		if (bLong && bLongPiece)
+			continue;
+		bLongPiece |= bLong;
 		switch (op % 12) {
 		case 0:
 			text += char(0x80 | steer.Next()); // a byte of 128 or more
@@ -89,10 +98,17 @@ std::string Generate(fuzz::CSteer& steer, int ending) {
 			text += "\"\n";
 			break;
 		case 3:
-			// Well past the block depth limit; in command mode every brace
-			// is a line of its own to refuse, so no further.
-			text.append(1000, '{');
-			text += '\n';
+			if (steer.Next() & 1) {
+				// Well past the block depth limit; in command mode every
+				// brace is a line of its own to refuse, so no further.
+				text.append(1000, '{');
+				text += '\n';
+			} else {
+				// A CSV section whose type row runs past the line limit.
+				text += "#data,,wide\n";
+				text.append(33000, ',');
+				text += "int\n,n\n\nr,1\n#end\n";
+			}
 			break;
 		case 4:
 			text.append(1 + steer.Next() % 16, '}');

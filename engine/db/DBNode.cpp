@@ -3,6 +3,8 @@
 #include "engine/core/object/Memory.h"
 #include "engine/core/io/StreamReader.h"
 #include "engine/core/io/StreamWriter.h"
+#include "engine/db/DBTemplate.h"
+#include "engine/db/Database.h"
 
 namespace vorn {
 
@@ -224,8 +226,15 @@ bool CDBNode::HasAncestor(const CDBNode* pNode) const {
 	return false;
 }
 
+bool CDBNode::IsInstanceOfOwnTemplate(const CDBNode* pNode) const {
+	if (!pNode || !IsKindOf(pNode, &CDBTemplateInstance::s_ClassDesc))
+		return false;
+	const CDBNode* pTemplate = static_cast<const CDBTemplateInstance*>(pNode)->GetTemplate();
+	return pTemplate && (pTemplate == this || HasAncestor(pTemplate));
+}
+
 bool CDBNode::AddChild(const CDBNodePtr& pNode) {
-	if (!pNode || pNode == this || HasAncestor(pNode))
+	if (!pNode || pNode == this || HasAncestor(pNode) || IsInstanceOfOwnTemplate(pNode))
 		return false;
 	if (pNode->m_pParent == this)
 		return true;
@@ -242,7 +251,7 @@ bool CDBNode::AddChild(const CDBNodePtr& pNode) {
 }
 
 bool CDBNode::InsertChild(UI32 index, const CDBNodePtr& pNode) {
-	if (!pNode || pNode->m_pParent == this || pNode == this || HasAncestor(pNode))
+	if (!pNode || pNode->m_pParent == this || pNode == this || HasAncestor(pNode) || IsInstanceOfOwnTemplate(pNode))
 		return false;
 	CDBNodePtr hold(pNode);
 	if (hold->m_pParent)

@@ -307,3 +307,21 @@ TEST(ConsoleHostileTemplates, CopiesStopAtTheNodeBoundSoDoublingCannotRunAway) {
 	EXPECT_EQ(CountNodes(db.GetRoot().FindChild("l14")), 2u);
 	EXPECT_LT(CountNodes(db.GetRoot()), 5 * size_t(DBRef::MAX_TEMPLATE_NODES));
 }
+
+TEST(ConsoleHostileTemplates, ATemplateNeverHoldsAnInstanceOfItself) {
+	// The instance would hold its template and the template, through its
+	// subtree, the instance: neither would ever be freed.
+	CDatabase db;
+	CDBConsole console(&db, 0);
+	SCollect collected(console);
+	console.Execute("template soldier = \"SOLD\" { int hp = 1 }");
+	console.Execute("node camp { soldier ok }");
+	// "template soldier" selects the template again, and "{" enters it.
+	console.Execute("template soldier { soldier x; node deeper { soldier y } }");
+	console.Execute("template soldier { </camp.ok> z }");
+	EXPECT_EQ(collected.m_text, Error("Failed to create node (soldier) x.") + Error("Failed to create node (soldier) y.") +
+									Error("Failed to create template (/camp.ok) z."));
+	EXPECT_EQ(Kind(db.GetRoot().ResolvePath("camp.ok")), "soldier");
+	EXPECT_EQ(Kind(db.GetRoot().ResolvePath("soldier.x")), "node"); // the plain fallback
+	EXPECT_EQ(Kind(db.GetRoot().ResolvePath("soldier.deeper.y")), "node");
+}
