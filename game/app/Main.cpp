@@ -3,6 +3,7 @@
 // the platform and is the application's console:
 //
 //   vorn [FOLDER] [--documents DIR] [--campaign SETTINGS] [--exec LINE]...
+//        [--model ID] [--tablet]
 //
 // The bundle root is FOLDER, by default the content build next to the
 // program ("content/": the archives and db.qdc). The application starts on
@@ -13,11 +14,16 @@
 // starts a new campaign with the settings of that name; then each --exec
 // line, or without any every line of standard input, runs in command mode
 // ("sim" commands included), and what the console writes is printed.
+// --model identifies the device as that hardware model id (a tester's
+// choice, so that any device of the table can be tried; --tablet makes an
+// unknown one a tablet) and prints what the identification found.
+#include "engine/audio/AudioSessionIOS.h"
 #include "engine/core/SelfTest.h"
 #include "engine/core/text/String.h"
 #include "engine/core/Types.h"
 #include "engine/db/console/DBConsole.h"
 #include "engine/db/Database.h"
+#include "engine/platform/os/AppleOS.h"
 #include "engine/platform/Platform.h"
 #include "game/app/App.h"
 
@@ -46,7 +52,7 @@ public:
 
 void PrintUsage() {
 	std::fprintf(stderr, "%s",
-		"usage: vorn [FOLDER] [--documents DIR] [--campaign SETTINGS] [--exec LINE]...\n");
+		"usage: vorn [FOLDER] [--documents DIR] [--campaign SETTINGS] [--exec LINE]... [--model ID] [--tablet]\n");
 }
 
 // Every line of standard input, its line end (LF or CR LF) taken off.
@@ -111,6 +117,17 @@ void LoadFolderSources(CDatabase& database, const std::string& folder) {
 	}
 }
 
+// What the identification of the device found, one line.
+void PrintDevice(const SDeviceModel& device) {
+	const String& family = device.m_Family.IsEmpty() ? device.m_Description : device.m_Family;
+	std::printf("vorn: device %s, family %s, model number %d, 3D scale %g x %g\n", device.m_ModelId.GetText(),
+		family.GetText(), int(device.m_iModelNumber), double(device.m_a3DScale[0]), double(device.m_a3DScale[1]));
+	std::fflush(stdout);
+}
+
+void StartAudioSession() { VORNAudioSessionIOS::sharedInstance()->startSession(); }
+void EndAudioSession() { VORNAudioSessionIOS::sharedInstance()->endSession(); }
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -124,11 +141,16 @@ int main(int argc, char** argv) {
 	const char* folder = nullptr;
 	const char* documents = nullptr;
 	const char* campaignSettings = nullptr;
+	const char* model = nullptr;
+	bool tablet = false;
 	std::vector<const char*> lines;
 	for (int i = 1; i < argc; ++i) {
 		const bool exec = std::strcmp(argv[i], "--exec") == 0;
 		const bool campaign = std::strcmp(argv[i], "--campaign") == 0;
-		if (exec || campaign || std::strcmp(argv[i], "--documents") == 0) {
+		const bool modelOption = std::strcmp(argv[i], "--model") == 0;
+		if (std::strcmp(argv[i], "--tablet") == 0) {
+			tablet = true;
+		} else if (exec || campaign || modelOption || std::strcmp(argv[i], "--documents") == 0) {
 			if (i + 1 >= argc) {
 				PrintUsage();
 				return 2;
@@ -136,6 +158,8 @@ int main(int argc, char** argv) {
 			const char* value = argv[++i];
 			if (exec)
 				lines.push_back(value);
+			else if (modelOption)
+				model = value;
 			else if (campaign)
 				campaignSettings = value;
 			else
@@ -159,6 +183,16 @@ int main(int argc, char** argv) {
 
 	{
 		CPlatform platform(bundleRoot.c_str(), documentsRoot.c_str());
+		CAppleOS::SetAudioSessionHooks(StartAudioSession, EndAudioSession);
+		CAppleOS::SetTabletIdiom(tablet);
+		// The device id is made on the first run and kept with the documents;
+		// it is personal and never printed.
+		CAppleOS::GetDeviceUUID();
+		if (model) {
+			CAppleOS::SetHardwareModelOverride(model);
+			platform.GetDeviceInfo().IdentifyRunningDevice();
+			PrintDevice(platform.GetDeviceInfo().GetDeviceConst());
+		}
 		CApp app;
 		CDBConsole& console = app.GetConsole();
 		CConsoleOutput output;

@@ -4,7 +4,7 @@
 #include "engine/core/text/Runtime.h"
 #include "engine/core/io/TextWriter.h"
 #include "engine/platform/Platform.h"
-#include "engine/platform/TimeDevice.h"
+#include "engine/platform/time/TimeDevice.h"
 
 namespace vorn {
 

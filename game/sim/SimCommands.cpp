@@ -12,6 +12,7 @@
 #include "game/sim/squad/SimSquad.h"
 #include "game/sim/stations/SimStation.h"
 #include "game/sim/Simulation.h"
+#include "game/sim/SimArgs.h"
 
 namespace vorn {
 
@@ -95,7 +96,7 @@ CSimOperative* FindHired(CSimulation& sim, const String& name) {
 } // namespace
 
 I32 CSimulation::Command_Heal(const TArray<String>& args) {
-	const I32 amount = StrToInt(args[1].GetText());
+	const I32 amount = SimArgToInt(args[1], false);
 	CSimOperative* pOperative = FindHired(*this, args[0]);
 	if (!pOperative)
 		return ReportError("heal: invalid operative");
@@ -105,7 +106,7 @@ I32 CSimulation::Command_Heal(const TArray<String>& args) {
 }
 
 I32 CSimulation::Command_Exposure(const TArray<String>& args) {
-	const I32 amount = args[1].ToInt();
+	const I32 amount = SimArgToInt(args[1]);
 	if (amount == 0)
 		return 1;
 	CSimOperative* pOperative = FindHired(*this, args[0]);
@@ -212,7 +213,7 @@ I32 CSimulation::Command_SquadAddItem(const TArray<String>& args) {
 		count = 1;
 	} else if (args.GetCount() == 2) {
 		item = args[0];
-		count = args[1].ToInt();
+		count = SimArgToInt(args[1]);
 	}
 	CSimSquad* pSquad = GetSquad();
 	if (!item.IsEmpty() && count >= 1 && pSquad) {

@@ -109,11 +109,11 @@ CSimModResources CSimExpeditionOutput::ModResources() {
 	return CSimModResources(DBRef(this).GetOrCreateChild(kResources));
 }
 
-void CSimExpeditionOutput::AddItem(const String& item, I32 value) {
+void CSimExpeditionOutput::AddItems(const String& item, UI32 purchases, I64 value) {
 	const DBRef entry = TakeEntry(DBRef(this), kItems, item);
 	if (!entry.IsValid())
 		return;
-	entry.SetUI32("count", SatAdd(entry.GetUI32("count", 0), UI32(1)));
+	entry.SetUI32("count", SatAdd(entry.GetUI32("count", 0), purchases));
 	const I64 sum = I64(entry.GetUI32("value", 0)) + value;
 	entry.SetUI32("value", sum < 0 ? 0 : sum > I64(UINT32_MAX) ? UINT32_MAX : UI32(sum));
 }

@@ -65,7 +65,9 @@ public:
 	// Under "items", the item's entry: "count" + 1 and "value" + value (kept
 	// within the unsigned 32-bit range). An id that cannot name a child
 	// (empty, holding '.') is not recorded.
-	void AddItem(const String& item, I32 value);
+	void AddItem(const String& item, I32 value) { AddItems(item, 1, value); }
+	// Several purchases given back at once: their count and their summed value.
+	void AddItems(const String& item, UI32 purchases, I64 value);
 	// Lists the operative's id under "operatives" once.
 	void AddOperative(const CSimOperative* pOperative);
 	// The counters saturate instead of wrapping; "defeat" once set stays set.

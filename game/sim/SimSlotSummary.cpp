@@ -3,7 +3,7 @@
 #include "game/sim/SimSlotSummary.h"
 
 #include "engine/core/reflection/MetaConvert.h"
-#include "engine/platform/TimeDevice.h"
+#include "engine/platform/time/TimeDevice.h"
 #include "game/sim/SimSettings.h"
 #include "game/sim/stations/SimStation.h"
 #include "game/sim/Simulation.h"

@@ -73,18 +73,24 @@ I32 CSimulation::SetStoryPhase(const String& phase) {
 	const DBConstRef def = FindDefinition(defs, phase.GetText());
 	if (def.IsNull())
 		return 0;
+	// The phase is known by its definition's own spelling from here on: the
+	// next advance looks the stored name up case-sensitively, so a phase
+	// typed in another case would send the story back to its start.
+	const String& defined = def.GetName();
+	if (defined == current)
+		return 0;
 	// The story only moves forward: a phase listed before the current one is
 	// refused.
 	const I32 count = defs.GetChildCount();
 	for (I32 i = 0; i < count; ++i) {
 		const String& name = defs.GetChild(i).GetName();
-		if (name == phase)
+		if (name == defined)
 			return 0;
 		if (name == current)
 			break;
 	}
 
-	m_Campaign.SetString("story_phase", phase);
+	m_Campaign.SetString("story_phase", defined);
 	if (def.GetBool("is_outro", false)) {
 		const String none;
 		if (ISimStationHost* pHost = GetSimStationHost())
@@ -175,10 +181,15 @@ I32 CSimulation::UnlockMission(const char* name) {
 I32 CSimulation::Command_Endgame(const TArray<String>& args) {
 	if (IsExploreMode())
 		return ReportError("Command_Endgame: not allowed in Explore Mode");
+	// A faction without an ending would leave the campaign marked ended while
+	// its story goes on.
+	const String phase = EndgamePhase(args[0]);
+	if (FindDefinition(GetProgressDefs(), phase.GetText()).IsNull())
+		return ReportError("Command_Endgame: faction '%s' has no ending", args[0].GetText());
 	ISimAppHost* pHost = GetSimAppHost();
 	if (pHost)
 		pHost->SetCampaignEnded(true);
-	SetStoryPhase(EndgamePhase(args[0]));
+	SetStoryPhase(phase);
 	if (pHost)
 		pHost->ResumeCampaign();
 	return 1;

@@ -21,6 +21,7 @@
 #include "game/sim/stations/SimSlotContainer.h"
 #include "game/sim/squad/SimSquad.h"
 #include "game/sim/stations/SimStation.h"
+#include "game/sim/SimArgs.h"
 
 namespace vorn {
 
@@ -84,7 +85,7 @@ const SCommandDef kCommands[] = {
 	{"endgame", 1, "Trigger <faction> ending", &CSimulation::Command_Endgame},
 	{"explore", 0, "Convert current campaign to exploration mode (must be endgame)", &CSimulation::Command_Explore},
 	{"prepare_deploy", 1, "Prepare Simulation for deployment at <drop point id>", &CSimulation::Command_PrepareDeploy},
-	{"test_deck", 2, "Create a Deck and draw a number of cards <deck> <draw count>", &CSimulation::Command_TestDeck},
+	{"test_deck", 2, "Create a Deck and draw a number of cards <deck> <draw count> (at most 10000)", &CSimulation::Command_TestDeck},
 	{"editor", 1, "", &CSimulation::Command_Editor},
 	{"advance", 0, "DEBUG: Advance Story Progress one step", &CSimulation::Command_Advance},
 	{"lock", 1, "DEBUG: Lock drop point or mission", &CSimulation::Command_Lock},
@@ -189,6 +190,23 @@ I32 CSimulation::ExecuteCommand(const String& word, const TArray<String>& args) 
 	return TCommandListener<CSimulation>::ExecuteCommand(word, args);
 }
 
+bool CSimulation::FilterCommand(const String& word, const TArray<String>&) {
+	if (HasCampaign())
+		return false;
+	// Without a campaign every write is dropped: a command that changes the
+	// campaign would report work it never did. Only the checks that read the
+	// definitions alone run.
+	for (const SCommandDef& def : kCommands) {
+		if (word != String(def.pszWord))
+			continue;
+		if (def.pfnHandler == &CSimulation::Command_Sanity || def.pfnHandler == &CSimulation::Command_Stats)
+			return false;
+		ReportError("%s: no campaign", word.GetText());
+		return true;
+	}
+	return false;
+}
+
 void CSimulation::Report(const char* level, const char* format, va_list args) {
 	char aMessage[1024];
 	VSPrintf(aMessage, 1023, format, args);
@@ -233,7 +251,7 @@ void RunSimConsoleCommand(ISimulation& sim, Event_UserCommand& e, CDBConsole* pR
 
 I32 CSimulation::AddResourceCommand(
 	const char* word, const TArray<String>& args, const sim_resources::SResourceKeys& keys) {
-	const I32 amount = args[0].ToInt();
+	const I32 amount = SimArgToInt(args[0]);
 	const TSimResources<DBConstRef> stock = static_cast<const CSimulation*>(this)->GetResources();
 	const I32 current = GetNodeI32(stock.GetAmountsRef(), DBUrl(keys.pszAmount), 0);
 	if (I64(current) + amount < 0)

@@ -289,6 +289,9 @@ public:
 	void Update(Real32 fDt) override;
 	void Render() override {}
 	I32 ExecuteCommand(const String& word, const TArray<String>& args) override;
+	// Refuses, with an error, a command that would change a campaign when
+	// none is bound.
+	bool FilterCommand(const String& word, const TArray<String>& args) override;
 	void PrintHelp() override { TCommandListener<CSimulation>::PrintHelp(); }
 
 	// ---- replies ----------------------------------------------------------------
@@ -435,12 +438,6 @@ public:
 	I32 CreateConcludedEventData();
 	// Relinks every event of "event", "drop_points" and "points_of_interest".
 	void ResolveEvents();
-	// The entry of "/game.sim.world_map.title_description" of that name
-	// (child-only); its "action_title" else "title", "action_text" else
-	// "text", empty when missing.
-	DBConstRef MakeTitleDescriptionRef(const char* name);
-	static String GetNodeActionTitle(const DBConstRef& entry);
-	static String GetNodeActionText(const DBConstRef& entry);
 
 	// ---- world-map squad commands (SimSquadCommands.cpp) ------------------------------------
 	I32 Command_Deploy(const TArray<String>& args);
@@ -631,7 +628,9 @@ public:
 
 	// ---- developer tools: sanity check, deck test, statistics, editor (SimSanity.cpp, SimStats.cpp, SimEditor.cpp) ----
 	I32 Command_Sanity(const TArray<String>& args);
+	// Draws at most kTestDeckMaxDraws cards, the bound its help text names.
 	I32 Command_TestDeck(const TArray<String>& args);
+	static constexpr UI32 kTestDeckMaxDraws = 10000;
 	// Effect references that name no effect card and entries without a
 	// description, one "<SANITY>" line each.
 	void CheckEffectDefs(const DBConstRef& definitions);

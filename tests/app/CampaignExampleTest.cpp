@@ -41,6 +41,24 @@ TEST(CampaignExample, PlaysFromTheFirstRoundToTheEnding) {
 	EXPECT_EQ(std::regex_replace(run.output, std::regex("date=[1-9][0-9]*"), "date=<date>"), golden);
 }
 
+// The tutorial of a new campaign and a lost expedition, in examples/rescue.txt:
+// the missing operative rescued from its place, a loot event, a camp, squad
+// speech, an evacuation from the drop point that ends the tutorial, then a
+// squad that nobody can walk home left missing and its rescue queued.
+TEST(CampaignExample, RescueScriptPrintsTheGoldenTranscript) {
+	const std::string source(VORN_SOURCE_DIR);
+	const std::string golden = ReadWhole(source + "/tests/golden/examples/rescue.txt");
+	ASSERT_FALSE(golden.empty());
+
+	CTempRoots home;
+	const auto run = RunShell("XDG_DATA_HOME=" + Quoted(home.Base()) + " " + Quoted(BuildFolder() + "vorn") +
+		" --campaign easy < " + Quoted(source + "/examples/rescue.txt"));
+	EXPECT_EQ(run.exitCode, 0);
+	EXPECT_NE(run.output.find("story=act1"), std::string::npos) << run.output;
+	EXPECT_EQ(run.output.find("ERROR"), std::string::npos) << run.output;
+	EXPECT_EQ(std::regex_replace(run.output, std::regex("date=[0-9]+"), "date=<date>"), golden);
+}
+
 TEST(CampaignExample, SampleContentPassesTheSanityCheck) {
 	const auto run = RunVorn("--campaign easy", "sim sanity\\n");
 	EXPECT_EQ(run.exitCode, 0);

@@ -15,9 +15,10 @@ TEST(CampaignRun, SampleContentStartsACampaignThatSimCommandsChange) {
 	const std::string& output = run.output;
 	// What the new campaign reports in between (recruits drawn from the
 	// sample content) grows with the content.
+	// A new campaign starts in the tutorial, whose first recruit joins at once.
 	const std::string start = "vorn: engine self test passed\n"
 							  "[SIM] INFO: state: 1\r\n\n"
-							  "[SIM] INFO: generate: recruits generated\n";
+							  "[SIM] INFO: recruit: op_0 recruited (free force transfer)\n";
 	const std::string lines = "[SIM] INFO: funds: added 100, new total is 600\n"
 							  "[SIM] ERROR: bio: can't have negative resources\n";
 	EXPECT_EQ(output.substr(0, start.size()), start) << output;

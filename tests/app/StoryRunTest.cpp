@@ -1,5 +1,5 @@
 // The sample campaign's story on this build's content: a new campaign
-// starts in the first act with dp_0 open; the act's mail hands out the relay
+// starts in the tutorial with dp_0 open and moves on to the first act; the act's mail hands out the relay
 // mission at its map locator; an ending plays the outro through
 // "/game.current", awards its achievement and marks the campaign ended; the
 // exploration after it returns to the base camp and refuses a second ending.
@@ -26,6 +26,10 @@ TEST(StoryRun, TheSampleStoryRunsFromTheFirstActToExploration) {
 	ASSERT_TRUE(app.StartScratchCampaign("easy"));
 	CSimulation* pSim = app.GetSimulation();
 	CDBConsole& console = app.GetConsole();
+	// A new campaign starts in the tutorial; its first evacuation, or the
+	// debug advance here, starts the first act.
+	EXPECT_EQ(pSim->GetStoryPhase(), String("tutorial"));
+	console.Execute("sim advance act1");
 	EXPECT_EQ(pSim->GetStoryPhase(), String("act1"));
 	EXPECT_NE(pSim->FindDropPoint("dp_0"), nullptr);
 

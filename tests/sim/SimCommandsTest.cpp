@@ -159,12 +159,23 @@ TEST(SimCommandsTest, ClassRowsClampTheLevelIntoTheTable) {
 	const struct {
 		UI32 level;
 		UI32 health;
-	} kLevels[] = {{0, 100}, {1, 100}, {2, 110}, {5, 140}, {12, 140}, {0xFFFFFFFFu, 140}};
+	} kLevels[] = {{0, 100}, {1, 100}, {2, 110}, {5, 140}, {12, 140}, {0x7FFFFFFFu, 140}};
 	for (const auto& c : kLevels)
 		EXPECT_EQ(w.Sim().OperativeLevelData(String("marine"), c.level).health_max, c.health) << c.level;
 	EXPECT_EQ(w.Sim().OperativeWeaponData(String("marine"), 9).attack_damage, 8);
 	EXPECT_EQ(w.Sim().OperativeArmorData(String("marine"), 0).health_max, 1u);
 	EXPECT_EQ(w.m_Output, "");
+
+	// Read as signed, a level of 2^31 or more is negative: no level row, and
+	// the first gear row.
+	for (UI32 level : {0x80000000u, 0xFFFFFFFFu}) {
+		w.m_Output.clear();
+		EXPECT_EQ(w.Sim().OperativeLevelData(String("marine"), level).health_max, 0u) << level;
+		EXPECT_EQ(w.m_Output, "[SIM] ERROR: OperativeLevelData: no valid level data found\n");
+		EXPECT_EQ(w.Sim().OperativeWeaponData(String("marine"), level).attack_damage,
+			w.Sim().OperativeWeaponData(String("marine"), 1).attack_damage);
+	}
+	w.m_Output.clear();
 
 	const SSimOperativeStats missing = w.Sim().OperativeLevelData(String("pilot"), 3);
 	EXPECT_EQ(missing.health_max, 0u);

@@ -15,7 +15,7 @@
 #include "engine/db/Database.h"
 #include "engine/platform/MathDevice.h"
 #include "engine/platform/Platform.h"
-#include "engine/platform/TimeDevice.h"
+#include "engine/platform/time/TimeDevice.h"
 #include "game/sim/operatives/SimOperative.h"
 #include "game/sim/stations/SimSlotContainer.h"
 #include "game/sim/squad/SimSquad.h"

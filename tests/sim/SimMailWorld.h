@@ -15,6 +15,9 @@ namespace vorn {
 class CSimMailWorld : public CSimRoundWorld {
 public:
 	CSimMailWorld() {
+		// A won mission's place stores its definition's absolute path, which
+		// needs a named root.
+		m_Db.GetRoot().SetName("SG", false);
 		m_Db.LoadTextInto("sim/mail.hxx", m_Db.GetRoot());
 		m_Text.clear();
 	}

@@ -144,26 +144,40 @@ TEST(SimStory, ExploreRefusesOutsideAnEndingItCanLeave) {
 }
 
 TEST(SimStory, RuvuvidoExplorationConcludesTheMission) {
-	// The phase name decides, exactly as spelled: the definition is found
-	// ignoring case, the hand-over only for the lower-case name.
-	for (const bool bExact : {true, false}) {
+	// A phase typed in another case is stored as its definition spells it,
+	// so the exploration that follows is the same either way.
+	for (const char* line : {"sim explore", "sim advance explore_Ruvuvido", "sim advance EXPLORE_RUVUVIDO"}) {
 		CSimStoryWorld w;
 		const DBRef handOver = w.Node().GetParent().GetOrCreateChild("scenario");
 		w.SetPhase("endgame_ruvuvido");
-		w.Run(bExact ? "sim explore" : "sim advance explore_Ruvuvido");
-		EXPECT_EQ(w.Phase(), bExact ? "explore_ruvuvido" : "explore_Ruvuvido");
+		w.Run(line);
+		EXPECT_EQ(w.Phase(), "explore_ruvuvido") << line;
 		EXPECT_TRUE(w.Sim().IsExploreMode());
-		if (bExact) {
-			EXPECT_EQ(handOver.GetUI32("state", 0), 2u);
-			EXPECT_EQ(handOver.GetUI32("outcome", 0), 1u);
-			EXPECT_TRUE(handOver.FindChild("out_state").IsValid());
-			EXPECT_EQ(w.Sim().GetState(), SIMSTATE_SCENARIO);
-		} else {
-			EXPECT_FALSE(handOver.HasParameter("state"));
-			EXPECT_EQ(handOver.GetChildCount(), 0);
-			EXPECT_EQ(w.Sim().GetState(), SIMSTATE_BASECAMP);
-		}
+		EXPECT_EQ(handOver.GetUI32("state", 0), 2u);
+		EXPECT_EQ(handOver.GetUI32("outcome", 0), 1u);
+		EXPECT_TRUE(handOver.FindChild("out_state").IsValid());
+		EXPECT_EQ(w.Sim().GetState(), SIMSTATE_SCENARIO);
 	}
+}
+
+TEST(SimStory, APhaseTypedInAnotherCaseKeepsTheStoryMoving) {
+	CSimStoryWorld w;
+	w.SetPhase("tutorial");
+	w.Run("sim advance ACT2");
+	EXPECT_EQ(w.Phase(), "act2");
+	w.Run("sim advance");
+	EXPECT_EQ(w.Phase(), "endgame_brakmoor");
+	// An earlier phase in another case is still refused.
+	w.Run("sim advance MAIN");
+	EXPECT_EQ(w.Phase(), "endgame_brakmoor");
+}
+
+TEST(SimStory, EndgameOfAFactionWithoutEndingIsRefused) {
+	CSimStoryWorld w;
+	w.SetPhase("act2");
+	EXPECT_EQ(w.Run("sim endgame nobody"), "[SIM] ERROR: Command_Endgame: faction 'nobody' has no ending\n=> 0\n");
+	EXPECT_EQ(w.Phase(), "act2");
+	EXPECT_EQ(w.m_Resumes, "");
 }
 
 TEST(SimStory, LockAndUnlockPlaces) {

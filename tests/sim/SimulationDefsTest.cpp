@@ -5,6 +5,7 @@
 
 #include "game/sim/GameplayLogger.h"
 #include "game/sim/SimAppHost.h"
+#include "game/sim/SimDisplayText.h"
 #include "game/sim/content/SimItem.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,45 @@ TEST_F(SimulationDefsTest, TypedLookupsCheckTheClass) {
 	EXPECT_EQ(world.Sim().FindItem("nosuch"), nullptr);
 	EXPECT_EQ(world.Sim().FindClassProps("soldier"), nullptr);
 	EXPECT_EQ(world.Sim().FindOperativeEffect("x"), nullptr);
+}
+
+TEST_F(SimulationDefsTest, DisplayTextsOfADefinitionNode) {
+	CSimulationWorld world;
+	const DBRef terms = world.m_spDb->GetRoot().GetOrCreateChild("game").GetOrCreateChild("sim")
+		.GetOrCreateChild("world_map").GetOrCreateChild("title_description");
+	const DBRef full = terms.GetOrCreateChild("full");
+	for (const char* key : {"title", "text", "ui_hints", "icon", "usage", "action_title", "action_text"})
+		full.SetString(key, (std::string(key) + "!").c_str());
+	const DBRef plain = terms.GetOrCreateChild("plain");
+	plain.SetString("title", "T");
+	plain.SetString("text", "X");
+	plain.SetI32("icon", 5); // of another type: the fallback
+	const DBRef emptied = terms.GetOrCreateChild("emptied");
+	emptied.SetString("title", "T");
+	emptied.SetString("action_title", "");
+	emptied.SetString("text", "X");
+	emptied.SetString("action_text", "");
+
+	const DBRef found = MakeTitleDescriptionRef("FULL");
+	ASSERT_TRUE(found.IsValid());
+	EXPECT_STREQ(GetNodeTitle(found).GetText(), "title!");
+	EXPECT_STREQ(GetNodeText(found).GetText(), "text!");
+	EXPECT_STREQ(GetNodeUIHints(found).GetText(), "ui_hints!");
+	EXPECT_STREQ(GetNodeIcon(found).GetText(), "icon!");
+	EXPECT_STREQ(GetNodeUsage(found).GetText(), "usage!");
+	EXPECT_STREQ(GetNodeActionTitle(found).GetText(), "action_title!");
+	EXPECT_STREQ(GetNodeActionText(found).GetText(), "action_text!");
+
+	EXPECT_STREQ(GetNodeActionTitle(plain).GetText(), "T");
+	EXPECT_STREQ(GetNodeActionText(plain).GetText(), "X");
+	EXPECT_STREQ(GetNodeIcon(plain).GetText(), "");
+	// A present, empty action text stays empty.
+	EXPECT_STREQ(GetNodeActionTitle(emptied).GetText(), "");
+	EXPECT_STREQ(GetNodeActionText(emptied).GetText(), "");
+	EXPECT_STREQ(GetNodeTitle(DBConstRef()).GetText(), "");
+	EXPECT_STREQ(GetNodeActionTitle(DBConstRef()).GetText(), "");
+	EXPECT_FALSE(MakeTitleDescriptionRef("nosuch").IsValid());
+	EXPECT_FALSE(MakeTitleDescriptionRef("..").IsValid());
 }
 
 TEST_F(SimulationDefsTest, CampaignChildrenAreMadeOnce) {

@@ -222,7 +222,12 @@ TEST_F(SimulationTest, ShutdownReleasesTheCampaign) {
 	world.Sim().Shutdown();
 	EXPECT_FALSE(world.Sim().HasCampaign());
 	EXPECT_EQ(world.Sim().RoundProgress(), 0u);
-	EXPECT_EQ(world.Run({"sim funds 10"}), "[SIM] INFO: funds: added 10, new total is 0\n=> 1\n");
+	// Without a campaign a command that writes is refused and changes nothing;
+	// the checks that read only the definitions still run.
+	EXPECT_EQ(world.Run({"sim funds 10"}), "[SIM] ERROR: funds: no campaign\n=> 0\n");
+	EXPECT_EQ(world.Run({"sim round"}), "[SIM] ERROR: round: no campaign\n=> 0\n");
+	EXPECT_EQ(world.Run({"sim no_such_word"}), "=> 0\n");
+	EXPECT_EQ(world.Sim().RoundProgress(), 0u);
 }
 
 } // namespace

@@ -25,14 +25,26 @@ node game
 					string snd_consume = "snd_item_medkit";
 					uint weight = 2;
 				}
-				sim_Item ration
+				// A camp on the world map eats one.
+				sim_Item rations
 				{
-					string name = "item_ration";
-					string description = "item_ration_desc";
+					string name = "item_rations";
+					string description = "item_rations_desc";
 					uint cost1 = 10;
 					uint count = 5;
-					string icon = "icon_item_ration";
+					string icon = "icon_item_rations";
 					uint weight = 1;
+				}
+				// Calls the squad home from wherever the zone and biome allow it.
+				sim_Item emergency_extraction
+				{
+					string name = "item_emergency_extraction";
+					string description = "item_emergency_extraction_desc";
+					uint cost1 = 60;
+					uint count = 1;
+					uint max_count = 1;
+					string icon = "icon_item_emergency_extraction";
+					uint weight = 2;
 				}
 				sim_Item flare
 				{
@@ -92,32 +104,6 @@ node game
 					bool allow_evac = false;
 				}
 			}
-			node speech
-			{
-				sim_Speech wounded_line
-				{
-					string description = "speech_wounded";
-					string req_tags = "wounded";
-				}
-				sim_Speech veteran_line
-				{
-					string description = "speech_veteran";
-					string req_tags = "veteran2";
-					real timeout = 4.0;
-				}
-				sim_Speech ambush_line
-				{
-					string description = "speech_ambush";
-					string req_tags = "ambush";
-					bool instant = true;
-					real timeout = 2.0;
-				}
-				sim_Speech idle_line
-				{
-					uint card_count = 3;
-					string description = "speech_idle";
-				}
-			}
 			node events
 			{
 				node travel_events
@@ -156,10 +142,94 @@ node game
 						int research_documents = 1;
 						string engage_title = "evt_search";
 						string engage_target = "select";
-						string engage_effect = "search";
+						string engage_effect = "investigate";
 						string avoid_effect = "leave";
 						bool safe_area = true;
 					}
+				}
+				// Drawn when the squad makes camp.
+				node camp_events
+				{
+					sim_Event quiet_night
+					{
+						string title = "evt_quiet_night";
+						string description = "evt_quiet_night_desc";
+						string image = "evt_img_camp";
+						string category = "camp";
+						string zone_requirements = "any";
+						string event_tags = "camp";
+						uint severity = 1;
+						string engage_title = "evt_rest";
+						string engage_target = "squad";
+						string engage_effect = "rest";
+						string engage_speech_tags = "rested";
+					}
+				}
+				// Drawn when a loot event is investigated.
+				node loot_events
+				{
+					sim_Event supply_crate
+					{
+						string title = "evt_supply_crate";
+						string description = "evt_supply_crate_desc";
+						string image = "evt_img_cache";
+						string category = "loot";
+						string zone_requirements = "any";
+						string event_tags = "loot";
+						uint severity = 1;
+						string engage_title = "evt_take";
+						string engage_target = "squad";
+						string engage_effect = "take_supplies";
+					}
+				}
+				// Drawn when the squad searches a missing-in-action place.
+				node mia_events
+				{
+					sim_Event mia_success
+					{
+						string title = "evt_mia_found";
+						string description = "evt_mia_found_desc";
+						string category = "mia";
+						string zone_requirements = "any";
+						string event_tags = "mia";
+						string engage_title = "evt_bring_home";
+						string engage_effect = "mia_found";
+					}
+				}
+			}
+		}
+		node speech
+		{
+			// The squad's lines on the world map.
+			node squad
+			{
+				sim_Speech wounded_line
+				{
+					string description = "speech_wounded";
+					string req_tags = "wounded";
+				}
+				sim_Speech veteran_line
+				{
+					string description = "speech_veteran";
+					string req_tags = "veteran2";
+					real timeout = 4.0;
+				}
+				sim_Speech ambush_line
+				{
+					string description = "speech_ambush";
+					string req_tags = "ambush";
+					bool instant = true;
+					real timeout = 2.0;
+				}
+				sim_Speech idle_line
+				{
+					uint card_count = 3;
+					string description = "speech_idle";
+				}
+				sim_Speech rested_line
+				{
+					string description = "speech_rested";
+					string req_tags = "rested";
 				}
 			}
 		}

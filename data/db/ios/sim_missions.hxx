@@ -2,7 +2,8 @@
 // mission cards for every zone and biome a point of interest can stand in
 // (drawn by biome, zone and the event's tags), the event effects that the
 // events' engage and avoid choices name ("fight" starts a mission), and the
-// shared title and description entries of the traits, mutations and skills.
+// shared title and description entries: traits, mutations and skills by
+// name, their effect cards by card id, and the built-in events' texts.
 // The mission levels are stage names beginning with "Scenario", as the quick
 // start tells missions from other stages; their stages arrive with the missions.
 // Read as text after the compiled database, once the simulation has
@@ -58,8 +59,26 @@ node game
 			{
 				node fight { string category = "scenario"; }
 				node search { string category = "scenario"; }
+				// The editor's event and any event that simply starts its mission.
+				node scenario { string category = "scenario"; }
 				node flee { int morale = -5; }
 				node leave {}
+				// A loot event's search draws from the loot events.
+				node investigate { string category = "loot"; }
+				node take_supplies { int funds = 30; }
+				// Making camp eats rations; the night is drawn from the camp events.
+				node EFX_Camp { int health = 5; }
+				node rest { int health = 10; int morale = 5; }
+				// A missing-in-action place: searching it draws from the
+				// missing-in-action events, whose find brings the missing home.
+				node mia { string category = "mia"; }
+				node mia_found { string category = "mia_success"; }
+				node mia_lost { string category = "mia_fail"; }
+				// Only the texts of the choices a rest or an arrival offers.
+				node dp_evac { string title = "opt_dp_evac"; string description = "opt_dp_evac_desc"; }
+				node camp { string title = "opt_camp"; string description = "opt_camp_desc"; }
+				node em_evac { string title = "opt_em_evac"; string description = "opt_em_evac_desc"; }
+				node concluded_evac { string title = "opt_concluded_evac"; string description = "opt_concluded_evac_desc"; }
 			}
 			node title_description
 			{
@@ -81,6 +100,40 @@ node game
 				node rally { string title = "skill_rally"; string text = "skill_rally_desc"; }
 				node scout { string title = "skill_scout"; string text = "skill_scout_desc"; }
 				node analyse { string title = "skill_analyse"; string text = "skill_analyse_desc"; }
+				// The effect cards' own entries, by card id: an event option
+				// that a card offers shows these.
+				node fx_tough { string title = "trait_tough"; string text = "trait_tough_desc"; }
+				node fx_steady { string title = "trait_steady"; string text = "trait_steady_desc"; }
+				node fx_drilled { string title = "trait_drilled"; string text = "trait_drilled_desc"; }
+				node fx_focus { string title = "trait_focused"; string text = "trait_focused_desc"; }
+				node fx_hardy { string title = "trait_hardy"; string text = "trait_hardy_desc"; }
+				node fx_seasoned { string title = "trait_seasoned"; string text = "trait_seasoned_desc"; }
+				node fx_gills { string title = "mutation_gills"; string text = "mutation_gills_desc"; }
+				node fx_claws { string title = "mutation_claws"; string text = "mutation_claws_desc"; }
+				node fx_spines { string title = "mutation_spines"; string text = "mutation_spines_desc"; }
+				node fx_fortify { string title = "skill_fortify"; string text = "skill_fortify_desc"; string action_title = "skill_fortify_use"; }
+				node fx_suppress { string title = "skill_suppress"; string text = "skill_suppress_desc"; string action_title = "skill_suppress_use"; }
+				node fx_rally { string title = "skill_rally"; string text = "skill_rally_desc"; string action_title = "skill_rally_use"; }
+				node fx_scout { string title = "skill_scout"; string text = "skill_scout_desc"; string action_title = "skill_scout_use"; }
+				node fx_analyse { string title = "skill_analyse"; string text = "skill_analyse_desc"; string action_title = "skill_analyse_use"; }
+				// The built-in events' texts.
+				node squad_break_avoid { string title = "squad_break_avoid"; string text = "squad_break_avoid_desc"; }
+				node incapacitated
+				{
+					string title = "incapacitated";
+					string text = "incapacitated_desc";
+					string image = "evt_img_incapacitated";
+				}
+				node leave_behind_avoid { string title = "leave_behind_avoid"; string text = "leave_behind_avoid_desc"; }
+				node squad_lost_avoid { string title = "squad_lost_avoid"; string text = "squad_lost_avoid_desc"; }
+				node missing_in_action
+				{
+					string title = "missing_in_action";
+					string text = "missing_in_action_desc";
+					string image = "evt_img_mia";
+				}
+				node missing_in_action_engage { string title = "missing_in_action_engage"; string text = "missing_in_action_engage_desc"; }
+				node missing_in_action_avoid { string title = "missing_in_action_avoid"; string text = "missing_in_action_avoid_desc"; }
 			}
 		}
 	}

@@ -12,6 +12,14 @@ node game
 		// In order: the story only moves forward through this list.
 		node progress
 		{
+			// A new campaign starts here: the tutorial recruits, the first
+			// of them missing at the locator "tut_mia"; the first evacuation
+			// starts the story's first act.
+			node tutorial
+			{
+				bool generate_tutorial_ops = true;
+				bool advance_on_evac = true;
+			}
 			node act1
 			{
 				node random_interest_count { int poi_outskirts = 1; }

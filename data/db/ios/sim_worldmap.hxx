@@ -65,6 +65,8 @@ node game
 					string category = "drop_point";
 					string location_string = "dp_0";
 					string marker = "map_drop_point";
+					string avoid_title = "dp_continue";
+					string avoid_description = "dp_continue_desc";
 				}
 				sim_Event dp_1
 				{
@@ -73,6 +75,8 @@ node game
 					string category = "drop_point";
 					string location_string = "dp_1";
 					string marker = "map_drop_point";
+					string avoid_title = "dp_continue";
+					string avoid_description = "dp_continue_desc";
 				}
 				sim_Event dp_2
 				{
@@ -81,6 +85,8 @@ node game
 					string category = "drop_point";
 					string location_string = "dp_2";
 					string marker = "map_drop_point";
+					string avoid_title = "dp_continue";
+					string avoid_description = "dp_continue_desc";
 				}
 			}
 			// Drawn for the random points of interest around the locators

@@ -66,15 +66,16 @@ template <UI32 BITS = 8, bool IGNORE_CASE = false> struct TStdHash {
 };
 
 // Text keys only: 64 buckets (6 bits) or 128 (7 bits), mixing two slices of
-// the folded hash.
-template <UI32 BITS = 6> struct TStdHashString {
+// the folded hash. With IGNORE_CASE the hash lowers A-Z first, for tables
+// that compare their names without ASCII case.
+template <UI32 BITS = 6, bool IGNORE_CASE = false> struct TStdHashString {
 	static_assert(BITS == 6 || BITS == 7, "the string hash has 64 or 128 buckets");
 	static constexpr UI32 BUCKETS = 1u << BITS;
 
 	template <typename K> static UI32 Bucket(const K& key) {
 		static_assert(CTextKey<K>, "TStdHashString hashes texts");
 		bool empty;
-		const UI32 h = HashFold(hash_detail::TextHash(key, false, empty));
+		const UI32 h = HashFold(hash_detail::TextHash(key, IGNORE_CASE, empty));
 		if (empty)
 			return 0;
 		if constexpr (BITS == 6)

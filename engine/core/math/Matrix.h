@@ -118,6 +118,31 @@ template <typename T = float, typename M = TMathFloat<T>> struct TMatrix44 {
 	// The first three values of a row.
 	Vector Row(int i) const { return Vector(m_aValue[i * 4], m_aValue[i * 4 + 1], m_aValue[i * 4 + 2]); }
 
+	// A 4x3 transform widened with the fourth column (0, 0, 0, 1).
+	template <typename M43> static TMatrix44 FromMatrix43(const M43& m) {
+		TMatrix44 r;
+		for (int row = 0; row < 4; ++row) {
+			for (int col = 0; col < 3; ++col)
+				r.m_aValue[row * 4 + col] = T(m(row, col));
+			r.m_aValue[row * 4 + 3] = row == 3 ? M::One() : M::Zero();
+		}
+		return r;
+	}
+
+	// This matrix, then other: element (r, c) is the sum over k of
+	// this(r, k) * other(k, c).
+	TMatrix44 operator*(const TMatrix44& o) const {
+		TMatrix44 r;
+		for (int row = 0; row < 4; ++row)
+			for (int col = 0; col < 4; ++col) {
+				T sum = M::Zero();
+				for (int k = 0; k < 4; ++k)
+					sum = sum + m_aValue[row * 4 + k] * o.m_aValue[k * 4 + col];
+				r.m_aValue[row * 4 + col] = sum;
+			}
+		return r;
+	}
+
 	Vector TransformPoint(const Vector& p) const { return Row(0) * p.x + Row(1) * p.y + Row(2) * p.z + Row(3); }
 
 	// Per axis: ((p - translation) . axis) / |axis|^2 minus the row's fourth

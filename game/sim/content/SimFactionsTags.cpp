@@ -3,6 +3,7 @@
 #include "game/sim/squad/SimSquad.h"
 #include "game/sim/content/SimTags.h"
 #include "game/sim/Simulation.h"
+#include "game/sim/SimArgs.h"
 
 namespace vorn {
 
@@ -16,7 +17,7 @@ I32 CSimulation::Command_Progress(const TArray<String>& args) {
 	CSimFactionRef* pFaction = GetFactionRef(args[0].GetText());
 	if (!pFaction)
 		return ReportError("Command_Progress: invalid faction: %s", args[0].GetText());
-	pFaction->AddProgress(args[1].ToInt());
+	pFaction->AddProgress(SimArgToInt(args[1]));
 	return 1;
 }
 
@@ -24,7 +25,7 @@ I32 CSimulation::Command_Funding(const TArray<String>& args) {
 	CSimFactionRef* pFaction = GetFactionRef(args[0].GetText());
 	if (!pFaction)
 		return ReportError("Command_Funding: invalid faction: %s", args[0].GetText());
-	pFaction->AddFunding(args[1].ToInt());
+	pFaction->AddFunding(SimArgToInt(args[1]));
 	return 1;
 }
 

@@ -72,13 +72,15 @@ SParsedTag ParseItem(const char* pBegin, const char* pEnd) {
 	const char* p = text.pEnd;
 	while (p > text.pBegin && IsDigit(p[-1]))
 		--p;
-	// No trailing digit, digits only, or the first non-digit at position 0:
-	// the whole text is the name.
-	if (p == text.pEnd || p == text.pBegin || p - 1 == text.pBegin)
+	// No trailing digit or digits only: the whole text is the name. A name of
+	// one character carries a count like any other ('a2' is a with 2), so
+	// that what ToString writes always reads back as the same tag.
+	if (p == text.pEnd || p == text.pBegin)
 		return tag;
 	const char* pMark = p - 1;
 	if (*pMark == '+' || *pMark == '-') {
-		if (pMark - text.pBegin == 1)
+		// A lone signed number ('-5') has no name to count.
+		if (pMark == text.pBegin)
 			return tag;
 		tag.name = {text.pBegin, pMark};
 		tag.count = ReadCount(pMark, text.pEnd);
@@ -160,6 +162,11 @@ String STag::ToString() const {
 	if (n == 0)
 		return String();
 	String s(name);
+	// A name ending in a digit or a sign ('2024', 'ab-') would absorb a
+	// written count, so a plain tag is written bare and reads back as itself.
+	const char last = name.IsEmpty() ? '\0' : name[name.GetLength() - 1];
+	if (n == 1 && (IsDigit(last) || last == '+' || last == '-'))
+		return s;
 	s.AppendInt(n);
 	return s;
 }

@@ -13,6 +13,7 @@
 #include "game/sim/SimScenario.h"
 #include "game/sim/content/SimTags.h"
 #include "game/sim/Simulation.h"
+#include "game/sim/SimArgs.h"
 
 namespace vorn {
 
@@ -156,7 +157,13 @@ I32 CSimulation::Command_TestDeck(const TArray<String>& args) {
 		return ReportError("test_deck: invalid deck reference");
 	CSimCardDeck deck{DBConstRef(deckNode), DBRef()};
 	CCardTestValidator validator;
-	const UI32 count = TextToUInt(args[1]);
+	// Each draw prints a line; a mistyped count must not keep the console
+	// busy for hours. The bound is named in the command's help text.
+	UI32 count = SimArgToUInt(args[1]);
+	if (count > kTestDeckMaxDraws) {
+		Print("test_deck: draw count capped at %u", kTestDeckMaxDraws);
+		count = kTestDeckMaxDraws;
+	}
 	for (UI32 i = 0; i < count; ++i) {
 		ISimCard* pCard = deck.Draw(&validator);
 		if (pCard)

@@ -17,7 +17,6 @@ namespace vorn {
 namespace {
 
 const char kCompletedMissions[] = "completed_missions";
-const char kPointsOfInterest[] = "points_of_interest";
 
 TArray<String> SplitWords(const String& item) { return item.Split(" "); }
 
@@ -38,16 +37,6 @@ void RunCommand(CSimulation& sim, const char* word, std::initializer_list<String
 	for (const String& w : words)
 		args.Add(w);
 	sim.ExecuteCommand(String(word), args);
-}
-
-// What a won progress mission leaves that mail requirements read: its entry
-// under "completed_missions", its point of interest gone. The point is held
-// by the caller while it is taken out.
-void WinMission(CSimulation& sim, DBRef& poi) {
-	const DBRef campaign = sim.GetCampaignNode();
-	campaign.GetOrCreateChild(kCompletedMissions).GetOrCreateChild(poi.GetName().GetText());
-	DBRef removed = DBRef(poi).RemoveFromParent();
-	(void)removed;
 }
 
 } // namespace
@@ -333,11 +322,18 @@ void CSimMailRef::Fulfill() {
 				break;
 			if (!sim.GetProgressMissionDefs().FindChild(claim.name.GetText()).IsValid())
 				break;
-			// The point of interest is taken out of the campaign while it is
-			// won: this count keeps it alive until the win is done.
-			DBRef poi = campaign.GetOrCreateChild(kPointsOfInterest).CreateChild("sim_EventRef", claim.name.GetText());
-			if (IsKindOf(poi.GetNode(), &CSimEvent::s_ClassDesc))
-				WinMission(sim, poi);
+			// Won as a mission screen would report it, so that its unlock and
+			// lock tags, rewards and counters take effect: the point of
+			// interest is found, or placed from its definition, first.
+			if (!sim.UnlockMission(claim.name.GetText()))
+				break;
+			CSimEvent* pEvent = sim.FindPointOfInterest(claim.name.GetText());
+			if (!pEvent)
+				break;
+			// The win takes the point out of the campaign: this count keeps
+			// it alive until the win is done.
+			const DBRef hold(pEvent);
+			pEvent->OnVictory();
 			break;
 		}
 		case MAILCLAIM_TAG:

@@ -3,6 +3,7 @@
 
 #include "game/sim/operatives/SimOperativeInternal.h"
 #include "game/sim/content/SimTags.h"
+#include "game/sim/SimDisplayText.h"
 
 namespace vorn {
 
@@ -22,7 +23,7 @@ CSimOperativeEffect::~CSimOperativeEffect() {}
 
 void CSimOperativeEffect::RegisterCreators(CDatabase& db) { CSimOperativeEffect::RegisterCreator(db); }
 
-DBConstRef CSimOperativeEffect::GetTitleDescription() const { return SimOp::TitleDescription(GetName()); }
+DBConstRef CSimOperativeEffect::GetTitleDescription() const { return MakeTitleDescriptionRef(GetName().GetText()); }
 
 void CSimOperativeEffect::ApplySquadTags(CSimOperative* pOperative, String& tags) const {
 	(void)pOperative;
@@ -36,15 +37,15 @@ bool CSimOperativeEffect::UseCharge(CSimOperative* pOperative) const {
 }
 
 const String& CSimOperativeEffect::GetTitle() const {
+	// As GetNodeActionTitle, by reference into the entry: a present, empty
+	// "action_title" stays empty.
 	const DBConstRef entry = GetTitleDescription();
-	const String& action = entry.GetString("action_title", EmptyString());
-	return action.IsEmpty() ? entry.GetString("title", EmptyString()) : action;
+	return entry.GetString("action_title", entry.GetString("title", EmptyString()));
 }
 
 const String& CSimOperativeEffect::GetDescription() const {
 	const DBConstRef entry = GetTitleDescription();
-	const String& action = entry.GetString("action_text", EmptyString());
-	return action.IsEmpty() ? entry.GetString("text", EmptyString()) : action;
+	return entry.GetString("action_text", entry.GetString("text", EmptyString()));
 }
 
 } // namespace vorn

@@ -70,9 +70,6 @@ I32 OptionExposure(const ISimEventOption* pOption);
 I32 TouristRewardFactor();
 I32 RewardCash(UI32 severity);
 
-// The title/description entry of an effect card's id.
-DBConstRef TitleDescription(const String& id);
-
 // Whether a mission runs (state 4) with a run state that knows the
 // operative's source; fills the two counts when it does.
 bool MissionAbilityCharges(const String& operative, const char* source, I32* pTotal, I32* pRemaining);

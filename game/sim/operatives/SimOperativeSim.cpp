@@ -79,18 +79,23 @@ ISimOperativeAppearance* EmptyAppearance() {
 	return &DetachedEmptyAppearance();
 }
 
+// Row indices are computed on the level read as a signed 32-bit value, so
+// a level of 2^31 or more (the unset 0xFFFFFFFF among them) counts as
+// negative: it finds no level row, and the first gear row.
+I64 SignedRowIndex(UI32 level) { return I64(I32(level)) - 1; }
+
 SSimOperativeStats LevelData(const String& role, UI32 level) {
-	// Signed: level 0 finds no row.
-	return RowOrReport(FindRow(role, "levels", I64(level) - 1), "OperativeLevelData: no valid level data found");
+	// Level 0 and every "negative" level find no row.
+	return RowOrReport(FindRow(role, "levels", SignedRowIndex(level)), "OperativeLevelData: no valid level data found");
 }
 
 SSimOperativeStats WeaponData(const String& role, UI32 level) {
-	const I64 index = level > 0 ? I64(level) - 1 : 0;
+	const I64 index = SignedRowIndex(level) > 0 ? SignedRowIndex(level) : 0;
 	return RowOrReport(FindRow(role, "weapon", index), "OperativeWeaponData: no weapon found");
 }
 
 SSimOperativeStats ArmorData(const String& role, UI32 level) {
-	const I64 index = level > 0 ? I64(level) - 1 : 0;
+	const I64 index = SignedRowIndex(level) > 0 ? SignedRowIndex(level) : 0;
 	return RowOrReport(FindRow(role, "armor", index), "OperativeArmorData: no Armor found");
 }
 
@@ -187,12 +192,6 @@ I32 RewardCash(UI32 severity) {
 	if (!s_pSimulation)
 		return 0;
 	return s_pSimulation->GetRewardBalance(severity).GetI32("cash", 0);
-}
-
-DBConstRef TitleDescription(const String& id) {
-	if (!s_pSimulation)
-		return DBConstRef();
-	return DBConstRef(FindSimChild(s_pSimulation->GetTitleDescriptions(), id.GetText(), &CDBNode::s_ClassDesc));
 }
 
 bool MissionAbilityCharges(const String& operative, const char* source, I32* pTotal, I32* pRemaining) {

@@ -31,6 +31,9 @@ constexpr float RESAMPLE_STEP = 100.0f;
 constexpr float SMOOTH_REACH = 10.0f;
 // A planned target this near (map units) to a place goes to the place.
 constexpr float SNAP_RADIUS = 10.0f;
+// The grid search ends next to a goal it cannot reach; a route counts as
+// found only when it ends within one grid cell (world units) of the goal.
+constexpr float GOAL_REACH = 1.0f;
 
 float Len(const Vec2f& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
@@ -90,11 +93,19 @@ TSmartPtr<IAIPathFinder> CSimSquad::FindPath(CGameWorldMap* pMap, const Vec2f& f
 	TSmartPtr<IAIPathFinder> spFinder = CreatePathFinder(ROUTE_FINDER_KIND);
 	if (!spFinder)
 		return nullptr;
-	spFinder->StartSearch(pMap, WorldOf(from), WorldOf(to), nullptr, ROUTE_FINDER_RADIUS);
+	const Vec3f goal = WorldOf(to);
+	spFinder->StartSearch(pMap, WorldOf(from), goal, nullptr, ROUTE_FINDER_RADIUS);
 	spFinder->Step(ROUTE_SEARCH_ITERATIONS);
-	if (spFinder->IsDone() && spFinder->GetFirstNode())
-		return spFinder;
-	return nullptr;
+	if (!spFinder->IsDone() || !spFinder->GetFirstNode())
+		return nullptr;
+	// The search's path to the nearest point it reached is no route to a
+	// walled-off goal: the squad would be sent somewhere it was not asked to go.
+	const Vec3f end = spFinder->GetEndPoint();
+	const float dx = end.x - goal.x;
+	const float dz = end.z - goal.z;
+	if (!(std::sqrt(dx * dx + dz * dz) <= GOAL_REACH))
+		return nullptr;
+	return spFinder;
 }
 
 void CSimSquad::ResamplePoints(const TPointList& in, TPointList& out, Real32 fStep) {

@@ -184,8 +184,9 @@ public:
 	bool Outfit(const char* item);
 	// Gives back one purchase (or what is left of it) at that fraction of its
 	// price; the payment is recorded in the expedition output.
-	bool Refund(const char* item, Real32 fFactor);
-	// Refunds until the squad carries no item entry.
+	bool Refund(const char* item, Real32 fFactor) { return RefundPurchases(item, fFactor, false); }
+	// Refunds until the squad carries no item entry: each item in one step,
+	// paying what giving back its purchases one at a time would pay.
 	void RefundAll(Real32 fFactor);
 	void RefundAllItems(Real32 fFactor) { RefundAll(fFactor); }
 	// Places the squad at the map point with an empty route and nothing
@@ -239,6 +240,9 @@ public:
 	CWorldObject* GetMemberMarker(UI32 index) const;
 
 private:
+	// One purchase of the item, or with bAll every purchase it holds.
+	bool RefundPurchases(const char* item, Real32 fFactor, bool bAll);
+
 	Vec2f m_vLocation;
 	bool m_bMoving;
 	String m_strTags;

@@ -46,7 +46,7 @@ bool CSimSquad::Outfit(const char* item) {
 	return true;
 }
 
-bool CSimSquad::Refund(const char* item, Real32 fFactor) {
+bool CSimSquad::RefundPurchases(const char* item, Real32 fFactor, bool bAll) {
 	CSimulation* pSim = SimStn::Simulation();
 	if (!pSim)
 		return false;
@@ -68,16 +68,32 @@ bool CSimSquad::Refund(const char* item, Real32 fFactor) {
 		return pSim->ReportError("refund: invalid item count") != 0;
 	}
 	const UI32 held = GetItemCount(item, false);
-	const UI32 units = held < per ? held : per;
-	const Real32 fValue = Real32(units) / Real32(per) * fFactor * Real32(pItem->GetCost());
-	const I32 value = SatFromReal<I32>(fValue);
-	pSim->GetResources().AddFunds(value);
+	// A purchase pays its share of the price; the last one may be partial.
+	const auto payment = [&](UI32 units) {
+		return SatFromReal<I32>(Real32(units) / Real32(per) * fFactor * Real32(pItem->GetCost()));
+	};
+	if (!bAll || held <= per) {
+		const UI32 units = held < per ? held : per;
+		const I32 value = payment(units);
+		pSim->GetResources().AddFunds(value);
+		if (CSimExpeditionOutput* pOutput = pSim->ModExpeditionOutput(pSim->RoundProgress()))
+			pOutput->AddItem(String(item), value);
+		if (held <= per)
+			entry.RemoveFromParent();
+		else
+			entry.SetUI32("count", held - per);
+		return true;
+	}
+	// Every purchase at once: a squad may hold billions of units, and paying
+	// them back one purchase at a time would take as many steps. Payments
+	// are never negative, so one saturated addition gives the same funds.
+	const UI32 full = held / per;
+	const UI32 rest = held % per;
+	const I64 total = I64(full) * payment(per) + (rest ? payment(rest) : 0);
+	pSim->GetResources().AddFunds(SatCast<I32>(total));
 	if (CSimExpeditionOutput* pOutput = pSim->ModExpeditionOutput(pSim->RoundProgress()))
-		pOutput->AddItem(String(item), value);
-	if (held <= per)
-		entry.RemoveFromParent();
-	else
-		entry.SetUI32("count", held - per);
+		pOutput->AddItems(String(item), full + (rest ? 1 : 0), total);
+	entry.RemoveFromParent();
 	return true;
 }
 
@@ -86,7 +102,7 @@ void CSimSquad::RefundAll(Real32 fFactor) {
 	while (items.IsValid() && items.GetChildCount() > 0) {
 		DBRef first = items.GetChild(0);
 		const String name = first.GetName();
-		if (Refund(name.GetText(), fFactor))
+		if (RefundPurchases(name.GetText(), fFactor, true))
 			continue;
 		// An entry whose name no lookup reaches ("", "a.b") is refused without
 		// a change; it goes, or the loop would never end.

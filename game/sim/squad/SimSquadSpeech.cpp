@@ -10,6 +10,7 @@
 #include "game/sim/stations/SimStationInternal.h"
 #include "game/sim/content/SimTags.h"
 #include "game/sim/Simulation.h"
+#include "game/sim/SimArgs.h"
 
 namespace vorn {
 
@@ -105,8 +106,8 @@ void CSimSquad::UpdateSpeech(bool bAllowIdle, Real32 fDt) {
 }
 
 I32 CSimulation::Command_Speech(const TArray<String>& args) {
-	const bool bInterrupt = args.GetCount() > 2 && args[2].ToInt() != 0;
-	const bool bOnlyWhenIdle = args.GetCount() > 3 && args[3].ToInt() != 0;
+	const bool bInterrupt = args.GetCount() > 2 && SimArgToInt(args[2]) != 0;
+	const bool bOnlyWhenIdle = args.GetCount() > 3 && SimArgToInt(args[3]) != 0;
 	CSimSquad* pSquad = GetSquad();
 	if (pSquad && pSquad->Speak(args[0], args[1], bInterrupt, bOnlyWhenIdle))
 		return 1;

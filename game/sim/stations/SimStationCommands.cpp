@@ -5,13 +5,14 @@
 #include "game/sim/stations/SimSlotContainer.h"
 #include "game/sim/stations/SimStation.h"
 #include "game/sim/Simulation.h"
+#include "game/sim/SimArgs.h"
 
 namespace vorn {
 
 namespace {
 
 // Slot numbers are typed in decimal; a negative one is out of every range.
-UI32 SlotArgument(const String& text) { return UI32(StrToInt(text.GetText())); }
+UI32 SlotArgument(const String& text) { return UI32(SimArgToInt(text, false)); }
 
 } // namespace
 
@@ -60,7 +61,7 @@ I32 CSimulation::Command_UpgradeEfficiency(const TArray<String>& args) {
 	CSimStation* pStation = FindStation(args[0].GetText());
 	if (!pStation)
 		return ReportError("upgrade_efficiency: invalid station");
-	const UI32 target = args.GetCount() >= 2 ? TextToUInt(args[1]) : pStation->GetEfficiencyLevel() + 1;
+	const UI32 target = args.GetCount() >= 2 ? SimArgToUInt(args[1]) : pStation->GetEfficiencyLevel() + 1;
 	// Levels gained before an obstacle stay; the command succeeds either way.
 	while (pStation->GetEfficiencyLevel() < target && pStation->CanUpgradeEfficiency() == OPCHECK_OK)
 		if (!pStation->UpgradeEfficiency())

@@ -15,6 +15,8 @@
 #include "game/sim/squad/SimSquad.h"
 #include "game/sim/content/SimTags.h"
 #include "game/sim/Simulation.h"
+#include "game/sim/SimArgs.h"
+#include "game/sim/SimDisplayText.h"
 
 #include <cctype>
 #include <cmath>
@@ -362,7 +364,7 @@ I32 CSimulation::Command_EventOption(const TArray<String>& args) {
 	// Options may clear the list that holds the event while it runs.
 	const DBRef hold(pEvent);
 	const String id = pEvent->GetId();
-	const I32 index = args[0].ToInt();
+	const I32 index = SimArgToInt(args[0]);
 	if (!pEvent->ExecuteOption(index))
 		ReportError("event_option: failed to apply option %d to %s", index, id.GetText());
 	// Flow scripts go on after a refused option.
@@ -386,22 +388,6 @@ DBRef CSimulation::GetIncapacitatedData() { return CustomRecord(m_Campaign, "sim
 DBRef CSimulation::GetConcludedData() { return CustomRecord(m_Campaign, "sim_Event", "concluded_data"); }
 DBRef CSimulation::GetCustomEventData() { return CustomRecord(m_Campaign, "sim_Event", "custom_event_data"); }
 DBRef CSimulation::GetCustomEvent() { return CustomRecord(m_Campaign, "sim_EventRef", "custom_event"); }
-
-DBConstRef CSimulation::MakeTitleDescriptionRef(const char* name) {
-	return DBConstRef(FindSimChild(GetTitleDescriptions(), name, &CDBNode::s_ClassDesc));
-}
-
-String CSimulation::GetNodeActionTitle(const DBConstRef& entry) {
-	const String none;
-	const String& title = entry.GetString("action_title", none);
-	return title.IsEmpty() ? entry.GetString("title", none) : title;
-}
-
-String CSimulation::GetNodeActionText(const DBConstRef& entry) {
-	const String none;
-	const String& text = entry.GetString("action_text", none);
-	return text.IsEmpty() ? entry.GetString("text", none) : text;
-}
 
 I32 CSimulation::CreateSquadBreakEventData() {
 	const DBRef data = GetSquadBreakData();

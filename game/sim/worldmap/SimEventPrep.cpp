@@ -8,6 +8,7 @@
 #include "game/sim/worldmap/SimEvent.h"
 #include "game/sim/content/SimEventData.h"
 #include "game/sim/worldmap/SimEventPrep.h"
+#include "game/sim/SimDisplayText.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/operatives/SimOperative.h"
 #include "game/sim/SimSettings.h"

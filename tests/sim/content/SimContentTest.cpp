@@ -347,7 +347,10 @@ TEST(SimSampleContentTest, TheGamesContentLoadsAsTheRecordsItDeclares) {
 		{"/game.sim.world_map.items", &CSimItem::s_ClassDesc},
 		{"/game.sim.world_map.zones", &CSimMapZone::s_ClassDesc},
 		{"/game.sim.world_map.biomes", &CSimMapBiome::s_ClassDesc},
-		{"/game.sim.world_map.speech", &CSimSpeech::s_ClassDesc},
+		{"/game.sim.speech.squad", &CSimSpeech::s_ClassDesc},
+		{"/game.sim.world_map.events.camp_events", &CSimEventData::s_ClassDesc},
+		{"/game.sim.world_map.events.loot_events", &CSimEventData::s_ClassDesc},
+		{"/game.sim.world_map.events.mia_events", &CSimEventData::s_ClassDesc},
 		{"/game.sim.world_map.events.travel_events", &CSimEventData::s_ClassDesc},
 		{"/game.sim.basecamp.factions", &CSimFaction::s_ClassDesc},
 	};

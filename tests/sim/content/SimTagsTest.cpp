@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 using namespace vorn;
@@ -45,8 +46,8 @@ TEST(SimTagsTest, OneItemReadsNameAndCount) {
 		{"wounded+3", "wounded", 3},
 		{"tourists_enabled2", "tourists_enabled", 2},
 		{"rank:2", "rank:", 2},
-		{"a5", "a5", 1},
-		{"a-5", "a-5", 1},
+		{"a5", "a", 5},
+		{"a-5", "a", -5},
 		{"-5", "-5", 1},
 		{"2024", "2024", 1},
 		{"veteran0", "", 0},
@@ -83,7 +84,7 @@ TEST(SimTagsTest, SplitAndParseDropEmptyItemsAndZeroCounts) {
 	EXPECT_EQ(SplitCommaList(String("   ")).GetCount(), 0u);
 	EXPECT_EQ(Joined(SplitCommaList(String("a b, c"))), "a b|c");
 	EXPECT_EQ(Joined(ParseTagList(String("ab, cd2, ef0, gh-3"))), "ab:1|cd:2|gh:-3");
-	EXPECT_EQ(Joined(ParseTagList(String("x,x2"))), "x:1|x2:1");
+	EXPECT_EQ(Joined(ParseTagList(String("x,x2"))), "x:1|x:2");
 	EXPECT_EQ(Joined(ParseTagList(String("vet,vet3"))), "vet:1|vet:3");
 }
 
@@ -135,7 +136,10 @@ TEST(SimTagsTest, AddTagsRewritesTheList) {
 		{"ab-90", "ab-20", "ab-99"},
 		{"ab, cd", "ef", "ab1,cd1,ef1"},
 		{"a", "a", "a2"},
-		{"a2", "a", "a21,a1"}, // 'a2' is the name 'a2': one character carries no count
+		{"a2", "a", "a3"},
+		{"a11", "b", "a11,b1"},
+		{"7", "x", "7,x1"},
+		{"ab-", "x", "ab-,x1"},
 		{"ab1", "ab-1,ab", "ab1"}, // the emptied entry is not found again
 		{"AB2", "ab", "AB3"},
 		{"xy99", "xy1234567890123456789012345678901234567890", "xy99"},
@@ -147,6 +151,30 @@ TEST(SimTagsTest, AddTagsRewritesTheList) {
 		AddTags(list, String(c.deltas));
 		EXPECT_STREQ(list.GetText(), c.result) << c.list << " + " << c.deltas;
 	}
+}
+
+TEST(SimTagsTest, WrittenTagsReadBackAsTheSameTag) {
+	const char* const names[] = {"a", "b", "veteran", "rank:", "2024", "ab-", "x+"};
+	const I32 counts[] = {1, 2, -1, 99};
+	for (const char* name : names) {
+		for (I32 count : counts) {
+			STag tag;
+			tag.name = name;
+			tag.count = count;
+			const char last = name[strlen(name) - 1];
+			// A name ending in a digit or sign can only be written plain.
+			if (count != 1 && (last == '-' || last == '+' || (last >= '0' && last <= '9')))
+				continue;
+			const STag back(tag.ToString());
+			EXPECT_STREQ(back.Name().GetText(), name) << name << " " << count;
+			EXPECT_EQ(back.Count(), count) << name;
+		}
+	}
+	// Every rewrite of a list keeps it as it is: nothing accumulates.
+	String list("a1,b1,2024");
+	for (int i = 0; i < 10; ++i)
+		AddTags(list, String("zzz0")); // rewrites, adds nothing
+	EXPECT_STREQ(list.GetText(), "a1,b1,2024");
 }
 
 TEST(SimTagsTest, MergeRemoveAndAppendCompareWholeItems) {

@@ -247,8 +247,8 @@ TEST(SimMail, ClaimProgressAndFulfil) {
 	EXPECT_FALSE(w.File("k_high")->GetClaimProgress(met, needed));
 	EXPECT_EQ(0u, needed);
 
-	// The point of interest of m1 is taken out while it is won.
-	w.Node().GetOrCreateChild("points_of_interest").CreateChild("sim_EventRef", "m1");
+	// The mission m1 is placed and won: its unlock tag opens its drop point,
+	// the point of interest goes and the mission counts as completed.
 	w.Sim().GetResources().SetFunds(20);
 	EXPECT_EQ("=> 1\n", w.Run("sim fulfill m_task"));
 	EXPECT_EQ(150, w.Funds());
@@ -256,6 +256,7 @@ TEST(SimMail, ClaimProgressAndFulfil) {
 	EXPECT_TRUE(HoldsTag(w, "never_counted"));
 	EXPECT_TRUE(w.Node().FindChild("completed_missions").FindChild("m1").IsValid());
 	EXPECT_FALSE(w.Node().FindChild("points_of_interest").FindChild("m1").IsValid());
+	EXPECT_NE(w.Sim().FindDropPoint("dp_m1"), nullptr);
 	EXPECT_TRUE(pTask->GetClaimProgress(met, needed));
 	EXPECT_EQ(6u, needed - met);
 	EXPECT_EQ("=> 1\n", w.Run("sim claim m_task"));

@@ -261,7 +261,7 @@ TEST_F(SimRoutePlanTest, CanReachNeedsTheWorldMap) {
 	EXPECT_EQ(w.m_Output, "[SIM] ERROR: move_plan: World Map not registered\n");
 }
 
-TEST_F(SimRoutePlanTest, TargetInAClosedPocketRoutesToTheNearestReachedPoint) {
+TEST_F(SimRoutePlanTest, TargetInAClosedPocketIsUnreachable) {
 	// A closed ring of walls, world x 8..14 and z -3..3, around the target.
 	TCells ring;
 	for (int x = 8; x <= 14; ++x)
@@ -269,21 +269,18 @@ TEST_F(SimRoutePlanTest, TargetInAClosedPocketRoutesToTheNearestReachedPoint) {
 			if (x == 8 || x == 14 || z == -3 || z == 3)
 				ring.insert({x, z});
 	PaintDistanceField(*m_spMap, ring, -16, 32);
+	ASSERT_EQ(MovePlan(MapOf(4.5f, 0.5f)), 1);
+	ASSERT_NE(w.m_spSim->GetLastRouteSearch(), nullptr);
 
-	// The search runs out of nodes outside the ring: a route still comes
-	// out, to the point that got nearest, in front of the ring's near wall.
-	ASSERT_EQ(MovePlan(MapOf(11.5f, 0.5f)), 1);
-	const Vec3f end = CGameWorldMap::MapToWorld(Path().GetDestination(), 0.0f);
-	EXPECT_LT(end.x, 8.0f);
-	EXPECT_GT(end.x, 6.5f);
-	EXPECT_NEAR(end.z, 0.5f, 1.0f);
-	for (UI32 k = 0; k < Path().GetSampleCount(); ++k) {
-		const Vec3f p = CGameWorldMap::MapToWorld(Path().GetSample(k).vMap, 0.0f);
-		EXPECT_LT(p.x, 8.0f) << "sample " << k;
-		if (k > 0) {
-			EXPECT_TRUE(IsLineFree(*m_spMap, CGameWorldMap::MapToWorld(Path().GetSample(k - 1).vMap, 0.0f), p));
-		}
-	}
+	// The search ends in front of the ring's near wall: that is no route to
+	// the target, so the plan is refused and leaves the squad without one.
+	EXPECT_EQ(MovePlan(MapOf(11.5f, 0.5f)), 0);
+	EXPECT_EQ(w.m_Output, "[SIM] ERROR: move_plan: location unreachable\n");
+	EXPECT_EQ(Path().GetWaypointCount(), 0u);
+	EXPECT_EQ(Path().GetDestination().x, 0.0f);
+	EXPECT_EQ(Path().GetDestination().y, 0.0f);
+	EXPECT_EQ(w.m_spSim->GetLastRouteSearch(), nullptr);
+	EXPECT_FALSE(w.Squad()->CanReach(w.Squad()->GetLocation(), MapOf(11.5f, 0.5f)));
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace vorn {
 namespace {
 
@@ -112,6 +114,42 @@ TEST_F(SimSquadDeployTest, RefundAllSellsPurchaseByPurchaseIntoTheExpeditionReco
 	Squad().AddItems("rations", 1);
 	EXPECT_EQ(w.RunLine("sim refund rations"), "[SIM] INFO: refund: success\n=> 1\n");
 	EXPECT_EQ(w.Funds(), 80);
+}
+
+TEST_F(SimSquadDeployTest, RefundAllPaysWhatOneByOneRefundsWouldInOneStep) {
+	const auto record = [this]() {
+		const CSimExpeditionOutput* pOutput = w.Sim().ModExpeditionOutput(w.Sim().RoundProgress());
+		const DBConstRef entry = pOutput->GetItemCount() ? pOutput->GetItem(0) : DBConstRef();
+		return std::make_pair(entry.GetUI32("count", 0), entry.GetUI32("value", 0));
+	};
+	for (I32 held : {1, 3, 7, 3001}) {
+		SCOPED_TRACE(held);
+		SetFunds(0);
+		Squad().AddItems("rations", held);
+		while (HasEntry("rations"))
+			Squad().Refund("rations", 0.5f);
+		const I32 oneByOne = w.Funds();
+		const auto oneByOneRecord = record();
+		DBRef(w.Sim().ModExpeditionOutput(w.Sim().RoundProgress())).RemoveChild("items");
+
+		SetFunds(0);
+		Squad().AddItems("rations", held);
+		Squad().RefundAll(0.5f);
+		EXPECT_EQ(w.Funds(), oneByOne);
+		EXPECT_EQ(record(), oneByOneRecord);
+		DBRef(w.Sim().ModExpeditionOutput(w.Sim().RoundProgress())).RemoveChild("items");
+	}
+
+	// The largest count a squad can hold sells at once; the funds saturate.
+	SetFunds(0);
+	Squad().AddItems("rations", INT32_MAX);
+	Squad().AddItems("rations", INT32_MAX);
+	Squad().AddItems("rations", 1);
+	ASSERT_EQ(Held("rations"), 0xFFFFFFFFu);
+	EXPECT_EQ(w.RunLine("sim refund_all"), "=> 1\n");
+	EXPECT_EQ(w.Funds(), INT32_MAX);
+	EXPECT_FALSE(HasEntry("rations"));
+	EXPECT_EQ(record(), std::make_pair(0x55555555u, 0xFFFFFFFFu));
 }
 
 TEST_F(SimSquadDeployTest, ItemWithoutUnitsPerPurchaseIsDroppedUnpaidAndEndsTheLoop) {

@@ -1,4 +1,6 @@
-#include "engine/platform/TimeDevice.h"
+#include "engine/platform/time/TimeDevice.h"
+
+#include "engine/platform/Platform.h"
 
 #include <ctime>
 
@@ -16,8 +18,31 @@ void CTimeDevice::GetLocalDateTime(SDateTime& out) const {
 	out.uiSecond = UI8(local.tm_sec);
 }
 
+void CTimeDevice::SetInternetTime(I64 milliseconds) {
+	m_iInternetTime = milliseconds;
+	m_uiInternetTimeReference = GetReferenceSeconds();
+}
+
+void CTimeDevice::PushTimer() {
+	m_aTimers.Add(GetTime());
+}
+
+Real CTimeDevice::PopTimer() {
+	if (m_aTimers.IsEmpty())
+		return 0.0f;
+	const UI32 start = m_aTimers[m_aTimers.GetCount() - 1];
+	m_aTimers.RemoveAt(m_aTimers.GetCount() - 1);
+	return Real(GetTime() - start) * 0.001f;
+}
+
+String CTimeDevice::FormatDate(const SDateTime& when) {
+	String text;
+	text.Format("%04d-%02d-%02d", int(when.uiYear), int(when.uiMonth), int(when.uiDay));
+	return text;
+}
+
 String CTimeDevice::FormatDateTime() const {
-	SDateTime when;
+	SDateTime when = {};
 	GetLocalDateTime(when);
 	return FormatDateTime(when);
 }
@@ -40,13 +65,27 @@ UI64 CTimeDevice::PackDateWord(const SDateTime& when) {
 		   (UI64(when.uiHour) << 24) | (UI64(when.uiMinute) << 16) | (UI64(when.uiSecond) << 8);
 }
 
+SScopeTimer::SScopeTimer(const char* name, CTimeDevice* pDevice)
+	: m_uiStart(pDevice ? pDevice->GetTime() : 0), m_Name(name), m_pDevice(pDevice) {}
+
+SScopeTimer::~SScopeTimer() {
+	if (m_pDevice)
+		m_pDevice->GetTime();
+	m_Name.Clear();
+}
+
 namespace {
 CTimeDevice* s_pInstalled = nullptr;
 } // namespace
 
 CTimeDevice* GetTimeDevice() {
 	static CTimeDevice s_Device;
-	return s_pInstalled ? s_pInstalled : &s_Device;
+	if (s_pInstalled)
+		return s_pInstalled;
+	if (CPlatform* pPlatform = Platform())
+		if (CTimeDevice* pDevice = pPlatform->GetTimeDevice())
+			return pDevice;
+	return &s_Device;
 }
 
 void SetTimeDevice(CTimeDevice* pDevice) { s_pInstalled = pDevice; }

@@ -1,7 +1,7 @@
 // The real clock, unfaked: every transcript masks the date it stamps into
 // save-slot summaries, so this is the one place a clock stuck at zero, or
 // one that reads the wrong fields, shows.
-#include "engine/platform/TimeDevice.h"
+#include "engine/platform/time/TimeDevice.h"
 
 #include <gtest/gtest.h>
 

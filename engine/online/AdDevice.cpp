@@ -1,0 +1,7 @@
+#include "engine/online/AdDevice.h"
+
+namespace vorn {
+
+const SClassDesc CAdDevice::s_ClassDesc = {"vorn::CAdDevice", &IObject::s_ClassDesc};
+
+} // namespace vorn

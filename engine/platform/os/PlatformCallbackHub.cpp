@@ -1,0 +1,178 @@
+#include "engine/platform/os/PlatformCallbackHub.h"
+
+#include "engine/platform/os/AppleOS.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/time/TimeDevice.h"
+
+#include <climits>
+
+namespace vorn {
+
+namespace {
+
+const char LAST_VERSION_CHECK[] = "lastVersionCheck";
+const char MINIMUM_VERSION[] = "minimum_version";
+
+bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
+
+String TrimLineBreaks(const String& text) {
+	I32 begin = 0, end = text.GetLength();
+	while (begin < end && IsLineBreak(text[begin]))
+		++begin;
+	while (end > begin && IsLineBreak(text[end - 1]))
+		--end;
+	String out;
+	if (end > begin)
+		out.Assign(text.GetText() + begin, end - begin);
+	return out;
+}
+
+bool IsDecimal(const String& part) {
+	if (part.IsEmpty())
+		return false;
+	for (I32 i = 0; i < part.GetLength(); ++i)
+		if (part[i] < '0' || part[i] > '9')
+			return false;
+	return true;
+}
+
+// The leading decimal number of a part, as the system's integer value of a
+// text reads it: blanks and a sign first, digits up to the first other
+// character; kept within 64 bits.
+I64 PartValue(const String& part) {
+	I32 i = 0;
+	while (i < part.GetLength() && (part[i] == ' ' || part[i] == '\t'))
+		++i;
+	bool negative = false;
+	if (i < part.GetLength() && (part[i] == '-' || part[i] == '+'))
+		negative = part[i++] == '-';
+	I64 value = 0;
+	for (; i < part.GetLength() && part[i] >= '0' && part[i] <= '9'; ++i)
+		value = value > (LLONG_MAX - 9) / 10 ? LLONG_MAX : value * 10 + (part[i] - '0');
+	return negative ? -value : value;
+}
+
+// A stored date: the decimal reference seconds the hub wrote.
+bool ReadDate(const String& text, I64& seconds) {
+	if (!IsDecimal(text) || text.GetLength() > 18)
+		return false;
+	seconds = PartValue(text);
+	return true;
+}
+
+} // namespace
+
+CPlatformCallbackHub& CPlatformCallbackHub::sharedInstance() {
+	static CPlatformCallbackHub s_Hub;
+	return s_Hub;
+}
+
+CPlatformCallbackHub::CPlatformCallbackHub() { Init(); }
+
+void CPlatformCallbackHub::Init() {
+	// A desktop's status bar is landscape: status bar 3 is device
+	// orientation 4, the engine's 8.
+	const I32 deviceOrientation = DEVICE_LANDSCAPE_RIGHT;
+	const I32 orientation = TranslateOrientation(deviceOrientation);
+	CPlatform* pPlatform = Platform();
+	if (pPlatform && pPlatform->IsOrientationAllowed(orientation)) {
+		m_iLastDeviceOrientation = deviceOrientation;
+		pPlatform->SetOrientation(orientation);
+	}
+}
+
+I32 CPlatformCallbackHub::TranslateOrientation(I32 deviceOrientation) {
+	switch (deviceOrientation) {
+	case 1:
+	case 2:
+		return 4;
+	case 3:
+		return 2;
+	case 4:
+		return 8;
+	case 5:
+		return 16;
+	case 6:
+		return 32;
+	default:
+		return 64;
+	}
+}
+
+void CPlatformCallbackHub::DidRotate(I32 deviceOrientation) {
+	const I32 orientation = TranslateOrientation(deviceOrientation);
+	CPlatform* pPlatform = Platform();
+	if (pPlatform && pPlatform->IsOrientationAllowed(orientation)) {
+		m_iLastDeviceOrientation = deviceOrientation;
+		pPlatform->SetOrientation(orientation);
+	}
+}
+
+void CPlatformCallbackHub::ShowMessage(const String& message, const String& title, std::function<void()> completion) {
+	CAppleOS::ShowAlert(title, message);
+	if (completion)
+		m_aMainQueue.push_back(std::move(completion));
+}
+
+void CPlatformCallbackHub::ForceUserToUpdate() {
+	if (m_bForcedUpdateShowing)
+		return;
+	m_bForcedUpdateShowing = true;
+	m_aMainQueue.push_back([this]() {
+		// The store page of the product is not known here; dismissing the
+		// alert only lets it show again.
+		ShowMessage(String("Please update to the latest version"), String("New version"),
+			[this]() { m_bForcedUpdateShowing = false; });
+	});
+}
+
+bool CPlatformCallbackHub::IsAllowedToCheckRemoteData() const {
+	if (m_bRemoteDataCheckInProgress)
+		return false;
+	String stored;
+	I64 then = 0;
+	if (!CAppleOS::GetRemoteData(String(LAST_VERSION_CHECK), stored) || !ReadDate(stored, then))
+		return true;
+	const I64 now = I64(GetTimeDevice()->GetReferenceSeconds());
+	const I64 distance = now > then ? now - then : then - now;
+	return distance >= I64(VERSION_CHECK_PERIOD);
+}
+
+void CPlatformCallbackHub::CheckVersion() {
+	String minimum;
+	if (!CAppleOS::GetRemoteData(String(MINIMUM_VERSION), minimum))
+		return;
+	minimum = TrimLineBreaks(minimum);
+	if (minimum.IsEmpty())
+		return;
+	const TArray<String> wanted = minimum.SplitAtChar('.');
+	const TArray<String> have = TrimLineBreaks(CAppleOS::GetAppVersionText()).SplitAtChar('.');
+	for (const String& part : wanted)
+		if (!IsDecimal(part))
+			return;
+	I64 mine = 0, least = 0;
+	for (UI32 i = 0; i < wanted.GetCount(); ++i) {
+		least = PartValue(wanted[i]);
+		mine = i < have.GetCount() ? PartValue(have[i]) : 0;
+		if (mine != least)
+			break;
+	}
+	if (mine >= least) {
+		String now;
+		now.Format("%u", GetTimeDevice()->GetReferenceSeconds());
+		CAppleOS::SetRemoteData(String(LAST_VERSION_CHECK), now);
+	} else {
+		ForceUserToUpdate();
+	}
+}
+
+void CPlatformCallbackHub::RunMainQueue() {
+	while (!m_aMainQueue.empty()) {
+		std::vector<std::function<void()>> work;
+		work.swap(m_aMainQueue);
+		for (std::function<void()>& task : work)
+			task();
+	}
+}
+
+} // namespace vorn
