@@ -11,7 +11,7 @@
 #include "engine/db/console/DBConsole.h"
 #include "engine/platform/MathDevice.h"
 #include "engine/platform/Platform.h"
-#include "engine/platform/TimeDevice.h"
+#include "engine/platform/time/TimeDevice.h"
 #include "game/app/App.h"
 #include "game/sim/Simulation.h"
 #include "fuzz/FuzzHelpers.h"
