@@ -3,7 +3,8 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev python3
   libstb-dev android-libetc1-dev libpng-dev libjpeg62-turbo-dev
-  libfreetype-dev fonts-dejavu-core fonts-droid-fallback libsdl2-dev sox)
+  libfreetype-dev fonts-dejavu-core fonts-droid-fallback libsdl2-dev sox
+  pkg-config libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri xvfb xauth)
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang-14 libclang-rt-14-dev)
 fi
