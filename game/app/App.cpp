@@ -232,6 +232,11 @@ bool CApp::OnInit() {
 	m_pTelemetry->Init();
 	ConfigureUploads();
 	m_bCompiledDatabase = m_spDatabase->Import("db") != 0;
+	if (!m_bCompiledDatabase) {
+		CPlatform* pPlatform = Platform();
+		CFileDevice* pDevice = pPlatform ? pPlatform->GetFileDevice() : nullptr;
+		m_bDamagedDatabase = pDevice && pDevice->Exists(kCompiledDatabase, 0);
+	}
 	m_spDatabase->Import("data/db/ios");
 	m_spGenboxes = new CGenboxCollection();
 	SetDefaultGenboxCollection(m_spGenboxes);
@@ -341,13 +346,18 @@ void CApp::Command_Help(CDBConsole& reply) {
 void CApp::Command_List(const Event_UserCommand& e, CDBConsole& reply) {
 	// No path names the console's current node itself. The console reads
 	// "/x" and ".x" with a one-letter name as the url "/" or "." followed by
-	// the name: put them back together.
+	// the name: put them back together. "/ r" arrives the same way, so the
+	// flag "r" after a lone "/" or "." is a flag unless it names a node.
 	String path = CommandArg(e, 1);
 	UI32 flagsAt = 2;
 	if ((path == String("/") || path == String(".")) && e.args && e.args->GetCount() > 2 &&
 		(*e.args)[2].type == TOKEN_USER_NAME) {
-		path.Append((*e.args)[2].text);
-		flagsAt = 3;
+		String joined = path;
+		joined.Append((*e.args)[2].text);
+		if (!((*e.args)[2].text == String("r")) || e.node.ResolvePath(joined).IsValid()) {
+			path = joined;
+			flagsAt = 3;
+		}
 	}
 	const DBRef node = path.IsEmpty() ? e.node : e.node.ResolvePath(path);
 	if (!node.IsValid()) {

@@ -134,6 +134,9 @@ public:
 
 	// Whether the start-up found the compiled database.
 	bool HasCompiledDatabase() const { return m_bCompiledDatabase; }
+	// Whether the compiled database is there but was refused as damaged.
+	bool HasDamagedDatabase() const { return m_bDamagedDatabase; }
+	static constexpr const char* kCompiledDatabase = "db.qdc";
 
 	CDBConsole& GetConsole() { return *m_pConsole; }
 	CSimulation* GetSimulation() const { return m_spSimulation; }
@@ -240,6 +243,7 @@ private:
 	double m_dClock = 0.0;
 	I32 m_iRenderWidth = 0;
 	I32 m_iRenderHeight = 0;
+	bool m_bDamagedDatabase = false;
 	UI32 m_uiSaveRequests = 0;
 	bool m_bCompiledDatabase = false;
 	TSmartPtr<CGameWorldMap> m_spWorldMap;
