@@ -240,7 +240,11 @@ void CRenderGL2::SetupDefaultFramebuffer() {
 	GLES_BufferData(GL_ARRAY_BUFFER, sizeof(s_aQuad), s_aQuad, GL_STATIC_DRAW);
 	GLES_BindBuffer(GL_ARRAY_BUFFER, 0);
 	GLES_BindFramebuffer(GL_FRAMEBUFFER, m_uiDefaultFramebuffer);
-	GLES_Viewport(0, 0, GLsizei(GetScreenWidth()), GLsizei(GetScreenHeight()));
+	// The device's record of the viewport starts as the GL one.
+	m_aiViewport[0] = m_aiViewport[1] = 0;
+	m_aiViewport[2] = I32(GetScreenWidth());
+	m_aiViewport[3] = I32(GetScreenHeight());
+	GLES_Viewport(0, 0, m_aiViewport[2], m_aiViewport[3]);
 }
 
 // ---- multisampling ---------------------------------------------------------------
