@@ -227,8 +227,8 @@ CShaderProgram* CGLSLFactory::GetProgram(UI32 uiKey, const char* vertex, const c
 		return nullptr;
 	String vertexSource, fragmentSource;
 	if (!FindSource(vertex, vertexSource) || !FindSource(fragment, fragmentSource)) {
-		StrCopy(m_szInfoLog, sizeof(m_szInfoLog), "source not found");
-		ReportFailure(vertex, fragment, "load");
+		// Not logged: a content without a program is not an error here.
+		++m_uiFailed;
 		return nullptr;
 	}
 	const UI32 vs = Compile(GL_VERTEX_SHADER, vertexSource);
