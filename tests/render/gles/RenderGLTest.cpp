@@ -3,6 +3,7 @@
 #include "engine/core/io/MemoryStream.h"
 #include "engine/render/IndexBuffer.h"
 #include "engine/render/VertexBuffer.h"
+#include "engine/render/gles/BufferData_GLES20.h"
 #include "engine/render/gles/GLSLProgram.h"
 #include "engine/render/gles/GLState.h"
 #include "engine/render/gles/RenderGL.h"
@@ -179,4 +180,202 @@ TEST_F(RenderGLTest, AScreenshotIsA24BitTGAOfTheView) {
 	}
 	CMemoryStream tooSmall(8, false, 0);
 	EXPECT_EQ(m_pDevice->WriteScreenshot(nullptr, &tooSmall), 0);
+}
+
+namespace {
+
+std::vector<std::pair<GLenum, GLsizei>> s_aDraws;
+
+// The system's calls, with the draws noted.
+struct SDrawCounter {
+	SDrawCounter() {
+		m_Table = GLES_SystemFunctions();
+		m_Table.DrawElements = [](GLenum mode, GLsizei count, GLenum type, const void* p) {
+			s_aDraws.push_back({mode, count});
+			glDrawElements(mode, count, type, p);
+		};
+		m_Table.DrawArrays = [](GLenum mode, GLint first, GLsizei count) {
+			s_aDraws.push_back({mode, count});
+			glDrawArrays(mode, first, count);
+		};
+		s_aDraws.clear();
+		GLES_SetFunctions(&m_Table);
+	}
+	~SDrawCounter() { GLES_SetFunctions(nullptr); }
+	SGLFunctions m_Table;
+};
+
+// A strip of quads across the screen: 2 x (columns + 1) vertices, white.
+void MakeStrip(SVertexBuffer& vb, UI32 columns) {
+	vb.Create(0x101, 2 * (columns + 1), PRIM_TRIANGLE_STRIP, 0);
+	auto* v = static_cast<SColorVertex*>(vb.Lock(0, vb.m_uiCount));
+	for (UI32 i = 0; i <= columns; ++i) {
+		const float x = -1.0f + 2.0f * float(i) / float(columns);
+		v[2 * i] = {x, -1, 0, 255, 255, 255, 255};
+		v[2 * i + 1] = {x, 1, 0, 255, 255, 255, 255};
+	}
+	vb.Unlock(vb.m_uiCount);
+}
+
+} // namespace
+
+TEST_F(RenderGLTest, LongStripsAreDrawnWholeAndListsSplitAtWholePrimitives) {
+	ClearTo(0.0f, 0.0f, 0.0f);
+	SVertexBuffer vb;
+	MakeStrip(vb, 4999); // 10 000 vertices
+	SIndexBuffer strip;
+	strip.Create(SIndexBuffer::INDEX_16, 10000, PRIM_TRIANGLE_STRIP, 0);
+	auto* indices = static_cast<UI16*>(strip.Lock(0, 10000));
+	for (UI16 i = 0; i < 10000; ++i)
+		indices[i] = i;
+	strip.Unlock();
+	SRenderCall call;
+	call.m_pVertexBuffer = &vb;
+	call.m_pIndexBuffer = &strip;
+	call.m_iColorMode = 0;
+	call.m_uiFlags = RCF_NO_CULLING;
+	{
+		SDrawCounter counter;
+		m_pDevice->SubmitCall(call, 0, 10000, PRIM_BUFFER, 1);
+		ASSERT_EQ(s_aDraws.size(), 1u);
+		EXPECT_EQ(s_aDraws[0].first, GLenum(GL_TRIANGLE_STRIP));
+		EXPECT_EQ(s_aDraws[0].second, 10000);
+	}
+	Save("strip.png");
+	EXPECT_EQ(ReadPixel(1, 32), 0xFFFFFFFFu);
+	EXPECT_EQ(ReadPixel(62, 32), 0xFFFFFFFFu);
+
+	SIndexBuffer list;
+	list.Create(SIndexBuffer::INDEX_16, 9001, PRIM_TRIANGLES, 0);
+	list.Lock(0, 9001);
+	list.Unlock();
+	call.m_pIndexBuffer = &list;
+	SDrawCounter counter;
+	m_pDevice->SubmitCall(call, 0, 9001, PRIM_BUFFER, 1);
+	ASSERT_EQ(s_aDraws.size(), 4u);
+	EXPECT_EQ(s_aDraws[0].second, 3000);
+	EXPECT_EQ(s_aDraws[3].second, 1);
+}
+
+TEST_F(RenderGLTest, EmptyDrawsAnd32BitIndicesIssueNoDraw) {
+	ClearTo(0.0f, 0.0f, 0.0f);
+	SVertexBuffer vb;
+	MakeStrip(vb, 1);
+	SRenderCall call;
+	call.m_pVertexBuffer = &vb;
+	call.m_iColorMode = 0;
+	call.m_uiFlags = RCF_NO_CULLING | RCF_NO_DEPTH_WRITE;
+	SDrawCounter counter;
+	m_pDevice->SubmitCall(call, 0, 0, PRIM_BUFFER, 1);
+	EXPECT_TRUE(s_aDraws.empty());
+	// Apply ran (the program is current) and RestoreStates put depth writes back.
+	EXPECT_NE(m_pDevice->GetShaderFactory()->GetCurrentProgram(), nullptr);
+	GLES_ApplyState();
+	GLboolean depthWrites = GL_FALSE;
+	glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+	EXPECT_EQ(depthWrites, GL_TRUE);
+
+	SIndexBuffer wide;
+	wide.Create(5, 4, PRIM_TRIANGLE_STRIP, 0);
+	wide.Lock(0, 4);
+	wide.Unlock();
+	call.m_pIndexBuffer = &wide;
+	m_pDevice->SubmitCall(call, 0, 4, PRIM_BUFFER, 1);
+	EXPECT_TRUE(s_aDraws.empty());
+	EXPECT_EQ(ReadPixel(32, 32), 0x000000FFu);
+}
+
+TEST_F(RenderGLTest, BuffersReadBackWhatWasWrittenAndKeepTheStoreTheUsageSays) {
+	SIndexBuffer ib;
+	ib.Create(SIndexBuffer::INDEX_16, 30, PRIM_TRIANGLES, 0);
+	auto* a = static_cast<UI16*>(ib.Lock(0, 10));
+	auto* b = static_cast<UI16*>(ib.Lock(20, 10));
+	for (UI16 i = 0; i < 10; ++i) {
+		a[i] = UI16(i * 3);
+		b[i] = UI16(1000 + i);
+	}
+	ib.Unlock();
+	ib.Unlock();
+	const auto* read = static_cast<const UI16*>(m_pDevice->MapIndexBufferRead(&ib, 0, 30));
+	ASSERT_NE(read, nullptr);
+	EXPECT_EQ(read[3], 9);
+	EXPECT_EQ(read[29], 1009);
+	m_pDevice->UnmapIndexBuffer(&ib);
+
+	SVertexBuffer vb;
+	vb.Create(0x101, 20, PRIM_TRIANGLES, 2 | 4);
+	vb.Lock(0, 20);
+	vb.Unlock(20);
+	vb.Lock(0, 4);
+	vb.Unlock(4);
+	GLint size = 0;
+	glBindBuffer(GL_ARRAY_BUFFER, CBufferData_GLES20::Of(vb.m_spData)->GetGLName());
+	glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
+	GLES_ResetCache();
+	EXPECT_EQ(size, 4 * 16);
+}
+
+TEST_F(RenderGLTest, AMissingTextureSamplesOpaqueWhite) {
+	ClearTo(0.0f, 0.0f, 0.0f);
+	m_pDevice->BindTexture(0, nullptr);
+	CShadersFactory* pFactory = m_pDevice->GetShaderFactory();
+	CShaderProgram* pCopy = pFactory->GetProgram(0, "copy.vsh", "copy.fsh");
+	ASSERT_NE(pCopy, nullptr);
+	pFactory->SelectProgram(pCopy, false);
+	glUniform1i(pCopy->GetUniformLocation("u_texture0"), 0);
+	m_pDevice->EnableDepthTest(false);
+	m_pDevice->SetBlendMode(false, 0);
+	m_pDevice->EnableCulling(false);
+	GLES_ApplyState();
+	const GLfloat quad[8] = {-1, 1, -1, -1, 1, 1, 1, -1};
+	GLES_BindBuffer(GL_ARRAY_BUFFER, 0);
+	for (UI32 i = 1; i < 16; ++i)
+		GLES_DisableVertexAttribArray(i);
+	GLES_EnableVertexAttribArray(0);
+	GLES_VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, quad);
+	GLES_DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+	EXPECT_EQ(ReadPixel(10, 10), 0xFFFFFFFFu);
+}
+
+TEST_F(RenderGLTest, AMultisampledFrameResolvesToTheClearColour) {
+	m_pDevice->EnableMultisample(true, 4);
+	ASSERT_TRUE(m_pDevice->HasMultisampleBuffers());
+	m_pDevice->SetRenderToMultisample();
+	m_pDevice->SetClearColor(Color4(1.0f, 0.0f, 1.0f, 0.0f));
+	m_pDevice->BeginFrame();
+	EXPECT_NE(m_pDevice->GetMultisampleFramebuffer(), CRenderGL2::NONE);
+	m_pDevice->EndFrame();
+	glBindFramebuffer(GL_FRAMEBUFFER, m_pDevice->GetDefaultFramebuffer());
+	EXPECT_EQ(ReadPixel(5, 5), 0x00FF00FFu);
+	// The screenshot reads the resolved screen at its own size.
+	m_pDevice->BeginFrame();
+	CMemoryStream stream;
+	EXPECT_EQ(m_pDevice->WriteScreenshot(nullptr, &stream), 1);
+	EXPECT_EQ(stream.GetSize(), 18u + 64 * 64 * 3);
+	EXPECT_EQ(stream.GetData()[18 + 1], 0xFF);
+	GLES_ResetCache();
+}
+
+TEST_F(RenderGLTest, ReloadedProgramsKeepTheShadersOwnSetters) {
+	static const char* const s_aOwn[][2] = {{"CORC", "u_rectcopy"}, {"GAUS", "u_radius"}, {"GAUS", "u_aWeights"},
+		{"GS55", "u_vecDirection"}, {"QCLR", "u_zValue"}, {"QCLR", "u_clearColor"}, {"QCLR", "u_pos"}, {"QCLR", "u_scale"}};
+	const int shaders[] = {SHADER_COPY_RECT, SHADER_GAUSSIAN_BLUR, SHADER_GAUSSIAN_BLUR_5X5};
+	for (UI32 flags : {0u, 1u}) {
+		m_pDevice->ReloadShaders(flags);
+		EXPECT_EQ(m_pDevice->GetShaderFactory()->FindProgram(ProgramId("QCLR")), nullptr);
+		SRenderCall call;
+		for (int id : shaders)
+			CShaderFactory::GetShaderByID(id)->BindProgram(0, call);
+		ClearTo(0.0f, 0.0f, 0.0f);
+		m_pDevice->SetClearColor(Color4(1.0f, 1.0f, 0.0f, 0.0f));
+		m_pDevice->ClearRect(Rect(0, 0, 64, 64), true, true, 1.0f);
+		EXPECT_EQ(ReadPixel(32, 32), 0xFF0000FFu) << "flags " << flags;
+		for (const auto& own : s_aOwn) {
+			CShaderProgram* p = m_pDevice->GetShaderFactory()->FindProgram(ProgramId(own[0]));
+			ASSERT_NE(p, nullptr) << own[0];
+			SShaderVar* var = p->FindUniform(own[1]);
+			ASSERT_NE(var, nullptr) << own[1];
+			EXPECT_NE(var->m_spSetter.Get(), nullptr) << own[0] << " " << own[1] << " flags " << flags;
+		}
+	}
 }
