@@ -138,6 +138,8 @@ int CountReports(const std::string& text) {
 
 bool CheckSources(const std::vector<SSourceFolder>& folders, SDBCompileResult& result) {
 	result = SDBCompileResult();
+	// The sources may declare nodes of the engine's kinds ("plate" among them).
+	InstallEngineNodeKinds();
 	TSmartPtr<CDatabase> spDatabase(new CDatabase());
 	CSimulation::RegisterNodeTypes(*spDatabase);
 	CDiagnostics diagnostics;

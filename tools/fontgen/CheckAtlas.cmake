@@ -1,0 +1,20 @@
+# Draws the atlas a second time into WORK_DIR and compares it byte for byte
+# with the content build's (ATLAS_DIR): the pages are reproducible.
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+execute_process(COMMAND ${FONTGEN} atlas ${WORK_DIR} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "fontgen atlas failed (${rc})")
+endif()
+file(GLOB again RELATIVE ${WORK_DIR} ${WORK_DIR}/fonts_*)
+file(GLOB built RELATIVE ${ATLAS_DIR} ${ATLAS_DIR}/fonts_*)
+if(NOT again STREQUAL built OR again STREQUAL "")
+  message(FATAL_ERROR "the content build holds ${built}; a second run writes ${again}")
+endif()
+foreach(name ${again})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK_DIR}/${name} ${ATLAS_DIR}/${name}
+    RESULT_VARIABLE differs)
+  if(differs)
+    message(FATAL_ERROR "${name} differs between two runs of the generator")
+  endif()
+endforeach()
