@@ -30,15 +30,7 @@ bool GLES20_RenderTarget::InitFromView(UI32 uiWidth, UI32 uiHeight, UI32 idFrame
 	// GL_RGB565 is a sized format: its unsized pair is GL_RGB with packed shorts.
 	const UI32 format = m_iInternalFormat == GL_RGB565 ? GL_RGB : m_iInternalFormat;
 	const UI32 type = m_iInternalFormat == GL_RGB565 ? GL_UNSIGNED_SHORT_5_6_5 : GL_UNSIGNED_BYTE;
-	GLuint id = 0;
-	GLES_GenTextures(1, &id);
-	m_idTexture = id;
-	GLES_ActiveTexture(GL_TEXTURE0);
-	GLES_BindTexture(GL_TEXTURE_2D, id);
-	GLES_TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-	GLES_TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-	GLES_TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-	GLES_TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+	m_idTexture = GLES_GenNearestTexture();
 	GLES_TexImage2D(GL_TEXTURE_2D, 0, GLint(format), GLsizei(uiWidth), GLsizei(uiHeight), 0, format, type, nullptr);
 	GLES_BindTexture(GL_TEXTURE_2D, 0);
 	return true;

@@ -387,4 +387,20 @@ void GLES_DeleteTextures(GLsizei n, const GLuint* names) {
 	GL().DeleteTextures(n, names);
 }
 
+void SetGLTextureParams(GLenum target, GLint minFilter, GLint magFilter, GLint wrap) {
+	GLES_TexParameteri(target, GL_TEXTURE_MIN_FILTER, minFilter);
+	GLES_TexParameteri(target, GL_TEXTURE_MAG_FILTER, magFilter);
+	GLES_TexParameteri(target, GL_TEXTURE_WRAP_S, wrap);
+	GLES_TexParameteri(target, GL_TEXTURE_WRAP_T, wrap);
+}
+
+GLuint GLES_GenNearestTexture() {
+	GLuint name = 0;
+	GLES_GenTextures(1, &name);
+	GLES_ActiveTexture(GL_TEXTURE0);
+	GLES_BindTexture(GL_TEXTURE_2D, name);
+	SetGLTextureParams(GL_TEXTURE_2D, GL_NEAREST, GL_NEAREST, GL_CLAMP_TO_EDGE);
+	return name;
+}
+
 } // namespace vorn

@@ -68,6 +68,11 @@ void GLES_GenerateMipmap(GLenum target);
 // come back from glGenTextures.
 void GLES_DeleteTextures(GLsizei n, const GLuint* names);
 
+// Filters and wrapping of the texture bound to the target (both wraps alike).
+void SetGLTextureParams(GLenum target, GLint minFilter, GLint magFilter, GLint wrap);
+// A new 2D texture bound on unit 0, sampled nearest and clamped to its edges.
+GLuint GLES_GenNearestTexture();
+
 // ---- plain wrappers --------------------------------------------------------
 #define VORN_GL_PLAIN_WRAPPER(ret, name, params, args) \
 	inline ret GLES_##name params { return GL().name args; }

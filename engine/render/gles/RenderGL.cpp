@@ -203,15 +203,7 @@ void CRenderGL2::Init() {
 	m_uiContextSamples = samples < 0 ? 0 : UI32(samples);
 
 	static const UI8 s_aWhite[4] = {0xFF, 0xFF, 0xFF, 0xFF};
-	GLuint white = 0;
-	GLES_GenTextures(1, &white);
-	m_uiWhiteTexture = white;
-	GLES_ActiveTexture(GL_TEXTURE0);
-	GLES_BindTexture(GL_TEXTURE_2D, white);
-	GLES_TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-	GLES_TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-	GLES_TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-	GLES_TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+	m_uiWhiteTexture = GLES_GenNearestTexture();
 	if (m_Extensions.HasExtension(6)) {
 		GLES_ApplyTextures();
 		GLES_TexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, 1, 1);

@@ -4,6 +4,7 @@
 #include "engine/render/IndexBuffer.h"
 #include "engine/render/VertexBuffer.h"
 #include "engine/render/gles/BufferData_GLES20.h"
+#include "engine/render/gles/GLES20_RenderTarget.h"
 #include "engine/render/gles/GLState.h"
 #include "engine/render/gles/RenderGL.h"
 #include "tests/render/gles/GLRecorder.h"
@@ -199,4 +200,42 @@ TEST(GLES20ExtensionsTest, ParseDecidesTheTwelveIds) {
 		EXPECT_FALSE(extensions.HasExtension(12));
 		EXPECT_FALSE(extensions.HasExtension(0xFFFFFFFF));
 	}
+}
+
+TEST(GLES20RenderTargetTest, TheViewsFramebufferIsWrappedAndItsObjectsFreedOnTheNextWrap) {
+	CGLRecorder gl;
+	TSmartPtr<GLES20_RenderTarget> spView = new GLES20_RenderTarget();
+	EXPECT_FALSE(spView->IsValid());
+	EXPECT_EQ(spView->GetInternalFormat(), UI32(GL_RGBA));
+	ASSERT_TRUE(spView->InitFromView(320, 240, 40, 41, 42, 1, 16));
+	EXPECT_TRUE(spView->IsValid());
+	EXPECT_EQ(spView->GetType(), 4);
+	EXPECT_EQ(spView->GetInternalFormat(), UI32(GL_RGB565));
+	EXPECT_TRUE(spView->HasDepth());
+	EXPECT_TRUE(spView->HasStencil());
+	EXPECT_EQ(gl.Count("TexImage2D", {GL_TEXTURE_2D, 0, GL_RGB, 320, 240, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5}), 1u) << gl.Text();
+	const UI32 screenCopy = spView->GetScreenCopyTexture();
+	gl.Clear();
+	ASSERT_TRUE(spView->InitFromView(640, 480, 50, 51, 52, GLES20_RenderTarget::NONE, 32));
+	EXPECT_EQ(gl.Count("DeleteFramebuffers"), 1u);
+	EXPECT_EQ(gl.Count("DeleteRenderbuffers"), 2u);
+	EXPECT_EQ(gl.Count("DeleteTextures"), 1u);
+	EXPECT_NE(spView->GetScreenCopyTexture(), screenCopy);
+	EXPECT_EQ(spView->GetInternalFormat(), UI32(GL_RGBA));
+	EXPECT_FALSE(spView->HasStencil());
+	spView->InitFromView(8, 8, 60, 61, 62, 0, 24);
+	EXPECT_EQ(spView->GetInternalFormat(), UI32(GL_RGB));
+
+	gl.Clear();
+	spView->Bind();
+	GLES_DrawArrays(GL_POINTS, 0, 0);
+	EXPECT_EQ(gl.Count("BindFramebuffer", {GL_FRAMEBUFFER, 60}), 1u);
+	EXPECT_EQ(gl.Count("Viewport", {0, 0, 8, 8}), 1u);
+	// Colour alone still clears the stencil of a target that has one.
+	gl.Clear();
+	spView->Clear(true, false);
+	EXPECT_EQ(gl.Count("Clear", {GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT}), 1u) << gl.Text();
+	spView->ReleaseGL();
+	EXPECT_FALSE(spView->IsValid());
+	EXPECT_FALSE(spView->HasDepth());
 }
