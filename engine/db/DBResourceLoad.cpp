@@ -276,16 +276,16 @@ TSmartPtr<CRefObject> CDBSample::LoadFile(IDBObjectLoader*, const String& path, 
 	IDBSampleLoader* pSamples = GetDBSampleLoader();
 	if (!pSamples)
 		return TSmartPtr<CRefObject>();
-	SSoundSettings settings;
-	settings.m_bLoop = m_bLoop;
-	settings.m_fVolume = m_fVolume;
-	settings.m_fRange = m_fRange;
-	settings.m_fPitch = m_fPitch;
-	settings.m_fCooldown = m_fCooldown;
-	settings.m_fDoppler = m_fDoppler;
-	settings.m_bSmooth = m_bSmooth;
-	settings.m_strOutput = m_strOutput;
-	return pSamples->LoadSampleObject(path.GetText(), settings);
+	SSampleParams params;
+	params.m_bLoop = m_bLoop;
+	params.m_fVolume = m_fVolume;
+	params.m_fRange = m_fRange;
+	params.m_fPitch = m_fPitch;
+	params.m_fCooldown = m_fCooldown;
+	params.m_fDoppler = m_fDoppler;
+	params.m_bSmooth = m_bSmooth;
+	params.m_strOutput = m_strOutput;
+	return pSamples->LoadSampleObject(path.GetText(), params);
 }
 
 void CDBSample::Unload() {

@@ -5,7 +5,7 @@ namespace vorn {
 VORN_DEFINE_CLASS(CDBTextureObject, CRefObject);
 VORN_DEFINE_CLASS(CDBSceneObject, CRefObject);
 
-bool SSoundSettings::operator==(const SSoundSettings& o) const {
+bool SSampleParams::operator==(const SSampleParams& o) const {
 	return m_bLoop == o.m_bLoop && m_fVolume == o.m_fVolume && m_fRange == o.m_fRange && m_fPitch == o.m_fPitch &&
 		m_fCooldown == o.m_fCooldown && m_fDoppler == o.m_fDoppler && m_bSmooth == o.m_bSmooth &&
 		m_strOutput == o.m_strOutput;

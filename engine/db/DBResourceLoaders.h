@@ -70,18 +70,20 @@ public:
 	virtual IDBTextureSource* GetTextureSource() const = 0;
 };
 
-// How a sample is played; two loads share a sample only when these match.
-struct SSoundSettings {
+// The parameters of one sample, filled from a sample node; two loads share
+// a sample only when these match. A fresh record is the audio device's
+// defaults (volume 1); a sample node's keys have their own.
+struct SSampleParams {
 	bool m_bLoop = false;
-	Real m_fVolume = 0.0f;
+	Real m_fVolume = 1.0f;
 	Real m_fRange = 0.0f;
-	Real m_fPitch = 0.0f;
-	Real m_fCooldown = 0.0f;
+	Real m_fPitch = 0.0f;    // octaves
+	Real m_fCooldown = 0.0f; // seconds between two starts
 	Real m_fDoppler = 1.0f;
-	bool m_bSmooth = true;
-	String m_strOutput;
+	bool m_bSmooth = true; // carried for the sound objects; the device does not read it
+	String m_strOutput;    // bus name; empty is the master bus
 
-	bool operator==(const SSoundSettings& o) const;
+	bool operator==(const SSampleParams& o) const;
 };
 
 // Loads and releases the sounds of sample resources.
@@ -91,7 +93,7 @@ public:
 
 	// The sample of the file played with the settings, or null when it
 	// cannot be loaded or its sound data could not be used.
-	virtual TSmartPtr<CRefObject> LoadSampleObject(const char* path, const SSoundSettings& settings) = 0;
+	virtual TSmartPtr<CRefObject> LoadSampleObject(const char* path, const SSampleParams& settings) = 0;
 	// Gives back an object that LoadSampleObject handed out.
 	virtual void ReleaseSampleObject(CRefObject* pSample) = 0;
 };

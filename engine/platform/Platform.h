@@ -316,6 +316,10 @@ public:
 	// the sample loader the engine application installs (engine/db).
 	CAudioDevice* GetAudioDevice() const { return m_pAudioDevice; }
 	void SetAudioDevice(CAudioDevice* pDevice) { m_pAudioDevice = pDevice; }
+	// Set by --no-sound: samples are made without reading their files.
+	// Headless runs still load and mix sound.
+	bool IsSoundDisabled() const { return m_bSoundDisabled; }
+	void SetSoundDisabled(bool bDisabled) { m_bSoundDisabled = bDisabled; }
 
 	// The touch container's events; the device platform raises Event_Touch.
 	virtual void RaiseTouch(Event_Touch& record) { (void)record; }
@@ -454,6 +458,7 @@ private:
 	String m_LoadingContext;
 	SDeviceSet* m_pDevices;
 	CAudioDevice* m_pAudioDevice = nullptr;
+	bool m_bSoundDisabled = false;
 };
 
 // The platform object; null before start-up.

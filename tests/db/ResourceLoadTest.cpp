@@ -78,30 +78,26 @@ public:
 	bool m_bFetchTextures = false;
 };
 
-class CInvalidSample : public CSample {
+// Sound data that the recording device hands out: present, never played.
+class CStubAudioData : public CAudioData {
 public:
-	using CSample::CSample;
-	bool IsValid() const override { return false; }
+	bool SetData(I32, byte*, UI32, UI32, I32) override { return true; }
 };
 
+// Records what the database asks of the device. A sample without data
+// stands for a file that could not be read.
 class CRecordingAudio : public CAudioDevice {
 public:
-	TSmartPtr<CSample> LoadSample(const char* path, const SSoundSettings& settings) override {
-		m_Paths.push_back(path);
-		m_Settings.push_back(settings);
-		if (m_bInvalid)
-			return TSmartPtr<CSample>(new CInvalidSample(String(path), settings));
-		TSmartPtr<CSample> spSample(new CSample(String(path), settings));
-		m_aSamples.Add(spSample);
+	TSmartPtr<CSample> LoadSample(const String& name) override {
+		m_Paths.push_back(name.GetText());
+		TSmartPtr<CSample> spSample(new CSample());
+		if (!m_bInvalid)
+			spSample->SetData(new CStubAudioData());
 		return spSample;
 	}
-	void ReleaseSample(CSample* pSample) override {
-		m_Released.push_back(pSample);
-		CAudioDevice::ReleaseSample(pSample);
-	}
+	void StopSample(CSample* pSample) override { m_Released.push_back(pSample); }
 
 	std::vector<std::string> m_Paths;
-	std::vector<SSoundSettings> m_Settings;
 	std::vector<CSample*> m_Released;
 	bool m_bInvalid = false;
 };
@@ -250,9 +246,10 @@ TEST_F(ResourceLoadTest, SampleSettingsReachTheAudioDevice) {
 	sample.SetString("output", "sfx");
 
 	ASSERT_TRUE(sample.LoadResources(&m_Resources, 0));
-	ASSERT_EQ(m_Audio.m_Settings.size(), 1u);
+	ASSERT_EQ(m_Audio.m_Paths.size(), 1u);
 	EXPECT_EQ(m_Audio.m_Paths[0], "sounds/shot.wav");
-	SSoundSettings expected;
+	ASSERT_NE(sample.GetResource(), nullptr);
+	SSampleParams expected;
 	expected.m_bLoop = true;
 	expected.m_fVolume = 0.5f;
 	expected.m_fRange = 40.0f;
@@ -261,7 +258,7 @@ TEST_F(ResourceLoadTest, SampleSettingsReachTheAudioDevice) {
 	expected.m_fDoppler = 2.0f;
 	expected.m_bSmooth = false;
 	expected.m_strOutput = "sfx";
-	EXPECT_TRUE(m_Audio.m_Settings[0] == expected);
+	EXPECT_TRUE(static_cast<CSample*>(sample.GetResource())->GetParams() == expected);
 
 	// Unloading gives the sample back to the device.
 	CRefObject* pObject = sample.GetResource();
@@ -270,7 +267,7 @@ TEST_F(ResourceLoadTest, SampleSettingsReachTheAudioDevice) {
 	EXPECT_EQ(static_cast<CRefObject*>(m_Audio.m_Released[0]), pObject);
 	EXPECT_EQ(m_Audio.GetSampleCount(), 0u);
 
-	// A sample that reports itself invalid is not kept.
+	// A sample whose file could not be read is not kept.
 	m_Audio.m_bInvalid = true;
 	EXPECT_FALSE(sample.LoadResources(&m_Resources, 0));
 	EXPECT_EQ(Reports(), 1u);
@@ -415,7 +412,6 @@ TEST_F(ResourceLoadTest, ReloadInsideALibraryGoesToTheLibrary) {
 // handed out, textures relative to the folder a scene file sets.
 TEST_F(ResourceLoadTest, BaseManagersHandOutWhatTheBundleHas) {
 	CTempRoots::Write(m_Roots.Bundle() + "/models/t.png", "png");
-	CTempRoots::Write(m_Roots.Bundle() + "/sounds/s.wav", "wav");
 
 	CTextureManager textures;
 	TArray<CProxyObject*> collected;
@@ -431,17 +427,10 @@ TEST_F(ResourceLoadTest, BaseManagersHandOutWhatTheBundleHas) {
 	EXPECT_EQ(collected[0]->m_pObject, nullptr);
 	collected[0]->Release();
 
+	// The base audio device is silent: it loads nothing, so nothing is shared.
 	CAudioDevice audio;
-	SSoundSettings settings;
-	TSmartPtr<CSample> spFirst = audio.LoadSample("sounds/s.wav", settings);
-	ASSERT_NE(spFirst, nullptr);
-	EXPECT_EQ(audio.LoadSample("SOUNDS/S.WAV", settings), spFirst);
-	settings.m_bLoop = true;
-	EXPECT_NE(audio.LoadSample("sounds/s.wav", settings), spFirst);
-	EXPECT_EQ(audio.LoadSample("sounds/none.wav", settings), nullptr);
-	EXPECT_EQ(audio.GetSampleCount(), 2u);
-	audio.ReleaseSample(spFirst);
-	EXPECT_EQ(audio.GetSampleCount(), 1u);
+	EXPECT_EQ(audio.FindOrCreateSample(String("sounds/s.wav"), SSampleParams()), nullptr);
+	EXPECT_EQ(audio.GetSampleCount(), 0u);
 
 	CResourceManager resources(&textures);
 	EXPECT_EQ(resources.LoadObject("models/none.sg"), nullptr);

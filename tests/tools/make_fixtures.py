@@ -485,6 +485,15 @@ def write_tile_maps(out: str) -> None:
     put("worldmap_64.tiles", world_map_tiles())
 
 
+def write_sounds(out: str) -> None:
+    """Sound files, from the project's own writer of the engine's layouts."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    sys.path.insert(0, os.path.join(here, "..", "..", "tools", "audio"))
+    sys.dont_write_bytecode = True  # nothing is left in the source tree
+    import make_sounds
+    make_sounds.write_fixtures(os.path.join(out, "audio"))
+
+
 def main() -> int:
     out = sys.argv[1] if len(sys.argv) > 1 else "fixtures"
     os.makedirs(out, exist_ok=True)
@@ -495,6 +504,7 @@ def main() -> int:
     write_import_archives(out)
     write_console_sources(out)
     write_tile_maps(out)
+    write_sounds(out)
     return 0
 
 

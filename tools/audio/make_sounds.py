@@ -1,0 +1,211 @@
+#!/usr/bin/env python3
+"""Writes sound files in the engine's layouts with the Python standard library
+only, sharing no code with the engine's codec:
+
+  make_sounds.py fixtures DIR   the test files (WAVE and QSND variants, a 5 s
+                                ADPCM file with its reference decode, a
+                                resampling reference)
+  make_sounds.py content DIR    the sample content's sounds, under DIR/sounds
+
+The ADPCM is the engine's headerless IMA ADPCM: one predictor and step index
+over the whole data from 0 and 0, high nibble first."""
+import math
+import os
+import struct
+import sys
+import wave
+
+STEPS = [7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 19, 21, 23, 25, 28, 31, 34, 37, 41, 45, 50, 55, 60, 66,
+         73, 80, 88, 97, 107, 118, 130, 143, 157, 173, 190, 209, 230, 253, 279, 307, 337, 371, 408, 449,
+         494, 544, 598, 658, 724, 796, 876, 963, 1060, 1166, 1282, 1411, 1552, 1707, 1878, 2066, 2272,
+         2499, 2749, 3024, 3327, 3660, 4026, 4428, 4871, 5358, 5894, 6484, 7132, 7845, 8630, 9493,
+         10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767]
+INDEX_MOVES = [-1, -1, -1, -1, 2, 4, 6, 8]
+
+
+def clamp(v, lo, hi):
+    return lo if v < lo else hi if v > hi else v
+
+
+def adpcm_step(code, predictor, index):
+    step = STEPS[index]
+    diff = step >> 3
+    if code & 4:
+        diff += step
+    if code & 2:
+        diff += step >> 1
+    if code & 1:
+        diff += step >> 2
+    predictor = clamp(predictor - diff if code & 8 else predictor + diff, -32768, 32767)
+    index = clamp(index + INDEX_MOVES[code & 7], 0, 88)
+    return predictor, index
+
+
+def adpcm_encode(samples):
+    """Samples (an even count) to bytes, choosing each code by trying all 16."""
+    predictor, index = 0, 0
+    codes = []
+    for s in samples:
+        best = None
+        for code in range(16):
+            p, _ = adpcm_step(code, predictor, index)
+            err = abs(p - s)
+            if best is None or err < best[0]:
+                best = (err, code)
+        code = best[1]
+        predictor, index = adpcm_step(code, predictor, index)
+        codes.append(code)
+    if len(codes) % 2:
+        codes.append(0)
+    return bytes((codes[i] << 4) | codes[i + 1] for i in range(0, len(codes), 2))
+
+
+def adpcm_decode(data):
+    predictor, index = 0, 0
+    out = []
+    for b in data:
+        for code in (b >> 4, b & 15):
+            predictor, index = adpcm_step(code, predictor, index)
+            out.append(predictor)
+    return out
+
+
+def resample_linear(samples, step_num, step_den, frames):
+    """The mixer's linear interpolation in 1/32768 steps: output frame k reads
+    the source at k x step, samples before index 0 missing; the frame after the
+    last reads as 0."""
+    h = int(step_num * 32768 / step_den + 0.5)
+    out, f = [], 0
+    for _ in range(frames):
+        i, t = f >> 15, f & 32767
+        a = samples[i] if i < len(samples) else 0
+        b = samples[i + 1] if i + 1 < len(samples) else 0
+        out.append(a + (((b - a) * t + 16384) >> 15))
+        f += h
+    return out
+
+
+def sine(freq, rate, frames, peak, phase=0.0):
+    return [int(round(peak * math.sin(2 * math.pi * freq * n / rate + phase))) for n in range(frames)]
+
+
+def pcm16(samples):
+    return struct.pack("<%dh" % len(samples), *samples)
+
+
+def riff(chunks):
+    body = b"WAVE" + b"".join(cid + struct.pack("<I", len(data)) + data for cid, data in chunks)
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
+def fmt_chunk(tag, channels, rate, bits, extra=b""):
+    block = max(1, channels * bits // 8)
+    return b"fmt ", struct.pack("<HHIIHH", tag, channels, rate, rate * block, block, bits) + extra
+
+
+def wave_pcm16(channels, rate, samples):
+    """Through the standard library's own writer."""
+    import io
+    buf = io.BytesIO()
+    with wave.open(buf, "wb") as w:
+        w.setnchannels(channels)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(pcm16(samples))
+    return buf.getvalue()
+
+
+QSND_FIELDS = [  # flag, struct format
+    (0x0001, "B"), (0x0002, "B"), (0x0004, "H"), (0x0008, "II"), (0x0010, "B"), (0x0020, "B"),
+    (0x0040, "B"), (0x0080, "B"), (0x0100, "I"), (0x0200, "H"), (0x0400, "h"), (0x0800, "b")]
+
+
+def qsnd(rate, data, flags=0, values=None, header_length=None, size=None):
+    """values: flag -> tuple of the field's values, in the table's order."""
+    values = values or {}
+    header = struct.pack("<HH", flags, rate)
+    for flag, fmt in QSND_FIELDS:
+        if flags & flag:
+            header += struct.pack("<" + fmt, *values[flag])
+    length = len(header) if header_length is None else header_length
+    header = header.ljust(length, b"\0")[:max(length, 0)]
+    total = 2 + length + len(data) if size is None else size
+    return b"QSND" + struct.pack("<IH", total, length) + header + data
+
+
+def put(folder, name, data):
+    path = os.path.join(folder, name)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as fh:
+        fh.write(data)
+
+
+def write_fixtures(out):
+    tone = sine(440, 22050, 500, 12000)
+    put(out, "mono16_1000.wav", wave_pcm16(1, 22050, tone))
+    stereo = [v for s in sine(440, 22050, 300, 9000) for v in (s, -s)]
+    put(out, "stereo16.wav", wave_pcm16(2, 22050, stereo))
+    put(out, "pcm8.wav", riff([fmt_chunk(1, 1, 22050, 8), (b"data", bytes(100))]))
+    put(out, "tag17_bits16.wav", riff([fmt_chunk(17, 1, 22050, 16), (b"data", bytes(100))]))
+    adpcm = adpcm_encode(sine(300, 22050, 600, 8000))
+    # An odd chunk before the format and an extended format chunk: both skipped.
+    put(out, "tag17_bits4.wav", riff([(b"LIST", b"abc"), fmt_chunk(17, 1, 22050, 4, b"\x02\x00\xf9\x01"),
+                                      (b"data", adpcm)]))
+    put(out, "channels0.wav", riff([fmt_chunk(1, 0, 22050, 16), (b"data", bytes(100))]))
+    put(out, "channels3.wav", riff([fmt_chunk(1, 3, 22050, 16), (b"data", bytes(102))]))
+    put(out, "rate0.wav", riff([fmt_chunk(1, 1, 0, 16), (b"data", bytes(100))]))
+    put(out, "data_before_fmt.wav", riff([(b"data", bytes(100)), fmt_chunk(1, 1, 22050, 16)]))
+
+    put(out, "flags0.qsn", qsnd(22050, adpcm))
+    put(out, "loop_1000_0.qsn", qsnd(22050, adpcm, 0x0008, {0x0008: (1000, 0)}))
+    put(out, "header60.qsn", qsnd(22050, adpcm, 0x0001, {0x0001: (1,)}, header_length=60))
+    every = {0x0001: (1,), 0x0002: (16,), 0x0004: (7,), 0x0008: (10, 200), 0x0010: (0,), 0x0020: (3,),
+             0x0040: (4,), 0x0080: (0,), 0x0100: (500,), 0x0200: (9,), 0x0400: (-5,), 0x0800: (-6,)}
+    put(out, "every_flag.qsn", qsnd(11025, pcm16(tone), 0x0FFF, every))
+    put(out, "size_below_header.qsn", qsnd(22050, adpcm, size=3))
+    put(out, "frames_over_data.qsn", qsnd(22050, adpcm, 0x0100, {0x0100: (2 * len(adpcm) + 2,)}))
+    put(out, "channels3.qsn", qsnd(22050, adpcm, 0x0001, {0x0001: (3,)}))
+    put(out, "rate0.qsn", qsnd(0, adpcm))
+    put(out, "encoding2.qsn", qsnd(22050, adpcm, 0x0080, {0x0080: (2,)}))
+
+    # Five seconds of a sweep with a jump, the decoder's whole range at work.
+    rate = 22050
+    sweep = [int(20000 * math.sin(2 * math.pi * (100 + 900 * n / (5 * rate)) * n / rate)) for n in range(5 * rate)]
+    sweep[rate] = 32767
+    sweep[rate + 1] = -32768
+    long_adpcm = adpcm_encode(sweep)
+    put(out, "adpcm_5s.qsn", qsnd(rate, long_adpcm))
+    put(out, "adpcm_5s.pcm", pcm16(adpcm_decode(long_adpcm)))
+
+    # A 22050 Hz source for the 44100 Hz mixer: the reference interpolation
+    # of 2048 output frames.
+    source = sine(1000, 22050, 1200, 16384)
+    put(out, "sine1k_22050.wav", wave_pcm16(1, 22050, source))
+    put(out, "sine1k_22050_x2.pcm", pcm16(resample_linear(source, 22050, 44100, 2048)))
+    put(out, "sine1k_44100.wav", wave_pcm16(1, 44100, sine(1000, 44100, 44100, 16384)))
+
+
+def write_content(out):
+    rate = 44100
+    put(out, "sounds/test_tone.wav", wave_pcm16(1, rate, sine(1000, rate, rate, 16384)))
+    click = [int(20000 * math.exp(-n / 60.0) * math.sin(2 * math.pi * 2500 * n / rate)) for n in range(882)]
+    put(out, "sounds/click.wav", wave_pcm16(1, rate, click))
+    # A two-second hum whose 110 Hz and 165 Hz partials both close their
+    # cycles at the loop point, so the loop has no seam.
+    amb_rate = 22050
+    frames = 2 * amb_rate
+    amb = [int(6000 * math.sin(2 * math.pi * 110 * n / amb_rate) + 3000 * math.sin(2 * math.pi * 165 * n / amb_rate))
+           for n in range(frames)]
+    put(out, "sounds/amb_loop.qsn", qsnd(amb_rate, adpcm_encode(amb), 0x0008, {0x0008: (0, 0)}))
+
+
+def main(argv):
+    if len(argv) != 3 or argv[1] not in ("fixtures", "content"):
+        sys.stderr.write(__doc__)
+        return 2
+    (write_fixtures if argv[1] == "fixtures" else write_content)(argv[2])
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
