@@ -7,6 +7,7 @@
 #include "engine/render/gles/GLES20_RenderTarget.h"
 #include "engine/render/gles/GLState.h"
 #include "engine/render/gles/RenderGL.h"
+#include "engine/render/shader/ShaderFactory.h"
 #include "tests/render/gles/GLRecorder.h"
 
 #include <gtest/gtest.h>
@@ -238,4 +239,18 @@ TEST(GLES20RenderTargetTest, TheViewsFramebufferIsWrappedAndItsObjectsFreedOnThe
 	spView->ReleaseGL();
 	EXPECT_FALSE(spView->IsValid());
 	EXPECT_FALSE(spView->HasDepth());
+}
+
+TEST_F(RenderGLTablesTest, DrawTargetNeedsATargetAndAShaderThatBegins) {
+	CRenderGL3 device3;
+	CRenderGL3::Install(&device3);
+	TSmartPtr<GLES20_RenderTarget> spTarget = new GLES20_RenderTarget();
+	spTarget->InitFromView(32, 16, 70, 71, 72, GLES20_RenderTarget::NONE, 32);
+	CShader refusing; // the plain shader's copy begins nothing
+	m_pGL->Clear();
+	device3.DrawTarget(nullptr, CShaderFactory::GetShaderByID(SHADER_COPY));
+	device3.DrawTarget(spTarget, nullptr);
+	device3.DrawTarget(spTarget, &refusing);
+	EXPECT_EQ(m_pGL->Calls().size(), 0u) << m_pGL->Text();
+	CRenderGL3::Install(nullptr);
 }
