@@ -2,7 +2,8 @@
 # Installs the Debian packages the project needs; installs only what is missing.
 set -euo pipefail
 packages=(build-essential cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev python3
-  libfreetype-dev libpng-dev fonts-dejavu-core fonts-droid-fallback libsdl2-dev sox
+  libstb-dev android-libetc1-dev libpng-dev libjpeg62-turbo-dev
+  libfreetype-dev fonts-dejavu-core fonts-droid-fallback libsdl2-dev sox
   # OpenGL ES and EGL through libglvnd, drawn headless by Mesa.
   pkg-config libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri)
 if [ "${1:-}" = "--fuzz" ]; then

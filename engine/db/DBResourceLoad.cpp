@@ -28,31 +28,6 @@ const String& UrlOf(const CMetaData* pNode) {
 // The file form: at least the five characters of "file:".
 bool IsFileUrl(const String& url) { return url.GetLength() >= 5 && url.StartsWith(kFilePrefix); }
 
-// Paths from urls may come from saves and network payloads: they must name a
-// file below the device's root. Absolute paths and ".." pieces that climb
-// above the start are refused; ".." inside the path is fine.
-bool StaysInsideRoot(const String& path) {
-	const I32 length = path.GetLength();
-	if (length > 0 && (path[0] == '/' || path[0] == '\\'))
-		return false;
-	if (length > 1 && path[1] == ':')
-		return false; // a drive letter
-	I32 depth = 0;
-	I32 start = 0;
-	for (I32 i = 0; i <= length; ++i) {
-		if (i < length && path[i] != '/' && path[i] != '\\')
-			continue;
-		const I32 n = i - start;
-		if (n == 2 && path[start] == '.' && path[start + 1] == '.') {
-			if (--depth < 0)
-				return false;
-		} else if (n > 0 && !(n == 1 && path[start] == '.')) {
-			++depth;
-		}
-		start = i + 1;
-	}
-	return true;
-}
 
 CDBResource* AsResource(CMetaData* p) {
 	return (p && IsKindOf(p, &CDBResource::s_ClassDesc)) ? static_cast<CDBResource*>(p) : nullptr;
@@ -87,6 +62,29 @@ template <typename F> void WalkResources(const DBRef& top, F visit) {
 
 } // namespace
 
+bool StaysInsideRoot(const String& path) {
+	const I32 length = path.GetLength();
+	if (length > 0 && (path[0] == '/' || path[0] == '\\'))
+		return false;
+	if (length > 1 && path[1] == ':')
+		return false; // a drive letter
+	I32 depth = 0;
+	I32 start = 0;
+	for (I32 i = 0; i <= length; ++i) {
+		if (i < length && path[i] != '/' && path[i] != '\\')
+			continue;
+		const I32 n = i - start;
+		if (n == 2 && path[start] == '.' && path[start + 1] == '.') {
+			if (--depth < 0)
+				return false;
+		} else if (n > 0 && !(n == 1 && path[start] == '.')) {
+			++depth;
+		}
+		start = i + 1;
+	}
+	return true;
+}
+
 // ---- resource -----------------------------------------------------------------------------
 
 DBRef CDBResource::ResolveLink() const {
@@ -102,7 +100,7 @@ void CDBResource::StartCollecting(IDBObjectLoader* pLoader, UI32 flags) {
 	if (!pTextures)
 		return;
 	pTextures->SetLoadFlag((flags & RESOURCE_FLAG_LOAD) != 0);
-	pTextures->SetCollector(&m_aTextureLinks);
+	pTextures->SetResourceList(&m_aTextureLinks);
 }
 
 void CDBResource::StopCollecting(IDBObjectLoader* pLoader) {
@@ -110,7 +108,7 @@ void CDBResource::StopCollecting(IDBObjectLoader* pLoader) {
 	if (!pTextures)
 		return;
 	pTextures->SetLoadFlag(false);
-	pTextures->ClearCollector();
+	pTextures->ClearResourceList();
 }
 
 bool CDBResource::LoadFrom(IDBObjectLoader* pLoader, UI32 flags, bool bReload) {

@@ -2,7 +2,7 @@
 
 namespace vorn {
 
-VORN_DEFINE_CLASS(CDBTextureObject, CRefObject);
+VORN_DEFINE_CLASS(CDBTextureObject, CSerializable);
 VORN_DEFINE_CLASS(CDBSceneObject, CRefObject);
 
 bool SSampleParams::operator==(const SSampleParams& o) const {

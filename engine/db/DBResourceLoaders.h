@@ -12,12 +12,19 @@
 
 #include "engine/core/containers/Array.h"
 #include "engine/core/object/Object.h"
+#include "engine/core/object/Serializable.h"
 #include "engine/core/text/String.h"
 
 namespace vorn {
 
-// A texture as the resource that loaded it sees it.
-class CDBTextureObject : public CRefObject {
+// Paths from urls, streams and saves must name a file below the device's
+// root: absolute paths and ".." pieces that climb above the start are
+// refused; ".." inside the path is fine.
+bool StaysInsideRoot(const String& path);
+
+// A texture as the resource that loaded it sees it (textures are written
+// into scene-graph streams, so it is serializable).
+class CDBTextureObject : public CSerializable {
 	VORN_DECLARE_CLASS()
 public:
 	// Whether nothing is left to upload.
@@ -55,8 +62,8 @@ public:
 	virtual void SetLoadFlag(bool bFlag) = 0;
 	// While set, every texture handed out is appended as a weak link (its
 	// weak record with one added count, which the array's owner releases).
-	virtual void SetCollector(TArray<CProxyObject*>* pCollector) = 0;
-	virtual void ClearCollector() = 0;
+	virtual void SetResourceList(TArray<CProxyObject*>* pList) = 0;
+	virtual void ClearResourceList() = 0;
 };
 
 // Reads the object a resource file holds; resource loads are handed one.

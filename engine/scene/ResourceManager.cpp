@@ -8,7 +8,9 @@
 namespace vorn {
 
 CResourceManager::CResourceManager(CTextureManager* pTextureManager)
-	: m_pTextureManager(pTextureManager), m_Factory(0, 0, 0) {}
+	: m_pTextureManager(pTextureManager), m_Factory(0, 0, 0) {
+	m_Factory.SetContext(this);
+}
 
 CResourceManager::~CResourceManager() {}
 
@@ -24,14 +26,11 @@ TSmartPtr<CRefObject> CResourceManager::LoadObject(const char* path) {
 	TSmartPtr<CFile> spFile = pDevice->OpenStream(path, 0);
 	if (!spFile)
 		return TSmartPtr<CRefObject>();
-	String savedFolder;
-	if (m_pTextureManager) {
-		savedFolder = m_pTextureManager->GetFolder();
-		m_pTextureManager->SetFolder(GetDirectory(FixPath(String(path)), true));
-	}
+	if (m_pTextureManager)
+		m_pTextureManager->PushFolder(String(path));
 	TSmartPtr<CRefObject> spObject(m_Factory.ReadFromStream(spFile->GetStream()));
 	if (m_pTextureManager)
-		m_pTextureManager->SetFolder(savedFolder);
+		m_pTextureManager->PopFolder();
 	return spObject;
 }
 

@@ -12,12 +12,13 @@
 
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/db/DBResourceLoaders.h"
+#include "engine/render/TextureManager.h"
 
 namespace vorn {
 
-class CTextureManager;
-
-class CResourceManager : public IDBObjectLoader {
+// The owner of its factory (a texture context): textures read from its
+// streams link to its texture manager.
+class CResourceManager : public IDBObjectLoader, public CTextureContext {
 public:
 	explicit CResourceManager(CTextureManager* pTextureManager);
 	~CResourceManager() override;
@@ -30,7 +31,7 @@ public:
 	// The texture manager.
 	IDBTextureSource* GetTextureSource() const override;
 
-	CTextureManager* GetTextureManager() const { return m_pTextureManager; }
+	CTextureManager* GetTextureManager() const override { return m_pTextureManager; }
 	CObjectFactory& GetObjectFactory() { return m_Factory; }
 
 private:

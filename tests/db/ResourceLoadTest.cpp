@@ -41,13 +41,15 @@ public:
 		bool collecting;
 	};
 
-	TSmartPtr<CTexture> Load(const char* path, UI32 flags) override {
-		m_Calls.push_back({path, flags, GetLoadFlag(), GetCollector() != nullptr});
+	TSmartPtr<CTexture> CreateTexture(const String& name, UI32 flags) override {
+		const std::string path = name.GetText();
+		m_Calls.push_back({path, flags, GetLoadFlag(), GetResourceList() != nullptr});
 		if (m_Failing.count(path))
 			return TSmartPtr<CTexture>();
-		CTestTexture* pTexture = new CTestTexture(String(path), flags);
+		CTestTexture* pTexture = new CTestTexture(name, flags);
 		m_Made.push_back(TSmartPtr<CTestTexture>(pTexture));
-		return HandOut(pTexture);
+		RecordLoadedTexture(pTexture);
+		return TSmartPtr<CTexture>(pTexture);
 	}
 
 	std::vector<SCall> m_Calls;
@@ -69,7 +71,7 @@ public:
 		TSmartPtr<CSGObject> spObject(new CSGObject(path));
 		spObject->AddChild(new CSGObject("wheel"));
 		if (m_bFetchTextures)
-			GetTextureManager()->Load((std::string(path) + ".png").c_str(), 0);
+			GetTextureManager()->CreateTexture(String((std::string(path) + ".png").c_str()), 0);
 		return TSmartPtr<CRefObject>(spObject);
 	}
 
@@ -199,7 +201,7 @@ TEST_F(ResourceLoadTest, TextureSwitchesAndCallerBitsBecomeLoadFlags) {
 		EXPECT_TRUE(m_Textures.m_Calls[0].collecting);
 	}
 	EXPECT_FALSE(m_Textures.GetLoadFlag());
-	EXPECT_EQ(m_Textures.GetCollector(), nullptr);
+	EXPECT_EQ(m_Textures.GetResourceList(), nullptr);
 }
 
 TEST_F(ResourceLoadTest, CollectedTexturesDecideReadinessAndHearReloads) {
@@ -408,19 +410,19 @@ TEST_F(ResourceLoadTest, ReloadInsideALibraryGoesToTheLibrary) {
 	EXPECT_EQ(DBRef(m_db.GetRoot()).FindLibrary(), nullptr);
 }
 
-// The managers' own behaviour, without recording: what the bundle has is
-// handed out, textures relative to the folder a scene file sets.
+// The managers' own behaviour, without recording: the base texture manager
+// makes no texture (the engine texture manager does) but records what it is
+// given in the resource list; the base audio device loads nothing.
 TEST_F(ResourceLoadTest, BaseManagersHandOutWhatTheBundleHas) {
-	CTempRoots::Write(m_Roots.Bundle() + "/models/t.png", "png");
-
 	CTextureManager textures;
+	EXPECT_EQ(textures.CreateTexture(String("t.png"), 0x3F), nullptr);
+	EXPECT_EQ(textures.LoadTexture("t.png", 0x3F), nullptr);
 	TArray<CProxyObject*> collected;
-	textures.SetCollector(&collected);
-	textures.SetFolder(String("models/"));
-	TSmartPtr<CTexture> spTexture = textures.Load("t.png", 0x3F);
-	ASSERT_NE(spTexture, nullptr);
-	EXPECT_STREQ(spTexture->GetPath().GetText(), "models/t.png");
-	EXPECT_EQ(textures.Load("missing.png", 0), nullptr);
+	textures.SetResourceList(&collected);
+	TSmartPtr<CTexture> spTexture(new CTexture(String("models/t.png"), 0x3F));
+	textures.RecordLoadedTexture(spTexture);
+	textures.ClearResourceList();
+	textures.RecordLoadedTexture(spTexture);
 	ASSERT_EQ(collected.GetCount(), 1u);
 	EXPECT_EQ(collected[0]->m_pObject, spTexture.Get());
 	spTexture.Release();

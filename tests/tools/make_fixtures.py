@@ -485,6 +485,130 @@ def write_tile_maps(out: str) -> None:
     put("worldmap_64.tiles", world_map_tiles())
 
 
+# --- images (TGA, PVR) ----------------------------------------------------------
+
+def tga(width: int, height: int, bpp: int, pixels: bytes, image_type: int = 2,
+        ident: bytes = b"") -> bytes:
+    """An 18-byte TGA header, an optional identification field, then pixels."""
+    return (struct.pack("<BBB5sHHHHBB", len(ident), 0, image_type, bytes(5), 0, 0,
+                        width, height, bpp, 0x20) + ident + pixels)
+
+
+def pvr3(width: int, height: int, pixel_format: int, levels: int, data: bytes,
+         faces: int = 1, channel_type: int = 0, colour_space: int = 0,
+         metadata: bytes = b"") -> bytes:
+    return struct.pack("<IIQIIIIIIIII", 0x03525650, 0, pixel_format, colour_space,
+                       channel_type, height, width, 1, 1, faces, levels,
+                       len(metadata)) + metadata + data
+
+
+def pvr2(width: int, height: int, mip_count: int, pixel_type: int, data: bytes) -> bytes:
+    return struct.pack("<13I", 52, height, width, mip_count, pixel_type, 0, 16,
+                       0, 0, 0, 0, 0x21525650, mip_count + 1) + data
+
+
+def pvrtc4_size(w: int, h: int) -> int:
+    return (max(w, 8) * max(h, 8) * 4 + 7) // 8
+
+
+def level_fill(level: int, size: int) -> bytes:
+    """Level n's bytes all read n + 1, so a reader's level shows in its data."""
+    return bytes([level + 1]) * size
+
+
+def write_images(out: str) -> None:
+    folder = os.path.join(out, "images")
+    os.makedirs(folder, exist_ok=True)
+
+    def put(name: str, data: bytes) -> None:
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+
+    put("rgb24.tga", tga(2, 2, 24, b"\x01\x02\x03" * 4))
+    put("rgba32.tga", tga(2, 2, 32, b"\x01\x02\x03\x04" * 4))
+    put("lum8.tga", tga(3, 2, 8, bytes(range(10, 16))))
+    put("lumalpha16.tga", tga(2, 1, 16, b"\x40\x80\x41\x81"))
+    put("bits15.tga", tga(2, 2, 15, bytes(8)))
+    put("bits12.tga", tga(2, 2, 12, bytes(8)))
+    # Run-length typed: the reader takes the bytes as raw pixels.
+    put("rle.tga", tga(2, 2, 24, bytes(range(12)), image_type=10))
+    put("rle_short.tga", tga(2, 2, 24, bytes(range(11)), image_type=10))
+    # The identification field is read as the first pixels.
+    put("ident.tga", tga(2, 2, 24, bytes(range(20, 32)), ident=b"ABC"))
+
+    chain = b"".join(level_fill(n, pvrtc4_size(256 >> n, 256 >> n)) for n in range(9))
+    put("pvrtc4_256_levels9.pvr", pvr3(256, 256, 3, 9, chain))
+    put("predefined8.pvr", pvr3(4, 4, 8, 1, bytes(16)))
+    put("rgb555_coded.pvr", pvr3(4, 4, 0x0005050500626772, 1, bytes(range(32)),
+                                 channel_type=4))
+    put("rgb555_wrong_type.pvr", pvr3(4, 4, 0x0005050500626772, 1, bytes(32)))
+    rgba = 0x0808080861626772
+    cube = b"".join(bytes([f]) * 64 for f in range(6)) + \
+        b"".join(bytes([0x10 + f]) * 16 for f in range(6))
+    put("cube_levels2.pvr", pvr3(4, 4, rgba, 2, cube, faces=6, colour_space=1))
+    put("cube_faces8.pvr", pvr3(4, 4, rgba, 1, b"".join(bytes([f]) * 64 for f in range(8)),
+                                faces=8))
+    put("metadata.pvr", pvr3(2, 2, rgba, 1, bytes(range(16)),
+                             metadata=b"PVR\x03" + bytes(12)))
+    put("levels_huge.pvr", pvr3(4, 4, rgba, 0xFFFFFFFF, bytes(64)))
+    put("v2_pvrtc4_100x64.pvr", pvr2(100, 64, 0, 0x19, bytes(pvrtc4_size(100, 64))))
+    put("v2_rgb565_100x64.pvr", pvr2(100, 64, 0, 0x13, bytes(100 * 64 * 2)))
+    # Second mip level cut short: the reader keeps the first mip image only.
+    put("v2_short_mip.pvr", pvr2(8, 8, 3, 0x13, level_fill(0, 128) + level_fill(1, 32)
+                                 + level_fill(2, 4)))
+    # A mip count far beyond 1 x 1 over a long file of 1 x 1 levels.
+    put("v2_mip_count_huge.pvr", pvr2(1, 1, 0xFFFFFF, 0x13, bytes(4000)))
+    put("v2_rgba4444_mips.pvr", pvr2(4, 4, 2, 0x10, level_fill(0, 32) + level_fill(1, 8)
+                                     + level_fill(2, 2)))
+
+
+# --- PNG ------------------------------------------------------------------------
+
+def png_chunk(kind: bytes, body: bytes, crc=None) -> bytes:
+    value = zlib.crc32(kind + body) if crc is None else crc
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", value)
+
+
+def png(width: int, height: int, colour_type: int, rows, extra=(), bad_idat_crc=False,
+        header_size=None) -> bytes:
+    """rows: one bytes object per row (filter byte 0 is added)."""
+    w, h = header_size or (width, height)
+    raw = b"".join(b"\0" + bytes(r) for r in rows)
+    data = zlib.compress(raw)
+    out = b"\x89PNG\r\n\x1a\n"
+    out += png_chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, colour_type, 0, 0, 0))
+    for kind, body in extra:
+        out += png_chunk(kind, body)
+    crc = (zlib.crc32(b"IDAT" + data) ^ 0xFFFF) if bad_idat_crc else None
+    out += png_chunk(b"IDAT", data, crc)
+    out += png_chunk(b"IEND", b"")
+    return out
+
+
+def write_pngs(out: str) -> None:
+    folder = os.path.join(out, "images")
+    os.makedirs(folder, exist_ok=True)
+
+    def put(name: str, data: bytes) -> None:
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+
+    palette = bytes([255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30])
+    index_rows = [bytes([0, 1]), bytes([2, 3])]
+    put("palette.png", png(2, 2, 3, index_rows, extra=[(b"PLTE", palette)]))
+    put("palette_trns.png", png(2, 2, 3, index_rows,
+                                extra=[(b"PLTE", palette), (b"tRNS", bytes([0, 128]))]))
+    put("grey.png", png(3, 1, 0, [bytes([0, 100, 255])]))
+    rgba_rows = [bytes(sum(([x * 40, y * 60, 200, 255 - x * y * 10] for x in range(4)), [])) for y in range(3)]
+    rgba = png(4, 3, 6, rgba_rows)
+    put("rgba.png", rgba)
+    put("crc_error.png", png(4, 3, 6, rgba_rows, bad_idat_crc=True))
+    put("huge_header.png", png(4, 3, 6, rgba_rows, header_size=(1000000, 1000000)))
+    # Bytes after IEND are not read: padded files test only the size limit.
+    put("padded_limit.png", rgba + bytes(0xA00000 - len(rgba)))
+    put("padded_over.png", rgba + bytes(0xA00000 + 1 - len(rgba)))
+
+
 def write_sounds(out: str) -> None:
     """Sound files, from the project's own writer of the engine's layouts."""
     here = os.path.dirname(os.path.abspath(__file__))
@@ -504,6 +628,8 @@ def main() -> int:
     write_import_archives(out)
     write_console_sources(out)
     write_tile_maps(out)
+    write_images(out)
+    write_pngs(out)
     write_sounds(out)
     return 0
 

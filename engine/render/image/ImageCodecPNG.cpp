@@ -1,0 +1,36 @@
+#include "engine/render/image/ImageCodecPNG.h"
+
+#include <png.h>
+
+#include <cstring>
+
+namespace vorn {
+
+TSmartPtr<CImage> CImageCodec_PNG::Decode(ISeekableStream* pStream, const String& name) {
+	std::vector<byte> bytes;
+	if (!ReadWholeStream(pStream, MAX_FILE_SIZE, bytes) || bytes.empty())
+		return nullptr;
+	png_image image;
+	std::memset(&image, 0, sizeof(image));
+	image.version = PNG_IMAGE_VERSION;
+	if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
+		return nullptr;
+	// A header may state any size: refuse what no texture can be before the
+	// face is made, and work the face size out in 64 bits.
+	if (image.width == 0 || image.height == 0 || image.width > MAX_IMAGE_SIDE || image.height > MAX_IMAGE_SIDE) {
+		png_image_free(&image);
+		return nullptr;
+	}
+	TSmartPtr<CImage> pImage = MakeRef<CImage>(image.width, image.height, RGBA_8888, name);
+	image.format = PNG_FORMAT_RGBA;
+	if (!pImage->GetData(0) || pImage->GetDataSize(0) != UI64(image.width) * image.height * 4 ||
+		PNG_IMAGE_SIZE(image) != pImage->GetDataSize(0)) {
+		png_image_free(&image);
+		return nullptr;
+	}
+	if (!png_image_finish_read(&image, nullptr, pImage->GetData(0), 0, nullptr))
+		return nullptr;
+	return pImage;
+}
+
+} // namespace vorn
