@@ -5,7 +5,7 @@ packages=(build-essential cmake ninja-build libgtest-dev libgmock-dev libbenchma
   libstb-dev android-libetc1-dev libpng-dev libjpeg62-turbo-dev
   libfreetype-dev fonts-dejavu-core fonts-droid-fallback libsdl2-dev sox
   # OpenGL ES and EGL through libglvnd, drawn headless by Mesa.
-  pkg-config libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri)
+  pkg-config libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri xvfb xauth)
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang-14 libclang-rt-14-dev)
 fi

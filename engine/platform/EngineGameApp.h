@@ -11,10 +11,12 @@
 #pragma once
 
 #include "engine/core/Types.h"
+#include "engine/platform/PlatformSettings.h"
 
 namespace vorn {
 
 class CDatabase;
+class CDeviceInfo;
 class CFileDevice;
 class DBRef;
 
@@ -43,6 +45,13 @@ public:
 	}
 	// The application's own initialisation, after the archives are mounted.
 	virtual bool OnInit() { return true; }
+	// The start-up settings for the platform of that type on that device:
+	// the defaults with seed 1, 60 frames per second, OpenGL ES 3 and the
+	// device's landscape pixel size as screen and view. The game's
+	// application gives its own.
+	virtual SPlatformSettings GetPlatformSettings(I32 platformType, const CDeviceInfo& device);
+	// The application's shutdown when the platform terminates.
+	virtual void OnExit() {}
 	// True on a platform without presentation; the device platform has one.
 	virtual bool IsHeadless() const { return false; }
 

@@ -17,14 +17,31 @@
 // --model identifies the device as that hardware model id (a tester's
 // choice, so that any device of the table can be tried; --tablet makes an
 // unknown one a tablet) and prints what the identification found.
+//
+//   vorn --window [--size WxH] [--frames N] [--touch-log]
+//   vorn --headless [SCRIPT]... [--size WxH] [--frames N]
+//
+// run the application as on the device, driven by its platform: in an SDL2
+// window, or headless on Mesa's EGL with a fake clock (frames as fast as they
+// compute). Both print one start line. The lines of each SCRIPT (a host
+// file, read once) are the platform's start-up commands. --ntp HOST names the
+// internet-time server (none: no request).
 #include "engine/audio/AudioSessionIOS.h"
+#include "engine/audio/output/AudioDeviceSoftIOS.h"
+#include "engine/audio/output/AudioOutput.h"
+#include "engine/audio/output/MusicPlayerDeviceIOS.h"
+#include "engine/core/io/Log.h"
 #include "engine/core/SelfTest.h"
 #include "engine/core/text/String.h"
 #include "engine/core/Types.h"
 #include "engine/db/console/DBConsole.h"
 #include "engine/db/Database.h"
 #include "engine/platform/os/AppleOS.h"
+#include "engine/platform/linux/Shell.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/PlatformIOS.h"
+#include "engine/platform/time/InternetTimer.h"
+#include "engine/render/Render.h"
 #include "game/app/App.h"
 
 #include <algorithm>
@@ -32,6 +49,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -52,7 +70,9 @@ public:
 
 void PrintUsage() {
 	std::fprintf(stderr, "%s",
-		"usage: vorn [FOLDER] [--documents DIR] [--campaign SETTINGS] [--exec LINE]... [--model ID] [--tablet]\n");
+		"usage: vorn [FOLDER] [--documents DIR] [--campaign SETTINGS] [--exec LINE]... [--model ID] [--tablet]\n"
+		"       vorn --window [--size WxH] [--frames N] [--touch-log] [--ntp HOST]\n"
+		"       vorn --headless [SCRIPT]... [--size WxH] [--frames N] [--ntp HOST]\n");
 }
 
 // Every line of standard input, its line end (LF or CR LF) taken off.
@@ -120,6 +140,133 @@ void PrintDevice(const SDeviceModel& device) {
 	std::fflush(stdout);
 }
 
+void StartAudioSession();
+void EndAudioSession();
+
+// The touch container's lines, on standard output.
+class CStdoutLog : public ILog {
+public:
+	void Printv(const char* pszFormat, va_list args) override {
+		std::vprintf(pszFormat, args);
+		std::fflush(stdout);
+	}
+};
+
+// The software mixer as the platform's frame drives it: its output starts
+// at start-up, it mixes every frame and stops at termination.
+class CPlatformAudio : public IPlatformAudio {
+public:
+	void StartOutput(I32 zero) override { m_Device.Init(zero); }
+	void Update(Real dt) override { m_Device.Update(dt); }
+	void Stop() override { m_Device.StopOutput(); }
+	audio_soft::CAudioDeviceSoft_iOS m_Device;
+};
+
+CEngineGameApp* CreateApp(CPlatform* pPlatform) {
+	(void)pPlatform;
+	return new CApp;
+}
+
+struct SShellArgs {
+	int m_iMode = -1; // EShellMode, -1: the console
+	int m_iWidth = 1280;
+	int m_iHeight = 720;
+	int m_iFrames = -1;
+	bool m_bTouchLog = false;
+	const char* m_pszNtpHost = nullptr;
+	std::vector<const char*> m_aScripts;
+};
+
+// "WxH" with both sides 1..16384.
+bool ParseSize(const char* text, int& width, int& height) {
+	char tail = 0;
+	if (std::sscanf(text, "%dx%d%c", &width, &height, &tail) != 2)
+		return false;
+	return width >= 1 && width <= 16384 && height >= 1 && height <= 16384;
+}
+
+// Runs the application in a window or headless; the exit code.
+int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::string& documentsRoot) {
+	SShellOptions options;
+	options.m_iMode = args.m_iMode;
+	options.m_iWidth = args.m_iWidth;
+	options.m_iHeight = args.m_iHeight;
+	for (const char* script : args.m_aScripts) {
+		std::ifstream in(script);
+		if (!in) {
+			std::fprintf(stderr, "vorn: cannot read the script '%s'\n", script);
+			return 2;
+		}
+		std::string line;
+		while (std::getline(in, line)) {
+			while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+				line.pop_back();
+			options.m_aStartupCommands.Add(String(line.c_str()));
+		}
+	}
+	VORNInternetTimer::sharedInstance().SetHost(args.m_pszNtpHost ? args.m_pszNtpHost : "");
+
+	CLinuxShell shell;
+	if (args.m_iMode == SHELL_HEADLESS)
+		options.m_pClock = &shell.GetClock();
+	if (!shell.Open(args.m_iMode, args.m_iWidth, args.m_iHeight, 3)) {
+		std::fprintf(stderr, "vorn: no OpenGL ES drawable: %s\n", shell.GetError().GetText());
+		return 1;
+	}
+	// Until the OpenGL ES device arrives, the plain device (kind 4) is the
+	// render device: it keeps its calls and draws nothing.
+	CRender render;
+	CRender::Install(&render);
+	int code;
+	{
+		CPlatformIOS platform(bundleRoot.c_str(), documentsRoot.c_str(), options);
+		CAppleOS::SetAudioSessionHooks(StartAudioSession, EndAudioSession);
+		// The system's sound in a window; a headless run mixes into memory.
+		audio_soft::SAudioOutputChoice choice;
+		choice.m_eKind = args.m_iMode == SHELL_WINDOW ? audio_soft::EAudioOutputKind::Sdl
+													 : audio_soft::EAudioOutputKind::Capture;
+		audio_soft::SetAudioOutputChoice(choice);
+		CPlatformAudio audio;
+		ios::CMusicPlayerDeviceIOS musicPlayer;
+		platform.SetPlatformAudio(&audio);
+		platform.SetAudioDevice(&audio.m_Device);
+		platform.SetMusicPlayerDevice(&musicPlayer);
+		CStdoutLog touchLog;
+		if (args.m_bTouchLog)
+			platform.SetTouchLog(&touchLog);
+		SetApplicationFactory(CreateApp);
+		if (!shell.Start(platform)) {
+			std::fprintf(stderr, "vorn: start-up failed: %s\n", platform.GetInitError().GetText());
+			CRender::Install(nullptr);
+			return 1;
+		}
+		std::printf("vorn: %s, render device plain (kind 4)\n", shell.DescribeStart().GetText());
+		std::fflush(stdout);
+		// The application runs the platform's start-up commands at the end of
+		// its start-up once it has its states; until then the program does.
+		if (CApp* pApp = App()) {
+			CConsoleOutput output;
+			output.m_Listener.Subscribe(pApp->GetConsole().m_output, &output, &CConsoleOutput::OnText);
+			const TArray<String> commands = platform.GetStartupCommands();
+			for (UI32 i = 0; i < commands.GetCount(); ++i)
+				pApp->GetConsole().Execute(commands[i].GetText());
+		}
+		code = shell.Run(args.m_iFrames);
+		std::printf("vorn: %d frames, exit code %d\n", shell.GetFramesRun(), code);
+		std::fflush(stdout);
+		platform.SetTouchLog(nullptr);
+		platform.SetAudioDevice(nullptr);
+		platform.SetPlatformAudio(nullptr);
+		platform.SetMusicPlayerDevice(nullptr);
+	}
+	CRender::Install(nullptr);
+	return code;
+}
+
+} // namespace
+
+namespace {
+
 void StartAudioSession() { VORNAudioSessionIOS::sharedInstance()->startSession(); }
 void EndAudioSession() { VORNAudioSessionIOS::sharedInstance()->endSession(); }
 
@@ -139,7 +286,44 @@ int main(int argc, char** argv) {
 	const char* model = nullptr;
 	bool tablet = false;
 	std::vector<const char*> lines;
+	SShellArgs shellArgs;
 	for (int i = 1; i < argc; ++i) {
+		const char* arg = argv[i];
+		if (std::strcmp(arg, "--window") == 0 || std::strcmp(arg, "--headless") == 0) {
+			shellArgs.m_iMode = arg[2] == 'w' ? SHELL_WINDOW : SHELL_HEADLESS;
+			continue;
+		}
+		if (std::strcmp(arg, "--touch-log") == 0) {
+			shellArgs.m_bTouchLog = true;
+			continue;
+		}
+		if (std::strcmp(arg, "--size") == 0 || std::strcmp(arg, "--frames") == 0 || std::strcmp(arg, "--ntp") == 0) {
+			if (i + 1 >= argc) {
+				PrintUsage();
+				return 2;
+			}
+			const char* value = argv[++i];
+			char* end = nullptr;
+			if (arg[2] == 's' && !ParseSize(value, shellArgs.m_iWidth, shellArgs.m_iHeight)) {
+				std::fprintf(stderr, "vorn: --size wants WxH, each side 1 to 16384, not '%s'\n", value);
+				return 2;
+			}
+			if (arg[2] == 'f') {
+				const long frames = std::strtol(value, &end, 10);
+				if (!*value || *end || frames < 0 || frames > 0x7FFFFFFF) {
+					std::fprintf(stderr, "vorn: --frames wants a count of frames, not '%s'\n", value);
+					return 2;
+				}
+				shellArgs.m_iFrames = int(frames);
+			}
+			if (arg[2] == 'n')
+				shellArgs.m_pszNtpHost = value;
+			continue;
+		}
+		if (shellArgs.m_iMode == SHELL_HEADLESS && std::strncmp(arg, "--", 2) != 0) {
+			shellArgs.m_aScripts.push_back(arg);
+			continue;
+		}
 		const bool exec = std::strcmp(argv[i], "--exec") == 0;
 		const bool campaign = std::strcmp(argv[i], "--campaign") == 0;
 		const bool modelOption = std::strcmp(argv[i], "--model") == 0;
@@ -176,6 +360,18 @@ int main(int argc, char** argv) {
 		return 1;
 	}
 
+	if (shellArgs.m_iMode == SHELL_WINDOW && !shellArgs.m_aScripts.empty()) {
+		PrintUsage();
+		return 2;
+	}
+	if (shellArgs.m_iMode >= 0) {
+		CAppleOS::SetTabletIdiom(tablet);
+		if (model)
+			CAppleOS::SetHardwareModelOverride(model);
+		const int code = RunShell(shellArgs, bundleRoot, documentsRoot);
+		CDBConsole::FreeLexicons();
+		return code;
+	}
 	{
 		CPlatform platform(bundleRoot.c_str(), documentsRoot.c_str());
 		CAppleOS::SetAudioSessionHooks(StartAudioSession, EndAudioSession);

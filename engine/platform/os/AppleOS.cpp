@@ -2,6 +2,7 @@
 
 #include "engine/core/io/MemoryStream.h"
 #include "engine/core/text/StringUtil.h"
+#include "engine/platform/os/NotificationCenter.h"
 #include "engine/platform/os/PlatformCallbackHub.h"
 #include "engine/platform/os/UserDefaults.h"
 #include "engine/platform/Platform.h"
@@ -359,7 +360,15 @@ void CAppleOS::ScheduleLocalNotification(UI32 seconds, const StringW& title, con
 
 void CAppleOS::CancelLocalNotifications() { State().m_Record.m_aNotifications.RemoveAll(); }
 
-void CAppleOS::PostUpdateIntervalChanged(I32 interval) { State().m_Record.m_iUpdateInterval = interval; }
+void CAppleOS::PostUpdateIntervalChanged(I32 interval) {
+	State().m_Record.m_iUpdateInterval = interval;
+	SNotification notification;
+	notification.m_Name = kUpdateIntervalChanged;
+	notification.m_bHasUserInfo = true;
+	notification.m_aKeys.Add(String("interval"));
+	notification.m_aValues.Add(interval);
+	CNotificationCenter::defaultCenter().post(notification);
+}
 
 bool CAppleOS::WriteUserData(const String& key, CMemoryStream* pStream) {
 	if (!pStream || !pStream->GetData() || pStream->GetSize() == 0 || key.IsEmpty())

@@ -1,0 +1,172 @@
+/*
+ * OnlineDevices.h: the online devices of the platform's device set, as far as
+ * the frame, the platform's start-up and its termination use them: the share
+ * and download devices, the telnet console device, the device ads device, the
+ * social devices, the inert network device, the cloud save device and the
+ * Game Center device. The online services fill them in; until then each does
+ * what the frame asks of it and nothing more.
+ * Results that other threads produce are queued on thread-safe handlers and
+ * reach their listeners on the main thread when the frame delivers them.
+ */
+#pragma once
+
+#include "engine/core/object/Event.h"
+#include "engine/core/text/String.h"
+#include "engine/online/AdDevice.h"
+
+namespace vorn {
+
+class CShareDevice {
+public:
+	CShareDevice() {}
+	virtual ~CShareDevice() {}
+	CShareDevice(const CShareDevice&) = delete;
+	CShareDevice& operator=(const CShareDevice&) = delete;
+};
+
+class CDownloadDevice {
+public:
+	CDownloadDevice() {}
+	virtual ~CDownloadDevice() {}
+	CDownloadDevice(const CDownloadDevice&) = delete;
+	CDownloadDevice& operator=(const CDownloadDevice&) = delete;
+};
+
+// The remote console; polled once a frame.
+class CTelnetDevice {
+public:
+	CTelnetDevice() {}
+	virtual ~CTelnetDevice() {}
+	CTelnetDevice(const CTelnetDevice&) = delete;
+	CTelnetDevice& operator=(const CTelnetDevice&) = delete;
+
+	virtual void Update() {}
+};
+
+// A text shared to a social service; the program has no listener.
+struct Event_SocialShare {
+	I32 m_iResult;
+};
+
+// Base of the social devices: a share event source and seven texts, empty.
+class CSocialDevice {
+public:
+	CSocialDevice() {}
+	virtual ~CSocialDevice() {}
+	CSocialDevice(const CSocialDevice&) = delete;
+	CSocialDevice& operator=(const CSocialDevice&) = delete;
+
+	virtual void Start() {}
+	virtual I32 GetState() const { return 0; }
+	virtual I32 Share(const String& text) {
+		(void)text;
+		return 0;
+	}
+	struct SRequest {
+		I32 m_iKind;
+	};
+	virtual I32 Send(const SRequest& request) {
+		(void)request;
+		return 3;
+	}
+
+	TEventHandler<Event_SocialShare> m_evShare;
+	String m_aTexts[7];
+};
+
+class CNetworkDevice;
+
+// What a network device reports to; the network manager is one.
+class INetworkEventReceiver {
+public:
+	virtual ~INetworkEventReceiver() {}
+	virtual void OnNetworkEvent(CNetworkDevice* pDevice, I32 event) = 0;
+};
+
+// Opens nothing; the platform detaches it from its receiver at termination.
+class CNetworkDevice {
+public:
+	CNetworkDevice() {}
+	virtual ~CNetworkDevice() {}
+	CNetworkDevice(const CNetworkDevice&) = delete;
+	CNetworkDevice& operator=(const CNetworkDevice&) = delete;
+
+	void SetEventReceiver(INetworkEventReceiver* pReceiver) { m_pReceiver = pReceiver; }
+	INetworkEventReceiver* GetEventReceiver() const { return m_pReceiver; }
+
+private:
+	INetworkEventReceiver* m_pReceiver = nullptr;
+};
+
+// The result of a cloud save operation.
+struct Event_CloudResult {
+	I32 m_iOperation;
+	I32 m_iResult;
+};
+
+// Cloud saves: ready, never disabled, the player's consent off until asked,
+// no operation pending. Results are raised from any thread and delivered on
+// the main thread by the frame.
+class CCloudDevice {
+public:
+	CCloudDevice() {}
+	virtual ~CCloudDevice() {}
+	CCloudDevice(const CCloudDevice&) = delete;
+	CCloudDevice& operator=(const CCloudDevice&) = delete;
+
+	virtual bool IsReady() const { return true; }
+	virtual bool IsDisabled() const { return false; }
+	bool HasConsent() const { return m_bConsent; }
+	void SetConsent(bool consent) { m_bConsent = consent; }
+	virtual I32 GetPendingCount() const { return 0; }
+	void DeliverEvents() { m_evResult.Deliver(); }
+
+	TThreadSafeEventHandler<Event_CloudResult> m_evResult;
+
+private:
+	bool m_bConsent = false;
+};
+
+struct Event_LeaderboardResult {
+	I32 m_iKind;
+	I32 m_iResult;
+};
+
+// The Game Center device: six queues that other threads fill, drained on the
+// main thread; both availability queries answer false in this program.
+class CLeaderboards {
+public:
+	CLeaderboards() {}
+	virtual ~CLeaderboards() {}
+	CLeaderboards(const CLeaderboards&) = delete;
+	CLeaderboards& operator=(const CLeaderboards&) = delete;
+
+	void DeliverEvents() {
+		for (TThreadSafeEventHandler<Event_LeaderboardResult>& queue : m_aQueues)
+			queue.Deliver();
+	}
+	virtual void Update(Real dt) { (void)dt; }
+	virtual bool IsAvailable() const { return false; }
+	virtual bool IsSignedIn() const { return false; }
+
+	TThreadSafeEventHandler<Event_LeaderboardResult> m_aQueues[6];
+};
+
+namespace ios {
+
+class CTelnetDeviceIOS : public CTelnetDevice {};
+class CAdDeviceIOS : public CAdDevice {};
+class CSocialShareDevice : public CSocialDevice {};
+// Made at start-up with the settings' two social keys, which it ignores.
+class CSocialSignInDevice : public CSocialDevice {
+public:
+	CSocialSignInDevice(const String& key1, const String& key2) {
+		(void)key1;
+		(void)key2;
+	}
+};
+class CLeaderboardsGC : public CLeaderboards {};
+
+} // namespace ios
+
+} // namespace vorn

@@ -1,0 +1,347 @@
+#include "engine/platform/linux/Shell.h"
+
+#include "engine/platform/AppDelegate.h"
+#include "engine/platform/os/NotificationCenter.h"
+
+#include "engine/platform/input/JoystickDevice.h"
+#include "engine/platform/PlatformIOS.h"
+#include "engine/platform/view/EAGLContext.h"
+#include "engine/platform/view/GameView.h"
+#include "engine/platform/view/ViewController.h"
+
+#include <GLES3/gl3.h>
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace vorn {
+
+namespace {
+
+volatile std::sig_atomic_t s_bSignal = 0;
+void OnSignal(int) { s_bSignal = 1; }
+
+// An SDL game controller as the joystick device sees it.
+class CSDLControllerSource : public IGameControllerSource {
+public:
+	explicit CSDLControllerSource(SDL_GameController* pController) : m_pController(pController) {
+		m_iProfile = SDL_GameControllerHasAxis(pController, SDL_CONTROLLER_AXIS_LEFTX) &&
+							 SDL_GameControllerHasAxis(pController, SDL_CONTROLLER_AXIS_TRIGGERLEFT)
+						 ? 2
+						 : 1;
+		m_bMotion = SDL_GameControllerHasSensor(pController, SDL_SENSOR_ACCEL) &&
+					SDL_GameControllerHasSensor(pController, SDL_SENSOR_GYRO);
+		if (m_bMotion) {
+			SDL_GameControllerSetSensorEnabled(pController, SDL_SENSOR_ACCEL, SDL_TRUE);
+			SDL_GameControllerSetSensorEnabled(pController, SDL_SENSOR_GYRO, SDL_TRUE);
+		}
+	}
+	~CSDLControllerSource() override { SDL_GameControllerClose(m_pController); }
+	I32 GetProfile() const override { return m_iProfile; }
+	bool HasMotion() const override { return m_bMotion; }
+	bool ReadSnapshot(SGamepadSnapshot& s) override {
+		auto button = [this](SDL_GameControllerButton b) {
+			return SDL_GameControllerGetButton(m_pController, b) ? 1.0f : 0.0f;
+		};
+		auto axis = [this](SDL_GameControllerAxis a) {
+			return Real(SDL_GameControllerGetAxis(m_pController, a)) / 32767.0f;
+		};
+		s.m_fDpadX = button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) - button(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+		s.m_fDpadY = button(SDL_CONTROLLER_BUTTON_DPAD_UP) - button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+		s.m_fA = button(SDL_CONTROLLER_BUTTON_A);
+		s.m_fB = button(SDL_CONTROLLER_BUTTON_B);
+		s.m_fX = button(SDL_CONTROLLER_BUTTON_X);
+		s.m_fY = button(SDL_CONTROLLER_BUTTON_Y);
+		s.m_fLeftShoulder = button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+		s.m_fRightShoulder = button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+		// SDL's y grows downwards; up is positive here.
+		s.m_fLeftX = axis(SDL_CONTROLLER_AXIS_LEFTX);
+		s.m_fLeftY = -axis(SDL_CONTROLLER_AXIS_LEFTY);
+		s.m_fRightX = axis(SDL_CONTROLLER_AXIS_RIGHTX);
+		s.m_fRightY = -axis(SDL_CONTROLLER_AXIS_RIGHTY);
+		s.m_fLeftTrigger = axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+		s.m_fRightTrigger = axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+		return true;
+	}
+	bool ReadMotion(SControllerMotion& out) override {
+		float accel[3] = {0, 0, 0}, gyro[3] = {0, 0, 0};
+		if (!m_bMotion || SDL_GameControllerGetSensorData(m_pController, SDL_SENSOR_ACCEL, accel, 3) != 0)
+			return false;
+		SDL_GameControllerGetSensorData(m_pController, SDL_SENSOR_GYRO, gyro, 3);
+		// SDL reports m/s^2 including gravity; the controller wants g.
+		for (int i = 0; i < 3; ++i) {
+			out.m_aGravity[i] = accel[i] / SDL_STANDARD_GRAVITY;
+			out.m_aRotationRate[i] = gyro[i];
+		}
+		return true;
+	}
+	SDL_JoystickID GetInstanceId() const {
+		return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(m_pController));
+	}
+
+private:
+	SDL_GameController* m_pController;
+	I32 m_iProfile = 1;
+	bool m_bMotion = false;
+};
+
+I32 KeyCodeOf(SDL_Keycode key) {
+	if (key == SDLK_ESCAPE)
+		return 8;
+	if (key >= SDLK_F1 && key <= SDLK_F4)
+		return I32(key - SDLK_F1) + 1;
+	if (key >= SDLK_a && key <= SDLK_z)
+		return I32(key - SDLK_a) + 'A';
+	if (key >= SDLK_0 && key <= SDLK_9)
+		return I32(key);
+	return 0;
+}
+
+constexpr UI64 kMouseFinger = 1;
+
+} // namespace
+
+struct CLinuxShell::SImpl {
+	SDL_Window* m_pWindow = nullptr;
+	bool m_bSDL = false;
+	bool m_bMouseDown = false;
+	std::vector<std::unique_ptr<CSDLControllerSource>> m_aControllers;
+};
+
+CLinuxShell::CLinuxShell() : m_pImpl(new SImpl) {}
+
+CLinuxShell::~CLinuxShell() {
+	CNotificationCenter::defaultCenter().removeObserver(updateIntervalChanged);
+	for (auto& pSource : m_pImpl->m_aControllers)
+		JoystickDeviceIOS::sharedInstance().removeController(pSource.get());
+	m_pImpl->m_aControllers.clear();
+	VORNEAGLContext::sharedInstance().Close();
+	if (m_pImpl->m_pWindow)
+		SDL_DestroyWindow(m_pImpl->m_pWindow);
+	if (m_pImpl->m_bSDL)
+		SDL_Quit();
+	delete m_pImpl;
+}
+
+bool CLinuxShell::Open(I32 mode, I32 width, I32 height, I32 glesVersion) {
+	m_iMode = mode;
+	VORNEAGLContext& holder = VORNEAGLContext::sharedInstance();
+	holder.setAPI(glesVersion);
+	if (mode != SHELL_WINDOW) {
+		if (!holder.OpenHeadless(width, height)) {
+			m_Error = holder.GetError();
+			return false;
+		}
+		return true;
+	}
+	if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+		m_Error = SDL_GetError();
+		return false;
+	}
+	m_pImpl->m_bSDL = true;
+	m_pImpl->m_pWindow = SDL_CreateWindow("vorn", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
+	SDL_SysWMinfo info;
+	SDL_VERSION(&info.version);
+	if (!m_pImpl->m_pWindow || !SDL_GetWindowWMInfo(m_pImpl->m_pWindow, &info) || info.subsystem != SDL_SYSWM_X11) {
+		m_Error = m_pImpl->m_pWindow ? "the window is not an X11 window" : SDL_GetError();
+		return false;
+	}
+	if (!holder.OpenWindow(info.info.x11.display, static_cast<unsigned long>(info.info.x11.window))) {
+		m_Error = holder.GetError();
+		return false;
+	}
+	SDL_DisableScreenSaver();
+	return true;
+}
+
+bool CLinuxShell::Start(CPlatformIOS& platform) {
+	m_pPlatform = &platform;
+	CNotificationCenter::defaultCenter().addObserver(kUpdateIntervalChanged, updateIntervalChanged);
+	SetAnimationInterval(1);
+	std::signal(SIGINT, OnSignal);
+	std::signal(SIGTERM, OnSignal);
+	if (!StartPlatform(&platform))
+		return false;
+	SetAnimationInterval(platform.GetFrameRate() <= 30 ? 2 : 1);
+	return true;
+}
+
+String CLinuxShell::DescribeStart() const {
+	const char* mode = m_iMode == SHELL_WINDOW ? "window" : (m_iMode == SHELL_HEADLESS ? "headless" : "offscreen");
+	const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+	String line;
+	line.Format("%s, %d x %d, %s, %s, texture formats %d", mode, int(m_pPlatform->GetScreenWidth()),
+		int(m_pPlatform->GetScreenHeight()), version ? version : "no GL", m_pPlatform->GetGLRenderer().GetText(),
+		int(m_pPlatform->GetTextureFormats()));
+	return line;
+}
+
+void CLinuxShell::PumpEvents() {
+	if (!m_pImpl->m_bSDL)
+		return;
+	SDL_Event e;
+	VORNGameView* pView = GetGameView();
+	while (SDL_PollEvent(&e)) {
+		switch (e.type) {
+		case SDL_QUIT:
+			m_bQuit = true;
+			m_iExitCode = 0;
+			break;
+		case SDL_WINDOWEVENT:
+			if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+				m_bQuit = true;
+				m_iExitCode = 0;
+			} else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !m_bPaused) {
+				ShellSetActive(false);
+				m_bPaused = true;
+			} else if (e.window.event == SDL_WINDOWEVENT_RESTORED && m_bPaused) {
+				ShellSetActive(true);
+				m_bPaused = false;
+			} else if (e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+				if (VORNMainViewController* pController = GetMainViewController())
+					pController->viewDidDisappear();
+			} else if (e.window.event == SDL_WINDOWEVENT_SHOWN) {
+				if (VORNMainViewController* pController = GetMainViewController())
+					pController->viewWillAppear();
+			}
+			break;
+		case SDL_MOUSEBUTTONDOWN:
+		case SDL_MOUSEBUTTONUP:
+		case SDL_MOUSEMOTION: {
+			if (e.type == SDL_MOUSEMOTION ? e.motion.which == SDL_TOUCH_MOUSEID : e.button.which == SDL_TOUCH_MOUSEID)
+				break; // SDL's mouse copies of touch fingers; the fingers come below
+			SViewTouch touch {kMouseFinger, 0, 0};
+			I32 mode;
+			if (e.type == SDL_MOUSEMOTION) {
+				if (!m_pImpl->m_bMouseDown)
+					break;
+				touch.m_fX = Real(e.motion.x);
+				touch.m_fY = Real(e.motion.y);
+				mode = TOUCH_MODE_MOVED;
+			} else {
+				if (e.button.button != SDL_BUTTON_LEFT)
+					break;
+				const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+				if (down == m_pImpl->m_bMouseDown)
+					break;
+				m_pImpl->m_bMouseDown = down;
+				touch.m_fX = Real(e.button.x);
+				touch.m_fY = Real(e.button.y);
+				mode = down ? TOUCH_MODE_BEGAN : TOUCH_MODE_ENDED;
+			}
+			if (pView)
+				pView->handleTouches(&touch, 1, mode);
+			break;
+		}
+		case SDL_FINGERDOWN:
+		case SDL_FINGERMOTION:
+		case SDL_FINGERUP: {
+			int w = 0, h = 0;
+			SDL_GetWindowSize(m_pImpl->m_pWindow, &w, &h);
+			SViewTouch touch {(UI64(2) << 32) ^ UI64(e.tfinger.fingerId), e.tfinger.x * Real(w), e.tfinger.y * Real(h)};
+			const I32 mode = e.type == SDL_FINGERDOWN ? TOUCH_MODE_BEGAN
+													  : (e.type == SDL_FINGERMOTION ? TOUCH_MODE_MOVED : TOUCH_MODE_ENDED);
+			if (pView)
+				pView->handleTouches(&touch, 1, mode);
+			break;
+		}
+		case SDL_MOUSEWHEEL: {
+			Event_MouseWheel wheel {I32(e.wheel.y)};
+			m_pPlatform->m_evMouseWheel.Raise(wheel);
+			break;
+		}
+		case SDL_KEYDOWN:
+		case SDL_KEYUP: {
+			const I32 code = KeyCodeOf(e.key.keysym.sym);
+			if (code == 0 || e.key.repeat)
+				break;
+			Event_KeyInput key {e.type == SDL_KEYDOWN ? 1 : 0, code, code, 0, I32(e.key.keysym.mod)};
+			m_pPlatform->m_evKeyInput.Raise(key);
+			break;
+		}
+		case SDL_CONTROLLERDEVICEADDED:
+			if (SDL_GameController* pController = SDL_GameControllerOpen(e.cdevice.which)) {
+				m_pImpl->m_aControllers.emplace_back(new CSDLControllerSource(pController));
+				JoystickDeviceIOS::sharedInstance().addController(m_pImpl->m_aControllers.back().get());
+			}
+			break;
+		case SDL_CONTROLLERDEVICEREMOVED:
+			for (size_t i = 0; i < m_pImpl->m_aControllers.size(); ++i)
+				if (m_pImpl->m_aControllers[i]->GetInstanceId() == e.cdevice.which) {
+					JoystickDeviceIOS::sharedInstance().removeController(m_pImpl->m_aControllers[i].get());
+					m_pImpl->m_aControllers.erase(m_pImpl->m_aControllers.begin() + long(i));
+					break;
+				}
+			break;
+		case SDL_CONTROLLERBUTTONDOWN:
+			if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START)
+				for (auto& pSource : m_pImpl->m_aControllers)
+					if (pSource->GetInstanceId() == e.cbutton.which)
+						JoystickDeviceIOS::sharedInstance().OnPausePressed(pSource.get());
+			break;
+		default:
+			break;
+		}
+	}
+}
+
+I32 CLinuxShell::Run(I32 maxFrames) {
+	const bool window = m_iMode == SHELL_WINDOW;
+	const Uint64 frequency = window ? SDL_GetPerformanceFrequency() : 1;
+	Uint64 nextTick = window ? SDL_GetPerformanceCounter() : 0;
+	while (!m_bQuit) {
+		if (s_bSignal) {
+			m_iExitCode = 0;
+			break;
+		}
+		PumpEvents();
+		if (m_bQuit)
+			break;
+		if (m_pPlatform->GetRequestedExit() >= 0) {
+			m_iExitCode = m_pPlatform->GetRequestedExit();
+			break;
+		}
+		if (maxFrames >= 0 && m_iFramesRun >= maxFrames) {
+			m_iExitCode = 0;
+			break;
+		}
+		if (!window && maxFrames < 0 && m_iFramesRun >= HEADLESS_FRAME_LIMIT) {
+			std::fprintf(stderr, "vorn: nothing ended the headless run after %d frames\n", HEADLESS_FRAME_LIMIT);
+			m_iExitCode = 3;
+			break;
+		}
+		if (m_bPaused) {
+			SDL_Delay(10);
+			continue;
+		}
+		if (window) {
+			// Pace the frames as a display link would: one per refresh of a
+			// 60 Hz display, or every second one.
+			const Uint64 period = frequency * Uint64(GetAnimationInterval()) / 60;
+			const Uint64 now = SDL_GetPerformanceCounter();
+			if (now < nextTick)
+				SDL_Delay(Uint32((nextTick - now) * 1000 / frequency));
+			nextTick = (now > nextTick + period ? now : nextTick) + period;
+			ShellRunFrame(double(SDL_GetPerformanceCounter()) / double(frequency));
+		} else {
+			m_Clock.Advance(m_pPlatform->GetFramePeriod());
+			ShellRunFrame(m_Clock.GetSeconds());
+		}
+		++m_iFramesRun;
+	}
+	Terminate();
+	return m_iExitCode;
+}
+
+void CLinuxShell::Terminate() {
+	ShellTerminate();
+	if (m_pImpl->m_bSDL)
+		SDL_EnableScreenSaver();
+}
+
+} // namespace vorn

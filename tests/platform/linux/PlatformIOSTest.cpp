@@ -1,0 +1,289 @@
+// The device platform offscreen on Mesa: start-up, the frame in its fixed
+// order with a fake clock, focus, termination and the platform's answers.
+#include "engine/core/io/MemoryStream.h"
+#include "engine/online/OnlineDevices.h"
+#include "engine/platform/MathDevice.h"
+#include "engine/platform/os/AppleOS.h"
+#include "engine/platform/os/NotificationCenter.h"
+#include "engine/platform/time/TimeDeviceIOS.h"
+#include "engine/platform/view/GameView.h"
+#include "tests/platform/linux/ShellFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace vorn;
+
+namespace {
+
+class CRecordingAudio : public IPlatformAudio {
+public:
+	void StartOutput(I32 zero) override {
+		m_Log += "start " + std::to_string(zero) + ";";
+		CTestApp::s_Log += "output;";
+	}
+	void Update(Real) override { m_Log += "update;"; }
+	void Stop() override {
+		m_Log += "stop;";
+		CTestApp::s_Log += "audio stop;";
+	}
+	std::string m_Log;
+};
+
+class CReceiver : public INetworkEventReceiver {
+public:
+	void OnNetworkEvent(CNetworkDevice*, I32) override {}
+};
+
+} // namespace
+
+TEST(PlatformIOS, StartUpMakesTheApplicationCopiesItsSettingsAndRunsTheEngineStartUpLast) {
+	SShellFixture f;
+	CRecordingAudio audio;
+	f.P().SetPlatformAudio(&audio);
+	ASSERT_TRUE(f.P().InitApp());
+	EXPECT_EQ(CTestApp::s_Log, "output;app made;settings;init;");
+	EXPECT_EQ(audio.m_Log, "start 0;");
+	EXPECT_TRUE(IsMainThread());
+	// The framebuffer's size replaced the screen size; UI scale is screen / view.
+	EXPECT_EQ(f.P().GetScreenWidth(), 2436);
+	EXPECT_EQ(f.P().GetScreenHeight(), 1125);
+	EXPECT_FLOAT_EQ(f.P().GetUIWidth(), 2.0f);
+	EXPECT_EQ(f.P().GetMathDevice()->GetSeed(), 7u);
+	EXPECT_EQ(f.P().GetFrameDuration(), 33);
+	EXPECT_NE(f.P().GetCloudDevice(), nullptr);
+	EXPECT_NE(f.P().GetLeaderboards(), nullptr);
+	EXPECT_NE(f.P().GetUploadDevice(), nullptr);
+	EXPECT_NE(f.P().GetSocialSignInDevice(), nullptr);
+	EXPECT_TRUE(static_cast<CJoystickDeviceIOS*>(f.P().GetJoystickDevice())->IsDetectionStarted());
+	EXPECT_FALSE(f.P().GetGLRenderer().IsEmpty());
+	EXPECT_FALSE(f.P().GetGLVendor().IsEmpty());
+	EXPECT_NE(f.P().GetDefaultRenderTarget(), nullptr);
+	EXPECT_FALSE(f.P().IsHeadless());
+	EXPECT_EQ(f.P().GetPlatformType(), 1);
+}
+
+TEST(PlatformIOS, StartUpRunsTheAudioSessionBeforeItsOutputThenTheApplicationWithTheBundleVersion) {
+	SShellFixture f;
+	CAppleOS::Reset();
+	CAppleOS::SetBundleVersion("2.3.4");
+	CAppleOS::SetAudioSessionHooks([]() { CTestApp::s_Log += "session;"; }, []() {});
+	CRecordingAudio audio;
+	f.P().SetPlatformAudio(&audio);
+	CTestApp::s_bPortrait = true;
+	ASSERT_TRUE(f.P().InitApp());
+	EXPECT_EQ(CTestApp::s_Log, "session;output;app made;settings;init;");
+	EXPECT_EQ(audio.m_Log, "start 0;");
+	EXPECT_STREQ(f.P().GetAppVersion().ToString().GetText(), "2.3.4.0");
+	// Portrait numbers are swapped before the view: the target stays landscape.
+	EXPECT_EQ(f.P().GetScreenWidth(), 2436);
+	EXPECT_EQ(f.P().GetScreenHeight(), 1125);
+	EXPECT_TRUE(CAppleOS::GetRecord().m_BusyIndicator.m_bExists);
+	EXPECT_FALSE(f.P().IsVoiceOverRunning());
+	EXPECT_FALSE(f.P().GetDeviceModel().IsEmpty());
+	EXPECT_TRUE(f.P().HasDeviceId());
+	CAppleOS::Reset();
+}
+
+TEST(PlatformIOS, StartUpRefusalsAndWithoutCloudNoCloudDevices) {
+	struct SCase {
+		I32 api;
+		bool initResult;
+		I32 cloud;
+		bool answer;
+		const char* log;
+	} cases[] = {
+		{7, true, 1, false, "app made;settings;"},      // unknown API: no engine start-up
+		{1, false, 1, false, "app made;settings;init;"}, // a failed engine start-up is a failed start
+		{1, true, 0, true, "app made;settings;init;"},
+	};
+	for (const SCase& c : cases) {
+		SShellFixture f;
+		CTestApp::s_iAPI = c.api;
+		CTestApp::s_bInitResult = c.initResult;
+		CTestApp::s_iCloud = c.cloud;
+		EXPECT_EQ(f.P().InitApp(), c.answer) << c.api;
+		EXPECT_EQ(CTestApp::s_Log, c.log);
+		if (!c.answer) {
+			EXPECT_FALSE(f.P().GetInitError().IsEmpty());
+		}
+		if (c.cloud == 0) {
+			EXPECT_EQ(f.P().GetCloudDevice(), nullptr);
+			EXPECT_EQ(f.P().GetLeaderboards(), nullptr);
+			EXPECT_FALSE(static_cast<CJoystickDeviceIOS*>(f.P().GetJoystickDevice())->IsDetectionStarted());
+		}
+	}
+}
+
+TEST(PlatformIOS, AFrameRunsItsStepsInOrderAndClampsItsStep) {
+	SShellFixture f;
+	CTestApp::s_iFrameRate = 60;
+	ASSERT_TRUE(StartPlatform(&f.P())); // the shell platform, initialised
+	f.m_pRecorder->Take();
+	f.m_Clock.m_dSeconds += 0.5; // half a second passes on the time device
+	ShellRunFrame(10.0);
+	// The first frame gets five periods; nothing draws while drawing is off.
+	EXPECT_EQ(f.m_pRecorder->Take(), "pre{0.08333} update{0.08333,1,0.500} post{0.08333,0.500,16,0} render ");
+	ShellRunFrame(10.0 + 1.0 / 60);
+	EXPECT_EQ(f.m_pRecorder->Take(), "pre{0.01667} update{0.01667,1,0.000} post{0.01667,0.000,16,0} render ");
+	ShellRunFrame(9.0); // older: no time passes
+	EXPECT_EQ(f.m_pRecorder->Take(), "pre{0.00000} update{0.00000,1,0.000} post{0.00000,0.000,16,0} render ");
+	// Without a timestamp the time device's seconds are "now".
+	f.m_Clock.m_dSeconds = 9.05;
+	ShellRunFrame(0.0);
+	EXPECT_EQ(f.m_pRecorder->Take().substr(0, 13), "pre{0.05000} ");
+
+	// Frames stopped: the tick stores its timestamp and runs nothing; the
+	// first frame after ResumeTime is clamped.
+	f.P().SetFocusCountdown(0);
+	ShellRunFrame(20.0);
+	EXPECT_EQ(f.m_pRecorder->Take(), "");
+	f.P().ResumeTime();
+	ShellRunFrame(21.0);
+	EXPECT_EQ(f.m_pRecorder->Take().substr(0, 13), "pre{0.08333} ");
+
+	// The renderer off: no render event.
+	f.P().SetActive(false);
+	f.m_pRecorder->Take();
+	ShellRunFrame(21.01);
+	EXPECT_EQ(f.m_pRecorder->Take().find("render"), std::string::npos);
+	ShellReset();
+}
+
+TEST(PlatformIOS, AStallAtThirtyFramesGivesFivePeriods) {
+	SShellFixture f;
+	ASSERT_TRUE(f.P().InitApp());
+	f.P().SetFrameTimestamp(10.0);
+	f.P().RunFrame();
+	f.m_pRecorder->Take();
+	f.P().SetFrameTimestamp(11.0);
+	f.P().RunFrame();
+	EXPECT_EQ(f.m_pRecorder->Take().substr(0, 13), "pre{0.16667} ");
+}
+
+TEST(PlatformIOS, FocusCountdownRunsFramesUntilItsTimeIsSpentThenPausesTime) {
+	SShellFixture f;
+	ASSERT_TRUE(f.P().InitApp());
+	auto* pTime = static_cast<ios::CTimeDeviceIOS*>(f.P().GetTimeDevice());
+	double t = 10.0;
+	f.P().SetFrameTimestamp(t);
+	f.P().RunFrame();
+	f.P().SetActive(false);
+	EXPECT_FALSE(f.P().IsRendererLive());
+	EXPECT_EQ(f.m_pRecorder->Take().substr(0, 0), "");
+	f.P().SetFocusCountdown(0.05f);
+	int frames = 0;
+	while (f.P().IsRunning() && frames < 10) {
+		t += 0.02;
+		f.P().SetFrameTimestamp(t);
+		f.P().RunFrame();
+		++frames;
+	}
+	EXPECT_EQ(frames, 3);
+	EXPECT_TRUE(pTime->IsPaused());
+	f.P().ResumeTime();
+	EXPECT_TRUE(f.P().IsRunning());
+	EXPECT_FALSE(pTime->IsPaused());
+}
+
+TEST(PlatformIOS, ActivationAndTerminationRaiseTheirEventsInOrder) {
+	SShellFixture f;
+	CRecordingAudio audio;
+	f.P().SetPlatformAudio(&audio);
+	ASSERT_TRUE(f.P().InitApp());
+	CReceiver receiver;
+	f.P().GetNetworkDevice()->SetEventReceiver(&receiver);
+	f.m_pRecorder->Take();
+	f.P().SetActive(false);
+	EXPECT_EQ(f.m_pRecorder->Take(), "focus{1} input{0} ");
+	f.P().SetFocusCountdown(1.0f);
+	f.P().SetActive(true);
+	EXPECT_EQ(f.P().GetFocusCountdown(), 0.0f);
+	EXPECT_TRUE(f.P().IsRendererLive());
+	EXPECT_EQ(f.m_pRecorder->Take(), "focus{0} input{1} ");
+	const UI32 ends = CAppleOS::GetRecord().m_uiAudioSessionEnds;
+	CTestApp::s_Log.clear();
+	f.P().Terminate();
+	EXPECT_EQ(CTestApp::s_Log, "exit event;app exit;audio stop;");
+	EXPECT_EQ(CAppleOS::GetRecord().m_uiAudioSessionEnds, ends + 1);
+	EXPECT_EQ(f.P().GetNetworkDevice()->GetEventReceiver(), nullptr);
+}
+
+TEST(PlatformIOS, TheIntervalNotificationPicksThirtyOrSixty) {
+	CNotificationCenter::defaultCenter().addObserver(kUpdateIntervalChanged, updateIntervalChanged);
+	SetAnimationInterval(1);
+	CAppleOS::PostUpdateIntervalChanged(30);
+	EXPECT_EQ(GetAnimationInterval(), 2);
+	CAppleOS::PostUpdateIntervalChanged(31);
+	EXPECT_EQ(GetAnimationInterval(), 1);
+	SNotification bare;
+	bare.m_Name = kUpdateIntervalChanged;
+	CNotificationCenter::defaultCenter().post(bare);
+	EXPECT_EQ(GetAnimationInterval(), 1);
+	CNotificationCenter::defaultCenter().removeObserver(updateIntervalChanged);
+}
+
+TEST(PlatformIOS, PlatformAnswers) {
+	SShellFixture f;
+	CTestApp::s_iFrameRate = 60;
+	CTestApp::s_iHeight = 1124; // touch divisors of exactly 2
+	ASSERT_TRUE(f.P().InitApp());
+	const char* saved = std::getenv("LANGUAGE");
+	const std::string keep = saved ? saved : "";
+	struct {
+		const char* language;
+		bool answer;
+		const char* code;
+	} languages[] = {{"zh-Hant-TW", true, "zh"}, {"ZH-tw", true, "zt"}, {"fr", true, "fr"}};
+	for (const auto& c : languages) {
+		setenv("LANGUAGE", c.language, 1);
+		String code("--");
+		EXPECT_EQ(f.P().GetSystemLanguage(code), c.answer) << c.language;
+		EXPECT_STREQ(code.GetText(), c.code) << c.language;
+	}
+	if (saved)
+		setenv("LANGUAGE", keep.c_str(), 1);
+	else
+		unsetenv("LANGUAGE");
+
+	f.P().SetFrameRate(60, 1);
+	EXPECT_EQ(f.P().GetFrameInterval(), 2);
+	f.P().SetFrameRate(45, 1);
+	EXPECT_EQ(f.P().GetFrameInterval(), 3);
+	f.P().SetFrameRate(0, 1);
+	f.P().SetFrameRate(30, 0);
+	EXPECT_EQ(f.P().GetFrameRate(), 45);
+
+	f.P().SetFrameRate(60, 1);
+	f.m_pRecorder->Take();
+	f.P().ReportLoadProgress(0.1f);
+	f.P().ReportLoadProgress(0.2f);
+	EXPECT_EQ(f.m_pRecorder->Take().substr(0, 13), "load{0.0167} ");
+
+	f.P().SetAllowedOrientations(10);
+	const I32 other = f.P().GetOrientation() == 8 ? 2 : 8;
+	f.P().SetOrientation(4); // outside the mask
+	f.P().SetOrientation(other);
+	f.P().SetOrientation(other); // the current one
+	EXPECT_EQ(f.m_pRecorder->Take(), "orientation{" + std::to_string(other) + "} ");
+	f.P().SetAllowedOrientations(64 | 10);
+	EXPECT_FALSE(f.P().IsOrientationAllowed(64));
+	EXPECT_TRUE(f.P().IsOrientationAllowed(2));
+
+	// Touch positions are divided by the divisors (screen / view = 2).
+	f.P().InjectTouch(1 | (5 << 16), 100.7f, 50.2f);
+	EXPECT_EQ(f.m_pRecorder->Take(), "touch{50,25,0,5} ");
+}
+
+TEST(PlatformIOS, AZeroFrameRateCountsAsThirty) {
+	SShellFixture f;
+	CTestApp::s_iFrameRate = 0;
+	ASSERT_TRUE(f.P().InitApp());
+	EXPECT_EQ(f.P().GetFrameRate(), 30);
+	EXPECT_NEAR(f.P().GetFramePeriod(), 1.0 / 30, 1e-12);
+	f.m_pRecorder->Take();
+	f.P().SetFrameTimestamp(100.0);
+	f.P().RunFrame();
+	EXPECT_EQ(f.m_pRecorder->Take().substr(0, 13), "pre{0.16667} ");
+}
