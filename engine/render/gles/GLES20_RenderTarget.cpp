@@ -1,5 +1,6 @@
 #include "engine/render/gles/GLES20_RenderTarget.h"
 
+#include "engine/core/containers/Array.h"
 #include "engine/render/TextureManager.h"
 #include "engine/render/gles/GLState.h"
 
@@ -7,11 +8,36 @@ namespace vorn {
 
 VORN_DEFINE_CLASS(GLES20_RenderTarget, IRenderTarget);
 
-GLES20_RenderTarget::GLES20_RenderTarget() : m_iInternalFormat(GL_RGBA), m_glesParamBindType(GL_TEXTURE_2D) {}
+namespace {
+
+// Every live target, so that an untyped pointer is only ever read as a
+// target when it is one.
+TArray<GLES20_RenderTarget*>& LiveTargets() {
+	static TArray<GLES20_RenderTarget*> s_aTargets;
+	return s_aTargets;
+}
+
+} // namespace
+
+GLES20_RenderTarget::GLES20_RenderTarget() : m_iInternalFormat(GL_RGBA), m_glesParamBindType(GL_TEXTURE_2D) {
+	LiveTargets().Add(this);
+}
 
 GLES20_RenderTarget::~GLES20_RenderTarget() {
 	ReleaseGL();
 	m_spAsTexture = nullptr;
+	TArray<GLES20_RenderTarget*>& targets = LiveTargets();
+	const UI32 index = targets.Find(this);
+	if (index < targets.GetCount())
+		targets.RemoveAt(index);
+}
+
+GLES20_RenderTarget* GLES20_RenderTarget::FromPlatformPointer(void* p) {
+	const TArray<GLES20_RenderTarget*>& targets = LiveTargets();
+	for (UI32 i = 0; i < targets.GetCount(); ++i)
+		if (static_cast<IRenderTarget*>(targets[i]) == p)
+			return targets[i];
+	return nullptr;
 }
 
 bool GLES20_RenderTarget::InitFromView(UI32 uiWidth, UI32 uiHeight, UI32 idFramebuffer, UI32 idColorRenderbuffer,

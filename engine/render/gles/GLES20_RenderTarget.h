@@ -47,6 +47,11 @@ public:
 	virtual void TexImage(UI32 target, I32 level, UI32 internalFormat, I32 width, I32 height, I32 border,
 		UI32 format, UI32 type, const void* pData);
 
+	// The target behind a pointer the platform holds as its default render
+	// target, or null when the pointer is no live GLES20_RenderTarget (the
+	// platform's pointer is untyped; another view may keep a record there).
+	static GLES20_RenderTarget* FromPlatformPointer(void* p);
+
 	UI32 GetFramebuffer() const { return m_idFramebuffer; }
 	UI32 GetScreenCopyTexture() const { return m_idTexture; }
 

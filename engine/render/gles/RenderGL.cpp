@@ -93,8 +93,7 @@ void ClampRect(I64 W, I64 H, I32 x, I32 y, I32 w, I32 h, I32* out) {
 
 GLES20_RenderTarget* PlatformTarget() {
 	CPlatform* pPlatform = Platform();
-	IRenderTarget* pTarget = pPlatform ? static_cast<IRenderTarget*>(pPlatform->GetDefaultRenderTarget()) : nullptr;
-	return pTarget && IsKindOf(pTarget, &GLES20_RenderTarget::s_ClassDesc) ? static_cast<GLES20_RenderTarget*>(pTarget) : nullptr;
+	return pPlatform ? GLES20_RenderTarget::FromPlatformPointer(pPlatform->GetDefaultRenderTarget()) : nullptr;
 }
 
 } // namespace

@@ -239,6 +239,12 @@ TEST(GLES20RenderTargetTest, TheViewsFramebufferIsWrappedAndItsObjectsFreedOnThe
 	spView->ReleaseGL();
 	EXPECT_FALSE(spView->IsValid());
 	EXPECT_FALSE(spView->HasDepth());
+
+	// The platform's untyped pointer is read as a target only when it is one.
+	int notATarget = 0;
+	EXPECT_EQ(GLES20_RenderTarget::FromPlatformPointer(static_cast<IRenderTarget*>(spView.Get())), spView.Get());
+	EXPECT_EQ(GLES20_RenderTarget::FromPlatformPointer(&notATarget), nullptr);
+	EXPECT_EQ(GLES20_RenderTarget::FromPlatformPointer(nullptr), nullptr);
 }
 
 TEST_F(RenderGLTablesTest, DrawTargetNeedsATargetAndAShaderThatBegins) {
