@@ -34,7 +34,8 @@ test-release: $(BUILD)/release/build.ninja
 	cmake --build $(BUILD)/release -j $(JOBS) --target vorn content
 	bash scripts/check-examples.sh $(BUILD)/release
 
-bench: deps
+bench:
+	bash scripts/install-deps.sh --bench
 	cmake -S . -B $(BUILD)/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORN_TESTS=OFF -DVORN_BENCH=ON
 	cmake --build $(BUILD)/bench -j $(JOBS)
 

@@ -2,8 +2,10 @@
  * CampaignRoundBench.cpp: one base-camp round of the sample campaign, as the
  * game runs it ("sim round" on the application's console), and the player-tag
  * list parsed per query. Needs the content build (`make run` or the `content`
- * target) next to the benchmark build: VORN_CONTENT_DIR. The figures are for
- * reading; nothing checks them.
+ * target) next to the benchmark build: VORN_CONTENT_DIR. Rounds are timed
+ * after 100 and after 2,000 rounds played: a round should cost the same
+ * however long the campaign has run. The figures are for reading; nothing
+ * checks them.
  */
 #include "engine/db/console/DBConsole.h"
 #include "engine/db/Database.h"
@@ -28,8 +30,8 @@ std::string DocumentsFolder() {
 	return dir.string();
 }
 
-// A fresh campaign for every batch of rounds: the funds and recruits a long
-// run would pile up change what a round does.
+// A fresh campaign for every run, played up to the round asked for before
+// the timed rounds.
 void BM_BaseCampRound(benchmark::State& state) {
 	const std::string documents = DocumentsFolder();
 	CPlatform platform(VORN_CONTENT_DIR, documents.c_str());
@@ -46,11 +48,13 @@ void BM_BaseCampRound(benchmark::State& state) {
 	console.Execute("sim recruit op_4");
 	console.Execute("sim recruit op_5");
 	console.Execute("sim funds 100000");
+	for (int64_t i = 0; i < state.range(0); ++i)
+		console.Execute("sim round");
 	for (auto _ : state)
 		console.Execute("sim round");
 	state.counters["rounds"] = double(state.iterations());
 }
-BENCHMARK(BM_BaseCampRound)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_BaseCampRound)->Unit(benchmark::kMicrosecond)->Iterations(200)->Arg(100)->Arg(2000);
 
 void BM_PlayerTagQuery(benchmark::State& state) {
 	String tags;

@@ -3,13 +3,18 @@
  * a generated 50,000-line text source into a fresh database through
  * CDBConsole::RunStream (lines/s, MB/s), and runs a short command line a
  * million times through Execute on a command-mode console (µs/line). The
- * figures are for reading; nothing checks them.
+ * full load runs at 5,000, 50,000 and 500,000 lines (ns/line tells whether
+ * it stays linear: every node is a sibling at the root), next to the flex
+ * scanner's tokenising of the same text. The figures are for reading;
+ * nothing checks them.
  */
 #include "engine/core/io/MemoryStream.h"
 #include "engine/db/console/DBConsole.h"
 #include "engine/db/Database.h"
 
 #include <benchmark/benchmark.h>
+
+#include "FlexTokens.h"
 
 #include <cstdio>
 #include <string>
@@ -51,7 +56,7 @@ std::string MakeSource(int lineCount) {
 }
 
 void BM_FullLoad(benchmark::State& state) {
-	const int kLines = 50000;
+	const int kLines = int(state.range(0));
 	const std::string source = MakeSource(kLines);
 	int errors = 0;
 	for (auto _ : state) {
@@ -72,10 +77,28 @@ void BM_FullLoad(benchmark::State& state) {
 	}
 	state.counters["lines/s"] = benchmark::Counter(double(kLines) * double(state.iterations()), benchmark::Counter::kIsRate);
 	state.SetBytesProcessed(int64_t(source.size()) * int64_t(state.iterations()));
+	state.counters["ns/line"] =
+		benchmark::Counter(double(kLines) * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 	// Diagnostics of the last load: 0 unless a statement kind is missing.
 	state.counters["errors"] = errors;
 }
-BENCHMARK(BM_FullLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FullLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Arg(5000)->Arg(50000)->Arg(500000);
+
+// The yardstick: the flex scanner finding the same tokens in the same text.
+void BM_FlexTokenise(benchmark::State& state) {
+	const int kLines = int(state.range(0));
+	const std::string source = MakeSource(kLines);
+	SFlexTokenCount count;
+	for (auto _ : state) {
+		count = FlexCountTokens(source.data(), source.size());
+		benchmark::DoNotOptimize(count.m_uBytes);
+	}
+	state.counters["tokens"] = double(count.m_uTokens);
+	state.counters["ns/line"] =
+		benchmark::Counter(double(kLines) * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+	state.SetBytesProcessed(int64_t(source.size()) * int64_t(state.iterations()));
+}
+BENCHMARK(BM_FlexTokenise)->Unit(benchmark::kMillisecond)->Arg(5000)->Arg(50000)->Arg(500000);
 
 class CEchoUser {
 public:

@@ -4,7 +4,9 @@
  * vec3), writes it as "bench.qdb" and compressed as "bench.qdc" into a
  * temporary bundle folder, and times CDatabase::LoadBinary of each against
  * plain zlib uncompress() of the same compressed bytes. The parse of a node
- * stream should cost no more than twice its inflate.
+ * stream should cost no more than twice its inflate. The same parse and
+ * inflate of the sample content compiled (the application's database after
+ * start-up, written and compressed here) follow.
  * The figures are for reading; nothing checks them.
  */
 #include "engine/core/io/MemoryStream.h"
@@ -12,6 +14,7 @@
 #include "engine/db/DBRef.h"
 #include "engine/db/Database.h"
 #include "engine/platform/Platform.h"
+#include "game/app/App.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -20,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -152,11 +156,87 @@ void BM_ZlibUncompress(benchmark::State& state) {
 	state.SetBytesProcessed(I64(state.iterations()) * I64(d.m_Qdb.size()));
 }
 
+// The sample content compiled: the database the application holds after
+// start-up (the content build's "db.qdc" and the platform's text sources),
+// written as one node stream and compressed as the compiler does.
+// The application stays up, so that its database (with every node kind it
+// registers) reads the stream back; it takes over the platform, so these
+// benchmarks run last.
+struct SContentData {
+	std::vector<byte> m_Qdc;
+	std::vector<byte> m_Qdb;
+	CPlatform* m_pPlatform = nullptr;
+	CApp* m_pApp = nullptr;
+};
+
+const SContentData& Content() {
+	static SContentData* s_pContent = nullptr;
+	if (s_pContent)
+		return *s_pContent;
+	s_pContent = new SContentData();
+	const std::string documents = (std::filesystem::temp_directory_path() / "vorn-bench-documents").string();
+	std::filesystem::create_directories(documents);
+	s_pContent->m_pPlatform = new CPlatform(VORN_CONTENT_DIR, documents.c_str());
+	s_pContent->m_pApp = new CApp();
+	s_pContent->m_pApp->Init();
+	CDatabase* pDatabase = s_pContent->m_pApp->GetDatabase();
+	if (!s_pContent->m_pApp->HasCompiledDatabase() || !pDatabase)
+		return *s_pContent;
+	CMemoryStream qdb;
+	if (!pDatabase->WriteNode(&qdb, pDatabase->GetRoot()))
+		return *s_pContent;
+	s_pContent->m_Qdb.assign(qdb.GetData(), qdb.GetData() + qdb.GetSize());
+	CMemoryStream packed;
+	CStreamZ z(&packed, true, 0x10000, 0x10000);
+	if (z.Write(s_pContent->m_Qdb.data(), UI32(s_pContent->m_Qdb.size())) != I32(s_pContent->m_Qdb.size()) || !z.Close())
+		s_pContent->m_Qdb.clear();
+	else
+		s_pContent->m_Qdc.assign(packed.GetData(), packed.GetData() + packed.GetSize());
+	return *s_pContent;
+}
+
+void BM_ReadNodeFromMemoryContent(benchmark::State& state) {
+	const SContentData& c = Content();
+	if (c.m_Qdb.empty()) {
+		state.SkipWithError("no content build at " VORN_CONTENT_DIR);
+		return;
+	}
+	for (auto _ : state) {
+		CConstBufferStream stream(c.m_Qdb.data(), UI32(c.m_Qdb.size()));
+		CDBNodePtr node = c.m_pApp->GetDatabase()->ReadNode(&stream);
+		if (!node)
+			state.SkipWithError("read failed");
+		state.PauseTiming();
+		node.Release();
+		state.ResumeTiming();
+	}
+	state.SetBytesProcessed(I64(state.iterations()) * I64(c.m_Qdb.size()));
+	state.counters["bytes"] = double(c.m_Qdb.size());
+}
+
+void BM_ZlibUncompressContent(benchmark::State& state) {
+	const SContentData& c = Content();
+	if (c.m_Qdb.empty()) {
+		state.SkipWithError("no content build at " VORN_CONTENT_DIR);
+		return;
+	}
+	std::vector<byte> out(c.m_Qdb.size());
+	for (auto _ : state) {
+		uLongf outSize = uLongf(out.size());
+		if (uncompress(out.data(), &outSize, c.m_Qdc.data() + 12, uLong(c.m_Qdc.size() - 12)) != Z_OK)
+			state.SkipWithError("uncompress failed");
+		benchmark::DoNotOptimize(out.data());
+	}
+	state.SetBytesProcessed(I64(state.iterations()) * I64(c.m_Qdb.size()));
+}
+
 } // namespace
 
 BENCHMARK(BM_LoadBinaryQdb)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadBinaryQdc)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadNodeFromMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibUncompress)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadNodeFromMemoryContent)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibUncompressContent)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -3,13 +3,19 @@
  * generated 50,000-line text source shaped like the database sources (node
  * blocks, typed parameters, strings, paths, comments) line by line with
  * lexicon 0, as a file run does, into a receiver that only counts tokens
- * (lines/s, MB/s). The figures are for reading; nothing checks them.
+ * (lines/s, MB/s); the same for the world-map stage of the content build
+ * (rows of numbers). Each next to the flex scanner finding the same tokens
+ * in the same text. The figures are for reading; nothing checks them.
  */
 #include "engine/db/console/ConsoleLexicons.h"
 
 #include <benchmark/benchmark.h>
 
+#include "FlexTokens.h"
+
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,9 +54,28 @@ std::vector<std::string> MakeSource(int lineCount) {
 	return lines;
 }
 
-void BM_LexerOnly(benchmark::State& state) {
-	const int kLines = 50000;
-	const std::vector<std::string> lines = MakeSource(kLines);
+// The world-map stage the content build generates, cut into lines with their LF.
+std::vector<std::string> WorldmapSource() {
+	std::ifstream file(VORN_GENERATED_DIR "/missions/data/exported/Worldmap/worldmap.hxx", std::ios::binary);
+	std::vector<std::string> lines;
+	std::string line;
+	while (std::getline(file, line))
+		lines.push_back(line + "\n");
+	return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+	std::string text;
+	for (const std::string& line : lines)
+		text += line;
+	return text;
+}
+
+void LexLines(benchmark::State& state, const std::vector<std::string>& lines) {
+	if (lines.empty()) {
+		state.SkipWithError("no source text (build the content target)");
+		return;
+	}
 	int64_t bytes = 0;
 	for (const std::string& line : lines)
 		bytes += int64_t(line.size());
@@ -67,11 +92,40 @@ void BM_LexerOnly(benchmark::State& state) {
 			}
 		tokens = counter.m_nTokens;
 	}
-	state.counters["lines/s"] = benchmark::Counter(double(kLines) * double(state.iterations()), benchmark::Counter::kIsRate);
+	state.counters["lines/s"] =
+		benchmark::Counter(double(lines.size()) * double(state.iterations()), benchmark::Counter::kIsRate);
 	state.counters["tokens"] = double(tokens);
 	state.SetBytesProcessed(bytes * int64_t(state.iterations()));
 }
+
+void FlexLines(benchmark::State& state, const std::vector<std::string>& lines) {
+	if (lines.empty()) {
+		state.SkipWithError("no source text (build the content target)");
+		return;
+	}
+	const std::string text = Joined(lines);
+	SFlexTokenCount count;
+	for (auto _ : state) {
+		count = FlexCountTokens(text.data(), text.size());
+		benchmark::DoNotOptimize(count.m_uBytes);
+	}
+	state.counters["lines/s"] =
+		benchmark::Counter(double(lines.size()) * double(state.iterations()), benchmark::Counter::kIsRate);
+	state.counters["tokens"] = double(count.m_uTokens);
+	state.SetBytesProcessed(int64_t(text.size()) * int64_t(state.iterations()));
+}
+
+void BM_LexerOnly(benchmark::State& state) { LexLines(state, MakeSource(50000)); }
 BENCHMARK(BM_LexerOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_FlexOnly(benchmark::State& state) { FlexLines(state, MakeSource(50000)); }
+BENCHMARK(BM_FlexOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_LexerWorldmap(benchmark::State& state) { LexLines(state, WorldmapSource()); }
+BENCHMARK(BM_LexerWorldmap)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_FlexWorldmap(benchmark::State& state) { FlexLines(state, WorldmapSource()); }
+BENCHMARK(BM_FlexWorldmap)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 

@@ -108,7 +108,9 @@ bool CDBNode::WasSkippedWhole(CStreamReader& reader, UI32 start) {
 }
 
 bool CDBNode::Read(CStreamReader& reader) {
-	if (!reader.ReadString(m_strName) || !ReadParameters(reader, true))
+	const bool bNamed = reader.ReadString(m_strName);
+	OnRenamed();
+	if (!bNamed || !ReadParameters(reader, true))
 		return FailRead(reader, nullptr);
 	UI32 count = 0;
 	if (!ReadU32(reader, count))
@@ -131,7 +133,7 @@ bool CDBNode::Read(CStreamReader& reader) {
 		if (pObject && IsKindOf(pObject, &CDBNode::s_ClassDesc)) {
 			CDBNode* pChild = static_cast<CDBNode*>(pObject);
 			pChild->m_pParent = this;
-			if (!m_aChildren.Add(CDBNodePtr(pChild))) {
+			if (!AppendChild(CDBNodePtr(pChild))) {
 				// No room: the child is left out (and destroyed).
 				pChild->m_pParent = nullptr;
 				TSmartPtr<CSerializable> drop(pObject);
@@ -187,7 +189,10 @@ CDBNode* CDBNode::GetChild(UI32 index) const {
 
 // ---- tree ---------------------------------------------------------------------------------
 
-void CDBNode::SetName(const char* name) { m_strName.Assign(name); }
+void CDBNode::SetName(const char* name) {
+	m_strName.Assign(name);
+	OnRenamed();
+}
 
 void CDBNode::SetDatabase(CDatabase* pDatabase) {
 	if (m_pDatabase == pDatabase)
@@ -215,7 +220,7 @@ bool CDBNode::AddChild(const CDBNodePtr& pNode) {
 	CDBNodePtr hold(pNode);
 	if (hold->m_pParent)
 		hold->m_pParent->RemoveChild(hold);
-	if (!m_aChildren.Add(hold))
+	if (!AppendChild(hold))
 		return false;
 	OnChanged();
 	hold->m_pParent = this;
@@ -230,8 +235,14 @@ bool CDBNode::InsertChild(UI32 index, const CDBNodePtr& pNode) {
 	if (hold->m_pParent)
 		hold->m_pParent->RemoveChild(hold);
 	const UI32 at = index < m_aChildren.GetCount() ? index : m_aChildren.GetCount();
-	if (!m_aChildren.Insert(at, hold))
-		return false;
+	if (at == m_aChildren.GetCount()) {
+		if (!AppendChild(hold))
+			return false;
+	} else {
+		if (!m_aChildren.Insert(at, hold))
+			return false;
+		m_ChildIndex.Invalidate();
+	}
 	OnChanged();
 	hold->m_pParent = this;
 	hold->SetDatabase(m_pDatabase);
@@ -252,6 +263,7 @@ void CDBNode::RemoveChildAt(UI32 index) {
 	// The entry may hold the last count: keep the node alive until its links are cut.
 	CDBNodePtr hold(m_aChildren[index]);
 	m_aChildren.RemoveAt(index);
+	m_ChildIndex.Invalidate();
 	OnChanged();
 	hold->m_pParent = nullptr;
 }
@@ -266,12 +278,39 @@ bool CDBNode::IndexOfChild(const CDBNode* pNode, I32& index) const {
 	return false;
 }
 
+bool CDBNode::AppendChild(const CDBNodePtr& pNode) {
+	// Doubling: a node that gathers many children one at a time (a text
+	// source's declarations) would otherwise copy its array every few adds.
+	const UI32 count = m_aChildren.GetCount();
+	if (count == m_aChildren.GetCapacity() && count >= 8)
+		ReserveChildren(m_aChildren, count);
+	if (!m_aChildren.Add(pNode))
+		return false;
+	m_ChildIndex.Append(count, [this](UI32 i) -> const String& { return m_aChildren[i]->m_strName; });
+	return true;
+}
+
 CDBNode* CDBNode::FindChildByName(const char* name) const {
 	if (!name)
 		return nullptr;
-	const String key(name);
+	// As a key String would hold it: cut at the length limit.
+	I32 length = 0;
+	while (length < String::MAX_LENGTH && name[length])
+		++length;
+	return FindChildByName(name, length);
+}
+
+CDBNode* CDBNode::FindChildByName(const char* name, I32 length) const {
+	const UI32 count = m_aChildren.GetCount();
+	auto nameAt = [this](UI32 i) -> const String& { return m_aChildren[i]->m_strName; };
+	if (count >= CNameIndex::MIN_ENTRIES && !m_ChildIndex.IsBuilt())
+		m_ChildIndex.Build(count, nameAt);
+	if (m_ChildIndex.IsBuilt()) {
+		const I32 at = m_ChildIndex.Find(name, length, nameAt);
+		return at < 0 ? nullptr : m_aChildren[UI32(at)].Get();
+	}
 	for (const CDBNodePtr& child : m_aChildren)
-		if (child->m_strName.Equals(key, true))
+		if (CNameIndex::NamesEqual(child->m_strName, name, length))
 			return child;
 	return nullptr;
 }
@@ -299,6 +338,7 @@ void CDBNode::CopyFrom(const CDBNode* pOther) {
 	if (!pOther)
 		return;
 	m_strName = pOther->m_strName;
+	OnRenamed();
 	m_pDatabase = pOther->m_pDatabase;
 	// Counted up front: copying a node into itself must not chase its own new children.
 	const UI32 count = pOther->m_aChildren.GetCount();
@@ -314,8 +354,10 @@ void CDBNode::TakeFrom(CDBNode* pOther, bool bCopyName) {
 	if (!pOther || pOther == this)
 		return;
 	CDBNodePtr hold(pOther);
-	if (bCopyName)
+	if (bCopyName) {
 		m_strName = pOther->m_strName;
+		OnRenamed();
+	}
 	m_pDatabase = pOther->m_pDatabase;
 	while (m_aChildren.GetCount() > 0)
 		RemoveChildAt(m_aChildren.GetCount() - 1);

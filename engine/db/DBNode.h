@@ -7,7 +7,9 @@
  * Game data classes of every subsystem derive from CDBNode; declare one with
  * VORN_DECLARE_DBNODE in its body and VORN_DEFINE_DBNODE in its source file.
  * Nodes are reference counted: a parent's child array holds one count per
- * child; the parent and database links hold none. Main thread only.
+ * child; the parent and database links hold none. Children of a large node
+ * are found by name through a hash index that every insert, removal and
+ * rename keeps in step. Main thread only.
  */
 #pragma once
 
@@ -106,6 +108,7 @@ public:
 	bool IndexOfChild(const CDBNode* pNode, I32& index) const;
 	// The first child of that name ignoring ASCII case, or null.
 	CDBNode* FindChildByName(const char* name) const;
+	CDBNode* FindChildByName(const char* name, I32 length) const;
 	// Clears the database link of the subtree and takes every node below
 	// this one apart; this node keeps its parent.
 	void DetachSubtree();
@@ -133,11 +136,24 @@ protected:
 
 	CDatabase* m_pDatabase;
 	CDBNode* m_pParent;
+	// Changed through SetName, Read and the copies, which tell the parent's index.
 	String m_strName;
+	// Changed only through the tree operations above, which keep m_ChildIndex in step.
 	TArray<CDBNodePtr> m_aChildren;
 	I32 m_iChangeCount;
 
 private:
+	// Appends to m_aChildren (growing it in doubling steps) and indexes the child.
+	bool AppendChild(const CDBNodePtr& pNode);
+	// The parent's index no longer knows where this node's name is.
+	void OnRenamed() {
+		if (m_pParent)
+			m_pParent->m_ChildIndex.Invalidate();
+	}
+
+	// Names of the children, built by the first lookup in a large node.
+	mutable CNameIndex m_ChildIndex;
+
 	// Whether a chunk that ReadObject gave no object for, ending at the
 	// current position, was one of an unknown class passed over whole.
 	static bool WasSkippedWhole(CStreamReader& reader, UI32 start);

@@ -3,6 +3,8 @@
 #include "engine/core/io/Archive.h"
 #include "engine/core/io/FileDevice.h"
 #include "engine/core/io/Log.h"
+#include "engine/core/io/MemoryStream.h"
+#include "engine/core/object/Memory.h"
 #include "engine/core/reflection/VariantRegistry.h"
 #include "engine/db/DBKinds.h"
 #include "engine/db/DBLink.h"
@@ -10,6 +12,8 @@
 #include "engine/db/DBResource.h"
 #include "engine/db/DBTemplate.h"
 #include "engine/platform/Platform.h"
+
+#include <cstring>
 
 namespace vorn {
 
@@ -166,7 +170,29 @@ CDBNodePtr CDatabase::LoadBinary(const char* path) {
 	TSmartPtr<CFile> pFile = pDevice->OpenStream(path, 0);
 	if (!pFile)
 		return CDBNodePtr();
-	return ReadTopNode(pFile->GetStream());
+	ISeekableStream* pStream = pFile->GetStream();
+	// A compiled file is read whole and parsed from memory rather than through
+	// a library call per value. A compressed one inflates through its own
+	// buffer already, and a file that does not come whole is parsed as it is.
+	if (pStream && !std::strstr(path, ".qdc")) {
+		const UI32 start = pStream->Tell();
+		const UI32 size = pStream->GetSize();
+		if (start <= 0x7FFFFFFFu && size != 0xFFFFFFFFu && size > start) {
+			const UI32 n = size - start;
+			byte* pBytes = static_cast<byte*>(MemAlloc(n));
+			const bool bWhole = pBytes && pStream->ReadAll(pBytes, n);
+			if (bWhole) {
+				CConstBufferStream bytes(pBytes, n);
+				CDBNodePtr pNode = ReadTopNode(&bytes);
+				MemFree(pBytes);
+				return pNode;
+			}
+			MemFree(pBytes);
+			if (!pStream->Seek(I32(start), SEEK_ORIGIN_START))
+				return CDBNodePtr();
+		}
+	}
+	return ReadTopNode(pStream);
 }
 
 CDBNodePtr CDatabase::ReadNode(ISeekableStream* pStream) {

@@ -101,6 +101,47 @@ TEST(DBNode, FindChildByNameIgnoresAsciiCaseAndTakesTheFirst) {
 	EXPECT_EQ(p->FindChildByName(nullptr), nullptr);
 }
 
+// A wide node finds its children through an index: after every kind of
+// change the answer must be the one a scan in child order gives.
+TEST(DBNode, WideNodeLookupStaysRightThroughInsertRemoveAndRename) {
+	CDBNodePtr p = Named("p");
+	for (int i = 0; i < 40; ++i)
+		Named(("c" + std::to_string(i % 30)).c_str(), p); // c0..c9 twice
+	auto scan = [&](const char* name) -> CDBNode* {
+		for (UI32 i = 0; i < p->GetChildCount(); ++i)
+			if (p->GetChild(i)->GetName().Equals(String(name), true))
+				return p->GetChild(i);
+		return nullptr;
+	};
+	auto agree = [&](const char* step) {
+		for (const char* name : {"c0", "C3", "c9", "c10", "c29", "c30", "fresh", "moved", "", "renamed"})
+			EXPECT_EQ(p->FindChildByName(name), scan(name)) << step << ": " << name;
+	};
+	agree("appended");
+	CDBNode* pFirstC3 = p->FindChildByName("c3");
+	CDBNodePtr early = Named("C3");
+	ASSERT_TRUE(p->InsertChild(1, early));
+	EXPECT_EQ(p->FindChildByName("c3"), early.Get());
+	agree("inserted");
+	p->RemoveChild(early);
+	EXPECT_EQ(p->FindChildByName("c3"), pFirstC3);
+	p->RemoveChild(CDBNodePtr(pFirstC3)); // the second c3 takes over
+	agree("removed");
+	p->FindChildByName("c9")->SetName("renamed");
+	p->GetChild(p->GetChildCount() - 1)->SetName("c0"); // a later namesake stays second
+	agree("renamed");
+	CDBNodePtr source = Named("moved");
+	p->GetChild(5)->CopyFrom(source);
+	agree("copied a name in");
+	CDBNodePtr other = Named("other");
+	Named("fresh", other);
+	ASSERT_TRUE(p->AddChild(other->GetChild(0)));
+	agree("moved from another parent");
+	while (p->GetChildCount() > 3)
+		p->RemoveChildAt(0);
+	agree("shrunk");
+}
+
 TEST(DBNode, MergeModesTable) {
 	struct SCase {
 		CDBNodePtr (*make)();

@@ -110,19 +110,6 @@ I32 CConstBufferStream::Read(void* pDest, UI32 n) {
 	return I32(count);
 }
 
-bool CConstBufferStream::ReadAll(void* pDest, UI32 n) {
-	// As Read, and true only when all n came.
-	const UI32 left = m_uiPosition < m_uiSize ? m_uiSize - m_uiPosition : 0;
-	if (n <= left && n <= 0x7FFFFFFFu) {
-		if (n)
-			std::memcpy(pDest, m_pData + m_uiPosition, n);
-		m_uiPosition += n;
-		return true;
-	}
-	Read(pDest, n);
-	return false;
-}
-
 bool CConstBufferStream::Seek(I32 offset, I32 origin) {
 	return SeekInMemory(m_uiPosition, m_uiSize, offset, origin);
 }

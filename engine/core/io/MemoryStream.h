@@ -9,6 +9,8 @@
 
 #include "engine/core/io/Stream.h"
 
+#include <cstring>
+
 namespace vorn {
 
 class CBufferStream : public ISeekableStream {
@@ -59,7 +61,19 @@ public:
 
 	I32 Write(const void*, UI32) override { return 0; }
 	I32 Read(void* pDest, UI32 n) override;
-	bool ReadAll(void* pDest, UI32 n) override;
+	// Inline: the stream reader calls it directly for every small value.
+	bool ReadAll(void* pDest, UI32 n) override {
+		const UI32 left = m_uiPosition < m_uiSize ? m_uiSize - m_uiPosition : 0;
+		if (n <= left && n <= 0x7FFFFFFFu) {
+			if (n)
+				std::memcpy(pDest, m_pData + m_uiPosition, n);
+			m_uiPosition += n;
+			return true;
+		}
+		// As Read, and false: what was there is taken.
+		Read(pDest, n);
+		return false;
+	}
 	bool IsEnd() const override { return m_uiPosition >= m_uiSize; }
 	UI32 GetSize() const override { return m_uiSize; }
 	bool CanRead() const override { return true; }
@@ -67,6 +81,17 @@ public:
 	bool WritePadding(UI32) override { return false; }
 	bool Seek(I32 offset, I32 origin) override;
 	UI32 Tell() const override { return m_uiPosition; }
+	CConstBufferStream* AsConstBuffer() override { return this; }
+	// The next n bytes in place, the position moved past them; null (nothing
+	// moves) when fewer are left.
+	const byte* Take(UI32 n) {
+		const UI32 left = m_uiPosition < m_uiSize ? m_uiSize - m_uiPosition : 0;
+		if (n > left)
+			return nullptr;
+		const byte* p = m_pData + m_uiPosition;
+		m_uiPosition += n;
+		return p;
+	}
 
 	virtual bool LoadFrom(ISeekableStream*) { return false; }
 	virtual const byte* GetData() const { return m_pData; }

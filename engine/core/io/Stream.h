@@ -12,6 +12,8 @@
 
 namespace vorn {
 
+class CConstBufferStream;
+
 class IStream {
 public:
 	virtual ~IStream() {}
@@ -49,6 +51,9 @@ public:
 	virtual bool Seek(I32 offset, I32 origin) = 0;
 	// A stream that cannot tell its position answers 0xFFFFFFFF (-1 as signed).
 	virtual UI32 Tell() const = 0;
+	// The stream as a block of constant bytes, which readers may read without
+	// a virtual call per value; null for every other kind of stream.
+	virtual CConstBufferStream* AsConstBuffer() { return nullptr; }
 };
 
 } // namespace vorn

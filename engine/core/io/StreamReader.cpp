@@ -6,11 +6,11 @@ namespace vorn {
 
 CStreamReader::CStreamReader()
 	: m_uiMagic(0), m_uiVersion(0), m_uiObjectVersion(0), m_bError(false), m_bObjectVersions(false), m_bLegacy(false),
-	  m_pStream(nullptr), m_pContext(nullptr) {}
+	  m_pStream(nullptr), m_pBuffer(nullptr), m_pContext(nullptr) {}
 
 bool CStreamReader::ReadWord(UI32& word) {
 	byte b[4];
-	if (!m_pStream || !m_pStream->ReadAll(b, 4))
+	if (!m_pStream || !(m_pBuffer ? m_pBuffer->ReadAll(b, 4) : m_pStream->ReadAll(b, 4)))
 		return false;
 	word = UI32(b[0]) | (UI32(b[1]) << 8) | (UI32(b[2]) << 16) | (UI32(b[3]) << 24);
 	return true;
@@ -19,6 +19,7 @@ bool CStreamReader::ReadWord(UI32& word) {
 bool CStreamReader::Begin(ISeekableStream* pStream, bool bNoHeader) {
 	m_bError = false;
 	m_pStream = pStream;
+	m_pBuffer = pStream ? pStream->AsConstBuffer() : nullptr;
 	m_uiObjectVersion = 0;
 	if (!pStream)
 		return false;
@@ -39,7 +40,7 @@ bool CStreamReader::Begin(ISeekableStream* pStream, bool bNoHeader) {
 	m_bLegacy = false;
 	if (m_uiVersion != STREAM_CONTAINER_VERSION) {
 		// The magic still holds the signature, so no caller takes this stream.
-		m_pStream = nullptr;
+		Detach();
 		m_bError = true;
 		return false;
 	}
@@ -56,14 +57,6 @@ UI32 CStreamReader::BytesLeft() const {
 	UI32 size = m_pStream->GetSize();
 	UI32 pos = m_pStream->Tell();
 	return size > pos ? size - pos : 0;
-}
-
-bool CStreamReader::Read(void* pDest, UI32 n) {
-	if (n == 0)
-		return true;
-	if (AtEnd())
-		return false;
-	return m_pStream->ReadAll(pDest, n);
 }
 
 bool CStreamReader::Skip(UI32 n) {
@@ -110,6 +103,13 @@ template <typename TStr> bool ReadCounted(CStreamReader& r, TStr& s) {
 		s.Clear();
 		return false;
 	}
+	if constexpr (sizeof(Char) == 1) {
+		// Straight from memory where the stream is a block of it.
+		if (const byte* pInPlace = r.Borrow(count)) {
+			s.Assign(reinterpret_cast<const Char*>(pInPlace), I32(count) - 1);
+			return true;
+		}
+	}
 	Char local[256];
 	Char* text = local;
 	if (count > 256) {
@@ -145,7 +145,7 @@ bool CStreamReader::ReadWords(void* pWords, UI32 count) {
 	if (AtEnd())
 		return false;
 	UI32 words[12];
-	if (count > 12 || !m_pStream->ReadAll(words, count * 4))
+	if (count > 12 || !(m_pBuffer ? m_pBuffer->ReadAll(words, count * 4) : m_pStream->ReadAll(words, count * 4)))
 		return false;
 	std::memcpy(pWords, words, count * 4);
 	return true;

@@ -5,10 +5,13 @@
  * object chunks.
  * A stream without the container header is a legacy stream whose reals are
  * 16.16 fixed point; the reader converts them. The reader never owns its
- * stream; every read answers false on a short or missing transfer.
+ * stream; every read answers false on a short or missing transfer. A stream
+ * of constant bytes in memory is read directly, without a virtual call per
+ * value.
  */
 #pragma once
 
+#include "engine/core/io/MemoryStream.h"
 #include "engine/core/io/Stream.h"
 #include "engine/core/io/StreamWriter.h"
 #include "engine/core/text/String.h"
@@ -34,7 +37,10 @@ public:
 	// a stream is attached.
 	bool Begin(ISeekableStream* pStream, bool bNoHeader);
 
-	void Detach() { m_pStream = nullptr; }
+	void Detach() {
+		m_pStream = nullptr;
+		m_pBuffer = nullptr;
+	}
 	ISeekableStream* GetStream() const { return m_pStream; }
 	void SetContext(CObjectFactory* pContext) { m_pContext = pContext; }
 	CObjectFactory* GetContext() const { return m_pContext; }
@@ -48,14 +54,27 @@ public:
 	bool HasError() const { return m_bError; }
 	void SetError() { m_bError = true; }
 
-	bool AtEnd() const { return !m_pStream || m_pStream->IsEnd(); }
+	bool AtEnd() const {
+		if (m_pBuffer)
+			return m_pBuffer->IsEnd();
+		return !m_pStream || m_pStream->IsEnd();
+	}
 	UI32 Tell() const { return m_pStream ? m_pStream->Tell() : 0; }
 	UI32 Size() const { return m_pStream ? m_pStream->GetSize() : 0; }
 	// Bytes between the position and the end of the stream.
 	UI32 BytesLeft() const;
 
 	// True when exactly n bytes came; n = 0 is always true.
-	bool Read(void* pDest, UI32 n);
+	bool Read(void* pDest, UI32 n) {
+		if (n == 0)
+			return true;
+		if (AtEnd())
+			return false;
+		return m_pBuffer ? m_pBuffer->ReadAll(pDest, n) : m_pStream->ReadAll(pDest, n);
+	}
+	// The next n bytes in place when the stream is a constant memory block
+	// holding them all (the position moves past them), else null.
+	const byte* Borrow(UI32 n) { return m_pBuffer ? m_pBuffer->Take(n) : nullptr; }
 	// Moves forward n bytes; never backwards.
 	bool Skip(UI32 n);
 	// Passes over the body of a chunk of the given size. A size beyond the
@@ -119,6 +138,8 @@ private:
 	bool m_bObjectVersions;
 	bool m_bLegacy;
 	ISeekableStream* m_pStream;
+	// m_pStream when it is a constant memory block: read without virtual calls.
+	CConstBufferStream* m_pBuffer;
 	CObjectFactory* m_pContext;
 };
 

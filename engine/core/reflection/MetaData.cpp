@@ -129,10 +129,23 @@ TArray<String> CMetaData::GetParamNames() const {
 }
 
 SMetaParam* CMetaData::FindParam(const char* name, I32 length) {
-	for (SMetaParam& param : m_aParams)
-		if (NameEquals(param.m_Name, name, length))
-			return &param;
-	return nullptr;
+	const UI32 count = m_aParams.GetCount();
+	if (count >= CNameIndex::MIN_ENTRIES && !m_ParamIndex.IsBuilt())
+		m_ParamIndex.Build(count, [this](UI32 i) -> const String& { return m_aParams[i].m_Name; });
+	if (!m_ParamIndex.IsBuilt()) {
+		for (SMetaParam& param : m_aParams)
+			if (NameEquals(param.m_Name, name, length))
+				return &param;
+		return nullptr;
+	}
+	if (!name)
+		return nullptr;
+	const I32 at = m_ParamIndex.Find(name, length, [this](UI32 i) -> const String& { return m_aParams[i].m_Name; });
+	return at < 0 ? nullptr : &m_aParams[UI32(at)];
+}
+
+void CMetaData::OnParamAppended() {
+	m_ParamIndex.Append(m_aParams.GetCount() - 1, [this](UI32 i) -> const String& { return m_aParams[i].m_Name; });
 }
 
 const SMetaParam* CMetaData::FindParam(const char* name, I32 length) const {
@@ -157,11 +170,21 @@ void CMetaData::SetParam(const SMetaParam& param, bool replace, I32 mode) {
 	PutParam(const_cast<SMetaParam&>(param), replace, mode, false);
 }
 
-void CMetaData::PutParam(SMetaParam& param, bool replace, I32 mode, bool bTake) {
+void CMetaData::PutParam(SMetaParam& param, bool replace, I32 mode, bool bTake, UI32* pNext) {
 	if (param.m_Name.IsEmpty())
 		return;
 	if (param.m_Name[0] != '?') {
-		SMetaParam* pExisting = FindParam(param.m_Name.GetText(), param.m_Name.GetLength());
+		// A name not starting with '?' is held once, so a parameter of the name
+		// at the tried position is the one FindParam would find.
+		const char* name = param.m_Name.GetText();
+		const I32 length = param.m_Name.GetLength();
+		SMetaParam* pExisting = nullptr;
+		if (pNext && *pNext < m_aParams.GetCount() && NameEquals(m_aParams[*pNext].m_Name, name, length))
+			pExisting = &m_aParams[*pNext];
+		else
+			pExisting = FindParam(name, length);
+		if (pExisting && pNext)
+			*pNext = UI32(pExisting - m_aParams.GetData()) + 1;
 		if (pExisting) {
 			if (!replace || !pExisting->m_Value.IsReplacedBy(param.m_Value, mode))
 				return;
@@ -177,9 +200,13 @@ void CMetaData::PutParam(SMetaParam& param, bool replace, I32 mode, bool bTake) 
 			return;
 		}
 	}
+	if (pNext)
+		*pNext = m_aParams.GetCount() + 1;
 	if (!bTake) {
-		if (m_aParams.Add(param))
+		if (m_aParams.Add(param)) {
+			OnParamAppended();
 			OnChanged();
+		}
 		return;
 	}
 	if (m_aParams.GetCount() == m_aParams.GetCapacity() &&
@@ -191,6 +218,7 @@ void CMetaData::PutParam(SMetaParam& param, bool replace, I32 mode, bool bTake) 
 		sizeof(SMetaParam));
 	++m_aParams.m_nEntries;
 	new (&param) SMetaParam();
+	OnParamAppended();
 	OnChanged();
 }
 
@@ -222,10 +250,12 @@ void CMetaData::SyncParams(const CMetaData& other) {
 	for (UI32 i = 0; i < m_aParams.GetCount();) {
 		const SMetaParam& own = m_aParams[i];
 		const SMetaValue* pTheirs = other.FindConst(own.m_Name);
-		if (pTheirs && own.m_Value.GetType() != META_TYPE_NONE && own.m_Value.GetType() == pTheirs->GetType())
+		if (pTheirs && own.m_Value.GetType() != META_TYPE_NONE && own.m_Value.GetType() == pTheirs->GetType()) {
 			++i;
-		else
+		} else {
 			m_aParams.RemoveAt(i);
+			m_ParamIndex.Invalidate();
+		}
 	}
 	const UI32 count = other.GetParamCount();
 	for (UI32 i = 0; i < count && i < other.GetParamCount(); ++i) {
@@ -233,7 +263,8 @@ void CMetaData::SyncParams(const CMetaData& other) {
 		if (theirs.m_Name.IsEmpty())
 			continue;
 		if (theirs.m_Name[0] == '?' || !FindParam(theirs.m_Name.GetText(), theirs.m_Name.GetLength())) {
-			m_aParams.Add(theirs);
+			if (m_aParams.Add(theirs))
+				OnParamAppended();
 			OnChanged();
 		}
 	}
@@ -246,23 +277,31 @@ void CMetaData::Remove(const char* name) {
 	for (UI32 i = 0; i < m_aParams.GetCount(); ++i) {
 		if (NameEquals(m_aParams[i].m_Name, name, length)) {
 			m_aParams.RemoveAt(i);
+			m_ParamIndex.Invalidate();
 			return;
 		}
 	}
 }
 
-void CMetaData::RemoveParamAt(UI32 index) { m_aParams.RemoveAt(index); }
+void CMetaData::RemoveParamAt(UI32 index) {
+	m_aParams.RemoveAt(index);
+	m_ParamIndex.Invalidate();
+}
 
 void CMetaData::RemoveParamByValue(const SMetaValue* pValue) {
 	for (UI32 i = 0; i < m_aParams.GetCount(); ++i) {
 		if (&m_aParams[i].m_Value == pValue) {
 			m_aParams.RemoveAt(i);
+			m_ParamIndex.Invalidate();
 			return;
 		}
 	}
 }
 
-void CMetaData::ClearParams() { m_aParams.RemoveAll(); }
+void CMetaData::ClearParams() {
+	m_aParams.RemoveAll();
+	m_ParamIndex.Invalidate();
+}
 
 bool CMetaData::IsStringEqual(const char* name, const char* text) const {
 	if (!text)
@@ -288,13 +327,14 @@ bool CMetaData::ReadParameters(CStreamReader& reader, bool replace) {
 	// left could hold them.
 	const UI32 affordable = reader.BytesLeft() / MIN_STREAM_PARAM;
 	GrowParams(m_aParams, m_aParams.GetCount() + (count < affordable ? count : affordable));
+	UI32 next = 0;
 	for (UI32 i = 0; i < count; ++i) {
 		SMetaParam param;
 		reader.ReadString(param.m_Name);
 		// A chunk of an unknown class was skipped whole by the factory, so
 		// the next parameter reads normally after a failed one.
 		if (param.m_Value.ReadVariant(reader))
-			PutParam(param, replace, 0, true);
+			PutParam(param, replace, 0, true, &next);
 	}
 	return true;
 }
@@ -404,6 +444,7 @@ template <typename T> void CMetaData::SetTypedParam(const String& name, const T&
 	SMetaParam* pAdded = m_aParams.Add(SMetaParam(name));
 	if (!pAdded)
 		return;
+	OnParamAppended();
 	if (pBind)
 		pAdded->m_Value.Bind(TMetaTypeCode<T>::CODE, pBind);
 	pAdded->m_Value.Set(copy);

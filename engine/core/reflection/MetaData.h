@@ -8,11 +8,13 @@
  * the storage of the parameter's variant): reads and writes then go through
  * that variable, converted to its type. The variable must outlive the
  * parameter; owners bind their own members from their constructors.
- * Names compare ignoring ASCII case. Main thread only.
+ * Names compare ignoring ASCII case; long lists find names through a hash
+ * index that every change of the list keeps in step. Main thread only.
  */
 #pragma once
 
 #include "engine/core/containers/Array.h"
+#include "engine/core/containers/NameIndex.h"
 #include "engine/core/math/Color.h"
 #include "engine/core/math/Matrix.h"
 #include "engine/core/math/Rect.h"
@@ -316,15 +318,23 @@ public:
 	void SetStringW(const String& name, const StringW& text, StringW* pBind = nullptr, bool replace = true);
 
 protected:
+	// Changed only through the functions above, which keep m_ParamIndex in step.
 	TArray<SMetaParam> m_aParams;
 
 private:
+	// The index of m_aParams, built by the first lookup in a long list.
+	mutable CNameIndex m_ParamIndex;
+
 	SMetaParam* FindParam(const char* name, I32 length);
 	const SMetaParam* FindParam(const char* name, I32 length) const;
+	// The last parameter was just appended.
+	void OnParamAppended();
 	template <typename T> void SetTypedParam(const String& name, const T& value, T* pBind, bool replace);
 	// SetParam; with bTake an appended parameter is moved into the list
-	// rather than copied, and param is left empty.
-	void PutParam(SMetaParam& param, bool replace, I32 mode, bool bTake);
+	// rather than copied, and param is left empty. With pNext the position
+	// *pNext is tried first and then set past the parameter's position:
+	// a list read back from a stream mostly comes in the order it has.
+	void PutParam(SMetaParam& param, bool replace, I32 mode, bool bTake, UI32* pNext = nullptr);
 };
 
 } // namespace vorn

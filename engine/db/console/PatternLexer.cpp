@@ -102,14 +102,17 @@ void CompilePattern(SLexRule& rule, const char* p) {
 
 // Length of the rule's match at text, or -1. A skip element searches forward
 // for a character of its set; a later mismatch resumes that search from the
-// next character, never backtracking over what was consumed.
-I64 MatchRule(const SLexRule& rule, const UI8* text) {
+// next character, never backtracking over what was consumed. Matching may
+// begin at element first with q already past what the elements before it
+// consumed (none of them a skip element).
+inline I64 MatchRule(const SLexRule& rule, const UI8* text, UI32 first, const UI8* q) {
 	const UI32 count = rule.elements.GetCount();
 	if (count == 0)
 		return -1;
 	const SLexElement* elements = rule.elements.GetData();
-	const UI8* q = text;
-	UI32 j = 0;
+	UI32 j = first;
+	if (j == count)
+		return q - text;
 	I64 restart = -1;
 	for (;;) {
 		const UI8 c = *q;
@@ -134,6 +137,13 @@ I64 MatchRule(const SLexRule& rule, const UI8* text) {
 	}
 }
 
+bool IsSameSet(const SLexElement& a, const SLexElement& b) {
+	for (UI32 i = 0; i < 8; ++i)
+		if (a.set[i] != b.set[i])
+			return false;
+	return true;
+}
+
 } // namespace
 
 CLexicon::CLexicon() {}
@@ -156,6 +166,49 @@ void CLexicon::BeginGroup(const char* name) {
 		pGroup = spGroup;
 	}
 	m_spCurrent = pGroup;
+}
+
+void CLexicon::CGroup::BuildDispatch() {
+	m_aDispatch.RemoveAll();
+	m_aRunOfRule.RemoveAll();
+	m_aRuns.RemoveAll();
+	const UI32 count = m_rules.GetCount();
+	for (UI32 r = 0; r < count; ++r) {
+		I32 run = -1;
+		const SLexRule& rule = m_rules[r];
+		if (rule.elements.GetCount() > 0 && rule.elements[0].flags == SLexElement::kRepeat) {
+			for (UI32 k = 0; k < m_aRuns.GetCount() && run < 0; ++k)
+				if (IsSameSet(m_aRuns[k], rule.elements[0]))
+					run = I32(k);
+			if (run < 0 && m_aRuns.GetCount() < MAX_RUNS && m_aRuns.Add(rule.elements[0]))
+				run = I32(m_aRuns.GetCount() - 1);
+		}
+		m_aRunOfRule.Add(run);
+	}
+	// The terminator starts no match: its list stays empty.
+	m_aDispatchStart[0] = 0;
+	m_aDispatchStart[1] = 0;
+	for (UI32 c = 1; c < 256; ++c) {
+		for (UI32 r = 0; r < count; ++r) {
+			const SLexRule& rule = m_rules[r];
+			if (rule.elements.GetCount() == 0)
+				continue;
+			const SLexElement& head = rule.elements[0];
+			// A leading skip element searches on from any character.
+			if ((head.flags & SLexElement::kSkip) || head.Contains(UI8(c)))
+				m_aDispatch.Add(r);
+		}
+		m_aDispatchStart[c + 1] = m_aDispatch.GetCount();
+		m_aiSingle[c] = -1;
+		if (m_aDispatchStart[c + 1] > m_aDispatchStart[c]) {
+			const UI32 first = m_aDispatch[m_aDispatchStart[c]];
+			const SLexRule& rule = m_rules[first];
+			if ((rule.flags & SLexRule::kFixed) && rule.elements.GetCount() == 1)
+				m_aiSingle[c] = I32(first);
+		}
+	}
+	m_aiSingle[0] = -1;
+	m_bDispatchBuilt = m_aRunOfRule.GetCount() == count;
 }
 
 void CLexicon::AddRule(int type, const char* pattern, const char* replacement, int flags, const char* target) {
@@ -183,6 +236,7 @@ void CLexicon::AddRule(int type, const char* pattern, const char* replacement, i
 	if (flags & LEX_PUSH)
 		rule.flags |= SLexRule::kPush;
 	m_spCurrent->m_rules.Add(rule);
+	m_spCurrent->m_bDispatchBuilt = false;
 }
 
 CLexicon::CGroup* CLexicon::FindGroup(const char* name) const {
@@ -234,10 +288,58 @@ bool SLexScanner::PushGroup(const char* name) {
 
 const SLexRule* SLexScanner::Match() {
 	const UI8* text = reinterpret_cast<const UI8*>(position);
+	CLexicon::CGroup& group = *current;
+	if (!group.m_bDispatchBuilt)
+		group.BuildDispatch();
 	const SLexRule* pBest = nullptr;
 	I64 bestLength = 0;
-	for (const SLexRule& rule : current->m_rules) {
-		const I64 length = MatchRule(rule, text);
+	const UI8 head = *text;
+	if (group.m_aiSingle[head] >= 0) {
+		if (head == '\n')
+			++line;
+		++position;
+		return &group.m_rules[UI32(group.m_aiSingle[head])];
+	}
+	const UI32* pIndex = group.m_aDispatch.GetData() + group.m_aDispatchStart[head];
+	const UI32* pEnd = group.m_aDispatch.GetData() + group.m_aDispatchStart[head + 1];
+	// Lengths of the leading runs measured so far in this match, bit r of
+	// measured telling whether run r's is there.
+	I64 runLength[CLexicon::CGroup::MAX_RUNS];
+	UI32 measured = 0;
+	for (; pIndex != pEnd; ++pIndex) {
+		const SLexRule& rule = group.m_rules[*pIndex];
+		const SLexElement* elements = rule.elements.GetData();
+		const I32 run = group.m_aRunOfRule[*pIndex];
+		// What the head element took: the head is in its set, or the rule
+		// would not be listed, so a plain head takes the one byte.
+		I64 lead = -1;
+		if (run >= 0) {
+			if (!(measured & (1u << run))) {
+				const SLexElement& set = group.m_aRuns[UI32(run)];
+				const UI8* q = text + 1;
+				while (*q && set.Contains(*q))
+					++q;
+				runLength[run] = q - text;
+				measured |= 1u << run;
+			}
+			lead = runLength[run];
+		} else if (elements[0].flags == 0) {
+			lead = 1;
+		}
+		I64 length;
+		if (lead < 0) {
+			length = MatchRule(rule, text, 0, text);
+		} else if (rule.elements.GetCount() == 1) {
+			length = lead;
+		} else {
+			// Most rules fail on the byte after the head: without a skip
+			// element before it, nothing can match there then.
+			const UI8 next = text[lead];
+			if (next == 0 || (!(elements[1].flags & SLexElement::kSkip) && !elements[1].Contains(next)))
+				length = -1;
+			else
+				length = MatchRule(rule, text, 1, text + lead);
+		}
 		if (length < 0 || length < bestLength)
 			continue;
 		if (rule.flags & SLexRule::kFixed) {
@@ -285,7 +387,17 @@ int SLexScanner::NextToken(SToken& token) {
 		return kNoGroup;
 	const char* start = position;
 	while (*position) {
-		const SLexRule* pRule = Match();
+		// Blanks and punctuation settle on their byte: no call into Match.
+		const SLexRule* pRule = nullptr;
+		const UI8 head = UI8(*position);
+		if (current->m_bDispatchBuilt && current->m_aiSingle[head] >= 0) {
+			if (head == '\n')
+				++line;
+			++position;
+			pRule = &current->m_rules[UI32(current->m_aiSingle[head])];
+		} else {
+			pRule = Match();
+		}
 		if (!pRule)
 			return kNoRule;
 		if (pRule->target) {

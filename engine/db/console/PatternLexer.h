@@ -5,7 +5,9 @@
  * a text with one lexicon and hands tokens to an ITokenReceiver.
  * A lexicon is built once and then only read, so many scanners may share it;
  * scanners point into its groups without counting them, so a lexicon must
- * outlive every scanner started on it. Main thread only.
+ * outlive every scanner started on it. A group tries only the rules that can
+ * start with the character at hand (a table built by its first scan), in
+ * their order. Main thread only.
  */
 #pragma once
 
@@ -83,7 +85,25 @@ struct SLexRule {
 // Rules in the order they are tried.
 class CLexicon::CGroup : public CRefObject {
 public:
+	// Leading runs shared by rules of a group: at most this many are told apart.
+	static constexpr UI32 MAX_RUNS = 32;
+
 	TArray<SLexRule> m_rules;
+
+	// The table behind Match, made again after AddRule: for each byte value,
+	// the indices of the rules that can match text starting with it, in rule
+	// order (m_aDispatch from m_aDispatchStart[c] to m_aDispatchStart[c + 1]).
+	void BuildDispatch();
+	bool m_bDispatchBuilt = false;
+	TArray<UI32, 0, 1024> m_aDispatch;
+	UI32 m_aDispatchStart[257] = {};
+	// Per byte value, the rule that wins on that byte alone whatever follows
+	// (the first listed is a fixed rule of that one character), or -1.
+	I32 m_aiSingle[256] = {};
+	// Rules that start with a repeated set share its run's length within one
+	// Match: per rule the index of its leading set in m_aRuns, or -1.
+	TArray<I32> m_aRunOfRule;
+	TArray<SLexElement> m_aRuns;
 };
 
 struct SLexScanner;

@@ -66,7 +66,8 @@ private:
 	DBConstRef m_Deck;
 	DBRef m_Discards;
 	ICardValidator* m_pValidator;
-	TArray<SCandidate> m_aCandidates;
+	// Rebuilt on every draw: grows in large steps for large decks.
+	TArray<SCandidate, 0, 64> m_aCandidates;
 	UI32 m_uiRemainingTotal;
 	UI32 m_uiValidWeight;
 };

@@ -1,5 +1,7 @@
 #include "game/sim/content/SimTags.h"
 
+#include "engine/core/containers/NameIndex.h"
+
 namespace vorn {
 
 namespace {
@@ -136,6 +138,15 @@ bool ListHolds(const String& list, const SParsedTag& asked) {
 }
 
 bool AppendText(String& list, const String& text) {
+	// Lists are joined one item at a time: grow in doubling steps rather
+	// than to the exact length on every append.
+	const I32 needed = list.GetLength() + text.GetLength() + 2;
+	if (needed > list.GetCapacity()) {
+		I32 capacity = list.GetCapacity() * 2;
+		if (capacity < needed)
+			capacity = needed;
+		list.SetCapacity(capacity, true);
+	}
 	if (!list.IsEmpty() && !list.Append(","))
 		return false;
 	return list.Append(text);
@@ -252,20 +263,36 @@ void AddTags(String& list, const String& deltas) {
 		return;
 	const TArray<STag> d = ParseTagList(deltas);
 	TArray<STag> l = ParseTagList(list);
+	// Long lists find a delta's entry through an index of the first entry of
+	// each name; a removed tag's later namesake takes over after a rebuild.
+	CNameIndex index;
+	auto nameAt = [&l](UI32 i) -> const String& { return l[i].name; };
 	for (const STag& delta : d) {
-		bool matched = false;
-		for (STag& entry : l) {
-			if (!entry.IsNamed(delta.name))
-				continue;
-			entry.count = ClampCount(entry.Count() + delta.Count());
-			// A sum of 0 removes the tag: later deltas of the name append anew.
-			if (entry.count == 0)
-				entry.name.Clear();
-			matched = true;
-			break;
+		STag* pEntry = nullptr;
+		if (!delta.name.IsEmpty()) {
+			if (l.GetCount() >= CNameIndex::MIN_ENTRIES && !index.IsBuilt())
+				index.Build(l.GetCount(), nameAt);
+			if (index.IsBuilt()) {
+				const I32 at = index.Find(delta.name.GetText(), delta.name.GetLength(), nameAt);
+				pEntry = at < 0 ? nullptr : &l[UI32(at)];
+			} else {
+				for (STag& entry : l)
+					if (entry.IsNamed(delta.name)) {
+						pEntry = &entry;
+						break;
+					}
+			}
 		}
-		if (!matched)
-			l.Add(delta);
+		if (pEntry) {
+			pEntry->count = ClampCount(pEntry->Count() + delta.Count());
+			// A sum of 0 removes the tag: later deltas of the name append anew.
+			if (pEntry->count == 0) {
+				pEntry->name.Clear();
+				index.Invalidate();
+			}
+		} else if (l.Add(delta)) {
+			index.Append(l.GetCount() - 1, nameAt);
+		}
 	}
 	String result;
 	for (const STag& entry : l)

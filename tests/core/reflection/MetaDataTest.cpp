@@ -190,6 +190,45 @@ TEST(MetaDataList, RemovalsAndTypeName) {
 	EXPECT_EQ(m.GetParamCount(), 0u);
 }
 
+// A long list finds its parameters through an index: after every kind of
+// change the answer must be the one a scan in list order gives.
+TEST(MetaDataList, LongListLookupStaysRightThroughEveryChange) {
+	CTestMeta m;
+	for (int i = 0; i < 40; ++i)
+		m.SetInt(String(("p" + std::to_string(i)).c_str()), i);
+	m.SetInt("?p1", 100); // a '?' name appends even where the name is taken
+	auto scan = [&](const char* name) -> const SMetaValue* {
+		for (UI32 i = 0; i < m.GetParamCount(); ++i)
+			if (m.GetParamName(i).Equals(String(name), true))
+				return m.GetParamValue(i);
+		return nullptr;
+	};
+	auto agree = [&](const char* step) {
+		for (const char* name : {"p0", "P1", "?p1", "p17", "p39", "p40", "fresh", "bound"})
+			EXPECT_EQ(m.FindConst(name), scan(name)) << step << ": " << name;
+	};
+	agree("appended");
+	m.Remove("p17");
+	m.RemoveParamAt(0);
+	m.RemoveParamByValue(m.Find("p39"));
+	agree("removed");
+	CTestMeta other;
+	for (int i = 0; i < 20; ++i)
+		other.SetInt(String(("p" + std::to_string(i * 2)).c_str()), -i);
+	other.SetInt("fresh", 7);
+	other.SetInt("~p3", 0);
+	m.Merge(other, 0);
+	EXPECT_EQ(m.GetInt("fresh", 0), 7);
+	EXPECT_EQ(m.Find("p3"), nullptr);
+	agree("merged");
+	m.SyncParams(other);
+	agree("synchronised");
+	m.ClearParams();
+	agree("cleared");
+	m.SetInt("p0", 1);
+	agree("one again");
+}
+
 TEST(MetaDataList, IsStringEqual) {
 	CTestMeta m;
 	m.SetString("kind", "Tank");

@@ -67,6 +67,8 @@ const SScanCase kScanCases[] = {
 	{"string spans two texts", kStringMain, kStringGroup, {"say \"a b", "c\" xy"}, {true, true}, "1:say 7:a bc 1:xy"},
 	{"pop with empty stack", {{")", 1, LEX_POP}}, {}, {")"}, {false}, ""},
 	{"repeat stays with its element", {{"a+b", 1}}, {}, {"aab abb"}, {false}, "1:aab 1:ab"},
+	{"rules sharing a leading run", {{"[0-9]+.[0-9]+", 5}, {"[0-9]+", 6}, {"12", 7}}, {}, {"12 12.5 123"}, {true}, "7:12 5:12.5 6:123"},
+	{"one-character rule after a longer one", {{"+=", 1}, {"+", 2}, {"[;]+", 4}, {";", 3}}, {}, {"+ += ; ;;"}, {true}, "2:+ 1:+= 3:; 4:;;"},
 	{"end of pattern drops the cut element", {{"a\\0b", 1}, {"c[d-", 2}, {"e\\", 3}}, {}, {"a c e b"}, {false}, "1:a 2:c 3:e"},
 };
 
@@ -106,6 +108,20 @@ TEST(PatternLexer, CompiledPatterns) {
 	EXPECT_EQ(all.target, nullptr); // target groups are looked up when the rule is added
 	EXPECT_STREQ(all.replacement.GetText(), "y");
 	EXPECT_EQ(lex.FindGroup("Main"), nullptr); // group names are case-sensitive
+}
+
+TEST(PatternLexer, RulesAddedAfterAScanTakePart) {
+	CLexicon lex;
+	lex.AddRule(1, "[a-z]+", 0, nullptr);
+	SCollector out;
+	SLexScanner scanner;
+	scanner.Start(&lex, &out);
+	EXPECT_FALSE(scanner.Scan("ab 7"));
+	lex.AddRule(0, " ", LEX_SKIP, nullptr);
+	lex.AddRule(2, "7", 0, nullptr);
+	lex.AddRule(3, "ab", 0, nullptr);
+	EXPECT_TRUE(scanner.Scan("ab 7 abc"));
+	EXPECT_EQ(out.tokens, "1:ab 3:ab 2:7 1:abc");
 }
 
 TEST(PatternLexer, ScannerStates) {

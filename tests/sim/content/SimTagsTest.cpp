@@ -153,6 +153,23 @@ TEST(SimTagsTest, AddTagsRewritesTheList) {
 	}
 }
 
+// A long list finds its entries through a name index: a removed entry's
+// later namesake must take over, and appended tags must be found again.
+TEST(SimTagsTest, AddTagsOnALongListMatchesTheFirstLiveNamesake) {
+	std::string list, expected;
+	auto name = [](int i) { return std::string("n") + char('a' + i / 26) + char('a' + i % 26); };
+	for (int i = 0; i < 40; ++i) {
+		list += (i ? "," : "") + name(i);
+		if (i != 5)
+			expected += (expected.empty() ? "" : ",") + name(i) + (i == 39 ? "4" : "1");
+	}
+	list += ",NAF2"; // a later namesake of the sixth tag
+	expected += ",NAF3,fresh2";
+	String text(list.c_str());
+	AddTags(text, String("naf-1,naf,nbn+3,fresh,FRESH"));
+	EXPECT_STREQ(text.GetText(), expected.c_str());
+}
+
 TEST(SimTagsTest, WrittenTagsReadBackAsTheSameTag) {
 	const char* const names[] = {"a", "b", "veteran", "rank:", "2024", "ab-", "x+"};
 	const I32 counts[] = {1, 2, -1, 99};
