@@ -245,7 +245,9 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 			CRender::Install(nullptr);
 			return 1;
 		}
-		std::printf("vorn: %s, render device plain (kind 4)\n", shell.DescribeStart().GetText());
+		const I32 language = CRender::Get()->GetShaderLanguage();
+		std::printf("vorn: %s, render device plain (kind 4), shader language: %s\n", shell.DescribeStart().GetText(),
+			language == 0 ? "GLSL" : language == 1 ? "Metal" : "none");
 		std::fflush(stdout);
 		// The application runs the platform's start-up commands at the end of
 		// its start-up once it has its states; until then the program does.
