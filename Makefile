@@ -42,7 +42,7 @@ bench:
 fuzz:
 	bash scripts/install-deps.sh --fuzz
 	CC=clang-14 CXX=clang++-14 cmake -S . -B $(BUILD)/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_TESTS=OFF -DVORN_FUZZ=ON \
-		-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined
+		"-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
 	cmake --build $(BUILD)/fuzz -j $(JOBS)
 
 clean:

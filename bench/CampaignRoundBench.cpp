@@ -42,7 +42,7 @@ void BM_BaseCampRound(benchmark::State& state) {
 		return;
 	}
 	GetMathDevice()->Seed(1);
-	app.StartScratchCampaign("easy");
+	app.StartCampaign("easy");
 	CDBConsole& console = app.GetConsole();
 	console.Execute("sim generate");
 	console.Execute("sim recruit op_4");

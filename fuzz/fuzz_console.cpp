@@ -2,17 +2,18 @@
 // The first byte picks the form: even, the rest is raw text; odd, the rest
 // steers a generator of statements with hostile pieces (bytes of 128 and
 // more, a NUL inside a line, a line past the string limit, deep "{" nesting,
-// excess "}"), and bits 2-3 end the text inside a comment or a string.
+// a CSV row past the line limit, excess "}"), and bits 2-3 end the text
+// inside a comment or a string.
 #include "engine/core/io/MemoryStream.h"
 #include "engine/db/console/DBConsole.h"
 #include "engine/db/DBNode.h"
 #include "engine/db/Database.h"
+#include "fuzz/FuzzHelpers.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -37,20 +38,7 @@ public:
 	TEventListener<Event_UserCommand> m_Listener;
 };
 
-// Reads the steering bytes; zeros once they run out.
-class CSteer {
-public:
-	CSteer(const uint8_t* data, size_t size) : m_pData(data), m_uSize(size), m_uAt(0) {}
-	bool More() const { return m_uAt < m_uSize; }
-	uint8_t Next() { return m_uAt < m_uSize ? m_pData[m_uAt++] : 0; }
-
-private:
-	const uint8_t* m_pData;
-	size_t m_uSize;
-	size_t m_uAt;
-};
-
-std::string Generate(CSteer& steer, int ending) {
+std::string Generate(fuzz::CSteer& steer, int ending) {
 	static const char* const kPieces[] = {
 		"node a",
 		"node b { int x = 5 }",
@@ -85,8 +73,16 @@ std::string Generate(CSteer& steer, int ending) {
 	};
 	const size_t kPieceCount = sizeof(kPieces) / sizeof(kPieces[0]);
 	std::string text;
-	while (steer.More() && text.size() < 300000) {
+	// The long pieces (a line past the limit, braces past the depth limit, a
+	// very wide CSV row) come once per text at most: each costs the lexer as
+	// much as everything else together, and a second one reaches no new code.
+	bool bLongPiece = false;
+	while (steer.More() && text.size() < 40000) {
 		const uint8_t op = steer.Next();
+		const bool bLong = op % 12 == 2 || op % 12 == 3;
+		if (bLong && bLongPiece)
+			continue;
+		bLongPiece |= bLong;
 		switch (op % 12) {
 		case 0:
 			text += char(0x80 | steer.Next()); // a byte of 128 or more
@@ -102,8 +98,17 @@ std::string Generate(CSteer& steer, int ending) {
 			text += "\"\n";
 			break;
 		case 3:
-			text.append(100000, '{');
-			text += '\n';
+			if (steer.Next() & 1) {
+				// Well past the block depth limit; in command mode every
+				// brace is a line of its own to refuse, so no further.
+				text.append(1000, '{');
+				text += '\n';
+			} else {
+				// A CSV section whose type row runs past the line limit.
+				text += "#data,,wide\n";
+				text.append(33000, ',');
+				text += "int\n,n\n\nr,1\n#end\n";
+			}
 			break;
 		case 4:
 			text.append(1 + steer.Next() % 16, '}');
@@ -157,25 +162,6 @@ void RunAsLines(CDatabase* pDatabase, const std::string& text, int commandMode, 
 	}
 }
 
-// Every node below the root once, each child's parent its own parent: no
-// cycle and no node in two places.
-void CheckTree(CDBNode* pRoot) {
-	std::unordered_set<const CDBNode*> seen;
-	std::vector<CDBNode*> open{pRoot};
-	while (!open.empty()) {
-		CDBNode* pNode = open.back();
-		open.pop_back();
-		if (!seen.insert(pNode).second)
-			abort();
-		for (UI32 i = 0; i < pNode->GetNumChildren(); ++i) {
-			CDBNode* pChild = pNode->GetChildAt(i);
-			if (!pChild || pChild->GetParentNode() != pNode)
-				abort();
-			open.push_back(pChild);
-		}
-	}
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -183,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 		return 0;
 	std::string text;
 	if (data[0] & 1) {
-		CSteer steer(data + 1, size - 1);
+		fuzz::CSteer steer(data + 1, size - 1);
 		text = Generate(steer, (data[0] >> 2) & 3);
 	} else {
 		text.assign(reinterpret_cast<const char*>(data + 1), size - 1);
@@ -194,9 +180,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	spDatabase->RegisterCommand(1, "echo", "", user.m_Listener, &user, &CEchoUser::OnCommand);
 	spDatabase->RegisterCommand(2, "set", "", user.m_Listener, &user, &CEchoUser::OnCommand);
 
-	// Deep nesting is costly under the sanitizers (every "{" grows the scope
-	// stack by a step), so generated text runs once as a file and once as
-	// command lines, where "{" opens nothing.
+	// Generated text runs once as a file and once as command lines, where
+	// "{" opens nothing; raw text also runs as typed input.
 	// No path can name it (a dot never is part of a path component), so no
 	// table made anew and no statement may take it away.
 	const DBRef keep = spDatabase->GetRoot().CreateChild("node", "keep.me");
@@ -206,6 +191,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 		RunAsLines(spDatabase.Get(), text, 0, true);
 	if (keep.GetParent().Get() != spDatabase->GetRoot().Get())
 		abort();
-	CheckTree(spDatabase->GetRootNode());
+	fuzz::CheckTree(spDatabase->GetRootNode());
 	return 0;
 }

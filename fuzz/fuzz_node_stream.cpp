@@ -1,15 +1,48 @@
 // Node streams from untrusted bytes (saves, network messages): the input is
-// read as a whole node stream, on its own and into an existing node. Whatever
-// reads must write and read back, the read nesting must come back to 0 and no
-// template in the data may add a node type.
+// read as a whole node stream, on its own and into an existing node.
+// Whatever WriteNode reports as written must read back equal (names,
+// parameters and persistent children, all the way down); the read nesting
+// must come back to 0 and no template in the data may add a node type.
 #include "engine/core/io/MemoryStream.h"
+#include "engine/db/DBNode.h"
 #include "engine/db/DBRef.h"
 #include "engine/db/Database.h"
+#include "fuzz/FuzzHelpers.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 using namespace vorn;
+
+namespace {
+
+// The written tree against the one read back: the persistent children only,
+// as Write leaves the others out.
+bool SameTree(const CDBNode* pWritten, const CDBNode* pRead) {
+	std::vector<std::pair<const CDBNode*, const CDBNode*>> open{{pWritten, pRead}};
+	while (!open.empty()) {
+		const auto [a, b] = open.back();
+		open.pop_back();
+		if (!(a->GetName() == b->GetName()) || !fuzz::SameParameters(*a, *b))
+			return false;
+		UI32 j = 0;
+		for (UI32 i = 0; i < a->GetNumChildren(); ++i) {
+			const CDBNode* pChild = a->GetChildAt(i);
+			if (!pChild->IsPersistent())
+				continue;
+			if (j >= b->GetNumChildren())
+				return false;
+			open.push_back({pChild, b->GetChildAt(j++)});
+		}
+		if (j != b->GetNumChildren())
+			return false;
+	}
+	return true;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	if (size > 0x100000)
@@ -22,11 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 			std::abort();
 		if (node && node->IsPersistent()) {
 			CMemoryStream out;
-			if (!db.WriteNode(&out, DBRef(node)))
-				std::abort();
-			out.Seek(0, SEEK_ORIGIN_START);
-			if (!db.ReadNode(&out))
-				std::abort();
+			if (db.WriteNode(&out, DBRef(node))) {
+				out.Seek(0, SEEK_ORIGIN_START);
+				CDBNodePtr back = db.ReadNode(&out);
+				if (!back || !SameTree(node, back))
+					std::abort();
+			}
 		}
 	}
 	{

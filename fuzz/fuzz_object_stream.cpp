@@ -6,6 +6,7 @@
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/io/StreamReader.h"
 #include "engine/core/reflection/VariantRegistry.h"
+#include "fuzz/FuzzHelpers.h"
 
 // The fuzz build links only the engine libraries, so the test classes come in as source.
 #include "tests/core/TestObjects.cpp"
@@ -29,21 +30,6 @@ public:
 };
 VORN_DEFINE_SERIALIZABLE(CFuzzMeta, CMetaData, FourCC("TMET"), 0, 0, nullptr);
 
-bool MetaEqual(const CSerializable* pA, const CSerializable* pB) {
-	const CMetaData* a = static_cast<const CMetaData*>(pA);
-	const CMetaData* b = static_cast<const CMetaData*>(pB);
-	if (a->GetParamCount() != b->GetParamCount())
-		return false;
-	for (UI32 i = 0; i < a->GetParamCount(); ++i) {
-		const SMetaValue* va = a->GetParamValue(i);
-		const SMetaValue* vb = b->GetParamValue(i);
-		if (!(a->GetParamName(i) == b->GetParamName(i)) || va->GetType() != vb->GetType() ||
-			!(va->ToString() == vb->ToString()) || !(va->ToStringW() == vb->ToStringW()))
-			return false;
-	}
-	return true;
-}
-
 void RegisterClasses(CObjectFactory& factory) {
 	RegisterTestObjects(factory);
 	RegisterAllVariantCreators(factory);
@@ -58,7 +44,7 @@ void CheckRoundTrip(CObjectFactory& factory, const CSerializable* pObject) {
 	TSmartPtr<CSerializable> back(factory.ReadFromStream(&out));
 	if (!TestObjectsEqual(back, pObject))
 		std::abort();
-	if (IsKindOf(pObject, &CFuzzMeta::s_ClassDesc) && !MetaEqual(back, pObject))
+	if (IsKindOf(pObject, &CFuzzMeta::s_ClassDesc) && !fuzz::SameParameters(*static_cast<const CMetaData*>(back.Get()), *static_cast<const CMetaData*>(pObject)))
 		std::abort();
 }
 

@@ -3,6 +3,8 @@
 #include "engine/core/object/Memory.h"
 #include "engine/core/io/StreamReader.h"
 #include "engine/core/io/StreamWriter.h"
+#include "engine/db/DBTemplate.h"
+#include "engine/db/Database.h"
 
 namespace vorn {
 
@@ -65,11 +67,29 @@ CDBNode::CDBNode() : m_pDatabase(nullptr), m_pParent(nullptr), m_iChangeCount(0)
 
 CDBNode::~CDBNode() {
 	// Last first, each child losing its parent link before its count goes.
+	// A child that this count alone keeps alive would take its own children
+	// down from inside its destructor, one stack frame per level, and a deep
+	// tree (a hostile file, a chain built by code) would overflow the stack:
+	// such a child first hands its children to this array, so the whole
+	// subtree dies in this one loop.
 	while (m_aChildren.GetCount() > 0) {
 		const UI32 last = m_aChildren.GetCount() - 1;
-		if (m_aChildren[last])
-			m_aChildren[last]->m_pParent = nullptr;
+		const CDBNodePtr pChild = m_aChildren[last];
 		m_aChildren.RemoveAt(last);
+		if (!pChild)
+			continue;
+		pChild->m_pParent = nullptr;
+		if (pChild->GetRefCount() != 1)
+			continue;
+		TArray<CDBNodePtr>& grandChildren = pChild->m_aChildren;
+		for (UI32 i = 0; i < grandChildren.GetCount(); ++i) {
+			if (grandChildren[i] && m_aChildren.Add(grandChildren[i]))
+				grandChildren[i]->m_pParent = nullptr;
+		}
+		// Those that found no room die the old way, inside their parent.
+		for (UI32 i = grandChildren.GetCount(); i > 0; --i)
+			if (grandChildren[i - 1] && !grandChildren[i - 1]->m_pParent)
+				grandChildren.RemoveAt(i - 1);
 	}
 }
 
@@ -211,8 +231,15 @@ bool CDBNode::HasAncestor(const CDBNode* pNode) const {
 	return false;
 }
 
+bool CDBNode::IsInstanceOfOwnTemplate(const CDBNode* pNode) const {
+	if (!pNode || !IsKindOf(pNode, &CDBTemplateInstance::s_ClassDesc))
+		return false;
+	const CDBNode* pTemplate = static_cast<const CDBTemplateInstance*>(pNode)->GetTemplate();
+	return pTemplate && (pTemplate == this || HasAncestor(pTemplate));
+}
+
 bool CDBNode::AddChild(const CDBNodePtr& pNode) {
-	if (!pNode || pNode == this || HasAncestor(pNode))
+	if (!pNode || pNode == this || HasAncestor(pNode) || IsInstanceOfOwnTemplate(pNode))
 		return false;
 	if (pNode->m_pParent == this)
 		return true;
@@ -229,7 +256,7 @@ bool CDBNode::AddChild(const CDBNodePtr& pNode) {
 }
 
 bool CDBNode::InsertChild(UI32 index, const CDBNodePtr& pNode) {
-	if (!pNode || pNode->m_pParent == this || pNode == this || HasAncestor(pNode))
+	if (!pNode || pNode->m_pParent == this || pNode == this || HasAncestor(pNode) || IsInstanceOfOwnTemplate(pNode))
 		return false;
 	CDBNodePtr hold(pNode);
 	if (hold->m_pParent)

@@ -94,7 +94,8 @@ public:
 
 	// Appends the node as the last child, taking it from its old parent.
 	// False for null, for this node itself or one of its ancestors (that
-	// would make a cycle) and when the array cannot grow; true without change
+	// would make a cycle), for an instance of a template this node lies in
+	// (a cycle of counts) and when the array cannot grow; true without change
 	// for a node that is already a child here.
 	bool AddChild(const CDBNodePtr& pNode);
 	// As AddChild, before position min(index, count); false also for a node
@@ -119,6 +120,10 @@ public:
 
 	// True when pNode is this node's parent, grandparent and so on.
 	bool HasAncestor(const CDBNode* pNode) const;
+	// True when pNode is an instance of a template that is this node or one
+	// of its ancestors: placed here, the template would hold through its own
+	// subtree the instance that holds it, and neither would ever die.
+	bool IsInstanceOfOwnTemplate(const CDBNode* pNode) const;
 
 	// How deep Read is nested right now: 0 outside any Read.
 	static I32 GetRecursionCounter() { return ms_iRecursionCounter; }

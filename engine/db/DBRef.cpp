@@ -16,6 +16,27 @@ CDBNode* AsNode(const CMetaData* p) {
 	return (p && IsKindOf(p, &CDBNode::s_ClassDesc)) ? static_cast<CDBNode*>(const_cast<CMetaData*>(p)) : nullptr;
 }
 
+// Whether a copy of the subtree at the source may go under the parent: at
+// most MAX_TEMPLATE_NODES nodes (counting stops at the bound, so a huge
+// source costs no more than a small one) and no instance of a template that
+// the parent lies in.
+bool FitsTemplateCopy(const CDBNode* pSource, const CDBNode* pParent) {
+	TArray<const CDBNode*> open;
+	open.Add(pSource);
+	UI32 count = 0;
+	while (!open.IsEmpty()) {
+		const CDBNode* pNode = open[open.GetCount() - 1];
+		open.RemoveAt(open.GetCount() - 1);
+		++count;
+		if (count + open.GetCount() + pNode->GetNumChildren() > DBRef::MAX_TEMPLATE_NODES ||
+			pParent->IsInstanceOfOwnTemplate(pNode))
+			return false;
+		for (UI32 i = 0; i < pNode->GetNumChildren(); ++i)
+			open.Add(pNode->GetChildAt(i));
+	}
+	return true;
+}
+
 // The parent step is the exact text "..", case and all.
 bool IsParentStep(const char* name) { return name && name[0] == '.' && name[1] == '.' && name[2] == 0; }
 
@@ -264,7 +285,7 @@ DBRef DBRef::CreateFromTemplate(const char* path, const char* name) const {
 			return DBRef();
 	}
 	const CDBNode* pSource = AsNode(ResolveFrom(pNode, DBUrl(path)));
-	if (!pSource)
+	if (!pSource || pSource == pNode || pNode->HasAncestor(pSource) || !FitsTemplateCopy(pSource, pNode))
 		return DBRef();
 	CDBNodePtr pCopy = pSource->Clone();
 	if (!pCopy)

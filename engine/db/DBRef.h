@@ -101,8 +101,12 @@ public:
 	// time; any other name gets or appends a plain node of that name.
 	DBRef GetOrCreateChild(const char* name) const;
 	// The child of that name, else a deep copy of the node at the path,
-	// renamed (unless name is null) and appended.
+	// renamed (unless name is null) and appended. Refused (null) when this
+	// node is the source or lies inside it, and when the source's subtree
+	// holds more than MAX_TEMPLATE_NODES nodes: a few lines of text must not
+	// be able to double a tree until memory runs out.
 	DBRef CreateFromTemplate(const char* path, const char* name) const;
+	static constexpr UI32 MAX_TEMPLATE_NODES = 16384;
 	// Refuses the node itself and its ancestors. With merge, a namesake child
 	// merges the node (which stays where it was).
 	bool AddChild(const DBRef& child, bool merge) const;

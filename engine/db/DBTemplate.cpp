@@ -67,6 +67,10 @@ CObjectCreator* CDBTemplate::GetCreator() const {
 
 CDBNodePtr CDBTemplate::CreateNew() const { return CDBNodePtr(new CDBTemplate()); }
 
+bool CDBTemplate::Write(CStreamWriter& writer) const {
+	return IsRegistered() && CDBNode::Write(writer);
+}
+
 bool CDBTemplate::RegisterInstanceCreator(CDatabase* pDatabase) {
 	if (!pDatabase || IsRegistered())
 		return false;

@@ -73,6 +73,9 @@ public:
 	// registered, under class id 0 before.
 	CObjectCreator* GetCreator() const override;
 	CDBNodePtr CreateNew() const override;
+	// Fails while unregistered: the template would go out under class id 0,
+	// which no reader knows, and vanish when read back.
+	bool Write(CStreamWriter& writer) const override;
 
 	// Registers the instance creator with the database's factory: needs a
 	// "serial_id" of at least four characters whose first four bytes no

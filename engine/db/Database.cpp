@@ -192,7 +192,12 @@ CDBNodePtr CDatabase::LoadBinary(const char* path) {
 				return CDBNodePtr();
 		}
 	}
-	return ReadTopNode(pStream);
+	CDBNodePtr spNode = ReadTopNode(pStream);
+	// A compressed file proves its bytes only at its end: a tree read from a
+	// damaged file is refused whole, however much of it looked right.
+	if (spNode && !pStream->ReadToEnd())
+		return CDBNodePtr();
+	return spNode;
 }
 
 CDBNodePtr CDatabase::ReadNode(ISeekableStream* pStream) {

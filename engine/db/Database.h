@@ -58,7 +58,8 @@ public:
 	void OnBlockClosed(const DBRef& node);
 
 	// A compiled database file through the platform's file device (".qdc"
-	// names are inflated); null when it is missing or holds no node.
+	// names are inflated); null when it is missing, holds no node or is
+	// damaged anywhere (a compressed file is read to its checksum).
 	CDBNodePtr LoadBinary(const char* path);
 	// One node stream (a save, a network message). Templates inside it do
 	// not register types: outside data must not add or shadow node types.

@@ -62,6 +62,12 @@ CRenderBufferData::CRenderBufferData(size_t size) : m_pBytes(nullptr), m_size(0)
 
 CRenderBufferData::~CRenderBufferData() { MemFree(m_pBytes); }
 
+void CRenderBufferData::FreeBytes() {
+	MemFree(m_pBytes);
+	m_pBytes = nullptr;
+	m_size = 0;
+}
+
 CRender::CRender() {
 	m_spDefaultSorter = new CCallSorterRenderPriority();
 	m_spActiveSorter = m_spDefaultSorter;

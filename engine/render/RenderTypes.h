@@ -87,6 +87,8 @@ public:
 
 	byte* GetBytes() const { return m_pBytes; }
 	size_t GetSize() const { return m_size; }
+	// Back ends that keep the data on the GPU drop the copy once uploaded.
+	void FreeBytes();
 
 private:
 	byte* m_pBytes;

@@ -1,11 +1,14 @@
 #include "game/app/App.h"
 
-#include "engine/audio/AudioPreset.h"
 #include "engine/core/io/FileDevice.h"
+#include "engine/core/io/MemoryStream.h"
+#include "engine/platform/UploadDevice.h"
 #include "engine/db/DBExport.h"
 #include "engine/platform/Platform.h"
 #include "game/app/EngineKinds.h"
 #include "game/draw/DBGenbox.h"
+#include "game/app/Profile.h"
+#include "game/app/RegisterTypes.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/SimScenario.h"
 
@@ -30,6 +33,8 @@ bool ContainsChar(const String& text, char c) {
 }
 } // namespace
 
+const char* const CApp::kUploadAddressSetting = "upload_base_address";
+
 const char* const CApp::s_apszArchives[6] = {
 	"data.bar", "missions.bar", "cutscenes.bar", "shaders.bar", "frontend.bar", "objects.bar"};
 
@@ -43,15 +48,18 @@ CDatabase* MakeDatabase() {
 }
 } // namespace
 
-CApp::CApp() : m_spDatabase(MakeDatabase()), m_pConsole(nullptr), m_spGlobalization(new CGlobalization()) {
+CApp::CApp()
+	: m_spImpl(MakeRef<SImpl>()), m_spDatabase(MakeDatabase()), m_pConsole(nullptr), m_spGlobalization(new CGlobalization()) {
 	s_pApp = this;
 	CGlobalization::Install(m_spGlobalization);
+	m_pConsole = new CDBConsole(m_spDatabase, 1);
+	m_pTelemetry = new CTelemetry();
+	m_pAchievements = new CAchievement();
+	m_spAppSave = MakeRef<CAppSave>(m_spDatabase->GetRoot());
+	m_spSimulation = CSimulation::Create(m_pConsole);
 	// Absolute paths of nodes (a place's "event_data") need a named root.
 	m_spDatabase->GetRoot().Rename("SG");
-	m_pConsole = new CDBConsole(m_spDatabase, 1);
-	m_spSimulation = CSimulation::Create(m_pConsole);
-	CSimulation::RegisterNodeTypes(*m_spDatabase);
-	m_spDatabase->RegisterCreator(&CDBAudioPreset::s_Creator);
+	RegisterAppNodeTypes(*m_spDatabase);
 	RegisterGameDrawNodeKinds(*m_spDatabase);
 	SetSimAppHost(this);
 	SetSimStationHost(this);
@@ -64,13 +72,19 @@ CApp::~CApp() {
 		SetSimAppHost(nullptr);
 	if (GetSimStationHost() == this)
 		SetSimStationHost(nullptr);
-	m_Campaign = nullptr;
 	LeaveWorldMap();
+	if (CLocaleManager::Get() == &m_spImpl->m_Locale)
+		CLocaleManager::Install(nullptr);
+	// The states leave and go while the database they work on still lives.
+	m_spImpl.Release();
 	m_spSimulation.Release();
+	m_spAppSave.Release();
+	delete m_pTelemetry;
+	m_pTelemetry = nullptr;
+	delete m_pAchievements;
+	m_pAchievements = nullptr;
 	delete m_pConsole;
 	m_pConsole = nullptr;
-	if (CLocaleManager::Get() == &m_LocaleManager)
-		CLocaleManager::Install(nullptr);
 	if (CGlobalization::Get() == m_spGlobalization)
 		CGlobalization::Install(nullptr);
 	m_spDatabase.Release();
@@ -80,19 +94,36 @@ CApp::~CApp() {
 
 CDatabase* CApp::GetDatabase(const char*) { return m_spDatabase; }
 
-DBRef CApp::GetScenarioNode() { return m_Campaign.GetOrCreateChild("scenario"); }
+DBRef CApp::GetCampaign() const {
+	return m_spAppSave && m_spAppSave->HasCampaign() ? m_spAppSave->GetCampaign() : DBRef();
+}
+
+DBRef CApp::GetScenarioNode() { return m_spAppSave->GetCampaign().GetOrCreateChild("scenario"); }
+
+bool CApp::IsHeadless() const {
+	CPlatform* pPlatform = Platform();
+	return pPlatform && pPlatform->IsHeadless();
+}
 
 I32 CApp::SaveGame() {
 	++m_uiSaveRequests;
+	if (!m_spAppSave || IsHeadless())
+		return 0;
+	TStateMachine<CAppState>& machine = m_spImpl->m_Machine;
+	// Nothing is written while the game is still starting.
+	if (machine.IsCurrent("INIT"))
+		return 0;
+	m_spAppSave->SaveProfile();
+	if (machine.IsCurrent("TITLE") || !m_spAppSave->HasCampaign() || !m_spSimulation->HasCampaign())
+		return 0;
 	if (CPlatform* pPlatform = Platform()) {
 		Event_PreSave e;
 		pPlatform->m_evPreSave.Raise(e);
 	}
-	if (!m_spSimulation || !m_spSimulation->HasCampaign() || !m_Campaign.IsValid())
-		return 0;
-	m_Campaign.SetUI64("campaign_progress", m_spSimulation->GetCampaignProgress());
-	m_Campaign.SetString("meta_info", m_spSimulation->GetMetaInfo());
-	return 1;
+	const DBRef campaign = m_spAppSave->GetCampaign();
+	campaign.SetUI64("campaign_progress", m_spSimulation->GetCampaignProgress());
+	campaign.SetString("meta_info", m_spSimulation->GetMetaInfo());
+	return m_spAppSave->SaveCampaign() ? 1 : 0;
 }
 
 // ---- stage navigation -------------------------------------------------------------
@@ -146,7 +177,7 @@ void CApp::PlayCutscene(const String& name, bool bTitleScreen) {
 
 void CApp::ResumeCampaign() {
 	CSimulation* pSim = m_spSimulation;
-	if (!pSim || !pSim->HasCampaign() || !m_Campaign.IsValid())
+	if (!pSim || !pSim->HasCampaign() || !GetCampaign().IsValid())
 		return;
 	switch (pSim->GetState()) {
 	case SIMSTATE_INTRO:
@@ -176,12 +207,16 @@ void CApp::ResumeCampaign() {
 	}
 }
 
-DBRef CApp::GetProfile() { return m_spDatabase->GetRoot().GetOrCreateChild("profile"); }
+DBRef CApp::GetProfile() { return DBRef(vorn::GetProfile(*m_spAppSave)); }
 
-void CApp::ReportAchievement(const char* name) {
-	if (name && name[0])
-		m_aAchievements.Add(String(name));
+DBRef CApp::GetProfileSettings() { return vorn::GetProfile(*m_spAppSave)->GetSettings(); }
+
+void CApp::ApplyProfileSettings() {
+	if (m_spAppSave)
+		vorn::GetProfile(*m_spAppSave)->ApplySettings(&m_AudioManager, m_spDatabase);
 }
+
+void CApp::ReportAchievement(const char* name) { m_pAchievements->Award(name); }
 
 I32 CApp::MountArchives(CFileDevice* pDevice) {
 	if (!pDevice)
@@ -194,15 +229,99 @@ I32 CApp::MountArchives(CFileDevice* pDevice) {
 }
 
 bool CApp::OnInit() {
+	m_pTelemetry->Init();
+	ConfigureUploads();
 	m_bCompiledDatabase = m_spDatabase->Import("db") != 0;
+	if (!m_bCompiledDatabase) {
+		CPlatform* pPlatform = Platform();
+		CFileDevice* pDevice = pPlatform ? pPlatform->GetFileDevice() : nullptr;
+		m_bDamagedDatabase = pDevice && pDevice->Exists(kCompiledDatabase, 0);
+	}
 	m_spDatabase->Import("data/db/ios");
 	m_spGenboxes = new CGenboxCollection();
 	SetDefaultGenboxCollection(m_spGenboxes);
-	CLocaleManager::Install(&m_LocaleManager);
-	const DBRef root = m_spDatabase->GetRoot();
-	m_LocaleManager.Init(root.ResolvePath(String("/platform.language")), root.ResolvePath(String("/game.lexicon")));
-	m_LocaleManager.SetLanguage(String("en"), false);
+	CreateStates();
+	InitLanguages();
+	if (CPlatform* pPlatform = Platform()) {
+		m_UpdateListener.Subscribe(pPlatform->m_evUpdate, this, &CApp::OnUpdate);
+		m_RenderListener.Subscribe(pPlatform->m_evRender, this, &CApp::OnRender);
+		m_ExitListener.Subscribe(pPlatform->m_evExit, this, &CApp::OnExitEvent);
+	}
+	// No state is current yet: INIT is entered at once, before the first frame.
+	m_spImpl->m_Machine.SetState("INIT", 0);
 	return true;
+}
+
+void CApp::CreateStates() {
+	TStateMachine<CAppState>& machine = m_spImpl->m_Machine;
+	machine.AddState(new CAppStateInit(this));
+	machine.AddState(new CAppStateTitle(this));
+	machine.AddState(new CAppStateLoad(this));
+	machine.AddState(new CAppStateCutscene(this));
+	machine.AddState(new CAppStateCredits(this));
+	machine.AddState(new CAppStateBaseCamp(this));
+	machine.AddState(new CAppStateWorldMap(this));
+	machine.AddState(new CAppStateScenario(this));
+}
+
+void CApp::ConfigureUploads() {
+	// The development upload endpoint is the player's setting, not a built-in
+	// address: without one, or with one that is not https, nothing is
+	// uploaded.
+	CPlatform* pPlatform = Platform();
+	CUploadDevice* pUpload = pPlatform ? pPlatform->GetUploadDevice() : nullptr;
+	CMemoryStream stream;
+	if (!pUpload || !pPlatform->ReadUserSetting(String(kUploadAddressSetting), stream))
+		return;
+	String address;
+	address.Assign(reinterpret_cast<const char*>(stream.GetData()), I32(stream.GetSize()));
+	if (address.StartsWith("https://"))
+		pUpload->Configure(address);
+}
+
+void CApp::InitLanguages() {
+	CLocaleManager& locale = m_spImpl->m_Locale;
+	CLocaleManager::Install(&locale);
+	const DBRef root = m_spDatabase->GetRoot();
+	const DBRef languages = root.ResolvePath("/platform.language");
+	locale.Init(languages, root.ResolvePath("/game.lexicon"));
+	locale.SetLanguage(String(GetDefaultLanguage()), false);
+	// One entry of the language options per listed language; an entry that
+	// exists keeps everything but its "en" texts.
+	const DBRef options = root.ResolvePath("/game.ui.options.language");
+	if (!options.IsValid())
+		return;
+	for (UI32 i = 0; i < locale.GetLanguageCount(); ++i) {
+		const String& id = locale.GetLanguageID(i);
+		DBRef entry = options.FindChild(id);
+		if (!entry.IsValid())
+			entry = options.CreateFromTemplate("/game.ui.options.language_entry_def", id.GetText());
+		if (!entry.IsValid())
+			continue;
+		const DBRef texts = entry.GetOrCreateChild("en");
+		texts.SetString("title", id);
+		texts.SetStringW("description", locale.GetLanguageName(i));
+		texts.SetString("icon", languages.FindChild(id).GetString("box", EmptyString()));
+	}
+}
+
+void CApp::ChooseStartLanguage() {
+	CLocaleManager& locale = m_spImpl->m_Locale;
+	String fallback("en");
+	String system;
+	if (CPlatform* pPlatform = Platform())
+		if (pPlatform->GetSystemLanguage(system) && !system.IsEmpty())
+			fallback = system;
+	const DBRef settings = GetProfileSettings();
+	const String stored = settings.GetString("language", EmptyString());
+	if (!stored.IsEmpty()) {
+		// A language that cannot be set is not written over the player's choice.
+		if (!locale.SetLanguage(stored, false))
+			locale.SetLanguage(fallback, false);
+		return;
+	}
+	if (locale.SetLanguage(fallback, false) && settings.IsValid())
+		settings.SetString("language", fallback);
 }
 
 void CApp::RegisterCommands() {
@@ -227,13 +346,18 @@ void CApp::Command_Help(CDBConsole& reply) {
 void CApp::Command_List(const Event_UserCommand& e, CDBConsole& reply) {
 	// No path names the console's current node itself. The console reads
 	// "/x" and ".x" with a one-letter name as the url "/" or "." followed by
-	// the name: put them back together.
+	// the name: put them back together. "/ r" arrives the same way, so the
+	// flag "r" after a lone "/" or "." is a flag unless it names a node.
 	String path = CommandArg(e, 1);
 	UI32 flagsAt = 2;
 	if ((path == String("/") || path == String(".")) && e.args && e.args->GetCount() > 2 &&
 		(*e.args)[2].type == TOKEN_USER_NAME) {
-		path.Append((*e.args)[2].text);
-		flagsAt = 3;
+		String joined = path;
+		joined.Append((*e.args)[2].text);
+		if (!((*e.args)[2].text == String("r")) || e.node.ResolvePath(joined).IsValid()) {
+			path = joined;
+			flagsAt = 3;
+		}
 	}
 	const DBRef node = path.IsEmpty() ? e.node : e.node.ResolvePath(path);
 	if (!node.IsValid()) {
@@ -263,12 +387,10 @@ void CApp::OnUserCommand(Event_UserCommand& e) {
 	}
 }
 
-bool CApp::StartScratchCampaign(const char* settingsName) {
-	DBRef root = m_spDatabase->GetRoot();
-	root.RemoveChild("campaign_tmp");
-	m_Campaign = root.GetOrCreateChild("campaign_tmp");
-	m_Campaign.SetString("settings_name", settingsName ? settingsName : "");
-	if (!m_spSimulation->Init(m_Campaign))
+bool CApp::StartCampaign(const char* settingsName) {
+	if (!m_spAppSave->NewCampaign("console", String(settingsName ? settingsName : "")))
+		return false;
+	if (!m_spSimulation->Init(m_spAppSave->GetCampaign()))
 		return false;
 	EnterWorldMap();
 	return true;

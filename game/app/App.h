@@ -19,6 +19,12 @@
 #include "engine/draw/locale/Globalization.h"
 #include "engine/draw/locale/LocaleManager.h"
 #include "engine/platform/EngineGameApp.h"
+#include "engine/audio/AudioManager.h"
+#include "engine/platform/Platform.h"
+#include "game/app/Achievement.h"
+#include "game/app/save/AppSave.h"
+#include "game/app/states/AppState.h"
+#include "game/app/Telemetry.h"
 #include "game/sim/SimAppHost.h"
 #include "game/sim/stations/SimSlotContainer.h"
 #include "game/sim/Simulation.h"
@@ -32,28 +38,50 @@ public:
 	static constexpr I32 CMD_LIST = 6;
 	static constexpr I32 CMD_HELP = 19;
 	static constexpr I32 CMD_SIM = 41;
+	// A headless wait for a state gives up after this many frames.
+	static constexpr I32 MAX_HEADLESS_FRAMES = 10000;
 
 	// The packed archives, in mount order; a later one is searched after the
 	// earlier ones.
 	static const char* const s_apszArchives[6];
+	// The user setting that holds the development upload address.
+	static const char* const kUploadAddressSetting;
 
 	CApp();
 	~CApp() override;
 
+	// ---- start-up settings -------------------------------------------------
+	// The platform's defaults with the game's seed, frame rate, render API,
+	// orientations and sizes for the device.
+	struct SStartupSettings {
+		SPlatformSettings m_Platform;
+		I32 m_iRenderWidth = 0;
+		I32 m_iRenderHeight = 0;
+	};
+	static SStartupSettings GetStartupSettings(const SDeviceModel& device);
+	// What the platform asks for at start-up: GetStartupSettings of the
+	// running device; the render size is kept for the render target.
+	SPlatformSettings GetPlatformSettings(I32 platformType, const CDeviceInfo& device) override;
+	I32 GetRenderWidth() const { return m_iRenderWidth; }
+	I32 GetRenderHeight() const { return m_iRenderHeight; }
+	// The screen size is the device's pixels; the render size twice its
+	// points, brought within 1920 x 1080, then up to at least 1024 x 750.
+	static void FitRenderSize(SStartupSettings& settings, const SDeviceModel& device);
+
 	// ---- CEngineGameApp, ISimAppHost -------------------------------------
 	CDatabase* GetDatabase(const char* path) override;
 	CDatabase* GetDatabase() override { return m_spDatabase; }
-	// The child "scenario" of the campaign node, made when missing; null
-	// while no campaign node exists.
+	// The child "scenario" of the save's campaign node, made when missing.
 	DBRef GetScenarioNode() override;
-	// Raises the platform's pre-save event; while a campaign is bound,
-	// stores its progress stamp as "campaign_progress" and its save-slot
-	// summary as "meta_info" in the save's campaign node. Writing the save
-	// files is the save manager's, which the application does not have yet.
-	// 1 when a campaign was stored.
+	// The save point: nothing while "INIT" is current or the platform is
+	// headless; otherwise the profile, and outside "TITLE" the campaign when
+	// the save holds one and the simulation is bound to it (its progress and
+	// summary stored first). Non-zero when the campaign files were written.
 	I32 SaveGame() override;
-	// How often a save was asked for.
+	// How often a save was asked for, written or not.
 	UI32 GetSaveRequestCount() const { return m_uiSaveRequests; }
+	CAppSave* GetAppSave() const { return m_spAppSave; }
+	CTelemetryBase& GetTelemetry() { return *m_pTelemetry; }
 
 	// ---- stage navigation ------------------------------------------------------
 	// Continues the bound campaign by the simulation's state: the intro
@@ -69,43 +97,95 @@ public:
 	// stage is the application states' work, which arrives with them.
 	void GoToStage(const String& name) override;
 	// The engine's answer: whether the platform has no presentation.
-	bool IsHeadless() const override { return CEngineGameApp::IsHeadless(); }
+	bool IsHeadless() const override;
 	void PlayCutscene(const String& name, bool bTitleScreen);
 	bool IsStageNameAllowed(const char* what, const String& name);
 
 	// ---- ISimStationHost ------------------------------------------------------
 	CSimulation* GetSimulation() override { return m_spSimulation; }
-	// The player profile: the database root's "profile", made when missing.
+	// The player profile: the save manager's "profile".
 	DBRef GetProfile() override;
-	// Kept in order until the achievement tracker takes them.
+	// The profile's "settings"; null when it has none.
+	DBRef GetProfileSettings();
+	// Volumes, language and graphics quality from the profile's settings.
+	void ApplyProfileSettings();
+	CAudioManager& GetAudioManager() { return m_AudioManager; }
+	CLocaleManager& GetLocaleManager() { return m_spImpl->m_Locale; }
+	virtual const char* GetDefaultLanguage() const { return "en"; }
+	// Awarded through the achievement tracker.
 	void ReportAchievement(const char* name) override;
-	const TArray<String>& GetReportedAchievements() const { return m_aAchievements; }
+	const TArray<String>& GetReportedAchievements() const { return m_pAchievements->GetAwarded(); }
+	IAchievement& GetAchievements() { return *m_pAchievements; }
 	// Mounts the archives that the device holds, in order, and answers 1: a
 	// build without some of them still starts (what they would hold is
 	// reported missing where it is used). One that is there but does not
 	// mount is reported on the console.
 	I32 MountArchives(CFileDevice* pDevice) override;
-	// Loads the database: the compiled "db.qdc", then the text sources of
-	// "data/db/ios", which override it; then makes the default genbox
-	// collection and reads the languages and lexicon constants, starting in
-	// English.
+	// Loads the database ("db.qdc", then the text sources of "data/db/ios",
+	// which override it), makes the default genbox collection, reads the
+	// languages and lexicon constants, creates the eight states, joins the
+	// frame events and enters "INIT".
 	bool OnInit() override;
-	CLocaleManager& GetLocaleManager() { return m_LocaleManager; }
+	// Run once by the start-up state after the profile has loaded: the
+	// language, the input events, and on a headless platform the start-up
+	// scripts followed by the end of the run.
+	void InitGame();
 	CGenboxCollection* GetGenboxes() const { return m_spGenboxes; }
 
 	// Whether the start-up found the compiled database.
 	bool HasCompiledDatabase() const { return m_bCompiledDatabase; }
+	// Whether the compiled database is there but was refused as damaged.
+	bool HasDamagedDatabase() const { return m_bDamagedDatabase; }
+	static constexpr const char* kCompiledDatabase = "db.qdc";
 
 	CDBConsole& GetConsole() { return *m_pConsole; }
 	CSimulation* GetSimulation() const { return m_spSimulation; }
-	// The save's campaign node (null until a campaign is started).
-	const DBRef& GetCampaign() const { return m_Campaign; }
+	// The save's campaign node (null while the save holds none).
+	DBRef GetCampaign() const;
 
-	// Starts an empty campaign with the settings of that name in the
-	// database root's scratch campaign "campaign_tmp" (saves arrive with the
-	// save manager) and binds the simulation to it; a bound campaign then
-	// gets the world map (EnterWorldMap).
-	bool StartScratchCampaign(const char* settingsName);
+	// Starts a new campaign with the settings of that name through the save
+	// manager, under the name "console", and binds the simulation to it; a
+	// bound campaign then gets the world map (EnterWorldMap).
+	bool StartCampaign(const char* settingsName);
+
+	// ---- states and the frame ------------------------------------------------
+	TStateMachine<CAppState>& GetStateMachine() { return m_spImpl->m_Machine; }
+	CAppState* GetCurrentState() const { return m_spImpl->m_Machine.GetCurrent(); }
+	double GetClock() const { return m_dClock; }
+	void SetClock(double clock) { m_dClock = clock; }
+	void OnUpdate(Event_Update& e);
+	void OnRender(Event_Render& e);
+	void OnTouch(Event_Touch& e);
+	virtual void OnKeyInput(Event_KeyInput& e);
+	void OnMouseMove(Event_MouseMove& e);
+	void OnMouseButton(Event_MouseButton& e);
+	void OnMouseWheel(Event_MouseWheel& e);
+	void OnGameKey(Event_GameKey& e);
+	void OnPlatformMenuCommand(Event_PlatformMenuCommand& e) { (void)e; }
+	void OnExitEvent(Event_Exit& e);
+	void OnShouldSave(Event_ShouldSave& e);
+	void OnFocus(Event_Focus& e);
+	void OnInputFocus(Event_InputFocus& e);
+	// The current state's answer; false without one.
+	bool OnBackKey();
+	virtual void OnRenderOverlay() {}
+	// The program ends with that code (nothing on a device).
+	void RequestExit(I32 code);
+	virtual bool IsURLBlocked() const { return false; }
+	// The platform opens the address; refused (0) while addresses are blocked.
+	I32 OpenURL(const String& address);
+	// The save manager's profile load and cloud gate.
+	I32 LoadProfile() { return m_spAppSave && m_spAppSave->LoadProfile() ? 1 : 0; }
+	bool IsCloudBusy() const { return m_spAppSave && m_spAppSave->IsCloudBusy(); }
+	// From round 10 on, until the prompt was shown (profile or campaign).
+	bool ShouldAskForRating();
+	// Headless only: steps frames of 1/30 s until the state has been current
+	// after n + 1 frames, or until MAX_HEADLESS_FRAMES frames ran (then a
+	// console error names the state). Answers 1.
+	I32 RunFramesUntilState(const char* name, I32 n);
+	bool IsCommandRegistered(const char* name) const;
+	// The input device last used: 2 for touch, else the game key's device.
+	I32 GetInputDevice() const { return m_spImpl->m_iInputDevice; }
 
 	// ---- the world map ---------------------------------------------------------
 	// Until the application's states arrive, the world map lives from the
@@ -122,23 +202,54 @@ public:
 	void OnUserCommand(Event_UserCommand& e);
 
 private:
+	// The private part: the state machine, the languages and the input
+	// device in use.
+	struct SImpl : public CRefObject {
+		TStateMachine<CAppState> m_Machine;
+		CLocaleManager m_Locale;
+		I32 m_iInputDevice = 0;
+	};
+
 	void RegisterCommands();
 	void Command_Help(CDBConsole& reply);
 	void Command_List(const Event_UserCommand& e, CDBConsole& reply);
+	void CreateStates();
+	void InitLanguages();
+	void ConfigureUploads();
+	void ChooseStartLanguage();
 
+	TSmartPtr<SImpl> m_spImpl;
 	TSmartPtr<CDatabase> m_spDatabase;
 	CDBConsole* m_pConsole;
+	CTelemetryBase* m_pTelemetry = nullptr;
+	CAchievement* m_pAchievements = nullptr;
+	CAudioManager m_AudioManager;
+	TSmartPtr<CAppSave> m_spAppSave;
 	TSmartPtr<CSimulation> m_spSimulation;
-	DBRef m_Campaign;
+	TEventListener<Event_Update> m_UpdateListener;
+	TEventListener<Event_Render> m_RenderListener;
+	TEventListener<Event_Exit> m_ExitListener;
+	TEventListener<Event_Touch> m_TouchListener;
+	TEventListener<Event_KeyInput> m_KeyInputListener;
+	TEventListener<Event_MouseMove> m_MouseMoveListener;
+	TEventListener<Event_MouseButton> m_MouseButtonListener;
+	TEventListener<Event_Focus> m_FocusListener;
 	TEventListener<Event_UserCommand> m_UserCommandListener;
-	bool m_bCompiledDatabase = false;
+	TEventListener<Event_GameKey> m_GameKeyListener;
+	TEventListener<Event_MouseWheel> m_MouseWheelListener;
+	TEventListener<Event_InputFocus> m_InputFocusListener;
+	TEventListener<Event_ShouldSave> m_ShouldSaveListener;
+	TEventListener<Event_PlatformMenuCommand> m_PlatformMenuCommandListener;
+	double m_dClock = 0.0;
+	I32 m_iRenderWidth = 0;
+	I32 m_iRenderHeight = 0;
+	bool m_bDamagedDatabase = false;
 	UI32 m_uiSaveRequests = 0;
+	bool m_bCompiledDatabase = false;
 	TSmartPtr<CGameWorldMap> m_spWorldMap;
 	bool m_bCampaignEnded = false;
-	TArray<String> m_aAchievements;
 	TSmartPtr<CGlobalization> m_spGlobalization;
 	TSmartPtr<CGenboxCollection> m_spGenboxes;
-	CLocaleManager m_LocaleManager;
 };
 
 // The application; null before it is made and after it is destroyed.

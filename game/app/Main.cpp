@@ -83,6 +83,11 @@ void RunStandardInput(CDBConsole& console) {
 	while ((length = getline(&pLine, &capacity, stdin)) >= 0) {
 		while (length > 0 && (pLine[length - 1] == '\n' || pLine[length - 1] == '\r'))
 			pLine[--length] = '\0';
+		// A NUL would end the line early and run only its first part.
+		if (std::memchr(pLine, 0, size_t(length))) {
+			console.ReportError(0, CDBConsole::MSG_NUL_IN_LINE);
+			continue;
+		}
 		console.Execute(pLine);
 	}
 	std::free(pLine);
@@ -240,7 +245,9 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 			CRender::Install(nullptr);
 			return 1;
 		}
-		std::printf("vorn: %s, render device plain (kind 4)\n", shell.DescribeStart().GetText());
+		const I32 language = CRender::Get()->GetShaderLanguage();
+		std::printf("vorn: %s, render device plain (kind 4), shader language: %s\n", shell.DescribeStart().GetText(),
+			language == 0 ? "GLSL" : language == 1 ? "Metal" : "none");
 		std::fflush(stdout);
 		// The application runs the platform's start-up commands at the end of
 		// its start-up once it has its states; until then the program does.
@@ -389,12 +396,15 @@ int main(int argc, char** argv) {
 		CConsoleOutput output;
 		output.m_Listener.Subscribe(console.m_output, &output, &CConsoleOutput::OnText);
 		app.Init();
+		if (app.HasDamagedDatabase())
+			std::fprintf(stderr, "vorn: the game content '%s/%s' is damaged and was not loaded (rebuild it with: make run)\n",
+				bundleRoot.c_str(), CApp::kCompiledDatabase);
 		if (folder)
 			LoadFolderSources(*app.GetDatabase(), bundleRoot);
-		else if (!app.HasCompiledDatabase())
+		else if (!app.HasCompiledDatabase() && !app.HasDamagedDatabase())
 			std::fprintf(stderr, "vorn: no game content in '%s' (build it with: make run)\n", bundleRoot.c_str());
 		if (campaignSettings)
-			app.StartScratchCampaign(campaignSettings);
+			app.StartCampaign(campaignSettings);
 		if (lines.empty())
 			RunStandardInput(console);
 		for (const char* line : lines)

@@ -1,9 +1,10 @@
 // The application as the simulation's hosts: a round played on its console
-// reaches the stations through it and ends in a save that stores the
-// campaign's progress stamp and save-slot summary.
+// reaches the stations through it and ends in a save that writes the
+// campaign's files with its progress stamp and save-slot summary.
 #include "engine/platform/Platform.h"
 #include "game/app/App.h"
 #include "game/sim/content/SimContentHost.h"
+#include "tests/app/save/SaveTestPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -11,17 +12,20 @@ namespace vorn {
 namespace {
 
 TEST(AppHosts, TheApplicationHostsTheRoundAndStoresTheCampaignWhenItSaves) {
-	CPlatform platform(VORN_SOURCE_DIR "/tests/fixtures", VORN_SOURCE_DIR "/tests/fixtures");
+	CSaveTestPlatform platform(MakeScratchFolder("apphosts"));
 	{
 		CApp app;
 		EXPECT_EQ(GetSimAppHost(), &app);
 		EXPECT_EQ(GetSimStationHost(), &app);
 		ASSERT_NE(GetSimContentHost(), nullptr);
-		ASSERT_TRUE(app.StartScratchCampaign("easy"));
+		ASSERT_TRUE(app.StartCampaign("easy"));
 		EXPECT_EQ(app.SaveGame(), 1);
+		EXPECT_TRUE(platform.Exists("TQV_camp.console_A.sav"));
+		EXPECT_FALSE(platform.Exists("TQV_camp.console_B.sav"));
 
+		// The round ends in a save point, which writes the other file.
 		app.GetConsole().Execute("sim round");
-		EXPECT_EQ(app.GetSaveRequestCount(), 2u);
+		EXPECT_TRUE(platform.Exists("TQV_camp.console_B.sav"));
 		const DBRef campaign = app.GetCampaign();
 		EXPECT_EQ(campaign.GetUI64("campaign_progress", 0), app.GetSimulation()->GetCampaignProgress());
 		EXPECT_EQ(campaign.GetString("meta_info", EmptyString()), app.GetSimulation()->GetMetaInfo());

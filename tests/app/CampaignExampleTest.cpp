@@ -37,7 +37,7 @@ TEST(CampaignExample, PlaysFromTheFirstRoundToTheEnding) {
 	const auto run = RunShell("XDG_DATA_HOME=" + Quoted(home.Base()) + " " + Quoted(BuildFolder() + "vorn") +
 		" --campaign easy < " + Quoted(source + "/examples/campaign.txt"));
 	EXPECT_EQ(run.exitCode, 0);
-	EXPECT_NE(run.output.find("story=endgame_brakmoor"), std::string::npos) << run.output;
+	EXPECT_NE(run.output.find("string world = \"Cutscene_Outro\""), std::string::npos) << run.output;
 	EXPECT_EQ(std::regex_replace(run.output, std::regex("date=[1-9][0-9]*"), "date=<date>"), golden);
 }
 
@@ -54,7 +54,6 @@ TEST(CampaignExample, RescueScriptPrintsTheGoldenTranscript) {
 	const auto run = RunShell("XDG_DATA_HOME=" + Quoted(home.Base()) + " " + Quoted(BuildFolder() + "vorn") +
 		" --campaign easy < " + Quoted(source + "/examples/rescue.txt"));
 	EXPECT_EQ(run.exitCode, 0);
-	EXPECT_NE(run.output.find("story=act1"), std::string::npos) << run.output;
 	EXPECT_EQ(run.output.find("ERROR"), std::string::npos) << run.output;
 	EXPECT_EQ(std::regex_replace(run.output, std::regex("date=[0-9]+"), "date=<date>"), golden);
 }

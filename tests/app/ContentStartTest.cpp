@@ -48,7 +48,7 @@ TEST(ContentStart, TheDefaultBundleIsTheContentBuildAndTheConsoleAnswersFromIt) 
 
 TEST(ContentStart, ACampaignStartsOnTheSampleContentAndSimLinesQueryAndChangeIt) {
 	const SRun run = RunVorn("--campaign easy --exec 'sim funds 0' --exec 'sim funds 100' "
-							 "--exec 'ls campaign_tmp.simulation.resources' --exec 'ls campaign_tmp'");
+							 "--exec 'ls gamestate.campaign.simulation.resources' --exec 'ls gamestate.campaign'");
 	EXPECT_EQ(run.exitCode, 0);
 	const std::string& out = run.output;
 	const long start = NewTotal(out);
@@ -57,8 +57,10 @@ TEST(ContentStart, ACampaignStartsOnTheSampleContentAndSimLinesQueryAndChangeIt)
 	EXPECT_NE(out.find("node resources\r\n{\r\n   int funds = " + std::to_string(start + 100) + "\r\n}\r\n"),
 		std::string::npos)
 		<< out;
-	EXPECT_NE(out.find("node campaign_tmp\r\n{\r\n   string settings_name = \"easy\"\r\n   node simulation\r\n"),
-		std::string::npos);
+	EXPECT_NE(out.find("node campaign\r\n{\r\n   string campaign_name = \"console\"\r\n   string settings_name = "
+					   "\"easy\"\r\n   node simulation\r\n"),
+		std::string::npos)
+		<< out;
 }
 
 // A bundle of the test's own: what each archive and the compiled database
@@ -115,4 +117,40 @@ TEST_F(ContentStartBundle, TheDocumentsFolderIsMadeWhereItIsNamedOrInTheUsersDat
 										   " " + Quoted(m_Roots.Bundle()) + " </dev/null 2>&1");
 	EXPECT_EQ(none.exitCode, 1);
 	EXPECT_NE(none.output.find("--documents DIR"), std::string::npos) << none.output;
+}
+
+TEST_F(ContentStartBundle, ADamagedCompiledDatabaseIsNamedAndNothingOfItLoads) {
+	CTempRoots::Write(m_Roots.Base() + "/src/data/db/game.hxx", "node alpha\n{\n\tint v = 0;\n}\n");
+	const std::string compiled = m_Roots.Bundle() + "/db.qdc";
+	ASSERT_EQ(RunTool("dbcompile", Quoted(compiled) + " " + Quoted(m_Roots.Base() + "/src") + " data/db").exitCode, 0);
+	std::string bytes = CTempRoots::Read(compiled);
+	ASSERT_GT(bytes.size(), 16u);
+	bytes[12 + (bytes.size() - 12) / 2] ^= 0x04; // inside the zlib data
+	CTempRoots::Write(compiled, bytes);
+
+	const SRun run = RunVorn(Quoted(m_Roots.Bundle()) + " --documents " + Quoted(m_Roots.Documents()) +
+							 " --exec 'ls /alpha' 2>&1");
+	EXPECT_EQ(run.exitCode, 0);
+	EXPECT_EQ(run.output, "vorn: engine self test passed\n"
+						  "vorn: the game content '" +
+							  m_Roots.Bundle() +
+							  "/db.qdc' is damaged and was not loaded (rebuild it with: make run)\n"
+							  "Invalid path '/alpha'\r\n");
+}
+
+TEST_F(ContentStartBundle, TheRootListsRecursivelyAndATypedLineWithANulIsRefused) {
+	CTempRoots::Write(m_Roots.Bundle() + "/late.hxx", "node alpha\n{\n\tint v = 1;\n\tnode inner { int w = 2 }\n}\n");
+	const SRun run = RunVorn(Quoted(m_Roots.Bundle()) + " --documents " + Quoted(m_Roots.Documents()) + " 2>&1",
+		"ls / r\\nnode beta\\000 tail\\nls beta\\n");
+	EXPECT_EQ(run.exitCode, 0);
+	// The root and, among its children, the loaded node with its own child.
+	EXPECT_NE(run.output.find("node SG\r\n{\r\n"), std::string::npos) << run.output;
+	EXPECT_NE(run.output.find("\r\n   node alpha\r\n   {\r\n      int v = 1\r\n\r\n      node inner\r\n"
+							  "      {\r\n         int w = 2\r\n      }\r\n   }\r\n"),
+		std::string::npos)
+		<< run.output;
+	EXPECT_EQ(run.output.find("Invalid path '/r'"), std::string::npos);
+	// The line is refused whole: neither "beta" nor the text after the NUL ran.
+	EXPECT_NE(run.output.find(" error DBCONSOLE: Unable to parse line! - It holds a NUL byte.\r\n"), std::string::npos);
+	EXPECT_NE(run.output.find("Invalid path 'beta'\r\n"), std::string::npos) << run.output;
 }

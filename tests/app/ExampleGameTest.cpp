@@ -39,7 +39,8 @@ TEST(ExampleGame, BasecampScriptPrintsTheGoldenTranscript) {
 	const auto run = RunShell("XDG_DATA_HOME=" + Quoted(home.Base()) + " " + Quoted(BuildFolder() + "vorn") +
 		" --campaign easy < " + Quoted(source + "/examples/basecamp.txt"));
 	EXPECT_EQ(run.exitCode, 0);
-	// The summary carries a date that the mask stands for.
-	EXPECT_NE(run.output.find("meta_info = \"date="), std::string::npos) << run.output;
+	// The program stays in its start-up state, where save points write
+	// nothing: the campaign carries no save-slot summary.
+	EXPECT_EQ(run.output.find("meta_info"), std::string::npos) << run.output;
 	EXPECT_EQ(MaskDate(run.output), golden);
 }

@@ -19,7 +19,7 @@ TEST(SampleCampaignCommands, PlayerTagsReadBackAsWritten) {
 	std::string lines = "sim tag player a\\nsim tag player b\\nsim tag player -zzz\\n";
 	for (int i = 0; i < 10; ++i)
 		lines += "sim tag player -zzz\\n";
-	lines += "ls campaign_tmp.simulation\\n";
+	lines += "ls gamestate.campaign.simulation\\n";
 	const auto run = RunVorn("--campaign easy", lines.c_str());
 	EXPECT_TRUE(Has(run.output, "string player_tags = \"a1,b1\"")) << run.output;
 }
@@ -31,23 +31,23 @@ TEST(SampleCampaignCommands, HugeAmountsSaturate) {
 }
 
 TEST(SampleCampaignCommands, APhaseInAnotherCaseIsStoredAsDefined) {
-	const auto run = RunVorn("--campaign easy", "sim advance ACT3\\nsim advance\\nls campaign_tmp.simulation\\n");
+	const auto run = RunVorn("--campaign easy", "sim advance ACT3\\nsim advance\\nls gamestate.campaign.simulation\\n");
 	EXPECT_TRUE(Has(run.output, "string story_phase = \"endgame_brakmoor\"")) << run.output;
 }
 
 TEST(SampleCampaignCommands, FulfillingTheRelayOrderWinsItsMission) {
 	const auto run = RunVorn("--campaign easy",
 		"sim advance act1\\nsim round\\nsim fulfill mail_story_relay\\n"
-		"ls campaign_tmp.simulation.drop_points\\nls campaign_tmp.simulation.completed_missions\\n"
-		"sim claim mail_story_relay\\nsim funds 0\\nls campaign_tmp\\n");
+		"ls gamestate.campaign.simulation.drop_points\\nls gamestate.campaign.simulation.completed_missions\\n"
+		"sim claim mail_story_relay\\nsim funds 0\\nls gamestate.campaign.simulation\\n");
 	EXPECT_TRUE(Has(run.output, "sim_EventRef dp_1")) << run.output;
 	EXPECT_TRUE(Has(run.output, "   node m_relay")) << run.output;
-	EXPECT_TRUE(Has(run.output, "story=act2")) << run.output;
+	EXPECT_TRUE(Has(run.output, "string story_phase = \"act2\"")) << run.output;
 }
 
 TEST(SampleCampaignCommands, AWalledOffTargetIsUnreachable) {
 	const auto run = RunVorn("--campaign easy",
-		"sim deploy dp_0\\nsim move_plan 1356 1356\\nls campaign_tmp.simulation.squad.path r\\n");
+		"sim deploy dp_0\\nsim move_plan 1356 1356\\nls gamestate.campaign.simulation.squad.path r\\n");
 	EXPECT_TRUE(Has(run.output, "[SIM] ERROR: move_plan: location unreachable\n")) << run.output;
 	EXPECT_TRUE(Has(run.output, "vec2 destination = 0.000000 0.000000")) << run.output;
 	EXPECT_FALSE(Has(run.output, "sim_SquadWaypoint")) << run.output;

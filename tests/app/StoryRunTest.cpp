@@ -23,7 +23,7 @@ TEST(StoryRun, TheSampleStoryRunsFromTheFirstActToExploration) {
 	CPlatform platform((test::BuildFolder() + "content").c_str(), roots.Documents().c_str());
 	CApp app;
 	app.Init();
-	ASSERT_TRUE(app.StartScratchCampaign("easy"));
+	ASSERT_TRUE(app.StartCampaign("easy"));
 	CSimulation* pSim = app.GetSimulation();
 	CDBConsole& console = app.GetConsole();
 	// A new campaign starts in the tutorial; its first evacuation, or the

@@ -45,7 +45,7 @@ TEST(WorldMapStart, ACampaignGetsTheSampleWorldMap) {
 	CPlatform platform((test::BuildFolder() + "content").c_str(), roots.Documents().c_str());
 	CApp app;
 	app.Init();
-	ASSERT_TRUE(app.StartScratchCampaign("easy"));
+	ASSERT_TRUE(app.StartCampaign("easy"));
 	CGameWorldMap* pMap = app.GetWorldMap();
 	ASSERT_NE(pMap, nullptr);
 	CSimulation* pSim = app.GetSimulation();

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include <pthread.h>
+
 using namespace vorn;
 
 namespace {
@@ -328,4 +330,52 @@ TEST(DBNode, StartUpTypeNamesAreListedOnce) {
 	EXPECT_FALSE(table.Add(&CNoCreateNode::s_Creator));
 	ReleaseDBNodeTypeNames();
 	EXPECT_EQ(GetDBNodeTypeNames(), nullptr);
+}
+
+namespace {
+
+// Runs the body on a thread with a 256 KB stack: a destructor that recursed
+// once per level would overflow it long before 100,000 levels.
+void OnSmallStack(void (*body)()) {
+	pthread_attr_t attr;
+	pthread_attr_init(&attr);
+	pthread_attr_setstacksize(&attr, 256 * 1024);
+	pthread_t thread;
+	ASSERT_EQ(pthread_create(
+				  &thread, &attr,
+				  [](void* p) -> void* {
+					  reinterpret_cast<void (*)()>(p)();
+					  return nullptr;
+				  },
+				  reinterpret_cast<void*>(body)),
+		0);
+	pthread_join(thread, nullptr);
+	pthread_attr_destroy(&attr);
+}
+
+} // namespace
+
+TEST(DBNode, ADeepTreeIsDestroyedWithoutRecursingPerLevel) {
+	static CDBNodePtr s_held;
+	OnSmallStack([] {
+		// Built from the bottom up, so no step walks a long ancestor chain.
+		CDBNodePtr top = Named("leaf");
+		for (int depth = 0; depth < 100000; ++depth) {
+			CDBNodePtr parent = Named("n");
+			parent->AddChild(top);
+			if (depth == 50000)
+				s_held = parent; // held elsewhere: survives with its subtree
+			top = parent;
+		}
+		// A second child at the top, so siblings go too.
+		Named("sibling", top);
+		top = nullptr;
+	});
+	ASSERT_TRUE(s_held);
+	EXPECT_EQ(s_held->GetParentNode(), nullptr);
+	UI32 depth = 0;
+	for (const CDBNode* p = s_held; p->GetChildCount() > 0; p = p->GetChild(0))
+		++depth;
+	EXPECT_EQ(depth, 50001u);
+	OnSmallStack([] { s_held = nullptr; });
 }

@@ -12,6 +12,7 @@
 #include "engine/db/Database.h"
 #include "engine/platform/Platform.h"
 #include "game/app/EngineKinds.h"
+#include "tests/platform/TempRoots.h"
 
 #include <gtest/gtest.h>
 
@@ -417,6 +418,65 @@ TEST(Database, TemplatesInOutsideDataRegisterNothing) {
 	CDBNodePtr soldier = db.CreateNode("soldier");
 	ASSERT_TRUE(soldier);
 	EXPECT_EQ(soldier->GetInt("hp", 0), 10);
+}
+
+TEST(Database, WriteNodeFailsRatherThanWriteATemplateNoReaderKnows) {
+	// Read from outside data, the templates stay unregistered: written,
+	// they would go out under class id 0 and vanish when read back.
+	CDatabase db;
+	CDBNodePtr read = ReadFixtureNode(db, "dbnodes/templates.qdb");
+	ASSERT_TRUE(read);
+	CMemoryStream out;
+	EXPECT_FALSE(db.WriteNode(&out, DBRef(read)));
+	EXPECT_FALSE(db.WriteNode(&out, DBRef(read->GetChild(0))));
+
+	// A registered template writes under its serial id and reads back as an
+	// instance of itself, with its parameters.
+	CDBNodePtr top = db.CreateNode("node");
+	const DBRef templ = DBRef(top).CreateChild("template", "soldier");
+	templ.SetString("serial_id", "SOLD");
+	templ.SetI32("hp", 10);
+	db.OnBlockClosed(templ);
+	CMemoryStream good;
+	ASSERT_TRUE(db.WriteNode(&good, DBRef(top)));
+	good.Seek(0, SEEK_ORIGIN_START);
+	CDBNodePtr back = db.ReadNode(&good);
+	ASSERT_TRUE(back);
+	ASSERT_EQ(back->GetChildCount(), 1u);
+	EXPECT_EQ(back->GetChild(0)->GetName(), String("soldier"));
+	EXPECT_EQ(back->GetChild(0)->GetInt("hp", 0), 10);
+}
+
+TEST(Database, LoadBinaryRefusesEveryDamagedBitOfACompressedFile) {
+	// Each bit of the ".qdc" fixture flipped in turn: the file is refused,
+	// or the bit lay outside what zlib checks (the "QdZP" sizes, the zlib
+	// header's level bits) and the tree is the same as from the whole file.
+	const std::vector<byte> whole = ReadFixture("db/db.qdc");
+	ASSERT_GT(whole.size(), 12u);
+	CTempRoots roots;
+	const std::string path = roots.Bundle() + "/db.qdc";
+	CPlatform platform(roots.Bundle().c_str(), roots.Documents().c_str());
+	CDatabase db;
+	CTempRoots::Write(path, std::string(whole.begin(), whole.end()));
+	CDBNodePtr expected = db.LoadBinary("db.qdc");
+	ASSERT_TRUE(expected);
+	UI32 refused = 0, same = 0;
+	for (size_t bit = 0; bit < whole.size() * 8; ++bit) {
+		std::string damaged(whole.begin(), whole.end());
+		damaged[bit / 8] = char(damaged[bit / 8] ^ (1 << (bit % 8)));
+		CTempRoots::Write(path, damaged);
+		CDBNodePtr loaded = db.LoadBinary("db.qdc");
+		if (!loaded) {
+			++refused;
+			continue;
+		}
+		SCOPED_TRACE("bit " + std::to_string(bit));
+		ExpectSameTree(loaded, expected, &db);
+		++same;
+	}
+	EXPECT_EQ(refused + same, whole.size() * 8);
+	// The data itself is checked: only the header's bits can pass.
+	EXPECT_LE(same, 12u * 8 + 16);
 }
 
 TEST(Database, ReadNodeIntoNeedsATargetAndANode) {

@@ -4,7 +4,6 @@
 
 #include "tools/dbcompile/DBCompiler.h"
 
-#include "engine/audio/AudioPreset.h"
 #include "engine/core/io/MemoryStream.h"
 #include "engine/core/io/StreamZ.h"
 #include "engine/db/console/DBConsole.h"
@@ -12,7 +11,7 @@
 #include "engine/db/Database.h"
 #include "engine/platform/Platform.h"
 #include "game/app/EngineKinds.h"
-#include "game/sim/Simulation.h"
+#include "game/app/RegisterTypes.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -84,7 +83,7 @@ bool ReadsBack(const std::vector<byte>& compiled) {
 	CConstBufferStream file(compiled.data(), UI32(compiled.size()));
 	CStreamZ z(&file, false, 4096, 4096);
 	TSmartPtr<CDatabase> spCheck(new CDatabase());
-	CSimulation::RegisterNodeTypes(*spCheck);
+	RegisterAppNodeTypes(*spCheck);
 	return spCheck->ReadNode(&z) != nullptr;
 }
 
@@ -102,7 +101,7 @@ bool Run(const std::string& root, const std::string& folder, SDBCompileResult& r
 	CPlatform platform(root.c_str(), root.c_str());
 	TSmartPtr<CDatabase> spDatabase(new CDatabase());
 	// The application's node kinds: sources may hold sim_ definitions.
-	CSimulation::RegisterNodeTypes(*spDatabase);
+	RegisterAppNodeTypes(*spDatabase);
 	CDiagnostics diagnostics;
 	result.m_iErrors = RunSources(spDatabase, base, sourceFolder, diagnostics);
 	result.m_Diagnostics = diagnostics.m_Text;
@@ -142,9 +141,7 @@ bool CheckSources(const std::vector<SSourceFolder>& folders, SDBCompileResult& r
 	// The sources may declare nodes of the engine's kinds ("plate" among them).
 	InstallEngineNodeKinds();
 	TSmartPtr<CDatabase> spDatabase(new CDatabase());
-	CSimulation::RegisterNodeTypes(*spDatabase);
-	// The game application registers its audio presets itself.
-	spDatabase->RegisterCreator(&CDBAudioPreset::s_Creator);
+	RegisterAppNodeTypes(*spDatabase);
 	CDiagnostics diagnostics;
 	for (const SSourceFolder& source : folders) {
 		std::string base = source.m_Folder;

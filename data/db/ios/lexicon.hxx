@@ -11,7 +11,7 @@ node game
 		}
 		node LANGUAGE_SETTING
 		{
-			string url = "/platform.language";
+			string url = "/defaults.profile.settings.language";
 			string format = "default";
 		}
 	}

@@ -2,5 +2,4 @@
 // the compiled database, so they override it.
 node platform
 {
-	string language = "english";
 }

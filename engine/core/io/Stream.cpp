@@ -12,6 +12,15 @@ bool IStream::ReadAll(void* pDest, UI32 n) {
 	return r >= 0 && UI32(r) == n;
 }
 
+bool IStream::ReadToEnd() {
+	byte scratch[4096];
+	for (;;) {
+		const I32 r = Read(scratch, sizeof(scratch));
+		if (r <= 0)
+			return r == 0;
+	}
+}
+
 bool ISeekableStream::IsEnd() const {
 	return Tell() >= GetSize();
 }

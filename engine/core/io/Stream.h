@@ -24,6 +24,11 @@ public:
 	virtual I32 Read(void* pDest, UI32 n) = 0;
 	virtual bool WriteAll(const void* pBytes, UI32 n);
 	virtual bool ReadAll(void* pDest, UI32 n);
+	// Reads and drops whatever is left; true when the stream came to its end
+	// without a failure. A compressed stream checks its data only at its
+	// end, so a reader that must not take damaged data drains what it did
+	// not need before it keeps what it read.
+	bool ReadToEnd();
 };
 
 // Seek origins.

@@ -168,7 +168,12 @@ void CDBConsole::OnInput(String& text) {
 	// would point into the old ones.
 	if (!m_scanner.started || m_scanner.lexicon != pLexicon)
 		m_scanner.Start(pLexicon, this);
-	if (!m_scanner.Scan(text.GetText())) {
+	// A NUL would end the text early and run only its first part.
+	if (StrLen(text.GetText()) < size_t(text.GetLength())) {
+		ReportError(m_scanner.line, MSG_NUL_IN_LINE);
+		m_scanner.Stop();
+		m_tokens.RemoveAll();
+	} else if (!m_scanner.Scan(text.GetText())) {
 		ReportError(m_scanner.line, kUnableToParse);
 		m_scanner.Stop();
 		m_tokens.RemoveAll();

@@ -16,6 +16,7 @@
 #include "engine/core/object/Event.h"
 #include "engine/core/io/Log.h"
 #include "engine/core/text/String.h"
+#include "engine/db/DBNode.h"
 #include "engine/db/DBRef.h"
 #include "engine/db/console/PatternLexer.h"
 #include "engine/db/console/Token.h"
@@ -88,6 +89,9 @@ public:
 	// " error DBCONSOLE: " or " warning DBCONSOLE: ", the message, CR LF. The
 	// message is written as it stands, never used as a format.
 	void ReportError(int line, const char* message);
+	// The error of a typed line that holds a NUL byte: the line is refused,
+	// since the text after the NUL would vanish unseen.
+	static constexpr const char* MSG_NUL_IN_LINE = "Unable to parse line! - It holds a NUL byte.";
 	void ReportWarning(int line, const char* message);
 	void PrintPrompt();
 
@@ -138,6 +142,11 @@ public:
 	const String& GetFileName() const { return m_fileName; }
 	const TArray<SToken>& GetTokens() const { return m_tokens; }
 	UI32 GetScopeDepth() const { return m_scopes.GetCount(); }
+	// Blocks nest no deeper than node records do on a stream: text deeper
+	// than that could not be written and read back, and every level costs
+	// the tree's recursive operations a stack frame. A "{" past it reports
+	// one error and its whole block is skipped.
+	static constexpr UI32 MAX_BLOCK_DEPTH = UI32(CDBNode::DBNODE_MAX_RECURSION);
 	// Open conditional blocks being skipped, and taken ones outside them.
 	int GetSkipDepth() const { return m_iSkipDepth; }
 	int GetIfDepth() const { return m_iIfDepth; }
@@ -223,9 +232,12 @@ private:
 	bool m_bImportOnce;
 	String m_importFolder;
 	TArray<String> m_importedFiles;
-	// Grows in large steps: a broken or hostile source may nest blocks a
-	// hundred thousand deep, and growing by 8 would copy the stack that often.
+	// Grows in large steps, up to MAX_BLOCK_DEPTH entries.
 	TArray<DBRef, 0, 256> m_scopes;
+	// Open blocks inside one refused for its depth: their statements are
+	// dropped and only their braces are counted, so the text after the
+	// refused block's "}" runs where it belongs. 0 outside one.
+	int m_iRefusedDepth = 0;
 	int m_iRunDepth;
 	// The open CSV data section, owned; null outside one.
 	SCsvState* m_pCsv = nullptr;

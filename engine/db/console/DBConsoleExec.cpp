@@ -60,6 +60,14 @@ void CDBConsole::ExecuteStatement() {
 	}
 
 	const int type = m_tokens[0].type;
+	if (m_iRefusedDepth > 0) {
+		if (type == TOKEN_BLOCK_BEGIN)
+			++m_iRefusedDepth;
+		else if (type == TOKEN_BLOCK_END)
+			--m_iRefusedDepth;
+		m_tokens.RemoveAll();
+		return;
+	}
 	switch (type) {
 	case TOKEN_BLOCK_BEGIN:
 		EnterBlock();
@@ -146,6 +154,11 @@ void CDBConsole::ExecuteHashCommand() {
 void CDBConsole::EnterBlock() {
 	if (!m_target.IsValid()) {
 		ReportError(m_tokens[0].line, "No target node!");
+		return;
+	}
+	if (m_scopes.GetCount() >= MAX_BLOCK_DEPTH) {
+		ReportError(m_tokens[0].line, "Blocks nested too deep - block skipped!");
+		m_iRefusedDepth = 1;
 		return;
 	}
 	m_scopes.Add(m_current);

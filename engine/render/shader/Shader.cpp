@@ -12,6 +12,18 @@ namespace vorn {
 
 VORN_DEFINE_CLASS(CShaderProgramExtension, CRefObject);
 VORN_DEFINE_CLASS(CShader, CRefObject);
+VORN_DEFINE_CLASS(CShaderOwnProgramExtension, CShaderProgramExtension);
+
+bool CShaderOwnProgramExtension::SetupVariables() {
+	if (m_pOwner)
+		m_pOwner->RegisterVariables();
+	return true;
+}
+
+void CShaderOwnProgramExtension::OnCreated() {
+	if (m_pOwner)
+		m_pOwner->RegisterVariables();
+}
 
 namespace {
 
@@ -150,9 +162,11 @@ const char* CShader::PickName(const char* glsl, const char* metal) {
 }
 
 CShaderProgramExtension* CShader::MakeProgram(const char* id, const char* glslVertex, const char* glslFragment,
-	const char* metalVertex, const char* metalFragment) {
-	CShaderProgramExtension* pExtension =
-		new CShaderProgramExtension(ProgramId(id), PickName(glslVertex, metalVertex), PickName(glslFragment, metalFragment));
+	const char* metalVertex, const char* metalFragment, CShader* pOwner) {
+	const char* vertex = PickName(glslVertex, metalVertex);
+	const char* fragment = PickName(glslFragment, metalFragment);
+	CShaderProgramExtension* pExtension = pOwner ? new CShaderOwnProgramExtension(ProgramId(id), vertex, fragment, pOwner)
+												 : new CShaderProgramExtension(ProgramId(id), vertex, fragment);
 	pExtension->Create(-1, nullptr, nullptr);
 	return pExtension;
 }

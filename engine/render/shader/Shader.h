@@ -48,6 +48,23 @@ private:
 	bool m_bVariablesPending;
 };
 
+// The program of a shader that attaches setters of its own: they are
+// attached again whenever the program is built again (a shader reload drops
+// every program, and the rebuilt one starts without them).
+class CShaderOwnProgramExtension : public CShaderProgramExtension {
+	VORN_DECLARE_CLASS()
+public:
+	CShaderOwnProgramExtension(UI32 uiId, const char* vertex, const char* fragment, class CShader* pOwner)
+		: CShaderProgramExtension(uiId, vertex, fragment), m_pOwner(pOwner) {}
+	bool SetupVariables() override;
+	// Also at the build itself, so the selection right after it already
+	// uploads through them.
+	void OnCreated() override;
+
+private:
+	class CShader* m_pOwner;
+};
+
 class CShader : public CRefObject {
 	VORN_DECLARE_CLASS()
 public:
@@ -96,8 +113,9 @@ protected:
 	static const char* PickName(const char* glsl, const char* metal);
 	static bool HasProgramLanguage();
 	// Makes an extension and builds it.
+	// With an owner, the owner's RegisterVariables runs at every build.
 	static CShaderProgramExtension* MakeProgram(const char* id, const char* glslVertex, const char* glslFragment,
-		const char* metalVertex, const char* metalFragment);
+		const char* metalVertex, const char* metalFragment, CShader* pOwner = nullptr);
 
 	UI32 m_uiProgramId;
 	UI32 m_uiCallFlags;

@@ -15,7 +15,7 @@ void CShaderClear::CreatePrograms() {
 	if (m_pExtension || !HasProgramLanguage())
 		return;
 	m_ClearCall.m_uiBlendType = 0;
-	m_pExtension = MakeProgram("QCLR", "clear.vsh", "clear.fsh", "vs_clear", "fs_clear");
+	m_pExtension = MakeProgram("QCLR", "clear.vsh", "clear.fsh", "vs_clear", "fs_clear", this);
 	m_uiProgramId = m_pExtension->GetId();
 }
 

@@ -87,7 +87,7 @@ void CShaderCopy::EndCopy() {
 CShaderCopyRect::~CShaderCopyRect() { delete m_pExtension; }
 
 CShaderProgramExtension* CShaderCopyRect::MakeOwnProgram() {
-	return MakeProgram("CORC", "copyrect.vsh", "copy.fsh", "vs_gaussian_blur", "fs_copy");
+	return MakeProgram("CORC", "copyrect.vsh", "copy.fsh", "vs_gaussian_blur", "fs_copy", this);
 }
 
 void CShaderCopyRect::CreatePrograms() {
@@ -116,7 +116,7 @@ int CShaderCopyRect::SetRectCopy(void* pData, const SShaderVar& var, const SRend
 }
 
 CShaderProgramExtension* CShaderGaussianBlur::MakeOwnProgram() {
-	return MakeProgram("GAUS", "copyrect.vsh", "gaussian_blur.fsh", "vs_gaussian_blur", "fs_gaussian_blur");
+	return MakeProgram("GAUS", "copyrect.vsh", "gaussian_blur.fsh", "vs_gaussian_blur", "fs_gaussian_blur", this);
 }
 
 void CShaderGaussianBlur::RegisterVariables() {
@@ -186,7 +186,7 @@ int CShaderGaussianBlur::SetWeights(void* pData, const SShaderVar& var, const SR
 }
 
 CShaderProgramExtension* CShaderGaussianBlur5x5::MakeOwnProgram() {
-	return MakeProgram("GS55", "copyrect.vsh", "gaussian_blur55.fsh", "vs_gaussian_blur55", "fs_gaussian_blur55");
+	return MakeProgram("GS55", "copyrect.vsh", "gaussian_blur55.fsh", "vs_gaussian_blur55", "fs_gaussian_blur55", this);
 }
 
 void CShaderGaussianBlur5x5::RegisterVariables() {

@@ -59,6 +59,14 @@ std::string Kind(const DBRef& node) {
 
 std::string Error(const char* message) { return std::string(" error DBCONSOLE: ") + message + "\r\n"; }
 
+// Collects what a console writes.
+struct SCollect {
+	explicit SCollect(CDBConsole& console) { m_listener.Subscribe(console.m_output, this, &SCollect::On); }
+	void On(String& text) { m_text += text.GetText(); }
+	std::string m_text;
+	TEventListener<String> m_listener;
+};
+
 // Messages separated by "|".
 std::vector<std::string> Split(const std::string& text) {
 	std::vector<std::string> pieces;
@@ -150,13 +158,8 @@ TEST_F(ConsoleNodesTest, FailuresReportAndFallBackAsEachFormSays) {
 		SCOPED_TRACE(c.line);
 		CDatabase db;
 		CDBConsole console(&db, 0);
-		std::string output;
-		struct SSink {
-			std::string* p;
-			void On(String& t) { *p += t.GetText(); }
-		} sink{&output};
-		TEventListener<String> listener;
-		listener.Subscribe(console.m_output, &sink, &SSink::On);
+		SCollect collected(console);
+		std::string& output = collected.m_text;
 		console.Execute("node templates { node gun }; node game");
 		ASSERT_EQ(output, "");
 		console.Execute(c.line);
@@ -238,4 +241,87 @@ TEST(ConsoleSourceGolden, EveryStatementKindGivesTheGoldenTreeAndTranscript) {
 	EXPECT_EQ(transcript, Golden("statements_diagnostics.txt"));
 	EXPECT_EQ(DumpTrees(db), tree);
 	CDBConsole::FreeLexicons();
+}
+
+namespace {
+
+// The nodes of the tree, the root included.
+size_t CountNodes(const DBRef& root) {
+	size_t count = 0;
+	std::vector<DBRef> open{root};
+	while (!open.empty()) {
+		const DBRef node = open.back();
+		open.pop_back();
+		++count;
+		for (I32 i = 0; i < node.GetChildCount(); ++i)
+			open.push_back(node.GetChild(i));
+	}
+	return count;
+}
+
+// A source of tests/fixtures/db/hostile run into a fresh database; the
+// console's output.
+std::string RunHostile(CDatabase& db, const char* name) {
+	std::ifstream in(std::string(VORN_SOURCE_DIR) + "/tests/fixtures/db/hostile/" + name, std::ios::binary);
+	const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	EXPECT_FALSE(text.empty()) << name;
+	CDBConsole console(&db, 0);
+	SCollect collected(console);
+	CConstBufferStream stream(text.data(), UI32(text.size()));
+	console.RunStream(&stream, false, name, 0);
+	return collected.m_text;
+}
+
+} // namespace
+
+TEST(ConsoleHostileTemplates, ACopyIntoItsOwnSubtreeIsRefused) {
+	CDatabase db;
+	const std::string output = RunHostile(db, "template_self_copy.hxx");
+	const char* const refused[] = {"(9) : error DBCONSOLE: Failed to create template (..) inner.",
+		"(12) : error DBCONSOLE: Failed to create template (/) copy.",
+		"(13) : error DBCONSOLE: Failed to create template (/) copy2.",
+		"(14) : error DBCONSOLE: Failed to create template (/a) /a.c.",
+		"(15) : error DBCONSOLE: Failed to create template (/a) /a.b.d.",
+		"(16) : error DBCONSOLE: Failed to create template (/) copy3.",
+		"(17) : error DBCONSOLE: Failed to create template (/) copy4."};
+	std::string expected;
+	for (const char* line : refused)
+		expected += std::string("template_self_copy.hxx") + line + "\r\n";
+	EXPECT_EQ(output, expected);
+	EXPECT_FALSE(db.GetRoot().ResolvePath("a.c").IsValid());
+	EXPECT_FALSE(db.GetRoot().ResolvePath("a.b.d").IsValid());
+	EXPECT_LT(CountNodes(db.GetRoot()), 20u);
+}
+
+TEST(ConsoleHostileTemplates, CopiesStopAtTheNodeBoundSoDoublingCannotRunAway) {
+	// Level k holds 2^(k+2) - 1 nodes: level 12 is the last within the
+	// bound, so level 13 is made and both copies of it are refused, each
+	// with its error line. Level 14 then holds only the plain fallback node
+	// (named by the path text, so the second statement finds the first's),
+	// and the levels above copy that.
+	CDatabase db;
+	const std::string output = RunHostile(db, "template_doubling.hxx");
+	const std::string prefix = "template_doubling.hxx(17) : error DBCONSOLE: Failed to create template (/l13) ";
+	EXPECT_EQ(output, prefix + "a.\r\n" + prefix + "b.\r\n");
+	EXPECT_EQ(CountNodes(db.GetRoot().FindChild("l13")), 32767u);
+	EXPECT_EQ(CountNodes(db.GetRoot().FindChild("l14")), 2u);
+	EXPECT_LT(CountNodes(db.GetRoot()), 5 * size_t(DBRef::MAX_TEMPLATE_NODES));
+}
+
+TEST(ConsoleHostileTemplates, ATemplateNeverHoldsAnInstanceOfItself) {
+	// The instance would hold its template and the template, through its
+	// subtree, the instance: neither would ever be freed.
+	CDatabase db;
+	CDBConsole console(&db, 0);
+	SCollect collected(console);
+	console.Execute("template soldier = \"SOLD\" { int hp = 1 }");
+	console.Execute("node camp { soldier ok }");
+	// "template soldier" selects the template again, and "{" enters it.
+	console.Execute("template soldier { soldier x; node deeper { soldier y } }");
+	console.Execute("template soldier { </camp.ok> z }");
+	EXPECT_EQ(collected.m_text, Error("Failed to create node (soldier) x.") + Error("Failed to create node (soldier) y.") +
+									Error("Failed to create template (/camp.ok) z."));
+	EXPECT_EQ(Kind(db.GetRoot().ResolvePath("camp.ok")), "soldier");
+	EXPECT_EQ(Kind(db.GetRoot().ResolvePath("soldier.x")), "node"); // the plain fallback
+	EXPECT_EQ(Kind(db.GetRoot().ResolvePath("soldier.deeper.y")), "node");
 }

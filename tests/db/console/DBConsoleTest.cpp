@@ -190,6 +190,16 @@ TEST_F(DBConsoleTest, TypedInputSpansCalls) {
 	String line("echo v\n");
 	source.Raise(line);
 	EXPECT_EQ(m_Commands.m_Lines.back(), "echo v");
+
+	// Typed text holding a NUL is refused whole, with what waited before it.
+	out.m_Text.clear();
+	console.OnInput("echo u");
+	String withNul;
+	withNul.Assign(" more\0echo t\n", 13);
+	console.OnInput(withNul);
+	console.OnInput("echo s\n");
+	EXPECT_EQ(Lines(m_Commands.m_Lines), "echo ab|echo x|echo y|echo w|echo v|echo s|");
+	EXPECT_EQ(out.m_Text, std::string(" error DBCONSOLE: ") + CDBConsole::MSG_NUL_IN_LINE + "\r\n");
 }
 
 TEST_F(DBConsoleTest, HashCommandLeavesTheResult) {
@@ -241,31 +251,46 @@ TEST_F(DBConsoleTest, BlocksAndDroppedStatements) {
 }
 
 TEST_F(DBConsoleTest, DeepAndExcessBlocks) {
+	// A million "{" stop at the limit with one error; the refused block's
+	// braces still pair up, so only the two extra "}" are reported.
 	CDBConsole console(&m_Db, 0);
 	SOutput out(console);
-	console.Execute(std::string(100000, '{').c_str());
-	EXPECT_EQ(console.GetScopeDepth(), 100000u);
-	EXPECT_EQ(out.m_Text, "");
-	console.Execute((std::string(100000, '}') + "}}").c_str());
+	console.Execute(std::string(1000000, '{').c_str());
+	EXPECT_EQ(console.GetScopeDepth(), CDBConsole::MAX_BLOCK_DEPTH);
+	EXPECT_EQ(out.m_Text, " error DBCONSOLE: Blocks nested too deep - block skipped!\r\n");
+	out.m_Text.clear();
+	console.Execute((std::string(1000000, '}') + "}}").c_str());
 	EXPECT_EQ(console.GetScopeDepth(), 0u);
 	EXPECT_EQ(out.m_Text,
 		" error DBCONSOLE: Node has no parent - Scope mismatch!\r\n"
 		" error DBCONSOLE: Node has no parent - Scope mismatch!\r\n");
 
-	// The same through a file: one line per problem, with file and line.
+	// Through a file: nodes nested to the limit are made, the statements of
+	// the refused block are dropped, and the text after it runs in the node
+	// that holds the refused block.
 	out.m_Text.clear();
 	std::string bytes;
-	for (int i = 0; i < 10000; ++i)
-		bytes += "{{{{{{{{{{\n";
-	for (int i = 0; i < 10000; ++i)
-		bytes += "}}}}}}}}}}\n";
-	bytes += "}\n}\n";
+	for (UI32 i = 0; i < CDBConsole::MAX_BLOCK_DEPTH; ++i)
+		bytes += "node n {\n";
+	bytes += "node deep { int lost = 1 { node lost } }\nint after = 2\n";
+	for (UI32 i = 0; i < CDBConsole::MAX_BLOCK_DEPTH; ++i)
+		bytes += "}\n";
+	bytes += "}\n";
 	CConstBufferStream stream(bytes.data(), UI32(bytes.size()));
 	console.RunStream(&stream, false, "t.hxx", 0);
 	EXPECT_EQ(console.GetScopeDepth(), 0u);
-	EXPECT_EQ(out.m_Text,
-		"t.hxx(20001) : error DBCONSOLE: Node has no parent - Scope mismatch!\r\n"
-		"t.hxx(20002) : error DBCONSOLE: Node has no parent - Scope mismatch!\r\n");
+	const std::string deepest = "t.hxx(" + std::to_string(CDBConsole::MAX_BLOCK_DEPTH + 1) + ")";
+	EXPECT_EQ(out.m_Text, deepest + " : error DBCONSOLE: Blocks nested too deep - block skipped!\r\n" + "t.hxx(" +
+							  std::to_string(2 * CDBConsole::MAX_BLOCK_DEPTH + 3) +
+							  ") : error DBCONSOLE: Node has no parent - Scope mismatch!\r\n");
+	DBRef node = m_Db.GetRoot();
+	for (UI32 i = 0; i < CDBConsole::MAX_BLOCK_DEPTH; ++i)
+		node = node.FindChild("n");
+	ASSERT_TRUE(node.IsValid());
+	EXPECT_EQ(node.GetI32("after", 0), 2);
+	EXPECT_TRUE(node.FindChild("deep").IsValid());
+	EXPECT_EQ(node.GetI32("lost", 0), 0);
+	EXPECT_FALSE(node.FindChild("deep").FindChild("lost").IsValid());
 }
 
 TEST_F(DBConsoleTest, DiagnosticsNeverUseTextAsAFormat) {

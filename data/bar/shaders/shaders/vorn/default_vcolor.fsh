@@ -1,0 +1,8 @@
+#version 100
+precision mediump float;
+uniform sampler2D u_texture0;
+varying vec4 v_color;
+varying vec2 v_uv;
+void main() {
+	gl_FragColor = texture2D(u_texture0, v_uv) * v_color;
+}

@@ -1,0 +1,10 @@
+#version 100
+precision mediump float;
+// The vertex colour is added to the texture, the alphas multiply.
+uniform sampler2D u_texture0;
+varying vec4 v_color;
+varying vec2 v_uv;
+void main() {
+	vec4 t = texture2D(u_texture0, v_uv);
+	gl_FragColor = vec4(min(t.rgb + v_color.rgb, 1.0), t.a * v_color.a);
+}

@@ -1,0 +1,73 @@
+/*
+ * GLES20_RenderTarget.h: the OpenGL ES render target: an off-screen image
+ * the device draws into and samples, or the GL view's own framebuffer
+ * wrapped as the platform's default target (type 4, InitFromView). The view
+ * calls InitFromView each time it makes its framebuffer; the target then
+ * owns the GL objects handed to it and frees them in ReleaseGL (on a new
+ * InitFromView, on failure and in the destructor). Main thread, context
+ * current; every GL call goes through the state cache.
+ */
+#pragma once
+
+#include "engine/render/RenderTarget.h"
+
+namespace vorn {
+
+class GLES20_RenderTarget : public IRenderTarget {
+	VORN_DECLARE_CLASS()
+public:
+	static constexpr UI32 NONE = 0xFFFFFFFFu;
+
+	GLES20_RenderTarget();
+	~GLES20_RenderTarget() override;
+
+	// Wraps the view's framebuffer (renderbuffers made by the view) as a
+	// type-4 target; a texture is made to receive copies of the screen.
+	bool InitFromView(UI32 uiWidth, UI32 uiHeight, UI32 idFramebuffer, UI32 idColorRenderbuffer,
+		UI32 idDepthRenderbuffer, UI32 uiStencil, UI32 uiBitsPerPixel);
+
+	bool IsValid() const override;
+	UI32 GetWidth() const override { return m_width; }
+	UI32 GetHeight() const override { return m_height; }
+	// Off-screen targets come with the textures they are sampled through.
+	bool Init(const SRenderTargetDesc& desc) override;
+	CTexture* GetTexture() override;
+	void PrepareForSampling() override;
+	void GenerateMipmaps() override;
+	void Bind() override;
+	void BindCubeFace(UI32 uiFace) override;
+	void BindAsTexture(UI32 uiUnit) override;
+	bool HasDepth() const override { return m_idDepthbuffer != NONE; }
+	bool HasStencil() const override { return m_idStencilbuffer != NONE; }
+	I32 GetType() const override { return m_eType; }
+	UI32 GetInternalFormat() const override { return m_iInternalFormat; }
+	void Clear(bool bColor, bool bDepth) override;
+
+	virtual void ReleaseGL();
+	virtual void TexImage(UI32 target, I32 level, UI32 internalFormat, I32 width, I32 height, I32 border,
+		UI32 format, UI32 type, const void* pData);
+
+	// The target behind a pointer the platform holds as its default render
+	// target, or null when the pointer is no live GLES20_RenderTarget (the
+	// platform's pointer is untyped; another view may keep a record there).
+	static GLES20_RenderTarget* FromPlatformPointer(void* p);
+
+	UI32 GetFramebuffer() const { return m_idFramebuffer; }
+	UI32 GetScreenCopyTexture() const { return m_idTexture; }
+
+	TSmartPtr<CTexture> m_spAsTexture;
+	I32 m_eType = 0;
+	UI32 m_width = 0;
+	UI32 m_height = 0;
+	UI32 m_idOverloadFrameBuffer = NONE;
+	UI32 m_idRenderBuffer = NONE;
+	UI32 m_idFramebuffer = NONE;
+	UI32 m_idDepthbuffer = NONE;
+	// NONE no depth, 0 depth only, 1 packed depth-stencil renderbuffer, 2 depth-stencil texture.
+	UI32 m_idStencilbuffer = NONE;
+	UI32 m_idTexture = NONE;
+	UI32 m_iInternalFormat;
+	UI32 m_glesParamBindType;
+};
+
+} // namespace vorn

@@ -1,0 +1,66 @@
+/*
+ * FuzzHelpers.h: what several fuzz targets check or read the same way: the
+ * steering bytes of generated inputs, the shape of a node tree after a run
+ * and the equality of two parameter lists after a round trip.
+ */
+#pragma once
+
+#include "engine/core/reflection/MetaData.h"
+#include "engine/db/DBNode.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <unordered_set>
+#include <vector>
+
+namespace vorn::fuzz {
+
+// Reads the steering bytes; zeros once they run out.
+class CSteer {
+public:
+	CSteer(const uint8_t* data, size_t size) : m_pData(data), m_uSize(size), m_uAt(0) {}
+	bool More() const { return m_uAt < m_uSize; }
+	uint8_t Next() { return m_uAt < m_uSize ? m_pData[m_uAt++] : 0; }
+
+private:
+	const uint8_t* m_pData;
+	size_t m_uSize;
+	size_t m_uAt;
+};
+
+// Every node below the root once, each child's parent its own parent: no
+// cycle and no node in two places. Aborts otherwise; the count of nodes.
+inline size_t CheckTree(CDBNode* pRoot) {
+	std::unordered_set<const CDBNode*> seen;
+	std::vector<CDBNode*> open{pRoot};
+	while (!open.empty()) {
+		CDBNode* pNode = open.back();
+		open.pop_back();
+		if (!seen.insert(pNode).second)
+			std::abort();
+		for (UI32 i = 0; i < pNode->GetNumChildren(); ++i) {
+			CDBNode* pChild = pNode->GetChildAt(i);
+			if (!pChild || pChild->GetParentNode() != pNode)
+				std::abort();
+			open.push_back(pChild);
+		}
+	}
+	return seen.size();
+}
+
+// Same names, kinds and values, in the same order.
+inline bool SameParameters(const CMetaData& a, const CMetaData& b) {
+	if (a.GetParamCount() != b.GetParamCount())
+		return false;
+	for (UI32 i = 0; i < a.GetParamCount(); ++i) {
+		const SMetaValue* va = a.GetParamValue(i);
+		const SMetaValue* vb = b.GetParamValue(i);
+		if (!(a.GetParamName(i) == b.GetParamName(i)) || va->GetType() != vb->GetType() ||
+			!(va->ToString() == vb->ToString()) || !(va->ToStringW() == vb->ToStringW()))
+			return false;
+	}
+	return true;
+}
+
+} // namespace vorn::fuzz

@@ -1,0 +1,259 @@
+// CApp's frame, its event handlers, the save-point helpers and the start-up
+// settings.
+#include "game/app/App.h"
+
+#include "engine/platform/os/AppleOS.h"
+#include "engine/render/Render.h"
+#include "game/app/GraphicsQuality.h"
+
+namespace vorn {
+
+// ---- start-up settings ----------------------------------------------------------
+
+CApp::SStartupSettings CApp::GetStartupSettings(const SDeviceModel& device) {
+	SStartupSettings startup;
+	SPlatformSettings& settings = startup.m_Platform;
+	settings.m_iRandomSeed = 1;
+	// The "ipad4" family cannot hold 60 frames a second.
+	settings.m_iFrameRate = device.m_iModelNumber == 25 ? 30 : 60;
+	settings.m_iGraphicsAPI = CAppleOS::IsMetalSupported() ? GRAPHICS_API_METAL : GRAPHICS_API_GLES3;
+	settings.m_iAllowedOrientations = 10;
+	FitRenderSize(startup, device);
+	return startup;
+}
+
+SPlatformSettings CApp::GetPlatformSettings(I32 platformType, const CDeviceInfo& device) {
+	(void)platformType;
+	const SStartupSettings startup = GetStartupSettings(device.GetDeviceConst());
+	m_iRenderWidth = startup.m_iRenderWidth;
+	m_iRenderHeight = startup.m_iRenderHeight;
+	return startup.m_Platform;
+}
+
+void CApp::FitRenderSize(SStartupSettings& startup, const SDeviceModel& device) {
+	SPlatformSettings& settings = startup.m_Platform;
+	// A device of unknown size keeps the platform's default screen.
+	if (device.m_aPixelSize[0] > 0 && device.m_aPixelSize[1] > 0) {
+		settings.m_iScreenWidth = settings.m_iViewWidth = device.m_aPixelSize[0];
+		settings.m_iScreenHeight = settings.m_iViewHeight = device.m_aPixelSize[1];
+	}
+	Real w = 2.0f * Real(device.m_aPointSize[0]);
+	Real h = 2.0f * Real(device.m_aPointSize[1]);
+	auto scale = [&](Real factor) {
+		w *= factor;
+		h *= factor;
+	};
+	if (w > 1920.0f)
+		scale(1920.0f / w);
+	if (h > 1080.0f)
+		scale(1080.0f / h);
+	// The lower bounds come last, so they win over the upper ones.
+	if (w > 0.0f && w < 1024.0f)
+		scale(1024.0f / w);
+	if (h > 0.0f && h < 750.0f)
+		scale(750.0f / h);
+	if (device.m_a3DScale[0] < 1.0f && device.m_a3DScale[1] < 1.0f) {
+		const Real larger = device.m_a3DScale[0] > device.m_a3DScale[1] ? device.m_a3DScale[0] : device.m_a3DScale[1];
+		if (larger > 0.0f)
+			scale(1.0f / larger);
+	}
+	startup.m_iRenderWidth = I32(w);
+	startup.m_iRenderHeight = I32(h);
+}
+
+// ---- the frame ---------------------------------------------------------------------
+
+void CApp::OnUpdate(Event_Update& e) {
+	const Real dt = e.m_fDt;
+	if (m_spAppSave)
+		m_spAppSave->Update();
+	m_spSimulation->Update(dt);
+	m_dClock += double(dt);
+	// A switch asked for during the last frame happens now, before the
+	// state's update: the old state is left before the new one is entered.
+	m_spImpl->m_Machine.SwitchPending();
+	if (CAppState* pState = GetCurrentState())
+		pState->OnEvent(e);
+	m_AudioManager.Update(dt);
+	m_pTelemetry->Update(dt);
+	m_pAchievements->Update(dt);
+}
+
+void CApp::OnRender(Event_Render& e) {
+	BeginScaledFrame(false);
+	CRender* pRender = CRender::Get();
+	if (pRender)
+		pRender->BeginFrame();
+	if (CAppState* pState = GetCurrentState())
+		pState->OnEvent(e);
+	OnRenderOverlay();
+	m_spSimulation->Render();
+	if (pRender)
+		pRender->EndFrame();
+	EndScaledFrame();
+}
+
+// ---- input and focus -----------------------------------------------------------------
+
+void CApp::OnTouch(Event_Touch& e) {
+	m_spImpl->m_iInputDevice = 2;
+	if (CAppState* pState = GetCurrentState())
+		pState->OnTouch(e);
+}
+
+void CApp::OnKeyInput(Event_KeyInput& e) {
+	if (e.m_iKeyCode == 8 && e.m_iModifiers == 0 && !OnBackKey())
+		RequestExit(0);
+	if (CAppState* pState = GetCurrentState())
+		pState->OnKeyInput(e);
+}
+
+void CApp::OnMouseMove(Event_MouseMove& e) {
+	if (CAppState* pState = GetCurrentState())
+		pState->OnMouseMove(e);
+}
+
+void CApp::OnMouseButton(Event_MouseButton& e) {
+	if (CAppState* pState = GetCurrentState())
+		pState->OnMouseButton(e);
+}
+
+void CApp::OnMouseWheel(Event_MouseWheel& e) {
+	if (CAppState* pState = GetCurrentState())
+		pState->OnMouseWheel(e);
+}
+
+void CApp::OnGameKey(Event_GameKey& e) {
+	m_spImpl->m_iInputDevice = e.m_iSource;
+	if (CAppState* pState = GetCurrentState())
+		pState->OnGameKey(e);
+}
+
+void CApp::OnExitEvent(Event_Exit& e) {
+	(void)e;
+	SaveGame();
+}
+
+void CApp::OnShouldSave(Event_ShouldSave& e) {
+	(void)e;
+	SaveGame();
+}
+
+void CApp::OnFocus(Event_Focus& e) {
+	CPlatform* pPlatform = Platform();
+	if (CAppState* pState = GetCurrentState())
+		pState->OnFocus(e);
+	if (e.m_bLost) {
+		m_AudioManager.SetActive(false);
+		SaveGame();
+		if (CAppState* pState = GetCurrentState())
+			pState->OnFocusLost(SFocusLost{true});
+		if (pPlatform)
+			pPlatform->SetFocusCountdown(0.05f);
+	} else {
+		m_AudioManager.SetActive(true);
+		if (pPlatform)
+			pPlatform->ResumeTime();
+	}
+	if (pPlatform)
+		pPlatform->OnFocusChanged();
+}
+
+void CApp::OnInputFocus(Event_InputFocus& e) {
+	m_AudioManager.SetActive(e.m_bActive);
+	if (CAppState* pState = GetCurrentState())
+		pState->OnInputFocus(e);
+}
+
+bool CApp::OnBackKey() {
+	CAppState* pState = GetCurrentState();
+	return pState && pState->OnBackKey();
+}
+
+void CApp::RequestExit(I32 code) {
+	if (IsCommandRegistered("editui")) {
+		m_pConsole->Execute("editui exit");
+		return;
+	}
+	if (CPlatform* pPlatform = Platform())
+		pPlatform->RequestExit(code);
+}
+
+bool CApp::IsCommandRegistered(const char* name) const {
+	const CCommandRegistry& commands = m_spDatabase->GetCommands();
+	for (UI32 slot = 0; slot < commands.GetUsedCount(); ++slot) {
+		const SCommandRecord* pRecord = commands.GetRecord(slot);
+		if (pRecord && name && pRecord->name == String(name))
+			return true;
+	}
+	return false;
+}
+
+I32 CApp::OpenURL(const String& address) {
+	CPlatform* pPlatform = Platform();
+	if (IsURLBlocked() || !pPlatform)
+		return 0;
+	return pPlatform->OpenURL(address) ? 1 : 0;
+}
+
+// ---- save-point helpers -------------------------------------------------------------
+
+bool CApp::ShouldAskForRating() {
+	if (IsURLBlocked() || m_spSimulation->RoundProgress() < 10)
+		return false;
+	if (GetProfileSettings().GetBool("rate_game_shown", false))
+		return false;
+	return !GetCampaign().GetBool("rate_game_shown", false);
+}
+
+I32 CApp::RunFramesUntilState(const char* name, I32 n) {
+	if (!IsHeadless())
+		return 1;
+	// A stage that leads elsewhere must not hang a scripted run.
+	for (I32 frames = 0; n >= 0; ++frames) {
+		if (frames >= MAX_HEADLESS_FRAMES) {
+			m_pConsole->Printf("RunFramesUntilState: state '%s' not reached after %d frames\\r\\n", name ? name : "",
+				MAX_HEADLESS_FRAMES);
+			break;
+		}
+		Event_Update update{};
+		update.m_fDt = 1.0f / 30.0f;
+		OnUpdate(update);
+		Event_Render render{};
+		OnRender(render);
+		if (m_spImpl->m_Machine.IsCurrent(name))
+			--n;
+	}
+	return 1;
+}
+
+// ---- the game initialisation --------------------------------------------------------
+
+void CApp::InitGame() {
+	CPlatform* pPlatform = Platform();
+	if (!pPlatform)
+		return;
+	ChooseStartLanguage();
+	m_TouchListener.Subscribe(pPlatform->m_evTouch, this, &CApp::OnTouch);
+	m_KeyInputListener.Subscribe(pPlatform->m_evKeyInput, this, &CApp::OnKeyInput);
+	m_MouseButtonListener.Subscribe(pPlatform->m_evMouseButton, this, &CApp::OnMouseButton);
+	m_MouseMoveListener.Subscribe(pPlatform->m_evMouseMove, this, &CApp::OnMouseMove);
+	m_FocusListener.Subscribe(pPlatform->m_evFocus, this, &CApp::OnFocus);
+	m_GameKeyListener.Subscribe(pPlatform->m_evGameKey, this, &CApp::OnGameKey);
+	m_MouseWheelListener.Subscribe(pPlatform->m_evMouseWheel, this, &CApp::OnMouseWheel);
+	m_InputFocusListener.Subscribe(pPlatform->m_evInputFocus, this, &CApp::OnInputFocus);
+	m_PlatformMenuCommandListener.Subscribe(pPlatform->m_evPlatformMenuCommand, this, &CApp::OnPlatformMenuCommand);
+	m_ShouldSaveListener.Subscribe(pPlatform->m_evShouldSave, this, &CApp::OnShouldSave);
+	m_pAchievements->Init(m_spDatabase->GetRoot().ResolvePath("/achievements"));
+	if (pPlatform->IsHeadless()) {
+		// The scripts' output goes where the application console's goes.
+		CDBConsole scripts(m_pConsole);
+		const TArray<String> lines = pPlatform->GetStartupCommands();
+		for (UI32 i = 0; i < lines.GetCount(); ++i)
+			if (!lines[i].IsEmpty())
+				scripts.ExecuteFile(lines[i].GetText(), false);
+		pPlatform->RequestExit(0);
+	}
+}
+
+} // namespace vorn

@@ -1,0 +1,109 @@
+/*
+ * AppSave.h: CAppSave, the save manager. It keeps the save root "gamestate"
+ * (the player profile, the live campaign and the lists of saved campaigns)
+ * and stores the profile and each campaign in an alternating pair of
+ * compressed files in the documents folder: every save goes to the file
+ * that was not loaded last, so a save cut short by a crash or a full disk
+ * leaves the other file, the last good save, untouched, and the next load
+ * takes the newer of the two that still reads. A file reads only when
+ * zlib's own check accepts the whole stream, so a damaged file never
+ * yields a partial tree.
+ * The cloud copies need a cloud device that the player allowed; without one
+ * the manager works on the local files alone. Main thread only.
+ */
+#pragma once
+
+#include "engine/core/containers/Array.h"
+#include "engine/core/object/Object.h"
+#include "engine/core/text/String.h"
+#include "engine/db/DBRef.h"
+
+namespace vorn {
+
+class ISeekableStream;
+
+struct SSaveSlotInfo {
+	String m_strName;
+	String m_strInfo;
+	UI64 m_uiProgress = 0;
+	bool m_bInCloud = false;
+	bool m_bLocal = false;
+};
+
+class CAppSave : public CRefObject {
+public:
+	static constexpr UI32 SAVE_MAGIC = 0x54515673; // "sVQT"
+	static constexpr UI32 SAVE_VERSION = 1000;
+	// A header's uncompressed length beyond this many times the compressed
+	// data, or beyond the absolute cap, is not believed.
+	static constexpr UI32 MAX_INFLATE_RATIO = 64;
+	static constexpr UI32 MAX_INFLATED_SIZE = 256u << 20;
+
+	// The save root becomes the root's child "gamestate", made when missing.
+	explicit CAppSave(const DBRef& databaseRoot);
+	~CAppSave() override;
+	VORN_DECLARE_CLASS()
+
+	// ---- files -----------------------------------------------------------
+	// Slot 1 names "_A" and becomes 2, slot 2 names "_B" and becomes 1; any
+	// other slot becomes 0 and names nothing.
+	static String MakeFileName(const String& base, I32& slot);
+	// Stamps the root's save parameters (the revision among them) and writes
+	// the compressed save stream.
+	static bool WriteTree(const DBRef& root, ISeekableStream* pOut);
+	// The root node of one save stream; null for anything that is not a
+	// whole, undamaged save of this format.
+	DBRef ReadTree(ISeekableStream* pIn) const;
+	bool SaveNode(const DBRef& node, const String& base, I32& slot, UI64 progress);
+	// Puts the newer readable file of the pair in the node's place (the
+	// reference then names the loaded node); the slot names the other file.
+	bool LoadNode(DBRef& node, const String& base, I32& slot);
+	bool DeleteLocalFiles(const String& base);
+
+	// ---- the save root ---------------------------------------------------
+	void Update();
+	// The cloud gate: closed only while a usable cloud has work pending.
+	bool IsCloudBusy() const;
+	bool IsCloudUsable() const;
+	const DBRef& GetSaveRoot() const { return m_dbGameState; }
+	DBRef GetProfile();
+	bool LoadProfile();
+	bool SaveProfile();
+
+	// ---- campaigns -------------------------------------------------------
+	DBRef GetCampaign() const { return m_dbGameState.GetOrCreateChild("campaign"); }
+	bool HasCampaign() const { return m_dbGameState.FindChild("campaign").IsValid(); }
+	bool NewCampaign(const char* name, const String& settingsName);
+	bool LoadCampaign(const char* name);
+	bool SaveCampaign();
+	void CloseCampaign();
+	bool DeleteCampaign(const char* name);
+	bool DeleteAllSaves();
+	// Uploads a copy of the saved campaign for development; the live
+	// campaign stays as it is.
+	bool ExportCampaign(const char* name);
+
+	// ---- lists and titles ------------------------------------------------
+	DBRef GetLocalList() const { return m_dbGameState.GetOrCreateChild("local_list"); }
+	DBRef GetCloudList() const { return m_dbGameState.GetOrCreateChild("cloud_list"); }
+	void RefreshLists();
+	void RefreshLocalList();
+	void GetSaveSlots(TArray<SSaveSlotInfo>& out);
+	static String MakeCampaignName(const char* text);
+	bool ResolveCampaignName(const String& id, DBRef& first, DBRef& second) const;
+	StringW GetCampaignTitle(const String& id) const;
+
+	I32 GetProfileSlot() const { return m_iProfileSlot; }
+	I32 GetCampaignSlot() const { return m_iCampaignSlot; }
+
+private:
+	bool UploadExport(const DBRef& node, const String& base, UI64 progress);
+
+	I32 m_iProfileSlot = 0;
+	I32 m_iCampaignSlot = 0;
+	bool m_bRefreshLists = false;
+	DBRef m_dbGameState;
+	bool m_bCloudDelete = false;
+};
+
+} // namespace vorn

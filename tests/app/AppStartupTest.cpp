@@ -1,0 +1,120 @@
+// The start-up on the sample content: languages and their options entries,
+// the language chosen by the game initialisation and what it stores in the
+// profile, and a headless run's start-up scripts.
+#include "game/app/App.h"
+#include "tests/app/save/SaveTestPlatform.h"
+#include "tests/app/VornRun.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/io/MemoryStream.h"
+
+#include <fstream>
+
+namespace vorn {
+namespace {
+
+class CStartupPlatform : public CPlatform {
+public:
+	CStartupPlatform(const std::string& bundle, const std::string& documents, const char* systemLanguage)
+		: CPlatform(bundle.c_str(), documents.c_str()), m_pszSystemLanguage(systemLanguage), m_Documents(documents) {}
+	~CStartupPlatform() override { std::filesystem::remove_all(m_Documents); }
+	bool GetSystemLanguage(String& code) const override {
+		code = m_pszSystemLanguage;
+		return true;
+	}
+	bool IsHeadless() const override { return m_bHeadless; }
+	TArray<String> GetStartupCommands() const override { return m_aScripts; }
+	void RequestExit(I32 code) override { m_aExits.Add(code); }
+	bool ReadUserSetting(const String& key, CMemoryStream& stream) override {
+		if (!(key == String(CApp::kUploadAddressSetting)) || m_strUpload.empty())
+			return false;
+		stream.Write(m_strUpload.data(), UI32(m_strUpload.size()));
+		return true;
+	}
+	std::string m_strUpload;
+
+	const char* m_pszSystemLanguage;
+	std::string m_Documents;
+	bool m_bHeadless = false;
+	TArray<String> m_aScripts;
+	TArray<I32> m_aExits;
+};
+
+std::string ContentFolder() { return test::BuildFolder() + "content"; }
+
+TEST(AppStartup, TheSampleLanguagesGetTheirOptionsEntriesAndEnglishIsCurrent) {
+	CStartupPlatform platform(ContentFolder(), MakeScratchFolder("startup"), "de");
+	CApp app;
+	ASSERT_TRUE(app.Init());
+	EXPECT_EQ(app.GetLocaleManager().GetCurrentLanguageID(), String("en"));
+	EXPECT_EQ(CLocaleManager::Get(), &app.GetLocaleManager());
+	const DBRef options = app.GetDatabase()->GetRoot().ResolvePath("/game.ui.options.language");
+	ASSERT_EQ(options.GetChildCount(), 6);
+	const DBRef german = options.FindChild("de").FindChild("en");
+	EXPECT_EQ(german.GetString("title", EmptyString()), String("de"));
+	EXPECT_EQ(german.GetString("icon", EmptyString()), String("flag_de"));
+	EXPECT_TRUE(german.HasParameter("description"));
+	EXPECT_FALSE(app.GetLocaleManager().SetLanguage("xx", false));
+	EXPECT_EQ(app.GetLocaleManager().GetCurrentLanguageID(), String("en"));
+}
+
+TEST(AppStartup, AnEmptyProfileLanguageStoresTheSystemLanguageAndAnUnknownOneIsKept) {
+	CStartupPlatform platform(ContentFolder(), MakeScratchFolder("startup"), "de");
+	{
+		CApp app;
+		ASSERT_TRUE(app.Init());
+		app.InitGame();
+		EXPECT_EQ(app.GetLocaleManager().GetCurrentLanguageID(), String("de"));
+		EXPECT_EQ(app.GetProfileSettings().GetString("language", EmptyString()), String("de"));
+	}
+	CApp app;
+	ASSERT_TRUE(app.Init());
+	app.GetProfileSettings().SetString("language", "xx");
+	app.InitGame();
+	EXPECT_EQ(app.GetLocaleManager().GetCurrentLanguageID(), String("de"));
+	EXPECT_EQ(app.GetProfileSettings().GetString("language", EmptyString()), String("xx"));
+	// The profile's settings reach the audio manager.
+	app.ApplyProfileSettings();
+	EXPECT_EQ(app.GetAudioManager().GetMasterVolume(), 1.0f);
+	EXPECT_FLOAT_EQ(app.GetAudioManager().GetSfxVolume(), 0.8f);
+	EXPECT_FLOAT_EQ(app.GetAudioManager().GetMusicVolume(), 0.6f);
+}
+
+TEST(AppStartup, AHeadlessRunRunsItsStartupScriptsThenEnds) {
+	const std::string bundle = MakeScratchFolder("startup_bundle");
+	std::ofstream(bundle + "/start.txt") << "help\n";
+	CStartupPlatform platform(bundle, MakeScratchFolder("startup"), "en");
+	platform.m_bHeadless = true;
+	platform.m_aScripts.Add(String("start.txt"));
+	platform.m_aScripts.Add(String(""));
+	CApp app;
+	CConsoleCapture capture(app.GetConsole());
+	const std::string& output = capture.m_Text;
+	ASSERT_TRUE(app.Init());
+	app.InitGame();
+	EXPECT_NE(output.find(" help - List all available commands."), std::string::npos) << output;
+	ASSERT_EQ(platform.m_aExits.GetCount(), 1u);
+	EXPECT_EQ(platform.m_aExits[0], 0);
+	std::filesystem::remove_all(bundle);
+}
+
+TEST(AppStartup, UploadsGoOnlyToAnHttpsAddressFromTheSettings) {
+	struct SCase {
+		const char* setting;
+		const char* target;
+	};
+	const SCase cases[] = {{"", ""}, {"http://saves.example/internalsave/", ""},
+		{"https://saves.example/internalsave/", "https://saves.example/internalsave/"}};
+	for (const SCase& c : cases) {
+		const std::string folder = MakeScratchFolder("startup");
+		CStartupPlatform platform(folder, folder, "en");
+		platform.m_strUpload = c.setting;
+		CApp app;
+		ASSERT_TRUE(app.Init());
+		EXPECT_EQ(platform.GetUploadDevice()->GetTarget(), String(c.target)) << c.setting;
+	}
+}
+
+} // namespace
+} // namespace vorn
