@@ -1,6 +1,7 @@
 #include "game/app/RegisterTypes.h"
 
 #include "engine/audio/AudioPreset.h"
+#include "engine/db/Database.h"
 #include "game/app/Profile.h"
 #include "game/sim/Simulation.h"
 
