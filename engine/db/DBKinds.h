@@ -59,12 +59,14 @@ inline constexpr SDBKind AudioEffectSimpleDelay = {FourCC("afDy"), "audiofx_simp
 inline constexpr SDBKind AudioEffectMultiTap = {FourCC("afMT"), "audiofx_multitap"};
 inline constexpr SDBKind AudioEffectReverb = {FourCC("afRv"), "audiofx_reverb"};
 inline constexpr SDBKind AudioEffectFilter = {FourCC("afFl"), "audiofx_filter"};
+// Appended after the rows above so that their places stay.
+inline constexpr SDBKind AudioEffectBase = {FourCC("afbs"), "audiofx_base"};
 
 } // namespace dbkind
 
 // The whole table: the first ENGINE_KIND_COUNT rows in phase 1, the rest in phase 2.
 inline constexpr UI32 ENGINE_KIND_COUNT = 24;
-inline constexpr UI32 DB_KIND_COUNT = 29;
+inline constexpr UI32 DB_KIND_COUNT = 30;
 inline constexpr SDBKind g_aDBKinds[DB_KIND_COUNT] = {
 	dbkind::Node,
 	dbkind::GreaterNode,
@@ -95,6 +97,7 @@ inline constexpr SDBKind g_aDBKinds[DB_KIND_COUNT] = {
 	dbkind::AudioEffectMultiTap,
 	dbkind::AudioEffectReverb,
 	dbkind::AudioEffectFilter,
+	dbkind::AudioEffectBase,
 };
 
 // Collects the creators of the table's rows from the libraries that own them.

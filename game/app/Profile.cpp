@@ -56,7 +56,7 @@ void CDB_profile::ApplySettings(CAudioManager* pAudio, CDatabase* pDatabase) {
 	const DBRef settings = GetSettings();
 	if (pAudio) {
 		pAudio->SetMasterVolume(settings.GetBool("sound", false) ? 1.0f : 0.0f);
-		pAudio->SetSoundVolume(settings.GetReal("sfx_volume", 0.0f));
+		pAudio->SetSfxVolume(settings.GetReal("sfx_volume", 0.0f));
 		pAudio->SetMusicVolume(settings.GetReal("music_volume", 0.0f));
 	}
 	if (CLocaleManager* pLocale = CLocaleManager::Get())

@@ -1,5 +1,7 @@
 #include "game/app/RegisterTypes.h"
 
+#include "engine/audio/AudioPreset.h"
+#include "engine/db/Database.h"
 #include "game/app/Profile.h"
 #include "game/sim/Simulation.h"
 
@@ -9,6 +11,7 @@ void RegisterAppNodeTypes(CDatabase& db) {
 	db::CDB_profile::RegisterCreator(db);
 	// The campaign's own node types ("sim_Scenario" to "sim_Card").
 	CSimulation::RegisterNodeTypes(db);
+	db.RegisterCreator(&CDBAudioPreset::s_Creator);
 }
 
 } // namespace vorn

@@ -77,7 +77,7 @@ TEST(AppStartup, AnEmptyProfileLanguageStoresTheSystemLanguageAndAnUnknownOneIsK
 	// The profile's settings reach the audio manager.
 	app.ApplyProfileSettings();
 	EXPECT_EQ(app.GetAudioManager().GetMasterVolume(), 1.0f);
-	EXPECT_FLOAT_EQ(app.GetAudioManager().GetSoundVolume(), 0.8f);
+	EXPECT_FLOAT_EQ(app.GetAudioManager().GetSfxVolume(), 0.8f);
 	EXPECT_FLOAT_EQ(app.GetAudioManager().GetMusicVolume(), 0.6f);
 }
 

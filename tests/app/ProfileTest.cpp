@@ -89,7 +89,7 @@ TEST_F(ProfileTest, SettingsReachTheAudioAndTheSettingsCommand) {
 	CAudioManager audio;
 	pProfile->ApplySettings(&audio, database);
 	EXPECT_EQ(audio.GetMasterVolume(), 0.0f);
-	EXPECT_FLOAT_EQ(audio.GetSoundVolume(), 0.8f);
+	EXPECT_FLOAT_EQ(audio.GetSfxVolume(), 0.8f);
 	EXPECT_FLOAT_EQ(audio.GetMusicVolume(), 0.6f);
 	EXPECT_EQ(notice.count, 1);
 	settings.SetBool("sound", true);

@@ -61,7 +61,8 @@ CDBNodePtr BuildTestTree(CDatabase& db) {
 	root->SetString("title", "Vorn");
 	const char* kinds[] = {"node", "node_greater", "node_lesser", "leaf", "library", "res", "tex", "sample",
 		"plate", "atlas", "emitter", "box", "bt_node", "bt_play", "bt_select", "bt_blend", "bt_impulse", "blob",
-		"fontext", "audio_output", "audiofx_simple_delay", "audiofx_multitap", "audiofx_reverb", "audiofx_filter"};
+		"fontext", "audio_output", "audiofx_simple_delay", "audiofx_multitap", "audiofx_reverb", "audiofx_filter",
+		"audiofx_base"};
 	for (const char* kind : kinds) {
 		CDBNodePtr p = AddKind(db, root, kind);
 		const String name(kind);

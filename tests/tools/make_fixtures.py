@@ -261,6 +261,16 @@ DB_KIND_DEFAULTS = {
     b"dbFE": [("id", "uint", 0), ("box", "string", b""), ("offset", "vec2", (0.0, 0.0)),
               ("advance_x", "real", 0.0), ("always_white", "bool", False)],
     b"DBBX": [(b"box", "string", b"")],
+    b"aOut": [p for i in range(8) for p in ((f"send_{i}", "string", b""),
+                                            (f"send_{i}_gain", "real", 1.0 if i == 7 else 0.0))],
+    b"afDy": [("delay_l", "real", 0.2), ("delay_r", "real", 0.3), ("gain_l", "real", 0.2),
+              ("gain_r", "real", 0.2), ("feedback_l", "real", 0.0), ("feedback_r", "real", 0.0),
+              ("ping_pong", "bool", False), ("cutoff", "real", 1000.0)],
+    b"afMT": [("cutoff", "real", 1000.0), ("time_scale", "real", 1.0), ("gain_scale", "real", 1.0)],
+    b"afRv": [("decay_time", "real", 1.0), ("room_size", "real", 40.0), ("pre_delay", "real", 0.0),
+              ("cutoff", "real", 2000.0), ("early_gain", "real", 1.0), ("late_gain", "real", 1.0)],
+    b"afFl": [("type", "string", b"lowpass"), ("freq", "real", 1000.0), ("q", "real", 1.0),
+              ("gain", "real", 1.0)],
 }
 DB_KIND_DEFAULTS = {k: [(n if isinstance(n, bytes) else n.encode(), t, v) for n, t, v in p]
                     for k, p in DB_KIND_DEFAULTS.items()}
@@ -274,7 +284,7 @@ DB_WRITABLE_KINDS = [
     (b"DbTN", b"bt_node"), (b"DbTP", b"bt_play"), (b"DbTS", b"bt_select"), (b"DbTB", b"bt_blend"),
     (b"DbTI", b"bt_impulse"), (b"DBLB", b"blob"), (b"dbFE", b"fontext"),
     (b"aOut", b"audio_output"), (b"afDy", b"audiofx_simple_delay"), (b"afMT", b"audiofx_multitap"),
-    (b"afRv", b"audiofx_reverb"), (b"afFl", b"audiofx_filter"),
+    (b"afRv", b"audiofx_reverb"), (b"afFl", b"audiofx_filter"), (b"afbs", b"audiofx_base"),
 ]
 
 DB_BLOB_BYTES = bytes((i * 7 + 3) & 0xFF for i in range(130))

@@ -2,6 +2,7 @@
 
 #include "engine/audio/mixer/AudioVoiceSoft.h"
 #include "engine/audio/mixer/SoundRefSoft.h"
+#include "engine/audio/mixer/WrapMath.h"
 #include "engine/core/object/Memory.h"
 #include "engine/platform/Platform.h"
 
@@ -15,11 +16,6 @@ namespace {
 
 inline CSoundRefSoft* Soft(CSoundRef* pRef) { return static_cast<CSoundRefSoft*>(pRef); }
 inline const CSoundRefSoft* Soft(const CSoundRef* pRef) { return static_cast<const CSoundRefSoft*>(pRef); }
-
-// Bus sums may wrap where the format lets them; the wrap is done on unsigned
-// values so that it is defined.
-inline I32 WrapAdd(I32 a, I32 b) { return I32(UI32(a) + UI32(b)); }
-inline I32 WrapMul(I32 a, I32 b) { return I32(UI32(a) * UI32(b)); }
 
 inline bool NamesEqualNoCase(const String& a, const String& b) {
 	return a.Equals(b, true);
