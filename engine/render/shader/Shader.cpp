@@ -143,6 +143,16 @@ int CShader::BindProgram(UI32 uiIndex, const SRenderCall&) {
 	return 1;
 }
 
+CShaderProgram* CShader::FindOwnProgram() const {
+	CShadersFactory* pFactory = DeviceProgramFactory();
+	return pFactory ? pFactory->FindProgram(GetProgramID()) : nullptr;
+}
+
+int CShader::UploadCached(const void* pValue, void* pData, const SShaderVar& var) {
+	CRender* pRender = CRender::Get();
+	return pRender ? pRender->SetShaderVarCached(pValue, pData, var) : 0;
+}
+
 bool CShader::BindExtension(CShaderProgramExtension* pExtension) {
 	if (!pExtension)
 		return false;

@@ -16,7 +16,9 @@
 
 namespace vorn {
 
+class CShaderProgram;
 struct SRenderCall;
+struct SShaderVar;
 
 class CShaderProgramExtension : public CRefObject {
 	VORN_DECLARE_CLASS()
@@ -107,6 +109,12 @@ public:
 	}
 
 protected:
+	// The program that carries this shader's own uniforms, on the installed
+	// device's program factory; null when there is none.
+	CShaderProgram* FindOwnProgram() const;
+	// A value of the shader's own through the installed device's cached
+	// upload; 0 without a device.
+	static int UploadCached(const void* pValue, void* pData, const SShaderVar& var);
 	// Binds an extension with variable upload; false when there is none.
 	static bool BindExtension(CShaderProgramExtension* pExtension);
 	// GLSL names for language 0, Metal names for 1, none otherwise.

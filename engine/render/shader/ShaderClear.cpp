@@ -25,9 +25,7 @@ void CShaderClear::ReleasePrograms() {
 }
 
 void CShaderClear::RegisterVariables() {
-	CRender* pRender = CRender::Get();
-	CShadersFactory* pFactory = pRender ? pRender->GetShaderFactory() : nullptr;
-	CShaderProgram* pProgram = pFactory ? pFactory->FindProgram(GetProgramID()) : nullptr;
+	CShaderProgram* pProgram = FindOwnProgram();
 	BindShaderVariable(pProgram, "u_zValue", 255, this, &CShaderClear::SetZ, nullptr);
 	BindShaderVariable(pProgram, "u_clearColor", 255, this, &CShaderClear::SetClearColorVar, nullptr);
 	BindShaderVariable(pProgram, "u_pos", 255, this, &CShaderClear::SetPosition, nullptr);
@@ -57,8 +55,7 @@ void CShaderClear::EndClear() {
 }
 
 int CShaderClear::SetZ(void* pData, const SShaderVar& var, const SRenderCall*, void*) {
-	CRender* pRender = CRender::Get();
-	return pRender ? pRender->SetShaderVarCached(&m_fZ, pData, var) : 0;
+	return UploadCached(&m_fZ, pData, var);
 }
 
 int CShaderClear::SetClearColorVar(void* pData, const SShaderVar& var, const SRenderCall*, void*) {
@@ -68,14 +65,12 @@ int CShaderClear::SetClearColorVar(void* pData, const SShaderVar& var, const SRe
 
 int CShaderClear::SetPosition(void* pData, const SShaderVar& var, const SRenderCall*, void*) {
 	const float values[2] = {m_vPosition.x, m_vPosition.y};
-	CRender* pRender = CRender::Get();
-	return pRender ? pRender->SetShaderVarCached(values, pData, var) : 0;
+	return UploadCached(values, pData, var);
 }
 
 int CShaderClear::SetScale(void* pData, const SShaderVar& var, const SRenderCall*, void*) {
 	const float values[2] = {m_vScale.x, m_vScale.y};
-	CRender* pRender = CRender::Get();
-	return pRender ? pRender->SetShaderVarCached(values, pData, var) : 0;
+	return UploadCached(values, pData, var);
 }
 
 } // namespace vorn

@@ -14,15 +14,6 @@ VORN_DEFINE_CLASS(CShaderCopyRect, CShader);
 VORN_DEFINE_CLASS(CShaderGaussianBlur, CShaderCopyRect);
 VORN_DEFINE_CLASS(CShaderGaussianBlur5x5, CShaderCopyRect);
 
-namespace {
-
-CShaderProgram* OwnProgram(const CShader& shader) {
-	CRender* pRender = CRender::Get();
-	CShadersFactory* pFactory = pRender ? pRender->GetShaderFactory() : nullptr;
-	return pFactory ? pFactory->FindProgram(shader.GetProgramID()) : nullptr;
-}
-
-} // namespace
 
 CShaderCopy::CShaderCopy(UI32 uiBlendType) {
 	m_CopyCall.m_uiBlendType = uiBlendType;
@@ -104,15 +95,14 @@ void CShaderCopyRect::ReleasePrograms() {
 }
 
 void CShaderCopyRect::RegisterVariables() {
-	BindShaderVariable(OwnProgram(*this), "u_rectcopy", 255, this, &CShaderCopyRect::SetRectCopy, nullptr);
+	BindShaderVariable(FindOwnProgram(), "u_rectcopy", 255, this, &CShaderCopyRect::SetRectCopy, nullptr);
 }
 
 int CShaderCopyRect::BindProgram(UI32, const SRenderCall&) { return m_pExtension ? m_pExtension->Bind(true) : 0; }
 
 int CShaderCopyRect::SetRectCopy(void* pData, const SShaderVar& var, const SRenderCall*, void*) {
 	const float values[4] = {m_rSource.x, m_rSource.y, m_rSource.w, m_rSource.h};
-	CRender* pRender = CRender::Get();
-	return pRender ? pRender->SetShaderVarCached(values, pData, var) : 0;
+	return UploadCached(values, pData, var);
 }
 
 CShaderProgramExtension* CShaderGaussianBlur::MakeOwnProgram() {
@@ -121,7 +111,7 @@ CShaderProgramExtension* CShaderGaussianBlur::MakeOwnProgram() {
 
 void CShaderGaussianBlur::RegisterVariables() {
 	CShaderCopyRect::RegisterVariables();
-	CShaderProgram* pProgram = OwnProgram(*this);
+	CShaderProgram* pProgram = FindOwnProgram();
 	BindShaderVariable(pProgram, "u_radius", 255, this, &CShaderGaussianBlur::SetRadiusVar, nullptr);
 	BindShaderVariable(pProgram, "u_aWeights", 255, this, &CShaderGaussianBlur::SetWeights, nullptr);
 }
@@ -169,8 +159,7 @@ void CShaderGaussianBlur::SetRadius(UI32 uiRadius, bool bLinear, float fStep) {
 
 int CShaderGaussianBlur::SetRadiusVar(void* pData, const SShaderVar& var, const SRenderCall*, void*) {
 	const I32 count = I32(m_uiEntryCount);
-	CRender* pRender = CRender::Get();
-	return pRender ? pRender->SetShaderVarCached(&count, pData, var) : 0;
+	return UploadCached(&count, pData, var);
 }
 
 int CShaderGaussianBlur::SetWeights(void* pData, const SShaderVar& var, const SRenderCall*, void*) {
@@ -191,13 +180,12 @@ CShaderProgramExtension* CShaderGaussianBlur5x5::MakeOwnProgram() {
 
 void CShaderGaussianBlur5x5::RegisterVariables() {
 	CShaderCopyRect::RegisterVariables();
-	BindShaderVariable(OwnProgram(*this), "u_vecDirection", 255, this, &CShaderGaussianBlur5x5::SetDirection, nullptr);
+	BindShaderVariable(FindOwnProgram(), "u_vecDirection", 255, this, &CShaderGaussianBlur5x5::SetDirection, nullptr);
 }
 
 int CShaderGaussianBlur5x5::SetDirection(void* pData, const SShaderVar& var, const SRenderCall*, void*) {
 	const float values[2] = {m_vDirection.x, m_vDirection.y};
-	CRender* pRender = CRender::Get();
-	return pRender ? pRender->SetShaderVarCached(values, pData, var) : 0;
+	return UploadCached(values, pData, var);
 }
 
 } // namespace vorn
