@@ -73,6 +73,7 @@ class CTestPlatform : public CPlatform {
 public:
 	using CPlatform::CPlatform;
 	bool IsRenderAPI(I32 api) const override { return api != m_iRefusedAPI; }
+	void ReportLoadProgress(Real progress) override { Note("progress " + std::to_string(int(progress * 100))); }
 	CNetworkDevice* GetNetworkDevice() override { return &m_Device; }
 	I32 m_iRefusedAPI = -100;
 	CNetworkDevice m_Device;
@@ -199,4 +200,7 @@ TEST_F(EngineGameAppTest, WithoutModulesOnlyTheArchivesAndTheOwnInitRun) {
 	CTestApp app;
 	ASSERT_TRUE(app.Init());
 	EXPECT_EQ(s_Log, "archives on the bundle;own init;");
+	// Loading progress reaches the platform's loading screen.
+	static_cast<IProgressCallback&>(app).ReportProgress(0.5f);
+	EXPECT_EQ(s_Log, "archives on the bundle;own init;progress 50;");
 }
