@@ -30,15 +30,15 @@ const char* const s_apszHelp[] = {
 	"net : \tmailbox\r\n"};
 
 // The first of the names that begins with the word (bytes, exact case);
-// count when none does. An empty word selects nothing.
-template <UI32 N> UI32 SelectByPrefix(const String& word, const char* const (&names)[N], UI32 count) {
+// N when none does. An empty word selects nothing.
+template <UI32 N> UI32 SelectByPrefix(const String& word, const char* const (&names)[N]) {
 	const size_t length = size_t(word.GetLength());
 	if (length == 0)
-		return count;
-	for (UI32 i = 0; i < count; ++i)
+		return N;
+	for (UI32 i = 0; i < N; ++i)
 		if (std::strlen(names[i]) >= length && std::memcmp(names[i], word.GetText(), length) == 0)
 			return i;
-	return count;
+	return N;
 }
 
 // A number without a sign: a signed text counts as no digits.
@@ -96,7 +96,7 @@ void CNetConsole::OnCommand(Event_UserCommand& e) {
 
 void CNetConsole::RunSubcommand(const Event_UserCommand& e, CNetworkManager* pManager, ILog& log) {
 	const UI32 count = GetCommandTokenCount(e);
-	const UI32 sub = SelectByPrefix(GetCommandToken(e, 1), s_apszSubcommands, NET_NONE);
+	const UI32 sub = SelectByPrefix(GetCommandToken(e, 1), s_apszSubcommands);
 	if (sub == NET_SCRIPT) {
 		RunScript(e, log);
 		return;
@@ -215,7 +215,7 @@ void CNetConsole::RunSubcommand(const Event_UserCommand& e, CNetworkManager* pMa
 			return;
 		}
 		static const char* const s_apszInfos[] = {"player_info", "room_info"};
-		const UI32 which = SelectByPrefix(arg2, s_apszInfos, 2);
+		const UI32 which = SelectByPrefix(arg2, s_apszInfos);
 		if (which == 0)
 			manager.WritePlayerInfo();
 		else if (which == 1)
@@ -295,7 +295,7 @@ void CNetConsole::RunScript(const Event_UserCommand& e, ILog& log) {
 	m_iScriptMode = 0;
 	m_ScriptGame = String("default");
 	static const char* const s_apszModes[] = {"host", "join"};
-	const UI32 mode = SelectByPrefix(GetCommandToken(e, 2), s_apszModes, 2);
+	const UI32 mode = SelectByPrefix(GetCommandToken(e, 2), s_apszModes);
 	if (mode < 2)
 		m_iScriptMode = I32(mode) + 1;
 	if (GetCommandTokenCount(e) >= 4)
