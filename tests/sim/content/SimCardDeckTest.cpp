@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -194,4 +195,68 @@ TEST_F(SimCardDeckTest, TwentyWeightedDrawsMatchTheGolden) {
 	std::stringstream golden;
 	golden << in.rdbuf();
 	EXPECT_EQ(ids, golden.str());
+}
+
+// Each card remembers where its drawn count sat in the discards list; every
+// way that list or the card's id can change between draws must show in the
+// very next evaluation, as a fresh look-up by name would see it.
+TEST_F(SimCardDeckTest, DrawnCountsFollowEveryChangeOfTheDiscardsAndTheIds) {
+	const DBRef cards = Deck("five_never");
+	auto expected = [&](const DBRef& discards) {
+		UI32 total = 0;
+		const CDBNode* pDeck = cards.GetNode();
+		for (UI32 i = 0; i < pDeck->GetNumChildren(); ++i) {
+			const CSimCard* pCard = static_cast<const CSimCard*>(pDeck->GetChildAt(i));
+			const UI32 drawn = discards.Get()->GetUInt(pCard->GetId().GetText(), 0);
+			total += pCard->GetCardCount() > drawn ? pCard->GetCardCount() - drawn : 0;
+		}
+		return total;
+	};
+	auto evaluated = [&](const DBRef& discards) {
+		CSimCardDeck deck(cards, discards);
+		deck.Evaluate(nullptr);
+		return deck.GetRemainingTotal();
+	};
+	{
+		CSimCardDeck first(cards, DBRef());
+		first.Evaluate(nullptr);
+	}
+	DBRef discards = Discards("five_never");
+	ASSERT_TRUE(discards);
+	// Counts that differ tell a count read at a stale position.
+	cards.FindChild("c4").SetUI32("card_count", 3);
+	cards.FindChild("c5").SetUI32("card_count", 3);
+	struct SStep {
+		const char* step;
+		std::function<void()> change;
+	};
+	const SStep steps[] = {
+		{"counted", [&] { discards.SetUI32("c2", 1); }},
+		{"appended", [&] { discards.SetUI32("c4", 1); }},
+		{"written through a pointer", [&] { discards.Get()->Find("c2")->Set(UI32(0)); }},
+		{"another case", [&] { discards.SetUI32("C5", 2); }},
+		{"removed before others", [&] { discards.Get()->Remove("c2"); }},
+		{"card renamed onto a count", [&] { cards.FindChild("c3").SetName("c4", false); }},
+		{"card renamed back", [&] { cards.FindChild("c4").SetName("c3", false); }},
+		{"card renamed to another case of a count", [&] { cards.FindChild("c1").SetName("C4", false); }},
+		{"cleared", [&] { discards.Get()->ClearParams(); }},
+		{"counted again", [&] { discards.SetUI32("c5", 1); }},
+	};
+	for (const SStep& step : steps) {
+		step.change();
+		EXPECT_EQ(evaluated(discards), expected(discards)) << step.step;
+		// The same cards against another list, and back.
+		DBRef other = m_World.m_State.GetOrCreateChild("other_discards");
+		other.SetUI32("c3", 1);
+		EXPECT_EQ(evaluated(other), expected(other)) << step.step;
+		EXPECT_EQ(evaluated(discards), expected(discards)) << step.step;
+	}
+
+	// A loaded save replaces the node: a new list, maybe where the old one lay.
+	DBRef all = m_World.m_State.FindChild("deck_discards");
+	all.RemoveChild("five_never");
+	DBRef loaded = all.CreateChild("node", "five_never");
+	loaded.SetUI32("c5", 1);
+	loaded.SetUI32("c2", 1);
+	EXPECT_EQ(evaluated(DBRef()), expected(loaded));
 }
