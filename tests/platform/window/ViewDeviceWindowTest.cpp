@@ -1,0 +1,116 @@
+// The OpenGL ES device drawing over the view in an SDL2 window (under Xvfb):
+// the view's framebuffer is the device's screen through the device's own
+// record of it, what the device clears is what the window shows, whatever
+// scissor the frame left behind, and the view's GL objects are freed once,
+// by that record, on a new layout and when the view goes.
+// gtest before Xlib, whose macros (None, Bool) would rename its names.
+#include <gtest/gtest.h>
+
+#include "engine/platform/linux/Shell.h"
+#include "engine/platform/PlatformIOS.h"
+#include "engine/platform/view/GameView.h"
+#include "engine/platform/view/ViewController.h"
+#include "engine/render/gles/GLES20_RenderTarget.h"
+#include "engine/render/gles/RenderGL.h"
+#include "tests/platform/TempRoots.h"
+
+#include <GLES3/gl3.h>
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <memory>
+
+using namespace vorn;
+
+namespace {
+
+// The window's pixel as 0xRRGGBB, or -1 when it cannot be read.
+long ReadWindowPixel(int x, int y) {
+	SDL_Window* pWindow = SDL_GetWindowFromID(1);
+	SDL_SysWMinfo info;
+	SDL_VERSION(&info.version);
+	if (!pWindow || !SDL_GetWindowWMInfo(pWindow, &info))
+		return -1;
+	XSync(info.info.x11.display, False);
+	XImage* pImage = XGetImage(info.info.x11.display, info.info.x11.window, x, y, 1, 1, AllPlanes, ZPixmap);
+	if (!pImage)
+		return -1;
+	const long pixel = long(XGetPixel(pImage, 0, 0) & 0xFFFFFF);
+	XDestroyImage(pImage);
+	return pixel;
+}
+
+IGLViewTarget* MakeTarget() { return new GLES20_RenderTarget; }
+
+} // namespace
+
+TEST(ViewDeviceWindow, WhatTheDeviceClearsIsWhatTheWindowShows) {
+	RecordMainThread();
+	CLinuxShell shell;
+	ASSERT_TRUE(shell.Open(SHELL_WINDOW, 320, 200, 3)) << shell.GetError().GetText();
+	CTempRoots roots;
+	SShellOptions options;
+	options.m_iMode = SHELL_WINDOW;
+	options.m_iWidth = 320;
+	options.m_iHeight = 200;
+	// The bundle holds the engine's shader sources (the rectangle clear's).
+	CPlatformIOS platform(VORN_SOURCE_DIR "/data/bar/shaders", roots.Documents().c_str(), options);
+	SPlatformSettings settings;
+	settings.m_iScreenWidth = 320;
+	settings.m_iScreenHeight = 200;
+	settings.m_iGraphicsAPI = GRAPHICS_API_GLES3;
+	SetGLViewTargetMaker(MakeTarget);
+	ASSERT_TRUE(CreateGameView(settings));
+	SetGLViewTargetMaker(nullptr);
+	auto* pView = static_cast<EAGLView*>(GetGameView());
+	GLES20_RenderTarget* pTarget = GLES20_RenderTarget::FromPlatformPointer(platform.GetDefaultRenderTarget());
+	ASSERT_NE(pTarget, nullptr);
+	EXPECT_EQ(pTarget->GetFramebuffer(), pView->getFrameBufferID());
+	EXPECT_EQ(pTarget->GetWidth(), 320u);
+	EXPECT_EQ(pTarget->GetType(), 4);
+
+	auto pDevice = std::make_unique<CRenderGL3>();
+	CRenderGL3::Install(pDevice.get());
+	EXPECT_EQ(pDevice->GetDefaultFramebuffer(), pView->getFrameBufferID());
+	SDL_ShowWindow(SDL_GetWindowFromID(1));
+	for (int frame = 0; frame < 10; ++frame) {
+		SDL_PumpEvents();
+		pDevice->BeginFrame();
+		// As the loading screen starts its frame.
+		pDevice->SetClearColor(Color4(1.0f, 1.0f, 0.5f, 0.0f));
+		pDevice->SetRenderTarget(nullptr, 1, 1);
+		pDevice->Clear(true, true);
+		// A box at the top left (the device's rectangles run downwards).
+		pDevice->SetClearColor(Color4(1.0f, 0.0f, 0.0f, 1.0f));
+		pDevice->ClearRect(Rect(0, 0, 100, 50), true, false, 1.0f);
+		pDevice->EndFrame();
+		// A frame may end with a scissor on; the window still shows all of it.
+		glEnable(GL_SCISSOR_TEST);
+		glScissor(0, 0, 1, 1);
+		DrawGameView(0);
+		SDL_Delay(10);
+	}
+	GLboolean scissor = GL_FALSE;
+	glGetBooleanv(GL_SCISSOR_TEST, &scissor);
+	EXPECT_EQ(scissor, GL_TRUE);
+	glDisable(GL_SCISSOR_TEST);
+	EXPECT_EQ(ReadWindowPixel(200, 150), 0xFF8000) << std::hex << ReadWindowPixel(200, 150);
+	EXPECT_EQ(ReadWindowPixel(20, 20), 0x0000FF) << std::hex << ReadWindowPixel(20, 20);
+	EXPECT_EQ(ReadWindowPixel(20, 150), 0xFF8000);
+
+	// A new layout: the record frees the old objects and wraps the new ones.
+	const SGLViewTarget old = pView->GetTarget();
+	ASSERT_TRUE(pView->layoutSubviews());
+	EXPECT_FALSE(glIsFramebuffer(old.m_uiFramebuffer) && old.m_uiFramebuffer != pView->getFrameBufferID());
+	EXPECT_EQ(pTarget->GetFramebuffer(), pView->getFrameBufferID());
+	const SGLViewTarget last = pView->GetTarget();
+	CRender::Install(nullptr);
+	pDevice.reset();
+	DestroyGameView();
+	EXPECT_FALSE(glIsFramebuffer(last.m_uiFramebuffer));
+	EXPECT_FALSE(glIsRenderbuffer(last.m_uiColorRenderbuffer));
+	EXPECT_FALSE(glIsRenderbuffer(last.m_uiDepthRenderbuffer));
+	EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
