@@ -216,17 +216,23 @@ void EAGLView::drawView(double timestamp) {
 	(void)timestamp;
 	VORNEAGLContext& holder = VORNEAGLContext::sharedInstance();
 	holder.setCurrentContext();
+	// The render device caches its bindings: what presenting binds is put
+	// back, so the device's record stays the truth (a frame may end on a
+	// target of its own).
+	GLint drawFramebuffer = 0, readFramebuffer = 0, renderbuffer = 0;
+	glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
+	glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+	glGetIntegerv(GL_RENDERBUFFER_BINDING, &renderbuffer);
 	glBindFramebuffer(GL_FRAMEBUFFER, getFrameBufferID());
 	if (holder.api() >= 3) {
 		const GLenum attachment = GL_DEPTH_ATTACHMENT;
 		glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &attachment);
 	}
-	// The render device caches the renderbuffer binding: it is put back.
-	GLint renderbuffer = 0;
-	glGetIntegerv(GL_RENDERBUFFER_BINDING, &renderbuffer);
 	glBindRenderbuffer(GL_RENDERBUFFER, m_renderTarget.m_uiColorRenderbuffer);
 	holder.presentRenderbuffer(getFrameBufferID(), m_renderTarget.m_iWidth, m_renderTarget.m_iHeight);
 	glBindRenderbuffer(GL_RENDERBUFFER, GLuint(renderbuffer));
+	glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawFramebuffer));
+	glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFramebuffer));
 }
 
 void SetGLTextureParams(UI32 target, UI32 texture, I32 minFilter, I32 magFilter, I32 wrapS, I32 wrapT) {

@@ -1,8 +1,8 @@
 // The OpenGL ES device drawing over the view in an SDL2 window (under Xvfb):
 // the view's framebuffer is the device's screen through the device's own
 // record of it, what the device clears is what the window shows, whatever
-// scissor the frame left behind, and the view's GL objects are freed once,
-// by that record, on a new layout and when the view goes.
+// scissor or bindings the frame left behind, and the view's GL objects are
+// freed once, by that record, on a new layout and when the view goes.
 // gtest before Xlib, whose macros (None, Bool) would rename its names.
 #include <gtest/gtest.h>
 
@@ -96,6 +96,20 @@ TEST(ViewDeviceWindow, WhatTheDeviceClearsIsWhatTheWindowShows) {
 	glGetBooleanv(GL_SCISSOR_TEST, &scissor);
 	EXPECT_EQ(scissor, GL_TRUE);
 	glDisable(GL_SCISSOR_TEST);
+	// A frame that ends on a target of its own finds it bound after the
+	// present, as the device's cache of bindings believes.
+	GLuint other = 0;
+	glGenFramebuffers(1, &other);
+	glBindFramebuffer(GL_FRAMEBUFFER, other);
+	glBindRenderbuffer(GL_RENDERBUFFER, 0);
+	DrawGameView(0);
+	GLint framebuffer = -1, renderbuffer = -1;
+	glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+	glGetIntegerv(GL_RENDERBUFFER_BINDING, &renderbuffer);
+	EXPECT_EQ(GLuint(framebuffer), other);
+	EXPECT_EQ(renderbuffer, 0);
+	glBindFramebuffer(GL_FRAMEBUFFER, pView->getFrameBufferID());
+	glDeleteFramebuffers(1, &other);
 	EXPECT_EQ(ReadWindowPixel(200, 150), 0xFF8000) << std::hex << ReadWindowPixel(200, 150);
 	EXPECT_EQ(ReadWindowPixel(20, 20), 0x0000FF) << std::hex << ReadWindowPixel(20, 20);
 	EXPECT_EQ(ReadWindowPixel(20, 150), 0xFF8000);
