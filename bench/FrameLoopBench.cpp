@@ -1,6 +1,7 @@
 // The device platform's frame, headless with no application and one empty
 // listener per event it raises, beside a naive loop that calls as many empty
-// std::function listeners and clamps the same step; then a frame with ten
+// std::function listeners and clamps the same step, and without listeners
+// (what the frame's own steps cost); then a frame with ten
 // moving fingers through the touch container and a gesture manager and four
 // controllers.
 #include "engine/platform/input/GameTouch.h"
@@ -58,6 +59,25 @@ void BM_PlatformFrame(benchmark::State& state) {
 	state.SetItemsProcessed(state.iterations() * kFrames);
 }
 BENCHMARK(BM_PlatformFrame)->Unit(benchmark::kMillisecond);
+
+// The same frame with nobody listening: the fixed work of the frame's steps
+// (time readings, queue checks, controllers, touches, busy indicator), which
+// the naive loop does not do at all.
+void BM_PlatformFrameNoListeners(benchmark::State& state) {
+	CBenchClock clock;
+	SShellOptions options;
+	options.m_pClock = &clock;
+	CPlatformIOS platform("/nonexistent-bench-bundle", "/nonexistent-bench-documents", options);
+	double t = 1.0;
+	for (auto _ : state)
+		for (int i = 0; i < kFrames; ++i) {
+			t += 1.0 / 60;
+			platform.SetFrameTimestamp(t);
+			platform.RunFrame();
+		}
+	state.SetItemsProcessed(state.iterations() * kFrames);
+}
+BENCHMARK(BM_PlatformFrameNoListeners)->Unit(benchmark::kMillisecond);
 
 void BM_NaiveFrame(benchmark::State& state) {
 	std::vector<std::function<void(float)>> listeners(4, [](float dt) { benchmark::DoNotOptimize(dt); });
