@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -43,12 +44,12 @@ struct SEmptyListeners {
 
 constexpr int kFrames = 100000;
 
-void BM_PlatformFrame(benchmark::State& state) {
+void RunPlatformFrames(benchmark::State& state, bool bListeners) {
 	CBenchClock clock;
 	SShellOptions options;
 	options.m_pClock = &clock;
 	CPlatformIOS platform("/nonexistent-bench-bundle", "/nonexistent-bench-documents", options);
-	SEmptyListeners listeners(platform);
+	std::unique_ptr<SEmptyListeners> pListeners(bListeners ? new SEmptyListeners(platform) : nullptr);
 	double t = 1.0;
 	for (auto _ : state)
 		for (int i = 0; i < kFrames; ++i) {
@@ -58,25 +59,14 @@ void BM_PlatformFrame(benchmark::State& state) {
 		}
 	state.SetItemsProcessed(state.iterations() * kFrames);
 }
+
+void BM_PlatformFrame(benchmark::State& state) { RunPlatformFrames(state, true); }
 BENCHMARK(BM_PlatformFrame)->Unit(benchmark::kMillisecond);
 
 // The same frame with nobody listening: the fixed work of the frame's steps
 // (time readings, queue checks, controllers, touches, busy indicator), which
 // the naive loop does not do at all.
-void BM_PlatformFrameNoListeners(benchmark::State& state) {
-	CBenchClock clock;
-	SShellOptions options;
-	options.m_pClock = &clock;
-	CPlatformIOS platform("/nonexistent-bench-bundle", "/nonexistent-bench-documents", options);
-	double t = 1.0;
-	for (auto _ : state)
-		for (int i = 0; i < kFrames; ++i) {
-			t += 1.0 / 60;
-			platform.SetFrameTimestamp(t);
-			platform.RunFrame();
-		}
-	state.SetItemsProcessed(state.iterations() * kFrames);
-}
+void BM_PlatformFrameNoListeners(benchmark::State& state) { RunPlatformFrames(state, false); }
 BENCHMARK(BM_PlatformFrameNoListeners)->Unit(benchmark::kMillisecond);
 
 void BM_NaiveFrame(benchmark::State& state) {

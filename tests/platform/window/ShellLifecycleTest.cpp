@@ -3,12 +3,9 @@
 // window itself): minimising resigns active and runs no frame until the
 // window is restored; closing it ends the run with exit code 0 after the
 // platform's termination.
-#include <gtest/gtest.h>
+#include "tests/platform/window/WindowFixture.h"
 
-#include "engine/platform/linux/Shell.h"
 #include "tests/platform/linux/ShellFixture.h"
-
-#include <SDL2/SDL.h>
 
 #include <string>
 
@@ -55,20 +52,15 @@ struct SWindowScript {
 } // namespace
 
 TEST(ShellLifecycle, MinimisingPausesTheFramesRestoringResumesThemAndClosingEndsTheRun) {
-	RecordMainThread();
 	CTestApp::Defaults();
-	CTestApp::s_iWidth = 320;
-	CTestApp::s_iHeight = 200;
+	CTestApp::s_iWidth = SWindowFixture::WIDTH;
+	CTestApp::s_iHeight = SWindowFixture::HEIGHT;
 	SetApplicationFactory(CreateTestApp);
 	{
-		CLinuxShell shell;
-		ASSERT_TRUE(shell.Open(SHELL_WINDOW, 320, 200, 3)) << shell.GetError().GetText();
-		CTempRoots roots;
-		SShellOptions options;
-		options.m_iMode = SHELL_WINDOW;
-		options.m_iWidth = 320;
-		options.m_iHeight = 200;
-		CPlatformIOS platform(roots.Bundle().c_str(), roots.Documents().c_str(), options);
+		SWindowFixture f;
+		ASSERT_TRUE(f.Open()) << f.m_Shell.GetError().GetText();
+		CLinuxShell& shell = f.m_Shell;
+		CPlatformIOS& platform = f.P();
 		ASSERT_TRUE(shell.Start(platform));
 		CEventRecorder recorder(platform);
 		SWindowScript script(platform);

@@ -3,69 +3,30 @@
 // record of it, what the device clears is what the window shows, whatever
 // scissor or bindings the frame left behind, and the view's GL objects are
 // freed once, by that record, on a new layout and when the view goes.
-// gtest before Xlib, whose macros (None, Bool) would rename its names.
-#include <gtest/gtest.h>
+#include "tests/platform/window/WindowFixture.h"
 
-#include "engine/platform/linux/Shell.h"
-#include "engine/platform/PlatformIOS.h"
-#include "engine/platform/view/GameView.h"
-#include "engine/platform/view/ViewController.h"
 #include "engine/render/gles/GLES20_RenderTarget.h"
 #include "engine/render/gles/RenderGL.h"
-#include "tests/platform/TempRoots.h"
 
 #include <GLES3/gl3.h>
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_syswm.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
-#include <memory>
 
 using namespace vorn;
 
 namespace {
-
-// The window's pixel as 0xRRGGBB, or -1 when it cannot be read.
-long ReadWindowPixel(int x, int y) {
-	SDL_Window* pWindow = SDL_GetWindowFromID(1);
-	SDL_SysWMinfo info;
-	SDL_VERSION(&info.version);
-	if (!pWindow || !SDL_GetWindowWMInfo(pWindow, &info))
-		return -1;
-	XSync(info.info.x11.display, False);
-	XImage* pImage = XGetImage(info.info.x11.display, info.info.x11.window, x, y, 1, 1, AllPlanes, ZPixmap);
-	if (!pImage)
-		return -1;
-	const long pixel = long(XGetPixel(pImage, 0, 0) & 0xFFFFFF);
-	XDestroyImage(pImage);
-	return pixel;
-}
 
 IGLViewTarget* MakeTarget() { return new GLES20_RenderTarget; }
 
 } // namespace
 
 TEST(ViewDeviceWindow, WhatTheDeviceClearsIsWhatTheWindowShows) {
-	RecordMainThread();
-	CLinuxShell shell;
-	ASSERT_TRUE(shell.Open(SHELL_WINDOW, 320, 200, 3)) << shell.GetError().GetText();
-	CTempRoots roots;
-	SShellOptions options;
-	options.m_iMode = SHELL_WINDOW;
-	options.m_iWidth = 320;
-	options.m_iHeight = 200;
 	// The bundle holds the engine's shader sources (the rectangle clear's).
-	CPlatformIOS platform(VORN_SOURCE_DIR "/data/bar/shaders", roots.Documents().c_str(), options);
-	SPlatformSettings settings;
-	settings.m_iScreenWidth = 320;
-	settings.m_iScreenHeight = 200;
-	settings.m_iGraphicsAPI = GRAPHICS_API_GLES3;
+	SWindowFixture f;
+	ASSERT_TRUE(f.Open(VORN_SOURCE_DIR "/data/bar/shaders")) << f.m_Shell.GetError().GetText();
 	SetGLViewTargetMaker(MakeTarget);
-	ASSERT_TRUE(CreateGameView(settings));
+	EAGLView* pView = f.MakeView();
 	SetGLViewTargetMaker(nullptr);
-	auto* pView = static_cast<EAGLView*>(GetGameView());
-	GLES20_RenderTarget* pTarget = GLES20_RenderTarget::FromPlatformPointer(platform.GetDefaultRenderTarget());
+	ASSERT_NE(pView, nullptr);
+	GLES20_RenderTarget* pTarget = GLES20_RenderTarget::FromPlatformPointer(f.P().GetDefaultRenderTarget());
 	ASSERT_NE(pTarget, nullptr);
 	EXPECT_EQ(pTarget->GetFramebuffer(), pView->getFrameBufferID());
 	EXPECT_EQ(pTarget->GetWidth(), 320u);
@@ -74,7 +35,6 @@ TEST(ViewDeviceWindow, WhatTheDeviceClearsIsWhatTheWindowShows) {
 	auto pDevice = std::make_unique<CRenderGL3>();
 	CRenderGL3::Install(pDevice.get());
 	EXPECT_EQ(pDevice->GetDefaultFramebuffer(), pView->getFrameBufferID());
-	SDL_ShowWindow(SDL_GetWindowFromID(1));
 	for (int frame = 0; frame < 10; ++frame) {
 		SDL_PumpEvents();
 		pDevice->BeginFrame();
