@@ -12,18 +12,15 @@ IGLViewTarget* MakeViewTarget() { return new GLES20_RenderTarget; }
 
 } // namespace
 
-void PrepareGLViewTargets() { SetGLViewTargetMaker(MakeViewTarget); }
+void PrepareGLViewTargets(bool bOn) { SetGLViewTargetMaker(bOn ? MakeViewTarget : nullptr); }
 
-CRenderGL3* InstallGLDeviceOverView() {
-	CRenderGL3* pDevice = new CRenderGL3;
-	CRenderGL3::Install(pDevice);
-	return pDevice;
-}
-
-String DescribeGLDevice(const CRenderGL3& device) {
+String DescribeGLExtensions() {
 	String line;
-	line.Format("OpenGL ES 3 (kind %d), shader language: GLSL, extensions:", int(RENDER_GLES3));
-	const IRenderExtensions* pExtensions = device.GetExtensions();
+	const CRenderGL2* pDevice = CRenderGL2::GetDevice();
+	if (!pDevice)
+		return line;
+	line = ", extensions:";
+	const IRenderExtensions* pExtensions = pDevice->GetExtensions();
 	for (UI32 id = 0; id < GLES20_Extensions::COUNT; ++id)
 		if (pExtensions->HasExtension(id)) {
 			line.Append(" ");
@@ -32,11 +29,12 @@ String DescribeGLDevice(const CRenderGL3& device) {
 	return line;
 }
 
-String DescribeGLPrograms(const CRenderGL3& device) {
-	const CGLSLFactory* pFactory = device.GetGLSLFactory();
+String DescribeGLPrograms() {
 	String line;
-	line.Format("programs: %u built, %u failed", unsigned(pFactory ? pFactory->GetBuiltCount() : 0),
-		unsigned(pFactory ? pFactory->GetFailedCount() : 0));
+	const CRenderGL2* pDevice = CRenderGL2::GetDevice();
+	if (const CGLSLFactory* pFactory = pDevice ? pDevice->GetGLSLFactory() : nullptr)
+		line.Format("programs: %u built, %u failed", unsigned(pFactory->GetBuiltCount()),
+			unsigned(pFactory->GetFailedCount()));
 	return line;
 }
 

@@ -44,10 +44,9 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/PlatformIOS.h"
 #include "engine/platform/time/InternetTimer.h"
-#include "engine/platform/view/GameView.h"
 #include "engine/render/Render.h"
-#include "engine/render/gles/RenderGL.h"
 #include "game/app/App.h"
+#include "game/app/EngineModules.h"
 #include "game/app/GLDevice.h"
 
 #include <algorithm>
@@ -173,9 +172,15 @@ public:
 	audio_soft::CAudioDeviceSoft_iOS m_Device;
 };
 
+// What the engine application reaches above the platform; the run that
+// makes the application keeps it until the application is gone.
+CGameEngineModules* s_pEngineModules = nullptr;
+
 CEngineGameApp* CreateApp(CPlatform* pPlatform) {
 	(void)pPlatform;
-	return new CApp;
+	CApp* pApp = new CApp;
+	pApp->SetEngineModules(s_pEngineModules);
+	return pApp;
 }
 
 struct SShellArgs {
@@ -195,6 +200,20 @@ bool ParseSize(const char* text, int& width, int& height) {
 	if (std::sscanf(text, "%dx%d%c", &width, &height, &tail) != 2)
 		return false;
 	return width >= 1 && width <= 16384 && height >= 1 && height <= 16384;
+}
+
+// The device the engine application installed for the settings' API.
+const char* DescribeRenderAPI(I32 api) {
+	switch (api) {
+	case GRAPHICS_API_GLES2:
+		return "OpenGL ES 2 (kind 0)";
+	case GRAPHICS_API_GLES3:
+		return "OpenGL ES 3 (kind 1)";
+	case GRAPHICS_API_METAL:
+		return "Metal (kind 2)";
+	default:
+		return "plain (kind 4)";
+	}
 }
 
 // The frame on the screen as a TGA file; false with a message when it could
@@ -245,12 +264,11 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 		std::fprintf(stderr, "vorn: no OpenGL ES drawable: %s\n", shell.GetError().GetText());
 		return 1;
 	}
-	// The plain device (kind 4) stands in until the OpenGL ES device is
-	// installed over the view, once the platform has made it.
-	CRender render;
-	CRender::Install(&render);
-	PrepareGLViewTargets();
-	CRenderGL3* pDevice = nullptr;
+	CGameEngineModules modules;
+	s_pEngineModules = &modules;
+	// The view the platform makes hands its framebuffer to the device's
+	// render target, which the engine application's OpenGL ES device draws into.
+	PrepareGLViewTargets(true);
 	int code;
 	{
 		CPlatformIOS platform(bundleRoot.c_str(), documentsRoot.c_str(), options);
@@ -271,14 +289,16 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 		SetApplicationFactory(CreateApp);
 		if (!shell.Start(platform)) {
 			std::fprintf(stderr, "vorn: start-up failed: %s\n", platform.GetInitError().GetText());
-			CRender::Install(nullptr);
-			SetGLViewTargetMaker(nullptr);
+			PrepareGLViewTargets(false);
 			return 1;
 		}
-		pDevice = InstallGLDeviceOverView();
-		std::printf("vorn: %s, render device %s\n", shell.DescribeStart().GetText(),
-			DescribeGLDevice(*pDevice).GetText());
-		std::printf("vorn: %s\n", DescribeGLPrograms(*pDevice).GetText());
+		const I32 language = CRender::Get() ? CRender::Get()->GetShaderLanguage() : -1;
+		std::printf("vorn: %s, render device %s, shader language: %s%s\n", shell.DescribeStart().GetText(),
+			DescribeRenderAPI(platform.GetSettings().m_iGraphicsAPI), language == 0 ? "GLSL" : language == 1 ? "Metal" : "none",
+			DescribeGLExtensions().GetText());
+		const String programs = DescribeGLPrograms();
+		if (!programs.IsEmpty())
+			std::printf("vorn: %s\n", programs.GetText());
 		std::fflush(stdout);
 		// The view presents once the application's first loading screen is
 		// drawn; until its INIT state draws one, the program lets it present
@@ -302,11 +322,9 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 		platform.SetAudioDevice(nullptr);
 		platform.SetPlatformAudio(nullptr);
 		platform.SetMusicPlayerDevice(nullptr);
-		// The device goes while the view's context and objects still exist.
-		CRender::Install(nullptr);
-		delete pDevice;
 	}
-	SetGLViewTargetMaker(nullptr);
+	s_pEngineModules = nullptr;
+	PrepareGLViewTargets(false);
 	return code;
 }
 
@@ -435,10 +453,14 @@ int main(int argc, char** argv) {
 			platform.GetDeviceInfo().IdentifyRunningDevice();
 			PrintDevice(platform.GetDeviceInfo().GetDeviceConst());
 		}
+		CGameEngineModules modules;
 		CApp app;
+		app.SetEngineModules(&modules);
 		CDBConsole& console = app.GetConsole();
 		CConsoleOutput output;
 		output.m_Listener.Subscribe(console.m_output, &output, &CConsoleOutput::OnText);
+		// No drawable in command mode: the settings name no API, so the
+		// engine application installs the plain device.
 		app.Init();
 		if (app.HasDamagedDatabase())
 			std::fprintf(stderr, "vorn: the game content '%s/%s' is damaged and was not loaded (rebuild it with: make run)\n",
