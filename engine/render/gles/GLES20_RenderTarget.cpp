@@ -3,6 +3,7 @@
 #include "engine/core/containers/Array.h"
 #include "engine/render/TextureManager.h"
 #include "engine/render/gles/GLState.h"
+#include "engine/render/gles/TextureGLES.h"
 
 namespace vorn {
 
@@ -66,7 +67,11 @@ bool GLES20_RenderTarget::IsValid() const { return m_idFramebuffer != NONE; }
 
 bool GLES20_RenderTarget::Init(const SRenderTargetDesc&) { return false; }
 
-CTexture* GLES20_RenderTarget::GetTexture() { return m_spAsTexture.Get(); }
+CTexture* GLES20_RenderTarget::GetTexture() {
+	if (!m_spAsTexture)
+		m_spAsTexture = new CTextureGLES(this);
+	return m_spAsTexture.Get();
+}
 
 void GLES20_RenderTarget::BindAsTexture(UI32 uiUnit) {
 	if (!IsValid())

@@ -388,10 +388,16 @@ void GLES_DeleteTextures(GLsizei n, const GLuint* names) {
 }
 
 void SetGLTextureParams(GLenum target, GLint minFilter, GLint magFilter, GLint wrap) {
+	SetGLTextureParams(target, minFilter, magFilter, wrap, wrap);
+}
+
+void SetGLTextureParams(GLenum target, GLint minFilter, GLint magFilter, GLint wrapS, GLint wrapT) {
 	GLES_TexParameteri(target, GL_TEXTURE_MIN_FILTER, minFilter);
 	GLES_TexParameteri(target, GL_TEXTURE_MAG_FILTER, magFilter);
-	GLES_TexParameteri(target, GL_TEXTURE_WRAP_S, wrap);
-	GLES_TexParameteri(target, GL_TEXTURE_WRAP_T, wrap);
+	GLES_TexParameteri(target, GL_TEXTURE_WRAP_S, wrapS);
+	GLES_TexParameteri(target, GL_TEXTURE_WRAP_T, wrapT);
+	if (target == GL_TEXTURE_CUBE_MAP)
+		GLES_TexParameteri(target, GL_TEXTURE_WRAP_R, wrapT);
 }
 
 GLuint GLES_GenNearestTexture() {

@@ -70,6 +70,8 @@ void GLES_DeleteTextures(GLsizei n, const GLuint* names);
 
 // Filters and wrapping of the texture bound to the target (both wraps alike).
 void SetGLTextureParams(GLenum target, GLint minFilter, GLint magFilter, GLint wrap);
+// The same with a wrap for each axis; a cube map's R axis wraps as its T.
+void SetGLTextureParams(GLenum target, GLint minFilter, GLint magFilter, GLint wrapS, GLint wrapT);
 // A new 2D texture bound on unit 0, sampled nearest and clamped to its edges.
 GLuint GLES_GenNearestTexture();
 

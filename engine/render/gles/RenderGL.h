@@ -53,6 +53,9 @@ public:
 
 	// ---- CRender ----------------------------------------------------------
 	CShadersFactory* GetShaderFactory() override;
+	void RegisterTextureCreator(CObjectFactory* pFactory) override;
+	CTextureData* CreateTextureData() override;
+	CTexture* CreateTexture(CTextureData* pData, UI32 uiFlags, UI32 uiStamp) override;
 	void ResetStates() override;
 	I32 GetShaderLanguage() const override { return 0; }
 	I32 IsDepthRangeZeroToOne() const override { return 0; }
