@@ -186,6 +186,13 @@ void GLES_BindFramebuffer(GLenum target, GLuint framebuffer) {
 		GL().BindFramebuffer(target, framebuffer);
 }
 
+bool GLES_GetCachedFramebuffer(GLuint& framebuffer) {
+	if (s_cache.m_uiFramebuffer == FORGOTTEN)
+		return false;
+	framebuffer = s_cache.m_uiFramebuffer;
+	return true;
+}
+
 void GLES_BindRenderbuffer(GLenum target, GLuint renderbuffer) {
 	if (target != GL_RENDERBUFFER || Changed(s_cache.m_uiRenderbuffer, UI32(renderbuffer)))
 		GL().BindRenderbuffer(target, renderbuffer);

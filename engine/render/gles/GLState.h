@@ -35,6 +35,8 @@ void GLES_BindTexture(GLenum target, GLuint name);
 void GLES_BindBuffer(GLenum target, GLuint buffer);
 void GLES_BindFramebuffer(GLenum target, GLuint framebuffer);
 void GLES_BindRenderbuffer(GLenum target, GLuint renderbuffer);
+// The GL_FRAMEBUFFER binding the cache believes in; false while it knows none.
+bool GLES_GetCachedFramebuffer(GLuint& framebuffer);
 void GLES_UseProgram(GLuint program);
 void GLES_ClearDepthf(GLfloat depth);
 void GLES_Scissor(GLint x, GLint y, GLsizei w, GLsizei h);

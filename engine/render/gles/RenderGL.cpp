@@ -7,6 +7,7 @@
 #include "engine/render/VertexBuffer.h"
 #include "engine/render/gles/BufferData_GLES20.h"
 #include "engine/render/gles/GLES20_RenderTarget.h"
+#include "engine/render/gles/GLES30_RenderTarget.h"
 #include "engine/render/gles/GLSLProgram.h"
 #include "engine/render/gles/GLState.h"
 #include "engine/render/gles/TextureGLES.h"
@@ -685,6 +686,26 @@ void CRenderGL2::RegisterTextureCreator(CObjectFactory* pFactory) {
 CTextureData* CRenderGL2::CreateTextureData() { return new CTextureDataGLES(); }
 
 CTexture* CRenderGL2::CreateTexture(CTextureData* pData, UI32 uiFlags, UI32) { return new CTextureGLES(pData, uiFlags); }
+
+namespace {
+
+// The new target has no count yet: one that fails is deleted here.
+IRenderTarget* InitOrDrop(GLES20_RenderTarget* pTarget, const SRenderTargetDesc& desc) {
+	if (pTarget->Init(desc))
+		return pTarget;
+	delete pTarget;
+	return nullptr;
+}
+
+} // namespace
+
+IRenderTarget* CRenderGL2::CreateRenderTarget(const SRenderTargetDesc& desc) {
+	return InitOrDrop(new GLES20_RenderTarget(), desc);
+}
+
+IRenderTarget* CRenderGL3::CreateRenderTarget(const SRenderTargetDesc& desc) {
+	return InitOrDrop(new GLES30_RenderTarget(), desc);
+}
 
 // ---- buffers -----------------------------------------------------------------------
 
