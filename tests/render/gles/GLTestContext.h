@@ -56,5 +56,12 @@ unsigned ReadPixel(int x, int y);
 bool WritePNG(const std::string& path, const std::vector<unsigned char>& rgba, int w, int h);
 // Where a test writes the frames it looked at (the build's test folder).
 std::string OutputPath(const std::string& name);
+// Reads a PNG into RGBA rows, bottom row first (as ReadPixels gives them).
+bool ReadPNG(const std::string& path, std::vector<unsigned char>& rgba, int& w, int& h);
+// The frame against tests/golden/render/<name>: every channel within the
+// tolerance. On a mismatch (or a missing golden) the frame is written to
+// OutputPath(name) for a person to open, and why goes to pWhy.
+bool MatchesGolden(const std::string& name, const std::vector<unsigned char>& rgba, int w, int h, int tolerance,
+	std::string* pWhy = nullptr);
 
 } // namespace vorn::test
