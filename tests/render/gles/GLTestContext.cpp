@@ -165,7 +165,7 @@ bool ReadPNG(const std::string& path, std::vector<unsigned char>& rgba, int& w, 
 	h = int(image.height);
 	rgba.assign(size_t(w) * h * 4, 0);
 	// A negative stride stores the rows bottom first.
-	if (!png_image_finish_read(&image, nullptr, rgba.data() + size_t(h - 1) * w * 4, -w * 4, nullptr)) {
+	if (!png_image_finish_read(&image, nullptr, rgba.data(), -w * 4, nullptr)) {
 		png_image_free(&image);
 		return false;
 	}
