@@ -32,11 +32,14 @@
 
 namespace vorn {
 
+class CResourceManager;
+
 class CApp : public CEngineGameApp, public ISimAppHost, public ISimStationHost {
 public:
 	// Console command ids of the application ("dir" and "ls" share theirs).
 	static constexpr I32 CMD_LIST = 6;
 	static constexpr I32 CMD_HELP = 19;
+	static constexpr I32 CMD_RELOAD_TEXTURES = 25;
 	static constexpr I32 CMD_SIM = 41;
 	// A headless wait for a state gives up after this many frames.
 	static constexpr I32 MAX_HEADLESS_FRAMES = 10000;
@@ -201,6 +204,10 @@ public:
 	// The listener of the application's console commands.
 	void OnUserCommand(Event_UserCommand& e);
 
+	// The engine's resource manager (and through it the texture manager),
+	// made once the database is loaded; null before.
+	CResourceManager* GetResourceManager() const { return m_pResources; }
+
 private:
 	// The private part: the state machine, the languages and the input
 	// device in use.
@@ -217,6 +224,8 @@ private:
 	void InitLanguages();
 	void ConfigureUploads();
 	void ChooseStartLanguage();
+	// The resource manager, with the search paths of "texture_paths".
+	void InitResources();
 
 	TSmartPtr<SImpl> m_spImpl;
 	TSmartPtr<CDatabase> m_spDatabase;
@@ -250,6 +259,7 @@ private:
 	bool m_bCampaignEnded = false;
 	TSmartPtr<CGlobalization> m_spGlobalization;
 	TSmartPtr<CGenboxCollection> m_spGenboxes;
+	CResourceManager* m_pResources = nullptr;
 };
 
 // The application; null before it is made and after it is destroyed.

@@ -195,6 +195,7 @@ bool CTextureDataGLES::Upload(CTextureManager* pManager, UI32 uiFlags) {
 	GLES_BindTexture(m_uiTarget, 0);
 	m_spImage = nullptr;
 	m_uiTexture = name;
+	m_eUploadedFormat = format;
 	return true;
 }
 

@@ -50,6 +50,8 @@ public:
 
 	UI32 m_uiTarget;
 	UI32 m_uiTexture = NONE;
+	// The format the GL texture was made from (0 before an upload).
+	EPixelFormat m_eUploadedFormat = PIXELFORMAT_NONE;
 	UI64 m_uiFileStamp = 0;
 
 	static const SClassDesc s_ClassDesc; // "CTextureDataGLES"
