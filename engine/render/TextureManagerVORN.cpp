@@ -114,8 +114,9 @@ void CTextureManagerVORN::UseETC1Variant(String& path) const {
 		if (c == '\\')
 			c = '/';
 	const String normal(text.c_str());
+	// A file at the root has its variant in "etc/", not in "/etc/".
 	String variant = GetDirectory(normal, false);
-	variant.Append("/etc/");
+	variant.Append(variant.IsEmpty() ? "etc/" : "/etc/");
 	variant.Append(GetFileName(normal, true));
 	CPlatform* pPlatform = Platform();
 	CFileDevice* pMain = pPlatform ? pPlatform->GetFileDevice() : nullptr;

@@ -342,6 +342,13 @@ TEST_F(TextureManagerGLTest, ETC1OnlyDevicesReadTheEtcVariantUnderTheNameAskedFo
 		EXPECT_EQ(m_spManager->FindCachedData(String("maps/world.pvr")), pData);
 		m_spManager->ReleaseTextureData(pData);
 	}
+	// A file at the root has its variant in "etc/".
+	WritePVR("sky.pvr", 6, ETC1_RGB, 4, 4);
+	WritePVR("etc/sky.pvr", 6, ETC1_RGB, 8, 8);
+	CTextureData* pSky = m_spManager->LoadTextureData(String("sky.pvr"), 0, nullptr);
+	ASSERT_NE(pSky, nullptr);
+	EXPECT_EQ(pSky->m_iWidth, 8);
+	m_spManager->ReleaseTextureData(pSky);
 	Restart(0x2 | 0x8);
 	CTextureData* pData = m_spManager->LoadTextureData(String("maps/world.pvr"), 0, nullptr);
 	ASSERT_NE(pData, nullptr);
