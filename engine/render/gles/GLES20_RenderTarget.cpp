@@ -136,6 +136,16 @@ UI32 GLES20_RenderTarget::TexStorage(UI32 target, I32 levels, UI32 internalForma
 	return 0;
 }
 
+UI32 GLES20_RenderTarget::GenTargetTexture(UI32 bindType) {
+	m_glesParamBindType = bindType;
+	GLuint texture = 0;
+	GLES_GenTextures(1, &texture);
+	m_idTexture = texture;
+	GLES_ActiveTexture(GL_TEXTURE0);
+	GLES_BindTexture(bindType, texture);
+	return texture;
+}
+
 bool GLES20_RenderTarget::Init(const SRenderTargetDesc& desc) {
 	m_width = UI32(desc.m_iWidth < 0 ? 0 : desc.m_iWidth);
 	m_height = UI32(desc.m_iHeight < 0 ? 0 : desc.m_iHeight);
@@ -143,12 +153,7 @@ bool GLES20_RenderTarget::Init(const SRenderTargetDesc& desc) {
 	if (m_eType == 2)
 		return InitCubeMap(desc);
 	const UI32 flags = desc.m_uiFlags;
-	m_glesParamBindType = GL_TEXTURE_2D;
-	GLuint texture = 0;
-	GLES_GenTextures(1, &texture);
-	m_idTexture = texture;
-	GLES_ActiveTexture(GL_TEXTURE0);
-	GLES_BindTexture(GL_TEXTURE_2D, texture);
+	const GLuint texture = GenTargetTexture(GL_TEXTURE_2D);
 	const bool bFiltered = (flags & 0x6) != 0, bMipmaps = (flags & 0x100) != 0;
 	const GLint min = bFiltered ? (bMipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR) : GL_NEAREST;
 	SetGLTextureParams(GL_TEXTURE_2D, min, bFiltered ? GL_LINEAR : GL_NEAREST, (flags & 0x18) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
@@ -205,12 +210,7 @@ bool GLES20_RenderTarget::InitCubeMap(const SRenderTargetDesc& desc) {
 	SColorFormat image;
 	GetColorFormat(code >= 2 && code <= 14 ? code : 1, image);
 	m_iInternalFormat = image.uiInternalFormat;
-	m_glesParamBindType = GL_TEXTURE_CUBE_MAP;
-	GLuint texture = 0;
-	GLES_GenTextures(1, &texture);
-	m_idTexture = texture;
-	GLES_ActiveTexture(GL_TEXTURE0);
-	GLES_BindTexture(GL_TEXTURE_CUBE_MAP, texture);
+	GenTargetTexture(GL_TEXTURE_CUBE_MAP);
 	SetGLTextureParams(GL_TEXTURE_CUBE_MAP, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE);
 	I32 levels = 1;
 	if (desc.m_uiFlags & 0x100)

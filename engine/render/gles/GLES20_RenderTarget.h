@@ -89,6 +89,8 @@ public:
 
 protected:
 	bool InitCubeMap(const SRenderTargetDesc& desc);
+	// The target's own texture of that kind, made and bound on unit 0.
+	UI32 GenTargetTexture(UI32 bindType);
 	// Extension id of the device's set (false without a GL device).
 	static bool HasExtension(UI32 id);
 };

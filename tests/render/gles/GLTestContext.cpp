@@ -121,6 +121,20 @@ void CGLTestPlatform::LogMessagev(const char* format, va_list args) {
 	m_Log.push_back(line);
 }
 
+SGLTestScreen::SGLTestScreen(UI32 uiWidth, UI32 uiHeight, const char* bundleRoot)
+	: m_pPlatform(std::make_unique<CGLTestPlatform>(uiWidth, uiHeight, bundleRoot)),
+	  m_pDevice(std::make_unique<CRenderGL3>()) {
+	CRenderGL3::Install(m_pDevice.get());
+	m_pDevice->BeginFrame();
+	m_pDevice->SetRenderTarget(nullptr, 1, 1);
+}
+
+SGLTestScreen::~SGLTestScreen() {
+	CRenderGL3::Install(nullptr);
+	m_pDevice.reset();
+	m_pPlatform.reset();
+}
+
 std::vector<unsigned char> ReadPixels(int x, int y, int w, int h) {
 	std::vector<unsigned char> out(size_t(w) * h * 4);
 	glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.data());

@@ -11,6 +11,9 @@
 
 #include "engine/platform/Platform.h"
 #include "engine/render/gles/GLES20_RenderTarget.h"
+#include "engine/render/gles/RenderGL.h"
+
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -46,6 +49,15 @@ public:
 
 private:
 	TSmartPtr<GLES20_RenderTarget> m_spView;
+};
+
+// A screen of that size with the OpenGL ES 3 device installed, a frame
+// begun and the screen bound; the device goes before the platform.
+struct SGLTestScreen {
+	SGLTestScreen(UI32 uiWidth, UI32 uiHeight, const char* bundleRoot = nullptr);
+	~SGLTestScreen();
+	std::unique_ptr<CGLTestPlatform> m_pPlatform;
+	std::unique_ptr<CRenderGL3> m_pDevice;
 };
 
 // The bound framebuffer's pixels, RGBA, bottom row first.

@@ -83,19 +83,14 @@ protected:
 		std::vector<unsigned char> rgba(4 * 4 * 4, 0xC0);
 		for (const char* name : {"ui/a.png", "ui/b.png", "ui/c.png"})
 			WritePNG((m_Root / name).string(), rgba, 4, 4);
-		m_pPlatform = std::make_unique<CGLTestPlatform>(16, 16, m_Root.c_str());
-		m_pDevice = std::make_unique<CRenderGL3>();
-		CRenderGL3::Install(m_pDevice.get());
+		m_pScreen = std::make_unique<SGLTestScreen>(16, 16, m_Root.c_str());
+		m_pDevice = m_pScreen->m_pDevice.get();
 		m_pResources = std::make_unique<CResourceManager>();
 	}
 
 	void TearDown() override {
 		m_pResources.reset();
-		if (m_pDevice) {
-			CRenderGL3::Install(nullptr);
-			m_pDevice.reset();
-		}
-		m_pPlatform.reset();
+		m_pScreen.reset();
 		fs::remove_all(m_Root);
 	}
 
@@ -138,8 +133,8 @@ protected:
 	}
 
 	fs::path m_Root;
-	std::unique_ptr<CGLTestPlatform> m_pPlatform;
-	std::unique_ptr<CRenderGL3> m_pDevice;
+	std::unique_ptr<SGLTestScreen> m_pScreen;
+	CRenderGL3* m_pDevice = nullptr;
 	std::unique_ptr<CResourceManager> m_pResources;
 };
 

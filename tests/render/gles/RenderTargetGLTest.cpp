@@ -64,27 +64,18 @@ class RenderTargetGLTest : public ::testing::Test {
 protected:
 	void SetUp() override {
 		VORN_REQUIRE_GL();
-		m_pPlatform = std::make_unique<CGLTestPlatform>(64, 64);
-		m_pDevice = std::make_unique<CRenderGL3>();
-		CRenderGL3::Install(m_pDevice.get());
-		m_pDevice->BeginFrame();
-		m_pDevice->SetRenderTarget(nullptr, 1, 1);
-	}
-
-	void TearDown() override {
-		if (m_pDevice) {
-			CRenderGL3::Install(nullptr);
-			m_pDevice.reset();
-		}
-		m_pPlatform.reset();
+		m_pScreen = std::make_unique<SGLTestScreen>(64, 64);
+		m_pPlatform = m_pScreen->m_pPlatform.get();
+		m_pDevice = m_pScreen->m_pDevice.get();
 	}
 
 	TSmartPtr<GLES30_RenderTarget> Make(const SRenderTargetDesc& desc) {
 		return TSmartPtr<GLES30_RenderTarget>(static_cast<GLES30_RenderTarget*>(m_pDevice->CreateRenderTarget(desc)));
 	}
 
-	std::unique_ptr<CGLTestPlatform> m_pPlatform;
-	std::unique_ptr<CRenderGL3> m_pDevice;
+	std::unique_ptr<SGLTestScreen> m_pScreen;
+	CGLTestPlatform* m_pPlatform = nullptr;
+	CRenderGL3* m_pDevice = nullptr;
 };
 
 } // namespace

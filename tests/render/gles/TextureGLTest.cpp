@@ -67,21 +67,15 @@ protected:
 	void SetUp() override { VORN_REQUIRE_GL(); }
 
 	void Start(const char* bundleRoot = nullptr, UI32 caps = 0xDA) {
-		m_pPlatform = std::make_unique<CGLTestPlatform>(64, 64, bundleRoot);
-		m_pDevice = std::make_unique<CRenderGL3>();
-		CRenderGL3::Install(m_pDevice.get());
-		m_pDevice->BeginFrame();
-		m_pDevice->SetRenderTarget(nullptr, 1, 1);
+		m_pScreen = std::make_unique<SGLTestScreen>(64, 64, bundleRoot);
+		m_pPlatform = m_pScreen->m_pPlatform.get();
+		m_pDevice = m_pScreen->m_pDevice.get();
 		m_spManager = new CTextureManagerVORN(caps);
 	}
 
 	void TearDown() override {
 		m_spManager = nullptr;
-		if (m_pDevice) {
-			CRenderGL3::Install(nullptr);
-			m_pDevice.reset();
-		}
-		m_pPlatform.reset();
+		m_pScreen.reset();
 	}
 
 	TSmartPtr<CTexture> FromImage(CImage* pImage, UI32 flags = 0) {
@@ -92,8 +86,9 @@ protected:
 		return pTexture ? static_cast<CTextureGLES*>(pTexture)->GetData() : nullptr;
 	}
 
-	std::unique_ptr<CGLTestPlatform> m_pPlatform;
-	std::unique_ptr<CRenderGL3> m_pDevice;
+	std::unique_ptr<SGLTestScreen> m_pScreen;
+	CGLTestPlatform* m_pPlatform = nullptr;
+	CRenderGL3* m_pDevice = nullptr;
 	TSmartPtr<CTextureManagerVORN> m_spManager;
 };
 
