@@ -121,7 +121,10 @@ void CTextureDataGLES::ReleaseDeviceTexture() {
 }
 
 bool CTextureDataGLES::UploadFor(CTextureManager* pManager, CTexture* pTexture) {
-	return Upload(pManager, pTexture ? pTexture->GetFlags() : 0);
+	m_bDeferred = true;
+	const bool bDone = Upload(pManager, pTexture ? pTexture->GetFlags() : 0);
+	m_bDeferred = false;
+	return bDone;
 }
 
 bool CTextureDataGLES::Upload(CTextureManager* pManager, UI32 uiFlags) {
@@ -161,7 +164,8 @@ bool CTextureDataGLES::Upload(CTextureManager* pManager, UI32 uiFlags) {
 	const bool bStorage = HasTextureStorage();
 	const auto faceTarget = [&](UI32 f) { return faces == 6 ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + f : GLenum(GL_TEXTURE_2D); };
 	// An error left by someone else must not be taken for this upload's.
-	GLES_GetError();
+	if (!m_bDeferred)
+		GLES_GetError();
 	if (bStorage) {
 		GLES_ApplyTextures();
 		GLES_TexStorage2D(m_uiTarget, GLsizei(mips + 1), gl.uiInternalFormat, GLsizei(pImage->m_uiWidth),
@@ -170,7 +174,7 @@ bool CTextureDataGLES::Upload(CTextureManager* pManager, UI32 uiFlags) {
 	for (UI32 f = 0; f < faces; ++f)
 		if (pImage->GetData(f))
 			UploadLevel(bStorage, faceTarget(f), 0, gl, format, pImage->m_uiWidth, pImage->m_uiHeight, pImage, f);
-	if (GLES_GetError() != GL_NO_ERROR) {
+	if (!m_bDeferred && GLES_GetError() != GL_NO_ERROR) {
 		pImage->ClearUploadable();
 		return fail();
 	}

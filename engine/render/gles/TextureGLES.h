@@ -38,8 +38,9 @@ public:
 	void ReleaseDeviceTexture() override;
 	bool UploadFor(CTextureManager* pManager, CTexture* pTexture) override;
 	// True when a GL texture was made. A format GL refuses (no internal
-	// format, or an error after the level-0 upload) fails for good: the image
-	// stays, no longer marked uploadable, so binds do not try again.
+	// format, or, at load time, an error after the level-0 upload) fails for
+	// good: the image stays, no longer marked uploadable, so binds do not
+	// try again. Uploads deferred to a bind (inside drawing) ask GL nothing.
 	bool Upload(CTextureManager* pManager, UI32 uiFlags) override;
 	bool Reload(CTextureManager* pManager, const String& name, bool bOnlyIfChanged) override;
 	UI64 GetFileStamp() const override { return m_uiFileStamp; }
@@ -52,6 +53,12 @@ public:
 	UI32 m_uiTexture = NONE;
 	// The format the GL texture was made from (0 before an upload).
 	EPixelFormat m_eUploadedFormat = PIXELFORMAT_NONE;
+
+private:
+	// Set while a bind uploads: no error probe inside drawing.
+	bool m_bDeferred = false;
+
+public:
 	UI64 m_uiFileStamp = 0;
 
 	static const SClassDesc s_ClassDesc; // "CTextureDataGLES"

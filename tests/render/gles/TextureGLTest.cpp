@@ -312,6 +312,7 @@ TEST_F(TextureManagerGLTest, TheCodecIsTheExtensionsAndAMissingNameIsReportedOnc
 	const std::vector<byte> jpeg = testpictures::MakeJPEG(16, 16, 1, grey, 90);
 	WriteBytes("ui/photo.jpeg", jpeg);
 	WriteBytes("ui/photo.JPG", jpeg);
+	WriteBytes("textures/photo.JPG", jpeg);
 	EXPECT_EQ(m_spManager->LoadTextureData(String("ui/photo.jpeg"), 0, nullptr), nullptr);
 	CTextureData* pData = m_spManager->LoadTextureData(String("ui/photo.JPG"), 0, nullptr);
 	ASSERT_NE(pData, nullptr);
@@ -323,6 +324,16 @@ TEST_F(TextureManagerGLTest, TheCodecIsTheExtensionsAndAMissingNameIsReportedOnc
 	EXPECT_EQ(m_spManager->CreateTexture(String("ui/missing.png"), 0).Get(), nullptr);
 	ASSERT_EQ(Reports(), 1u);
 	EXPECT_EQ(m_pPlatform->GetMissingResources().Find(String("ui/missing.png")).m_NodeName, String("TEXTURE"));
+
+	// Decoding alone: found through the search path, nothing cached; a
+	// missing name reports the last candidate tried.
+	TSmartPtr<CImage> spImage = m_spManager->LoadImage(String("elsewhere/photo.JPG"), 0);
+	ASSERT_NE(spImage.Get(), nullptr);
+	EXPECT_EQ(spImage->m_eFormat, L_8);
+	EXPECT_EQ(m_spManager->GetCache().GetCount(), 0u);
+	EXPECT_EQ(m_spManager->LoadImage(String("ui/gone.png"), 0).Get(), nullptr);
+	EXPECT_EQ(Reports(), 2u);
+	EXPECT_EQ(m_pPlatform->GetMissingResources().Find(String("textures/gone.png")).m_NodeName, String("TEXTURE"));
 }
 
 TEST_F(TextureManagerGLTest, ETC1OnlyDevicesReadTheEtcVariantUnderTheNameAskedFor) {
