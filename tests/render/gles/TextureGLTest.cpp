@@ -176,6 +176,12 @@ TEST_F(TextureGLTest, SRGBImagesTakeTheirSRGBFormAndFormatsGLRefusesKeepTheirIma
 		EXPECT_FALSE(spTexture->IsReady());
 		GLES_ResetCache();
 	}
+	// Formats GL has no good form for are converted before the upload.
+	for (EPixelFormat format : {RGB_555, L_8, LA_88}) {
+		TSmartPtr<CTexture> spConverted = FromImage(MakeImage(4, 4, format));
+		ASSERT_NE(Data(spConverted)->m_uiTexture, CTextureDataGLES::NONE) << std::hex << format;
+		EXPECT_EQ(Data(spConverted)->m_eUploadedFormat, format == RGB_555 ? RGB_565 : RGBA_8888) << std::hex << format;
+	}
 	// The block-size order of the ASTC codes is GL's.
 	EXPECT_EQ(GLES_GetPixelFormat(ASTC_6x6, false).uiInternalFormat, GLuint(GL_COMPRESSED_RGBA_ASTC_6x6_KHR));
 	EXPECT_EQ(GLES_GetPixelFormat(ASTC_12x12, true).uiInternalFormat, GLuint(GL_COMPRESSED_SRGB8_ALPHA8_ASTC_12x12_KHR));
