@@ -14,6 +14,7 @@
 
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/db/DBResourceLoaders.h"
+#include "engine/platform/EngineGameApp.h"
 #include "engine/render/TextureManager.h"
 
 namespace vorn {
@@ -44,9 +45,14 @@ public:
 	static constexpr UI32 SCENE_LOWEST_VERSION = 0x10010u;
 	static constexpr UI32 SCENE_HIGHEST_VERSION = 0x10049u;
 
+	// Told how far loading has come; not owned.
+	void SetProgressCallback(IProgressCallback* pCallback) { m_pProgress = pCallback; }
+	IProgressCallback* GetProgressCallback() const { return m_pProgress; }
+
 private:
 	TSmartPtr<CTextureManager> m_spOwnTextureManager;
 	CTextureManager* m_pTextureManager;
+	IProgressCallback* m_pProgress = nullptr;
 	CObjectFactory m_Factory;
 };
 

@@ -89,8 +89,6 @@ CApp::~CApp() {
 	if (CGlobalization::Get() == m_spGlobalization)
 		CGlobalization::Install(nullptr);
 	m_spDatabase.Release();
-	delete m_pResources;
-	m_pResources = nullptr;
 	if (s_pApp == this)
 		s_pApp = nullptr;
 }
@@ -221,7 +219,7 @@ void CApp::ApplyProfileSettings() {
 
 void CApp::ReportAchievement(const char* name) { m_pAchievements->Award(name); }
 
-I32 CApp::MountArchives(CFileDevice* pDevice) {
+I32 CApp::MountArchives(CFileDevice* pDevice, CPlatform*, SPlatformSettings&) {
 	if (!pDevice)
 		return 1;
 	for (const char* pszName : s_apszArchives) {
@@ -241,7 +239,7 @@ bool CApp::OnInit() {
 		m_bDamagedDatabase = pDevice && pDevice->Exists(kCompiledDatabase, 0);
 	}
 	m_spDatabase->Import("data/db/ios");
-	InitResources();
+	InitTexturePaths();
 	m_spGenboxes = new CGenboxCollection();
 	SetDefaultGenboxCollection(m_spGenboxes);
 	CreateStates();
@@ -256,15 +254,17 @@ bool CApp::OnInit() {
 	return true;
 }
 
-void CApp::InitResources() {
-	m_pResources = new CResourceManager();
+void CApp::InitTexturePaths() {
+	CResourceManager* pResources = GetResourceManager();
+	if (!pResources)
+		return;
 	// Each child's "path", in child order.
 	const DBRef paths = m_spDatabase->GetRoot().FindChild("texture_paths");
 	const String none;
 	for (I32 i = 0; i < paths.GetChildCount(); ++i) {
 		const String& path = paths.GetChild(i).GetString("path", none);
 		if (!path.IsEmpty())
-			m_pResources->GetTextureManager()->AddTexturePath(path.GetText());
+			pResources->GetTextureManager()->AddTexturePath(path.GetText());
 	}
 }
 
@@ -400,8 +400,8 @@ void CApp::OnUserCommand(Event_UserCommand& e) {
 		break;
 	case CMD_RELOAD_TEXTURES:
 		pReply->Printf("%s", "Reloading textures...\r\n");
-		if (m_pResources) {
-			m_pResources->GetTextureManager()->RequestReloadModified();
+		if (CResourceManager* pResources = GetResourceManager()) {
+			pResources->GetTextureManager()->RequestReloadModified();
 			pReply->Printf("%s", "done.\r\n");
 		}
 		break;

@@ -32,8 +32,6 @@
 
 namespace vorn {
 
-class CResourceManager;
-
 class CApp : public CEngineGameApp, public ISimAppHost, public ISimStationHost {
 public:
 	// Console command ids of the application ("dir" and "ls" share theirs).
@@ -123,7 +121,7 @@ public:
 	// build without some of them still starts (what they would hold is
 	// reported missing where it is used). One that is there but does not
 	// mount is reported on the console.
-	I32 MountArchives(CFileDevice* pDevice) override;
+	I32 MountArchives(CFileDevice* pDevice, CPlatform* pPlatform, SPlatformSettings& settings) override;
 	// Loads the database ("db.qdc", then the text sources of "data/db/ios",
 	// which override it), makes the default genbox collection, reads the
 	// languages and lexicon constants, creates the eight states, joins the
@@ -142,6 +140,7 @@ public:
 	static constexpr const char* kCompiledDatabase = "db.qdc";
 
 	CDBConsole& GetConsole() { return *m_pConsole; }
+	ILog* GetConsoleLog() override { return m_pConsole; }
 	CSimulation* GetSimulation() const { return m_spSimulation; }
 	// The save's campaign node (null while the save holds none).
 	DBRef GetCampaign() const;
@@ -204,10 +203,6 @@ public:
 	// The listener of the application's console commands.
 	void OnUserCommand(Event_UserCommand& e);
 
-	// The engine's resource manager (and through it the texture manager),
-	// made once the database is loaded; null before.
-	CResourceManager* GetResourceManager() const { return m_pResources; }
-
 private:
 	// The private part: the state machine, the languages and the input
 	// device in use.
@@ -224,8 +219,8 @@ private:
 	void InitLanguages();
 	void ConfigureUploads();
 	void ChooseStartLanguage();
-	// The resource manager, with the search paths of "texture_paths".
-	void InitResources();
+	// The texture manager's search paths, from "texture_paths".
+	void InitTexturePaths();
 
 	TSmartPtr<SImpl> m_spImpl;
 	TSmartPtr<CDatabase> m_spDatabase;
@@ -259,7 +254,6 @@ private:
 	bool m_bCampaignEnded = false;
 	TSmartPtr<CGlobalization> m_spGlobalization;
 	TSmartPtr<CGenboxCollection> m_spGenboxes;
-	CResourceManager* m_pResources = nullptr;
 };
 
 // The application; null before it is made and after it is destroyed.

@@ -78,8 +78,8 @@ void CApp::OnUpdate(Event_Update& e) {
 	m_AudioManager.Update(dt);
 	m_pTelemetry->Update(dt);
 	m_pAchievements->Update(dt);
-	if (m_pResources)
-		m_pResources->GetTextureManager()->Update();
+	if (CResourceManager* pResources = GetResourceManager())
+		pResources->GetTextureManager()->Update();
 }
 
 void CApp::OnRender(Event_Render& e) {
