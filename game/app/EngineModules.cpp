@@ -8,6 +8,7 @@
 #include "engine/platform/EngineGameApp.h"
 #include "engine/render/gles/RenderGL.h"
 #include "engine/render/Render.h"
+#include "engine/render/TextureManagerVORN.h"
 #include "engine/scene/ResourceManager.h"
 #include "engine/world/ParticleManager.h"
 
@@ -62,7 +63,7 @@ void CGameEngineModules::EnableMultisample(I32 samples, bool bResolveAtFrameEnd)
 }
 
 CResourceManager* CGameEngineModules::CreateResourceManager(IProgressCallback* pProgress) {
-	m_spTextures = new CTextureManager();
+	m_spTextures = CreateTextureManager();
 	CResourceManager* pManager = new CResourceManager(m_spTextures);
 	pManager->SetProgressCallback(pProgress);
 	return pManager;
