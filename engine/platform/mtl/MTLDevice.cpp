@@ -151,9 +151,9 @@ TSmartPtr<MTLRenderPipelineState> MTLDevice::newRenderPipelineStateWithDescripto
 		failure = String("no vertex function");
 	else if (pReflection && !pVertex->GetDesc().reflectionError.IsEmpty())
 		failure = pVertex->GetDesc().reflectionError;
-	else if (!pVertex->GetDesc().pipelineError.IsEmpty())
+	else if (!pReflection && !pVertex->GetDesc().pipelineError.IsEmpty())
 		failure = pVertex->GetDesc().pipelineError;
-	else if (pFragment && !pFragment->GetDesc().pipelineError.IsEmpty())
+	else if (!pReflection && pFragment && !pFragment->GetDesc().pipelineError.IsEmpty())
 		failure = pFragment->GetDesc().pipelineError;
 	const char* vs = pVertex ? pVertex->name().GetText() : "nil";
 	const char* fs = pFragment ? pFragment->name().GetText() : "nil";

@@ -69,7 +69,8 @@ struct SMTLFunctionDesc {
 	TArray<MTLArgument> arguments;
 	// Non-empty: making a pipeline with reflection over this function fails so.
 	String reflectionError;
-	// Non-empty: making any pipeline state with this function fails so.
+	// Non-empty: making a pipeline state (without reflection) with this
+	// function fails so.
 	String pipelineError;
 };
 

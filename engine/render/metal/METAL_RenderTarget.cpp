@@ -3,6 +3,7 @@
 #include "engine/render/Render.h"
 #include "engine/render/TextureManager.h"
 #include "engine/render/metal/MetalRenderInjector.h"
+#include "engine/render/metal/RenderMETAL.h"
 
 namespace vorn {
 
@@ -277,6 +278,9 @@ void METAL_RenderTarget::BindAttachmentToUnit(UI32 uiAttachment, UI32 uiUnit) {
 	CMetalRenderInjector* pInjector = CMetalRenderInjector::Get();
 	if (!pInjector)
 		return;
+	// The device's record of the unit no longer says what is bound there.
+	if (CRenderMETAL* pDevice = CRenderMETAL::GetInstalled())
+		pDevice->ForgetBoundTexture(uiUnit);
 	pInjector->SetCurrentTextureSlot(uiUnit);
 	pInjector->SetTextureAndSampler(GetBindTexture(uiAttachment), m_mtlSamplerState.Get());
 }
@@ -301,10 +305,9 @@ void METAL_RenderTarget::Bind() {
 }
 
 void METAL_RenderTarget::BindCubeFace(UI32 uiFace) {
-	(void)uiFace;
 	if (IsValid())
-		if (CRender* pRender = CRender::Get())
-			pRender->SetRenderTarget(this, 0, 0);
+		if (CRenderMETAL* pDevice = CRenderMETAL::GetInstalled())
+			pDevice->BindTarget(this, 0, 0, uiFace);
 }
 
 void METAL_RenderTarget::BindAttachmentAsTexture(UI32 uiAttachment, UI32 uiUnit) {
