@@ -254,6 +254,8 @@ void METAL_RenderTarget::SetFromPass(MTLRenderPassDescriptor* pPass, I32 iColorF
 		m_height = UI32(pColor->height());
 		m_msaaCount = UI32(pColor->sampleCount());
 	}
+	// The screen's own load action is the one the view gives each pass.
+	m_aTextures[0].m_loadAction = pPass->colorAttachments[0].loadAction;
 	m_eType = iType;
 	m_aTargets[0].m_format = iColorFormat;
 	if (m_bitKey == 0)

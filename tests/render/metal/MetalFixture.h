@@ -9,7 +9,10 @@
 #include "engine/core/io/Log.h"
 #include "engine/platform/mtl/MTLRecorder.h"
 #include "engine/render/metal/MetalLog.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/metal/MetalRenderInjector.h"
+#include "engine/render/metal/MetalShaderLibrary.h"
+#include "engine/render/metal/RenderMETAL.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +68,53 @@ struct MetalFixture : ::testing::Test {
 
 	mtl::MTLDevice* m_pDevice;
 	VORNMetalView* m_pView;
+	CMetalRenderInjector* m_pInjector;
+	CLineLog m_Log;
+};
+
+class CTargetPlatform : public CPlatform {
+public:
+	CTargetPlatform() : CPlatform("/nonexistent-bundle", "/nonexistent-documents") {}
+	void* GetDefaultRenderTarget() const override { return m_pTarget; }
+	void SetDefaultRenderTarget(void* p) override { m_pTarget = p; }
+	void* m_pTarget = nullptr;
+};
+
+struct MetalDeviceFixture : ::testing::Test {
+	MetalDeviceFixture() {
+		mtl::MTLSetSystemDefaultDevice(nullptr);
+		mtl::Recorder().Reset();
+		m_pDevice = mtl::MTLCreateSystemDefaultDevice();
+		m_pDevice->SetCompletion(mtl::MTLDevice::COMPLETE_ON_PUMP);
+		RegisterEngineMetalFunctions(m_pDevice);
+		m_pView = new VORNMetalView(100, 100, 100, 100);
+		SetMetalLog(&m_Log);
+		m_pRender = CRenderMETAL::Create();
+		m_pInjector = CMetalRenderInjector::Get();
+		mtl::Recorder().ClearLines();
+	}
+	~MetalDeviceFixture() override {
+		SetMetalLog(nullptr);
+		delete m_pRender;
+		delete m_pView;
+		mtl::MTLSetSystemDefaultDevice(nullptr);
+	}
+	std::vector<std::string> TakeLines() {
+		std::vector<std::string> lines;
+		const TArray<String>& recorded = mtl::Recorder().GetLines();
+		for (UI32 i = 0; i < recorded.GetCount(); ++i)
+			lines.push_back(recorded[i].GetText());
+		mtl::Recorder().ClearLines();
+		return lines;
+	}
+	static int CountStarting(const std::vector<std::string>& lines, const std::string& prefix) {
+		return MetalFixture::CountStarting(lines, prefix);
+	}
+
+	CTargetPlatform m_Platform;
+	mtl::MTLDevice* m_pDevice;
+	VORNMetalView* m_pView;
+	CRenderMETAL* m_pRender;
 	CMetalRenderInjector* m_pInjector;
 	CLineLog m_Log;
 };
