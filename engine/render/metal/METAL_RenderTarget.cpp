@@ -3,6 +3,7 @@
 #include "engine/render/Render.h"
 #include "engine/render/TextureManager.h"
 #include "engine/render/metal/MetalRenderInjector.h"
+#include "engine/render/metal/MetalTexture.h"
 #include "engine/render/metal/RenderMETAL.h"
 
 namespace vorn {
@@ -263,7 +264,11 @@ void METAL_RenderTarget::SetFromPass(MTLRenderPassDescriptor* pPass, I32 iColorF
 	TakeSampler(7);
 }
 
-CTexture* METAL_RenderTarget::GetTexture() { return m_spAsTexture.Get(); }
+CTexture* METAL_RenderTarget::GetTexture() {
+	if (!m_spAsTexture)
+		m_spAsTexture = new CTextureMETAL(this, 0);
+	return m_spAsTexture.Get();
+}
 
 MTLTexture* METAL_RenderTarget::GetBindTexture(UI32 uiAttachment) const {
 	const MTLRenderPassDescriptor* pPass = m_pRenderPassDesciptor.Get();

@@ -6,6 +6,8 @@
 #include "engine/render/metal/BufferData_METAL.h"
 #include "engine/render/metal/METAL_RenderTarget.h"
 #include "engine/render/metal/MetalRenderInjector.h"
+#include "engine/render/metal/MetalTexture.h"
+#include "engine/core/object/ObjectFactory.h"
 #include "engine/render/shader/ShaderFactory.h"
 
 #include <cstring>
@@ -108,6 +110,15 @@ CShadersFactory* CRenderMETAL::GetShaderFactory() {
 		m_pFactory = new CMETALFactory;
 	return m_pFactory;
 }
+
+void CRenderMETAL::RegisterTextureCreator(CObjectFactory* pFactory) {
+	if (pFactory)
+		pFactory->Register(&CTextureMETAL::s_Creator);
+}
+
+CTextureData* CRenderMETAL::CreateTextureData() { return new CTextureDataMETAL; }
+
+CTexture* CRenderMETAL::CreateTexture(CTextureData* pData, UI32 uiFlags, UI32) { return new CTextureMETAL(pData, uiFlags); }
 
 IRenderTarget* CRenderMETAL::CreateRenderTarget(const SRenderTargetDesc& desc) {
 	TSmartPtr<METAL_RenderTarget> spTarget = new METAL_RenderTarget;

@@ -51,6 +51,9 @@ public:
 	~CRenderMETAL() override;
 
 	CShadersFactory* GetShaderFactory() override;
+	void RegisterTextureCreator(CObjectFactory* pFactory) override;
+	CTextureData* CreateTextureData() override;
+	CTexture* CreateTexture(CTextureData* pData, UI32 uiFlags, UI32 uiStamp) override;
 	IRenderTarget* CreateRenderTarget(const SRenderTargetDesc& desc) override;
 	void ResetStates() override;
 	I32 GetShaderLanguage() const override { return 1; }
