@@ -19,7 +19,7 @@
 // unknown one a tablet) and prints what the identification found.
 //
 //   vorn --window [--size WxH] [--frames N] [--touch-log]
-//   vorn --headless [SCRIPT]... [--size WxH] [--frames N]
+//   vorn --headless [SCRIPT]... [--size WxH] [--frames N] [--metal-record FILE]
 //
 // run the application as on the device, driven by its platform: in an SDL2
 // window, or headless on Mesa's EGL with a fake clock (frames as fast as they
@@ -42,6 +42,7 @@
 #include "engine/platform/PlatformIOS.h"
 #include "engine/platform/time/InternetTimer.h"
 #include "engine/render/Render.h"
+#include "engine/render/metal/MetalRecording.h"
 #include "game/app/App.h"
 
 #include <algorithm>
@@ -50,6 +51,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -72,7 +74,7 @@ void PrintUsage() {
 	std::fprintf(stderr, "%s",
 		"usage: vorn [FOLDER] [--documents DIR] [--campaign SETTINGS] [--exec LINE]... [--model ID] [--tablet]\n"
 		"       vorn --window [--size WxH] [--frames N] [--touch-log] [--ntp HOST]\n"
-		"       vorn --headless [SCRIPT]... [--size WxH] [--frames N] [--ntp HOST]\n");
+		"       vorn --headless [SCRIPT]... [--size WxH] [--frames N] [--ntp HOST] [--metal-record FILE]\n");
 }
 
 // Every line of standard input, its line end (LF or CR LF) taken off.
@@ -179,6 +181,9 @@ struct SShellArgs {
 	int m_iFrames = -1;
 	bool m_bTouchLog = false;
 	const char* m_pszNtpHost = nullptr;
+	// Frames through the Metal device over the recording layer; the last
+	// frame's command log goes to this file.
+	const char* m_pszMetalRecord = nullptr;
 	std::vector<const char*> m_aScripts;
 };
 
@@ -221,7 +226,13 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 	// Until the OpenGL ES device arrives, the plain device (kind 4) is the
 	// render device: it keeps its calls and draws nothing.
 	CRender render;
-	CRender::Install(&render);
+	std::unique_ptr<CMetalRecording> recording;
+	if (args.m_pszMetalRecord) {
+		options.m_iForcedGraphicsAPI = GRAPHICS_API_METAL;
+		recording = std::make_unique<CMetalRecording>();
+	} else {
+		CRender::Install(&render);
+	}
 	int code;
 	{
 		CPlatformIOS platform(bundleRoot.c_str(), documentsRoot.c_str(), options);
@@ -246,8 +257,8 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 			return 1;
 		}
 		const I32 language = CRender::Get()->GetShaderLanguage();
-		std::printf("vorn: %s, render device plain (kind 4), shader language: %s\n", shell.DescribeStart().GetText(),
-			language == 0 ? "GLSL" : language == 1 ? "Metal" : "none");
+		std::printf("vorn: %s, render device %s, shader language: %s\n", shell.DescribeStart().GetText(),
+			recording ? "Metal (recording)" : "plain (kind 4)", language == 0 ? "GLSL" : language == 1 ? "Metal" : "none");
 		std::fflush(stdout);
 		// The application runs the platform's start-up commands at the end of
 		// its start-up once it has its states; until then the program does.
@@ -259,6 +270,10 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 				pApp->GetConsole().Execute(commands[i].GetText());
 		}
 		code = shell.Run(args.m_iFrames);
+		if (recording && !recording->WriteLastFrame(args.m_pszMetalRecord)) {
+			std::fprintf(stderr, "vorn: cannot write the Metal recording '%s'\n", args.m_pszMetalRecord);
+			code = 1;
+		}
 		std::printf("vorn: %d frames, exit code %d\n", shell.GetFramesRun(), code);
 		std::fflush(stdout);
 		platform.SetTouchLog(nullptr);
@@ -302,6 +317,14 @@ int main(int argc, char** argv) {
 		}
 		if (std::strcmp(arg, "--touch-log") == 0) {
 			shellArgs.m_bTouchLog = true;
+			continue;
+		}
+		if (std::strcmp(arg, "--metal-record") == 0) {
+			if (i + 1 >= argc) {
+				PrintUsage();
+				return 2;
+			}
+			shellArgs.m_pszMetalRecord = argv[++i];
 			continue;
 		}
 		if (std::strcmp(arg, "--size") == 0 || std::strcmp(arg, "--frames") == 0 || std::strcmp(arg, "--ntp") == 0) {

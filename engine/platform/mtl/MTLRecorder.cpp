@@ -43,6 +43,7 @@ void MTLRecorder::ClearLines() {
 
 void MTLRecorder::Reset() {
 	ClearLines();
+	m_bKeepLastFrame = false;
 	m_aCounters.RemoveAll();
 }
 

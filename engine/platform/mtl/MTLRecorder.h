@@ -32,6 +32,12 @@ public:
 	void CountPipelineStateSet() { ++m_uiPipelineSets; }
 	// The lines joined with line feeds (each line ends with one).
 	String GetText() const;
+	// Keeping only the last frame: each frame start forgets the lines before it.
+	void SetKeepLastFrame(bool bKeep) { m_bKeepLastFrame = bKeep; }
+	void MarkFrameStart() {
+		if (m_bKeepLastFrame)
+			m_aLines.RemoveAll();
+	}
 	// Forgets the lines and counts; object numbers go on.
 	void ClearLines();
 	// Forgets everything, object numbers included (a fresh device, a test).
@@ -47,6 +53,7 @@ private:
 	UI64 m_uiLineCount = 0;
 	UI64 m_uiPipelineSets = 0;
 	EMode m_eMode = RECORD_TEXT;
+	bool m_bKeepLastFrame = false;
 };
 
 // The layer's one recorder.

@@ -1,6 +1,7 @@
 #include "engine/render/metal/MetalRenderInjector.h"
 
 #include "engine/platform/Platform.h"
+#include "engine/platform/mtl/MTLRecorder.h"
 #include "engine/render/TextureManager.h"
 #include "engine/render/metal/METAL_RenderTarget.h"
 #include "engine/render/metal/MetalLog.h"
@@ -61,9 +62,8 @@ CMetalRenderInjector::CMetalRenderInjector(VORNMetalView* pView)
 CMetalRenderInjector::~CMetalRenderInjector() {
 	if (s_pInjector == this)
 		s_pInjector = nullptr;
-	if (VORNMetalView* pView = GetView())
-		if (pView->GetRenderer() == this)
-			pView->SetRenderer(nullptr);
+	if (m_pView && VORNMetalView::GetRegistered() == m_pView && m_pView->GetRenderer() == this)
+		m_pView->SetRenderer(nullptr);
 	if (CPlatform* pPlatform = Platform())
 		if (pPlatform->GetDefaultRenderTarget() == GetScreenTarget())
 			pPlatform->SetDefaultRenderTarget(nullptr);
@@ -74,8 +74,15 @@ CMetalRenderInjector::~CMetalRenderInjector() {
 		m_spDevice->WaitForCompletions();
 }
 
-VORNMetalView* CMetalRenderInjector::GetView() const {
-	return m_pView && VORNMetalView::GetRegistered() == m_pView ? m_pView : nullptr;
+VORNMetalView* CMetalRenderInjector::GetView() {
+	// A device installed before the platform made its view takes the view
+	// once it is there.
+	VORNMetalView* pRegistered = VORNMetalView::GetRegistered();
+	if (pRegistered && m_pView != pRegistered && (!m_pView || !pRegistered->GetRenderer())) {
+		m_pView = pRegistered;
+		m_pView->SetRenderer(this);
+	}
+	return m_pView && pRegistered == m_pView ? m_pView : nullptr;
 }
 
 void* CMetalRenderInjector::GetScreenTarget() { return static_cast<IRenderTarget*>(m_spScreenTarget.Get()); }
@@ -122,6 +129,7 @@ void CMetalRenderInjector::BeginFrame(const Color4&) {
 	// A frame left open is ended first, so the slots stay balanced.
 	if (IsFrameOpen())
 		EndFrame(nullptr);
+	Recorder().MarkFrameStart();
 	m_spFramesInFlight->Wait();
 	m_spOffscreen = m_spQueue->commandBuffer();
 	m_spOffscreen->setLabel("offscreen");

@@ -90,8 +90,9 @@ public:
 	mtl::MTLBuffer* GetTriangleBuffer() const { return m_spTriangle.Get(); }
 	const SRing& GetUniformRing() const { return m_UniformRing; }
 	CSemaphore& GetFrameSemaphore() { return *m_spFramesInFlight; }
-	// The view while it lives (a weak link).
-	VORNMetalView* GetView() const;
+	// The view while it lives (a weak link); the platform's Metal view
+	// once there is one, when the injector came first.
+	VORNMetalView* GetView();
 	METAL_RenderTarget* GetScreenRenderTarget() const { return m_spScreenTarget.Get(); }
 
 	// The view's renderer.
