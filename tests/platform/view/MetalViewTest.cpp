@@ -2,6 +2,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/mtl/MTLRecorder.h"
 #include "engine/platform/view/MetalView.h"
+#include "tests/platform/mtl/TargetPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +10,6 @@ using namespace vorn;
 using namespace vorn::mtl;
 
 namespace {
-
-class CTargetPlatform : public CPlatform {
-public:
-	CTargetPlatform() : CPlatform("/nonexistent-bundle", "/nonexistent-documents") {}
-	void* GetDefaultRenderTarget() const override { return m_pTarget; }
-	void SetDefaultRenderTarget(void* p) override { m_pTarget = p; }
-	void* m_pTarget = nullptr;
-};
 
 // Stands for the Metal render device: records what the view hands it.
 class CViewRendererRecorder : public IMetalViewRenderer {
@@ -44,7 +37,7 @@ struct MetalView : ::testing::Test {
 		Recorder().Reset();
 	}
 	~MetalView() override { MTLSetSystemDefaultDevice(nullptr); }
-	CTargetPlatform platform;
+	test::CTargetPlatform platform;
 	CViewRendererRecorder renderer;
 };
 

@@ -13,6 +13,7 @@
 #include "engine/render/metal/MetalRenderInjector.h"
 #include "engine/render/metal/MetalShaderLibrary.h"
 #include "engine/render/metal/RenderMETAL.h"
+#include "tests/platform/mtl/TargetPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -32,22 +33,18 @@ public:
 	std::vector<std::string> m_aLines;
 };
 
-struct MetalFixture : ::testing::Test {
-	MetalFixture() {
+// A fresh recording device whose completions the test pumps, and readers
+// of the command log.
+struct MetalLogFixture : ::testing::Test {
+	MetalLogFixture() {
 		mtl::MTLSetSystemDefaultDevice(nullptr);
 		mtl::Recorder().Reset();
 		m_pDevice = mtl::MTLCreateSystemDefaultDevice();
 		m_pDevice->SetCompletion(mtl::MTLDevice::COMPLETE_ON_PUMP);
-		m_pView = new VORNMetalView(64, 32, 64, 32);
-		m_pInjector = CMetalRenderInjector::Create(m_pView);
-		m_pInjector->Setup();
 		SetMetalLog(&m_Log);
-		mtl::Recorder().ClearLines();
 	}
-	~MetalFixture() override {
+	~MetalLogFixture() override {
 		SetMetalLog(nullptr);
-		delete m_pInjector;
-		delete m_pView;
 		mtl::MTLSetSystemDefaultDevice(nullptr);
 	}
 	// The lines recorded since the last call, then forgotten.
@@ -67,56 +64,42 @@ struct MetalFixture : ::testing::Test {
 	}
 
 	mtl::MTLDevice* m_pDevice;
-	VORNMetalView* m_pView;
-	CMetalRenderInjector* m_pInjector;
 	CLineLog m_Log;
 };
 
-class CTargetPlatform : public CPlatform {
-public:
-	CTargetPlatform() : CPlatform("/nonexistent-bundle", "/nonexistent-documents") {}
-	void* GetDefaultRenderTarget() const override { return m_pTarget; }
-	void SetDefaultRenderTarget(void* p) override { m_pTarget = p; }
-	void* m_pTarget = nullptr;
+struct MetalFixture : MetalLogFixture {
+	MetalFixture() {
+		m_pView = new VORNMetalView(64, 32, 64, 32);
+		m_pInjector = CMetalRenderInjector::Create(m_pView);
+		m_pInjector->Setup();
+		mtl::Recorder().ClearLines();
+	}
+	~MetalFixture() override {
+		delete m_pInjector;
+		delete m_pView;
+	}
+
+	VORNMetalView* m_pView;
+	CMetalRenderInjector* m_pInjector;
 };
 
-struct MetalDeviceFixture : ::testing::Test {
+struct MetalDeviceFixture : MetalLogFixture {
 	MetalDeviceFixture() {
-		mtl::MTLSetSystemDefaultDevice(nullptr);
-		mtl::Recorder().Reset();
-		m_pDevice = mtl::MTLCreateSystemDefaultDevice();
-		m_pDevice->SetCompletion(mtl::MTLDevice::COMPLETE_ON_PUMP);
 		RegisterEngineMetalFunctions(m_pDevice);
 		m_pView = new VORNMetalView(100, 100, 100, 100);
-		SetMetalLog(&m_Log);
 		m_pRender = CRenderMETAL::Create();
 		m_pInjector = CMetalRenderInjector::Get();
 		mtl::Recorder().ClearLines();
 	}
 	~MetalDeviceFixture() override {
-		SetMetalLog(nullptr);
 		delete m_pRender;
 		delete m_pView;
-		mtl::MTLSetSystemDefaultDevice(nullptr);
-	}
-	std::vector<std::string> TakeLines() {
-		std::vector<std::string> lines;
-		const TArray<String>& recorded = mtl::Recorder().GetLines();
-		for (UI32 i = 0; i < recorded.GetCount(); ++i)
-			lines.push_back(recorded[i].GetText());
-		mtl::Recorder().ClearLines();
-		return lines;
-	}
-	static int CountStarting(const std::vector<std::string>& lines, const std::string& prefix) {
-		return MetalFixture::CountStarting(lines, prefix);
 	}
 
-	CTargetPlatform m_Platform;
-	mtl::MTLDevice* m_pDevice;
+	test::CTargetPlatform m_Platform;
 	VORNMetalView* m_pView;
 	CRenderMETAL* m_pRender;
 	CMetalRenderInjector* m_pInjector;
-	CLineLog m_Log;
 };
 
 } // namespace vorn::test
