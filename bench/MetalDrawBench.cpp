@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 using namespace vorn;
 
@@ -39,15 +40,22 @@ constexpr UI32 FORMAT_B = FORMAT_A | 0x100;
 UI64 s_uiGLCalls = 0;
 GLuint s_uiNextName = 1;
 
+template <typename R> R Nothing() {
+	if constexpr (!std::is_void_v<R>)
+		return R {};
+}
+
 // Every GL call counted and answered with nothing...
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
 #define VORN_GL_NULL_STUB(ret, name, params, args) \
 	ret Null_##name params {                       \
 		++s_uiGLCalls;                             \
-		if constexpr (!std::is_void_v<ret>)        \
-			return ret {};                         \
+		return Nothing<ret>();                     \
 	}
 VORN_GL_FUNCTIONS(VORN_GL_NULL_STUB)
 #undef VORN_GL_NULL_STUB
+#pragma GCC diagnostic pop
 
 // ...except what makes programs build: every shader compiles and links,
 // and every program has the default shader's attributes and uniforms.
