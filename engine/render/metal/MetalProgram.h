@@ -17,7 +17,8 @@
 
 namespace vorn {
 
-// The device's mirror of a Metal vertex descriptor (Part of every pipeline key).
+// The device's mirror of a Metal vertex descriptor; its signature is the
+// low part of every pipeline key.
 struct SMetalVertexState {
 	struct SAttribute {
 		UI64 format = 0;
