@@ -4,7 +4,6 @@
 #include "engine/platform/mtl/MTLRecorder.h"
 #include "engine/render/metal/MetalRenderInjector.h"
 #include "engine/render/metal/MetalShaderLibrary.h"
-#include "engine/render/metal/RenderMETAL.h"
 
 #include <cstdio>
 
@@ -14,15 +13,9 @@ CMetalRecording::CMetalRecording() {
 	mtl::Recorder().Reset();
 	mtl::Recorder().SetKeepLastFrame(true);
 	RegisterEngineMetalFunctions(mtl::MTLCreateSystemDefaultDevice());
-	m_pDevice = CRenderMETAL::Create();
 }
 
-CMetalRecording::~CMetalRecording() {
-	if (CRender::Get() == m_pDevice)
-		CRender::Install(nullptr);
-	delete m_pDevice;
-	mtl::Recorder().SetKeepLastFrame(false);
-}
+CMetalRecording::~CMetalRecording() { mtl::Recorder().SetKeepLastFrame(false); }
 
 bool CMetalRecording::WriteLastFrame(const char* path) const {
 	// A frame the view did not end (drawing not enabled yet) is ended here,

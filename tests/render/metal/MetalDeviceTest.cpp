@@ -373,3 +373,46 @@ TEST_F(MetalDevice, InstallationWritesTheLimitsAndBuildsEveryShadersPrograms) {
 	EXPECT_EQ(0u, m_pRender->GetDepthStencilKey() & 0x1FF0);
 	EXPECT_EQ(7u, m_pRender->GetDepthStencilKey());
 }
+
+TEST_F(MetalDevice, ADrawWhoseUniformBlockTheRingRefusesIsSkipped) {
+	// A program whose uniform struct is larger than the whole ring.
+	SMTLFunctionDesc desc;
+	desc.name = String("vs_huge");
+	desc.vertexAttributes.Add(MTLVertexAttribute {String("position"), 0});
+	MTLStructType uniforms;
+	MTLStructMember member;
+	member.name = String("u_color");
+	member.dataType = MTLDataTypeFloat4;
+	uniforms.members.Add(member);
+	MTLArgument buffer;
+	buffer.bufferDataType = MTLDataTypeStruct;
+	buffer.bufferStructType = m_pDevice->AddStructType(uniforms);
+	buffer.bufferDataSize = CMetalRenderInjector::UNIFORM_RING_SIZE + 16;
+	desc.arguments.Add(buffer);
+	m_pDevice->RegisterFunction(desc);
+	struct CHugeShader : CShader {
+		CHugeShader() : m_Program(ProgramId("HUGE"), "vs_huge", nullptr) {}
+		int Apply(const SRenderCall& call) override {
+			ApplyDepthStates(call);
+			return m_Program.Bind(true);
+		}
+		CShaderProgramExtension m_Program;
+	} shader;
+	m_pRender->BeginFrame();
+	m_pRender->SetRenderTarget(m_spTarget.Get(), 0, 0);
+	SRenderCall call = Call();
+	call.m_pShader = &shader;
+	TakeLines();
+	m_pRender->DrawCall(call, 0, 6, 0);
+	const std::vector<std::string> lines = TakeLines();
+	EXPECT_EQ(0, CountStarting(lines, "drawPrimitives:"));
+	EXPECT_EQ(0, CountStarting(lines, "setRenderPipelineState:"));
+	ASSERT_EQ(1u, m_Log.m_aLines.size());
+	EXPECT_NE(std::string::npos, m_Log.m_aLines[0].find("does not fit"));
+	// The next ordinary draw goes ahead.
+	m_pRender->DrawCall(Call(), 0, 6, 0);
+	EXPECT_EQ(1, CountStarting(TakeLines(), "drawPrimitives:"));
+	m_pRender->EndFrame();
+	m_pView->drawView(0);
+}
+
