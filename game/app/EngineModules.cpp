@@ -7,6 +7,7 @@
 #include "engine/online/NetworkManager.h"
 #include "engine/platform/EngineGameApp.h"
 #include "engine/render/gles/RenderGL.h"
+#include "engine/render/metal/RenderMETAL.h"
 #include "engine/render/Render.h"
 #include "engine/render/TextureManagerVORN.h"
 #include "engine/scene/ResourceManager.h"
@@ -48,8 +49,13 @@ bool CGameEngineModules::InstallRenderDevice(I32 api) {
 		m_pRender = new CRender();
 		CRender::Install(m_pRender);
 		return true;
+	case GRAPHICS_API_METAL:
+		// Only the development recording forces Metal here: the device runs
+		// over the recording layer and draws nothing.
+		m_pRender = CRenderMETAL::Create();
+		return true;
 	default:
-		return false; // no Metal device on this platform
+		return false;
 	}
 }
 
