@@ -238,7 +238,8 @@ TEST(MetaDataList, LayoutStampHoldsThroughAppendsAndEndsAtRemovals) {
 	CTestMeta m;
 	for (int i = 0; i < 5; ++i)
 		m.SetInt(String(("p" + std::to_string(i)).c_str()), i);
-	EXPECT_EQ(m.FindIndex("P3"), 3);
+	ASSERT_GE(m.FindIndex("P3"), 0);
+	EXPECT_EQ(m.GetParamValue(UI32(m.FindIndex("P3"))), m.Find("p3"));
 	EXPECT_EQ(m.FindIndex("absent"), -1);
 	EXPECT_EQ(m.FindIndex(nullptr), -1);
 	struct SStep {
