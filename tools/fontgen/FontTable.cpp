@@ -4,6 +4,7 @@
 // pinned; the editor font's rows are authored here from rules (EditorRows).
 #include "tools/fontgen/FontTable.h"
 #include "tools/fontgen/Glyphs.h"
+#include "tools/fontgen/LatinRules.h"
 
 #include <algorithm>
 #include <map>
@@ -115,8 +116,8 @@ bool BuildFonts(std::vector<SFont>& fonts, std::string& error) {
 		{"large", 48, "LARGE_48_", true, {DEJAVU, 40, 37}, none, latin, {}},
 		{"mail_body", 28, "MAIL_BODY_28_", false, {DEJAVU_MONO, 25, 23}, none,
 		 Codes({{32, 63}, {65, 126}, {160, 168}, {170, 173}, {176, 177}, {180, 184}, {186, 187}, {191, 253}}), {}},
-		{"medium", 33, "MEDIUM_33_", true, {DEJAVU, 29, 26}, none, latin, {}},
-		{"medium_bold", 33, "MEDIUM_BOLD_33_", true, {DEJAVU_BOLD, 29, 26}, none, latin, {}},
+		{"medium", 33, "MEDIUM_33_", true, {DEJAVU, 29, 26, 0.78}, none, latin, {}},
+		{"medium_bold", 33, "MEDIUM_BOLD_33_", true, {DEJAVU_BOLD, 29, 26, 0.72}, none, latin, {}},
 		{"small", 22, "SMALL_22_", true, {DEJAVU, 21, 18}, none, latin, {}},
 		{"small_bold", 22, "SMALL_BOLD_22_", true, {DEJAVU_BOLD, 21, 18}, none, latin, {}},
 		{"tiny", 17, "TINY_17_", true, {DEJAVU, 16, 14}, none, latin, {}},
@@ -166,36 +167,6 @@ bool BuildFonts(std::vector<SFont>& fonts, std::string& error) {
 							  {120, 17, 14, -1, 10, 15},
 							  {160, 3, 3, -1, -1, 15},
 							  {201, 15, 25, 0, -1, 15}});
-	pins["medium"] = Pins({{32, 3, 3, -1, -1, 6},
-						   {48, 16, 21, 0, 5, 16},
-						   {49, 9, 21, -1, 5, 9},
-						   {52, 17, 21, -1, 5, 15},
-						   {65, 18, 21, 0, 5, 17},
-						   {69, 14, 22, 0, 5, 14},
-						   {72, 16, 21, 0, 5, 16},
-						   {87, 25, 21, 0, 5, 24},
-						   {103, 15, 23, 0, 10, 14},
-						   {112, 14, 23, 0, 10, 14},
-						   {120, 15, 16, -1, 10, 13},
-						   {190, 27, 21, -1, 5, 25},
-						   {201, 14, 27, 0, 0, 14},
-						   {204, 8, 26, -3, 0, 5},
-						   {233, 14, 22, 0, 5, 13}});
-	pins["medium_bold"] = Pins({{32, 3, 3, -1, -1, 6},
-								{48, 16, 21, 0, 5, 16},
-								{49, 10, 21, -1, 5, 9},
-								{52, 17, 21, -1, 5, 15},
-								{65, 19, 21, -1, 5, 17},
-								{69, 15, 22, 0, 5, 14},
-								{72, 16, 21, 0, 5, 16},
-								{87, 26, 21, -1, 5, 24},
-								{103, 16, 23, -1, 10, 14},
-								{112, 14, 23, 0, 10, 14},
-								{120, 16, 16, -1, 10, 14},
-								{190, 27, 21, -1, 5, 26},
-								{201, 15, 27, 0, 0, 14},
-								{204, 8, 26, -2, 0, 6},
-								{233, 15, 22, -1, 5, 13}});
 	pins["small"] = Pins({{32, 3, 3, -1, -1, 4},
 						  {48, 11, 15, 0, 3, 11},
 						  {65, 13, 15, -1, 3, 11},
@@ -258,8 +229,13 @@ bool BuildFonts(std::vector<SFont>& fonts, std::string& error) {
 							  {236, 6, 12, -2, 2, 3}});
 
 	for (SFont& font : fonts) {
+		font.fitGlyphs = font.registryName != "cjk" && font.registryName != "editorfont_16";
 		if (font.registryName == "editorfont_16") {
 			font.rows = EditorRows(font, error);
+		} else if (font.registryName == "medium") {
+			font.rows = MediumRows(font, error);
+		} else if (font.registryName == "medium_bold") {
+			font.rows = MediumBoldRows(fonts[4].rows, error);
 		} else {
 			const PinnedRows& pinned = pins[font.registryName];
 			for (uint16_t code : font.codes) {

@@ -41,6 +41,9 @@ struct SFont {
 	SFace cjk;                // kana, ideographs, Hangul, fullwidth (cjk only)
 	std::vector<uint16_t> codes;
 	std::vector<SRow> rows;   // one per code, in code order
+	// Rows authored by rules: the atlas shrinks a glyph into its box rather
+	// than cut it (AtlasWriter).
+	bool fitGlyphs = false;
 };
 
 // The ten fonts in the order the font set-up compares their names, rows filled.

@@ -1,0 +1,67 @@
+#include "tools/fontgen/LatinRules.h"
+#include "tools/fontgen/Glyphs.h"
+
+namespace fontgen {
+
+namespace {
+
+// The letter each code from 192 to 255 is built on ('.' for none) and its
+// mark: H high (grave, acute, circumflex, ring), L low (tilde, diaeresis),
+// C cedilla, S stroke.
+const char s_aszBases[] = "AAAAAA.CEEEEIIII.NOOOOO.OUUUUY..aaaaaa.ceeeeiiii.nooooo.ouuuuy.y";
+const char s_aszMarks[] = "HHHLLH.CHHHLHHHL.LHHHLL.SHHHLH..HHHLLH.CHHHLHHHL.LHHHLL.SHHHLH.L";
+
+} // namespace
+
+SAccent AccentOf(int code) {
+	SAccent accent;
+	if (code < 192 || code > 255 || s_aszBases[code - 192] == '.')
+		return accent;
+	accent.base = s_aszBases[code - 192];
+	switch (s_aszMarks[code - 192]) {
+	case 'L': accent.kind = EAccent::Low; break;
+	case 'C': accent.kind = EAccent::Cedilla; break;
+	case 'S': accent.kind = EAccent::Stroke; break;
+	default: accent.kind = EAccent::High; break;
+	}
+	return accent;
+}
+
+SRow NaturalRow(const SFont& font, uint16_t code, std::string& error) {
+	const SFace& face = FaceOf(font, code);
+	SGlyphImage image;
+	if (!RenderGlyph(face, DrawnCode(code), image)) {
+		error = font.registryName + ": no glyph for code " + std::to_string(code) + " in " + face.path;
+		return SRow{code, 0, 0, 0, 0, 0};
+	}
+	if (image.width == 0 || image.rows == 0)
+		return SRow{code, 3, 3, -1, -1, image.advance};
+	return SRow{code, image.width, image.rows, image.left, face.baseline - image.top, image.advance};
+}
+
+bool FitAdvanceSum(std::vector<SRow>& rows, int target, int lo, int hi,
+				   const std::function<bool(const SRow&)>& mayChange) {
+	int sum = 0;
+	for (const SRow& r : rows)
+		sum += r.advance;
+	// Round robin over the changeable rows, widest first when narrowing and
+	// narrowest first when widening, so the table's shape stays.
+	while (sum != target) {
+		const int step = sum < target ? 1 : -1;
+		bool moved = false;
+		for (SRow& r : rows) {
+			if (sum == target)
+				break;
+			if (!mayChange(r) || r.advance + step < lo || r.advance + step > hi)
+				continue;
+			r.advance += step;
+			sum += step;
+			moved = true;
+		}
+		if (!moved)
+			return false;
+	}
+	return true;
+}
+
+} // namespace fontgen
