@@ -111,17 +111,17 @@ bool BuildFonts(std::vector<SFont>& fonts, std::string& error) {
 
 	const SFace none = {nullptr, 0, 0};
 	fonts = {
-		{"cjk", 33, "CJK_33_", false, {DEJAVU, 27, 27}, {DROID, 25, 27}, cjkCodes, {}},
-		{"editorfont_16", 13, "EDITORFONT_16_15_", false, {DEJAVU, 15, 12, 0.63}, none, Codes({{32, 126}, {160, 255}}), {}},
-		{"large", 48, "LARGE_48_", true, {DEJAVU, 40, 37}, none, latin, {}},
+		{"cjk", 33, "CJK_33_", false, {DEJAVU, 27, 27}, {DROID, 25, 27}, cjkCodes, {}, false, {}},
+		{"editorfont_16", 13, "EDITORFONT_16_15_", false, {DEJAVU, 15, 12, 0.63}, none, Codes({{32, 126}, {160, 255}}), {}, false, {}},
+		{"large", 48, "LARGE_48_", true, {DEJAVU, 40, 37}, none, latin, {}, false, {}},
 		{"mail_body", 28, "MAIL_BODY_28_", false, {DEJAVU_MONO, 25, 23}, none,
-		 Codes({{32, 63}, {65, 126}, {160, 168}, {170, 173}, {176, 177}, {180, 184}, {186, 187}, {191, 253}}), {}},
-		{"medium", 33, "MEDIUM_33_", true, {DEJAVU, 29, 26, 0.78}, none, latin, {}},
-		{"medium_bold", 33, "MEDIUM_BOLD_33_", true, {DEJAVU_BOLD, 29, 26, 0.72}, none, latin, {}},
-		{"small", 22, "SMALL_22_", true, {DEJAVU, 21, 18}, none, latin, {}},
-		{"small_bold", 22, "SMALL_BOLD_22_", true, {DEJAVU_BOLD, 21, 18}, none, latin, {}},
-		{"tiny", 17, "TINY_17_", true, {DEJAVU, 16, 14}, none, latin, {}},
-		{"tiny_bold", 17, "TINY_BOLD_17_", true, {DEJAVU_BOLD, 16, 14}, none, latin, {}},
+		 Codes({{32, 63}, {65, 126}, {160, 168}, {170, 173}, {176, 177}, {180, 184}, {186, 187}, {191, 253}}), {}, false, {}},
+		{"medium", 33, "MEDIUM_33_", true, {DEJAVU, 29, 26, 0.78}, none, latin, {}, false, {}},
+		{"medium_bold", 33, "MEDIUM_BOLD_33_", true, {DEJAVU_BOLD, 29, 26, 0.72}, none, latin, {}, false, {}},
+		{"small", 22, "SMALL_22_", true, {DEJAVU, 21, 18}, none, latin, {}, false, {}},
+		{"small_bold", 22, "SMALL_BOLD_22_", true, {DEJAVU_BOLD, 21, 18}, none, latin, {}, false, {}},
+		{"tiny", 17, "TINY_17_", true, {DEJAVU, 16, 14}, none, latin, {}, false, {}},
+		{"tiny_bold", 17, "TINY_BOLD_17_", true, {DEJAVU_BOLD, 16, 14}, none, latin, {}, false, {}},
 	};
 
 	// The rows that layouts measure against, as the fonts must have them.

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ struct SFont {
 	// Rows authored by rules: the atlas shrinks a glyph into its box rather
 	// than cut it (AtlasWriter).
 	bool fitGlyphs = false;
+	// The pair table of a kerned font (first code << 16 | second code), filled
+	// by the table step from the class pairs (Kerning.h).
+	std::map<uint32_t, int> kerning;
 };
 
 // The ten fonts in the order the font set-up compares their names, rows filled.
