@@ -104,6 +104,18 @@ std::u16string Latin1(const char* pszText) {
 	return text;
 }
 
+std::vector<std::pair<Real, Real>> PlaceLine(const CFontBase& font, const std::u16string& text, Real x, Real& penEnd) {
+	std::vector<std::pair<Real, Real>> quads;
+	Real pen = text.empty() ? x : x - font.ResolveGlyph(text[0]).m_fOffsetX;
+	for (size_t i = 0; i < text.size(); ++i) {
+		const SFontGlyph& g = font.ResolveGlyph(text[i]);
+		quads.push_back({pen + g.m_fOffsetX, pen + g.m_fOffsetX + g.m_fWidth});
+		pen += g.m_fAdvance + font.GetPairKerning(text.c_str(), I32(i), I32(text.size())) + font.GetSpacing();
+	}
+	penEnd = pen;
+	return quads;
+}
+
 TSmartPtr<CFontBase> MakeMeasuredFont(const char* pszName) {
 	static TSmartPtr<CGenboxCollection> s_Atlas = MakeFontAtlas();
 	TSmartPtr<CFontBase> font = CreateFontDef(pszName, s_Atlas, nullptr);

@@ -48,6 +48,11 @@ SBoldCounts CompareBold(const SGlyphTable& regular, const SGlyphTable& bold);
 // Latin-1 text as the 16-bit text the measure takes.
 std::u16string Latin1(const char* pszText);
 
+// The quads' left and right edges of one line drawn from x, as the text code
+// places them (the first glyph's x offset cancelled, spacing 0), and where
+// the pen stands after it.
+std::vector<std::pair<Real, Real>> PlaceLine(const CFontBase& font, const std::u16string& text, Real x, Real& penEnd);
+
 // A font from the factory over the test atlas, its collection metrics taken.
 TSmartPtr<CFontBase> MakeMeasuredFont(const char* pszName);
 

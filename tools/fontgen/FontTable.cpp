@@ -118,8 +118,8 @@ bool BuildFonts(std::vector<SFont>& fonts, std::string& error) {
 		 Codes({{32, 63}, {65, 126}, {160, 168}, {170, 173}, {176, 177}, {180, 184}, {186, 187}, {191, 253}}), {}, false, {}},
 		{"medium", 33, "MEDIUM_33_", true, {DEJAVU, 29, 26, 0.78}, none, latin, {}, false, {}},
 		{"medium_bold", 33, "MEDIUM_BOLD_33_", true, {DEJAVU_BOLD, 29, 26, 0.72}, none, latin, {}, false, {}},
-		{"small", 22, "SMALL_22_", true, {DEJAVU, 21, 18}, none, latin, {}, false, {}},
-		{"small_bold", 22, "SMALL_BOLD_22_", true, {DEJAVU_BOLD, 21, 18}, none, latin, {}, false, {}},
+		{"small", 22, "SMALL_22_", true, {DEJAVU, 21, 18, 0.72}, none, latin, {}, false, {}},
+		{"small_bold", 22, "SMALL_BOLD_22_", true, {DEJAVU_BOLD, 21, 18, 0.66}, none, latin, {}, false, {}},
 		{"tiny", 17, "TINY_17_", true, {DEJAVU, 16, 14}, none, latin, {}, false, {}},
 		{"tiny_bold", 17, "TINY_BOLD_17_", true, {DEJAVU_BOLD, 16, 14}, none, latin, {}, false, {}},
 	};
@@ -167,30 +167,6 @@ bool BuildFonts(std::vector<SFont>& fonts, std::string& error) {
 							  {120, 17, 14, -1, 10, 15},
 							  {160, 3, 3, -1, -1, 15},
 							  {201, 15, 25, 0, -1, 15}});
-	pins["small"] = Pins({{32, 3, 3, -1, -1, 4},
-						  {48, 11, 15, 0, 3, 11},
-						  {65, 13, 15, -1, 3, 11},
-						  {72, 11, 15, 0, 3, 11},
-						  {87, 18, 15, -1, 3, 16},
-						  {103, 12, 17, -1, 6, 9},
-						  {105, 5, 14, -1, 4, 3},
-						  {112, 11, 17, -1, 6, 9},
-						  {120, 11, 11, -1, 7, 9},
-						  {190, 19, 15, -1, 3, 17},
-						  {196, 13, 18, -1, 0, 11},
-						  {239, 9, 14, -3, 4, 3}});
-	pins["small_bold"] = Pins({{32, 3, 3, -1, -1, 4},
-							   {48, 12, 15, -1, 3, 11},
-							   {65, 14, 15, -1, 3, 11},
-							   {72, 11, 15, 0, 3, 11},
-							   {87, 19, 15, -1, 3, 16},
-							   {103, 12, 17, -1, 6, 9},
-							   {105, 5, 15, -1, 3, 4},
-							   {112, 11, 17, -1, 6, 9},
-							   {120, 12, 11, -1, 7, 9},
-							   {190, 19, 15, -1, 3, 17},
-							   {196, 14, 18, -1, 0, 11},
-							   {239, 9, 14, -3, 4, 4}});
 	pins["tiny"] = Pins({{32, 3, 3, -1, -1, 3},
 						 {40, 7, 17, -1, 0, 4},
 						 {46, 4, 4, 0, 10, 3},
@@ -236,6 +212,10 @@ bool BuildFonts(std::vector<SFont>& fonts, std::string& error) {
 			font.rows = MediumRows(font, error);
 		} else if (font.registryName == "medium_bold") {
 			font.rows = MediumBoldRows(fonts[4].rows, error);
+		} else if (font.registryName == "small") {
+			font.rows = SmallRows(font, error);
+		} else if (font.registryName == "small_bold") {
+			font.rows = SmallBoldRows(fonts[6].rows, error);
 		} else {
 			const PinnedRows& pinned = pins[font.registryName];
 			for (uint16_t code : font.codes) {

@@ -39,22 +39,21 @@ SRow NaturalRow(const SFont& font, uint16_t code, std::string& error) {
 	return SRow{code, image.width, image.rows, image.left, face.baseline - image.top, image.advance};
 }
 
-bool FitAdvanceSum(std::vector<SRow>& rows, int target, int lo, int hi,
-				   const std::function<bool(const SRow&)>& mayChange) {
+bool FitColumnSum(std::vector<SRow>& rows, int SRow::*column, int target, int lo, int hi,
+				  const std::function<bool(const SRow&)>& mayChange) {
 	int sum = 0;
 	for (const SRow& r : rows)
-		sum += r.advance;
-	// Round robin over the changeable rows, widest first when narrowing and
-	// narrowest first when widening, so the table's shape stays.
+		sum += r.*column;
+	// Round robin over the changeable rows, so the table's shape stays.
 	while (sum != target) {
 		const int step = sum < target ? 1 : -1;
 		bool moved = false;
 		for (SRow& r : rows) {
 			if (sum == target)
 				break;
-			if (!mayChange(r) || r.advance + step < lo || r.advance + step > hi)
+			if (!mayChange(r) || r.*column + step < lo || r.*column + step > hi)
 				continue;
-			r.advance += step;
+			r.*column += step;
 			sum += step;
 			moved = true;
 		}

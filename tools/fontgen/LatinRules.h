@@ -10,6 +10,8 @@
 #include "tools/fontgen/FontTable.h"
 
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,13 +31,47 @@ SAccent AccentOf(int code);
 // The row FreeType draws: the glyph's bitmap placed on the line.
 SRow NaturalRow(const SFont& font, uint16_t code, std::string& error);
 
-// Moves the advances of the rows that may change, one pixel at a time and
-// spread evenly, until all rows sum to target, each kept within lo..hi.
-bool FitAdvanceSum(std::vector<SRow>& rows, int target, int lo, int hi,
-				   const std::function<bool(const SRow&)>& mayChange);
+// Moves one column (advance, width) of the rows that may change, one pixel
+// at a time and spread evenly, until all rows sum to target, each kept
+// within lo..hi.
+bool FitColumnSum(std::vector<SRow>& rows, int SRow::*column, int target, int lo, int hi,
+				  const std::function<bool(const SRow&)>& mayChange);
+
+// How a bold table differs from its regular one (BoldRows.cpp). Character
+// lists are Latin-1 bytes; "units" are a letter with its accented forms or a
+// sign alone.
+struct SBoldRules {
+	std::string name;
+	std::string advanceUp, advanceDown; // one pixel more, one less
+	std::string twoWider, narrower;		// boxes two pixels wider, one narrower
+	bool twoWiderLeft = true;			// the two-wider boxes start one pixel left
+	std::string raised;					// one row higher and one taller
+	std::string longer;					// one row taller downwards
+	std::map<int, int> moved;			// x offsets moved, box width kept
+	std::set<int> wider, left, notLeft; // units whose box must (not) be wider / start left
+	std::set<int> sameWidth;			// rows whose box width stays
+	std::set<int> neverLeft;			// rows that never start further left
+	int minOffsetX = -3, maxOffsetX = 0;
+	bool preferOnPen = false;			// widen boxes that start on the pen first
+	int widerRows = 0;					// boxes exactly one pixel wider
+	int changedOtherwiseOnly = 0;		// rows that differ, but not in width
+	// What the choice of boxes that start further left must bring to leftTarget.
+	std::function<int(const std::vector<SRow>&)> leftMeasure;
+	int leftTarget = 0;
+};
+
+std::vector<SRow> BoldRows(const std::vector<SRow>& regular, const SBoldRules& rules, std::string& error);
 
 // The rows of the authored Latin fonts.
 std::vector<SRow> MediumRows(const SFont& font, std::string& error);
 std::vector<SRow> MediumBoldRows(const std::vector<SRow>& regular, std::string& error);
+std::vector<SRow> SmallRows(const SFont& font, std::string& error);
+std::vector<SRow> SmallBoldRows(const std::vector<SRow>& regular, std::string& error);
+
+// Top and bottom of a row; height follows.
+inline void Span(SRow& r, int top, int bottom) {
+	r.offsetY = top;
+	r.height = bottom - top;
+}
 
 } // namespace fontgen

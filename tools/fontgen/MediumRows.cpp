@@ -76,11 +76,6 @@ bool Frame(int c, int& top, int& bottom) {
 	return true;
 }
 
-void Span(SRow& r, int top, int bottom) {
-	r.offsetY = top;
-	r.height = bottom - top;
-}
-
 } // namespace
 
 std::vector<SRow> MediumRows(const SFont& font, std::string& error) {
@@ -151,7 +146,7 @@ std::vector<SRow> MediumRows(const SFont& font, std::string& error) {
 	// One pixel right of the pen for the signs that stand apart.
 	for (int c : {'!', '|', '\xA1'})
 		rows[at[uint8_t(c)]].offsetX = 1;
-	if (!FitAdvanceSum(rows, ADVANCE_SUM, 5, 24, [&](const SRow& r) {
+	if (!FitColumnSum(rows, &SRow::advance, ADVANCE_SUM, 5, 24, [&](const SRow& r) {
 			return !s_Pinned.count(r.code) && !AccentOf(r.code).base && !(r.code >= '0' && r.code <= '9') &&
 				   !(r.code >= 'A' && r.code <= 'Z') && !(r.code >= 'a' && r.code <= 'z') && r.code != 173;
 		})) {
@@ -164,139 +159,31 @@ std::vector<SRow> MediumRows(const SFont& font, std::string& error) {
 }
 
 std::vector<SRow> MediumBoldRows(const std::vector<SRow>& regular, std::string& error) {
-	std::vector<SRow> rows = regular;
-	const size_t n = rows.size();
-	std::map<int, size_t> at;
-	for (size_t i = 0; i < n; ++i)
-		at[rows[i].code] = i;
-
-	// A letter moves with its accented forms (but for the I family, whose
-	// boxes are their own); every other row moves alone.
-	std::map<int, std::vector<size_t>> units;
-	std::vector<int> unitOf(n);
-	for (size_t i = 0; i < n; ++i) {
-		const SAccent accent = AccentOf(rows[i].code);
-		const bool own = !accent.base || accent.base == 'I' || accent.base == 'i';
-		unitOf[i] = own ? rows[i].code : accent.base;
-		units[unitOf[i]].push_back(i);
-	}
-
-	// Rows whose bold differs in something other than the box width.
-	std::set<size_t> otherwise;
-	for (size_t i = 0; i < n; ++i) {
-		const int c = rows[i].code;
-		if (In(s_BoldWiderAdvance, c) || In(s_BoldNarrowerAdvance, c) || In(s_BoldRaised, c) || In(s_BoldLonger, c))
-			otherwise.insert(i);
-	}
-	std::set<size_t> fixedWidth; // the listed two-wider and narrower rows
-	for (size_t i = 0; i < n; ++i)
-		if (In(s_BoldTwoWider, rows[i].code) || In(s_BoldNarrower, rows[i].code))
-			fixedWidth.insert(i);
-	const std::set<int> sameWidth = {32, 45, 48, 50, 52, 53, 54, 72, 112, 173, 190, 204};
-
-	// One pixel wider: the units the telling rows show, the signs that stand
-	// right of the pen (bold keeps every box at or left of it), then units
-	// chosen so that the exact counts hold.
-	std::set<int> wider = {'A', 'W', 'g', 'e', '1', 'E', 'x', 'o'};
-	std::set<int> left = {'A', 'W', 'g', 'e', 'o'};
-	const std::set<int> notLeft = {'1', 'E', 'x'};
-	for (size_t i = 0; i < n; ++i)
-		if (rows[i].offsetX > 0 && !fixedWidth.count(i))
-			wider.insert(unitOf[i]), left.insert(unitOf[i]);
-	auto rowsIn = [&](const std::set<int>& set) {
-		size_t count = 0;
-		for (int u : set)
-			count += units[u].size();
+	SBoldRules rules;
+	rules.name = "medium_bold";
+	rules.advanceUp = s_BoldWiderAdvance;
+	rules.advanceDown = s_BoldNarrowerAdvance;
+	rules.twoWider = s_BoldTwoWider;
+	rules.narrower = s_BoldNarrower;
+	rules.raised = s_BoldRaised;
+	rules.longer = s_BoldLonger;
+	rules.moved = {{204, 1}}; // the bold grave on I sits one pixel closer to the pen
+	// The telling rows' letters; bold 'ø' starts one pixel right of bold 'o'.
+	rules.wider = {'A', 'W', 'g', 'e', '1', 'E', 'x', 'o'};
+	rules.left = {'A', 'W', 'g', 'e', 'o'};
+	rules.notLeft = {'1', 'E', 'x'};
+	rules.neverLeft = {248};
+	rules.sameWidth = {32, 45, 48, 50, 52, 53, 54, 72, 112, 173, 190, 204};
+	rules.widerRows = 90;
+	rules.changedOtherwiseOnly = 188 - 67 - (90 + 9 + 3);
+	rules.leftMeasure = [&](const std::vector<SRow>& bold) {
+		int count = 0;
+		for (size_t i = 0; i < bold.size(); ++i)
+			count += bold[i].width > regular[i].width && bold[i].offsetX == regular[i].offsetX - 1;
 		return count;
 	};
-	auto overlap = [&](const std::set<int>& set) {
-		size_t count = 0;
-		for (size_t i : otherwise)
-			if (fixedWidth.count(i) || set.count(unitOf[i]))
-				++count;
-		return count;
-	};
-	const size_t WIDER = 90, CHANGED_OTHERWISE_ONLY = 19, LEFT = 61;
-	const size_t overlapTarget = otherwise.size() - CHANGED_OTHERWISE_ONLY;
-	auto candidate = [&](int u) {
-		if (wider.count(u))
-			return false;
-		for (size_t i : units[u])
-			if (fixedWidth.count(i) || sameWidth.count(rows[i].code))
-				return false;
-		return true;
-	};
-	// First the units that change otherwise too, then the others, larger first.
-	for (int pass = 0; pass < 2; ++pass)
-		for (size_t size : {7, 5, 2, 1})
-			for (auto& unit : units) {
-				const int u = unit.first;
-				if (unit.second.size() != size || !candidate(u))
-					continue;
-				std::set<int> trial = wider;
-				trial.insert(u);
-				const size_t gain = overlap(trial) - overlap(wider);
-				if ((pass == 0) != (gain > 0) || rowsIn(trial) > WIDER || overlap(trial) > overlapTarget)
-					continue;
-				wider = trial;
-			}
-	if (rowsIn(wider) != WIDER || overlap(wider) != overlapTarget) {
-		error = "medium_bold: the wider boxes (" + std::to_string(rowsIn(wider)) + " of " + std::to_string(WIDER) +
-				") and the rows changed otherwise (" + std::to_string(overlap(wider)) + " of " +
-				std::to_string(overlapTarget) + ") cannot both hold";
-		return {};
-	}
-	// Which wider boxes start one pixel further left: the two-wider ones,
-	// the telling rows' units, then units in code order; ø is never one.
-	auto leftRows = [&](const std::set<int>& set) {
-		size_t count = fixedWidth.size() - 3; // the two-wider rows
-		for (int u : set)
-			for (size_t i : units[u])
-				count += rows[i].code != 248;
-		return count;
-	};
-	for (size_t size : {7, 5, 2, 1})
-		for (int u : wider) {
-			if (left.count(u) || notLeft.count(u) || units[u].size() != size)
-				continue;
-			bool room = true;
-			for (size_t i : units[u])
-				room = room && rows[i].offsetX > -3;
-			std::set<int> trial = left;
-			trial.insert(u);
-			if (room && leftRows(trial) <= LEFT)
-				left = trial;
-		}
-	if (leftRows(left) != LEFT) {
-		error = "medium_bold: " + std::to_string(leftRows(left)) + " wider boxes start further left, not " +
-				std::to_string(LEFT);
-		return {};
-	}
-
-	for (size_t i = 0; i < n; ++i) {
-		SRow& r = rows[i];
-		const int c = r.code;
-		if (In(s_BoldWiderAdvance, c))
-			++r.advance;
-		if (In(s_BoldNarrowerAdvance, c))
-			--r.advance;
-		if (In(s_BoldTwoWider, c))
-			r.width += 2, --r.offsetX;
-		if (In(s_BoldNarrower, c))
-			--r.width;
-		if (In(s_BoldRaised, c))
-			--r.offsetY, ++r.height;
-		if (In(s_BoldLonger, c))
-			++r.height;
-		if (wider.count(unitOf[i])) {
-			++r.width;
-			if (left.count(unitOf[i]) && c != 248)
-				--r.offsetX;
-		}
-	}
-	// The bold grave on I sits one pixel closer to the pen.
-	++rows[at[204]].offsetX;
-	return rows;
+	rules.leftTarget = 61;
+	return BoldRows(regular, rules, error);
 }
 
 } // namespace fontgen
