@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace fontgen {
 
@@ -34,7 +35,7 @@ std::vector<SRow> BoldRows(const std::vector<SRow>& regular, const SBoldRules& r
 	for (size_t i = 0; i < n; ++i) {
 		const int c = regular[i].code;
 		if (In(rules.advanceUp, c) || In(rules.advanceDown, c) || In(rules.raised, c) || In(rules.longer, c) ||
-			rules.moved.count(c))
+			rules.moved.count(c) || rules.toOffsetX.count(c))
 			otherwise.insert(i);
 		if (In(rules.twoWider, c) || In(rules.narrower, c))
 			fixedWidth.insert(i);
@@ -45,6 +46,7 @@ std::vector<SRow> BoldRows(const std::vector<SRow>& regular, const SBoldRules& r
 		if (regular[i].offsetX > rules.maxOffsetX && !fixedWidth.count(i))
 			wider.insert(unitOf[i]), left.insert(unitOf[i]);
 
+	const std::set<int> before = wider;
 	auto apply = [&](const std::set<int>& w, const std::set<int>& l) {
 		std::vector<SRow> rows = regular;
 		for (size_t i = 0; i < n; ++i) {
@@ -70,6 +72,8 @@ std::vector<SRow> BoldRows(const std::vector<SRow>& regular, const SBoldRules& r
 				if (l.count(unitOf[i]) && !rules.neverLeft.count(c))
 					--r.offsetX;
 			}
+			if (rules.toOffsetX.count(c))
+				r.offsetX = rules.toOffsetX.at(c);
 		}
 		return rows;
 	};
@@ -123,6 +127,56 @@ std::vector<SRow> BoldRows(const std::vector<SRow>& regular, const SBoldRules& r
 					continue;
 				wider = trial;
 			}
+	// A font whose bold rows must also meet a count that depends on which
+	// boxes are wider: the three counts add up unit by unit, so the wider set
+	// is found exactly, as a subset sum over (rows, rows changed otherwise,
+	// measure), the required units first and the others in code order.
+	if (rules.widerMeasure) {
+		const std::set<int> required = before;
+		const int base = rules.widerMeasure(apply(required, left));
+		struct SUnit {
+			int code, rows, overlap, measure;
+		};
+		std::vector<SUnit> free;
+		for (auto& unit : units)
+			if (candidate(unit.first)) {
+				std::set<int> one = required;
+				one.insert(unit.first);
+				free.push_back({unit.first, int(widerRows(one) - widerRows(required)),
+								int(overlap(one) - overlap(required)), rules.widerMeasure(apply(one, left)) - base});
+			}
+		const int needRows = rules.widerRows - int(widerRows(required));
+		const int needOverlap = int(overlapTarget) - int(overlap(required));
+		const int needMeasure = rules.widerTarget - base;
+		// reach[i][state]: the state (rows, overlap, measure) is reachable with
+		// units before i; the first way found is kept for the way back.
+		typedef std::tuple<int, int, int> TState;
+		std::vector<std::map<TState, bool>> reach(free.size() + 1);
+		reach[0][TState(0, 0, 0)] = false;
+		for (size_t i = 0; i < free.size(); ++i)
+			for (const auto& entry : reach[i]) {
+				const auto [r, o, m] = entry.first;
+				reach[i + 1].emplace(entry.first, false);
+				const TState taken(r + free[i].rows, o + free[i].overlap, m + free[i].measure);
+				if (std::get<0>(taken) <= needRows && std::get<1>(taken) <= needOverlap &&
+					std::abs(std::get<2>(taken)) <= 64)
+					reach[i + 1].emplace(taken, true);
+			}
+		TState state(needRows, needOverlap, needMeasure);
+		if (needRows < 0 || needOverlap < 0 || !reach[free.size()].count(state)) {
+			error = rules.name + ": no choice of wider boxes meets " + std::to_string(rules.widerRows) +
+					" wider, " + std::to_string(rules.changedOtherwiseOnly) + " changed otherwise only and a measure of " +
+					std::to_string(rules.widerTarget);
+			return {};
+		}
+		wider = required;
+		for (size_t i = free.size(); i > 0; --i)
+			if (reach[i].at(state)) {
+				wider.insert(free[i - 1].code);
+				state = TState(std::get<0>(state) - free[i - 1].rows, std::get<1>(state) - free[i - 1].overlap,
+							   std::get<2>(state) - free[i - 1].measure);
+			}
+	}
 	if (widerRows(wider) != size_t(rules.widerRows) || overlap(wider) != overlapTarget) {
 		error = rules.name + ": " + std::to_string(widerRows(wider)) + " boxes one pixel wider (of " +
 				std::to_string(rules.widerRows) + ") and " + std::to_string(otherwise.size() - overlap(wider)) +
@@ -130,6 +184,8 @@ std::vector<SRow> BoldRows(const std::vector<SRow>& regular, const SBoldRules& r
 				") cannot both hold";
 		return {};
 	}
+	if (!rules.leftMeasure)
+		return apply(wider, left);
 	// Which wider boxes start one pixel further left, until the measure of
 	// the bold rows holds.
 	int measure = rules.leftMeasure(apply(wider, left));

@@ -120,8 +120,8 @@ bool BuildFonts(std::vector<SFont>& fonts, std::string& error) {
 		{"medium_bold", 33, "MEDIUM_BOLD_33_", true, {DEJAVU_BOLD, 29, 26, 0.72}, none, latin, {}, false, {}},
 		{"small", 22, "SMALL_22_", true, {DEJAVU, 21, 18, 0.72}, none, latin, {}, false, {}},
 		{"small_bold", 22, "SMALL_BOLD_22_", true, {DEJAVU_BOLD, 21, 18, 0.66}, none, latin, {}, false, {}},
-		{"tiny", 17, "TINY_17_", true, {DEJAVU, 16, 14}, none, latin, {}, false, {}},
-		{"tiny_bold", 17, "TINY_BOLD_17_", true, {DEJAVU_BOLD, 16, 14}, none, latin, {}, false, {}},
+		{"tiny", 17, "TINY_17_", true, {DEJAVU, 16, 14, 0.72}, none, latin, {}, false, {}},
+		{"tiny_bold", 17, "TINY_BOLD_17_", true, {DEJAVU_BOLD, 16, 14, 0.66}, none, latin, {}, false, {}},
 	};
 
 	// The rows that layouts measure against, as the fonts must have them.
@@ -167,43 +167,6 @@ bool BuildFonts(std::vector<SFont>& fonts, std::string& error) {
 							  {120, 17, 14, -1, 10, 15},
 							  {160, 3, 3, -1, -1, 15},
 							  {201, 15, 25, 0, -1, 15}});
-	pins["tiny"] = Pins({{32, 3, 3, -1, -1, 3},
-						 {40, 7, 17, -1, 0, 4},
-						 {46, 4, 4, 0, 10, 3},
-						 {48, 10, 12, -1, 2, 8},
-						 {49, 6, 12, -1, 2, 5},
-						 {65, 11, 12, -1, 2, 9},
-						 {69, 9, 12, -1, 2, 7},
-						 {72, 10, 12, -1, 2, 8},
-						 {87, 15, 12, -1, 2, 12},
-						 {103, 9, 13, -1, 5, 7},
-						 {105, 4, 11, -1, 3, 3},
-						 {112, 9, 13, -1, 5, 7},
-						 {120, 9, 9, -1, 5, 7},
-						 {173, 7, 4, -1, 7, 5},
-						 {190, 15, 12, -1, 2, 13},
-						 {192, 11, 15, -1, -1, 9},
-						 {233, 9, 13, -1, 2, 7},
-						 {236, 5, 12, -2, 2, 2}});
-	pins["tiny_bold"] = Pins({{32, 3, 3, -1, -1, 3},
-							  {40, 7, 17, -1, 0, 5},
-							  {46, 5, 4, -1, 10, 3},
-							  {48, 10, 12, -1, 2, 8},
-							  {49, 6, 12, -1, 2, 5},
-							  {65, 11, 12, -1, 2, 9},
-							  {69, 9, 12, -1, 2, 7},
-							  {72, 10, 12, -1, 2, 8},
-							  {87, 15, 12, -1, 2, 13},
-							  {103, 9, 13, -1, 5, 7},
-							  {105, 5, 12, -1, 2, 3},
-							  {112, 9, 13, -1, 5, 7},
-							  {120, 9, 9, -1, 5, 7},
-							  {173, 7, 4, -1, 7, 5},
-							  {190, 15, 12, -1, 2, 13},
-							  {192, 11, 15, -1, -1, 9},
-							  {233, 9, 13, -1, 2, 7},
-							  {236, 6, 12, -2, 2, 3}});
-
 	for (SFont& font : fonts) {
 		font.fitGlyphs = font.registryName != "cjk" && font.registryName != "editorfont_16";
 		if (font.registryName == "editorfont_16") {
@@ -216,6 +179,10 @@ bool BuildFonts(std::vector<SFont>& fonts, std::string& error) {
 			font.rows = SmallRows(font, error);
 		} else if (font.registryName == "small_bold") {
 			font.rows = SmallBoldRows(fonts[6].rows, error);
+		} else if (font.registryName == "tiny") {
+			font.rows = TinyRows(font, error);
+		} else if (font.registryName == "tiny_bold") {
+			font.rows = TinyBoldRows(fonts[8].rows, error);
 		} else {
 			const PinnedRows& pinned = pins[font.registryName];
 			for (uint16_t code : font.codes) {

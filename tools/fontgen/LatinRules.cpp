@@ -40,10 +40,12 @@ SRow NaturalRow(const SFont& font, uint16_t code, std::string& error) {
 }
 
 bool FitColumnSum(std::vector<SRow>& rows, int SRow::*column, int target, int lo, int hi,
-				  const std::function<bool(const SRow&)>& mayChange) {
+				  const std::function<bool(const SRow&)>& mayChange,
+				  const std::function<bool(const SRow&)>& counted) {
 	int sum = 0;
 	for (const SRow& r : rows)
-		sum += r.*column;
+		if (!counted || counted(r))
+			sum += r.*column;
 	// Round robin over the changeable rows, so the table's shape stays.
 	while (sum != target) {
 		const int step = sum < target ? 1 : -1;
@@ -51,7 +53,7 @@ bool FitColumnSum(std::vector<SRow>& rows, int SRow::*column, int target, int lo
 		for (SRow& r : rows) {
 			if (sum == target)
 				break;
-			if (!mayChange(r) || r.*column + step < lo || r.*column + step > hi)
+			if (!mayChange(r) || (counted && !counted(r)) || r.*column + step < lo || r.*column + step > hi)
 				continue;
 			r.*column += step;
 			sum += step;

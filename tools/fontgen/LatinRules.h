@@ -32,10 +32,11 @@ SAccent AccentOf(int code);
 SRow NaturalRow(const SFont& font, uint16_t code, std::string& error);
 
 // Moves one column (advance, width) of the rows that may change, one pixel
-// at a time and spread evenly, until all rows sum to target, each kept
-// within lo..hi.
+// at a time and spread evenly, until the counted rows (all when none is
+// given) sum to target, each kept within lo..hi.
 bool FitColumnSum(std::vector<SRow>& rows, int SRow::*column, int target, int lo, int hi,
-				  const std::function<bool(const SRow&)>& mayChange);
+				  const std::function<bool(const SRow&)>& mayChange,
+				  const std::function<bool(const SRow&)>& counted = nullptr);
 
 // How a bold table differs from its regular one (BoldRows.cpp). Character
 // lists are Latin-1 bytes; "units" are a letter with its accented forms or a
@@ -55,7 +56,12 @@ struct SBoldRules {
 	bool preferOnPen = false;			// widen boxes that start on the pen first
 	int widerRows = 0;					// boxes exactly one pixel wider
 	int changedOtherwiseOnly = 0;		// rows that differ, but not in width
-	// What the choice of boxes that start further left must bring to leftTarget.
+	std::map<int, int> toOffsetX;		// x offsets the bold rows have whatever else changes
+	// A count over the bold rows that the choice of wider boxes must meet too.
+	std::function<int(const std::vector<SRow>&)> widerMeasure;
+	int widerTarget = 0;
+	// What the choice of boxes that start further left must bring to leftTarget
+	// (none: no box starts further left but the two-wider ones).
 	std::function<int(const std::vector<SRow>&)> leftMeasure;
 	int leftTarget = 0;
 };
@@ -67,6 +73,8 @@ std::vector<SRow> MediumRows(const SFont& font, std::string& error);
 std::vector<SRow> MediumBoldRows(const std::vector<SRow>& regular, std::string& error);
 std::vector<SRow> SmallRows(const SFont& font, std::string& error);
 std::vector<SRow> SmallBoldRows(const std::vector<SRow>& regular, std::string& error);
+std::vector<SRow> TinyRows(const SFont& font, std::string& error);
+std::vector<SRow> TinyBoldRows(const std::vector<SRow>& regular, std::string& error);
 
 // Top and bottom of a row; height follows.
 inline void Span(SRow& r, int top, int bottom) {
