@@ -113,7 +113,7 @@ bool BuildFonts(std::vector<SFont>& fonts, std::string& error) {
 	fonts = {
 		{"cjk", 33, "CJK_33_", false, {DEJAVU, 27, 27}, {DROID, 25, 27}, cjkCodes, {}, false, {}},
 		{"editorfont_16", 13, "EDITORFONT_16_15_", false, {DEJAVU, 15, 12, 0.63}, none, Codes({{32, 126}, {160, 255}}), {}, false, {}},
-		{"large", 48, "LARGE_48_", true, {DEJAVU, 40, 37}, none, latin, {}, false, {}},
+		{"large", 48, "LARGE_48_", true, {DEJAVU, 40, 37, 0.82}, none, latin, {}, false, {}},
 		{"mail_body", 28, "MAIL_BODY_28_", false, {DEJAVU_MONO, 25, 23}, none,
 		 Codes({{32, 63}, {65, 126}, {160, 168}, {170, 173}, {176, 177}, {180, 184}, {186, 187}, {191, 253}}), {}, false, {}},
 		{"medium", 33, "MEDIUM_33_", true, {DEJAVU, 29, 26, 0.78}, none, latin, {}, false, {}},
@@ -140,37 +140,14 @@ bool BuildFonts(std::vector<SFont>& fonts, std::string& error) {
 						{0xAC00, 24, 25, 1, 4, 25},
 						{0xFF01, 6, 20, 9, 7, 25},
 						{0xFF5E, 15, 7, 4, 14, 25}});
-	pins["large"] = Pins({{32, 3, 3, -1, -1, 9},
-						  {33, 7, 29, 1, 8, 10},
-						  {48, 21, 29, 1, 8, 23},
-						  {49, 12, 29, 0, 8, 13},
-						  {65, 25, 29, 0, 8, 24},
-						  {69, 19, 30, 1, 8, 20},
-						  {72, 21, 29, 1, 8, 23},
-						  {87, 35, 29, 0, 8, 35},
-						  {103, 21, 32, 0, 15, 20},
-						  {112, 19, 32, 1, 15, 20},
-						  {120, 20, 22, -1, 15, 19},
-						  {190, 36, 29, 0, 8, 37},
-						  {201, 19, 37, 1, 1, 20},
-						  {207, 16, 35, -4, 2, 8}});
-	pins["mail_body"] = Pins({{32, 3, 3, -1, -1, 15},
-							  {33, 6, 18, 4, 5, 15},
-							  {48, 14, 18, 0, 5, 15},
-							  {49, 9, 18, 3, 5, 15},
-							  {65, 16, 18, -1, 5, 15},
-							  {69, 15, 18, 0, 5, 15},
-							  {72, 17, 18, -1, 5, 15},
-							  {87, 17, 18, -1, 5, 15},
-							  {103, 15, 18, 0, 10, 15},
-							  {112, 14, 18, 0, 10, 15},
-							  {120, 17, 14, -1, 10, 15},
-							  {160, 3, 3, -1, -1, 15},
-							  {201, 15, 25, 0, -1, 15}});
 	for (SFont& font : fonts) {
 		font.fitGlyphs = font.registryName != "cjk" && font.registryName != "editorfont_16";
 		if (font.registryName == "editorfont_16") {
 			font.rows = EditorRows(font, error);
+		} else if (font.registryName == "large") {
+			font.rows = LargeRows(font, error);
+		} else if (font.registryName == "mail_body") {
+			font.rows = MailBodyRows(font, error);
 		} else if (font.registryName == "medium") {
 			font.rows = MediumRows(font, error);
 		} else if (font.registryName == "medium_bold") {

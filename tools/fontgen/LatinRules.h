@@ -73,6 +73,8 @@ std::vector<SRow> MediumRows(const SFont& font, std::string& error);
 std::vector<SRow> MediumBoldRows(const std::vector<SRow>& regular, std::string& error);
 std::vector<SRow> SmallRows(const SFont& font, std::string& error);
 std::vector<SRow> SmallBoldRows(const std::vector<SRow>& regular, std::string& error);
+std::vector<SRow> LargeRows(const SFont& font, std::string& error);
+std::vector<SRow> MailBodyRows(const SFont& font, std::string& error);
 std::vector<SRow> TinyRows(const SFont& font, std::string& error);
 std::vector<SRow> TinyBoldRows(const std::vector<SRow>& regular, std::string& error);
 
