@@ -177,7 +177,7 @@ bool WriteAtlas(const std::vector<SFont>& fonts, const std::string& dir, int& pa
 			int x = 0, y = 0;
 			SPage& page = packer.Place(row.width, row.height, x, y);
 			page.boxes.push_back({font.prefix + std::to_string(row.code), x, y, row.width, row.height});
-			DrawGlyph(image, row, face.baseline - image.top + row.drawShiftY, font.fitGlyphs, page, x, y);
+			DrawGlyph(image, row, face.baseline - image.top + row.drawShiftY, font.fitGlyphs || row.fitInk, page, x, y);
 		}
 	}
 	pages = int(packer.pages.size());

@@ -57,6 +57,8 @@ void FitCjkRow(SRow& r) {
 						 (r.code >= 0x410 && r.code <= 0x42F);
 	if (capital && r.offsetY != 7) {
 		const int bottom = r.offsetY + r.height;
+		// A capital with a mark above (Й) keeps its mark, drawn smaller.
+		r.fitInk = r.offsetY < 7;
 		r.offsetY = 7;
 		r.height = bottom - 7;
 	}
@@ -132,6 +134,8 @@ bool BuildFonts(std::vector<SFont>& fonts, std::string& error) {
 						{0x41, 20, 20, -1, 7, 16},
 						{0x61, 15, 16, -1, 11, 14},
 						{0x410, 20, 20, -1, 7, 16},
+						// The thin space: the narrowest step of the font.
+						{0x2009, 3, 3, -1, -1, 2},
 						{0x2014, 28, 5, -1, 17, 25},
 						{0x3001, 9, 9, 1, 20, 25},
 						{0x3042, 22, 24, 1, 5, 25},

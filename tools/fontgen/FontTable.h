@@ -20,6 +20,9 @@ struct SRow {
 	// Drawing only: how far the glyph is moved down inside its box when the
 	// box could not stay where the face puts the glyph.
 	int drawShiftY = 0;
+	// Drawing only: the glyph's ink is shrunk into the box rather than cut by
+	// it (a capital whose mark rises above the font's cap line).
+	bool fitInk = false;
 };
 
 // Where a glyph's image comes from: a face file at a pixel size, the line's
