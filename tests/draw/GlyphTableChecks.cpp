@@ -16,6 +16,13 @@ int Column(const SFontGlyphRow& r, int column) {
 
 } // namespace
 
+bool IsIn(const char* pszSet, int code) {
+	for (const char* p = pszSet; *p; ++p)
+		if (UI8(*p) == code)
+			return true;
+	return false;
+}
+
 const SFontGlyphRow& SGlyphTable::Row(UI16 code) const {
 	for (UI32 i = 0; i < nRows; ++i)
 		if (pRows[i].uiCode == code)

@@ -21,6 +21,18 @@ struct SGlyphTable {
 	int Bottom(UI16 code) const { return Row(code).iOffsetY + Row(code).iHeight; }
 };
 
+// Whether the Latin-1 byte string holds the code.
+bool IsIn(const char* pszSet, int code);
+
+// The codes (as Latin-1 bytes) of the rows that pass, in row order.
+template <typename F> std::string RowsWhere(const SGlyphTable& table, F pred) {
+	std::string out;
+	for (UI32 i = 0; i < table.nRows; ++i)
+		if (pred(table.pRows[i]))
+			out += char(table.pRows[i].uiCode);
+	return out;
+}
+
 // size, glyphs, space advance, digit advance lo..hi, cap top and baseline
 // ('H'), x-height top ('x'), descender bottom ('p'), tallest, widest advance.
 std::vector<int> SummaryRow(const SGlyphTable& table, int size);

@@ -19,21 +19,6 @@ using test::SGlyphTable;
 const SGlyphTable s_Large = {Clarge::s_aRows, Clarge::GLYPH_COUNT};
 const SGlyphTable s_Mail = {Cmail_body::s_aRows, Cmail_body::GLYPH_COUNT};
 
-bool IsIn(const char* pszSet, int c) {
-	for (const char* p = pszSet; *p; ++p)
-		if (UI8(*p) == c)
-			return true;
-	return false;
-}
-
-template <typename F> std::string Where(const SGlyphTable& t, F pred) {
-	std::string out;
-	for (UI32 i = 0; i < t.nRows; ++i)
-		if (pred(t.pRows[i]))
-			out += char(t.pRows[i].uiCode);
-	return out;
-}
-
 // The letter an accented letter is built on, 192 to 253 ('.' for none), and its mark.
 const char* const BASES = "AAAAAA.CEEEEIIII.NOOOOO.OUUUUY..aaaaaa.ceeeeiiii.nooooo.ouuuuy";
 const char* const MARKS = "HHHLLH.CHHHLHHHL.LHHHLL.SHHHLH..HHHLLH.CHHHLHHHL.LHHHLL.SHHHLH";
@@ -69,24 +54,24 @@ TEST(LargeFont, BoundsFrameAndAccents) {
 	EXPECT_EQ(test::ColumnRange(t, 1), std::pair(3, 41));
 	EXPECT_EQ(test::ColumnRange(t, 2), std::pair(-4, 2));
 	EXPECT_EQ(test::ColumnRange(t, 3), std::pair(-1, 36));
-	EXPECT_EQ(Where(t, [](const SFontGlyphRow& r) { return r.iOffsetY < 0; }), " ");
-	EXPECT_EQ(Where(t, [](const SFontGlyphRow& r) { return r.iHeight == 41; }), "()[]{}");
+	EXPECT_EQ(test::RowsWhere(t, [](const SFontGlyphRow& r) { return r.iOffsetY < 0; }), " ");
+	EXPECT_EQ(test::RowsWhere(t, [](const SFontGlyphRow& r) { return r.iHeight == 41; }), "()[]{}");
 	for (char c : std::string("()[]{}"))
 		EXPECT_EQ(std::pair(int(t.Row(UI8(c)).iOffsetY), t.Bottom(UI8(c))), std::pair(4, 45));
 	const int digits[10] = {23, 13, 22, 21, 22, 22, 23, 20, 23, 23};
 	for (UI16 c = '0'; c <= '9'; ++c) {
 		EXPECT_EQ(t.Row(c).iAdvance, digits[c - '0']);
 		EXPECT_LE(t.Row(c).iWidth, 23);
-		EXPECT_EQ(std::pair(int(t.Row(c).iOffsetY), t.Bottom(c)), std::pair(8, IsIn("35", c) ? 38 : 37));
+		EXPECT_EQ(std::pair(int(t.Row(c).iOffsetY), t.Bottom(c)), std::pair(8, test::IsIn("35", c) ? 38 : 37));
 	}
 	for (UI16 c = 'A'; c <= 'Z'; ++c)
 		EXPECT_EQ(std::pair(int(t.Row(c).iOffsetY), t.Bottom(c)),
-				  std::pair(8, c == 'Q' ? 43 : IsIn("CEGJOSU", c) ? 38 : 37))
+				  std::pair(8, c == 'Q' ? 43 : test::IsIn("CEGJOSU", c) ? 38 : 37))
 			<< char(c);
 	for (UI16 c = 'a'; c <= 'z'; ++c) {
-		const int top = IsIn("bdfhkl", c) ? 6 : IsIn("ij", c) ? 9 : c == 't' ? 10 : 15;
+		const int top = test::IsIn("bdfhkl", c) ? 6 : test::IsIn("ij", c) ? 9 : c == 't' ? 10 : 15;
 		EXPECT_EQ(t.Row(c).iOffsetY, top) << char(c);
-		if (IsIn("gjpqy", c)) {
+		if (test::IsIn("gjpqy", c)) {
 			EXPECT_EQ(t.Bottom(c), 47);
 		} else if (top == 15) {
 			EXPECT_TRUE(t.Bottom(c) == 37 || t.Bottom(c) == 38) << char(c);
@@ -140,25 +125,25 @@ TEST(MailBodyFont, SummaryBoundsFrameAndAccents) {
 	EXPECT_EQ(test::ColumnRange(t, 1), std::pair(3, 25));
 	EXPECT_EQ(test::ColumnRange(t, 2), std::pair(-2, 5));
 	EXPECT_EQ(test::ColumnRange(t, 3), std::pair(-1, 25));
-	EXPECT_EQ(Where(t, [](const SFontGlyphRow& r) { return r.iOffsetY + r.iHeight == 29; }), "_\xB1\xB8\xC7\xE7");
-	EXPECT_EQ(Where(t, [](const SFontGlyphRow& r) { return r.iOffsetY == -1; }),
+	EXPECT_EQ(test::RowsWhere(t, [](const SFontGlyphRow& r) { return r.iOffsetY + r.iHeight == 29; }), "_\xB1\xB8\xC7\xE7");
+	EXPECT_EQ(test::RowsWhere(t, [](const SFontGlyphRow& r) { return r.iOffsetY == -1; }),
 			  " \xA0\xC0\xC1\xC2\xC3\xC8\xC9\xCA\xCC\xCD\xCE\xD1\xD2\xD3\xD4\xD5\xD9\xDA\xDB\xDD");
-	EXPECT_EQ(Where(t, [](const SFontGlyphRow& r) { return r.iHeight == 25; }),
+	EXPECT_EQ(test::RowsWhere(t, [](const SFontGlyphRow& r) { return r.iHeight == 25; }),
 			  "\xC0\xC1\xC2\xC3\xC8\xC9\xCA\xCC\xCD\xCE\xD1\xD2\xD3\xD4\xD5\xD9\xDA\xDB\xDD\xFD");
-	EXPECT_EQ(Where(t, [](const SFontGlyphRow& r) { return r.iWidth >= 17 && r.iOffsetX > -1; }), "");
+	EXPECT_EQ(test::RowsWhere(t, [](const SFontGlyphRow& r) { return r.iWidth >= 17 && r.iOffsetX > -1; }), "");
 	for (UI16 c : {64, 169, 174, 175, 178, 179, 185, 188, 189, 190})
 		EXPECT_NE(t.Row(c).uiCode, c);
 	const int digitRows[10][2] = {{5, 23}, {5, 23}, {5, 23}, {6, 26}, {5, 26}, {5, 25}, {3, 24}, {5, 25}, {5, 23}, {5, 25}};
 	for (UI16 c = '0'; c <= '9'; ++c)
 		EXPECT_EQ(std::pair(int(t.Row(c).iOffsetY), t.Bottom(c)), std::pair(digitRows[c - '0'][0], digitRows[c - '0'][1]));
 	for (UI16 c = 'A'; c <= 'Z'; ++c)
-		EXPECT_EQ(std::pair(int(t.Row(c).iOffsetY), t.Bottom(c)), std::pair(5, c == 'Q' ? 26 : IsIn("CGNS", c) ? 24 : 23));
+		EXPECT_EQ(std::pair(int(t.Row(c).iOffsetY), t.Bottom(c)), std::pair(5, c == 'Q' ? 26 : test::IsIn("CGNS", c) ? 24 : 23));
 	for (UI16 c = 'a'; c <= 'z'; ++c) {
-		if (IsIn("gjpqy", c))
+		if (test::IsIn("gjpqy", c))
 			EXPECT_EQ(t.Bottom(c), 28) << char(c);
-		else if (IsIn("bdfhkl", c))
+		else if (test::IsIn("bdfhkl", c))
 			EXPECT_EQ(std::pair(int(t.Row(c).iOffsetY), t.Bottom(c)), std::pair(5, 23)) << char(c);
-		else if (IsIn("it", c))
+		else if (test::IsIn("it", c))
 			EXPECT_EQ(std::pair(int(t.Row(c).iOffsetY), t.Bottom(c)), std::pair(6, 24)) << char(c);
 		else
 			EXPECT_EQ(std::pair(int(t.Row(c).iOffsetY), t.Bottom(c)), std::pair(10, 24)) << char(c);
@@ -177,7 +162,7 @@ TEST(MailBodyFont, SummaryBoundsFrameAndAccents) {
 		else if (mark == 'S')
 			EXPECT_EQ(std::pair(top, bottom), c == 216 ? std::pair(3, 26) : std::pair(9, 25));
 		else if (c < 224)
-			EXPECT_EQ(std::pair(top, bottom), std::pair(mark == 'H' && c != 197 ? -1 : IsIn("\xC3\xD1\xD5", c) ? -1 : 1, 24));
+			EXPECT_EQ(std::pair(top, bottom), std::pair(mark == 'H' && c != 197 ? -1 : test::IsIn("\xC3\xD1\xD5", c) ? -1 : 1, 24));
 		else if (mark == 'H' && c != 229)
 			EXPECT_EQ(std::pair(top, bottom), std::pair(3, c == 253 ? 28 : 23));
 		else

@@ -19,13 +19,6 @@ using test::SGlyphTable;
 const SGlyphTable s_Regular = {Cmedium::s_aRows, Cmedium::GLYPH_COUNT};
 const SGlyphTable s_Bold = {Cmedium_bold::s_aRows, Cmedium_bold::GLYPH_COUNT};
 
-bool IsIn(const char* pszSet, UI16 c) {
-	for (const char* p = pszSet; *p; ++p)
-		if (UI8(*p) == c)
-			return true;
-	return false;
-}
-
 TEST(MediumFonts, SummaryRowsAndCollectionMetrics) {
 	EXPECT_EQ(test::SummaryRow(s_Regular, Cmedium::SIZE), (std::vector<int>{33, 188, 6, 9, 16, 5, 26, 10, 33, 30, 25}));
 	EXPECT_EQ(test::SummaryRow(s_Bold, Cmedium_bold::SIZE), (std::vector<int>{33, 188, 6, 9, 16, 5, 26, 10, 33, 30, 26}));
@@ -118,12 +111,12 @@ TEST(MediumFonts, BoundsAndTheLettersFrame) {
 			EXPECT_EQ(t.Row(c).iAdvance, digits[c - '0']);
 		for (UI16 c = 'A'; c <= 'Z'; ++c) {
 			EXPECT_EQ(t.Row(c).iOffsetY, 5) << char(c);
-			EXPECT_EQ(t.Bottom(c), c == 'Q' ? k.qBottom : IsIn("CGJOSUE", c) ? 27 : 26) << char(c);
+			EXPECT_EQ(t.Bottom(c), c == 'Q' ? k.qBottom : test::IsIn("CGJOSUE", c) ? 27 : 26) << char(c);
 		}
 		for (UI16 c = 'a'; c <= 'z'; ++c) {
-			const int top = IsIn("bdfhkl", c) ? 4 : IsIn("ij", c) ? 6 : c == 't' ? 7 : 10;
+			const int top = test::IsIn("bdfhkl", c) ? 4 : test::IsIn("ij", c) ? 6 : c == 't' ? 7 : 10;
 			EXPECT_EQ(t.Row(c).iOffsetY, top) << char(c);
-			if (IsIn("gjpqy", c)) {
+			if (test::IsIn("gjpqy", c)) {
 				EXPECT_EQ(t.Bottom(c), 33) << char(c);
 			}
 		}

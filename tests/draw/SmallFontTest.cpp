@@ -19,21 +19,6 @@ using test::SGlyphTable;
 const SGlyphTable s_Regular = {Csmall::s_aRows, Csmall::GLYPH_COUNT};
 const SGlyphTable s_Bold = {Csmall_bold::s_aRows, Csmall_bold::GLYPH_COUNT};
 
-bool IsIn(const char* pszSet, int c) {
-	for (const char* p = pszSet; *p; ++p)
-		if (UI8(*p) == c)
-			return true;
-	return false;
-}
-
-std::string Where(const SGlyphTable& t, bool (*pred)(const SFontGlyphRow&)) {
-	std::string out;
-	for (UI32 i = 0; i < t.nRows; ++i)
-		if (pred(t.pRows[i]))
-			out += char(t.pRows[i].uiCode);
-	return out;
-}
-
 std::vector<int> Values(const SFontGlyphRow& r) { return {r.iWidth, r.iHeight, r.iOffsetX, r.iOffsetY, r.iAdvance}; }
 
 TEST(SmallFonts, SummaryRowsTellingRowsAndMetrics) {
@@ -98,17 +83,17 @@ TEST(SmallFonts, BoundsAndExtremes) {
 		}
 		EXPECT_EQ(test::ColumnRange(t, 2), std::pair(-3, 0));
 		EXPECT_EQ(test::ColumnRange(t, 3), std::pair(-1, 16));
-		EXPECT_EQ(Where(t, [](const SFontGlyphRow& r) { return r.iAdvance == 3; }), k.smallestAdvance);
-		EXPECT_EQ(Where(t, [](const SFontGlyphRow& r) { return r.iWidth == 19; }), k.widestQuads);
-		EXPECT_EQ(Where(t, [](const SFontGlyphRow& r) { return r.iAdvance == 17; }), "\xBE");
-		EXPECT_EQ(Where(t, [](const SFontGlyphRow& r) { return r.iHeight == 21; }), "()[]{}");
-		EXPECT_EQ(Where(t, [](const SFontGlyphRow& r) { return r.iOffsetX == -2; }), k.minusTwo);
-		EXPECT_EQ(Where(t, [](const SFontGlyphRow& r) { return r.iOffsetX == -3; }), k.minusThree);
-		EXPECT_EQ(Where(t, [](const SFontGlyphRow& r) { return r.iOffsetY == -1; }), " ");
-		EXPECT_EQ(Where(t, [](const SFontGlyphRow& r) { return r.iOffsetY == 16; }), "\xB8");
-		EXPECT_EQ(Where(t, [](const SFontGlyphRow& r) { return r.iOffsetY + r.iHeight == 23; }),
+		EXPECT_EQ(test::RowsWhere(t, [](const SFontGlyphRow& r) { return r.iAdvance == 3; }), k.smallestAdvance);
+		EXPECT_EQ(test::RowsWhere(t, [](const SFontGlyphRow& r) { return r.iWidth == 19; }), k.widestQuads);
+		EXPECT_EQ(test::RowsWhere(t, [](const SFontGlyphRow& r) { return r.iAdvance == 17; }), "\xBE");
+		EXPECT_EQ(test::RowsWhere(t, [](const SFontGlyphRow& r) { return r.iHeight == 21; }), "()[]{}");
+		EXPECT_EQ(test::RowsWhere(t, [](const SFontGlyphRow& r) { return r.iOffsetX == -2; }), k.minusTwo);
+		EXPECT_EQ(test::RowsWhere(t, [](const SFontGlyphRow& r) { return r.iOffsetX == -3; }), k.minusThree);
+		EXPECT_EQ(test::RowsWhere(t, [](const SFontGlyphRow& r) { return r.iOffsetY == -1; }), " ");
+		EXPECT_EQ(test::RowsWhere(t, [](const SFontGlyphRow& r) { return r.iOffsetY == 16; }), "\xB8");
+		EXPECT_EQ(test::RowsWhere(t, [](const SFontGlyphRow& r) { return r.iOffsetY + r.iHeight == 23; }),
 				  "gjpqy\xA1\xB5\xB6\xBF\xFD");
-		EXPECT_EQ(Where(t, [](const SFontGlyphRow& r) { return r.iOffsetX == -1; }).size(), size_t(k.leftOfPen));
+		EXPECT_EQ(test::RowsWhere(t, [](const SFontGlyphRow& r) { return r.iOffsetX == -1; }).size(), size_t(k.leftOfPen));
 		for (UI32 i = 0; i < t.nRows; ++i) {
 			const SFontGlyphRow& r = t.pRows[i];
 			EXPECT_GT(r.iWidth * r.iHeight, r.uiCode == ' ' ? 8 : 9) << r.uiCode;
@@ -123,18 +108,18 @@ TEST(SmallFonts, BoundsAndExtremes) {
 		for (UI16 c = '0'; c <= '9'; ++c) {
 			EXPECT_EQ(t.Row(c).iAdvance, digits[c - '0']);
 			lo = std::min(lo, int(t.Row(c).iWidth)), hi = std::max(hi, int(t.Row(c).iWidth));
-			EXPECT_EQ(std::pair(int(t.Row(c).iOffsetY), t.Bottom(c)), std::pair(3, IsIn("35", c) ? 19 : 18));
+			EXPECT_EQ(std::pair(int(t.Row(c).iOffsetY), t.Bottom(c)), std::pair(3, test::IsIn("35", c) ? 19 : 18));
 		}
 		EXPECT_EQ(std::pair(lo, hi), std::pair(k.digitLo, k.digitHi));
 		for (UI16 c = 'A'; c <= 'Z'; ++c)
 			EXPECT_EQ(std::pair(int(t.Row(c).iOffsetY), t.Bottom(c)),
-					  std::pair(3, c == 'Q' ? 21 : IsIn("CGJOSU", c) ? 19 : 18))
+					  std::pair(3, c == 'Q' ? 21 : test::IsIn("CGJOSU", c) ? 19 : 18))
 				<< char(c);
 		for (UI16 c = 'a'; c <= 'z'; ++c) {
 			const int top = t.Row(c).iOffsetY, bottom = t.Bottom(c);
-			if (IsIn("bdfhkl", c)) {
+			if (test::IsIn("bdfhkl", c)) {
 				EXPECT_EQ(top, 2) << char(c);
-			} else if (IsIn("ij", c)) {
+			} else if (test::IsIn("ij", c)) {
 				EXPECT_EQ(top, k.table == &s_Regular ? 4 : 3) << char(c);
 			} else if (c == 't') {
 				EXPECT_EQ(top, 4);
@@ -185,9 +170,9 @@ TEST(SmallFonts, AccentedLetters) {
 			const int grow = b.iOffsetY - r.iOffsetY;
 			if (c < 224)
 				EXPECT_EQ(r.iOffsetY, 0);
-			else if (IsIn("\xE5\xF9\xFA\xFB\xFD", c))
+			else if (test::IsIn("\xE5\xF9\xFA\xFB\xFD", c))
 				EXPECT_EQ(grow, 4);
-			else if (IsIn("\xE0\xE1\xE2\xE8\xE9\xEA\xF2\xF3\xF4", c))
+			else if (test::IsIn("\xE0\xE1\xE2\xE8\xE9\xEA\xF2\xF3\xF4", c))
 				EXPECT_EQ(grow, 3);
 			else
 				EXPECT_TRUE(grow == 2 || grow == 3) << grow;

@@ -19,14 +19,6 @@ using test::SGlyphTable;
 const SGlyphTable s_Regular = {Ctiny::s_aRows, Ctiny::GLYPH_COUNT};
 const SGlyphTable s_Bold = {Ctiny_bold::s_aRows, Ctiny_bold::GLYPH_COUNT};
 
-template <typename F> std::string Where(const SGlyphTable& t, F pred) {
-	std::string out;
-	for (UI32 i = 0; i < t.nRows; ++i)
-		if (pred(t.pRows[i]))
-			out += char(t.pRows[i].uiCode);
-	return out;
-}
-
 int Sum(const SGlyphTable& t, int lo, int hi) {
 	int sum = 0;
 	for (UI32 i = 0; i < t.nRows; ++i)
@@ -89,21 +81,21 @@ TEST(TinyFonts, BoundsAndBoxes) {
 		EXPECT_EQ(test::ColumnRange(t, 1), std::pair(3, 17));
 		EXPECT_EQ(test::ColumnRange(t, 4), std::pair(k.minAdvance, 13));
 		EXPECT_EQ(test::ColumnRange(t, 3), std::pair(-1, 12));
-		EXPECT_EQ(Where(t, [](const SFontGlyphRow& r) { return r.iWidth == 15; }), "W\xBD\xBE");
-		EXPECT_EQ(Where(t, [](const SFontGlyphRow& r) { return r.iHeight == 3; }), k.shortest);
-		EXPECT_EQ(Where(t, [](const SFontGlyphRow& r) { return r.iHeight == 17; }), "()");
-		EXPECT_EQ(Where(t, [](const SFontGlyphRow& r) { return r.iAdvance == 2; }), k.narrowestAdvance);
-		EXPECT_EQ(Where(t, [](const SFontGlyphRow& r) { return r.iAdvance == 13; }), k.widestAdvance);
-		EXPECT_EQ(Where(t, [](const SFontGlyphRow& r) { return r.iOffsetX == 0; }), k.onPen);
-		EXPECT_EQ(Where(t, [](const SFontGlyphRow& r) { return r.iOffsetX == -2; }), "\xCC\xCE\xCF\xEC\xEE\xEF");
-		EXPECT_EQ(Where(t, [](const SFontGlyphRow& r) { return r.iOffsetX < -2 || r.iOffsetX > 0; }), "");
-		EXPECT_EQ(Where(t, [](const SFontGlyphRow& r) { return r.iOffsetY == -1; }), std::string(" ") + k.raisedCapitals);
-		EXPECT_EQ(Where(t, [](const SFontGlyphRow& r) { return r.iOffsetY == 12; }), "\xB8");
-		EXPECT_EQ(Where(t, [](const SFontGlyphRow& r) { return r.iOffsetY + r.iHeight == 18; }),
+		EXPECT_EQ(test::RowsWhere(t, [](const SFontGlyphRow& r) { return r.iWidth == 15; }), "W\xBD\xBE");
+		EXPECT_EQ(test::RowsWhere(t, [](const SFontGlyphRow& r) { return r.iHeight == 3; }), k.shortest);
+		EXPECT_EQ(test::RowsWhere(t, [](const SFontGlyphRow& r) { return r.iHeight == 17; }), "()");
+		EXPECT_EQ(test::RowsWhere(t, [](const SFontGlyphRow& r) { return r.iAdvance == 2; }), k.narrowestAdvance);
+		EXPECT_EQ(test::RowsWhere(t, [](const SFontGlyphRow& r) { return r.iAdvance == 13; }), k.widestAdvance);
+		EXPECT_EQ(test::RowsWhere(t, [](const SFontGlyphRow& r) { return r.iOffsetX == 0; }), k.onPen);
+		EXPECT_EQ(test::RowsWhere(t, [](const SFontGlyphRow& r) { return r.iOffsetX == -2; }), "\xCC\xCE\xCF\xEC\xEE\xEF");
+		EXPECT_EQ(test::RowsWhere(t, [](const SFontGlyphRow& r) { return r.iOffsetX < -2 || r.iOffsetX > 0; }), "");
+		EXPECT_EQ(test::RowsWhere(t, [](const SFontGlyphRow& r) { return r.iOffsetY == -1; }), std::string(" ") + k.raisedCapitals);
+		EXPECT_EQ(test::RowsWhere(t, [](const SFontGlyphRow& r) { return r.iOffsetY == 12; }), "\xB8");
+		EXPECT_EQ(test::RowsWhere(t, [](const SFontGlyphRow& r) { return r.iOffsetY + r.iHeight == 18; }),
 				  "gjpqy\xA1\xB5\xB6\xBF\xFD");
-		EXPECT_EQ(Where(t, [](const SFontGlyphRow& r) { return r.iOffsetY + r.iHeight > 18; }), "");
-		EXPECT_EQ(Where(t, [](const SFontGlyphRow& r) { return r.iOffsetX + r.iWidth < r.iAdvance; }), " ");
-		EXPECT_EQ(Where(t, [](const SFontGlyphRow& r) { return r.iOffsetX == -1 && r.iWidth == r.iAdvance + 2; }).size(),
+		EXPECT_EQ(test::RowsWhere(t, [](const SFontGlyphRow& r) { return r.iOffsetY + r.iHeight > 18; }), "");
+		EXPECT_EQ(test::RowsWhere(t, [](const SFontGlyphRow& r) { return r.iOffsetX + r.iWidth < r.iAdvance; }), " ");
+		EXPECT_EQ(test::RowsWhere(t, [](const SFontGlyphRow& r) { return r.iOffsetX == -1 && r.iWidth == r.iAdvance + 2; }).size(),
 				  size_t(k.typical));
 		int past = 0;
 		for (UI32 i = 0; i < t.nRows; ++i) {

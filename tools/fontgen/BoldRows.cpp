@@ -13,12 +13,6 @@
 
 namespace fontgen {
 
-namespace {
-
-bool In(const std::string& set, int c) { return c < 256 && set.find(char(c)) != std::string::npos; }
-
-} // namespace
-
 std::vector<SRow> BoldRows(const std::vector<SRow>& regular, const SBoldRules& rules, std::string& error) {
 	const size_t n = regular.size();
 	// A letter moves with its accented forms (but for the I family, whose

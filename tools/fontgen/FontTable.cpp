@@ -35,20 +35,6 @@ std::vector<uint16_t> Codes(std::initializer_list<std::pair<int, int>> ranges) {
 	return codes;
 }
 
-// A row from the drawn glyph: its bitmap placed on the line. A glyph that
-// draws nothing gets a small empty box above the line, as the space has.
-SRow DrawnRow(const SFont& font, uint16_t code, std::string& error) {
-	const SFace& face = FaceOf(font, code);
-	SGlyphImage image;
-	if (!RenderGlyph(face, DrawnCode(code), image)) {
-		error = font.registryName + ": no glyph for code " + std::to_string(code) + " in " + face.path;
-		return SRow{code, 0, 0, 0, 0, 0};
-	}
-	if (image.width == 0 || image.rows == 0)
-		return SRow{code, 3, 3, -1, -1, image.advance};
-	return SRow{code, image.width, image.rows, image.left, face.baseline - image.top, image.advance};
-}
-
 // The CJK font's boxes keep to the bounds its layouts assume: quads 3 to 28
 // wide and 3 to 26 high, x offsets -2 to 12, y offsets -1 to 26, advances 2
 // to 25, and Latin and Cyrillic capitals and digits on one cap line at 7.
@@ -168,7 +154,7 @@ bool BuildFonts(std::vector<SFont>& fonts, std::string& error) {
 			const PinnedRows& pinned = pins[font.registryName];
 			for (uint16_t code : font.codes) {
 				auto it = pinned.find(code);
-				SRow row = it != pinned.end() ? it->second : DrawnRow(font, code, error);
+				SRow row = it != pinned.end() ? it->second : NaturalRow(font, code, error);
 				if (it == pinned.end() && font.registryName == "cjk")
 					FitCjkRow(row);
 				font.rows.push_back(row);

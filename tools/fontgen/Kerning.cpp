@@ -4,7 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
+#include <cstdlib>
 
 namespace fontgen {
 
@@ -35,6 +35,20 @@ const SClassDef s_aClasses[] = {
 	{'u', "u", "u\xF9\xFA\xFB\xFC"},
 	{'y', "y\xFD", "y\xFD"},
 };
+
+// The whole field as a number; false for an empty field or trailing text.
+bool Number(const std::string& field, int& out) {
+	char* end = nullptr;
+	const long v = std::strtol(field.c_str(), &end, 10);
+	out = int(v);
+	return !field.empty() && *end == '\0';
+}
+
+bool Number(const std::string& field, double& out) {
+	char* end = nullptr;
+	out = std::strtod(field.c_str(), &end);
+	return !field.empty() && *end == '\0';
+}
 
 // Nearest whole number, halves away from zero.
 int Round(double v) { return int(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
@@ -76,20 +90,16 @@ bool ReadClassPairs(const std::string& path, std::vector<SClassPair>& pairs, std
 		std::getline(line, k, ',');
 		std::getline(line, boldK, ',');
 		std::getline(line, only, ',');
-		try {
-			SClassPair pair;
-			pair.left = std::stoi(left);
-			pair.right = std::stoi(right);
-			pair.k = std::stod(k);
-			pair.boldK = boldK.empty() ? pair.k : std::stod(boldK);
-			pair.rightOnly = only.empty() ? 0 : std::stoi(only);
-			if (pair.left < 32 || pair.left > 255 || pair.right < 32 || pair.right > 255)
-				throw std::out_of_range("code");
-			pairs.push_back(pair);
-		} catch (const std::exception&) {
+		SClassPair pair;
+		if (!Number(left, pair.left) || !Number(right, pair.right) || !Number(k, pair.k) ||
+			(!boldK.empty() && !Number(boldK, pair.boldK)) || (!only.empty() && !Number(only, pair.rightOnly)) ||
+			pair.left < 32 || pair.left > 255 || pair.right < 32 || pair.right > 255) {
 			error = path + ":" + std::to_string(number) + ": not a class pair: " + text;
 			return false;
 		}
+		if (boldK.empty())
+			pair.boldK = pair.k;
+		pairs.push_back(pair);
 	}
 	return true;
 }

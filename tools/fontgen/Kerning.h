@@ -16,9 +16,9 @@
 namespace fontgen {
 
 struct SClassPair {
-	int left, right;		   // the classes' first characters
-	double k, boldK;		   // boldK == k unless the bold cut differs
-	int rightOnly = 0;		   // 0, or the one member of the right class kept
+	int left = 0, right = 0; // the classes' first characters
+	double k = 0, boldK = 0; // boldK == k unless the bold cut differs
+	int rightOnly = 0;		 // 0, or the one member of the right class kept
 };
 
 // False with the line and what is wrong with it.

@@ -12,23 +12,8 @@ namespace fontgen {
 
 namespace {
 
-bool In(const std::string& set, int c) { return c < 256 && set.find(char(c)) != std::string::npos; }
 bool IsCapital(int c) { return (c >= 'A' && c <= 'Z') || c == 198 || c == 208 || c == 222; }
 bool IsSmall(int c) { return c >= 'a' && c <= 'z'; }
-
-// The rows of the face, pinned rows kept as they stand.
-std::vector<SRow> StartRows(const SFont& font, const std::map<int, SRow>& pinned, std::map<int, size_t>& at,
-							std::string& error) {
-	std::vector<SRow> rows;
-	for (uint16_t code : font.codes) {
-		at[code] = rows.size();
-		auto pin = pinned.find(code);
-		rows.push_back(pin != pinned.end() ? pin->second : NaturalRow(font, code, error));
-		if (!error.empty())
-			return {};
-	}
-	return rows;
-}
 
 const std::map<int, SRow> s_LargePinned = {
 	{32, {32, 3, 3, -1, -1, 9}},	{33, {33, 7, 29, 1, 8, 10}},	{48, {48, 21, 29, 1, 8, 23}},	 {49, {49, 12, 29, 0, 8, 13}},
@@ -57,7 +42,7 @@ const std::map<int, SRow> s_MailPinned = {
 
 std::vector<SRow> LargeRows(const SFont& font, std::string& error) {
 	std::map<int, size_t> at;
-	std::vector<SRow> rows = StartRows(font, s_LargePinned, at, error);
+	std::vector<SRow> rows = ShapeRows(font, s_LargePinned, at, [](SRow&) {}, error);
 	for (SRow& r : rows) {
 		const int c = r.code;
 		if (s_LargePinned.count(c) || AccentOf(c).base)
@@ -107,7 +92,7 @@ std::vector<SRow> LargeRows(const SFont& font, std::string& error) {
 
 std::vector<SRow> MailBodyRows(const SFont& font, std::string& error) {
 	std::map<int, size_t> at;
-	std::vector<SRow> rows = StartRows(font, s_MailPinned, at, error);
+	std::vector<SRow> rows = ShapeRows(font, s_MailPinned, at, [](SRow&) {}, error);
 	// Digits' rows, top and bottom.
 	const int digitRows[10][2] = {{5, 23}, {5, 23}, {5, 23}, {6, 26}, {5, 26}, {5, 25}, {3, 24}, {5, 25}, {5, 23}, {5, 25}};
 	for (SRow& r : rows) {

@@ -39,6 +39,24 @@ SRow NaturalRow(const SFont& font, uint16_t code, std::string& error) {
 	return SRow{code, image.width, image.rows, image.left, face.baseline - image.top, image.advance};
 }
 
+std::vector<SRow> ShapeRows(const SFont& font, const std::map<int, SRow>& pinned, std::map<int, size_t>& at,
+							const std::function<void(SRow&)>& shape, std::string& error) {
+	std::vector<SRow> rows;
+	for (uint16_t code : font.codes) {
+		at[code] = rows.size();
+		auto pin = pinned.find(code);
+		if (pin != pinned.end()) {
+			rows.push_back(pin->second);
+			continue;
+		}
+		rows.push_back(NaturalRow(font, code, error));
+		if (!error.empty())
+			return {};
+		shape(rows.back());
+	}
+	return rows;
+}
+
 bool FitColumnSum(std::vector<SRow>& rows, int SRow::*column, int target, int lo, int hi,
 				  const std::function<bool(const SRow&)>& mayChange,
 				  const std::function<bool(const SRow&)>& counted) {

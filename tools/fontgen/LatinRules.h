@@ -31,6 +31,11 @@ SAccent AccentOf(int code);
 // The row FreeType draws: the glyph's bitmap placed on the line.
 SRow NaturalRow(const SFont& font, uint16_t code, std::string& error);
 
+// A font's rows in code order: the pinned rows as they stand, every other
+// row as the face draws it, handed to shape. at: code to row index.
+std::vector<SRow> ShapeRows(const SFont& font, const std::map<int, SRow>& pinned, std::map<int, size_t>& at,
+							const std::function<void(SRow&)>& shape, std::string& error);
+
 // Moves one column (advance, width) of the rows that may change, one pixel
 // at a time and spread evenly, until the counted rows (all when none is
 // given) sum to target, each kept within lo..hi.
@@ -77,6 +82,11 @@ std::vector<SRow> LargeRows(const SFont& font, std::string& error);
 std::vector<SRow> MailBodyRows(const SFont& font, std::string& error);
 std::vector<SRow> TinyRows(const SFont& font, std::string& error);
 std::vector<SRow> TinyBoldRows(const std::vector<SRow>& regular, std::string& error);
+
+// Whether a Latin-1 byte string holds the code.
+inline bool In(const std::string& set, int code) {
+	return code >= 0 && code < 256 && set.find(char(code)) != std::string::npos;
+}
 
 // Top and bottom of a row; height follows.
 inline void Span(SRow& r, int top, int bottom) {

@@ -47,8 +47,6 @@ const std::string s_BoldRaised = "*^~\xB0\xAC\xB1\xD7\xF7";
 // Signs (and Q's tail) that reach one row lower in bold.
 const std::string s_BoldLonger = "-\xAD" "Q,;\xA7";
 
-bool In(const std::string& set, int c) { return set.find(char(c)) != std::string::npos; }
-
 // Top and bottom of the letters, digits and brackets; false for other signs.
 bool Frame(int c, int& top, int& bottom) {
 	static const std::string s_RoundCaps = "CGJOSUE", s_Round = "aceos", s_Tall = "bdfhkl", s_Descending = "gjpqy";
@@ -79,18 +77,9 @@ bool Frame(int c, int& top, int& bottom) {
 } // namespace
 
 std::vector<SRow> MediumRows(const SFont& font, std::string& error) {
-	std::vector<SRow> rows;
 	std::map<int, size_t> at;
-	for (uint16_t code : font.codes) {
-		at[code] = rows.size();
-		auto pin = s_Pinned.find(code);
-		if (pin != s_Pinned.end()) {
-			rows.push_back(pin->second);
-			continue;
-		}
-		SRow r = NaturalRow(font, code, error);
-		if (!error.empty())
-			return {};
+	std::vector<SRow> rows = ShapeRows(font, s_Pinned, at, [&](SRow& r) {
+		const int code = r.code;
 		// Boxes hug the ink: one pixel of the face's bearing stays inside.
 		r.offsetX = std::clamp(r.offsetX - 1, -3, 0);
 		r.width = std::clamp(r.width + 1, 3, 24);
@@ -105,8 +94,9 @@ std::vector<SRow> MediumRows(const SFont& font, std::string& error) {
 			r.height = std::min(r.height, 29);
 			r.offsetY = std::clamp(r.offsetY, 0, LINE - r.height);
 		}
-		rows.push_back(r);
-	}
+	}, error);
+	if (!error.empty())
+		return {};
 	// Accented letters: the base letter's advance, box width, x offset and
 	// bottom, the top raised by the accent.
 	for (SRow& r : rows) {

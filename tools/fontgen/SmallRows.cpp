@@ -34,8 +34,6 @@ const std::string s_BoldAdvanceUp = "\"#MYikw\xA1\xB2\xC6\xDD\xEC\xED\xEE\xEF\xF
 const std::string s_BoldAdvanceDown = "$+.:;C\xA4\xA8\xAC\xB1\xB7\xC7\xF7";
 const std::string s_BoldRaised = ",.;@ij~\xB2\xD7\xE3\xE4\xF1\xF5";
 
-bool In(const std::string& set, int c) { return set.find(char(c)) != std::string::npos; }
-
 bool Frame(int c, int& top, int& bottom) {
 	if ((c >= 'A' && c <= 'Z') || c == 198 || c == 208 || c == 222) {
 		top = 3, bottom = c == 'Q' ? 21 : In("CGJOSU", c) ? 19 : 18;
@@ -67,18 +65,9 @@ bool Frame(int c, int& top, int& bottom) {
 } // namespace
 
 std::vector<SRow> SmallRows(const SFont& font, std::string& error) {
-	std::vector<SRow> rows;
 	std::map<int, size_t> at;
-	for (uint16_t code : font.codes) {
-		at[code] = rows.size();
-		auto pin = s_Pinned.find(code);
-		if (pin != s_Pinned.end()) {
-			rows.push_back(pin->second);
-			continue;
-		}
-		SRow r = NaturalRow(font, code, error);
-		if (!error.empty())
-			return {};
+	std::vector<SRow> rows = ShapeRows(font, s_Pinned, at, [&](SRow& r) {
+		const int code = r.code;
 		r.offsetX = std::clamp(r.offsetX - 1, -1, 0);
 		// The at sign is two pixels wider in bold and must stay below the widest quad.
 		r.width = std::clamp(r.width + 1, 4, code == '@' ? 16 : 17);
@@ -93,8 +82,9 @@ std::vector<SRow> SmallRows(const SFont& font, std::string& error) {
 			r.height = std::clamp(r.height, 3, 18);
 			r.offsetY = std::clamp(r.offsetY, In(s_BoldRaised, code) ? 1 : 0, std::min(15, 22 - r.height));
 		}
-		rows.push_back(r);
-	}
+	}, error);
+	if (!error.empty())
+		return {};
 	// Accented letters: the base letter's width, x offset, advance and bottom;
 	// capitals 3 rows taller upwards, small letters by their mark.
 	for (SRow& r : rows) {

@@ -40,7 +40,6 @@ const std::string s_BoldRaised = "_ij\xC2\xC8\xC9\xCA\xCE\xD4\xDB";
 // The bold cut lengthens signs whose advance it changes as well.
 const std::string s_BoldLonger = "'/\\~\xAC\xF7";
 
-bool In(const std::string& set, int c) { return set.find(char(c)) != std::string::npos; }
 bool IsCapital(int c) { return c >= 'A' && c <= 'Z'; }
 bool IsSmall(int c) { return c >= 'a' && c <= 'z'; }
 bool Typical(const SRow& r) { return r.offsetX == -1 && r.width == r.advance + 2; }
@@ -70,18 +69,9 @@ bool Frame(int c, int& top, int& bottom) {
 } // namespace
 
 std::vector<SRow> TinyRows(const SFont& font, std::string& error) {
-	std::vector<SRow> rows;
 	std::map<int, size_t> at;
-	for (uint16_t code : font.codes) {
-		at[code] = rows.size();
-		auto pin = s_Pinned.find(code);
-		if (pin != s_Pinned.end()) {
-			rows.push_back(pin->second);
-			continue;
-		}
-		SRow r = NaturalRow(font, code, error);
-		if (!error.empty())
-			return {};
+	std::vector<SRow> rows = ShapeRows(font, s_Pinned, at, [&](SRow& r) {
+		const int code = r.code;
 		r.advance = std::clamp(r.advance, In(s_BoldAdvanceDown, code) ? 4 : 3, 11);
 		int top, bottom;
 		if (Frame(code, top, bottom)) {
@@ -90,8 +80,9 @@ std::vector<SRow> TinyRows(const SFont& font, std::string& error) {
 			r.height = std::clamp(r.height, 4, code == 184 ? 4 : 13);
 			r.offsetY = code == 184 ? 12 : std::clamp(r.offsetY, 1, std::min(11, (In(s_BoldLonger, code) ? 16 : 17) - r.height));
 		}
-		rows.push_back(r);
-	}
+	}, error);
+	if (!error.empty())
+		return {};
 	auto fixed = [&](const SRow& r) { return s_Pinned.count(r.code) || AccentOf(r.code).base; };
 	// The letters' advances sum as the font's do, capitals and small letters apart.
 	if (!FitColumnSum(rows, &SRow::advance, CAPITALS_SUM, 5, 11,
