@@ -114,11 +114,16 @@ public:
 	CCloudDevice(const CCloudDevice&) = delete;
 	CCloudDevice& operator=(const CCloudDevice&) = delete;
 
+	virtual void Init() {}
+	virtual void Update(Real dt) { (void)dt; }
 	virtual bool IsReady() const { return true; }
 	virtual bool IsDisabled() const { return false; }
 	bool HasConsent() const { return m_bConsent; }
 	void SetConsent(bool consent) { m_bConsent = consent; }
+	// The player allowed cloud saves.
+	virtual bool IsUserAllowed() const { return m_bConsent; }
 	virtual I32 GetPendingCount() const { return 0; }
+	bool HasPendingOperations() const { return !IsDisabled() && GetPendingCount() > 0; }
 	void DeliverEvents() { m_evResult.Deliver(); }
 
 	TThreadSafeEventHandler<Event_CloudResult> m_evResult;
@@ -130,6 +135,32 @@ private:
 struct Event_LeaderboardResult {
 	I32 m_iKind;
 	I32 m_iResult;
+};
+
+// A player signed in to the service.
+struct Event_LeaderboardUserLogin {
+	I32 m_iResult;
+};
+
+// The service's settings; the Game Center device keeps only the flag.
+struct SLeaderboardSettings {
+	String m_aTexts[4];
+	bool m_bFlag = false;
+	I32 m_iValue = 0;
+	I32 m_iLimit = -1;
+};
+
+// One score posted to a leaderboard.
+struct SLeaderboardRequest {
+	I32 m_iValue = 0;
+	String m_Id;
+	String m_Text;
+};
+struct SLeaderboardScore {
+	I64 m_iValue = 0;
+	double m_dValue = 0.0;
+	// 2: m_dValue is the score.
+	UI32 m_uiFlags = 0;
 };
 
 // The Game Center device: six queues that other threads fill, drained on the
@@ -148,8 +179,33 @@ public:
 	virtual void Update(Real dt) { (void)dt; }
 	virtual bool IsAvailable() const { return false; }
 	virtual bool IsSignedIn() const { return false; }
+	// Appended to text keys that have a variant for this service.
+	virtual String GetTextKeySuffix() const { return String(); }
+	virtual void Configure(const SLeaderboardSettings& settings) { m_bFlag = settings.m_bFlag; }
+	bool GetConfiguredFlag() const { return m_bFlag; }
+	// An empty id shows every leaderboard.
+	virtual void ShowLeaderboardUI(const String& id) { (void)id; }
+	virtual I32 SignIn(const String& user, const String& password) {
+		(void)user;
+		(void)password;
+		return 0;
+	}
+	virtual I32 SignOut() { return 0; }
+	virtual bool IsBusy(UI32 kinds) const {
+		(void)kinds;
+		return false;
+	}
+	virtual bool SubmitScore(const SLeaderboardRequest& request, const SLeaderboardScore& score) {
+		(void)request;
+		(void)score;
+		return false;
+	}
 
 	TThreadSafeEventHandler<Event_LeaderboardResult> m_aQueues[6];
+	TEventHandler<Event_LeaderboardUserLogin> m_evUserLogin;
+
+private:
+	bool m_bFlag = false;
 };
 
 namespace ios {

@@ -31,6 +31,7 @@
 #include "engine/audio/output/AudioOutput.h"
 #include "engine/audio/output/MusicPlayerDeviceIOS.h"
 #include "engine/core/io/Log.h"
+#include "engine/core/io/MemoryStream.h"
 #include "engine/core/SelfTest.h"
 #include "engine/core/text/String.h"
 #include "engine/core/Types.h"
@@ -50,6 +51,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -167,9 +169,29 @@ public:
 	audio_soft::CAudioDeviceSoft_iOS m_Device;
 };
 
+// The program's scripts are files of the host named on its command line,
+// not files of the bundle.
+class CProgramApp : public CApp {
+public:
+	void RunStartupScript(CDBConsole& console, const String& name) override {
+		std::ifstream in(name.GetText(), std::ios::binary);
+		if (!in) {
+			console.Printf("cannot read the script '%s'\r\n", name.GetText());
+			return;
+		}
+		const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+		CMemoryStream stream;
+		stream.Write(text.data(), UI32(text.size()));
+		stream.Seek(0, 0);
+		console.SetCurrent(console.GetDatabase()->GetRoot());
+		console.SetTarget(console.GetDatabase()->GetRoot());
+		console.RunStream(&stream, false, name.GetText(), 0);
+	}
+};
+
 CEngineGameApp* CreateApp(CPlatform* pPlatform) {
 	(void)pPlatform;
-	return new CApp;
+	return new CProgramApp;
 }
 
 struct SShellArgs {
@@ -197,17 +219,11 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 	options.m_iWidth = args.m_iWidth;
 	options.m_iHeight = args.m_iHeight;
 	for (const char* script : args.m_aScripts) {
-		std::ifstream in(script);
-		if (!in) {
+		if (!std::ifstream(script)) {
 			std::fprintf(stderr, "vorn: cannot read the script '%s'\n", script);
 			return 2;
 		}
-		std::string line;
-		while (std::getline(in, line)) {
-			while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
-				line.pop_back();
-			options.m_aStartupCommands.Add(String(line.c_str()));
-		}
+		options.m_aStartupCommands.Add(String(script));
 	}
 	VORNInternetTimer::sharedInstance().SetHost(args.m_pszNtpHost ? args.m_pszNtpHost : "");
 
@@ -246,18 +262,20 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 			return 1;
 		}
 		const I32 language = CRender::Get()->GetShaderLanguage();
-		std::printf("vorn: %s, render device plain (kind 4), shader language: %s\n", shell.DescribeStart().GetText(),
-			language == 0 ? "GLSL" : language == 1 ? "Metal" : "none");
+		// What the application asked of the platform: its render size, frame
+		// rate and render API.
+		String settings;
+		if (const CApp* pApp = App())
+			settings.Format(", render %d x %d, %d fps, API %d", int(pApp->GetRenderWidth()), int(pApp->GetRenderHeight()),
+				int(pApp->GetFrameRate()), int(pApp->GetGraphicsAPI()));
+		std::printf("vorn: %s%s, render device plain (kind 4), shader language: %s\n", shell.DescribeStart().GetText(),
+			settings.GetText(), language == 0 ? "GLSL" : language == 1 ? "Metal" : "none");
 		std::fflush(stdout);
-		// The application runs the platform's start-up commands at the end of
-		// its start-up once it has its states; until then the program does.
-		if (CApp* pApp = App()) {
-			CConsoleOutput output;
+		// The start-up state runs the scripts of a headless run at its end;
+		// what the application's console writes is printed.
+		CConsoleOutput output;
+		if (CApp* pApp = App())
 			output.m_Listener.Subscribe(pApp->GetConsole().m_output, &output, &CConsoleOutput::OnText);
-			const TArray<String> commands = platform.GetStartupCommands();
-			for (UI32 i = 0; i < commands.GetCount(); ++i)
-				pApp->GetConsole().Execute(commands[i].GetText());
-		}
 		code = shell.Run(args.m_iFrames);
 		std::printf("vorn: %d frames, exit code %d\n", shell.GetFramesRun(), code);
 		std::fflush(stdout);

@@ -109,6 +109,8 @@ TEST_F(AppFrameTest, ThePlatformGetsTheSettingsOfTheRunningDevice) {
 	ASSERT_TRUE(info.FindModel(String("iPad3,4"), &info.GetDevice()));
 	const SPlatformSettings settings = app.GetPlatformSettings(platform.GetPlatformType(), info);
 	EXPECT_EQ(settings.m_iFrameRate, 30);
+	EXPECT_EQ(app.GetFrameRate(), 30);
+	EXPECT_EQ(app.GetGraphicsAPI(), 1);
 	EXPECT_EQ(settings.m_iScreenWidth, info.GetDeviceConst().m_aPixelSize[0]);
 	EXPECT_EQ(app.GetRenderWidth(), CApp::GetStartupSettings(info.GetDeviceConst()).m_iRenderWidth);
 	EXPECT_GT(app.GetRenderWidth(), 0);
@@ -190,16 +192,27 @@ TEST_F(AppFrameTest, TouchAndGameKeysSetTheInputDeviceWithoutAStateAndAddressesO
 	Event_GameKey key{1, 1, 3};
 	app.OnGameKey(key);
 	EXPECT_EQ(app.GetInputDevice(), 3);
+	// Another device takes over only once the blend has fallen, a sixth of
+	// a second later; a touch that comes back in time keeps the controller.
 	Event_Touch touch{};
 	app.OnTouch(touch);
+	EXPECT_EQ(app.GetInputDevice(), 3);
+	app.GetInputDeviceTracker().Update(0.1f);
+	app.OnGameKey(key);
+	app.GetInputDeviceTracker().Update(0.1f);
+	EXPECT_EQ(app.GetInputDevice(), 3);
+	app.OnTouch(touch);
+	app.GetInputDeviceTracker().Update(0.1f);
+	EXPECT_EQ(app.GetInputDevice(), 3);
+	app.GetInputDeviceTracker().Update(0.1f);
 	EXPECT_EQ(app.GetInputDevice(), 2);
 }
 
 TEST_F(AppFrameTest, SavePointsWriteTheProfileOnTheTitleAndTheCampaignElsewhere) {
 	CFramePlatform platform;
 	CApp app;
-	AddState(app, "TITLE");
-	AddState(app, "BASECAMP");
+	// The start-up registers the commands that the campaign's start runs.
+	ASSERT_TRUE(app.Init());
 	UI32 preSaves = 0;
 	struct SCounter {
 		UI32* pCount;
@@ -211,6 +224,7 @@ TEST_F(AppFrameTest, SavePointsWriteTheProfileOnTheTitleAndTheCampaignElsewhere)
 	EXPECT_EQ(app.LoadProfile(), 0); // no profile files yet; the next save writes "_A"
 	EXPECT_FALSE(app.IsCloudBusy());
 	app.GetStateMachine().SetState("TITLE", 0);
+	Frame(app);
 	EXPECT_EQ(app.SaveGame(), 0);
 	EXPECT_TRUE(platform.Exists("TQV_profile_A.sav"));
 
