@@ -13,6 +13,7 @@
 #include "game/app/Profile.h"
 #include "game/app/RegisterTypes.h"
 #include "game/app/states/AppStateInit.h"
+#include "game/app/states/AppStateLoad.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/SimScenario.h"
 

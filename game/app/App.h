@@ -229,6 +229,14 @@ public:
 
 	// The listener of the application's console commands.
 	void OnUserCommand(Event_UserCommand& e);
+	// A command id that no command of the application has.
+	virtual void OnUnknownCommand(Event_UserCommand& e) { (void)e; }
+	// Fetches or builds development content for "rdc" and "rs"; a failure
+	// is a message holding the console's watch word. This program has none.
+	virtual void FetchContent(const char* line, CDBConsole& console) {
+		(void)line;
+		(void)console;
+	}
 
 private:
 	// The private part: the state machine, the languages and the input
@@ -241,7 +249,19 @@ private:
 
 	void RegisterCommands();
 	void Command_Help(CDBConsole& reply);
-	void Command_List(const Event_UserCommand& e, CDBConsole& reply);
+	void Command_List(const Event_UserCommand& e, const DBRef& from, CDBConsole& reply);
+	// The commands that act on the game, and the development commands;
+	// false for an id that is neither's.
+	bool RunGameCommand(Event_UserCommand& e, CDBConsole& reply);
+	bool RunDevCommand(Event_UserCommand& e, CDBConsole& reply);
+	void Command_GoOrExport(Event_UserCommand& e, CDBConsole& reply, bool bExport);
+	void Command_RateGame(const String& answer);
+	void Command_Leaderboards(Event_UserCommand& e);
+	void Command_Cd(Event_UserCommand& e, CDBConsole& reply);
+	void Command_Who(Event_UserCommand& e, CDBConsole& reply);
+	void Command_Resources(Event_UserCommand& e, CDBConsole& reply);
+	void Command_Bind(Event_UserCommand& e, CDBConsole& reply);
+	void Command_Rebuild(Event_UserCommand& e, CDBConsole& reply, bool bShaders);
 	void CreateStates();
 	void InitLanguages();
 	void ConfigureUploads();

@@ -6,6 +6,8 @@
 #include "game/app/App.h"
 #include "game/sim/SimLookup.h"
 
+#include <cstring>
+
 namespace vorn {
 
 const SAppCommandDef kAppCommands[kAppCommandCount] = {
@@ -58,14 +60,6 @@ const SAppCommandDef kAppCommands[kAppCommandCount] = {
 
 namespace {
 
-// Argument index of a command line (the command word is 0); the empty text
-// when the line has no such word.
-const String& CommandArg(const Event_UserCommand& e, UI32 index) {
-	if (!e.args || index >= e.args->GetCount())
-		return EmptyString();
-	return (*e.args)[index].text;
-}
-
 bool ContainsChar(const String& text, char c) {
 	for (I32 i = 0; i < text.GetLength(); ++i)
 		if (text[i] == c)
@@ -73,7 +67,24 @@ bool ContainsChar(const String& text, char c) {
 	return false;
 }
 
+// "haystack" holds "needle", ASCII case ignored.
+bool ContainsIgnoreCase(const String& haystack, const char* needle) {
+	const I32 n = I32(std::strlen(needle));
+	for (I32 i = 0; i + n <= haystack.GetLength(); ++i)
+		if (String(haystack.GetText() + i).StartsWith(needle, true))
+			return true;
+	return false;
+}
+
 } // namespace
+
+const String& CommandArg(const Event_UserCommand& e, UI32 index) {
+	if (!e.args || index >= e.args->GetCount())
+		return EmptyString();
+	return (*e.args)[index].text;
+}
+
+bool HasCommandArg(const Event_UserCommand& e, UI32 index) { return e.args && index < e.args->GetCount(); }
 
 void CApp::RegisterCommands() {
 	for (const SAppCommandDef& def : kAppCommands)
@@ -88,7 +99,7 @@ void CApp::Command_Help(CDBConsole& reply) {
 	}
 }
 
-void CApp::Command_List(const Event_UserCommand& e, CDBConsole& reply) {
+void CApp::Command_List(const Event_UserCommand& e, const DBRef& from, CDBConsole& reply) {
 	// No path names the console's current node itself. The console reads
 	// "/x" and ".x" with a one-letter name as the url "/" or "." followed by
 	// the name: put them back together. "/ r" arrives the same way, so the
@@ -99,12 +110,12 @@ void CApp::Command_List(const Event_UserCommand& e, CDBConsole& reply) {
 		(*e.args)[2].type == TOKEN_USER_NAME) {
 		String joined = path;
 		joined.Append((*e.args)[2].text);
-		if (!((*e.args)[2].text == String("r")) || e.node.ResolvePath(joined).IsValid()) {
+		if (!((*e.args)[2].text == String("r")) || from.ResolvePath(joined).IsValid()) {
 			path = joined;
 			flagsAt = 3;
 		}
 	}
-	const DBRef node = path.IsEmpty() ? e.node : e.node.ResolvePath(path);
+	const DBRef node = path.IsEmpty() ? from : from.ResolvePath(path);
 	if (!node.IsValid()) {
 		reply.Printf("Invalid path '%s'\r\n", path.GetText());
 		return;
@@ -116,16 +127,177 @@ void CApp::Command_List(const Event_UserCommand& e, CDBConsole& reply) {
 }
 
 void CApp::OnUserCommand(Event_UserCommand& e) {
-	CDBConsole* pReply = e.console ? e.console : m_pConsole;
+	CDBConsole& reply = e.console ? *e.console : *m_pConsole;
+	if (RunGameCommand(e, reply) || RunDevCommand(e, reply))
+		return;
+	OnUnknownCommand(e);
+}
+
+// ---- the commands that act on the game ------------------------------------------
+
+bool CApp::RunGameCommand(Event_UserCommand& e, CDBConsole& reply) {
+	const String& arg = CommandArg(e, 1);
 	switch (e.id) {
-	case APPCMD_HELP:
-		Command_Help(*pReply);
-		break;
-	case APPCMD_DIR:
-		Command_List(e, *pReply);
-		break;
+	case APPCMD_START:
+		if (!HasCommandArg(e, 1)) {
+			reply.Printf("Usage: start <stage-id>\r\n");
+			return true;
+		}
+		GetCurrentGameNode().SetString("mission", arg);
+		GoToStage(arg);
+		RunFramesUntilState("BASECAMP", 0);
+		return true;
+	case APPCMD_GO:
+	case APPCMD_EXPORT:
+		Command_GoOrExport(e, reply, e.id == APPCMD_EXPORT);
+		return true;
+	case APPCMD_CUTSCENE:
+		if (!HasCommandArg(e, 1)) {
+			reply.Printf("Usage: cutscene <stage-id>\r\n");
+			return true;
+		}
+		GetCurrentGameNode().SetString("mission", arg);
+		PlayCutscene(arg, HasCommandArg(e, 2) && CommandArg(e, 2).ToInt() != 0);
+		return true;
+	case APPCMD_SET_OUTRO:
+		GetCurrentGameNode().SetString("tmp_home_cutscene", arg);
+		return true;
+	case APPCMD_GO_AFTER_CUTSCENE:
+		if (m_spSimulation->GetState() == SIMSTATE_OUTRO)
+			m_spImpl->m_Machine.SetState("CREDITS", 0);
+		return true;
+	case APPCMD_GO_HOME:
+		ResumeCampaign();
+		return true;
+	case APPCMD_POST_CREDITS_OUTRO:
+		PlayCutscene(String("Cutscene_Outro_Ruvuvido2"), false);
+		return true;
+	case APPCMD_GAME_SAVE:
+		SaveGame();
+		return true;
+	case APPCMD_GAME_LOAD:
+	case APPCMD_CHEAT_ACH:
+		return true;
+	case APPCMD_RATE_GAME:
+		if (!HasCommandArg(e, 1)) {
+			reply.Printf("Usage: rate_game <int>\r\n");
+			return true;
+		}
+		Command_RateGame(arg);
+		return true;
 	case APPCMD_SIM:
-		RunSimConsoleCommand(*m_spSimulation, e, pReply);
+		RunSimConsoleCommand(*m_spSimulation, e, &reply);
+		return true;
+	case APPCMD_DELETE_SAVE:
+		if (!HasCommandArg(e, 1)) {
+			reply.Printf("Usage: delete_save <campaign_name>\r\n");
+			return true;
+		}
+		m_spAppSave->DeleteCampaign(arg.GetText());
+		reply.Printf("Deleting campaign '%s'...\r\n", arg.GetText());
+		return true;
+	case APPCMD_DELETE_ALL_SAVES:
+		// A refusal (the cloud busy) is not reported as done.
+		if (m_spAppSave->DeleteAllSaves())
+			reply.Printf("All campaign saves deleted...\r\n");
+		else
+			reply.Printf("Cannot delete saves now (cloud busy).\r\n");
+		return true;
+	case APPCMD_EXPORT_SAVE:
+		if (!HasCommandArg(e, 1)) {
+			reply.Printf("Usage: export_save <campaign_name>\r\n");
+			return true;
+		}
+		reply.Printf("Exporting: '%s'\r\n", arg.GetText());
+		m_spAppSave->ExportCampaign(arg.GetText());
+		return true;
+	case APPCMD_SHOW_LB_UI:
+	case APPCMD_SOCIAL_SIGNINOUT:
+	case APPCMD_CHEAT_SIGNIN:
+	case APPCMD_CHEAT_SIGNOUT:
+	case APPCMD_CHEAT_TIME:
+		Command_Leaderboards(e);
+		return true;
+	default:
+		return false;
+	}
+}
+
+void CApp::Command_GoOrExport(Event_UserCommand& e, CDBConsole& reply, bool bExport) {
+	if (!HasCommandArg(e, 1)) {
+		reply.Printf(bExport ? "Usage: export <stage-id>\r\n" : "Usage: go <stage-id>\r\n");
+		return;
+	}
+	const String stage = CommandArg(e, 1);
+	GetCurrentGameNode().SetString("mission", stage);
+	if (!m_spSimulation->HasCampaign())
+		m_spSimulation->Init(m_spDatabase->GetRoot().GetOrCreateChild("campaign_tmp"));
+	m_spSimulation->QuickStartStage(stage);
+	RunFramesUntilState("LOAD", 0);
+	if (stage.GetLength() >= 8) {
+		static const char* const s_apszKinds[3][2] = {
+			{"basecamp", "BASECAMP"}, {"worldmap", "WORLDMAP"}, {"scenario", "SCENARIO"}};
+		for (const auto& kind : s_apszKinds) {
+			if (ContainsIgnoreCase(stage, kind[0])) {
+				RunFramesUntilState(kind[1], 3);
+				break;
+			}
+		}
+	}
+	if (bExport) {
+		// The level's export is the in-game editor's; its reply is its own.
+		CDBConsole editor(m_spDatabase, 1);
+		editor.Execute("editui export");
+	}
+}
+
+void CApp::Command_RateGame(const String& answer) {
+	const bool bRate = answer.ToInt() == 1;
+	if (bRate) {
+		const String address = m_spDatabase->GetRoot().ResolvePath("/platform.url").GetString("rategame", EmptyString());
+		if (CPlatform* pPlatform = Platform())
+			pPlatform->OpenURL(address);
+		GetProfileSettings().SetBool("rate_game_shown", true);
+	} else {
+		m_spAppSave->GetCampaign().SetBool("rate_game_shown", true);
+	}
+	m_pTelemetry->RateGame(String(bRate ? "Rate" : "Never"));
+}
+
+void CApp::Command_Leaderboards(Event_UserCommand& e) {
+	CPlatform* pPlatform = Platform();
+	CLeaderboards* pLeaderboards = pPlatform ? pPlatform->GetLeaderboards() : nullptr;
+	if (!pLeaderboards)
+		return;
+	const String& id = CommandArg(e, 1);
+	switch (e.id) {
+	case APPCMD_SHOW_LB_UI:
+		pLeaderboards->ShowLeaderboardUI(id);
+		break;
+	case APPCMD_SOCIAL_SIGNINOUT:
+		if (pLeaderboards->IsBusy(1))
+			break;
+		if (pLeaderboards->IsSignedIn())
+			pLeaderboards->SignOut();
+		else
+			pLeaderboards->SignIn(String(), String());
+		break;
+	case APPCMD_CHEAT_SIGNIN:
+		pLeaderboards->SignIn(String(), String());
+		break;
+	case APPCMD_CHEAT_SIGNOUT:
+		pLeaderboards->SignOut();
+		break;
+	case APPCMD_CHEAT_TIME:
+		if (!id.IsEmpty() && pLeaderboards->IsSignedIn()) {
+			SLeaderboardRequest request;
+			request.m_Id = id;
+			request.m_Text = "null";
+			SLeaderboardScore score;
+			score.m_dValue = 666.0;
+			score.m_uiFlags = 2;
+			pLeaderboards->SubmitScore(request, score);
+		}
 		break;
 	default:
 		break;

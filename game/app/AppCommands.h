@@ -6,7 +6,7 @@
  */
 #pragma once
 
-#include "engine/core/Types.h"
+#include "engine/core/text/String.h"
 
 namespace vorn {
 
@@ -63,8 +63,15 @@ struct SAppCommandDef {
 	const char* pszHelp;
 };
 
+struct Event_UserCommand;
+
 // The 45 commands in registration order.
 static constexpr UI32 kAppCommandCount = 45;
 extern const SAppCommandDef kAppCommands[kAppCommandCount];
+
+// Token index of a command line (the command word is 0); the empty text when
+// the line has no such token.
+const String& CommandArg(const Event_UserCommand& e, UI32 index);
+bool HasCommandArg(const Event_UserCommand& e, UI32 index);
 
 } // namespace vorn

@@ -167,7 +167,7 @@ void CAppStateInit::OnEvent(Event_Render& e) {
 	if (!pBoxes || pBoxes->GetCount() == 0)
 		return;
 	if (CRender* pRender = CRender::Get()) {
-		pRender->SetClearColor(Color4(0.0f, 0.0f, 0.0f, 1.0f));
+		pRender->SetClearColor(Color4(1.0f, 0.0f, 0.0f, 0.0f));
 		pRender->SetRenderTarget(nullptr, 1, 1);
 		pRender->Clear(true, true);
 	}
