@@ -76,6 +76,15 @@ bool ContainsIgnoreCase(const String& haystack, const char* needle) {
 	return false;
 }
 
+// The engine's integer text form of an argument; a word that is no number
+// ("true") reads as 0.
+I32 ArgToInt(const String& text) {
+	const char c = text.IsEmpty() ? 0 : text[0];
+	if (!((c >= '0' && c <= '9') || c == '-' || c == '+'))
+		return 0;
+	return text.ToInt();
+}
+
 } // namespace
 
 const String& CommandArg(const Event_UserCommand& e, UI32 index) {
@@ -102,15 +111,15 @@ void CApp::Command_Help(CDBConsole& reply) {
 void CApp::Command_List(const Event_UserCommand& e, const DBRef& from, CDBConsole& reply) {
 	// No path names the console's current node itself. The console reads
 	// "/x" and ".x" with a one-letter name as the url "/" or "." followed by
-	// the name: put them back together. "/ r" arrives the same way, so the
-	// flag "r" after a lone "/" or "." is a flag unless it names a node.
+	// the name: put them back together. "/ r" arrives the same way, so a
+	// word after a lone "/" or "." is a flag unless the two name a node.
 	String path = CommandArg(e, 1);
 	UI32 flagsAt = 2;
 	if ((path == String("/") || path == String(".")) && e.args && e.args->GetCount() > 2 &&
 		(*e.args)[2].type == TOKEN_USER_NAME) {
 		String joined = path;
 		joined.Append((*e.args)[2].text);
-		if (!((*e.args)[2].text == String("r")) || from.ResolvePath(joined).IsValid()) {
+		if (from.ResolvePath(joined).IsValid()) {
 			path = joined;
 			flagsAt = 3;
 		}
@@ -157,7 +166,7 @@ bool CApp::RunGameCommand(Event_UserCommand& e, CDBConsole& reply) {
 			return true;
 		}
 		GetCurrentGameNode().SetString("mission", arg);
-		PlayCutscene(arg, HasCommandArg(e, 2) && CommandArg(e, 2).ToInt() != 0);
+		PlayCutscene(arg, HasCommandArg(e, 2) && ArgToInt(CommandArg(e, 2)) != 0);
 		return true;
 	case APPCMD_SET_OUTRO:
 		GetCurrentGameNode().SetString("tmp_home_cutscene", arg);
@@ -252,7 +261,7 @@ void CApp::Command_GoOrExport(Event_UserCommand& e, CDBConsole& reply, bool bExp
 }
 
 void CApp::Command_RateGame(const String& answer) {
-	const bool bRate = answer.ToInt() == 1;
+	const bool bRate = ArgToInt(answer) == 1;
 	if (bRate) {
 		const String address = m_spDatabase->GetRoot().ResolvePath("/platform.url").GetString("rategame", EmptyString());
 		if (CPlatform* pPlatform = Platform())
