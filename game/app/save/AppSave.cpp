@@ -264,11 +264,6 @@ void CAppSave::Update() {
 	}
 }
 
-// The cloud needs a cloud device that the player allowed; no platform of
-// this program has one yet, so the cloud stays out of use and its gate open.
-bool CAppSave::IsCloudUsable() const { return false; }
-
-bool CAppSave::IsCloudBusy() const { return IsCloudUsable() && m_bCloudDelete; }
 
 DBRef CAppSave::GetProfile() {
 	for (I32 i = 0; i < m_dbGameState.GetChildCount(); ++i) {
@@ -317,10 +312,19 @@ bool CAppSave::LoadCampaign(const char* name) {
 	m_dbGameState.RemoveChild("campaign");
 	const String reduced = MakeCampaignName(name);
 	DBRef campaign = m_dbGameState.GetOrCreateChild("campaign");
-	if (LoadNode(campaign, CampaignBase(reduced), m_iCampaignSlot))
-		return true;
-	m_iCampaignSlot = 1;
-	return false;
+	const bool bLoaded = LoadNode(campaign, CampaignBase(reduced), m_iCampaignSlot);
+	if (!bLoaded)
+		m_iCampaignSlot = 1;
+	if (!IsCloudUsable())
+		return bLoaded;
+	// A cloud copy at least as far advanced replaces the campaign once it
+	// has been read; until then the gate stays closed.
+	campaign = GetCampaign();
+	campaign.SetString("campaign_name", reduced);
+	const bool bChecking =
+		ReadCloudCampaign(campaign, CampaignBase(reduced), campaign.GetUI64("campaign_progress", 0));
+	m_cloudRead.m_bLocalLoaded = bChecking && bLoaded;
+	return bLoaded || bChecking;
 }
 
 bool CAppSave::SaveCampaign() {
@@ -330,7 +334,10 @@ bool CAppSave::SaveCampaign() {
 	const String name = campaign.GetString("campaign_name", EmptyString());
 	if (name.IsEmpty())
 		return false;
-	return SaveNode(campaign, CampaignBase(name), m_iCampaignSlot, campaign.GetUI64("campaign_progress", 0));
+	const UI64 progress = campaign.GetUI64("campaign_progress", 0);
+	if (!SaveNode(campaign, CampaignBase(name), m_iCampaignSlot, progress))
+		return false;
+	return !IsCloudUsable() || UploadCampaign(campaign, CampaignBase(name), progress);
 }
 
 void CAppSave::CloseCampaign() { m_dbGameState.RemoveChild("campaign"); }
@@ -345,7 +352,9 @@ bool CAppSave::DeleteCampaign(const char* name) {
 		cloud.RemoveParameter(name);
 		cloud.GetOrCreateChild("meta").RemoveParameter(name);
 	}
-	return true;
+	if (!IsCloudUsable())
+		return true;
+	return DeleteCloudFiles(CampaignBase(MakeCampaignName(name)));
 }
 
 bool CAppSave::DeleteAllSaves() {
@@ -360,7 +369,9 @@ bool CAppSave::DeleteAllSaves() {
 		list.ClearParameters();
 		list.GetOrCreateChild("meta").ClearParameters();
 	}
-	return true;
+	if (!IsCloudUsable())
+		return true;
+	return DeleteCloudFiles(String("*.*"));
 }
 
 bool CAppSave::ExportCampaign(const char* name) {
@@ -415,9 +426,17 @@ bool CAppSave::UploadExport(const DBRef& node, const String& base, UI64 progress
 
 // ---- lists and titles -------------------------------------------------------------
 
-void CAppSave::RefreshLists() { RefreshLocalList(); }
+void CAppSave::RefreshLists() {
+	ListenToCloud();
+	RefreshLocalList();
+	CPlatform* pPlatform = Platform();
+	CCloudDevice* pCloud = pPlatform ? pPlatform->GetCloudDevice() : nullptr;
+	if (IsCloudUsable() && !pCloud->HasPendingOperations())
+		pCloud->EnumerateCloudFiles(String(kFilePrefix));
+}
 
 void CAppSave::RefreshLocalList() {
+	ListenToCloud();
 	const DBRef local = GetLocalList();
 	const DBRef meta = local.GetOrCreateChild("meta");
 	local.ClearParameters();
