@@ -42,6 +42,17 @@ I32 FindLast(const String& text, char c) {
 
 UI64 ParseProgress(const char* text) { return ParseIntegerText<UI64>(text, false); }
 
+// A campaign the lists can hold: campaign names are reduced to letters,
+// digits and "_", and a parameter name with a '.' would read as a path.
+bool IsListableCampaign(const String& campaign) {
+	if (campaign.IsEmpty())
+		return false;
+	for (I32 i = 0; i < campaign.GetLength(); ++i)
+		if (campaign[i] == '.' || campaign[i] == '/')
+			return false;
+	return true;
+}
+
 // Whether the list already records a name (its parameters compare ignoring
 // ASCII case).
 bool ListHas(const DBRef& list, const String& name) { return list.HasParameter(name.GetText()); }
@@ -226,7 +237,8 @@ void CAppSave::OnCloudMetaRead(Event_CloudRead& e) {
 	String campaign;
 	UI64 progress = 0;
 	ParseCloudName(StripMeta(e.m_Name), campaign, progress);
-	GetCloudList().GetOrCreateChild("meta").SetString(campaign.GetText(), meta.m_strInfo);
+	if (IsListableCampaign(campaign))
+		GetCloudList().GetOrCreateChild("meta").SetString(campaign.GetText(), meta.m_strInfo);
 }
 
 void CAppSave::OnCloudWrite(Event_CloudWrite& e) {
@@ -310,8 +322,14 @@ void CAppSave::MergeCloudList(const Event_CloudList& e) {
 				return;
 		obsolete.Add(name);
 	};
+	TArray<String> seen;
 	for (UI32 i = 0; i < e.m_aEntries.GetCount(); ++i) {
 		const SCloudEntry& entry = e.m_aEntries[i];
+		// A name listed twice is one file: taken twice it would count as an
+		// older copy of itself and be deleted.
+		if (seen.Find(entry.m_Name) != TArray<String>::NOT_FOUND)
+			continue;
+		seen.Add(entry.m_Name);
 		if (EndsWithMeta(entry.m_Name)) {
 			addObsolete(entry.m_Name);
 			continue;
@@ -319,6 +337,9 @@ void CAppSave::MergeCloudList(const Event_CloudList& e) {
 		String campaign;
 		UI64 progress = 0;
 		ParseCloudName(entry.m_Name, campaign, progress);
+		// A file of no form this game writes is left alone.
+		if (!IsListableCampaign(campaign))
+			continue;
 		if (ListHas(list, campaign)) {
 			const UI64 known = list.GetUI64(campaign.GetText(), 0);
 			if (known >= progress) {
