@@ -2,7 +2,7 @@
 
 #include "engine/audio/AudioOutputs.h"
 #include "engine/core/io/FileDevice.h"
-#include "engine/online/OnlineDevices.h"
+#include "engine/platform/net/OnlineDevices.h"
 #include "engine/core/io/MemoryStream.h"
 #include "engine/platform/UploadDevice.h"
 #include "engine/db/DBExport.h"

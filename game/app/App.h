@@ -22,7 +22,7 @@
 #include "engine/audio/AudioManager.h"
 #include "engine/platform/Platform.h"
 #include "engine/draw/FontCollection.h"
-#include "engine/online/OnlineDevices.h"
+#include "engine/platform/net/OnlineDevices.h"
 #include "game/app/Achievement.h"
 #include "game/app/InputDeviceTracker.h"
 #include "game/app/save/AppSave.h"

@@ -2,7 +2,7 @@
 // settings.
 #include "game/app/App.h"
 
-#include "engine/online/OnlineDevices.h"
+#include "engine/platform/net/OnlineDevices.h"
 #include "engine/platform/os/AppleOS.h"
 #include "engine/render/Render.h"
 #include "game/app/GraphicsQuality.h"

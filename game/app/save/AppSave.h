@@ -17,7 +17,7 @@
 #include "engine/core/object/Object.h"
 #include "engine/core/text/String.h"
 #include "engine/db/DBRef.h"
-#include "engine/online/OnlineDevices.h"
+#include "engine/platform/net/OnlineDevices.h"
 
 namespace vorn {
 

@@ -1,6 +1,6 @@
 #include "game/app/states/AppStateInit.h"
 
-#include "engine/online/OnlineDevices.h"
+#include "engine/platform/net/OnlineDevices.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
 #include "game/app/App.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/db/DBResource.h"
-#include "engine/online/OnlineDevices.h"
+#include "engine/platform/net/OnlineDevices.h"
 #include "game/app/App.h"
 #include "tests/app/save/SaveTestPlatform.h"
 

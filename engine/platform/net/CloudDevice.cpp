@@ -1,6 +1,6 @@
 // The cloud device's own store: the cloud's files in a folder of a file
 // device, every result queued for the frame's delivery.
-#include "engine/online/OnlineDevices.h"
+#include "engine/platform/net/OnlineDevices.h"
 
 #include "engine/core/io/Archive.h"
 #include "engine/core/io/FileDevice.h"
