@@ -111,15 +111,17 @@ void CApp::Command_Help(CDBConsole& reply) {
 void CApp::Command_List(const Event_UserCommand& e, const DBRef& from, CDBConsole& reply) {
 	// No path names the console's current node itself. The console reads
 	// "/x" and ".x" with a one-letter name as the url "/" or "." followed by
-	// the name: put them back together. "/ r" arrives the same way, so a
-	// word after a lone "/" or "." is a flag unless the two name a node.
+	// the name: put them back together. "/ r" arrives the same way, so the
+	// word "r" (or "R") after a lone "/" or "." is a flag unless the two
+	// name a node.
 	String path = CommandArg(e, 1);
 	UI32 flagsAt = 2;
 	if ((path == String("/") || path == String(".")) && e.args && e.args->GetCount() > 2 &&
 		(*e.args)[2].type == TOKEN_USER_NAME) {
 		String joined = path;
 		joined.Append((*e.args)[2].text);
-		if (from.ResolvePath(joined).IsValid()) {
+		const bool bFlagWord = (*e.args)[2].text.Equals(String("r"), true);
+		if (!bFlagWord || from.ResolvePath(joined).IsValid()) {
 			path = joined;
 			flagsAt = 3;
 		}
