@@ -21,10 +21,16 @@ namespace vorn {
 
 VORN_DEFINE_CLASS(CAppSave, IObject);
 
+String CAppSave::CampaignBase(const String& name) {
+	String base(CAMPAIGN_PREFIX);
+	base.Append(name);
+	return base;
+}
+
 namespace {
 
-const char* const kFilePrefix = "TQV_";
-const char* const kCampaignPrefix = "camp.";
+const char* const kFilePrefix = CAppSave::FILE_PREFIX;
+const char* const kCampaignPrefix = CAppSave::CAMPAIGN_PREFIX;
 const char* const kHeaderTag = "QdZP";
 
 CFileDevice* SaveDevice() {
@@ -32,11 +38,6 @@ CFileDevice* SaveDevice() {
 	return pPlatform ? pPlatform->GetSaveFileDevice() : nullptr;
 }
 
-String CampaignBase(const String& name) {
-	String base(kCampaignPrefix);
-	base.Append(name);
-	return base;
-}
 
 String PairFileName(const String& base, const char* suffix, const char* extension) {
 	String name(kFilePrefix);
@@ -190,12 +191,8 @@ bool CAppSave::SaveNode(const DBRef& node, const String& base, I32& slot, UI64 p
 			return false;
 	}
 	if (progress != 0) {
-		SSaveMeta meta;
-		meta.m_bValid = true;
-		meta.m_uiProgress = progress;
-		meta.m_strInfo = node.GetString("meta_info", EmptyString());
 		if (TSmartPtr<CFile> pMeta = pDevice->CreateFile(MetaFileName(fileName).GetText())) {
-			meta.Write(pMeta->GetStream());
+			WriteMetaRecord(node, progress, pMeta->GetStream());
 			pMeta->Close();
 		}
 	}
@@ -399,29 +396,29 @@ bool CAppSave::UploadExport(const DBRef& node, const String& base, UI64 progress
 	// over https.
 	if (!pUpload || std::strncmp(pUpload->GetTarget().GetText(), "https://", 8) != 0)
 		return false;
-	String fileName(kFilePrefix);
-	fileName.Append(base);
-	String number;
-	number.Format(".%llu", static_cast<unsigned long long>(progress));
-	fileName.Append(number);
+	const String fileName = MakeCloudFileName(base, progress);
 	CMemoryStream save(0x20000, true, 64);
 	if (!WriteTree(node, &save))
 		return false;
 	save.Seek(0, 0);
 	if (!pUpload->Upload(fileName, &save))
 		return false;
-	SSaveMeta meta;
-	meta.m_bValid = true;
-	meta.m_uiProgress = progress;
-	meta.m_strInfo = node.GetString("meta_info", EmptyString());
 	CMemoryStream metaStream(256, true, 64);
-	if (meta.Write(&metaStream)) {
+	if (WriteMetaRecord(node, progress, &metaStream)) {
 		metaStream.Seek(0, 0);
 		String metaName(fileName);
 		metaName.Append(".meta");
 		pUpload->Upload(metaName, &metaStream);
 	}
 	return true;
+}
+
+bool CAppSave::WriteMetaRecord(const DBRef& node, UI64 progress, ISeekableStream* pOut) {
+	SSaveMeta meta;
+	meta.m_bValid = true;
+	meta.m_uiProgress = progress;
+	meta.m_strInfo = node.GetString("meta_info", EmptyString());
+	return pOut && meta.Write(pOut);
 }
 
 // ---- lists and titles -------------------------------------------------------------

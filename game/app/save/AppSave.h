@@ -53,6 +53,11 @@ public:
 	// data, or beyond the absolute cap, is not believed.
 	static constexpr UI32 MAX_INFLATE_RATIO = 64;
 	static constexpr UI32 MAX_INFLATED_SIZE = 256u << 20;
+	// Every save and cloud file name starts with the prefix; a campaign's
+	// base name is "camp." + its name.
+	static constexpr const char* FILE_PREFIX = "TQV_";
+	static constexpr const char* CAMPAIGN_PREFIX = "camp.";
+	static String CampaignBase(const String& name);
 
 	// The save root becomes the root's child "gamestate", made when missing.
 	explicit CAppSave(const DBRef& databaseRoot);
@@ -131,6 +136,8 @@ public:
 
 private:
 	bool UploadExport(const DBRef& node, const String& base, UI64 progress);
+	// The node's meta record (the progress and its "meta_info").
+	static bool WriteMetaRecord(const DBRef& node, UI64 progress, ISeekableStream* pOut);
 	void OnCloudMetaRead(Event_CloudRead& e);
 	void OnCloudListForRead(const Event_CloudList& e);
 	void OnCloudListForDelete(const Event_CloudList& e);

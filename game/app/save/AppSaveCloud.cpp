@@ -13,8 +13,6 @@ namespace vorn {
 
 namespace {
 
-const char* const kCloudPrefix = "TQV_";
-const char* const kCampaignBase = "camp.";
 const char* const kMetaSuffix = ".meta";
 
 CCloudDevice* CloudDevice() {
@@ -68,7 +66,7 @@ String CAppSave::MakeCloudFileName(const String& base, UI64 progress) {
 }
 
 String CAppSave::MakeCloudPrefix(const String& base) {
-	String prefix(kCloudPrefix);
+	String prefix(FILE_PREFIX);
 	prefix.Append(base);
 	return prefix;
 }
@@ -126,12 +124,8 @@ bool CAppSave::UploadCampaign(const DBRef& node, const String& base, UI64 progre
 		return pCloud->WriteCloudFileWithDescription(fileName, &save, node.GetString("meta_info", EmptyString()));
 	if (!pCloud->WriteCloudFile(fileName, &save))
 		return false;
-	SSaveMeta meta;
-	meta.m_bValid = true;
-	meta.m_uiProgress = progress;
-	meta.m_strInfo = node.GetString("meta_info", EmptyString());
 	CMemoryStream metaStream(256, true, 64);
-	if (meta.Write(&metaStream)) {
+	if (WriteMetaRecord(node, progress, &metaStream)) {
 		metaStream.Seek(0, 0);
 		String metaName(fileName);
 		metaName.Append(kMetaSuffix);
@@ -346,9 +340,7 @@ void CAppSave::MergeCloudList(const Event_CloudList& e) {
 				addObsolete(entry.m_Name);
 				continue;
 			}
-			String base(kCampaignBase);
-			base.Append(campaign);
-			addObsolete(MakeCloudFileName(base, known));
+			addObsolete(MakeCloudFileName(CampaignBase(campaign), known));
 		}
 		list.SetUI64(campaign.GetText(), progress);
 		String summary = entry.m_Description;
@@ -362,9 +354,7 @@ void CAppSave::MergeCloudList(const Event_CloudList& e) {
 	if (!pCloud->HasFileDescriptions()) {
 		for (UI32 i = 0; i < list.GetParameterCount(); ++i) {
 			const String campaign = list.Get()->GetParamName(i);
-			String base(kCampaignBase);
-			base.Append(campaign);
-			String metaName = MakeCloudFileName(base, list.GetUI64(campaign.GetText(), 0));
+			String metaName = MakeCloudFileName(CampaignBase(campaign), list.GetUI64(campaign.GetText(), 0));
 			metaName.Append(kMetaSuffix);
 			for (UI32 k = 0; k < obsolete.GetCount(); ++k)
 				if (obsolete[k].Equals(metaName, true)) {
