@@ -27,7 +27,15 @@ public:
 		g_log.push_back(std::string("open ") + url.GetText());
 		return true;
 	}
+	// The cloud device's frame update, recorded when the test asks for it.
+	class CRecordingCloud : public CCloudDevice {
+	public:
+		void Update(Real) override { g_log.push_back("cloud update"); }
+	};
+	CCloudDevice* GetCloudDevice() override { return m_bRecordCloud ? &m_Cloud : nullptr; }
 	bool m_bHeadless;
+	bool m_bRecordCloud = false;
+	CRecordingCloud m_Cloud;
 };
 
 class CRecordingState : public CAppState {
@@ -141,6 +149,7 @@ TEST_F(AppFrameTest, StartUpMakesTheEightStatesInOrderAndEntersInitBeforeTheFirs
 
 TEST_F(AppFrameTest, ASwitchAskedForDuringAFrameHappensAtTheNextUpdateBeforeTheStatesUpdate) {
 	CFramePlatform platform;
+	platform.m_bRecordCloud = true;
 	CApp app;
 	CRecordingState* pFirst = AddState(app, "FIRST");
 	AddState(app, "SECOND");
@@ -148,16 +157,18 @@ TEST_F(AppFrameTest, ASwitchAskedForDuringAFrameHappensAtTheNextUpdateBeforeTheS
 	pFirst->m_strNext = "SECOND";
 	g_log.clear();
 	Frame(app);
-	EXPECT_EQ(g_log, (std::vector<std::string>{"update FIRST", "render FIRST"}));
+	// The cloud device first, then the state's update, then its render.
+	EXPECT_EQ(g_log, (std::vector<std::string>{"cloud update", "update FIRST", "render FIRST"}));
 	g_log.clear();
 	Frame(app);
-	EXPECT_EQ(g_log, (std::vector<std::string>{"leave FIRST", "enter SECOND from FIRST", "update SECOND", "render SECOND"}));
+	EXPECT_EQ(g_log, (std::vector<std::string>{
+						 "cloud update", "leave FIRST", "enter SECOND from FIRST", "update SECOND", "render SECOND"}));
 	EXPECT_DOUBLE_EQ(app.GetClock(), 1.0);
 	// A forced request for the current state neither leaves nor enters it.
 	EXPECT_EQ(app.GetStateMachine().SetState("SECOND", 1), 1);
 	g_log.clear();
 	Frame(app);
-	EXPECT_EQ(g_log, (std::vector<std::string>{"update SECOND", "render SECOND"}));
+	EXPECT_EQ(g_log, (std::vector<std::string>{"cloud update", "update SECOND", "render SECOND"}));
 }
 
 TEST_F(AppFrameTest, TheBackKeyEndsTheProgramUnlessTheStateHandlesItAndTheStateGetsTheKey) {
