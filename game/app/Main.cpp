@@ -18,14 +18,16 @@
 // choice, so that any device of the table can be tried; --tablet makes an
 // unknown one a tablet) and prints what the identification found.
 //
-//   vorn --window [--size WxH] [--frames N] [--touch-log]
-//   vorn --headless [SCRIPT]... [--size WxH] [--frames N]
+//   vorn --window [--size WxH] [--frames N] [--touch-log] [--screenshot FILE]
+//   vorn --headless [SCRIPT]... [--size WxH] [--frames N] [--screenshot FILE]
 //
-// run the application as on the device, driven by its platform: in an SDL2
-// window, or headless on Mesa's EGL with a fake clock (frames as fast as they
-// compute). Both print one start line. The lines of each SCRIPT (a host
-// file, read once) are the platform's start-up commands. --ntp HOST names the
-// internet-time server (none: no request).
+// run the application as on the device, driven by its platform and drawn by
+// the OpenGL ES 3 device: in an SDL2 window, or headless on Mesa's EGL with
+// a fake clock (frames as fast as they compute). Both print one start line
+// and a line with the shader programs built. The lines of each SCRIPT (a
+// host file, read once) are the platform's start-up commands. --screenshot
+// writes the last frame as a TGA file when the run ends. --ntp HOST names
+// the internet-time server (none: no request).
 #include "engine/audio/AudioSessionIOS.h"
 #include "engine/audio/output/AudioDeviceSoftIOS.h"
 #include "engine/audio/output/AudioOutput.h"
@@ -45,6 +47,7 @@
 #include "engine/render/Render.h"
 #include "game/app/App.h"
 #include "game/app/EngineModules.h"
+#include "game/app/GLDevice.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -74,8 +77,8 @@ public:
 void PrintUsage() {
 	std::fprintf(stderr, "%s",
 		"usage: vorn [FOLDER] [--documents DIR] [--campaign SETTINGS] [--exec LINE]... [--model ID] [--tablet]\n"
-		"       vorn --window [--size WxH] [--frames N] [--touch-log] [--ntp HOST]\n"
-		"       vorn --headless [SCRIPT]... [--size WxH] [--frames N] [--ntp HOST]\n");
+		"       vorn --window [--size WxH] [--frames N] [--touch-log] [--screenshot FILE] [--ntp HOST]\n"
+		"       vorn --headless [SCRIPT]... [--size WxH] [--frames N] [--screenshot FILE] [--ntp HOST]\n");
 }
 
 // Every line of standard input, its line end (LF or CR LF) taken off.
@@ -208,6 +211,7 @@ struct SShellArgs {
 	int m_iFrames = -1;
 	bool m_bTouchLog = false;
 	const char* m_pszNtpHost = nullptr;
+	const char* m_pszScreenshot = nullptr;
 	std::vector<const char*> m_aScripts;
 };
 
@@ -231,6 +235,26 @@ const char* DescribeRenderAPI(I32 api) {
 	default:
 		return "plain (kind 4)";
 	}
+}
+
+// The frame on the screen as a TGA file; false with a message when it could
+// not be read or written.
+bool WriteScreenshotFile(const char* path) {
+	CMemoryStream image;
+	if (!CRender::Get() || !CRender::Get()->WriteScreenshot(nullptr, &image)) {
+		std::fprintf(stderr, "vorn: no screenshot: the frame could not be read\n");
+		return false;
+	}
+	std::ofstream out(path, std::ios::binary | std::ios::trunc);
+	out.write(reinterpret_cast<const char*>(image.GetData()), std::streamsize(image.GetSize()));
+	out.close();
+	if (!out) {
+		std::fprintf(stderr, "vorn: cannot write the screenshot '%s'\n", path);
+		return false;
+	}
+	std::printf("vorn: screenshot %s, %u x %u\n", path, unsigned(CRender::Get()->GetScreenWidth()),
+		unsigned(CRender::Get()->GetScreenHeight()));
+	return true;
 }
 
 // Runs the application in a window or headless; the exit code.
@@ -257,6 +281,9 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 	}
 	CGameEngineModules modules;
 	s_pEngineModules = &modules;
+	// The view the platform makes hands its framebuffer to the device's
+	// render target, which the engine application's OpenGL ES device draws into.
+	PrepareGLViewTargets(true);
 	int code;
 	{
 		CPlatformIOS platform(bundleRoot.c_str(), documentsRoot.c_str(), options);
@@ -277,6 +304,7 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 		SetApplicationFactory(CreateApp);
 		if (!shell.Start(platform)) {
 			std::fprintf(stderr, "vorn: start-up failed: %s\n", platform.GetInitError().GetText());
+			PrepareGLViewTargets(false);
 			return 1;
 		}
 		const I32 language = CRender::Get() ? CRender::Get()->GetShaderLanguage() : -1;
@@ -286,10 +314,17 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 		if (const CApp* pApp = App())
 			settings.Format(", render %d x %d, %d fps, API %d", int(pApp->GetRenderWidth()), int(pApp->GetRenderHeight()),
 				int(pApp->GetFrameRate()), int(pApp->GetGraphicsAPI()));
-		std::printf("vorn: %s%s, render device %s, shader language: %s\n", shell.DescribeStart().GetText(),
+		std::printf("vorn: %s%s, render device %s, shader language: %s%s\n", shell.DescribeStart().GetText(),
 			settings.GetText(), DescribeRenderAPI(platform.GetSettings().m_iGraphicsAPI),
-			language == 0 ? "GLSL" : language == 1 ? "Metal" : "none");
+			language == 0 ? "GLSL" : language == 1 ? "Metal" : "none", DescribeGLExtensions().GetText());
+		const String programs = DescribeGLPrograms();
+		if (!programs.IsEmpty())
+			std::printf("vorn: %s\n", programs.GetText());
 		std::fflush(stdout);
+		// The view presents once the application's first loading screen is
+		// drawn; until its INIT state draws one, the program lets it present
+		// from the first frame so a window shows what the device draws.
+		platform.EnableDrawing();
 		// The start-up state runs the scripts of a headless run at its end;
 		// what the application's console writes is printed.
 		CConsoleOutput output;
@@ -297,6 +332,8 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 			output.m_Listener.Subscribe(pApp->GetConsole().m_output, &output, &CConsoleOutput::OnText);
 		code = shell.Run(args.m_iFrames);
 		std::printf("vorn: %d frames, exit code %d\n", shell.GetFramesRun(), code);
+		if (args.m_pszScreenshot && !WriteScreenshotFile(args.m_pszScreenshot) && code == 0)
+			code = 1;
 		std::fflush(stdout);
 		platform.SetTouchLog(nullptr);
 		platform.SetAudioDevice(nullptr);
@@ -304,6 +341,7 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 		platform.SetMusicPlayerDevice(nullptr);
 	}
 	s_pEngineModules = nullptr;
+	PrepareGLViewTargets(false);
 	return code;
 }
 
@@ -341,14 +379,15 @@ int main(int argc, char** argv) {
 			shellArgs.m_bTouchLog = true;
 			continue;
 		}
-		if (std::strcmp(arg, "--size") == 0 || std::strcmp(arg, "--frames") == 0 || std::strcmp(arg, "--ntp") == 0) {
+		if (std::strcmp(arg, "--size") == 0 || std::strcmp(arg, "--frames") == 0 || std::strcmp(arg, "--ntp") == 0 ||
+			std::strcmp(arg, "--screenshot") == 0) {
 			if (i + 1 >= argc) {
 				PrintUsage();
 				return 2;
 			}
 			const char* value = argv[++i];
 			char* end = nullptr;
-			if (arg[2] == 's' && !ParseSize(value, shellArgs.m_iWidth, shellArgs.m_iHeight)) {
+			if (std::strcmp(arg, "--size") == 0 && !ParseSize(value, shellArgs.m_iWidth, shellArgs.m_iHeight)) {
 				std::fprintf(stderr, "vorn: --size wants WxH, each side 1 to 16384, not '%s'\n", value);
 				return 2;
 			}
@@ -362,6 +401,8 @@ int main(int argc, char** argv) {
 			}
 			if (arg[2] == 'n')
 				shellArgs.m_pszNtpHost = value;
+			if (arg[2] == 's' && arg[3] == 'c')
+				shellArgs.m_pszScreenshot = value;
 			continue;
 		}
 		if (shellArgs.m_iMode == SHELL_HEADLESS && std::strncmp(arg, "--", 2) != 0) {
@@ -404,7 +445,8 @@ int main(int argc, char** argv) {
 		return 1;
 	}
 
-	if (shellArgs.m_iMode == SHELL_WINDOW && !shellArgs.m_aScripts.empty()) {
+	if ((shellArgs.m_iMode == SHELL_WINDOW && !shellArgs.m_aScripts.empty()) ||
+		(shellArgs.m_iMode < 0 && shellArgs.m_pszScreenshot)) {
 		PrintUsage();
 		return 2;
 	}
