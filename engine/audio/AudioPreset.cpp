@@ -89,6 +89,14 @@ I32 CDBAudioPreset::FindEntry(const SMixBus* pBus) const {
 	return -1;
 }
 
+TSmartPtr<CDBAudioPreset> CDBAudioPreset::CopyEntries() const {
+	TSmartPtr<CDBAudioPreset> spCopy(new CDBAudioPreset());
+	spCopy->SetName(GetName().GetText());
+	spCopy->m_uiId = m_uiId;
+	spCopy->m_aEntries = m_aEntries;
+	return spCopy;
+}
+
 void CDBAudioPreset::SetEntryGain(SMixBus* pBus, Real gain) {
 	const I32 index = FindEntry(pBus);
 	if (index >= 0) {

@@ -42,6 +42,8 @@ public:
 	// Empties the registry; the next GetById loads it again.
 	static void ReleaseRegistry();
 
+	// A new preset with this one's id and entries (the zones' working copies).
+	TSmartPtr<CDBAudioPreset> CopyEntries() const;
 	void SetEntryGain(audio_soft::SMixBus* pBus, Real gain);
 	// The entry's gain blended by the squared distance, times gain.
 	Real EvalDistanceGain(UI32 index, Real distanceSquared, Real gain) const;

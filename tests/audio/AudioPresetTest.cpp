@@ -68,7 +68,7 @@ TEST_F(AudioPresetTest, RegistryByIdAndLookupByName) {
 	CDBAudioPreset* pCave = CDBAudioPreset::GetById(2);
 	ASSERT_NE(pCave, nullptr);
 	EXPECT_EQ(pCave->GetName(), String("cave"));
-	ASSERT_EQ(pCave->GetEntries().GetCount(), 2u);
+	ASSERT_EQ(pCave->GetEntries().GetCount(), 3u);
 	EXPECT_EQ(pCave->GetEntries()[0].pBus, Bus("reverb"));
 	EXPECT_FLOAT_EQ(pCave->GetEntries()[0].fGain, 0.6f);
 	EXPECT_EQ(CDBAudioPreset::GetById(1)->GetName(), String("late"));
