@@ -15,13 +15,12 @@
 #include "engine/db/console/DBConsole.h"
 #include "engine/platform/EngineGameApp.h"
 #include "engine/platform/Platform.h"
+#include "tests/audio/AudioTestRig.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 namespace {
@@ -36,13 +35,6 @@ constexpr UI32 HEARD = 24;
 constexpr Real DT = 1.0f / 60.0f;
 const char* const EFFECT_BUSES[] = {"reverb", "echo", "muffle"};
 
-class CBenchApp : public CEngineGameApp {
-public:
-	explicit CBenchApp(CDatabase* pDatabase) : m_pDatabase(pDatabase) {}
-	CDatabase* GetDatabase(const char*) override { return m_pDatabase; }
-	CDatabase* m_pDatabase;
-};
-
 class CBenchWorld : public IAudioZoneWorld {
 public:
 	UI32 GetAudioPresetId(Real x, Real) const override { return x < 0.0f ? 2 : 1; }
@@ -51,33 +43,16 @@ public:
 // The content's database, a mixer with its buses and the platform holding it.
 struct SContentRig {
 	SContentRig() : m_Platform(VORN_CONTENT_DIR, "/tmp") {
-		static constexpr PFN_RegisterDBNodeKinds s_apfn[] = {RegisterAudioNodeKinds};
-		SetDBKindRegistrations(s_apfn, 1);
-		m_spDb = new CDatabase();
-		m_spDb->RegisterCreator(&CDBAudioPreset::s_Creator);
-		m_pApp = new CBenchApp(m_spDb);
-		std::ifstream in(VORN_SOURCE_DIR "/data/db/ios/audio.hxx");
-		std::stringstream text;
-		text << in.rdbuf();
-		CDBConsole console(m_spDb, 0);
-		console.Execute(text.str().c_str());
-		CDBConsole::FreeLexicons();
 		SetOutputSampleRate(RATE);
 		SetOutputBufferFrames(PIECE);
 		m_Mixer.Init(0);
 		m_Platform.SetAudioDevice(&m_Mixer);
 		SetupAudioOutputs(CEngineGameApp::GetDBRef("/game.audio.outputs"), 12);
-		CDBAudioPreset::ReleaseRegistry();
 	}
-	~SContentRig() {
-		CDBAudioPreset::ReleaseRegistry();
-		m_Platform.SetAudioDevice(nullptr);
-		delete m_pApp;
-	}
+	~SContentRig() { m_Platform.SetAudioDevice(nullptr); }
 
 	CPlatform m_Platform;
-	TSmartPtr<CDatabase> m_spDb;
-	CBenchApp* m_pApp = nullptr;
+	audio_test::CAudioContentDb m_Content;
 	CAudioDeviceSoft m_Mixer;
 };
 

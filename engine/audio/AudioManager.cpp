@@ -5,6 +5,7 @@
 #include "engine/platform/Platform.h"
 
 #include <cmath>
+#include <utility>
 
 namespace vorn {
 
@@ -114,7 +115,7 @@ void CAudioManager::UpdatePlaying(Real dt) {
 			else
 				MoveToStopping(pSound, 0.0f); // dropped, not queued
 		}
-		spSound = spNext;
+		spSound = std::move(spNext);
 	}
 }
 
@@ -130,7 +131,7 @@ void CAudioManager::UpdateStopping(Real dt) {
 			if (pSound->IsVoiceStopped())
 				m_Stopping.Remove(pSound);
 		}
-		spSound = spNext;
+		spSound = std::move(spNext);
 	}
 }
 
@@ -233,7 +234,7 @@ void CAudioManager::StopMatching(const DBRef& node, Real fadeOut, bool bAll) {
 			if (!bAll)
 				return;
 		}
-		spSound = spNext;
+		spSound = std::move(spNext);
 	}
 }
 
@@ -247,7 +248,7 @@ void CAudioManager::FadeOutAll(bool bIncludeMusic, Real fadeOut) {
 		TSmartPtr<CSound> spNext(spSound->GetNext());
 		if (bIncludeMusic || !spSound->m_bMusic)
 			MoveToStopping(spSound, fadeOut);
-		spSound = spNext;
+		spSound = std::move(spNext);
 	}
 }
 

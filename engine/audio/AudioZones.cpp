@@ -4,6 +4,9 @@
 #include "engine/audio/mixer/AudioDeviceSoft.h"
 #include "engine/audio/mixer/AudioVoiceSoft.h"
 #include "engine/audio/mixer/SoundRefSoft.h"
+#include "engine/platform/Platform.h"
+
+#include <cstring>
 
 namespace vorn {
 
@@ -18,7 +21,15 @@ constexpr char ZONE_BUS_PREFIX[] = "dynamic_";
 // Spare buses are collected whatever their letter case, but sounds are
 // recognised as zone sounds by the exact prefix only.
 bool IsSpareBusName(const String& name) { return name.StartsWith(ZONE_BUS_PREFIX, true); }
-bool IsZoneSoundBus(const String& name) { return name.StartsWith(ZONE_BUS_PREFIX, false); }
+bool IsZoneSoundBus(const String& name) {
+	return name.GetLength() >= I32(sizeof(ZONE_BUS_PREFIX) - 1) &&
+		   std::memcmp(name.GetText(), ZONE_BUS_PREFIX, sizeof(ZONE_BUS_PREFIX) - 1) == 0;
+}
+
+// Letter case matters: "World" is not the world bus.
+template <UI32 N> bool IsExactly(const String& name, const char (&text)[N]) {
+	return name.GetLength() == I32(N - 1) && std::memcmp(name.GetText(), text, N - 1) == 0;
+}
 
 // Half away from zero, then truncated to the cell's 16 bits.
 I32 RoundCell(Real v) {
@@ -92,7 +103,11 @@ void SAudioZone::Update(const Vec3f& listener, Real dt) {
 		if (entries[i].pBus && entries[i].bDistanceFunction)
 			m_spWorking->SetEntryGain(entries[i].pBus, m_spReference->EvalDistanceGain(i, d2, entries[i].fGain));
 	// Fresh zones apply their sends at once; nothing ever clears the flag.
-	m_spWorking->ApplyTo(m_strBus, m_bFresh ? 1.0f : 0.1f, dt);
+	if (!m_pBus || !m_pBus->m_strName.Equals(m_strBus, true)) {
+		CAudioDeviceSoft* pMixer = CAudioDeviceSoft::s_pInstance;
+		m_pBus = pMixer ? pMixer->FindBus(m_strBus) : nullptr;
+	}
+	m_spWorking->ApplyToBus(m_pBus, m_bFresh ? 1.0f : 0.1f, dt);
 }
 
 // ---- the zone set -----------------------------------------------------------------------
@@ -169,13 +184,34 @@ SAudioZone* CAudioZones::GetZone(UI32 key) {
 		m_aSpare[UI32(taken)].m_iOwner = free;
 	SAudioZone& zone = m_aZones[UI32(free)];
 	zone.Activate(key, bus, pPreset);
+	// An activated zone keeps the slots it had: they count as held again.
+	MarkHeld(zone);
 	return &zone;
+}
+
+void CAudioZones::MarkHeld(const SAudioZone& zone) {
+	for (const SAudioZone::SSlot& slot : zone.m_aSlots)
+		if (CSound* pSound = slot.m_Sound.Get())
+			pSound->m_uiZoneMark = m_uiMark;
+}
+
+void CAudioZones::MarkHeld() {
+	// One counter for every zone set, so that the marks of two game worlds
+	// never meet; 0 is no mark.
+	static UI32 s_uiLastMark = 0;
+	if (++s_uiLastMark == 0)
+		++s_uiLastMark;
+	m_uiMark = s_uiLastMark;
+	for (const SAudioZone& zone : m_aZones)
+		if (zone.m_bActive)
+			MarkHeld(zone);
 }
 
 void CAudioZones::Place(CSound* pSound, const Vec3f& position) {
 	SAudioZone* pZone = GetZone(CellKeyOf(position));
 	if (!pZone || !pZone->AddSound(pSound, position))
 		return;
+	pSound->m_uiZoneMark = m_uiMark;
 	CSoundRefSoft* pRef = static_cast<CSoundRefSoft*>(pSound->GetRef());
 	pRef->SetOutputName(pZone->m_strBus);
 	SMixBus* pBus = m_pMixer->FindBus(pZone->m_strBus);
@@ -187,32 +223,34 @@ void CAudioZones::Place(CSound* pSound, const Vec3f& position) {
 }
 
 void CAudioZones::Update(const Vec3f& listener, Real dt) {
-	if (!m_pMixer)
+	// Sounds are the platform's device's; zones move them only when that is
+	// the mixer they were set up on.
+	CPlatform* pPlatform = Platform();
+	if (!m_pMixer || !pPlatform || pPlatform->GetAudioDevice() != static_cast<CAudioDevice*>(m_pMixer))
 		return;
 	CAudioManager* pManager = AudioManager();
 	const bool bHush = m_bFrozen || (pManager && pManager->IsWorldMuted());
 	m_vListener = listener;
-	TSmartPtr<CSound> spSound(pManager ? pManager->GetPlaying().GetFirst() : nullptr);
-	while (spSound) {
-		TSmartPtr<CSound> spNext(spSound->GetNext());
-		CSound* pSound = spSound;
+	MarkHeld();
+	// Nothing in this walk can take a sound off the list or destroy one.
+	for (CSound* pSound = pManager ? pManager->GetPlaying().GetFirst() : nullptr; pSound; pSound = pSound->GetNext()) {
 		Vec3f position;
 		if (pSound->GetRef() && pSound->GetPosition(position)) {
-			const String out = pSound->GetRef()->GetOutputName();
+			// Zones work on the software mixer's references only.
+			const String& out = static_cast<const CSoundRefSoft*>(pSound->GetRef())->GetOutputNameRef();
 			if (IsZoneSoundBus(out)) {
 				pSound->m_bFreeze = bHush;
 				if (!pSound->HasFinished() && (pSound->m_fCurrentGain != 0.0f || !pSound->IsPlaying()) &&
-					!FindZoneOf(pSound))
+					!IsHeld(pSound))
 					Place(pSound, position);
-			} else if (out == String("world")) {
+			} else if (IsExactly(out, "world")) {
 				pSound->m_bFreeze = bHush;
 				if (!pSound->IsPlaying())
 					Place(pSound, position);
-			} else if (out == String("env")) {
+			} else if (IsExactly(out, "env")) {
 				pSound->m_bFreeze = m_bFrozen;
 			}
 		}
-		spSound = spNext;
 	}
 	for (SAudioZone& zone : m_aZones)
 		zone.Update(listener, dt);

@@ -22,6 +22,7 @@ namespace vorn {
 
 namespace audio_soft {
 class CAudioDeviceSoft;
+struct SMixBus;
 }
 
 // What the zones ask of their game world.
@@ -50,6 +51,8 @@ struct SAudioZone {
 	UI32 m_uiCell = 0; // x in the low 16 bits, z in the high 16 bits
 	Vec3f m_vCentroid;
 	String m_strBus;
+	// The mixer's bus of that name as last found (buses keep their place).
+	audio_soft::SMixBus* m_pBus = nullptr;
 	SSlot m_aSlots[SLOTS];
 	UI32 m_uiLive = 0;
 	// The preset's sends as given, and the copy whose gains follow distance.
@@ -93,6 +96,12 @@ public:
 
 private:
 	void Place(CSound* pSound, const Vec3f& position);
+	// Every update marks the sounds the active zones hold with a fresh
+	// stamp, so that each sound asks once instead of scanning all slots of
+	// all zones.
+	void MarkHeld();
+	void MarkHeld(const SAudioZone& zone);
+	bool IsHeld(const CSound* pSound) const { return pSound->m_uiZoneMark == m_uiMark; }
 
 	IAudioZoneWorld* m_pWorld = nullptr;
 	UI32 m_uiDefaultPreset = 0;
@@ -103,6 +112,7 @@ private:
 	Real m_fCellSize = 1.0f;
 	Real m_fInverseCellSize = 1.0f;
 	bool m_bFrozen = false;
+	UI32 m_uiMark = 0;
 };
 
 } // namespace vorn

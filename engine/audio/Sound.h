@@ -83,6 +83,8 @@ public:
 	Real m_fFadeLevel = 0.0f;
 	Real m_fRange;
 	Real m_fDoppler;
+	// The mix zones' last mark of the sounds they hold (CAudioZones).
+	UI32 m_uiZoneMark = 0;
 
 protected:
 	CAudioManager* m_pManager;

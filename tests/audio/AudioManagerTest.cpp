@@ -41,7 +41,6 @@ protected:
 			"  sample b_r { string url = \"file:sine1k_22050.wav\"; real volume = 0.5; real pitch = 1; }\n"
 			"}\n");
 		CDBConsole::FreeLexicons();
-		m_spDb->GetRoot().FindChild("snd").FindChild("one").LoadResources(nullptr, 0);
 		for (const char* name : {"one", "two", "hum"})
 			At(name).LoadResources(nullptr, 0);
 		At("group").LoadResources(nullptr, 0);
@@ -179,8 +178,9 @@ TEST_F(AudioManagerTest, MusicCrossfadesAtOnePerSecond) {
 	while (m_Manager.GetMusicSound(0) == old.Get() && frames < 70) {
 		Frame();
 		++frames;
-		if (m_Manager.GetMusicSound(0) == old.Get())
+		if (m_Manager.GetMusicSound(0) == old.Get()) {
 			EXPECT_NEAR(MusicVolume(), std::max(0.0f, 1.0f - frames * DT), 1e-4f) << frames;
+		}
 	}
 	EXPECT_GE(frames, 61);
 	EXPECT_LE(frames, 62);

@@ -29,13 +29,6 @@ namespace {
 
 constexpr Real DT = 1.0f / 60.0f;
 
-class CZoneTestApp : public CEngineGameApp {
-public:
-	explicit CZoneTestApp(CDatabase* pDatabase) : m_pDatabase(pDatabase) {}
-	CDatabase* GetDatabase(const char*) override { return m_pDatabase; }
-	CDatabase* m_pDatabase;
-};
-
 // Preset ids by cell; every other cell has none.
 class CTestWorld : public IAudioZoneWorld {
 public:
@@ -49,20 +42,8 @@ public:
 class AudioZonesTest : public ::testing::Test {
 protected:
 	void SetUp() override {
-		static constexpr PFN_RegisterDBNodeKinds s_apfn[] = {RegisterAudioNodeKinds};
-		SetDBKindRegistrations(s_apfn, 1);
 		m_Platform.Get().SetAudioDevice(&m_Rig.Device());
-		m_spDb = new CDatabase();
-		m_spDb->RegisterCreator(&CDBAudioPreset::s_Creator);
-		m_pApp = new CZoneTestApp(m_spDb);
-		std::ifstream in(VORN_SOURCE_DIR "/data/db/ios/audio.hxx");
-		std::stringstream text;
-		text << in.rdbuf();
-		CDBConsole console(m_spDb, 0);
-		console.Execute(text.str().c_str());
-		CDBConsole::FreeLexicons();
 		SetupAudioOutputs(CEngineGameApp::GetDBRef("/game.audio.outputs"), 12);
-		CDBAudioPreset::ReleaseRegistry();
 		m_spTone = MakePcm(Sine(500, 44100, 44100, 8000), 44100);
 		m_Manager.Init();
 		// Cell (1, 0) lies in a cave; the level's default is outdoor.
@@ -71,8 +52,6 @@ protected:
 	}
 	void TearDown() override {
 		m_Manager.Shutdown();
-		CDBAudioPreset::ReleaseRegistry();
-		delete m_pApp;
 		m_Platform.Get().SetAudioDevice(nullptr);
 	}
 	CSample* Sample(const char* output, bool bLoop = false) {
@@ -112,8 +91,7 @@ protected:
 
 	CFixturePlatform m_Platform;
 	CRenderRig m_Rig;
-	TSmartPtr<CDatabase> m_spDb;
-	CZoneTestApp* m_pApp = nullptr;
+	CAudioContentDb m_Content;
 	CAudioManager m_Manager;
 	CTestWorld m_World;
 	CAudioZones m_Zones;

@@ -37,13 +37,6 @@ std::string BuildFolder() {
 	return fixtures.substr(0, fixtures.find_last_of('/') + 1);
 }
 
-class CMixTestApp : public CEngineGameApp {
-public:
-	explicit CMixTestApp(CDatabase* pDatabase) : m_pDatabase(pDatabase) {}
-	CDatabase* GetDatabase(const char*) override { return m_pDatabase; }
-	CDatabase* m_pDatabase;
-};
-
 // Every cell has the one preset.
 class CPresetWorld : public IAudioZoneWorld {
 public:
@@ -59,26 +52,6 @@ protected:
 	void SetUp() override {
 		std::filesystem::create_directories(BuildFolder() + "listen");
 		ASSERT_TRUE(m_Platform.GetFileDevice()->Mount("data.bar", 0));
-		static constexpr PFN_RegisterDBNodeKinds s_apfn[] = {RegisterAudioNodeKinds};
-		SetDBKindRegistrations(s_apfn, 1);
-		m_spDb = new CDatabase();
-		m_spDb->RegisterCreator(&CDBAudioPreset::s_Creator);
-		m_pApp = new CMixTestApp(m_spDb);
-		std::ifstream in(VORN_SOURCE_DIR "/data/db/ios/audio.hxx");
-		std::stringstream text;
-		text << in.rdbuf();
-		CDBConsole console(m_spDb, 0);
-		console.Execute(text.str().c_str());
-		// A room of echo alone, to hear the delay bus by itself.
-		console.Execute("node game { node audio { node presets { audio_preset echo_only { uint id = 3;\n"
-						"  node echo { string name = \"echo\"; real gain = 1; }\n"
-						"  node dry { string name = \"master\"; real gain = 1; } } } } }\n");
-		CDBConsole::FreeLexicons();
-		CDBAudioPreset::ReleaseRegistry();
-	}
-	void TearDown() override {
-		CDBAudioPreset::ReleaseRegistry();
-		delete m_pApp;
 	}
 
 	// Runs the scene on a fresh mixer into the WAV file and reads it back
@@ -111,7 +84,7 @@ protected:
 				manager.Shutdown();
 			}
 			CDBAudioPreset::ReleaseRegistry();
-			m_spDb->GetRoot().UnloadResources();
+			m_Content.Get()->GetRoot().UnloadResources();
 			SetDBSampleLoader(nullptr);
 			m_Platform.SetAudioDevice(nullptr);
 		}
@@ -141,8 +114,10 @@ protected:
 
 	CTempRoots m_Roots;
 	CPlatform m_Platform{(BuildFolder() + "content").c_str(), m_Roots.Documents().c_str()};
-	TSmartPtr<CDatabase> m_spDb;
-	CMixTestApp* m_pApp = nullptr;
+	// A room of echo alone, to hear the delay bus by itself.
+	CAudioContentDb m_Content{"node game { node audio { node presets { audio_preset echo_only { uint id = 3;\n"
+							  "  node echo { string name = \"echo\"; real gain = 1; }\n"
+							  "  node dry { string name = \"master\"; real gain = 1; } } } } }\n"};
 };
 
 } // namespace
