@@ -1,12 +1,11 @@
 #include "game/app/App.h"
-#include "engine/audio/AudioOutputs.h"
-#include "engine/world/SoundActor.h"
 
 #include "engine/core/io/FileDevice.h"
 #include "engine/core/io/MemoryStream.h"
 #include "engine/platform/UploadDevice.h"
 #include "engine/db/DBExport.h"
 #include "engine/platform/Platform.h"
+#include "engine/world/SoundActor.h"
 #include "game/app/EngineKinds.h"
 #include "game/draw/DBGenbox.h"
 #include "game/app/Profile.h"
@@ -18,9 +17,6 @@ namespace vorn {
 
 namespace {
 CApp* s_pApp = nullptr;
-
-// The spare buses the mix zones lend to the places sounds play in.
-constexpr UI32 kAudioSpareBuses = 12;
 
 // Argument index of a command line (the command word is 0); the empty text
 // when the line has no such word.
@@ -243,9 +239,8 @@ bool CApp::OnInit() {
 		m_bDamagedDatabase = pDevice && pDevice->Exists(kCompiledDatabase, 0);
 	}
 	m_spDatabase->Import("data/db/ios");
-	// The mixer's buses, the audio manager's companions, and the world's
-	// sounds that follow objects.
-	SetupAudioOutputs(CEngineGameApp::GetDBRef("/game.audio.outputs"), kAudioSpareBuses);
+	// The audio manager's companions, and the world's sounds that follow
+	// objects.
 	InstallWorldSounds();
 	m_AudioManager.Init();
 	m_spGenboxes = new CGenboxCollection();

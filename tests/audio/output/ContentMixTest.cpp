@@ -225,3 +225,36 @@ TEST_F(ContentMixTest, AShotRingsThroughTheEchoAndReverbBuses) {
 }
 
 } // namespace vorn
+
+namespace vorn {
+
+// What the states' "playsnd" and its stopping counterpart do with a sample
+// node: heard within two frames, silent within half a second and a piece of
+// stopping with no fade.
+TEST_F(ContentMixTest, APlayedSampleIsHeardAtOnceAndStopsToSilence) {
+	std::vector<I16> left, right;
+	UI32 stopFrame = 0;
+	Capture(
+		"tone_play_stop.wav",
+		[&](CAudioManager& manager, auto frame) {
+			DBRef tone = At("/game.audio.sounds.tone");
+			tone.LoadResources(nullptr, 0);
+			DBRef pick = tone;
+			ASSERT_NE(manager.PlaySound(manager.ResolveSample(pick), false, 1.0f, 0.0f, 0.0f).Get(), nullptr);
+			frame(20);
+			manager.StopSound(tone, 0.0f);
+			stopFrame = 20;
+			frame(40);
+		},
+		left, right);
+	EXPECT_GT(Rms(left, 0, 2 * FRAME), 1000.0);
+	// Silent from half a second and one piece after the stop, to the end.
+	const size_t silentFrom = size_t(stopFrame) * FRAME + 22050 + FRAME;
+	ASSERT_LT(silentFrom, left.size());
+	EXPECT_EQ(Rms(left, silentFrom), 0.0);
+	EXPECT_EQ(Rms(right, silentFrom), 0.0);
+	// The tone was still sounding when it was stopped.
+	EXPECT_GT(Rms(left, size_t(stopFrame - 1) * FRAME, size_t(stopFrame) * FRAME), 1000.0);
+}
+
+} // namespace vorn
