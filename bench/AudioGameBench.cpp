@@ -17,6 +17,8 @@
 #include "engine/platform/Platform.h"
 #include "tests/audio/AudioTestRig.h"
 
+#include "bench/AudioPieceReport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -56,12 +58,7 @@ struct SContentRig {
 	CAudioDeviceSoft m_Mixer;
 };
 
-void ReportPiece(benchmark::State& state) {
-	const double seconds = double(PIECE) / RATE;
-	state.counters["us_per_piece"] =
-		benchmark::Counter(double(state.iterations()) * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-	state.counters["realtime_x"] = benchmark::Counter(double(state.iterations()) * seconds, benchmark::Counter::kIsRate);
-}
+void ReportPiece(benchmark::State& state) { vorn::bench::ReportAudioPiece(state, PIECE, RATE); }
 
 void ReportFrame(benchmark::State& state) {
 	state.counters["us_per_frame"] =

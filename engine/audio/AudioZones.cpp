@@ -240,8 +240,9 @@ void CAudioZones::Update(const Vec3f& listener, Real dt) {
 			const String& out = static_cast<const CSoundRefSoft*>(pSound->GetRef())->GetOutputNameRef();
 			if (IsZoneSoundBus(out)) {
 				pSound->m_bFreeze = bHush;
-				if (!pSound->HasFinished() && (pSound->m_fCurrentGain != 0.0f || !pSound->IsPlaying()) &&
-					!IsHeld(pSound))
+				// The mark first: most zone sounds are held, and it is the cheapest test.
+				if (!IsHeld(pSound) && !pSound->HasFinished() &&
+					(pSound->m_fCurrentGain != 0.0f || !pSound->IsPlaying()))
 					Place(pSound, position);
 			} else if (IsExactly(out, "world")) {
 				pSound->m_bFreeze = bHush;

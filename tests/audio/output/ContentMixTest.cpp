@@ -224,10 +224,6 @@ TEST_F(ContentMixTest, AShotRingsThroughTheEchoAndReverbBuses) {
 	EXPECT_GT(early, 10.0 * late);
 }
 
-} // namespace vorn
-
-namespace vorn {
-
 // What the states' "playsnd" and its stopping counterpart do with a sample
 // node: heard within two frames, silent within half a second and a piece of
 // stopping with no fade.
