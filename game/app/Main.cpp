@@ -29,6 +29,7 @@
 #include "engine/audio/AudioSessionIOS.h"
 #include "engine/audio/output/AudioDeviceSoftIOS.h"
 #include "engine/audio/output/AudioOutput.h"
+#include "engine/audio/output/CaptureAudioOutput.h"
 #include "engine/audio/output/MusicPlayerDeviceIOS.h"
 #include "engine/core/io/Log.h"
 #include "engine/core/SelfTest.h"
@@ -72,7 +73,7 @@ void PrintUsage() {
 	std::fprintf(stderr, "%s",
 		"usage: vorn [FOLDER] [--documents DIR] [--campaign SETTINGS] [--exec LINE]... [--model ID] [--tablet]\n"
 		"       vorn --window [--size WxH] [--frames N] [--touch-log] [--ntp HOST]\n"
-		"       vorn --headless [SCRIPT]... [--size WxH] [--frames N] [--ntp HOST]\n");
+		"       vorn --headless [SCRIPT]... [--size WxH] [--frames N] [--ntp HOST] [--audio-wav FILE]\n");
 }
 
 // Every line of standard input, its line end (LF or CR LF) taken off.
@@ -159,12 +160,27 @@ public:
 
 // The software mixer as the platform's frame drives it: its output starts
 // at start-up, it mixes every frame and stops at termination.
+// With a WAV capture of a headless run, every frame also mixes its own
+// share of sound (dt x rate samples), so the file keeps the fake clock's
+// time rather than the wall clock's.
 class CPlatformAudio : public IPlatformAudio {
 public:
 	void StartOutput(I32 zero) override { m_Device.Init(zero); }
-	void Update(Real dt) override { m_Device.Update(dt); }
+	void Update(Real dt) override {
+		m_Device.Update(dt);
+		audio_soft::IAudioOutput* pOutput = m_Device.GetOutput();
+		if (!m_bPumpPerFrame || !pOutput || pOutput->GetKind() != audio_soft::EAudioOutputKind::Capture || !(dt > 0.0f))
+			return;
+		auto* pCapture = static_cast<audio_soft::CCaptureAudioOutput*>(pOutput);
+		m_dPending += double(dt) * m_Device.GetSampleRate();
+		const UI32 frames = m_dPending < 1e7 ? UI32(m_dPending) : 0;
+		m_dPending -= frames;
+		pCapture->Pump(frames);
+	}
 	void Stop() override { m_Device.StopOutput(); }
 	audio_soft::CAudioDeviceSoft_iOS m_Device;
+	bool m_bPumpPerFrame = false;
+	double m_dPending = 0.0;
 };
 
 CEngineGameApp* CreateApp(CPlatform* pPlatform) {
@@ -179,6 +195,7 @@ struct SShellArgs {
 	int m_iFrames = -1;
 	bool m_bTouchLog = false;
 	const char* m_pszNtpHost = nullptr;
+	const char* m_pszAudioWav = nullptr;
 	std::vector<const char*> m_aScripts;
 };
 
@@ -230,8 +247,14 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 		audio_soft::SAudioOutputChoice choice;
 		choice.m_eKind = args.m_iMode == SHELL_WINDOW ? audio_soft::EAudioOutputKind::Sdl
 													 : audio_soft::EAudioOutputKind::Capture;
+		const bool bWav = args.m_iMode == SHELL_HEADLESS && args.m_pszAudioWav;
+		if (bWav) {
+			choice.m_strWavPath = String(args.m_pszAudioWav);
+			choice.m_bCaptureThread = false;
+		}
 		audio_soft::SetAudioOutputChoice(choice);
 		CPlatformAudio audio;
+		audio.m_bPumpPerFrame = bWav;
 		ios::CMusicPlayerDeviceIOS musicPlayer;
 		platform.SetPlatformAudio(&audio);
 		platform.SetAudioDevice(&audio.m_Device);
@@ -304,7 +327,8 @@ int main(int argc, char** argv) {
 			shellArgs.m_bTouchLog = true;
 			continue;
 		}
-		if (std::strcmp(arg, "--size") == 0 || std::strcmp(arg, "--frames") == 0 || std::strcmp(arg, "--ntp") == 0) {
+		if (std::strcmp(arg, "--size") == 0 || std::strcmp(arg, "--frames") == 0 || std::strcmp(arg, "--ntp") == 0 ||
+			std::strcmp(arg, "--audio-wav") == 0) {
 			if (i + 1 >= argc) {
 				PrintUsage();
 				return 2;
@@ -325,6 +349,8 @@ int main(int argc, char** argv) {
 			}
 			if (arg[2] == 'n')
 				shellArgs.m_pszNtpHost = value;
+			if (arg[2] == 'a')
+				shellArgs.m_pszAudioWav = value;
 			continue;
 		}
 		if (shellArgs.m_iMode == SHELL_HEADLESS && std::strncmp(arg, "--", 2) != 0) {
