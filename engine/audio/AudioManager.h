@@ -11,9 +11,11 @@
  * last pick) under an optional cooldown. Group state is kept by the group
  * node's name, so it outlives the node and groups of one name share it;
  * only Clear resets it.
- * One instance, owned by the application; AudioManager() returns the most
- * recently made one. Sounds that follow world objects are made through the
- * hook the world installs (SetSoundActorCreator). Main thread only.
+ * One instance, made by the engine application's modules; the mix zones
+ * reach it through the engine application, and AudioManager() returns the
+ * most recently made one for programs without it. Sounds that follow world
+ * objects are made through the hook the world installs
+ * (SetSoundActorCreator). Main thread only.
  */
 #pragma once
 

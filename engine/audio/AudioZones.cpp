@@ -4,6 +4,7 @@
 #include "engine/audio/mixer/AudioDeviceSoft.h"
 #include "engine/audio/mixer/AudioVoiceSoft.h"
 #include "engine/audio/mixer/SoundRefSoft.h"
+#include "engine/platform/EngineGameApp.h"
 #include "engine/platform/Platform.h"
 
 #include <cstring>
@@ -29,6 +30,14 @@ bool IsZoneSoundBus(const String& name) {
 // Letter case matters: "World" is not the world bus.
 template <UI32 N> bool IsExactly(const String& name, const char (&text)[N]) {
 	return name.GetLength() == I32(N - 1) && std::memcmp(name.GetText(), text, N - 1) == 0;
+}
+
+// The engine application's audio manager, whose playing list the game's
+// sounds are on; without one (tools, tests) the most recently made manager.
+CAudioManager* ZonesManager() {
+	CEngineGameApp* pApp = EngineApp();
+	CAudioManager* pManager = pApp ? pApp->GetAudioManager() : nullptr;
+	return pManager ? pManager : AudioManager();
 }
 
 // Half away from zero, then truncated to the cell's 16 bits.
@@ -228,7 +237,7 @@ void CAudioZones::Update(const Vec3f& listener, Real dt) {
 	CPlatform* pPlatform = Platform();
 	if (!m_pMixer || !pPlatform || pPlatform->GetAudioDevice() != static_cast<CAudioDevice*>(m_pMixer))
 		return;
-	CAudioManager* pManager = AudioManager();
+	CAudioManager* pManager = ZonesManager();
 	const bool bHush = m_bFrozen || (pManager && pManager->IsWorldMuted());
 	m_vListener = listener;
 	MarkHeld();
