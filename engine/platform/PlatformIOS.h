@@ -39,6 +39,9 @@ struct SShellOptions {
 	// owned; must outlive the platform.
 	const IMonotonicClock* m_pClock = nullptr;
 	TArray<String> m_aStartupCommands;
+	// 0..2 replaces the application's graphics API for this run (the
+	// development recording of Metal frames); -1 keeps it.
+	I32 m_iForcedGraphicsAPI = -1;
 };
 
 // The game's application factory; the platform owns what it answers.
@@ -207,6 +210,8 @@ private:
 	String m_GLRenderer;
 	SDirectionTracker m_aTrackers[16]; // groups A, B, C, D of keys 1, 2, 4, 8
 	TArray<SDirectionTracker*> m_aSteppedTrackers;
+	// No stepped tracker is down: with no controller, a frame has no keys.
+	bool m_bSteppedTrackersIdle = true;
 	TArray<SDirectionTracker*> m_aOtherTrackers;
 };
 
