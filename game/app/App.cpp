@@ -8,6 +8,7 @@
 #include "engine/db/DBExport.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/ResourceManager.h"
+#include "engine/world/SoundActor.h"
 #include "game/app/EngineKinds.h"
 #include "game/draw/DBGenbox.h"
 #include "game/draw/FrontEndBoxes.h"
@@ -292,6 +293,10 @@ bool CApp::OnInit() {
 	m_spDatabase->Import("data/db/ios");
 	m_spDatabase->LinkLibraries(m_spDatabase->GetRoot());
 	InitTexturePaths();
+	// The audio manager's companions, and the world's sounds that follow
+	// objects.
+	InstallWorldSounds();
+	m_AudioManager.Init();
 	// The shader factory and the scene's resource classes of the next steps
 	// arrive with the world presentation.
 	CreateStates();
