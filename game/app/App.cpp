@@ -258,7 +258,7 @@ DBRef CApp::GetProfileSettings() { return vorn::GetProfile(*m_spAppSave)->GetSet
 
 void CApp::ApplyProfileSettings() {
 	if (m_spAppSave)
-		vorn::GetProfile(*m_spAppSave)->ApplySettings(&m_AudioManager, m_spDatabase);
+		vorn::GetProfile(*m_spAppSave)->ApplySettings(GetAudioManager(), m_spDatabase);
 }
 
 void CApp::ReportAchievement(const char* name) { m_pAchievements->Award(name); }
@@ -296,7 +296,6 @@ bool CApp::OnInit() {
 	// The audio manager's companions, and the world's sounds that follow
 	// objects.
 	InstallWorldSounds();
-	m_AudioManager.Init();
 	// The shader factory and the scene's resource classes of the next steps
 	// arrive with the world presentation.
 	CreateStates();
