@@ -220,6 +220,7 @@ public:
 	bool m_bInteractive = false;
 	bool m_bPrintDevice = false; // --model: what the identification found
 	int m_iTailFrames = 0;
+	CPlatform* m_pPlatform = nullptr;
 
 	void Frame();
 
@@ -344,23 +345,22 @@ void CConsoleSession::Frame() {
 	}
 	if (m_bEnded) {
 		if (m_iTailFrames-- <= 0)
-			app.RequestExit(0);
+			app.RequestExit();
 		return;
 	}
 	if (!IsSettled(app))
 		return;
 	if (!m_bBegun) {
 		m_bBegun = true;
-		if (!Begin(app))
-			app.RequestExit(1);
+		// A campaign that cannot start ends the run as a failure.
+		if (!Begin(app) && m_pPlatform)
+			m_pPlatform->RequestExit(1);
 		return;
 	}
 	std::string line;
-	if (!NextLine(line)) {
-		if (m_bEnded && m_iTailFrames-- <= 0)
-			app.RequestExit(0);
+	// The end of input is seen the next frame, which counts as the tail's.
+	if (!NextLine(line))
 		return;
-	}
 	while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
 		line.pop_back();
 	CDBConsole& console = app.GetConsole();
@@ -516,6 +516,7 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 				pApp->SetConsoleSession(true);
 			if (pConsole->m_bPrintDevice)
 				PrintDevice(platform.GetDeviceInfo().GetDeviceConst());
+			pConsole->m_pPlatform = &platform;
 			shell.SetFrameHook([pConsole] { pConsole->Frame(); });
 		} else {
 			PrintStartLines(shell, platform);
