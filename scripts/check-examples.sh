@@ -22,8 +22,10 @@ for golden in "$root"/tests/golden/examples/*.txt; do
   code=$?
   set -e
   rm -rf "$home"
-  # The save-slot summary carries the clock's date; a zero date is a fault.
-  sed -E 's/date=[1-9][0-9]*/date=<date>/g' "$out/$name.raw" > "$out/$name"
+  # The save-slot summary carries the clock's date (a zero date is a fault),
+  # and a save names the machine that wrote it.
+  sed -E -e 's/date=[1-9][0-9]*/date=<date>/g' \
+    -e 's/(APPSAVE_DEVICE_(MODEL|NAME)) = "[^"]+"/\1 = "<device>"/' "$out/$name.raw" > "$out/$name"
   if [ "$code" -ne 0 ]; then
     echo "check-examples: $name: the program exited with $code"
     status=1

@@ -16,6 +16,7 @@
 #include "game/app/RegisterTypes.h"
 #include "game/app/states/AppStateInit.h"
 #include "game/app/states/AppStateLoad.h"
+#include "game/app/states/AppStateGame.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/SimScenario.h"
 
@@ -101,7 +102,7 @@ bool CApp::IsHeadless() const {
 
 I32 CApp::SaveGame() {
 	++m_uiSaveRequests;
-	if (!m_spAppSave || IsHeadless())
+	if (!m_spAppSave || (IsHeadless() && !m_bConsoleSession))
 		return 0;
 	TStateMachine<CAppState>& machine = m_spImpl->m_Machine;
 	// Nothing is written while the game is still starting.

@@ -91,6 +91,10 @@ public:
 	void ResumeCampaign() override;
 	void SetCampaignEnded(bool bEnded) override { m_bCampaignEnded = bEnded; }
 	bool IsCampaignEnded() const { return m_bCampaignEnded; }
+	// A person's session on a headless platform (the program's console
+	// mode): the save points write, and the start-up's hand-over leaves the
+	// run to the console instead of ending it.
+	void SetConsoleSession(bool bConsole) { m_bConsoleSession = bConsole; }
 	// Requests a stage of "data/exported/" in "/game.current" and switches
 	// to LOAD; the name loses its surrounding spaces. Nothing while LOAD is
 	// current.
@@ -304,6 +308,7 @@ private:
 	bool m_bCompiledDatabase = false;
 	TSmartPtr<CGameWorldMap> m_spWorldMap;
 	bool m_bCampaignEnded = false;
+	bool m_bConsoleSession = false;
 	TSmartPtr<CGlobalization> m_spGlobalization;
 	TSmartPtr<CGenboxCollection> m_spGenboxes;
 	TSmartPtr<CAppFonts> m_spFonts;

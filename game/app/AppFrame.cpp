@@ -268,7 +268,7 @@ void CApp::InitGame() {
 	if (CLeaderboards* pLeaderboards = pPlatform->GetLeaderboards())
 		pLeaderboards->Configure(SLeaderboardSettings());
 	m_pAchievements->Init(m_spDatabase->GetRoot().ResolvePath("/achievements"));
-	if (pPlatform->IsHeadless()) {
+	if (pPlatform->IsHeadless() && !m_bConsoleSession) {
 		// The scripts' output goes where the application console's goes.
 		CDBConsole scripts(m_pConsole);
 		const TArray<String> lines = pPlatform->GetStartupCommands();

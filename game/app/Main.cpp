@@ -1,22 +1,26 @@
 // The program's entry point. It runs the engine's start-up self test and
-// reports the result; then, until the application's frame exists, it plays
-// the platform and is the application's console:
+// reports the result; then it runs the application:
 //
-//   vorn [FOLDER] [--documents DIR] [--campaign SETTINGS] [--exec LINE]...
-//        [--model ID] [--tablet]
+//   vorn [FOLDER] [--documents DIR] [--campaign SETTINGS | --resume NAME]
+//        [--exec LINE]... [--frames N] [--model ID] [--tablet]
 //
+// is the console mode: the headless application with its console attached.
 // The bundle root is FOLDER, by default the content build next to the
-// program ("content/": the archives and db.qdc). The application starts on
-// it as the game does (archives mounted, "db.qdc" and "data/db/ios"
-// loaded); with FOLDER the text sources at its top are loaded after that.
-// The documents root (saves and other written files) is DIR, by default
-// $XDG_DATA_HOME/vorn or ~/.local/share/vorn, made when missing. --campaign
-// starts a new campaign with the settings of that name; then each --exec
-// line, or without any every line of standard input, runs in command mode
-// ("sim" commands included), and what the console writes is printed.
-// --model identifies the device as that hardware model id (a tester's
-// choice, so that any device of the table can be tried; --tablet makes an
-// unknown one a tablet) and prints what the identification found.
+// program ("content/": the archives and db.qdc); a FOLDER that is no folder
+// ends the run with code 1. The application starts on it as the game does
+// (archives mounted, "db.qdc" and "data/db/ios" loaded); with FOLDER the
+// text sources at its top are loaded after that. The documents root (saves
+// and other written files) is DIR, by default $XDG_DATA_HOME/vorn or
+// ~/.local/share/vorn, made when missing. Once the start-up has handed
+// over, --campaign starts a new campaign with the settings of that name
+// (saved as "console"), --resume continues a saved one; then each --exec
+// line, or without any every line of standard input, runs in command mode,
+// one a frame, and what the console writes is printed. At the end of the
+// input N more frames run (a squad can travel) and the application quits,
+// saving its campaign. --model identifies the device as that hardware model
+// id (a tester's choice, so that any device of the table can be tried;
+// --tablet makes an unknown one a tablet) and prints what the
+// identification found.
 //
 //   vorn --window [--size WxH] [--frames N] [--touch-log] [--screenshot FILE]
 //   vorn --headless [SCRIPT]... [--size WxH] [--frames N] [--screenshot FILE] [--metal-record FILE]
@@ -54,6 +58,7 @@
 #include "game/app/GLDevice.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -63,6 +68,9 @@
 #include <iterator>
 #include <string>
 #include <system_error>
+#include <thread>
+#include <poll.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -81,28 +89,11 @@ public:
 
 void PrintUsage() {
 	std::fprintf(stderr, "%s",
-		"usage: vorn [FOLDER] [--documents DIR] [--campaign SETTINGS] [--exec LINE]... [--model ID] [--tablet]\n"
+		"usage: vorn [FOLDER] [--documents DIR] [--campaign SETTINGS | --resume NAME] [--exec LINE]... [--frames N]\n"
+		"            [--model ID] [--tablet]\n"
 		"       vorn --window [--size WxH] [--frames N] [--touch-log] [--screenshot FILE] [--ntp HOST]\n"
 		"       vorn --headless [SCRIPT]... [--size WxH] [--frames N] [--screenshot FILE] [--ntp HOST] [--metal-record FILE]\n"
 		"            [--audio-wav FILE]\n");
-}
-
-// Every line of standard input, its line end (LF or CR LF) taken off.
-void RunStandardInput(CDBConsole& console) {
-	char* pLine = nullptr;
-	size_t capacity = 0;
-	ssize_t length;
-	while ((length = getline(&pLine, &capacity, stdin)) >= 0) {
-		while (length > 0 && (pLine[length - 1] == '\n' || pLine[length - 1] == '\r'))
-			pLine[--length] = '\0';
-		// A NUL would end the line early and run only its first part.
-		if (std::memchr(pLine, 0, size_t(length))) {
-			console.ReportError(0, CDBConsole::MSG_NUL_IN_LINE);
-			continue;
-		}
-		console.Execute(pLine);
-	}
-	std::free(pLine);
 }
 
 // The content build sits next to the program, as the bundle does on the
@@ -218,11 +209,186 @@ public:
 // makes the application keeps it until the application is gone.
 CGameEngineModules* s_pEngineModules = nullptr;
 
+// What the application's console writes is printed from its start on; the
+// run that makes the application keeps the printer.
+CConsoleOutput* s_pConsoleOutput = nullptr;
+
 CEngineGameApp* CreateApp(CPlatform* pPlatform) {
 	(void)pPlatform;
 	CApp* pApp = new CProgramApp;
 	pApp->SetEngineModules(s_pEngineModules);
+	if (s_pConsoleOutput)
+		s_pConsoleOutput->m_Listener.Subscribe(pApp->GetConsole().m_output, s_pConsoleOutput, &CConsoleOutput::OnText);
 	return pApp;
+}
+
+// The console mode: the lines of --exec, then those of standard input, run
+// through the application's console between frames, one a frame, once the
+// start-up has handed over and no stage is loading. A terminal is read as
+// it is typed while the frames keep the application's rate; a file or a
+// pipe is read line by line on the fixed headless step, so a script runs
+// the same every time. At the end of input the run waits the tail frames
+// and leaves through the application's quit path.
+class CConsoleSession {
+public:
+	std::vector<const char*> m_aLines;
+	const char* m_pszFolder = nullptr; // text sources loaded at the start
+	std::string m_BundleRoot;
+	const char* m_pszCampaign = nullptr;
+	const char* m_pszResume = nullptr;
+	bool m_bInteractive = false;
+	bool m_bPrintDevice = false; // --model: what the identification found
+	int m_iTailFrames = 0;
+	CPlatform* m_pPlatform = nullptr;
+
+	void Frame();
+
+private:
+	bool IsSettled(CApp& app) const {
+		TStateMachine<CAppState>& machine = app.GetStateMachine();
+		return !machine.IsCurrent("INIT") && !machine.IsCurrent("LOAD") && !machine.GetPending();
+	}
+	bool Begin(CApp& app);
+	// The next line of input; false when there is none yet (a terminal) or
+	// no more (m_bEnded).
+	bool NextLine(std::string& line);
+	void Pace(const CApp& app);
+
+	bool m_bPrepared = false;
+	bool m_bBegun = false;
+	bool m_bEnded = false;
+	size_t m_uiNextExec = 0;
+	std::string m_Pending; // a terminal's partial line
+	std::chrono::steady_clock::time_point m_LastFrame{};
+};
+
+bool CConsoleSession::Begin(CApp& app) {
+	if (m_pszResume) {
+		CAppSave* pSave = app.GetAppSave();
+		if (!pSave->LoadCampaign(m_pszResume) || !app.GetSimulation()->Init(pSave->GetCampaign())) {
+			std::fprintf(stderr, "vorn: no saved campaign '%s' could be loaded from the documents folder\n", m_pszResume);
+			pSave->CloseCampaign();
+			return false;
+		}
+		app.ResumeCampaign();
+		return true;
+	}
+	if (m_pszCampaign) {
+		const DBConstRef settings = app.GetSimulation()->GetBasecampDefs().FindChild("settings");
+		if (settings.IsValid() && !settings.FindChild(m_pszCampaign).IsValid())
+			std::fprintf(stderr, "vorn: no campaign settings '%s'; the campaign falls back to \"easy\"\n", m_pszCampaign);
+		if (!app.StartCampaign(m_pszCampaign)) {
+			std::fprintf(stderr, "vorn: the campaign '%s' could not be started\n", m_pszCampaign);
+			return false;
+		}
+		app.ResumeCampaign();
+	}
+	return true;
+}
+
+bool CConsoleSession::NextLine(std::string& line) {
+	if (m_uiNextExec < m_aLines.size()) {
+		line = m_aLines[m_uiNextExec++];
+		return true;
+	}
+	// With --exec lines the input is theirs alone.
+	if (!m_aLines.empty() || m_bEnded) {
+		m_bEnded = true;
+		return false;
+	}
+	if (m_bInteractive) {
+		for (;;) {
+			const size_t end = m_Pending.find('\n');
+			if (end != std::string::npos) {
+				line = m_Pending.substr(0, end);
+				m_Pending.erase(0, end + 1);
+				return true;
+			}
+			pollfd fd{0, POLLIN, 0};
+			if (poll(&fd, 1, 0) <= 0)
+				return false;
+			char buffer[4096];
+			const ssize_t got = read(0, buffer, sizeof buffer);
+			if (got <= 0) {
+				m_bEnded = true;
+				if (m_Pending.empty())
+					return false;
+				line.swap(m_Pending);
+				m_Pending.clear();
+				return true;
+			}
+			m_Pending.append(buffer, size_t(got));
+		}
+	}
+	char* pLine = nullptr;
+	size_t capacity = 0;
+	const ssize_t length = getline(&pLine, &capacity, stdin);
+	if (length >= 0)
+		line.assign(pLine, size_t(length));
+	std::free(pLine);
+	if (length < 0) {
+		m_bEnded = true;
+		return false;
+	}
+	if (!line.empty() && line.back() == '\n')
+		line.pop_back();
+	return true;
+}
+
+void CConsoleSession::Pace(const CApp& app) {
+	if (!m_bInteractive)
+		return;
+	const int rate = app.GetFrameRate() > 0 ? app.GetFrameRate() : 60;
+	const auto period = std::chrono::microseconds(1000000 / rate);
+	const auto now = std::chrono::steady_clock::now();
+	if (m_LastFrame.time_since_epoch().count() != 0 && now < m_LastFrame + period)
+		std::this_thread::sleep_for(m_LastFrame + period - now);
+	m_LastFrame = std::chrono::steady_clock::now();
+}
+
+void CConsoleSession::Frame() {
+	CApp* pApp = App();
+	if (!pApp)
+		return;
+	CApp& app = *pApp;
+	Pace(app);
+	if (!m_bPrepared) {
+		m_bPrepared = true;
+		if (app.HasDamagedDatabase())
+			std::fprintf(stderr, "vorn: the game content '%s/%s' is damaged and was not loaded (rebuild it with: make run)\n",
+				m_BundleRoot.c_str(), CApp::kCompiledDatabase);
+		if (m_pszFolder)
+			LoadFolderSources(*app.GetDatabase(), m_BundleRoot);
+		else if (!app.HasCompiledDatabase() && !app.HasDamagedDatabase())
+			std::fprintf(stderr, "vorn: no game content in '%s' (build it with: make run)\n", m_BundleRoot.c_str());
+	}
+	if (m_bEnded) {
+		if (m_iTailFrames-- <= 0)
+			app.RequestExit();
+		return;
+	}
+	if (!IsSettled(app))
+		return;
+	if (!m_bBegun) {
+		m_bBegun = true;
+		// A campaign that cannot start ends the run as a failure.
+		if (!Begin(app) && m_pPlatform)
+			m_pPlatform->RequestExit(1);
+		return;
+	}
+	std::string line;
+	// The end of input is seen the next frame, which counts as the tail's.
+	if (!NextLine(line))
+		return;
+	while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+		line.pop_back();
+	CDBConsole& console = app.GetConsole();
+	// A NUL would end the line early and run only its first part.
+	if (std::memchr(line.data(), 0, line.size())) {
+		console.ReportError(0, CDBConsole::MSG_NUL_IN_LINE);
+		return;
+	}
+	console.Execute(line.c_str());
 }
 
 struct SShellArgs {
@@ -238,6 +404,8 @@ struct SShellArgs {
 	const char* m_pszMetalRecord = nullptr;
 	const char* m_pszAudioWav = nullptr;
 	std::vector<const char*> m_aScripts;
+	// The console mode: the session's frame hook feeds the console.
+	CConsoleSession* m_pConsole = nullptr;
 };
 
 // "WxH" with both sides 1..16384.
@@ -282,6 +450,26 @@ bool WriteScreenshotFile(const char* path) {
 	return true;
 }
 
+// The start line (what the shell opened, what the application asked of the
+// platform: its render size, frame rate and render API, and the render
+// device) and the line of shader programs built.
+void PrintStartLines(CLinuxShell& shell, CPlatformIOS& platform) {
+	const I32 language = CRender::Get() ? CRender::Get()->GetShaderLanguage() : -1;
+	// What the application asked of the platform: its render size, frame
+	// rate and render API.
+	String settings;
+	if (const CApp* pApp = App())
+		settings.Format(", render %d x %d, %d fps, API %d", int(pApp->GetRenderWidth()), int(pApp->GetRenderHeight()),
+			int(pApp->GetFrameRate()), int(pApp->GetGraphicsAPI()));
+	std::printf("vorn: %s%s, render device %s, shader language: %s%s\n", shell.DescribeStart().GetText(),
+		settings.GetText(), DescribeRenderAPI(platform.GetSettings().m_iGraphicsAPI),
+		language == 0 ? "GLSL" : language == 1 ? "Metal" : "none", DescribeGLExtensions().GetText());
+	const String programs = DescribeGLPrograms();
+	if (!programs.IsEmpty())
+		std::printf("vorn: %s\n", programs.GetText());
+	std::fflush(stdout);
+}
+
 // Runs the application in a window or headless; the exit code.
 int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::string& documentsRoot) {
 	SShellOptions options;
@@ -298,7 +486,9 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 	VORNInternetTimer::sharedInstance().SetHost(args.m_pszNtpHost ? args.m_pszNtpHost : "");
 
 	CLinuxShell shell;
-	if (args.m_iMode == SHELL_HEADLESS)
+	CConsoleSession* pConsole = args.m_pConsole;
+	// A person typing sees the application run in real time.
+	if (args.m_iMode == SHELL_HEADLESS && !(pConsole && pConsole->m_bInteractive))
 		options.m_pClock = &shell.GetClock();
 	if (!shell.Open(args.m_iMode, args.m_iWidth, args.m_iHeight, 3)) {
 		std::fprintf(stderr, "vorn: no OpenGL ES drawable: %s\n", shell.GetError().GetText());
@@ -319,6 +509,8 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 	int code;
 	{
 		CPlatformIOS platform(bundleRoot.c_str(), documentsRoot.c_str(), options);
+		CConsoleOutput output;
+		s_pConsoleOutput = &output;
 		CAppleOS::SetAudioSessionHooks(StartAudioSession, EndAudioSession);
 		// The system's sound in a window; a headless run mixes into memory.
 		audio_soft::SAudioOutputChoice choice;
@@ -345,35 +537,28 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 			PrepareGLViewTargets(false);
 			return 1;
 		}
-		const I32 language = CRender::Get() ? CRender::Get()->GetShaderLanguage() : -1;
-		// What the application asked of the platform: its render size, frame
-		// rate and render API.
-		String settings;
-		if (const CApp* pApp = App())
-			settings.Format(", render %d x %d, %d fps, API %d", int(pApp->GetRenderWidth()), int(pApp->GetRenderHeight()),
-				int(pApp->GetFrameRate()), int(pApp->GetGraphicsAPI()));
-		std::printf("vorn: %s%s, render device %s, shader language: %s%s\n", shell.DescribeStart().GetText(),
-			settings.GetText(), DescribeRenderAPI(platform.GetSettings().m_iGraphicsAPI),
-			language == 0 ? "GLSL" : language == 1 ? "Metal" : "none", DescribeGLExtensions().GetText());
-		const String programs = DescribeGLPrograms();
-		if (!programs.IsEmpty())
-			std::printf("vorn: %s\n", programs.GetText());
-		std::fflush(stdout);
+		if (pConsole) {
+			if (CApp* pApp = App())
+				pApp->SetConsoleSession(true);
+			if (pConsole->m_bPrintDevice)
+				PrintDevice(platform.GetDeviceInfo().GetDeviceConst());
+			pConsole->m_pPlatform = &platform;
+			shell.SetFrameHook([pConsole] { pConsole->Frame(); });
+		} else {
+			PrintStartLines(shell, platform);
+		}
 		// The view presents once the application's first loading screen is
 		// drawn; until its INIT state draws one, the program lets it present
 		// from the first frame so a window shows what the device draws.
 		platform.EnableDrawing();
-		// The start-up state runs the scripts of a headless run at its end;
-		// what the application's console writes is printed.
-		CConsoleOutput output;
-		if (CApp* pApp = App())
-			output.m_Listener.Subscribe(pApp->GetConsole().m_output, &output, &CConsoleOutput::OnText);
-		code = shell.Run(args.m_iFrames);
+		// The console ends its run itself, however long a person types.
+		code = shell.Run(pConsole ? 0x7FFFFFFF : args.m_iFrames);
 		if (recording && !recording->WriteLastFrame(args.m_pszMetalRecord)) {
 			std::fprintf(stderr, "vorn: cannot write the Metal recording '%s'\n", args.m_pszMetalRecord);
 			code = 1;
 		}
-		std::printf("vorn: %d frames, exit code %d\n", shell.GetFramesRun(), code);
+		if (!pConsole)
+			std::printf("vorn: %d frames, exit code %d\n", shell.GetFramesRun(), code);
 		if (args.m_pszScreenshot && !WriteScreenshotFile(args.m_pszScreenshot) && code == 0)
 			code = 1;
 		std::fflush(stdout);
@@ -383,6 +568,7 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 		platform.SetMusicPlayerDevice(nullptr);
 	}
 	s_pEngineModules = nullptr;
+	s_pConsoleOutput = nullptr;
 	PrepareGLViewTargets(false);
 	return code;
 }
@@ -407,6 +593,7 @@ int main(int argc, char** argv) {
 	const char* folder = nullptr;
 	const char* documents = nullptr;
 	const char* campaignSettings = nullptr;
+	const char* resume = nullptr;
 	const char* model = nullptr;
 	bool tablet = false;
 	std::vector<const char*> lines;
@@ -463,10 +650,11 @@ int main(int argc, char** argv) {
 		}
 		const bool exec = std::strcmp(argv[i], "--exec") == 0;
 		const bool campaign = std::strcmp(argv[i], "--campaign") == 0;
+		const bool resumeOption = std::strcmp(argv[i], "--resume") == 0;
 		const bool modelOption = std::strcmp(argv[i], "--model") == 0;
 		if (std::strcmp(argv[i], "--tablet") == 0) {
 			tablet = true;
-		} else if (exec || campaign || modelOption || std::strcmp(argv[i], "--documents") == 0) {
+		} else if (exec || campaign || resumeOption || modelOption || std::strcmp(argv[i], "--documents") == 0) {
 			if (i + 1 >= argc) {
 				PrintUsage();
 				return 2;
@@ -478,6 +666,8 @@ int main(int argc, char** argv) {
 				model = value;
 			else if (campaign)
 				campaignSettings = value;
+			else if (resumeOption)
+				resume = value;
 			else
 				documents = value;
 		} else if (!folder && std::strncmp(argv[i], "--", 2) != 0) {
@@ -489,6 +679,11 @@ int main(int argc, char** argv) {
 	}
 
 	const std::string bundleRoot = folder ? std::string(folder) : DefaultBundleRoot(argv[0]);
+	std::error_code folderEc;
+	if (folder && !fs::is_directory(folder, folderEc)) {
+		std::fprintf(stderr, "vorn: no content folder '%s'\n", folder);
+		return 1;
+	}
 	const std::string documentsRoot = documents ? std::string(documents) : DefaultDocumentsRoot();
 	std::error_code ec;
 	if (documentsRoot.empty() || (fs::create_directories(documentsRoot, ec), !fs::is_directory(documentsRoot, ec))) {
@@ -498,7 +693,7 @@ int main(int argc, char** argv) {
 	}
 
 	if ((shellArgs.m_iMode == SHELL_WINDOW && !shellArgs.m_aScripts.empty()) ||
-		(shellArgs.m_iMode < 0 && shellArgs.m_pszScreenshot)) {
+		(shellArgs.m_iMode < 0 && shellArgs.m_pszScreenshot) || (campaignSettings && resume)) {
 		PrintUsage();
 		return 2;
 	}
@@ -510,41 +705,23 @@ int main(int argc, char** argv) {
 		CDBConsole::FreeLexicons();
 		return code;
 	}
-	{
-		CPlatform platform(bundleRoot.c_str(), documentsRoot.c_str());
-		CAppleOS::SetAudioSessionHooks(StartAudioSession, EndAudioSession);
-		CAppleOS::SetTabletIdiom(tablet);
-		// The device id is made on the first run and kept with the documents;
-		// it is personal and never printed.
-		CAppleOS::GetDeviceUUID();
-		if (model) {
-			CAppleOS::SetHardwareModelOverride(model);
-			platform.GetDeviceInfo().IdentifyRunningDevice();
-			PrintDevice(platform.GetDeviceInfo().GetDeviceConst());
-		}
-		CGameEngineModules modules;
-		CApp app;
-		app.SetEngineModules(&modules);
-		CDBConsole& console = app.GetConsole();
-		CConsoleOutput output;
-		output.m_Listener.Subscribe(console.m_output, &output, &CConsoleOutput::OnText);
-		// No drawable in command mode: the settings name no API, so the
-		// engine application installs the plain device.
-		app.Init();
-		if (app.HasDamagedDatabase())
-			std::fprintf(stderr, "vorn: the game content '%s/%s' is damaged and was not loaded (rebuild it with: make run)\n",
-				bundleRoot.c_str(), CApp::kCompiledDatabase);
-		if (folder)
-			LoadFolderSources(*app.GetDatabase(), bundleRoot);
-		else if (!app.HasCompiledDatabase() && !app.HasDamagedDatabase())
-			std::fprintf(stderr, "vorn: no game content in '%s' (build it with: make run)\n", bundleRoot.c_str());
-		if (campaignSettings)
-			app.StartCampaign(campaignSettings);
-		if (lines.empty())
-			RunStandardInput(console);
-		for (const char* line : lines)
-			console.Execute(line);
-	}
+	// The console mode is the headless application with the console
+	// attached.
+	CConsoleSession session;
+	session.m_aLines = lines;
+	session.m_pszFolder = folder;
+	session.m_BundleRoot = bundleRoot;
+	session.m_pszCampaign = campaignSettings;
+	session.m_pszResume = resume;
+	session.m_bInteractive = lines.empty() && isatty(0);
+	session.m_bPrintDevice = model != nullptr;
+	session.m_iTailFrames = shellArgs.m_iFrames > 0 ? shellArgs.m_iFrames : 0;
+	shellArgs.m_iMode = SHELL_HEADLESS;
+	shellArgs.m_pConsole = &session;
+	CAppleOS::SetTabletIdiom(tablet);
+	if (model)
+		CAppleOS::SetHardwareModelOverride(model);
+	const int code = RunShell(shellArgs, bundleRoot, documentsRoot);
 	CDBConsole::FreeLexicons();
-	return 0;
+	return code;
 }

@@ -16,6 +16,7 @@
 using vorn::CTempRoots;
 using vorn::test::BuildFolder;
 using vorn::test::Quoted;
+using vorn::test::MaskRunDetails;
 using vorn::test::RunShell;
 using vorn::test::RunVorn;
 
@@ -38,7 +39,7 @@ TEST(CampaignExample, PlaysFromTheFirstRoundToTheEnding) {
 		" --campaign easy < " + Quoted(source + "/examples/campaign.txt"));
 	EXPECT_EQ(run.exitCode, 0);
 	EXPECT_NE(run.output.find("string world = \"Cutscene_Outro\""), std::string::npos) << run.output;
-	EXPECT_EQ(std::regex_replace(run.output, std::regex("date=[1-9][0-9]*"), "date=<date>"), golden);
+	EXPECT_EQ(MaskRunDetails(run.output), golden);
 }
 
 // The tutorial of a new campaign and a lost expedition, in examples/rescue.txt:
@@ -55,7 +56,7 @@ TEST(CampaignExample, RescueScriptPrintsTheGoldenTranscript) {
 		" --campaign easy < " + Quoted(source + "/examples/rescue.txt"));
 	EXPECT_EQ(run.exitCode, 0);
 	EXPECT_EQ(run.output.find("ERROR"), std::string::npos) << run.output;
-	EXPECT_EQ(std::regex_replace(run.output, std::regex("date=[0-9]+"), "date=<date>"), golden);
+	EXPECT_EQ(MaskRunDetails(run.output), golden);
 }
 
 TEST(CampaignExample, SampleContentPassesTheSanityCheck) {

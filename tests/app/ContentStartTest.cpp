@@ -132,6 +132,7 @@ TEST_F(ContentStartBundle, ADamagedCompiledDatabaseIsNamedAndNothingOfItLoads) {
 							 " --exec 'ls /alpha' 2>&1");
 	EXPECT_EQ(run.exitCode, 0);
 	EXPECT_EQ(run.output, "vorn: engine self test passed\n"
+						  "<JoystickDeviceIOS> setupDetection\n"
 						  "vorn: the game content '" +
 							  m_Roots.Bundle() +
 							  "/db.qdc' is damaged and was not loaded (rebuild it with: make run)\n"

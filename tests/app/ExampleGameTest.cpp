@@ -24,9 +24,6 @@ std::string ReadWhole(const std::string& path) {
 	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string MaskDate(const std::string& text) {
-	return std::regex_replace(text, std::regex("date=[1-9][0-9]*"), "date=<date>");
-}
 
 } // namespace
 
@@ -39,8 +36,8 @@ TEST(ExampleGame, BasecampScriptPrintsTheGoldenTranscript) {
 	const auto run = RunShell("XDG_DATA_HOME=" + Quoted(home.Base()) + " " + Quoted(BuildFolder() + "vorn") +
 		" --campaign easy < " + Quoted(source + "/examples/basecamp.txt"));
 	EXPECT_EQ(run.exitCode, 0);
-	// The program stays in its start-up state, where save points write
-	// nothing: the campaign carries no save-slot summary.
-	EXPECT_EQ(run.output.find("meta_info"), std::string::npos) << run.output;
-	EXPECT_EQ(MaskDate(run.output), golden);
+	// The campaign runs in the application's states, where save points
+	// write: the campaign carries its save-slot summary.
+	EXPECT_NE(run.output.find("meta_info"), std::string::npos) << run.output;
+	EXPECT_EQ(vorn::test::MaskRunDetails(run.output), golden);
 }

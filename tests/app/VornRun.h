@@ -10,6 +10,7 @@
 #include "tests/platform/TempRoots.h"
 
 #include <cstdio>
+#include <regex>
 #include <string>
 #include <sys/wait.h>
 
@@ -55,6 +56,14 @@ inline SRun RunVorn(const std::string& arguments, const char* input = nullptr) {
 	std::string command = "XDG_DATA_HOME=" + Quoted(home.Base()) + " " + Quoted(BuildFolder() + "vorn") + " " + arguments;
 	command = input ? "printf '" + std::string(input) + "' | " + command : command + " </dev/null";
 	return RunShell(command);
+}
+
+// What differs between runs and machines in a transcript: the save-slot
+// summary's date (a zero date stays, it is a fault) and the machine named
+// in a save.
+inline std::string MaskRunDetails(const std::string& text) {
+	const std::string dated = std::regex_replace(text, std::regex("date=[1-9][0-9]*"), "date=<date>");
+	return std::regex_replace(dated, std::regex("(APPSAVE_DEVICE_(MODEL|NAME)) = \"[^\"]+\""), "$1 = \"<device>\"");
 }
 
 // A content tool of this build (barpack, dbcompile) with the arguments.

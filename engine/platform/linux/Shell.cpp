@@ -302,6 +302,8 @@ I32 CLinuxShell::Run(I32 maxFrames) {
 		PumpEvents();
 		if (m_bQuit)
 			break;
+		if (m_FrameHook)
+			m_FrameHook();
 		if (m_pPlatform->GetRequestedExit() >= 0) {
 			m_iExitCode = m_pPlatform->GetRequestedExit();
 			break;

@@ -13,6 +13,8 @@
 #include "engine/core/text/String.h"
 #include "engine/platform/time/TimeDeviceIOS.h"
 
+#include <functional>
+
 namespace vorn {
 
 class CPlatformIOS;
@@ -52,6 +54,9 @@ public:
 	// the exit code.
 	I32 Run(I32 maxFrames);
 	I32 GetFramesRun() const { return m_iFramesRun; }
+	// Runs on the main thread before each frame (and before the checks that
+	// end the run), so a console can feed the application between frames.
+	void SetFrameHook(std::function<void()> hook) { m_FrameHook = std::move(hook); }
 
 	// The start line: mode, view size, GL version and renderer, texture bits.
 	String DescribeStart() const;
@@ -70,6 +75,7 @@ private:
 	bool m_bPaused = false;
 	I32 m_iExitCode = 0;
 	String m_Error;
+	std::function<void()> m_FrameHook;
 };
 
 } // namespace vorn

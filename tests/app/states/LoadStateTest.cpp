@@ -80,10 +80,10 @@ TEST_F(LoadStateTest, OneStepAFrameThenTheMissionsStateAndAMissingStageFallsBack
 	// LOAD is current, and the fallback stage loads.
 	ASSERT_TRUE(m_spApp->StartCampaign("easy"));
 	Request("NoSuchStage", "");
-	for (int i = 0; i < 6; ++i)
+	for (int i = 0; i < 6 && Current() != "SCENARIO"; ++i)
 		RunFrame(*m_spApp);
-	EXPECT_EQ(m_spApp->GetCurrentGameNode().GetString("world", EmptyString()), String("Scenario_Jungle_A"));
 	EXPECT_EQ(Current(), "SCENARIO");
+	EXPECT_EQ(Root().ResolvePath("/game.mission").GetString("mission_name", EmptyString()), String("Scenario_Jungle_A"));
 }
 
 TEST_F(LoadStateTest, AMissionNamingNoStateIsReportedOnceAndTheBaseCampEntered) {
