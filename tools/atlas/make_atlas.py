@@ -138,7 +138,7 @@ def write_fixtures(out):
     write(os.path.join(out, "ui/icons/readme.txt"), b"not an image\n")
     # The test font's glyph boxes: "TESTFONT_33_<code>".
     font = [("TESTFONT_33_%d" % code, (i % 16) * 16, (i // 16) * 16, 8 + i % 4, 12, 0)
-            for i, code in enumerate([32, 42, 65, 66, 69, 97, 98, 99, 100, 0xC9, 0x4E00])]
+            for i, code in enumerate([32, 42, 65, 66, 69, 97, 98, 99, 100, 0xC9, 0x4E00, 45, 63, 33, 0xAD, 46])]
     write(os.path.join(out, "testfont.plate"), plate_bytes(pixel_boxes(256, 256, font), 256, 256))
     # The batcher's page: boxes of known sizes, each its own colour.
     write(os.path.join(out, "draw.plate"), plate_bytes(pixel_boxes(256, 256, DRAW_BOXES), 256, 256))
