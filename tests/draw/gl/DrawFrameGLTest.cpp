@@ -1,0 +1,191 @@
+// One 2D batcher pass drawn by the OpenGL ES device on Mesa's headless EGL
+// and read back: a nine-slice box, an anti-aliased ring, a clipped bar and
+// two lines of text in the "medium" font over the content's font atlas.
+// The frame is held to tests/golden/draw/ui_frame.png within 2 per channel;
+// on a mismatch the frame drawn is written next to the build's tests.
+#include "engine/core/io/MemoryStream.h"
+#include "engine/db/Database.h"
+#include "engine/draw/DrawPlate.h"
+#include "engine/draw/FontCollection.h"
+#include "engine/platform/EngineGameApp.h"
+#include "engine/render/gles/RenderGL.h"
+#include "engine/render/TextureManager.h"
+#include "game/draw/Draw2D.h"
+#include "game/draw/FontSetup.h"
+#include "tests/draw/DrawTestSupport.h"
+#include "tests/render/gles/GLTestContext.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace vorn;
+using namespace vorn::test;
+
+namespace {
+
+class CViewPlatform : public CGLTestPlatform {
+public:
+	CViewPlatform(UI32 w, UI32 h) : CGLTestPlatform(w, h), m_iW(I32(w)), m_iH(I32(h)) {}
+	I32 GetViewWidth() const override { return m_iW; }
+	I32 GetViewHeight() const override { return m_iH; }
+	I32 m_iW, m_iH;
+};
+
+class CGLTestApp : public CEngineGameApp {
+public:
+	CDatabase* GetDatabase(const char*) override { return &m_Database; }
+	CDatabase m_Database;
+};
+
+// Textures by name for the plates; the device draws what it can bind.
+class CPlainTexture : public CTexture {
+public:
+	explicit CPlainTexture(const char* name) : CTexture(String(name), 0) {
+		m_Size.iWidth = 256;
+		m_Size.iHeight = 256;
+	}
+};
+class CPlainTextureSource : public CRecordingTextureSource {
+public:
+	TSmartPtr<CRefObject> LoadTexture(const char* path, UI32 flags) override {
+		m_Calls.push_back({path, flags});
+		return TSmartPtr<CRefObject>(new CPlainTexture(path));
+	}
+};
+
+std::vector<char> ReadFile(const std::string& path) {
+	std::ifstream in(path, std::ios::binary);
+	return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool LoadPlate(CDrawPlate* pPlate, const std::string& path, const char* texture, IDBTextureSource* pSource,
+			   CGenboxCollection* pBoxes) {
+	const std::vector<char> bytes = ReadFile(path);
+	if (bytes.empty())
+		return false;
+	CConstBufferStream stream(bytes.data(), UI32(bytes.size()));
+	return pPlate->ReadPlate(&stream, pSource, String(texture), 0, pBoxes);
+}
+
+// RGBA rows, top row first; empty when the file cannot be read.
+std::vector<unsigned char> ReadPNG(const std::string& path, int* pW, int* pH) {
+	png_image image {};
+	image.version = PNG_IMAGE_VERSION;
+	if (!png_image_begin_read_from_file(&image, path.c_str()))
+		return {};
+	image.format = PNG_FORMAT_RGBA;
+	std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+	if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+		return {};
+	*pW = int(image.width);
+	*pH = int(image.height);
+	return pixels;
+}
+
+// Rows bottom first (GL) to top first (PNG).
+std::vector<unsigned char> FlipRows(const std::vector<unsigned char>& rgba, int w, int h) {
+	std::vector<unsigned char> out(rgba.size());
+	for (int y = 0; y < h; ++y)
+		std::copy_n(rgba.begin() + size_t(h - 1 - y) * w * 4, size_t(w) * 4, out.begin() + size_t(y) * w * 4);
+	return out;
+}
+
+class DrawFrameGLTest : public ::testing::Test {
+protected:
+	void SetUp() override {
+		VORN_REQUIRE_GL();
+		m_pPlatform = std::make_unique<CViewPlatform>(256, 128);
+		m_pDevice = std::make_unique<CRenderGL3>();
+		CRenderGL3::Install(m_pDevice.get());
+		m_pDevice->BeginFrame();
+		m_pDevice->SetRenderTarget(nullptr, 1, 1);
+	}
+	void TearDown() override {
+		m_spDraw.Release();
+		if (m_pDevice) {
+			CRenderGL3::Install(nullptr);
+			m_pDevice.reset();
+		}
+		m_pPlatform.reset();
+	}
+
+	std::unique_ptr<CViewPlatform> m_pPlatform;
+	std::unique_ptr<CRenderGL3> m_pDevice;
+	TSmartPtr<CDraw2D> m_spDraw;
+};
+
+TEST_F(DrawFrameGLTest, OnePassOfBoxesRingBarAndTextMatchesTheGolden) {
+	CPlainTextureSource source;
+	TSmartPtr<CGenboxCollection> spBoxes(new CGenboxCollection());
+	TSmartPtr<CDrawPlate> spPage(new CDrawPlate());
+	ASSERT_TRUE(LoadPlate(spPage, AtlasFixtureDir() + "/draw.plate", "draw.png", &source, spBoxes));
+	const std::string fonts = std::string(VORN_FIXTURE_DIR) + "/../generated/frontend/fonts/";
+	TSmartPtr<CGenboxCollection> spGlyphs(new CGenboxCollection());
+	std::vector<TSmartPtr<CDrawPlate>> pages;
+	for (int i = 0; i < 3; ++i) {
+		pages.emplace_back(new CDrawPlate());
+		const std::string name = "fonts_" + std::to_string(i);
+		ASSERT_TRUE(LoadPlate(pages.back(), fonts + name + ".plate", (name + ".png").c_str(), &source, spGlyphs))
+			<< "no font atlas in " << fonts << " (the content target draws it)";
+	}
+	TSmartPtr<CFontCollection> spFonts(new CFontCollection());
+	spFonts->Add(String("medium"), CreateFontDef("medium", spGlyphs, DBRef()), 0, true);
+	// The anti-aliasing texture, as the game's data names it.
+	CGLTestApp app;
+	DBRef aa = app.m_Database.GetRoot().CreateChild("node", "game").CreateChild("node", "ui").CreateChild("node", "aa");
+	aa.CreateChild("tex", CDraw2D::AA_RESOURCE).SetString("url", "file:ui/top_bottom.png");
+	ASSERT_TRUE(aa.LoadResources(&source, 0));
+
+	m_spDraw = new CDraw2D(2048, true);
+	m_spDraw->Init(spFonts, spBoxes, false);
+	m_pDevice->SetClearColor(Color4(1.0f, 0.1f, 0.12f, 0.2f));
+	m_pDevice->Clear(true, true);
+
+	CDraw2D& d = *m_spDraw;
+	d.DrawBeginUntracked();
+	auto box = [&](const char* name) { return spBoxes->Find(name).Get(); };
+	d.m_auiColors[0] = PackColor(Color4(1.0f, 0.9f, 0.75f, 0.4f));
+	const SGenbox* c = box("corner");
+	const SGenbox* h = box("edge_h");
+	const SGenbox* v = box("edge_v");
+	d.DrawNineSlice(Rect(8, 8, 112, 64), c, h, c, v, box("mid"), v, c, h, c, 0);
+	d.m_auiColors[0] = PackColor(Color4(1.0f, 0.3f, 0.8f, 1.0f));
+	d.m_uiAlign = ALIGN_HCENTER | ALIGN_VCENTER;
+	d.DrawRingAA(0, 190, 40, 14, 26, 6.283f, 1);
+	d.m_uiAlign = 0;
+	d.m_auiColors[0] = PackColor(Color4(1.0f, 1.0f, 0.2f, 0.2f));
+	d.m_auiColors[1] = PackColor(Color4(1.0f, 1.0f, 1.0f, 0.2f));
+	d.PushClipRect(Rect(140, 74, 80, 12), false);
+	d.DrawBarAt(box("cap"), box("mid"), box("capr"), DRAW_SHADE_H, DRAW_SHADE_H, DRAW_SHADE_H, 128, 72, 110);
+	d.PopClipRect();
+	d.SetFont(0);
+	d.m_auiColors[0] = 0xFFFFFFFF;
+	d.DrawTextXYFlags(12, 84, TEXT_SHADOW, u"Quad batcher");
+	d.m_auiColors[0] = PackColor(Color4(1.0f, 0.5f, 1.0f, 0.6f));
+	d.DrawTextXY(12, 104, u"%s %d", u"frame", 2);
+	d.DrawEndUntracked(0);
+
+	const std::vector<unsigned char> frame = FlipRows(ReadPixels(0, 0, 256, 128), 256, 128);
+	const std::string golden = std::string(VORN_SOURCE_DIR) + "/tests/golden/draw/ui_frame.png";
+	int gw = 0, gh = 0;
+	const std::vector<unsigned char> expected = ReadPNG(golden, &gw, &gh);
+	int worst = 0;
+	if (gw == 256 && gh == 128 && expected.size() == frame.size())
+		for (size_t i = 0; i < frame.size(); ++i)
+			worst = std::max(worst, std::abs(int(frame[i]) - int(expected[i])));
+	else
+		worst = 256;
+	if (worst > 2) {
+		const std::string actual = OutputPath("ui_frame_actual.png");
+		WritePNG(actual, ReadPixels(0, 0, 256, 128), 256, 128);
+		FAIL() << "the frame differs from " << golden << " by up to " << worst << "; the frame drawn is " << actual;
+	}
+}
+
+} // namespace
