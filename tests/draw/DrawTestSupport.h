@@ -6,8 +6,12 @@
  */
 #pragma once
 
+#include "engine/core/io/MemoryStream.h"
 #include "engine/db/DBResourceLoaders.h"
+#include "engine/draw/DrawPlate.h"
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -47,5 +51,18 @@ public:
 };
 
 inline std::string AtlasFixtureDir() { return std::string(VORN_FIXTURE_DIR) + "/atlas"; }
+// Where the content build writes what it generates (font pages, the loading plate).
+inline std::string GeneratedDir() { return std::string(VORN_FIXTURE_DIR) + "/../generated"; }
+
+// A plate file read from any path (not through the platform's bundle).
+inline bool ReadPlateFile(CDrawPlate* pPlate, const std::string& path, const char* texture, IDBTextureSource* pSource,
+						  CGenboxCollection* pBoxes) {
+	std::ifstream in(path, std::ios::binary);
+	const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	if (bytes.empty())
+		return false;
+	CConstBufferStream stream(bytes.data(), UI32(bytes.size()));
+	return pPlate->ReadPlate(&stream, pSource, String(texture), 0, pBoxes);
+}
 
 } // namespace vorn::test

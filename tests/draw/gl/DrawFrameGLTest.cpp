@@ -3,7 +3,6 @@
 // two lines of text in the "medium" font over the content's font atlas.
 // The frame is held to tests/golden/draw/ui_frame.png within 2 per channel;
 // on a mismatch the frame drawn is written next to the build's tests.
-#include "engine/core/io/MemoryStream.h"
 #include "engine/db/Database.h"
 #include "engine/draw/DrawPlate.h"
 #include "engine/draw/FontCollection.h"
@@ -18,8 +17,6 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,20 +55,6 @@ public:
 		return TSmartPtr<CRefObject>(new CPlainTexture(path));
 	}
 };
-
-std::vector<char> ReadFile(const std::string& path) {
-	std::ifstream in(path, std::ios::binary);
-	return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool LoadPlate(CDrawPlate* pPlate, const std::string& path, const char* texture, IDBTextureSource* pSource,
-			   CGenboxCollection* pBoxes) {
-	const std::vector<char> bytes = ReadFile(path);
-	if (bytes.empty())
-		return false;
-	CConstBufferStream stream(bytes.data(), UI32(bytes.size()));
-	return pPlate->ReadPlate(&stream, pSource, String(texture), 0, pBoxes);
-}
 
 // RGBA rows, top row first; empty when the file cannot be read.
 std::vector<unsigned char> ReadPNG(const std::string& path, int* pW, int* pH) {
@@ -124,14 +107,14 @@ TEST_F(DrawFrameGLTest, OnePassOfBoxesRingBarAndTextMatchesTheGolden) {
 	CPlainTextureSource source;
 	TSmartPtr<CGenboxCollection> spBoxes(new CGenboxCollection());
 	TSmartPtr<CDrawPlate> spPage(new CDrawPlate());
-	ASSERT_TRUE(LoadPlate(spPage, AtlasFixtureDir() + "/draw.plate", "draw.png", &source, spBoxes));
-	const std::string fonts = std::string(VORN_FIXTURE_DIR) + "/../generated/frontend/fonts/";
+	ASSERT_TRUE(ReadPlateFile(spPage, AtlasFixtureDir() + "/draw.plate", "draw.png", &source, spBoxes));
+	const std::string fonts = GeneratedDir() + "/frontend/fonts/";
 	TSmartPtr<CGenboxCollection> spGlyphs(new CGenboxCollection());
 	std::vector<TSmartPtr<CDrawPlate>> pages;
 	for (int i = 0; i < 3; ++i) {
 		pages.emplace_back(new CDrawPlate());
 		const std::string name = "fonts_" + std::to_string(i);
-		ASSERT_TRUE(LoadPlate(pages.back(), fonts + name + ".plate", (name + ".png").c_str(), &source, spGlyphs))
+		ASSERT_TRUE(ReadPlateFile(pages.back(), fonts + name + ".plate", (name + ".png").c_str(), &source, spGlyphs))
 			<< "no font atlas in " << fonts << " (the content target draws it)";
 	}
 	TSmartPtr<CFontCollection> spFonts(new CFontCollection());
