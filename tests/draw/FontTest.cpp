@@ -222,3 +222,10 @@ TEST_F(FontTest, ExtensionNodesComeFromTheDefinitionOrAllFonts) {
 	DBRef bare = db.GetRoot().CreateChild("node", "bare");
 	EXPECT_FALSE(fonts.GetExtensionNode(bare, String("large")).IsValid());
 }
+
+TEST(FontCodeHash, TheExtendedCharacterTableHashesLowByteThenHighByte) {
+	// Independently computed: djb2 over the two bytes as signed values, folded, 256 buckets.
+	EXPECT_EQ(SFontCodeHash::Bucket(0x41), 237u);
+	EXPECT_EQ(SFontCodeHash::Bucket(0xE9), 83u);
+	EXPECT_EQ(SFontCodeHash::Bucket(0x4E00), 185u);
+}
