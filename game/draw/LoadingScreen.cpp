@@ -4,7 +4,6 @@
 
 #include "engine/draw/DrawBase.h"
 #include "engine/draw/Genbox.h"
-#include "engine/render/Render.h"
 
 namespace vorn {
 
@@ -37,11 +36,6 @@ bool DrawLoadingScreen(CDrawBase& draw, float fProgress) {
 	if (!draw.CanDraw())
 		return false;
 	draw.DrawBegin("AppStateInit", "OnEvent", __LINE__);
-	if (CRender* pDevice = CRender::Get()) {
-		pDevice->SetClearColor(Color4(1.0f, 0.0f, 0.0f, 0.0f));
-		pDevice->SetRenderTarget(nullptr, 1, 1);
-		pDevice->Clear(true, true);
-	}
 	const RectI& view = draw.GetViewport();
 	const float cx = float(view.x) + float(view.w) * 0.5f, cy = float(view.y) + float(view.h) * 0.5f;
 	draw.m_auiColors[0] = 0xFFFFFFFF;
