@@ -354,10 +354,9 @@ void CDrawBase::RecordBatch() {
 	m_aBatches.Add(batch);
 	// 16-bit indices reach vertex 65535 at most; a batcher never gets there
 	// with the capacities in use, but a larger one would have to submit here.
-	if (m_uiPendingFirstIndex + 4 * m_uiQuadsWritten > 65536) {
-		FlushToDevice(!UsesOwnMatrices());
+	// Only a batcher that submitted there unlocked its buffer and locks it again.
+	if (m_uiPendingFirstIndex + 4 * m_uiQuadsWritten > 65536 && FlushToDevice(!UsesOwnMatrices()))
 		m_pWritePointer = static_cast<UI8*>(m_VertexBuffer.Lock(0, 1));
-	}
 	m_uiPendingFirstIndex = 6 * m_uiQuadsWritten;
 	m_pPlate = nullptr;
 	m_spTexture.Release();
