@@ -5,10 +5,12 @@
 // a second through DrawTextXYFlags and through GetTextHeight of wrapped
 // text, over 5000 glyphs of the "medium" font on the content's font atlas.
 #include "engine/core/io/MemoryStream.h"
+#include "engine/db/DBResourceLoaders.h"
 #include "engine/draw/DrawPlate.h"
 #include "engine/draw/FontCollection.h"
 #include "engine/render/IndexBuffer.h"
 #include "engine/render/VertexBuffer.h"
+#include "engine/render/TextureManager.h"
 #include "engine/render/gles/RenderGL.h"
 #include "engine/render/shader/ShaderFactory.h"
 #include "game/draw/Draw2D.h"
@@ -93,18 +95,28 @@ struct SScene {
 		m_spDraw->SetFont(0);
 		return true;
 	}
-	~SScene() {
+	// Everything goes while the GL context is still there.
+	void Stop() {
 		m_spDraw.Release();
+		m_spFonts.Release();
+		m_Plates.clear();
+		m_spGlyphs.Release();
+		m_spBoxes.Release();
 		if (m_pDevice)
 			CRenderGL3::Install(nullptr);
+		m_pDevice.reset();
+		m_pPlatform.reset();
 	}
 };
 
+SScene* s_pScene = nullptr;
+
 SScene& Scene() {
-	static SScene s_Scene;
-	static const bool s_bStarted = s_Scene.Start();
-	(void)s_bStarted;
-	return s_Scene;
+	if (!s_pScene) {
+		s_pScene = new SScene();
+		s_pScene->Start();
+	}
+	return *s_pScene;
 }
 
 void BM_BatcherPass(benchmark::State& state) {
@@ -128,7 +140,7 @@ void BM_BatcherPass(benchmark::State& state) {
 	}
 	state.SetItemsProcessed(state.iterations() * QUADS);
 }
-BENCHMARK(BM_BatcherPass)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BatcherPass)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The floor: the same quads in one buffer, one indexed draw.
 void BM_OneDrawElements(benchmark::State& state) {
@@ -175,7 +187,7 @@ void BM_OneDrawElements(benchmark::State& state) {
 	}
 	state.SetItemsProcessed(state.iterations() * QUADS);
 }
-BENCHMARK(BM_OneDrawElements)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneDrawElements)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 std::u16string Glyphs() {
 	const std::u16string line = u"The quick brown fox jumps over the lazy dog, 0123456789 times! ";
@@ -210,7 +222,7 @@ void BM_DrawText(benchmark::State& state) {
 	}
 	state.SetItemsProcessed(state.iterations() * GLYPHS);
 }
-BENCHMARK(BM_DrawText)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawText)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_WrappedTextHeight(benchmark::State& state) {
 	SScene& scene = Scene();
@@ -227,4 +239,13 @@ BENCHMARK(BM_WrappedTextHeight)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+	benchmark::Initialize(&argc, argv);
+	benchmark::RunSpecifiedBenchmarks();
+	if (s_pScene) {
+		s_pScene->Stop();
+		delete s_pScene;
+	}
+	benchmark::Shutdown();
+	return 0;
+}
