@@ -6,7 +6,7 @@
 #include "engine/platform/time/InternetTimer.h"
 #include "engine/platform/time/TimeDeviceIOS.h"
 
-#include "tests/online/LoopbackPeer.h"
+#include "tests/platform/net/LoopbackPeer.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -16,7 +16,7 @@
 #include "engine/core/containers/Map.h"
 #include "engine/core/object/Object.h"
 #include "engine/core/text/String.h"
-#include "engine/online/AdDevice.h"
+#include "engine/platform/net/AdDevice.h"
 #include "engine/platform/device/DeviceInfo.h"
 #include "engine/platform/input/TouchContainer.h"
 #include "engine/platform/PlatformSettings.h"

@@ -1,7 +1,7 @@
 #include "engine/platform/PlatformIOS.h"
 
 #include "engine/core/text/Runtime.h"
-#include "engine/online/OnlineDevices.h"
+#include "engine/platform/net/OnlineDevices.h"
 #include "engine/platform/EngineGameApp.h"
 #include "engine/platform/MathDevice.h"
 #include "engine/platform/os/AppleOS.h"

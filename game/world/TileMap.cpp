@@ -28,7 +28,11 @@ bool CellCoord(float v, UI32& biased) {
 		return false;
 	I64 cell;
 	if (std::fabs(v) < 1073741824.0f) {
-		cell = I64(std::floor(v));
+		// floor without the library call: a float this small converts to an
+		// integer exactly, and truncation is one too high only below zero.
+		cell = I64(v);
+		if (float(cell) > v)
+			--cell;
 	} else {
 		// Floats this large are whole numbers; only their residue matters.
 		double m = std::fmod(double(v), 65536.0);

@@ -86,39 +86,41 @@ float CTileMap::SampleDistance(const Vec3f& point, UI32 layer) {
 	const float x = point.x, z = point.z;
 	const CellKey key = MakeCellKey(x, z);
 	const float fx = x - std::floor(x), fz = z - std::floor(z);
+	// Each cell is found once: a sample of the same cell is a field read.
+	const UI8* const here = FindCell(key).m_auiDistance[layer & 1];
 	float t, u, v, w;
 	float ex, ez;
 	if (fx < 0.5f) {
 		ex = 2.0f * fx;
 		if (fz < 0.5f) {
 			ez = 2.0f * fz;
-			t = SampleOf(key, layer, 0);
-			u = SampleOf(key, layer, 1);
-			w = SampleOf(key, layer, 2);
-			v = SampleOf(key, layer, 3);
+			t = DecodeDistance(here[0]);
+			u = DecodeDistance(here[1]);
+			w = DecodeDistance(here[2]);
+			v = DecodeDistance(here[3]);
 		} else {
 			ez = 2.0f * (fz - 0.5f);
-			const CellKey up = KeyOffset(key, 0, 1);
-			t = SampleOf(key, layer, 3);
-			u = SampleOf(key, layer, 2);
-			v = SampleOf(up, layer, 0);
-			w = SampleOf(up, layer, 1);
+			const UI8* const up = FindCell(KeyOffset(key, 0, 1)).m_auiDistance[layer & 1];
+			t = DecodeDistance(here[3]);
+			u = DecodeDistance(here[2]);
+			v = DecodeDistance(up[0]);
+			w = DecodeDistance(up[1]);
 		}
 	} else {
 		ex = 2.0f * (fx - 0.5f);
-		const CellKey right = KeyOffset(key, 1, 0);
+		const UI8* const right = FindCell(KeyOffset(key, 1, 0)).m_auiDistance[layer & 1];
 		if (fz < 0.5f) {
 			ez = 2.0f * fz;
-			t = SampleOf(key, layer, 1);
-			v = SampleOf(key, layer, 2);
-			u = SampleOf(right, layer, 0);
-			w = SampleOf(right, layer, 3);
+			t = DecodeDistance(here[1]);
+			v = DecodeDistance(here[2]);
+			u = DecodeDistance(right[0]);
+			w = DecodeDistance(right[3]);
 		} else {
 			ez = 2.0f * (fz - 0.5f);
-			t = SampleOf(key, layer, 2);
-			u = SampleOf(right, layer, 3);
-			v = SampleOf(KeyOffset(key, 0, 1), layer, 1);
-			w = SampleOf(KeyOffset(key, 1, 1), layer, 0);
+			t = DecodeDistance(here[2]);
+			u = DecodeDistance(right[3]);
+			v = DecodeDistance(FindCell(KeyOffset(key, 0, 1)).m_auiDistance[layer & 1][1]);
+			w = DecodeDistance(FindCell(KeyOffset(key, 1, 1)).m_auiDistance[layer & 1][0]);
 		}
 	}
 	float value;

@@ -154,6 +154,21 @@ template <typename T, typename Traits> void TString<T, Traits>::Assign(const T* 
 		return;
 	if (length > MAX_LENGTH)
 		length = MAX_LENGTH;
+	// Scanners assign every token into one string: when the storage is ours
+	// alone, already large enough (and not to be trimmed) and the text lies
+	// outside it, copy straight in without the general path's bookkeeping.
+	if (T* own = TextPtr()) {
+		const I32 storage = StorageSize();
+		const bool fits = length + 1 == m_nAllocated || (length + 1 < m_nAllocated && !m_bSlimFit) ||
+		                  (IsInline() && length + 1 <= INLINE_CAPACITY);
+		const bool mine = IsInline() || m_pData->m_iRefCnt <= 1;
+		if (fits && mine && (text + length <= own || text >= own + storage)) {
+			MoveChars(own, text, length);
+			own[length] = 0;
+			m_iLength = length;
+			return;
+		}
+	}
 	T copy[INLINE_CAPACITY];
 	TStringData<T>* held;
 	const T* src = PinSource(text, length, copy, held);

@@ -185,6 +185,12 @@ void CLexicon::CGroup::BuildDispatch() {
 		}
 		m_aRunOfRule.Add(run);
 	}
+	for (UI32 c = 0; c < 256; ++c) {
+		m_auiRunMask[c] = 0;
+		for (UI32 k = 0; c != 0 && k < m_aRuns.GetCount(); ++k)
+			if (m_aRuns[k].Contains(UI8(c)))
+				m_auiRunMask[c] |= 1u << k;
+	}
 	// The terminator starts no match: its list stays empty.
 	m_aDispatchStart[0] = 0;
 	m_aDispatchStart[1] = 0;
@@ -196,15 +202,14 @@ void CLexicon::CGroup::BuildDispatch() {
 			const SLexElement& head = rule.elements[0];
 			// A leading skip element searches on from any character.
 			if ((head.flags & SLexElement::kSkip) || head.Contains(UI8(c)))
-				m_aDispatch.Add(r);
+				m_aDispatch.Add({&rule, rule.elements.GetData(), rule.elements.GetCount(), m_aRunOfRule[r]});
 		}
 		m_aDispatchStart[c + 1] = m_aDispatch.GetCount();
 		m_aiSingle[c] = -1;
 		if (m_aDispatchStart[c + 1] > m_aDispatchStart[c]) {
-			const UI32 first = m_aDispatch[m_aDispatchStart[c]];
-			const SLexRule& rule = m_rules[first];
+			const SLexRule& rule = *m_aDispatch[m_aDispatchStart[c]].pRule;
 			if ((rule.flags & SLexRule::kFixed) && rule.elements.GetCount() == 1)
-				m_aiSingle[c] = I32(first);
+				m_aiSingle[c] = I32(&rule - m_rules.GetData());
 		}
 	}
 	m_aiSingle[0] = -1;
@@ -300,24 +305,24 @@ const SLexRule* SLexScanner::Match() {
 		++position;
 		return &group.m_rules[UI32(group.m_aiSingle[head])];
 	}
-	const UI32* pIndex = group.m_aDispatch.GetData() + group.m_aDispatchStart[head];
-	const UI32* pEnd = group.m_aDispatch.GetData() + group.m_aDispatchStart[head + 1];
+	const CLexicon::CGroup::SDispatch* pEntry = group.m_aDispatch.GetData() + group.m_aDispatchStart[head];
+	const CLexicon::CGroup::SDispatch* pEnd = group.m_aDispatch.GetData() + group.m_aDispatchStart[head + 1];
 	// Lengths of the leading runs measured so far in this match, bit r of
 	// measured telling whether run r's is there.
 	I64 runLength[CLexicon::CGroup::MAX_RUNS];
 	UI32 measured = 0;
-	for (; pIndex != pEnd; ++pIndex) {
-		const SLexRule& rule = group.m_rules[*pIndex];
-		const SLexElement* elements = rule.elements.GetData();
-		const I32 run = group.m_aRunOfRule[*pIndex];
+	for (; pEntry != pEnd; ++pEntry) {
+		const SLexRule& rule = *pEntry->pRule;
+		const SLexElement* elements = pEntry->pElements;
+		const I32 run = pEntry->iRun;
 		// What the head element took: the head is in its set, or the rule
 		// would not be listed, so a plain head takes the one byte.
 		I64 lead = -1;
 		if (run >= 0) {
 			if (!(measured & (1u << run))) {
-				const SLexElement& set = group.m_aRuns[UI32(run)];
+				const UI32 bit = 1u << run;
 				const UI8* q = text + 1;
-				while (*q && set.Contains(*q))
+				while (group.m_auiRunMask[*q] & bit)
 					++q;
 				runLength[run] = q - text;
 				measured |= 1u << run;
@@ -329,7 +334,7 @@ const SLexRule* SLexScanner::Match() {
 		I64 length;
 		if (lead < 0) {
 			length = MatchRule(rule, text, 0, text);
-		} else if (rule.elements.GetCount() == 1) {
+		} else if (pEntry->uiElements == 1) {
 			length = lead;
 		} else {
 			// Most rules fail on the byte after the head: without a skip

@@ -95,7 +95,15 @@ public:
 	// order (m_aDispatch from m_aDispatchStart[c] to m_aDispatchStart[c + 1]).
 	void BuildDispatch();
 	bool m_bDispatchBuilt = false;
-	TArray<UI32, 0, 1024> m_aDispatch;
+	// One entry per (byte, rule): what the match loop reads of a rule, so
+	// it walks one compact array instead of the rules themselves.
+	struct SDispatch {
+		const SLexRule* pRule;
+		const SLexElement* pElements;
+		UI32 uiElements;
+		I32 iRun; // index in m_aRuns of the rule's leading set, or -1
+	};
+	TArray<SDispatch, 0, 1024> m_aDispatch;
 	UI32 m_aDispatchStart[257] = {};
 	// Per byte value, the rule that wins on that byte alone whatever follows
 	// (the first listed is a fixed rule of that one character), or -1.
@@ -104,6 +112,9 @@ public:
 	// Match: per rule the index of its leading set in m_aRuns, or -1.
 	TArray<I32> m_aRunOfRule;
 	TArray<SLexElement> m_aRuns;
+	// Per byte value, bit r set when run r's set holds it (never the
+	// terminator): a run is measured with one load per byte.
+	UI32 m_auiRunMask[256] = {};
 };
 
 struct SLexScanner;

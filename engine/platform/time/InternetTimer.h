@@ -8,7 +8,7 @@
  */
 #pragma once
 
-#include "engine/online/UDPSocket.h"
+#include "engine/platform/net/UDPSocket.h"
 
 namespace vorn {
 namespace ios {

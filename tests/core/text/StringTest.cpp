@@ -144,6 +144,24 @@ TEST(String, SetCapacityShrinksOnlyWhenSlimFit) {
 	EXPECT_EQ(shared.GetLength(), 20);
 }
 
+// A scanner assigns every token into one string: the storage is reused
+// while it is the string's own, and a copy sharing it keeps its text.
+TEST(String, AssignReusesOwnStorageOnly) {
+	const std::string long30 = Repeat('x', 30);
+	String token = Make(long30);
+	const char* storage = token.GetText();
+	token.Assign("abc", 3);
+	EXPECT_STREQ(token.GetText(), "abc");
+	EXPECT_EQ(token.GetText(), storage);
+	EXPECT_EQ(token.GetCapacity(), 31);
+
+	const String kept = token;
+	token.Assign("defgh", 5);
+	EXPECT_STREQ(kept.GetText(), "abc");
+	EXPECT_STREQ(token.GetText(), "defgh");
+	EXPECT_NE(token.GetText(), kept.GetText());
+}
+
 // A source inside the string's own storage must survive the growth, shrink or
 // shift that the edit makes.
 TEST(String, EditFromOwnText) {

@@ -1,7 +1,7 @@
 // The device platform offscreen on Mesa: start-up, the frame in its fixed
 // order with a fake clock, focus, termination and the platform's answers.
 #include "engine/core/io/MemoryStream.h"
-#include "engine/online/OnlineDevices.h"
+#include "engine/platform/net/OnlineDevices.h"
 #include "engine/platform/MathDevice.h"
 #include "engine/platform/os/AppleOS.h"
 #include "engine/platform/os/NotificationCenter.h"

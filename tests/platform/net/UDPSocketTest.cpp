@@ -1,8 +1,8 @@
 // The UDP socket against a peer on 127.0.0.1, its failures, and the ads
 // device's queued events.
-#include "engine/online/AdDevice.h"
-#include "engine/online/UDPSocket.h"
-#include "tests/online/LoopbackPeer.h"
+#include "engine/platform/net/AdDevice.h"
+#include "engine/platform/net/UDPSocket.h"
+#include "tests/platform/net/LoopbackPeer.h"
 
 #include <gtest/gtest.h>
 

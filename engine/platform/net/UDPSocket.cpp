@@ -1,4 +1,4 @@
-#include "engine/online/UDPSocket.h"
+#include "engine/platform/net/UDPSocket.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

@@ -12,7 +12,7 @@
 
 #include "engine/core/object/Event.h"
 #include "engine/core/text/String.h"
-#include "engine/online/AdDevice.h"
+#include "engine/platform/net/AdDevice.h"
 
 namespace vorn {
 

@@ -1,4 +1,4 @@
-#include "engine/online/AdDevice.h"
+#include "engine/platform/net/AdDevice.h"
 
 namespace vorn {
 
