@@ -276,3 +276,30 @@ TEST_F(DrawShapeTest, BoxesFramesLinesAndFades) {
 }
 
 } // namespace
+
+namespace {
+
+class DrawTexturedRingTest : public TDrawFixture<> {};
+
+TEST_F(DrawTexturedRingTest, ADiscShowsTheCircleInscribedInItsBox) {
+	const SGenbox* pBox = Box("mid"); // 30 x 16 on a 256 x 256 page
+	Begin();
+	m_spDraw->m_auiColors[0] = 0xFF000000;
+	m_spDraw->m_auiColors[1] = 0xFFFFFFFF;
+	EXPECT_EQ(m_spDraw->DrawTexturedRing(Vec2f(0, 0), pBox, DRAW_SHADE_V, 0, 10, 6.283f, 1), 20.0f);
+	EXPECT_EQ(m_spDraw->m_auiColors[0], 0xFF000000u); // the caller's colours come back
+	EXPECT_EQ(m_spDraw->DrawTexturedRing(Vec2f(0, 0), pBox, 0, 20, 10, 6.283f, 1), 0.0f);
+	const auto& v = End();
+	ASSERT_EQ(v.size(), 16u * 4);
+	// The centre samples the middle of a square of the box's UV height, a
+	// texel wider on each side; the first outer point its top edge.
+	const float texel = 1.0f / 256, e = pBox->m_fVHeight + 2 * texel;
+	EXPECT_FLOAT_EQ(v[0].u, pBox->m_fU - texel + e / 2);
+	EXPECT_FLOAT_EQ(v[0].v, pBox->m_fV - texel + e / 2);
+	EXPECT_FLOAT_EQ(v[1].v, pBox->m_fV - texel);
+	// Shading blends across the ring's quads from colour 0 towards colour 1.
+	EXPECT_EQ(v[0].color, 0xFF000000u);
+	EXPECT_NE(v[15 * 4 + 2].color, 0xFF000000u);
+}
+
+} // namespace
