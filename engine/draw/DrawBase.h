@@ -382,10 +382,16 @@ public:
 	// Full buffers are submitted in the middle of a pass; off, they drop quads.
 	bool m_bFlushWhenFull = true;
 
-protected:
 	// Alignment factors (0, 0.5 or 1) of the alignment word.
 	static float AlignX(UI32 uiAlign) { return (uiAlign & ALIGN_RIGHT) ? 1.0f : (uiAlign & ALIGN_HCENTER) ? 0.5f : 0.0f; }
 	static float AlignY(UI32 uiAlign) { return (uiAlign & ALIGN_BOTTOM) ? 1.0f : (uiAlign & ALIGN_VCENTER) ? 0.5f : 0.0f; }
+
+protected:
+	// Moves (x, y) from the alignment point of a w x h shape to its top-left.
+	void PlaceAligned(float& x, float& y, float w, float h) const {
+		x -= AlignX(m_uiAlign) * w;
+		y -= AlignY(m_uiAlign) * h;
+	}
 	// Checks the room for one more quad; false when it must be dropped.
 	bool MakeRoom(bool bNotify);
 	// Selects a box's plate (recording a batch when it changes).
@@ -410,6 +416,13 @@ protected:
 	// shadow's colour and flags and answers true with its offset; EndShadow
 	// puts the caller's colours and flags back.
 	bool BeginShadow(Vec2f* pOffset);
+	// The entries' shared start: nothing without a batcher that can draw and
+	// a font; else the text flags (the fit entries add DRAW_SCALE and, unless
+	// given it, set the draw scale to 1), then the body.
+	float TextEntryV(UI32 uiFlags, float x, float y, const char16_t* pszFormat, va_list args);
+	[[gnu::format(printf, 5, 0)]] float NarrowTextEntryV(UI32 uiFlags, float x, float y, const char* pszFormat,
+														   va_list args);
+	float FitEntryV(UI32 uiFlags, float x, float y, float fMaxWidth, const char16_t* pszFormat, va_list args);
 	void EndShadow();
 	float DrawImageGlyph(const SFontGlyph& glyph, float fPen, float fMiddle, float fSpacing);
 	void BuildProjection(float vw, float vh);

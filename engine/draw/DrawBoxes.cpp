@@ -222,16 +222,23 @@ void CornerColors(const UI32* pColors, UI32 f, UI32* pOut) {
 	}
 }
 
+// The texture coordinates of the left, right, top and bottom edges, mirrored
+// as the flags ask.
+void EdgeUVs(const Rect& uv, UI32 f, float& uL, float& uR, float& vT, float& vB) {
+	uL = uv.x, uR = uv.x + uv.w, vT = uv.y, vB = uv.y + uv.h;
+	if (f & DRAW_FLIP_X)
+		std::swap(uL, uR);
+	if (f & DRAW_FLIP_Y)
+		std::swap(vT, vB);
+}
+
 } // namespace
 
 void CDrawBase::EmitQuad(const Rect& r, const Rect& uv, UI32 f) {
 	if (!MakeRoom(true))
 		return;
-	float uL = uv.x, uR = uv.x + uv.w, vT = uv.y, vB = uv.y + uv.h;
-	if (f & DRAW_FLIP_X)
-		std::swap(uL, uR);
-	if (f & DRAW_FLIP_Y)
-		std::swap(vT, vB);
+	float uL, uR, vT, vB;
+	EdgeUVs(uv, f, uL, uR, vT, vB);
 	const float k = (f & DRAW_ITALIC) ? m_fItalicShear : 0.0f;
 	UI32 c[4];
 	CornerColors(m_auiColors, f, c);
@@ -244,11 +251,8 @@ void CDrawBase::EmitQuad(const Rect& r, const Rect& uv, UI32 f) {
 void CDrawBase::EmitRotatedQuad(const Rect& r, const Rect& uv, const Vec2f& pivot, UI32 f, float fAngle) {
 	if (!MakeRoom(true))
 		return;
-	float uL = uv.x, uR = uv.x + uv.w, vT = uv.y, vB = uv.y + uv.h;
-	if (f & DRAW_FLIP_X)
-		std::swap(uL, uR);
-	if (f & DRAW_FLIP_Y)
-		std::swap(vT, vB);
+	float uL, uR, vT, vB;
+	EdgeUVs(uv, f, uL, uR, vT, vB);
 	UI32 c[4];
 	CornerColors(m_auiColors, f, c);
 	const float cs = std::cos(fAngle), sn = std::sin(fAngle);

@@ -76,14 +76,8 @@ namespace {
 
 // The ring's centre from the alignment point of its bounding square.
 Vec2f RingCentre(UI32 uiAlign, float x, float y, float outer, bool bSnap) {
-	if (uiAlign & ALIGN_RIGHT)
-		x -= 2.0f * outer;
-	else if (uiAlign & ALIGN_HCENTER)
-		x -= outer;
-	if (uiAlign & ALIGN_BOTTOM)
-		y -= 2.0f * outer;
-	else if (uiAlign & ALIGN_VCENTER)
-		y -= outer;
+	x -= CDrawBase::AlignX(uiAlign) * 2.0f * outer;
+	y -= CDrawBase::AlignY(uiAlign) * 2.0f * outer;
 	Vec2f c(x + outer, y + outer);
 	if (bSnap) {
 		c.x = std::trunc(c.x);
@@ -233,14 +227,7 @@ float CDrawBase::DrawBarAt(const SGenbox* pLeft, const SGenbox* pMiddle, const S
 	if (!pLeft || !pMiddle || !pRight)
 		return 0.0f;
 	const float k = (uiLeftFlags & DRAW_SCALE) ? m_fDrawScale : 1.0f;
-	if (m_uiAlign & ALIGN_RIGHT)
-		x -= k * fWidth;
-	else if (m_uiAlign & ALIGN_HCENTER)
-		x -= k * fWidth * 0.5f;
-	if (m_uiAlign & ALIGN_BOTTOM)
-		y -= k * pLeft->m_fDrawHeight;
-	else if (m_uiAlign & ALIGN_VCENTER)
-		y -= k * pLeft->m_fDrawHeight * 0.5f;
+	PlaceAligned(x, y, k * fWidth, k * pLeft->m_fDrawHeight);
 	m_uiSavedAlign = m_uiAlign;
 	const UI32 uiAlign = m_uiAlign;
 	m_uiAlign = 0;
@@ -290,15 +277,8 @@ float CDrawBase::DrawTiledBarAt(const SGenbox* pLeft, const SGenbox* pMiddle, co
 		count = f > 65536.0f ? 65536 : int(f);
 	}
 	const float total = caps + float(count) * tile;
-	if (m_uiAlign & ALIGN_RIGHT)
-		x -= total;
-	else if (m_uiAlign & ALIGN_HCENTER)
-		x -= total * 0.5f;
 	const float lh = k * float(pLeft->GetHeight());
-	if (m_uiAlign & ALIGN_BOTTOM)
-		y -= lh;
-	else if (m_uiAlign & ALIGN_VCENTER)
-		y -= lh * 0.5f;
+	PlaceAligned(x, y, total, lh);
 	const UI32 uiAlign = m_uiAlign;
 	m_uiAlign = 0;
 	DrawGenboxAt(pLeft, uiLeftFlags, 0, x, y);
@@ -322,14 +302,7 @@ float CDrawBase::DrawVerticalBarAt(const SGenbox* pTop, const SGenbox* pMiddle, 
 		return s;
 	};
 	const Vec2f top = shown(pTop, uiTopFlags), mid = shown(pMiddle, uiMiddleFlags), bot = shown(pBottom, uiBottomFlags);
-	if (m_uiAlign & ALIGN_RIGHT)
-		x -= top.x;
-	else if (m_uiAlign & ALIGN_HCENTER)
-		x -= top.x * 0.5f;
-	if (m_uiAlign & ALIGN_BOTTOM)
-		y -= fHeight;
-	else if (m_uiAlign & ALIGN_VCENTER)
-		y -= fHeight * 0.5f;
+	PlaceAligned(x, y, top.x, fHeight);
 	const UI32 uiAlign = m_uiAlign;
 	m_uiAlign = 0;
 	DrawGenboxAt(pTop, uiTopFlags, 0, x, y);
@@ -350,14 +323,8 @@ namespace {
 
 // The rectangle placed by the alignment.
 Rect PlaceRect(UI32 uiAlign, Rect r) {
-	if (uiAlign & ALIGN_RIGHT)
-		r.x -= r.w;
-	else if (uiAlign & ALIGN_HCENTER)
-		r.x -= r.w * 0.5f;
-	if (uiAlign & ALIGN_BOTTOM)
-		r.y -= r.h;
-	else if (uiAlign & ALIGN_VCENTER)
-		r.y -= r.h * 0.5f;
+	r.x -= CDrawBase::AlignX(uiAlign) * r.w;
+	r.y -= CDrawBase::AlignY(uiAlign) * r.h;
 	return r;
 }
 

@@ -117,119 +117,77 @@ void CDrawBase::EndShadow() {
 }
 
 // ---- entries ----------------------------------------------------------------------------
+// Each entry takes its own arguments and hands them to one of these: the
+// batcher and font are checked before anything is formatted.
 
-float CDrawBase::DrawTextNarrowPos(float x, float y, const char* pszFormat, ...) {
-	if (!CanDraw() || !m_pFont)
-		return 0.0f;
-	m_uiTextFlags = 0;
-	va_list args;
-	va_start(args, pszFormat);
-	const float w = DrawTextNarrowV(x, y, pszFormat, args);
-	va_end(args);
-	return w;
-}
-
-float CDrawBase::DrawTextNarrowPosFlags(float x, float y, UI32 uiFlags, const char* pszFormat, ...) {
+float CDrawBase::TextEntryV(UI32 uiFlags, float x, float y, const char16_t* pszFormat, va_list args) {
 	if (!CanDraw() || !m_pFont)
 		return 0.0f;
 	m_uiTextFlags = uiFlags;
-	va_list args;
-	va_start(args, pszFormat);
-	const float w = DrawTextNarrowV(x, y, pszFormat, args);
-	va_end(args);
-	return w;
+	return DrawTextV(x, y, pszFormat, args);
 }
 
-float CDrawBase::DrawTextXY(float x, float y, const char16_t* pszFormat, ...) {
-	if (!CanDraw() || !m_pFont)
-		return 0.0f;
-	m_uiTextFlags = 0;
-	va_list args;
-	va_start(args, pszFormat);
-	const float w = DrawTextV(x, y, pszFormat, args);
-	va_end(args);
-	return w;
-}
-
-float CDrawBase::DrawTextXYFlags(float x, float y, UI32 uiFlags, const char16_t* pszFormat, ...) {
+float CDrawBase::NarrowTextEntryV(UI32 uiFlags, float x, float y, const char* pszFormat, va_list args) {
 	if (!CanDraw() || !m_pFont)
 		return 0.0f;
 	m_uiTextFlags = uiFlags;
-	va_list args;
-	va_start(args, pszFormat);
-	const float w = DrawTextV(x, y, pszFormat, args);
-	va_end(args);
-	return w;
+	return DrawTextNarrowV(x, y, pszFormat, args);
 }
 
-I32 CDrawBase::DrawTextIntXY(I32 x, I32 y, UI32 uiFlags, const char16_t* pszFormat, ...) {
-	if (!CanDraw() || !m_pFont)
-		return 0;
-	m_uiTextFlags = uiFlags;
-	va_list args;
-	va_start(args, pszFormat);
-	const float w = DrawTextV(float(x), float(y), pszFormat, args);
-	va_end(args);
-	return I32(w);
-}
-
-float CDrawBase::DrawTextPos(const Vec2f& pos, const char16_t* pszFormat, ...) {
-	if (!CanDraw() || !m_pFont)
-		return 0.0f;
-	m_uiTextFlags = 0;
-	va_list args;
-	va_start(args, pszFormat);
-	const float w = DrawTextV(pos.x, pos.y, pszFormat, args);
-	va_end(args);
-	return w;
-}
-
-float CDrawBase::DrawTextPosFlags(const Vec2f& pos, UI32 uiFlags, const char16_t* pszFormat, ...) {
-	if (!CanDraw() || !m_pFont)
-		return 0.0f;
-	m_uiTextFlags = uiFlags;
-	va_list args;
-	va_start(args, pszFormat);
-	const float w = DrawTextV(pos.x, pos.y, pszFormat, args);
-	va_end(args);
-	return w;
-}
-
-float CDrawBase::DrawTextFitXY(float x, float y, float fMaxWidth, const char16_t* pszFormat, ...) {
-	if (!CanDraw() || !m_pFont)
-		return 0.0f;
-	m_uiTextFlags = DRAW_SCALE;
-	m_fDrawScale = 1.0f;
-	va_list args;
-	va_start(args, pszFormat);
-	const float w = DrawTextFitV(x, y, fMaxWidth, pszFormat, args);
-	va_end(args);
-	return w;
-}
-
-float CDrawBase::DrawTextFitPos(const Vec2f& pos, float fMaxWidth, const char16_t* pszFormat, ...) {
-	if (!CanDraw() || !m_pFont)
-		return 0.0f;
-	m_uiTextFlags = DRAW_SCALE;
-	m_fDrawScale = 1.0f;
-	va_list args;
-	va_start(args, pszFormat);
-	const float w = DrawTextFitV(pos.x, pos.y, fMaxWidth, pszFormat, args);
-	va_end(args);
-	return w;
-}
-
-float CDrawBase::DrawTextFitPosFlags(const Vec2f& pos, UI32 uiFlags, float fMaxWidth, const char16_t* pszFormat, ...) {
+float CDrawBase::FitEntryV(UI32 uiFlags, float x, float y, float fMaxWidth, const char16_t* pszFormat, va_list args) {
 	if (!CanDraw() || !m_pFont)
 		return 0.0f;
 	m_uiTextFlags = uiFlags | DRAW_SCALE;
 	if (!(uiFlags & DRAW_SCALE))
 		m_fDrawScale = 1.0f;
-	va_list args;
-	va_start(args, pszFormat);
-	const float w = DrawTextFitV(pos.x, pos.y, fMaxWidth, pszFormat, args);
-	va_end(args);
-	return w;
+	return DrawTextFitV(x, y, fMaxWidth, pszFormat, args);
+}
+
+#define VORN_TEXT_ENTRY(call, last)    \
+	va_list args;                       \
+	va_start(args, last);               \
+	const auto result = call;           \
+	va_end(args);                       \
+	return result
+
+float CDrawBase::DrawTextNarrowPos(float x, float y, const char* pszFormat, ...) {
+	VORN_TEXT_ENTRY(NarrowTextEntryV(0, x, y, pszFormat, args), pszFormat);
+}
+
+float CDrawBase::DrawTextNarrowPosFlags(float x, float y, UI32 uiFlags, const char* pszFormat, ...) {
+	VORN_TEXT_ENTRY(NarrowTextEntryV(uiFlags, x, y, pszFormat, args), pszFormat);
+}
+
+float CDrawBase::DrawTextXY(float x, float y, const char16_t* pszFormat, ...) {
+	VORN_TEXT_ENTRY(TextEntryV(0, x, y, pszFormat, args), pszFormat);
+}
+
+float CDrawBase::DrawTextXYFlags(float x, float y, UI32 uiFlags, const char16_t* pszFormat, ...) {
+	VORN_TEXT_ENTRY(TextEntryV(uiFlags, x, y, pszFormat, args), pszFormat);
+}
+
+I32 CDrawBase::DrawTextIntXY(I32 x, I32 y, UI32 uiFlags, const char16_t* pszFormat, ...) {
+	VORN_TEXT_ENTRY(I32(TextEntryV(uiFlags, float(x), float(y), pszFormat, args)), pszFormat);
+}
+
+float CDrawBase::DrawTextPos(const Vec2f& pos, const char16_t* pszFormat, ...) {
+	VORN_TEXT_ENTRY(TextEntryV(0, pos.x, pos.y, pszFormat, args), pszFormat);
+}
+
+float CDrawBase::DrawTextPosFlags(const Vec2f& pos, UI32 uiFlags, const char16_t* pszFormat, ...) {
+	VORN_TEXT_ENTRY(TextEntryV(uiFlags, pos.x, pos.y, pszFormat, args), pszFormat);
+}
+
+float CDrawBase::DrawTextFitXY(float x, float y, float fMaxWidth, const char16_t* pszFormat, ...) {
+	VORN_TEXT_ENTRY(FitEntryV(0, x, y, fMaxWidth, pszFormat, args), pszFormat);
+}
+
+float CDrawBase::DrawTextFitPos(const Vec2f& pos, float fMaxWidth, const char16_t* pszFormat, ...) {
+	VORN_TEXT_ENTRY(FitEntryV(0, pos.x, pos.y, fMaxWidth, pszFormat, args), pszFormat);
+}
+
+float CDrawBase::DrawTextFitPosFlags(const Vec2f& pos, UI32 uiFlags, float fMaxWidth, const char16_t* pszFormat, ...) {
+	VORN_TEXT_ENTRY(FitEntryV(uiFlags, pos.x, pos.y, fMaxWidth, pszFormat, args), pszFormat);
 }
 
 float CDrawBase::DrawTextFitNarrowPos(const Vec2f& pos, float fMaxWidth, const char* pszFormat, ...) {
@@ -237,22 +195,16 @@ float CDrawBase::DrawTextFitNarrowPos(const Vec2f& pos, float fMaxWidth, const c
 		return 0.0f;
 	m_uiTextFlags = DRAW_SCALE;
 	m_fDrawScale = 1.0f;
-	va_list args;
-	va_start(args, pszFormat);
-	const float w = DrawTextFitNarrowV(pos.x, pos.y, fMaxWidth, pszFormat, args);
-	va_end(args);
-	return w;
+	VORN_TEXT_ENTRY(DrawTextFitNarrowV(pos.x, pos.y, fMaxWidth, pszFormat, args), pszFormat);
 }
 
 float CDrawBase::DrawTextEllipsisFlags(char16_t cEllipsis, UI32 uiFlags, float x, float y, float fMaxWidth,
 									   const char16_t* pszFormat, ...) {
 	m_uiTextFlags = uiFlags;
-	va_list args;
-	va_start(args, pszFormat);
-	const float w = DrawTextEllipsisV(cEllipsis, x, y, fMaxWidth, pszFormat, args);
-	va_end(args);
-	return w;
+	VORN_TEXT_ENTRY(DrawTextEllipsisV(cEllipsis, x, y, fMaxWidth, pszFormat, args), pszFormat);
 }
+
+#undef VORN_TEXT_ENTRY
 
 // ---- bodies ----------------------------------------------------------------------------------
 
@@ -370,14 +322,7 @@ template <typename C> float CDrawBase::DrawLineT(const C* pszText, I32 iLength, 
 	float h = (pFallback && pFont->IsFallbackOnly(pszText)) ? pFallback->GetLineHeight() : pFont->GetLineHeight();
 	w *= s;
 	h *= s;
-	if (m_uiAlign & ALIGN_RIGHT)
-		x -= w;
-	else if (m_uiAlign & ALIGN_HCENTER)
-		x -= w * 0.5f;
-	if (m_uiAlign & ALIGN_BOTTOM)
-		y -= h;
-	else if (m_uiAlign & ALIGN_VCENTER)
-		y -= h * 0.5f;
+	PlaceAligned(x, y, w, h);
 	if (m_uiAlign & ALIGN_BASELINE)
 		y -= pFont->GetBaseline() * s;
 	else if (m_uiAlign & ALIGN_CAPLINE)

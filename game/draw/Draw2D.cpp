@@ -67,14 +67,7 @@ void CDraw2D::DrawGenboxRadial(const Rect& rect, const SGenbox* pBox, float p) {
 	}
 	float x = rect.x, y = rect.y;
 	const float w = rect.w, h = rect.h;
-	if (m_uiAlign & ALIGN_RIGHT)
-		x -= w;
-	else if (m_uiAlign & ALIGN_HCENTER)
-		x -= w * 0.5f;
-	if (m_uiAlign & ALIGN_BOTTOM)
-		y -= h;
-	else if (m_uiAlign & ALIGN_VCENTER)
-		y -= h * 0.5f;
+	PlaceAligned(x, y, w, h);
 	const Color4 color = UnpackColor(m_auiColors[0]);
 	const float cx = x + w * 0.5f, cy = y + h * 0.5f, r = x + w, b = y + h;
 	auto at = [&color](float px, float py, float s, float t) { return SDrawUVCorner {px, py, color, s, t}; };

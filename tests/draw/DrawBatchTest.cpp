@@ -234,23 +234,10 @@ TEST_F(DrawBatchTest, KeywordsExtraTexturesAndTheShaderParameterNode) {
 
 namespace {
 
-// What the batcher relies on of every device: a lock of (0, 1) answers the
-// whole storage, and the unlock with the count written keeps them all.
 TEST(DrawDeviceLock, APlainDeviceLockReachesTheWholeBuffer) {
 	CRender device;
 	CRender::Install(&device);
-	{
-		SVertexBuffer vertices;
-		vertices.Create(CDrawBase::VERTEX_FORMAT, 64, 5, 6);
-		auto* p = static_cast<float*>(vertices.Lock(0, 1));
-		ASSERT_NE(p, nullptr);
-		p[63 * 9] = 42.0f;
-		vertices.Unlock(64);
-		const auto* r = static_cast<const float*>(vertices.MapRead(63, 1));
-		ASSERT_NE(r, nullptr);
-		EXPECT_EQ(r[0], 42.0f);
-		vertices.Unmap();
-	}
+	EXPECT_EQ(LastVertexAfterLockOfOne(), 42.0f);
 	CRender::Install(nullptr);
 }
 

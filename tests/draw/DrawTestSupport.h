@@ -8,6 +8,7 @@
 
 #include "engine/core/io/MemoryStream.h"
 #include "engine/db/DBResourceLoaders.h"
+#include "engine/draw/DrawBase.h"
 #include "engine/draw/DrawPlate.h"
 
 #include <fstream>
@@ -63,6 +64,23 @@ inline bool ReadPlateFile(CDrawPlate* pPlate, const std::string& path, const cha
 		return false;
 	CConstBufferStream stream(bytes.data(), UI32(bytes.size()));
 	return pPlate->ReadPlate(&stream, pSource, String(texture), 0, pBoxes);
+}
+
+// What the batcher relies on of every device: a lock of (0, 1) answers the
+// whole storage, and the unlock with the count written keeps every vertex.
+// Answers the value read back from the last vertex (42 when it holds).
+inline float LastVertexAfterLockOfOne() {
+	SVertexBuffer vertices;
+	vertices.Create(CDrawBase::VERTEX_FORMAT, 64, 5, 6);
+	auto* p = static_cast<float*>(vertices.Lock(0, 1));
+	if (!p)
+		return 0.0f;
+	p[63 * 9] = 42.0f;
+	vertices.Unlock(64);
+	const auto* r = static_cast<const float*>(vertices.MapRead(63, 1));
+	const float value = r ? r[0] : 0.0f;
+	vertices.Unmap();
+	return value;
 }
 
 } // namespace vorn::test

@@ -172,16 +172,7 @@ TEST_F(DrawFrameGLTest, OnePassOfBoxesRingBarAndTextMatchesTheGolden) {
 }
 
 TEST_F(DrawFrameGLTest, ALockOfOneVertexReachesTheWholeBufferAndTheUnlockUploadsIt) {
-	SVertexBuffer vertices;
-	vertices.Create(CDrawBase::VERTEX_FORMAT, 64, 5, 6);
-	auto* p = static_cast<float*>(vertices.Lock(0, 1));
-	ASSERT_NE(p, nullptr);
-	p[63 * 9] = 42.0f;
-	vertices.Unlock(64);
-	const auto* r = static_cast<const float*>(vertices.MapRead(63, 1));
-	ASSERT_NE(r, nullptr);
-	EXPECT_EQ(r[0], 42.0f);
-	vertices.Unmap();
+	EXPECT_EQ(LastVertexAfterLockOfOne(), 42.0f);
 }
 
 } // namespace
