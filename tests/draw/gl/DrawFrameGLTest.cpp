@@ -11,6 +11,7 @@
 #include "engine/render/TextureManager.h"
 #include "game/draw/Draw2D.h"
 #include "game/draw/FontSetup.h"
+#include "game/draw/LoadingScreen.h"
 #include "tests/draw/DrawTestSupport.h"
 #include "tests/render/gles/GLTestContext.h"
 
@@ -83,7 +84,15 @@ class DrawFrameGLTest : public ::testing::Test {
 protected:
 	void SetUp() override {
 		VORN_REQUIRE_GL();
-		m_pPlatform = std::make_unique<CViewPlatform>(256, 128);
+		Start(256, 128);
+	}
+	void Start(UI32 w, UI32 h) {
+		m_spDraw.Release();
+		if (m_pDevice)
+			CRenderGL3::Install(nullptr);
+		m_pDevice.reset();
+		m_pPlatform.reset();
+		m_pPlatform = std::make_unique<CViewPlatform>(w, h);
 		m_pDevice = std::make_unique<CRenderGL3>();
 		CRenderGL3::Install(m_pDevice.get());
 		m_pDevice->BeginFrame();
@@ -169,6 +178,33 @@ TEST_F(DrawFrameGLTest, OnePassOfBoxesRingBarAndTextMatchesTheGolden) {
 		WritePNG(actual, ReadPixels(0, 0, 256, 128), 256, 128);
 		FAIL() << "the frame differs from " << golden << " by up to " << worst << "; the frame drawn is " << actual;
 	}
+}
+
+// Near within 2 per channel, as (r, g, b) from a pixel read as 0xRRGGBBAA.
+bool NearRGB(unsigned pixel, int r, int g, int b) {
+	return std::abs(int(pixel >> 24) - r) <= 2 && std::abs(int((pixel >> 16) & 0xFF) - g) <= 2 &&
+		   std::abs(int((pixel >> 8) & 0xFF) - b) <= 2;
+}
+
+TEST_F(DrawFrameGLTest, TheLoadingScreenShowsItsLogoAndBarOnBlack) {
+	Start(1280, 720);
+	CPlainTextureSource source;
+	TSmartPtr<CGenboxCollection> spBoxes(new CGenboxCollection());
+	TSmartPtr<CDrawPlate> spPlate(new CDrawPlate());
+	ASSERT_TRUE(ReadPlateFile(spPlate, GeneratedDir() + "/frontend/ui/loading.plate", "ui/loading.png", &source, spBoxes));
+	m_spDraw = new CDraw2D(2048, true);
+	m_spDraw->Init(nullptr, spBoxes, false);
+	m_pDevice->SetClearColor(Color4(1.0f, 0.0f, 0.0f, 0.0f));
+	m_pDevice->Clear(true, true);
+	ASSERT_TRUE(DrawLoadingScreen(*m_spDraw, 0.1f));
+	WritePNG(OutputPath("loading_screen.png"), ReadPixels(0, 0, 1280, 720), 1280, 720);
+	// Rows from the bottom: the bar {340, 550, 600, 15} spans rows 155..169.
+	EXPECT_TRUE(NearRGB(ReadPixel(930, 720 - 557), 49, 33, 48)) << std::hex << ReadPixel(930, 720 - 557);
+	EXPECT_TRUE(NearRGB(ReadPixel(5, 5), 0, 0, 0));
+	EXPECT_TRUE(NearRGB(ReadPixel(1275, 715), 0, 0, 0));
+	// The logo box covers x 512..768, y 288..352.
+	EXPECT_FALSE(NearRGB(ReadPixel(640, 720 - 320), 0, 0, 0));
+	EXPECT_TRUE(NearRGB(ReadPixel(500, 720 - 320), 0, 0, 0));
 }
 
 TEST_F(DrawFrameGLTest, ALockOfOneVertexReachesTheWholeBufferAndTheUnlockUploadsIt) {
