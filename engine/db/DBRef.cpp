@@ -226,6 +226,8 @@ DBRef CEngineGameApp::GetDBRef(const char* path) {
 	return pDatabase->GetRoot().ResolvePath(path);
 }
 
+UI32 CEngineGameApp::GetGameUID() const { return GetDBRef("platform").GetUI32("game_uid", 0); }
+
 // ---- tree changes ----------------------------------------------------------------------
 
 DBRef DBRef::CreateChild(const char* typeName, const char* name) const {

@@ -66,6 +66,10 @@ public:
 	CFontBase(const CFontBase&) = delete;
 	CFontBase& operator=(const CFontBase&) = delete;
 
+	// Frees the buffer that text layout shares between fonts; the engine
+	// application calls it when it goes. Layout keeps none yet.
+	static void ReleaseSharedBuffer() {}
+
 	// A new font of the same class over another atlas and node.
 	virtual TSmartPtr<CFontBase> Clone(CGenboxCollection* pAtlas, DBRef extensionNode) const = 0;
 	// Kerning in whole pixels for (first code << 16 | second code); none here.

@@ -1,12 +1,14 @@
 /*
- * EngineGameApp.h: CEngineGameApp, the engine's side of the game
- * application: the one object that knows the application's database, so that
- * game code can reach configuration nodes by path (GetDBRef), and that brings
- * the engine up once the platform exists (Init: the archives, then the
- * application's own initialisation).
- * The game application derives from it and answers GetDatabase. One engine
- * application lives in the process; EngineApp() returns it (null before it is
- * made and after it is destroyed).
+ * EngineGameApp.h: CEngineGameApp, the engine's application object, between
+ * the platform and the game's application class, which derives from it. Init
+ * brings the engine up in one fixed order (archives, console commands,
+ * render device, resource, network, audio, particle and ad managers, the
+ * chat mailbox, then the game's own initialisation); the application owns
+ * those managers and its destructor takes them down in a fixed order.
+ * Everything above the platform is reached through the IEngineModules the
+ * program installs before Init. One engine application lives in the
+ * process; EngineApp() returns it (null before it is made and after it is
+ * destroyed). Main thread only.
  */
 #pragma once
 
@@ -15,51 +17,100 @@
 
 namespace vorn {
 
+class CAudioManager;
 class CDatabase;
 class CDeviceInfo;
 class CFileDevice;
+class CNetworkManager;
+class CParticleManager;
+class CPlatform;
+class CResourceManager;
 class DBRef;
+class IAdManager;
+class IEngineModules;
+class ILog;
 
-class CEngineGameApp {
+// The primary base of the engine application; it has nothing of its own.
+class CGameApp {};
+
+// What the resource manager tells while it loads.
+class IProgressCallback {
 public:
-	// The new application becomes the one that EngineApp() returns.
-	CEngineGameApp();
-	virtual ~CEngineGameApp();
+	virtual ~IProgressCallback() {}
+	virtual void ReportProgress(Real progress) = 0;
+};
+
+class CEngineGameApp : public CGameApp, public IProgressCallback {
+public:
+	// The new application becomes the one that EngineApp() returns; without
+	// a platform it keeps the current one (Platform()).
+	explicit CEngineGameApp(CPlatform* pPlatform = nullptr);
+	~CEngineGameApp() override;
 	CEngineGameApp(const CEngineGameApp&) = delete;
 	CEngineGameApp& operator=(const CEngineGameApp&) = delete;
 
-	// The database that serves the path; the game application has one and
-	// returns it whatever the path.
-	virtual CDatabase* GetDatabase(const char* path) = 0;
+	// Installed before Init; it must outlive the application.
+	void SetEngineModules(IEngineModules* pModules) { m_pModules = pModules; }
+	IEngineModules* GetEngineModules() const { return m_pModules; }
+	CPlatform* GetPlatform() const { return m_pPlatform; }
 
-	// Start-up, once the platform exists: mounts the packed archives on the
-	// platform's main file device, then runs the application's own
-	// initialisation and answers its result. False at once when the archives
-	// cannot be mounted; the application's initialisation does not run then.
+	// Start-up, once the platform exists. False at once when the archives
+	// cannot be mounted: nothing else is made and the application's own
+	// initialisation does not run. The settings' graphics API becomes 4
+	// when the chosen device cannot be installed.
+	bool Init(SPlatformSettings& settings);
+	// With the platform's own settings (the record its IsRenderAPI reads).
 	bool Init();
-	// Mounts the application's archives on the device (null without a
-	// platform); 0 stops the start-up. The base has none to mount.
-	virtual I32 MountArchives(CFileDevice* pDevice) {
-		(void)pDevice;
-		return 1;
-	}
-	// The application's own initialisation, after the archives are mounted.
-	virtual bool OnInit() { return true; }
+	// Destroys the network manager; the platform calls it at termination.
+	virtual void OnExit();
+
 	// The start-up settings for the platform of that type on that device:
 	// the defaults with seed 1, 60 frames per second, OpenGL ES 3 and the
 	// device's landscape pixel size as screen and view. The game's
 	// application gives its own.
 	virtual SPlatformSettings GetPlatformSettings(I32 platformType, const CDeviceInfo& device);
-	// The application's shutdown when the platform terminates.
-	virtual void OnExit() {}
-	// True on a platform without presentation; the device platform has one.
-	virtual bool IsHeadless() const { return false; }
+	// The database that serves the path; the game application has one and
+	// returns it whatever the path.
+	virtual CDatabase* GetDatabase(const char* path) = 0;
+	virtual CDatabase* GetMainDatabase() { return GetDatabase(""); }
+	// The log of the application's console, where every engine command
+	// writes; null writes nowhere.
+	virtual ILog* GetConsoleLog() { return nullptr; }
+	// Mounts the application's archives on the device (null without a
+	// platform); 0 stops the start-up. The base has none to mount.
+	virtual I32 MountArchives(CFileDevice* pDevice, CPlatform* pPlatform, SPlatformSettings& settings);
+	// Called once by Init right after the resource manager is made.
+	virtual void OnResourceManagerReady() {}
+	// The application's own initialisation; its answer is Init's.
+	virtual bool OnInit() { return true; }
+	// True on a platform without presentation.
+	virtual bool IsHeadless() const;
+	// Forwards to the platform's loading screen.
+	void ReportProgress(Real progress) override;
 
+	CResourceManager* GetResourceManager() const { return m_pResourceManager; }
+	CParticleManager* GetParticleManager() const { return m_pParticleManager; }
+	CAudioManager* GetAudioManager() const { return m_pAudioManager; }
+	CNetworkManager* GetNetworkManager() const { return m_pNetworkManager; }
+	IAdManager* GetAdManager() const { return m_pAdManager; }
+
+	// Defined with the database references (engine/db), which this folder
+	// does not link.
 	// The node at the path, resolved from the root of the engine
 	// application's database (a relative path too); null for a null or
-	// empty path or when there is no application or database. Defined with
-	// the database references (engine/db), which this folder does not link.
+	// empty path or when there is no application or database.
 	static DBRef GetDBRef(const char* path);
+	// The UI32 "game_uid" of the node "platform"; 0 without either.
+	UI32 GetGameUID() const;
+
+private:
+	CPlatform* m_pPlatform;
+	IEngineModules* m_pModules = nullptr;
+	CResourceManager* m_pResourceManager = nullptr;
+	CParticleManager* m_pParticleManager = nullptr;
+	CAudioManager* m_pAudioManager = nullptr;
+	CNetworkManager* m_pNetworkManager = nullptr;
+	IAdManager* m_pAdManager = nullptr;
 };
 
 CEngineGameApp* EngineApp();

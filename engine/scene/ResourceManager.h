@@ -12,6 +12,7 @@
 
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/db/DBResourceLoaders.h"
+#include "engine/platform/EngineGameApp.h"
 #include "engine/render/TextureManager.h"
 
 namespace vorn {
@@ -34,8 +35,13 @@ public:
 	CTextureManager* GetTextureManager() const override { return m_pTextureManager; }
 	CObjectFactory& GetObjectFactory() { return m_Factory; }
 
+	// Told how far loading has come; not owned.
+	void SetProgressCallback(IProgressCallback* pCallback) { m_pProgress = pCallback; }
+	IProgressCallback* GetProgressCallback() const { return m_pProgress; }
+
 private:
 	CTextureManager* m_pTextureManager;
+	IProgressCallback* m_pProgress = nullptr;
 	CObjectFactory m_Factory;
 };
 

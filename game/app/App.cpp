@@ -218,7 +218,7 @@ void CApp::ApplyProfileSettings() {
 
 void CApp::ReportAchievement(const char* name) { m_pAchievements->Award(name); }
 
-I32 CApp::MountArchives(CFileDevice* pDevice) {
+I32 CApp::MountArchives(CFileDevice* pDevice, CPlatform*, SPlatformSettings&) {
 	if (!pDevice)
 		return 1;
 	for (const char* pszName : s_apszArchives) {

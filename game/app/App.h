@@ -120,7 +120,7 @@ public:
 	// build without some of them still starts (what they would hold is
 	// reported missing where it is used). One that is there but does not
 	// mount is reported on the console.
-	I32 MountArchives(CFileDevice* pDevice) override;
+	I32 MountArchives(CFileDevice* pDevice, CPlatform* pPlatform, SPlatformSettings& settings) override;
 	// Loads the database ("db.qdc", then the text sources of "data/db/ios",
 	// which override it), makes the default genbox collection, reads the
 	// languages and lexicon constants, creates the eight states, joins the
@@ -139,6 +139,7 @@ public:
 	static constexpr const char* kCompiledDatabase = "db.qdc";
 
 	CDBConsole& GetConsole() { return *m_pConsole; }
+	ILog* GetConsoleLog() override { return m_pConsole; }
 	CSimulation* GetSimulation() const { return m_spSimulation; }
 	// The save's campaign node (null while the save holds none).
 	DBRef GetCampaign() const;

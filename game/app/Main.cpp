@@ -43,6 +43,7 @@
 #include "engine/platform/time/InternetTimer.h"
 #include "engine/render/Render.h"
 #include "game/app/App.h"
+#include "game/app/EngineModules.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -167,9 +168,15 @@ public:
 	audio_soft::CAudioDeviceSoft_iOS m_Device;
 };
 
+// What the engine application reaches above the platform; the run that
+// makes the application keeps it until the application is gone.
+CGameEngineModules* s_pEngineModules = nullptr;
+
 CEngineGameApp* CreateApp(CPlatform* pPlatform) {
 	(void)pPlatform;
-	return new CApp;
+	CApp* pApp = new CApp;
+	pApp->SetEngineModules(s_pEngineModules);
+	return pApp;
 }
 
 struct SShellArgs {
@@ -188,6 +195,20 @@ bool ParseSize(const char* text, int& width, int& height) {
 	if (std::sscanf(text, "%dx%d%c", &width, &height, &tail) != 2)
 		return false;
 	return width >= 1 && width <= 16384 && height >= 1 && height <= 16384;
+}
+
+// The device the engine application installed for the settings' API.
+const char* DescribeRenderAPI(I32 api) {
+	switch (api) {
+	case GRAPHICS_API_GLES2:
+		return "OpenGL ES 2 (kind 0)";
+	case GRAPHICS_API_GLES3:
+		return "OpenGL ES 3 (kind 1)";
+	case GRAPHICS_API_METAL:
+		return "Metal (kind 2)";
+	default:
+		return "plain (kind 4)";
+	}
 }
 
 // Runs the application in a window or headless; the exit code.
@@ -218,10 +239,8 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 		std::fprintf(stderr, "vorn: no OpenGL ES drawable: %s\n", shell.GetError().GetText());
 		return 1;
 	}
-	// Until the OpenGL ES device arrives, the plain device (kind 4) is the
-	// render device: it keeps its calls and draws nothing.
-	CRender render;
-	CRender::Install(&render);
+	CGameEngineModules modules;
+	s_pEngineModules = &modules;
 	int code;
 	{
 		CPlatformIOS platform(bundleRoot.c_str(), documentsRoot.c_str(), options);
@@ -242,12 +261,11 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 		SetApplicationFactory(CreateApp);
 		if (!shell.Start(platform)) {
 			std::fprintf(stderr, "vorn: start-up failed: %s\n", platform.GetInitError().GetText());
-			CRender::Install(nullptr);
 			return 1;
 		}
-		const I32 language = CRender::Get()->GetShaderLanguage();
-		std::printf("vorn: %s, render device plain (kind 4), shader language: %s\n", shell.DescribeStart().GetText(),
-			language == 0 ? "GLSL" : language == 1 ? "Metal" : "none");
+		const I32 language = CRender::Get() ? CRender::Get()->GetShaderLanguage() : -1;
+		std::printf("vorn: %s, render device %s, shader language: %s\n", shell.DescribeStart().GetText(),
+			DescribeRenderAPI(platform.GetSettings().m_iGraphicsAPI), language == 0 ? "GLSL" : language == 1 ? "Metal" : "none");
 		std::fflush(stdout);
 		// The application runs the platform's start-up commands at the end of
 		// its start-up once it has its states; until then the program does.
@@ -266,7 +284,7 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 		platform.SetPlatformAudio(nullptr);
 		platform.SetMusicPlayerDevice(nullptr);
 	}
-	CRender::Install(nullptr);
+	s_pEngineModules = nullptr;
 	return code;
 }
 
@@ -391,10 +409,14 @@ int main(int argc, char** argv) {
 			platform.GetDeviceInfo().IdentifyRunningDevice();
 			PrintDevice(platform.GetDeviceInfo().GetDeviceConst());
 		}
+		CGameEngineModules modules;
 		CApp app;
+		app.SetEngineModules(&modules);
 		CDBConsole& console = app.GetConsole();
 		CConsoleOutput output;
 		output.m_Listener.Subscribe(console.m_output, &output, &CConsoleOutput::OnText);
+		// No drawable in command mode: the settings name no API, so the
+		// engine application installs the plain device.
 		app.Init();
 		if (app.HasDamagedDatabase())
 			std::fprintf(stderr, "vorn: the game content '%s/%s' is damaged and was not loaded (rebuild it with: make run)\n",

@@ -17,13 +17,13 @@ const char kInvalid[] = " warning DBCONSOLE: Invalid command.\r\n";
 } // namespace
 
 TEST(ConsoleMode, ExecLinesRunInCommandModeAndUnknownCommandsAreReported) {
-	const SRun run = RunVorn("--exec 'echo hi 5' --exec 'node a'");
+	const SRun run = RunVorn("--exec 'nosuch hi 5' --exec 'node a'");
 	EXPECT_EQ(run.exitCode, 0);
 	EXPECT_EQ(run.output, std::string(kSelfTest) + kInvalid + kInvalid);
 }
 
 TEST(ConsoleMode, StandardInputIsReadLineByLine) {
-	const SRun run = RunVorn("", "echo hi\\r\\n{\\n");
+	const SRun run = RunVorn("", "nosuch hi\\r\\n{\\n");
 	EXPECT_EQ(run.exitCode, 0);
 	EXPECT_EQ(run.output, std::string(kSelfTest) + kInvalid + kInvalid);
 }

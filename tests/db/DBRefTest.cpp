@@ -341,5 +341,14 @@ TEST_F(DBRefTest, EngineAppResolvesFromItsDatabaseRoot) {
 	EXPECT_TRUE(CEngineGameApp::GetDBRef(nullptr).IsNull());
 }
 
+TEST_F(DBRefTest, TheGameIdIsThePlatformNodesGameUid) {
+	CTestEngineApp app(m_spDatabase);
+	EXPECT_EQ(app.GetGameUID(), 0u); // no "platform" node
+	DBRef platform = m_spDatabase->GetRoot().CreateChild("node", "platform");
+	EXPECT_EQ(app.GetGameUID(), 0u); // no "game_uid"
+	platform.SetUI32("game_uid", 0x1234);
+	EXPECT_EQ(app.GetGameUID(), 0x1234u);
+}
+
 } // namespace
 } // namespace vorn

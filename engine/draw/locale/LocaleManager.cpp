@@ -176,6 +176,10 @@ TSmartPtr<locale::CData> CLocaleManager::LoadLanguageData(const String& path) {
 	return spData;
 }
 
+bool CLocaleManager::IsCharmapFolderAllowed(const char* pszFolder) {
+	return StaysInsideDocuments(String(pszFolder ? pszFolder : ""));
+}
+
 String CLocaleManager::GetCharmapPath(const char* pszFolder) {
 	String path = FixPath(String(pszFolder ? pszFolder : ""));
 	AppendPath(path, String("charmap.txt"));

@@ -73,6 +73,9 @@ public:
 	bool HasString(const String& key) const;
 	void GetStringKeys(TArray<String>& keys) const;
 
+	// Whether a folder the character map is asked for stays inside the
+	// documents folder (no climbing out, no absolute path, drive or scheme).
+	static bool IsCharmapFolderAllowed(const char* pszFolder);
 	// The file the character map of a folder goes to, '\' turned to '/'.
 	static String GetCharmapPath(const char* pszFolder);
 	// Writes "charmap.txt" into the folder, which must lie inside the

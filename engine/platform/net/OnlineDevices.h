@@ -93,10 +93,26 @@ public:
 
 	void SetEventReceiver(INetworkEventReceiver* pReceiver) { m_pReceiver = pReceiver; }
 	INetworkEventReceiver* GetEventReceiver() const { return m_pReceiver; }
+	// The network manager files its devices under their names; the inert
+	// device's is empty.
+	const String& GetName() const { return m_Name; }
+	// Starts the transport for the game and reports to the receiver.
+	virtual void Open(UI32 uiGameId, INetworkEventReceiver* pReceiver) {
+		(void)uiGameId;
+		(void)pReceiver;
+	}
+	virtual void Close() {}
+	// 0 opening, 1 open, anything else closed; the inert device never
+	// gets past opening.
+	virtual I32 GetState() const { return 0; }
 
 private:
 	INetworkEventReceiver* m_pReceiver = nullptr;
+	String m_Name;
 };
+
+// The local-network device; the platform has none.
+class CLanDevice : public CNetworkDevice {};
 
 // The result of a cloud save operation.
 struct Event_CloudResult {
