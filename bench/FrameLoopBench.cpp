@@ -1,6 +1,7 @@
 // The device platform's frame, headless with no application and one empty
 // listener per event it raises, beside a naive loop that calls as many empty
-// std::function listeners and clamps the same step; then a frame with ten
+// std::function listeners and clamps the same step, and without listeners
+// (what the frame's own steps cost); then a frame with ten
 // moving fingers through the touch container and a gesture manager and four
 // controllers.
 #include "engine/platform/input/GameTouch.h"
@@ -11,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -42,12 +44,12 @@ struct SEmptyListeners {
 
 constexpr int kFrames = 100000;
 
-void BM_PlatformFrame(benchmark::State& state) {
+void RunPlatformFrames(benchmark::State& state, bool bListeners) {
 	CBenchClock clock;
 	SShellOptions options;
 	options.m_pClock = &clock;
 	CPlatformIOS platform("/nonexistent-bench-bundle", "/nonexistent-bench-documents", options);
-	SEmptyListeners listeners(platform);
+	std::unique_ptr<SEmptyListeners> pListeners(bListeners ? new SEmptyListeners(platform) : nullptr);
 	double t = 1.0;
 	for (auto _ : state)
 		for (int i = 0; i < kFrames; ++i) {
@@ -57,7 +59,15 @@ void BM_PlatformFrame(benchmark::State& state) {
 		}
 	state.SetItemsProcessed(state.iterations() * kFrames);
 }
+
+void BM_PlatformFrame(benchmark::State& state) { RunPlatformFrames(state, true); }
 BENCHMARK(BM_PlatformFrame)->Unit(benchmark::kMillisecond);
+
+// The same frame with nobody listening: the fixed work of the frame's steps
+// (time readings, queue checks, controllers, touches, busy indicator), which
+// the naive loop does not do at all.
+void BM_PlatformFrameNoListeners(benchmark::State& state) { RunPlatformFrames(state, false); }
+BENCHMARK(BM_PlatformFrameNoListeners)->Unit(benchmark::kMillisecond);
 
 void BM_NaiveFrame(benchmark::State& state) {
 	std::vector<std::function<void(float)>> listeners(4, [](float dt) { benchmark::DoNotOptimize(dt); });

@@ -270,13 +270,8 @@ void CPlatformIOS::Terminate() {
 void CPlatformIOS::PollGameKeys(Real dt) {
 	// Without controllers every query answers false, so only a tracker still
 	// down (its controller just went) has anything left to report.
-	if (m_pJoystickDevice->GetControllerCount() == 0) {
-		bool idle = true;
-		for (UI32 i = 0; i < m_aSteppedTrackers.GetCount() && idle; ++i)
-			idle = m_aSteppedTrackers[i]->m_uiState == 0;
-		if (idle)
-			return;
-	}
+	if (m_pJoystickDevice->GetControllerCount() == 0 && m_bSteppedTrackersIdle)
+		return;
 	for (I32 index = 0; index < 14; ++index) {
 		const I32 bit = GetKeyBit(index);
 		if (bit == 1 || bit == 2 || bit == 4 || bit == 8)
@@ -299,11 +294,14 @@ void CPlatformIOS::StepDirectionKeys(I32 selector, Real dt) {
 		m_aTrackers[10].SetHeld(y >= 0.5f);
 		m_aTrackers[11].SetHeld(y <= -0.5f);
 	}
+	bool idle = true;
 	for (UI32 i = 0; i < m_aSteppedTrackers.GetCount(); ++i) {
 		Event_GameKey event {0, 0, 0};
 		if (StepDirectionTracker(*m_aSteppedTrackers[i], event, dt))
 			m_evGameKey.Raise(event);
+		idle = idle && m_aSteppedTrackers[i]->m_uiState == 0;
 	}
+	m_bSteppedTrackersIdle = idle;
 }
 
 void CPlatformIOS::InjectTouch(I32 rawWord, Real x, Real y) {

@@ -207,6 +207,8 @@ private:
 	String m_GLRenderer;
 	SDirectionTracker m_aTrackers[16]; // groups A, B, C, D of keys 1, 2, 4, 8
 	TArray<SDirectionTracker*> m_aSteppedTrackers;
+	// No stepped tracker is down: with no controller, a frame has no keys.
+	bool m_bSteppedTrackersIdle = true;
 	TArray<SDirectionTracker*> m_aOtherTrackers;
 };
 

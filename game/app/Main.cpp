@@ -18,19 +18,22 @@
 // choice, so that any device of the table can be tried; --tablet makes an
 // unknown one a tablet) and prints what the identification found.
 //
-//   vorn --window [--size WxH] [--frames N] [--touch-log]
-//   vorn --headless [SCRIPT]... [--size WxH] [--frames N]
+//   vorn --window [--size WxH] [--frames N] [--touch-log] [--screenshot FILE]
+//   vorn --headless [SCRIPT]... [--size WxH] [--frames N] [--screenshot FILE]
 //
-// run the application as on the device, driven by its platform: in an SDL2
-// window, or headless on Mesa's EGL with a fake clock (frames as fast as they
-// compute). Both print one start line. The lines of each SCRIPT (a host
-// file, read once) are the platform's start-up commands. --ntp HOST names the
-// internet-time server (none: no request).
+// run the application as on the device, driven by its platform and drawn by
+// the OpenGL ES 3 device: in an SDL2 window, or headless on Mesa's EGL with
+// a fake clock (frames as fast as they compute). Both print one start line
+// and a line with the shader programs built. The lines of each SCRIPT (a
+// host file, read once) are the platform's start-up commands. --screenshot
+// writes the last frame as a TGA file when the run ends. --ntp HOST names
+// the internet-time server (none: no request).
 #include "engine/audio/AudioSessionIOS.h"
 #include "engine/audio/output/AudioDeviceSoftIOS.h"
 #include "engine/audio/output/AudioOutput.h"
 #include "engine/audio/output/MusicPlayerDeviceIOS.h"
 #include "engine/core/io/Log.h"
+#include "engine/core/io/MemoryStream.h"
 #include "engine/core/SelfTest.h"
 #include "engine/core/text/String.h"
 #include "engine/core/Types.h"
@@ -44,6 +47,7 @@
 #include "engine/render/Render.h"
 #include "game/app/App.h"
 #include "game/app/EngineModules.h"
+#include "game/app/GLDevice.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -72,8 +76,8 @@ public:
 void PrintUsage() {
 	std::fprintf(stderr, "%s",
 		"usage: vorn [FOLDER] [--documents DIR] [--campaign SETTINGS] [--exec LINE]... [--model ID] [--tablet]\n"
-		"       vorn --window [--size WxH] [--frames N] [--touch-log] [--ntp HOST]\n"
-		"       vorn --headless [SCRIPT]... [--size WxH] [--frames N] [--ntp HOST]\n");
+		"       vorn --window [--size WxH] [--frames N] [--touch-log] [--screenshot FILE] [--ntp HOST]\n"
+		"       vorn --headless [SCRIPT]... [--size WxH] [--frames N] [--screenshot FILE] [--ntp HOST]\n");
 }
 
 // Every line of standard input, its line end (LF or CR LF) taken off.
@@ -186,6 +190,7 @@ struct SShellArgs {
 	int m_iFrames = -1;
 	bool m_bTouchLog = false;
 	const char* m_pszNtpHost = nullptr;
+	const char* m_pszScreenshot = nullptr;
 	std::vector<const char*> m_aScripts;
 };
 
@@ -209,6 +214,26 @@ const char* DescribeRenderAPI(I32 api) {
 	default:
 		return "plain (kind 4)";
 	}
+}
+
+// The frame on the screen as a TGA file; false with a message when it could
+// not be read or written.
+bool WriteScreenshotFile(const char* path) {
+	CMemoryStream image;
+	if (!CRender::Get() || !CRender::Get()->WriteScreenshot(nullptr, &image)) {
+		std::fprintf(stderr, "vorn: no screenshot: the frame could not be read\n");
+		return false;
+	}
+	std::ofstream out(path, std::ios::binary | std::ios::trunc);
+	out.write(reinterpret_cast<const char*>(image.GetData()), std::streamsize(image.GetSize()));
+	out.close();
+	if (!out) {
+		std::fprintf(stderr, "vorn: cannot write the screenshot '%s'\n", path);
+		return false;
+	}
+	std::printf("vorn: screenshot %s, %u x %u\n", path, unsigned(CRender::Get()->GetScreenWidth()),
+		unsigned(CRender::Get()->GetScreenHeight()));
+	return true;
 }
 
 // Runs the application in a window or headless; the exit code.
@@ -241,6 +266,9 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 	}
 	CGameEngineModules modules;
 	s_pEngineModules = &modules;
+	// The view the platform makes hands its framebuffer to the device's
+	// render target, which the engine application's OpenGL ES device draws into.
+	PrepareGLViewTargets(true);
 	int code;
 	{
 		CPlatformIOS platform(bundleRoot.c_str(), documentsRoot.c_str(), options);
@@ -261,12 +289,21 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 		SetApplicationFactory(CreateApp);
 		if (!shell.Start(platform)) {
 			std::fprintf(stderr, "vorn: start-up failed: %s\n", platform.GetInitError().GetText());
+			PrepareGLViewTargets(false);
 			return 1;
 		}
 		const I32 language = CRender::Get() ? CRender::Get()->GetShaderLanguage() : -1;
-		std::printf("vorn: %s, render device %s, shader language: %s\n", shell.DescribeStart().GetText(),
-			DescribeRenderAPI(platform.GetSettings().m_iGraphicsAPI), language == 0 ? "GLSL" : language == 1 ? "Metal" : "none");
+		std::printf("vorn: %s, render device %s, shader language: %s%s\n", shell.DescribeStart().GetText(),
+			DescribeRenderAPI(platform.GetSettings().m_iGraphicsAPI), language == 0 ? "GLSL" : language == 1 ? "Metal" : "none",
+			DescribeGLExtensions().GetText());
+		const String programs = DescribeGLPrograms();
+		if (!programs.IsEmpty())
+			std::printf("vorn: %s\n", programs.GetText());
 		std::fflush(stdout);
+		// The view presents once the application's first loading screen is
+		// drawn; until its INIT state draws one, the program lets it present
+		// from the first frame so a window shows what the device draws.
+		platform.EnableDrawing();
 		// The application runs the platform's start-up commands at the end of
 		// its start-up once it has its states; until then the program does.
 		if (CApp* pApp = App()) {
@@ -278,6 +315,8 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 		}
 		code = shell.Run(args.m_iFrames);
 		std::printf("vorn: %d frames, exit code %d\n", shell.GetFramesRun(), code);
+		if (args.m_pszScreenshot && !WriteScreenshotFile(args.m_pszScreenshot) && code == 0)
+			code = 1;
 		std::fflush(stdout);
 		platform.SetTouchLog(nullptr);
 		platform.SetAudioDevice(nullptr);
@@ -285,6 +324,7 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 		platform.SetMusicPlayerDevice(nullptr);
 	}
 	s_pEngineModules = nullptr;
+	PrepareGLViewTargets(false);
 	return code;
 }
 
@@ -322,14 +362,15 @@ int main(int argc, char** argv) {
 			shellArgs.m_bTouchLog = true;
 			continue;
 		}
-		if (std::strcmp(arg, "--size") == 0 || std::strcmp(arg, "--frames") == 0 || std::strcmp(arg, "--ntp") == 0) {
+		if (std::strcmp(arg, "--size") == 0 || std::strcmp(arg, "--frames") == 0 || std::strcmp(arg, "--ntp") == 0 ||
+			std::strcmp(arg, "--screenshot") == 0) {
 			if (i + 1 >= argc) {
 				PrintUsage();
 				return 2;
 			}
 			const char* value = argv[++i];
 			char* end = nullptr;
-			if (arg[2] == 's' && !ParseSize(value, shellArgs.m_iWidth, shellArgs.m_iHeight)) {
+			if (std::strcmp(arg, "--size") == 0 && !ParseSize(value, shellArgs.m_iWidth, shellArgs.m_iHeight)) {
 				std::fprintf(stderr, "vorn: --size wants WxH, each side 1 to 16384, not '%s'\n", value);
 				return 2;
 			}
@@ -343,6 +384,8 @@ int main(int argc, char** argv) {
 			}
 			if (arg[2] == 'n')
 				shellArgs.m_pszNtpHost = value;
+			if (arg[2] == 's' && arg[3] == 'c')
+				shellArgs.m_pszScreenshot = value;
 			continue;
 		}
 		if (shellArgs.m_iMode == SHELL_HEADLESS && std::strncmp(arg, "--", 2) != 0) {
@@ -385,7 +428,8 @@ int main(int argc, char** argv) {
 		return 1;
 	}
 
-	if (shellArgs.m_iMode == SHELL_WINDOW && !shellArgs.m_aScripts.empty()) {
+	if ((shellArgs.m_iMode == SHELL_WINDOW && !shellArgs.m_aScripts.empty()) ||
+		(shellArgs.m_iMode < 0 && shellArgs.m_pszScreenshot)) {
 		PrintUsage();
 		return 2;
 	}

@@ -130,19 +130,6 @@ CRefObject::~CRefObject() {
 	}
 }
 
-void CRefObject::AddRef() {
-	VORN_ASSERT_MAIN_THREAD();
-	++m_uiRefCnt;
-}
-
-void CRefObject::Release() {
-	VORN_ASSERT_MAIN_THREAD();
-	if (m_uiRefCnt == 0)
-		return;
-	if (--m_uiRefCnt == 0)
-		delete this;
-}
-
 CProxyObject* CRefObject::GetProxy() {
 	if (m_pProxy)
 		return m_pProxy;

@@ -65,9 +65,19 @@ public:
 	CRefObject& operator=(const CRefObject&) { return *this; }
 	~CRefObject() override;
 
-	void AddRef();
+	// Inline: every event raise and smart-pointer copy counts.
+	void AddRef() {
+		VORN_ASSERT_MAIN_THREAD();
+		++m_uiRefCnt;
+	}
 	// Deletes the object when the count drops to 0; does nothing at 0.
-	void Release();
+	void Release() {
+		VORN_ASSERT_MAIN_THREAD();
+		if (m_uiRefCnt == 0)
+			return;
+		if (--m_uiRefCnt == 0)
+			delete this;
+	}
 	UI32 GetRefCount() const { return m_uiRefCnt; }
 
 	// The object's weak record, made on first request with count 1 (the

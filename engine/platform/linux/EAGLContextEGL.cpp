@@ -187,11 +187,18 @@ void VORNEAGLContext::presentRenderbuffer(UI32 framebuffer, I32 width, I32 heigh
 	EGLint windowWidth = 0, windowHeight = 0;
 	eglQuerySurface(m_pImpl->m_Display, m_pImpl->m_MainSurface, EGL_WIDTH, &windowWidth);
 	eglQuerySurface(m_pImpl->m_Display, m_pImpl->m_MainSurface, EGL_HEIGHT, &windowHeight);
+	// A blit is clipped by the scissor test, which the game's last draw
+	// may have left on: the whole frame is shown, and the test put back.
+	const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+	if (scissor)
+		glDisable(GL_SCISSOR_TEST);
 	glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
 	glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
 	glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
 	eglSwapBuffers(m_pImpl->m_Display, m_pImpl->m_MainSurface);
 	glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+	if (scissor)
+		glEnable(GL_SCISSOR_TEST);
 }
 
 } // namespace vorn

@@ -43,7 +43,8 @@ UI32 CTimeDeviceIOS::GetTime() {
 	if (m_bPaused)
 		return m_uiCached;
 	const double elapsed = (m_pSource->GetSeconds() - m_dStart) * 1000.0;
-	m_uiCached = elapsed > 0 ? UI32(UI64(elapsed)) : 0;
+	// Through a signed integer: one instruction, and a run never lasts 2^63 ms.
+	m_uiCached = elapsed > 0 ? UI32(I64(elapsed)) : 0;
 	return m_uiCached;
 }
 

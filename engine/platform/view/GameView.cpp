@@ -19,6 +19,8 @@ constexpr UI32 kReservedTouchID = 64302;
 
 double s_dLastWidth = 0, s_dLastHeight = 0;
 
+PFN_CreateGLViewTarget s_pfnMakeTarget = nullptr;
+
 } // namespace
 
 VORNTouchEventContainer::VORNTouchEventContainer(UI64 key) : m_uiKey(key) {
@@ -94,16 +96,25 @@ void VORNGameView::handleTouches(const SViewTouch* pTouches, I32 count, I32 mode
 
 // ---- EAGLView ---------------------------------------------------------------
 
+void SetGLViewTargetMaker(PFN_CreateGLViewTarget pfnMaker) { s_pfnMakeTarget = pfnMaker; }
+
 EAGLView::EAGLView(Real frameWidth, Real frameHeight, I32 targetWidth, I32 targetHeight)
 	: VORNGameView(frameWidth, frameHeight, targetWidth, targetHeight) {
 	if (!VORNEAGLContext::sharedInstance().setCurrentContext())
 		return;
+	if (s_pfnMakeTarget)
+		m_pTarget = s_pfnMakeTarget();
 	m_bValid = createFramebuffer();
 }
 
 EAGLView::~EAGLView() {
 	if (VORNEAGLContext::sharedInstance().setCurrentContext())
 		destroyFramebuffer();
+	delete m_pTarget;
+}
+
+void* EAGLView::getRenderTarget() {
+	return m_pTarget ? static_cast<void*>(m_pTarget) : static_cast<void*>(&m_renderTarget);
 }
 
 UI32 EAGLView::getFrameBufferID() const {
@@ -164,6 +175,8 @@ bool EAGLView::createFramebuffer() {
 	m_renderTarget.m_uiDepthRenderbuffer = depth;
 	m_renderTarget.m_iStencilRenderbuffer = -1;
 	m_renderTarget.m_iBits = 32;
+	if (m_pTarget)
+		m_pTarget->InitFromView(UI32(w), UI32(h), framebuffer, color, depth, 0xFFFFFFFFu, 32);
 	if (GetGameView() == nullptr || GetGameView() == this) {
 		if (double(w) != s_dLastWidth || double(h) != s_dLastHeight) {
 			s_dLastWidth = w;
@@ -180,6 +193,13 @@ bool EAGLView::createFramebuffer() {
 }
 
 void EAGLView::destroyFramebuffer() {
+	// The record owns what it was handed: exactly one side deletes.
+	if (m_pTarget) {
+		m_pTarget->ReleaseGL();
+		m_renderTarget = SGLViewTarget();
+		_defaultFrameBuffer = 0;
+		return;
+	}
 	GLuint depth = m_renderTarget.m_uiDepthRenderbuffer, color = m_renderTarget.m_uiColorRenderbuffer;
 	GLuint framebuffer = m_renderTarget.m_uiFramebuffer;
 	if (depth)
@@ -196,6 +216,13 @@ void EAGLView::drawView(double timestamp) {
 	(void)timestamp;
 	VORNEAGLContext& holder = VORNEAGLContext::sharedInstance();
 	holder.setCurrentContext();
+	// The render device caches its bindings: what presenting binds is put
+	// back, so the device's record stays the truth (a frame may end on a
+	// target of its own).
+	GLint drawFramebuffer = 0, readFramebuffer = 0, renderbuffer = 0;
+	glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
+	glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+	glGetIntegerv(GL_RENDERBUFFER_BINDING, &renderbuffer);
 	glBindFramebuffer(GL_FRAMEBUFFER, getFrameBufferID());
 	if (holder.api() >= 3) {
 		const GLenum attachment = GL_DEPTH_ATTACHMENT;
@@ -203,6 +230,9 @@ void EAGLView::drawView(double timestamp) {
 	}
 	glBindRenderbuffer(GL_RENDERBUFFER, m_renderTarget.m_uiColorRenderbuffer);
 	holder.presentRenderbuffer(getFrameBufferID(), m_renderTarget.m_iWidth, m_renderTarget.m_iHeight);
+	glBindRenderbuffer(GL_RENDERBUFFER, GLuint(renderbuffer));
+	glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawFramebuffer));
+	glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFramebuffer));
 }
 
 void SetGLTextureParams(UI32 target, UI32 texture, I32 minFilter, I32 magFilter, I32 wrapS, I32 wrapT) {

@@ -6,6 +6,12 @@
  * EAGLView draws with OpenGL ES into a framebuffer of its own (an RGBA8
  * colour renderbuffer, a DEPTH16 renderbuffer) that is the platform's
  * default render target; presenting shows it in the window. Main thread.
+ *
+ * The render device's record of that framebuffer (IGLViewTarget) belongs to
+ * the render library, above this one: the program installs its maker before
+ * the view is made. A view with such a record hands it every framebuffer it
+ * makes, and the record then owns the GL objects; a view without one (tests
+ * of the platform alone) deletes them itself.
  */
 #pragma once
 
@@ -91,6 +97,21 @@ struct SGLViewTarget {
 	I32 m_iBits = 32;
 };
 
+// What the OpenGL ES device draws into: filled from the view's framebuffer
+// (stencil 0xFFFFFFFF: none) and from then on the owner of its objects,
+// which ReleaseGL deletes.
+class IGLViewTarget {
+public:
+	virtual ~IGLViewTarget() = default;
+	virtual bool InitFromView(UI32 uiWidth, UI32 uiHeight, UI32 idFramebuffer, UI32 idColorRenderbuffer,
+		UI32 idDepthRenderbuffer, UI32 uiStencil, UI32 uiBitsPerPixel) = 0;
+	virtual void ReleaseGL() = 0;
+};
+
+// The maker of the records of views made from now on (null: none).
+using PFN_CreateGLViewTarget = IGLViewTarget* (*)();
+void SetGLViewTargetMaker(PFN_CreateGLViewTarget pfnMaker);
+
 class EAGLView : public VORNGameView {
 public:
 	// The context holder must be open; IsValid is false when the context
@@ -99,7 +120,8 @@ public:
 	~EAGLView() override;
 
 	bool IsValid() const { return m_bValid; }
-	void* getRenderTarget() override { return &m_renderTarget; }
+	// The device's record when the view has one, else the view's own fields.
+	void* getRenderTarget() override;
 	UI32 getFrameBufferID() const;
 	bool layoutSubviews() override;
 	bool createFramebuffer() override;
@@ -109,6 +131,7 @@ public:
 
 private:
 	SGLViewTarget m_renderTarget;
+	IGLViewTarget* m_pTarget = nullptr;
 	UI32 _defaultFrameBuffer = 0;
 	bool m_bValid = false;
 };

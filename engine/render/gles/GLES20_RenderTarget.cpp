@@ -35,7 +35,7 @@ GLES20_RenderTarget::~GLES20_RenderTarget() {
 GLES20_RenderTarget* GLES20_RenderTarget::FromPlatformPointer(void* p) {
 	const TArray<GLES20_RenderTarget*>& targets = LiveTargets();
 	for (UI32 i = 0; i < targets.GetCount(); ++i)
-		if (static_cast<IRenderTarget*>(targets[i]) == p)
+		if (static_cast<IRenderTarget*>(targets[i]) == p || static_cast<IGLViewTarget*>(targets[i]) == p)
 			return targets[i];
 	return nullptr;
 }

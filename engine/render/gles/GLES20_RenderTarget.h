@@ -9,11 +9,12 @@
  */
 #pragma once
 
+#include "engine/platform/view/GameView.h"
 #include "engine/render/RenderTarget.h"
 
 namespace vorn {
 
-class GLES20_RenderTarget : public IRenderTarget {
+class GLES20_RenderTarget : public IRenderTarget, public IGLViewTarget {
 	VORN_DECLARE_CLASS()
 public:
 	static constexpr UI32 NONE = 0xFFFFFFFFu;
@@ -24,7 +25,7 @@ public:
 	// Wraps the view's framebuffer (renderbuffers made by the view) as a
 	// type-4 target; a texture is made to receive copies of the screen.
 	bool InitFromView(UI32 uiWidth, UI32 uiHeight, UI32 idFramebuffer, UI32 idColorRenderbuffer,
-		UI32 idDepthRenderbuffer, UI32 uiStencil, UI32 uiBitsPerPixel);
+		UI32 idDepthRenderbuffer, UI32 uiStencil, UI32 uiBitsPerPixel) override;
 
 	bool IsValid() const override;
 	UI32 GetWidth() const override { return m_width; }
@@ -43,13 +44,14 @@ public:
 	UI32 GetInternalFormat() const override { return m_iInternalFormat; }
 	void Clear(bool bColor, bool bDepth) override;
 
-	virtual void ReleaseGL();
+	void ReleaseGL() override;
 	virtual void TexImage(UI32 target, I32 level, UI32 internalFormat, I32 width, I32 height, I32 border,
 		UI32 format, UI32 type, const void* pData);
 
 	// The target behind a pointer the platform holds as its default render
-	// target, or null when the pointer is no live GLES20_RenderTarget (the
-	// platform's pointer is untyped; another view may keep a record there).
+	// target (as the render target or as the view's record), or null when
+	// the pointer is no live GLES20_RenderTarget (the platform's pointer is
+	// untyped; a view without the device's record keeps its own there).
 	static GLES20_RenderTarget* FromPlatformPointer(void* p);
 
 	UI32 GetFramebuffer() const { return m_idFramebuffer; }

@@ -1,63 +1,18 @@
 // The OpenGL ES view presented in an SDL2 window (under Xvfb): what the game
 // draws into the view's framebuffer is what the window shows, the right way
 // up. The window's pixels are read back from the X server.
-// gtest before Xlib, whose macros (None, Bool) would rename its names.
-#include <gtest/gtest.h>
+#include "tests/platform/window/WindowFixture.h"
 
-#include "engine/platform/linux/Shell.h"
-#include "engine/platform/PlatformIOS.h"
-#include "engine/platform/view/GameView.h"
-#include "engine/platform/view/ViewController.h"
-#include "tests/platform/TempRoots.h"
 
 #include <GLES3/gl3.h>
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_syswm.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 using namespace vorn;
 
-namespace {
-
-struct SRGB {
-	int r, g, b;
-};
-
-SRGB ReadWindowPixel(int x, int y) {
-	SDL_Window* pWindow = SDL_GetWindowFromID(1);
-	SDL_SysWMinfo info;
-	SDL_VERSION(&info.version);
-	if (!pWindow || !SDL_GetWindowWMInfo(pWindow, &info))
-		return {-1, -1, -1};
-	XSync(info.info.x11.display, False);
-	XImage* pImage = XGetImage(info.info.x11.display, info.info.x11.window, x, y, 1, 1, AllPlanes, ZPixmap);
-	if (!pImage)
-		return {-1, -1, -1};
-	const unsigned long pixel = XGetPixel(pImage, 0, 0);
-	XDestroyImage(pImage);
-	return {int((pixel >> 16) & 0xFF), int((pixel >> 8) & 0xFF), int(pixel & 0xFF)};
-}
-
-} // namespace
-
 TEST(WindowPresent, TheViewsFramebufferIsWhatTheWindowShows) {
-	RecordMainThread();
-	CLinuxShell shell;
-	ASSERT_TRUE(shell.Open(SHELL_WINDOW, 320, 200, 3)) << shell.GetError().GetText();
-	CTempRoots roots;
-	SShellOptions options;
-	options.m_iMode = SHELL_WINDOW;
-	options.m_iWidth = 320;
-	options.m_iHeight = 200;
-	CPlatformIOS platform(roots.Bundle().c_str(), roots.Documents().c_str(), options);
-	SPlatformSettings settings;
-	settings.m_iScreenWidth = 320;
-	settings.m_iScreenHeight = 200;
-	settings.m_iGraphicsAPI = GRAPHICS_API_GLES3;
-	ASSERT_TRUE(CreateGameView(settings));
-	auto* pView = static_cast<EAGLView*>(GetGameView());
-	SDL_ShowWindow(SDL_GetWindowFromID(1));
+	SWindowFixture f;
+	ASSERT_TRUE(f.Open()) << f.m_Shell.GetError().GetText();
+	EAGLView* pView = f.MakeView();
+	ASSERT_NE(pView, nullptr);
 	for (int frame = 0; frame < 10; ++frame) {
 		SDL_PumpEvents();
 		glBindFramebuffer(GL_FRAMEBUFFER, pView->getFrameBufferID());
@@ -73,16 +28,8 @@ TEST(WindowPresent, TheViewsFramebufferIsWhatTheWindowShows) {
 		pView->drawView(0);
 		SDL_Delay(10);
 	}
-	const SRGB background = ReadWindowPixel(200, 50);
-	EXPECT_NEAR(background.r, 10, 1);
-	EXPECT_NEAR(background.g, 20, 1);
-	EXPECT_NEAR(background.b, 30, 1);
+	EXPECT_TRUE(PixelNear(ReadWindowPixel(200, 50), 0x0A141E)) << std::hex << ReadWindowPixel(200, 50);
 	// GL's bottom rows are the window's bottom rows.
-	const SRGB box = ReadWindowPixel(20, 180);
-	EXPECT_NEAR(box.r, 255, 1);
-	EXPECT_NEAR(box.g, 128, 2);
-	EXPECT_NEAR(box.b, 0, 1);
-	const SRGB top = ReadWindowPixel(20, 20);
-	EXPECT_NEAR(top.r, 10, 1);
-	DestroyGameView();
+	EXPECT_TRUE(PixelNear(ReadWindowPixel(20, 180), 0xFF8000, 2)) << std::hex << ReadWindowPixel(20, 180);
+	EXPECT_TRUE(PixelNear(ReadWindowPixel(20, 20), 0x0A141E)) << std::hex << ReadWindowPixel(20, 20);
 }
