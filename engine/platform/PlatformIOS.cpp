@@ -126,6 +126,8 @@ bool CPlatformIOS::InitApp() {
 		m_pApplication = s_pfnCreateApp(this);
 	if (m_pApplication)                                      // 9
 		m_Settings = m_pApplication->GetPlatformSettings(m_iPlatformType, m_DeviceInfo);
+	if (m_Options.m_iForcedGraphicsAPI >= 0)
+		m_Settings.m_iGraphicsAPI = m_Options.m_iForcedGraphicsAPI;
 	char version[16] = {0};                                  // 10
 	CAppleOS::GetAppVersion(version, 10);
 	if (version[0])

@@ -39,6 +39,9 @@ struct SShellOptions {
 	// owned; must outlive the platform.
 	const IMonotonicClock* m_pClock = nullptr;
 	TArray<String> m_aStartupCommands;
+	// 0..2 replaces the application's graphics API for this run (the
+	// development recording of Metal frames); -1 keeps it.
+	I32 m_iForcedGraphicsAPI = -1;
 };
 
 // The game's application factory; the platform owns what it answers.

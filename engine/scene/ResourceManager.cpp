@@ -3,13 +3,29 @@
 #include "engine/core/io/FileDevice.h"
 #include "engine/core/text/Path.h"
 #include "engine/platform/Platform.h"
-#include "engine/render/TextureManager.h"
+#include "engine/render/RenderMaterial.h"
+#include "engine/render/TextureManagerVORN.h"
 
 namespace vorn {
 
-CResourceManager::CResourceManager(CTextureManager* pTextureManager)
-	: m_pTextureManager(pTextureManager), m_Factory(0, 0, 0) {
+CResourceManager::CResourceManager()
+	: m_spOwnTextureManager(CreateTextureManager()), m_pTextureManager(m_spOwnTextureManager.Get()),
+	  m_Factory(SCENE_MAGIC, SCENE_HIGHEST_VERSION, SCENE_LOWEST_VERSION) {
 	m_Factory.SetContext(this);
+	RegisterCreators();
+}
+
+CResourceManager::CResourceManager(CTextureManager* pTextureManager)
+	: m_pTextureManager(pTextureManager), m_Factory(SCENE_MAGIC, SCENE_HIGHEST_VERSION, SCENE_LOWEST_VERSION) {
+	m_Factory.SetContext(this);
+	RegisterCreators();
+}
+
+void CResourceManager::RegisterCreators() {
+	m_Factory.Register(&CTexture::s_Creator);
+	m_Factory.Register(&CRenderMaterialArray::s_Creator);
+	m_Factory.Register(&CRenderMaterial::s_Creator);
+	RegisterDeviceTextureCreator(&m_Factory);
 }
 
 CResourceManager::~CResourceManager() {}

@@ -4,9 +4,11 @@
  * its own object factory, and holds the texture manager that resource loading
  * uses. Resource nodes of the database load their objects through it (the
  * database's object loader).
- * The texture manager is the caller's and must outlive the resource manager.
- * The owner registers the creators and the content version its files use on
- * GetObjectFactory. Main thread only.
+ * Made without one, it makes the engine's texture manager and owns it; a
+ * texture manager handed in is the caller's and must outlive it. Its factory
+ * reads scene-graph streams (content versions 0x10010 to 0x10049) with the
+ * scene's creators, the materials and the installed device's textures.
+ * Main thread only.
  */
 #pragma once
 
@@ -21,6 +23,7 @@ namespace vorn {
 // streams link to its texture manager.
 class CResourceManager : public IDBObjectLoader, public CTextureContext {
 public:
+	CResourceManager();
 	explicit CResourceManager(CTextureManager* pTextureManager);
 	~CResourceManager() override;
 	CResourceManager(const CResourceManager&) = delete;
@@ -34,12 +37,20 @@ public:
 
 	CTextureManager* GetTextureManager() const override { return m_pTextureManager; }
 	CObjectFactory& GetObjectFactory() { return m_Factory; }
+	// The scene-graph creators, then the installed device's texture creator
+	// (found before the base texture's).
+	void RegisterCreators();
+
+	static constexpr UI32 SCENE_MAGIC = 0x1A2B3C4Du;
+	static constexpr UI32 SCENE_LOWEST_VERSION = 0x10010u;
+	static constexpr UI32 SCENE_HIGHEST_VERSION = 0x10049u;
 
 	// Told how far loading has come; not owned.
 	void SetProgressCallback(IProgressCallback* pCallback) { m_pProgress = pCallback; }
 	IProgressCallback* GetProgressCallback() const { return m_pProgress; }
 
 private:
+	TSmartPtr<CTextureManager> m_spOwnTextureManager;
 	CTextureManager* m_pTextureManager;
 	IProgressCallback* m_pProgress = nullptr;
 	CObjectFactory m_Factory;

@@ -5,6 +5,7 @@
 #include "engine/platform/UploadDevice.h"
 #include "engine/db/DBExport.h"
 #include "engine/platform/Platform.h"
+#include "engine/scene/ResourceManager.h"
 #include "game/app/EngineKinds.h"
 #include "game/draw/DBGenbox.h"
 #include "game/app/Profile.h"
@@ -238,6 +239,7 @@ bool CApp::OnInit() {
 		m_bDamagedDatabase = pDevice && pDevice->Exists(kCompiledDatabase, 0);
 	}
 	m_spDatabase->Import("data/db/ios");
+	InitTexturePaths();
 	m_spGenboxes = new CGenboxCollection();
 	SetDefaultGenboxCollection(m_spGenboxes);
 	CreateStates();
@@ -250,6 +252,20 @@ bool CApp::OnInit() {
 	// No state is current yet: INIT is entered at once, before the first frame.
 	m_spImpl->m_Machine.SetState("INIT", 0);
 	return true;
+}
+
+void CApp::InitTexturePaths() {
+	CResourceManager* pResources = GetResourceManager();
+	if (!pResources)
+		return;
+	// Each child's "path", in child order.
+	const DBRef paths = m_spDatabase->GetRoot().FindChild("texture_paths");
+	const String none;
+	for (I32 i = 0; i < paths.GetChildCount(); ++i) {
+		const String& path = paths.GetChild(i).GetString("path", none);
+		if (!path.IsEmpty())
+			pResources->GetTextureManager()->AddTexturePath(path.GetText());
+	}
 }
 
 void CApp::CreateStates() {
@@ -332,6 +348,9 @@ void CApp::RegisterCommands() {
 		m_UserCommandListener, this, &CApp::OnUserCommand);
 	m_spDatabase->RegisterCommand(CMD_LIST, "ls", "List database nodes. (Syntax: ls [<db-url> [r]])",
 		m_UserCommandListener, this, &CApp::OnUserCommand);
+	m_spDatabase->RegisterCommand(CMD_RELOAD_TEXTURES, "rt",
+		"Reload current loaded textures which have been modified since last load.", m_UserCommandListener, this,
+		&CApp::OnUserCommand);
 	m_spDatabase->RegisterCommand(CMD_SIM, "sim", "Modify Simulation", m_UserCommandListener, this, &CApp::OnUserCommand);
 }
 
@@ -378,6 +397,13 @@ void CApp::OnUserCommand(Event_UserCommand& e) {
 		break;
 	case CMD_LIST:
 		Command_List(e, *pReply);
+		break;
+	case CMD_RELOAD_TEXTURES:
+		pReply->Printf("%s", "Reloading textures...\r\n");
+		if (CResourceManager* pResources = GetResourceManager()) {
+			pResources->GetTextureManager()->RequestReloadModified();
+			pReply->Printf("%s", "done.\r\n");
+		}
 		break;
 	case CMD_SIM:
 		RunSimConsoleCommand(*m_spSimulation, e, pReply);

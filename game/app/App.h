@@ -37,6 +37,7 @@ public:
 	// Console command ids of the application ("dir" and "ls" share theirs).
 	static constexpr I32 CMD_LIST = 6;
 	static constexpr I32 CMD_HELP = 19;
+	static constexpr I32 CMD_RELOAD_TEXTURES = 25;
 	static constexpr I32 CMD_SIM = 41;
 	// A headless wait for a state gives up after this many frames.
 	static constexpr I32 MAX_HEADLESS_FRAMES = 10000;
@@ -218,6 +219,8 @@ private:
 	void InitLanguages();
 	void ConfigureUploads();
 	void ChooseStartLanguage();
+	// The texture manager's search paths, from "texture_paths".
+	void InitTexturePaths();
 
 	TSmartPtr<SImpl> m_spImpl;
 	TSmartPtr<CDatabase> m_spDatabase;

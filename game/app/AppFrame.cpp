@@ -4,6 +4,7 @@
 
 #include "engine/platform/os/AppleOS.h"
 #include "engine/render/Render.h"
+#include "engine/scene/ResourceManager.h"
 #include "game/app/GraphicsQuality.h"
 
 namespace vorn {
@@ -77,6 +78,8 @@ void CApp::OnUpdate(Event_Update& e) {
 	m_AudioManager.Update(dt);
 	m_pTelemetry->Update(dt);
 	m_pAchievements->Update(dt);
+	if (CResourceManager* pResources = GetResourceManager())
+		pResources->GetTextureManager()->Update();
 }
 
 void CApp::OnRender(Event_Render& e) {

@@ -7,7 +7,9 @@
 #include "engine/online/NetworkManager.h"
 #include "engine/platform/EngineGameApp.h"
 #include "engine/render/gles/RenderGL.h"
+#include "engine/render/metal/RenderMETAL.h"
 #include "engine/render/Render.h"
+#include "engine/render/TextureManagerVORN.h"
 #include "engine/scene/ResourceManager.h"
 #include "engine/world/ParticleManager.h"
 
@@ -47,8 +49,13 @@ bool CGameEngineModules::InstallRenderDevice(I32 api) {
 		m_pRender = new CRender();
 		CRender::Install(m_pRender);
 		return true;
+	case GRAPHICS_API_METAL:
+		// Only the development recording forces Metal here: the device runs
+		// over the recording layer and draws nothing.
+		m_pRender = CRenderMETAL::Create();
+		return true;
 	default:
-		return false; // no Metal device on this platform
+		return false;
 	}
 }
 
@@ -62,7 +69,7 @@ void CGameEngineModules::EnableMultisample(I32 samples, bool bResolveAtFrameEnd)
 }
 
 CResourceManager* CGameEngineModules::CreateResourceManager(IProgressCallback* pProgress) {
-	m_spTextures = new CTextureManager();
+	m_spTextures = CreateTextureManager();
 	CResourceManager* pManager = new CResourceManager(m_spTextures);
 	pManager->SetProgressCallback(pProgress);
 	return pManager;

@@ -19,7 +19,7 @@
 // unknown one a tablet) and prints what the identification found.
 //
 //   vorn --window [--size WxH] [--frames N] [--touch-log] [--screenshot FILE]
-//   vorn --headless [SCRIPT]... [--size WxH] [--frames N] [--screenshot FILE]
+//   vorn --headless [SCRIPT]... [--size WxH] [--frames N] [--screenshot FILE] [--metal-record FILE]
 //
 // run the application as on the device, driven by its platform and drawn by
 // the OpenGL ES 3 device: in an SDL2 window, or headless on Mesa's EGL with
@@ -45,6 +45,7 @@
 #include "engine/platform/PlatformIOS.h"
 #include "engine/platform/time/InternetTimer.h"
 #include "engine/render/Render.h"
+#include "engine/render/metal/MetalRecording.h"
 #include "game/app/App.h"
 #include "game/app/EngineModules.h"
 #include "game/app/GLDevice.h"
@@ -55,6 +56,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -77,7 +79,7 @@ void PrintUsage() {
 	std::fprintf(stderr, "%s",
 		"usage: vorn [FOLDER] [--documents DIR] [--campaign SETTINGS] [--exec LINE]... [--model ID] [--tablet]\n"
 		"       vorn --window [--size WxH] [--frames N] [--touch-log] [--screenshot FILE] [--ntp HOST]\n"
-		"       vorn --headless [SCRIPT]... [--size WxH] [--frames N] [--screenshot FILE] [--ntp HOST]\n");
+		"       vorn --headless [SCRIPT]... [--size WxH] [--frames N] [--screenshot FILE] [--ntp HOST] [--metal-record FILE]\n");
 }
 
 // Every line of standard input, its line end (LF or CR LF) taken off.
@@ -191,6 +193,9 @@ struct SShellArgs {
 	bool m_bTouchLog = false;
 	const char* m_pszNtpHost = nullptr;
 	const char* m_pszScreenshot = nullptr;
+	// Frames through the Metal device over the recording layer; the last
+	// frame's command log goes to this file.
+	const char* m_pszMetalRecord = nullptr;
 	std::vector<const char*> m_aScripts;
 };
 
@@ -269,6 +274,13 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 	// The view the platform makes hands its framebuffer to the device's
 	// render target, which the engine application's OpenGL ES device draws into.
 	PrepareGLViewTargets(true);
+	// The development recording of Metal frames: the engine application
+	// installs the Metal device for the forced API.
+	std::unique_ptr<CMetalRecording> recording;
+	if (args.m_pszMetalRecord) {
+		options.m_iForcedGraphicsAPI = GRAPHICS_API_METAL;
+		recording = std::make_unique<CMetalRecording>();
+	}
 	int code;
 	{
 		CPlatformIOS platform(bundleRoot.c_str(), documentsRoot.c_str(), options);
@@ -314,6 +326,10 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 				pApp->GetConsole().Execute(commands[i].GetText());
 		}
 		code = shell.Run(args.m_iFrames);
+		if (recording && !recording->WriteLastFrame(args.m_pszMetalRecord)) {
+			std::fprintf(stderr, "vorn: cannot write the Metal recording '%s'\n", args.m_pszMetalRecord);
+			code = 1;
+		}
 		std::printf("vorn: %d frames, exit code %d\n", shell.GetFramesRun(), code);
 		if (args.m_pszScreenshot && !WriteScreenshotFile(args.m_pszScreenshot) && code == 0)
 			code = 1;
@@ -360,6 +376,14 @@ int main(int argc, char** argv) {
 		}
 		if (std::strcmp(arg, "--touch-log") == 0) {
 			shellArgs.m_bTouchLog = true;
+			continue;
+		}
+		if (std::strcmp(arg, "--metal-record") == 0) {
+			if (i + 1 >= argc) {
+				PrintUsage();
+				return 2;
+			}
+			shellArgs.m_pszMetalRecord = argv[++i];
 			continue;
 		}
 		if (std::strcmp(arg, "--size") == 0 || std::strcmp(arg, "--frames") == 0 || std::strcmp(arg, "--ntp") == 0 ||

@@ -154,3 +154,12 @@ TEST_F(ContentStartBundle, TheRootListsRecursivelyAndATypedLineWithANulIsRefused
 	EXPECT_NE(run.output.find(" error DBCONSOLE: Unable to parse line! - It holds a NUL byte.\r\n"), std::string::npos);
 	EXPECT_NE(run.output.find("Invalid path 'beta'\r\n"), std::string::npos) << run.output;
 }
+
+TEST(ContentStart, ReloadingTexturesAnswersAndTheTexturePathsComeWithTheContent) {
+	const SRun run = RunVorn("--exec rt --exec 'ls /texture_paths r'");
+	EXPECT_EQ(run.exitCode, 0);
+	const std::string& out = run.output;
+	EXPECT_NE(out.find("Reloading textures...\r\ndone.\r\n"), std::string::npos) << out;
+	EXPECT_NE(out.find("string path = \"textures/\""), std::string::npos) << out;
+	EXPECT_LT(out.find("string path = \"textures/\""), out.find("string path = \"ui/\""));
+}

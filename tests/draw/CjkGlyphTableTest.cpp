@@ -39,8 +39,7 @@ TEST(CjkGlyphTable, RowsFollowTheCodeListWithinTheFontsBounds) {
 	EXPECT_EQ(std::pair(height.lo, height.hi), std::pair(3, 26));
 	EXPECT_EQ(std::pair(x.lo, x.hi), std::pair(-2, 12));
 	EXPECT_EQ(std::pair(y.lo, y.hi), std::pair(-1, 26));
-	EXPECT_GE(advance.lo, 2);
-	EXPECT_EQ(advance.hi, 25);
+	EXPECT_EQ(std::pair(advance.lo, advance.hi), std::pair(2, 25));
 }
 
 TEST(CjkGlyphTable, TellingRowsAndEntryNames) {

@@ -3,6 +3,8 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 
@@ -129,6 +131,37 @@ bool WritePng(const SPage& page, const std::string& path, std::string& error) {
 	return ok;
 }
 
+// The glyph keeps its place on the line and the box shows what of it falls
+// inside the row's quad. A font whose boxes are authored (fit) keeps all
+// of its ink instead: ink wider or taller than the box is shrunk to it, and
+// the ink is moved inside the box as little as it must be.
+void DrawGlyph(const SGlyphImage& image, const SRow& row, int top, bool fit, SPage& page, int x, int y) {
+	double scaleX = 1.0, scaleY = 1.0;
+	int left = image.left, inkTop = top;
+	if (fit && image.width > 0 && image.rows > 0) {
+		scaleX = std::min(1.0, double(row.width) / image.width);
+		scaleY = std::min(1.0, double(row.height) / image.rows);
+		const int drawnW = int(image.width * scaleX + 0.5), drawnH = int(image.rows * scaleY + 0.5);
+		left = row.offsetX + std::clamp(image.left - row.offsetX, 0, row.width - drawnW);
+		inkTop = row.offsetY + std::clamp(top - row.offsetY, 0, row.height - drawnH);
+	}
+	for (int by = 0; by < row.height; ++by)
+		for (int bx = 0; bx < row.width; ++bx) {
+			// The source footprint of this pixel, averaged.
+			const double sx0 = (row.offsetX + bx - left) / scaleX, sy0 = (row.offsetY + by - inkTop) / scaleY;
+			const double sx1 = sx0 + 1.0 / scaleX, sy1 = sy0 + 1.0 / scaleY;
+			int sum = 0, count = 0;
+			for (int gy = int(std::floor(sy0)); gy < int(std::ceil(sy1)); ++gy)
+				for (int gx = int(std::floor(sx0)); gx < int(std::ceil(sx1)); ++gx) {
+					++count;
+					if (gx >= 0 && gy >= 0 && gx < image.width && gy < image.rows)
+						sum += image.coverage[size_t(gy) * size_t(image.width) + size_t(gx)];
+				}
+			if (count)
+				page.coverage[size_t(y + by) * PAGE_SIZE + size_t(x + bx)] = uint8_t(sum / count);
+		}
+}
+
 } // namespace
 
 bool WriteAtlas(const std::vector<SFont>& fonts, const std::string& dir, int& pages, std::string& error) {
@@ -144,17 +177,7 @@ bool WriteAtlas(const std::vector<SFont>& fonts, const std::string& dir, int& pa
 			int x = 0, y = 0;
 			SPage& page = packer.Place(row.width, row.height, x, y);
 			page.boxes.push_back({font.prefix + std::to_string(row.code), x, y, row.width, row.height});
-			// The glyph keeps its place on the line; the box shows what of it
-			// falls inside the row's quad.
-			const int top = face.baseline - image.top + row.drawShiftY;
-			for (int by = 0; by < row.height; ++by)
-				for (int bx = 0; bx < row.width; ++bx) {
-					const int gx = row.offsetX + bx - image.left, gy = row.offsetY + by - top;
-					if (gx < 0 || gy < 0 || gx >= image.width || gy >= image.rows)
-						continue;
-					page.coverage[size_t(y + by) * PAGE_SIZE + size_t(x + bx)] =
-						image.coverage[size_t(gy) * size_t(image.width) + size_t(gx)];
-				}
+			DrawGlyph(image, row, face.baseline - image.top + row.drawShiftY, font.fitGlyphs || row.fitInk, page, x, y);
 		}
 	}
 	pages = int(packer.pages.size());

@@ -3,7 +3,8 @@
 # exactly what the generator makes of the faces installed here.
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR}/fonts)
-execute_process(COMMAND ${FONTGEN} tables ${WORK_DIR}/fonts ${WORK_DIR}/cjk_codes.txt RESULT_VARIABLE rc)
+execute_process(COMMAND ${FONTGEN} tables ${WORK_DIR}/fonts ${WORK_DIR}/cjk_codes.txt
+  ${SOURCE_DIR}/data/fonts/kerning_classes.csv RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "fontgen tables failed (${rc})")
 endif()

@@ -4,6 +4,7 @@
 // pinned; the editor font's rows are authored here from rules (EditorRows).
 #include "tools/fontgen/FontTable.h"
 #include "tools/fontgen/Glyphs.h"
+#include "tools/fontgen/LatinRules.h"
 
 #include <algorithm>
 #include <map>
@@ -34,20 +35,6 @@ std::vector<uint16_t> Codes(std::initializer_list<std::pair<int, int>> ranges) {
 	return codes;
 }
 
-// A row from the drawn glyph: its bitmap placed on the line. A glyph that
-// draws nothing gets a small empty box above the line, as the space has.
-SRow DrawnRow(const SFont& font, uint16_t code, std::string& error) {
-	const SFace& face = FaceOf(font, code);
-	SGlyphImage image;
-	if (!RenderGlyph(face, DrawnCode(code), image)) {
-		error = font.registryName + ": no glyph for code " + std::to_string(code) + " in " + face.path;
-		return SRow{code, 0, 0, 0, 0, 0};
-	}
-	if (image.width == 0 || image.rows == 0)
-		return SRow{code, 3, 3, -1, -1, image.advance};
-	return SRow{code, image.width, image.rows, image.left, face.baseline - image.top, image.advance};
-}
-
 // The CJK font's boxes keep to the bounds its layouts assume: quads 3 to 28
 // wide and 3 to 26 high, x offsets -2 to 12, y offsets -1 to 26, advances 2
 // to 25, and Latin and Cyrillic capitals and digits on one cap line at 7.
@@ -56,6 +43,8 @@ void FitCjkRow(SRow& r) {
 						 (r.code >= 0x410 && r.code <= 0x42F);
 	if (capital && r.offsetY != 7) {
 		const int bottom = r.offsetY + r.height;
+		// A capital with a mark above (Й) keeps its mark, drawn smaller.
+		r.fitInk = r.offsetY < 7;
 		r.offsetY = 7;
 		r.height = bottom - 7;
 	}
@@ -110,17 +99,17 @@ bool BuildFonts(std::vector<SFont>& fonts, std::string& error) {
 
 	const SFace none = {nullptr, 0, 0};
 	fonts = {
-		{"cjk", 33, "CJK_33_", false, {DEJAVU, 27, 27}, {DROID, 25, 27}, cjkCodes, {}},
-		{"editorfont_16", 13, "EDITORFONT_16_15_", false, {DEJAVU, 15, 12, 0.63}, none, Codes({{32, 126}, {160, 255}}), {}},
-		{"large", 48, "LARGE_48_", true, {DEJAVU, 40, 37}, none, latin, {}},
+		{"cjk", 33, "CJK_33_", false, {DEJAVU, 27, 27}, {DROID, 25, 27}, cjkCodes, {}, false, {}},
+		{"editorfont_16", 13, "EDITORFONT_16_15_", false, {DEJAVU, 15, 12, 0.63}, none, Codes({{32, 126}, {160, 255}}), {}, false, {}},
+		{"large", 48, "LARGE_48_", true, {DEJAVU, 40, 37, 0.82}, none, latin, {}, false, {}},
 		{"mail_body", 28, "MAIL_BODY_28_", false, {DEJAVU_MONO, 25, 23}, none,
-		 Codes({{32, 63}, {65, 126}, {160, 168}, {170, 173}, {176, 177}, {180, 184}, {186, 187}, {191, 253}}), {}},
-		{"medium", 33, "MEDIUM_33_", true, {DEJAVU, 29, 26}, none, latin, {}},
-		{"medium_bold", 33, "MEDIUM_BOLD_33_", true, {DEJAVU_BOLD, 29, 26}, none, latin, {}},
-		{"small", 22, "SMALL_22_", true, {DEJAVU, 21, 18}, none, latin, {}},
-		{"small_bold", 22, "SMALL_BOLD_22_", true, {DEJAVU_BOLD, 21, 18}, none, latin, {}},
-		{"tiny", 17, "TINY_17_", true, {DEJAVU, 16, 14}, none, latin, {}},
-		{"tiny_bold", 17, "TINY_BOLD_17_", true, {DEJAVU_BOLD, 16, 14}, none, latin, {}},
+		 Codes({{32, 63}, {65, 126}, {160, 168}, {170, 173}, {176, 177}, {180, 184}, {186, 187}, {191, 253}}), {}, false, {}},
+		{"medium", 33, "MEDIUM_33_", true, {DEJAVU, 29, 26, 0.78}, none, latin, {}, false, {}},
+		{"medium_bold", 33, "MEDIUM_BOLD_33_", true, {DEJAVU_BOLD, 29, 26, 0.72}, none, latin, {}, false, {}},
+		{"small", 22, "SMALL_22_", true, {DEJAVU, 21, 18, 0.72}, none, latin, {}, false, {}},
+		{"small_bold", 22, "SMALL_BOLD_22_", true, {DEJAVU_BOLD, 21, 18, 0.66}, none, latin, {}, false, {}},
+		{"tiny", 17, "TINY_17_", true, {DEJAVU, 16, 14, 0.72}, none, latin, {}, false, {}},
+		{"tiny_bold", 17, "TINY_BOLD_17_", true, {DEJAVU_BOLD, 16, 14, 0.66}, none, latin, {}, false, {}},
 	};
 
 	// The rows that layouts measure against, as the fonts must have them.
@@ -131,6 +120,8 @@ bool BuildFonts(std::vector<SFont>& fonts, std::string& error) {
 						{0x41, 20, 20, -1, 7, 16},
 						{0x61, 15, 16, -1, 11, 14},
 						{0x410, 20, 20, -1, 7, 16},
+						// The thin space: the narrowest step of the font.
+						{0x2009, 3, 3, -1, -1, 2},
 						{0x2014, 28, 5, -1, 17, 25},
 						{0x3001, 9, 9, 1, 20, 25},
 						{0x3042, 22, 24, 1, 5, 25},
@@ -139,132 +130,31 @@ bool BuildFonts(std::vector<SFont>& fonts, std::string& error) {
 						{0xAC00, 24, 25, 1, 4, 25},
 						{0xFF01, 6, 20, 9, 7, 25},
 						{0xFF5E, 15, 7, 4, 14, 25}});
-	pins["large"] = Pins({{32, 3, 3, -1, -1, 9},
-						  {33, 7, 29, 1, 8, 10},
-						  {48, 21, 29, 1, 8, 23},
-						  {49, 12, 29, 0, 8, 13},
-						  {65, 25, 29, 0, 8, 24},
-						  {69, 19, 30, 1, 8, 20},
-						  {72, 21, 29, 1, 8, 23},
-						  {87, 35, 29, 0, 8, 35},
-						  {103, 21, 32, 0, 15, 20},
-						  {112, 19, 32, 1, 15, 20},
-						  {120, 20, 22, -1, 15, 19},
-						  {190, 36, 29, 0, 8, 37},
-						  {201, 19, 37, 1, 1, 20},
-						  {207, 16, 35, -4, 2, 8}});
-	pins["mail_body"] = Pins({{32, 3, 3, -1, -1, 15},
-							  {33, 6, 18, 4, 5, 15},
-							  {48, 14, 18, 0, 5, 15},
-							  {49, 9, 18, 3, 5, 15},
-							  {65, 16, 18, -1, 5, 15},
-							  {69, 15, 18, 0, 5, 15},
-							  {72, 17, 18, -1, 5, 15},
-							  {87, 17, 18, -1, 5, 15},
-							  {103, 15, 18, 0, 10, 15},
-							  {112, 14, 18, 0, 10, 15},
-							  {120, 17, 14, -1, 10, 15},
-							  {160, 3, 3, -1, -1, 15},
-							  {201, 15, 25, 0, -1, 15}});
-	pins["medium"] = Pins({{32, 3, 3, -1, -1, 6},
-						   {48, 16, 21, 0, 5, 16},
-						   {49, 9, 21, -1, 5, 9},
-						   {52, 17, 21, -1, 5, 15},
-						   {65, 18, 21, 0, 5, 17},
-						   {69, 14, 22, 0, 5, 14},
-						   {72, 16, 21, 0, 5, 16},
-						   {87, 25, 21, 0, 5, 24},
-						   {103, 15, 23, 0, 10, 14},
-						   {112, 14, 23, 0, 10, 14},
-						   {120, 15, 16, -1, 10, 13},
-						   {190, 27, 21, -1, 5, 25},
-						   {201, 14, 27, 0, 0, 14},
-						   {204, 8, 26, -3, 0, 5},
-						   {233, 14, 22, 0, 5, 13}});
-	pins["medium_bold"] = Pins({{32, 3, 3, -1, -1, 6},
-								{48, 16, 21, 0, 5, 16},
-								{49, 10, 21, -1, 5, 9},
-								{52, 17, 21, -1, 5, 15},
-								{65, 19, 21, -1, 5, 17},
-								{69, 15, 22, 0, 5, 14},
-								{72, 16, 21, 0, 5, 16},
-								{87, 26, 21, -1, 5, 24},
-								{103, 16, 23, -1, 10, 14},
-								{112, 14, 23, 0, 10, 14},
-								{120, 16, 16, -1, 10, 14},
-								{190, 27, 21, -1, 5, 26},
-								{201, 15, 27, 0, 0, 14},
-								{204, 8, 26, -2, 0, 6},
-								{233, 15, 22, -1, 5, 13}});
-	pins["small"] = Pins({{32, 3, 3, -1, -1, 4},
-						  {48, 11, 15, 0, 3, 11},
-						  {65, 13, 15, -1, 3, 11},
-						  {72, 11, 15, 0, 3, 11},
-						  {87, 18, 15, -1, 3, 16},
-						  {103, 12, 17, -1, 6, 9},
-						  {105, 5, 14, -1, 4, 3},
-						  {112, 11, 17, -1, 6, 9},
-						  {120, 11, 11, -1, 7, 9},
-						  {190, 19, 15, -1, 3, 17},
-						  {196, 13, 18, -1, 0, 11},
-						  {239, 9, 14, -3, 4, 3}});
-	pins["small_bold"] = Pins({{32, 3, 3, -1, -1, 4},
-							   {48, 12, 15, -1, 3, 11},
-							   {65, 14, 15, -1, 3, 11},
-							   {72, 11, 15, 0, 3, 11},
-							   {87, 19, 15, -1, 3, 16},
-							   {103, 12, 17, -1, 6, 9},
-							   {105, 5, 15, -1, 3, 4},
-							   {112, 11, 17, -1, 6, 9},
-							   {120, 12, 11, -1, 7, 9},
-							   {190, 19, 15, -1, 3, 17},
-							   {196, 14, 18, -1, 0, 11},
-							   {239, 9, 14, -3, 4, 4}});
-	pins["tiny"] = Pins({{32, 3, 3, -1, -1, 3},
-						 {40, 7, 17, -1, 0, 4},
-						 {46, 4, 4, 0, 10, 3},
-						 {48, 10, 12, -1, 2, 8},
-						 {49, 6, 12, -1, 2, 5},
-						 {65, 11, 12, -1, 2, 9},
-						 {69, 9, 12, -1, 2, 7},
-						 {72, 10, 12, -1, 2, 8},
-						 {87, 15, 12, -1, 2, 12},
-						 {103, 9, 13, -1, 5, 7},
-						 {105, 4, 11, -1, 3, 3},
-						 {112, 9, 13, -1, 5, 7},
-						 {120, 9, 9, -1, 5, 7},
-						 {173, 7, 4, -1, 7, 5},
-						 {190, 15, 12, -1, 2, 13},
-						 {192, 11, 15, -1, -1, 9},
-						 {233, 9, 13, -1, 2, 7},
-						 {236, 5, 12, -2, 2, 2}});
-	pins["tiny_bold"] = Pins({{32, 3, 3, -1, -1, 3},
-							  {40, 7, 17, -1, 0, 5},
-							  {46, 5, 4, -1, 10, 3},
-							  {48, 10, 12, -1, 2, 8},
-							  {49, 6, 12, -1, 2, 5},
-							  {65, 11, 12, -1, 2, 9},
-							  {69, 9, 12, -1, 2, 7},
-							  {72, 10, 12, -1, 2, 8},
-							  {87, 15, 12, -1, 2, 13},
-							  {103, 9, 13, -1, 5, 7},
-							  {105, 5, 12, -1, 2, 3},
-							  {112, 9, 13, -1, 5, 7},
-							  {120, 9, 9, -1, 5, 7},
-							  {173, 7, 4, -1, 7, 5},
-							  {190, 15, 12, -1, 2, 13},
-							  {192, 11, 15, -1, -1, 9},
-							  {233, 9, 13, -1, 2, 7},
-							  {236, 6, 12, -2, 2, 3}});
-
 	for (SFont& font : fonts) {
+		font.fitGlyphs = font.registryName != "cjk" && font.registryName != "editorfont_16";
 		if (font.registryName == "editorfont_16") {
 			font.rows = EditorRows(font, error);
+		} else if (font.registryName == "large") {
+			font.rows = LargeRows(font, error);
+		} else if (font.registryName == "mail_body") {
+			font.rows = MailBodyRows(font, error);
+		} else if (font.registryName == "medium") {
+			font.rows = MediumRows(font, error);
+		} else if (font.registryName == "medium_bold") {
+			font.rows = MediumBoldRows(fonts[4].rows, error);
+		} else if (font.registryName == "small") {
+			font.rows = SmallRows(font, error);
+		} else if (font.registryName == "small_bold") {
+			font.rows = SmallBoldRows(fonts[6].rows, error);
+		} else if (font.registryName == "tiny") {
+			font.rows = TinyRows(font, error);
+		} else if (font.registryName == "tiny_bold") {
+			font.rows = TinyBoldRows(fonts[8].rows, error);
 		} else {
 			const PinnedRows& pinned = pins[font.registryName];
 			for (uint16_t code : font.codes) {
 				auto it = pinned.find(code);
-				SRow row = it != pinned.end() ? it->second : DrawnRow(font, code, error);
+				SRow row = it != pinned.end() ? it->second : NaturalRow(font, code, error);
 				if (it == pinned.end() && font.registryName == "cjk")
 					FitCjkRow(row);
 				font.rows.push_back(row);

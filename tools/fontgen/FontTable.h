@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct SRow {
 	// Drawing only: how far the glyph is moved down inside its box when the
 	// box could not stay where the face puts the glyph.
 	int drawShiftY = 0;
+	// Drawing only: the glyph's ink is shrunk into the box rather than cut by
+	// it (a capital whose mark rises above the font's cap line).
+	bool fitInk = false;
 };
 
 // Where a glyph's image comes from: a face file at a pixel size, the line's
@@ -41,6 +45,12 @@ struct SFont {
 	SFace cjk;                // kana, ideographs, Hangul, fullwidth (cjk only)
 	std::vector<uint16_t> codes;
 	std::vector<SRow> rows;   // one per code, in code order
+	// Rows authored by rules: the atlas shrinks a glyph into its box rather
+	// than cut it (AtlasWriter).
+	bool fitGlyphs = false;
+	// The pair table of a kerned font (first code << 16 | second code), filled
+	// by the table step from the class pairs (Kerning.h).
+	std::map<uint32_t, int> kerning;
 };
 
 // The ten fonts in the order the font set-up compares their names, rows filled.

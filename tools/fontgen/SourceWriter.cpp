@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace fontgen {
@@ -139,6 +140,29 @@ void WriteCjkMap(std::ostringstream& s, const SFont& font) {
 	  << "\treturn CFontBase::GetGlyphIndex(uiCode);\n}\n\n";
 }
 
+// One case per pair, the pairs of one offset sharing a return; the compiler
+// turns the switch into a search over the keys. Nothing is built at start-up.
+void WriteKerning(std::ostringstream& s, const SFont& font) {
+	const std::string cls = ClassName(font);
+	if (font.kerning.empty()) {
+		s << "I32 " << cls << "::GetKerning(UI32) const { return 0; }\n\n";
+		return;
+	}
+	std::map<int, std::vector<uint32_t>> byOffset;
+	for (const auto& pair : font.kerning)
+		byOffset[pair.second].push_back(pair.first);
+	s << "I32 " << cls << "::GetKerning(UI32 uiPairKey) const {\n\tswitch (uiPairKey) {\n";
+	for (const auto& group : byOffset) {
+		for (size_t i = 0; i < group.second.size(); ++i) {
+			char key[32];
+			std::snprintf(key, sizeof(key), "case 0x%08X:", group.second[i]);
+			s << (i % 6 == 0 ? "\t" : " ") << key << (i % 6 == 5 || i + 1 == group.second.size() ? "\n" : "");
+		}
+		s << "\t\treturn " << group.first << ";\n";
+	}
+	s << "\tdefault:\n\t\treturn 0;\n\t}\n}\n\n";
+}
+
 std::string Source(const SFont& font) {
 	std::ostringstream s;
 	const std::string cls = ClassName(font);
@@ -155,8 +179,8 @@ std::string Source(const SFont& font) {
 	  << "\treturn Create(pAtlas, extensionNode);\n}\n\n"
 	  << "TSmartPtr<CFontBase> " << cls << "::Create(CGenboxCollection* pAtlas, DBRef extensionNode) {\n"
 	  << "\treturn TSmartPtr<CFontBase>(new " << cls << "(pAtlas, extensionNode));\n}\n\n"
-	  << "void " << cls << "::Register(CFontDefTable& table) { table.Add(REGISTRY_NAME, &Create); }\n\n"
-	  << "I32 " << cls << "::GetKerning(UI32) const { return 0; }\n\n";
+	  << "void " << cls << "::Register(CFontDefTable& table) { table.Add(REGISTRY_NAME, &Create); }\n\n";
+	WriteKerning(s, font);
 	if (cjk)
 		WriteCjkMap(s, font);
 	s << "} // namespace vorn::font_def\n";

@@ -64,4 +64,9 @@ void CSemaphore::Signal() {
 	m_pImpl->cond.notify_one();
 }
 
+I32 CSemaphore::GetCount() const {
+	std::lock_guard<std::mutex> lock(m_pImpl->mutex);
+	return m_pImpl->iCount;
+}
+
 } // namespace vorn

@@ -38,6 +38,8 @@ public:
 	// Blocks until the count is above 0, then takes one.
 	void Wait();
 	void Signal();
+	// The units left now (another thread may change it at once after).
+	I32 GetCount() const;
 
 private:
 	struct SImpl;

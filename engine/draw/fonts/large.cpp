@@ -4,53 +4,53 @@
 namespace vorn::font_def {
 
 const SFontGlyphRow Clarge::s_aRows[GLYPH_COUNT] = {
-	{32, 3, 3, -1, -1, 9}, {33, 7, 29, 1, 8, 10}, {34, 12, 11, 3, 8, 18}, {35, 28, 29, 3, 8, 34},
-	{36, 20, 37, 3, 6, 25}, {37, 34, 30, 2, 7, 38}, {38, 28, 30, 2, 7, 31}, {39, 5, 11, 3, 8, 11},
-	{40, 10, 36, 3, 7, 16}, {41, 10, 36, 3, 7, 16}, {42, 18, 18, 1, 7, 20}, {43, 26, 25, 4, 12, 34},
-	{44, 6, 10, 3, 32, 13}, {45, 12, 3, 1, 25, 14}, {46, 5, 5, 4, 32, 13}, {47, 14, 33, 0, 8, 13},
-	{48, 21, 29, 1, 8, 23}, {49, 12, 29, 0, 8, 13}, {50, 20, 30, 2, 7, 25}, {51, 20, 30, 3, 7, 25},
-	{52, 23, 29, 1, 8, 25}, {53, 19, 29, 3, 8, 25}, {54, 21, 30, 2, 7, 25}, {55, 20, 29, 3, 8, 25},
-	{56, 21, 30, 2, 7, 25}, {57, 21, 30, 2, 7, 25}, {58, 5, 21, 4, 16, 13}, {59, 6, 26, 3, 16, 13},
-	{60, 26, 21, 4, 14, 34}, {61, 26, 11, 4, 19, 34}, {62, 26, 21, 4, 14, 34}, {63, 17, 30, 2, 7, 21},
-	{64, 36, 35, 2, 9, 40}, {65, 25, 29, 0, 8, 24}, {66, 22, 29, 3, 8, 27}, {67, 24, 30, 2, 7, 28},
-	{68, 26, 29, 3, 8, 31}, {69, 19, 30, 1, 8, 20}, {70, 18, 29, 3, 8, 23}, {71, 26, 30, 2, 7, 31},
-	{72, 21, 29, 1, 8, 23}, {73, 5, 29, 3, 8, 12}, {74, 11, 37, -3, 8, 12}, {75, 25, 29, 3, 8, 26},
-	{76, 20, 29, 3, 8, 22}, {77, 28, 29, 3, 8, 35}, {78, 23, 29, 3, 8, 30}, {79, 28, 30, 2, 7, 31},
-	{80, 20, 29, 3, 8, 24}, {81, 28, 35, 2, 7, 31}, {82, 24, 29, 3, 8, 28}, {83, 22, 30, 2, 7, 25},
-	{84, 26, 29, -1, 8, 24}, {85, 23, 29, 3, 8, 29}, {86, 28, 29, 0, 8, 27}, {87, 35, 29, 0, 8, 35},
-	{88, 26, 29, 1, 8, 27}, {89, 26, 29, -1, 8, 24}, {90, 25, 29, 1, 8, 27}, {91, 9, 36, 3, 7, 16},
-	{92, 14, 33, 0, 8, 13}, {93, 10, 36, 3, 7, 16}, {94, 26, 11, 4, 8, 34}, {95, 22, 3, -1, 43, 20},
-	{96, 10, 7, 3, 5, 20}, {97, 19, 23, 2, 14, 25}, {98, 21, 30, 3, 7, 25}, {99, 18, 23, 2, 14, 22},
-	{100, 20, 30, 2, 7, 25}, {101, 21, 23, 2, 14, 25}, {102, 15, 30, 0, 7, 14}, {103, 21, 32, 0, 15, 20},
-	{104, 19, 30, 3, 7, 25}, {105, 5, 30, 3, 7, 11}, {106, 9, 38, -1, 7, 11}, {107, 21, 30, 3, 7, 23},
-	{108, 5, 30, 3, 7, 11}, {109, 33, 23, 3, 14, 39}, {110, 19, 23, 3, 14, 25}, {111, 21, 23, 2, 14, 24},
-	{112, 19, 32, 1, 15, 20}, {113, 20, 31, 2, 14, 25}, {114, 14, 23, 3, 14, 16}, {115, 17, 23, 2, 14, 21},
-	{116, 14, 28, 1, 9, 16}, {117, 19, 23, 3, 14, 25}, {118, 22, 22, 1, 15, 24}, {119, 31, 22, 1, 15, 33},
-	{120, 20, 22, -1, 15, 19}, {121, 22, 30, 1, 15, 24}, {122, 19, 22, 1, 15, 21}, {123, 16, 37, 5, 7, 25},
-	{124, 4, 40, 5, 7, 13}, {125, 16, 37, 5, 7, 25}, {126, 26, 8, 4, 21, 34}, {161, 4, 29, 6, 15, 16},
-	{162, 18, 35, 3, 8, 25}, {163, 20, 30, 2, 7, 25}, {164, 23, 24, 1, 12, 25}, {165, 23, 29, 1, 8, 25},
-	{166, 4, 35, 5, 9, 13}, {167, 18, 34, 1, 7, 20}, {168, 12, 4, 4, 7, 20}, {169, 30, 29, 5, 8, 40},
-	{170, 15, 20, 2, 7, 19}, {171, 18, 18, 3, 16, 24}, {172, 26, 11, 4, 20, 34}, {173, 12, 3, 1, 25, 14},
-	{174, 30, 29, 5, 8, 40}, {175, 12, 3, 4, 7, 20}, {176, 14, 12, 3, 7, 20}, {177, 26, 26, 4, 11, 34},
-	{178, 13, 16, 1, 7, 16}, {179, 13, 16, 1, 7, 16}, {180, 10, 7, 7, 5, 20}, {181, 22, 30, 3, 15, 25},
-	{182, 19, 33, 3, 8, 25}, {183, 5, 5, 4, 21, 13}, {184, 9, 8, 5, 37, 20}, {185, 12, 16, 2, 7, 16},
-	{186, 16, 20, 1, 7, 19}, {187, 19, 18, 3, 16, 24}, {188, 36, 30, 2, 7, 39}, {189, 35, 30, 2, 7, 39},
-	{190, 36, 29, 0, 8, 37}, {191, 17, 30, 2, 15, 21}, {192, 28, 37, 0, 0, 27}, {193, 28, 37, 0, 0, 27},
-	{194, 28, 37, 0, 0, 27}, {195, 28, 36, 0, 1, 27}, {196, 28, 36, 0, 1, 27}, {197, 28, 37, 0, 0, 27},
-	{198, 37, 29, 0, 8, 39}, {199, 24, 38, 2, 7, 28}, {200, 20, 37, 3, 0, 25}, {201, 19, 37, 1, 1, 20},
-	{202, 20, 37, 3, 0, 25}, {203, 20, 36, 3, 1, 25}, {204, 8, 37, 1, 0, 12}, {205, 8, 37, 3, 0, 12},
-	{206, 13, 37, -1, 0, 12}, {207, 16, 35, -4, 2, 8}, {208, 29, 29, 0, 8, 31}, {209, 23, 36, 3, 1, 30},
-	{210, 28, 37, 2, 0, 31}, {211, 28, 37, 2, 0, 31}, {212, 28, 37, 2, 0, 31}, {213, 28, 36, 2, 1, 31},
-	{214, 28, 36, 2, 1, 31}, {215, 24, 23, 5, 13, 34}, {216, 28, 32, 2, 6, 31}, {217, 23, 37, 3, 0, 29},
-	{218, 23, 37, 3, 0, 29}, {219, 23, 37, 3, 0, 29}, {220, 23, 36, 3, 1, 29}, {221, 26, 37, -1, 0, 24},
-	{222, 20, 29, 3, 8, 24}, {223, 21, 30, 3, 7, 25}, {224, 19, 32, 2, 5, 25}, {225, 19, 32, 2, 5, 25},
-	{226, 19, 32, 2, 5, 25}, {227, 19, 31, 2, 6, 25}, {228, 19, 30, 2, 7, 25}, {229, 19, 35, 2, 2, 25},
-	{230, 36, 23, 2, 14, 39}, {231, 18, 31, 2, 14, 22}, {232, 21, 32, 2, 5, 25}, {233, 21, 32, 2, 5, 25},
-	{234, 21, 32, 2, 5, 25}, {235, 21, 30, 2, 7, 25}, {236, 11, 32, -2, 5, 11}, {237, 11, 32, 2, 5, 11},
-	{238, 13, 32, -1, 5, 11}, {239, 13, 30, -1, 7, 11}, {240, 21, 30, 2, 7, 24}, {241, 19, 31, 3, 6, 25},
-	{242, 21, 32, 2, 5, 24}, {243, 21, 32, 2, 5, 24}, {244, 21, 32, 2, 5, 24}, {245, 21, 31, 2, 6, 24},
-	{246, 21, 30, 2, 7, 24}, {247, 26, 19, 4, 15, 34}, {248, 23, 27, 1, 12, 24}, {249, 19, 32, 3, 5, 25},
-	{250, 19, 32, 3, 5, 25}, {251, 19, 32, 3, 5, 25}, {252, 19, 30, 3, 7, 25}, {253, 22, 40, 1, 5, 24},
+	{32, 3, 3, -1, -1, 9}, {33, 7, 29, 1, 8, 10}, {34, 9, 11, 2, 8, 15}, {35, 23, 29, 2, 8, 28},
+	{36, 17, 37, 2, 6, 21}, {37, 29, 30, 1, 7, 31}, {38, 23, 30, 2, 7, 25}, {39, 3, 11, 2, 8, 9},
+	{40, 9, 41, 2, 4, 13}, {41, 8, 41, 2, 4, 13}, {42, 16, 18, 0, 7, 16}, {43, 22, 25, 2, 12, 28},
+	{44, 6, 10, 2, 32, 11}, {45, 10, 3, 1, 25, 11}, {46, 4, 5, 2, 32, 11}, {47, 12, 33, 0, 8, 11},
+	{48, 21, 29, 1, 8, 23}, {49, 12, 29, 0, 8, 13}, {50, 16, 29, 2, 8, 22}, {51, 17, 30, 2, 8, 21},
+	{52, 23, 29, 0, 8, 22}, {53, 16, 30, 2, 8, 22}, {54, 17, 29, 2, 8, 23}, {55, 17, 29, 2, 8, 20},
+	{56, 17, 29, 2, 8, 23}, {57, 17, 29, 2, 8, 23}, {58, 5, 21, 2, 16, 11}, {59, 6, 26, 2, 16, 11},
+	{60, 22, 21, 2, 14, 28}, {61, 22, 11, 2, 19, 28}, {62, 22, 21, 2, 14, 28}, {63, 14, 30, 2, 7, 17},
+	{64, 29, 35, 2, 9, 33}, {65, 25, 29, 0, 8, 24}, {66, 18, 29, 2, 8, 22}, {67, 21, 30, 1, 8, 23},
+	{68, 21, 29, 2, 8, 25}, {69, 19, 30, 1, 8, 20}, {70, 14, 29, 2, 8, 19}, {71, 22, 30, 1, 8, 25},
+	{72, 21, 29, 1, 8, 23}, {73, 5, 29, 2, 8, 8}, {74, 9, 30, -2, 8, 10}, {75, 20, 29, 2, 8, 21},
+	{76, 16, 29, 2, 8, 18}, {77, 23, 29, 2, 8, 29}, {78, 19, 29, 2, 8, 25}, {79, 23, 30, 1, 8, 25},
+	{80, 16, 29, 2, 8, 20}, {81, 23, 35, 1, 8, 25}, {82, 19, 29, 2, 8, 23}, {83, 17, 30, 2, 8, 21},
+	{84, 22, 29, -1, 8, 20}, {85, 20, 30, 2, 8, 24}, {86, 23, 29, 0, 8, 22}, {87, 35, 29, 0, 8, 35},
+	{88, 22, 29, 0, 8, 22}, {89, 22, 29, -1, 8, 20}, {90, 20, 29, 1, 8, 22}, {91, 8, 41, 2, 4, 13},
+	{92, 12, 33, 0, 8, 11}, {93, 7, 41, 2, 4, 13}, {94, 22, 11, 2, 8, 28}, {95, 22, 3, -2, 36, 19},
+	{96, 9, 7, 2, 5, 16}, {97, 17, 23, 1, 15, 21}, {98, 18, 31, 2, 6, 21}, {99, 15, 23, 1, 15, 18},
+	{100, 17, 31, 1, 6, 21}, {101, 18, 23, 1, 15, 21}, {102, 13, 31, 0, 6, 11}, {103, 21, 32, 0, 15, 20},
+	{104, 16, 31, 2, 6, 21}, {105, 5, 28, 1, 9, 7}, {106, 8, 38, -1, 9, 9}, {107, 17, 31, 2, 6, 19},
+	{108, 4, 31, 2, 6, 9}, {109, 28, 22, 2, 15, 32}, {110, 16, 22, 2, 15, 21}, {111, 18, 23, 1, 15, 20},
+	{112, 19, 32, 1, 15, 20}, {113, 17, 32, 1, 15, 21}, {114, 12, 22, 2, 15, 13}, {115, 15, 23, 1, 15, 17},
+	{116, 13, 27, 0, 10, 13}, {117, 16, 22, 2, 15, 21}, {118, 19, 22, 0, 15, 20}, {119, 25, 22, 1, 15, 27},
+	{120, 20, 22, -1, 15, 19}, {121, 19, 32, 0, 15, 20}, {122, 15, 22, 1, 15, 17}, {123, 13, 41, 2, 4, 21},
+	{124, 3, 40, 2, 7, 11}, {125, 13, 41, 2, 4, 21}, {126, 22, 8, 2, 21, 28}, {161, 5, 29, 2, 15, 13},
+	{162, 15, 35, 2, 8, 21}, {163, 16, 30, 2, 7, 21}, {164, 19, 24, 1, 12, 21}, {165, 19, 29, 1, 8, 21},
+	{166, 3, 35, 2, 9, 11}, {167, 14, 34, 1, 7, 16}, {168, 10, 4, 2, 7, 16}, {169, 25, 29, 2, 8, 33},
+	{170, 13, 20, 1, 7, 16}, {171, 15, 18, 2, 16, 20}, {172, 22, 11, 2, 20, 28}, {173, 10, 3, 1, 25, 11},
+	{174, 25, 29, 2, 8, 33}, {175, 10, 3, 2, 7, 16}, {176, 11, 12, 2, 7, 16}, {177, 22, 26, 2, 11, 28},
+	{178, 11, 16, 1, 7, 13}, {179, 11, 16, 1, 7, 13}, {180, 9, 7, 2, 5, 16}, {181, 19, 30, 2, 15, 21},
+	{182, 16, 33, 2, 8, 21}, {183, 4, 5, 2, 21, 11}, {184, 8, 8, 2, 35, 16}, {185, 10, 16, 2, 7, 13},
+	{186, 13, 20, 1, 7, 16}, {187, 15, 18, 2, 16, 20}, {188, 29, 30, 2, 7, 32}, {189, 28, 30, 2, 7, 32},
+	{190, 36, 29, 0, 8, 37}, {191, 14, 30, 2, 15, 17}, {192, 25, 36, 0, 1, 24}, {193, 25, 36, 0, 1, 24},
+	{194, 25, 36, 0, 1, 24}, {195, 25, 35, 0, 2, 24}, {196, 25, 35, 0, 2, 24}, {197, 25, 36, 0, 1, 24},
+	{198, 30, 29, 0, 8, 32}, {199, 21, 36, 1, 8, 23}, {200, 19, 37, 1, 1, 20}, {201, 19, 37, 1, 1, 20},
+	{202, 19, 37, 1, 1, 20}, {203, 19, 36, 1, 2, 20}, {204, 10, 36, -3, 1, 8}, {205, 11, 36, 1, 1, 8},
+	{206, 13, 36, -2, 1, 8}, {207, 16, 35, -4, 2, 8}, {208, 24, 29, 0, 8, 25}, {209, 19, 35, 2, 2, 25},
+	{210, 23, 37, 1, 1, 25}, {211, 23, 37, 1, 1, 25}, {212, 23, 37, 1, 1, 25}, {213, 23, 36, 1, 2, 25},
+	{214, 23, 36, 1, 2, 25}, {215, 19, 23, 2, 13, 28}, {216, 23, 30, 1, 8, 25}, {217, 20, 37, 2, 1, 24},
+	{218, 20, 37, 2, 1, 24}, {219, 20, 37, 2, 1, 24}, {220, 20, 36, 2, 2, 24}, {221, 22, 36, -1, 1, 20},
+	{222, 16, 29, 2, 8, 20}, {223, 18, 32, 2, 6, 21}, {224, 17, 30, 1, 8, 21}, {225, 17, 30, 1, 8, 21},
+	{226, 17, 30, 1, 8, 21}, {227, 17, 29, 1, 9, 21}, {228, 17, 29, 1, 9, 21}, {229, 17, 31, 1, 7, 21},
+	{230, 30, 23, 1, 15, 32}, {231, 15, 29, 1, 15, 18}, {232, 18, 30, 1, 8, 21}, {233, 18, 30, 1, 8, 21},
+	{234, 18, 30, 1, 8, 21}, {235, 18, 29, 1, 9, 21}, {236, 10, 29, -4, 8, 7}, {237, 10, 29, 1, 8, 7},
+	{238, 13, 29, -3, 8, 7}, {239, 15, 28, -4, 9, 7}, {240, 18, 32, 1, 6, 20}, {241, 16, 28, 2, 9, 21},
+	{242, 18, 30, 1, 8, 20}, {243, 18, 30, 1, 8, 20}, {244, 18, 30, 1, 8, 20}, {245, 18, 29, 1, 9, 20},
+	{246, 18, 29, 1, 9, 20}, {247, 22, 19, 2, 15, 28}, {248, 18, 23, 1, 15, 20}, {249, 16, 29, 2, 8, 21},
+	{250, 16, 29, 2, 8, 21}, {251, 16, 29, 2, 8, 21}, {252, 16, 28, 2, 9, 21}, {253, 19, 39, 0, 8, 20},
 };
 
 Clarge::Clarge(CGenboxCollection* pAtlas, DBRef extensionNode)
@@ -68,6 +68,394 @@ TSmartPtr<CFontBase> Clarge::Create(CGenboxCollection* pAtlas, DBRef extensionNo
 
 void Clarge::Register(CFontDefTable& table) { table.Add(REGISTRY_NAME, &Create); }
 
-I32 Clarge::GetKerning(UI32) const { return 0; }
+I32 Clarge::GetKerning(UI32 uiPairKey) const {
+	switch (uiPairKey) {
+	case 0x0050002C: case 0x0050002E: case 0x00540063: case 0x00540064: case 0x00540065: case 0x0054006F:
+	case 0x00540071: case 0x005400E7: case 0x005400E8: case 0x005400E9: case 0x005400EA: case 0x005400EB:
+	case 0x005400F2: case 0x005400F3: case 0x005400F4: case 0x005400F5: case 0x005400F6: case 0x005400F8:
+		return -6;
+	case 0x0046002C: case 0x0046002E: case 0x0059002C: case 0x0059002E: case 0x00590041: case 0x005900C0:
+	case 0x005900C1: case 0x005900C2: case 0x005900C3: case 0x005900C4: case 0x005900C5: case 0x005900C6:
+	case 0x00DD002C: case 0x00DD002E: case 0x00DD0041: case 0x00DD00C0: case 0x00DD00C1: case 0x00DD00C2:
+	case 0x00DD00C3: case 0x00DD00C4: case 0x00DD00C5: case 0x00DD00C6:
+		return -5;
+	case 0x00410056: case 0x00430043: case 0x00430063: case 0x00430079: case 0x004300C7: case 0x004300E7:
+	case 0x004300FD: case 0x00440043: case 0x00440063: case 0x004400C7: case 0x004400E7: case 0x004B0065:
+	case 0x004B00E8: case 0x004B00E9: case 0x004B00EA: case 0x004B00EB: case 0x004C0054: case 0x004C0056:
+	case 0x004C0065: case 0x004C00E8: case 0x004C00E9: case 0x004C00EA: case 0x004C00EB: case 0x00500065:
+	case 0x005000E8: case 0x005000E9: case 0x005000EA: case 0x005000EB: case 0x00540041: case 0x005400C0:
+	case 0x005400C1: case 0x005400C2: case 0x005400C3: case 0x005400C4: case 0x005400C5: case 0x005400C6:
+	case 0x00560041: case 0x005600C0: case 0x005600C1: case 0x005600C2: case 0x005600C3: case 0x005600C4:
+	case 0x005600C5: case 0x005600C6: case 0x0057002E: case 0x00570065: case 0x005700E8: case 0x005700E9:
+	case 0x005700EA: case 0x005700EB: case 0x00580065: case 0x005800E8: case 0x005800E9: case 0x005800EA:
+	case 0x005800EB: case 0x00590043: case 0x00590063: case 0x0059006E: case 0x00590079: case 0x005900C7:
+	case 0x005900E7: case 0x005900F1: case 0x005900FD: case 0x00660065: case 0x006600E8: case 0x006600E9:
+	case 0x006600EA: case 0x006600EB: case 0x006E0043: case 0x006E0063: case 0x006E00C7: case 0x006E00E7:
+	case 0x0072002E: case 0x00760065: case 0x007600E8: case 0x007600E9: case 0x007600EA: case 0x007600EB:
+	case 0x00780065: case 0x007800E8: case 0x007800E9: case 0x007800EA: case 0x007800EB: case 0x00790043:
+	case 0x00790063: case 0x0079006E: case 0x00790079: case 0x007900C7: case 0x007900E7: case 0x007900F1:
+	case 0x007900FD: case 0x00C00056: case 0x00C10056: case 0x00C20056: case 0x00C30056: case 0x00C40056:
+	case 0x00C50056: case 0x00C70043: case 0x00C70063: case 0x00C70079: case 0x00C700C7: case 0x00C700E7:
+	case 0x00C700FD: case 0x00D00043: case 0x00D00063: case 0x00D000C7: case 0x00D000E7: case 0x00DD0043:
+	case 0x00DD0063: case 0x00DD006E: case 0x00DD0079: case 0x00DD00C7: case 0x00DD00E7: case 0x00DD00F1:
+	case 0x00DD00FD: case 0x00F10043: case 0x00F10063: case 0x00F100C7: case 0x00F100E7: case 0x00FD0043:
+	case 0x00FD0063: case 0x00FD006E: case 0x00FD0079: case 0x00FD00C7: case 0x00FD00E7: case 0x00FD00F1:
+	case 0x00FD00FD:
+		return -4;
+	case 0x00410054: case 0x00410076: case 0x0043006E: case 0x004300F1: case 0x0044006E: case 0x00440079:
+	case 0x004400F1: case 0x004400FD: case 0x00460065: case 0x004600E8: case 0x004600E9: case 0x004600EA:
+	case 0x004600EB: case 0x004B006F: case 0x004B00F2: case 0x004B00F3: case 0x004B00F4: case 0x004B00F5:
+	case 0x004B00F6: case 0x004B00F8: case 0x004C0027: case 0x00500055: case 0x00500063: case 0x005000D9:
+	case 0x005000DA: case 0x005000DB: case 0x005000DC: case 0x005000E7: case 0x0055004A: case 0x00550051:
+	case 0x00550064: case 0x00560065: case 0x005600E8: case 0x005600E9: case 0x005600EA: case 0x005600EB:
+	case 0x0066004F: case 0x00660055: case 0x00660075: case 0x006600D2: case 0x006600D3: case 0x006600D4:
+	case 0x006600D5: case 0x006600D6: case 0x006600D8: case 0x006600D9: case 0x006600DA: case 0x006600DB:
+	case 0x006600DC: case 0x006600F9: case 0x006600FA: case 0x006600FB: case 0x006600FC: case 0x00670065:
+	case 0x006700E8: case 0x006700E9: case 0x006700EA: case 0x006700EB: case 0x006C0065: case 0x006C00E8:
+	case 0x006C00E9: case 0x006C00EA: case 0x006C00EB: case 0x006E006E: case 0x006E0079: case 0x006E00F1:
+	case 0x006E00FD: case 0x00720065: case 0x00720075: case 0x00720077: case 0x007200E8: case 0x007200E9:
+	case 0x007200EA: case 0x007200EB: case 0x007200F9: case 0x007200FA: case 0x007200FB: case 0x007200FC:
+	case 0x00730065: case 0x007300E8: case 0x007300E9: case 0x007300EA: case 0x007300EB: case 0x00760045:
+	case 0x00760055: case 0x007600C8: case 0x007600C9: case 0x007600CA: case 0x007600CB: case 0x007600D9:
+	case 0x007600DA: case 0x007600DB: case 0x007600DC: case 0x00770045: case 0x00770065: case 0x00770077:
+	case 0x007700C8: case 0x007700C9: case 0x007700CA: case 0x007700CB: case 0x007700E8: case 0x007700E9:
+	case 0x007700EA: case 0x007700EB: case 0x00780079: case 0x007800FD: case 0x00C00054: case 0x00C00076:
+	case 0x00C10054: case 0x00C10076: case 0x00C20054: case 0x00C20076: case 0x00C30054: case 0x00C30076:
+	case 0x00C40054: case 0x00C40076: case 0x00C50054: case 0x00C50076: case 0x00C7006E: case 0x00C700F1:
+	case 0x00D0006E: case 0x00D00079: case 0x00D000F1: case 0x00D000FD: case 0x00D9004A: case 0x00D90051:
+	case 0x00D90064: case 0x00DA004A: case 0x00DA0051: case 0x00DA0064: case 0x00DB004A: case 0x00DB0051:
+	case 0x00DB0064: case 0x00DC004A: case 0x00DC0051: case 0x00DC0064: case 0x00F1006E: case 0x00F10079:
+	case 0x00F100F1: case 0x00F100FD:
+		return -3;
+	case 0x00460043: case 0x00460045: case 0x00460055: case 0x00460075: case 0x004600C7: case 0x004600C8:
+	case 0x004600C9: case 0x004600CA: case 0x004600CB: case 0x004600D9: case 0x004600DA: case 0x004600DB:
+	case 0x004600DC: case 0x004600F9: case 0x004600FA: case 0x004600FB: case 0x004600FC: case 0x004B0045:
+	case 0x004B0055: case 0x004B0075: case 0x004B00C8: case 0x004B00C9: case 0x004B00CA: case 0x004B00CB:
+	case 0x004B00D9: case 0x004B00DA: case 0x004B00DB: case 0x004B00DC: case 0x004B00F9: case 0x004B00FA:
+	case 0x004B00FB: case 0x004B00FC: case 0x004C0045: case 0x004C0055: case 0x004C0075: case 0x004C00C8:
+	case 0x004C00C9: case 0x004C00CA: case 0x004C00CB: case 0x004C00D9: case 0x004C00DA: case 0x004C00DB:
+	case 0x004C00DC: case 0x004C00F9: case 0x004C00FA: case 0x004C00FB: case 0x004C00FC: case 0x00500045:
+	case 0x00500075: case 0x00500079: case 0x005000C8: case 0x005000C9: case 0x005000CA: case 0x005000CB:
+	case 0x005000F9: case 0x005000FA: case 0x005000FB: case 0x005000FC: case 0x005000FD: case 0x00510043:
+	case 0x00510065: case 0x005100C7: case 0x005100E8: case 0x005100E9: case 0x005100EA: case 0x005100EB:
+	case 0x00540045: case 0x00540055: case 0x00540075: case 0x00540079: case 0x005400C8: case 0x005400C9:
+	case 0x005400CA: case 0x005400CB: case 0x005400D9: case 0x005400DA: case 0x005400DB: case 0x005400DC:
+	case 0x005400F9: case 0x005400FA: case 0x005400FB: case 0x005400FC: case 0x005400FD: case 0x00550027:
+	case 0x0055002C: case 0x0055002D: case 0x0055002E: case 0x0055003A: case 0x0055003B: case 0x00550047:
+	case 0x00550054: case 0x00550056: case 0x00550057: case 0x00550059: case 0x00550067: case 0x00550071:
+	case 0x00550073: case 0x00550076: case 0x00550077: case 0x00560045: case 0x00560055: case 0x00560073:
+	case 0x00560075: case 0x00560079: case 0x005600C8: case 0x005600C9: case 0x005600CA: case 0x005600CB:
+	case 0x005600D9: case 0x005600DA: case 0x005600DB: case 0x005600DC: case 0x005600F9: case 0x005600FA:
+	case 0x005600FB: case 0x005600FC: case 0x005600FD: case 0x00570045: case 0x00570055: case 0x00570063:
+	case 0x00570075: case 0x005700C8: case 0x005700C9: case 0x005700CA: case 0x005700CB: case 0x005700D9:
+	case 0x005700DA: case 0x005700DB: case 0x005700DC: case 0x005700E7: case 0x005700F9: case 0x005700FA:
+	case 0x005700FB: case 0x005700FC: case 0x00580045: case 0x00580046: case 0x00580055: case 0x00580075:
+	case 0x005800C8: case 0x005800C9: case 0x005800CA: case 0x005800CB: case 0x005800D9: case 0x005800DA:
+	case 0x005800DB: case 0x005800DC: case 0x005800F9: case 0x005800FA: case 0x005800FB: case 0x005800FC:
+	case 0x00590027: case 0x0059003A: case 0x00590059: case 0x00590073: case 0x00590077: case 0x00620047:
+	case 0x00620065: case 0x006200E8: case 0x006200E9: case 0x006200EA: case 0x006200EB: case 0x00660045:
+	case 0x0066004A: case 0x006600C8: case 0x006600C9: case 0x006600CA: case 0x006600CB: case 0x0067004F:
+	case 0x006700D2: case 0x006700D3: case 0x006700D4: case 0x006700D5: case 0x006700D6: case 0x006700D8:
+	case 0x00680051: case 0x00680065: case 0x006800E8: case 0x006800E9: case 0x006800EA: case 0x006800EB:
+	case 0x006C0045: case 0x006C0055: case 0x006C00C8: case 0x006C00C9: case 0x006C00CA: case 0x006C00CB:
+	case 0x006C00D9: case 0x006C00DA: case 0x006C00DB: case 0x006C00DC: case 0x006D0057: case 0x006D0065:
+	case 0x006D00E8: case 0x006D00E9: case 0x006D00EA: case 0x006D00EB: case 0x006E0058: case 0x006F0059:
+	case 0x00700065: case 0x007000E8: case 0x007000E9: case 0x007000EA: case 0x007000EB: case 0x00720045:
+	case 0x00720055: case 0x00720063: case 0x007200C8: case 0x007200C9: case 0x007200CA: case 0x007200CB:
+	case 0x007200D9: case 0x007200DA: case 0x007200DB: case 0x007200DC: case 0x007200E7: case 0x00730066:
+	case 0x00760067: case 0x00760075: case 0x007600F9: case 0x007600FA: case 0x007600FB: case 0x007600FC:
+	case 0x00770055: case 0x0077006D: case 0x00770075: case 0x007700D9: case 0x007700DA: case 0x007700DB:
+	case 0x007700DC: case 0x007700F9: case 0x007700FA: case 0x007700FB: case 0x007700FC: case 0x00780045:
+	case 0x00780055: case 0x0078006E: case 0x00780075: case 0x007800C8: case 0x007800C9: case 0x007800CA:
+	case 0x007800CB: case 0x007800D9: case 0x007800DA: case 0x007800DB: case 0x007800DC: case 0x007800F1:
+	case 0x007800F9: case 0x007800FA: case 0x007800FB: case 0x007800FC: case 0x0079004A: case 0x00790054:
+	case 0x00790057: case 0x00790070: case 0x00790073: case 0x00D90027: case 0x00D9002C: case 0x00D9002D:
+	case 0x00D9002E: case 0x00D9003A: case 0x00D9003B: case 0x00D90047: case 0x00D90054: case 0x00D90056:
+	case 0x00D90057: case 0x00D90059: case 0x00D90067: case 0x00D90071: case 0x00D90073: case 0x00D90076:
+	case 0x00D90077: case 0x00DA0027: case 0x00DA002C: case 0x00DA002D: case 0x00DA002E: case 0x00DA003A:
+	case 0x00DA003B: case 0x00DA0047: case 0x00DA0054: case 0x00DA0056: case 0x00DA0057: case 0x00DA0059:
+	case 0x00DA0067: case 0x00DA0071: case 0x00DA0073: case 0x00DA0076: case 0x00DA0077: case 0x00DB0027:
+	case 0x00DB002C: case 0x00DB002D: case 0x00DB002E: case 0x00DB003A: case 0x00DB003B: case 0x00DB0047:
+	case 0x00DB0054: case 0x00DB0056: case 0x00DB0057: case 0x00DB0059: case 0x00DB0067: case 0x00DB0071:
+	case 0x00DB0073: case 0x00DB0076: case 0x00DB0077: case 0x00DC0027: case 0x00DC002C: case 0x00DC002D:
+	case 0x00DC002E: case 0x00DC003A: case 0x00DC003B: case 0x00DC0047: case 0x00DC0054: case 0x00DC0056:
+	case 0x00DC0057: case 0x00DC0059: case 0x00DC0067: case 0x00DC0071: case 0x00DC0073: case 0x00DC0076:
+	case 0x00DC0077: case 0x00DD0027: case 0x00DD003A: case 0x00DD0059: case 0x00DD0073: case 0x00DD0077:
+	case 0x00F10058: case 0x00F20059: case 0x00F30059: case 0x00F40059: case 0x00F50059: case 0x00F60059:
+	case 0x00F80059: case 0x00FD004A: case 0x00FD0054: case 0x00FD0057: case 0x00FD0070: case 0x00FD0073:
+		return -2;
+	case 0x00410027: case 0x0041002C: case 0x0041002D: case 0x0041002E: case 0x0041003A: case 0x0041003B:
+	case 0x0041003D: case 0x00410046: case 0x00410047: case 0x0041004A: case 0x0041004D: case 0x00410051:
+	case 0x00410057: case 0x00410058: case 0x00410059: case 0x00410064: case 0x00410066: case 0x00410067:
+	case 0x0041006C: case 0x0041006D: case 0x00410071: case 0x00410072: case 0x00410073: case 0x00410077:
+	case 0x00420043: case 0x00420045: case 0x0042004F: case 0x00420053: case 0x00420055: case 0x00420063:
+	case 0x00420065: case 0x0042006F: case 0x00420075: case 0x004200C7: case 0x004200C8: case 0x004200C9:
+	case 0x004200CA: case 0x004200CB: case 0x004200D2: case 0x004200D3: case 0x004200D4: case 0x004200D5:
+	case 0x004200D6: case 0x004200D8: case 0x004200D9: case 0x004200DA: case 0x004200DB: case 0x004200DC:
+	case 0x004200E7: case 0x004200E8: case 0x004200E9: case 0x004200EA: case 0x004200EB: case 0x004200F2:
+	case 0x004200F3: case 0x004200F4: case 0x004200F5: case 0x004200F6: case 0x004200F8: case 0x004200F9:
+	case 0x004200FA: case 0x004200FB: case 0x004200FC: case 0x00430027: case 0x0043002D: case 0x0043002E:
+	case 0x0043003A: case 0x0043003B: case 0x00430047: case 0x0043004A: case 0x00430051: case 0x00430056:
+	case 0x00430057: case 0x00430059: case 0x00430064: case 0x00430067: case 0x00430073: case 0x00430076:
+	case 0x00430077: case 0x00440027: case 0x0044002C: case 0x0044002D: case 0x0044002E: case 0x0044003A:
+	case 0x0044003B: case 0x00440047: case 0x0044004A: case 0x00440051: case 0x00440056: case 0x00440059:
+	case 0x00440064: case 0x00440067: case 0x00440073: case 0x00440076: case 0x00440077: case 0x0046004F:
+	case 0x00460063: case 0x0046006E: case 0x0046006F: case 0x00460071: case 0x00460077: case 0x00460079:
+	case 0x004600D2: case 0x004600D3: case 0x004600D4: case 0x004600D5: case 0x004600D6: case 0x004600D8:
+	case 0x004600E7: case 0x004600F1: case 0x004600F2: case 0x004600F3: case 0x004600F4: case 0x004600F5:
+	case 0x004600F6: case 0x004600F8: case 0x004600FD: case 0x004B003B: case 0x004B0043: case 0x004B004F:
+	case 0x004B0063: case 0x004B006E: case 0x004B0079: case 0x004B00C7: case 0x004B00D2: case 0x004B00D3:
+	case 0x004B00D4: case 0x004B00D5: case 0x004B00D6: case 0x004B00D8: case 0x004B00E7: case 0x004B00F1:
+	case 0x004B00FD: case 0x004C0043: case 0x004C004F: case 0x004C0063: case 0x004C006E: case 0x004C006F:
+	case 0x004C0079: case 0x004C00C7: case 0x004C00D2: case 0x004C00D3: case 0x004C00D4: case 0x004C00D5:
+	case 0x004C00D6: case 0x004C00D8: case 0x004C00E7: case 0x004C00F1: case 0x004C00F2: case 0x004C00F3:
+	case 0x004C00F4: case 0x004C00F5: case 0x004C00F6: case 0x004C00F8: case 0x004C00FD: case 0x004D0045:
+	case 0x004D004D: case 0x004D0055: case 0x004D0065: case 0x004D0075: case 0x004D0079: case 0x004D00C8:
+	case 0x004D00C9: case 0x004D00CA: case 0x004D00CB: case 0x004D00D9: case 0x004D00DA: case 0x004D00DB:
+	case 0x004D00DC: case 0x004D00E8: case 0x004D00E9: case 0x004D00EA: case 0x004D00EB: case 0x004D00F9:
+	case 0x004D00FA: case 0x004D00FB: case 0x004D00FC: case 0x004D00FD: case 0x004F0027: case 0x004F002C:
+	case 0x004F002D: case 0x004F002E: case 0x004F003A: case 0x004F003D: case 0x004F0047: case 0x004F004A:
+	case 0x004F0051: case 0x004F0054: case 0x004F0056: case 0x004F0067: case 0x004F0071: case 0x004F0072:
+	case 0x004F0074: case 0x004F0076: case 0x004F0077: case 0x00500043: case 0x0050004F: case 0x0050006F:
+	case 0x00500078: case 0x005000C7: case 0x005000D2: case 0x005000D3: case 0x005000D4: case 0x005000D5:
+	case 0x005000D6: case 0x005000D8: case 0x005000F2: case 0x005000F3: case 0x005000F4: case 0x005000F5:
+	case 0x005000F6: case 0x005000F8: case 0x00510045: case 0x0051004F: case 0x00510055: case 0x00510063:
+	case 0x00510075: case 0x00510079: case 0x005100C8: case 0x005100C9: case 0x005100CA: case 0x005100CB:
+	case 0x005100D2: case 0x005100D3: case 0x005100D4: case 0x005100D5: case 0x005100D6: case 0x005100D8:
+	case 0x005100D9: case 0x005100DA: case 0x005100DB: case 0x005100DC: case 0x005100E7: case 0x005100F9:
+	case 0x005100FA: case 0x005100FB: case 0x005100FC: case 0x005100FD: case 0x00520043: case 0x00520045:
+	case 0x00520055: case 0x00520063: case 0x00520065: case 0x0052006F: case 0x00520075: case 0x00520079:
+	case 0x005200C7: case 0x005200C8: case 0x005200C9: case 0x005200CA: case 0x005200CB: case 0x005200D9:
+	case 0x005200DA: case 0x005200DB: case 0x005200DC: case 0x005200E7: case 0x005200E8: case 0x005200E9:
+	case 0x005200EA: case 0x005200EB: case 0x005200F2: case 0x005200F3: case 0x005200F4: case 0x005200F5:
+	case 0x005200F6: case 0x005200F8: case 0x005200F9: case 0x005200FA: case 0x005200FB: case 0x005200FC:
+	case 0x005200FD: case 0x00530043: case 0x00530045: case 0x00530055: case 0x00530065: case 0x00530075:
+	case 0x00530077: case 0x00530079: case 0x005300C7: case 0x005300C8: case 0x005300C9: case 0x005300CA:
+	case 0x005300CB: case 0x005300D9: case 0x005300DA: case 0x005300DB: case 0x005300DC: case 0x005300E8:
+	case 0x005300E9: case 0x005300EA: case 0x005300EB: case 0x005300F9: case 0x005300FA: case 0x005300FB:
+	case 0x005300FC: case 0x005300FD: case 0x0054003A: case 0x00540043: case 0x0054004F: case 0x005400C7:
+	case 0x005400D2: case 0x005400D3: case 0x005400D4: case 0x005400D5: case 0x005400D6: case 0x005400D8:
+	case 0x0055003D: case 0x00550045: case 0x00550046: case 0x0055004D: case 0x00550053: case 0x00550058:
+	case 0x00550066: case 0x0055006C: case 0x0055006D: case 0x00550070: case 0x00550072: case 0x00550074:
+	case 0x00550078: case 0x0055007A: case 0x005500C8: case 0x005500C9: case 0x005500CA: case 0x005500CB:
+	case 0x00560043: case 0x0056004F: case 0x00560063: case 0x0056006F: case 0x005600C7: case 0x005600D2:
+	case 0x005600D3: case 0x005600D4: case 0x005600D5: case 0x005600D6: case 0x005600D8: case 0x005600E7:
+	case 0x005600F2: case 0x005600F3: case 0x005600F4: case 0x005600F5: case 0x005600F6: case 0x005600F8:
+	case 0x0057003B: case 0x00570043: case 0x0057004F: case 0x0057006E: case 0x0057006F: case 0x00570077:
+	case 0x00570079: case 0x005700C7: case 0x005700D2: case 0x005700D3: case 0x005700D4: case 0x005700D5:
+	case 0x005700D6: case 0x005700D8: case 0x005700F1: case 0x005700F2: case 0x005700F3: case 0x005700F4:
+	case 0x005700F5: case 0x005700F6: case 0x005700F8: case 0x005700FD: case 0x00580043: case 0x00580047:
+	case 0x0058004F: case 0x00580051: case 0x00580063: case 0x0058006F: case 0x00580074: case 0x00580079:
+	case 0x0058007A: case 0x005800C7: case 0x005800D2: case 0x005800D3: case 0x005800D4: case 0x005800D5:
+	case 0x005800D6: case 0x005800D8: case 0x005800E7: case 0x005800F2: case 0x005800F3: case 0x005800F4:
+	case 0x005800F5: case 0x005800F6: case 0x005800F8: case 0x005800FD: case 0x0059002D: case 0x0059003B:
+	case 0x00590046: case 0x00590047: case 0x0059004A: case 0x00590051: case 0x00590053: case 0x00590054:
+	case 0x00590056: case 0x00590057: case 0x00590064: case 0x00590066: case 0x00590067: case 0x0059006C:
+	case 0x0059006D: case 0x00590070: case 0x00590071: case 0x00590074: case 0x00590076: case 0x00590078:
+	case 0x0059007A: case 0x00610027: case 0x0061002C: case 0x00610047: case 0x0061004A: case 0x00610051:
+	case 0x00610057: case 0x00610064: case 0x00610067: case 0x0061006C: case 0x00610071: case 0x00610076:
+	case 0x00610077: case 0x00610079: case 0x00620043: case 0x00620045: case 0x0062004F: case 0x00620055:
+	case 0x00620075: case 0x006200C7: case 0x006200C8: case 0x006200C9: case 0x006200CA: case 0x006200CB:
+	case 0x006200D2: case 0x006200D3: case 0x006200D4: case 0x006200D5: case 0x006200D6: case 0x006200D8:
+	case 0x006200D9: case 0x006200DA: case 0x006200DB: case 0x006200DC: case 0x006200F9: case 0x006200FA:
+	case 0x006200FB: case 0x006200FC: case 0x00630027: case 0x0063002C: case 0x0063003A: case 0x00630043:
+	case 0x00630047: case 0x00630054: case 0x00630056: case 0x00630057: case 0x00630059: case 0x00630063:
+	case 0x00630067: case 0x0063006E: case 0x00630071: case 0x00630073: case 0x00630076: case 0x00630079:
+	case 0x006300C7: case 0x006300E7: case 0x006300F1: case 0x006300FD: case 0x00650027: case 0x0065002C:
+	case 0x0065002D: case 0x0065002E: case 0x0065003A: case 0x0065003B: case 0x0065003D: case 0x00650046:
+	case 0x00650047: case 0x0065004A: case 0x0065004D: case 0x00650051: case 0x00650053: case 0x00650054:
+	case 0x00650056: case 0x00650057: case 0x00650058: case 0x00650059: case 0x00650064: case 0x00650066:
+	case 0x00650067: case 0x0065006C: case 0x0065006D: case 0x00650070: case 0x00650071: case 0x00650072:
+	case 0x00650073: case 0x00650074: case 0x00650076: case 0x00650077: case 0x00650078: case 0x0065007A:
+	case 0x00660043: case 0x00660063: case 0x00660066: case 0x0066006E: case 0x0066006F: case 0x00660077:
+	case 0x00660079: case 0x006600C7: case 0x006600E7: case 0x006600F1: case 0x006600F2: case 0x006600F3:
+	case 0x006600F4: case 0x006600F5: case 0x006600F6: case 0x006600F8: case 0x006600FD: case 0x00670043:
+	case 0x00670045: case 0x00670055: case 0x00670063: case 0x0067006F: case 0x00670075: case 0x006700C7:
+	case 0x006700C8: case 0x006700C9: case 0x006700CA: case 0x006700CB: case 0x006700D9: case 0x006700DA:
+	case 0x006700DB: case 0x006700DC: case 0x006700E7: case 0x006700F2: case 0x006700F3: case 0x006700F4:
+	case 0x006700F5: case 0x006700F6: case 0x006700F8: case 0x006700F9: case 0x006700FA: case 0x006700FB:
+	case 0x006700FC: case 0x00680045: case 0x0068004F: case 0x00680055: case 0x00680063: case 0x0068006F:
+	case 0x00680075: case 0x00680079: case 0x006800C8: case 0x006800C9: case 0x006800CA: case 0x006800CB:
+	case 0x006800D2: case 0x006800D3: case 0x006800D4: case 0x006800D5: case 0x006800D6: case 0x006800D8:
+	case 0x006800D9: case 0x006800DA: case 0x006800DB: case 0x006800DC: case 0x006800E7: case 0x006800F2:
+	case 0x006800F3: case 0x006800F4: case 0x006800F5: case 0x006800F6: case 0x006800F8: case 0x006800F9:
+	case 0x006800FA: case 0x006800FB: case 0x006800FC: case 0x006800FD: case 0x006B002D: case 0x006B0043:
+	case 0x006B0045: case 0x006B004F: case 0x006B0055: case 0x006B0063: case 0x006B0065: case 0x006B006E:
+	case 0x006B006F: case 0x006B0075: case 0x006B0077: case 0x006B0079: case 0x006B00C7: case 0x006B00C8:
+	case 0x006B00C9: case 0x006B00CA: case 0x006B00CB: case 0x006B00D2: case 0x006B00D3: case 0x006B00D4:
+	case 0x006B00D5: case 0x006B00D6: case 0x006B00D8: case 0x006B00D9: case 0x006B00DA: case 0x006B00DB:
+	case 0x006B00DC: case 0x006B00E7: case 0x006B00E8: case 0x006B00E9: case 0x006B00EA: case 0x006B00EB:
+	case 0x006B00F1: case 0x006B00F2: case 0x006B00F3: case 0x006B00F4: case 0x006B00F5: case 0x006B00F6:
+	case 0x006B00F8: case 0x006B00F9: case 0x006B00FA: case 0x006B00FB: case 0x006B00FC: case 0x006B00FD:
+	case 0x006C0063: case 0x006C0075: case 0x006C0079: case 0x006C00E7: case 0x006C00F9: case 0x006C00FA:
+	case 0x006C00FB: case 0x006C00FC: case 0x006C00FD: case 0x006D0043: case 0x006D0045: case 0x006D0055:
+	case 0x006D0063: case 0x006D006F: case 0x006D0075: case 0x006D0079: case 0x006D00C7: case 0x006D00C8:
+	case 0x006D00C9: case 0x006D00CA: case 0x006D00CB: case 0x006D00D9: case 0x006D00DA: case 0x006D00DB:
+	case 0x006D00DC: case 0x006D00E7: case 0x006D00F2: case 0x006D00F3: case 0x006D00F4: case 0x006D00F5:
+	case 0x006D00F6: case 0x006D00F8: case 0x006D00F9: case 0x006D00FA: case 0x006D00FB: case 0x006D00FC:
+	case 0x006D00FD: case 0x006E0027: case 0x006E002C: case 0x006E003A: case 0x006E003B: case 0x006E0047:
+	case 0x006E0051: case 0x006E0054: case 0x006E0056: case 0x006E0057: case 0x006E0059: case 0x006E0064:
+	case 0x006E0073: case 0x006E0076: case 0x006E0077: case 0x006F002C: case 0x006F003A: case 0x006F0047:
+	case 0x006F0051: case 0x006F0054: case 0x006F0056: case 0x006F0064: case 0x006F0067: case 0x006F0073:
+	case 0x006F0077: case 0x00700043: case 0x00700045: case 0x00700055: case 0x00700061: case 0x00700063:
+	case 0x0070006F: case 0x00700075: case 0x00700079: case 0x007000C7: case 0x007000C8: case 0x007000C9:
+	case 0x007000CA: case 0x007000CB: case 0x007000D9: case 0x007000DA: case 0x007000DB: case 0x007000DC:
+	case 0x007000E0: case 0x007000E1: case 0x007000E2: case 0x007000E3: case 0x007000E4: case 0x007000E5:
+	case 0x007000E6: case 0x007000E7: case 0x007000F2: case 0x007000F3: case 0x007000F4: case 0x007000F5:
+	case 0x007000F6: case 0x007000F8: case 0x007000F9: case 0x007000FA: case 0x007000FB: case 0x007000FC:
+	case 0x007000FD: case 0x00720043: case 0x0072004F: case 0x00720057: case 0x0072006E: case 0x0072006F:
+	case 0x00720079: case 0x007200C7: case 0x007200D2: case 0x007200D3: case 0x007200D4: case 0x007200D5:
+	case 0x007200D6: case 0x007200D8: case 0x007200F1: case 0x007200F2: case 0x007200F3: case 0x007200F4:
+	case 0x007200F5: case 0x007200F6: case 0x007200F8: case 0x007200FD: case 0x00730045: case 0x0073004F:
+	case 0x00730055: case 0x00730063: case 0x0073006F: case 0x00730075: case 0x007300C8: case 0x007300C9:
+	case 0x007300CA: case 0x007300CB: case 0x007300D2: case 0x007300D3: case 0x007300D4: case 0x007300D5:
+	case 0x007300D6: case 0x007300D8: case 0x007300D9: case 0x007300DA: case 0x007300DB: case 0x007300DC:
+	case 0x007300E7: case 0x007300F2: case 0x007300F3: case 0x007300F4: case 0x007300F5: case 0x007300F6:
+	case 0x007300F8: case 0x007300F9: case 0x007300FA: case 0x007300FB: case 0x007300FC: case 0x00760043:
+	case 0x0076004F: case 0x00760063: case 0x0076006E: case 0x0076006F: case 0x00760072: case 0x00760079:
+	case 0x007600C7: case 0x007600D2: case 0x007600D3: case 0x007600D4: case 0x007600D5: case 0x007600D6:
+	case 0x007600D8: case 0x007600E7: case 0x007600F1: case 0x007600F2: case 0x007600F3: case 0x007600F4:
+	case 0x007600F5: case 0x007600F6: case 0x007600F8: case 0x007600FD: case 0x00770043: case 0x0077004F:
+	case 0x00770063: case 0x0077006F: case 0x00770079: case 0x007700C7: case 0x007700D2: case 0x007700D3:
+	case 0x007700D4: case 0x007700D5: case 0x007700D6: case 0x007700D8: case 0x007700E7: case 0x007700F2:
+	case 0x007700F3: case 0x007700F4: case 0x007700F5: case 0x007700F6: case 0x007700F8: case 0x007700FD:
+	case 0x0078003B: case 0x00780043: case 0x0078004F: case 0x00780063: case 0x0078006F: case 0x007800C7:
+	case 0x007800D2: case 0x007800D3: case 0x007800D4: case 0x007800D5: case 0x007800D6: case 0x007800D8:
+	case 0x007800E7: case 0x007800F2: case 0x007800F3: case 0x007800F4: case 0x007800F5: case 0x007800F6:
+	case 0x007800F8: case 0x00790027: case 0x0079002C: case 0x0079002D: case 0x0079002E: case 0x0079003A:
+	case 0x0079003B: case 0x0079003D: case 0x00790046: case 0x00790047: case 0x00790051: case 0x00790053:
+	case 0x00790056: case 0x00790059: case 0x00790064: case 0x00790066: case 0x00790067: case 0x0079006C:
+	case 0x0079006D: case 0x00790071: case 0x00790072: case 0x00790076: case 0x00790077: case 0x00C00027:
+	case 0x00C0002C: case 0x00C0002D: case 0x00C0002E: case 0x00C0003A: case 0x00C0003B: case 0x00C0003D:
+	case 0x00C00046: case 0x00C00047: case 0x00C0004A: case 0x00C0004D: case 0x00C00051: case 0x00C00057:
+	case 0x00C00058: case 0x00C00059: case 0x00C00064: case 0x00C00066: case 0x00C00067: case 0x00C0006C:
+	case 0x00C0006D: case 0x00C00071: case 0x00C00072: case 0x00C00073: case 0x00C00077: case 0x00C10027:
+	case 0x00C1002C: case 0x00C1002D: case 0x00C1002E: case 0x00C1003A: case 0x00C1003B: case 0x00C1003D:
+	case 0x00C10046: case 0x00C10047: case 0x00C1004A: case 0x00C1004D: case 0x00C10051: case 0x00C10057:
+	case 0x00C10058: case 0x00C10059: case 0x00C10064: case 0x00C10066: case 0x00C10067: case 0x00C1006C:
+	case 0x00C1006D: case 0x00C10071: case 0x00C10072: case 0x00C10073: case 0x00C10077: case 0x00C20027:
+	case 0x00C2002C: case 0x00C2002D: case 0x00C2002E: case 0x00C2003A: case 0x00C2003B: case 0x00C2003D:
+	case 0x00C20046: case 0x00C20047: case 0x00C2004A: case 0x00C2004D: case 0x00C20051: case 0x00C20057:
+	case 0x00C20058: case 0x00C20059: case 0x00C20064: case 0x00C20066: case 0x00C20067: case 0x00C2006C:
+	case 0x00C2006D: case 0x00C20071: case 0x00C20072: case 0x00C20073: case 0x00C20077: case 0x00C30027:
+	case 0x00C3002C: case 0x00C3002D: case 0x00C3002E: case 0x00C3003A: case 0x00C3003B: case 0x00C3003D:
+	case 0x00C30046: case 0x00C30047: case 0x00C3004A: case 0x00C3004D: case 0x00C30051: case 0x00C30057:
+	case 0x00C30058: case 0x00C30059: case 0x00C30064: case 0x00C30066: case 0x00C30067: case 0x00C3006C:
+	case 0x00C3006D: case 0x00C30071: case 0x00C30072: case 0x00C30073: case 0x00C30077: case 0x00C40027:
+	case 0x00C4002C: case 0x00C4002D: case 0x00C4002E: case 0x00C4003A: case 0x00C4003B: case 0x00C4003D:
+	case 0x00C40046: case 0x00C40047: case 0x00C4004A: case 0x00C4004D: case 0x00C40051: case 0x00C40057:
+	case 0x00C40058: case 0x00C40059: case 0x00C40064: case 0x00C40066: case 0x00C40067: case 0x00C4006C:
+	case 0x00C4006D: case 0x00C40071: case 0x00C40072: case 0x00C40073: case 0x00C40077: case 0x00C50027:
+	case 0x00C5002C: case 0x00C5002D: case 0x00C5002E: case 0x00C5003A: case 0x00C5003B: case 0x00C5003D:
+	case 0x00C50046: case 0x00C50047: case 0x00C5004A: case 0x00C5004D: case 0x00C50051: case 0x00C50057:
+	case 0x00C50058: case 0x00C50059: case 0x00C50064: case 0x00C50066: case 0x00C50067: case 0x00C5006C:
+	case 0x00C5006D: case 0x00C50071: case 0x00C50072: case 0x00C50073: case 0x00C50077: case 0x00C70027:
+	case 0x00C7002D: case 0x00C7002E: case 0x00C7003A: case 0x00C7003B: case 0x00C70047: case 0x00C7004A:
+	case 0x00C70051: case 0x00C70056: case 0x00C70057: case 0x00C70059: case 0x00C70064: case 0x00C70067:
+	case 0x00C70073: case 0x00C70076: case 0x00C70077: case 0x00D00027: case 0x00D0002C: case 0x00D0002D:
+	case 0x00D0002E: case 0x00D0003A: case 0x00D0003B: case 0x00D00047: case 0x00D0004A: case 0x00D00051:
+	case 0x00D00056: case 0x00D00059: case 0x00D00064: case 0x00D00067: case 0x00D00073: case 0x00D00076:
+	case 0x00D00077: case 0x00D20027: case 0x00D2002C: case 0x00D2002D: case 0x00D2002E: case 0x00D2003A:
+	case 0x00D2003D: case 0x00D20047: case 0x00D2004A: case 0x00D20051: case 0x00D20054: case 0x00D20056:
+	case 0x00D20067: case 0x00D20071: case 0x00D20072: case 0x00D20074: case 0x00D20076: case 0x00D20077:
+	case 0x00D30027: case 0x00D3002C: case 0x00D3002D: case 0x00D3002E: case 0x00D3003A: case 0x00D3003D:
+	case 0x00D30047: case 0x00D3004A: case 0x00D30051: case 0x00D30054: case 0x00D30056: case 0x00D30067:
+	case 0x00D30071: case 0x00D30072: case 0x00D30074: case 0x00D30076: case 0x00D30077: case 0x00D40027:
+	case 0x00D4002C: case 0x00D4002D: case 0x00D4002E: case 0x00D4003A: case 0x00D4003D: case 0x00D40047:
+	case 0x00D4004A: case 0x00D40051: case 0x00D40054: case 0x00D40056: case 0x00D40067: case 0x00D40071:
+	case 0x00D40072: case 0x00D40074: case 0x00D40076: case 0x00D40077: case 0x00D50027: case 0x00D5002C:
+	case 0x00D5002D: case 0x00D5002E: case 0x00D5003A: case 0x00D5003D: case 0x00D50047: case 0x00D5004A:
+	case 0x00D50051: case 0x00D50054: case 0x00D50056: case 0x00D50067: case 0x00D50071: case 0x00D50072:
+	case 0x00D50074: case 0x00D50076: case 0x00D50077: case 0x00D60027: case 0x00D6002C: case 0x00D6002D:
+	case 0x00D6002E: case 0x00D6003A: case 0x00D6003D: case 0x00D60047: case 0x00D6004A: case 0x00D60051:
+	case 0x00D60054: case 0x00D60056: case 0x00D60067: case 0x00D60071: case 0x00D60072: case 0x00D60074:
+	case 0x00D60076: case 0x00D60077: case 0x00D80027: case 0x00D8002C: case 0x00D8002D: case 0x00D8002E:
+	case 0x00D8003A: case 0x00D8003D: case 0x00D80047: case 0x00D8004A: case 0x00D80051: case 0x00D80054:
+	case 0x00D80056: case 0x00D80067: case 0x00D80071: case 0x00D80072: case 0x00D80074: case 0x00D80076:
+	case 0x00D80077: case 0x00D9003D: case 0x00D90045: case 0x00D90046: case 0x00D9004D: case 0x00D90053:
+	case 0x00D90058: case 0x00D90066: case 0x00D9006C: case 0x00D9006D: case 0x00D90070: case 0x00D90072:
+	case 0x00D90074: case 0x00D90078: case 0x00D9007A: case 0x00D900C8: case 0x00D900C9: case 0x00D900CA:
+	case 0x00D900CB: case 0x00DA003D: case 0x00DA0045: case 0x00DA0046: case 0x00DA004D: case 0x00DA0053:
+	case 0x00DA0058: case 0x00DA0066: case 0x00DA006C: case 0x00DA006D: case 0x00DA0070: case 0x00DA0072:
+	case 0x00DA0074: case 0x00DA0078: case 0x00DA007A: case 0x00DA00C8: case 0x00DA00C9: case 0x00DA00CA:
+	case 0x00DA00CB: case 0x00DB003D: case 0x00DB0045: case 0x00DB0046: case 0x00DB004D: case 0x00DB0053:
+	case 0x00DB0058: case 0x00DB0066: case 0x00DB006C: case 0x00DB006D: case 0x00DB0070: case 0x00DB0072:
+	case 0x00DB0074: case 0x00DB0078: case 0x00DB007A: case 0x00DB00C8: case 0x00DB00C9: case 0x00DB00CA:
+	case 0x00DB00CB: case 0x00DC003D: case 0x00DC0045: case 0x00DC0046: case 0x00DC004D: case 0x00DC0053:
+	case 0x00DC0058: case 0x00DC0066: case 0x00DC006C: case 0x00DC006D: case 0x00DC0070: case 0x00DC0072:
+	case 0x00DC0074: case 0x00DC0078: case 0x00DC007A: case 0x00DC00C8: case 0x00DC00C9: case 0x00DC00CA:
+	case 0x00DC00CB: case 0x00DD002D: case 0x00DD003B: case 0x00DD0046: case 0x00DD0047: case 0x00DD004A:
+	case 0x00DD0051: case 0x00DD0053: case 0x00DD0054: case 0x00DD0056: case 0x00DD0057: case 0x00DD0064:
+	case 0x00DD0066: case 0x00DD0067: case 0x00DD006C: case 0x00DD006D: case 0x00DD0070: case 0x00DD0071:
+	case 0x00DD0074: case 0x00DD0076: case 0x00DD0078: case 0x00DD007A: case 0x00E00027: case 0x00E0002C:
+	case 0x00E00047: case 0x00E0004A: case 0x00E00051: case 0x00E00057: case 0x00E00064: case 0x00E00067:
+	case 0x00E0006C: case 0x00E00071: case 0x00E00076: case 0x00E00077: case 0x00E00079: case 0x00E10027:
+	case 0x00E1002C: case 0x00E10047: case 0x00E1004A: case 0x00E10051: case 0x00E10057: case 0x00E10064:
+	case 0x00E10067: case 0x00E1006C: case 0x00E10071: case 0x00E10076: case 0x00E10077: case 0x00E10079:
+	case 0x00E20027: case 0x00E2002C: case 0x00E20047: case 0x00E2004A: case 0x00E20051: case 0x00E20057:
+	case 0x00E20064: case 0x00E20067: case 0x00E2006C: case 0x00E20071: case 0x00E20076: case 0x00E20077:
+	case 0x00E20079: case 0x00E30027: case 0x00E3002C: case 0x00E30047: case 0x00E3004A: case 0x00E30051:
+	case 0x00E30057: case 0x00E30064: case 0x00E30067: case 0x00E3006C: case 0x00E30071: case 0x00E30076:
+	case 0x00E30077: case 0x00E30079: case 0x00E40027: case 0x00E4002C: case 0x00E40047: case 0x00E4004A:
+	case 0x00E40051: case 0x00E40057: case 0x00E40064: case 0x00E40067: case 0x00E4006C: case 0x00E40071:
+	case 0x00E40076: case 0x00E40077: case 0x00E40079: case 0x00E50027: case 0x00E5002C: case 0x00E50047:
+	case 0x00E5004A: case 0x00E50051: case 0x00E50057: case 0x00E50064: case 0x00E50067: case 0x00E5006C:
+	case 0x00E50071: case 0x00E50076: case 0x00E50077: case 0x00E50079: case 0x00E60027: case 0x00E6002C:
+	case 0x00E6002D: case 0x00E6002E: case 0x00E6003A: case 0x00E6003B: case 0x00E6003D: case 0x00E60046:
+	case 0x00E60047: case 0x00E6004A: case 0x00E6004D: case 0x00E60051: case 0x00E60053: case 0x00E60054:
+	case 0x00E60056: case 0x00E60057: case 0x00E60058: case 0x00E60059: case 0x00E60064: case 0x00E60066:
+	case 0x00E60067: case 0x00E6006C: case 0x00E6006D: case 0x00E60070: case 0x00E60071: case 0x00E60072:
+	case 0x00E60073: case 0x00E60074: case 0x00E60076: case 0x00E60077: case 0x00E60078: case 0x00E6007A:
+	case 0x00E70027: case 0x00E7002C: case 0x00E7003A: case 0x00E70043: case 0x00E70047: case 0x00E70054:
+	case 0x00E70056: case 0x00E70057: case 0x00E70059: case 0x00E70063: case 0x00E70067: case 0x00E7006E:
+	case 0x00E70071: case 0x00E70073: case 0x00E70076: case 0x00E70079: case 0x00E700C7: case 0x00E700E7:
+	case 0x00E700F1: case 0x00E700FD: case 0x00E80027: case 0x00E8002C: case 0x00E8002D: case 0x00E8002E:
+	case 0x00E8003A: case 0x00E8003B: case 0x00E8003D: case 0x00E80046: case 0x00E80047: case 0x00E8004A:
+	case 0x00E8004D: case 0x00E80051: case 0x00E80053: case 0x00E80054: case 0x00E80056: case 0x00E80057:
+	case 0x00E80058: case 0x00E80059: case 0x00E80064: case 0x00E80066: case 0x00E80067: case 0x00E8006C:
+	case 0x00E8006D: case 0x00E80070: case 0x00E80071: case 0x00E80072: case 0x00E80073: case 0x00E80074:
+	case 0x00E80076: case 0x00E80077: case 0x00E80078: case 0x00E8007A: case 0x00E90027: case 0x00E9002C:
+	case 0x00E9002D: case 0x00E9002E: case 0x00E9003A: case 0x00E9003B: case 0x00E9003D: case 0x00E90046:
+	case 0x00E90047: case 0x00E9004A: case 0x00E9004D: case 0x00E90051: case 0x00E90053: case 0x00E90054:
+	case 0x00E90056: case 0x00E90057: case 0x00E90058: case 0x00E90059: case 0x00E90064: case 0x00E90066:
+	case 0x00E90067: case 0x00E9006C: case 0x00E9006D: case 0x00E90070: case 0x00E90071: case 0x00E90072:
+	case 0x00E90073: case 0x00E90074: case 0x00E90076: case 0x00E90077: case 0x00E90078: case 0x00E9007A:
+	case 0x00EA0027: case 0x00EA002C: case 0x00EA002D: case 0x00EA002E: case 0x00EA003A: case 0x00EA003B:
+	case 0x00EA003D: case 0x00EA0046: case 0x00EA0047: case 0x00EA004A: case 0x00EA004D: case 0x00EA0051:
+	case 0x00EA0053: case 0x00EA0054: case 0x00EA0056: case 0x00EA0057: case 0x00EA0058: case 0x00EA0059:
+	case 0x00EA0064: case 0x00EA0066: case 0x00EA0067: case 0x00EA006C: case 0x00EA006D: case 0x00EA0070:
+	case 0x00EA0071: case 0x00EA0072: case 0x00EA0073: case 0x00EA0074: case 0x00EA0076: case 0x00EA0077:
+	case 0x00EA0078: case 0x00EA007A: case 0x00EB0027: case 0x00EB002C: case 0x00EB002D: case 0x00EB002E:
+	case 0x00EB003A: case 0x00EB003B: case 0x00EB003D: case 0x00EB0046: case 0x00EB0047: case 0x00EB004A:
+	case 0x00EB004D: case 0x00EB0051: case 0x00EB0053: case 0x00EB0054: case 0x00EB0056: case 0x00EB0057:
+	case 0x00EB0058: case 0x00EB0059: case 0x00EB0064: case 0x00EB0066: case 0x00EB0067: case 0x00EB006C:
+	case 0x00EB006D: case 0x00EB0070: case 0x00EB0071: case 0x00EB0072: case 0x00EB0073: case 0x00EB0074:
+	case 0x00EB0076: case 0x00EB0077: case 0x00EB0078: case 0x00EB007A: case 0x00F10027: case 0x00F1002C:
+	case 0x00F1003A: case 0x00F1003B: case 0x00F10047: case 0x00F10051: case 0x00F10054: case 0x00F10056:
+	case 0x00F10057: case 0x00F10059: case 0x00F10064: case 0x00F10073: case 0x00F10076: case 0x00F10077:
+	case 0x00F2002C: case 0x00F2003A: case 0x00F20047: case 0x00F20051: case 0x00F20054: case 0x00F20056:
+	case 0x00F20064: case 0x00F20067: case 0x00F20073: case 0x00F20077: case 0x00F3002C: case 0x00F3003A:
+	case 0x00F30047: case 0x00F30051: case 0x00F30054: case 0x00F30056: case 0x00F30064: case 0x00F30067:
+	case 0x00F30073: case 0x00F30077: case 0x00F4002C: case 0x00F4003A: case 0x00F40047: case 0x00F40051:
+	case 0x00F40054: case 0x00F40056: case 0x00F40064: case 0x00F40067: case 0x00F40073: case 0x00F40077:
+	case 0x00F5002C: case 0x00F5003A: case 0x00F50047: case 0x00F50051: case 0x00F50054: case 0x00F50056:
+	case 0x00F50064: case 0x00F50067: case 0x00F50073: case 0x00F50077: case 0x00F6002C: case 0x00F6003A:
+	case 0x00F60047: case 0x00F60051: case 0x00F60054: case 0x00F60056: case 0x00F60064: case 0x00F60067:
+	case 0x00F60073: case 0x00F60077: case 0x00F8002C: case 0x00F8003A: case 0x00F80047: case 0x00F80051:
+	case 0x00F80054: case 0x00F80056: case 0x00F80064: case 0x00F80067: case 0x00F80073: case 0x00F80077:
+	case 0x00FD0027: case 0x00FD002C: case 0x00FD002D: case 0x00FD002E: case 0x00FD003A: case 0x00FD003B:
+	case 0x00FD003D: case 0x00FD0046: case 0x00FD0047: case 0x00FD0051: case 0x00FD0053: case 0x00FD0056:
+	case 0x00FD0059: case 0x00FD0064: case 0x00FD0066: case 0x00FD0067: case 0x00FD006C: case 0x00FD006D:
+	case 0x00FD0071: case 0x00FD0072: case 0x00FD0076: case 0x00FD0077:
+		return -1;
+	case 0x00530056: case 0x0062002D: case 0x0062003D: case 0x006F002D: case 0x006F003D: case 0x0070002D:
+	case 0x0070003D: case 0x00F2002D: case 0x00F2003D: case 0x00F3002D: case 0x00F3003D: case 0x00F4002D:
+	case 0x00F4003D: case 0x00F5002D: case 0x00F5003D: case 0x00F6002D: case 0x00F6003D: case 0x00F8002D:
+	case 0x00F8003D:
+		return 1;
+	default:
+		return 0;
+	}
+}
 
 } // namespace vorn::font_def

@@ -4,6 +4,7 @@
 #include "engine/platform/PlatformSettings.h"
 #include "engine/platform/view/EAGLContext.h"
 #include "engine/platform/view/GameView.h"
+#include "engine/platform/view/MetalView.h"
 
 namespace vorn {
 
@@ -14,8 +15,12 @@ double s_dRequestedLandscapeWidth = 0;
 } // namespace
 
 bool VORNBaseViewController::createViewWithSize(I32 width, I32 height, I32 gfxType) {
-	if (gfxType == 2)
-		return false; // no Metal on this platform
+	if (gfxType == 2) {
+		// Metal is never chosen by this platform; the development recording
+		// mode and tests ask for it, and the view draws over the recording layer.
+		m_pView = new VORNMetalView(Real(width), Real(height), width, height);
+		return true;
+	}
 	// The window is the "screen": its size in points is the target's size.
 	EAGLView* pView = new EAGLView(Real(width), Real(height), width, height);
 	if (!pView->IsValid()) {

@@ -1,8 +1,8 @@
 /*
  * ViewController.h: the game's view creation and its drawing entry.
  * CreateGameView makes the root view controller and the game view for the
- * settings' graphics API (OpenGL ES 2 or 3; Metal is never chosen on this
- * platform); DrawGameView is how the frame presents. The view controllers'
+ * settings' graphics API (OpenGL ES 2 or 3, or Metal over the recording
+ * layer, which this platform never chooses itself); DrawGameView is how the frame presents. The view controllers'
  * appear and disappear are the window shown and hidden: they resume and
  * stop the frames. There is no launch storyboard, so the splash hand-over
  * has nothing to move. Main thread.

@@ -48,6 +48,22 @@ public:
 	virtual void TexImage(UI32 target, I32 level, UI32 internalFormat, I32 width, I32 height, I32 border,
 		UI32 format, UI32 type, const void* pData);
 
+	// A colour format code's GL forms (codes 1 to 14); false for any other.
+	struct SColorFormat {
+		UI32 uiInternalFormat, uiFormat, uiType;
+	};
+	static bool GetColorFormat(I32 iCode, SColorFormat& out);
+	// Attachment 0's code, or for a code outside the table the one the
+	// description's flags choose (0x1 alpha, 0x40 full colour).
+	static I32 GetTargetColorCode(const SRenderTargetDesc& desc);
+	// The depth format of renderbuffers or depth textures on this device.
+	static SColorFormat GetDepthFormat(bool bTexture);
+	// Levels of storage for the bound texture: immutable storage where the
+	// context has it, else a glTexImage2D per level (per face of a cube map).
+	// 0 on success, GL_INVALID_VALUE for a side below 1.
+	static UI32 TexStorage(UI32 target, I32 levels, UI32 internalFormat, UI32 format, UI32 type, I32 width,
+		I32 height);
+
 	// The target behind a pointer the platform holds as its default render
 	// target (as the render target or as the view's record), or null when
 	// the pointer is no live GLES20_RenderTarget (the platform's pointer is
@@ -55,6 +71,8 @@ public:
 	static GLES20_RenderTarget* FromPlatformPointer(void* p);
 
 	UI32 GetFramebuffer() const { return m_idFramebuffer; }
+	// The overload framebuffer, else the own one.
+	UI32 GetBindFramebuffer() const { return m_idOverloadFrameBuffer != NONE ? m_idOverloadFrameBuffer : m_idFramebuffer; }
 	UI32 GetScreenCopyTexture() const { return m_idTexture; }
 
 	TSmartPtr<CTexture> m_spAsTexture;
@@ -70,6 +88,13 @@ public:
 	UI32 m_idTexture = NONE;
 	UI32 m_iInternalFormat;
 	UI32 m_glesParamBindType;
+
+protected:
+	bool InitCubeMap(const SRenderTargetDesc& desc);
+	// The target's own texture of that kind, made and bound on unit 0.
+	UI32 GenTargetTexture(UI32 bindType);
+	// Extension id of the device's set (false without a GL device).
+	static bool HasExtension(UI32 id);
 };
 
 } // namespace vorn

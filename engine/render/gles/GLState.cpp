@@ -186,6 +186,13 @@ void GLES_BindFramebuffer(GLenum target, GLuint framebuffer) {
 		GL().BindFramebuffer(target, framebuffer);
 }
 
+bool GLES_GetCachedFramebuffer(GLuint& framebuffer) {
+	if (s_cache.m_uiFramebuffer == FORGOTTEN)
+		return false;
+	framebuffer = s_cache.m_uiFramebuffer;
+	return true;
+}
+
 void GLES_BindRenderbuffer(GLenum target, GLuint renderbuffer) {
 	if (target != GL_RENDERBUFFER || Changed(s_cache.m_uiRenderbuffer, UI32(renderbuffer)))
 		GL().BindRenderbuffer(target, renderbuffer);
@@ -388,10 +395,16 @@ void GLES_DeleteTextures(GLsizei n, const GLuint* names) {
 }
 
 void SetGLTextureParams(GLenum target, GLint minFilter, GLint magFilter, GLint wrap) {
+	SetGLTextureParams(target, minFilter, magFilter, wrap, wrap);
+}
+
+void SetGLTextureParams(GLenum target, GLint minFilter, GLint magFilter, GLint wrapS, GLint wrapT) {
 	GLES_TexParameteri(target, GL_TEXTURE_MIN_FILTER, minFilter);
 	GLES_TexParameteri(target, GL_TEXTURE_MAG_FILTER, magFilter);
-	GLES_TexParameteri(target, GL_TEXTURE_WRAP_S, wrap);
-	GLES_TexParameteri(target, GL_TEXTURE_WRAP_T, wrap);
+	GLES_TexParameteri(target, GL_TEXTURE_WRAP_S, wrapS);
+	GLES_TexParameteri(target, GL_TEXTURE_WRAP_T, wrapT);
+	if (target == GL_TEXTURE_CUBE_MAP)
+		GLES_TexParameteri(target, GL_TEXTURE_WRAP_R, wrapT);
 }
 
 GLuint GLES_GenNearestTexture() {

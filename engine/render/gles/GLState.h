@@ -35,6 +35,8 @@ void GLES_BindTexture(GLenum target, GLuint name);
 void GLES_BindBuffer(GLenum target, GLuint buffer);
 void GLES_BindFramebuffer(GLenum target, GLuint framebuffer);
 void GLES_BindRenderbuffer(GLenum target, GLuint renderbuffer);
+// The GL_FRAMEBUFFER binding the cache believes in; false while it knows none.
+bool GLES_GetCachedFramebuffer(GLuint& framebuffer);
 void GLES_UseProgram(GLuint program);
 void GLES_ClearDepthf(GLfloat depth);
 void GLES_Scissor(GLint x, GLint y, GLsizei w, GLsizei h);
@@ -70,6 +72,8 @@ void GLES_DeleteTextures(GLsizei n, const GLuint* names);
 
 // Filters and wrapping of the texture bound to the target (both wraps alike).
 void SetGLTextureParams(GLenum target, GLint minFilter, GLint magFilter, GLint wrap);
+// The same with a wrap for each axis; a cube map's R axis wraps as its T.
+void SetGLTextureParams(GLenum target, GLint minFilter, GLint magFilter, GLint wrapS, GLint wrapT);
 // A new 2D texture bound on unit 0, sampled nearest and clamped to its edges.
 GLuint GLES_GenNearestTexture();
 

@@ -7,8 +7,10 @@
 #include "engine/render/VertexBuffer.h"
 #include "engine/render/gles/BufferData_GLES20.h"
 #include "engine/render/gles/GLES20_RenderTarget.h"
+#include "engine/render/gles/GLES30_RenderTarget.h"
 #include "engine/render/gles/GLSLProgram.h"
 #include "engine/render/gles/GLState.h"
+#include "engine/render/gles/TextureGLES.h"
 #include "engine/render/shader/BuiltinShaders.h"
 #include "engine/render/shader/ShaderFactory.h"
 
@@ -492,10 +494,15 @@ void CRenderGL2::SetClearColor(const Color4& color) {
 	GLES_ClearColor(color.r, color.g, color.b, color.a);
 }
 
-void CRenderGL2::BindTexture(UI32 uiUnit, CTexture*) {
-	// Until GL textures exist every texture samples as the white one.
+void CRenderGL2::BindTexture(UI32 uiUnit, CTexture* pTexture) {
+	// A deferred upload selects unit 0 for itself: it runs before the unit is chosen.
+	if (pTexture)
+		pTexture->IsReady();
 	GLES_ActiveTexture(GL_TEXTURE0 + uiUnit);
-	GLES_BindTexture(GL_TEXTURE_2D, m_uiWhiteTexture);
+	if (pTexture)
+		pTexture->Bind();
+	else
+		GLES_BindTexture(GL_TEXTURE_2D, m_uiWhiteTexture);
 }
 
 void CRenderGL2::SetScissorRect(I32 x, I32 y, I32 w, I32 h) {
@@ -670,6 +677,35 @@ void CRenderGL2::ReloadShaders(UI32 uiFlags) {
 }
 
 CShadersFactory* CRenderGL2::GetShaderFactory() { return m_pFactory; }
+
+void CRenderGL2::RegisterTextureCreator(CObjectFactory* pFactory) {
+	if (pFactory)
+		pFactory->Register(&CTextureGLES::s_Creator);
+}
+
+CTextureData* CRenderGL2::CreateTextureData() { return new CTextureDataGLES(); }
+
+CTexture* CRenderGL2::CreateTexture(CTextureData* pData, UI32 uiFlags, UI32) { return new CTextureGLES(pData, uiFlags); }
+
+namespace {
+
+// The new target has no count yet: one that fails is deleted here.
+IRenderTarget* InitOrDrop(GLES20_RenderTarget* pTarget, const SRenderTargetDesc& desc) {
+	if (pTarget->Init(desc))
+		return pTarget;
+	delete pTarget;
+	return nullptr;
+}
+
+} // namespace
+
+IRenderTarget* CRenderGL2::CreateRenderTarget(const SRenderTargetDesc& desc) {
+	return InitOrDrop(new GLES20_RenderTarget(), desc);
+}
+
+IRenderTarget* CRenderGL3::CreateRenderTarget(const SRenderTargetDesc& desc) {
+	return InitOrDrop(new GLES30_RenderTarget(), desc);
+}
 
 // ---- buffers -----------------------------------------------------------------------
 

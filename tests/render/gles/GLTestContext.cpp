@@ -7,6 +7,8 @@
 #include <png.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 namespace vorn::test {
@@ -119,6 +121,20 @@ void CGLTestPlatform::LogMessagev(const char* format, va_list args) {
 	m_Log.push_back(line);
 }
 
+SGLTestScreen::SGLTestScreen(UI32 uiWidth, UI32 uiHeight, const char* bundleRoot)
+	: m_pPlatform(std::make_unique<CGLTestPlatform>(uiWidth, uiHeight, bundleRoot)),
+	  m_pDevice(std::make_unique<CRenderGL3>()) {
+	CRenderGL3::Install(m_pDevice.get());
+	m_pDevice->BeginFrame();
+	m_pDevice->SetRenderTarget(nullptr, 1, 1);
+}
+
+SGLTestScreen::~SGLTestScreen() {
+	CRenderGL3::Install(nullptr);
+	m_pDevice.reset();
+	m_pPlatform.reset();
+}
+
 std::vector<unsigned char> ReadPixels(int x, int y, int w, int h) {
 	std::vector<unsigned char> out(size_t(w) * h * 4);
 	glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
@@ -150,6 +166,44 @@ bool WritePNG(const std::string& path, const std::vector<unsigned char>& rgba, i
 	png_write_end(png, nullptr);
 	png_destroy_write_struct(&png, &info);
 	return std::fclose(f) == 0;
+}
+
+bool ReadPNG(const std::string& path, std::vector<unsigned char>& rgba, int& w, int& h) {
+	png_image image;
+	std::memset(&image, 0, sizeof(image));
+	image.version = PNG_IMAGE_VERSION;
+	if (!png_image_begin_read_from_file(&image, path.c_str()))
+		return false;
+	image.format = PNG_FORMAT_RGBA;
+	w = int(image.width);
+	h = int(image.height);
+	rgba.assign(size_t(w) * h * 4, 0);
+	// A negative stride stores the rows bottom first.
+	if (!png_image_finish_read(&image, nullptr, rgba.data(), -w * 4, nullptr)) {
+		png_image_free(&image);
+		return false;
+	}
+	return true;
+}
+
+bool MatchesGolden(const std::string& name, const std::vector<unsigned char>& rgba, int w, int h, int tolerance,
+	std::string* pWhy) {
+	std::vector<unsigned char> golden;
+	int gw = 0, gh = 0;
+	std::string why;
+	if (!ReadPNG(VORN_SOURCE_DIR "/tests/golden/render/" + name, golden, gw, gh))
+		why = "no golden " + name;
+	else if (gw != w || gh != h)
+		why = "golden size differs";
+	for (size_t i = 0; why.empty() && i < golden.size(); ++i)
+		if (std::abs(int(golden[i]) - int(rgba[i])) > tolerance)
+			why = "pixel " + std::to_string(i / 4 % size_t(w)) + "," + std::to_string(i / 4 / size_t(w)) + " differs";
+	if (why.empty())
+		return true;
+	WritePNG(OutputPath(name), rgba, w, h);
+	if (pWhy)
+		*pWhy = why + " (actual frame: " + OutputPath(name) + ")";
+	return false;
 }
 
 std::string OutputPath(const std::string& name) {

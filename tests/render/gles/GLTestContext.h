@@ -11,6 +11,9 @@
 
 #include "engine/platform/Platform.h"
 #include "engine/render/gles/GLES20_RenderTarget.h"
+#include "engine/render/gles/RenderGL.h"
+
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -48,6 +51,15 @@ private:
 	TSmartPtr<GLES20_RenderTarget> m_spView;
 };
 
+// A screen of that size with the OpenGL ES 3 device installed, a frame
+// begun and the screen bound; the device goes before the platform.
+struct SGLTestScreen {
+	SGLTestScreen(UI32 uiWidth, UI32 uiHeight, const char* bundleRoot = nullptr);
+	~SGLTestScreen();
+	std::unique_ptr<CGLTestPlatform> m_pPlatform;
+	std::unique_ptr<CRenderGL3> m_pDevice;
+};
+
 // The bound framebuffer's pixels, RGBA, bottom row first.
 std::vector<unsigned char> ReadPixels(int x, int y, int w, int h);
 // One pixel (x, y from the bottom left) as 0xRRGGBBAA.
@@ -56,5 +68,12 @@ unsigned ReadPixel(int x, int y);
 bool WritePNG(const std::string& path, const std::vector<unsigned char>& rgba, int w, int h);
 // Where a test writes the frames it looked at (the build's test folder).
 std::string OutputPath(const std::string& name);
+// Reads a PNG into RGBA rows, bottom row first (as ReadPixels gives them).
+bool ReadPNG(const std::string& path, std::vector<unsigned char>& rgba, int& w, int& h);
+// The frame against tests/golden/render/<name>: every channel within the
+// tolerance. On a mismatch (or a missing golden) the frame is written to
+// OutputPath(name) for a person to open, and why goes to pWhy.
+bool MatchesGolden(const std::string& name, const std::vector<unsigned char>& rgba, int w, int h, int tolerance,
+	std::string* pWhy = nullptr);
 
 } // namespace vorn::test

@@ -35,19 +35,15 @@ protected:
 	}
 
 	void Start(UI32 w, UI32 h) {
-		m_pPlatform = std::make_unique<CGLTestPlatform>(w, h);
-		m_pDevice = std::make_unique<CRenderGL3>();
-		CRenderGL3::Install(m_pDevice.get());
-		m_pDevice->BeginFrame();
-		m_pDevice->SetRenderTarget(nullptr, 1, 1);
+		m_pScreen = std::make_unique<SGLTestScreen>(w, h);
+		m_pPlatform = m_pScreen->m_pPlatform.get();
+		m_pDevice = m_pScreen->m_pDevice.get();
 	}
 
 	void TearDown() override {
-		if (m_pDevice) {
-			CRenderGL3::Install(nullptr);
-			m_pDevice.reset();
-		}
-		m_pPlatform.reset();
+		m_pScreen.reset();
+		m_pDevice = nullptr;
+		m_pPlatform = nullptr;
 	}
 
 	void ClearTo(float r, float g, float b) {
@@ -61,8 +57,9 @@ protected:
 		WritePNG(OutputPath(name), ReadPixels(0, 0, int(w), int(h)), int(w), int(h));
 	}
 
-	std::unique_ptr<CGLTestPlatform> m_pPlatform;
-	std::unique_ptr<CRenderGL3> m_pDevice;
+	std::unique_ptr<SGLTestScreen> m_pScreen;
+	CGLTestPlatform* m_pPlatform = nullptr;
+	CRenderGL3* m_pDevice = nullptr;
 };
 
 bool Near(unsigned actual, unsigned expected, int tolerance = 1) {
@@ -93,15 +90,16 @@ TEST_F(RenderGLTest, StartsOnMesaWithItsExtensionsLimitsAndQueries) {
 	m_pDevice->SetClearColor(Color4(0.25f, 0.5f, 0.75f, 1.0f));
 	EXPECT_EQ(m_pDevice->GetClearColor(), Color4(0.25f, 0.5f, 0.75f, 1.0f));
 	EXPECT_EQ(m_pDevice->CreateRenderTarget(SRenderTargetDesc()), nullptr);
-	EXPECT_EQ(CRenderGL2::GetDevice(), m_pDevice.get());
-	EXPECT_EQ(CRenderGL3::GetDevice(), m_pDevice.get());
+	EXPECT_EQ(CRenderGL2::GetDevice(), m_pDevice);
+	EXPECT_EQ(CRenderGL3::GetDevice(), m_pDevice);
 }
 
 TEST_F(RenderGLTest, TheES2PathParsesWithoutAMajorVersion) {
 	CRenderGL3::Install(nullptr);
-	m_pDevice = std::make_unique<CRenderGL3>();
+	m_pScreen->m_pDevice = std::make_unique<CRenderGL3>();
+	m_pDevice = m_pScreen->m_pDevice.get();
 	m_pDevice->m_bParseAsES2 = true;
-	CRenderGL3::Install(m_pDevice.get());
+	CRenderGL3::Install(m_pDevice);
 	EXPECT_FALSE(m_pDevice->GetExtensions()->HasExtension(6));
 	EXPECT_TRUE(m_pDevice->GetExtensions()->HasExtension(5));
 	EXPECT_NE(m_pDevice->GetWhiteTexture(), 0u);
