@@ -489,7 +489,11 @@ SGenbox* CDrawBase::GetFlatbox() {
 			}
 		}
 	}
-	if (pFlat) {
+	// Every corner samples one point, the box's centre: its origin is a texel
+	// corner, where filtering would blend in the page around the box.
+	if (pFlat && (pFlat->m_fUWidth != 0.0f || pFlat->m_fVHeight != 0.0f)) {
+		pFlat->m_fU += pFlat->m_fUWidth * 0.5f;
+		pFlat->m_fV += pFlat->m_fVHeight * 0.5f;
 		pFlat->m_fUWidth = 0.0f;
 		pFlat->m_fVHeight = 0.0f;
 	}

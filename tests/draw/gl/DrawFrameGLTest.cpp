@@ -1,6 +1,8 @@
 // One 2D batcher pass drawn by the OpenGL ES device on Mesa's headless EGL
 // and read back: a nine-slice box, an anti-aliased ring, a clipped bar and
-// two lines of text in the "medium" font over the content's font atlas.
+// two lines of text in the "medium" font over the content's font atlas. The
+// pages are the content build's, loaded from its frontend.bar into GL
+// textures through the engine's texture manager.
 // The frame is held to tests/golden/draw/ui_frame.png within 2 per channel;
 // on a mismatch the frame drawn is written next to the build's tests.
 #include "engine/db/Database.h"
@@ -8,7 +10,11 @@
 #include "engine/draw/FontCollection.h"
 #include "engine/platform/EngineGameApp.h"
 #include "engine/render/gles/RenderGL.h"
+#include "engine/core/io/FileDevice.h"
 #include "engine/render/TextureManager.h"
+#include "engine/render/image/Image.h"
+#include "engine/render/image/ImageCodecPNG.h"
+#include "engine/scene/ResourceManager.h"
 #include "game/draw/Draw2D.h"
 #include "game/draw/FontSetup.h"
 #include "game/draw/LoadingScreen.h"
@@ -18,6 +24,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,7 +37,7 @@ namespace {
 
 class CViewPlatform : public CGLTestPlatform {
 public:
-	CViewPlatform(UI32 w, UI32 h) : CGLTestPlatform(w, h), m_iW(I32(w)), m_iH(I32(h)) {}
+	CViewPlatform(UI32 w, UI32 h, const char* root) : CGLTestPlatform(w, h, root), m_iW(I32(w)), m_iH(I32(h)) {}
 	I32 GetViewWidth() const override { return m_iW; }
 	I32 GetViewHeight() const override { return m_iH; }
 	I32 m_iW, m_iH;
@@ -41,20 +49,11 @@ public:
 	CDatabase m_Database;
 };
 
-// Textures by name for the plates; the device draws what it can bind.
-class CPlainTexture : public CTexture {
+// Answers one texture made beforehand, whatever the plate names.
+class CFixedTextureSource : public CRecordingTextureSource {
 public:
-	explicit CPlainTexture(const char* name) : CTexture(String(name), 0) {
-		m_Size.iWidth = 256;
-		m_Size.iHeight = 256;
-	}
-};
-class CPlainTextureSource : public CRecordingTextureSource {
-public:
-	TSmartPtr<CRefObject> LoadTexture(const char* path, UI32 flags) override {
-		m_Calls.push_back({path, flags});
-		return TSmartPtr<CRefObject>(new CPlainTexture(path));
-	}
+	TSmartPtr<CRefObject> LoadTexture(const char*, UI32) override { return TSmartPtr<CRefObject>(m_spTexture.Get()); }
+	TSmartPtr<CTexture> m_spTexture;
 };
 
 // RGBA rows, top row first; empty when the file cannot be read.
@@ -86,45 +85,62 @@ protected:
 		VORN_REQUIRE_GL();
 		Start(256, 128);
 	}
+	// The device on a screen of w x h over the content build's bundle.
 	void Start(UI32 w, UI32 h) {
-		m_spDraw.Release();
-		if (m_pDevice)
-			CRenderGL3::Install(nullptr);
-		m_pDevice.reset();
-		m_pPlatform.reset();
-		m_pPlatform = std::make_unique<CViewPlatform>(w, h);
+		TearDown();
+		const std::string content = GeneratedDir() + "/../content";
+		m_pPlatform = std::make_unique<CViewPlatform>(w, h, content.c_str());
+		CFileDevice* pBundle = m_pPlatform->GetFileDevice();
+		ASSERT_TRUE(pBundle->Mount("shaders.bar", 0) && pBundle->Mount("frontend.bar", 0))
+			<< "no content build in " << content;
 		m_pDevice = std::make_unique<CRenderGL3>();
 		CRenderGL3::Install(m_pDevice.get());
+		m_pResources = std::make_unique<CResourceManager>();
 		m_pDevice->BeginFrame();
 		m_pDevice->SetRenderTarget(nullptr, 1, 1);
 	}
 	void TearDown() override {
 		m_spDraw.Release();
+		m_Plates.clear();
+		m_pResources.reset();
 		if (m_pDevice) {
 			CRenderGL3::Install(nullptr);
 			m_pDevice.reset();
 		}
 		m_pPlatform.reset();
 	}
+	IDBTextureSource* Textures() const { return m_pResources->GetTextureSource(); }
+	// A plate of the content's frontend with its page as a GL texture.
+	bool LoadPlate(const std::string& file, const char* texture, CGenboxCollection* pBoxes) {
+		m_Plates.emplace_back(new CDrawPlate());
+		return ReadPlateFile(m_Plates.back(), GeneratedDir() + "/frontend/" + file, texture, Textures(), pBoxes);
+	}
 
 	std::unique_ptr<CViewPlatform> m_pPlatform;
 	std::unique_ptr<CRenderGL3> m_pDevice;
+	std::unique_ptr<CResourceManager> m_pResources;
+	std::vector<TSmartPtr<CDrawPlate>> m_Plates;
 	TSmartPtr<CDraw2D> m_spDraw;
 };
 
 TEST_F(DrawFrameGLTest, OnePassOfBoxesRingBarAndTextMatchesTheGolden) {
-	CPlainTextureSource source;
+	// The batcher's test page is no content: its PNG is decoded here and
+	// made a GL texture by the texture manager.
+	std::ifstream in(AtlasFixtureDir() + "/draw.png", std::ios::binary);
+	const std::vector<char> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	CConstBufferStream stream(png.data(), UI32(png.size()));
+	TSmartPtr<CImage> spImage = CImageCodec_PNG().Decode(&stream, String("draw.png"));
+	ASSERT_TRUE(spImage);
+	CFixedTextureSource page;
+	page.m_spTexture = m_pResources->GetTextureManager()->CreateTextureFromImage(spImage, String("draw.png"), nullptr, 0);
+	ASSERT_TRUE(page.m_spTexture);
 	TSmartPtr<CGenboxCollection> spBoxes(new CGenboxCollection());
 	TSmartPtr<CDrawPlate> spPage(new CDrawPlate());
-	ASSERT_TRUE(ReadPlateFile(spPage, AtlasFixtureDir() + "/draw.plate", "draw.png", &source, spBoxes));
-	const std::string fonts = GeneratedDir() + "/frontend/fonts/";
+	ASSERT_TRUE(ReadPlateFile(spPage, AtlasFixtureDir() + "/draw.plate", "draw.png", &page, spBoxes));
 	TSmartPtr<CGenboxCollection> spGlyphs(new CGenboxCollection());
-	std::vector<TSmartPtr<CDrawPlate>> pages;
 	for (int i = 0; i < 3; ++i) {
-		pages.emplace_back(new CDrawPlate());
-		const std::string name = "fonts_" + std::to_string(i);
-		ASSERT_TRUE(ReadPlateFile(pages.back(), fonts + name + ".plate", (name + ".png").c_str(), &source, spGlyphs))
-			<< "no font atlas in " << fonts << " (the content target draws it)";
+		const std::string name = "fonts/fonts_" + std::to_string(i);
+		ASSERT_TRUE(LoadPlate(name + ".plate", (name + ".png").c_str(), spGlyphs)) << name;
 	}
 	TSmartPtr<CFontCollection> spFonts(new CFontCollection());
 	spFonts->Add(String("medium"), CreateFontDef("medium", spGlyphs, DBRef()), 0, true);
@@ -132,7 +148,7 @@ TEST_F(DrawFrameGLTest, OnePassOfBoxesRingBarAndTextMatchesTheGolden) {
 	CGLTestApp app;
 	DBRef aa = app.m_Database.GetRoot().CreateChild("node", "game").CreateChild("node", "ui").CreateChild("node", "aa");
 	aa.CreateChild("tex", CDraw2D::AA_RESOURCE).SetString("url", "file:ui/top_bottom.png");
-	ASSERT_TRUE(aa.LoadResources(&source, 0));
+	ASSERT_TRUE(aa.LoadResources(m_pResources.get(), 0));
 
 	m_spDraw = new CDraw2D(2048, true);
 	m_spDraw->Init(spFonts, spBoxes, false);
@@ -188,10 +204,8 @@ bool NearRGB(unsigned pixel, int r, int g, int b) {
 
 TEST_F(DrawFrameGLTest, TheLoadingScreenShowsItsLogoAndBarOnBlack) {
 	Start(1280, 720);
-	CPlainTextureSource source;
 	TSmartPtr<CGenboxCollection> spBoxes(new CGenboxCollection());
-	TSmartPtr<CDrawPlate> spPlate(new CDrawPlate());
-	ASSERT_TRUE(ReadPlateFile(spPlate, GeneratedDir() + "/frontend/ui/loading.plate", "ui/loading.png", &source, spBoxes));
+	ASSERT_TRUE(LoadPlate("ui/loading.plate", "ui/loading.png", spBoxes));
 	m_spDraw = new CDraw2D(2048, true);
 	m_spDraw->Init(nullptr, spBoxes, false);
 	m_pDevice->SetClearColor(Color4(1.0f, 0.0f, 0.0f, 0.0f));
@@ -199,7 +213,7 @@ TEST_F(DrawFrameGLTest, TheLoadingScreenShowsItsLogoAndBarOnBlack) {
 	ASSERT_TRUE(DrawLoadingScreen(*m_spDraw, 0.1f));
 	WritePNG(OutputPath("loading_screen.png"), ReadPixels(0, 0, 1280, 720), 1280, 720);
 	// Rows from the bottom: the bar {340, 550, 600, 15} spans rows 155..169.
-	EXPECT_TRUE(NearRGB(ReadPixel(930, 720 - 557), 49, 33, 48)) << std::hex << ReadPixel(930, 720 - 557);
+	EXPECT_TRUE(NearRGB(ReadPixel(930, 720 - 557), 49, 33, 48)) << std::hex << ReadPixel(930, 720 - 557) << " " << ReadPixel(500, 720 - 557);
 	EXPECT_TRUE(NearRGB(ReadPixel(5, 5), 0, 0, 0));
 	EXPECT_TRUE(NearRGB(ReadPixel(1275, 715), 0, 0, 0));
 	// The logo box covers x 512..768, y 288..352.
