@@ -70,6 +70,9 @@ struct SWorld {
 	SWorld()
 		: m_Documents(MakeDocuments()), m_Platform(VORN_SOURCE_DIR "/tests/fixtures", m_Documents.c_str()),
 		  m_Snapshot(0, true, 4096) {
+		// The start-up registers the application's commands.
+		if (!m_App.Init())
+			std::abort();
 		CDatabase& db = *m_App.GetDatabase();
 		{
 			CDBConsole loader(&db, 0);

@@ -135,6 +135,9 @@ bool CPlatformIOS::InitApp() {
 	m_pUploadDevice = new CUploadDeviceIOS;                  // 11
 	if (m_Settings.m_iCloudOption == 1) {                    // 12
 		m_pCloudDevice = new CCloudDevice;
+		// Until an online service stores them, the cloud's files stay in the
+		// documents folder.
+		m_pCloudDevice->SetStore(GetSaveFileDevice(), "cloud");
 		m_pLeaderboards = new ios::CLeaderboardsGC;
 		m_pJoystickDevice->Init();
 	}

@@ -1,6 +1,8 @@
 #include "game/app/App.h"
 
+#include "engine/audio/AudioOutputs.h"
 #include "engine/core/io/FileDevice.h"
+#include "engine/platform/net/OnlineDevices.h"
 #include "engine/core/io/MemoryStream.h"
 #include "engine/platform/UploadDevice.h"
 #include "engine/db/DBExport.h"
@@ -8,8 +10,11 @@
 #include "engine/scene/ResourceManager.h"
 #include "game/app/EngineKinds.h"
 #include "game/draw/DBGenbox.h"
+#include "game/draw/FrontEndBoxes.h"
 #include "game/app/Profile.h"
 #include "game/app/RegisterTypes.h"
+#include "game/app/states/AppStateInit.h"
+#include "game/app/states/AppStateLoad.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/SimScenario.h"
 
@@ -18,20 +23,6 @@ namespace vorn {
 namespace {
 CApp* s_pApp = nullptr;
 
-// Argument index of a command line (the command word is 0); the empty text
-// when the line has no such word.
-const String& CommandArg(const Event_UserCommand& e, UI32 index) {
-	if (!e.args || index >= e.args->GetCount())
-		return EmptyString();
-	return (*e.args)[index].text;
-}
-
-bool ContainsChar(const String& text, char c) {
-	for (I32 i = 0; i < text.GetLength(); ++i)
-		if (text[i] == c)
-			return true;
-	return false;
-}
 } // namespace
 
 const char* const CApp::kUploadAddressSetting = "upload_base_address";
@@ -61,10 +52,11 @@ CApp::CApp()
 	// Absolute paths of nodes (a place's "event_data") need a named root.
 	m_spDatabase->GetRoot().Rename("SG");
 	RegisterAppNodeTypes(*m_spDatabase);
-	RegisterGameDrawNodeKinds(*m_spDatabase);
 	SetSimAppHost(this);
 	SetSimStationHost(this);
-	RegisterCommands();
+	// Development builds run from a writable folder and get the dump there;
+	// a read-only bundle takes nothing.
+	m_spDatabase->WriteTemplates("data/db/templates.inl");
 }
 
 CApp::~CApp() {
@@ -152,37 +144,61 @@ bool CApp::IsStageNameAllowed(const char* what, const String& name) {
 	return false;
 }
 
+DBRef CApp::GetCurrentGameNode() const {
+	return m_spDatabase->GetRoot().GetOrCreateChild("game").GetOrCreateChild("current");
+}
+
 void CApp::GoToStage(const String& name) {
+	// A stage being loaded is not replaced by another one.
+	if (m_spImpl->m_Machine.IsCurrent("LOAD"))
+		return;
 	const String stage = TrimSpaces(name);
 	if (!IsStageNameAllowed("GoToStage", stage))
 		return;
-	const DBRef current = m_spDatabase->GetRoot().GetOrCreateChild("game").GetOrCreateChild("current");
+	const DBRef current = GetCurrentGameNode();
 	current.SetString("stage_path", "data/exported/");
 	current.SetBool("is_titlescreen", false);
 	current.SetBool("is_cutscene", false);
 	current.SetString("go_after_cutscene", "");
 	current.SetString("tmp_home_cutscene", "");
 	current.SetString("world", stage);
+	StartStageLoad();
 }
 
 void CApp::PlayCutscene(const String& name, bool bTitleScreen) {
 	const String cutscene = TrimSpaces(name);
 	if (!IsStageNameAllowed("PlayCutscene", cutscene))
 		return;
-	const DBRef current = m_spDatabase->GetRoot().GetOrCreateChild("game").GetOrCreateChild("current");
+	const DBRef current = GetCurrentGameNode();
 	current.SetString("stage_path", "data/cutscenes/");
 	current.SetBool("is_cutscene", true);
 	current.SetBool("is_titlescreen", bTitleScreen);
 	current.SetString("world", cutscene);
+	StartStageLoad();
+}
+
+void CApp::ExitToTitle() { PlayCutscene(String("cutscene_title"), true); }
+
+void CApp::StartStageLoad() {
+	TStateMachine<CAppState>& machine = m_spImpl->m_Machine;
+	if (!machine.IsCurrent("LOAD"))
+		machine.SetState("LOAD", 0);
+	m_pTelemetry->StageStarted(m_spDatabase->GetRoot());
 }
 
 void CApp::ResumeCampaign() {
-	CSimulation* pSim = m_spSimulation;
-	if (!pSim || !pSim->HasCampaign() || !GetCampaign().IsValid())
+	if (GetCampaign().GetString("campaign_name", EmptyString()).IsEmpty()) {
+		ExitToTitle();
 		return;
+	}
+	CSimulation* pSim = m_spSimulation;
 	switch (pSim->GetState()) {
 	case SIMSTATE_INTRO:
 		PlayCutscene(String("Cutscene_Intro"), false);
+		break;
+	case SIMSTATE_BASECAMP:
+	case SIMSTATE_EVACUATED:
+		GoToStage(String("Basecamp"));
 		break;
 	case SIMSTATE_WORLD_MAP:
 	case SIMSTATE_WORLD_MAP_EVENT:
@@ -203,9 +219,36 @@ void CApp::ResumeCampaign() {
 		break;
 	}
 	default:
-		GoToStage(String("Basecamp"));
 		break;
 	}
+}
+
+bool CApp::LoadStage(const String& name, bool bLoadResources) {
+	const DBRef game = m_spDatabase->GetRoot().FindChild("game");
+	if (game.IsValid())
+		game.RemoveChild("mission");
+	if (!ImportStage(name))
+		return false;
+	const DBRef mission = m_spDatabase->GetRoot().FindChild("game").FindChild("mission");
+	const bool bEmpty = name.StartsWith("_Empty", true);
+	mission.SetString("mission_name", bEmpty ? String("[NO NAME]") : name);
+	if (bLoadResources)
+		mission.LoadResources(GetResourceLoader(), 0);
+	return true;
+}
+
+bool CApp::ImportStage(const String& name) {
+	const String stage = TrimSpaces(name);
+	// Stage names come from scripts and content and become file paths.
+	if (!IsStageNameAllowed("ImportStage", stage))
+		return false;
+	const String fallback("data/missions/");
+	String path = GetCurrentGameNode().GetString("stage_path", fallback);
+	path.Append(stage);
+	const bool bImported = m_spDatabase->Import(path.GetText()) != 0;
+	if (!bImported)
+		ResumeCampaign();
+	return bImported;
 }
 
 DBRef CApp::GetProfile() { return DBRef(vorn::GetProfile(*m_spAppSave)); }
@@ -230,25 +273,41 @@ I32 CApp::MountArchives(CFileDevice* pDevice, CPlatform*, SPlatformSettings&) {
 }
 
 bool CApp::OnInit() {
+	CPlatform* pPlatform = Platform();
 	m_pTelemetry->Init();
+	// The fonts are filled by the start-up state once the plates are loaded.
+	m_spFonts = MakeRef<CAppFonts>();
+	m_spGenboxes = new CGenboxCollection();
+	SetDefaultGenboxCollection(m_spGenboxes);
+	// The 2D and 3D batchers of the next steps arrive with the drawing
+	// library's batchers.
+	if (CCloudDevice* pCloud = pPlatform ? pPlatform->GetCloudDevice() : nullptr)
+		pCloud->Init();
 	ConfigureUploads();
 	m_bCompiledDatabase = m_spDatabase->Import("db") != 0;
 	if (!m_bCompiledDatabase) {
-		CPlatform* pPlatform = Platform();
 		CFileDevice* pDevice = pPlatform ? pPlatform->GetFileDevice() : nullptr;
 		m_bDamagedDatabase = pDevice && pDevice->Exists(kCompiledDatabase, 0);
 	}
 	m_spDatabase->Import("data/db/ios");
+	m_spDatabase->LinkLibraries(m_spDatabase->GetRoot());
 	InitTexturePaths();
-	m_spGenboxes = new CGenboxCollection();
-	SetDefaultGenboxCollection(m_spGenboxes);
+	// The shader factory and the scene's resource classes of the next steps
+	// arrive with the world presentation.
 	CreateStates();
+	RegisterCommands();
 	InitLanguages();
-	if (CPlatform* pPlatform = Platform()) {
+	PreparePopups();
+	if (pPlatform) {
 		m_UpdateListener.Subscribe(pPlatform->m_evUpdate, this, &CApp::OnUpdate);
 		m_RenderListener.Subscribe(pPlatform->m_evRender, this, &CApp::OnRender);
 		m_ExitListener.Subscribe(pPlatform->m_evExit, this, &CApp::OnExitEvent);
+		if (CLeaderboards* pLeaderboards = pPlatform->GetLeaderboards())
+			m_LeaderboardLoginListener.Subscribe(pLeaderboards->m_evUserLogin, this, &CApp::OnLeaderboardUserLogin);
 	}
+	// The splat manager's set-up arrives with the world presentation.
+	const DBRef game = m_spDatabase->GetRoot().FindChild("game");
+	SetupAudioOutputs(game.FindChild("audio").FindChild("outputs"), 12);
 	// No state is current yet: INIT is entered at once, before the first frame.
 	m_spImpl->m_Machine.SetState("INIT", 0);
 	return true;
@@ -265,6 +324,34 @@ void CApp::InitTexturePaths() {
 		const String& path = paths.GetChild(i).GetString("path", none);
 		if (!path.IsEmpty())
 			pResources->GetTextureManager()->AddTexturePath(path.GetText());
+	}
+}
+
+bool CApp::BindFrontEndBoxes() { return BindUIAtlasBoxes(m_spGenboxes); }
+
+bool CApp::BindEffectBoxes() { return BindFXAtlasBoxes(m_spGenboxes); }
+
+void CApp::LoadFonts() { LoadGameFonts(m_spFonts, m_spDatabase->GetRoot().ResolvePath("/game.fonts"), m_spGenboxes); }
+
+void CApp::PreparePopups() {
+	// A service with its own wording of these messages names it by a suffix
+	// of the message key.
+	CPlatform* pPlatform = Platform();
+	CLeaderboards* pLeaderboards = pPlatform ? pPlatform->GetLeaderboards() : nullptr;
+	const String suffix = pLeaderboards ? pLeaderboards->GetTextKeySuffix() : String();
+	if (suffix.IsEmpty())
+		return;
+	static const char* const s_apszPopups[] = {"/game.ui.popup_achievement_unavailable",
+		"/game.ui.popup_leaderboards_unavailable", "/game.ui.social_signin_fail", "/game.ui.social_signed_out"};
+	const DBRef root = m_spDatabase->GetRoot();
+	for (const char* pszPopup : s_apszPopups) {
+		const DBRef popup = root.ResolvePath(pszPopup);
+		if (!popup.IsValid())
+			continue;
+		String key = popup.GetString("message", EmptyString());
+		key.Append(suffix);
+		if (m_spImpl->m_Locale.HasString(key))
+			popup.SetString("message", key);
 	}
 }
 
@@ -338,79 +425,6 @@ void CApp::ChooseStartLanguage() {
 	}
 	if (locale.SetLanguage(fallback, false) && settings.IsValid())
 		settings.SetString("language", fallback);
-}
-
-void CApp::RegisterCommands() {
-	// The order of registration is the order "help" lists them in.
-	m_spDatabase->RegisterCommand(
-		CMD_HELP, "help", "List all available commands.", m_UserCommandListener, this, &CApp::OnUserCommand);
-	m_spDatabase->RegisterCommand(CMD_LIST, "dir", "List database nodes. (Syntax: dir [<db-url> [r]])",
-		m_UserCommandListener, this, &CApp::OnUserCommand);
-	m_spDatabase->RegisterCommand(CMD_LIST, "ls", "List database nodes. (Syntax: ls [<db-url> [r]])",
-		m_UserCommandListener, this, &CApp::OnUserCommand);
-	m_spDatabase->RegisterCommand(CMD_RELOAD_TEXTURES, "rt",
-		"Reload current loaded textures which have been modified since last load.", m_UserCommandListener, this,
-		&CApp::OnUserCommand);
-	m_spDatabase->RegisterCommand(CMD_SIM, "sim", "Modify Simulation", m_UserCommandListener, this, &CApp::OnUserCommand);
-}
-
-void CApp::Command_Help(CDBConsole& reply) {
-	const CCommandRegistry& commands = m_spDatabase->GetCommands();
-	for (UI32 slot = 0; slot < commands.GetUsedCount(); ++slot) {
-		if (const SCommandRecord* pRecord = commands.GetRecord(slot))
-			reply.Printf(" %s - %s\r\n", pRecord->name.GetText(), pRecord->help.GetText());
-	}
-}
-
-void CApp::Command_List(const Event_UserCommand& e, CDBConsole& reply) {
-	// No path names the console's current node itself. The console reads
-	// "/x" and ".x" with a one-letter name as the url "/" or "." followed by
-	// the name: put them back together. "/ r" arrives the same way, so the
-	// flag "r" after a lone "/" or "." is a flag unless it names a node.
-	String path = CommandArg(e, 1);
-	UI32 flagsAt = 2;
-	if ((path == String("/") || path == String(".")) && e.args && e.args->GetCount() > 2 &&
-		(*e.args)[2].type == TOKEN_USER_NAME) {
-		String joined = path;
-		joined.Append((*e.args)[2].text);
-		if (!((*e.args)[2].text == String("r")) || e.node.ResolvePath(joined).IsValid()) {
-			path = joined;
-			flagsAt = 3;
-		}
-	}
-	const DBRef node = path.IsEmpty() ? e.node : e.node.ResolvePath(path);
-	if (!node.IsValid()) {
-		reply.Printf("Invalid path '%s'\r\n", path.GetText());
-		return;
-	}
-	SNodeDumpOptions options;
-	options.bRecursive = ContainsChar(CommandArg(e, flagsAt), 'r');
-	DumpNode(node, &reply, options);
-	reply.Printf("%s", "\r\n");
-}
-
-void CApp::OnUserCommand(Event_UserCommand& e) {
-	CDBConsole* pReply = e.console ? e.console : m_pConsole;
-	switch (e.id) {
-	case CMD_HELP:
-		Command_Help(*pReply);
-		break;
-	case CMD_LIST:
-		Command_List(e, *pReply);
-		break;
-	case CMD_RELOAD_TEXTURES:
-		pReply->Printf("%s", "Reloading textures...\r\n");
-		if (CResourceManager* pResources = GetResourceManager()) {
-			pResources->GetTextureManager()->RequestReloadModified();
-			pReply->Printf("%s", "done.\r\n");
-		}
-		break;
-	case CMD_SIM:
-		RunSimConsoleCommand(*m_spSimulation, e, pReply);
-		break;
-	default:
-		break;
-	}
 }
 
 bool CApp::StartCampaign(const char* settingsName) {

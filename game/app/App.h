@@ -21,7 +21,10 @@
 #include "engine/platform/EngineGameApp.h"
 #include "engine/audio/AudioManager.h"
 #include "engine/platform/Platform.h"
+#include "engine/draw/FontCollection.h"
+#include "engine/platform/net/OnlineDevices.h"
 #include "game/app/Achievement.h"
+#include "game/app/InputDeviceTracker.h"
 #include "game/app/save/AppSave.h"
 #include "game/app/states/AppState.h"
 #include "game/app/Telemetry.h"
@@ -34,11 +37,6 @@ namespace vorn {
 
 class CApp : public CEngineGameApp, public ISimAppHost, public ISimStationHost {
 public:
-	// Console command ids of the application ("dir" and "ls" share theirs).
-	static constexpr I32 CMD_LIST = 6;
-	static constexpr I32 CMD_HELP = 19;
-	static constexpr I32 CMD_RELOAD_TEXTURES = 25;
-	static constexpr I32 CMD_SIM = 41;
 	// A headless wait for a state gives up after this many frames.
 	static constexpr I32 MAX_HEADLESS_FRAMES = 10000;
 
@@ -85,22 +83,39 @@ public:
 	CTelemetryBase& GetTelemetry() { return *m_pTelemetry; }
 
 	// ---- stage navigation ------------------------------------------------------
-	// Continues the bound campaign by the simulation's state: the intro
+	// Continues the saved campaign by the simulation's state: the intro
 	// cutscene, the world map, the current mission's level (a campaign in
 	// SCENARIO without a mission card leaves it as won instead), the story
 	// phase's outro cutscene (default "Cutscene_Outro") or the base camp.
-	// Nothing without a bound campaign.
+	// The title without a campaign name.
 	void ResumeCampaign() override;
 	void SetCampaignEnded(bool bEnded) override { m_bCampaignEnded = bEnded; }
 	bool IsCampaignEnded() const { return m_bCampaignEnded; }
-	// Requests a stage of "data/exported/" (a cutscene of "data/cutscenes/")
-	// in "/game.current"; the name loses its surrounding spaces. Loading the
-	// stage is the application states' work, which arrives with them.
+	// Requests a stage of "data/exported/" in "/game.current" and switches
+	// to LOAD; the name loses its surrounding spaces. Nothing while LOAD is
+	// current.
 	void GoToStage(const String& name) override;
 	// The engine's answer: whether the platform has no presentation.
 	bool IsHeadless() const override;
+	// Requests a cutscene stage of "data/cutscenes/", also while a stage
+	// loads (the record is rewritten, nothing switches).
 	void PlayCutscene(const String& name, bool bTitleScreen);
+	// Leaves the campaign for the title screen's cutscene.
+	void ExitToTitle();
+	// LOAD becomes pending (current at once without a state) and telemetry
+	// hears of the stage.
+	void StartStageLoad();
+	// LOAD's import of the requested stage into "/game.mission"; false when
+	// the stage file did not import.
+	bool LoadStage(const String& name, bool bLoadResources);
+	// Imports "stage_path" + the name; a failed import resumes the campaign.
+	bool ImportStage(const String& name);
+	// "/game.current", made when missing.
+	DBRef GetCurrentGameNode() const;
 	bool IsStageNameAllowed(const char* what, const String& name);
+	// What loads the resources of database nodes; none until the engine
+	// application has its resource manager.
+	virtual IDBObjectLoader* GetResourceLoader() const { return nullptr; }
 
 	// ---- ISimStationHost ------------------------------------------------------
 	CSimulation* GetSimulation() override { return m_spSimulation; }
@@ -131,7 +146,15 @@ public:
 	// language, the input events, and on a headless platform the start-up
 	// scripts followed by the end of the run.
 	void InitGame();
+	// One start-up script of a headless run, a file of the bundle.
+	virtual void RunStartupScript(CDBConsole& console, const String& name);
 	CGenboxCollection* GetGenboxes() const { return m_spGenboxes; }
+	// The start-up state's bindings once the plates are loaded: the front
+	// end's and the effects' atlas boxes (false: the content is not there)
+	// and the fonts of "/game.fonts".
+	virtual bool BindFrontEndBoxes();
+	virtual bool BindEffectBoxes();
+	virtual void LoadFonts();
 
 	// Whether the start-up found the compiled database.
 	bool HasCompiledDatabase() const { return m_bCompiledDatabase; }
@@ -169,10 +192,12 @@ public:
 	void OnFocus(Event_Focus& e);
 	void OnInputFocus(Event_InputFocus& e);
 	// The current state's answer; false without one.
-	bool OnBackKey();
+	bool OnBackKey() override;
 	virtual void OnRenderOverlay() {}
-	// The program ends with that code (nothing on a device).
-	void RequestExit(I32 code);
+	// "editui exit" while that command exists, else the platform's exit
+	// with code 0 (the program ends; nothing on a device).
+	void RequestExit() override;
+	void ExecuteCommand(const char* line) override;
 	virtual bool IsURLBlocked() const { return false; }
 	// The platform opens the address; refused (0) while addresses are blocked.
 	I32 OpenURL(const String& address);
@@ -186,8 +211,13 @@ public:
 	// console error names the state). Answers 1.
 	I32 RunFramesUntilState(const char* name, I32 n);
 	bool IsCommandRegistered(const char* name) const;
-	// The input device last used: 2 for touch, else the game key's device.
-	I32 GetInputDevice() const { return m_spImpl->m_iInputDevice; }
+	// The device the player is using: 2 for touch, 3 for a game controller.
+	I32 GetInputDevice() const { return m_spImpl->m_InputTracker.GetCurrent(); }
+	SInputDeviceTracker& GetInputDeviceTracker() { return m_spImpl->m_InputTracker; }
+	CAppFonts* GetFonts() const { return m_spFonts; }
+	I32 GetFrameRate() const { return m_iFrameRate; }
+	I32 GetGraphicsAPI() const { return m_iGraphicsAPI; }
+	void OnLeaderboardUserLogin(Event_LeaderboardUserLogin& e) { (void)e; }
 
 	// ---- the world map ---------------------------------------------------------
 	// Until the application's states arrive, the world map lives from the
@@ -202,6 +232,14 @@ public:
 
 	// The listener of the application's console commands.
 	void OnUserCommand(Event_UserCommand& e);
+	// A command id that no command of the application has.
+	virtual void OnUnknownCommand(Event_UserCommand& e) { (void)e; }
+	// Fetches or builds development content for "rdc" and "rs"; a failure
+	// is a message holding the console's watch word. This program has none.
+	virtual void FetchContent(const char* line, CDBConsole& console) {
+		(void)line;
+		(void)console;
+	}
 
 private:
 	// The private part: the state machine, the languages and the input
@@ -209,18 +247,31 @@ private:
 	struct SImpl : public CRefObject {
 		TStateMachine<CAppState> m_Machine;
 		CLocaleManager m_Locale;
-		I32 m_iInputDevice = 0;
+		SInputDeviceTracker m_InputTracker;
 	};
 
 	void RegisterCommands();
 	void Command_Help(CDBConsole& reply);
-	void Command_List(const Event_UserCommand& e, CDBConsole& reply);
+	void Command_List(const Event_UserCommand& e, const DBRef& from, CDBConsole& reply);
+	// The commands that act on the game, and the development commands;
+	// false for an id that is neither's.
+	bool RunGameCommand(Event_UserCommand& e, CDBConsole& reply);
+	bool RunDevCommand(Event_UserCommand& e, CDBConsole& reply);
+	void Command_GoOrExport(Event_UserCommand& e, CDBConsole& reply, bool bExport);
+	void Command_RateGame(const String& answer);
+	void Command_Leaderboards(Event_UserCommand& e);
+	void Command_Cd(Event_UserCommand& e, CDBConsole& reply);
+	void Command_Who(Event_UserCommand& e, CDBConsole& reply);
+	void Command_Resources(Event_UserCommand& e, CDBConsole& reply);
+	void Command_Bind(Event_UserCommand& e, CDBConsole& reply);
+	void Command_Rebuild(Event_UserCommand& e, CDBConsole& reply, bool bShaders);
 	void CreateStates();
 	void InitLanguages();
 	void ConfigureUploads();
 	void ChooseStartLanguage();
 	// The texture manager's search paths, from "texture_paths".
 	void InitTexturePaths();
+	void PreparePopups();
 
 	TSmartPtr<SImpl> m_spImpl;
 	TSmartPtr<CDatabase> m_spDatabase;
@@ -244,9 +295,12 @@ private:
 	TEventListener<Event_InputFocus> m_InputFocusListener;
 	TEventListener<Event_ShouldSave> m_ShouldSaveListener;
 	TEventListener<Event_PlatformMenuCommand> m_PlatformMenuCommandListener;
+	TEventListener<Event_LeaderboardUserLogin> m_LeaderboardLoginListener;
 	double m_dClock = 0.0;
 	I32 m_iRenderWidth = 0;
 	I32 m_iRenderHeight = 0;
+	I32 m_iFrameRate = 0;
+	I32 m_iGraphicsAPI = 0;
 	bool m_bDamagedDatabase = false;
 	UI32 m_uiSaveRequests = 0;
 	bool m_bCompiledDatabase = false;
@@ -254,6 +308,7 @@ private:
 	bool m_bCampaignEnded = false;
 	TSmartPtr<CGlobalization> m_spGlobalization;
 	TSmartPtr<CGenboxCollection> m_spGenboxes;
+	TSmartPtr<CAppFonts> m_spFonts;
 };
 
 // The application; null before it is made and after it is destroyed.

@@ -2,6 +2,7 @@
 // settings.
 #include "game/app/App.h"
 
+#include "engine/platform/net/OnlineDevices.h"
 #include "engine/platform/os/AppleOS.h"
 #include "engine/render/Render.h"
 #include "engine/scene/ResourceManager.h"
@@ -28,6 +29,8 @@ SPlatformSettings CApp::GetPlatformSettings(I32 platformType, const CDeviceInfo&
 	const SStartupSettings startup = GetStartupSettings(device.GetDeviceConst());
 	m_iRenderWidth = startup.m_iRenderWidth;
 	m_iRenderHeight = startup.m_iRenderHeight;
+	m_iFrameRate = startup.m_Platform.m_iFrameRate;
+	m_iGraphicsAPI = startup.m_Platform.m_iGraphicsAPI;
 	return startup.m_Platform;
 }
 
@@ -66,10 +69,14 @@ void CApp::FitRenderSize(SStartupSettings& startup, const SDeviceModel& device) 
 
 void CApp::OnUpdate(Event_Update& e) {
 	const Real dt = e.m_fDt;
+	CPlatform* pPlatform = Platform();
+	if (CCloudDevice* pCloud = pPlatform ? pPlatform->GetCloudDevice() : nullptr)
+		pCloud->Update(dt);
 	if (m_spAppSave)
 		m_spAppSave->Update();
 	m_spSimulation->Update(dt);
 	m_dClock += double(dt);
+	m_spImpl->m_InputTracker.Update(dt);
 	// A switch asked for during the last frame happens now, before the
 	// state's update: the old state is left before the new one is entered.
 	m_spImpl->m_Machine.SwitchPending();
@@ -80,6 +87,8 @@ void CApp::OnUpdate(Event_Update& e) {
 	m_pAchievements->Update(dt);
 	if (CResourceManager* pResources = GetResourceManager())
 		pResources->GetTextureManager()->Update();
+	// The advertising manager's frame step arrives with the engine
+	// application's ad manager.
 }
 
 void CApp::OnRender(Event_Render& e) {
@@ -99,14 +108,14 @@ void CApp::OnRender(Event_Render& e) {
 // ---- input and focus -----------------------------------------------------------------
 
 void CApp::OnTouch(Event_Touch& e) {
-	m_spImpl->m_iInputDevice = 2;
+	m_spImpl->m_InputTracker.Set(SInputDeviceTracker::DEVICE_TOUCH);
 	if (CAppState* pState = GetCurrentState())
 		pState->OnTouch(e);
 }
 
 void CApp::OnKeyInput(Event_KeyInput& e) {
 	if (e.m_iKeyCode == 8 && e.m_iModifiers == 0 && !OnBackKey())
-		RequestExit(0);
+		RequestExit();
 	if (CAppState* pState = GetCurrentState())
 		pState->OnKeyInput(e);
 }
@@ -127,7 +136,7 @@ void CApp::OnMouseWheel(Event_MouseWheel& e) {
 }
 
 void CApp::OnGameKey(Event_GameKey& e) {
-	m_spImpl->m_iInputDevice = e.m_iSource;
+	m_spImpl->m_InputTracker.Set(e.m_iSource);
 	if (CAppState* pState = GetCurrentState())
 		pState->OnGameKey(e);
 }
@@ -173,14 +182,16 @@ bool CApp::OnBackKey() {
 	return pState && pState->OnBackKey();
 }
 
-void CApp::RequestExit(I32 code) {
+void CApp::RequestExit() {
 	if (IsCommandRegistered("editui")) {
 		m_pConsole->Execute("editui exit");
 		return;
 	}
 	if (CPlatform* pPlatform = Platform())
-		pPlatform->RequestExit(code);
+		pPlatform->RequestExit(0);
 }
+
+void CApp::ExecuteCommand(const char* line) { m_pConsole->Execute(line); }
 
 bool CApp::IsCommandRegistered(const char* name) const {
 	const CCommandRegistry& commands = m_spDatabase->GetCommands();
@@ -232,10 +243,13 @@ I32 CApp::RunFramesUntilState(const char* name, I32 n) {
 
 // ---- the game initialisation --------------------------------------------------------
 
+void CApp::RunStartupScript(CDBConsole& console, const String& name) { console.ExecuteFile(name.GetText(), false); }
+
 void CApp::InitGame() {
 	CPlatform* pPlatform = Platform();
 	if (!pPlatform)
 		return;
+	m_spImpl->m_InputTracker.InitKeyMap(CDeviceInfo::IsTV(pPlatform->GetDeviceInfo().GetDeviceConst()));
 	ChooseStartLanguage();
 	m_TouchListener.Subscribe(pPlatform->m_evTouch, this, &CApp::OnTouch);
 	m_KeyInputListener.Subscribe(pPlatform->m_evKeyInput, this, &CApp::OnKeyInput);
@@ -247,6 +261,8 @@ void CApp::InitGame() {
 	m_InputFocusListener.Subscribe(pPlatform->m_evInputFocus, this, &CApp::OnInputFocus);
 	m_PlatformMenuCommandListener.Subscribe(pPlatform->m_evPlatformMenuCommand, this, &CApp::OnPlatformMenuCommand);
 	m_ShouldSaveListener.Subscribe(pPlatform->m_evShouldSave, this, &CApp::OnShouldSave);
+	if (CLeaderboards* pLeaderboards = pPlatform->GetLeaderboards())
+		pLeaderboards->Configure(SLeaderboardSettings());
 	m_pAchievements->Init(m_spDatabase->GetRoot().ResolvePath("/achievements"));
 	if (pPlatform->IsHeadless()) {
 		// The scripts' output goes where the application console's goes.
@@ -254,7 +270,7 @@ void CApp::InitGame() {
 		const TArray<String> lines = pPlatform->GetStartupCommands();
 		for (UI32 i = 0; i < lines.GetCount(); ++i)
 			if (!lines[i].IsEmpty())
-				scripts.ExecuteFile(lines[i].GetText(), false);
+				RunStartupScript(scripts, lines[i]);
 		pPlatform->RequestExit(0);
 	}
 }

@@ -57,6 +57,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -174,13 +175,33 @@ public:
 	audio_soft::CAudioDeviceSoft_iOS m_Device;
 };
 
+// The program's scripts are files of the host named on its command line,
+// not files of the bundle.
+class CProgramApp : public CApp {
+public:
+	void RunStartupScript(CDBConsole& console, const String& name) override {
+		std::ifstream in(name.GetText(), std::ios::binary);
+		if (!in) {
+			console.Printf("cannot read the script '%s'\r\n", name.GetText());
+			return;
+		}
+		const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+		CMemoryStream stream;
+		stream.Write(text.data(), UI32(text.size()));
+		stream.Seek(0, 0);
+		console.SetCurrent(console.GetDatabase()->GetRoot());
+		console.SetTarget(console.GetDatabase()->GetRoot());
+		console.RunStream(&stream, false, name.GetText(), 0);
+	}
+};
+
 // What the engine application reaches above the platform; the run that
 // makes the application keeps it until the application is gone.
 CGameEngineModules* s_pEngineModules = nullptr;
 
 CEngineGameApp* CreateApp(CPlatform* pPlatform) {
 	(void)pPlatform;
-	CApp* pApp = new CApp;
+	CApp* pApp = new CProgramApp;
 	pApp->SetEngineModules(s_pEngineModules);
 	return pApp;
 }
@@ -248,17 +269,11 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 	options.m_iWidth = args.m_iWidth;
 	options.m_iHeight = args.m_iHeight;
 	for (const char* script : args.m_aScripts) {
-		std::ifstream in(script);
-		if (!in) {
+		if (!std::ifstream(script)) {
 			std::fprintf(stderr, "vorn: cannot read the script '%s'\n", script);
 			return 2;
 		}
-		std::string line;
-		while (std::getline(in, line)) {
-			while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
-				line.pop_back();
-			options.m_aStartupCommands.Add(String(line.c_str()));
-		}
+		options.m_aStartupCommands.Add(String(script));
 	}
 	VORNInternetTimer::sharedInstance().SetHost(args.m_pszNtpHost ? args.m_pszNtpHost : "");
 
@@ -305,9 +320,15 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 			return 1;
 		}
 		const I32 language = CRender::Get() ? CRender::Get()->GetShaderLanguage() : -1;
-		std::printf("vorn: %s, render device %s, shader language: %s%s\n", shell.DescribeStart().GetText(),
-			DescribeRenderAPI(platform.GetSettings().m_iGraphicsAPI), language == 0 ? "GLSL" : language == 1 ? "Metal" : "none",
-			DescribeGLExtensions().GetText());
+		// What the application asked of the platform: its render size, frame
+		// rate and render API.
+		String settings;
+		if (const CApp* pApp = App())
+			settings.Format(", render %d x %d, %d fps, API %d", int(pApp->GetRenderWidth()), int(pApp->GetRenderHeight()),
+				int(pApp->GetFrameRate()), int(pApp->GetGraphicsAPI()));
+		std::printf("vorn: %s%s, render device %s, shader language: %s%s\n", shell.DescribeStart().GetText(),
+			settings.GetText(), DescribeRenderAPI(platform.GetSettings().m_iGraphicsAPI),
+			language == 0 ? "GLSL" : language == 1 ? "Metal" : "none", DescribeGLExtensions().GetText());
 		const String programs = DescribeGLPrograms();
 		if (!programs.IsEmpty())
 			std::printf("vorn: %s\n", programs.GetText());
@@ -316,15 +337,11 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 		// drawn; until its INIT state draws one, the program lets it present
 		// from the first frame so a window shows what the device draws.
 		platform.EnableDrawing();
-		// The application runs the platform's start-up commands at the end of
-		// its start-up once it has its states; until then the program does.
-		if (CApp* pApp = App()) {
-			CConsoleOutput output;
+		// The start-up state runs the scripts of a headless run at its end;
+		// what the application's console writes is printed.
+		CConsoleOutput output;
+		if (CApp* pApp = App())
 			output.m_Listener.Subscribe(pApp->GetConsole().m_output, &output, &CConsoleOutput::OnText);
-			const TArray<String> commands = platform.GetStartupCommands();
-			for (UI32 i = 0; i < commands.GetCount(); ++i)
-				pApp->GetConsole().Execute(commands[i].GetText());
-		}
 		code = shell.Run(args.m_iFrames);
 		if (recording && !recording->WriteLastFrame(args.m_pszMetalRecord)) {
 			std::fprintf(stderr, "vorn: cannot write the Metal recording '%s'\n", args.m_pszMetalRecord);

@@ -13,6 +13,10 @@ CScenarioAbility::CScenarioAbility() {
 }
 
 void RegisterScenarioNodeKinds(CDatabase& db) {
+	// The application registers the mission records ahead of the campaign's,
+	// which register them again for their own users.
+	if (db.GetObjectFactory().FindCreator(CScenarioAbility::s_Creator.GetClassId()) == &CScenarioAbility::s_Creator)
+		return;
 	RegisterScenarioStateKinds(db);
 	db.RegisterCreator(&CScenarioAbility::s_Creator);
 	RegisterDBNodeTypeName(CScenarioAbility::s_Creator.GetTypeName());

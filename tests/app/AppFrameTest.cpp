@@ -27,7 +27,15 @@ public:
 		g_log.push_back(std::string("open ") + url.GetText());
 		return true;
 	}
+	// The cloud device's frame update, recorded when the test asks for it.
+	class CRecordingCloud : public CCloudDevice {
+	public:
+		void Update(Real) override { g_log.push_back("cloud update"); }
+	};
+	CCloudDevice* GetCloudDevice() override { return m_bRecordCloud ? &m_Cloud : nullptr; }
 	bool m_bHeadless;
+	bool m_bRecordCloud = false;
+	CRecordingCloud m_Cloud;
 };
 
 class CRecordingState : public CAppState {
@@ -109,6 +117,8 @@ TEST_F(AppFrameTest, ThePlatformGetsTheSettingsOfTheRunningDevice) {
 	ASSERT_TRUE(info.FindModel(String("iPad3,4"), &info.GetDevice()));
 	const SPlatformSettings settings = app.GetPlatformSettings(platform.GetPlatformType(), info);
 	EXPECT_EQ(settings.m_iFrameRate, 30);
+	EXPECT_EQ(app.GetFrameRate(), 30);
+	EXPECT_EQ(app.GetGraphicsAPI(), 1);
 	EXPECT_EQ(settings.m_iScreenWidth, info.GetDeviceConst().m_aPixelSize[0]);
 	EXPECT_EQ(app.GetRenderWidth(), CApp::GetStartupSettings(info.GetDeviceConst()).m_iRenderWidth);
 	EXPECT_GT(app.GetRenderWidth(), 0);
@@ -139,6 +149,7 @@ TEST_F(AppFrameTest, StartUpMakesTheEightStatesInOrderAndEntersInitBeforeTheFirs
 
 TEST_F(AppFrameTest, ASwitchAskedForDuringAFrameHappensAtTheNextUpdateBeforeTheStatesUpdate) {
 	CFramePlatform platform;
+	platform.m_bRecordCloud = true;
 	CApp app;
 	CRecordingState* pFirst = AddState(app, "FIRST");
 	AddState(app, "SECOND");
@@ -146,16 +157,18 @@ TEST_F(AppFrameTest, ASwitchAskedForDuringAFrameHappensAtTheNextUpdateBeforeTheS
 	pFirst->m_strNext = "SECOND";
 	g_log.clear();
 	Frame(app);
-	EXPECT_EQ(g_log, (std::vector<std::string>{"update FIRST", "render FIRST"}));
+	// The cloud device first, then the state's update, then its render.
+	EXPECT_EQ(g_log, (std::vector<std::string>{"cloud update", "update FIRST", "render FIRST"}));
 	g_log.clear();
 	Frame(app);
-	EXPECT_EQ(g_log, (std::vector<std::string>{"leave FIRST", "enter SECOND from FIRST", "update SECOND", "render SECOND"}));
+	EXPECT_EQ(g_log, (std::vector<std::string>{
+						 "cloud update", "leave FIRST", "enter SECOND from FIRST", "update SECOND", "render SECOND"}));
 	EXPECT_DOUBLE_EQ(app.GetClock(), 1.0);
 	// A forced request for the current state neither leaves nor enters it.
 	EXPECT_EQ(app.GetStateMachine().SetState("SECOND", 1), 1);
 	g_log.clear();
 	Frame(app);
-	EXPECT_EQ(g_log, (std::vector<std::string>{"update SECOND", "render SECOND"}));
+	EXPECT_EQ(g_log, (std::vector<std::string>{"cloud update", "update SECOND", "render SECOND"}));
 }
 
 TEST_F(AppFrameTest, TheBackKeyEndsTheProgramUnlessTheStateHandlesItAndTheStateGetsTheKey) {
@@ -190,16 +203,27 @@ TEST_F(AppFrameTest, TouchAndGameKeysSetTheInputDeviceWithoutAStateAndAddressesO
 	Event_GameKey key{1, 1, 3};
 	app.OnGameKey(key);
 	EXPECT_EQ(app.GetInputDevice(), 3);
+	// Another device takes over only once the blend has fallen, a sixth of
+	// a second later; a touch that comes back in time keeps the controller.
 	Event_Touch touch{};
 	app.OnTouch(touch);
+	EXPECT_EQ(app.GetInputDevice(), 3);
+	app.GetInputDeviceTracker().Update(0.1f);
+	app.OnGameKey(key);
+	app.GetInputDeviceTracker().Update(0.1f);
+	EXPECT_EQ(app.GetInputDevice(), 3);
+	app.OnTouch(touch);
+	app.GetInputDeviceTracker().Update(0.1f);
+	EXPECT_EQ(app.GetInputDevice(), 3);
+	app.GetInputDeviceTracker().Update(0.1f);
 	EXPECT_EQ(app.GetInputDevice(), 2);
 }
 
 TEST_F(AppFrameTest, SavePointsWriteTheProfileOnTheTitleAndTheCampaignElsewhere) {
 	CFramePlatform platform;
 	CApp app;
-	AddState(app, "TITLE");
-	AddState(app, "BASECAMP");
+	// The start-up registers the commands that the campaign's start runs.
+	ASSERT_TRUE(app.Init());
 	UI32 preSaves = 0;
 	struct SCounter {
 		UI32* pCount;
@@ -211,6 +235,7 @@ TEST_F(AppFrameTest, SavePointsWriteTheProfileOnTheTitleAndTheCampaignElsewhere)
 	EXPECT_EQ(app.LoadProfile(), 0); // no profile files yet; the next save writes "_A"
 	EXPECT_FALSE(app.IsCloudBusy());
 	app.GetStateMachine().SetState("TITLE", 0);
+	Frame(app);
 	EXPECT_EQ(app.SaveGame(), 0);
 	EXPECT_TRUE(platform.Exists("TQV_profile_A.sav"));
 

@@ -24,7 +24,7 @@ TEST(AppHosts, TheApplicationHostsTheRoundAndStoresTheCampaignWhenItSaves) {
 		EXPECT_FALSE(platform.Exists("TQV_camp.console_B.sav"));
 
 		// The round ends in a save point, which writes the other file.
-		app.GetConsole().Execute("sim round");
+		app.GetSimulation()->ExecuteCommand(String("round"), TArray<String>());
 		EXPECT_TRUE(platform.Exists("TQV_camp.console_B.sav"));
 		const DBRef campaign = app.GetCampaign();
 		EXPECT_EQ(campaign.GetUI64("campaign_progress", 0), app.GetSimulation()->GetCampaignProgress());

@@ -118,3 +118,49 @@ TEST(AppStartup, UploadsGoOnlyToAnHttpsAddressFromTheSettings) {
 
 } // namespace
 } // namespace vorn
+
+namespace vorn {
+namespace {
+
+std::string ReadWhole(const std::string& path) {
+	std::ifstream in(path, std::ios::binary);
+	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The application's commands, in their order and with their help texts, as
+// "help" lists them (its line ends kept).
+TEST(AppStartup, HelpListsTheApplicationsCommandsInOrderWithTheirHelpTexts) {
+	CStartupPlatform platform(ContentFolder(), MakeScratchFolder("startup"), "en");
+	CApp app;
+	ASSERT_TRUE(app.Init());
+	CConsoleCapture capture(app.GetConsole());
+	app.GetConsole().Execute("HELP");
+	const std::string golden = ReadWhole(VORN_SOURCE_DIR "/tests/golden/app/help.txt");
+	ASSERT_FALSE(golden.empty());
+	// The engine's own commands come first; the application's close the list.
+	ASSERT_GE(capture.m_Text.size(), golden.size());
+	EXPECT_EQ(capture.m_Text.substr(capture.m_Text.size() - golden.size()), golden);
+}
+
+// A development build runs from a writable folder: the node templates land
+// in its "data/db"; a bundle without that folder takes nothing.
+TEST(AppStartup, TheNodeTemplatesAreDumpedIntoAWritableBundle) {
+	const std::string bundle = MakeScratchFolder("templates");
+	{
+		CStartupPlatform platform(bundle, MakeScratchFolder("startup"), "en");
+		CApp app;
+		EXPECT_FALSE(std::filesystem::exists(bundle + "/data/db/templates.inl"));
+	}
+	std::filesystem::create_directories(bundle + "/data/db");
+	{
+		CStartupPlatform platform(bundle, MakeScratchFolder("startup"), "en");
+		CApp app;
+	}
+	const std::string dump = ReadWhole(bundle + "/data/db/templates.inl");
+	EXPECT_EQ(dump.rfind("node templates", 0), 0u);
+	EXPECT_NE(dump.find("sg_ProfileDef"), std::string::npos);
+	std::filesystem::remove_all(bundle);
+}
+
+} // namespace
+} // namespace vorn

@@ -109,10 +109,10 @@ TEST(StoryRun, StageRequestsTakePlainNamesOnly) {
 	app.PlayCutscene(String("   "), true);
 	EXPECT_EQ(Text(current, "world"), String(""));
 	EXPECT_TRUE(current.GetBool("is_titlescreen", false));
-	// Without a campaign nothing is requested.
+	// Without a campaign the title is requested.
 	app.GoToStage(String("x"));
 	app.ResumeCampaign();
-	EXPECT_EQ(Text(current, "world"), String("x"));
+	EXPECT_EQ(Text(current, "world"), String("cutscene_title"));
 }
 
 } // namespace

@@ -171,6 +171,7 @@ def stage_text() -> str:
         "{",
         "\tnode mission",
         "\t{",
+        "\t\tstring game_state = \"WORLDMAP\";",
         "\t\tnode tiles",
         "\t\t{",
         "\t\t\tuint version = 2",

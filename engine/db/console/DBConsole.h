@@ -139,6 +139,9 @@ public:
 	void SetCurrent(const DBRef& node) { m_current = node; }
 	void SetTarget(const DBRef& node) { m_target = node; }
 	bool IsCommandMode() const { return m_bCommandMode; }
+	// Set: every line must be a registered command; clear: lines are
+	// database script statements.
+	void SetCommandMode(bool bCommandMode) { m_bCommandMode = bCommandMode; }
 	const String& GetFileName() const { return m_fileName; }
 	const TArray<SToken>& GetTokens() const { return m_tokens; }
 	UI32 GetScopeDepth() const { return m_scopes.GetCount(); }

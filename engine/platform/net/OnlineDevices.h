@@ -120,9 +120,37 @@ struct Event_CloudResult {
 	I32 m_iResult;
 };
 
-// Cloud saves: ready, never disabled, the player's consent off until asked,
-// no operation pending. Results are raised from any thread and delivered on
-// the main thread by the frame.
+// A cloud file read: result 0 (read), 2 (could not be read) or 7 (no such
+// file), its name and its bytes.
+struct Event_CloudRead {
+	static constexpr UI32 RESULT_OK = 0;
+	static constexpr UI32 RESULT_UNREADABLE = 2;
+	static constexpr UI32 RESULT_MISSING = 7;
+	UI32 m_uiResult = RESULT_OK;
+	String m_Name;
+	TArray<UI8> m_aData;
+};
+struct Event_CloudWrite {
+	bool m_bFailed = false;
+	String m_Name;
+};
+struct SCloudEntry {
+	String m_Name;
+	String m_Description;
+};
+struct Event_CloudList {
+	TArray<SCloudEntry> m_aEntries;
+};
+
+class CFileDevice;
+class IStream;
+
+// Cloud saves: ready, never disabled, the player's consent off until given.
+// This device keeps the cloud's files in a folder of a file device (the
+// documents' "cloud/") until an online service takes its place. Every
+// operation answers at once whether it started; its result is queued and
+// reaches the listeners on the main thread when the frame delivers the
+// device's events, never inside the call.
 class CCloudDevice {
 public:
 	CCloudDevice() {}
@@ -130,22 +158,82 @@ public:
 	CCloudDevice(const CCloudDevice&) = delete;
 	CCloudDevice& operator=(const CCloudDevice&) = delete;
 
+	virtual void Init() {}
+	virtual void Update(Real dt) { (void)dt; }
 	virtual bool IsReady() const { return true; }
 	virtual bool IsDisabled() const { return false; }
 	bool HasConsent() const { return m_bConsent; }
 	void SetConsent(bool consent) { m_bConsent = consent; }
-	virtual I32 GetPendingCount() const { return 0; }
-	void DeliverEvents() { m_evResult.Deliver(); }
+	// The player allowed cloud saves.
+	virtual bool IsUserAllowed() const { return m_bConsent; }
+	// Results started and not yet delivered.
+	virtual I32 GetPendingCount() const;
+	bool HasPendingOperations() const { return !IsDisabled() && GetPendingCount() > 0; }
+	void DeliverEvents();
+
+	// The store of the files: the folder of the device, made when missing.
+	void SetStore(CFileDevice* pDevice, const char* folder);
+	// Lists the files whose names hold the filter (ASCII case ignored; all
+	// for an empty one).
+	virtual bool EnumerateCloudFiles(const String& filter);
+	virtual bool ReadCloudFile(const String& name);
+	// The stream's bytes from its position on become the file.
+	virtual bool WriteCloudFile(const String& name, IStream* pStream);
+	virtual bool DeleteCloudFile(const String& name);
+	// Files carry no description text here.
+	virtual bool HasFileDescriptions() const { return false; }
+	virtual bool WriteCloudFileWithDescription(const String& name, IStream* pStream, const String& description) {
+		(void)name;
+		(void)pStream;
+		(void)description;
+		return false;
+	}
+	// A plain file name: no folder, no "..", nothing that could leave the
+	// store.
+	static bool IsStoreName(const String& name);
 
 	TThreadSafeEventHandler<Event_CloudResult> m_evResult;
+	TThreadSafeEventHandler<Event_CloudRead> m_evRead;
+	TThreadSafeEventHandler<Event_CloudWrite> m_evWrite;
+	TThreadSafeEventHandler<Event_CloudList> m_evList;
 
 private:
+	String StorePath(const String& name) const;
+
 	bool m_bConsent = false;
+	CFileDevice* m_pStore = nullptr;
+	String m_Folder;
 };
 
 struct Event_LeaderboardResult {
 	I32 m_iKind;
 	I32 m_iResult;
+};
+
+// A player signed in to the service.
+struct Event_LeaderboardUserLogin {
+	I32 m_iResult;
+};
+
+// The service's settings; the Game Center device keeps only the flag.
+struct SLeaderboardSettings {
+	String m_aTexts[4];
+	bool m_bFlag = false;
+	I32 m_iValue = 0;
+	I32 m_iLimit = -1;
+};
+
+// One score posted to a leaderboard.
+struct SLeaderboardRequest {
+	I32 m_iValue = 0;
+	String m_Id;
+	String m_Text;
+};
+struct SLeaderboardScore {
+	I64 m_iValue = 0;
+	double m_dValue = 0.0;
+	// 2: m_dValue is the score.
+	UI32 m_uiFlags = 0;
 };
 
 // The Game Center device: six queues that other threads fill, drained on the
@@ -164,8 +252,33 @@ public:
 	virtual void Update(Real dt) { (void)dt; }
 	virtual bool IsAvailable() const { return false; }
 	virtual bool IsSignedIn() const { return false; }
+	// Appended to text keys that have a variant for this service.
+	virtual String GetTextKeySuffix() const { return String(); }
+	virtual void Configure(const SLeaderboardSettings& settings) { m_bFlag = settings.m_bFlag; }
+	bool GetConfiguredFlag() const { return m_bFlag; }
+	// An empty id shows every leaderboard.
+	virtual void ShowLeaderboardUI(const String& id) { (void)id; }
+	virtual I32 SignIn(const String& user, const String& password) {
+		(void)user;
+		(void)password;
+		return 0;
+	}
+	virtual I32 SignOut() { return 0; }
+	virtual bool IsBusy(UI32 kinds) const {
+		(void)kinds;
+		return false;
+	}
+	virtual bool SubmitScore(const SLeaderboardRequest& request, const SLeaderboardScore& score) {
+		(void)request;
+		(void)score;
+		return false;
+	}
 
 	TThreadSafeEventHandler<Event_LeaderboardResult> m_aQueues[6];
+	TEventHandler<Event_LeaderboardUserLogin> m_evUserLogin;
+
+private:
+	bool m_bFlag = false;
 };
 
 namespace ios {

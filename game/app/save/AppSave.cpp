@@ -21,10 +21,16 @@ namespace vorn {
 
 VORN_DEFINE_CLASS(CAppSave, IObject);
 
+String CAppSave::CampaignBase(const String& name) {
+	String base(CAMPAIGN_PREFIX);
+	base.Append(name);
+	return base;
+}
+
 namespace {
 
-const char* const kFilePrefix = "TQV_";
-const char* const kCampaignPrefix = "camp.";
+const char* const kFilePrefix = CAppSave::FILE_PREFIX;
+const char* const kCampaignPrefix = CAppSave::CAMPAIGN_PREFIX;
 const char* const kHeaderTag = "QdZP";
 
 CFileDevice* SaveDevice() {
@@ -32,11 +38,6 @@ CFileDevice* SaveDevice() {
 	return pPlatform ? pPlatform->GetSaveFileDevice() : nullptr;
 }
 
-String CampaignBase(const String& name) {
-	String base(kCampaignPrefix);
-	base.Append(name);
-	return base;
-}
 
 String PairFileName(const String& base, const char* suffix, const char* extension) {
 	String name(kFilePrefix);
@@ -190,12 +191,8 @@ bool CAppSave::SaveNode(const DBRef& node, const String& base, I32& slot, UI64 p
 			return false;
 	}
 	if (progress != 0) {
-		SSaveMeta meta;
-		meta.m_bValid = true;
-		meta.m_uiProgress = progress;
-		meta.m_strInfo = node.GetString("meta_info", EmptyString());
 		if (TSmartPtr<CFile> pMeta = pDevice->CreateFile(MetaFileName(fileName).GetText())) {
-			meta.Write(pMeta->GetStream());
+			WriteMetaRecord(node, progress, pMeta->GetStream());
 			pMeta->Close();
 		}
 	}
@@ -264,11 +261,6 @@ void CAppSave::Update() {
 	}
 }
 
-// The cloud needs a cloud device that the player allowed; no platform of
-// this program has one yet, so the cloud stays out of use and its gate open.
-bool CAppSave::IsCloudUsable() const { return false; }
-
-bool CAppSave::IsCloudBusy() const { return IsCloudUsable() && m_bCloudDelete; }
 
 DBRef CAppSave::GetProfile() {
 	for (I32 i = 0; i < m_dbGameState.GetChildCount(); ++i) {
@@ -317,10 +309,19 @@ bool CAppSave::LoadCampaign(const char* name) {
 	m_dbGameState.RemoveChild("campaign");
 	const String reduced = MakeCampaignName(name);
 	DBRef campaign = m_dbGameState.GetOrCreateChild("campaign");
-	if (LoadNode(campaign, CampaignBase(reduced), m_iCampaignSlot))
-		return true;
-	m_iCampaignSlot = 1;
-	return false;
+	const bool bLoaded = LoadNode(campaign, CampaignBase(reduced), m_iCampaignSlot);
+	if (!bLoaded)
+		m_iCampaignSlot = 1;
+	if (!IsCloudUsable())
+		return bLoaded;
+	// A cloud copy at least as far advanced replaces the campaign once it
+	// has been read; until then the gate stays closed.
+	campaign = GetCampaign();
+	campaign.SetString("campaign_name", reduced);
+	const bool bChecking =
+		ReadCloudCampaign(campaign, CampaignBase(reduced), campaign.GetUI64("campaign_progress", 0));
+	m_cloudRead.m_bLocalLoaded = bChecking && bLoaded;
+	return bLoaded || bChecking;
 }
 
 bool CAppSave::SaveCampaign() {
@@ -330,7 +331,10 @@ bool CAppSave::SaveCampaign() {
 	const String name = campaign.GetString("campaign_name", EmptyString());
 	if (name.IsEmpty())
 		return false;
-	return SaveNode(campaign, CampaignBase(name), m_iCampaignSlot, campaign.GetUI64("campaign_progress", 0));
+	const UI64 progress = campaign.GetUI64("campaign_progress", 0);
+	if (!SaveNode(campaign, CampaignBase(name), m_iCampaignSlot, progress))
+		return false;
+	return !IsCloudUsable() || UploadCampaign(campaign, CampaignBase(name), progress);
 }
 
 void CAppSave::CloseCampaign() { m_dbGameState.RemoveChild("campaign"); }
@@ -345,7 +349,9 @@ bool CAppSave::DeleteCampaign(const char* name) {
 		cloud.RemoveParameter(name);
 		cloud.GetOrCreateChild("meta").RemoveParameter(name);
 	}
-	return true;
+	if (!IsCloudUsable())
+		return true;
+	return DeleteCloudFiles(CampaignBase(MakeCampaignName(name)));
 }
 
 bool CAppSave::DeleteAllSaves() {
@@ -360,7 +366,9 @@ bool CAppSave::DeleteAllSaves() {
 		list.ClearParameters();
 		list.GetOrCreateChild("meta").ClearParameters();
 	}
-	return true;
+	if (!IsCloudUsable())
+		return true;
+	return DeleteCloudFiles(String("*.*"));
 }
 
 bool CAppSave::ExportCampaign(const char* name) {
@@ -388,23 +396,15 @@ bool CAppSave::UploadExport(const DBRef& node, const String& base, UI64 progress
 	// over https.
 	if (!pUpload || std::strncmp(pUpload->GetTarget().GetText(), "https://", 8) != 0)
 		return false;
-	String fileName(kFilePrefix);
-	fileName.Append(base);
-	String number;
-	number.Format(".%llu", static_cast<unsigned long long>(progress));
-	fileName.Append(number);
+	const String fileName = MakeCloudFileName(base, progress);
 	CMemoryStream save(0x20000, true, 64);
 	if (!WriteTree(node, &save))
 		return false;
 	save.Seek(0, 0);
 	if (!pUpload->Upload(fileName, &save))
 		return false;
-	SSaveMeta meta;
-	meta.m_bValid = true;
-	meta.m_uiProgress = progress;
-	meta.m_strInfo = node.GetString("meta_info", EmptyString());
 	CMemoryStream metaStream(256, true, 64);
-	if (meta.Write(&metaStream)) {
+	if (WriteMetaRecord(node, progress, &metaStream)) {
 		metaStream.Seek(0, 0);
 		String metaName(fileName);
 		metaName.Append(".meta");
@@ -413,11 +413,27 @@ bool CAppSave::UploadExport(const DBRef& node, const String& base, UI64 progress
 	return true;
 }
 
+bool CAppSave::WriteMetaRecord(const DBRef& node, UI64 progress, ISeekableStream* pOut) {
+	SSaveMeta meta;
+	meta.m_bValid = true;
+	meta.m_uiProgress = progress;
+	meta.m_strInfo = node.GetString("meta_info", EmptyString());
+	return pOut && meta.Write(pOut);
+}
+
 // ---- lists and titles -------------------------------------------------------------
 
-void CAppSave::RefreshLists() { RefreshLocalList(); }
+void CAppSave::RefreshLists() {
+	ListenToCloud();
+	RefreshLocalList();
+	CPlatform* pPlatform = Platform();
+	CCloudDevice* pCloud = pPlatform ? pPlatform->GetCloudDevice() : nullptr;
+	if (IsCloudUsable() && !pCloud->HasPendingOperations())
+		pCloud->EnumerateCloudFiles(String(kFilePrefix));
+}
 
 void CAppSave::RefreshLocalList() {
+	ListenToCloud();
 	const DBRef local = GetLocalList();
 	const DBRef meta = local.GetOrCreateChild("meta");
 	local.ClearParameters();

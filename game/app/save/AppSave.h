@@ -17,10 +17,25 @@
 #include "engine/core/object/Object.h"
 #include "engine/core/text/String.h"
 #include "engine/db/DBRef.h"
+#include "engine/platform/net/OnlineDevices.h"
 
 namespace vorn {
 
 class ISeekableStream;
+
+// A campaign's check against its cloud copies.
+struct SCloudCampaignRead {
+	bool m_bActive = false;
+	UI64 m_uiProgress = 0;
+	String m_strPrefix;
+	String m_strFile;
+	DBRef m_dbCampaign;
+	// The campaign's older copies and stray meta files: deleted only once
+	// the chosen copy has been read.
+	TArray<String> m_aObsolete;
+	// The local files loaded: a failed cloud read leaves the campaign.
+	bool m_bLocalLoaded = false;
+};
 
 struct SSaveSlotInfo {
 	String m_strName;
@@ -38,6 +53,11 @@ public:
 	// data, or beyond the absolute cap, is not believed.
 	static constexpr UI32 MAX_INFLATE_RATIO = 64;
 	static constexpr UI32 MAX_INFLATED_SIZE = 256u << 20;
+	// Every save and cloud file name starts with the prefix; a campaign's
+	// base name is "camp." + its name.
+	static constexpr const char* FILE_PREFIX = "TQV_";
+	static constexpr const char* CAMPAIGN_PREFIX = "camp.";
+	static String CampaignBase(const String& name);
 
 	// The save root becomes the root's child "gamestate", made when missing.
 	explicit CAppSave(const DBRef& databaseRoot);
@@ -96,14 +116,46 @@ public:
 	I32 GetProfileSlot() const { return m_iProfileSlot; }
 	I32 GetCampaignSlot() const { return m_iCampaignSlot; }
 
+	// ---- cloud copies ----------------------------------------------------
+	// "TQV_" + base + "." + progress, and "TQV_" + base.
+	static String MakeCloudFileName(const String& base, UI64 progress);
+	static String MakeCloudPrefix(const String& base);
+	// The campaign and the progress a cloud file's name holds.
+	static void ParseCloudName(const String& name, String& campaign, UI64& progress);
+	void ListenToCloud();
+	bool UploadCampaign(const DBRef& node, const String& base, UI64 progress);
+	bool ReadCloudCampaign(const DBRef& node, const String& base, UI64 progress);
+	// "*.*" deletes every cloud file.
+	bool DeleteCloudFiles(const String& base);
+	void ResetCloudRead();
+	void OnCloudRead(Event_CloudRead& e);
+	void OnCloudWrite(Event_CloudWrite& e);
+	void OnCloudList(Event_CloudList& e);
+	const SCloudCampaignRead& GetCloudRead() const { return m_cloudRead; }
+	bool IsCloudDeleting() const { return m_bCloudDelete; }
+
 private:
 	bool UploadExport(const DBRef& node, const String& base, UI64 progress);
+	// The node's meta record (the progress and its "meta_info").
+	static bool WriteMetaRecord(const DBRef& node, UI64 progress, ISeekableStream* pOut);
+	void OnCloudMetaRead(Event_CloudRead& e);
+	void OnCloudListForRead(const Event_CloudList& e);
+	void OnCloudListForDelete(const Event_CloudList& e);
+	void MergeCloudList(const Event_CloudList& e);
+	bool IsCampaignFile(const String& name) const;
 
 	I32 m_iProfileSlot = 0;
 	I32 m_iCampaignSlot = 0;
 	bool m_bRefreshLists = false;
 	DBRef m_dbGameState;
+	SCloudCampaignRead m_cloudRead;
 	bool m_bCloudDelete = false;
+	bool m_bCloudDeleteAll = false;
+	String m_strDeletePrefix;
+	TEventListener<Event_CloudRead> m_cbCloudRead;
+	TEventListener<Event_CloudWrite> m_cbCloudWrite;
+	TEventListener<Event_CloudList> m_cbCloudList;
+	CCloudDevice* m_pListening = nullptr;
 };
 
 } // namespace vorn

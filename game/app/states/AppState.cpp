@@ -3,9 +3,7 @@
 namespace vorn {
 
 VORN_DEFINE_CLASS(CAppState, IObject);
-VORN_DEFINE_CLASS(CAppStateInit, CAppState);
 VORN_DEFINE_CLASS(CAppStateTitle, CAppState);
-VORN_DEFINE_CLASS(CAppStateLoad, CAppState);
 VORN_DEFINE_CLASS(CAppStateCredits, CAppState);
 VORN_DEFINE_CLASS(CAppStateCutscene, CAppState);
 VORN_DEFINE_CLASS(CAppStateBaseCamp, CAppState);

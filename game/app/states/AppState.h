@@ -58,9 +58,7 @@ private:
 		VORN_DECLARE_CLASS()                                                  \
 	};
 
-VORN_NAMED_APP_STATE(CAppStateInit, "INIT")
 VORN_NAMED_APP_STATE(CAppStateTitle, "TITLE")
-VORN_NAMED_APP_STATE(CAppStateLoad, "LOAD")
 VORN_NAMED_APP_STATE(CAppStateCutscene, "CUTSCENE")
 VORN_NAMED_APP_STATE(CAppStateCredits, "CREDITS")
 VORN_NAMED_APP_STATE(CAppStateBaseCamp, "BASECAMP")

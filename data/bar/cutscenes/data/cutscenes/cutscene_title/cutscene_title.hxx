@@ -1,0 +1,8 @@
+// The title screen's cutscene, played when there is no campaign to resume.
+node game
+{
+	node mission
+	{
+		string game_state = "TITLE";
+	}
+}

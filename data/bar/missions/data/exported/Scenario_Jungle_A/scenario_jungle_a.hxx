@@ -1,0 +1,8 @@
+// A mission stage, and the one a stage that does not load is replaced by.
+node game
+{
+	node mission
+	{
+		string game_state = "SCENARIO";
+	}
+}

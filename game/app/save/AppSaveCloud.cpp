@@ -1,0 +1,372 @@
+// The save manager's cloud copies: every campaign save writes a copy named
+// by the campaign and its progress, the cloud list keeps each campaign's
+// newest copy and deletes the others, a campaign load takes a copy at least
+// as far advanced as the local one, and deletions reach the cloud's files.
+#include "game/app/save/AppSave.h"
+
+#include "engine/core/io/MemoryStream.h"
+#include "engine/core/text/StringUtil.h"
+#include "engine/platform/Platform.h"
+#include "game/app/save/SaveMeta.h"
+
+namespace vorn {
+
+namespace {
+
+const char* const kMetaSuffix = ".meta";
+
+CCloudDevice* CloudDevice() {
+	CPlatform* pPlatform = Platform();
+	return pPlatform ? pPlatform->GetCloudDevice() : nullptr;
+}
+
+bool EndsWithMeta(const String& name) {
+	const I32 n = name.GetLength();
+	return n >= 5 && String(name.GetText() + n - 5).Equals(String(kMetaSuffix), true);
+}
+
+String StripMeta(const String& name) {
+	String stripped;
+	stripped.Assign(name.GetText(), name.GetLength() - 5);
+	return stripped;
+}
+
+I32 FindLast(const String& text, char c) {
+	for (I32 i = text.GetLength() - 1; i >= 0; --i)
+		if (text[i] == c)
+			return i;
+	return -1;
+}
+
+UI64 ParseProgress(const char* text) { return ParseIntegerText<UI64>(text, false); }
+
+// A campaign the lists can hold: campaign names are reduced to letters,
+// digits and "_", and a parameter name with a '.' would read as a path.
+bool IsListableCampaign(const String& campaign) {
+	if (campaign.IsEmpty())
+		return false;
+	for (I32 i = 0; i < campaign.GetLength(); ++i)
+		if (campaign[i] == '.' || campaign[i] == '/')
+			return false;
+	return true;
+}
+
+// Whether the list already records a name (its parameters compare ignoring
+// ASCII case).
+bool ListHas(const DBRef& list, const String& name) { return list.HasParameter(name.GetText()); }
+
+} // namespace
+
+String CAppSave::MakeCloudFileName(const String& base, UI64 progress) {
+	String name = MakeCloudPrefix(base);
+	String number;
+	number.Format(".%llu", static_cast<unsigned long long>(progress));
+	name.Append(number);
+	return name;
+}
+
+String CAppSave::MakeCloudPrefix(const String& base) {
+	String prefix(FILE_PREFIX);
+	prefix.Append(base);
+	return prefix;
+}
+
+void CAppSave::ParseCloudName(const String& name, String& campaign, UI64& progress) {
+	const I32 last = FindLast(name, '.');
+	I32 first = -1;
+	for (I32 i = 0; i < name.GetLength(); ++i)
+		if (name[i] == '.') {
+			first = i;
+			break;
+		}
+	if (last < 0) {
+		campaign = name;
+		progress = 0;
+		return;
+	}
+	progress = ParseProgress(name.GetText() + last + 1);
+	if (first == last)
+		campaign = name;
+	else
+		campaign.Assign(name.GetText() + first + 1, last - first - 1);
+}
+
+bool CAppSave::IsCloudUsable() const {
+	const CCloudDevice* pCloud = CloudDevice();
+	return pCloud && pCloud->IsReady() && !pCloud->IsDisabled() && pCloud->IsUserAllowed();
+}
+
+bool CAppSave::IsCloudBusy() const {
+	if (!IsCloudUsable())
+		return false;
+	return CloudDevice()->HasPendingOperations() || m_cloudRead.m_bActive || m_bCloudDelete;
+}
+
+void CAppSave::ListenToCloud() {
+	CCloudDevice* pCloud = CloudDevice();
+	if (!pCloud || pCloud == m_pListening)
+		return;
+	m_cbCloudRead.Subscribe(pCloud->m_evRead, this, &CAppSave::OnCloudRead);
+	m_cbCloudWrite.Subscribe(pCloud->m_evWrite, this, &CAppSave::OnCloudWrite);
+	m_cbCloudList.Subscribe(pCloud->m_evList, this, &CAppSave::OnCloudList);
+	m_pListening = pCloud;
+}
+
+bool CAppSave::UploadCampaign(const DBRef& node, const String& base, UI64 progress) {
+	ListenToCloud();
+	CCloudDevice* pCloud = CloudDevice();
+	const String fileName = MakeCloudFileName(base, progress);
+	CMemoryStream save(0x20000, true, 64);
+	if (!pCloud || !WriteTree(node, &save))
+		return false;
+	save.Seek(0, 0);
+	if (pCloud->HasFileDescriptions())
+		return pCloud->WriteCloudFileWithDescription(fileName, &save, node.GetString("meta_info", EmptyString()));
+	if (!pCloud->WriteCloudFile(fileName, &save))
+		return false;
+	CMemoryStream metaStream(256, true, 64);
+	if (WriteMetaRecord(node, progress, &metaStream)) {
+		metaStream.Seek(0, 0);
+		String metaName(fileName);
+		metaName.Append(kMetaSuffix);
+		pCloud->WriteCloudFile(metaName, &metaStream);
+	}
+	return true;
+}
+
+bool CAppSave::ReadCloudCampaign(const DBRef& node, const String& base, UI64 progress) {
+	if (!node.GetParent().IsValid())
+		return false;
+	ListenToCloud();
+	m_cloudRead.m_bActive = true;
+	m_cloudRead.m_uiProgress = progress;
+	m_cloudRead.m_strPrefix = MakeCloudPrefix(base);
+	m_cloudRead.m_strFile.Clear();
+	m_cloudRead.m_dbCampaign = node;
+	m_cloudRead.m_aObsolete.RemoveAll();
+	CCloudDevice* pCloud = CloudDevice();
+	if (!pCloud || !pCloud->EnumerateCloudFiles(m_cloudRead.m_strPrefix)) {
+		ResetCloudRead();
+		return false;
+	}
+	return true;
+}
+
+bool CAppSave::DeleteCloudFiles(const String& base) {
+	ListenToCloud();
+	m_bCloudDelete = true;
+	if (base == String("*.*")) {
+		m_strDeletePrefix.Clear();
+		m_bCloudDeleteAll = true;
+	} else {
+		m_strDeletePrefix = MakeCloudPrefix(base);
+		m_bCloudDeleteAll = false;
+	}
+	CCloudDevice* pCloud = CloudDevice();
+	if (!pCloud || !pCloud->EnumerateCloudFiles(m_strDeletePrefix)) {
+		m_bCloudDelete = m_bCloudDeleteAll = false;
+		m_strDeletePrefix.Clear();
+		return false;
+	}
+	return true;
+}
+
+void CAppSave::ResetCloudRead() {
+	m_cloudRead.m_bActive = false;
+	m_cloudRead.m_uiProgress = 0;
+	m_cloudRead.m_dbCampaign = DBRef();
+	m_cloudRead.m_strPrefix.Clear();
+	m_cloudRead.m_strFile.Clear();
+	m_cloudRead.m_aObsolete.RemoveAll();
+	m_cloudRead.m_bLocalLoaded = false;
+}
+
+// A campaign's files are matched up to the '.' after its name, so a name
+// that begins another campaign's name never takes that one's files.
+bool CAppSave::IsCampaignFile(const String& name) const {
+	String prefix(m_cloudRead.m_bActive ? m_cloudRead.m_strPrefix : m_strDeletePrefix);
+	prefix.Append(".");
+	return name.StartsWith(prefix.GetText(), true);
+}
+
+void CAppSave::OnCloudRead(Event_CloudRead& e) {
+	if (EndsWithMeta(e.m_Name)) {
+		OnCloudMetaRead(e);
+		return;
+	}
+	if (!m_cloudRead.m_bActive)
+		return;
+	const DBRef campaign = m_cloudRead.m_dbCampaign;
+	const DBRef parent = campaign.GetParent();
+	DBRef tree;
+	if (e.m_uiResult == Event_CloudRead::RESULT_OK && e.m_Name.Equals(m_cloudRead.m_strFile, true) &&
+		e.m_aData.GetCount() > 0) {
+		CConstBufferStream stream(&e.m_aData[0], e.m_aData.GetCount());
+		tree = ReadTree(&stream);
+	}
+	if (tree.IsValid() && parent.IsValid()) {
+		DBRef old = campaign;
+		old.RemoveFromParent();
+		parent.AddChild(tree, false);
+		// The copy that won is in place: the older ones may go now.
+		if (CCloudDevice* pCloud = CloudDevice())
+			for (UI32 i = 0; i < m_cloudRead.m_aObsolete.GetCount(); ++i)
+				pCloud->DeleteCloudFile(m_cloudRead.m_aObsolete[i]);
+	} else if (!m_cloudRead.m_bLocalLoaded && parent.IsValid()) {
+		// Only the empty node of a failed local load goes; a campaign that
+		// loaded from its files stays, and so do the cloud's older copies.
+		DBRef old = campaign;
+		old.RemoveFromParent();
+	}
+	ResetCloudRead();
+}
+
+void CAppSave::OnCloudMetaRead(Event_CloudRead& e) {
+	if (e.m_uiResult != Event_CloudRead::RESULT_OK || e.m_aData.GetCount() == 0)
+		return;
+	CConstBufferStream stream(&e.m_aData[0], e.m_aData.GetCount());
+	SSaveMeta meta;
+	if (!meta.Read(&stream) || !meta.m_bValid)
+		return;
+	String campaign;
+	UI64 progress = 0;
+	ParseCloudName(StripMeta(e.m_Name), campaign, progress);
+	if (IsListableCampaign(campaign))
+		GetCloudList().GetOrCreateChild("meta").SetString(campaign.GetText(), meta.m_strInfo);
+}
+
+void CAppSave::OnCloudWrite(Event_CloudWrite& e) {
+	(void)e;
+	m_bRefreshLists = true;
+}
+
+void CAppSave::OnCloudList(Event_CloudList& e) {
+	if (m_cloudRead.m_bActive)
+		OnCloudListForRead(e);
+	else if (m_bCloudDelete)
+		OnCloudListForDelete(e);
+	else
+		MergeCloudList(e);
+}
+
+void CAppSave::OnCloudListForRead(const Event_CloudList& e) {
+	String chosen;
+	UI64 reach = m_cloudRead.m_uiProgress;
+	TArray<String> others;
+	for (UI32 i = 0; i < e.m_aEntries.GetCount(); ++i) {
+		const String& name = e.m_aEntries[i].m_Name;
+		if (!IsCampaignFile(name))
+			continue;
+		if (EndsWithMeta(name)) {
+			others.Add(name);
+			continue;
+		}
+		const UI64 progress = ParseProgress(name.GetText() + FindLast(name, '.') + 1);
+		if (progress < reach) {
+			others.Add(name);
+			continue;
+		}
+		// A copy chosen before and passed by this one is left for the next
+		// merge.
+		chosen = name;
+		reach = progress;
+	}
+	CCloudDevice* pCloud = CloudDevice();
+	if (chosen.IsEmpty() || !pCloud) {
+		ResetCloudRead();
+		return;
+	}
+	m_cloudRead.m_uiProgress = reach;
+	m_cloudRead.m_strFile = chosen;
+	String chosenMeta(chosen);
+	chosenMeta.Append(kMetaSuffix);
+	for (UI32 i = 0; i < others.GetCount(); ++i)
+		if (!others[i].Equals(chosenMeta, true))
+			m_cloudRead.m_aObsolete.Add(others[i]);
+	if (!pCloud->ReadCloudFile(chosen))
+		ResetCloudRead();
+}
+
+void CAppSave::OnCloudListForDelete(const Event_CloudList& e) {
+	if (CCloudDevice* pCloud = CloudDevice()) {
+		for (UI32 i = 0; i < e.m_aEntries.GetCount(); ++i) {
+			const String& name = e.m_aEntries[i].m_Name;
+			const I32 last = FindLast(name, '.');
+			if (last < 0 || last + 1 >= name.GetLength())
+				continue;
+			if (m_bCloudDeleteAll || IsCampaignFile(name))
+				pCloud->DeleteCloudFile(name);
+		}
+	}
+	m_bCloudDelete = m_bCloudDeleteAll = false;
+	m_strDeletePrefix.Clear();
+}
+
+void CAppSave::MergeCloudList(const Event_CloudList& e) {
+	const DBRef list = GetCloudList();
+	const DBRef meta = list.GetOrCreateChild("meta");
+	const DBRef old = list.Clone();
+	const DBRef oldMeta = old.FindChild("meta");
+	list.ClearParameters();
+	meta.ClearParameters();
+	TArray<String> obsolete;
+	auto addObsolete = [&obsolete](const String& name) {
+		for (UI32 i = 0; i < obsolete.GetCount(); ++i)
+			if (obsolete[i] == name)
+				return;
+		obsolete.Add(name);
+	};
+	TArray<String> seen;
+	for (UI32 i = 0; i < e.m_aEntries.GetCount(); ++i) {
+		const SCloudEntry& entry = e.m_aEntries[i];
+		// A name listed twice is one file: taken twice it would count as an
+		// older copy of itself and be deleted.
+		if (seen.Find(entry.m_Name) != TArray<String>::NOT_FOUND)
+			continue;
+		seen.Add(entry.m_Name);
+		if (EndsWithMeta(entry.m_Name)) {
+			addObsolete(entry.m_Name);
+			continue;
+		}
+		String campaign;
+		UI64 progress = 0;
+		ParseCloudName(entry.m_Name, campaign, progress);
+		// A file of no form this game writes is left alone.
+		if (!IsListableCampaign(campaign))
+			continue;
+		if (ListHas(list, campaign)) {
+			const UI64 known = list.GetUI64(campaign.GetText(), 0);
+			if (known >= progress) {
+				addObsolete(entry.m_Name);
+				continue;
+			}
+			addObsolete(MakeCloudFileName(CampaignBase(campaign), known));
+		}
+		list.SetUI64(campaign.GetText(), progress);
+		String summary = entry.m_Description;
+		if (summary.IsEmpty() && ListHas(old, campaign) && old.GetUI64(campaign.GetText(), 0) == progress)
+			summary = oldMeta.GetString(campaign.GetText(), EmptyString());
+		meta.SetString(campaign.GetText(), summary);
+	}
+	CCloudDevice* pCloud = CloudDevice();
+	if (!pCloud)
+		return;
+	if (!pCloud->HasFileDescriptions()) {
+		for (UI32 i = 0; i < list.GetParameterCount(); ++i) {
+			const String campaign = list.Get()->GetParamName(i);
+			String metaName = MakeCloudFileName(CampaignBase(campaign), list.GetUI64(campaign.GetText(), 0));
+			metaName.Append(kMetaSuffix);
+			for (UI32 k = 0; k < obsolete.GetCount(); ++k)
+				if (obsolete[k].Equals(metaName, true)) {
+					obsolete.RemoveAt(k);
+					break;
+				}
+			if (meta.GetString(campaign.GetText(), EmptyString()).IsEmpty())
+				pCloud->ReadCloudFile(metaName);
+		}
+	}
+	for (UI32 i = 0; i < obsolete.GetCount(); ++i)
+		pCloud->DeleteCloudFile(obsolete[i]);
+}
+
+} // namespace vorn

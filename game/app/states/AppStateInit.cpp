@@ -1,0 +1,182 @@
+#include "game/app/states/AppStateInit.h"
+
+#include "engine/platform/net/OnlineDevices.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Render.h"
+#include "game/app/App.h"
+
+namespace vorn {
+
+VORN_DEFINE_CLASS(CAppStateInit, CAppState);
+
+namespace {
+
+Real Clamp01(Real v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+
+UI32 PackColor(UI32 r, UI32 g, UI32 b, UI32 a) { return (a << 24) | (b << 16) | (g << 8) | r; }
+
+} // namespace
+
+SProgressBarLayout LayoutProgressBar(const Rect& rect, Real p, Real a) {
+	const UI32 alpha = UI32(I32(255.0f * Clamp01(a)));
+	SProgressBarLayout bar;
+	bar.m_Frame = rect;
+	bar.m_uiFrameColor = PackColor(49, 33, 48, alpha);
+	const Real innerW = rect.w - 2.0f > 0.0f ? rect.w - 2.0f : 0.0f;
+	const Real innerH = rect.h - 2.0f > 0.0f ? rect.h - 2.0f : 0.0f;
+	bar.m_Fill = Rect(rect.x + 1.0f, rect.y + 1.0f, innerW * p, innerH);
+	bar.m_uiFillColor = PackColor(142, 240, 105, alpha);
+	const Rect& f = bar.m_Fill;
+	bar.m_Glow = Rect(f.x - f.w - 20.0f, f.y - 20.0f, 3.0f * f.w + 40.0f, f.h + 40.0f);
+	return bar;
+}
+
+Rect InitProgressBarRect(const Rect& viewport) {
+	const Real cx = viewport.x + viewport.w * 0.5f;
+	const Real cy = viewport.y + viewport.h * 0.5f;
+	return Rect(cx - 300.0f, cy + 190.0f, 600.0f, 15.0f);
+}
+
+CAppStateInit::CAppStateInit(CApp* pApp) : CAppState("INIT", pApp) {}
+
+CAppStateInit::~CAppStateInit() { m_aItems.RemoveAll(); }
+
+void CAppStateInit::OnEnter(CAppState* pPrevious) {
+	(void)pPrevious;
+	if (CPlatform* pPlatform = Platform())
+		pPlatform->SetLoadingContext("INIT");
+}
+
+Real CAppStateInit::GetProgress() const {
+	if (m_aItems.GetCount() == 0)
+		return 0.0f;
+	return Clamp01(Real(m_nNextItem) / Real(m_aItems.GetCount()));
+}
+
+void CAppStateInit::OnEvent(Event_Update& e) {
+	(void)e;
+	CApp* pApp = GetApp();
+	if (m_bWaitForRender && !pApp->IsHeadless())
+		return;
+	m_bWaitForRender = true;
+	UI32 budget = RunStep();
+	while (budget > 0 && m_nNextItem < m_aItems.GetCount()) {
+		const DBRef& item = m_aItems[m_nNextItem++];
+		if (item.HasResource())
+			continue;
+		item.LoadResources(pApp->GetResourceLoader(), 0);
+		--budget;
+	}
+	// A group counts as done once all of its entries are processed, an empty
+	// group at once, so the front end never starts without its boxes and
+	// fonts.
+	if (m_nNextItem >= m_nPlatesEnd)
+		RunFrontEndStep();
+	if (m_nNextItem >= m_nParticlePlatesEnd)
+		RunParticleStep();
+}
+
+UI32 CAppStateInit::RunStep() {
+	CApp* pApp = GetApp();
+	switch (m_nStep) {
+	case STEP_BUILD:
+		BuildList();
+		m_nStep = STEP_WAIT_CLOUD;
+		return 0;
+	case STEP_WAIT_CLOUD: {
+		// A platform without a cloud device has nothing to wait for.
+		CPlatform* pPlatform = Platform();
+		CCloudDevice* pCloud = pPlatform ? pPlatform->GetCloudDevice() : nullptr;
+		if (!pCloud || (pCloud->IsReady() && !pCloud->HasPendingOperations()) || pCloud->IsDisabled())
+			m_nStep = STEP_SETTLE;
+		return BUDGET;
+	}
+	case STEP_SETTLE:
+		if (pApp->IsCloudBusy())
+			return BUDGET;
+		pApp->ApplyProfileSettings();
+		m_nStep = STEP_LOAD;
+		return BUDGET;
+	case STEP_LOAD:
+		if (m_nNextItem < m_aItems.GetCount())
+			return LOAD_BUDGET;
+		m_nStep = STEP_HAND_OVER;
+		return BUDGET;
+	case STEP_HAND_OVER:
+		RunFrontEndStep();
+		RunParticleStep();
+		m_nStep = STEP_DONE;
+		pApp->ResumeCampaign();
+		pApp->InitGame();
+		return BUDGET;
+	default:
+		return BUDGET;
+	}
+}
+
+void CAppStateInit::BuildList() {
+	CApp* pApp = GetApp();
+	pApp->LoadProfile();
+	m_aItems.RemoveAll();
+	m_nNextItem = 0;
+	const DBRef root = pApp->GetDatabase()->GetRoot();
+	root.CollectByBool("load_plates", true, m_aItems);
+	m_nPlatesEnd = m_aItems.GetCount();
+	root.CollectByBool("load_particle_plates", true, m_aItems);
+	m_nParticlePlatesEnd = m_aItems.GetCount();
+	const DBRef objects = root.FindChild("game").FindChild("object");
+	if (pApp->IsHeadless()) {
+		if (objects.IsValid())
+			m_aItems.Add(objects);
+		return;
+	}
+	TArray<DBRef> atInit;
+	root.CollectByBool("load_at_init", true, atInit);
+	for (UI32 i = 0; i < atInit.GetCount(); ++i)
+		atInit[i].CollectResources(m_aItems);
+	objects.CollectResources(m_aItems);
+}
+
+void CAppStateInit::RunFrontEndStep() {
+	if (m_nPlatesEnd == ALL_DONE)
+		return;
+	m_nPlatesEnd = ALL_DONE;
+	CApp* pApp = GetApp();
+	if (!pApp->BindFrontEndBoxes())
+		if (CPlatform* pPlatform = Platform())
+			pPlatform->ShowMessageEx(0, "Error", "%s", "Failed to read frontend data, is your working directory correct?");
+	pApp->LoadFonts();
+}
+
+void CAppStateInit::RunParticleStep() {
+	if (m_nParticlePlatesEnd == ALL_DONE)
+		return;
+	m_nParticlePlatesEnd = ALL_DONE;
+	CApp* pApp = GetApp();
+	if (!pApp->BindEffectBoxes())
+		if (CPlatform* pPlatform = Platform())
+			pPlatform->ShowMessageEx(0, "Error", "%s", "Failed to read particle data, is your working directory correct?");
+	// The particle manager's preparation arrives with the engine's particles.
+}
+
+void CAppStateInit::OnEvent(Event_Render& e) {
+	(void)e;
+	m_bWaitForRender = false;
+	CApp* pApp = GetApp();
+	CGenboxCollection* pBoxes = pApp->GetGenboxes();
+	if (!pBoxes || pBoxes->GetCount() == 0)
+		return;
+	if (CRender* pRender = CRender::Get()) {
+		pRender->SetClearColor(Color4(1.0f, 0.0f, 0.0f, 0.0f));
+		pRender->SetRenderTarget(nullptr, 1, 1);
+		pRender->Clear(true, true);
+	}
+	// ---- the loading screen -------------------------------------------------
+	// The logo, the bar (LayoutProgressBar of InitProgressBarRect, progress
+	// GetProgress, alpha 1) and the "ui_loading" text are drawn here through
+	// the game's 2D drawing once the application has its batcher.
+	if (CPlatform* pPlatform = Platform())
+		pPlatform->EnableDrawing();
+}
+
+} // namespace vorn

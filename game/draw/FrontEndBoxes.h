@@ -1,0 +1,30 @@
+/*
+ * FrontEndBoxes.h: the named atlas boxes that the front end and the effects
+ * draw by handle ("LOGO_QUARRELHOUNDS", the light blobs ...), bound from an
+ * atlas box collection once the plates that hold them are loaded, and the
+ * fill of the game's font collection from "/game.fonts". A handle whose box
+ * the collection lacks stays null and draws nothing. Main thread only.
+ */
+#pragma once
+
+#include "engine/db/DBRef.h"
+#include "engine/draw/Genbox.h"
+
+namespace vorn {
+
+class CFontCollection;
+
+// The front end's boxes, bound by BindUIAtlasBoxes.
+enum EUIBox : UI32 { UIBOX_LOGO, UIBOX_LIGHTBLOB, UIBOX_LIGHTBLOB_ADD, UIBOX_LIGHTBLOB2_ADD, UIBOX_COUNT };
+
+// Looks every named front-end box up in the collection; true (a missing
+// collection leaves every handle null).
+bool BindUIAtlasBoxes(CGenboxCollection* pBoxes);
+// The effects' boxes, bound the same way; true.
+bool BindFXAtlasBoxes(CGenboxCollection* pBoxes);
+SGenbox* GetUIBox(EUIBox box);
+// The fonts that "/game.fonts" lists; nothing until the font set-up of the
+// game's drawing arrives.
+void LoadGameFonts(CFontCollection* pFonts, const DBRef& fontList, CGenboxCollection* pBoxes);
+
+} // namespace vorn
