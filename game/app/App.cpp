@@ -279,12 +279,8 @@ bool CApp::OnInit() {
 	m_spFonts = MakeRef<CAppFonts>();
 	m_spGenboxes = new CGenboxCollection();
 	SetDefaultGenboxCollection(m_spGenboxes);
-	// The two 2D batchers over the application's fonts and boxes; the 3D
-	// batchers arrive with the plane batcher.
-	for (TSmartPtr<CDraw2D>& spDraw : m_aspDraw2D) {
-		spDraw = new CDraw2D();
-		spDraw->Init(m_spFonts, m_spGenboxes, false);
-	}
+	// The 2D and 3D batchers of the next steps arrive with the drawing
+	// library's batchers.
 	if (CCloudDevice* pCloud = pPlatform ? pPlatform->GetCloudDevice() : nullptr)
 		pCloud->Init();
 	ConfigureUploads();
@@ -295,7 +291,6 @@ bool CApp::OnInit() {
 	}
 	m_spDatabase->Import("data/db/ios");
 	m_spDatabase->LinkLibraries(m_spDatabase->GetRoot());
-	m_aspDraw2D[0]->SetShaderParams(m_spDatabase->GetRoot().ResolvePath("/game.draw2d_shaderparam"));
 	InitTexturePaths();
 	// The shader factory and the scene's resource classes of the next steps
 	// arrive with the world presentation.

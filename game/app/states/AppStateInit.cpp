@@ -3,7 +3,6 @@
 #include "engine/platform/net/OnlineDevices.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
-#include "game/draw/LoadingScreen.h"
 #include "game/app/App.h"
 
 namespace vorn {
@@ -173,10 +172,9 @@ void CAppStateInit::OnEvent(Event_Render& e) {
 		pRender->Clear(true, true);
 	}
 	// ---- the loading screen -------------------------------------------------
-	// The logo and the bar, through the application's 2D batcher; the
-	// "ui_loading" text joins them with the game's font set-up.
-	if (CDraw2D* pDraw = pApp->GetDraw2D())
-		DrawLoadingScreen(*pDraw, GetProgress());
+	// The logo, the bar (LayoutProgressBar of InitProgressBarRect, progress
+	// GetProgress, alpha 1) and the "ui_loading" text are drawn here through
+	// the game's 2D drawing once the application has its batcher.
 	if (CPlatform* pPlatform = Platform())
 		pPlatform->EnableDrawing();
 }
