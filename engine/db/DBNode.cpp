@@ -203,10 +203,6 @@ bool CDBNode::Write(CStreamWriter& writer) const {
 
 void CDBNode::OnChanged() { ++m_iChangeCount; }
 
-CDBNode* CDBNode::GetChild(UI32 index) const {
-	return index < m_aChildren.GetCount() ? m_aChildren[index].Get() : nullptr;
-}
-
 // ---- tree ---------------------------------------------------------------------------------
 
 void CDBNode::SetName(const char* name) {

@@ -57,7 +57,9 @@ public:
 	const String& GetName() const override { return m_strName; }
 	CDBNode* GetParent() const override { return m_pParent; }
 	UI32 GetChildCount() const override { return m_aChildren.GetCount(); }
-	CDBNode* GetChild(UI32 index) const override;
+	CDBNode* GetChild(UI32 index) const override {
+		return index < m_aChildren.GetCount() ? m_aChildren[index].Get() : nullptr;
+	}
 	CDBNode* FindChild(const char* name) const override { return FindChildByName(name); }
 
 	// A new, empty node of the same class with its default parameters; null

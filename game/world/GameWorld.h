@@ -8,6 +8,7 @@
  */
 #pragma once
 
+#include "engine/audio/AudioZones.h"
 #include "engine/core/object/Object.h"
 #include "engine/db/DBRef.h"
 #include "engine/world/World.h"
@@ -21,14 +22,21 @@ inline constexpr UI32 BIOME_ID_FIRST = 20;
 inline constexpr UI32 BIOME_ID_LAST = 59;
 inline constexpr UI32 BIOME_ID_INACCESSIBLE = 60;
 
-class CGameWorld : public CWorld {
+class CGameWorld : public CWorld, public IAudioZoneWorld {
 	VORN_DECLARE_CLASS()
 public:
+	static constexpr UI32 AUDIO_ZONE_COUNT = 16;
+	static constexpr Real AUDIO_ZONE_CELL = 4.0f;
+
 	CGameWorld();
 	~CGameWorld() override;
 
-	// Keeps the level node and loads its tile map; false without a level.
+	// Keeps the level node, loads its tile map and sets up the mix zones
+	// with the level's "default_audio_preset"; false without a level.
 	virtual bool Init(const DBRef& level);
+
+	UI32 GetAudioPresetId(Real x, Real z) const override;
+	CAudioZones& GetAudioZones() { return m_AudioZones; }
 
 	const DBRef& GetLevel() const { return m_Level; }
 	CTileMap& GetTileMap() { return m_TileMap; }
@@ -45,6 +53,7 @@ protected:
 
 	DBRef m_Level;
 	CTileMap m_TileMap;
+	CAudioZones m_AudioZones;
 };
 
 } // namespace vorn

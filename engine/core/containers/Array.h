@@ -116,6 +116,23 @@ public:
 
 	T* Add(const T& value) { return Insert(m_nEntries, value); }
 
+	// Room for capacity elements in one step, for a caller that knows how
+	// many will come. Never shrinks; false (array unchanged) when the heap
+	// refused.
+	bool Reserve(UI32 capacity) {
+		if (capacity <= m_nAllocated)
+			return true;
+		size_t bytes;
+		if (__builtin_mul_overflow(size_t(capacity), sizeof(T), &bytes))
+			return false;
+		void* p = MemRealloc(m_pData, bytes);
+		if (!p)
+			return false;
+		m_pData = static_cast<byte*>(p);
+		m_nAllocated = capacity;
+		return true;
+	}
+
 	// Removes count elements from index on (clipped to the end); out-of-range
 	// requests do nothing. The storage keeps its size.
 	void RemoveAt(UI32 index, UI32 count = 1) {

@@ -87,7 +87,10 @@ bool CStreamReader::SkipChunk(UI32 size) {
 
 namespace {
 
-template <typename TStr> bool ReadCounted(CStreamReader& r, TStr& s) {
+// With ppView (8-bit text only), a text that lies in place is not copied:
+// *ppView and *pViewLength name it and s stays as it was.
+template <typename TStr>
+bool ReadCounted(CStreamReader& r, TStr& s, const char** ppView = nullptr, I32* pViewLength = nullptr) {
 	typedef typename TStr::Char Char;
 	if (r.AtEnd())
 		return false;
@@ -106,6 +109,11 @@ template <typename TStr> bool ReadCounted(CStreamReader& r, TStr& s) {
 	if constexpr (sizeof(Char) == 1) {
 		// Straight from memory where the stream is a block of it.
 		if (const byte* pInPlace = r.Borrow(count)) {
+			if (ppView) {
+				*ppView = reinterpret_cast<const char*>(pInPlace);
+				*pViewLength = I32(count) - 1;
+				return true;
+			}
 			s.Assign(reinterpret_cast<const Char*>(pInPlace), I32(count) - 1);
 			return true;
 		}
@@ -135,6 +143,17 @@ template <typename TStr> bool ReadCounted(CStreamReader& r, TStr& s) {
 
 bool CStreamReader::ReadString(String& s) {
 	return ReadCounted(*this, s);
+}
+
+bool CStreamReader::ReadStringView(const char*& pText, I32& length, String& spill) {
+	spill.Clear();
+	pText = nullptr;
+	const bool ok = ReadCounted(*this, spill, &pText, &length);
+	if (!pText) {
+		pText = spill.GetText();
+		length = spill.GetLength();
+	}
+	return ok;
 }
 
 bool CStreamReader::ReadStringW(StringW& s) {

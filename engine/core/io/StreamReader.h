@@ -85,6 +85,10 @@ public:
 	// or more, or one that the stream cannot fill, empties the string and
 	// answers false.
 	bool ReadString(String& s);
+	// ReadString without the copy where it can be spared: pText and length
+	// name the text where it lies in the stream's memory block (valid as long
+	// as the block), else in spill, which is emptied first.
+	bool ReadStringView(const char*& pText, I32& length, String& spill);
 	bool ReadStringW(StringW& s);
 
 	// Reals: IEEE single precision, or 16.16 fixed point in a legacy stream.

@@ -59,8 +59,8 @@ void CopyTable(TTable& dest, const TTable& src) {
 } // namespace
 
 CObjectFactory::CObjectFactory(UI32 uiMagic, UI32 uiHighestVersion, UI32 uiLowestVersion)
-	: m_uiMagic(uiMagic), m_uiHighestVersion(uiHighestVersion), m_uiLowestVersion(uiLowestVersion),
-	  m_pContext(nullptr), m_pConstructor(nullptr), m_uiNesting(0) {}
+	: m_uiLastClassId(0), m_pLastCreator(nullptr), m_uiMagic(uiMagic), m_uiHighestVersion(uiHighestVersion),
+	  m_uiLowestVersion(uiLowestVersion), m_pContext(nullptr), m_pConstructor(nullptr), m_uiNesting(0) {}
 
 CObjectFactory& CObjectFactory::operator=(const CObjectFactory& other) {
 	if (this == &other)
@@ -72,6 +72,7 @@ CObjectFactory& CObjectFactory::operator=(const CObjectFactory& other) {
 	m_pConstructor = other.m_pConstructor;
 	CopyTable(m_CreatorsById, other.m_CreatorsById);
 	CopyTable(m_CreatorsByName, other.m_CreatorsByName);
+	m_pLastCreator = nullptr;
 	return *this;
 }
 
@@ -86,6 +87,7 @@ void CObjectFactory::SetVersion(UI32 uiMagic, UI32 uiHighestVersion, UI32 uiLowe
 void CObjectFactory::Register(CObjectCreator* pCreator) {
 	if (!pCreator)
 		return;
+	m_pLastCreator = nullptr;
 	if (pCreator->GetClassId() != 0)
 		m_CreatorsById.Insert(pCreator->GetClassId(), pCreator);
 	if (pCreator->GetTypeName())
@@ -95,6 +97,7 @@ void CObjectFactory::Register(CObjectCreator* pCreator) {
 void CObjectFactory::Unregister(CObjectCreator* pCreator) {
 	if (!pCreator)
 		return;
+	m_pLastCreator = nullptr;
 	if (pCreator->GetClassId() != 0)
 		m_CreatorsById.Remove(pCreator->GetClassId(), pCreator);
 	if (pCreator->GetTypeName())
@@ -106,7 +109,15 @@ bool CObjectFactory::HasType(const char* pszTypeName) const {
 }
 
 CObjectCreator* CObjectFactory::FindCreator(UI32 uiClassId) const {
-	return m_CreatorsById.Find(uiClassId, nullptr);
+	if (m_pLastCreator && m_uiLastClassId == uiClassId)
+		return m_pLastCreator;
+	CObjectCreator* pCreator = m_CreatorsById.Find(uiClassId, nullptr);
+	// Only a creator found is kept: an unknown id costs the search each time.
+	if (pCreator) {
+		m_uiLastClassId = uiClassId;
+		m_pLastCreator = pCreator;
+	}
+	return pCreator;
 }
 
 CObjectCreator* CObjectFactory::FindCreatorByName(const char* pszTypeName) const {

@@ -111,6 +111,10 @@ private:
 
 	IdTable m_CreatorsById;
 	NameTable m_CreatorsByName;
+	// The class id FindCreator answered last and its creator: a stream
+	// mostly holds runs of one class. Forgotten on every change of the table.
+	mutable UI32 m_uiLastClassId;
+	mutable CObjectCreator* m_pLastCreator;
 	UI32 m_uiMagic;
 	UI32 m_uiHighestVersion;
 	UI32 m_uiLowestVersion;

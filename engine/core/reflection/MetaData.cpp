@@ -6,6 +6,7 @@
 #include "engine/core/reflection/Variant.h"
 #include "engine/core/reflection/VariantRegistry.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace vorn {
@@ -66,6 +67,24 @@ bool IsBoundToVariantStorage(const SMetaValue& value, CVariant* pVariant) {
 	default: break;
 	}
 	return inside;
+}
+
+// Owners bind the same literal names in every object they make. A long name
+// (one a string keeps in a heap block) is kept here by its text's address
+// and shared by the parameters that take it, rather than a block for each.
+// The text is compared on every use: an address that holds another text by
+// now gets that text.
+const String& SharedLongName(const char* name, I32 length) {
+	static constexpr UI32 SLOTS = 64;
+	static const char* s_apTexts[SLOTS];
+	static String s_aNames[SLOTS];
+	const UI32 slot = UI32((UI64(reinterpret_cast<uintptr_t>(name)) * 0x9E3779B97F4A7C15ull) >> 58);
+	String& held = s_aNames[slot];
+	if (s_apTexts[slot] != name || held.GetLength() != length || std::memcmp(held.GetText(), name, size_t(length)) != 0) {
+		held.Assign(name, length);
+		s_apTexts[slot] = name;
+	}
+	return held;
 }
 
 // The parameter array's own growth step.
@@ -165,40 +184,63 @@ SMetaValue* CMetaData::Find(const String& name) {
 const SMetaValue* CMetaData::FindConst(const char* name) const { return const_cast<CMetaData*>(this)->Find(name); }
 const SMetaValue* CMetaData::FindConst(const String& name) const { return const_cast<CMetaData*>(this)->Find(name); }
 
+I32 CMetaData::FindIndex(const char* name) const {
+	const SMetaParam* p = name ? FindParam(name, TextLength(name)) : nullptr;
+	return p ? I32(p - m_aParams.GetData()) : -1;
+}
+
+UI64 CMetaData::NewLayoutStamp() const {
+	// Drawn from one counter, so that a list made later at the same address
+	// never shows an old list's stamp.
+	static std::atomic<UI64> s_uiNext{1};
+	m_uiLayoutStamp = s_uiNext.fetch_add(1, std::memory_order_relaxed);
+	return m_uiLayoutStamp;
+}
+
 void CMetaData::SetParam(const SMetaParam& param, bool replace, I32 mode) {
 	// Without bTake the parameter is only read.
 	PutParam(const_cast<SMetaParam&>(param), replace, mode, false);
 }
 
+SMetaParam* CMetaData::FindToPut(const char* name, I32 length, UI32* pNext) {
+	if (name[0] == '?')
+		return nullptr;
+	// A name not starting with '?' is held once, so a parameter of the name
+	// at the tried position is the one FindParam would find.
+	SMetaParam* pExisting = nullptr;
+	if (pNext && *pNext < m_aParams.GetCount() && NameEquals(m_aParams[*pNext].m_Name, name, length))
+		pExisting = &m_aParams[*pNext];
+	else
+		pExisting = FindParam(name, length);
+	if (pExisting && pNext)
+		*pNext = UI32(pExisting - m_aParams.GetData()) + 1;
+	return pExisting;
+}
+
+void CMetaData::ReplaceValue(SMetaParam& existing, const SMetaValue& value, CVariant* pVariant, bool replace, I32 mode) {
+	if (!replace || !existing.m_Value.IsReplacedBy(value, mode))
+		return;
+	OnChanged();
+	existing.m_Value.Assign(value);
+	SetParamVariant(existing, pVariant);
+}
+
+void CMetaData::SetParamVariant(SMetaParam& existing, CVariant* pVariant) {
+	if (existing.m_pVariant.Get() == pVariant)
+		return;
+	// Releasing the old variant may free the storage the value works on: the
+	// value takes its own copy first.
+	if (IsBoundToVariantStorage(existing.m_Value, existing.m_pVariant))
+		existing.m_Value.Unbind();
+	existing.m_pVariant = pVariant;
+}
+
 void CMetaData::PutParam(SMetaParam& param, bool replace, I32 mode, bool bTake, UI32* pNext) {
 	if (param.m_Name.IsEmpty())
 		return;
-	if (param.m_Name[0] != '?') {
-		// A name not starting with '?' is held once, so a parameter of the name
-		// at the tried position is the one FindParam would find.
-		const char* name = param.m_Name.GetText();
-		const I32 length = param.m_Name.GetLength();
-		SMetaParam* pExisting = nullptr;
-		if (pNext && *pNext < m_aParams.GetCount() && NameEquals(m_aParams[*pNext].m_Name, name, length))
-			pExisting = &m_aParams[*pNext];
-		else
-			pExisting = FindParam(name, length);
-		if (pExisting && pNext)
-			*pNext = UI32(pExisting - m_aParams.GetData()) + 1;
-		if (pExisting) {
-			if (!replace || !pExisting->m_Value.IsReplacedBy(param.m_Value, mode))
-				return;
-			OnChanged();
-			pExisting->m_Value.Assign(param.m_Value);
-			if (pExisting->m_pVariant.Get() != param.m_pVariant.Get()) {
-				// Releasing the old variant may free the storage the value
-				// works on: the value takes its own copy first.
-				if (IsBoundToVariantStorage(pExisting->m_Value, pExisting->m_pVariant))
-					pExisting->m_Value.Unbind();
-				pExisting->m_pVariant = param.m_pVariant;
-			}
-			return;
-		}
+	if (SMetaParam* pExisting = FindToPut(param.m_Name.GetText(), param.m_Name.GetLength(), pNext)) {
+		ReplaceValue(*pExisting, param.m_Value, param.m_pVariant, replace, mode);
+		return;
 	}
 	if (pNext)
 		*pNext = m_aParams.GetCount() + 1;
@@ -209,17 +251,35 @@ void CMetaData::PutParam(SMetaParam& param, bool replace, I32 mode, bool bTake, 
 		}
 		return;
 	}
+	if (AppendTaken(param))
+		OnChanged();
+}
+
+SMetaParam* CMetaData::AppendTaken(SMetaParam& param) {
 	if (m_aParams.GetCount() == m_aParams.GetCapacity() &&
 		!GrowParams(m_aParams, m_aParams.GetCapacity() + PARAM_GROWTH))
-		return;
+		return nullptr;
 	// Parameters move by their bytes (as the array moves them); the source
 	// starts over empty so that its destructor releases nothing.
-	std::memcpy(static_cast<void*>(m_aParams.GetData() + m_aParams.GetCount()), static_cast<const void*>(&param),
-		sizeof(SMetaParam));
+	SMetaParam* pAdded = m_aParams.GetData() + m_aParams.GetCount();
+	std::memcpy(static_cast<void*>(pAdded), static_cast<const void*>(&param), sizeof(SMetaParam));
 	++m_aParams.m_nEntries;
 	new (&param) SMetaParam();
 	OnParamAppended();
-	OnChanged();
+	return pAdded;
+}
+
+void CMetaData::AppendReadParam(const char* name, I32 length, SMetaValue& value) {
+	SMetaParam added;
+	added.m_Name.Assign(name, length);
+	// A name the heap refused drops the parameter, as one that could not be read.
+	if (added.m_Name.GetLength() != length)
+		return;
+	// The value moves by its bytes, as the parameters do.
+	std::memcpy(static_cast<void*>(&added.m_Value), static_cast<const void*>(&value), sizeof(SMetaValue));
+	new (&value) SMetaValue();
+	if (AppendTaken(added))
+		OnChanged();
 }
 
 void CMetaData::CopyParams(const CMetaData& other) {
@@ -254,7 +314,7 @@ void CMetaData::SyncParams(const CMetaData& other) {
 			++i;
 		} else {
 			m_aParams.RemoveAt(i);
-			m_ParamIndex.Invalidate();
+			OnParamsRemoved();
 		}
 	}
 	const UI32 count = other.GetParamCount();
@@ -277,7 +337,7 @@ void CMetaData::Remove(const char* name) {
 	for (UI32 i = 0; i < m_aParams.GetCount(); ++i) {
 		if (NameEquals(m_aParams[i].m_Name, name, length)) {
 			m_aParams.RemoveAt(i);
-			m_ParamIndex.Invalidate();
+			OnParamsRemoved();
 			return;
 		}
 	}
@@ -285,14 +345,14 @@ void CMetaData::Remove(const char* name) {
 
 void CMetaData::RemoveParamAt(UI32 index) {
 	m_aParams.RemoveAt(index);
-	m_ParamIndex.Invalidate();
+	OnParamsRemoved();
 }
 
 void CMetaData::RemoveParamByValue(const SMetaValue* pValue) {
 	for (UI32 i = 0; i < m_aParams.GetCount(); ++i) {
 		if (&m_aParams[i].m_Value == pValue) {
 			m_aParams.RemoveAt(i);
-			m_ParamIndex.Invalidate();
+			OnParamsRemoved();
 			return;
 		}
 	}
@@ -300,7 +360,7 @@ void CMetaData::RemoveParamByValue(const SMetaValue* pValue) {
 
 void CMetaData::ClearParams() {
 	m_aParams.RemoveAll();
-	m_ParamIndex.Invalidate();
+	OnParamsRemoved();
 }
 
 bool CMetaData::IsStringEqual(const char* name, const char* text) const {
@@ -324,17 +384,36 @@ bool CMetaData::ReadParameters(CStreamReader& reader, bool replace) {
 		return false;
 	OnChanged();
 	// Room for the announced parameters in one step, as far as the bytes
-	// left could hold them.
+	// left could hold them. A node's own defaults mostly come back among
+	// them, so the list is sized for the larger of the two, not their sum.
 	const UI32 affordable = reader.BytesLeft() / MIN_STREAM_PARAM;
-	GrowParams(m_aParams, m_aParams.GetCount() + (count < affordable ? count : affordable));
+	const UI32 announced = count < affordable ? count : affordable;
+	GrowParams(m_aParams, announced > m_aParams.GetCount() ? announced : m_aParams.GetCount());
 	UI32 next = 0;
+	String spill;
 	for (UI32 i = 0; i < count; ++i) {
-		SMetaParam param;
-		reader.ReadString(param.m_Name);
-		// A chunk of an unknown class was skipped whole by the factory, so
-		// the next parameter reads normally after a failed one.
-		if (param.m_Value.ReadVariant(reader))
-			PutParam(param, replace, 0, true, &next);
+		// Each parameter is put as PutParam would put it, without the
+		// strings that only carry it there: most names on a stream are the
+		// defaults the owner bound already, and their values go straight in.
+		const char* name = nullptr;
+		I32 length = 0;
+		reader.ReadStringView(name, length, spill);
+		SMetaParam* pExisting = length > 0 ? FindToPut(name, length, &next) : nullptr;
+		if (pExisting && replace) {
+			// Mode 0 replaces any value, and a failed read leaves it as it
+			// was. A chunk of an unknown class was skipped whole by the
+			// factory, so the next parameter reads normally after a failed one.
+			if (pExisting->m_Value.ReadVariant(reader)) {
+				OnChanged();
+				SetParamVariant(*pExisting, nullptr);
+			}
+			continue;
+		}
+		SMetaValue value;
+		if (!value.ReadVariant(reader) || pExisting || length == 0)
+			continue;
+		next = m_aParams.GetCount() + 1;
+		AppendReadParam(name, length, value);
 	}
 	return true;
 }
@@ -423,13 +502,14 @@ const String* CMetaData::GetString(const char* name, const String* pDefault) con
 	return pText ? pText : pDefault;
 }
 
-template <typename T> void CMetaData::SetTypedParam(const String& name, const T& value, T* pBind, bool replace) {
-	if (name.IsEmpty())
+template <typename T>
+void CMetaData::SetTypedParam(const char* name, I32 length, const String* pName, const T& value, T* pBind, bool replace) {
+	if (length == 0)
 		return;
 	// The value may sit in this list, which may move as it grows.
 	const T copy(value);
 	if (name[0] != '?') {
-		SMetaParam* pExisting = FindParam(name.GetText(), name.GetLength());
+		SMetaParam* pExisting = FindParam(name, length);
 		if (pExisting) {
 			if (!replace)
 				return;
@@ -441,19 +521,45 @@ template <typename T> void CMetaData::SetTypedParam(const String& name, const T&
 			return;
 		}
 	}
-	SMetaParam* pAdded = m_aParams.Add(SMetaParam(name));
+	// The name may sit in this list too: it is taken before the list grows.
+	SMetaParam added;
+	if (pName)
+		added.m_Name = *pName;
+	else if (length >= String::INLINE_CAPACITY)
+		added.m_Name = SharedLongName(name, length);
+	else
+		added.m_Name.Assign(name, length);
+	// A name the heap refused is no name: nothing is set.
+	if (added.m_Name.GetLength() != length)
+		return;
+	SMetaParam* pAdded = AppendTaken(added);
 	if (!pAdded)
 		return;
-	OnParamAppended();
 	if (pBind)
 		pAdded->m_Value.Bind(TMetaTypeCode<T>::CODE, pBind);
 	pAdded->m_Value.Set(copy);
 	OnChanged();
 }
 
+template <typename T> void CMetaData::SetTypedParam(const char* name, const T& value, T* pBind) {
+	// No string is made for the name unless it is appended; a name too long
+	// for a string is cut as a string cuts it.
+	const size_t length = name ? std::strlen(name) : 0;
+	if (length > size_t(String::MAX_LENGTH)) {
+		const String cut(name);
+		SetTypedParam<T>(cut, value, pBind, true);
+		return;
+	}
+	SetTypedParam<T>(name, I32(length), nullptr, value, pBind, true);
+}
+
+template <typename T> void CMetaData::SetTypedParam(const String& name, const T& value, T* pBind, bool replace) {
+	SetTypedParam<T>(name.GetText(), name.GetLength(), &name, value, pBind, replace);
+}
+
 #define VORN_META_SETTER(Name, T)                                                                          \
 	void CMetaData::Name(const char* name, const T& value, T* pBind) {                                     \
-		SetTypedParam<T>(String(name ? name : ""), value, pBind, true);                                     \
+		SetTypedParam<T>(name, value, pBind);                                                              \
 	}                                                                                                      \
 	void CMetaData::Name(const String& name, const T& value, T* pBind, bool replace) {                     \
 		SetTypedParam<T>(name, value, pBind, replace);                                                     \
@@ -461,7 +567,7 @@ template <typename T> void CMetaData::SetTypedParam(const String& name, const T&
 
 #define VORN_META_SCALAR_SETTER(Name, T)                                                                   \
 	void CMetaData::Name(const char* name, T value, T* pBind) {                                            \
-		SetTypedParam<T>(String(name ? name : ""), value, pBind, true);                                     \
+		SetTypedParam<T>(name, value, pBind);                                                              \
 	}                                                                                                      \
 	void CMetaData::Name(const String& name, T value, T* pBind, bool replace) {                            \
 		SetTypedParam<T>(name, value, pBind, replace);                                                     \
@@ -483,7 +589,7 @@ VORN_META_SETTER(SetMatrix33, Matrix33f)
 #undef VORN_META_SCALAR_SETTER
 
 void CMetaData::SetString(const char* name, const char* text, String* pBind) {
-	SetTypedParam<String>(String(name ? name : ""), String(text ? text : ""), pBind, true);
+	SetTypedParam<String>(name, String(text ? text : ""), pBind);
 }
 
 void CMetaData::SetString(const String& name, const String& text, String* pBind, bool replace) {
@@ -491,7 +597,7 @@ void CMetaData::SetString(const String& name, const String& text, String* pBind,
 }
 
 void CMetaData::SetStringW(const char* name, const char16_t* text, StringW* pBind) {
-	SetTypedParam<StringW>(String(name ? name : ""), text ? StringW(text) : StringW(), pBind, true);
+	SetTypedParam<StringW>(name, text ? StringW(text) : StringW(), pBind);
 }
 
 void CMetaData::SetStringW(const String& name, const StringW& text, StringW* pBind, bool replace) {

@@ -234,6 +234,15 @@ public:
 	SMetaValue* Find(const String& name);
 	const SMetaValue* FindConst(const char* name) const;
 	const SMetaValue* FindConst(const String& name) const;
+	// The position of the parameter Find(name) finds, or -1.
+	I32 FindIndex(const char* name) const;
+
+	// Names the list's layout (the names and positions of its parameters)
+	// among every list of the process: the stamp stays while parameters are
+	// only appended or their values change, and a removal ends it. A caller
+	// that remembers where it found a name (with the count it saw) may trust
+	// those positions while the stamp is the same. Never 0.
+	UI64 GetLayoutStamp() const { return m_uiLayoutStamp ? m_uiLayoutStamp : NewLayoutStamp(); }
 
 	// Sets or appends a copy of the parameter. A name starting with '?' is
 	// always appended. mode: 0 replace, 1 only by a greater value, 2 only by a
@@ -324,17 +333,43 @@ protected:
 private:
 	// The index of m_aParams, built by the first lookup in a long list.
 	mutable CNameIndex m_ParamIndex;
+	// 0 until someone asks for the stamp, and again after every removal.
+	mutable UI64 m_uiLayoutStamp = 0;
 
 	SMetaParam* FindParam(const char* name, I32 length);
 	const SMetaParam* FindParam(const char* name, I32 length) const;
 	// The last parameter was just appended.
 	void OnParamAppended();
+	UI64 NewLayoutStamp() const;
+	// Parameters were removed: positions after them moved.
+	void OnParamsRemoved() {
+		m_ParamIndex.Invalidate();
+		m_uiLayoutStamp = 0;
+	}
+	// The setters' work: the name is length characters of text, and pName
+	// (when given) the same name as a string, shared by an appended parameter.
+	template <typename T>
+	void SetTypedParam(const char* name, I32 length, const String* pName, const T& value, T* pBind, bool replace);
+	template <typename T> void SetTypedParam(const char* name, const T& value, T* pBind);
 	template <typename T> void SetTypedParam(const String& name, const T& value, T* pBind, bool replace);
+	// Moves the parameter to the end of the list (param is left empty); null
+	// when the list could not grow.
+	SMetaParam* AppendTaken(SMetaParam& param);
 	// SetParam; with bTake an appended parameter is moved into the list
 	// rather than copied, and param is left empty. With pNext the position
 	// *pNext is tried first and then set past the parameter's position:
 	// a list read back from a stream mostly comes in the order it has.
 	void PutParam(SMetaParam& param, bool replace, I32 mode, bool bTake, UI32* pNext = nullptr);
+	// Appends a parameter read from a stream: its name is length (> 0)
+	// characters of text (zeros included), its value is moved in.
+	void AppendReadParam(const char* name, I32 length, SMetaValue& value);
+	// The parameter PutParam replaces, or null when it appends (pNext as there).
+	SMetaParam* FindToPut(const char* name, I32 length, UI32* pNext);
+	// PutParam's change of an existing parameter to the value and variant.
+	void ReplaceValue(SMetaParam& existing, const SMetaValue& value, CVariant* pVariant, bool replace, I32 mode);
+	// The parameter's variant becomes pVariant; a value that lived in the old
+	// one keeps its own copy.
+	void SetParamVariant(SMetaParam& existing, CVariant* pVariant);
 };
 
 } // namespace vorn

@@ -5,7 +5,26 @@
 #include "game/sim/content/SimContentHost.h"
 #include "game/sim/SimLookup.h"
 
+#include <cstring>
+
 namespace vorn {
+
+namespace {
+
+// Ids are short: a loop the compiler keeps inline beats a call to memcmp.
+bool SameBytes(const String& a, const String& b) {
+	const I32 length = a.GetLength();
+	if (length != b.GetLength())
+		return false;
+	const char* p = a.GetText();
+	const char* q = b.GetText();
+	for (I32 i = 0; i < length; ++i)
+		if (p[i] != q[i])
+			return false;
+	return true;
+}
+
+} // namespace
 
 CSimCardDeck::CSimCardDeck(const DBConstRef& deck, const DBRef& discards)
 	: m_Deck(deck), m_Discards(discards), m_pValidator(nullptr), m_uiRemainingTotal(0), m_uiValidWeight(0) {
@@ -30,7 +49,36 @@ UI32 CSimCardDeck::GetFullWeight(const CSimCard* pCard) const {
 
 UI32 CSimCardDeck::GetDrawn(const CSimCard* pCard) const {
 	const CMetaData* pDiscards = m_Discards.Get();
-	return pDiscards ? pDiscards->GetUInt(pCard->GetId().GetText(), 0) : 0;
+	const String& name = pCard->GetId();
+	const char* id = name.GetText();
+	if (!pDiscards || !id)
+		return 0;
+	// Every draw asks for every card, so each card keeps where it was found.
+	// The hint holds while the list has the same layout stamp (parameters only
+	// appended since) and the card the same name: a count found stays where it
+	// was, and a count missing then can only have been appended since.
+	CSimCard::SDrawnHint& hint = pCard->m_DrawnHint;
+	const UI64 stamp = pDiscards->GetLayoutStamp();
+	const UI32 count = pDiscards->GetParamCount();
+	I32 at = hint.iAt;
+	if (hint.uiStamp == stamp && hint.uiSeen <= count && SameBytes(hint.strId, name)) {
+		for (UI32 i = hint.uiSeen; at < 0 && i < count; ++i)
+			if (CNameIndex::NamesEqual(pDiscards->GetParam(i)->m_Name, id, hint.iLength))
+				at = I32(i);
+	} else {
+		// The lookup GetUInt(id) would make.
+		at = pDiscards->FindIndex(id);
+		hint.strId = name;
+		hint.uiStamp = stamp;
+		hint.iLength = I32(std::strlen(id));
+	}
+	hint.uiSeen = count;
+	hint.iAt = at;
+	if (at < 0)
+		return 0;
+	const SMetaValue& value = pDiscards->GetParam(UI32(at))->m_Value;
+	const UI32* pCount = value.Get<UI32>();
+	return pCount ? *pCount : value.ToUInt();
 }
 
 Real CSimCardDeck::GetThreshold() const {
@@ -42,11 +90,18 @@ void CSimCardDeck::Rebuild() {
 	m_aCandidates.RemoveAll();
 	m_uiRemainingTotal = 0;
 	m_uiValidWeight = 0;
-	const I32 count = m_Deck.GetChildCount();
-	for (I32 i = 0; i < count; ++i) {
-		const CSimCard* pCard = GetCard(i);
-		if (!pCard)
+	// The deck is checked once here rather than once per card (GetCard).
+	const CMetaData* pDeckData = m_Deck.Get();
+	if (!pDeckData || !IsKindOf(pDeckData, &CDBNode::s_ClassDesc))
+		return;
+	const CDBNode* pDeck = static_cast<const CDBNode*>(pDeckData);
+	const UI32 count = pDeck->GetNumChildren();
+	m_aCandidates.Reserve(count);
+	for (UI32 i = 0; i < count; ++i) {
+		const CDBNode* pChild = pDeck->CDBNode::GetChild(i);
+		if (!pChild || !IsKindOf(pChild, &CSimCard::s_ClassDesc))
 			continue;
+		const CSimCard* pCard = static_cast<const CSimCard*>(pChild);
 		const UI32 weight = GetFullWeight(pCard);
 		if (m_pValidator && !m_pValidator->IsValid(pCard))
 			continue;
@@ -55,7 +110,7 @@ void CSimCardDeck::Rebuild() {
 		const UI32 remaining = weight > drawn ? weight - drawn : 0;
 		// Cards without copies left stay candidates: they count for HasCard
 		// and the shares, and a reshuffle restores them.
-		m_aCandidates.Add({i, remaining});
+		m_aCandidates.Add({I32(i), remaining});
 		m_uiRemainingTotal = SatAdd(m_uiRemainingTotal, remaining);
 	}
 }

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -227,6 +230,48 @@ TEST(MetaDataList, LongListLookupStaysRightThroughEveryChange) {
 	agree("cleared");
 	m.SetInt("p0", 1);
 	agree("one again");
+}
+
+// A caller that remembered positions may trust them while the stamp holds:
+// appends and value changes keep it, every removal ends it for good.
+TEST(MetaDataList, LayoutStampHoldsThroughAppendsAndEndsAtRemovals) {
+	CTestMeta m;
+	for (int i = 0; i < 5; ++i)
+		m.SetInt(String(("p" + std::to_string(i)).c_str()), i);
+	ASSERT_GE(m.FindIndex("P3"), 0);
+	EXPECT_EQ(m.GetParamValue(UI32(m.FindIndex("P3"))), m.Find("p3"));
+	EXPECT_EQ(m.FindIndex("absent"), -1);
+	EXPECT_EQ(m.FindIndex(nullptr), -1);
+	struct SStep {
+		const char* step;
+		std::function<void(CTestMeta&)> change;
+		bool keeps;
+	};
+	const SStep steps[] = {
+		{"append", [](CTestMeta& t) { t.SetInt("fresh", 1); }, true},
+		{"value through a pointer", [](CTestMeta& t) { t.Find("p1")->Set(I32(9)); }, true},
+		{"replace", [](CTestMeta& t) { t.SetInt("p2", 7); }, true},
+		{"remove by name", [](CTestMeta& t) { t.Remove("p0"); }, false},
+		{"remove at", [](CTestMeta& t) { t.RemoveParamAt(0); }, false},
+		{"remove by value", [](CTestMeta& t) { t.RemoveParamByValue(t.Find("fresh")); }, false},
+		{"sync drops", [](CTestMeta& t) { CTestMeta other; t.SyncParams(other); }, false},
+		{"clear", [](CTestMeta& t) { t.SetInt("again", 1); t.ClearParams(); }, false},
+	};
+	std::set<UI64> seen;
+	for (const SStep& step : steps) {
+		const UI64 before = m.GetLayoutStamp();
+		EXPECT_NE(before, 0u);
+		seen.insert(before);
+		step.change(m);
+		if (step.keeps) {
+			EXPECT_EQ(m.GetLayoutStamp(), before) << step.step;
+		} else {
+			EXPECT_EQ(seen.count(m.GetLayoutStamp()), 0u) << step.step;
+		}
+	}
+	// A list made later never shows an earlier list's stamp.
+	CTestMeta later;
+	EXPECT_EQ(seen.count(later.GetLayoutStamp()), 0u);
 }
 
 TEST(MetaDataList, IsStringEqual) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -194,4 +195,78 @@ TEST_F(SimCardDeckTest, TwentyWeightedDrawsMatchTheGolden) {
 	std::stringstream golden;
 	golden << in.rdbuf();
 	EXPECT_EQ(ids, golden.str());
+}
+
+// Each card remembers where its drawn count sat in the discards list; every
+// way that list or the card's id can change between draws must show in the
+// very next evaluation of each card, as a fresh look-up by name would see it.
+TEST_F(SimCardDeckTest, DrawnCountsFollowEveryChangeOfTheDiscardsAndTheIds) {
+	const DBRef cards = Deck("five_never");
+	// Accepts the cards of one id only, so the remaining total is theirs.
+	class COneId : public ICardValidator {
+	public:
+		bool IsValid(const CSimCard* pCard) override { return m_Id == pCard->GetId().GetText(); }
+		std::string m_Id;
+	} one;
+	auto check = [&](const DBRef& discards, const char* step) {
+		const CDBNode* pDeck = cards.GetNode();
+		for (UI32 i = 0; i < pDeck->GetNumChildren(); ++i) {
+			one.m_Id = static_cast<const CSimCard*>(pDeck->GetChildAt(i))->GetId().GetText();
+			UI32 expected = 0;
+			for (UI32 j = 0; j < pDeck->GetNumChildren(); ++j) {
+				const CSimCard* pCard = static_cast<const CSimCard*>(pDeck->GetChildAt(j));
+				if (one.m_Id != pCard->GetId().GetText())
+					continue;
+				const UI32 drawn = discards.Get()->GetUInt(pCard->GetId().GetText(), 0);
+				expected += pCard->GetCardCount() > drawn ? pCard->GetCardCount() - drawn : 0;
+			}
+			CSimCardDeck deck(cards, discards);
+			deck.Evaluate(&one);
+			EXPECT_EQ(deck.GetRemainingTotal(), expected) << step << ": " << one.m_Id;
+		}
+	};
+	{
+		CSimCardDeck first(cards, DBRef());
+		first.Evaluate(nullptr);
+	}
+	DBRef discards = Discards("five_never");
+	ASSERT_TRUE(discards);
+	for (const char* id : {"c1", "c2", "c3", "c4", "c5"})
+		cards.FindChild(id).SetUI32("card_count", 9);
+	struct SStep {
+		const char* step;
+		std::function<void()> change;
+	};
+	const SStep steps[] = {
+		{"counted", [&] { discards.SetUI32("c2", 1); }},
+		{"appended", [&] { discards.SetUI32("c4", 2); }},
+		{"written through a pointer", [&] { discards.Get()->Find("c2")->Set(UI32(5)); }},
+		{"another case", [&] { discards.SetUI32("C5", 3); }},
+		{"removed before others, one appended", [&] {
+			 discards.Get()->Remove("c2");
+			 discards.SetUI32("c3", 4);
+		 }},
+		{"card renamed onto a count", [&] { cards.FindChild("c1").SetName("c4", false); }},
+		{"card renamed back", [&] { cards.GetNode()->GetChildAt(0)->SetName("c1"); }},
+		{"card renamed to another case of a count", [&] { cards.FindChild("c1").SetName("C3", false); }},
+		{"cleared", [&] { discards.Get()->ClearParams(); }},
+		{"counted again", [&] { discards.SetUI32("c3", 6); }},
+	};
+	for (const SStep& step : steps) {
+		step.change();
+		check(discards, step.step);
+		// The same cards against another list, and back.
+		DBRef other = m_World.m_State.GetOrCreateChild("other_discards");
+		other.SetUI32("c2", 7);
+		check(other, step.step);
+		check(discards, step.step);
+	}
+
+	// A loaded save replaces the node: a new list, maybe where the old one lay.
+	DBRef all = m_World.m_State.FindChild("deck_discards");
+	all.RemoveChild("five_never");
+	DBRef loaded = all.CreateChild("node", "five_never");
+	loaded.SetUI32("c5", 1);
+	loaded.SetUI32("c2", 2);
+	check(loaded, "loaded");
 }
