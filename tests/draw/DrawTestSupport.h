@@ -6,8 +6,13 @@
  */
 #pragma once
 
+#include "engine/core/io/MemoryStream.h"
 #include "engine/db/DBResourceLoaders.h"
+#include "engine/draw/DrawBase.h"
+#include "engine/draw/DrawPlate.h"
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -47,5 +52,35 @@ public:
 };
 
 inline std::string AtlasFixtureDir() { return std::string(VORN_FIXTURE_DIR) + "/atlas"; }
+// Where the content build writes what it generates (font pages, the loading plate).
+inline std::string GeneratedDir() { return std::string(VORN_FIXTURE_DIR) + "/../generated"; }
+
+// A plate file read from any path (not through the platform's bundle).
+inline bool ReadPlateFile(CDrawPlate* pPlate, const std::string& path, const char* texture, IDBTextureSource* pSource,
+						  CGenboxCollection* pBoxes) {
+	std::ifstream in(path, std::ios::binary);
+	const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	if (bytes.empty())
+		return false;
+	CConstBufferStream stream(bytes.data(), UI32(bytes.size()));
+	return pPlate->ReadPlate(&stream, pSource, String(texture), 0, pBoxes);
+}
+
+// What the batcher relies on of every device: a lock of (0, 1) answers the
+// whole storage, and the unlock with the count written keeps every vertex.
+// Answers the value read back from the last vertex (42 when it holds).
+inline float LastVertexAfterLockOfOne() {
+	SVertexBuffer vertices;
+	vertices.Create(CDrawBase::VERTEX_FORMAT, 64, 5, 6);
+	auto* p = static_cast<float*>(vertices.Lock(0, 1));
+	if (!p)
+		return 0.0f;
+	p[63 * 9] = 42.0f;
+	vertices.Unlock(64);
+	const auto* r = static_cast<const float*>(vertices.MapRead(63, 1));
+	const float value = r ? r[0] : 0.0f;
+	vertices.Unmap();
+	return value;
+}
 
 } // namespace vorn::test

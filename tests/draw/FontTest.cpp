@@ -12,6 +12,7 @@
 #include "engine/platform/Platform.h"
 #include "tests/draw/DrawTestSupport.h"
 #include "tests/draw/FontFixtures.h"
+#include "tests/draw/TestFont.h"
 #include "tests/platform/TempRoots.h"
 
 #include <gtest/gtest.h>
@@ -23,37 +24,6 @@ using namespace vorn;
 using namespace vorn::test;
 
 namespace {
-
-class CTestFont : public CFontBase {
-public:
-	CTestFont(CGenboxCollection* pAtlas, DBRef ext, std::vector<UI16> codes, std::map<UI32, I32> kerning = {})
-		: CFontBase(UI32(codes.size()), 33, pAtlas, ext), m_Codes(codes), m_Kerning(kerning) {
-		std::vector<SFontGlyphRow> rows;
-		for (UI16 c : codes) {
-			// Capitals 12 high from y 3; lower case 8 high from y 7; widths vary by code.
-			const bool lower = c >= 'a' && c <= 'z';
-			const I8 w = I8(4 + c % 5);
-			rows.push_back({c, w, I8(lower ? 8 : 12), 1, I8(lower ? 7 : 3), I8(w + 2)});
-		}
-		SetGlyphRows(rows.data(), UI32(rows.size()), "TESTFONT_33_", pAtlas);
-	}
-	TSmartPtr<CFontBase> Clone(CGenboxCollection* pAtlas, DBRef ext) const override {
-		return TSmartPtr<CFontBase>(new CTestFont(pAtlas, ext, m_Codes, m_Kerning));
-	}
-	I32 GetKerning(UI32 key) const override {
-		auto it = m_Kerning.find(key);
-		return it == m_Kerning.end() ? 0 : it->second;
-	}
-	I32 GetGlyphIndex(UI16 code) const override {
-		for (size_t i = 0; i < m_Codes.size(); ++i)
-			if (m_Codes[i] == code)
-				return I32(i);
-		return CFontBase::GetGlyphIndex(code);
-	}
-
-	std::vector<UI16> m_Codes;
-	std::map<UI32, I32> m_Kerning;
-};
 
 constexpr UI32 Pair(char16_t a, char16_t b) { return UI32(a) << 16 | b; }
 
@@ -251,4 +221,11 @@ TEST_F(FontTest, ExtensionNodesComeFromTheDefinitionOrAllFonts) {
 	EXPECT_EQ(fonts.GetExtensionNode(root, String("small")).Get(), all.Get());
 	DBRef bare = db.GetRoot().CreateChild("node", "bare");
 	EXPECT_FALSE(fonts.GetExtensionNode(bare, String("large")).IsValid());
+}
+
+TEST(FontCodeHash, TheExtendedCharacterTableHashesLowByteThenHighByte) {
+	// Independently computed: djb2 over the two bytes as signed values, folded, 256 buckets.
+	EXPECT_EQ(SFontCodeHash::Bucket(0x41), 237u);
+	EXPECT_EQ(SFontCodeHash::Bucket(0xE9), 83u);
+	EXPECT_EQ(SFontCodeHash::Bucket(0x4E00), 185u);
 }

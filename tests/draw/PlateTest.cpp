@@ -12,12 +12,29 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include <filesystem>
 
 using namespace vorn;
 using namespace vorn::test;
 
 namespace {
+
+// Keeps the lines the platform is asked to log.
+class CLoggingPlatform : public CPlatform {
+public:
+	using CPlatform::CPlatform;
+	void LogMessagev(const char* format, va_list args) override {
+		char text[512];
+		std::vsnprintf(text, sizeof(text), format, args);
+		m_Lines.push_back(text);
+	}
+	std::vector<std::string> m_Lines;
+};
 
 class PlateTest : public ::testing::Test {
 protected:
@@ -34,7 +51,7 @@ protected:
 	}
 
 	CTempRoots m_Roots;
-	CPlatform m_Platform;
+	CLoggingPlatform m_Platform;
 	CRecordingTextureSource m_Source;
 	CDatabase m_db;
 };
@@ -166,7 +183,7 @@ TEST_F(PlateTest, AnAtlasKeepsItsBoxesToItself) {
 	CRefObject* pAtlas = atlas.GetResource();
 	ASSERT_TRUE(pAtlas && IsKindOf(pAtlas, &CTextureAtlas::s_ClassDesc));
 	CGenboxCollection* pOwn = static_cast<CTextureAtlas*>(pAtlas)->GetGenboxCollection();
-	EXPECT_EQ(pOwn->GetCount(), 11u);
+	EXPECT_EQ(pOwn->GetCount(), 16u); // the test font's boxes
 	EXPECT_EQ(pOwn->GetPlateCount(), 0u);
 	EXPECT_EQ(spDefault->GetCount(), 4u);
 	EXPECT_EQ(spDefault->GetPlateCount(), 1u);
@@ -213,4 +230,13 @@ TEST_F(PlateTest, ShortUrlsFailLinksShareAndRingsEnd) {
 	EXPECT_FALSE(a.LoadResources(&m_Source, 0));
 	EXPECT_EQ(a.GetResource(), nullptr);
 	SetDefaultGenboxCollection(nullptr);
+}
+
+TEST_F(PlateTest, ALoadedPlateNodeLogsItsAtlasTexture) {
+	DBRef node = Plate("plate", "loading", "file:v4.plate", "ui/loading.png");
+	ASSERT_TRUE(node.LoadResources(&m_Source, 0));
+	ASSERT_EQ(m_Platform.m_Lines.size(), 1u);
+	EXPECT_EQ(m_Platform.m_Lines[0], "plate loading: v4.plate with the atlas texture ui/loading.png\n");
+	EXPECT_FALSE(Plate("plate", "missing", "file:missing.plate", "x.png").LoadResources(&m_Source, 0));
+	EXPECT_EQ(m_Platform.m_Lines.size(), 1u);
 }

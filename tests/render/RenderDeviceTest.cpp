@@ -186,6 +186,17 @@ TEST(RenderDevice, HashPoliciesOfTheTablesFoldNamesAndKeysAsSpecified) {
 	EXPECT_EQ(TStdHash<8>::Bucket(UI32(0x55434D30)), 53u);
 	EXPECT_EQ(TStdHash<8>::Bucket(UI32(0x434F5059)), 125u);
 	EXPECT_EQ(ProgramId("UCM0"), 0x55434D30u);
+	// The drawing tables: 64 buckets for genbox and font names, 128 for the
+	// language texts, both ignoring ASCII case.
+	typedef TStdHashString<6, true> Names;
+	EXPECT_EQ(Names::Bucket(String("flatbox")), 32u);
+	EXPECT_EQ(Names::Bucket(String("FLATBOX")), 32u);
+	EXPECT_EQ(Names::Bucket(String("LOGO_QUARRELHOUNDS")), 23u);
+	EXPECT_EQ(Names::Bucket(String("medium")), 12u);
+	typedef TStdHashString<7, true> Texts;
+	EXPECT_EQ(Texts::Bucket(String("ui_loading")), 74u);
+	EXPECT_EQ(Texts::Bucket(String("UI_Title")), 26u);
+	EXPECT_EQ(Texts::Bucket(String("ui_title")), 26u);
 }
 
 TEST(RenderDevice, DerivedMatricesAreRecomputedOnlyWhenTheirInputsChanged) {

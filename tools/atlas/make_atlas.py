@@ -81,6 +81,10 @@ LOADING_BOXES = [
     ("LIGHTBLOB", 0, 64, 64, 64),
     ("LIGHTBLOB_ADD", 64, 64, 64, 64),
     ("LIGHTBLOB2_ADD", 128, 64, 64, 64),
+    ("BOX_BUBBLE_TL", 192, 64, 16, 16),
+    ("BOX_BUBBLE_T", 208, 64, 16, 16),
+    ("BOX_BUBBLE_L", 224, 64, 16, 16),
+    ("BOX_BUBBLE_ARRROW", 240, 64, 16, 16),
     ("flatbox", 248, 248, 8, 8),
 ]
 
@@ -94,6 +98,12 @@ def loading_pixel(x, y):
         a = max(0, 255 - (cx * cx + cy * cy) // 4)
         return (255, 240, 200, a)
     if x >= 248 and y >= 248:
+        return (255, 255, 255, 255)
+    if 64 <= y < 80 and x >= 192:
+        # The speech bubble's pieces: white, the corner rounded off.
+        bx, by = (x - 192) % 16, y - 64
+        if x < 208 and (15 - bx) ** 2 + (15 - by) ** 2 > 225:
+            return (255, 255, 255, 0)
         return (255, 255, 255, 255)
     return (0, 0, 0, 0)
 
@@ -128,8 +138,37 @@ def write_fixtures(out):
     write(os.path.join(out, "ui/icons/readme.txt"), b"not an image\n")
     # The test font's glyph boxes: "TESTFONT_33_<code>".
     font = [("TESTFONT_33_%d" % code, (i % 16) * 16, (i // 16) * 16, 8 + i % 4, 12, 0)
-            for i, code in enumerate([32, 42, 65, 66, 69, 97, 98, 99, 100, 0xC9, 0x4E00])]
+            for i, code in enumerate([32, 42, 65, 66, 69, 97, 98, 99, 100, 0xC9, 0x4E00, 45, 63, 33, 0xAD, 46])]
     write(os.path.join(out, "testfont.plate"), plate_bytes(pixel_boxes(256, 256, font), 256, 256))
+    # The batcher's page: boxes of known sizes, each its own colour.
+    write(os.path.join(out, "draw.plate"), plate_bytes(pixel_boxes(256, 256, DRAW_BOXES), 256, 256))
+    write(os.path.join(out, "draw.png"), png_bytes(256, 256, draw_pixel))
+
+
+# (name, x, y, w, h[, flags], colour) on a 256 x 256 page.
+DRAW_BOXES = [
+    ("box40", 0, 0, 40, 20, 0, (220, 40, 40, 255)),
+    ("turned", 40, 0, 20, 40, 0x8000, (40, 200, 40, 255)),
+    ("mirrored", 64, 0, 16, 16, 0x1, (40, 40, 220, 255)),
+    ("cap", 80, 0, 10, 16, 0, (230, 230, 40, 255)),
+    ("mid", 96, 0, 30, 16, 0, (40, 220, 220, 255)),
+    ("capr", 128, 0, 10, 16, 0, (220, 40, 220, 255)),
+    ("corner", 0, 48, 8, 8, 0, (250, 160, 40, 255)),
+    ("edge_h", 8, 48, 8, 8, 0, (160, 250, 40, 255)),
+    ("edge_v", 16, 48, 8, 8, 0, (40, 160, 250, 255)),
+    ("BOX_BUBBLE_TL", 24, 48, 16, 16, 0, (255, 255, 255, 255)),
+    ("BOX_BUBBLE_T", 40, 48, 16, 16, 0, (255, 255, 255, 255)),
+    ("BOX_BUBBLE_L", 56, 48, 16, 16, 0, (255, 255, 255, 255)),
+    ("BOX_BUBBLE_ARRROW", 72, 48, 16, 16, 0, (255, 255, 255, 255)),
+    ("flatbox", 248, 248, 8, 8, 0, (255, 255, 255, 255)),
+]
+
+
+def draw_pixel(x, y):
+    for name, bx, by, w, h, flags, colour in DRAW_BOXES:
+        if bx <= x < bx + w and by <= y < by + h:
+            return colour
+    return (0, 0, 0, 0)
 
 
 def main(argv):

@@ -9,7 +9,10 @@ Standard library only.
 writes OUTPUT_FOLDER/ui/test_card.tga (24 bits, rows from the top) and
 OUTPUT_FOLDER/ui/test_card.pvr (PVR version 3, RGBA_4444),
 OUTPUT_FOLDER/ui/test_card.png (RGBA) and OUTPUT_FOLDER/ui/test_card.dds
-(uncompressed, 32 bits, red in the first byte)."""
+(uncompressed, 32 bits, red in the first byte); and OUTPUT_FOLDER/ui/top_bottom.png,
+the 2D batcher's anti-aliasing ramp: 4 x 64 white, its alpha falling off to
+0 over the top and bottom 8 rows, so a shape it is laid across gets soft
+edges."""
 import os
 import struct
 import sys
@@ -61,18 +64,27 @@ def pvr_rgba4444(rows) -> bytes:
     return header + bytes(body)
 
 
-def png(rows) -> bytes:
-    def chunk(kind, body):
-        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
-    raw = b"".join(b"\0" + bytes(c for p in row for c in p) for row in rows)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-
-
 def dds_rgba(rows) -> bytes:
     header = struct.pack("<4s7I44x13I", b"DDS ", 124, 0x1007, SIZE, SIZE, 0, 0, 0,
                          32, 0x41, 0, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000, 0x1000, 0, 0, 0, 0)
     return header + b"".join(bytes(c for p in row for c in p) for row in rows)
+
+
+def top_bottom():
+    rows = []
+    for y in range(64):
+        a = min(255, min(y, 63 - y) * 255 // 8)
+        rows.append([(255, 255, 255, a)] * 4)
+    return rows
+
+
+def png(rows) -> bytes:
+    """RGBA rows of any size."""
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+    raw = b"".join(b"\0" + bytes(c for p in row for c in p) for row in rows)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", len(rows[0]), len(rows), 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
 def main() -> int:
@@ -87,6 +99,8 @@ def main() -> int:
         f.write(png(rows))
     with open(os.path.join(out, "test_card.dds"), "wb") as f:
         f.write(dds_rgba(rows))
+    with open(os.path.join(out, "top_bottom.png"), "wb") as f:
+        f.write(png(top_bottom()))
     return 0
 
 

@@ -24,6 +24,9 @@ class CLexValue : public CRefObject {
 public:
 	virtual void AppendText(StringW& text) const = 0;
 	virtual void CollectCharacters(CharacterSet& set) const = 0;
+	// Whether the text can change between reads (a value read from its
+	// parameter at each read); constants render once.
+	virtual bool IsLive() const { return false; }
 };
 
 class CLexConstant : public CLexValue {
@@ -54,6 +57,7 @@ public:
 	// The parameter's value as it is now; nothing once the parameter is gone.
 	void AppendText(StringW& text) const override;
 	void CollectCharacters(CharacterSet&) const override {}
+	bool IsLive() const override { return true; }
 
 	// The kind of a format keyword in any letter case; 0 for any other.
 	static UI32 KindOfKeyword(const String& keyword);
@@ -69,15 +73,20 @@ public:
 	// text still to be translated.
 	explicit CComponentString(const StringW& text);
 
-	void AddComponent(CLexValue* pValue) { m_aComponents.Add(TSmartPtr<CLexValue>(pValue)); }
+	void AddComponent(CLexValue* pValue) {
+		m_aComponents.Add(TSmartPtr<CLexValue>(pValue));
+		m_bLive = m_bLive || (pValue && pValue->IsLive());
+	}
 	void AppendText(StringW& text) const;
 	void CollectCharacters(CharacterSet& set) const;
 	bool IsPlaceholder() const { return m_bPlaceholder; }
+	bool IsLive() const { return m_bLive; }
 	UI32 GetComponentCount() const { return m_aComponents.GetCount(); }
 
 private:
 	TArray<TSmartPtr<CLexValue>, 0, 8> m_aComponents;
 	bool m_bPlaceholder;
+	bool m_bLive = false;
 };
 
 } // namespace locale

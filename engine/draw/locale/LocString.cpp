@@ -8,6 +8,10 @@ void SLocString::Resolve() {
 	CLocaleManager* pManager = CLocaleManager::Get();
 	const bool current =
 		m_Source.Get() && !m_Text.IsEmpty() && pManager && m_uiGeneration == pManager->GetGeneration();
+	// A text of constants rendered for this generation stays as it is; only
+	// live values are read again.
+	if (current && !m_Source.Get()->IsLive())
+		return;
 	if (!current && !m_Key.IsEmpty() && pManager)
 		m_Source = pManager->FindString(m_Key.GetText(), m_uiGeneration, m_uiFlags);
 	const locale::CComponentString* pSource = m_Source.Get();

@@ -1,6 +1,8 @@
 #version 100
-// The 2D batcher's saturation: the second vertex attribute (tangent.x) is
-// the saturation of the quad, 1 keeps the colours, 0 makes them grey.
+// The 2D batcher's saturation: the third component of the second vertex
+// attribute (the batcher's vertex w, tangent.z) is the saturation of the
+// quad, 1 keeps the colours, 0 makes them grey; the batcher writes 1, so
+// only a vertex callback greys a quad out.
 attribute vec4 position;
 attribute vec4 color;
 attribute vec2 uv0;
@@ -12,6 +14,6 @@ varying float v_saturation;
 void main() {
 	v_color = color;
 	v_uv = uv0;
-	v_saturation = tangent.x;
+	v_saturation = tangent.z;
 	gl_Position = u_ModelViewProjection * position;
 }

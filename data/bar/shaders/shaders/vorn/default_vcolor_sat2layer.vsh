@@ -1,6 +1,6 @@
 #version 100
-// As the saturation shader, with a second layer whose coordinates are
-// tangent.zw, laid over the first by its alpha.
+// As the saturation shader, with a second layer whose coordinates are the
+// batcher's s and t (tangent.xy), laid over the first by its alpha.
 attribute vec4 position;
 attribute vec4 color;
 attribute vec2 uv0;
@@ -13,7 +13,7 @@ varying float v_saturation;
 void main() {
 	v_color = color;
 	v_uv = uv0;
-	v_uv1 = tangent.zw;
-	v_saturation = tangent.x;
+	v_uv1 = tangent.xy;
+	v_saturation = tangent.z;
 	gl_Position = u_ModelViewProjection * position;
 }

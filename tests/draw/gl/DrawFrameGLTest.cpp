@@ -1,0 +1,228 @@
+// One 2D batcher pass drawn by the OpenGL ES device on Mesa's headless EGL
+// and read back: a nine-slice box, an anti-aliased ring, a clipped bar and
+// two lines of text in the "medium" font over the content's font atlas. The
+// pages are the content build's, loaded from its frontend.bar into GL
+// textures through the engine's texture manager.
+// The frame is held to tests/golden/draw/ui_frame.png within 2 per channel;
+// on a mismatch the frame drawn is written next to the build's tests.
+#include "engine/db/Database.h"
+#include "engine/draw/DrawPlate.h"
+#include "engine/draw/FontCollection.h"
+#include "engine/platform/EngineGameApp.h"
+#include "engine/render/gles/RenderGL.h"
+#include "engine/core/io/FileDevice.h"
+#include "engine/render/TextureManager.h"
+#include "engine/render/image/Image.h"
+#include "engine/render/image/ImageCodecPNG.h"
+#include "engine/scene/ResourceManager.h"
+#include "game/draw/Draw2D.h"
+#include "game/draw/FontSetup.h"
+#include "game/draw/LoadingScreen.h"
+#include "tests/draw/DrawTestSupport.h"
+#include "tests/render/gles/GLTestContext.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace vorn;
+using namespace vorn::test;
+
+namespace {
+
+class CViewPlatform : public CGLTestPlatform {
+public:
+	CViewPlatform(UI32 w, UI32 h, const char* root) : CGLTestPlatform(w, h, root), m_iW(I32(w)), m_iH(I32(h)) {}
+	I32 GetViewWidth() const override { return m_iW; }
+	I32 GetViewHeight() const override { return m_iH; }
+	I32 m_iW, m_iH;
+};
+
+class CGLTestApp : public CEngineGameApp {
+public:
+	CDatabase* GetDatabase(const char*) override { return &m_Database; }
+	CDatabase m_Database;
+};
+
+// Answers one texture made beforehand, whatever the plate names.
+class CFixedTextureSource : public CRecordingTextureSource {
+public:
+	TSmartPtr<CRefObject> LoadTexture(const char*, UI32) override { return TSmartPtr<CRefObject>(m_spTexture.Get()); }
+	TSmartPtr<CTexture> m_spTexture;
+};
+
+// RGBA rows, top row first; empty when the file cannot be read.
+std::vector<unsigned char> ReadPNG(const std::string& path, int* pW, int* pH) {
+	png_image image {};
+	image.version = PNG_IMAGE_VERSION;
+	if (!png_image_begin_read_from_file(&image, path.c_str()))
+		return {};
+	image.format = PNG_FORMAT_RGBA;
+	std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+	if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+		return {};
+	*pW = int(image.width);
+	*pH = int(image.height);
+	return pixels;
+}
+
+// Rows bottom first (GL) to top first (PNG).
+std::vector<unsigned char> FlipRows(const std::vector<unsigned char>& rgba, int w, int h) {
+	std::vector<unsigned char> out(rgba.size());
+	for (int y = 0; y < h; ++y)
+		std::copy_n(rgba.begin() + size_t(h - 1 - y) * w * 4, size_t(w) * 4, out.begin() + size_t(y) * w * 4);
+	return out;
+}
+
+class DrawFrameGLTest : public ::testing::Test {
+protected:
+	void SetUp() override {
+		VORN_REQUIRE_GL();
+		Start(256, 128);
+	}
+	// The device on a screen of w x h over the content build's bundle.
+	void Start(UI32 w, UI32 h) {
+		TearDown();
+		const std::string content = GeneratedDir() + "/../content";
+		m_pPlatform = std::make_unique<CViewPlatform>(w, h, content.c_str());
+		CFileDevice* pBundle = m_pPlatform->GetFileDevice();
+		ASSERT_TRUE(pBundle->Mount("shaders.bar", 0) && pBundle->Mount("frontend.bar", 0))
+			<< "no content build in " << content;
+		m_pDevice = std::make_unique<CRenderGL3>();
+		CRenderGL3::Install(m_pDevice.get());
+		m_pResources = std::make_unique<CResourceManager>();
+		m_pDevice->BeginFrame();
+		m_pDevice->SetRenderTarget(nullptr, 1, 1);
+	}
+	void TearDown() override {
+		m_spDraw.Release();
+		m_Plates.clear();
+		m_pResources.reset();
+		if (m_pDevice) {
+			CRenderGL3::Install(nullptr);
+			m_pDevice.reset();
+		}
+		m_pPlatform.reset();
+	}
+	IDBTextureSource* Textures() const { return m_pResources->GetTextureSource(); }
+	// A plate of the content's frontend with its page as a GL texture.
+	bool LoadPlate(const std::string& file, const char* texture, CGenboxCollection* pBoxes) {
+		m_Plates.emplace_back(new CDrawPlate());
+		return ReadPlateFile(m_Plates.back(), GeneratedDir() + "/frontend/" + file, texture, Textures(), pBoxes);
+	}
+
+	std::unique_ptr<CViewPlatform> m_pPlatform;
+	std::unique_ptr<CRenderGL3> m_pDevice;
+	std::unique_ptr<CResourceManager> m_pResources;
+	std::vector<TSmartPtr<CDrawPlate>> m_Plates;
+	TSmartPtr<CDraw2D> m_spDraw;
+};
+
+TEST_F(DrawFrameGLTest, OnePassOfBoxesRingBarAndTextMatchesTheGolden) {
+	// The batcher's test page is no content: its PNG is decoded here and
+	// made a GL texture by the texture manager.
+	std::ifstream in(AtlasFixtureDir() + "/draw.png", std::ios::binary);
+	const std::vector<char> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	CConstBufferStream stream(png.data(), UI32(png.size()));
+	TSmartPtr<CImage> spImage = CImageCodec_PNG().Decode(&stream, String("draw.png"));
+	ASSERT_TRUE(spImage);
+	CFixedTextureSource page;
+	page.m_spTexture = m_pResources->GetTextureManager()->CreateTextureFromImage(spImage, String("draw.png"), nullptr, 0);
+	ASSERT_TRUE(page.m_spTexture);
+	TSmartPtr<CGenboxCollection> spBoxes(new CGenboxCollection());
+	TSmartPtr<CDrawPlate> spPage(new CDrawPlate());
+	ASSERT_TRUE(ReadPlateFile(spPage, AtlasFixtureDir() + "/draw.plate", "draw.png", &page, spBoxes));
+	TSmartPtr<CGenboxCollection> spGlyphs(new CGenboxCollection());
+	for (int i = 0; i < 3; ++i) {
+		const std::string name = "fonts/fonts_" + std::to_string(i);
+		ASSERT_TRUE(LoadPlate(name + ".plate", (name + ".png").c_str(), spGlyphs)) << name;
+	}
+	TSmartPtr<CFontCollection> spFonts(new CFontCollection());
+	spFonts->Add(String("medium"), CreateFontDef("medium", spGlyphs, DBRef()), 0, true);
+	// The anti-aliasing texture, as the game's data names it.
+	CGLTestApp app;
+	DBRef aa = app.m_Database.GetRoot().CreateChild("node", "game").CreateChild("node", "ui").CreateChild("node", "aa");
+	aa.CreateChild("tex", CDraw2D::AA_RESOURCE).SetString("url", "file:ui/top_bottom.png");
+	ASSERT_TRUE(aa.LoadResources(m_pResources.get(), 0));
+
+	m_spDraw = new CDraw2D(2048, true);
+	m_spDraw->Init(spFonts, spBoxes, false);
+	m_pDevice->SetClearColor(Color4(1.0f, 0.1f, 0.12f, 0.2f));
+	m_pDevice->Clear(true, true);
+
+	CDraw2D& d = *m_spDraw;
+	d.DrawBeginUntracked();
+	auto box = [&](const char* name) { return spBoxes->Find(name).Get(); };
+	d.m_auiColors[0] = PackColor(Color4(1.0f, 0.9f, 0.75f, 0.4f));
+	const SGenbox* c = box("corner");
+	const SGenbox* h = box("edge_h");
+	const SGenbox* v = box("edge_v");
+	d.DrawNineSlice(Rect(8, 8, 112, 64), c, h, c, v, box("mid"), v, c, h, c, 0);
+	d.m_auiColors[0] = PackColor(Color4(1.0f, 0.3f, 0.8f, 1.0f));
+	d.m_uiAlign = ALIGN_HCENTER | ALIGN_VCENTER;
+	d.DrawRingAA(0, 190, 40, 14, 26, 6.283f, 1);
+	d.m_uiAlign = 0;
+	d.m_auiColors[0] = PackColor(Color4(1.0f, 1.0f, 0.2f, 0.2f));
+	d.m_auiColors[1] = PackColor(Color4(1.0f, 1.0f, 1.0f, 0.2f));
+	d.PushClipRect(Rect(140, 74, 80, 12), false);
+	d.DrawBarAt(box("cap"), box("mid"), box("capr"), DRAW_SHADE_H, DRAW_SHADE_H, DRAW_SHADE_H, 128, 72, 110);
+	d.PopClipRect();
+	d.SetFont(0);
+	d.m_auiColors[0] = 0xFFFFFFFF;
+	d.DrawTextXYFlags(12, 84, TEXT_SHADOW, u"Quad batcher");
+	d.m_auiColors[0] = PackColor(Color4(1.0f, 0.5f, 1.0f, 0.6f));
+	d.DrawTextXY(12, 104, u"%s %d", u"frame", 2);
+	d.DrawEndUntracked(0);
+
+	const std::vector<unsigned char> frame = FlipRows(ReadPixels(0, 0, 256, 128), 256, 128);
+	const std::string golden = std::string(VORN_SOURCE_DIR) + "/tests/golden/draw/ui_frame.png";
+	int gw = 0, gh = 0;
+	const std::vector<unsigned char> expected = ReadPNG(golden, &gw, &gh);
+	int worst = 0;
+	if (gw == 256 && gh == 128 && expected.size() == frame.size())
+		for (size_t i = 0; i < frame.size(); ++i)
+			worst = std::max(worst, std::abs(int(frame[i]) - int(expected[i])));
+	else
+		worst = 256;
+	if (worst > 2) {
+		const std::string actual = OutputPath("ui_frame_actual.png");
+		WritePNG(actual, ReadPixels(0, 0, 256, 128), 256, 128);
+		FAIL() << "the frame differs from " << golden << " by up to " << worst << "; the frame drawn is " << actual;
+	}
+}
+
+// Near within 2 per channel, as (r, g, b) from a pixel read as 0xRRGGBBAA.
+bool NearRGB(unsigned pixel, int r, int g, int b) {
+	return std::abs(int(pixel >> 24) - r) <= 2 && std::abs(int((pixel >> 16) & 0xFF) - g) <= 2 &&
+		   std::abs(int((pixel >> 8) & 0xFF) - b) <= 2;
+}
+
+TEST_F(DrawFrameGLTest, TheLoadingScreenShowsItsLogoAndBarOnBlack) {
+	Start(1280, 720);
+	TSmartPtr<CGenboxCollection> spBoxes(new CGenboxCollection());
+	ASSERT_TRUE(LoadPlate("ui/loading.plate", "ui/loading.png", spBoxes));
+	m_spDraw = new CDraw2D(2048, true);
+	m_spDraw->Init(nullptr, spBoxes, false);
+	m_pDevice->SetClearColor(Color4(1.0f, 0.0f, 0.0f, 0.0f));
+	m_pDevice->Clear(true, true);
+	ASSERT_TRUE(DrawLoadingScreen(*m_spDraw, 0.1f));
+	WritePNG(OutputPath("loading_screen.png"), ReadPixels(0, 0, 1280, 720), 1280, 720);
+	// Rows from the bottom: the bar {340, 550, 600, 15} spans rows 155..169.
+	EXPECT_TRUE(NearRGB(ReadPixel(930, 720 - 557), 49, 33, 48)) << std::hex << ReadPixel(930, 720 - 557) << " " << ReadPixel(500, 720 - 557);
+	EXPECT_TRUE(NearRGB(ReadPixel(5, 5), 0, 0, 0));
+	EXPECT_TRUE(NearRGB(ReadPixel(1275, 715), 0, 0, 0));
+	// The logo box covers x 512..768, y 288..352.
+	EXPECT_FALSE(NearRGB(ReadPixel(640, 720 - 320), 0, 0, 0));
+	EXPECT_TRUE(NearRGB(ReadPixel(500, 720 - 320), 0, 0, 0));
+}
+
+TEST_F(DrawFrameGLTest, ALockOfOneVertexReachesTheWholeBufferAndTheUnlockUploadsIt) {
+	EXPECT_EQ(LastVertexAfterLockOfOne(), 42.0f);
+}
+
+} // namespace
