@@ -1,6 +1,7 @@
 #include "engine/audio/AudioManager.h"
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/db/DBUrl.h"
 #include "engine/platform/MathDevice.h"
 #include "engine/platform/Platform.h"
 
@@ -129,6 +130,59 @@ void CAudioManager::SetListener(const Matrix43f& transform, Real dt) {
 			v = Vec3f(0.0f, 0.0f, 0.0f);
 	}
 	m_Listener = transform;
+}
+
+} // namespace vorn
+
+namespace vorn {
+
+namespace {
+
+String RequestLine(const char* operation, const DBRef& sample, Real value) {
+	String line;
+	String path;
+	DBUrl url;
+	if (sample.GetUrl(url))
+		path = url.ToString();
+	line.Format("%s %s %g", operation, path.GetText(), double(value));
+	return line;
+}
+
+} // namespace
+
+UI32 CAudioManager::PlaySample(const DBRef& sample, Real volume, Real pitch, Real fadeIn) {
+	if (sample.IsNull())
+		return 0;
+	String line = RequestLine("PlaySample", sample, volume);
+	String rest;
+	rest.Format(" %g %g", double(pitch), double(fadeIn));
+	line.Append(rest);
+	m_aSoundRequests.Add(line);
+	return m_uiNextSound++;
+}
+
+void CAudioManager::StopSound(const DBRef& sample, Real fade) { m_aSoundRequests.Add(RequestLine("StopSound", sample, fade)); }
+
+void CAudioManager::StopSoundAll(const DBRef& sample, Real fade) {
+	m_aSoundRequests.Add(RequestLine("StopSoundAll", sample, fade));
+}
+
+void CAudioManager::StopAll(bool bIncludeMusic) {
+	String line;
+	line.Format("StopAll %d", bIncludeMusic ? 1 : 0);
+	m_aSoundRequests.Add(line);
+}
+
+void CAudioManager::FadeOutAll(bool bIncludeMusic, Real fade) {
+	String line;
+	line.Format("FadeOutAll %d %g", bIncludeMusic ? 1 : 0, double(fade));
+	m_aSoundRequests.Add(line);
+}
+
+void CAudioManager::StopMusic() {
+	m_RequestedLeft = DBRef();
+	m_RequestedRight = DBRef();
+	m_aSoundRequests.Add(String("StopMusic"));
 }
 
 } // namespace vorn

@@ -59,6 +59,18 @@ public:
 	const DBRef& GetRequestedMusicLeft() const { return m_RequestedLeft; }
 	const DBRef& GetRequestedMusicRight() const { return m_RequestedRight; }
 
+	// Sound requests. Until the mixer plays them they are kept, in order, as
+	// lines such as "FadeOutAll 1 0.5", which GetSoundRequests answers.
+	// A handle of 0 is no sound.
+	UI32 PlaySample(const DBRef& sample, Real volume, Real pitch, Real fadeIn);
+	void StopSound(const DBRef& sample, Real fade);
+	void StopSoundAll(const DBRef& sample, Real fade);
+	void StopAll(bool bIncludeMusic);
+	void FadeOutAll(bool bIncludeMusic, Real fade);
+	void StopMusic();
+	const TArray<String>& GetSoundRequests() const { return m_aSoundRequests; }
+	void ClearSoundRequests() { m_aSoundRequests.RemoveAll(); }
+
 	void SetMasterVolume(Real v) { m_fMasterVolume = v; }
 	void SetMusicVolume(Real v) { m_fMusicVolume = v; }
 	void SetSfxVolume(Real v) { m_fSfxVolume = v; }
@@ -94,6 +106,8 @@ private:
 	DBRef m_RequestedRight;
 	bool m_bRequestedLoop;
 	CGroupTable* m_pGroups;
+	TArray<String> m_aSoundRequests;
+	UI32 m_uiNextSound = 1;
 };
 
 } // namespace vorn

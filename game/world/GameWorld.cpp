@@ -4,7 +4,9 @@ namespace vorn {
 
 VORN_DEFINE_CLASS(CGameWorld, CWorld);
 
-CGameWorld::CGameWorld() {}
+CGameWorld::CGameWorld()
+	: m_spLocators(MakeRef<CDBGameLocatorContainer>()), m_spEffects(MakeRef<CGameEffects>()),
+	  m_spLights(MakeRef<CGameLights>()), m_spFlow(MakeRef<CFlowMachine>()), m_spSceneRoot(MakeRef<CSGObject>("root")) {}
 
 CGameWorld::~CGameWorld() {}
 
@@ -13,6 +15,7 @@ bool CGameWorld::Init(const DBRef& level) {
 		return false;
 	m_Level = level;
 	m_TileMap.Load(level);
+	InitLevelObjects();
 	return true;
 }
 
