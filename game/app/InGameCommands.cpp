@@ -3,6 +3,7 @@
 #include "game/app/InGameCommands.h"
 
 #include "engine/core/text/StringUtil.h"
+#include "engine/db/console/Token.h"
 #include "game/app/App.h"
 #include "game/app/AppCommands.h"
 #include "game/app/Profile.h"
@@ -202,6 +203,38 @@ void CInGameCommands::OnUserCommand(Event_UserCommand& e) {
 		// The editor commands, "rb" and ids of no command are accepted and
 		// do nothing.
 		break;
+	}
+}
+
+void CInGameCommands::RunWithWords(I32 id, const char* name, const TArray<String>& words) {
+	TArray<SToken> tokens;
+	SToken command;
+	command.text = String(name);
+	command.type = TOKEN_USER_NAME;
+	tokens.Add(command);
+	for (UI32 i = 0; i < words.GetCount(); ++i) {
+		SToken word;
+		word.text = words[i];
+		word.type = TOKEN_STRING_CONSTANT;
+		tokens.Add(word);
+	}
+	Event_UserCommand e;
+	e.id = id;
+	e.args = &tokens;
+	e.database = m_App.GetDatabase();
+	OnUserCommand(e);
+}
+
+void CInGameCommands::StopPlayedFx() {
+	for (UI32 i = 0; i < m_aPlayedFx.GetCount(); ++i)
+		RunWithWords(GAMECMD_STOPFX, "stopfx", m_aPlayedFx[i]);
+}
+
+void CInGameCommands::StopPlayedSounds() {
+	for (UI32 i = 0; i < m_aPlayedSounds.GetCount(); ++i) {
+		TArray<String> words;
+		words.Add(m_aPlayedSounds[i]);
+		RunWithWords(GAMECMD_STOPSND, "stopsnd", words);
 	}
 }
 

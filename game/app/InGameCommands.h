@@ -116,6 +116,10 @@ public:
 	// something, in order; never emptied while the state lives.
 	const TArray<TArray<String>>& GetPlayedFx() const { return m_aPlayedFx; }
 	const TArray<String>& GetPlayedSounds() const { return m_aPlayedSounds; }
+	// "stopfx" with the recorded words, and "stopsnd" with a recorded path,
+	// run directly: the words are never read as console lines again.
+	void StopPlayedFx();
+	void StopPlayedSounds();
 
 	TEventListener<Event_UserCommand> m_Listener;
 
@@ -131,6 +135,7 @@ private:
 	void ActorCommand(Event_UserCommand& e, CDBConsole& reply);
 	void ReloadCommand(Event_UserCommand& e, CDBConsole& reply);
 	bool SignalObjects(Event_UserCommand& e);
+	void RunWithWords(I32 id, const char* name, const TArray<String>& words);
 
 	TArray<TArray<String>> m_aPlayedFx;
 	TArray<String> m_aPlayedSounds;

@@ -59,10 +59,6 @@ private:
 	};
 
 VORN_NAMED_APP_STATE(CAppStateTitle, "TITLE")
-VORN_NAMED_APP_STATE(CAppStateCutscene, "CUTSCENE")
 VORN_NAMED_APP_STATE(CAppStateCredits, "CREDITS")
-VORN_NAMED_APP_STATE(CAppStateBaseCamp, "BASECAMP")
-VORN_NAMED_APP_STATE(CAppStateWorldMap, "WORLDMAP")
-VORN_NAMED_APP_STATE(CAppStateScenario, "SCENARIO")
 
 } // namespace vorn
