@@ -8,6 +8,8 @@
 
 namespace vorn {
 
+const SClassDesc CEngineGameApp::s_ClassDesc = {"CEngineGameApp", nullptr};
+
 namespace {
 CEngineGameApp* s_pEngineApp = nullptr;
 

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "engine/core/Types.h"
+#include "engine/core/object/Object.h"
 #include "engine/platform/PlatformSettings.h"
 
 namespace vorn {
@@ -85,6 +86,15 @@ public:
 	virtual bool OnInit() { return true; }
 	// True on a platform without presentation.
 	virtual bool IsHeadless() const;
+	// One console line on the application's console. The console lives
+	// above the platform, so the base has none to run it on.
+	virtual void ExecuteCommand(const char* line) { (void)line; }
+	// False: not handled. The application passes the key to its state.
+	virtual bool OnBackKey() { return false; }
+	// Nothing here; the application decides how it leaves.
+	virtual void RequestExit() {}
+	virtual const SClassDesc* GetClassDesc() const { return &s_ClassDesc; }
+	static const SClassDesc s_ClassDesc; // "CEngineGameApp", no parent
 	// Forwards to the platform's loading screen.
 	void ReportProgress(Real progress) override;
 

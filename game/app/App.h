@@ -191,10 +191,12 @@ public:
 	void OnFocus(Event_Focus& e);
 	void OnInputFocus(Event_InputFocus& e);
 	// The current state's answer; false without one.
-	bool OnBackKey();
+	bool OnBackKey() override;
 	virtual void OnRenderOverlay() {}
-	// The program ends with that code (nothing on a device).
-	void RequestExit(I32 code);
+	// "editui exit" while that command exists, else the platform's exit
+	// with code 0 (the program ends; nothing on a device).
+	void RequestExit() override;
+	void ExecuteCommand(const char* line) override;
 	virtual bool IsURLBlocked() const { return false; }
 	// The platform opens the address; refused (0) while addresses are blocked.
 	I32 OpenURL(const String& address);

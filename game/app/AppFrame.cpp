@@ -115,7 +115,7 @@ void CApp::OnTouch(Event_Touch& e) {
 
 void CApp::OnKeyInput(Event_KeyInput& e) {
 	if (e.m_iKeyCode == 8 && e.m_iModifiers == 0 && !OnBackKey())
-		RequestExit(0);
+		RequestExit();
 	if (CAppState* pState = GetCurrentState())
 		pState->OnKeyInput(e);
 }
@@ -182,14 +182,16 @@ bool CApp::OnBackKey() {
 	return pState && pState->OnBackKey();
 }
 
-void CApp::RequestExit(I32 code) {
+void CApp::RequestExit() {
 	if (IsCommandRegistered("editui")) {
 		m_pConsole->Execute("editui exit");
 		return;
 	}
 	if (CPlatform* pPlatform = Platform())
-		pPlatform->RequestExit(code);
+		pPlatform->RequestExit(0);
 }
+
+void CApp::ExecuteCommand(const char* line) { m_pConsole->Execute(line); }
 
 bool CApp::IsCommandRegistered(const char* name) const {
 	const CCommandRegistry& commands = m_spDatabase->GetCommands();
