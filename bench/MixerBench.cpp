@@ -7,6 +7,8 @@
 #include "engine/audio/mixer/SoundRefSoft.h"
 #include "engine/core/object/Memory.h"
 
+#include "bench/AudioPieceReport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -79,12 +81,7 @@ struct SMixRig {
 	std::vector<I16> m_aOut;
 };
 
-void Report(benchmark::State& state) {
-	const double seconds = double(PIECE) / RATE;
-	state.counters["us_per_piece"] =
-		benchmark::Counter(double(state.iterations()) * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-	state.counters["realtime_x"] = benchmark::Counter(double(state.iterations()) * seconds, benchmark::Counter::kIsRate);
-}
+void Report(benchmark::State& state) { vorn::bench::ReportAudioPiece(state, PIECE, RATE); }
 
 void BM_MemcpyAnchor(benchmark::State& state) {
 	std::vector<I16> in(VOICES * PIECE), inCopy(VOICES * PIECE);

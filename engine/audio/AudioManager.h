@@ -1,16 +1,26 @@
 /*
- * AudioManager.h: CAudioManager, the game-side owner of the game's sounds.
- * This far it holds what does not need the world's sound objects: the
- * player's volumes, the listener and its smoothed velocity, the pause of the
- * whole output, the music request and the sound groups: a group node is a
- * plain node of sample nodes, and every play picks one child (in turn, or at
- * random never repeating the last pick) under an optional cooldown. Group
- * state is kept by the group node's name, so it outlives the node and groups
- * of one name share it; only Clear resets it.
- * One instance, owned by the engine application. Main thread only.
+ * AudioManager.h: CAudioManager, the game-side owner of every sound that
+ * plays. Sounds live on its playing list until they finish, are stopped or
+ * are dropped, then on its stopping list until their voice is free; its
+ * per-frame update decides for each whether its voice starts, stays,
+ * pauses, stops or goes. It also applies the player's volumes, crossfades
+ * the music pairs (both sides fade at 1.0 per second), keeps the listener
+ * and its smoothed velocity, pauses the whole output, and picks samples
+ * from sound groups: a group node is a plain node of sample nodes, and
+ * every play picks one child (in turn, or at random never repeating the
+ * last pick) under an optional cooldown. Group state is kept by the group
+ * node's name, so it outlives the node and groups of one name share it;
+ * only Clear resets it.
+ * One instance, made by the engine application's modules; the mix zones
+ * reach it through the engine application, and AudioManager() returns the
+ * most recently made one for programs without it. Sounds that follow world
+ * objects are made through the hook the world installs
+ * (SetSoundActorCreator). Main thread only.
  */
 #pragma once
 
+#include "engine/audio/Sound.h"
+#include "engine/audio/SoundControllers.h"
 #include "engine/core/containers/Map.h"
 #include "engine/core/math/Matrix.h"
 #include "engine/core/math/Vector.h"
@@ -19,6 +29,11 @@
 namespace vorn {
 
 class CSample;
+class CWorldObject;
+class IDBObjectLoader;
+
+// Makes the sound that follows a world object; the world installs it.
+typedef CSound* (*FSoundActorCreator)(CSoundRef* pRef, CAudioManager* pManager, CWorldObject* pObject);
 
 struct SSoundGroupState {
 	// Seconds until the group plays again; 0 or less is expired.
@@ -32,6 +47,10 @@ struct SSoundGroupState {
 class CAudioManager {
 public:
 	static constexpr UI32 LISTENER_STAGES = 4;
+	// A new sound starts only while the device counted at most this many
+	// active voices at its last update.
+	static constexpr I32 MAX_STARTING_VOICES = 23;
+	typedef TSmartDoubleLinkList<CSound> CSoundList;
 
 	CAudioManager();
 	virtual ~CAudioManager();
@@ -43,8 +62,31 @@ public:
 
 	// Once per frame after the application state's update.
 	void Update(Real dt);
-	// Forgets the music request and every group's state.
+	// Stops the music, drops every sound and the voice queue, and forgets
+	// every group's state.
 	void Clear();
+
+	// ---- playing: a null sample makes nothing ----
+	// A sound on no list; the caller starts it with CSound::Play.
+	TSmartPtr<CSound> CreateSound(CSample* pSample);
+	TSmartPtr<CSound> CreateSound3D(CSample* pSample, const Vec3f& position);
+	// Null also while no world installed the hook.
+	TSmartPtr<CSound> CreateSoundActor(CSample* pSample, CWorldObject* pObject);
+	// Weak handles: the playing list holds the sound.
+	TWeakRef<CSound> PlaySound(CSample* pSample, bool bLoop, Real volume, Real pitch, Real fadeIn);
+	TWeakRef<CSound> PlaySound3D(CSample* pSample, const Vec3f& position, Real volume, Real rangeScale, Real pitch);
+	// The playing list owns the sound returned.
+	CSound* PlaySoundOnActor(CSample* pSample, CWorldObject* pObject, Real volume, Real rangeScale, Real pitch);
+	void AddToPlaying(CSound* pSound);
+	static void SetSoundActorCreator(FSoundActorCreator pCreator);
+
+	// ---- stopping ----
+	void StopSoundObject(CSound* pSound, Real fadeOut);
+	// The first playing sound of the node's sample (or of a group's children).
+	void StopSound(const DBRef& node, Real fadeOut);
+	void StopSoundAll(const DBRef& node, Real fadeOut);
+	void FadeOutAll(bool bIncludeMusic, Real fadeOut);
+	void StopAll(bool bIncludeMusic);
 
 	// The sample behind a sample node, or a group's pick; the reference then
 	// names the chosen child. Null for a group on cooldown (the reference
@@ -56,20 +98,15 @@ public:
 
 	// The music pair the next music update switches to.
 	void PlayMusic(const DBRef& left, const DBRef& right, bool bLoop);
+	// Fades the playing pair out over 0.5 s and requests no music.
+	void StopMusic();
 	const DBRef& GetRequestedMusicLeft() const { return m_RequestedLeft; }
 	const DBRef& GetRequestedMusicRight() const { return m_RequestedRight; }
-
-	// Sound requests. Until the mixer plays them they are kept, in order, as
-	// lines such as "FadeOutAll 1 0.5", which GetSoundRequests answers.
-	// A handle of 0 is no sound.
-	UI32 PlaySample(const DBRef& sample, Real volume, Real pitch, Real fadeIn);
-	void StopSound(const DBRef& sample, Real fade);
-	void StopSoundAll(const DBRef& sample, Real fade);
-	void StopAll(bool bIncludeMusic);
-	void FadeOutAll(bool bIncludeMusic, Real fade);
-	void StopMusic();
-	const TArray<String>& GetSoundRequests() const { return m_aSoundRequests; }
-	void ClearSoundRequests() { m_aSoundRequests.RemoveAll(); }
+	const DBRef& GetMusicLeft() const { return m_MusicLeft; }
+	CSound* GetMusicSound(UI32 side) const { return side ? m_spMusicRight.Get() : m_spMusicLeft.Get(); }
+	// What the music's sample nodes load with (the application's resource
+	// manager); null loads without one.
+	void SetObjectLoader(IDBObjectLoader* pLoader) { m_pObjectLoader = pLoader; }
 
 	void SetMasterVolume(Real v) { m_fMasterVolume = v; }
 	void SetMusicVolume(Real v) { m_fMusicVolume = v; }
@@ -91,8 +128,24 @@ public:
 	Real GetInverseSpeedOfSound() const { return m_fInverseSpeedOfSound; }
 	Real Get3DVolumeScale() const { return m_f3DVolumeScale; }
 
+	const CSoundList& GetPlaying() const { return m_Playing; }
+	const CSoundList& GetStopping() const { return m_Stopping; }
+	CVoiceManager* GetVoiceQueue() const { return m_spVoices; }
+
 private:
 	typedef TMap<String, SSoundGroupState> CGroupTable;
+
+	void UpdateMusic(Real dt);
+	TWeakRef<CSound> CreateMusicSound(const DBRef& node, bool bLoop);
+	void UpdatePlaying(Real dt);
+	void UpdateStopping(Real dt);
+	// BeginStop and the front of the stopping list, for a playing sound.
+	void MoveToStopping(CSound* pSound, Real fadeOut);
+	void StopMatching(const DBRef& node, Real fadeOut, bool bAll);
+	void ReleaseCompanions();
+
+	TSmartPtr<CCollisionSound> m_spCollision;
+	TSmartPtr<CSkidSound> m_spSkid;
 
 	bool m_bWorldMuted;
 	Real m_fMasterVolume;
@@ -102,12 +155,22 @@ private:
 	Matrix43f m_Listener;
 	Vec3f m_aListenerVelocity[LISTENER_STAGES];
 	Real m_f3DVolumeScale;
+	CSoundList m_Playing;
+	CSoundList m_Stopping;
+	DBRef m_MusicLeft;
+	DBRef m_MusicRight;
+	TSmartPtr<CSound> m_spMusicLeft;
+	TSmartPtr<CSound> m_spMusicRight;
 	DBRef m_RequestedLeft;
 	DBRef m_RequestedRight;
 	bool m_bRequestedLoop;
+	bool m_bMusicInterrupted;
+	TSmartPtr<CVoiceManager> m_spVoices;
 	CGroupTable* m_pGroups;
-	TArray<String> m_aSoundRequests;
-	UI32 m_uiNextSound = 1;
+	IDBObjectLoader* m_pObjectLoader;
 };
+
+// The most recently made manager; null before the first and after it died.
+CAudioManager* AudioManager();
 
 } // namespace vorn

@@ -89,6 +89,14 @@ I32 CDBAudioPreset::FindEntry(const SMixBus* pBus) const {
 	return -1;
 }
 
+TSmartPtr<CDBAudioPreset> CDBAudioPreset::CopyEntries() const {
+	TSmartPtr<CDBAudioPreset> spCopy(new CDBAudioPreset());
+	spCopy->SetName(GetName().GetText());
+	spCopy->m_uiId = m_uiId;
+	spCopy->m_aEntries = m_aEntries;
+	return spCopy;
+}
+
 void CDBAudioPreset::SetEntryGain(SMixBus* pBus, Real gain) {
 	const I32 index = FindEntry(pBus);
 	if (index >= 0) {
@@ -115,7 +123,10 @@ Real CDBAudioPreset::EvalDistanceGain(UI32 index, Real distanceSquared, Real gai
 
 bool CDBAudioPreset::ApplyTo(const String& busName, Real rate, Real dt) const {
 	CAudioDeviceSoft* pMixer = CAudioDeviceSoft::s_pInstance;
-	SMixBus* pBus = pMixer ? pMixer->FindBus(busName) : nullptr;
+	return ApplyToBus(pMixer ? pMixer->FindBus(busName) : nullptr, rate, dt);
+}
+
+bool CDBAudioPreset::ApplyToBus(SMixBus* pBus, Real rate, Real dt) const {
 	if (!pBus)
 		return false;
 	for (UI32 i = 0; i < m_aEntries.GetCount(); ++i) {

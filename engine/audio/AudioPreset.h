@@ -42,6 +42,8 @@ public:
 	// Empties the registry; the next GetById loads it again.
 	static void ReleaseRegistry();
 
+	// A new preset with this one's id and entries (the zones' working copies).
+	TSmartPtr<CDBAudioPreset> CopyEntries() const;
 	void SetEntryGain(audio_soft::SMixBus* pBus, Real gain);
 	// The entry's gain blended by the squared distance, times gain.
 	Real EvalDistanceGain(UI32 index, Real distanceSquared, Real gain) const;
@@ -49,6 +51,8 @@ public:
 	// or more, else moving towards them by 1 - (1 - rate)^(dt x 60). False
 	// without a mixer or such a bus.
 	bool ApplyTo(const String& busName, Real rate, Real dt) const;
+	// The same on a bus already found; false for null.
+	bool ApplyToBus(audio_soft::SMixBus* pBus, Real rate, Real dt) const;
 
 	UI32 GetId() const { return m_uiId; }
 	const TArray<SAudioPresetEntry>& GetEntries() const { return m_aEntries; }

@@ -8,6 +8,7 @@
 #include "engine/db/DBExport.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/ResourceManager.h"
+#include "engine/world/SoundActor.h"
 #include "game/app/EngineKinds.h"
 #include "game/draw/DBGenbox.h"
 #include "game/draw/FrontEndBoxes.h"
@@ -259,7 +260,7 @@ DBRef CApp::GetProfileSettings() { return vorn::GetProfile(*m_spAppSave)->GetSet
 
 void CApp::ApplyProfileSettings() {
 	if (m_spAppSave)
-		vorn::GetProfile(*m_spAppSave)->ApplySettings(&m_AudioManager, m_spDatabase);
+		vorn::GetProfile(*m_spAppSave)->ApplySettings(GetAudioManager(), m_spDatabase);
 }
 
 void CApp::ReportAchievement(const char* name) { m_pAchievements->Award(name); }
@@ -294,6 +295,9 @@ bool CApp::OnInit() {
 	m_spDatabase->Import("data/db/ios");
 	m_spDatabase->LinkLibraries(m_spDatabase->GetRoot());
 	InitTexturePaths();
+	// The audio manager's companions, and the world's sounds that follow
+	// objects.
+	InstallWorldSounds();
 	// The shader factory and the scene's resource classes of the next steps
 	// arrive with the world presentation.
 	CreateStates();

@@ -125,7 +125,6 @@ public:
 	DBRef GetProfileSettings();
 	// Volumes, language and graphics quality from the profile's settings.
 	void ApplyProfileSettings();
-	CAudioManager& GetAudioManager() { return m_AudioManager; }
 	CLocaleManager& GetLocaleManager() { return m_spImpl->m_Locale; }
 	virtual const char* GetDefaultLanguage() const { return "en"; }
 	// Awarded through the achievement tracker.
@@ -277,7 +276,6 @@ private:
 	CDBConsole* m_pConsole;
 	CTelemetryBase* m_pTelemetry = nullptr;
 	CAchievement* m_pAchievements = nullptr;
-	CAudioManager m_AudioManager;
 	TSmartPtr<CAppSave> m_spAppSave;
 	TSmartPtr<CSimulation> m_spSimulation;
 	TEventListener<Event_Update> m_UpdateListener;

@@ -82,7 +82,8 @@ void CApp::OnUpdate(Event_Update& e) {
 	m_spImpl->m_Machine.SwitchPending();
 	if (CAppState* pState = GetCurrentState())
 		pState->OnEvent(e);
-	m_AudioManager.Update(dt);
+	if (CAudioManager* pAudio = GetAudioManager())
+		pAudio->Update(dt);
 	m_pTelemetry->Update(dt);
 	m_pAchievements->Update(dt);
 	if (CResourceManager* pResources = GetResourceManager())
@@ -156,14 +157,16 @@ void CApp::OnFocus(Event_Focus& e) {
 	if (CAppState* pState = GetCurrentState())
 		pState->OnFocus(e);
 	if (e.m_bLost) {
-		m_AudioManager.SetActive(false);
+		if (CAudioManager* pAudio = GetAudioManager())
+			pAudio->SetActive(false);
 		SaveGame();
 		if (CAppState* pState = GetCurrentState())
 			pState->OnFocusLost(SFocusLost{true});
 		if (pPlatform)
 			pPlatform->SetFocusCountdown(0.05f);
 	} else {
-		m_AudioManager.SetActive(true);
+		if (CAudioManager* pAudio = GetAudioManager())
+			pAudio->SetActive(true);
 		if (pPlatform)
 			pPlatform->ResumeTime();
 	}
@@ -172,7 +175,8 @@ void CApp::OnFocus(Event_Focus& e) {
 }
 
 void CApp::OnInputFocus(Event_InputFocus& e) {
-	m_AudioManager.SetActive(e.m_bActive);
+	if (CAudioManager* pAudio = GetAudioManager())
+		pAudio->SetActive(e.m_bActive);
 	if (CAppState* pState = GetCurrentState())
 		pState->OnInputFocus(e);
 }

@@ -239,7 +239,6 @@ void CInGameCommands::StopPlayedSounds() {
 }
 
 void CInGameCommands::SoundCommand(Event_UserCommand& e) {
-	CAudioManager& audio = m_App.GetAudioManager();
 	if (e.id == GAMECMD_MUSIC) {
 		DBRef playlist = PathArg(e, 1);
 		if (playlist.IsNull())
@@ -250,15 +249,22 @@ void CInGameCommands::SoundCommand(Event_UserCommand& e) {
 	}
 	if (!HasCommandArg(e, 1))
 		return;
+	CAudioManager* pAudio = m_App.GetAudioManager();
 	const String& word = CommandArg(e, 1);
 	if (e.id == GAMECMD_PLAYSND) {
-		const DBRef sample = PathArg(e, 1);
+		DBRef sample = PathArg(e, 1);
 		if (sample.IsNull())
 			return;
-		audio.PlaySample(sample, FloatArg(e, 2, 1.0f), FloatArg(e, 3, 0.0f), FloatArg(e, 4, 0.0f));
+		// The handle is dropped: the playing list keeps the sound.
+		CSample* pSample = pAudio ? pAudio->ResolveSample(sample) : nullptr;
+		if (pSample)
+			pAudio->PlaySound(pSample, false, FloatArg(e, 2, 1.0f), FloatArg(e, 3, 0.0f), FloatArg(e, 4, 0.0f));
 		m_aPlayedSounds.Add(word);
 		return;
 	}
+	if (!pAudio)
+		return;
+	CAudioManager& audio = *pAudio;
 	if (word == String("all")) {
 		const String& path = CommandArg(e, 2);
 		const DBRef node = path.IsEmpty() ? DBRef() : m_App.GetDatabase()->GetRoot().ResolvePath(path);

@@ -20,17 +20,20 @@
 //
 //   vorn --window [--size WxH] [--frames N] [--touch-log] [--screenshot FILE]
 //   vorn --headless [SCRIPT]... [--size WxH] [--frames N] [--screenshot FILE] [--metal-record FILE]
+//        [--audio-wav FILE]
 //
 // run the application as on the device, driven by its platform and drawn by
 // the OpenGL ES 3 device: in an SDL2 window, or headless on Mesa's EGL with
 // a fake clock (frames as fast as they compute). Both print one start line
 // and a line with the shader programs built. The lines of each SCRIPT (a
 // host file, read once) are the platform's start-up commands. --screenshot
-// writes the last frame as a TGA file when the run ends. --ntp HOST names
+// writes the last frame as a TGA file when the run ends; --audio-wav writes
+// a headless run's sound, mixed frame by frame on the fake clock. --ntp HOST names
 // the internet-time server (none: no request).
 #include "engine/audio/AudioSessionIOS.h"
 #include "engine/audio/output/AudioDeviceSoftIOS.h"
 #include "engine/audio/output/AudioOutput.h"
+#include "engine/audio/output/CaptureAudioOutput.h"
 #include "engine/audio/output/MusicPlayerDeviceIOS.h"
 #include "engine/core/io/Log.h"
 #include "engine/core/io/MemoryStream.h"
@@ -80,7 +83,8 @@ void PrintUsage() {
 	std::fprintf(stderr, "%s",
 		"usage: vorn [FOLDER] [--documents DIR] [--campaign SETTINGS] [--exec LINE]... [--model ID] [--tablet]\n"
 		"       vorn --window [--size WxH] [--frames N] [--touch-log] [--screenshot FILE] [--ntp HOST]\n"
-		"       vorn --headless [SCRIPT]... [--size WxH] [--frames N] [--screenshot FILE] [--ntp HOST] [--metal-record FILE]\n");
+		"       vorn --headless [SCRIPT]... [--size WxH] [--frames N] [--screenshot FILE] [--ntp HOST] [--metal-record FILE]\n"
+		"            [--audio-wav FILE]\n");
 }
 
 // Every line of standard input, its line end (LF or CR LF) taken off.
@@ -167,12 +171,27 @@ public:
 
 // The software mixer as the platform's frame drives it: its output starts
 // at start-up, it mixes every frame and stops at termination.
+// With a WAV capture of a headless run, every frame also mixes its own
+// share of sound (dt x rate samples), so the file keeps the fake clock's
+// time rather than the wall clock's.
 class CPlatformAudio : public IPlatformAudio {
 public:
 	void StartOutput(I32 zero) override { m_Device.Init(zero); }
-	void Update(Real dt) override { m_Device.Update(dt); }
+	void Update(Real dt) override {
+		m_Device.Update(dt);
+		audio_soft::IAudioOutput* pOutput = m_Device.GetOutput();
+		if (!m_bPumpPerFrame || !pOutput || pOutput->GetKind() != audio_soft::EAudioOutputKind::Capture || !(dt > 0.0f))
+			return;
+		auto* pCapture = static_cast<audio_soft::CCaptureAudioOutput*>(pOutput);
+		m_dPending += double(dt) * m_Device.GetSampleRate();
+		const UI32 frames = m_dPending < 1e7 ? UI32(m_dPending) : 0;
+		m_dPending -= frames;
+		pCapture->Pump(frames);
+	}
 	void Stop() override { m_Device.StopOutput(); }
 	audio_soft::CAudioDeviceSoft_iOS m_Device;
+	bool m_bPumpPerFrame = false;
+	double m_dPending = 0.0;
 };
 
 // The program's scripts are files of the host named on its command line,
@@ -217,6 +236,7 @@ struct SShellArgs {
 	// Frames through the Metal device over the recording layer; the last
 	// frame's command log goes to this file.
 	const char* m_pszMetalRecord = nullptr;
+	const char* m_pszAudioWav = nullptr;
 	std::vector<const char*> m_aScripts;
 };
 
@@ -304,8 +324,14 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 		audio_soft::SAudioOutputChoice choice;
 		choice.m_eKind = args.m_iMode == SHELL_WINDOW ? audio_soft::EAudioOutputKind::Sdl
 													 : audio_soft::EAudioOutputKind::Capture;
+		const bool bWav = args.m_iMode == SHELL_HEADLESS && args.m_pszAudioWav;
+		if (bWav) {
+			choice.m_strWavPath = String(args.m_pszAudioWav);
+			choice.m_bCaptureThread = false;
+		}
 		audio_soft::SetAudioOutputChoice(choice);
 		CPlatformAudio audio;
+		audio.m_bPumpPerFrame = bWav;
 		ios::CMusicPlayerDeviceIOS musicPlayer;
 		platform.SetPlatformAudio(&audio);
 		platform.SetAudioDevice(&audio.m_Device);
@@ -404,7 +430,7 @@ int main(int argc, char** argv) {
 			continue;
 		}
 		if (std::strcmp(arg, "--size") == 0 || std::strcmp(arg, "--frames") == 0 || std::strcmp(arg, "--ntp") == 0 ||
-			std::strcmp(arg, "--screenshot") == 0) {
+			std::strcmp(arg, "--screenshot") == 0 || std::strcmp(arg, "--audio-wav") == 0) {
 			if (i + 1 >= argc) {
 				PrintUsage();
 				return 2;
@@ -427,6 +453,8 @@ int main(int argc, char** argv) {
 				shellArgs.m_pszNtpHost = value;
 			if (arg[2] == 's' && arg[3] == 'c')
 				shellArgs.m_pszScreenshot = value;
+			if (arg[2] == 'a')
+				shellArgs.m_pszAudioWav = value;
 			continue;
 		}
 		if (shellArgs.m_iMode == SHELL_HEADLESS && std::strncmp(arg, "--", 2) != 0) {

@@ -15,8 +15,16 @@ bool CGameWorld::Init(const DBRef& level) {
 		return false;
 	m_Level = level;
 	m_TileMap.Load(level);
+	static const String s_strNone;
+	const CDBAudioPreset* pPreset = CDBAudioPreset::Find(level.GetString("default_audio_preset", s_strNone));
+	m_AudioZones.Init(this, AUDIO_ZONE_COUNT, pPreset ? pPreset->GetId() : 0, AUDIO_ZONE_CELL);
 	InitLevelObjects();
 	return true;
+}
+
+UI32 CGameWorld::GetAudioPresetId(Real x, Real z) const {
+	// Looking a cell up caches its chunk, which is no change to the map.
+	return const_cast<CTileMap&>(m_TileMap).GetAudioPresetId(x, z);
 }
 
 UI32 CGameWorld::GetBiomeId(CellKey key) {

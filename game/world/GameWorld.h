@@ -8,6 +8,7 @@
  */
 #pragma once
 
+#include "engine/audio/AudioZones.h"
 #include "engine/core/object/Object.h"
 #include "engine/db/DBRef.h"
 #include "engine/scene/SGAnimation.h"
@@ -28,14 +29,21 @@ inline constexpr UI32 BIOME_ID_INACCESSIBLE = 60;
 // "Player" 0, "Mutant" 1, any other name 10.
 I32 ParseWorldFaction(const String& name);
 
-class CGameWorld : public CWorld {
+class CGameWorld : public CWorld, public IAudioZoneWorld {
 	VORN_DECLARE_CLASS()
 public:
+	static constexpr UI32 AUDIO_ZONE_COUNT = 16;
+	static constexpr Real AUDIO_ZONE_CELL = 4.0f;
+
 	CGameWorld();
 	~CGameWorld() override;
 
-	// Keeps the level node and loads its tile map; false without a level.
+	// Keeps the level node, loads its tile map and sets up the mix zones
+	// with the level's "default_audio_preset"; false without a level.
 	virtual bool Init(const DBRef& level);
+
+	UI32 GetAudioPresetId(Real x, Real z) const override;
+	CAudioZones& GetAudioZones() { return m_AudioZones; }
 
 	const DBRef& GetLevel() const { return m_Level; }
 	CTileMap& GetTileMap() { return m_TileMap; }
@@ -106,6 +114,7 @@ protected:
 	I32 m_aiFactions[11][11] = {};
 	DBRef m_TimeOfDay;
 	DBRef m_Lightning;
+	CAudioZones m_AudioZones;
 };
 
 } // namespace vorn

@@ -95,6 +95,8 @@ struct STileCell {
 	TWeakRef<CRefObject> m_apEdgeObject[2];
 
 	UI32 GetZone() const { return (m_uiFlags >> tilemap::ZONE_SHIFT) & tilemap::ZONE_MASK; }
+	// The room acoustics of the cell: the top byte of its flags, 0 for none.
+	UI32 GetAudioPresetId() const { return m_uiFlags >> 24; }
 	// Zero data, distance bytes 0xFF (8 units: free), no links.
 	void ResetData();
 };
@@ -135,6 +137,9 @@ public:
 	// The cell, or the default cell when its chunk does not exist.
 	const STileCell& FindCell(CellKey key);
 	const STileCell& GetDefaultCell() const { return m_DefaultCell; }
+	// The audio-preset id of the cell under (x, z), the default cell's when
+	// its chunk does not exist.
+	UI32 GetAudioPresetId(float x, float z) { return FindCell(tilemap::MakeCellKey(x, z)).GetAudioPresetId(); }
 	bool HasChunk(UI32 chunkKey);
 	UI32 GetChunkCount() const { return UI32(m_iChunkCount); }
 	void Clear();

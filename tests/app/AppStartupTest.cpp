@@ -2,6 +2,7 @@
 // the language chosen by the game initialisation and what it stores in the
 // profile, and a headless run's start-up scripts.
 #include "game/app/App.h"
+#include "game/app/EngineModules.h"
 #include "tests/app/save/SaveTestPlatform.h"
 #include "tests/app/VornRun.h"
 
@@ -68,7 +69,11 @@ TEST(AppStartup, AnEmptyProfileLanguageStoresTheSystemLanguageAndAnUnknownOneIsK
 		EXPECT_EQ(app.GetLocaleManager().GetCurrentLanguageID(), String("de"));
 		EXPECT_EQ(app.GetProfileSettings().GetString("language", EmptyString()), String("de"));
 	}
+	// The engine application's modules make the audio manager the
+	// profile's volumes reach.
+	CGameEngineModules modules;
 	CApp app;
+	app.SetEngineModules(&modules);
 	ASSERT_TRUE(app.Init());
 	app.GetProfileSettings().SetString("language", "xx");
 	app.InitGame();
@@ -76,9 +81,10 @@ TEST(AppStartup, AnEmptyProfileLanguageStoresTheSystemLanguageAndAnUnknownOneIsK
 	EXPECT_EQ(app.GetProfileSettings().GetString("language", EmptyString()), String("xx"));
 	// The profile's settings reach the audio manager.
 	app.ApplyProfileSettings();
-	EXPECT_EQ(app.GetAudioManager().GetMasterVolume(), 1.0f);
-	EXPECT_FLOAT_EQ(app.GetAudioManager().GetSfxVolume(), 0.8f);
-	EXPECT_FLOAT_EQ(app.GetAudioManager().GetMusicVolume(), 0.6f);
+	ASSERT_NE(app.GetAudioManager(), nullptr);
+	EXPECT_EQ(app.GetAudioManager()->GetMasterVolume(), 1.0f);
+	EXPECT_FLOAT_EQ(app.GetAudioManager()->GetSfxVolume(), 0.8f);
+	EXPECT_FLOAT_EQ(app.GetAudioManager()->GetMusicVolume(), 0.6f);
 }
 
 TEST(AppStartup, AHeadlessRunRunsItsStartupScriptsThenEnds) {

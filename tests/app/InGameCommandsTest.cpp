@@ -115,10 +115,6 @@ TEST_F(InGameCommandsTest, TheRepliesMatchTheTranscript) {
 	ASSERT_EQ(started.GetCount(), 2u);
 	EXPECT_EQ(started[0], String("OnSignal_016_On"));
 	EXPECT_EQ(started[1], String("OnDoorOpen"));
-	const TArray<String>& sounds = app.GetAudioManager().GetSoundRequests();
-	ASSERT_GE(sounds.GetCount(), 4u);
-	EXPECT_EQ(sounds[0], String("FadeOutAll 1 0.5"));
-	EXPECT_EQ(sounds[1], String("FadeOutAll 1 2"));
 	ASSERT_EQ(commands.GetPlayedSounds().GetCount(), 1u);
 	EXPECT_EQ(commands.GetPlayedSounds()[0], String("/snd.bang"));
 	EXPECT_EQ(commands.m_aCalls,

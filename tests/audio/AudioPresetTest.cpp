@@ -21,45 +21,18 @@ using audio_soft::SMixBus;
 
 namespace {
 
-class CPresetTestApp : public CEngineGameApp {
-public:
-	explicit CPresetTestApp(CDatabase* pDatabase) : m_pDatabase(pDatabase) {}
-	CDatabase* GetDatabase(const char*) override { return m_pDatabase; }
-	CDatabase* m_pDatabase;
-};
-
 class AudioPresetTest : public ::testing::Test {
 protected:
-	void SetUp() override {
-		static constexpr PFN_RegisterDBNodeKinds s_apfn[] = {RegisterAudioNodeKinds};
-		SetDBKindRegistrations(s_apfn, 1);
-		m_spDb = new CDatabase();
-		m_spDb->RegisterCreator(&CDBAudioPreset::s_Creator);
-		m_pApp = new CPresetTestApp(m_spDb);
-		std::ifstream in(VORN_SOURCE_DIR "/data/db/ios/audio.hxx");
-		std::stringstream text;
-		text << in.rdbuf();
-		CDBConsole console(m_spDb, 0);
-		console.Execute(text.str().c_str());
-		// Two more presets: id 257 shares the slot of "outdoor" (1) and comes later.
-		console.Execute("node game { node audio { node presets {\n"
-						"  audio_preset late { uint id = 257; node muffle { string name = \"muffle\"; real gain = 0.4; } }\n"
-						"  audio_preset quiet { uint id = 3; node r { string name = \"reverb\"; real gain = 0; }\n"
-						"    node none { string name = \"nowhere\"; real gain = 1; } }\n"
-						"} } }\n");
-		CDBConsole::FreeLexicons();
-		SetupAudioOutputs(CEngineGameApp::GetDBRef("/game.audio.outputs"), 12);
-		CDBAudioPreset::ReleaseRegistry();
-	}
-	void TearDown() override {
-		CDBAudioPreset::ReleaseRegistry();
-		delete m_pApp;
-	}
+	void SetUp() override { SetupAudioOutputs(CEngineGameApp::GetDBRef("/game.audio.outputs"), 12); }
 	SMixBus* Bus(const char* name) { return m_Rig.Device().FindBus(String(name)); }
 
 	CRenderRig m_Rig;
-	TSmartPtr<CDatabase> m_spDb;
-	CPresetTestApp* m_pApp = nullptr;
+	// Two more presets: id 257 shares the slot of "outdoor" (1) and comes later.
+	CAudioContentDb m_Content{"node game { node audio { node presets {\n"
+							  "  audio_preset late { uint id = 257; node muffle { string name = \"muffle\"; real gain = 0.4; } }\n"
+							  "  audio_preset quiet { uint id = 3; node r { string name = \"reverb\"; real gain = 0; }\n"
+							  "    node none { string name = \"nowhere\"; real gain = 1; } }\n"
+							  "} } }\n"};
 };
 
 } // namespace
@@ -68,7 +41,7 @@ TEST_F(AudioPresetTest, RegistryByIdAndLookupByName) {
 	CDBAudioPreset* pCave = CDBAudioPreset::GetById(2);
 	ASSERT_NE(pCave, nullptr);
 	EXPECT_EQ(pCave->GetName(), String("cave"));
-	ASSERT_EQ(pCave->GetEntries().GetCount(), 2u);
+	ASSERT_EQ(pCave->GetEntries().GetCount(), 3u);
 	EXPECT_EQ(pCave->GetEntries()[0].pBus, Bus("reverb"));
 	EXPECT_FLOAT_EQ(pCave->GetEntries()[0].fGain, 0.6f);
 	EXPECT_EQ(CDBAudioPreset::GetById(1)->GetName(), String("late"));

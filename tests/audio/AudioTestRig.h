@@ -6,14 +6,21 @@
  */
 #pragma once
 
+#include "engine/audio/AudioPreset.h"
+#include "engine/audio/DBAudioDefs.h"
 #include "engine/audio/mixer/AudioDeviceSoft.h"
 #include "engine/audio/mixer/SoundRefSoft.h"
 #include "engine/core/object/Memory.h"
+#include "engine/db/Database.h"
+#include "engine/db/console/DBConsole.h"
+#include "engine/platform/EngineGameApp.h"
 #include "engine/platform/Platform.h"
 #include "tests/platform/TempRoots.h"
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -121,6 +128,35 @@ public:
 private:
 	audio_soft::CAudioDeviceSoft m_Device;
 	std::vector<CSoundRef*> m_Refs;
+};
+
+// The content's audio definitions ("data/db/ios/audio.hxx", then any extra
+// console text) in a database that an engine application serves, as the
+// presets and the music reach it through CEngineGameApp::GetDBRef. The
+// preset registry is emptied on both ends.
+class CAudioContentDb : public CEngineGameApp {
+public:
+	explicit CAudioContentDb(const char* pszExtra = nullptr) {
+		static constexpr PFN_RegisterDBNodeKinds s_apfn[] = {RegisterAudioNodeKinds};
+		SetDBKindRegistrations(s_apfn, 1);
+		m_spDb = new CDatabase();
+		m_spDb->RegisterCreator(&CDBAudioPreset::s_Creator);
+		std::ifstream in(VORN_SOURCE_DIR "/data/db/ios/audio.hxx");
+		std::stringstream text;
+		text << in.rdbuf();
+		CDBConsole console(m_spDb, 0);
+		console.Execute(text.str().c_str());
+		if (pszExtra)
+			console.Execute(pszExtra);
+		CDBConsole::FreeLexicons();
+		CDBAudioPreset::ReleaseRegistry();
+	}
+	~CAudioContentDb() override { CDBAudioPreset::ReleaseRegistry(); }
+	CDatabase* GetDatabase(const char*) override { return m_spDb; }
+	CDatabase* Get() const { return m_spDb; }
+
+private:
+	TSmartPtr<CDatabase> m_spDb;
 };
 
 // RMS of a range of samples.

@@ -197,6 +197,25 @@ def write_content(out):
     amb = [int(6000 * math.sin(2 * math.pi * 110 * n / amb_rate) + 3000 * math.sin(2 * math.pi * 165 * n / amb_rate))
            for n in range(frames)]
     put(out, "sounds/amb_loop.qsn", qsnd(amb_rate, adpcm_encode(amb), 0x0008, {0x0008: (0, 0)}))
+    # A 0.3 s shot: seeded noise under a falling envelope.
+    seed = 12345
+    shot = []
+    for n in range(int(0.3 * rate)):
+        seed = (seed * 214013 + 2531011) & 0xFFFFFFFF
+        noise = ((seed >> 16) & 0x7FFF) / 16383.5 - 1.0
+        shot.append(int(24000 * math.exp(-n / 2500.0) * noise))
+    put(out, "sounds/shot.wav", wave_pcm16(1, rate, shot))
+    # Music loops, one tone per side, each a whole number of cycles in one
+    # second so the loop has no seam: the base camp's two tracks and the
+    # world map's track, each side and track at its own frequency and level.
+    for name, freq, peak in MUSIC_TONES:
+        put(out, "sounds/" + name + ".wav", wave_pcm16(1, rate, sine(freq, rate, rate, peak)))
+
+
+# name, frequency (Hz), peak
+MUSIC_TONES = [("music_base_a_l", 220, 8000), ("music_base_a_r", 330, 8000),
+               ("music_base_b_l", 247, 8000), ("music_base_b_r", 370, 8000),
+               ("music_home_l", 440, 12000), ("music_home_r", 550, 12000)]
 
 
 def main(argv):

@@ -172,6 +172,7 @@ def stage_text() -> str:
         "\tnode mission",
         "\t{",
         "\t\tstring game_state = \"WORLDMAP\";",
+        "\t\tstring default_audio_preset = \"outdoor\";",
         "\t\tnode tiles",
         "\t\t{",
         "\t\t\tuint version = 2",

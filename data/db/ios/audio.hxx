@@ -40,12 +40,15 @@ node game
 		}
 		// Room acoustics of the places a level's tiles name by id; the mix
 		// zones send their spare buses into the effect buses with these gains.
+		// A spare bus has no sends of its own, so each preset also carries
+		// the dry path to the master.
 		node presets
 		{
 			audio_preset outdoor
 			{
 				uint id = 1;
 				node reverb { string name = "reverb"; real gain = 0.15; }
+				node dry { string name = "master"; real gain = 1; }
 			}
 			audio_preset cave
 			{
@@ -61,7 +64,56 @@ node game
 					real dfunc_gain_min = 1;
 					real dfunc_gain_max = 0;
 				}
+				node dry { string name = "master"; real gain = 1; }
 			}
 		}
+		// Sounds: every sample names its volume (a sample node's default is
+		// 0). A group node is a plain node of samples; each play picks one,
+		// in turn ("cycle") or at random, at most once per "cooldown".
+		node sounds
+		{
+			sample tone { string url = "file:sounds/test_tone.wav"; real volume = 1; }
+			sample ambience { string url = "file:sounds/amb_loop.qsn"; real volume = 0.6; bool loop = true; string output = "env"; }
+			node ui_hover
+			{
+				bool cycle = true;
+				sample hover_0 { string url = "file:sounds/click.wav"; real volume = 0.8; }
+				sample hover_1 { string url = "file:sounds/click.wav"; real volume = 0.8; real pitch = 0.25; }
+				sample hover_2 { string url = "file:sounds/click.wav"; real volume = 0.8; real pitch = 0.5; }
+			}
+			node shot
+			{
+				real cooldown = 0.1;
+				sample shot_0 { string url = "file:sounds/shot.wav"; real volume = 1; real range = 40; string output = "world"; }
+				sample shot_1 { string url = "file:sounds/shot.wav"; real volume = 1; real range = 40; real pitch = -0.3; string output = "world"; }
+			}
+		}
+	}
+}
+
+// The music: a playlist is a node of tracks, each naming its left and right
+// sample. The base camp's stage plays "pl_basecamp"; the world map plays
+// "pl_homebase". Each side is a one-second tone that loops seamlessly; at
+// volume 0.5 the mixer plays it at its own level, so the music's fades stay
+// straight up to full volume.
+node music
+{
+	node samples
+	{
+		sample base_a_l { string url = "file:sounds/music_base_a_l.wav"; real volume = 0.5; bool loop = true; }
+		sample base_a_r { string url = "file:sounds/music_base_a_r.wav"; real volume = 0.5; bool loop = true; }
+		sample base_b_l { string url = "file:sounds/music_base_b_l.wav"; real volume = 0.5; bool loop = true; }
+		sample base_b_r { string url = "file:sounds/music_base_b_r.wav"; real volume = 0.5; bool loop = true; }
+		sample home_l { string url = "file:sounds/music_home_l.wav"; real volume = 0.5; bool loop = true; }
+		sample home_r { string url = "file:sounds/music_home_r.wav"; real volume = 0.5; bool loop = true; }
+	}
+	node pl_basecamp
+	{
+		node track_a { string music_l = "/music.samples.base_a_l"; string music_r = "/music.samples.base_a_r"; }
+		node track_b { string music_l = "/music.samples.base_b_l"; string music_r = "/music.samples.base_b_r"; }
+	}
+	node pl_homebase
+	{
+		node track_home { string music_l = "/music.samples.home_l"; string music_r = "/music.samples.home_r"; }
 	}
 }

@@ -72,10 +72,13 @@ void CSoundRefSoft::Release() {
 	pDevice->UnlockVoices();
 }
 
-String CSoundRefSoft::GetOutputName() const {
+String CSoundRefSoft::GetOutputName() const { return GetOutputNameRef(); }
+
+const String& CSoundRefSoft::GetOutputNameRef() const {
+	static const String s_strNone;
 	if (!m_strOutputName.IsEmpty())
 		return m_strOutputName;
-	return CSoundRef::GetOutputName();
+	return m_spSample ? m_spSample->GetParams().m_strOutput : s_strNone;
 }
 
 CAudioDataSoft* CSoundRefSoft::GetDataSoft() const {

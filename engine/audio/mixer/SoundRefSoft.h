@@ -39,6 +39,8 @@ public:
 	void Release() override;
 	// Its own output name when set, else the sample's.
 	String GetOutputName() const override;
+	// The same without a copy, for callers that ask every frame.
+	const String& GetOutputNameRef() const;
 	void SetOutputName(const String& name) { m_strOutputName = name; }
 
 	// The sample's data when it is the mixer's kind, else null.

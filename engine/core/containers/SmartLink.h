@@ -56,6 +56,7 @@ private:
 			m_pNext->m_pPrev = m_pPrev;
 		else
 			pList->m_pLast = m_pPrev;
+		--pList->m_uiCount;
 		m_pList = nullptr;
 		m_pPrev.Release();
 		m_pNext.Release();
@@ -72,10 +73,7 @@ public:
 	TSmartDoubleLinkList(const TSmartDoubleLinkList&) = delete;
 	TSmartDoubleLinkList& operator=(const TSmartDoubleLinkList&) = delete;
 	// Unlinks every node; nodes held by nothing else die here.
-	~TSmartDoubleLinkList() {
-		while (m_pFirst)
-			m_pFirst->Unlink();
-	}
+	~TSmartDoubleLinkList() { Clear(); }
 
 	// Puts the node at the tail, taking it off any list it is on first.
 	void Append(T* pNode) {
@@ -88,8 +86,36 @@ public:
 		else
 			m_pFirst = pLink;
 		m_pLast = pLink;
+		++m_uiCount;
 	}
 
+	// Puts the node at the head, taking it off any list it is on first.
+	void PushFront(T* pNode) {
+		TSmartPtr<TSmartDoubleLink<T>> pLink(pNode);
+		pLink->Unlink();
+		pLink->m_pList = this;
+		pLink->m_pNext = m_pFirst;
+		if (m_pFirst)
+			m_pFirst->m_pPrev = pLink;
+		else
+			m_pLast = pLink;
+		m_pFirst = pLink;
+		++m_uiCount;
+	}
+
+	// Takes a node of this list off it (a node of another list is left
+	// alone); the node dies here when the list was its last holder.
+	void Remove(T* pNode) {
+		if (pNode && static_cast<TSmartDoubleLink<T>*>(pNode)->m_pList == this)
+			static_cast<TSmartDoubleLink<T>*>(pNode)->Unlink();
+	}
+
+	void Clear() {
+		while (m_pFirst)
+			m_pFirst->Unlink();
+	}
+
+	UI32 GetCount() const { return m_uiCount; }
 	T* GetFirst() const { return TSmartDoubleLink<T>::AsNode(m_pFirst.Get()); }
 	T* GetLast() const { return TSmartDoubleLink<T>::AsNode(m_pLast.Get()); }
 
@@ -97,6 +123,7 @@ private:
 	friend class TSmartDoubleLink<T>;
 	TSmartPtr<TSmartDoubleLink<T>> m_pFirst;
 	TSmartPtr<TSmartDoubleLink<T>> m_pLast;
+	UI32 m_uiCount = 0;
 };
 
 } // namespace vorn

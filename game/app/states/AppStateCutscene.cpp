@@ -96,7 +96,8 @@ void CAppStateCutscene::OnLeave(CAppState* pNext) {
 	m_spUI.reset();
 	m_spCommands->SetWorld(nullptr);
 	m_spWorld = nullptr;
-	app.GetAudioManager().StopAll(true);
+	if (CAudioManager* pAudio = app.GetAudioManager())
+		pAudio->StopAll(true);
 }
 
 void CAppStateCutscene::OnEvent(Event_Update& e) {

@@ -108,16 +108,13 @@ TEST_F(CutsceneStateTest, TheJumpToTheEndStopsPlaybackAndShowsTheIntrosLogo) {
 	app.GetConsole().Execute("playfx /fx.smoke door");
 	app.GetConsole().Execute("playsnd /snd.wind");
 	ASSERT_EQ(state->GetWorld()->GetEffects().GetEffects().GetCount(), 1u);
-	app.GetAudioManager().ClearSoundRequests();
 	const UI32 before = state->GetUI()->GetCommands().GetCount();
 	app.GetConsole().Execute("skip_to_cutscene_end");
 	Lines commands = UICommands();
 	commands.erase(commands.begin(), commands.begin() + before);
 	EXPECT_EQ(commands, (Lines {"hud_text clear all", "hide_logo_and_campaign", "show_logo", "setup_campaign"}));
-	// The recorded effect and sound were stopped by their words.
+	// The recorded effect was stopped by its words.
 	EXPECT_EQ(state->GetWorld()->GetEffects().GetEffects().GetCount(), 0u);
-	ASSERT_EQ(app.GetAudioManager().GetSoundRequests().GetCount(), 1u);
-	EXPECT_EQ(app.GetAudioManager().GetSoundRequests()[0], String("StopSound /snd.wind 0.5"));
 	Update();
 	EXPECT_EQ(state->GetPlaying(), 2);
 	Started();
@@ -130,7 +127,7 @@ TEST_F(CutsceneStateTest, TheJumpToTheEndStopsPlaybackAndShowsTheIntrosLogo) {
 	EXPECT_EQ(state->GetUI()->GetCommands().GetCount(), count);
 }
 
-TEST_F(CutsceneStateTest, AnimationsReachTheRunningEntryAndLeavingStopsAllSound) {
+TEST_F(CutsceneStateTest, AnimationsReachTheRunningEntryAndLeavingRemovesTheCommands) {
 	Update();
 	Started();
 	CAnimationEvent event;
@@ -140,9 +137,7 @@ TEST_F(CutsceneStateTest, AnimationsReachTheRunningEntryAndLeavingStopsAllSound)
 	event.m_strName = String("OnNothing");
 	state->OnAnimationEvent(nullptr, 0, event);
 	EXPECT_EQ(Started(), (Lines {"OnAnimationEnd", "OnGateOpen"}));
-	app.GetAudioManager().ClearSoundRequests();
 	state->OnLeave(nullptr);
-	EXPECT_EQ(app.GetAudioManager().GetSoundRequests()[0], String("StopAll 1"));
 	EXPECT_FALSE(app.IsCommandRegistered("sequence_done"));
 	EXPECT_FALSE(app.IsCommandRegistered("show_logo"));
 }

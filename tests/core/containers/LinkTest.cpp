@@ -137,3 +137,31 @@ TEST(SmartDoubleLink, ListAndNeighboursHoldCountedReferences) {
 	}
 	EXPECT_EQ(Sound::s_nLive, 0);
 }
+
+TEST(SmartDoubleLink, PushFrontRemoveAndClearKeepTheCount) {
+	Sound::s_nLive = 0;
+	TSmartDoubleLinkList<Sound> playing, stopping;
+	TSmartPtr<Sound> a(new Sound(1)), b(new Sound(2));
+	playing.PushFront(a);
+	playing.PushFront(b);
+	EXPECT_EQ(playing.GetFirst(), b.Get());
+	EXPECT_EQ(playing.GetLast(), a.Get());
+	EXPECT_EQ(playing.GetCount(), 2u);
+	// Pushing onto another list leaves the first.
+	stopping.PushFront(b);
+	EXPECT_EQ(playing.GetCount(), 1u);
+	EXPECT_EQ(stopping.GetCount(), 1u);
+	EXPECT_EQ(b->GetList(), &stopping);
+	// Remove ignores a node of another list.
+	playing.Remove(b);
+	EXPECT_EQ(stopping.GetCount(), 1u);
+	stopping.Remove(b);
+	EXPECT_EQ(stopping.GetCount(), 0u);
+	EXPECT_EQ(stopping.GetFirst(), nullptr);
+	a.Release();
+	b.Release();
+	EXPECT_EQ(Sound::s_nLive, 1);
+	playing.Clear();
+	EXPECT_EQ(playing.GetCount(), 0u);
+	EXPECT_EQ(Sound::s_nLive, 0);
+}
