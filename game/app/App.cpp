@@ -14,6 +14,7 @@
 #include "game/draw/FrontEndBoxes.h"
 #include "game/app/Profile.h"
 #include "game/app/RegisterTypes.h"
+#include "game/app/states/AppStateCutscene.h"
 #include "game/app/states/AppStateInit.h"
 #include "game/app/states/AppStateLoad.h"
 #include "game/app/states/AppStateGame.h"
@@ -48,7 +49,7 @@ CApp::CApp()
 	CGlobalization::Install(m_spGlobalization);
 	m_pConsole = new CDBConsole(m_spDatabase, 1);
 	m_pTelemetry = new CTelemetry();
-	m_pAchievements = new CAchievement();
+	m_pAchievements = new CAchievement(*this);
 	m_spAppSave = MakeRef<CAppSave>(m_spDatabase->GetRoot());
 	m_spSimulation = CSimulation::Create(m_pConsole);
 	// Absolute paths of nodes (a place's "event_data") need a named root.

@@ -133,7 +133,6 @@ public:
 	virtual const char* GetDefaultLanguage() const { return "en"; }
 	// Awarded through the achievement tracker.
 	void ReportAchievement(const char* name) override;
-	const TArray<String>& GetReportedAchievements() const { return m_pAchievements->GetAwarded(); }
 	IAchievement& GetAchievements() { return *m_pAchievements; }
 	// Mounts the archives that the device holds, in order, and answers 1: a
 	// build without some of them still starts (what they would hold is

@@ -363,8 +363,12 @@ void CConsoleSession::Frame() {
 			std::fprintf(stderr, "vorn: no game content in '%s' (build it with: make run)\n", m_BundleRoot.c_str());
 	}
 	if (m_bEnded) {
-		if (m_iTailFrames-- <= 0)
-			app.RequestExit();
+		// The platform's exit, not the application's: while a level is
+		// current the application's exit request goes to the editor
+		// command, which ignores it, and the run would never end. The exit
+		// event's save point still writes the campaign.
+		if (m_iTailFrames-- <= 0 && m_pPlatform)
+			m_pPlatform->RequestExit(0);
 		return;
 	}
 	if (!IsSettled(app))

@@ -3,6 +3,8 @@
 #include "engine/audio/AudioPreset.h"
 #include "engine/db/Database.h"
 #include "game/app/Profile.h"
+#include "game/world/GameEffects.h"
+#include "game/world/GameLocator.h"
 #include "game/draw/DBGenbox.h"
 #include "game/scenario/ScenarioAbility.h"
 #include "game/sim/Simulation.h"
@@ -39,11 +41,17 @@ namespace {
 
 void RegisterAudioPreset(CDatabase& db) { db.RegisterCreator(&CDBAudioPreset::s_Creator); }
 
+void RegisterLevelNodeKinds(CDatabase& db) {
+	RegisterGameLocatorKinds(db);
+	RegisterGameLightKinds(db);
+}
+
 // The groups in the table's order: the mission records, the audio presets,
 // the profile, the atlas boxes, then the campaign's records. The level,
 // effect, flow and interface types before them arrive with their libraries.
 using PFN_RegisterGroup = void (*)(CDatabase&);
 constexpr PFN_RegisterGroup kGroups[] = {
+	RegisterLevelNodeKinds,
 	RegisterScenarioNodeKinds,
 	RegisterAudioPreset,
 	db::CDB_profile::RegisterCreator,

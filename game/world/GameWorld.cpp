@@ -4,7 +4,9 @@ namespace vorn {
 
 VORN_DEFINE_CLASS(CGameWorld, CWorld);
 
-CGameWorld::CGameWorld() {}
+CGameWorld::CGameWorld()
+	: m_spLocators(MakeRef<CDBGameLocatorContainer>()), m_spEffects(MakeRef<CGameEffects>()),
+	  m_spLights(MakeRef<CGameLights>()), m_spFlow(MakeRef<CFlowMachine>()), m_spSceneRoot(MakeRef<CSGObject>("root")) {}
 
 CGameWorld::~CGameWorld() {}
 
@@ -16,6 +18,7 @@ bool CGameWorld::Init(const DBRef& level) {
 	static const String s_strNone;
 	const CDBAudioPreset* pPreset = CDBAudioPreset::Find(level.GetString("default_audio_preset", s_strNone));
 	m_AudioZones.Init(this, AUDIO_ZONE_COUNT, pPreset ? pPreset->GetId() : 0, AUDIO_ZONE_CELL);
+	InitLevelObjects();
 	return true;
 }
 

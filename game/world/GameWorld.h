@@ -11,7 +11,11 @@
 #include "engine/audio/AudioZones.h"
 #include "engine/core/object/Object.h"
 #include "engine/db/DBRef.h"
+#include "engine/scene/SGAnimation.h"
 #include "engine/world/World.h"
+#include "game/flow/FlowMachine.h"
+#include "game/world/GameEffects.h"
+#include "game/world/GameLocator.h"
 #include "game/world/TileMap.h"
 
 namespace vorn {
@@ -21,6 +25,9 @@ namespace vorn {
 inline constexpr UI32 BIOME_ID_FIRST = 20;
 inline constexpr UI32 BIOME_ID_LAST = 59;
 inline constexpr UI32 BIOME_ID_INACCESSIBLE = 60;
+
+// "Player" 0, "Mutant" 1, any other name 10.
+I32 ParseWorldFaction(const String& name);
 
 class CGameWorld : public CWorld, public IAudioZoneWorld {
 	VORN_DECLARE_CLASS()
@@ -46,6 +53,50 @@ public:
 	// missing) when it lies in 20..59, else 60.
 	UI32 GetBiomeId(CellKey key);
 
+	// ---- the level's objects, scripts and scene (GameWorldLevel.cpp) ----
+	// The level's "locators", "lights" and flow script ("flow") are taken,
+	// the script started, and the animation nodes below the scene root
+	// collected.
+	void InitLevelObjects();
+	CDBGameLocatorContainer& GetLocators() { return *m_spLocators; }
+	CGameEffects& GetEffects() { return *m_spEffects; }
+	CGameLights& GetLights() { return *m_spLights; }
+	CFlowMachine& GetFlowMachine() { return *m_spFlow; }
+	CSGObject* GetSceneRoot() const { return m_spSceneRoot; }
+	const TArray<CSGAnimation*>& GetAnimations() const { return m_aAnimations; }
+	// An object of the locator's definition at its place, kept as its live
+	// object; nothing when it is spawned, or marked "noauto" while
+	// bSkipNoAuto is set.
+	void SpawnLocator(db::CDBGameLocator* pLocator, bool bSkipNoAuto);
+	void DespawnLocator(db::CDBGameLocator* pLocator);
+	// Signal channels 0..255; a channel rising from at most 0 above 0 starts
+	// "OnSignal_%03d_On" of the flow script, the reverse "OnSignal_%03d_Off".
+	void SetSignal(I32 channel, I32 value);
+	I32 GetSignal(I32 channel) const;
+	// Faction ids 0..10; other ids are ignored.
+	void SetFactionRelation(I32 source, I32 target, I32 value);
+	I32 GetFactionRelation(I32 source, I32 target) const;
+	// The level's time-of-day and lightning settings, kept until the world's
+	// presentation shows them.
+	void SetTimeOfDay(const DBRef& node, bool bFlag) {
+		m_TimeOfDay = node;
+		(void)bFlag;
+	}
+	const DBRef& GetTimeOfDay() const { return m_TimeOfDay; }
+	void SetLightning(const DBRef& node, bool bFlag) {
+		m_Lightning = node;
+		(void)bFlag;
+	}
+	const DBRef& GetLightning() const { return m_Lightning; }
+	// Level checks exist only in the mission world; other worlds have no
+	// errors to list or mend.
+	virtual void CheckLevel() {}
+	virtual void FixErrors(const DBRef& error) { (void)error; }
+	virtual void FixAllErrors() {}
+	// The level environment's "playlist", followed from the root; null when
+	// there is none.
+	DBRef GetPlaylist() const;
+
 protected:
 	// ---- objects (GameObject.cpp) ----
 	// Game worlds make game objects (CGameObject).
@@ -53,6 +104,16 @@ protected:
 
 	DBRef m_Level;
 	CTileMap m_TileMap;
+	TSmartPtr<CDBGameLocatorContainer> m_spLocators;
+	TSmartPtr<CGameEffects> m_spEffects;
+	TSmartPtr<CGameLights> m_spLights;
+	TSmartPtr<CFlowMachine> m_spFlow;
+	TSmartPtr<CSGObject> m_spSceneRoot;
+	TArray<CSGAnimation*> m_aAnimations;
+	I32 m_aiSignals[256] = {};
+	I32 m_aiFactions[11][11] = {};
+	DBRef m_TimeOfDay;
+	DBRef m_Lightning;
 	CAudioZones m_AudioZones;
 };
 

@@ -5,6 +5,7 @@
 // exploration after it returns to the base camp and refuses a second ending.
 #include "engine/platform/Platform.h"
 #include "game/app/App.h"
+#include "game/app/Profile.h"
 #include "game/sim/worldmap/SimEvent.h"
 #include "game/sim/mail/SimMail.h"
 #include "game/sim/squad/SimSquad.h"
@@ -68,8 +69,9 @@ TEST(StoryRun, TheSampleStoryRunsFromTheFirstActToExploration) {
 	EXPECT_EQ(pSim->GetState(), SIMSTATE_OUTRO);
 	EXPECT_TRUE(app.IsCampaignEnded());
 	EXPECT_EQ(app.GetSaveRequestCount(), saves + 1);
-	ASSERT_EQ(app.GetReportedAchievements().GetCount(), 1u);
-	EXPECT_EQ(app.GetReportedAchievements()[0], String("tqv_ending_brakmoor"));
+	const DBRef queue = GetProfile(*app.GetAppSave())->GetAchievementQueue();
+	ASSERT_EQ(queue.GetChildCount(), 1);
+	EXPECT_EQ(queue.GetChild(0).GetName(), String("tqv_ending_brakmoor"));
 	const DBRef current = app.GetDatabase()->GetRoot().ResolvePath("/game.current");
 	EXPECT_EQ(Text(current, "stage_path"), String("data/cutscenes/"));
 	EXPECT_EQ(Text(current, "world"), String("Cutscene_Outro"));

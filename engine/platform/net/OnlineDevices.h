@@ -236,6 +236,25 @@ struct SLeaderboardScore {
 	UI32 m_uiFlags = 0;
 };
 
+// One achievement as the platform's service is told about it.
+struct SAchievementDesc {
+	I32 m_iPoints = 0;
+	bool m_bSecret = false;
+	StringW m_Title;
+	StringW m_Description;
+	StringW m_HowTo;
+	UI32 m_uiXblId = 0;
+	String m_Id;
+	String m_AndroidId;
+	I32 m_iValue = -1;
+};
+
+// The end of one achievement report; error 0 when the service granted it.
+struct Event_AchievementAwarded {
+	I32 m_iError = 0;
+	String m_Id;
+};
+
 // The Game Center device: six queues that other threads fill, drained on the
 // main thread; both availability queries answer false in this program.
 class CLeaderboards {
@@ -248,6 +267,7 @@ public:
 	void DeliverEvents() {
 		for (TThreadSafeEventHandler<Event_LeaderboardResult>& queue : m_aQueues)
 			queue.Deliver();
+		m_evAchievementAwarded.Deliver();
 	}
 	virtual void Update(Real dt) { (void)dt; }
 	virtual bool IsAvailable() const { return false; }
@@ -274,8 +294,25 @@ public:
 		return false;
 	}
 
+	// The base device knows no achievement and refuses every report.
+	virtual bool HasAchievement(const String& id) const {
+		(void)id;
+		return false;
+	}
+	virtual void AddAchievement(const String& id, const SAchievementDesc& desc) {
+		(void)id;
+		(void)desc;
+	}
+	virtual bool AwardAchievement(const String& id) {
+		(void)id;
+		return false;
+	}
+	virtual I32 ShowAchievementsUI() { return 0; }
+
 	TThreadSafeEventHandler<Event_LeaderboardResult> m_aQueues[6];
 	TEventHandler<Event_LeaderboardUserLogin> m_evUserLogin;
+	// Raised from any thread; listeners hear it in DeliverEvents.
+	TThreadSafeEventHandler<Event_AchievementAwarded> m_evAchievementAwarded;
 
 private:
 	bool m_bFlag = false;
@@ -294,7 +331,36 @@ public:
 		(void)key2;
 	}
 };
-class CLeaderboardsGC : public CLeaderboards {};
+// Game Center's achievement collection. Reports finish on the service's
+// thread; their answers wait in the device's queue until the frame's
+// queued-events step, so the achievement tracker hears them on the main
+// thread. Nobody is signed in unless a player signs in.
+class CLeaderboardsGC : public CLeaderboards {
+public:
+	bool IsSignedIn() const override { return m_bSignedIn; }
+	void SetSignedIn(bool bSignedIn) { m_bSignedIn = bSignedIn; }
+	bool HasAchievement(const String& id) const override;
+	void AddAchievement(const String& id, const SAchievementDesc& desc) override;
+	// Refused for an id not in the collection or already completed.
+	bool AwardAchievement(const String& id) override;
+	I32 ShowAchievementsUI() override { return 0; }
+	bool IsCompleted(const String& id) const;
+
+protected:
+	// The service's answer to a report; may come from any thread.
+	void FinishReport(I32 error, const String& id);
+
+	struct SEntry {
+		SAchievementDesc m_Desc;
+		bool m_bCompleted = false;
+	};
+	TArray<SEntry> m_aAchievements;
+
+private:
+	SEntry* Find(const String& id);
+	const SEntry* Find(const String& id) const;
+	bool m_bSignedIn = false;
+};
 
 } // namespace ios
 

@@ -5,6 +5,5 @@ namespace vorn {
 VORN_DEFINE_CLASS(CAppState, IObject);
 VORN_DEFINE_CLASS(CAppStateTitle, CAppState);
 VORN_DEFINE_CLASS(CAppStateCredits, CAppState);
-VORN_DEFINE_CLASS(CAppStateCutscene, CAppState);
 
 } // namespace vorn

@@ -59,7 +59,6 @@ private:
 	};
 
 VORN_NAMED_APP_STATE(CAppStateTitle, "TITLE")
-VORN_NAMED_APP_STATE(CAppStateCutscene, "CUTSCENE")
 VORN_NAMED_APP_STATE(CAppStateCredits, "CREDITS")
 
 } // namespace vorn

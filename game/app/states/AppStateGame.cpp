@@ -10,16 +10,25 @@ VORN_DEFINE_CLASS(CAppStateBaseCamp, CAppStateGame);
 VORN_DEFINE_CLASS(CAppStateWorldMap, CAppStateGame);
 VORN_DEFINE_CLASS(CAppStateScenario, CAppStateGame);
 
-CAppStateGame::~CAppStateGame() = default;
+CAppStateGame::CAppStateGame(const char* name, CApp* pApp) : CAppState(name, pApp), m_Commands(*pApp) {}
+
+CAppStateGame::~CAppStateGame() {
+	if (GetApp() && GetApp()->GetDatabase())
+		UnregisterInGameCommands(*GetApp(), m_Commands);
+}
 
 void CAppStateGame::OnEnter(CAppState* pPrevious) {
 	(void)pPrevious;
+	RegisterInGameCommands(*GetApp(), m_Commands);
 	const DBRef level = GetApp()->GetDatabase()->GetRoot().FindChild("game").FindChild("mission");
 	m_spWorld = CreateWorld(level);
+	m_Commands.SetWorld(m_spWorld);
 }
 
 void CAppStateGame::OnLeave(CAppState* pNext) {
 	(void)pNext;
+	UnregisterInGameCommands(*GetApp(), m_Commands);
+	m_Commands.SetWorld(nullptr);
 	m_spWorld.Release();
 }
 

@@ -5,7 +5,9 @@
  * "instant_go_home" of "/game.current". The base camp, the world map and a
  * mission differ only in the world they make and in what they watch of the
  * simulation each frame; the world map hands its world to the simulation on
- * every entry, since the simulation lays its places out on it anew.
+ * every entry, since the simulation lays its places out on it anew. While a
+ * level state is current, the in-game console commands are registered on
+ * its world.
  * State objects live as long as the application; enter and leave run many
  * times on one object. Main thread only.
  */
@@ -13,6 +15,7 @@
 
 #include "engine/core/object/Object.h"
 #include "engine/db/DBRef.h"
+#include "game/app/InGameCommands.h"
 #include "game/app/states/AppState.h"
 #include "game/world/GameWorld.h"
 
@@ -20,7 +23,7 @@ namespace vorn {
 
 class CAppStateGame : public CAppState {
 public:
-	CAppStateGame(const char* name, CApp* pApp) : CAppState(name, pApp) {}
+	CAppStateGame(const char* name, CApp* pApp);
 	~CAppStateGame() override;
 	VORN_DECLARE_CLASS()
 
@@ -33,9 +36,11 @@ public:
 	virtual TSmartPtr<CGameWorld> CreateWorld(const DBRef& level);
 	// Null outside enter and leave, and when no world was made.
 	CGameWorld* GetWorld() const { return m_spWorld; }
+	CInGameCommands& GetCommands() { return m_Commands; }
 
 protected:
 	TSmartPtr<CGameWorld> m_spWorld;
+	CInGameCommands m_Commands;
 };
 
 class CAppStateBaseCamp : public CAppStateGame {

@@ -1,9 +1,21 @@
-// The campaign's opening cutscene (no music yet).
+// The campaign's opening cutscene: three entries played one after the other,
+// each a flow script whose blocks start when the entry does.
 node game
 {
 	node mission
 	{
 		string game_state = "CUTSCENE";
-		node playlist {}
+		node script
+		{
+			node playlist
+			{
+				node intro_arrival {}
+				node intro_camp {}
+				node intro_title {}
+			}
+			node intro_arrival { node OnStart {} node OnStart_TEXT {} node OnStart_SFX {} }
+			node intro_camp { node OnStart {} node OnStart_TEXT {} node OnStart_SFX {} }
+			node intro_title { node OnStart {} node OnStart_TEXT {} node OnStart_SFX {} }
+		}
 	}
 }

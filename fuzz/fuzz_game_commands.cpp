@@ -1,0 +1,99 @@
+// The in-game console commands from untrusted lines: words from the 44
+// command names with prefix patterns, "mission" and "light", numbers in 0x
+// and signed forms, huge floats, paths, ";" and quotes, on a small level or
+// on a world that failed to initialise. Must hold: no crash, and the bundle
+// keeps its files as they were.
+#include "engine/db/console/DBConsole.h"
+#include "engine/platform/Platform.h"
+#include "game/app/App.h"
+#include "game/app/InGameCommands.h"
+#include "game/world/GameWorld.h"
+#include "fuzz/FuzzHelpers.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+using namespace vorn;
+using fuzz::CSteer;
+
+namespace {
+
+const char* const kWords[] = {"*", "\"*\"", "\"door_*\"", "door_1", "lamp_post", "_last", "0", "7", "999999999999",
+	"mission", "light", "lamp_3", "on", "TOGGLE", "off", "OnDoorOpen", "gate", "open", "true", "1", "-1", "0x10",
+	"0xFFFFFFFF", "-2147483648", "1e39", "340282366920938463463374607431768211456.5", "/fx.sparks", "/snd.bang",
+	"/nope", "/", "..", "all", "ALL", "\"a;quit_nice\"", "\"x\\\"y\"", "%s%n", "Player", "Mutant", "Bandits", ""};
+
+std::string DescribeFolder(const std::filesystem::path& folder) {
+	std::string text;
+	std::error_code ec;
+	for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+		 !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+		text += it->path().string();
+		if (it->is_regular_file())
+			text += " " + std::to_string(it->file_size()) + " " +
+				std::to_string(std::filesystem::last_write_time(it->path()).time_since_epoch().count());
+		text += "\n";
+	}
+	return text;
+}
+
+DBRef MakeLevel(CApp& app) {
+	const DBRef root = app.GetDatabase()->GetRoot();
+	root.GetOrCreateChild("defs").GetOrCreateChild("door").SetI32("hp", 1);
+	root.GetOrCreateChild("fx").GetOrCreateChild("sparks").SetI32("count", 1);
+	root.GetOrCreateChild("snd").GetOrCreateChild("bang").SetI32("volume", 1);
+	const DBRef level = root.GetOrCreateChild("level");
+	const DBRef locators = level.GetOrCreateChild("locators");
+	for (const char* name : {"door_1", "door_2", "lamp_post"})
+		locators.CreateChild("gloc", name).SetString("definition", "/defs.door");
+	level.GetOrCreateChild("lights").CreateChild("glight", "lamp_3");
+	level.GetOrCreateChild("flow").GetOrCreateChild("OnDoorOpen");
+	return level;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+	static const std::filesystem::path s_Bundle = VORN_SOURCE_DIR "/tests/fixtures";
+	static const std::string s_Before = DescribeFolder(s_Bundle);
+	const std::filesystem::path documents = std::filesystem::temp_directory_path() / "vorn_fuzz_game_commands";
+	std::filesystem::remove_all(documents);
+	std::filesystem::create_directories(documents);
+	CSteer steer(data, size);
+	{
+		CPlatform platform(s_Bundle.c_str(), documents.c_str());
+		CApp app;
+		CInGameCommands commands(app);
+		TSmartPtr<CGameWorld> spWorld = MakeRef<CGameWorld>();
+		TSmartPtr<CSGAnimation> spGate = MakeRef<CSGAnimation>("gate");
+		spGate->AddInstance("open");
+		spWorld->GetSceneRoot()->AddChild(spGate);
+		// A level, or a world whose initialisation failed.
+		if ((steer.Next() & 1) && spWorld->Init(MakeLevel(app)))
+			commands.SetWorld(spWorld);
+		RegisterInGameCommands(app, commands);
+		CDBConsole console(&app.GetConsole());
+		for (int lines = 0; lines < 8 && steer.More(); ++lines) {
+			std::string line = kInGameCommands[steer.Next() % kInGameCommandCount].pszName;
+			const int args = steer.Next() % 5;
+			for (int i = 0; i < args; ++i) {
+				line += ' ';
+				line += kWords[steer.Next() % (sizeof(kWords) / sizeof(kWords[0]))];
+			}
+			console.Execute(line.c_str());
+		}
+		commands.StopPlayedFx();
+		commands.StopPlayedSounds();
+		UnregisterInGameCommands(app, commands);
+	}
+	if (DescribeFolder(s_Bundle) != s_Before) {
+		std::fprintf(stderr, "fuzz_game_commands: the bundle changed\n");
+		std::abort();
+	}
+	std::filesystem::remove_all(documents);
+	return 0;
+}

@@ -1,0 +1,201 @@
+#include "game/app/states/AppStateCutscene.h"
+
+#include "game/app/App.h"
+
+#include <algorithm>
+
+namespace vorn {
+
+VORN_DEFINE_CLASS(CAppStateCutscene, CAppState);
+
+namespace {
+
+const char* const kCutsceneUICommands[] = {"show_logo", "setup_campaign", "hide_logo_and_campaign", "hud_text"};
+
+} // namespace
+
+CUIGameplayCutscene::CUIGameplayCutscene(CApp& app, CGameWorld* pWorld) : m_App(app) {
+	(void)pWorld;
+	for (I32 i = 0; i < 4; ++i)
+		m_App.GetDatabase()->RegisterCommand(i, kCutsceneUICommands[i], "", m_Listener, this, &CUIGameplayCutscene::OnUserCommand);
+}
+
+CUIGameplayCutscene::~CUIGameplayCutscene() { m_App.GetDatabase()->RemoveCommandListener(m_Listener); }
+
+void CUIGameplayCutscene::OnUserCommand(Event_UserCommand& e) {
+	String line;
+	for (UI32 i = 0; e.args && i < e.args->GetCount(); ++i) {
+		if (i > 0)
+			line.Append(String(" "));
+		line.Append((*e.args)[i].text);
+	}
+	m_aCommands.Add(line);
+}
+
+// The in-game commands' cutscene steps reach the state.
+class CAppStateCutscene::CCommands : public CInGameCommands {
+public:
+	CCommands(CApp& app, CAppStateCutscene& state) : CInGameCommands(app), m_State(state) {}
+	void SkipToEnd() override { m_State.SkipToEnd(); }
+	void SkipToNext() override { m_State.SkipToNext(); }
+
+private:
+	CAppStateCutscene& m_State;
+};
+
+// The animations hold their callback weakly; this object dies with the state.
+class CAppStateCutscene::CAnimationSink : public CRefObject, public IAnimationCallbackInterface {
+public:
+	explicit CAnimationSink(CAppStateCutscene& state) : m_State(state) {}
+	void OnAnimationEnd(CSGAnimation* pNode, I32 instance) override { m_State.OnAnimationEnd(pNode, instance); }
+	void OnAnimationEvent(CSGAnimation* pNode, I32 instance, const CAnimationEvent& event) override {
+		m_State.OnAnimationEvent(pNode, instance, event);
+	}
+
+private:
+	CAppStateCutscene& m_State;
+};
+
+CAppStateCutscene::CAppStateCutscene(CApp* pApp)
+	: CAppState("CUTSCENE", pApp), m_spCommands(new CCommands(*pApp, *this)), m_spAnimationSink(new CAnimationSink(*this)) {}
+
+CAppStateCutscene::~CAppStateCutscene() {
+	if (GetApp() && GetApp()->GetDatabase())
+		UnregisterInGameCommands(*GetApp(), *m_spCommands);
+}
+
+void CAppStateCutscene::OnEnter(CAppState* pPrevious) {
+	(void)pPrevious;
+	CApp& app = *GetApp();
+	// The game states' common entry: commands, world and interface.
+	RegisterInGameCommands(app, *m_spCommands);
+	TSmartPtr<CGameWorld> spWorld = MakeRef<CGameWorld>();
+	m_spWorld = spWorld->Init(CEngineGameApp::GetDBRef("/game.mission")) ? spWorld : TSmartPtr<CGameWorld>();
+	m_spCommands->SetWorld(m_spWorld);
+	m_spUI.reset(new CUIGameplayCutscene(app, m_spWorld));
+
+	m_aPlaylist.RemoveAll();
+	const DBRef playlist = CEngineGameApp::GetDBRef("/game.mission.script.playlist");
+	for (I32 i = 0; i < playlist.GetChildCount(); ++i)
+		m_aPlaylist.Add(playlist.GetChild(i).GetName());
+	if (m_spWorld) {
+		const TArray<CSGAnimation*>& animations = m_spWorld->GetAnimations();
+		for (UI32 i = 0; i < animations.GetCount(); ++i)
+			for (UI32 k = 0; k < animations[i]->GetInstanceCount(); ++k)
+				animations[i]->SetInstanceCallback(I32(k), m_spAnimationSink, m_spAnimationSink);
+	}
+	StopPlayback();
+	m_nRequested = 0;
+	m_nPlaying = -1;
+}
+
+void CAppStateCutscene::OnLeave(CAppState* pNext) {
+	(void)pNext;
+	CApp& app = *GetApp();
+	UnregisterInGameCommands(app, *m_spCommands);
+	m_spUI.reset();
+	m_spCommands->SetWorld(nullptr);
+	m_spWorld = nullptr;
+	if (CAudioManager* pAudio = app.GetAudioManager())
+		pAudio->StopAll(true);
+}
+
+void CAppStateCutscene::OnEvent(Event_Update& e) {
+	(void)e;
+	if (!m_spWorld || m_aPlaylist.GetCount() == 0 || m_nRequested < 0 || m_nRequested == m_nPlaying)
+		return;
+	const DBRef script = CEngineGameApp::GetDBRef("/game.mission.script");
+	DBRef entry;
+	const String& name = m_aPlaylist[UI32(m_nRequested)];
+	for (I32 i = 0; i < script.GetChildCount() && entry.IsNull(); ++i)
+		if (script.GetChild(i).GetName().Equals(name, true))
+			entry = script.GetChild(i);
+	CFlowMachine& flow = m_spWorld->GetFlowMachine();
+	flow.Setup(DBRef(), entry, m_spWorld);
+	flow.Trigger(String("OnStart_TEXT"));
+	flow.Trigger(String("OnStart_SFX"));
+	m_nPlaying = m_nRequested;
+}
+
+void CAppStateCutscene::OnKeyInput(Event_KeyInput& e) {
+	if (e.m_iModifiers != 0)
+		return;
+	const I32 last = I32(m_aPlaylist.GetCount()) - 1;
+	switch (e.m_iKeyCode) {
+	case 1:
+	case 2: {
+		StopPlayback();
+		const I32 r = e.m_iKeyCode == 1 ? std::max(m_nPlaying - 1, 0) : std::min(m_nPlaying + 1, last);
+		m_nRequested = r;
+		m_nPlaying = r - 1;
+		break;
+	}
+	case 3:
+		m_bRepeat = true;
+		break;
+	case 4:
+		m_bRepeat = false;
+		break;
+	default:
+		break;
+	}
+}
+
+void CAppStateCutscene::SkipToNext() {
+	if (m_bRepeat) {
+		StopPlayback();
+		m_nPlaying = m_nRequested - 1;
+		return;
+	}
+	if (m_nPlaying + 1 < I32(m_aPlaylist.GetCount()))
+		m_nRequested = std::max(m_nPlaying + 1, 0);
+}
+
+void CAppStateCutscene::SkipToEnd() {
+	const I32 n = I32(m_aPlaylist.GetCount());
+	if (m_nPlaying != n - 1)
+		StopPlayback();
+	m_nRequested = n - 1;
+	if (IsIntroStage()) {
+		GetApp()->GetConsole().Execute("show_logo");
+		GetApp()->GetConsole().Execute("setup_campaign");
+	}
+}
+
+bool CAppStateCutscene::IsIntroStage() const {
+	const String& world = CEngineGameApp::GetDBRef("/game.current").GetString("world", EmptyString());
+	if (world.GetLength() < 5)
+		return false;
+	for (I32 i = 0; i + 5 <= world.GetLength(); ++i)
+		if (String(std::string(world.GetText() + i, 5).c_str()).Equals(String("intro"), true))
+			return true;
+	return false;
+}
+
+void CAppStateCutscene::StopPlayback() {
+	if (m_spWorld) {
+		const TArray<CSGAnimation*>& animations = m_spWorld->GetAnimations();
+		for (UI32 i = 0; i < animations.GetCount(); ++i)
+			animations[i]->ResetAll();
+	}
+	m_spCommands->StopPlayedFx();
+	m_spCommands->StopPlayedSounds();
+	GetApp()->GetConsole().Execute("hud_text clear all");
+	GetApp()->GetConsole().Execute("hide_logo_and_campaign");
+}
+
+void CAppStateCutscene::OnAnimationEnd(CSGAnimation* pNode, I32 instance) {
+	(void)pNode;
+	(void)instance;
+	if (m_spWorld)
+		m_spWorld->GetFlowMachine().Trigger(String("OnAnimationEnd"));
+}
+
+void CAppStateCutscene::OnAnimationEvent(CSGAnimation* pNode, I32 instance, const CAnimationEvent& event) {
+	(void)pNode;
+	(void)instance;
+	if (m_spWorld)
+		m_spWorld->GetFlowMachine().Trigger(event.m_strName);
+}
+
+} // namespace vorn

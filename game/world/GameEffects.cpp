@@ -1,0 +1,94 @@
+#include "game/world/GameEffects.h"
+
+#include "engine/db/Database.h"
+
+namespace vorn {
+
+UI32 CGameEffects::PlayFX(const DBRef& definition, const Vec3f& position, const Vec3f& direction, CRefObject* pOwner,
+	const Color4* pTint, CSGObject* pFollow, I32 flags, Real scale) {
+	(void)pOwner;
+	(void)pTint;
+	(void)flags;
+	(void)scale;
+	SPlacedEffect effect;
+	effect.m_uiId = m_uiNextId++;
+	effect.m_Definition = definition;
+	effect.m_vPosition = position;
+	effect.m_vDirection = direction;
+	effect.m_Node = pFollow;
+	m_aEffects.Add(effect);
+	return effect.m_uiId;
+}
+
+UI32 CGameEffects::PlayFXOnNode(const DBRef& definition, CSGObject* pNode) {
+	SPlacedEffect effect;
+	effect.m_uiId = m_uiNextId++;
+	effect.m_Definition = definition;
+	effect.m_Node = pNode;
+	effect.m_bOnNode = true;
+	m_aEffects.Add(effect);
+	return effect.m_uiId;
+}
+
+UI32 CGameEffects::FindOnNode(const DBRef& definition, CSGObject* pNode) const {
+	for (UI32 i = 0; i < m_aEffects.GetCount(); ++i)
+		if (m_aEffects[i].m_bOnNode && m_aEffects[i].m_Definition == definition && m_aEffects[i].m_Node.Get() == pNode)
+			return m_aEffects[i].m_uiId;
+	return 0;
+}
+
+UI32 CGameEffects::FindNearest(const DBRef& definition, const Vec3f& position, Real radius) const {
+	UI32 best = 0;
+	Real bestDistance = radius * radius;
+	for (UI32 i = 0; i < m_aEffects.GetCount(); ++i) {
+		const SPlacedEffect& effect = m_aEffects[i];
+		if (effect.m_bOnNode || !(effect.m_Definition == definition))
+			continue;
+		const Vec3f d = effect.m_vPosition - position;
+		const Real distance = d.x * d.x + d.y * d.y + d.z * d.z;
+		if (distance <= bestDistance) {
+			best = effect.m_uiId;
+			bestDistance = distance;
+		}
+	}
+	return best;
+}
+
+void CGameEffects::RemoveFX(UI32 id) {
+	for (UI32 i = 0; i < m_aEffects.GetCount(); ++i)
+		if (m_aEffects[i].m_uiId == id) {
+			m_aEffects.RemoveAt(i);
+			return;
+		}
+}
+
+namespace db {
+
+namespace {
+
+constexpr SDBKind GAME_LIGHT_KIND = {FourCC("dbLT"), "glight"};
+
+} // namespace
+
+VORN_DEFINE_DBNODE(CDBGameLight, CDBNode, GAME_LIGHT_KIND);
+
+CDBGameLight::CDBGameLight() { SetBool("on", true, &m_bOn); }
+
+} // namespace db
+
+db::CDBGameLight* CGameLights::FindLight(const String& name) const {
+	for (I32 i = 0; i < m_Lights.GetChildCount(); ++i) {
+		const DBRef child = m_Lights.GetChild(i);
+		CDBNode* pNode = child.GetNode();
+		if (pNode && child.GetName().Equals(name, true) && IsKindOf(pNode, &db::CDBGameLight::s_ClassDesc))
+			return static_cast<db::CDBGameLight*>(pNode);
+	}
+	return nullptr;
+}
+
+void RegisterGameLightKinds(CDatabase& database) {
+	if (!database.GetObjectFactory().FindCreator(db::CDBGameLight::s_Creator.GetClassId()))
+		database.RegisterCreator(&db::CDBGameLight::s_Creator);
+}
+
+} // namespace vorn

@@ -1,0 +1,77 @@
+/*
+ * GameEffects.h: the effects placed in a level and the level's lights.
+ * CGameEffects keeps every placed effect (its definition, where it is, or the
+ * scene node it follows) so scripts can find and remove them again;
+ * CGameLights holds the level's switchable lights (CDBGameLight, "glight").
+ * What an effect or a light looks like comes with the world's presentation;
+ * here they are the bookkeeping scripts and commands rely on. Main thread
+ * only.
+ */
+#pragma once
+
+#include "engine/core/containers/Array.h"
+#include "engine/core/math/Color.h"
+#include "engine/core/math/Vector.h"
+#include "engine/db/DBKinds.h"
+#include "engine/db/DBNode.h"
+#include "engine/db/DBRef.h"
+#include "engine/scene/SGObject.h"
+
+namespace vorn {
+
+class CDatabase;
+
+struct SPlacedEffect {
+	UI32 m_uiId = 0;
+	DBRef m_Definition;
+	Vec3f m_vPosition;
+	Vec3f m_vDirection;
+	TWeakRef<CSGObject> m_Node;
+	bool m_bOnNode = false;
+};
+
+class CGameEffects : public CRefObject {
+public:
+	// The new effect's id (never 0).
+	UI32 PlayFX(const DBRef& definition, const Vec3f& position, const Vec3f& direction, CRefObject* pOwner,
+		const Color4* pTint, CSGObject* pFollow, I32 flags, Real scale);
+	UI32 PlayFXOnNode(const DBRef& definition, CSGObject* pNode);
+	// 0 when none matches.
+	UI32 FindOnNode(const DBRef& definition, CSGObject* pNode) const;
+	UI32 FindNearest(const DBRef& definition, const Vec3f& position, Real radius) const;
+	void RemoveFX(UI32 id);
+	const TArray<SPlacedEffect>& GetEffects() const { return m_aEffects; }
+
+private:
+	TArray<SPlacedEffect> m_aEffects;
+	UI32 m_uiNextId = 1;
+};
+
+namespace db {
+
+class CDBGameLight : public CDBNode {
+	VORN_DECLARE_DBNODE(CDBGameLight)
+public:
+	CDBGameLight();
+	bool IsOn() const { return m_bOn; }
+	void SetOn(bool bOn) { m_bOn = bOn; }
+
+private:
+	bool m_bOn = true;
+};
+
+} // namespace db
+
+class CGameLights : public CRefObject {
+public:
+	void SetLightsNode(const DBRef& lights) { m_Lights = lights; }
+	// By name, ASCII case ignored; null when there is none.
+	db::CDBGameLight* FindLight(const String& name) const;
+
+private:
+	DBRef m_Lights;
+};
+
+void RegisterGameLightKinds(CDatabase& database);
+
+} // namespace vorn

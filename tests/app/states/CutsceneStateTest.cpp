@@ -1,0 +1,160 @@
+// The cutscene state on a three-entry playlist: entries started one a frame,
+// stepping by command and by key, repeat mode, the jump to the end with the
+// intro's extra commands, the stop step, the animation callbacks, and what
+// leaving stops; and a level that failed to initialise.
+#include "game/app/states/AppStateCutscene.h"
+#include "tests/app/states/StateTestPlatform.h"
+
+#include <gtest/gtest.h>
+
+namespace vorn {
+namespace {
+
+struct CutsceneStateTest : ::testing::Test {
+	CutsceneStateTest() {
+		const DBRef root = app.GetDatabase()->GetRoot();
+		root.GetOrCreateChild("game").GetOrCreateChild("current").SetString("world", "Cutscene_Intro");
+		const DBRef script = root.GetOrCreateChild("game").GetOrCreateChild("mission").GetOrCreateChild("script");
+		const DBRef playlist = script.GetOrCreateChild("playlist");
+		for (const char* name : {"one", "two", "three"}) {
+			playlist.GetOrCreateChild(name);
+			const DBRef entry = script.GetOrCreateChild(name);
+			for (const char* block : {"OnStart", "OnStart_TEXT", "OnStart_SFX", "OnAnimationEnd", "OnGateOpen"})
+				entry.GetOrCreateChild(block).SetBool("once", false);
+		}
+		root.GetOrCreateChild("fx").GetOrCreateChild("smoke").SetI32("count", 1);
+		root.GetOrCreateChild("snd").GetOrCreateChild("wind").SetI32("volume", 1);
+		root.FindChild("game").FindChild("mission").GetOrCreateChild("locators").CreateChild("gloc", "door");
+		state = new CAppStateCutscene(&app);
+		state->OnEnter(nullptr);
+	}
+	~CutsceneStateTest() override { delete state; }
+	void Update() {
+		Event_Update e {};
+		state->OnEvent(e);
+	}
+	void Key(I32 code, I32 modifiers = 0) {
+		Event_KeyInput e {1, code, 0, 0, modifiers};
+		state->OnKeyInput(e);
+	}
+	std::vector<std::string> Started() {
+		std::vector<std::string> out;
+		CFlowMachine& flow = state->GetWorld()->GetFlowMachine();
+		for (UI32 i = 0; i < flow.GetStarted().GetCount(); ++i)
+			out.push_back(flow.GetStarted()[i].GetText());
+		flow.ClearStarted();
+		return out;
+	}
+	std::vector<std::string> UICommands() {
+		std::vector<std::string> out;
+		for (UI32 i = 0; i < state->GetUI()->GetCommands().GetCount(); ++i)
+			out.push_back(state->GetUI()->GetCommands()[i].GetText());
+		return out;
+	}
+
+	CStateTestPlatform platform;
+	CApp app;
+	CAppStateCutscene* state = nullptr;
+};
+
+typedef std::vector<std::string> Lines;
+
+TEST_F(CutsceneStateTest, EntriesStartOneAtATimeAndStepByCommandAndKey) {
+	ASSERT_NE(state->GetWorld(), nullptr);
+	EXPECT_EQ(state->GetPlaylist().GetCount(), 3u);
+	Started();
+	Update();
+	EXPECT_EQ(Started(), (Lines {"OnStart", "OnStart_TEXT", "OnStart_SFX"}));
+	EXPECT_EQ(state->GetPlaying(), 0);
+	Update();
+	EXPECT_EQ(Started(), Lines());
+	app.GetConsole().Execute("sequence_done");
+	Update();
+	EXPECT_EQ(state->GetPlaying(), 1);
+	Key(2);
+	Update();
+	EXPECT_EQ(state->GetPlaying(), 2);
+	Started();
+	// At the last entry "sequence_done" does nothing; key 2 restarts it.
+	app.GetConsole().Execute("sequence_done");
+	Update();
+	EXPECT_EQ(Started(), Lines());
+	Key(2);
+	Update();
+	EXPECT_EQ(state->GetPlaying(), 2);
+	EXPECT_EQ(Started().size(), 3u);
+	// A key with a modifier does nothing here.
+	Key(1, 1);
+	Update();
+	EXPECT_EQ(Started(), Lines());
+	Key(1);
+	Update();
+	EXPECT_EQ(state->GetPlaying(), 1);
+	Started();
+	// Repeat mode restarts the requested entry after stopping everything.
+	Key(3);
+	const UI32 stops = state->GetUI()->GetCommands().GetCount();
+	app.GetConsole().Execute("sequence_done");
+	Update();
+	EXPECT_EQ(state->GetPlaying(), 1);
+	EXPECT_EQ(Started().size(), 3u);
+	EXPECT_EQ(state->GetUI()->GetCommands().GetCount(), stops + 2);
+	Key(4);
+	EXPECT_FALSE(state->IsRepeat());
+}
+
+TEST_F(CutsceneStateTest, TheJumpToTheEndStopsPlaybackAndShowsTheIntrosLogo) {
+	Update();
+	app.GetConsole().Execute("playfx /fx.smoke door");
+	app.GetConsole().Execute("playsnd /snd.wind");
+	ASSERT_EQ(state->GetWorld()->GetEffects().GetEffects().GetCount(), 1u);
+	const UI32 before = state->GetUI()->GetCommands().GetCount();
+	app.GetConsole().Execute("skip_to_cutscene_end");
+	Lines commands = UICommands();
+	commands.erase(commands.begin(), commands.begin() + before);
+	EXPECT_EQ(commands, (Lines {"hud_text clear all", "hide_logo_and_campaign", "show_logo", "setup_campaign"}));
+	// The recorded effect was stopped by its words.
+	EXPECT_EQ(state->GetWorld()->GetEffects().GetEffects().GetCount(), 0u);
+	Update();
+	EXPECT_EQ(state->GetPlaying(), 2);
+	Started();
+	// While the last entry plays, the jump neither stops nor restarts it.
+	const UI32 count = state->GetUI()->GetCommands().GetCount();
+	app.GetDatabase()->GetRoot().ResolvePath("/game.current").SetString("world", "Cutscene_Outro");
+	app.GetConsole().Execute("skip_to_cutscene_end");
+	Update();
+	EXPECT_EQ(Started(), Lines());
+	EXPECT_EQ(state->GetUI()->GetCommands().GetCount(), count);
+}
+
+TEST_F(CutsceneStateTest, AnimationsReachTheRunningEntryAndLeavingRemovesTheCommands) {
+	Update();
+	Started();
+	CAnimationEvent event;
+	event.m_strName = String("OnGateOpen");
+	state->OnAnimationEnd(nullptr, 0);
+	state->OnAnimationEvent(nullptr, 0, event);
+	event.m_strName = String("OnNothing");
+	state->OnAnimationEvent(nullptr, 0, event);
+	EXPECT_EQ(Started(), (Lines {"OnAnimationEnd", "OnGateOpen"}));
+	state->OnLeave(nullptr);
+	EXPECT_FALSE(app.IsCommandRegistered("sequence_done"));
+	EXPECT_FALSE(app.IsCommandRegistered("show_logo"));
+}
+
+TEST_F(CutsceneStateTest, WithoutAWorldNothingStartsAndNothingCrashes) {
+	state->OnLeave(nullptr);
+	app.GetDatabase()->GetRoot().FindChild("game").RemoveChild("mission");
+	state->OnEnter(nullptr);
+	EXPECT_EQ(state->GetWorld(), nullptr);
+	Update();
+	Key(2);
+	app.GetConsole().Execute("sequence_done");
+	app.GetConsole().Execute("skip_to_cutscene_end");
+	Update();
+	EXPECT_LT(state->GetPlaying(), 0);
+	state->OnAnimationEnd(nullptr, 0);
+}
+
+} // namespace
+} // namespace vorn
