@@ -11,24 +11,41 @@ namespace {
 
 float Clamp01(float f) { return f > 0.0f ? (f < 1.0f ? f : 1.0f) : 0.0f; }
 
-UI32 Rgba(const unsigned* rgb, UI32 a) { return UI32(rgb[0]) | (UI32(rgb[1]) << 8) | (UI32(rgb[2]) << 16) | (a << 24); }
+UI32 PackColor(UI32 r, UI32 g, UI32 b, UI32 a) { return (a << 24) | (b << 16) | (g << 8) | r; }
 
 } // namespace
 
-void DrawLoadingBar(CDrawBase& draw, const Rect& rect, float p, float a) {
-	const UI32 alpha = UI32(255.0f * Clamp01(a));
-	draw.m_uiAlign = 0;
-	draw.m_auiColors[0] = Rgba(LOADING_FRAME_RGB, alpha);
-	draw.DrawRect(rect, 0, 0);
-	draw.m_auiColors[0] = Rgba(LOADING_FILL_RGB, alpha);
-	const float fw = (rect.w - 2.0f > 0.0f ? rect.w - 2.0f : 0.0f) * p;
-	const Rect fill(rect.x + 1.0f, rect.y + 1.0f, fw, rect.h - 2.0f > 0.0f ? rect.h - 2.0f : 0.0f);
-	draw.DrawRect(fill, 0, 0);
-	draw.SetBlendMode(BLEND_ADD);
-	draw.DrawGenboxRect(fill, draw.FindGenbox("LIGHTBLOB_ADD"), 0, 0);
+SProgressBarLayout LayoutProgressBar(const Rect& rect, Real p, Real a) {
+	const UI32 alpha = UI32(I32(255.0f * Clamp01(a)));
+	SProgressBarLayout bar;
+	bar.m_Frame = rect;
+	bar.m_uiFrameColor = PackColor(49, 33, 48, alpha);
+	const Real innerW = rect.w - 2.0f > 0.0f ? rect.w - 2.0f : 0.0f;
+	const Real innerH = rect.h - 2.0f > 0.0f ? rect.h - 2.0f : 0.0f;
+	bar.m_Fill = Rect(rect.x + 1.0f, rect.y + 1.0f, innerW * p, innerH);
+	bar.m_uiFillColor = PackColor(142, 240, 105, alpha);
 	// A glow centred on the fill: three times its width plus 40, and 40 taller.
-	draw.DrawGenboxRect(Rect(fill.x - fill.w - 20.0f, fill.y - 20.0f, 3.0f * fill.w + 40.0f, fill.h + 40.0f),
-						draw.FindGenbox("LIGHTBLOB2_ADD"), 0, 0);
+	const Rect& f = bar.m_Fill;
+	bar.m_Glow = Rect(f.x - f.w - 20.0f, f.y - 20.0f, 3.0f * f.w + 40.0f, f.h + 40.0f);
+	return bar;
+}
+
+Rect InitProgressBarRect(const Rect& viewport) {
+	const Real cx = viewport.x + viewport.w * 0.5f;
+	const Real cy = viewport.y + viewport.h * 0.5f;
+	return Rect(cx - 300.0f, cy + 190.0f, 600.0f, 15.0f);
+}
+
+void DrawLoadingBar(CDrawBase& draw, const Rect& rect, float p, float a) {
+	const SProgressBarLayout bar = LayoutProgressBar(rect, p, a);
+	draw.m_uiAlign = 0;
+	draw.m_auiColors[0] = bar.m_uiFrameColor;
+	draw.DrawRect(bar.m_Frame, 0, 0);
+	draw.m_auiColors[0] = bar.m_uiFillColor;
+	draw.DrawRect(bar.m_Fill, 0, 0);
+	draw.SetBlendMode(BLEND_ADD);
+	draw.DrawGenboxRect(bar.m_Fill, draw.FindGenbox("LIGHTBLOB_ADD"), 0, 0);
+	draw.DrawGenboxRect(bar.m_Glow, draw.FindGenbox("LIGHTBLOB2_ADD"), 0, 0);
 	draw.SetBlendMode(BLEND_NORMAL);
 }
 
@@ -41,7 +58,8 @@ bool DrawLoadingScreen(CDrawBase& draw, float fProgress) {
 	draw.m_auiColors[0] = 0xFFFFFFFF;
 	draw.m_uiAlign = ALIGN_HCENTER | ALIGN_VCENTER;
 	draw.DrawGenbox(Vec2f(cx, cy - 40.0f), draw.FindGenbox("LOGO_QUARRELHOUNDS"), 0, 0);
-	DrawLoadingBar(draw, Rect(cx - 300.0f, cy + 190.0f, 600.0f, 15.0f), Clamp01(fProgress), 1.0f);
+	const Rect viewport(float(view.x), float(view.y), float(view.w), float(view.h));
+	DrawLoadingBar(draw, InitProgressBarRect(viewport), Clamp01(fProgress), 1.0f);
 	draw.DrawEnd("AppStateInit", "OnEvent", __LINE__, 0);
 	return true;
 }

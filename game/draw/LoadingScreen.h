@@ -9,14 +9,25 @@
 #pragma once
 
 #include "engine/core/math/Rect.h"
+#include "engine/core/Types.h"
 
 namespace vorn {
 
 class CDrawBase;
 
-// The bar's frame and fill colours (red, green, blue).
-constexpr unsigned LOADING_FRAME_RGB[3] = {49, 33, 48};
-constexpr unsigned LOADING_FILL_RGB[3] = {142, 240, 105};
+// Where the loading screen's progress bar and its glow go, and their
+// colours (alpha in the top byte, red in the low byte).
+struct SProgressBarLayout {
+	Rect m_Frame;
+	UI32 m_uiFrameColor;
+	Rect m_Fill;
+	UI32 m_uiFillColor;
+	Rect m_Glow;
+};
+// The bar in the rectangle for progress p and alpha a (a clamped to 0..1).
+SProgressBarLayout LayoutProgressBar(const Rect& rect, Real p, Real a);
+// The bar's rectangle on a viewport: 600 wide, 190 below the centre.
+Rect InitProgressBarRect(const Rect& viewport);
 
 // Draws the logo and the bar filled to fProgress (clamped to 0..1). False,
 // with nothing drawn, while the batcher cannot draw (not initialised, no

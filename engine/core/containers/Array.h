@@ -189,15 +189,8 @@ private:
 		if (m_nAllocated < m_nEntries + 1) {
 			if (m_nAllocated >= 0xFFFFFFF8u || m_nAllocated > 0xFFFFFFFFu - STEP)
 				return nullptr;
-			const UI32 grown = m_nAllocated + STEP;
-			size_t bytes;
-			if (__builtin_mul_overflow(size_t(grown), sizeof(T), &bytes))
+			if (!Reserve(m_nAllocated + STEP))
 				return nullptr;
-			void* p = MemRealloc(m_pData, bytes);
-			if (!p)
-				return nullptr;
-			m_pData = static_cast<byte*>(p);
-			m_nAllocated = grown;
 		}
 		if (index > m_nEntries)
 			index = m_nEntries;

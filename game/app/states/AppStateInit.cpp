@@ -13,29 +13,8 @@ namespace {
 
 Real Clamp01(Real v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
-UI32 PackColor(UI32 r, UI32 g, UI32 b, UI32 a) { return (a << 24) | (b << 16) | (g << 8) | r; }
 
 } // namespace
-
-SProgressBarLayout LayoutProgressBar(const Rect& rect, Real p, Real a) {
-	const UI32 alpha = UI32(I32(255.0f * Clamp01(a)));
-	SProgressBarLayout bar;
-	bar.m_Frame = rect;
-	bar.m_uiFrameColor = PackColor(49, 33, 48, alpha);
-	const Real innerW = rect.w - 2.0f > 0.0f ? rect.w - 2.0f : 0.0f;
-	const Real innerH = rect.h - 2.0f > 0.0f ? rect.h - 2.0f : 0.0f;
-	bar.m_Fill = Rect(rect.x + 1.0f, rect.y + 1.0f, innerW * p, innerH);
-	bar.m_uiFillColor = PackColor(142, 240, 105, alpha);
-	const Rect& f = bar.m_Fill;
-	bar.m_Glow = Rect(f.x - f.w - 20.0f, f.y - 20.0f, 3.0f * f.w + 40.0f, f.h + 40.0f);
-	return bar;
-}
-
-Rect InitProgressBarRect(const Rect& viewport) {
-	const Real cx = viewport.x + viewport.w * 0.5f;
-	const Real cy = viewport.y + viewport.h * 0.5f;
-	return Rect(cx - 300.0f, cy + 190.0f, 600.0f, 15.0f);
-}
 
 CAppStateInit::CAppStateInit(CApp* pApp) : CAppState("INIT", pApp) {}
 

@@ -14,23 +14,9 @@
 #include "engine/core/math/Rect.h"
 #include "engine/db/DBRef.h"
 #include "game/app/states/AppState.h"
+#include "game/draw/LoadingScreen.h"
 
 namespace vorn {
-
-// Where the loading screen's progress bar and its glow go, and their
-// colours (alpha in the top byte, red in the low byte).
-struct SProgressBarLayout {
-	Rect m_Frame;
-	UI32 m_uiFrameColor;
-	Rect m_Fill;
-	UI32 m_uiFillColor;
-	Rect m_Glow;
-};
-// The bar in the rectangle for progress p and alpha a (both clamped to 0..1
-// where they are used as such).
-SProgressBarLayout LayoutProgressBar(const Rect& rect, Real p, Real a);
-// The bar's rectangle on a viewport: 600 wide, 190 below the centre.
-Rect InitProgressBarRect(const Rect& viewport);
 
 class CAppStateInit : public CAppState {
 public:
