@@ -282,8 +282,12 @@ bool CApp::OnInit() {
 	m_spFonts = MakeRef<CAppFonts>();
 	m_spGenboxes = new CGenboxCollection();
 	SetDefaultGenboxCollection(m_spGenboxes);
-	// The 2D and 3D batchers of the next steps arrive with the drawing
-	// library's batchers.
+	// The two 2D batchers over the application's fonts and boxes; the 3D
+	// batchers arrive with the plane batcher.
+	for (TSmartPtr<CDraw2D>& spDraw : m_aspDraw2D) {
+		spDraw = new CDraw2D();
+		spDraw->Init(m_spFonts, m_spGenboxes, false);
+	}
 	if (CCloudDevice* pCloud = pPlatform ? pPlatform->GetCloudDevice() : nullptr)
 		pCloud->Init();
 	ConfigureUploads();
@@ -294,6 +298,7 @@ bool CApp::OnInit() {
 	}
 	m_spDatabase->Import("data/db/ios");
 	m_spDatabase->LinkLibraries(m_spDatabase->GetRoot());
+	m_aspDraw2D[0]->SetShaderParams(m_spDatabase->GetRoot().ResolvePath("/game.draw2d_shaderparam"));
 	InitTexturePaths();
 	// The audio manager's companions, and the world's sounds that follow
 	// objects.

@@ -22,6 +22,8 @@
 #include "engine/audio/AudioManager.h"
 #include "engine/platform/Platform.h"
 #include "engine/draw/FontCollection.h"
+#include "engine/scene/ResourceManager.h"
+#include "game/draw/Draw2D.h"
 #include "engine/platform/net/OnlineDevices.h"
 #include "game/app/Achievement.h"
 #include "game/app/InputDeviceTracker.h"
@@ -117,9 +119,9 @@ public:
 	// "/game.current", made when missing.
 	DBRef GetCurrentGameNode() const;
 	bool IsStageNameAllowed(const char* what, const String& name);
-	// What loads the resources of database nodes; none until the engine
-	// application has its resource manager.
-	virtual IDBObjectLoader* GetResourceLoader() const { return nullptr; }
+	// What loads the resources of database nodes: the engine application's
+	// resource manager (null before it is made).
+	virtual IDBObjectLoader* GetResourceLoader() const { return GetResourceManager(); }
 
 	// ---- ISimStationHost ------------------------------------------------------
 	CSimulation* GetSimulation() override { return m_spSimulation; }
@@ -217,6 +219,9 @@ public:
 	I32 GetInputDevice() const { return m_spImpl->m_InputTracker.GetCurrent(); }
 	SInputDeviceTracker& GetInputDeviceTracker() { return m_spImpl->m_InputTracker; }
 	CAppFonts* GetFonts() const { return m_spFonts; }
+	// The application's 2D batchers (2048 quads, y flip on): 0 draws the
+	// screens, 1 is the second the game's layers use.
+	CDraw2D* GetDraw2D(UI32 uiIndex = 0) const { return uiIndex < 2 ? m_aspDraw2D[uiIndex].Get() : nullptr; }
 	I32 GetFrameRate() const { return m_iFrameRate; }
 	I32 GetGraphicsAPI() const { return m_iGraphicsAPI; }
 	void OnLeaderboardUserLogin(Event_LeaderboardUserLogin& e) { (void)e; }
@@ -311,6 +316,7 @@ private:
 	TSmartPtr<CGlobalization> m_spGlobalization;
 	TSmartPtr<CGenboxCollection> m_spGenboxes;
 	TSmartPtr<CAppFonts> m_spFonts;
+	TSmartPtr<CDraw2D> m_aspDraw2D[2];
 };
 
 // The application; null before it is made and after it is destroyed.

@@ -551,10 +551,6 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 		} else {
 			PrintStartLines(shell, platform);
 		}
-		// The view presents once the application's first loading screen is
-		// drawn; until its INIT state draws one, the program lets it present
-		// from the first frame so a window shows what the device draws.
-		platform.EnableDrawing();
 		// The console ends its run itself, however long a person types.
 		code = shell.Run(pConsole ? 0x7FFFFFFF : args.m_iFrames);
 		if (recording && !recording->WriteLastFrame(args.m_pszMetalRecord)) {

@@ -4,8 +4,10 @@ usage: check_screenshot.py OUT.tga WIDTH HEIGHT RGB PROGRAM ARG...
 
 The program's output must hold the start line of the OpenGL ES 3 device
 with its extensions and a programs line with none failed; OUT.tga must be a
-24-bit TGA of WIDTH x HEIGHT whose every pixel is RGB (hex, +-1 a channel).
-A mismatching image is also written as a PNG beside OUT.tga.
+24-bit TGA of WIDTH x HEIGHT whose top row is the clear colour RGB (hex, +-1
+a channel) and which has something drawn over that colour below it (the
+start-up's loading screen). A mismatching image is also written as a PNG
+beside OUT.tga.
 """
 import re
 import struct
@@ -59,12 +61,16 @@ def main():
             failures.append("%d pixel bytes, not %d" % (len(pixels), width * height * 3))
         else:
             want = ((rgb >> 0) & 255, (rgb >> 8) & 255, (rgb >> 16) & 255)  # blue, green, red
-            off = sum(1 for i in range(0, len(pixels), 3)
-                      if any(abs(pixels[i + c] - want[c]) > 1 for c in range(3)))
-            if off:
-                png = path + ".png"
+            def off(begin, end):
+                return sum(1 for i in range(begin, end, 3) if any(abs(pixels[i + c] - want[c]) > 1 for c in range(3)))
+            top = (height - 1) * width * 3  # TGA rows run bottom up
+            png = path + ".png"
+            if off(top, len(pixels)):
+                failures.append("the top row is not all %06x (the frame: %s)" % (rgb, png))
+            if not off(0, top):
+                failures.append("nothing is drawn over %06x (the frame: %s)" % (rgb, png))
+            if failures:
                 write_png(png, width, height, pixels)
-                failures.append("%d pixels are not %06x (the frame: %s)" % (off, rgb, png))
     for failure in failures:
         print("check_screenshot: " + failure, file=sys.stderr)
     return 1 if failures else 0

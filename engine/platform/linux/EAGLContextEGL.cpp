@@ -8,7 +8,11 @@
 #include <EGL/eglext.h>
 #include <GLES3/gl3.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 namespace vorn {
@@ -37,6 +41,17 @@ EGLContext MakeContext(EGLDisplay display, EGLConfig config, EGLContext share, I
 	return eglCreateContext(display, config, share, attributes);
 }
 
+// Mesa's drivers keep process-wide caches (shader variants, format tables)
+// that only their globals point to and that their unloading does not free;
+// eglTerminate unloads the driver, orphaning them. A driver stays loaded for
+// the process's life once it has been loaded, as a system driver would.
+int PinDriver(dl_phdr_info* pInfo, size_t, void*) {
+	const char* pName = pInfo->dlpi_name;
+	if (pName && std::strstr(pName, "_dri.so"))
+		dlopen(pName, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+	return 0;
+}
+
 } // namespace
 
 VORNEAGLContext& VORNEAGLContext::sharedInstance() {
@@ -58,6 +73,7 @@ static bool OpenDisplay(VORNEAGLContext::SImpl& impl, EGLenum platform, void* pN
 		error = EGLError("eglInitialize");
 		return false;
 	}
+	dl_iterate_phdr(PinDriver, nullptr);
 	if (!eglBindAPI(EGL_OPENGL_ES_API)) {
 		error = EGLError("eglBindAPI");
 		return false;

@@ -3,6 +3,7 @@
 #include "engine/platform/net/OnlineDevices.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
+#include "game/draw/LoadingScreen.h"
 #include "game/app/App.h"
 
 namespace vorn {
@@ -151,9 +152,10 @@ void CAppStateInit::OnEvent(Event_Render& e) {
 		pRender->Clear(true, true);
 	}
 	// ---- the loading screen -------------------------------------------------
-	// The logo, the bar (LayoutProgressBar of InitProgressBarRect, progress
-	// GetProgress, alpha 1) and the "ui_loading" text are drawn here through
-	// the game's 2D drawing once the application has its batcher.
+	// The logo and the bar, through the application's 2D batcher; the
+	// "ui_loading" text joins them with the game's font set-up.
+	if (CDraw2D* pDraw = pApp->GetDraw2D())
+		DrawLoadingScreen(*pDraw, GetProgress());
 	if (CPlatform* pPlatform = Platform())
 		pPlatform->EnableDrawing();
 }
