@@ -72,6 +72,7 @@ CDBNode::~CDBNode() {
 	// tree (a hostile file, a chain built by code) would overflow the stack:
 	// such a child first hands its children to this array, so the whole
 	// subtree dies in this one loop.
+	OnChildrenMoved();
 	while (m_aChildren.GetCount() > 0) {
 		const UI32 last = m_aChildren.GetCount() - 1;
 		const CDBNodePtr pChild = m_aChildren[last];
@@ -81,6 +82,7 @@ CDBNode::~CDBNode() {
 		pChild->m_pParent = nullptr;
 		if (pChild->GetRefCount() != 1)
 			continue;
+		pChild->OnChildrenMoved();
 		TArray<CDBNodePtr>& grandChildren = pChild->m_aChildren;
 		for (UI32 i = 0; i < grandChildren.GetCount(); ++i) {
 			if (grandChildren[i] && m_aChildren.Add(grandChildren[i]))
@@ -264,7 +266,7 @@ bool CDBNode::InsertChild(UI32 index, const CDBNodePtr& pNode) {
 	} else {
 		if (!m_aChildren.Insert(at, hold))
 			return false;
-		m_ChildIndex.Invalidate();
+		OnChildrenMoved();
 	}
 	OnChanged();
 	hold->m_pParent = this;
@@ -286,7 +288,7 @@ void CDBNode::RemoveChildAt(UI32 index) {
 	// The entry may hold the last count: keep the node alive until its links are cut.
 	CDBNodePtr hold(m_aChildren[index]);
 	m_aChildren.RemoveAt(index);
-	m_ChildIndex.Invalidate();
+	OnChildrenMoved();
 	OnChanged();
 	hold->m_pParent = nullptr;
 }
@@ -309,6 +311,7 @@ bool CDBNode::AppendChild(const CDBNodePtr& pNode) {
 		ReserveChildren(m_aChildren, count);
 	if (!m_aChildren.Add(pNode))
 		return false;
+	m_uiChildStamp = 0;
 	m_ChildIndex.Append(count, [this](UI32 i) -> const String& { return m_aChildren[i]->m_strName; });
 	return true;
 }

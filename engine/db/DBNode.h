@@ -9,7 +9,9 @@
  * Nodes are reference counted: a parent's child array holds one count per
  * child; the parent and database links hold none. Children of a large node
  * are found by name through a hash index that every insert, removal and
- * rename keeps in step. Main thread only.
+ * rename keeps in step; the same changes end the node's child layout stamp,
+ * by which a caller knows that what it remembers of the children still
+ * holds. Main thread only.
  */
 #pragma once
 
@@ -89,6 +91,16 @@ public:
 	UI32 GetNumChildren() const { return m_aChildren.GetCount(); }
 	CDBNode* GetChildAt(UI32 index) const { return GetChild(index); }
 	I32 GetChangeCount() const { return m_iChangeCount; }
+	// Names the children's layout (which nodes, in which order, under which
+	// names) among every node of the process: any add, insert, removal or
+	// rename of a child ends it. A caller that remembers what it found among
+	// the children (nodes, their positions, their names) may trust it while
+	// the stamp is the same. Never 0.
+	UI64 GetChildLayoutStamp() const {
+		if (!m_uiChildStamp)
+			m_uiChildStamp = IssueLayoutStamp();
+		return m_uiChildStamp;
+	}
 
 	// Sets the link on this node and, unless it already had that link, on
 	// the whole subtree.
@@ -143,9 +155,11 @@ protected:
 
 	CDatabase* m_pDatabase;
 	CDBNode* m_pParent;
-	// Changed through SetName, Read and the copies, which tell the parent's index.
+	// Changed through SetName, Read and the copies, which tell the parent
+	// (its index and its child layout stamp).
 	String m_strName;
-	// Changed only through the tree operations above, which keep m_ChildIndex in step.
+	// Changed only through the tree operations above, which keep m_ChildIndex
+	// and m_uiChildStamp in step.
 	TArray<CDBNodePtr> m_aChildren;
 	I32 m_iChangeCount;
 
@@ -155,11 +169,19 @@ private:
 	// The parent's index no longer knows where this node's name is.
 	void OnRenamed() {
 		if (m_pParent)
-			m_pParent->m_ChildIndex.Invalidate();
+			m_pParent->OnChildrenMoved();
+	}
+	// Children were inserted or removed, or one was renamed.
+	void OnChildrenMoved() {
+		m_ChildIndex.Invalidate();
+		m_uiChildStamp = 0;
 	}
 
 	// Names of the children, built by the first lookup in a large node.
 	mutable CNameIndex m_ChildIndex;
+	// 0 until someone asks for the stamp, and again after every change of
+	// the children.
+	mutable UI64 m_uiChildStamp = 0;
 
 	// Whether a chunk that ReadObject gave no object for, ending at the
 	// current position, was one of an unknown class passed over whole.

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <set>
 #include <string>
 
 #include <pthread.h>
@@ -142,6 +144,68 @@ TEST(DBNode, WideNodeLookupStaysRightThroughInsertRemoveAndRename) {
 	while (p->GetChildCount() > 3)
 		p->RemoveChildAt(0);
 	agree("shrunk");
+}
+
+// What a caller remembers of a node's children holds while the child layout
+// stamp is the same: every change of which children there are, their order
+// or their names ends it for good, and nothing else does.
+TEST(DBNode, ChildLayoutStampEndsAtEveryChangeOfTheChildren) {
+	CDBNodePtr p = Named("p");
+	for (const char* name : {"a", "b", "c", "d"})
+		Named(name, p);
+	CDBNodePtr elsewhere = Named("elsewhere");
+	Named("e", elsewhere);
+	struct SStep {
+		const char* step;
+		std::function<void()> change;
+		bool keeps;
+	};
+	const SStep steps[] = {
+		{"a parameter of the node", [&] { p->SetInt("n", 1); }, true},
+		{"a parameter added to a child", [&] { p->GetChild(0)->SetUInt("card_count", 3); }, true},
+		{"a child's value through a pointer", [&] { p->GetChild(0)->Find("card_count")->Set(UI32(5)); }, true},
+		{"a parameter removed from a child", [&] { p->GetChild(0)->Remove("card_count"); }, true},
+		{"a grandchild added", [&] { Named("g", p->GetChild(1)); }, true},
+		{"a child noted as changed", [&] { p->GetChild(2)->OnChanged(); }, true},
+		{"a node elsewhere renamed", [&] { elsewhere->GetChild(0)->SetName("e2"); }, true},
+		{"appended", [&] { Named("x", p); }, false},
+		{"inserted", [&] { p->InsertChild(1, Named("y")); }, false},
+		{"inserted at the end", [&] { p->InsertChild(99, Named("z")); }, false},
+		{"removed", [&] { p->RemoveChild(CDBNodePtr(p->GetChild(1))); }, false},
+		{"removed at", [&] { p->RemoveChildAt(0); }, false},
+		{"renamed", [&] { p->GetChild(0)->SetName("b2"); }, false},
+		{"renamed to the same name", [&] { p->GetChild(0)->SetName("b2"); }, false},
+		{"a name copied in", [&] { p->GetChild(0)->CopyFrom(Named("copied")); }, false},
+		{"a name taken with the children", [&] { p->GetChild(1)->TakeFrom(Named("taken"), true); }, false},
+		{"moved here from elsewhere", [&] { p->AddChild(CDBNodePtr(elsewhere->GetChild(0))); }, false},
+		{"moved elsewhere", [&] { elsewhere->AddChild(CDBNodePtr(p->GetChild(0))); }, false},
+		{"merged in", [&] { CDBNodePtr other = Named("o"); Named("m", other); p->MergeChildren(other); }, false},
+		{"synced away", [&] { CDBNodePtr other = Named("o"); Named("m", other); p->SyncFrom(other); }, false},
+		{"children taken over", [&] { CDBNodePtr other = Named("o"); Named("t", other); p->TakeFrom(other, false); }, false},
+		{"detached", [&] { p->DetachSubtree(); }, false},
+	};
+	std::set<UI64> seen;
+	for (const SStep& step : steps) {
+		const UI64 before = p->GetChildLayoutStamp();
+		const UI64 beforeElsewhere = elsewhere->GetChildLayoutStamp();
+		EXPECT_NE(before, 0u);
+		seen.insert(before);
+		seen.insert(beforeElsewhere);
+		step.change();
+		if (step.keeps) {
+			EXPECT_EQ(p->GetChildLayoutStamp(), before) << step.step;
+		} else {
+			EXPECT_EQ(seen.count(p->GetChildLayoutStamp()), 0u) << step.step;
+		}
+		// The other parent of a move changed as well.
+		if (std::strncmp(step.step, "moved", 5) == 0) {
+			EXPECT_EQ(seen.count(elsewhere->GetChildLayoutStamp()), 0u) << step.step;
+		}
+	}
+	// A node made later never shows an earlier node's stamp, nor a list's.
+	CDBNodePtr later = Named("later");
+	EXPECT_EQ(seen.count(later->GetChildLayoutStamp()), 0u);
+	EXPECT_NE(later->GetChildLayoutStamp(), later->GetLayoutStamp());
 }
 
 TEST(DBNode, MergeModesTable) {

@@ -115,6 +115,15 @@ public:
 	}
 
 	T* Add(const T& value) { return Insert(m_nEntries, value); }
+	// Appends an element made in place from the arguments: nothing to alias,
+	// and the value need not pass through memory first.
+	template <typename... Args> T* Emplace(Args&&... args) {
+		if (m_nAllocated == m_nEntries && !Grow())
+			return nullptr;
+		T* pSlot = new (m_pEntries + m_nEntries) T{static_cast<Args&&>(args)...};
+		++m_nEntries;
+		return pSlot;
+	}
 
 	// Room for capacity elements in one step, for a caller that knows how
 	// many will come. Never shrinks; false (array unchanged) when the heap
@@ -185,13 +194,17 @@ private:
 		return m_pEntries && !less(p, m_pEntries) && less(p, m_pEntries + m_nEntries);
 	}
 
+	// One step more room; false (array unchanged) at the limit or when the
+	// heap refused.
+	bool Grow() {
+		if (m_nAllocated >= 0xFFFFFFF8u || m_nAllocated > 0xFFFFFFFFu - STEP)
+			return false;
+		return Reserve(m_nAllocated + STEP);
+	}
+
 	T* InsertUnaliased(UI32 index, const T& value) {
-		if (m_nAllocated < m_nEntries + 1) {
-			if (m_nAllocated >= 0xFFFFFFF8u || m_nAllocated > 0xFFFFFFFFu - STEP)
-				return nullptr;
-			if (!Reserve(m_nAllocated + STEP))
-				return nullptr;
-		}
+		if (m_nAllocated < m_nEntries + 1 && !Grow())
+			return nullptr;
 		if (index > m_nEntries)
 			index = m_nEntries;
 		if (index < m_nEntries)

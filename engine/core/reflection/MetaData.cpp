@@ -189,11 +189,15 @@ I32 CMetaData::FindIndex(const char* name) const {
 	return p ? I32(p - m_aParams.GetData()) : -1;
 }
 
-UI64 CMetaData::NewLayoutStamp() const {
-	// Drawn from one counter, so that a list made later at the same address
-	// never shows an old list's stamp.
+UI64 CMetaData::IssueLayoutStamp() {
+	// One counter, so that a list made later at the same address never shows
+	// an old list's stamp.
 	static std::atomic<UI64> s_uiNext{1};
-	m_uiLayoutStamp = s_uiNext.fetch_add(1, std::memory_order_relaxed);
+	return s_uiNext.fetch_add(1, std::memory_order_relaxed);
+}
+
+UI64 CMetaData::NewLayoutStamp() const {
+	m_uiLayoutStamp = IssueLayoutStamp();
 	return m_uiLayoutStamp;
 }
 

@@ -243,6 +243,9 @@ public:
 	// that remembers where it found a name (with the count it saw) may trust
 	// those positions while the stamp is the same. Never 0.
 	UI64 GetLayoutStamp() const { return m_uiLayoutStamp ? m_uiLayoutStamp : NewLayoutStamp(); }
+	// The next value of the one counter every layout stamp comes from (a
+	// node's children have one too): never 0, never given twice.
+	static UI64 IssueLayoutStamp();
 
 	// Sets or appends a copy of the parameter. A name starting with '?' is
 	// always appended. mode: 0 replace, 1 only by a greater value, 2 only by a

@@ -51,23 +51,6 @@ public:
 	static CSimCard* FromCard(ISimCard* pCard) { return static_cast<CSimCard*>(pCard); }
 	static const CSimCard* FromCard(const ISimCard* pCard) { return static_cast<const CSimCard*>(pCard); }
 
-private:
-	friend class CSimCardDeck;
-	// Where a deck last found this card's drawn count: in the discards list
-	// of that layout stamp, holding that many parameters then, the card
-	// named that way (its text iLength bytes up to the first zero) was at
-	// position iAt (-1: not among them). Only a guess, which the deck checks
-	// on every draw; not part of the node. It sits next to the count, which
-	// the deck reads with it.
-	struct SDrawnHint {
-		String strId;
-		UI64 uiStamp = 0;
-		UI32 uiSeen = 0;
-		I32 iAt = -1;
-		I32 iLength = 0;
-	};
-	mutable SDrawnHint m_DrawnHint;
-
 protected:
 	UI32 m_uiCardCount;
 	String m_strTitle;

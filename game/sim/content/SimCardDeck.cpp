@@ -3,31 +3,50 @@
 #include "engine/core/math/Saturate.h"
 #include "engine/platform/MathDevice.h"
 #include "game/sim/content/SimContentHost.h"
+#include "game/sim/content/SimDeckCache.h"
 #include "game/sim/SimLookup.h"
-
-#include <cstring>
 
 namespace vorn {
 
 namespace {
 
-// Ids are short: a loop the compiler keeps inline beats a call to memcmp.
-bool SameBytes(const String& a, const String& b) {
-	const I32 length = a.GetLength();
-	if (length != b.GetLength())
-		return false;
-	const char* p = a.GetText();
-	const char* q = b.GetText();
-	for (I32 i = 0; i < length; ++i)
-		if (p[i] != q[i])
-			return false;
-	return true;
+// A count read as GetUInt reads it.
+inline UI32 ReadCount(const SMetaValue& value) {
+	const UI32* pCount = value.Get<UI32>();
+	return pCount ? *pCount : value.ToUInt();
 }
+
+// The count at a position of the discards list (-1: none).
+UI32 CountAt(const CMetaData* pDiscards, I32 at) { return at < 0 ? 0 : ReadCount(pDiscards->GetParam(UI32(at))->m_Value); }
+
+// Stands for a count that is not there, so that a walk over many cards reads
+// one value for each and does not branch on which have counts.
+const SMetaValue& NoCount() {
+	static const SMetaValue s_zero = [] {
+		SMetaValue zero;
+		zero.Set(UI32(0));
+		return zero;
+	}();
+	return s_zero;
+}
+
+// Holds a cache entry in use for the length of one walk.
+struct SCacheUse {
+	CSimDeckCache* pCache;
+	explicit SCacheUse(CSimDeckCache* p) : pCache(p) {}
+	~SCacheUse() {
+		if (pCache)
+			pCache->Release();
+	}
+	SCacheUse(const SCacheUse&) = delete;
+	SCacheUse& operator=(const SCacheUse&) = delete;
+};
 
 } // namespace
 
 CSimCardDeck::CSimCardDeck(const DBConstRef& deck, const DBRef& discards)
-	: m_Deck(deck), m_Discards(discards), m_pValidator(nullptr), m_uiRemainingTotal(0), m_uiValidWeight(0) {
+	: m_Deck(deck), m_Discards(discards), m_pValidator(nullptr), m_uiRemainingTotal(0), m_uiValidWeight(0),
+	  m_uiCountsStamp(0), m_uiCountsSeen(0) {
 	if (m_Discards.IsNull() && m_Deck.IsValid()) {
 		const DBRef all = SimDeckDiscards();
 		const String& name = m_Deck.GetName();
@@ -49,41 +68,85 @@ UI32 CSimCardDeck::GetFullWeight(const CSimCard* pCard) const {
 
 UI32 CSimCardDeck::GetDrawn(const CSimCard* pCard) const {
 	const CMetaData* pDiscards = m_Discards.Get();
-	const String& name = pCard->GetId();
-	const char* id = name.GetText();
+	const char* id = pCard->GetId().GetText();
 	if (!pDiscards || !id)
 		return 0;
-	// Every draw asks for every card, so each card keeps where it was found.
-	// The hint holds while the list has the same layout stamp (parameters only
-	// appended since) and the card the same name: a count found stays where it
-	// was, and a count missing then can only have been appended since.
-	CSimCard::SDrawnHint& hint = pCard->m_DrawnHint;
-	const UI64 stamp = pDiscards->GetLayoutStamp();
-	const UI32 count = pDiscards->GetParamCount();
-	I32 at = hint.iAt;
-	if (hint.uiStamp == stamp && hint.uiSeen <= count && SameBytes(hint.strId, name)) {
-		for (UI32 i = hint.uiSeen; at < 0 && i < count; ++i)
-			if (CNameIndex::NamesEqual(pDiscards->GetParam(i)->m_Name, id, hint.iLength))
-				at = I32(i);
-	} else {
-		// The lookup GetUInt(id) would make.
-		at = pDiscards->FindIndex(id);
-		hint.strId = name;
-		hint.uiStamp = stamp;
-		hint.iLength = I32(std::strlen(id));
-	}
-	hint.uiSeen = count;
-	hint.iAt = at;
-	if (at < 0)
-		return 0;
-	const SMetaValue& value = pDiscards->GetParam(UI32(at))->m_Value;
-	const UI32* pCount = value.Get<UI32>();
-	return pCount ? *pCount : value.ToUInt();
+	return CountAt(pDiscards, pDiscards->FindIndex(id));
 }
 
 Real CSimCardDeck::GetThreshold() const {
 	const CMetaData* pDeck = m_Deck.Get();
 	return pDeck ? pDeck->GetReal("shuffle_threshold", DEFAULT_SHUFFLE_THRESHOLD) : DEFAULT_SHUFFLE_THRESHOLD;
+}
+
+inline void CSimCardDeck::AddCandidate(I32 iChild, UI32 weight, UI32 drawn) {
+	m_uiValidWeight = SatAdd(m_uiValidWeight, weight);
+	const UI32 remaining = weight > drawn ? weight - drawn : 0;
+	// Cards without copies left stay candidates: they count for HasCard
+	// and the shares, and a reshuffle restores them.
+	m_aCandidates.Emplace(iChild, remaining, COUNT_UNKNOWN);
+	m_uiRemainingTotal = SatAdd(m_uiRemainingTotal, remaining);
+}
+
+UI32 CSimCardDeck::AddCachedCandidates(CSimDeckCache& cache, const CDBNode* pDeck) {
+	const CMetaData* pDiscards = m_Discards.Get();
+	cache.SyncDiscards(pDiscards);
+	const TArray<CSimDeckCache::SCard>& cards = cache.GetCards();
+	if (!m_pValidator) {
+		// Nothing runs between here and the end that could change the deck
+		// or the discards, so the lists are looked at once.
+		const SMetaValue& none = NoCount();
+		const SMetaParam* pParams = pDiscards ? pDiscards->GetParam(0) : nullptr;
+		const UI32 nParams = pParams ? pDiscards->GetParamCount() : 0;
+		const uintptr_t firstValue = pParams ? reinterpret_cast<uintptr_t>(&pParams->m_Value) : 0;
+		const uintptr_t noValue = reinterpret_cast<uintptr_t>(&none);
+		UI32 validWeight = 0;
+		UI32 remainingTotal = 0;
+		for (const CSimDeckCache::SCard& card : cards) {
+			const UI32 weight = card.pCard->GetCardCount();
+			UI32 drawn = 0;
+			I32 countAt = COUNT_UNKNOWN;
+			if (card.iKey >= 0 && pDiscards) {
+				// Which cards have counts follows the draws: a select, not a
+				// branch the processor would guess wrong half the time.
+				countAt = cache.GetCountAt(card.iKey);
+				const uintptr_t mask = uintptr_t(0) - uintptr_t(UI32(countAt) < nParams);
+				const uintptr_t counted = firstValue + uintptr_t(UI32(countAt)) * sizeof(SMetaParam);
+				drawn = ReadCount(*reinterpret_cast<const SMetaValue*>((counted & mask) | (noValue & ~mask)));
+			} else if (card.iKey == CSimDeckCache::KEY_LOOKUP) {
+				drawn = GetDrawn(card.pCard);
+			}
+			validWeight = SatAdd(validWeight, weight);
+			const UI32 remaining = weight > drawn ? weight - drawn : 0;
+			m_aCandidates.Emplace(card.iChild, remaining, countAt);
+			remainingTotal = SatAdd(remainingTotal, remaining);
+		}
+		m_uiValidWeight = validWeight;
+		m_uiRemainingTotal = remainingTotal;
+		if (pDiscards) {
+			m_uiCountsStamp = pDiscards->GetLayoutStamp();
+			m_uiCountsSeen = pDiscards->GetParamCount();
+		}
+		return pDeck->GetNumChildren();
+	}
+	for (const CSimDeckCache::SCard& card : cards) {
+		const UI32 weight = GetFullWeight(card.pCard);
+		const bool valid = m_pValidator->IsValid(card.pCard);
+		// The validator may have changed the deck or the discards: from here
+		// on the live walk takes over, as if it had walked from the start.
+		const bool current = cache.IsCurrent(pDeck, pDiscards);
+		if (valid) {
+			UI32 drawn = 0;
+			if (!current || card.iKey == CSimDeckCache::KEY_LOOKUP)
+				drawn = GetDrawn(card.pCard);
+			else if (pDiscards && card.iKey >= 0)
+				drawn = CountAt(pDiscards, cache.GetCountAt(card.iKey));
+			AddCandidate(card.iChild, weight, drawn);
+		}
+		if (!current)
+			return UI32(card.iChild) + 1;
+	}
+	return pDeck->GetNumChildren();
 }
 
 void CSimCardDeck::Rebuild() {
@@ -97,7 +160,16 @@ void CSimCardDeck::Rebuild() {
 	const CDBNode* pDeck = static_cast<const CDBNode*>(pDeckData);
 	const UI32 count = pDeck->GetNumChildren();
 	m_aCandidates.Reserve(count);
-	for (UI32 i = 0; i < count; ++i) {
+	// Every draw walks every card: where the cards and their counts are is
+	// remembered from the last draw on this deck while both lists keep their
+	// layout. Without an entry the children are walked as they are.
+	UI32 next = 0;
+	{
+		SCacheUse use(CSimDeckCache::Acquire(pDeck));
+		if (use.pCache)
+			next = AddCachedCandidates(*use.pCache, pDeck);
+	}
+	for (UI32 i = next; i < count; ++i) {
 		const CDBNode* pChild = pDeck->CDBNode::GetChild(i);
 		if (!pChild || !IsKindOf(pChild, &CSimCard::s_ClassDesc))
 			continue;
@@ -105,13 +177,7 @@ void CSimCardDeck::Rebuild() {
 		const UI32 weight = GetFullWeight(pCard);
 		if (m_pValidator && !m_pValidator->IsValid(pCard))
 			continue;
-		m_uiValidWeight = SatAdd(m_uiValidWeight, weight);
-		const UI32 drawn = GetDrawn(pCard);
-		const UI32 remaining = weight > drawn ? weight - drawn : 0;
-		// Cards without copies left stay candidates: they count for HasCard
-		// and the shares, and a reshuffle restores them.
-		m_aCandidates.Add({I32(i), remaining});
-		m_uiRemainingTotal = SatAdd(m_uiRemainingTotal, remaining);
+		AddCandidate(I32(i), weight, GetDrawn(pCard));
 	}
 }
 
@@ -141,12 +207,37 @@ void CSimCardDeck::Evaluate(ICardValidator* pValidator) {
 		Reshuffle();
 }
 
+SMetaValue* CSimCardDeck::FindKnownCount(const SCandidate& candidate, CMetaData* pDiscards, bool& bMissing) const {
+	bMissing = false;
+	// A position is only trusted in the layout it was found in; with the
+	// count of parameters unchanged as well, a count missing then is still
+	// missing.
+	if (candidate.iCountAt == COUNT_UNKNOWN || pDiscards->GetLayoutStamp() != m_uiCountsStamp ||
+		pDiscards->GetParamCount() != m_uiCountsSeen)
+		return nullptr;
+	bMissing = candidate.iCountAt < 0;
+	return bMissing ? nullptr : pDiscards->GetParamValue(UI32(candidate.iCountAt));
+}
+
 ISimCard* CSimCardDeck::Take(const SCandidate& candidate) {
 	CSimCard* pCard = GetCard(candidate.iChild);
 	if (!pCard)
 		return nullptr;
-	if (CMetaData* pDiscards = m_Discards.Get())
-		pDiscards->SetUInt(pCard->GetId().GetText(), SatAdd(GetDrawn(pCard), 1u));
+	CMetaData* pDiscards = m_Discards.Get();
+	if (!pDiscards)
+		return pCard;
+	const char* id = pCard->GetId().GetText();
+	bool bMissing = false;
+	SMetaValue* pCount = FindKnownCount(candidate, pDiscards, bMissing);
+	// What SetUInt does to the parameter it finds, without finding it again.
+	// A name starting with '?' is always appended, so it takes SetUInt.
+	if (pCount && id && id[0] != '?') {
+		pCount->Set(SatAdd(ReadCount(*pCount), 1u));
+		pDiscards->OnChanged();
+		return pCard;
+	}
+	const UI32 drawn = pCount ? ReadCount(*pCount) : bMissing ? 0 : GetDrawn(pCard);
+	pDiscards->SetUInt(id, SatAdd(drawn, 1u));
 	return pCard;
 }
 

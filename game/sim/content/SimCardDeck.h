@@ -17,6 +17,8 @@
 
 namespace vorn {
 
+class CSimDeckCache;
+
 class CSimCardDeck {
 public:
 	static constexpr Real DEFAULT_SHUFFLE_THRESHOLD = 0.2f;
@@ -48,12 +50,24 @@ public:
 	UI32 GetValidWeight() const { return m_uiValidWeight; }
 
 private:
+	// iCountAt: where the card's count sits in the discards list (-1: not
+	// there) as of m_uiCountsStamp, or COUNT_UNKNOWN.
+	static constexpr I32 COUNT_UNKNOWN = -2;
 	struct SCandidate {
 		I32 iChild;
 		UI32 uiRemaining;
+		I32 iCountAt;
 	};
 
 	void Rebuild();
+	void AddCandidate(I32 iChild, UI32 weight, UI32 drawn);
+	// The candidate's count in the discards list as Find(id) finds it now,
+	// when the candidate knows where it is; null when it does not (or knows
+	// that there is none, bMissing).
+	SMetaValue* FindKnownCount(const SCandidate& candidate, CMetaData* pDiscards, bool& bMissing) const;
+	// Adds the candidates the cache names; the first child left for the live
+	// walk (the child count when none).
+	UI32 AddCachedCandidates(CSimDeckCache& cache, const CDBNode* pDeck);
 	void Reshuffle();
 	CSimCard* GetCard(I32 iChild) const;
 	UI32 GetFullWeight(const CSimCard* pCard) const;
@@ -70,6 +84,10 @@ private:
 	TArray<SCandidate, 0, 64> m_aCandidates;
 	UI32 m_uiRemainingTotal;
 	UI32 m_uiValidWeight;
+	// The discards list's layout stamp and parameter count the candidates'
+	// count positions hold for.
+	UI64 m_uiCountsStamp;
+	UI32 m_uiCountsSeen;
 };
 
 } // namespace vorn

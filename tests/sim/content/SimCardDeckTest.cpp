@@ -1,7 +1,10 @@
 // Card decks loaded from a source file: draws counted under the campaign's
 // "deck_discards", reshuffles at the threshold, deck order, shares, the
-// valid-only reshuffle and a golden weighted sequence.
+// valid-only reshuffle, a golden weighted sequence, and draws that agree with
+// a fresh walk after every change of the deck and the discards.
 #include "game/sim/content/SimCardDeck.h"
+
+#include "engine/core/math/Saturate.h"
 
 #include "tests/sim/SimTestWorld.h"
 
@@ -11,6 +14,9 @@
 #include <functional>
 #include <set>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace vorn;
 
@@ -197,9 +203,9 @@ TEST_F(SimCardDeckTest, TwentyWeightedDrawsMatchTheGolden) {
 	EXPECT_EQ(ids, golden.str());
 }
 
-// Each card remembers where its drawn count sat in the discards list; every
-// way that list or the card's id can change between draws must show in the
-// very next evaluation of each card, as a fresh look-up by name would see it.
+// The deck remembers where each card's drawn count sat in the discards list;
+// every way that list or the card's id can change between draws must show in
+// the very next evaluation of each card, as a fresh look-up by name sees it.
 TEST_F(SimCardDeckTest, DrawnCountsFollowEveryChangeOfTheDiscardsAndTheIds) {
 	const DBRef cards = Deck("five_never");
 	// Accepts the cards of one id only, so the remaining total is theirs.
@@ -269,4 +275,255 @@ TEST_F(SimCardDeckTest, DrawnCountsFollowEveryChangeOfTheDiscardsAndTheIds) {
 	loaded.SetUI32("c5", 1);
 	loaded.SetUI32("c2", 2);
 	check(loaded, "loaded");
+}
+
+namespace {
+
+// The draw as written down, with a fresh look-up by name for every count: what
+// the deck must agree with whatever it remembers between draws. The walk
+// calls the validator in the deck's order (extra copies, then validity) and
+// takes each child as it is when the walk reaches it.
+struct SReference {
+	UI32 uiValid = 0;
+	UI32 uiTotal = 0;
+	// Each candidate's card, child position and copies left.
+	struct SCandidate {
+		const CSimCard* pCard;
+		UI32 uiChild;
+		UI32 uiRemaining;
+	};
+	std::vector<SCandidate> candidates;
+};
+
+SReference WalkReference(const CDBNode* pDeck, const CMetaData* pDiscards, ICardValidator* pValidator) {
+	SReference out;
+	const UI32 count = pDeck->GetNumChildren();
+	for (UI32 i = 0; i < count; ++i) {
+		const CDBNode* pChild = pDeck->GetChildAt(i);
+		if (!pChild || !IsKindOf(pChild, &CSimCard::s_ClassDesc))
+			continue;
+		const CSimCard* pCard = static_cast<const CSimCard*>(pChild);
+		const UI32 weight = SatAdd(pCard->GetCardCount(), pValidator ? pValidator->GetExtraWeight(pCard) : 0u);
+		if (pValidator && !pValidator->IsValid(pCard))
+			continue;
+		out.uiValid = SatAdd(out.uiValid, weight);
+		const UI32 drawn = pDiscards ? pDiscards->GetUInt(pCard->GetId().GetText(), 0) : 0;
+		const UI32 remaining = weight > drawn ? weight - drawn : 0;
+		out.candidates.push_back({pCard, i, remaining});
+		out.uiTotal = SatAdd(out.uiTotal, remaining);
+	}
+	return out;
+}
+
+// Every parameter of a list in order: name, type and value.
+std::string DumpParams(const CMetaData* pList) {
+	std::string out;
+	for (UI32 i = 0; i < pList->GetParamCount(); ++i) {
+		const SMetaValue* pValue = pList->GetParamValue(i);
+		out += std::string(pList->GetParamName(i).GetText()) + ":" + std::to_string(pValue->GetType()) + "=" +
+			pValue->ToString().GetText() + " ";
+	}
+	return out;
+}
+
+} // namespace
+
+// Between draws the deck remembers where each card and each count is. Every
+// way the deck node or the discards list can change must show in the very next
+// draw exactly as a fresh walk with look-ups by name sees it: the weights and
+// totals, the card a seeded draw picks and the count it writes.
+TEST_F(SimCardDeckTest, CachedDrawsFollowEveryChangeOfTheDeckAndTheDiscards) {
+	const DBRef cards = Deck("five_never");
+	CDBNode* pDeck = cards.GetNode();
+	UI32 weights = 9;
+	for (const char* id : {"c1", "c2", "c3", "c4", "c5"})
+		cards.FindChild(id).SetUI32("card_count", weights--);
+	auto card = [&](const char* name, UI32 count) {
+		CDBNodePtr p = m_World.m_Db.CreateNode("sim_Card");
+		p->SetName(name);
+		p->SetUInt("card_count", count);
+		return p;
+	};
+	UI32 bound = 0;
+	UI32 seed = 1;
+	auto check = [&](const char* step) {
+		const DBRef discards = Discards("five_never");
+		const CMetaData* pDiscards = discards.Get();
+		const SReference expected = WalkReference(pDeck, pDiscards, nullptr);
+		{
+			CSimCardDeck deck(cards, DBRef());
+			deck.Evaluate(nullptr);
+			EXPECT_EQ(deck.GetValidWeight(), expected.uiValid) << step;
+			EXPECT_EQ(deck.GetRemainingTotal(), expected.uiTotal) << step;
+		}
+		for (int draw = 0; draw < 3; ++draw) {
+			const SReference before = WalkReference(pDeck, Discards("five_never").Get(), nullptr);
+			GetMathDevice()->Seed(seed);
+			const UI32 r = GetMathDevice()->RandomInt(before.uiTotal);
+			const CSimCard* pPick = nullptr;
+			UI32 running = 0;
+			for (const auto& candidate : before.candidates) {
+				running += candidate.uiRemaining;
+				if (running > r) {
+					pPick = candidate.pCard;
+					break;
+				}
+			}
+			// The count the pick writes, as SetUInt writes it.
+			CDBNodePtr written(new CDBNode());
+			if (Discards("five_never")) {
+				written->CopyParams(*Discards("five_never").Get());
+				if (pPick) {
+					const char* id = pPick->GetId().GetText();
+					written->SetUInt(id, SatAdd(written->GetUInt(id, 0), 1u));
+				}
+			}
+			GetMathDevice()->Seed(seed++);
+			CSimCardDeck deck(cards, DBRef());
+			EXPECT_EQ(deck.Draw(nullptr), pPick) << step << ", draw " << draw;
+			EXPECT_EQ(DumpParams(Discards("five_never").Get()), DumpParams(written)) << step << ", draw " << draw;
+		}
+	};
+	struct SStep {
+		const char* step;
+		std::function<void()> change;
+	};
+	const SStep steps[] = {
+		{"first draws", [] {}},
+		{"a card appended", [&] { pDeck->AddChild(card("c6", 4)); }},
+		{"a card inserted first", [&] { pDeck->InsertChild(0, card("c7", 3)); }},
+		{"a plain node inserted", [&] {
+			 CDBNodePtr plain = m_World.m_Db.CreateNode("node");
+			 plain->SetName("c4");
+			 plain->SetUInt("card_count", 50);
+			 pDeck->InsertChild(2, plain);
+		 }},
+		{"a card removed", [&] { cards.RemoveChild("c2"); }},
+		{"a card renamed onto a count", [&] { cards.FindChild("c1").SetName("c5", false); }},
+		{"a card replaced by a namesake", [&] {
+			 I32 at = -1;
+			 pDeck->IndexOfChild(pDeck->FindChildByName("c3"), at);
+			 pDeck->RemoveChildAt(UI32(at));
+			 pDeck->InsertChild(UI32(at), card("c3", 6));
+		 }},
+		{"a parameter added to a card", [&] { cards.FindChild("c6").SetUI32("extra", 2); }},
+		{"a card's weight through its bound member", [&] {
+			 *static_cast<UI32*>(pDeck->FindChildByName("c6")->Find("card_count")->GetCell()) = 8;
+		 }},
+		{"a card's weight by name", [&] { cards.FindChild("c7").SetUI32("card_count", 1); }},
+		{"a card's weight parameter removed", [&] { pDeck->FindChildByName("c7")->Remove("card_count"); }},
+		{"a count through a pointer", [&] { Discards("five_never").Get()->Find("c6")->Set(UI32(1)); }},
+		{"a count for no card appended", [&] { Discards("five_never").SetUI32("stranger", 3); }},
+		{"a count bound to a variable", [&] {
+			 Discards("five_never").SetUI32("c4", 0);
+			 Discards("five_never").Get()->SetUInt("c4", 2, &bound);
+		 }},
+		{"the bound variable written", [&] { bound = 7; }},
+		{"a count turned into text", [&] { Discards("five_never").Get()->SetString("c7", "2"); }},
+		{"a count in another case", [&] { Discards("five_never").SetUI32("C3", 4); }},
+		{"a count removed", [&] { Discards("five_never").Get()->Remove("c6"); }},
+		{"a card named with a '?'", [&] { cards.FindChild("c7").SetName("?q", false); }},
+		{"a card named nothing", [&] { pDeck->FindChildByName("c6")->SetName(""); }},
+		{"cleared", [&] { Discards("five_never").Get()->ClearParams(); }},
+		{"the discards replaced", [&] {
+			 DBRef all = m_World.m_State.FindChild("deck_discards");
+			 all.RemoveChild("five_never");
+			 all.CreateChild("node", "five_never").SetUI32("c3", 1);
+		 }},
+	};
+	for (const SStep& step : steps) {
+		step.change();
+		check(step.step);
+	}
+	Discards("five_never").Get()->ClearParams();
+}
+
+// A validator runs in the middle of the walk and may change the deck or the
+// discards there; from that card on the deck must see what a walk over the
+// live children sees, as if it remembered nothing.
+TEST_F(SimCardDeckTest, AValidatorThatChangesTheDeckOrTheDiscardsMidWalkIsSeenAtOnce) {
+	class CChanging : public ICardValidator {
+	public:
+		bool IsValid(const CSimCard* pCard) override {
+			if (m_Change && pCard->GetId() == String("c2")) {
+				auto change = m_Change;
+				m_Change = nullptr;
+				change(m_pDeck, m_pDiscards);
+			}
+			return true;
+		}
+		UI32 GetExtraWeight(const CSimCard* pCard) override { return pCard->GetId() == String("c3") ? 1 : 0; }
+		std::function<void(CDBNode*, CMetaData*)> m_Change;
+		CDBNode* m_pDeck = nullptr;
+		CMetaData* m_pDiscards = nullptr;
+	};
+	struct SCase {
+		const char* name;
+		std::function<void(CDBNode*, CMetaData*)> change;
+	};
+	const SCase cases[] = {
+		{"nothing", [](CDBNode*, CMetaData*) {}},
+		{"a later card renamed onto a count", [](CDBNode* d, CMetaData*) { d->FindChildByName("c4")->SetName("c1"); }},
+		{"a later card removed", [](CDBNode* d, CMetaData*) { d->RemoveChildAt(4); }},
+		{"a card inserted before", [](CDBNode* d, CMetaData*) {
+			 CDBNodePtr p = d->GetChildAt(0)->CreateNew();
+			 p->SetName("c0");
+			 d->InsertChild(0, p);
+		 }},
+		{"a later card's weight", [](CDBNode* d, CMetaData*) { d->FindChildByName("c5")->SetUInt("card_count", 1); }},
+		{"an earlier count through a pointer", [](CDBNode*, CMetaData* t) { t->Find("c1")->Set(UI32(0)); }},
+		{"a later count through a pointer", [](CDBNode*, CMetaData* t) { t->Find("c5")->Set(UI32(4)); }},
+		{"a later count appended", [](CDBNode*, CMetaData* t) { t->SetUInt("c4", 3); }},
+		{"a count removed", [](CDBNode*, CMetaData* t) { t->Remove("c1"); }},
+		{"the discards cleared", [](CDBNode*, CMetaData* t) { t->ClearParams(); }},
+	};
+	const DBRef decks = Deck("five_never").GetParent();
+	int made = 0;
+	// A copy of the deck with weights 9..5 and counts for c1, c3 and c5.
+	auto prepare = [&](DBRef& deck, DBRef& discards) {
+		const std::string name = "copy_" + std::to_string(made++);
+		CDBNodePtr copy = Deck("five_never").GetNode()->Clone();
+		copy->SetName(name.c_str());
+		decks.GetNode()->AddChild(copy);
+		deck = decks.FindChild(name.c_str());
+		UI32 weight = 9;
+		for (const char* id : {"c1", "c2", "c3", "c4", "c5"})
+			deck.FindChild(id).SetUI32("card_count", weight--);
+		discards = m_World.m_State.CreateChild("node", ("discards_" + name).c_str());
+		discards.SetUI32("c1", 5);
+		discards.SetUI32("c3", 2);
+		discards.SetUI32("c5", 1);
+	};
+	for (const SCase& c : cases) {
+		DBRef refDeck, refDiscards, runDeck, runDiscards;
+		prepare(refDeck, refDiscards);
+		prepare(runDeck, runDiscards);
+		CChanging validator;
+		validator.m_Change = c.change;
+		validator.m_pDeck = refDeck.GetNode();
+		validator.m_pDiscards = refDiscards.Get();
+		const SReference expected = WalkReference(refDeck.GetNode(), refDiscards.Get(), &validator);
+
+		// The deck is drawn from once before, so that it remembers it.
+		CSimCardDeck(runDeck, runDiscards).Evaluate(nullptr);
+		validator.m_Change = c.change;
+		validator.m_pDeck = runDeck.GetNode();
+		validator.m_pDiscards = runDiscards.Get();
+		CSimCardDeck deck(runDeck, runDiscards);
+		deck.Evaluate(&validator);
+		EXPECT_EQ(deck.GetValidWeight(), expected.uiValid) << c.name;
+		EXPECT_EQ(deck.GetRemainingTotal(), expected.uiTotal) << c.name;
+		// Candidates are kept by child position, and a card is one when the
+		// child at a candidate's position now bears its id.
+		const CDBNode* pRun = runDeck.GetNode();
+		const CDBNode* pRef = refDeck.GetNode();
+		for (UI32 i = 0; i < pRun->GetNumChildren(); ++i) {
+			const CSimCard* pCard = static_cast<const CSimCard*>(pRun->GetChildAt(i));
+			bool listed = false;
+			for (const auto& candidate : expected.candidates)
+				listed = listed || pRef->GetChildAt(candidate.uiChild)->GetName() == pCard->GetId();
+			EXPECT_EQ(deck.HasCard(pCard), listed) << c.name << ": " << pCard->GetId().GetText();
+		}
+		EXPECT_EQ(DumpParams(runDiscards.Get()), DumpParams(refDiscards.Get())) << c.name;
+	}
 }

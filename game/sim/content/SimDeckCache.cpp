@@ -1,0 +1,115 @@
+#include "game/sim/content/SimDeckCache.h"
+
+#include <cstring>
+
+namespace vorn {
+
+namespace {
+
+// Decks drawn from in one stretch of play: mail, events, recruits with their
+// faces and names, speech, traits.
+constexpr UI32 ENTRIES = 8;
+
+} // namespace
+
+CSimDeckCache* CSimDeckCache::Acquire(const CDBNode* pDeck) {
+	static CSimDeckCache s_aEntries[ENTRIES];
+	static UI64 s_uiClock = 0;
+	const UI64 stamp = pDeck->GetChildLayoutStamp();
+	CSimDeckCache* pVictim = nullptr;
+	for (CSimDeckCache& entry : s_aEntries) {
+		if (entry.m_uiDeck == stamp) {
+			entry.m_uiLastUse = ++s_uiClock;
+			++entry.m_nUsers;
+			return &entry;
+		}
+		if (entry.m_nUsers == 0 && (!pVictim || entry.m_uiLastUse < pVictim->m_uiLastUse))
+			pVictim = &entry;
+	}
+	if (!pVictim)
+		return nullptr;
+	pVictim->m_uiLastUse = ++s_uiClock;
+	if (!pVictim->Build(pDeck)) {
+		pVictim->m_uiDeck = 0;
+		return nullptr;
+	}
+	++pVictim->m_nUsers;
+	return pVictim;
+}
+
+bool CSimDeckCache::Build(const CDBNode* pDeck) {
+	m_uiDeck = 0;
+	m_uiDiscards = 0;
+	m_uiSeen = 0;
+	m_nMissing = 0;
+	m_aCards.RemoveAll();
+	m_aKeyNames.RemoveAll();
+	m_aKeyAt.RemoveAll();
+	auto nameAt = [this](UI32 i) -> const String& { return KeyName(i); };
+	const UI32 count = pDeck->GetNumChildren();
+	if (!m_KeyIndex.Build(0, nameAt) || !m_aCards.Reserve(count))
+		return false;
+	for (UI32 i = 0; i < count; ++i) {
+		const CDBNode* pChild = pDeck->CDBNode::GetChild(i);
+		if (!pChild || !IsKindOf(pChild, &CSimCard::s_ClassDesc))
+			continue;
+		const CSimCard* pCard = static_cast<const CSimCard*>(pChild);
+		// The same id the deck's own lookup takes: the text up to its first zero.
+		const char* id = pCard->GetId().GetText();
+		const I32 length = id ? I32(std::strlen(id)) : 0;
+		I32 key = id ? KEY_LOOKUP : KEY_NONE;
+		if (length > 0) {
+			key = m_KeyIndex.Find(id, length, nameAt);
+			if (key < 0) {
+				key = I32(m_aKeyNames.GetCount());
+				if (!m_aKeyNames.Add(String(id)) || !m_aKeyAt.Add(-1))
+					return false;
+				m_KeyIndex.Append(UI32(key), nameAt);
+				if (!m_KeyIndex.IsBuilt())
+					return false;
+			}
+		}
+		m_aCards.Add({pCard, I32(i), key});
+	}
+	m_nMissing = m_aKeyAt.GetCount();
+	m_uiDeck = pDeck->GetChildLayoutStamp();
+	return true;
+}
+
+void CSimDeckCache::SyncDiscards(const CMetaData* pDiscards) {
+	if (!pDiscards)
+		return;
+	const UI64 stamp = pDiscards->GetLayoutStamp();
+	const UI32 count = pDiscards->GetParamCount();
+	if (stamp != m_uiDiscards || count < m_uiSeen) {
+		// The lookup GetUInt(id) would make, once for each id.
+		m_nMissing = 0;
+		for (UI32 k = 0; k < m_aKeyNames.GetCount(); ++k) {
+			m_aKeyAt[k] = pDiscards->FindIndex(m_aKeyNames[k].GetText());
+			if (m_aKeyAt[k] < 0)
+				++m_nMissing;
+		}
+	} else if (m_nMissing > 0) {
+		// The layout only grew: the first parameters named like a missing id
+		// are the first of that name in the list.
+		auto nameAt = [this](UI32 i) -> const String& { return KeyName(i); };
+		for (UI32 i = m_uiSeen; i < count && m_nMissing > 0; ++i) {
+			const String& name = pDiscards->GetParamName(i);
+			const I32 key = m_KeyIndex.Find(name.GetText(), name.GetLength(), nameAt);
+			if (key >= 0 && m_aKeyAt[UI32(key)] < 0) {
+				m_aKeyAt[UI32(key)] = I32(i);
+				--m_nMissing;
+			}
+		}
+	}
+	m_uiDiscards = stamp;
+	m_uiSeen = count;
+}
+
+bool CSimDeckCache::IsCurrent(const CDBNode* pDeck, const CMetaData* pDiscards) const {
+	if (m_uiDeck != pDeck->GetChildLayoutStamp())
+		return false;
+	return !pDiscards || (m_uiDiscards == pDiscards->GetLayoutStamp() && m_uiSeen == pDiscards->GetParamCount());
+}
+
+} // namespace vorn

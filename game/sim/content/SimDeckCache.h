@@ -1,0 +1,82 @@
+/*
+ * SimDeckCache.h: CSimDeckCache, what weighted draws remember of a deck node
+ * from one draw to the next (a CSimCardDeck lives for one draw or a short
+ * series): its cards in deck order with their child positions, and for each
+ * distinct card id where that id's drawn count sits in a discards list.
+ * Only where things are is kept, never a value: a draw reads every weight
+ * from its card and every count from the discards list, so a write through a
+ * bound member, a value pointer, the console or a loaded save shows at once.
+ * The cards hold while the deck node's child layout stamp is the one they
+ * were found under (no child added, inserted, removed or renamed since); the
+ * positions hold while the discards list's layout stamp is the one they were
+ * found in (nothing removed since), and a count appended since is looked for
+ * among the new parameters only. Both stamps come from one process-wide
+ * counter: a node made later at the same address never matches an entry.
+ * A few entries are kept, the least recently used giving way; an entry a
+ * draw is walking is never rebuilt under it. Main thread only.
+ */
+#pragma once
+
+#include "engine/core/containers/NameIndex.h"
+#include "engine/db/DBNode.h"
+#include "game/sim/content/SimCard.h"
+
+namespace vorn {
+
+class CSimDeckCache {
+public:
+	// SCard::iKey for a card whose text is null (it has no count) and for an
+	// empty id (its count is looked up on every draw).
+	static constexpr I32 KEY_NONE = -1;
+	static constexpr I32 KEY_LOOKUP = -2;
+
+	struct SCard {
+		const CSimCard* pCard;
+		I32 iChild;
+		I32 iKey;
+	};
+
+	CSimDeckCache() = default;
+	CSimDeckCache(const CSimDeckCache&) = delete;
+	CSimDeckCache& operator=(const CSimDeckCache&) = delete;
+
+	// The entry of the deck's children as they are now, built when there is
+	// none, marked in use until Release; null when every entry is in use or
+	// the heap refused.
+	static CSimDeckCache* Acquire(const CDBNode* pDeck);
+	void Release() { --m_nUsers; }
+
+	// Finds the positions of the counts in pDiscards, from scratch when it is
+	// another list or its layout changed, else among what was appended since.
+	// Nothing for a null list.
+	void SyncDiscards(const CMetaData* pDiscards);
+	// The cards are the deck's children and, unless pDiscards is null, the
+	// positions are those of pDiscards as it is now.
+	bool IsCurrent(const CDBNode* pDeck, const CMetaData* pDiscards) const;
+
+	const TArray<SCard>& GetCards() const { return m_aCards; }
+	// Where the key's count sits in the discards list last synced, or -1.
+	I32 GetCountAt(I32 iKey) const { return m_aKeyAt[UI32(iKey)]; }
+
+private:
+	bool Build(const CDBNode* pDeck);
+	const String& KeyName(UI32 i) const { return m_aKeyNames[i]; }
+
+	// The deck's child layout stamp; 0 for an entry that holds nothing.
+	UI64 m_uiDeck = 0;
+	// The discards list's layout stamp and parameter count at the last sync.
+	UI64 m_uiDiscards = 0;
+	UI32 m_uiSeen = 0;
+	// Keys whose count was not found at the last sync.
+	UI32 m_nMissing = 0;
+	UI64 m_uiLastUse = 0;
+	I32 m_nUsers = 0;
+	TArray<SCard> m_aCards;
+	// Distinct ids (ASCII case ignored, as counts are found), their count
+	// positions and the index that finds a name among them.
+	TArray<String> m_aKeyNames;
+	TArray<I32> m_aKeyAt;
+	CNameIndex m_KeyIndex;
+};
+
+} // namespace vorn
