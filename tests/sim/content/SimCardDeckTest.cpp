@@ -422,8 +422,14 @@ TEST_F(SimCardDeckTest, CachedDrawsFollowEveryChangeOfTheDeckAndTheDiscards) {
 		{"a count turned into text", [&] { Discards("five_never").Get()->SetString("c7", "2"); }},
 		{"a count in another case", [&] { Discards("five_never").SetUI32("C3", 4); }},
 		{"a count removed", [&] { Discards("five_never").Get()->Remove("c6"); }},
-		{"a card named with a '?'", [&] { cards.FindChild("c7").SetName("?q", false); }},
-		{"a card named nothing", [&] { pDeck->FindChildByName("c6")->SetName(""); }},
+		// SetUInt always appends a name starting with '?', so its drawn count
+		// stays the first one's; the card is heavy so that it is drawn again.
+		{"a card named with a '?'", [&] {
+			 CDBNode* p = pDeck->FindChildByName("c6");
+			 p->SetName("?q");
+			 p->SetUInt("card_count", 40);
+		 }},
+		{"a card named nothing", [&] { pDeck->FindChildByName("c7")->SetName(""); }},
 		{"cleared", [&] { Discards("five_never").Get()->ClearParams(); }},
 		{"the discards replaced", [&] {
 			 DBRef all = m_World.m_State.FindChild("deck_discards");
