@@ -142,6 +142,23 @@ public:
 		return true;
 	}
 
+	// Makes the count exactly count: new elements are default-initialised (a
+	// plain record holds nothing until written), the ones past it destroyed.
+	// For a caller that fills the elements in place. False (array unchanged)
+	// when the storage could not grow.
+	bool SetCount(UI32 count) {
+		if (count <= m_nEntries) {
+			RemoveAt(count, m_nEntries - count);
+			return true;
+		}
+		if (!Reserve(count))
+			return false;
+		for (UI32 i = m_nEntries; i < count; ++i)
+			new (m_pEntries + i) T;
+		m_nEntries = count;
+		return true;
+	}
+
 	// Removes count elements from index on (clipped to the end); out-of-range
 	// requests do nothing. The storage keeps its size.
 	void RemoveAt(UI32 index, UI32 count = 1) {

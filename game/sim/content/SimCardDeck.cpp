@@ -19,15 +19,28 @@ inline UI32 ReadCount(const SMetaValue& value) {
 // The count at a position of the discards list (-1: none).
 UI32 CountAt(const CMetaData* pDiscards, I32 at) { return at < 0 ? 0 : ReadCount(pDiscards->GetParam(UI32(at))->m_Value); }
 
-// Stands for a count that is not there, so that a walk over many cards reads
-// one value for each and does not branch on which have counts.
-const SMetaValue& NoCount() {
-	static const SMetaValue s_zero = [] {
-		SMetaValue zero;
-		zero.Set(UI32(0));
-		return zero;
-	}();
-	return s_zero;
+UI32 SaturateSum(UI64 sum) { return sum < UI64(UI32(~0u)) ? UI32(sum) : UI32(~0u); }
+
+// The walk of a draw without a validator over cards whose counts are plain
+// unsigned values, as nearly all are: the cache holds where each count lies
+// (or the stand-in for none), everything stays in registers and the only
+// branches are ones the processor guesses right. False, the sums and
+// candidates partly written, at the first count that needs a conversion or
+// a look-up.
+template <class Candidate>
+bool AddPlainCounts(const TArray<CSimDeckCache::SCard>& cards, Candidate* pOut, UI64& validWeight, UI64& remainingTotal) {
+	for (const CSimDeckCache::SCard& card : cards) {
+		const UI32 weight = card.pCard->GetCardCount();
+		const UI32* pCount = card.pCount->Get<UI32>();
+		if (!pCount)
+			return false;
+		const UI32 drawn = *pCount;
+		const UI32 remaining = weight > drawn ? weight - drawn : 0;
+		*pOut++ = {card.iChild, remaining, card.iCountAt};
+		validWeight += weight;
+		remainingTotal += remaining;
+	}
+	return true;
 }
 
 // Holds a cache entry in use for the length of one walk.
@@ -92,37 +105,39 @@ UI32 CSimCardDeck::AddCachedCandidates(CSimDeckCache& cache, const CDBNode* pDec
 	const CMetaData* pDiscards = m_Discards.Get();
 	cache.SyncDiscards(pDiscards);
 	const TArray<CSimDeckCache::SCard>& cards = cache.GetCards();
+	// A card whose count the cache looks up on every draw gives its
+	// candidate no position either.
+	static_assert(CSimDeckCache::COUNT_LOOKUP == COUNT_UNKNOWN);
 	if (!m_pValidator) {
 		// Nothing runs between here and the end that could change the deck
-		// or the discards, so the lists are looked at once.
-		const SMetaValue& none = NoCount();
-		const SMetaParam* pParams = pDiscards ? pDiscards->GetParam(0) : nullptr;
-		const UI32 nParams = pParams ? pDiscards->GetParamCount() : 0;
-		const uintptr_t firstValue = pParams ? reinterpret_cast<uintptr_t>(&pParams->m_Value) : 0;
-		const uintptr_t noValue = reinterpret_cast<uintptr_t>(&none);
-		UI32 validWeight = 0;
-		UI32 remainingTotal = 0;
-		for (const CSimDeckCache::SCard& card : cards) {
-			const UI32 weight = card.pCard->GetCardCount();
-			UI32 drawn = 0;
-			I32 countAt = COUNT_UNKNOWN;
-			if (card.iKey >= 0 && pDiscards) {
-				// Which cards have counts follows the draws: a select, not a
-				// branch the processor would guess wrong half the time.
-				countAt = cache.GetCountAt(card.iKey);
-				const uintptr_t mask = uintptr_t(0) - uintptr_t(UI32(countAt) < nParams);
-				const uintptr_t counted = firstValue + uintptr_t(UI32(countAt)) * sizeof(SMetaParam);
-				drawn = ReadCount(*reinterpret_cast<const SMetaValue*>((counted & mask) | (noValue & ~mask)));
-			} else if (card.iKey == CSimDeckCache::KEY_LOOKUP) {
-				drawn = GetDrawn(card.pCard);
+		// or the discards. Every card is a candidate: the list is sized once
+		// and filled in place.
+		if (!m_aCandidates.SetCount(cards.GetCount()))
+			return 0;
+		// Sums of unsigned values saturate once at the end as they would at
+		// every step.
+		UI64 validWeight = 0;
+		UI64 remainingTotal = 0;
+		// The addresses the cache holds are those of pDiscards (just synced).
+		if (!pDiscards || !AddPlainCounts(cards, m_aCandidates.GetData(), validWeight, remainingTotal)) {
+			// A count to convert or to look up: the same walk with calls.
+			validWeight = remainingTotal = 0;
+			SCandidate* pOut = m_aCandidates.GetData();
+			for (const CSimDeckCache::SCard& card : cards) {
+				const UI32 weight = card.pCard->GetCardCount();
+				UI32 drawn = 0;
+				if (card.iCountAt == CSimDeckCache::COUNT_LOOKUP)
+					drawn = GetDrawn(card.pCard);
+				else if (pDiscards)
+					drawn = CountAt(pDiscards, card.iCountAt);
+				const UI32 remaining = weight > drawn ? weight - drawn : 0;
+				*pOut++ = {card.iChild, remaining, card.iCountAt};
+				validWeight += weight;
+				remainingTotal += remaining;
 			}
-			validWeight = SatAdd(validWeight, weight);
-			const UI32 remaining = weight > drawn ? weight - drawn : 0;
-			m_aCandidates.Emplace(card.iChild, remaining, countAt);
-			remainingTotal = SatAdd(remainingTotal, remaining);
 		}
-		m_uiValidWeight = validWeight;
-		m_uiRemainingTotal = remainingTotal;
+		m_uiValidWeight = SaturateSum(validWeight);
+		m_uiRemainingTotal = SaturateSum(remainingTotal);
 		if (pDiscards) {
 			m_uiCountsStamp = pDiscards->GetLayoutStamp();
 			m_uiCountsSeen = pDiscards->GetParamCount();
@@ -137,10 +152,10 @@ UI32 CSimCardDeck::AddCachedCandidates(CSimDeckCache& cache, const CDBNode* pDec
 		const bool current = cache.IsCurrent(pDeck, pDiscards);
 		if (valid) {
 			UI32 drawn = 0;
-			if (!current || card.iKey == CSimDeckCache::KEY_LOOKUP)
+			if (!current || card.iCountAt == CSimDeckCache::COUNT_LOOKUP)
 				drawn = GetDrawn(card.pCard);
-			else if (pDiscards && card.iKey >= 0)
-				drawn = CountAt(pDiscards, cache.GetCountAt(card.iKey));
+			else if (pDiscards)
+				drawn = CountAt(pDiscards, card.iCountAt);
 			AddCandidate(card.iChild, weight, drawn);
 		}
 		if (!current)

@@ -37,43 +37,76 @@ CSimDeckCache* CSimDeckCache::Acquire(const CDBNode* pDeck) {
 	return pVictim;
 }
 
+const SMetaValue& CSimDeckCache::NoCount() {
+	static const SMetaValue s_zero = [] {
+		SMetaValue zero;
+		zero.Set(UI32(0));
+		return zero;
+	}();
+	return s_zero;
+}
+
+const SMetaValue& CSimDeckCache::LookUpCount() {
+	static const SMetaValue s_none;
+	return s_none;
+}
+
 bool CSimDeckCache::Build(const CDBNode* pDeck) {
 	m_uiDeck = 0;
 	m_uiDiscards = 0;
 	m_uiSeen = 0;
+	m_pParams = nullptr;
 	m_nMissing = 0;
 	m_aCards.RemoveAll();
 	m_aKeyNames.RemoveAll();
 	m_aKeyAt.RemoveAll();
+	m_aKeyFirstCard.RemoveAll();
+	m_aNextCardOfKey.RemoveAll();
 	auto nameAt = [this](UI32 i) -> const String& { return KeyName(i); };
 	const UI32 count = pDeck->GetNumChildren();
-	if (!m_KeyIndex.Build(0, nameAt) || !m_aCards.Reserve(count))
+	if (!m_KeyIndex.Build(0, nameAt) || !m_aCards.Reserve(count) || !m_aNextCardOfKey.Reserve(count))
 		return false;
+	// The last card of each key so far, to chain the next one to.
+	TArray<I32> lastCardOfKey;
 	for (UI32 i = 0; i < count; ++i) {
 		const CDBNode* pChild = pDeck->CDBNode::GetChild(i);
 		if (!pChild || !IsKindOf(pChild, &CSimCard::s_ClassDesc))
 			continue;
 		const CSimCard* pCard = static_cast<const CSimCard*>(pChild);
+		const I32 card = I32(m_aCards.GetCount());
 		// The same id the deck's own lookup takes: the text up to its first zero.
 		const char* id = pCard->GetId().GetText();
 		const I32 length = id ? I32(std::strlen(id)) : 0;
-		I32 key = id ? KEY_LOOKUP : KEY_NONE;
-		if (length > 0) {
-			key = m_KeyIndex.Find(id, length, nameAt);
-			if (key < 0) {
-				key = I32(m_aKeyNames.GetCount());
-				if (!m_aKeyNames.Add(String(id)) || !m_aKeyAt.Add(-1))
-					return false;
-				m_KeyIndex.Append(UI32(key), nameAt);
-				if (!m_KeyIndex.IsBuilt())
-					return false;
-			}
+		const I32 countAt = id && length == 0 ? COUNT_LOOKUP : COUNT_NONE;
+		m_aCards.Add({pCard, CountCell(countAt), I32(i), countAt});
+		m_aNextCardOfKey.Add(-1);
+		if (length == 0)
+			continue;
+		I32 key = m_KeyIndex.Find(id, length, nameAt);
+		if (key < 0) {
+			key = I32(m_aKeyNames.GetCount());
+			if (!m_aKeyNames.Add(String(id)) || !m_aKeyAt.Add(COUNT_NONE) || !m_aKeyFirstCard.Add(card) ||
+				!lastCardOfKey.Add(card))
+				return false;
+			m_KeyIndex.Append(UI32(key), nameAt);
+			if (!m_KeyIndex.IsBuilt())
+				return false;
+		} else {
+			m_aNextCardOfKey[UI32(lastCardOfKey[UI32(key)])] = card;
+			lastCardOfKey[UI32(key)] = card;
 		}
-		m_aCards.Add({pCard, I32(i), key});
 	}
 	m_nMissing = m_aKeyAt.GetCount();
 	m_uiDeck = pDeck->GetChildLayoutStamp();
 	return true;
+}
+
+void CSimDeckCache::SetKeyAt(UI32 key, I32 at) {
+	m_aKeyAt[key] = at;
+	for (I32 card = m_aKeyFirstCard[key]; card >= 0; card = m_aNextCardOfKey[UI32(card)]) {
+		m_aCards[UI32(card)].iCountAt = at;
+		m_aCards[UI32(card)].pCount = CountCell(at);
+	}
 }
 
 void CSimDeckCache::SyncDiscards(const CMetaData* pDiscards) {
@@ -81,12 +114,20 @@ void CSimDeckCache::SyncDiscards(const CMetaData* pDiscards) {
 		return;
 	const UI64 stamp = pDiscards->GetLayoutStamp();
 	const UI32 count = pDiscards->GetParamCount();
+	// Positions set below take their addresses in the storage as it is now;
+	// if it moved (an append grew it, or it is another list's), every card
+	// takes its address again at the end.
+	const SMetaParam* pParams = pDiscards->GetParam(0);
+	const bool bMoved = pParams != m_pParams;
+	m_pParams = pParams;
 	if (stamp != m_uiDiscards || count < m_uiSeen) {
 		// The lookup GetUInt(id) would make, once for each id.
 		m_nMissing = 0;
 		for (UI32 k = 0; k < m_aKeyNames.GetCount(); ++k) {
-			m_aKeyAt[k] = pDiscards->FindIndex(m_aKeyNames[k].GetText());
-			if (m_aKeyAt[k] < 0)
+			const I32 at = pDiscards->FindIndex(m_aKeyNames[k].GetText());
+			if (at != m_aKeyAt[k])
+				SetKeyAt(k, at);
+			if (at < 0)
 				++m_nMissing;
 		}
 	} else if (m_nMissing > 0) {
@@ -97,11 +138,14 @@ void CSimDeckCache::SyncDiscards(const CMetaData* pDiscards) {
 			const String& name = pDiscards->GetParamName(i);
 			const I32 key = m_KeyIndex.Find(name.GetText(), name.GetLength(), nameAt);
 			if (key >= 0 && m_aKeyAt[UI32(key)] < 0) {
-				m_aKeyAt[UI32(key)] = I32(i);
+				SetKeyAt(UI32(key), I32(i));
 				--m_nMissing;
 			}
 		}
 	}
+	if (bMoved)
+		for (SCard& card : m_aCards)
+			card.pCount = CountCell(card.iCountAt);
 	m_uiDiscards = stamp;
 	m_uiSeen = count;
 }

@@ -25,16 +25,28 @@ namespace vorn {
 
 class CSimDeckCache {
 public:
-	// SCard::iKey for a card whose text is null (it has no count) and for an
-	// empty id (its count is looked up on every draw).
-	static constexpr I32 KEY_NONE = -1;
-	static constexpr I32 KEY_LOOKUP = -2;
+	// SCard::iCountAt: the position of the card's count in the discards list
+	// last synced, COUNT_NONE when it has none (or no id: it never has one),
+	// COUNT_LOOKUP for an empty id, whose count is looked up on every draw.
+	static constexpr I32 COUNT_NONE = -1;
+	static constexpr I32 COUNT_LOOKUP = -2;
 
+	// pCount: the count's value at iCountAt in the list last synced, or a
+	// stand-in: NoCount, or for COUNT_LOOKUP LookUpCount. It is an address
+	// in the list's storage as the sync found it, good only while IsCurrent
+	// says so for that list.
 	struct SCard {
 		const CSimCard* pCard;
+		const SMetaValue* pCount;
 		I32 iChild;
-		I32 iKey;
+		I32 iCountAt;
 	};
+
+	// An unsigned 0: the count of a card that has none.
+	static const SMetaValue& NoCount();
+	// No value at all: a walk that reads counts as unsigned values stops at
+	// a card whose count it must look up.
+	static const SMetaValue& LookUpCount();
 
 	CSimDeckCache() = default;
 	CSimDeckCache(const CSimDeckCache&) = delete;
@@ -47,35 +59,47 @@ public:
 	void Release() { --m_nUsers; }
 
 	// Finds the positions of the counts in pDiscards, from scratch when it is
-	// another list or its layout changed, else among what was appended since.
-	// Nothing for a null list.
+	// another list or its layout changed, else among what was appended since,
+	// and their addresses again when the list's storage moved. Nothing for a
+	// null list.
 	void SyncDiscards(const CMetaData* pDiscards);
 	// The cards are the deck's children and, unless pDiscards is null, the
-	// positions are those of pDiscards as it is now.
+	// positions and addresses are those of pDiscards as it is now.
 	bool IsCurrent(const CDBNode* pDeck, const CMetaData* pDiscards) const;
 
 	const TArray<SCard>& GetCards() const { return m_aCards; }
-	// Where the key's count sits in the discards list last synced, or -1.
-	I32 GetCountAt(I32 iKey) const { return m_aKeyAt[UI32(iKey)]; }
 
 private:
 	bool Build(const CDBNode* pDeck);
 	const String& KeyName(UI32 i) const { return m_aKeyNames[i]; }
+	// The key's count was found at (or is gone from) a position: every card
+	// of the key learns it.
+	void SetKeyAt(UI32 key, I32 at);
+	// Where the value at a position lies in the list's storage.
+	const SMetaValue* CountCell(I32 at) const {
+		return at >= 0 ? &m_pParams[at].m_Value : at == COUNT_LOOKUP ? &LookUpCount() : &NoCount();
+	}
 
 	// The deck's child layout stamp; 0 for an entry that holds nothing.
 	UI64 m_uiDeck = 0;
 	// The discards list's layout stamp and parameter count at the last sync.
 	UI64 m_uiDiscards = 0;
 	UI32 m_uiSeen = 0;
+	// The list's storage then: its first parameter (null while empty).
+	const SMetaParam* m_pParams = nullptr;
 	// Keys whose count was not found at the last sync.
 	UI32 m_nMissing = 0;
 	UI64 m_uiLastUse = 0;
 	I32 m_nUsers = 0;
+	// Walked on every draw; what only a sync needs is kept apart.
 	TArray<SCard> m_aCards;
 	// Distinct ids (ASCII case ignored, as counts are found), their count
-	// positions and the index that finds a name among them.
+	// positions, their first card and the index that finds a name among
+	// them; for each card the next card of its key (-1 at the end).
 	TArray<String> m_aKeyNames;
 	TArray<I32> m_aKeyAt;
+	TArray<I32> m_aKeyFirstCard;
+	TArray<I32> m_aNextCardOfKey;
 	CNameIndex m_KeyIndex;
 };
 
