@@ -59,8 +59,17 @@ void CopyTable(TTable& dest, const TTable& src) {
 } // namespace
 
 CObjectFactory::CObjectFactory(UI32 uiMagic, UI32 uiHighestVersion, UI32 uiLowestVersion)
-	: m_uiLastClassId(0), m_pLastCreator(nullptr), m_uiMagic(uiMagic), m_uiHighestVersion(uiHighestVersion),
-	  m_uiLowestVersion(uiLowestVersion), m_pContext(nullptr), m_pConstructor(nullptr), m_uiNesting(0) {}
+	: m_uiMagic(uiMagic), m_uiHighestVersion(uiHighestVersion),
+	  m_uiLowestVersion(uiLowestVersion), m_pContext(nullptr), m_pConstructor(nullptr), m_uiNesting(0) {
+	ForgetRecent();
+}
+
+void CObjectFactory::ForgetRecent() {
+	for (UI32 i = 0; i < RECENT_SLOTS; ++i) {
+		m_aRecentIds[i] = 0;
+		m_apRecent[i] = nullptr;
+	}
+}
 
 CObjectFactory& CObjectFactory::operator=(const CObjectFactory& other) {
 	if (this == &other)
@@ -72,7 +81,7 @@ CObjectFactory& CObjectFactory::operator=(const CObjectFactory& other) {
 	m_pConstructor = other.m_pConstructor;
 	CopyTable(m_CreatorsById, other.m_CreatorsById);
 	CopyTable(m_CreatorsByName, other.m_CreatorsByName);
-	m_pLastCreator = nullptr;
+	ForgetRecent();
 	return *this;
 }
 
@@ -87,7 +96,7 @@ void CObjectFactory::SetVersion(UI32 uiMagic, UI32 uiHighestVersion, UI32 uiLowe
 void CObjectFactory::Register(CObjectCreator* pCreator) {
 	if (!pCreator)
 		return;
-	m_pLastCreator = nullptr;
+	ForgetRecent();
 	if (pCreator->GetClassId() != 0)
 		m_CreatorsById.Insert(pCreator->GetClassId(), pCreator);
 	if (pCreator->GetTypeName())
@@ -97,7 +106,7 @@ void CObjectFactory::Register(CObjectCreator* pCreator) {
 void CObjectFactory::Unregister(CObjectCreator* pCreator) {
 	if (!pCreator)
 		return;
-	m_pLastCreator = nullptr;
+	ForgetRecent();
 	if (pCreator->GetClassId() != 0)
 		m_CreatorsById.Remove(pCreator->GetClassId(), pCreator);
 	if (pCreator->GetTypeName())
@@ -109,13 +118,14 @@ bool CObjectFactory::HasType(const char* pszTypeName) const {
 }
 
 CObjectCreator* CObjectFactory::FindCreator(UI32 uiClassId) const {
-	if (m_pLastCreator && m_uiLastClassId == uiClassId)
-		return m_pLastCreator;
+	const UI32 slot = RecentSlot(uiClassId);
+	if (m_apRecent[slot] && m_aRecentIds[slot] == uiClassId)
+		return m_apRecent[slot];
 	CObjectCreator* pCreator = m_CreatorsById.Find(uiClassId, nullptr);
 	// Only a creator found is kept: an unknown id costs the search each time.
 	if (pCreator) {
-		m_uiLastClassId = uiClassId;
-		m_pLastCreator = pCreator;
+		m_aRecentIds[slot] = uiClassId;
+		m_apRecent[slot] = pCreator;
 	}
 	return pCreator;
 }

@@ -111,10 +111,14 @@ private:
 
 	IdTable m_CreatorsById;
 	NameTable m_CreatorsByName;
-	// The class id FindCreator answered last and its creator: a stream
-	// mostly holds runs of one class. Forgotten on every change of the table.
-	mutable UI32 m_uiLastClassId;
-	mutable CObjectCreator* m_pLastCreator;
+	// Class ids FindCreator answered lately and their creators, one slot per
+	// hash of the id: a stream mostly interleaves a few classes (nodes and
+	// the variants of their values). Forgotten on every change of the table.
+	static constexpr UI32 RECENT_SLOTS = 16;
+	static UI32 RecentSlot(UI32 uiClassId) { return (uiClassId * 0x9E3779B1u) >> 28; }
+	void ForgetRecent();
+	mutable UI32 m_aRecentIds[RECENT_SLOTS];
+	mutable CObjectCreator* m_apRecent[RECENT_SLOTS];
 	UI32 m_uiMagic;
 	UI32 m_uiHighestVersion;
 	UI32 m_uiLowestVersion;

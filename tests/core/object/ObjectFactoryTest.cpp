@@ -192,6 +192,8 @@ TEST_F(FactoryTest, NamesIgnoreCaseAndTheNewestRegistrationWins) {
 	EXPECT_EQ(factory.FindCreator(FourCC("TAUT")), &CTestAuto::s_Creator);
 	EXPECT_EQ(factory.FindCreator(0), nullptr);
 
+	// Lookups are remembered; every change of the table forgets them.
+	EXPECT_EQ(factory.FindCreator(FourCC("TLEF")), &CTestLeaf::s_Creator);
 	TObjectCreator<CTestNode> other(FourCC("TLEF"), 0, 0, "leaf");
 	factory.Register(&other);
 	TSmartPtr<CSerializable> made = factory.Create("Leaf");
@@ -202,8 +204,11 @@ TEST_F(FactoryTest, NamesIgnoreCaseAndTheNewestRegistrationWins) {
 
 	// A copy keeps the order of duplicates.
 	CObjectFactory copy(0, 0, 0);
+	copy.Register(&CTestLeaf::s_Creator);
+	EXPECT_EQ(copy.FindCreator(FourCC("TLEF")), &CTestLeaf::s_Creator);
 	copy = factory;
 	EXPECT_EQ(copy.FindCreatorByName("leaf"), &other);
+	EXPECT_EQ(copy.FindCreator(FourCC("TLEF")), &other);
 	EXPECT_EQ(copy.GetMagic(), MAGIC);
 
 	factory.Unregister(&other);
