@@ -25,12 +25,6 @@ using namespace vorn::test;
 
 namespace {
 
-class CTestApp : public CEngineGameApp {
-public:
-	CDatabase* GetDatabase(const char*) override { return &m_Database; }
-	CDatabase m_Database;
-};
-
 class FontSetupTest : public ::testing::Test {
 protected:
 	FontSetupTest()
@@ -53,7 +47,7 @@ protected:
 
 	CTempRoots m_Roots;
 	CPlatform m_Platform;
-	CTestApp m_App;
+	CDatabaseApp m_App;
 	TSmartPtr<CGenboxCollection> m_spAtlas;
 	TSmartPtr<CFontCollection> m_spFonts;
 	DBRef m_Fonts;
