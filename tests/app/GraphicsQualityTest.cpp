@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 
 namespace vorn {
 namespace {
@@ -333,6 +334,11 @@ TEST(GraphicsQualityApp, TheBaseCampOfAHalfResolutionProfileGetsTheScaledTarget)
 	ResetGraphicsQuality();
 }
 
+std::vector<unsigned char> ReadTGA(const std::string& path) {
+	std::ifstream in(path, std::ios::binary);
+	return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 // The program: the README's two lines set the profile's resolution and run
 // the base camp headless; the screenshot keeps the view's full size.
 TEST(GraphicsQualityApp, AHalfResolutionRunOfTheBaseCampWritesAFullSizeScreenshot) {
@@ -346,11 +352,22 @@ TEST(GraphicsQualityApp, AHalfResolutionRunOfTheBaseCampWritesAFullSizeScreensho
 		test::Quoted(VORN_SOURCE_DIR "/examples/headless_basecamp.txt") + " --screenshot " + test::Quoted(shot));
 	EXPECT_EQ(run.exitCode, 0) << run.output;
 	EXPECT_NE(run.output.find("string mission = \"Basecamp\""), std::string::npos) << run.output;
-	std::ifstream in(shot, std::ios::binary);
-	unsigned char header[18] = {};
-	ASSERT_TRUE(in.read(reinterpret_cast<char*>(header), sizeof(header)));
-	EXPECT_EQ(header[12] | header[13] << 8, 1280);
-	EXPECT_EQ(header[14] | header[15] << 8, 720);
+	std::vector<unsigned char> frame = ReadTGA(shot);
+	ASSERT_GE(frame.size(), 18u);
+	EXPECT_EQ(frame[12] | frame[13] << 8, 1280);
+	EXPECT_EQ(frame[14] | frame[15] << 8, 720);
+
+	// The start-up's loading screen draws nothing into the scaled target, so
+	// the frame's end leaves it on the screen.
+	const std::string loading = roots.Documents() + "/loading.tga";
+	const test::SRun start =
+		test::RunVorn("--headless --documents " + documents + " --frames 30 --screenshot " + test::Quoted(loading));
+	EXPECT_EQ(start.exitCode, 0) << start.output;
+	frame = ReadTGA(loading);
+	size_t lit = 0;
+	for (size_t i = 18; i < frame.size(); ++i)
+		lit += frame[i] > 64;
+	EXPECT_GT(lit, 10000u);
 }
 
 } // namespace
