@@ -9,6 +9,7 @@
 #include "tests/app/states/StateTestPlatform.h"
 #include "tests/app/VornRun.h"
 #include "tests/draw/DrawRecorder.h"
+#include "tests/render/PassRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,30 +22,6 @@ namespace {
 
 using test::CNamedTexture;
 
-class CFakeTarget : public IRenderTarget {
-public:
-	CFakeTarget(UI32 w, UI32 h, std::string name) : m_uiW(w), m_uiH(h), m_Name(std::move(name)) {
-		m_spTexture = new CNamedTexture(m_Name.c_str(), I32(w), I32(h));
-	}
-	bool IsValid() const override { return true; }
-	UI32 GetWidth() const override { return m_uiW; }
-	UI32 GetHeight() const override { return m_uiH; }
-	bool Init(const SRenderTargetDesc&) override { return true; }
-	CTexture* GetTexture() override { return m_spTexture; }
-	void Bind() override {}
-	void BindCubeFace(UI32) override {}
-	void BindAsTexture(UI32) override {}
-	bool HasDepth() const override { return true; }
-	bool HasStencil() const override { return false; }
-	I32 GetType() const override { return 0; }
-	UI32 GetInternalFormat() const override { return 0; }
-	void Clear(bool, bool) override {}
-
-	UI32 m_uiW, m_uiH;
-	std::string m_Name;
-	TSmartPtr<CTexture> m_spTexture;
-};
-
 // Logs the target calls beside the draws: "create W x H flags F format C",
 // "bind NAME colour depth", "blit NAME", "pass SOURCE DESTINATION blend",
 // "queued DISCARD MASK"; targets are named "t1", "t2" … in creation order.
@@ -56,7 +33,11 @@ public:
 		m_LastDesc = desc;
 		if (m_bRefuse)
 			return nullptr;
-		return new CFakeTarget(UI32(desc.m_iWidth), UI32(desc.m_iHeight), "t" + std::to_string(++m_iMade));
+		const std::string name = "t" + std::to_string(++m_iMade);
+		test::CRecordedTarget* pTarget = new test::CRecordedTarget(name, UI32(desc.m_iWidth), UI32(desc.m_iHeight));
+		// Named, so that a batcher's draw of it can be told apart.
+		pTarget->m_spTexture = new CNamedTexture(name.c_str(), desc.m_iWidth, desc.m_iHeight);
+		return pTarget;
 	}
 	IRenderTarget* SetRenderTarget(IRenderTarget* pTarget, UI32 c, UI32 d) override {
 		m_Log.push_back("bind " + Name(pTarget) + " " + std::to_string(c) + " " + std::to_string(d));
@@ -74,7 +55,7 @@ public:
 	void DrawQueuedCalls(UI32 uiDiscard, UI32 uiMask) override {
 		m_Log.push_back("queued " + std::to_string(uiDiscard) + " " + std::to_string(uiMask));
 	}
-	static std::string Name(IRenderTarget* p) { return p ? static_cast<CFakeTarget*>(p)->m_Name : "screen"; }
+	static std::string Name(IRenderTarget* p) { return test::CPassRecorder::Name(p); }
 	static std::string Hex(UI32 v) {
 		char text[16];
 		std::snprintf(text, sizeof(text), "0x%X", v);
@@ -228,7 +209,7 @@ TEST_F(GraphicsQualityTest, AFrameDrawsThroughTheScaledTargetOnlyWhenOneExistsAn
 	m_Platform.GetSettings().m_iScreenWidth = 1000;
 	BeginScaledFrame(false);
 	EXPECT_EQ(GetScaledRenderTarget()->GetWidth(), 650u);
-	const TSmartPtr<CFakeTarget> spScene(new CFakeTarget(64, 64, "scene"));
+	const TSmartPtr<test::CRecordedTarget> spScene(new test::CRecordedTarget("scene", 64, 64));
 	CompositeToScaledTarget(spScene, nullptr, nullptr);
 	EndScaledFrame();
 	EXPECT_EQ(m_Render.Lines("bind"), (std::vector<std::string> {"bind t3 1 1", "bind screen 1 1"}));
