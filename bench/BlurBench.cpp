@@ -28,6 +28,7 @@ struct SScene {
 	std::unique_ptr<CRenderGL3> m_pDevice;
 	TSmartPtr<IRenderTarget> m_spSource;
 	TSmartPtr<IRenderTarget> m_spCopy;
+	bool m_bReady = false;
 
 	bool Start() {
 		if (!test::MakeGLContext())
@@ -42,6 +43,7 @@ struct SScene {
 			return false;
 		m_pDevice->SetClearColor(Color4(1.0f, 0.2f, 0.6f, 0.9f));
 		m_pDevice->SetRenderTarget(m_spSource, 0, 0);
+		m_bReady = true;
 		return true;
 	}
 
@@ -63,43 +65,39 @@ struct SScene {
 	}
 };
 
-void BM_FastBlur(benchmark::State& state) {
-	SScene scene;
-	if (!scene.Start()) {
-		state.SkipWithError("no OpenGL ES context");
+// Runs the work once (its programs are built then), then times it to the
+// finish of every run; nothing without a context.
+template <class F> void Time(benchmark::State& state, const SScene& scene, F work) {
+	if (!scene.m_bReady) {
+		state.SkipWithError("no OpenGL ES context or targets");
 		return;
 	}
+	work();
+	glFinish();
+	for (auto _ : state) {
+		work();
+		glFinish();
+	}
+	state.SetItemsProcessed(state.iterations());
+}
+
+void BM_FastBlur(benchmark::State& state) {
+	SScene scene;
+	scene.Start();
 	CRenderBlurFast blur;
 	blur.SetSize(WIDTH, HEIGHT);
 	blur.SetSource(scene.m_spSource);
 	blur.SetEnabled(1);
-	// The programs are built by the first run.
-	blur.Apply(nullptr, nullptr);
-	glFinish();
-	for (auto _ : state) {
-		blur.Apply(nullptr, nullptr);
-		glFinish();
-	}
-	state.SetItemsProcessed(state.iterations());
+	Time(state, scene, [&] { blur.Apply(nullptr, nullptr); });
 }
 BENCHMARK(BM_FastBlur)->Unit(benchmark::kMillisecond);
 
 void BM_CopyPass(benchmark::State& state) {
 	SScene scene;
-	if (!scene.Start()) {
-		state.SkipWithError("no OpenGL ES context");
-		return;
-	}
-	scene.m_pDevice->ApplyShader(scene.m_spSource, scene.m_spCopy, nullptr, 0, nullptr, nullptr);
-	glFinish();
-	for (auto _ : state) {
-		scene.m_pDevice->ApplyShader(scene.m_spSource, scene.m_spCopy, nullptr, 0, nullptr, nullptr);
-		glFinish();
-	}
-	state.SetItemsProcessed(state.iterations());
+	scene.Start();
+	Time(state, scene, [&] { scene.m_pDevice->ApplyShader(scene.m_spSource, scene.m_spCopy, nullptr, 0, nullptr, nullptr); });
 }
 BENCHMARK(BM_CopyPass)->Unit(benchmark::kMillisecond);
-
 
 // The floor under the blur on this device: the same eleven passes between
 // the same targets, each a plain copy. What the blur costs above this is
@@ -107,10 +105,7 @@ BENCHMARK(BM_CopyPass)->Unit(benchmark::kMillisecond);
 // waits for the one before it to finish before it can sample its image).
 void BM_SameChainAsCopies(benchmark::State& state) {
 	SScene scene;
-	if (!scene.Start()) {
-		state.SkipWithError("no OpenGL ES context");
-		return;
-	}
+	scene.Start();
 	CRenderBlurFast blur;
 	blur.SetSize(WIDTH, HEIGHT);
 	IRenderTarget* pFrom[11];
@@ -123,12 +118,10 @@ void BM_SameChainAsCopies(benchmark::State& state) {
 		pFrom[n] = blur.GetTarget(level * 2);
 		pTo[n++] = blur.GetTarget(level * 2 + 1);
 	}
-	for (auto _ : state) {
+	Time(state, scene, [&] {
 		for (int i = 0; i < 11; ++i)
 			scene.m_pDevice->ApplyShader(pFrom[i], pTo[i], nullptr, 0, nullptr, nullptr);
-		glFinish();
-	}
-	state.SetItemsProcessed(state.iterations());
+	});
 }
 BENCHMARK(BM_SameChainAsCopies)->Unit(benchmark::kMillisecond);
 
