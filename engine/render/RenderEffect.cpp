@@ -36,6 +36,15 @@ template <class T> T* BlurShader(int iId) {
 	return pShader && IsKindOf(pShader, &T::s_ClassDesc) ? static_cast<T*>(pShader) : nullptr;
 }
 
+// Stores a new size (0 counts as 1); false when it is the stored one.
+bool ChangeSize(UI32& uiWidth, UI32& uiHeight, UI32 uiNewWidth, UI32 uiNewHeight) {
+	if (uiNewWidth == uiWidth && uiNewHeight == uiHeight)
+		return false;
+	uiWidth = uiNewWidth ? uiNewWidth : 1;
+	uiHeight = uiNewHeight ? uiNewHeight : 1;
+	return true;
+}
+
 void SelectFirstAttachment(IRenderTarget* pTarget) {
 	const UI32 first = 0;
 	pTarget->SelectAttachments(1, &first);
@@ -67,10 +76,8 @@ TSmartPtr<IRenderTarget> IRenderEffect::MakeTarget(UI32 uiFlags, UI32 uiWidth, U
 // ---- the fast blur --------------------------------------------------------------
 
 void CRenderBlurFast::SetSize(UI32 uiWidth, UI32 uiHeight) {
-	if (uiWidth == m_uiWidth && uiHeight == m_uiHeight)
+	if (!ChangeSize(m_uiWidth, m_uiHeight, uiWidth, uiHeight))
 		return;
-	m_uiWidth = uiWidth ? uiWidth : 1;
-	m_uiHeight = uiHeight ? uiHeight : 1;
 	UI32 w = m_uiWidth, h = m_uiHeight;
 	for (UI32 level = 0; level < LEVELS; ++level) {
 		if (level > 0) {
@@ -139,10 +146,8 @@ void CRenderBlurClip::SetSource(IRenderTarget* pSource, const Rect& clip, UI32 u
 }
 
 void CRenderBlurClip::SetSize(UI32 uiWidth, UI32 uiHeight) {
-	if (uiWidth == m_uiWidth && uiHeight == m_uiHeight)
+	if (!ChangeSize(m_uiWidth, m_uiHeight, uiWidth, uiHeight))
 		return;
-	m_uiWidth = uiWidth ? uiWidth : 1;
-	m_uiHeight = uiHeight ? uiHeight : 1;
 	m_spA = MakeTarget(BLUR_CLIP_TARGET_FLAGS, m_uiWidth, m_uiHeight);
 	m_spB = MakeTarget(BLUR_CLIP_TARGET_FLAGS, m_uiWidth, m_uiHeight);
 }
@@ -187,10 +192,8 @@ void CRenderBlurClip::Apply(const SSGRenderContext*, CShader*) {
 // ---- the outlines -------------------------------------------------------------------
 
 void CRenderOutlines::SetSize(UI32 uiWidth, UI32 uiHeight) {
-	if (uiWidth == m_uiWidth && uiHeight == m_uiHeight)
+	if (!ChangeSize(m_uiWidth, m_uiHeight, uiWidth, uiHeight))
 		return;
-	m_uiWidth = uiWidth ? uiWidth : 1;
-	m_uiHeight = uiHeight ? uiHeight : 1;
 	m_spTarget = MakeTarget(OUTLINE_TARGET_FLAGS, m_uiWidth, m_uiHeight);
 }
 
