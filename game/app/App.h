@@ -24,6 +24,7 @@
 #include "engine/draw/FontCollection.h"
 #include "engine/scene/ResourceManager.h"
 #include "game/draw/Draw2D.h"
+#include "game/draw/Draw3D.h"
 #include "engine/platform/net/OnlineDevices.h"
 #include "game/app/Achievement.h"
 #include "game/app/InputDeviceTracker.h"
@@ -222,6 +223,9 @@ public:
 	// The application's 2D batchers (2048 quads, y flip on): 0 draws the
 	// screens, 1 is the second the game's layers use.
 	CDraw2D* GetDraw2D(UI32 uiIndex = 0) const { return uiIndex < 2 ? m_aspDraw2D[uiIndex].Get() : nullptr; }
+	// The application's 3D plane batchers (4096 quads); the third tests
+	// depth without writing it.
+	CDraw3D* GetDraw3D(UI32 uiIndex) const { return uiIndex < 3 ? m_aspDraw3D[uiIndex].Get() : nullptr; }
 	I32 GetFrameRate() const { return m_iFrameRate; }
 	I32 GetGraphicsAPI() const { return m_iGraphicsAPI; }
 	void OnLeaderboardUserLogin(Event_LeaderboardUserLogin& e) { (void)e; }
@@ -317,6 +321,7 @@ private:
 	TSmartPtr<CGenboxCollection> m_spGenboxes;
 	TSmartPtr<CAppFonts> m_spFonts;
 	TSmartPtr<CDraw2D> m_aspDraw2D[2];
+	TSmartPtr<CDraw3D> m_aspDraw3D[3];
 };
 
 // The application; null before it is made and after it is destroyed.
