@@ -259,9 +259,11 @@ ISimCard* CSimCardDeck::Take(const SCandidate& candidate) {
 ISimCard* CSimCardDeck::Draw(ICardValidator* pValidator) {
 	Evaluate(pValidator);
 	const UI32 r = GetMathDevice()->RandomInt(m_uiRemainingTotal);
-	UI32 running = 0;
+	// r is below 2^32 - 1, so a 64-bit sum passes it where the saturating
+	// one does.
+	UI64 running = 0;
 	for (const SCandidate& candidate : m_aCandidates) {
-		running = SatAdd(running, candidate.uiRemaining);
+		running += candidate.uiRemaining;
 		if (running > r)
 			return Take(candidate);
 	}
