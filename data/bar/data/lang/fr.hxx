@@ -41,4 +41,24 @@ node strings
 		string id = "ui_funds";
 		string data = "Funds";
 	}
+	node t8
+	{
+		string id = "ui_tap_to_start_GAMEPAD";
+		string data = "Appuyez sur A pour commencer";
+	}
+	node t9
+	{
+		string id = "ui_handbook_head";
+		string data = "Manuel de terrain";
+	}
+	node t10
+	{
+		string id = "ui_handbook_line1";
+		string data = "Les escouades de %d avancent ensemble.";
+	}
+	node t11
+	{
+		string id = "ui_handbook_line2";
+		string data = "Au camp de base, le repos soigne 100% des blessures.";
+	}
 }
