@@ -51,6 +51,7 @@ CApp::CApp()
 	m_pTelemetry = new CTelemetry();
 	m_pAchievements = new CAchievement(*this);
 	m_spAppSave = MakeRef<CAppSave>(m_spDatabase->GetRoot());
+	m_spSplats = MakeRef<CGameSplatManager>();
 	m_spSimulation = CSimulation::Create(m_pConsole);
 	// Absolute paths of nodes (a place's "event_data") need a named root.
 	m_spDatabase->GetRoot().Rename("SG");
@@ -83,6 +84,11 @@ CApp::~CApp() {
 	m_pConsole = nullptr;
 	if (CGlobalization::Get() == m_spGlobalization)
 		CGlobalization::Install(nullptr);
+	if (CShaderFactory::Get() == m_pShaderFactory)
+		CShaderFactory::ResetActive();
+	delete m_pShaderFactory;
+	m_pShaderFactory = nullptr;
+	m_spSplats.Release();
 	m_spDatabase.Release();
 	if (s_pApp == this)
 		s_pApp = nullptr;
@@ -298,13 +304,16 @@ bool CApp::OnInit() {
 	}
 	m_spDatabase->Import("data/db/ios");
 	m_spDatabase->LinkLibraries(m_spDatabase->GetRoot());
+	m_pShaderFactory = new CAppShaderFactory();
+	CShaderFactory::SetActive(m_pShaderFactory);
+	LoadOutlineColors(m_spDatabase->GetRoot().ResolvePath("/game.outlines"));
 	m_aspDraw2D[0]->SetShaderParams(m_spDatabase->GetRoot().ResolvePath("/game.draw2d_shaderparam"));
 	InitTexturePaths();
 	// The audio manager's companions, and the world's sounds that follow
 	// objects.
 	InstallWorldSounds();
-	// The shader factory and the scene's resource classes of the next steps
-	// arrive with the world presentation.
+	// The scene's resource classes of the game arrive with the world
+	// presentation.
 	CreateStates();
 	RegisterCommands();
 	InitLanguages();
@@ -316,8 +325,8 @@ bool CApp::OnInit() {
 		if (CLeaderboards* pLeaderboards = pPlatform->GetLeaderboards())
 			m_LeaderboardLoginListener.Subscribe(pLeaderboards->m_evUserLogin, this, &CApp::OnLeaderboardUserLogin);
 	}
-	// The splat manager's set-up arrives with the world presentation.
 	const DBRef game = m_spDatabase->GetRoot().FindChild("game");
+	m_spSplats->Setup(game.FindChild("splat"));
 	SetupAudioOutputs(game.FindChild("audio").FindChild("outputs"), 12);
 	// No state is current yet: INIT is entered at once, before the first frame.
 	m_spImpl->m_Machine.SetState("INIT", 0);

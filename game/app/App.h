@@ -33,6 +33,8 @@
 #include "game/sim/SimAppHost.h"
 #include "game/sim/stations/SimSlotContainer.h"
 #include "game/sim/Simulation.h"
+#include "game/world/AppShaderFactory.h"
+#include "game/world/GameSplatManager.h"
 #include "game/world/GameWorldMap.h"
 
 namespace vorn {
@@ -219,6 +221,9 @@ public:
 	I32 GetInputDevice() const { return m_spImpl->m_InputTracker.GetCurrent(); }
 	SInputDeviceTracker& GetInputDeviceTracker() { return m_spImpl->m_InputTracker; }
 	CAppFonts* GetFonts() const { return m_spFonts; }
+	// The game's shader factory, active from the start-up to the teardown.
+	CAppShaderFactory* GetShaderFactory() const { return m_pShaderFactory; }
+	CGameSplatManager* GetSplatManager() const { return m_spSplats; }
 	// The application's 2D batchers (2048 quads, y flip on): 0 draws the
 	// screens, 1 is the second the game's layers use.
 	CDraw2D* GetDraw2D(UI32 uiIndex = 0) const { return uiIndex < 2 ? m_aspDraw2D[uiIndex].Get() : nullptr; }
@@ -317,6 +322,8 @@ private:
 	TSmartPtr<CGenboxCollection> m_spGenboxes;
 	TSmartPtr<CAppFonts> m_spFonts;
 	TSmartPtr<CDraw2D> m_aspDraw2D[2];
+	CAppShaderFactory* m_pShaderFactory = nullptr;
+	TSmartPtr<CGameSplatManager> m_spSplats;
 };
 
 // The application; null before it is made and after it is destroyed.
