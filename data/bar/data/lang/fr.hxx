@@ -44,21 +44,21 @@ node strings
 	node t8
 	{
 		string id = "ui_tap_to_start_GAMEPAD";
-		string data = "Appuyez sur A pour commencer";
+		string data = "Press A to start";
 	}
 	node t9
 	{
 		string id = "ui_handbook_head";
-		string data = "Manuel de terrain";
+		string data = "Field handbook";
 	}
 	node t10
 	{
 		string id = "ui_handbook_line1";
-		string data = "Les escouades de %d avancent ensemble.";
+		string data = "Squads of %d move as one.";
 	}
 	node t11
 	{
 		string id = "ui_handbook_line2";
-		string data = "Au camp de base, le repos soigne 100% des blessures.";
+		string data = "Rest heals 100% of wounds at the base camp.";
 	}
 }
