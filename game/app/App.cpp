@@ -20,6 +20,7 @@
 #include "game/app/states/AppStateGame.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/SimScenario.h"
+#include "game/world/AppRenderMaterial.h"
 
 namespace vorn {
 
@@ -312,8 +313,10 @@ bool CApp::OnInit() {
 	// The audio manager's companions, and the world's sounds that follow
 	// objects.
 	InstallWorldSounds();
-	// The scene's resource classes of the game arrive with the world
-	// presentation.
+	// Scene streams may hold the game's materials; the game's collision
+	// triangles and culler arrive with the world's collision and scene.
+	if (CResourceManager* pResources = GetResourceManager())
+		pResources->GetObjectFactory().Register(&CAppRenderMaterialArray::s_Creator);
 	CreateStates();
 	RegisterCommands();
 	InitLanguages();

@@ -4,6 +4,8 @@
 #include "engine/online/AdManager.h"
 #include "game/app/App.h"
 #include "game/app/EngineModules.h"
+#include "game/world/AppRenderMaterial.h"
+#include "engine/scene/ResourceManager.h"
 #include "tests/app/save/SaveTestPlatform.h"
 #include "tests/app/VornRun.h"
 
@@ -93,6 +95,8 @@ TEST(AppStartup, AnEmptyProfileLanguageStoresTheSystemLanguageAndAnUnknownOneIsK
 	ASSERT_NE(pAds, nullptr);
 	EXPECT_EQ(pAds->GetConfig(), app.GetDatabase()->GetRoot().ResolvePath("/remote.ad_settings"));
 	EXPECT_TRUE(pAds->GetConfig().IsValid());
+	// Scene streams of the game's materials load through the resource manager.
+	EXPECT_EQ(app.GetResourceManager()->GetObjectFactory().FindCreator(FourCC("GaRM")), &CAppRenderMaterialArray::s_Creator);
 	// The profile's settings reach the audio manager.
 	app.ApplyProfileSettings();
 	ASSERT_NE(app.GetAudioManager(), nullptr);
