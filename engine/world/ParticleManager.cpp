@@ -20,7 +20,7 @@ CParticleMaterial::CParticleMaterial(const DBRef& node) : m_Node(node) {
 }
 
 void CParticleManager::Init() {
-	m_uiLive = m_uiCursor = 0;
+	m_uiLive = 0;
 	// Four corners and two triangles a particle, the indices written once.
 	m_VertexBuffer.Create(VERTEX_FORMAT, MAX_PARTICLES * 4, 0, 6);
 	m_IndexBuffer.Create(SIndexBuffer::INDEX_16, MAX_PARTICLES * 6, 0, 0);

@@ -75,7 +75,6 @@ private:
 
 	TArray<TSmartPtr<CParticleMaterial>> m_aMaterials;
 	UI32 m_uiLive = 0;
-	UI32 m_uiCursor = 0;
 	SVertexBuffer m_VertexBuffer;
 	SIndexBuffer m_IndexBuffer;
 	Real m_aSin[SIN_TABLE_SIZE] = {};

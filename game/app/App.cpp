@@ -354,6 +354,14 @@ bool CApp::BindFrontEndBoxes() { return BindUIAtlasBoxes(m_spGenboxes); }
 
 bool CApp::BindEffectBoxes() { return BindFXAtlasBoxes(m_spGenboxes); }
 
+TSmartPtr<CDraw2D> CApp::CreateDraw2D(I32 iMode, I32 iQuads) {
+	TSmartPtr<CDraw2D> spDraw(new CDraw2D(UI32(iQuads > 0 ? iQuads : 1), iMode == 1));
+	spDraw->Init(m_spFonts, m_spGenboxes, false);
+	spDraw->SetWindowView(false);
+	spDraw->SetShaderParams(m_spDatabase->GetRoot().GetOrCreateChild("game").GetOrCreateChild("draw2d_shaderparam"));
+	return spDraw;
+}
+
 void CApp::LoadFonts() { LoadGameFonts(m_spFonts, m_spDatabase->GetRoot().ResolvePath("/game.fonts"), m_spGenboxes); }
 
 void CApp::PreparePopups() {

@@ -227,6 +227,11 @@ public:
 	// The application's 2D batchers (2048 quads, y flip on): 0 draws the
 	// screens, 1 is the second the game's layers use.
 	CDraw2D* GetDraw2D(UI32 uiIndex = 0) const { return uiIndex < 2 ? m_aspDraw2D[uiIndex].Get() : nullptr; }
+	// A further 2D batcher for the world's layers: that many quads (at least
+	// one), mode 1 flips y as the application's own do; over the
+	// application's fonts and boxes, on the window's view, with the shader
+	// parameters "/game" "draw2d_shaderparam" (made empty when missing).
+	TSmartPtr<CDraw2D> CreateDraw2D(I32 iMode, I32 iQuads);
 	I32 GetFrameRate() const { return m_iFrameRate; }
 	I32 GetGraphicsAPI() const { return m_iGraphicsAPI; }
 	void OnLeaderboardUserLogin(Event_LeaderboardUserLogin& e) { (void)e; }

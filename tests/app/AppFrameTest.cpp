@@ -204,6 +204,23 @@ TEST_F(AppFrameTest, TheAdManagerRunsEveryFrameAndTheApplicationsBatchClosesEver
 	EXPECT_EQ(app.GetDraw2D()->GetNestingDepth(), 0);
 }
 
+TEST_F(AppFrameTest, AFurtherBatcherSharesTheApplicationsFontsBoxesAndShaderParameters) {
+	CFramePlatform platform;
+	CApp app;
+	ASSERT_TRUE(app.Init());
+	TSmartPtr<CDraw2D> spDraw = app.CreateDraw2D(1, 64);
+	ASSERT_TRUE(spDraw);
+	EXPECT_EQ(spDraw->GetQuadCapacity(), 64u);
+	EXPECT_TRUE(spDraw->IsInitialised());
+	EXPECT_EQ(spDraw->GetFontCollection(), app.GetFonts());
+	EXPECT_EQ(spDraw->GetGenboxCollection(), app.GetGenboxes());
+	// The parameters node is made when the content has none.
+	const DBRef params = app.GetDatabase()->GetRoot().ResolvePath("/game.draw2d_shaderparam");
+	ASSERT_TRUE(params.IsValid());
+	EXPECT_EQ(spDraw->GetShaderParams(), params);
+	EXPECT_EQ(app.CreateDraw2D(0, 0)->GetQuadCapacity(), 1u);
+}
+
 TEST_F(AppFrameTest, TheBackKeyEndsTheProgramUnlessTheStateHandlesItAndTheStateGetsTheKey) {
 	CFramePlatform platform;
 	CApp app;
