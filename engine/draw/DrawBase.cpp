@@ -309,29 +309,37 @@ void CDrawBase::AddVertex(UI32 uiColor, float x, float y, float u, float v) {
 void CDrawBase::EmitVertex(const SDrawVertex* pQuad) {
 	SDrawVertex quad[4];
 	std::memcpy(quad, pQuad, sizeof(quad));
-	// The callers test the room before the first corner, but a quad must
-	// never be written past the locked buffer, whoever calls.
-	if (!m_pWritePointer || m_uiVerticesWritten + 4 > m_uiVertexCount) {
-		if (!FlushFull() || !m_pWritePointer || m_uiVerticesWritten + 4 > m_uiVertexCount)
-			return;
-	}
+	if (!MakeQuadRoom())
+		return;
 	for (int i = 0; i < 4; ++i) {
 		SDrawVertex c = quad[i];
 		if (m_pfnVertexCallback)
 			m_pfnVertexCallback(&c, m_pVertexCallbackUser);
-		float* p = reinterpret_cast<float*>(m_pWritePointer + size_t(m_uiVerticesWritten) * VERTEX_SIZE);
-		p[0] = c.x;
-		p[1] = c.y;
-		p[2] = 0.0f;
-		std::memcpy(p + 3, &c.uiColor, 4);
-		p[4] = c.u;
-		p[5] = c.v;
-		p[6] = c.s;
-		p[7] = c.t;
-		p[8] = c.w;
-		++m_uiVerticesWritten;
+		WriteVertex(Vec3f(c.x, c.y, 0.0f), c.uiColor, c.u, c.v, c.s, c.t, c.w);
 	}
 	++m_uiQuadsWritten;
+}
+
+bool CDrawBase::MakeQuadRoom() {
+	// The callers test the room before the first corner, but a quad must
+	// never be written past the locked buffer, whoever calls.
+	if (m_pWritePointer && m_uiVerticesWritten + 4 <= m_uiVertexCount)
+		return true;
+	return FlushFull() && m_pWritePointer && m_uiVerticesWritten + 4 <= m_uiVertexCount;
+}
+
+void CDrawBase::WriteVertex(const Vec3f& pos, UI32 uiColor, float u, float v, float s, float t, float w) {
+	float* p = reinterpret_cast<float*>(m_pWritePointer + size_t(m_uiVerticesWritten) * VERTEX_SIZE);
+	p[0] = pos.x;
+	p[1] = pos.y;
+	p[2] = pos.z;
+	std::memcpy(p + 3, &uiColor, 4);
+	p[4] = u;
+	p[5] = v;
+	p[6] = s;
+	p[7] = t;
+	p[8] = w;
+	++m_uiVerticesWritten;
 }
 
 // ---- batches ------------------------------------------------------------------
@@ -408,7 +416,10 @@ bool CDrawBase::FlushFull() {
 	CDrawPlate* pPlate = m_pPlate;
 	TSmartPtr<CTexture> spTexture = m_spTexture;
 	RecordBatch();
-	SubmitBatches(0);
+	// A batcher that draws through matrices of its own (a camera) submits
+	// with them; the others with the screen's.
+	if (!FlushToDevice(!UsesOwnMatrices()))
+		SubmitBatches(0);
 	m_pWritePointer = static_cast<UI8*>(m_VertexBuffer.Lock(0, 1));
 	if (pPlate)
 		SetPlate(pPlate);

@@ -394,6 +394,12 @@ protected:
 	}
 	// Checks the room for one more quad; false when it must be dropped.
 	bool MakeRoom(bool bNotify);
+	// Whether four more vertices fit in the locked buffer, after submitting
+	// a full one when flushing is on; false: the quad is dropped.
+	bool MakeQuadRoom();
+	// Writes one vertex at the next position of the locked buffer, which the
+	// caller has made sure exists.
+	void WriteVertex(const Vec3f& pos, UI32 uiColor, float u, float v, float s, float t, float w);
 	// Selects a box's plate (recording a batch when it changes).
 	void SelectBoxPlate(const SGenbox* pBox);
 	// Whether the rectangle overlaps the screen rectangle (strictly).

@@ -11,6 +11,7 @@
 #include "engine/world/SoundActor.h"
 #include "game/app/EngineKinds.h"
 #include "game/draw/DBGenbox.h"
+#include "game/draw/FontSetup.h"
 #include "game/draw/FrontEndBoxes.h"
 #include "game/app/Profile.h"
 #include "game/app/RegisterTypes.h"
@@ -289,12 +290,18 @@ bool CApp::OnInit() {
 	m_spFonts = MakeRef<CAppFonts>();
 	m_spGenboxes = new CGenboxCollection();
 	SetDefaultGenboxCollection(m_spGenboxes);
-	// The two 2D batchers over the application's fonts and boxes; the 3D
-	// batchers arrive with the plane batcher.
+	// The two 2D and three 3D batchers over the application's fonts and
+	// boxes; what the third 3D one draws is hidden by the scene in front of
+	// it but hides nothing drawn after it.
 	for (TSmartPtr<CDraw2D>& spDraw : m_aspDraw2D) {
 		spDraw = new CDraw2D();
 		spDraw->Init(m_spFonts, m_spGenboxes, false);
 	}
+	for (TSmartPtr<CDraw3D>& spDraw : m_aspDraw3D) {
+		spDraw = new CDraw3D(4096);
+		spDraw->Init(m_spFonts, m_spGenboxes, false);
+	}
+	m_aspDraw3D[2]->SetDepthMode(true, false, false);
 	if (CCloudDevice* pCloud = pPlatform ? pPlatform->GetCloudDevice() : nullptr)
 		pCloud->Init();
 	ConfigureUploads();

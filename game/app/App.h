@@ -24,6 +24,7 @@
 #include "engine/draw/FontCollection.h"
 #include "engine/scene/ResourceManager.h"
 #include "game/draw/Draw2D.h"
+#include "game/draw/Draw3D.h"
 #include "engine/platform/net/OnlineDevices.h"
 #include "game/app/Achievement.h"
 #include "game/app/InputDeviceTracker.h"
@@ -232,6 +233,9 @@ public:
 	// application's fonts and boxes, on the window's view, with the shader
 	// parameters "/game" "draw2d_shaderparam" (made empty when missing).
 	TSmartPtr<CDraw2D> CreateDraw2D(I32 iMode, I32 iQuads);
+	// The application's 3D plane batchers (4096 quads); the third tests
+	// depth without writing it.
+	CDraw3D* GetDraw3D(UI32 uiIndex) const { return uiIndex < 3 ? m_aspDraw3D[uiIndex].Get() : nullptr; }
 	I32 GetFrameRate() const { return m_iFrameRate; }
 	I32 GetGraphicsAPI() const { return m_iGraphicsAPI; }
 	void OnLeaderboardUserLogin(Event_LeaderboardUserLogin& e) { (void)e; }
@@ -329,6 +333,7 @@ private:
 	TSmartPtr<CDraw2D> m_aspDraw2D[2];
 	CAppShaderFactory* m_pShaderFactory = nullptr;
 	TSmartPtr<CGameSplatManager> m_spSplats;
+	TSmartPtr<CDraw3D> m_aspDraw3D[3];
 };
 
 // The application; null before it is made and after it is destroyed.

@@ -125,7 +125,8 @@ namespace {
 
 float Clamp01(float f) { return f > 0.0f ? (f < 1.0f ? f : 1.0f) : 0.0f; }
 
-// The inverse square root the bubble's tail has always been measured with.
+} // namespace
+
 float FastInverseSqrt(float d) {
 	I32 i;
 	std::memcpy(&i, &d, sizeof(i));
@@ -134,8 +135,6 @@ float FastInverseSqrt(float d) {
 	std::memcpy(&y, &i, sizeof(y));
 	return y * (1.5f - 0.5f * d * y * y);
 }
-
-} // namespace
 
 void CDraw2D::DrawSpeechBubble(const Rect& rect, const Color4& color, float tx, float ty, float fFade) {
 	m_uiAlign = 0;

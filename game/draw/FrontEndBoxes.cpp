@@ -26,10 +26,4 @@ bool BindFXAtlasBoxes(CGenboxCollection* pBoxes) {
 
 SGenbox* GetUIBox(EUIBox box) { return box < UIBOX_COUNT ? UIBoxHandle(box).Get() : nullptr; }
 
-void LoadGameFonts(CFontCollection* pFonts, const DBRef& fontList, CGenboxCollection* pBoxes) {
-	(void)pFonts;
-	(void)fontList;
-	(void)pBoxes;
-}
-
 } // namespace vorn

@@ -1,9 +1,9 @@
 /*
  * FrontEndBoxes.h: the named atlas boxes that the front end and the effects
  * draw by handle ("LOGO_QUARRELHOUNDS", the light blobs ...), bound from an
- * atlas box collection once the plates that hold them are loaded, and the
- * fill of the game's font collection from "/game.fonts". A handle whose box
- * the collection lacks stays null and draws nothing. Main thread only.
+ * atlas box collection once the plates that hold them are loaded. A handle
+ * whose box the collection lacks stays null and draws nothing. Main thread
+ * only.
  */
 #pragma once
 
@@ -11,8 +11,6 @@
 #include "engine/draw/Genbox.h"
 
 namespace vorn {
-
-class CFontCollection;
 
 // The front end's boxes, bound by BindUIAtlasBoxes.
 enum EUIBox : UI32 { UIBOX_LOGO, UIBOX_LIGHTBLOB, UIBOX_LIGHTBLOB_ADD, UIBOX_LIGHTBLOB2_ADD, UIBOX_COUNT };
@@ -23,8 +21,5 @@ bool BindUIAtlasBoxes(CGenboxCollection* pBoxes);
 // The effects' boxes, bound the same way; true.
 bool BindFXAtlasBoxes(CGenboxCollection* pBoxes);
 SGenbox* GetUIBox(EUIBox box);
-// The fonts that "/game.fonts" lists; nothing until the font set-up of the
-// game's drawing arrives.
-void LoadGameFonts(CFontCollection* pFonts, const DBRef& fontList, CGenboxCollection* pBoxes);
 
 } // namespace vorn

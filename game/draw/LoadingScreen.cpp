@@ -4,6 +4,7 @@
 
 #include "engine/draw/DrawBase.h"
 #include "engine/draw/Genbox.h"
+#include "engine/draw/locale/LocString.h"
 
 namespace vorn {
 
@@ -60,6 +61,11 @@ bool DrawLoadingScreen(CDrawBase& draw, float fProgress) {
 	draw.DrawGenbox(Vec2f(cx, cy - 40.0f), draw.FindGenbox("LOGO_QUARRELHOUNDS"), 0, 0);
 	const Rect viewport(float(view.x), float(view.y), float(view.w), float(view.h));
 	DrawLoadingBar(draw, InitProgressBarRect(viewport), Clamp01(fProgress), 1.0f);
+	// The line 20 above the bar, in the colour the bar's fill left current.
+	draw.SetFont(LOADING_FONT);
+	draw.m_uiAlign = ALIGN_HCENTER | ALIGN_VCENTER;
+	SLocString text(LOADING_TEXT);
+	draw.DrawTextXYFlags(cx, cy + 170.0f, TEXT_SHADOW, u"%s", text.GetText());
 	draw.DrawEnd("AppStateInit", "OnEvent", __LINE__, 0);
 	return true;
 }

@@ -1,9 +1,10 @@
 /*
  * LoadingScreen.h: the start-up loading screen as the INIT state shows it
- * while the game loads: the logo above the centre of the batcher's viewport
- * and the progress bar below it, in one tracked pass of the application's
- * 2D batcher, over the screen the state has cleared to black. Boxes not
- * loaded yet draw nothing.
+ * while the game loads: the logo above the centre of the batcher's viewport,
+ * the progress bar below it and the localised "ui_loading" line with a drop
+ * shadow just above the bar, in one tracked pass of the application's 2D
+ * batcher, over the screen the state has cleared to black. Boxes and fonts
+ * not loaded yet draw nothing.
  * Main thread, inside the application's render.
  */
 #pragma once
@@ -24,14 +25,19 @@ struct SProgressBarLayout {
 	UI32 m_uiFillColor;
 	Rect m_Glow;
 };
+// The loading line's text key and the index of its font in the
+// application's collection.
+constexpr const char* LOADING_TEXT = "ui_loading";
+constexpr int LOADING_FONT = 8;
+
 // The bar in the rectangle for progress p and alpha a (a clamped to 0..1).
 SProgressBarLayout LayoutProgressBar(const Rect& rect, Real p, Real a);
 // The bar's rectangle on a viewport: 600 wide, 190 below the centre.
 Rect InitProgressBarRect(const Rect& viewport);
 
-// Draws the logo and the bar filled to fProgress (clamped to 0..1). False,
-// with nothing drawn, while the batcher cannot draw (not initialised, no
-// boxes).
+// Draws the logo, the bar filled to fProgress (clamped to 0..1) and the
+// loading line. False, with nothing drawn, while the batcher cannot draw
+// (not initialised, no boxes).
 bool DrawLoadingScreen(CDrawBase& draw, float fProgress);
 
 // The frame {x, y, w, h}, its fill to p and the fill's glow, at alpha a; the

@@ -15,12 +15,6 @@ using namespace vorn::test;
 
 namespace {
 
-class CTestApp : public CEngineGameApp {
-public:
-	CDatabase* GetDatabase(const char*) override { return &m_Database; }
-	CDatabase m_Database;
-};
-
 class Draw2DTest : public TDrawFixture<CDraw2D> {
 protected:
 	template <typename F> std::vector<SRecordedVertex> Pass(F&& fn) {
@@ -35,7 +29,7 @@ protected:
 		tex.SetString("url", "file:ui/top_bottom.png");
 		ASSERT_TRUE(aa.LoadResources(&m_Source, 0));
 	}
-	CTestApp m_App;
+	CDatabaseApp m_App;
 };
 
 TEST_F(Draw2DTest, TheRadialWipeRevealsClockwiseFromTwelve) {

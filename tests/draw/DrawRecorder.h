@@ -22,6 +22,7 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace vorn::test {
@@ -119,15 +120,19 @@ inline SBounds Bounds(const std::vector<SRecordedVertex>& v, size_t firstQuad = 
 }
 
 // A batcher of T over the "draw.plate" page on a 320 x 240 view, with the
-// recording device installed.
-template <class T = CDrawBase> class TDrawFixture : public ::testing::Test {
+// recording device R installed.
+template <class T = CDrawBase, class R = CRecordingRender> class TDrawFixture : public ::testing::Test {
 protected:
 	explicit TDrawFixture(UI32 uiQuads = 2048)
 		: m_Platform(AtlasFixtureDir().c_str(), m_Roots.Documents().c_str(), 320, 240),
 		  m_spBoxes(new CGenboxCollection()), m_spPlate(new CDrawPlate()) {
 		CRender::Install(&m_Render);
 		m_bLoaded = m_spPlate->LoadPlateFile(&m_Source, String("draw.plate"), String("draw.png"), 0, m_spBoxes.Get());
-		m_spDraw = new T(uiQuads, true);
+		// The screen batchers choose their y flip; the plane batcher has one.
+		if constexpr (std::is_constructible_v<T, UI32, bool>)
+			m_spDraw = new T(uiQuads, true);
+		else
+			m_spDraw = new T(uiQuads);
 		m_spDraw->Init(nullptr, m_spBoxes.Get(), false);
 	}
 	~TDrawFixture() override {
@@ -143,7 +148,7 @@ protected:
 
 	CTempRoots m_Roots;
 	CSizedPlatform m_Platform;
-	CRecordingRender m_Render;
+	R m_Render;
 	CNamedTextureSource m_Source;
 	TSmartPtr<CGenboxCollection> m_spBoxes;
 	TSmartPtr<CDrawPlate> m_spPlate;

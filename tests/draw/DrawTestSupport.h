@@ -1,15 +1,18 @@
 /*
  * DrawTestSupport.h: what the plate and font tests share: a texture source
  * that records every request and answers textures of a set size, the object
- * loader that hands it out, and the folder the atlas tool writes its
- * fixtures to.
+ * loader that hands it out, an engine application over a database of its
+ * own (what the game's drawing finds through CEngineGameApp::GetDBRef), and
+ * the folder the atlas tool writes its fixtures to.
  */
 #pragma once
 
 #include "engine/core/io/MemoryStream.h"
 #include "engine/db/DBResourceLoaders.h"
+#include "engine/db/Database.h"
 #include "engine/draw/DrawBase.h"
 #include "engine/draw/DrawPlate.h"
+#include "engine/platform/EngineGameApp.h"
 
 #include <fstream>
 #include <iterator>
@@ -17,6 +20,13 @@
 #include <vector>
 
 namespace vorn::test {
+
+// The application while it lives: its database answers GetDBRef.
+class CDatabaseApp : public CEngineGameApp {
+public:
+	CDatabase* GetDatabase(const char*) override { return &m_Database; }
+	CDatabase m_Database;
+};
 
 class CSizedTexture : public CDBTextureObject {
 public:

@@ -1,11 +1,15 @@
 // The loading screen over the content's loading plate on a recording
 // device: the logo centred above the viewport's centre, the bar's frame and
-// fill below it, the glow around the fill, blend modes back to normal; the
-// stage loading screen's band, logo, handbook page and fade.
+// fill below it, the glow around the fill, blend modes back to normal, and
+// the loading line in font 8 with its drop shadow above the bar; the stage
+// loading screen's band, logo, handbook page and fade.
+#include "engine/draw/FontCollection.h"
+#include "game/draw/FontSetup.h"
 #include "game/draw/FrontEndBoxes.h"
 #include "game/draw/LoadingScreen.h"
 #include "game/draw/StageLoadingScreen.h"
 #include "tests/draw/DrawRecorder.h"
+#include "tests/draw/FontFixtures.h"
 
 using namespace vorn;
 using namespace vorn::test;
@@ -132,6 +136,36 @@ TEST(StageLoadingScreen, ThePromptGrowsByATenthAtMostAsThePulseFalls) {
 	EXPECT_FLOAT_EQ(GetLoadingPromptScale(0.0f), 1.1f);
 	EXPECT_FLOAT_EQ(GetLoadingPromptScale(0.5f), 1.0f + 0.1f / 64.0f);
 	EXPECT_FLOAT_EQ(GetLoadingPromptScale(1.0f), 1.0f);
+}
+
+TEST_F(LoadingScreenTest, TheLoadingLineIsCentredAboveTheBarInFontEightWithItsShadow) {
+	ASSERT_TRUE(m_bLoaded);
+	// Eight fonts before the line's, as in the game's font list.
+	TSmartPtr<CGenboxCollection> spGlyphs = MakeFontAtlas();
+	TSmartPtr<CFontCollection> spFonts(new CFontCollection());
+	for (int i = 0; i < LOADING_FONT; ++i)
+		spFonts->Add(String("tiny"), CreateFontDef("tiny", spGlyphs, DBRef()), 0, false);
+	spFonts->Add(String("loading"), CreateFontDef("medium_bold", spGlyphs, DBRef()), 0, false);
+	m_spDraw->Init(spFonts, m_spBoxes, false);
+	ASSERT_TRUE(DrawLoadingScreen(*m_spDraw, 0.25f));
+	EXPECT_EQ(m_spDraw->GetCurrentFontIndex(), LOADING_FONT);
+	// Without a language the key shows as itself: ten glyphs, shadow first.
+	const auto& v = m_Render.Last();
+	ASSERT_EQ(v.size(), (5u + 2 * 10) * 4);
+	const size_t firstShadow = 5, firstMain = 15;
+	for (size_t q = 0; q < 10; ++q) {
+		const SRecordedVertex& shadow = v[(firstShadow + q) * 4];
+		const SRecordedVertex& main = v[(firstMain + q) * 4];
+		EXPECT_EQ(shadow.x, main.x + 2.0f);
+		EXPECT_EQ(shadow.y, main.y + 2.0f);
+		EXPECT_EQ(shadow.color & 0x00FFFFFFu, 0u);
+		EXPECT_EQ(main.color, 0xFF69F08Eu); // the bar's fill colour
+	}
+	// Centred on (640, 530), within the line's 33 pixels, above the bar's 550.
+	const SBounds line = Bounds(v, firstMain, 10);
+	EXPECT_NEAR((line.x0 + line.x1) * 0.5f, 640.0f, 1.0f);
+	EXPECT_GE(line.y0, 530.0f - 16.5f);
+	EXPECT_LE(line.y1, 530.0f + 16.5f);
 }
 
 } // namespace

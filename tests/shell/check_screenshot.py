@@ -1,13 +1,14 @@
 """Runs the program with a screenshot and checks what it printed and wrote.
 
-usage: check_screenshot.py OUT.tga WIDTH HEIGHT RGB PROGRAM ARG...
+usage: check_screenshot.py [--loading-line] OUT.tga WIDTH HEIGHT RGB PROGRAM ARG...
 
 The program's output must hold the start line of the OpenGL ES 3 device
 with its extensions and a programs line with none failed; OUT.tga must be a
 24-bit TGA of WIDTH x HEIGHT whose top row is the clear colour RGB (hex, +-1
 a channel) and which has something drawn over that colour below it (the
-start-up's loading screen). A mismatching image is also written as a PNG
-beside OUT.tga.
+start-up's loading screen). With --loading-line, the loading screen's
+text line must show in the bar's green between the logo and the bar (above
+the bar's glow). A mismatching image is also written as a PNG beside OUT.tga.
 """
 import re
 import struct
@@ -34,9 +35,31 @@ def write_png(path, width, height, bgr):
                   chunk(b"IDAT", zlib.compress(b"".join(rows), 6)) + chunk(b"IEND", b""))
 
 
+# The loading line's colour (red, green, blue), the bar's fill.
+LINE_RGB = (142, 240, 105)
+
+
+def line_pixels(pixels, width, height):
+    """Pixels of the line's colour in the band the text's upper half covers:
+    centred 170 below the view's centre, above the glow that starts 171 below."""
+    cx, cy = width // 2, height // 2
+    count = 0
+    for y in range(cy + 150, cy + 169):
+        row = (height - 1 - y) * width * 3  # TGA rows run bottom up
+        for x in range(cx - 150, cx + 150):
+            b, g, r = pixels[row + x * 3:row + x * 3 + 3]
+            if all(abs(v - w) <= 40 for v, w in zip((r, g, b), LINE_RGB)):
+                count += 1
+    return count
+
+
 def main():
-    path, width, height, rgb = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4], 16)
-    run = subprocess.run(sys.argv[5:], capture_output=True, text=True)
+    args = sys.argv[1:]
+    loading_line = args[0] == "--loading-line"
+    if loading_line:
+        args = args[1:]
+    path, width, height, rgb = args[0], int(args[1]), int(args[2]), int(args[3], 16)
+    run = subprocess.run(args[4:], capture_output=True, text=True)
     sys.stdout.write(run.stdout)
     sys.stderr.write(run.stderr)
     failures = []
@@ -69,6 +92,8 @@ def main():
                 failures.append("the top row is not all %06x (the frame: %s)" % (rgb, png))
             if not off(0, top):
                 failures.append("nothing is drawn over %06x (the frame: %s)" % (rgb, png))
+            if loading_line and line_pixels(pixels, width, height) < 100:
+                failures.append("no loading line above the bar (the frame: %s)" % png)
             if failures:
                 write_png(png, width, height, pixels)
     for failure in failures:

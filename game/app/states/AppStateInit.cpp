@@ -154,8 +154,8 @@ void CAppStateInit::OnEvent(Event_Render& e) {
 		pRender->Clear(true, true);
 	}
 	// ---- the loading screen -------------------------------------------------
-	// The logo and the bar, through the application's 2D batcher; the
-	// "ui_loading" text joins them with the game's font set-up.
+	// The logo, the bar and the "ui_loading" line, through the application's
+	// 2D batcher.
 	if (CDraw2D* pDraw = pApp->GetDraw2D())
 		DrawLoadingScreen(*pDraw, GetProgress());
 	if (CPlatform* pPlatform = Platform())

@@ -2,7 +2,8 @@
 // and read back: a nine-slice box, an anti-aliased ring, a clipped bar and
 // two lines of text in the "medium" font over the content's font atlas. The
 // pages are the content build's, loaded from its frontend.bar into GL
-// textures through the engine's texture manager.
+// textures through the engine's texture manager. Also the loading screen,
+// and a 3D plane batch seen through a camera that frames the screen.
 // The frame is held to tests/golden/draw/ui_frame.png within 2 per channel;
 // on a mismatch the frame drawn is written next to the build's tests.
 #include "engine/db/Database.h"
@@ -15,7 +16,9 @@
 #include "engine/render/image/Image.h"
 #include "engine/render/image/ImageCodecPNG.h"
 #include "engine/scene/ResourceManager.h"
+#include "engine/scene/SGCamera.h"
 #include "game/draw/Draw2D.h"
+#include "game/draw/Draw3D.h"
 #include "game/draw/FontSetup.h"
 #include "game/draw/FrontEndBoxes.h"
 #include "game/draw/LoadingScreen.h"
@@ -269,6 +272,32 @@ TEST_F(DrawFrameGLTest, AHandbookPageWithItsPromptAndTheFadeMatchTheGolden) {
 	ASSERT_TRUE(DrawStageLoadingScreen(*m_spDraw, page));
 	std::string why;
 	EXPECT_TRUE(MatchesDrawGolden("stage_loading_page.png", 1280, 720, &why)) << why;
+}
+
+TEST_F(DrawFrameGLTest, APlaneSeenThroughAScreenFillingCameraLandsWhereTheScreenWouldShowIt) {
+	TSmartPtr<CGenboxCollection> spBoxes(new CGenboxCollection());
+	ASSERT_TRUE(LoadPlate("ui/loading.plate", "ui/loading.png", spBoxes));
+	// The framed views' camera: the plane z = 0 of the screen negated fills
+	// the view at one unit per pixel.
+	TSmartPtr<CSGCamera> spCamera(new CSGCamera());
+	spCamera->SetPerspective(2.0f, 53.130104f, 1.0f, 3000.0f);
+	spCamera->LookAtPoint(Vec3f(-128, -64, -256), Vec3f(-128, -64, 0));
+	TSmartPtr<CDraw3D> spDraw(new CDraw3D(64));
+	spDraw->Init(nullptr, spBoxes, false);
+	spDraw->SetCustomPlane(Vec3f(1, 0, 0), Vec3f(0, 1, 0), Vec2f(1, 1));
+	m_pDevice->SetClearColor(Color4(1.0f, 0.0f, 0.0f, 0.0f));
+	m_pDevice->Clear(true, true);
+	spDraw->Begin3D(spCamera);
+	spDraw->m_auiColors[0] = PackColor(Color4(1.0f, 0.8f, 0.2f, 0.4f));
+	spDraw->FillRect(0, 0, 32, 16, 64, 32);
+	spDraw->End3D();
+	WritePNG(OutputPath("plane_frame.png"), ReadPixels(0, 0, 256, 128), 256, 128);
+	// Rows from the bottom: the rectangle spans x 32..96 and rows 80..112.
+	EXPECT_TRUE(NearRGB(ReadPixel(64, 128 - 32), 204, 51, 102)) << std::hex << ReadPixel(64, 128 - 32);
+	EXPECT_TRUE(NearRGB(ReadPixel(34, 128 - 18), 204, 51, 102));
+	EXPECT_TRUE(NearRGB(ReadPixel(94, 128 - 46), 204, 51, 102));
+	for (const auto& outside : {std::pair<int, int>(29, 32), {99, 32}, {64, 13}, {64, 51}, {200, 100}})
+		EXPECT_TRUE(NearRGB(ReadPixel(outside.first, 128 - outside.second), 0, 0, 0)) << outside.first << " " << outside.second;
 }
 
 TEST_F(DrawFrameGLTest, ALockOfOneVertexReachesTheWholeBufferAndTheUnlockUploadsIt) {
