@@ -153,9 +153,20 @@ public:
 	virtual void CopyTarget(IRenderTarget*, IRenderTarget*, CShader*, UI32) {}
 	virtual void BlitToScreen(IRenderTarget*, CShader*) {}
 	virtual I32 WriteScreenshot(IRenderTarget*, class ISeekableStream*) { return 0; }
-	// Full-screen passes; drawn by the devices that have programs.
-	virtual void ApplyShaderFromTexture(CTexture*, IRenderTarget*, CShader*, UI32, const struct SSGRenderContext*, CSGCamera*) {}
-	virtual void ApplyShader(IRenderTarget*, IRenderTarget*, CShader*, UI32, const struct SSGRenderContext*, CSGCamera*) {}
+	// Full-screen passes (FullScreenPass.cpp): the shader (null: the copy-rect
+	// shader over the whole source) run over the whole destination (null:
+	// the screen) with the source as texture 0, drawn at once. A cube-map
+	// destination is not bound again: its face is the caller's. A pass from
+	// a target into itself draws nothing.
+	virtual void ApplyShaderFromTexture(CTexture* pSource, IRenderTarget* pDestination, CShader* pShader, UI32 uiBlendType,
+		const struct SSGRenderContext* pContext, CSGCamera* pCamera);
+	virtual void ApplyShader(IRenderTarget* pSource, IRenderTarget* pDestination, CShader* pShader, UI32 uiBlendType,
+		const struct SSGRenderContext* pContext, CSGCamera* pCamera);
+	// The camera belongs to the scene, above the device: the scene installs
+	// at start-up how a camera's transform is read. Without a reader a
+	// pass's view is the identity.
+	typedef void (*CameraTransformFunc)(const CSGCamera* pCamera, Matrix43& out);
+	static void SetCameraTransformReader(CameraTransformFunc pfnReader);
 	virtual void FillTarget(IRenderTarget*, CShader*) {}
 
 	// ---- sorting, hooks, shaders --------------------------------------------
@@ -224,8 +235,13 @@ protected:
 	// Draws one queued entry with its view.
 	void DrawQueuedEntry(const SQueuedRenderCall& entry);
 	void EmptyQueue(UI32 uiPass);
-	// The depth pre-pass of pass 4; until it is built the pass is emptied.
-	virtual void DrawDepthPrepass();
+	// Pass 4 twice: depth alone with the depth-only shader, then colour
+	// where the depth is equal; the queue is emptied.
+	void DrawDepthPrepass();
+	// The scratch call of a full-screen pass, ready to submit; false when
+	// there is no shader to draw it with.
+	bool PrepareFullScreenPass(CTexture* pSource, IRenderTarget* pDestination, CShader*& pShader, UI32 uiBlendType,
+		const struct SSGRenderContext* pContext, CSGCamera* pCamera);
 
 	TMap<String, TSmartPtr<IShaderVarCallBackBase>, TStdHashString<7, true>, TStdAllocator<256, 64>,
 		TValueCompareIgnoreCase<String>>

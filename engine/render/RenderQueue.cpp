@@ -4,7 +4,7 @@
 #include "engine/render/IndexBuffer.h"
 #include "engine/render/Render.h"
 #include "engine/render/VertexBuffer.h"
-#include "engine/render/shader/Shader.h"
+#include "engine/render/shader/ShaderFactory.h"
 
 #include <algorithm>
 
@@ -80,7 +80,23 @@ void CRender::DrawQueuedEntry(const SQueuedRenderCall& entry) {
 
 void CRender::EmptyQueue(UI32 uiPass) { m_aQueues[uiPass].m_aEntries.RemoveAll(); }
 
-void CRender::DrawDepthPrepass() { EmptyQueue(4); }
+void CRender::DrawDepthPrepass() {
+	auto& entries = m_aQueues[4].m_aEntries;
+	// Depth alone first, so that the colour pass shades each pixel once.
+	CShader* pPrevious = SetOverrideShader(CShaderFactory::Get()->GetShader(SHADER_DEPTH));
+	for (SQueuedRenderCall& entry : entries) {
+		const UI32 flags = entry.m_Call.m_uiFlags;
+		entry.m_Call.m_uiFlags = (flags & ~UI32(RCF_BLEND)) | RCF_NO_COLOR_WRITE | RCF_NO_ALPHA_WRITE;
+		DrawQueuedEntry(entry);
+		entry.m_Call.m_uiFlags = flags;
+	}
+	SetOverrideShader(pPrevious);
+	SetDepthFunc(2);
+	for (const SQueuedRenderCall& entry : entries)
+		DrawQueuedEntry(entry);
+	SetDepthFunc(3);
+	EmptyQueue(4);
+}
 
 void CRender::DrawQueuedCalls(UI32 uiDiscardFlags, UI32 uiMask) {
 	if (uiDiscardFlags & 1) {

@@ -10,6 +10,7 @@
 #include "engine/scene/ResourceManager.h"
 #include "engine/world/SoundActor.h"
 #include "game/app/EngineKinds.h"
+#include "game/app/GraphicsQuality.h"
 #include "game/draw/DBGenbox.h"
 #include "game/draw/FontSetup.h"
 #include "game/draw/FrontEndBoxes.h"
@@ -76,6 +77,8 @@ CApp::~CApp() {
 		CLocaleManager::Install(nullptr);
 	// The states leave and go while the database they work on still lives.
 	m_spImpl.Release();
+	// The render device goes after the application: its targets first.
+	ReleaseScaledRendering();
 	m_spSimulation.Release();
 	m_spAppSave.Release();
 	delete m_pTelemetry;

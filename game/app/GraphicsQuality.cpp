@@ -1,14 +1,238 @@
 #include "game/app/GraphicsQuality.h"
 
 #include "engine/db/DBRef.h"
+#include "engine/draw/DrawBase.h"
+#include "engine/platform/device/DeviceInfo.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Render.h"
+#include "engine/render/RenderEffect.h"
 
 namespace vorn {
 
-void InitScaledRendering() {}
-void ReleaseScaledRendering() {}
-void BeginScaledFrame(bool bBind) { (void)bBind; }
-void EndScaledFrame() {}
-void ApplyGraphicsSettings(const DBRef& settings) { (void)settings; }
-I32 GetGfxDetailLevel() { return 1; }
+namespace {
+
+// The device models too weak for more than low detail: bits 6..12 (the
+// iPhones 5s to SE and the unused id 7), 25..31 (the iPad 4, the Airs up to
+// 2 and the minis up to 4) and 43 (the sixth iPod).
+constexpr UI64 LOW_DETAIL_MODELS = 0x800FE001FC0ull;
+constexpr UI32 LAST_LOW_DETAIL_MODEL = 43;
+
+// Filtered, clamped reads; a depth buffer whose depth and stencil live only
+// while the target is drawn and are never stored.
+constexpr UI32 SCALED_TARGET_FLAGS = 0x307F;
+constexpr I32 FORMAT_BGRA8 = 1;
+
+// Load modes of CRender::SetRenderTarget.
+constexpr UI32 LOAD_CLEAR = 0;
+constexpr UI32 LOAD_DEFAULT = 1;
+constexpr UI32 LOAD_KEEP = 2;
+
+// CRender::DrawQueuedCalls: draw everything queued (passes 3, 4 with its
+// depth pre-pass, and 5) without discarding.
+constexpr UI32 QUEUED_PASSES = 11;
+
+struct SGraphicsQuality {
+	I32 m_iDetailLevel = GFX_DETAIL_MEDIUM;
+	// A device model the table does not list: the automatic level of such a
+	// device stays medium.
+	UI32 m_uiLastDeviceModel = DEVICE_MODEL_UNKNOWN;
+	Real m_f3DRenderScale = 1.0f;
+	TSmartPtr<IRenderTarget> m_spScaledTarget;
+	TSmartPtr<CRenderBlurClip> m_spPanelBlur;
+	// Whether the scaled target was bound for drawing since the frame began.
+	bool m_bTargetDrawn = false;
+};
+
+SGraphicsQuality& State() {
+	static SGraphicsQuality s_State;
+	return s_State;
+}
+
+// Not greater than 0 gives 0 (NaN too), not below 1 gives 1.
+Real Clamp01(Real f) {
+	if (!(f > 0.0f))
+		return 0.0f;
+	return f < 1.0f ? f : 1.0f;
+}
+
+// The integer part of a pixel count; negative, NaN and huge values would
+// make the conversion undefined.
+UI32 PixelCount(float f) {
+	if (!(f > 0.0f))
+		return 0;
+	return f >= 65536.0f ? 65536u : UI32(f);
+}
+
+UI32 RunningDeviceModel() {
+	const CPlatform* pPlatform = Platform();
+	return pPlatform ? UI32(pPlatform->GetModelNumber()) : UI32(DEVICE_MODEL_UNKNOWN);
+}
+
+// The scaled size of the current screen, rounded to the nearest pixel.
+void ScaledSize(UI32& uiWidth, UI32& uiHeight) {
+	const CPlatform* pPlatform = Platform();
+	const Real s = Clamp01(State().m_f3DRenderScale);
+	uiWidth = pPlatform ? PixelCount(Real(pPlatform->GetScreenWidth()) * s + 0.5f) : 0;
+	uiHeight = pPlatform ? PixelCount(Real(pPlatform->GetScreenHeight()) * s + 0.5f) : 0;
+}
+
+} // namespace
+
+// ---- settings and detail level ---------------------------------------------------
+
+void ApplyGraphicsSettings(const DBRef& settings) {
+	SGraphicsQuality& state = State();
+	const Real r = Clamp01(settings.GetReal("resolution", 1.0f));
+	const I32 g = settings.GetI32("gfx_detaillevel", -1);
+	if (UI32(g) < 3) {
+		state.m_iDetailLevel = g;
+	} else {
+		// Chosen once per device model, so a fixed level the player switches
+		// back from stays until the next start.
+		const UI32 m = RunningDeviceModel();
+		if (m != state.m_uiLastDeviceModel) {
+			state.m_uiLastDeviceModel = m;
+			const bool bLow = m <= LAST_LOW_DETAIL_MODEL && ((LOW_DETAIL_MODELS >> m) & 1u) != 0;
+			state.m_iDetailLevel = bLow ? GFX_DETAIL_LOW : GFX_DETAIL_HIGH;
+		}
+	}
+	state.m_f3DRenderScale = 0.7f * r + 0.3f;
+}
+
+I32 GetGfxDetailLevel() { return State().m_iDetailLevel; }
+
+void SetGfxDetailLevel(I32 iLevel) {
+	if (UI32(iLevel) < 3)
+		State().m_iDetailLevel = iLevel;
+}
+
+bool IsGfxDetailLevelEnabled() { return true; }
+
+bool IsGfxEffectSwitchEnabled() { return false; }
+
+Real Get3DRenderScale() { return State().m_f3DRenderScale; }
+
+void ResetGraphicsQuality() { State() = SGraphicsQuality(); }
+
+// ---- scaled 3D rendering -----------------------------------------------------------
+
+TSmartPtr<IRenderTarget> CreateScaledRenderTarget() {
+	CRender* pRender = CRender::Get();
+	UI32 w, h;
+	ScaledSize(w, h);
+	if (!pRender || !w || !h)
+		return TSmartPtr<IRenderTarget>();
+	SRenderTargetDesc desc;
+	desc.m_iType = 0;
+	desc.m_uiFlags = SCALED_TARGET_FLAGS;
+	desc.m_iWidth = I32(w);
+	desc.m_iHeight = I32(h);
+	desc.m_iSampleCount = 1;
+	desc.m_iColorAttachments = 1;
+	desc.m_aAttachments[0].m_iFormat = FORMAT_BGRA8;
+	desc.m_aAttachments[0].m_bFilter = false;
+	desc.m_aAttachments[0].m_colClear = Color4(0.0f, 0.0f, 0.0f, 0.0f);
+	return TSmartPtr<IRenderTarget>(pRender->CreateRenderTarget(desc));
+}
+
+IRenderTarget* GetScaledRenderTarget() { return State().m_spScaledTarget; }
+
+void InitScaledRendering() {
+	SGraphicsQuality& state = State();
+	if (!state.m_spScaledTarget)
+		state.m_spScaledTarget = CreateScaledRenderTarget();
+	if (!state.m_spPanelBlur)
+		state.m_spPanelBlur = MakeRef<CRenderBlurClip>();
+}
+
+void ReleaseScaledRendering() {
+	SGraphicsQuality& state = State();
+	state.m_spScaledTarget.Release();
+	state.m_spPanelBlur.Release();
+}
+
+void UpdateScaledRenderTarget() {
+	SGraphicsQuality& state = State();
+	if (state.m_f3DRenderScale >= 1.0f && !state.m_spScaledTarget)
+		return;
+	if (state.m_spScaledTarget) {
+		UI32 w, h, uiWidth, uiHeight;
+		ScaledSize(w, h);
+		state.m_spScaledTarget->GetSize(uiWidth, uiHeight);
+		if (uiWidth == w && uiHeight == h)
+			return;
+	}
+	state.m_spScaledTarget = CreateScaledRenderTarget();
+}
+
+void BeginScaledFrame(bool bBind) {
+	SGraphicsQuality& state = State();
+	UpdateScaledRenderTarget();
+	state.m_bTargetDrawn = false;
+	CRender* pRender = CRender::Get();
+	if (bBind && pRender) {
+		pRender->SetRenderTarget(state.m_spScaledTarget, LOAD_CLEAR, LOAD_CLEAR);
+		state.m_bTargetDrawn = state.m_spScaledTarget != nullptr;
+	}
+}
+
+void CompositeToScaledTarget(IRenderTarget* pSource, CShader* pShader, const SSGRenderContext* pInputs) {
+	CRender* pRender = CRender::Get();
+	if (!pRender)
+		return;
+	SGraphicsQuality& state = State();
+	IRenderTarget* pTarget = state.m_spScaledTarget;
+	pRender->SetRenderTarget(pTarget, LOAD_DEFAULT, LOAD_DEFAULT);
+	pRender->ApplyShader(pSource, pTarget, pShader, 0, pInputs, nullptr);
+	state.m_bTargetDrawn = pTarget != nullptr;
+}
+
+void EndScaledFrame() {
+	SGraphicsQuality& state = State();
+	IRenderTarget* pTarget = state.m_spScaledTarget;
+	CRender* pRender = CRender::Get();
+	// A frame that drew nothing into the target (a screen without a 3D
+	// scene, such as the loading screens) keeps what it drew on the screen.
+	if (!pTarget || !pRender || !state.m_bTargetDrawn)
+		return;
+	pRender->SetRenderTarget(nullptr, LOAD_DEFAULT, LOAD_DEFAULT);
+	pRender->BlitToScreen(pTarget, nullptr);
+}
+
+// ---- panels -----------------------------------------------------------------------
+
+void DrawBlurPanel(CDrawBase& batch, const Rect& rect, I32 iRadius, const Color4& tint, const Color4& flat) {
+	SGraphicsQuality& state = State();
+	if (state.m_iDetailLevel == GFX_DETAIL_LOW) {
+		batch.m_auiColors[0] = PackColor(flat);
+		batch.DrawRect(rect, 0, 0);
+		return;
+	}
+	IRenderTarget* pTarget = state.m_spScaledTarget;
+	CRenderBlurClip* pBlur = state.m_spPanelBlur;
+	CRender* pRender = CRender::Get();
+	const RectI& view = batch.GetViewport();
+	if (!pTarget || !pBlur || !pRender || view.w <= 0 || view.h <= 0)
+		return;
+	// The scene behind the panel must be complete in the target before it
+	// is copied.
+	batch.DrawEndUntracked(0);
+	pRender->DrawQueuedCalls(0, QUEUED_PASSES);
+	const float kx = float(pTarget->GetWidth()) / float(view.w);
+	const float ky = float(pTarget->GetHeight()) / float(view.h);
+	const Rect clip(rect.x * kx, rect.y * ky, rect.w * kx, rect.h * ky);
+	pBlur->SetSource(pTarget, clip, PixelCount(clip.w / 2.0f), PixelCount(clip.h / 2.0f));
+	pBlur->SetRadius(iRadius > 0 ? UI32(iRadius) : 0u);
+	pBlur->Apply(nullptr, nullptr);
+	pRender->DrawQueuedCalls(0, QUEUED_PASSES);
+	// A translucent tint lets the scene show through, so the target's
+	// contents must be loaded rather than left to its own load action.
+	pRender->SetRenderTarget(pTarget, tint.a < 1.0f ? LOAD_KEEP : LOAD_DEFAULT, LOAD_DEFAULT);
+	state.m_bTargetDrawn = true;
+	batch.DrawBeginUntracked();
+	batch.m_auiColors[0] = PackColor(tint);
+	if (IRenderTarget* pResult = pBlur->GetResult())
+		batch.DrawTexture(rect, pResult->GetTexture(), 0);
+}
 
 } // namespace vorn

@@ -3,10 +3,11 @@
  * the application installs as the active one for its whole run (and
  * uninstalls before deleting it); ids it has no game shader for fall back to
  * the engine's built-in shaders, so until the game's shaders arrive it
- * answers exactly as the engine does. Also the outline colour table: the 32
- * colours that outlined objects are drawn in (entry 0: no outline), reset to
- * the game's defaults when the factory is made and loaded once from
- * "/game.outlines". Main thread only.
+ * answers exactly as the engine does (the outline effect's id
+ * CRenderOutlines::OUTLINE_SHADER_ID among them). Also the outline colour
+ * table: the 32 colours that outlined objects are drawn in (entry 0: no
+ * outline), reset to the game's defaults when the factory is made and
+ * loaded once from "/game.outlines". Main thread only.
  */
 #pragma once
 
@@ -18,9 +19,6 @@ namespace vorn {
 
 class CAppShaderFactory : public CShaderFactory {
 public:
-	// The game's post-process shader that draws the outlines ("aPOL").
-	static constexpr UI32 SHADER_POST_OUTLINES = 0x4C4F5061;
-
 	CAppShaderFactory();
 };
 

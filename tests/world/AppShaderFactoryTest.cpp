@@ -3,6 +3,7 @@
 // missing), the range of single changes, and every id answered by the
 // engine's shaders until the game's own arrive.
 #include "engine/db/Database.h"
+#include "engine/render/RenderEffect.h"
 #include "game/world/AppShaderFactory.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ TEST(AppShaderFactory, OutlineColoursResetLoadAndChangeOnlyWithinTheTable) {
 	EXPECT_EQ(GetOutlineColor(32), Color4(0.0f, 0.0f, 0.0f, 0.0f));
 	ResetOutlineColors();
 
-	EXPECT_EQ(factory.GetShader(int(CAppShaderFactory::SHADER_POST_OUTLINES)), factory.GetShader(SHADER_DEFAULT));
+	EXPECT_EQ(factory.GetShader(CRenderOutlines::OUTLINE_SHADER_ID), factory.GetShader(SHADER_DEFAULT));
 	EXPECT_NE(factory.GetShader(SHADER_COPY), factory.GetShader(SHADER_DEFAULT));
 }
 

@@ -171,6 +171,10 @@ bool GLES20_RenderTarget::Init(const SRenderTargetDesc& desc) {
 	GLES_BindTexture(GL_TEXTURE_2D, 0);
 	m_idDepthbuffer = NONE;
 
+	// A target made while another is bound (an effect sizing itself
+	// mid-frame) must leave that one bound.
+	GLint previous = 0;
+	GLES_GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
 	GLuint framebuffer = 0;
 	GLES_GenFramebuffers(1, &framebuffer);
 	m_idFramebuffer = framebuffer;
@@ -195,11 +199,12 @@ bool GLES20_RenderTarget::Init(const SRenderTargetDesc& desc) {
 			GLES_BindRenderbuffer(GL_RENDERBUFFER, 0);
 		}
 	}
-	if (GLES_CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+	const bool bComplete = GLES_CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+	GLES_BindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+	if (!bComplete) {
 		ReleaseGL();
 		return false;
 	}
-	GLES_BindFramebuffer(GL_FRAMEBUFFER, 0);
 	return IsValid();
 }
 

@@ -88,7 +88,8 @@ public:
 	void ReleasePrograms() override;
 	int BindProgram(UI32 uiIndex, const SRenderCall& call) override;
 
-	// In texture coordinates; (0, 0, 1, 1) at first.
+	// The rectangle's centre in clip space (x, y) and its size as fractions
+	// of the source (w, h); (0, 0, 1, 1), the whole source, at first.
 	Rect m_rSource {0.0f, 0.0f, 1.0f, 1.0f};
 
 protected:

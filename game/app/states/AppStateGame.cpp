@@ -1,6 +1,7 @@
 #include "game/app/states/AppStateGame.h"
 
 #include "game/app/App.h"
+#include "game/app/GraphicsQuality.h"
 #include "game/world/GameWorldMap.h"
 
 namespace vorn {
@@ -20,6 +21,7 @@ CAppStateGame::~CAppStateGame() {
 void CAppStateGame::OnEnter(CAppState* pPrevious) {
 	(void)pPrevious;
 	RegisterInGameCommands(*GetApp(), m_Commands);
+	InitScaledRendering();
 	const DBRef level = GetApp()->GetDatabase()->GetRoot().FindChild("game").FindChild("mission");
 	m_spWorld = CreateWorld(level);
 	m_Commands.SetWorld(m_spWorld);
@@ -30,6 +32,7 @@ void CAppStateGame::OnLeave(CAppState* pNext) {
 	UnregisterInGameCommands(*GetApp(), m_Commands);
 	m_Commands.SetWorld(nullptr);
 	m_spWorld.Release();
+	ReleaseScaledRendering();
 }
 
 void CAppStateGame::OnEvent(Event_Update& e) {

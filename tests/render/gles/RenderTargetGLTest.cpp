@@ -89,11 +89,13 @@ TEST_F(RenderTargetGLTest, ColourTargetsTakeTheirFormatFromTheCodeOrTheFlags) {
 		{0x0, 0, GL_RGB565}, {0x40, 0, GL_RGB8}, {0x1, 0, GL_RGBA4}, {0x41, 0, GL_RGBA8},
 		{0x0, 6, GL_RGBA16F}, {0x1, 8, GL_R8},
 	};
+	// Making a target leaves the screen bound.
+	const GLuint screen = BoundFramebuffer();
 	for (const auto& c : cases) {
 		TSmartPtr<GLES30_RenderTarget> spTarget = Make(Desc(0, c.flags, 16, 8, c.code));
 		ASSERT_NE(spTarget.Get(), nullptr) << c.flags << " " << c.code;
 		EXPECT_EQ(Param(GL_TEXTURE_2D, spTarget->m_idTexture, GL_TEXTURE_INTERNAL_FORMAT, true), c.format) << c.flags;
-		EXPECT_EQ(BoundFramebuffer(), 0u);
+		EXPECT_EQ(BoundFramebuffer(), screen);
 	}
 	// The OpenGL ES 2 target makes its image from the unsized format.
 	GLES20_RenderTarget es2;
@@ -208,6 +210,19 @@ TEST_F(RenderTargetGLTest, ABlitLeavesTheBoundTargetBoundForTheNextDraw) {
 	glBindFramebuffer(GL_FRAMEBUFFER, spB->m_idFramebuffer);
 	EXPECT_EQ(ReadPixel(3, 3), 0x00FF00FFu);
 	GLES_ResetCache();
+}
+
+TEST_F(RenderTargetGLTest, ATargetMadeWhileAnotherIsBoundLeavesThatOneBound) {
+	TSmartPtr<GLES30_RenderTarget> spA = Make(Desc(0, 0x307F, 16, 16));
+	ASSERT_TRUE(spA);
+	m_pDevice->SetRenderTarget(spA, 1, 1);
+	TSmartPtr<GLES30_RenderTarget> spB = Make(Desc(0, 0x247, 8, 8));
+	ASSERT_TRUE(spB);
+	EXPECT_EQ(BoundFramebuffer(), spA->m_idFramebuffer);
+	// A's unbind invalidates A's depth, not the screen's.
+	m_pDevice->SetRenderTarget(spB, 1, 1);
+	EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+	m_pDevice->SetRenderTarget(nullptr, 1, 1);
 }
 
 TEST_F(RenderTargetGLTest, DrawingCopyingAndFillingGoThroughTheTargets) {
