@@ -84,6 +84,9 @@ void CSound::StopVoice() {
 }
 
 void CSound::StopVoiceForSilence() {
+	// A silenced loop gave its voice up already; only Start takes it again.
+	if (m_bSilenced)
+		return;
 	StopVoice();
 	m_bSilenced = m_bLoop;
 }

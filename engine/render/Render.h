@@ -172,6 +172,7 @@ public:
 	// ---- sorting, hooks, shaders --------------------------------------------
 	// Null restores the default sorter (by render priority).
 	virtual void SetCallSorter(ICallSorter* pSorter);
+	ICallSorter* GetCallSorter() const { return m_spActiveSorter; }
 	// Kept weakly; null clears.
 	virtual void SetCallHook(IRenderCallHook* pHook);
 	virtual CShader* SetOverrideShader(CShader* pShader);

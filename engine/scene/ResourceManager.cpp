@@ -3,10 +3,18 @@
 #include "engine/core/io/FileDevice.h"
 #include "engine/core/text/Path.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/Render.h"
 #include "engine/render/RenderMaterial.h"
 #include "engine/render/TextureManagerVORN.h"
+#include "engine/scene/SGCamera.h"
 
 namespace vorn {
+
+namespace {
+
+void ReadCameraTransform(const CSGCamera* pCamera, Matrix43& out) { out = pCamera->GetWorldTransform(); }
+
+} // namespace
 
 CResourceManager::CResourceManager()
 	: m_spOwnTextureManager(CreateTextureManager()), m_pTextureManager(m_spOwnTextureManager.Get()),
@@ -26,6 +34,9 @@ void CResourceManager::RegisterCreators() {
 	m_Factory.Register(&CRenderMaterialArray::s_Creator);
 	m_Factory.Register(&CRenderMaterial::s_Creator);
 	RegisterDeviceTextureCreator(&m_Factory);
+	// The device sits below the scene: its full-screen passes read a
+	// camera's transform through this.
+	CRender::SetCameraTransformReader(&ReadCameraTransform);
 }
 
 CResourceManager::~CResourceManager() {}

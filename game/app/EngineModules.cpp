@@ -1,11 +1,13 @@
 #include "game/app/EngineModules.h"
 
+#include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioManager.h"
 #include "engine/db/console/DBConsole.h"
 #include "engine/draw/Font.h"
 #include "engine/online/AdManager.h"
 #include "engine/online/NetworkManager.h"
 #include "engine/platform/EngineGameApp.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/gles/RenderGL.h"
 #include "engine/render/metal/RenderMETAL.h"
 #include "engine/render/Render.h"
@@ -72,14 +74,21 @@ CResourceManager* CGameEngineModules::CreateResourceManager(IProgressCallback* p
 	m_spTextures = CreateTextureManager();
 	CResourceManager* pManager = new CResourceManager(m_spTextures);
 	pManager->SetProgressCallback(pProgress);
+	m_pResources = pManager;
 	return pManager;
 }
 
 CNetworkManager* CGameEngineModules::CreateNetworkManager() { return new CNetworkManager(); }
 
 CAudioManager* CGameEngineModules::CreateAudioManager() {
+	// Sample nodes load through the platform's audio device, and the music
+	// the manager loads itself goes through the resource manager.
+	if (CPlatform* pPlatform = Platform())
+		SetDBSampleLoader(pPlatform->GetAudioDevice());
 	CAudioManager* pManager = new CAudioManager();
 	pManager->Init();
+	pManager->SetObjectLoader(m_pResources);
+	m_pAudio = pManager;
 	return pManager;
 }
 
@@ -98,11 +107,18 @@ void CGameEngineModules::ReleaseFontBuffer() { CFontBase::ReleaseSharedBuffer();
 void CGameEngineModules::DestroyParticleManager(CParticleManager* pManager) { delete pManager; }
 
 void CGameEngineModules::DestroyResourceManager(CResourceManager* pManager) {
+	if (m_pAudio)
+		m_pAudio->SetObjectLoader(nullptr);
+	m_pResources = nullptr;
 	delete pManager;
 	m_spTextures.Release();
 }
 
-void CGameEngineModules::DestroyAudioManager(CAudioManager* pManager) { delete pManager; }
+void CGameEngineModules::DestroyAudioManager(CAudioManager* pManager) {
+	m_pAudio = nullptr;
+	delete pManager;
+	SetDBSampleLoader(nullptr);
+}
 
 void CGameEngineModules::DestroyNetworkManager(CNetworkManager* pManager) { delete pManager; }
 

@@ -54,6 +54,8 @@ private:
 	CEngineDBCommands m_DBCommands;
 	CRender* m_pRender = nullptr;
 	TSmartPtr<CTextureManager> m_spTextures;
+	CResourceManager* m_pResources = nullptr;
+	CAudioManager* m_pAudio = nullptr;
 };
 
 } // namespace vorn

@@ -7,6 +7,8 @@
 #include "game/app/App.h"
 #include "game/app/AppCommands.h"
 #include "game/app/Profile.h"
+#include "game/ui/PlaySample.h"
+#include "game/ui/UIStyles.h"
 #include "game/world/GameWorld.h"
 
 namespace vorn {
@@ -252,13 +254,11 @@ void CInGameCommands::SoundCommand(Event_UserCommand& e) {
 	CAudioManager* pAudio = m_App.GetAudioManager();
 	const String& word = CommandArg(e, 1);
 	if (e.id == GAMECMD_PLAYSND) {
-		DBRef sample = PathArg(e, 1);
+		const DBRef sample = PathArg(e, 1);
 		if (sample.IsNull())
 			return;
 		// The handle is dropped: the playing list keeps the sound.
-		CSample* pSample = pAudio ? pAudio->ResolveSample(sample) : nullptr;
-		if (pSample)
-			pAudio->PlaySound(pSample, false, FloatArg(e, 2, 1.0f), FloatArg(e, 3, 0.0f), FloatArg(e, 4, 0.0f));
+		PlaySample(pAudio, sample, FloatArg(e, 2, 1.0f), FloatArg(e, 3, 0.0f), FloatArg(e, 4, 0.0f));
 		m_aPlayedSounds.Add(word);
 		return;
 	}
@@ -316,8 +316,7 @@ void CInGameCommands::ReloadCommand(Event_UserCommand& e, CDBConsole& reply) {
 		break;
 	case GAMECMD_RUI:
 		reply.Printf("Reloading styles...\r\n");
-		root.ResolvePath("/game.ui.styles").Delete(false);
-		pDb->LoadText("data/db/uigame.hxx");
+		ReloadUIStyles();
 		ReapplyUIStyles();
 		reply.Printf("done.\r\n");
 		break;

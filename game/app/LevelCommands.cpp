@@ -37,7 +37,8 @@ Vec3f TileCentre(CTileMap& map, const Vec3f& point) {
 } // namespace
 
 DBRef CInGameCommands::GetSignalList(I32 index) const {
-	return index == 0 && m_pWorld ? m_pWorld->GetLocators().GetInstanceList() : DBRef();
+	(void)index;
+	return m_pWorld ? m_pWorld->GetLocators().GetInstanceList() : DBRef();
 }
 
 void CInGameCommands::SpawnPointCommand(Event_UserCommand& e, CDBConsole& reply) {

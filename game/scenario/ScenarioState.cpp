@@ -68,6 +68,8 @@ CScenarioOperativeDesc::CScenarioOperativeDesc() {
 
 CScenarioRunState::CScenarioRunState() {}
 
+DBRef CScenarioRunState::GetEntityNode() { return DBRef(this).FindChild("entity"); }
+
 void CScenarioRunState::WriteOutState(CScenarioIOState* pInState, CScenarioIOState* pOutState) {
 	if (!pOutState)
 		return;

@@ -96,6 +96,9 @@ public:
 	// under "/game.ability": none, false; an automatic one (usage 0 to 2)
 	// 0 and 0; else both its "charges", -1 for unlimited. True when found.
 	bool GetAbilityCharges(const String& operative, const char* ability, I32* pTotal, I32* pRemaining) const;
+	// The child "entity": the records of the mission's entities; null
+	// while there is none.
+	DBRef GetEntityNode();
 };
 
 } // namespace vorn

@@ -93,7 +93,8 @@ public:
 	virtual void CheckLevel() {}
 	virtual void FixErrors(const DBRef& error) { (void)error; }
 	virtual void FixAllErrors() {}
-	// The level environment's "playlist", followed from the root; null when
+	// The music playlist: the path the world keeps when it has one, else
+	// the level environment's "playlist", followed from the root; null when
 	// there is none.
 	DBRef GetPlaylist() const;
 
@@ -114,6 +115,8 @@ protected:
 	I32 m_aiFactions[11][11] = {};
 	DBRef m_TimeOfDay;
 	DBRef m_Lightning;
+	// A playlist of the world's own kind (the world map's), over the level's.
+	String m_strPlaylist;
 	CAudioZones m_AudioZones;
 };
 

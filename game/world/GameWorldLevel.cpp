@@ -1,5 +1,7 @@
 #include "game/world/GameWorld.h"
 
+#include "engine/platform/EngineGameApp.h"
+
 #include <cstdio>
 
 namespace vorn {
@@ -81,6 +83,8 @@ I32 CGameWorld::GetFactionRelation(I32 source, I32 target) const {
 }
 
 DBRef CGameWorld::GetPlaylist() const {
+	if (!m_strPlaylist.IsEmpty())
+		return CEngineGameApp::GetDBRef(m_strPlaylist.GetText());
 	return m_Level.FindChild("environment").FollowLink("playlist", DBRef());
 }
 

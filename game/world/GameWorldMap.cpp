@@ -6,7 +6,7 @@ using namespace worldmap;
 
 VORN_DEFINE_CLASS(CGameWorldMap, CGameWorld);
 
-CGameWorldMap::CGameWorldMap() {}
+CGameWorldMap::CGameWorldMap() { m_strPlaylist = String("/music.pl_homebase"); }
 
 CGameWorldMap::~CGameWorldMap() {}
 

@@ -5,7 +5,8 @@
  * world unit, map (300, 300) is the world origin, map x grows towards world
  * -x and map y towards world -z) and answers where its named locators lie.
  * The conversions use no world state. The simulation keeps only a weak link
- * to the world (ISimulation::OnWorldMapCreated). Main thread only.
+ * to the world (ISimulation::OnWorldMapCreated). Its music is the playlist
+ * "/music.pl_homebase", whatever the level names. Main thread only.
  */
 #pragma once
 

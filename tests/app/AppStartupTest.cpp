@@ -102,7 +102,7 @@ TEST(AppStartup, AnEmptyProfileLanguageStoresTheSystemLanguageAndAnUnknownOneIsK
 	ASSERT_NE(app.GetAudioManager(), nullptr);
 	EXPECT_EQ(app.GetAudioManager()->GetMasterVolume(), 1.0f);
 	EXPECT_FLOAT_EQ(app.GetAudioManager()->GetSfxVolume(), 0.8f);
-	EXPECT_FLOAT_EQ(app.GetAudioManager()->GetMusicVolume(), 0.6f);
+	EXPECT_FLOAT_EQ(app.GetAudioManager()->GetMusicVolume(), 1.0f);
 }
 
 TEST(AppStartup, AHeadlessRunRunsItsStartupScriptsThenEnds) {

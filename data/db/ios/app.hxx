@@ -10,7 +10,7 @@ node defaults
 		{
 			bool sound = true;
 			real sfx_volume = 0.8;
-			real music_volume = 0.6;
+			real music_volume = 1.0;
 			string language = "";
 			int gfx_detaillevel = -1;
 			real resolution = 1.0;

@@ -70,8 +70,10 @@ node game
 		// Sounds: every sample names its volume (a sample node's default is
 		// 0). A group node is a plain node of samples; each play picks one,
 		// in turn ("cycle") or at random, at most once per "cooldown".
+		// The start-up loads them all, so a sound plays the frame it is asked.
 		node sounds
 		{
+			bool load_at_init = true;
 			sample tone { string url = "file:sounds/test_tone.wav"; real volume = 1; }
 			sample ambience { string url = "file:sounds/amb_loop.qsn"; real volume = 0.6; bool loop = true; string output = "env"; }
 			node ui_hover

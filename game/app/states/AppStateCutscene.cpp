@@ -1,47 +1,13 @@
 #include "game/app/states/AppStateCutscene.h"
 
+#include "engine/render/Render.h"
 #include "game/app/App.h"
 
 #include <algorithm>
 
 namespace vorn {
 
-VORN_DEFINE_CLASS(CAppStateCutscene, CAppState);
-
-namespace {
-
-const char* const kCutsceneUICommands[] = {"show_logo", "setup_campaign", "hide_logo_and_campaign", "hud_text"};
-
-} // namespace
-
-CUIGameplayCutscene::CUIGameplayCutscene(CApp& app, CGameWorld* pWorld) : m_App(app) {
-	(void)pWorld;
-	for (I32 i = 0; i < 4; ++i)
-		m_App.GetDatabase()->RegisterCommand(i, kCutsceneUICommands[i], "", m_Listener, this, &CUIGameplayCutscene::OnUserCommand);
-}
-
-CUIGameplayCutscene::~CUIGameplayCutscene() { m_App.GetDatabase()->RemoveCommandListener(m_Listener); }
-
-void CUIGameplayCutscene::OnUserCommand(Event_UserCommand& e) {
-	String line;
-	for (UI32 i = 0; e.args && i < e.args->GetCount(); ++i) {
-		if (i > 0)
-			line.Append(String(" "));
-		line.Append((*e.args)[i].text);
-	}
-	m_aCommands.Add(line);
-}
-
-// The in-game commands' cutscene steps reach the state.
-class CAppStateCutscene::CCommands : public CInGameCommands {
-public:
-	CCommands(CApp& app, CAppStateCutscene& state) : CInGameCommands(app), m_State(state) {}
-	void SkipToEnd() override { m_State.SkipToEnd(); }
-	void SkipToNext() override { m_State.SkipToNext(); }
-
-private:
-	CAppStateCutscene& m_State;
-};
+VORN_DEFINE_CLASS(CAppStateCutscene, CAppStateGame);
 
 // The animations hold their callback weakly; this object dies with the state.
 class CAppStateCutscene::CAnimationSink : public CRefObject, public IAnimationCallbackInterface {
@@ -57,23 +23,15 @@ private:
 };
 
 CAppStateCutscene::CAppStateCutscene(CApp* pApp)
-	: CAppState("CUTSCENE", pApp), m_spCommands(new CCommands(*pApp, *this)), m_spAnimationSink(new CAnimationSink(*this)) {}
+	: CAppStateGame("CUTSCENE", pApp), m_spCallSorter(MakeRef<CCallSorterViewZ>()),
+	  m_spAnimationSink(new CAnimationSink(*this)) {}
 
-CAppStateCutscene::~CAppStateCutscene() {
-	if (GetApp() && GetApp()->GetDatabase())
-		UnregisterInGameCommands(*GetApp(), *m_spCommands);
-}
+CAppStateCutscene::~CAppStateCutscene() {}
+
+TSmartPtr<CUIBase> CAppStateCutscene::CreateUI(CGameWorld* pWorld) { return MakeRef<CUIGameplayCutscene>(pWorld); }
 
 void CAppStateCutscene::OnEnter(CAppState* pPrevious) {
-	(void)pPrevious;
-	CApp& app = *GetApp();
-	// The game states' common entry: commands, world and interface.
-	RegisterInGameCommands(app, *m_spCommands);
-	TSmartPtr<CGameWorld> spWorld = MakeRef<CGameWorld>();
-	m_spWorld = spWorld->Init(CEngineGameApp::GetDBRef("/game.mission")) ? spWorld : TSmartPtr<CGameWorld>();
-	m_spCommands->SetWorld(m_spWorld);
-	m_spUI.reset(new CUIGameplayCutscene(app, m_spWorld));
-
+	CAppStateGame::OnEnter(pPrevious);
 	m_aPlaylist.RemoveAll();
 	const DBRef playlist = CEngineGameApp::GetDBRef("/game.mission.script.playlist");
 	for (I32 i = 0; i < playlist.GetChildCount(); ++i)
@@ -84,24 +42,25 @@ void CAppStateCutscene::OnEnter(CAppState* pPrevious) {
 			for (UI32 k = 0; k < animations[i]->GetInstanceCount(); ++k)
 				animations[i]->SetInstanceCallback(I32(k), m_spAnimationSink, m_spAnimationSink);
 	}
+	// The cutscene's blended calls are drawn farthest first.
+	if (CRender* pRender = CRender::Get())
+		pRender->SetCallSorter(m_spCallSorter);
 	StopPlayback();
 	m_nRequested = 0;
 	m_nPlaying = -1;
 }
 
 void CAppStateCutscene::OnLeave(CAppState* pNext) {
-	(void)pNext;
-	CApp& app = *GetApp();
-	UnregisterInGameCommands(app, *m_spCommands);
-	m_spUI.reset();
-	m_spCommands->SetWorld(nullptr);
-	m_spWorld = nullptr;
-	if (CAudioManager* pAudio = app.GetAudioManager())
+	CAppStateGame::OnLeave(pNext);
+	if (CRender* pRender = CRender::Get())
+		pRender->SetCallSorter(nullptr);
+	// Unlike the other game states, a cutscene takes its music with it.
+	if (CAudioManager* pAudio = GetApp()->GetAudioManager())
 		pAudio->StopAll(true);
 }
 
 void CAppStateCutscene::OnEvent(Event_Update& e) {
-	(void)e;
+	CAppStateGame::OnEvent(e);
 	if (!m_spWorld || m_aPlaylist.GetCount() == 0 || m_nRequested < 0 || m_nRequested == m_nPlaying)
 		return;
 	const DBRef script = CEngineGameApp::GetDBRef("/game.mission.script");
@@ -118,6 +77,7 @@ void CAppStateCutscene::OnEvent(Event_Update& e) {
 }
 
 void CAppStateCutscene::OnKeyInput(Event_KeyInput& e) {
+	CAppStateGame::OnKeyInput(e);
 	if (e.m_iModifiers != 0)
 		return;
 	const I32 last = I32(m_aPlaylist.GetCount()) - 1;
@@ -156,7 +116,9 @@ void CAppStateCutscene::SkipToEnd() {
 	if (m_nPlaying != n - 1)
 		StopPlayback();
 	m_nRequested = n - 1;
-	if (IsIntroStage()) {
+	// The logo and the campaign set-up are the interface's commands, and
+	// there is no interface without a world.
+	if (m_spUI && IsIntroStage()) {
 		GetApp()->GetConsole().Execute("show_logo");
 		GetApp()->GetConsole().Execute("setup_campaign");
 	}
@@ -180,6 +142,8 @@ void CAppStateCutscene::StopPlayback() {
 	}
 	m_spCommands->StopPlayedFx();
 	m_spCommands->StopPlayedSounds();
+	if (!m_spUI)
+		return;
 	GetApp()->GetConsole().Execute("hud_text clear all");
 	GetApp()->GetConsole().Execute("hide_logo_and_campaign");
 }

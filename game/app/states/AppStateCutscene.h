@@ -1,47 +1,27 @@
 /*
- * AppStateCutscene.h: CAppStateCutscene, the state that plays a cutscene
- * stage: its script's playlist entry by entry, each entry a flow script run
- * by the world's flow machine. Commands move on to the next entry or jump to
- * the last; key codes 1 to 4 step back, step on, and switch repeat mode on
- * and off. Moving on out of order stops what the entries started
- * (animations, effects, sounds, HUD texts). The state never leaves by itself.
- * The level's world and the in-game commands are made here until the game
- * states' common base takes them over. Without a world (a level that failed
- * to initialise) every world step is skipped. Main thread only.
+ * AppStateCutscene.h: CAppStateCutscene, the game state that plays a
+ * cutscene stage: its script's playlist entry by entry, each entry a flow
+ * script run by the world's flow machine. Commands move on to the next
+ * entry or jump to the last; key codes 1 to 4 step back, step on, and
+ * switch repeat mode on and off. Moving on out of order stops what the
+ * entries started (animations, effects, sounds, HUD texts). While it is
+ * current the render device orders its blended calls by view depth, and
+ * leaving stops every sound, the music too. The state never leaves by
+ * itself. Without a world (a level that failed to initialise) every world
+ * step is skipped. Main thread only.
  */
 #pragma once
 
 #include "engine/core/containers/Array.h"
 #include "engine/core/text/String.h"
+#include "engine/render/CallSorter.h"
 #include "engine/scene/SGAnimation.h"
-#include "game/app/InGameCommands.h"
-#include "game/app/states/AppState.h"
-#include "game/world/GameWorld.h"
-
-#include <memory>
+#include "game/app/states/AppStateGame.h"
+#include "game/ui/UIGameplay.h"
 
 namespace vorn {
 
-// The cutscene interface's commands, registered while it lives; their
-// drawing comes with the front-end screens, so they are recorded.
-class CUIGameplayCutscene {
-public:
-	CUIGameplayCutscene(CApp& app, CGameWorld* pWorld);
-	~CUIGameplayCutscene();
-	CUIGameplayCutscene(const CUIGameplayCutscene&) = delete;
-	CUIGameplayCutscene& operator=(const CUIGameplayCutscene&) = delete;
-
-	void OnUserCommand(Event_UserCommand& e);
-	const TArray<String>& GetCommands() const { return m_aCommands; }
-
-	TEventListener<Event_UserCommand> m_Listener;
-
-private:
-	CApp& m_App;
-	TArray<String> m_aCommands;
-};
-
-class CAppStateCutscene : public CAppState {
+class CAppStateCutscene : public CAppStateGame {
 public:
 	explicit CAppStateCutscene(CApp* pApp);
 	~CAppStateCutscene() override;
@@ -50,30 +30,27 @@ public:
 	void OnEnter(CAppState* pPrevious) override;
 	void OnLeave(CAppState* pNext) override;
 	void OnEvent(Event_Update& e) override;
+	using CAppStateGame::OnEvent;
 	void OnKeyInput(Event_KeyInput& e) override;
+	TSmartPtr<CUIBase> CreateUI(CGameWorld* pWorld) override;
 
-	void SkipToEnd();
-	void SkipToNext();
+	void SkipToEnd() override;
+	void SkipToNext() override;
 	void OnAnimationEnd(CSGAnimation* pNode, I32 instance);
 	void OnAnimationEvent(CSGAnimation* pNode, I32 instance, const CAnimationEvent& event);
 	void StopPlayback();
 	bool IsIntroStage() const;
 
-	CGameWorld* GetWorld() const { return m_spWorld; }
-	CUIGameplayCutscene* GetUI() const { return m_spUI.get(); }
-	CInGameCommands& GetCommands() { return *m_spCommands; }
+	CUIGameplayCutscene* GetUI() const { return static_cast<CUIGameplayCutscene*>(CAppStateGame::GetUI()); }
 	const TArray<String>& GetPlaylist() const { return m_aPlaylist; }
 	I32 GetRequested() const { return m_nRequested; }
 	I32 GetPlaying() const { return m_nPlaying; }
 	bool IsRepeat() const { return m_bRepeat; }
 
 private:
-	class CCommands;
 	class CAnimationSink;
 
-	TSmartPtr<CGameWorld> m_spWorld;
-	std::unique_ptr<CUIGameplayCutscene> m_spUI;
-	std::unique_ptr<CInGameCommands> m_spCommands;
+	TSmartPtr<CCallSorterViewZ> m_spCallSorter;
 	TSmartPtr<CAnimationSink> m_spAnimationSink;
 	TArray<String> m_aPlaylist;
 	I32 m_nRequested = 0;

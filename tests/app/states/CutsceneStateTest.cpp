@@ -2,6 +2,7 @@
 // stepping by command and by key, repeat mode, the jump to the end with the
 // intro's extra commands, the stop step, the animation callbacks, and what
 // leaving stops; and a level that failed to initialise.
+#include "engine/render/Render.h"
 #include "game/app/states/AppStateCutscene.h"
 #include "tests/app/states/StateTestPlatform.h"
 
@@ -140,6 +141,19 @@ TEST_F(CutsceneStateTest, AnimationsReachTheRunningEntryAndLeavingRemovesTheComm
 	state->OnLeave(nullptr);
 	EXPECT_FALSE(app.IsCommandRegistered("sequence_done"));
 	EXPECT_FALSE(app.IsCommandRegistered("show_logo"));
+}
+
+TEST_F(CutsceneStateTest, WhileCurrentTheBlendedCallsAreSortedByViewDepth) {
+	state->OnLeave(nullptr);
+	CRender device;
+	CRender::Install(&device);
+	ASSERT_TRUE(IsKindOf(device.GetCallSorter(), &CCallSorterRenderPriority::s_ClassDesc));
+	state->OnEnter(nullptr);
+	EXPECT_TRUE(IsKindOf(device.GetCallSorter(), &CCallSorterViewZ::s_ClassDesc));
+	state->OnLeave(nullptr);
+	EXPECT_TRUE(IsKindOf(device.GetCallSorter(), &CCallSorterRenderPriority::s_ClassDesc));
+	CRender::Install(nullptr);
+	state->OnEnter(nullptr);
 }
 
 TEST_F(CutsceneStateTest, WithoutAWorldNothingStartsAndNothingCrashes) {

@@ -1,5 +1,6 @@
 // The base camp's stage: the application enters BASECAMP once it is loaded;
-// its environment names the music playlist the camp plays.
+// its environment names the music playlist the camp plays, and its sounds
+// load with the stage.
 node game
 {
 	node mission
@@ -8,6 +9,10 @@ node game
 		node environment
 		{
 			string playlist = "/music.pl_basecamp";
+		}
+		node sounds
+		{
+			sample bell { string url = "file:sounds/test_tone.wav"; real volume = 1; }
 		}
 	}
 }

@@ -1,0 +1,153 @@
+// The program's sound as a headless run records it (--audio-wav), one frame
+// of 735 samples at 60 frames a second, into "<build>/listen/" where a
+// person can play it: the base camp's music fading in and, once the squad
+// is deployed, its one-second crossfade to the world map's; and a sample
+// played by "playsnd" in the base camp, heard at once and silenced by its
+// stopping command. Script lines run one a frame, so "echo" lines space
+// the commands out.
+#include "tests/app/VornRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace vorn {
+namespace {
+
+constexpr size_t FRAME = 735;
+
+struct SWav {
+	std::vector<short> left, right;
+	size_t Frames() const { return left.size() / FRAME; }
+};
+
+// Runs vorn on the script (one command a line) and reads its recording.
+SWav Record(const char* name, const std::string& arguments, const std::vector<std::string>& lines) {
+	std::filesystem::create_directories(test::BuildFolder() + "listen");
+	const std::string path = test::BuildFolder() + "listen/" + name;
+	std::string script;
+	for (const std::string& line : lines)
+		script += line + "\\n";
+	const test::SRun run = test::RunVorn(arguments + " --audio-wav " + test::Quoted(path) + " 2>&1", script.c_str());
+	EXPECT_EQ(run.exitCode, 0) << run.output;
+	const std::string bytes = CTempRoots::Read(path);
+	SWav wav;
+	for (size_t i = 44; i + 4 <= bytes.size(); i += 4) {
+		short l, r;
+		std::memcpy(&l, bytes.data() + i, 2);
+		std::memcpy(&r, bytes.data() + i + 2, 2);
+		wav.left.push_back(l);
+		wav.right.push_back(r);
+	}
+	return wav;
+}
+
+double Rms(const std::vector<short>& v, size_t from, size_t to) {
+	to = std::min(to, v.size());
+	double sum = 0;
+	for (size_t i = from; i < to; ++i)
+		sum += double(v[i]) * v[i];
+	return to > from ? std::sqrt(sum / double(to - from)) : 0.0;
+}
+
+// Level over three frames from the frame, a whole number of cycles of the
+// left tones (220 and 440 Hz).
+double Level(const SWav& wav, size_t frame) { return Rms(wav.left, frame * FRAME, (frame + 3) * FRAME); }
+
+size_t FirstSounding(const std::vector<short>& v, size_t fromFrame = 0) {
+	for (size_t f = fromFrame; f < v.size() / FRAME; ++f)
+		if (Rms(v, f * FRAME, (f + 1) * FRAME) > 0.0)
+			return f;
+	return size_t(-1);
+}
+
+// Half the zero crossings over one second from the frame.
+int Hz(const std::vector<short>& v, size_t frame) {
+	int crossings = 0;
+	for (size_t i = frame * FRAME + 1; i < (frame + 60) * FRAME && i < v.size(); ++i)
+		crossings += (v[i - 1] < 0) != (v[i] < 0);
+	return crossings / 2;
+}
+
+std::vector<std::string> Spacers(size_t count) { return std::vector<std::string>(count, "echo ."); }
+
+TEST(ProgramSound, TheBaseCampMusicCrossfadesToTheWorldMapsWhenTheSquadDeploys) {
+	std::vector<std::string> lines = Spacers(100);
+	lines.push_back("sim deploy dp_0");
+	const SWav wav = Record("program_music_crossfade.wav", "--campaign easy --frames 240", lines);
+	ASSERT_GT(wav.Frames(), 300u);
+	// The tones' own levels: the base camp's at peak 8000, the world map's
+	// at 12000.
+	const double base = 8000 / std::sqrt(2.0), home = 12000 / std::sqrt(2.0);
+	const size_t start = FirstSounding(wav.left);
+	ASSERT_LT(start, 60u);
+	// The old pair reaches digital silence before the new one starts.
+	size_t cut = size_t(-1);
+	for (size_t f = start + 70; f < wav.Frames() && cut == size_t(-1); ++f)
+		if (Rms(wav.left, f * FRAME, (f + 1) * FRAME) == 0.0)
+			cut = f;
+	ASSERT_LT(cut + 130, wav.Frames());
+	const size_t rise = FirstSounding(wav.left, cut);
+	ASSERT_LE(rise, cut + 3);
+	// Three straight ramps of 60 frames, a sixtieth of the tone's level a
+	// frame: the base camp's up, then down, then the world map's up.
+	for (size_t k = 3; k + 6 < 60; k += 3) {
+		EXPECT_NEAR((Level(wav, start + k + 3) - Level(wav, start + k)) / base, 3.0 / 60.0, 0.003) << k;
+		EXPECT_NEAR((Level(wav, cut - 60 + k + 3) - Level(wav, cut - 60 + k)) / base, -3.0 / 60.0, 0.003) << k;
+		EXPECT_NEAR((Level(wav, rise + k + 3) - Level(wav, rise + k)) / home, 3.0 / 60.0, 0.003) << k;
+	}
+	// Full levels before the fade-out and after the fade-in.
+	EXPECT_NEAR(Level(wav, start + 62), base, base * 0.03);
+	EXPECT_NEAR(Level(wav, cut - 66), base, base * 0.03);
+	EXPECT_LT(Level(wav, cut - 57), base * 0.97);
+	EXPECT_LT(Level(wav, rise + 54), home * 0.97);
+	EXPECT_NEAR(Level(wav, rise + 63), home, home * 0.03);
+	// The base camp's pair is 220 and 330 Hz, the world map's 440 and 550.
+	EXPECT_NEAR(Hz(wav.left, start + 62), 220, 2);
+	EXPECT_NEAR(Hz(wav.right, start + 62), 330, 2);
+	EXPECT_NEAR(Hz(wav.left, rise + 63), 440, 2);
+	EXPECT_NEAR(Hz(wav.right, rise + 63), 550, 2);
+}
+
+// The base camp's music plays under the sample, so the sample is what a run
+// with "playsnd" adds to the same run without it: the mix is a sum, and the
+// fake clock makes both runs alike frame for frame.
+TEST(ProgramSound, APlayedSampleIsHeardAtOnceAndItsStopWithoutFadeSilencesIt) {
+	std::vector<std::string> played = {"go Basecamp", "playsnd /game.mission.sounds.bell 1 0 0"};
+	std::vector<std::string> quiet = {"go Basecamp", "echo ."};
+	for (const std::string& spacer : Spacers(20)) {
+		played.push_back(spacer);
+		quiet.push_back(spacer);
+	}
+	played.push_back("stopsnd /game.mission.sounds.bell 0");
+	quiet.push_back("echo .");
+	const SWav with = Record("program_playsnd.wav", "--frames 60", played);
+	const SWav without = Record("program_playsnd_reference.wav", "--frames 60", quiet);
+	ASSERT_EQ(with.left.size(), without.left.size());
+	SWav sample;
+	for (size_t i = 0; i < with.left.size(); ++i) {
+		sample.left.push_back(short(with.left[i] - without.left[i]));
+		sample.right.push_back(short(with.right[i] - without.right[i]));
+	}
+	// The base camp's music starts the frame its state is entered; the
+	// command runs the frame after, and is heard within two frames of it.
+	const size_t entered = FirstSounding(without.left);
+	const size_t heard = FirstSounding(sample.left);
+	ASSERT_LT(entered, without.Frames());
+	EXPECT_LE(heard, entered + 1 + 2);
+	EXPECT_GT(Rms(sample.left, heard * FRAME, (heard + 1) * FRAME), 1000.0);
+	// Still sounding the frame before its stop, 21 lines later; digital
+	// silence from half a second and one 512-frame piece after the stop.
+	const size_t stop = entered + 1 + 21;
+	EXPECT_GT(Rms(sample.left, (stop - 1) * FRAME, stop * FRAME), 1000.0);
+	const size_t silentFrom = stop * FRAME + 22050 + 512;
+	ASSERT_LT(silentFrom, sample.left.size());
+	EXPECT_EQ(Rms(sample.left, silentFrom, sample.left.size()), 0.0);
+	EXPECT_EQ(Rms(sample.right, silentFrom, sample.right.size()), 0.0);
+}
+
+} // namespace
+} // namespace vorn
