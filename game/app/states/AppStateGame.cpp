@@ -44,8 +44,8 @@ CAppStateGame::~CAppStateGame() {
 
 void CAppStateGame::OnEnter(CAppState* pPrevious) {
 	(void)pPrevious;
-	RegisterInGameCommands(*GetApp(), *m_spCommands);
 	InitScaledRendering();
+	RegisterInGameCommands(*GetApp(), *m_spCommands);
 	const DBRef level = GetApp()->GetDatabase()->GetRoot().FindChild("game").FindChild("mission");
 	m_spWorld = CreateWorld(level);
 	m_spCommands->SetWorld(m_spWorld);
