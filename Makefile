@@ -23,7 +23,10 @@ test: deps test-asan test-tsan test-release
 test-asan:
 	cmake -S . -B $(BUILD)/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON -DVORN_WERROR=ON
 	cmake --build $(BUILD)/asan -j $(JOBS)
-	cd $(BUILD)/asan && ctest --output-on-failure --no-tests=error -j $(JOBS)
+	# The sanitizer's own record of dynamic TLS goes stale under Mesa's
+	# drivers, and its leak check then dies scanning it ("Tracer caught
+	# signal 11") in a run that had no leak; static TLS is still scanned.
+	cd $(BUILD)/asan && ASAN_OPTIONS="$${ASAN_OPTIONS:+$$ASAN_OPTIONS:}intercept_tls_get_addr=0" ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 test-tsan:
 	cmake -S . -B $(BUILD)/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORN_TSAN=ON -DVORN_WERROR=ON

@@ -2,9 +2,7 @@
 
 namespace vorn {
 
-namespace {
-class CAdManager : public IAdManager {};
-} // namespace
+void CAdManager::SetConfig(const DBRef& root) { m_Root = root; }
 
 IAdManager* CreateAdManager() {
 	IAdManager* pManager = new CAdManager();

@@ -22,6 +22,7 @@
 #include "game/app/states/AppStateGame.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/SimScenario.h"
+#include "game/world/AppRenderMaterial.h"
 
 namespace vorn {
 
@@ -53,6 +54,7 @@ CApp::CApp()
 	m_pTelemetry = new CTelemetry();
 	m_pAchievements = new CAchievement(*this);
 	m_spAppSave = MakeRef<CAppSave>(m_spDatabase->GetRoot());
+	m_spSplats = MakeRef<CGameSplatManager>();
 	m_spSimulation = CSimulation::Create(m_pConsole);
 	// Absolute paths of nodes (a place's "event_data") need a named root.
 	m_spDatabase->GetRoot().Rename("SG");
@@ -87,6 +89,11 @@ CApp::~CApp() {
 	m_pConsole = nullptr;
 	if (CGlobalization::Get() == m_spGlobalization)
 		CGlobalization::Install(nullptr);
+	if (CShaderFactory::Get() == m_pShaderFactory)
+		CShaderFactory::ResetActive();
+	delete m_pShaderFactory;
+	m_pShaderFactory = nullptr;
+	m_spSplats.Release();
 	m_spDatabase.Release();
 	if (s_pApp == this)
 		s_pApp = nullptr;
@@ -308,13 +315,18 @@ bool CApp::OnInit() {
 	}
 	m_spDatabase->Import("data/db/ios");
 	m_spDatabase->LinkLibraries(m_spDatabase->GetRoot());
+	m_pShaderFactory = new CAppShaderFactory();
+	CShaderFactory::SetActive(m_pShaderFactory);
+	LoadOutlineColors(m_spDatabase->GetRoot().ResolvePath("/game.outlines"));
 	m_aspDraw2D[0]->SetShaderParams(m_spDatabase->GetRoot().ResolvePath("/game.draw2d_shaderparam"));
 	InitTexturePaths();
 	// The audio manager's companions, and the world's sounds that follow
 	// objects.
 	InstallWorldSounds();
-	// The shader factory and the scene's resource classes of the next steps
-	// arrive with the world presentation.
+	// Scene streams may hold the game's materials; the game's collision
+	// triangles and culler arrive with the world's collision and scene.
+	if (CResourceManager* pResources = GetResourceManager())
+		pResources->GetObjectFactory().Register(&CAppRenderMaterialArray::s_Creator);
 	CreateStates();
 	RegisterCommands();
 	InitLanguages();
@@ -326,8 +338,8 @@ bool CApp::OnInit() {
 		if (CLeaderboards* pLeaderboards = pPlatform->GetLeaderboards())
 			m_LeaderboardLoginListener.Subscribe(pLeaderboards->m_evUserLogin, this, &CApp::OnLeaderboardUserLogin);
 	}
-	// The splat manager's set-up arrives with the world presentation.
 	const DBRef game = m_spDatabase->GetRoot().FindChild("game");
+	m_spSplats->Setup(game.FindChild("splat"));
 	SetupAudioOutputs(game.FindChild("audio").FindChild("outputs"), 12);
 	// No state is current yet: INIT is entered at once, before the first frame.
 	m_spImpl->m_Machine.SetState("INIT", 0);
@@ -351,6 +363,14 @@ void CApp::InitTexturePaths() {
 bool CApp::BindFrontEndBoxes() { return BindUIAtlasBoxes(m_spGenboxes); }
 
 bool CApp::BindEffectBoxes() { return BindFXAtlasBoxes(m_spGenboxes); }
+
+TSmartPtr<CDraw2D> CApp::CreateDraw2D(I32 iMode, I32 iQuads) {
+	TSmartPtr<CDraw2D> spDraw(new CDraw2D(UI32(iQuads > 0 ? iQuads : 1), iMode == 1));
+	spDraw->Init(m_spFonts, m_spGenboxes, false);
+	spDraw->SetWindowView(false);
+	spDraw->SetShaderParams(m_spDatabase->GetRoot().GetOrCreateChild("game").GetOrCreateChild("draw2d_shaderparam"));
+	return spDraw;
+}
 
 void CApp::LoadFonts() { LoadGameFonts(m_spFonts, m_spDatabase->GetRoot().ResolvePath("/game.fonts"), m_spGenboxes); }
 

@@ -34,6 +34,8 @@
 #include "game/sim/SimAppHost.h"
 #include "game/sim/stations/SimSlotContainer.h"
 #include "game/sim/Simulation.h"
+#include "game/world/AppShaderFactory.h"
+#include "game/world/GameSplatManager.h"
 #include "game/world/GameWorldMap.h"
 
 namespace vorn {
@@ -220,9 +222,17 @@ public:
 	I32 GetInputDevice() const { return m_spImpl->m_InputTracker.GetCurrent(); }
 	SInputDeviceTracker& GetInputDeviceTracker() { return m_spImpl->m_InputTracker; }
 	CAppFonts* GetFonts() const { return m_spFonts; }
+	// The game's shader factory, active from the start-up to the teardown.
+	CAppShaderFactory* GetShaderFactory() const { return m_pShaderFactory; }
+	CGameSplatManager* GetSplatManager() const { return m_spSplats; }
 	// The application's 2D batchers (2048 quads, y flip on): 0 draws the
 	// screens, 1 is the second the game's layers use.
 	CDraw2D* GetDraw2D(UI32 uiIndex = 0) const { return uiIndex < 2 ? m_aspDraw2D[uiIndex].Get() : nullptr; }
+	// A further 2D batcher for the world's layers: that many quads (at least
+	// one), mode 1 flips y as the application's own do; over the
+	// application's fonts and boxes, on the window's view, with the shader
+	// parameters "/game" "draw2d_shaderparam" (made empty when missing).
+	TSmartPtr<CDraw2D> CreateDraw2D(I32 iMode, I32 iQuads);
 	// The application's 3D plane batchers (4096 quads); the third tests
 	// depth without writing it.
 	CDraw3D* GetDraw3D(UI32 uiIndex) const { return uiIndex < 3 ? m_aspDraw3D[uiIndex].Get() : nullptr; }
@@ -321,6 +331,8 @@ private:
 	TSmartPtr<CGenboxCollection> m_spGenboxes;
 	TSmartPtr<CAppFonts> m_spFonts;
 	TSmartPtr<CDraw2D> m_aspDraw2D[2];
+	CAppShaderFactory* m_pShaderFactory = nullptr;
+	TSmartPtr<CGameSplatManager> m_spSplats;
 	TSmartPtr<CDraw3D> m_aspDraw3D[3];
 };
 

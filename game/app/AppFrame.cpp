@@ -2,6 +2,7 @@
 // settings.
 #include "game/app/App.h"
 
+#include "engine/online/AdManager.h"
 #include "engine/platform/net/OnlineDevices.h"
 #include "engine/platform/os/AppleOS.h"
 #include "engine/render/Render.h"
@@ -86,10 +87,10 @@ void CApp::OnUpdate(Event_Update& e) {
 		pAudio->Update(dt);
 	m_pTelemetry->Update(dt);
 	m_pAchievements->Update(dt);
+	if (IAdManager* pAds = GetAdManager())
+		pAds->Update(dt);
 	if (CResourceManager* pResources = GetResourceManager())
 		pResources->GetTextureManager()->Update();
-	// The advertising manager's frame step arrives with the engine
-	// application's ad manager.
 }
 
 void CApp::OnRender(Event_Render& e) {
@@ -100,7 +101,13 @@ void CApp::OnRender(Event_Render& e) {
 	if (CAppState* pState = GetCurrentState())
 		pState->OnEvent(e);
 	OnRenderOverlay();
+	// The application's own batch, around the simulation's render hook.
+	CDraw2D* pDraw = GetDraw2D();
+	if (pDraw)
+		pDraw->DrawBegin("App", "OnRender", __LINE__);
 	m_spSimulation->Render();
+	if (pDraw)
+		pDraw->DrawEnd("App", "OnRender", __LINE__, 0);
 	if (pRender)
 		pRender->EndFrame();
 	EndScaledFrame();
@@ -277,6 +284,8 @@ void CApp::InitGame() {
 				RunStartupScript(scripts, lines[i]);
 		pPlatform->RequestExit(0);
 	}
+	if (IAdManager* pAds = GetAdManager())
+		pAds->SetConfig(m_spDatabase->GetRoot().ResolvePath("/remote.ad_settings"));
 }
 
 } // namespace vorn

@@ -4,9 +4,11 @@
  * prompts. A change of device is not taken at once: the new device waits
  * while a blend falls, so that one stray event from the other device does
  * not flip every prompt. Held by the application; main thread only.
+ * GetDeviceText is how a screen words a prompt for the device in use.
  */
 #pragma once
 
+#include "engine/core/text/String.h"
 #include "engine/core/Types.h"
 
 namespace vorn {
@@ -61,5 +63,9 @@ struct SInputDeviceTracker {
 	I32 m_iPending = DEVICE_NONE;
 	Real m_fBlend = 0.0f;
 };
+
+// The translation of the key; with the game controller in use, that of the
+// key + "_GAMEPAD" when the language has one.
+StringW GetDeviceText(const SInputDeviceTracker& tracker, const char* pszKey);
 
 } // namespace vorn

@@ -1,7 +1,9 @@
 // The application object: its start-up settings, the states it makes, the
 // order of a frame, input and focus handed to the current state, the save
 // points and what each writes, the rate-game check and the headless wait.
+#include "engine/online/AdManager.h"
 #include "game/app/App.h"
+#include "game/app/EngineModules.h"
 #include "tests/app/save/SaveTestPlatform.h"
 
 #include <gtest/gtest.h>
@@ -169,6 +171,54 @@ TEST_F(AppFrameTest, ASwitchAskedForDuringAFrameHappensAtTheNextUpdateBeforeTheS
 	g_log.clear();
 	Frame(app);
 	EXPECT_EQ(g_log, (std::vector<std::string>{"cloud update", "update SECOND", "render SECOND"}));
+}
+
+class CRecordingAds : public IAdManager {
+public:
+	void SetConfig(const DBRef&) override { g_log.push_back("ad settings"); }
+	void Update(Real dt) override { g_log.push_back("ads " + std::to_string(int(dt * 10))); }
+};
+class CRecordingAdModules : public CGameEngineModules {
+public:
+	IAdManager* CreateAdManager() override {
+		IAdManager* pAds = new CRecordingAds();
+		pAds->AddRef();
+		return pAds;
+	}
+};
+
+TEST_F(AppFrameTest, TheAdManagerRunsEveryFrameAndTheApplicationsBatchClosesEveryRender) {
+	CFramePlatform platform;
+	CRecordingAdModules modules;
+	CApp app;
+	app.SetEngineModules(&modules);
+	ASSERT_TRUE(app.Init());
+	AddState(app, "FIRST");
+	app.GetStateMachine().SetState("FIRST", 1);
+	g_log.clear();
+	Frame(app);
+	EXPECT_EQ(g_log, (std::vector<std::string>{"enter FIRST from INIT", "update FIRST", "ads 5", "render FIRST"}));
+	const std::string marker = app.GetDraw2D()->GetEndMarker().GetText();
+	EXPECT_EQ(marker.rfind("App(", 0), 0u) << marker;
+	EXPECT_EQ(marker.substr(marker.size() - 11), " : OnRender");
+	EXPECT_EQ(app.GetDraw2D()->GetNestingDepth(), 0);
+}
+
+TEST_F(AppFrameTest, AFurtherBatcherSharesTheApplicationsFontsBoxesAndShaderParameters) {
+	CFramePlatform platform;
+	CApp app;
+	ASSERT_TRUE(app.Init());
+	TSmartPtr<CDraw2D> spDraw = app.CreateDraw2D(1, 64);
+	ASSERT_TRUE(spDraw);
+	EXPECT_EQ(spDraw->GetQuadCapacity(), 64u);
+	EXPECT_TRUE(spDraw->IsInitialised());
+	EXPECT_EQ(spDraw->GetFontCollection(), app.GetFonts());
+	EXPECT_EQ(spDraw->GetGenboxCollection(), app.GetGenboxes());
+	// The parameters node is made when the content has none.
+	const DBRef params = app.GetDatabase()->GetRoot().ResolvePath("/game.draw2d_shaderparam");
+	ASSERT_TRUE(params.IsValid());
+	EXPECT_EQ(spDraw->GetShaderParams(), params);
+	EXPECT_EQ(app.CreateDraw2D(0, 0)->GetQuadCapacity(), 1u);
 }
 
 TEST_F(AppFrameTest, TheBackKeyEndsTheProgramUnlessTheStateHandlesItAndTheStateGetsTheKey) {

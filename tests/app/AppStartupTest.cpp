@@ -1,8 +1,11 @@
 // The start-up on the sample content: languages and their options entries,
 // the language chosen by the game initialisation and what it stores in the
 // profile, and a headless run's start-up scripts.
+#include "engine/online/AdManager.h"
 #include "game/app/App.h"
 #include "game/app/EngineModules.h"
+#include "game/world/AppRenderMaterial.h"
+#include "engine/scene/ResourceManager.h"
 #include "tests/app/save/SaveTestPlatform.h"
 #include "tests/app/VornRun.h"
 
@@ -62,13 +65,21 @@ TEST(AppStartup, TheSampleLanguagesGetTheirOptionsEntriesAndEnglishIsCurrent) {
 
 TEST(AppStartup, AnEmptyProfileLanguageStoresTheSystemLanguageAndAnUnknownOneIsKept) {
 	CStartupPlatform platform(ContentFolder(), MakeScratchFolder("startup"), "de");
+	const CShaderFactory* pFactory = nullptr;
 	{
 		CApp app;
 		ASSERT_TRUE(app.Init());
 		app.InitGame();
 		EXPECT_EQ(app.GetLocaleManager().GetCurrentLanguageID(), String("de"));
 		EXPECT_EQ(app.GetProfileSettings().GetString("language", EmptyString()), String("de"));
+		// The game's shader factory is the active one while the application
+		// lives; the splat manager holds "/game" "splat".
+		pFactory = app.GetShaderFactory();
+		EXPECT_EQ(CShaderFactory::Get(), pFactory);
+		EXPECT_EQ(app.GetSplatManager()->GetConfig(), app.GetDatabase()->GetRoot().ResolvePath("/game.splat"));
+		EXPECT_TRUE(app.GetSplatManager()->GetConfig().IsValid());
 	}
+	EXPECT_NE(CShaderFactory::Get(), pFactory);
 	// The engine application's modules make the audio manager the
 	// profile's volumes reach.
 	CGameEngineModules modules;
@@ -79,6 +90,13 @@ TEST(AppStartup, AnEmptyProfileLanguageStoresTheSystemLanguageAndAnUnknownOneIsK
 	app.InitGame();
 	EXPECT_EQ(app.GetLocaleManager().GetCurrentLanguageID(), String("de"));
 	EXPECT_EQ(app.GetProfileSettings().GetString("language", EmptyString()), String("xx"));
+	// The game's initialisation hands the ad manager its configuration.
+	const CAdManager* pAds = dynamic_cast<const CAdManager*>(app.GetAdManager());
+	ASSERT_NE(pAds, nullptr);
+	EXPECT_EQ(pAds->GetConfig(), app.GetDatabase()->GetRoot().ResolvePath("/remote.ad_settings"));
+	EXPECT_TRUE(pAds->GetConfig().IsValid());
+	// Scene streams of the game's materials load through the resource manager.
+	EXPECT_EQ(app.GetResourceManager()->GetObjectFactory().FindCreator(FourCC("GaRM")), &CAppRenderMaterialArray::s_Creator);
 	// The profile's settings reach the audio manager.
 	app.ApplyProfileSettings();
 	ASSERT_NE(app.GetAudioManager(), nullptr);

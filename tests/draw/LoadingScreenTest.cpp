@@ -1,10 +1,13 @@
 // The loading screen over the content's loading plate on a recording
 // device: the logo centred above the viewport's centre, the bar's frame and
 // fill below it, the glow around the fill, blend modes back to normal, and
-// the loading line in font 8 with its drop shadow above the bar.
+// the loading line in font 8 with its drop shadow above the bar; the stage
+// loading screen's band, logo, handbook page and fade.
 #include "engine/draw/FontCollection.h"
 #include "game/draw/FontSetup.h"
+#include "game/draw/FrontEndBoxes.h"
 #include "game/draw/LoadingScreen.h"
+#include "game/draw/StageLoadingScreen.h"
 #include "tests/draw/DrawRecorder.h"
 #include "tests/draw/FontFixtures.h"
 
@@ -80,6 +83,59 @@ TEST_F(LoadingScreenTest, AnEmptyBarHasAGlowOf40OnItsLeftEdgeAndNothingDrawsWith
 	EXPECT_EQ(glow.x1, 361.0f);
 	TSmartPtr<CDrawBase> spEmpty(new CDrawBase(16, true));
 	EXPECT_FALSE(DrawLoadingScreen(*spEmpty, 0.5f));
+}
+
+// Without fonts only the quads draw: the text has its own golden frame.
+TEST_F(LoadingScreenTest, TheStageScreenPlacesBandLogoPageAndFadeOnTheViewport) {
+	ASSERT_TRUE(m_bLoaded);
+	ASSERT_TRUE(BindUIAtlasBoxes(m_spBoxes));
+	SStageLoadingScreen page;
+	page.m_eKind = SStageLoadingScreen::HANDBOOK;
+	page.m_pPicture = GetUIBox(UIBOX_LOGO);
+	page.m_bLoaded = page.m_bProceed = true;
+	page.m_fFade = 0.5f;
+	ASSERT_TRUE(DrawStageLoadingScreen(*m_spDraw, page));
+	const auto& v = m_Render.Last();
+	ASSERT_EQ(v.size(), 5u * 4);
+	const struct {
+		SBounds bounds;
+		UI32 color;
+	} quads[] = {
+		{{-640, 72, 1920, 648}, 0xFF312C23u}, // the band, twice the width, centred
+		{{32, 6, 224, 54}, 0xFFFFFFFFu},      // the logo at three quarters, its corner at (32, 6)
+		{{-128, 240, 1408, 340}, 0x7F514B3Fu}, // the panel
+		{{512, 228, 768, 292}, 0xFFFFFFFFu},  // the picture, centred 100 above the middle
+		{{0, 0, 1280, 720}, 0x7F000000u},     // half faded
+	};
+	for (size_t i = 0; i < 5; ++i) {
+		const SBounds b = Bounds(v, i);
+		EXPECT_EQ(b.x0, quads[i].bounds.x0) << i;
+		EXPECT_EQ(b.y0, quads[i].bounds.y0) << i;
+		EXPECT_EQ(b.x1, quads[i].bounds.x1) << i;
+		EXPECT_EQ(b.y1, quads[i].bounds.y1) << i;
+		EXPECT_EQ(v[i * 4].color, quads[i].color) << i;
+	}
+	EXPECT_EQ(m_spDraw->m_fDrawScale, 1.0f);
+	EXPECT_EQ(std::string(m_spDraw->GetBeginMarker().GetText()).rfind("AppStateLoad(", 0), 0u);
+
+	// A blank screen draws only the fade, and nothing before it proceeds.
+	SStageLoadingScreen blank;
+	blank.m_bLoaded = blank.m_bProceed = true;
+	blank.m_fFade = 2.0f;
+	ASSERT_TRUE(DrawStageLoadingScreen(*m_spDraw, blank));
+	ASSERT_EQ(m_Render.Last().size(), 4u);
+	EXPECT_EQ(m_Render.Last()[0].color, 0xFF000000u);
+	blank.m_bProceed = false;
+	ASSERT_TRUE(DrawStageLoadingScreen(*m_spDraw, blank));
+	EXPECT_TRUE(m_Render.Last().empty());
+	TSmartPtr<CDrawBase> spEmpty(new CDrawBase(16, true));
+	EXPECT_FALSE(DrawStageLoadingScreen(*spEmpty, page));
+}
+
+TEST(StageLoadingScreen, ThePromptGrowsByATenthAtMostAsThePulseFalls) {
+	EXPECT_FLOAT_EQ(GetLoadingPromptScale(0.0f), 1.1f);
+	EXPECT_FLOAT_EQ(GetLoadingPromptScale(0.5f), 1.0f + 0.1f / 64.0f);
+	EXPECT_FLOAT_EQ(GetLoadingPromptScale(1.0f), 1.0f);
 }
 
 TEST_F(LoadingScreenTest, TheLoadingLineIsCentredAboveTheBarInFontEightWithItsShadow) {

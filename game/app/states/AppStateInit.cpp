@@ -3,6 +3,7 @@
 #include "engine/platform/net/OnlineDevices.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
+#include "engine/world/ParticleManager.h"
 #include "game/draw/LoadingScreen.h"
 #include "game/app/App.h"
 
@@ -136,7 +137,8 @@ void CAppStateInit::RunParticleStep() {
 	if (!pApp->BindEffectBoxes())
 		if (CPlatform* pPlatform = Platform())
 			pPlatform->ShowMessageEx(0, "Error", "%s", "Failed to read particle data, is your working directory correct?");
-	// The particle manager's preparation arrives with the engine's particles.
+	if (CParticleManager* pParticles = pApp->GetParticleManager())
+		pParticles->Init();
 }
 
 void CAppStateInit::OnEvent(Event_Render& e) {

@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "engine/platform/Platform.h"
+#include "engine/draw/locale/LocString.h"
 #include "engine/render/Render.h"
 #include "game/app/App.h"
+#include "game/draw/StageLoadingScreen.h"
 
 namespace vorn {
 
@@ -168,19 +170,45 @@ void CAppStateLoad::OnGameKey(Event_GameKey& e) {
 		m_bProceed = true;
 }
 
+SStageLoadingScreen CAppStateLoad::DescribeScreen() const {
+	CApp* pApp = GetApp();
+	SStageLoadingScreen screen;
+	screen.m_eKind = IsBlank() ? SStageLoadingScreen::BLANK
+				   : IsHandbook() ? SStageLoadingScreen::HANDBOOK
+								  : SStageLoadingScreen::PLAIN;
+	screen.m_bLoaded = m_bLoaded;
+	screen.m_bProceed = m_bProceed;
+	screen.m_fPulse = m_fPulse;
+	screen.m_fFade = m_fFade;
+	screen.m_bController = pApp->GetInputDevice() == SInputDeviceTracker::DEVICE_CONTROLLER;
+	if (screen.m_eKind == SStageLoadingScreen::BLANK)
+		return screen;
+	if (m_bLoaded)
+		screen.m_Prompt = GetDeviceText(pApp->GetInputDeviceTracker(), "ui_tap_to_start");
+	else
+		screen.m_Loading = SLocString("ui_loading").GetString();
+	if (screen.m_eKind != SStageLoadingScreen::HANDBOOK)
+		return screen;
+	// The collection keeps its boxes alive; the screen only points at one.
+	const DBRef img = m_Style.FindChild("img");
+	if (CGenboxCollection* pBoxes = img.IsValid() ? pApp->GetGenboxes() : nullptr)
+		screen.m_pPicture = pBoxes->Find(img.GetString("box", EmptyString()).GetText()).Get();
+	auto text = [&](const char* key) { return SLocString(m_Style.GetString(key, EmptyString())).GetString(); };
+	screen.m_Heading = text("head");
+	screen.m_Line1 = FormatHandbookLine(text("line1"), m_Style.GetI32("value_line1", 0));
+	screen.m_Line2 = FormatHandbookLine(text("line2"), m_Style.GetI32("value_line2", 0));
+	return screen;
+}
+
 void CAppStateLoad::OnEvent(Event_Render& e) {
 	(void)e;
 	if (CRender* pRender = CRender::Get()) {
-		const bool bBlank = IsBlank();
-		pRender->SetClearColor(bBlank ? Color4(1.0f, 0.0f, 0.0f, 0.0f)
-									  : Color4(1.0f, 28.0f / 255.0f, 35.0f / 255.0f, 41.0f / 255.0f));
+		pRender->SetClearColor(IsBlank() ? Color4(1.0f, 0.0f, 0.0f, 0.0f)
+										 : Color4(1.0f, 28.0f / 255.0f, 35.0f / 255.0f, 41.0f / 255.0f));
 		pRender->SetRenderTarget(nullptr, 0, 0);
 	}
-	// ---- the loading screen -------------------------------------------------
-	// The band, the logo, a handbook page (its lines through
-	// FormatHandbookLine), the prompt or "ui_loading", and the fade to black
-	// are drawn here through the game's 2D drawing once the application has
-	// its batcher.
+	if (CDraw2D* pDraw = GetApp()->GetDraw2D())
+		DrawStageLoadingScreen(*pDraw, DescribeScreen());
 }
 
 } // namespace vorn

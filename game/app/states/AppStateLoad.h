@@ -10,6 +10,7 @@
 
 #include "engine/db/DBRef.h"
 #include "game/app/states/AppState.h"
+#include "game/draw/StageLoadingScreen.h"
 
 namespace vorn {
 
@@ -44,6 +45,10 @@ public:
 	// No style, or one of type "empty": nothing shown, nothing to confirm.
 	bool IsBlank() const;
 	bool IsHandbook() const;
+	// What the screen shows now: its kind, the page's picture and texts
+	// (translated, the lines' numbers in place), the prompt for the device
+	// in use or "ui_loading", the pulse and the fade.
+	SStageLoadingScreen DescribeScreen() const;
 
 private:
 	void ChooseStyle();

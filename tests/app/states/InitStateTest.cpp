@@ -1,6 +1,8 @@
 // The start-up state: its list and per-frame budgets, the bindings once the
 // plates (and the particle plates) are loaded, the cloud gate, the render
 // gate, the hand-over, and where its loading screen's bar goes.
+#include "engine/world/ParticleManager.h"
+#include "game/app/EngineModules.h"
 #include "game/app/states/AppStateInit.h"
 #include "tests/app/states/StateTestPlatform.h"
 
@@ -102,6 +104,19 @@ TEST(InitState, ABindingRunsForEmptyGroupsAndAFailedOneIsShownAndPassed) {
 	EXPECT_EQ(app.Init()->GetStep(), UI32(CAppStateInit::STEP_DONE));
 	EXPECT_EQ(platform.m_aExits, std::vector<I32>{0});
 	EXPECT_EQ(app.m_aSteps.size(), 3u);
+}
+
+TEST(InitState, TheParticleStepPreparesTheEngineApplicationsParticleManager) {
+	CStateTestPlatform platform(true);
+	CGameEngineModules modules;
+	CInitTestApp app;
+	app.SetEngineModules(&modules);
+	ASSERT_TRUE(app.CApp::Init());
+	ASSERT_NE(app.GetParticleManager(), nullptr);
+	EXPECT_FALSE(app.GetParticleManager()->IsInitialised());
+	RunFrame(app);
+	EXPECT_EQ(app.m_aSteps.back(), "particles 0");
+	EXPECT_TRUE(app.GetParticleManager()->IsInitialised());
 }
 
 class CBusyCloud : public CCloudDevice {

@@ -5,6 +5,7 @@
 #include "tests/app/states/StateTestPlatform.h"
 
 #include "tests/app/VornRun.h"
+#include "tests/draw/DrawTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,16 @@ namespace {
 
 struct LoadStateTest : ::testing::Test {
 	// The sample content's stages ("Basecamp", "Scenario_Jungle_A"), with
-	// these loading styles in place of its own.
-	void Start(bool bHeadless) {
+	// these loading styles in place of its own unless bSampleStyles.
+	void Start(bool bHeadless, bool bSampleStyles = false) {
 		m_spPlatform.reset(new CStateTestPlatform(bHeadless, test::BuildFolder() + "content"));
 		m_spApp.reset(new CApp());
 		ASSERT_TRUE(m_spApp->Init());
+		if (bSampleStyles) {
+			m_spApp->GetStateMachine().SetState("TITLE", 1);
+			RunFrame(*m_spApp);
+			return;
+		}
 		const DBRef game = Root().GetOrCreateChild("game");
 		game.RemoveChild("loading");
 		const DBRef loading = game.GetOrCreateChild("loading");
@@ -159,6 +165,64 @@ TEST_F(LoadStateTest, APlainScreenWaitsForThePlayerAfterLoadingAndFadesOut) {
 	RunFrame(*m_spApp, 0.25f);
 	RunFrame(*m_spApp);
 	EXPECT_EQ(Current(), "BASECAMP");
+}
+
+TEST_F(LoadStateTest, TheSampleHandbookPageShowsItsTextsAndThePromptForTheDeviceInUse) {
+	Start(false, true);
+	test::CRecordingTextureSource textures;
+	ASSERT_TRUE(Root().ResolvePath(String("/game.ui_plates.loading")).LoadResources(&textures, 0));
+	Request("Basecamp", "briefing_and_handbook");
+	RunFrame(*m_spApp);
+	SStageLoadingScreen screen = Load()->DescribeScreen();
+	EXPECT_EQ(screen.m_eKind, SStageLoadingScreen::HANDBOOK);
+	ASSERT_NE(screen.m_pPicture, nullptr);
+	EXPECT_EQ(screen.m_pPicture->m_Name, String("LOGO_QUARRELHOUNDS"));
+	EXPECT_TRUE(screen.m_Heading == StringW(u"Field handbook"));
+	EXPECT_TRUE(screen.m_Line1 == StringW(u"Squads of 3 move as one."));
+	EXPECT_TRUE(screen.m_Line2 == StringW(u"Rest heals 100% of wounds at the base camp."));
+	EXPECT_TRUE(screen.m_Loading == StringW(u"Loading..."));
+	EXPECT_TRUE(screen.m_Prompt.IsEmpty());
+	for (int i = 0; i < 3; ++i)
+		RunFrame(*m_spApp);
+	ASSERT_TRUE(Load()->IsLoaded());
+	screen = Load()->DescribeScreen();
+	EXPECT_TRUE(screen.m_Loading.IsEmpty());
+	EXPECT_TRUE(screen.m_Prompt == StringW(u"Tap to start"));
+	EXPECT_FALSE(screen.m_bController);
+	// A controller's key makes it the device in use: its own wording.
+	Event_GameKey key{16, 1, SInputDeviceTracker::DEVICE_CONTROLLER};
+	m_spApp->OnGameKey(key);
+	screen = Load()->DescribeScreen();
+	EXPECT_TRUE(screen.m_bController);
+	EXPECT_TRUE(screen.m_Prompt == StringW(u"Press A to start"));
+	EXPECT_TRUE(Load()->IsProceeding());
+	// The plain screen has no page, a blank one no text at all.
+	Event_Touch lift{};
+	lift.m_iPhase = 3;
+	for (const char* style : {"plain", "blank"}) {
+		for (int i = 0; i < 12 && Current() == "LOAD"; ++i) {
+			Load()->OnTouch(lift);
+			RunFrame(*m_spApp);
+		}
+		Request("Basecamp", style);
+		RunFrame(*m_spApp);
+		screen = Load()->DescribeScreen();
+		EXPECT_EQ(screen.m_eKind, style[0] == 'p' ? SStageLoadingScreen::PLAIN : SStageLoadingScreen::BLANK);
+		EXPECT_TRUE(screen.m_Heading.IsEmpty() && screen.m_Line1.IsEmpty());
+		EXPECT_EQ(screen.m_Loading.IsEmpty(), style[0] == 'b');
+	}
+}
+
+TEST(LoadState, ADeviceTextHasAControllerWordingOnlyWhereTheLanguageHasOne) {
+	CStateTestPlatform platform(true, test::BuildFolder() + "content");
+	CApp app;
+	ASSERT_TRUE(app.Init());
+	SInputDeviceTracker tracker;
+	EXPECT_TRUE(GetDeviceText(tracker, "ui_tap_to_start") == StringW(u"Tap to start"));
+	tracker.Set(SInputDeviceTracker::DEVICE_CONTROLLER);
+	EXPECT_TRUE(GetDeviceText(tracker, "ui_tap_to_start") == StringW(u"Press A to start"));
+	EXPECT_TRUE(GetDeviceText(tracker, "ui_loading") == StringW(u"Loading..."));
+	EXPECT_TRUE(GetDeviceText(tracker, "no_such_key") == StringW(u"no_such_key"));
 }
 
 TEST(LoadState, HandbookLinesTakeTheirNumberAndKeepEveryOtherPercentSign) {

@@ -20,7 +20,9 @@
 #include "game/draw/Draw2D.h"
 #include "game/draw/Draw3D.h"
 #include "game/draw/FontSetup.h"
+#include "game/draw/FrontEndBoxes.h"
 #include "game/draw/LoadingScreen.h"
+#include "game/draw/StageLoadingScreen.h"
 #include "tests/draw/DrawTestSupport.h"
 #include "tests/render/gles/GLTestContext.h"
 
@@ -80,6 +82,27 @@ std::vector<unsigned char> FlipRows(const std::vector<unsigned char>& rgba, int 
 	for (int y = 0; y < h; ++y)
 		std::copy_n(rgba.begin() + size_t(h - 1 - y) * w * 4, size_t(w) * 4, out.begin() + size_t(y) * w * 4);
 	return out;
+}
+
+// The bound frame against tests/golden/draw/<name> within 2 per channel; on a
+// mismatch the frame drawn is written to OutputPath(name) and named in why.
+bool MatchesDrawGolden(const std::string& name, int w, int h, std::string* pWhy) {
+	const std::vector<unsigned char> frame = FlipRows(ReadPixels(0, 0, w, h), w, h);
+	const std::string golden = std::string(VORN_SOURCE_DIR) + "/tests/golden/draw/" + name;
+	int gw = 0, gh = 0;
+	const std::vector<unsigned char> expected = ReadPNG(golden, &gw, &gh);
+	int worst = 0;
+	if (gw == w && gh == h && expected.size() == frame.size())
+		for (size_t i = 0; i < frame.size(); ++i)
+			worst = std::max(worst, std::abs(int(frame[i]) - int(expected[i])));
+	else
+		worst = 256;
+	if (worst <= 2)
+		return true;
+	const std::string actual = OutputPath(name);
+	WritePNG(actual, ReadPixels(0, 0, w, h), w, h);
+	*pWhy = "the frame differs from " + golden + " by up to " + std::to_string(worst) + "; the frame drawn is " + actual;
+	return false;
 }
 
 class DrawFrameGLTest : public ::testing::Test {
@@ -182,21 +205,8 @@ TEST_F(DrawFrameGLTest, OnePassOfBoxesRingBarAndTextMatchesTheGolden) {
 	d.DrawTextXY(12, 104, u"%s %d", u"frame", 2);
 	d.DrawEndUntracked(0);
 
-	const std::vector<unsigned char> frame = FlipRows(ReadPixels(0, 0, 256, 128), 256, 128);
-	const std::string golden = std::string(VORN_SOURCE_DIR) + "/tests/golden/draw/ui_frame.png";
-	int gw = 0, gh = 0;
-	const std::vector<unsigned char> expected = ReadPNG(golden, &gw, &gh);
-	int worst = 0;
-	if (gw == 256 && gh == 128 && expected.size() == frame.size())
-		for (size_t i = 0; i < frame.size(); ++i)
-			worst = std::max(worst, std::abs(int(frame[i]) - int(expected[i])));
-	else
-		worst = 256;
-	if (worst > 2) {
-		const std::string actual = OutputPath("ui_frame_actual.png");
-		WritePNG(actual, ReadPixels(0, 0, 256, 128), 256, 128);
-		FAIL() << "the frame differs from " << golden << " by up to " << worst << "; the frame drawn is " << actual;
-	}
+	std::string why;
+	EXPECT_TRUE(MatchesDrawGolden("ui_frame.png", 256, 128, &why)) << why;
 }
 
 // Near within 2 per channel, as (r, g, b) from a pixel read as 0xRRGGBBAA.
@@ -222,6 +232,46 @@ TEST_F(DrawFrameGLTest, TheLoadingScreenShowsItsLogoAndBarOnBlack) {
 	// The logo box covers x 512..768, y 288..352.
 	EXPECT_FALSE(NearRGB(ReadPixel(640, 720 - 320), 0, 0, 0));
 	EXPECT_TRUE(NearRGB(ReadPixel(500, 720 - 320), 0, 0, 0));
+}
+
+// The fonts of the content's "/game.fonts" list, in its order (the stage
+// loading screen draws with 9 and 14).
+TSmartPtr<CFontCollection> ContentFonts(CGenboxCollection* pGlyphs) {
+	static const char* const s_apszDefs[] = {"editorfont_16", "cjk", "large", "large", "medium", "medium_bold",
+		"medium_bold", "medium", "medium_bold", "small", "small_bold", "small", "tiny", "tiny_bold", "large",
+		"mail_body"};
+	TSmartPtr<CFontCollection> spFonts(new CFontCollection());
+	for (const char* pszDef : s_apszDefs)
+		spFonts->Add(String(pszDef), CreateFontDef(pszDef, pGlyphs, DBRef()), 0, false);
+	return spFonts;
+}
+
+TEST_F(DrawFrameGLTest, AHandbookPageWithItsPromptAndTheFadeMatchTheGolden) {
+	Start(1280, 720);
+	TSmartPtr<CGenboxCollection> spBoxes(new CGenboxCollection());
+	ASSERT_TRUE(LoadPlate("ui/loading.plate", "ui/loading.png", spBoxes));
+	for (int i = 0; i < 3; ++i) {
+		const std::string name = "fonts/fonts_" + std::to_string(i);
+		ASSERT_TRUE(LoadPlate(name + ".plate", (name + ".png").c_str(), spBoxes)) << name;
+	}
+	ASSERT_TRUE(BindUIAtlasBoxes(spBoxes));
+	m_spDraw = new CDraw2D(2048, true);
+	m_spDraw->Init(ContentFonts(spBoxes), spBoxes, false);
+	m_pDevice->SetClearColor(Color4(1.0f, 28.0f / 255.0f, 35.0f / 255.0f, 41.0f / 255.0f));
+	m_pDevice->Clear(true, true);
+	SStageLoadingScreen page;
+	page.m_eKind = SStageLoadingScreen::HANDBOOK;
+	page.m_pPicture = GetUIBox(UIBOX_LOGO);
+	page.m_Heading = u"Field handbook";
+	page.m_Line1 = u"Squads of 3 move as one.";
+	page.m_Line2 = u"100% of the % signs stay: %s %n";
+	page.m_Prompt = u"Tap to start";
+	page.m_bLoaded = page.m_bProceed = true;
+	page.m_fPulse = 0.5f;
+	page.m_fFade = 0.25f;
+	ASSERT_TRUE(DrawStageLoadingScreen(*m_spDraw, page));
+	std::string why;
+	EXPECT_TRUE(MatchesDrawGolden("stage_loading_page.png", 1280, 720, &why)) << why;
 }
 
 TEST_F(DrawFrameGLTest, APlaneSeenThroughAScreenFillingCameraLandsWhereTheScreenWouldShowIt) {

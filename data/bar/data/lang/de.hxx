@@ -41,4 +41,24 @@ node strings
 		string id = "ui_funds";
 		string data = "Geldmittel";
 	}
+	node t8
+	{
+		string id = "ui_tap_to_start_GAMEPAD";
+		string data = "Zum Starten A drücken";
+	}
+	node t9
+	{
+		string id = "ui_handbook_head";
+		string data = "Feldhandbuch";
+	}
+	node t10
+	{
+		string id = "ui_handbook_line1";
+		string data = "Trupps aus %d Leuten bewegen sich gemeinsam.";
+	}
+	node t11
+	{
+		string id = "ui_handbook_line2";
+		string data = "Im Basislager heilt Ruhe 100% aller Wunden.";
+	}
 }

@@ -41,4 +41,24 @@ node strings
 		string id = "ui_funds";
 		string data = "Funds";
 	}
+	node t8
+	{
+		string id = "ui_tap_to_start_GAMEPAD";
+		string data = "Press A to start";
+	}
+	node t9
+	{
+		string id = "ui_handbook_head";
+		string data = "Field handbook";
+	}
+	node t10
+	{
+		string id = "ui_handbook_line1";
+		string data = "Squads of %d move as one.";
+	}
+	node t11
+	{
+		string id = "ui_handbook_line2";
+		string data = "Rest heals 100% of wounds at the base camp.";
+	}
 }
