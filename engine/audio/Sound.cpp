@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioManager.h"
+#include "engine/core/math/Math.h"
 #include "engine/platform/Platform.h"
 
 #include <cmath>
@@ -13,12 +14,6 @@ namespace {
 CAudioDevice* Device() {
 	CPlatform* pPlatform = Platform();
 	return pPlatform ? pPlatform->GetAudioDevice() : nullptr;
-}
-
-Real Clamp01(Real v) {
-	if (!(v > 0.0f))
-		return 0.0f;
-	return v < 1.0f ? v : 1.0f;
 }
 
 // Frozen sounds sink by this much per update.

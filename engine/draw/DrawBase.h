@@ -123,6 +123,8 @@ typedef void (*PFN_DrawVertexCallback)(SDrawVertex* pCorner, void* pUser);
 // Packs a colour as 0xAABBGGRR (bytes r, g, b, a in memory), each
 // component clamped to 0..1, times 255, truncated.
 UI32 PackColor(const Color4& color);
+// The same packing of byte channels.
+inline UI32 PackColor(UI32 r, UI32 g, UI32 b, UI32 a) { return r | (g << 8) | (b << 16) | (a << 24); }
 Color4 UnpackColor(UI32 uiColor);
 // Channel-wise blend of two packed colours.
 UI32 LerpColor(UI32 a, UI32 b, float t);

@@ -57,8 +57,6 @@ bool CRender::PrepareFullScreenPass(CTexture* pSource, IRenderTarget* pDestinati
 	call.m_apTextures[0] = pSource;
 	if (uiBlendType != 0)
 		call.m_uiFlags |= RCF_BLEND;
-	else
-		call.m_uiFlags &= ~UI32(RCF_BLEND);
 	call.m_uiBlendType = uiBlendType;
 	call.SetShader(pShader, pContext);
 	return true;

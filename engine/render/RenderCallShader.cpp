@@ -3,22 +3,13 @@
 // colour, opacity, lighting and texture-matrix source.
 
 #include "engine/render/Render.h"
+#include "engine/core/math/Math.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/shader/ShaderFactory.h"
 
 #include <cmath>
 
 namespace vorn {
-
-namespace {
-
-float Clamp01(float v) {
-	if (!(v > 0.0f)) // NaN too
-		return 0.0f;
-	return v > 1.0f ? 1.0f : v;
-}
-
-} // namespace
 
 int SRenderCall::SetShader(CShader* pShader, const SSGRenderContext* pContext) {
 	CRender* pRender = CRender::Get();

@@ -21,14 +21,6 @@ constexpr UI32 BLUR_FAST_TARGET_FLAGS = 0x25F;
 constexpr UI32 BLUR_CLIP_TARGET_FLAGS = 0x247;
 constexpr UI32 OUTLINE_TARGET_FLAGS = 0x5F;
 
-// A pixel size from a float rectangle: negative, NaN and huge values would
-// make the conversion undefined.
-UI32 PixelSize(float f) {
-	if (!(f > 0.0f))
-		return 0;
-	return f >= 65536.0f ? 65536u : UI32(f);
-}
-
 // A blur shader of the active factory with its programs made, or null when
 // the id holds another kind of shader.
 template <class T> T* BlurShader(int iId) {
@@ -61,16 +53,8 @@ TSmartPtr<IRenderTarget> IRenderEffect::MakeTarget(UI32 uiFlags, UI32 uiWidth, U
 	CRender* pRender = CRender::Get();
 	if (!pRender)
 		return TSmartPtr<IRenderTarget>();
-	SRenderTargetDesc desc;
-	desc.m_iType = 0;
-	desc.m_uiFlags = uiFlags;
-	desc.m_iWidth = I32(uiWidth);
-	desc.m_iHeight = I32(uiHeight);
-	desc.m_iSampleCount = 1;
-	desc.m_iColorAttachments = 1;
-	desc.m_aAttachments[0].m_iFormat = m_bSRGB ? 3 : 1;
-	desc.m_aAttachments[0].m_bFilter = true;
-	return TSmartPtr<IRenderTarget>(pRender->CreateRenderTarget(desc));
+	return TSmartPtr<IRenderTarget>(
+		pRender->CreateRenderTarget(ColorTargetDesc(uiFlags, uiWidth, uiHeight, m_bSRGB ? 3 : 1, true)));
 }
 
 // ---- the fast blur --------------------------------------------------------------
@@ -142,7 +126,7 @@ void CRenderBlurClip::SetSource(IRenderTarget* pSource, const Rect& clip, UI32 u
 			m_rCopy.h = s * clip.h / H;
 		}
 	}
-	SetSize(uiWidth ? uiWidth : PixelSize(clip.w), uiHeight ? uiHeight : PixelSize(clip.h));
+	SetSize(uiWidth ? uiWidth : PixelCountOf(clip.w), uiHeight ? uiHeight : PixelCountOf(clip.h));
 }
 
 void CRenderBlurClip::SetSize(UI32 uiWidth, UI32 uiHeight) {

@@ -32,6 +32,25 @@ struct SRenderTargetDesc {
 	SRenderTargetAttachmentDesc m_aAttachments[8];
 };
 
+// One colour texture of the given size: what every full-screen pass draws into.
+inline SRenderTargetDesc ColorTargetDesc(UI32 uiFlags, UI32 uiWidth, UI32 uiHeight, I32 iFormat, bool bFilter) {
+	SRenderTargetDesc desc;
+	desc.m_uiFlags = uiFlags;
+	desc.m_iWidth = I32(uiWidth);
+	desc.m_iHeight = I32(uiHeight);
+	desc.m_aAttachments[0].m_iFormat = iFormat;
+	desc.m_aAttachments[0].m_bFilter = bFilter;
+	return desc;
+}
+
+// A pixel count from a float size: 0 for negative and NaN sizes, at most
+// 65536, where the plain conversion would be undefined.
+inline UI32 PixelCountOf(float f) {
+	if (!(f > 0.0f))
+		return 0;
+	return f >= 65536.0f ? 65536u : UI32(f);
+}
+
 class IRenderTarget : public CRefObject {
 	VORN_DECLARE_CLASS()
 public:

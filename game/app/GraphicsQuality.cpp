@@ -1,5 +1,6 @@
 #include "game/app/GraphicsQuality.h"
 
+#include "engine/core/math/Math.h"
 #include "engine/db/DBRef.h"
 #include "engine/draw/DrawBase.h"
 #include "engine/platform/device/DeviceInfo.h"
@@ -48,21 +49,6 @@ SGraphicsQuality& State() {
 	return s_State;
 }
 
-// Not greater than 0 gives 0 (NaN too), not below 1 gives 1.
-Real Clamp01(Real f) {
-	if (!(f > 0.0f))
-		return 0.0f;
-	return f < 1.0f ? f : 1.0f;
-}
-
-// The integer part of a pixel count; negative, NaN and huge values would
-// make the conversion undefined.
-UI32 PixelCount(float f) {
-	if (!(f > 0.0f))
-		return 0;
-	return f >= 65536.0f ? 65536u : UI32(f);
-}
-
 UI32 RunningDeviceModel() {
 	const CPlatform* pPlatform = Platform();
 	return pPlatform ? UI32(pPlatform->GetModelNumber()) : UI32(DEVICE_MODEL_UNKNOWN);
@@ -72,8 +58,8 @@ UI32 RunningDeviceModel() {
 void ScaledSize(UI32& uiWidth, UI32& uiHeight) {
 	const CPlatform* pPlatform = Platform();
 	const Real s = Clamp01(State().m_f3DRenderScale);
-	uiWidth = pPlatform ? PixelCount(Real(pPlatform->GetScreenWidth()) * s + 0.5f) : 0;
-	uiHeight = pPlatform ? PixelCount(Real(pPlatform->GetScreenHeight()) * s + 0.5f) : 0;
+	uiWidth = pPlatform ? PixelCountOf(Real(pPlatform->GetScreenWidth()) * s + 0.5f) : 0;
+	uiHeight = pPlatform ? PixelCountOf(Real(pPlatform->GetScreenHeight()) * s + 0.5f) : 0;
 }
 
 } // namespace
@@ -122,17 +108,8 @@ TSmartPtr<IRenderTarget> CreateScaledRenderTarget() {
 	ScaledSize(w, h);
 	if (!pRender || !w || !h)
 		return TSmartPtr<IRenderTarget>();
-	SRenderTargetDesc desc;
-	desc.m_iType = 0;
-	desc.m_uiFlags = SCALED_TARGET_FLAGS;
-	desc.m_iWidth = I32(w);
-	desc.m_iHeight = I32(h);
-	desc.m_iSampleCount = 1;
-	desc.m_iColorAttachments = 1;
-	desc.m_aAttachments[0].m_iFormat = FORMAT_BGRA8;
-	desc.m_aAttachments[0].m_bFilter = false;
-	desc.m_aAttachments[0].m_colClear = Color4(0.0f, 0.0f, 0.0f, 0.0f);
-	return TSmartPtr<IRenderTarget>(pRender->CreateRenderTarget(desc));
+	return TSmartPtr<IRenderTarget>(
+		pRender->CreateRenderTarget(ColorTargetDesc(SCALED_TARGET_FLAGS, w, h, FORMAT_BGRA8, false)));
 }
 
 IRenderTarget* GetScaledRenderTarget() { return State().m_spScaledTarget; }
@@ -221,7 +198,7 @@ void DrawBlurPanel(CDrawBase& batch, const Rect& rect, I32 iRadius, const Color4
 	const float kx = float(pTarget->GetWidth()) / float(view.w);
 	const float ky = float(pTarget->GetHeight()) / float(view.h);
 	const Rect clip(rect.x * kx, rect.y * ky, rect.w * kx, rect.h * ky);
-	pBlur->SetSource(pTarget, clip, PixelCount(clip.w / 2.0f), PixelCount(clip.h / 2.0f));
+	pBlur->SetSource(pTarget, clip, PixelCountOf(clip.w / 2.0f), PixelCountOf(clip.h / 2.0f));
 	pBlur->SetRadius(iRadius > 0 ? UI32(iRadius) : 0u);
 	pBlur->Apply(nullptr, nullptr);
 	pRender->DrawQueuedCalls(0, QUEUED_PASSES);

@@ -3,6 +3,7 @@
 
 #include "game/draw/Draw2D.h"
 
+#include "engine/core/math/Math.h"
 #include "engine/db/DBRef.h"
 #include "engine/draw/Genbox.h"
 #include "engine/platform/EngineGameApp.h"
@@ -123,7 +124,6 @@ void CDraw2D::DrawGenboxRadial(const Rect& rect, const SGenbox* pBox, float p) {
 
 namespace {
 
-float Clamp01(float f) { return f > 0.0f ? (f < 1.0f ? f : 1.0f) : 0.0f; }
 
 } // namespace
 

@@ -2,19 +2,12 @@
 
 #include "game/draw/LoadingScreen.h"
 
+#include "engine/core/math/Math.h"
 #include "engine/draw/DrawBase.h"
 #include "engine/draw/Genbox.h"
 #include "engine/draw/locale/LocString.h"
 
 namespace vorn {
-
-namespace {
-
-float Clamp01(float f) { return f > 0.0f ? (f < 1.0f ? f : 1.0f) : 0.0f; }
-
-UI32 PackColor(UI32 r, UI32 g, UI32 b, UI32 a) { return (a << 24) | (b << 16) | (g << 8) | r; }
-
-} // namespace
 
 SProgressBarLayout LayoutProgressBar(const Rect& rect, Real p, Real a) {
 	const UI32 alpha = UI32(I32(255.0f * Clamp01(a)));

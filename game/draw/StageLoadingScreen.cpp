@@ -3,6 +3,7 @@
 
 #include "game/draw/StageLoadingScreen.h"
 
+#include "engine/core/math/Math.h"
 #include "engine/draw/DrawBase.h"
 #include "engine/draw/Genbox.h"
 #include "game/draw/FrontEndBoxes.h"
@@ -12,11 +13,6 @@
 namespace vorn {
 
 namespace {
-
-Real Clamp01(Real f) { return f > 0.0f ? (f < 1.0f ? f : 1.0f) : 0.0f; }
-
-// Alpha in the top byte, red in the low one.
-UI32 Rgba(UI32 r, UI32 g, UI32 b, UI32 a) { return (a << 24) | (b << 16) | (g << 8) | r; }
 
 constexpr UI32 kCentred = ALIGN_HCENTER | ALIGN_VCENTER;
 constexpr UI32 kWhite = 0xFFFFFFFFu;
@@ -33,7 +29,7 @@ bool DrawStageLoadingScreen(CDrawBase& draw, const SStageLoadingScreen& screen) 
 	const Real vx = Real(view.x), vy = Real(view.y), vw = Real(view.w), vh = Real(view.h);
 	const Real cx = vx + vw * 0.5f, cy = vy + vh * 0.5f;
 	if (screen.m_eKind != SStageLoadingScreen::BLANK) {
-		draw.m_auiColors[0] = Rgba(35, 44, 49, 255);
+		draw.m_auiColors[0] = PackColor(35, 44, 49, 255);
 		draw.m_uiAlign = kCentred;
 		draw.DrawGenboxRect(Rect(cx, cy, 2.0f * vw, 0.8f * vh), GetUIBox(UIBOX_LIGHTBLOB), 0, 0);
 		// The logo's top left corner sits at (32, 6) whatever the viewport.
@@ -44,7 +40,7 @@ bool DrawStageLoadingScreen(CDrawBase& draw, const SStageLoadingScreen& screen) 
 			draw.DrawGenboxAt(pLogo, DRAW_SCALE, 0, at.x, at.y);
 		}
 		if (screen.m_eKind == SStageLoadingScreen::HANDBOOK) {
-			draw.m_auiColors[0] = Rgba(63, 75, 81, 127);
+			draw.m_auiColors[0] = PackColor(63, 75, 81, 127);
 			draw.DrawRect(Rect(cx, cy - 70.0f, 1.2f * vw, 100.0f), 0, 0);
 			draw.m_auiColors[0] = kWhite;
 			draw.DrawGenboxAt(screen.m_pPicture, 0, 0, cx, cy - 100.0f);
@@ -52,7 +48,7 @@ bool DrawStageLoadingScreen(CDrawBase& draw, const SStageLoadingScreen& screen) 
 			draw.m_uiAlign = ALIGN_HCENTER;
 			draw.SelectFont(SStageLoadingScreen::FONT_LARGE);
 			draw.DrawTextPos(Vec2f(vx + vw * 0.5f, vy + 53.0f), u"%s", screen.m_Heading.GetText());
-			draw.m_auiColors[0] = Rgba(255, 255, 255, 204);
+			draw.m_auiColors[0] = PackColor(255, 255, 255, 204);
 			draw.SelectFont(SStageLoadingScreen::FONT_LINES);
 			draw.DrawTextPos(Vec2f(cx, cy + 0.1f * vh - 10.0f), u"%s", screen.m_Line1.GetText());
 			draw.DrawTextPos(Vec2f(cx, cy + 0.1f * vh + 10.0f), u"%s", screen.m_Line2.GetText());
@@ -64,10 +60,10 @@ bool DrawStageLoadingScreen(CDrawBase& draw, const SStageLoadingScreen& screen) 
 			const Real m = GetLoadingPromptScale(screen.m_fPulse);
 			const Real factor = screen.m_bController ? 1.0f : Clamp01(1.0f - 0.15f * screen.m_fPulse);
 			draw.SetPixelSnap(false);
-			draw.m_auiColors[0] = Rgba(0, 0, 0, 127);
+			draw.m_auiColors[0] = PackColor(0, 0, 0, 127);
 			draw.m_fDrawScale = m * m;
 			draw.DrawTextPosFlags(Vec2f(cx, y), DRAW_SCALE, u"%s", screen.m_Prompt.GetText());
-			draw.m_auiColors[0] = Rgba(255, 255, 255, UI32(I32(255.0f * factor)));
+			draw.m_auiColors[0] = PackColor(255, 255, 255, UI32(I32(255.0f * factor)));
 			draw.m_fDrawScale = m;
 			draw.DrawTextPosFlags(Vec2f(cx, vy + vh - 130.0f * m), DRAW_SCALE, u"%s", screen.m_Prompt.GetText());
 			draw.SetPixelSnap(true);
@@ -78,7 +74,7 @@ bool DrawStageLoadingScreen(CDrawBase& draw, const SStageLoadingScreen& screen) 
 	}
 	if (screen.m_bLoaded && screen.m_bProceed) {
 		draw.m_uiAlign = 0;
-		draw.m_auiColors[0] = Rgba(0, 0, 0, UI32(I32(255.0f * Clamp01(screen.m_fFade))));
+		draw.m_auiColors[0] = PackColor(0, 0, 0, UI32(I32(255.0f * Clamp01(screen.m_fFade))));
 		draw.DrawRect(Rect(vx, vy, vw, vh), 0, 0);
 	}
 	// The batcher is every screen's: the next one starts from scale 1.

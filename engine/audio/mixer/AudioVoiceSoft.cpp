@@ -3,6 +3,7 @@
 #include "engine/audio/codec/ImaAdpcm.h"
 #include "engine/audio/mixer/MixBus.h"
 #include "engine/audio/mixer/SoundRefSoft.h"
+#include "engine/core/math/Math.h"
 
 #include <cmath>
 #include <cstring>
@@ -13,12 +14,6 @@
 namespace vorn::audio_soft {
 
 namespace {
-
-Real Clamp01(Real v) {
-	if (!(v > 0.0f))
-		return 0.0f; // NaN as well
-	return v < 1.0f ? v : 1.0f;
-}
 
 Real ClampPan(Real v) {
 	if (!(v > -1.0f))

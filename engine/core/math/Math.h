@@ -30,4 +30,7 @@ template <typename T> struct TMathFixed {
 	static T Sqrt(T v) { return T::FromFloat(TMathFloat<float>::Sqrt(v.ToFloat())); }
 };
 
+// A fraction held to 0..1; NaN counts as 0.
+inline float Clamp01(float f) { return f > 0.0f ? (f < 1.0f ? f : 1.0f) : 0.0f; }
+
 } // namespace vorn

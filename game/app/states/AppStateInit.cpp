@@ -1,5 +1,6 @@
 #include "game/app/states/AppStateInit.h"
 
+#include "engine/core/math/Math.h"
 #include "engine/platform/net/OnlineDevices.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
@@ -10,13 +11,6 @@
 namespace vorn {
 
 VORN_DEFINE_CLASS(CAppStateInit, CAppState);
-
-namespace {
-
-Real Clamp01(Real v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
-
-
-} // namespace
 
 CAppStateInit::CAppStateInit(CApp* pApp) : CAppState("INIT", pApp) {}
 
