@@ -1,7 +1,8 @@
 /*
  * FuzzHelpers.h: what several fuzz targets check or read the same way: the
- * steering bytes of generated inputs, the shape of a node tree after a run
- * and the equality of two parameter lists after a round trip.
+ * steering bytes of generated inputs, the shape of a node tree after a run,
+ * the equality of two parameter lists after a round trip and a folder's
+ * files (to see that a run wrote nothing).
  */
 #pragma once
 
@@ -11,10 +12,27 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
 namespace vorn::fuzz {
+
+// Every file below a folder with its size and time, to see writes.
+inline std::string DescribeFolder(const std::filesystem::path& folder) {
+	std::string text;
+	std::error_code ec;
+	for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+		 !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+		text += it->path().string();
+		if (it->is_regular_file())
+			text += " " + std::to_string(it->file_size()) + " " +
+				std::to_string(std::filesystem::last_write_time(it->path()).time_since_epoch().count());
+		text += "\n";
+	}
+	return text;
+}
 
 // Reads the steering bytes; zeros once they run out.
 class CSteer {

@@ -26,26 +26,11 @@ const char* const kArgs[] = {"/", ".", "/game.current", "/game.current.world", "
 	"0x1", "0xFFFFFFFF", "99999999999999999999", "\"a b\"", "\"%s%n%d\"", "%s", "%%", "TITLE", "LOAD", "BASECAMP",
 	"r", "R", "s", "m", "mipmap_debug", "wolf", "\"Wolf Red-7!\"", "*.*", "round", "nosuch", "\"go Basecamp\"", ""};
 
-// Every file of the bundle with its size and time, to see writes.
-std::string DescribeFolder(const std::filesystem::path& folder) {
-	std::string text;
-	std::error_code ec;
-	for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
-		 !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-		text += it->path().string();
-		if (it->is_regular_file())
-			text += " " + std::to_string(it->file_size()) + " " +
-				std::to_string(std::filesystem::last_write_time(it->path()).time_since_epoch().count());
-		text += "\n";
-	}
-	return text;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	static const std::filesystem::path s_Bundle = VORN_SOURCE_DIR "/tests/fixtures";
-	static const std::string s_Before = DescribeFolder(s_Bundle);
+	static const std::string s_Before = fuzz::DescribeFolder(s_Bundle);
 	const std::filesystem::path documents = std::filesystem::temp_directory_path() / "vorn_fuzz_app_commands";
 	std::filesystem::remove_all(documents);
 	std::filesystem::create_directories(documents);
@@ -77,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 			console.Execute(line.c_str());
 		}
 	}
-	if (DescribeFolder(s_Bundle) != s_Before) {
+	if (fuzz::DescribeFolder(s_Bundle) != s_Before) {
 		std::fprintf(stderr, "fuzz_app_commands: the bundle changed\n");
 		std::abort();
 	}

@@ -27,20 +27,6 @@ const char* const kWords[] = {"*", "\"*\"", "\"door_*\"", "door_1", "lamp_post",
 	"0xFFFFFFFF", "-2147483648", "1e39", "340282366920938463463374607431768211456.5", "/fx.sparks", "/snd.bang",
 	"/nope", "/", "..", "all", "ALL", "\"a;quit_nice\"", "\"x\\\"y\"", "%s%n", "Player", "Mutant", "Bandits", ""};
 
-std::string DescribeFolder(const std::filesystem::path& folder) {
-	std::string text;
-	std::error_code ec;
-	for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
-		 !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-		text += it->path().string();
-		if (it->is_regular_file())
-			text += " " + std::to_string(it->file_size()) + " " +
-				std::to_string(std::filesystem::last_write_time(it->path()).time_since_epoch().count());
-		text += "\n";
-	}
-	return text;
-}
-
 DBRef MakeLevel(CApp& app) {
 	const DBRef root = app.GetDatabase()->GetRoot();
 	root.GetOrCreateChild("defs").GetOrCreateChild("door").SetI32("hp", 1);
@@ -59,7 +45,7 @@ DBRef MakeLevel(CApp& app) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	static const std::filesystem::path s_Bundle = VORN_SOURCE_DIR "/tests/fixtures";
-	static const std::string s_Before = DescribeFolder(s_Bundle);
+	static const std::string s_Before = fuzz::DescribeFolder(s_Bundle);
 	const std::filesystem::path documents = std::filesystem::temp_directory_path() / "vorn_fuzz_game_commands";
 	std::filesystem::remove_all(documents);
 	std::filesystem::create_directories(documents);
@@ -90,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 		commands.StopPlayedSounds();
 		UnregisterInGameCommands(app, commands);
 	}
-	if (DescribeFolder(s_Bundle) != s_Before) {
+	if (fuzz::DescribeFolder(s_Bundle) != s_Before) {
 		std::fprintf(stderr, "fuzz_game_commands: the bundle changed\n");
 		std::abort();
 	}
