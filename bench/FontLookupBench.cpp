@@ -3,6 +3,7 @@
 // std::lower_bound over the sorted codes and std::unordered_map; and building
 // all ten fonts over a full atlas against as many std::unordered_map<std::string>
 // look-ups. A replaced operator new counts allocations: lookups must make none.
+#include "bench/AllocationCounter.h"
 #include "engine/draw/Font.h"
 #include "engine/draw/Genbox.h"
 #include "engine/draw/fonts/FontDefs.h"
@@ -26,22 +27,6 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-namespace {
-std::atomic<size_t> g_nAllocations{0};
-} // namespace
-
-// Counting is all these add; GCC takes the malloc/free pair in one unit for a
-// mismatch with new/delete, which it is not.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t size) {
-	++g_nAllocations;
-	if (void* p = std::malloc(size ? size : 1))
-		return p;
-	throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 

@@ -4,6 +4,7 @@
 // run makes 10M look-ups over the adjacent pairs of English text, in large,
 // medium and tiny. A replaced operator new counts allocations: the generated
 // look-up must make none.
+#include "bench/AllocationCounter.h"
 #include "engine/draw/Font.h"
 #include "engine/draw/fonts/large.h"
 #include "engine/draw/fonts/medium.h"
@@ -17,22 +18,6 @@
 #include <new>
 #include <unordered_map>
 #include <vector>
-
-namespace {
-std::atomic<size_t> g_nAllocations{0};
-} // namespace
-
-// Counting is all these add; GCC takes the malloc/free pair in one unit for a
-// mismatch with new/delete, which it is not.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t size) {
-	++g_nAllocations;
-	if (void* p = std::malloc(size ? size : 1))
-		return p;
-	throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 

@@ -3,6 +3,7 @@
 // with a replaced operator new counting allocations after the first frame;
 // and loading the 5000-text language file against loading the same file into
 // a plain database.
+#include "bench/AllocationCounter.h"
 #include "engine/db/Database.h"
 #include "engine/draw/locale/LocString.h"
 #include "engine/draw/locale/LocaleManager.h"
@@ -17,20 +18,6 @@
 #include <new>
 #include <string>
 #include <vector>
-
-namespace {
-std::atomic<size_t> g_nAllocations{0};
-} // namespace
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t size) {
-	++g_nAllocations;
-	if (void* p = std::malloc(size ? size : 1))
-		return p;
-	throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
