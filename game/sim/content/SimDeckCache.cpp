@@ -58,13 +58,15 @@ bool CSimDeckCache::Build(const CDBNode* pDeck) {
 	m_pParams = nullptr;
 	m_nMissing = 0;
 	m_aCards.RemoveAll();
+	m_aPlaces.RemoveAll();
 	m_aKeyNames.RemoveAll();
 	m_aKeyAt.RemoveAll();
 	m_aKeyFirstCard.RemoveAll();
 	m_aNextCardOfKey.RemoveAll();
 	auto nameAt = [this](UI32 i) -> const String& { return KeyName(i); };
 	const UI32 count = pDeck->GetNumChildren();
-	if (!m_KeyIndex.Build(0, nameAt) || !m_aCards.Reserve(count) || !m_aNextCardOfKey.Reserve(count))
+	if (!m_KeyIndex.Build(0, nameAt) || !m_aCards.Reserve(count) || !m_aPlaces.Reserve(count) ||
+		!m_aNextCardOfKey.Reserve(count))
 		return false;
 	// The last card of each key so far, to chain the next one to.
 	TArray<I32> lastCardOfKey;
@@ -78,7 +80,8 @@ bool CSimDeckCache::Build(const CDBNode* pDeck) {
 		const char* id = pCard->GetId().GetText();
 		const I32 length = id ? I32(std::strlen(id)) : 0;
 		const I32 countAt = id && length == 0 ? COUNT_LOOKUP : COUNT_NONE;
-		m_aCards.Add({pCard, CountCell(countAt), I32(i), countAt});
+		m_aCards.Add({pCard, CountCell(countAt)});
+		m_aPlaces.Add({I32(i), countAt});
 		m_aNextCardOfKey.Add(-1);
 		if (length == 0)
 			continue;
@@ -104,7 +107,7 @@ bool CSimDeckCache::Build(const CDBNode* pDeck) {
 void CSimDeckCache::SetKeyAt(UI32 key, I32 at) {
 	m_aKeyAt[key] = at;
 	for (I32 card = m_aKeyFirstCard[key]; card >= 0; card = m_aNextCardOfKey[UI32(card)]) {
-		m_aCards[UI32(card)].iCountAt = at;
+		m_aPlaces[UI32(card)].iCountAt = at;
 		m_aCards[UI32(card)].pCount = CountCell(at);
 	}
 }
@@ -144,8 +147,8 @@ void CSimDeckCache::SyncDiscards(const CMetaData* pDiscards) {
 		}
 	}
 	if (bMoved)
-		for (SCard& card : m_aCards)
-			card.pCount = CountCell(card.iCountAt);
+		for (UI32 i = 0; i < m_aCards.GetCount(); ++i)
+			m_aCards[i].pCount = CountCell(m_aPlaces[i].iCountAt);
 	m_uiDiscards = stamp;
 	m_uiSeen = count;
 }

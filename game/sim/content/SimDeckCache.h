@@ -12,8 +12,9 @@
  * found in (nothing removed since), and a count appended since is looked for
  * among the new parameters only. Both stamps come from one process-wide
  * counter: a node made later at the same address never matches an entry.
- * A few entries are kept, the least recently used giving way; an entry a
- * draw is walking is never rebuilt under it. Main thread only.
+ * A few entries are kept, the least recently used giving way; an entry in
+ * use (walked by a draw, or whose places a deck object took as its
+ * candidates) is never rebuilt under it. Main thread only.
  */
 #pragma once
 
@@ -23,23 +24,31 @@
 
 namespace vorn {
 
+// Where a drawable card is: its child position in the deck node and the
+// position of its drawn count in a discards list (negative: none there, or
+// not known).
+struct SSimCardPlace {
+	I32 iChild;
+	I32 iCountAt;
+};
+
 class CSimDeckCache {
 public:
-	// SCard::iCountAt: the position of the card's count in the discards list
-	// last synced, COUNT_NONE when it has none (or no id: it never has one),
-	// COUNT_LOOKUP for an empty id, whose count is looked up on every draw.
+	// A place's iCountAt: the position of the card's count in the discards
+	// list last synced, COUNT_NONE when it has none (or no id: it never has
+	// one), COUNT_LOOKUP for an empty id, whose count is looked up on every
+	// draw.
 	static constexpr I32 COUNT_NONE = -1;
 	static constexpr I32 COUNT_LOOKUP = -2;
 
-	// pCount: the count's value at iCountAt in the list last synced, or a
-	// stand-in: NoCount, or for COUNT_LOOKUP LookUpCount. It is an address
+	// What a draw reads of each card, packed apart from its place: pCount is
+	// the count's value at the place's iCountAt in the list last synced, or
+	// a stand-in: NoCount, or for COUNT_LOOKUP LookUpCount. It is an address
 	// in the list's storage as the sync found it, good only while IsCurrent
 	// says so for that list.
 	struct SCard {
 		const CSimCard* pCard;
 		const SMetaValue* pCount;
-		I32 iChild;
-		I32 iCountAt;
 	};
 
 	// An unsigned 0: the count of a card that has none.
@@ -54,7 +63,8 @@ public:
 
 	// The entry of the deck's children as they are now, built when there is
 	// none, marked in use until Release; null when every entry is in use or
-	// the heap refused.
+	// the heap refused. An entry in use keeps its cards and places where
+	// they are (a sync moves only count positions).
 	static CSimDeckCache* Acquire(const CDBNode* pDeck);
 	void Release() { --m_nUsers; }
 
@@ -68,6 +78,12 @@ public:
 	bool IsCurrent(const CDBNode* pDeck, const CMetaData* pDiscards) const;
 
 	const TArray<SCard>& GetCards() const { return m_aCards; }
+	// The cards' places, in the same order.
+	const TArray<SSimCardPlace>& GetPlaces() const { return m_aPlaces; }
+	// The layout stamp and parameter count of the list the count positions
+	// were last synced to.
+	UI64 GetSyncedStamp() const { return m_uiDiscards; }
+	UI32 GetSyncedCount() const { return m_uiSeen; }
 
 private:
 	bool Build(const CDBNode* pDeck);
@@ -91,8 +107,10 @@ private:
 	UI32 m_nMissing = 0;
 	UI64 m_uiLastUse = 0;
 	I32 m_nUsers = 0;
-	// Walked on every draw; what only a sync needs is kept apart.
+	// Walked on every draw; what only a sync needs is kept apart, and the
+	// places only the picked card needs.
 	TArray<SCard> m_aCards;
+	TArray<SSimCardPlace> m_aPlaces;
 	// Distinct ids (ASCII case ignored, as counts are found), their count
 	// positions, their first card and the index that finds a name among
 	// them; for each card the next card of its key (-1 at the end).
