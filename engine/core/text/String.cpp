@@ -15,6 +15,9 @@ template <typename T> I32 CTextLength(const T* text) {
 
 template <typename T> T FoldAscii(T c) { return (c >= T('A') && c <= T('Z')) ? T(c - T('A') + T('a')) : c; }
 
+// Texts up to this long are copied in place by the scanners' assign.
+constexpr I32 SHORT_COPY = 16;
+
 template <typename T> void MoveChars(T* dest, const T* src, I32 count) {
 	if (count > 0)
 		MemMove(dest, size_t(count) * sizeof(T), src, size_t(count) * sizeof(T));
@@ -163,7 +166,13 @@ template <typename T, typename Traits> void TString<T, Traits>::Assign(const T* 
 		                  (IsInline() && length + 1 <= INLINE_CAPACITY);
 		const bool mine = IsInline() || m_pData->m_iRefCnt <= 1;
 		if (fits && mine && (text + length <= own || text >= own + storage)) {
-			MoveChars(own, text, length);
+			// Most tokens are a few characters: a call into the library's
+			// copy costs more than the copy.
+			if (length <= SHORT_COPY)
+				for (I32 i = 0; i < length; ++i)
+					own[i] = text[i];
+			else
+				MoveChars(own, text, length);
 			own[length] = 0;
 			m_iLength = length;
 			return;
