@@ -160,7 +160,7 @@ void BM_NaiveFrame(benchmark::State& state) {
 		[&] { clock += double(update.m_fDt); },
 		[&] { app.GetStateMachine().SwitchPending(); },
 		[&] { app.GetCurrentState()->OnEvent(update); },
-		[&] { app.GetAudioManager().Update(update.m_fDt); },
+		[&] { app.GetAudioManager()->Update(update.m_fDt); },
 		[&] { app.GetTelemetry().Update(update.m_fDt); },
 		[&] { app.GetCurrentState()->OnEvent(render); },
 		[&] { app.OnRenderOverlay(); },
