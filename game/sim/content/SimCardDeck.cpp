@@ -109,8 +109,9 @@ inline void CSimCardDeck::AddCandidate(I32 iChild, UI32 weight, UI32 drawn) {
 	const UI32 remaining = CopiesLeft(weight, drawn);
 	// Cards without copies left stay candidates: they count for HasCard
 	// and the shares, and a reshuffle restores them.
-	m_aOwnPlaces.Add({iChild, COUNT_UNKNOWN});
-	m_aRemaining.Add(remaining);
+	// A candidate is a place and its copies left: both or neither.
+	if (m_aOwnPlaces.Add({iChild, COUNT_UNKNOWN}) && !m_aRemaining.Add(remaining))
+		m_aOwnPlaces.RemoveAt(m_aOwnPlaces.GetCount() - 1);
 	m_uiRemainingTotal = SatAdd(m_uiRemainingTotal, remaining);
 }
 

@@ -536,58 +536,75 @@ TEST_F(SimCardDeckTest, AValidatorThatChangesTheDeckOrTheDiscardsMidWalkIsSeenAt
 }
 
 // A deck object keeps what its last evaluation found until its next one, while
-// other deck objects draw from the same deck node against other lists, and
-// with every remembered deck held by a live object a further deck still draws
-// as a fresh walk does: each list ends as the same draws by deck objects made
-// for one draw each leave it.
+// other deck objects draw from the same deck node against other lists and
+// from more decks than are remembered; with every remembered deck held by a
+// live object, a further deck still draws as a fresh walk does. Each list ends
+// as the same draws by deck objects made for one draw each leave it, and the
+// long-lived object answers for its last evaluation throughout.
 TEST_F(SimCardDeckTest, DeckObjectsThatLiveAcrossDrawsAgreeWithOnesMadePerDraw) {
 	const DBRef cards = Deck("five_never");
 	UI32 weight = 9;
 	for (const char* id : {"c1", "c2", "c3", "c4", "c5"})
 		cards.FindChild(id).SetUI32("card_count", weight--);
+	// Copies with their cards further on: had one taken the remembered deck a
+	// and b draw through, their candidates would name other children.
 	const DBRef decks = cards.GetParent();
 	std::vector<DBRef> copies;
-	for (int i = 0; i < 8; ++i) {
+	for (int i = 0; i < 9; ++i) {
 		CDBNodePtr copy = cards.GetNode()->Clone();
 		const std::string name = "held_" + std::to_string(i);
 		copy->SetName(name.c_str());
+		CDBNodePtr plain(new CDBNode());
+		plain->SetName("plain");
+		copy->InsertChild(0, plain);
 		decks.GetNode()->AddChild(copy);
 		copies.push_back(decks.FindChild(name.c_str()));
 	}
-	auto list = [&](const char* name) { return m_World.m_State.GetOrCreateChild(name); };
+	auto list = [&](const std::string& name) { return m_World.m_State.GetOrCreateChild(name.c_str()); };
+	auto card = [&](const char* id) { return static_cast<const CSimCard*>(cards.FindChild(id).GetNode()); };
 	const DBRef lists[] = {list("a"), list("b"), list("ref_a"), list("ref_b")};
 	lists[1].SetUI32("c4", 2);
 	lists[3].SetUI32("c4", 2);
-	const DBRef lastList = list("last"), lastRef = list("last_ref");
 
-	// a and b share one remembered deck; seven more objects hold the rest.
 	CSimCardDeck a(cards, lists[0]);
 	CSimCardDeck b(cards, lists[1]);
-	a.Evaluate(nullptr);
-	b.Evaluate(nullptr);
 	std::vector<std::unique_ptr<CSimCardDeck>> holders;
-	for (int i = 0; i < 7; ++i) {
-		holders.push_back(std::make_unique<CSimCardDeck>(copies[UI32(i)], list(("h" + std::to_string(i)).c_str())));
-		holders.back()->Evaluate(nullptr);
-	}
-	CSimCardDeck last(copies[7], lastList);
-	for (UI32 step = 0; step < 12; ++step) {
+	for (UI32 step = 0; step < 16; ++step) {
 		GetMathDevice()->Seed(step + 1);
 		a.Draw(nullptr);
+		std::vector<Real> shares;
+		for (const char* id : {"c1", "c2", "c3", "c4", "c5"})
+			shares.push_back(a.GetCardShare(card(id)));
 		GetMathDevice()->Seed(step + 100);
 		b.Draw(nullptr);
 		GetMathDevice()->Seed(step + 1);
 		CSimCardDeck(cards, lists[2]).Draw(nullptr);
 		GetMathDevice()->Seed(step + 100);
 		CSimCardDeck(cards, lists[3]).Draw(nullptr);
-		GetMathDevice()->Seed(step + 7);
-		last.Draw(nullptr);
-		GetMathDevice()->Seed(step + 7);
-		CSimCardDeck(copies[7], lastRef).Draw(nullptr);
+		if (step < 8) {
+			// More decks drawn from than are remembered.
+			for (UI32 i = 0; i < 8; ++i)
+				CSimCardDeck(copies[i], list("more_" + std::to_string(i))).Draw(nullptr);
+		} else {
+			// Seven objects hold every remembered deck a and b leave; the
+			// ninth copy is drawn from with nothing remembered.
+			if (holders.empty())
+				for (UI32 i = 0; i < 7; ++i) {
+					holders.push_back(std::make_unique<CSimCardDeck>(copies[i], list("h" + std::to_string(i))));
+					holders.back()->Evaluate(nullptr);
+				}
+			GetMathDevice()->Seed(step + 7);
+			CSimCardDeck(copies[8], list("last")).Draw(nullptr);
+			GetMathDevice()->Seed(step + 7);
+			CSimCardDeck(copies[8], list("last_ref")).Draw(nullptr);
+			ASSERT_EQ(DumpParams(list("last").Get()), DumpParams(list("last_ref").Get())) << step;
+		}
 		ASSERT_EQ(DumpParams(lists[0].Get()), DumpParams(lists[2].Get())) << step;
 		ASSERT_EQ(DumpParams(lists[1].Get()), DumpParams(lists[3].Get())) << step;
-		ASSERT_EQ(DumpParams(lastList.Get()), DumpParams(lastRef.Get())) << step;
+		UI32 k = 0;
+		for (const char* id : {"c1", "c2", "c3", "c4", "c5"})
+			EXPECT_EQ(a.GetCardShare(card(id)), shares[k++]) << step << id;
 	}
 	EXPECT_NE(DumpParams(lists[0].Get()), "");
-	EXPECT_NE(DumpParams(lastList.Get()), "");
+	EXPECT_NE(DumpParams(list("last").Get()), "");
 }
