@@ -23,7 +23,7 @@ bool CRender::PrepareFullScreenPass(CTexture* pSource, IRenderTarget* pDestinati
 	// A cube map's face is bound by the caller; binding the target would
 	// select another.
 	if (!pDestination || pDestination->GetType() != 2)
-		SetRenderTarget(pDestination, 1, 1);
+		SetRenderTarget(pDestination, RENDER_LOAD_DEFAULT, RENDER_LOAD_DEFAULT);
 	if (!m_pFullScreenTriangle) {
 		m_pFullScreenTriangle = new SVertexBuffer();
 		m_pFullScreenTriangle->Create(3, 3, PRIM_TRIANGLE_STRIP, 0);

@@ -107,7 +107,7 @@ void CRender::BeginFrame() {
 }
 
 void CRender::EndFrame() {
-	DrawQueuedCalls(0, 11);
+	DrawQueuedCalls(0, RENDER_QUEUED_ALL);
 	DrawLateCalls(0);
 }
 

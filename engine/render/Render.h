@@ -40,6 +40,15 @@ enum ERenderKind : I32 {
 	RENDER_PLAIN = 4,
 };
 
+// How SetRenderTarget starts on the target's colour and depth: cleared, by
+// the target's own load action, or loaded as they are.
+constexpr UI32 RENDER_LOAD_CLEAR = 0;
+constexpr UI32 RENDER_LOAD_DEFAULT = 1;
+constexpr UI32 RENDER_LOAD_KEEP = 2;
+
+// DrawQueuedCalls' mask for every queued pass (3, 4 and 5).
+constexpr UI32 RENDER_QUEUED_ALL = 11;
+
 // A queued call: the call, the view at submission, and its range.
 struct SQueuedRenderCall {
 	SRenderCall m_Call;
@@ -130,7 +139,8 @@ public:
 
 	// ---- queues ---------------------------------------------------------------
 	// Bit 0 of the discard flags empties passes 5, 4 and 3 undrawn; mask 1
-	// draws pass 3, 2 pass 4, 4 the depth pre-pass of pass 4, 8 pass 5.
+	// draws pass 3, 2 pass 4, 4 the depth pre-pass of pass 4, 8 pass 5
+	// (RENDER_QUEUED_ALL: passes 3, 4 and 5).
 	virtual void DrawQueuedCalls(UI32 uiDiscardFlags, UI32 uiMask);
 	// Pass 2 in submission order (unless bit 0), without view changes.
 	virtual void DrawLateCalls(UI32 uiFlags);
@@ -147,7 +157,7 @@ public:
 	virtual void SetViewport(I32, I32, I32, I32) {}
 	virtual void Clear(bool, bool) {}
 	virtual void ClearRect(const Rect&, bool, bool, float) {}
-	// The load modes: 0 clear, 1 the target's own load action, 2 load.
+	// uiKeepColor and uiKeepDepth are RENDER_LOAD_* modes.
 	virtual IRenderTarget* SetRenderTarget(IRenderTarget*, UI32 /*uiKeepColor*/, UI32 /*uiKeepDepth*/) { return nullptr; }
 	virtual void DrawTarget(IRenderTarget*, CShader*) {}
 	virtual void CopyTarget(IRenderTarget*, IRenderTarget*, CShader*, UI32) {}

@@ -193,7 +193,7 @@ void CRenderOutlines::Apply(const SSGRenderContext* pContext, CShader*) {
 		return;
 	const Color4 saved = pRender->GetClearColor();
 	pRender->SetClearColor(Color4(0.0f, 0.0f, 0.0f, 0.0f));
-	pRender->SetRenderTarget(m_spTarget, 0, 0);
+	pRender->SetRenderTarget(m_spTarget, RENDER_LOAD_CLEAR, RENDER_LOAD_CLEAR);
 	pRender->ApplyShader(pSource, m_spTarget, pOutline, 0, pContext, nullptr);
 	pRender->SetClearColor(saved);
 }

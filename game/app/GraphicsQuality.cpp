@@ -23,15 +23,6 @@ constexpr UI32 LAST_LOW_DETAIL_MODEL = 43;
 constexpr UI32 SCALED_TARGET_FLAGS = 0x307F;
 constexpr I32 FORMAT_BGRA8 = 1;
 
-// Load modes of CRender::SetRenderTarget.
-constexpr UI32 LOAD_CLEAR = 0;
-constexpr UI32 LOAD_DEFAULT = 1;
-constexpr UI32 LOAD_KEEP = 2;
-
-// CRender::DrawQueuedCalls: draw everything queued (passes 3, 4 with its
-// depth pre-pass, and 5) without discarding.
-constexpr UI32 QUEUED_PASSES = 11;
-
 struct SGraphicsQuality {
 	I32 m_iDetailLevel = GFX_DETAIL_MEDIUM;
 	// A device model the table does not list: the automatic level of such a
@@ -148,7 +139,7 @@ void BeginScaledFrame(bool bBind) {
 	state.m_bTargetDrawn = false;
 	CRender* pRender = CRender::Get();
 	if (bBind && pRender) {
-		pRender->SetRenderTarget(state.m_spScaledTarget, LOAD_CLEAR, LOAD_CLEAR);
+		pRender->SetRenderTarget(state.m_spScaledTarget, RENDER_LOAD_CLEAR, RENDER_LOAD_CLEAR);
 		state.m_bTargetDrawn = state.m_spScaledTarget != nullptr;
 	}
 }
@@ -159,7 +150,7 @@ void CompositeToScaledTarget(IRenderTarget* pSource, CShader* pShader, const SSG
 		return;
 	SGraphicsQuality& state = State();
 	IRenderTarget* pTarget = state.m_spScaledTarget;
-	pRender->SetRenderTarget(pTarget, LOAD_DEFAULT, LOAD_DEFAULT);
+	pRender->SetRenderTarget(pTarget, RENDER_LOAD_DEFAULT, RENDER_LOAD_DEFAULT);
 	pRender->ApplyShader(pSource, pTarget, pShader, 0, pInputs, nullptr);
 	state.m_bTargetDrawn = pTarget != nullptr;
 }
@@ -172,7 +163,7 @@ void EndScaledFrame() {
 	// scene, such as the loading screens) keeps what it drew on the screen.
 	if (!pTarget || !pRender || !state.m_bTargetDrawn)
 		return;
-	pRender->SetRenderTarget(nullptr, LOAD_DEFAULT, LOAD_DEFAULT);
+	pRender->SetRenderTarget(nullptr, RENDER_LOAD_DEFAULT, RENDER_LOAD_DEFAULT);
 	pRender->BlitToScreen(pTarget, nullptr);
 }
 
@@ -194,17 +185,17 @@ void DrawBlurPanel(CDrawBase& batch, const Rect& rect, I32 iRadius, const Color4
 	// The scene behind the panel must be complete in the target before it
 	// is copied.
 	batch.DrawEndUntracked(0);
-	pRender->DrawQueuedCalls(0, QUEUED_PASSES);
+	pRender->DrawQueuedCalls(0, RENDER_QUEUED_ALL);
 	const float kx = float(pTarget->GetWidth()) / float(view.w);
 	const float ky = float(pTarget->GetHeight()) / float(view.h);
 	const Rect clip(rect.x * kx, rect.y * ky, rect.w * kx, rect.h * ky);
 	pBlur->SetSource(pTarget, clip, PixelCountOf(clip.w / 2.0f), PixelCountOf(clip.h / 2.0f));
 	pBlur->SetRadius(iRadius > 0 ? UI32(iRadius) : 0u);
 	pBlur->Apply(nullptr, nullptr);
-	pRender->DrawQueuedCalls(0, QUEUED_PASSES);
+	pRender->DrawQueuedCalls(0, RENDER_QUEUED_ALL);
 	// A translucent tint lets the scene show through, so the target's
 	// contents must be loaded rather than left to its own load action.
-	pRender->SetRenderTarget(pTarget, tint.a < 1.0f ? LOAD_KEEP : LOAD_DEFAULT, LOAD_DEFAULT);
+	pRender->SetRenderTarget(pTarget, tint.a < 1.0f ? RENDER_LOAD_KEEP : RENDER_LOAD_DEFAULT, RENDER_LOAD_DEFAULT);
 	state.m_bTargetDrawn = true;
 	batch.DrawBeginUntracked();
 	batch.m_auiColors[0] = PackColor(tint);

@@ -604,7 +604,7 @@ void CRenderGL2::CopyTarget(IRenderTarget* pSource, IRenderTarget* pDestination,
 	if (!pSource || pSource == pDestination)
 		return;
 	if (!pDestination || pDestination->GetType() != 2)
-		SetRenderTarget(pDestination, 1, 1);
+		SetRenderTarget(pDestination, RENDER_LOAD_DEFAULT, RENDER_LOAD_DEFAULT);
 	if (!pShader)
 		pShader = CShaderFactory::GetShaderByID(SHADER_COPY);
 	pSource->PrepareForSampling();
@@ -626,17 +626,17 @@ void CRenderGL2::FillTarget(IRenderTarget* pTarget, CShader* pShader) {
 	if (!pShader->BeginCopy(nullptr))
 		return;
 	SetClearColor(Color4(1.0f, 0.0f, 0.0f, 0.0f));
-	IRenderTarget* pPrevious = SetRenderTarget(pTarget, 0, 0);
+	IRenderTarget* pPrevious = SetRenderTarget(pTarget, RENDER_LOAD_CLEAR, RENDER_LOAD_CLEAR);
 	DrawFullScreenQuad();
 	pShader->EndCopy();
 	CountBlit(nullptr);
-	SetRenderTarget(pPrevious, 1, 1);
+	SetRenderTarget(pPrevious, RENDER_LOAD_DEFAULT, RENDER_LOAD_DEFAULT);
 }
 
 I32 CRenderGL2::WriteScreenshot(IRenderTarget* pTarget, ISeekableStream* pStream) {
-	DrawQueuedCalls(0, 11);
+	DrawQueuedCalls(0, RENDER_QUEUED_ALL);
 	GLES_Flush();
-	IRenderTarget* pPrevious = SetRenderTarget(pTarget, 1, 1);
+	IRenderTarget* pPrevious = SetRenderTarget(pTarget, RENDER_LOAD_DEFAULT, RENDER_LOAD_DEFAULT);
 	const UI32 w = pTarget ? pTarget->GetWidth() : GetScreenWidth();
 	const UI32 h = pTarget ? pTarget->GetHeight() : GetScreenHeight();
 	// The screen while multisampling: the samples are resolved into the
@@ -665,7 +665,7 @@ I32 CRenderGL2::WriteScreenshot(IRenderTarget* pTarget, ISeekableStream* pStream
 	MemFree(pRGBA);
 	if (bResolved)
 		GLES_BindFramebuffer(GL_FRAMEBUFFER, m_uiMultisampleFramebuffer);
-	SetRenderTarget(pPrevious, 1, 1);
+	SetRenderTarget(pPrevious, RENDER_LOAD_DEFAULT, RENDER_LOAD_DEFAULT);
 	return result;
 }
 

@@ -308,13 +308,13 @@ UI32 METAL_RenderTarget::GenerateMipmapsOf(UI32 uiAttachment) {
 void METAL_RenderTarget::Bind() {
 	if (IsValid())
 		if (CRender* pRender = CRender::Get())
-			pRender->SetRenderTarget(this, 1, 1);
+			pRender->SetRenderTarget(this, RENDER_LOAD_DEFAULT, RENDER_LOAD_DEFAULT);
 }
 
 void METAL_RenderTarget::BindCubeFace(UI32 uiFace) {
 	if (IsValid())
 		if (CRenderMETAL* pDevice = CRenderMETAL::GetInstalled())
-			pDevice->BindTarget(this, 0, 0, uiFace);
+			pDevice->BindTarget(this, RENDER_LOAD_CLEAR, RENDER_LOAD_CLEAR, uiFace);
 }
 
 void METAL_RenderTarget::BindAttachmentAsTexture(UI32 uiAttachment, UI32 uiUnit) {

@@ -388,7 +388,7 @@ void CRenderMETAL::CopyTarget(IRenderTarget* pSource, IRenderTarget* pDestinatio
 		}
 		pShader = CShaderFactory::GetShaderByID(SHADER_COPY);
 	}
-	SetRenderTarget(pDestination, 1, 1);
+	SetRenderTarget(pDestination, RENDER_LOAD_DEFAULT, RENDER_LOAD_DEFAULT);
 	if (!GetCurrentTarget() || !pShader)
 		return;
 	pSource->PrepareForSampling();
@@ -448,9 +448,9 @@ void CRenderMETAL::ClearRect(const Rect& rect, bool bColor, bool bDepth, float f
 }
 
 void CRenderMETAL::FillTarget(IRenderTarget* pTarget, CShader* pShader) {
-	IRenderTarget* pPrevious = SetRenderTarget(pTarget, 0, 0);
+	IRenderTarget* pPrevious = SetRenderTarget(pTarget, RENDER_LOAD_CLEAR, RENDER_LOAD_CLEAR);
 	BlitToScreen(nullptr, pShader);
-	SetRenderTarget(pPrevious, 2, 2);
+	SetRenderTarget(pPrevious, RENDER_LOAD_KEEP, RENDER_LOAD_KEEP);
 }
 
 // ---- buffers -------------------------------------------------------------------------------------

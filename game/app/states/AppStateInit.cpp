@@ -144,7 +144,7 @@ void CAppStateInit::OnEvent(Event_Render& e) {
 		return;
 	if (CRender* pRender = CRender::Get()) {
 		pRender->SetClearColor(Color4(1.0f, 0.0f, 0.0f, 0.0f));
-		pRender->SetRenderTarget(nullptr, 1, 1);
+		pRender->SetRenderTarget(nullptr, RENDER_LOAD_DEFAULT, RENDER_LOAD_DEFAULT);
 		pRender->Clear(true, true);
 	}
 	// ---- the loading screen -------------------------------------------------

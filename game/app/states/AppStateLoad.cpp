@@ -205,7 +205,7 @@ void CAppStateLoad::OnEvent(Event_Render& e) {
 	if (CRender* pRender = CRender::Get()) {
 		pRender->SetClearColor(IsBlank() ? Color4(1.0f, 0.0f, 0.0f, 0.0f)
 										 : Color4(1.0f, 28.0f / 255.0f, 35.0f / 255.0f, 41.0f / 255.0f));
-		pRender->SetRenderTarget(nullptr, 0, 0);
+		pRender->SetRenderTarget(nullptr, RENDER_LOAD_CLEAR, RENDER_LOAD_CLEAR);
 	}
 	if (CDraw2D* pDraw = GetApp()->GetDraw2D())
 		DrawStageLoadingScreen(*pDraw, DescribeScreen());
