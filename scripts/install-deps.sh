@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev python3
   libstb-dev android-libetc1-dev libpng-dev libjpeg62-turbo-dev
-  libfreetype-dev fonts-dejavu-core fonts-droid-fallback libsdl2-dev sox
+  libfreetype-dev fonts-dejavu-core ccache fonts-droid-fallback libsdl2-dev sox
   # OpenGL ES and EGL through libglvnd, drawn headless by Mesa.
   pkg-config libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri xvfb xauth)
 if [ "${1:-}" = "--fuzz" ]; then

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Times the README's test command as CI would run it: a fresh clone in a
+# scratch folder, two cores (taskset -c 0,1, JOBS=2). It runs twice, first
+# with an empty compiler cache of its own, then again on a second fresh clone
+# with that cache warm, and prints the wall time of each phase (each command
+# make runs: the dependencies, each configuration's configure and build, each
+# test run) and the total of each run.
+#   scripts/ci-time.sh [REV] [--cold-only]
+set -euo pipefail
+src=$(git -C "$(dirname "$0")/.." rev-parse --show-toplevel)
+rev=HEAD
+cold_only=0
+for a in "$@"; do
+  case "$a" in
+    --cold-only) cold_only=1 ;;
+    *) rev=$a ;;
+  esac
+done
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/vorn-ci-time.XXXXXX")
+export CCACHE_DIR="$scratch/ccache"
+mkdir -p "$CCACHE_DIR"
+
+run() {
+  local label=$1 dir="$scratch/$1"
+  git clone -q "$src" "$dir"
+  git -C "$dir" checkout -q "$(git -C "$src" rev-parse "$rev")"
+  echo "== $label: $(git -C "$dir" log -1 --format='%h %s' | cut -c1-72)"
+  (cd "$dir" && taskset -c 0,1 make test JOBS=2 2>&1) | python3 -u "$src/scripts/phase_times.py" "$scratch/$label.log"
+}
+
+run cold
+[ "$cold_only" = 1 ] || run warm
+echo "logs and clones: $scratch"
