@@ -7,10 +7,10 @@ BUILD ?= build
 deps:
 	bash scripts/install-deps.sh
 
-$(BUILD)/release/build.ninja:
-	cmake -S . -B $(BUILD)/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_TESTS=OFF
+RELEASE_CONFIG = cmake -S . -B $(BUILD)/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_TESTS=OFF
 
-run: deps $(BUILD)/release/build.ninja
+run: deps
+	$(RELEASE_CONFIG) -DVORN_CONTENT_FROM= >/dev/null
 	cmake --build $(BUILD)/release -j $(JOBS) --target vorn content
 	$(BUILD)/release/vorn $(ARGS)
 
@@ -33,7 +33,11 @@ test-tsan:
 	cmake --build $(BUILD)/tsan -j $(JOBS) --target test_tsan
 	cd $(BUILD)/tsan && ctest --output-on-failure --no-tests=error -R '^tsan_'
 
-test-release: $(BUILD)/release/build.ninja
+# The release build of the test command takes the sanitizer build's content
+# where that build exists (the same checkout makes the same bytes) rather
+# than making it again.
+test-release:
+	$(RELEASE_CONFIG) -DVORN_CONTENT_FROM=$$(test -f $(BUILD)/asan/build.ninja && realpath $(BUILD)/asan)
 	cmake --build $(BUILD)/release -j $(JOBS) --target vorn content
 	bash scripts/check-examples.sh $(BUILD)/release
 

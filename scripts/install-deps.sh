@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs; installs only what is missing.
+# ccache and mold only make builds faster: the build works without them.
 set -euo pipefail
-packages=(build-essential cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev python3
+packages=(build-essential cmake ninja-build ccache mold libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev python3
   libstb-dev android-libetc1-dev libpng-dev libjpeg62-turbo-dev
-  libfreetype-dev fonts-dejavu-core ccache fonts-droid-fallback libsdl2-dev sox
+  libfreetype-dev fonts-dejavu-core fonts-droid-fallback libsdl2-dev sox
   # OpenGL ES and EGL through libglvnd, drawn headless by Mesa.
   pkg-config libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri xvfb xauth)
 if [ "${1:-}" = "--fuzz" ]; then

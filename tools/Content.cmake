@@ -1,0 +1,146 @@
+# The content build: data/ and the project's generators into
+# build/<config>/content. Included by tools/CMakeLists.txt when this build
+# makes its own content; see data/README.md for the layout.
+set(VORN_CONTENT_ARCHIVES data missions cutscenes shaders frontend objects)
+# Text sources are stored compressed; everything else as it is.
+set(VORN_CONTENT_COMPRESS -z "*.hxx" -z "*.inl" -z "*.csv")
+
+# Entries the build writes itself go to generated/<archive>/<entry name>.
+# The world-map stage (the level with its tile map and locators) comes from
+# the project's own writer; missions.bar carries it.
+set(VORN_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
+set(worldmap_stage ${VORN_GENERATED_DIR}/missions/data/exported/Worldmap/worldmap.hxx)
+add_custom_command(
+  OUTPUT ${worldmap_stage}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${VORN_GENERATED_DIR}/missions/data/exported/Worldmap
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/worldmap/make_worldmap.py ${worldmap_stage}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/worldmap/make_worldmap.py
+  COMMENT "Writing the world-map stage"
+  VERBATIM)
+
+# The frontend's test card: written by the project's own writer as TGA,
+# RGBA_4444 PVR, PNG and uncompressed DDS, then converted by imageconv to the ETC1 PVR the engine
+# would ship for a device with ETC1 only.
+set(test_card_dir ${VORN_GENERATED_DIR}/frontend/ui)
+set(test_card_outputs ${test_card_dir}/test_card.tga ${test_card_dir}/test_card.pvr
+  ${test_card_dir}/test_card.png ${test_card_dir}/test_card.dds ${test_card_dir}/top_bottom.png)
+add_custom_command(
+  OUTPUT ${test_card_outputs}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/images/make_images.py ${VORN_GENERATED_DIR}/frontend
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/images/make_images.py
+  COMMENT "Writing the test card"
+  VERBATIM)
+add_custom_command(
+  OUTPUT ${test_card_dir}/test_card_etc1.pvr
+  COMMAND imageconv ${test_card_dir}/test_card.tga ${test_card_dir}/test_card_etc1.pvr ETC1_RGB
+  DEPENDS imageconv ${test_card_dir}/test_card.tga
+  COMMENT "Converting the test card to ETC1"
+  VERBATIM)
+list(APPEND test_card_outputs ${test_card_dir}/test_card_etc1.pvr)
+
+# The sample content's sounds (a test tone, a click, a looping ADPCM hum, a
+# shot and the music tones)
+# come from the project's own sound writer; data.bar carries them.
+set(content_sounds ${VORN_GENERATED_DIR}/data/sounds/test_tone.wav ${VORN_GENERATED_DIR}/data/sounds/click.wav
+  ${VORN_GENERATED_DIR}/data/sounds/amb_loop.qsn ${VORN_GENERATED_DIR}/data/sounds/shot.wav)
+foreach(tone music_base_a_l music_base_a_r music_base_b_l music_base_b_r music_home_l music_home_r)
+  list(APPEND content_sounds ${VORN_GENERATED_DIR}/data/sounds/${tone}.wav)
+endforeach()
+add_custom_command(
+  OUTPUT ${content_sounds}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/audio/make_sounds.py content ${VORN_GENERATED_DIR}/data
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/audio/make_sounds.py
+  COMMENT "Writing the sample sounds"
+  VERBATIM)
+
+# The font atlas: the generator draws every glyph of the ten bitmap fonts
+# from Debian's free faces into the pages and plates that frontend.bar packs
+# under "fonts/". The stamp's name starts with "." so the packer skips it.
+set(font_atlas_dir ${VORN_GENERATED_DIR}/frontend/fonts)
+set(font_atlas_stamp ${font_atlas_dir}/.stamp)
+add_custom_command(
+  OUTPUT ${font_atlas_stamp}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${font_atlas_dir}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${font_atlas_dir}
+  COMMAND fontgen atlas ${font_atlas_dir}
+  COMMAND ${CMAKE_COMMAND} -E touch ${font_atlas_stamp}
+  DEPENDS fontgen
+  COMMENT "Drawing the font atlas"
+  VERBATIM)
+
+# The loading screen's plate and its page, written by the atlas tool into
+# frontend.bar under "ui/".
+set(loading_plate_dir ${VORN_GENERATED_DIR}/frontend/ui)
+set(loading_plate ${loading_plate_dir}/loading.plate)
+add_custom_command(
+  OUTPUT ${loading_plate} ${loading_plate_dir}/loading.png
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/atlas/make_atlas.py content ${loading_plate_dir}
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/atlas/make_atlas.py
+  COMMENT "Writing the loading screen's plate"
+  VERBATIM)
+
+set(content_outputs)
+foreach(archive ${VORN_CONTENT_ARCHIVES})
+  set(sources ${VORN_DATA_DIR}/bar/${archive})
+  # data.bar also carries the text sources the application reads at start-up
+  # as "data/db/ios", under that name.
+  if(archive STREQUAL "data")
+    list(APPEND sources ${VORN_DATA_DIR}/db/ios=data/db/ios)
+  endif()
+  set(inputs)
+  foreach(source ${sources})
+    string(REGEX REPLACE "=.*$" "" folder ${source})
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS ${folder}/*)
+    list(APPEND inputs ${files})
+  endforeach()
+  if(archive STREQUAL "data")
+    list(APPEND sources ${VORN_GENERATED_DIR}/data)
+    list(APPEND inputs ${content_sounds})
+  endif()
+  if(archive STREQUAL "missions")
+    list(APPEND sources ${VORN_GENERATED_DIR}/missions)
+    list(APPEND inputs ${worldmap_stage})
+  endif()
+  if(archive STREQUAL "frontend")
+    list(APPEND sources ${VORN_GENERATED_DIR}/frontend)
+    list(APPEND inputs ${test_card_outputs})
+    list(APPEND inputs ${font_atlas_stamp} ${loading_plate})
+  endif()
+  add_custom_command(
+    OUTPUT ${VORN_CONTENT_DIR}/${archive}.bar
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${VORN_CONTENT_DIR}
+    COMMAND barpack ${VORN_CONTENT_COMPRESS} ${VORN_CONTENT_DIR}/${archive}.bar ${sources}
+    DEPENDS barpack ${inputs}
+    COMMENT "Packing ${archive}.bar"
+    VERBATIM)
+  list(APPEND content_outputs ${VORN_CONTENT_DIR}/${archive}.bar)
+endforeach()
+
+file(GLOB db_sources CONFIGURE_DEPENDS ${VORN_DATA_DIR}/db/*.hxx ${VORN_DATA_DIR}/db/*.csv
+  ${VORN_DATA_DIR}/db/*.inl)
+add_custom_command(
+  OUTPUT ${VORN_CONTENT_DIR}/db.qdc
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${VORN_CONTENT_DIR}
+  COMMAND dbcompile ${VORN_CONTENT_DIR}/db.qdc ${CMAKE_SOURCE_DIR} data/db
+  DEPENDS dbcompile ${db_sources}
+  COMMENT "Compiling db.qdc"
+  VERBATIM)
+list(APPEND content_outputs ${VORN_CONTENT_DIR}/db.qdc)
+
+# The start-up hides what loading the text sources reports, so the build
+# checks them: every source the application reads as text (data/db/ios, and
+# the editor roster in data.bar) runs after data/db, and an error or a
+# warning fails the build with its file and line.
+file(GLOB_RECURSE text_sources CONFIGURE_DEPENDS ${VORN_DATA_DIR}/db/ios/* ${VORN_DATA_DIR}/bar/data/data/db/*)
+set(sources_checked ${CMAKE_BINARY_DIR}/content-sources.checked)
+add_custom_command(
+  OUTPUT ${sources_checked}
+  COMMAND dbcompile --check ${CMAKE_SOURCE_DIR} data/db ${CMAKE_SOURCE_DIR} data/db/ios
+    ${VORN_DATA_DIR}/bar/data data/db
+  COMMAND ${CMAKE_COMMAND} -E touch ${sources_checked}
+  DEPENDS dbcompile ${db_sources} ${text_sources}
+  COMMENT "Checking the text sources"
+  VERBATIM)
+list(APPEND content_outputs ${sources_checked})
+
+add_custom_target(content ALL DEPENDS ${content_outputs})
