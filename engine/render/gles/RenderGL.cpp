@@ -689,21 +689,21 @@ CTexture* CRenderGL2::CreateTexture(CTextureData* pData, UI32 uiFlags, UI32) { r
 
 namespace {
 
-// The new target has no count yet: one that fails is deleted here.
-IRenderTarget* InitOrDrop(GLES20_RenderTarget* pTarget, const SRenderTargetDesc& desc) {
-	if (pTarget->Init(desc))
-		return pTarget;
-	delete pTarget;
-	return nullptr;
+// The local reference goes with the target that fails, which it deletes.
+TSmartPtr<IRenderTarget> InitOrDrop(GLES20_RenderTarget* pNew, const SRenderTargetDesc& desc) {
+	TSmartPtr<GLES20_RenderTarget> spTarget(pNew);
+	if (!spTarget->Init(desc))
+		return TSmartPtr<IRenderTarget>();
+	return TSmartPtr<IRenderTarget>(spTarget);
 }
 
 } // namespace
 
-IRenderTarget* CRenderGL2::CreateRenderTarget(const SRenderTargetDesc& desc) {
+TSmartPtr<IRenderTarget> CRenderGL2::CreateRenderTarget(const SRenderTargetDesc& desc) {
 	return InitOrDrop(new GLES20_RenderTarget(), desc);
 }
 
-IRenderTarget* CRenderGL3::CreateRenderTarget(const SRenderTargetDesc& desc) {
+TSmartPtr<IRenderTarget> CRenderGL3::CreateRenderTarget(const SRenderTargetDesc& desc) {
 	return InitOrDrop(new GLES30_RenderTarget(), desc);
 }
 

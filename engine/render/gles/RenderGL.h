@@ -56,8 +56,7 @@ public:
 	void RegisterTextureCreator(CObjectFactory* pFactory) override;
 	CTextureData* CreateTextureData() override;
 	CTexture* CreateTexture(CTextureData* pData, UI32 uiFlags, UI32 uiStamp) override;
-	// A new target (no count taken) or null when it cannot be made.
-	IRenderTarget* CreateRenderTarget(const SRenderTargetDesc& desc) override;
+	TSmartPtr<IRenderTarget> CreateRenderTarget(const SRenderTargetDesc& desc) override;
 	void ResetStates() override;
 	I32 GetShaderLanguage() const override { return 0; }
 	I32 IsDepthRangeZeroToOne() const override { return 0; }
@@ -170,7 +169,7 @@ public:
 	static void Install(CRenderGL3* pDevice);
 	static CRenderGL3* GetDevice();
 
-	IRenderTarget* CreateRenderTarget(const SRenderTargetDesc& desc) override;
+	TSmartPtr<IRenderTarget> CreateRenderTarget(const SRenderTargetDesc& desc) override;
 	void DrawTarget(IRenderTarget* pTarget, CShader* pShader) override;
 };
 

@@ -70,7 +70,7 @@ protected:
 	}
 
 	TSmartPtr<GLES30_RenderTarget> Make(const SRenderTargetDesc& desc) {
-		return TSmartPtr<GLES30_RenderTarget>(static_cast<GLES30_RenderTarget*>(m_pDevice->CreateRenderTarget(desc)));
+		return TSmartPtr<GLES30_RenderTarget>(static_cast<GLES30_RenderTarget*>(m_pDevice->CreateRenderTarget(desc).Get()));
 	}
 
 	std::unique_ptr<SGLTestScreen> m_pScreen;
