@@ -84,6 +84,10 @@ public:
 	void Clear(bool bColor, bool bDepth) override;
 	void ClearRect(const Rect& rect, bool bColor, bool bDepth, float fDepth) override;
 	IRenderTarget* SetRenderTarget(IRenderTarget* pTarget, UI32 uiKeepColor, UI32 uiKeepDepth) override;
+	// Told by a dying target before its framebuffer goes: the bound one
+	// hands the device back to the view's framebuffer, as a bind of the
+	// screen would, without a clear.
+	void OnTargetDestroyed(IRenderTarget* pTarget);
 	void CopyTarget(IRenderTarget* pSource, IRenderTarget* pDestination, CShader* pShader, UI32 uiBlendType) override;
 	void BlitToScreen(IRenderTarget* pSource, CShader* pShader) override;
 	I32 WriteScreenshot(IRenderTarget* pTarget, ISeekableStream* pStream) override;
