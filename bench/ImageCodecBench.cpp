@@ -1,9 +1,12 @@
 // Block codecs and pixel conversion, each beside its anchor in one run:
 // ETC1 encoding and decoding against android-libetc1, DXT5 encoding against a
 // bare loop of stb_dxt calls, PVRTC decoding against a memset of its output,
-// and RGBA_8888 to RGB_565 against a memcpy of the source.
+// and the common conversions from RGBA_8888 (to RGB_565, RGBA_4444,
+// RGBA_5551, RGB_888 and L_8) each against a plain loop of the same
+// arithmetic, with a memcpy of the source for scale.
 #include "engine/render/image/BlockDecoders.h"
 #include "engine/render/image/ETC1Encoder.h"
+#include "engine/render/image/Image.h"
 #include "engine/render/image/PixelConvert.h"
 #include "tests/render/TestPictures.h"
 
@@ -126,13 +129,78 @@ void BM_PVRTC4Decode_Memset(benchmark::State& state) {
 }
 BENCHMARK(BM_PVRTC4Decode_Memset)->Unit(benchmark::kMillisecond);
 
-void BM_ConvertPixels_8888To565(benchmark::State& state) {
-	const std::vector<byte>& picture = Photograph();
-	std::vector<byte> out(SIZE * SIZE * 2);
-	for (auto _ : state)
-		pixelformat::ConvertPixels(out.data(), RGB_565, picture.data(), RGBA_8888, SIZE, SIZE);
+// The common conversions from RGBA_8888, each beside a plain loop that does
+// the same per pixel with nothing else around it: what a direct loop costs.
+struct SConversion {
+	EPixelFormat format;
+	UI32 uiBytes;
+	void (*pfnPlain)(byte* pOut, const byte* pIn, size_t pixels);
+};
+
+void Plain565(byte* pOut, const byte* pIn, size_t pixels) {
+	for (size_t i = 0; i < pixels; ++i, pIn += 4, pOut += 2) {
+		const UI32 v = UI32((pIn[0] >> 3) << 11 | (pIn[1] >> 2) << 5 | pIn[2] >> 3);
+		pOut[0] = byte(v);
+		pOut[1] = byte(v >> 8);
+	}
 }
-BENCHMARK(BM_ConvertPixels_8888To565)->Unit(benchmark::kMillisecond);
+
+void Plain4444(byte* pOut, const byte* pIn, size_t pixels) {
+	for (size_t i = 0; i < pixels; ++i, pIn += 4, pOut += 2) {
+		const UI32 v = UI32((pIn[0] >> 4) << 12 | (pIn[1] >> 4) << 8 | (pIn[2] >> 4) << 4 | pIn[3] >> 4);
+		pOut[0] = byte(v);
+		pOut[1] = byte(v >> 8);
+	}
+}
+
+void Plain5551(byte* pOut, const byte* pIn, size_t pixels) {
+	for (size_t i = 0; i < pixels; ++i, pIn += 4, pOut += 2) {
+		const UI32 v = UI32((pIn[0] >> 3) << 11 | (pIn[1] >> 3) << 6 | (pIn[2] >> 3) << 1 | pIn[3] >> 7);
+		pOut[0] = byte(v);
+		pOut[1] = byte(v >> 8);
+	}
+}
+
+void Plain888(byte* pOut, const byte* pIn, size_t pixels) {
+	for (size_t i = 0; i < pixels; ++i, pIn += 4, pOut += 3) {
+		pOut[0] = pIn[0];
+		pOut[1] = pIn[1];
+		pOut[2] = pIn[2];
+	}
+}
+
+void PlainL8(byte* pOut, const byte* pIn, size_t pixels) {
+	for (size_t i = 0; i < pixels; ++i, pIn += 4)
+		pOut[i] = byte((pIn[0] + pIn[1] + pIn[2]) / 3);
+}
+
+const SConversion s_aConversions[] = {
+	{RGB_565, 2, Plain565}, {RGBA_4444, 2, Plain4444}, {RGBA_5551, 2, Plain5551}, {RGB_888, 3, Plain888}, {L_8, 1, PlainL8},
+};
+
+void BM_ConvertPixels(benchmark::State& state) {
+	const SConversion& c = s_aConversions[state.range(0)];
+	const std::vector<byte>& picture = Photograph();
+	std::vector<byte> out(size_t(SIZE) * SIZE * c.uiBytes);
+	for (auto _ : state) {
+		pixelformat::ConvertPixels(out.data(), c.format, picture.data(), RGBA_8888, SIZE, SIZE);
+		benchmark::ClobberMemory();
+	}
+	state.SetLabel(CImage::GetFormatName(c.format));
+}
+BENCHMARK(BM_ConvertPixels)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+
+void BM_ConvertPixels_PlainLoop(benchmark::State& state) {
+	const SConversion& c = s_aConversions[state.range(0)];
+	const std::vector<byte>& picture = Photograph();
+	std::vector<byte> out(size_t(SIZE) * SIZE * c.uiBytes);
+	for (auto _ : state) {
+		c.pfnPlain(out.data(), picture.data(), size_t(SIZE) * SIZE);
+		benchmark::ClobberMemory();
+	}
+	state.SetLabel(CImage::GetFormatName(c.format));
+}
+BENCHMARK(BM_ConvertPixels_PlainLoop)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
 void BM_ConvertPixels_Memcpy(benchmark::State& state) {
 	const std::vector<byte>& picture = Photograph();
@@ -142,7 +210,7 @@ void BM_ConvertPixels_Memcpy(benchmark::State& state) {
 		benchmark::ClobberMemory();
 	}
 }
-BENCHMARK(BM_ConvertPixels_Memcpy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertPixels_Memcpy)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -169,7 +169,6 @@ void BM_MetalDraws(benchmark::State& state) {
 	desc.m_iHeight = 768;
 	desc.m_uiFlags = 0x20;
 	TSmartPtr<IRenderTarget> target(pDevice->CreateRenderTarget(desc));
-	target->Release();
 	{
 		SCalls calls;
 		calls.Make();

@@ -20,7 +20,7 @@ add_custom_command(
 
 # The frontend's test card: written by the project's own writer as TGA,
 # RGBA_4444 PVR, PNG and uncompressed DDS, then converted by imageconv to the ETC1 PVR the engine
-# would ship for a device with ETC1 only.
+# would ship for a device with ETC1 only, and to a JPEG.
 set(test_card_dir ${VORN_GENERATED_DIR}/frontend/ui)
 set(test_card_outputs ${test_card_dir}/test_card.tga ${test_card_dir}/test_card.pvr
   ${test_card_dir}/test_card.png ${test_card_dir}/test_card.dds ${test_card_dir}/top_bottom.png)
@@ -36,7 +36,13 @@ add_custom_command(
   DEPENDS imageconv ${test_card_dir}/test_card.tga
   COMMENT "Converting the test card to ETC1"
   VERBATIM)
-list(APPEND test_card_outputs ${test_card_dir}/test_card_etc1.pvr)
+add_custom_command(
+  OUTPUT ${test_card_dir}/test_card.jpg
+  COMMAND imageconv ${test_card_dir}/test_card.tga ${test_card_dir}/test_card.jpg
+  DEPENDS imageconv ${test_card_dir}/test_card.tga
+  COMMENT "Converting the test card to JPEG"
+  VERBATIM)
+list(APPEND test_card_outputs ${test_card_dir}/test_card_etc1.pvr ${test_card_dir}/test_card.jpg)
 
 # The sample content's sounds (a test tone, a click, a looping ADPCM hum, a
 # shot and the music tones)

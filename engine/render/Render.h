@@ -95,7 +95,9 @@ public:
 	virtual void RegisterTextureCreator(CObjectFactory*) {}
 	virtual CTextureData* CreateTextureData() { return nullptr; }
 	virtual CTexture* CreateTexture(CTextureData*, UI32 /*uiFlags*/, UI32 /*uiStamp*/) { return nullptr; }
-	virtual IRenderTarget* CreateRenderTarget(const SRenderTargetDesc&) { return nullptr; }
+	// Every device hands the caller the one reference to a new target; null
+	// when the target cannot be made (nothing of it is left alive then).
+	virtual TSmartPtr<IRenderTarget> CreateRenderTarget(const SRenderTargetDesc&) { return TSmartPtr<IRenderTarget>(); }
 	virtual void ResetStates() {}
 	virtual I32 GetShaderLanguage() const { return 0x7FFFFFFF; }
 	virtual I32 IsDepthRangeZeroToOne() const { return 1; }

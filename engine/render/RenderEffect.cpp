@@ -53,8 +53,7 @@ TSmartPtr<IRenderTarget> IRenderEffect::MakeTarget(UI32 uiFlags, UI32 uiWidth, U
 	CRender* pRender = CRender::Get();
 	if (!pRender)
 		return TSmartPtr<IRenderTarget>();
-	return TSmartPtr<IRenderTarget>(
-		pRender->CreateRenderTarget(ColorTargetDesc(uiFlags, uiWidth, uiHeight, m_bSRGB ? 3 : 1, true)));
+	return pRender->CreateRenderTarget(ColorTargetDesc(uiFlags, uiWidth, uiHeight, m_bSRGB ? 3 : 1, true));
 }
 
 // ---- the fast blur --------------------------------------------------------------

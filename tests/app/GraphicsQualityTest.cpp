@@ -27,17 +27,17 @@ using test::CNamedTexture;
 // "queued DISCARD MASK"; targets are named "t1", "t2" … in creation order.
 class CQualityRender : public test::CRecordingRender {
 public:
-	IRenderTarget* CreateRenderTarget(const SRenderTargetDesc& desc) override {
+	TSmartPtr<IRenderTarget> CreateRenderTarget(const SRenderTargetDesc& desc) override {
 		m_Log.push_back("create " + std::to_string(desc.m_iWidth) + " x " + std::to_string(desc.m_iHeight) + " flags " +
 			Hex(desc.m_uiFlags) + " format " + std::to_string(desc.m_aAttachments[0].m_iFormat));
 		m_LastDesc = desc;
 		if (m_bRefuse)
-			return nullptr;
+			return TSmartPtr<IRenderTarget>();
 		const std::string name = "t" + std::to_string(++m_iMade);
 		test::CRecordedTarget* pTarget = new test::CRecordedTarget(name, UI32(desc.m_iWidth), UI32(desc.m_iHeight));
 		// Named, so that a batcher's draw of it can be told apart.
 		pTarget->m_spTexture = new CNamedTexture(name.c_str(), desc.m_iWidth, desc.m_iHeight);
-		return pTarget;
+		return TSmartPtr<IRenderTarget>(pTarget);
 	}
 	IRenderTarget* SetRenderTarget(IRenderTarget* pTarget, UI32 c, UI32 d) override {
 		m_Log.push_back("bind " + Name(pTarget) + " " + std::to_string(c) + " " + std::to_string(d));

@@ -64,13 +64,13 @@ public:
 		std::string line;
 	};
 
-	IRenderTarget* CreateRenderTarget(const SRenderTargetDesc& desc) override {
+	TSmartPtr<IRenderTarget> CreateRenderTarget(const SRenderTargetDesc& desc) override {
 		if (!m_bMakeTargets)
-			return nullptr;
+			return TSmartPtr<IRenderTarget>();
 		CRecordedTarget* pTarget = new CRecordedTarget("T" + std::to_string(m_apMade.size()), UI32(desc.m_iWidth), UI32(desc.m_iHeight));
 		pTarget->Init(desc);
 		m_apMade.push_back(pTarget);
-		return pTarget;
+		return TSmartPtr<IRenderTarget>(pTarget);
 	}
 	IRenderTarget* SetRenderTarget(IRenderTarget* pTarget, UI32 c, UI32 d) override {
 		IRenderTarget* pPrevious = m_CurrentTarget.Get();

@@ -5,6 +5,7 @@
 #include "engine/core/io/Archive.h"
 #include "engine/platform/FileDeviceIOS.h"
 #include "engine/render/image/ImageCodecDDS.h"
+#include "engine/render/image/ImageCodecJPG.h"
 #include "engine/render/image/ImageCodecPNG.h"
 #include "engine/render/image/ImageCodecPVR.h"
 #include "engine/render/image/ImageCodecTGA.h"
@@ -14,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -27,6 +31,17 @@ TSmartPtr<CImage> DecodeFile(CImageCodec& codec, CFile* pFile) {
 	if (!pFile)
 		return nullptr;
 	return codec.Decode(pFile->GetStream(), String("card"));
+}
+
+const std::string CARD = std::string(VORN_GENERATED_DIR) + "/frontend/ui/test_card";
+
+// Runs the built imageconv; its exit code, with what it printed on each stream.
+int RunImageConv(const CTempRoots& roots, const std::string& args, std::string& out, std::string& err) {
+	const std::string outPath = roots.Base() + "/stdout.txt", errPath = roots.Base() + "/stderr.txt";
+	const int status = std::system((std::string(VORN_IMAGECONV) + " " + args + " >" + outPath + " 2>" + errPath).c_str());
+	out = CTempRoots::Read(outPath);
+	err = CTempRoots::Read(errPath);
+	return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(ImageConv, ConvertsWithTheEngineCodecsAndReportsOneLine) {
@@ -75,7 +90,11 @@ TEST(ImageConv, TheContentShipsTheTestCardInEveryForm) {
 	CImageCodec_DDS dds;
 	TSmartPtr<CImage> pPNG = DecodeFile(png, device.Open("ui/test_card.png", 0));
 	TSmartPtr<CImage> pDDS = DecodeFile(dds, device.Open("ui/test_card.dds", 0));
-	ASSERT_TRUE(pCard && p4444 && pETC1 && pPNG && pDDS);
+	CImageCodec_JPG jpg;
+	TSmartPtr<CImage> pJPEG = DecodeFile(jpg, device.Open("ui/test_card.jpg", 0));
+	ASSERT_TRUE(pCard && p4444 && pETC1 && pPNG && pDDS && pJPEG);
+	EXPECT_EQ(pJPEG->m_eFormat, RGB_888);
+	EXPECT_GE(testpictures::PSNR(pCard->GetData(0), 3, pJPEG->GetData(0), 3, 256 * 256, 3), 38.0);
 	EXPECT_EQ(pPNG->m_eFormat, RGBA_8888);
 	EXPECT_EQ(pDDS->m_eFormat, RGBA_8888);
 	// PNG and DDS hold the card's own bytes: alpha included, they agree exactly.
@@ -89,6 +108,43 @@ TEST(ImageConv, TheContentShipsTheTestCardInEveryForm) {
 	EXPECT_GE(testpictures::PSNR(pCard->GetData(0), 4, p4444->GetData(0), 4, 256 * 256, 3), 30.0);
 	EXPECT_GE(testpictures::PSNR(pCard->GetData(0), 4, pETC1->GetData(0), 4, 256 * 256, 3), 30.0);
 	EXPECT_GE(testpictures::PSNR(pCard->GetData(0), 4, pPNG->GetData(0), 4, 256 * 256, 3), 99.0);
+}
+
+TEST(ImageConv, TheProgramRefusesAFormatTheOutputFormHasNoTypeFor) {
+	CTempRoots roots;
+	for (const char* pszForm : {"x.pvr", "x.dds"}) {
+		const std::string output = roots.Base() + "/" + pszForm;
+		std::string out, err;
+		EXPECT_EQ(RunImageConv(roots, CARD + ".tga " + output + " ATCDX5", out, err), 1) << pszForm;
+		EXPECT_EQ(err, "imageconv: cannot write ATCDX5 as " + output + "\n");
+		EXPECT_EQ(out, "");
+		EXPECT_FALSE(std::filesystem::exists(output));
+	}
+}
+
+TEST(ImageConv, WithoutATargetFormatTheLineNamesWhatTheFileHolds) {
+	CTempRoots roots;
+	// The source's format where the output form keeps it, else the one it writes.
+	const struct {
+		const char* pszInput;
+		const char* pszOutput;
+		const char* pszFrom;
+		const char* pszTo;
+	} aCases[] = {
+		{".pvr", "x.tga", "RGBA_4444", "RGBA_8888"},
+		{".pvr", "x.pvr", "RGBA_4444", "RGBA_4444"},
+		{".png", "x.jpg", "RGBA_8888", "RGB_888"},
+		{".tga", "x.jpg", "RGB_888", "RGB_888"},
+		{".tga", "x.dds", "RGB_888", "RGB_888"},
+	};
+	for (const auto& c : aCases) {
+		const std::string input = CARD + c.pszInput, output = roots.Base() + "/" + c.pszOutput;
+		std::string out, err;
+		ASSERT_EQ(RunImageConv(roots, input + " " + output, out, err), 0) << err;
+		const std::string expected = input + ": 256x256 " + c.pszFrom + ", 1 face, 0 mip images to " + c.pszTo + ": " + output + ", ";
+		EXPECT_EQ(out.rfind(expected, 0), 0u) << out;
+		EXPECT_EQ(out.substr(out.size() - 7), " bytes\n") << out;
+	}
 }
 
 TEST(ImageConv, PNGToDXT5DDSAndBack) {

@@ -7,6 +7,7 @@
 #include "engine/render/image/ImageCodecPTEX.h"
 #include "engine/render/image/ImageCodecPVR.h"
 #include "engine/render/image/ImageCodecTGA.h"
+#include "tools/imageconv/JpegWriter.h"
 
 #include <cctype>
 #include <cstdio>
@@ -16,6 +17,9 @@ namespace vorn {
 namespace tools {
 
 namespace {
+
+// High enough that the test card's grid and edges stay within a few levels.
+constexpr int JPEG_QUALITY = 95;
 
 struct SFormatName {
 	const char* pszName;
@@ -118,9 +122,12 @@ bool ConvertImageFile(const std::string& input, const std::string& output, const
 		error = "no codec reads " + input;
 		return false;
 	}
+	// The codec that reads the output back; the engine's own writes it,
+	// except JPEG, which the tool writes itself.
 	TSmartPtr<CImageCodec> pEncoder = CodecFor(output);
 	const std::string outExt = Extension(output);
-	if (!pEncoder || outExt == "png" || outExt == "jpg" || outExt == "jpeg" || outExt == "ptx") {
+	const bool bJPEG = outExt == "jpg" || outExt == "jpeg";
+	if (!pEncoder || outExt == "png" || outExt == "ptx") {
 		error = "no codec writes " + output;
 		return false;
 	}
@@ -145,17 +152,25 @@ bool ConvertImageFile(const std::string& input, const std::string& output, const
 		error = std::string("cannot convert ") + FormatName(from) + " to " + format;
 		return false;
 	}
-	CMemoryStream out;
-	if (!pEncoder->Encode(&out, pImage)) {
+	CMemoryStream encoded;
+	std::vector<byte> jpeg;
+	const bool bEncoded = bJPEG ? WriteJPEG(*pImage, JPEG_QUALITY, jpeg) : pEncoder->Encode(&encoded, pImage);
+	const byte* pBytes = bJPEG ? jpeg.data() : encoded.GetData();
+	const UI32 uiSize = bJPEG ? UI32(jpeg.size()) : encoded.GetSize();
+	// The file says what it holds, which is not always the image's format
+	// (a TGA of a 16-bit image holds 24 or 32 bits); one that does not read
+	// back is not written.
+	CConstBufferStream written(pBytes, uiSize);
+	TSmartPtr<CImage> pWritten = bEncoded ? pEncoder->Decode(&written, String(output.c_str())) : TSmartPtr<CImage>();
+	if (!pWritten) {
 		error = "cannot write " + std::string(FormatName(pImage->m_eFormat)) + " as " + output;
 		return false;
 	}
-	if (!WriteFile(output, out.GetData(), out.GetSize())) {
+	if (!WriteFile(output, pBytes, uiSize)) {
 		error = "cannot write " + output;
 		return false;
 	}
-	std::snprintf(line, sizeof(line), " to %s: %s, %u bytes", FormatName(pImage->m_eFormat), output.c_str(),
-				  out.GetSize());
+	std::snprintf(line, sizeof(line), " to %s: %s, %u bytes", FormatName(pWritten->m_eFormat), output.c_str(), uiSize);
 	summary += line;
 	return true;
 }

@@ -20,8 +20,10 @@ const char* FormatName(EPixelFormat format);
 
 // Decodes input with the codec of its extension, converts it (with its mip
 // images) unless format is empty, and writes output with the codec of its
-// extension. On success summary is the one-line report; on failure error
-// holds the reason.
+// extension (JPEG with the tool's own writer). The output is read back
+// before it is written: the report names the format the file holds, and a
+// file that would not read back is refused. On success summary is the
+// one-line report; on failure error holds the reason.
 bool ConvertImageFile(const std::string& input, const std::string& output, const std::string& format,
 					  std::string& summary, std::string& error);
 

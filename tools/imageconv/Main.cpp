@@ -4,10 +4,12 @@
 //   imageconv INPUT OUTPUT [FORMAT]
 //
 // The extensions of INPUT and OUTPUT choose the codecs (reading tga, pvr, dds,
-// png, jpg and ptx; writing tga, pvr and dds); FORMAT is a name of
+// png, jpg and ptx; writing tga, pvr, dds and jpg); FORMAT is a name of
 // the engine's format table ("ETC1_RGB", "DXT5", "G_RGB16"); without it the
-// image keeps its format. Prints one line; failures print "imageconv: " and
-// the reason and exit with 1.
+// image keeps its format where the output form can hold it. Prints one line,
+// which names the format the written file holds; failures (a format the
+// output form has no type for among them) print "imageconv: " and the
+// reason and exit with 1.
 #include "tools/imageconv/ImageConv.h"
 
 #include <cstdio>

@@ -28,6 +28,8 @@ GLES20_RenderTarget::GLES20_RenderTarget() : m_iInternalFormat(GL_RGBA), m_glesP
 }
 
 GLES20_RenderTarget::~GLES20_RenderTarget() {
+	if (CRenderGL2* pDevice = CRenderGL2::GetDevice())
+		pDevice->OnTargetDestroyed(this);
 	ReleaseGL();
 	m_spAsTexture = nullptr;
 	TArray<GLES20_RenderTarget*>& targets = LiveTargets();

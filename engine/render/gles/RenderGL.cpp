@@ -600,6 +600,26 @@ IRenderTarget* CRenderGL2::SetRenderTarget(IRenderTarget* pTarget, UI32 uiKeepCo
 	return pPrevious;
 }
 
+void CRenderGL2::OnTargetDestroyed(IRenderTarget* pTarget) {
+	if (!pTarget || GetCurrentTarget() != pTarget)
+		return;
+	// GL would fall back to framebuffer 0, which is not the screen where the
+	// view has its own framebuffer, and the device would take the dead
+	// target's place for the screen's, so the next bind of the screen would
+	// be skipped.
+	GLES20_RenderTarget* pView = m_bRenderToMultisample ? nullptr : PlatformTarget();
+	if (pView && static_cast<IRenderTarget*>(pView) != pTarget) {
+		m_CurrentTarget = pView;
+		pView->Bind();
+		SetViewport(0, 0, I32(pView->GetWidth()), I32(pView->GetHeight()));
+		return;
+	}
+	m_CurrentTarget.Reset();
+	GLES_BindFramebuffer(GL_FRAMEBUFFER,
+		m_bRenderToMultisample && m_bHasMultisampleBuffers ? m_uiMultisampleFramebuffer : m_uiDefaultFramebuffer);
+	SetViewport(0, 0, I32(GetScreenWidth()), I32(GetScreenHeight()));
+}
+
 void CRenderGL2::CopyTarget(IRenderTarget* pSource, IRenderTarget* pDestination, CShader* pShader, UI32 uiBlendType) {
 	if (!pSource || pSource == pDestination)
 		return;
@@ -689,21 +709,21 @@ CTexture* CRenderGL2::CreateTexture(CTextureData* pData, UI32 uiFlags, UI32) { r
 
 namespace {
 
-// The new target has no count yet: one that fails is deleted here.
-IRenderTarget* InitOrDrop(GLES20_RenderTarget* pTarget, const SRenderTargetDesc& desc) {
-	if (pTarget->Init(desc))
-		return pTarget;
-	delete pTarget;
-	return nullptr;
+// The local reference goes with the target that fails, which it deletes.
+TSmartPtr<IRenderTarget> InitOrDrop(GLES20_RenderTarget* pNew, const SRenderTargetDesc& desc) {
+	TSmartPtr<GLES20_RenderTarget> spTarget(pNew);
+	if (!spTarget->Init(desc))
+		return TSmartPtr<IRenderTarget>();
+	return TSmartPtr<IRenderTarget>(spTarget);
 }
 
 } // namespace
 
-IRenderTarget* CRenderGL2::CreateRenderTarget(const SRenderTargetDesc& desc) {
+TSmartPtr<IRenderTarget> CRenderGL2::CreateRenderTarget(const SRenderTargetDesc& desc) {
 	return InitOrDrop(new GLES20_RenderTarget(), desc);
 }
 
-IRenderTarget* CRenderGL3::CreateRenderTarget(const SRenderTargetDesc& desc) {
+TSmartPtr<IRenderTarget> CRenderGL3::CreateRenderTarget(const SRenderTargetDesc& desc) {
 	return InitOrDrop(new GLES30_RenderTarget(), desc);
 }
 

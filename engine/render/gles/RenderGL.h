@@ -56,8 +56,7 @@ public:
 	void RegisterTextureCreator(CObjectFactory* pFactory) override;
 	CTextureData* CreateTextureData() override;
 	CTexture* CreateTexture(CTextureData* pData, UI32 uiFlags, UI32 uiStamp) override;
-	// A new target (no count taken) or null when it cannot be made.
-	IRenderTarget* CreateRenderTarget(const SRenderTargetDesc& desc) override;
+	TSmartPtr<IRenderTarget> CreateRenderTarget(const SRenderTargetDesc& desc) override;
 	void ResetStates() override;
 	I32 GetShaderLanguage() const override { return 0; }
 	I32 IsDepthRangeZeroToOne() const override { return 0; }
@@ -85,6 +84,10 @@ public:
 	void Clear(bool bColor, bool bDepth) override;
 	void ClearRect(const Rect& rect, bool bColor, bool bDepth, float fDepth) override;
 	IRenderTarget* SetRenderTarget(IRenderTarget* pTarget, UI32 uiKeepColor, UI32 uiKeepDepth) override;
+	// Told by a dying target before its framebuffer goes: the bound one
+	// hands the device back to the view's framebuffer, as a bind of the
+	// screen would, without a clear.
+	void OnTargetDestroyed(IRenderTarget* pTarget);
 	void CopyTarget(IRenderTarget* pSource, IRenderTarget* pDestination, CShader* pShader, UI32 uiBlendType) override;
 	void BlitToScreen(IRenderTarget* pSource, CShader* pShader) override;
 	I32 WriteScreenshot(IRenderTarget* pTarget, ISeekableStream* pStream) override;
@@ -170,7 +173,7 @@ public:
 	static void Install(CRenderGL3* pDevice);
 	static CRenderGL3* GetDevice();
 
-	IRenderTarget* CreateRenderTarget(const SRenderTargetDesc& desc) override;
+	TSmartPtr<IRenderTarget> CreateRenderTarget(const SRenderTargetDesc& desc) override;
 	void DrawTarget(IRenderTarget* pTarget, CShader* pShader) override;
 };
 

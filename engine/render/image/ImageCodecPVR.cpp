@@ -94,7 +94,10 @@ UI32 Version2Type(EPixelFormat format) {
 	case DXT3: return 0x22;
 	case DXT5: return 0x24;
 	case ETC1_RGB: return 0x36;
-	default: return 0x13;
+	case RGB_565: return 0x13;
+	// No version 2 type: labelling it as another would write a file whose
+	// pixels read back as something else.
+	default: return 0;
 	}
 }
 
@@ -236,7 +239,7 @@ TSmartPtr<CImage> CImageCodec_PVR::DecodeVersion2(CImageStreamReader& reader, co
 }
 
 bool CImageCodec_PVR::Encode(ISeekableStream* pStream, CImage* pImage) {
-	if (!pImage || !pStream)
+	if (!pImage || !pStream || Version2Type(pImage->m_eFormat) == 0)
 		return false;
 	const UI32 mipCount = pImage->GetMipCount(0);
 	const UI64 dataSize = pixelformat::GetDataSize(pImage->m_eFormat, pImage->m_uiWidth, pImage->m_uiHeight);

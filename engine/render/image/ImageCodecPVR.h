@@ -1,6 +1,7 @@
 /*
  * ImageCodecPVR.h: PVR texture files, version 3 and the older version 2
- * header, with cube-map faces and mip chains; written as version 2.
+ * header, with cube-map faces and mip chains; written as version 2, which
+ * has no type for some formats (ATC, ETC2, ASTC among them): those are refused.
  * The mip skip drops that many top levels while reading. A file whose
  * smaller levels are cut short still gives the levels read before them.
  */

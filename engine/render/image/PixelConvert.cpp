@@ -213,6 +213,46 @@ bool ConvertFrom(byte* pDest, EPixelFormat destFormat, const byte* pSource, UI64
 	return true;
 }
 
+// Direct loops for the conversions the loaders make most, from RGBA_8888:
+// the same arithmetic as the reader and writer above with nothing around
+// it, so the compiler can keep the loop tight (and vectorise it).
+template <class F>
+inline void EachFrom8888(byte* pDest, UI32 destStep, const byte* pSource, UI64 count, F write) {
+	for (UI64 i = 0; i < count; ++i, pDest += destStep, pSource += 4)
+		write(pDest, pSource[0], pSource[1], pSource[2], pSource[3]);
+}
+
+bool ConvertFrom8888Direct(byte* pDest, EPixelFormat destFormat, const byte* pSource, UI64 count) {
+	switch (destFormat) {
+	case RGB_565:
+		EachFrom8888(pDest, 2, pSource, count, [](byte* p, UI32 r, UI32 g, UI32 b, UI32) {
+			WriteLE16(p, (r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
+		});
+		return true;
+	case RGBA_4444:
+		EachFrom8888(pDest, 2, pSource, count, [](byte* p, UI32 r, UI32 g, UI32 b, UI32 a) {
+			WriteLE16(p, (r >> 4) << 12 | (g >> 4) << 8 | (b >> 4) << 4 | a >> 4);
+		});
+		return true;
+	case RGBA_5551:
+		EachFrom8888(pDest, 2, pSource, count, [](byte* p, UI32 r, UI32 g, UI32 b, UI32 a) {
+			WriteLE16(p, (r >> 3) << 11 | (g >> 3) << 6 | (b >> 3) << 1 | a >> 7);
+		});
+		return true;
+	case RGB_888:
+		EachFrom8888(pDest, 3, pSource, count, [](byte* p, UI32 r, UI32 g, UI32 b, UI32) {
+			p[0] = byte(r);
+			p[1] = byte(g);
+			p[2] = byte(b);
+		});
+		return true;
+	case L_8:
+		EachFrom8888(pDest, 1, pSource, count, [](byte* p, UI32 r, UI32 g, UI32 b, UI32) { p[0] = byte((r + g + b) / 3); });
+		return true;
+	default: return false;
+	}
+}
+
 } // namespace
 
 bool ConvertPixels(byte* pDest, EPixelFormat destFormat, const byte* pSource, EPixelFormat sourceFormat, UI32 width,
@@ -220,6 +260,8 @@ bool ConvertPixels(byte* pDest, EPixelFormat destFormat, const byte* pSource, EP
 	if (!pDest || !pSource || IsCompressed(sourceFormat))
 		return false;
 	const UI64 count = UI64(width) * height;
+	if (sourceFormat == RGBA_8888 && ConvertFrom8888Direct(pDest, destFormat, pSource, count))
+		return true;
 	switch (sourceFormat) {
 	case RGB_888: return ConvertFrom<RGB_888>(pDest, destFormat, pSource, count);
 	case RGBA_8888: return ConvertFrom<RGBA_8888>(pDest, destFormat, pSource, count);

@@ -120,14 +120,11 @@ CTextureData* CRenderMETAL::CreateTextureData() { return new CTextureDataMETAL; 
 
 CTexture* CRenderMETAL::CreateTexture(CTextureData* pData, UI32 uiFlags, UI32) { return new CTextureMETAL(pData, uiFlags); }
 
-IRenderTarget* CRenderMETAL::CreateRenderTarget(const SRenderTargetDesc& desc) {
+TSmartPtr<IRenderTarget> CRenderMETAL::CreateRenderTarget(const SRenderTargetDesc& desc) {
 	TSmartPtr<METAL_RenderTarget> spTarget = new METAL_RenderTarget;
 	if (!spTarget->Init(desc))
-		return nullptr;
-	// The caller's one reference.
-	METAL_RenderTarget* pTarget = spTarget.Get();
-	pTarget->AddRef();
-	return pTarget;
+		return TSmartPtr<IRenderTarget>();
+	return TSmartPtr<IRenderTarget>(spTarget);
 }
 
 // ---- frames and states -----------------------------------------------------------------------

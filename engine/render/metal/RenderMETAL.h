@@ -54,7 +54,7 @@ public:
 	void RegisterTextureCreator(CObjectFactory* pFactory) override;
 	CTextureData* CreateTextureData() override;
 	CTexture* CreateTexture(CTextureData* pData, UI32 uiFlags, UI32 uiStamp) override;
-	IRenderTarget* CreateRenderTarget(const SRenderTargetDesc& desc) override;
+	TSmartPtr<IRenderTarget> CreateRenderTarget(const SRenderTargetDesc& desc) override;
 	void ResetStates() override;
 	I32 GetShaderLanguage() const override { return 1; }
 	I32 IsDepthRangeZeroToOne() const override { return 1; }

@@ -111,7 +111,7 @@ TEST_F(GraphicsQualityGLTest, APanelOnMediumDetailShowsABlurredCopyOfTheSceneBeh
 	desc.m_iWidth = I32(W);
 	desc.m_iHeight = I32(H);
 	desc.m_aAttachments[0].m_iFormat = 1;
-	TSmartPtr<GLES20_RenderTarget> spScene(static_cast<GLES20_RenderTarget*>(m_pDevice->CreateRenderTarget(desc)));
+	TSmartPtr<GLES20_RenderTarget> spScene(static_cast<GLES20_RenderTarget*>(m_pDevice->CreateRenderTarget(desc).Get()));
 	ASSERT_TRUE(spScene);
 	std::vector<unsigned char> board(size_t(W) * H * 4);
 	for (UI32 y = 0; y < H; ++y)

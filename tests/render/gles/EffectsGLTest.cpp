@@ -3,10 +3,12 @@
 // evenly in every direction at every level, the clip blur takes the
 // rectangle it was given (turned so the 2D batcher shows it upright), and
 // the outline pass draws into its own cleared target without disturbing the
-// device's clear colour.
+// device's clear colour; and the effects let go of their targets on both
+// OpenGL ES devices.
 #include "engine/render/RenderEffect.h"
 #include "engine/render/gles/GLState.h"
 #include "engine/render/shader/ShaderFactory.h"
+#include "tests/render/EffectTargets.h"
 #include "tests/render/gles/GLTestContext.h"
 
 #include <GLES3/gl31.h>
@@ -37,7 +39,7 @@ protected:
 		desc.m_iWidth = w;
 		desc.m_iHeight = h;
 		desc.m_aAttachments[0].m_iFormat = 1;
-		TSmartPtr<GLES20_RenderTarget> spTarget(static_cast<GLES20_RenderTarget*>(m_pDevice->CreateRenderTarget(desc)));
+		TSmartPtr<GLES20_RenderTarget> spTarget(static_cast<GLES20_RenderTarget*>(m_pDevice->CreateRenderTarget(desc).Get()));
 		if (!spTarget)
 			return spTarget;
 		std::vector<unsigned char> rgba(size_t(w) * h * 4);
@@ -191,4 +193,23 @@ TEST_F(EffectsGLTest, TheOutlinePassDrawsIntoItsTargetAndLeavesTheClearColour) {
 	outlines.SetSource(nullptr);
 	factory.ReleaseShaders();
 	CShaderFactory::ResetActive();
+}
+
+TEST_F(EffectsGLTest, EffectsLetGoOfEveryTargetTheyMadeOnBothDevices) {
+	TSmartPtr<GLES20_RenderTarget> spSource = Picture(32, 32, Pattern);
+	ASSERT_TRUE(spSource);
+	EXPECT_EQ(spSource->GetRefCount(), 1u);
+	UI32 made = 0;
+	EXPECT_EQ(EffectTargetsLeftAfterDestruction(spSource, &made), 0u);
+	EXPECT_EQ(made, 13u);
+	{
+		// The OpenGL ES 2 device over the same context.
+		CRenderGL2 device2;
+		CRenderGL2::Install(&device2);
+		device2.BeginFrame();
+		EXPECT_EQ(EffectTargetsLeftAfterDestruction(spSource, &made), 0u);
+		EXPECT_EQ(made, 13u);
+		CRenderGL2::Install(nullptr);
+	}
+	CRenderGL3::Install(m_pDevice);
 }

@@ -1,7 +1,8 @@
 // Off-screen render targets on Mesa and the device operations over them:
 // formats and sampling, cube maps, four colour attachments with their own
 // clear colours, attachment selection, blits, invalidation, clears, target
-// drawing, copies, fills and the device's bound-target record.
+// drawing, copies, fills and the device's bound-target record, which a
+// bound target that dies hands back to the view.
 #include "engine/render/gles/GLES30_RenderTarget.h"
 #include "engine/render/gles/GLState.h"
 #include "engine/render/gles/RenderGL.h"
@@ -70,7 +71,7 @@ protected:
 	}
 
 	TSmartPtr<GLES30_RenderTarget> Make(const SRenderTargetDesc& desc) {
-		return TSmartPtr<GLES30_RenderTarget>(static_cast<GLES30_RenderTarget*>(m_pDevice->CreateRenderTarget(desc)));
+		return TSmartPtr<GLES30_RenderTarget>(static_cast<GLES30_RenderTarget*>(m_pDevice->CreateRenderTarget(desc).Get()));
 	}
 
 	std::unique_ptr<SGLTestScreen> m_pScreen;
@@ -223,6 +224,41 @@ TEST_F(RenderTargetGLTest, ATargetMadeWhileAnotherIsBoundLeavesThatOneBound) {
 	m_pDevice->SetRenderTarget(spB, 1, 1);
 	EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 	m_pDevice->SetRenderTarget(nullptr, 1, 1);
+}
+
+TEST_F(RenderTargetGLTest, ATargetDestroyedWhileBoundHandsTheDeviceBackToTheView) {
+	GLES20_RenderTarget* pView = m_pPlatform->GetView();
+	ASSERT_NE(pView, nullptr);
+	{
+		TSmartPtr<GLES30_RenderTarget> spDoomed = Make(Desc(0, 0x41, 16, 16));
+		ASSERT_TRUE(spDoomed);
+		m_pDevice->SetRenderTarget(spDoomed, 0, 0);
+	}
+	EXPECT_EQ(m_pDevice->GetCurrentTarget(), static_cast<IRenderTarget*>(pView));
+	EXPECT_EQ(BoundFramebuffer(), pView->m_idFramebuffer);
+	EXPECT_EQ(m_pDevice->GetViewport()[2], 64);
+
+	// This frame's bind of the screen clears the view.
+	m_pDevice->SetClearColor(Color4(1.0f, 1.0f, 0.0f, 0.0f));
+	m_pDevice->SetRenderTarget(nullptr, 0, 0);
+	GLES_ResetCache();
+	glBindFramebuffer(GL_FRAMEBUFFER, pView->m_idFramebuffer);
+	EXPECT_EQ(ReadPixel(40, 40), 0xFF0000FFu);
+	GLES_ResetCache();
+	// The next frame starts on the view's framebuffer: its clears land there.
+	m_pDevice->BeginFrame();
+	EXPECT_EQ(BoundFramebuffer(), pView->m_idFramebuffer);
+	m_pDevice->SetClearColor(Color4(1.0f, 0.0f, 0.0f, 1.0f));
+	m_pDevice->Clear(true, true);
+	EXPECT_EQ(ReadPixel(40, 40), 0x0000FFFFu);
+
+	// A target that dies unbound changes nothing.
+	IRenderTarget* pCurrent = m_pDevice->GetCurrentTarget();
+	TSmartPtr<GLES30_RenderTarget> spOther = Make(Desc(0, 0x41, 16, 16));
+	ASSERT_TRUE(spOther);
+	spOther = nullptr;
+	EXPECT_EQ(m_pDevice->GetCurrentTarget(), pCurrent);
+	EXPECT_EQ(BoundFramebuffer(), pView->m_idFramebuffer);
 }
 
 TEST_F(RenderTargetGLTest, DrawingCopyingAndFillingGoThroughTheTargets) {

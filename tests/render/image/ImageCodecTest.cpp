@@ -203,6 +203,31 @@ TEST(PVRCodec, EncodesVersion2WithTheMipChain) {
 	EXPECT_FALSE(codec.Encode(nullptr, pImage));
 }
 
+TEST(PVRCodec, FormatsWithoutAVersion2TypeAreRefusedAndWriteNothing) {
+	CImageCodec_PVR codec;
+	// RGB_565 has its own type; every format below has none.
+	const struct {
+		EPixelFormat format;
+		bool bWritten;
+	} aCases[] = {{RGB_565, true}, {ATCDX1, false}, {ATCDX5, false}, {ETC2_RGB, false}, {ETC2_RGBA, false},
+				  {ASTC_4x4, false}, {PVRTCII4, false}, {PVRTC4_RGB, false}};
+	for (const auto& c : aCases) {
+		TSmartPtr<CImage> pImage = MakeRef<CImage>(4u, 4u, c.format, String("x"));
+		bool bOk = false;
+		const std::vector<byte> file = Encode(codec, pImage, &bOk);
+		EXPECT_EQ(bOk, c.bWritten) << CImage::GetFormatName(c.format);
+		if (!c.bWritten) {
+			EXPECT_TRUE(file.empty()) << CImage::GetFormatName(c.format);
+			continue;
+		}
+		ASSERT_GE(file.size(), 20u);
+		EXPECT_EQ(file[16], 0x13);
+		TSmartPtr<CImage> pBack = DecodeBytes(codec, file, file.size());
+		ASSERT_TRUE(pBack);
+		EXPECT_EQ(pBack->m_eFormat, c.format);
+	}
+}
+
 TEST(ImageCodecs, EveryTruncationGivesNullOrAPartialMipChain) {
 	CImageCodec_TGA tga;
 	CImageCodec_PVR pvr;

@@ -169,6 +169,40 @@ TEST(PixelConvert, DXT5ToATCRewritesBlocksWithoutChangingTheirMeaning) {
 	}
 }
 
+TEST(PixelConvert, TheCommonConversionsGiveWhatThePixelReadersAndWritersGive) {
+	// Every channel takes the values at and around each bit boundary the
+	// packed formats cut at, in every combination: 21^4 pixels, a count no
+	// unrolled or vector loop divides.
+	const byte aEdges[] = {0, 1, 2, 3, 4, 7, 8, 15, 16, 63, 64, 127, 128, 191, 192, 247, 248, 251, 252, 254, 255};
+	const size_t n = sizeof(aEdges);
+	std::vector<byte> source;
+	for (byte r : aEdges)
+		for (byte g : aEdges)
+			for (byte b : aEdges)
+				for (byte a : aEdges)
+					source.insert(source.end(), {r, g, b, a});
+	const UI32 pixels = UI32(n * n * n * n);
+	const EPixelFormat aTargets[] = {RGB_565, RGBA_4444, RGBA_5551, RGB_888, L_8, LA_88, RGB_555, RGBA_8888};
+	for (EPixelFormat target : aTargets) {
+		const UI32 step = pixelformat::GetBytesPerPixel(target);
+		std::vector<byte> expected(size_t(pixels) * step), converted(expected.size() + 1, 0xA5);
+		for (UI32 i = 0; i < pixels; ++i)
+			ASSERT_TRUE(pixelformat::WritePixel(&expected[size_t(i) * step], target,
+				pixelformat::ReadPixel(&source[size_t(i) * 4], RGBA_8888)));
+		ASSERT_TRUE(pixelformat::ConvertPixels(converted.data(), target, source.data(), RGBA_8888, pixels, 1));
+		EXPECT_EQ(std::memcmp(converted.data(), expected.data(), expected.size()), 0) << CImage::GetFormatName(target);
+		EXPECT_EQ(converted.back(), 0xA5) << CImage::GetFormatName(target); // nothing written past the end
+		// One pixel, and none.
+		byte one[4] = {};
+		ASSERT_TRUE(pixelformat::ConvertPixels(one, target, &source[source.size() - 4], RGBA_8888, 1, 1));
+		EXPECT_EQ(std::memcmp(one, &expected[expected.size() - step], step), 0) << CImage::GetFormatName(target);
+		EXPECT_TRUE(pixelformat::ConvertPixels(one, target, source.data(), RGBA_8888, 0, 1));
+	}
+	// A destination the writer does not know still fails.
+	byte out[4];
+	EXPECT_FALSE(pixelformat::ConvertPixels(out, DXT1, source.data(), RGBA_8888, 1, 1));
+}
+
 TEST(PixelConvert, DXTBlockRules) {
 	// c0 = 0x001F (blue) <= c1 = 0xF800 (red): three-colour mode, index 3 black.
 	const byte aColour[8] = {0x1F, 0x00, 0x00, 0xF8, 0xFF, 0xFF, 0xFF, 0xFF};
@@ -206,6 +240,35 @@ TEST(PixelConvert, DXTBlockRules) {
 
 	EXPECT_FALSE(pixelformat::DecodeDXT(reinterpret_cast<byte*>(aOut), aColour, DXT1, 6, 4, nullptr));
 	EXPECT_FALSE(pixelformat::DecodeDXT(reinterpret_cast<byte*>(aOut), aColour, ETC1_RGB, 4, 4, nullptr));
+}
+
+TEST(PixelConvert, DXT5AlphaIndicesFollowTheirModesFormula) {
+	// Six-alpha mode (alpha 0 not above alpha 1): index i in 2..5 is
+	// ((6 - i) a0 + (i - 1) a1) / 5; eight-alpha mode: index i in 2..7 is
+	// ((8 - i) a0 + (i - 1) a1) / 7; both truncated.
+	const struct {
+		byte a0, a1, index;
+		UI32 alpha;
+	} aCases[] = {
+		{13, 251, 0, 13}, {13, 251, 1, 251}, {13, 251, 2, 60}, {13, 251, 3, 108}, {13, 251, 4, 155},
+		{13, 251, 5, 203}, {13, 251, 6, 0}, {13, 251, 7, 255}, {77, 77, 3, 77}, {77, 77, 6, 0},
+		{251, 13, 2, 217}, {251, 13, 3, 183}, {251, 13, 4, 149}, {251, 13, 5, 115}, {251, 13, 6, 81},
+		{251, 13, 7, 47},
+	};
+	for (const auto& c : aCases) {
+		byte aBlock[16] = {c.a0, c.a1};
+		// Every pixel takes the index: 16 three-bit fields from byte 2 on.
+		UI64 bits = 0;
+		for (UI32 i = 0; i < 16; ++i)
+			bits |= UI64(c.index) << (3 * i);
+		for (UI32 i = 0; i < 6; ++i)
+			aBlock[2 + i] = byte(bits >> (8 * i));
+		UI32 aOut[16];
+		ASSERT_TRUE(pixelformat::DecodeDXT(reinterpret_cast<byte*>(aOut), aBlock, DXT5, 4, 4, nullptr));
+		for (UI32 i = 0; i < 16; ++i)
+			EXPECT_EQ(aOut[i] >> 24, c.alpha) << "a0 " << int(c.a0) << " a1 " << int(c.a1) << " index " << int(c.index)
+											  << " pixel " << i;
+	}
 }
 
 TEST(PixelConvert, EncodersRefuseSidesThatAreNotWholeBlocks) {

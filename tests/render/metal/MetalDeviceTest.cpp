@@ -7,6 +7,7 @@
 #include "engine/render/metal/METAL_RenderTarget.h"
 #include "engine/render/shader/ShaderFactory.h"
 #include "tests/platform/mtl/GoldenLog.h"
+#include "tests/render/EffectTargets.h"
 #include "tests/render/metal/MetalFixture.h"
 
 #include <cstring>
@@ -44,8 +45,7 @@ struct MetalDevice : MetalDeviceFixture {
 		SRenderTargetDesc desc;
 		desc.m_iWidth = desc.m_iHeight = 64;
 		desc.m_uiFlags = 0x20;
-		m_spTarget = static_cast<METAL_RenderTarget*>(m_pRender->CreateRenderTarget(desc));
-		m_spTarget->Release(); // the smart pointer holds the one reference
+		m_spTarget = static_cast<METAL_RenderTarget*>(m_pRender->CreateRenderTarget(desc).Get());
 		TakeLines();
 	}
 	static void MakeVertices(SVertexBuffer& vb, UI32 format, UI32 count) {
@@ -191,8 +191,7 @@ TEST_F(MetalDevice, BindingATargetSetsLoadActionsClearColoursAndLeavesForeignTar
 	desc.m_aAttachments[0].m_uiFlags = 0x400;
 	desc.m_aAttachments[1].m_iFormat = 7;
 	desc.m_uiFlags = 0x20;
-	TSmartPtr<METAL_RenderTarget> gbuffer = static_cast<METAL_RenderTarget*>(m_pRender->CreateRenderTarget(desc));
-	gbuffer->Release();
+	TSmartPtr<METAL_RenderTarget> gbuffer = static_cast<METAL_RenderTarget*>(m_pRender->CreateRenderTarget(desc).Get());
 	m_pRender->SetClearColor(Color4(1.0f, 0.25f, 0.5f, 0.75f));
 	MTLRenderPassDescriptor* pass = gbuffer->GetRenderPassDescriptor();
 	const struct {
@@ -329,8 +328,7 @@ TEST_F(MetalDevice, AStencilDrawSetsBothFacesAndATargetWithoutStencilDropsIt) {
 	SRenderTargetDesc desc;
 	desc.m_iWidth = desc.m_iHeight = 32;
 	desc.m_uiFlags = 0x80;
-	TSmartPtr<METAL_RenderTarget> stencilled = static_cast<METAL_RenderTarget*>(m_pRender->CreateRenderTarget(desc));
-	stencilled->Release();
+	TSmartPtr<METAL_RenderTarget> stencilled = static_cast<METAL_RenderTarget*>(m_pRender->CreateRenderTarget(desc).Get());
 	m_pRender->BeginFrame();
 	m_pRender->SetRenderTarget(stencilled.Get(), 0, 0);
 	m_pRender->SetStencil(true, 2, 0, 0, 2, 7, 0xFF);
@@ -416,3 +414,11 @@ TEST_F(MetalDevice, ADrawWhoseUniformBlockTheRingRefusesIsSkipped) {
 	m_pView->drawView(0);
 }
 
+
+TEST_F(MetalDevice, EffectsLetGoOfEveryTargetTheyMade) {
+	// The targets the device hands out hold one reference, the effect's.
+	UI32 made = 0;
+	EXPECT_EQ(test::EffectTargetsLeftAfterDestruction(m_spTarget, &made), 0u);
+	EXPECT_EQ(made, 13u);
+	EXPECT_EQ(m_spTarget->GetRefCount(), 1u);
+}
