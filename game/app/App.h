@@ -176,9 +176,11 @@ public:
 	DBRef GetCampaign() const;
 
 	// Starts a new campaign with the settings of that name through the save
-	// manager, under the name "console", and binds the simulation to it; a
-	// bound campaign then gets the world map (EnterWorldMap).
+	// manager, under the name "console" (in place of the files of an earlier
+	// one), and binds the simulation to it; a bound campaign then gets the
+	// world map (EnterWorldMap).
 	bool StartCampaign(const char* settingsName);
+	static constexpr const char* kConsoleCampaign = "console";
 
 	// ---- states and the frame ------------------------------------------------
 	TStateMachine<CAppState>& GetStateMachine() { return m_spImpl->m_Machine; }

@@ -277,6 +277,10 @@ bool CConsoleSession::Begin(CApp& app) {
 		const DBConstRef settings = app.GetSimulation()->GetBasecampDefs().FindChild("settings");
 		if (settings.IsValid() && !settings.FindChild(m_pszCampaign).IsValid())
 			std::fprintf(stderr, "vorn: no campaign settings '%s'; the campaign falls back to \"easy\"\n", m_pszCampaign);
+		CAppSave* pSave = app.GetAppSave();
+		pSave->RefreshLocalList();
+		if (pSave->GetLocalList().HasParameter(CApp::kConsoleCampaign))
+			std::fprintf(stderr, "vorn: the new campaign replaces the saved campaign '%s'\n", CApp::kConsoleCampaign);
 		if (!app.StartCampaign(m_pszCampaign)) {
 			std::fprintf(stderr, "vorn: the campaign '%s' could not be started\n", m_pszCampaign);
 			return false;
