@@ -237,7 +237,7 @@ I32 CApp::RunFramesUntilState(const char* name, I32 n) {
 	// A stage that leads elsewhere must not hang a scripted run.
 	for (I32 frames = 0; n >= 0; ++frames) {
 		if (frames >= MAX_HEADLESS_FRAMES) {
-			m_pConsole->Printf("RunFramesUntilState: state '%s' not reached after %d frames\\r\\n", name ? name : "",
+			m_pConsole->Printf("RunFramesUntilState: state '%s' not reached after %d frames\r\n", name ? name : "",
 				MAX_HEADLESS_FRAMES);
 			break;
 		}
