@@ -256,6 +256,12 @@ I32 CApp::RunFramesUntilState(const char* name, I32 n) {
 
 void CApp::RunStartupScript(CDBConsole& console, const String& name) { console.ExecuteFile(name.GetText(), false); }
 
+void CApp::OnStartupScriptsRun() {
+	CPlatform* pPlatform = Platform();
+	if (pPlatform && pPlatform->IsHeadless())
+		pPlatform->RequestExit(0);
+}
+
 void CApp::InitGame() {
 	CPlatform* pPlatform = Platform();
 	if (!pPlatform)
@@ -275,14 +281,14 @@ void CApp::InitGame() {
 	if (CLeaderboards* pLeaderboards = pPlatform->GetLeaderboards())
 		pLeaderboards->Configure(SLeaderboardSettings());
 	m_pAchievements->Init(m_spDatabase->GetRoot().ResolvePath("/achievements"));
-	if (pPlatform->IsHeadless() && !m_bConsoleSession) {
+	if (!m_bConsoleSession) {
 		// The scripts' output goes where the application console's goes.
 		CDBConsole scripts(m_pConsole);
 		const TArray<String> lines = pPlatform->GetStartupCommands();
 		for (UI32 i = 0; i < lines.GetCount(); ++i)
 			if (!lines[i].IsEmpty())
 				RunStartupScript(scripts, lines[i]);
-		pPlatform->RequestExit(0);
+		OnStartupScriptsRun();
 	}
 	if (IAdManager* pAds = GetAdManager())
 		pAds->SetConfig(m_spDatabase->GetRoot().ResolvePath("/remote.ad_settings"));
