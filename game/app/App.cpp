@@ -54,6 +54,7 @@ CApp::CApp()
 	m_pTelemetry = new CTelemetry();
 	m_pAchievements = new CAchievement(*this);
 	m_spAppSave = MakeRef<CAppSave>(m_spDatabase->GetRoot());
+	m_spAppSave->SetLog(m_pConsole);
 	m_spSplats = MakeRef<CGameSplatManager>();
 	m_spSimulation = CSimulation::Create(m_pConsole);
 	// Absolute paths of nodes (a place's "event_data") need a named root.
@@ -469,7 +470,10 @@ void CApp::ChooseStartLanguage() {
 }
 
 bool CApp::StartCampaign(const char* settingsName) {
-	if (!m_spAppSave->NewCampaign("console", String(settingsName ? settingsName : "")))
+	// The console has one campaign: the earlier one's pair goes first, so
+	// that neither of its files outranks the new campaign's first saves.
+	m_spAppSave->DeleteCampaign(kConsoleCampaign);
+	if (!m_spAppSave->NewCampaign(kConsoleCampaign, String(settingsName ? settingsName : "")))
 		return false;
 	if (!m_spSimulation->Init(m_spAppSave->GetCampaign()))
 		return false;

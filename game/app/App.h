@@ -150,11 +150,14 @@ public:
 	// frame events and enters "INIT".
 	bool OnInit() override;
 	// Run once by the start-up state after the profile has loaded: the
-	// language, the input events, and on a headless platform the start-up
-	// scripts followed by the end of the run.
+	// language, the input events and the platform's start-up scripts (none
+	// on the device); outside a console session it then calls
+	// OnStartupScriptsRun.
 	void InitGame();
-	// One start-up script of a headless run, a file of the bundle.
+	// One start-up script, a file of the bundle.
 	virtual void RunStartupScript(CDBConsole& console, const String& name);
+	// The start-up scripts have run: a headless run ends here.
+	virtual void OnStartupScriptsRun();
 	CGenboxCollection* GetGenboxes() const { return m_spGenboxes; }
 	// The start-up state's bindings once the plates are loaded: the front
 	// end's and the effects' atlas boxes (false: the content is not there)
@@ -176,9 +179,11 @@ public:
 	DBRef GetCampaign() const;
 
 	// Starts a new campaign with the settings of that name through the save
-	// manager, under the name "console", and binds the simulation to it; a
-	// bound campaign then gets the world map (EnterWorldMap).
+	// manager, under the name "console" (in place of the files of an earlier
+	// one), and binds the simulation to it; a bound campaign then gets the
+	// world map (EnterWorldMap).
 	bool StartCampaign(const char* settingsName);
+	static constexpr const char* kConsoleCampaign = "console";
 
 	// ---- states and the frame ------------------------------------------------
 	TStateMachine<CAppState>& GetStateMachine() { return m_spImpl->m_Machine; }

@@ -207,13 +207,18 @@ bool CApp::RunGameCommand(Event_UserCommand& e, CDBConsole& reply) {
 		m_spAppSave->DeleteCampaign(arg.GetText());
 		reply.Printf("Deleting campaign '%s'...\r\n", arg.GetText());
 		return true;
-	case APPCMD_DELETE_ALL_SAVES:
-		// A refusal (the cloud busy) is not reported as done.
-		if (m_spAppSave->DeleteAllSaves())
+	case APPCMD_DELETE_ALL_SAVES: {
+		// A refusal (the cloud busy) or a file that stayed is not reported
+		// as done.
+		TArray<String> left;
+		if (m_spAppSave->DeleteAllSaves(&left))
 			reply.Printf("All campaign saves deleted...\r\n");
-		else
+		else if (left.GetCount() == 0)
 			reply.Printf("Cannot delete saves now (cloud busy).\r\n");
+		for (UI32 i = 0; i < left.GetCount(); ++i)
+			reply.Printf("Cannot delete '%s'.\r\n", left[i].GetText());
 		return true;
+	}
 	case APPCMD_EXPORT_SAVE:
 		if (!HasCommandArg(e, 1)) {
 			reply.Printf("Usage: export_save <campaign_name>\r\n");

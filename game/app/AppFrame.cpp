@@ -237,7 +237,7 @@ I32 CApp::RunFramesUntilState(const char* name, I32 n) {
 	// A stage that leads elsewhere must not hang a scripted run.
 	for (I32 frames = 0; n >= 0; ++frames) {
 		if (frames >= MAX_HEADLESS_FRAMES) {
-			m_pConsole->Printf("RunFramesUntilState: state '%s' not reached after %d frames\\r\\n", name ? name : "",
+			m_pConsole->Printf("RunFramesUntilState: state '%s' not reached after %d frames\r\n", name ? name : "",
 				MAX_HEADLESS_FRAMES);
 			break;
 		}
@@ -255,6 +255,12 @@ I32 CApp::RunFramesUntilState(const char* name, I32 n) {
 // ---- the game initialisation --------------------------------------------------------
 
 void CApp::RunStartupScript(CDBConsole& console, const String& name) { console.ExecuteFile(name.GetText(), false); }
+
+void CApp::OnStartupScriptsRun() {
+	CPlatform* pPlatform = Platform();
+	if (pPlatform && pPlatform->IsHeadless())
+		pPlatform->RequestExit(0);
+}
 
 void CApp::InitGame() {
 	CPlatform* pPlatform = Platform();
@@ -275,14 +281,14 @@ void CApp::InitGame() {
 	if (CLeaderboards* pLeaderboards = pPlatform->GetLeaderboards())
 		pLeaderboards->Configure(SLeaderboardSettings());
 	m_pAchievements->Init(m_spDatabase->GetRoot().ResolvePath("/achievements"));
-	if (pPlatform->IsHeadless() && !m_bConsoleSession) {
+	if (!m_bConsoleSession) {
 		// The scripts' output goes where the application console's goes.
 		CDBConsole scripts(m_pConsole);
 		const TArray<String> lines = pPlatform->GetStartupCommands();
 		for (UI32 i = 0; i < lines.GetCount(); ++i)
 			if (!lines[i].IsEmpty())
 				RunStartupScript(scripts, lines[i]);
-		pPlatform->RequestExit(0);
+		OnStartupScriptsRun();
 	}
 	if (IAdManager* pAds = GetAdManager())
 		pAds->SetConfig(m_spDatabase->GetRoot().ResolvePath("/remote.ad_settings"));

@@ -22,7 +22,7 @@
 // --tablet makes an unknown one a tablet) and prints what the
 // identification found.
 //
-//   vorn --window [--size WxH] [--frames N] [--touch-log] [--screenshot FILE]
+//   vorn --window [SCRIPT]... [--size WxH] [--frames N] [--touch-log] [--screenshot FILE]
 //   vorn --headless [SCRIPT]... [--size WxH] [--frames N] [--screenshot FILE] [--metal-record FILE]
 //        [--audio-wav FILE]
 //
@@ -30,10 +30,14 @@
 // the OpenGL ES 3 device: in an SDL2 window, or headless on Mesa's EGL with
 // a fake clock (frames as fast as they compute). Both print one start line
 // and a line with the shader programs built. The lines of each SCRIPT (a
-// host file, read once) are the platform's start-up commands. --screenshot
-// writes the last frame as a TGA file when the run ends; --audio-wav writes
-// a headless run's sound, mixed frame by frame on the fake clock. --ntp HOST names
-// the internet-time server (none: no request).
+// host file, read once) are the platform's start-up commands, which the
+// start-up state runs at its end; a headless run then ends, a window stays
+// open. --frames N runs N frames, after the scripts when there are any;
+// --screenshot writes the last frame drawn as a TGA file when the run ends;
+// --audio-wav writes a headless run's sound, mixed frame by frame on the
+// fake clock. --ntp HOST names the internet-time server (none: no request).
+// --campaign, --resume and --exec belong to the console mode and are
+// refused here, as --screenshot is there.
 #include "engine/audio/AudioSessionIOS.h"
 #include "engine/audio/output/AudioDeviceSoftIOS.h"
 #include "engine/audio/output/AudioOutput.h"
@@ -91,7 +95,7 @@ void PrintUsage() {
 	std::fprintf(stderr, "%s",
 		"usage: vorn [FOLDER] [--documents DIR] [--campaign SETTINGS | --resume NAME] [--exec LINE]... [--frames N]\n"
 		"            [--model ID] [--tablet]\n"
-		"       vorn --window [--size WxH] [--frames N] [--touch-log] [--screenshot FILE] [--ntp HOST]\n"
+		"       vorn --window [SCRIPT]... [--size WxH] [--frames N] [--touch-log] [--screenshot FILE] [--ntp HOST]\n"
 		"       vorn --headless [SCRIPT]... [--size WxH] [--frames N] [--screenshot FILE] [--ntp HOST] [--metal-record FILE]\n"
 		"            [--audio-wav FILE]\n");
 }
@@ -151,11 +155,13 @@ void PrintDevice(const SDeviceModel& device) {
 void StartAudioSession();
 void EndAudioSession();
 
-// The touch container's lines, on standard output.
+// The touch container's reports, on standard output, one a line (the
+// container writes each without a line end).
 class CStdoutLog : public ILog {
 public:
 	void Printv(const char* pszFormat, va_list args) override {
 		std::vprintf(pszFormat, args);
+		std::fputc('\n', stdout);
 		std::fflush(stdout);
 	}
 };
@@ -185,6 +191,24 @@ public:
 	double m_dPending = 0.0;
 };
 
+// A window or headless run given --frames: with start-up scripts the
+// frames count from the end of the scripts, which then end no headless run.
+struct SScriptedFrames {
+	bool m_bCounting = false; // --frames was given
+	bool m_bScripts = false;
+	bool m_bScriptsRun = false;
+	int m_iFramesLeft = 0;
+	CPlatform* m_pPlatform = nullptr;
+
+	void Frame() {
+		if (m_bCounting && m_bScripts && m_bScriptsRun && m_iFramesLeft-- <= 0 && m_pPlatform)
+			m_pPlatform->RequestExit(0);
+	}
+};
+
+// The run that makes the application keeps it while the application lives.
+SScriptedFrames* s_pScriptedFrames = nullptr;
+
 // The program's scripts are files of the host named on its command line,
 // not files of the bundle.
 class CProgramApp : public CApp {
@@ -202,6 +226,13 @@ public:
 		console.SetCurrent(console.GetDatabase()->GetRoot());
 		console.SetTarget(console.GetDatabase()->GetRoot());
 		console.RunStream(&stream, false, name.GetText(), 0);
+	}
+	void OnStartupScriptsRun() override {
+		if (s_pScriptedFrames && s_pScriptedFrames->m_bCounting) {
+			s_pScriptedFrames->m_bScriptsRun = true;
+			return;
+		}
+		CApp::OnStartupScriptsRun();
 	}
 };
 
@@ -277,6 +308,10 @@ bool CConsoleSession::Begin(CApp& app) {
 		const DBConstRef settings = app.GetSimulation()->GetBasecampDefs().FindChild("settings");
 		if (settings.IsValid() && !settings.FindChild(m_pszCampaign).IsValid())
 			std::fprintf(stderr, "vorn: no campaign settings '%s'; the campaign falls back to \"easy\"\n", m_pszCampaign);
+		CAppSave* pSave = app.GetAppSave();
+		pSave->RefreshLocalList();
+		if (pSave->GetLocalList().HasParameter(CApp::kConsoleCampaign))
+			std::fprintf(stderr, "vorn: the new campaign replaces the saved campaign '%s'\n", CApp::kConsoleCampaign);
 		if (!app.StartCampaign(m_pszCampaign)) {
 			std::fprintf(stderr, "vorn: the campaign '%s' could not be started\n", m_pszCampaign);
 			return false;
@@ -491,6 +526,18 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 
 	CLinuxShell shell;
 	CConsoleSession* pConsole = args.m_pConsole;
+	SScriptedFrames scripted;
+	scripted.m_bCounting = !pConsole && args.m_iFrames >= 0;
+	scripted.m_bScripts = !args.m_aScripts.empty();
+	scripted.m_iFramesLeft = args.m_iFrames;
+	// The frames after the scripts end the run; the shell's own bound stays
+	// as a guard for a start-up that never finishes, unless the count
+	// itself would reach it.
+	int maxFrames = args.m_iFrames;
+	if (pConsole)
+		maxFrames = 0x7FFFFFFF;
+	else if (scripted.m_bCounting && scripted.m_bScripts)
+		maxFrames = args.m_iFrames < CLinuxShell::HEADLESS_FRAME_LIMIT / 2 ? -1 : 0x7FFFFFFF;
 	// A person typing sees the application run in real time.
 	if (args.m_iMode == SHELL_HEADLESS && !(pConsole && pConsole->m_bInteractive))
 		options.m_pClock = &shell.GetClock();
@@ -515,6 +562,8 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 		CPlatformIOS platform(bundleRoot.c_str(), documentsRoot.c_str(), options);
 		CConsoleOutput output;
 		s_pConsoleOutput = &output;
+		scripted.m_pPlatform = &platform;
+		s_pScriptedFrames = &scripted;
 		CAppleOS::SetAudioSessionHooks(StartAudioSession, EndAudioSession);
 		// The system's sound in a window; a headless run mixes into memory.
 		audio_soft::SAudioOutputChoice choice;
@@ -538,6 +587,9 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 		SetApplicationFactory(CreateApp);
 		if (!shell.Start(platform)) {
 			std::fprintf(stderr, "vorn: start-up failed: %s\n", platform.GetInitError().GetText());
+			s_pScriptedFrames = nullptr;
+			s_pConsoleOutput = nullptr;
+			s_pEngineModules = nullptr;
 			PrepareGLViewTargets(false);
 			return 1;
 		}
@@ -550,9 +602,10 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 			shell.SetFrameHook([pConsole] { pConsole->Frame(); });
 		} else {
 			PrintStartLines(shell, platform);
+			shell.SetFrameHook([&scripted] { scripted.Frame(); });
 		}
 		// The console ends its run itself, however long a person types.
-		code = shell.Run(pConsole ? 0x7FFFFFFF : args.m_iFrames);
+		code = shell.Run(maxFrames);
 		if (recording && !recording->WriteLastFrame(args.m_pszMetalRecord)) {
 			std::fprintf(stderr, "vorn: cannot write the Metal recording '%s'\n", args.m_pszMetalRecord);
 			code = 1;
@@ -569,6 +622,7 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 	}
 	s_pEngineModules = nullptr;
 	s_pConsoleOutput = nullptr;
+	s_pScriptedFrames = nullptr;
 	PrepareGLViewTargets(false);
 	return code;
 }
@@ -644,7 +698,7 @@ int main(int argc, char** argv) {
 				shellArgs.m_pszAudioWav = value;
 			continue;
 		}
-		if (shellArgs.m_iMode == SHELL_HEADLESS && std::strncmp(arg, "--", 2) != 0) {
+		if (shellArgs.m_iMode >= 0 && std::strncmp(arg, "--", 2) != 0) {
 			shellArgs.m_aScripts.push_back(arg);
 			continue;
 		}
@@ -692,8 +746,19 @@ int main(int argc, char** argv) {
 		return 1;
 	}
 
-	if ((shellArgs.m_iMode == SHELL_WINDOW && !shellArgs.m_aScripts.empty()) ||
-		(shellArgs.m_iMode < 0 && shellArgs.m_pszScreenshot) || (campaignSettings && resume)) {
+	// An option that the mode does not take is refused, never dropped.
+	const char* refused = nullptr;
+	if (shellArgs.m_iMode >= 0)
+		refused = campaignSettings ? "--campaign" : resume ? "--resume" : !lines.empty() ? "--exec" : nullptr;
+	if (shellArgs.m_iMode == SHELL_WINDOW && shellArgs.m_pszAudioWav)
+		refused = "--audio-wav";
+	if (refused) {
+		std::fprintf(stderr, "vorn: %s is not taken with %s\n", refused,
+			shellArgs.m_iMode == SHELL_WINDOW ? "--window" : "--headless");
+		PrintUsage();
+		return 2;
+	}
+	if ((shellArgs.m_iMode < 0 && shellArgs.m_pszScreenshot) || (campaignSettings && resume)) {
 		PrintUsage();
 		return 2;
 	}

@@ -354,7 +354,8 @@ TEST_F(AppFrameTest, TheHeadlessWaitForAStateIsBoundedAndAWindowedRunDoesNotWait
 	EXPECT_EQ(app.RunFramesUntilState("HERE", 2), 1);
 	EXPECT_NEAR(app.GetClock(), 3.0 / 30.0, 1e-6);
 	EXPECT_EQ(app.RunFramesUntilState("NOWHERE", 0), 1);
-	EXPECT_NE(output.find("'NOWHERE' not reached after 10000 frames"), std::string::npos) << output;
+	EXPECT_NE(output.find("RunFramesUntilState: state 'NOWHERE' not reached after 10000 frames\r\n"), std::string::npos)
+		<< output;
 	// Headless runs write no saves.
 	EXPECT_EQ(app.SaveGame(), 0);
 }

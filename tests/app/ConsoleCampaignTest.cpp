@@ -1,6 +1,7 @@
 // The program's console mode as a person uses it: a campaign started, played
-// on the frame loop, quit and resumed from the documents folder; and the
-// one-line errors of a bad start.
+// on the frame loop, quit and resumed from the documents folder, started
+// anew over an earlier one, its saves deleted; and the one-line errors of a
+// bad start.
 #include "tests/app/VornRun.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +76,60 @@ TEST(ConsoleCampaign, FundsSurviveARestartAndACutNewerSaveFallsBackToTheOlder) {
 		const SRun resumed = RunIn(roots, "--resume console --exec 'sim funds 0'");
 		EXPECT_EQ(resumed.exitCode, 0) << cut;
 		EXPECT_NE(resumed.output.find("added 0, new total is 1100"), std::string::npos) << cut << "\n" << resumed.output;
+		// The skipped file is named once.
+		const std::string said = "AppSave: 'TQV_camp.console_B.sav' is damaged (";
+		const size_t at = resumed.output.find(said);
+		EXPECT_NE(at, std::string::npos) << cut << "\n" << resumed.output;
+		EXPECT_EQ(resumed.output.find(said, at + 1), std::string::npos) << cut << "\n" << resumed.output;
 	}
+}
+
+// The revision a save file holds, as the resumed campaign lists it.
+std::string RevisionOf(const CTempRoots& roots, const char* file) {
+	CTempRoots other;
+	CTempRoots::Write(other.Documents() + "/TQV_camp.console_A.sav", CTempRoots::Read(roots.Documents() + "/" + file));
+	return ValueOf(RunIn(other, "--resume console --exec 'ls gamestate.campaign'").output, "uint64 APPSAVE_REVISION");
+}
+
+// A second new campaign takes the place of the first: the pair holds the
+// new one alone, which resumes, and nothing of the old one comes back.
+TEST(ConsoleCampaign, ASecondNewCampaignReplacesTheFirstAndResumes) {
+	CTempRoots roots;
+	ASSERT_EQ(RunIn(roots, "--campaign easy --exec 'sim funds 100'").exitCode, 0);
+	ASSERT_EQ(RunIn(roots, "--resume console --exec 'sim funds 100'").exitCode, 0); // both files of the pair
+	const SRun second = RunIn(roots, "--campaign easy --exec 'sim funds 7' 2>&1");
+	ASSERT_EQ(second.exitCode, 0) << second.output;
+	EXPECT_NE(second.output.find("vorn: the new campaign replaces the saved campaign 'console'\n"), std::string::npos)
+		<< second.output;
+	EXPECT_NE(second.output.find("new total is 1007"), std::string::npos) << second.output;
+
+	const SRun resumed = RunIn(roots, "--resume console --exec 'sim funds 0'");
+	ASSERT_EQ(resumed.exitCode, 0) << resumed.output;
+	EXPECT_NE(resumed.output.find("added 0, new total is 1007"), std::string::npos) << resumed.output;
+	EXPECT_EQ(RevisionOf(roots, "TQV_camp.console_A.sav"), "1");
+	EXPECT_EQ(RevisionOf(roots, "TQV_camp.console_B.sav"), "2");
+}
+
+// "delete_all_saves" deletes every campaign's files, those of earlier runs
+// too, and keeps the profile.
+TEST(ConsoleCampaign, DeleteAllSavesLeavesNoCampaignFile) {
+	CTempRoots roots;
+	ASSERT_EQ(RunIn(roots, "--campaign easy --exec 'sim funds 100'").exitCode, 0);
+	CTempRoots::Write(roots.Documents() + "/TQV_camp.old_B.meta", "stray");
+	const SRun run = RunIn(roots, "--exec delete_all_saves");
+	ASSERT_EQ(run.exitCode, 0) << run.output;
+	EXPECT_NE(run.output.find("All campaign saves deleted...\r\n"), std::string::npos) << run.output;
+	std::string files;
+	for (const auto& entry : std::filesystem::directory_iterator(roots.Documents()))
+		files += entry.path().filename().string() + " ";
+	EXPECT_EQ(files.find("TQV_camp."), std::string::npos) << files;
+	EXPECT_NE(files.find("TQV_profile_"), std::string::npos) << files;
+
+	// A file that will not go is named, not reported deleted.
+	std::filesystem::create_directories(roots.Documents() + "/TQV_camp.stuck_A.sav");
+	const SRun stuck = RunIn(roots, "--exec delete_all_saves");
+	EXPECT_NE(stuck.output.find("Cannot delete 'TQV_camp.stuck_A.sav'.\r\n"), std::string::npos) << stuck.output;
+	EXPECT_EQ(stuck.output.find("All campaign saves deleted"), std::string::npos) << stuck.output;
 }
 
 // Each bad start says what is wrong in one line; only the unknown settings

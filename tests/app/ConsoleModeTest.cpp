@@ -35,3 +35,23 @@ TEST(ConsoleMode, AnUnknownOptionShowsTheUsage) {
 		EXPECT_NE(run.output.find("usage: vorn"), std::string::npos) << arguments;
 	}
 }
+
+// What only the console mode takes is refused by the platform's modes,
+// never dropped; the usage follows the line that says why.
+TEST(ConsoleMode, TheWindowAndHeadlessModesRefuseTheConsolesOptions) {
+	struct SCase {
+		const char* arguments;
+		const char* line;
+	} const cases[] = {
+		{"--headless --campaign easy", "vorn: --campaign is not taken with --headless\n"},
+		{"--window --resume console", "vorn: --resume is not taken with --window\n"},
+		{"--exec help --headless", "vorn: --exec is not taken with --headless\n"},
+		{"--window --audio-wav run.wav", "vorn: --audio-wav is not taken with --window\n"},
+	};
+	for (const SCase& c : cases) {
+		const SRun run = RunVorn(std::string(c.arguments) + " 2>&1");
+		EXPECT_EQ(run.exitCode, 2) << c.arguments;
+		EXPECT_NE(run.output.find(std::string(c.line) + "usage: vorn"), std::string::npos) << c.arguments << "\n"
+																							<< run.output;
+	}
+}

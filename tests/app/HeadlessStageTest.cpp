@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <string>
 
 namespace vorn {
 namespace {
@@ -15,6 +17,31 @@ TEST(HeadlessStage, TheExampleScriptReachesTheBaseCampAndPrintsItsRecord) {
 	EXPECT_NE(run.output.find("string world = \"Basecamp\""), std::string::npos) << run.output;
 	EXPECT_NE(run.output.find("string mission = \"Basecamp\""), std::string::npos) << run.output;
 	EXPECT_NE(run.output.find("exit code 0"), std::string::npos) << run.output;
+}
+
+// The count of "vorn: N frames, exit code 0"; -1 without that line.
+int FramesRun(const std::string& output) {
+	const size_t end = output.find(" frames, exit code 0");
+	const size_t start = end == std::string::npos ? end : output.rfind("vorn: ", end);
+	return start == std::string::npos ? -1 : std::atoi(output.c_str() + start + 6);
+}
+
+// The frames a run is given count from the end of its scripts; the
+// screenshot is taken once they have run.
+TEST(HeadlessStage, TheFramesAskedForRunAfterTheScript) {
+	const std::string script = test::Quoted(VORN_SOURCE_DIR "/examples/headless_basecamp.txt");
+	const std::string shot = test::Quoted(test::BuildFolder() + "headless_after_script.tga");
+	int frames[2] = {-1, -1};
+	for (int i = 0; i < 2; ++i) {
+		const test::SRun run =
+			test::RunVorn("--headless " + script + " --frames " + (i ? "30" : "0") + " --screenshot " + shot);
+		EXPECT_EQ(run.exitCode, 0) << run.output;
+		EXPECT_NE(run.output.find("string mission = \"Basecamp\""), std::string::npos) << run.output;
+		EXPECT_NE(run.output.find(" frames, exit code 0\nvorn: screenshot "), std::string::npos) << run.output;
+		frames[i] = FramesRun(run.output);
+	}
+	EXPECT_GT(frames[0], 0);
+	EXPECT_EQ(frames[1], frames[0] + 30);
 }
 
 TEST(HeadlessStage, TheInGameExampleFindsNoGhostQueuesItsAchievementAndEnds) {

@@ -149,5 +149,16 @@ TEST(ProgramSound, APlayedSampleIsHeardAtOnceAndItsStopWithoutFadeSilencesIt) {
 	EXPECT_EQ(Rms(sample.right, silentFrom, sample.right.size()), 0.0);
 }
 
+// A headless run records the frames it was asked for, at 735 samples each
+// (its first frame also steps the time since the start-up, which the
+// platform bounds).
+TEST(ProgramSound, AHeadlessRunRecordsEveryFrameItWasAskedFor) {
+	const SWav longer = Record("program_headless_120.wav", "--headless --frames 120", {});
+	const SWav shorter = Record("program_headless_60.wav", "--headless --frames 60", {});
+	EXPECT_EQ(longer.left.size() % FRAME, 0u);
+	EXPECT_GE(longer.Frames(), 120u);
+	EXPECT_EQ(longer.Frames() - shorter.Frames(), 60u);
+}
+
 } // namespace
 } // namespace vorn

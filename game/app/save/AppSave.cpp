@@ -1,6 +1,7 @@
 #include "game/app/save/AppSave.h"
 
 #include "engine/core/io/FileDevice.h"
+#include "engine/core/io/Log.h"
 #include "engine/core/io/MemoryStream.h"
 #include "engine/core/io/StreamWriter.h"
 #include "engine/core/io/StreamZ.h"
@@ -139,7 +140,10 @@ bool CAppSave::WriteTree(const DBRef& root, ISeekableStream* pOut) {
 	return compressed.Close();
 }
 
-DBRef CAppSave::ReadTree(ISeekableStream* pIn) const {
+DBRef CAppSave::ReadTree(ISeekableStream* pIn, const char** ppWhy) const {
+	const char* pszUnused = nullptr;
+	const char*& why = ppWhy ? *ppWhy : pszUnused;
+	why = "it cannot be read";
 	CDatabase* pDatabase = m_dbGameState.GetDatabase();
 	if (!pIn || !pDatabase)
 		return DBRef();
@@ -147,18 +151,32 @@ DBRef CAppSave::ReadTree(ISeekableStream* pIn) const {
 	// complete data decides before any node is read.
 	const UI32 known = pIn->GetSize();
 	CMemoryStream memory(known < MAX_INFLATED_SIZE ? known : 0, true, 0x10000);
-	if (!ReadAllBytes(pIn, memory) || memory.GetSize() < 12 || std::memcmp(memory.GetData(), kHeaderTag, 4) != 0)
+	if (!ReadAllBytes(pIn, memory))
 		return DBRef();
 	const byte* file = memory.GetData();
 	const UI32 size = memory.GetSize();
+	if (size < 12 || std::memcmp(file, kHeaderTag, 4) != 0) {
+		why = size == 0 ? "it is empty" : size < 12 && std::memcmp(file, kHeaderTag, size < 4 ? size : 4) == 0
+				? "it is cut short"
+				: "it is no compressed save file";
+		return DBRef();
+	}
 	const UI32 inflated = ReadU32(&file[4]);
 	const UI32 deflated = ReadU32(&file[8]);
-	if (deflated == 0 || deflated > size - 12 || inflated < 32 || inflated > MAX_INFLATED_SIZE ||
-		UI64(inflated) > UI64(deflated) * MAX_INFLATE_RATIO)
+	if (deflated > size - 12) {
+		why = "it is cut short";
 		return DBRef();
+	}
+	if (deflated == 0 || inflated < 32 || inflated > MAX_INFLATED_SIZE ||
+		UI64(inflated) > UI64(deflated) * MAX_INFLATE_RATIO) {
+		why = "its header gives impossible lengths";
+		return DBRef();
+	}
 	byte* pData = static_cast<byte*>(MemAlloc(inflated));
-	if (!pData)
+	if (!pData) {
+		why = "there is no memory to inflate it";
 		return DBRef();
+	}
 	uLongf produced = inflated;
 	const int status = uncompress(pData, &produced, &file[12], deflated);
 	DBRef root;
@@ -170,6 +188,9 @@ DBRef CAppSave::ReadTree(ISeekableStream* pIn) const {
 		reader.Detach();
 		if (header)
 			root = DBRef(pDatabase->ReadNode(&data));
+		why = !header ? "it is a save of another kind or version" : root.IsValid() ? nullptr : "its nodes do not read";
+	} else {
+		why = "its compressed data fails zlib's check";
 	}
 	MemFree(pData);
 	return root;
@@ -200,43 +221,62 @@ bool CAppSave::SaveNode(const DBRef& node, const String& base, I32& slot, UI64 p
 	return true;
 }
 
-bool CAppSave::LoadNode(DBRef& node, const String& base, I32& slot) {
+bool CAppSave::LoadNode(DBRef& node, const String& base, I32& slot, const char* pszKept) {
 	const DBRef parent = node.GetParent();
 	if (!parent.IsValid())
 		return false;
 	CFileDevice* pDevice = SaveDevice();
 	DBRef trees[2];
+	String names[2];
+	// Why a file that is there did not give a tree; null for a file that
+	// is missing or read.
+	const char* why[2] = {nullptr, nullptr};
 	bool opened = false;
 	for (I32 i = 0; i < 2 && pDevice; ++i) {
 		I32 which = i + 1;
-		const String fileName = MakeFileName(base, which);
-		if (!pDevice->FileExists(fileName.GetText()))
+		names[i] = MakeFileName(base, which);
+		if (!pDevice->FileExists(names[i].GetText()))
 			continue;
-		TSmartPtr<CFile> pFile = pDevice->OpenRead(fileName.GetText(), 0);
+		TSmartPtr<CFile> pFile = pDevice->OpenRead(names[i].GetText(), 0);
 		if (!pFile)
 			continue;
 		opened = true;
-		trees[i] = ReadTree(pFile->GetStream());
+		trees[i] = ReadTree(pFile->GetStream(), &why[i]);
 	}
 	if (!opened) {
 		slot = 1;
 		return false;
 	}
+	for (I32 i = 0; i < 2; ++i)
+		if (trees[i].IsValid() && !EqualsIgnoringCase(trees[i].GetName(), node.GetName()))
+			why[i] = "it holds another node";
 	const UI64 revisionA = trees[0].IsValid() ? trees[0].GetUI64("APPSAVE_REVISION", 0) : 0;
 	const UI64 revisionB = trees[1].IsValid() ? trees[1].GetUI64("APPSAVE_REVISION", 0) : 0;
 	const I32 order[2] = {revisionA > revisionB ? 0 : 1, revisionA > revisionB ? 1 : 0};
 	for (I32 candidate : order) {
 		const DBRef& tree = trees[candidate];
-		if (!tree.IsValid() || !EqualsIgnoringCase(tree.GetName(), node.GetName()))
+		if (!tree.IsValid() || why[candidate])
 			continue;
 		DBRef old = node;
 		old.RemoveFromParent();
 		parent.AddChild(tree, false);
 		node = tree;
 		slot = candidate == 0 ? 2 : 1;
+		const I32 other = 1 - candidate;
+		if (m_pLog && why[other])
+			m_pLog->Printf("AppSave: '%s' is damaged (%s); '%s' is loaded instead\r\n", names[other].GetText(),
+				why[other], names[candidate].GetText());
 		return true;
 	}
 	slot = 1;
+	const char* pszOutcome = pszKept ? pszKept : "nothing is loaded";
+	if (m_pLog && why[0] && why[1])
+		m_pLog->Printf("AppSave: '%s' is damaged (%s) and '%s' is damaged (%s); %s\r\n", names[0].GetText(), why[0],
+			names[1].GetText(), why[1], pszOutcome);
+	else if (m_pLog)
+		for (I32 i = 0; i < 2; ++i)
+			if (why[i])
+				m_pLog->Printf("AppSave: '%s' is damaged (%s); %s\r\n", names[i].GetText(), why[i], pszOutcome);
 	return false;
 }
 
@@ -280,7 +320,7 @@ DBRef CAppSave::GetProfile() {
 
 bool CAppSave::LoadProfile() {
 	DBRef profile = GetProfile();
-	return LoadNode(profile, String("profile"), m_iProfileSlot);
+	return LoadNode(profile, String("profile"), m_iProfileSlot, "the profile starts from its defaults");
 }
 
 bool CAppSave::SaveProfile() { return SaveNode(GetProfile(), String("profile"), m_iProfileSlot, 0); }
@@ -291,6 +331,10 @@ bool CAppSave::NewCampaign(const char* name, const String& settingsName) {
 	if (IsCloudBusy())
 		return false;
 	const String reduced = MakeCampaignName(name);
+	// The files of the documents folder decide, not a list made before
+	// they changed: a taken name given out again would let the older pair's
+	// file outrank the new campaign's first save.
+	RefreshLocalList();
 	// A name is taken when either list knows it at all: a campaign whose meta
 	// file is missing or unreadable lists 0 but still owns its save files.
 	if (GetLocalList().HasParameter(reduced.GetText()) || GetCloudList().HasParameter(reduced.GetText()))
@@ -312,6 +356,7 @@ bool CAppSave::LoadCampaign(const char* name) {
 	const bool bLoaded = LoadNode(campaign, CampaignBase(reduced), m_iCampaignSlot);
 	if (!bLoaded)
 		m_iCampaignSlot = 1;
+	RefreshLocalList();
 	if (!IsCloudUsable())
 		return bLoaded;
 	// A cloud copy at least as far advanced replaces the campaign once it
@@ -354,21 +399,37 @@ bool CAppSave::DeleteCampaign(const char* name) {
 	return DeleteCloudFiles(CampaignBase(MakeCampaignName(name)));
 }
 
-bool CAppSave::DeleteAllSaves() {
+bool CAppSave::DeleteAllSaves(TArray<String>* pLeft) {
 	if (IsCloudBusy())
 		return false;
+	RefreshLocalList();
 	const DBRef local = GetLocalList();
 	for (UI32 i = 0; i < local.GetParameterCount(); ++i) {
 		const String name = local.Get()->GetParamName(i);
 		DeleteLocalFiles(CampaignBase(MakeCampaignName(name.GetText())));
 	}
+	// What is left: meta files whose save files were gone already, and
+	// files that would not go.
+	bool bAllGone = true;
+	TArray<String> files;
+	ListCampaignFiles(files);
+	CFileDevice* pDevice = SaveDevice();
+	for (UI32 i = 0; i < files.GetCount(); ++i) {
+		if (pDevice && pDevice->RemoveFile(files[i].GetText()))
+			continue;
+		bAllGone = false;
+		if (pLeft)
+			pLeft->Add(files[i]);
+	}
 	for (const DBRef& list : {local, GetCloudList()}) {
 		list.ClearParameters();
 		list.GetOrCreateChild("meta").ClearParameters();
 	}
+	if (!bAllGone)
+		RefreshLocalList();
 	if (!IsCloudUsable())
-		return true;
-	return DeleteCloudFiles(String("*.*"));
+		return bAllGone;
+	return DeleteCloudFiles(String("*.*")) && bAllGone;
 }
 
 bool CAppSave::ExportCampaign(const char* name) {
@@ -432,6 +493,51 @@ void CAppSave::RefreshLists() {
 		pCloud->EnumerateCloudFiles(String(kFilePrefix));
 }
 
+namespace {
+
+// A campaign's save or meta file ("TQV_camp." + campaign + "_A" or "_B" +
+// ".sav" or ".meta"): its campaign and its name without the extension.
+bool SplitCampaignFile(const String& name, const char* extension, String& campaign, String& stem) {
+	String path = name;
+	NormalizePath(path);
+	const I32 dot = FindLastChar(path, '.');
+	if (dot < 0 || std::strcmp(path.GetText() + dot + 1, extension) != 0)
+		return false;
+	stem.Assign(path.GetText(), dot);
+	const I32 prefixLength = I32(std::strlen(kFilePrefix) + std::strlen(kCampaignPrefix));
+	if (stem.GetLength() < prefixLength + 2)
+		return false;
+	String rest;
+	rest.Assign(stem.GetText() + prefixLength, stem.GetLength() - prefixLength);
+	const char last = LowerAscii(rest[rest.GetLength() - 1]);
+	if (rest[rest.GetLength() - 2] != '_' || (last != 'a' && last != 'b'))
+		return false;
+	campaign.Assign(rest.GetText(), rest.GetLength() - 2);
+	return true;
+}
+
+// The names of the documents folder that match "TQV_camp.*.*".
+void ListCampaignNames(TArray<String>& names) {
+	CFileDevice* pDevice = SaveDevice();
+	if (!pDevice)
+		return;
+	String pattern(kFilePrefix);
+	pattern.Append(kCampaignPrefix);
+	pattern.Append("*.*");
+	pDevice->ListFiles(pattern.GetText(), names);
+}
+
+} // namespace
+
+void CAppSave::ListCampaignFiles(TArray<String>& files) {
+	TArray<String> names;
+	ListCampaignNames(names);
+	String campaign, stem;
+	for (UI32 i = 0; i < names.GetCount(); ++i)
+		if (SplitCampaignFile(names[i], "sav", campaign, stem) || SplitCampaignFile(names[i], "meta", campaign, stem))
+			files.Add(names[i]);
+}
+
 void CAppSave::RefreshLocalList() {
 	ListenToCloud();
 	const DBRef local = GetLocalList();
@@ -441,29 +547,12 @@ void CAppSave::RefreshLocalList() {
 	CFileDevice* pDevice = SaveDevice();
 	if (!pDevice)
 		return;
-	String pattern(kFilePrefix);
-	pattern.Append(kCampaignPrefix);
-	pattern.Append("*.*");
 	TArray<String> names;
-	pDevice->ListFiles(pattern.GetText(), names);
-	const I32 prefixLength = I32(std::strlen(kFilePrefix) + std::strlen(kCampaignPrefix));
+	ListCampaignNames(names);
 	for (UI32 i = 0; i < names.GetCount(); ++i) {
-		String path = names[i];
-		NormalizePath(path);
-		const I32 dot = FindLastChar(path, '.');
-		if (dot < 0 || std::strcmp(path.GetText() + dot + 1, "sav") != 0)
+		String campaign, stem;
+		if (!SplitCampaignFile(names[i], "sav", campaign, stem))
 			continue;
-		String stem;
-		stem.Assign(path.GetText(), dot);
-		if (stem.GetLength() < prefixLength + 2)
-			continue;
-		String rest;
-		rest.Assign(stem.GetText() + prefixLength, stem.GetLength() - prefixLength);
-		const char last = LowerAscii(rest[rest.GetLength() - 1]);
-		if (rest[rest.GetLength() - 2] != '_' || (last != 'a' && last != 'b'))
-			continue;
-		String campaign;
-		campaign.Assign(rest.GetText(), rest.GetLength() - 2);
 		UI64 best = local.GetUI64(campaign.GetText(), 0);
 		String metaName(stem);
 		metaName.Append(".meta");

@@ -21,6 +21,7 @@
 
 namespace vorn {
 
+class ILog;
 class ISeekableStream;
 
 // A campaign's check against its cloud copies.
@@ -72,13 +73,19 @@ public:
 	// the compressed save stream.
 	static bool WriteTree(const DBRef& root, ISeekableStream* pOut);
 	// The root node of one save stream; null for anything that is not a
-	// whole, undamaged save of this format.
-	DBRef ReadTree(ISeekableStream* pIn) const;
+	// whole, undamaged save of this format, with the reason in *ppWhy.
+	DBRef ReadTree(ISeekableStream* pIn, const char** ppWhy = nullptr) const;
 	bool SaveNode(const DBRef& node, const String& base, I32& slot, UI64 progress);
 	// Puts the newer readable file of the pair in the node's place (the
 	// reference then names the loaded node); the slot names the other file.
-	bool LoadNode(DBRef& node, const String& base, I32& slot);
+	// A file of the pair that is there but does not load is named in the
+	// log with the reason, and what happened instead: the other file
+	// loaded, or pszKept (what the node stays) when neither did.
+	bool LoadNode(DBRef& node, const String& base, I32& slot, const char* pszKept = nullptr);
 	bool DeleteLocalFiles(const String& base);
+
+	// Where the save manager says what it skipped; null: nowhere.
+	void SetLog(ILog* pLog) { m_pLog = pLog; }
 
 	// ---- the save root ---------------------------------------------------
 	void Update();
@@ -98,7 +105,10 @@ public:
 	bool SaveCampaign();
 	void CloseCampaign();
 	bool DeleteCampaign(const char* name);
-	bool DeleteAllSaves();
+	// Deletes every campaign's pair and meta files found in the documents
+	// folder; false when the cloud is busy or a file would not go, each
+	// such file then named in *pLeft.
+	bool DeleteAllSaves(TArray<String>* pLeft = nullptr);
 	// Uploads a copy of the saved campaign for development; the live
 	// campaign stays as it is.
 	bool ExportCampaign(const char* name);
@@ -143,6 +153,8 @@ private:
 	void OnCloudListForDelete(const Event_CloudList& e);
 	void MergeCloudList(const Event_CloudList& e);
 	bool IsCampaignFile(const String& name) const;
+	// The campaign save and meta files of the documents folder, by name.
+	static void ListCampaignFiles(TArray<String>& files);
 
 	I32 m_iProfileSlot = 0;
 	I32 m_iCampaignSlot = 0;
@@ -156,6 +168,7 @@ private:
 	TEventListener<Event_CloudWrite> m_cbCloudWrite;
 	TEventListener<Event_CloudList> m_cbCloudList;
 	CCloudDevice* m_pListening = nullptr;
+	ILog* m_pLog = nullptr;
 };
 
 } // namespace vorn

@@ -1,5 +1,6 @@
 // Save files on a real documents folder: their bytes, the alternating pair,
-// the choice of the newer readable file, damaged files and meta records.
+// the choice of the newer readable file, damaged files and what the log
+// says of them, a write that fails, and meta records.
 #include "engine/core/io/MemoryStream.h"
 #include "engine/db/Database.h"
 #include "game/app/save/AppSave.h"
@@ -10,6 +11,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <filesystem>
 
 namespace vorn {
 namespace {
@@ -77,13 +79,20 @@ TEST_F(SaveFilesTest, ACutNewerFileNeverLoadsAndTheNextSaveOverwritesIt) {
 	save->GetProfile().SetString("who", "second");
 	ASSERT_TRUE(save->SaveProfile()); // _B, revision 2
 	const std::string newer = platform.Bytes("TQV_profile_B.sav");
+	// The skipped file is named once in the log, with the reason.
+	const std::string instead = "; 'TQV_profile_A.sav' is loaded instead\r\n";
 	for (size_t cut = 0; cut < newer.size(); ++cut) {
 		platform.Put("TQV_profile_B.sav", newer.substr(0, cut));
 		TSmartPtr<CDatabase> other = MakeRef<CDatabase>();
 		TSmartPtr<CAppSave> reload = MakeRef<CAppSave>(other->GetRoot());
+		CLogCapture log;
+		reload->SetLog(&log);
 		ASSERT_TRUE(reload->LoadProfile()) << "cut at " << cut;
 		ASSERT_EQ(reload->GetProfile().GetString("who", EmptyString()), String("first")) << "cut at " << cut;
 		ASSERT_EQ(reload->GetProfileSlot(), 2) << "cut at " << cut;
+		ASSERT_EQ(log.m_Text, "AppSave: 'TQV_profile_B.sav' is damaged (" +
+				std::string(cut == 0 ? "it is empty" : "it is cut short") + ")" + instead)
+			<< "cut at " << cut;
 	}
 	// A flipped byte inside the compressed data fails zlib's check as well.
 	std::string flipped = newer;
@@ -91,20 +100,29 @@ TEST_F(SaveFilesTest, ACutNewerFileNeverLoadsAndTheNextSaveOverwritesIt) {
 	platform.Put("TQV_profile_B.sav", flipped);
 	TSmartPtr<CDatabase> other = MakeRef<CDatabase>();
 	TSmartPtr<CAppSave> reload = MakeRef<CAppSave>(other->GetRoot());
+	CLogCapture log;
+	reload->SetLog(&log);
 	ASSERT_TRUE(reload->LoadProfile());
 	EXPECT_EQ(reload->GetProfile().GetString("who", EmptyString()), String("first"));
+	EXPECT_EQ(log.m_Text, "AppSave: 'TQV_profile_B.sav' is damaged (its compressed data fails zlib's check)" + instead);
 	ASSERT_TRUE(reload->SaveProfile());
 	EXPECT_NE(platform.Bytes("TQV_profile_B.sav"), flipped);
 	EXPECT_EQ(platform.Bytes("TQV_profile_A.sav").substr(0, 4), "QdZP");
 }
 
 TEST_F(SaveFilesTest, BothDamagedLeavesTheNodeAndEqualRevisionsLoadB) {
-	save->LoadProfile();
+	CLogCapture log;
+	save->SetLog(&log);
+	save->LoadProfile(); // no files: nothing to say
+	EXPECT_EQ(log.m_Text, "");
 	save->GetProfile().SetString("who", "live");
 	platform.Put("TQV_profile_A.sav", "QdZP garbage");
 	platform.Put("TQV_profile_B.sav", "");
 	EXPECT_FALSE(save->LoadProfile());
 	EXPECT_EQ(save->GetProfile().GetString("who", EmptyString()), String("live"));
+	EXPECT_EQ(log.m_Text, "AppSave: 'TQV_profile_A.sav' is damaged (it is cut short) and 'TQV_profile_B.sav' is "
+						  "damaged (it is empty); the profile starts from its defaults\r\n");
+	log.m_Text.clear();
 	EXPECT_EQ(save->GetProfileSlot(), 1);
 	ASSERT_TRUE(save->SaveProfile());
 	EXPECT_EQ(platform.Bytes("TQV_profile_A.sav").substr(0, 4), "QdZP");
@@ -113,6 +131,43 @@ TEST_F(SaveFilesTest, BothDamagedLeavesTheNodeAndEqualRevisionsLoadB) {
 	platform.Put("TQV_profile_B.sav", platform.Bytes("TQV_profile_A.sav"));
 	EXPECT_TRUE(save->LoadProfile());
 	EXPECT_EQ(save->GetProfileSlot(), 1);
+	EXPECT_EQ(log.m_Text, "");
+}
+
+// A full disk: the file the next save goes to takes no byte.
+TEST_F(SaveFilesTest, AWriteThatFailsKeepsTheSlotAndThePreviousSaveStillLoads) {
+	ASSERT_TRUE(save->NewCampaign("wolf_red_7", String("easy")));
+	save->GetCampaign().SetUI64("campaign_progress", 1);
+	save->GetCampaign().SetI32("funds", 1);
+	ASSERT_TRUE(save->SaveCampaign()); // _A
+	save->GetCampaign().SetI32("funds", 2);
+	ASSERT_TRUE(save->SaveCampaign()); // _B
+	ASSERT_EQ(save->GetCampaignSlot(), 1);
+	const std::string lastGood = platform.Bytes("TQV_camp.wolf_red_7_B.sav");
+	const std::string oldMeta = platform.Bytes("TQV_camp.wolf_red_7_A.meta");
+	std::filesystem::remove(platform.PathOf("TQV_camp.wolf_red_7_A.sav"));
+	std::filesystem::create_symlink("/dev/full", platform.PathOf("TQV_camp.wolf_red_7_A.sav"));
+
+	save->GetCampaign().SetI32("funds", 3);
+	EXPECT_FALSE(save->SaveCampaign());
+	EXPECT_EQ(save->GetCampaignSlot(), 1); // the same file is tried again
+	EXPECT_EQ(platform.Bytes("TQV_camp.wolf_red_7_B.sav"), lastGood);
+	EXPECT_EQ(platform.Bytes("TQV_camp.wolf_red_7_A.meta"), oldMeta);
+	{
+		TSmartPtr<CDatabase> other = MakeRef<CDatabase>();
+		TSmartPtr<CAppSave> reload = MakeRef<CAppSave>(other->GetRoot());
+		ASSERT_TRUE(reload->LoadCampaign("wolf_red_7"));
+		EXPECT_EQ(reload->GetCampaign().GetI32("funds", 0), 2);
+	}
+
+	// Once there is room again the next save writes that file.
+	std::filesystem::remove(platform.PathOf("TQV_camp.wolf_red_7_A.sav"));
+	ASSERT_TRUE(save->SaveCampaign());
+	EXPECT_EQ(platform.Bytes("TQV_camp.wolf_red_7_B.sav"), lastGood);
+	TSmartPtr<CDatabase> other = MakeRef<CDatabase>();
+	TSmartPtr<CAppSave> reload = MakeRef<CAppSave>(other->GetRoot());
+	ASSERT_TRUE(reload->LoadCampaign("wolf_red_7"));
+	EXPECT_EQ(reload->GetCampaign().GetI32("funds", 0), 3);
 }
 
 TEST_F(SaveFilesTest, ACampaignFileUnderTheProfilesNameIsIgnored) {

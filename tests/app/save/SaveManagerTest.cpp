@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace vorn {
 namespace {
 
@@ -36,12 +38,16 @@ TEST(SaveManager, CampaignNamesKeepLettersDigitsAndUnderscores) {
 		EXPECT_EQ(CAppSave::MakeCampaignName(odd), String("unknown_campaign"));
 }
 
+// A manager that never listed the folder (a program's run after the one
+// that saved) still finds the name taken by its files.
 TEST_F(SaveManagerTest, ANameWithSaveFilesIsTakenEvenWithoutAMetaFile) {
 	SaveCampaign("wolf_red_7", 0, ""); // progress 0: no meta file
-	save->RefreshLocalList();
-	EXPECT_TRUE(save->GetLocalList().HasParameter("wolf_red_7"));
-	EXPECT_EQ(save->GetLocalList().GetUI64("wolf_red_7", 99), 0u);
+	TSmartPtr<CDatabase> nextDatabase = MakeRef<CDatabase>();
+	TSmartPtr<CAppSave> next = MakeRef<CAppSave>(nextDatabase->GetRoot());
 	const std::string before = platform.Bytes("TQV_camp.wolf_red_7_A.sav");
+	EXPECT_FALSE(next->NewCampaign("wolf_red_7", String("hard")));
+	EXPECT_TRUE(next->GetLocalList().HasParameter("wolf_red_7"));
+	EXPECT_EQ(next->GetLocalList().GetUI64("wolf_red_7", 99), 0u);
 	EXPECT_FALSE(save->NewCampaign("wolf_red_7", String("hard")));
 	EXPECT_EQ(platform.Bytes("TQV_camp.wolf_red_7_A.sav"), before);
 	save->GetCloudList().SetUI64("bear_blue_1", 0);
@@ -111,12 +117,30 @@ TEST_F(SaveManagerTest, DeletingACampaignUsesTheReducedNameAndDeletingAllKeepsTh
 		EXPECT_FALSE(platform.Exists(gone)) << gone;
 	EXPECT_FALSE(save->GetCloudList().HasParameter("Wolf Red-7!"));
 
+	// Deleting all takes every pair the folder holds, whatever the manager
+	// listed before, and a meta file whose save files are gone.
 	SaveCampaign("bear_blue_1", 1, "one");
-	save->RefreshLocalList();
-	EXPECT_TRUE(save->DeleteAllSaves());
-	EXPECT_FALSE(platform.Exists("TQV_camp.bear_blue_1_A.sav"));
+	ASSERT_TRUE(save->SaveCampaign());
+	platform.Put("TQV_camp.old_B.meta", platform.Bytes("TQV_camp.bear_blue_1_A.meta"));
+	TSmartPtr<CDatabase> nextDatabase = MakeRef<CDatabase>();
+	TSmartPtr<CAppSave> next = MakeRef<CAppSave>(nextDatabase->GetRoot());
+	TArray<String> left;
+	EXPECT_TRUE(next->DeleteAllSaves(&left));
+	EXPECT_EQ(left.GetCount(), 0u);
+	for (const char* gone : {"TQV_camp.bear_blue_1_A.sav", "TQV_camp.bear_blue_1_B.sav", "TQV_camp.bear_blue_1_A.meta",
+			 "TQV_camp.bear_blue_1_B.meta", "TQV_camp.old_B.meta"})
+		EXPECT_FALSE(platform.Exists(gone)) << gone;
 	EXPECT_TRUE(platform.Exists("TQV_profile_A.sav"));
-	EXPECT_EQ(save->GetLocalList().GetParameterCount(), 0u);
+	EXPECT_EQ(next->GetLocalList().GetParameterCount(), 0u);
+
+	// A file that will not go is named; the others go.
+	SaveCampaign("wolf_red_7", 1, "one");
+	std::filesystem::create_directories(platform.PathOf("TQV_camp.stuck_A.sav"));
+	EXPECT_FALSE(next->DeleteAllSaves(&left));
+	ASSERT_EQ(left.GetCount(), 1u);
+	EXPECT_EQ(left[0], String("TQV_camp.stuck_A.sav"));
+	EXPECT_FALSE(platform.Exists("TQV_camp.wolf_red_7_A.sav"));
+	EXPECT_TRUE(next->GetLocalList().HasParameter("stuck"));
 }
 
 TEST_F(SaveManagerTest, TitlesComeFromTheTwoNamePartsAndASuffixJoinsTheFirst) {

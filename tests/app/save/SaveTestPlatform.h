@@ -4,11 +4,13 @@
 #pragma once
 
 #include "engine/core/io/FileDevice.h"
+#include "engine/core/io/Log.h"
 #include "engine/db/console/DBConsole.h"
 #include "engine/core/io/MemoryStream.h"
 #include "engine/core/io/Stream.h"
 #include "engine/platform/Platform.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -28,6 +30,16 @@ public:
 		return true;
 	}
 	std::vector<std::pair<std::string, std::string>> m_Uploads;
+};
+
+// Every line a log is given.
+struct CLogCapture : public ILog {
+	void Printv(const char* pszFormat, va_list args) override {
+		char line[1024];
+		std::vsnprintf(line, sizeof(line), pszFormat, args);
+		m_Text += line;
+	}
+	std::string m_Text;
 };
 
 // Everything a console prints while the capture lives.
