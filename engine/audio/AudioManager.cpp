@@ -1,6 +1,7 @@
 #include "engine/audio/AudioManager.h"
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/db/DBResource.h"
 #include "engine/platform/MathDevice.h"
 #include "engine/platform/Platform.h"
 
@@ -332,8 +333,10 @@ CSample* CAudioManager::ResolveSample(DBRef& ref) {
 	if (CSample* pSample = SampleOf(ref))
 		return pSample;
 	const I32 count = ref.IsNull() ? 0 : ref.GetChildCount();
-	if (count <= 0)
+	if (count <= 0) {
+		ReportUnloaded(ref);
 		return nullptr;
+	}
 	const String name = ref.GetName();
 	const SSoundGroupState old = m_pGroups->Find(name, SSoundGroupState());
 	SSoundGroupState state = old;
@@ -356,7 +359,29 @@ CSample* CAudioManager::ResolveSample(DBRef& ref) {
 	m_pGroups->Remove(name, old);
 	m_pGroups->Insert(name, state);
 	ref = ref.GetChild(I32(index));
-	return SampleOf(ref);
+	CSample* pSample = SampleOf(ref);
+	if (!pSample)
+		ReportUnloaded(ref);
+	return pSample;
+}
+
+void CAudioManager::ReportUnloaded(const DBRef& ref) {
+	// Only a sample node promises a sound; a plain node is no sample at all.
+	const CDBNode* pNode = ref.IsNull() ? nullptr : ref.GetNode();
+	if (!pNode || !IsKindOf(pNode, &CDBSample::s_ClassDesc))
+		return;
+	// The node's path from the root, "/game.audio.sounds.tone", as a
+	// console line names it.
+	String path;
+	for (DBRef node = ref; node.IsValid() && node.GetParent().IsValid(); node = node.GetParent())
+		path = path.IsEmpty() ? node.GetName() : node.GetName() + "." + path;
+	path = String("/") + path;
+	for (const String& reported : m_aUnloadedReported)
+		if (reported == path)
+			return;
+	m_aUnloadedReported.Add(path);
+	if (CPlatform* pPlatform = Platform())
+		pPlatform->LogMessage("sound : sample '%s' is not loaded and plays nothing.", path.GetText());
 }
 
 bool CAudioManager::SampleMatches(const CSample* pSample, const DBRef& node) {

@@ -143,6 +143,10 @@ private:
 	void MoveToStopping(CSound* pSound, Real fadeOut);
 	void StopMatching(const DBRef& node, Real fadeOut, bool bAll);
 	void ReleaseCompanions();
+	// A sample node without a loaded sample (start-up did not load it, or
+	// its file is missing or damaged) is named through the platform's log,
+	// once per node, instead of playing silence without a word.
+	void ReportUnloaded(const DBRef& ref);
 
 	TSmartPtr<CCollisionSound> m_spCollision;
 	TSmartPtr<CSkidSound> m_spSkid;
@@ -168,6 +172,8 @@ private:
 	TSmartPtr<CVoiceManager> m_spVoices;
 	CGroupTable* m_pGroups;
 	IDBObjectLoader* m_pObjectLoader;
+	// The sample nodes already reported as not loaded, by path.
+	TArray<String> m_aUnloadedReported;
 };
 
 // The most recently made manager; null before the first and after it died.

@@ -128,10 +128,9 @@ bool CPlatformIOS::InitApp() {
 		m_Settings = m_pApplication->GetPlatformSettings(m_iPlatformType, m_DeviceInfo);
 	if (m_Options.m_iForcedGraphicsAPI >= 0)
 		m_Settings.m_iGraphicsAPI = m_Options.m_iForcedGraphicsAPI;
-	char version[16] = {0};                                  // 10
-	CAppleOS::GetAppVersion(version, 10);
-	if (version[0])
-		m_Settings.m_AppVersion = SVersion(String(version));
+	const String version = CAppleOS::GetAppVersionText();    // 10
+	if (!version.IsEmpty())
+		m_Settings.m_AppVersion = SVersion(version);
 	m_pUploadDevice = new CUploadDeviceIOS;                  // 11
 	if (m_Settings.m_iCloudOption == 1) {                    // 12
 		m_pCloudDevice = new CCloudDevice;
@@ -403,9 +402,8 @@ void CPlatformIOS::ShowBusyIndicator() { CAppleOS::ShowBusyIndicator(); }
 void CPlatformIOS::HideBusyIndicator() { CAppleOS::HideBusyIndicator(); }
 
 String CPlatformIOS::GetAppVersionString() const {
-	char version[16] = {0};
-	CAppleOS::GetAppVersion(version, 10);
-	return version[0] ? String(version) : CPlatform::GetAppVersionString();
+	const String version = CAppleOS::GetAppVersionText();
+	return version.IsEmpty() ? CPlatform::GetAppVersionString() : version;
 }
 
 void CPlatformIOS::SetFocusCountdown(Real seconds) {

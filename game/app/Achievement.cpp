@@ -1,5 +1,6 @@
 #include "game/app/Achievement.h"
 
+#include "engine/core/math/Saturate.h"
 #include "game/app/App.h"
 #include "game/app/Profile.h"
 #include "game/sim/SimSettings.h"
@@ -105,7 +106,7 @@ void CAchievement::Update(Real dt) {
 	}
 }
 
-void CAchievement::SetProgress(const char* id, Real progress) { CheckCounter(id, I32(progress), -1); }
+void CAchievement::SetProgress(const char* id, Real progress) { CheckCounter(id, SatFromReal<I32>(progress), -1); }
 
 void CAchievement::CheckCounter(const char* id, I32 value, I32 previous) {
 	if (value < 1 || value == previous)

@@ -2,6 +2,7 @@
 // act on the level's objects (those are in LevelCommands.cpp).
 #include "game/app/InGameCommands.h"
 
+#include "engine/core/math/Saturate.h"
 #include "engine/core/text/StringUtil.h"
 #include "engine/db/console/Token.h"
 #include "game/app/App.h"
@@ -132,7 +133,7 @@ void CInGameCommands::OnUserCommand(Event_UserCommand& e) {
 		break;
 	case GAMECMD_SET_CHANNEL:
 		if (pWorld)
-			pWorld->SetSignal(CommandArg(e, 1).ToInt(), I32(FloatArg(e, 2, 0)));
+			pWorld->SetSignal(CommandArg(e, 1).ToInt(), SatFromReal<I32>(FloatArg(e, 2, 0)));
 		break;
 	case GAMECMD_FACTION:
 		if (pWorld && ArgCount(e) == 4) {

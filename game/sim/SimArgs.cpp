@@ -1,6 +1,9 @@
 #include "game/sim/SimArgs.h"
 
 #include "engine/core/math/Saturate.h"
+#include "engine/core/text/StringUtil.h"
+
+#include <limits>
 
 namespace vorn {
 
@@ -75,6 +78,24 @@ UI32 SimArgToUInt(const String& text) {
 		value = ReadDigits(p, 10);
 	}
 	return SatCast<UI32>(value);
+}
+
+Real SimArgToReal(const String& text) {
+	const char* p = SkipBlanks(text);
+	const char* word = (*p == '+' || *p == '-') ? p + 1 : p;
+	const auto is = [word](const char* name) {
+		UI32 i = 0;
+		for (; name[i]; ++i)
+			if ((word[i] | 0x20) != name[i])
+				return false;
+		return word[i] == '\0' || IsBlank(word[i]);
+	};
+	const Real sign = *p == '-' ? -1.0f : 1.0f;
+	if (is("nan"))
+		return std::numeric_limits<Real>::quiet_NaN();
+	if (is("inf") || is("infinity"))
+		return sign * std::numeric_limits<Real>::infinity();
+	return ParseFloat(text.GetText(), nullptr);
 }
 
 } // namespace vorn

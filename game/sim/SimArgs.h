@@ -16,5 +16,10 @@ namespace vorn {
 I32 SimArgToInt(const String& text, bool bAllowHex = true);
 // Unsigned; 0 unless a digit (or a hexadecimal prefix) leads.
 UI32 SimArgToUInt(const String& text);
+// A real as ParseFloat reads it (a word that is no number reads 0; a long
+// digit string reads infinity), except that "nan", "inf" and "infinity" (any
+// case, with a sign) read as the values they name: a command refuses them
+// instead of acting on 0.
+Real SimArgToReal(const String& text);
 
 } // namespace vorn

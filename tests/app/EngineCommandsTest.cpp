@@ -203,7 +203,7 @@ TEST_F(EngineCommandsTest, ChatLinesNameTheSenderAndShowControlBytesAsQuestionMa
 TEST(EngineCommandsProgram, TheProgramExportsANodeAndAnswersTheNetworkCommand) {
 	CTempRoots documents;
 	const test::SRun run = test::RunVorn("--documents " + test::Quoted(documents.Documents()) +
-		" --exec 'dbdef /game' --exec 'net status' --exec net --exec help --exec 'charmap exports 1'");
+		" --exec 'dbdef /game' --exec 'net status' --exec net --exec help --exec 'charmap exports 1' --exec 'charmap out/sub'");
 	EXPECT_EQ(run.exitCode, 0);
 	EXPECT_NE(run.output.find("Network...........: Closed.\r\n"), std::string::npos);
 	size_t helpLines = 0;
@@ -218,6 +218,9 @@ TEST(EngineCommandsProgram, TheProgramExportsANodeAndAnswersTheNetworkCommand) {
 	const std::string charmap = CTempRoots::Read(documents.Documents() + "/exports/charmap.txt");
 	EXPECT_EQ(charmap.substr(0, 3), "\xEF\xBB\xBF");
 	EXPECT_NE(charmap.find("\xC3\xBC\r\n"), std::string::npos); // the German texts' u-umlaut
+	// A path with folders is one argument, not its first name.
+	EXPECT_EQ(CTempRoots::Read(documents.Documents() + "/out/sub/charmap.txt"), charmap);
+	EXPECT_FALSE(std::filesystem::exists(documents.Documents() + "/out/charmap.txt"));
 	const std::string exported = CTempRoots::Read(documents.Documents() + "/dbdef/DBNODE_game.txt");
 	EXPECT_NE(exported.find("class CDB_game : public CDBNode"), std::string::npos);
 	EXPECT_NE(exported.find("DBNODE_IMPLEMENT( CDB_game, SERIALIZE_ID(\"game\"), \"dbdef_game\" );"), std::string::npos);

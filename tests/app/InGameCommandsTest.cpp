@@ -144,6 +144,24 @@ TEST_F(InGameCommandsTest, TheRepliesMatchTheTranscript) {
 	EXPECT_EQ(GetProfile(*app.GetAppSave())->GetAchievementQueue().GetChildCount(), 0);
 }
 
+TEST_F(InGameCommandsTest, AChannelValueBeyondTheIntegersSaturates) {
+	// Fifty digits read as infinity; a word that is no number (NaN among
+	// them) reads 0. Reals truncate toward zero.
+	const std::string huge(50, '9');
+	const struct {
+		std::string value;
+		I32 signal;
+	} cases[] = {
+		{"1000000000000", 2147483647}, {"-1000000000000", -2147483647 - 1}, {huge, 2147483647},
+		{"-" + huge, -2147483647 - 1}, {"nan", 0},	{"2.9", 2}, {"-2.9", -2},
+	};
+	for (const auto& c : cases) {
+		world->SetSignal(5, 77);
+		EXPECT_EQ(Run(("set_channel 5 " + c.value).c_str()), "") << c.value;
+		EXPECT_EQ(world->GetSignal(5), c.signal) << c.value;
+	}
+}
+
 TEST_F(InGameCommandsTest, TheyAreRegisteredInTheTablesOrderAndRemovedOnLeaving) {
 	EXPECT_TRUE(app.IsCommandRegistered("spawn"));
 	UnregisterInGameCommands(app, commands);

@@ -74,6 +74,18 @@ int Hz(const std::vector<short>& v, size_t frame) {
 
 std::vector<std::string> Spacers(size_t count) { return std::vector<std::string>(count, "echo ."); }
 
+// A console run loads no start-up sounds: a sample played there is named
+// once in the log instead of passing for silence.
+TEST(ProgramSound, ASampleThatIsNotLoadedIsNamedOnce) {
+	const test::SRun run = test::RunVorn("--campaign easy --exec 'playsnd /game.audio.sounds.tone' "
+										 "--exec 'playsnd /game.audio.sounds.tone' 2>&1");
+	EXPECT_EQ(run.exitCode, 0) << run.output;
+	const std::string line = "sound : sample '/game.audio.sounds.tone' is not loaded and plays nothing.\n";
+	const size_t at = run.output.find(line);
+	EXPECT_NE(at, std::string::npos) << run.output;
+	EXPECT_EQ(run.output.find(line, at + 1), std::string::npos) << run.output;
+}
+
 TEST(ProgramSound, TheBaseCampMusicCrossfadesToTheWorldMapsWhenTheSquadDeploys) {
 	std::vector<std::string> lines = Spacers(100);
 	lines.push_back("sim deploy dp_0");

@@ -14,6 +14,12 @@ using vorn::test::RunVorn;
 namespace {
 
 bool Has(const std::string& output, const char* text) { return output.find(text) != std::string::npos; }
+size_t Count(const std::string& output, const std::string& text) {
+	size_t n = 0;
+	for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1))
+		++n;
+	return n;
+}
 
 TEST(SampleCampaignCommands, PlayerTagsReadBackAsWritten) {
 	std::string lines = "sim tag player a\\nsim tag player b\\nsim tag player -zzz\\n";
@@ -50,6 +56,13 @@ TEST(SampleCampaignCommands, AWalledOffTargetIsUnreachable) {
 		"sim deploy dp_0\\nsim move_plan 1356 1356\\nls gamestate.campaign.simulation.squad.path r\\n");
 	EXPECT_TRUE(Has(run.output, "[SIM] ERROR: move_plan: location unreachable\n")) << run.output;
 	EXPECT_TRUE(Has(run.output, "vec2 destination = 0.000000 0.000000")) << run.output;
+	EXPECT_FALSE(Has(run.output, "sim_SquadWaypoint")) << run.output;
+}
+
+TEST(SampleCampaignCommands, ATargetThatIsNoNumberIsUnreachable) {
+	const auto run = RunVorn("--campaign easy",
+		"sim deploy dp_0\\nsim move_plan nan nan\\nsim move_plan 0 inf\\nls gamestate.campaign.simulation.squad.path r\\n");
+	EXPECT_EQ(Count(run.output, "[SIM] ERROR: move_plan: location unreachable\n"), 2u) << run.output;
 	EXPECT_FALSE(Has(run.output, "sim_SquadWaypoint")) << run.output;
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace vorn {
 namespace {
 
@@ -31,6 +33,24 @@ TEST(SimArgsTest, SignedArgumentsSaturate) {
 	for (const auto& c : cases)
 		EXPECT_EQ(SimArgToInt(String(c.text)), c.value) << c.text;
 	EXPECT_EQ(SimArgToInt(String("0x10"), false), 0); // decimal only: the leading 0
+}
+
+TEST(SimArgsTest, RealsReadTheWordsForNonFiniteValues) {
+	const struct {
+		const char* text;
+		float value; // NAN: is NaN
+	} cases[] = {
+		{"12.5", 12.5f}, {"-3", -3.0f}, {"abc", 0.0f}, {"", 0.0f}, {"nanny", 0.0f}, {"info", 0.0f},
+		{"nan", NAN},	 {" NaN", NAN},	 {"-nan", NAN},	 {"inf", INFINITY}, {"+Infinity", INFINITY},
+		{"-INF", -INFINITY}, {"99999999999999999999999999999999999999999999999999", INFINITY},
+	};
+	for (const auto& c : cases) {
+		const Real value = SimArgToReal(String(c.text));
+		if (std::isnan(c.value))
+			EXPECT_TRUE(std::isnan(value)) << c.text;
+		else
+			EXPECT_EQ(value, c.value) << c.text;
+	}
 }
 
 TEST(SimArgsTest, UnsignedArgumentsSaturate) {

@@ -8,6 +8,9 @@
 #include "tools/fontgen/Glyphs.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <map>
 
 namespace fontgen {
@@ -38,6 +41,13 @@ const SRange s_aFixed[] = {
 struct SFixedRun {
 	int start, length, offset;
 };
+
+// The ideographs and syllables the game's own texts use: the language list
+// names Chinese, Japanese and Korean in their own script ("中文", "日本語",
+// "한국어"). The spread below knows nothing of texts, so these are taken in
+// afterwards. A text that needs another code adds it here; the sample
+// texts' glyph test names every code a text uses that no font draws.
+const uint16_t s_aTextCodes[] = {0x4E2D, 0x6587, 0x65E5, 0x672C, 0x8A9E, 0xAD6D, 0xC5B4, 0xD55C};
 
 struct SRun {
 	int start, length;
@@ -201,6 +211,80 @@ bool FillBlock(std::vector<SFixedRun> fixed, std::map<int, int> pool, std::vecto
 	return true;
 }
 
+// Lengths of the runs of consecutive codes, length -> number of runs.
+std::map<int, int> RunLengths(const std::vector<uint16_t>& codes) {
+	std::map<int, int> runs;
+	for (size_t i = 0; i < codes.size();) {
+		size_t j = i + 1;
+		while (j < codes.size() && codes[j] == codes[j - 1] + 1)
+			++j;
+		++runs[int(j - i)];
+		i = j;
+	}
+	return runs;
+}
+
+// Every fixed run is a whole run of the block, at its offset where it has one.
+bool KeepsFixedRuns(const std::vector<uint16_t>& block, const std::vector<SFixedRun>& fixed) {
+	for (const SFixedRun& f : fixed) {
+		const auto it = std::lower_bound(block.begin(), block.end(), uint16_t(f.start));
+		if (it == block.end() || *it != f.start)
+			return false;
+		const size_t i = size_t(it - block.begin());
+		const size_t end = i + size_t(f.length);
+		if (f.offset >= 0 && i != size_t(f.offset))
+			return false;
+		if (end > block.size() || block[end - 1] != f.start + f.length - 1)
+			return false;
+		if ((i > 0 && block[i - 1] + 1 == f.start) || (end < block.size() && block[end] == f.start + f.length))
+			return false;
+	}
+	return true;
+}
+
+// Takes each text code of the block's range that the spread left out in
+// place of the nearest code no text uses whose swap keeps the run lengths
+// and the fixed runs where they are: counts, bounds and anchor indices stay.
+bool TakeInTextCodes(std::vector<uint16_t>& block, const std::vector<SFixedRun>& fixed, std::string& error) {
+	const std::vector<uint16_t> texts(std::begin(s_aTextCodes), std::end(s_aTextCodes));
+	const auto isText = [&](uint16_t c) { return std::find(texts.begin(), texts.end(), c) != texts.end(); };
+	const auto inFixed = [&](int c) {
+		for (const SFixedRun& f : fixed)
+			if (c >= f.start && c < f.start + f.length)
+				return true;
+		return false;
+	};
+	const std::map<int, int> lengths = RunLengths(block);
+	for (uint16_t code : texts) {
+		if (code < block.front() || code > block.back() || std::binary_search(block.begin(), block.end(), code))
+			continue;
+		std::vector<uint16_t> candidates;
+		for (uint16_t c : block)
+			if (!isText(c) && !inFixed(c))
+				candidates.push_back(c);
+		std::stable_sort(candidates.begin(), candidates.end(),
+			[&](uint16_t a, uint16_t b) { return std::abs(int(a) - int(code)) < std::abs(int(b) - int(code)); });
+		bool taken = false;
+		for (uint16_t out : candidates) {
+			std::vector<uint16_t> trial = block;
+			trial.erase(std::lower_bound(trial.begin(), trial.end(), out));
+			trial.insert(std::lower_bound(trial.begin(), trial.end(), code), code);
+			if (RunLengths(trial) == lengths && KeepsFixedRuns(trial, fixed)) {
+				block.swap(trial);
+				taken = true;
+				break;
+			}
+		}
+		if (!taken) {
+			char text[96];
+			std::snprintf(text, sizeof(text), "the text code U+%04X cannot be taken into the CJK set", unsigned(code));
+			error = text;
+			return false;
+		}
+	}
+	return true;
+}
+
 } // namespace
 
 bool BuildCjkCodes(std::vector<uint16_t>& codes, std::string& error) {
@@ -208,20 +292,16 @@ bool BuildCjkCodes(std::vector<uint16_t>& codes, std::string& error) {
 	for (const SRange& r : s_aFixed)
 		for (int c = r.first; c <= r.last; ++c)
 			codes.push_back(uint16_t(c));
+	const std::vector<SFixedRun> ideographRuns = {{0x4E00, 2, 0},	{0x4E2D, 1, 26},  {0x5143, 7, 188},
+												   {0x5173, 7, -1},	{0x540C, 6, -1},  {0x65E5, 1, 1150},
+												   {0x672C, 1, 1204}, {0x6B61, 7, -1}, {0x8A9E, 1, 2158},
+												   {0x9F99, 1, 2731}};
+	const std::vector<SFixedRun> syllableRuns = {
+		{0xAC00, 1, 0}, {0xAE00, 1, 59}, {0xB0AB, 5, 104}, {0xD55C, 1, 794}, {0xD798, 1, 849}};
 	std::vector<uint16_t> ideographs, syllables;
-	if (!FillBlock({{0x4E00, 2, 0},
-					{0x4E2D, 1, 26},
-					{0x5143, 7, 188},
-					{0x5173, 7, -1},
-					{0x540C, 6, -1},
-					{0x65E5, 1, 1150},
-					{0x672C, 1, 1204},
-					{0x6B61, 7, -1},
-					{0x8A9E, 1, 2158},
-					{0x9F99, 1, 2731}},
-				   {{1, 1784}, {2, 305}, {3, 61}, {4, 22}, {5, 8}, {6, 1}, {7, 3}}, ideographs, error) ||
-		!FillBlock({{0xAC00, 1, 0}, {0xAE00, 1, 59}, {0xB0AB, 5, 104}, {0xD55C, 1, 794}, {0xD798, 1, 849}},
-				   {{1, 517}, {2, 146}, {3, 12}, {5, 1}}, syllables, error))
+	if (!FillBlock(ideographRuns, {{1, 1784}, {2, 305}, {3, 61}, {4, 22}, {5, 8}, {6, 1}, {7, 3}}, ideographs, error) ||
+		!FillBlock(syllableRuns, {{1, 517}, {2, 146}, {3, 12}, {5, 1}}, syllables, error) ||
+		!TakeInTextCodes(ideographs, ideographRuns, error) || !TakeInTextCodes(syllables, syllableRuns, error))
 		return false;
 	codes.insert(codes.end(), ideographs.begin(), ideographs.end());
 	codes.insert(codes.end(), syllables.begin(), syllables.end());

@@ -47,9 +47,23 @@ TSmartPtr<CAudioData> CSoundFileLoader::Load(const String& path, DataFactory fac
 			return TSmartPtr<CAudioData>(static_cast<CAudioData*>(pProxy->m_pObject));
 	}
 	TSmartPtr<CFile> spFile = pDevice->Open(path.GetText(), 0);
-	if (!spFile || !spFile->GetStream())
+	if (!spFile || !spFile->GetStream()) {
+		ReportOnce(path, "is missing");
 		return TSmartPtr<CAudioData>();
-	return LoadStream(path, spFile->GetStream(), factory, bDecodeAdpcm);
+	}
+	TSmartPtr<CAudioData> spData = LoadStream(path, spFile->GetStream(), factory, bDecodeAdpcm);
+	if (!spData)
+		ReportOnce(path, "is damaged or of no known kind");
+	return spData;
+}
+
+void CSoundFileLoader::ReportOnce(const String& path, const char* pszWhat) {
+	for (const String& reported : m_aReported)
+		if (reported == path)
+			return;
+	m_aReported.Add(path);
+	if (CPlatform* pPlatform = Platform())
+		pPlatform->LogMessage("sound : the file '%s' %s and was not loaded.", path.GetText(), pszWhat);
 }
 
 TSmartPtr<CAudioData> CSoundFileLoader::LoadStream(

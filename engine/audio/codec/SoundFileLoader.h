@@ -5,7 +5,8 @@
  * weak link to its data, so that a file whose data still lives is not read
  * twice. Files open through the platform's main file device (the bundle,
  * then the mounted archives).
- * Main thread only; failures answer null without a message.
+ * Main thread only. A file that is missing or cannot be decoded answers
+ * null and is named once through the platform's log.
  */
 #pragma once
 
@@ -48,8 +49,13 @@ private:
 	typedef TMap<String, CAudioCodec*> Codecs;
 	typedef TMap<String, CProxyObject*, SArchiveNameHash, TStdAllocator<256, 64>, SArchiveNameCompare> LoadedFiles;
 
+	// Names the file and what is wrong with it through the platform's log,
+	// the first time only: a sample asked for again says nothing new.
+	void ReportOnce(const String& path, const char* pszWhat);
+
 	Codecs m_Codecs;
 	LoadedFiles m_Loaded;
+	TArray<String> m_aReported;
 };
 
 } // namespace vorn

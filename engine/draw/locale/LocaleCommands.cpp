@@ -7,6 +7,28 @@
 
 namespace vorn {
 
+namespace {
+
+// The console's lexer splits a path at '/' ("out/sub" is the name "out" and
+// the path "/sub"; "../outside" is ".." and "/outside") and drops the blanks
+// between tokens. The path argument is put back together from the tokens
+// that continue it: one that starts with '/' or follows one that ends with
+// '/'. The next token that does neither is the command's next argument.
+String PathArgument(const Event_UserCommand& e) {
+	String path;
+	for (UI32 i = 1; i < GetCommandTokenCount(e); ++i) {
+		const String& token = GetCommandToken(e, i);
+		const bool continues = (!token.IsEmpty() && token[0] == '/') ||
+							   (!path.IsEmpty() && path[path.GetLength() - 1] == '/');
+		if (i > 1 && !continues)
+			break;
+		path.Append(token);
+	}
+	return path;
+}
+
+} // namespace
+
 void CLocaleCommands::Register(CDatabase& database) {
 	for (I32 id : {ENGINE_CMD_LOCDEF, ENGINE_CMD_CHARMAP})
 		RegisterEngineCommand(
@@ -24,7 +46,7 @@ void CLocaleCommands::OnCommand(Event_UserCommand& e) {
 		return;
 	}
 	CLocaleManager* pManager = CLocaleManager::Get();
-	const String& path = GetCommandToken(e, 1);
+	const String path = PathArgument(e);
 	if (!charmap) {
 		if (pManager)
 			pManager->WriteDefinitions(path.GetText());

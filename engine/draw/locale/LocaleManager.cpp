@@ -225,8 +225,13 @@ bool CLocaleManager::WriteCharmap(const char* pszFolder) {
 		return false;
 	String directory = GetCharmapPath(folder.GetText());
 	directory.Erase(directory.GetLength() - 11, 11);
-	if (!directory.IsEmpty())
-		pDevice->CreateDirectory(directory.GetText());
+	// The device makes one folder at a time: "out/sub/" needs "out/" first.
+	for (I32 i = 1; i <= directory.GetLength(); ++i)
+		if (i == directory.GetLength() || directory[i] == '/') {
+			String level(directory);
+			level.Erase(i, level.GetLength() - i);
+			pDevice->CreateDirectory(level.GetText());
+		}
 	TSmartPtr<CFile> spFile = pDevice->OpenWrite(path.GetText());
 	if (!spFile || !spFile->GetStream())
 		return false;

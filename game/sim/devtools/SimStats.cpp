@@ -6,6 +6,7 @@
 #include "engine/core/io/FileDevice.h"
 #include "engine/core/io/StreamWriter.h"
 #include "engine/core/io/TextWriter.h"
+#include "engine/core/math/Saturate.h"
 #include "engine/platform/Platform.h"
 #include "game/sim/content/SimCardDeck.h"
 #include "game/sim/content/SimEventData.h"
@@ -40,14 +41,14 @@ void AppendFixed(String& out, I32 decimals, Real32 fValue) {
 		return;
 	}
 	if (decimals <= 0) {
-		out.AppendInt(I32(fValue + 0.5f));
+		out.AppendInt(SatFromReal<I32>(fValue + 0.5f));
 		return;
 	}
 	UI32 uiScale = 1;
 	for (I32 i = 0; i < decimals; ++i)
 		uiScale *= 10;
-	UI32 uiWhole = UI32(fValue);
-	UI32 uiDigits = UI32((double(fValue) - double(uiWhole)) * double(uiScale) + 0.5);
+	UI32 uiWhole = SatFromReal<UI32>(fValue);
+	UI32 uiDigits = SatFromReal<UI32>((double(fValue) - double(uiWhole)) * double(uiScale) + 0.5);
 	if (uiDigits >= uiScale) {
 		++uiWhole;
 		uiDigits -= uiScale;

@@ -3,6 +3,7 @@
 // debug teleport, and the slot that keeps the squad's last route search.
 #include "engine/core/text/StringUtil.h"
 #include "game/scenario/PathFinder.h"
+#include "game/sim/SimArgs.h"
 #include "game/sim/SimAppHost.h"
 #include "game/sim/worldmap/SimEvent.h"
 #include "game/sim/stations/SimSlotContainer.h"
@@ -74,9 +75,10 @@ I32 CSimulation::Command_MovePlan(const TArray<String>& args) {
 	CGameWorldMap* pMap = GetWorldMap();
 	if (!pMap)
 		return ReportError("move_plan: World Map not registered");
-	// A word that is no number reads 0; a long digit string reads infinity,
-	// which planning refuses like any place it cannot reach.
-	const Vec2f target(ParseFloat(args[0].GetText(), nullptr), ParseFloat(args[1].GetText(), nullptr));
+	// A word that is no number reads 0; "nan", "inf" and a long digit string
+	// read as what they are, which planning refuses like any place it cannot
+	// reach.
+	const Vec2f target(SimArgToReal(args[0]), SimArgToReal(args[1]));
 	CSimSquad* pSquad = GetSquad();
 	if (!pSquad || !pSquad->PlanRoute(pMap, target))
 		return ReportError("move_plan: location unreachable");

@@ -1,5 +1,6 @@
 #include "game/sim/squad/SimSquadPath.h"
 
+#include "engine/core/math/Saturate.h"
 #include "game/sim/operatives/SimOperative.h"
 #include "game/sim/Simulation.h"
 #include "game/world/GameWorldMap.h"
@@ -84,7 +85,7 @@ static SPointD SplinePointD(const CSimSquadPath& path, float s) {
 		s = 0.0f; // also a NaN
 	if (s > fMax)
 		s = fMax;
-	const UI32 i = UI32(s);
+	const UI32 i = SatFromReal<UI32>(s);
 	const float f = s - float(i);
 	const ISimSquadWaypoint* pW0 = path.GetWaypoint(i);
 	const ISimSquadWaypoint* pW1 = path.GetWaypoint(i + 1);
@@ -239,7 +240,7 @@ Vec2f CSimSquadPath::PositionAt(Real32 t) const {
 		t = 0.0f;
 	if (t > fMax)
 		t = fMax;
-	const UI32 k = UI32(t);
+	const UI32 k = SatFromReal<UI32>(t);
 	const float f = t - float(k);
 	const Vec2f& a = m_aSamples[k].vMap;
 	const Vec2f& b = m_aSamples[k + 1].vMap;

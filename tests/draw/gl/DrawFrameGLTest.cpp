@@ -274,6 +274,52 @@ TEST_F(DrawFrameGLTest, AHandbookPageWithItsPromptAndTheFadeMatchTheGolden) {
 	EXPECT_TRUE(MatchesDrawGolden("stage_loading_page.png", 1280, 720, &why)) << why;
 }
 
+TEST_F(DrawFrameGLTest, TheLanguageListsNamesShowWholeThroughTheCjkFallback) {
+	Start(256, 192);
+	TSmartPtr<CGenboxCollection> spGlyphs(new CGenboxCollection());
+	for (int i = 0; i < 3; ++i) {
+		const std::string name = "fonts/fonts_" + std::to_string(i);
+		ASSERT_TRUE(LoadPlate(name + ".plate", (name + ".png").c_str(), spGlyphs)) << name;
+	}
+	// As the settings screen draws them: "medium", missing characters from "cjk".
+	TSmartPtr<CFontCollection> spFonts(new CFontCollection());
+	TSmartPtr<CFontBase> spMedium = CreateFontDef("medium", spGlyphs, DBRef());
+	TSmartPtr<CFontBase> spCjk = CreateFontDef("cjk", spGlyphs, DBRef());
+	spMedium->SetFallback(spCjk);
+	spFonts->Add(String("medium"), spMedium, 0, true);
+	spFonts->Add(String("cjk"), spCjk, 0, false);
+	m_spDraw = new CDraw2D(2048, true);
+	m_spDraw->Init(spFonts, spGlyphs, false);
+	m_pDevice->SetClearColor(Color4(1.0f, 0.0f, 0.0f, 0.0f));
+	m_pDevice->Clear(true, true);
+	const char16_t* const names[] = {u"English", u"Deutsch", u"Fran\u00E7ais", u"\u4E2D\u6587", u"\u65E5\u672C\u8A9E",
+		u"\uD55C\uAD6D\uC5B4"};
+	CDraw2D& d = *m_spDraw;
+	d.DrawBeginUntracked();
+	d.SetFont(0);
+	d.m_auiColors[0] = 0xFFFFFFFF;
+	for (int i = 0; i < 6; ++i)
+		d.DrawTextXY(12, 6 + 30.0f * i, u"%s", names[i]);
+	d.DrawEndUntracked(0);
+	std::string why;
+	EXPECT_TRUE(MatchesDrawGolden("language_names.png", 256, 192, &why)) << why;
+	// Each character of the three CJK names puts ink into its own cell: a
+	// character without a glyph would leave its cell blank.
+	const std::vector<unsigned char> frame = FlipRows(ReadPixels(0, 0, 256, 192), 256, 192);
+	for (int i = 3; i < 6; ++i) {
+		const std::u16string name(names[i]);
+		for (size_t k = 0; k < name.size(); ++k) {
+			const int x0 = 12 + int(spMedium->GetTextWidth(name.substr(0, k).c_str(), false));
+			const int x1 = 12 + int(spMedium->GetTextWidth(name.substr(0, k + 1).c_str(), false));
+			int ink = 0;
+			for (int y = 6 + 30 * i; y < 6 + 30 * i + 30; ++y)
+				for (int x = x0; x < x1; ++x)
+					ink += frame[(size_t(y) * 256 + size_t(x)) * 4] > 128;
+			EXPECT_GT(ink, 20) << "name " << i << " character " << k;
+		}
+	}
+}
+
 TEST_F(DrawFrameGLTest, APlaneSeenThroughAScreenFillingCameraLandsWhereTheScreenWouldShowIt) {
 	TSmartPtr<CGenboxCollection> spBoxes(new CGenboxCollection());
 	ASSERT_TRUE(LoadPlate("ui/loading.plate", "ui/loading.png", spBoxes));

@@ -66,8 +66,8 @@ TEST(PlatformIOS, StartUpMakesTheApplicationCopiesItsSettingsAndRunsTheEngineSta
 
 TEST(PlatformIOS, StartUpRunsTheAudioSessionBeforeItsOutputThenTheApplicationWithTheBundleVersion) {
 	SShellFixture f;
-	CAppleOS::Reset();
-	CAppleOS::SetBundleVersion("2.3.4");
+	// The whole text counts: a cut after nine characters read 1.10.100.0.
+	CAppleOS::SetBundleVersion("1.10.100.5");
 	CAppleOS::SetAudioSessionHooks([]() { CTestApp::s_Log += "session;"; }, []() {});
 	CRecordingAudio audio;
 	f.P().SetPlatformAudio(&audio);
@@ -75,7 +75,8 @@ TEST(PlatformIOS, StartUpRunsTheAudioSessionBeforeItsOutputThenTheApplicationWit
 	ASSERT_TRUE(f.P().InitApp());
 	EXPECT_EQ(CTestApp::s_Log, "session;output;app made;settings;init;");
 	EXPECT_EQ(audio.m_Log, "start 0;");
-	EXPECT_STREQ(f.P().GetAppVersion().ToString().GetText(), "2.3.4.0");
+	EXPECT_STREQ(f.P().GetAppVersion().ToString().GetText(), "1.10.100.5");
+	EXPECT_STREQ(f.P().GetAppVersionString().GetText(), "1.10.100.5");
 	// Portrait numbers are swapped before the view: the target stays landscape.
 	EXPECT_EQ(f.P().GetScreenWidth(), 2436);
 	EXPECT_EQ(f.P().GetScreenHeight(), 1125);
@@ -83,7 +84,6 @@ TEST(PlatformIOS, StartUpRunsTheAudioSessionBeforeItsOutputThenTheApplicationWit
 	EXPECT_FALSE(f.P().IsVoiceOverRunning());
 	EXPECT_FALSE(f.P().GetDeviceModel().IsEmpty());
 	EXPECT_TRUE(f.P().HasDeviceId());
-	CAppleOS::Reset();
 }
 
 TEST(PlatformIOS, StartUpRefusalsAndWithoutCloudNoCloudDevices) {

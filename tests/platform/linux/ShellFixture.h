@@ -7,6 +7,7 @@
 
 #include "engine/platform/EngineGameApp.h"
 #include "engine/platform/PlatformIOS.h"
+#include "engine/platform/os/AppleOS.h"
 #include "engine/platform/time/TimeDeviceIOS.h"
 #include "engine/platform/view/ViewController.h"
 #include "tests/platform/TempRoots.h"
@@ -136,8 +137,12 @@ private:
 	TEventListener<Event_Touch> m_Touch;
 };
 
+// Every test starts from the OS stand-in's defaults and leaves them behind,
+// whatever it set and however it ended: the test programs run whole, in any
+// order.
 struct SShellFixture {
 	SShellFixture() {
+		ResetOS();
 		CTestApp::Defaults();
 		SetApplicationFactory(CreateTestApp);
 		SShellOptions options;
@@ -150,8 +155,13 @@ struct SShellFixture {
 		m_pRecorder.reset();
 		m_pPlatform.reset();
 		SetApplicationFactory(nullptr);
+		ResetOS();
 	}
 	CPlatformIOS& P() { return *m_pPlatform; }
+	static void ResetOS() {
+		CAppleOS::Reset();
+		CAppleOS::SetAudioSessionHooks(nullptr, nullptr);
+	}
 
 	CTempRoots m_Roots;
 	CFakeClock m_Clock;

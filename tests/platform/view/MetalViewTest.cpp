@@ -66,13 +66,14 @@ TEST_F(MetalView, ThePassFollowsTheDrawableAndTheScreenTargetIsRegisteredOnce) {
 	EXPECT_EQ(pass, view.renderPassDescriptor());
 	EXPECT_EQ(1, renderer.m_iPasses);
 
-	CAMetalDrawable* drawable = view.currentDrawable();
+	// Held, so that the next drawable cannot be made where the old one lay.
+	const TSmartPtr<CAMetalDrawable> drawable = view.currentDrawable();
 	view.drawView(0.5);
-	EXPECT_EQ(drawable, renderer.m_pLastDrawable);
+	EXPECT_EQ(drawable.Get(), renderer.m_pLastDrawable);
 	platform.m_pTarget = nullptr;
 	// The next frame takes a new drawable into the same descriptor.
 	EXPECT_EQ(pass, view.getRenderPassDescriptor());
-	EXPECT_NE(drawable, view.currentDrawable());
+	EXPECT_NE(drawable.Get(), view.currentDrawable());
 	EXPECT_EQ(2, renderer.m_iPasses);
 	EXPECT_EQ(nullptr, platform.m_pTarget);
 }

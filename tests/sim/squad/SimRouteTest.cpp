@@ -235,7 +235,9 @@ TEST_F(SimRoutePlanTest, CoordinatesThatAreNoNumberAreUnreachable) {
 	// Fifty digits read as infinity, with either sign.
 	const char* huge = "99999999999999999999999999999999999999999999999999";
 	const char* minusHuge = "-99999999999999999999999999999999999999999999999999";
-	for (const auto& xy : {std::pair<const char*, const char*>{huge, "250"}, {"200", minusHuge}}) {
+	// "nan" and "inf" name values that are no place either; neither reads 0.
+	for (const auto& xy : {std::pair<const char*, const char*>{huge, "250"}, {"200", minusHuge}, {"nan", "nan"},
+			 {"inf", "250"}, {"200", "-INF"}}) {
 		EXPECT_EQ(MovePlan(xy.first, xy.second), 0);
 		EXPECT_EQ(w.m_Output, "[SIM] ERROR: move_plan: location unreachable\n");
 		// The old plan is gone as after any failed plan; "travelled" stays.
