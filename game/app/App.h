@@ -100,6 +100,8 @@ public:
 	// mode): the save points write, and the start-up's hand-over leaves the
 	// run to the console instead of ending it.
 	void SetConsoleSession(bool bConsole) { m_bConsoleSession = bConsole; }
+	// A console session never shows a frame: what only drawing needs is skipped.
+	bool IsConsoleSession() const { return m_bConsoleSession; }
 	// Requests a stage of "data/exported/" in "/game.current" and switches
 	// to LOAD; the name loses its surrounding spaces. Nothing while LOAD is
 	// current.

@@ -1,6 +1,7 @@
 #include "game/app/states/AppStateInit.h"
 
 #include "engine/core/math/Math.h"
+#include "engine/db/DBResourceLoaders.h"
 #include "engine/platform/net/OnlineDevices.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
@@ -11,6 +12,25 @@
 namespace vorn {
 
 VORN_DEFINE_CLASS(CAppStateInit, CAppState);
+
+namespace {
+
+// The application's loader without its texture source: a plate read through
+// it keeps its boxes (their sizes are the plate file's own), which the fonts
+// and the screens' layout read, but decodes and uploads no atlas texture.
+class CBoxesOnlyLoader : public IDBObjectLoader {
+public:
+	explicit CBoxesOnlyLoader(IDBObjectLoader* pLoader) : m_pLoader(pLoader) {}
+	TSmartPtr<CRefObject> LoadObject(const char* path) override {
+		return m_pLoader ? m_pLoader->LoadObject(path) : TSmartPtr<CRefObject>();
+	}
+	IDBTextureSource* GetTextureSource() const override { return nullptr; }
+
+private:
+	IDBObjectLoader* m_pLoader;
+};
+
+} // namespace
 
 CAppStateInit::CAppStateInit(CApp* pApp) : CAppState("INIT", pApp) {}
 
@@ -35,11 +55,15 @@ void CAppStateInit::OnEvent(Event_Update& e) {
 		return;
 	m_bWaitForRender = true;
 	UI32 budget = RunStep();
+	// A console session draws nothing it could show: its plates (the fonts'
+	// pages and the loading screen's) come without their atlas textures.
+	CBoxesOnlyLoader boxesOnly(pApp->GetResourceLoader());
 	while (budget > 0 && m_nNextItem < m_aItems.GetCount()) {
+		const bool bPlate = m_nNextItem < m_nPlateItems;
 		const DBRef& item = m_aItems[m_nNextItem++];
 		if (item.HasResource())
 			continue;
-		item.LoadResources(pApp->GetResourceLoader(), 0);
+		item.LoadResources(bPlate && pApp->IsConsoleSession() ? &boxesOnly : pApp->GetResourceLoader(), 0);
 		--budget;
 	}
 	// A group counts as done once all of its entries are processed, an empty
@@ -99,6 +123,7 @@ void CAppStateInit::BuildList() {
 	m_nPlatesEnd = m_aItems.GetCount();
 	root.CollectByBool("load_particle_plates", true, m_aItems);
 	m_nParticlePlatesEnd = m_aItems.GetCount();
+	m_nPlateItems = m_nParticlePlatesEnd;
 	const DBRef objects = root.FindChild("game").FindChild("object");
 	if (pApp->IsHeadless()) {
 		if (objects.IsValid())
@@ -149,8 +174,9 @@ void CAppStateInit::OnEvent(Event_Render& e) {
 	}
 	// ---- the loading screen -------------------------------------------------
 	// The logo, the bar and the "ui_loading" line, through the application's
-	// 2D batcher.
-	if (CDraw2D* pDraw = pApp->GetDraw2D())
+	// 2D batcher; a console session, whose frames nobody sees, skips them.
+	CDraw2D* pDraw = pApp->IsConsoleSession() ? nullptr : pApp->GetDraw2D();
+	if (pDraw)
 		DrawLoadingScreen(*pDraw, GetProgress());
 	if (CPlatform* pPlatform = Platform())
 		pPlatform->EnableDrawing();

@@ -54,6 +54,9 @@ private:
 	UI32 m_nPlatesEnd = 0;
 	UI32 m_nParticlePlatesEnd = 0;
 	UI32 m_nNextItem = 0;
+	// The list's entries before this one are the plates and particle plates
+	// (m_nPlatesEnd and m_nParticlePlatesEnd change once they are bound).
+	UI32 m_nPlateItems = 0;
 	TArray<DBRef> m_aItems;
 };
 

@@ -1,12 +1,17 @@
 // The start-up state: its list and per-frame budgets, the bindings once the
 // plates (and the particle plates) are loaded, the cloud gate, the render
 // gate, the hand-over, and where its loading screen's bar goes.
+#include "engine/db/DBResourceLoaders.h"
 #include "engine/world/ParticleManager.h"
 #include "game/app/EngineModules.h"
 #include "game/app/states/AppStateInit.h"
 #include "tests/app/states/StateTestPlatform.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace vorn {
 namespace {
@@ -117,6 +122,65 @@ TEST(InitState, TheParticleStepPreparesTheEngineApplicationsParticleManager) {
 	RunFrame(app);
 	EXPECT_EQ(app.m_aSteps.back(), "particles 0");
 	EXPECT_TRUE(app.GetParticleManager()->IsInitialised());
+}
+
+// A loader with a texture source of its own, and resources that note the
+// texture source their load was handed.
+class CTextureSourceStub : public IDBTextureSource {
+public:
+	TSmartPtr<CRefObject> LoadTexture(const char*, UI32) override { return TSmartPtr<CRefObject>(); }
+	void SetLoadFlag(bool) override {}
+	void SetResourceList(TArray<CProxyObject*>*) override {}
+	void ClearResourceList() override {}
+};
+class CLoaderStub : public IDBObjectLoader {
+public:
+	TSmartPtr<CRefObject> LoadObject(const char*) override { return TSmartPtr<CRefObject>(); }
+	IDBTextureSource* GetTextureSource() const override { return const_cast<CTextureSourceStub*>(&m_Textures); }
+	CTextureSourceStub m_Textures;
+};
+class CLoaderTestApp : public CInitTestApp {
+public:
+	IDBObjectLoader* GetResourceLoader() const override { return const_cast<CLoaderStub*>(&m_Loader); }
+	CLoaderStub m_Loader;
+};
+class CTextureNotingResource : public CDBResource {
+public:
+	bool Load(IDBObjectLoader* pLoader, UI32) override {
+		m_bHadTextures = pLoader && pLoader->GetTextureSource();
+		SetObject(new CRefObject());
+		return true;
+	}
+	bool m_bHadTextures = false;
+};
+
+TEST(InitState, AConsoleSessionLoadsItsPlatesWithoutTheirTexturesAndTheRestAsEver) {
+	for (bool bConsole : {false, true}) {
+		CStateTestPlatform platform(true);
+		CLoaderTestApp app;
+		ASSERT_TRUE(app.CApp::Init());
+		app.SetConsoleSession(bConsole);
+		const DBRef root = app.GetDatabase()->GetRoot();
+		std::vector<std::pair<TSmartPtr<CTextureNotingResource>, bool>> resources; // with whether it is a plate's
+		int n = 0;
+		for (const char* flag : {"load_plates", "load_particle_plates", "load_plates"}) {
+			const DBRef plate = root.GetOrCreateChild("fixture").GetOrCreateChild(("plate" + std::to_string(n++)).c_str());
+			plate.SetBool(flag, true);
+			resources.emplace_back(new CTextureNotingResource(), true);
+			plate.AddChild(DBRef(resources.back().first.Get()), false);
+		}
+		resources.emplace_back(new CTextureNotingResource(), false);
+		root.GetOrCreateChild("game").GetOrCreateChild("object").AddChild(DBRef(resources.back().first.Get()), false);
+		for (int i = 0; i < 3; ++i)
+			RunFrame(app);
+		ASSERT_EQ(app.Init()->GetNextItem(), 4u);
+		for (const auto& [spResource, bPlate] : resources) {
+			EXPECT_NE(spResource->GetObject(), nullptr);
+			EXPECT_EQ(spResource->m_bHadTextures, !(bConsole && bPlate)) << bConsole << " " << bPlate;
+		}
+		// The boxes and fonts are bound all the same.
+		EXPECT_EQ(app.m_aSteps, (std::vector<std::string>{"frontend 4", "fonts", "particles 4"})) << bConsole;
+	}
 }
 
 class CBusyCloud : public CCloudDevice {
