@@ -216,13 +216,17 @@ bool CMemoryStream::LoadWhole(ISeekableStream* pSource, UI32 maxSize) {
 	m_uiSize = m_uiPosition = 0;
 	if (!pSource || !m_bGrowable)
 		return false;
-	// The size the source states is only a first guess at the room needed:
-	// one byte more lets the read that meets the end take place without a
-	// growth.
+	// The size the source states is only a first guess at the room needed,
+	// and one that damaged data may make huge: believed up to a bound, then
+	// the room grows with what really arrives. One byte more lets the read
+	// that meets the end take place without a growth.
 	constexpr UI32 kFirstGuess = 64 * 1024;
+	constexpr UI64 kMostBelieved = 32u * 1024 * 1024;
 	const UI32 stated = pSource->GetSize();
 	const UI32 at = pSource->Tell();
 	UI64 room = stated != 0xFFFFFFFFu && stated >= at ? UI64(stated - at) + 1 : kFirstGuess;
+	if (room > kMostBelieved)
+		room = kMostBelieved;
 	if (room > UI64(maxSize) + 1)
 		room = UI64(maxSize) + 1;
 	bool bOk = ReserveWide(room);
