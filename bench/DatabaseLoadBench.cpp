@@ -4,7 +4,8 @@
  * vec3), writes it as "bench.qdb" and compressed as "bench.qdc" into a
  * temporary bundle folder, and times CDatabase::LoadBinary of each against
  * plain zlib uncompress() of the same compressed bytes. The parse of a node
- * stream should cost no more than twice its inflate. The same parse and
+ * stream should cost no more than twice its inflate, and the load of the
+ * compressed file (inflated whole, then parsed) no more than three times. The same parse and
  * inflate of the sample content compiled (the application's database after
  * start-up, written and compressed here) follow.
  * The figures are for reading; nothing checks them.
@@ -142,6 +143,24 @@ void BM_ReadNodeFromMemory(benchmark::State& state) {
 	state.SetBytesProcessed(I64(state.iterations()) * I64(d.m_Qdb.size()));
 }
 
+// The compressed file parsed straight through its inflating stream, many
+// small reads each, then read to its checksum: how a compiled file used to
+// load, beside the whole inflate that LoadBinary does first now.
+void BM_ReadNodeThroughStreamZ(benchmark::State& state) {
+	SBenchData& d = Data();
+	for (auto _ : state) {
+		CConstBufferStream file(d.m_Qdc.data(), UI32(d.m_Qdc.size()));
+		CStreamZ z(&file, false, 4096, 4096);
+		CDBNodePtr node = d.m_pDatabase->ReadNode(&z);
+		if (!node || !z.ReadToEnd())
+			state.SkipWithError("read failed");
+		state.PauseTiming();
+		node.Release();
+		state.ResumeTiming();
+	}
+	state.SetBytesProcessed(I64(state.iterations()) * I64(d.m_Qdb.size()));
+}
+
 // The yardstick: zlib alone on the compressed bytes behind the 12-byte header.
 void BM_ZlibUncompress(benchmark::State& state) {
 	SBenchData& d = Data();
@@ -235,6 +254,7 @@ void BM_ZlibUncompressContent(benchmark::State& state) {
 BENCHMARK(BM_LoadBinaryQdb)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadBinaryQdc)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadNodeFromMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadNodeThroughStreamZ)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibUncompress)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadNodeFromMemoryContent)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibUncompressContent)->Unit(benchmark::kMillisecond);

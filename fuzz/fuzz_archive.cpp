@@ -42,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	if (!archive->Load(file, &log))
 		return 0;
 	for (const auto& link : archive->GetDirectory()) {
-		Drain(archive->OpenFile(link.m_Key, false));
-		Drain(archive->OpenFile(link.m_Key, true));
+		Drain(archive->OpenFile(link.m_Key, false, &log));
+		Drain(archive->OpenFile(link.m_Key, true, &log));
 	}
 	vorn::TArray<vorn::String> names;
 	archive->ListFiles("*", names);

@@ -1,8 +1,9 @@
 // The compiled database as the program loads it: the input is a ".qdc" file
-// ("QdZP" header and zlib data), inflated, read with template registration
-// on, proven to its checksum and merged into a root that already holds
-// content; then the whole tree is listed as "ls / r" lists it. A file that
-// does not read whole must leave the filled root exactly as it was.
+// ("QdZP" header and zlib data), inflated whole and proven to its checksum,
+// read with template registration on and merged into a root that already
+// holds content; then the whole tree is listed as "ls / r" lists it. A file
+// that does not read whole must leave the filled root exactly as it was, and
+// the factory too: a text source may then use any type name.
 #include "engine/core/io/Log.h"
 #include "engine/core/io/MemoryStream.h"
 #include "engine/core/io/StreamZ.h"
@@ -56,14 +57,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 		console.RunStream(&text, false, "filled.hxx", 0);
 	}
 	const std::string before = Dump(*spDb);
+	UI32 typesBefore = 0;
+	spDb->GetObjectFactory().ForEachCreatorById([&](const CObjectCreator*) { ++typesBefore; });
 
 	CConstBufferStream file(data, UI32(size));
 	CStreamZ z(nullptr, false, 0, 0);
 	z.Open(&file, false, 4096, 4096);
-	TSmartPtr<CSerializable> spRead(spDb->GetObjectFactory().ReadFromStream(&z));
-	const bool bIntact = z.ReadToEnd();
-	if (spRead && IsKindOf(spRead, &CDBNode::s_ClassDesc) && bIntact) {
-		spDb->GetRootNode()->Merge(static_cast<CDBNode*>(spRead.Get()));
+	CDBNodePtr spRead = spDb->LoadCompiled(&z);
+	if (spRead) {
+		spDb->GetRootNode()->Merge(spRead);
 		spRead = nullptr;
 		fuzz::CheckTree(spDb->GetRootNode());
 		(void)Dump(*spDb);
@@ -73,7 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	spRead = nullptr;
 	if (CDBNode::GetRecursionCounter() != 0 || Dump(*spDb) != before)
 		std::abort();
-	// Nor did it take away the type that the text declared.
+	// Nor did it leave a type of its own behind, or take away the type that
+	// the text declared.
+	UI32 typesAfter = 0;
+	spDb->GetObjectFactory().ForEachCreatorById([&](const CObjectCreator*) { ++typesAfter; });
+	if (typesAfter != typesBefore || spDb->GetObjectFactory().HasType("sim_Item"))
+		std::abort();
 	if (!spDb->GetObjectFactory().FindCreator(FourCC("SOLD")) || !spDb->CreateNode("soldier"))
 		std::abort();
 	return 0;

@@ -61,6 +61,13 @@ CDBTemplate::~CDBTemplate() {
 		pDatabase->UnregisterCreator(&m_InstanceCreator);
 }
 
+void CDBTemplate::UnregisterInstanceCreator() {
+	CDatabase* pDatabase = m_RegisteredWith.Get();
+	if (pDatabase && IsRegistered())
+		pDatabase->UnregisterCreator(&m_InstanceCreator);
+	m_RegisteredWith.Reset();
+}
+
 CObjectCreator* CDBTemplate::GetCreator() const {
 	return const_cast<CTemplateInstanceCreator*>(&m_InstanceCreator);
 }
@@ -81,7 +88,9 @@ bool CDBTemplate::RegisterInstanceCreator(CDatabase* pDatabase) {
 	const char* text = pSerial->GetText();
 	const UI32 uiClassId =
 		UI32(UI8(text[0])) | (UI32(UI8(text[1])) << 8) | (UI32(UI8(text[2])) << 16) | (UI32(UI8(text[3])) << 24);
-	if (pDatabase->GetObjectFactory().FindCreator(uiClassId))
+	// Class id 0 would enter the type by name alone, and the template, which
+	// counts as registered by its id, would leave it behind when it goes.
+	if (uiClassId == 0 || pDatabase->GetObjectFactory().FindCreator(uiClassId))
 		return false;
 
 	m_InstanceCreator.m_strName = m_strName;

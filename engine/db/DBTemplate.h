@@ -79,9 +79,13 @@ public:
 
 	// Registers the instance creator with the database's factory: needs a
 	// "serial_id" of at least four characters whose first four bytes no
-	// creator of that factory uses yet; the parameter is then removed. False
-	// when already registered, the id is short or taken.
+	// creator of that factory uses yet and are not all NUL (class id 0 is
+	// the null object of a stream); the parameter is then removed. False
+	// when already registered, the id is short, taken or 0.
 	bool RegisterInstanceCreator(CDatabase* pDatabase);
+	// Takes the type out of the database it registered with; the template
+	// keeps its class id, so that it and its instances still write.
+	void UnregisterInstanceCreator();
 	bool IsRegistered() const { return m_InstanceCreator.GetClassId() != 0; }
 	const CTemplateInstanceCreator& GetInstanceCreator() const { return m_InstanceCreator; }
 	// The database the template registered with, while it lives.

@@ -13,8 +13,6 @@
 #include "engine/db/DBTemplate.h"
 #include "engine/platform/Platform.h"
 
-#include <cstring>
-
 namespace vorn {
 
 void RegisterDBNodeKinds(CDBKindTable& table) {
@@ -83,7 +81,8 @@ bool SetDBKindRegistrations(const PFN_RegisterDBNodeKinds* apfnRegister, UI32 co
 
 CDatabase::CDatabase()
 	: m_spRoot(new CDBNode()), m_spEnumRoot(new CDBNode()), m_uRegistrationPhase(0),
-	  m_Factory(CONTENT_MAGIC, CONTENT_VERSION, CONTENT_VERSION), m_bTemplateRegistration(true) {
+	  m_Factory(CONTENT_MAGIC, CONTENT_VERSION, CONTENT_VERSION), m_bTemplateRegistration(true),
+	  m_pLoadRegistrations(nullptr) {
 	m_spRoot->SetDatabase(this);
 	m_spEnumRoot->SetDatabase(this);
 
@@ -140,8 +139,11 @@ bool CDatabase::OnObjectCreated(CSerializable* pObject) {
 		return true;
 	if (IsKindOf(pObject, &CDBNode::s_ClassDesc))
 		static_cast<CDBNode*>(pObject)->SetDatabase(this);
-	if (m_bTemplateRegistration && IsKindOf(pObject, &CDBTemplate::s_ClassDesc))
-		static_cast<CDBTemplate*>(pObject)->RegisterInstanceCreator(this);
+	if (m_bTemplateRegistration && IsKindOf(pObject, &CDBTemplate::s_ClassDesc)) {
+		CDBTemplate* pTemplate = static_cast<CDBTemplate*>(pObject);
+		if (pTemplate->RegisterInstanceCreator(this) && m_pLoadRegistrations)
+			m_pLoadRegistrations->Add(TSmartPtr<CDBTemplate>(pTemplate));
+	}
 	return true;
 }
 
@@ -170,33 +172,40 @@ CDBNodePtr CDatabase::LoadBinary(const char* path) {
 	TSmartPtr<CFile> pFile = pDevice->OpenStream(path, 0);
 	if (!pFile)
 		return CDBNodePtr();
-	ISeekableStream* pStream = pFile->GetStream();
-	// A compiled file is read whole and parsed from memory rather than through
-	// a library call per value. A compressed one inflates through its own
-	// buffer already, and a file that does not come whole is parsed as it is.
-	if (pStream && !std::strstr(path, ".qdc")) {
-		const UI32 start = pStream->Tell();
-		const UI32 size = pStream->GetSize();
-		if (start <= 0x7FFFFFFFu && size != 0xFFFFFFFFu && size > start) {
-			const UI32 n = size - start;
-			byte* pBytes = static_cast<byte*>(MemAlloc(n));
-			const bool bWhole = pBytes && pStream->ReadAll(pBytes, n);
-			if (bWhole) {
-				CConstBufferStream bytes(pBytes, n);
-				CDBNodePtr pNode = ReadTopNode(&bytes);
-				MemFree(pBytes);
-				return pNode;
-			}
-			MemFree(pBytes);
-			if (!pStream->Seek(I32(start), SEEK_ORIGIN_START))
-				return CDBNodePtr();
-		}
-	}
-	CDBNodePtr spNode = ReadTopNode(pStream);
-	// A compressed file proves its bytes only at its end: a tree read from a
-	// damaged file is refused whole, however much of it looked right.
-	if (spNode && !pStream->ReadToEnd())
+	return LoadCompiled(pFile->GetStream());
+}
+
+CDBNodePtr CDatabase::LoadCompiled(ISeekableStream* pStream) {
+	if (!pStream)
 		return CDBNodePtr();
+	// The file is taken whole before any node is read: a compressed one
+	// proves itself to its checksum only at its end, and a damaged file must
+	// make no node (nor register a type). The tree is then parsed from
+	// memory rather than through a library call per value.
+	CConstBufferStream* pBytes = pStream->AsConstBuffer();
+	CMemoryStream whole;
+	if (!pBytes) {
+		if (!whole.LoadWhole(pStream, MAX_COMPILED_SIZE))
+			return CDBNodePtr();
+	}
+	CConstBufferStream view(pBytes ? pBytes->GetData() + pBytes->Tell() : whole.GetData(),
+		pBytes ? pBytes->GetSize() - pBytes->Tell() : whole.GetSize());
+
+	// Templates register as they are read, so that instances later in the
+	// file find their type; whatever registered and is not part of the tree
+	// handed out (all of it, when nothing is) is taken back.
+	TArray<TSmartPtr<CDBTemplate>> registered;
+	TArray<TSmartPtr<CDBTemplate>>* pSaved = m_pLoadRegistrations;
+	m_pLoadRegistrations = &registered;
+	CDBNodePtr spNode = ReadTopNode(&view);
+	m_pLoadRegistrations = pSaved;
+	for (UI32 i = 0; i < registered.GetCount(); ++i) {
+		CDBNode* pTop = registered[i].Get();
+		while (pTop->GetParentNode())
+			pTop = pTop->GetParentNode();
+		if (!spNode || pTop != spNode.Get())
+			registered[i]->UnregisterInstanceCreator();
+	}
 	return spNode;
 }
 

@@ -16,6 +16,7 @@
 
 namespace vorn {
 
+class CDBTemplate;
 class DBRef;
 class ISeekableStream;
 
@@ -61,6 +62,12 @@ public:
 	// names are inflated); null when it is missing, holds no node or is
 	// damaged anywhere (a compressed file is read to its checksum).
 	CDBNodePtr LoadBinary(const char* path);
+	// LoadBinary of a file already open: the stream from its position to its
+	// end. Types the file's templates registered stay only with the tree
+	// returned; a refused file leaves the factory as it found it.
+	CDBNodePtr LoadCompiled(ISeekableStream* pStream);
+	// Compiled files larger than this (inflated) are refused.
+	static constexpr UI32 MAX_COMPILED_SIZE = 0x40000000u;
 	// One node stream (a save, a network message). Templates inside it do
 	// not register types: outside data must not add or shadow node types.
 	CDBNodePtr ReadNode(ISeekableStream* pStream);
@@ -147,6 +154,9 @@ private:
 	UI32 m_uRegistrationPhase;
 	CObjectFactory m_Factory;
 	bool m_bTemplateRegistration;
+	// While LoadCompiled reads: the templates that registered, held until
+	// the load decides whether they stay.
+	TArray<TSmartPtr<CDBTemplate>>* m_pLoadRegistrations;
 	CCommandRegistry m_Commands;
 	String m_strCommandResult;
 };

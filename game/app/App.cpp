@@ -86,6 +86,8 @@ CApp::~CApp() {
 	m_pTelemetry = nullptr;
 	delete m_pAchievements;
 	m_pAchievements = nullptr;
+	if (CFileDevice* pDevice = Platform() ? Platform()->GetFileDevice() : nullptr; pDevice && pDevice->GetLog() == m_pConsole)
+		pDevice->SetLog(nullptr);
 	delete m_pConsole;
 	m_pConsole = nullptr;
 	if (CGlobalization::Get() == m_spGlobalization)
@@ -280,6 +282,8 @@ void CApp::ReportAchievement(const char* name) { m_pAchievements->Award(name); }
 I32 CApp::MountArchives(CFileDevice* pDevice, CPlatform*, SPlatformSettings&) {
 	if (!pDevice)
 		return 1;
+	// A damaged archive entry is named where the mount failures are.
+	pDevice->SetLog(m_pConsole);
 	for (const char* pszName : s_apszArchives) {
 		if (pDevice->Exists(pszName, 0) && !pDevice->Mount(pszName, 0))
 			m_pConsole->Printf("MountArchives: '%s' is not a valid archive\r\n", pszName);

@@ -10,6 +10,7 @@
 #include "engine/db/DBResource.h"
 #include "engine/db/DBTemplate.h"
 #include "engine/db/Database.h"
+#include "engine/db/console/DBConsole.h"
 #include "engine/platform/Platform.h"
 #include "game/app/EngineKinds.h"
 #include "tests/platform/TempRoots.h"
@@ -418,6 +419,49 @@ TEST(Database, TemplatesInOutsideDataRegisterNothing) {
 	CDBNodePtr soldier = db.CreateNode("soldier");
 	ASSERT_TRUE(soldier);
 	EXPECT_EQ(soldier->GetInt("hp", 0), 10);
+}
+
+TEST(Database, RefusedCompiledFileLeavesTheFactoryAsItWas) {
+	// The file holds two templates, "medic" and "soldier" (whose serial id of
+	// four NULs names no class); the damaged copy fails its checksum.
+	CFixturePlatform platform("dbnodes");
+	CDatabase db;
+	CObjectFactory& factory = db.GetObjectFactory();
+	CDBConsole console(&db, 0);
+	const auto run = [&](const char* text) {
+		CConstBufferStream stream(text, UI32(std::strlen(text)));
+		console.RunStream(&stream, false, "after.hxx", 0);
+	};
+
+	EXPECT_FALSE(db.LoadBinary("templates_damaged.qdc"));
+	for (const char* name : {"soldier", "medic"})
+		EXPECT_FALSE(factory.HasType(name)) << name;
+	EXPECT_EQ(factory.FindCreator(FourCC("MEDI")), nullptr);
+	// A text source that names them gets none of the file's types (the
+	// file's defaults are hp 3 and 4), and one that declares them makes its own.
+	run("soldier alpha {}\nmedic beta {}\n");
+	EXPECT_EQ(db.GetRoot().FindChild("alpha").GetI32("hp", -1), -1);
+	EXPECT_EQ(db.GetRoot().FindChild("beta").GetI32("hp", -1), -1);
+	run("template soldier { string serial_id = \"SOLD\"; int hp = 10; }\nsoldier gamma {}\n");
+	ASSERT_TRUE(db.GetRoot().FindChild("gamma").IsValid());
+	EXPECT_EQ(db.GetRoot().FindChild("gamma").GetI32("hp", 0), 10);
+
+	// Whole, the file registers the template with a class id and never one
+	// without; once the tree goes, so does its type.
+	{
+		CDBNodePtr loaded = db.LoadBinary("templates.qdc");
+		ASSERT_TRUE(loaded);
+		ASSERT_EQ(loaded->GetChildCount(), 2u);
+		EXPECT_TRUE(factory.HasType("medic"));
+		EXPECT_EQ(factory.FindCreator(0), nullptr);
+		CDBNodePtr soldier = db.CreateNode("soldier");
+		ASSERT_TRUE(soldier);
+		EXPECT_EQ(soldier->GetInt("hp", 0), 10);
+	}
+	EXPECT_FALSE(factory.HasType("medic"));
+	run("medic delta {}\nsoldier epsilon {}\n");
+	EXPECT_EQ(db.GetRoot().FindChild("delta").GetI32("hp", -1), -1);
+	EXPECT_EQ(db.GetRoot().FindChild("epsilon").GetI32("hp", 0), 10);
 }
 
 TEST(Database, WriteNodeFailsRatherThanWriteATemplateNoReaderKnows) {

@@ -366,6 +366,14 @@ def write_database_streams(out: str) -> None:
     soldier = db_node(b"DBTE", b"soldier", [(b"serial_id", "string", b"SOLD"), (b"hp", "int", 10)])
     shadow = db_node(b"DBTE", b"node", [(b"serial_id", "string", b"XXXX")])
     put("dbnodes", "templates.qdb", db_stream(db_node(b"DBNO", b"top", children=[soldier, shadow])))
+    # A template whose serial id is four NULs (class id 0, which names no
+    # class) beside a valid one, compressed; the damaged copy has its last
+    # byte (the end of the Adler-32 check) changed.
+    nul_serial = db_node(b"DBTE", b"soldier", [(b"serial_id", "string", b"\0\0\0\0"), (b"hp", "int", 3)])
+    medic = db_node(b"DBTE", b"medic", [(b"serial_id", "string", b"MEDI"), (b"hp", "int", 4)])
+    packed = qdzp(db_stream(db_node(b"DBNO", b"top", children=[nul_serial, medic])))
+    put("dbnodes", "templates.qdc", packed)
+    put("dbnodes", "templates_damaged.qdc", packed[:-1] + bytes([packed[-1] ^ 0x01]))
 
 
 # --- console sources ------------------------------------------------------------

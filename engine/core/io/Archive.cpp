@@ -3,6 +3,7 @@
 #include "engine/core/io/Log.h"
 #include "engine/core/text/Path.h"
 #include "engine/core/io/StreamReader.h"
+#include "engine/core/io/StreamZ.h"
 #include "engine/core/text/StringUtil.h"
 
 #include <cstdio>
@@ -154,16 +155,23 @@ bool CArchive::Load(CFile* pFile, ILog* pLog) {
 	return m_Directory.GetCount() > 0;
 }
 
-CFile* CArchive::OpenFile(const String& name, bool bInflate) {
+CFile* CArchive::OpenFile(const String& name, bool bInflate, ILog* pLog) {
 	if (!m_pFile || m_Directory.GetCount() == 0)
 		return nullptr;
 	UI32 offset, sizeWord;
 	if (!FindEntry(name, offset, sizeWord))
 		return nullptr;
 	const UI32 size = sizeWord & SArchiveEntry::SIZE_MASK;
-	if (bInflate || (sizeWord & SArchiveEntry::COMPRESSED_BIT))
-		return new CZipArchivedFile(this, offset, size);
-	return new CArchivedFile(this, offset, size);
+	if (!bInflate && !(sizeWord & SArchiveEntry::COMPRESSED_BIT))
+		return new CArchivedFile(this, offset, size);
+	CZipArchivedFile* pZip = new CZipArchivedFile(this, offset, size);
+	if (pZip->IsIntact())
+		return pZip;
+	TSmartPtr<CZipArchivedFile> drop(pZip);
+	if (pLog)
+		pLog->Printf("the entry '%s' of the archive '%s' is damaged and was not loaded\n", name.GetText(),
+			m_Name.GetText());
+	return nullptr;
 }
 
 UI32 CArchive::ListFiles(const String& pattern, TArray<String>& out) const {
@@ -243,8 +251,11 @@ bool SeekableArchiveStream::Seek(I32 offset, I32 origin) {
 }
 
 CZipArchivedFile::CZipArchivedFile(CArchive* pArchive, UI32 offset, UI32 size)
-	: CArchivedFile(pArchive, offset, size), m_StreamZ(nullptr, false, 0, 0) {
-	m_StreamZ.Open(&m_Stream, false, 4096, 4096);
+	: CArchivedFile(pArchive, offset, size), m_bIntact(false) {
+	// An empty entry fails to open but reads as an empty stream, which is
+	// no damage; a failed read of the archive reads as one.
+	CStreamZ inflater(&m_Stream, false, 4096, 4096);
+	m_bIntact = m_Data.LoadWhole(&inflater, CArchive::MAX_FILE_SIZE);
 }
 
 } // namespace vorn

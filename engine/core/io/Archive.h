@@ -13,8 +13,8 @@
 #include "engine/core/containers/Array.h"
 #include "engine/core/containers/Map.h"
 #include "engine/core/object/Object.h"
+#include "engine/core/io/MemoryStream.h"
 #include "engine/core/io/Stream.h"
-#include "engine/core/io/StreamZ.h"
 #include "engine/core/text/String.h"
 
 namespace vorn {
@@ -82,8 +82,10 @@ public:
 	bool FindEntry(const String& name, UI32& offset, UI32& sizeWord) const;
 	// A new file over the entry, returned with no reference taken; inflating
 	// when the entry is compressed or bInflate is set. Null for an unknown
-	// name or an archive without file or entries.
-	CFile* OpenFile(const String& name, bool bInflate);
+	// name or an archive without file or entries, and for an entry whose
+	// compressed data is damaged, which is named through the log when one is
+	// given.
+	CFile* OpenFile(const String& name, bool bInflate, ILog* pLog = nullptr);
 	// Appends the lower-cased file names (with extension, without folder) of
 	// the entries matching the pattern, each once. Returns the count of out.
 	UI32 ListFiles(const String& pattern, TArray<String>& out) const;
@@ -140,16 +142,21 @@ protected:
 	SeekableArchiveStream m_Stream;
 };
 
-// Inflates the entry; the size is the uncompressed size of its "QdZP"
-// header, 0xFFFFFFFF when it has none.
+// The entry inflated whole when the file is made, so that its zlib check
+// and the sizes of its "QdZP" header are proven before a caller reads a
+// byte: a damaged entry reads nothing rather than bytes that only look
+// right. The size is the inflated size; the file keeps its bytes even when
+// the archive goes.
 class CZipArchivedFile : public CArchivedFile {
 public:
 	CZipArchivedFile(CArchive* pArchive, UI32 offset, UI32 size);
-	ISeekableStream* GetStream() override { return &m_StreamZ; }
-	UI32 GetSize() override { return m_StreamZ.GetSize(); }
+	ISeekableStream* GetStream() override { return &m_Data; }
+	UI32 GetSize() override { return m_Data.GetSize(); }
+	bool IsIntact() const { return m_bIntact; }
 
 private:
-	CStreamZ m_StreamZ;
+	CMemoryStream m_Data;
+	bool m_bIntact;
 };
 
 } // namespace vorn

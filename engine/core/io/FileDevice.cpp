@@ -83,13 +83,13 @@ namespace {
 
 // The first archive with entries that holds the name decides; later archives
 // are not tried even when its open fails.
-TSmartPtr<CFile> OpenFromArchives(const TArray<CArchive*>& archives, const char* path, bool bInflate) {
+TSmartPtr<CFile> OpenFromArchives(const TArray<CArchive*>& archives, const char* path, bool bInflate, ILog* pLog) {
 	const String name(path);
 	for (UI32 i = 0; i < archives.GetCount(); ++i) {
 		CArchive* pArchive = archives[i];
 		if (!pArchive->GetFile() || pArchive->GetEntryCount() == 0 || !pArchive->Contains(name))
 			continue;
-		return TSmartPtr<CFile>(pArchive->OpenFile(name, bInflate));
+		return TSmartPtr<CFile>(pArchive->OpenFile(name, bInflate, pLog));
 	}
 	return TSmartPtr<CFile>();
 }
@@ -104,7 +104,7 @@ TSmartPtr<CFile> CFileDevice::Open(const char* path, UI32 flags) {
 		if (file)
 			return file;
 	}
-	return OpenFromArchives(m_aArchives, path, false);
+	return OpenFromArchives(m_aArchives, path, false, m_pLog);
 }
 
 TSmartPtr<CFile> CFileDevice::OpenStream(const char* path, UI32) {
@@ -113,7 +113,7 @@ TSmartPtr<CFile> CFileDevice::OpenStream(const char* path, UI32) {
 	TSmartPtr<CFile> file = OpenReadAuto(path);
 	if (file)
 		return file;
-	return OpenFromArchives(m_aArchives, path, std::strstr(path, ".qdc") != nullptr);
+	return OpenFromArchives(m_aArchives, path, std::strstr(path, ".qdc") != nullptr, m_pLog);
 }
 
 bool CFileDevice::Exists(const char* path, UI32) {

@@ -72,12 +72,17 @@ public:
 	CArchive* FindArchive(const char* path) const;
 
 	UI32 GetArchiveCount() const { return m_aArchives.GetCount(); }
+	// Where a damaged archive entry is named when it is refused (null: it
+	// is refused silently). Not owned: the owner resets it before it goes.
+	void SetLog(ILog* pLog) { m_pLog = pLog; }
+	ILog* GetLog() const { return m_pLog; }
 
 	TThreadSafeEventHandler<Event_DirectoryChanged> m_evDirectoryChanged;
 
 protected:
 	// Each holds one reference, in mount order.
 	TArray<CArchive*> m_aArchives;
+	ILog* m_pLog = nullptr;
 };
 
 } // namespace vorn

@@ -212,4 +212,45 @@ bool CMemoryStream::LoadFrom(ISeekableStream* pSource) {
 	return LoadBytes(pSource, n);
 }
 
+bool CMemoryStream::LoadWhole(ISeekableStream* pSource, UI32 maxSize) {
+	m_uiSize = m_uiPosition = 0;
+	if (!pSource || !m_bGrowable)
+		return false;
+	// The size the source states is only a first guess at the room needed,
+	// and one that damaged data may make huge: believed up to a bound, then
+	// the room grows with what really arrives. One byte more lets the read
+	// that meets the end take place without a growth.
+	constexpr UI32 kFirstGuess = 64 * 1024;
+	constexpr UI64 kMostBelieved = 32u * 1024 * 1024;
+	const UI32 stated = pSource->GetSize();
+	const UI32 at = pSource->Tell();
+	UI64 room = stated != 0xFFFFFFFFu && stated >= at ? UI64(stated - at) + 1 : kFirstGuess;
+	if (room > kMostBelieved)
+		room = kMostBelieved;
+	if (room > UI64(maxSize) + 1)
+		room = UI64(maxSize) + 1;
+	bool bOk = ReserveWide(room);
+	while (bOk) {
+		if (m_uiSize == m_uiCapacity) {
+			const UI64 grown = UI64(m_uiCapacity) * 2 > kFirstGuess ? UI64(m_uiCapacity) * 2 : kFirstGuess;
+			bOk = m_uiCapacity <= maxSize && ReserveWide(grown < UI64(maxSize) + 1 ? grown : UI64(maxSize) + 1);
+			if (!bOk)
+				break;
+		}
+		const I32 got = pSource->Read(m_pData + m_uiSize, m_uiCapacity - m_uiSize);
+		if (got <= 0) {
+			bOk = got == 0;
+			break;
+		}
+		m_uiSize += UI32(got);
+		bOk = m_uiSize <= maxSize;
+	}
+	const UI32 size = pSource->GetSize();
+	if (bOk && size != 0xFFFFFFFFu && pSource->Tell() != size)
+		bOk = false;
+	if (!bOk)
+		m_uiSize = 0;
+	return bOk;
+}
+
 } // namespace vorn

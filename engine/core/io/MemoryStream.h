@@ -118,6 +118,12 @@ public:
 	I32 Write(const void* pBytes, UI32 n) override;
 	bool WritePadding(UI32 n) override;
 	bool LoadFrom(ISeekableStream* pSource) override;
+	// Takes the source from its position to its end, read until it gives no
+	// more, and stands at 0. A compressed source proves its data to its
+	// checksum this way, before anyone reads a byte of it. False (and empty)
+	// when a read failed, the source holds more than maxSize bytes, or it
+	// ended anywhere but at its own size (a header that lies about its data).
+	bool LoadWhole(ISeekableStream* pSource, UI32 maxSize);
 
 	// Makes the capacity at least n bytes (exactly n when it grows). False
 	// when not growable or the allocation failed; the content is kept then.

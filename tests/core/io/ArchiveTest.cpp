@@ -60,6 +60,18 @@ public:
 	CStdioStream m_Stream;
 };
 
+// An archive file held in memory.
+class CMemoryFile : public CFile {
+public:
+	explicit CMemoryFile(const std::string& bytes) : m_Bytes(bytes), m_Stream(m_Bytes.data(), UI32(m_Bytes.size())) {}
+	ISeekableStream* GetStream() override { return &m_Stream; }
+	UI32 GetSize() override { return m_Stream.GetSize(); }
+
+private:
+	std::string m_Bytes;
+	CConstBufferStream m_Stream;
+};
+
 TSmartPtr<CStdioFile> OpenFixture(const char* name) {
 	std::string path = std::string(VORN_FIXTURE_DIR) + "/" + name;
 	FILE* f = std::fopen(path.c_str(), "rb");
@@ -151,6 +163,47 @@ TEST(ArchiveTest, CompressedEntriesInflate) {
 	ASSERT_TRUE(db);
 	EXPECT_EQ(db->GetSize(), 18u * 64);
 	EXPECT_EQ(ReadAll(db), Repeat("compiled database ", 64));
+}
+
+TEST(ArchiveTest, DamagedCompressedEntriesAreRefusedByName) {
+	// Every bit of the compressed entry flipped in turn, its "QdZP" header
+	// included: the entry is refused and named, or it reads exactly as it
+	// was; the other entries read as ever.
+	std::string bytes;
+	{
+		TSmartPtr<CStdioFile> file = OpenFixture("data.bar");
+		ASSERT_TRUE(file);
+		bytes.resize(file->GetSize());
+		ASSERT_TRUE(file->GetStream()->ReadAll(bytes.data(), UI32(bytes.size())));
+	}
+	UI32 offset = 0, sizeWord = 0;
+	ASSERT_TRUE(LoadFixture("data.bar")->FindEntry("packed.txt", offset, sizeWord));
+	ASSERT_TRUE(sizeWord & SArchiveEntry::COMPRESSED_BIT);
+	const UI32 stored = sizeWord & SArchiveEntry::SIZE_MASK;
+	const std::string packed = Repeat("packed text ", 50);
+	UI32 refused = 0;
+	for (UI32 bit = 0; bit < stored * 8; ++bit) {
+		std::string damaged = bytes;
+		damaged[offset + bit / 8] = char(damaged[offset + bit / 8] ^ (1 << (bit % 8)));
+		TSmartPtr<CArchive> archive(new CArchive("data.bar"));
+		ASSERT_TRUE(archive->Load(TSmartPtr<CMemoryFile>(new CMemoryFile(damaged)), nullptr));
+		CCaptureLog log;
+		TSmartPtr<CFile> entry(archive->OpenFile("packed.txt", false, &log));
+		if (entry) {
+			EXPECT_EQ(ReadAll(entry), packed) << "bit " << bit;
+			EXPECT_EQ(log.Text(), "") << "bit " << bit;
+		} else {
+			++refused;
+			EXPECT_EQ(log.Text(), "the entry 'packed.txt' of the archive 'data.bar' is damaged and was not loaded\n")
+				<< "bit " << bit;
+		}
+		TSmartPtr<CFile> other(archive->OpenFile("a.txt", false, &log));
+		EXPECT_EQ(ReadAll(other), "0123456789") << "bit " << bit;
+	}
+	// Only bits that neither zlib nor the header's sizes check may pass: the
+	// high bits of the compressed size (held to the entry's end) and the
+	// zlib header's level bits.
+	EXPECT_GE(refused, stored * 8 - 48);
 }
 
 TEST(ArchiveTest, InterleavedEntryReadsKeepTheirOwnPositions) {
