@@ -338,11 +338,11 @@ TEST(GraphicsQualityApp, AHalfResolutionRunOfTheBaseCampWritesAFullSizeScreensho
 	EXPECT_EQ(frame[12] | frame[13] << 8, 1280);
 	EXPECT_EQ(frame[14] | frame[15] << 8, 720);
 
-	// The start-up's loading screen draws nothing into the scaled target, so
-	// the frame's end leaves it on the screen.
+	// The start-up's loading screen (its first five frames) draws nothing
+	// into the scaled target, so the frame's end leaves it on the screen.
 	const std::string loading = roots.Documents() + "/loading.tga";
 	const test::SRun start =
-		test::RunVorn("--headless --documents " + documents + " --frames 30 --screenshot " + test::Quoted(loading));
+		test::RunVorn("--headless --documents " + documents + " --frames 3 --screenshot " + test::Quoted(loading));
 	EXPECT_EQ(start.exitCode, 0) << start.output;
 	frame = ReadTGA(loading);
 	size_t lit = 0;

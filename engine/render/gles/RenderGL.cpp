@@ -577,12 +577,18 @@ void CRenderGL2::ClearRect(const Rect& rect, bool bColor, bool bDepth, float fDe
 
 IRenderTarget* CRenderGL2::SetRenderTarget(IRenderTarget* pTarget, UI32 uiKeepColor, UI32 uiKeepDepth) {
 	IRenderTarget* pPrevious = GetCurrentTarget();
-	if (pTarget == pPrevious)
-		return pPrevious;
-	if (pPrevious)
-		pPrevious->Unbind();
+	// The screen is the view's target where there is one. It is looked up
+	// before the compare: a frame begins with no target recorded, and its
+	// first bind of the screen must bind the view and clear it.
 	if (!pTarget && !m_bRenderToMultisample)
 		pTarget = PlatformTarget();
+	if (pTarget && pTarget == pPrevious) {
+		if (!uiKeepColor || !uiKeepDepth)
+			Clear(!uiKeepColor, !uiKeepDepth);
+		return pPrevious;
+	}
+	if (pPrevious)
+		pPrevious->Unbind();
 	if (pTarget) {
 		m_CurrentTarget = pTarget;
 		CountTargetBind(nullptr);

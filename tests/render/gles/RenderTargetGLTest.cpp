@@ -261,6 +261,40 @@ TEST_F(RenderTargetGLTest, ATargetDestroyedWhileBoundHandsTheDeviceBackToTheView
 	EXPECT_EQ(BoundFramebuffer(), pView->m_idFramebuffer);
 }
 
+TEST_F(RenderTargetGLTest, AFramesFirstBindOfTheScreenBindsTheViewAndClearsWhatItAsks) {
+	GLES20_RenderTarget* pView = m_pPlatform->GetView();
+	ASSERT_NE(pView, nullptr);
+	TSmartPtr<GLES30_RenderTarget> spTarget = Make(Desc(0, 0x41, 16, 16));
+	ASSERT_TRUE(spTarget);
+	// Last frame ended on a target of its own (cleared blue); the new frame
+	// records none.
+	m_pDevice->SetClearColor(Color4(1.0f, 0.0f, 0.0f, 1.0f));
+	m_pDevice->SetRenderTarget(spTarget, 0, 0);
+	m_pDevice->BeginFrame();
+	ASSERT_EQ(m_pDevice->GetCurrentTarget(), nullptr);
+	SRenderStats stats;
+	m_pDevice->SetStats(&stats);
+	m_pDevice->SetClearColor(Color4(1.0f, 1.0f, 0.0f, 0.0f));
+	m_pDevice->SetRenderTarget(nullptr, 0, 0);
+	EXPECT_EQ(m_pDevice->GetCurrentTarget(), static_cast<IRenderTarget*>(pView));
+	EXPECT_EQ(BoundFramebuffer(), pView->m_idFramebuffer);
+	EXPECT_EQ(ReadPixel(40, 40), 0xFF0000FFu);
+	EXPECT_EQ(stats.m_TargetBinds.m_uiValue, 1u);
+
+	// The screen again while it is bound: no bind, but a clear where asked.
+	const GLuint targetFramebuffer = spTarget->m_idFramebuffer;
+	m_pDevice->SetClearColor(Color4(1.0f, 0.0f, 1.0f, 0.0f));
+	m_pDevice->SetRenderTarget(nullptr, 1, 1);
+	EXPECT_EQ(ReadPixel(40, 40), 0xFF0000FFu);
+	m_pDevice->SetRenderTarget(nullptr, 0, 1);
+	EXPECT_EQ(ReadPixel(40, 40), 0x00FF00FFu);
+	EXPECT_EQ(stats.m_TargetBinds.m_uiValue, 1u);
+	m_pDevice->SetStats(nullptr);
+	// The target kept its own picture.
+	EXPECT_EQ(ReadAttachment(targetFramebuffer, 0), 0x0000FFFFu);
+	GLES_ResetCache();
+}
+
 TEST_F(RenderTargetGLTest, DrawingCopyingAndFillingGoThroughTheTargets) {
 	// A constant-colour program for the copy shader.
 	// The copy shader owns the program it is given.
@@ -274,9 +308,10 @@ TEST_F(RenderTargetGLTest, DrawingCopyingAndFillingGoThroughTheTargets) {
 	constant.SetProgram(pConstant);
 	TSmartPtr<GLES30_RenderTarget> spTarget = Make(Desc(0, 0x41, 64, 64));
 	ASSERT_NE(spTarget.Get(), nullptr);
+	IRenderTarget* pRecorded = m_pDevice->GetCurrentTarget();
 	m_pDevice->DrawTarget(spTarget, &constant);
 	// DrawTarget binds the target's framebuffer but leaves the device's record alone.
-	EXPECT_EQ(m_pDevice->GetCurrentTarget(), nullptr);
+	EXPECT_EQ(m_pDevice->GetCurrentTarget(), pRecorded);
 	std::string why;
 	EXPECT_TRUE(MatchesGolden("target_constant.png", ReadPixels(0, 0, 64, 64), 64, 64, 1, &why)) << why;
 	SRenderStats stats;
