@@ -62,6 +62,7 @@ CApp::CApp()
 	RegisterAppNodeTypes(*m_spDatabase);
 	SetSimAppHost(this);
 	SetSimStationHost(this);
+	SetUIAppHost(this);
 	// Development builds run from a writable folder and get the dump there;
 	// a read-only bundle takes nothing.
 	m_spDatabase->WriteTemplates("data/db/templates.inl");
@@ -73,6 +74,8 @@ CApp::~CApp() {
 		SetSimAppHost(nullptr);
 	if (GetSimStationHost() == this)
 		SetSimStationHost(nullptr);
+	if (GetUIAppHost() == this)
+		SetUIAppHost(nullptr);
 	LeaveWorldMap();
 	if (CLocaleManager::Get() == &m_spImpl->m_Locale)
 		CLocaleManager::Install(nullptr);

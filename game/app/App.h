@@ -34,13 +34,14 @@
 #include "game/sim/SimAppHost.h"
 #include "game/sim/stations/SimSlotContainer.h"
 #include "game/sim/Simulation.h"
+#include "game/ui/UIAppHost.h"
 #include "game/world/AppShaderFactory.h"
 #include "game/world/GameSplatManager.h"
 #include "game/world/GameWorldMap.h"
 
 namespace vorn {
 
-class CApp : public CEngineGameApp, public ISimAppHost, public ISimStationHost {
+class CApp : public CEngineGameApp, public ISimAppHost, public ISimStationHost, public IUIAppHost {
 public:
 	// A headless wait for a state gives up after this many frames.
 	static constexpr I32 MAX_HEADLESS_FRAMES = 10000;
@@ -229,6 +230,10 @@ public:
 	I32 GetInputDevice() const { return m_spImpl->m_InputTracker.GetCurrent(); }
 	SInputDeviceTracker& GetInputDeviceTracker() { return m_spImpl->m_InputTracker; }
 	CAppFonts* GetFonts() const { return m_spFonts; }
+	// ---- IUIAppHost ---------------------------------------------------------
+	CDrawBase* GetUIDraw() override { return GetDraw2D(0); }
+	CFontCollection* GetUIFonts() override { return m_spFonts; }
+	CGenboxCollection* GetUIGenboxes() override { return m_spGenboxes; }
 	// The game's shader factory, active from the start-up to the teardown.
 	CAppShaderFactory* GetShaderFactory() const { return m_pShaderFactory; }
 	CGameSplatManager* GetSplatManager() const { return m_spSplats; }
