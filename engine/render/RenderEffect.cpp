@@ -18,6 +18,9 @@ namespace {
 // Target flags: filtered and clamped to the edge (the blur chain and the
 // outlines), filtered and repeating (the clip blur).
 constexpr UI32 BLUR_FAST_TARGET_FLAGS = 0x25F;
+// The fast blur's images that are only read texel for texel: unfiltered
+// (without the filter bits 0x6), clamped to the edge.
+constexpr UI32 BLUR_FAST_TEXEL_TARGET_FLAGS = BLUR_FAST_TARGET_FLAGS & ~0x6u;
 constexpr UI32 BLUR_CLIP_TARGET_FLAGS = 0x247;
 constexpr UI32 OUTLINE_TARGET_FLAGS = 0x5F;
 
@@ -49,11 +52,11 @@ void Pass(IRenderTarget* pSource, IRenderTarget* pDestination, CShader* pShader)
 
 } // namespace
 
-TSmartPtr<IRenderTarget> IRenderEffect::MakeTarget(UI32 uiFlags, UI32 uiWidth, UI32 uiHeight) const {
+TSmartPtr<IRenderTarget> IRenderEffect::MakeTarget(UI32 uiFlags, UI32 uiWidth, UI32 uiHeight, bool bFilter) const {
 	CRender* pRender = CRender::Get();
 	if (!pRender)
 		return TSmartPtr<IRenderTarget>();
-	return pRender->CreateRenderTarget(ColorTargetDesc(uiFlags, uiWidth, uiHeight, m_bSRGB ? 3 : 1, true));
+	return pRender->CreateRenderTarget(ColorTargetDesc(uiFlags, uiWidth, uiHeight, m_bSRGB ? 3 : 1, bFilter));
 }
 
 // ---- the fast blur --------------------------------------------------------------
@@ -67,14 +70,18 @@ void CRenderBlurFast::SetSize(UI32 uiWidth, UI32 uiHeight) {
 			w = w > 5 ? w / 2 : 2;
 			h = h > 5 ? h / 2 : 2;
 		}
-		m_aspTargets[level * 2] = MakeTarget(BLUR_FAST_TARGET_FLAGS, w, h);
+		// The across pass's target is only read texel for texel by the down
+		// pass, which an unfiltered read does for a fraction of the cost.
+		m_aspTargets[level * 2] = MakeTarget(BLUR_FAST_TEXEL_TARGET_FLAGS, w, h, false);
 		m_aspTargets[level * 2 + 1] = MakeTarget(BLUR_FAST_TARGET_FLAGS, w, h);
 	}
+	m_spCopy = MakeTarget(BLUR_FAST_TEXEL_TARGET_FLAGS, m_uiWidth, m_uiHeight, false);
 }
 
 void CRenderBlurFast::ReleaseTargets() {
 	for (TSmartPtr<IRenderTarget>& spTarget : m_aspTargets)
 		spTarget.Release();
+	m_spCopy.Release();
 	// The same size again must make the targets anew.
 	m_uiWidth = m_uiHeight = 0;
 }
@@ -90,18 +97,22 @@ void CRenderBlurFast::Apply(const SSGRenderContext* pContext, CShader* pCopyShad
 	for (const TSmartPtr<IRenderTarget>& spTarget : m_aspTargets)
 		if (!spTarget)
 			return;
+	if (!m_spCopy)
+		return;
 	CShaderGaussianBlur5x5* pBlur = static_cast<CShaderGaussianBlur5x5*>(GetShader());
 	if (!pBlur)
 		return;
 	pBlur->CreatePrograms();
-	SelectFirstAttachment(m_aspTargets[1]);
-	pRender->ApplyShader(pSource, m_aspTargets[1], pCopyShader, 0, pContext, nullptr);
+	SelectFirstAttachment(m_spCopy);
+	pRender->ApplyShader(pSource, m_spCopy, pCopyShader, 0, pContext, nullptr);
 	pBlur->m_rSource = Rect(0.0f, 0.0f, 1.0f, 1.0f);
 	for (UI32 level = 0; level < LEVELS; ++level) {
 		IRenderTarget* pH = m_aspTargets[level * 2];
 		IRenderTarget* pV = m_aspTargets[level * 2 + 1];
-		// Level 0 blurs its own copy; every other level the one before.
-		IRenderTarget* pFrom = level == 0 ? pV : m_aspTargets[level * 2 - 1].Get();
+		// Level 0 blurs its unfiltered copy texel for texel; every other
+		// level reads the filtered result of the one before, each of its
+		// taps the mean of four texels there.
+		IRenderTarget* pFrom = level == 0 ? m_spCopy.Get() : m_aspTargets[level * 2 - 1].Get();
 		pBlur->m_vDirection = Vec2f(1.0f / float(pH->GetWidth()), 0.0f);
 		Pass(pFrom, pH, pBlur);
 		pBlur->m_vDirection = Vec2f(0.0f, 1.0f / float(pV->GetHeight()));

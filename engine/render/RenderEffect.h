@@ -37,7 +37,7 @@ public:
 
 protected:
 	// A colour target of the effect's kind, or null when the device makes none.
-	TSmartPtr<IRenderTarget> MakeTarget(UI32 uiFlags, UI32 uiWidth, UI32 uiHeight) const;
+	TSmartPtr<IRenderTarget> MakeTarget(UI32 uiFlags, UI32 uiWidth, UI32 uiHeight, bool bFilter = true) const;
 
 	TWeakRef<IRenderTarget> m_Source;
 };
@@ -52,8 +52,11 @@ public:
 	void SetEnabled(UI32 uiEnabled) { m_uiEnabled = uiEnabled; }
 	// Level 0's size (0 counts as 1); the same size again keeps the targets.
 	void SetSize(UI32 uiWidth, UI32 uiHeight);
-	// Copies the source into level 0 (null shader: the device's plain copy),
-	// then blurs every level from the one before: eleven passes.
+	// Copies the source into an unfiltered image of level 0's size (null
+	// shader: the device's plain copy), then blurs every level from the one
+	// before, across into its first target and down into its second:
+	// eleven passes. The across targets and the copy are unfiltered, so the
+	// passes that read them texel for texel sample no more than they need.
 	void Apply(const SSGRenderContext* pContext = nullptr, CShader* pCopyShader = nullptr) override;
 	void ReleaseTargets() override;
 	CShader* GetShader() const override;
@@ -62,12 +65,15 @@ public:
 	IRenderTarget* GetTarget(UI32 uiIndex) const { return uiIndex < LEVELS * 2 ? m_aspTargets[uiIndex].Get() : nullptr; }
 	// The blurred image of level k; level 4 is the most blurred.
 	IRenderTarget* GetLevel(UI32 uiLevel) const { return GetTarget(uiLevel * 2 + 1); }
+	// Level 0's unfiltered copy of the source.
+	IRenderTarget* GetCopy() const { return m_spCopy.Get(); }
 	UI32 GetWidth() const { return m_uiWidth; }
 	UI32 GetHeight() const { return m_uiHeight; }
 	UI32 IsEnabled() const { return m_uiEnabled; }
 
 private:
 	TSmartPtr<IRenderTarget> m_aspTargets[LEVELS * 2];
+	TSmartPtr<IRenderTarget> m_spCopy;
 	UI32 m_uiWidth = 0;
 	UI32 m_uiHeight = 0;
 	UI32 m_uiEnabled = 0;

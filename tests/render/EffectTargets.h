@@ -24,6 +24,7 @@ inline UI32 EffectTargetsLeftAfterDestruction(IRenderTarget* pSource, UI32* pMad
 		spBlur->Apply();
 		for (UI32 i = 0; i < CRenderBlurFast::LEVELS * 2; ++i)
 			made.emplace_back(spBlur->GetTarget(i));
+		made.emplace_back(spBlur->GetCopy());
 
 		TSmartPtr<CRenderBlurClip> spClip = new CRenderBlurClip;
 		spClip->SetSource(pSource, Rect(2.0f, 2.0f, 8.0f, 8.0f));

@@ -52,32 +52,41 @@ public:
 TEST_F(Effects, TheFastBlurHalvesItsLevelsDownToTwoPixelsAndKeepsThemForTheSameSize) {
 	CRenderBlurFast blur;
 	blur.SetSize(640, 360);
+	// Each level's two targets, then level 0's copy of the source.
 	EXPECT_EQ(Sizes(), (std::vector<std::string> {"640x360", "640x360", "320x180", "320x180", "160x90", "160x90", "80x45",
-						   "80x45", "40x22", "40x22"}));
-	for (const TSmartPtr<CRecordedTarget>& p : device.m_apMade) {
+						   "80x45", "40x22", "40x22", "640x360"}));
+	for (size_t i = 0; i < device.m_apMade.size(); ++i) {
+		const CRecordedTarget* p = device.m_apMade[i].Get();
 		EXPECT_EQ(p->m_Desc.m_iType, 0);
-		EXPECT_EQ(p->m_Desc.m_uiFlags, 0x25Fu);
 		EXPECT_EQ(p->m_Desc.m_iSampleCount, 1);
 		EXPECT_EQ(p->m_Desc.m_iColorAttachments, 1);
 		EXPECT_EQ(p->m_Desc.m_aAttachments[0].m_iFormat, 1);
-		EXPECT_TRUE(p->m_Desc.m_aAttachments[0].m_bFilter);
+		// The level results are filtered (the next level and the glow read
+		// them between texels); the across targets and the copy, read
+		// texel for texel, are not.
+		const bool bFiltered = i % 2 == 1 && i < 10;
+		EXPECT_EQ(p->m_Desc.m_uiFlags, bFiltered ? 0x25Fu : 0x259u) << i;
+		EXPECT_EQ(p->m_Desc.m_aAttachments[0].m_bFilter, bFiltered) << i;
 	}
 	blur.SetSize(640, 360);
-	EXPECT_EQ(device.m_apMade.size(), 10u);
+	EXPECT_EQ(device.m_apMade.size(), 11u);
 
 	blur.m_bSRGB = true;
 	blur.SetSize(12, 7);
-	EXPECT_EQ(Sizes(10), (std::vector<std::string> {"12x7", "12x7", "6x3", "6x3", "3x2", "3x2", "2x2", "2x2", "2x2", "2x2"}));
+	EXPECT_EQ(Sizes(11),
+		(std::vector<std::string> {"12x7", "12x7", "6x3", "6x3", "3x2", "3x2", "2x2", "2x2", "2x2", "2x2", "12x7"}));
 	EXPECT_EQ(device.m_apMade.back()->m_Desc.m_aAttachments[0].m_iFormat, 3);
-	EXPECT_EQ(blur.GetLevel(4), device.m_apMade.back().Get());
+	EXPECT_EQ(blur.GetLevel(4), device.m_apMade[20].Get());
+	EXPECT_EQ(blur.GetCopy(), device.m_apMade.back().Get());
 
 	// Released targets come back with the next size, even the same one.
 	blur.ReleaseTargets();
 	EXPECT_EQ(blur.GetLevel(0), nullptr);
+	EXPECT_EQ(blur.GetCopy(), nullptr);
 	blur.SetSize(12, 7);
-	EXPECT_EQ(device.m_apMade.size(), 30u);
+	EXPECT_EQ(device.m_apMade.size(), 33u);
 	blur.SetSize(0, 0);
-	EXPECT_EQ(Sizes(30)[0], "1x1");
+	EXPECT_EQ(Sizes(33)[0], "1x1");
 }
 
 TEST_F(Effects, TheFastBlurRunsElevenPassesOnlyWhenEnabledWithItsSourceAndTargets) {
@@ -91,8 +100,8 @@ TEST_F(Effects, TheFastBlurRunsElevenPassesOnlyWhenEnabledWithItsSourceAndTarget
 	blur.Apply(nullptr, nullptr);
 	const std::vector<std::string> draws = device.Lines("draw");
 	const std::vector<std::string> expected = {
-		"draw S > T1 rect 0 0 1 1",
-		"draw T1 > T0 rect 0 0 1 1 dir 0.015625 0",
+		"draw S > T10 rect 0 0 1 1",
+		"draw T10 > T0 rect 0 0 1 1 dir 0.015625 0",
 		"draw T0 > T1 rect 0 0 1 1 dir 0 0.03125",
 		"draw T1 > T2 rect 0 0 1 1 dir 0.03125 0",
 		"draw T2 > T3 rect 0 0 1 1 dir 0 0.0625",
@@ -104,7 +113,7 @@ TEST_F(Effects, TheFastBlurRunsElevenPassesOnlyWhenEnabledWithItsSourceAndTarget
 		"draw T8 > T9 rect 0 0 1 1 dir 0 0.5",
 	};
 	EXPECT_EQ(draws, expected);
-	EXPECT_EQ(device.m_apMade[1]->m_Selected, std::vector<UI32> {0});
+	EXPECT_EQ(device.m_apMade[10]->m_Selected, std::vector<UI32> {0});
 	EXPECT_EQ(device.m_Draws[1].call.m_pShader, CShaderFactory::GetShaderByID(SHADER_GAUSSIAN_BLUR_5X5));
 
 	// The copy shader given is the copy-in pass's.

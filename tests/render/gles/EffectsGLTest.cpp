@@ -201,14 +201,14 @@ TEST_F(EffectsGLTest, EffectsLetGoOfEveryTargetTheyMadeOnBothDevices) {
 	EXPECT_EQ(spSource->GetRefCount(), 1u);
 	UI32 made = 0;
 	EXPECT_EQ(EffectTargetsLeftAfterDestruction(spSource, &made), 0u);
-	EXPECT_EQ(made, 13u);
+	EXPECT_EQ(made, 14u);
 	{
 		// The OpenGL ES 2 device over the same context.
 		CRenderGL2 device2;
 		CRenderGL2::Install(&device2);
 		device2.BeginFrame();
 		EXPECT_EQ(EffectTargetsLeftAfterDestruction(spSource, &made), 0u);
-		EXPECT_EQ(made, 13u);
+		EXPECT_EQ(made, 14u);
 		CRenderGL2::Install(nullptr);
 	}
 	CRenderGL3::Install(m_pDevice);

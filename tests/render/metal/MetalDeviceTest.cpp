@@ -419,6 +419,6 @@ TEST_F(MetalDevice, EffectsLetGoOfEveryTargetTheyMade) {
 	// The targets the device hands out hold one reference, the effect's.
 	UI32 made = 0;
 	EXPECT_EQ(test::EffectTargetsLeftAfterDestruction(m_spTarget, &made), 0u);
-	EXPECT_EQ(made, 13u);
+	EXPECT_EQ(made, 14u);
 	EXPECT_EQ(m_spTarget->GetRefCount(), 1u);
 }
