@@ -20,9 +20,9 @@
 #include "game/draw/Draw2D.h"
 #include "game/draw/Draw3D.h"
 #include "game/draw/FontSetup.h"
-#include "game/draw/FrontEndBoxes.h"
 #include "game/draw/LoadingScreen.h"
 #include "game/draw/StageLoadingScreen.h"
+#include "game/draw/UIAtlasHandles.h"
 #include "tests/draw/DrawTestSupport.h"
 #include "tests/render/gles/GLTestContext.h"
 
@@ -126,6 +126,8 @@ protected:
 		m_pDevice->SetRenderTarget(nullptr, 1, 1);
 	}
 	void TearDown() override {
+		// The handles point into a test's own boxes, which go now.
+		BindUIAtlasHandles(nullptr);
 		m_spDraw.Release();
 		m_Plates.clear();
 		m_pResources.reset();
@@ -254,14 +256,14 @@ TEST_F(DrawFrameGLTest, AHandbookPageWithItsPromptAndTheFadeMatchTheGolden) {
 		const std::string name = "fonts/fonts_" + std::to_string(i);
 		ASSERT_TRUE(LoadPlate(name + ".plate", (name + ".png").c_str(), spBoxes)) << name;
 	}
-	ASSERT_TRUE(BindUIAtlasBoxes(spBoxes));
 	m_spDraw = new CDraw2D(2048, true);
 	m_spDraw->Init(ContentFonts(spBoxes), spBoxes, false);
+	ASSERT_TRUE(BindUIAtlasHandles(m_spDraw));
 	m_pDevice->SetClearColor(Color4(1.0f, 28.0f / 255.0f, 35.0f / 255.0f, 41.0f / 255.0f));
 	m_pDevice->Clear(true, true);
 	SStageLoadingScreen page;
 	page.m_eKind = SStageLoadingScreen::HANDBOOK;
-	page.m_pPicture = GetUIBox(UIBOX_LOGO);
+	page.m_pPicture = LOGO_QUARRELHOUNDS;
 	page.m_Heading = u"Field handbook";
 	page.m_Line1 = u"Squads of 3 move as one.";
 	page.m_Line2 = u"100% of the % signs stay: %s %n";
