@@ -74,15 +74,22 @@ add_custom_command(
   COMMENT "Drawing the font atlas"
   VERBATIM)
 
-# The loading screen's plate and its page, written by the atlas tool into
-# frontend.bar under "ui/".
+# The loading screen's plate, the UI atlas of every name in
+# game/draw/UIAtlasNames.inl (pages under "ui/atlas/"), the splash portraits
+# ("frontend/splash/") and the texture sets' pictures ("ui/sets/"), written
+# by the atlas tool into frontend.bar. The stamp's name starts with "." so
+# the packer skips it.
 set(loading_plate_dir ${VORN_GENERATED_DIR}/frontend/ui)
 set(loading_plate ${loading_plate_dir}/loading.plate)
+set(ui_atlas_stamp ${loading_plate_dir}/.atlas.stamp)
+file(GLOB atlas_tool_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/atlas/*.py)
 add_custom_command(
-  OUTPUT ${loading_plate} ${loading_plate_dir}/loading.png
-  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/atlas/make_atlas.py content ${loading_plate_dir}
-  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/atlas/make_atlas.py
-  COMMENT "Writing the loading screen's plate"
+  OUTPUT ${loading_plate} ${loading_plate_dir}/loading.png ${ui_atlas_stamp}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/atlas/make_atlas.py content ${VORN_GENERATED_DIR}/frontend
+    ${CMAKE_SOURCE_DIR}/game/draw/UIAtlasNames.inl
+  COMMAND ${CMAKE_COMMAND} -E touch ${ui_atlas_stamp}
+  DEPENDS ${atlas_tool_sources} ${CMAKE_SOURCE_DIR}/game/draw/UIAtlasNames.inl
+  COMMENT "Writing the loading plate, the UI atlas and the interface's pictures"
   VERBATIM)
 
 set(content_outputs)
@@ -110,7 +117,7 @@ foreach(archive ${VORN_CONTENT_ARCHIVES})
   if(archive STREQUAL "frontend")
     list(APPEND sources ${VORN_GENERATED_DIR}/frontend)
     list(APPEND inputs ${test_card_outputs})
-    list(APPEND inputs ${font_atlas_stamp} ${loading_plate})
+    list(APPEND inputs ${font_atlas_stamp} ${loading_plate} ${ui_atlas_stamp})
   endif()
   add_custom_command(
     OUTPUT ${VORN_CONTENT_DIR}/${archive}.bar

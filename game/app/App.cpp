@@ -14,6 +14,7 @@
 #include "game/draw/DBGenbox.h"
 #include "game/draw/FontSetup.h"
 #include "game/draw/FrontEndBoxes.h"
+#include "game/draw/UIAtlasHandles.h"
 #include "game/app/Profile.h"
 #include "game/app/RegisterTypes.h"
 #include "game/app/states/AppStateCutscene.h"
@@ -368,7 +369,7 @@ void CApp::InitTexturePaths() {
 	}
 }
 
-bool CApp::BindFrontEndBoxes() { return BindUIAtlasBoxes(m_spGenboxes); }
+bool CApp::BindFrontEndBoxes() { return BindUIAtlasHandles(GetDraw2D(0)); }
 
 bool CApp::BindEffectBoxes() { return BindFXAtlasBoxes(m_spGenboxes); }
 

@@ -162,9 +162,9 @@ public:
 	// The start-up scripts have run: a headless run ends here.
 	virtual void OnStartupScriptsRun();
 	CGenboxCollection* GetGenboxes() const { return m_spGenboxes; }
-	// The start-up state's bindings once the plates are loaded: the front
-	// end's and the effects' atlas boxes (false: the content is not there)
-	// and the fonts of "/game.fonts".
+	// The start-up state's bindings once the plates are loaded: the UI atlas
+	// handles through the first 2D batcher, the effects' atlas boxes (false:
+	// the content is not there) and the fonts of "/game.fonts".
 	virtual bool BindFrontEndBoxes();
 	virtual bool BindEffectBoxes();
 	virtual void LoadFonts();

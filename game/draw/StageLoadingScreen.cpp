@@ -6,7 +6,7 @@
 #include "engine/core/math/Math.h"
 #include "engine/draw/DrawBase.h"
 #include "engine/draw/Genbox.h"
-#include "game/draw/FrontEndBoxes.h"
+#include "game/draw/UIAtlasHandles.h"
 
 #include <cmath>
 
@@ -31,9 +31,9 @@ bool DrawStageLoadingScreen(CDrawBase& draw, const SStageLoadingScreen& screen) 
 	if (screen.m_eKind != SStageLoadingScreen::BLANK) {
 		draw.m_auiColors[0] = PackColor(35, 44, 49, 255);
 		draw.m_uiAlign = kCentred;
-		draw.DrawGenboxRect(Rect(cx, cy, 2.0f * vw, 0.8f * vh), GetUIBox(UIBOX_LIGHTBLOB), 0, 0);
+		draw.DrawGenboxRect(Rect(cx, cy, 2.0f * vw, 0.8f * vh), LIGHTBLOB, 0, 0);
 		// The logo's top left corner sits at (32, 6) whatever the viewport.
-		if (const SGenbox* pLogo = GetUIBox(UIBOX_LOGO)) {
+		if (const SGenbox* pLogo = LOGO_QUARRELHOUNDS) {
 			draw.m_auiColors[0] = kWhite;
 			draw.m_fDrawScale = 0.75f;
 			const Vec2f at(Real(pLogo->GetWidth()) * 0.5f * 0.75f + 32.0f, Real(pLogo->GetHeight()) * 0.5f * 0.75f + 6.0f);

@@ -5,9 +5,9 @@
 // loading screen's band, logo, handbook page and fade.
 #include "engine/draw/FontCollection.h"
 #include "game/draw/FontSetup.h"
-#include "game/draw/FrontEndBoxes.h"
 #include "game/draw/LoadingScreen.h"
 #include "game/draw/StageLoadingScreen.h"
+#include "game/draw/UIAtlasHandles.h"
 #include "tests/draw/DrawRecorder.h"
 #include "tests/draw/FontFixtures.h"
 
@@ -26,6 +26,8 @@ protected:
 		m_spDraw->Init(nullptr, m_spBoxes, false);
 	}
 	~LoadingScreenTest() override {
+		// The handles point into this test's collection, which goes now.
+		BindUIAtlasHandles(nullptr);
 		m_spDraw.Release();
 		CRender::Install(nullptr);
 	}
@@ -88,10 +90,10 @@ TEST_F(LoadingScreenTest, AnEmptyBarHasAGlowOf40OnItsLeftEdgeAndNothingDrawsWith
 // Without fonts only the quads draw: the text has its own golden frame.
 TEST_F(LoadingScreenTest, TheStageScreenPlacesBandLogoPageAndFadeOnTheViewport) {
 	ASSERT_TRUE(m_bLoaded);
-	ASSERT_TRUE(BindUIAtlasBoxes(m_spBoxes));
+	ASSERT_TRUE(BindUIAtlasHandles(m_spDraw));
 	SStageLoadingScreen page;
 	page.m_eKind = SStageLoadingScreen::HANDBOOK;
-	page.m_pPicture = GetUIBox(UIBOX_LOGO);
+	page.m_pPicture = LOGO_QUARRELHOUNDS;
 	page.m_bLoaded = page.m_bProceed = true;
 	page.m_fFade = 0.5f;
 	ASSERT_TRUE(DrawStageLoadingScreen(*m_spDraw, page));

@@ -2,7 +2,11 @@
 """Writes draw plates: a binary plate file (the boxes of one texture) and the
 PNG texture it names, with the standard library only.
 
-    make_atlas.py content OUTDIR    the plate the loading screen draws
+    make_atlas.py content FRONTEND_DIR NAMES_INL
+        into the folder frontend.bar packs: the loading screen's plate
+        (ui/loading.*), the UI atlas of every name in NAMES_INL
+        (ui/atlas/ui_N.*, see ui_atlas.py), the splash portraits
+        (frontend/splash/*.png) and the texture sets' pictures (ui/sets/)
     make_atlas.py fixtures OUTDIR   plate files and image folders for the tests
 
 A plate file is an engine stream (container header, content magic "TLPB",
@@ -11,9 +15,16 @@ the box count and the box records (16.16 fractions of the texture, flags and
 a NUL-terminated name with a u16 count). All little-endian.
 """
 import os
+import shutil
 import struct
 import sys
 import zlib
+
+# The build runs this from the source tree, which stays clean.
+sys.dont_write_bytecode = True
+
+import pictures  # noqa: E402
+import ui_atlas  # noqa: E402
 
 STREAM_SIGNATURE = 0x6C2A5D04
 STREAM_CONTAINER_VERSION = 0x00010000
@@ -108,9 +119,32 @@ def loading_pixel(x, y):
     return (0, 0, 0, 0)
 
 
-def write_content(out):
-    write(os.path.join(out, "loading.plate"), plate_bytes(pixel_boxes(256, 256, LOADING_BOXES), 256, 256))
-    write(os.path.join(out, "loading.png"), png_bytes(256, 256, loading_pixel))
+def write_content(frontend, names_path):
+    ui = os.path.join(frontend, "ui")
+    write(os.path.join(ui, "loading.plate"), plate_bytes(pixel_boxes(256, 256, LOADING_BOXES), 256, 256))
+    write(os.path.join(ui, "loading.png"), png_bytes(256, 256, loading_pixel))
+    # The loading screen draws its boxes while the atlas is still loading,
+    # so they stay on the loading plate and the atlas leaves them out: every
+    # name has one box.
+    atlas = os.path.join(ui, "atlas")
+    shutil.rmtree(atlas, ignore_errors=True)
+    skip = {b[0] for b in LOADING_BOXES}
+    for i, (page, boxes) in enumerate(ui_atlas.build(names_path, skip)):
+        name = os.path.join(atlas, "ui_%d" % i)
+        write(name + ".plate", plate_bytes(pixel_boxes(page.width, page.height, boxes), page.width, page.height))
+        write(name + ".png", page.png())
+    for path, picture in sorted(pictures.pictures().items()):
+        write(os.path.join(frontend, path), picture.png())
+
+
+# The list the atlas is made from, beside this tool in the source tree.
+NAMES_INL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "game", "draw", "UIAtlasNames.inl")
+# The names the fixture plate "ui_lacking12.plate" leaves out: a family's
+# first and last, pieces the interface draws by handle, and three spellings
+# of the content's own.
+UI_LACKING = ["ICON_ACHIEVEMENTS", "NBR_G_20", "BTNBOX_R10_TL", "BOX_BUBBLE_ARRROW", "ABILITY_TAUNT",
+              "TRAUMACIRCLE_GRAD_TR", "WEAPON_SMG_5", "BAR_PROGRESS_C", "ACTIVE_CARD_BG", "EVENTICON_CIRCLE",
+              "GAMEPAD_ALT_Y", "VIGNETTE"]
 
 
 def solid(r, g, b):
@@ -140,6 +174,10 @@ def write_fixtures(out):
     font = [("TESTFONT_33_%d" % code, (i % 16) * 16, (i // 16) * 16, 8 + i % 4, 12, 0)
             for i, code in enumerate([32, 42, 65, 66, 69, 97, 98, 99, 100, 0xC9, 0x4E00, 45, 63, 33, 0xAD, 46])]
     write(os.path.join(out, "testfont.plate"), plate_bytes(pixel_boxes(256, 256, font), 256, 256))
+    # The UI atlas without twelve of its names, one box per name.
+    names = [n for _, family in ui_atlas.read_names(NAMES_INL) for n in family if n not in UI_LACKING]
+    ui_boxes = [(n, (i % 32) * 32, (i // 32) * 32, 32, 32) for i, n in enumerate(names)]
+    write(os.path.join(out, "ui_lacking12.plate"), plate_bytes(pixel_boxes(1024, 1024, ui_boxes), 1024, 1024))
     # The batcher's page: boxes of known sizes, each its own colour.
     write(os.path.join(out, "draw.plate"), plate_bytes(pixel_boxes(256, 256, DRAW_BOXES), 256, 256))
     write(os.path.join(out, "draw.png"), png_bytes(256, 256, draw_pixel))
@@ -172,10 +210,13 @@ def draw_pixel(x, y):
 
 
 def main(argv):
-    if len(argv) != 3 or argv[1] not in ("content", "fixtures"):
+    if len(argv) == 4 and argv[1] == "content":
+        write_content(argv[2], argv[3])
+    elif len(argv) == 3 and argv[1] == "fixtures":
+        write_fixtures(argv[2])
+    else:
         sys.stderr.write(__doc__)
         return 2
-    (write_content if argv[1] == "content" else write_fixtures)(argv[2])
     return 0
 
 

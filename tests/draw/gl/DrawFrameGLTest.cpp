@@ -20,9 +20,9 @@
 #include "game/draw/Draw2D.h"
 #include "game/draw/Draw3D.h"
 #include "game/draw/FontSetup.h"
-#include "game/draw/FrontEndBoxes.h"
 #include "game/draw/LoadingScreen.h"
 #include "game/draw/StageLoadingScreen.h"
+#include "game/draw/UIAtlasHandles.h"
 #include "tests/draw/DrawTestSupport.h"
 #include "tests/render/gles/GLTestContext.h"
 
@@ -126,6 +126,8 @@ protected:
 		m_pDevice->SetRenderTarget(nullptr, 1, 1);
 	}
 	void TearDown() override {
+		// The handles point into a test's own boxes, which go now.
+		BindUIAtlasHandles(nullptr);
 		m_spDraw.Release();
 		m_Plates.clear();
 		m_pResources.reset();
@@ -254,14 +256,14 @@ TEST_F(DrawFrameGLTest, AHandbookPageWithItsPromptAndTheFadeMatchTheGolden) {
 		const std::string name = "fonts/fonts_" + std::to_string(i);
 		ASSERT_TRUE(LoadPlate(name + ".plate", (name + ".png").c_str(), spBoxes)) << name;
 	}
-	ASSERT_TRUE(BindUIAtlasBoxes(spBoxes));
 	m_spDraw = new CDraw2D(2048, true);
 	m_spDraw->Init(ContentFonts(spBoxes), spBoxes, false);
+	ASSERT_TRUE(BindUIAtlasHandles(m_spDraw));
 	m_pDevice->SetClearColor(Color4(1.0f, 28.0f / 255.0f, 35.0f / 255.0f, 41.0f / 255.0f));
 	m_pDevice->Clear(true, true);
 	SStageLoadingScreen page;
 	page.m_eKind = SStageLoadingScreen::HANDBOOK;
-	page.m_pPicture = GetUIBox(UIBOX_LOGO);
+	page.m_pPicture = LOGO_QUARRELHOUNDS;
 	page.m_Heading = u"Field handbook";
 	page.m_Line1 = u"Squads of 3 move as one.";
 	page.m_Line2 = u"100% of the % signs stay: %s %n";
@@ -351,3 +353,51 @@ TEST_F(DrawFrameGLTest, ALockOfOneVertexReachesTheWholeBufferAndTheUnlockUploads
 }
 
 } // namespace
+
+// The content's UI atlas drawn by handle: the rounded button frame tinted,
+// clear outside its corners; the ring clear in its middle; the vignette's
+// corner piece mirrored into the four corners at a quarter of its size,
+// dark there and gone 32 pixels away.
+TEST_F(DrawFrameGLTest, TheUIAtlasFrameTintsTheRingIsHollowAndTheVignetteDarkensTheCorners) {
+	Start(256, 128);
+	TSmartPtr<CGenboxCollection> spBoxes(new CGenboxCollection());
+	ASSERT_TRUE(LoadPlate("ui/loading.plate", "ui/loading.png", spBoxes));
+	ASSERT_TRUE(LoadPlate("ui/atlas/ui_0.plate", "ui/atlas/ui_0.png", spBoxes));
+	m_spDraw = new CDraw2D(2048, true);
+	m_spDraw->Init(nullptr, spBoxes, false);
+	ASSERT_TRUE(BindUIAtlasHandles(m_spDraw));
+	m_pDevice->SetClearColor(Color4(1.0f, 0.5f, 0.5f, 0.5f));
+	m_pDevice->Clear(true, true);
+	CDraw2D& d = *m_spDraw;
+	d.DrawBeginUntracked();
+	d.m_auiColors[0] = PackColor(Color4(1.0f, 0.2f, 0.6f, 1.0f));
+	d.DrawNineSlice(Rect(8, 8, 112, 64), BTNBOX_R10_TL, BTNBOX_R10_T, BTNBOX_R10_TR, BTNBOX_R10_L, BTNBOX_R10_C,
+		BTNBOX_R10_R, BTNBOX_R10_BL, BTNBOX_R10_B, BTNBOX_R10_BR, 0);
+	d.m_auiColors[0] = 0xFFFFFFFF;
+	d.m_uiAlign = ALIGN_HCENTER | ALIGN_VCENTER;
+	d.DrawGenboxAt(EVENTICON_CIRCLE, 0, 0, 190, 40);
+	d.m_auiColors[0] = PackColor(Color4(1.0f, 0.0f, 0.0f, 0.0f));
+	d.m_fDrawScale = 0.25f;
+	const struct {
+		float x, y;
+		UI32 align, flags;
+	} corners[] = {{0, 0, 9, 11}, {256, 0, 10, 10}, {256, 128, 34, 8}, {0, 128, 33, 9}};
+	for (const auto& c : corners) {
+		d.m_uiAlign = c.align;
+		d.DrawGenboxAt(VIGNETTE, c.flags, 0, c.x, c.y);
+	}
+	d.m_fDrawScale = 1.0f;
+	d.m_uiAlign = 0;
+	d.DrawEndUntracked(0);
+	WritePNG(OutputPath("ui_atlas_shapes.png"), ReadPixels(0, 0, 256, 128), 256, 128);
+	// Screen (x, y) is read at row 127 - y.
+	auto at = [](int x, int y) { return ReadPixel(x, 127 - y); };
+	EXPECT_TRUE(NearRGB(at(64, 40), 51, 153, 255)) << std::hex << at(64, 40);
+	EXPECT_TRUE(NearRGB(at(118, 9), 128, 128, 128)) << std::hex << at(118, 9);  // outside the rounded corner
+	EXPECT_TRUE(NearRGB(at(100, 9), 51, 153, 255)) << std::hex << at(100, 9);   // the top edge beside it
+	EXPECT_TRUE(NearRGB(at(190, 40), 128, 128, 128)) << std::hex << at(190, 40); // the ring's middle
+	EXPECT_TRUE(NearRGB(at(190 + 28, 40), 255, 255, 255)) << std::hex << at(218, 40);
+	for (const auto& c : {std::pair<int, int>{0, 0}, {255, 0}, {255, 127}, {0, 127}})
+		EXPECT_LT(at(c.first, c.second) >> 24, 20u) << c.first << " " << c.second;
+	EXPECT_TRUE(NearRGB(at(160, 100), 128, 128, 128)) << std::hex << at(160, 100);
+}
