@@ -75,5 +75,9 @@ bool ReadPNG(const std::string& path, std::vector<unsigned char>& rgba, int& w, 
 // OutputPath(name) for a person to open, and why goes to pWhy.
 bool MatchesGolden(const std::string& name, const std::vector<unsigned char>& rgba, int w, int h, int tolerance,
 	std::string* pWhy = nullptr);
+// The same against tests/golden/<folder>/<name>; VORN_UPDATE_GOLDEN=1 writes
+// the frame as the new golden instead.
+bool MatchesGolden(const std::string& folder, const std::string& name, const std::vector<unsigned char>& rgba, int w,
+	int h, int tolerance, std::string* pWhy = nullptr);
 
 } // namespace vorn::test

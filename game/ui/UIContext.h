@@ -1,0 +1,52 @@
+/*
+ * UIContext.h: the records the gameplay interface hands down the item tree
+ * for the frame's update, its drawing and its input. The tree reads the
+ * origin (the screen position of the current item's parent's content
+ * origin), the time step, the batcher and the alpha, and the touch; it moves
+ * the origin on the way down and puts it back on the way up, and passes
+ * every other field on unchanged. The records are filled by their owner for
+ * one traversal and hold nothing: every pointer is borrowed.
+ */
+#pragma once
+
+#include "engine/core/math/Vector.h"
+#include "engine/core/Types.h"
+
+namespace vorn {
+
+class CDrawBase;
+class CGameTouchInput;
+class CGameTouchManager;
+class CGameWorld;
+class CSGCamera;
+struct SInputDeviceTracker;
+
+struct SUIUpdateContext {
+	CGameWorld* m_pWorld = nullptr;
+	SInputDeviceTracker** m_ppInputTracker = nullptr;
+	CSGCamera* m_pCamera = nullptr;
+	Vec2f m_vOrigin {0.0f, 0.0f};
+	Real m_fDt = 0.0f; // seconds
+	CGameTouchManager* m_pTouches = nullptr;
+};
+
+struct SUIRenderContext {
+	CGameWorld* m_pWorld = nullptr;
+	SInputDeviceTracker** m_ppInputTracker = nullptr;
+	CSGCamera* m_pCamera = nullptr;
+	Vec2f m_vOrigin {0.0f, 0.0f};
+	CDrawBase* m_pDraw = nullptr;
+	Real m_fAlpha = 1.0f; // multiplies everything drawn
+};
+
+// The same record serves touches and keys; for a key the touch is a
+// synthetic one.
+struct SUIInputContext {
+	CGameWorld* m_pWorld = nullptr;
+	SInputDeviceTracker** m_ppInputTracker = nullptr;
+	CSGCamera* m_pCamera = nullptr;
+	Vec2f m_vOrigin {0.0f, 0.0f};
+	CGameTouchInput* m_pTouch = nullptr;
+};
+
+} // namespace vorn
