@@ -17,6 +17,9 @@ for a in "$@"; do
     *) rev=$a ;;
   esac
 done
+# Both runs build the same commit, resolved once: the checkout may move on
+# while the first run goes.
+rev=$(git -C "$src" rev-parse "$rev")
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/vorn-ci-time.XXXXXX")
 export CCACHE_DIR="$scratch/ccache"
 mkdir -p "$CCACHE_DIR"
@@ -27,7 +30,7 @@ run() {
   local label=$1 dir="$scratch/vorn"
   rm -rf "$dir"
   git clone -q "$src" "$dir"
-  git -C "$dir" checkout -q "$(git -C "$src" rev-parse "$rev")"
+  git -C "$dir" checkout -q "$rev"
   echo "== $label: $(git -C "$dir" log -1 --format='%h %s' | cut -c1-72)"
   (cd "$dir" && taskset -c "${CI_TIME_CPUS:-0,1}" make test JOBS=2 2>&1) | python3 -u "$src/scripts/phase_times.py" "$scratch/$label.log"
 }
