@@ -378,6 +378,9 @@ public:
 	UI32 m_auiColors[4] = {0xFFFFFFFF, 0xFFCCCCCC, 0xFFCCCCCC, 0xFFCCCCCC};
 	float m_fDrawScale = 1.0f;
 	float m_fDrawAngle = 0.0f;
+	// The colour saturation the caller asks of what it draws (1 normal, 0
+	// grey); layered icons multiply it per layer for the shaders that take it.
+	float m_fSaturation = 1.0f;
 	Vec2f m_AxisScale {1.0f, 1.0f};
 	float m_fItalicShear = 5.0f;
 	UI32 m_uiTextFlags = 0;
