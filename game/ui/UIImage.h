@@ -13,11 +13,11 @@
 #include "engine/core/object/Object.h"
 #include "engine/core/text/String.h"
 #include "engine/db/DBRef.h"
+#include "engine/render/TextureManager.h"
 
 namespace vorn {
 
 class CDrawBase;
-class CTexture;
 struct SGenbox;
 
 // The atlas box of a style's box node under the key, or the default.

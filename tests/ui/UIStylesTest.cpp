@@ -202,7 +202,7 @@ TEST_F(UIDefNodesTest, ABareSliderReadsItsDefaultsAndBothKindsRoundTripAStream) 
 	const DBRef back(spBack.Get());
 	ExpectSlider(back.FindChild("bare"), "percent", 0, 1, 0);
 	ExpectSlider(back.FindChild("volume"), "plain", 0.5f, 2, 0.25f);
-	EXPECT_EQ(back.FindChild("sound").GetString("ref", String()), String("settings.sound"));
+	EXPECT_EQ(back.FindChild("sound").GetString("ref", EmptyString()), String("settings.sound"));
 }
 
 TEST_F(UIDefNodesTest, AStreamCutInsideASliderGivesNullAndTheDatabaseReadsOn) {
