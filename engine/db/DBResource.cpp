@@ -139,7 +139,9 @@ CRefObject* CDBBox::GetBox() {
 	DropBoxLink();
 	if (!spBox)
 		return nullptr;
+	// The link holds the record, so it stays readable after the box is gone.
 	m_pBoxLink = spBox->GetProxy();
+	++m_pBoxLink->m_uiCount;
 	return spBox.Get();
 }
 
