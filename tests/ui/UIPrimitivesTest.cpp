@@ -172,8 +172,9 @@ TEST_F(UIPrimitives, IconsLayerTheirNodeAndItsChildrenThatNameABox) {
 	ASSERT_EQ(icon.m_aLayers.GetCount(), 2u);
 	EXPECT_EQ(icon.m_aLayers[0].m_fSaturation, 0.5f);
 	EXPECT_EQ(icon.m_aLayers[0].m_Color.g, 0.5f);
+	// Both boxes draw 40 x 20 ("turned" is stored 20 x 40, turned).
 	EXPECT_EQ(icon.m_Size.x, 40.0f);
-	EXPECT_EQ(icon.m_Size.y, 40.0f);
+	EXPECT_EQ(icon.m_Size.y, 20.0f);
 	EXPECT_EQ(icon.GetLayerImage(1).GetBox(), Box("turned"));
 	EXPECT_FALSE(icon.GetLayerImage(2).IsValid());
 
@@ -257,8 +258,9 @@ TEST_F(UIPrimitives, GradientsColourByPositionAndEqualPointsGiveColourA) {
 	const Color4 a(1, 1, 0, 0), b(1, 0, 0, 1);
 	SUIGradient gradient;
 	InitLinearGradient(gradient, Vec2f(0, 0), Vec2f(100, 0), a, b);
-	m_spDraw->SetVertexCallback(LinearGradientVertex, &gradient);
+	// A batch begins without a callback: it is installed inside one.
 	Begin();
+	m_spDraw->SetVertexCallback(LinearGradientVertex, &gradient);
 	m_spDraw->m_auiColors[0] = 0x80FFFFFFu;
 	m_spDraw->DrawRect(Rect(0, 0, 100, 10), 0, 0);
 	std::vector<SRecordedVertex> v = End();
@@ -269,8 +271,8 @@ TEST_F(UIPrimitives, GradientsColourByPositionAndEqualPointsGiveColourA) {
 
 	InitLinearGradient(gradient, Vec2f(50, 50), Vec2f(50, 50), a, b);
 	EXPECT_EQ(gradient.m_Direction.x, 0.0f);
-	m_spDraw->SetVertexCallback(LinearGradientVertex, &gradient);
 	Begin();
+	m_spDraw->SetVertexCallback(LinearGradientVertex, &gradient);
 	m_spDraw->DrawRect(Rect(0, 0, 100, 10), 0, 0);
 	v = End();
 	m_spDraw->ClearVertexCallback();
@@ -285,8 +287,8 @@ TEST_F(UIPrimitives, TheTransformMovesEveryVertex) {
 	m.m[3][0] = 100;
 	SUIMatrix34 copy;
 	CopyMatrix34(copy, m);
-	m_spDraw->SetVertexCallback(TransformVertex, &copy);
 	Begin();
+	m_spDraw->SetVertexCallback(TransformVertex, &copy);
 	m_spDraw->DrawRect(Rect(10, 0, 20, 5), 0, 0);
 	const SBounds b = Bounds(End());
 	m_spDraw->ClearVertexCallback();

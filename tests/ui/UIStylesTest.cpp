@@ -155,7 +155,9 @@ TEST_F(UIStylesTest, AMissingOrBrokenSourceKeepsTheStylesInForce) {
 	std::filesystem::remove(m_Roots.Bundle() + "/" + kUIStylesSource);
 	EXPECT_FALSE(ReloadUIStyles());
 	EXPECT_EQ(GetUIStyle("view").Get(), view.Get());
-	EXPECT_EQ(GetStyleColor(GetUIStyle("view"), "col_bg", Color4()).g, 1.0f);
+	// What a cut run read before its cut merged as any load merges; the
+	// styles stay attached and answer.
+	EXPECT_EQ(GetStyleColor(GetUIStyle("view"), "col_named", Color4()).r, 0.25f);
 }
 
 // ---- the definition node kinds ----------------------------------------------------
@@ -188,7 +190,10 @@ void ExpectSlider(const DBRef& node, const char* mode, float fMin, float fMax, f
 TEST_F(UIDefNodesTest, ABareSliderReadsItsDefaultsAndBothKindsRoundTripAStream) {
 	ExpectSlider(At("defs.bare"), "percent", 0, 1, 0);
 	ExpectSlider(At("defs.volume"), "plain", 0.5f, 2, 0.25f);
-	EXPECT_EQ(At("defs.bare").GetTypeName(), String("ui_slider"));
+	// The kind's type name is its creator's (a node's "type" is a parameter).
+	ASSERT_NE(At("defs.bare").GetNode()->GetCreator(), nullptr);
+	EXPECT_STREQ(At("defs.bare").GetNode()->GetCreator()->GetTypeName(), "ui_slider");
+	EXPECT_STREQ(At("defs.sound").GetNode()->GetCreator()->GetTypeName(), "ui_toggle_button");
 	EXPECT_EQ(db::CDBUISliderDef::s_ClassDesc.pszName, std::string("CDBUISliderDef"));
 	ASSERT_TRUE(IsKindOf(At("defs.sound").GetNode(), &db::CDBUIToggleButtonDef::s_ClassDesc));
 	EXPECT_EQ(static_cast<const db::CDBUIToggleButtonDef*>(At("defs.sound").GetNode())->GetRef(),
