@@ -379,7 +379,8 @@ public:
 	float m_fDrawScale = 1.0f;
 	float m_fDrawAngle = 0.0f;
 	// The colour saturation the caller asks of what it draws (1 normal, 0
-	// grey); layered icons multiply it per layer for the shaders that take it.
+	// grey); layered icons scale it per layer. Kept for the callers that set
+	// and restore it: no shader of the batcher reads it yet.
 	float m_fSaturation = 1.0f;
 	Vec2f m_AxisScale {1.0f, 1.0f};
 	float m_fItalicShear = 5.0f;

@@ -32,8 +32,9 @@ Color4 GetStyleColor(const DBRef& style, const char* key, const Color4& defaultC
 
 // A style's number or pair of numbers (one number fills both). Sizes,
 // offsets and scales from data stay within this: a value that is not
-// finite or lies beyond it gives the default, so nothing drawn from a style
-// overflows.
+// finite or lies beyond it gives the default. Every vertex drawn from a
+// style must be finite, and a NaN, or a huge size scaled and summed into a
+// position, would reach the device as one that is not.
 inline constexpr float kUIStyleRealLimit = 1e6f;
 float GetStyleReal(const DBRef& style, const char* key, float fDefault);
 Vec2f GetStyleVec2(const DBRef& style, const char* key, const Vec2f& defaultValue);
