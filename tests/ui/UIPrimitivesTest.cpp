@@ -185,6 +185,9 @@ TEST_F(UIPrimitives, IconsLayerTheirNodeAndItsChildrenThatNameABox) {
 	ASSERT_EQ(v.size(), 8u);
 	EXPECT_EQ(v[0].color, PackUIColor(Color4(1, 0.25f, 0.5f, 0.75f), 1.0f));
 	EXPECT_EQ(v[4].color, 0xFFFFFFFFu);
+	// Each layer's saturation scales the batcher's for its vertices.
+	EXPECT_FLOAT_EQ(v[0].w, 0.4f);
+	EXPECT_FLOAT_EQ(v[4].w, 0.8f);
 	const SBounds first = Bounds(v);
 	EXPECT_EQ(first.x1 - first.x0, 20.0f);
 	EXPECT_EQ(m_spDraw->m_fSaturation, 0.8f);
