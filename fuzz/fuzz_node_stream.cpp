@@ -8,6 +8,7 @@
 #include "engine/db/DBRef.h"
 #include "engine/db/Database.h"
 #include "fuzz/FuzzHelpers.h"
+#include "game/ui/UIDefNodes.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -48,6 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	if (size > 0x100000)
 		return 0;
 	CDatabase db;
+	// Settings pages keep their toggles and sliders as these kinds.
+	RegisterUINodeKinds(db);
 	{
 		CConstBufferStream stream(data, UI32(size));
 		CDBNodePtr node = db.ReadNode(&stream);

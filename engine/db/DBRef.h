@@ -240,6 +240,9 @@ public:
 	CRefObject* GetResource() const;
 	bool HasResource() const;
 	CRefObject* FindResource(const DBUrl& path) const;
+	// The atlas box of the child of that name (found as FindChild finds it)
+	// when the child is a box node whose box resolves; else the default.
+	CRefObject* GetBox(const char* name, CRefObject* pDefault) const;
 	// Appends every resource node of the subtree.
 	void CollectResources(TArray<DBRef>& out) const;
 

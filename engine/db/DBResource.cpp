@@ -1,5 +1,7 @@
 #include "engine/db/DBResource.h"
 
+#include "engine/db/DBResourceLoaders.h"
+
 #include "engine/core/io/StreamReader.h"
 #include "engine/core/io/StreamWriter.h"
 
@@ -125,6 +127,22 @@ void CDBBox::DropBoxLink() {
 	m_pBoxLink = nullptr;
 	if (pOld)
 		pOld->Release();
+}
+
+CRefObject* CDBBox::GetBox() {
+	if (m_pBoxLink && m_pBoxLink->m_pObject)
+		return m_pBoxLink->m_pObject;
+	if (m_strBox.IsEmpty())
+		return nullptr;
+	IDBBoxResolver* pResolver = GetDBBoxResolver();
+	const TSmartPtr<CRefObject> spBox = pResolver ? pResolver->FindBox(m_strBox.GetText()) : nullptr;
+	DropBoxLink();
+	if (!spBox)
+		return nullptr;
+	// The link holds the record, so it stays readable after the box is gone.
+	m_pBoxLink = spBox->GetProxy();
+	++m_pBoxLink->m_uiCount;
+	return spBox.Get();
 }
 
 void CDBBox::OnChanged() {

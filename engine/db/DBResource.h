@@ -173,6 +173,9 @@ public:
 	~CDBBox() override;
 
 	void OnChanged() override;
+	// The box the "box" name finds through the installed box resolver
+	// (DBResourceLoaders.h), or null; not counted: its collection holds it.
+	CRefObject* GetBox();
 
 protected:
 	void DropBoxLink();

@@ -391,6 +391,14 @@ CRefObject* DBRef::GetResource() const {
 
 bool DBRef::HasResource() const { return GetResource() != nullptr; }
 
+CRefObject* DBRef::GetBox(const char* name, CRefObject* pDefault) const {
+	CDBNode* pChild = FindChild(name).GetNode();
+	if (!pChild || !IsKindOf(pChild, &CDBBox::s_ClassDesc))
+		return pDefault;
+	CRefObject* pBox = static_cast<CDBBox*>(pChild)->GetBox();
+	return pBox ? pBox : pDefault;
+}
+
 CRefObject* DBRef::FindResource(const DBUrl& path) const { return Resolve(path).GetResource(); }
 
 void DBRef::CollectResources(TArray<DBRef>& out) const {

@@ -13,10 +13,15 @@ bool SSampleParams::operator==(const SSampleParams& o) const {
 
 namespace {
 IDBSampleLoader* s_pSampleLoader = nullptr;
+IDBBoxResolver* s_pBoxResolver = nullptr;
 } // namespace
 
 void SetDBSampleLoader(IDBSampleLoader* pLoader) { s_pSampleLoader = pLoader; }
 
 IDBSampleLoader* GetDBSampleLoader() { return s_pSampleLoader; }
+
+void SetDBBoxResolver(IDBBoxResolver* pResolver) { s_pBoxResolver = pResolver; }
+
+IDBBoxResolver* GetDBBoxResolver() { return s_pBoxResolver; }
 
 } // namespace vorn

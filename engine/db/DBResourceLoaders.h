@@ -4,8 +4,10 @@
  * includes and links none of them: the scene-object loader handed to each
  * load (the scene's resource manager), the texture source it holds (the
  * render device's texture manager) with the textures it hands out, the
- * scene objects whose named nodes a "nodename" picks, and the sample loader
- * (the audio device) that the engine application installs.
+ * scene objects whose named nodes a "nodename" picks, the sample loader
+ * (the audio device) that the engine application installs, and the box
+ * resolver through which box nodes find their atlas boxes (the
+ * application's genbox collection).
  * An installed loader must outlive its installation. Main thread only.
  */
 #pragma once
@@ -114,5 +116,19 @@ public:
 // resources without sound.
 void SetDBSampleLoader(IDBSampleLoader* pLoader);
 IDBSampleLoader* GetDBSampleLoader();
+
+// Finds the atlas boxes that box nodes name. The database knows a box only
+// as a counted object: what it is belongs to the drawing library.
+class IDBBoxResolver {
+public:
+	virtual ~IDBBoxResolver() {}
+
+	// The box of that name (ASCII case ignored), or null.
+	virtual TSmartPtr<CRefObject> FindBox(const char* name) = 0;
+};
+
+// The box resolver of every database; null (the start) resolves no box.
+void SetDBBoxResolver(IDBBoxResolver* pResolver);
+IDBBoxResolver* GetDBBoxResolver();
 
 } // namespace vorn

@@ -23,7 +23,9 @@ bool IsTextSource(const String& path) {
 
 } // namespace
 
-I32 CDatabase::LoadTextInto(const char* path, const DBRef& target) {
+I32 CDatabase::LoadTextInto(const char* path, const DBRef& target, I32* pReports) {
+	if (pReports)
+		*pReports = 0;
 	if (!target.IsValid() || !path)
 		return 0;
 	const String name(path);
@@ -38,7 +40,11 @@ I32 CDatabase::LoadTextInto(const char* path, const DBRef& target) {
 			return 0;
 		TEventListener<String> textListener;
 		textListener.Subscribe(console.m_output, pPlatform, &CPlatform::OnConsoleText);
+		console.m_watchText = " DBCONSOLE: ";
+		console.m_iWatchHits = 0;
 		console.ExecuteFileAt(path, target, false);
+		if (pReports)
+			*pReports = console.m_iWatchHits + (console.GetScopeDepth() > 0 ? 1 : 0);
 		// What the source reported went to the platform; the load itself
 		// happened.
 		return 1;
@@ -52,8 +58,8 @@ I32 CDatabase::LoadTextInto(const char* path, const DBRef& target) {
 	return 1;
 }
 
-I32 CDatabase::LoadText(const char* path) {
-	return LoadTextInto(path, GetRoot());
+I32 CDatabase::LoadText(const char* path, I32* pReports) {
+	return LoadTextInto(path, GetRoot(), pReports);
 }
 
 } // namespace vorn

@@ -80,10 +80,12 @@ public:
 	// A ".hxx", ".inl" or ".csv" name (any case) runs through a console into
 	// the target, with the source's folder as import folder; any other name
 	// is a compiled file merged into the target. 0 for an invalid target or
-	// a missing file, else 1 whatever the source reported.
-	I32 LoadTextInto(const char* path, const DBRef& target);
+	// a missing file, else 1 whatever the source reported. With pReports,
+	// how many errors and warnings the source reported, a block left open
+	// at its end counting as one: whoever must not take half a file asks.
+	I32 LoadTextInto(const char* path, const DBRef& target, I32* pReports = nullptr);
 	// LoadTextInto the root.
-	I32 LoadText(const char* path);
+	I32 LoadText(const char* path, I32* pReports = nullptr);
 
 	// ---- text export (DBExport.cpp) ----------------------------------------
 	// The dump of every node type registered after construction, with its

@@ -236,7 +236,7 @@ bool CDrawBase::MakeRoom(bool bNotify) {
 void CDrawBase::AddVertex(UI32 uiColor, float x, float y, float u, float v) {
 	if (!m_pWritePointer)
 		return;
-	m_aQuad[m_uiCorners++] = SDrawVertex {x, y, u, v, 0.0f, 0.0f, m_fVertexW, uiColor};
+	m_aQuad[m_uiCorners++] = SDrawVertex {x, y, u, v, 0.0f, 0.0f, m_fSaturation, uiColor};
 	if (m_uiCorners < 4)
 		return;
 	m_uiCorners = 0;

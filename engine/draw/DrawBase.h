@@ -378,6 +378,9 @@ public:
 	UI32 m_auiColors[4] = {0xFFFFFFFF, 0xFFCCCCCC, 0xFFCCCCCC, 0xFFCCCCCC};
 	float m_fDrawScale = 1.0f;
 	float m_fDrawAngle = 0.0f;
+	// The colour saturation of what is drawn (1 normal, 0 grey): each vertex
+	// carries it as its w, which the batcher's shaders mix the grey by.
+	float m_fSaturation = 1.0f;
 	Vec2f m_AxisScale {1.0f, 1.0f};
 	float m_fItalicShear = 5.0f;
 	UI32 m_uiTextFlags = 0;
@@ -440,7 +443,6 @@ protected:
 
 	UI32 m_uiQuadsWritten = 0;
 	bool m_bFlipY;
-	float m_fVertexW = 1.0f;
 	RectI m_Viewport {0, 0, 640, 480};
 	Rect m_ScreenRect;
 	Rect m_SafeRect;

@@ -23,6 +23,7 @@
 #include "game/app/states/AppStateGame.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/SimScenario.h"
+#include "game/ui/UIStyles.h"
 #include "game/world/AppRenderMaterial.h"
 
 namespace vorn {
@@ -77,6 +78,8 @@ CApp::~CApp() {
 		SetSimStationHost(nullptr);
 	if (GetUIAppHost() == this)
 		SetUIAppHost(nullptr);
+	if (GetDBBoxResolver() == &m_BoxResolver)
+		SetDBBoxResolver(nullptr);
 	LeaveWorldMap();
 	if (CLocaleManager::Get() == &m_spImpl->m_Locale)
 		CLocaleManager::Install(nullptr);
@@ -302,6 +305,8 @@ bool CApp::OnInit() {
 	m_spFonts = MakeRef<CAppFonts>();
 	m_spGenboxes = new CGenboxCollection();
 	SetDefaultGenboxCollection(m_spGenboxes);
+	m_BoxResolver = CGenboxResolver(m_spGenboxes);
+	SetDBBoxResolver(&m_BoxResolver);
 	// The two 2D and three 3D batchers over the application's fonts and
 	// boxes; what the third 3D one draws is hidden by the scene in front of
 	// it but hides nothing drawn after it.
@@ -324,6 +329,9 @@ bool CApp::OnInit() {
 	}
 	m_spDatabase->Import("data/db/ios");
 	m_spDatabase->LinkLibraries(m_spDatabase->GetRoot());
+	// All of "/game.ui" (the styles, colours, options and popups the steps
+	// below read) comes from the interface's own source.
+	ReloadUIStyles();
 	m_pShaderFactory = new CAppShaderFactory();
 	CShaderFactory::SetActive(m_pShaderFactory);
 	LoadOutlineColors(m_spDatabase->GetRoot().ResolvePath("/game.outlines"));

@@ -16,6 +16,7 @@
 #include "engine/db/console/DBConsole.h"
 #include "engine/db/Database.h"
 #include "engine/draw/Genbox.h"
+#include "engine/draw/GenboxResolver.h"
 #include "engine/draw/locale/Globalization.h"
 #include "engine/draw/locale/LocaleManager.h"
 #include "engine/platform/EngineGameApp.h"
@@ -341,6 +342,8 @@ private:
 	bool m_bConsoleSession = false;
 	TSmartPtr<CGlobalization> m_spGlobalization;
 	TSmartPtr<CGenboxCollection> m_spGenboxes;
+	// The database's box nodes resolve in m_spGenboxes while the application lives.
+	CGenboxResolver m_BoxResolver;
 	TSmartPtr<CAppFonts> m_spFonts;
 	TSmartPtr<CDraw2D> m_aspDraw2D[2];
 	CAppShaderFactory* m_pShaderFactory = nullptr;

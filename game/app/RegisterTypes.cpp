@@ -8,6 +8,7 @@
 #include "game/draw/DBGenbox.h"
 #include "game/scenario/ScenarioAbility.h"
 #include "game/sim/Simulation.h"
+#include "game/ui/UIDefNodes.h"
 
 namespace vorn {
 
@@ -74,6 +75,9 @@ void RegisterAppNodeTypes(CDatabase& db, TArray<String>* pOrder) {
 			}
 		}
 	}
+	// The interface's definition kinds come after the table's set, which
+	// fixes the order of the types older files name.
+	RegisterUINodeKinds(db);
 }
 
 } // namespace vorn

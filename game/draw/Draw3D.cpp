@@ -140,7 +140,7 @@ void CDraw3D::EmitVertex(const SDrawVertex* pQuad) {
 		if (m_pfnVertexCallback)
 			m_pfnVertexCallback(&c, m_pVertexCallbackUser);
 		const float qx = c.x + m_Offset.x, qy = c.y + m_Offset.y;
-		WriteVertex(m_Origin + u * qx + v * qy, c.uiColor, c.u, c.v, c.s, c.t, m_fVertexW);
+		WriteVertex(m_Origin + u * qx + v * qy, c.uiColor, c.u, c.v, c.s, c.t, c.w);
 	}
 	++m_uiQuadsWritten;
 }
@@ -150,7 +150,7 @@ void CDraw3D::AddVertex3DUV2(const Vec3f& pos, UI32 uiColor, float u, float v, f
 	// past the end of the locked buffer they are refused.
 	if (!m_pWritePointer || m_uiVerticesWritten >= m_uiVertexCount)
 		return;
-	WriteVertex(pos, uiColor, u, v, u2, v2, m_fVertexW);
+	WriteVertex(pos, uiColor, u, v, u2, v2, m_fSaturation);
 }
 
 // ---- submission ---------------------------------------------------------------------

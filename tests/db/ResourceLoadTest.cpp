@@ -5,6 +5,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/db/DBRef.h"
 #include "engine/db/DBResource.h"
+#include "engine/db/DBResourceLoaders.h"
 #include "engine/db/Database.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/TextureManager.h"
@@ -437,4 +438,35 @@ TEST_F(ResourceLoadTest, BaseManagersHandOutWhatTheBundleHas) {
 	CResourceManager resources(&textures);
 	EXPECT_EQ(resources.LoadObject("models/none.sg"), nullptr);
 	EXPECT_EQ(resources.LoadObject(""), nullptr);
+}
+
+// A box node keeps the box it found only weakly: the box may go first (its
+// atlas reloaded), and the node then looks its name up again, and dies clean.
+TEST_F(ResourceLoadTest, ABoxNodeOutlivesTheBoxItFound) {
+	struct SResolver : IDBBoxResolver {
+		TSmartPtr<CRefObject> spBox;
+		int iCalls = 0;
+		TSmartPtr<CRefObject> FindBox(const char* name) override {
+			++iCalls;
+			return std::string(name) == "corner" ? spBox : nullptr;
+		}
+	} resolver;
+	resolver.spBox = new CTexture(String("atlas.png"), 0);
+	SetDBBoxResolver(&resolver);
+	DBRef folder = m_db.GetRoot().CreateChild("node", "style");
+	folder.CreateChild("box", "box_bg").SetString("box", "corner");
+	EXPECT_EQ(folder.GetBox("box_bg", nullptr), resolver.spBox.Get());
+	EXPECT_EQ(folder.GetBox("BOX_BG", nullptr), resolver.spBox.Get());
+	EXPECT_EQ(resolver.iCalls, 1);
+	// The node's link is a holder of the box's weak record beside the box.
+	EXPECT_EQ(resolver.spBox->GetProxy()->m_uiCount, 2u);
+	resolver.spBox.Release();
+	CTexture fallback(String("f.png"), 0);
+	EXPECT_EQ(folder.GetBox("box_bg", &fallback), &fallback);
+	EXPECT_EQ(resolver.iCalls, 2);
+	resolver.spBox = new CTexture(String("atlas.png"), 0);
+	EXPECT_EQ(folder.GetBox("box_bg", nullptr), resolver.spBox.Get());
+	resolver.spBox.Release();
+	folder.Delete(true);
+	SetDBBoxResolver(nullptr);
 }

@@ -1,7 +1,8 @@
 // What the application reads at start-up: the default player profile, the
-// languages with their options entries, the popups whose message may get a
-// platform variant, and the nodes of the drawing, splat, audio and
-// advertising set-up (empty until those subsystems read settings from them).
+// languages, and the nodes of the drawing, splat, audio and advertising
+// set-up (empty until those subsystems read settings from them). The
+// interface's nodes ("/game.ui": language options, popups) are in
+// data.bar's "data/db/uigame.hxx".
 node defaults
 {
 	sg_ProfileDef profile
@@ -61,51 +62,5 @@ node game
 	}
 	node draw2d_shaderparam
 	{
-	}
-	node ui
-	{
-		node options
-		{
-			node language_entry_def
-			{
-				node en
-				{
-					string title = "";
-					string description = "";
-					string icon = "";
-				}
-			}
-			node language
-			{
-				node en
-				{
-					node en
-					{
-						string title = "en";
-						string description = "English";
-						string icon = "flag_en";
-					}
-				}
-			}
-		}
-		node popup_achievement_unavailable { string message = "ui_popup_achievement_unavailable"; }
-		node popup_leaderboards_unavailable { string message = "ui_popup_leaderboards_unavailable"; }
-		node social_signin_fail { string message = "ui_social_signin_fail"; }
-		node social_signed_out { string message = "ui_social_signed_out"; }
-		node campaign_names
-		{
-			node part_a
-			{
-				node wolf { string name = "cn_a_wolf"; }
-				node bear { string name = "cn_a_bear"; }
-				node hawk { string name = "cn_a_hawk"; }
-			}
-			node part_b
-			{
-				node red { string name = "cn_b_red"; }
-				node blue { string name = "cn_b_blue"; }
-				node pack { string name = "cn_b_pack"; }
-			}
-		}
 	}
 }

@@ -24,24 +24,3 @@ node game
 		}
 	}
 }
-// The 2D batcher's anti-aliasing ramp ("top_bottom", written by
-// tools/images into frontend.bar under "ui/"): laid across anti-aliased
-// rectangles and rings so their edges fade. Loaded by INIT with the other
-// nodes flagged "load_at_init"; without it those shapes draw plain.
-node game
-{
-	node ui
-	{
-		node aa
-		{
-			bool load_at_init = true;
-			tex top_bottom
-			{
-				string url = "file:ui/top_bottom.png";
-				bool linear = true;
-				bool clampu = true;
-				bool clampv = true;
-			}
-		}
-	}
-}

@@ -187,24 +187,22 @@ bool ReadPNG(const std::string& path, std::vector<unsigned char>& rgba, int& w, 
 }
 
 bool MatchesGolden(const std::string& name, const std::vector<unsigned char>& rgba, int w, int h, int tolerance,
-	std::string* pWhy) {
-	return MatchesGolden("render", name, rgba, w, h, tolerance, pWhy);
-}
-
-bool MatchesGolden(const std::string& folder, const std::string& name, const std::vector<unsigned char>& rgba, int w,
-	int h, int tolerance, std::string* pWhy) {
+	std::string* pWhy, const std::string& folder) {
 	const std::string path = VORN_SOURCE_DIR "/tests/golden/" + folder + "/" + name;
 	const char* update = std::getenv("VORN_UPDATE_GOLDEN");
 	if (update && std::string(update) == "1") {
 		std::filesystem::create_directories(std::filesystem::path(path).parent_path());
 		if (WritePNG(path, rgba, w, h))
 			return true;
+		if (pWhy)
+			*pWhy = "cannot write the golden " + path;
+		return false;
 	}
 	std::vector<unsigned char> golden;
 	int gw = 0, gh = 0;
 	std::string why;
 	if (!ReadPNG(path, golden, gw, gh))
-		why = "no golden " + folder + "/" + name;
+		why = "no golden " + name;
 	else if (gw != w || gh != h)
 		why = "golden size differs";
 	for (size_t i = 0; why.empty() && i < golden.size(); ++i)

@@ -70,14 +70,11 @@ bool WritePNG(const std::string& path, const std::vector<unsigned char>& rgba, i
 std::string OutputPath(const std::string& name);
 // Reads a PNG into RGBA rows, bottom row first (as ReadPixels gives them).
 bool ReadPNG(const std::string& path, std::vector<unsigned char>& rgba, int& w, int& h);
-// The frame against tests/golden/render/<name>: every channel within the
+// The frame against tests/golden/<folder>/<name>: every channel within the
 // tolerance. On a mismatch (or a missing golden) the frame is written to
-// OutputPath(name) for a person to open, and why goes to pWhy.
+// OutputPath(name) for a person to open, and why goes to pWhy. With
+// VORN_UPDATE_GOLDEN=1 in the environment the frame becomes the golden.
 bool MatchesGolden(const std::string& name, const std::vector<unsigned char>& rgba, int w, int h, int tolerance,
-	std::string* pWhy = nullptr);
-// The same against tests/golden/<folder>/<name>; VORN_UPDATE_GOLDEN=1 writes
-// the frame as the new golden instead.
-bool MatchesGolden(const std::string& folder, const std::string& name, const std::vector<unsigned char>& rgba, int w,
-	int h, int tolerance, std::string* pWhy = nullptr);
+	std::string* pWhy = nullptr, const std::string& folder = "render");
 
 } // namespace vorn::test

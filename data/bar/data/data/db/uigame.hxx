@@ -1,0 +1,116 @@
+// The interface's own source: everything below "/game.ui". The start-up
+// reads it after the "data/db/ios" sources, and "ui_reload" reads it again
+// while the game runs: a developer's edit shows without a restart.
+node game
+{
+	node ui
+	{
+		// Named colours: a style's colour key may hold one of these names
+		// (a dotted path below this node) in place of a value.
+		node colors
+		{
+			argb white = 1 1 1 1;
+			argb black = 1 0 0 0;
+			argb text = 1 0.92 0.9 0.85;
+			argb text_dim = 1 0.6 0.58 0.55;
+			argb accent = 1 0.96 0.62 0.16;
+			argb panel = 0.85 0.08 0.09 0.11;
+			argb shade = 0.5 0 0 0;
+			argb locked = 1 0.45 0.45 0.45;
+		}
+		// The look of every view and control, one node per style; a style
+		// name is a dotted path below this node.
+		node styles
+		{
+			node view
+			{
+				int wipe_in_style = 1;
+				int wipe_out_style = 1;
+				real wipe_speed = 12;
+				string col_bg = "panel";
+				int bg_style = 1;
+				vec2 bg_inset = 0 0;
+			}
+		}
+		// The texture sets: one texture node per texture, named as the
+		// screens ask for it; each loads when first asked for.
+		node patterns
+		{
+			tex stripes { string url = "file:ui/sets/patterns/stripes.png"; bool linear = true; }
+		}
+		node full_cards
+		{
+			tex sample { string url = "file:ui/sets/full_cards/sample.png"; bool linear = true; }
+		}
+		node bg
+		{
+			tex sample { string url = "file:ui/sets/bg/sample.png"; bool linear = true; }
+		}
+		node side_chars
+		{
+			tex commander { string url = "file:ui/sets/side_chars/commander.png"; bool linear = true; }
+		}
+		// The 2D batcher's anti-aliasing ramp ("top_bottom", written by
+		// tools/images into frontend.bar under "ui/"): laid across
+		// anti-aliased rectangles and rings so their edges fade. Loaded by
+		// INIT with the other nodes flagged "load_at_init"; without it those
+		// shapes draw plain.
+		node aa
+		{
+			bool load_at_init = true;
+			tex top_bottom
+			{
+				string url = "file:ui/top_bottom.png";
+				bool linear = true;
+				bool clampu = true;
+				bool clampv = true;
+			}
+		}
+		// The language options: one entry per listed language, made from
+		// the template at start-up.
+		node options
+		{
+			node language_entry_def
+			{
+				node en
+				{
+					string title = "";
+					string description = "";
+					string icon = "";
+				}
+			}
+			node language
+			{
+				node en
+				{
+					node en
+					{
+						string title = "en";
+						string description = "English";
+						string icon = "flag_en";
+					}
+				}
+			}
+		}
+		// Popups whose message may get a platform variant (a suffix of the key).
+		node popup_achievement_unavailable { string message = "ui_popup_achievement_unavailable"; }
+		node popup_leaderboards_unavailable { string message = "ui_popup_leaderboards_unavailable"; }
+		node social_signin_fail { string message = "ui_social_signin_fail"; }
+		node social_signed_out { string message = "ui_social_signed_out"; }
+		node campaign_names
+		{
+			node part_a
+			{
+				node wolf { string name = "cn_a_wolf"; }
+				node bear { string name = "cn_a_bear"; }
+				node hawk { string name = "cn_a_hawk"; }
+			}
+			node part_b
+			{
+				node red { string name = "cn_b_red"; }
+				node blue { string name = "cn_b_blue"; }
+				node pack { string name = "cn_b_pack"; }
+			}
+		}
+	}
+}

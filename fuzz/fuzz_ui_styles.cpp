@@ -1,0 +1,140 @@
+// Style nodes from untrusted text (a developer's edited uigame.hxx, later
+// downloaded styles): the input runs as a text source into one style node,
+// which is read into the interface's value types (boxes under several keys,
+// images, icons, fonts, sounds, colours) and drawn by a small 2D batcher on
+// the plain device over a page of boxes, one of them of no height. Every
+// vertex the device is handed must be finite, and a box that reads kind 0
+// writes no quad.
+#include "engine/db/DBRef.h"
+#include "engine/db/Database.h"
+#include "engine/db/console/DBConsole.h"
+#include "engine/draw/Genbox.h"
+#include "engine/draw/GenboxResolver.h"
+#include "engine/render/Render.h"
+#include "game/app/EngineKinds.h"
+#include "game/app/RegisterTypes.h"
+#include "game/draw/Draw2D.h"
+#include "game/ui/UIBox.h"
+#include "game/ui/UIColor.h"
+#include "game/ui/UIFont.h"
+#include "game/ui/UIIcon.h"
+#include "game/ui/UIImage.h"
+#include "game/ui/UISound.h"
+#include "game/ui/UIStyles.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+using namespace vorn;
+
+namespace {
+
+// The device checks what it is handed: nine floats and a colour per vertex.
+class CCheckingRender : public CRender {
+public:
+	void UnlockVertexBuffer(SVertexBuffer* pBuffer, UI32 uiWritten) override {
+		const auto* p = static_cast<const unsigned char*>(LockVertexBuffer(pBuffer, 0, uiWritten));
+		for (UI32 i = 0; p && i < uiWritten; ++i) {
+			float f[9];
+			std::memcpy(f, p + size_t(i) * CDrawBase::VERTEX_SIZE, 3 * sizeof(float));
+			std::memcpy(f + 3, p + size_t(i) * CDrawBase::VERTEX_SIZE + 16, 5 * sizeof(float));
+			for (int k = 0; k < 8; ++k)
+				if (!std::isfinite(f[k]))
+					std::abort();
+		}
+		CRender::UnlockVertexBuffer(pBuffer, uiWritten);
+	}
+};
+
+struct SFixture {
+	CCheckingRender m_Render;
+	TSmartPtr<CGenboxCollection> m_spBoxes;
+	TSmartPtr<CDraw2D> m_spDraw;
+	TSmartPtr<CDatabase> m_spDatabase;
+	CGenboxResolver m_Resolver;
+
+	SFixture() : m_spBoxes(new CGenboxCollection()), m_Resolver(nullptr) {
+		CRender::Install(&m_Render);
+		const struct {
+			const char* name;
+			UI16 w, h;
+			UI32 flags;
+		} boxes[] = {{"a", 16, 16, 0}, {"b", 40, 8, 0}, {"c", 8, 40, 0x8000}, {"flat", 12, 0, 0}, {"VIGNETTE", 64, 64, 0}};
+		for (const auto& b : boxes) {
+			TSmartPtr<SGenbox> spBox(new SGenbox());
+			spBox->m_uiWidth = b.w;
+			spBox->m_uiHeight = b.h;
+			spBox->m_fDrawWidth = b.w;
+			spBox->m_fDrawHeight = b.h;
+			spBox->m_uiFlags = b.flags;
+			spBox->m_fUWidth = spBox->m_fVHeight = 0.1f;
+			m_spBoxes->Add(b.name, spBox);
+		}
+		SetDefaultGenboxCollection(m_spBoxes);
+		SetDBBoxResolver(&m_Resolver);
+		InstallEngineNodeKinds();
+		m_spDatabase = new CDatabase();
+		RegisterAppNodeTypes(*m_spDatabase);
+		m_spDraw = new CDraw2D(16, true);
+		m_spDraw->Init(nullptr, m_spBoxes, false);
+	}
+};
+
+void DrawBox(CDrawBase& d, const DBRef& style, const char* key, const Rect& rect, const Color4& color) {
+	SUIBox box;
+	box.ReadFromStyle(style, key);
+	const UI32 before = d.GetQuadsWritten();
+	const UI32 batches = d.GetBatchCount();
+	box.Draw(&d, rect, color, 1.0f);
+	if (box.m_iKind == SUIBox::KIND_NONE && (d.GetQuadsWritten() != before || d.GetBatchCount() != batches))
+		std::abort();
+	box.GetBarHeight();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+	static SFixture s_Fixture;
+	if (size > 0x4000)
+		return 0;
+	const std::string text(reinterpret_cast<const char*>(data), size);
+	const DBRef root = s_Fixture.m_spDatabase->GetRoot();
+	DBRef style = root.GetOrCreateChild("s");
+	{
+		CDBConsole console(s_Fixture.m_spDatabase, 0);
+		console.SetCurrent(style);
+		console.SetTarget(style);
+		console.Execute(text.c_str());
+	}
+	style = root.FindChild("s");
+	CDrawBase& d = *s_Fixture.m_spDraw;
+	d.DrawBeginUntracked();
+	const Color4 color = GetStyleColor(style, "col_bg", Color4());
+	PackUIColor(color, 1.0f);
+	for (const char* key : {"bg", "bar", "frame", "k"})
+		DrawBox(d, style, key, Rect(-10, 5, 300, 40), color);
+	DrawBox(d, style, "bg", Rect(1e30f, -1e30f, 1e30f, 1e30f), Color4());
+	SUIImage image;
+	image.ReadFromStyle(style, "image", SUIImage());
+	image.Draw(&d, Vec2f(3, 4), DRAW_SCALE, 0);
+	image.DrawStretched(&d, Rect(0, 0, 50, 50), 0, 0);
+	image.DrawFitted(&d, Rect(0, 0, 20, 0), 0);
+	SUIIcon icon;
+	if (icon.ReadFromStyle(style, "icon"))
+		icon.Draw(&d, Vec2f(100, 100), 20, color, 1.0f, 1.0f);
+	SUIFont font;
+	font.ReadFromStyle(style, "font", "medium");
+	font.Apply(&d);
+	SUISound sound;
+	sound.ReadFromStyle(style, "snd", "x");
+	sound.PlayIfIdle(1.0f);
+	d.m_fDrawScale = 1.0f;
+	d.m_uiAlign = 0;
+	d.DrawEndUntracked(0);
+	root.FindChild("s").RemoveFromParent();
+	return 0;
+}
