@@ -48,7 +48,7 @@ struct SFlatItem {
 };
 
 struct SWorld {
-	SWorld() : m_pRender(new CRender()), m_spDraw(new CDrawBase(24000)) {
+	SWorld() : m_pRender(new CRender()), m_spDraw(new CDrawBase(24000, false)) {
 		CRender::Install(m_pRender.get());
 		m_spDraw->Init(nullptr, nullptr, false);
 	}
