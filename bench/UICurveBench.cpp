@@ -17,7 +17,7 @@ namespace {
 constexpr int COUNT = 10'000'000;
 
 void BM_CurveEvaluate(benchmark::State& state) {
-	const IUICurve* pCurve = GetCurveEaseOut2();
+	const auto* pCurve = GetCurveEaseOut2();
 	for (auto _ : state) {
 		float fSum = 0.0f;
 		for (int i = 0; i < COUNT; ++i)

@@ -1,41 +1,11 @@
 #include "game/ui/UICurves.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "engine/platform/MathDevice.h"
 #include "game/ui/UIMath.h"
 
 namespace vorn {
-
-template <int N> float TUITableCurve<N>::Evaluate(float t) const {
-	const float x = t * static_cast<float>(N - 1);
-	if (!(x > 0.0f)) // NaN reads as the start
-		return m_afTable[0];
-	if (x >= static_cast<float>(N - 1))
-		return m_afTable[N - 1];
-	const int i = static_cast<int>(x);
-	const float f = x - static_cast<float>(i);
-	return m_afTable[i] + f * (m_afTable[i + 1] - m_afTable[i]);
-}
-
-template <int N> float TUITableCurve<N>::EvaluateSmooth(float t) const {
-	const float x = t * static_cast<float>(N - 1);
-	if (!(x > 0.0f))
-		return m_afTable[0];
-	if (x >= static_cast<float>(N - 1))
-		return m_afTable[N - 1];
-	const int i = static_cast<int>(x);
-	const float f = x - static_cast<float>(i);
-	const float p0 = m_afTable[std::max(i - 1, 0)];
-	const float p1 = m_afTable[i];
-	const float p2 = m_afTable[i + 1];
-	const float p3 = m_afTable[std::min(i + 2, N - 1)];
-	const float a = p3 - p2 - p0 + p1;
-	const float b = p0 - p1 - a;
-	const float c = p2 - p0;
-	return p1 + c * f + b * f * f + a * f * f * f;
-}
 
 template class TUITableCurve<256>;
 template class TUITableCurve<12>;
@@ -96,13 +66,13 @@ UICurve_Shake1::UICurve_Shake1() {
 	m_afTable[11] = 0.0f;
 }
 
-const IUICurve* GetCurveEaseOut1() { return &s_EaseOut1; }
-const IUICurve* GetCurveEaseOut2() { return &s_EaseOut2; }
-const IUICurve* GetCurveEaseOut3() { return &s_EaseOut3; }
-const IUICurve* GetCurveEaseOut4() { return &s_EaseOut4; }
-const IUICurve* GetCurveEaseInOut1() { return &s_EaseInOut1; }
+const UICurve_EaseOut1* GetCurveEaseOut1() { return &s_EaseOut1; }
+const UICurve_EaseOut2* GetCurveEaseOut2() { return &s_EaseOut2; }
+const UICurve_EaseOut3* GetCurveEaseOut3() { return &s_EaseOut3; }
+const UICurve_EaseOut4* GetCurveEaseOut4() { return &s_EaseOut4; }
+const UICurve_EaseInOut1* GetCurveEaseInOut1() { return &s_EaseInOut1; }
 
-const IUICurve* GetCurveShake1() {
+const UICurve_Shake1* GetCurveShake1() {
 	static const UICurve_Shake1 s_Shake;
 	return &s_Shake;
 }

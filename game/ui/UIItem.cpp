@@ -75,7 +75,8 @@ void IUIItem::Render(SUIRenderContext& ctx, const Rect& clip) {
 	const float alpha = ctx.m_fAlpha;
 	ctx.m_fAlpha *= m_fAlpha;
 	OnDraw(ctx);
-	if (!(m_uiFlags & UI_ITEM_SELF_DRAWN_CHILDREN)) {
+	// A leaf has nothing to clip: its pass pushes no clip (a clip change breaks the batch).
+	if (!(m_uiFlags & UI_ITEM_SELF_DRAWN_CHILDREN) && !m_aChildren.IsEmpty()) {
 		CDrawBase* pDraw = ctx.m_pDraw;
 		if (pDraw)
 			pDraw->PushClipRect(inner, true);
