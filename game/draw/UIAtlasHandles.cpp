@@ -8,11 +8,25 @@ namespace vorn {
 #include "game/draw/UIAtlasNames.inl"
 #undef VORN_UI_ATLAS_NAME
 
-bool BindUIAtlasHandles(CDrawBase* pDraw) {
-	// The collection keeps every box alive; the handles only point at them.
-#define VORN_UI_ATLAS_NAME(name) name = pDraw ? pDraw->FindGenbox(#name).Get() : nullptr;
+namespace {
+
+const SUIAtlasHandle s_aHandles[] = {
+#define VORN_UI_ATLAS_NAME(name) {#name, &name},
 #include "game/draw/UIAtlasNames.inl"
 #undef VORN_UI_ATLAS_NAME
+};
+
+} // namespace
+
+const SUIAtlasHandle* GetUIAtlasHandles(UI32& uiCount) {
+	uiCount = static_cast<UI32>(sizeof(s_aHandles) / sizeof(s_aHandles[0]));
+	return s_aHandles;
+}
+
+bool BindUIAtlasHandles(CDrawBase* pDraw) {
+	// The collection keeps every box alive; the handles only point at them.
+	for (const SUIAtlasHandle& entry : s_aHandles)
+		*entry.ppHandle = pDraw ? pDraw->FindGenbox(entry.pszName).Get() : nullptr;
 	return true;
 }
 

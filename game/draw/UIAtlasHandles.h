@@ -18,6 +18,14 @@ class CDrawBase;
 #include "game/draw/UIAtlasNames.inl"
 #undef VORN_UI_ATLAS_NAME
 
+// One entry of the list: the box's name and its handle.
+struct SUIAtlasHandle {
+	const char* pszName;
+	SGenbox** ppHandle;
+};
+// Every handle with its name, in the list's order; uiCount gets 792.
+const SUIAtlasHandle* GetUIAtlasHandles(UI32& uiCount);
+
 // Sets every handle to the batcher's box of that name (null when missing);
 // binding again replaces them all. Always true.
 bool BindUIAtlasHandles(CDrawBase* pDraw);

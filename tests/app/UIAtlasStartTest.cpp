@@ -9,19 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+
 namespace vorn {
 namespace {
 
-struct SHandle {
-	const char* name;
-	SGenbox** handle;
-};
-
-const SHandle kHandles[] = {
-#define VORN_UI_ATLAS_NAME(name) {#name, &name},
-#include "game/draw/UIAtlasNames.inl"
-#undef VORN_UI_ATLAS_NAME
-};
+// The binder's own list of names and handles.
+std::span<const SUIAtlasHandle> AllHandles() {
+	UI32 uiCount = 0;
+	const SUIAtlasHandle* pHandles = GetUIAtlasHandles(uiCount);
+	return {pHandles, uiCount};
+}
+const std::span<const SUIAtlasHandle> kHandles = AllHandles();
 
 TEST(UIAtlasStart, AfterTheStartUpEveryHandlePointsAtItsBoxInTheFirstBatcher) {
 	CStateTestPlatform platform(false, test::BuildFolder() + "content");
@@ -34,9 +33,9 @@ TEST(UIAtlasStart, AfterTheStartUpEveryHandlePointsAtItsBoxInTheFirstBatcher) {
 			RunFrame(app);
 		ASSERT_EQ(pInit->GetStep(), UI32(CAppStateInit::STEP_DONE));
 		const CDraw2D* pDraw = app.GetDraw2D(0);
-		for (const SHandle& h : kHandles) {
-			ASSERT_NE(*h.handle, nullptr) << h.name;
-			EXPECT_EQ(*h.handle, pDraw->FindGenbox(h.name).Get()) << h.name;
+		for (const SUIAtlasHandle& h : kHandles) {
+			ASSERT_NE(*h.ppHandle, nullptr) << h.pszName;
+			EXPECT_EQ(*h.ppHandle, pDraw->FindGenbox(h.pszName).Get()) << h.pszName;
 		}
 		// The loading screens' boxes stay on the loading plate, loaded
 		// first; the atlas holds the rest, the card at the size the card

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -14,22 +16,19 @@
 namespace vorn {
 namespace {
 
-struct SHandle {
-	const char* name;
-	SGenbox** handle;
-};
-
-const SHandle kHandles[] = {
-#define VORN_UI_ATLAS_NAME(name) {#name, &name},
-#include "game/draw/UIAtlasNames.inl"
-#undef VORN_UI_ATLAS_NAME
-};
+// The binder's own list of names and handles.
+std::span<const SUIAtlasHandle> AllHandles() {
+	UI32 uiCount = 0;
+	const SUIAtlasHandle* pHandles = GetUIAtlasHandles(uiCount);
+	return {pHandles, uiCount};
+}
+const std::span<const SUIAtlasHandle> kHandles = AllHandles();
 
 TEST(UIAtlasNames, SevenHundredNinetyTwoDistinctNamesInTheirFamilies) {
 	ASSERT_EQ(std::size(kHandles), 792u);
 	std::set<std::string> names;
-	for (const SHandle& h : kHandles)
-		EXPECT_TRUE(names.insert(h.name).second) << h.name;
+	for (const SUIAtlasHandle& h : kHandles)
+		EXPECT_TRUE(names.insert(h.pszName).second) << h.pszName;
 	// Each family by its first name and its size, in list order.
 	const struct {
 		const char* first;
@@ -41,7 +40,7 @@ TEST(UIAtlasNames, SevenHundredNinetyTwoDistinctNamesInTheirFamilies) {
 	size_t at = 0, controllers = 0;
 	for (const auto& family : families) {
 		ASSERT_LT(at, std::size(kHandles));
-		EXPECT_STREQ(kHandles[at].name, family.first);
+		EXPECT_STREQ(kHandles[at].pszName, family.first);
 		if (std::string(family.first) == "CONTROLLER_FRONT")
 			controllers = at + family.count;
 		at += family.count;
@@ -51,7 +50,7 @@ TEST(UIAtlasNames, SevenHundredNinetyTwoDistinctNamesInTheirFamilies) {
 	// names of their own; the content's misspellings stay.
 	const char* const alt[] = {"GAMEPAD_ALT_A", "GAMEPAD_ALT_B", "GAMEPAD_ALT_X", "GAMEPAD_ALT_Y"};
 	for (size_t i = 0; i < 4; ++i)
-		EXPECT_STREQ(kHandles[controllers - 4 + i].name, alt[i]);
+		EXPECT_STREQ(kHandles[controllers - 4 + i].pszName, alt[i]);
 	for (const char* name : {"ICON_ASSIGN_HOSPTIAL", "BOX_BUBBLE_ARRROW"})
 		EXPECT_EQ(names.count(name), 1u) << name;
 }
@@ -84,14 +83,14 @@ TEST_F(UIAtlasHandlesTest, ExactlyTheLackingNamesStayNullAndBindingAgainGivesThe
 	ASSERT_TRUE(BindUIAtlasHandles(m_spDraw));
 	std::vector<SGenbox*> first;
 	std::set<std::string> nulls;
-	for (const SHandle& h : kHandles) {
-		first.push_back(*h.handle);
-		if (!*h.handle) {
-			nulls.insert(h.name);
+	for (const SUIAtlasHandle& h : kHandles) {
+		first.push_back(*h.ppHandle);
+		if (!*h.ppHandle) {
+			nulls.insert(h.pszName);
 			continue;
 		}
-		EXPECT_EQ(*h.handle, m_spDraw->FindGenbox(h.name).Get()) << h.name;
-		EXPECT_STREQ((*h.handle)->m_Name.GetText(), h.name);
+		EXPECT_EQ(*h.ppHandle, m_spDraw->FindGenbox(h.pszName).Get()) << h.pszName;
+		EXPECT_STREQ((*h.ppHandle)->m_Name.GetText(), h.pszName);
 	}
 	EXPECT_EQ(nulls, kLacking);
 	// The handles add no count: the collection's own is the box's only one.
@@ -99,7 +98,7 @@ TEST_F(UIAtlasHandlesTest, ExactlyTheLackingNamesStayNullAndBindingAgainGivesThe
 
 	ASSERT_TRUE(BindUIAtlasHandles(m_spDraw));
 	for (size_t i = 0; i < std::size(kHandles); ++i)
-		EXPECT_EQ(*kHandles[i].handle, first[i]) << kHandles[i].name;
+		EXPECT_EQ(*kHandles[i].ppHandle, first[i]) << kHandles[i].pszName;
 
 	// A batcher without boxes, or none, leaves every handle null and still
 	// answers true.
@@ -108,8 +107,8 @@ TEST_F(UIAtlasHandlesTest, ExactlyTheLackingNamesStayNullAndBindingAgainGivesThe
 	EXPECT_EQ(LIGHTBLOB, nullptr);
 	ASSERT_TRUE(BindUIAtlasHandles(m_spDraw));
 	EXPECT_TRUE(BindUIAtlasHandles(nullptr));
-	for (const SHandle& h : kHandles)
-		EXPECT_EQ(*h.handle, nullptr) << h.name;
+	for (const SUIAtlasHandle& h : kHandles)
+		EXPECT_EQ(*h.ppHandle, nullptr) << h.pszName;
 }
 
 } // namespace
