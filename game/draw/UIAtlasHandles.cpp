@@ -18,10 +18,7 @@ const SUIAtlasHandle s_aHandles[] = {
 
 } // namespace
 
-const SUIAtlasHandle* GetUIAtlasHandles(UI32& uiCount) {
-	uiCount = static_cast<UI32>(sizeof(s_aHandles) / sizeof(s_aHandles[0]));
-	return s_aHandles;
-}
+std::span<const SUIAtlasHandle> GetUIAtlasHandles() { return s_aHandles; }
 
 bool BindUIAtlasHandles(CDrawBase* pDraw) {
 	// The collection keeps every box alive; the handles only point at them.

@@ -10,6 +10,8 @@
 
 #include "engine/draw/Genbox.h"
 
+#include <span>
+
 namespace vorn {
 
 class CDrawBase;
@@ -23,8 +25,8 @@ struct SUIAtlasHandle {
 	const char* pszName;
 	SGenbox** ppHandle;
 };
-// Every handle with its name, in the list's order; uiCount gets 792.
-const SUIAtlasHandle* GetUIAtlasHandles(UI32& uiCount);
+// Every handle with its name, in the list's order (792 of them).
+std::span<const SUIAtlasHandle> GetUIAtlasHandles();
 
 // Sets every handle to the batcher's box of that name (null when missing);
 // binding again replaces them all. Always true.

@@ -15,12 +15,7 @@ namespace vorn {
 namespace {
 
 // The binder's own list of names and handles.
-std::span<const SUIAtlasHandle> AllHandles() {
-	UI32 uiCount = 0;
-	const SUIAtlasHandle* pHandles = GetUIAtlasHandles(uiCount);
-	return {pHandles, uiCount};
-}
-const std::span<const SUIAtlasHandle> kHandles = AllHandles();
+const std::span<const SUIAtlasHandle> kHandles = GetUIAtlasHandles();
 
 TEST(UIAtlasStart, AfterTheStartUpEveryHandlePointsAtItsBoxInTheFirstBatcher) {
 	CStateTestPlatform platform(false, test::BuildFolder() + "content");
