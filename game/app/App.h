@@ -28,7 +28,7 @@
 #include "game/draw/Draw3D.h"
 #include "engine/platform/net/OnlineDevices.h"
 #include "game/app/Achievement.h"
-#include "game/app/InputDeviceTracker.h"
+#include "game/ui/InputDeviceTracker.h"
 #include "game/app/save/AppSave.h"
 #include "game/app/states/AppState.h"
 #include "game/app/Telemetry.h"

@@ -266,7 +266,7 @@ void CApp::InitGame() {
 	CPlatform* pPlatform = Platform();
 	if (!pPlatform)
 		return;
-	m_spImpl->m_InputTracker.InitKeyMap(CDeviceInfo::IsTV(pPlatform->GetDeviceInfo().GetDeviceConst()));
+	m_spImpl->m_InputTracker.Init();
 	ChooseStartLanguage();
 	m_TouchListener.Subscribe(pPlatform->m_evTouch, this, &CApp::OnTouch);
 	m_KeyInputListener.Subscribe(pPlatform->m_evKeyInput, this, &CApp::OnKeyInput);

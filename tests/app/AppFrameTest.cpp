@@ -252,21 +252,20 @@ TEST_F(AppFrameTest, TouchAndGameKeysSetTheInputDeviceWithoutAStateAndAddressesO
 	EXPECT_EQ(g_log, std::vector<std::string>{"open https://example.org/"});
 	Event_GameKey key{1, 1, 3};
 	app.OnGameKey(key);
+	// The touch hints fade out first: the controller is current a sixth of
+	// a second later; a touch in the fade-out cancels the switch.
+	EXPECT_EQ(app.GetInputDevice(), 2);
+	app.GetInputDeviceTracker().Update(0.1f);
+	EXPECT_EQ(app.GetInputDevice(), 2);
+	app.GetInputDeviceTracker().Update(0.1f);
 	EXPECT_EQ(app.GetInputDevice(), 3);
-	// Another device takes over only once the blend has fallen, a sixth of
-	// a second later; a touch that comes back in time keeps the controller.
 	Event_Touch touch{};
 	app.OnTouch(touch);
-	EXPECT_EQ(app.GetInputDevice(), 3);
 	app.GetInputDeviceTracker().Update(0.1f);
 	app.OnGameKey(key);
 	app.GetInputDeviceTracker().Update(0.1f);
-	EXPECT_EQ(app.GetInputDevice(), 3);
-	app.OnTouch(touch);
 	app.GetInputDeviceTracker().Update(0.1f);
 	EXPECT_EQ(app.GetInputDevice(), 3);
-	app.GetInputDeviceTracker().Update(0.1f);
-	EXPECT_EQ(app.GetInputDevice(), 2);
 }
 
 TEST_F(AppFrameTest, SavePointsWriteTheProfileOnTheTitleAndTheCampaignElsewhere) {

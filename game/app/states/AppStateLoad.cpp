@@ -184,7 +184,7 @@ SStageLoadingScreen CAppStateLoad::DescribeScreen() const {
 	if (screen.m_eKind == SStageLoadingScreen::BLANK)
 		return screen;
 	if (m_bLoaded)
-		screen.m_Prompt = GetDeviceText(pApp->GetInputDeviceTracker(), "ui_tap_to_start");
+		screen.m_Prompt = GetDeviceLocString(pApp->GetInputDeviceTracker(), "ui_tap_to_start");
 	else
 		screen.m_Loading = SLocString("ui_loading").GetString();
 	if (screen.m_eKind != SStageLoadingScreen::HANDBOOK)

@@ -189,8 +189,13 @@ TEST_F(LoadStateTest, TheSampleHandbookPageShowsItsTextsAndThePromptForTheDevice
 	EXPECT_TRUE(screen.m_Loading.IsEmpty());
 	EXPECT_TRUE(screen.m_Prompt == StringW(u"Tap to start"));
 	EXPECT_FALSE(screen.m_bController);
-	// A controller's key makes it the device in use: its own wording.
+	// A controller's key makes it the device in use once the touch hints
+	// have faded: its own wording; its next key proceeds.
 	Event_GameKey key{16, 1, SInputDeviceTracker::DEVICE_CONTROLLER};
+	m_spApp->OnGameKey(key);
+	EXPECT_FALSE(Load()->IsProceeding());
+	for (int i = 0; i < 12; ++i)
+		RunFrame(*m_spApp);
 	m_spApp->OnGameKey(key);
 	screen = Load()->DescribeScreen();
 	EXPECT_TRUE(screen.m_bController);
@@ -218,11 +223,13 @@ TEST(LoadState, ADeviceTextHasAControllerWordingOnlyWhereTheLanguageHasOne) {
 	CApp app;
 	ASSERT_TRUE(app.Init());
 	SInputDeviceTracker tracker;
-	EXPECT_TRUE(GetDeviceText(tracker, "ui_tap_to_start") == StringW(u"Tap to start"));
+	EXPECT_TRUE(GetDeviceLocString(tracker, "ui_tap_to_start") == StringW(u"Tap to start"));
 	tracker.Set(SInputDeviceTracker::DEVICE_CONTROLLER);
-	EXPECT_TRUE(GetDeviceText(tracker, "ui_tap_to_start") == StringW(u"Press A to start"));
-	EXPECT_TRUE(GetDeviceText(tracker, "ui_loading") == StringW(u"Loading..."));
-	EXPECT_TRUE(GetDeviceText(tracker, "no_such_key") == StringW(u"no_such_key"));
+	EXPECT_TRUE(GetDeviceLocString(tracker, "ui_tap_to_start") == StringW(u"Tap to start"));
+	tracker.Update(0.2f);
+	EXPECT_TRUE(GetDeviceLocString(tracker, "ui_tap_to_start") == StringW(u"Press A to start"));
+	EXPECT_TRUE(GetDeviceLocString(tracker, "ui_loading") == StringW(u"Loading..."));
+	EXPECT_TRUE(GetDeviceLocString(tracker, "no_such_key") == StringW(u"no_such_key"));
 }
 
 TEST(LoadState, HandbookLinesTakeTheirNumberAndKeepEveryOtherPercentSign) {
