@@ -15,5 +15,4 @@ TEST(SGObject, UpdateThroughTheBaseReachesTheNodesOwnStep) {
 	pNode->Update(0.25f);
 	ASSERT_NE(spAnim->GetInstance(index), nullptr);
 	EXPECT_FLOAT_EQ(spAnim->GetInstance(index)->m_fTime, 0.25f);
-
 }
