@@ -324,6 +324,9 @@ public:
 	// The touch container's events; the device platform raises Event_Touch.
 	virtual void RaiseTouch(Event_Touch& record) { (void)record; }
 	virtual void SendKeyEvent(Event_KeyInput& record) { (void)record; }
+	// A game key from the game itself (the interface's back key), raised as
+	// Event_GameKey by a platform that polls game keys; the base drops it.
+	virtual void InjectGameKey(Event_GameKey& record) { (void)record; }
 
 	virtual String GetDeviceModel() const { return String(); }
 	virtual StringW GetDeviceName() const { return StringW(); }

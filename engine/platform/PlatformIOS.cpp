@@ -271,7 +271,18 @@ void CPlatformIOS::Terminate() {
 	m_pNetworkDevice->SetEventReceiver(nullptr);
 }
 
+void CPlatformIOS::InjectGameKey(Event_GameKey& record) { m_aInjectedKeys.Add(record); }
+
 void CPlatformIOS::PollGameKeys(Real dt) {
+	if (m_aInjectedKeys.GetCount() > 0) {
+		// A listener may inject again: that key waits for the next frame.
+		const TArray<Event_GameKey> aKeys(m_aInjectedKeys);
+		m_aInjectedKeys.RemoveAll();
+		for (UI32 i = 0; i < aKeys.GetCount(); ++i) {
+			Event_GameKey key = aKeys[i];
+			m_evGameKey.Raise(key);
+		}
+	}
 	// Without controllers every query answers false, so only a tracker still
 	// down (its controller just went) has anything left to report.
 	if (m_pJoystickDevice->GetControllerCount() == 0 && m_bSteppedTrackersIdle)

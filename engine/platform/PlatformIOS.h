@@ -128,6 +128,8 @@ public:
 	CSocialDevice* GetFacebookDevice() override { return m_pSocialSignInDevice; }
 	CSocialDevice* GetSocialDevice() override;
 	void RaiseTouch(Event_Touch& record) override { m_evTouch.Raise(record); }
+	// Raised once by the next frame's game-key step, never inside the call.
+	void InjectGameKey(Event_GameKey& record) override;
 	String GetDeviceModel() const override { return m_DeviceModel; }
 	StringW GetDeviceName() const override { return m_DeviceName; }
 	void LogMessagev(const char* format, va_list args) override;
@@ -141,8 +143,8 @@ public:
 	CSocialDevice* GetSocialSignInDevice() { return m_pSocialSignInDevice; }
 
 	// ---- the shell's and the tests' view
-	// Polls the controllers' buttons into game keys, then steps the
-	// direction trackers.
+	// Raises the game keys injected since the last poll, then polls the
+	// controllers' buttons into game keys and steps the direction trackers.
 	void PollGameKeys(Real dt);
 	void StepDirectionKeys(I32 selector, Real dt);
 	void SetPlatformAudio(IPlatformAudio* pOutput) { m_pPlatformAudio = pOutput; }
@@ -213,6 +215,7 @@ private:
 	// No stepped tracker is down: with no controller, a frame has no keys.
 	bool m_bSteppedTrackersIdle = true;
 	TArray<SDirectionTracker*> m_aOtherTrackers;
+	TArray<Event_GameKey> m_aInjectedKeys;
 };
 
 } // namespace vorn

@@ -56,7 +56,7 @@ public:
 	void AddEvent(I32 index, const String& name, Real keyframe);
 	// The callback is held weakly: a callback that died is not called.
 	void SetInstanceCallback(I32 index, CRefObject* pObject, IAnimationCallbackInterface* pCallback);
-	void Update(Real dt);
+	void Update(Real dt) override;
 
 private:
 	TArray<SInstance> m_aInstances;

@@ -47,6 +47,10 @@ public:
 	void SetHidden(bool bHidden) { m_bHidden = bHidden; }
 	bool IsHidden() const { return m_bHidden; }
 
+	// Advances the object by the step in seconds; a plain object has nothing
+	// that moves by itself. Animations and cameras that follow others do.
+	virtual void Update(Real dt) { (void)dt; }
+
 private:
 	String m_strName;
 	TArray<TSmartPtr<CSGObject>> m_aChildren;

@@ -22,6 +22,15 @@ public:
 	void SetTransform(const Matrix33& rotation, const Vec3f& position);
 	Matrix33 GetRotation() const;
 	Vec3f GetPosition() const { return GetTransform().Row(3); }
+
+	// The object's on/off state as scripts and the interface query it: on
+	// while the object is intact; kinds with a state of their own (a door is
+	// on while open) answer theirs.
+	virtual bool IsStateOn() const { return m_bStateOn; }
+	void SetStateOn(bool bOn) { m_bStateOn = bOn; }
+
+private:
+	bool m_bStateOn = true;
 };
 
 } // namespace vorn

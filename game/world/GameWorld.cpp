@@ -1,12 +1,20 @@
 #include "game/world/GameWorld.h"
 
+#include "engine/platform/Platform.h"
+
 namespace vorn {
 
 VORN_DEFINE_CLASS(CGameWorld, CWorld);
 
 CGameWorld::CGameWorld()
 	: m_spLocators(MakeRef<CDBGameLocatorContainer>()), m_spEffects(MakeRef<CGameEffects>()),
-	  m_spLights(MakeRef<CGameLights>()), m_spFlow(MakeRef<CFlowMachine>()), m_spSceneRoot(MakeRef<CSGObject>("root")) {}
+	  m_spLights(MakeRef<CGameLights>()), m_spFlow(MakeRef<CFlowMachine>()), m_spSceneRoot(MakeRef<CSGObject>("root")),
+	  m_spCamera(MakeRef<CSGCamera>()), m_spFreeCamera(MakeRef<CUICameraFree>()), m_spUICamera(MakeRef<CUICameraSG>()) {
+	// A world always has a camera to draw through, with or without a level.
+	const CPlatform* pPlatform = Platform();
+	m_spCamera->SetPerspective(pPlatform ? pPlatform->GetScreenAspect() : 1.0f, 60.0f, 1.0f, 200.0f);
+	m_spCamera->LookAtPoint(Vec3f(-10, 75, -10), Vec3f(0, 0, 0));
+}
 
 CGameWorld::~CGameWorld() {}
 

@@ -1,8 +1,10 @@
 /*
  * GameWorld.h: CGameWorld, the game's world of one level. For now it holds
  * what the campaign and path finding read of a level: the level node, its
- * tile map and the biome lookup; the base-camp, world-map and mission worlds
- * derive from it.
+ * tile map and the biome lookup; what the gameplay interfaces draw and look
+ * through: the current, free and interface cameras, the view focus, the
+ * highlighted objects and the frame's draw with its custom-draw calls. The
+ * base-camp, world-map and mission worlds derive from it.
  * A game state makes the world, takes a reference and calls Init with the
  * level node; the world keeps its tile map by value. Main thread only.
  */
@@ -14,9 +16,12 @@
 #include "engine/scene/SGAnimation.h"
 #include "engine/world/World.h"
 #include "game/flow/FlowMachine.h"
+#include "game/world/CustomDrawEventHandler.h"
 #include "game/world/GameEffects.h"
 #include "game/world/GameLocator.h"
+#include "game/world/GameObject.h"
 #include "game/world/TileMap.h"
+#include "game/world/UICameras.h"
 
 namespace vorn {
 
@@ -29,7 +34,9 @@ inline constexpr UI32 BIOME_ID_INACCESSIBLE = 60;
 // "Player" 0, "Mutant" 1, any other name 10.
 I32 ParseWorldFaction(const String& name);
 
-class CGameWorld : public CWorld, public IAudioZoneWorld {
+// The world is its own custom-draw handler: a draw without one from the
+// caller calls the handler's empty defaults.
+class CGameWorld : public CWorld, public IAudioZoneWorld, public ICustomDrawEventHandler {
 	VORN_DECLARE_CLASS()
 public:
 	static constexpr UI32 AUDIO_ZONE_COUNT = 16;
@@ -98,6 +105,39 @@ public:
 	// there is none.
 	DBRef GetPlaylist() const;
 
+	// ---- cameras, drawing and highlights (GameWorldView.cpp) ----
+	// Made with the world and kept for its life. The current camera starts
+	// at the screen's aspect ratio, 60 degrees, depth 1 to 200, looking
+	// from (-10, 75, -10) at the origin.
+	CSGCamera* GetCurrentCamera() const { return m_spCamera; }
+	CUICameraFree* GetFreeCamera() const { return m_spFreeCamera; }
+	CUICameraSG* GetUICamera() const { return m_spUICamera; }
+	// One frame of the world through the camera (the current one for null):
+	// the camera becomes the render device's view, the view focus follows
+	// it, then the handler (the world itself for null) hears, in order,
+	// each custom-draw object, the end of those, the end of the world's
+	// pass and the end of the world.
+	void Draw(CSGCamera* pCamera, ICustomDrawEventHandler* pHandler);
+	// The point the camera looks at, kept for the frame: where its view ray
+	// meets the ground plane y = 0; the origin when the ray runs away from
+	// the ground (or along it); the camera's own position when it lies on
+	// the ground and looks almost level. The audio listener hangs above it.
+	void UpdateViewFocus() { UpdateViewFocus(m_spCamera); }
+	void UpdateViewFocus(const CSGCamera* pCamera);
+	const Vec3f& GetViewFocus() const { return m_vViewFocus; }
+	// The primary highlight and a list of further ones, all weak links; the
+	// gameplay interface clears both once the custom-draw objects are drawn.
+	void SetHighlight(CGameObject* pObject) { m_Highlight = pObject; }
+	CGameObject* GetHighlight() const { return m_Highlight.Get(); }
+	// Nothing when the object is listed already.
+	void AddHighlight(CGameObject* pObject);
+	void ClearHighlights() { m_aHighlights.RemoveAll(); }
+	UI32 GetHighlightCount() const { return m_aHighlights.GetCount(); }
+	// Null for an index past the list or an object that died.
+	CGameObject* GetHighlightAt(UI32 index) const;
+	// The primary highlight or a listed one (a dead link reads as null).
+	bool IsHighlighted(const CGameObject* pObject) const;
+
 protected:
 	// ---- objects (GameObject.cpp) ----
 	// Game worlds make game objects (CGameObject).
@@ -118,6 +158,12 @@ protected:
 	// A playlist of the world's own kind (the world map's), over the level's.
 	String m_strPlaylist;
 	CAudioZones m_AudioZones;
+	TSmartPtr<CSGCamera> m_spCamera;
+	TSmartPtr<CUICameraFree> m_spFreeCamera;
+	TSmartPtr<CUICameraSG> m_spUICamera;
+	Vec3f m_vViewFocus = Vec3f(0, 0, 0);
+	TWeakRef<CGameObject> m_Highlight;
+	TArray<TWeakRef<CGameObject>> m_aHighlights;
 };
 
 } // namespace vorn

@@ -190,6 +190,11 @@ def write_content(out):
     put(out, "sounds/test_tone.wav", wave_pcm16(1, rate, sine(1000, rate, rate, 16384)))
     click = [int(20000 * math.exp(-n / 60.0) * math.sin(2 * math.pi * 2500 * n / rate)) for n in range(882)]
     put(out, "sounds/click.wav", wave_pcm16(1, rate, click))
+    # The menu's focus step: a 30 ms tick, lower and softer than the click
+    # and faded in over 1 ms so it starts without a pop.
+    tick = [int(7000 * min(1.0, n / 44.0) * math.exp(-n / 200.0) * math.sin(2 * math.pi * 1500 * n / rate))
+            for n in range(1323)]
+    put(out, "sounds/menu_next.wav", wave_pcm16(1, rate, tick))
     # A two-second hum whose 110 Hz and 165 Hz partials both close their
     # cycles at the loop point, so the loop has no seam.
     amb_rate = 22050

@@ -93,6 +93,14 @@ node game
 	}
 }
 
+// The interface's sounds by name ("/samples.NAME"): styles and views play
+// them; loaded at start-up so the first focus step is heard.
+node samples
+{
+	bool load_at_init = true;
+	sample MENU_next { string url = "file:sounds/menu_next.wav"; real volume = 0.7; }
+}
+
 // The music: a playlist is a node of tracks, each naming its left and right
 // sample. The base camp's stage plays "pl_basecamp"; the world map plays
 // "pl_homebase". Each side is a one-second tone that loops seamlessly; at

@@ -54,8 +54,12 @@ I32 CGameTouchManager::AddInput(I32 id) {
 }
 
 void CGameTouchManager::ReleaseAll() {
-	for (UI32 i = 0; i < m_aInputs.GetCount(); ++i)
+	// As an ended event would: a drag or pinch is reported only when it
+	// changed, and its end must reach the owner.
+	for (UI32 i = 0; i < m_aInputs.GetCount(); ++i) {
 		m_aInputs[i]->m_bDown = false;
+		m_aInputs[i]->m_bChanged = true;
+	}
 }
 
 void CGameTouchManager::OnTouch(const Event_Touch& event) {

@@ -83,6 +83,8 @@ public:
 	void Update(Real dt);
 	// False (index 0) for the no-touch id or an id without an input.
 	bool FindTouch(I32 id, UI32* pIndex) const;
+	// Ends every input (the owner lost its input focus): the next Update
+	// reports each once more, not down (a taken input excepted), and drops it.
 	void ReleaseAll();
 	// The new input's index; -1 when the inputs cannot grow.
 	I32 AddInput(I32 id);

@@ -214,6 +214,10 @@ struct Event_LeaderboardResult {
 struct Event_LeaderboardUserLogin {
 	I32 m_iResult;
 };
+// The player signed out of the service.
+struct Event_LeaderboardUserLogout {
+	I32 m_iResult;
+};
 
 // The service's settings; the Game Center device keeps only the flag.
 struct SLeaderboardSettings {
@@ -311,6 +315,7 @@ public:
 
 	TThreadSafeEventHandler<Event_LeaderboardResult> m_aQueues[6];
 	TEventHandler<Event_LeaderboardUserLogin> m_evUserLogin;
+	TEventHandler<Event_LeaderboardUserLogout> m_evUserLogout;
 	// Raised from any thread; listeners hear it in DeliverEvents.
 	TThreadSafeEventHandler<Event_AchievementAwarded> m_evAchievementAwarded;
 

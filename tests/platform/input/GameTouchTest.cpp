@@ -133,6 +133,26 @@ TEST(Gestures, ReleaseAllReportsEveryInputOnceMoreAndTakenInputsAreNeverReported
 	EXPECT_EQ(m.GetInputCount(), 0);
 }
 
+TEST(Gestures, ReleaseAllEndsADragWithOneMoreReportAndTheSameFingerThenStartsAFreshInput) {
+	CRecordingManager m;
+	m.Touch(1, TOUCH_BEGAN, 10, 10);
+	m.Touch(1, TOUCH_MOVED, 40, 10, true);
+	EXPECT_EQ(m.Step(0.01f), "1:3d ");
+	m.ReleaseAll();
+	EXPECT_EQ(m.Step(0.01f), "1:3 ");
+	EXPECT_FALSE(m.FindTouch(1, nullptr));
+	// The finger comes down again: nothing of the released drag is left.
+	m.Touch(1, TOUCH_BEGAN, 200, 300);
+	ASSERT_EQ(m.GetInputCount(), 1);
+	const CGameTouchInput& input = *m.GetInput(0);
+	EXPECT_TRUE(input.m_bDown);
+	EXPECT_TRUE(input.m_bNew);
+	EXPECT_FALSE(input.m_bDragging);
+	EXPECT_EQ(input.m_Start.m_fX, 200.0f);
+	EXPECT_EQ(input.m_Start.m_fY, 300.0f);
+	EXPECT_EQ(m.Step(0.01f), "1:0d ");
+}
+
 TEST(Gestures, AThirdFingerThatPairsAndLiftsLeavesTheLivePinchIntact) {
 	CRecordingManager m;
 	m.m_bMayPinch = true;

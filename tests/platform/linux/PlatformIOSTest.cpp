@@ -287,3 +287,69 @@ TEST(PlatformIOS, AZeroFrameRateCountsAsThirty) {
 	f.P().RunFrame();
 	EXPECT_EQ(f.m_pRecorder->Take().substr(0, 13), "pre{0.16667} ");
 }
+
+namespace {
+
+// Injects the back key from inside the frame's update, and once more from a
+// game-key listener, as the interface does when a back key is asked for.
+struct SKeyInjector {
+	explicit SKeyInjector(CPlatform& p) : m_Platform(p) {
+		m_Update.Subscribe(p.m_evUpdate, this, &SKeyInjector::OnUpdate);
+		m_Key.Subscribe(p.m_evGameKey, this, &SKeyInjector::OnKey);
+	}
+	void OnUpdate(Event_Update&) {
+		if (m_bInjectInUpdate) {
+			m_bInjectInUpdate = false;
+			Event_GameKey back {0x40, 1, 1};
+			m_Platform.InjectGameKey(back);
+		}
+	}
+	void OnKey(Event_GameKey& e) {
+		if (e.m_uiKey == 0x40) {
+			Event_GameKey again {0x41, 1, 1};
+			m_Platform.InjectGameKey(again);
+		}
+	}
+	CPlatform& m_Platform;
+	bool m_bInjectInUpdate = false;
+	TEventListener<Event_Update> m_Update;
+	TEventListener<Event_GameKey> m_Key;
+};
+
+// The game keys of a transcript, in order.
+std::string KeysOf(const std::string& transcript) {
+	std::string keys;
+	for (size_t at = transcript.find("key{"); at != std::string::npos; at = transcript.find("key{", at + 1))
+		keys += transcript.substr(at, transcript.find('}', at) - at + 1) + " ";
+	return keys;
+}
+
+} // namespace
+
+TEST(PlatformIOS, AnInjectedGameKeyIsRaisedOnceByTheNextFramesGameKeyStep) {
+	SShellFixture f;
+	ASSERT_TRUE(f.P().InitApp());
+	SKeyInjector injector(f.P());
+	double now = 10.0;
+	auto frame = [&]() {
+		f.P().SetFrameTimestamp(now += 0.1);
+		f.P().RunFrame();
+		return f.m_pRecorder->Take();
+	};
+	frame();
+	injector.m_bInjectInUpdate = true;
+	EXPECT_EQ(KeysOf(frame()), ""); // injected during this frame's update
+	const std::string next = frame();
+	EXPECT_EQ(KeysOf(next), "key{64,1,1} ");
+	EXPECT_LT(next.find("key{"), next.find("update{")); // the game-key step comes first
+	// A key injected while the keys are raised waits for the frame after.
+	EXPECT_EQ(KeysOf(frame()), "key{65,1,1} ");
+	EXPECT_EQ(KeysOf(frame()), "");
+
+	// Between frames: raised by the next one, never inside the call.
+	Event_GameKey back {0x40, 1, 1};
+	CPlatform& base = f.P();
+	base.InjectGameKey(back);
+	EXPECT_EQ(f.m_pRecorder->Take(), "");
+	EXPECT_EQ(KeysOf(frame()), "key{64,1,1} ");
+}

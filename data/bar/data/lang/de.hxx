@@ -61,4 +61,19 @@ node strings
 		string id = "ui_handbook_line2";
 		string data = "Im Basislager heilt Ruhe 100% aller Wunden.";
 	}
+	node t12
+	{
+		string id = "ui_yes";
+		string data = "Ja";
+	}
+	node t13
+	{
+		string id = "ui_no";
+		string data = "Nein";
+	}
+	node t14
+	{
+		string id = "gen_day";
+		string data = "Tag %d";
+	}
 }

@@ -61,4 +61,19 @@ node strings
 		string id = "ui_handbook_line2";
 		string data = "Rest heals 100% of wounds at the base camp.";
 	}
+	node t12
+	{
+		string id = "ui_yes";
+		string data = "Yes";
+	}
+	node t13
+	{
+		string id = "ui_no";
+		string data = "No";
+	}
+	node t14
+	{
+		string id = "gen_day";
+		string data = "Day %d";
+	}
 }

@@ -31,6 +31,16 @@ node game
 				int bg_style = 1;
 				vec2 bg_inset = 0 0;
 			}
+			// A squad member's sheet, opened over the station screens.
+			node operative_sheet
+			{
+				string col_bg = "panel";
+				int bg_style = 1;
+			}
+			// The popups' dialog ("popup_ok", "popup_yes_no").
+			node dialog
+			{
+			}
 		}
 		// The texture sets: one texture node per texture, named as the
 		// screens ask for it; each loads when first asked for.
@@ -91,6 +101,20 @@ node game
 					}
 				}
 			}
+		}
+		// The base camp's stations, named as the campaign names them. The
+		// tutorial writes each one's hints at run time: the station
+		// character's hint ("tutorial_hint", "tutorial_hint_sticky") and the
+		// button its screen highlights ("button_hint").
+		node basecamp_stations
+		{
+			node recruitment { string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = ""; }
+			node barracks { string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = ""; }
+			node armory { string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = ""; }
+			node hospital { string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = ""; }
+			node treatment { string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = ""; }
+			node headquarter { string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = ""; }
+			node deployment { string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = ""; }
 		}
 		// Popups whose message may get a platform variant (a suffix of the key).
 		node popup_achievement_unavailable { string message = "ui_popup_achievement_unavailable"; }

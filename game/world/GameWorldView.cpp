@@ -1,0 +1,62 @@
+// CGameWorld: the frame's draw through a camera, the view focus and the
+// highlighted objects.
+#include "game/world/GameWorld.h"
+
+#include <cmath>
+
+namespace vorn {
+
+void CGameWorld::Draw(CSGCamera* pCamera, ICustomDrawEventHandler* pHandler) {
+	if (!pCamera)
+		pCamera = m_spCamera;
+	if (!pHandler)
+		pHandler = this;
+	pCamera->Apply();
+	UpdateViewFocus(pCamera);
+	// The world's own rendering comes with its scene; the handler already
+	// hears its calls in the order that rendering makes them. No object is
+	// on the custom-draw list yet.
+	pHandler->OnCustomObjectsDrawn();
+	pHandler->OnWorldPassDrawn();
+	pHandler->OnWorldDrawn();
+}
+
+void CGameWorld::UpdateViewFocus(const CSGCamera* pCamera) {
+	m_vViewFocus = Vec3f(0, 0, 0);
+	if (!pCamera)
+		return;
+	const Matrix43 world = pCamera->GetWorldTransform();
+	const Vec3f p = world.Row(3);
+	Vec3f v = world.Row(2); // the camera looks along its +Z axis
+	const Real length = v.Length();
+	if (!(length > 0))
+		return;
+	v = v * (1.0f / length);
+	const Real s = p.y, t = v.y;
+	// Sign bits: an eye at -0 looking down counts as below the ground.
+	if (std::signbit(s) == std::signbit(t))
+		return;
+	m_vViewFocus = std::fabs(t) > 0.0001f ? p + v * (-s / t) : p;
+}
+
+void CGameWorld::AddHighlight(CGameObject* pObject) {
+	for (UI32 i = 0; i < m_aHighlights.GetCount(); ++i)
+		if (m_aHighlights[i].Get() == pObject)
+			return;
+	m_aHighlights.Add(TWeakRef<CGameObject>(pObject));
+}
+
+CGameObject* CGameWorld::GetHighlightAt(UI32 index) const {
+	return index < m_aHighlights.GetCount() ? m_aHighlights[index].Get() : nullptr;
+}
+
+bool CGameWorld::IsHighlighted(const CGameObject* pObject) const {
+	if (m_Highlight.Get() == pObject)
+		return true;
+	for (UI32 i = 0; i < m_aHighlights.GetCount(); ++i)
+		if (m_aHighlights[i].Get() == pObject)
+			return true;
+	return false;
+}
+
+} // namespace vorn
