@@ -56,6 +56,10 @@ public:
 	// Drops the object of that id; nothing when there is none. No flag is read yet.
 	virtual void RemoveObjectById(I32 id, UI32 flags);
 
+	// The frame's step of the world; the objects' physics and ticks join it
+	// as they are built.
+	virtual void Update(Real dt) { (void)dt; }
+
 	CWorldObject* FindObjectById(I32 id) const;
 	UI32 GetObjectCount() const { return m_aObjects.GetCount(); }
 

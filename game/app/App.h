@@ -114,7 +114,7 @@ public:
 	// loads (the record is rewritten, nothing switches).
 	void PlayCutscene(const String& name, bool bTitleScreen);
 	// Leaves the campaign for the title screen's cutscene.
-	void ExitToTitle();
+	void ExitToTitle() override;
 	// LOAD becomes pending (current at once without a state) and telemetry
 	// hears of the stage.
 	void StartStageLoad();
@@ -192,8 +192,8 @@ public:
 	// ---- states and the frame ------------------------------------------------
 	TStateMachine<CAppState>& GetStateMachine() { return m_spImpl->m_Machine; }
 	CAppState* GetCurrentState() const { return m_spImpl->m_Machine.GetCurrent(); }
-	double GetClock() const { return m_dClock; }
-	void SetClock(double clock) { m_dClock = clock; }
+	double GetClock() const override { return m_dClock; }
+	void SetClock(double clock) override { m_dClock = clock; }
 	void OnUpdate(Event_Update& e);
 	void OnRender(Event_Render& e);
 	void OnTouch(Event_Touch& e);
@@ -229,7 +229,7 @@ public:
 	bool IsCommandRegistered(const char* name) const;
 	// The device the player is using: 2 for touch, 3 for a game controller.
 	I32 GetInputDevice() const { return m_spImpl->m_InputTracker.GetCurrent(); }
-	SInputDeviceTracker& GetInputDeviceTracker() { return m_spImpl->m_InputTracker; }
+	SInputDeviceTracker& GetInputDeviceTracker() override { return m_spImpl->m_InputTracker; }
 	CAppFonts* GetFonts() const { return m_spFonts; }
 	// ---- IUIAppHost ---------------------------------------------------------
 	CDrawBase* GetUIDraw() override { return GetDraw2D(0); }
@@ -248,7 +248,7 @@ public:
 	TSmartPtr<CDraw2D> CreateDraw2D(I32 iMode, I32 iQuads);
 	// The application's 3D plane batchers (4096 quads); the third tests
 	// depth without writing it.
-	CDraw3D* GetDraw3D(UI32 uiIndex) const { return uiIndex < 3 ? m_aspDraw3D[uiIndex].Get() : nullptr; }
+	CDraw3D* GetDraw3D(UI32 uiIndex) const override { return uiIndex < 3 ? m_aspDraw3D[uiIndex].Get() : nullptr; }
 	I32 GetFrameRate() const { return m_iFrameRate; }
 	I32 GetGraphicsAPI() const { return m_iGraphicsAPI; }
 	void OnLeaderboardUserLogin(Event_LeaderboardUserLogin& e) { (void)e; }

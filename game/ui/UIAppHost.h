@@ -7,9 +7,15 @@
  */
 #pragma once
 
+#include "engine/core/text/String.h"
+#include "engine/core/Types.h"
+
 namespace vorn {
 
+class CDraw3D;
 class CDrawBase;
+class CSimulation;
+struct SInputDeviceTracker;
 class CFontCollection;
 class CGenboxCollection;
 
@@ -22,6 +28,19 @@ public:
 	virtual CFontCollection* GetUIFonts() = 0;
 	// The default atlas box collection; null before the plates are loaded.
 	virtual CGenboxCollection* GetUIGenboxes() = 0;
+	// The application's 3D plane batchers 0..2; null outside.
+	virtual CDraw3D* GetDraw3D(UI32 uiIndex) const = 0;
+	virtual SInputDeviceTracker& GetInputDeviceTracker() = 0;
+	// The running time in seconds, advanced every frame.
+	virtual double GetClock() const = 0;
+	virtual void SetClock(double clock) = 0;
+	// The campaign's simulation; null before it exists.
+	virtual CSimulation* GetSimulation() = 0;
+	// Starts the stage of that name; ignored while a stage loads.
+	virtual void GoToStage(const String& name) = 0;
+	virtual I32 SaveGame() = 0;
+	// Leaves the campaign for the title screen's cutscene.
+	virtual void ExitToTitle() = 0;
 };
 
 // Null uninstalls.

@@ -16,6 +16,7 @@
 
 namespace vorn {
 
+class CGameTouchInput;
 class CGameWorld;
 
 class CUIBase : public CRefObject {
@@ -27,6 +28,9 @@ public:
 	// Holds the world; null holds a new empty world.
 	void SetWorld(CGameWorld* pWorld);
 	CGameWorld* GetWorld() const { return m_spWorld; }
+	// A weak link to the owner's camera (null clears it); nothing reads it
+	// back here.
+	void SetCameraLink(CRefObject* pCamera) { m_OwnerCamera = pCamera; }
 
 	virtual void Update(Real dt) { (void)dt; }
 	virtual void OnEvent(Event_Render& e) { (void)e; }
@@ -37,10 +41,16 @@ public:
 	virtual I32 OnEvent(Event_MouseWheel& e) { return (void)e, 0; }
 	virtual I32 OnEvent(Event_MouseMove& e) { return (void)e, 0; }
 	virtual void OnEvent(Event_GameKey& e) { (void)e; }
-	// Drops the touches in progress.
-	virtual void CancelInput(I32 reason) { (void)reason; }
+	// A gesture step of a tracked touch for the interface; 1: taken.
+	virtual I32 DispatchInput(CGameTouchInput& input) { return (void)input, 0; }
+	// A touch began: the camera it is projected through is made current.
+	virtual I32 RefreshCamera(CGameTouchInput& input) { return (void)input, 0; }
+	// Ends every touch in progress.
+	virtual void CancelInput() {}
 	// Applies the current styles again to every item of the interface.
 	virtual void ReapplyStyles() {}
+	// Whether the world's free-flying camera is the one in use.
+	virtual I32 IsFreeCameraCurrent() { return 0; }
 	// A UI command by name with its argument words; 0 when not handled.
 	virtual I32 HandleCommand(const char* name, const TArray<String>& args) {
 		(void)name;
@@ -53,6 +63,7 @@ public:
 	virtual void OnEvent(Event_Focus& e) { (void)e; }
 
 protected:
+	TWeakRef<CRefObject> m_OwnerCamera;
 	TSmartPtr<CGameWorld> m_spWorld;
 };
 

@@ -9,6 +9,7 @@
  */
 #pragma once
 
+#include "engine/core/containers/Array.h"
 #include "engine/core/math/Vector.h"
 #include "engine/core/Types.h"
 
@@ -30,6 +31,15 @@ struct SUIUpdateContext {
 	CGameTouchManager* m_pTouches = nullptr;
 };
 
+struct SUIRenderContext;
+
+// A draw an item asks for after the whole tree has drawn (a dragged item,
+// a tooltip); the data is the item's.
+struct SUIDeferredDraw {
+	void (*m_pfnDraw)(SUIRenderContext& ctx, void* pData) = nullptr;
+	void* m_pData = nullptr;
+};
+
 struct SUIRenderContext {
 	CGameWorld* m_pWorld = nullptr;
 	SInputDeviceTracker** m_ppInputTracker = nullptr;
@@ -37,6 +47,9 @@ struct SUIRenderContext {
 	Vec2f m_vOrigin {0.0f, 0.0f};
 	CDrawBase* m_pDraw = nullptr;
 	Real m_fAlpha = 1.0f; // multiplies everything drawn
+	// The render's deferred draws, run in order after the views; null when
+	// the drawer keeps none.
+	TArray<SUIDeferredDraw>* m_pDeferred = nullptr;
 };
 
 // The same record serves touches and keys; for a key the touch is a

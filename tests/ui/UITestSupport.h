@@ -18,6 +18,7 @@
 #include "game/app/EngineModules.h"
 #include "game/app/RegisterTypes.h"
 #include "game/ui/UIAppHost.h"
+#include "game/ui/InputDeviceTracker.h"
 #include "tests/draw/DrawRecorder.h"
 
 #include <fstream>
@@ -64,7 +65,17 @@ public:
 	CDrawBase* GetUIDraw() override { return m_pDraw; }
 	CFontCollection* GetUIFonts() override { return nullptr; }
 	CGenboxCollection* GetUIGenboxes() override { return m_pBoxes; }
+	CDraw3D* GetDraw3D(UI32) const override { return nullptr; }
+	SInputDeviceTracker& GetInputDeviceTracker() override { return m_Tracker; }
+	double GetClock() const override { return m_dClock; }
+	void SetClock(double clock) override { m_dClock = clock; }
+	CSimulation* GetSimulation() override { return nullptr; }
+	void GoToStage(const String&) override {}
+	I32 SaveGame() override { return 0; }
+	void ExitToTitle() override {}
 
+	SInputDeviceTracker m_Tracker;
+	double m_dClock = 0.0;
 	TSmartPtr<CDatabase> m_spDatabase;
 	CDrawBase* m_pDraw = nullptr;
 	CGenboxCollection* m_pBoxes = nullptr;

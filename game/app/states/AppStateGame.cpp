@@ -125,7 +125,7 @@ void CAppStateGame::OnFocus(Event_Focus& e) {
 void CAppStateGame::OnInputFocus(Event_InputFocus& e) {
 	if (!m_spUI || e.m_bActive)
 		return;
-	m_spUI->CancelInput(0);
+	m_spUI->CancelInput();
 	m_spUI->OnEvent(e);
 }
 

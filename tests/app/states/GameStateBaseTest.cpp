@@ -31,7 +31,7 @@ public:
 	void OnEvent(Event_GameKey&) override { m_Log.push_back("game key"); }
 	void OnEvent(Event_Focus& e) override { m_Log.push_back(e.m_bLost ? "focus lost" : "focus"); }
 	void OnEvent(Event_InputFocus& e) override { m_Log.push_back(e.m_bActive ? "input focus" : "input focus lost"); }
-	void CancelInput(I32 reason) override { m_Log.push_back("cancel " + std::to_string(reason)); }
+	void CancelInput() override { m_Log.push_back("cancel"); }
 	bool OnBackKey() override { return m_Log.push_back("back"), false; }
 	I32 HandleCommand(const char* name, const TArray<String>&) override { return m_Log.push_back(name), 1; }
 	Lines& m_Log;
@@ -154,7 +154,7 @@ TEST_F(GameStateBaseTest, TheInterfaceGetsTheFramesAndInputAndALostInputFocusCan
 	state->OnInputFocus(regained);
 	EXPECT_FALSE(state->OnBackKey());
 	m_spApp->GetConsole().Execute("camera_set cam_1 1");
-	EXPECT_EQ(log, (Lines{"update", "render", "key", "touch", "game key", "focus lost", "cancel 0", "input focus lost", "back",
+	EXPECT_EQ(log, (Lines{"update", "render", "key", "touch", "game key", "focus lost", "cancel", "input focus lost", "back",
 					   "camera_set"}));
 	state->OnLeave(nullptr);
 	EXPECT_EQ(state->GetUI(), nullptr);

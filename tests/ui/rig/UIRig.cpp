@@ -17,6 +17,7 @@
 #include "game/app/states/AppStateGame.h"
 #include "game/ui/UIBase.h"
 #include "tests/app/VornRun.h"
+#include "tests/audio/AudioTestRig.h"
 #include "tests/draw/DrawRecorder.h"
 #include "tests/platform/linux/ShellFixture.h"
 #include "tests/render/gles/GLTestContext.h"
@@ -80,92 +81,39 @@ CEngineGameApp* CreateRigApp(CPlatform*) {
 	return pApp;
 }
 
-// The touches the gesture tracker reports go to the root, as the gameplay
-// interface offers them.
-class CRigTouches : public CGameTouchManager {
-public:
-	explicit CRigTouches(UIViewController& root) : CGameTouchManager(nullptr), m_Root(root) {}
-
-protected:
-	void OnInputReport(CGameTouchInput& input) override {
-		SUIInputContext ctx;
-		ctx.m_pTouch = &input;
-		m_Root.OnTouch(ctx);
-	}
-
-private:
-	UIViewController& m_Root;
-};
-
-class CRigInterface : public CUIBase {
-public:
-	explicit CRigInterface(CGameWorld* pWorld) : CUIBase(pWorld), m_spRoot(new UIViewController), m_spTouches(new CRigTouches(*m_spRoot)) {}
-
-	void Update(Real dt) override {
-		if (CDrawBase* pDraw = App()->GetUIDraw())
-			m_spRoot->SetRect(pDraw->GetScreenRect());
-		m_spTouches->Update(dt);
-		SUIUpdateContext ctx;
-		ctx.m_pWorld = GetWorld();
-		ctx.m_fDt = dt;
-		ctx.m_pTouches = m_spTouches;
-		m_spRoot->Update(ctx);
-	}
-	void OnEvent(Event_Render& e) override {
-		(void)e;
-		CDrawBase* pDraw = App()->GetUIDraw();
-		if (!pDraw)
-			return;
-		// The empty level draws nothing: the screen is cleared to black so
-		// that nothing of an earlier state shows under the interface.
-		if (CRender* pRender = CRender::Get()) {
-			pRender->SetClearColor(Color4(1.0f, 0.0f, 0.0f, 0.0f));
-			pRender->SetRenderTarget(nullptr, RENDER_LOAD_DEFAULT, RENDER_LOAD_DEFAULT);
-			pRender->Clear(true, true);
-		}
-		if (s_pRig)
-			s_pRig->BeginInterfaceDraw();
-		pDraw->DrawBegin("UIRig", "Render", __LINE__);
-		SUIRenderContext ctx;
-		ctx.m_pWorld = GetWorld();
-		ctx.m_pDraw = pDraw;
-		m_spRoot->Render(ctx, pDraw->GetScreenRect());
-		pDraw->DrawEnd("UIRig", "Render", __LINE__, 0);
-		if (s_pRig)
-			s_pRig->EndInterfaceDraw();
-	}
-	I32 OnEvent(Event_Touch& e) override {
-		m_spTouches->OnTouch(e);
-		return 1;
-	}
-	void OnEvent(Event_GameKey& e) override {
-		SUIInputContext ctx;
-		ctx.m_pWorld = GetWorld();
-		m_spRoot->OnKey(e, ctx);
-	}
-	using CUIBase::OnEvent;
-
-	UIViewController& Root() { return *m_spRoot; }
-
-private:
-	TSmartPtr<UIViewController> m_spRoot;
-	TSmartPtr<CRigTouches> m_spTouches;
-};
-
 // The rig's level state: the fixture level and the rig's interface.
 class CRigState : public CAppStateGame {
 public:
 	explicit CRigState(CApp* pApp) : CAppStateGame("UIRIG", pApp) {}
 	TSmartPtr<CGameWorld> CreateWorld(const DBRef& level) override {
 		(void)level;
-		return CAppStateGame::CreateWorld(GetApp()->GetDatabase()->GetRoot().ResolvePath("/ui_rig.level"));
+		TSmartPtr<CRigWorld> spWorld = MakeRef<CRigWorld>();
+		if (!spWorld->Init(GetApp()->GetDatabase()->GetRoot().ResolvePath("/ui_rig.level")))
+			return TSmartPtr<CGameWorld>();
+		return TSmartPtr<CGameWorld>(spWorld.Get());
 	}
-	TSmartPtr<CUIBase> CreateUI(CGameWorld* pWorld) override { return MakeRef<CRigInterface>(pWorld); }
+	TSmartPtr<CUIBase> CreateUI(CGameWorld* pWorld) override { return MakeRef<UITestGameplay>(pWorld); }
 };
 
 constexpr I32 kRigMarkId = 0x7269; // "ri"
 
 } // namespace
+
+void UITestGameplay::OnEvent(Event_Render& e) {
+	m_DrawLog.clear();
+	// The empty level draws nothing: the screen is cleared to black so
+	// that nothing of an earlier state shows under the interface.
+	if (CRender* pRender = CRender::Get()) {
+		pRender->SetClearColor(Color4(1.0f, 0.0f, 0.0f, 0.0f));
+		pRender->SetRenderTarget(nullptr, RENDER_LOAD_DEFAULT, RENDER_LOAD_DEFAULT);
+		pRender->Clear(true, true);
+	}
+	if (CUIRig* pRig = CUIRig::Current())
+		pRig->BeginInterfaceDraw();
+	CUIGameplay::OnEvent(e);
+	if (CUIRig* pRig = CUIRig::Current())
+		pRig->EndInterfaceDraw();
+}
 
 struct CUIRig::SImpl {
 	CTempRoots m_Roots;
@@ -173,6 +121,7 @@ struct CUIRig::SImpl {
 	CRigModules m_Modules;
 	std::unique_ptr<CPlatformIOS> m_pPlatform;
 	TEventListener<Event_UserCommand> m_MarkListener;
+	std::unique_ptr<audio_test::CRenderRig> m_pMixer;
 
 	void OnMark(Event_UserCommand& e) {
 		std::string args;
@@ -219,6 +168,10 @@ CUIRig::CUIRig(const SUIRigOptions& options) : m_pImpl(new SImpl), m_Options(opt
 	shell.m_iHeight = options.m_iHeight;
 	shell.m_pClock = &m_pImpl->m_Clock;
 	m_pImpl->m_pPlatform.reset(new CPlatformIOS(m_pImpl->m_Roots.Bundle().c_str(), m_pImpl->m_Roots.Documents().c_str(), shell));
+	if (options.m_bMixer) {
+		m_pImpl->m_pMixer.reset(new audio_test::CRenderRig());
+		m_pImpl->m_pPlatform->SetAudioDevice(&m_pImpl->m_pMixer->Device());
+	}
 	if (!m_pImpl->m_pPlatform->InitApp()) {
 		m_Error = std::string("the start-up failed: ") + m_pImpl->m_pPlatform->GetInitError().GetText();
 		return;
@@ -246,8 +199,12 @@ CUIRig::CUIRig(const SUIRigOptions& options) : m_pImpl(new SImpl), m_Options(opt
 	machine.AddState(new CRigState(&App()));
 	machine.SetState("UIRIG", 0);
 	RunFrame();
-	if (!machine.IsCurrent("UIRIG") || !static_cast<CRigState*>(machine.GetCurrent())->GetUI())
+	if (!machine.IsCurrent("UIRIG") || !static_cast<CRigState*>(machine.GetCurrent())->GetUI()) {
 		m_Error = "the rig's state was not entered";
+		return;
+	}
+	if (options.m_bUncover)
+		RunFrames(20);
 	m_Commands.clear();
 }
 
@@ -269,9 +226,16 @@ CApp& CUIRig::App() const { return *static_cast<CApp*>(EngineApp()); }
 
 CPlatformIOS& CUIRig::Platform() const { return *m_pImpl->m_pPlatform; }
 
-UIViewController& CUIRig::Root() const {
+UIViewController& CUIRig::Root() const { return Gameplay().GetRoot(); }
+
+UITestGameplay& CUIRig::Gameplay() const {
 	CAppStateGame* pState = static_cast<CAppStateGame*>(App().GetStateMachine().FindState("UIRIG"));
-	return static_cast<CRigInterface*>(pState->GetUI())->Root();
+	return *static_cast<UITestGameplay*>(pState->GetUI());
+}
+
+CRigWorld& CUIRig::World() const {
+	CAppStateGame* pState = static_cast<CAppStateGame*>(App().GetStateMachine().FindState("UIRIG"));
+	return *static_cast<CRigWorld*>(pState->GetWorld());
 }
 
 void CUIRig::RunFrame() {

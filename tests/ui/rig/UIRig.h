@@ -18,7 +18,9 @@
 
 #include "engine/core/containers/Array.h"
 #include "engine/core/object/Object.h"
+#include "game/ui/UIGameplay.h"
 #include "game/ui/UIViewController.h"
+#include "game/world/GameWorld.h"
 
 #include <functional>
 #include <memory>
@@ -38,6 +40,54 @@ struct SUIRigOptions {
 	EUIRigMode m_eMode = EUIRigMode::Quads;
 	I32 m_iWidth = 1024;
 	I32 m_iHeight = 768;
+	// Runs the frames in which a new interface uncovers the screen before
+	// the test takes over.
+	bool m_bUncover = true;
+	// The software mixer as the platform's audio device (it renders into
+	// no output), so that its buses exist.
+	bool m_bMixer = false;
+};
+
+// The rig's level world: it counts its updates.
+class CRigWorld : public CGameWorld {
+public:
+	void Update(Real dt) override {
+		++m_iUpdates;
+		CGameWorld::Update(dt);
+	}
+	int m_iUpdates = 0;
+};
+
+// The rig's gameplay interface: it counts its state updates, answers the
+// exit request as the test sets it and writes down the world's draw calls
+// and the interface's render steps a test can see.
+class UITestGameplay : public CUIGameplay {
+public:
+	explicit UITestGameplay(CGameWorld* pWorld) : CUIGameplay(pWorld) {}
+	void UpdateState(Real dt) override {
+		(void)dt;
+		++m_iStateUpdates;
+	}
+	I32 OnExitRequested() override { return m_iExitAnswer; }
+	void OnEvent(Event_Render& e) override;
+	using CUIGameplay::OnEvent;
+	void OnWorldDrawn() override { m_DrawLog.push_back("world drawn"); }
+	void OnCustomObjectsDrawn() override {
+		m_DrawLog.push_back("custom objects drawn");
+		CUIGameplay::OnCustomObjectsDrawn();
+	}
+	void OnWorldPassDrawn() override { m_DrawLog.push_back("world pass drawn"); }
+	void DrawViews(SUIRenderContext& ctx, const Rect& screen) override {
+		m_DrawLog.push_back("views");
+		CUIGameplay::DrawViews(ctx, screen);
+	}
+
+	// The interface draws and touches through that camera from now on.
+	void UseCamera(CSGCamera* pCamera) { m_Camera = pCamera; }
+
+	int m_iStateUpdates = 0;
+	I32 m_iExitAnswer = 0;
+	std::vector<std::string> m_DrawLog;
 };
 
 // One quad the interface drew: its corners' bounds and its first corner's
@@ -62,6 +112,8 @@ public:
 	CPlatformIOS& Platform() const;
 	// The root of the rig's interface; its frame is the screen.
 	UIViewController& Root() const;
+	UITestGameplay& Gameplay() const;
+	CRigWorld& World() const;
 
 	// One frame of 1/60 s (update, then render).
 	void RunFrame();
