@@ -104,26 +104,6 @@ CGameObject* FindGameObject(CGameWorld& world, const String& name) {
 	return pObject && IsKindOf(pObject, &CGameObject::s_ClassDesc) ? static_cast<CGameObject*>(pObject) : nullptr;
 }
 
-// Detaches "/game.ui" and reads its source again; a source that is
-// missing or reports anything leaves the old node in place.
-void ReloadUINode() {
-	CDatabase* pDb = AppDatabase();
-	if (!pDb)
-		return;
-	DBRef ui = pDb->GetRoot().ResolvePath("/game.ui");
-	const DBRef parent = ui.IsValid() ? ui.GetParent() : DBRef();
-	if (ui.IsValid())
-		ui = ui.RemoveFromParent();
-	I32 iReports = 0;
-	const bool bLoaded = pDb->LoadText(kUIStylesSource, &iReports) != 0 && iReports == 0;
-	if (bLoaded || !ui.IsValid())
-		return;
-	DBRef partial = parent.FindChild("ui");
-	if (partial.IsValid())
-		partial.RemoveFromParent().Delete(true);
-	parent.AddChild(ui, false);
-}
-
 } // namespace
 
 void CUIGameplay::RegisterCommands() {
@@ -190,7 +170,7 @@ void CUIGameplay::OnUserCommand(Event_UserCommand& e) {
 	CGameWorld& world = *GetWorld();
 	switch (e.id) {
 	case UI_CMD_RELOAD:
-		ReloadUINode();
+		ReloadUINode(kUIStylesSource);
 		break;
 	case UI_CMD_SCREEN:
 		m_Overlay.SetTarget(args.Colour(1), args.Real(5));

@@ -74,4 +74,24 @@ bool ReloadUIStyles() {
 	return true;
 }
 
+bool ReloadUINode(const char* source) {
+	CDatabase* pDb = AppDatabase();
+	if (!pDb)
+		return false;
+	DBRef ui = pDb->GetRoot().ResolvePath("/game.ui");
+	const DBRef parent = ui.IsValid() ? ui.GetParent() : pDb->GetRoot().ResolvePath("/game");
+	if (ui.IsValid())
+		ui = ui.RemoveFromParent();
+	I32 iReports = 0;
+	if (pDb->LoadText(source, &iReports) != 0 && iReports == 0)
+		return true;
+	if (!ui.IsValid() || !parent.IsValid())
+		return false;
+	DBRef partial = parent.FindChild("ui");
+	if (partial.IsValid())
+		partial.Delete(true);
+	parent.AddChild(ui, false);
+	return false;
+}
+
 } // namespace vorn

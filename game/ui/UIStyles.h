@@ -44,5 +44,10 @@ Vec2f GetStyleVec2(const DBRef& style, const char* key, const Vec2f& defaultValu
 // them) and the source run again to build a fresh one. A missing or broken
 // source leaves the styles in force; false then.
 bool ReloadUIStyles();
+// Detaches "/game.ui" and reads the source, which builds it afresh; items
+// keep the style nodes they hold. A source that is missing or reports
+// anything leaves the old node in place (false), with nothing of the
+// failed read behind.
+bool ReloadUINode(const char* source);
 
 } // namespace vorn
