@@ -2,6 +2,8 @@
 // highlighted objects.
 #include "game/world/GameWorld.h"
 
+#include "engine/render/Render.h"
+
 #include <cmath>
 
 namespace vorn {
@@ -11,6 +13,14 @@ void CGameWorld::Draw(CSGCamera* pCamera, ICustomDrawEventHandler* pHandler) {
 		pCamera = m_spCamera;
 	if (!pHandler)
 		pHandler = this;
+	// The world's composite covers the whole screen; until its passes draw,
+	// a cleared screen stands for it, so nothing of the last frame shows
+	// through what the interface draws over it.
+	if (CRender* pRender = CRender::Get()) {
+		pRender->SetRenderTarget(nullptr, RENDER_LOAD_DEFAULT, RENDER_LOAD_DEFAULT);
+		pRender->SetClearColor(Color4(1.0f, 0.0f, 0.0f, 0.0f));
+		pRender->Clear(true, true);
+	}
 	pCamera->Apply();
 	UpdateViewFocus(pCamera);
 	// The world's own rendering comes with its scene; the handler already
