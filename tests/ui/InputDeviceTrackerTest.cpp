@@ -1,9 +1,12 @@
 // The input-device tracker: the hint fade of a device switch, the key
 // bindings and action tests, and the texts and icons that depend on them.
+#include "engine/draw/locale/LocaleManager.h"
 #include "engine/platform/Platform.h"
+#include "game/app/App.h"
 #include "game/draw/UIAtlasHandles.h"
 #include "game/ui/InputDeviceTracker.h"
 #include "game/ui/UIImage.h"
+#include "tests/ui/rig/UIRig.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +135,38 @@ TEST(InputDeviceTracker, TimeLimitIconsNameOneToNineAndZeroForTheRest) {
 		EXPECT_EQ(GetTimeLimitIcon(c.n).GetBox(), &boxes[c.box]) << c.n;
 	for (int i = 0; i < 10; ++i)
 		*handles[i] = saved[i];
+}
+
+TEST(InputDeviceTracker, OnATelevisionTheControllerIsCurrentFromTheStart) {
+	{
+		test::SUIRigOptions options;
+		options.m_pszHardwareModel = "AppleTV5,3";
+		test::CUIRig rig(options);
+		ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+		EXPECT_EQ(rig.App().GetInputDevice(), kPad);
+		EXPECT_FLOAT_EQ(rig.App().GetInputDeviceTracker().GetGamepadFade(), 1.0f);
+	}
+	test::CUIRig rig;
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	EXPECT_EQ(rig.App().GetInputDevice(), kTouch);
+}
+
+TEST(InputDeviceTracker, TheDayTextAndTheControllerWordingFollowTheLanguage) {
+	test::CUIRig rig;
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	EXPECT_TRUE(FormatDayText(3) == StringW(u"Day 3"));
+	SInputDeviceTracker& tracker = rig.App().GetInputDeviceTracker();
+	EXPECT_TRUE(GetDeviceLocString(tracker, "ui_tap_to_start") == StringW(u"Tap to start"));
+	tracker.Set(kPad);
+	tracker.Update(0.2f);
+	EXPECT_TRUE(GetDeviceLocString(tracker, "ui_tap_to_start") == StringW(u"Press A to start"));
+	EXPECT_TRUE(GetDeviceLocString(tracker, "ui_yes") == StringW(u"Yes"));
+	CLocaleManager* pLocale = CLocaleManager::Get();
+	ASSERT_NE(pLocale, nullptr);
+	if (!pLocale->HasLanguage(String("de")))
+		GTEST_SKIP() << "no German texts";
+	pLocale->SetLanguage(String("de"), false);
+	EXPECT_TRUE(FormatDayText(12) == StringW(u"Tag 12"));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "engine/db/Database.h"
 #include "engine/draw/DrawBase.h"
 #include "engine/platform/input/GameTouch.h"
+#include "engine/platform/os/AppleOS.h"
 #include "engine/platform/os/PlatformCallbackHub.h"
 #include "engine/platform/view/EAGLContext.h"
 #include "game/app/App.h"
@@ -139,6 +140,8 @@ CUIRig::CUIRig(const SUIRigOptions& options) : m_pImpl(new SImpl), m_Options(opt
 	s_pRig = this;
 	s_pModules = &m_pImpl->m_Modules;
 	SShellFixture::ResetOS();
+	if (options.m_pszHardwareModel)
+		CAppleOS::SetHardwareModelOverride(options.m_pszHardwareModel);
 	CPlatformCallbackHub::sharedInstance().m_aFeedbackPlayed.RemoveAll();
 	VORNEAGLContext& holder = VORNEAGLContext::sharedInstance();
 	if (!holder.IsOpen()) {

@@ -46,6 +46,8 @@ struct SUIRigOptions {
 	// The software mixer as the platform's audio device (it renders into
 	// no output), so that its buses exist.
 	bool m_bMixer = false;
+	// The hardware model the device reports; null: the host's.
+	const char* m_pszHardwareModel = nullptr;
 };
 
 // The rig's level world: it counts its updates.
