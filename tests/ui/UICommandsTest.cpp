@@ -7,6 +7,7 @@
 #include "engine/db/Database.h"
 #include "engine/platform/EngineGameApp.h"
 #include "game/app/App.h"
+#include "game/sim/mail/SimMail.h"
 #include "game/sim/Simulation.h"
 #include "game/ui/UIGameDialogView.h"
 #include "game/ui/UIStationView.h"
@@ -210,6 +211,37 @@ TEST(UICommands, TheCommandsLeaveWithTheInterface) {
 	ASSERT_FALSE(rig.App().GetStateMachine().IsCurrent("UIRIG"));
 	EXPECT_EQ(registry.Find(String("pause")), CCommandRegistry::NO_INDEX);
 	EXPECT_EQ(registry.Find(String("ui_show_station")), CCommandRegistry::NO_INDEX);
+}
+
+TEST(UICommands, MailStatisticsCountUnreadAndClaimableMailsWithTheirPriorityShares) {
+	CUIRig rig;
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	ASSERT_TRUE(rig.App().StartCampaign("easy"));
+	CSimulation& sim = *rig.App().GetSimulation();
+	const DBRef ui = sim.GetUINode();
+	const DBRef campaign = ui.GetParent();
+	// One mail of high priority whose claim asks for 200 in funds.
+	const DBRef mailbox = campaign.GetOrCreateChild("mailbox");
+	mailbox.RemoveChildren(nullptr);
+	const DBRef record = mailbox.CreateChild("sim_MailRef", "mail_first_recruits");
+	ASSERT_TRUE(IsKindOf(record.GetNode(), &CSimMailRef::s_ClassDesc));
+	CSimMailRef* pMail = static_cast<CSimMailRef*>(record.GetNode());
+	pMail->SetSimulation(&sim);
+	pMail->Arrive();
+	campaign.GetOrCreateChild("resources").SetI32("funds", 500);
+	const auto counts = [&] {
+		rig.Console("ui_refresh_mail_stats");
+		std::string text;
+		for (const char* key : {"mail_count_unread", "mail_count_unread_prio", "mail_count_claimable", "mail_count_claimable_prio"})
+			text += std::to_string(ui.GetI32(key, -1)) + " ";
+		return text;
+	};
+	EXPECT_EQ(counts(), "1 1 0 0 ");
+	rig.Console("sim read mail_first_recruits");
+	EXPECT_EQ(counts(), "0 0 1 1 ");
+	// Not enough funds: nothing to claim.
+	campaign.GetOrCreateChild("resources").SetI32("funds", 10);
+	EXPECT_EQ(counts(), "0 0 0 0 ");
 }
 
 } // namespace
