@@ -330,6 +330,29 @@ UI32 IUIItem::CountChildViews(I32 kind) const {
 	return count;
 }
 
+// ---- focus -------------------------------------------------------------------
+
+bool IUIItem::HasFocus() const {
+	const IUIView* pView = FindEnclosingView();
+	return pView && pView->GetFocusedItem() == this && IUIView::GetFocusTop() == pView;
+}
+
+bool IUIItem::TakeFocus() {
+	if (IsEnabled()) {
+		IUIView* pView = FindEnclosingView();
+		if (!pView)
+			return false;
+		pView->SetFocus(this);
+		return true;
+	}
+	for (UI32 i = 0; i < m_aChildren.GetCount(); ++i) {
+		TSmartPtr<IUIItem> spChild = m_aChildren[i];
+		if (spChild->TakeFocus())
+			return true;
+	}
+	return false;
+}
+
 // ---- geometry ----------------------------------------------------------------
 
 void IUIItem::UpdateContentRect() {

@@ -138,6 +138,14 @@ public:
 	// The direct children that are views of that kind.
 	UI32 CountChildViews(I32 kind) const;
 
+	// ---- focus
+	// This item is the focused item of its enclosing view, and that view is
+	// the top of the view-focus stack.
+	bool HasFocus() const;
+	// Focuses this item when it is enabled (false without an enclosing view),
+	// else the first child, depth first, that takes it.
+	bool TakeFocus();
+
 	UI32 GetChildCount() const { return m_aChildren.GetCount(); }
 	IUIItem* GetChild(UI32 index) const { return index < m_aChildren.GetCount() ? m_aChildren[index].Get() : nullptr; }
 	const TArray<String>& GetQueuedCommands() const { return m_aCommands; }

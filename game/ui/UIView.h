@@ -6,7 +6,11 @@
  * closed (the wipe), then leaves its parent by itself, and may hold one
  * console line to run once it has left. Its layer decides its place among
  * the views of the root view controller (UIViewController.h); a modal view
- * takes the touches its children left. Main thread only.
+ * takes the touches its children left.
+ * Each view remembers its focused item and a focus point (the cursor that
+ * the directional keys move); a global view-focus stack remembers which view
+ * was focused last, and only the focused item of the view on top of it has
+ * the focus. Main thread only.
  */
 #pragma once
 
@@ -47,6 +51,9 @@ public:
 
 	void Update(SUIUpdateContext& ctx) override;
 	bool OnTouch(SUIInputContext& ctx) override;
+	// Moves the focus with the directional actions; any other key goes to
+	// the focused item only. A modal view takes what the item left.
+	bool OnKey(const Event_GameKey& key, SUIInputContext& ctx) override;
 	// The wipe progress is above 0: alpha and culling are not asked, so a
 	// view its parent culled is still updated and touched.
 	bool IsVisible() const override;
@@ -102,6 +109,29 @@ public:
 	float GetWipeSpeed() const { return m_fWipeSpeed; }
 	const String& GetPendingCommand() const { return m_PendingCommand; }
 
+	// ---- focus
+	// Null clears the focused item and leaves the stack alone; an item
+	// becomes the focused one with the focus point at its centre, is brought
+	// into view by its parent, and the view goes on top of the stack.
+	void SetFocus(IUIItem* pItem);
+	// Null when none or when it has died.
+	IUIItem* GetFocusedItem() const { return m_FocusedItem.Get(); }
+	// In the content space of the focused item's parent.
+	const Vec2f& GetFocusPoint() const { return m_vFocusPoint; }
+	// The nearest enabled item other than the current one that lies
+	// entirely on that side of the screen rectangle, measured from the point
+	// (in the container's content space): the container's children first,
+	// then deeper, then, when bClimb, up the parents up to this view. Null
+	// when there is none.
+	IUIItem* FindFocusUp(IUIItem* pContainer, const Vec2f& point, bool bClimb, const Rect& reference, IUIItem* pCurrent);
+	IUIItem* FindFocusDown(IUIItem* pContainer, const Vec2f& point, bool bClimb, const Rect& reference, IUIItem* pCurrent);
+	IUIItem* FindFocusLeft(IUIItem* pContainer, const Vec2f& point, bool bClimb, const Rect& reference, IUIItem* pCurrent);
+	IUIItem* FindFocusRight(IUIItem* pContainer, const Vec2f& point, bool bClimb, const Rect& reference, IUIItem* pCurrent);
+	// The view on top of the view-focus stack; null when the stack is empty
+	// or its top has died.
+	static IUIView* GetFocusTop();
+	static UI32 GetFocusStackDepth();
+
 protected:
 	IUIViewCloseListener* m_pCloseListener;
 	float m_fProgress = 0.0f; // 0 hidden, 1 shown
@@ -109,9 +139,16 @@ protected:
 	bool m_bClosing = false;
 	I32 m_iWipeStyle = 0;
 	String m_PendingCommand;
+	Vec2f m_vFocusPoint {0.0f, 0.0f};
+	TWeakRef<IUIItem> m_FocusedItem;
 	I32 m_iWipeInStyle = 1;
 	I32 m_iWipeOutStyle = 1;
 	float m_fWipeSpeed = 12.0f; // progress per second
+
+private:
+	enum EFocusDirection { FOCUS_UP, FOCUS_DOWN, FOCUS_LEFT, FOCUS_RIGHT };
+	IUIItem* FindFocus(EFocusDirection dir, IUIItem* pContainer, const Vec2f& point, bool bClimb, const Rect& reference,
+		IUIItem* pCurrent);
 };
 
 } // namespace vorn
