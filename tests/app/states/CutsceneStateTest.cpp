@@ -99,7 +99,9 @@ TEST_F(CutsceneStateTest, EntriesStartOneAtATimeAndStepByCommandAndKey) {
 	Update();
 	EXPECT_EQ(state->GetPlaying(), 1);
 	EXPECT_EQ(Started().size(), 3u);
-	EXPECT_EQ(state->GetUI()->GetCommands().GetCount(), stops + 2);
+	// "hud_text clear all" goes to the text layer every gameplay
+	// interface has; the logo's line stays the cutscene's.
+	EXPECT_EQ(state->GetUI()->GetCommands().GetCount(), stops + 1);
 	Key(4);
 	EXPECT_FALSE(state->IsRepeat());
 }
@@ -113,7 +115,7 @@ TEST_F(CutsceneStateTest, TheJumpToTheEndStopsPlaybackAndShowsTheIntrosLogo) {
 	app.GetConsole().Execute("skip_to_cutscene_end");
 	Lines commands = UICommands();
 	commands.erase(commands.begin(), commands.begin() + before);
-	EXPECT_EQ(commands, (Lines {"hud_text clear all", "hide_logo_and_campaign", "show_logo", "setup_campaign"}));
+	EXPECT_EQ(commands, (Lines {"hide_logo_and_campaign", "show_logo", "setup_campaign"}));
 	// The recorded effect was stopped by its words.
 	EXPECT_EQ(state->GetWorld()->GetEffects().GetEffects().GetCount(), 0u);
 	Update();
