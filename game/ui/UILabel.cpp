@@ -1,0 +1,41 @@
+#include "game/ui/UILabel.h"
+
+#include "engine/draw/DrawBase.h"
+
+namespace vorn {
+
+StringW UILabelText(const StringW& text) {
+	const char16_t* p = text.GetText();
+	if (!p)
+		return StringW();
+	StringW out;
+	for (I32 i = 0; i < text.GetLength(); ++i) {
+		out.Append(&p[i], 1);
+		if (p[i] == u'%' && i + 1 < text.GetLength() && p[i + 1] == u'%')
+			++i;
+	}
+	return out;
+}
+
+float DrawUILabel(CDrawBase* pDraw, float x, float y, UI32 uiFlags, const StringW& text) {
+	if (!pDraw)
+		return 0.0f;
+	const StringW shown = UILabelText(text);
+	return pDraw->DrawTextXYFlags(x, y, uiFlags, u"%s", shown.GetText());
+}
+
+float DrawUILabelFit(CDrawBase* pDraw, float x, float y, UI32 uiFlags, float fMaxWidth, const StringW& text) {
+	if (!pDraw)
+		return 0.0f;
+	const StringW shown = UILabelText(text);
+	return pDraw->DrawTextFitPosFlags(Vec2f(x, y), uiFlags, fMaxWidth, u"%s", shown.GetText());
+}
+
+float MeasureUILabel(CDrawBase* pDraw, const StringW& text) {
+	if (!pDraw)
+		return 0.0f;
+	const StringW shown = UILabelText(text);
+	return pDraw->GetTextWidth(shown.GetText(), false);
+}
+
+} // namespace vorn
