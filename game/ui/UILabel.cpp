@@ -38,4 +38,20 @@ float MeasureUILabel(CDrawBase* pDraw, const StringW& text) {
 	return pDraw->GetTextWidth(shown.GetText(), false);
 }
 
+float DrawUILabelWrapped(CDrawBase* pDraw, float x, float y, float fWidth, UI32 uiFlags, const StringW& text) {
+	if (!pDraw)
+		return 0.0f;
+	const StringW shown = UILabelText(text);
+	if (uiFlags == 0)
+		return pDraw->DrawTextWrappedXY(x, y, fWidth, u"%s", shown.GetText());
+	return pDraw->DrawTextWrappedFlagsXY(x, y, fWidth, uiFlags, u"%s", shown.GetText());
+}
+
+float MeasureUILabelHeight(CDrawBase* pDraw, const StringW& text, float fWidth) {
+	if (!pDraw)
+		return 0.0f;
+	const StringW shown = UILabelText(text);
+	return pDraw->GetTextHeight(shown.GetText(), fWidth);
+}
+
 } // namespace vorn

@@ -23,5 +23,10 @@ float DrawUILabel(CDrawBase* pDraw, float x, float y, UI32 uiFlags, const String
 // Shrunk to the width when wider; the width drawn.
 float DrawUILabelFit(CDrawBase* pDraw, float x, float y, UI32 uiFlags, float fMaxWidth, const StringW& text);
 float MeasureUILabel(CDrawBase* pDraw, const StringW& text);
+// Word-wrapped into a column of the width; text flags 0 or DRAW_SCALE (and
+// the batcher's other text flags). The height used.
+float DrawUILabelWrapped(CDrawBase* pDraw, float x, float y, float fWidth, UI32 uiFlags, const StringW& text);
+// The height the text needs wrapped at the width, unscaled.
+float MeasureUILabelHeight(CDrawBase* pDraw, const StringW& text, float fWidth);
 
 } // namespace vorn
