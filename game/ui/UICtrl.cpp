@@ -87,7 +87,8 @@ bool IUICtrl::OnTouch(SUIInputContext& ctx) {
 	// A touch belongs to the control it started on, wherever it goes.
 	if (!Inside(area, start.m_fX, start.m_fY))
 		return false;
-	if (!m_bEnabled) {
+	// IsEnabled, not the flag: display controls answer false whatever it says.
+	if (!IsEnabled()) {
 		if (pTouch->m_iState != GESTURE_TAKEN && !pTouch->m_bDown)
 			m_RefusalSound.Play(1.0f);
 		return true;
