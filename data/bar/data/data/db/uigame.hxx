@@ -41,6 +41,29 @@ node game
 			node dialog
 			{
 			}
+			// A caption or paragraph: left and top, over no background.
+			node static_text
+			{
+				string font = "medium_upper";
+				string col_text = "text";
+				int align_h = 0;
+				int align_v = 0;
+			}
+			// A picture: centred, fitted to its frame but never enlarged.
+			node static_image
+			{
+				int sizing = 3;
+				int align_h = 1;
+				int align_v = 1;
+			}
+			// A scrolling panel: vertical, with a thin white bar.
+			node scroll_view
+			{
+				string col_scroll_bar = "white";
+				real scroll_bar_thickness = 8;
+				real rubber_band_scrollable = 0.2;
+				real rubber_band_static = 0.2;
+			}
 		}
 		// The texture sets: one texture node per texture, named as the
 		// screens ask for it; each loads when first asked for.
