@@ -2,14 +2,17 @@
 // downloaded styles): the input runs as a text source into one style node,
 // which is read into the interface's value types (boxes under several keys,
 // images, icons, fonts, sounds, colours) and drawn by a small 2D batcher on
-// the plain device over a page of boxes, one of them of no height. Every
-// vertex the device is handed must be finite, and a box that reads kind 0
-// writes no quad.
+// the plain device over a page of boxes, one of them of no height; the same
+// node styles static text and image controls and a scroll view that a
+// finger drags and lets go. Every vertex the device is handed must be
+// finite, a box that reads kind 0 writes no quad, and the scroller's value,
+// target and velocity stay finite.
 #include "engine/db/DBRef.h"
 #include "engine/db/Database.h"
 #include "engine/db/console/DBConsole.h"
 #include "engine/draw/Genbox.h"
 #include "engine/draw/GenboxResolver.h"
+#include "engine/platform/input/GameTouch.h"
 #include "engine/render/Render.h"
 #include "game/app/EngineKinds.h"
 #include "game/app/RegisterTypes.h"
@@ -19,6 +22,8 @@
 #include "game/ui/UIFont.h"
 #include "game/ui/UIIcon.h"
 #include "game/ui/UIImage.h"
+#include "game/ui/UIScrollView.h"
+#include "game/ui/UIStaticCtrls.h"
 #include "game/ui/UISound.h"
 #include "game/ui/UIStyles.h"
 
@@ -95,6 +100,51 @@ void DrawBox(CDrawBase& d, const DBRef& style, const char* key, const Rect& rect
 	box.GetBarHeight();
 }
 
+void CheckScroller(const CScroller& scroller) {
+	if (!std::isfinite(scroller.GetPosition()) || !std::isfinite(scroller.GetTarget()) ||
+		!std::isfinite(scroller.GetVelocity()))
+		std::abort();
+}
+
+// Static controls over each box of the page and a scroll view of them,
+// updated, dragged 60 pixels, let go and drawn.
+void DrawControls(SFixture& f, CDrawBase& d, const DBRef& style) {
+	TSmartPtr<IUIItem> spRoot = new IUIItem;
+	spRoot->AddChild(new UIStaticTextCtrl(nullptr, style, StringW(u"%s 50%% %n")), "text", Rect(5, 5, 200, 40));
+	UIScrollView* pScroll =
+		static_cast<UIScrollView*>(spRoot->AddChild(new UIScrollView(nullptr, style), "scroll", Rect(0, 60, 200, 100)));
+	float y = 0;
+	for (const char* name : {"a", "b", "c", "flat"}) {
+		const SUIImage image(f.m_spBoxes->Find(name).Get());
+		spRoot->AddChild(new UIStaticImageCtrl(nullptr, style, image), name, Rect(220, y, 0, 0));
+		pScroll->AddChild(new UIStaticImageCtrl(nullptr, style, image), name, Rect(0, y, 200, 40));
+		y += 45;
+	}
+	TSmartPtr<CGameTouchInput> spTouch = new CGameTouchInput(1, nullptr);
+	spTouch->m_Start.m_fX = spTouch->m_Current.m_fX = spTouch->m_Previous.m_fX = 100;
+	spTouch->m_Start.m_fY = spTouch->m_Current.m_fY = spTouch->m_Previous.m_fY = 100;
+	SUIInputContext input;
+	input.m_pTouch = spTouch;
+	SUIUpdateContext update;
+	update.m_fDt = 1.0f / 60.0f;
+	SUIRenderContext render;
+	render.m_pDraw = &d;
+	for (int frame = 0; frame < 8; ++frame) {
+		spTouch->m_Previous = spTouch->m_Current;
+		if (frame < 6)
+			spTouch->m_Current.m_fX = spTouch->m_Current.m_fY = 100.0f + 12.0f * float(frame);
+		spTouch->m_bDown = frame < 6;
+		spRoot->OnTouch(input);
+		spRoot->Update(update);
+		CheckScroller(pScroll->GetScrollState().m_Scroller);
+		spRoot->Render(render, Rect(0, 0, 1024, 768));
+	}
+	pScroll->EnsureRectVisible(Rect(0, -50, 200, 400));
+	spRoot->Update(update);
+	CheckScroller(pScroll->GetScrollState().m_Scroller);
+	spRoot->Render(render, Rect(0, 0, 1024, 768));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -132,6 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	SUISound sound;
 	sound.ReadFromStyle(style, "snd", "x");
 	sound.PlayIfIdle(1.0f);
+	DrawControls(s_Fixture, d, style);
 	d.m_fDrawScale = 1.0f;
 	d.m_uiAlign = 0;
 	d.DrawEndUntracked(0);
