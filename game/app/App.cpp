@@ -203,6 +203,10 @@ void CApp::PlayCutscene(const String& name, bool bTitleScreen) {
 
 void CApp::ExitToTitle() { PlayCutscene(String("cutscene_title"), true); }
 
+void CApp::DrawBlurPanel(CDrawBase& batch, const Rect& rect, I32 iStrength, const Color4& tint, const Color4& flat) {
+	vorn::DrawBlurPanel(batch, rect, iStrength, tint, flat);
+}
+
 void CApp::StartStageLoad() {
 	TStateMachine<CAppState>& machine = m_spImpl->m_Machine;
 	if (!machine.IsCurrent("LOAD"))

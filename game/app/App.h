@@ -235,6 +235,8 @@ public:
 	CDrawBase* GetUIDraw() override { return GetDraw2D(0); }
 	CFontCollection* GetUIFonts() override { return m_spFonts; }
 	CGenboxCollection* GetUIGenboxes() override { return m_spGenboxes; }
+	// The graphics settings' panel (GraphicsQuality.h).
+	void DrawBlurPanel(CDrawBase& batch, const Rect& rect, I32 iStrength, const Color4& tint, const Color4& flat) override;
 	// The game's shader factory, active from the start-up to the teardown.
 	CAppShaderFactory* GetShaderFactory() const { return m_pShaderFactory; }
 	CGameSplatManager* GetSplatManager() const { return m_spSplats; }

@@ -1,12 +1,15 @@
 /*
  * UIAppHost.h: IUIAppHost, what the interface asks of the game application
- * that sits above it: the 2D batcher it draws through and the fonts its
- * styles name. The application installs itself while it lives; tests
- * install their own. The database, the console, the audio and resource
- * managers come through EngineApp(). The host is not owned. Main thread only.
+ * that sits above it: the 2D batcher it draws through, the fonts its
+ * styles name and the blurred panel of its graphics settings. The
+ * application installs itself while it lives; tests install their own.
+ * The database, the console, the audio and resource managers come through
+ * EngineApp(). The host is not owned. Main thread only.
  */
 #pragma once
 
+#include "engine/core/math/Color.h"
+#include "engine/core/math/Rect.h"
 #include "engine/core/text/String.h"
 #include "engine/core/Types.h"
 
@@ -41,6 +44,9 @@ public:
 	virtual I32 SaveGame() = 0;
 	// Leaves the campaign for the title screen's cutscene.
 	virtual void ExitToTitle() = 0;
+	// Fills the rectangle with the screen behind it blurred by the strength
+	// and tinted, or at low graphics detail with the flat colour.
+	virtual void DrawBlurPanel(CDrawBase& batch, const Rect& rect, I32 iStrength, const Color4& tint, const Color4& flat) = 0;
 };
 
 // Null uninstalls.

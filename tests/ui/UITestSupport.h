@@ -5,7 +5,8 @@
  * that knows the program's node kinds, with a resource manager whose texture
  * manager records every load and an audio manager, the application's host
  * and box resolver over the page's boxes, and the fixture
- * tests/fixtures/ui/ui_styles.hxx loaded.
+ * tests/fixtures/ui/ui_styles.hxx loaded. The host writes down the
+ * blurred panels asked of it.
  */
 #pragma once
 
@@ -73,7 +74,18 @@ public:
 	void GoToStage(const String&) override {}
 	I32 SaveGame() override { return 0; }
 	void ExitToTitle() override {}
+	// Writes the call down with the batcher's saturation at that moment.
+	void DrawBlurPanel(CDrawBase& batch, const Rect& rect, I32 iStrength, const Color4& tint, const Color4& flat) override {
+		m_BlurPanels.push_back({rect, iStrength, tint, flat, batch.m_fSaturation});
+	}
 
+	struct SBlurPanelCall {
+		Rect m_Rect;
+		I32 m_iStrength;
+		Color4 m_Tint, m_Flat;
+		float m_fSaturation;
+	};
+	std::vector<SBlurPanelCall> m_BlurPanels;
 	SInputDeviceTracker m_Tracker;
 	double m_dClock = 0.0;
 	TSmartPtr<CDatabase> m_spDatabase;

@@ -195,6 +195,17 @@ def write_content(out):
     tick = [int(7000 * min(1.0, n / 44.0) * math.exp(-n / 200.0) * math.sin(2 * math.pi * 1500 * n / rate))
             for n in range(1323)]
     put(out, "sounds/menu_next.wav", wave_pcm16(1, rate, tick))
+    # A window opening and closing: 0.15 s glides, up an octave from 600 Hz
+    # and down from 1200 Hz, faded in over 2 ms and out under a half-sine so
+    # neither ends with a pop.
+    for name, f0, f1 in (("menu_open", 600.0, 1200.0), ("menu_close", 1200.0, 600.0)):
+        frames = int(0.15 * rate)
+        phase = 0.0
+        glide = []
+        for n in range(frames):
+            phase += 2 * math.pi * (f0 + (f1 - f0) * n / frames) / rate
+            glide.append(int(9000 * min(1.0, n / 88.0) * math.sin(math.pi * n / frames) * math.sin(phase)))
+        put(out, "sounds/%s.wav" % name, wave_pcm16(1, rate, glide))
     # A two-second hum whose 110 Hz and 165 Hz partials both close their
     # cycles at the loop point, so the loop has no seam.
     amb_rate = 22050
