@@ -99,6 +99,7 @@ node samples
 {
 	bool load_at_init = true;
 	sample MENU_next { string url = "file:sounds/menu_next.wav"; real volume = 0.7; }
+	sample MENU_click { string url = "file:sounds/menu_click.wav"; real volume = 0.8; }
 }
 
 // The music: a playlist is a node of tracks, each naming its left and right
