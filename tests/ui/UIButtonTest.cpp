@@ -124,6 +124,7 @@ TEST(UIButton, ATapClicksOnceThePressDelayLaterAndPlaysItsSoundAtOnce) {
 		// The flash and the sound come with the tap; with the wobble's kick.
 		EXPECT_GT(pButton->GetFlash(), 0.9f) << c.name;
 		EXPECT_EQ(bench.m_iSounds, 1) << c.name;
+		EXPECT_EQ(pButton->GetWobbleVelocity(), 0.07f) << c.name;
 		if (c.bSecondTap) {
 			bench.Frames(2);
 			bench.Tap(400, 330, 2);
