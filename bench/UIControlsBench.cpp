@@ -7,6 +7,7 @@
 // read: ApplyStyle of 1 000 buttons from the "button" style beside reading
 // the same keys from a std::unordered_map<std::string, float>.
 #include "engine/core/io/MemoryStream.h"
+#include "engine/db/Database.h"
 #include "engine/db/console/DBConsole.h"
 #include "engine/db/DBResourceLoaders.h"
 #include "engine/draw/DrawPlate.h"
