@@ -206,6 +206,12 @@ def write_content(out):
             phase += 2 * math.pi * (f0 + (f1 - f0) * n / frames) / rate
             glide.append(int(9000 * min(1.0, n / 88.0) * math.sin(math.pi * n / frames) * math.sin(phase)))
         put(out, "sounds/%s.wav" % name, wave_pcm16(1, rate, glide))
+    # A button's press: a 40 ms click at 2 kHz over a 1 kHz body, faded in
+    # over 1 ms, between the focus tick and the louder click.
+    press = [int(min(1.0, n / 44.0) * math.exp(-n / 300.0) * (9000 * math.sin(2 * math.pi * 2000 * n / rate)
+                                                                 + 5000 * math.sin(2 * math.pi * 1000 * n / rate)))
+             for n in range(1764)]
+    put(out, "sounds/menu_click.wav", wave_pcm16(1, rate, press))
     # A two-second hum whose 110 Hz and 165 Hz partials both close their
     # cycles at the loop point, so the loop has no seam.
     amb_rate = 22050

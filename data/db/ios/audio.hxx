@@ -101,6 +101,7 @@ node samples
 	sample MENU_next { string url = "file:sounds/menu_next.wav"; real volume = 0.7; }
 	sample MENU_open { string url = "file:sounds/menu_open.wav"; real volume = 0.8; }
 	sample MENU_close { string url = "file:sounds/menu_close.wav"; real volume = 0.8; }
+	sample MENU_click { string url = "file:sounds/menu_click.wav"; real volume = 0.8; }
 }
 
 // The music: a playlist is a node of tracks, each naming its left and right
