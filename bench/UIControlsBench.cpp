@@ -96,6 +96,7 @@ public:
 	void GoToStage(const String&) override {}
 	I32 SaveGame() override { return 0; }
 	void ExitToTitle() override {}
+	void DrawBlurPanel(CDrawBase&, const Rect&, I32, const Color4&, const Color4&) override {}
 
 	SInputDeviceTracker m_Tracker;
 	TSmartPtr<CDatabase> m_spDatabase;
