@@ -1,0 +1,170 @@
+// The gameplay interface's console commands from untrusted lines, on the
+// interface test rig (the game application offscreen on this build's
+// content, quads on a recording device): each line one of the 26 command
+// names with missing, extra or hostile words (a token of up to 1 MiB,
+// quotes, ";", NUL and bytes that are no UTF-8, "1e40", "0x", huge numbers,
+// station names, "sticky"), sometimes a frame between lines. Must hold: no
+// crash, every item of the interface's tree links back to the item that
+// holds it, and the three state queries leave "1", "0" or, short of words,
+// the empty result the console starts each line with. One rig serves every
+// input: it starts in about a second, so each input only clears what the
+// one before left.
+#include "engine/db/console/DBConsole.h"
+#include "game/app/App.h"
+#include "game/ui/UIGameplay.h"
+#include "tests/ui/rig/UIRig.h"
+#include "fuzz/FuzzHelpers.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+using namespace vorn;
+using fuzz::CSteer;
+
+namespace {
+
+const char* const kCommands[] = {"ui_reload", "ui_screen", "hud_text", "ui_vignette", "pause", "resume", "exit_campaign",
+	"cutscene_end", "test", "is_state_on", "is_state_off", "is_channel_equal", "popup_ok", "popup_yes_no",
+	"popup_upgrade_station", "popup_upgrade_slot", "popup_complete_task", "ui_show_station", "ui_show_op_sheet",
+	"set_hint_message", "set_station_hint", "set_button_hint", "ui_refresh_all", "ui_refresh_station", "ui_refresh_mail",
+	"ui_refresh_mail_stats"};
+constexpr size_t kCommandCount = sizeof(kCommands) / sizeof(kCommands[0]);
+
+const char* const kWords[] = {"barracks", "Barracks", "recruitment", "Recruitment", "armory", "hospital", "treatment",
+	"headquarter", "deployment", "nosuch", "sticky", "STICKY", "1", "0", "-1", "5", "16", "0x", "0x10", "0xFFFFFFFF",
+	"-0x80000000", "1e40", "-1e40", "3e38", "-3e38", "1e-40", "nan", "inf", "-inf", "2147483648", "-2147483649",
+	"340282366920938463463374607431768211456", "0.5", "\"\"", "\"a b\"", "\"", "\"x\\\"y\"", "'", ";", "\\", "ui_yes",
+	"\"rig_mark yes\"", "mail_1", "dialog", "%s%n", "\xff\xfe", "\xc3", "\xe2\x82", "\xc3\xa9t\xc3\xa9", "\x01\x7f",
+	"\t", "show", "hide", "1e40 1e40 1e40 1e40"};
+constexpr size_t kWordCount = sizeof(kWords) / sizeof(kWords[0]);
+
+constexpr size_t kLongest = size_t(1) << 20;
+
+void Check(bool ok, const char* what) {
+	if (!ok) {
+		std::fprintf(stderr, "fuzz_ui_commands: %s\n", what);
+		std::abort();
+	}
+}
+
+// Every item below the root links back to its holder.
+void CheckLinks(const IUIItem& item) {
+	for (UI32 i = 0; i < item.GetChildCount(); ++i) {
+		const IUIItem* pChild = item.GetChild(i);
+		Check(pChild && pChild->GetParent() == &item, "an item's parent link does not name its holder");
+		CheckLinks(*pChild);
+	}
+}
+
+bool IsQuery(size_t command) {
+	const char* name = kCommands[command];
+	return !std::strcmp(name, "is_state_on") || !std::strcmp(name, "is_state_off") || !std::strcmp(name, "is_channel_equal");
+}
+
+struct SRigHolder {
+	test::CUIRig rig;
+	DBRef current;
+	DBRef target;
+	bool bCommandMode = false;
+	SRigHolder() {
+		if (!rig.IsReady()) {
+			std::fprintf(stderr, "fuzz_ui_commands: the rig did not start: %s\n", rig.GetError().c_str());
+			std::abort();
+		}
+		const CDBConsole& console = rig.App().GetConsole();
+		current = console.GetCurrent();
+		target = console.GetTarget();
+		bCommandMode = console.IsCommandMode();
+	}
+};
+
+// A stage the lines asked for ("exit_campaign") would leave the rig's
+// state at the next frame: the switch is called off.
+void StayInRigState(test::CUIRig& rig) {
+	TStateMachine<CAppState>& machine = rig.App().GetStateMachine();
+	if (machine.GetPending() && machine.GetPending() != machine.GetCurrent())
+		machine.SetState("UIRIG", TState<CAppState>::FLAG_FORCE);
+}
+
+// What the input before left: the interface's children, the pause, the
+// overlays and where the console stands.
+void Reset(SRigHolder& holder) {
+	test::CUIRig& rig = holder.rig;
+	CDBConsole& console = rig.App().GetConsole();
+	console.SetCurrent(holder.current);
+	console.SetTarget(holder.target);
+	console.SetCommandMode(holder.bCommandMode);
+	rig.Root().RemoveAllChildren();
+	for (const char* line : {"resume", "ui_screen 0 0 0 0 0", "ui_vignette 0 0 0 0 1 0"})
+		rig.Console(line);
+	StayInRigState(rig);
+	rig.RunFrame();
+}
+
+std::string Word(CSteer& steer, const uint8_t* data, size_t size, bool& bLongUsed) {
+	const uint8_t kind = steer.Next();
+	switch (kind % 8) {
+	case 0: { // raw bytes of the input, NUL and high bytes included
+		const size_t n = steer.Next() % 12;
+		std::string raw;
+		for (size_t i = 0; i < n; ++i)
+			raw += char(steer.Next());
+		return raw;
+	}
+	case 1: // a very long token, once per input
+		if (!bLongUsed && size > 0) {
+			bLongUsed = true;
+			const size_t n = std::min(kLongest, (size_t(steer.Next()) << 12) + (size_t(steer.Next()) << 4) + 1);
+			std::string text(n, 'a');
+			for (size_t i = 0; i < n; i += 97)
+				text[i] = char(data[i % size] | 0x20);
+			return text;
+		}
+		return "";
+	default:
+		return kWords[steer.Next() % kWordCount];
+	}
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+	static SRigHolder s_Holder;
+	test::CUIRig& rig = s_Holder.rig;
+	Reset(s_Holder);
+	CSteer steer(data, size);
+	bool bLongUsed = false;
+	for (int lines = 0; lines < 16 && steer.More(); ++lines) {
+		const uint8_t op = steer.Next();
+		if (op % 8 == 7) {
+			rig.RunFrame();
+			continue;
+		}
+		const size_t command = steer.Next() % kCommandCount;
+		std::string line = kCommands[command];
+		const int words = steer.Next() % 8;
+		for (int i = 0; i < words; ++i) {
+			line += (op & 0x80) && i == 0 ? "\t" : " ";
+			line += Word(steer, data, size, bLongUsed);
+		}
+		const std::string result = rig.Console(line.c_str());
+		StayInRigState(rig);
+		// One statement: the query's answer, or with too few words the
+		// result the console cleared, is the console's result.
+		const std::string read(line.c_str());
+		if (IsQuery(command) && read.find_first_of(";\n\r") == std::string::npos &&
+			!(result == "1" || result == "0" || result.empty())) {
+			std::fprintf(stderr, "fuzz_ui_commands: '%.200s' left the result '%.200s'\n", read.c_str(), result.c_str());
+			std::abort();
+		}
+		CheckLinks(rig.Root());
+	}
+	rig.RunFrame();
+	CheckLinks(rig.Root());
+	return 0;
+}
