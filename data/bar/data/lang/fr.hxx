@@ -76,4 +76,9 @@ node strings
 		string id = "gen_day";
 		string data = "Day %d";
 	}
+	node t15
+	{
+		string id = "ui_quit_title";
+		string data = "Leave?";
+	}
 }
