@@ -4,6 +4,7 @@
 #include "game/ui/UICtrl.h"
 #include "game/ui/UIScrollView.h"
 #include "game/ui/UIStaticCtrls.h"
+#include "game/ui/UIStyles.h"
 
 namespace vorn {
 
@@ -74,9 +75,12 @@ void UIGameDialogView::CreateContent(const Rect& frame) {
 	if (n == 0)
 		return;
 	const float bw = (w - float(n - 1) * kButtonGap) / float(n);
+	// A dialog style without its own button look takes the game's buttons.
+	const DBRef own = style.FindChild("button");
+	const DBRef buttonStyle = own.IsValid() ? own : GetUIStyle("button");
 	for (UI32 m = 0; m < n; ++m) {
 		const SUIDialogButton& button = m_aButtons[m];
-		IUIItem* pButton = AddChild(MakeRef<UIButtonCtrl>(this, style.FindChild("button"), button.m_LabelKey),
+		IUIItem* pButton = AddChild(MakeRef<UIButtonCtrl>(this, buttonStyle, button.m_LabelKey),
 			button.m_Command, Rect((bw + kButtonGap) * float(m), h - kButtonHeight, bw, kButtonHeight));
 		if (pButton)
 			pButton->TakeFocus();

@@ -100,7 +100,8 @@ node game
 				string col_bg = "panel";
 				string col_title_bg = "accent";
 				string col_title_text = "black";
-				// The message's scroll view, the message and the buttons.
+				// The message's scroll view and the message; the buttons take
+				// the "button" style.
 				node scroll_view
 				{
 					string col_scroll_bar = "white";
@@ -114,53 +115,6 @@ node game
 					string col_text = "text";
 					int align_h = 1;
 					int align_v = 0;
-				}
-				node button
-				{
-					string col_frame = "accent";
-					string col_frame_hl = "white";
-					string col_frame_disabled = "locked";
-					string col_border = "black";
-					string col_border_hl = "accent";
-					string col_border_disabled = "text_dim";
-					string col_gloss = "shade";
-					string col_gloss_hl = "shade";
-					string col_gloss_disabled = "shade";
-					string col_icon = "white";
-					string col_icon_hl = "black";
-					string col_icon_disabled = "text_dim";
-					string col_text = "black";
-					string col_text_hl = "black";
-					string col_text_disabled = "text_dim";
-					string col_hint = "white";
-					real disabled_saturation = 0;
-					string font = "medium_bold_upper";
-					int frame_style = 4;
-					box box_frame_tl { string box = "BTNBOX_R10_TL"; }
-					box box_frame_t { string box = "BTNBOX_R10_T"; }
-					box box_frame_l { string box = "BTNBOX_R10_L"; }
-					int gloss_style = 2;
-					box box_gloss_l { string box = "BTNBOX_R10_TOPGRADIENT_TL"; }
-					box box_gloss_c { string box = "BTNBOX_R10_TOPGRADIENT_T"; }
-					box box_gloss_r { string box = "BTNBOX_R10_TOPGRADIENT_TR"; }
-					int border_style = 4;
-					bool fill_border = false;
-					box box_border_tl { string box = "BTNBOX_R10_INLINE_TL"; }
-					box box_border_t { string box = "BTNBOX_R10_INLINE_T"; }
-					box box_border_l { string box = "BTNBOX_R10_INLINE_L"; }
-					int hint_style = 4;
-					box box_hint_tl { string box = "BTNBOX_R10_TL"; }
-					box box_hint_t { string box = "BTNBOX_R10_T"; }
-					box box_hint_l { string box = "BTNBOX_R10_L"; }
-					node icon { real scale = 1; }
-					uint width = 400;
-					uint height = 60;
-					real opacity_shadow = 0.5;
-					bool wobble_effect = false;
-					real press_delay = 0.2;
-					real fade_out_speed = 4;
-					string snd_pressed = "MENU_click";
-
 				}
 			}
 			// A caption or paragraph: left and top, over no background.
