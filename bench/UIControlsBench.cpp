@@ -183,15 +183,22 @@ struct SScene {
 		}
 		return true;
 	}
-	void Frame() {
+	// One frame; the quads written, counted before the pass ends (which
+	// resets the count). The pass begins with no vertex callback: one to
+	// capture the corners is installed after it began.
+	UI32 Frame(PFN_DrawVertexCallback pfnCapture = nullptr, void* pUser = nullptr) {
 		SUIUpdateContext update;
 		update.m_fDt = 1.0f / 60.0f;
 		SUIRenderContext render;
 		render.m_pDraw = m_spDraw;
 		m_spDraw->DrawBeginUntracked();
+		if (pfnCapture)
+			m_spDraw->SetVertexCallback(pfnCapture, pUser);
 		m_spScreen->Update(update);
 		m_spScreen->Render(render, Rect(0, 0, float(W), float(H)));
+		const UI32 quads = m_spDraw->GetQuadsWritten();
 		m_spDraw->DrawEndUntracked(0);
+		return quads;
 	}
 	// Everything goes while the GL context is still there.
 	void Stop() {
@@ -236,11 +243,9 @@ void BM_ButtonScreenThroughTheTree(benchmark::State& state) {
 	scene.Frame();
 	UI32 quads = 0, calls = 0;
 	for (auto _ : state) {
-		const UI32 before = scene.m_spDraw->GetQuadsWritten();
 		scene.m_Stats.m_DrawCalls.m_uiValue = 0;
-		scene.Frame();
+		quads = scene.Frame();
 		glFinish();
-		quads = scene.m_spDraw->GetQuadsWritten() - before;
 		calls = scene.m_Stats.m_DrawCalls.m_uiValue;
 	}
 	state.counters["quads"] = double(quads);
@@ -268,9 +273,7 @@ void BM_SameQuadsInOneDrawElements(benchmark::State& state) {
 		return;
 	}
 	std::vector<SVertex> captured;
-	scene.m_spDraw->SetVertexCallback(CaptureVertex, &captured);
-	scene.Frame();
-	scene.m_spDraw->ClearVertexCallback();
+	scene.Frame(CaptureVertex, &captured);
 	const UI32 quads = UI32(captured.size() / 4);
 	if (!quads || quads * 4 > 65536) {
 		state.SkipWithError("the frame's quads do not fit one 16-bit indexed draw");

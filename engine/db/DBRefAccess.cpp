@@ -4,11 +4,19 @@
 
 #include "engine/core/reflection/Variant.h"
 
+#include <cstring>
+
 namespace vorn {
 
 namespace {
 
 const char* const WHO_FORMAT = "%s(%d) : '%s'\r\n";
+
+// A bare parameter name (no leading '/', no '.') resolves to the node
+// itself with the text as the parameter's name, exactly as its parsed path
+// would: styles read dozens of such keys per control, so the path and its
+// strings are not built for them.
+bool IsBareName(const char* path) { return path && *path && *path != '/' && !std::strchr(path, '.'); }
 
 } // namespace
 
@@ -22,6 +30,8 @@ const char* const WHO_FORMAT = "%s(%d) : '%s'\r\n";
 		return pNode->Getter(path.GetParameterName().GetText(), defaultValue);     \
 	}                                                                              \
 	Type DBRef::Name(const char* path, Type defaultValue) const {                  \
+		if (IsBareName(path))                                                      \
+			return m_pNode ? m_pNode->Getter(path, defaultValue) : defaultValue;   \
 		DBUrl url(path);                                                           \
 		return Name(url, defaultValue);                                            \
 	}
@@ -43,6 +53,8 @@ VORN_DBREF_READ(UI64, GetUI64, GetUInt64)
 		return pNode->Getter(path.GetParameterName().GetText(), defaultValue);     \
 	}                                                                              \
 	Type DBRef::Name(const char* path, const Type& defaultValue) const {           \
+		if (IsBareName(path))                                                      \
+			return m_pNode ? m_pNode->Getter(path, defaultValue) : defaultValue;   \
 		DBUrl url(path);                                                           \
 		return Name(url, defaultValue);                                            \
 	}
@@ -61,6 +73,8 @@ const String& DBRef::GetString(DBUrl& path, const String& defaultValue) const {
 }
 
 const String& DBRef::GetString(const char* path, const String& defaultValue) const {
+	if (IsBareName(path))
+		return m_pNode ? *m_pNode->GetString(path, &defaultValue) : defaultValue;
 	DBUrl url(path);
 	return GetString(url, defaultValue);
 }
@@ -96,6 +110,8 @@ bool DBRef::HasParameter(DBUrl& path) const {
 }
 
 bool DBRef::HasParameter(const char* path) const {
+	if (IsBareName(path))
+		return m_pNode && m_pNode->FindConst(path) != nullptr;
 	DBUrl url(path);
 	return HasParameter(url);
 }

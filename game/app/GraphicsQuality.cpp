@@ -171,9 +171,7 @@ void EndScaledFrame() {
 
 void DrawBlurPanel(CDrawBase& batch, const Rect& rect, I32 iRadius, const Color4& tint, const Color4& flat) {
 	SGraphicsQuality& state = State();
-	// Without a scene in the target this frame, the target still holds an
-	// earlier frame (panels included): blurring it would ghost them.
-	if (state.m_iDetailLevel == GFX_DETAIL_LOW || !state.m_bTargetDrawn) {
+	if (state.m_iDetailLevel == GFX_DETAIL_LOW) {
 		batch.m_auiColors[0] = PackColor(flat);
 		batch.DrawRect(rect, 0, 0);
 		return;
@@ -184,6 +182,13 @@ void DrawBlurPanel(CDrawBase& batch, const Rect& rect, I32 iRadius, const Color4
 	const RectI& view = batch.GetViewport();
 	if (!pTarget || !pBlur || !pRender || view.w <= 0 || view.h <= 0)
 		return;
+	// Without a scene in the target this frame, the target still holds an
+	// earlier frame (panels included): blurring it would ghost them.
+	if (!state.m_bTargetDrawn) {
+		batch.m_auiColors[0] = PackColor(flat);
+		batch.DrawRect(rect, 0, 0);
+		return;
+	}
 	// The scene behind the panel must be complete in the target before it
 	// is copied.
 	batch.DrawEndUntracked(0);

@@ -1,6 +1,7 @@
 #include "game/ui/UIBox.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "engine/draw/DrawBase.h"
@@ -15,12 +16,33 @@ namespace vorn {
 
 namespace {
 
-String Key(const char* a, const char* k, const char* b) {
-	String s(a);
-	s.Append(k);
-	s.Append(b);
-	return s;
-}
+// A style key made of a prefix, the box's key and a suffix, on the stack:
+// a control reads a dozen of them for each of its boxes.
+class CStyleKey {
+public:
+	CStyleKey(const char* a, const char* k, const char* b) {
+		const size_t la = std::strlen(a), lk = std::strlen(k), lb = std::strlen(b);
+		if (la + lk + lb < sizeof(m_szShort)) {
+			std::memcpy(m_szShort, a, la);
+			std::memcpy(m_szShort + la, k, lk);
+			std::memcpy(m_szShort + la + lk, b, lb + 1);
+			m_pszText = m_szShort;
+		} else {
+			m_Long = a;
+			m_Long.Append(k);
+			m_Long.Append(b);
+			m_pszText = m_Long.GetText();
+		}
+	}
+	CStyleKey(const CStyleKey&) = delete;
+	CStyleKey& operator=(const CStyleKey&) = delete;
+	const char* GetText() const { return m_pszText; }
+
+private:
+	char m_szShort[96];
+	String m_Long;
+	const char* m_pszText;
+};
 
 // A kind-3 bar scales by the rectangle's height over its first slice's: a
 // slice lower than this would scale without bound.
@@ -31,7 +53,7 @@ constexpr float kLowestScaledSlice = 0.0001f;
 void SUIBox::ReadFromStyle(const DBRef& style, const char* key) {
 	if (!key)
 		key = "";
-	m_iKind = style.GetI32(Key("", key, "_style").GetText(), KIND_NONE);
+	m_iKind = style.GetI32(CStyleKey("", key, "_style").GetText(), KIND_NONE);
 	m_aSlices.RemoveAll();
 	static const char* const s_apszBar[] = {"_l", "_c", "_r"};
 	static const char* const s_apszFrame[] = {"_tl", "_t", "_l"};
@@ -39,17 +61,17 @@ void SUIBox::ReadFromStyle(const DBRef& style, const char* key) {
 		const char* const* apszSuffix = m_iKind == KIND_FRAME ? s_apszFrame : s_apszBar;
 		bool bWhole = true;
 		for (int i = 0; i < 3; ++i) {
-			SGenbox* pBox = GetStyleBox(style, Key("box_", key, apszSuffix[i]).GetText());
+			SGenbox* pBox = GetStyleBox(style, CStyleKey("box_", key, apszSuffix[i]).GetText());
 			m_aSlices.Add(SUIImage(pBox));
 			bWhole = bWhole && pBox;
 		}
 		if (m_iKind == KIND_FRAME)
-			m_bFill = style.GetBool(Key("fill_", key, "").GetText(), true);
+			m_bFill = style.GetBool(CStyleKey("fill_", key, "").GetText(), true);
 		if (!bWhole)
 			m_iKind = KIND_NONE;
 	}
-	m_Inset = GetStyleVec2(style, Key("", key, "_inset").GetText(), Vec2f(0, 0));
-	const DBRef pattern = style.FindChild(Key("", key, "_pattern"));
+	m_Inset = GetStyleVec2(style, CStyleKey("", key, "_inset").GetText(), Vec2f(0, 0));
+	const DBRef pattern = style.FindChild(CStyleKey("", key, "_pattern").GetText());
 	if (pattern.IsNull())
 		return;
 	const String none;

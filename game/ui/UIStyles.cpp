@@ -1,6 +1,7 @@
 #include "game/ui/UIStyles.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/reflection/MetaData.h"
 #include "engine/db/Database.h"
@@ -18,27 +19,101 @@ CDatabase* AppDatabase() {
 	return pApp ? pApp->GetMainDatabase() : nullptr;
 }
 
+// A fixed absolute path of the application's database, resolved again only
+// when a node on the way has had its children changed (their layout
+// stamps, unique in the process, say so). Every control reads its colours
+// through one such path, so the path is not parsed and walked for each.
+// Only raw pointers are kept: a node is touched only after its parent's
+// stamp proved it still a child, and nothing is released at exit.
+class CResolvedPath {
+public:
+	explicit CResolvedPath(const char* pszPath) : m_pszPath(pszPath) {}
+
+	DBRef Get() {
+		CEngineGameApp* pApp = EngineApp();
+		CDatabase* pDb = pApp ? pApp->GetDatabase(m_pszPath) : nullptr;
+		if (!pDb)
+			return DBRef();
+		if (!IsCurrent(pDb))
+			Resolve(pDb);
+		return DBRef(m_pNode);
+	}
+
+private:
+	static constexpr int kMaxDepth = 4;
+
+	bool IsCurrent(CDatabase* pDb) const {
+		if (m_iDepth == 0)
+			return false;
+		const CDBNode* pAt = pDb->GetRootNode();
+		for (int i = 0; i < m_iDepth; ++i) {
+			if (pAt != m_apWay[i] || pAt->GetChildLayoutStamp() != m_auiStamps[i])
+				return false;
+			pAt = i + 1 < m_iDepth ? m_apWay[i + 1] : nullptr;
+		}
+		return true;
+	}
+
+	void Resolve(CDatabase* pDb) {
+		m_iDepth = 0;
+		const DBRef node = DBRef(pDb).ResolvePath(m_pszPath);
+		m_pNode = node.GetNode();
+		if (!m_pNode)
+			return;
+		// The ancestors from the root down, each with its children's stamp.
+		const CDBNode* apUp[kMaxDepth + 1];
+		int n = 0;
+		for (const CDBNode* p = m_pNode->GetParentNode(); p && n <= kMaxDepth; p = p->GetParentNode())
+			apUp[n++] = p;
+		if (n == 0 || n > kMaxDepth || apUp[n - 1] != pDb->GetRootNode())
+			return; // not cached: resolved again next time
+		for (int i = 0; i < n; ++i) {
+			m_apWay[i] = apUp[n - 1 - i];
+			m_auiStamps[i] = m_apWay[i]->GetChildLayoutStamp();
+		}
+		m_iDepth = n;
+	}
+
+	const char* m_pszPath;
+	CDBNode* m_pNode = nullptr;
+	const CDBNode* m_apWay[kMaxDepth] = {};
+	UI64 m_auiStamps[kMaxDepth] = {};
+	int m_iDepth = 0;
+};
+
+CResolvedPath& StylesNode() {
+	static CResolvedPath s_Path(kStylesPath);
+	return s_Path;
+}
+
+CResolvedPath& ColorsNode() {
+	static CResolvedPath s_Path(kColorsPath);
+	return s_Path;
+}
+
 } // namespace
 
 DBRef GetUIStyle(const char* name) {
 	if (!name || !*name)
 		return DBRef();
-	return CEngineGameApp::GetDBRef(kStylesPath).ResolvePath(name);
+	return StylesNode().Get().ResolvePath(name);
 }
 
 Color4 GetUIColor(const char* name) {
 	const Color4 white;
 	if (!name || !*name)
 		return white;
-	return CEngineGameApp::GetDBRef(kColorsPath).GetColor4(name, white);
+	return ColorsNode().Get().GetColor4(name, white);
 }
 
 Color4 GetStyleColor(const DBRef& style, const char* key, const Color4& defaultColor) {
 	if (style.IsNull() || !key)
 		return defaultColor;
-	if (const CMetaData* pMeta = style.Get()) {
+	if (const CMetaData* pMeta = style.Get(); pMeta && !std::strchr(key, '.') && *key != '/') {
 		const SMetaValue* pValue = pMeta->FindConst(key);
-		if (pValue && (pValue->GetType() & 0xFFFFFFu) == META_TYPE_STRING) {
+		if (!pValue)
+			return defaultColor;
+		if ((pValue->GetType() & 0xFFFFFFu) == META_TYPE_STRING) {
 			const String* pName = pValue->Get<String>();
 			return GetUIColor(pName ? pName->GetText() : "");
 		}

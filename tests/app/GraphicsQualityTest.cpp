@@ -259,6 +259,14 @@ TEST_F(GraphicsQualityTest, PanelsAreFlatOnLowDetailAndABlurredCopyInTheTintOthe
 	// target pixels (the target is twice the view) blurred at half its size,
 	// and the target bound again to load its contents under a translucent tint.
 	InitScaledRendering();
+	// A frame without a scene in the target yet: flat, the old contents unread.
+	m_Render.m_Log.clear();
+	m_spDraw->DrawBeginUntracked();
+	DrawBlurPanel(*m_spDraw, rect, 8, tint, flat);
+	m_spDraw->DrawEndUntracked(0);
+	EXPECT_TRUE(m_Render.Lines("queued").empty());
+	EXPECT_EQ(m_Render.Last()[0].color, PackColor(flat));
+	BeginScaledFrame(true);
 	bool bFirst = true;
 	for (const Color4& c : {tint, opaque}) {
 		m_Render.m_Log.clear();

@@ -2,6 +2,8 @@
 
 #include "engine/core/object/Memory.h"
 
+#include <cstring>
+
 namespace vorn {
 
 namespace {
@@ -28,6 +30,9 @@ bool CNameIndex::NamesEqual(const String& name, const char* text, I32 length) {
 	const char* p = name.GetText();
 	if (!p || !text)
 		return length == 0;
+	// Names are nearly always spelt alike: the plain compare settles those.
+	if (std::memcmp(p, text, size_t(length)) == 0)
+		return true;
 	for (I32 i = 0; i < length; ++i)
 		if (Fold(p[i]) != Fold(text[i]))
 			return false;

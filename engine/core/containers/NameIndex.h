@@ -17,7 +17,9 @@ namespace vorn {
 class CNameIndex {
 public:
 	// Shorter lists are scanned: the index would cost more than it saves.
-	static constexpr UI32 MIN_ENTRIES = 32;
+	// A style node of 16 to 31 keys, read whole by every control made from
+	// it (most keys absent, so a scan goes to the end), is worth indexing.
+	static constexpr UI32 MIN_ENTRIES = 16;
 
 	CNameIndex() : m_pSlots(nullptr), m_nSlots(0), m_nUsed(0), m_bBuilt(false) {}
 	~CNameIndex();
