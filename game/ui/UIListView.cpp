@@ -108,45 +108,85 @@ void UIListView::AddItem(IUIListViewItem* pItem, const String& name, bool bRelay
 		Layout(0.0f);
 }
 
+namespace {
+
+// Entries are most often of the entry class itself: its descriptor is
+// compared first, and only subclasses walk the chain.
+inline IUIListViewItem* AsEntry(IUIItem* pChild) {
+	const SClassDesc* pDesc = pChild->GetClassDesc();
+	if (pDesc == &IUIListViewItem::s_ClassDesc || IsKindOf(pChild, &IUIListViewItem::s_ClassDesc))
+		return static_cast<IUIListViewItem*>(pChild);
+	return nullptr;
+}
+
+} // namespace
+
+Rect UIListView::NextTarget(const IUIListViewItem& item, const Rect& area, float& cx, float& cy) const {
+	const float s = m_fItemSpacing;
+	const bool bShown = item.GetAlpha() > HIDDEN_ALPHA;
+	if (m_iLayout == LAYOUT_LINEAR) {
+		if (!IsHorizontal()) {
+			const float h = item.GetItemHeight();
+			if (bShown)
+				cy += s + h;
+			return Rect(area.x, bShown ? cy - s - h : cy, area.w, h);
+		}
+		const float w = item.GetItemWidth();
+		if (bShown)
+			cx += s + w;
+		return Rect(bShown ? cx - s - w : cx, area.y, w, area.h);
+	}
+	if (m_iLayout == LAYOUT_FLOW) {
+		const float w = item.GetItemWidth(), h = item.GetItemHeight();
+		// Hidden entries wrap too, and an entry wider than the area starts
+		// a new row even when it would be the first in its row.
+		if (cx + w > area.x + area.w) {
+			cx = area.x;
+			cy += s + h;
+		}
+		const Rect target(cx, cy, w, h);
+		if (bShown)
+			cx += s + w;
+		return target;
+	}
+	return item.GetFrame();
+}
+
+void UIListView::PlaceEntry(IUIListViewItem& item, const Rect& target, bool bAnimated, float t) {
+	const Rect& cur = item.GetFrame();
+	if (bAnimated && !item.IsNew()) {
+		const float dx = target.x - cur.x, dy = target.y - cur.y;
+		const float dw = target.w - cur.w, dh = target.h - cur.h;
+		if (dx * dx + dy * dy > kArrived || dw * dw + dh * dh > kArrived) {
+			item.SetRect(Rect(cur.x + dx * t, cur.y + dy * t, cur.w + dw * t, cur.h + dh * t));
+			return;
+		}
+	}
+	if (!(target == cur))
+		item.SetRect(target);
+	item.SetNew(false);
+}
+
 void UIListView::Layout(float dt) {
 	const Rect area = GetContentArea();
-	const float s = m_fItemSpacing;
-	const bool bHorizontal = IsHorizontal();
 	float cx = area.x, cy = area.y;
+	const bool bAnimated = dt > 0.0f && m_iLayout != LAYOUT_FLOW;
+	const float t = bAnimated ? 1.0f - std::pow(kLayoutKeep, 60.0f * dt) : 1.0f;
+	if (m_iLayout != LAYOUT_FLOW) {
+		// Nothing to align: each entry is placed as its target is known.
+		for (UI32 i = 0; i < m_aChildren.GetCount(); ++i)
+			if (IUIListViewItem* pItem = AsEntry(m_aChildren[i].Get()))
+				PlaceEntry(*pItem, NextTarget(*pItem, area, cx, cy), bAnimated, t);
+		return;
+	}
 	float minX = 0.0f, maxX = 0.0f;
 	bool bAny = false;
 	m_aTargets.RemoveAll();
 	for (UI32 i = 0; i < m_aChildren.GetCount(); ++i) {
-		IUIItem* pChild = m_aChildren[i].Get();
-		if (!IsKindOf(pChild, &IUIListViewItem::s_ClassDesc))
+		const IUIListViewItem* pItem = AsEntry(m_aChildren[i].Get());
+		if (!pItem)
 			continue;
-		const IUIListViewItem* pItem = static_cast<const IUIListViewItem*>(pChild);
-		const bool bShown = pItem->GetAlpha() > HIDDEN_ALPHA;
-		Rect target;
-		if (m_iLayout == LAYOUT_LINEAR && !bHorizontal) {
-			const float h = pItem->GetItemHeight();
-			target = Rect(area.x, cy, area.w, h);
-			if (bShown)
-				cy += s + h;
-		} else if (m_iLayout == LAYOUT_LINEAR) {
-			const float w = pItem->GetItemWidth();
-			target = Rect(cx, area.y, w, area.h);
-			if (bShown)
-				cx += s + w;
-		} else if (m_iLayout == LAYOUT_FLOW) {
-			const float w = pItem->GetItemWidth(), h = pItem->GetItemHeight();
-			// Hidden entries wrap too, and an entry wider than the area
-			// starts a new row even when it would be the first in its row.
-			if (cx + w > area.x + area.w) {
-				cx = area.x;
-				cy += s + h;
-			}
-			target = Rect(cx, cy, w, h);
-			if (bShown)
-				cx += s + w;
-		} else {
-			target = pItem->GetFrame();
-		}
+		const Rect target = NextTarget(*pItem, area, cx, cy);
 		if (!bAny || target.x < minX)
 			minX = target.x;
 		if (!bAny || target.x + target.w > maxX)
@@ -154,34 +194,20 @@ void UIListView::Layout(float dt) {
 		bAny = true;
 		m_aTargets.Add(target);
 	}
+	// The block is aligned whatever the orientation.
 	float shift = 0.0f;
-	if (m_iLayout == LAYOUT_FLOW && bAny) {
-		if (m_iContentAlignH == 1)
-			shift = (area.w - (maxX - minX)) / 2;
-		else if (m_iContentAlignH == 2)
-			shift = area.w - (maxX - minX);
-	}
-	const bool bAnimated = dt > 0.0f && m_iLayout != LAYOUT_FLOW;
-	const float t = bAnimated ? 1.0f - std::pow(kLayoutKeep, 60.0f * dt) : 1.0f;
+	if (m_iContentAlignH == 1)
+		shift = (area.w - (maxX - minX)) / 2;
+	else if (m_iContentAlignH == 2)
+		shift = area.w - (maxX - minX);
 	UI32 n = 0;
 	for (UI32 i = 0; i < m_aChildren.GetCount(); ++i) {
-		IUIItem* pChild = m_aChildren[i].Get();
-		if (!IsKindOf(pChild, &IUIListViewItem::s_ClassDesc))
+		IUIListViewItem* pItem = AsEntry(m_aChildren[i].Get());
+		if (!pItem)
 			continue;
-		IUIListViewItem* pItem = static_cast<IUIListViewItem*>(pChild);
 		Rect target = m_aTargets[n++];
-		if (shift != 0.0f)
-			target.x += shift;
-		Rect r = target;
-		const Rect& cur = pItem->GetFrame();
-		if (bAnimated && !pItem->IsNew()) {
-			const float dx = target.x - cur.x, dy = target.y - cur.y;
-			const float dw = target.w - cur.w, dh = target.h - cur.h;
-			if (dx * dx + dy * dy > kArrived || dw * dw + dh * dh > kArrived)
-				r = Rect(cur.x + dx * t, cur.y + dy * t, cur.w + dw * t, cur.h + dh * t);
-		}
-		pItem->SetRect(r);
-		pItem->SetNew(false);
+		target.x += shift;
+		PlaceEntry(*pItem, target, false, 1.0f);
 	}
 }
 

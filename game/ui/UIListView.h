@@ -130,6 +130,10 @@ private:
 	// so content that scrolls along with the finger does not move it.
 	Vec2f PressPoint(float x, float y) const;
 	void StopHold();
+	// The entry's target at the cursor, which it moves on.
+	Rect NextTarget(const IUIListViewItem& item, const Rect& area, float& cx, float& cy) const;
+	// Eased a share t of the way when animated and not new, else the target.
+	void PlaceEntry(IUIListViewItem& item, const Rect& target, bool bAnimated, float t);
 
 	// Kept between layouts so that laying out allocates nothing.
 	TArray<Rect> m_aTargets;
