@@ -12,6 +12,7 @@
 // velocity and target stay finite; the interface's cover, its colour
 // overlay and the input-device tracker's fade stay finite and within 0..1. One rig serves every input (it starts in about a second), so
 // each input first clears what the one before left.
+#include "engine/platform/EngineGameApp.h"
 #include "engine/platform/PlatformIOS.h"
 #include "game/app/App.h"
 #include "game/ui/InputDeviceTracker.h"
@@ -19,6 +20,10 @@
 #include "game/ui/UIScrollView.h"
 #include "game/ui/UIStyles.h"
 #include "game/ui/UIGameplay.h"
+#include "game/ui/UIListView.h"
+#include "game/ui/UISliderCtrl.h"
+#include "game/ui/UISpinnerCtrl.h"
+#include "game/ui/UIStyles.h"
 #include "game/ui/UIView.h"
 #include "tests/ui/rig/UIRig.h"
 #include "fuzz/FuzzHelpers.h"
@@ -156,6 +161,49 @@ void Reset(test::CUIRig& rig) {
 	ui.Update(1.0f / 60.0f);
 }
 
+
+// ---- the value controls: a list of 30 entries, a slider on the rig's
+// fixture setting and a five-item spinner, placed by the input. Must hold:
+// the drum's position and velocity stay finite and the slider never writes
+// a value that is not finite.
+struct SValueControls {
+	TWeakRef<UIListView> m_List;
+	TWeakRef<UISliderCtrl> m_Slider;
+	TWeakRef<UISpinnerCtrl> m_Spinner;
+};
+SValueControls s_Values;
+
+void AddValueControls(test::CUIRig& rig, CSteer& steer) {
+	CEngineGameApp::GetDBRef("/ui_test_settings").SetReal("volume", 0.4f);
+	const float x = float(steer.Next()) * 4.0f - 64.0f, y = float(steer.Next()) * 3.0f - 48.0f;
+	UIListView* pList = new UIListView(nullptr, GetUIStyle("list_view"));
+	rig.Root().AddChild(TSmartPtr<IUIItem>(pList), String("list"), Rect(x, y, 400, 300));
+	for (int i = 0; i < 30; ++i)
+		pList->AddItem(new IUIListViewItem(GetUIStyle("list_item"), EmptyString()), String("entry"), false);
+	pList->Layout(0.0f);
+	// Widths down to none: no room beside the knob.
+	const float w = float(steer.Next() % 16) * 32.0f;
+	UISliderCtrl* pSlider = new UISliderCtrl(nullptr, GetUIStyle("slider"), EmptyString(), String("/ui_test_settings.volume"),
+		0.0f, 1.0f, steer.Next() % 2 ? 0.25f : 0.0f);
+	rig.Root().AddChild(TSmartPtr<IUIItem>(pSlider), String("slider"), Rect(y, x, w, 110));
+	UISpinnerCtrl* pSpinner = new UISpinnerCtrl(nullptr, GetUIStyle("spinner"));
+	for (int i = 0; i < 5; ++i)
+		pSpinner->AddItem(StringW(u"item"));
+	rig.Root().AddChild(TSmartPtr<IUIItem>(pSpinner), String("spinner"), Rect(x + 100, y + 50, 200, 200));
+	s_Values.m_List = pList;
+	s_Values.m_Slider = pSlider;
+	s_Values.m_Spinner = pSpinner;
+}
+
+void CheckValueControls() {
+	if (const UISpinnerCtrl* pSpinner = s_Values.m_Spinner.Get())
+		Check(std::isfinite(pSpinner->GetPosition()) && std::isfinite(pSpinner->GetVelocity()),
+			"the spinner's drum left the finite numbers");
+	Check(std::isfinite(CEngineGameApp::GetDBRef("/ui_test_settings").GetReal("volume", 0.0f)),
+		"the slider wrote a value that is not finite");
+	if (const UISliderCtrl* pSlider = s_Values.m_Slider.Get())
+		Check(std::isfinite(pSlider->GetShownPosition()), "the slider's knob left the finite numbers");
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -186,6 +234,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	}
 	if (extras & 2)
 		rig.Console("popup_yes_no ui_quit_title \"Leave?\" \"rig_mark yes\" \"rig_mark no\"");
+	AddValueControls(rig, steer);
 	s_iTapActivations = s_iKeyActivations = s_iClicks = 0;
 	int downs = 0, keys = 0;
 
@@ -263,6 +312,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 		}
 		StayInRigState(rig);
 		CheckLevels(rig);
+		CheckValueControls();
 		Check(s_iTapActivations <= downs, "more taps taken than fingers went down");
 		Check(s_iKeyActivations <= keys, "more keys taken than were pressed");
 		CheckScroller(pScroll);

@@ -22,7 +22,10 @@
 #include "game/ui/UIFont.h"
 #include "game/ui/UIIcon.h"
 #include "game/ui/UIImage.h"
+#include "game/ui/UIListView.h"
 #include "game/ui/UIScrollView.h"
+#include "game/ui/UISliderCtrl.h"
+#include "game/ui/UISpinnerCtrl.h"
 #include "game/ui/UIStaticCtrls.h"
 #include "game/ui/UISound.h"
 #include "game/ui/UIStyles.h"
@@ -145,6 +148,50 @@ void DrawControls(SFixture& f, CDrawBase& d, const DBRef& style) {
 	spRoot->Render(render, Rect(0, 0, 1024, 768));
 }
 
+
+// The value controls styled by the node: a list of entries of the node's
+// look laid out and eased, a slider (unbound: this database is not the
+// application's) and a spinner a finger drags and lets go, all drawn. The
+// drum's position and velocity stay finite.
+void DrawValueControls(CDrawBase& d, const DBRef& style) {
+	TSmartPtr<IUIItem> spRoot = new IUIItem;
+	UIListView* pList = static_cast<UIListView*>(spRoot->AddChild(new UIListView(nullptr, style), "list", Rect(0, 0, 300, 200)));
+	for (int i = 0; i < 6; ++i)
+		pList->AddItem(new IUIListViewItem(style, EmptyString()), String("entry"), true);
+	pList->SelectItem(static_cast<IUIListViewItem*>(pList->GetChild(1)), true);
+	spRoot->AddChild(new UISliderCtrl(nullptr, style, EmptyString(), String("/none.value"), 0.0f, 1.0f, 0.1f), "slider",
+		Rect(0, 220, 0, 0));
+	UISpinnerCtrl* pSpinner =
+		static_cast<UISpinnerCtrl*>(spRoot->AddChild(new UISpinnerCtrl(nullptr, style), "spinner", Rect(320, 0, 200, 200)));
+	for (int i = 0; i < 5; ++i)
+		pSpinner->AddItem(StringW(u"%s %n"));
+	TSmartPtr<CGameTouchInput> spTouch = new CGameTouchInput(1, nullptr);
+	spTouch->m_Start.m_fX = spTouch->m_Current.m_fX = 400;
+	spTouch->m_Start.m_fY = spTouch->m_Current.m_fY = 100;
+	spTouch->m_iState = GESTURE_DRAG_Y;
+	SUIInputContext input;
+	input.m_pTouch = spTouch;
+	SUIUpdateContext update;
+	SUIRenderContext render;
+	render.m_pDraw = &d;
+	for (int frame = 0; frame < 8; ++frame) {
+		if (frame < 5) {
+			spTouch->m_Current.m_fY = 100.0f - 30.0f * float(frame);
+			pSpinner->OnTouch(input);
+		} else {
+			// Lifted: the record goes and the drum coasts.
+			input.m_pTouch = nullptr;
+			spTouch = nullptr;
+		}
+		// One frame of no length among them.
+		update.m_fDt = frame == 3 ? 0.0f : 1.0f / 60.0f;
+		pList->Layout(update.m_fDt);
+		spRoot->Update(update);
+		if (!std::isfinite(pSpinner->GetPosition()) || !std::isfinite(pSpinner->GetVelocity()))
+			std::abort();
+		spRoot->Render(render, Rect(0, 0, 1024, 768));
+	}
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -183,6 +230,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	sound.ReadFromStyle(style, "snd", "x");
 	sound.PlayIfIdle(1.0f);
 	DrawControls(s_Fixture, d, style);
+	DrawValueControls(d, style);
 	d.m_fDrawScale = 1.0f;
 	d.m_uiAlign = 0;
 	d.DrawEndUntracked(0);

@@ -49,6 +49,7 @@ list(APPEND test_card_outputs ${test_card_dir}/test_card_etc1.pvr ${test_card_di
 # come from the project's own sound writer; data.bar carries them.
 set(content_sounds ${VORN_GENERATED_DIR}/data/sounds/test_tone.wav ${VORN_GENERATED_DIR}/data/sounds/click.wav
   ${VORN_GENERATED_DIR}/data/sounds/menu_next.wav
+  ${VORN_GENERATED_DIR}/data/sounds/menu_tick.wav
   ${VORN_GENERATED_DIR}/data/sounds/menu_open.wav ${VORN_GENERATED_DIR}/data/sounds/menu_close.wav
   ${VORN_GENERATED_DIR}/data/sounds/menu_click.wav
   ${VORN_GENERATED_DIR}/data/sounds/amb_loop.qsn ${VORN_GENERATED_DIR}/data/sounds/shot.wav)

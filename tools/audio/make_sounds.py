@@ -195,6 +195,12 @@ def write_content(out):
     tick = [int(7000 * min(1.0, n / 44.0) * math.exp(-n / 200.0) * math.sin(2 * math.pi * 1500 * n / rate))
             for n in range(1323)]
     put(out, "sounds/menu_next.wav", wave_pcm16(1, rate, tick))
+    # A drum passing an item: a 15 ms tick at 3 kHz, shorter and brighter
+    # than the focus step so a fast spin stays a clear series of clicks;
+    # faded in over 1 ms.
+    drum = [int(6000 * min(1.0, n / 44.0) * math.exp(-n / 120.0) * math.sin(2 * math.pi * 3000 * n / rate))
+            for n in range(662)]
+    put(out, "sounds/menu_tick.wav", wave_pcm16(1, rate, drum))
     # A window opening and closing: 0.15 s glides, up an octave from 600 Hz
     # and down from 1200 Hz, faded in over 2 ms and out under a half-sine so
     # neither ends with a pop.

@@ -99,6 +99,7 @@ node samples
 {
 	bool load_at_init = true;
 	sample MENU_next { string url = "file:sounds/menu_next.wav"; real volume = 0.7; }
+	sample MENU_tick { string url = "file:sounds/menu_tick.wav"; real volume = 0.6; }
 	sample MENU_open { string url = "file:sounds/menu_open.wav"; real volume = 0.8; }
 	sample MENU_close { string url = "file:sounds/menu_close.wav"; real volume = 0.8; }
 	sample MENU_click { string url = "file:sounds/menu_click.wav"; real volume = 0.8; }

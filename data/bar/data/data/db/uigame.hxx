@@ -140,6 +140,77 @@ node game
 				real rubber_band_scrollable = 0.2;
 				real rubber_band_static = 0.2;
 			}
+			// A list of entries: a vertical column 4 pixels apart, with the
+			// scroll view's thin white bar.
+			node list_view
+			{
+				string col_scroll_bar = "white";
+				real scroll_bar_thickness = 8;
+				real rubber_band_scrollable = 0.2;
+				real rubber_band_static = 0.2;
+				real item_spacing = 4;
+				int layout = 0;
+			}
+			// One entry of a list: a dark panel with a light border that
+			// turns orange when selected and white while pressed.
+			node list_item
+			{
+				string col_frame = "panel";
+				string col_frame_hl = "white";
+				string col_border = "text_dim";
+				string col_border_hl = "white";
+				string col_gloss = "shade";
+				string col_gloss_hl = "shade";
+				string col_icon = "white";
+				string col_icon_hl = "black";
+				string col_text = "text";
+				string col_text_hl = "black";
+				string col_frame_selected = "accent";
+				string col_border_selected = "white";
+				string col_gloss_selected = "shade";
+				string col_icon_selected = "black";
+				string col_text_selected = "black";
+				string font = "medium_bold_upper";
+				int frame_style = 4;
+				box box_frame_tl { string box = "BTNBOX_R10_TL"; }
+				box box_frame_t { string box = "BTNBOX_R10_T"; }
+				box box_frame_l { string box = "BTNBOX_R10_L"; }
+				int gloss_style = 0;
+				int border_style = 4;
+				bool fill_border = false;
+				box box_border_tl { string box = "BTNBOX_R10_INLINE_TL"; }
+				box box_border_t { string box = "BTNBOX_R10_INLINE_T"; }
+				box box_border_l { string box = "BTNBOX_R10_INLINE_L"; }
+				int align_h = 0;
+				uint width = 400;
+				uint height = 64;
+				real press_delay = 0.1;
+				real fade_out_speed = 4;
+				string snd_pressed = "MENU_click";
+			}
+			// The settings pages' volume bars: orange up to the knob, dim
+			// beyond it, over a panel that lights up while touched.
+			node slider
+			{
+				uint width = 400;
+				uint height = 110;
+				box box_knob { string box = "SETTINGSBAR_KNOB"; }
+				string col_bg = "panel";
+				argb col_bg_hl = 0.9 0.2 0.2 0.22;
+				string col_slider_off = "text_dim";
+				string col_slider_on = "accent";
+				string col_knob = "white";
+				string col_text = "text";
+			}
+			// A drum of choices: items 40 pixels apart over a panel,
+			// ticking as each passes the band.
+			node spinner
+			{
+				string col_bg = "panel";
+				int bg_style = 1;
+				real item_height = 40;
+				string snd_tick = "MENU_tick";
+			}
 		}
 		// The texture sets: one texture node per texture, named as the
 		// screens ask for it; each loads when first asked for.

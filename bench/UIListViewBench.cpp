@@ -1,0 +1,86 @@
+// The list view's layout: UIListView::Layout (1/60 s) over a column of 500
+// entries, at rest (Arg 0: every entry already at its place) and moving
+// (Arg 1: the first entry is shown and hidden in turn, so each call eases
+// all the others toward new places); beside it the floor, a flat loop over
+// plain records of the same sizes and alphas computing the same target
+// rectangles into a vector. The ratio of the two is the cost of the tree:
+// the class test of each child, the virtual size queries and the placement.
+#include "game/ui/UIListView.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+using namespace vorn;
+
+namespace {
+
+constexpr int kEntries = 500;
+constexpr float kSpacing = 4.0f;
+
+class CEntry : public IUIListViewItem {
+public:
+	explicit CEntry(float h) : IUIListViewItem(DBRef(), EmptyString()), m_fH(h) {}
+	float GetItemHeight() const override { return m_fH; }
+	float m_fH;
+};
+
+float HeightOf(int i) { return 40.0f + float(i % 3) * 10.0f; }
+
+void ListLayout(benchmark::State& state) {
+	const bool bMoving = state.range(0) != 0;
+	TSmartPtr<IUIItem> spRoot = new IUIItem;
+	UIListView* pList = static_cast<UIListView*>(spRoot->AddChild(new UIListView(nullptr, DBRef()), "list", Rect(0, 0, 400, 600)));
+	std::vector<CEntry*> entries;
+	for (int i = 0; i < kEntries; ++i) {
+		entries.push_back(new CEntry(HeightOf(i)));
+		pList->AddItem(entries.back(), String("entry"), false);
+	}
+	pList->Layout(0.0f);
+	bool bShown = true;
+	for (auto _ : state) {
+		if (bMoving) {
+			bShown = !bShown;
+			entries[0]->SetAlpha(bShown ? 1.0f : 0.0f);
+		}
+		pList->Layout(1.0f / 60.0f);
+		benchmark::DoNotOptimize(entries.back()->GetFrame());
+	}
+	state.SetItemsProcessed(int64_t(state.iterations()) * kEntries);
+}
+
+struct SFlatEntry {
+	float h;
+	float alpha;
+};
+
+void FlatTargets(benchmark::State& state) {
+	const bool bMoving = state.range(0) != 0;
+	std::vector<SFlatEntry> entries;
+	for (int i = 0; i < kEntries; ++i)
+		entries.push_back({HeightOf(i), 1.0f});
+	std::vector<Rect> targets(kEntries);
+	const Rect area(0, 0, 400, 600);
+	bool bShown = true;
+	for (auto _ : state) {
+		if (bMoving) {
+			bShown = !bShown;
+			entries[0].alpha = bShown ? 1.0f : 0.0f;
+		}
+		float y = area.y;
+		for (size_t i = 0; i < entries.size(); ++i) {
+			targets[i] = Rect(area.x, y, area.w, entries[i].h);
+			if (entries[i].alpha > UIListView::HIDDEN_ALPHA)
+				y += kSpacing + entries[i].h;
+		}
+		benchmark::DoNotOptimize(targets.data());
+		benchmark::ClobberMemory();
+	}
+	state.SetItemsProcessed(int64_t(state.iterations()) * kEntries);
+}
+
+} // namespace
+
+BENCHMARK(ListLayout)->Arg(0)->Arg(1);
+BENCHMARK(FlatTargets)->Arg(0)->Arg(1);
+BENCHMARK_MAIN();
