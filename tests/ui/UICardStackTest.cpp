@@ -6,8 +6,8 @@
 // CancelConfirm; the key activates at once; cards update twice a frame; and
 // what is drawn: background and hint alone for an empty stack, at most 24
 // cards with the current one last and centred, nothing but dots and hint
-// without the card background. A frame of no time during a drag keeps the
-// stack's speed and position.
+// without the card background; a card sent to the back. A frame of no time
+// during a drag keeps the stack's speed and position.
 #include "engine/draw/Genbox.h"
 #include "engine/platform/input/GameTouch.h"
 #include "game/draw/UIAtlasHandles.h"
@@ -364,6 +364,51 @@ TEST(UICardStack, TheActivateKeyReportsAtOnceAndCardsUpdateTwiceAFrame) {
 	EXPECT_FALSE(stack.IsConfirmPending());
 	EXPECT_EQ(bench.m_aCards[1]->m_iActivateSounds, 0);
 	EXPECT_EQ(stack.GetCurrentScale(), 1.0f);
+}
+
+TEST(UICardStack, SendToBackMovesTheCardLastWithoutAJumpAndPlaysTheShuffle) {
+	CUIRig rig(WithSound());
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	struct SCase {
+		I32 index;
+		std::vector<I32> order;
+		float offset; // the moved card's slot offset at the start
+		bool bShuffle;
+	};
+	const SCase cases[] = {
+		{1, {0, 2, 3, 1}, -2.0f, true},
+		{3, {0, 1, 2, 3}, 0.0f, true},
+		{4, {0, 1, 2, 3}, 0.0f, false},
+		{-1, {0, 1, 2, 3}, 0.0f, false},
+	};
+	for (const SCase& c : cases) {
+		SStackBench bench(rig, 4);
+		UICardStackCtrl& stack = *bench.m_pStack;
+		stack.SetCurrentCard(1);
+		bench.Frames(2);
+		stack.SendCardToBack(c.index);
+		std::vector<I32> order;
+		for (UI32 i = 0; i < stack.GetChildCount(); ++i)
+			order.push_back(static_cast<UITestCard*>(stack.GetChild(i))->m_iIndex);
+		EXPECT_EQ(order, c.order) << c.index;
+		if (c.bShuffle) {
+			const UITestCard& moved = *bench.m_aCards[size_t(c.index)];
+			EXPECT_EQ(moved.GetSlotOffset(), c.offset) << c.index;
+			EXPECT_EQ(moved.GetShuffleTimer(), 1.0f) << c.index;
+			// Each card it passed starts one place further out.
+			for (size_t k = size_t(c.index) + 1; k < 4; ++k)
+				EXPECT_EQ(bench.m_aCards[k]->GetSlotOffset(), 1.0f) << k;
+		}
+		bench.Frames(1);
+		EXPECT_EQ(bench.m_aiSounds[2], c.bShuffle ? 1 : 0) << c.index;
+		bench.Frames(90);
+		EXPECT_EQ(stack.GetCurrentIndex(), 1) << c.index;
+		for (const UITestCard* pCard : bench.m_aCards) {
+			EXPECT_EQ(pCard->GetShuffleTimer(), 0.0f);
+			EXPECT_EQ(pCard->GetLift(), 0.0f);
+			EXPECT_NEAR(pCard->GetSlotOffset(), 0.0f, 1e-3f);
+		}
+	}
 }
 
 TEST(UICardStack, DrawsAtMost24CardsWithTheCurrentOneLastAndCentred) {
