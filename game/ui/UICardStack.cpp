@@ -93,7 +93,11 @@ void IUICardStackItem::ApplyStyle(const DBRef& style) {
 }
 
 void IUICardStackItem::UpdateCard(bool bCurrent, float dt) {
-	m_fCurrentWeight = UIStepToward(m_fCurrentWeight, bCurrent ? 1.0f : 0.0f, 0.9f, dt);
+	// A long stack's cards mostly rest: a value at its target stays there
+	// without the cost of the step.
+	const float weight = bCurrent ? 1.0f : 0.0f;
+	if (m_fCurrentWeight != weight)
+		m_fCurrentWeight = UIStepToward(m_fCurrentWeight, weight, 0.9f, dt);
 	if (m_fShuffleTimer > 0.0f) {
 		// The card rises in an arc over the whole second while its offset
 		// closes within the first two thirds of it.
@@ -109,7 +113,8 @@ void IUICardStackItem::UpdateCard(bool bCurrent, float dt) {
 		}
 		return;
 	}
-	m_fSlotOffset = UIStepToward(m_fSlotOffset, 0.0f, 0.9f, dt);
+	if (m_fSlotOffset != 0.0f)
+		m_fSlotOffset = UIStepToward(m_fSlotOffset, 0.0f, 0.9f, dt);
 	m_fLift = 0.0f;
 }
 
