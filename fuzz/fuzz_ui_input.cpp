@@ -23,9 +23,24 @@
 #include "game/ui/UIListView.h"
 #include "game/ui/UISliderCtrl.h"
 #include "game/ui/UISpinnerCtrl.h"
+// item that takes the activate key, each counting its activations. Must
+// hold: no crash; no press activates more than once; the interface's cover,
+// its colour overlay and the input-device tracker's fade stay finite and
+// within 0..1. Under them all lies a stack of twelve test cards that deals
+// in and is then paged, dragged and confirmed by the same touches; its owner
+// refuses each card it hears, which unlocks the stack. Its position and
+// speed stay finite and no card reaches the owner more often than cards
+// were confirmed or keys pressed. One rig serves every input (it starts in
+// about a second), so each input first clears what the one before left.
+#include "engine/platform/PlatformIOS.h"
+#include "game/app/App.h"
+#include "game/ui/InputDeviceTracker.h"
+#include "game/ui/UICardStack.h"
+#include "game/ui/UIGameplay.h"
 #include "game/ui/UIStyles.h"
 #include "game/ui/UIView.h"
 #include "tests/ui/rig/UIRig.h"
+#include "tests/ui/rig/UITestCard.h"
 #include "fuzz/FuzzHelpers.h"
 
 #include <cmath>
@@ -206,6 +221,58 @@ void CheckValueControls() {
 }
 } // namespace
 
+// ---- the card stack --------------------------------------------------------------
+
+namespace {
+
+int s_iCardConfirms = 0;
+int s_iCardEvents = 0;
+
+// Counts each confirming tap: the stack plays the card's sound for it.
+class CFuzzCard : public test::UITestCard {
+public:
+	using test::UITestCard::UITestCard;
+	void PlayActivateSound() override {
+		++s_iCardConfirms;
+		test::UITestCard::PlayActivateSound();
+	}
+};
+
+// Refuses every card it hears, so the stack takes touches again.
+class CCardOwner : public IUICtrlDelegate {
+public:
+	I32 OnCtrlEvent(IUICtrl*, I32) override {
+		++s_iCardEvents;
+		if (UICardStackCtrl* pStack = m_Stack.Get())
+			pStack->CancelConfirm();
+		return 0;
+	}
+	bool AllowDrop(IUICtrl*, IUIItem*) override { return false; }
+	TWeakRef<UICardStackCtrl> m_Stack;
+};
+
+CCardOwner s_CardOwner;
+
+// Reads no input: the other controls' steering stays as it was.
+void AddCardStack(test::CUIRig& rig) {
+	UICardStackCtrl* pStack = new UICardStackCtrl(&s_CardOwner, GetUIStyle("card_stack"));
+	rig.Root().AddChild(TSmartPtr<IUIItem>(pStack), String("card_stack"), Rect(112, 84, 800, 600));
+	for (int i = 0; i < 12; ++i)
+		pStack->AddCard(new CFuzzCard(i), String("card"));
+	pStack->SnapToCard(5);
+	s_CardOwner.m_Stack = pStack;
+	s_iCardConfirms = s_iCardEvents = 0;
+}
+
+void CheckCardStack(int keys) {
+	if (const UICardStackCtrl* pStack = s_CardOwner.m_Stack.Get())
+		Check(std::isfinite(pStack->GetPosition()) && std::isfinite(pStack->GetVelocity()),
+			"the card stack's position or speed left the finite");
+	Check(s_iCardEvents <= s_iCardConfirms + keys, "a card reached the owner more often than it was confirmed");
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	test::CUIRig& rig = Rig();
 	Reset(rig);
@@ -215,6 +282,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	// The controls: up to three tap views (they may overlap or lie off the
 	// screen) and the key taker.
 	const Rect& screen = rig.Root().GetFrame();
+	AddCardStack(rig);
 	const int views = 1 + steer.Next() % 3;
 	for (int i = 0; i < views; ++i) {
 		const float x = float(steer.Next()) * 4.0f - 64.0f, y = float(steer.Next()) * 3.0f - 48.0f;
@@ -317,6 +385,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 		Check(s_iKeyActivations <= keys, "more keys taken than were pressed");
 		CheckScroller(pScroll);
 		CheckClicks(rig, downs + keys);
+		CheckCardStack(keys);
 	}
 	// Every finger still down goes up; what is left ends within a few frames
 	// (a button's click waits 0.2 s, a dialog's line for its wipe-out).
@@ -328,5 +397,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	CheckClicks(rig, downs + keys);
 	Check(s_iTapActivations <= downs, "more taps taken than fingers went down");
 	Check(s_iKeyActivations <= keys, "more keys taken than were pressed");
+	CheckCardStack(keys);
 	return 0;
 }

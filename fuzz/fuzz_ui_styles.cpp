@@ -4,9 +4,10 @@
 // images, icons, fonts, sounds, colours) and drawn by a small 2D batcher on
 // the plain device over a page of boxes, one of them of no height; the same
 // node styles static text and image controls and a scroll view that a
-// finger drags and lets go. Every vertex the device is handed must be
+// finger drags and lets go; and a card stack of that style, dragged,
+// tapped, shuffled and drawn. Every vertex the device is handed must be
 // finite, a box that reads kind 0 writes no quad, and the scroller's value,
-// target and velocity stay finite.
+// target and velocity and the stack's position and speed stay finite.
 #include "engine/db/DBRef.h"
 #include "engine/db/Database.h"
 #include "engine/db/console/DBConsole.h"
@@ -17,7 +18,9 @@
 #include "game/app/EngineKinds.h"
 #include "game/app/RegisterTypes.h"
 #include "game/draw/Draw2D.h"
+#include "game/draw/UIAtlasHandles.h"
 #include "game/ui/UIBox.h"
+#include "game/ui/UICardStack.h"
 #include "game/ui/UIColor.h"
 #include "game/ui/UIFont.h"
 #include "game/ui/UIIcon.h"
@@ -194,6 +197,85 @@ void DrawValueControls(CDrawBase& d, const DBRef& style) {
 }
 } // namespace
 
+// ---- the card stack --------------------------------------------------------------
+
+namespace {
+
+// A card of the style that fills its rectangle.
+class CStyledCard : public IUICardStackItem {
+public:
+	explicit CStyledCard(const DBRef& style) : IUICardStackItem(style) {}
+	void DrawCard(CDrawBase* pDraw, const Rect& rect, float alpha) override {
+		SetDrawColor(Color4(), pDraw, alpha);
+		pDraw->DrawRect(rect, 0, 0);
+	}
+	Vec2f GetCardSize() const override { return Vec2f(280.0f, 400.0f); }
+};
+
+// Touches are offered only inside the viewport.
+class CScreenRoot : public IUIItem {
+public:
+	Rect GetViewportRect() const override { return Rect(0, 0, 1024, 768); }
+};
+
+void CheckStack(const UICardStackCtrl& stack) {
+	if (!std::isfinite(stack.GetPosition()) || !std::isfinite(stack.GetVelocity()))
+		std::abort();
+}
+
+// Five cards dealt in, dragged past the end, let go, tapped on the current
+// card, shuffled and drawn each frame, over the stack's own card
+// background.
+void DrawCardStack(CDrawBase& d, const DBRef& style) {
+	TSmartPtr<SGenbox> spCardBg = new SGenbox();
+	spCardBg->m_uiWidth = spCardBg->m_uiHeight = 300;
+	spCardBg->m_fDrawWidth = spCardBg->m_fDrawHeight = 300;
+	SGenbox* const pSaved = ACTIVE_CARD_BG;
+	ACTIVE_CARD_BG = spCardBg;
+	{
+		TSmartPtr<IUIItem> spRoot = new CScreenRoot;
+		UICardStackCtrl* pStack =
+			static_cast<UICardStackCtrl*>(spRoot->AddChild(new UICardStackCtrl(nullptr, style), "stack", Rect(100, 100, 600, 500)));
+		for (int i = 0; i < 5; ++i)
+			pStack->AddCard(new CStyledCard(style), "card");
+		pStack->SnapToCard(4);
+		TSmartPtr<CGameTouchInput> spTouch;
+		SUIInputContext input;
+		SUIUpdateContext update;
+		update.m_fDt = 1.0f / 60.0f;
+		SUIRenderContext render;
+		render.m_pDraw = &d;
+		for (int frame = 0; frame < 90; ++frame) {
+			if (frame == 40 || frame == 60) {
+				// A drag from the middle, then a tap there.
+				spTouch = new CGameTouchInput(1, nullptr);
+				spTouch->m_Start.m_fX = spTouch->m_Current.m_fX = 400;
+				spTouch->m_Start.m_fY = spTouch->m_Current.m_fY = 350;
+				input.m_pTouch = spTouch;
+			}
+			if (frame > 40 && frame < 50)
+				spTouch->m_Current.m_fX = 400.0f + 150.0f * float(frame - 40);
+			if (input.m_pTouch) {
+				spTouch->m_bDown = frame != 50 && frame != 62;
+				spRoot->OnTouch(input);
+			}
+			if (frame == 50 || frame == 62) {
+				input.m_pTouch = nullptr;
+				spTouch.Release();
+			}
+			if (frame == 70)
+				pStack->SendCardToBack(1);
+			update.m_fDt = frame == 45 ? 0.0f : 1.0f / 60.0f;
+			spRoot->Update(update);
+			CheckStack(*pStack);
+			spRoot->Render(render, Rect(0, 0, 1024, 768));
+		}
+	}
+	ACTIVE_CARD_BG = pSaved;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	static SFixture s_Fixture;
 	if (size > 0x4000)
@@ -231,6 +313,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	sound.PlayIfIdle(1.0f);
 	DrawControls(s_Fixture, d, style);
 	DrawValueControls(d, style);
+	DrawCardStack(d, style);
 	d.m_fDrawScale = 1.0f;
 	d.m_uiAlign = 0;
 	d.DrawEndUntracked(0);

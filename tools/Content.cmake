@@ -45,13 +45,16 @@ add_custom_command(
 list(APPEND test_card_outputs ${test_card_dir}/test_card_etc1.pvr ${test_card_dir}/test_card.jpg)
 
 # The sample content's sounds (a test tone, a click, the menu's tick, a
-# looping ADPCM hum, a shot and the music tones)
-# come from the project's own sound writer; data.bar carries them.
+# looping ADPCM hum, a shot, the card stack's flips, shuffle and refusal and
+# the music tones) come from the project's own sound writer; data.bar
+# carries them.
 set(content_sounds ${VORN_GENERATED_DIR}/data/sounds/test_tone.wav ${VORN_GENERATED_DIR}/data/sounds/click.wav
   ${VORN_GENERATED_DIR}/data/sounds/menu_next.wav
   ${VORN_GENERATED_DIR}/data/sounds/menu_tick.wav
   ${VORN_GENERATED_DIR}/data/sounds/menu_open.wav ${VORN_GENERATED_DIR}/data/sounds/menu_close.wav
   ${VORN_GENERATED_DIR}/data/sounds/menu_click.wav
+  ${VORN_GENERATED_DIR}/data/sounds/card_flip.wav ${VORN_GENERATED_DIR}/data/sounds/card_flip_multi.wav
+  ${VORN_GENERATED_DIR}/data/sounds/card_shuffle.wav ${VORN_GENERATED_DIR}/data/sounds/menu_invalid.wav
   ${VORN_GENERATED_DIR}/data/sounds/amb_loop.qsn ${VORN_GENERATED_DIR}/data/sounds/shot.wav)
 foreach(tone music_base_a_l music_base_a_r music_base_b_l music_base_b_r music_home_l music_home_r)
   list(APPEND content_sounds ${VORN_GENERATED_DIR}/data/sounds/${tone}.wav)

@@ -233,6 +233,39 @@ def write_content(out):
         noise = ((seed >> 16) & 0x7FFF) / 16383.5 - 1.0
         shot.append(int(24000 * math.exp(-n / 2500.0) * noise))
     put(out, "sounds/shot.wav", wave_pcm16(1, rate, shot))
+    # The card stack's sounds, from seeded noise so every build writes the
+    # same bytes. A flip: 40 ms of noise snapping off, faded in over 1 ms; a
+    # riffle: three flips 45 ms apart, each a little softer; a shuffle: 0.4 s
+    # of softer noise swelling and falling under a half-sine.
+    def noise(count, seed):
+        out = []
+        for _ in range(count):
+            seed = (seed * 214013 + 2531011) & 0xFFFFFFFF
+            out.append(((seed >> 16) & 0x7FFF) / 16383.5 - 1.0)
+        return out
+
+    flip_frames = int(0.04 * rate)
+    grain = noise(flip_frames, 777)
+    flip = [min(1.0, n / 44.0) * math.exp(-n / 250.0) * grain[n] for n in range(flip_frames)]
+    put(out, "sounds/card_flip.wav", wave_pcm16(1, rate, [int(16000 * v) for v in flip]))
+    riffle = [0.0] * (2 * int(0.045 * rate) + flip_frames)
+    for k in range(3):
+        start = k * int(0.045 * rate)
+        for n, v in enumerate(flip):
+            riffle[start + n] += (1.0 - 0.2 * k) * v
+    put(out, "sounds/card_flip_multi.wav", wave_pcm16(1, rate, [int(14000 * v) for v in riffle]))
+    swoosh_frames = int(0.4 * rate)
+    hiss = noise(swoosh_frames, 4242)
+    put(out, "sounds/card_shuffle.wav",
+        wave_pcm16(1, rate, [int(9000 * math.sin(math.pi * n / swoosh_frames) * hiss[n]) for n in range(swoosh_frames)]))
+    # A refusal: two 70 ms buzzes at 180 Hz (a sine with its third
+    # harmonic), 50 ms apart, each faded in and out over 2 ms.
+    buzz_frames = int(0.07 * rate)
+    gap = [0] * int(0.05 * rate)
+    buzz = [int(10000 * min(1.0, n / 88.0, (buzz_frames - 1 - n) / 88.0)
+                * (math.sin(2 * math.pi * 180 * n / rate) + 0.3 * math.sin(2 * math.pi * 540 * n / rate)))
+            for n in range(buzz_frames)]
+    put(out, "sounds/menu_invalid.wav", wave_pcm16(1, rate, buzz + gap + buzz))
     # Music loops, one tone per side, each a whole number of cycles in one
     # second so the loop has no seam: the base camp's two tracks and the
     # world map's track, each side and track at its own frequency and level.

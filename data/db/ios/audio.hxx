@@ -103,6 +103,10 @@ node samples
 	sample MENU_open { string url = "file:sounds/menu_open.wav"; real volume = 0.8; }
 	sample MENU_close { string url = "file:sounds/menu_close.wav"; real volume = 0.8; }
 	sample MENU_click { string url = "file:sounds/menu_click.wav"; real volume = 0.8; }
+	sample CARD_flip { string url = "file:sounds/card_flip.wav"; real volume = 0.7; }
+	sample CARD_flip_multi { string url = "file:sounds/card_flip_multi.wav"; real volume = 0.7; }
+	sample CARD_shuffle { string url = "file:sounds/card_shuffle.wav"; real volume = 0.8; }
+	sample MENU_invalid { string url = "file:sounds/menu_invalid.wav"; real volume = 0.8; }
 }
 
 // The music: a playlist is a node of tracks, each naming its left and right

@@ -210,6 +210,21 @@ node game
 				int bg_style = 1;
 				real item_height = 40;
 				string snd_tick = "MENU_tick";
+			// The fanned card stack of the world map's events and the save
+			// slots: the hint below the cards, the dots between, a flip per
+			// card passed (a riffle when fast), a shuffle for a card sent to
+			// the back and a refusal for a tap on no card.
+			node card_stack
+			{
+				string col_confirm = "text";
+				string font_confirm = "medium_upper";
+				string str_confirm = "ui_ok";
+				bool confirm_above = false;
+				bool show_navigation = true;
+				string snd_card_flip_single = "CARD_flip";
+				string snd_card_flip_multi = "CARD_flip_multi";
+				string snd_shuffle = "CARD_shuffle";
+				string snd_invalid_selection = "MENU_invalid";
 			}
 		}
 		// The texture sets: one texture node per texture, named as the
