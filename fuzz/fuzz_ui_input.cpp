@@ -5,14 +5,19 @@
 // the back key, losses and returns of the focus and of the input focus, and
 // frames of 0 to five periods run by the rig or by the interface's own
 // Update. The root holds a few views that take the taps inside them and an
-// item that takes the activate key, each counting its activations. Must
-// hold: no crash; no press activates more than once; the interface's cover,
-// its colour overlay and the input-device tracker's fade stay finite and
-// within 0..1. One rig serves every input (it starts in about a second), so
+// item that takes the activate key, each counting its activations; some
+// inputs add a scroll view of 50 buttons and an open yes/no dialog. Must
+// hold: no crash; no press activates more than once, nor clicks a button
+// or a dialog's button more than once; the scroll view's position,
+// velocity and target stay finite; the interface's cover, its colour
+// overlay and the input-device tracker's fade stay finite and within 0..1. One rig serves every input (it starts in about a second), so
 // each input first clears what the one before left.
 #include "engine/platform/PlatformIOS.h"
 #include "game/app/App.h"
 #include "game/ui/InputDeviceTracker.h"
+#include "game/ui/UIButtonCtrl.h"
+#include "game/ui/UIScrollView.h"
+#include "game/ui/UIStyles.h"
 #include "game/ui/UIGameplay.h"
 #include "game/ui/UIView.h"
 #include "tests/ui/rig/UIRig.h"
@@ -33,6 +38,7 @@ namespace {
 
 int s_iTapActivations = 0;
 int s_iKeyActivations = 0;
+int s_iClicks = 0;
 
 void Check(bool ok, const char* what) {
 	if (!ok) {
@@ -73,6 +79,18 @@ public:
 	void OnActivate(I32 reason) override { CountActivation(reason); }
 };
 
+// Counts the clicks of the scroll view's buttons.
+class CClickCounter : public IUICtrlDelegate {
+public:
+	I32 OnCtrlEvent(IUICtrl*, I32 code) override {
+		if (code == 0)
+			++s_iClicks;
+		return 0;
+	}
+	bool AllowDrop(IUICtrl*, IUIItem*) override { return false; }
+};
+CClickCounter s_ClickCounter;
+
 test::CUIRig& Rig() {
 	static test::CUIRig s_Rig;
 	if (!s_Rig.IsReady()) {
@@ -103,6 +121,22 @@ void CheckLevels(test::CUIRig& rig) {
 		Check(InUnit(pTracker->GetFade()), "the input tracker's fade left 0..1");
 }
 
+void CheckScroller(const UIScrollView* pView) {
+	if (!pView)
+		return;
+	const CScroller& scroller = pView->GetScrollState().m_Scroller;
+	Check(std::isfinite(scroller.GetPosition()) && std::isfinite(scroller.GetVelocity()) &&
+			  std::isfinite(scroller.GetTarget()),
+		"the scroll view's position, velocity or target is not finite");
+}
+
+// Clicks of buttons and of the dialog's buttons (each runs a mark) against
+// the presses and keys that could have made them.
+void CheckClicks(test::CUIRig& rig, int presses) {
+	Check(s_iClicks <= presses, "more buttons clicked than presses made");
+	Check(int(rig.Marks().size()) <= presses, "more dialog buttons pressed than presses made");
+}
+
 // Every finger up, every gesture dropped, the focus back, the children and
 // overlays of the input before gone.
 void Reset(test::CUIRig& rig) {
@@ -114,6 +148,7 @@ void Reset(test::CUIRig& rig) {
 	Event_InputFocus input {true};
 	rig.App().OnInputFocus(input);
 	rig.Root().RemoveAllChildren();
+	rig.Marks().clear();
 	for (const char* line : {"resume", "ui_screen 0 0 0 0 0", "ui_vignette 0 0 0 0 1 0"})
 		rig.Console(line);
 	StayInRigState(rig);
@@ -139,7 +174,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 		rig.Root().AddChild(TSmartPtr<IUIItem>(new CTapView), String("tap"), Rect(x, y, w, h));
 	}
 	rig.Root().AddChild(TSmartPtr<IUIItem>(new CKeyItem), String("keys"), screen);
-	s_iTapActivations = s_iKeyActivations = 0;
+	const uint8_t extras = steer.Next();
+	UIScrollView* pScroll = nullptr;
+	if (extras & 1) {
+		pScroll = static_cast<UIScrollView*>(rig.Root().AddChild(
+			TSmartPtr<IUIItem>(new UIScrollView(nullptr, GetUIStyle("scroll_view"))), String("scroll"),
+			Rect(100.0f, 100.0f, 400.0f, 300.0f)));
+		for (int i = 0; i < 50; ++i)
+			pScroll->AddChild(TSmartPtr<IUIItem>(new UIButtonCtrl(&s_ClickCounter, GetUIStyle("button"), String("ui_ok"))),
+				String("button"), Rect(0.0f, float(i) * 60.0f, 400.0f, 56.0f));
+	}
+	if (extras & 2)
+		rig.Console("popup_yes_no ui_quit_title \"Leave?\" \"rig_mark yes\" \"rig_mark no\"");
+	s_iTapActivations = s_iKeyActivations = s_iClicks = 0;
 	int downs = 0, keys = 0;
 
 	const float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -218,12 +265,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 		CheckLevels(rig);
 		Check(s_iTapActivations <= downs, "more taps taken than fingers went down");
 		Check(s_iKeyActivations <= keys, "more keys taken than were pressed");
+		CheckScroller(pScroll);
+		CheckClicks(rig, downs + keys);
 	}
-	// Every finger still down goes up; what is left ends within a few frames.
+	// Every finger still down goes up; what is left ends within a few frames
+	// (a button's click waits 0.2 s, a dialog's line for its wipe-out).
 	for (const I32 id : ids)
 		rig.TouchUp(0.0f, 0.0f, id);
-	rig.RunFrames(3);
+	rig.RunFrames(extras & 3 ? 40 : 3);
 	CheckLevels(rig);
+	CheckScroller(pScroll);
+	CheckClicks(rig, downs + keys);
 	Check(s_iTapActivations <= downs, "more taps taken than fingers went down");
 	Check(s_iKeyActivations <= keys, "more keys taken than were pressed");
 	return 0;

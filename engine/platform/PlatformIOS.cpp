@@ -320,6 +320,11 @@ void CPlatformIOS::StepDirectionKeys(I32 selector, Real dt) {
 }
 
 void CPlatformIOS::InjectTouch(I32 rawWord, Real x, Real y) {
+	// A point no screen can hold (not finite, or past what an integer
+	// pixel holds) is no touch at all: the report is dropped.
+	constexpr Real kFarthest = 1.0e9f;
+	if (!(std::fabs(x) <= kFarthest && std::fabs(y) <= kFarthest))
+		return;
 	const I32 px = I32(Real(I32(x)) / m_fTouchDivisorX);
 	const I32 py = I32(Real(I32(y)) / m_fTouchDivisorY);
 	if ((rawWord & 3) == TOUCH_CODE_MOVED)

@@ -171,7 +171,9 @@ void EndScaledFrame() {
 
 void DrawBlurPanel(CDrawBase& batch, const Rect& rect, I32 iRadius, const Color4& tint, const Color4& flat) {
 	SGraphicsQuality& state = State();
-	if (state.m_iDetailLevel == GFX_DETAIL_LOW) {
+	// Without a scene in the target this frame, the target still holds an
+	// earlier frame (panels included): blurring it would ghost them.
+	if (state.m_iDetailLevel == GFX_DETAIL_LOW || !state.m_bTargetDrawn) {
 		batch.m_auiColors[0] = PackColor(flat);
 		batch.DrawRect(rect, 0, 0);
 		return;

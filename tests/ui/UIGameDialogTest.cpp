@@ -5,6 +5,7 @@
 #include "game/ui/UIGameDialogView.h"
 #include "game/ui/UIScrollView.h"
 #include "game/ui/UIStyles.h"
+#include "tests/render/gles/GLTestContext.h"
 #include "tests/ui/rig/UIRig.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,30 @@ TEST(UIGameDialog, AButtonsLineRunsOnceAfterTheWipeOutAndTheBackPressesTheCancel
 	rig.RunFrames(30);
 	EXPECT_EQ(TopDialog(rig), pOk);
 	EXPECT_FALSE(pOk->IsClosing());
+}
+
+} // namespace
+
+namespace {
+
+// The whole frame of an open yes/no dialog, held to its golden: frame,
+// title band, message and both buttons over the dimmed, blurred backdrop.
+TEST(UIGameDialogGL, AnOpenYesNoDialogMatchesItsGolden) {
+	vorn::test::SUIRigOptions options;
+	options.m_eMode = vorn::test::EUIRigMode::Pixels;
+	options.m_iWidth = 1024;
+	options.m_iHeight = 768;
+	CUIRig rig(options);
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	rig.Console("popup_yes_no ui_quit_title \"Leave the camp?\" \"rig_mark yes\" \"rig_mark no\"");
+	rig.RunFrames(30);
+	ASSERT_NE(TopDialog(rig), nullptr);
+	// The screen shows no alpha; the golden is what a person sees.
+	std::vector<unsigned char> frame = rig.ReadFrame();
+	for (size_t i = 3; i < frame.size(); i += 4)
+		frame[i] = 255;
+	std::string why;
+	EXPECT_TRUE(vorn::test::MatchesGolden("dialog.png", frame, 1024, 768, 2, &why, "ui")) << why;
 }
 
 } // namespace

@@ -57,12 +57,26 @@ void CGameTouchManager::ReleaseAll() {
 	// As an ended event would: a drag or pinch is reported only when it
 	// changed, and its end must reach the owner.
 	for (UI32 i = 0; i < m_aInputs.GetCount(); ++i) {
-		m_aInputs[i]->m_bDown = false;
-		m_aInputs[i]->m_bChanged = true;
+		CGameTouchInput& input = *m_aInputs[i];
+		if (input.m_bDown && input.m_iState != GESTURE_FINISHED &&
+			m_aReleasedIds.Find(input.m_iId) == TArray<I32>::NOT_FOUND)
+			m_aReleasedIds.Add(input.m_iId);
+		input.m_bDown = false;
+		input.m_bChanged = true;
 	}
 }
 
 void CGameTouchManager::OnTouch(const Event_Touch& event) {
+	const UI32 released = m_aReleasedIds.Find(event.m_iId);
+	if (released != TArray<I32>::NOT_FOUND) {
+		// The released press is over only when its finger lifts or a new
+		// one begins under the same id.
+		if (event.m_iPhase != TOUCH_BEGAN && event.m_iPhase != TOUCH_ENDED)
+			return;
+		m_aReleasedIds.RemoveAt(released);
+		if (event.m_iPhase == TOUCH_ENDED)
+			return;
+	}
 	UI32 index = 0;
 	if (!FindTouch(event.m_iId, &index)) {
 		if (event.m_iPhase == TOUCH_ENDED)

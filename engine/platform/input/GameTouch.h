@@ -85,6 +85,8 @@ public:
 	bool FindTouch(I32 id, UI32* pIndex) const;
 	// Ends every input (the owner lost its input focus): the next Update
 	// reports each once more, not down (a taken input excepted), and drops it.
+	// A finger still down then starts nothing until it lifts and comes down
+	// again, so one press never reports twice.
 	void ReleaseAll();
 	// The new input's index; -1 when the inputs cannot grow.
 	I32 AddInput(I32 id);
@@ -106,6 +108,8 @@ private:
 	void ComputeRay(STouchSnapshot& snapshot) const;
 
 	TArray<TSmartPtr<CGameTouchInput>> m_aInputs;
+	// Fingers released while down; their moves and lift are ignored.
+	TArray<I32> m_aReleasedIds;
 	ITouchCamera* m_pCamera;
 	bool m_bGrowthLogged = false;
 };

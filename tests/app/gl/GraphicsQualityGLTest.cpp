@@ -154,6 +154,24 @@ TEST_F(GraphicsQualityGLTest, APanelOnMediumDetailShowsABlurredCopyOfTheSceneBeh
 	EXPECT_LT(ReadPixel(56, 56) >> 24, 128u);
 	EXPECT_GT(ReadPixel(72, 56) >> 24, 128u);
 	EXPECT_NEAR(inside.mean, 127.5, 20.0);
+
+	// The next frame draws no scene into the target, which still holds the
+	// board and the panel: the panel is flat (this batcher has no flat box,
+	// so it stays the cleared screen), never a ghost of that frame.
+	BeginScaledFrame(false);
+	m_pDevice->SetRenderTarget(nullptr, RENDER_LOAD_DEFAULT, RENDER_LOAD_DEFAULT);
+	m_pDevice->SetClearColor(Color4(1.0f, 0.0f, 0.0f, 0.0f));
+	m_pDevice->Clear(true, true);
+	m_spDraw->DrawBeginUntracked();
+	DrawBlurPanel(*m_spDraw, Rect(40.0f, 32.0f, 80.0f, 56.0f), 8, Color4(1.0f, 1.0f, 1.0f, 1.0f),
+		Color4(1.0f, 1.0f, 0.0f, 0.0f));
+	m_spDraw->DrawEndUntracked(0);
+	m_pDevice->DrawQueuedCalls(0, RENDER_QUEUED_ALL);
+	EndScaledFrame();
+	const SSpread flat = Spread(ReadPixels(48, 40, 64, 40));
+	EXPECT_LT(flat.variance, 1.0);
+	EXPECT_EQ(ReadPixel(72, 56), 0x000000FFu);
+	EXPECT_EQ(ReadPixel(8, 8), 0x000000FFu);
 	EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

@@ -131,6 +131,14 @@ TEST(Gestures, ReleaseAllReportsEveryInputOnceMoreAndTakenInputsAreNeverReported
 	m.Touch(1, TOUCH_MOVED, 9, 9); // ignored after the release
 	EXPECT_EQ(m.Step(0.01f), "1:1 ");
 	EXPECT_EQ(m.GetInputCount(), 0);
+	// The released finger is still down: its moves and its lift start no
+	// second press; the next press under its id is a press again.
+	m.Touch(1, TOUCH_MOVED, 12, 9);
+	m.Touch(1, TOUCH_ENDED, 12, 9);
+	EXPECT_EQ(m.Step(0.01f), "");
+	EXPECT_EQ(m.GetInputCount(), 0);
+	m.Touch(1, TOUCH_BEGAN, 5, 5);
+	EXPECT_EQ(m.Step(0.01f), "1:0d ");
 }
 
 TEST(Gestures, ReleaseAllEndsADragWithOneMoreReportAndTheSameFingerThenStartsAFreshInput) {

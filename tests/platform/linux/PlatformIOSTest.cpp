@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cstdlib>
 
 using namespace vorn;
@@ -274,6 +276,12 @@ TEST(PlatformIOS, PlatformAnswers) {
 	// Touch positions are divided by the divisors (screen / view = 2).
 	f.P().InjectTouch(1 | (5 << 16), 100.7f, 50.2f);
 	EXPECT_EQ(f.m_pRecorder->Take(), "touch{50,25,0,5} ");
+	// A point no screen holds is dropped, never turned into an integer.
+	for (const Real bad : {std::numeric_limits<Real>::quiet_NaN(), std::numeric_limits<Real>::infinity(), -3.0e9f}) {
+		f.P().InjectTouch(1 | (6 << 16), bad, 10.0f);
+		f.P().InjectTouch(1 | (7 << 16), 10.0f, bad);
+	}
+	EXPECT_EQ(f.m_pRecorder->Take(), "");
 }
 
 TEST(PlatformIOS, AZeroFrameRateCountsAsThirty) {
