@@ -16,6 +16,7 @@
 #include "game/app/App.h"
 #include "game/ui/InputDeviceTracker.h"
 #include "game/ui/UIButtonCtrl.h"
+#include "game/ui/UIClaimButtonCtrl.h"
 #include "game/ui/UIScrollView.h"
 #include "game/ui/UIStyles.h"
 #include "game/ui/UIGameplay.h"
@@ -156,6 +157,24 @@ void Reset(test::CUIRig& rig) {
 	ui.Update(1.0f / 60.0f);
 }
 
+// ---- claim controls ----------------------------------------------------------------
+// Extras bit 4: a view holding an enabled claim button whose clicks count
+// with the buttons'; bit 8: a claim's confirmation popup (the campaign's
+// mail or none) whose confirm button runs a mark. Both answer once a press
+// at most, as the checks on clicks and marks hold.
+constexpr uint8_t kClaimExtras = 4 | 8;
+
+void AddClaimControls(test::CUIRig& rig, uint8_t extras) {
+	if (extras & 4) {
+		IUIItem* pView = rig.Root().AddChild(TSmartPtr<IUIItem>(new IUIView), String("claims"), Rect(0, 0, 1024, 768));
+		UIClaimButtonCtrl* pButton = new UIClaimButtonCtrl(&s_ClickCounter, GetUIStyle("btn_claim"), String("claim_title"));
+		pView->AddChild(TSmartPtr<IUIItem>(pButton), String("claim"), Rect(200.0f, 480.0f, 400.0f, 60.0f));
+		pButton->SetProgress(1, 3);
+	}
+	if (extras & 8)
+		rig.Console("popup_complete_task mail_story_relay \"rig_mark claimed\"");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -186,6 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	}
 	if (extras & 2)
 		rig.Console("popup_yes_no ui_quit_title \"Leave?\" \"rig_mark yes\" \"rig_mark no\"");
+	AddClaimControls(rig, extras);
 	s_iTapActivations = s_iKeyActivations = s_iClicks = 0;
 	int downs = 0, keys = 0;
 
@@ -272,7 +292,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	// (a button's click waits 0.2 s, a dialog's line for its wipe-out).
 	for (const I32 id : ids)
 		rig.TouchUp(0.0f, 0.0f, id);
-	rig.RunFrames(extras & 3 ? 40 : 3);
+	rig.RunFrames(extras & (3 | kClaimExtras) ? 40 : 3);
 	CheckLevels(rig);
 	CheckScroller(pScroll);
 	CheckClicks(rig, downs + keys);
