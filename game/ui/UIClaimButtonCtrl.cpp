@@ -112,8 +112,6 @@ void UIClaimButtonCtrl::OnUpdate(SUIUpdateContext& ctx) {
 StringW UIClaimButtonCtrl::GetShownLabel() const {
 	StringW label = m_Label;
 	if (m_uiProgressTotal >= 2) {
-		// The counters are whole numbers; written here, they cannot hold a
-		// percent sign that the label's drawing would read.
 		String suffix;
 		suffix.Format(" (%u/%u)", m_uiProgressCurrent, m_uiProgressTotal);
 		StringW wide;
