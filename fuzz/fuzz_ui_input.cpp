@@ -6,37 +6,32 @@
 // frames of 0 to five periods run by the rig or by the interface's own
 // Update. The root holds a few views that take the taps inside them and an
 // item that takes the activate key, each counting its activations; some
-// inputs add a scroll view of 50 buttons and an open yes/no dialog. Must
-// hold: no crash; no press activates more than once, nor clicks a button
-// or a dialog's button more than once; the scroll view's position,
-// velocity and target stay finite; the interface's cover, its colour
-// overlay and the input-device tracker's fade stay finite and within 0..1. One rig serves every input (it starts in about a second), so
-// each input first clears what the one before left.
+// inputs add a scroll view of 50 buttons, an open yes/no dialog, a claim
+// button and a claim's confirmation popup; a list of 30 entries, a slider
+// on a fixture setting and a five-item spinner lie among them, and under
+// them all a stack of twelve test cards that deals in and is then paged,
+// dragged and confirmed by the same touches (its owner refuses each card it
+// hears, which unlocks the stack). Must hold: no crash; no press activates
+// more than once, nor clicks a button or a dialog's button more than once;
+// no card reaches the owner more often than cards were confirmed or keys
+// pressed; the scroll view's, the drum's and the stack's positions and
+// speeds stay finite and the slider never writes a value that is not
+// finite; the interface's cover, its colour overlay and the input-device
+// tracker's fade stay finite and within 0..1. One rig serves every input
+// (it starts in about a second), so each input first clears what the one
+// before left.
 #include "engine/platform/EngineGameApp.h"
 #include "engine/platform/PlatformIOS.h"
 #include "game/app/App.h"
 #include "game/ui/InputDeviceTracker.h"
 #include "game/ui/UIButtonCtrl.h"
-#include "game/ui/UIScrollView.h"
-#include "game/ui/UIStyles.h"
+#include "game/ui/UICardStack.h"
+#include "game/ui/UIClaimButtonCtrl.h"
 #include "game/ui/UIGameplay.h"
 #include "game/ui/UIListView.h"
+#include "game/ui/UIScrollView.h"
 #include "game/ui/UISliderCtrl.h"
 #include "game/ui/UISpinnerCtrl.h"
-// item that takes the activate key, each counting its activations. Must
-// hold: no crash; no press activates more than once; the interface's cover,
-// its colour overlay and the input-device tracker's fade stay finite and
-// within 0..1. Under them all lies a stack of twelve test cards that deals
-// in and is then paged, dragged and confirmed by the same touches; its owner
-// refuses each card it hears, which unlocks the stack. Its position and
-// speed stay finite and no card reaches the owner more often than cards
-// were confirmed or keys pressed. One rig serves every input (it starts in
-// about a second), so each input first clears what the one before left.
-#include "engine/platform/PlatformIOS.h"
-#include "game/app/App.h"
-#include "game/ui/InputDeviceTracker.h"
-#include "game/ui/UICardStack.h"
-#include "game/ui/UIGameplay.h"
 #include "game/ui/UIStyles.h"
 #include "game/ui/UIView.h"
 #include "tests/ui/rig/UIRig.h"
@@ -269,6 +264,22 @@ void CheckCardStack(int keys) {
 		Check(std::isfinite(pStack->GetPosition()) && std::isfinite(pStack->GetVelocity()),
 			"the card stack's position or speed left the finite");
 	Check(s_iCardEvents <= s_iCardConfirms + keys, "a card reached the owner more often than it was confirmed");
+// ---- claim controls ----------------------------------------------------------------
+// Extras bit 4: a view holding an enabled claim button whose clicks count
+// with the buttons'; bit 8: a claim's confirmation popup (the campaign's
+// mail or none) whose confirm button runs a mark. Both answer once a press
+// at most, as the checks on clicks and marks hold.
+constexpr uint8_t kClaimExtras = 4 | 8;
+
+void AddClaimControls(test::CUIRig& rig, uint8_t extras) {
+	if (extras & 4) {
+		IUIItem* pView = rig.Root().AddChild(TSmartPtr<IUIItem>(new IUIView), String("claims"), Rect(0, 0, 1024, 768));
+		UIClaimButtonCtrl* pButton = new UIClaimButtonCtrl(&s_ClickCounter, GetUIStyle("btn_claim"), String("claim_title"));
+		pView->AddChild(TSmartPtr<IUIItem>(pButton), String("claim"), Rect(200.0f, 480.0f, 400.0f, 60.0f));
+		pButton->SetProgress(1, 3);
+	}
+	if (extras & 8)
+		rig.Console("popup_complete_task mail_story_relay \"rig_mark claimed\"");
 }
 
 } // namespace
@@ -303,6 +314,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	if (extras & 2)
 		rig.Console("popup_yes_no ui_quit_title \"Leave?\" \"rig_mark yes\" \"rig_mark no\"");
 	AddValueControls(rig, steer);
+	AddClaimControls(rig, extras);
 	s_iTapActivations = s_iKeyActivations = s_iClicks = 0;
 	int downs = 0, keys = 0;
 
@@ -391,7 +403,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	// (a button's click waits 0.2 s, a dialog's line for its wipe-out).
 	for (const I32 id : ids)
 		rig.TouchUp(0.0f, 0.0f, id);
-	rig.RunFrames(extras & 3 ? 40 : 3);
+	rig.RunFrames(extras & (3 | kClaimExtras) ? 40 : 3);
 	CheckLevels(rig);
 	CheckScroller(pScroll);
 	CheckClicks(rig, downs + keys);

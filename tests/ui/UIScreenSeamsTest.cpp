@@ -3,6 +3,7 @@
 // them, the game dialog's buttons and back action, and the operative
 // sheet closing when asked again for the operative it shows.
 #include "game/ui/UICompleteTaskView.h"
+#include "game/ui/UIFramedView.h"
 #include "game/ui/UIGameDialogView.h"
 #include "game/ui/UINotification.h"
 #include "game/ui/UIOperativeSheet.h"
@@ -33,7 +34,7 @@ TEST(UIScreens, EachLiesOnItsLayerWithItsKindAndAnswersTheClassTestsOfItsFamily)
 	    {"UIGameDialogView", [] { return new UIGameDialogView(nullptr, DBRef(), String("t"), StringW()); }, 400,
 	     UI_VIEW_POPUP, true, nullptr},
 	    {"UICompleteTaskView", [] { return new UICompleteTaskView(nullptr, String("m"), String("c")); }, 1000,
-	     UI_VIEW_FRAMED, true, nullptr},
+	     UI_VIEW_FRAMED, true, &IUIFramedView::s_ClassDesc},
 	    {"UIUpgradeStationView", [] { return new UIUpgradeStationView(nullptr, String("s"), String("c")); }, 400,
 	     UI_VIEW_POPUP, true, &IUIUpgradeView::s_ClassDesc},
 	    {"UIUpgradeSlotView", [] { return new UIUpgradeSlotView(nullptr, String("s"), String("a"), String("c")); },

@@ -81,4 +81,39 @@ node strings
 		string id = "ui_quit_title";
 		string data = "Verlassen?";
 	}
+	node t16
+	{
+		string id = "claim_title";
+		string data = "Einfordern";
+	}
+	node t17
+	{
+		string id = "claim_rewards";
+		string data = "Belohnungen";
+	}
+	node t18
+	{
+		string id = "claim_requirements";
+		string data = "Anforderungen";
+	}
+	node t19
+	{
+		string id = "claim_hq_upgrade";
+		string data = "Ausbau des Hauptquartiers";
+	}
+	node t20
+	{
+		string id = "claim_faction_chg";
+		string data = "Ansehen einer Fraktion";
+	}
+	node t21
+	{
+		string id = "claim_mission";
+		string data = "Neue Mission";
+	}
+	node t22
+	{
+		string id = "hq_funding_day";
+		string data = "Tag";
+	}
 }

@@ -81,4 +81,39 @@ node strings
 		string id = "ui_quit_title";
 		string data = "Leave?";
 	}
+	node t16
+	{
+		string id = "claim_title";
+		string data = "Claim";
+	}
+	node t17
+	{
+		string id = "claim_rewards";
+		string data = "Rewards";
+	}
+	node t18
+	{
+		string id = "claim_requirements";
+		string data = "Requirements";
+	}
+	node t19
+	{
+		string id = "claim_hq_upgrade";
+		string data = "Headquarters upgrade";
+	}
+	node t20
+	{
+		string id = "claim_faction_chg";
+		string data = "Faction standing";
+	}
+	node t21
+	{
+		string id = "claim_mission";
+		string data = "New mission";
+	}
+	node t22
+	{
+		string id = "hq_funding_day";
+		string data = "day";
+	}
 }

@@ -81,6 +81,22 @@ node game
 				real fade_out_speed = 4;
 				string snd_pressed = "MENU_click";
 			}
+			// The mail client's claim button: a bar pulsing between two
+			// colours while the claim can be made, grey when it cannot; its
+			// icon sits on the bar's right end.
+			node btn_claim
+			{
+				string col_frame = "locked";
+				string col_text = "black";
+				string col_text_disabled = "text_dim";
+				string col_frame_pulse_a = "accent";
+				argb col_frame_pulse_b = 1 1 0.82 0.5;
+				argb col_text_claimed = 1 0.3 0.3 0.3;
+				node icon { box box_icon { string box = "ICON_CONFIRMBTN_SMALL"; } }
+				node icon_hint { box box_icon { string box = "ICON_CONFIRMBTN_SMALL_GLOW"; } }
+				real press_delay = 0.2;
+				string snd_pressed = "MENU_click";
+			}
 			// A squad member's sheet, opened over the station screens.
 			node operative_sheet
 			{
@@ -115,6 +131,54 @@ node game
 					string col_text = "text";
 					int align_h = 1;
 					int align_v = 0;
+				}
+			}
+			// The confirmation of a mail's claim ("popup_complete_task"): what
+			// the mail gives and what it takes, under two headings; the
+			// confirm button takes the "button" style, and the close button
+			// leaves without claiming.
+			node complete_task_dialog
+			{
+				int wipe_in_style = 2;
+				int wipe_out_style = 2;
+				bool dim_bg = true;
+				string snd_open = "MENU_open";
+				string snd_close = "MENU_close";
+				string col_bg = "panel";
+				string col_title_bg = "accent";
+				string col_title_text = "black";
+				node scroll_view
+				{
+					string col_scroll_bar = "white";
+					real scroll_bar_thickness = 8;
+					real rubber_band_scrollable = 0.2;
+					real rubber_band_static = 0.2;
+				}
+				node header
+				{
+					string font = "medium_bold_upper";
+					string col_text = "accent";
+					int align_h = 0;
+					int align_v = 1;
+				}
+				// Rewards are in "col_text_1", requirements in "col_text_0".
+				node rewards
+				{
+					argb col_bg = 0.6 0 0 0;
+					string col_text_0 = "text";
+					argb col_text_1 = 1 0.55 0.88 0.42;
+					string col_text_2 = "text_dim";
+					string col_text_3 = "accent";
+					string font_text = "medium";
+				}
+				node requirements
+				{
+					argb col_bg = 0.6 0 0 0;
+					string col_text_0 = "text";
+					argb col_text_1 = 1 0.55 0.88 0.42;
+					string col_text_2 = "text_dim";
+					string col_text_3 = "accent";
+					string font_text = "medium";
 				}
 			}
 			// A caption or paragraph: left and top, over no background.
