@@ -171,7 +171,6 @@ void Reset(test::CUIRig& rig) {
 	ui.Update(1.0f / 60.0f);
 }
 
-
 // ---- the value controls: a list of 30 entries, a slider on the rig's
 // fixture setting and a five-item spinner, placed by the input. Must hold:
 // the drum's position and velocity stay finite and the slider never writes
@@ -214,6 +213,7 @@ void CheckValueControls() {
 	if (const UISliderCtrl* pSlider = s_Values.m_Slider.Get())
 		Check(std::isfinite(pSlider->GetShownPosition()), "the slider's knob left the finite numbers");
 }
+
 } // namespace
 
 // ---- the card stack --------------------------------------------------------------
@@ -264,6 +264,8 @@ void CheckCardStack(int keys) {
 		Check(std::isfinite(pStack->GetPosition()) && std::isfinite(pStack->GetVelocity()),
 			"the card stack's position or speed left the finite");
 	Check(s_iCardEvents <= s_iCardConfirms + keys, "a card reached the owner more often than it was confirmed");
+}
+
 // ---- claim controls ----------------------------------------------------------------
 // Extras bit 4: a view holding an enabled claim button whose clicks count
 // with the buttons'; bit 8: a claim's confirmation popup (the campaign's

@@ -4,8 +4,9 @@
 // images, icons, fonts, sounds, colours) and drawn by a small 2D batcher on
 // the plain device over a page of boxes, one of them of no height; the same
 // node styles static text and image controls and a scroll view that a
-// finger drags and lets go; and a card stack of that style, dragged,
-// tapped, shuffled and drawn. Every vertex the device is handed must be
+// finger drags and lets go; value controls, claim lists and the claim
+// button; and a card stack of that style, dragged, tapped, shuffled and
+// drawn. Every vertex the device is handed must be
 // finite, a box that reads kind 0 writes no quad, and the scroller's value,
 // target and velocity and the stack's position and speed stay finite.
 #include "engine/db/DBRef.h"
@@ -19,10 +20,9 @@
 #include "game/app/RegisterTypes.h"
 #include "game/draw/Draw2D.h"
 #include "game/draw/UIAtlasHandles.h"
-#include "game/ui/UIBox.h"
-#include "game/ui/UICardStack.h"
 #include "game/sim/SimResources.h"
 #include "game/ui/UIBox.h"
+#include "game/ui/UICardStack.h"
 #include "game/ui/UIClaimButtonCtrl.h"
 #include "game/ui/UIClaimCtrl.h"
 #include "game/ui/UIColor.h"
@@ -155,7 +155,6 @@ void DrawControls(SFixture& f, CDrawBase& d, const DBRef& style) {
 	spRoot->Render(render, Rect(0, 0, 1024, 768));
 }
 
-
 // The value controls styled by the node: a list of entries of the node's
 // look laid out and eased, a slider (unbound: this database is not the
 // application's) and a spinner a finger drags and lets go, all drawn. The
@@ -195,53 +194,6 @@ void DrawValueControls(CDrawBase& d, const DBRef& style) {
 		pList->Layout(update.m_fDt);
 		spRoot->Update(update);
 		if (!std::isfinite(pSpinner->GetPosition()) || !std::isfinite(pSpinner->GetVelocity()))
-// ---- claim controls ----------------------------------------------------------------
-// The node (or its "rewards", "requirements" and "button" children) styles
-// the claim lists and the claim button: a list of every claim kind with
-// amounts of the page's boxes, placed small and large, a cost read from the
-// node's resource keys, and the button enabled, disabled and claimed with
-// cost entries, updated and drawn.
-void DrawClaimControls(SFixture& f, CDrawBase& d, const DBRef& style) {
-	const auto child = [&](const char* name) {
-		const DBRef node = style.FindChild(name);
-		return node.IsValid() ? node : style;
-	};
-	MailClaimList claims;
-	for (I32 kind = -1; kind <= 16; ++kind) {
-		SMailClaim claim;
-		claim.kind = EMailClaim(kind);
-		claim.amount = kind * 977 - 3000;
-		claims.Add(claim);
-	}
-	SMailClaim lowest;
-	lowest.amount = INT32_MIN;
-	claims.Add(lowest);
-	TSmartPtr<IUIItem> spRoot = new IUIItem;
-	TSmartPtr<UIRewardCtrl> spRewards = new UIRewardCtrl(child("rewards"), claims);
-	for (const char* name : {"a", "b", "c", "flat"}) {
-		SClaimAmount amount;
-		amount.m_Icon = SUIImage(f.m_spBoxes->Find(name).Get());
-		amount.m_fIconScale = GetStyleReal(style, "icon_scale", 1.0f);
-		amount.m_Text = StringW(u"12%%");
-		amount.m_uiColor = 9;
-		spRewards->AddAmount(amount);
-	}
-	spRoot->AddChild(spRewards, "rewards", Rect(0, 0, 30, 10));
-	spRoot->AddChild(new UIRequirementCtrl(child("requirements"), StringW(u"{a}%s"), claims), "cost", Rect(0, 50, 600, 400));
-	spRoot->AddChild(new UICostCtrl(style, TSimResources<DBConstRef>(DBConstRef(style))), "upgrade", Rect(-5, -5, 0, 0));
-	UIClaimButtonCtrl* pButton = new UIClaimButtonCtrl(nullptr, child("button"), String("claim_title"));
-	spRoot->AddChild(pButton, "claim", Rect(10, 300, 120, 20));
-	pButton->SetCost(claims);
-	pButton->SetProgress(UI32(-1), 7);
-	SUIUpdateContext update;
-	update.m_fDt = GetStyleReal(style, "dt", 1.0f / 60.0f);
-	SUIRenderContext render;
-	render.m_pDraw = &d;
-	for (int frame = 0; frame < 4; ++frame) {
-		pButton->SetEnabled(frame != 1);
-		pButton->SetClaimed(frame == 3);
-		spRoot->Update(update);
-		if (!std::isfinite(pButton->GetPulseValue()) || !std::isfinite(pButton->GetPulsePhase()))
 			std::abort();
 		spRoot->Render(render, Rect(0, 0, 1024, 768));
 	}
@@ -323,6 +275,58 @@ void DrawCardStack(CDrawBase& d, const DBRef& style) {
 		}
 	}
 	ACTIVE_CARD_BG = pSaved;
+}
+
+// ---- claim controls ----------------------------------------------------------------
+// The node (or its "rewards", "requirements" and "button" children) styles
+// the claim lists and the claim button: a list of every claim kind with
+// amounts of the page's boxes, placed small and large, a cost read from the
+// node's resource keys, and the button enabled, disabled and claimed with
+// cost entries, updated and drawn.
+void DrawClaimControls(SFixture& f, CDrawBase& d, const DBRef& style) {
+	const auto child = [&](const char* name) {
+		const DBRef node = style.FindChild(name);
+		return node.IsValid() ? node : style;
+	};
+	MailClaimList claims;
+	for (I32 kind = -1; kind <= 16; ++kind) {
+		SMailClaim claim;
+		claim.kind = EMailClaim(kind);
+		claim.amount = kind * 977 - 3000;
+		claims.Add(claim);
+	}
+	SMailClaim lowest;
+	lowest.amount = INT32_MIN;
+	claims.Add(lowest);
+	TSmartPtr<IUIItem> spRoot = new IUIItem;
+	TSmartPtr<UIRewardCtrl> spRewards = new UIRewardCtrl(child("rewards"), claims);
+	for (const char* name : {"a", "b", "c", "flat"}) {
+		SClaimAmount amount;
+		amount.m_Icon = SUIImage(f.m_spBoxes->Find(name).Get());
+		amount.m_fIconScale = GetStyleReal(style, "icon_scale", 1.0f);
+		amount.m_Text = StringW(u"12%%");
+		amount.m_uiColor = 9;
+		spRewards->AddAmount(amount);
+	}
+	spRoot->AddChild(spRewards, "rewards", Rect(0, 0, 30, 10));
+	spRoot->AddChild(new UIRequirementCtrl(child("requirements"), StringW(u"{a}%s"), claims), "cost", Rect(0, 50, 600, 400));
+	spRoot->AddChild(new UICostCtrl(style, TSimResources<DBConstRef>(DBConstRef(style))), "upgrade", Rect(-5, -5, 0, 0));
+	UIClaimButtonCtrl* pButton = new UIClaimButtonCtrl(nullptr, child("button"), String("claim_title"));
+	spRoot->AddChild(pButton, "claim", Rect(10, 300, 120, 20));
+	pButton->SetCost(claims);
+	pButton->SetProgress(UI32(-1), 7);
+	SUIUpdateContext update;
+	update.m_fDt = GetStyleReal(style, "dt", 1.0f / 60.0f);
+	SUIRenderContext render;
+	render.m_pDraw = &d;
+	for (int frame = 0; frame < 4; ++frame) {
+		pButton->SetEnabled(frame != 1);
+		pButton->SetClaimed(frame == 3);
+		spRoot->Update(update);
+		if (!std::isfinite(pButton->GetPulseValue()) || !std::isfinite(pButton->GetPulsePhase()))
+			std::abort();
+		spRoot->Render(render, Rect(0, 0, 1024, 768));
+	}
 }
 
 } // namespace

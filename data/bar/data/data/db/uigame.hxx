@@ -274,6 +274,7 @@ node game
 				int bg_style = 1;
 				real item_height = 40;
 				string snd_tick = "MENU_tick";
+			}
 			// The fanned card stack of the world map's events and the save
 			// slots: the hint below the cards, the dots between, a flip per
 			// card passed (a riffle when fast), a shuffle for a card sent to
