@@ -183,7 +183,7 @@ void CDraw3D::SubmitDrawCall(const SDrawBatch& batch) {
 	// The shader adds its own flags; the call starts from the depth mode's
 	// every time so they do not pile up.
 	m_Call.m_uiFlags = m_uiCallFlags;
-	m_Call.SetShader(CShaderFactory::GetShaderByID(SHADER), nullptr);
+	m_Call.SetShader(CShaderFactory::GetShaderByID(batch.m_aspExtra[0] ? SHADER : SHADER_ONE_LAYER), nullptr);
 	// A batch carries no scissor rectangle: 3D batches are never clipped.
 	pDevice->DisableScissor();
 	pDevice->SubmitCall(m_Call, batch.m_uiFirstIndex, batch.m_uiIndexCount, 5, 1);

@@ -24,9 +24,12 @@ public:
 	static constexpr UI32 PLANE_COUNT = 8;
 	// The plane the custom, scaled and dashed-line operations overwrite.
 	static constexpr UI32 CUSTOM_PLANE = 7;
-	// Every batch draws with the two-layer saturation shader, whatever the
-	// batch carries.
+	// A batch with a second layer draws with the two-layer saturation
+	// shader; one without draws with the one-layer shader, which gives what
+	// the two-layer one would over a transparent layer (the device's stand-in
+	// for a missing texture is white, which would wash the pictures out).
 	static constexpr I32 SHADER = 21;
+	static constexpr I32 SHADER_ONE_LAYER = 20;
 
 	explicit CDraw3D(UI32 uiQuads);
 	~CDraw3D() override;

@@ -154,9 +154,19 @@ TEST_F(Draw3DTest, EachBatchDrawsThroughTheOwnCall) {
 		ASSERT_EQ(m_Render.m_Calls.size(), 1u) << c.mode;
 		EXPECT_EQ(m_Render.m_Calls[0].blend, c.blend) << c.mode;
 		EXPECT_EQ(m_Render.m_Calls[0].colorMode, c.colorMode) << c.mode;
-		EXPECT_EQ(m_Render.m_Calls[0].shader, CShaderFactory::GetShaderByID(CDraw3D::SHADER));
+		EXPECT_EQ(m_Render.m_Calls[0].shader, CShaderFactory::GetShaderByID(CDraw3D::SHADER_ONE_LAYER));
 		EXPECT_EQ(m_Render.m_Calls[0].flags & 0x10E0u, 0x10E0u);
 	}
+	// A second layer draws with the two-layer shader; without one the
+	// two-layer shader would mix the device's white stand-in over the picture.
+	m_Render.m_Calls.clear();
+	TSmartPtr<CTexture> spLayer = new CTexture(String("layer"), 0);
+	Pass3D([&](CDraw3D& d) {
+		d.SetExtraTexture(spLayer, 0);
+		d.FillRect(0, 0, 0, 0, 10, 10);
+	});
+	ASSERT_EQ(m_Render.m_Calls.size(), 1u);
+	EXPECT_EQ(m_Render.m_Calls[0].shader, CShaderFactory::GetShaderByID(CDraw3D::SHADER));
 	// Depth tested, not written, compared with greater: set around the call.
 	m_spDraw->SetDepthMode(true, false, true);
 	m_Render.m_Log.clear();
