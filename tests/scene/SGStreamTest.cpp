@@ -2,12 +2,14 @@
 // class read field for field and written back byte for byte, legacy and
 // older streams, refused headers, the limits of groups and curves with what
 // a load that met one keeps and says, and cut files.
+#include "engine/core/io/FileDevice.h"
 #include "engine/core/io/MemoryStream.h"
 #include "engine/core/io/StreamReader.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/ResourceManager.h"
 #include "engine/scene/SGCamera.h"
 #include "engine/scene/SGLeaves.h"
+#include "engine/scene/SGResources.h"
 #include "engine/scene/SGUtil.h"
 #include "tests/platform/TempRoots.h"
 
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -233,4 +236,91 @@ TEST_F(SGStreamTest, ASceneCutAnywhereLoadsWhatItCanAndNothingBreaks) {
 		const std::vector<byte> once = Write(spRoot);
 		EXPECT_EQ(Write(Load(once)), once) << "cut at " << cut;
 	}
+}
+
+namespace {
+
+// A class of the stream that notes the texture folder it was read in.
+class CFolderProbe : public CSGObject {
+	VORN_DECLARE_SERIALIZABLE(CFolderProbe)
+public:
+	bool Read(CStreamReader& reader) override {
+		CResourceManager* pManager = static_cast<CResourceManager*>(reader.GetContext()->GetContext());
+		s_Seen = pManager->GetTextureManager()->GetTopFolder();
+		return CSGObject::Read(reader);
+	}
+	static String s_Seen;
+};
+VORN_DEFINE_SERIALIZABLE(CFolderProbe, CSGObject, FourCC("PROB"), 0, 0, "CFolderProbe");
+String CFolderProbe::s_Seen;
+
+class CProgressLog : public IProgressCallback {
+public:
+	void ReportProgress(Real progress) override { m_aValues.push_back(progress); }
+	std::vector<Real> m_aValues;
+};
+
+} // namespace
+
+TEST_F(SGStreamTest, AFileIsReadWithItsFolderOnTheTextureStackAndTheStackIsRestored) {
+	CTextureManager textures;
+	CResourceManager manager(&textures);
+	manager.GetObjectFactory().Register(&CFolderProbe::s_Creator);
+	std::filesystem::create_directories(m_Roots.Bundle() + "/models/a");
+	const char probe[] = {0x04, 0x5D, 0x2A, 0x6C, 0, 0, 1, 0, 0x4D, 0x3C, 0x2B, 0x1A, 0x49, 0, 1, 0, 'P', 'R', 'O', 'B',
+		16, 0, 0, 0, 2, 0, 'p', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+	// Plain files: the bundle inflates those named ".qdc".
+	for (const char* file : {"/models/a/probe.sg", "/models/a/refused.sg"}) {
+		std::ofstream out(m_Roots.Bundle() + file, std::ios::binary);
+		out.write(probe, sizeof(probe) - (std::string(file).find("refused") != std::string::npos ? 30 : 0));
+	}
+	CFolderProbe::s_Seen = String();
+	TSmartPtr<CRefObject> spObject = manager.LoadObject("models/a/probe.sg");
+	EXPECT_TRUE(spObject);
+	EXPECT_EQ(CFolderProbe::s_Seen, String("models/a"));
+	EXPECT_EQ(manager.GetTextureManager()->GetTopFolder(), String());
+	EXPECT_FALSE(manager.LoadObject("models/a/refused.sg"));
+	EXPECT_EQ(manager.GetTextureManager()->GetTopFolder(), String());
+}
+
+TEST_F(SGStreamTest, NestedObjectsReportHowFarTheStreamWasRead) {
+	CProgressLog progress;
+	m_Manager.SetProgressCallback(&progress);
+	// Under a kilobyte: 1.0 after each object.
+	const std::vector<byte> small = Fixture("scene_meta_10023.qdc");
+	ASSERT_LT(small.size(), 1024u);
+	{
+		CConstBufferStream stream(small.data(), UI32(small.size()));
+		CStreamReader reader;
+		ASSERT_TRUE(reader.Begin(&stream, false));
+		reader.SetContext(&m_Manager.GetObjectFactory());
+		TSmartPtr<CSerializable> spRoot(m_Manager.ReadObject(reader));
+		EXPECT_EQ(progress.m_aValues, std::vector<Real>{1.0f});
+	}
+	// Whole kilobytes of a 10,240-byte stream, read up to byte 5,200.
+	std::vector<byte> big(10240, 0);
+	std::copy(small.begin(), small.begin() + 16, big.begin());
+	const byte chunk[] = {'S', 'G', 'O', 'B', 16, 0, 0, 0, 2, 0, 'x', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+	const size_t at = 5200 - sizeof(chunk);
+	std::copy(chunk, chunk + sizeof(chunk), big.begin() + long(at));
+	CConstBufferStream stream(big.data(), UI32(big.size()));
+	CStreamReader reader;
+	ASSERT_TRUE(reader.Begin(&stream, false));
+	reader.SetContext(&m_Manager.GetObjectFactory());
+	ASSERT_TRUE(reader.Skip(UI32(at - 16)));
+	progress.m_aValues.clear();
+	TSmartPtr<CSerializable> spObject(m_Manager.ReadObject(reader));
+	EXPECT_EQ(progress.m_aValues, std::vector<Real>{0.5f});
+	m_Manager.SetProgressCallback(nullptr);
+}
+
+TEST_F(SGStreamTest, ASpatialRecordNeedsTheResourceManagersFactory) {
+	CObjectFactory plain(CResourceManager::SCENE_MAGIC, CResourceManager::SCENE_HIGHEST_VERSION,
+		CResourceManager::SCENE_LOWEST_VERSION);
+	RegisterSceneClasses(plain);
+	const std::vector<byte> bytes = Fixture("scene_meta_10023.qdc");
+	CConstBufferStream stream(bytes.data(), UI32(bytes.size()));
+	EXPECT_EQ(plain.ReadFromStream(&stream), nullptr);
+	CConstBufferStream again(bytes.data(), UI32(bytes.size()));
+	EXPECT_TRUE(m_Manager.ReadStream(&again));
 }
