@@ -100,6 +100,16 @@ add_custom_command(
   VERBATIM)
 
 set(content_outputs)
+# The sample models that makemodels builds with the engine's scene classes,
+# packed into objects.bar under "models/samples/".
+set(sample_models ${VORN_GENERATED_DIR}/objects/models/samples/scene.qdc)
+add_custom_command(
+  OUTPUT ${sample_models}
+  COMMAND makemodels ${VORN_GENERATED_DIR}/objects
+  DEPENDS makemodels
+  COMMENT "Building the sample models"
+  VERBATIM)
+
 foreach(archive ${VORN_CONTENT_ARCHIVES})
   set(sources ${VORN_DATA_DIR}/bar/${archive})
   # data.bar also carries the text sources the application reads at start-up
@@ -120,6 +130,10 @@ foreach(archive ${VORN_CONTENT_ARCHIVES})
   if(archive STREQUAL "missions")
     list(APPEND sources ${VORN_GENERATED_DIR}/missions)
     list(APPEND inputs ${worldmap_stage})
+  endif()
+  if(archive STREQUAL "objects")
+    list(APPEND sources ${VORN_GENERATED_DIR}/objects)
+    list(APPEND inputs ${sample_models})
   endif()
   if(archive STREQUAL "frontend")
     list(APPEND sources ${VORN_GENERATED_DIR}/frontend)

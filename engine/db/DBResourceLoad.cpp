@@ -188,9 +188,8 @@ CRefObject* CDBResource::GetObject() {
 	const String* pNodeName = GetString("nodename", nullptr);
 	if (!pNodeName || pNodeName->IsEmpty())
 		return pObject;
-	if (!pObject || !IsKindOf(pObject, &CDBSceneObject::s_ClassDesc))
-		return nullptr;
-	return static_cast<CDBSceneObject*>(pObject)->FindNode(pNodeName->GetText());
+	const DBNodeFinder pfnFind = GetDBNodeFinder();
+	return pObject && pfnFind ? pfnFind(pObject, pNodeName->GetText()) : nullptr;
 }
 
 CDBResource* CDBResource::GetSourceResource() {

@@ -40,13 +40,12 @@ public:
 	}
 };
 
-// An object a scene file loads into: a "nodename" picks one named node of it.
-class CDBSceneObject : public CRefObject {
-	VORN_DECLARE_CLASS()
-public:
-	// The node of that name (ASCII case ignored) in the object, or null.
-	virtual CRefObject* FindNode(const char* name) = 0;
-};
+// Finds the node of that name (ASCII case ignored) in an object a scene file
+// loaded into, or null: a "nodename" picks one named node of it. The scene
+// installs it with its resource manager.
+typedef CRefObject* (*DBNodeFinder)(CRefObject* pObject, const char* name);
+void SetDBNodeFinder(DBNodeFinder pfnFinder);
+DBNodeFinder GetDBNodeFinder();
 
 // Hands out textures by file path; texture resources load through it, and
 // every load collects weak links to the textures it produced.

@@ -52,8 +52,8 @@ bool CRender::PrepareFullScreenPass(CTexture* pSource, IRenderTarget* pDestinati
 	if (pCamera && s_pfnCameraTransform)
 		s_pfnCameraTransform(pCamera, view);
 	call.m_mView = view;
-	if (pContext && pContext->m_pCallback)
-		call.m_ContextLink = pContext->m_pCallback;
+	if (pContext && pContext->m_PassState.m_pCallback)
+		call.m_ContextLink = pContext->m_PassState.m_pCallback;
 	call.m_apTextures[0] = pSource;
 	if (uiBlendType != 0)
 		call.m_uiFlags |= RCF_BLEND;

@@ -42,24 +42,24 @@ int SRenderCall::SetShader(CShader* pShader, const SSGRenderContext* pContext) {
 		}
 		return 1;
 	}
-	m_uiContextValue = pContext->m_uiContextValue;
+	m_uiContextValue = pContext->m_uiLayerMask;
 	for (UI32 slot = 0; slot < 8; ++slot) {
 		const UI32 code = m_pShader->GetTextureInput(slot);
 		if (code >= 1 && code <= 10)
 			continue;
 		if (code >= 11 && code <= 20)
-			m_apTextures[slot] = pContext->m_apTextures[code - 11];
+			m_apTextures[slot] = pContext->m_PassState.m_apTextures[code - 11];
 		else if (code >= 21 && code <= 28) {
-			if (pContext->m_apOverrideTextures[code - 21])
-				m_apTextures[slot] = pContext->m_apOverrideTextures[code - 21];
+			if (pContext->m_PassState.m_apOverrideTextures[code - 21])
+				m_apTextures[slot] = pContext->m_PassState.m_apOverrideTextures[code - 21];
 		} else
 			m_apTextures[slot] = nullptr;
 	}
-	if (pContext->m_pTextureMatrixSource) {
+	if (pContext->m_PassState.m_pTextureMatrixSource) {
 		if (m_aTextureMatrixSource[0].Get())
-			m_aTextureMatrixSource[1] = pContext->m_pTextureMatrixSource;
+			m_aTextureMatrixSource[1] = pContext->m_PassState.m_pTextureMatrixSource;
 		else
-			m_aTextureMatrixSource[0] = pContext->m_pTextureMatrixSource;
+			m_aTextureMatrixSource[0] = pContext->m_PassState.m_pTextureMatrixSource;
 	}
 	const float opacity = pContext->m_fOpacity;
 	const Color4& c = pContext->m_colMultiplier;
@@ -77,7 +77,7 @@ int SRenderCall::SetShader(CShader* pShader, const SSGRenderContext* pContext) {
 			m_colColor.b = Clamp01(m_colColor.b * opacity);
 		}
 	}
-	m_bLit = pContext->m_bLit;
+	m_bLit = pContext->m_PassState.m_bLit;
 	if (m_bLit) {
 		m_colAmbient = pContext->m_colMultiplier;
 		m_colDiffuse = pContext->m_colSecond;

@@ -286,7 +286,7 @@ int CRenderMaterialArray::SetupCall(SRenderCall& call, CRenderMaterial& m, const
 			else if (code == 2)
 				call.m_apTextures[i] = m.m_aspTextures[0].Get();
 			else if (code == 1 && pContext && m.m_usContextTexture <= 9)
-				call.m_apTextures[i] = pContext->m_apTextures[m.m_usContextTexture];
+				call.m_apTextures[i] = pContext->m_PassState.m_apTextures[m.m_usContextTexture];
 		}
 	}
 	if (m.m_uiFlags2 & 0x2)

@@ -188,6 +188,8 @@ public:
 	// are taken against the top.
 	void PushFolder(const String& filePath);
 	void PopFolder();
+	// The folder of the file being read, or the empty string.
+	String GetTopFolder() const { return m_aFolders.IsEmpty() ? String() : m_aFolders[m_aFolders.GetCount() - 1]; }
 
 	// The name as it stands when it exists (or when no search path was
 	// added), else the first search-path candidate of its file name that

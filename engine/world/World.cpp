@@ -7,8 +7,18 @@ VORN_DEFINE_CLASS(CWorld, CRefObject);
 
 CWorldObject::CWorldObject(I32 id, const DBRef& definition)
 	: CSGObject(definition.GetName().GetText()), m_iId(id), m_Definition(definition),
-	  m_spModel(new CSGObject(definition.GetName().GetText())) {
-	AddChild(m_spModel);
+	  m_spModel(new CSGNode(definition.GetName().GetText())) {}
+
+void CWorldObject::SetPlacement(const Matrix43& transform) {
+	if (m_spModel)
+		m_spModel->SetTransform(transform);
+}
+
+Matrix43 CWorldObject::GetWorldTransform() const {
+	if (!m_spModel)
+		return Matrix43::Identity();
+	m_spModel->UpdateDirtyTransforms();
+	return m_spModel->GetWorldMatrix();
 }
 
 CWorld::CWorld() {}
@@ -38,7 +48,7 @@ CWorldObject* CWorld::CreateObject(const DBRef& definition, const CWorldLocator&
 	for (int i = 0; i < 3; ++i)
 		transform.SetRow(i, locator.m_mRotation.Row(i));
 	transform.SetRow(3, locator.m_vPosition);
-	spObject->SetTransform(transform);
+	spObject->SetPlacement(transform);
 	if (!m_aObjects.Add(spObject))
 		return nullptr;
 	return spObject;

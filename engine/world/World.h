@@ -1,7 +1,8 @@
 /*
  * World.h: the engine world's objects and their placement. CWorld owns the
  * objects of one world by id; CWorldObject is one of them, a scene-graph
- * object whose child is its model (the root of its scene subtree);
+ * object that holds its model (the root of its scene subtree, a CSGNode
+ * whose local transform is the object's placement) by a counted reference;
  * CWorldLocator is the named transform a new object is placed at.
  * For now a world makes objects with an empty model named after their
  * definition (models, spawning and physics come with the world's scene);
@@ -14,7 +15,7 @@
 
 #include "engine/core/math/Matrix.h"
 #include "engine/db/DBRef.h"
-#include "engine/scene/SGObject.h"
+#include "engine/scene/SGSpatial.h"
 
 namespace vorn {
 
@@ -33,14 +34,22 @@ public:
 
 	I32 GetId() const { return m_iId; }
 	const DBRef& GetDefinition() const { return m_Definition; }
-	// The root of the object's scene subtree, a child of the object, so it
-	// moves with the object's transform.
-	CSGObject* GetModel() const { return m_spModel; }
+	// The root of the object's scene subtree; its local transform places the
+	// object. Null after ReleaseModel.
+	CSGNode* GetModel() const { return m_spModel; }
+	void ReleaseModel() { m_spModel.Release(); }
+
+	// Moves the object: the model's local matrix is written as a node is moved
+	// from outside (identity flag cleared, dirty mark set).
+	void SetPlacement(const Matrix43& transform);
+	// The model's world transform, brought up to date first; the identity
+	// without a model.
+	Matrix43 GetWorldTransform() const;
 
 private:
 	I32 m_iId;
 	DBRef m_Definition;
-	TSmartPtr<CSGObject> m_spModel;
+	TSmartPtr<CSGNode> m_spModel;
 };
 
 class CWorld : public CRefObject {

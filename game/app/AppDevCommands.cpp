@@ -5,9 +5,11 @@
 #include "engine/db/DBUrl.h"
 #include "engine/render/Render.h"
 #include "engine/scene/ResourceManager.h"
-#include "engine/scene/SGObject.h"
+#include "engine/scene/SGUtil.h"
 #include "game/app/App.h"
 #include "game/app/AppCommands.h"
+
+#include <cstring>
 
 namespace vorn {
 
@@ -75,9 +77,17 @@ bool CApp::RunDevCommand(Event_UserCommand& e, CDBConsole& reply) {
 			reply.Printf("Invalid path '%s'\r\n", arg.GetText());
 			return true;
 		}
-		// Printing a scene graph is the scene library's; until it can, every
-		// node answers as one that holds none.
-		reply.Printf("Not a scenegraph '%s'\r\n", arg.GetText());
+		CRefObject* pObject = node.GetResource();
+		if (!IsKindOf(pObject, &CSGObject::s_ClassDesc)) {
+			reply.Printf("Not a scenegraph '%s'\r\n", arg.GetText());
+			return true;
+		}
+		// Flags in lower case only: "s" the spatial fields, "m" the parameters.
+		const String& flags = CommandArg(e, 2);
+		const char* text = flags.IsEmpty() ? "" : flags.GetText();
+		SG::DebugPrint(static_cast<CSGObject*>(pObject), &reply, std::strchr(text, 's') != nullptr,
+			std::strchr(text, 'm') != nullptr, 0);
+		reply.Printf("\r\n");
 		return true;
 	}
 	case APPCMD_LOADRES:

@@ -235,7 +235,7 @@ void CInGameCommands::EffectCommand(Event_UserCommand& e, CDBConsole& reply) {
 			}
 		} else if (CSGObject* pNode = SG::Find(m_pWorld->GetSceneRoot(), place.GetText())) {
 			bFound = true;
-			const Matrix43 world = pNode->GetWorldTransform();
+			const Matrix43 world = SG::ComposeWorldMatrix(pNode);
 			position = world.Row(3);
 			direction = world.Row(2);
 		}

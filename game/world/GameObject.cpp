@@ -11,13 +11,14 @@ void CGameObject::SetTransform(const Matrix33& rotation, const Vec3f& position) 
 	for (int i = 0; i < 3; ++i)
 		transform.SetRow(i, rotation.Row(i));
 	transform.SetRow(3, position);
-	CSGObject::SetTransform(transform);
+	SetPlacement(transform);
 }
 
 Matrix33 CGameObject::GetRotation() const {
 	Matrix33 rotation;
+	const Matrix43 world = GetWorldTransform();
 	for (int i = 0; i < 3; ++i)
-		rotation.SetRow(i, GetTransform().Row(i));
+		rotation.SetRow(i, world.Row(i));
 	return rotation;
 }
 

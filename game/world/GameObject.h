@@ -17,11 +17,11 @@ class CGameObject : public CWorldObject {
 public:
 	CGameObject(I32 id, const DBRef& definition) : CWorldObject(id, definition) {}
 
-	using CSGObject::SetTransform;
+	void SetTransform(const Matrix43& transform) { SetPlacement(transform); }
 	// Rows 0 to 2 of the rotation are the axes; the third is the forward axis.
 	void SetTransform(const Matrix33& rotation, const Vec3f& position);
 	Matrix33 GetRotation() const;
-	Vec3f GetPosition() const { return GetTransform().Row(3); }
+	Vec3f GetPosition() const { return GetWorldTransform().Row(3); }
 
 	// The object's on/off state as scripts and the interface query it: on
 	// while the object is intact; kinds with a state of their own (a door is

@@ -8,7 +8,7 @@ VORN_DEFINE_CLASS(CGameWorld, CWorld);
 
 CGameWorld::CGameWorld()
 	: m_spLocators(MakeRef<CDBGameLocatorContainer>()), m_spEffects(MakeRef<CGameEffects>()),
-	  m_spLights(MakeRef<CGameLights>()), m_spFlow(MakeRef<CFlowMachine>()), m_spSceneRoot(MakeRef<CSGObject>("root")),
+	  m_spLights(MakeRef<CGameLights>()), m_spFlow(MakeRef<CFlowMachine>()), m_spSceneRoot(MakeRef<CSGGroup>("root")),
 	  m_spCamera(MakeRef<CSGCamera>()), m_spFreeCamera(MakeRef<CUICameraFree>()), m_spUICamera(MakeRef<CUICameraSG>()) {
 	// A world always has a camera to draw through, with or without a level.
 	const CPlatform* pPlatform = Platform();

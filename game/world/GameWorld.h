@@ -69,7 +69,7 @@ public:
 	CGameEffects& GetEffects() { return *m_spEffects; }
 	CGameLights& GetLights() { return *m_spLights; }
 	CFlowMachine& GetFlowMachine() { return *m_spFlow; }
-	CSGObject* GetSceneRoot() const { return m_spSceneRoot; }
+	CSGGroup* GetSceneRoot() const { return m_spSceneRoot; }
 	const TArray<CSGAnimation*>& GetAnimations() const { return m_aAnimations; }
 	// An object of the locator's definition at its place, kept as its live
 	// object; nothing when it is spawned, or marked "noauto" while
@@ -149,7 +149,7 @@ protected:
 	TSmartPtr<CGameEffects> m_spEffects;
 	TSmartPtr<CGameLights> m_spLights;
 	TSmartPtr<CFlowMachine> m_spFlow;
-	TSmartPtr<CSGObject> m_spSceneRoot;
+	TSmartPtr<CSGGroup> m_spSceneRoot;
 	TArray<CSGAnimation*> m_aAnimations;
 	I32 m_aiSignals[256] = {};
 	I32 m_aiFactions[11][11] = {};

@@ -13,8 +13,11 @@ void CollectAnimations(CSGObject* pNode, TArray<CSGAnimation*>& out) {
 		return;
 	if (IsKindOf(pNode, &CSGAnimation::s_ClassDesc))
 		out.Add(static_cast<CSGAnimation*>(pNode));
-	for (UI32 i = 0; i < pNode->GetChildCount(); ++i)
-		CollectAnimations(pNode->GetChild(i), out);
+	if (IsKindOf(pNode, &CSGGroup::s_ClassDesc)) {
+		const CSGGroup* pGroup = static_cast<const CSGGroup*>(pNode);
+		for (UI32 i = 0; i < pGroup->GetChildCount(); ++i)
+			CollectAnimations(pGroup->GetChild(i), out);
+	}
 }
 
 } // namespace

@@ -42,7 +42,7 @@ void CUICameraSG::Follow() {
 		return;
 	// Its own parents are not the source's: the world transform is taken
 	// as this camera's local one.
-	SetTransform(pSource->GetWorldTransform());
+	SetTransform(SG::ComposeWorldMatrix(pSource));
 	if (!IsKindOf(pSource, &CSGCamera::s_ClassDesc))
 		return;
 	const CSGCamera* pCamera = static_cast<const CSGCamera*>(pSource);

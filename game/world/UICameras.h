@@ -12,6 +12,7 @@
 #pragma once
 
 #include "engine/scene/SGCamera.h"
+#include "engine/scene/SGUtil.h"
 
 namespace vorn {
 

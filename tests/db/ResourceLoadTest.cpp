@@ -69,7 +69,7 @@ public:
 		m_Calls.push_back(path);
 		if (!*path || m_Failing.count(path))
 			return TSmartPtr<CRefObject>();
-		TSmartPtr<CSGObject> spObject(new CSGObject(path));
+		TSmartPtr<CSGGroup> spObject(new CSGGroup(path));
 		spObject->AddChild(new CSGObject("wheel"));
 		if (m_bFetchTextures)
 			GetTextureManager()->CreateTexture(String((std::string(path) + ".png").c_str()), 0);

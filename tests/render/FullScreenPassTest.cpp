@@ -115,7 +115,7 @@ TEST_F(FullScreenPass, TheBlendTypeSetsOrClearsBlendingOnTheScratchCall) {
 TEST_F(FullScreenPass, TheContextLinksItsCallbackAndTheCameraGivesTheView) {
 	TSmartPtr<CRefObject> spCallback = new CRefObject();
 	SSGRenderContext context;
-	context.m_pCallback = spCallback;
+	context.m_PassState.m_pCallback = spCallback;
 	context.m_colMultiplier = Color4(1.0f, 0.5f, 0.5f, 0.5f);
 	CRender::SetCameraTransformReader(&ReadCamera);
 	const CSGCamera* pCamera = reinterpret_cast<const CSGCamera*>(uintptr_t(0x1234));

@@ -46,12 +46,12 @@ TEST_F(RenderCallShaderTest, TextureInputsKeepTakeOrClearEachSlot) {
 		EXPECT_EQ(plain.m_apTextures[i], nullptr);
 
 	SSGRenderContext context;
-	context.m_apTextures[0] = Texture(20);
+	context.m_PassState.m_apTextures[0] = Texture(20);
 	CShader reskinnable(21);
 	SRenderCall keep = Filled();
 	keep.SetShader(&reskinnable, &context);
 	EXPECT_EQ(keep.m_apTextures[0], Texture(0));
-	context.m_apOverrideTextures[0] = Texture(30);
+	context.m_PassState.m_apOverrideTextures[0] = Texture(30);
 	keep.SetShader(&reskinnable, &context);
 	EXPECT_EQ(keep.m_apTextures[0], Texture(30));
 
@@ -93,8 +93,8 @@ TEST_F(RenderCallShaderTest, OpacityBlendsAndHalvesAlphaOrEveryChannel) {
 TEST_F(RenderCallShaderTest, ProjectorsFillTheFirstSourceThenTheSecond) {
 	TSmartPtr<CProjector> spA(new CProjector()), spB(new CProjector());
 	SSGRenderContext a, b;
-	a.m_pTextureMatrixSource = spA.Get();
-	b.m_pTextureMatrixSource = spB.Get();
+	a.m_PassState.m_pTextureMatrixSource = spA.Get();
+	b.m_PassState.m_pTextureMatrixSource = spB.Get();
 	CShader shader;
 	SRenderCall call;
 	call.SetShader(&shader, &a);

@@ -640,6 +640,141 @@ def write_sounds(out: str) -> None:
     make_sounds.write_fixtures(os.path.join(out, "audio"))
 
 
+# --- scene-graph streams ----------------------------------------------------------
+
+SG_MAGIC = 0x1A2B3C4D
+SG_NEWEST = 0x10049
+IDENTITY43 = (1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0)
+
+
+def sg_reals(values, legacy=False) -> bytes:
+    """Reals as floats, or 16.16 fixed point in a legacy stream."""
+    if legacy:
+        return b"".join(struct.pack("<i", int(round(v * 65536))) for v in values)
+    return b"".join(struct.pack("<f", v) for v in values)
+
+
+def sg_stream(version: int, root: bytes, legacy=False, magic=SG_MAGIC) -> bytes:
+    head = b"" if legacy else struct.pack("<II", OBJ_SIGNATURE, OBJ_CONTAINER_VERSION)
+    return head + struct.pack("<II", magic, version) + root
+
+
+def sg_object(v: int, name: bytes, flags=0, params=(), layer=0) -> bytes:
+    """The CSGObject record: name, flags, the parameter block from 0x10024,
+    the layer mask from 0x10044."""
+    body = obj_string(name) + struct.pack("<I", flags)
+    if v >= 0x10024:
+        body += struct.pack("<I", len(params))
+        body += b"".join(obj_string(n) + db_value(k, val) for n, k, val in params)
+    if v >= 0x10044:
+        body += struct.pack("<I", layer)
+    return body
+
+
+def sg_group_body(v: int, name: bytes, children=(), active=-1, count=None, **kw) -> bytes:
+    body = sg_object(v, name, **kw)
+    if v >= 0x10019:
+        body += struct.pack("<i", active)
+    return body + struct.pack("<I", len(children) if count is None else count) + b"".join(children)
+
+
+def sg_spatial_fields(v: int, radius=0.0, centre=(0, 0, 0), extent=(0, 0, 0), matrix=IDENTITY43,
+                      billboard=0, animator=None, legacy=False) -> bytes:
+    """Radius, centre, extent, local matrix, the billboard byte from 0x10028,
+    the animator chunk ("#RES" for none, as the engine writes it)."""
+    body = sg_reals((radius,) + tuple(centre) + tuple(extent) + tuple(matrix), legacy)
+    if v >= 0x10028:
+        body += bytes([billboard])
+    return body + (obj_chunk(b"#RES", b"") if animator is None else animator)
+
+
+def sg_group(v, name, children=(), **kw) -> bytes:
+    return obj_chunk(b"SGGR", sg_group_body(v, name, children, **kw))
+
+
+def sg_node(v, name, children=(), spatial=None, **kw) -> bytes:
+    return obj_chunk(b"SGNO", sg_group_body(v, name, children, **kw) + sg_spatial_fields(v, **(spatial or {})))
+
+
+def sg_spatial(v, name, class_id=b"SGSP", tail=b"", spatial=None, **kw) -> bytes:
+    return obj_chunk(class_id, sg_object(v, name, **kw) + sg_spatial_fields(v, **(spatial or {})) + tail)
+
+
+def sg_points(points) -> bytes:
+    return struct.pack("<I", len(points)) + b"".join(sg_reals(p) for p in points)
+
+
+def sg_scene(v=SG_NEWEST) -> bytes:
+    """Every landed class once: a switch group (active child 2 of five), an
+    animated node and a still one, a light, a marker with int, real and string
+    parameters, a marker reference, a text, a collision node, a curve with a
+    point list and a camera."""
+    switch = sg_group(v, b"switch", [obj_chunk(b"SGOB", sg_object(v, b"s%d" % i)) for i in range(5)], active=2)
+    animated = sg_node(v, b"animated", [sg_spatial(v, b"leaf", spatial={"radius": 0.5})],
+                       spatial={"radius": 2.0, "centre": (0, 1, 0), "extent": (1, 2, 1),
+                                "matrix": (1, 0, 0, 0, 1, 0, 0, 0, 1, 5, 0, 0), "animator": obj_chunk(b"ANIM", b"")})
+    still = sg_node(v, b"still", flags=1)
+    light = sg_spatial(v, b"lamp", b"SGLI", struct.pack("<II", 1, 9) + sg_reals((1, 0.5, 0.25, 0) + (1,) * 8)
+                       + sg_reals((2.0,)) + b"\1" + sg_reals((3.0, 50.0)) + struct.pack("<I", 4))
+    meta = sg_spatial(v, b"marker", b"SGME", params=[(b"count", "int", 3), (b"speed", "real", 1.5),
+                                                    (b"type", "string", b"spawn")])
+    ref = sg_spatial(v, b"ref", b"SGMR", obj_string(b"crate"))
+    text = sg_spatial(v, b"label", b"TXT3", obj_string(b"hello") + struct.pack("<I", 7), layer=0x6)
+    collision = obj_chunk(b"SGCO", sg_object(v, b"collider") + obj_chunk(b"CORE", b""))
+    curve = obj_chunk(b"SGCU", sg_object(v, b"path") + sg_points([(0, 0, 0), (3, 0, 4), (0, 0, 8)])
+                      + struct.pack("<I", 1) + sg_points([(1, 1, 1), (2, 2, 2)]) + sg_reals((0.5, 2.0)))
+    camera = sg_spatial(v, b"cam", b"SGCA", sg_reals((1.5, 60.0, 0.5, 100.0)))
+    return sg_stream(v, sg_group(v, b"root", [switch, animated, still, light, meta, ref, text, collision, curve,
+                                              camera]))
+
+
+def sg_nested(v, depth: int) -> bytes:
+    chunk = obj_chunk(b"SGOB", sg_object(v, b"leaf"))
+    for i in range(depth):
+        chunk = sg_group(v, b"g%d" % (depth - i), [chunk])
+    return chunk
+
+
+def write_scene_streams(out: str) -> None:
+    folder = os.path.join(out, "scene")
+    os.makedirs(folder, exist_ok=True)
+
+    def put(name: str, data: bytes) -> None:
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+
+    v = SG_NEWEST
+    put("scene_newest.qdc", sg_scene())
+    # Legacy: no container header, 16.16 reals, no active child, parameters,
+    # billboard byte or layer mask; 1.5 stored as 0x00018000.
+    old = 0x10018
+    put("scene_legacy.qdc", sg_stream(old, sg_group(old, b"root", [
+        sg_spatial(old, b"s", spatial={"radius": 1.5, "legacy": True}, flags=0xFFFFFFFF)]), legacy=True))
+    # Before the object's parameter block: a marker carries it after its spatial fields.
+    mid = 0x10023
+    put("scene_meta_10023.qdc", sg_stream(mid, sg_spatial(mid, b"marker", b"SGME", struct.pack("<I", 1)
+                                                             + obj_string(b"type") + db_value("string", b"door"))))
+    put("scene_bad_magic.qdc", sg_stream(v, sg_group(v, b"root"), magic=0x1A2B3C4E))
+    put("scene_bad_version.qdc", sg_stream(0x1004A, sg_group(v, b"root")))
+    leaves = lambda n: [obj_chunk(b"SGOB", sg_object(v, b"c")) for _ in range(n)]
+    put("scene_5000_children.qdc", sg_stream(v, sg_group(v, b"root", leaves(5000))))
+    put("scene_5001_children.qdc", sg_stream(v, sg_group(v, b"root", leaves(5001))))
+    put("scene_257_nested.qdc", sg_stream(v, sg_nested(v, 257)))
+    put("scene_258_nested.qdc", sg_stream(v, sg_nested(v, 258)))
+    curve = lambda n: obj_chunk(b"SGCU", sg_object(v, b"path") + sg_points([(0, 0, i) for i in range(n)])
+                                + struct.pack("<I", 0))
+    put("scene_curve_15001.qdc", sg_stream(v, curve(15001)))
+    # Three children whose last chunk is cut at the end of the stream, and
+    # the same cut inside the middle chunk (its size runs past the next).
+    three = [obj_chunk(b"SGOB", sg_object(v, b"c%d" % i)) for i in range(3)]
+    put("scene_cut_last.qdc", sg_stream(v, sg_group(v, b"root", three))[:-3])
+    middle = three[0] + three[1][:8] + b"\0" * 2 + three[2]
+    put("scene_cut_middle.qdc", sg_stream(v, obj_chunk(b"SGGR", sg_group_body(v, b"root", count=3) + middle)))
+    # A light cut after its third colour.
+    light = sg_spatial(v, b"lamp", b"SGLI", struct.pack("<II", 1, 0) + sg_reals((1,) * 12))
+    put("scene_light_cut.qdc", sg_stream(v, light))
+
+
 def main() -> int:
     out = sys.argv[1] if len(sys.argv) > 1 else "fixtures"
     os.makedirs(out, exist_ok=True)
@@ -653,6 +788,7 @@ def main() -> int:
     write_images(out)
     write_pngs(out)
     write_sounds(out)
+    write_scene_streams(out)
     return 0
 
 

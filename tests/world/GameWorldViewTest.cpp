@@ -133,7 +133,7 @@ TEST(GameWorldView, HighlightsAreWeakLinksAndTheListTakesEachObjectOnce) {
 
 TEST(GameWorldView, TheInterfaceCameraFollowsACameraNodeInWorldSpaceUntilTheNodeDies) {
 	SWideScreen screen;
-	TSmartPtr<CSGObject> spRig = MakeRef<CSGObject>("rig");
+	TSmartPtr<CSGNode> spRig = MakeRef<CSGNode>("rig");
 	TSmartPtr<CSGCamera> spNode = MakeRef<CSGCamera>();
 	spRig->AddChild(spNode);
 	spNode->SetPerspective(1.5f, 45.0f, 0.5f, 300.0f);
@@ -177,7 +177,7 @@ TEST(GameWorldView, TheInterfaceCameraFollowsACameraNodeInWorldSpaceUntilTheNode
 	ExpectNear(camera.GetWorldPosition(), Vec3f(100, 5, -20));
 
 	// A plain node lends only its place.
-	TSmartPtr<CSGObject> spPlain = MakeRef<CSGObject>("marker");
+	TSmartPtr<CSGSpatial> spPlain = MakeRef<CSGSpatial>("marker");
 	spPlain->SetTransform(moved);
 	camera.SetSource(spPlain, true);
 	ExpectNear(camera.GetWorldPosition(), Vec3f(100, 0, -20));

@@ -21,8 +21,10 @@ TEST(WorldObject, IdsPlacementAndRemoval) {
 	ASSERT_TRUE(pFirst && pSecond);
 	EXPECT_NE(pFirst->GetId(), pSecond->GetId());
 	EXPECT_TRUE(IsKindOf(pFirst, &CGameObject::s_ClassDesc));
-	EXPECT_EQ(pFirst->GetTransform().Row(3), locator.m_vPosition);
-	EXPECT_EQ(pFirst->GetModel()->GetParent(), pFirst);
+	// The model, held by the object rather than as its child, is placed.
+	EXPECT_EQ(pFirst->GetWorldTransform().Row(3), locator.m_vPosition);
+	EXPECT_EQ(pFirst->GetModel()->GetTransform().Row(3), locator.m_vPosition);
+	EXPECT_EQ(pFirst->GetModel()->GetParent(), nullptr);
 	// A taken id and a missing definition make nothing.
 	EXPECT_EQ(spMap->CreateObject(def, locator, pFirst->GetId(), 0), nullptr);
 	EXPECT_EQ(spMap->CreateObject(DBRef(), locator, -1, 0), nullptr);
@@ -41,8 +43,8 @@ TEST(WorldObject, IdsPlacementAndRemoval) {
 }
 
 TEST(WorldObject, SceneTransformsCarryThroughParents) {
-	TSmartPtr<CSGObject> spRoot(new CSGObject("root"));
-	CSGObject* pChild = new CSGObject("child");
+	TSmartPtr<CSGNode> spRoot(new CSGNode("root"));
+	CSGNode* pChild = new CSGNode("child");
 	spRoot->AddChild(pChild);
 	Matrix43 turn = Matrix43::Identity();
 	// A quarter turn about the vertical axis: x goes to -z, z to x.
@@ -55,6 +57,9 @@ TEST(WorldObject, SceneTransformsCarryThroughParents) {
 	pChild->SetTransform(offset);
 	EXPECT_EQ(pChild->GetWorldTransform().Row(3), Vec3f(10, 0, -1));
 	EXPECT_EQ(pChild->GetWorldTransform().Row(0), Vec3f(0, 0, -1));
+	// The passes store the same world transform.
+	spRoot->UpdateDirtyTransforms();
+	EXPECT_EQ(pChild->GetWorldMatrix(), pChild->GetWorldTransform());
 	// No cycles: an ancestor or the object itself is not taken as a child.
 	pChild->AddChild(spRoot);
 	pChild->AddChild(pChild);

@@ -32,9 +32,9 @@ TEST(WorldSound, ActorSoundsFollowTheirObjectThroughTheHook) {
 	Vec3f at;
 	ASSERT_TRUE(pSound->GetPosition(at));
 	EXPECT_EQ(at, Vec3f(1.0f, 2.0f, 3.0f));
-	Matrix43 moved = pObject->GetTransform();
+	Matrix43 moved = pObject->GetWorldTransform();
 	moved.SetRow(3, Vec3f(-4.0f, 0.0f, 8.0f));
-	pObject->SetTransform(moved);
+	pObject->SetPlacement(moved);
 	ASSERT_TRUE(pSound->GetPosition(at));
 	EXPECT_EQ(at, Vec3f(-4.0f, 0.0f, 8.0f));
 	// Its object gone, the sound stays where it last was.

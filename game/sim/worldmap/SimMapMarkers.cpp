@@ -4,7 +4,7 @@
 // held only through weak links: the world may drop them at any time.
 #include "engine/core/math/Math.h"
 #include "engine/db/Database.h"
-#include "engine/scene/SGObject.h"
+#include "engine/scene/SGUtil.h"
 #include "game/sim/worldmap/SimEvent.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/operatives/SimOperative.h"
@@ -176,8 +176,13 @@ void CSimSquad::UpdateMapMarkers(Real32 fDt) {
 			continue;
 		char aName[32];
 		snprintf(aName, sizeof(aName), "pos_%u%u", count, i + 1);
-		if (const CSGObject* pPoint = SG::Find(pBase->GetModel(), aName))
-			pMember->SetTransform(pPoint->GetWorldTransform());
+		CSGNode* pModel = pBase->GetModel();
+		if (!pModel)
+			continue;
+		pModel->UpdateDirtyTransforms();
+		Matrix43 point;
+		if (SG::GetWorldTransform(pModel, aName, point))
+			pMember->SetTransform(point);
 	}
 }
 

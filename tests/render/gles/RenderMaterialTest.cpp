@@ -239,7 +239,7 @@ TEST_F(RenderMaterialTest, AMaterialSetsUpARenderCall) {
 	m.m_uiFlags2 = 0x3;
 	SSGRenderContext context;
 	TSmartPtr<CTexture> spInstance = Texture("ui/c.png");
-	context.m_apTextures[4] = spInstance;
+	context.m_PassState.m_apTextures[4] = spInstance;
 	SRenderCall call;
 	call.m_apTextures[5] = spInstance; // cleared with 1..7; input code 0 leaves it so
 	ASSERT_EQ(array.SetupCall(call, m, &context), 1);

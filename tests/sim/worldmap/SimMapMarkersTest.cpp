@@ -32,12 +32,12 @@ public:
 		m_Log += "create " + std::string(definition.GetName().GetText()) + " at " + locator.m_strName.GetText() +
 				 " flags " + std::to_string(locator.m_uiFlags) + (pObject ? "\n" : " failed\n");
 		if (pObject && definition.GetName() == String("map_squad_base")) {
-			CSGObject* pFirst = new CSGObject("pos_21");
+			CSGSpatial* pFirst = new CSGSpatial("pos_21");
 			pFirst->SetTransform(Translation(0.5f, 0.0f, 0.0f));
 			pObject->GetModel()->AddChild(pFirst);
-			CSGObject* pArm = new CSGObject("arm");
+			CSGNode* pArm = new CSGNode("arm");
 			pArm->SetTransform(Translation(0.0f, 0.25f, 0.0f));
-			CSGObject* pSecond = new CSGObject("pos_22");
+			CSGSpatial* pSecond = new CSGSpatial("pos_22");
 			pSecond->SetTransform(Translation(-0.5f, 0.0f, 0.0f));
 			pArm->AddChild(pSecond);
 			pObject->GetModel()->AddChild(pArm);
@@ -114,11 +114,11 @@ TEST_F(SimMapMarkersTest, BaseMarkerAndOneFigurePerKnownRoleHiddenUntilTheFirstU
 	EXPECT_FALSE(Figure(1)->IsHidden());
 	EXPECT_EQ(Base()->GetPosition(), place);
 	// Each figure sits on its attachment point, nested nodes included.
-	const CSGObject* pFirst = SG::Find(Base()->GetModel(), "pos_21");
-	const CSGObject* pSecond = SG::Find(Base()->GetModel(), "pos_22");
-	ASSERT_TRUE(pFirst && pSecond);
-	EXPECT_EQ(Figure(0)->GetTransform(), pFirst->GetWorldTransform());
-	EXPECT_EQ(Figure(1)->GetTransform(), pSecond->GetWorldTransform());
+	Matrix43 first, second;
+	ASSERT_TRUE(SG::GetWorldTransform(Base()->GetModel(), "pos_21", first));
+	ASSERT_TRUE(SG::GetWorldTransform(Base()->GetModel(), "pos_22", second));
+	EXPECT_EQ(Figure(0)->GetWorldTransform(), first);
+	EXPECT_EQ(Figure(1)->GetWorldTransform(), second);
 	EXPECT_NEAR(Figure(1)->GetPosition().y, 0.25f, 1e-6f);
 
 	// Missing in action: no definition, so the next spawn leaves it out; an
@@ -224,7 +224,7 @@ TEST_F(SimMapMarkersTest, TheSimulationRespawnsPlaceMarkersThenTheSquads) {
 							  "create map_squad_base at squad_marker flags 1\n"
 							  "create map_squad_soldier at squad_marker flags 1\n");
 	ASSERT_NE(pDrop->GetMapMarker(), nullptr);
-	EXPECT_EQ(pDrop->GetMapMarker()->GetTransform().Row(3), CGameWorldMap::MapToWorld(Vec2f(60, 80), 0.0f));
+	EXPECT_EQ(pDrop->GetMapMarker()->GetWorldTransform().Row(3), CGameWorldMap::MapToWorld(Vec2f(60, 80), 0.0f));
 	const I32 dropId = pDrop->GetMapMarker()->GetId();
 	m_spMap->m_Log.clear();
 	pDrop->SpawnMapMarker();

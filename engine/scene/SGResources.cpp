@@ -1,0 +1,46 @@
+#include "engine/scene/SGResources.h"
+
+#include "engine/core/reflection/VariantRegistry.h"
+#include "engine/render/RenderMaterial.h"
+#include "engine/render/TextureManagerVORN.h"
+#include "engine/scene/SGCamera.h"
+#include "engine/scene/SGLeaves.h"
+
+namespace vorn {
+
+VORN_DEFINE_SERIALIZABLE(CDummyResource, CSerializable, FourCC("#RES"), 0, 0, "CDummyResource");
+VORN_DEFINE_SERIALIZABLE(CCollisionResource, CSerializable, FourCC("CORE"), 0, 0, "CCollisionResource");
+
+void RegisterSceneClasses(CObjectFactory& factory) {
+	// The stream format's order. Meshes ("MESH", "LICM", "WATM"), static
+	// collision ("STCO"), polygon shapes, projectors, cullers ("SGPS",
+	// "SGPR", "SGPC", "SGG2"), animation data ("SANI", "SGAN", "ANDA") and
+	// triangle arrays ("TRAR") take their places as they are built; their
+	// chunks are skipped as unknown until then. "CULL" and "#RES" are never
+	// registered.
+	static CObjectCreator* const s_apTable[] = {
+		&CCollisionResource::s_Creator,
+		&CSGObject::s_Creator,
+		&CSGGroup::s_Creator,
+		&CSGNode::s_Creator,
+		&CSGSpatial::s_Creator,
+		&CSGCurve::s_Creator,
+		&CSGCollision::s_Creator,
+		&CSGCamera::s_Creator,
+		&CSGLight::s_Creator,
+		&CSGMeta::s_Creator,
+		&CSGMetaRef::s_Creator,
+		&CAnimation::s_Creator,
+		&CSGText::s_Creator,
+		&CRenderMaterialArray::s_Creator,
+	};
+	for (CObjectCreator* pCreator : s_apTable)
+		factory.Register(pCreator);
+	// The materials of a material array, by name.
+	factory.Register(&CRenderMaterial::s_Creator);
+	factory.Register(&CTexture::s_Creator);
+	RegisterDeviceTextureCreator(&factory);
+	RegisterAllVariantCreators(factory);
+}
+
+} // namespace vorn

@@ -1,0 +1,106 @@
+// makemodels OUTPUT_DIR: builds the sample models with the engine's own
+// scene classes and writes them as the engine writes scene streams, under
+// OUTPUT_DIR/models/samples/, for the content build to pack into objects.bar.
+//   scene.qdc  a node "root" holding a group of two lights, a marker with
+//              parameters, a marker reference, a text, a closed curve, a
+//              camera and a collision node.
+#include "engine/core/io/FileDevice.h"
+#include "engine/platform/FileDeviceIOS.h"
+#include "engine/render/Render.h"
+#include "engine/scene/ResourceManager.h"
+#include "engine/scene/SGCamera.h"
+#include "engine/scene/SGLeaves.h"
+
+#include <cstdio>
+#include <filesystem>
+
+using namespace vorn;
+
+namespace {
+
+Matrix43 At(float x, float y, float z) {
+	Matrix43 m = Matrix43::Identity();
+	m.SetRow(3, Vec3f(x, y, z));
+	return m;
+}
+
+template <class T> T* Placed(const char* name, const Matrix43& m) {
+	T* p = new T();
+	p->SetName(name);
+	p->SetTransform(m);
+	return p;
+}
+
+TSmartPtr<CSGNode> BuildScene() {
+	TSmartPtr<CSGNode> spRoot = MakeRef<CSGNode>("root");
+	CSGGroup* pLights = new CSGGroup("lights");
+	for (UI32 id = 1; id <= 2; ++id) {
+		CSGLight* pLight = Placed<CSGLight>(id == 1 ? "key" : "fill", At(id == 1 ? 4.0f : -4.0f, 6.0f, 0.0f));
+		pLight->m_uiId = id;
+		pLight->m_Local.m_Sphere.m_fRadius = 1.0f;
+		pLights->AddChild(pLight);
+	}
+	spRoot->AddChild(pLights);
+	CSGMeta* pMarker = Placed<CSGMeta>("spawn", At(0.0f, 0.0f, 2.0f));
+	pMarker->SetString("type", "spawn_point");
+	pMarker->SetReal("spin", 45.0f);
+	spRoot->AddChild(pMarker);
+	CSGMetaRef* pCrate = Placed<CSGMetaRef>("crate", At(2.0f, 0.0f, -1.0f));
+	pCrate->m_strReference = String("crate");
+	spRoot->AddChild(pCrate);
+	CSGText* pText = Placed<CSGText>("sign", At(0.0f, 2.0f, -3.0f));
+	pText->m_strText = String("Depot");
+	pText->m_uiValue = 1;
+	spRoot->AddChild(pText);
+	CSGCurve* pPath = new CSGCurve();
+	pPath->SetName("patrol");
+	for (const Vec3f& p : {Vec3f(0, 0, 0), Vec3f(3, 0, 4), Vec3f(0, 0, 8)})
+		pPath->m_aPoints.Add(p);
+	pPath->ComputeSegments();
+	spRoot->AddChild(pPath);
+	CSGCamera* pCamera = new CSGCamera();
+	pCamera->SetName("view");
+	pCamera->SetPerspective(1.5f, 60.0f, 1.0f, 200.0f);
+	pCamera->LookAtPoint(Vec3f(0, 8, -12), Vec3f(0, 0, 0));
+	spRoot->AddChild(pCamera);
+	CSGCollision* pCollision = new CSGCollision();
+	pCollision->SetName("collision");
+	pCollision->m_spCollision = MakeRef<CCollisionResource>();
+	spRoot->AddChild(pCollision);
+	// World transforms and bounds as a first frame would leave them.
+	spRoot->UpdateFromRoot(nullptr, SG_UPDATE_FORCE);
+	return spRoot;
+}
+
+bool WriteModel(CResourceManager& manager, CFileDevice& device, const char* path, const CSGObject* pObject) {
+	TSmartPtr<CFile> spFile = device.OpenWriteAuto(path);
+	if (!spFile || !manager.GetObjectFactory().WriteToStream(pObject, spFile->GetStream())) {
+		std::fprintf(stderr, "makemodels: cannot write %s\n", path);
+		return false;
+	}
+	return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+	if (argc != 2) {
+		std::fprintf(stderr, "usage: makemodels OUTPUT_DIR\n");
+		return 2;
+	}
+	RecordMainThread();
+	std::filesystem::create_directories(std::filesystem::path(argv[1]) / "models" / "samples");
+	// The plain device: the models name no textures of a device of their own.
+	CRender render;
+	CRender::Install(&render);
+	int status = 0;
+	{
+		ios::CFileDeviceIOS device(argv[1], argv[1]);
+		CResourceManager manager(nullptr);
+		TSmartPtr<CSGNode> spScene = BuildScene();
+		if (!WriteModel(manager, device, "models/samples/scene.qdc", spScene))
+			status = 1;
+	}
+	CRender::Install(nullptr);
+	return status;
+}
