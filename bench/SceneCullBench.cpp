@@ -196,3 +196,4 @@ void BM_SixPlaneLoop(benchmark::State& state) {
 BENCHMARK(BM_SixPlaneLoop)->Unit(benchmark::kMillisecond);
 
 } // namespace
+BENCHMARK_MAIN();

@@ -462,14 +462,6 @@ void CSGCamera::UnprojectFromScreen(Vec3f& out, Real x, Real y, Real depth) cons
 	out = P + (Z - X * (nx * m_afTan[0]) - Y * (ny * m_afTan[1])) * depth;
 }
 
-bool CSGCamera::IsSphereVisible(const SSphere& sphere) const {
-	const UI32 count = std::min(m_uiActivePlanes, 6u);
-	for (UI32 i = 0; i < count; ++i)
-		if (m_Frustum.m_aPlanes[i].Distance(sphere.m_vCentre) < -sphere.m_fRadius)
-			return false;
-	return true;
-}
-
 int CSGCamera::GetAspectClass() const {
 	if (std::fabs(m_fAspect - 1.7777778f) <= 0.01f)
 		return 0;

@@ -151,7 +151,14 @@ public:
 	bool ProjectToNormalized(float out[2], const Vec3f& point);
 	// In pixels of the platform's view.
 	bool ProjectToScreen(float out[2], const Vec3f& point);
-	bool IsSphereVisible(const SSphere& sphere) const;
+	// Inline: the cull pass asks it once for every spatial node.
+	bool IsSphereVisible(const SSphere& sphere) const {
+		const UI32 count = m_uiActivePlanes < 6 ? m_uiActivePlanes : 6;
+		for (UI32 i = 0; i < count; ++i)
+			if (m_Frustum.m_aPlanes[i].Distance(sphere.m_vCentre) < -sphere.m_fRadius)
+				return false;
+		return true;
+	}
 	// 0 16:9, 1 16:10, 2 4:3, 3 3:2, 4 any other.
 	int GetAspectClass() const;
 

@@ -27,7 +27,19 @@ void SSphere::Merge(const SSphere& other) {
 		return;
 	}
 	const Vec3f delta = other.m_vCentre - m_vCentre;
-	const float d = delta.Length();
+	const float dSq = delta.LengthSq();
+	// The containment tests d <= r1 - r2 + 1e-4 compared squared first: a
+	// sphere that grows over many merges mostly takes in the next one whole,
+	// and then no square root is needed.
+	const float inside = m_fRadius - other.m_fRadius + 0.0001f;
+	if (inside >= 0.0f && dSq <= inside * inside)
+		return;
+	const float outside = other.m_fRadius - m_fRadius + 0.0001f;
+	if (outside >= 0.0f && dSq <= outside * outside) {
+		*this = other;
+		return;
+	}
+	const float d = std::sqrt(dSq);
 	if (other.m_fRadius <= m_fRadius - d + 0.0001f)
 		return;
 	if (m_fRadius <= other.m_fRadius - d + 0.0001f) {
