@@ -164,7 +164,9 @@ void UIListView::PlaceEntry(IUIListViewItem& item, const Rect& target, bool bAni
 	}
 	if (!(target == cur))
 		item.SetRect(target);
-	item.SetNew(false);
+	// Written only when it changes: an entry at rest is only read.
+	if (item.IsNew())
+		item.SetNew(false);
 }
 
 void UIListView::Layout(float dt) {
