@@ -10,36 +10,15 @@ the requirements. A mismatching image is also written as a PNG beside
 OUT.tga.
 """
 import os
-import struct
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_screenshot import write_png  # noqa: E402
+from check_screenshot import run_for_frame  # noqa: E402
 
 
 def main():
-    out, program = sys.argv[1], sys.argv[2:]
-    if os.path.exists(out):
-        os.remove(out)
-    run = subprocess.run(program, capture_output=True, text=True, timeout=600)
-    if run.returncode != 0:
-        sys.exit("the program failed (%d):\n%s%s" % (run.returncode, run.stdout, run.stderr))
-    with open(out, "rb") as f:
-        data = f.read()
-    id_length, width, height = data[0], *struct.unpack("<HH", data[12:16])
-    if (width, height) != (1024, 768) or data[2] != 2 or data[16] != 24:
-        sys.exit("%s: not a 24-bit TGA of 1024 x 768" % out)
-    pixels = data[18 + id_length:18 + id_length + width * height * 3]
-
-    def rgb(x, y):  # y from the top
-        base = ((height - 1 - y) * width + x) * 3
-        b, g, r = pixels[base:base + 3]
-        return r, g, b
-
-    def count(box, test):
-        x0, y0, x1, y1 = box
-        return sum(1 for y in range(y0, y1) for x in range(x0, x1) if test(rgb(x, y)))
+    frame = run_for_frame(sys.argv[1], sys.argv[2:], (1024, 768))
+    rgb = frame.rgb
 
     def accent(c):
         return c[0] > 180 and c[1] > 100 and c[2] < 90
@@ -57,20 +36,19 @@ def main():
     if not accent(rgb(300, 153)):
         faults.append("the title band at (300, 153) is %s" % (rgb(300, 153),))
     # The title's letters: dark on the band around its centre.
-    if count((470, 140, 555, 168), dark) < 150:
+    if frame.count((470, 140, 555, 168), dark) < 150:
         faults.append("no dark title on the band around (512, 153)")
     # The funds reward: the currency icon left of the middle, its amount right
     # of it in the rewards' green.
     if dark(rgb(478, 285)):
         faults.append("no currency icon at (478, 285): %s" % (rgb(478, 285),))
-    if count((505, 270, 580, 300), green) < 80:
+    if frame.count((505, 270, 580, 300), green) < 80:
         faults.append("no green amount beside the currency icon")
     # The objective heads the requirements: a light line across the middle.
-    if count((360, 405, 665, 437), light) < 400:
+    if frame.count((360, 405, 665, 437), light) < 400:
         faults.append("no objective line over the requirements")
     if faults:
-        write_png(out[:-4] + ".png", width, height, pixels)
-        sys.exit("\n".join(faults) + "\n(the frame: %s)" % (out[:-4] + ".png"))
+        frame.fail(faults)
     print("claim: title, funds reward and objective as drawn")
 
 

@@ -9,32 +9,15 @@ corners show the blue vignette under the tint (blue at least 100). A
 mismatching image is also written as a PNG beside OUT.tga.
 """
 import os
-import struct
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_screenshot import write_png  # noqa: E402
+from check_screenshot import run_for_frame  # noqa: E402
 
 
 def main():
-    out, program = sys.argv[1], sys.argv[2:]
-    if os.path.exists(out):
-        os.remove(out)
-    run = subprocess.run(program, capture_output=True, text=True, timeout=600)
-    if run.returncode != 0:
-        sys.exit("the program failed (%d):\n%s%s" % (run.returncode, run.stdout, run.stderr))
-    with open(out, "rb") as f:
-        data = f.read()
-    id_length, image_type, width, height, depth = data[0], data[2], *struct.unpack("<HH", data[12:16]), data[16]
-    if image_type != 2 or depth != 24:
-        sys.exit("%s: not a 24-bit TGA" % out)
-    pixels = data[18 + id_length:18 + id_length + width * height * 3]
-
-    def rgb(x, y):  # y from the top
-        base = ((height - 1 - y) * width + x) * 3
-        b, g, r = pixels[base:base + 3]
-        return r, g, b
+    frame = run_for_frame(sys.argv[1], sys.argv[2:])
+    rgb, width, height = frame.rgb, frame.width, frame.height
 
     faults = []
     r, g, b = rgb(width // 2, height // 2)
@@ -45,8 +28,7 @@ def main():
         if b < 100:
             faults.append("corner %d,%d %s shows no blue vignette" % (x, y, (r, g, b)))
     if faults:
-        write_png(out[:-4] + ".png", width, height, pixels)
-        sys.exit("\n".join(faults) + "\n(the frame: %s)" % (out[:-4] + ".png"))
+        frame.fail(faults)
     print("overlays: centre and corners as drawn")
 
 

@@ -13,6 +13,7 @@ start-up: it must not show the loading line, and it need not have anything
 drawn over the clear colour. A mismatching image is also written as a PNG
 beside OUT.tga.
 """
+import os
 import re
 import struct
 import subprocess
@@ -36,6 +37,45 @@ def write_png(path, width, height, bgr):
     with open(path, "wb") as out:
         out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
                   chunk(b"IDAT", zlib.compress(b"".join(rows), 6)) + chunk(b"IEND", b""))
+
+
+class Frame:
+    """The TGA a program run wrote: its size, its BGR rows (bottom up, as
+    TGA keeps them) and its pixels by position from the top."""
+
+    def __init__(self, path, width, height, pixels):
+        self.path, self.width, self.height, self.pixels = path, width, height, pixels
+
+    def rgb(self, x, y):  # y from the top
+        base = ((self.height - 1 - y) * self.width + x) * 3
+        b, g, r = self.pixels[base:base + 3]
+        return r, g, b
+
+    def count(self, box, test):
+        x0, y0, x1, y1 = box
+        return sum(1 for y in range(y0, y1) for x in range(x0, x1) if test(self.rgb(x, y)))
+
+    def fail(self, faults):
+        """Ends the check with the faults, the frame written as a PNG beside the TGA."""
+        png = self.path[:-4] + ".png"
+        write_png(png, self.width, self.height, self.pixels)
+        sys.exit("\n".join(faults) + "\n(the frame: %s)" % png)
+
+
+def run_for_frame(out, program, size=None):
+    """Runs the program, which must succeed and write OUT as a 24-bit TGA
+    (of SIZE (width, height) when given); the frame it wrote."""
+    if os.path.exists(out):
+        os.remove(out)
+    run = subprocess.run(program, capture_output=True, text=True, timeout=600)
+    if run.returncode != 0:
+        sys.exit("the program failed (%d):\n%s%s" % (run.returncode, run.stdout, run.stderr))
+    with open(out, "rb") as f:
+        data = f.read()
+    id_length, image_type, width, height, depth = data[0], data[2], *struct.unpack("<HH", data[12:16]), data[16]
+    if image_type != 2 or depth != 24 or (size and (width, height) != tuple(size)):
+        sys.exit("%s: not a 24-bit TGA%s" % (out, " of %d x %d" % tuple(size) if size else ""))
+    return Frame(out, width, height, data[18 + id_length:18 + id_length + width * height * 3])
 
 
 # The loading line's colour (red, green, blue), the bar's fill.
