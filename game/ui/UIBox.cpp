@@ -1,6 +1,7 @@
 #include "game/ui/UIBox.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -114,9 +115,17 @@ void SUIBox::Draw(CDrawBase* pDraw, const Rect& rect, const Color4& color, float
 		const float fSlice = m_aSlices[0].GetSize().y;
 		if (!(fSlice >= kLowestScaledSlice))
 			break;
-		pDraw->m_fDrawScale = inner.h / fSlice;
+		// A scale or a scaled width past the float range would write
+		// vertices that are not finite: such a bar is not drawn.
+		const float fScale = inner.h / fSlice;
+		if (!std::isfinite(fScale * inner.w) || !std::isfinite(inner.x + fScale * inner.w))
+			break;
+		// The batcher's scale is the caller's again afterwards.
+		const float fSaved = pDraw->m_fDrawScale;
+		pDraw->m_fDrawScale = fScale;
 		pDraw->DrawBar(Vec2f(inner.x, inner.y), m_aSlices[0].GetBox(), m_aSlices[1].GetBox(), m_aSlices[2].GetBox(),
 			DRAW_SCALE, DRAW_SCALE, DRAW_SCALE, inner.w);
+		pDraw->m_fDrawScale = fSaved;
 		break;
 	}
 	case KIND_FRAME:

@@ -79,6 +79,15 @@ TEST_F(UIPrimitives, AScaledBarFollowsTheHeightAndALowFirstSliceDrawsNothing) {
 	box.Draw(m_spDraw, Rect(0, 0, 200, 32), Color4(), 1.0f);
 	const SBounds b = Bounds(End(), 0, 3);
 	EXPECT_EQ(b.y1 - b.y0, 32.0f);
+	// The batcher's scale is the caller's again afterwards, and a bar whose
+	// scaled width passes the float range writes nothing rather than
+	// vertices that are not finite.
+	EXPECT_EQ(m_spDraw->m_fDrawScale, 1.0f);
+	Begin();
+	box.Draw(m_spDraw, Rect(1e30f, -1e30f, 1e30f, 1e30f), Color4(), 1.0f);
+	for (const SRecordedVertex& v : End())
+		EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y));
+	EXPECT_EQ(m_spDraw->m_fDrawScale, 1.0f);
 	// A slice of no height would scale without bound.
 	SGenbox flat;
 	flat.m_uiWidth = 10;
