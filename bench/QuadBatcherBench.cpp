@@ -15,6 +15,7 @@
 #include "engine/render/shader/ShaderFactory.h"
 #include "game/draw/Draw2D.h"
 #include "game/draw/FontSetup.h"
+#include "bench/QuadFloor.h"
 #include "tests/render/gles/GLTestContext.h"
 
 #include <GLES2/gl2.h>
@@ -149,40 +150,20 @@ void BM_OneDrawElements(benchmark::State& state) {
 		state.SkipWithError("no GL context or no content build");
 		return;
 	}
-	struct SVertex {
-		float x, y, z;
-		UI32 color;
-		float u, v, s, t, w;
-	};
-	SVertexBuffer vertices;
-	vertices.Create(CDrawBase::VERTEX_FORMAT, QUADS * 4, 5, 6);
-	auto* v = static_cast<SVertex*>(vertices.Lock(0, QUADS * 4));
+	std::vector<bench::SQuadVertex> corners;
 	for (UI32 i = 0; i < QUADS; ++i) {
 		const float x = float((i * 7) % 504), y = float((i * 13) % 504);
 		const float xs[4] = {x, x + 8, x + 8, x}, ys[4] = {y, y, y + 8, y + 8};
 		for (int c = 0; c < 4; ++c)
-			v[i * 4 + c] = {xs[c], ys[c], 0, 0xFFFFFFFF, 0, 0, 0, 0, 1};
+			corners.push_back({xs[c], ys[c], 0, 0xFFFFFFFF, 0, 0, 0, 0, 1});
 	}
-	vertices.Unlock(QUADS * 4);
-	SIndexBuffer indices;
-	indices.Create(SIndexBuffer::INDEX_16, QUADS * 6, 5, 1);
-	auto* p = static_cast<UI16*>(indices.Lock(0, QUADS * 6));
-	for (UI32 q = 0; q < QUADS; ++q) {
-		const UI16 b = UI16(q * 4);
-		const UI16 quad[6] = {b, UI16(b + 1), UI16(b + 2), b, UI16(b + 2), UI16(b + 3)};
-		std::memcpy(p + q * 6, quad, sizeof(quad));
+	bench::CQuadFloor floor;
+	if (!floor.Build(corners, scene.m_spDraw->GetProjection())) {
+		state.SkipWithError("the quads do not fit one 16-bit indexed draw");
+		return;
 	}
-	indices.Unlock();
-	SRenderCall call;
-	call.m_pVertexBuffer = &vertices;
-	call.m_pIndexBuffer = &indices;
-	call.m_iColorMode = 0;
-	call.m_uiFlags = 0x10E0;
-	call.m_uiBlendType = 1;
-	call.SetShader(CShaderFactory::GetShaderByID(CDrawBase::DEFAULT_SHADER), nullptr);
-	CRender::Get()->SetProjectionMatrix(scene.m_spDraw->GetProjection());
 	for (auto _ : state) {
-		CRender::Get()->SubmitCall(call, 0, QUADS * 6, 5, 1);
+		floor.Draw();
 		glFinish();
 	}
 	state.SetItemsProcessed(state.iterations() * QUADS);

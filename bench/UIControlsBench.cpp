@@ -27,6 +27,7 @@
 #include "game/ui/InputDeviceTracker.h"
 #include "game/ui/UIAppHost.h"
 #include "game/ui/UIButtonCtrl.h"
+#include "bench/QuadFloor.h"
 #include "tests/render/gles/GLTestContext.h"
 
 #include <GLES2/gl2.h>
@@ -255,14 +256,8 @@ void BM_ButtonScreenThroughTheTree(benchmark::State& state) {
 BENCHMARK(BM_ButtonScreenThroughTheTree)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The floor: the quads of one such frame in one buffer, one indexed draw.
-struct SVertex {
-	float x, y, z;
-	UI32 color;
-	float u, v, s, t, w;
-};
-
 void CaptureVertex(SDrawVertex* pCorner, void* pUser) {
-	static_cast<std::vector<SVertex>*>(pUser)->push_back(
+	static_cast<std::vector<bench::SQuadVertex>*>(pUser)->push_back(
 		{pCorner->x, pCorner->y, 0, pCorner->uiColor, pCorner->u, pCorner->v, pCorner->s, pCorner->t, pCorner->w});
 }
 
@@ -272,36 +267,16 @@ void BM_SameQuadsInOneDrawElements(benchmark::State& state) {
 		state.SkipWithError("no GL context or no content build");
 		return;
 	}
-	std::vector<SVertex> captured;
+	std::vector<bench::SQuadVertex> captured;
 	scene.Frame(CaptureVertex, &captured);
-	const UI32 quads = UI32(captured.size() / 4);
-	if (!quads || quads * 4 > 65536) {
+	bench::CQuadFloor floor;
+	if (!floor.Build(captured, scene.m_spDraw->GetProjection())) {
 		state.SkipWithError("the frame's quads do not fit one 16-bit indexed draw");
 		return;
 	}
-	SVertexBuffer vertices;
-	vertices.Create(CDrawBase::VERTEX_FORMAT, quads * 4, 5, 6);
-	std::memcpy(vertices.Lock(0, quads * 4), captured.data(), quads * 4 * sizeof(SVertex));
-	vertices.Unlock(quads * 4);
-	SIndexBuffer indices;
-	indices.Create(SIndexBuffer::INDEX_16, quads * 6, 5, 1);
-	auto* p = static_cast<UI16*>(indices.Lock(0, quads * 6));
-	for (UI32 q = 0; q < quads; ++q) {
-		const UI16 b = UI16(q * 4);
-		const UI16 quad[6] = {b, UI16(b + 1), UI16(b + 2), b, UI16(b + 2), UI16(b + 3)};
-		std::memcpy(p + q * 6, quad, sizeof(quad));
-	}
-	indices.Unlock();
-	SRenderCall call;
-	call.m_pVertexBuffer = &vertices;
-	call.m_pIndexBuffer = &indices;
-	call.m_iColorMode = 0;
-	call.m_uiFlags = 0x10E0;
-	call.m_uiBlendType = 1;
-	call.SetShader(CShaderFactory::GetShaderByID(CDrawBase::DEFAULT_SHADER), nullptr);
-	CRender::Get()->SetProjectionMatrix(scene.m_spDraw->GetProjection());
+	const UI32 quads = floor.GetQuads();
 	for (auto _ : state) {
-		CRender::Get()->SubmitCall(call, 0, quads * 6, 5, 1);
+		floor.Draw();
 		glFinish();
 	}
 	state.counters["quads"] = double(quads);
