@@ -57,6 +57,7 @@
 #include "engine/platform/time/InternetTimer.h"
 #include "engine/render/Render.h"
 #include "engine/render/metal/MetalRecording.h"
+#include "engine/render/shader/Shader.h"
 #include "game/app/App.h"
 #include "game/app/EngineModules.h"
 #include "game/app/GLDevice.h"
@@ -538,6 +539,9 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 		maxFrames = 0x7FFFFFFF;
 	else if (scripted.m_bCounting && scripted.m_bScripts)
 		maxFrames = args.m_iFrames < CLinuxShell::HEADLESS_FRAME_LIMIT / 2 ? -1 : 0x7FFFFFFF;
+	// A console session shows no frame: its programs wait for a draw that
+	// may never come.
+	CShaderProgramExtension::SetBuildOnFirstUse(pConsole != nullptr);
 	// A person typing sees the application run in real time.
 	if (args.m_iMode == SHELL_HEADLESS && !(pConsole && pConsole->m_bInteractive))
 		options.m_pClock = &shell.GetClock();

@@ -30,6 +30,8 @@ namespace {
 CShaderProgramExtension* s_apDefaultPrograms[CShader::MAX_PROGRAMS] = {};
 bool s_bDefaultProgramsCreated = false;
 
+bool s_bBuildOnFirstUse = false;
+
 CShadersFactory* DeviceProgramFactory() {
 	CRender* pRender = CRender::Get();
 	return pRender ? pRender->GetShaderFactory() : nullptr;
@@ -53,12 +55,24 @@ void CShaderProgramExtension::Create(I64 iId, const char* vertex, const char* fr
 		StrCopy(m_szVertex, sizeof(m_szVertex), vertex);
 	if (fragment)
 		StrCopy(m_szFragment, sizeof(m_szFragment), fragment);
+	if (s_bBuildOnFirstUse) {
+		m_bVariablesPending = true;
+		return;
+	}
+	Build();
+}
+
+void CShaderProgramExtension::Build() {
 	if (CShadersFactory* pFactory = DeviceProgramFactory())
 		pFactory->GetProgram(m_uiId, m_szVertex, m_szFragment);
 	OnCreated();
 	m_bCreated = true;
 	m_bVariablesPending = true;
 }
+
+void CShaderProgramExtension::SetBuildOnFirstUse(bool bOnFirstUse) { s_bBuildOnFirstUse = bOnFirstUse; }
+
+bool CShaderProgramExtension::IsBuildOnFirstUse() { return s_bBuildOnFirstUse; }
 
 int CShaderProgramExtension::Bind(bool bUploadVariables) {
 	m_bSwitched = false;
@@ -68,7 +82,7 @@ int CShaderProgramExtension::Bind(bool bUploadVariables) {
 	int result = pFactory->SelectProgramByKey(m_uiId, bUploadVariables);
 	if (result == -1) {
 		m_bVariablesPending = true;
-		Create(-1, nullptr, nullptr);
+		Build();
 		result = pFactory->SelectProgramByKey(m_uiId, bUploadVariables);
 		if (result == -1)
 			return 1;

@@ -29,7 +29,8 @@ public:
 	// The program's own uniform setters; true when attached.
 	virtual bool SetupVariables() { return true; }
 	virtual void OnCreated() {}
-	// Id -1 and null names keep the stored ones; builds the program.
+	// Id -1 and null names keep the stored ones; builds the program, or
+	// leaves it to the first Bind while builds wait for first use.
 	virtual void Create(I64 iId, const char* vertex, const char* fragment);
 	// Selects the program (building it again when the device lost it);
 	// 0 while the variables could not be set up, else 1.
@@ -41,7 +42,16 @@ public:
 	bool IsCreated() const { return m_bCreated; }
 	bool WasSwitched() const { return m_bSwitched; }
 
+	// A run that may never draw (a console session) builds each program at
+	// its first Bind rather than when the device starts: compiling and
+	// linking every built-in program is most of what starting the device
+	// costs on a software rasteriser. Set before the device starts.
+	static void SetBuildOnFirstUse(bool bOnFirstUse);
+	static bool IsBuildOnFirstUse();
+
 private:
+	void Build();
+
 	char m_szVertex[256];
 	char m_szFragment[256];
 	UI32 m_uiId;

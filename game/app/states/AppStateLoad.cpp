@@ -207,7 +207,10 @@ void CAppStateLoad::OnEvent(Event_Render& e) {
 										 : Color4(1.0f, 28.0f / 255.0f, 35.0f / 255.0f, 41.0f / 255.0f));
 		pRender->SetRenderTarget(nullptr, RENDER_LOAD_CLEAR, RENDER_LOAD_CLEAR);
 	}
-	if (CDraw2D* pDraw = GetApp()->GetDraw2D())
+	// A console session's frames are never shown: its loading screens are
+	// not drawn, as the start-up's are not.
+	CApp* pApp = GetApp();
+	if (CDraw2D* pDraw = pApp->IsConsoleSession() ? nullptr : pApp->GetDraw2D())
 		DrawStageLoadingScreen(*pDraw, DescribeScreen());
 }
 

@@ -377,3 +377,17 @@ TEST_F(RenderTargetGLTest, ColourClearsTakeTheStencilAndUnbindInvalidatesTheDept
 	EXPECT_EQ(invalidated[0].args[1], 2.0); // depth and stencil
 	EXPECT_EQ(invalidated[1].args[1], 1.0); // the packed depth-stencil texture
 }
+
+TEST_F(RenderTargetGLTest, AProgramMadeWhileBuildsWaitForFirstUseIsBuiltAtItsFirstBind) {
+	CShaderProgramExtension::SetBuildOnFirstUse(true);
+	CShaderProgramExtension waiting(0x54434F4D, "copy.vsh", "clear.fsh");
+	waiting.Create(-1, nullptr, nullptr);
+	CShaderProgramExtension::SetBuildOnFirstUse(false);
+	EXPECT_FALSE(waiting.IsCreated());
+	EXPECT_EQ(m_pDevice->GetShaderFactory()->FindProgram(0x54434F4D), nullptr);
+	waiting.Bind(false);
+	EXPECT_TRUE(waiting.IsCreated());
+	CShaderProgram* pProgram = m_pDevice->GetShaderFactory()->GetCurrentProgram();
+	ASSERT_NE(pProgram, nullptr);
+	EXPECT_EQ(m_pDevice->GetShaderFactory()->FindProgram(0x54434F4D), pProgram);
+}
