@@ -67,6 +67,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -194,16 +195,37 @@ public:
 
 // A window or headless run given --frames: with start-up scripts the
 // frames count from the end of the scripts, which then end no headless run.
+// Whether the application takes a line: the start-up has handed over and
+// no stage is loading or waiting to.
+bool IsAppSettled(CApp& app) {
+	TStateMachine<CAppState>& machine = app.GetStateMachine();
+	return !machine.IsCurrent("INIT") && !machine.IsCurrent("LOAD") && !machine.GetPending();
+}
+
 struct SScriptedFrames {
 	bool m_bCounting = false; // --frames was given
 	bool m_bScripts = false;
 	bool m_bScriptsRun = false;
 	int m_iFramesLeft = 0;
 	CPlatform* m_pPlatform = nullptr;
+	// A window's script lines: a windowed frame is not the script's to
+	// run, so a stage a line asks for loads in the frames that follow, and
+	// the next line waits for it, as a console line does.
+	std::deque<std::string> m_Lines;
 
 	void Frame() {
-		if (m_bCounting && m_bScripts && m_bScriptsRun && m_iFramesLeft-- <= 0 && m_pPlatform)
+		RunLines();
+		if (m_bCounting && m_bScripts && m_bScriptsRun && m_Lines.empty() && m_iFramesLeft-- <= 0 && m_pPlatform)
 			m_pPlatform->RequestExit(0);
+	}
+
+	void RunLines() {
+		CApp* pApp = App();
+		while (pApp && !m_Lines.empty() && IsAppSettled(*pApp)) {
+			const std::string line = m_Lines.front();
+			m_Lines.pop_front();
+			pApp->GetConsole().Execute(line.c_str());
+		}
 	}
 };
 
@@ -221,12 +243,32 @@ public:
 			return;
 		}
 		const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+		CPlatform* pPlatform = Platform();
+		if (s_pScriptedFrames && pPlatform && !pPlatform->IsHeadless()) {
+			QueueLines(text);
+			return;
+		}
 		CMemoryStream stream;
 		stream.Write(text.data(), UI32(text.size()));
 		stream.Seek(0, 0);
 		console.SetCurrent(console.GetDatabase()->GetRoot());
 		console.SetTarget(console.GetDatabase()->GetRoot());
 		console.RunStream(&stream, false, name.GetText(), 0);
+	}
+	static void QueueLines(const std::string& text) {
+		size_t start = 0;
+		while (start < text.size()) {
+			size_t end = text.find('\n', start);
+			if (end == std::string::npos)
+				end = text.size();
+			std::string line = text.substr(start, end - start);
+			start = end + 1;
+			while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+				line.pop_back();
+			// A NUL would end the line early and run only its first part.
+			if (!line.empty() && !std::memchr(line.data(), 0, line.size()))
+				s_pScriptedFrames->m_Lines.push_back(line);
+		}
 	}
 	void OnStartupScriptsRun() override {
 		if (s_pScriptedFrames && s_pScriptedFrames->m_bCounting) {
@@ -276,10 +318,6 @@ public:
 	void Frame();
 
 private:
-	bool IsSettled(CApp& app) const {
-		TStateMachine<CAppState>& machine = app.GetStateMachine();
-		return !machine.IsCurrent("INIT") && !machine.IsCurrent("LOAD") && !machine.GetPending();
-	}
 	bool Begin(CApp& app);
 	// The next line of input; false when there is none yet (a terminal) or
 	// no more (m_bEnded).
@@ -407,7 +445,7 @@ void CConsoleSession::Frame() {
 			m_pPlatform->RequestExit(0);
 		return;
 	}
-	if (!IsSettled(app))
+	if (!IsAppSettled(app))
 		return;
 	if (!m_bBegun) {
 		m_bBegun = true;
