@@ -248,3 +248,168 @@ TEST_F(PolyMeshTest, MeshReadTwiceKeepsOnlyTheSecondAttachmentPoints) {
 	ASSERT_EQ(sp->m_aAttachments.GetCount(), 1u);
 	EXPECT_EQ(sp->m_aAttachments[0].m_strName, String("hand"));
 }
+
+TEST_F(PolyMeshTest, RenderSubmitsOneCallPerDrawableRangeCarryingThePassAndTheMesh) {
+	std::vector<SMeshVertex> vertices;
+	std::vector<UI16> indices;
+	GridQuads(4, 1, vertices, indices);
+	TSmartPtr<CPickyMaterials> spMaterials = MakeRef<CPickyMaterials>();
+	spMaterials->Allocate(3);
+	spMaterials->GetMaterial(1).m_usFlags = 0x8000;
+	spMaterials->GetMaterial(2).m_uiValue = 99;
+	SMeshRange strip = Range(0, 6, 6);
+	strip.m_uiPrimitive = 6;
+	TSmartPtr<CPolyMesh> sp = MakeMesh(vertices, indices,
+		{Range(0, 0, 6), strip, Range(1, 12, 6), Range(0, 18, 0), Range(3, 18, 6), Range(2, 18, 6), Range(0, 20, 6)},
+		spMaterials);
+
+	TSmartPtr<CSGCamera> spCamera = MakeRef<CSGCamera>();
+	spCamera->LookAtPoint(Vec3f(0, 5, -20), Vec3f(0, 0, 0));
+	spCamera->UpdateFromRoot(nullptr, SG_UPDATE_FORCE);
+	Matrix43 world = Matrix43::Identity();
+	world.SetRow(3, Vec3f(1, 2, 3));
+	TSmartPtr<CRefObject> spEnvironment = MakeRef<CRefObject>();
+	int culler = 0;
+	SSGRenderContext context;
+	context.m_fOpacity = 0.5f;
+	context.m_pEnvironment = spEnvironment;
+	context.m_pCurrentCuller = &culler;
+	sp->UpdateMaterials(0.1f);
+	sp->Render(spCamera, world, &context);
+
+	// Count 0, a material past the array, a refused set-up and a range past
+	// the index buffer are not drawn.
+	ASSERT_EQ(Calls().size(), 3u);
+	const UI32 expected[3][4] = {{0, 6, 5, 0}, {6, 6, 6, 0}, {12, 6, 5, CPolyMesh::CALL_MATERIAL_FLAG}};
+	for (UI32 i = 0; i < 3; ++i) {
+		const CCallLog::SEntry& e = Calls()[i];
+		EXPECT_EQ(e.first, expected[i][0]);
+		EXPECT_EQ(e.count, expected[i][1]);
+		EXPECT_EQ(e.primitive, expected[i][2]);
+		EXPECT_EQ(e.call.m_uiFlags & 0xC0000002u, expected[i][3]);
+		EXPECT_EQ(e.call.m_mView.Row(3), spCamera->GetWorldMatrix().Row(3));
+		EXPECT_EQ(e.call.m_mObject.Row(3), Vec3f(1, 2, 3));
+		EXPECT_EQ(e.call.m_fValue, 0.5f);
+		EXPECT_EQ(e.call.m_ContextLink.Get(), spEnvironment.Get());
+		EXPECT_EQ(e.call.m_pCuller, &culler);
+		EXPECT_EQ(e.call.m_pIndexBuffer, sp->GetIndexBuffer(0));
+		EXPECT_EQ(e.call.m_pVertexBuffer, sp->GetVertexBuffer(0));
+	}
+	EXPECT_FALSE(sp->MaterialsUpdated()) << "a draw clears it";
+	EXPECT_EQ(m_Device.GetWorldMatrix().Row(3), Vec3f(0, 0, 0));
+
+	// The context's colour override.
+	Calls().clear();
+	context.m_bColorOverride = true;
+	context.m_colOverride = Color4(0.25f, 0.5f, 0.75f, 1.0f);
+	sp->Render(nullptr, world, &context);
+	ASSERT_EQ(Calls().size(), 3u);
+	EXPECT_EQ(Calls()[0].call.m_uiFlags & CPolyMesh::CALL_COLOR_OVERRIDE, CPolyMesh::CALL_COLOR_OVERRIDE);
+	EXPECT_EQ(Calls()[0].call.m_colColor, Color4(0.25f, 0.5f, 0.75f, 1.0f));
+}
+
+TEST_F(PolyMeshTest, TouchingRangesOfOneBufferPairMergeOnlyUnderADepthOnlyShader) {
+	std::vector<SMeshVertex> vertices;
+	std::vector<UI16> indices;
+	GridQuads(10, 1, vertices, indices);
+	// Two materials: the depth pass does not care which.
+	TSmartPtr<CPolyMesh> sp = MakeMesh(vertices, indices, {Range(1, 30, 30), Range(0, 0, 30)}, FlatMaterials({1, 2}));
+	sp->Render(nullptr, Matrix43::Identity(), nullptr);
+	ASSERT_EQ(Calls().size(), 2u);
+
+	Calls().clear();
+	TSmartPtr<CDepthOnlyShader> spDepth = MakeRef<CDepthOnlyShader>();
+	m_Device.SetOverrideShader(spDepth);
+	sp->Render(nullptr, Matrix43::Identity(), nullptr);
+	m_Device.SetOverrideShader(nullptr);
+	ASSERT_EQ(Calls().size(), 1u);
+	EXPECT_EQ(Calls()[0].first, 0u);
+	EXPECT_EQ(Calls()[0].count, 60u);
+	// The mesh's own ranges stay as they were.
+	EXPECT_EQ(sp->m_aRanges[0].m_uiFirstIndex, 30u);
+
+	// Material flag 0x20 is part of the key: such ranges stay apart.
+	Calls().clear();
+	sp->GetMaterials()->GetMaterial(1).m_usFlags |= CPolyMesh::MATERIAL_DEPTH_KEY;
+	m_Device.SetOverrideShader(spDepth);
+	sp->Render(nullptr, Matrix43::Identity(), nullptr);
+	m_Device.SetOverrideShader(nullptr);
+	EXPECT_EQ(Calls().size(), 2u);
+}
+
+namespace {
+
+// A linear cull mesh over a strip of unit quads, one cull range per cell
+// of six indices; cell i draws quad i with the material given.
+TSmartPtr<CLinearCullMesh> StripCullMesh(const std::vector<UI32>& materials, TSmartPtr<CRenderMaterialArray> spArray) {
+	std::vector<SMeshVertex> vertices;
+	std::vector<UI16> indices;
+	GridQuads(UI32(materials.size()), 1, vertices, indices);
+	TSmartPtr<CLinearCullMesh> sp = MakeMesh<CLinearCullMesh>(vertices, indices, {}, spArray);
+	TArray<SCullCell> cells;
+	TArray<SCullRange> ranges;
+	const UI32 w = UI32(materials.size());
+	for (UI32 i = 0; i < w; ++i) {
+		cells.Add(SCullCell {1, i});
+		SCullRange r;
+		r.m_uiMaterial = materials[i];
+		r.m_uiFirstIndex = 6 * i;
+		r.m_uiIndexCount = 6;
+		r.m_uiLowestVertex = i;
+		r.m_uiHighestVertex = i + w + 2;
+		ranges.Add(r);
+	}
+	EXPECT_TRUE(sp->SetCells(cells, ranges));
+	return sp;
+}
+
+} // namespace
+
+TEST_F(PolyMeshTest, CulledRangesOfOneMaterialMergeIntoOneCallWhateverOrderTheyCome) {
+	TSmartPtr<CLinearCullMesh> sp = StripCullMesh({0, 0, 0, 1, 0}, FlatMaterials({1, 2}));
+	sp->BeginCull();
+	// [0, 6), [12, 18), then [6, 12) joins the three; [24, 30) stays apart.
+	// A cell index past the cells adds nothing.
+	for (UI32 cell : {0u, 2u, 1u, 4u, 3u, 5u, 1000000u})
+		sp->AddCell(cell);
+	const SCullRange* pChain = sp->GetChain(0);
+	ASSERT_TRUE(pChain);
+	EXPECT_EQ(pChain->m_uiCurFirst, 0u);
+	EXPECT_EQ(pChain->m_uiCurCount, 18u);
+	EXPECT_EQ(pChain->m_iCurLowest, 0);
+	EXPECT_EQ(pChain->m_iCurHighest, 2 + 7) << "the highest vertex of all three";
+	ASSERT_TRUE(pChain->m_pNext);
+	EXPECT_EQ(pChain->m_pNext->m_uiCurFirst, 24u);
+	EXPECT_FALSE(pChain->m_pNext->m_pNext);
+
+	sp->DrawCulled(nullptr, Matrix43::Identity(), nullptr);
+	ASSERT_EQ(Calls().size(), 3u);
+	const UI32 expected[3][2] = {{0, 18}, {24, 6}, {18, 6}};
+	for (UI32 i = 0; i < 3; ++i) {
+		EXPECT_EQ(Calls()[i].first, expected[i][0]);
+		EXPECT_EQ(Calls()[i].count, expected[i][1]);
+		EXPECT_EQ(Calls()[i].primitive, 0u);
+		EXPECT_TRUE(Calls()[i].call.m_uiFlags & CLinearCullMesh::CALL_CULLED);
+	}
+	EXPECT_EQ(m_Device.GetWorldMatrix().Row(3), Vec3f(0, 0, 0));
+
+	// A pass starts empty; Render adds every cell.
+	Calls().clear();
+	sp->BeginCull();
+	sp->DrawCulled(nullptr, Matrix43::Identity(), nullptr);
+	EXPECT_TRUE(Calls().empty());
+	sp->Render(nullptr, Matrix43::Identity(), nullptr);
+	ASSERT_EQ(Calls().size(), 3u);
+	EXPECT_EQ(Calls()[0].count, 18u);
+}
+
+TEST_F(PolyMeshTest, AChainWhoseSetUpFailsIsSkippedAndTheOthersDrawn) {
+	TSmartPtr<CPickyMaterials> spMaterials = MakeRef<CPickyMaterials>();
+	spMaterials->Allocate(3);
+	spMaterials->GetMaterial(1).m_uiValue = 99;
+	TSmartPtr<CLinearCullMesh> sp = StripCullMesh({0, 1, 2}, spMaterials);
+	sp->Render(nullptr, Matrix43::Identity(), nullptr);
+	ASSERT_EQ(Calls().size(), 2u);
+	EXPECT_EQ(Calls()[0].first, 0u);
+	EXPECT_EQ(Calls()[1].first, 12u);
+}
