@@ -99,7 +99,7 @@ bool TriangleTouchesBox(const Vec3f* v, const Vec3f& boxMin, const Vec3f& boxMax
 			const Vec3f a = Cross(u, e);
 			const float r = std::fabs(a.x) * h.x + std::fabs(a.y) * h.y + std::fabs(a.z) * h.z;
 			const float d0 = Dot(a, p[0]), d1 = Dot(a, p[1]), d2 = Dot(a, p[2]);
-			if (std::min({d0, d1, d2}) >= r || std::max({d0, d1, d2}) <= -r)
+			if (std::min({d0, d1, d2}) > r || std::max({d0, d1, d2}) < -r)
 				return false;
 		}
 	return true;
@@ -269,6 +269,7 @@ void ExpandTriangles(SIndexBuffer& buffer, UI32 primitive, UI32 first, UI32 coun
 	if (!MapIndices(buffer, first, count, pData))
 		return;
 	const UI32 size = buffer.m_uiElementSize;
+	out.Reserve(primitive == MESH_PRIM_TRIANGLES ? count : count >= 3 ? (count - 2) * 3 : 0);
 	if (primitive == MESH_PRIM_TRIANGLES) {
 		for (UI32 i = 0; i < count; ++i)
 			out.Add(IndexAt(pData, size, i));
@@ -636,6 +637,7 @@ bool CMeshBuilder::ProcessJob(const SJob& job, bool bRebuild, Vec3f& vMin, Vec3f
 	}
 
 	TArray<UI32, 1024, 1024>& indices = *m_aIndexBuffers[pBatch->m_uiIndexBuffer];
+	indices.Reserve(indices.GetCount() + triangles.GetCount());
 	UI32 lowest = 0xFFFFFFFFu, highest = 0, appended = 0;
 	for (UI32 v : triangles) {
 		sFATVertex vertex = converted[v];
