@@ -5,6 +5,7 @@
 // to its PNG under tests/golden/scene/ within 2 per channel; a mismatch
 // writes the frame drawn to the build's gl_frames/.
 #include "engine/core/io/FileDevice.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/render/RenderContext.h"
 #include "engine/scene/PolyMesh.h"
 #include "engine/scene/ResourceManager.h"
@@ -112,4 +113,62 @@ TEST_F(MeshGLTest, ALinearCullMeshDrawsOnlyTheCellsAdded) {
 	EXPECT_EQ(lowerLeft, CLEAR);
 	EXPECT_EQ(upperRight, CLEAR);
 	ExpectFrame("mesh_cells.png");
+}
+
+namespace {
+
+// The view's size, as the application's view gives it.
+class CViewPlatform : public CGLTestPlatform {
+public:
+	CViewPlatform(UI32 w, UI32 h, const char* root) : CGLTestPlatform(w, h, root), m_iW(I32(w)), m_iH(I32(h)) {}
+	I32 GetViewWidth() const override { return m_iW; }
+	I32 GetViewHeight() const override { return m_iH; }
+	I32 m_iW, m_iH;
+};
+
+} // namespace
+
+TEST(MeshContentGLTest, TheSampleCrateFromTheContentBuildDrawsAsTwoCallsOfTwelveTriangles) {
+	VORN_REQUIRE_GL();
+	const int w = 160, h = 120;
+	const std::string content = std::string(VORN_FIXTURE_DIR) + "/../content";
+	CViewPlatform platform(w, h, content.c_str());
+	ASSERT_TRUE(platform.GetFileDevice()->Mount("shaders.bar", 0) && platform.GetFileDevice()->Mount("objects.bar", 0))
+		<< "no content build in " << content;
+	CRenderGL3 device;
+	CRenderGL3::Install(&device);
+	{
+		CResourceManager resources;
+		TSmartPtr<CRefObject> spObject = resources.LoadObject("models/samples/crate.qdc");
+		ASSERT_TRUE(IsKindOf(spObject, &CPolyMesh::s_ClassDesc));
+		CPolyMesh* pCrate = static_cast<CPolyMesh*>(spObject.Get());
+		EXPECT_EQ(pCrate->GetVertexBuffer(0)->m_uiCount, 24u);
+		ASSERT_EQ(pCrate->GetMaterialCount(), 2u);
+		ASSERT_TRUE(pCrate->GetMaterials()->GetMaterial(1).m_aspTextures[0]);
+		EXPECT_EQ(pCrate->GetMaterials()->GetMaterial(1).m_aspTextures[0]->GetSize().iWidth, 64);
+
+
+		device.BeginFrame();
+		device.SetRenderTarget(nullptr, 1, 1);
+		device.SetClearColor(Color4(1.0f, 0.1f, 0.12f, 0.16f));
+		device.Clear(true, true);
+		TSmartPtr<CSGCamera> spCamera = MakeRef<CSGCamera>();
+		spCamera->SetPerspective(float(platform.GetViewWidth()) / float(platform.GetViewHeight()), 60.0f, 0.1f, 1000.0f);
+		spCamera->LookAtPoint(Vec3f(3.0f, 2.5f, -4.0f), Vec3f(0, 0, 0));
+		spCamera->UpdateFromRoot(nullptr, SG_UPDATE_FORCE);
+		spCamera->Apply();
+		SRenderStats stats;
+		device.SetStats(&stats);
+		pCrate->Render(spCamera, Matrix43::Identity(), nullptr);
+		device.SetStats(nullptr);
+		EXPECT_EQ(stats.m_DrawCalls.m_uiValue, 2u);
+		EXPECT_EQ(stats.m_Primitives.m_uiValue, 12u);
+
+		const std::vector<unsigned char> frame = ReadPixels(0, 0, w, h);
+		// Written for a person to open, whatever the comparison says.
+		WritePNG(OutputPath("crate.png"), frame, w, h);
+		std::string why;
+		EXPECT_TRUE(MatchesGolden("crate.png", frame, w, h, 2, &why, "scene")) << why;
+	}
+	CRenderGL3::Install(nullptr);
 }
