@@ -26,6 +26,19 @@ constexpr UI32 NO_VERTEX = 0xFFFFFFFFu;
 
 float Length2(const Vec3f& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
 
+// Toward zero; a value past the integers (or not a number) takes the end
+// cell of its side, so positions from any stream convert.
+I32 TruncToInt(float f) {
+	if (!(f > -2147483648.0f))
+		return f != f ? 0 : I32(-2147483647 - 1);
+	if (!(f < 2147483648.0f))
+		return 2147483647;
+	return I32(f);
+}
+
+// The weld cell of a coordinate: 0.1 units wide.
+I32 CellOf(float c) { return TruncToInt(c * 10.0f + 0.5f); }
+
 Vec3f Cross(const Vec3f& a, const Vec3f& b) {
 	return Vec3f(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
@@ -302,7 +315,7 @@ void PutVec3(byte* p, const Vec3f& v, UI32 count = 3) {
 } // namespace
 
 UI32 PackUnit10(float c) {
-	I32 q = I32(0.5f + 0.5f * (c + 1.0f) * 1023.0f);
+	I32 q = TruncToInt(0.5f + 0.5f * (c + 1.0f) * 1023.0f);
 	q = q < 0 ? 0 : q > 1023 ? 1023 : q;
 	return UI32(q + 512) % 1024;
 }
@@ -360,7 +373,7 @@ template <class V> bool TVBuffer<V>::Grow() {
 
 template <class V> UI32 TVBuffer<V>::AddUniqueVertex(const V& vertex, float fPositionTolerance2, float fAttributeTolerance2) {
 	const Vec3f& p = vertex.GetPosition();
-	const I32 key[3] = {I32(p.x * 10.0f + 0.5f), I32(p.y * 10.0f + 0.5f), I32(p.z * 10.0f + 0.5f)};
+	const I32 key[3] = {CellOf(p.x), CellOf(p.y), CellOf(p.z)};
 	if (m_aBuckets.IsEmpty() && !Grow())
 		return NO_VERTEX;
 	UI32 cell = m_aBuckets[Bucket(key)];

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -149,6 +150,15 @@ TEST_F(MeshBuilderTest, VerticesWeldOnlyWithinTheirCellAndTolerances) {
 	EXPECT_EQ(buffer.AddUniqueVertex(v, 0.0001f, 1e-6f), 4u) << "another normal";
 	v.m_vNormal = Vec3f(0, 0.0005f, 1);
 	EXPECT_EQ(buffer.AddUniqueVertex(v, 0.0001f, 1e-6f), 4u) << "the same once packed";
+	// Positions and directions past the integers, or not numbers, from a
+	// stream: they weld by their end cells, packing clamps.
+	for (float f : {1e31f, -1e31f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+		v.m_vPosition = Vec3f(f, 0, f);
+		v.m_vNormal = Vec3f(f, f, 0);
+		EXPECT_LT(buffer.AddUniqueVertex(v, 0.0001f, 1e-6f), 9u) << f;
+	}
+	EXPECT_EQ(PackUnit10(1e31f), 511u);
+	EXPECT_EQ(PackUnit10(-1e31f), 512u);
 
 	// Half a texel of a 256-pixel texture welds; without a texture the
 	// coordinates must agree within 2^-12.
