@@ -51,6 +51,8 @@ struct SRenderCall {
 	CRenderMaterial* m_pMaterial = nullptr;
 	CRefObject* m_pShaderParams = nullptr;
 	TWeakRef<CRefObject> m_ContextLink;
+	// The culler of the scene pass that made the call, for its shaders.
+	void* m_pCuller = nullptr;
 	float m_fValue = 1.0f;
 	// 0 vertex colour, 1 additive vertex colour, 2 uniform colour.
 	I32 m_iColorMode = 2;

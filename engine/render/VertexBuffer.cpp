@@ -151,8 +151,6 @@ int SVertexBuffer::Read(ISeekableStream* pStream, UI32 uiAddUsage, UI32 uiMaskUs
 	if (!ReadValue(pStream, format) || !ReadValue(pStream, count) || !ReadValue(pStream, primitive) ||
 		!ReadValue(pStream, flags))
 		return 0;
-	if (count > MAX_STREAM_VERTICES)
-		return 0;
 	// Stored fixed-point streams come back as floats.
 	const bool bPosition = (format & 0xF) == 0;
 	const bool bNormal = (format & 0xF0) == 0x10;
@@ -172,6 +170,14 @@ int SVertexBuffer::Read(ISeekableStream* pStream, UI32 uiAddUsage, UI32 uiMaskUs
 	const UI32 size = pStream->GetSize();
 	if (position > size || bytes > UI64(size - position))
 		return 0;
+	// A record refused after its header is passed over, so that what follows
+	// it is read where it starts.
+	const auto skip = [&]() {
+		pStream->Seek(I32(position + UI32(bytes)), SEEK_ORIGIN_START);
+		return 0;
+	};
+	if (count > MAX_STREAM_VERTICES)
+		return skip();
 	Create(promoted, count, primitive, UI16(uiAddUsage | (flags & 1 & ~uiMaskUsage)));
 	if (bytes == 0) {
 		Unlock(0);
@@ -179,7 +185,7 @@ int SVertexBuffer::Read(ISeekableStream* pStream, UI32 uiAddUsage, UI32 uiMaskUs
 	}
 	byte* pData = static_cast<byte*>(Lock(0, count));
 	if (!pData)
-		return 0;
+		return skip();
 	if (!pStream->ReadAll(pData, UI32(bytes))) {
 		Unlock(0);
 		return 0;

@@ -5,6 +5,7 @@
 #include "engine/render/TextureManagerVORN.h"
 #include "engine/scene/SGCamera.h"
 #include "engine/scene/SGLeaves.h"
+#include "engine/scene/PolyMesh.h"
 
 namespace vorn {
 
@@ -12,13 +13,15 @@ VORN_DEFINE_SERIALIZABLE(CDummyResource, CSerializable, FourCC("#RES"), 0, 0, "C
 VORN_DEFINE_SERIALIZABLE(CCollisionResource, CSerializable, FourCC("CORE"), 0, 0, "CCollisionResource");
 
 void RegisterSceneClasses(CObjectFactory& factory) {
-	// The stream format's order. Meshes ("MESH", "LICM", "WATM"), static
-	// collision ("STCO"), polygon shapes, projectors, cullers ("SGPS",
-	// "SGPR", "SGPC", "SGG2"), animation data ("SANI", "SGAN", "ANDA") and
+	// The stream format's order. Static collision ("STCO"), polygon shapes,
+	// projectors, cullers ("SGPS", "SGPR", "SGPC", "SGG2"), animation data ("SANI", "SGAN", "ANDA") and
 	// triangle arrays ("TRAR") take their places as they are built; their
 	// chunks are skipped as unknown until then. "CULL" and "#RES" are never
 	// registered.
 	static CObjectCreator* const s_apTable[] = {
+		&CPolyMesh::s_Creator,
+		&CLinearCullMesh::s_Creator,
+		&CWaterMesh::s_Creator,
 		&CCollisionResource::s_Creator,
 		&CSGObject::s_Creator,
 		&CSGGroup::s_Creator,

@@ -775,6 +775,141 @@ def write_scene_streams(out: str) -> None:
     put("scene_light_cut.qdc", sg_stream(v, light))
 
 
+# --- mesh records (scene-graph streams) --------------------------------------------
+
+def rmar_material(v: int, colour: int, flags=0, shader=0) -> bytes:
+    """One "RMAR" element: no texture, context texture, flags, colour, ids,
+    value, shader parameter 2, shader id, blend type, colour mode, the floats,
+    an empty parameter block, the bone fields, shader parameters 0 and 1 and
+    the render priority, each from the version the material form gained it."""
+    body = struct.pack("<II", 0, 0) + struct.pack("<HHIIIIf", 0, flags, colour, 0xFFFFFFFF, 0xFFFFFFFF, 0, 0.0)
+    body += struct.pack("<III", shader, 0, 2)
+    if v > 0x1002F:
+        body += struct.pack("<f", 0.0)
+    body += struct.pack("<4f", 0, 0, 0, 0)
+    if v > 0x10037:
+        body += struct.pack("<I", 0)
+    if v > 0x10044:
+        body += struct.pack("<IIII", 0, 0x7FFFFFFF, 0, 0)
+    if v > 0x10045:
+        body += struct.pack("<ff", 0.0, 1.0)
+    if v > 0x10048:
+        body += struct.pack("<I", 0)
+    return body
+
+
+def rmar_chunk(v: int, colours=(0xFF0000FF, 0xFF00FF00)) -> bytes:
+    return obj_chunk(b"RMAR", struct.pack("<II", len(colours), 200) + b"".join(rmar_material(v, c) for c in colours))
+
+
+def vertex_record(fmt: int, vertices, size: int, count=None) -> bytes:
+    """Format, count, primitive 5, usage 0, then the vertex bytes."""
+    data = b"".join(vertices)
+    n = len(data) // size if count is None else count
+    return struct.pack("<IIHH", fmt, n, 5, 0) + data
+
+
+def index_record(kind: int, indices, count=None, fmt="<H") -> bytes:
+    data = b"".join(struct.pack(fmt, i) for i in indices)
+    return struct.pack("<IIHH", kind, len(indices) if count is None else count, 5, 0) + data
+
+
+# A quad in x-y: four float positions with a colour each, two triangles.
+QUAD_VERTICES = [struct.pack("<3fI", x, y, 0.0, 0xFFFFFFFF) for x, y in ((0, 0), (1, 0), (1, 1), (0, 1))]
+QUAD_INDICES = (0, 1, 2, 0, 2, 3)
+
+
+def mesh_body(v: int, vbuffers=None, ibuffers=None, materials=None, ranges=None, attachments=None,
+              vcount=None, icount=None, rcount=None) -> bytes:
+    """The CPolyMesh record: sphere, extent, buffer counts and records, the
+    material chunk, the ranges (u16 fields up to 0x10042) and the attachment
+    points from 0x10045."""
+    vbuffers = [vertex_record(0x101, QUAD_VERTICES, 16)] if vbuffers is None else vbuffers
+    ibuffers = [index_record(4, QUAD_INDICES)] if ibuffers is None else ibuffers
+    materials = rmar_chunk(v) if materials is None else materials
+    # primitive, material, index count, first index, vertex buffer, index buffer, lowest, highest
+    ranges = [(5, 0, 3, 0, 0, 0, 0, 2), (5, 1, 3, 3, 0, 0, 0, 3)] if ranges is None else ranges
+    body = sg_reals((0.75, 0.5, 0.5, 0.0, 0.5, 0.5, 0.0))
+    body += struct.pack("<II", len(vbuffers) if vcount is None else vcount, len(ibuffers) if icount is None else icount)
+    body += b"".join(vbuffers) + b"".join(ibuffers) + materials
+    body += struct.pack("<I", len(ranges) if rcount is None else rcount)
+    field = "<8I" if v > 0x10042 else "<8H"
+    body += b"".join(struct.pack(field, *r) for r in ranges)
+    if v > 0x10044:
+        attachments = [(7, b"hand", (1, 0, 0, 0, 1, 0, 0, 0, 1, 0.5, 1, 0))] if attachments is None else attachments
+        body += struct.pack("<I", len(attachments))
+        body += b"".join(struct.pack("<I", i) + obj_string(n) + sg_reals(m) for i, n, m in attachments)
+    return body
+
+
+def cull_body(v: int, cells, cull_ranges, layer=3, ccount=None, rcount=None, **kw) -> bytes:
+    """The CLinearCullMesh tail after the mesh: layer, counts, cells (first
+    range, range count) and cull ranges (kind, first index, index count,
+    material, vertex buffer, index buffer, lowest, highest)."""
+    field = "I" if v > 0x10042 else "H"
+    body = mesh_body(v, **kw) + struct.pack("<III", layer, len(cells) if ccount is None else ccount,
+                                            len(cull_ranges) if rcount is None else rcount)
+    body += b"".join(struct.pack("<2" + field, *c) for c in cells)
+    return body + b"".join(struct.pack("<8" + field, *r) for r in cull_ranges)
+
+
+# A 2 x 2 grid of unit quads, one cull range of six indices per cell, cells
+# 0 and 3 with material 0, 1 and 2 with material 1.
+GRID_VERTICES = [struct.pack("<3fI", x, y, 0.0, 0xFFFFFFFF) for y in range(3) for x in range(3)]
+GRID_INDICES = tuple(i for cy in range(2) for cx in range(2) for i in (
+    cy * 3 + cx, cy * 3 + cx + 1, cy * 3 + cx + 4, cy * 3 + cx, cy * 3 + cx + 4, cy * 3 + cx + 3))
+GRID_CELLS = [(i, 1) for i in range(4)]
+GRID_RANGES = [(0, 6 * i, 6, 0 if i in (0, 3) else 1, 0, 0, 0, 8) for i in range(4)]
+
+
+def grid_cull_body(v: int, cells=GRID_CELLS, ranges=GRID_RANGES, **kw) -> bytes:
+    return cull_body(v, cells, ranges, vbuffers=[vertex_record(0x101, GRID_VERTICES, 16)],
+                     ibuffers=[index_record(4, GRID_INDICES)], ranges=[(5, 0, 24, 0, 0, 0, 0, 8)], **kw)
+
+
+def write_mesh_streams(out: str) -> None:
+    folder = os.path.join(out, "scene")
+    os.makedirs(folder, exist_ok=True)
+
+    def put(name: str, v: int, chunk: bytes) -> None:
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(sg_stream(v, chunk))
+
+    v = SG_NEWEST
+    for version in (0x10028, 0x10029, 0x10042, 0x10043, 0x10044, 0x10045):
+        put("mesh_%x.qdc" % version, version, obj_chunk(b"MESH", mesh_body(version)))
+    put("mesh_newest.qdc", v, obj_chunk(b"MESH", mesh_body(v)))
+    put("mesh_1000_vbuffers.qdc", v, obj_chunk(b"MESH", mesh_body(v, vbuffers=[vertex_record(1, [], 12)] * 1000)))
+    put("mesh_1001_vbuffers.qdc", v, obj_chunk(b"MESH", mesh_body(v, vbuffers=[vertex_record(1, [], 12)] * 1001)))
+    put("mesh_50000_ranges.qdc", v, obj_chunk(b"MESH", mesh_body(v, ranges=[(5, 0, 3, 0, 0, 0, 0, 2)] * 50000)))
+    put("mesh_50001_ranges.qdc", v, obj_chunk(b"MESH", mesh_body(v, ranges=[(5, 0, 3, 0, 0, 0, 0, 2)] * 50001)))
+    # A thousand records of 300 000 vertices with nothing behind them.
+    put("mesh_1000_huge_vbuffers.qdc", v, obj_chunk(b"MESH", mesh_body(
+        v, vbuffers=[vertex_record(1, [], 12, count=300000)] * 1000)))
+    # Records refused after their header with their data present: 300 001
+    # two-float vertices, 0x80000 byte indices. The buffers after them and
+    # the rest of the mesh read where they start.
+    huge_vertices = vertex_record(3, [b"\0" * (8 * 300001)], 8)
+    huge_indices = index_record(1, [0] * 0x80000, fmt="<B")
+    put("mesh_refused_buffers.qdc", v, obj_chunk(b"MESH", mesh_body(
+        v, vbuffers=[huge_vertices, vertex_record(0x101, QUAD_VERTICES, 16)],
+        ibuffers=[huge_indices, index_record(4, QUAD_INDICES)],
+        ranges=[(5, 0, 3, 0, 1, 1, 0, 2), (5, 1, 3, 3, 1, 1, 0, 3)])))
+    # A material chunk of another class.
+    put("mesh_other_materials.qdc", v, obj_chunk(b"MESH", mesh_body(
+        v, materials=obj_chunk(b"SGOB", sg_object(v, b"not materials")))))
+    for version in (0x10042, v):
+        put("licm_%x.qdc" % version, version, obj_chunk(b"LICM", grid_cull_body(version)))
+    put("watm_newest.qdc", v, obj_chunk(b"WATM", grid_cull_body(v)))
+    put("licm_64000_cells.qdc", v, obj_chunk(b"LICM", grid_cull_body(v, cells=[(0, 1)] * 64000)))
+    put("licm_64001_cells.qdc", v, obj_chunk(b"LICM", grid_cull_body(v, cells=[(0, 1)] * 64001)))
+    put("licm_64001_ranges.qdc", v, obj_chunk(b"LICM", grid_cull_body(v, ranges=[GRID_RANGES[0]] * 64001)))
+    # A cell past the cull ranges; a cull range past its index buffer.
+    put("licm_cell_outside.qdc", v, obj_chunk(b"LICM", grid_cull_body(v, cells=GRID_CELLS[:3] + [(3, 2)])))
+    put("licm_range_outside.qdc", v, obj_chunk(b"LICM", grid_cull_body(
+        v, ranges=GRID_RANGES[:3] + [(0, 20, 6, 0, 0, 0, 0, 8)])))
+
+
 def main() -> int:
     out = sys.argv[1] if len(sys.argv) > 1 else "fixtures"
     os.makedirs(out, exist_ok=True)
@@ -789,6 +924,7 @@ def main() -> int:
     write_pngs(out)
     write_sounds(out)
     write_scene_streams(out)
+    write_mesh_streams(out)
     return 0
 
 

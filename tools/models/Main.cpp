@@ -4,15 +4,18 @@
 //   scene.qdc  a node "root" holding a group of two lights, a marker with
 //              parameters, a marker reference, a text, a closed curve, a
 //              camera and a collision node.
+//   crate.qdc, ground.qdc, checker.tga  the sample meshes (MeshModels.cpp).
 #include "engine/core/io/FileDevice.h"
 #include "engine/platform/FileDeviceIOS.h"
 #include "engine/render/Render.h"
 #include "engine/scene/ResourceManager.h"
 #include "engine/scene/SGCamera.h"
 #include "engine/scene/SGLeaves.h"
+#include "tools/models/MeshModels.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 using namespace vorn;
 
@@ -72,9 +75,9 @@ TSmartPtr<CSGNode> BuildScene() {
 	return spRoot;
 }
 
-bool WriteModel(CResourceManager& manager, CFileDevice& device, const char* path, const CSGObject* pObject) {
+bool WriteModel(CResourceManager& manager, CFileDevice& device, const char* path, const CSerializable* pObject) {
 	TSmartPtr<CFile> spFile = device.OpenWriteAuto(path);
-	if (!spFile || !manager.GetObjectFactory().WriteToStream(pObject, spFile->GetStream())) {
+	if (!pObject || !spFile || !manager.GetObjectFactory().WriteToStream(pObject, spFile->GetStream())) {
 		std::fprintf(stderr, "makemodels: cannot write %s\n", path);
 		return false;
 	}
@@ -99,6 +102,11 @@ int main(int argc, char** argv) {
 		CResourceManager manager(nullptr);
 		TSmartPtr<CSGNode> spScene = BuildScene();
 		if (!WriteModel(manager, device, "models/samples/scene.qdc", spScene))
+			status = 1;
+		const std::string samples = (std::filesystem::path(argv[1]) / "models" / "samples").string();
+		if (!WriteModel(manager, device, "models/samples/crate.qdc", BuildCrate()) ||
+			!WriteModel(manager, device, "models/samples/ground.qdc", BuildGround()) ||
+			!WriteChecker((samples + "/" + CHECKER_TEXTURE).c_str()))
 			status = 1;
 	}
 	CRender::Install(nullptr);

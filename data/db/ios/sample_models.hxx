@@ -9,4 +9,14 @@ node models
 	{
 		string url = "file:models/samples/scene.qdc";
 	}
+	// A box mesh of two ranges: a flat colour and the checker texture.
+	res crate
+	{
+		string url = "file:models/samples/crate.qdc";
+	}
+	// A linear cull mesh of 2 x 2 cells in two materials.
+	res ground
+	{
+		string url = "file:models/samples/ground.qdc";
+	}
 }

@@ -27,7 +27,6 @@
 #include "tests/render/gles/GLTestContext.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <fstream>
 #include <iterator>
@@ -61,21 +60,6 @@ public:
 	TSmartPtr<CTexture> m_spTexture;
 };
 
-// RGBA rows, top row first; empty when the file cannot be read.
-std::vector<unsigned char> ReadPNG(const std::string& path, int* pW, int* pH) {
-	png_image image {};
-	image.version = PNG_IMAGE_VERSION;
-	if (!png_image_begin_read_from_file(&image, path.c_str()))
-		return {};
-	image.format = PNG_FORMAT_RGBA;
-	std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
-	if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
-		return {};
-	*pW = int(image.width);
-	*pH = int(image.height);
-	return pixels;
-}
-
 // Rows bottom first (GL) to top first (PNG).
 std::vector<unsigned char> FlipRows(const std::vector<unsigned char>& rgba, int w, int h) {
 	std::vector<unsigned char> out(rgba.size());
@@ -87,22 +71,7 @@ std::vector<unsigned char> FlipRows(const std::vector<unsigned char>& rgba, int 
 // The bound frame against tests/golden/draw/<name> within 2 per channel; on a
 // mismatch the frame drawn is written to OutputPath(name) and named in why.
 bool MatchesDrawGolden(const std::string& name, int w, int h, std::string* pWhy) {
-	const std::vector<unsigned char> frame = FlipRows(ReadPixels(0, 0, w, h), w, h);
-	const std::string golden = std::string(VORN_SOURCE_DIR) + "/tests/golden/draw/" + name;
-	int gw = 0, gh = 0;
-	const std::vector<unsigned char> expected = ReadPNG(golden, &gw, &gh);
-	int worst = 0;
-	if (gw == w && gh == h && expected.size() == frame.size())
-		for (size_t i = 0; i < frame.size(); ++i)
-			worst = std::max(worst, std::abs(int(frame[i]) - int(expected[i])));
-	else
-		worst = 256;
-	if (worst <= 2)
-		return true;
-	const std::string actual = OutputPath(name);
-	WritePNG(actual, ReadPixels(0, 0, w, h), w, h);
-	*pWhy = "the frame differs from " + golden + " by up to " + std::to_string(worst) + "; the frame drawn is " + actual;
-	return false;
+	return MatchesGolden(name, ReadPixels(0, 0, w, h), w, h, 2, pWhy, "draw");
 }
 
 class DrawFrameGLTest : public ::testing::Test {

@@ -1,0 +1,228 @@
+// The sample meshes of makemodels: a crate (a box of 24 vertices with
+// normals, colours and texture coordinates, one flat-colour and one
+// checker-textured range) and a ground (a linear cull mesh of 2 x 2 cells,
+// one cull range each, two materials), both passed through the mesh builder
+// (welding, batching, vertex-cache order) before they are written, and the
+// checker texture the crate names.
+#include "tools/models/MeshModels.h"
+
+#include "engine/render/Render.h"
+#include "engine/render/TextureManager.h"
+#include "engine/scene/MeshBuilder.h"
+#include "engine/scene/VertexCache.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace vorn {
+
+namespace {
+
+struct SCrateVertex {
+	float p[3];
+	float n[3];
+	UI32 colour;
+	float uv[2];
+};
+constexpr UI32 CRATE_FORMAT = 0x1 | 0x20 | 0x100 | 0x2000;
+
+// Flat colour words: alpha, blue, green, red from the highest byte.
+constexpr UI32 CRATE_WOOD = 0xFF2A6AB0u;
+constexpr UI32 GRASS = 0xFF3C8C46u;
+constexpr UI32 DIRT = 0xFF2C4E6Eu;
+
+CRenderMaterial& Flat(CRenderMaterialArray& array, UI32 i, UI32 colour) {
+	CRenderMaterial& m = array.GetMaterial(i);
+	m.m_usFlags = RMF_COLOR;
+	m.m_uiColor = colour;
+	m.m_iColorMode = 0;
+	return m;
+}
+
+template <class V> void Fill(SVertexBuffer& vb, UI32 format, const std::vector<V>& vertices) {
+	vb.Create(format, UI32(vertices.size()), 5, 1);
+	std::memcpy(vb.Lock(0, vb.m_uiCount), vertices.data(), vertices.size() * sizeof(V));
+	vb.Unlock(0);
+}
+
+void Fill(SIndexBuffer& ib, const std::vector<UI16>& indices) {
+	ib.Create(SIndexBuffer::INDEX_16, UI32(indices.size()), 5, 1);
+	std::memcpy(ib.Lock(0, ib.m_uiCount), indices.data(), indices.size() * 2);
+	ib.Unlock();
+}
+
+SMeshRange TriangleRange(UI32 material, UI32 first, UI32 count, UI32 highest) {
+	SMeshRange r;
+	r.m_uiMaterial = material;
+	r.m_uiFirstIndex = first;
+	r.m_uiIndexCount = count;
+	r.m_uiHighestVertex = highest;
+	return r;
+}
+
+} // namespace
+
+TSmartPtr<CPolyMesh> BuildCrate() {
+	// Faces +x, -x, +y, -y, +z, -z; each lit a little differently through
+	// its vertex colour, so the box reads as a box without lights.
+	static const float s_aFaces[6][4][3] = {
+		{{1, -1, -1}, {1, 1, -1}, {1, 1, 1}, {1, -1, 1}},
+		{{-1, -1, 1}, {-1, 1, 1}, {-1, 1, -1}, {-1, -1, -1}},
+		{{-1, 1, -1}, {-1, 1, 1}, {1, 1, 1}, {1, 1, -1}},
+		{{-1, -1, 1}, {-1, -1, -1}, {1, -1, -1}, {1, -1, 1}},
+		{{1, -1, 1}, {1, 1, 1}, {-1, 1, 1}, {-1, -1, 1}},
+		{{-1, -1, -1}, {-1, 1, -1}, {1, 1, -1}, {1, -1, -1}},
+	};
+	static const float s_aNormals[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+	static const UI32 s_aShade[6] = {0xFFC8C8C8u, 0xFF969696u, 0xFFFFFFFFu, 0xFF646464u, 0xFFAFAFAFu, 0xFFE1E1E1u};
+	static const float s_aUV[4][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+	std::vector<SCrateVertex> vertices;
+	std::vector<UI16> indices;
+	for (UI32 f = 0; f < 6; ++f) {
+		const UI16 base = UI16(vertices.size());
+		for (UI32 c = 0; c < 4; ++c) {
+			SCrateVertex v {};
+			std::memcpy(v.p, s_aFaces[f][c], sizeof(v.p));
+			std::memcpy(v.n, s_aNormals[f], sizeof(v.n));
+			v.colour = s_aShade[f];
+			std::memcpy(v.uv, s_aUV[c], sizeof(v.uv));
+			vertices.push_back(v);
+		}
+		for (UI16 i : {0, 1, 2, 0, 2, 3})
+			indices.push_back(UI16(base + i));
+	}
+	TSmartPtr<CPolyMesh> spSource = MakeRef<CPolyMesh>();
+	spSource->AllocateBuffers(1, 1);
+	Fill(*spSource->GetVertexBuffer(0), CRATE_FORMAT, vertices);
+	Fill(*spSource->GetIndexBuffer(0), indices);
+	// The sides in wood colour, top and bottom and the ends checkered.
+	spSource->m_aRanges.Add(TriangleRange(0, 0, 12, 7));
+	spSource->m_aRanges.Add(TriangleRange(1, 12, 24, 23));
+	TSmartPtr<CRenderMaterialArray> spMaterials = MakeRef<CRenderMaterialArray>();
+	spMaterials->Allocate(2);
+	Flat(*spMaterials, 0, CRATE_WOOD).m_iColorMode = 2;
+	CRenderMaterial& checker = Flat(*spMaterials, 1, 0xFFFFFFFFu);
+	checker.m_aspTextures[0] = MakeRef<CTexture>(String(CHECKER_TEXTURE_PATH), 0u);
+	spSource->SetMaterials(spMaterials);
+
+	CMeshBuilder builder;
+	builder.AddMesh(spSource, Matrix43::Identity(), Matrix43::Identity(), nullptr);
+	return builder.Build();
+}
+
+TSmartPtr<CLinearCullMesh> BuildGround() {
+	// 2 x 2 cells of one quad each on the x-z plane, centred on the origin.
+	struct SGroundVertex {
+		float p[3];
+		float n[3];
+	};
+	std::vector<SGroundVertex> vertices;
+	std::vector<UI16> indices;
+	for (UI32 cell = 0; cell < 4; ++cell) {
+		const float x = float(cell % 2) * 4.0f - 4.0f, z = float(cell / 2) * 4.0f - 4.0f;
+		const UI16 base = UI16(vertices.size());
+		static const float s_aCorners[4][2] = {{0, 0}, {0, 4}, {4, 4}, {4, 0}};
+		for (const auto& c : s_aCorners)
+			vertices.push_back({{x + c[0], 0, z + c[1]}, {0, 1, 0}});
+		for (UI16 i : {0, 1, 2, 0, 2, 3})
+			indices.push_back(UI16(base + i));
+	}
+	TSmartPtr<CPolyMesh> spSource = MakeRef<CPolyMesh>();
+	spSource->AllocateBuffers(1, 1);
+	Fill(*spSource->GetVertexBuffer(0), 0x21, vertices);
+	Fill(*spSource->GetIndexBuffer(0), indices);
+	for (UI32 cell = 0; cell < 4; ++cell)
+		spSource->m_aRanges.Add(TriangleRange(cell == 0 || cell == 3 ? 0 : 1, cell * 6, 6, 15));
+	TSmartPtr<CRenderMaterialArray> spMaterials = MakeRef<CRenderMaterialArray>();
+	spMaterials->Allocate(2);
+	Flat(*spMaterials, 0, GRASS);
+	Flat(*spMaterials, 1, DIRT);
+	spSource->SetMaterials(spMaterials);
+
+	// Cells keep their ranges: the builder orders none of them, each cell's
+	// range is put in cache order on its own afterwards.
+	SMeshBuildSettings settings;
+	settings.m_bOptimizeVertexCache = false;
+	CMeshBuilder builder;
+	builder.AddMesh(spSource, Matrix43::Identity(), Matrix43::Identity(), &settings);
+	TSmartPtr<CPolyMesh> spBuilt = builder.Build();
+	if (!spBuilt || spBuilt->GetVertexBufferCount() != 1 || spBuilt->GetIndexBufferCount() != 1)
+		return nullptr;
+
+	TSmartPtr<CLinearCullMesh> spGround = MakeRef<CLinearCullMesh>();
+	spGround->m_Box = spBuilt->m_Box;
+	spGround->m_Sphere = spBuilt->m_Sphere;
+	spGround->SetMaterials(spBuilt->GetMaterials());
+	spGround->AllocateBuffers(1, 1);
+	SVertexBuffer& from = *spBuilt->GetVertexBuffer(0);
+	SVertexBuffer& to = *spGround->GetVertexBuffer(0);
+	to.Create(from.m_uiFormat, from.m_uiCount, from.m_usPrimitiveType, from.m_usUsage);
+	std::memcpy(to.Lock(0, to.m_uiCount), from.MapRead(0, from.m_uiCount), size_t(from.m_uiCount) * from.m_uiVertexSize);
+	from.Unmap();
+	to.Unlock(0);
+	SIndexBuffer& indexFrom = *spBuilt->GetIndexBuffer(0);
+	std::vector<UI32> built(indexFrom.m_uiCount);
+	const UI16* pIndices = static_cast<const UI16*>(indexFrom.MapRead(0, indexFrom.m_uiCount));
+	for (UI32 i = 0; i < indexFrom.m_uiCount; ++i)
+		built[i] = pIndices[i];
+	indexFrom.Unmap();
+
+	// Each batch holds its material's cells in cell order, six indices each.
+	TArray<SCullCell> cells;
+	TArray<SCullRange> ranges;
+	for (UI32 cell = 0; cell < 4; ++cell)
+		cells.Add(SCullCell {1, cell});
+	ranges.SetCount(4);
+	for (const SMeshRange& batch : spBuilt->m_aRanges) {
+		UI32 k = 0;
+		for (UI32 cell = 0; cell < 4; ++cell) {
+			if ((cell == 0 || cell == 3 ? 0u : 1u) != batch.m_uiMaterial)
+				continue;
+			SCullRange& r = ranges[cell];
+			r.m_uiMaterial = batch.m_uiMaterial;
+			r.m_uiFirstIndex = batch.m_uiFirstIndex + 6 * k++;
+			r.m_uiIndexCount = 6;
+			r.m_uiLowestVertex = batch.m_uiLowestVertex;
+			r.m_uiHighestVertex = batch.m_uiHighestVertex;
+			UI32 ordered[6];
+			OptimizeVertexCache(&built[r.m_uiFirstIndex], 6, r.m_uiHighestVertex + 1 - r.m_uiLowestVertex,
+				r.m_uiLowestVertex, ordered, 16);
+			std::memcpy(&built[r.m_uiFirstIndex], ordered, sizeof(ordered));
+		}
+	}
+	std::vector<UI16> narrow(built.begin(), built.end());
+	SIndexBuffer& indexTo = *spGround->GetIndexBuffer(0);
+	indexTo.Create(SIndexBuffer::INDEX_16, UI32(narrow.size()), 5, 1);
+	std::memcpy(indexTo.Lock(0, indexTo.m_uiCount), narrow.data(), narrow.size() * 2);
+	indexTo.Unlock();
+	if (!spGround->SetCells(cells, ranges))
+		return nullptr;
+	return spGround;
+}
+
+bool WriteChecker(const char* path) {
+	// Uncompressed 32-bit TGA, rows from the bottom: 8-pixel squares.
+	std::vector<unsigned char> file(18 + 64 * 64 * 4, 0);
+	file[2] = 2;
+	file[12] = 64;
+	file[14] = 64;
+	file[16] = 32;
+	file[17] = 8;
+	for (int y = 0; y < 64; ++y)
+		for (int x = 0; x < 64; ++x) {
+			const bool dark = ((x / 8) + (y / 8)) % 2 != 0;
+			unsigned char* p = &file[18 + size_t(y * 64 + x) * 4];
+			p[0] = dark ? 40 : 220;
+			p[1] = dark ? 60 : 200;
+			p[2] = dark ? 90 : 180;
+			p[3] = 255;
+		}
+	FILE* f = std::fopen(path, "wb");
+	if (!f)
+		return false;
+	const bool ok = std::fwrite(file.data(), 1, file.size(), f) == file.size();
+	return std::fclose(f) == 0 && ok;
+}
+
+} // namespace vorn

@@ -1,0 +1,19 @@
+// The sample meshes of makemodels and the texture the crate names.
+#pragma once
+
+#include "engine/scene/PolyMesh.h"
+
+namespace vorn {
+
+constexpr const char* CHECKER_TEXTURE = "checker.tga";
+// The name the crate's material gives it: a path in the bundle, found
+// without the texture manager's search paths.
+constexpr const char* CHECKER_TEXTURE_PATH = "models/samples/checker.tga";
+
+// Null when the builder made nothing.
+TSmartPtr<CPolyMesh> BuildCrate();
+TSmartPtr<CLinearCullMesh> BuildGround();
+// 64 x 64, 8-pixel squares.
+bool WriteChecker(const char* path);
+
+} // namespace vorn
