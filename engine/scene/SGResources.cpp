@@ -3,8 +3,10 @@
 #include "engine/core/reflection/VariantRegistry.h"
 #include "engine/render/RenderMaterial.h"
 #include "engine/render/TextureManagerVORN.h"
+#include "engine/scene/SGAnimation.h"
 #include "engine/scene/SGCamera.h"
 #include "engine/scene/SGLeaves.h"
+#include "engine/scene/SimpleAnim.h"
 
 namespace vorn {
 
@@ -14,7 +16,7 @@ VORN_DEFINE_SERIALIZABLE(CCollisionResource, CSerializable, FourCC("CORE"), 0, 0
 void RegisterSceneClasses(CObjectFactory& factory) {
 	// The stream format's order. Meshes ("MESH", "LICM", "WATM"), static
 	// collision ("STCO"), polygon shapes, projectors, cullers ("SGPS",
-	// "SGPR", "SGPC", "SGG2"), animation data ("SANI", "SGAN", "ANDA") and
+	// "SGPR", "SGPC", "SGG2") and
 	// triangle arrays ("TRAR") take their places as they are built; their
 	// chunks are skipped as unknown until then. "CULL" and "#RES" are never
 	// registered.
@@ -31,6 +33,9 @@ void RegisterSceneClasses(CObjectFactory& factory) {
 		&CSGMeta::s_Creator,
 		&CSGMetaRef::s_Creator,
 		&CAnimation::s_Creator,
+		&CSimpleAnim::s_Creator,
+		&CSGAnimation::s_Creator,
+		&CAnimationData::s_Creator,
 		&CSGText::s_Creator,
 		&CRenderMaterialArray::s_Creator,
 	};
