@@ -4,12 +4,14 @@
 //   scene.qdc  a node "root" holding a group of two lights, a marker with
 //              parameters, a marker reference, a text, a closed curve, a
 //              camera and a collision node.
+//   walker.qdc the animated walker (Walker.h).
 #include "engine/core/io/FileDevice.h"
 #include "engine/platform/FileDeviceIOS.h"
 #include "engine/render/Render.h"
 #include "engine/scene/ResourceManager.h"
 #include "engine/scene/SGCamera.h"
 #include "engine/scene/SGLeaves.h"
+#include "tools/models/Walker.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -99,6 +101,8 @@ int main(int argc, char** argv) {
 		CResourceManager manager(nullptr);
 		TSmartPtr<CSGNode> spScene = BuildScene();
 		if (!WriteModel(manager, device, "models/samples/scene.qdc", spScene))
+			status = 1;
+		if (!WriteModel(manager, device, "models/samples/walker.qdc", BuildWalker()))
 			status = 1;
 	}
 	CRender::Install(nullptr);
