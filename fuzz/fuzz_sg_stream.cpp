@@ -1,11 +1,11 @@
 // Scene-graph streams from untrusted bytes, read whole through the resource
-// manager's factory with the plain device installed. A tree that comes back
-// must take every pass (update, transform and cull, clone, print) and write;
-// what it writes must read back into a tree that writes the same bytes. Its
-// animated nodes then take 200 updates at time steps from 0 to 10 and NaN,
-// their instances played, paused, stopped, weighted and moved by the input's
-// bytes: no update may hang, and a tree read with finite numbers keeps
-// every local transform finite.
+// manager's factory with the plain device installed. What a tree that comes
+// back writes must read back into a tree that writes the same bytes; the
+// tree must take every pass (update, transform and cull, clone, print) and
+// write again. Its animated nodes then take 200 updates at time steps from 0
+// to 10 and NaN, their instances played, paused, stopped, weighted and moved
+// by the input's bytes: no update may hang, and a tree read with moderate
+// finite numbers keeps every local transform finite.
 #include "engine/core/io/MemoryStream.h"
 #include "engine/render/Render.h"
 #include "engine/scene/ResourceManager.h"
@@ -127,6 +127,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	if (!spObject || !IsKindOf(spObject, &CSGObject::s_ClassDesc))
 		return 0;
 	CSGObject* pRoot = static_cast<CSGObject*>(spObject.Get());
+	// Written as read: the passes below move animations on (an instance left
+	// out of view is stopped, and its autoplay flag starts it again when read).
+	CMemoryStream once;
+	if (!WriteTree(s_Resources, pRoot, once))
+		std::abort();
 	TSmartPtr<CSGCamera> spCamera = MakeRef<CSGCamera>();
 	spCamera->LookAtPoint(Vec3f(0, 5, -20), Vec3f(0, 0, 0));
 	pRoot->Update(0.033f);
@@ -137,8 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	TSmartPtr<CSGObject> spClone = SG::Clone(pRoot);
 	SG::DebugPrint(spClone, nullptr, true, true, 0);
 
-	CMemoryStream once;
-	if (!WriteTree(s_Resources, pRoot, once))
+	CMemoryStream after;
+	if (!WriteTree(s_Resources, pRoot, after))
 		std::abort();
 	CConstBufferStream readBack(once.GetData(), once.GetSize());
 	TSmartPtr<CSerializable> spBack = s_Resources.ReadStream(&readBack);

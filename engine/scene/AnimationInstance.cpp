@@ -441,6 +441,10 @@ bool CAnimationInstance::Read(CStreamReader& reader, CSGAnimation* pNode) {
 		const I32 top = bBackwards ? (n - 1 > 0 ? n - 1 : 0) : (n - 2 > 0 ? n - 2 : 0);
 		if (m_iFrame < 0 || m_iFrame > top)
 			m_iFrame = m_iFrame < 0 ? 0 : top;
+		// Played backwards, a frame clamped to 0 starts from the end as a
+		// stored 0 does, so the record reads back the same once written.
+		if (bBackwards && m_iFrame == 0 && count > 0)
+			m_iFrame = count - 1;
 		if (!std::isfinite(m_fFraction) || m_fFraction < 0)
 			m_fFraction = 0;
 		else if (m_fFraction >= 1)

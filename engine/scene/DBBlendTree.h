@@ -127,6 +127,9 @@ public:
 	const SBlendAnimSlot* GetSlot(I32 index) const {
 		return index >= 0 && UI32(index) < m_aSlots.GetCount() ? &m_aSlots[UI32(index)] : nullptr;
 	}
+	SBlendAnimSlot* GetSlot(I32 index) {
+		return index >= 0 && UI32(index) < m_aSlots.GetCount() ? &m_aSlots[UI32(index)] : nullptr;
+	}
 	UI32 GetChannelCount() const { return m_aChannels.GetCount(); }
 	SBlendAnimChannel* GetChannel(I32 index) {
 		return index >= 0 && UI32(index) < m_aChannels.GetCount() ? &m_aChannels[UI32(index)] : nullptr;
@@ -165,7 +168,6 @@ public:
 
 	bool GetSyncPosition(float& fPosition) override;
 	bool IsEmpty() override;
-	I32 DebugDraw(const Vec2f& position, I32 row) override;
 	void Bind(const DBRef& inputs, CDBBlendTreeNode* pRoot) override;
 	void Distribute() override;
 	bool IsPlaying() override;

@@ -62,7 +62,7 @@ void CDBBlendTreePlay::Bind(const DBRef& inputs, CDBBlendTreeNode* pRoot) {
 }
 
 void CDBBlendTreePlay::Distribute() {
-	if (SBlendAnimSlot* pSlot = const_cast<SBlendAnimSlot*>(GetRoot()->GetSlot(m_iSlot)); pSlot && m_Input.m_fWeight > 0) {
+	if (SBlendAnimSlot* pSlot = GetRoot()->GetSlot(m_iSlot); pSlot && m_Input.m_fWeight > 0) {
 		pSlot->m_fWeight += m_Input.m_fWeight;
 		pSlot->m_fTimeScale = m_Input.m_fTimeScale;
 		if (m_Input.m_uiSync) {
@@ -107,11 +107,6 @@ bool CDBBlendTreePlay::IsEmpty() {
 	if (m_bDominant && m_iSlot == -1)
 		return true;
 	return CDBBlendTreeNode::IsEmpty();
-}
-
-I32 CDBBlendTreePlay::DebugDraw(const Vec2f& position, I32 row) {
-	// A missing animation labels itself "Missing anim: " and its "anim" text.
-	return CDBBlendTreeNode::DebugDraw(position, row);
 }
 
 // ---- Select -------------------------------------------------------------------------------
