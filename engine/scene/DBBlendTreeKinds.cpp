@@ -272,12 +272,9 @@ void CDBBlendTreeBlend::DistributeLayered() {
 
 // ---- Impulse ------------------------------------------------------------------------------
 
-CDBBlendTreeImpulse::CDBBlendTreeImpulse() {
-	SetBool("sticky", false, &m_bSticky);
-	// Bound members: the parameters follow.
-	m_bTimeSync = false;
-	m_bIgnoreTime = true;
-}
+// Time sync off and ignore time on come with every distribution; the
+// parameters keep their defaults until then.
+CDBBlendTreeImpulse::CDBBlendTreeImpulse() { SetBool("sticky", false, &m_bSticky); }
 
 void CDBBlendTreeImpulse::Bind(const DBRef& inputs, CDBBlendTreeNode* pRoot) {
 	CDBBlendTreePlay::Bind(inputs, pRoot);

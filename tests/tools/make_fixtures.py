@@ -273,6 +273,17 @@ DB_KIND_DEFAULTS = {
     b"afFl": [("type", "string", b"lowpass"), ("freq", "real", 1000.0), ("q", "real", 1.0),
               ("gain", "real", 1.0)],
 }
+# Blend-tree nodes: the base's five, then each kind's own.
+DB_BLEND_TREE = [("time_scale", "string", b""), ("time_scale_const", "real", 1.0), ("time_sync", "bool", False),
+                 ("ignore_time", "bool", False), ("signal", "string", b"")]
+DB_BLEND_PLAY = DB_BLEND_TREE + [("anim", "string", b""), ("animloop", "string", b""), ("dominant", "bool", False)]
+DB_KIND_DEFAULTS.update({
+    b"DbTN": DB_BLEND_TREE,
+    b"DbTP": DB_BLEND_PLAY,
+    b"DbTS": DB_BLEND_PLAY + [("select", "string", b"")],
+    b"DbTB": DB_BLEND_TREE + [("param", "string", b""), ("snap", "bool", False), ("feedback_max", "bool", False)],
+    b"DbTI": DB_BLEND_PLAY + [("sticky", "bool", False)],
+})
 DB_KIND_DEFAULTS = {k: [(n if isinstance(n, bytes) else n.encode(), t, v) for n, t, v in p]
                     for k, p in DB_KIND_DEFAULTS.items()}
 
