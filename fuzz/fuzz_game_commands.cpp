@@ -56,7 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 		CInGameCommands commands(app);
 		TSmartPtr<CGameWorld> spWorld = MakeRef<CGameWorld>();
 		TSmartPtr<CSGAnimation> spGate = MakeRef<CSGAnimation>("gate");
-		spGate->AddInstance("open");
+		TSmartPtr<CAnimationData> spClip = MakeRef<CAnimationData>();
+		spClip->m_fRate = 30;
+		spClip->m_uiFrameCount = 2;
+		CAnimationInstance* pOpen = new CAnimationInstance("open");
+		pOpen->SetClip(spClip);
+		spGate->AddAnimation(pOpen);
 		spWorld->GetSceneRoot()->AddChild(spGate);
 		// A level, or a world whose initialisation failed.
 		if ((steer.Next() & 1) && spWorld->Init(MakeLevel(app)))

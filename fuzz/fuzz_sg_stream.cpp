@@ -1,7 +1,11 @@
 // Scene-graph streams from untrusted bytes, read whole through the resource
-// manager's factory with the plain device installed. A tree that comes back
-// must take every pass (update, transform and cull, clone, print) and write;
-// what it writes must read back into a tree that writes the same bytes.
+// manager's factory with the plain device installed. What a tree that comes
+// back writes must read back into a tree that writes the same bytes; the
+// tree must take every pass (update, transform and cull, clone, print) and
+// write again. Its animated nodes then take 200 updates at time steps from 0
+// to 10 and NaN, their instances played, paused, stopped, weighted and moved
+// by the input's bytes: no update may hang, and a tree read with moderate
+// finite numbers keeps every local transform finite.
 // A mesh that comes back is drawn (every cell of a linear cull mesh added)
 // with every submitted range inside its buffer, rebuilt through the mesh
 // builder, and written: its second writing must equal its third.
@@ -13,13 +17,19 @@
 #include "engine/scene/MeshBuilder.h"
 #include "engine/scene/PolyMesh.h"
 #include "engine/scene/ResourceManager.h"
+#include "engine/scene/SGAnimation.h"
 #include "engine/scene/SGCamera.h"
 #include "engine/scene/SGUtil.h"
+#include "engine/scene/SimpleAnim.h"
+#include "fuzz/FuzzHelpers.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -86,6 +96,86 @@ void ExerciseMesh(CResourceManager& manager, CPolyMesh* pMesh) {
 		std::abort();
 }
 
+struct SAnimatedTree {
+	std::vector<CSGAnimation*> m_aNodes;
+	std::vector<CSpatial*> m_aSpatials;
+	bool m_bFinite = true;
+};
+
+// Finite and far from the float range, so that sums of weighted values stay
+// finite too.
+bool Moderate(float f) { return std::fabs(f) < 1e6f; }
+
+bool Finite(const Matrix43& m) {
+	for (int i = 0; i < 4; ++i)
+		for (int j = 0; j < 3; ++j)
+			if (!std::isfinite(m(i, j)))
+				return false;
+	return true;
+}
+
+void Collect(CSGObject* pNode, void* pUser) {
+	SAnimatedTree& tree = *static_cast<SAnimatedTree*>(pUser);
+	if (CSpatial* pSpatial = pNode->GetSpatial()) {
+		tree.m_aSpatials.push_back(pSpatial);
+		const Matrix43& m = pSpatial->GetTransform();
+		for (int i = 0; i < 12; ++i)
+			tree.m_bFinite = tree.m_bFinite && Moderate(m(i / 3, i % 3));
+	}
+	const CDynamic* pDynamic = pNode->GetDynamic();
+	if (const CAnimation* pAnimator = pDynamic ? pDynamic->GetAnimator() : nullptr;
+		IsKindOf(pAnimator, &CSimpleAnim::s_ClassDesc)) {
+		const CSimpleAnim& anim = *static_cast<const CSimpleAnim*>(pAnimator);
+		for (const CSimpleAnim::SChannel& channel : anim.m_aChannels)
+			tree.m_bFinite = tree.m_bFinite && Moderate(channel.m_fValue) && Moderate(channel.m_fSpeed) &&
+				Moderate(channel.m_fRange);
+		for (const Vec3f& p : anim.m_aPoints)
+			tree.m_bFinite = tree.m_bFinite && Moderate(p.x) && Moderate(p.y) && Moderate(p.z);
+	}
+	if (!IsKindOf(pNode, &CSGAnimation::s_ClassDesc))
+		return;
+	CSGAnimation* pAnimation = static_cast<CSGAnimation*>(pNode);
+	tree.m_aNodes.push_back(pAnimation);
+	for (UI32 i = 0; i < pAnimation->GetInstanceCount(); ++i) {
+		const CAnimationInstance* p = pAnimation->GetInstance(I32(i));
+		tree.m_bFinite = tree.m_bFinite && Moderate(p->m_fWeight) && Moderate(p->m_fFraction);
+		if (const CAnimationData* pClip = p->m_spData)
+			for (const CAnimationData::SChannel& channel : pClip->m_aChannels)
+				for (UI32 k = 0; k < channel.m_aData.GetCount() && channel.m_uiType != CAnimationData::TYPE_WORD; ++k)
+					tree.m_bFinite = tree.m_bFinite && Moderate(channel.m_aData[k]);
+	}
+}
+
+// 200 updates of the tree's animated nodes, driven by the input's bytes.
+void PlayAnimations(CSGObject* pRoot, const uint8_t* data, size_t size) {
+	SAnimatedTree tree;
+	SG::ForEach(pRoot, Collect, &tree);
+	if (tree.m_aNodes.empty())
+		return;
+	static const float s_aSteps[] = {0, 1e-9f, 0.1f, 10, std::numeric_limits<float>::quiet_NaN()};
+	static const float s_aFrames[] = {-1, 0, 0.5f, 3.25f, 1e9f, std::numeric_limits<float>::quiet_NaN()};
+	fuzz::CSteer steer(data, size);
+	for (int update = 0; update < 200; ++update) {
+		for (CSGAnimation* pNode : tree.m_aNodes) {
+			const I32 index = I32(steer.Next() % (pNode->GetInstanceCount() + 1));
+			switch (steer.Next() % 7) {
+			case 0: pNode->Play(index); break;
+			case 1: pNode->Pause(index); break;
+			case 2: pNode->Stop(index); break;
+			case 3: pNode->SetWeight(index, float(steer.Next()) / 128.0f); break;
+			case 4: pNode->SetFrame(index, s_aFrames[steer.Next() % 6]); break;
+			case 5: pNode->SetPlayMode(index, steer.Next() % 5); break;
+			default: pNode->SetTimeScale(index, float(steer.Next()) / 16.0f); break;
+			}
+		}
+		pRoot->Update(s_aSteps[update % 5]);
+		if (tree.m_bFinite)
+			for (const CSpatial* pSpatial : tree.m_aSpatials)
+				if (!Finite(pSpatial->GetTransform()))
+					std::abort();
+	}
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -106,6 +196,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	if (!spObject || !IsKindOf(spObject, &CSGObject::s_ClassDesc))
 		return 0;
 	CSGObject* pRoot = static_cast<CSGObject*>(spObject.Get());
+	// Written as read: the passes below move animations on (an instance left
+	// out of view is stopped, and its autoplay flag starts it again when read).
+	CMemoryStream once;
+	if (!WriteTree(s_Resources, pRoot, once))
+		std::abort();
 	TSmartPtr<CSGCamera> spCamera = MakeRef<CSGCamera>();
 	spCamera->LookAtPoint(Vec3f(0, 5, -20), Vec3f(0, 0, 0));
 	pRoot->Update(0.033f);
@@ -116,8 +211,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	TSmartPtr<CSGObject> spClone = SG::Clone(pRoot);
 	SG::DebugPrint(spClone, nullptr, true, true, 0);
 
-	CMemoryStream once;
-	if (!WriteTree(s_Resources, pRoot, once))
+	CMemoryStream after;
+	if (!WriteTree(s_Resources, pRoot, after))
 		std::abort();
 	CConstBufferStream readBack(once.GetData(), once.GetSize());
 	TSmartPtr<CSerializable> spBack = s_Resources.ReadStream(&readBack);
@@ -128,5 +223,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 		std::abort();
 	if (once.GetSize() != twice.GetSize() || std::memcmp(once.GetData(), twice.GetData(), once.GetSize()) != 0)
 		std::abort();
+	PlayAnimations(pRoot, data, size);
 	return 0;
 }

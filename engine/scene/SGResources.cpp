@@ -3,9 +3,11 @@
 #include "engine/core/reflection/VariantRegistry.h"
 #include "engine/render/RenderMaterial.h"
 #include "engine/render/TextureManagerVORN.h"
+#include "engine/scene/SGAnimation.h"
 #include "engine/scene/SGCamera.h"
 #include "engine/scene/SGLeaves.h"
 #include "engine/scene/PolyMesh.h"
+#include "engine/scene/SimpleAnim.h"
 
 namespace vorn {
 
@@ -13,8 +15,8 @@ VORN_DEFINE_SERIALIZABLE(CDummyResource, CSerializable, FourCC("#RES"), 0, 0, "C
 VORN_DEFINE_SERIALIZABLE(CCollisionResource, CSerializable, FourCC("CORE"), 0, 0, "CCollisionResource");
 
 void RegisterSceneClasses(CObjectFactory& factory) {
-	// The stream format's order. Static collision ("STCO"), polygon shapes,
-	// projectors, cullers ("SGPS", "SGPR", "SGPC", "SGG2"), animation data ("SANI", "SGAN", "ANDA") and
+	// The stream format's order. Static collision ("STCO"), polygon
+	// shapes, projectors, cullers ("SGPS", "SGPR", "SGPC", "SGG2") and
 	// triangle arrays ("TRAR") take their places as they are built; their
 	// chunks are skipped as unknown until then. "CULL" and "#RES" are never
 	// registered.
@@ -34,6 +36,9 @@ void RegisterSceneClasses(CObjectFactory& factory) {
 		&CSGMeta::s_Creator,
 		&CSGMetaRef::s_Creator,
 		&CAnimation::s_Creator,
+		&CSimpleAnim::s_Creator,
+		&CSGAnimation::s_Creator,
+		&CAnimationData::s_Creator,
 		&CSGText::s_Creator,
 		&CRenderMaterialArray::s_Creator,
 	};

@@ -60,8 +60,15 @@ struct InGameCommandsTest : ::testing::Test {
 
 		world = MakeRef<CGameWorld>();
 		TSmartPtr<CSGAnimation> gate = MakeRef<CSGAnimation>("gate");
-		gate->AddInstance("open");
-		gate->AddInstance("close");
+		// Each with a small clip: one without would end at its first update.
+		TSmartPtr<CAnimationData> clip = MakeRef<CAnimationData>();
+		clip->m_fRate = 30;
+		clip->m_uiFrameCount = 2;
+		for (const char* name : {"open", "close"}) {
+			CAnimationInstance* pInstance = new CAnimationInstance(name);
+			pInstance->SetClip(clip);
+			gate->AddAnimation(pInstance);
+		}
 		world->GetSceneRoot()->AddChild(gate);
 		EXPECT_TRUE(world->Init(level));
 		commands.SetWorld(world);
@@ -129,10 +136,10 @@ TEST_F(InGameCommandsTest, TheRepliesMatchTheTranscript) {
 	EXPECT_FALSE(world->GetLights().FindLight(String("lamp_3"))->IsOn());
 	// "true" reads 0: the gate's other animation kept playing.
 	CSGAnimation* pGate = world->GetAnimations()[0];
-	EXPECT_EQ(pGate->GetInstance(0)->m_eState, CSGAnimation::PAUSED);
-	EXPECT_EQ(pGate->GetInstance(1)->m_eState, CSGAnimation::PLAYING);
-	ASSERT_EQ(pGate->GetInstance(0)->m_aEvents.GetCount(), 1u);
-	EXPECT_EQ(pGate->GetInstance(0)->m_aEvents[0].m_strName, String("OnOpen"));
+	EXPECT_EQ(pGate->GetInstance(0)->m_uiState, CAnimationInstance::STATE_HELD);
+	EXPECT_EQ(pGate->GetInstance(1)->m_uiState, CAnimationInstance::STATE_PLAYING);
+	ASSERT_EQ(pGate->GetInstance(0)->GetEventCount(), 1u);
+	EXPECT_EQ(pGate->GetInstance(0)->GetEvent(0)->m_strName, String("OnOpen"));
 	// Two equal lines are two records, kept as words; the stopped effect on
 	// the gate is gone.
 	ASSERT_EQ(commands.GetPlayedFx().GetCount(), 3u);

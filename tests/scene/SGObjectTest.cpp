@@ -9,10 +9,15 @@ using namespace vorn;
 
 TEST(SGObject, UpdateThroughTheBaseReachesTheNodesOwnStep) {
 	TSmartPtr<CSGAnimation> spAnim = MakeRef<CSGAnimation>("anim");
-	const I32 index = spAnim->AddInstance("walk");
+	TSmartPtr<CAnimationData> spClip = MakeRef<CAnimationData>();
+	spClip->m_fRate = 10;
+	spClip->m_uiFrameCount = 10;
+	CAnimationInstance* pWalk = new CAnimationInstance("walk");
+	pWalk->SetClip(spClip);
+	ASSERT_TRUE(spAnim->AddAnimation(pWalk));
+	const I32 index = spAnim->FindAnimation("walk");
 	spAnim->Play(index);
 	CSGObject* pNode = spAnim;
 	pNode->Update(0.25f);
-	ASSERT_NE(spAnim->GetInstance(index), nullptr);
-	EXPECT_FLOAT_EQ(spAnim->GetInstance(index)->m_fTime, 0.25f);
+	EXPECT_FLOAT_EQ(spAnim->GetPosition(index), 2.5f);
 }

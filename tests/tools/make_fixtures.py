@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the binary test fixtures with the Python standard library only, so the
 engine's readers are checked against a writer that shares no code with them."""
+import math
 import os
 import sys
 import zlib
@@ -272,6 +273,17 @@ DB_KIND_DEFAULTS = {
     b"afFl": [("type", "string", b"lowpass"), ("freq", "real", 1000.0), ("q", "real", 1.0),
               ("gain", "real", 1.0)],
 }
+# Blend-tree nodes: the base's five, then each kind's own.
+DB_BLEND_TREE = [("time_scale", "string", b""), ("time_scale_const", "real", 1.0), ("time_sync", "bool", False),
+                 ("ignore_time", "bool", False), ("signal", "string", b"")]
+DB_BLEND_PLAY = DB_BLEND_TREE + [("anim", "string", b""), ("animloop", "string", b""), ("dominant", "bool", False)]
+DB_KIND_DEFAULTS.update({
+    b"DbTN": DB_BLEND_TREE,
+    b"DbTP": DB_BLEND_PLAY,
+    b"DbTS": DB_BLEND_PLAY + [("select", "string", b"")],
+    b"DbTB": DB_BLEND_TREE + [("param", "string", b""), ("snap", "bool", False), ("feedback_max", "bool", False)],
+    b"DbTI": DB_BLEND_PLAY + [("sticky", "bool", False)],
+})
 DB_KIND_DEFAULTS = {k: [(n if isinstance(n, bytes) else n.encode(), t, v) for n, t, v in p]
                     for k, p in DB_KIND_DEFAULTS.items()}
 
@@ -910,6 +922,199 @@ def write_mesh_streams(out: str) -> None:
         v, ranges=GRID_RANGES[:3] + [(0, 20, 6, 0, 0, 0, 0, 8)])))
 
 
+# --- animation records in scene streams ----------------------------------------------
+
+def sg_simple_anim(flags: int, channels=(), points=()) -> bytes:
+    """A "SANI" chunk: flags, then for each present channel (X, Y, Z spin,
+    path, by flag bits 0 to 3) running, value, speed, range and mode, then the
+    path's points. channels: (running, value, speed, range, mode) per present
+    channel in that order."""
+    body = struct.pack("<I", flags)
+    for running, value, speed, rng, mode in channels:
+        body += bytes([running]) + sg_reals((value, speed, rng)) + struct.pack("<I", mode)
+    if flags & 8:
+        body += sg_points(points)
+    return obj_chunk(b"SANI", body)
+
+
+def anim_data(v: int, rate: float, frames: int, channels=(), first=0, frame_count=None) -> bytes:
+    """An "ANDA" chunk. channels: (name, flags, type, [(target, value)],
+    element values frame-major as a flat list of numbers)."""
+    body = sg_reals((rate,))
+    if v >= 0x10033:
+        body += struct.pack("<I", first)
+    body += struct.pack("<II", frames if frame_count is None else frame_count, len(channels))
+    for name, flags, kind, targets, data in channels:
+        body += obj_string(name) + struct.pack("<III", flags, kind, len(targets))
+        body += b"".join(obj_string(t) + sg_reals((value,)) for t, value in targets)
+        if kind == 0:
+            body += b"".join(struct.pack("<I", w) for w in data)
+        elif kind <= 5:
+            body += sg_reals(data)
+    return obj_chunk(b"ANDA", body)
+
+
+def anim_instance(v: int, name: bytes, clip=None, state=0, mode=0, flags=0, frame=0, fraction=0.0,
+                  weight=1.0, speed=1.0, events=()) -> bytes:
+    """One instance record inside an "SGAN" chunk; events are (absolute
+    frame, name) from 0x10042."""
+    body = obj_string(name) + (obj_chunk(b"#RES", b"") if clip is None else clip)
+    body += struct.pack("<IIII", state, mode, flags, frame) + sg_reals((fraction, weight, speed))
+    if v >= 0x10042:
+        body += struct.pack("<I", len(events)) + b"".join(struct.pack("<I", f) + obj_string(n) for f, n in events)
+    return body
+
+
+def sg_anim_node(v, name, children=(), instances=(), auto_hide=0, spatial=None, count=None) -> bytes:
+    body = sg_group_body(v, name, children) + sg_spatial_fields(v, **(spatial or {}))
+    body += struct.pack("<I", len(instances) if count is None else count) + b"".join(instances)
+    if v >= 0x10034:
+        body += bytes([auto_hide])
+    return obj_chunk(b"SGAN", body)
+
+
+def write_animation_streams(out: str) -> None:
+    folder = os.path.join(out, "scene")
+    os.makedirs(folder, exist_ok=True)
+
+    def put(name: str, data: bytes) -> None:
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+
+    v = SG_NEWEST
+    at = lambda x, y, z: {"matrix": (1, 0, 0, 0, 1, 0, 0, 0, 1, x, y, z)}
+    # Animators of every channel, mode and flag case on nodes at known places.
+    spin = sg_simple_anim(0x1, [(1, 0.0, 100.0, 90.0, 0)])
+    every = sg_simple_anim(0x3F, [(1, 10.0, 20.0, 360.0, 1), (0, 5.0, 4.0, 10.0, 2), (1, 0.0, 1.0, 90.0, 0),
+                                  (1, 0.0, 1.0, 2.0, 1)], [(0, 0, 0), (1, 0, 0), (1, 0, 1)])
+    one_point = sg_simple_anim(0x8, [(1, 0.0, 1.0, 1.0, 1)], [(7, 7, 7)])
+    face_only = sg_simple_anim(0x10)
+    odd_mode = sg_simple_anim(0x18, [(0, 0.0, 1.0, 1.0, 7)], [(0, 0, 0), (0, 0, 1), (0, 0, 2)])
+    nodes = [sg_node(v, b"spin", spatial={"animator": spin}),
+             sg_node(v, b"every", spatial={"animator": every}),
+             sg_node(v, b"one_point", spatial=dict(at(1, 2, 3), animator=one_point)),
+             sg_node(v, b"face_only", spatial=dict(at(0, 5, 0), animator=face_only)),
+             sg_node(v, b"odd_mode", spatial={"animator": odd_mode})]
+    put("anim_simple.qdc", sg_stream(v, sg_group(v, b"root", nodes)))
+    put("anim_simple_5001_points.qdc", sg_stream(v, sg_node(v, b"n", spatial={
+        "animator": sg_simple_anim(0x8, [(1, 0.0, 1.0, 1.0, 1)], [(0, 0, 0)] * 5001)})))
+
+    # Clips: a position, a rotation and one channel of each other type;
+    # V 0x10032 has no first-frame field.
+    def typed_channels(frames):
+        return [(b"POSITION", 1, 3, [(b"bone", 0.5)], [float(f) for f in range(frames) for _ in range(3)]),
+                (b"ROTATION", 2, 4, [(b"bone", 0.0)], [0, 0, 0, 1] * frames),
+                (b"RAW", 0, 0, [(b"bone", 0.0)], list(range(frames))),
+                (b"F", 1, 1, [(b"bone", 0.0)], [1.0] * frames),
+                (b"V2", 1, 2, [(b"bone", 0.0)], [1.0, 2.0] * frames),
+                (b"V4", 1, 5, [(b"bone", 0.0)], [1.0, 2.0, 3.0, 4.0] * frames),
+                (b"NODATA", 1, 6, [(b"bone", 0.0)], [])]
+    put("anim_data_10032.qdc", sg_stream(0x10032, anim_data(0x10032, 30.0, 3, typed_channels(3))))
+    put("anim_data_10033.qdc", sg_stream(0x10033, anim_data(0x10033, 30.0, 3, typed_channels(3), first=120)))
+    put("anim_data_newest.qdc", sg_stream(v, anim_data(v, 30.0, 3, typed_channels(3), first=7)))
+    frames = lambda n: anim_data(v, 30.0, n, [(b"F", 1, 1, [(b"t", 0.0)], [0.0] * n)])
+    put("anim_data_18000.qdc", sg_stream(v, frames(18000)))
+    put("anim_data_18001.qdc", sg_stream(v, frames(18001)))
+    put("anim_data_1001_channels.qdc", sg_stream(v, anim_data(v, 30.0, 0, [(b"c", 1, 1, [], [])] * 1001)))
+    put("anim_data_1001_targets.qdc", sg_stream(v, anim_data(v, 30.0, 0, [(b"c", 1, 1, [(b"t", 0.0)] * 1001, [])])))
+    # A block larger than the stream: refused before it is allocated.
+    put("anim_data_huge_block.qdc", sg_stream(v, anim_data(v, 30.0, 18000, [(b"c", 1, 5, [(b"t", 0.0)] * 1000, [])])))
+
+    # Animated nodes: a bone moved along X by a 5-frame clip starting at
+    # absolute frame 100 with events at 101 and 103, an instance without a
+    # clip, auto-hide on.
+    clip = anim_data(v, 10.0, 5, [(b"POSITION", 1, 3, [(b"bone", 0.0)],
+                                   [c for f in range(5) for c in (float(f), 0.0, 0.0)])], first=100)
+    bone = sg_node(v, b"bone", spatial=at(0, 1, 0))
+
+    def rig(version, frame=1, fraction=0.25, auto_hide=1):
+        bone = sg_node(version, b"bone", spatial=at(0, 1, 0))
+        walk = anim_instance(version, b"walk", clip, state=1, mode=0, flags=0x11, frame=frame, fraction=fraction,
+                             weight=0.5, speed=2.0, events=[(101, b"step"), (103, b"land")])
+        empty = anim_instance(version, b"empty", None, state=0, mode=1, flags=0)
+        return sg_stream(version, sg_anim_node(version, b"rig", [bone], [walk, empty], auto_hide=auto_hide))
+    put("anim_node_newest.qdc", rig(v))
+    put("anim_node_10041.qdc", rig(0x10041))
+    put("anim_node_10033.qdc", rig(0x10033))
+    # A stored frame and fraction outside the clip.
+    put("anim_node_bad_frame.qdc", rig(v, frame=100, fraction=7.5))
+    # Events outside first frame .. first frame + count are dropped.
+    edge = anim_instance(v, b"edge", clip, events=[(99, b"before"), (100, b"first"), (105, b"last"), (106, b"after")])
+    put("anim_node_event_range.qdc", sg_stream(v, sg_anim_node(v, b"rig", [bone], [edge])))
+    put("anim_node_10001_instances.qdc", sg_stream(v, sg_anim_node(v, b"rig", [], [], count=10001)))
+    # A clip whose record fails fails its node.
+    bad_clip = anim_data(v, 10.0, 18001, [])
+    put("anim_node_bad_clip.qdc", sg_stream(v, sg_anim_node(v, b"rig", [bone], [anim_instance(v, b"x", bad_clip)])))
+
+
+# --- the sample walker ----------------------------------------------------------------
+
+# Seven bones: name, parent, rest translation. The clips are sampled at 30
+# frames a second from the curves below; looping clips repeat their first
+# frame last.
+WALKER_BONES = [(b"hips", None, (0, 1.0, 0)), (b"spine", b"hips", (0, 0.3, 0)), (b"head", b"spine", (0, 0.45, 0)),
+                (b"arm_l", b"spine", (-0.25, 0.35, 0)), (b"arm_r", b"spine", (0.25, 0.35, 0)),
+                (b"leg_l", b"hips", (-0.12, 0, 0)), (b"leg_r", b"hips", (0.12, 0, 0))]
+
+
+def quat_about(axis: int, degrees: float):
+    half = math.radians(degrees) / 2
+    q = [0.0, 0.0, 0.0, math.cos(half)]
+    q[axis] = math.sin(half)
+    return tuple(q)
+
+
+def walker_idle(i: int):
+    """60 frames: the spine sways 3 degrees about Z, the hips bob 0.02."""
+    phase = 2 * math.pi * i / 59
+    return {b"hips": (0, 1.0 + 0.02 * math.sin(phase), 0)}, {b"spine": quat_about(2, 3 * math.sin(phase))}
+
+
+def walker_walk(i: int):
+    """30 frames: legs +-30 and arms -+20 degrees about X, hips bobbing 0.03."""
+    phase = 2 * math.pi * i / 29
+    s = math.sin(phase)
+    return ({b"hips": (0, 1.0 + 0.03 * math.cos(2 * phase), 0)},
+            {b"leg_l": quat_about(0, 30 * s), b"leg_r": quat_about(0, -30 * s),
+             b"arm_l": quat_about(0, -20 * s), b"arm_r": quat_about(0, 20 * s)})
+
+
+def walker_wave(i: int):
+    """30 frames: the right arm to 150 degrees about Z and back."""
+    return {}, {b"arm_r": quat_about(2, 150 * math.sin(math.pi * i / 29))}
+
+
+def walker_clip(v: int, frames: int, curve) -> bytes:
+    positions, rotations = curve(0)
+    channels = []
+    for name, flags, kind, keys, index in ((b"POSITION", 1, 3, sorted(positions), 0),
+                                           (b"ROTATION", 2, 4, sorted(rotations), 1)):
+        if not keys:
+            continue
+        data = [c for f in range(frames) for k in keys for c in curve(f)[index][k]]
+        channels.append((name, flags, kind, [(k, 0.0) for k in keys], data))
+    return anim_data(v, 30.0, frames, channels)
+
+
+def walker_stream(v=SG_NEWEST) -> bytes:
+    def bone(name):
+        parent_rest = next(b for b in WALKER_BONES if b[0] == name)[2]
+        children = [bone(b[0]) for b in WALKER_BONES if b[1] == name]
+        return sg_node(v, name, children, spatial={"matrix": (1, 0, 0, 0, 1, 0, 0, 0, 1) + tuple(parent_rest)})
+    idle = anim_instance(v, b"idle", walker_clip(v, 60, walker_idle), state=1, mode=0, flags=0x11)
+    walk = anim_instance(v, b"walk", walker_clip(v, 30, walker_walk), mode=0, flags=0x10,
+                         events=[(0, b"footstep"), (15, b"footstep")])
+    wave = anim_instance(v, b"wave", walker_clip(v, 30, walker_wave), mode=1)
+    return sg_stream(v, sg_anim_node(v, b"walker", [bone(b"hips")], [idle, walk, wave]))
+
+
+def write_walker(out: str) -> None:
+    folder = os.path.join(out, "scene")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "walker.qdc"), "wb") as f:
+        f.write(walker_stream())
+
+
 def main() -> int:
     out = sys.argv[1] if len(sys.argv) > 1 else "fixtures"
     os.makedirs(out, exist_ok=True)
@@ -925,6 +1130,8 @@ def main() -> int:
     write_sounds(out)
     write_scene_streams(out)
     write_mesh_streams(out)
+    write_animation_streams(out)
+    write_walker(out)
     return 0
 
 

@@ -5,6 +5,7 @@
 //              parameters, a marker reference, a text, a closed curve, a
 //              camera and a collision node.
 //   crate.qdc, ground.qdc, checker.tga  the sample meshes (MeshModels.cpp).
+//   walker.qdc the animated walker (Walker.h).
 #include "engine/core/io/FileDevice.h"
 #include "engine/platform/FileDeviceIOS.h"
 #include "engine/render/Render.h"
@@ -12,6 +13,7 @@
 #include "engine/scene/SGCamera.h"
 #include "engine/scene/SGLeaves.h"
 #include "tools/models/MeshModels.h"
+#include "tools/models/Walker.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -106,7 +108,8 @@ int main(int argc, char** argv) {
 		const std::string samples = (std::filesystem::path(argv[1]) / "models" / "samples").string();
 		if (!WriteModel(manager, device, "models/samples/crate.qdc", BuildCrate()) ||
 			!WriteModel(manager, device, "models/samples/ground.qdc", BuildGround()) ||
-			!WriteChecker((samples + "/" + CHECKER_TEXTURE).c_str()))
+			!WriteChecker((samples + "/" + CHECKER_TEXTURE).c_str()) ||
+			!WriteModel(manager, device, "models/samples/walker.qdc", BuildWalker()))
 			status = 1;
 	}
 	CRender::Install(nullptr);

@@ -19,4 +19,43 @@ node models
 	{
 		string url = "file:models/samples/ground.qdc";
 	}
+	// An animated character of seven bones (hips, spine, head, both arms and
+	// legs) with the clips "idle" (playing by itself), "walk" (a "footstep"
+	// event at frames 0 and 15) and "wave".
+	res walker
+	{
+		string url = "file:models/samples/walker.qdc";
+	}
+	// The walker's blend tree: "speed" moves from idle to walk; the one-shot
+	// "wave" plays over them and ends with its clip.
+	node walker_tree
+	{
+		bt_blend ROOT
+		{
+			bt_blend locomotion
+			{
+				string param = "speed";
+				bt_play idle
+				{
+					string anim = "idle";
+				}
+				bt_play walk
+				{
+					string anim = "walk";
+				}
+			}
+			bt_impulse wave
+			{
+				string anim = "wave";
+				string animloop = "stop";
+			}
+		}
+	}
+	// What the game writes for the tree every frame.
+	node walker_inputs
+	{
+		real speed = 0;
+		real speed_min = 0;
+		real speed_max = 1;
+	}
 }

@@ -10,13 +10,11 @@ namespace vorn {
 VORN_DEFINE_CLASS(CAppStateCutscene, CAppStateGame);
 
 // The animations hold their callback weakly; this object dies with the state.
-class CAppStateCutscene::CAnimationSink : public CRefObject, public IAnimationCallbackInterface {
+class CAppStateCutscene::CAnimationSink : public IAnimationCallbackInterface {
 public:
 	explicit CAnimationSink(CAppStateCutscene& state) : m_State(state) {}
-	void OnAnimationEnd(CSGAnimation* pNode, I32 instance) override { m_State.OnAnimationEnd(pNode, instance); }
-	void OnAnimationEvent(CSGAnimation* pNode, I32 instance, const CAnimationEvent& event) override {
-		m_State.OnAnimationEvent(pNode, instance, event);
-	}
+	void OnAnimationEnd(CAnimationInstance* pInstance) override { m_State.OnAnimationEnd(pInstance); }
+	void OnAnimationEvent(CAnimationEvent& event) override { m_State.OnAnimationEvent(event); }
 
 private:
 	CAppStateCutscene& m_State;
@@ -40,7 +38,7 @@ void CAppStateCutscene::OnEnter(CAppState* pPrevious) {
 		const TArray<CSGAnimation*>& animations = m_spWorld->GetAnimations();
 		for (UI32 i = 0; i < animations.GetCount(); ++i)
 			for (UI32 k = 0; k < animations[i]->GetInstanceCount(); ++k)
-				animations[i]->SetInstanceCallback(I32(k), m_spAnimationSink, m_spAnimationSink);
+				animations[i]->SetCallback(I32(k), m_spAnimationSink);
 	}
 	// The cutscene's blended calls are drawn farthest first.
 	if (CRender* pRender = CRender::Get())
@@ -148,16 +146,13 @@ void CAppStateCutscene::StopPlayback() {
 	GetApp()->GetConsole().Execute("hide_logo_and_campaign");
 }
 
-void CAppStateCutscene::OnAnimationEnd(CSGAnimation* pNode, I32 instance) {
-	(void)pNode;
-	(void)instance;
+void CAppStateCutscene::OnAnimationEnd(CAnimationInstance* pInstance) {
+	(void)pInstance;
 	if (m_spWorld)
 		m_spWorld->GetFlowMachine().Trigger(String("OnAnimationEnd"));
 }
 
-void CAppStateCutscene::OnAnimationEvent(CSGAnimation* pNode, I32 instance, const CAnimationEvent& event) {
-	(void)pNode;
-	(void)instance;
+void CAppStateCutscene::OnAnimationEvent(const CAnimationEvent& event) {
 	if (m_spWorld)
 		m_spWorld->GetFlowMachine().Trigger(event.m_strName);
 }

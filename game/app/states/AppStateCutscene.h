@@ -36,8 +36,8 @@ public:
 
 	void SkipToEnd() override;
 	void SkipToNext() override;
-	void OnAnimationEnd(CSGAnimation* pNode, I32 instance);
-	void OnAnimationEvent(CSGAnimation* pNode, I32 instance, const CAnimationEvent& event);
+	void OnAnimationEnd(CAnimationInstance* pInstance);
+	void OnAnimationEvent(const CAnimationEvent& event);
 	void StopPlayback();
 	bool IsIntroStage() const;
 

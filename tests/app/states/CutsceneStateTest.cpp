@@ -135,10 +135,10 @@ TEST_F(CutsceneStateTest, AnimationsReachTheRunningEntryAndLeavingRemovesTheComm
 	Started();
 	CAnimationEvent event;
 	event.m_strName = String("OnGateOpen");
-	state->OnAnimationEnd(nullptr, 0);
-	state->OnAnimationEvent(nullptr, 0, event);
+	state->OnAnimationEnd(nullptr);
+	state->OnAnimationEvent(event);
 	event.m_strName = String("OnNothing");
-	state->OnAnimationEvent(nullptr, 0, event);
+	state->OnAnimationEvent(event);
 	EXPECT_EQ(Started(), (Lines {"OnAnimationEnd", "OnGateOpen"}));
 	state->OnLeave(nullptr);
 	EXPECT_FALSE(app.IsCommandRegistered("sequence_done"));
@@ -169,7 +169,7 @@ TEST_F(CutsceneStateTest, WithoutAWorldNothingStartsAndNothingCrashes) {
 	app.GetConsole().Execute("skip_to_cutscene_end");
 	Update();
 	EXPECT_LT(state->GetPlaying(), 0);
-	state->OnAnimationEnd(nullptr, 0);
+	state->OnAnimationEnd(nullptr);
 }
 
 } // namespace

@@ -1,0 +1,151 @@
+#include "tools/models/Walker.h"
+
+#include "engine/core/math/Quaternion.h"
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace vorn {
+
+namespace {
+
+struct SBone {
+	const char* name;
+	const char* parent;
+	Vec3f rest;
+};
+
+// Parents before their children.
+const SBone kBones[] = {
+	{"hips", nullptr, Vec3f(0, 1.0f, 0)},
+	{"spine", "hips", Vec3f(0, 0.3f, 0)},
+	{"head", "spine", Vec3f(0, 0.45f, 0)},
+	{"arm_l", "spine", Vec3f(-0.25f, 0.35f, 0)},
+	{"arm_r", "spine", Vec3f(0.25f, 0.35f, 0)},
+	{"leg_l", "hips", Vec3f(-0.12f, 0, 0)},
+	{"leg_r", "hips", Vec3f(0.12f, 0, 0)},
+};
+
+constexpr double kPi = 3.14159265358979323846;
+
+Quatf About(int axis, double degrees) {
+	const double half = degrees * kPi / 360;
+	float v[3] = {0, 0, 0};
+	v[axis] = float(std::sin(half));
+	return Quatf(v[0], v[1], v[2], float(std::cos(half)));
+}
+
+// One frame of a clip: positions and rotations by bone name (sorted, as the
+// channels list their targets).
+struct SPose {
+	std::map<std::string, Vec3f> positions;
+	std::map<std::string, Quatf> rotations;
+};
+
+SPose Idle(int i) {
+	const double phase = 2 * kPi * i / 59;
+	SPose pose;
+	pose.positions["hips"] = Vec3f(0, float(1.0 + 0.02 * std::sin(phase)), 0);
+	pose.rotations["spine"] = About(2, 3 * std::sin(phase));
+	return pose;
+}
+
+SPose Walk(int i) {
+	const double phase = 2 * kPi * i / 29;
+	const double s = std::sin(phase);
+	SPose pose;
+	pose.positions["hips"] = Vec3f(0, float(1.0 + 0.03 * std::cos(2 * phase)), 0);
+	pose.rotations["leg_l"] = About(0, 30 * s);
+	pose.rotations["leg_r"] = About(0, -30 * s);
+	pose.rotations["arm_l"] = About(0, -20 * s);
+	pose.rotations["arm_r"] = About(0, 20 * s);
+	return pose;
+}
+
+SPose Wave(int i) {
+	SPose pose;
+	pose.rotations["arm_r"] = About(2, 150 * std::sin(kPi * i / 29));
+	return pose;
+}
+
+TSmartPtr<CAnimationData> Sample(UI32 frames, const std::function<SPose(int)>& curve) {
+	TSmartPtr<CAnimationData> spClip = MakeRef<CAnimationData>();
+	spClip->m_fRate = 30;
+	spClip->m_uiFrameCount = frames;
+	const SPose first = curve(0);
+	if (!first.positions.empty()) {
+		CAnimationData::SChannel* pChannel = spClip->AddChannel("POSITION", CAnimationData::TYPE_VEC3,
+			CAnimationData::CHANNEL_LINEAR, UI32(first.positions.size()));
+		UI32 t = 0;
+		for (const auto& entry : first.positions)
+			pChannel->m_aTargets[t++].m_strName = String(entry.first.c_str());
+		UI32 at = 0;
+		for (UI32 f = 0; f < frames; ++f)
+			for (const auto& entry : curve(int(f)).positions)
+				for (float c : {entry.second.x, entry.second.y, entry.second.z})
+					pChannel->m_aData[at++] = c;
+	}
+	if (!first.rotations.empty()) {
+		CAnimationData::SChannel* pChannel = spClip->AddChannel("ROTATION", CAnimationData::TYPE_QUAT,
+			CAnimationData::CHANNEL_SPHERICAL, UI32(first.rotations.size()));
+		UI32 t = 0;
+		for (const auto& entry : first.rotations)
+			pChannel->m_aTargets[t++].m_strName = String(entry.first.c_str());
+		UI32 at = 0;
+		for (UI32 f = 0; f < frames; ++f)
+			for (const auto& entry : curve(int(f)).rotations)
+				for (float c : {entry.second.x, entry.second.y, entry.second.z, entry.second.w})
+					pChannel->m_aData[at++] = c;
+	}
+	return spClip;
+}
+
+} // namespace
+
+TSmartPtr<CSGAnimation> BuildWalker() {
+	TSmartPtr<CSGAnimation> spWalker = MakeRef<CSGAnimation>("walker");
+	std::map<std::string, CSGNode*> bones;
+	for (const SBone& bone : kBones) {
+		CSGNode* pBone = new CSGNode(bone.name);
+		Matrix43 m = Matrix43::Identity();
+		m.SetRow(3, bone.rest);
+		pBone->SetTransform(m);
+		if (bone.parent)
+			bones[bone.parent]->AddChild(pBone);
+		else
+			spWalker->AddChild(pBone);
+		bones[bone.name] = pBone;
+	}
+	struct SClip {
+		const char* name;
+		UI32 frames;
+		std::function<SPose(int)> curve;
+		UI32 mode;
+		UI32 flags;
+	};
+	const SClip clips[] = {
+		{"idle", 60, Idle, CAnimationInstance::MODE_LOOP,
+			CAnimationInstance::FLAG_AUTOPLAY | CAnimationInstance::FLAG_LOOP_SEAM},
+		{"walk", 30, Walk, CAnimationInstance::MODE_LOOP, CAnimationInstance::FLAG_LOOP_SEAM},
+		{"wave", 30, Wave, CAnimationInstance::MODE_ONCE, 0},
+	};
+	for (const SClip& clip : clips) {
+		CAnimationInstance* pInstance = new CAnimationInstance(clip.name);
+		pInstance->SetClip(Sample(clip.frames, clip.curve));
+		pInstance->m_uiPlayMode = clip.mode;
+		pInstance->m_uiFlags = clip.flags;
+		if (clip.flags & CAnimationInstance::FLAG_AUTOPLAY)
+			pInstance->m_uiState = CAnimationInstance::STATE_PLAYING;
+		if (!spWalker->AddAnimation(pInstance))
+			delete pInstance;
+	}
+	const I32 walk = spWalker->FindAnimation("walk");
+	spWalker->AddEvent(walk, String("footstep"), 0);
+	spWalker->AddEvent(walk, String("footstep"), 15);
+	spWalker->UpdateFromRoot(nullptr, SG_UPDATE_FORCE);
+	return spWalker;
+}
+
+} // namespace vorn
