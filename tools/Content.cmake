@@ -102,7 +102,8 @@ add_custom_command(
 set(content_outputs)
 # The sample models that makemodels builds with the engine's scene classes,
 # packed into objects.bar under "models/samples/".
-set(sample_models ${VORN_GENERATED_DIR}/objects/models/samples/scene.qdc)
+set(sample_models ${VORN_GENERATED_DIR}/objects/models/samples/scene.qdc
+  ${VORN_GENERATED_DIR}/objects/models/samples/basecamp.qdc)
 add_custom_command(
   OUTPUT ${sample_models}
   COMMAND makemodels ${VORN_GENERATED_DIR}/objects

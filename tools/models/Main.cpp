@@ -4,12 +4,15 @@
 //   scene.qdc  a node "root" holding a group of two lights, a marker with
 //              parameters, a marker reference, a text, a closed curve, a
 //              camera and a collision node.
+//   basecamp.qdc the base camp's static collision (Basecamp.h).
 #include "engine/core/io/FileDevice.h"
 #include "engine/platform/FileDeviceIOS.h"
 #include "engine/render/Render.h"
 #include "engine/scene/ResourceManager.h"
 #include "engine/scene/SGCamera.h"
 #include "engine/scene/SGLeaves.h"
+#include "engine/world/collision/StaticCollision.h"
+#include "tools/models/Basecamp.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -96,9 +99,12 @@ int main(int argc, char** argv) {
 	int status = 0;
 	{
 		ios::CFileDeviceIOS device(argv[1], argv[1]);
+		RegisterCollisionSceneClasses();
 		CResourceManager manager(nullptr);
 		TSmartPtr<CSGNode> spScene = BuildScene();
 		if (!WriteModel(manager, device, "models/samples/scene.qdc", spScene))
+			status = 1;
+		if (!WriteModel(manager, device, "models/samples/basecamp.qdc", BuildBasecampScene()))
 			status = 1;
 	}
 	CRender::Install(nullptr);

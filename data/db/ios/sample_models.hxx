@@ -9,4 +9,10 @@ node models
 	{
 		string url = "file:models/samples/scene.qdc";
 	}
+	// The base camp: for now its static collision (ground, ramp, the ramp's
+	// side, a boulder) under a collision node; its meshes come later.
+	res basecamp
+	{
+		string url = "file:models/samples/basecamp.qdc";
+	}
 }

@@ -70,6 +70,11 @@ public:
 	const CPolyPlaneConvex& GetConvex(UI32 i) const;
 	// Owns the body and files it into the cells it reaches.
 	void AddBody(CCollisionBody* pBody);
+	// For content tools: takes the triangles (one reference) and the
+	// convexes (owned) and files them into loaded cells of the grid set up
+	// before, each into every cell its box reaches (primary triangles first,
+	// then secondary, per cell); the bounds become the occupied box.
+	bool Build(CTriangleArray* pTriangles, const TArray<CPolyPlaneConvex*>& apConvexes);
 	SCell* FindCell(UI32 uiKey);
 	SCell* GetOrCreateCell(UI32 uiKey);
 
