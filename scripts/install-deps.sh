@@ -6,7 +6,9 @@ packages=(build-essential cmake ninja-build ccache mold libgtest-dev libgmock-de
   libstb-dev android-libetc1-dev libpng-dev libjpeg62-turbo-dev
   libfreetype-dev fonts-dejavu-core fonts-droid-fallback libsdl2-dev sox
   # OpenGL ES and EGL through libglvnd, drawn headless by Mesa.
-  pkg-config libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri xvfb xauth)
+  pkg-config libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri xvfb xauth
+  # The collision tests' and benchmark's reference solver.
+  libccd-dev)
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang-14 libclang-rt-14-dev)
 fi

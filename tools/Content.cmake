@@ -104,7 +104,8 @@ set(content_outputs)
 # packed into objects.bar under "models/samples/".
 set(sample_models ${VORN_GENERATED_DIR}/objects/models/samples/scene.qdc
   ${VORN_GENERATED_DIR}/objects/models/samples/crate.qdc ${VORN_GENERATED_DIR}/objects/models/samples/ground.qdc
-  ${VORN_GENERATED_DIR}/objects/models/samples/checker.tga)
+  ${VORN_GENERATED_DIR}/objects/models/samples/checker.tga ${VORN_GENERATED_DIR}/objects/models/samples/walker.qdc
+  ${VORN_GENERATED_DIR}/objects/models/samples/basecamp.qdc)
 add_custom_command(
   OUTPUT ${sample_models}
   COMMAND makemodels ${VORN_GENERATED_DIR}/objects

@@ -14,6 +14,16 @@ namespace vorn {
 VORN_DEFINE_SERIALIZABLE(CDummyResource, CSerializable, FourCC("#RES"), 0, 0, "CDummyResource");
 VORN_DEFINE_SERIALIZABLE(CCollisionResource, CSerializable, FourCC("CORE"), 0, 0, "CCollisionResource");
 
+namespace {
+CObjectCreator* s_pStaticCollisionCreator = nullptr;
+CObjectCreator* s_pTriangleArrayCreator = nullptr;
+} // namespace
+
+void SetSceneCollisionCreators(CObjectCreator* pStaticCollision, CObjectCreator* pTriangleArray) {
+	s_pStaticCollisionCreator = pStaticCollision;
+	s_pTriangleArrayCreator = pTriangleArray;
+}
+
 void RegisterSceneClasses(CObjectFactory& factory) {
 	// The stream format's order. Static collision ("STCO"), polygon
 	// shapes, projectors, cullers ("SGPS", "SGPR", "SGPC", "SGG2") and
@@ -44,6 +54,10 @@ void RegisterSceneClasses(CObjectFactory& factory) {
 	};
 	for (CObjectCreator* pCreator : s_apTable)
 		factory.Register(pCreator);
+	if (s_pStaticCollisionCreator)
+		factory.Register(s_pStaticCollisionCreator);
+	if (s_pTriangleArrayCreator)
+		factory.Register(s_pTriangleArrayCreator);
 	// The materials of a material array, by name.
 	factory.Register(&CRenderMaterial::s_Creator);
 	factory.Register(&CTexture::s_Creator);

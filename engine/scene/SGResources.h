@@ -23,4 +23,10 @@ class CCollisionResource : public CSerializable {
 // the installed device's texture class and the variant value classes.
 void RegisterSceneClasses(CObjectFactory& factory);
 
+// The table's two rows whose classes live above the scene graph, the static
+// collision ("STCO") and its triangle array ("TRAR"): the world library
+// installs their creators once at start-up (RegisterCollisionSceneClasses);
+// until then their chunks are skipped as unknown. Null empties a row.
+void SetSceneCollisionCreators(CObjectCreator* pStaticCollision, CObjectCreator* pTriangleArray);
+
 } // namespace vorn

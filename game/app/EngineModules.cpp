@@ -14,6 +14,7 @@
 #include "engine/render/TextureManagerVORN.h"
 #include "engine/scene/ResourceManager.h"
 #include "engine/world/ParticleManager.h"
+#include "engine/world/collision/StaticCollision.h"
 
 namespace vorn {
 
@@ -72,6 +73,8 @@ void CGameEngineModules::EnableMultisample(I32 samples, bool bResolveAtFrameEnd)
 
 CResourceManager* CGameEngineModules::CreateResourceManager(IProgressCallback* pProgress) {
 	m_spTextures = CreateTextureManager();
+	// Level scenes carry their static collision.
+	RegisterCollisionSceneClasses();
 	CResourceManager* pManager = new CResourceManager(m_spTextures);
 	pManager->SetProgressCallback(pProgress);
 	m_pResources = pManager;

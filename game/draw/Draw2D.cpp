@@ -127,15 +127,6 @@ namespace {
 
 } // namespace
 
-float FastInverseSqrt(float d) {
-	I32 i;
-	std::memcpy(&i, &d, sizeof(i));
-	i = 0x5F3759DF - (i >> 1);
-	float y;
-	std::memcpy(&y, &i, sizeof(y));
-	return y * (1.5f - 0.5f * d * y * y);
-}
-
 void CDraw2D::DrawSpeechBubble(const Rect& rect, const Color4& color, float tx, float ty, float fFade) {
 	m_uiAlign = 0;
 	const float alpha = std::trunc(Clamp01(fFade) * std::trunc(255.0f * Clamp01(color.a)) / 255.0f * 255.0f);
@@ -150,7 +141,7 @@ void CDraw2D::DrawSpeechBubble(const Rect& rect, const Color4& color, float tx, 
 	const float d = dx * dx + dy * dy;
 	float ox = 0.0f, oy = 35.0f;
 	if (d > 0.0001f) {
-		const float inv = FastInverseSqrt(d);
+		const float inv = FastInvSqrt(d);
 		ox = -35.0f * dy * inv;
 		oy = 35.0f * dx * inv;
 	}

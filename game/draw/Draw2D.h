@@ -8,14 +8,10 @@
  */
 #pragma once
 
+#include "engine/core/math/FastMath.h"
 #include "engine/draw/DrawBase.h"
 
 namespace vorn {
-
-// 1 / sqrt(d) from the bit estimate 0x5F3759DF and one Newton step: the
-// measure the bubble's tail and the dashed lines have always been laid out
-// with.
-float FastInverseSqrt(float d);
 
 class CDraw2D : public CDrawBase {
 	VORN_DECLARE_CLASS()

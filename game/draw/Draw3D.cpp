@@ -201,7 +201,7 @@ float CDraw3D::DrawDashedLine(const Vec3f& from, const Vec3f& to, float fWidth, 
 	const float d = dx * dx + dz * dz;
 	if (!(d > 0.0001f))
 		return 0.0f;
-	const float inv = FastInverseSqrt(d);
+	const float inv = FastInvSqrt(d);
 	const float length = d * inv;
 	const float ux = dx * inv, uz = dz * inv;
 	const UI32 uiSavedAlign = m_uiAlign;

@@ -11,6 +11,7 @@
 
 #include "engine/core/containers/Array.h"
 #include "engine/core/object/Memory.h"
+#include "engine/core/math/FastMath.h"
 #include "engine/core/math/Vector.h"
 #include "game/world/TileMap.h"
 
@@ -38,7 +39,7 @@ inline bool Direction(const Vec3f& a, const Vec3f& b, Vec3f& dir, float& length)
 		length = 0.0f;
 		return false;
 	}
-	const float inv = tilemap::FastInvSqrt(sq);
+	const float inv = FastInvSqrt(sq);
 	dir = d * inv;
 	length = sq * inv;
 	return true;
@@ -46,7 +47,7 @@ inline bool Direction(const Vec3f& a, const Vec3f& b, Vec3f& dir, float& length)
 
 inline float ApproxLength(const Vec3f& d) {
 	const float sq = d.LengthSq();
-	return sq > ZERO_LENGTH_SQ ? sq * tilemap::FastInvSqrt(sq) : 0.0f;
+	return sq > ZERO_LENGTH_SQ ? sq * FastInvSqrt(sq) : 0.0f;
 }
 
 } // namespace pathfinder

@@ -50,15 +50,6 @@ CellKey MakeCellKey(float x, float z) {
 	return bx | (bz << 16);
 }
 
-float FastInvSqrt(float x) {
-	UI32 bits;
-	std::memcpy(&bits, &x, 4);
-	bits = 0x5F3759DF - (bits >> 1);
-	float y;
-	std::memcpy(&y, &bits, 4);
-	return y * (1.5f - 0.5f * x * y * y);
-}
-
 } // namespace tilemap
 
 using namespace tilemap;

@@ -74,9 +74,6 @@ inline CellKey KeyOffset(CellKey k, I32 dx, I32 dz) {
 inline float CellLowX(CellKey k) { return float(I32(k & 0xFFFF) - I32(CELL_BIAS)); }
 inline float CellLowZ(CellKey k) { return float(I32(k >> 16) - I32(CELL_BIAS)); }
 
-// 1 / sqrt(x) by the bit estimate 0x5f3759df and one Newton step.
-float FastInvSqrt(float x);
-
 } // namespace tilemap
 
 struct STileCell {

@@ -1,6 +1,8 @@
 // The distance-field queries and rebuild of the tile map.
 #include "game/world/TileMap.h"
 
+#include "engine/core/math/FastMath.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>

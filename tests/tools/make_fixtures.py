@@ -5,6 +5,7 @@ import math
 import os
 import sys
 import zlib
+import math
 import struct
 
 
@@ -1115,6 +1116,161 @@ def write_walker(out: str) -> None:
         f.write(walker_stream())
 
 
+# --- static collision ("STCO", "TRAR") ----------------------------------------------
+
+def _f32(x: float) -> float:
+    return struct.unpack("<f", struct.pack("<f", x))[0]
+
+
+def stco_plane(a, b, c):
+    """The plane as the engine computes it in single precision, signed zeros
+    and all: n = unit((B - A) x (C - A)), d = -(n . A)."""
+    u = [_f32(b[i] - a[i]) for i in range(3)]
+    w = [_f32(c[i] - a[i]) for i in range(3)]
+    n = [_f32(_f32(u[1] * w[2]) - _f32(u[2] * w[1])), _f32(_f32(u[2] * w[0]) - _f32(u[0] * w[2])),
+         _f32(_f32(u[0] * w[1]) - _f32(u[1] * w[0]))]
+    length = _f32(math.sqrt(_f32(_f32(_f32(n[0] * n[0]) + _f32(n[1] * n[1])) + _f32(n[2] * n[2]))))
+    inv = _f32(1.0 / length)
+    n = [_f32(x * inv) for x in n]
+    d = -_f32(_f32(_f32(n[0] * a[0]) + _f32(n[1] * a[1])) + _f32(n[2] * a[2]))
+    return n + [d]
+
+
+# Two triangles on y = 0 sharing the edge (0, 0, 1)-(1, 0, 0): edge 1 of the
+# first, edge 0 of the second.
+STCO_TRIANGLES = [((0, 0, 0), (0, 0, 1), (1, 0, 0), (-1, 1, -1)), ((1, 0, 0), (0, 0, 1), (1, 0, 1), (0, -1, -1))]
+STCO_NO_NEIGHBOURS = [(a, b, c, (-1, -1, -1)) for a, b, c, _ in STCO_TRIANGLES]
+
+
+def stco_triangle(v, tri, legacy=False, flags=1, user=7, surface=3) -> bytes:
+    a, b, c, nb = tri
+    body = struct.pack("<I", flags) + sg_reals(a + b + c, legacy)
+    if v >= 0x10021:
+        body += struct.pack("<3i", *nb)
+    return body + sg_reals(stco_plane(a, b, c), legacy) + struct.pack("<II", user, surface)
+
+
+def stco_triangle_array(v, tris, count=None, element=136, legacy=False) -> bytes:
+    body = struct.pack("<II", len(tris) if count is None else count, element)
+    return obj_chunk(b"TRAR", body + b"".join(stco_triangle(v, t, legacy) for t in tris))
+
+
+def stco_key(ix, iy, iz, bits=(12, 8, 12)) -> int:
+    key = ix << (bits[1] + bits[2]) if bits[0] else 0
+    key |= iy << bits[2] if bits[1] else 0
+    return key | (iz if bits[2] else 0)
+
+
+def stco_body_record(kind, dims, pos, flags=0x150) -> bytes:
+    """size (from itself to the end), kind, dimensions, then the body's own
+    record: flags, group 1, material 0, an unturned transform at pos."""
+    record = struct.pack("<III", flags, 1, 0) + sg_reals((1, 0, 0, 0, 1, 0, 0, 0, 1) + pos)
+    rest = bytes([kind]) + sg_reals(dims) + record
+    return struct.pack("<I", 4 + len(rest)) + rest
+
+
+def stco_body(v, legacy=False, wrap=True, cells=None, indices=(0, 1, 1), buckets=4, bits=(12, 8, 12),
+              cell_size=5.0, offset=(10240.0, 640.0, 10240.0), tris=None, trar=None, convexes=None, bodies=None,
+              counts=None) -> bytes:
+    """The "STCO" record of content version v. counts overrides the stored
+    cells, indices, buckets and (before 0x10026) triangles counts."""
+    if tris is None:
+        tris = STCO_TRIANGLES if v >= 0x10021 else STCO_NO_NEIGHBOURS
+    if cells is None:
+        cells = [(stco_key(2048, 128, 2048, bits), 0, 2, 0, [0]), (stco_key(2049, 128, 2048, bits), 2, 0, 1, [])]
+    if convexes is None:
+        corners = [(0, 2, 0), (2, 2, 0), (2, 2, 2), (0, 2, 2)]
+        normals = [(0, 0, -1), (1, 0, 0), (0, 0, 1), (-1, 0, 0)]
+        convexes = [((0, 1, 0, -2), 3, 4, list(zip(corners, normals)))]
+    if bodies is None:
+        bodies = [stco_body_record(0, (0.5, 0.5, 0.5), (2, 1, 2)), stco_body_record(1, (1, 1, 1), (5, 1, 5))]
+    n_cells, n_indices, n_buckets, n_tris = counts or (len(cells), len(indices), buckets, len(tris))
+    out = b""
+    if v > 0x10047:
+        out += bytes([1 if wrap else 0])
+        if wrap:
+            out += sg_reals((-500, -20, -500, 500, 20, 500), legacy)
+    out += struct.pack("<I", n_cells)
+    if v < 0x10026:
+        out += struct.pack("<I", n_tris)
+    out += struct.pack("<II", n_indices, n_buckets)
+    mask = 1
+    while mask < buckets:
+        mask <<= 1
+    mask -= 1
+    if v > 0x10034:
+        out += struct.pack("<3I", *bits) + sg_reals((cell_size,) * 3 + tuple(offset), legacy)
+    elif v > 0x10021:
+        out += sg_reals((cell_size,), legacy)
+    chains = [0] * buckets
+    for cell in cells:
+        chains[cell[0] & mask] += 1
+    out += struct.pack("<%dI" % buckets, *chains)
+    for key, first, count, extra, convex in cells:
+        out += struct.pack("<4I", key, first, count, extra)
+        if v > 0x10046:
+            out += struct.pack("<I", len(convex)) + b"".join(struct.pack("<I", i) for i in convex)
+    if v < 0x10026:
+        out += b"".join(stco_triangle(v, t, legacy) for t in tris)
+    else:
+        out += stco_triangle_array(v, tris, legacy=legacy) if trar is None else trar
+    out += b"".join(struct.pack("<I", i) for i in indices)
+    if v >= 0x10036:
+        out += sg_reals((0, -5, 0, 10, 5, 5), legacy)
+    if v > 0x10046:
+        out += struct.pack("<I", len(convexes))
+        for plane, material, flags, points in convexes:
+            out += sg_reals(plane, legacy) + struct.pack("<III", material, flags, len(points))
+            out += b"".join(sg_reals(p + n, legacy) for p, n in points)
+        out += struct.pack("<I", len(bodies)) + b"".join(bodies)
+    return out
+
+
+def write_static_collisions(out: str) -> None:
+    """Each static collision twice: as a bare object stream (<name>.stco) and
+    held by a collision node of a scene (<name>.qdc)."""
+    folder = os.path.join(out, "collision")
+    os.makedirs(folder, exist_ok=True)
+
+    def put(name: str, v: int, body: bytes, legacy=False) -> None:
+        chunk = obj_chunk(b"STCO", body)
+        with open(os.path.join(folder, name + ".stco"), "wb") as f:
+            f.write(sg_stream(v, chunk, legacy))
+        with open(os.path.join(folder, name + ".qdc"), "wb") as f:
+            f.write(sg_stream(v, obj_chunk(b"SGCO", sg_object(v, b"collision") + chunk), legacy))
+
+    for v in (0x10020, 0x10025, 0x10030, 0x10035, 0x10046, 0x10047, 0x10049):
+        one_cell = v < 0x10035
+        # Without a grid of their own the cells are the default plane grid's.
+        cells = [(stco_key(780, 0, 780, (16, 0, 16)), 0, 2, 0, [0])] if one_cell else None
+        put("stco_%x" % v, v, stco_body(v, cells=cells, indices=(0, 1) if one_cell else (0, 1, 1)))
+    # Legacy 16.16 reals: the cell size 1.5 is stored as 0x00018000.
+    legacy = 0x10030
+    put("stco_legacy", legacy, stco_body(legacy, legacy=True, cell_size=1.5,
+                                         cells=[(stco_key(780, 0, 780, (16, 0, 16)), 0, 2, 0, [])],
+                                         indices=(0, 1)), legacy=True)
+    v = SG_NEWEST
+    # A smooth box of dimensions (1, 2, 3), a body of unknown kind 5 (passed
+    # over by its size) and a capsule.
+    put("stco_bodies", v, stco_body(v, bodies=[stco_body_record(2, (1, 2, 3), (0, 0, 0)),
+                                               stco_body_record(5, (1, 1, 1), (0, 0, 0)),
+                                               stco_body_record(4, (0.5, 1, 0.5), (1, 0, 1))]))
+    bad = {
+        "cells_200001": dict(counts=(200001, 3, 4, 2)),
+        "indices_600001": dict(counts=(2, 600001, 4, 2)),
+        "buckets_262145": dict(counts=(2, 3, 262145, 2)),
+        "triangles_0": dict(trar=stco_triangle_array(v, STCO_TRIANGLES, count=0)),
+        "triangles_100001": dict(trar=stco_triangle_array(v, STCO_TRIANGLES, count=100001)),
+        "element_23": dict(trar=stco_triangle_array(v, STCO_TRIANGLES, element=23)),
+        "element_1025": dict(trar=stco_triangle_array(v, STCO_TRIANGLES, element=1025)),
+        "run_past_indices": dict(cells=[(stco_key(2048, 128, 2048), 1, 2, 1, [0])]),
+        "index_past_triangles": dict(indices=(0, 1, 2)),
+        "convex_past_convexes": dict(cells=[(stco_key(2048, 128, 2048), 0, 2, 0, [1])]),
+    }
+    for name, kw in bad.items():
+        put("stco_bad_" + name, v, stco_body(v, **kw))
+
+
 def main() -> int:
     out = sys.argv[1] if len(sys.argv) > 1 else "fixtures"
     os.makedirs(out, exist_ok=True)
@@ -1132,6 +1288,7 @@ def main() -> int:
     write_mesh_streams(out)
     write_animation_streams(out)
     write_walker(out)
+    write_static_collisions(out)
     return 0
 
 

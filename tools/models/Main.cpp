@@ -6,6 +6,7 @@
 //              camera and a collision node.
 //   crate.qdc, ground.qdc, checker.tga  the sample meshes (MeshModels.cpp).
 //   walker.qdc the animated walker (Walker.h).
+//   basecamp.qdc the base camp's static collision (Basecamp.h).
 #include "engine/core/io/FileDevice.h"
 #include "engine/platform/FileDeviceIOS.h"
 #include "engine/render/Render.h"
@@ -14,6 +15,8 @@
 #include "engine/scene/SGLeaves.h"
 #include "tools/models/MeshModels.h"
 #include "tools/models/Walker.h"
+#include "engine/world/collision/StaticCollision.h"
+#include "tools/models/Basecamp.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -101,6 +104,7 @@ int main(int argc, char** argv) {
 	int status = 0;
 	{
 		ios::CFileDeviceIOS device(argv[1], argv[1]);
+		RegisterCollisionSceneClasses();
 		CResourceManager manager(nullptr);
 		TSmartPtr<CSGNode> spScene = BuildScene();
 		if (!WriteModel(manager, device, "models/samples/scene.qdc", spScene))
@@ -109,7 +113,8 @@ int main(int argc, char** argv) {
 		if (!WriteModel(manager, device, "models/samples/crate.qdc", BuildCrate()) ||
 			!WriteModel(manager, device, "models/samples/ground.qdc", BuildGround()) ||
 			!WriteChecker((samples + "/" + CHECKER_TEXTURE).c_str()) ||
-			!WriteModel(manager, device, "models/samples/walker.qdc", BuildWalker()))
+			!WriteModel(manager, device, "models/samples/walker.qdc", BuildWalker()) ||
+			!WriteModel(manager, device, "models/samples/basecamp.qdc", BuildBasecampScene()))
 			status = 1;
 	}
 	CRender::Install(nullptr);

@@ -58,4 +58,10 @@ node models
 		real speed_min = 0;
 		real speed_max = 1;
 	}
+	// The base camp: for now its static collision (ground, ramp, the ramp's
+	// side, a boulder) under a collision node; its meshes come later.
+	res basecamp
+	{
+		string url = "file:models/samples/basecamp.qdc";
+	}
 }

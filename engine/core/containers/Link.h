@@ -69,6 +69,22 @@ public:
 		++m_nCount;
 	}
 
+	// Puts the node at the head, taking it off any list it is on first.
+	void Prepend(T* pNode) {
+		TDoubleLink<T>* pLink = pNode;
+		if (pLink->m_pList)
+			pLink->Unlink();
+		pLink->m_pList = this;
+		pLink->m_pPrev = nullptr;
+		pLink->m_pNext = m_pFirst;
+		if (m_pFirst)
+			m_pFirst->m_pPrev = pLink;
+		else
+			m_pLast = pLink;
+		m_pFirst = pLink;
+		++m_nCount;
+	}
+
 	I32 GetCount() const { return m_nCount; }
 	T* GetFirst() const { return TDoubleLink<T>::AsNode(m_pFirst); }
 	T* GetLast() const { return TDoubleLink<T>::AsNode(m_pLast); }

@@ -6,6 +6,8 @@
  */
 #pragma once
 
+#include <cmath>
+
 namespace vorn {
 
 // 3.1415 / 180: degrees to radians.
@@ -14,5 +16,24 @@ constexpr float kRadiansPerDegree = 0.017452778f;
 constexpr float kHalfRadiansPerDegree = 0.008726389f;
 // 180 / 3.1415: radians to degrees.
 constexpr float kDegreesPerRadian = 57.29747f;
+
+} // namespace vorn
+
+namespace vorn {
+
+// The engine's whole turn in radians (2 x 3.1415).
+constexpr float kTurnRadians = 6.283f;
+
+// An angle in radians wrapped into 0 .. 6.283 (the upper end excluded), as
+// level instances store theirs. Not finite stays as it is.
+inline float WrapAngle(float r) {
+	if (!(r - r == 0.0f) || (r >= 0.0f && r < kTurnRadians))
+		return r;
+	r = std::fmod(r, kTurnRadians);
+	if (r < 0.0f)
+		r += kTurnRadians;
+	// A tiny negative remainder rounds up to the whole turn.
+	return r >= kTurnRadians ? 0.0f : r;
+}
 
 } // namespace vorn

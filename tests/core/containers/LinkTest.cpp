@@ -33,6 +33,21 @@ int Sound::s_nLive = 0;
 
 } // namespace
 
+TEST(DoubleLink, PrependPutsANodeAtTheHead) {
+	Item a(1), b(2), c(3);
+	TDoubleLinkList<Item> list;
+	list.Prepend(&a);
+	list.Append(&b);
+	list.Prepend(&c);
+	EXPECT_EQ(Ids(list), (std::vector<int>{3, 1, 2}));
+	// A node already on the list moves to the head.
+	list.Prepend(&b);
+	EXPECT_EQ(Ids(list), (std::vector<int>{2, 3, 1}));
+	EXPECT_EQ(list.GetCount(), 3);
+	EXPECT_EQ(list.GetLast(), &a);
+	EXPECT_EQ(c.GetPrev(), &b);
+}
+
 TEST(DoubleLink, AppendMovesANodeBetweenLists) {
 	Item a(1), b(2), c(3);
 	TDoubleLinkList<Item> l1, l2;

@@ -1,5 +1,7 @@
 #include "engine/core/containers/BitArray.h"
+#include "engine/core/math/Angles.h"
 #include "engine/core/math/Color.h"
+#include "engine/core/math/FastMath.h"
 #include "engine/core/math/Fixed.h"
 #include "engine/core/math/Matrix.h"
 #include "engine/core/math/Rect.h"
@@ -133,4 +135,27 @@ TEST(BitArray, HoldsNFlagsInWords) {
 	EXPECT_TRUE(f.HasFlag(1u << 3));
 	f.ClearFlag(1u << 3);
 	EXPECT_EQ(f.GetFlags(), 0u);
+}
+
+TEST(FastMath, InverseSquareRootIsTheBitEstimateWithOneNewtonStep) {
+	// The estimate is within 0.2 % of the exact value and the same bits every time.
+	for (float x : {0.0001f, 0.25f, 1.0f, 2.0f, 100.0f, 1e6f}) {
+		const float y = FastInvSqrt(x);
+		EXPECT_NEAR(y * std::sqrt(x), 1.0f, 0.002f) << x;
+	}
+	EXPECT_EQ(FastInvSqrt(1.0f), 0.99830717f);
+	EXPECT_EQ(FastInvSqrt(4.0f), 0.49915358f);
+}
+
+TEST(Angles, WrapIntoOneTurn) {
+	const struct {
+		float in, out;
+	} cases[] = {{0.0f, 0.0f}, {1.0f, 1.0f}, {6.283f, 0.0f}, {7.283f, 1.0f}, {-1.0f, 5.283f}, {-6.283f, 0.0f}, {20.0f, 1.151f}};
+	for (const auto& c : cases) {
+		const float w = WrapAngle(c.in);
+		EXPECT_NEAR(w, c.out, 1e-4f) << c.in;
+		EXPECT_GE(w, 0.0f) << c.in;
+		EXPECT_LT(w, kTurnRadians) << c.in;
+	}
+	EXPECT_TRUE(std::isnan(WrapAngle(std::numeric_limits<float>::quiet_NaN())));
 }

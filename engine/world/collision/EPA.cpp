@@ -1,0 +1,148 @@
+#include "engine/world/collision/EPA.h"
+
+#include "engine/core/math/Angles.h"
+
+#include <cmath>
+
+namespace vorn {
+
+CEPA::CEPA()
+	: m_fDepth(0.0f), m_nMaxIterations(20), m_nIterations(0), m_bValid(false), m_pA(nullptr), m_pB(nullptr),
+	  m_pGJK(new CGJK()) {
+	// Up, then up turned a third of the engine's turn about x, and that turned
+	// a third and two thirds about y: a tetrahedron around the origin.
+	const float angle = 120.0f * kRadiansPerDegree;
+	const float c = std::cos(angle);
+	const float s = std::sin(angle);
+	m_avStartDirections[0] = Vec3f(0.0f, 1.0f, 0.0f);
+	const Vec3f first(0.0f, c, -s);
+	m_avStartDirections[1] = first;
+	m_avStartDirections[2] = Vec3f(first.x * c + first.z * s, first.y, first.z * c - first.x * s);
+	m_avStartDirections[3] = Vec3f(first.x * c - first.z * s, first.y, first.z * c + first.x * s);
+}
+
+CEPA::~CEPA() { delete m_pGJK; }
+
+bool CEPA::BuildFromSimplex() {
+	I32 n = 0;
+	const SSimplexPoint* const* apSimplex = m_pGJK->GetSimplex(n);
+	for (I32 i = 0; i < 4; ++i)
+		if (!m_aVertices.Add(*apSimplex[i]))
+			return false;
+	return true;
+}
+
+bool CEPA::BuildFromDirections() {
+	for (const Vec3f& d : m_avStartDirections) {
+		const SSimplexPoint p = SupportOfDifference(*m_pA, *m_pB, d);
+		if (d.Dot(p.m_vW) < 0.0f || !m_aVertices.Add(p))
+			return false;
+	}
+	return true;
+}
+
+bool CEPA::AddFace(UI32 i0, UI32 i1, UI32 i2) {
+	const Vec3f& q0 = m_aVertices[i0].m_vW;
+	Vec3f n = (m_aVertices[i1].m_vW - q0).Cross(m_aVertices[i2].m_vW - q0);
+	const float len = n.Length();
+	if (len == 0.0f)
+		return false;
+	const float inv = 1.0f / len;
+	n = n * inv;
+	SFace f;
+	f.m_auiVertex[0] = i0;
+	f.m_auiVertex[1] = i1;
+	f.m_auiVertex[2] = i2;
+	f.m_vNormal = n;
+	f.m_fD = -n.Dot(q0);
+	f.m_fInvLength = inv;
+	// After every face of a smaller or equal d: ties keep their order.
+	UI32 at = m_aFaces.GetCount();
+	while (at > 0 && m_aFaces[at - 1].m_fD > f.m_fD)
+		--at;
+	return m_aFaces.Insert(at, f) != nullptr;
+}
+
+void CEPA::ToggleEdge(UI32 a, UI32 b) {
+	for (UI32 i = 0; i < m_aEdges.GetCount(); ++i)
+		if (m_aEdges[i].m_uiA == b && m_aEdges[i].m_uiB == a) {
+			m_aEdges.RemoveAt(i);
+			return;
+		}
+	m_aEdges.Add(SEdge{a, b});
+}
+
+bool CEPA::Finish() {
+	if (m_aFaces.IsEmpty())
+		return false;
+	const SFace& f = m_aFaces[m_aFaces.GetCount() - 1];
+	if (f.m_fD >= 0.0f)
+		return false;
+	const Vec3f& n = f.m_vNormal;
+	m_fDepth = -f.m_fD;
+	m_vNormal = -n;
+	const Vec3f p = n * m_fDepth;
+	m_vProjection = p;
+	const SSimplexPoint& v0 = m_aVertices[f.m_auiVertex[0]];
+	const SSimplexPoint& v1 = m_aVertices[f.m_auiVertex[1]];
+	const SSimplexPoint& v2 = m_aVertices[f.m_auiVertex[2]];
+	const float l0 = n.Dot((v1.m_vW - p).Cross(v2.m_vW - p)) * f.m_fInvLength;
+	const float l1 = n.Dot((v2.m_vW - p).Cross(v0.m_vW - p)) * f.m_fInvLength;
+	const float l2 = 1.0f - l0 - l1;
+	m_vPointA = v0.m_vA * l0 + v1.m_vA * l1 + v2.m_vA * l2;
+	m_vPointB = v0.m_vB * l0 + v1.m_vB * l1 + v2.m_vB * l2;
+	m_bValid = true;
+	return true;
+}
+
+bool CEPA::Solve(const IConvex& a, const IConvex& b) {
+	m_pA = &a;
+	m_pB = &b;
+	m_bValid = false;
+	if (m_pGJK->Intersect(a, b) == 0)
+		return false;
+	m_aVertices.RemoveAll();
+	m_aFaces.RemoveAll();
+	I32 nSimplex = 0;
+	m_pGJK->GetSimplex(nSimplex);
+	if (!(nSimplex == 4 ? BuildFromSimplex() : BuildFromDirections()))
+		return false;
+	AddFace(1, 3, 2);
+	AddFace(0, 2, 3);
+	AddFace(0, 3, 1);
+	AddFace(0, 1, 2);
+	if (m_aFaces.IsEmpty())
+		return false;
+	m_nMaxIterations = MAX_ITERATIONS;
+	m_nIterations = 0;
+	for (;;) {
+		const SFace f = m_aFaces[m_aFaces.GetCount() - 1];
+		const SSimplexPoint w = SupportOfDifference(a, b, f.m_vNormal);
+		const UI32 iNew = m_aVertices.GetCount();
+		if (!m_aVertices.Add(w))
+			return Finish();
+		if (f.m_vNormal.Dot(w.m_vW) < 0.0f)
+			return false;
+		if ((w.m_vW - m_aVertices[f.m_auiVertex[0]].m_vW).Dot(f.m_vNormal) < TOLERANCE)
+			return Finish();
+		m_aEdges.RemoveAll();
+		for (UI32 i = m_aFaces.GetCount(); i-- > 0;) {
+			const SFace& g = m_aFaces[i];
+			if ((w.m_vW - m_aVertices[g.m_auiVertex[0]].m_vW).Dot(g.m_vNormal) >= 0.0f) {
+				ToggleEdge(g.m_auiVertex[0], g.m_auiVertex[1]);
+				ToggleEdge(g.m_auiVertex[1], g.m_auiVertex[2]);
+				ToggleEdge(g.m_auiVertex[2], g.m_auiVertex[0]);
+				m_aFaces.RemoveAt(i);
+			}
+		}
+		for (const SEdge& e : m_aEdges)
+			if (!AddFace(iNew, e.m_uiA, e.m_uiB))
+				return Finish();
+		if (++m_nIterations >= m_nMaxIterations)
+			return Finish();
+		if (m_aFaces.IsEmpty())
+			return false;
+	}
+}
+
+} // namespace vorn

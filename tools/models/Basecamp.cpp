@@ -1,0 +1,76 @@
+#include "tools/models/Basecamp.h"
+
+#include "engine/scene/SGLeaves.h"
+#include "engine/world/collision/StaticCollision.h"
+
+#include <vector>
+
+namespace vorn {
+
+namespace {
+
+struct SQuad {
+	Vec3f a, b, c, d; // counter-clockwise seen from above
+	UI32 surface;
+};
+
+TSmartPtr<CStaticCollision> BuildCollision() {
+	TSmartPtr<CStaticCollision> spCollision = MakeRef<CStaticCollision>();
+	spCollision->SetupGrid(Vec3f(5, 5, 5), Vec3f(-24, -5, -24), Vec3f(24, 10, 24));
+	std::vector<SQuad> quads;
+	// The ground in tiles of 8, the ramp rising 3 along x over 8 by 8.
+	for (int tz = 0; tz < 6; ++tz)
+		for (int tx = 0; tx < 6; ++tx) {
+			const float x = -24.0f + 8.0f * float(tx), z = -24.0f + 8.0f * float(tz);
+			quads.push_back({Vec3f(x, 0, z), Vec3f(x, 0, z + 8), Vec3f(x + 8, 0, z + 8), Vec3f(x + 8, 0, z), 1});
+		}
+	quads.push_back({Vec3f(6, 0, -4), Vec3f(6, 0, 4), Vec3f(14, 3, 4), Vec3f(14, 3, -4), 2});
+	TSmartPtr<CTriangleArray> spTriangles(new CTriangleArray());
+	CTriangleArray* pTriangles = spTriangles.Get();
+	pTriangles->Resize(UI32(quads.size() * 2));
+	UI32 i = 0;
+	for (const SQuad& q : quads)
+		for (int half = 0; half < 2; ++half) {
+			CTriangle& t = pTriangles->Get(i++);
+			t.m_avVertex[0] = q.a;
+			t.m_avVertex[1] = half ? q.c : q.b;
+			t.m_avVertex[2] = half ? q.d : q.c;
+			t.m_uiSurface = q.surface;
+			t.ComputePlane();
+			t.ComputeEdgeNormals();
+		}
+	// The ramp's open side towards -z, a wall for bodies.
+	TArray<CPolyPlaneConvex*> apConvexes;
+	CPolyPlaneConvex* pSide = new CPolyPlaneConvex();
+	for (const Vec3f& v : {Vec3f(6, 0, -4), Vec3f(14, 3, -4), Vec3f(14, 0, -4)})
+		pSide->m_aVertices.Add(v);
+	for (const Vec3f& n : {Vec3f(-0.3511234f, 0.9363292f, 0), Vec3f(1, 0, 0), Vec3f(0, -1, 0)})
+		pSide->m_aEdgeNormals.Add(n);
+	pSide->m_vPlaneNormal = Vec3f(0, 0, -1);
+	pSide->m_fPlaneD = -4.0f;
+	pSide->m_iMaterial = 1;
+	apConvexes.Add(pSide);
+	spCollision->Build(pTriangles, apConvexes);
+	// A boulder the level keeps with its collision.
+	CCollisionBodySphere* pBoulder = new CCollisionBodySphere(1.5f);
+	pBoulder->SetFlag(CCollisionBody::FLAG_STORED | CCollisionBody::FLAG_SOLID);
+	Matrix43 at = Matrix43::Identity();
+	at.SetRow(3, Vec3f(-10, 1.5f, 10));
+	pBoulder->SetTransform(at);
+	spCollision->AddBody(pBoulder);
+	return spCollision;
+}
+
+} // namespace
+
+TSmartPtr<CSGNode> BuildBasecampScene() {
+	TSmartPtr<CSGNode> spRoot = MakeRef<CSGNode>("basecamp");
+	CSGCollision* pCollision = new CSGCollision();
+	pCollision->SetName("collision");
+	pCollision->m_spCollision = BuildCollision().Get();
+	spRoot->AddChild(pCollision);
+	spRoot->UpdateFromRoot(nullptr, SG_UPDATE_FORCE);
+	return spRoot;
+}
+
+} // namespace vorn
