@@ -120,11 +120,11 @@ node strings
 	node t_tut_dismiss
 	{
 		string id = "tut_dismiss";
-		string data = "タップして続ける";
+		string data = "Tap to continue";
 	}
 	node t_hq_funding_income
 	{
 		string id = "hq_funding_income";
-		string data = "毎日の資金";
+		string data = "Daily funding";
 	}
 }

@@ -120,11 +120,11 @@ node strings
 	node t_tut_dismiss
 	{
 		string id = "tut_dismiss";
-		string data = "탭하여 계속";
+		string data = "Tap to continue";
 	}
 	node t_hq_funding_income
 	{
 		string id = "hq_funding_income";
-		string data = "일일 자금";
+		string data = "Daily funding";
 	}
 }
