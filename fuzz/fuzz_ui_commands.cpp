@@ -6,16 +6,22 @@
 // station names, "sticky"), sometimes a frame between lines. Must hold: no
 // crash, every item of the interface's tree links back to the item that
 // holds it, and the three state queries leave "1", "0" or, short of words,
-// the empty result the console starts each line with. One rig serves every
+// the empty result the console starts each line with. "hud_text" also gets
+// lines of its own grammar (its text commands and slot keywords in any
+// case, hex and signed point indices, huge and negative speeds, fade times
+// and colours), and a "main_view" hosts the banner that "set_hint_message"
+// fills with any arguments. One rig serves every
 // input: it starts in about a second, so each input only clears what the
 // one before left.
 #include "engine/db/console/DBConsole.h"
 #include "game/app/App.h"
+#include "game/ui/UIBaseCampView.h"
 #include "game/ui/UIGameplay.h"
 #include "tests/ui/rig/UIRig.h"
 #include "fuzz/FuzzHelpers.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -42,6 +48,16 @@ const char* const kWords[] = {"barracks", "Barracks", "recruitment", "Recruitmen
 	"\"rig_mark yes\"", "mail_1", "dialog", "%s%n", "\xff\xfe", "\xc3", "\xe2\x82", "\xc3\xa9t\xc3\xa9", "\x01\x7f",
 	"\t", "show", "hide", "1e40 1e40 1e40 1e40"};
 constexpr size_t kWordCount = sizeof(kWords) / sizeof(kWords[0]);
+
+const char* const kTextCommands[] = {"print", "clear", "style", "alpha", "attach", "attach_snapshot", "print_font",
+	"print_argb", "is_typing", "newline"};
+const char* const kTextSlots[] = {"all", "topright", "TR", "topleft", "TL", "bottomleft", "BL", "bottomright", "BR",
+	"topcenter", "TC", "bottomcenter", "BC", "subtitle", "ST", "center", "C", "BUBBLE_A", "BA", "BUBBLE_B", "BB",
+	"BUBBLE_C", "bubble", "x"};
+const char* const kTextArgs[] = {"normal", "typewriter", "normal_no_bkg", "typewriter_no_bkg", "speech_bubble",
+	"TYPEWRITER", "0", "-5", "1", "0x1", " 0X0", "x1", "+1", "-1", "\t7", "0xFFFFFFFFFFFF", "99999999999999999999",
+	"-1e40", "1e40", "3e38", "-3e38", "1e-40", "50%", "nan", "inf", "title", "tiny_bold", "nosuch", "newline",
+	"a_newline_b", "root", "null", "Camera", "#", ""};
 
 constexpr size_t kLongest = size_t(1) << 20;
 
@@ -100,6 +116,9 @@ void Reset(SRigHolder& holder) {
 	console.SetTarget(holder.target);
 	console.SetCommandMode(holder.bCommandMode);
 	rig.Root().RemoveAllChildren();
+	rig.Root().AddChild(MakeRef<UIBaseCampView>(), String("main_view"), rig.Root().GetFrame());
+	for (const char* line : {"hud_text clear all", "hud_text style all normal 0", "hud_text alpha all 1 0"})
+		rig.Console(line);
 	for (const char* line : {"resume", "ui_screen 0 0 0 0 0", "ui_vignette 0 0 0 0 1 0"})
 		rig.Console(line);
 	StayInRigState(rig);
@@ -131,6 +150,32 @@ std::string Word(CSteer& steer, const uint8_t* data, size_t size, bool& bLongUse
 	}
 }
 
+// Flips the case of each letter where the steer says so.
+std::string AnyCase(CSteer& steer, const char* word) {
+	std::string out(word);
+	const uint8_t mask = steer.Next();
+	for (size_t i = 0; i < out.size(); ++i)
+		if ((mask >> (i % 8)) & 1)
+			out[i] = char(std::isupper(static_cast<unsigned char>(out[i])) ? std::tolower(static_cast<unsigned char>(out[i]))
+																		  : std::toupper(static_cast<unsigned char>(out[i])));
+	return out;
+}
+
+// A line of the text layer's own grammar.
+std::string TextLine(CSteer& steer) {
+	std::string line = "hud_text ";
+	const size_t command = steer.Next() % (sizeof(kTextCommands) / sizeof(kTextCommands[0]));
+	line += (steer.Next() & 3) == 0 ? AnyCase(steer, kTextCommands[command]) : std::string(kTextCommands[command]);
+	line += " ";
+	line += AnyCase(steer, kTextSlots[steer.Next() % (sizeof(kTextSlots) / sizeof(kTextSlots[0]))]);
+	const int args = steer.Next() % 5;
+	for (int i = 0; i < args; ++i) {
+		const char* arg = kTextArgs[steer.Next() % (sizeof(kTextArgs) / sizeof(kTextArgs[0]))];
+		line += std::string(" \"") + arg + "\"";
+	}
+	return line;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -143,6 +188,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 		const uint8_t op = steer.Next();
 		if (op % 8 == 7) {
 			rig.RunFrame();
+			continue;
+		}
+		if (op % 8 == 6) {
+			const std::string text = TextLine(steer);
+			const std::string result = rig.Console(text.c_str());
+			if (!(result.empty() || result == "1")) {
+				std::fprintf(stderr, "fuzz_ui_commands: '%.200s' left the result '%.200s'\n", text.c_str(), result.c_str());
+				std::abort();
+			}
 			continue;
 		}
 		const size_t command = steer.Next() % kCommandCount;

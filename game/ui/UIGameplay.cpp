@@ -12,6 +12,7 @@
 #include "game/scenario/GameWorldScenario.h"
 #include "game/ui/InputDeviceTracker.h"
 #include "game/ui/UIAppHost.h"
+#include "game/ui/UIBaseCampView.h"
 #include "game/ui/UINotification.h"
 #include "game/ui/UIStationView.h"
 #include "game/ui/UIText.h"
@@ -390,6 +391,10 @@ void CUIGameplay::ShowHintMessage(const SUIImage& portrait, const String& textKe
 // ---- the states' interfaces ---------------------------------------------------------
 
 CUIGameplayBaseCamp::CUIGameplayBaseCamp(CGameWorldBaseCamp* pWorld) : CUIGameplay(pWorld) {}
+
+UIBaseCampView* CUIGameplayBaseCamp::ShowMainView() {
+	return ShowChildView<UIBaseCampView>(m_spRoot, String("main_view"), true, String());
+}
 
 CUIGameplayWorldMap::CUIGameplayWorldMap(CGameWorldMap* pWorld) : CUIGameplay(pWorld) {}
 

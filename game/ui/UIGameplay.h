@@ -255,11 +255,19 @@ T* ShowChildView(IUIItem* pParent, const String& name, bool bShow, const String&
 	return pView;
 }
 
+class UIBaseCampView;
+
 class CUIGameplayBaseCamp : public CUIGameplay {
 	VORN_DECLARE_CLASS()
 public:
 	explicit CUIGameplayBaseCamp(CGameWorldBaseCamp* pWorld);
-	void UpdateState(Real dt) override { (void)dt; }
+	void UpdateState(Real dt) override {
+		(void)dt;
+		ShowMainView();
+	}
+
+	// The full-screen "main_view" that hosts the banner, made when missing.
+	UIBaseCampView* ShowMainView();
 };
 
 class CUIGameplayWorldMap : public CUIGameplay {

@@ -8,8 +8,16 @@ StringW UILabelText(const StringW& text) {
 	const char16_t* p = text.GetText();
 	if (!p)
 		return StringW();
+	// Most labels hold no "%%": they are handed on as they are, without a
+	// copy of their characters.
+	I32 first = 0;
+	while (first + 1 < text.GetLength() && !(p[first] == u'%' && p[first + 1] == u'%'))
+		++first;
+	if (first + 1 >= text.GetLength())
+		return text;
 	StringW out;
-	for (I32 i = 0; i < text.GetLength(); ++i) {
+	out.Append(p, first);
+	for (I32 i = first; i < text.GetLength(); ++i) {
 		out.Append(&p[i], 1);
 		if (p[i] == u'%' && i + 1 < text.GetLength() && p[i + 1] == u'%')
 			++i;

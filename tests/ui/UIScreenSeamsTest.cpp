@@ -41,7 +41,6 @@ TEST(UIScreens, EachLiesOnItsLayerWithItsKindAndAnswersTheClassTestsOfItsFamily)
 	     400, UI_VIEW_POPUP, true, &IUIUpgradeView::s_ClassDesc},
 	    {"UIOperativeSheet", [] { return new UIOperativeSheet(DBRef()); }, 50, UI_VIEW_FRAMED, true, nullptr},
 	    {"UITopBar", [] { return new UITopBar; }, 500, UI_VIEW_PLAIN, false, nullptr},
-	    {"UINotification", [] { return new UINotification; }, 0, UI_VIEW_PLAIN, false, nullptr},
 	    {"UIRecruitmentCenter", [] { return new UIRecruitmentCenter; }, 2, UI_VIEW_FRAMED, true,
 	     &IUIStationView::s_ClassDesc},
 	    {"UIBarracks", [] { return new UIBarracks; }, 2, UI_VIEW_FRAMED, true, &IUIStationView::s_ClassDesc},

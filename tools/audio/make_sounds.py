@@ -218,6 +218,32 @@ def write_content(out):
                                                                  + 5000 * math.sin(2 * math.pi * 1000 * n / rate)))
              for n in range(1764)]
     put(out, "sounds/menu_click.wav", wave_pcm16(1, rate, press))
+    # The notification banner: a 0.2 s glide up as it slides in, a 0.15 s
+    # glide down as a message is tapped away, both faded in over 2 ms and
+    # out under a half-sine.
+    for name, f0, f1, seconds in (("notify_appear", 500.0, 900.0, 0.2), ("notify_dismiss", 900.0, 500.0, 0.15)):
+        frames = int(seconds * rate)
+        phase = 0.0
+        glide = []
+        for n in range(frames):
+            phase += 2 * math.pi * (f0 + (f1 - f0) * n / frames) / rate
+            glide.append(int(8000 * min(1.0, n / 88.0) * math.sin(math.pi * n / frames) * math.sin(phase)))
+        put(out, "sounds/%s.wav" % name, wave_pcm16(1, rate, glide))
+    # Text being typed, looped while a message is revealed: three soft 12 ms
+    # keys in a quarter second, each at rest before the next, so the loop
+    # point falls in silence.
+    key_frames = int(0.012 * rate)
+    typing = [0] * int(0.25 * rate)
+    for k, f in enumerate((2200.0, 1900.0, 2500.0)):
+        start = k * len(typing) // 3
+        for n in range(key_frames):
+            typing[start + n] = int(5000 * min(1.0, n / 22.0) * math.exp(-n / 90.0) * math.sin(2 * math.pi * f * n / rate))
+    put(out, "sounds/text_type.wav", wave_pcm16(1, rate, typing))
+    # A gauge's blink: a 60 ms beep at 1.8 kHz under a half-sine.
+    blink_frames = int(0.06 * rate)
+    blink = [int(7000 * math.sin(math.pi * n / blink_frames) * math.sin(2 * math.pi * 1800 * n / rate))
+             for n in range(blink_frames)]
+    put(out, "sounds/blink.wav", wave_pcm16(1, rate, blink))
     # A two-second hum whose 110 Hz and 165 Hz partials both close their
     # cycles at the loop point, so the loop has no seam.
     amb_rate = 22050

@@ -107,6 +107,11 @@ node samples
 	sample CARD_flip_multi { string url = "file:sounds/card_flip_multi.wav"; real volume = 0.7; }
 	sample CARD_shuffle { string url = "file:sounds/card_shuffle.wav"; real volume = 0.8; }
 	sample MENU_invalid { string url = "file:sounds/menu_invalid.wav"; real volume = 0.8; }
+	// The notification banner and the gauges.
+	sample UI_notify_appear { string url = "file:sounds/notify_appear.wav"; real volume = 0.7; }
+	sample UI_notify_dismiss { string url = "file:sounds/notify_dismiss.wav"; real volume = 0.7; }
+	sample UI_text_type { string url = "file:sounds/text_type.wav"; real volume = 0.5; bool loop = true; }
+	sample UI_blink { string url = "file:sounds/blink.wav"; real volume = 0.6; }
 }
 
 // The music: a playlist is a node of tracks, each naming its left and right

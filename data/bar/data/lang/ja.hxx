@@ -116,4 +116,15 @@ node strings
 		string id = "hq_funding_day";
 		string data = "day";
 	}
+	// ---- the banner's prompt and the funding gauge's caption
+	node t_tut_dismiss
+	{
+		string id = "tut_dismiss";
+		string data = "Tap to continue";
+	}
+	node t_hq_funding_income
+	{
+		string id = "hq_funding_income";
+		string data = "Daily funding";
+	}
 }

@@ -103,6 +103,58 @@ node game
 				string col_bg = "panel";
 				int bg_style = 1;
 			}
+			// ---- the notification banner and the command centre's gauges
+			// The tutorial's banner: a light bubble at the top with the
+			// speaker's portrait and the message revealed word by word.
+			node notification
+			{
+				argb col_bg = 0.95 0.97 0.96 0.92;
+				argb col_message = 1 0.1 0.1 0.12;
+				string col_dismiss = "accent";
+				string font_message = "medium";
+				string font_dismiss = "small_bold";
+				string snd_appear = "UI_notify_appear";
+				string snd_dismiss = "UI_notify_dismiss";
+				string snd_text_type = "UI_text_type";
+			}
+			// The command centre's faction gauges, one child per faction,
+			// and the headquarters' daily funding ("funding").
+			node progress
+			{
+				node brakmoor
+				{
+					string col_bg = "panel";
+					string col_title = "text";
+					string col_value = "text";
+					argb col_bar_mod_pos = 0.8 0.55 0.88 0.42;
+					argb col_bar_mod_neg = 0.8 0.9 0.3 0.25;
+					argb col_value_mod_pos = 1 0.55 0.88 0.42;
+					argb col_value_mod_neg = 1 0.95 0.35 0.3;
+					string font_title = "medium";
+					string snd_blink = "UI_blink";
+				}
+				node saltmarch
+				{
+					string col_bg = "panel";
+					string col_title = "text";
+					string col_value = "text";
+					argb col_bar_mod_pos = 0.8 0.55 0.88 0.42;
+					argb col_bar_mod_neg = 0.8 0.9 0.3 0.25;
+					argb col_value_mod_pos = 1 0.55 0.88 0.42;
+					argb col_value_mod_neg = 1 0.95 0.35 0.3;
+					string font_title = "medium";
+					string snd_blink = "UI_blink";
+				}
+				node funding
+				{
+					string col_bg = "white";
+					string col_title = "text";
+					string font_title = "medium";
+					string col_amount = "accent";
+					string font_amount = "medium_bold";
+				}
+			}
+			// ---- end of the banner and the gauges
 			// The popups' dialog ("popup_ok", "popup_yes_no").
 			node dialog
 			{
