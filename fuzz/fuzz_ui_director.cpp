@@ -141,7 +141,7 @@ void FillUI(CSteer& steer, const DBRef& ui) {
 			ui.SetBool(key.c_str(), steer.Next() & 1);
 			break;
 		case 1:
-			ui.SetI32(key.c_str(), I32(UI32(steer.Next()) << 24 | UI32(steer.Next())) - 0x10000);
+			ui.SetI32(key.c_str(), I32((UI32(steer.Next()) << 24 | UI32(steer.Next())) - 0x10000u));
 			break;
 		case 2:
 			ui.SetUI32(key.c_str(), 0xFFFFFFF0u + steer.Next() % 16);
