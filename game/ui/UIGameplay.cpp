@@ -384,21 +384,68 @@ bool CUIGameplay::IsNotificationShown() const {
 	return pNotify && pNotify->IsVisible();
 }
 
-void CUIGameplay::ShowHintMessage(const SUIImage& portrait, const String& textKey, const String& dismissKey, bool bHint) {
-	m_Director.ShowHintMessage(portrait, textKey, dismissKey, bHint);
+void CUIGameplay::ShowHintMessage(const String& portrait, const String& textKey, const String& dismissKey, UI8 hint) {
+	m_Director.ShowHintMessage(portrait, textKey, dismissKey, hint);
 }
 
 // ---- the states' interfaces ---------------------------------------------------------
 
-CUIGameplayBaseCamp::CUIGameplayBaseCamp(CGameWorldBaseCamp* pWorld) : CUIGameplay(pWorld) {}
+namespace {
+
+CDatabase* MainDatabase() {
+	CEngineGameApp* pApp = EngineApp();
+	return pApp ? pApp->GetMainDatabase() : nullptr;
+}
+
+} // namespace
+
+CUIGameplayBaseCamp::CUIGameplayBaseCamp(CGameWorldBaseCamp* pWorld) : CUIGameplay(pWorld) {
+	if (CDatabase* pDb = MainDatabase()) {
+		pDb->RegisterCommand(UI_CMD_SET_AVAILABLE_STATIONS, "set_available_stations", "", m_StateListener, this,
+			&CUIGameplayBaseCamp::OnStateCommand);
+		pDb->RegisterCommand(UI_CMD_SET_ATTENTION_STATIONS, "set_attention_stations", "", m_StateListener, this,
+			&CUIGameplayBaseCamp::OnStateCommand);
+	}
+}
+
+CUIGameplayBaseCamp::~CUIGameplayBaseCamp() {
+	// The director's clearing lines first, while the station commands still
+	// reach this interface.
+	m_Director.Shutdown();
+	if (CDatabase* pDb = MainDatabase())
+		pDb->RemoveCommandListener(m_StateListener);
+}
+
+void CUIGameplayBaseCamp::UpdateState(Real dt) {
+	ShowMainView();
+	m_Director.Update(UI_CONTEXT_BASECAMP, dt);
+}
 
 UIBaseCampView* CUIGameplayBaseCamp::ShowMainView() {
 	return ShowChildView<UIBaseCampView>(m_spRoot, String("main_view"), true, String());
 }
 
-CUIGameplayWorldMap::CUIGameplayWorldMap(CGameWorldMap* pWorld) : CUIGameplay(pWorld) {}
+void CUIGameplayBaseCamp::OnStateCommand(Event_UserCommand& e) { (void)e; }
+
+CUIGameplayWorldMap::CUIGameplayWorldMap(CGameWorldMap* pWorld) : CUIGameplay(pWorld) {
+	if (CDatabase* pDb = MainDatabase())
+		pDb->RegisterCommand(UI_CMD_SQUAD_PAUSE, "ui_squad_pause", "", m_StateListener, this,
+			&CUIGameplayWorldMap::OnStateCommand);
+}
+
+CUIGameplayWorldMap::~CUIGameplayWorldMap() {
+	m_Director.Shutdown();
+	if (CDatabase* pDb = MainDatabase())
+		pDb->RemoveCommandListener(m_StateListener);
+}
+
+void CUIGameplayWorldMap::UpdateState(Real dt) { m_Director.Update(UI_CONTEXT_WORLD_MAP, dt); }
+
+void CUIGameplayWorldMap::OnStateCommand(Event_UserCommand& e) { (void)e; }
 
 CUIGameplayScenario::CUIGameplayScenario(CGameWorldScenario* pWorld) : CUIGameplay(pWorld) {}
+
+void CUIGameplayScenario::UpdateState(Real dt) { m_Director.Update(UI_CONTEXT_MISSION, dt); }
 
 namespace {
 

@@ -162,7 +162,9 @@ public:
 	UIViewController& GetRoot() const { return *m_spRoot; }
 	UINotification* GetNotification() const;
 	bool IsNotificationShown() const;
-	void ShowHintMessage(const SUIImage& portrait, const String& textKey, const String& dismissKey, bool bHint);
+	// An outside message for the director (hint: 1 when it counts as dismissed
+	// once replaced).
+	void ShowHintMessage(const String& portrait, const String& textKey, const String& dismissKey, UI8 hint);
 	CUITutorialDirector& GetTutorialDirector() { return m_Director; }
 	IUIStationView* GetStationView() const;
 	SInputDeviceTracker* GetInputTracker() const { return m_pInputTracker; }
@@ -257,31 +259,51 @@ T* ShowChildView(IUIItem* pParent, const String& name, bool bShow, const String&
 
 class UIBaseCampView;
 
+// The commands of the states' own interfaces (ids of their own listeners).
+enum EUIStateCommand : I32 {
+	UI_CMD_SET_AVAILABLE_STATIONS = 40,
+	UI_CMD_SET_ATTENTION_STATIONS = 41,
+	UI_CMD_SQUAD_PAUSE = 42,
+};
+
+// Registers "set_available_stations" and "set_attention_stations" while it
+// lives; they do nothing until the base camp has its stations. Runs the
+// tutorial director in the base-camp context.
 class CUIGameplayBaseCamp : public CUIGameplay {
 	VORN_DECLARE_CLASS()
 public:
 	explicit CUIGameplayBaseCamp(CGameWorldBaseCamp* pWorld);
-	void UpdateState(Real dt) override {
-		(void)dt;
-		ShowMainView();
-	}
+	~CUIGameplayBaseCamp() override;
+	void UpdateState(Real dt) override;
+	void OnStateCommand(Event_UserCommand& e);
 
 	// The full-screen "main_view" that hosts the banner, made when missing.
 	UIBaseCampView* ShowMainView();
+
+private:
+	TEventListener<Event_UserCommand> m_StateListener;
 };
 
+// Registers "ui_squad_pause" while it lives (it does nothing until the map
+// has its squad panel). Runs the director in the world-map context.
 class CUIGameplayWorldMap : public CUIGameplay {
 	VORN_DECLARE_CLASS()
 public:
 	explicit CUIGameplayWorldMap(CGameWorldMap* pWorld);
-	void UpdateState(Real dt) override { (void)dt; }
+	~CUIGameplayWorldMap() override;
+	void UpdateState(Real dt) override;
+	void OnStateCommand(Event_UserCommand& e);
+
+private:
+	TEventListener<Event_UserCommand> m_StateListener;
 };
 
+// Runs the director in the mission context.
 class CUIGameplayScenario : public CUIGameplay {
 	VORN_DECLARE_CLASS()
 public:
 	explicit CUIGameplayScenario(CGameWorldScenario* pWorld);
-	void UpdateState(Real dt) override { (void)dt; }
+	void UpdateState(Real dt) override;
 };
 
 // Registers "show_logo", "setup_campaign" and "hide_logo_and_campaign"

@@ -127,4 +127,131 @@ node strings
 		string id = "hq_funding_income";
 		string data = "Tägliche Mittel";
 	}
+	// The tutorial director's texts: the scripted steps' messages and speech
+	// hints, and the contextual hints.
+	node tut00
+	{
+		string id = "tut_hq_notify1";
+		string data = "Hier spricht der Kommandant. Wir brauchen Leute: Öffne die Rekrutierung und heuere Agenten an, bis drei in der Kaserne sind.";
+	}
+	node tut01
+	{
+		string id = "tut_hq_notify2";
+		string data = "Gut, der Trupp ist komplett. Verlasse die Rekrutierung und geh zur Einsatzstation.";
+	}
+	node tut02
+	{
+		string id = "tut_hq_notify3";
+		string data = "Einer unserer Agenten kam verletzt zurück. Schick ihn ins Feldlazarett.";
+	}
+	node tut03
+	{
+		string id = "tut_hq_notify4";
+		string data = "Das Lazarett kümmert sich um ihn. Melde dich im Hauptquartier für neue Befehle.";
+	}
+	node tut04
+	{
+		string id = "tut_hq_notify5";
+		string data = "Hier warten neue Befehle.";
+	}
+	node tut05
+	{
+		string id = "tut_recruit_speech1";
+		string data = "Zieh einen Rekruten in einen freien Platz, um ihn anzuheuern.";
+	}
+	node tut06
+	{
+		string id = "tut_recruit_speech2";
+		string data = "Das reicht. Tippe auf Zurück, wenn du bereit bist.";
+	}
+	node tut07
+	{
+		string id = "tut_deploy_notify1";
+		string data = "Setze drei Agenten in die Plätze des Trupps und schick sie los.";
+	}
+	node tut08
+	{
+		string id = "tut_deploy_notify2";
+		string data = "Tippe auf die Karte, um die Route des Trupps zu planen.";
+	}
+	node tut09
+	{
+		string id = "tut_deploy_notify3";
+		string data = "Die Route steht. Setze den Trupp in Bewegung.";
+	}
+	node tut10
+	{
+		string id = "tut_deploy_notify4";
+		string data = "Führe den Trupp zu seinem Ziel.";
+	}
+	node tut11
+	{
+		string id = "tut_deploy_speech1";
+		string data = "Wähle, wer hinausgeht.";
+	}
+	node tut12
+	{
+		string id = "tut_hospital_speech1";
+		string data = "Zieh den verletzten Agenten in ein Lazarettbett.";
+	}
+	node tut13
+	{
+		string id = "tut_hospital_speech2";
+		string data = "Ruhe heilt das Trauma in ein paar Tagen.";
+	}
+	node tut14
+	{
+		string id = "hint_deploy_poi";
+		string data = "Interessante Orte sind auf der Karte markiert: Wähle einen als Ziel des Trupps.";
+	}
+	node tut15
+	{
+		string id = "hint_deploy_default";
+		string data = "Wähle einen Landepunkt und plane eine Route, um die Gegend zu erkunden.";
+	}
+	node tut16
+	{
+		string id = "hint_map_swamp";
+		string data = "Sümpfe bremsen den Trupp. Umgehe sie, wenn du kannst.";
+	}
+	node tut17
+	{
+		string id = "hint_map_trauma";
+		string data = "Das Trauma eines Agenten ist auf dieser Reise gestiegen. Hol den Trupp vielleicht heim.";
+	}
+	node tut18
+	{
+		string id = "hint_hq_deploy";
+		string data = "Der Trupp ist bereit. Schick ihn von der Einsatzstation los.";
+	}
+	node tut19
+	{
+		string id = "hint_hq_mail_1";
+		string data = "Im Hauptquartier ist dringende Post eingetroffen. Lies sie.";
+	}
+	node tut20
+	{
+		string id = "hint_hq_mail_2";
+		string data = "Im Hauptquartier kann ein dringender Auftrag abgeschlossen werden.";
+	}
+	node tut21
+	{
+		string id = "hint_hospital_trauma";
+		string data = "Ein Agent leidet an einem Trauma, und ein Lazarettbett ist frei.";
+	}
+	node tut22
+	{
+		string id = "hint_spa_exp";
+		string data = "Ein Agent kann sich im Behandlungszentrum weiterentwickeln.";
+	}
+	node tut23
+	{
+		string id = "hint_armory_upg";
+		string data = "Die Waffenkammer kann die Ausrüstung deiner Agenten verbessern.";
+	}
+	node tut24
+	{
+		string id = "hint_recruit_new";
+		string data = "In der Rekrutierung warten neue Rekruten.";
+	}
 }

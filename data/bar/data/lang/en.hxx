@@ -127,4 +127,131 @@ node strings
 		string id = "hq_funding_income";
 		string data = "Daily funding";
 	}
+	// The tutorial director's texts: the scripted steps' messages and speech
+	// hints, and the contextual hints.
+	node tut00
+	{
+		string id = "tut_hq_notify1";
+		string data = "Commander here. We need people: open the recruitment station and hire operatives until the barracks hold three.";
+	}
+	node tut01
+	{
+		string id = "tut_hq_notify2";
+		string data = "Good, the squad is complete. Leave the recruitment station and head to the deployment station.";
+	}
+	node tut02
+	{
+		string id = "tut_hq_notify3";
+		string data = "One of our operatives came back hurt. Send them to the field hospital.";
+	}
+	node tut03
+	{
+		string id = "tut_hq_notify4";
+		string data = "The hospital will take care of them. Report to the headquarters for your next orders.";
+	}
+	node tut04
+	{
+		string id = "tut_hq_notify5";
+		string data = "New orders are waiting here.";
+	}
+	node tut05
+	{
+		string id = "tut_recruit_speech1";
+		string data = "Drag a recruit into a free slot to hire them.";
+	}
+	node tut06
+	{
+		string id = "tut_recruit_speech2";
+		string data = "That will do. Tap back when you are ready.";
+	}
+	node tut07
+	{
+		string id = "tut_deploy_notify1";
+		string data = "Put three operatives into the squad slots and deploy them.";
+	}
+	node tut08
+	{
+		string id = "tut_deploy_notify2";
+		string data = "Tap the map to plan the squad's route.";
+	}
+	node tut09
+	{
+		string id = "tut_deploy_notify3";
+		string data = "The route is set. Start the squad moving.";
+	}
+	node tut10
+	{
+		string id = "tut_deploy_notify4";
+		string data = "Lead the squad to its destination.";
+	}
+	node tut11
+	{
+		string id = "tut_deploy_speech1";
+		string data = "Choose who goes out there.";
+	}
+	node tut12
+	{
+		string id = "tut_hospital_speech1";
+		string data = "Drag the hurt operative into a hospital bed.";
+	}
+	node tut13
+	{
+		string id = "tut_hospital_speech2";
+		string data = "Rest will heal the trauma in a few days.";
+	}
+	node tut14
+	{
+		string id = "hint_deploy_poi";
+		string data = "Points of interest are marked on the map: choose one as the squad's destination.";
+	}
+	node tut15
+	{
+		string id = "hint_deploy_default";
+		string data = "Choose a drop point and plan a route to explore the region.";
+	}
+	node tut16
+	{
+		string id = "hint_map_swamp";
+		string data = "Swamps slow the squad down. Plan around them when you can.";
+	}
+	node tut17
+	{
+		string id = "hint_map_trauma";
+		string data = "An operative's trauma has risen on this trip. Consider bringing the squad home.";
+	}
+	node tut18
+	{
+		string id = "hint_hq_deploy";
+		string data = "The squad is ready. Visit the deployment station to send it out.";
+	}
+	node tut19
+	{
+		string id = "hint_hq_mail_1";
+		string data = "Priority mail has arrived at the headquarters. Read it.";
+	}
+	node tut20
+	{
+		string id = "hint_hq_mail_2";
+		string data = "A priority task can be claimed at the headquarters.";
+	}
+	node tut21
+	{
+		string id = "hint_hospital_trauma";
+		string data = "An operative suffers from trauma and a hospital bed is free.";
+	}
+	node tut22
+	{
+		string id = "hint_spa_exp";
+		string data = "An operative is ready to evolve at the treatment center.";
+	}
+	node tut23
+	{
+		string id = "hint_armory_upg";
+		string data = "The armory can upgrade your operatives' gear.";
+	}
+	node tut24
+	{
+		string id = "hint_recruit_new";
+		string data = "New recruits are waiting at the recruitment station.";
+	}
 }
