@@ -9,6 +9,7 @@
 #include "game/sim/squad/SimSquadPath.h"
 #include "game/sim/stations/SimStation.h"
 #include "game/ui/UIAppHost.h"
+#include "game/ui/UINotification.h"
 #include "game/ui/UIHintsInternal.h"
 
 namespace vorn {
@@ -249,20 +250,8 @@ void CUITutorialDirector::ApplyHints() {
 
 // ---- keys ----------------------------------------------------------------------------------
 
-bool CUITutorialDirector::IsPlainKey(const String& key) {
-	if (key.IsEmpty())
-		return false;
-	for (I32 i = 0; i < key.GetLength(); ++i) {
-		const char c = key[i];
-		const bool bPlain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-		if (!bPlain)
-			return false;
-	}
-	return true;
-}
-
 bool CUITutorialDirector::ReadFlag(const DBRef& ui, const String& key) {
-	return IsPlainKey(key) && ui.GetBool(key.GetText(), false);
+	return IsPlainUIKey(key) && ui.GetBool(key.GetText(), false);
 }
 
 } // namespace vorn

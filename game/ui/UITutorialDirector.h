@@ -99,10 +99,7 @@ public:
 	UI32 CountTreatmentCandidates() const;
 	UI32 CountFreeEvolveSlots() const;
 
-	// A key the "ui" node may be read or written under: letters, digits and
-	// "_" only. Anything else would be taken as a path.
-	static bool IsPlainKey(const String& key);
-	// The flag under a plain key; false for any other key.
+	// The flag under a plain key (IsPlainUIKey); false for any other key.
 	static bool ReadFlag(const DBRef& ui, const String& key);
 
 private:

@@ -7,6 +7,7 @@
 // (tests/golden/ui/director_sample.txt).
 #include "engine/platform/EngineGameApp.h"
 #include "game/sim/operatives/SimOperative.h"
+#include "game/ui/UINotification.h"
 #include "game/ui/UITutorialDirector.h"
 #include "tests/ui/UITutorialCampaign.h"
 
@@ -320,8 +321,8 @@ TEST_F(UIHintsCamp, AStoredDismissKeyThatIsNotAPlainNameIsNeitherReadNorWritten)
 	EXPECT_TRUE(m_Ui.GetBool("day3_notify_canceled", false));
 	EXPECT_FALSE(m_Campaign.GetBool("x", true));
 	for (const char* key : {"../x", "/game.ui.styles", "a.b", "", "x y"})
-		EXPECT_FALSE(CUITutorialDirector::IsPlainKey(String(key))) << key;
-	EXPECT_TRUE(CUITutorialDirector::IsPlainKey(String("day12_notify_Msg")));
+		EXPECT_FALSE(IsPlainUIKey(String(key))) << key;
+	EXPECT_TRUE(IsPlainUIKey(String("day12_notify_Msg")));
 }
 
 // The sample story: no daily hint in its first phase, which holds
