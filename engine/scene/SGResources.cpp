@@ -6,6 +6,7 @@
 #include "engine/scene/SGAnimation.h"
 #include "engine/scene/SGCamera.h"
 #include "engine/scene/SGLeaves.h"
+#include "engine/scene/SGPolyShape.h"
 #include "engine/scene/PolyMesh.h"
 #include "engine/scene/SimpleAnim.h"
 
@@ -39,6 +40,7 @@ void RegisterSceneClasses(CObjectFactory& factory) {
 		&CSGGroup::s_Creator,
 		&CSGNode::s_Creator,
 		&CSGSpatial::s_Creator,
+		&CSGPolyShape::s_Creator,
 		&CSGCurve::s_Creator,
 		&CSGCollision::s_Creator,
 		&CSGCamera::s_Creator,
