@@ -7,6 +7,7 @@
 #include "engine/scene/SGCamera.h"
 #include "engine/scene/SGLeaves.h"
 #include "engine/scene/SGPolyShape.h"
+#include "engine/scene/SGProjector.h"
 #include "engine/scene/PolyMesh.h"
 #include "engine/scene/SimpleAnim.h"
 
@@ -45,6 +46,7 @@ void RegisterSceneClasses(CObjectFactory& factory) {
 		&CSGCollision::s_Creator,
 		&CSGCamera::s_Creator,
 		&CSGLight::s_Creator,
+		&CSGProjector::s_Creator,
 		&CSGMeta::s_Creator,
 		&CSGMetaRef::s_Creator,
 		&CAnimation::s_Creator,

@@ -981,6 +981,38 @@ def write_polyshape_streams(out: str) -> None:
     put("polyshape_not_mesh.qdc", sg_stream(v, sg_polyshape(v, b"odd", mesh=obj_chunk(b"SGOB", sg_object(v, b"x")))))
 
 
+# --- projectors (scene-graph streams) ------------------------------------------------
+
+def sg_projector(v, name, texture=None, mode=1, fade=(3.0, 2.0), spatial=None, cut=False) -> bytes:
+    """The CSGProjector record after the spatial part: the texture chunk
+    ("#RES" for none), the mode (1: world decal), the fade start and range
+    from 0x10015."""
+    spatial = spatial or {"radius": 2.0, "extent": (1, 1, 1)}
+    body = sg_object(v, name) + sg_spatial_fields(v, **spatial)
+    body += obj_chunk(b"#RES", b"") if texture is None else texture
+    if not cut:
+        body += struct.pack("<I", mode)
+        if v >= 0x10015:
+            body += sg_reals(fade)
+    return obj_chunk(b"SGPR", body)
+
+
+def write_projector_streams(out: str) -> None:
+    folder = os.path.join(out, "scene")
+    os.makedirs(folder, exist_ok=True)
+
+    def put(name: str, v: int, chunk: bytes) -> None:
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(sg_stream(v, chunk))
+
+    texture = obj_chunk(b"TEXT", struct.pack("<I", 0) + obj_string(b"blob.tga"))
+    put("projector_mode1_10015.qdc", 0x10015, sg_projector(0x10015, b"blob", texture=texture))
+    # Mode 0 before the fade distances, with something else in the texture's place.
+    put("projector_mode0_10014.qdc", 0x10014, sg_projector(
+        0x10014, b"light", texture=obj_chunk(b"SGOB", sg_object(0x10014, b"x")), mode=0))
+    put("projector_cut.qdc", SG_NEWEST, sg_projector(SG_NEWEST, b"cut", cut=True))
+
+
 # --- animation records in scene streams ----------------------------------------------
 
 def sg_simple_anim(flags: int, channels=(), points=()) -> bytes:
@@ -1345,6 +1377,7 @@ def main() -> int:
     write_scene_streams(out)
     write_mesh_streams(out)
     write_polyshape_streams(out)
+    write_projector_streams(out)
     write_animation_streams(out)
     write_walker(out)
     write_static_collisions(out)
