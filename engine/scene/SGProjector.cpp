@@ -200,6 +200,10 @@ void CSGProjector::Cull(CSGCamera* pCamera, const SSGRenderContext* pContext) {
 	call.m_apTextures[0] = m_spTexture;
 	for (UI32 i = 0; i < 3; ++i)
 		call.m_apTextures[i + 1] = m_aspExtraTextures[i];
+	// The call reads the texture matrix and the drop-shadow flag through the
+	// projector's record, weakly: a queued call outliving the projector
+	// reads the identity.
+	call.m_aTextureMatrixSource[0] = m_spRecord.Get();
 	// The projector is the call's drawn object.
 	call.m_pCuller = this;
 	call.m_ContextLink = pContext ? pContext->m_pEnvironment : nullptr;

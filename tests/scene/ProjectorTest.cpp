@@ -103,6 +103,7 @@ TEST_F(ProjectorTest, WorldDecalOverTheFloorSubmitsOneCall) {
 	EXPECT_EQ(e.call.m_pVertexBuffer, m_spProjector->GetVertexBuffer());
 	EXPECT_EQ(e.call.m_pIndexBuffer, nullptr);
 	EXPECT_EQ(e.call.m_pCuller, m_spProjector.Get());
+	EXPECT_EQ(e.call.m_aTextureMatrixSource[0].Get(), m_spProjector->GetTextureRecord());
 	EXPECT_EQ(m_spProjector->m_uiShaderId, 9u);
 	// Centred: the buffer is stored around the build's origin, which the
 	// call's object transform puts back.

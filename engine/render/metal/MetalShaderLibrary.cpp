@@ -53,7 +53,7 @@ const SFunctionRow s_aFunctions[] = {
 	{"vs_lightmap_dynlight", true, "position normal color uv0",
 		"u_ModelViewProjection:m4 u_ModelWorld:m4 u_mtxTex0:m4 u_v4Point:v4 u_v3Diffuse:v3 u_v3Ambient:v3", ""},
 	{"fs_lightmap_vcolor", false, "", "u_ModelViewProjection:m4 u_ModelWorld:m4 u_mtxTex0:m4", "u_texture0 u_texture1"},
-	{"vs_dropshadow", true, "position", "u_ModelViewProjection:m4 u_ModelWorld:m4 u_mtxTex0:m4", ""},
+	{"vs_dropshadow", true, "position color", "u_ModelViewProjection:m4 u_ModelWorld:m4 u_mtxTex0:m4", ""},
 	{"fs_dropshadow", false, "", "u_ModelViewProjection:m4 u_ModelWorld:m4 u_mtxTex0:m4", "u_texture0"},
 	{"vs_lightmap_dropshadow", true, "position", "u_ModelViewProjection:m4 u_ModelWorld:m4 u_mtxTex0:m4 u_mtxTex1:m4", ""},
 	{"fs_lightmap_dropshadow", false, "", "u_ModelViewProjection:m4 u_ModelWorld:m4 u_mtxTex0:m4 u_mtxTex1:m4",
