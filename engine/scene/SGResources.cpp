@@ -5,8 +5,10 @@
 #include "engine/render/TextureManagerVORN.h"
 #include "engine/scene/SGAnimation.h"
 #include "engine/scene/SGCamera.h"
+#include "engine/scene/SGGrid2Culler.h"
 #include "engine/scene/SGLeaves.h"
 #include "engine/scene/SGPolyShape.h"
+#include "engine/scene/SGPortalCuller.h"
 #include "engine/scene/SGProjector.h"
 #include "engine/scene/PolyMesh.h"
 #include "engine/scene/SimpleAnim.h"
@@ -47,6 +49,8 @@ void RegisterSceneClasses(CObjectFactory& factory) {
 		&CSGCamera::s_Creator,
 		&CSGLight::s_Creator,
 		&CSGProjector::s_Creator,
+		&CSGPortalCuller::s_Creator,
+		&CSGGrid2Culler::s_Creator,
 		&CSGMeta::s_Creator,
 		&CSGMetaRef::s_Creator,
 		&CAnimation::s_Creator,

@@ -1361,6 +1361,140 @@ def write_static_collisions(out: str) -> None:
         put("stco_bad_" + name, v, stco_body(v, **kw))
 
 
+# --- cullers in scene streams ---------------------------------------------------------
+
+def sg_crate(v, name, at, radius=0.5, legacy=False) -> bytes:
+    """A spatial leaf whose sphere (centre 0) stands at `at`."""
+    matrix = (1, 0, 0, 0, 1, 0, 0, 0, 1) + tuple(at)
+    return sg_spatial(v, name, spatial={"radius": radius, "matrix": matrix, "legacy": legacy})
+
+
+def sg_grid(v, name, children, bounds=((0, 0, 0), (40, 4, 40)), origin=(0, 0, 0), width=4, depth=4,
+            scale=(0.1, 0.1), flags=(), boxes=None, table=None, count=None, legacy=False) -> bytes:
+    """The "SGG2" record: the group, bounds, origin, width, depth, scales,
+    the cell count, per cell its flag word and (from 0x10014) its box, then
+    (from 0x10016) the index table."""
+    cells = len(flags) if count is None else count
+    body = sg_group_body(v, name, children)
+    body += sg_reals(tuple(bounds[0]) + tuple(bounds[1]) + tuple(origin), legacy)
+    body += struct.pack("<II", width, depth) + sg_reals(scale, legacy) + struct.pack("<I", cells)
+    for i, f in enumerate(flags):
+        body += struct.pack("<I", f)
+        if v >= 0x10014:
+            lo, hi = boxes[i] if boxes else ((0, 0, 0), (0, 0, 0))
+            body += sg_reals(tuple(lo) + tuple(hi), legacy)
+    if v >= 0x10016:
+        body += b"".join(struct.pack("<i", t) for t in (table if table is not None else range(len(flags))))
+    return obj_chunk(b"SGG2", body)
+
+
+def box_planes(lo, hi):
+    """The six inward planes (normal, d) of an axis-aligned box."""
+    return [((1, 0, 0), -lo[0]), ((-1, 0, 0), hi[0]), ((0, 1, 0), -lo[1]), ((0, -1, 0), hi[1]),
+            ((0, 0, 1), -lo[2]), ((0, 0, -1), hi[2])]
+
+
+def sg_portals(v, name, children, cells, links, planes, portals, counts=None) -> bytes:
+    """The "SGPC" record: the group, four counts, cells (first link, link
+    count, plane count, first plane or portal, flags), links, planes
+    (normal, d) and portals (four corners)."""
+    counts = counts or (len(cells), len(links), len(planes), len(portals))
+    body = sg_group_body(v, name, children) + struct.pack("<IIII", *counts)
+    body += b"".join(struct.pack("<HHHHI", *c) for c in cells)
+    body += b"".join(struct.pack("<H", link) for link in links)
+    body += b"".join(sg_reals(tuple(n) + (d,)) for n, d in planes)
+    body += b"".join(sg_reals(tuple(x for corner in q for x in corner)) for q in portals)
+    return obj_chunk(b"SGPC", body)
+
+
+PORTAL = 0x1000
+
+
+def portal_rooms(three: bool):
+    """Room A (z -10..0) and room B (z 0..10), 10 wide and 4 high; with
+    `three` a room C (z 10..20) behind B. Two rooms: one portal (x -1..1,
+    y 1..3 at z 0). Three rooms: A and B joined by two portals (x -3..-1
+    and 1..3), B and C by a third (x -1..1 at z 10)."""
+    rooms = [((-5, 0, -10), (5, 4, 0)), ((-5, 0, 0), (5, 4, 10))]
+    if three:
+        rooms.append(((-5, 0, 10), (5, 4, 20)))
+    quad = lambda x0, x1, z: ((x0, 1, z), (x1, 1, z), (x1, 3, z), (x0, 3, z))
+    if three:
+        portals = [quad(-3, -1, 0), quad(1, 3, 0), quad(-1, 1, 10)]
+        joins = [(0, 1), (0, 1), (1, 2)]
+    else:
+        portals = [quad(-1, 1, 0)]
+        joins = [(0, 1)]
+    planes, cells, links = [], [], []
+    room_links = [[len(rooms) + p for p, j in enumerate(joins) if r in j] for r in range(len(rooms))]
+    for r, (lo, hi) in enumerate(rooms):
+        cells.append((len(links), len(room_links[r]), 6, len(planes), 0))
+        links += room_links[r]
+        planes += box_planes(lo, hi)
+    for p, j in enumerate(joins):
+        cells.append((len(links), 2, 0, p, PORTAL))
+        links += list(j)
+    return cells, links, planes, portals
+
+
+def write_culler_streams(out: str) -> None:
+    folder = os.path.join(out, "scene")
+    os.makedirs(folder, exist_ok=True)
+
+    def put(name: str, data: bytes) -> None:
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+
+    # Grid: 4 x 4 cells of 10 units. "a" in cell 0, "b" at position 9,
+    # "edge" just below origin.x (column 0), "far" outside the grid.
+    def crates(v, legacy=False):
+        return [sg_crate(v, b"a", (5, 1, 5), legacy=legacy), sg_crate(v, b"b", (15, 1, 25), legacy=legacy),
+                sg_crate(v, b"edge", (-0.5, 1, 5), legacy=legacy), sg_crate(v, b"far", (-50, 1, 5), legacy=legacy)]
+    old = 0x10013
+    put("grid_10013.qdc", sg_stream(old, sg_grid(old, b"grid", crates(old, True), flags=[0] * 16, legacy=True),
+                                    legacy=True))
+    boxes = [((x * 10, 0, z * 10), (x * 10 + 10, 4, z * 10 + 10)) for z in range(4) for x in range(4)]
+    v = 0x10014
+    put("grid_10014.qdc", sg_stream(v, sg_grid(v, b"grid", crates(v), flags=[0x100] * 16, boxes=boxes)))
+    # The table turns position 0 to cell 15, and position 9 to none.
+    v = 0x10016
+    table = [15] + list(range(1, 9)) + [-1] + list(range(10, 15)) + [0]
+    put("grid_10016.qdc", sg_stream(v, sg_grid(v, b"grid", crates(v), flags=[0x100, 2] + [0] * 14, boxes=boxes,
+                                               table=table)))
+    put("grid_25000_cells.qdc", sg_stream(old, sg_grid(old, b"grid", (), flags=[0] * 25000)))
+    put("grid_25001_cells.qdc", sg_stream(old, sg_grid(old, b"grid", (), flags=[0] * 25001)))
+    put("grid_cut.qdc", sg_stream(old, sg_grid(old, b"grid", (), flags=[0] * 4, count=5)))
+    # 100 x 100 positions over 4 cells, and centres no grid holds.
+    v = SG_NEWEST
+    nan, huge = float("nan"), 1e30
+    odd = [sg_crate(v, b"past", (55, 1, 55)), sg_crate(v, b"nan", (nan, 1, 5)), sg_crate(v, b"huge", (huge, 1, huge)),
+           sg_crate(v, b"low", (-huge, 1, -huge)), sg_crate(v, b"in", (5, 1, 5))]
+    put("grid_past_cells.qdc", sg_stream(v, sg_grid(v, b"grid", odd, width=100, depth=100, flags=[0] * 4,
+                                                    boxes=boxes[:4], table=range(4))))
+
+    # Portals: two rooms with a crate in each, one in both and one outside;
+    # three rooms.
+    def room_crates(three):
+        c = [sg_crate(v, b"in_a", (0, 1, -5)), sg_crate(v, b"in_b", (0, 1, 5)),
+             sg_crate(v, b"both", (0, 1, 0), radius=1.0), sg_crate(v, b"away", (50, 1, 0))]
+        return c + ([sg_crate(v, b"in_c", (0, 1, 15))] if three else [])
+    for three, name in ((False, "portal_two_rooms.qdc"), (True, "portal_three_rooms.qdc")):
+        cells, links, planes, portals = portal_rooms(three)
+        put(name, sg_stream(v, sg_portals(v, b"rooms", room_crates(three), cells, links, planes, portals)))
+    cells, links, planes, portals = portal_rooms(False)
+    bad = {
+        "link_target": dict(links=links[:-1] + [3]),
+        "link_run": dict(cells=[cells[0], cells[1], (2, 3, 0, 0, PORTAL)]),
+        "plane_run": dict(cells=[cells[0], (1, 1, 6, 7, 0), cells[2]]),
+        "portal_index": dict(cells=[cells[0], cells[1], (2, 2, 0, 1, PORTAL)]),
+    }
+    for key, kw in bad.items():
+        parts = dict(cells=cells, links=links, planes=planes, portals=portals)
+        parts.update(kw)
+        put("portal_bad_%s.qdc" % key, sg_stream(v, sg_portals(v, b"rooms", [], **parts)))
+    put("portal_10001_links.qdc", sg_stream(v, sg_portals(v, b"rooms", [], cells, [0] * 10001, planes, portals)))
+
+
 def main() -> int:
     out = sys.argv[1] if len(sys.argv) > 1 else "fixtures"
     os.makedirs(out, exist_ok=True)
@@ -1381,6 +1515,7 @@ def main() -> int:
     write_animation_streams(out)
     write_walker(out)
     write_static_collisions(out)
+    write_culler_streams(out)
     return 0
 
 
