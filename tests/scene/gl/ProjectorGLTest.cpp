@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -92,7 +91,8 @@ TEST(ProjectorGLTest, TheBlobDarkensTheFloorOnlyInsideTheBoxMostAtItsCentre) {
 		spBlob->SetTexture(spManager->CreateTextureFromImage(BlobImage(), String("blob.tga"), nullptr,
 			TEXTURE_CLAMP_U | TEXTURE_CLAMP_V | TEXTURE_LINEAR));
 		Matrix43 at = Matrix43::Identity();
-		at.SetRow(3, Vec3f(0, 1, 0));
+		// Off the origin: the decal is stored around its build origin.
+		at.SetRow(3, Vec3f(1.5f, 1, 0));
 		spBlob->SetTransform(at);
 		spBlob->UpdateFromRoot(spCamera, SG_UPDATE_FORCE);
 		SRenderStats stats;
@@ -109,13 +109,13 @@ TEST(ProjectorGLTest, TheBlobDarkensTheFloorOnlyInsideTheBoxMostAtItsCentre) {
 		for (float x : {-1.5f, 1.5f})
 			for (float z : {-1.5f, 1.5f}) {
 				float n[2];
-				ASSERT_TRUE(spCamera->ProjectToNormalized(n, Vec3f(x, 0, z)));
+				ASSERT_TRUE(spCamera->ProjectToNormalized(n, Vec3f(1.5f + x, 0, z)));
 				const float px = (n[0] + 1.0f) * 0.5f * SIZE, py = (1.0f - n[1]) * 0.5f * SIZE;
 				lo[0] = std::min(lo[0], px), hi[0] = std::max(hi[0], px);
 				lo[1] = std::min(lo[1], py), hi[1] = std::max(hi[1], py);
 			}
 		float centre[2];
-		ASSERT_TRUE(spCamera->ProjectToNormalized(centre, Vec3f(0, 0, 0)));
+		ASSERT_TRUE(spCamera->ProjectToNormalized(centre, Vec3f(1.5f, 0, 0)));
 		const int cx = int((centre[0] + 1.0f) * 0.5f * SIZE), cy = int((1.0f - centre[1]) * 0.5f * SIZE);
 		int darkest = 0, dx = -1, dy = -1, changed = 0;
 		for (int y = 0; y < SIZE; ++y)
