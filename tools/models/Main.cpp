@@ -7,6 +7,7 @@
 //   crate.qdc, ground.qdc, checker.tga  the sample meshes (MeshModels.cpp).
 //   walker.qdc the animated walker (Walker.h).
 //   basecamp.qdc the base camp's static collision (Basecamp.h).
+//   camp.qdc, rooms.qdc, blob.tga the crate standing in cullers (Camp.h).
 #include "engine/core/io/FileDevice.h"
 #include "engine/platform/FileDeviceIOS.h"
 #include "engine/render/Render.h"
@@ -17,6 +18,7 @@
 #include "tools/models/Walker.h"
 #include "engine/world/collision/StaticCollision.h"
 #include "tools/models/Basecamp.h"
+#include "tools/models/Camp.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -115,6 +117,11 @@ int main(int argc, char** argv) {
 			!WriteChecker((samples + "/" + CHECKER_TEXTURE).c_str()) ||
 			!WriteModel(manager, device, "models/samples/walker.qdc", BuildWalker()) ||
 			!WriteModel(manager, device, "models/samples/basecamp.qdc", BuildBasecampScene()))
+			status = 1;
+		TSmartPtr<CPolyMesh> spCrate = BuildCrate();
+		if (!WriteModel(manager, device, "models/samples/camp.qdc", BuildCamp(spCrate)) ||
+			!WriteModel(manager, device, "models/samples/rooms.qdc", BuildRooms(spCrate)) ||
+			!WriteBlob((samples + "/" + BLOB_TEXTURE).c_str()))
 			status = 1;
 	}
 	CRender::Install(nullptr);

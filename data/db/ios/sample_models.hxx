@@ -64,4 +64,16 @@ node models
 	{
 		string url = "file:models/samples/basecamp.qdc";
 	}
+	// A grid culler over 40 x 40 units in 10 x 10 cells following the
+	// camera: a ground of the same cells, 120 crates, a blob shadow under
+	// the middle one and a light.
+	res camp
+	{
+		string url = "file:models/samples/camp.qdc";
+	}
+	// A portal culler: two rooms joined by one opening, ten crates in each.
+	res rooms
+	{
+		string url = "file:models/samples/rooms.qdc";
+	}
 }

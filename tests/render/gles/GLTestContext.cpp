@@ -107,6 +107,16 @@ CGLTestPlatform::CGLTestPlatform(UI32 uiWidth, UI32 uiHeight, const char* bundle
 	glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
 	glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
 	glBindRenderbuffer(GL_RENDERBUFFER, 0);
+	// The tests share one context: a device of an earlier test may have left
+	// attribute arrays enabled on buffers that are gone, which the new
+	// device's cache (starting from the defaults) would never disable.
+	glBindVertexArray(0);
+	glBindBuffer(GL_ARRAY_BUFFER, 0);
+	glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+	GLint attributes = 0;
+	glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &attributes);
+	for (GLint i = 0; i < attributes; ++i)
+		glDisableVertexAttribArray(GLuint(i));
 	// The cache must not take the view's binds for its own.
 	GLES_ResetCache();
 	m_spView = new GLES20_RenderTarget();

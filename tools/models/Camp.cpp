@@ -1,0 +1,241 @@
+// The camp and rooms samples: polygon shapes in a grid culler and in a
+// portal culler, a ground of one linear cull mesh whose cells are the
+// grid's, a blob-shadow projector and its texture.
+#include "tools/models/Camp.h"
+
+#include "engine/render/Render.h"
+#include "engine/render/TextureManager.h"
+#include "engine/scene/SGLeaves.h"
+#include "engine/scene/SGPolyShape.h"
+#include "engine/scene/SGProjector.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace vorn {
+
+namespace {
+
+constexpr UI32 CELLS = 10;
+constexpr float CELL_SIZE = 4.0f;
+constexpr float HALF = CELLS * CELL_SIZE * 0.5f;
+constexpr UI32 CRATES = 120;
+// The crate mesh spans -1..1: 1.2 units wide here, standing on the ground.
+constexpr float CRATE_SCALE = 0.6f;
+// Flat colour words: alpha, blue, green, red from the highest byte.
+constexpr UI32 GRASS = 0xFF3C8C46u;
+constexpr UI32 DIRT = 0xFF2C4E6Eu;
+
+Matrix43 Place(float x, float y, float z, float yawDegrees = 0.0f, float scale = 1.0f) {
+	const float a = yawDegrees * 3.1415f / 180.0f, c = std::cos(a) * scale, s = std::sin(a) * scale;
+	Matrix43 m = Matrix43::Identity();
+	m.SetRow(0, Vec3f(c, 0, -s));
+	m.SetRow(1, Vec3f(0, scale, 0));
+	m.SetRow(2, Vec3f(s, 0, c));
+	m.SetRow(3, Vec3f(x, y, z));
+	return m;
+}
+
+CSGPolyShape* Shape(const char* name, CPolyMesh* pMesh, const Matrix43& m) {
+	CSGPolyShape* p = new CSGPolyShape(name);
+	p->SetMesh(pMesh);
+	p->SetTransform(m);
+	return p;
+}
+
+// One quad of 4 x 4 units per grid cell, cell gx + gz x 10 at the position
+// of the same number, in a checkerboard of two materials.
+TSmartPtr<CLinearCullMesh> BuildCampGround() {
+	struct SVertex {
+		float p[3];
+		float n[3];
+	};
+	std::vector<SVertex> vertices;
+	std::vector<UI16> indices;
+	TArray<SCullCell> cells;
+	TArray<SCullRange> ranges;
+	for (UI32 cell = 0; cell < CELLS * CELLS; ++cell) {
+		const float x = float(cell % CELLS) * CELL_SIZE - HALF, z = float(cell / CELLS) * CELL_SIZE - HALF;
+		const UI16 base = UI16(vertices.size());
+		static const float s_aCorners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+		for (const auto& c : s_aCorners)
+			vertices.push_back({{x + c[0] * CELL_SIZE, 0, z + c[1] * CELL_SIZE}, {0, 1, 0}});
+		SCullRange r;
+		r.m_uiMaterial = ((cell % CELLS) + (cell / CELLS)) % 2;
+		r.m_uiFirstIndex = UI32(indices.size());
+		r.m_uiIndexCount = 6;
+		r.m_uiLowestVertex = base;
+		r.m_uiHighestVertex = base + 3u;
+		for (UI16 i : {0, 1, 2, 0, 2, 3})
+			indices.push_back(UI16(base + i));
+		cells.Add(SCullCell {1, cell});
+		ranges.Add(r);
+	}
+	TSmartPtr<CLinearCullMesh> sp = MakeRef<CLinearCullMesh>();
+	sp->AllocateBuffers(1, 1);
+	SVertexBuffer& vb = *sp->GetVertexBuffer(0);
+	vb.Create(0x21, UI32(vertices.size()), 5, 1);
+	std::memcpy(vb.Lock(0, vb.m_uiCount), vertices.data(), vertices.size() * sizeof(SVertex));
+	vb.Unlock(0);
+	SIndexBuffer& ib = *sp->GetIndexBuffer(0);
+	ib.Create(SIndexBuffer::INDEX_16, UI32(indices.size()), 5, 1);
+	std::memcpy(ib.Lock(0, ib.m_uiCount), indices.data(), indices.size() * 2);
+	ib.Unlock();
+	TSmartPtr<CRenderMaterialArray> spMaterials = MakeRef<CRenderMaterialArray>();
+	spMaterials->Allocate(2);
+	for (UI32 i = 0; i < 2; ++i) {
+		CRenderMaterial& m = spMaterials->GetMaterial(i);
+		m.m_usFlags = RMF_COLOR;
+		m.m_uiColor = i == 0 ? GRASS : DIRT;
+		m.m_iColorMode = 2;
+	}
+	sp->SetMaterials(spMaterials);
+	sp->m_Box.m_vExtent = Vec3f(HALF, 0, HALF);
+	sp->m_Sphere.m_fRadius = HALF * 1.4143f;
+	if (!sp->SetCells(cells, ranges))
+		return nullptr;
+	return sp;
+}
+
+} // namespace
+
+TSmartPtr<CSGGrid2Culler> BuildCamp(CPolyMesh* pCrate) {
+	TSmartPtr<CLinearCullMesh> spGround = BuildCampGround();
+	if (!pCrate || !spGround)
+		return nullptr;
+	TSmartPtr<CSGGrid2Culler> spCamp = MakeRef<CSGGrid2Culler>();
+	spCamp->SetName("camp");
+	spCamp->SetGrid(Vec3f(-HALF, 0, -HALF), Vec3f(HALF, 4, HALF), Vec3f(-HALF, 0, -HALF), CELLS, CELLS, CELL_SIZE,
+		CELL_SIZE, CELLS * CELLS);
+	// Each cell's box, tested against the frustum before its entries.
+	for (UI32 cell = 0; cell < CELLS * CELLS; ++cell) {
+		CSGGrid2Culler::SGridCell& c = spCamp->GetCell(cell);
+		const float x = float(cell % CELLS) * CELL_SIZE - HALF, z = float(cell / CELLS) * CELL_SIZE - HALF;
+		c.m_vBoxMin = Vec3f(x, 0, z);
+		c.m_vBoxMax = Vec3f(x + CELL_SIZE, 4, z + CELL_SIZE);
+		c.m_uiFlags = CSGGrid2Culler::CELL_TEST_BOX;
+	}
+	spCamp->SetFollowCamera(true);
+	spCamp->AddChild(Shape("ground", spGround, Matrix43::Identity()));
+	// The first crate stands in the middle over the blob; the others are
+	// strewn by a fixed sequence, turned a little each.
+	UI32 seed = 12345;
+	auto next = [&seed]() {
+		seed = seed * 1103515245u + 12345u;
+		return float((seed >> 8) & 0xFFFF) / 65535.0f;
+	};
+	for (UI32 i = 0; i < CRATES; ++i) {
+		char name[16];
+		std::snprintf(name, sizeof(name), "crate%03u", unsigned(i));
+		const float x = i == 0 ? 0.0f : next() * 36.0f - 18.0f;
+		const float z = i == 0 ? 0.0f : next() * 36.0f - 18.0f;
+		const float yaw = i == 0 ? 0.0f : next() * 90.0f;
+		spCamp->AddChild(Shape(name, pCrate, Place(x, CRATE_SCALE, z, yaw, CRATE_SCALE)));
+	}
+	CSGProjector* pBlob = new CSGProjector("blob");
+	pBlob->m_Box.m_vExtent = Vec3f(1.6f, 1.0f, 1.6f);
+	pBlob->m_Local.m_Sphere.m_fRadius = 2.0f;
+	pBlob->SetWorldDecal(true);
+	pBlob->SetTexture(MakeRef<CTexture>(String(BLOB_TEXTURE_PATH), TEXTURE_CLAMP_U | TEXTURE_CLAMP_V | TEXTURE_LINEAR));
+	pBlob->SetTransform(Place(0, 1.0f, 0));
+	spCamp->AddChild(pBlob);
+	CSGLight* pSun = new CSGLight();
+	pSun->SetName("sun");
+	pSun->m_uiId = 1;
+	pSun->m_Local.m_Sphere.m_fRadius = 1.0f;
+	pSun->SetTransform(Place(8, 20, -6));
+	spCamp->AddChild(pSun);
+	spCamp->UpdateFromRoot(nullptr, SG_UPDATE_FORCE);
+	return spCamp;
+}
+
+TSmartPtr<CSGPortalCuller> BuildRooms(CPolyMesh* pCrate) {
+	if (!pCrate)
+		return nullptr;
+	// Room 0 (z -10..0) and room 1 (z 0..10), 10 wide and 4 high, joined by
+	// portal cell 2: an opening x -1..1, y 1..3 in the wall z = 0.
+	auto boxPlanes = [](TArray<SFrustum::SPlane>& planes, const Vec3f& lo, const Vec3f& hi) {
+		const struct {
+			Vec3f n;
+			float d;
+		} s_aPlanes[6] = {{Vec3f(1, 0, 0), -lo.x}, {Vec3f(-1, 0, 0), hi.x}, {Vec3f(0, 1, 0), -lo.y},
+			{Vec3f(0, -1, 0), hi.y}, {Vec3f(0, 0, 1), -lo.z}, {Vec3f(0, 0, -1), hi.z}};
+		for (const auto& p : s_aPlanes) {
+			SFrustum::SPlane plane;
+			plane.m_vNormal = p.n;
+			plane.m_fDistance = p.d;
+			planes.Add(plane);
+		}
+	};
+	TArray<CSGPortalCuller::SPortalCell> cells;
+	TArray<UI16> links;
+	TArray<SFrustum::SPlane> planes;
+	TArray<CSGPortalCuller::SPortal> portals;
+	for (UI32 room = 0; room < 2; ++room) {
+		CSGPortalCuller::SPortalCell cell;
+		cell.m_uiFirstLink = UI16(links.GetCount());
+		cell.m_uiLinkCount = 1;
+		cell.m_uiFirstPlane = UI16(planes.GetCount());
+		cell.m_uiPlaneCount = 6;
+		links.Add(2);
+		const float z0 = room == 0 ? -10.0f : 0.0f;
+		boxPlanes(planes, Vec3f(-5, 0, z0), Vec3f(5, 4, z0 + 10.0f));
+		cells.Add(cell);
+	}
+	CSGPortalCuller::SPortalCell door;
+	door.m_uiFlags = CSGPortalCuller::CELL_PORTAL;
+	door.m_uiFirstLink = UI16(links.GetCount());
+	door.m_uiLinkCount = 2;
+	door.m_uiFirstPlane = 0;
+	links.Add(0);
+	links.Add(1);
+	cells.Add(door);
+	CSGPortalCuller::SPortal opening;
+	opening.m_aCorners[0] = Vec3f(-1, 1, 0);
+	opening.m_aCorners[1] = Vec3f(1, 1, 0);
+	opening.m_aCorners[2] = Vec3f(1, 3, 0);
+	opening.m_aCorners[3] = Vec3f(-1, 3, 0);
+	portals.Add(opening);
+
+	TSmartPtr<CSGPortalCuller> spRooms = MakeRef<CSGPortalCuller>();
+	spRooms->SetName("rooms");
+	if (!spRooms->SetCells(cells, links, planes, portals))
+		return nullptr;
+	// Half-size crates, five across and two deep in each room.
+	for (UI32 room = 0; room < 2; ++room)
+		for (UI32 i = 0; i < 10; ++i) {
+			char name[16];
+			std::snprintf(name, sizeof(name), "%s%u", room == 0 ? "a" : "b", unsigned(i));
+			const float x = float(i % 5) * 1.75f - 3.5f;
+			const float z = (i < 5 ? 3.0f : 7.0f) * (room == 0 ? -1.0f : 1.0f);
+			spRooms->AddChild(Shape(name, pCrate, Place(x, 0.5f, z, float(i) * 9.0f, 0.5f)));
+		}
+	spRooms->UpdateFromRoot(nullptr, SG_UPDATE_FORCE);
+	return spRooms;
+}
+
+bool WriteBlob(const char* path) {
+	// Uncompressed 32-bit TGA, rows from the bottom.
+	std::vector<unsigned char> file(18 + 64 * 64 * 4, 0);
+	file[2] = 2;
+	file[12] = 64;
+	file[14] = 64;
+	file[16] = 32;
+	file[17] = 8;
+	for (int y = 0; y < 64; ++y)
+		for (int x = 0; x < 64; ++x) {
+			const float dx = (float(x) + 0.5f - 32.0f) / 28.0f, dy = (float(y) + 0.5f - 32.0f) / 28.0f;
+			const float r = std::sqrt(dx * dx + dy * dy);
+			unsigned char* p = &file[18 + size_t(y * 64 + x) * 4];
+			p[3] = (unsigned char)(r < 1.0f ? (1.0f - r) * 255.0f + 0.5f : 0.0f);
+		}
+	FILE* f = std::fopen(path, "wb");
+	if (!f)
+		return false;
+	const bool ok = std::fwrite(file.data(), 1, file.size(), f) == file.size();
+	return std::fclose(f) == 0 && ok;
+}
+
+} // namespace vorn

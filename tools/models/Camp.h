@@ -1,0 +1,27 @@
+/*
+ * Camp.h: the sample scenes of makemodels that stand meshes in cullers.
+ * "camp.qdc": a grid culler over 40 x 40 units (10 x 10 cells of 4, the
+ * focus following the camera) holding a ground linear cull mesh of the same
+ * 100 cells, 120 polygon shapes sharing the crate mesh, a blob-shadow
+ * projector under the crate at the middle and one light. "rooms.qdc": a
+ * portal culler of two rooms joined by one portal, ten crates in each.
+ * "blob.tga": the projector's radial fall-off.
+ */
+#pragma once
+
+#include "engine/scene/PolyMesh.h"
+#include "engine/scene/SGGrid2Culler.h"
+#include "engine/scene/SGPortalCuller.h"
+
+namespace vorn {
+
+constexpr const char* BLOB_TEXTURE = "blob.tga";
+constexpr const char* BLOB_TEXTURE_PATH = "models/samples/blob.tga";
+
+TSmartPtr<CSGGrid2Culler> BuildCamp(CPolyMesh* pCrate);
+TSmartPtr<CSGPortalCuller> BuildRooms(CPolyMesh* pCrate);
+// 64 x 64, black, its alpha falling off from the middle to nothing 4 pixels
+// before the rim (a clamped edge adds nothing).
+bool WriteBlob(const char* path);
+
+} // namespace vorn
