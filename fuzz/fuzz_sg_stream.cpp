@@ -9,6 +9,10 @@
 // A mesh that comes back is drawn (every cell of a linear cull mesh added)
 // with every submitted range inside its buffer, rebuilt through the mesh
 // builder, and written: its second writing must equal its third.
+// A tree is also culled from cameras inside, outside and on the edge of it
+// with a static-collision query over a flat floor in the context, so that
+// its polygon shapes draw and its projectors lay decals, every call's range
+// inside its buffer.
 #include "engine/core/io/MemoryStream.h"
 #include "engine/render/Render.h"
 #include "engine/render/IndexBuffer.h"
@@ -19,6 +23,7 @@
 #include "engine/scene/ResourceManager.h"
 #include "engine/scene/SGAnimation.h"
 #include "engine/scene/SGCamera.h"
+#include "engine/scene/SGPassObjects.h"
 #include "engine/scene/SGUtil.h"
 #include "engine/scene/SimpleAnim.h"
 #include "fuzz/FuzzHelpers.h"
@@ -176,6 +181,47 @@ void PlayAnimations(CSGObject* pRoot, const uint8_t* data, size_t size) {
 	}
 }
 
+// Two triangles of a floor 40 units wide at y = 0.
+class CFlatFloor : public ISGStaticCollision {
+public:
+	TSmartPtr<CSGCandidateList> QueryCandidates(const Vec3f&, UI32, float) override {
+		TSmartPtr<CSGCandidateList> sp = MakeRef<CSGCandidateList>();
+		SSGCandidateTriangle a, b;
+		a.m_avCorners[0] = b.m_avCorners[0] = Vec3f(-20, 0, -20);
+		a.m_avCorners[1] = Vec3f(-20, 0, 20);
+		a.m_avCorners[2] = b.m_avCorners[1] = Vec3f(20, 0, 20);
+		b.m_avCorners[2] = Vec3f(20, 0, -20);
+		a.m_uiId = 1;
+		b.m_uiId = 2;
+		sp->m_aTriangles.Add(a);
+		sp->m_aTriangles.Add(b);
+		return sp;
+	}
+};
+
+// Culls and draws the tree from inside, outside and the edge of its sphere.
+void CullWithFloor(CSGObject* pRoot) {
+	static CRangeCheck s_Check;
+	static CFlatFloor s_Floor;
+	SSGRenderContext context;
+	context.m_PassState.m_pStaticCollision = &s_Floor;
+	const SSphere sphere = pRoot->GetBoundingSphere();
+	const Vec3f c = sphere.m_vCentre;
+	const float r = std::isfinite(sphere.m_fRadius) && sphere.m_fRadius < 1e6f ? sphere.m_fRadius : 1.0f;
+	const Vec3f eyes[3] = {c + Vec3f(0, 0.5f, 0), c + Vec3f(0, r * 0.5f, -3.0f * r - 10.0f), c + Vec3f(r, 0, 0)};
+	CRender::Get()->SetCallHook(&s_Check);
+	TSmartPtr<CSGCamera> spCamera = MakeRef<CSGCamera>();
+	for (const Vec3f& eye : eyes) {
+		spCamera->LookAtPoint(eye, c + Vec3f(0.1f, -1.0f, 1.0f));
+		spCamera->UpdateFromRoot(nullptr, SG_UPDATE_FORCE);
+		if (IsKindOf(pRoot, &CSGGroup::s_ClassDesc))
+			static_cast<CSGGroup*>(pRoot)->UpdateAndCull(spCamera, &context);
+		else
+			pRoot->Cull(spCamera, &context);
+	}
+	CRender::Get()->SetCallHook(nullptr);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -208,6 +254,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 		static_cast<CSGGroup*>(pRoot)->UpdateAndCull(spCamera, nullptr);
 	else
 		pRoot->Cull(spCamera, nullptr);
+	CullWithFloor(pRoot);
 	TSmartPtr<CSGObject> spClone = SG::Clone(pRoot);
 	SG::DebugPrint(spClone, nullptr, true, true, 0);
 
