@@ -16,6 +16,10 @@ namespace vorn {
 
 class CRefObject;
 class CTexture;
+// Declared by the scene graph (engine/scene/SGPassObjects.h); the device
+// only carries them.
+class ISGLastObject;
+class ISGStaticCollision;
 
 // What the render passes of a world's presentation set up before they cull
 // and draw a scene; the scene graph only reads it. All zero or null in a
@@ -33,7 +37,7 @@ struct SSGPassState {
 	CRefObject* m_pCallback = nullptr;
 	// The static-collision query object that projectors ask; a projector
 	// draws nothing while it is null.
-	void* m_pStaticCollision = nullptr;
+	ISGStaticCollision* m_pStaticCollision = nullptr;
 };
 
 struct SSGRenderContext {
@@ -50,8 +54,9 @@ struct SSGRenderContext {
 	CRefObject* m_pEnvironment = nullptr;
 	// The culler that runs the pass, for the duration of its cull.
 	void* m_pCurrentCuller = nullptr;
-	// An object of the world presentation's render passes.
-	void* m_pLast = nullptr;
+	// An object of the world presentation's render passes; polygon shapes
+	// ask it before their distance test.
+	ISGLastObject* m_pLast = nullptr;
 };
 
 } // namespace vorn

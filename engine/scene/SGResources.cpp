@@ -7,7 +7,9 @@
 #include "engine/scene/SGCamera.h"
 #include "engine/scene/SGGrid2Culler.h"
 #include "engine/scene/SGLeaves.h"
+#include "engine/scene/SGPolyShape.h"
 #include "engine/scene/SGPortalCuller.h"
+#include "engine/scene/SGProjector.h"
 #include "engine/scene/PolyMesh.h"
 #include "engine/scene/SimpleAnim.h"
 
@@ -27,9 +29,8 @@ void SetSceneCollisionCreators(CObjectCreator* pStaticCollision, CObjectCreator*
 }
 
 void RegisterSceneClasses(CObjectFactory& factory) {
-	// The stream format's order. Static collision ("STCO"), polygon
-	// shapes, projectors, cullers ("SGPS", "SGPR", "SGPC", "SGG2") and
-	// triangle arrays ("TRAR") take their places as they are built; their
+	// The stream format's order. Static collision ("STCO") and triangle
+	// arrays ("TRAR") take their places once the world installs them; their
 	// chunks are skipped as unknown until then. "CULL" and "#RES" are never
 	// registered.
 	static CObjectCreator* const s_apTable[] = {
@@ -41,10 +42,12 @@ void RegisterSceneClasses(CObjectFactory& factory) {
 		&CSGGroup::s_Creator,
 		&CSGNode::s_Creator,
 		&CSGSpatial::s_Creator,
+		&CSGPolyShape::s_Creator,
 		&CSGCurve::s_Creator,
 		&CSGCollision::s_Creator,
 		&CSGCamera::s_Creator,
 		&CSGLight::s_Creator,
+		&CSGProjector::s_Creator,
 		&CSGPortalCuller::s_Creator,
 		&CSGGrid2Culler::s_Creator,
 		&CSGMeta::s_Creator,

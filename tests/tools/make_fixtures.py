@@ -923,6 +923,96 @@ def write_mesh_streams(out: str) -> None:
         v, ranges=GRID_RANGES[:3] + [(0, 20, 6, 0, 0, 0, 0, 8)])))
 
 
+# --- polygon shapes (scene-graph streams) -------------------------------------------
+
+def sg_polyshape(v, name, mesh=None, colour=(1, 0.5, 0.25, 1), bands=(1, 4, 100, 144), fade=1.0, speed=2.0,
+                 scale=0.5, flags=0, spatial=None, legacy=False, version=None) -> bytes:
+    """The CSGPolyShape record after the spatial part: the mesh chunk ("#RES"
+    for none), colour r g b a, near out, near in, far in, far out, fade
+    value, the fade speed from object version 1, the distance scale from
+    0x10011. With version set, per-object versions are on: every chunk
+    carries its version word."""
+    def chunk(cid, body, ver):
+        return obj_chunk(cid, body, None if version is None else ver)
+    spatial = dict(spatial or {})
+    spatial.setdefault("animator", chunk(b"#RES", b"", 0))
+    body = sg_object(v, name, flags=flags) + sg_spatial_fields(v, legacy=legacy, **spatial)
+    body += chunk(b"#RES", b"", 0) if mesh is None else mesh
+    body += sg_reals(tuple(colour) + tuple(bands) + (fade,), legacy)
+    if version:
+        body += sg_reals((speed,), legacy)
+    if v >= 0x10011:
+        body += sg_reals((scale,), legacy)
+    return chunk(b"SGPS", body, version)
+
+
+def write_polyshape_streams(out: str) -> None:
+    folder = os.path.join(out, "scene")
+    os.makedirs(folder, exist_ok=True)
+
+    def put(name: str, data: bytes) -> None:
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+
+    def versioned(v, chunk):
+        return sg_stream(v, b"NFO0" + struct.pack("<I", 0) + chunk)
+
+    # The oldest form: fixed point, no distance scale, no fade speed.
+    put("polyshape_10010.qdc", sg_stream(0x10010, sg_polyshape(0x10010, b"old", legacy=True), legacy=True))
+    put("polyshape_10011_o0.qdc", versioned(0x10011, sg_polyshape(0x10011, b"v0", version=0)))
+    put("polyshape_10011_o1.qdc", versioned(0x10011, sg_polyshape(0x10011, b"v1", version=1, flags=0x2C00)))
+    # Object version 2 is refused.
+    put("polyshape_o2.qdc", versioned(0x10011, sg_polyshape(0x10011, b"v2", version=2)))
+    v = SG_NEWEST
+    # A mesh with two attachment points, "hand" found beside the shape and
+    # "nowhere" found nowhere.
+    attachments = [(1, b"hand", (1, 0, 0, 0, 1, 0, 0, 0, 1, 0.5, 1, 0)), (2, b"nowhere", IDENTITY43)]
+    # Float positions, normals, texture coordinates and tangents; the
+    # tangents are stored as zero so that a rebuild shows.
+    tangent_quad = [struct.pack("<3f3f2f3f", x, y, 0, 0, 0, 1, x, y, 0, 0, 0) for x, y in ((0, 0), (1, 0), (1, 1), (0, 1))]
+    mesh = obj_chunk(b"MESH", mesh_body(v, vbuffers=[vertex_record(0x102021, tangent_quad, 44)],
+                                        attachments=attachments))
+    hand = sg_spatial(v, b"hand", spatial={"matrix": (1, 0, 0, 0, 1, 0, 0, 0, 1, 2, 0, 0)})
+    shape = sg_polyshape(v, b"shape", mesh=mesh, spatial={"matrix": (1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 3)})
+    put("polyshape_attached.qdc", sg_stream(v, sg_group(v, b"root", [hand, shape])))
+    put("polyshape_plain.qdc", sg_stream(v, sg_polyshape(v, b"plain", mesh=obj_chunk(b"MESH", mesh_body(
+        v, attachments=[])))))
+    # Something that is not a mesh in the mesh's place.
+    put("polyshape_not_mesh.qdc", sg_stream(v, sg_polyshape(v, b"odd", mesh=obj_chunk(b"SGOB", sg_object(v, b"x")))))
+
+
+# --- projectors (scene-graph streams) ------------------------------------------------
+
+def sg_projector(v, name, texture=None, mode=1, fade=(3.0, 2.0), spatial=None, cut=False) -> bytes:
+    """The CSGProjector record after the spatial part: the texture chunk
+    ("#RES" for none), the mode (1: world decal), the fade start and range
+    from 0x10015."""
+    spatial = spatial or {"radius": 2.0, "extent": (1, 1, 1)}
+    body = sg_object(v, name) + sg_spatial_fields(v, **spatial)
+    body += obj_chunk(b"#RES", b"") if texture is None else texture
+    if not cut:
+        body += struct.pack("<I", mode)
+        if v >= 0x10015:
+            body += sg_reals(fade)
+    return obj_chunk(b"SGPR", body)
+
+
+def write_projector_streams(out: str) -> None:
+    folder = os.path.join(out, "scene")
+    os.makedirs(folder, exist_ok=True)
+
+    def put(name: str, v: int, chunk: bytes) -> None:
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(sg_stream(v, chunk))
+
+    texture = obj_chunk(b"TEXT", struct.pack("<I", 0) + obj_string(b"blob.tga"))
+    put("projector_mode1_10015.qdc", 0x10015, sg_projector(0x10015, b"blob", texture=texture))
+    # Mode 0 before the fade distances, with something else in the texture's place.
+    put("projector_mode0_10014.qdc", 0x10014, sg_projector(
+        0x10014, b"light", texture=obj_chunk(b"SGOB", sg_object(0x10014, b"x")), mode=0))
+    put("projector_cut.qdc", SG_NEWEST, sg_projector(SG_NEWEST, b"cut", cut=True))
+
+
 # --- animation records in scene streams ----------------------------------------------
 
 def sg_simple_anim(flags: int, channels=(), points=()) -> bytes:
@@ -1420,6 +1510,8 @@ def main() -> int:
     write_sounds(out)
     write_scene_streams(out)
     write_mesh_streams(out)
+    write_polyshape_streams(out)
+    write_projector_streams(out)
     write_animation_streams(out)
     write_walker(out)
     write_static_collisions(out)
