@@ -6,6 +6,12 @@
 // to 10 and NaN, their instances played, paused, stopped, weighted and moved
 // by the input's bytes: no update may hang, and a tree read with moderate
 // finite numbers keeps every local transform finite.
+// Cullers in a returned tree are culled with cameras inside, outside and on
+// the edge of the tree's sphere, with a floor of two static triangles in the
+// context, and their shapes drawn: no walk may leave its depth counter set
+// or pass its visit bound, and a child removed between two passes must not
+// be touched by the second (a camera outside every room culls the last
+// pass's list again).
 // A mesh that comes back is drawn (every cell of a linear cull mesh added)
 // with every submitted range inside its buffer, rebuilt through the mesh
 // builder, and written: its second writing must equal its third.
@@ -24,6 +30,7 @@
 #include "engine/scene/SGAnimation.h"
 #include "engine/scene/SGCamera.h"
 #include "engine/scene/SGPassObjects.h"
+#include "engine/scene/SGPortalCuller.h"
 #include "engine/scene/SGUtil.h"
 #include "engine/scene/SimpleAnim.h"
 #include "fuzz/FuzzHelpers.h"
@@ -222,6 +229,65 @@ void CullWithFloor(CSGObject* pRoot) {
 	CRender::Get()->SetCallHook(nullptr);
 }
 
+void CollectCullers(CSGObject* pNode, void* pUser) {
+	if (IsKindOf(pNode, &CSGCuller::s_ClassDesc))
+		static_cast<std::vector<TSmartPtr<CSGCuller>>*>(pUser)->push_back(static_cast<CSGCuller*>(pNode));
+}
+
+void CheckWalk(CSGCuller* pCuller) {
+	if (CSGPortalCuller::ms_iDepth != 0)
+		std::abort();
+	if (IsKindOf(pCuller, &CSGPortalCuller::s_ClassDesc)) {
+		const CSGPortalCuller* pPortals = static_cast<const CSGPortalCuller*>(pCuller);
+		if (pPortals->GetLastVisits() > pPortals->GetRoomCount() * CSGPortalCuller::VISITS_PER_CELL ||
+			pPortals->GetLastDepth() > CSGPortalCuller::DEFAULT_DEPTH_CAP + 1)
+			std::abort();
+	}
+}
+
+// Each culler of the tree seen from inside, on the edge and from outside of
+// the tree's sphere, a child taken out before the last pass.
+void CullAround(CSGObject* pRoot) {
+	std::vector<TSmartPtr<CSGCuller>> cullers;
+	SG::ForEach(pRoot, CollectCullers, &cullers);
+	if (cullers.empty())
+		return;
+	SSphere sphere = pRoot->GetBoundingSphere();
+	const Vec3f& c = sphere.m_vCentre;
+	if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.z) || !(sphere.m_fRadius < 1e6f) ||
+		sphere.IsEmpty())
+		sphere = SSphere(Vec3f(0, 0, 0), 10.0f);
+	const Vec3f centre = sphere.m_vCentre;
+	const float r = sphere.m_fRadius;
+	const Vec3f eyes[4][2] = {
+		{centre, centre + Vec3f(0, 0, 1)},
+		{centre + Vec3f(r, 0, 0), centre + Vec3f(r, 0, 1)},
+		{centre + Vec3f(0, r, 0), centre},
+		{centre - Vec3f(0, 0, 3 * r + 1), centre},
+	};
+	static CRangeCheck s_Check;
+	static CFlatFloor s_Floor;
+	CRender::Get()->SetCallHook(&s_Check);
+	SSGRenderContext context;
+	context.m_PassState.m_pStaticCollision = &s_Floor;
+	context.m_uiLayerMask = 0xFFFFFFFFu;
+	TSmartPtr<CSGCamera> spCamera = MakeRef<CSGCamera>();
+	for (TSmartPtr<CSGCuller>& spCuller : cullers) {
+		for (int i = 0; i < 4; ++i) {
+			if (i == 3 && spCuller->GetChildCount() > 0)
+				spCuller->RemoveAt(0);
+			spCamera->LookAtPoint(eyes[i][0], eyes[i][1]);
+			spCamera->UpdateTransformRoot(nullptr, SG_UPDATE_FORCE);
+			spCuller->Update(0.033f);
+			spCuller->UpdateAndCull(spCamera, &context);
+			CheckWalk(spCuller);
+		}
+		spCuller->UpdateAndCull(nullptr, nullptr);
+		CheckWalk(spCuller);
+	}
+	CRender::Get()->SetCallHook(nullptr);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -271,5 +337,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	if (once.GetSize() != twice.GetSize() || std::memcmp(once.GetData(), twice.GetData(), once.GetSize()) != 0)
 		std::abort();
 	PlayAnimations(pRoot, data, size);
+	CullAround(pRoot);
 	return 0;
 }

@@ -3,6 +3,7 @@
 #include "engine/scene/PolyMesh.h"
 #include "engine/scene/SGCamera.h"
 #include "engine/scene/SGLeaves.h"
+#include "engine/scene/SGPolyShape.h"
 
 #include <cmath>
 #include <cstring>
@@ -21,8 +22,10 @@ UI32 LightIdOf(const CSGObject* pChild) {
 
 // The linear cull mesh a polygon-shape child draws, or null.
 CLinearCullMesh* CullMeshOf(CSGObject* pChild) {
-	(void)pChild;
-	return nullptr;
+	if (!IsKindOf(pChild, &CSGPolyShape::s_ClassDesc))
+		return nullptr;
+	CPolyMesh* pMesh = static_cast<CSGPolyShape*>(pChild)->GetMesh();
+	return IsKindOf(pMesh, &CLinearCullMesh::s_ClassDesc) ? static_cast<CLinearCullMesh*>(pMesh) : nullptr;
 }
 
 void RemoveFirst(TArray<CSGCuller::Dynamic*>& a, CSGCuller::Dynamic* pEntry) {

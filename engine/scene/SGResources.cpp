@@ -29,9 +29,8 @@ void SetSceneCollisionCreators(CObjectCreator* pStaticCollision, CObjectCreator*
 }
 
 void RegisterSceneClasses(CObjectFactory& factory) {
-	// The stream format's order. Static collision ("STCO"), polygon
-	// shapes, projectors, cullers ("SGPS", "SGPR", "SGPC", "SGG2") and
-	// triangle arrays ("TRAR") take their places as they are built; their
+	// The stream format's order. Static collision ("STCO") and triangle
+	// arrays ("TRAR") take their places once the world installs them; their
 	// chunks are skipped as unknown until then. "CULL" and "#RES" are never
 	// registered.
 	static CObjectCreator* const s_apTable[] = {

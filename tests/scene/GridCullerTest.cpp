@@ -2,9 +2,13 @@
 // the cell limit, where entries land (column 0 just below the origin, the
 // table's empty positions, positions past the cells, centres that are not
 // numbers or far away), the focus and the 9 x 9 block around it, and the
-// cells that test their box first.
+// cells that test their box first, and the ground mesh drawn for the
+// cells collected.
 #include "engine/scene/SGGrid2Culler.h"
+#include "engine/scene/SGPolyShape.h"
+#include "tests/render/TestRender.h"
 #include "tests/scene/CullerTestUtil.h"
+#include "tests/scene/MeshTestUtil.h"
 
 #include <limits>
 
@@ -213,4 +217,79 @@ TEST_F(GridCullerTest, SkipsAFlaggedCellWhoseBoxIsOutOfView) {
 	grid.GetCell(0).m_vBoxMax = Vec3f(20, 4, 10);
 	grid.UpdateAndCull(spCamera, nullptr);
 	EXPECT_TRUE(spTested->IsInView());
+}
+
+TEST_F(GridCullerTest, HandsTheCollectedCellsToItsLinearCullMeshesWhileNamingItselfToTheirCalls) {
+	CTestRender device;
+	SInstalled installed(&device);
+	TSmartPtr<CCallLog> spLog = MakeRef<CCallLog>();
+	device.SetCallHook(spLog);
+
+	// Twelve cells of one unit in a row, and a ground mesh of twelve quads,
+	// one per cell, drawn through a hidden shape.
+	CSGGrid2Culler grid;
+	grid.SetGrid(Vec3f(0, 0, 0), Vec3f(12, 4, 1), Vec3f(0, 0, 0), 12, 1, 1.0f, 1.0f, 12);
+	std::vector<SMeshVertex> vertices;
+	std::vector<UI16> indices;
+	GridQuads(12, 1, vertices, indices);
+	TSmartPtr<CLinearCullMesh> spGround = MakeMesh<CLinearCullMesh>(vertices, indices, {}, FlatMaterials({1}));
+	TArray<SCullCell> cells;
+	TArray<SCullRange> ranges;
+	for (UI32 i = 0; i < 12; ++i) {
+		cells.Add(SCullCell {1, i});
+		SCullRange r;
+		r.m_uiFirstIndex = 6 * i;
+		r.m_uiIndexCount = 6;
+		r.m_uiLowestVertex = i;
+		r.m_uiHighestVertex = i + 14;
+		ranges.Add(r);
+	}
+	ASSERT_TRUE(spGround->SetCells(cells, ranges));
+	spGround->SetLayer(3);
+	TSmartPtr<CSGPolyShape> spGroundShape = MakeRef<CSGPolyShape>("ground");
+	spGroundShape->SetMesh(spGround);
+	spGroundShape->SetHidden(true);
+	grid.AddChild(spGroundShape);
+	ASSERT_EQ(grid.GetLinearCullMeshes().GetCount(), 1u);
+
+	TSmartPtr<CPolyMesh> spCrateMesh =
+		MakeMesh(vertices, indices, {Range(0, 0, 6, 0, 14)}, FlatMaterials({2}));
+	TSmartPtr<CSGPolyShape> spCrate = MakeRef<CSGPolyShape>("crate");
+	spCrate->SetMesh(spCrateMesh);
+	Matrix43 m = Matrix43::Identity();
+	m.SetRow(3, Vec3f(2.5f, 0, 0.5f));
+	spCrate->SetTransform(m);
+	grid.AddChild(spCrate);
+
+	// The focus in cell 1: cells 0 to 5 are collected.
+	grid.SetFollowCamera(false);
+	grid.SetFocus(Vec3f(1.5f, 2, 0.5f));
+	SSGRenderContext context;
+	struct {
+		UI32 layers;
+		bool ground;
+	} const cases[] = {{1u << 3, true}, {1u, false}, {0, false}}; // a mask of 0 draws no mesh
+	for (const auto& c : cases) {
+		spLog->m_aCalls.clear();
+		context.m_uiLayerMask = c.layers;
+		grid.UpdateAndCull(nullptr, &context);
+		UI32 groundCalls = 0, crateCalls = 0;
+		for (const CCallLog::SEntry& e : spLog->m_aCalls) {
+			if (e.call.m_pVertexBuffer == spGround->GetVertexBuffer(0)) {
+				++groundCalls;
+				EXPECT_EQ(e.call.m_pCuller, &grid);
+				EXPECT_EQ(e.first, 0u);
+				EXPECT_EQ(e.count, 36u);
+			} else {
+				++crateCalls;
+				EXPECT_EQ(e.call.m_pCuller, spCrate.Get()) << "a shape names itself while it draws";
+			}
+		}
+		EXPECT_EQ(groundCalls, c.ground ? 1u : 0u) << c.layers;
+		EXPECT_EQ(crateCalls, 1u) << c.layers;
+		EXPECT_EQ(context.m_pCurrentCuller, nullptr);
+	}
+
+	grid.RemoveChild(spGroundShape);
+	EXPECT_EQ(grid.GetLinearCullMeshes().GetCount(), 0u);
 }
