@@ -3,17 +3,22 @@
 // 16.16 reals); the rest is read by the stream form, then by the raw form.
 // A failed read must leave the collision empty; after a successful one a
 // gather over the occupied cells and the distance to every collected
-// triangle must stay inside the tables (ASan watches).
+// triangle must stay inside the tables (ASan watches), and a collision
+// system on it casts 16 rays, makes 16 sphere gathers (exact and not, with
+// and without wrap) and runs one contact pass of four spheres: each query
+// ends at depth -1 with nothing left marked.
 #include "engine/core/io/MemoryStream.h"
 #include "engine/core/io/StreamReader.h"
 #include "engine/core/io/StreamWriter.h"
 #include "engine/render/Render.h"
 #include "engine/scene/ResourceManager.h"
+#include "engine/world/collision/Collision.h"
 #include "engine/world/collision/StaticCollision.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -66,6 +71,110 @@ void Query(CStaticCollision& c) {
 	}
 }
 
+struct SRandom {
+	UI32 m_uiState;
+	UI32 Next() {
+		m_uiState ^= m_uiState << 13;
+		m_uiState ^= m_uiState >> 17;
+		m_uiState ^= m_uiState << 5;
+		return m_uiState;
+	}
+	float Unit() { return float(Next() >> 8) * (1.0f / 16777216.0f); }
+};
+
+void CheckUnmarked(CStaticCollision& c, const std::vector<CCollisionBody*>& bodies) {
+	if (c.GetQueryDepth() != -1)
+		std::abort();
+	if (const CTriangleArray* p = c.GetTriangles())
+		for (UI32 i = 0; i < p->GetCount(); ++i)
+			if (p->Get(i).m_uiClassFlags & CTriangle::CLASS_VISITED)
+				std::abort();
+	for (const CPolyPlaneConvex* p : c.GetConvexes())
+		if (p->m_uiFlags & CPolyPlaneConvex::FLAG_VISITED)
+			std::abort();
+	for (const CCollisionBody* p : c.GetBodies())
+		if (p->HasFlag(CCollisionBody::FLAG_VISITED))
+			std::abort();
+	for (const CCollisionBody* p : bodies)
+		if (p->HasFlag(CCollisionBody::FLAG_VISITED))
+			std::abort();
+}
+
+bool Finite(const Vec3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Rays, gathers and a contact pass through a collision system on the read
+// collision, kept within a few dozen cells so that a huge grid stays quick.
+void Collide(CStaticCollision& c, UI32 seed) {
+	const Vec3f lo = c.GetOccupiedMin(), hi = c.GetOccupiedMax(), cell = c.GetCellSize();
+	if (!c.GetCellCount() || !Finite(lo) || !Finite(hi) || !Finite(cell) || !(cell.x > 0 && cell.y > 0 && cell.z > 0))
+		return;
+	// The smallest cell bounds every reach, so no axis is walked far.
+	const float size = std::fmin(cell.x, std::fmin(cell.y, cell.z));
+	SRandom rnd{seed | 1u};
+	auto inside = [&]() {
+		return Vec3f(lo.x + (hi.x - lo.x) * rnd.Unit(), lo.y + (hi.y - lo.y) * rnd.Unit(), lo.z + (hi.z - lo.z) * rnd.Unit());
+	};
+	TSmartPtr<CCollision> spCollision = new CCollision();
+	spCollision->SetStaticCollision(&c);
+	std::vector<CCollisionBody*> spheres;
+	for (int i = 0; i < 4; ++i) {
+		CCollisionBody* p = spCollision->CreateSphere(size * (0.1f + rnd.Unit()));
+		Matrix43 m = Matrix43::Identity();
+		m.SetRow(3, inside());
+		p->SetTransform(m);
+		p->SetFlag(CCollisionBody::FLAG_TEST_ROAD, (rnd.Next() & 1) != 0);
+		spheres.push_back(p);
+	}
+	for (int i = 0; i < 16; ++i) {
+		const Vec3f a = inside();
+		Vec3f d = inside() - a;
+		const float len = d.Length();
+		const float most = size * 24.0f;
+		if (len > most)
+			d = d * (most / len);
+		SColRay ray;
+		ray.m_vStart = a;
+		ray.m_vEnd = a + d;
+		const UI32 bits = rnd.Next();
+		ray.m_bTestRoad = UI8(bits & 1);
+		ray.m_bTestWalls = UI8((bits >> 1) & 1);
+		ray.m_bTestObjects = UI8((bits >> 2) & 1);
+		ray.m_bFrontOnly = UI8((bits >> 3) & 1);
+		spCollision->RayCast(ray);
+		CheckUnmarked(c, spheres);
+		spCollision->SegmentHit(a, a + d, bits & 1, (bits & 2) != 0);
+		CheckUnmarked(c, spheres);
+	}
+	const bool bWrap = c.HasWrap();
+	const Vec3f wrapMin = c.GetWrapMin(), wrapMax = c.GetWrapMax();
+	for (int i = 0; i < 16; ++i) {
+		const UI32 bits = rnd.Next();
+		c.SetWrap(i & 1 ? bWrap : !bWrap, bWrap ? wrapMin : lo, bWrap ? wrapMax : hi);
+		const UI32 flags = (bits & (GATHER_PRIMARY | GATHER_SECONDARY | GATHER_BODIES | GATHER_CELLS)) | (i & 2 ? GATHER_EXACT : 0);
+		{
+			CStaticCollision::ICandidates::Ptr sp = c.GatherSphere(inside(), flags, size * 2.0f * rnd.Unit());
+			if (!sp || sp.GetDepth() != 0)
+				std::abort();
+		}
+		CheckUnmarked(c, spheres);
+	}
+	c.SetWrap(bWrap, wrapMin, wrapMax);
+	for (CCollisionBody* p : spheres) {
+		Matrix43 m = Matrix43::Identity();
+		m.SetRow(3, p->GetPosition() + Vec3f(rnd.Unit() - 0.5f, rnd.Unit() - 0.5f, rnd.Unit() - 0.5f) * size);
+		p->UpdateTransform(m);
+	}
+	spCollision->Update();
+	CheckUnmarked(c, spheres);
+	if (spCollision->GetMovedBodies().GetCount() != 0)
+		std::abort();
+	for (CCollisionBody* p : spheres)
+		spCollision->RemoveBody(p);
+	spCollision->Clear();
+	if (c.GetLinksInUse() != 0 || c.GetRuntimeCellCount() != 0)
+		std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -87,7 +196,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	bytes.insert(bytes.end(), pHeader, reinterpret_cast<const uint8_t*>(header) + sizeof(header));
 	bytes.insert(bytes.end(), data + 1, data + size);
 
-	CStaticCollision collision;
+	// Counted: the collision system holds a reference while it works on it.
+	TSmartPtr<CStaticCollision> spCollision = new CStaticCollision();
+	CStaticCollision& collision = *spCollision;
+	UI32 seed = 2166136261u;
+	for (size_t i = 0; i < size; ++i)
+		seed = (seed ^ data[i]) * 16777619u;
 	{
 		CConstBufferStream stream(bytes.data(), UI32(bytes.size()));
 		CStreamReader reader;
@@ -101,6 +215,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 			writer.SetStream(&out);
 			writer.SetContext(&s_Resources.GetObjectFactory());
 			collision.Write(writer);
+			Collide(collision, seed);
 		} else {
 			CheckEmpty(collision);
 		}

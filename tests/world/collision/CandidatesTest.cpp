@@ -177,6 +177,15 @@ TEST(StaticCollisionCells, WithoutBucketsNoCellIsMadeAndNothingIsFiled) {
 	EXPECT_EQ(c.GetRuntimeCellCount(), 0u);
 }
 
+TEST(StaticCollisionCells, ABodyReachingMoreCellsThanAStreamHoldsIsKeptButNotFiled) {
+	CStaticCollision c;
+	c.SetupGrid(Vec3f(5, 5, 5), Vec3f(-500, -20, -500), Vec3f(500, 20, 500));
+	ASSERT_TRUE(c.AddBody(new CCollisionBodySphere(1e7f)));
+	EXPECT_EQ(c.GetBodies().GetCount(), 1u);
+	EXPECT_EQ(c.GetRuntimeCellCount(), 0u);
+	EXPECT_EQ(c.GetLinksInUse(), 0u);
+}
+
 TEST(StaticCollisionLinks, ThePoolHandsOutItsRecordsThenTheHeapWhenAllowed) {
 	CStaticCollision c;
 	std::vector<CStaticCollision::SBodyLink*> links;
