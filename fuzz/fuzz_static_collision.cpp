@@ -36,19 +36,21 @@ void CheckEmpty(const CStaticCollision& c) {
 
 void Query(CStaticCollision& c) {
 	const Vec3f lo = c.GetOccupiedMin(), hi = c.GetOccupiedMax();
-	UI64 cells = 1;
+	const Vec3f mid = (lo + hi) * 0.5f;
+	const float half = (hi - lo).Length() * 0.5f;
+	// The cells the sphere around the box reaches (a thin box's sphere
+	// reaches far more cells than the box holds).
+	double cells = 1.0;
 	for (int i = 0; i < 3; ++i) {
-		const float a = i == 0 ? lo.x : (i == 1 ? lo.y : lo.z);
-		const float b = i == 0 ? hi.x : (i == 1 ? hi.y : hi.z);
-		cells *= UI64(c.CellIndex(i, b)) - c.CellIndex(i, a) + 1;
+		const float m = i == 0 ? mid.x : (i == 1 ? mid.y : mid.z);
+		cells *= double(c.CellIndex(i, m + half)) - double(c.CellIndex(i, m - half)) + 1.0;
 	}
 	std::vector<Vec3f> points;
 	float radius = 0.0f;
-	if (cells <= 4096 && c.GetCellCount() > 0) {
+	if (cells <= 4096.0 && c.GetCellCount() > 0) {
 		// The whole occupied box in one gather.
-		const Vec3f mid = (lo + hi) * 0.5f;
 		points.push_back(mid);
-		radius = (hi - lo).Length() * 0.5f;
+		radius = half;
 	} else {
 		// Too wide to walk: each loaded cell on its own.
 		for (UI32 i = 0; i < c.GetCellCount() && i < 256; ++i)
@@ -82,19 +84,40 @@ struct SRandom {
 	float Unit() { return float(Next() >> 8) * (1.0f / 16777216.0f); }
 };
 
-void CheckUnmarked(CStaticCollision& c, const std::vector<CCollisionBody*>& bodies) {
+// The marks the stream itself carried (a triangle stored marked is never
+// collected; a walk through its cell clears it): a query may clear marks,
+// never leave a new one.
+struct SMarks {
+	std::vector<bool> triangles, convexes, bodies;
+	void Take(const CStaticCollision& c) {
+		triangles.clear();
+		convexes.clear();
+		bodies.clear();
+		if (const CTriangleArray* p = c.GetTriangles())
+			for (UI32 i = 0; i < p->GetCount(); ++i)
+				triangles.push_back((p->Get(i).m_uiClassFlags & CTriangle::CLASS_VISITED) != 0);
+		for (const CPolyPlaneConvex* p : c.GetConvexes())
+			convexes.push_back((p->m_uiFlags & CPolyPlaneConvex::FLAG_VISITED) != 0);
+		for (const CCollisionBody* p : c.GetBodies())
+			bodies.push_back(p->HasFlag(CCollisionBody::FLAG_VISITED));
+	}
+};
+
+void CheckUnmarked(CStaticCollision& c, const SMarks& before, const std::vector<CCollisionBody*>& bodies) {
 	if (c.GetQueryDepth() != -1)
 		std::abort();
-	if (const CTriangleArray* p = c.GetTriangles())
-		for (UI32 i = 0; i < p->GetCount(); ++i)
-			if (p->Get(i).m_uiClassFlags & CTriangle::CLASS_VISITED)
-				std::abort();
-	for (const CPolyPlaneConvex* p : c.GetConvexes())
-		if (p->m_uiFlags & CPolyPlaneConvex::FLAG_VISITED)
-			std::abort();
-	for (const CCollisionBody* p : c.GetBodies())
-		if (p->HasFlag(CCollisionBody::FLAG_VISITED))
-			std::abort();
+	SMarks now;
+	now.Take(c);
+	auto added = [](const std::vector<bool>& a, const std::vector<bool>& b) {
+		if (a.size() != b.size())
+			return true;
+		for (size_t i = 0; i < a.size(); ++i)
+			if (a[i] && !b[i])
+				return true;
+		return false;
+	};
+	if (added(now.triangles, before.triangles) || added(now.convexes, before.convexes) || added(now.bodies, before.bodies))
+		std::abort();
 	for (const CCollisionBody* p : bodies)
 		if (p->HasFlag(CCollisionBody::FLAG_VISITED))
 			std::abort();
@@ -114,6 +137,8 @@ void Collide(CStaticCollision& c, UI32 seed) {
 	auto inside = [&]() {
 		return Vec3f(lo.x + (hi.x - lo.x) * rnd.Unit(), lo.y + (hi.y - lo.y) * rnd.Unit(), lo.z + (hi.z - lo.z) * rnd.Unit());
 	};
+	SMarks marks;
+	marks.Take(c);
 	TSmartPtr<CCollision> spCollision = new CCollision();
 	spCollision->SetStaticCollision(&c);
 	std::vector<CCollisionBody*> spheres;
@@ -141,9 +166,9 @@ void Collide(CStaticCollision& c, UI32 seed) {
 		ray.m_bTestObjects = UI8((bits >> 2) & 1);
 		ray.m_bFrontOnly = UI8((bits >> 3) & 1);
 		spCollision->RayCast(ray);
-		CheckUnmarked(c, spheres);
+		CheckUnmarked(c, marks, spheres);
 		spCollision->SegmentHit(a, a + d, bits & 1, (bits & 2) != 0);
-		CheckUnmarked(c, spheres);
+		CheckUnmarked(c, marks, spheres);
 	}
 	const bool bWrap = c.HasWrap();
 	const Vec3f wrapMin = c.GetWrapMin(), wrapMax = c.GetWrapMax();
@@ -156,7 +181,7 @@ void Collide(CStaticCollision& c, UI32 seed) {
 			if (!sp || sp.GetDepth() != 0)
 				std::abort();
 		}
-		CheckUnmarked(c, spheres);
+		CheckUnmarked(c, marks, spheres);
 	}
 	c.SetWrap(bWrap, wrapMin, wrapMax);
 	for (CCollisionBody* p : spheres) {
@@ -165,7 +190,7 @@ void Collide(CStaticCollision& c, UI32 seed) {
 		p->UpdateTransform(m);
 	}
 	spCollision->Update();
-	CheckUnmarked(c, spheres);
+	CheckUnmarked(c, marks, spheres);
 	if (spCollision->GetMovedBodies().GetCount() != 0)
 		std::abort();
 	for (CCollisionBody* p : spheres)

@@ -37,6 +37,8 @@ public:
 	static constexpr UI32 MAX_BUCKETS = 0x40000;
 	static constexpr UI32 SCRATCH_SIZE = 1024;
 	static constexpr UI32 LINK_POOL_SIZE = 32768;
+	// The most cells a body given to AddBody is filed into (16 cubed).
+	static constexpr UI32 MAX_BODY_CELLS = 4096;
 	static constexpr UI32 INITIAL_CANDIDATE_SETS = 3;
 
 	struct SBodyLink {
@@ -130,7 +132,8 @@ public:
 	// The convex, or a shared empty one for an index out of range.
 	const CPolyPlaneConvex& GetConvex(UI32 i) const;
 	// Owns the body and chains it into every cell whose box it overlaps
-	// (cells are made where missing); false for a null body.
+	// (cells are made where missing; a body reaching more than
+	// MAX_BODY_CELLS is kept unfiled); false for a null body.
 	bool AddBody(CCollisionBody* pBody);
 	// For content tools: takes the triangles (one reference) and the
 	// convexes (owned) and files them into loaded cells of the grid set up

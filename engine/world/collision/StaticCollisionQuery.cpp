@@ -385,12 +385,13 @@ bool CStaticCollision::AddBody(CCollisionBody* pBody) {
 		delete pBody;
 		return false;
 	}
-	// A body reaching more cells than a stream may hold (a corrupt record's
-	// radius or position) is kept but filed nowhere: making them would not end.
+	// A body reaching more cells than any level body does (a corrupt
+	// record's radius) is kept but filed nowhere: a stream of such bodies
+	// would take hours to file.
 	UI32 lo[3], hi[3];
 	GetCellRange(pBody->GetPosition(), pBody->m_fBoundRadius, lo, hi);
 	const double reach = double(hi[0] - lo[0] + 1) * double(hi[1] - lo[1] + 1) * double(hi[2] - lo[2] + 1);
-	if (!(reach <= double(MAX_CELLS)))
+	if (!(reach <= double(MAX_BODY_CELLS)))
 		return true;
 	ICandidates::Ptr spCells = GatherSphere(pBody->GetPosition(), GATHER_CELLS | GATHER_CREATE, pBody->m_fBoundRadius);
 	if (!spCells)

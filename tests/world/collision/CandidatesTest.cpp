@@ -177,10 +177,17 @@ TEST(StaticCollisionCells, WithoutBucketsNoCellIsMadeAndNothingIsFiled) {
 	EXPECT_EQ(c.GetRuntimeCellCount(), 0u);
 }
 
-TEST(StaticCollisionCells, ABodyReachingMoreCellsThanAStreamHoldsIsKeptButNotFiled) {
+TEST(StaticCollisionCells, ABodyReachingTooManyCellsIsKeptButNotFiled) {
 	CStaticCollision c;
 	c.SetupGrid(Vec3f(5, 5, 5), Vec3f(-500, -20, -500), Vec3f(500, 20, 500));
-	ASSERT_TRUE(c.AddBody(new CCollisionBodySphere(1e7f)));
+	// 15 cells on each axis: filed.
+	auto* pFits = new CCollisionBodySphere(37.0f);
+	pFits->SetTransform(test::At(2.5f, 2.5f, 2.5f));
+	ASSERT_TRUE(c.AddBody(pFits));
+	EXPECT_GT(c.GetLinksInUse(), 0u);
+	c.ClearDynamic();
+	auto* pHuge = new CCollisionBodySphere(1e7f);
+	ASSERT_TRUE(c.AddBody(pHuge));
 	EXPECT_EQ(c.GetBodies().GetCount(), 1u);
 	EXPECT_EQ(c.GetRuntimeCellCount(), 0u);
 	EXPECT_EQ(c.GetLinksInUse(), 0u);

@@ -334,4 +334,16 @@ TEST(CollisionWithoutStatic, EveryQueryAnswersFalseAndNoContactIsMade) {
 	EXPECT_FALSE(sp->QueryCandidates(Vec3f(), GATHER_BODIES, 10.0f));
 	sp->RemoveBody(pA);
 	sp->RemoveBody(pB);
+
+	// A static collision that has no grid yet: bodies are simply not filed.
+	TSmartPtr<CStaticCollision> spBare = new CStaticCollision();
+	sp->SetStaticCollision(spBare);
+	CCollisionBody* pC = sp->CreateSphere(1.0f);
+	pC->SetTransform(At(3, 0, 3));
+	pC->UpdateTransform(At(3.5f, 0, 3));
+	sp->Update();
+	EXPECT_EQ(spBare->GetLinksInUse(), 0u);
+	EXPECT_EQ(spBare->GetRuntimeCellCount(), 0u);
+	EXPECT_TRUE(rec.contacts.empty());
+	sp->RemoveBody(pC);
 }
