@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 
 namespace vorn {
 
@@ -342,6 +343,17 @@ void CCollision::CollideTriangle(CCollisionBody* pA, CTriangle& tri, const Vec3f
 		return;
 	const Vec3f at = pA->GetPosition();
 	pA->m_mTransform.SetRow(3, at + vOffset);
+	// A triangle whose box keeps clear of the body's bounding sphere cannot
+	// touch it: the solver would only say so more slowly.
+	const Vec3f c = at + vOffset;
+	const float r = pA->m_fBoundRadius;
+	const Vec3f* v = tri.m_avVertex;
+	if (std::fmin(v[0].x, std::fmin(v[1].x, v[2].x)) > c.x + r || std::fmax(v[0].x, std::fmax(v[1].x, v[2].x)) < c.x - r ||
+		std::fmin(v[0].y, std::fmin(v[1].y, v[2].y)) > c.y + r || std::fmax(v[0].y, std::fmax(v[1].y, v[2].y)) < c.y - r ||
+		std::fmin(v[0].z, std::fmin(v[1].z, v[2].z)) > c.z + r || std::fmax(v[0].z, std::fmax(v[1].z, v[2].z)) < c.z - r) {
+		pA->m_mTransform.SetRow(3, at);
+		return;
+	}
 	const Vec3f& n = tri.m_vNormal;
 	const Vec3f s1 = tri.Support(n) - pA->Support(-n);
 	const Vec3f s2 = pA->Support(n) - tri.Support(-n);

@@ -241,9 +241,11 @@ bool CCollision::RayCast(SColRay& ray) {
 			flags = r.m_bTestRoad | (r.m_bTestWalls ? GATHER_SECONDARY : 0) | (r.m_bTestObjects ? GATHER_BODIES : 0);
 		}
 		bool Visit(CStaticCollision::SCell& cell) override {
-			CStaticCollision::ICandidates::Ptr sp = self.m_spStatic->GatherCell(&cell, flags);
-			if (!sp)
+			CStaticCollision::ICandidates::Ptr spSet = self.m_spStatic->GatherCell(&cell, flags);
+			if (!spSet)
 				return true;
+			// Every set of a static collision is a CCandidates.
+			CCandidates* sp = static_cast<CCandidates*>(spSet.Get());
 			float best = 1.0f;
 			CTriangle* pBestTriangle = nullptr;
 			CPolyPlaneConvex* pBestPolygon = nullptr;

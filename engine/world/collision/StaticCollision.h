@@ -343,7 +343,7 @@ private:
 };
 
 // The candidate set of the static collision's queries.
-class CCandidates : public CStaticCollision::ICandidates {
+class CCandidates final : public CStaticCollision::ICandidates {
 public:
 	template <class T> struct SEntry {
 		T* m_pObject;

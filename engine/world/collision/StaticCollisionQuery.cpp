@@ -174,7 +174,8 @@ CCollisionBodyBox& CStaticCollision::PlaceCellBox(const SCell& cell, const Vec3f
 // ---- gathers -----------------------------------------------------------------------------
 
 void CStaticCollision::CollectCell(SCell& cell, const Vec3f& p, UI32 uiFlags) {
-	ICandidates& set = *GetCurrentCandidates();
+	// The concrete set: its calls need no table lookup per triangle.
+	CCandidates& set = m_apSets[UI32(m_iDepth)]->m_Set;
 	const UI32 nTriangles = m_pTriangles ? m_pTriangles->GetCount() : 0;
 	if (nTriangles && m_puiIndices) {
 		const UI32 start = (uiFlags & GATHER_PRIMARY) ? cell.m_uiFirst : cell.m_uiFirst + cell.m_uiCount;
