@@ -1261,7 +1261,7 @@ def stco_body_record(kind, dims, pos, flags=0x150) -> bytes:
 
 def stco_body(v, legacy=False, wrap=True, cells=None, indices=(0, 1, 1), buckets=4, bits=(12, 8, 12),
               cell_size=5.0, offset=(10240.0, 640.0, 10240.0), tris=None, trar=None, convexes=None, bodies=None,
-              counts=None) -> bytes:
+              counts=None, wrap_box=(-500, -20, -500, 500, 20, 500)) -> bytes:
     """The "STCO" record of content version v. counts overrides the stored
     cells, indices, buckets and (before 0x10026) triangles counts."""
     if tris is None:
@@ -1279,7 +1279,7 @@ def stco_body(v, legacy=False, wrap=True, cells=None, indices=(0, 1, 1), buckets
     if v > 0x10047:
         out += bytes([1 if wrap else 0])
         if wrap:
-            out += sg_reals((-500, -20, -500, 500, 20, 500), legacy)
+            out += sg_reals(wrap_box, legacy)
     out += struct.pack("<I", n_cells)
     if v < 0x10026:
         out += struct.pack("<I", n_tris)
@@ -1316,6 +1316,55 @@ def stco_body(v, legacy=False, wrap=True, cells=None, indices=(0, 1, 1), buckets
     return out
 
 
+def stco_box_faces(lo, hi):
+    """The six outward faces of a box as convex records (plane, material 5,
+    flags 0, corners with their outward edge normals)."""
+    faces = []
+    for axis in range(3):
+        for sign in (-1, 1):
+            n = [0, 0, 0]
+            n[axis] = sign
+            u, w = (axis + 1) % 3, (axis + 2) % 3
+            if sign < 0:
+                u, w = w, u
+            c = [0, 0, 0]
+            c[axis] = hi[axis] if sign > 0 else lo[axis]
+            corners = []
+            for a, b in ((0, 0), (1, 0), (1, 1), (0, 1)):
+                p = list(c)
+                p[u] = hi[u] if a else lo[u]
+                p[w] = hi[w] if b else lo[w]
+                corners.append(tuple(p))
+            normals = []
+            for k in range(4):
+                e = [corners[(k + 1) % 4][i] - corners[k][i] for i in range(3)]
+                m = (e[1] * n[2] - e[2] * n[1], e[2] * n[0] - e[0] * n[2], e[0] * n[1] - e[1] * n[0])
+                length = math.sqrt(sum(x * x for x in m))
+                normals.append(tuple(x / length for x in m))
+            d = -sum(n[i] * c[i] for i in range(3))
+            faces.append((tuple(n) + (d,), 5, 0, list(zip(corners, normals))))
+    return faces
+
+
+def stco_queries(v) -> bytes:
+    """A grid of 5-unit cells whose wrap region runs 0..100 on x only: a
+    triangle at x = 0.2 in the first cell, one filed in the five cells from
+    x = 20 to 45, two alike in the cell from x = 60 (a line down through them
+    crosses both at one fraction) and a box of six convex faces in the cell
+    from x = 80."""
+    def key(ix):
+        return stco_key(2048 + ix, 128, 2048)
+    tris = [((0.2, 0, 0.2), (0.2, 0, 1), (1, 0, 0.2), (-1, -1, -1)),
+            ((20.5, 0, 1), (20.5, 0, 4), (44.5, 0, 1), (-1, -1, -1)),
+            ((60.5, 0, 1), (60.5, 0, 4), (64.5, 0, 1), (-1, -1, -1)),
+            ((60.5, 0, 1), (60.5, 0, 4), (64.5, 0, 1), (-1, -1, -1))]
+    cells = [(key(0), 0, 1, 0, [])] + [(key(4 + i), 1, 1, 0, []) for i in range(5)]
+    cells += [(key(12), 2, 2, 0, []), (key(16), 4, 0, 0, list(range(6)))]
+    return stco_body(v, cells=cells, indices=(0, 1, 2, 3), buckets=16, tris=tris,
+                     convexes=stco_box_faces((80.5, 0.5, 1), (84.5, 4.5, 4)), bodies=[],
+                     wrap_box=(0, 0, 0, 100, 0, 0))
+
+
 def write_static_collisions(out: str) -> None:
     """Each static collision twice: as a bare object stream (<name>.stco) and
     held by a collision node of a scene (<name>.qdc)."""
@@ -1345,6 +1394,7 @@ def write_static_collisions(out: str) -> None:
     put("stco_bodies", v, stco_body(v, bodies=[stco_body_record(2, (1, 2, 3), (0, 0, 0)),
                                                stco_body_record(5, (1, 1, 1), (0, 0, 0)),
                                                stco_body_record(4, (0.5, 1, 0.5), (1, 0, 1))]))
+    put("stco_queries", v, stco_queries(v))
     bad = {
         "cells_200001": dict(counts=(200001, 3, 4, 2)),
         "indices_600001": dict(counts=(2, 600001, 4, 2)),

@@ -45,7 +45,8 @@ bool CStaticCollision::Fail(const char* pszWhere, const char* pszWhy) {
 
 CStaticCollision::CStaticCollision()
 	: m_nScratch(0), m_nCells(0), m_nIndices(0), m_nBuckets(0), m_uiBucketMask(0), m_ppBuckets(nullptr), m_pCells(nullptr),
-	  m_pTriangles(nullptr), m_puiIndices(nullptr), m_bWrap(false), m_QuerySphere(0.0f), m_CellBox(Vec3f()),
+	  m_pTriangles(nullptr), m_puiIndices(nullptr), m_bHeapLinks(true), m_pFreeLinks(nullptr), m_nLinksUsed(0),
+	  m_nPoolTouched(0), m_pLinkPool(nullptr), m_iDepth(-1), m_bWrap(false), m_QuerySphere(0.0f), m_CellBox(Vec3f()),
 	  m_bScratchFullReported(false) {
 	SetBits(16, 0, 16);
 	m_vOffset = Vec3f(16384.0f, 16384.0f, 16384.0f);
@@ -63,6 +64,8 @@ CStaticCollision::CStaticCollision()
 CStaticCollision::~CStaticCollision() {
 	Clear();
 	MemFree(m_ppBuckets);
+	DeleteCandidateSets();
+	MemFree(m_pLinkPool);
 }
 
 // ---- grid --------------------------------------------------------------------------------
@@ -237,10 +240,11 @@ CStaticCollision::SCell* CStaticCollision::FindCell(UI32 uiKey) {
 }
 
 CStaticCollision::SCell* CStaticCollision::GetOrCreateCell(UI32 uiKey) {
+	// Without a bucket array there is no grid to file a cell in.
+	if (!m_ppBuckets)
+		return nullptr;
 	if (SCell* p = FindCell(uiKey))
 		return p;
-	if (!m_ppBuckets && !SetBuckets(1))
-		return nullptr;
 	SCell* p = new SCell();
 	p->m_uiKey = uiKey;
 	if (!m_apRuntimeCells.Add(p)) {
@@ -359,64 +363,7 @@ const CPolyPlaneConvex& CStaticCollision::GetConvex(UI32 i) const {
 
 // ---- bodies ------------------------------------------------------------------------------
 
-void CStaticCollision::AddBody(CCollisionBody* pBody) {
-	if (!pBody || !m_apBodies.Add(pBody)) {
-		delete pBody;
-		return;
-	}
-	const Vec3f c = pBody->GetPosition();
-	const float r = pBody->m_fBoundRadius;
-	UI32 a[3], b[3];
-	for (int i = 0; i < 3; ++i) {
-		a[i] = CellIndex(i, Axis(c, i) - r);
-		b[i] = CellIndex(i, Axis(c, i) + r);
-	}
-	for (UI64 x = a[0]; x <= b[0]; ++x)
-		for (UI64 y = a[1]; y <= b[1]; ++y)
-			for (UI64 z = a[2]; z <= b[2]; ++z) {
-				SCell* pCell = GetOrCreateCell(MakeKey(UI32(x), UI32(y), UI32(z)));
-				if (!pCell)
-					continue;
-				SBodyLink* pLink = new SBodyLink{pCell->m_pBodies, pBody};
-				if (!m_apLinks.Add(pLink)) {
-					delete pLink;
-					continue;
-				}
-				pCell->m_pBodies = pLink;
-			}
-}
-
 // ---- clearing ----------------------------------------------------------------------------
-
-void CStaticCollision::ClearDynamic() {
-	// Run-time cells leave their chains first: loaded cells stay.
-	if (m_ppBuckets && !m_apRuntimeCells.IsEmpty())
-		for (UI32 b = 0; b < m_nBuckets; ++b) {
-			SCell** ppLink = &m_ppBuckets[b];
-			while (*ppLink) {
-				SCell* p = *ppLink;
-				if (m_apRuntimeCells.Find(p) != m_apRuntimeCells.NOT_FOUND)
-					*ppLink = p->m_pNext;
-				else
-					ppLink = &p->m_pNext;
-			}
-		}
-	for (SCell* p : m_apRuntimeCells)
-		delete p;
-	m_apRuntimeCells.RemoveAll();
-	if (m_pCells)
-		for (UI32 i = 0; i < m_nCells; ++i)
-			m_pCells[i].m_pBodies = nullptr;
-	for (SBodyLink* p : m_apLinks)
-		delete p;
-	m_apLinks.RemoveAll();
-	for (CCollisionBody* p : m_apBodies)
-		delete p;
-	m_apBodies.RemoveAll();
-	for (CSerializable* p : m_apExtra)
-		delete p;
-	m_apExtra.RemoveAll();
-}
 
 void CStaticCollision::Clear() {
 	ClearDynamic();

@@ -17,7 +17,17 @@
 
 namespace vorn {
 
+class CCollision;
+class CCandidates;
 class ILog;
+
+// Gather flags of the cell queries.
+constexpr UI32 GATHER_PRIMARY = 1;   // primary triangles; with 1 or 2 also extra references and convexes
+constexpr UI32 GATHER_SECONDARY = 2; // secondary triangles
+constexpr UI32 GATHER_BODIES = 4;    // bodies chained into the cells
+constexpr UI32 GATHER_CELLS = 8;     // the cells themselves
+constexpr UI32 GATHER_CREATE = 16;   // missing cells are made
+constexpr UI32 GATHER_EXACT = 32;    // exact overlap tests against the query sphere
 
 class CStaticCollision : public CCollisionResource {
 	VORN_DECLARE_SERIALIZABLE(CStaticCollision)
@@ -26,6 +36,10 @@ public:
 	static constexpr UI32 MAX_INDICES = 600000;
 	static constexpr UI32 MAX_BUCKETS = 0x40000;
 	static constexpr UI32 SCRATCH_SIZE = 1024;
+	static constexpr UI32 LINK_POOL_SIZE = 32768;
+	// The most cells a body given to AddBody is filed into (16 cubed).
+	static constexpr UI32 MAX_BODY_CELLS = 4096;
+	static constexpr UI32 INITIAL_CANDIDATE_SETS = 3;
 
 	struct SBodyLink {
 		SBodyLink* m_pNext;
@@ -42,6 +56,55 @@ public:
 		SBodyLink* m_pBodies = nullptr;
 		TArray<UI32> m_aTriangleRefs;
 		TArray<UI32> m_aConvexes;
+	};
+
+	// What one query found: triangles, convexes, bodies and cells, each with
+	// the wrap offset by which it lies away from the query point (the object
+	// minus its offset lies next to the point). Remove moves the last entry
+	// into the gap. The sets are scratch: valid until their handle drops.
+	class ICandidates {
+	public:
+		class Ptr;
+
+		virtual void AddTriangle(CTriangle* p, const Vec3f& vOffset) = 0;
+		virtual void RemoveTriangle(UI32 i) = 0;
+		virtual UI32 GetTriangleCount() const = 0;
+		virtual CTriangle* GetTriangle(UI32 i) = 0;
+		virtual const CTriangle* GetTriangle(UI32 i) const = 0;
+		virtual const Vec3f& GetTriangleOffset(UI32 i) const = 0;
+		virtual void AddConvex(CPolyPlaneConvex* p, const Vec3f& vOffset) = 0;
+		virtual void RemoveConvex(UI32 i) = 0;
+		virtual UI32 GetConvexCount() const = 0;
+		virtual CPolyPlaneConvex* GetConvex(UI32 i) = 0;
+		virtual const CPolyPlaneConvex* GetConvex(UI32 i) const = 0;
+		virtual const Vec3f& GetConvexOffset(UI32 i) const = 0;
+		virtual void AddBody(CCollisionBody* p, const Vec3f& vOffset) = 0;
+		virtual void RemoveBody(UI32 i) = 0;
+		virtual UI32 GetBodyCount() const = 0;
+		virtual CCollisionBody* GetBody(UI32 i) = 0;
+		virtual const CCollisionBody* GetBody(UI32 i) const = 0;
+		virtual const Vec3f& GetBodyOffset(UI32 i) const = 0;
+		virtual void AddCell(SCell* p, const Vec3f& vOffset) = 0;
+		virtual void RemoveCell(UI32 i) = 0;
+		virtual UI32 GetCellCount() const = 0;
+		virtual SCell* GetCell(UI32 i) = 0;
+		virtual const SCell* GetCell(UI32 i) const = 0;
+		virtual const Vec3f& GetCellOffset(UI32 i) const = 0;
+		// Empties the four lists; their storage stays.
+		virtual void Clear() = 0;
+		// Hands every triangle, body and convex to the system's visitors.
+		virtual void Collide(CCollision* pContext) = 0;
+		virtual ~ICandidates() {}
+	};
+
+	// The handle of one query's set: counted on its own; the last drop ends
+	// the query (the owner's depth goes down by one). Handles are dropped in
+	// the reverse order of their queries.
+	struct SHandleRecord {
+		I32 m_nRefs = 0;
+		I32 m_iDepth = -1;
+		CStaticCollision* m_pOwner = nullptr;
+		ICandidates* m_pSet = nullptr;
 	};
 
 	CStaticCollision();
@@ -68,19 +131,66 @@ public:
 	void BuildNeighbours();
 	// The convex, or a shared empty one for an index out of range.
 	const CPolyPlaneConvex& GetConvex(UI32 i) const;
-	// Owns the body and files it into the cells it reaches.
-	void AddBody(CCollisionBody* pBody);
+	// Owns the body and chains it into every cell whose box it overlaps
+	// (cells are made where missing; a body reaching more than
+	// MAX_BODY_CELLS is kept unfiled); false for a null body.
+	bool AddBody(CCollisionBody* pBody);
 	// For content tools: takes the triangles (one reference) and the
 	// convexes (owned) and files them into loaded cells of the grid set up
 	// before, each into every cell its box reaches (primary triangles first,
 	// then secondary, per cell); the bounds become the occupied box.
 	bool Build(CTriangleArray* pTriangles, const TArray<CPolyPlaneConvex*>& apConvexes);
 	SCell* FindCell(UI32 uiKey);
+	// The cell, made at run time where missing; null without a bucket array
+	// (before a grid is set up or read).
 	SCell* GetOrCreateCell(UI32 uiKey);
+	SCell* GetOrCreateCell(UI32 ix, UI32 iy, UI32 iz) { return GetOrCreateCell(MakeKey(ix, iy, iz)); }
+
+	// ---- queries (each returns the handle of a set that stays valid until
+	// the handle drops; queries nest) ----
+	// Everything near the sphere; the flags are the GATHER_ bits.
+	ICandidates::Ptr GatherSphere(const Vec3f& vPoint, UI32 uiFlags, float fRadius);
+	// One cell's contents, offsets taken against the origin. Marks stay set:
+	// a cell walk clears them when it ends (ClearCellMarks).
+	ICandidates::Ptr GatherCell(SCell* pCell, UI32 uiFlags);
+	// A cleared set at the next depth.
+	ICandidates::Ptr AcquireCandidates();
+	// The set of the current depth; null when no query runs.
+	ICandidates* GetCurrentCandidates();
+	I32 GetQueryDepth() const { return m_iDepth; }
+	UI32 GetCandidateSetCount() const { return m_apSets.GetCount(); }
+	// Clears the visited marks of everything filed in the cell.
+	void ClearCellMarks(SCell& cell);
+	// Cell indices and in-cell fractions of the point on the axes with bits.
+	void PointToCell(const Vec3f& vPoint, UI32 auiIndex[3], float afFraction[3]) const;
+	// Clips the segment to the occupied box; false when it misses it.
+	bool ClipSegment(Vec3f& vStart, Vec3f& vEnd) const;
+	// Inclusive index ranges of the cells within radius of the point.
+	void GetCellRange(const Vec3f& vPoint, float fRadius, UI32 auiLo[3], UI32 auiHi[3]) const;
+	// The cell box at the cell's centre minus the offset.
+	CCollisionBodyBox& PlaceCellBox(const SCell& cell, const Vec3f& vOffset);
+	// The offset by which an object at o lies away from the query point p
+	// across the wrap region (zero without wrap).
+	Vec3f GetWrapOffset(const Vec3f& o, const Vec3f& p) const;
+	void SetWrap(bool bWrap, const Vec3f& vMin, const Vec3f& vMax) {
+		m_bWrap = bWrap;
+		m_vWrapMin = vMin;
+		m_vWrapMax = vMax;
+	}
+
+	// ---- link records chaining bodies into cells ----
+	// From the pool, else from the heap when allowed, else null.
+	SBodyLink* AllocLink();
+	void FreeLink(SBodyLink* pLink);
+	void SetHeapLinksAllowed(bool bAllowed) { m_bHeapLinks = bAllowed; }
+	UI32 GetLinksInUse() const { return m_nLinksUsed; }
 
 	void Clear();
-	// The run-time cells, owned bodies and their links.
+	// Everything added at run time: bodies chained into cells (those of a
+	// collision system are removed from it, which deletes them), run-time
+	// cells, owned bodies and extra objects, and every link record.
 	void ClearDynamic();
+	UI32 GetRuntimeCellCount() const { return m_apRuntimeCells.GetCount(); }
 
 	// Cell indices and keys.
 	UI32 CellIndex(int axis, float v) const;
@@ -121,6 +231,14 @@ public:
 	static void SetLog(ILog* pLog);
 
 private:
+	friend class ICandidates::Ptr;
+	struct SQuerySet;
+	void EndQuery(I32 iDepth);
+	void DeleteCandidateSets();
+	void VisitCell(UI32 ix, UI32 iy, UI32 iz, const Vec3f& vPoint, UI32 uiFlags);
+	void CollectCell(SCell& cell, const Vec3f& vPoint, UI32 uiFlags);
+	// Frees a link unless the owned bodies' list holds it.
+	void FreeChainLink(SBodyLink* pLink);
 	bool ReadBody(CStreamReader& reader);
 	bool WriteBody(CStreamWriter& writer, const CCollisionBody& body) const;
 	bool ReadCells(CStreamReader& reader, UI32 uiVersion, bool bRaw);
@@ -150,6 +268,13 @@ private:
 	TArray<CCollisionBody*> m_apBodies;
 	TArray<SBodyLink*> m_apLinks;
 	TArray<CPolyPlaneConvex*> m_apConvexes;
+	bool m_bHeapLinks;
+	SBodyLink* m_pFreeLinks;
+	UI32 m_nLinksUsed;
+	UI32 m_nPoolTouched;
+	SBodyLink* m_pLinkPool;
+	TArray<SQuerySet*> m_apSets;
+	I32 m_iDepth;
 	bool m_bWrap;
 	Vec3f m_vWrapMin;
 	Vec3f m_vWrapMax;
@@ -173,6 +298,102 @@ private:
 	Vec3f m_vOccupiedMin;
 	Vec3f m_vOccupiedMax;
 	bool m_bScratchFullReported;
+};
+
+class CStaticCollision::ICandidates::Ptr {
+public:
+	Ptr() : m_pRecord(nullptr) {}
+	explicit Ptr(SHandleRecord* p) : m_pRecord(p) {
+		if (p)
+			++p->m_nRefs;
+	}
+	Ptr(const Ptr& o) : Ptr(o.m_pRecord) {}
+	Ptr(Ptr&& o) : m_pRecord(o.m_pRecord) { o.m_pRecord = nullptr; }
+	~Ptr() { Reset(); }
+	Ptr& operator=(const Ptr& o) {
+		if (o.m_pRecord)
+			++o.m_pRecord->m_nRefs;
+		Reset();
+		m_pRecord = o.m_pRecord;
+		return *this;
+	}
+	Ptr& operator=(Ptr&& o) {
+		if (this != &o) {
+			Reset();
+			m_pRecord = o.m_pRecord;
+			o.m_pRecord = nullptr;
+		}
+		return *this;
+	}
+	// Drops this hold; the last one ends the query.
+	void Reset() {
+		SHandleRecord* p = m_pRecord;
+		m_pRecord = nullptr;
+		if (p && --p->m_nRefs == 0)
+			p->m_pOwner->EndQuery(p->m_iDepth);
+	}
+	ICandidates* Get() const { return m_pRecord ? m_pRecord->m_pSet : nullptr; }
+	ICandidates* operator->() const { return m_pRecord->m_pSet; }
+	ICandidates& operator*() const { return *m_pRecord->m_pSet; }
+	explicit operator bool() const { return m_pRecord != nullptr; }
+	I32 GetDepth() const { return m_pRecord ? m_pRecord->m_iDepth : -1; }
+
+private:
+	SHandleRecord* m_pRecord;
+};
+
+// The candidate set of the static collision's queries.
+class CCandidates final : public CStaticCollision::ICandidates {
+public:
+	template <class T> struct SEntry {
+		T* m_pObject;
+		Vec3f m_vOffset;
+	};
+
+	void AddTriangle(CTriangle* p, const Vec3f& v) override { m_aTriangles.Add({p, v}); }
+	void RemoveTriangle(UI32 i) override { Remove(m_aTriangles, i); }
+	UI32 GetTriangleCount() const override { return m_aTriangles.GetCount(); }
+	CTriangle* GetTriangle(UI32 i) override { return m_aTriangles[i].m_pObject; }
+	const CTriangle* GetTriangle(UI32 i) const override { return m_aTriangles[i].m_pObject; }
+	const Vec3f& GetTriangleOffset(UI32 i) const override { return m_aTriangles[i].m_vOffset; }
+	void AddConvex(CPolyPlaneConvex* p, const Vec3f& v) override { m_aConvexes.Add({p, v}); }
+	void RemoveConvex(UI32 i) override { Remove(m_aConvexes, i); }
+	UI32 GetConvexCount() const override { return m_aConvexes.GetCount(); }
+	CPolyPlaneConvex* GetConvex(UI32 i) override { return m_aConvexes[i].m_pObject; }
+	const CPolyPlaneConvex* GetConvex(UI32 i) const override { return m_aConvexes[i].m_pObject; }
+	const Vec3f& GetConvexOffset(UI32 i) const override { return m_aConvexes[i].m_vOffset; }
+	void AddBody(CCollisionBody* p, const Vec3f& v) override { m_aBodies.Add({p, v}); }
+	void RemoveBody(UI32 i) override { Remove(m_aBodies, i); }
+	UI32 GetBodyCount() const override { return m_aBodies.GetCount(); }
+	CCollisionBody* GetBody(UI32 i) override { return m_aBodies[i].m_pObject; }
+	const CCollisionBody* GetBody(UI32 i) const override { return m_aBodies[i].m_pObject; }
+	const Vec3f& GetBodyOffset(UI32 i) const override { return m_aBodies[i].m_vOffset; }
+	void AddCell(CStaticCollision::SCell* p, const Vec3f& v) override { m_aCells.Add({p, v}); }
+	void RemoveCell(UI32 i) override { Remove(m_aCells, i); }
+	UI32 GetCellCount() const override { return m_aCells.GetCount(); }
+	CStaticCollision::SCell* GetCell(UI32 i) override { return m_aCells[i].m_pObject; }
+	const CStaticCollision::SCell* GetCell(UI32 i) const override { return m_aCells[i].m_pObject; }
+	const Vec3f& GetCellOffset(UI32 i) const override { return m_aCells[i].m_vOffset; }
+	void Clear() override {
+		m_aTriangles.SetCount(0);
+		m_aConvexes.SetCount(0);
+		m_aBodies.SetCount(0);
+		m_aCells.SetCount(0);
+	}
+	void Collide(CCollision* pContext) override;
+
+private:
+	template <class A> static void Remove(A& a, UI32 i) {
+		const UI32 last = a.GetCount() - 1;
+		if (i != last)
+			a[i] = a[last];
+		a.SetCount(last);
+	}
+
+	TArray<SEntry<CTriangle>> m_aTriangles;
+	TArray<SEntry<CPolyPlaneConvex>> m_aConvexes;
+	TArray<SEntry<CCollisionBody>> m_aBodies;
+	TArray<SEntry<CStaticCollision::SCell>> m_aCells;
 };
 
 // The static collision's stream classes for the scene's class table.

@@ -1,0 +1,480 @@
+// The static collision's queries: candidate sets and their handles, sphere
+// and cell gathers over the grid (across the wrap region), segment clipping,
+// the link records that chain bodies into cells, and clearing what was added
+// at run time.
+#include "engine/world/collision/StaticCollision.h"
+
+#include "engine/core/object/Memory.h"
+#include "engine/world/collision/Collision.h"
+
+#include <cassert>
+#include <cfloat>
+#include <cmath>
+
+namespace vorn {
+
+namespace {
+
+float Axis(const Vec3f& v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
+void SetAxis(Vec3f& v, int i, float f) { (i == 0 ? v.x : (i == 1 ? v.y : v.z)) = f; }
+
+constexpr UI32 TRIANGLE_MARK = CTriangle::CLASS_VISITED;
+constexpr UI32 CONVEX_MARK = CPolyPlaneConvex::FLAG_VISITED;
+constexpr UI32 BODY_MARK = CCollisionBody::FLAG_VISITED;
+
+} // namespace
+
+void CCandidates::Collide(CCollision* pContext) {
+	if (!pContext)
+		return;
+	for (const SEntry<CTriangle>& e : m_aTriangles)
+		pContext->VisitTriangle(e.m_pObject, e.m_vOffset);
+	for (const SEntry<CCollisionBody>& e : m_aBodies)
+		pContext->VisitBody(e.m_pObject, e.m_vOffset);
+	for (const SEntry<CPolyPlaneConvex>& e : m_aConvexes)
+		pContext->VisitConvex(e.m_pObject, e.m_vOffset);
+}
+
+// ---- candidate sets ----------------------------------------------------------------------
+
+struct CStaticCollision::SQuerySet {
+	CCandidates m_Set;
+	SHandleRecord m_Record;
+};
+
+CStaticCollision::ICandidates::Ptr CStaticCollision::AcquireCandidates() {
+	const I32 depth = m_iDepth + 1;
+	if (UI32(depth) >= m_apSets.GetCount()) {
+		SQuerySet* p = new SQuerySet();
+		p->m_Record.m_pOwner = this;
+		p->m_Record.m_pSet = &p->m_Set;
+		if (!m_apSets.Add(p)) {
+			delete p;
+			return ICandidates::Ptr();
+		}
+	}
+	m_iDepth = depth;
+	SQuerySet* p = m_apSets[UI32(depth)];
+	p->m_Set.Clear();
+	p->m_Record.m_nRefs = 0;
+	p->m_Record.m_iDepth = depth;
+	return ICandidates::Ptr(&p->m_Record);
+}
+
+void CStaticCollision::EndQuery(I32 iDepth) {
+	// A handle dropped out of order would hand its set to the next query
+	// while an outer caller still reads it.
+	assert(iDepth == m_iDepth && "candidate handles are dropped in reverse order of acquisition");
+	(void)iDepth;
+	if (m_iDepth >= 0)
+		--m_iDepth;
+}
+
+CStaticCollision::ICandidates* CStaticCollision::GetCurrentCandidates() {
+	return m_iDepth >= 0 ? &m_apSets[UI32(m_iDepth)]->m_Set : nullptr;
+}
+
+void CStaticCollision::DeleteCandidateSets() {
+	for (SQuerySet* p : m_apSets)
+		delete p;
+	m_apSets.RemoveAll();
+	m_iDepth = -1;
+}
+
+// ---- grid helpers ------------------------------------------------------------------------
+
+void CStaticCollision::GetCellRange(const Vec3f& p, float r, UI32 auiLo[3], UI32 auiHi[3]) const {
+	for (int i = 0; i < 3; ++i) {
+		auiLo[i] = CellIndex(i, Axis(p, i) - r);
+		auiHi[i] = CellIndex(i, Axis(p, i) + r);
+	}
+}
+
+void CStaticCollision::PointToCell(const Vec3f& p, UI32 auiIndex[3], float afFraction[3]) const {
+	for (int i = 0; i < 3; ++i) {
+		if (m_auiBits[i] == 0) {
+			auiIndex[i] = 0;
+			continue;
+		}
+		const float lo = Axis(m_vQueryMin, i), hi = Axis(m_vQueryMax, i);
+		const float v = Axis(p, i) > lo ? (Axis(p, i) < hi ? Axis(p, i) : hi) : lo;
+		const double f = double(Axis(m_vOffsetCells, i)) + double(Axis(m_vInvCell, i)) * double(v);
+		const UI32 last = m_auiMask[i] >> m_auiShift[i];
+		const UI32 index = f > 0.0 ? (f >= double(last) ? last : UI32(f)) : 0;
+		auiIndex[i] = index;
+		afFraction[i] = float(f - double(index));
+	}
+}
+
+bool CStaticCollision::ClipSegment(Vec3f& a, Vec3f& b) const {
+	float entry = 0.0f, exit = 0.0f;
+	for (int i = 0; i < 3; ++i) {
+		if (m_auiBits[i] == 0)
+			continue;
+		const float s = Axis(a, i), e = Axis(b, i), d = e - s;
+		const float lo = Axis(m_vOccupiedMin, i), hi = Axis(m_vOccupiedMax, i);
+		if (e > s) {
+			if (s > hi || e < lo)
+				return false;
+			if (s < lo) {
+				if (d < 1e-4f)
+					return false;
+				entry = std::fmax(entry, (lo - s) / d);
+			}
+			if (e > hi) {
+				if (d < 1e-4f)
+					return false;
+				exit = std::fmax(exit, (e - hi) / d);
+			}
+		} else {
+			if (e > hi || s < lo)
+				return false;
+			if (e < lo) {
+				if (-d < 1e-4f)
+					return false;
+				exit = std::fmax(exit, (lo - e) / -d);
+			}
+			if (s > hi) {
+				if (-d < 1e-4f)
+					return false;
+				entry = std::fmax(entry, (s - hi) / -d);
+			}
+		}
+	}
+	const Vec3f d = b - a;
+	if (entry > 0.0f)
+		a = a + d * entry;
+	if (exit > 0.0f)
+		b = b - d * exit;
+	return true;
+}
+
+Vec3f CStaticCollision::GetWrapOffset(const Vec3f& o, const Vec3f& p) const {
+	Vec3f off;
+	if (!m_bWrap)
+		return off;
+	for (int i = 0; i < 3; ++i) {
+		const float L = Axis(m_vWrapMax, i) - Axis(m_vWrapMin, i);
+		if (!(L >= 1e-4f))
+			continue;
+		const float d = Axis(o, i) - Axis(p, i);
+		if (d >= L * 0.5f)
+			SetAxis(off, i, L);
+		else if (d < -L * 0.5f)
+			SetAxis(off, i, -L);
+	}
+	return off;
+}
+
+CCollisionBodyBox& CStaticCollision::PlaceCellBox(const SCell& cell, const Vec3f& vOffset) {
+	m_CellBox.m_mTransform.SetRow(3, CellCenter(cell.m_uiKey) - vOffset);
+	return m_CellBox;
+}
+
+// ---- gathers -----------------------------------------------------------------------------
+
+void CStaticCollision::CollectCell(SCell& cell, const Vec3f& p, UI32 uiFlags) {
+	// The concrete set: its calls need no table lookup per triangle.
+	CCandidates& set = m_apSets[UI32(m_iDepth)]->m_Set;
+	const UI32 nTriangles = m_pTriangles ? m_pTriangles->GetCount() : 0;
+	if (nTriangles && m_puiIndices) {
+		const UI32 start = (uiFlags & GATHER_PRIMARY) ? cell.m_uiFirst : cell.m_uiFirst + cell.m_uiCount;
+		const UI32 end = cell.m_uiFirst + cell.m_uiCount + ((uiFlags & GATHER_SECONDARY) ? cell.m_uiExtra : 0);
+		for (UI32 k = start; k < end && k < m_nIndices; ++k) {
+			const UI32 t = m_puiIndices[k];
+			if (t >= nTriangles)
+				continue;
+			CTriangle& tri = m_pTriangles->Get(t);
+			if (tri.m_uiClassFlags & TRIANGLE_MARK)
+				continue;
+			tri.m_uiClassFlags |= TRIANGLE_MARK;
+			set.AddTriangle(&tri, GetWrapOffset(tri.m_avVertex[0], p));
+		}
+	}
+	if (uiFlags & (GATHER_PRIMARY | GATHER_SECONDARY)) {
+		for (UI32 t : cell.m_aTriangleRefs) {
+			if (t >= nTriangles)
+				continue;
+			CTriangle& tri = m_pTriangles->Get(t);
+			if ((tri.m_uiClassFlags & TRIANGLE_MARK) || !(tri.m_uiClassFlags & uiFlags & 3))
+				continue;
+			tri.m_uiClassFlags |= TRIANGLE_MARK;
+			set.AddTriangle(&tri, GetWrapOffset(tri.m_avVertex[0], p));
+		}
+		for (UI32 c : cell.m_aConvexes) {
+			if (c >= m_apConvexes.GetCount())
+				continue;
+			CPolyPlaneConvex* pConvex = m_apConvexes[c];
+			if (pConvex->m_uiFlags & CONVEX_MARK)
+				continue;
+			pConvex->m_uiFlags |= CONVEX_MARK;
+			const Vec3f first = pConvex->m_aVertices.IsEmpty() ? Vec3f() : pConvex->m_aVertices[0];
+			set.AddConvex(pConvex, GetWrapOffset(first, p));
+		}
+	}
+	if (uiFlags & GATHER_BODIES)
+		for (SBodyLink* pLink = cell.m_pBodies; pLink; pLink = pLink->m_pNext) {
+			CCollisionBody* pBody = pLink->m_pBody;
+			if (pBody->m_bfFlags & (BODY_MARK | CCollisionBody::FLAG_DISABLED))
+				continue;
+			pBody->m_bfFlags |= BODY_MARK;
+			set.AddBody(pBody, GetWrapOffset(pBody->GetPosition(), p));
+		}
+	if (uiFlags & GATHER_CELLS)
+		set.AddCell(&cell, GetWrapOffset(CellCenter(cell.m_uiKey), p));
+}
+
+void CStaticCollision::VisitCell(UI32 ix, UI32 iy, UI32 iz, const Vec3f& p, UI32 uiFlags) {
+	const UI32 key = MakeKey(ix, iy, iz);
+	if (SCell* pCell = FindCell(key)) {
+		CollectCell(*pCell, p, uiFlags);
+		return;
+	}
+	if (!(uiFlags & GATHER_CREATE))
+		return;
+	SCell* pCell = GetOrCreateCell(key);
+	if (pCell && (uiFlags & GATHER_CELLS))
+		GetCurrentCandidates()->AddCell(pCell, GetWrapOffset(CellCenter(key), p));
+}
+
+CStaticCollision::ICandidates::Ptr CStaticCollision::GatherSphere(const Vec3f& p, UI32 uiFlags, float r) {
+	ICandidates::Ptr spSet = AcquireCandidates();
+	if (!spSet)
+		return spSet;
+	// Up to two positions per axis: the point and its copy one period over
+	// where the sphere reaches past the wrap region.
+	float aPos[3][2];
+	int nPos[3];
+	for (int i = 0; i < 3; ++i) {
+		const float v = Axis(p, i);
+		aPos[i][0] = v;
+		nPos[i] = 1;
+		if (!m_bWrap)
+			continue;
+		const float lo = Axis(m_vWrapMin, i), hi = Axis(m_vWrapMax, i), L = hi - lo;
+		if (!(L >= 1e-4f))
+			continue;
+		if (hi < v + r) {
+			aPos[i][0] = v - L;
+			aPos[i][1] = v;
+			nPos[i] = 2;
+		} else if (lo > v - r) {
+			aPos[i][1] = v + L;
+			nPos[i] = 2;
+		}
+	}
+	for (int a = 0; a < nPos[0]; ++a)
+		for (int b = 0; b < nPos[1]; ++b)
+			for (int c = 0; c < nPos[2]; ++c) {
+				UI32 lo[3], hi[3];
+				GetCellRange(Vec3f(aPos[0][a], aPos[1][b], aPos[2][c]), r, lo, hi);
+				// 64-bit steps: the last index of a 32-bit axis is 0xFFFFFFFF.
+				for (UI64 x = lo[0]; x <= hi[0]; ++x)
+					for (UI64 y = lo[1]; y <= hi[1]; ++y)
+						for (UI64 z = lo[2]; z <= hi[2]; ++z)
+							VisitCell(UI32(x), UI32(y), UI32(z), p, uiFlags);
+			}
+	ICandidates& set = *spSet;
+	if (uiFlags & GATHER_EXACT) {
+		m_QuerySphere.m_fSphereRadius = r;
+		m_QuerySphere.m_fBoundRadius = r;
+		for (UI32 i = 0; i < set.GetTriangleCount();) {
+			CTriangle* pTri = set.GetTriangle(i);
+			pTri->m_uiClassFlags &= ~TRIANGLE_MARK;
+			m_QuerySphere.m_mTransform.SetRow(3, p + set.GetTriangleOffset(i));
+			if (m_EPA.Intersect(m_QuerySphere, *pTri) == 0)
+				set.RemoveTriangle(i); // the entry moved into the gap is tested next
+			else
+				++i;
+		}
+		for (UI32 i = 0; i < set.GetConvexCount();) {
+			CPolyPlaneConvex* pConvex = set.GetConvex(i);
+			pConvex->m_uiFlags &= ~CONVEX_MARK;
+			m_QuerySphere.m_mTransform.SetRow(3, p + set.GetConvexOffset(i));
+			if (m_EPA.Intersect(m_QuerySphere, *pConvex) == 0)
+				set.RemoveConvex(i);
+			else
+				++i;
+		}
+		for (UI32 i = 0; i < set.GetBodyCount();) {
+			CCollisionBody* pBody = set.GetBody(i);
+			pBody->m_bfFlags &= ~BODY_MARK;
+			m_QuerySphere.m_mTransform.SetRow(3, p + set.GetBodyOffset(i));
+			if (m_EPA.Intersect(m_QuerySphere, *pBody) == 0)
+				set.RemoveBody(i);
+			else
+				++i;
+		}
+	} else {
+		for (UI32 i = 0; i < set.GetTriangleCount(); ++i)
+			set.GetTriangle(i)->m_uiClassFlags &= ~TRIANGLE_MARK;
+		for (UI32 i = 0; i < set.GetConvexCount(); ++i)
+			set.GetConvex(i)->m_uiFlags &= ~CONVEX_MARK;
+		for (UI32 i = 0; i < set.GetBodyCount();) {
+			CCollisionBody* pBody = set.GetBody(i);
+			pBody->m_bfFlags &= ~BODY_MARK;
+			const float reach = pBody->m_fBoundRadius + r;
+			if ((pBody->GetPosition() - (p + set.GetBodyOffset(i))).LengthSq() <= reach * reach)
+				++i;
+			else
+				set.RemoveBody(i);
+		}
+	}
+	return spSet;
+}
+
+CStaticCollision::ICandidates::Ptr CStaticCollision::GatherCell(SCell* pCell, UI32 uiFlags) {
+	ICandidates::Ptr spSet = AcquireCandidates();
+	if (spSet && pCell)
+		CollectCell(*pCell, Vec3f(), uiFlags);
+	return spSet;
+}
+
+void CStaticCollision::ClearCellMarks(SCell& cell) {
+	const UI32 nTriangles = m_pTriangles ? m_pTriangles->GetCount() : 0;
+	if (nTriangles && m_puiIndices) {
+		const UI32 end = cell.m_uiFirst + cell.m_uiCount + cell.m_uiExtra;
+		for (UI32 k = cell.m_uiFirst; k < end && k < m_nIndices; ++k)
+			if (m_puiIndices[k] < nTriangles)
+				m_pTriangles->Get(m_puiIndices[k]).m_uiClassFlags &= ~TRIANGLE_MARK;
+	}
+	for (UI32 t : cell.m_aTriangleRefs)
+		if (t < nTriangles)
+			m_pTriangles->Get(t).m_uiClassFlags &= ~TRIANGLE_MARK;
+	for (UI32 c : cell.m_aConvexes)
+		if (c < m_apConvexes.GetCount())
+			m_apConvexes[c]->m_uiFlags &= ~CONVEX_MARK;
+	for (SBodyLink* pLink = cell.m_pBodies; pLink; pLink = pLink->m_pNext)
+		pLink->m_pBody->m_bfFlags &= ~BODY_MARK;
+}
+
+// ---- link records and bodies -------------------------------------------------------------
+
+CStaticCollision::SBodyLink* CStaticCollision::AllocLink() {
+	if (SBodyLink* p = m_pFreeLinks) {
+		m_pFreeLinks = p->m_pNext;
+		++m_nLinksUsed;
+		return p;
+	}
+	// The pool's block is taken on first use and handed out in order; freed
+	// records come back through the free list.
+	if (!m_pLinkPool)
+		m_pLinkPool = static_cast<SBodyLink*>(MemAlloc(sizeof(SBodyLink) * LINK_POOL_SIZE));
+	if (m_pLinkPool && m_nPoolTouched < LINK_POOL_SIZE) {
+		++m_nLinksUsed;
+		return &m_pLinkPool[m_nPoolTouched++];
+	}
+	return m_bHeapLinks ? new SBodyLink{nullptr, nullptr} : nullptr;
+}
+
+void CStaticCollision::FreeLink(SBodyLink* pLink) {
+	if (!pLink)
+		return;
+	if (m_pLinkPool && pLink >= m_pLinkPool && pLink < m_pLinkPool + LINK_POOL_SIZE) {
+		pLink->m_pNext = m_pFreeLinks;
+		m_pFreeLinks = pLink;
+		--m_nLinksUsed;
+	} else {
+		delete pLink;
+	}
+}
+
+bool CStaticCollision::AddBody(CCollisionBody* pBody) {
+	if (!pBody)
+		return false;
+	if (!m_apBodies.Add(pBody)) {
+		delete pBody;
+		return false;
+	}
+	// A body reaching more cells than any level body does (a corrupt
+	// record's radius) is kept but filed nowhere: a stream of such bodies
+	// would take hours to file.
+	UI32 lo[3], hi[3];
+	GetCellRange(pBody->GetPosition(), pBody->m_fBoundRadius, lo, hi);
+	const double reach = double(hi[0] - lo[0] + 1) * double(hi[1] - lo[1] + 1) * double(hi[2] - lo[2] + 1);
+	if (!(reach <= double(MAX_BODY_CELLS)))
+		return true;
+	ICandidates::Ptr spCells = GatherSphere(pBody->GetPosition(), GATHER_CELLS | GATHER_CREATE, pBody->m_fBoundRadius);
+	if (!spCells)
+		return true;
+	for (UI32 i = 0; i < spCells->GetCellCount(); ++i) {
+		SCell* pCell = spCells->GetCell(i);
+		if (m_EPA.Intersect(*pBody, PlaceCellBox(*pCell, spCells->GetCellOffset(i))) == 0)
+			continue;
+		SBodyLink* pLink = AllocLink();
+		if (!pLink)
+			continue;
+		if (!m_apLinks.Add(pLink)) {
+			FreeLink(pLink);
+			continue;
+		}
+		pLink->m_pBody = pBody;
+		pLink->m_pNext = pCell->m_pBodies;
+		pCell->m_pBodies = pLink;
+	}
+	return true;
+}
+
+// ---- clearing ----------------------------------------------------------------------------
+
+void CStaticCollision::FreeChainLink(SBodyLink* pLink) {
+	// The owned bodies' links are given back together at the end.
+	if (m_apLinks.Find(pLink) == m_apLinks.NOT_FOUND)
+		FreeLink(pLink);
+}
+
+void CStaticCollision::ClearDynamic() {
+	auto empty = [this](SCell& cell) {
+		// A body of a collision system leaves it (and is deleted with its
+		// chain); its removal unfiles its links from every cell.
+		for (;;) {
+			SBodyLink** ppLink = &cell.m_pBodies;
+			while (*ppLink && !(*ppLink)->m_pBody->m_pCollision)
+				ppLink = &(*ppLink)->m_pNext;
+			SBodyLink* pLink = *ppLink;
+			if (!pLink)
+				break;
+			*ppLink = pLink->m_pNext;
+			CCollisionBody* pBody = pLink->m_pBody;
+			FreeChainLink(pLink);
+			pBody->m_pCollision->RemoveBody(pBody);
+		}
+		while (SBodyLink* pLink = cell.m_pBodies) {
+			cell.m_pBodies = pLink->m_pNext;
+			FreeChainLink(pLink);
+		}
+	};
+	if (m_pCells)
+		for (UI32 i = 0; i < m_nCells; ++i) {
+			empty(m_pCells[i]);
+			m_pCells[i].m_aTriangleRefs = TArray<UI32>();
+		}
+	for (UI32 i = 0; i < m_apRuntimeCells.GetCount(); ++i)
+		empty(*m_apRuntimeCells[i]);
+	// Run-time cells leave their chains first: loaded cells stay.
+	if (m_ppBuckets && !m_apRuntimeCells.IsEmpty())
+		for (UI32 b = 0; b < m_nBuckets; ++b) {
+			SCell** ppLink = &m_ppBuckets[b];
+			while (*ppLink) {
+				SCell* p = *ppLink;
+				if (m_apRuntimeCells.Find(p) != m_apRuntimeCells.NOT_FOUND)
+					*ppLink = p->m_pNext;
+				else
+					ppLink = &p->m_pNext;
+			}
+		}
+	for (SCell* p : m_apRuntimeCells)
+		delete p;
+	m_apRuntimeCells.RemoveAll();
+	for (CSerializable* p : m_apExtra)
+		delete p;
+	m_apExtra.RemoveAll();
+	for (CCollisionBody* p : m_apBodies)
+		delete p;
+	m_apBodies.RemoveAll();
+	for (SBodyLink* p : m_apLinks)
+		FreeLink(p);
+	m_apLinks.RemoveAll();
+}
+
+} // namespace vorn
