@@ -15,6 +15,9 @@
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/render/IndexBuffer.h"
 #include "engine/render/RenderMaterial.h"
+// The buffers' device data is a counted object the mesh's inline copies
+// and moves release.
+#include "engine/render/RenderTypes.h"
 #include "engine/render/VertexBuffer.h"
 #include "engine/scene/SGTypes.h"
 

@@ -61,11 +61,10 @@ SMeshRange TriangleRange(UI32 material, UI32 first, UI32 count, UI32 highest) {
 	return r;
 }
 
-} // namespace
-
-TSmartPtr<CPolyMesh> BuildCrate() {
-	// Faces +x, -x, +y, -y, +z, -z; each lit a little differently through
-	// its vertex colour, so the box reads as a box without lights.
+// The six faces of a box of the given half size about its centre: +x, -x,
+// +y, -y, +z, -z, each lit a little differently through its vertex colour,
+// so the box reads as a box without lights.
+void AppendBox(const Vec3f& half, const Vec3f& centre, std::vector<SCrateVertex>& vertices, std::vector<UI16>& indices) {
 	static const float s_aFaces[6][4][3] = {
 		{{1, -1, -1}, {1, 1, -1}, {1, 1, 1}, {1, -1, 1}},
 		{{-1, -1, 1}, {-1, 1, 1}, {-1, 1, -1}, {-1, -1, -1}},
@@ -77,13 +76,13 @@ TSmartPtr<CPolyMesh> BuildCrate() {
 	static const float s_aNormals[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
 	static const UI32 s_aShade[6] = {0xFFC8C8C8u, 0xFF969696u, 0xFFFFFFFFu, 0xFF646464u, 0xFFAFAFAFu, 0xFFE1E1E1u};
 	static const float s_aUV[4][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
-	std::vector<SCrateVertex> vertices;
-	std::vector<UI16> indices;
+	const float h[3] = {half.x, half.y, half.z}, o[3] = {centre.x, centre.y, centre.z};
 	for (UI32 f = 0; f < 6; ++f) {
 		const UI16 base = UI16(vertices.size());
 		for (UI32 c = 0; c < 4; ++c) {
 			SCrateVertex v {};
-			std::memcpy(v.p, s_aFaces[f][c], sizeof(v.p));
+			for (UI32 a = 0; a < 3; ++a)
+				v.p[a] = s_aFaces[f][c][a] * h[a] + o[a];
 			std::memcpy(v.n, s_aNormals[f], sizeof(v.n));
 			v.colour = s_aShade[f];
 			std::memcpy(v.uv, s_aUV[c], sizeof(v.uv));
@@ -92,6 +91,32 @@ TSmartPtr<CPolyMesh> BuildCrate() {
 		for (UI16 i : {0, 1, 2, 0, 2, 3})
 			indices.push_back(UI16(base + i));
 	}
+}
+
+} // namespace
+
+TSmartPtr<CPolyMesh> BuildBox(const Vec3f& half, const Vec3f& centre, UI32 colour) {
+	std::vector<SCrateVertex> vertices;
+	std::vector<UI16> indices;
+	AppendBox(half, centre, vertices, indices);
+	TSmartPtr<CPolyMesh> spSource = MakeRef<CPolyMesh>();
+	spSource->AllocateBuffers(1, 1);
+	Fill(*spSource->GetVertexBuffer(0), CRATE_FORMAT, vertices);
+	Fill(*spSource->GetIndexBuffer(0), indices);
+	spSource->m_aRanges.Add(TriangleRange(0, 0, 36, 23));
+	TSmartPtr<CRenderMaterialArray> spMaterials = MakeRef<CRenderMaterialArray>();
+	spMaterials->Allocate(1);
+	Flat(*spMaterials, 0, colour).m_iColorMode = 2;
+	spSource->SetMaterials(spMaterials);
+	CMeshBuilder builder;
+	builder.AddMesh(spSource, Matrix43::Identity(), Matrix43::Identity(), nullptr);
+	return builder.Build();
+}
+
+TSmartPtr<CPolyMesh> BuildCrate() {
+	std::vector<SCrateVertex> vertices;
+	std::vector<UI16> indices;
+	AppendBox(Vec3f(1, 1, 1), Vec3f(0, 0, 0), vertices, indices);
 	TSmartPtr<CPolyMesh> spSource = MakeRef<CPolyMesh>();
 	spSource->AllocateBuffers(1, 1);
 	Fill(*spSource->GetVertexBuffer(0), CRATE_FORMAT, vertices);

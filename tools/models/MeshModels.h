@@ -12,6 +12,8 @@ constexpr const char* CHECKER_TEXTURE_PATH = "models/samples/checker.tga";
 
 // Null when the builder made nothing.
 TSmartPtr<CPolyMesh> BuildCrate();
+// A box of one flat colour, shaded per face through its vertex colours.
+TSmartPtr<CPolyMesh> BuildBox(const Vec3f& half, const Vec3f& centre, UI32 colour);
 TSmartPtr<CLinearCullMesh> BuildGround();
 // 64 x 64, 8-pixel squares.
 bool WriteChecker(const char* path);

@@ -1,6 +1,9 @@
 #include "tools/models/Walker.h"
 
 #include "engine/core/math/Quaternion.h"
+#include "engine/render/Render.h"
+#include "engine/scene/SGPolyShape.h"
+#include "tools/models/MeshModels.h"
 
 #include <cmath>
 #include <functional>
@@ -15,17 +18,29 @@ struct SBone {
 	const char* name;
 	const char* parent;
 	Vec3f rest;
+	// The box the bone carries, in the bone's frame: limbs hang from their
+	// joint, so a rotation at the joint swings the whole limb.
+	Vec3f half;
+	Vec3f centre;
+	UI32 colour;
 };
+
+// Colour words: alpha, blue, green, red from the highest byte.
+constexpr UI32 UNIFORM = 0xFF3A6A4Au;
+constexpr UI32 SLEEVES = 0xFF2C5238u;
+constexpr UI32 TROUSERS = 0xFF303438u;
+constexpr UI32 SKIN = 0xFF7FA8D8u;
+constexpr UI32 BELT = 0xFF1E3A5Au;
 
 // Parents before their children.
 const SBone kBones[] = {
-	{"hips", nullptr, Vec3f(0, 1.0f, 0)},
-	{"spine", "hips", Vec3f(0, 0.3f, 0)},
-	{"head", "spine", Vec3f(0, 0.45f, 0)},
-	{"arm_l", "spine", Vec3f(-0.25f, 0.35f, 0)},
-	{"arm_r", "spine", Vec3f(0.25f, 0.35f, 0)},
-	{"leg_l", "hips", Vec3f(-0.12f, 0, 0)},
-	{"leg_r", "hips", Vec3f(0.12f, 0, 0)},
+	{"hips", nullptr, Vec3f(0, 1.0f, 0), Vec3f(0.16f, 0.08f, 0.1f), Vec3f(0, 0.02f, 0), BELT},
+	{"spine", "hips", Vec3f(0, 0.3f, 0), Vec3f(0.18f, 0.2f, 0.1f), Vec3f(0, 0.2f, 0), UNIFORM},
+	{"head", "spine", Vec3f(0, 0.45f, 0), Vec3f(0.1f, 0.11f, 0.1f), Vec3f(0, 0.11f, 0), SKIN},
+	{"arm_l", "spine", Vec3f(-0.25f, 0.35f, 0), Vec3f(0.05f, 0.26f, 0.05f), Vec3f(0, -0.24f, 0), SLEEVES},
+	{"arm_r", "spine", Vec3f(0.25f, 0.35f, 0), Vec3f(0.05f, 0.26f, 0.05f), Vec3f(0, -0.24f, 0), SLEEVES},
+	{"leg_l", "hips", Vec3f(-0.12f, 0, 0), Vec3f(0.065f, 0.48f, 0.065f), Vec3f(0, -0.5f, 0), TROUSERS},
+	{"leg_r", "hips", Vec3f(0.12f, 0, 0), Vec3f(0.065f, 0.48f, 0.065f), Vec3f(0, -0.5f, 0), TROUSERS},
 };
 
 constexpr double kPi = 3.14159265358979323846;
@@ -112,6 +127,12 @@ TSmartPtr<CSGAnimation> BuildWalker() {
 		Matrix43 m = Matrix43::Identity();
 		m.SetRow(3, bone.rest);
 		pBone->SetTransform(m);
+		TSmartPtr<CPolyMesh> spBox = BuildBox(bone.half, bone.centre, bone.colour);
+		if (!spBox)
+			return nullptr;
+		CSGPolyShape* pShape = new CSGPolyShape((std::string(bone.name) + "_box").c_str());
+		pShape->SetMesh(spBox);
+		pBone->AddChild(pShape);
 		if (bone.parent)
 			bones[bone.parent]->AddChild(pBone);
 		else

@@ -1,6 +1,7 @@
 // The sample walker of makemodels: a CSGAnimation "walker" of seven bones
 // with the clips "idle", "walk" and "wave", sampled at 30 frames a second
-// from analytic curves.
+// from analytic curves; each bone carries a box polygon shape. Null when a
+// box could not be built.
 #pragma once
 
 #include "engine/scene/SGAnimation.h"

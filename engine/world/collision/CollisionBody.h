@@ -13,6 +13,7 @@
 #include "engine/core/containers/BitArray.h"
 #include "engine/core/containers/Link.h"
 #include "engine/core/math/Matrix.h"
+#include "engine/scene/SGPolyShape.h"
 #include "engine/world/collision/Convex.h"
 
 namespace vorn {
@@ -165,6 +166,14 @@ public:
 	};
 
 	CCollisionBodyMesh();
+	// The body of a polygon-shape node (BuildFromNode).
+	explicit CCollisionBodyMesh(CSGPolyShape* pNode);
+	// Keeps the node and takes the points of its mesh's vertex buffers
+	// (BuildFromBuffers with the node's world transform and local bound
+	// centre); the body then stands at the bound centre's world position in
+	// the node's rotation. A null node or one without a mesh leaves the body
+	// empty, at the identity.
+	void BuildFromNode(CSGPolyShape* pNode);
 	// The points of every mappable buffer, carried back into the node's frame
 	// about its bound centre, repeats removed (RemoveDuplicatePoints). A
 	// source without points leaves the body as it was.
@@ -181,6 +190,7 @@ public:
 
 	TArray<Vec3f> m_aPoints;
 	Vec3f m_vHalfExtents;
+	TSmartPtr<CSGPolyShape> m_spNode;
 };
 
 // Removes the repeats of exactly equal points from the last index down, each

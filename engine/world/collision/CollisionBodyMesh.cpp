@@ -67,6 +67,29 @@ void RemoveDuplicatePoints(TArray<Vec3f>& aPoints) {
 
 CCollisionBodyMesh::CCollisionBodyMesh() : CCollisionBody(COLLISION_MESH) {}
 
+CCollisionBodyMesh::CCollisionBodyMesh(CSGPolyShape* pNode) : CCollisionBody(COLLISION_MESH) { BuildFromNode(pNode); }
+
+void CCollisionBodyMesh::BuildFromNode(CSGPolyShape* pNode) {
+	m_spNode = pNode;
+	CPolyMesh* pMesh = pNode ? pNode->GetMesh() : nullptr;
+	if (!pMesh)
+		return;
+	TArray<SVertexBuffer*> aBuffers;
+	for (UI32 i = 0; i < pMesh->GetVertexBufferCount(); ++i)
+		aBuffers.Add(pMesh->GetVertexBuffer(i));
+	SMeshSource source;
+	source.m_ppBuffers = aBuffers.GetData();
+	source.m_nBuffers = aBuffers.GetCount();
+	source.m_mWorld = pNode->GetWorldMatrix();
+	source.m_vBoundCenter = pNode->m_Local.m_Sphere.m_vCentre;
+	BuildFromBuffers(source);
+	// The points are relative to the bound centre's world position, in the
+	// node's rotation: the body stands there.
+	Matrix43 m = source.m_mWorld;
+	m.SetRow(3, m.TransformVector(source.m_vBoundCenter) + m.Row(3));
+	SetTransform(m);
+}
+
 void CCollisionBodyMesh::BuildFromBuffers(const SMeshSource& source) {
 	const Matrix43& m = source.m_mWorld;
 	const Vec3f r0 = m.Row(0), r1 = m.Row(1), r2 = m.Row(2);

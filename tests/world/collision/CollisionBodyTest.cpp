@@ -272,16 +272,20 @@ namespace {
 
 // A vertex buffer of the plain device holding the positions, each followed
 // by a normal, so the stride is not the position's size.
-std::unique_ptr<SVertexBuffer> MakeBuffer(std::initializer_list<Vec3f> positions) {
-	auto spBuffer = std::make_unique<SVertexBuffer>();
-	spBuffer->Create(0x21, UI32(positions.size()), PRIM_TRIANGLES, 0);
-	byte* p = static_cast<byte*>(spBuffer->Lock(0, UI32(positions.size())));
+void FillBuffer(SVertexBuffer& buffer, std::initializer_list<Vec3f> positions) {
+	buffer.Create(0x21, UI32(positions.size()), PRIM_TRIANGLES, 0);
+	byte* p = static_cast<byte*>(buffer.Lock(0, UI32(positions.size())));
 	UI32 i = 0;
 	for (const Vec3f& v : positions) {
 		const float a[6] = {v.x, v.y, v.z, 0, 1, 0};
-		std::memcpy(p + i++ * spBuffer->m_uiVertexSize + spBuffer->GetAttributeOffset(VS_POSITION), a, 12);
+		std::memcpy(p + i++ * buffer.m_uiVertexSize + buffer.GetAttributeOffset(VS_POSITION), a, 12);
 	}
-	spBuffer->Unlock(UI32(positions.size()));
+	buffer.Unlock(UI32(positions.size()));
+}
+
+std::unique_ptr<SVertexBuffer> MakeBuffer(std::initializer_list<Vec3f> positions) {
+	auto spBuffer = std::make_unique<SVertexBuffer>();
+	FillBuffer(*spBuffer, positions);
 	return spBuffer;
 }
 
@@ -337,6 +341,43 @@ TEST(CollisionBodyMesh, BuffersGiveEachPointOnceInTheNodesFrame) {
 	EXPECT_EQ(empty.m_aPoints.GetCount(), 0u);
 	EXPECT_EQ(empty.GetBoundRadius(), 0.0f);
 	EXPECT_EQ(empty.Support(Vec3f(1, 0, 0)), Vec3f(0, 0, 0));
+}
+
+TEST(CollisionBodyMesh, APolygonShapeNodeGivesItsMeshPointsAboutItsBoundCentre) {
+	SPlainDevice plain;
+	TSmartPtr<CPolyMesh> spMesh = MakeRef<CPolyMesh>();
+	spMesh->AllocateBuffers(2, 0);
+	FillBuffer(*spMesh->GetVertexBuffer(0), {Vec3f(0, 0, 0), Vec3f(1, 0, 0), Vec3f(0, 0, 0)});
+	FillBuffer(*spMesh->GetVertexBuffer(1), {Vec3f(1, 0, 0), Vec3f(2, 0, 0)});
+	spMesh->m_Sphere.m_vCentre = Vec3f(1, 0, 0);
+	spMesh->m_Sphere.m_fRadius = 1;
+	TSmartPtr<CSGPolyShape> spNode = MakeRef<CSGPolyShape>("box");
+	spNode->SetMesh(spMesh);
+	spNode->SetTransform(TurnedAt(5, 0, 0));
+	spNode->UpdateFromRoot(nullptr, SG_UPDATE_FORCE);
+
+	CCollisionBodyMesh mesh(spNode);
+	EXPECT_EQ(mesh.m_spNode.Get(), spNode.Get());
+	// The bound centre (1, 0, 0) stands at (5, 0, -1): both parts' points,
+	// each once, taken from there and turned back by the node's rotation.
+	const Vec3f expect[] = {Vec3f(-1, 0, -5), Vec3f(-1, 0, -4), Vec3f(-1, 0, -3)};
+	ASSERT_EQ(mesh.m_aPoints.GetCount(), 3u);
+	for (UI32 i = 0; i < 3; ++i)
+		EXPECT_EQ(mesh.m_aPoints[i], expect[i]) << i;
+	// The body stands there in the node's rotation, so its points are the
+	// buffer's positions again.
+	ExpectNear(mesh.GetPosition(), Vec3f(5, 0, -1), "position");
+	ExpectNear(mesh.Support(Vec3f(1, 0, 0)), Vec3f(2, 0, 0), "support");
+	EXPECT_FLOAT_EQ(mesh.GetBoundRadius(), std::sqrt(26.0f));
+
+	// No node, or a node without a mesh: an empty body where it was made.
+	TSmartPtr<CSGPolyShape> spBare = MakeRef<CSGPolyShape>("bare");
+	for (CSGPolyShape* pNode : {static_cast<CSGPolyShape*>(nullptr), spBare.Get()}) {
+		CCollisionBodyMesh empty(pNode);
+		EXPECT_EQ(empty.m_aPoints.GetCount(), 0u);
+		EXPECT_EQ(empty.GetBoundRadius(), 0.0f);
+		EXPECT_EQ(empty.GetPosition(), Vec3f(0, 0, 0));
+	}
 }
 
 TEST(CollisionBodyMesh, RepeatsGoFromTheLastDownInTheStoredOrder) {
