@@ -66,7 +66,7 @@ void CCollision::SetMaterial(UI32 uiMaterial, float fValue) {
 
 // ---- bodies ------------------------------------------------------------------------------
 
-CCollisionBody* CCollision::CreateBody(UI32 uiShape, const Vec3f& p, const CCollisionBodyMesh::SMeshSource* pMesh) {
+CCollisionBody* CCollision::CreateBody(UI32 uiShape, const Vec3f& p, CSGPolyShape* pNode) {
 	CCollisionBody* pBody = nullptr;
 	switch (uiShape) {
 	case COLLISION_SPHERE:
@@ -85,7 +85,7 @@ CCollisionBody* CCollision::CreateBody(UI32 uiShape, const Vec3f& p, const CColl
 		pBody = new CCollisionBodyCapsule(p.x, p.y);
 		break;
 	case COLLISION_MESH:
-		return CreateMesh(pMesh);
+		return CreateMesh(pNode);
 	default:
 		return nullptr;
 	}
@@ -105,11 +105,10 @@ CCollisionBody* CCollision::CreateCapsule(float fRadius, float fHalfLength) {
 	return CreateBody(COLLISION_CAPSULE, Vec3f(fRadius, fHalfLength, 0));
 }
 
-CCollisionBody* CCollision::CreateMesh(const CCollisionBodyMesh::SMeshSource* pMesh) {
-	if (!pMesh)
+CCollisionBody* CCollision::CreateMesh(CSGPolyShape* pNode) {
+	if (!pNode)
 		return nullptr;
-	CCollisionBodyMesh* pBody = new CCollisionBodyMesh();
-	pBody->BuildFromBuffers(*pMesh);
+	CCollisionBodyMesh* pBody = new CCollisionBodyMesh(pNode);
 	Register(pBody, false);
 	return pBody;
 }

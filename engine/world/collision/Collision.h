@@ -115,12 +115,13 @@ public:
 	IEPA* GetSolver() const { return m_pEPA; }
 
 	// ---- bodies (registered without making cells; removed by RemoveBody) ----
-	// Shapes 0 to 4 from params, 6 from the mesh source; null otherwise.
-	CCollisionBody* CreateBody(UI32 uiShape, const Vec3f& vParams, const CCollisionBodyMesh::SMeshSource* pMesh = nullptr);
+	// Shapes 0 to 4 from params, 6 from the polygon-shape node; null
+	// otherwise and for a mesh without a node.
+	CCollisionBody* CreateBody(UI32 uiShape, const Vec3f& vParams, CSGPolyShape* pNode = nullptr);
 	CCollisionBody* CreateSphere(float fRadius);
 	CCollisionBody* CreateSmoothBox(const Vec3f& vHalfExtents, float fRounding);
 	CCollisionBody* CreateCapsule(float fRadius, float fHalfLength);
-	CCollisionBody* CreateMesh(const CCollisionBodyMesh::SMeshSource* pMesh);
+	CCollisionBody* CreateMesh(CSGPolyShape* pNode);
 	// The bodies chained after it first (deepest first), then the body:
 	// each unfiled and deleted.
 	void RemoveBody(CCollisionBody* pBody);

@@ -253,8 +253,8 @@ TEST_F(CollisionSystemTest, BodiesAreMadeByShapeAndRemovedDeepestFirst) {
 	CCollision& c = *m_spCollision;
 	for (UI32 shape : {5u, 7u, 6u})
 		EXPECT_EQ(c.CreateBody(shape, Vec3f(1, 2, 3)), nullptr) << shape;
-	const CCollisionBodyMesh::SMeshSource empty;
-	CCollisionBody* pMesh = c.CreateBody(6, Vec3f(), &empty);
+	TSmartPtr<CSGPolyShape> spNode = MakeRef<CSGPolyShape>("bare");
+	CCollisionBody* pMesh = c.CreateBody(6, Vec3f(), spNode);
 	ASSERT_NE(pMesh, nullptr);
 	EXPECT_EQ(pMesh->GetShape(), COLLISION_MESH);
 	CCollisionBody* pSmooth = c.CreateBody(2, Vec3f(1, 2, 3));
