@@ -4,11 +4,14 @@
 
 #include "engine/core/io/Stream.h"
 #include "engine/core/text/StringUtil.h"
+#include "engine/platform/net/CloudManager.h"
 #include "engine/platform/net/CloudSettings.h"
+#include "engine/platform/os/NotificationCenter.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PlatformBridge.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -32,6 +35,16 @@ std::string Lower(std::string text) {
 		if (c >= 'A' && c <= 'Z')
 			c = char(c - 'A' + 'a');
 	return text;
+}
+
+// A full disk stands for the cloud's exceeded quota.
+void PostStoreFull() {
+	SNotification notification;
+	notification.m_Name = kKeyValueStoreDidChange;
+	notification.m_bHasUserInfo = true;
+	notification.m_aKeys.Add(String("reason"));
+	notification.m_aValues.Add(2);
+	CNotificationCenter::defaultCenter().post(notification);
 }
 
 std::string ToStd(const String& text) { return std::string(text.GetText(), size_t(text.GetLength())); }
@@ -198,6 +211,8 @@ bool CCloudDeviceGAMEKIT::WriteCloudFile(const String& name, IStream* pStream, I
 		write.m_iUserValue = userValue;
 		if (error != 0)
 			LogLine("[ERROR] - WriteCloudFile\n" + ErrorText(error));
+		if (error == ENOSPC || error == EDQUOT)
+			PostStoreFull();
 		m_evWrite.Raise(write);
 		EndOperation("WritingCloud");
 		m_Manager.UpdateFileList(nullptr);
