@@ -31,14 +31,13 @@ namespace {
 
 class CRecordingCloud : public CCloudDevice {
 public:
-	CRecordingCloud() { SetConsent(true); }
 	bool EnumerateCloudFiles(const String&) override { return true; }
-	bool ReadCloudFile(const String& name) override {
+	bool ReadCloudFile(const String& name, I32) override {
 		m_Reads.push_back(name.GetText());
 		return true;
 	}
-	bool WriteCloudFile(const String&, IStream*) override { return true; }
-	bool DeleteCloudFile(const String& name) override {
+	bool WriteCloudFile(const String&, IStream*, I32) override { return true; }
+	bool DeleteCloudFile(const String& name, I32) override {
 		m_Deletes.insert(name.GetText());
 		return true;
 	}

@@ -23,9 +23,11 @@ for golden in "$root"/tests/golden/examples/*.txt; do
   set -e
   rm -rf "$home"
   # The save-slot summary carries the clock's date (a zero date is a fault),
-  # and a save names the machine that wrote it.
+  # a save names the machine that wrote it, and how many saves the cloud's
+  # busy gate lets through depends on when its store's thread finishes.
   sed -E -e 's/date=[1-9][0-9]*/date=<date>/g' \
-    -e 's/(APPSAVE_DEVICE_(MODEL|NAME)) = "[^"]+"/\1 = "<device>"/' "$out/$name.raw" > "$out/$name"
+    -e 's/(APPSAVE_DEVICE_(MODEL|NAME)) = "[^"]+"/\1 = "<device>"/' \
+    -e 's/APPSAVE_REVISION = [0-9]+/APPSAVE_REVISION = <revision>/' "$out/$name.raw" > "$out/$name"
   if [ "$code" -ne 0 ]; then
     echo "check-examples: $name: the program exited with $code"
     status=1

@@ -8,7 +8,9 @@ packages=(build-essential cmake ninja-build ccache mold libgtest-dev libgmock-de
   # OpenGL ES and EGL through libglvnd, drawn headless by Mesa.
   pkg-config libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri xvfb xauth
   # The collision tests' and benchmark's reference solver.
-  libccd-dev)
+  libccd-dev
+  # The upload device's HTTP client.
+  libcurl4-openssl-dev)
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang-14 libclang-rt-14-dev)
 fi

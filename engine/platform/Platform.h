@@ -184,6 +184,10 @@ public:
 	// A byte block under a key, kept between runs.
 	virtual bool WriteUserSetting(const String& key, CMemoryStream* pStream);
 	virtual bool ReadUserSetting(const String& key, CMemoryStream& stream);
+	virtual bool RemoveUserSetting(const String& key) {
+		(void)key;
+		return false;
+	}
 
 	// 7 for the base; the device platform is 1.
 	virtual I32 GetPlatformType() const { return 7; }

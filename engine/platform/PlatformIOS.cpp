@@ -1,7 +1,9 @@
 #include "engine/platform/PlatformIOS.h"
 
 #include "engine/core/text/Runtime.h"
+#include "engine/platform/net/CloudDeviceGameKit.h"
 #include "engine/platform/net/OnlineDevices.h"
+#include "engine/platform/net/UploadDeviceIOS.h"
 #include "engine/platform/EngineGameApp.h"
 #include "engine/platform/MathDevice.h"
 #include "engine/platform/os/AppleOS.h"
@@ -22,10 +24,6 @@ namespace vorn {
 namespace {
 
 PFNCreateApp s_pfnCreateApp = nullptr;
-
-// The upload device the platform makes at start-up; it uploads nothing
-// until the online services fill it in.
-class CUploadDeviceIOS : public CUploadDevice {};
 
 void RaiseGameKey(CPlatform& platform, I32 key, I32 state, I32 source) {
 	Event_GameKey event {UI16(key), UI16(state), source};
@@ -133,10 +131,12 @@ bool CPlatformIOS::InitApp() {
 		m_Settings.m_AppVersion = SVersion(version);
 	m_pUploadDevice = new CUploadDeviceIOS;                  // 11
 	if (m_Settings.m_iCloudOption == 1) {                    // 12
-		m_pCloudDevice = new CCloudDevice;
-		// Until an online service stores them, the cloud's files stay in the
-		// documents folder.
-		m_pCloudDevice->SetStore(GetSaveFileDevice(), "cloud");
+		// The saved games are files of the documents' "cloud/" folder;
+		// without a documents folder every request fails.
+		std::string folder;
+		if (!GetDocumentsRoot().IsEmpty())
+			folder = std::string(GetDocumentsRoot().GetText()) + "/cloud";
+		m_pCloudDevice = new CCloudDeviceGAMEKIT(folder, CCloudDeviceGAMEKIT::WriterTag());
 		m_pLeaderboards = new ios::CLeaderboardsGC;
 		m_pJoystickDevice->Init();
 	}
@@ -210,6 +210,8 @@ void CPlatformIOS::RunFrame() {
 	GetAdDevice()->DeliverEvents();
 	if (m_pCloudDevice)
 		m_pCloudDevice->DeliverEvents();
+	if (m_pUploadDevice)
+		m_pUploadDevice->DeliverEvents();
 	VORNInternetTimer::sharedInstance().Poll();
 	m_pTelnetDevice->Update(); // 5
 	m_pJoystickDevice->Update(dt); // 6
@@ -340,6 +342,8 @@ bool CPlatformIOS::WriteUserSetting(const String& key, CMemoryStream* pStream) {
 bool CPlatformIOS::ReadUserSetting(const String& key, CMemoryStream& stream) {
 	return CAppleOS::ReadUserData(key, stream);
 }
+
+bool CPlatformIOS::RemoveUserSetting(const String& key) { return CAppleOS::RemoveUserData(key); }
 
 void CPlatformIOS::PlayHaptic(I32 kind) { CAppleOS::PlayHaptic(kind); }
 

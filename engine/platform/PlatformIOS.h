@@ -77,6 +77,7 @@ public:
 	// ---- CPlatform
 	bool WriteUserSetting(const String& key, CMemoryStream* pStream) override;
 	bool ReadUserSetting(const String& key, CMemoryStream& stream) override;
+	bool RemoveUserSetting(const String& key) override;
 	I32 GetPlatformType() const override { return m_iPlatformType; }
 	bool IsHeadless() const override { return m_Options.m_iMode == SHELL_HEADLESS; }
 	TArray<String> GetStartupCommands() const override { return m_Options.m_aStartupCommands; }

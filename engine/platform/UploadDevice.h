@@ -29,6 +29,8 @@ public:
 		(void)pStream;
 		return false;
 	}
+	// Frame step 4: outcomes of finished uploads are reported here.
+	virtual void DeliverEvents() {}
 	virtual I32 GetPendingCount() const { return 0; }
 	virtual I32 GetFailedCount() const { return 0; }
 

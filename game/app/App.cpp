@@ -26,6 +26,9 @@
 #include "game/ui/UIStyles.h"
 #include "game/world/AppRenderMaterial.h"
 
+#include <chrono>
+#include <thread>
+
 namespace vorn {
 
 namespace {
@@ -431,8 +434,8 @@ void CApp::CreateStates() {
 
 void CApp::ConfigureUploads() {
 	// The development upload endpoint is the player's setting, not a built-in
-	// address: without one, or with one that is not https, nothing is
-	// uploaded.
+	// address: without one nothing is uploaded, and the device refuses an
+	// address it would not send to.
 	CPlatform* pPlatform = Platform();
 	CUploadDevice* pUpload = pPlatform ? pPlatform->GetUploadDevice() : nullptr;
 	CMemoryStream stream;
@@ -440,8 +443,7 @@ void CApp::ConfigureUploads() {
 		return;
 	String address;
 	address.Assign(reinterpret_cast<const char*>(stream.GetData()), I32(stream.GetSize()));
-	if (address.StartsWith("https://"))
-		pUpload->Configure(address);
+	pUpload->Configure(address);
 }
 
 void CApp::InitLanguages() {
@@ -493,6 +495,14 @@ bool CApp::StartCampaign(const char* settingsName) {
 	// The console has one campaign: the earlier one's pair goes first, so
 	// that neither of its files outranks the new campaign's first saves.
 	m_spAppSave->DeleteCampaign(kConsoleCampaign);
+	// The save manager takes no new campaign while the cloud deletes the
+	// earlier one's copies: they are let finish here, as a frame would.
+	CPlatform* pPlatform = Platform();
+	CCloudDevice* pCloud = pPlatform ? pPlatform->GetCloudDevice() : nullptr;
+	for (int wait = 0; pCloud && m_spAppSave->IsCloudBusy() && wait < 5000; ++wait) {
+		pCloud->DeliverEvents();
+		std::this_thread::sleep_for(std::chrono::milliseconds(1));
+	}
 	if (!m_spAppSave->NewCampaign(kConsoleCampaign, String(settingsName ? settingsName : "")))
 		return false;
 	if (!m_spSimulation->Init(m_spAppSave->GetCampaign()))

@@ -1,6 +1,7 @@
 // The start-up on the sample content: languages and their options entries,
 // the language chosen by the game initialisation and what it stores in the
 // profile, and a headless run's start-up scripts.
+#include "engine/platform/net/UploadDeviceIOS.h"
 #include "engine/online/AdManager.h"
 #include "game/app/App.h"
 #include "game/app/EngineModules.h"
@@ -36,7 +37,9 @@ public:
 		stream.Write(m_strUpload.data(), UI32(m_strUpload.size()));
 		return true;
 	}
+	CUploadDevice* GetUploadDevice() override { return &m_Upload; }
 	std::string m_strUpload;
+	CUploadDeviceIOS m_Upload;
 
 	const char* m_pszSystemLanguage;
 	std::string m_Documents;
@@ -123,13 +126,14 @@ TEST(AppStartup, AHeadlessRunRunsItsStartupScriptsThenEnds) {
 	std::filesystem::remove_all(bundle);
 }
 
-TEST(AppStartup, UploadsGoOnlyToAnHttpsAddressFromTheSettings) {
+TEST(AppStartup, UploadsGoOnlyToAnAddressFromTheSettingsThatTheDeviceAccepts) {
 	struct SCase {
 		const char* setting;
 		const char* target;
 	};
 	const SCase cases[] = {{"", ""}, {"http://saves.example/internalsave/", ""},
-		{"https://saves.example/internalsave/", "https://saves.example/internalsave/"}};
+		{"https://saves.example/internalsave/", "https://saves.example/internalsave/"},
+		{"http://127.0.0.1:8000/internalsave/", "http://127.0.0.1:8000/internalsave/"}};
 	for (const SCase& c : cases) {
 		const std::string folder = MakeScratchFolder("startup");
 		CStartupPlatform platform(folder, folder, "en");

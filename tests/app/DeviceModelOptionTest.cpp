@@ -51,17 +51,21 @@ TEST(DeviceModelOption, TheDeviceIdIsMadeOnceAndKeptWithTheDocuments) {
 	ASSERT_EQ(RunVorn(arguments).exitCode, 0);
 	const std::string folder = roots.Documents() + "/.defaults";
 	ASSERT_TRUE(std::filesystem::is_directory(folder));
+	// Beside the id, the cloud's writer tag: 8 hex digits, never the id.
 	std::string first;
+	std::string tag;
 	for (const auto& entry : std::filesystem::directory_iterator(folder))
-		first = CTempRoots::Read(entry.path().string());
+		(CTempRoots::Read(entry.path().string()).size() == 8 ? tag : first) = CTempRoots::Read(entry.path().string());
 	EXPECT_EQ(first.size(), 36u);
+	EXPECT_EQ(tag.size(), 8u);
 	const SRun again = RunVorn(arguments + " --model x86_64");
 	ASSERT_EQ(again.exitCode, 0);
 	EXPECT_EQ(again.output.find(first), std::string::npos); // personal: never printed
 	int files = 0;
 	for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-		EXPECT_EQ(CTempRoots::Read(entry.path().string()), first);
+		const std::string kept = CTempRoots::Read(entry.path().string());
+		EXPECT_TRUE(kept == first || kept == tag) << kept;
 		++files;
 	}
-	EXPECT_EQ(files, 1);
+	EXPECT_EQ(files, 2);
 }

@@ -63,7 +63,11 @@ inline SRun RunVorn(const std::string& arguments, const char* input = nullptr) {
 // in a save.
 inline std::string MaskRunDetails(const std::string& text) {
 	const std::string dated = std::regex_replace(text, std::regex("date=[1-9][0-9]*"), "date=<date>");
-	return std::regex_replace(dated, std::regex("(APPSAVE_DEVICE_(MODEL|NAME)) = \"[^\"]+\""), "$1 = \"<device>\"");
+	const std::string named =
+		std::regex_replace(dated, std::regex("(APPSAVE_DEVICE_(MODEL|NAME)) = \"[^\"]+\""), "$1 = \"<device>\"");
+	// How many saves the cloud's busy gate lets through depends on when the
+	// store's thread finishes.
+	return std::regex_replace(named, std::regex("APPSAVE_REVISION = [0-9]+"), "APPSAVE_REVISION = <revision>");
 }
 
 // A content tool of this build (barpack, dbcompile) with the arguments.

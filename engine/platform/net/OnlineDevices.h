@@ -13,6 +13,8 @@
 #include "engine/core/object/Event.h"
 #include "engine/core/text/String.h"
 #include "engine/platform/net/AdDevice.h"
+#include "engine/platform/net/CloudDevice.h"
+#include "engine/platform/net/DownloadDevice.h"
 
 namespace vorn {
 
@@ -22,14 +24,6 @@ public:
 	virtual ~CShareDevice() {}
 	CShareDevice(const CShareDevice&) = delete;
 	CShareDevice& operator=(const CShareDevice&) = delete;
-};
-
-class CDownloadDevice {
-public:
-	CDownloadDevice() {}
-	virtual ~CDownloadDevice() {}
-	CDownloadDevice(const CDownloadDevice&) = delete;
-	CDownloadDevice& operator=(const CDownloadDevice&) = delete;
 };
 
 // The remote console; polled once a frame.
@@ -113,97 +107,6 @@ private:
 
 // The local-network device; the platform has none.
 class CLanDevice : public CNetworkDevice {};
-
-// The result of a cloud save operation.
-struct Event_CloudResult {
-	I32 m_iOperation;
-	I32 m_iResult;
-};
-
-// A cloud file read: result 0 (read), 2 (could not be read) or 7 (no such
-// file), its name and its bytes.
-struct Event_CloudRead {
-	static constexpr UI32 RESULT_OK = 0;
-	static constexpr UI32 RESULT_UNREADABLE = 2;
-	static constexpr UI32 RESULT_MISSING = 7;
-	UI32 m_uiResult = RESULT_OK;
-	String m_Name;
-	TArray<UI8> m_aData;
-};
-struct Event_CloudWrite {
-	bool m_bFailed = false;
-	String m_Name;
-};
-struct SCloudEntry {
-	String m_Name;
-	String m_Description;
-};
-struct Event_CloudList {
-	TArray<SCloudEntry> m_aEntries;
-};
-
-class CFileDevice;
-class IStream;
-
-// Cloud saves: ready, never disabled, the player's consent off until given.
-// This device keeps the cloud's files in a folder of a file device (the
-// documents' "cloud/") until an online service takes its place. Every
-// operation answers at once whether it started; its result is queued and
-// reaches the listeners on the main thread when the frame delivers the
-// device's events, never inside the call.
-class CCloudDevice {
-public:
-	CCloudDevice() {}
-	virtual ~CCloudDevice() {}
-	CCloudDevice(const CCloudDevice&) = delete;
-	CCloudDevice& operator=(const CCloudDevice&) = delete;
-
-	virtual void Init() {}
-	virtual void Update(Real dt) { (void)dt; }
-	virtual bool IsReady() const { return true; }
-	virtual bool IsDisabled() const { return false; }
-	bool HasConsent() const { return m_bConsent; }
-	void SetConsent(bool consent) { m_bConsent = consent; }
-	// The player allowed cloud saves.
-	virtual bool IsUserAllowed() const { return m_bConsent; }
-	// Results started and not yet delivered.
-	virtual I32 GetPendingCount() const;
-	bool HasPendingOperations() const { return !IsDisabled() && GetPendingCount() > 0; }
-	void DeliverEvents();
-
-	// The store of the files: the folder of the device, made when missing.
-	void SetStore(CFileDevice* pDevice, const char* folder);
-	// Lists the files whose names hold the filter (ASCII case ignored; all
-	// for an empty one).
-	virtual bool EnumerateCloudFiles(const String& filter);
-	virtual bool ReadCloudFile(const String& name);
-	// The stream's bytes from its position on become the file.
-	virtual bool WriteCloudFile(const String& name, IStream* pStream);
-	virtual bool DeleteCloudFile(const String& name);
-	// Files carry no description text here.
-	virtual bool HasFileDescriptions() const { return false; }
-	virtual bool WriteCloudFileWithDescription(const String& name, IStream* pStream, const String& description) {
-		(void)name;
-		(void)pStream;
-		(void)description;
-		return false;
-	}
-	// A plain file name: no folder, no "..", nothing that could leave the
-	// store.
-	static bool IsStoreName(const String& name);
-
-	TThreadSafeEventHandler<Event_CloudResult> m_evResult;
-	TThreadSafeEventHandler<Event_CloudRead> m_evRead;
-	TThreadSafeEventHandler<Event_CloudWrite> m_evWrite;
-	TThreadSafeEventHandler<Event_CloudList> m_evList;
-
-private:
-	String StorePath(const String& name) const;
-
-	bool m_bConsent = false;
-	CFileDevice* m_pStore = nullptr;
-	String m_Folder;
-};
 
 struct Event_LeaderboardResult {
 	I32 m_iKind;

@@ -377,6 +377,11 @@ bool CAppleOS::WriteUserData(const String& key, CMemoryStream* pStream) {
 	return UserDefaults(pDefaults) && pDefaults->WriteData(key, pStream->GetData(), pStream->GetSize());
 }
 
+bool CAppleOS::RemoveUserData(const String& key) {
+	CUserDefaults* pDefaults = nullptr;
+	return !key.IsEmpty() && UserDefaults(pDefaults) && pDefaults->RemoveData(key);
+}
+
 bool CAppleOS::ReadUserData(const String& key, CMemoryStream& stream) {
 	CUserDefaults* pDefaults = nullptr;
 	std::vector<byte> bytes;

@@ -106,6 +106,7 @@ public:
 	// The stream reset to exactly the stored bytes, read from the start;
 	// false (stream untouched) for an empty key or nothing stored.
 	static bool ReadUserData(const String& key, CMemoryStream& stream);
+	static bool RemoveUserData(const String& key);
 	static void SetRemoteData(const String& key, const String& value);
 	static bool GetRemoteData(const String& key, String& out);
 	// Only http and https addresses; a window platform hands them to

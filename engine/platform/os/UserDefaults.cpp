@@ -121,4 +121,10 @@ bool CUserDefaults::ReadString(const String& key, String& out) const {
 	return true;
 }
 
+bool CUserDefaults::RemoveData(const String& key) {
+	if (key.IsEmpty())
+		return false;
+	return std::remove(PathOf('d', key).GetText()) == 0 || errno == ENOENT;
+}
+
 } // namespace vorn

@@ -26,6 +26,8 @@ public:
 	bool ReadData(const String& key, std::vector<byte>& out) const;
 	bool WriteString(const String& key, const String& value);
 	bool ReadString(const String& key, String& out) const;
+	// The key's data gone; true when none is left.
+	bool RemoveData(const String& key);
 
 	// The file that holds a key's data (kind 'd') or text (kind 's').
 	String PathOf(char kind, const String& key) const;

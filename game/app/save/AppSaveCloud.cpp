@@ -117,6 +117,11 @@ bool CAppSave::UploadCampaign(const DBRef& node, const String& base, UI64 progre
 	CCloudDevice* pCloud = CloudDevice();
 	const String fileName = MakeCloudFileName(base, progress);
 	CMemoryStream save(0x20000, true, 64);
+	// The copy is of the save just written: it keeps that save's revision
+	// rather than counting as one more save.
+	const UI64 revision = node.GetUI64("APPSAVE_REVISION", 0);
+	if (revision > 0)
+		node.SetUI64("APPSAVE_REVISION", revision - 1);
 	if (!pCloud || !WriteTree(node, &save))
 		return false;
 	save.Seek(0, 0);
@@ -149,7 +154,9 @@ bool CAppSave::ReadCloudCampaign(const DBRef& node, const String& base, UI64 pro
 		ResetCloudRead();
 		return false;
 	}
-	return true;
+	// A listing raised inside the call has settled the check already when
+	// it found no copy to read.
+	return m_cloudRead.m_bActive;
 }
 
 bool CAppSave::DeleteCloudFiles(const String& base) {

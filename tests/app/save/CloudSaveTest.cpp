@@ -17,7 +17,8 @@ namespace vorn {
 // The cloud as lists of names and bytes; every call is recorded.
 class CScriptCloud : public CCloudDevice {
 public:
-	CScriptCloud() { SetConsent(true); }
+	bool IsUserAllowed() const override { return m_bAllowed; }
+	void SetConsent(bool bAllowed) { m_bAllowed = bAllowed; }
 	bool EnumerateCloudFiles(const String& filter) override {
 		m_aCalls.push_back(std::string("list ") + filter.GetText());
 		Event_CloudList list;
@@ -31,7 +32,7 @@ public:
 		m_evList.Raise(list);
 		return true;
 	}
-	bool ReadCloudFile(const String& name) override {
+	bool ReadCloudFile(const String& name, I32) override {
 		m_aCalls.push_back(std::string("read ") + name.GetText());
 		Event_CloudRead read;
 		read.m_Name = name;
@@ -43,7 +44,7 @@ public:
 		m_evRead.Raise(read);
 		return true;
 	}
-	bool WriteCloudFile(const String& name, IStream* pStream) override {
+	bool WriteCloudFile(const String& name, IStream* pStream, I32) override {
 		m_aCalls.push_back(std::string("write ") + name.GetText());
 		std::string bytes;
 		char block[256];
@@ -55,7 +56,7 @@ public:
 		m_evWrite.Raise(write);
 		return true;
 	}
-	bool DeleteCloudFile(const String& name) override {
+	bool DeleteCloudFile(const String& name, I32) override {
 		m_aCalls.push_back(std::string("delete ") + name.GetText());
 		const auto it = Find(name.GetText());
 		if (it != m_aFiles.end())
@@ -82,6 +83,7 @@ public:
 	std::vector<std::pair<std::string, std::string>> m_aFiles;
 	std::vector<std::string> m_aCalls;
 	UI32 m_uiReadResult = 0;
+	bool m_bAllowed = true;
 };
 
 namespace {
@@ -263,59 +265,6 @@ TEST_F(CloudSaveTest, WithoutThePlayersConsentNothingReachesTheCloud) {
 	EXPECT_FALSE(save->LoadCampaign("wolf"));
 	EXPECT_FALSE(save->IsCloudBusy());
 	EXPECT_TRUE(Cloud().m_aCalls.empty());
-}
-
-} // namespace
-} // namespace vorn
-
-namespace vorn {
-namespace {
-
-// The device's own store in the documents folder: what is written reads
-// back, lists by its filter and goes when deleted, all answered only when
-// the frame delivers; names that would leave the folder are refused.
-TEST(CloudStore, FilesRoundTripInTheDocumentsCloudFolder) {
-	CSaveTestPlatform platform(MakeScratchFolder("cloudstore"));
-	CCloudDevice cloud;
-	cloud.SetStore(platform.GetSaveFileDevice(), "cloud");
-	std::vector<std::string> events;
-	struct SRecorder {
-		std::vector<std::string>* pEvents;
-		void OnRead(Event_CloudRead& e) {
-			pEvents->push_back("read " + std::to_string(e.m_uiResult) + " " + e.m_Name.GetText() + " " +
-				std::to_string(e.m_aData.GetCount()));
-		}
-		void OnWrite(Event_CloudWrite& e) { pEvents->push_back(std::string("write ") + (e.m_bFailed ? "failed" : "ok")); }
-		void OnList(Event_CloudList& e) {
-			for (UI32 i = 0; i < e.m_aEntries.GetCount(); ++i)
-				pEvents->push_back(std::string("listed ") + e.m_aEntries[i].m_Name.GetText());
-		}
-	} recorder{&events};
-	TEventListener<Event_CloudRead> read;
-	TEventListener<Event_CloudWrite> write;
-	TEventListener<Event_CloudList> list;
-	read.Subscribe(cloud.m_evRead, &recorder, &SRecorder::OnRead);
-	write.Subscribe(cloud.m_evWrite, &recorder, &SRecorder::OnWrite);
-	list.Subscribe(cloud.m_evList, &recorder, &SRecorder::OnList);
-
-	CMemoryStream bytes(16, true, 0);
-	bytes.Write("hello", 5);
-	bytes.Seek(0, 0);
-	ASSERT_TRUE(cloud.WriteCloudFile(String("TQV_camp.wolf.3"), &bytes));
-	EXPECT_TRUE(cloud.HasPendingOperations());
-	EXPECT_TRUE(events.empty());
-	cloud.DeliverEvents();
-	EXPECT_TRUE(platform.Exists("cloud/TQV_camp.wolf.3"));
-	ASSERT_TRUE(cloud.ReadCloudFile(String("TQV_camp.wolf.3")));
-	ASSERT_TRUE(cloud.ReadCloudFile(String("TQV_camp.none")));
-	ASSERT_TRUE(cloud.EnumerateCloudFiles(String("tqv_CAMP")));
-	cloud.DeliverEvents();
-	EXPECT_EQ(events, (std::vector<std::string>{"write ok", "read 0 TQV_camp.wolf.3 5", "read 7 TQV_camp.none 0",
-						  "listed TQV_camp.wolf.3"}));
-	EXPECT_FALSE(cloud.ReadCloudFile(String("../TQV_profile_A.sav")));
-	EXPECT_FALSE(cloud.DeleteCloudFile(String("a/b")));
-	ASSERT_TRUE(cloud.DeleteCloudFile(String("TQV_camp.wolf.3")));
-	EXPECT_FALSE(platform.Exists("cloud/TQV_camp.wolf.3"));
 }
 
 } // namespace

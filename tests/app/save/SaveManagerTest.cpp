@@ -159,7 +159,7 @@ TEST_F(SaveManagerTest, AnExportUploadsASavedCampaignAndLeavesTheLiveOneBound) {
 	SaveCampaign("wolf_red_7", 4, "four");
 	ASSERT_TRUE(save->NewCampaign("bear_blue_1", String("easy")));
 	const DBRef live = save->GetCampaign();
-	// No https address: nothing is uploaded.
+	// No address: nothing is uploaded.
 	EXPECT_FALSE(save->ExportCampaign("wolf_red_7"));
 	platform.m_Upload.Configure(String("https://uploads.example/saves"));
 	ASSERT_TRUE(save->ExportCampaign("wolf_red_7"));

@@ -22,6 +22,8 @@ namespace vorn {
 class CRecordingUpload : public CUploadDevice {
 public:
 	bool Upload(const String& name, IStream* pStream) override {
+		if (!IsConfigured())
+			return false;
 		std::string bytes;
 		char block[256];
 		for (I32 n; (n = pStream->Read(block, sizeof(block))) > 0;)

@@ -185,9 +185,12 @@ TEST(InitState, AConsoleSessionLoadsItsPlatesWithoutTheirTexturesAndTheRestAsEve
 
 class CBusyCloud : public CCloudDevice {
 public:
+	CBusyCloud() {
+		for (int i = 0; i < 3; ++i)
+			BeginOperation("test");
+	}
 	bool IsReady() const override { return m_bReady; }
 	bool IsDisabled() const override { return m_bDisabled; }
-	I32 GetPendingCount() const override { return 1; }
 	bool m_bReady = true;
 	bool m_bDisabled = false;
 };
@@ -203,6 +206,7 @@ TEST(InitState, ABusyCloudHoldsTheStartWhileLoadingGoesOnAndADisabledOnePasses) 
 		RunFrame(app);
 	EXPECT_EQ(app.Init()->GetStep(), UI32(CAppStateInit::STEP_WAIT_CLOUD));
 	cloud.m_bDisabled = true;
+	EXPECT_FALSE(cloud.HasPendingOperations());
 	RunFrame(app);
 	EXPECT_EQ(app.Init()->GetStep(), UI32(CAppStateInit::STEP_SETTLE));
 }

@@ -49,7 +49,12 @@ public:
 	}
 	bool m_bHeadless;
 	bool m_bOwnBundle = true;
-	CCloudDevice m_DefaultCloud;
+	// Saves stay local unless a test gives a cloud of its own.
+	class CLocalOnlyCloud : public CCloudDevice {
+	public:
+		bool IsUserAllowed() const override { return false; }
+	};
+	CLocalOnlyCloud m_DefaultCloud;
 	CCloudDevice* m_pCloud = &m_DefaultCloud;
 	CLeaderboards m_DefaultLeaderboards;
 	CLeaderboards* m_pLeaderboards = &m_DefaultLeaderboards;

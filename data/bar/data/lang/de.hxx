@@ -254,4 +254,19 @@ node strings
 		string id = "hint_recruit_new";
 		string data = "In der Rekrutierung warten neue Rekruten.";
 	}
+	node cloud0
+	{
+		string id = "cloudask_header";
+		string data = "Cloud-Spielstände";
+	}
+	node cloud1
+	{
+		string id = "cloudask_body";
+		string data = "Kopien deiner Kampagnen in der Cloud speichern, damit deine anderen Geräte sie fortsetzen können?";
+	}
+	node cloud2
+	{
+		string id = "cloudask_localonly";
+		string data = "Nur lokal";
+	}
 }

@@ -254,4 +254,19 @@ node strings
 		string id = "hint_recruit_new";
 		string data = "New recruits are waiting at the recruitment station.";
 	}
+	node cloud0
+	{
+		string id = "cloudask_header";
+		string data = "Sauvegardes cloud";
+	}
+	node cloud1
+	{
+		string id = "cloudask_body";
+		string data = "Garder des copies de vos campagnes dans le cloud, pour les poursuivre sur vos autres appareils ?";
+	}
+	node cloud2
+	{
+		string id = "cloudask_localonly";
+		string data = "Local uniquement";
+	}
 }

@@ -254,4 +254,19 @@ node strings
 		string id = "hint_recruit_new";
 		string data = "New recruits are waiting at the recruitment station.";
 	}
+	node cloud0
+	{
+		string id = "cloudask_header";
+		string data = "Cloud saves";
+	}
+	node cloud1
+	{
+		string id = "cloudask_body";
+		string data = "Keep copies of your campaigns in the cloud, so that your other devices can continue them?";
+	}
+	node cloud2
+	{
+		string id = "cloudask_localonly";
+		string data = "Local only";
+	}
 }

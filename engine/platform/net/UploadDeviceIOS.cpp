@@ -1,0 +1,304 @@
+// HTTP uploads over libcurl: a PUT of exactly the copied bytes, no header of
+// the program's own and no credential; the reply's status decides whether
+// the upload is logged as done.
+#include "engine/platform/net/UploadDeviceIOS.h"
+
+#include "engine/core/io/Stream.h"
+#include "engine/platform/Platform.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <curl/curl.h>
+#include <mutex>
+
+namespace vorn {
+
+namespace {
+
+const char* const kLogHead = "CUploadDeviceIOS::Upload()";
+
+void InitCurlOnce() {
+	static std::once_flag s_Once;
+	std::call_once(s_Once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::string Lower(std::string text) {
+	for (char& c : text)
+		if (c >= 'A' && c <= 'Z')
+			c = char(c - 'A' + 'a');
+	return text;
+}
+
+void CopyText(char* pDest, size_t size, const std::string& text) {
+	std::snprintf(pDest, size, "%s", text.c_str());
+}
+
+void Log(const std::string& line) {
+	if (CPlatform* pPlatform = Platform())
+		pPlatform->LogMessage("%s", line.c_str());
+}
+
+} // namespace
+
+struct CUploadDeviceIOS::STransfer {
+	CURL* m_pEasy = nullptr;
+	curl_slist* m_pHeaders = nullptr;
+	std::string m_Address;
+	std::vector<uint8_t> m_aBody;
+	size_t m_uiSent = 0;
+	long m_lTimeout = DEFAULT_TIMEOUT_S;
+	char m_szError[CURL_ERROR_SIZE] = {};
+	std::atomic<bool>* m_pAbort = nullptr;
+
+	~STransfer() {
+		if (m_pEasy)
+			curl_easy_cleanup(m_pEasy);
+		curl_slist_free_all(m_pHeaders);
+	}
+
+	static size_t ReadBody(char* pOut, size_t size, size_t count, void* pUser) {
+		STransfer& t = *static_cast<STransfer*>(pUser);
+		const size_t n = std::min(size * count, t.m_aBody.size() - t.m_uiSent);
+		if (n)
+			std::memcpy(pOut, t.m_aBody.data() + t.m_uiSent, n);
+		t.m_uiSent += n;
+		return n;
+	}
+	// A rewind for a retried request (a redirect never happens: none is
+	// followed).
+	static int SeekBody(void* pUser, curl_off_t offset, int origin) {
+		STransfer& t = *static_cast<STransfer*>(pUser);
+		if (origin != SEEK_SET || offset < 0 || size_t(offset) > t.m_aBody.size())
+			return CURL_SEEKFUNC_FAIL;
+		t.m_uiSent = size_t(offset);
+		return CURL_SEEKFUNC_OK;
+	}
+	static size_t DropReply(char*, size_t size, size_t count, void*) { return size * count; }
+	static int Progress(void* pUser, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+		return static_cast<STransfer*>(pUser)->m_pAbort->load() ? 1 : 0;
+	}
+
+	bool Setup() {
+		m_pEasy = curl_easy_init();
+		if (!m_pEasy)
+			return false;
+		// curl's own "Expect: 100-continue" and "Accept" go: nothing but what
+		// HTTP needs is sent.
+		m_pHeaders = curl_slist_append(m_pHeaders, "Expect:");
+		m_pHeaders = curl_slist_append(m_pHeaders, "Accept:");
+		curl_easy_setopt(m_pEasy, CURLOPT_URL, m_Address.c_str());
+		curl_easy_setopt(m_pEasy, CURLOPT_PROTOCOLS_STR, "http,https");
+		curl_easy_setopt(m_pEasy, CURLOPT_UPLOAD, 1L);
+		curl_easy_setopt(m_pEasy, CURLOPT_INFILESIZE_LARGE, curl_off_t(m_aBody.size()));
+		curl_easy_setopt(m_pEasy, CURLOPT_READFUNCTION, &STransfer::ReadBody);
+		curl_easy_setopt(m_pEasy, CURLOPT_READDATA, this);
+		curl_easy_setopt(m_pEasy, CURLOPT_SEEKFUNCTION, &STransfer::SeekBody);
+		curl_easy_setopt(m_pEasy, CURLOPT_SEEKDATA, this);
+		curl_easy_setopt(m_pEasy, CURLOPT_WRITEFUNCTION, &STransfer::DropReply);
+		curl_easy_setopt(m_pEasy, CURLOPT_HTTPHEADER, m_pHeaders);
+		curl_easy_setopt(m_pEasy, CURLOPT_TIMEOUT_MS, m_lTimeout * 1000L);
+		curl_easy_setopt(m_pEasy, CURLOPT_NOSIGNAL, 1L);
+		curl_easy_setopt(m_pEasy, CURLOPT_NOPROGRESS, 0L);
+		curl_easy_setopt(m_pEasy, CURLOPT_XFERINFOFUNCTION, &STransfer::Progress);
+		curl_easy_setopt(m_pEasy, CURLOPT_XFERINFODATA, this);
+		curl_easy_setopt(m_pEasy, CURLOPT_ERRORBUFFER, m_szError);
+		// This machine is never reached through a proxy.
+		curl_easy_setopt(m_pEasy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+		curl_easy_setopt(m_pEasy, CURLOPT_PRIVATE, this);
+		return true;
+	}
+};
+
+CUploadDeviceIOS::CUploadDeviceIOS() {
+	InitCurlOnce();
+	m_pMulti = curl_multi_init();
+	m_DoneListener.Subscribe(m_evDone, this, &CUploadDeviceIOS::OnDone);
+	if (m_pMulti)
+		m_Worker = std::thread(&CUploadDeviceIOS::WorkerMain, this);
+}
+
+CUploadDeviceIOS::~CUploadDeviceIOS() {
+	if (m_Worker.joinable()) {
+		{
+			std::lock_guard<std::mutex> lock(m_Lock);
+			m_bStop = true;
+		}
+		curl_multi_wakeup(static_cast<CURLM*>(m_pMulti));
+		m_Worker.join();
+	}
+	// What ended at exit is logged now: no frame will deliver it.
+	m_evDone.Deliver();
+	for (STransfer* pTransfer : m_aQueued)
+		delete pTransfer;
+	if (m_pMulti)
+		curl_multi_cleanup(static_cast<CURLM*>(m_pMulti));
+}
+
+bool CUploadDeviceIOS::IsAcceptedBase(const std::string& address) {
+	const std::string lowered = Lower(address);
+	if (lowered.rfind("https://", 0) == 0)
+		return lowered.size() > 8 && lowered[8] != '/';
+	if (lowered.rfind("http://", 0) != 0)
+		return false;
+	// The host ends at the port, the path, a query or a fragment.
+	const std::string rest = lowered.substr(7);
+	std::string host;
+	if (!rest.empty() && rest[0] == '[') {
+		const size_t close = rest.find(']');
+		if (close == std::string::npos)
+			return false;
+		host = rest.substr(0, close + 1);
+		const char after = close + 1 < rest.size() ? rest[close + 1] : '/';
+		if (after != ':' && after != '/' && after != '?' && after != '#')
+			return false;
+	} else {
+		host = rest.substr(0, rest.find_first_of(":/?#"));
+	}
+	return host == "127.0.0.1" || host == "[::1]" || host == "localhost";
+}
+
+bool CUploadDeviceIOS::Configure(const String& target) {
+	const std::string address(target.GetText(), size_t(target.GetLength()));
+	if (!IsAcceptedBase(address)) {
+		CUploadDevice::Configure(String());
+		return false;
+	}
+	return CUploadDevice::Configure(target);
+}
+
+std::string CUploadDeviceIOS::EscapeSegment(const std::string& name) {
+	static const char s_aHex[] = "0123456789ABCDEF";
+	std::string out;
+	for (unsigned char c : name) {
+		if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+			c == '_' || c == '~') {
+			out += char(c);
+		} else {
+			out += '%';
+			out += s_aHex[c >> 4];
+			out += s_aHex[c & 15];
+		}
+	}
+	return out;
+}
+
+std::string CUploadDeviceIOS::LoggedAddress(const std::string& address) {
+	return address.substr(0, address.find_first_of("?#"));
+}
+
+bool CUploadDeviceIOS::Upload(const String& name, IStream* pStream) {
+	if (!IsConfigured() || !pStream || name.IsEmpty() || !m_pMulti)
+		return false;
+	STransfer* pTransfer = new STransfer;
+	uint8_t block[4096];
+	for (I32 n; (n = pStream->Read(block, sizeof(block))) > 0;)
+		pTransfer->m_aBody.insert(pTransfer->m_aBody.end(), block, block + n);
+	if (pTransfer->m_aBody.empty()) {
+		delete pTransfer;
+		return false;
+	}
+	const String& base = GetTarget();
+	pTransfer->m_Address.assign(base.GetText(), size_t(base.GetLength()));
+	const char last = pTransfer->m_Address.back();
+	if (last != '/' && last != '\\')
+		pTransfer->m_Address += '/';
+	pTransfer->m_Address += EscapeSegment(std::string(name.GetText(), size_t(name.GetLength())));
+	pTransfer->m_lTimeout = m_lTimeout;
+	pTransfer->m_pAbort = &m_bAbort;
+	++m_iPending;
+	{
+		std::lock_guard<std::mutex> lock(m_Lock);
+		m_aQueued.push_back(pTransfer);
+	}
+	curl_multi_wakeup(static_cast<CURLM*>(m_pMulti));
+	return true;
+}
+
+void CUploadDeviceIOS::WorkerMain() {
+	CURLM* pMulti = static_cast<CURLM*>(m_pMulti);
+	std::vector<STransfer*> active;
+	bool bStopping = false;
+	std::chrono::steady_clock::time_point deadline;
+	for (;;) {
+		std::deque<STransfer*> started;
+		{
+			std::lock_guard<std::mutex> lock(m_Lock);
+			started.swap(m_aQueued);
+			if (m_bStop && !bStopping) {
+				bStopping = true;
+				deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+			}
+		}
+		for (STransfer* pTransfer : started) {
+			if (!pTransfer->Setup() || curl_multi_add_handle(pMulti, pTransfer->m_pEasy) != CURLM_OK) {
+				Finish(*pTransfer, CURLE_FAILED_INIT);
+				delete pTransfer;
+				continue;
+			}
+			active.push_back(pTransfer);
+		}
+		if (bStopping && active.empty())
+			return;
+		if (bStopping && std::chrono::steady_clock::now() >= deadline)
+			m_bAbort = true;
+		int running = 0;
+		curl_multi_perform(pMulti, &running);
+		int left = 0;
+		while (CURLMsg* pMsg = curl_multi_info_read(pMulti, &left)) {
+			if (pMsg->msg != CURLMSG_DONE)
+				continue;
+			STransfer* pTransfer = nullptr;
+			curl_easy_getinfo(pMsg->easy_handle, CURLINFO_PRIVATE, &pTransfer);
+			const CURLcode code = pMsg->data.result;
+			curl_multi_remove_handle(pMulti, pMsg->easy_handle);
+			Finish(*pTransfer, code);
+			std::erase(active, pTransfer);
+			delete pTransfer;
+		}
+		curl_multi_poll(pMulti, nullptr, 0, 100, nullptr);
+	}
+}
+
+void CUploadDeviceIOS::Finish(STransfer& transfer, int code) {
+	Event_UploadDone done;
+	CopyText(done.m_szAddress, sizeof(done.m_szAddress), LoggedAddress(transfer.m_Address));
+	if (code == CURLE_OK) {
+		long status = 0;
+		curl_easy_getinfo(transfer.m_pEasy, CURLINFO_RESPONSE_CODE, &status);
+		done.m_iStatus = I32(status);
+		done.m_iOutcome = status >= 200 && status <= 299 ? Event_UploadDone::DONE : Event_UploadDone::REFUSED;
+	} else {
+		done.m_iOutcome = code == CURLE_ABORTED_BY_CALLBACK ? Event_UploadDone::ABORTED : Event_UploadDone::FAILED;
+		CopyText(done.m_szError, sizeof(done.m_szError),
+			transfer.m_szError[0] ? transfer.m_szError : curl_easy_strerror(CURLcode(code)));
+	}
+	m_evDone.Raise(done);
+	--m_iPending;
+}
+
+void CUploadDeviceIOS::OnDone(Event_UploadDone& e) {
+	char line[1536];
+	switch (e.m_iOutcome) {
+	case Event_UploadDone::DONE:
+		std::snprintf(line, sizeof(line), "%s - '%s' uploaded!", kLogHead, e.m_szAddress);
+		break;
+	case Event_UploadDone::REFUSED:
+		std::snprintf(line, sizeof(line), "%s - '%s' failed: HTTP %d", kLogHead, e.m_szAddress, int(e.m_iStatus));
+		break;
+	case Event_UploadDone::ABORTED:
+		std::snprintf(line, sizeof(line), "%s - '%s' aborted at exit", kLogHead, e.m_szAddress);
+		break;
+	default:
+		std::snprintf(line, sizeof(line), "%s\n%s", kLogHead, e.m_szError);
+		break;
+	}
+	if (e.m_iOutcome != Event_UploadDone::DONE)
+		++m_iFailed;
+	Log(line);
+}
+
+void CUploadDeviceIOS::DeliverEvents() { m_evDone.Deliver(); }
+
+} // namespace vorn

@@ -1,0 +1,66 @@
+#!/usr/bin/env python3
+"""The program's save export, as the README runs it: a campaign played for
+60 frames leaves its cloud copies in the documents' "cloud/" folder, and
+"export_save console" with "upload_base_address" pointed at put_server.py
+sends two PUTs there and logs each as uploaded.
+
+usage: check_export_upload.py VORN_PROGRAM
+"""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SERVER = os.path.join(HERE, "..", "tools", "put_server.py")
+SETTING = "upload_base_address"
+
+
+def fail(text):
+    print("check_export_upload: " + text)
+    sys.exit(1)
+
+
+def main():
+    vorn = sys.argv[1]
+    with tempfile.TemporaryDirectory() as documents:
+        run = subprocess.run([vorn, "--documents", documents, "--campaign", "easy", "--frames", "60"],
+                             stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=600)
+        if run.returncode != 0:
+            fail("the campaign run failed:\n" + run.stdout + run.stderr)
+        copies = sorted(os.listdir(os.path.join(documents, "cloud")))
+        pattern = r"TQV_camp\.console\.(\d+)(\.meta)?\.[0-9a-f]{8}\.sg"
+        if len(copies) != 2 or not all(re.fullmatch(pattern, name) for name in copies):
+            fail("the cloud folder holds %s" % copies)
+        record = os.path.join(documents, "requests.txt")
+        server = subprocess.Popen([sys.executable, SERVER, "--record", record, "--lifetime", "300"],
+                                  stdout=subprocess.PIPE, text=True)
+        try:
+            port = server.stdout.readline().strip()
+            base = "http://127.0.0.1:%s/internalsave/" % port
+            # The README's one line: the setting's file in the user settings.
+            setting = os.path.join(documents, ".defaults", "d_" + SETTING.encode().hex())
+            with open(setting, "w", encoding="ascii") as out:
+                out.write(base)
+            run = subprocess.run([vorn, "--documents", documents, "--exec", "export_save console", "--frames", "60"],
+                                 stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=600)
+        finally:
+            server.terminate()
+            server.wait()
+        output = run.stdout + run.stderr
+        if run.returncode != 0:
+            fail("the export run failed:\n" + output)
+        with open(record, encoding="utf-8") as recorded:
+            requests = [line.split()[1:] for line in recorded if line.startswith("request ")]
+        progress = re.fullmatch(pattern, copies[0]).group(1)
+        name = "/internalsave/TQV_camp.console." + progress
+        if requests != [["PUT", name], ["PUT", name + ".meta"]]:
+            fail("the server saw %s" % requests)
+        if output.count("' uploaded!") != 2:
+            fail("the program did not log both uploads:\n" + output)
+    print("check_export_upload: two PUTs uploaded")
+
+
+if __name__ == "__main__":
+    main()
