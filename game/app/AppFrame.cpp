@@ -262,6 +262,15 @@ void CApp::OnStartupScriptsRun() {
 		pPlatform->RequestExit(0);
 }
 
+void CApp::RegisterLeaderboards(CLeaderboards& leaderboards) {
+	const DBRef boards = m_spDatabase->GetRoot().ResolvePath("/platform.leaderboards");
+	for (I32 i = 0; i < boards.GetChildCount(); ++i) {
+		const DBRef board = boards.GetChild(i);
+		if (board.IsValid())
+			leaderboards.RegisterLeaderboard(board.GetName().GetText(), board.GetI32("id", 0), board.GetI32("score_type", 0));
+	}
+}
+
 void CApp::InitGame() {
 	CPlatform* pPlatform = Platform();
 	if (!pPlatform)
@@ -278,8 +287,10 @@ void CApp::InitGame() {
 	m_InputFocusListener.Subscribe(pPlatform->m_evInputFocus, this, &CApp::OnInputFocus);
 	m_PlatformMenuCommandListener.Subscribe(pPlatform->m_evPlatformMenuCommand, this, &CApp::OnPlatformMenuCommand);
 	m_ShouldSaveListener.Subscribe(pPlatform->m_evShouldSave, this, &CApp::OnShouldSave);
-	if (CLeaderboards* pLeaderboards = pPlatform->GetLeaderboards())
+	if (CLeaderboards* pLeaderboards = pPlatform->GetLeaderboards()) {
 		pLeaderboards->Configure(SLeaderboardSettings());
+		RegisterLeaderboards(*pLeaderboards);
+	}
 	m_pAchievements->Init(m_spDatabase->GetRoot().ResolvePath("/achievements"));
 	if (!m_bConsoleSession) {
 		// The scripts' output goes where the application console's goes.
