@@ -3,6 +3,7 @@
 #include "game/app/App.h"
 
 #include "engine/online/AdManager.h"
+#include "engine/online/LocalGameKit.h"
 #include "engine/platform/net/OnlineDevices.h"
 #include "engine/platform/os/AppleOS.h"
 #include "engine/render/Render.h"
@@ -287,6 +288,10 @@ void CApp::InitGame() {
 	m_InputFocusListener.Subscribe(pPlatform->m_evInputFocus, this, &CApp::OnInputFocus);
 	m_PlatformMenuCommandListener.Subscribe(pPlatform->m_evPlatformMenuCommand, this, &CApp::OnPlatformMenuCommand);
 	m_ShouldSaveListener.Subscribe(pPlatform->m_evShouldSave, this, &CApp::OnShouldSave);
+	// The local game service keeps its state in the database: it is bound
+	// before the service signs anybody in.
+	if (gamekit::CLocalGameKit* pGameService = gamekit::CLocalGameKit::GetInstalled())
+		pGameService->Bind(m_spDatabase->GetRoot().ResolvePath("/platform.gamesvc"), m_spDatabase, pPlatform->GetSaveFileDevice());
 	if (CLeaderboards* pLeaderboards = pPlatform->GetLeaderboards()) {
 		pLeaderboards->Configure(SLeaderboardSettings());
 		RegisterLeaderboards(*pLeaderboards);
