@@ -214,12 +214,29 @@ CDBNodePtr CDatabase::ReadNode(ISeekableStream* pStream) {
 	return ReadTopNode(pStream);
 }
 
-bool CDatabase::ReadNodeInto(ISeekableStream* pStream, const DBRef& target, bool bCopyName) {
+namespace {
+
+bool IsPlainSubtree(const CDBNode* pNode, I32 depth) {
+	if (pNode->GetClassDesc() != &CDBNode::s_ClassDesc || depth > CDBNode::DBNODE_MAX_RECURSION)
+		return false;
+	for (UI32 i = 0; i < pNode->GetChildCount(); ++i) {
+		const CDBNode* pChild = pNode->GetChild(i);
+		if (!pChild || !IsPlainSubtree(pChild, depth + 1))
+			return false;
+	}
+	return true;
+}
+
+} // namespace
+
+bool CDatabase::ReadNodeInto(ISeekableStream* pStream, const DBRef& target, bool bCopyName, UI32 uiOptions) {
 	CDBNode* pTarget = target.GetNode();
 	if (!pTarget)
 		return false;
 	CDBNodePtr pRead = ReadNode(pStream);
 	if (!pRead)
+		return false;
+	if ((uiOptions & READ_PLAIN_NODES) && !IsPlainSubtree(pRead, 0))
 		return false;
 	pTarget->TakeFrom(pRead, bCopyName);
 	return true;

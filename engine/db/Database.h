@@ -71,8 +71,12 @@ public:
 	// One node stream (a save, a network message). Templates inside it do
 	// not register types: outside data must not add or shadow node types.
 	CDBNodePtr ReadNode(ISeekableStream* pStream);
+	// Options of ReadNodeInto. Outside data a person may edit (a stand-in's
+	// store, a peer's payload) is taken only as plain nodes with their
+	// parameters: a subtree holding any other node kind is refused whole.
+	static constexpr UI32 READ_PLAIN_NODES = 1;
 	// Reads a node as ReadNode does and moves it into the target (TakeFrom).
-	bool ReadNodeInto(ISeekableStream* pStream, const DBRef& target, bool bCopyName);
+	bool ReadNodeInto(ISeekableStream* pStream, const DBRef& target, bool bCopyName, UI32 uiOptions = 0);
 	// The node and its persistent subtree as a whole object stream.
 	bool WriteNode(ISeekableStream* pStream, const DBRef& node);
 

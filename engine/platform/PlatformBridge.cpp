@@ -199,4 +199,25 @@ bool GetImagePixels(const byte* pRGBA, I32 width, I32 height, std::vector<byte>&
 	});
 }
 
+namespace {
+
+BridgedImageMaker& ImageMaker() {
+	static BridgedImageMaker s_Maker;
+	return s_Maker;
+}
+
+} // namespace
+
+void SetBridgedImageMaker(BridgedImageMaker maker) { ImageMaker() = std::move(maker); }
+
+TSmartPtr<CRefObject> GetCImage(const byte* pRGBA, I32 width, I32 height) {
+	if (!ImageMaker())
+		return TSmartPtr<CRefObject>();
+	std::vector<byte> pixels;
+	I32 w = 0, h = 0;
+	if (!GetImagePixels(pRGBA, width, height, pixels, w, h))
+		return TSmartPtr<CRefObject>();
+	return ImageMaker()(pixels.data(), w, h);
+}
+
 } // namespace vorn

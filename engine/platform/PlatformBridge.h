@@ -10,6 +10,7 @@
 #pragma once
 
 #include "engine/core/containers/Array.h"
+#include "engine/core/object/Object.h"
 #include "engine/core/text/String.h"
 #include "engine/core/Types.h"
 
@@ -60,5 +61,12 @@ bool ManipulateImage(const byte* pRGBA, I32 width, I32 height,
 // The pixels of that drawing, for the engine image "UIImageConV" (RGBA_8888).
 bool GetImagePixels(const byte* pRGBA, I32 width, I32 height, std::vector<byte>& pixels, I32& outWidth,
 	I32& outHeight);
+
+// The engine image of a system picture: the maker the program installs
+// wraps the drawn pixels (render sits above the platform); without a maker,
+// or when nothing can be drawn, none.
+typedef std::function<TSmartPtr<CRefObject>(const byte* pPixels, I32 width, I32 height)> BridgedImageMaker;
+void SetBridgedImageMaker(BridgedImageMaker maker);
+TSmartPtr<CRefObject> GetCImage(const byte* pRGBA, I32 width, I32 height);
 
 } // namespace vorn

@@ -60,20 +60,20 @@ void CAchievement::RegisterDefinitions(const DBRef& node, const String& id) {
 		return;
 	}
 	CLeaderboards* pLeaderboards = GetLeaderboards();
-	if (!pLeaderboards || pLeaderboards->HasAchievement(id))
+	if (!pLeaderboards || pLeaderboards->HasAchievement(id.GetText()))
 		return;
 	const StringW none;
 	SAchievementDesc desc;
 	desc.m_iPoints = node.GetI32("points", 0);
 	desc.m_bSecret = node.GetBool("secret", false);
-	desc.m_Title = node.GetStringW("title", none);
-	desc.m_Description = node.GetStringW("desc", none);
-	desc.m_HowTo = node.GetStringW("howto", none);
-	desc.m_uiXblId = node.GetUI32("xbl_id", 0);
-	desc.m_Id = id;
-	desc.m_AndroidId = node.GetString("android_id", EmptyString());
-	desc.m_iValue = -1;
-	pLeaderboards->AddAchievement(id, desc);
+	desc.m_wstrTitle = node.GetStringW("title", none);
+	desc.m_wstrDescription = node.GetStringW("desc", none);
+	desc.m_wstrHowTo = node.GetStringW("howto", none);
+	desc.m_iXblID = node.GetI32("xbl_id", -1);
+	desc.m_strPlatformID = id;
+	desc.m_strAndroidID = node.GetString("android_id", EmptyString());
+	desc.m_iExtra = -1;
+	pLeaderboards->AddAchievement(id.GetText(), desc);
 }
 
 void CAchievement::Update(Real dt) {
@@ -98,7 +98,7 @@ void CAchievement::Update(Real dt) {
 		DBRef entry = queue.GetChild(i);
 		if (entry.IsNull() || entry.GetBool("pending", false))
 			continue;
-		if (pLeaderboards->AwardAchievement(entry.GetName()))
+		if (pLeaderboards->AwardAchievement(entry.GetName().GetText()))
 			entry.SetBool("pending", true);
 		else
 			entry.Delete(true);
@@ -163,7 +163,7 @@ void CAchievement::Award(const char* id) {
 
 I32 CAchievement::ShowUI() {
 	CLeaderboards* pLeaderboards = GetLeaderboards();
-	return pLeaderboards ? pLeaderboards->ShowAchievementsUI() : 0;
+	return pLeaderboards && pLeaderboards->ShowAchievementsUI() ? 1 : 0;
 }
 
 void CAchievement::OnAchievementAwarded(Event_AchievementAwarded& e) {

@@ -296,6 +296,8 @@ private:
 	void Command_GoOrExport(Event_UserCommand& e, CDBConsole& reply, bool bExport);
 	void Command_RateGame(const String& answer);
 	void Command_Leaderboards(Event_UserCommand& e);
+	// The boards of "/platform.leaderboards" ("id", "score_type").
+	void RegisterLeaderboards(CLeaderboards& leaderboards);
 	void Command_Cd(Event_UserCommand& e, CDBConsole& reply);
 	void Command_Who(Event_UserCommand& e, CDBConsole& reply);
 	void Command_Resources(Event_UserCommand& e, CDBConsole& reply);

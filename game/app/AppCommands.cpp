@@ -288,10 +288,11 @@ void CApp::Command_Leaderboards(Event_UserCommand& e) {
 	const String& id = CommandArg(e, 1);
 	switch (e.id) {
 	case APPCMD_SHOW_LB_UI:
-		pLeaderboards->ShowLeaderboardUI(id);
+		// No name: every leaderboard.
+		pLeaderboards->ShowLeaderboardUI(id.IsEmpty() ? nullptr : id.GetText());
 		break;
 	case APPCMD_SOCIAL_SIGNINOUT:
-		if (pLeaderboards->IsBusy(1))
+		if (pLeaderboards->IsBusy(CLeaderboards::REQUEST_SIGN_IN))
 			break;
 		if (pLeaderboards->IsSignedIn())
 			pLeaderboards->SignOut();
@@ -307,12 +308,13 @@ void CApp::Command_Leaderboards(Event_UserCommand& e) {
 	case APPCMD_CHEAT_TIME:
 		if (!id.IsEmpty() && pLeaderboards->IsSignedIn()) {
 			SLeaderboardRequest request;
-			request.m_Id = id;
-			request.m_Text = "null";
+			request.m_iID = 0;
+			request.m_strName = id;
+			request.m_strExtra = "null";
 			SLeaderboardScore score;
-			score.m_dValue = 666.0;
-			score.m_uiFlags = 2;
-			pLeaderboards->SubmitScore(request, score);
+			score.m_fValue = 666.0f;
+			score.m_uFlags = SLeaderboardScore::FLAG_FLOAT;
+			pLeaderboards->PostScore(request, score);
 		}
 		break;
 	default:

@@ -3,6 +3,7 @@
 #include "game/app/App.h"
 
 #include "engine/online/AdManager.h"
+#include "engine/online/LocalGameKit.h"
 #include "engine/platform/net/OnlineDevices.h"
 #include "engine/platform/os/AppleOS.h"
 #include "engine/render/Render.h"
@@ -262,6 +263,15 @@ void CApp::OnStartupScriptsRun() {
 		pPlatform->RequestExit(0);
 }
 
+void CApp::RegisterLeaderboards(CLeaderboards& leaderboards) {
+	const DBRef boards = m_spDatabase->GetRoot().ResolvePath("/platform.leaderboards");
+	for (I32 i = 0; i < boards.GetChildCount(); ++i) {
+		const DBRef board = boards.GetChild(i);
+		if (board.IsValid())
+			leaderboards.RegisterLeaderboard(board.GetName().GetText(), board.GetI32("id", 0), board.GetI32("score_type", 0));
+	}
+}
+
 void CApp::InitGame() {
 	CPlatform* pPlatform = Platform();
 	if (!pPlatform)
@@ -278,8 +288,14 @@ void CApp::InitGame() {
 	m_InputFocusListener.Subscribe(pPlatform->m_evInputFocus, this, &CApp::OnInputFocus);
 	m_PlatformMenuCommandListener.Subscribe(pPlatform->m_evPlatformMenuCommand, this, &CApp::OnPlatformMenuCommand);
 	m_ShouldSaveListener.Subscribe(pPlatform->m_evShouldSave, this, &CApp::OnShouldSave);
-	if (CLeaderboards* pLeaderboards = pPlatform->GetLeaderboards())
+	// The local game service keeps its state in the database: it is bound
+	// before the service signs anybody in.
+	if (gamekit::CLocalGameKit* pGameService = gamekit::CLocalGameKit::GetInstalled())
+		pGameService->Bind(m_spDatabase->GetRoot().ResolvePath("/platform.gamesvc"), m_spDatabase, pPlatform->GetSaveFileDevice());
+	if (CLeaderboards* pLeaderboards = pPlatform->GetLeaderboards()) {
 		pLeaderboards->Configure(SLeaderboardSettings());
+		RegisterLeaderboards(*pLeaderboards);
+	}
 	m_pAchievements->Init(m_spDatabase->GetRoot().ResolvePath("/achievements"));
 	if (!m_bConsoleSession) {
 		// The scripts' output goes where the application console's goes.

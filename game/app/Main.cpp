@@ -63,6 +63,10 @@
 #include "game/app/GLDevice.h"
 
 #include <algorithm>
+#include "engine/online/LocalGameKit.h"
+#include "engine/platform/PlatformBridge.h"
+#include "engine/render/image/Image.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -599,6 +603,21 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 		options.m_iForcedGraphicsAPI = GRAPHICS_API_METAL;
 		recording = std::make_unique<CMetalRecording>();
 	}
+	// The game service the platform's Game Center device talks to: our own
+	// local one, installed before the platform makes its devices (the
+	// application binds it to its database); each view it opens closes in
+	// the next frame, as a person would close it.
+	gamekit::CLocalGameKit gameService;
+	gameService.SetAutoCloseViews(true);
+	gameService.Install();
+	// Player photos become engine images here, render being above the
+	// platform.
+	SetBridgedImageMaker([](const byte* pPixels, I32 width, I32 height) {
+		TSmartPtr<CImage> image(new CImage(UI32(width), UI32(height), RGBA_8888, String("UIImageConV")));
+		if (image->GetData(0u))
+			std::memcpy(image->GetData(0u), pPixels, size_t(width) * size_t(height) * 4);
+		return TSmartPtr<CRefObject>(image.Get());
+	});
 	int code;
 	{
 		CPlatformIOS platform(bundleRoot.c_str(), documentsRoot.c_str(), options);

@@ -11,22 +11,25 @@
 namespace vorn {
 namespace {
 
-// A Game Center device whose answers the test gives: each report is
-// accepted or refused by the test, and its result raised when the test says.
-class CScriptedLeaderboards : public ios::CLeaderboardsGC {
+// A service whose answers the test gives: each report is recorded, and its
+// result handed back when the test says.
+class CScriptedLeaderboards : public CLeaderboards {
 public:
-	bool AwardAchievement(const String& id) override {
-		m_aReported.push_back(id.GetText());
-		return m_bAccept;
+	bool IsSignedIn() const override { return m_bSignedIn; }
+	bool ReportAchievement(const SAchievement& achievement) override {
+		m_aReported.push_back(achievement.m_strID.GetText());
+		return true;
 	}
-	void AddAchievement(const String& id, const SAchievementDesc& desc) override {
-		m_aAdded.push_back(id.GetText());
-		ios::CLeaderboardsGC::AddAchievement(id, desc);
+	void Answer(I32 error, const char* id) { OnAchievementReported(error, id); }
+	void SetSignedIn(bool bSignedIn) { m_bSignedIn = bSignedIn; }
+	std::vector<std::string> Ids() const {
+		std::vector<std::string> ids;
+		for (UI32 i = 0; i < GetAchievements().GetCount(); ++i)
+			ids.push_back(GetAchievements().GetAt(i)->m_strID.GetText());
+		return ids;
 	}
-	void Answer(I32 error, const char* id) { FinishReport(error, String(id)); }
-	bool m_bAccept = true;
+	bool m_bSignedIn = false;
 	std::vector<std::string> m_aReported;
-	std::vector<std::string> m_aAdded;
 };
 
 struct AchievementTest : ::testing::Test {
@@ -91,19 +94,20 @@ TEST_F(AchievementTest, ACounterGrantsEveryTierItCrossesAndAgainAfterAReset) {
 
 TEST_F(AchievementTest, SignedInOneEntryIsReportedAFrameAndEachAnswerIsHandled) {
 	app.GetAchievements().Init(definitions);
-	for (const char* id : {"a", "b", "c"})
+	for (const char* id : {"a", "b", "c"}) {
+		service.AddAchievement(id, SAchievementDesc());
 		app.GetAchievements().Award(id);
+	}
 	Frame();
 	EXPECT_TRUE(service.m_aReported.empty());
 	service.SetSignedIn(true);
 	Frame();
 	EXPECT_EQ(service.m_aReported, (Names {"a"}));
 	EXPECT_EQ(Queue(), (Names {"a*", "b", "c"}));
-	// A refusal deletes the entry.
-	service.m_bAccept = false;
+	// A refusal (the service holds it earned) deletes the entry.
+	service.SetAchievementUnlocked("b", true);
 	Frame();
 	EXPECT_EQ(Queue(), (Names {"a*", "c"}));
-	service.m_bAccept = true;
 	Frame();
 	EXPECT_EQ(Queue(), (Names {"a*", "c*"}));
 	// An error makes it wait again; a success is sent as telemetry and the
@@ -112,7 +116,7 @@ TEST_F(AchievementTest, SignedInOneEntryIsReportedAFrameAndEachAnswerIsHandled) 
 	service.Answer(0, "a");
 	service.Answer(0, "zz");
 	Frame();
-	EXPECT_EQ(service.m_aReported, (Names {"a", "b", "c", "c"}));
+	EXPECT_EQ(service.m_aReported, (Names {"a", "c", "c"}));
 	EXPECT_EQ(Queue(), (Names {"c*"}));
 	EXPECT_EQ(platform.m_aTelemetry, (Names {"ACHIEVEMENT achievement=a", "ACHIEVEMENT achievement=zz"}));
 	// A report under way when the program stopped is sent again.
@@ -143,11 +147,14 @@ TEST_F(AchievementTest, TheStoryEndingGrantsItsFastVariantOnlyBeforeTheRequireme
 }
 
 TEST_F(AchievementTest, DefinitionsAreRegisteredOnceUnderTheirPathIds) {
-	service.ios::CLeaderboardsGC::AddAchievement(String("tqv_survive_ambush"), SAchievementDesc());
+	service.AddAchievement("tqv_survive_ambush", SAchievementDesc());
 	app.GetAchievements().Init(definitions);
-	// A known id is left as the device has it.
-	EXPECT_EQ(service.m_aAdded, (Names {"tqv_kill_mutants_5", "tqv_kill_mutants_6", "tqv_ruvuvido_ending",
-									"tqv_ruvuvido_ending_fast", "tqv_ruvuvido_ending_hard"}));
+	// A known id is left as the service has it.
+	EXPECT_EQ(service.Ids(), (Names {"tqv_survive_ambush", "tqv_kill_mutants_5", "tqv_kill_mutants_6",
+								 "tqv_ruvuvido_ending", "tqv_ruvuvido_ending_fast", "tqv_ruvuvido_ending_hard"}));
+	EXPECT_EQ(service.GetAchievements().Find("tqv_survive_ambush")->m_iPoints, 0);
+	EXPECT_EQ(service.GetAchievements().Find("tqv_ruvuvido_ending")->m_iPoints, 50);
+	EXPECT_EQ(service.GetAchievements().Find("tqv_ruvuvido_ending")->m_iXblID, -1);
 
 	CScriptedLeaderboards bare;
 	platform.m_pLeaderboards = &bare;
@@ -155,26 +162,7 @@ TEST_F(AchievementTest, DefinitionsAreRegisteredOnceUnderTheirPathIds) {
 	const DBRef lone = other.GetDatabase()->GetRoot().GetOrCreateChild("achievements");
 	lone.SetI32("points", 5);
 	other.GetAchievements().Init(lone);
-	EXPECT_TRUE(bare.HasAchievement(String()));
-}
-
-TEST(GameCenterAchievements, ReportsAreRefusedForUnknownOrCompletedIdsAndAnsweredInTheEventStep) {
-	ios::CLeaderboardsGC service;
-	service.AddAchievement(String("x"), SAchievementDesc());
-	std::vector<std::string> answers;
-	struct SListener {
-		std::vector<std::string>* m_pOut;
-		void On(Event_AchievementAwarded& e) { m_pOut->push_back(std::to_string(e.m_iError) + e.m_Id.GetText()); }
-	} listener {&answers};
-	TEventListener<Event_AchievementAwarded> join;
-	join.Subscribe(service.m_evAchievementAwarded, &listener, &SListener::On);
-	EXPECT_FALSE(service.AwardAchievement(String("y")));
-	service.SetSignedIn(true);
-	EXPECT_TRUE(service.AwardAchievement(String("x")));
-	EXPECT_TRUE(answers.empty());
-	service.DeliverEvents();
-	EXPECT_EQ(answers, (Names {"0x"}));
-	EXPECT_FALSE(service.AwardAchievement(String("x")));
+	EXPECT_TRUE(bare.HasAchievement(""));
 }
 
 } // namespace

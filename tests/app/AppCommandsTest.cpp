@@ -25,18 +25,23 @@ public:
 class CRecordingLeaderboards : public CLeaderboards {
 public:
 	bool IsSignedIn() const override { return m_bSignedIn; }
-	void ShowLeaderboardUI(const String& id) override { m_aCalls.push_back(std::string("show ") + id.GetText()); }
-	I32 SignIn(const String&, const String&) override {
+	bool ShowLeaderboardUI(const char* id) override {
+		m_aCalls.push_back(std::string("show ") + (id ? id : "(all)"));
+		return true;
+	}
+	bool SignIn(const String&, const String&) override {
 		m_aCalls.push_back("sign in");
-		return 0;
+		return false;
 	}
-	I32 SignOut() override {
+	bool SignOut() override {
 		m_aCalls.push_back("sign out");
-		return 0;
+		return false;
 	}
+	// Scores reach the device without pending bookkeeping, as on Game Center.
+	bool KeepsPendingScores() const override { return false; }
 	bool SubmitScore(const SLeaderboardRequest& request, const SLeaderboardScore& score) override {
-		m_aCalls.push_back(std::string("score ") + request.m_Id.GetText() + " " + request.m_Text.GetText() + " " +
-			std::to_string(int(score.m_dValue)) + " " + std::to_string(score.m_uiFlags));
+		m_aCalls.push_back(std::string("score ") + request.m_strName.GetText() + " " + request.m_strExtra.GetText() +
+			" " + std::to_string(int(score.m_fValue)) + " " + std::to_string(score.m_uFlags));
 		return true;
 	}
 	bool m_bSignedIn = false;
@@ -143,7 +148,7 @@ TEST_F(AppCommandsTest, GameCommandsDriveTheStatesTheProfileAndTheServices) {
 	m_Leaderboards.m_bSignedIn = true;
 	Run("cheat_time lb");
 	Run("social_signinout");
-	EXPECT_EQ(m_Leaderboards.m_aCalls, (std::vector<std::string>{"sign in", "show ", "score lb null 666 2", "sign out"}));
+	EXPECT_EQ(m_Leaderboards.m_aCalls, (std::vector<std::string>{"sign in", "show (all)", "score lb null 666 2", "sign out"}));
 }
 
 TEST_F(AppCommandsTest, SavesAreDeletedOnlyWhenTheManagerAgreesAndExportsLeaveTheLiveCampaign) {

@@ -180,6 +180,13 @@ public:
 		return def;
 	}
 
+	bool Contains(const K& key) const {
+		for (UI32 i = m_aBuckets[THash::Bucket(key)]; i != NONE; i = m_pLinks[i].m_uiNext)
+			if (TKeyCompare::Equals(m_pLinks[i].m_Key, key))
+				return true;
+		return false;
+	}
+
 	// Removes the newest entry with this key and value, or every one with all.
 	// Returns the number removed.
 	UI32 Remove(const K& key, const V& value, bool all = false) {

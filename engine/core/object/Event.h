@@ -120,6 +120,13 @@ public:
 	}
 
 	UI32 GetQueuedCount() const { return m_uiQueued.load(std::memory_order_acquire); }
+	// For an owner that appends a record it built in place, under the lock.
+	CCriticalSection& GetLock() { return m_Lock; }
+	// Appends without copying through Raise; the caller holds the lock.
+	void QueueLocked(const E& record) {
+		if (m_aQueue.Add(record))
+			m_uiQueued.store(m_aQueue.m_nEntries, std::memory_order_release);
+	}
 
 private:
 	CCriticalSection m_Lock;
