@@ -1,8 +1,13 @@
 #include "tools/models/Basecamp.h"
 
+#include "engine/render/Render.h"
 #include "engine/scene/SGLeaves.h"
+#include "engine/scene/SGPolyShape.h"
+#include "tools/models/Camp.h"
 #include "engine/world/collision/StaticCollision.h"
 
+#include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace vorn {
@@ -63,12 +68,45 @@ TSmartPtr<CStaticCollision> BuildCollision() {
 
 } // namespace
 
-TSmartPtr<CSGNode> BuildBasecampScene() {
-	TSmartPtr<CSGNode> spRoot = MakeRef<CSGNode>("basecamp");
+TSmartPtr<CSGGrid2Culler> BuildBasecampScene(CPolyMesh* pCrate) {
+	// The yard's 6 x 6 tiles of 8 are the culler's cells and the ground's.
+	constexpr UI32 CELLS = 6;
+	constexpr float CELL_SIZE = 8.0f, HALF = 24.0f;
+	TSmartPtr<CLinearCullMesh> spGround = BuildCellGround(CELLS, CELL_SIZE);
+	if (!pCrate || !spGround)
+		return nullptr;
+	TSmartPtr<CSGGrid2Culler> spRoot = MakeRef<CSGGrid2Culler>();
+	spRoot->SetName("basecamp");
+	spRoot->SetGrid(Vec3f(-HALF, 0, -HALF), Vec3f(HALF, 4, HALF), Vec3f(-HALF, 0, -HALF), CELLS, CELLS, CELL_SIZE,
+		CELL_SIZE, CELLS * CELLS);
+	spRoot->SetFollowCamera(true);
+	CSGPolyShape* pGround = new CSGPolyShape("ground");
+	pGround->SetMesh(spGround);
+	spRoot->AddChild(pGround);
+	// Crates stacked by the road and along the yard's edge, off the ramp.
+	static const float s_aCrates[][3] = {{-4, -12, 0}, {-1.8f, -12, 20}, {-16, 4, 45}, {-18, 14, 10}, {18, 16, 30},
+		{0, 18, 0}};
+	for (UI32 i = 0; i < sizeof(s_aCrates) / sizeof(s_aCrates[0]); ++i) {
+		char name[16];
+		std::snprintf(name, sizeof(name), "crate%u", unsigned(i));
+		const float a = s_aCrates[i][2] * 3.1415927f / 180.0f;
+		Matrix43 m = Matrix43::Identity();
+		m.SetRow(0, Vec3f(std::cos(a), 0, -std::sin(a)));
+		m.SetRow(2, Vec3f(std::sin(a), 0, std::cos(a)));
+		m.SetRow(3, Vec3f(s_aCrates[i][0], 1, s_aCrates[i][1]));
+		CSGPolyShape* pShape = new CSGPolyShape(name);
+		pShape->SetMesh(pCrate);
+		pShape->SetTransform(m);
+		spRoot->AddChild(pShape);
+	}
+	// A culler keeps spatial children only: the collision node stands in a
+	// node of its own.
+	CSGNode* pStatic = new CSGNode("static");
 	CSGCollision* pCollision = new CSGCollision();
 	pCollision->SetName("collision");
 	pCollision->m_spCollision = BuildCollision().Get();
-	spRoot->AddChild(pCollision);
+	pStatic->AddChild(pCollision);
+	spRoot->AddChild(pStatic);
 	spRoot->UpdateFromRoot(nullptr, SG_UPDATE_FORCE);
 	return spRoot;
 }

@@ -1,16 +1,19 @@
 /*
  * Basecamp.h: the sample base camp scene that makemodels writes as
- * "basecamp.qdc": for now its static collision only (the 48 x 48 ground and
- * a ramp as triangles, the ramp's side as a convex, one stored sphere body,
- * cells of 5) under a collision node; the ground's and crates' meshes join it
- * as the scene graph gains them.
+ * "basecamp.qdc": a grid culler over the 48 x 48 yard (6 x 6 cells of 8, the
+ * focus following the camera) holding the ground as a linear cull mesh of
+ * the same cells, six crates and, in a node "static", a collision node
+ * with the yard's static collision (the ground and a ramp as triangles, the
+ * ramp's side as a convex, one stored sphere body, cells of 5).
  */
 #pragma once
 
-#include "engine/scene/SGSpatial.h"
+#include "engine/scene/PolyMesh.h"
+#include "engine/scene/SGGrid2Culler.h"
 
 namespace vorn {
 
-TSmartPtr<CSGNode> BuildBasecampScene();
+// Null without a crate or when the ground could not be built.
+TSmartPtr<CSGGrid2Culler> BuildBasecampScene(CPolyMesh* pCrate);
 
 } // namespace vorn

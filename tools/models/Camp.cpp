@@ -45,9 +45,10 @@ CSGPolyShape* Shape(const char* name, CPolyMesh* pMesh, const Matrix43& m) {
 	return p;
 }
 
-// One quad of 4 x 4 units per grid cell, cell gx + gz x 10 at the position
-// of the same number, in a checkerboard of two materials.
-TSmartPtr<CLinearCullMesh> BuildCampGround() {
+} // namespace
+
+TSmartPtr<CLinearCullMesh> BuildCellGround(UI32 uiCells, float fCellSize) {
+	const float half = float(uiCells) * fCellSize * 0.5f;
 	struct SVertex {
 		float p[3];
 		float n[3];
@@ -56,14 +57,14 @@ TSmartPtr<CLinearCullMesh> BuildCampGround() {
 	std::vector<UI16> indices;
 	TArray<SCullCell> cells;
 	TArray<SCullRange> ranges;
-	for (UI32 cell = 0; cell < CELLS * CELLS; ++cell) {
-		const float x = float(cell % CELLS) * CELL_SIZE - HALF, z = float(cell / CELLS) * CELL_SIZE - HALF;
+	for (UI32 cell = 0; cell < uiCells * uiCells; ++cell) {
+		const float x = float(cell % uiCells) * fCellSize - half, z = float(cell / uiCells) * fCellSize - half;
 		const UI16 base = UI16(vertices.size());
 		static const float s_aCorners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
 		for (const auto& c : s_aCorners)
-			vertices.push_back({{x + c[0] * CELL_SIZE, 0, z + c[1] * CELL_SIZE}, {0, 1, 0}});
+			vertices.push_back({{x + c[0] * fCellSize, 0, z + c[1] * fCellSize}, {0, 1, 0}});
 		SCullRange r;
-		r.m_uiMaterial = ((cell % CELLS) + (cell / CELLS)) % 2;
+		r.m_uiMaterial = ((cell % uiCells) + (cell / uiCells)) % 2;
 		r.m_uiFirstIndex = UI32(indices.size());
 		r.m_uiIndexCount = 6;
 		r.m_uiLowestVertex = base;
@@ -92,17 +93,15 @@ TSmartPtr<CLinearCullMesh> BuildCampGround() {
 		m.m_iColorMode = 2;
 	}
 	sp->SetMaterials(spMaterials);
-	sp->m_Box.m_vExtent = Vec3f(HALF, 0, HALF);
-	sp->m_Sphere.m_fRadius = HALF * 1.4143f;
+	sp->m_Box.m_vExtent = Vec3f(half, 0, half);
+	sp->m_Sphere.m_fRadius = half * 1.4143f;
 	if (!sp->SetCells(cells, ranges))
 		return nullptr;
 	return sp;
 }
 
-} // namespace
-
 TSmartPtr<CSGGrid2Culler> BuildCamp(CPolyMesh* pCrate) {
-	TSmartPtr<CLinearCullMesh> spGround = BuildCampGround();
+	TSmartPtr<CLinearCullMesh> spGround = BuildCellGround(CELLS, CELL_SIZE);
 	if (!pCrate || !spGround)
 		return nullptr;
 	TSmartPtr<CSGGrid2Culler> spCamp = MakeRef<CSGGrid2Culler>();

@@ -19,6 +19,10 @@ constexpr const char* BLOB_TEXTURE = "blob.tga";
 constexpr const char* BLOB_TEXTURE_PATH = "models/samples/blob.tga";
 
 TSmartPtr<CSGGrid2Culler> BuildCamp(CPolyMesh* pCrate);
+// A ground of one quad per cell over cells x cells of the given size,
+// centred on the origin, cell gx + gz x cells in a checkerboard of two
+// materials.
+TSmartPtr<CLinearCullMesh> BuildCellGround(UI32 uiCells, float fCellSize);
 TSmartPtr<CSGPortalCuller> BuildRooms(CPolyMesh* pCrate);
 // 64 x 64, black, its alpha falling off from the middle to nothing 4 pixels
 // before the rim (a clamped edge adds nothing).

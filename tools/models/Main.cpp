@@ -6,7 +6,7 @@
 //              camera and a collision node.
 //   crate.qdc, ground.qdc, checker.tga  the sample meshes (MeshModels.cpp).
 //   walker.qdc the animated walker (Walker.h).
-//   basecamp.qdc the base camp's static collision (Basecamp.h).
+//   basecamp.qdc the base camp: ground, crates and static collision (Basecamp.h).
 //   camp.qdc, rooms.qdc, blob.tga the crate standing in cullers (Camp.h).
 #include "engine/core/io/FileDevice.h"
 #include "engine/platform/FileDeviceIOS.h"
@@ -115,10 +115,11 @@ int main(int argc, char** argv) {
 		if (!WriteModel(manager, device, "models/samples/crate.qdc", BuildCrate()) ||
 			!WriteModel(manager, device, "models/samples/ground.qdc", BuildGround()) ||
 			!WriteChecker((samples + "/" + CHECKER_TEXTURE).c_str()) ||
-			!WriteModel(manager, device, "models/samples/walker.qdc", BuildWalker()) ||
-			!WriteModel(manager, device, "models/samples/basecamp.qdc", BuildBasecampScene()))
+			!WriteModel(manager, device, "models/samples/walker.qdc", BuildWalker()))
 			status = 1;
 		TSmartPtr<CPolyMesh> spCrate = BuildCrate();
+		if (!WriteModel(manager, device, "models/samples/basecamp.qdc", BuildBasecampScene(spCrate)))
+			status = 1;
 		if (!WriteModel(manager, device, "models/samples/camp.qdc", BuildCamp(spCrate)) ||
 			!WriteModel(manager, device, "models/samples/rooms.qdc", BuildRooms(spCrate)) ||
 			!WriteBlob((samples + "/" + BLOB_TEXTURE).c_str()))
