@@ -2,6 +2,7 @@
 // portal culler, a ground of one linear cull mesh whose cells are the
 // grid's, a blob-shadow projector and its texture.
 #include "tools/models/Camp.h"
+#include "tools/models/MeshModels.h"
 
 #include "engine/render/Render.h"
 #include "engine/render/TextureManager.h"
@@ -216,25 +217,11 @@ TSmartPtr<CSGPortalCuller> BuildRooms(CPolyMesh* pCrate) {
 }
 
 bool WriteBlob(const char* path) {
-	// Uncompressed 32-bit TGA, rows from the bottom.
-	std::vector<unsigned char> file(18 + 64 * 64 * 4, 0);
-	file[2] = 2;
-	file[12] = 64;
-	file[14] = 64;
-	file[16] = 32;
-	file[17] = 8;
-	for (int y = 0; y < 64; ++y)
-		for (int x = 0; x < 64; ++x) {
-			const float dx = (float(x) + 0.5f - 32.0f) / 28.0f, dy = (float(y) + 0.5f - 32.0f) / 28.0f;
-			const float r = std::sqrt(dx * dx + dy * dy);
-			unsigned char* p = &file[18 + size_t(y * 64 + x) * 4];
-			p[3] = (unsigned char)(r < 1.0f ? (1.0f - r) * 255.0f + 0.5f : 0.0f);
-		}
-	FILE* f = std::fopen(path, "wb");
-	if (!f)
-		return false;
-	const bool ok = std::fwrite(file.data(), 1, file.size(), f) == file.size();
-	return std::fclose(f) == 0 && ok;
+	return WriteTarga(path, 64, 64, [](int x, int y, unsigned char* p) {
+		const float dx = (float(x) + 0.5f - 32.0f) / 28.0f, dy = (float(y) + 0.5f - 32.0f) / 28.0f;
+		const float r = std::sqrt(dx * dx + dy * dy);
+		p[3] = (unsigned char)(r < 1.0f ? (1.0f - r) * 255.0f + 0.5f : 0.0f);
+	});
 }
 
 } // namespace vorn

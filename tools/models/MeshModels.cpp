@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace vorn {
@@ -226,28 +227,35 @@ TSmartPtr<CLinearCullMesh> BuildGround() {
 	return spGround;
 }
 
-bool WriteChecker(const char* path) {
-	// Uncompressed 32-bit TGA, rows from the bottom: 8-pixel squares.
-	std::vector<unsigned char> file(18 + 64 * 64 * 4, 0);
+bool WriteTarga(const char* path, int width, int height, const std::function<void(int, int, unsigned char*)>& pixel) {
+	// Uncompressed 32-bit TGA, rows from the bottom, 8 bits of alpha.
+	std::vector<unsigned char> file(18 + size_t(width) * size_t(height) * 4, 0);
 	file[2] = 2;
-	file[12] = 64;
-	file[14] = 64;
+	file[12] = (unsigned char)(width & 0xFF);
+	file[13] = (unsigned char)(width >> 8);
+	file[14] = (unsigned char)(height & 0xFF);
+	file[15] = (unsigned char)(height >> 8);
 	file[16] = 32;
 	file[17] = 8;
-	for (int y = 0; y < 64; ++y)
-		for (int x = 0; x < 64; ++x) {
-			const bool dark = ((x / 8) + (y / 8)) % 2 != 0;
-			unsigned char* p = &file[18 + size_t(y * 64 + x) * 4];
-			p[0] = dark ? 40 : 220;
-			p[1] = dark ? 60 : 200;
-			p[2] = dark ? 90 : 180;
-			p[3] = 255;
-		}
+	for (int y = 0; y < height; ++y)
+		for (int x = 0; x < width; ++x)
+			pixel(x, y, &file[18 + (size_t(y) * size_t(width) + size_t(x)) * 4]);
 	FILE* f = std::fopen(path, "wb");
 	if (!f)
 		return false;
 	const bool ok = std::fwrite(file.data(), 1, file.size(), f) == file.size();
 	return std::fclose(f) == 0 && ok;
+}
+
+bool WriteChecker(const char* path) {
+	// 8-pixel squares.
+	return WriteTarga(path, 64, 64, [](int x, int y, unsigned char* p) {
+		const bool dark = ((x / 8) + (y / 8)) % 2 != 0;
+		p[0] = dark ? 40 : 220;
+		p[1] = dark ? 60 : 200;
+		p[2] = dark ? 90 : 180;
+		p[3] = 255;
+	});
 }
 
 } // namespace vorn

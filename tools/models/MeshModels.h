@@ -3,6 +3,8 @@
 
 #include "engine/scene/PolyMesh.h"
 
+#include <functional>
+
 namespace vorn {
 
 constexpr const char* CHECKER_TEXTURE = "checker.tga";
@@ -15,6 +17,9 @@ TSmartPtr<CPolyMesh> BuildCrate();
 // A box of one flat colour, shaded per face through its vertex colours.
 TSmartPtr<CPolyMesh> BuildBox(const Vec3f& half, const Vec3f& centre, UI32 colour);
 TSmartPtr<CLinearCullMesh> BuildGround();
+// An uncompressed 32-bit TGA, rows from the bottom; pixel fills each
+// pixel's blue, green, red and alpha bytes (all 0 before).
+bool WriteTarga(const char* path, int width, int height, const std::function<void(int, int, unsigned char*)>& pixel);
 // 64 x 64, 8-pixel squares.
 bool WriteChecker(const char* path);
 

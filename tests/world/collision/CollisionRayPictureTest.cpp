@@ -6,6 +6,7 @@
 #include "tests/core/CaptureLog.h"
 #include "tests/render/gles/GLTestContext.h"
 #include "tests/world/WorldPicture.h"
+#include "tests/world/collision/BasecampContent.h"
 
 #include "engine/core/io/Archive.h"
 #include "engine/platform/FileDeviceIOS.h"
@@ -43,29 +44,16 @@ SColRay Down(float x, float z, const test::SRayKinds& kinds) {
 } // namespace
 
 TEST(CollisionRayPicture, TheBaseCampFromAboveTheYard) {
-	const std::filesystem::path content = std::filesystem::path(VORN_FIXTURE_DIR).parent_path() / "content";
-	ASSERT_TRUE(std::filesystem::exists(content / "objects.bar"))
-		<< "build the content target first: " << (content / "objects.bar").string();
 	CRender device;
 	CRender::Install(&device);
 	RegisterCollisionSceneClasses();
 	{
-		const std::string documents = (std::filesystem::temp_directory_path() / "vorn_collision_rays").string();
-		std::filesystem::create_directories(documents);
-		ios::CFileDeviceIOS files(content.string().c_str(), documents.c_str());
-		ASSERT_TRUE(files.Mount("objects.bar", 0));
-		TSmartPtr<CFile> spFile = files.OpenStream("models/samples/basecamp.qdc", 0);
-		ASSERT_TRUE(spFile);
-		CResourceManager manager(nullptr);
-		TSmartPtr<CSerializable> spScene = manager.ReadStream(spFile->GetStream());
-		ASSERT_TRUE(spScene && IsKindOf(spScene, &CSGObject::s_ClassDesc));
-		CSGObject* pNode = SG::FindByClass(static_cast<CSGObject*>(spScene.Get()), &CSGCollision::s_ClassDesc);
-		ASSERT_TRUE(pNode);
-		CSerializable* pStatic = static_cast<CSGCollision*>(pNode)->m_spCollision.Get();
-		ASSERT_TRUE(IsKindOf(pStatic, &CStaticCollision::s_ClassDesc));
+		const test::SBasecampContent basecamp = test::ReadBasecampContent("vorn_collision_rays");
+		ASSERT_TRUE(basecamp.m_pStatic) << basecamp.m_strError;
+		CStaticCollision* pStatic = basecamp.m_pStatic;
 
 		TSmartPtr<CCollision> spCollision = new CCollision();
-		spCollision->SetStaticCollision(static_cast<CStaticCollision*>(pStatic));
+		spCollision->SetStaticCollision(pStatic);
 		CCollisionBody* pSphere = spCollision->CreateSphere(2.0f);
 		pSphere->SetTransform(At(-6, 2, -8));
 		CCollisionBody* pBox = spCollision->CreateBody(COLLISION_BOX, Vec3f(2, 1.5f, 3));
@@ -110,7 +98,7 @@ TEST(CollisionRayPicture, TheBaseCampFromAboveTheYard) {
 		EXPECT_EQ(hits, 12 + 24 + 4);
 		SColRay boulder = Down(-10, 10, bodies);
 		ASSERT_TRUE(spCollision->RayCast(boulder));
-		EXPECT_EQ(boulder.m_pBody, static_cast<CStaticCollision*>(pStatic)->GetBodies()[0]);
+		EXPECT_EQ(boulder.m_pBody, pStatic->GetBodies()[0]);
 		SColRay box = Down(4, 12, bodies);
 		ASSERT_TRUE(spCollision->RayCast(box));
 		EXPECT_EQ(box.m_pBody, pBox);

@@ -5,6 +5,7 @@
 // convexes and the stored bodies outlined) and held to a golden picture.
 #include "tests/core/CaptureLog.h"
 #include "tests/render/gles/GLTestContext.h"
+#include "tests/world/collision/BasecampContent.h"
 
 #include "engine/core/io/Archive.h"
 #include "engine/platform/FileDeviceIOS.h"
@@ -110,31 +111,14 @@ SPicture Draw(CStaticCollision& c) {
 } // namespace
 
 TEST(StaticCollisionPicture, TheBaseCampSeenFromAbove) {
-	const std::filesystem::path content = std::filesystem::path(VORN_FIXTURE_DIR).parent_path() / "content";
-	ASSERT_TRUE(std::filesystem::exists(content / "objects.bar"))
-		<< "build the content target first: " << (content / "objects.bar").string();
 	CRender device;
 	CRender::Install(&device);
 	RegisterCollisionSceneClasses();
 	{
-		const std::string documents = (std::filesystem::temp_directory_path() / "vorn_collision_picture").string();
-		std::filesystem::create_directories(documents);
-		ios::CFileDeviceIOS files(content.string().c_str(), documents.c_str());
-		ASSERT_TRUE(files.Mount("objects.bar", 0));
-		TSmartPtr<CFile> spFile = files.OpenStream("models/samples/basecamp.qdc", 0);
-		ASSERT_TRUE(spFile);
-		CResourceManager manager(nullptr);
-		CCaptureLog log;
-		CStaticCollision::SetLog(&log);
-		TSmartPtr<CSerializable> spScene = manager.ReadStream(spFile->GetStream());
-		CStaticCollision::SetLog(nullptr);
-		ASSERT_TRUE(spScene && IsKindOf(spScene, &CSGObject::s_ClassDesc)) << log.Text();
-		EXPECT_EQ(log.Text(), "");
-		CSGObject* pNode = SG::FindByClass(static_cast<CSGObject*>(spScene.Get()), &CSGCollision::s_ClassDesc);
-		ASSERT_TRUE(pNode);
-		auto* pCollision = static_cast<CSGCollision*>(pNode)->m_spCollision.Get();
-		ASSERT_TRUE(IsKindOf(pCollision, &CStaticCollision::s_ClassDesc));
-		CStaticCollision& collision = *static_cast<CStaticCollision*>(pCollision);
+		const test::SBasecampContent basecamp = test::ReadBasecampContent("vorn_collision_picture");
+		ASSERT_TRUE(basecamp.m_pStatic) << basecamp.m_strError;
+		EXPECT_EQ(basecamp.m_strLog, "");
+		CStaticCollision& collision = *basecamp.m_pStatic;
 		EXPECT_EQ(collision.GetTriangles()->GetCount(), 74u);
 		EXPECT_EQ(collision.GetConvexes().GetCount(), 1u);
 		EXPECT_EQ(collision.GetBodies().GetCount(), 1u);

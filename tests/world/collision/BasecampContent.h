@@ -1,0 +1,63 @@
+// The content build's "basecamp.qdc", read from its objects.bar through the
+// bundle's file device, and the static collision of its collision node: what
+// the pictures of the base camp's collision look at.
+#pragma once
+
+#include "tests/core/CaptureLog.h"
+
+#include "engine/platform/FileDeviceIOS.h"
+#include "engine/scene/ResourceManager.h"
+#include "engine/scene/SGLeaves.h"
+#include "engine/scene/SGUtil.h"
+#include "engine/world/collision/StaticCollision.h"
+
+#include <filesystem>
+#include <string>
+
+namespace vorn::test {
+
+struct SBasecampContent {
+	TSmartPtr<CSerializable> m_spScene;
+	// Null, with m_strError saying why, when the scene or its collision is
+	// missing.
+	CStaticCollision* m_pStatic = nullptr;
+	std::string m_strError;
+	// What the static collision logged while it was read.
+	std::string m_strLog;
+};
+
+// documents names the scratch documents folder the file device wants.
+inline SBasecampContent ReadBasecampContent(const char* documents) {
+	SBasecampContent result;
+	const std::filesystem::path content = std::filesystem::path(VORN_FIXTURE_DIR).parent_path() / "content";
+	if (!std::filesystem::exists(content / "objects.bar")) {
+		result.m_strError = "build the content target first: " + (content / "objects.bar").string();
+		return result;
+	}
+	const std::string folder = (std::filesystem::temp_directory_path() / documents).string();
+	std::filesystem::create_directories(folder);
+	ios::CFileDeviceIOS files(content.string().c_str(), folder.c_str());
+	TSmartPtr<CFile> spFile = files.Mount("objects.bar", 0) ? files.OpenStream("models/samples/basecamp.qdc", 0) : nullptr;
+	if (!spFile) {
+		result.m_strError = "no models/samples/basecamp.qdc in " + (content / "objects.bar").string();
+		return result;
+	}
+	CResourceManager manager(nullptr);
+	CCaptureLog log;
+	CStaticCollision::SetLog(&log);
+	result.m_spScene = manager.ReadStream(spFile->GetStream());
+	CStaticCollision::SetLog(nullptr);
+	result.m_strLog = log.Text();
+	CSGObject* pNode = result.m_spScene && IsKindOf(result.m_spScene, &CSGObject::s_ClassDesc)
+		? SG::FindByClass(static_cast<CSGObject*>(result.m_spScene.Get()), &CSGCollision::s_ClassDesc)
+		: nullptr;
+	CSerializable* pStatic = pNode ? static_cast<CSGCollision*>(pNode)->m_spCollision.Get() : nullptr;
+	if (!IsKindOf(pStatic, &CStaticCollision::s_ClassDesc)) {
+		result.m_strError = "basecamp.qdc holds no static collision: " + result.m_strLog;
+		return result;
+	}
+	result.m_pStatic = static_cast<CStaticCollision*>(pStatic);
+	return result;
+}
+
+} // namespace vorn::test
