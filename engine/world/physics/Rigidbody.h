@@ -1,25 +1,130 @@
 /*
- * Rigidbody.h: CRigidbody, the moving body of the physics. For now what the
- * collision system asks of it: its class (a collision body's user data is
- * told apart by it), the object that built it (the owner filter of the
- * contacts) and whether a constraint joins it to another body.
+ * Rigidbody.h: CRigidbody, the moving body of the physics, and its three
+ * kinematic states. Position based: the velocity is the difference of the
+ * previous and current poses over the fixed step, and impulses, contacts and
+ * joints act by moving poses (the solver moves the candidate, Commit makes it
+ * current). Bodies are made, listed and deleted by their CPhysics only; the
+ * collision chain is the maker's, the body merely names itself in it.
  */
 #pragma once
 
+#include "engine/core/containers/Array.h"
+#include "engine/core/containers/BitArray.h"
+#include "engine/core/containers/Link.h"
+#include "engine/core/math/Quaternion.h"
 #include "engine/core/object/Object.h"
 
 namespace vorn {
 
-class CRigidbody : public IObject {
+class CCollisionBody;
+class CConstraint;
+class CPhysics;
+class CRigidbody;
+class CTriangle;
+
+struct SRigidbodyState {
+	static constexpr UI32 DIRTY_MATRIX = 1;
+	static constexpr UI32 DIRTY_VELOCITY = 2;
+	static constexpr UI32 DIRTY_ENERGY = 4;
+	static constexpr UI32 DIRTY_ALL = 7;
+
+	Vec3f m_vPosition;
+	Quatf m_qOrientation;
+	Matrix43 m_mMatrix = Matrix43::Identity();
+	Vec3f m_vLinearVelocity;
+	Vec3f m_vAngularVelocity; // radians per second, world axes
+	float m_fEnergy = 0.0f;
+	UI32 m_uiFlags = 0;
+
+	const Matrix43& GetMatrix();
+	// Velocities are derived against the body's previous state.
+	const Vec3f& GetLinearVelocity(CRigidbody& body);
+	const Vec3f& GetAngularVelocity(CRigidbody& body);
+	// The clamp's energy measure, not the physical energy: the rotational
+	// part is the length of the per-axis terms, and gravity is left out.
+	float GetEnergy(CRigidbody& body);
+	void UpdateVelocities(CRigidbody& body);
+};
+
+class CRigidbody : public IObject, public TDoubleLink<CRigidbody>, public CFlag {
 	VORN_DECLARE_CLASS()
 public:
-	CRigidbody() : m_pOwner(nullptr) {}
+	static constexpr UI32 FLAG_KEEP_AWAKE = 0x1;
+	static constexpr UI32 FLAG_NO_GROUND = 0x2;
+	static constexpr UI32 FLAG_NO_WORLD_CONTACTS = 0x4;
+	static constexpr UI32 FLAG_NO_BODY_CONTACTS = 0x8;
 
-	// Whether an enabled constraint joins the two bodies: none exist yet.
-	bool IsConnectedTo(const CRigidbody*) const { return false; }
+	static constexpr unsigned CURRENT = 0;
+	static constexpr unsigned PREVIOUS = 1;
+	static constexpr unsigned CANDIDATE = 2;
+
+	explicit CRigidbody(CPhysics* pPhysics);
+	CRigidbody(const CRigidbody&) = delete;
+	CRigidbody& operator=(const CRigidbody&) = delete;
+	~CRigidbody() override;
+
+	virtual void Integrate(float dt);
+	virtual void DetachCollision();
+
+	void SetShape(const Vec3f& vHalfExtents, void* pOwner, float fMass);
+	void Commit();
+	// Slides the candidate along a static surface its path from the previous
+	// pose crosses; true when it moved the candidate.
+	bool SweepCandidate();
+	void SetTransform(const Vec3f& vPosition, const Quatf& qOrientation);
+	void SetLinearVelocity(const Vec3f& vVelocity);
+	void ApplyImpulse(const Vec3f& vImpulse, const Vec3f& vPoint, bool bLimited, float fLimit);
+	void ApplyAngularImpulse(const Vec3f& vAxis, float fAmount, float fLimit);
+	void Activate();
+	void Deactivate();
+	bool IsActive() const;
+	bool IsResting() const;
+
+	Matrix43 GetRenderMatrix() const;
+	Vec3f GetPointVelocity(const Vec3f& vPoint, unsigned uiState);
+	float GetInverseMassAt(unsigned uiState, const Vec3f& vDir, const Vec3f& vOffset, Vec3f& vResponse);
+	void SetStatePosition(const Vec3f& v, unsigned uiState);
+	void SetStateOrientation(const Quatf& q, unsigned uiState);
+	const Matrix43& GetStateMatrix(unsigned uiState) { return m_aState[uiState].GetMatrix(); }
+	SRigidbodyState& GetState(unsigned uiState) { return m_aState[uiState]; }
+	float GetEnergy(unsigned uiState) { return m_aState[uiState].GetEnergy(*this); }
+
+	CConstraint* GetConstraint(unsigned i) const { return i < m_aConstraints.GetCount() ? m_aConstraints[i] : nullptr; }
+	UI32 GetConstraintCount() const { return m_aConstraints.GetCount(); }
+	// Whether an enabled joint ties the body to the other: the collision
+	// system skips such pairs.
+	bool IsConnectedTo(const CRigidbody* pOther) const;
+
+	// Names the body in every collision body of the chain (not owned).
+	void SetCollision(CCollisionBody* pChain);
+	CCollisionBody* GetCollision() const { return m_pCollision; }
+	CPhysics* GetPhysics() const { return m_pPhysics; }
 
 	// The object that built the body (the ragdoll); not owned.
 	void* m_pOwner;
+	CCollisionBody* m_pCollision;
+	TArray<CConstraint*> m_aConstraints;
+	SRigidbodyState m_aState[3];
+	float m_fEnergyAllowance;
+	Vec3f m_vGravity;
+	float m_fMass;
+	float m_fInvMass;
+	Vec3f m_vInertia;
+	Vec3f m_vInvInertia;
+	Vec3f m_vHalfExtents;
+	float m_fLinearDamping;
+	float m_fAngularDamping;
+	CPhysics* m_pPhysics;
+	Vec3f m_vSmoothedPosition;
+	Quatf m_qSmoothedOrientation;
+	CTriangle* m_pGround;
+	float m_fGroundHeight;
+
+private:
+	float Step() const;
+	// After the previous pose moved: the others' velocities follow it.
+	void PreviousMoved();
+	void MoveChain(bool bTeleport);
 };
 
 } // namespace vorn

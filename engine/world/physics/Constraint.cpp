@@ -1,0 +1,178 @@
+#include "engine/world/physics/Constraint.h"
+
+#include "engine/world/physics/PhysicsMath.h"
+#include "engine/world/physics/Rigidbody.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vorn {
+
+using namespace physics;
+
+VORN_DEFINE_CLASS(CConstraint, IObject);
+
+namespace {
+
+// Gives the energy a correction moved from one body to the other to the
+// receiver's allowance.
+void HandOver(CRigidbody* pA, float dA, CRigidbody* pB, float dB) {
+	if (dA > 0.0f && dB < 0.0f)
+		pA->m_fEnergyAllowance += std::min(dA, -dB);
+	else if (dA < 0.0f && dB > 0.0f)
+		pB->m_fEnergyAllowance += std::min(dB, -dA);
+}
+
+} // namespace
+
+// ---- rows --------------------------------------------------------------------------------
+
+bool SConstraintRow::PassesBreakTest(float fAmount) {
+	CConstraint* c = m_pConstraint;
+	if (!c || !c->m_bBreakable)
+		return true;
+	c->m_fBreakAccumulator += fAmount;
+	const bool bBreak = c->m_fBreakAccumulator * Clamp(1.0f - c->m_fStrength, 0.0f, 1.0f) > 0.5f;
+	c->m_fBreakAccumulator = 0.0f;
+	if (bBreak) {
+		c->m_bBroken = true;
+		return false;
+	}
+	return !c->m_bBroken;
+}
+
+void SConstraintRow::ApplyLinear(unsigned k, const Vec3f& n, const Vec3f& vOffsetA, const Vec3f& vOffsetB, float x) {
+	if (!m_pConstraint)
+		return;
+	CRigidbody* pA = m_pConstraint->m_pBodyA;
+	CRigidbody* pB = m_pConstraint->m_pBodyB;
+	const bool bA = pA && pA->IsActive();
+	const bool bB = pB && pB->IsActive();
+	m_fWA = m_fWB = 0.0f;
+	if (bA)
+		m_fWA = pA->GetInverseMassAt(k, n, vOffsetA, m_vResponseA);
+	if (bB)
+		m_fWB = pB->GetInverseMassAt(k, n, vOffsetB, m_vResponseB);
+	m_fW = m_fWA + m_fWB;
+	if (std::fabs(m_fW) < 0.0001f)
+		return;
+	float lambda = x / m_fW;
+	if (m_bAccumulate) {
+		const float total = std::max(m_fAccumulated + lambda, 0.0f);
+		lambda = total - m_fAccumulated;
+		m_fAccumulated = total;
+	}
+	if (!PassesBreakTest(m_pConstraint->m_fMassSum != 0.0f ? lambda / m_pConstraint->m_fMassSum : lambda))
+		return;
+	float dA = 0.0f, dB = 0.0f;
+	auto move = [&](CRigidbody* p, const Vec3f& dir, const Vec3f& offset, float w) {
+		const float e0 = p->GetEnergy(k);
+		SRigidbodyState& s = p->GetState(k);
+		p->SetStatePosition(s.m_vPosition + dir * (lambda * p->m_fInvMass), k);
+		const float wa = w - p->m_fInvMass;
+		if (wa > 0.0001f) {
+			const Vec3f a = VectorToWorld(s.GetMatrix(), offset);
+			const Vec3f b = a + dir * (lambda * wa);
+			p->SetStateOrientation(Mul(ShortestArc(a, b), s.m_qOrientation), k);
+		}
+		return p->GetEnergy(k) - e0;
+	};
+	if (bA)
+		dA = move(pA, n, vOffsetA, m_fWA);
+	if (bB)
+		dB = move(pB, -n, vOffsetB, m_fWB);
+	if (bA && bB)
+		HandOver(pA, dA, pB, dB);
+}
+
+void SConstraintRow::ApplyAngular(const Vec3f& u, float a, float fShareA, float fShareB) {
+	if (!m_pConstraint)
+		return;
+	if (m_bAccumulate) {
+		const float total = std::max(m_fAccumulated + a, 0.0f);
+		a = total - m_fAccumulated;
+		m_fAccumulated = total;
+	}
+	if (!PassesBreakTest(a))
+		return;
+	CRigidbody* pA = m_pConstraint->m_pBodyA;
+	CRigidbody* pB = m_pConstraint->m_pBodyB;
+	const bool bA = pA && pA->IsActive();
+	const bool bB = pB && pB->IsActive();
+	const unsigned k = CRigidbody::CANDIDATE;
+	float dA = 0.0f, dB = 0.0f;
+	if (bA) {
+		const float e0 = pA->GetEnergy(k);
+		pA->SetStateOrientation(Mul(AxisAngle(u, a * fShareA), pA->GetState(k).m_qOrientation), k);
+		dA = pA->GetEnergy(k) - e0;
+	}
+	if (bB) {
+		const float e0 = pB->GetEnergy(k);
+		pB->SetStateOrientation(Mul(AxisAngle(u, -a * fShareB), pB->GetState(k).m_qOrientation), k);
+		dB = pB->GetEnergy(k) - e0;
+	}
+	if (bA && bB)
+		HandOver(pA, dA, pB, dB);
+}
+
+// ---- constraint --------------------------------------------------------------------------
+
+CConstraint::CConstraint()
+	: m_mLocalA(Matrix43::Identity()), m_mLocalB(Matrix43::Identity()), m_pSolver(nullptr), m_pBodyA(nullptr),
+	  m_pBodyB(nullptr), m_fWeightA(1.0f), m_fWeightB(1.0f), m_fStrength(1.0f), m_fMassSum(0.0f),
+	  m_fBreakAccumulator(0.0f), m_bBroken(false), m_bBreakable(true) {}
+
+CConstraint::~CConstraint() {}
+
+void CConstraint::SetBodies(CRigidbody* pA, CRigidbody* pB) {
+	m_pBodyA = pA;
+	m_pBodyB = pB;
+	if (pA)
+		m_fMassSum += pA->m_fMass;
+	if (pB) {
+		m_fMassSum += pB->m_fMass;
+		const float sum = (pA ? pA->m_fMass : 0.0f) + pB->m_fMass;
+		if (pA && sum > 0.0f) {
+			m_fWeightA = pB->m_fMass / sum;
+			m_fWeightB = pA->m_fMass / sum;
+		}
+	}
+}
+
+bool CConstraint::IsAwake() const {
+	if (m_bBroken)
+		return false;
+	const bool bRestA = !m_pBodyA || m_pBodyA->IsResting();
+	const bool bRestB = !m_pBodyB || m_pBodyB->IsResting();
+	return !(bRestA && bRestB);
+}
+
+void CConstraint::GetShares(float& fShareA, float& fShareB) const {
+	const bool bA = m_pBodyA && m_pBodyA->IsActive();
+	const bool bB = m_pBodyB && m_pBodyB->IsActive();
+	if (bA && bB) {
+		fShareA = m_fWeightA;
+		fShareB = m_fWeightB;
+	} else if (bA) {
+		fShareA = 1.0f;
+		fShareB = 0.0f;
+	} else {
+		fShareA = 0.0f;
+		fShareB = 1.0f;
+	}
+}
+
+void CConstraint::RotateBodyA(unsigned k, const Vec3f& w) {
+	CRigidbody* pA = m_pBodyA;
+	if (!pA)
+		return;
+	const float e0 = pA->GetEnergy(k);
+	const Quatf& q = pA->GetState(k).m_qOrientation;
+	const Quatf dq = Mul(Quatf(w.x, w.y, w.z, 0.0f), q) * 0.5f;
+	pA->SetStateOrientation(q + dq, k);
+	const float e1 = pA->GetEnergy(k);
+	if (e1 > e0)
+		pA->m_fEnergyAllowance += e1 - e0;
+}
+
+} // namespace vorn

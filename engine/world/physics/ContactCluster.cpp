@@ -1,0 +1,391 @@
+#include "engine/world/physics/ContactCluster.h"
+
+#include "engine/world/collision/Collision.h"
+#include "engine/world/collision/CollisionBody.h"
+#include "engine/world/physics/ConstraintSolver.h"
+#include "engine/world/physics/Physics.h"
+#include "engine/world/physics/PhysicsMath.h"
+#include "engine/world/physics/Rigidbody.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vorn {
+
+using namespace physics;
+
+VORN_DEFINE_CLASS(CContactCluster, CConstraint);
+
+namespace {
+
+// A point matches another when they agree to 5 % of the body's half size.
+bool Near(const Vec3f& a, const Vec3f& b, const Vec3f& invHalf) {
+	const Vec3f d = Scale(a - b, invHalf);
+	return std::fabs(d.x) < 0.05f && std::fabs(d.y) < 0.05f && std::fabs(d.z) < 0.05f;
+}
+
+float AreaSq(const Vec3f& a, const Vec3f& b, const Vec3f& c) { return (b - a).Cross(c - a).LengthSq(); }
+
+Vec3f InverseHalf(const Vec3f& e) {
+	return Vec3f(1.0f / std::max(e.x, 0.0001f), 1.0f / std::max(e.y, 0.0001f), 1.0f / std::max(e.z, 0.0001f));
+}
+
+} // namespace
+
+CContactCluster::CContactCluster() : m_uiCount(0), m_fDeepest(0.0f), m_fArea(0.0f), m_vInvHalfExtentsA(1, 1, 1), m_vInvHalfExtentsB(1, 1, 1) {}
+
+void CContactCluster::SetBodies(CRigidbody* pA, CRigidbody* pB) {
+	CConstraint::SetBodies(pA, pB);
+	m_vInvHalfExtentsA = pA ? InverseHalf(pA->m_vHalfExtents) : Vec3f(1, 1, 1);
+	m_vInvHalfExtentsB = pB ? InverseHalf(pB->m_vHalfExtents) : Vec3f(1, 1, 1);
+}
+
+void CContactCluster::RemoveSelf() {
+	m_uiCount = 0;
+	if (m_pSolver)
+		m_pSolver->RemoveConstraint(this);
+}
+
+void CContactCluster::OnBodyMoved(CRigidbody*) { RemoveSelf(); }
+
+Vec3f CContactCluster::WrapOffset(const Vec3f& a, const Vec3f& b) const {
+	const CPhysics* pPhysics = m_pSolver ? m_pSolver->GetPhysics() : nullptr;
+	const CCollision* pCollision = pPhysics ? pPhysics->GetCollision() : nullptr;
+	const CStaticCollision* pStatic = pCollision ? pCollision->GetStaticCollision() : nullptr;
+	if (!pStatic)
+		return Vec3f();
+	const Vec3f lo = pStatic->GetWrapMin(), hi = pStatic->GetWrapMax();
+	const float L[3] = {hi.x - lo.x, hi.y - lo.y, hi.z - lo.z};
+	const float d[3] = {a.x - b.x, a.y - b.y, a.z - b.z};
+	float off[3] = {0.0f, 0.0f, 0.0f};
+	for (int i = 0; i < 3; ++i) {
+		if (!(L[i] >= 0.0001f))
+			continue;
+		if (d[i] >= L[i] * 0.5f)
+			off[i] = L[i];
+		else if (d[i] < -L[i] * 0.5f)
+			off[i] = -L[i];
+	}
+	return Vec3f(off[0], off[1], off[2]);
+}
+
+bool CContactCluster::AcceptsContact(const SColHit& hit) const {
+	if (m_pBodyB)
+		return false;
+	Vec3f sum;
+	for (UI32 i = 0; i < m_uiCount; ++i)
+		sum += m_aPoints[i].m_vNormal;
+	const Vec3f mean = m_uiCount ? sum * (1.0f / float(m_uiCount)) : sum;
+	return mean.Dot(hit.m_vNormal) >= 0.8f;
+}
+
+void CContactCluster::ComputeArea() {
+	m_fArea = AreaSq(m_aPoints[1].m_vAWorld, m_aPoints[2].m_vAWorld, m_aPoints[3].m_vAWorld);
+}
+
+void CContactCluster::RemovePoint(UI32 i) {
+	if (i == 0)
+		m_fDeepest = 0.0f;
+	m_aPoints[i] = m_aPoints[m_uiCount - 1];
+	--m_uiCount;
+}
+
+void CContactCluster::AddContact(const SColHit& hit) {
+	CRigidbody* pA = m_pBodyA;
+	if (!pA)
+		return;
+	const float drop = m_pSolver ? m_pSolver->m_fContactDropDepth : -0.1f;
+	SPoint p;
+	p.m_vAWorld = hit.m_vPointA;
+	p.m_vBWorld = hit.m_vPointB;
+	p.m_vNormal = hit.m_vNormal;
+	p.m_fDepth = hit.m_fDepth;
+	const Matrix43& mA = pA->GetStateMatrix(CRigidbody::CURRENT);
+	p.m_vALocal = PointToLocal(mA, p.m_vAWorld);
+	if (m_pBodyB) {
+		const Matrix43& mB = m_pBodyB->GetStateMatrix(CRigidbody::CURRENT);
+		p.m_vBLocal = PointToLocal(mB, p.m_vBWorld);
+		p.m_vNormalA = VectorToLocal(mA, p.m_vNormal);
+		p.m_vNormalB = VectorToLocal(mB, p.m_vNormal);
+		// The points held so far are measured again along the new normal.
+		for (UI32 i = 0; i < m_uiCount;) {
+			SPoint& q = m_aPoints[i];
+			const float w = p.m_vNormal.Dot(q.m_vBWorld - q.m_vAWorld);
+			if (w < drop) {
+				RemovePoint(i);
+				continue;
+			}
+			q.m_fDepth = w;
+			q.m_vNormal = p.m_vNormal;
+			q.m_vNormalA = p.m_vNormalA;
+			q.m_vNormalB = p.m_vNormalB;
+			q.m_uiAge = 0;
+			++i;
+		}
+	} else {
+		p.m_vBLocal = p.m_vBWorld;
+		p.m_pTriangle = hit.m_pTriangle;
+		p.m_pPolygon = hit.m_pPolygon;
+	}
+	if (m_uiCount == 0) {
+		InsertPoint(p);
+		return;
+	}
+	int match = -1;
+	for (UI32 i = 0; i < m_uiCount; ++i) {
+		const SPoint& q = m_aPoints[i];
+		if (!Near(q.m_vALocal, p.m_vALocal, m_vInvHalfExtentsA))
+			continue;
+		if (m_pBodyB && !Near(q.m_vBLocal, p.m_vBLocal, m_vInvHalfExtentsB))
+			continue;
+		match = int(i);
+	}
+	if (match < 0) {
+		InsertPoint(p);
+		return;
+	}
+	SPoint& q = m_aPoints[match];
+	if (m_pBodyB || q.m_uiAge != 0) {
+		q.m_vALocal = p.m_vALocal;
+		q.m_vBLocal = p.m_vBLocal;
+		q.m_vAWorld = p.m_vAWorld;
+		q.m_vBWorld = p.m_vBWorld;
+		q.m_vNormalA = p.m_vNormalA;
+		q.m_vNormalB = p.m_vNormalB;
+		q.m_vNormal = p.m_vNormal;
+		q.m_fDepth = p.m_fDepth;
+	} else {
+		// Reported twice in one step (one contact per floor triangle): the
+		// two make one point between them.
+		q.m_vALocal = (q.m_vALocal + p.m_vALocal) * 0.5f;
+		q.m_vBLocal = (q.m_vBLocal + p.m_vBLocal) * 0.5f;
+		q.m_vAWorld = PointToWorld(mA, q.m_vALocal);
+		q.m_vBWorld = (q.m_vBWorld + p.m_vBWorld - WrapOffset(p.m_vBWorld, q.m_vBWorld)) * 0.5f;
+		const Vec3f n = q.m_vNormal + p.m_vNormal;
+		q.m_vNormal = n.LengthSq() > 0.0001f ? n * (1.0f / n.Length()) : p.m_vNormal;
+		q.m_fDepth = std::max(q.m_fDepth, p.m_fDepth);
+	}
+	q.m_pTriangle = hit.m_pTriangle;
+	q.m_pPolygon = hit.m_pPolygon;
+	q.m_uiAge = 0;
+	if (match != 0 && m_uiCount == MAX_POINTS)
+		ComputeArea();
+}
+
+void CContactCluster::InsertPoint(const SPoint& point) {
+	SPoint p = point;
+	p.m_NormalRow.Clear();
+	p.m_FrictionRow.Clear();
+	p.m_NormalRow.Init(this, true);
+	p.m_FrictionRow.Init(this, false);
+	const float d = p.m_fDepth;
+	if (m_uiCount == MAX_POINTS) {
+		if (d <= m_fDeepest + 0.001f) {
+			ReplacePoint(p);
+		} else {
+			const SPoint old = m_aPoints[0];
+			m_aPoints[0] = p;
+			m_fDeepest = d;
+			ReplacePoint(old);
+		}
+	} else {
+		if (d > m_fDeepest) {
+			m_fDeepest = d;
+			m_aPoints[m_uiCount] = m_aPoints[0];
+			m_aPoints[0] = p;
+		} else {
+			m_aPoints[m_uiCount] = p;
+		}
+		++m_uiCount;
+	}
+	if (m_uiCount == MAX_POINTS)
+		ComputeArea();
+}
+
+void CContactCluster::ReplacePoint(const SPoint& c) {
+	const Vec3f& C = c.m_vAWorld;
+	const Vec3f& P1 = m_aPoints[1].m_vAWorld;
+	const Vec3f& P2 = m_aPoints[2].m_vAWorld;
+	const Vec3f& P3 = m_aPoints[3].m_vAWorld;
+	const float a1 = AreaSq(C, P2, P3), a2 = AreaSq(C, P1, P3), a3 = AreaSq(C, P1, P2);
+	UI32 i;
+	float a;
+	if (a2 > a1 && a2 > a3) {
+		i = 2;
+		a = a2;
+	} else if (a1 > a3) {
+		i = 1;
+		a = a1;
+	} else {
+		i = 3;
+		a = a3;
+	}
+	if (a > 1.1f * m_fArea) {
+		m_aPoints[i] = c;
+		m_fArea = a;
+	}
+}
+
+void CContactCluster::Prepare() {
+	CRigidbody* pA = m_pBodyA;
+	CRigidbody* pB = m_pBodyB;
+	if (!pA || (pA->IsResting() && (!pB || pB->IsResting()))) {
+		RemoveSelf();
+		return;
+	}
+	const float drop = m_pSolver ? m_pSolver->m_fContactDropDepth : -0.1f;
+	CPhysics* pPhysics = m_pSolver ? m_pSolver->GetPhysics() : nullptr;
+	CCollision* pCollision = pPhysics ? pPhysics->GetCollision() : nullptr;
+	m_fDeepest = 0.0f;
+	int deepest = -1;
+	const Matrix43& mA = pA->GetStateMatrix(CRigidbody::CURRENT);
+	for (UI32 i = 0; i < m_uiCount;) {
+		SPoint& p = m_aPoints[i];
+		++p.m_uiAge;
+		p.m_NormalRow.Init(this, true);
+		p.m_FrictionRow.Init(this, false);
+		p.m_vAWorld = PointToWorld(mA, p.m_vALocal);
+		bool bKeep = true;
+		if (pB) {
+			p.m_vBWorld = PointToWorld(pB->GetStateMatrix(CRigidbody::CURRENT), p.m_vBLocal);
+			const Vec3f s = p.m_vBWorld - p.m_vAWorld - WrapOffset(p.m_vBWorld, p.m_vAWorld);
+			// Slid across the normal further than the drop depth: stale.
+			if ((s - p.m_vNormal * s.Dot(p.m_vNormal)).LengthSq() > drop * drop)
+				bKeep = false;
+			else
+				p.m_fDepth = 0.0f;
+		} else if (p.m_pTriangle) {
+			const CCollisionSegment seg(p.m_vAWorld + p.m_vNormal * (p.m_fDepth - drop), p.m_vAWorld + p.m_vNormal * (p.m_fDepth + drop));
+			SColHit hit;
+			bool bHit = !(p.m_pTriangle->m_uiClassFlags & 8) && IntersectSegmentTriangle(seg, *p.m_pTriangle, hit);
+			if (!bHit) {
+				// Without a collision system the surface cannot be found again.
+				bHit = pCollision && pCollision->SegmentHit(seg.m_vStart, seg.m_vEnd, 1, true) && pCollision->m_Hit.m_pTriangle &&
+					pCollision->m_Hit.m_pTriangle->m_vNormal.Dot(p.m_vNormal) >= 0.0f;
+				if (bHit)
+					hit = pCollision->m_Hit;
+			}
+			if (bHit) {
+				p.m_vBWorld = hit.m_vPointA;
+				p.m_vBLocal = hit.m_vPointA;
+				if (hit.m_pTriangle)
+					p.m_pTriangle = hit.m_pTriangle;
+			} else {
+				bKeep = false;
+			}
+		} else {
+			// Polygon contacts live for the step the collision system reports them in.
+			bKeep = false;
+		}
+		if (bKeep && !pB) {
+			p.m_fDepth = (p.m_vBWorld - p.m_vAWorld - WrapOffset(p.m_vBWorld, p.m_vAWorld)).Dot(p.m_vNormal);
+			bKeep = p.m_fDepth >= drop;
+		}
+		if (!bKeep) {
+			m_aPoints[i] = m_aPoints[m_uiCount - 1];
+			--m_uiCount;
+			continue;
+		}
+		if (p.m_fDepth > m_fDeepest) {
+			m_fDeepest = p.m_fDepth;
+			deepest = int(i);
+		}
+		++i;
+	}
+	if (deepest > 0)
+		std::swap(m_aPoints[0], m_aPoints[deepest]);
+	if (m_uiCount == 0)
+		RemoveSelf();
+	else if (m_uiCount == MAX_POINTS)
+		ComputeArea();
+}
+
+float CContactCluster::GetSeparation(SPoint& p, unsigned k) {
+	const Vec3f a = PointToWorld(m_pBodyA->GetStateMatrix(k), p.m_vALocal);
+	const Vec3f b = m_pBodyB ? PointToWorld(m_pBodyB->GetStateMatrix(k), p.m_vBLocal) : p.m_vBWorld;
+	return (b - a - WrapOffset(b, a)).Dot(p.m_vNormal);
+}
+
+Vec3f CContactCluster::GetRelativeVelocity(SPoint& p, unsigned k) {
+	const Vec3f a = PointToWorld(m_pBodyA->GetStateMatrix(k), p.m_vALocal);
+	Vec3f v = m_pBodyA->GetPointVelocity(a, k);
+	if (m_pBodyB)
+		v -= m_pBodyB->GetPointVelocity(PointToWorld(m_pBodyB->GetStateMatrix(k), p.m_vBLocal), k);
+	return v;
+}
+
+float CContactCluster::FrictionOf(const SPoint& p) const {
+	const CPhysics* pPhysics = m_pSolver ? m_pSolver->GetPhysics() : nullptr;
+	const CCollision* pCollision = pPhysics ? pPhysics->GetCollision() : nullptr;
+	auto bodyValue = [](const CRigidbody* r) { return r && r->m_pCollision ? r->m_pCollision->GetMaterialValue() : 0.0f; };
+	const float fA = bodyValue(m_pBodyA);
+	float fB = 0.0f;
+	if (m_pBodyB)
+		fB = bodyValue(m_pBodyB);
+	else if (pCollision) {
+		UI32 material = 0;
+		if (p.m_pTriangle)
+			material = p.m_pTriangle->m_uiSurface & ~0x80000000u;
+		else if (p.m_pPolygon)
+			material = UI32(p.m_pPolygon->m_iMaterial);
+		fB = pCollision->GetMaterial(material);
+	}
+	return Clamp((fA + fB) * 0.5f, 0.0f, 1.0f);
+}
+
+void CContactCluster::Solve() {
+	CRigidbody* pA = m_pBodyA;
+	CRigidbody* pB = m_pBodyB;
+	if (!pA || (pA->IsResting() && (!pB || pB->IsResting())))
+		return;
+	const float h = m_pSolver ? m_pSolver->GetPassStep() : 0.0f;
+	const float slop = m_pSolver ? m_pSolver->m_fContactSlop : 0.0f;
+	const CPhysics* pPhysics = pA->GetPhysics();
+	const float step = pPhysics ? pPhysics->m_fStep : CPhysics::STEP;
+	const Vec3f gravity = pPhysics ? pPhysics->m_vGravity : pA->m_vGravity;
+	for (UI32 i = 0; i < m_uiCount; ++i) {
+		SPoint& p = m_aPoints[i];
+		const Vec3f& n = p.m_vNormal;
+		float g = GetSeparation(p, CRigidbody::CANDIDATE);
+		if (g <= 0.0f)
+			g = p.m_fDepth;
+		if (g <= 0.0f)
+			continue;
+		const float mu = FrictionOf(p);
+		const Vec3f rel0 = GetRelativeVelocity(p, CRigidbody::CURRENT);
+		const float pressure = std::max(step * std::fabs(n.Dot(gravity)), -n.Dot(rel0));
+		const float L = mu * pressure;
+		if (L <= 0.0f)
+			continue;
+		const Vec3f rel2 = GetRelativeVelocity(p, CRigidbody::CANDIDATE);
+		if (!pB) {
+			// Spin about the normal is damped most by contacts near the
+			// body's centre, not at all by those at its rim.
+			const float s0 = n.Dot(pA->GetState(CRigidbody::CURRENT).GetAngularVelocity(*pA));
+			const float excess = s0 - Clamp(s0, -L, L);
+			const float s2 = excess - n.Dot(pA->GetState(CRigidbody::CANDIDATE).GetAngularVelocity(*pA));
+			const Vec3f c = pA->GetState(CRigidbody::CURRENT).m_vPosition - p.m_vAWorld;
+			const float r = (c - n * n.Dot(c)).Length();
+			const float he = pA->m_vHalfExtents.Length();
+			const float R = he > 0.0001f ? Clamp(2.0f * r / he, 0.0f, 1.0f) : 1.0f;
+			RotateBodyA(CRigidbody::CANDIDATE, n * (h * s2 * (1.0f - R)));
+		}
+		const Vec3f t = rel2 - n * n.Dot(rel2);
+		const float K = t.Length();
+		const Vec3f wanted = K > 0.0001f ? t * ((K - std::min(K, L)) / K) : Vec3f();
+		const Vec3f rel4 = GetRelativeVelocity(p, CRigidbody::CANDIDATE);
+		const Vec3f t4 = rel4 - n * n.Dot(rel4);
+		const Vec3f D = wanted - t4;
+		const float lenD = D.Length();
+		if (lenD >= 0.0001f)
+			p.m_FrictionRow.ApplyLinear(CRigidbody::CANDIDATE, D * (1.0f / lenD), p.m_vALocal, p.m_vBLocal, h * lenD * 0.8f);
+	}
+	for (UI32 i = 0; i < m_uiCount; ++i) {
+		SPoint& p = m_aPoints[i];
+		const float g = GetSeparation(p, CRigidbody::CANDIDATE);
+		if (g > 0.0f)
+			p.m_NormalRow.ApplyLinear(CRigidbody::CANDIDATE, p.m_vNormal, p.m_vALocal, p.m_vBLocal, 0.8f * (g - slop));
+	}
+}
+
+} // namespace vorn
