@@ -1395,6 +1395,14 @@ def write_static_collisions(out: str) -> None:
                                                stco_body_record(5, (1, 1, 1), (0, 0, 0)),
                                                stco_body_record(4, (0.5, 1, 0.5), (1, 0, 1))]))
     put("stco_queries", v, stco_queries(v))
+    # The physics' floor: two triangles on y = 0 over -20..20 in x and z,
+    # filed in every 5-unit cell they cross (and the row of cells below).
+    floor = [((-20, 0, -20), (-20, 0, 20), (20, 0, -20), (-1, 1, -1)),
+             ((20, 0, -20), (-20, 0, 20), (20, 0, 20), (0, -1, -1))]
+    floor_cells = [(stco_key(2048 + ix, 128 + iy, 2048 + iz), 0, 2, 0, [])
+                   for ix in range(-4, 4) for iy in (-1, 0) for iz in range(-4, 4)]
+    put("stco_floor", v, stco_body(v, wrap=False, tris=floor, cells=floor_cells, indices=(0, 1), buckets=256,
+                                   convexes=[], bodies=[]))
     bad = {
         "cells_200001": dict(counts=(200001, 3, 4, 2)),
         "indices_600001": dict(counts=(2, 600001, 4, 2)),

@@ -58,7 +58,8 @@ public:
 	static constexpr unsigned PREVIOUS = 1;
 	static constexpr unsigned CANDIDATE = 2;
 
-	explicit CRigidbody(CPhysics* pPhysics);
+	// A body without a physics (null) only answers the collision system.
+	explicit CRigidbody(CPhysics* pPhysics = nullptr);
 	CRigidbody(const CRigidbody&) = delete;
 	CRigidbody& operator=(const CRigidbody&) = delete;
 	~CRigidbody() override;
