@@ -61,7 +61,11 @@ Vec3f SwingAxis(const Vec3f& ya, const Vec3f& yb, const Vec3f& xb) {
 // ---- point joint -------------------------------------------------------------------------
 
 CPointConstraint::CPointConstraint()
-	: m_fConeX(0.0f), m_fConeZ(0.0f), m_fTwistY(0.0f), m_mWorldA(Matrix43::Identity()), m_mWorldB(Matrix43::Identity()) {}
+	: m_fConeX(0.0f), m_fConeZ(0.0f), m_fTwistY(0.0f), m_mWorldA(Matrix43::Identity()), m_mWorldB(Matrix43::Identity()) {
+	m_PivotRow.Init(this, false);
+	m_SwingRow.Init(this, false);
+	m_TwistRow.Init(this, false);
+}
 
 float CPointConstraint::Correction() const { return m_pSolver ? m_pSolver->m_fJointCorrection : 0.8f; }
 
@@ -216,7 +220,10 @@ void CPointConstraint::Solve() {
 // ---- hinge -------------------------------------------------------------------------------
 
 CHingeConstraint::CHingeConstraint()
-	: m_mPivotRotation(Matrix33f::Identity()), m_fHalfRange(0.0f), m_fCosHalfRange(1.0f) {}
+	: m_mPivotRotation(Matrix33f::Identity()), m_fHalfRange(0.0f), m_fCosHalfRange(1.0f) {
+	m_AxisRow.Init(this, false);
+	m_LimitRow.Init(this, false);
+}
 
 void CHingeConstraint::Setup(const Matrix43& P, float fMin, float fMax) {
 	CPointConstraint::Setup(P, Vec3f(fMin, 0, 0), Vec3f(fMax, 0, 0));
