@@ -1,0 +1,255 @@
+// The physics step beside Debian's Bullet in the same run, on the same three
+// scenes built both ways at a fixed 1/60 s (one CPhysics::Update of one step
+// against one btDiscreteDynamicsWorld::stepSimulation of one substep):
+// - eight chains of 12 boxes (ragdoll-sized limbs) joined end to end by
+//   point joints (btPoint2PointConstraint), dropped from 1 unit onto the
+//   floor (ours two triangles, Bullet's a slab), 240 steps;
+// - a stack of 10 unit boxes woken from rest, 240 steps;
+// - 100 unit boxes resting on the floor, woken, 120 steps.
+// Each iteration builds its scene (not timed) and times its steps; the
+// counters give the time per step and the contact points per step (ours:
+// the points our contact clusters hold after the step; Bullet's: the points
+// of its persistent manifolds).
+#include "engine/world/collision/Collision.h"
+#include "engine/world/collision/CollisionBody.h"
+#include "engine/world/collision/StaticCollision.h"
+#include "engine/world/physics/ConstraintSolver.h"
+#include "engine/world/physics/ContactCluster.h"
+#include "engine/world/physics/Physics.h"
+#include "engine/world/physics/PointConstraint.h"
+
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+using namespace vorn;
+
+namespace {
+
+// One box of a scene, the same for both sides.
+struct SBox {
+	Vec3f at;
+	Vec3f half;
+	float mass;
+	int group; // boxes of one group (a ragdoll) never touch each other
+};
+// A point joint between boxes a and b at a world pivot.
+struct SJoint {
+	int a, b;
+	Vec3f pivot;
+};
+struct SSceneDef {
+	std::vector<SBox> boxes;
+	std::vector<SJoint> joints;
+	int steps;
+};
+
+SSceneDef Chains() {
+	SSceneDef def;
+	def.steps = 240;
+	const Vec3f half(0.25f, 0.12f, 0.12f);
+	for (int c = 0; c < 8; ++c) {
+		const float z = -7.0f + 2.0f * float(c);
+		for (int i = 0; i < 12; ++i) {
+			def.boxes.push_back({Vec3f(-3.3f + 0.55f * float(i), 1.0f, z), half, 2.0f, c + 1});
+			if (i > 0) {
+				const int b = int(def.boxes.size()) - 1;
+				def.joints.push_back({b, b - 1, Vec3f(-3.3f + 0.55f * float(i) - 0.275f, 1.0f, z)});
+			}
+		}
+	}
+	return def;
+}
+
+SSceneDef Stack() {
+	SSceneDef def;
+	def.steps = 240;
+	for (int i = 0; i < 10; ++i)
+		def.boxes.push_back({Vec3f(0.0f, 0.5f + 1.01f * float(i), 0.0f), Vec3f(0.5f, 0.5f, 0.5f), 1.0f, 0});
+	return def;
+}
+
+SSceneDef Plane() {
+	SSceneDef def;
+	def.steps = 120;
+	for (int x = 0; x < 10; ++x)
+		for (int z = 0; z < 10; ++z)
+			def.boxes.push_back({Vec3f(-7.5f + 1.5f * float(x), 0.5f, -7.5f + 1.5f * float(z)), Vec3f(0.5f, 0.5f, 0.5f), 1.0f, 0});
+	return def;
+}
+
+const Vec3f FLOOR[6] = {Vec3f(-40, 0, -40), Vec3f(-40, 0, 40), Vec3f(40, 0, -40),
+	Vec3f(40, 0, -40), Vec3f(-40, 0, 40), Vec3f(40, 0, 40)};
+
+// Ours: a physics on a collision system over the floor.
+struct SOurs {
+	TSmartPtr<CStaticCollision> spStatic;
+	TSmartPtr<CCollision> spCollision;
+	TSmartPtr<CPhysics> spPhysics;
+	std::vector<CRigidbody*> bodies;
+	std::vector<CCollisionBody*> chains;
+	char owners[64] = {};
+
+	explicit SOurs(const SSceneDef& def) {
+		TSmartPtr<CTriangleArray> spTriangles = new CTriangleArray();
+		spTriangles->Resize(2);
+		for (UI32 t = 0; t < 2; ++t) {
+			CTriangle& tri = spTriangles->Get(t);
+			for (int k = 0; k < 3; ++k)
+				tri.m_avVertex[k] = FLOOR[t * 3 + UI32(k)];
+			tri.ComputePlane();
+			tri.ComputeEdgeNormals();
+		}
+		spStatic = new CStaticCollision();
+		spStatic->SetupGrid(Vec3f(5, 5, 5), Vec3f(-40, -10, -40), Vec3f(40, 30, 40));
+		spStatic->Build(spTriangles.Get(), TArray<CPolyPlaneConvex*>());
+		spCollision = new CCollision();
+		spCollision->SetStaticCollision(spStatic);
+		spPhysics = new CPhysics();
+		spPhysics->SetCollision(spCollision.Get());
+		for (size_t i = 0; i < def.boxes.size(); ++i) {
+			const SBox& b = def.boxes[i];
+			CRigidbody* p = spPhysics->CreateBody(false);
+			// A group shares its owner; ungrouped boxes each have their own.
+			p->SetShape(b.half, b.group ? &owners[b.group] : static_cast<void*>(&owners[0] + 16 + i % 48), b.mass);
+			CCollisionBody* pBox = spCollision->CreateBody(COLLISION_BOX, p->m_vHalfExtents);
+			pBox->SetFlag(CCollisionBody::FLAG_TEST_ROAD | CCollisionBody::FLAG_TEST_WALLS | CCollisionBody::FLAG_TEST_OBJECTS);
+			p->SetCollision(pBox);
+			p->SetTransform(b.at, Quatf());
+			bodies.push_back(p);
+			chains.push_back(pBox);
+		}
+		for (const SJoint& j : def.joints)
+			spPhysics->GetSolver()->CreatePointConstraint(bodies[size_t(j.a)], bodies[size_t(j.b)], At(j.pivot), Vec3f(), Vec3f());
+		for (CRigidbody* p : bodies)
+			spPhysics->ActivateBody(p);
+		// The first update runs one step ahead of the present; start even.
+		spPhysics->Update(0.0f);
+	}
+	~SOurs() {
+		for (size_t i = 0; i < bodies.size(); ++i) {
+			spPhysics->DestroyBody(bodies[i]);
+			spCollision->RemoveBody(chains[i]);
+		}
+		spPhysics = nullptr;
+		spCollision = nullptr;
+	}
+	static Matrix43 At(const Vec3f& p) {
+		Matrix43 m = Matrix43::Identity();
+		m.SetRow(3, p);
+		return m;
+	}
+	void Step() { spPhysics->Update(CPhysics::STEP); }
+	int Contacts() const {
+		int n = 0;
+		for (const TDoubleLinkList<CConstraint>* pList : {&spPhysics->GetSolver()->m_lWorld, &spPhysics->GetSolver()->m_lBody})
+			for (const CConstraint* c = pList->GetFirst(); c; c = c->GetNext())
+				if (IsKindOf(c, &CContactCluster::s_ClassDesc))
+					n += int(static_cast<const CContactCluster*>(c)->m_uiCount);
+		return n;
+	}
+};
+
+// Bullet's side: the same boxes and joints in a discrete dynamics world.
+struct SBullet {
+	btDefaultCollisionConfiguration config;
+	btCollisionDispatcher dispatcher{&config};
+	btDbvtBroadphase broadphase;
+	btSequentialImpulseConstraintSolver solver;
+	btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+	std::unique_ptr<btBoxShape> floorShape;
+	std::unique_ptr<btDefaultMotionState> floorMotion;
+	std::unique_ptr<btRigidBody> floor;
+	std::vector<std::unique_ptr<btBoxShape>> shapes;
+	std::vector<std::unique_ptr<btDefaultMotionState>> motions;
+	std::vector<std::unique_ptr<btRigidBody>> bodies;
+	std::vector<std::unique_ptr<btPoint2PointConstraint>> joints;
+
+	explicit SBullet(const SSceneDef& def) {
+		world.setGravity(btVector3(0, -9.8f, 0));
+		// A slab, not the two triangles: falling limbs pass through Bullet's
+		// triangle mesh without continuous collision.
+		floorShape = std::make_unique<btBoxShape>(btVector3(40, 0.5f, 40));
+		floorMotion = std::make_unique<btDefaultMotionState>(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+		floor = std::make_unique<btRigidBody>(0.0f, floorMotion.get(), floorShape.get());
+		world.addRigidBody(floor.get(), 1, 0xFFFF);
+		for (const SBox& b : def.boxes) {
+			shapes.push_back(std::make_unique<btBoxShape>(btVector3(b.half.x, b.half.y, b.half.z)));
+			btVector3 inertia;
+			shapes.back()->calculateLocalInertia(b.mass, inertia);
+			motions.push_back(std::make_unique<btDefaultMotionState>(btTransform(btQuaternion::getIdentity(), btVector3(b.at.x, b.at.y, b.at.z))));
+			bodies.push_back(std::make_unique<btRigidBody>(b.mass, motions.back().get(), shapes.back().get(), inertia));
+			// A group's boxes do not collide with each other, as ours of one owner.
+			const int group = b.group ? (1 << (b.group % 14 + 1)) : 0x8000;
+			world.addRigidBody(bodies.back().get(), short(group), short(b.group ? (0xFFFF & ~group) : 0xFFFF));
+		}
+		for (const SJoint& j : def.joints) {
+			btRigidBody& a = *bodies[size_t(j.a)];
+			btRigidBody& b = *bodies[size_t(j.b)];
+			const btVector3 p(j.pivot.x, j.pivot.y, j.pivot.z);
+			joints.push_back(std::make_unique<btPoint2PointConstraint>(a, b, a.getCenterOfMassTransform().inverse() * p,
+				b.getCenterOfMassTransform().inverse() * p));
+			world.addConstraint(joints.back().get(), true);
+		}
+	}
+	~SBullet() {
+		for (auto& j : joints)
+			world.removeConstraint(j.get());
+		for (auto& b : bodies)
+			world.removeRigidBody(b.get());
+		world.removeRigidBody(floor.get());
+	}
+	void Step() { world.stepSimulation(1.0f / 60.0f, 1, 1.0f / 60.0f); }
+	int Contacts() {
+		int n = 0;
+		for (int i = 0; i < dispatcher.getNumManifolds(); ++i)
+			n += dispatcher.getManifoldByIndexInternal(i)->getNumContacts();
+		return n;
+	}
+};
+
+template <class TWorld> void Run(benchmark::State& state, SSceneDef (*make)()) {
+	const SSceneDef def = make();
+	double seconds = 0.0, contacts = 0.0, steps = 0.0;
+	for (auto _ : state) {
+		state.PauseTiming();
+		auto spWorld = std::make_unique<TWorld>(def);
+		state.ResumeTiming();
+		const auto t0 = std::chrono::steady_clock::now();
+		for (int i = 0; i < def.steps; ++i) {
+			spWorld->Step();
+			state.PauseTiming();
+			contacts += spWorld->Contacts();
+			state.ResumeTiming();
+		}
+		seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+		steps += def.steps;
+		state.PauseTiming();
+		spWorld.reset();
+		state.ResumeTiming();
+	}
+	state.counters["ms_per_step"] = steps > 0 ? 1000.0 * seconds / steps : 0.0;
+	state.counters["contacts_per_step"] = steps > 0 ? contacts / steps : 0.0;
+	state.SetItemsProcessed(int64_t(steps));
+}
+
+void BM_Chains_Ours(benchmark::State& s) { Run<SOurs>(s, Chains); }
+void BM_Chains_Bullet(benchmark::State& s) { Run<SBullet>(s, Chains); }
+void BM_Stack_Ours(benchmark::State& s) { Run<SOurs>(s, Stack); }
+void BM_Stack_Bullet(benchmark::State& s) { Run<SBullet>(s, Stack); }
+void BM_Plane_Ours(benchmark::State& s) { Run<SOurs>(s, Plane); }
+void BM_Plane_Bullet(benchmark::State& s) { Run<SBullet>(s, Plane); }
+
+} // namespace
+
+BENCHMARK(BM_Chains_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Chains_Bullet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stack_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stack_Bullet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Plane_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Plane_Bullet)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
