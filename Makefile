@@ -7,7 +7,13 @@ BUILD ?= build
 deps:
 	bash scripts/install-deps.sh
 
-RELEASE_CONFIG = cmake -S . -B $(BUILD)/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_TESTS=OFF
+# Every build of these commands keeps line tables only (-g1): backtraces and
+# the sanitizers' reports need no more, and full debug information costs a
+# fifth of a unit's compile time. For a debugger, configure a folder of your
+# own with the default -g.
+LINE_TABLES = -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
+RELEASE_CONFIG = cmake -S . -B $(BUILD)/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_TESTS=OFF \
+	"-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 
 run: deps
 	$(RELEASE_CONFIG) -DVORN_CONTENT_FROM= >/dev/null
@@ -21,7 +27,7 @@ run: deps
 test: deps test-asan test-tsan test-release
 
 test-asan:
-	cmake -S . -B $(BUILD)/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON -DVORN_WERROR=ON
+	cmake -S . -B $(BUILD)/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON -DVORN_WERROR=ON $(LINE_TABLES)
 	cmake --build $(BUILD)/asan -j $(JOBS)
 	# The sanitizer's own record of dynamic TLS goes stale under Mesa's
 	# drivers, and its leak check then dies scanning it ("Tracer caught
@@ -29,7 +35,7 @@ test-asan:
 	cd $(BUILD)/asan && ASAN_OPTIONS="$${ASAN_OPTIONS:+$$ASAN_OPTIONS:}intercept_tls_get_addr=0" ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 test-tsan:
-	cmake -S . -B $(BUILD)/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORN_TSAN=ON -DVORN_WERROR=ON
+	cmake -S . -B $(BUILD)/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORN_TSAN=ON -DVORN_WERROR=ON $(LINE_TABLES)
 	cmake --build $(BUILD)/tsan -j $(JOBS) --target test_tsan
 	cd $(BUILD)/tsan && ctest --output-on-failure --no-tests=error -R '^tsan_'
 

@@ -1,12 +1,11 @@
 /*
- * Precompiled.h: GoogleTest, GoogleMock and the standard headers the tests
+ * Precompiled.h: GoogleTest and the standard headers the tests
  * use most, compiled once per test program as CMake's precompiled header
  * together with the engine's (see engine/core/Precompiled.h). Nothing
  * includes it by name.
  */
 #pragma once
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
