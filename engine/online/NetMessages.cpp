@@ -316,7 +316,10 @@ void CNetworkManager::SendInfo(bool bAll, bool bBroadcast, UI32 uiTarget) {
 	ILog& log = Log();
 	if (!bBroadcast && GetMyPlayerId() == uiTarget)
 		return;
-	const ESendTo to = bBroadcast ? SEND_ALL : SEND_PLAYER;
+	// A client's broadcast goes to the host, which relays what the others
+	// may hear: a client takes system messages only from the host.
+	const bool isHost = IsHost();
+	const ESendTo to = bBroadcast ? (isHost ? SEND_ALL : SEND_HOST) : SEND_PLAYER;
 	if (bAll || m_bRoomInfoToSend) {
 		const UI32 size = WriteNodeToPayload(m_RoomInfo);
 		if (size > 0)
@@ -332,8 +335,9 @@ void CNetworkManager::SendInfo(bool bAll, bool bBroadcast, UI32 uiTarget) {
 			const UI32 me = GetMyPlayerId();
 			const UI64 id = SystemId("netp", me);
 			SendPacket(id, size, to, uiTarget);
-			if (bBroadcast) {
+			if (bBroadcast)
 				m_bPlayerInfoToSend = false;
+			if (bBroadcast && isHost) {
 				// The host files its own info as any other; a client's comes
 				// back through the host's relay.
 				Event_NetMsg own;
