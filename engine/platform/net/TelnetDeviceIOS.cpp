@@ -195,17 +195,19 @@ void CTelnetDeviceIOS::Update() {
 	if (poll(fds, count, 0) <= 0)
 		return;
 	if (count == 2) {
+		// The connection's first writable poll is its opening: the greeting
+		// goes behind what waited for a client, ahead of any answer to what
+		// the client typed.
+		if (impl.m_bGreetingDue && (fds[1].revents & POLLOUT)) {
+			impl.m_bGreetingDue = false;
+			String greeting;
+			greeting.Format("Connected to TelnetDeviceIOS( port: %d)...\r\n", m_iPort);
+			impl.Queue(greeting);
+		}
 		if (fds[1].revents & (POLLIN | POLLHUP | POLLERR))
 			impl.Read();
-		if (impl.m_iClient >= 0 && (fds[1].revents & POLLOUT)) {
-			if (impl.m_bGreetingDue) {
-				impl.m_bGreetingDue = false;
-				String greeting;
-				greeting.Format("Connected to TelnetDeviceIOS( port: %d)...\r\n", m_iPort);
-				impl.Queue(greeting);
-			}
+		if (impl.m_iClient >= 0 && (fds[1].revents & POLLOUT))
 			impl.Flush();
-		}
 	}
 	if (fds[0].revents & POLLIN)
 		impl.Accept();

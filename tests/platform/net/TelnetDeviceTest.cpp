@@ -118,7 +118,7 @@ TEST(TelnetLineParserTest, LinesEndAtCrOrLfWhateverTheReads) {
 		{"dir\r", {"dir\r\n"}},
 		{"ab\bc\r", {"ac\r\n"}},
 		{"\b\bx\n", {"x\n"}},
-		{"a\0b\n", {"ab\n"}},
+		{std::string("a\0b\n", 4), {"ab\n"}},
 		{"pending", {}},
 	};
 	for (const auto& c : cases) {
@@ -184,8 +184,8 @@ TEST(TelnetDeviceTest, ClientsComeAndGoWhileTheListenerStays) {
 
 	// A second caller replaces the first, which hears why.
 	CClient second(device, port);
-	StepUntil(device, [&] { return device.HasClient() && first.ReadUntil(0).find("Incoming") != std::string::npos; });
-	EXPECT_EQ(first.ReadUntil(0), Greeting(port) + "Incoming call! Closing old connection and setting up new!");
+	const std::string farewell = Greeting(port) + "Incoming call! Closing old connection and setting up new!";
+	EXPECT_EQ(first.ReadUntil(farewell.size()), farewell);
 	EXPECT_EQ(second.ReadUntil(Greeting(port).size()), Greeting(port));
 
 	// A client that closes leaves the console listening.
