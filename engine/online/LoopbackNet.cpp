@@ -160,6 +160,11 @@ void CNetworkDeviceLoopback::Open(UI32 uiGameId, INetworkEventReceiver* pReceive
 
 void CNetworkDeviceLoopback::Close() {
 	m_iState = 2;
+	// Not under the items being delivered: the manager may be reading one.
+	if (m_bDelivering) {
+		m_bClosed = true;
+		return;
+	}
 	m_aQueue.RemoveAll();
 	m_aJoins.RemoveAll();
 }
@@ -215,18 +220,26 @@ void CNetworkDeviceLoopback::HandOver(UI32 uiSender, const byte* pBytes, UI32 ui
 		pManager->ReceivePacket(uiSender, pBytes, uiCount);
 }
 
-void CNetworkDeviceLoopback::Join(UI32 uiSender, const TArray<byte>& bytes) {
+void CNetworkDeviceLoopback::Join(UI32 uiSender, const byte* pBytes, UI32 uiCount) {
 	SJoin* pJoin = nullptr;
 	for (SJoin& join : m_aJoins)
 		if (join.m_uiSender == uiSender)
 			pJoin = &join;
+	// The usual case: one piece that is one whole packet, handed on as it is.
+	if ((!pJoin || pJoin->m_aBytes.GetCount() == 0) && uiCount >= 4) {
+		const UI32 total = UI32(pBytes[0]) | UI32(pBytes[1]) << 8 | UI32(pBytes[2]) << 16 | UI32(pBytes[3]) << 24;
+		if (total == uiCount && total >= CNetworkManager::HEADER_SIZE && total <= CNetworkManager::MAX_PACKET) {
+			HandOver(uiSender, pBytes, uiCount);
+			return;
+		}
+	}
 	if (!pJoin) {
 		pJoin = m_aJoins.Add(SJoin());
 		if (!pJoin)
 			return;
 		pJoin->m_uiSender = uiSender;
 	}
-	AppendBytes(pJoin->m_aBytes, bytes.m_pEntries, bytes.GetCount());
+	AppendBytes(pJoin->m_aBytes, pBytes, uiCount);
 	// Whole packets out by their leading total; a total no packet can have
 	// hands over what came, for the receive path to refuse.
 	for (;;) {
@@ -251,22 +264,34 @@ void CNetworkDeviceLoopback::Join(UI32 uiSender, const TArray<byte>& bytes) {
 }
 
 bool CNetworkDeviceLoopback::Deliver() {
-	if (m_aQueue.GetCount() == 0)
+	const UI32 count = m_aQueue.GetCount();
+	if (count == 0)
 		return false;
-	TArray<SItem> batch;
-	for (SItem& item : m_aQueue)
-		batch.Add(item);
-	m_aQueue.RemoveAll();
-	for (const SItem& item : batch) {
-		if (!m_pReceiver)
-			break;
-		if (item.m_bEvent)
-			m_pReceiver->OnNetworkEvent(item.m_iCode, 0);
-		else
-			Join(item.m_uiSender, item.m_aBytes);
+	// In place: the manager may queue to this peer while it hears an item
+	// (those wait for the next round), and a piece's byte buffer stays put
+	// when the queue grows.
+	m_bDelivering = true;
+	for (UI32 i = 0; i < count && i < m_aQueue.GetCount() && m_pReceiver; ++i) {
+		if (m_aQueue[i].m_bEvent) {
+			m_pReceiver->OnNetworkEvent(m_aQueue[i].m_iCode, 0);
+		} else {
+			const UI32 sender = m_aQueue[i].m_uiSender;
+			const TArray<byte>& bytes = m_aQueue[i].m_aBytes;
+			Join(sender, bytes.m_pEntries, bytes.GetCount());
+		}
 	}
+	m_bDelivering = false;
+	if (m_bClosed) {
+		m_bClosed = false;
+		m_aQueue.RemoveAll();
+		m_aJoins.RemoveAll();
+		return true;
+	}
+	m_aQueue.RemoveAt(0, count < m_aQueue.GetCount() ? count : m_aQueue.GetCount());
 	// A packet is sent whole before the hub is pumped: what is still held
 	// now can never be completed.
+	if (m_aJoins.GetCount() == 0)
+		return true;
 	TArray<SJoin> left;
 	for (SJoin& join : m_aJoins)
 		if (join.m_aBytes.GetCount())

@@ -56,7 +56,7 @@ private:
 		UI32 m_uiSender = 0;
 		TArray<byte> m_aBytes;
 	};
-	void Join(UI32 uiSender, const TArray<byte>& bytes);
+	void Join(UI32 uiSender, const byte* pBytes, UI32 uiCount);
 	void HandOver(UI32 uiSender, const byte* pBytes, UI32 uiCount);
 
 	CLoopbackNetHub& m_Hub;
@@ -64,6 +64,8 @@ private:
 	I32 m_iMaxPacket = DEFAULT_MAX_PACKET;
 	TArray<SItem> m_aQueue;
 	TArray<SJoin> m_aJoins;
+	bool m_bDelivering = false;
+	bool m_bClosed = false;
 };
 
 class CLoopbackNetHub {
