@@ -148,7 +148,10 @@ void CNetConsole::RunSubcommand(const Event_UserCommand& e, CNetworkManager* pMa
 		}
 		return;
 	case NET_OPEN:
-		if (count == 3)
+		// Without a name, the device named "" (the platform's).
+		if (count == 2)
+			manager.Open(String());
+		else if (count == 3)
 			manager.Open(arg2);
 		return;
 	case NET_PLIST: {

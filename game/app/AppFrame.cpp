@@ -4,6 +4,7 @@
 
 #include "engine/online/AdManager.h"
 #include "engine/online/LocalGameKit.h"
+#include "engine/online/NetworkManager.h"
 #include "engine/platform/net/OnlineDevices.h"
 #include "engine/platform/os/AppleOS.h"
 #include "engine/render/Render.h"
@@ -90,6 +91,8 @@ void CApp::OnUpdate(Event_Update& e) {
 	m_pAchievements->Update(dt);
 	if (IAdManager* pAds = GetAdManager())
 		pAds->Update(dt);
+	if (CNetworkManager* pNet = GetNetworkManager())
+		pNet->Update(dt);
 	if (CResourceManager* pResources = GetResourceManager())
 		pResources->GetTextureManager()->Update();
 }

@@ -18,6 +18,8 @@
 #include "engine/platform/net/DownloadDevice.h"
 #include "engine/platform/net/Leaderboards.h"
 #include "engine/platform/net/LeaderboardsGC.h"
+#include "engine/platform/net/NetworkDevice.h"
+#include "engine/platform/net/TelnetDeviceIOS.h"
 
 namespace vorn {
 
@@ -27,17 +29,6 @@ public:
 	virtual ~CShareDevice() {}
 	CShareDevice(const CShareDevice&) = delete;
 	CShareDevice& operator=(const CShareDevice&) = delete;
-};
-
-// The remote console; polled once a frame.
-class CTelnetDevice {
-public:
-	CTelnetDevice() {}
-	virtual ~CTelnetDevice() {}
-	CTelnetDevice(const CTelnetDevice&) = delete;
-	CTelnetDevice& operator=(const CTelnetDevice&) = delete;
-
-	virtual void Update() {}
 };
 
 // A text shared to a social service; the program has no listener.
@@ -71,49 +62,8 @@ public:
 	String m_aTexts[7];
 };
 
-class CNetworkDevice;
-
-// What a network device reports to; the network manager is one.
-class INetworkEventReceiver {
-public:
-	virtual ~INetworkEventReceiver() {}
-	virtual void OnNetworkEvent(CNetworkDevice* pDevice, I32 event) = 0;
-};
-
-// Opens nothing; the platform detaches it from its receiver at termination.
-class CNetworkDevice {
-public:
-	CNetworkDevice() {}
-	virtual ~CNetworkDevice() {}
-	CNetworkDevice(const CNetworkDevice&) = delete;
-	CNetworkDevice& operator=(const CNetworkDevice&) = delete;
-
-	void SetEventReceiver(INetworkEventReceiver* pReceiver) { m_pReceiver = pReceiver; }
-	INetworkEventReceiver* GetEventReceiver() const { return m_pReceiver; }
-	// The network manager files its devices under their names; the inert
-	// device's is empty.
-	const String& GetName() const { return m_Name; }
-	// Starts the transport for the game and reports to the receiver.
-	virtual void Open(UI32 uiGameId, INetworkEventReceiver* pReceiver) {
-		(void)uiGameId;
-		(void)pReceiver;
-	}
-	virtual void Close() {}
-	// 0 opening, 1 open, anything else closed; the inert device never
-	// gets past opening.
-	virtual I32 GetState() const { return 0; }
-
-private:
-	INetworkEventReceiver* m_pReceiver = nullptr;
-	String m_Name;
-};
-
-// The local-network device; the platform has none.
-class CLanDevice : public CNetworkDevice {};
-
 namespace ios {
 
-class CTelnetDeviceIOS : public CTelnetDevice {};
 class CAdDeviceIOS : public CAdDevice {};
 class CSocialShareDevice : public CSocialDevice {};
 // Made at start-up with the settings' two social keys, which it ignores.

@@ -13,8 +13,8 @@ UI32 ReadBigEndian32(const byte* p) {
 	return (UI32(p[0]) << 24) | (UI32(p[1]) << 16) | (UI32(p[2]) << 8) | UI32(p[3]);
 }
 
-void LogError(const char* format, const String& error) {
-	std::fprintf(stderr, format, error.GetText());
+void LogError(const char* format, const SSocketError& error) {
+	std::fprintf(stderr, format, error.m_Text.GetText());
 	std::fputc('\n', stderr);
 }
 
@@ -123,17 +123,17 @@ void VORNInternetTimer::DidReceiveData(UDPSocket* pSocket, const byte* pData, UI
 		pDelegate->OnInternetTime(milliseconds);
 }
 
-void VORNInternetTimer::DidFailToSendData(UDPSocket*, const SSocketAddress&, const String& error) {
+void VORNInternetTimer::DidFailToSendData(UDPSocket*, const SSocketAddress&, const SSocketError& error) {
 	Close();
 	LogError("VORNInternetTimer didFailToSendData! Error: %s", error);
 }
 
-void VORNInternetTimer::DidReceiveError(UDPSocket*, const String& error) {
+void VORNInternetTimer::DidReceiveError(UDPSocket*, const SSocketError& error) {
 	Close();
 	LogError("VORNInternetTimer didReceiveError: %s", error);
 }
 
-void VORNInternetTimer::DidStopWithError(UDPSocket*, const String& error) {
+void VORNInternetTimer::DidStopWithError(UDPSocket*, const SSocketError& error) {
 	Close();
 	LogError("VORNInternetTimer didStopWithError: %s", error);
 }

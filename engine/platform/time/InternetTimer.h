@@ -51,9 +51,9 @@ public:
 	void DidStartWithAddress(UDPSocket* pSocket, const SSocketAddress& address) override;
 	void DidReceiveData(UDPSocket* pSocket, const byte* pData, UI32 size, const SSocketAddress& from) override;
 	void DidSendData(UDPSocket*, const SSocketAddress&) override {}
-	void DidFailToSendData(UDPSocket* pSocket, const SSocketAddress& to, const String& error) override;
-	void DidReceiveError(UDPSocket* pSocket, const String& error) override;
-	void DidStopWithError(UDPSocket* pSocket, const String& error) override;
+	void DidFailToSendData(UDPSocket* pSocket, const SSocketAddress& to, const SSocketError& error) override;
+	void DidReceiveError(UDPSocket* pSocket, const SSocketError& error) override;
+	void DidStopWithError(UDPSocket* pSocket, const SSocketError& error) override;
 
 private:
 	VORNInternetTimer() {}

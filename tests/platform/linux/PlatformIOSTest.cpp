@@ -35,7 +35,7 @@ public:
 
 class CReceiver : public INetworkEventReceiver {
 public:
-	void OnNetworkEvent(CNetworkDevice*, I32) override {}
+	void OnNetworkEvent(I32, UI64) override {}
 };
 
 } // namespace

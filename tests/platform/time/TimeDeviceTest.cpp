@@ -11,6 +11,7 @@
 #include <arpa/inet.h>
 #include <cstring>
 #include <netinet/in.h>
+#include <string>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -204,8 +205,15 @@ TEST(InternetTimeTest, AnExchangeWithALoopbackServer) {
 	device.RequestInternetTime();
 	EXPECT_EQ(timer.GetWaitingDelegate(), &device);
 	ASSERT_NE(timer.GetSocket(), nullptr);
+	// The name resolves on a thread of its own; the socket starts at a poll.
+	for (int i = 0; i < 2500 && !timer.GetSocket()->GetHostAddress(); ++i) {
+		timer.Poll();
+		usleep(2000);
+	}
 	ASSERT_NE(timer.GetSocket()->GetHostAddress(), nullptr);
-	EXPECT_STREQ(timer.GetSocket()->GetHostAddress()->m_Host.GetText(), "127.0.0.1");
+	const std::string peer = timer.GetSocket()->GetHostAddress()->m_Host.GetText();
+	// An IPv6 socket reaches the IPv4 server through the mapped address.
+	EXPECT_TRUE(peer == "::ffff:127.0.0.1" || peer == "127.0.0.1") << peer;
 	device.RequestInternetTime(); // one request at a time: sends nothing
 	const std::vector<byte> request = server.Answer(Reply(3786825600u, 0x80000000u));
 	ASSERT_EQ(request.size(), 48u);
