@@ -3,7 +3,7 @@
 // limit of deep configurations; and the platform's device with a provider
 // attached, from the request to the displayed event.
 #include "engine/core/io/Log.h"
-#include "engine/db/DBNode.h"
+#include "engine/db/Database.h"
 #include "engine/online/AdManager.h"
 #include "engine/platform/EngineGameApp.h"
 #include "engine/platform/net/AdDevice.h"
@@ -87,7 +87,9 @@ public:
 using Calls = std::vector<std::string>;
 
 struct AdManagerTest : ::testing::Test {
-	AdManagerTest() : m_Root(new CDBNode), m_spAds(MakeRef<CAdManager>()) {}
+	AdManagerTest()
+		: m_spDatabase(MakeRef<CDatabase>()), m_Root(m_spDatabase->GetRoot().GetOrCreateChild("ad_settings")),
+		  m_spAds(MakeRef<CAdManager>()) {}
 
 	CScriptedAdDevice& Device() { return m_Platform.m_Scripted; }
 	void Steps(int n, Real dt) {
@@ -103,6 +105,7 @@ struct AdManagerTest : ::testing::Test {
 	static UI32 Index(const DBRef& group) { return group.GetUI32("request_index", 0); }
 
 	CAdPlatform m_Platform;
+	TSmartPtr<CDatabase> m_spDatabase;
 	DBRef m_Root;
 	TSmartPtr<CAdManager> m_spAds;
 };
@@ -273,7 +276,7 @@ TEST_F(AdManagerTest, WalksStopAtTheDepthLimitWithOneLineAWalk) {
 	};
 	for (const SCase& c : {SCase {CAdManager::MAX_DEPTH - 1, true}, SCase {CAdManager::MAX_DEPTH, false},
 			 SCase {2000, false}}) {
-		DBRef root(new CDBNode);
+		const DBRef root = m_spDatabase->GetRoot().GetOrCreateChild(("chain" + std::to_string(c.depth)).c_str());
 		Chain(root, c.depth);
 		m_spAds->SetConfig(root);
 		Device().m_aCalls.clear();

@@ -16,6 +16,18 @@ TEST(GameCenterTimeScope, ServiceScopesMapToTheGameServices) {
 		EXPECT_EQ(CGameCenterImpl::GetGKTimeScopeFromVornScope(c.first), c.second) << c.first;
 }
 
+TEST_F(QueriesTest, WithoutAGameServiceNoQueryIsMade) {
+	ios::CLeaderboardsGC device;
+	StringW friendID;
+	friendID.AssignUTF8("F1");
+	EXPECT_FALSE(device.GetBestScore(Board("lb_score", 1), 0));
+	EXPECT_FALSE(device.GetScores(Board("lb_score", 1), 0, 1, 0, 25, 0));
+	EXPECT_FALSE(device.ChallengeFriend(friendID, "lb_score", 1, 0, StringW()));
+	device.LoadChallenges();
+	device.LoadFriendsInLeaderboard(Board("lb_score", 1), 0, 1);
+	EXPECT_FALSE(device.IsBusy(CLeaderboards::REQUEST_PLATFORM));
+}
+
 TEST_F(QueriesTest, TheBestScoreArrivesInTheNextFrameWithTheScopeAsked) {
 	Start();
 	EXPECT_FALSE(m_spDevice->GetBestScore(Board("", 1), 0));
