@@ -313,7 +313,9 @@ void CLocalGameKit::LoadScores(const SLeaderboardQuery& query, ScoresHandler com
 		std::optional<SScore> localScore;
 		const I64 first = query.rangeStart < 1 ? 0 : I64(query.rangeStart) - 1;
 		for (size_t i = 0; i < entries.size(); ++i) {
-			SScore score {entries[i].player, query.identifier, entries[i].value, entries[i].context, I32(i + 1), entries[i].date};
+			SScore score {entries[i].player, "", query.identifier, entries[i].value, entries[i].context, I32(i + 1), entries[i].date};
+			if (std::optional<SPlayer> player = FindPlayer(entries[i].player))
+				score.displayName = player->displayName;
 			if (I64(i) >= first && I64(i) < first + query.rangeLength)
 				page.push_back(score);
 			if (entries[i].player == local && !localScore)
@@ -411,9 +413,102 @@ void CLocalGameKit::LoadAchievementDescriptions(
 	});
 }
 
+SChallenge CLocalGameKit::ReadChallenge(const DBRef& node) const {
+	SChallenge challenge;
+	const std::string kind = Text(node, "kind");
+	challenge.kind = kind == "score" ? SChallenge::KIND_SCORE
+		: kind == "achievement"      ? SChallenge::KIND_ACHIEVEMENT
+									 : SChallenge::KIND_OTHER;
+	// A player the service does not know still has an id.
+	auto player = [this](const std::string& id) -> std::optional<SPlayer> {
+		if (id.empty())
+			return std::nullopt;
+		return FindPlayer(id).value_or(SPlayer {id, "", ""});
+	};
+	challenge.issuingPlayer = player(Text(node, "issuer"));
+	challenge.receivingPlayer = player(Text(node, "receiver"));
+	challenge.state = node.GetI32("state", 0);
+	challenge.issueDate = node.GetUI32("issued", 0);
+	if (challenge.state == SChallenge::STATE_COMPLETED)
+		challenge.completionDate = node.GetUI32("completed", 0);
+	if (challenge.kind == SChallenge::KIND_SCORE) {
+		challenge.score.leaderboardID = Text(node, "board");
+		challenge.score.value = node.GetI64("value", 0);
+		challenge.score.context = node.GetUI64("context", 0);
+		if (challenge.issuingPlayer)
+			challenge.score.playerID = challenge.issuingPlayer->playerID;
+	} else if (challenge.kind == SChallenge::KIND_ACHIEVEMENT) {
+		challenge.achievementID = Text(node, "achievement");
+	}
+	return challenge;
+}
+
+void CLocalGameKit::LoadReceivedChallenges(
+	std::function<void(const std::vector<SChallenge>& challenges, const Error& error)> completion) {
+	Queue([this, completion]() {
+		const Error error = Injected("challenges");
+		std::vector<SChallenge> out;
+		const std::string local = Text(m_Node.FindChild("local_player"), "id");
+		const DBRef list = m_Node.FindChild("challenges");
+		for (I32 i = 0; !error && i < list.GetChildCount(); ++i)
+			if (Text(list.GetChild(i), "receiver") == local)
+				out.push_back(ReadChallenge(list.GetChild(i)));
+		completion(out, error);
+	});
+}
+
+bool CLocalGameKit::RaiseChallengeNotification(I32 kind, const char* challenge, const char* friendID) {
+	const DBRef node = m_Node.FindChild("challenges").FindChild(challenge ? challenge : "");
+	if (!m_pListener || node.IsNull() || kind < 1 || kind > 4)
+		return false;
+	const std::string local = Text(m_Node.FindChild("local_player"), "id");
+	const SPlayer player = FindPlayer(local).value_or(SPlayer {local, "", ""});
+	const std::string friendText = friendID ? friendID : "";
+	const SPlayer other = FindPlayer(friendText).value_or(SPlayer {friendText, "", ""});
+	const SChallenge record = ReadChallenge(node);
+	switch (kind) {
+	case 1:
+		m_pListener->WantsToPlayChallenge(player, record);
+		break;
+	case 2:
+		m_pListener->DidReceiveChallenge(player, record);
+		break;
+	case 3:
+		m_pListener->DidCompleteChallenge(player, record, other);
+		break;
+	default:
+		m_pListener->IssuedChallengeWasCompleted(player, record, other);
+		break;
+	}
+	return true;
+}
+
+bool CLocalGameKit::PresentChallengeComposer(const std::string& message, const std::vector<SPlayer>& players,
+	const SChallenge& subject, ChallengeComposeHandler completion) {
+	(void)message;
+	Print(std::string(subject.kind == SChallenge::KIND_ACHIEVEMENT ? "achievement" : "score") +
+		" challenge composer shown (" + std::to_string(players.size()) + " players)");
+	SView view {VIEW_CHALLENGE_COMPOSER, nullptr, {}, std::move(completion)};
+	for (const SPlayer& player : players)
+		view.players.push_back(player.playerID);
+	m_aViews.push_back(std::move(view));
+	return true;
+}
+
+bool CLocalGameKit::SendChallenge() {
+	if (m_aViews.empty() || m_aViews.back().kind != VIEW_CHALLENGE_COMPOSER)
+		return false;
+	SView view = std::move(m_aViews.back());
+	m_aViews.pop_back();
+	Print("challenge sent to " + std::to_string(view.players.size()) + " players");
+	if (view.onChallenge)
+		view.onChallenge(true, view.players);
+	return true;
+}
+
 void CLocalGameKit::PresentSignInView() {
 	Print("sign-in view shown");
-	m_aViews.push_back(SView {VIEW_SIGN_IN, nullptr});
+	m_aViews.push_back(SView {VIEW_SIGN_IN, nullptr, {}, nullptr});
 }
 
 bool CLocalGameKit::PresentGameCenterView(I32 viewState, const std::optional<std::string>& leaderboardID,
@@ -422,7 +517,7 @@ bool CLocalGameKit::PresentGameCenterView(I32 viewState, const std::optional<std
 		Print("achievements view shown");
 	else
 		Print("leaderboard view shown" + (leaderboardID ? " (" + *leaderboardID + ")" : std::string()));
-	m_aViews.push_back(SView {VIEW_GAME_CENTER, std::move(didFinish)});
+	m_aViews.push_back(SView {VIEW_GAME_CENTER, std::move(didFinish), {}, nullptr});
 	return true;
 }
 
@@ -432,7 +527,7 @@ bool CLocalGameKit::PresentFriendRequestComposer(const std::optional<std::string
 	(void)asEmail;
 	m_aLastRecipients = recipients;
 	Print("friend request composer shown (" + std::to_string(recipients.size()) + " recipients)");
-	m_aViews.push_back(SView {VIEW_COMPOSER, std::move(didFinish)});
+	m_aViews.push_back(SView {VIEW_COMPOSER, std::move(didFinish), {}, nullptr});
 	return true;
 }
 
@@ -448,6 +543,8 @@ bool CLocalGameKit::CloseView() {
 	m_aViews.pop_back();
 	if (view.kind == VIEW_SIGN_IN)
 		Authenticate();
+	else if (view.kind == VIEW_CHALLENGE_COMPOSER && view.onChallenge)
+		view.onChallenge(false, {});
 	else if (view.didFinish)
 		view.didFinish();
 	return true;

@@ -1,12 +1,14 @@
 /*
  * LocalGameKit.h: gamekit::CLocalGameKit, a game service of our own that
  * stands in for the platform's: no network, its players, friends,
- * leaderboards and achievements are the database node "/platform.gamesvc"
+ * leaderboards, achievements and challenges are the database node
+ * "/platform.gamesvc"
  * (see data/db/ios/), kept in the documents folder's "gamesvc/store.sav"
  * after every change. Requests answer when RunCompletions next runs (the
  * Game Center device's frame update), on the main thread. Views, score and
- * achievement reports print one "gamesvc: " line each on the engine
- * console's log.
+ * achievement reports and sent challenges print one "gamesvc: " line each on
+ * the engine console's log. The local player's listener hears of challenges
+ * only when the owner asks (RaiseChallengeNotification).
  * The program installs it before the platform starts (SetGameKit) and binds
  * it to the node once the database exists; tests bind a fixture node.
  */
@@ -51,6 +53,14 @@ public:
 	// Closes the view on top as its user would (the sign-in view signs in,
 	// a composer is cancelled); false when none is open.
 	bool CloseView();
+	// Closes the challenge composer on top as sent to all its players;
+	// false when the view on top is no challenge composer.
+	bool SendChallenge();
+	// Tells the listener of the stored challenge of that name: 1 the local
+	// player wants to play it, 2 received it, 3 completed it (issued by the
+	// friend), 4 the friend completed the local player's. False without a
+	// listener, for an unknown challenge or another kind.
+	bool RaiseChallengeNotification(I32 kind, const char* challenge, const char* friendID);
 	UI32 GetOpenViewCount() const { return UI32(m_aViews.size()); }
 	// The local player leaves, or another (or the same) one signs in.
 	void SignOut();
@@ -64,8 +74,8 @@ public:
 	void SetAuthenticateHandler(AuthenticateHandler handler) override;
 	void SetAuthenticationChangedObserver(std::function<void()> observer) override { m_AuthChanged = std::move(observer); }
 	bool LocalPlayerAnswers(const char* selector) const override;
-	void RegisterListener(void* pListener) override { m_pListener = pListener; }
-	void UnregisterListener(void* pListener) override {
+	void RegisterListener(ILocalPlayerListener* pListener) override { m_pListener = pListener; }
+	void UnregisterListener(ILocalPlayerListener* pListener) override {
 		if (m_pListener == pListener)
 			m_pListener = nullptr;
 	}
@@ -85,6 +95,10 @@ public:
 	void LoadAchievementDescriptions(
 		std::function<void(const std::vector<SAchievementDescription>& descriptions, const Error& error)> completion)
 		override;
+	void LoadReceivedChallenges(
+		std::function<void(const std::vector<SChallenge>& challenges, const Error& error)> completion) override;
+	bool PresentChallengeComposer(const std::string& message, const std::vector<SPlayer>& players,
+		const SChallenge& subject, ChallengeComposeHandler completion) override;
 	void PresentSignInView() override;
 	bool PresentGameCenterView(I32 viewState, const std::optional<std::string>& leaderboardID,
 		std::function<void()> didFinish) override;
@@ -99,16 +113,21 @@ public:
 	void SendToRootViewController(const char* selector) override { (void)selector; }
 
 private:
-	enum EView { VIEW_SIGN_IN, VIEW_GAME_CENTER, VIEW_COMPOSER };
+	enum EView { VIEW_SIGN_IN, VIEW_GAME_CENTER, VIEW_COMPOSER, VIEW_CHALLENGE_COMPOSER };
 	struct SView {
 		EView kind;
 		std::function<void()> didFinish;
+		// The challenge composer's players and completion.
+		std::vector<std::string> players;
+		ChallengeComposeHandler onChallenge;
 	};
 
 	void Queue(std::function<void()> answer) { m_aQueue.push_back(std::move(answer)); }
 	// The platform code injected for an operation, if any.
 	Error Injected(const char* operation) const;
 	std::optional<SPlayer> FindPlayer(const std::string& id) const;
+	// A stored challenge node as the service hands it out.
+	SChallenge ReadChallenge(const DBRef& node) const;
 	void Authenticate();
 	void Save();
 	void Print(const std::string& line) const;
@@ -120,7 +139,7 @@ private:
 	std::vector<SView> m_aViews;
 	AuthenticateHandler m_Authenticate;
 	std::function<void()> m_AuthChanged;
-	void* m_pListener = nullptr;
+	ILocalPlayerListener* m_pListener = nullptr;
 	bool m_bAutoCloseViews = false;
 	bool m_bAuthenticated = false;
 	std::vector<std::string> m_aLastRecipients;

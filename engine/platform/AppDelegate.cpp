@@ -1,17 +1,23 @@
 #include "engine/platform/AppDelegate.h"
 
+#include "engine/platform/net/SocialHooks.h"
 #include "engine/platform/os/NotificationCenter.h"
 
 namespace vorn {
 
 namespace {
 VornIOSApp* s_pShellPlatform = nullptr;
+// The social hooks hear of the game only once it has started.
+bool s_bStarted = false;
 I32 s_iAnimationInterval = 1;
 } // namespace
 
 bool StartPlatform(VornIOSApp* pApp) {
 	s_pShellPlatform = pApp;
-	return pApp && pApp->Init();
+	s_bStarted = pApp && pApp->Init();
+	if (s_bStarted)
+		OnGameStarted();
+	return s_bStarted;
 }
 
 void ShellRunFrame(double timestamp) {
@@ -23,17 +29,24 @@ void ShellRunFrame(double timestamp) {
 }
 
 void ShellSetActive(bool active) {
-	if (s_pShellPlatform)
-		s_pShellPlatform->SetActive(active);
+	if (!s_pShellPlatform)
+		return;
+	if (active && s_bStarted)
+		OnAppBecameActive();
+	s_pShellPlatform->SetActive(active);
 }
 
 void ShellTerminate() {
-	if (s_pShellPlatform)
-		s_pShellPlatform->Terminate();
+	if (!s_pShellPlatform)
+		return;
+	if (s_bStarted)
+		OnAppTerminating();
+	s_pShellPlatform->Terminate();
 }
 
 void ShellReset() {
 	s_pShellPlatform = nullptr;
+	s_bStarted = false;
 	s_iAnimationInterval = 1;
 }
 

@@ -29,7 +29,10 @@ public:
 };
 
 // Records the platform (made by the caller, already the platform singleton)
-// as the shell platform and initialises it; its answer.
+// as the shell platform and initialises it; its answer. Once it started,
+// the social hooks (engine/platform/net/SocialHooks.h) hear of the start,
+// of each activation (before the platform's) and of the termination
+// (before the platform's exit handling).
 bool StartPlatform(VornIOSApp* pApp);
 // Stores the timestamp, then runs one frame while the running flag is set.
 void ShellRunFrame(double timestamp);

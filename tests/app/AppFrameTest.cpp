@@ -175,6 +175,8 @@ TEST_F(AppFrameTest, ASwitchAskedForDuringAFrameHappensAtTheNextUpdateBeforeTheS
 
 class CRecordingAds : public IAdManager {
 public:
+	bool IsAdAvailable(I32) override { return false; }
+	bool ShowAd(I32) override { return false; }
 	void SetConfig(const DBRef&) override { g_log.push_back("ad settings"); }
 	void Update(Real dt) override { g_log.push_back("ads " + std::to_string(int(dt * 10))); }
 };

@@ -72,7 +72,15 @@ node platform
 			node tqv_headquarter_max { string title = "Headquarter max"; string achieved = "Earned: headquarter max."; string unachieved = "Not yet: headquarter max."; bool hidden = false; int points = 10; }
 			node tqv_survive_ambush { string title = "Survive ambush"; string achieved = "Earned: survive ambush."; string unachieved = "Not yet: survive ambush."; bool hidden = false; int points = 15; }
 		}
-		node challenges {}
+		// Challenges between players: "kind" score or achievement, "issuer"
+		// and "receiver" player ids, "state" 1 pending, 2 completed, 3
+		// declined, "issued" and "completed" dates in seconds since 2001, then
+		// "board", "value" and "context" or "achievement".
+		node challenges
+		{
+			node c_score { string kind = "score"; string issuer = "G_1001"; string receiver = "G_1000"; int state = 1; uint issued = 787000400; string board = "lb_score"; int64 value = 52000; uint64 context = 0; }
+			node c_ambush { string kind = "achievement"; string issuer = "G_1002"; string receiver = "G_1000"; int state = 2; uint issued = 787000500; uint completed = 787000900; string achievement = "tqv_survive_ambush"; }
+		}
 		node errors {}
 		node caps { bool player = true; bool issuingPlayer = true; }
 	}

@@ -2,7 +2,8 @@
  * GameKit.h: gamekit::IGameKit, the platform's game service as the Game
  * Center bridge calls it: the local player and sign-in, players and photos,
  * score reports and leaderboard queries, achievements and their
- * descriptions, the Game Center views and the friend-request composer.
+ * descriptions, challenges with the local player's listener, the Game
+ * Center views and the friend-request and challenge composers.
  * Requests answer through their completion, never inside the call: the
  * service runs its answers when RunCompletions is called (the Game Center
  * device does so as its frame update begins, on the main thread).
@@ -37,6 +38,8 @@ struct SLocalPlayer : SPlayer {
 
 struct SScore {
 	std::string playerID;
+	// The player's display name, when the service knows the player.
+	std::string displayName;
 	std::string leaderboardID;
 	I64 value = 0;
 	UI64 context = 0;
@@ -80,6 +83,40 @@ struct SLeaderboardQuery {
 	I32 rangeLength = 25;
 };
 
+// A challenge between two players: to beat a score on a board or to earn an
+// achievement. The players are absent when the service names none.
+struct SChallenge {
+	static constexpr I32 KIND_OTHER = 0;
+	static constexpr I32 KIND_SCORE = 1;
+	static constexpr I32 KIND_ACHIEVEMENT = 2;
+	// 1 pending, 2 completed, 3 declined; 0 and others are the service's.
+	static constexpr I32 STATE_COMPLETED = 2;
+
+	I32 kind = KIND_OTHER;
+	std::optional<SPlayer> issuingPlayer;
+	std::optional<SPlayer> receivingPlayer;
+	I32 state = 0;
+	// Whole seconds since 2001-01-01 00:00:00 UTC; the completion only for
+	// a completed challenge.
+	UI32 issueDate = 0;
+	std::optional<UI32> completionDate;
+	// Score challenges: the board, value and context.
+	SScore score;
+	// Achievement challenges.
+	std::string achievementID;
+};
+
+// The local player's listener: challenges the service tells of, on the
+// thread it calls from (the stand-in's: the main thread).
+class ILocalPlayerListener {
+public:
+	virtual ~ILocalPlayerListener() {}
+	virtual void WantsToPlayChallenge(const SPlayer& player, const SChallenge& challenge) = 0;
+	virtual void DidReceiveChallenge(const SPlayer& player, const SChallenge& challenge) = 0;
+	virtual void DidCompleteChallenge(const SPlayer& player, const SChallenge& challenge, const SPlayer& issuedByFriend) = 0;
+	virtual void IssuedChallengeWasCompleted(const SPlayer& player, const SChallenge& challenge, const SPlayer& byFriend) = 0;
+};
+
 // Game Center view states.
 constexpr I32 VIEW_STATE_DEFAULT = -1;
 constexpr I32 VIEW_STATE_ACHIEVEMENTS = 1;
@@ -101,8 +138,8 @@ public:
 	virtual void SetAuthenticationChangedObserver(std::function<void()> observer) = 0;
 	// Whether the local player answers a selector (the listener calls).
 	virtual bool LocalPlayerAnswers(const char* selector) const = 0;
-	virtual void RegisterListener(void* pListener) = 0;
-	virtual void UnregisterListener(void* pListener) = 0;
+	virtual void RegisterListener(ILocalPlayerListener* pListener) = 0;
+	virtual void UnregisterListener(ILocalPlayerListener* pListener) = 0;
 	virtual void UnregisterAllListeners() = 0;
 	// Whether a class has a property: "player" (GKScore), "issuingPlayer"
 	// (GKChallenge).
@@ -132,6 +169,17 @@ public:
 		std::function<void(const std::vector<SAchievement>& achievements, const Error& error)> completion) = 0;
 	virtual void LoadAchievementDescriptions(
 		std::function<void(const std::vector<SAchievementDescription>& descriptions, const Error& error)> completion) = 0;
+
+	// ---- challenges ----------------------------------------------------
+	// The local player's received challenges.
+	virtual void LoadReceivedChallenges(
+		std::function<void(const std::vector<SChallenge>& challenges, const Error& error)> completion) = 0;
+	// The composer for a challenge of the subject's kind (its score or
+	// achievement) to the players; the completion tells whether it was sent
+	// and to whom. False when no composer can be shown.
+	typedef std::function<void(bool issued, const std::vector<std::string>& sentTo)> ChallengeComposeHandler;
+	virtual bool PresentChallengeComposer(const std::string& message, const std::vector<SPlayer>& players,
+		const SChallenge& subject, ChallengeComposeHandler completion) = 0;
 
 	// ---- views ---------------------------------------------------------
 	// The sign-in view the authenticate handler offered.

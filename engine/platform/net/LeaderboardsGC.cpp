@@ -14,6 +14,8 @@ namespace {
 
 gamekit::IGameKit* Kit() { return gamekit::GetGameKit(); }
 
+std::string Text(const String& text) { return text.GetText() ? std::string(text.GetText(), size_t(text.GetLength())) : std::string(); }
+
 std::optional<std::string> OptionalText(const String& text) {
 	if (text.IsEmpty())
 		return std::nullopt;
@@ -135,6 +137,52 @@ const String& CLeaderboardsGC::GetPlayerAlias() {
 StringW CLeaderboardsGC::GetPlayerIDW() const {
 	gamekit::IGameKit* pKit = Kit();
 	return pKit ? GameKitTextToW(pKit->GetLocalPlayer().playerID) : StringW();
+}
+
+bool CLeaderboardsGC::GetBestScore(const SLeaderboardRequest& leaderboard, I32 timeScope) {
+	if (!g_pGameCenter || leaderboard.m_strName.IsEmpty())
+		return false;
+	g_pGameCenter->GetBestScore(Text(leaderboard.m_strName), timeScope);
+	return true;
+}
+
+bool CLeaderboardsGC::GetScores(const SLeaderboardRequest& leaderboard, I32 timeScope, I32 filter, I32 pageStart,
+	I32 pageSize, I32 unused) {
+	(void)unused;
+	return g_pGameCenter &&
+		g_pGameCenter->GetScores(Text(leaderboard.m_strName), leaderboard.m_iID, timeScope, filter, pageStart, pageSize);
+}
+
+void CLeaderboardsGC::LoadChallenges() {
+	if (g_pGameCenter)
+		g_pGameCenter->LoadReceivedChallenges();
+}
+
+void CLeaderboardsGC::LoadFriendsInLeaderboard(const SLeaderboardRequest& leaderboard, I32 timeScope, I32 filter) {
+	if (g_pGameCenter)
+		g_pGameCenter->LoadFriendsInLeaderboard(Text(leaderboard.m_strName), leaderboard.m_iID, timeScope, filter != 0);
+}
+
+bool CLeaderboardsGC::ChallengeFriend(const StringW& playerID, const String& leaderboard, I64 score, UI64 context,
+	const StringW& message) {
+	if (!g_pGameCenter || playerID.IsEmpty() || leaderboard.IsEmpty())
+		return false;
+	g_pGameCenter->ChallengePlayers(std::vector<std::string> {ToUTF8(playerID)}, ToUTF8(message), Text(leaderboard), score,
+		context);
+	return true;
+}
+
+void CLeaderboardsGC::ChallengeFriends(const TArray<String>& playerIDs, const StringW& message,
+	const String& leaderboard, I64 score, UI64 context) {
+	if (g_pGameCenter)
+		g_pGameCenter->ChallengePlayers(CreateFromStringArray(playerIDs), ToUTF8(message), Text(leaderboard), score,
+			context);
+}
+
+void CLeaderboardsGC::ChallengeFriendsOnAchievement(const TArray<String>& playerIDs, const StringW& message,
+	const String& achievement) {
+	if (g_pGameCenter)
+		g_pGameCenter->ChallengePlayers(CreateFromStringArray(playerIDs), ToUTF8(message), Text(achievement));
 }
 
 bool CLeaderboardsGC::LoadPhoto(const StringW& playerID) {

@@ -38,9 +38,13 @@ public:
 	bool GetLocalUser(CLeaderboardUser& user) override;
 	const String& GetPlayerAlias() override;
 	StringW GetPlayerIDW() const override;
+	bool GetBestScore(const SLeaderboardRequest& leaderboard, I32 timeScope) override;
+	bool GetScores(const SLeaderboardRequest& leaderboard, I32 timeScope, I32 filter, I32 pageStart, I32 pageSize,
+		I32 unused) override;
 	bool LoadPhoto(const StringW& playerID) override;
 	bool LoadUserPhoto(const CLeaderboardUser& user) override { return LoadPhoto(user.m_wstrID); }
 	TArray<CLeaderboardUser> GetFriends(const CLeaderboardReader& page, I32 flags) override;
+	void LoadChallenges() override;
 	bool IsBusy(I32 kinds) const override;
 	void EndRequest(I32 kind) override;
 	void BeginRequest(I32 kind) override;
@@ -51,6 +55,15 @@ public:
 	I32 GetNumFriends() const override;
 	CLeaderboardUser* GetFriend(I32 index) override;
 	void LoadFriends(const SLeaderboardRequest& leaderboard) override;
+	// Filter non-zero: the friends with a score on the board; zero: those
+	// without one.
+	void LoadFriendsInLeaderboard(const SLeaderboardRequest& leaderboard, I32 timeScope, I32 filter) override;
+	bool ChallengeFriend(const StringW& playerID, const String& leaderboard, I64 score, UI64 context,
+		const StringW& message) override;
+	void ChallengeFriends(const TArray<String>& playerIDs, const StringW& message, const String& leaderboard, I64 score,
+		UI64 context) override;
+	void ChallengeFriendsOnAchievement(const TArray<String>& playerIDs, const StringW& message,
+		const String& achievement) override;
 	bool InviteFriends(const TArray<String>& recipients, const StringW& message, bool asEmail) override;
 	bool ReportAchievement(const SAchievement& achievement) override;
 	bool SubmitScore(const SLeaderboardRequest& leaderboard, const SLeaderboardScore& score) override;
