@@ -16,7 +16,7 @@ namespace {
 ISimStationHost* s_pStationHost = nullptr;
 
 const char kBarracksName[] = "barracks";
-const char kSquadName[] = "squad";
+const char kSlotSquadName[] = "squad";
 
 } // namespace
 
@@ -25,7 +25,7 @@ ISimStationHost* GetSimStationHost() { return s_pStationHost; }
 
 namespace SimStn {
 
-CSimulation* Simulation() {
+CSimulation* SlotSimulation() {
 	CSimulation* pSim = s_pStationHost ? s_pStationHost->GetSimulation() : nullptr;
 	if (!pSim)
 		pSim = GetOperativeSimulation();
@@ -33,7 +33,7 @@ CSimulation* Simulation() {
 }
 
 CSimStation* Barracks() {
-	CSimulation* pSim = Simulation();
+	CSimulation* pSim = SlotSimulation();
 	return pSim ? pSim->GetBarracksStation() : nullptr;
 }
 
@@ -43,12 +43,12 @@ String BarracksName() {
 }
 
 void AddFunds(I32 amount) {
-	if (CSimulation* pSim = Simulation())
+	if (CSimulation* pSim = SlotSimulation())
 		pSim->GetResources().AddFunds(amount);
 }
 
 I32 PlayerFunds() {
-	const CSimulation* pSim = Simulation();
+	const CSimulation* pSim = SlotSimulation();
 	return pSim ? pSim->GetResources().GetFunds() : 0;
 }
 
@@ -57,7 +57,7 @@ I32 PlayerFunds() {
 CSimSlotContainer* FindSimSlotContainer(CSimulation* pSimulation, const char* name) {
 	if (!pSimulation || !name)
 		return nullptr;
-	if (String(name) == String(kSquadName))
+	if (String(name) == String(kSlotSquadName))
 		return pSimulation->GetSquad();
 	return FindSimChild<CSimSlotContainer>(pSimulation->GetCampaignNode().FindChild("stations"), name);
 }
