@@ -25,7 +25,7 @@ ISimStationHost* GetSimStationHost() { return s_pStationHost; }
 
 namespace SimStn {
 
-CSimulation* SlotSimulation() {
+CSimulation* Simulation() {
 	CSimulation* pSim = s_pStationHost ? s_pStationHost->GetSimulation() : nullptr;
 	if (!pSim)
 		pSim = GetOperativeSimulation();
@@ -33,7 +33,7 @@ CSimulation* SlotSimulation() {
 }
 
 CSimStation* Barracks() {
-	CSimulation* pSim = SlotSimulation();
+	CSimulation* pSim = Simulation();
 	return pSim ? pSim->GetBarracksStation() : nullptr;
 }
 
@@ -43,12 +43,12 @@ String BarracksName() {
 }
 
 void AddFunds(I32 amount) {
-	if (CSimulation* pSim = SlotSimulation())
+	if (CSimulation* pSim = Simulation())
 		pSim->GetResources().AddFunds(amount);
 }
 
 I32 PlayerFunds() {
-	const CSimulation* pSim = SlotSimulation();
+	const CSimulation* pSim = Simulation();
 	return pSim ? pSim->GetResources().GetFunds() : 0;
 }
 
