@@ -60,7 +60,7 @@ VORNAudioSessionIOS*& SharedSlot() {
 	return s_pShared;
 }
 
-CAudioDevice* PlatformAudio() {
+CAudioDevice* SessionAudioDevice() {
 	CPlatform* pPlatform = Platform();
 	return pPlatform ? pPlatform->GetAudioDevice() : nullptr;
 }
@@ -139,13 +139,13 @@ bool VORNAudioSessionIOS::isOtherMusicPlaying() {
 
 void VORNAudioSessionIOS::onHandleInterruption(UI32 type) {
 	if (type == INTERRUPTION_BEGAN) {
-		if (CAudioDevice* pDevice = PlatformAudio())
+		if (CAudioDevice* pDevice = SessionAudioDevice())
 			pDevice->PauseOutput();
 		m_bWasInterrupted = true;
 		System()->SetActive(false);
 	} else if (type == INTERRUPTION_ENDED) {
 		handleSecondaryAudioHint();
-		if (CAudioDevice* pDevice = PlatformAudio())
+		if (CAudioDevice* pDevice = SessionAudioDevice())
 			pDevice->ResumeOutput();
 		m_bWasInterrupted = false;
 	}

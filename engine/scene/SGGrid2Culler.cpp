@@ -25,7 +25,7 @@ bool GridCoordinate(float value, I64& out) {
 	return true;
 }
 
-void RemoveFirst(TArray<CSGCuller::Dynamic*>& a, CSGCuller::Dynamic* pEntry) {
+void RemoveFirstDynamic(TArray<CSGCuller::Dynamic*>& a, CSGCuller::Dynamic* pEntry) {
 	const UI32 i = a.Find(pEntry);
 	if (i != a.NOT_FOUND)
 		a.RemoveAt(i);
@@ -76,7 +76,7 @@ void CSGGrid2Culler::OnEntryAdded(Dynamic* pEntry) {
 
 void CSGGrid2Culler::OnEntryRemoved(Dynamic* pEntry) {
 	if (pEntry->m_iCell >= 0 && UI32(pEntry->m_iCell) < m_aCells.GetCount())
-		RemoveFirst(m_aCells[UI32(pEntry->m_iCell)].m_aEntries, pEntry);
+		RemoveFirstDynamic(m_aCells[UI32(pEntry->m_iCell)].m_aEntries, pEntry);
 }
 
 void CSGGrid2Culler::OnEntryMoved(Dynamic* pEntry) {
@@ -94,9 +94,9 @@ void CSGGrid2Culler::OnEntryMoved(Dynamic* pEntry) {
 		m_aCells[UI32(c)].m_aEntries.Add(pEntry);
 	}
 	if (old < 0 || UI32(old) >= m_aCells.GetCount())
-		RemoveFirst(m_aOutside, pEntry);
+		RemoveFirstDynamic(m_aOutside, pEntry);
 	else
-		RemoveFirst(m_aCells[UI32(old)].m_aEntries, pEntry);
+		RemoveFirstDynamic(m_aCells[UI32(old)].m_aEntries, pEntry);
 }
 
 UI32 CSGGrid2Culler::GetCellObjectCount(UI32 uiCell) const {

@@ -54,7 +54,7 @@ void SSphere::Merge(const SSphere& other) {
 
 namespace {
 
-bool Normalise(Vec3f& v) {
+bool NormaliseAxis(Vec3f& v) {
 	const float lengthSq = v.LengthSq();
 	if (!(lengthSq > 1e-12f))
 		return false;
@@ -75,7 +75,7 @@ void STransform::Compose(const STransform& parent, STransform& local, STransform
 		Vec3f x, y;
 		// A camera on the node, or an up axis along the direction to it,
 		// gives no orientation: the node keeps the one it had.
-		const bool bOriented = Normalise(f) && Normalise(x = eye.Row(1).Cross(f)) && Normalise(y = f.Cross(x));
+		const bool bOriented = NormaliseAxis(f) && NormaliseAxis(x = eye.Row(1).Cross(f)) && NormaliseAxis(y = f.Cross(x));
 		if (bOriented) {
 			world.m_mMatrix.SetRow(0, x);
 			world.m_mMatrix.SetRow(1, y);

@@ -14,7 +14,7 @@ namespace vorn {
 
 namespace {
 
-UI32 ArgCount(const Event_UserCommand& e) { return e.args && e.args->GetCount() > 0 ? e.args->GetCount() - 1 : 0; }
+UI32 LevelArgCount(const Event_UserCommand& e) { return e.args && e.args->GetCount() > 0 ? e.args->GetCount() - 1 : 0; }
 
 // A name ending in "*" selects every entry starting with the rest.
 bool IsPrefixPattern(const String& word, String& prefix) {
@@ -99,7 +99,7 @@ bool CInGameCommands::HandleLightCommand(Event_UserCommand& e) {
 		return true;
 	}
 	if (target.Equals(String("light"), true)) {
-		if (ArgCount(e) != 3)
+		if (LevelArgCount(e) != 3)
 			return false;
 		db::CDBGameLight* pLight = m_pWorld->GetLights().FindLight(CommandArg(e, 2));
 		if (!pLight)
@@ -145,7 +145,7 @@ bool CInGameCommands::SignalObjects(Event_UserCommand& e) {
 }
 
 void CInGameCommands::AnimationCommand(Event_UserCommand& e, CDBConsole& reply) {
-	if (e.id == GAMECMD_ANIM_EVENT && ArgCount(e) < 4) {
+	if (e.id == GAMECMD_ANIM_EVENT && LevelArgCount(e) < 4) {
 		reply.Printf("Invalid arguments.\r\n");
 		return;
 	}
@@ -193,7 +193,7 @@ void CInGameCommands::AnimationCommand(Event_UserCommand& e, CDBConsole& reply) 
 void CInGameCommands::EffectCommand(Event_UserCommand& e, CDBConsole& reply) {
 	const bool bPlay = e.id == GAMECMD_PLAYFX;
 	const char* name = bPlay ? "playfx" : "stopfx";
-	if (ArgCount(e) < 2) {
+	if (LevelArgCount(e) < 2) {
 		reply.Printf("%s : Too few arguments.\r\n", name);
 		return;
 	}
@@ -252,7 +252,7 @@ void CInGameCommands::EffectCommand(Event_UserCommand& e, CDBConsole& reply) {
 	}
 	if (bStarted) {
 		TArray<String> words;
-		for (UI32 i = 1; i <= ArgCount(e); ++i)
+		for (UI32 i = 1; i <= LevelArgCount(e); ++i)
 			words.Add(CommandArg(e, i));
 		m_aPlayedFx.Add(words);
 	}

@@ -12,7 +12,7 @@ namespace {
 
 // The simulation of the station host, else the operatives' one, when it
 // holds a campaign.
-CSimulation* Simulation() {
+CSimulation* EvacuationSimulation() {
 	ISimStationHost* pHost = GetSimStationHost();
 	CSimulation* pSim = pHost ? pHost->GetSimulation() : nullptr;
 	if (!pSim)
@@ -30,7 +30,7 @@ UI32 TouristsGuided(const DBRef& profile) { return profile.GetUI32("tourists_gui
 
 void CSimSquad::Evacuate() {
 	const DBRef self(this);
-	CSimulation* pSim = Simulation();
+	CSimulation* pSim = EvacuationSimulation();
 	CSimModResources carried = GetResources();
 	if (CountActive() > 0) {
 		if (pSim) {
@@ -69,7 +69,7 @@ bool CSimSquad::ReleaseMember(UI32 index) {
 	if (CSimOperative* pOperative = GetOperative(index)) {
 		const DBRef hold(pOperative);
 		pOperative->ReturnFromExpedition();
-		if (CSimExpeditionOutput* pOutput = CurrentExpeditionOutput(Simulation()))
+		if (CSimExpeditionOutput* pOutput = CurrentExpeditionOutput(EvacuationSimulation()))
 			pOutput->AddOperative(pOperative);
 	}
 	return Recall(index, false);
@@ -89,7 +89,7 @@ void CSimSquad::FillScenarioInState(const DBRef& inState) {
 		if (desc.IsValid() && !IsKindOf(desc.Get(), &CScenarioOperativeDesc::s_ClassDesc)) {
 			// A record of another kind under the member's name would leave the
 			// member out of the mission: it is replaced.
-			if (CSimulation* pSim = Simulation())
+			if (CSimulation* pSim = EvacuationSimulation())
 				pSim->ReportWarning("FillScenarioInState: replacing the foreign record of %s", pOperative->GetId().GetText());
 			desc.RemoveFromParent();
 			desc = DBRef();

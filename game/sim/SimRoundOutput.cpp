@@ -12,8 +12,8 @@ VORN_DEFINE_SIMNODE(CSimRoundStationEvent, CDBNode, "sRce", "sim_RoundCommandEve
 
 namespace {
 
-const char kRoundOutput[] = "round_output";
-const char kEmpty[] = "empty";
+const char kRoundOutputNode[] = "round_output";
+const char kEmptyRound[] = "empty";
 const char kCommandEvents[] = "command_events";
 
 // Stands in for the campaign's scratch event while no simulation is bound;
@@ -31,7 +31,7 @@ CSimOperative* FindOperativeById(const String& id) {
 }
 
 // The entry of a child list named name, or a new node of the type.
-DBRef TakeEntry(const DBRef& list, const char* typeName, const String& name) {
+DBRef TakeRoundEntry(const DBRef& list, const char* typeName, const String& name) {
 	const DBRef existing = list.FindChild(name);
 	if (existing.IsValid())
 		return existing;
@@ -146,7 +146,7 @@ void CSimRoundOutput::AddCommandEvent(const String& station, const String& comma
 }
 
 void CSimRoundOutput::AddTrauma(const String& op, const String& source, I32 amount, bool isTrait) {
-	const DBRef entry = TakeEntry(DBRef(this).GetOrCreateChild("trauma"), "node", PairName(op, source));
+	const DBRef entry = TakeRoundEntry(DBRef(this).GetOrCreateChild("trauma"), "node", PairName(op, source));
 	entry.SetString("op", op);
 	entry.SetString("source", source);
 	entry.SetI32("amount", amount);
@@ -154,7 +154,7 @@ void CSimRoundOutput::AddTrauma(const String& op, const String& source, I32 amou
 }
 
 void CSimRoundOutput::AddOpFaction(const String& faction, const String& op, const String& source, I32 amount, bool isTrait) {
-	const DBRef entry = TakeEntry(DBRef(this).GetOrCreateChild("op_faction"), "node", PairName(op, source));
+	const DBRef entry = TakeRoundEntry(DBRef(this).GetOrCreateChild("op_faction"), "node", PairName(op, source));
 	entry.SetString("faction", faction);
 	entry.SetString("op", op);
 	entry.SetString("source", source);
@@ -175,19 +175,19 @@ CSimRoundOutput* CSimulation::ModRoundOutput(UI32 round) {
 	}
 	String name;
 	name.Format("round_%u", round);
-	const DBRef record = m_Campaign.GetOrCreateChild(kRoundOutput).CreateChild("sim_RoundOutput", name.GetText());
+	const DBRef record = m_Campaign.GetOrCreateChild(kRoundOutputNode).CreateChild("sim_RoundOutput", name.GetText());
 	if (IsKindOf(record.Get(), &CSimRoundOutput::s_ClassDesc))
 		return static_cast<CSimRoundOutput*>(record.GetNode());
 	return EmptyRoundOutput();
 }
 
 CSimRoundOutput* CSimulation::EmptyRoundOutput() {
-	const DBRef record = m_Campaign.GetOrCreateChild(kEmpty).CreateChild("sim_RoundOutput", "EmptyRoundOutput");
+	const DBRef record = m_Campaign.GetOrCreateChild(kEmptyRound).CreateChild("sim_RoundOutput", "EmptyRoundOutput");
 	return IsKindOf(record.Get(), &CSimRoundOutput::s_ClassDesc) ? static_cast<CSimRoundOutput*>(record.GetNode()) : nullptr;
 }
 
 CSimRoundStationEvent* CSimulation::EmptyRoundStationEvent() {
-	const DBRef record = m_Campaign.GetOrCreateChild(kEmpty).CreateChild("sim_RoundCommandEvent", "EmptyRoundStationEvent");
+	const DBRef record = m_Campaign.GetOrCreateChild(kEmptyRound).CreateChild("sim_RoundCommandEvent", "EmptyRoundStationEvent");
 	return IsKindOf(record.Get(), &CSimRoundStationEvent::s_ClassDesc) ? static_cast<CSimRoundStationEvent*>(record.GetNode())
 																	   : nullptr;
 }

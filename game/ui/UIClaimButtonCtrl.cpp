@@ -26,13 +26,13 @@ namespace {
 // The label and the cost entries are drawn in this font of the batcher's
 // collection.
 constexpr I32 kClaimFont = 9;
-constexpr float kIconGap = 12.0f;
+constexpr float kButtonIconGap = 12.0f;
 // The bar leaves 14 pixels on either side and 4 above and below; the label
 // area starts 40 further in and leaves room for the icon when enabled.
 constexpr float kBarInsetX = 14.0f, kBarInsetY = 4.0f;
 constexpr float kWobbleGrowth = 20.0f;
 
-Color4 Lerp(const Color4& from, const Color4& to, float t) {
+Color4 LerpClaimColour(const Color4& from, const Color4& to, float t) {
 	return Color4(from.a + (to.a - from.a) * t, from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t,
 		from.b + (to.b - from.b) * t);
 }
@@ -148,7 +148,7 @@ void UIClaimButtonCtrl::OnDraw(SUIRenderContext& ctx) {
 	const float e = (s - 1.0f) * kWobbleGrowth;
 	const Rect bar(frame.x + kBarInsetX - e, frame.y + kBarInsetY - e, std::max(frame.w - 2.0f * kBarInsetX, 0.0f) + 2.0f * e,
 		std::max(frame.h - 2.0f * kBarInsetY, 0.0f) + 2.0f * e);
-	const Color4 barColor = m_bEnabled ? Lerp(m_ColFramePulseA, m_ColFramePulseB, m_fPulseValue) : m_aColors[COL_FRAME];
+	const Color4 barColor = m_bEnabled ? LerpClaimColour(m_ColFramePulseA, m_ColFramePulseB, m_fPulseValue) : m_aColors[COL_FRAME];
 	pDraw->m_uiAlign = 0;
 	SetDrawColor(barColor, pDraw, A);
 	pDraw->DrawRect(bar, 0, 0);
@@ -175,7 +175,7 @@ void UIClaimButtonCtrl::OnDraw(SUIRenderContext& ctx) {
 		for (const SUIClaimCost& cost : m_aCosts) {
 			StringW amount;
 			amount.AppendInt(cost.m_iAmount);
-			widths.Add(cost.m_fScale * cost.m_Image.GetSize().x + kIconGap + std::floor(MeasureUILabel(pDraw, amount)));
+			widths.Add(cost.m_fScale * cost.m_Image.GetSize().x + kButtonIconGap + std::floor(MeasureUILabel(pDraw, amount)));
 			texts.Add(amount);
 		}
 		starts.SetCount(n);
@@ -188,7 +188,7 @@ void UIClaimButtonCtrl::OnDraw(SUIRenderContext& ctx) {
 								  : cost.m_bAffordable ? text
 													   : m_aColors[COL_TEXT_DISABLED];
 			DrawIconText(pDraw, Vec2f(starts[i] + widths[i] / 2.0f, top + h / 2.0f), ALIGN_HCENTER | ALIGN_VCENTER,
-				cost.m_Image, font, texts[i], Color4(), color, kIconGap, A, cost.m_fScale);
+				cost.m_Image, font, texts[i], Color4(), color, kButtonIconGap, A, cost.m_fScale);
 		}
 	}
 

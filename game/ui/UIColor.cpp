@@ -9,15 +9,15 @@ namespace vorn {
 
 namespace {
 
-float Clamp01(float f) { return std::clamp(f, 0.0f, 1.0f); }
+float ClampColour(float f) { return std::clamp(f, 0.0f, 1.0f); }
 // NaN would make the byte conversion undefined: it counts as 0.
-UI32 ToByte(float f) { return f > 0.0f ? static_cast<UI32>(Clamp01(f) * 255.0f) : 0u; }
+UI32 ColourByte(float f) { return f > 0.0f ? static_cast<UI32>(ClampColour(f) * 255.0f) : 0u; }
 
-UI32 PackRGB(const Color4& c) { return ToByte(c.r) | (ToByte(c.g) << 8) | (ToByte(c.b) << 16); }
+UI32 PackRGB(const Color4& c) { return ColourByte(c.r) | (ColourByte(c.g) << 8) | (ColourByte(c.b) << 16); }
 
 UI32 AlphaByte(float fScale, float fAlpha) {
-	const float fA8 = static_cast<float>(ToByte(fAlpha));
-	const float f = (fScale > 0.0f ? Clamp01(fScale) : 0.0f) * (fA8 / 255.0f) * 255.0f;
+	const float fA8 = static_cast<float>(ColourByte(fAlpha));
+	const float f = (fScale > 0.0f ? ClampColour(fScale) : 0.0f) * (fA8 / 255.0f) * 255.0f;
 	return static_cast<UI32>(f);
 }
 

@@ -21,7 +21,7 @@ namespace {
 
 constexpr float kViewWidth = 760.0f, kViewHeight = 520.0f;
 constexpr float kHeadingHeight = 30.0f;
-constexpr float kRowGap = 12.0f;
+constexpr float kTaskRowGap = 12.0f;
 // A list is offered this height and grows to its content.
 constexpr float kListHeight = 80.0f;
 // The confirm button's row along the bottom; the scroll view ends above it.
@@ -72,16 +72,16 @@ void UICompleteTaskView::CreateContent(const Rect& frame) {
 		float y = 0.0f;
 		pScroll->AddChild(MakeRef<UIStaticTextCtrl>(nullptr, header, String("claim_rewards")), EmptyString(),
 			Rect(0.0f, y, sw, kHeadingHeight));
-		y += kHeadingHeight + kRowGap;
+		y += kHeadingHeight + kTaskRowGap;
 		TSmartPtr<UIRewardCtrl> spRewards = MakeRef<UIRewardCtrl>(GetStyleChild("rewards", none), m_aRewards);
 		if (IUIItem* pList = pScroll->AddChild(spRewards, String("rewards"), Rect(0.0f, y, sw, kListHeight))) {
 			m_RewardList = spRewards.Get();
 			y += pList->GetFrame().h;
 		}
-		y += kRowGap;
+		y += kTaskRowGap;
 		pScroll->AddChild(MakeRef<UIStaticTextCtrl>(nullptr, header, String("claim_requirements")), EmptyString(),
 			Rect(0.0f, y, sw, kHeadingHeight));
-		y += kHeadingHeight + kRowGap;
+		y += kHeadingHeight + kTaskRowGap;
 		TSmartPtr<UIRequirementCtrl> spCost =
 			MakeRef<UIRequirementCtrl>(GetStyleChild("requirements", none), m_Objective, m_aRequirements);
 		if (pScroll->AddChild(spCost, String("cost"), Rect(0.0f, y, sw, kListHeight)))

@@ -23,7 +23,7 @@ constexpr float kGlowOff = 0.005f;
 // The focus frame shows only while the controller hints are this present.
 constexpr float kFocusFrameFade = 0.04f;
 
-float WrapPhase(float phase) {
+float WrapCtrlPhase(float phase) {
 	if (!std::isfinite(phase))
 		return 0.0f;
 	while (phase > UI_TWO_PI)
@@ -34,11 +34,11 @@ float WrapPhase(float phase) {
 }
 
 // Inclusive bounds.
-bool Inside(const Rect& r, float x, float y) { return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h; }
+bool InsideCtrl(const Rect& r, float x, float y) { return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h; }
 
-float Clamp01(float f) { return f > 0.0f ? (f < 1.0f ? f : 1.0f) : 0.0f; }
+float ClampCtrl(float f) { return f > 0.0f ? (f < 1.0f ? f : 1.0f) : 0.0f; }
 
-UI32 ToByte(float f) { return static_cast<UI32>(Clamp01(f) * 255.0f); }
+UI32 CtrlByte(float f) { return static_cast<UI32>(ClampCtrl(f) * 255.0f); }
 
 StringW Localise(const String& key) {
 	SLocString text(key);
@@ -59,10 +59,10 @@ void IUICtrl::Update(SUIUpdateContext& ctx) {
 	// The rest runs even while the item part skipped a hidden control, so
 	// its look is current when it shows again.
 	const float dt = ctx.m_fDt;
-	m_fPulsePhase = WrapPhase(m_fPulsePhase + dt * m_fPulseSpeed);
+	m_fPulsePhase = WrapCtrlPhase(m_fPulsePhase + dt * m_fPulseSpeed);
 	m_fPulse = m_fPulseMin + (0.5f * std::sin(m_fPulsePhase) + 0.5f) * (m_fPulseMax - m_fPulseMin);
 	m_fGlow = m_bHighlighted ? UIStepToward(m_fGlow, 1.0f, 0.7f, dt) : UIStepToward(m_fGlow, 0.0f, 0.9f, dt);
-	m_fGlowPhase = m_fGlow > kGlowOff ? WrapPhase(m_fGlowPhase + dt * m_fGlowPhaseSpeed) : 0.0f;
+	m_fGlowPhase = m_fGlow > kGlowOff ? WrapCtrlPhase(m_fGlowPhase + dt * m_fGlowPhaseSpeed) : 0.0f;
 	m_fGlowValue = m_fGlowMin + (0.5f * std::sin(m_fGlowPhase) + 0.5f) * (m_fGlowMax - m_fGlowMin);
 	// A control made disabled looks disabled from its first frame.
 	if (m_iUpdateCount == 0)
@@ -85,7 +85,7 @@ bool IUICtrl::OnTouch(SUIInputContext& ctx) {
 	const STouchSnapshot& start = pTouch->m_Start;
 	const STouchSnapshot& current = pTouch->m_Current;
 	// A touch belongs to the control it started on, wherever it goes.
-	if (!Inside(area, start.m_fX, start.m_fY))
+	if (!InsideCtrl(area, start.m_fX, start.m_fY))
 		return false;
 	// IsEnabled, not the flag: display controls answer false whatever it says.
 	if (!IsEnabled()) {
@@ -102,7 +102,7 @@ bool IUICtrl::OnTouch(SUIInputContext& ctx) {
 		m_bPressed = false;
 		return true;
 	}
-	if (!Inside(area, current.m_fX, current.m_fY)) {
+	if (!InsideCtrl(area, current.m_fX, current.m_fY)) {
 		m_bPressed = false;
 		return true;
 	}
@@ -199,10 +199,10 @@ void IUICtrl::DrawFocusFrame(SUIRenderContext& ctx) {
 	const Color4& a = m_ColorFocusA;
 	const Color4& b = m_ColorFocusB;
 	const float t = m_fPulse;
-	const UI32 rgb = ToByte(a.r + (b.r - a.r) * t) | (ToByte(a.g + (b.g - a.g) * t) << 8) | (ToByte(a.b + (b.b - a.b) * t) << 16);
+	const UI32 rgb = CtrlByte(a.r + (b.r - a.r) * t) | (CtrlByte(a.g + (b.g - a.g) * t) << 8) | (CtrlByte(a.b + (b.b - a.b) * t) << 16);
 	// The frame's own alpha does not count: it shows as much as the
 	// controller hints do.
-	const UI32 alpha = ToByte(ctx.m_fAlpha * m_fAlpha * fade);
+	const UI32 alpha = CtrlByte(ctx.m_fAlpha * m_fAlpha * fade);
 	pDraw->m_auiColors[0] = rgb | (alpha << 24);
 	const Rect frame(m_Frame.x + ctx.m_vOrigin.x, m_Frame.y + ctx.m_vOrigin.y, m_Frame.w, m_Frame.h);
 	// All four corners from the corner box, no centre.

@@ -38,7 +38,7 @@ constexpr UI32 kAlignCentre = 20;
 constexpr UI32 kScaledFlag = 8;
 constexpr UI32 kAllCorners = 15;
 
-Color4 Lerp(const Color4& a, const Color4& b, float t) {
+Color4 LerpFrameColour(const Color4& a, const Color4& b, float t) {
 	return Color4(a.a + (b.a - a.a) * t, a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t);
 }
 
@@ -198,7 +198,7 @@ void IUIFramedView::DrawDimBackground(SUIRenderContext& ctx, float t) {
 		return;
 	const Rect screen = pDraw->GetScreenRect();
 	pDraw->PushClipRect(screen, false);
-	const Color4 tint = Lerp(Color4(1.0f, 1.0f, 1.0f, 1.0f), m_DimColor, t);
+	const Color4 tint = LerpFrameColour(Color4(1.0f, 1.0f, 1.0f, 1.0f), m_DimColor, t);
 	SetDrawColor(tint, pDraw, 1.0f);
 	const Color4 second(0.9f * t, 0.25f * m_DimColor.r, 0.25f * m_DimColor.g, 0.25f * m_DimColor.b);
 	pDraw->m_fSaturation = 1.0f + (m_fDimSaturation - 1.0f) * t;
@@ -285,7 +285,7 @@ void IUIFramedView::OnDraw(SUIRenderContext& ctx) {
 		const float scale = pDraw->m_fDrawScale;
 		const float s = 0.7f * o + 0.5f;
 		pDraw->m_fDrawScale = s + (0.9f * s - s) * m_fCloseHover;
-		const Color4 c = Lerp(m_CloseBg, m_CloseBgHighlight, m_fCloseHover);
+		const Color4 c = LerpFrameColour(m_CloseBg, m_CloseBgHighlight, m_fCloseHover);
 		SetDrawColor(Color4(o * m_CloseBg.a, c.r, c.g, c.b), pDraw, 1.0f);
 		pDraw->m_uiAlign = kAlignCentre;
 		pDraw->DrawGenboxAt(ICON_X, kScaledFlag, 0, f.x + f.w - 4.0f, f.y + 4.0f);

@@ -16,7 +16,7 @@ VORN_DEFINE_CLASS(UIListView, UIScrollView);
 namespace {
 
 // Edges included.
-bool Inside(const Rect& r, float x, float y) { return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h; }
+bool InsideList(const Rect& r, float x, float y) { return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h; }
 
 // Below this squared distance an eased entry counts as arrived.
 constexpr float kArrived = 0.01f;
@@ -277,7 +277,7 @@ bool UIListView::OnTouch(SUIInputContext& ctx) {
 	const I32 state = pTouch->m_iState;
 	const float sx = pTouch->m_Start.m_fX, sy = pTouch->m_Start.m_fY;
 	const Rect content(m_Content.x + ctx.m_vOrigin.x, m_Content.y + ctx.m_vOrigin.y, m_Content.w, m_Content.h);
-	if (pTouch->m_bNew && Inside(content, sx, sy)) {
+	if (pTouch->m_bNew && InsideList(content, sx, sy)) {
 		m_Candidate.Reset();
 		for (UI32 i = 0; i < m_aChildren.GetCount(); ++i) {
 			IUIItem* pChild = m_aChildren[i].Get();
@@ -285,7 +285,7 @@ bool UIListView::OnTouch(SUIInputContext& ctx) {
 				continue;
 			IUIListViewItem* pItem = static_cast<IUIListViewItem*>(pChild);
 			if (!pItem->IsDraggable() || !pItem->IsVisible() ||
-				!Inside(pItem->LocalToScreen(pItem->GetFrame(), false), sx, sy))
+				!InsideList(pItem->LocalToScreen(pItem->GetFrame(), false), sx, sy))
 				continue;
 			m_Candidate = pItem;
 			m_vPress = PressPoint(sx, sy);
@@ -300,7 +300,7 @@ bool UIListView::OnTouch(SUIInputContext& ctx) {
 	if (IUIListViewItem* pCandidate = m_Candidate.Get()) {
 		const float cx = pTouch->m_Current.m_fX, cy = pTouch->m_Current.m_fY;
 		const Vec2f d = PressPoint(cx, cy) - m_vPress;
-		const bool bAway = !Inside(LocalToScreen(m_Frame, false), cx, cy) || d.x * d.x + d.y * d.y > PULL_DISTANCE * PULL_DISTANCE;
+		const bool bAway = !InsideList(LocalToScreen(m_Frame, false), cx, cy) || d.x * d.x + d.y * d.y > PULL_DISTANCE * PULL_DISTANCE;
 		bool bStart = bAway;
 		if (m_fHoldTimer >= HOLD_DRAG_TIME) {
 			StopHold();

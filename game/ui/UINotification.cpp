@@ -28,7 +28,7 @@ constexpr float kWidth = 1024.0f;
 constexpr float kHeight = 150.0f;
 constexpr float kTextHeight = 108.0f;
 
-CDrawBase* UIDraw() {
+CDrawBase* NotificationDraw() {
 	IUIAppHost* pHost = GetUIAppHost();
 	return pHost ? pHost->GetUIDraw() : nullptr;
 }
@@ -147,7 +147,7 @@ void UINotification::Swap() {
 		Rect frame(0.0f, 0.0f, kWidth, kHeight);
 		m_PortraitRect = Rect(14.0f, 14.0f, 130.0f, kTextHeight);
 		m_TextRect = Rect(160.0f, 14.0f, 800.0f, kTextHeight);
-		if (CDrawBase* pDraw = UIDraw()) {
+		if (CDrawBase* pDraw = NotificationDraw()) {
 			const I32 font = pDraw->GetCurrentFontIndex();
 			const float scale = pDraw->m_fDrawScale;
 			m_FontMessage.Apply(pDraw);

@@ -12,7 +12,7 @@ namespace {
 
 constexpr float kInstant = 0.0001f;
 
-Color4 Lerp(const Color4& a, const Color4& b, float t) {
+Color4 LerpOverlayColour(const Color4& a, const Color4& b, float t) {
 	return Color4(a.a + (b.a - a.a) * t, a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t);
 }
 
@@ -40,7 +40,7 @@ void SUIColorFade::Update(float fDt) {
 	if (!(m_fRate > kInstant))
 		return;
 	m_fProgress = std::clamp(m_fProgress + m_fRate * fDt, 0.0f, 1.0f);
-	m_Current = Lerp(m_Start, m_Target, m_fProgress);
+	m_Current = LerpOverlayColour(m_Start, m_Target, m_fProgress);
 }
 
 void SUIColorFade::Draw(CDrawBase* pDraw) const {
@@ -71,7 +71,7 @@ void SUIVignette::Update(float fDt) {
 	if (!(m_fRate > kInstant))
 		return;
 	m_fProgress = std::clamp(m_fProgress + m_fRate * fDt, 0.0f, 1.0f);
-	m_Current = Lerp(m_Start, m_Target, m_fProgress);
+	m_Current = LerpOverlayColour(m_Start, m_Target, m_fProgress);
 	m_fCurrentSize = m_fStartSize + (m_fTargetSize - m_fStartSize) * m_fProgress;
 }
 

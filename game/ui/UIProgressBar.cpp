@@ -31,7 +31,7 @@ constexpr I32 kPercentFont = 14;
 // The player's own headquarters faction.
 const char kHeadquarters[] = "brakmoor";
 
-CSimulation* Simulation() {
+CSimulation* ProgressSimulation() {
 	IUIAppHost* pHost = GetUIAppHost();
 	return pHost ? pHost->GetSimulation() : nullptr;
 }
@@ -64,7 +64,7 @@ float StepAlpha(float alpha, bool bUp, float dt) { return Clamp01(alpha + (bUp ?
 UIProgressBar::UIProgressBar(const DBRef& style, const String& faction, UIMailClient* pOwner)
 	: IUICtrl(nullptr, EmptyString()), m_Faction(faction), m_Owner(pOwner) {
 	SetStyleNode(style);
-	if (CSimulation* pSim = Simulation())
+	if (CSimulation* pSim = ProgressSimulation())
 		if (const CSimFactionRef* pFaction = faction.IsEmpty() ? nullptr : pSim->FindFaction(faction.GetText())) {
 			m_TitleKey = pFaction->GetDisplayName();
 			m_Logo.SetFromName(pFaction->GetBoxLogo(), SUIImage());
@@ -91,7 +91,7 @@ void UIProgressBar::ApplyStyle(const DBRef& style) {
 
 void UIProgressBar::OnUpdate(SUIUpdateContext& ctx) {
 	const float dt = ctx.m_fDt;
-	CSimulation* pSim = Simulation();
+	CSimulation* pSim = ProgressSimulation();
 	if (pSim && pSim->IsExploreMode()) {
 		m_fAlpha = StepAlpha(m_fAlpha, false, dt);
 	} else if (m_TagShow.IsEmpty()) {
@@ -258,7 +258,7 @@ Vec2f UIFundingBar::GetPreferredSize() const {
 
 void UIFundingBar::OnUpdate(SUIUpdateContext& ctx) {
 	m_fAlpha = StepAlpha(m_fAlpha, true, ctx.m_fDt);
-	CSimulation* pSim = Simulation();
+	CSimulation* pSim = ProgressSimulation();
 	if (const CSimFactionRef* pFaction = pSim ? pSim->FindFaction(kHeadquarters) : nullptr)
 		m_iFunding = I32(pFaction->GetFunding());
 	UIMailClient* pOwner = m_Owner.Get();

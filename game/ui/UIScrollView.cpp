@@ -26,7 +26,7 @@ constexpr float kShortestThumb = 16.0f;
 constexpr float kLowestHighlight = 0.05f;
 
 // Edges included.
-bool Inside(const Rect& r, float x, float y) { return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h; }
+bool InsideScroll(const Rect& r, float x, float y) { return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h; }
 
 Rect OnScreen(const Rect& r, const Vec2f& origin) { return Rect(r.x + origin.x, r.y + origin.y, r.w, r.h); }
 
@@ -223,14 +223,14 @@ bool UIScrollView::OnTouch(SUIInputContext& ctx) {
 		return false;
 	}
 	const float sx = pTouch->m_Start.m_fX, sy = pTouch->m_Start.m_fY;
-	if (!Inside(OnScreen(m_Frame, ctx.m_vOrigin), sx, sy))
+	if (!InsideScroll(OnScreen(m_Frame, ctx.m_vOrigin), sx, sy))
 		return false;
 	const I32 state = pTouch->m_iState;
 	if (m_State.HandleTouch(ctx))
 		pTouch->m_iState = GESTURE_SCROLLING;
 	bool bTaken = false;
 	const Rect content = OnScreen(m_Content, ctx.m_vOrigin);
-	if (Inside(content, sx, sy)) {
+	if (InsideScroll(content, sx, sy)) {
 		const Vec2f origin = ctx.m_vOrigin;
 		ctx.m_vOrigin += GetRoundedScrollOffset();
 		bTaken = TouchChildren(ctx, content);

@@ -24,7 +24,7 @@ VORN_DEFINE_CLASS(UISliderCtrl, IUICtrl);
 namespace {
 
 // Edges included.
-bool Inside(const Rect& r, float x, float y) { return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h; }
+bool InsideSlider(const Rect& r, float x, float y) { return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h; }
 
 // The knob's own moves ease: this share of the distance is left after
 // each 1/60 s.
@@ -157,7 +157,7 @@ bool UISliderCtrl::OnTouch(SUIInputContext& ctx) {
 	if (state != GESTURE_TAP && state != GESTURE_HOLD && state != GESTURE_DRAG_X)
 		return false;
 	const Rect frame(m_Frame.x + ctx.m_vOrigin.x, m_Frame.y + ctx.m_vOrigin.y, m_Frame.w, m_Frame.h);
-	if (!Inside(frame, pTouch->m_Start.m_fX, pTouch->m_Start.m_fY))
+	if (!InsideSlider(frame, pTouch->m_Start.m_fX, pTouch->m_Start.m_fY))
 		return false;
 	if (!IsEnabled())
 		return true;

@@ -21,7 +21,7 @@ VORN_DEFINE_CLASS(UISpinnerCtrl, IUICtrl);
 namespace {
 
 // Edges included.
-bool Inside(const Rect& r, float x, float y) { return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h; }
+bool InsideSpinner(const Rect& r, float x, float y) { return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h; }
 
 // Shares of speed and distance left after 1/60 s.
 constexpr float kCoastKeep = 0.93f;
@@ -42,7 +42,7 @@ constexpr float kMaxAhead = 0.5f;
 constexpr float kBandInset = 12.0f;
 // The drum's turn: how far an item one content height away is turned.
 constexpr float kTurn = 0.55f * UI_PI;
-constexpr int kFont = 10;
+constexpr int kSpinnerFont = 10;
 // The selection tick of the platform's haptics.
 constexpr I32 kHapticSelection = 0;
 
@@ -94,7 +94,7 @@ bool UISpinnerCtrl::OnTouch(SUIInputContext& ctx) {
 	if (!pTouch)
 		return false;
 	const Rect frame(m_Frame.x + ctx.m_vOrigin.x, m_Frame.y + ctx.m_vOrigin.y, m_Frame.w, m_Frame.h);
-	if (!Inside(frame, pTouch->m_Start.m_fX, pTouch->m_Start.m_fY))
+	if (!InsideSpinner(frame, pTouch->m_Start.m_fX, pTouch->m_Start.m_fY))
 		return false;
 	// A tap lets the drum settle and reaches the items behind.
 	if (pTouch->m_iState == GESTURE_TAP) {
@@ -185,7 +185,7 @@ void UISpinnerCtrl::OnDraw(SUIRenderContext& ctx) {
 	pDraw->DrawBox(band, BTNBOX_R10_MEDIUM_FRAME_TL, BTNBOX_R10_MEDIUM_FRAME_T, BTNBOX_R10_MEDIUM_FRAME_L, 0, 15, 0);
 
 	pDraw->m_uiAlign = ALIGN_HCENTER | ALIGN_VCENTER;
-	pDraw->SelectFont(kFont);
+	pDraw->SelectFont(kSpinnerFont);
 	pDraw->SetPixelSnap(false);
 	const float ih = m_fItemHeight;
 	const Rect clip(-UIRound(frame.w / 2.0f), -UIRound(frame.h / 2.0f), frame.w, frame.h);

@@ -19,7 +19,7 @@ using vorn::test::RunShell;
 
 namespace {
 
-std::string ReadWhole(const std::string& path) {
+std::string ReadExampleFile(const std::string& path) {
 	std::ifstream in(path, std::ios::binary);
 	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -29,7 +29,7 @@ std::string ReadWhole(const std::string& path) {
 
 TEST(ExampleGame, BasecampScriptPrintsTheGoldenTranscript) {
 	const std::string source(VORN_SOURCE_DIR);
-	const std::string golden = ReadWhole(source + "/tests/golden/examples/basecamp.txt");
+	const std::string golden = ReadExampleFile(source + "/tests/golden/examples/basecamp.txt");
 	ASSERT_FALSE(golden.empty());
 
 	CTempRoots home;

@@ -27,7 +27,7 @@ using audio_soft::SMixBus;
 
 namespace {
 
-constexpr Real DT = 1.0f / 60.0f;
+constexpr Real ZONES_DT = 1.0f / 60.0f;
 
 // Preset ids by cell; every other cell has none.
 class CTestWorld : public IAudioZoneWorld {
@@ -72,9 +72,9 @@ protected:
 	void Frame(UI32 count = 1) {
 		std::vector<I16> l, r;
 		for (UI32 i = 0; i < count; ++i) {
-			m_Zones.Update(m_vListener, DT);
-			m_Manager.Update(DT);
-			m_Rig.Device().Update(DT);
+			m_Zones.Update(m_vListener, ZONES_DT);
+			m_Manager.Update(ZONES_DT);
+			m_Rig.Device().Update(ZONES_DT);
 			m_Rig.Render16(735, l, r);
 		}
 	}
@@ -166,7 +166,7 @@ TEST_F(AudioZonesTest, OnlyExactBusNamesMakeZoneSoundsAndAZoneHoldsSixteen) {
 	CSound* pUpper = Play3D("DYNAMIC_X", Vec3f(0.0f, 0.0f, 0.0f));
 	zones.SetFrozen(true);
 	Frame();
-	zones.Update(m_vListener, DT);
+	zones.Update(m_vListener, ZONES_DT);
 	EXPECT_FALSE(pUpper->m_bFreeze);
 	EXPECT_TRUE(crowd[1]->m_bFreeze);
 }
@@ -177,12 +177,12 @@ TEST_F(AudioZonesTest, ASpareBusIsLentAgainOnlyOnceItIsIdle) {
 	ASSERT_EQ(Out(pFirst), String("dynamic_0"));
 	// Its zone empties: the sound ends.
 	m_Manager.StopSoundObject(pFirst, 0.0f);
-	m_Manager.Update(DT);
+	m_Manager.Update(ZONES_DT);
 	TSmartPtr<CSound> spNext = m_Manager.CreateSound3D(Sample("world"), Vec3f(40.0f, 0.0f, 0.0f));
 	spNext->Play(false);
 	// The old zone lets go in this update, but dynamic_0 still rang in the
 	// last render: the new zone takes dynamic_1.
-	m_Zones.Update(m_vListener, DT);
+	m_Zones.Update(m_vListener, ZONES_DT);
 	EXPECT_EQ(Out(spNext), String("dynamic_1"));
 	EXPECT_TRUE(Bus("dynamic_0")->m_bActive);
 	Frame(4);

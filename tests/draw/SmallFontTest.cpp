@@ -16,16 +16,16 @@ using font_def::Csmall;
 using font_def::Csmall_bold;
 using test::SGlyphTable;
 
-const SGlyphTable s_Regular = {Csmall::s_aRows, Csmall::GLYPH_COUNT};
-const SGlyphTable s_Bold = {Csmall_bold::s_aRows, Csmall_bold::GLYPH_COUNT};
+const SGlyphTable s_SmallRegular = {Csmall::s_aRows, Csmall::GLYPH_COUNT};
+const SGlyphTable s_SmallBold = {Csmall_bold::s_aRows, Csmall_bold::GLYPH_COUNT};
 
 std::vector<int> Values(const SFontGlyphRow& r) { return {r.iWidth, r.iHeight, r.iOffsetX, r.iOffsetY, r.iAdvance}; }
 
 TEST(SmallFonts, SummaryRowsTellingRowsAndMetrics) {
 	const std::vector<int> summary = {22, 188, 4, 6, 11, 3, 18, 7, 23, 21, 17};
-	EXPECT_EQ(test::SummaryRow(s_Regular, Csmall::SIZE), summary);
-	EXPECT_EQ(test::SummaryRow(s_Bold, Csmall_bold::SIZE), summary);
-	EXPECT_EQ(test::TellingMismatches(s_Regular, {{0, 32, 3, 3, -1, -1, 4, 0},
+	EXPECT_EQ(test::SummaryRow(s_SmallRegular, Csmall::SIZE), summary);
+	EXPECT_EQ(test::SummaryRow(s_SmallBold, Csmall_bold::SIZE), summary);
+	EXPECT_EQ(test::TellingMismatches(s_SmallRegular, {{0, 32, 3, 3, -1, -1, 4, 0},
 												  {16, 48, 11, 15, 0, 3, 11, 0},
 												  {33, 65, 13, 15, -1, 3, 11, 0},
 												  {40, 72, 11, 15, 0, 3, 11, 0},
@@ -38,7 +38,7 @@ TEST(SmallFonts, SummaryRowsTellingRowsAndMetrics) {
 												  {130, 196, 13, 18, -1, 0, 11, 0},
 												  {173, 239, 9, 14, -3, 4, 3, 0}}),
 			  "");
-	EXPECT_EQ(test::TellingMismatches(s_Bold, {{0, 32, 3, 3, -1, -1, 4, 0},
+	EXPECT_EQ(test::TellingMismatches(s_SmallBold, {{0, 32, 3, 3, -1, -1, 4, 0},
 											   {16, 48, 12, 15, -1, 3, 11, 0},
 											   {33, 65, 14, 15, -1, 3, 11, 0},
 											   {40, 72, 11, 15, 0, 3, 11, 0},
@@ -71,8 +71,8 @@ TEST(SmallFonts, BoundsAndExtremes) {
 		const char *smallestAdvance, *widestQuads, *minusTwo, *minusThree;
 		int leftOfPen, digitLo, digitHi;
 	} cases[] = {
-		{&s_Regular, "'i\xEC\xED\xEE\xEF", "\xBE", "\xCC\xCE\xCF\xEE", "\xEC\xEF", 135, 7, 12},
-		{&s_Bold, "'", "W\xBD\xBE", "\xCC\xCE\xCF\xEC\xEE", "\xEF", 147, 8, 13},
+		{&s_SmallRegular, "'i\xEC\xED\xEE\xEF", "\xBE", "\xCC\xCE\xCF\xEE", "\xEC\xEF", 135, 7, 12},
+		{&s_SmallBold, "'", "W\xBD\xBE", "\xCC\xCE\xCF\xEC\xEE", "\xEF", 147, 8, 13},
 	};
 	for (const SCase& k : cases) {
 		const SGlyphTable& t = *k.table;
@@ -120,7 +120,7 @@ TEST(SmallFonts, BoundsAndExtremes) {
 			if (test::IsIn("bdfhkl", c)) {
 				EXPECT_EQ(top, 2) << char(c);
 			} else if (test::IsIn("ij", c)) {
-				EXPECT_EQ(top, k.table == &s_Regular ? 4 : 3) << char(c);
+				EXPECT_EQ(top, k.table == &s_SmallRegular ? 4 : 3) << char(c);
 			} else if (c == 't') {
 				EXPECT_EQ(top, 4);
 			} else if (c != 'g' && c != 'p' && c != 'q' && c != 'y') {
@@ -132,8 +132,8 @@ TEST(SmallFonts, BoundsAndExtremes) {
 }
 
 TEST(SmallFonts, AccentedLetters) {
-	for (const SGlyphTable* t : {&s_Regular, &s_Bold}) {
-		const bool bold = t == &s_Bold;
+	for (const SGlyphTable* t : {&s_SmallRegular, &s_SmallBold}) {
+		const bool bold = t == &s_SmallBold;
 		for (int c = 192; c <= 253; ++c) {
 			const char* capitals = "AAAAAA.CEEEEIIII.NOOOOO.OUUUUY..";
 			const char* smalls = "aaaaaa.ceeeeiiii.nooooo.ouuuuy.y";
@@ -181,7 +181,7 @@ TEST(SmallFonts, AccentedLetters) {
 }
 
 TEST(SmallFonts, BoldAgainstRegular) {
-	const test::SBoldCounts c = test::CompareBold(s_Regular, s_Bold);
+	const test::SBoldCounts c = test::CompareBold(s_SmallRegular, s_SmallBold);
 	EXPECT_EQ(c.equalRows, 99);
 	EXPECT_EQ(c.widthEqual, 127);
 	EXPECT_EQ(c.widthUp1, 57);
@@ -195,9 +195,9 @@ TEST(SmallFonts, BoldAgainstRegular) {
 	EXPECT_EQ(c.boldAdvanceSum, 1631);
 	EXPECT_EQ(c.regularAdvanceSum, 1628);
 	std::string differ;
-	for (UI32 i = 0; i < s_Regular.nRows; ++i) {
-		const SFontGlyphRow& r = s_Regular.pRows[i];
-		const SFontGlyphRow& b = s_Bold.pRows[i];
+	for (UI32 i = 0; i < s_SmallRegular.nRows; ++i) {
+		const SFontGlyphRow& r = s_SmallRegular.pRows[i];
+		const SFontGlyphRow& b = s_SmallBold.pRows[i];
 		EXPECT_EQ(r.iHeight != b.iHeight, r.iOffsetY != b.iOffsetY) << r.uiCode;
 		EXPECT_LE(std::abs(r.iHeight - b.iHeight), 2);
 		EXPECT_LE(std::abs(r.iOffsetY - b.iOffsetY), 2);

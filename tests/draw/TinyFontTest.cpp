@@ -16,8 +16,8 @@ using font_def::Ctiny;
 using font_def::Ctiny_bold;
 using test::SGlyphTable;
 
-const SGlyphTable s_Regular = {Ctiny::s_aRows, Ctiny::GLYPH_COUNT};
-const SGlyphTable s_Bold = {Ctiny_bold::s_aRows, Ctiny_bold::GLYPH_COUNT};
+const SGlyphTable s_TinyRegular = {Ctiny::s_aRows, Ctiny::GLYPH_COUNT};
+const SGlyphTable s_TinyBold = {Ctiny_bold::s_aRows, Ctiny_bold::GLYPH_COUNT};
 
 int Sum(const SGlyphTable& t, int lo, int hi) {
 	int sum = 0;
@@ -29,8 +29,8 @@ int Sum(const SGlyphTable& t, int lo, int hi) {
 
 TEST(TinyFonts, SummaryRowsTellingRowsAndMetrics) {
 	const std::vector<int> summary = {17, 188, 3, 5, 8, 2, 14, 5, 18, 17, 13};
-	EXPECT_EQ(test::SummaryRow(s_Regular, Ctiny::SIZE), summary);
-	EXPECT_EQ(test::SummaryRow(s_Bold, Ctiny_bold::SIZE), summary);
+	EXPECT_EQ(test::SummaryRow(s_TinyRegular, Ctiny::SIZE), summary);
+	EXPECT_EQ(test::SummaryRow(s_TinyBold, Ctiny_bold::SIZE), summary);
 	const test::TellingRows common = {
 		{0, 32, 3, 3, -1, -1, 3, 0},	 {16, 48, 10, 12, -1, 2, 8, 0},	 {17, 49, 6, 12, -1, 2, 5, 0},
 		{33, 65, 11, 12, -1, 2, 9, 0},	 {37, 69, 9, 12, -1, 2, 7, 0},	 {40, 72, 10, 12, -1, 2, 8, 0},
@@ -49,8 +49,8 @@ TEST(TinyFonts, SummaryRowsTellingRowsAndMetrics) {
 							 {55, 87, 15, 12, -1, 2, 13, 0},
 							 {73, 105, 5, 12, -1, 2, 3, 0},
 							 {170, 236, 6, 12, -2, 2, 3, 0}});
-	EXPECT_EQ(test::TellingMismatches(s_Regular, regular), "");
-	EXPECT_EQ(test::TellingMismatches(s_Bold, bold), "");
+	EXPECT_EQ(test::TellingMismatches(s_TinyRegular, regular), "");
+	EXPECT_EQ(test::TellingMismatches(s_TinyBold, bold), "");
 	for (const char* name : {"tiny", "tiny_bold"}) {
 		TSmartPtr<CFontBase> font = test::MakeMeasuredFont(name);
 		ASSERT_TRUE(font);
@@ -69,9 +69,9 @@ TEST(TinyFonts, BoundsAndBoxes) {
 		const char *lowest, *shortest, *narrowestAdvance, *widestAdvance, *onPen, *raisedCapitals;
 		int minAdvance, maxPast, typical;
 	} cases[] = {
-		{&s_Regular, " ", " _", "'\xEC\xED\xEE\xEF", "\xBE", "\",.:;[|\xA1\xA6\xB5\xB7",
+		{&s_TinyRegular, " ", " _", "'\xEC\xED\xEE\xEF", "\xBE", "\",.:;[|\xA1\xA6\xB5\xB7",
 		 "\xC0\xC1\xC5\xCC\xCD\xD2\xD3\xD9\xDA\xDD", 2, 5, 143},
-		{&s_Bold, " ", " ", "", "W\xBD\xBE", "", "\xC0\xC1\xC2\xC5\xC8\xC9\xCA\xCC\xCD\xCE\xD2\xD3\xD4\xD9\xDA\xDB\xDD", 3,
+		{&s_TinyBold, " ", " ", "", "W\xBD\xBE", "", "\xC0\xC1\xC2\xC5\xC8\xC9\xCA\xCC\xCD\xCE\xD2\xD3\xD4\xD9\xDA\xDB\xDD", 3,
 		 4, 152},
 	};
 	for (const SCase& k : cases) {
@@ -121,7 +121,7 @@ TEST(TinyFonts, BoundsAndBoxes) {
 TEST(TinyFonts, AccentedLetters) {
 	const char* capitals = "AAAAAACEEEEIIII.NOOOOO..UUUUY";
 	const char* smalls = "aaaaaa.ceeeeiiii.nooooo..uuuuy.y";
-	for (const SGlyphTable* t : {&s_Regular, &s_Bold}) {
+	for (const SGlyphTable* t : {&s_TinyRegular, &s_TinyBold}) {
 		for (int c = 192; c <= 221; ++c) {
 			const char base = c == 199 ? 'C' : capitals[c - 192 - (c > 198)];
 			if (c == 198 || c == 208 || c == 215 || c == 216 || base == '.')
@@ -154,26 +154,26 @@ TEST(TinyFonts, AccentedLetters) {
 			SCOPED_TRACE(c);
 			if (base == 'i') {
 				EXPECT_GT(r.iWidth, b.iWidth);
-				EXPECT_EQ(r.iAdvance, t == &s_Regular ? 2 : 3);
+				EXPECT_EQ(r.iAdvance, t == &s_TinyRegular ? 2 : 3);
 			} else {
 				EXPECT_EQ(std::pair(r.iWidth, r.iAdvance), std::pair(b.iWidth, b.iAdvance));
 			}
 		}
 	}
-	EXPECT_EQ(s_Regular.Row('i').iAdvance, 3);
-	EXPECT_EQ(s_Bold.Row('i').iAdvance, 3);
+	EXPECT_EQ(s_TinyRegular.Row('i').iAdvance, 3);
+	EXPECT_EQ(s_TinyBold.Row('i').iAdvance, 3);
 }
 
 TEST(TinyFonts, BoldAgainstRegular) {
-	const test::SBoldCounts c = test::CompareBold(s_Regular, s_Bold);
+	const test::SBoldCounts c = test::CompareBold(s_TinyRegular, s_TinyBold);
 	EXPECT_EQ(c.equalRows, 132);
 	EXPECT_EQ(c.advanceUp, "'()/MPSTW\\k\xBD\xEC\xED\xEE\xEF");
 	EXPECT_EQ(c.advanceDown, "+;~\xAC\xF7");
 	EXPECT_EQ(c.boldAdvanceSum, 1276);
 	EXPECT_EQ(c.regularAdvanceSum, 1265);
-	EXPECT_EQ(std::pair(Sum(s_Bold, 'A', 'Z'), Sum(s_Regular, 'A', 'Z')), std::pair(209, 204));
-	EXPECT_EQ(std::pair(Sum(s_Bold, 'a', 'z'), Sum(s_Regular, 'a', 'z')), std::pair(169, 168));
-	EXPECT_EQ(std::pair(Sum(s_Bold, '0', '9'), Sum(s_Regular, '0', '9')), std::pair(76, 76));
+	EXPECT_EQ(std::pair(Sum(s_TinyBold, 'A', 'Z'), Sum(s_TinyRegular, 'A', 'Z')), std::pair(209, 204));
+	EXPECT_EQ(std::pair(Sum(s_TinyBold, 'a', 'z'), Sum(s_TinyRegular, 'a', 'z')), std::pair(169, 168));
+	EXPECT_EQ(std::pair(Sum(s_TinyBold, '0', '9'), Sum(s_TinyRegular, '0', '9')), std::pair(76, 76));
 	EXPECT_EQ(c.widthUp1, 28);
 	EXPECT_EQ(c.widthUp2, "\"[");
 	EXPECT_EQ(c.widthDown1, "+\xB1\xF7");
@@ -181,9 +181,9 @@ TEST(TinyFonts, BoldAgainstRegular) {
 	EXPECT_EQ(c.regularWidthSum, 1638);
 	std::string higher, movedLeft;
 	int taller = 0;
-	for (UI32 i = 0; i < s_Regular.nRows; ++i) {
-		const SFontGlyphRow& r = s_Regular.pRows[i];
-		const SFontGlyphRow& b = s_Bold.pRows[i];
+	for (UI32 i = 0; i < s_TinyRegular.nRows; ++i) {
+		const SFontGlyphRow& r = s_TinyRegular.pRows[i];
+		const SFontGlyphRow& b = s_TinyBold.pRows[i];
 		const int big = r.uiCode == '"' || r.uiCode == '[' ? 2 : 1;
 		EXPECT_LE(std::abs(b.iWidth - r.iWidth), big) << r.uiCode;
 		for (int d : {b.iHeight - r.iHeight, b.iOffsetX - r.iOffsetX, b.iOffsetY - r.iOffsetY, b.iAdvance - r.iAdvance})

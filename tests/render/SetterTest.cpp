@@ -42,7 +42,7 @@ std::vector<float> Identity() {
 	return v;
 }
 
-class CProjector : public ITextureProjector {
+class CSetterProjector : public ITextureProjector {
 public:
 	const SClassDesc* GetClassDesc() const override { return &ITextureProjector::s_ClassDesc; }
 };
@@ -69,7 +69,7 @@ TEST_F(SetterTest, EachUniformGetsItsValueFromTheDeviceOrTheCall) {
 }
 
 TEST_F(SetterTest, TheTextureMatrixComesFromTheLiveProjectorAfterTheWorld) {
-	TSmartPtr<CProjector> spProjector(new CProjector());
+	TSmartPtr<CSetterProjector> spProjector(new CSetterProjector());
 	spProjector->m_mTextureTransform(3, 0) = 0.5f;
 	Matrix43 world = Matrix43::Identity();
 	world(3, 1) = 2.0f;

@@ -13,7 +13,7 @@ namespace {
 
 // A world whose blocked cells are drawn as text rows ('#' a block 2 units
 // high), row r at z = r, column c at x = c, inside bounds of the drawing.
-TSmartPtr<CGameWorld> MakeWorld(const std::vector<const char*>& rows) {
+TSmartPtr<CGameWorld> MakePathWorld(const std::vector<const char*>& rows) {
 	TSmartPtr<CGameWorld> spWorld = MakeRef<CGameWorld>();
 	CTileMap& map = spWorld->GetTileMap();
 	const int width = int(std::strlen(rows[0]));
@@ -105,7 +105,7 @@ TEST(PathFinderAStar, FreeLineDashesAndFinishesInTwoIterations) {
 }
 
 TEST(PathFinderAStar, MazePathSegmentsAreFree) {
-	TSmartPtr<CGameWorld> spWorld = MakeWorld(s_aMaze);
+	TSmartPtr<CGameWorld> spWorld = MakePathWorld(s_aMaze);
 	CTileMap& map = spWorld->GetTileMap();
 	AIPF_AStar_GridSDF finder;
 	const Vec3f start = s_vMazeStart, goal = s_vMazeGoal;
@@ -138,7 +138,7 @@ TEST(PathFinderAStar, MazePathSegmentsAreFree) {
 }
 
 TEST(PathFinderAStar, UnreachableGoalEndsAtTheBestNode) {
-	TSmartPtr<CGameWorld> spWorld = MakeWorld({
+	TSmartPtr<CGameWorld> spWorld = MakePathWorld({
 		"....................",
 		"....................",
 		"...........#######..",
@@ -179,7 +179,7 @@ TEST(PathFinderAStar, StartInsideAnObstacleGivesTheStartTwice) {
 }
 
 TEST(PathFinderAStar, IdenticalStartReusesTheResult) {
-	TSmartPtr<CGameWorld> spWorld = MakeWorld(s_aMaze);
+	TSmartPtr<CGameWorld> spWorld = MakePathWorld(s_aMaze);
 	AIPF_AStar_GridSDF finder;
 	finder.StartSearch(spWorld, s_vMazeStart, s_vMazeGoal, nullptr, 0.5f);
 	finder.Step(800);

@@ -9,6 +9,7 @@
 #include "engine/scene/SGAnimation.h"
 #include "engine/scene/SGUtil.h"
 #include "tests/platform/TempRoots.h"
+#include "tests/scene/SceneFixture.h"
 
 #include <fstream>
 #include <iterator>
@@ -16,11 +17,6 @@
 #include <vector>
 
 namespace vorn::test {
-
-inline std::vector<byte> SceneFixture(const std::string& name) {
-	std::ifstream in(std::string(VORN_FIXTURE_DIR) + "/scene/" + name, std::ios::binary);
-	return std::vector<byte>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // A clip of one channel for one target; values holds frames x element floats.
 inline TSmartPtr<CAnimationData> MakeClip(const char* channel, UI32 type, UI32 flags, const char* target, UI32 frames,

@@ -14,7 +14,7 @@ using namespace vorn;
 
 namespace {
 
-TSmartPtr<CSGSpatial> Crate(const Vec3f& at, float radius = 0.5f) {
+TSmartPtr<CSGSpatial> CullerCrate(const Vec3f& at, float radius = 0.5f) {
 	TSmartPtr<CSGSpatial> sp = MakeRef<CSGSpatial>();
 	sp->m_Local.m_Sphere.m_fRadius = radius;
 	Matrix43 m = Matrix43::Identity();
@@ -47,7 +47,7 @@ TEST(Culler, TakesSpatialChildrenOnceAndRefusesOthers) {
 	EXPECT_EQ(culler.GetChildCount(), 0u);
 	EXPECT_EQ(spGroup->GetParentGroup(), nullptr);
 
-	TSmartPtr<CSGSpatial> spCrate = Crate(Vec3f(3, 0, 4), 2.0f);
+	TSmartPtr<CSGSpatial> spCrate = CullerCrate(Vec3f(3, 0, 4), 2.0f);
 	culler.AddChild(spCrate);
 	EXPECT_EQ(culler.RegisterChildren(), 1u);
 	ASSERT_EQ(culler.GetEntryCount(), 1);
@@ -102,7 +102,7 @@ TEST(Culler, EntriesPastTheReserveAreAllocatedSinglyOrNotAtAll) {
 		culler.SetAllowExtraEntries(bExtra);
 		std::vector<TSmartPtr<CSGSpatial>> crates;
 		for (int i = 0; i < 1025; ++i) {
-			crates.push_back(Crate(Vec3f(float(i), 0, 0)));
+			crates.push_back(CullerCrate(Vec3f(float(i), 0, 0)));
 			culler.AddChild(crates.back());
 		}
 		EXPECT_EQ(culler.GetChildCount(), 1025u);
@@ -133,7 +133,7 @@ TEST(Culler, ReportsMovesPastItsThresholds) {
 		{0.25f, Vec3f(0.008f, 0.004f, 0), true}, // 0.012 in all
 	};
 	CMoveCounter culler;
-	TSmartPtr<CSGSpatial> spCrate = Crate(Vec3f(0, 0, 0), 0.1f);
+	TSmartPtr<CSGSpatial> spCrate = CullerCrate(Vec3f(0, 0, 0), 0.1f);
 	culler.AddChild(spCrate);
 	for (const auto& c : cases) {
 		spCrate->m_Local.m_Sphere.m_fRadius = c.radius;
@@ -149,7 +149,7 @@ TEST(Culler, ReportsMovesPastItsThresholds) {
 
 TEST(Culler, TestsOutsideEntriesWithTheSphereTheyWerePlacedWith) {
 	CSGGrid2Culler culler;
-	TSmartPtr<CSGSpatial> spAhead = Crate(Vec3f(0, 0, 20)), spBehind = Crate(Vec3f(0, 0, -20));
+	TSmartPtr<CSGSpatial> spAhead = CullerCrate(Vec3f(0, 0, 20)), spBehind = CullerCrate(Vec3f(0, 0, -20));
 	spAhead->SetName("ahead");
 	culler.AddChild(spAhead);
 	culler.AddChild(spBehind);

@@ -9,6 +9,7 @@
 #include "engine/scene/ResourceManager.h"
 #include "engine/scene/SGCamera.h"
 #include "engine/scene/SGUtil.h"
+#include "tests/scene/SceneFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +19,6 @@
 #include <vector>
 
 namespace vorn::test {
-
-inline std::vector<byte> SceneFixture(const std::string& name) {
-	std::ifstream in(std::string(VORN_FIXTURE_DIR) + "/scene/" + name, std::ios::binary);
-	return std::vector<byte>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 template <class T> TSmartPtr<T> LoadAs(CResourceManager& manager, const std::vector<byte>& bytes) {
 	CConstBufferStream stream(bytes.data(), UI32(bytes.size()));

@@ -26,7 +26,7 @@ using namespace vorn::test;
 
 namespace {
 
-std::vector<byte> Fixture(const std::string& name) {
+std::vector<byte> PolyShapeFixture(const std::string& name) {
 	std::ifstream in(std::string(VORN_FIXTURE_DIR) + "/scene/" + name, std::ios::binary);
 	return std::vector<byte>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -88,7 +88,7 @@ protected:
 		return m_Manager.ReadStream(&stream);
 	}
 	TSmartPtr<CSGPolyShape> LoadShape(const std::string& name) {
-		TSmartPtr<CSerializable> sp = Load(Fixture(name));
+		TSmartPtr<CSerializable> sp = Load(PolyShapeFixture(name));
 		return IsKindOf(sp, &CSGPolyShape::s_ClassDesc) ? static_cast<CSGPolyShape*>(sp.Get()) : nullptr;
 	}
 
@@ -260,7 +260,7 @@ TEST_F(PolyShapeTest, RecordsAtEveryVersion) {
 }
 
 TEST_F(PolyShapeTest, AttachmentPaletteRowsPerNodeFound) {
-	TSmartPtr<CSerializable> spRoot = Load(Fixture("polyshape_attached.qdc"));
+	TSmartPtr<CSerializable> spRoot = Load(PolyShapeFixture("polyshape_attached.qdc"));
 	ASSERT_TRUE(IsKindOf(spRoot, &CSGGroup::s_ClassDesc));
 	CSGGroup& root = static_cast<CSGGroup&>(*spRoot);
 	CSGObject* pObject = SG::Find(&root, "shape");

@@ -26,7 +26,7 @@ using namespace vorn::test;
 
 namespace {
 
-std::vector<byte> Fixture(const std::string& name) {
+std::vector<byte> ProjectorFixture(const std::string& name) {
 	std::ifstream in(std::string(VORN_FIXTURE_DIR) + "/scene/" + name, std::ios::binary);
 	return std::vector<byte>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -70,7 +70,7 @@ protected:
 		return out;
 	}
 	TSmartPtr<CSGProjector> Load(const std::string& name) {
-		const std::vector<byte> bytes = Fixture(name);
+		const std::vector<byte> bytes = ProjectorFixture(name);
 		CConstBufferStream stream(bytes.data(), UI32(bytes.size()));
 		TSmartPtr<CSerializable> sp = m_Manager.ReadStream(&stream);
 		return IsKindOf(sp, &CSGProjector::s_ClassDesc) ? static_cast<CSGProjector*>(sp.Get()) : nullptr;

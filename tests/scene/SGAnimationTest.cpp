@@ -15,7 +15,7 @@ using namespace vorn::test;
 
 namespace {
 
-Quatf AboutZ(float degrees) {
+Quatf AnimAboutZ(float degrees) {
 	const double half = double(degrees) * 3.14159265358979 / 360;
 	return Quatf(0, 0, float(std::sin(half)), float(std::cos(half)));
 }
@@ -80,7 +80,7 @@ TEST(SGAnimation, RotationsPoseBonesAndTheirChildrenAndAnUnweightedTrackKeepsThe
 	at.SetRow(3, Vec3f(0, 1, 0));
 	spChild->SetTransform(at);
 	rig.spBone->AddChild(spChild);
-	const Quatf k0 = AboutZ(18), k1 = AboutZ(27);
+	const Quatf k0 = AnimAboutZ(18), k1 = AnimAboutZ(27);
 	CAnimationInstance* pTurn = AddInstance(*rig.spNode, "turn",
 		MakeClip("ROTATION", CAnimationData::TYPE_QUAT, CAnimationData::CHANNEL_SPHERICAL, "bone", 2,
 			{k0.x, k0.y, k0.z, k0.w, k1.x, k1.y, k1.z, k1.w}));
@@ -109,7 +109,7 @@ TEST(SGAnimation, ACameraTurnedByARotationTrackHasRowsZeroAndTwoNegated) {
 	TSmartPtr<CSGCamera> spCamera = MakeRef<CSGCamera>();
 	spCamera->SetName("cam");
 	spNode->AddChild(spCamera);
-	const Quatf q = AboutZ(90);
+	const Quatf q = AnimAboutZ(90);
 	AddInstance(*spNode, "pan",
 		MakeClip("ROTATION", CAnimationData::TYPE_QUAT, CAnimationData::CHANNEL_SPHERICAL, "cam", 1, {q.x, q.y, q.z, q.w}));
 	spNode->Play(0);

@@ -27,7 +27,7 @@ using namespace vorn;
 
 namespace {
 
-std::vector<byte> Fixture(const std::string& name) {
+std::vector<byte> StreamFixture(const std::string& name) {
 	std::ifstream in(std::string(VORN_FIXTURE_DIR) + "/scene/" + name, std::ios::binary);
 	return std::vector<byte>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -54,7 +54,7 @@ protected:
 		EXPECT_EQ(CSGGroup::ms_iRecursionCounter, 0);
 		return IsKindOf(spObject, &CSGObject::s_ClassDesc) ? static_cast<CSGObject*>(spObject.Get()) : nullptr;
 	}
-	TSmartPtr<CSGObject> Load(const std::string& name) { return Load(Fixture(name)); }
+	TSmartPtr<CSGObject> Load(const std::string& name) { return Load(StreamFixture(name)); }
 
 	std::vector<byte> Write(const CSGObject* pObject) {
 		CMemoryStream stream;
@@ -76,7 +76,7 @@ protected:
 } // namespace
 
 TEST_F(SGStreamTest, ASceneOfEveryClassLoadsFieldForFieldAndWritesBackTheSameBytes) {
-	const std::vector<byte> bytes = Fixture("scene_newest.qdc");
+	const std::vector<byte> bytes = StreamFixture("scene_newest.qdc");
 	TSmartPtr<CSGObject> spRoot = Load(bytes);
 	ASSERT_TRUE(spRoot);
 	ASSERT_TRUE(IsKindOf(spRoot, &CSGGroup::s_ClassDesc));
@@ -212,7 +212,7 @@ TEST_F(SGStreamTest, LimitsStopALoadAndItIsSaidOnce) {
 }
 
 TEST_F(SGStreamTest, AGroupOverTheLimitSetsTheReadersError) {
-	const std::vector<byte> bytes = Fixture("scene_5001_children.qdc");
+	const std::vector<byte> bytes = StreamFixture("scene_5001_children.qdc");
 	CConstBufferStream stream(bytes.data(), UI32(bytes.size()));
 	CStreamReader reader;
 	ASSERT_TRUE(reader.Begin(&stream, false));
@@ -223,7 +223,7 @@ TEST_F(SGStreamTest, AGroupOverTheLimitSetsTheReadersError) {
 }
 
 TEST_F(SGStreamTest, ASceneCutAnywhereLoadsWhatItCanAndNothingBreaks) {
-	const std::vector<byte> bytes = Fixture("scene_newest.qdc");
+	const std::vector<byte> bytes = StreamFixture("scene_newest.qdc");
 	for (size_t cut = 0; cut < bytes.size(); ++cut) {
 		TSmartPtr<CSGObject> spRoot = Load(std::vector<byte>(bytes.begin(), bytes.begin() + cut));
 		if (!spRoot)
@@ -287,7 +287,7 @@ TEST_F(SGStreamTest, NestedObjectsReportHowFarTheStreamWasRead) {
 	CProgressLog progress;
 	m_Manager.SetProgressCallback(&progress);
 	// Under a kilobyte: 1.0 after each object.
-	const std::vector<byte> small = Fixture("scene_meta_10023.qdc");
+	const std::vector<byte> small = StreamFixture("scene_meta_10023.qdc");
 	ASSERT_LT(small.size(), 1024u);
 	{
 		CConstBufferStream stream(small.data(), UI32(small.size()));
@@ -318,7 +318,7 @@ TEST_F(SGStreamTest, ASpatialRecordNeedsTheResourceManagersFactory) {
 	CObjectFactory plain(CResourceManager::SCENE_MAGIC, CResourceManager::SCENE_HIGHEST_VERSION,
 		CResourceManager::SCENE_LOWEST_VERSION);
 	RegisterSceneClasses(plain);
-	const std::vector<byte> bytes = Fixture("scene_meta_10023.qdc");
+	const std::vector<byte> bytes = StreamFixture("scene_meta_10023.qdc");
 	CConstBufferStream stream(bytes.data(), UI32(bytes.size()));
 	EXPECT_EQ(plain.ReadFromStream(&stream), nullptr);
 	CConstBufferStream again(bytes.data(), UI32(bytes.size()));

@@ -53,7 +53,7 @@ public:
 	int m_iFrame = 0;
 };
 
-SUIRigOptions WithSound() {
+SUIRigOptions CardsWithSound() {
 	SUIRigOptions options;
 	options.m_bMixer = true;
 	return options;
@@ -141,7 +141,7 @@ struct SStackBench {
 };
 
 TEST(UICardStack, ANewStackDealsAndSnapToCardGlidesInCardByCard) {
-	CUIRig rig(WithSound());
+	CUIRig rig(CardsWithSound());
 	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
 	SStackBench bench(rig, 4);
 	UICardStackCtrl& stack = *bench.m_pStack;
@@ -175,7 +175,7 @@ TEST(UICardStack, ANewStackDealsAndSnapToCardGlidesInCardByCard) {
 }
 
 TEST(UICardStack, ADragMovesACardPer400PixelsAndOnlyFivePercentPastTheEnds) {
-	CUIRig rig(WithSound());
+	CUIRig rig(CardsWithSound());
 	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
 	struct SCase {
 		I32 from;
@@ -214,7 +214,7 @@ TEST(UICardStack, ADragMovesACardPer400PixelsAndOnlyFivePercentPastTheEnds) {
 }
 
 TEST(UICardStack, TapsBesideTheCardPageAndTwentyPixelsIsStillATap) {
-	CUIRig rig(WithSound());
+	CUIRig rig(CardsWithSound());
 	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
 	struct SCase {
 		const char* name;
@@ -263,7 +263,7 @@ TEST(UICardStack, TapsBesideTheCardPageAndTwentyPixelsIsStillATap) {
 }
 
 TEST(UICardStack, ATapOnTheCardConfirmsItHalfASecondLaterAndLocksTheStack) {
-	CUIRig rig(WithSound());
+	CUIRig rig(CardsWithSound());
 	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
 	SStackBench bench(rig, 4);
 	UICardStackCtrl& stack = *bench.m_pStack;
@@ -313,7 +313,7 @@ TEST(UICardStack, ATapOnTheCardConfirmsItHalfASecondLaterAndLocksTheStack) {
 }
 
 TEST(UICardStack, ATapOnNoCardOrADisabledOneShakesWithAnErrorAndReportsNothing) {
-	CUIRig rig(WithSound());
+	CUIRig rig(CardsWithSound());
 	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
 	for (const bool bOutOfRange : {false, true}) {
 		SStackBench bench(rig, 3);
@@ -367,7 +367,7 @@ TEST(UICardStack, TheActivateKeyReportsAtOnceAndCardsUpdateTwiceAFrame) {
 }
 
 TEST(UICardStack, SendToBackMovesTheCardLastWithoutAJumpAndPlaysTheShuffle) {
-	CUIRig rig(WithSound());
+	CUIRig rig(CardsWithSound());
 	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
 	struct SCase {
 		I32 index;

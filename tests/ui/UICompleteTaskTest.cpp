@@ -40,7 +40,7 @@ UICompleteTaskView* TopTask(CUIRig& rig) {
 	return views.empty() ? nullptr : views.back();
 }
 
-std::string Narrow(const StringW& text) {
+std::string NarrowTask(const StringW& text) {
 	std::string out;
 	for (I32 i = 0; i < text.GetLength(); ++i)
 		out += char(text.GetText()[i]);
@@ -86,15 +86,15 @@ TEST(UICompleteTask, TheViewListsTheMailsRewardsAndUnderItsObjectiveItsRequireme
 	ASSERT_NE(pRewards, nullptr);
 	ASSERT_NE(pCost, nullptr);
 	ASSERT_EQ(pRewards->GetAmounts().GetCount(), 2u);
-	EXPECT_EQ(Narrow(pRewards->GetAmounts()[0].m_Text), "+150");
-	EXPECT_EQ(Narrow(pRewards->GetAmounts()[1].m_Text), "+20/day");
+	EXPECT_EQ(NarrowTask(pRewards->GetAmounts()[0].m_Text), "+150");
+	EXPECT_EQ(NarrowTask(pRewards->GetAmounts()[1].m_Text), "+20/day");
 	ASSERT_EQ(pRewards->GetLines().GetCount(), 1u);
-	EXPECT_EQ(Narrow(pRewards->GetLines()[0].m_Text), "Faction standing");
+	EXPECT_EQ(NarrowTask(pRewards->GetLines()[0].m_Text), "Faction standing");
 	ASSERT_EQ(pCost->GetLines().GetCount(), 1u);
-	EXPECT_EQ(Narrow(pCost->GetLines()[0].m_Text), "mail_ui_claim_objective");
+	EXPECT_EQ(NarrowTask(pCost->GetLines()[0].m_Text), "mail_ui_claim_objective");
 	ASSERT_EQ(pCost->GetAmounts().GetCount(), 2u);
-	EXPECT_EQ(Narrow(pCost->GetAmounts()[0].m_Text), "100");
-	EXPECT_EQ(Narrow(pCost->GetAmounts()[1].m_Text), "5");
+	EXPECT_EQ(NarrowTask(pCost->GetAmounts()[0].m_Text), "100");
+	EXPECT_EQ(NarrowTask(pCost->GetAmounts()[1].m_Text), "5");
 
 	// Heading, list, heading, list, down the scroll view, 12 apart.
 	const UIScrollView& scroll = *pView->GetScrollView();
@@ -103,7 +103,7 @@ TEST(UICompleteTask, TheViewListsTheMailsRewardsAndUnderItsObjectiveItsRequireme
 	for (UI32 i = 0; i < 2; ++i) {
 		const IUIItem* pHeading = scroll.GetChild(2 * i);
 		ASSERT_TRUE(IsKindOf(pHeading, &UIStaticTextCtrl::s_ClassDesc));
-		EXPECT_EQ(Narrow(static_cast<const UIStaticTextCtrl*>(pHeading)->GetLabel()), headings[i]);
+		EXPECT_EQ(NarrowTask(static_cast<const UIStaticTextCtrl*>(pHeading)->GetLabel()), headings[i]);
 	}
 	EXPECT_FLOAT_EQ(scroll.GetChild(1)->GetFrame().y, 42.0f);
 	EXPECT_FLOAT_EQ(scroll.GetChild(2)->GetFrame().y, 42.0f + pRewards->GetFrame().h + 12.0f);

@@ -82,7 +82,7 @@ protected:
 	TSmartPtr<CSample> m_spSample;
 };
 
-void Step(IUIItem& item) {
+void StepFocus(IUIItem& item) {
 	SUIUpdateContext ctx;
 	ctx.m_fDt = 1.0f / 60.0f;
 	item.Update(ctx);
@@ -116,7 +116,7 @@ TEST_F(UIFocusSound, DownThenUpWalksAColumnKeepingTheCursorsXAndPlaysTheMoveSoun
 
 	// A focused item that moves away takes the cursor to its new centre.
 	pMiddle->SetRect(Rect(200, 200, 40, 40));
-	Step(*spRoot);
+	StepFocus(*spRoot);
 	EXPECT_EQ(pView->GetFocusPoint(), Vec2f(220, 220));
 }
 

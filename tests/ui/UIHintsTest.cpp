@@ -26,7 +26,7 @@ using vorn::test::StartTutorialCampaign;
 
 namespace {
 
-constexpr Real kDt = 1.0f / 60.0f;
+constexpr Real kHintsDt = 1.0f / 60.0f;
 using Lines = std::vector<std::string>;
 
 std::string Text(const String& s) { return s.GetText(); }
@@ -59,7 +59,7 @@ TEST(UIHints, ADeploymentBeingPlannedShowsThePointOfInterestHintThenTheDefaultOn
 		ui.SetBool("hint_deploy_default_dismiss", c.bDefaultDone);
 		CUITutorialDirector director;
 		EXPECT_EQ(director.CountPointsOfInterest(), c.bPoi ? 1u : 0u);
-		director.Update(UI_CONTEXT_WORLD_MAP, kDt);
+		director.Update(UI_CONTEXT_WORLD_MAP, kHintsDt);
 		EXPECT_EQ(Text(director.GetApplied().m_Message), c.expected);
 		if (*c.expected) {
 			EXPECT_EQ(Text(director.GetApplied().m_DismissKey), std::string(c.expected) + "_dismiss");
@@ -73,10 +73,10 @@ TEST(UIHints, ADeploymentBeingPlannedShowsThePointOfInterestHintThenTheDefaultOn
 	CSimulation* pSim = StartTutorialCampaign(rig, "camp");
 	ASSERT_NE(pSim, nullptr);
 	CUITutorialDirector director;
-	director.Update(UI_CONTEXT_WORLD_MAP, kDt);
+	director.Update(UI_CONTEXT_WORLD_MAP, kHintsDt);
 	spy.Take();
 	pSim->GetUINode().SetBool("hint_deploy_poi_dismiss", true);
-	director.Update(UI_CONTEXT_WORLD_MAP, kDt);
+	director.Update(UI_CONTEXT_WORLD_MAP, kHintsDt);
 	EXPECT_EQ(spy.Take(), (Lines{"set_available_stations", "set_attention_stations",
 	                             "set_hint_message [TUT_DEPLOY] [hint_deploy_default] [hint_deploy_default_dismiss] [1]"}));
 }
@@ -96,7 +96,7 @@ protected:
 	void SetState(ESimState state) { m_pSim->GetCampaignNode().SetI32("state", state); }
 	// One frame: the lines, and the message shown after it.
 	Lines Frame() {
-		m_Director.Update(UI_CONTEXT_WORLD_MAP, kDt);
+		m_Director.Update(UI_CONTEXT_WORLD_MAP, kHintsDt);
 		return m_Spy.Take();
 	}
 	std::string Shown() const { return Text(m_Director.GetApplied().m_Message); }
@@ -202,7 +202,7 @@ protected:
 	}
 	void SetRound(UI32 round) { m_Campaign.SetUI32("round_progress", round); }
 	Lines Frame() {
-		m_Director.Update(UI_CONTEXT_BASECAMP, kDt);
+		m_Director.Update(UI_CONTEXT_BASECAMP, kHintsDt);
 		return m_Spy.Take();
 	}
 
@@ -303,7 +303,7 @@ TEST_F(UIHintsCamp, APhaseNamedLikeTheTutorialShowsNoBaseCampHintButTheWorldMapO
 	Frame();
 	EXPECT_TRUE(Frame().empty());
 	EXPECT_FALSE(m_Ui.HasParameter("day3_notify_msg"));
-	m_Director.Update(UI_CONTEXT_WORLD_MAP, kDt);
+	m_Director.Update(UI_CONTEXT_WORLD_MAP, kHintsDt);
 	EXPECT_EQ(Text(m_Director.GetApplied().m_Message), "hint_deploy_poi");
 }
 
@@ -339,7 +339,7 @@ TEST(UIHints, TheSampleStoryFollowsItsGoldenTranscript) {
 	std::ostringstream out;
 	auto frames = [&](const char* after) {
 		for (int i = 0; i < 2; ++i)
-			director.Update(UI_CONTEXT_BASECAMP, kDt);
+			director.Update(UI_CONTEXT_BASECAMP, kHintsDt);
 		out << "after " << after << ": phase " << Text(pSim->GetStoryPhase()) << ", round " << pSim->RoundProgress()
 			<< "\n";
 		for (const std::string& line : spy.Take())

@@ -48,11 +48,11 @@ public:
 	}
 };
 
-int g_iStyles = 0;
+int g_iScrollStyles = 0;
 
 // A style node with the given numbers (whole numbers as integers).
-DBRef Style(CDatabase& db, std::initializer_list<std::pair<const char*, float>> numbers) {
-	const std::string name = "scroll_test_" + std::to_string(g_iStyles++);
+DBRef ScrollStyle(CDatabase& db, std::initializer_list<std::pair<const char*, float>> numbers) {
+	const std::string name = "scroll_test_" + std::to_string(g_iScrollStyles++);
 	DBRef style = DBRef(&db).CreateChild("node", name.c_str());
 	for (const auto& n : numbers) {
 		if (n.second == std::trunc(n.second))
@@ -99,8 +99,8 @@ struct SScroll {
 };
 
 // One finger as the touch manager reports it frame by frame.
-struct STouch {
-	STouch(float x, float y) : m_spInput(new CGameTouchInput(1, nullptr)) {
+struct SScrollTouch {
+	SScrollTouch(float x, float y) : m_spInput(new CGameTouchInput(1, nullptr)) {
 		m_spInput->m_Start.m_fX = m_spInput->m_Current.m_fX = m_spInput->m_Previous.m_fX = x;
 		m_spInput->m_Start.m_fY = m_spInput->m_Current.m_fY = m_spInput->m_Previous.m_fY = y;
 		m_spInput->m_iState = GESTURE_DRAG_Y;
@@ -134,7 +134,7 @@ TEST(UIScrollView, ATouchScrollsFromTwentyPixelsOnAndOnlyWhenItStartedInside) {
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.name);
 		SScroll s(20);
-		STouch touch(150, c.startY);
+		SScrollTouch touch(150, c.startY);
 		bool bSaw8 = false, bSawOrdinary = false;
 		for (float y : c.moves) {
 			EXPECT_FALSE(touch.Report(*s.m_pView, y));
@@ -163,7 +163,7 @@ TEST(UIScrollView, AnOuterViewsScrollStopsTheInnerOne) {
 	for (int i = 0; i < 20; ++i)
 		pInner->AddChild(new CRecorder, "child", Rect(0, float(i) * 50, 400, 50));
 	outer.Step();
-	STouch touch(200, 250);
+	SScrollTouch touch(200, 250);
 	for (float y : {240.0f, 220.0f, 180.0f})
 		touch.Report(*outer.m_pView, y);
 	outer.Step();
@@ -175,10 +175,10 @@ TEST(UIScrollView, AnOuterViewsScrollStopsTheInnerOne) {
 
 TEST(UIScrollView, ContentPulledPastItsEndMovesByTheRubberBandAndSpringsBack) {
 	CDatabase db;
-	SScroll s(20, 50.0f, Style(db, {{"rubber_band_scrollable", 0.5f}}));
+	SScroll s(20, 50.0f, ScrollStyle(db, {{"rubber_band_scrollable", 0.5f}}));
 	EXPECT_EQ(s.Scroller().GetMinimum(), -700.0f);
 	EXPECT_EQ(s.Scroller().GetMaximum(), 0.0f);
-	STouch touch(150, 200);
+	SScrollTouch touch(150, 200);
 	touch.Report(*s.m_pView, 230);
 	s.Step();
 	EXPECT_EQ(s.Offset(), 15.0f);
@@ -207,7 +207,7 @@ TEST(UIScrollView, ContentThatFitsStaysAndIsAlignedAlongTheAxis) {
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(testing::Message() << "align " << c.align << " margins " << c.top << " " << c.bottom);
 		SScroll s(3, 50.0f,
-			Style(db, {{"content_align_v", c.align}, {"content_margin_top", c.top}, {"content_margin_bottom", c.bottom}}));
+			ScrollStyle(db, {{"content_align_v", c.align}, {"content_margin_top", c.top}, {"content_margin_bottom", c.bottom}}));
 		EXPECT_EQ(s.Offset(), c.offset);
 		if (c.top == 0) {
 			EXPECT_EQ(s.Scroller().GetMinimum(), 0.0f);
@@ -215,7 +215,7 @@ TEST(UIScrollView, ContentThatFitsStaysAndIsAlignedAlongTheAxis) {
 		}
 		if (c.top != 0)
 			continue;
-		STouch touch(150, 200);
+		SScrollTouch touch(150, 200);
 		touch.Report(*s.m_pView, 240);
 		touch.Report(*s.m_pView, 300);
 		s.Step();
@@ -250,7 +250,7 @@ TEST(UIScrollView, TheBarShowsForTheFirstSecondAndAgainWithADrag) {
 	EXPECT_GT(s.m_pView->GetBarVisibility(), 0.99f);
 	s.Step(60);
 	EXPECT_LT(s.m_pView->GetBarVisibility(), 0.01f);
-	STouch touch(150, 300);
+	SScrollTouch touch(150, 300);
 	touch.Report(*s.m_pView, 270);
 	s.Step(2);
 	EXPECT_GT(s.m_pView->GetBarVisibility(), 0.7f);
@@ -280,7 +280,7 @@ TEST(UIScrollView, BringIntoViewShowsTheRectangleTwoPixelsInside) {
 	CDatabase db;
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.name);
-		SScroll s(0, 50.0f, c.bHorizontal ? Style(db, {{"orientation", 1}}) : DBRef(),
+		SScroll s(0, 50.0f, c.bHorizontal ? ScrollStyle(db, {{"orientation", 1}}) : DBRef(),
 			c.bHorizontal ? Rect(100, 100, 300, 300) : Rect(100, 100, 200, 300));
 		for (int i = 0; i < 20; ++i)
 			s.m_pView->AddChild(new CRecorder, "child",
@@ -336,7 +336,7 @@ TEST(UIScrollView, OnMesaAChildHalfOutsideHasPixelsOnlyInsideTheContent) {
 	options.m_iHeight = 240;
 	CUIRig rig(options);
 	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
-	DBRef style = Style(*EngineApp()->GetMainDatabase(), {{"margin_left", 10}, {"margin_right", 10}, {"margin_top", 10}, {"margin_bottom", 10}});
+	DBRef style = ScrollStyle(*EngineApp()->GetMainDatabase(), {{"margin_left", 10}, {"margin_right", 10}, {"margin_top", 10}, {"margin_bottom", 10}});
 	TSmartPtr<UIScrollView> spView = new UIScrollView(nullptr, style);
 	rig.Root().AddChild(spView, "scroll", Rect(60, 40, 200, 160));
 	// Content (70, 50) 180 x 140; the child sticks out left and below.

@@ -24,7 +24,7 @@ using vorn::test::CUIRig;
 
 namespace {
 
-class COwner : public IUICtrlDelegate {
+class CSliderOwner : public IUICtrlDelegate {
 public:
 	I32 OnCtrlEvent(IUICtrl*, I32 code) override {
 		m_aCodes.push_back(code);
@@ -65,7 +65,7 @@ struct SSlider {
 		return f.x + 20 + m_fHalf + p * (f.w - 40 - 2 * m_fHalf);
 	}
 	CUIRig& m_Rig;
-	COwner m_Owner;
+	CSliderOwner m_Owner;
 	TSmartPtr<UISliderCtrl> m_spSlider;
 	float m_fHalf = 0;
 };

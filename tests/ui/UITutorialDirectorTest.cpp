@@ -22,7 +22,7 @@ using vorn::test::StartTutorialCampaign;
 
 namespace {
 
-constexpr Real kDt = 1.0f / 60.0f;
+constexpr Real kDirectorDt = 1.0f / 60.0f;
 
 using Lines = std::vector<std::string>;
 
@@ -51,7 +51,7 @@ class CTranscript {
 public:
 	explicit CTranscript(CDirectorSpy& spy) : m_Spy(spy) {}
 	Lines Frame(CUITutorialDirector& director, I32 context, const char* what) {
-		director.Update(context, kDt);
+		director.Update(context, kDirectorDt);
 		m_Out << "frame in " << ContextName(context) << ": " << what << "\n";
 		return Flush();
 	}
@@ -188,33 +188,33 @@ TEST(UITutorialDirector, AnOutsideMessageStaysAndAChangedHintFlagIsAppliedAgainI
 
 	CUITutorialDirector director;
 	director.ShowHintMessage(String("TUT_DEPLOY"), String("obj_reach_relay"), String(), 0);
-	director.Update(UI_CONTEXT_MISSION, kDt);
+	director.Update(UI_CONTEXT_MISSION, kDirectorDt);
 	const Lines applied{"set_available_stations", "set_attention_stations",
 	                    "set_hint_message [TUT_DEPLOY] [obj_reach_relay] [] [0]"};
 	EXPECT_EQ(spy.Take(), applied);
 	for (int i = 0; i < 3; ++i)
-		director.Update(UI_CONTEXT_MISSION, kDt);
+		director.Update(UI_CONTEXT_MISSION, kDirectorDt);
 	EXPECT_TRUE(spy.Take().empty());
 	EXPECT_TRUE(director.GetApplied().m_Message.Equals(String("obj_reach_relay")));
 
 	// Only the flag differs: every line again.
 	director.ShowHintMessage(String("TUT_DEPLOY"), String("obj_reach_relay"), String(), 1);
-	director.Update(UI_CONTEXT_MISSION, kDt);
+	director.Update(UI_CONTEXT_MISSION, kDirectorDt);
 	EXPECT_EQ(spy.Take(), (Lines{"set_available_stations", "set_attention_stations",
 	                             "set_hint_message [TUT_DEPLOY] [obj_reach_relay] [] [1]"}));
 
 	// An empty outside message keeps the banner empty the same way.
 	director.ShowHintMessage(String(), String(), String(), 0);
-	director.Update(UI_CONTEXT_MISSION, kDt);
+	director.Update(UI_CONTEXT_MISSION, kDirectorDt);
 	EXPECT_EQ(spy.Take(), (Lines{"set_available_stations", "set_attention_stations", "set_hint_message [] [] [] [0]"}));
-	director.Update(UI_CONTEXT_MISSION, kDt);
+	director.Update(UI_CONTEXT_MISSION, kDirectorDt);
 	EXPECT_TRUE(spy.Take().empty());
 	EXPECT_EQ(director.GetApplied().m_uExternal, 1);
 
 	// The director's own message replaces it; the frame after, it is gone.
 	pSim->GetCampaignNode().SetString("story_phase", "tutorial_c");
 	director.ShowHintMessage(String("TUT_X"), String("obj_x"), String(), 0);
-	director.Update(UI_CONTEXT_MISSION, kDt);
+	director.Update(UI_CONTEXT_MISSION, kDirectorDt);
 	EXPECT_TRUE(director.GetApplied().m_Message.Equals(String("tut_deploy_notify4")));
 	EXPECT_EQ(director.GetApplied().m_uExternal, 0);
 }
@@ -233,7 +233,7 @@ TEST(UITutorialDirector, OutsideTextsReachTheHandlersAsOneUnchangedTokenEach) {
 	for (const char* text : texts) {
 		SCOPED_TRACE(text);
 		director.ShowHintMessage(String(text), String(text), String(text), 0);
-		director.Update(UI_CONTEXT_MISSION, kDt);
+		director.Update(UI_CONTEXT_MISSION, kDirectorDt);
 		const Lines lines = spy.Take();
 		const std::string t = std::string("[") + text + "]";
 		ASSERT_EQ(lines.size(), 3u);
@@ -253,7 +253,7 @@ TEST(UITutorialDirector, TheBaseCampInterfaceStepsItAndWithdrawsEverythingWhileI
 	TSmartPtr<CGameWorldBaseCamp> spWorld = MakeRef<CGameWorldBaseCamp>();
 	{
 		TSmartPtr<CUIGameplayBaseCamp> spUI = MakeRef<CUIGameplayBaseCamp>(spWorld);
-		spUI->UpdateState(kDt);
+		spUI->UpdateState(kDirectorDt);
 		EXPECT_EQ(spy.Take().size(), 4u);
 		EXPECT_EQ(std::string(hints.GetString("tutorial_hint", EmptyString()).GetText()), "tut_recruit_speech1");
 		spy.m_ListenerCounts.clear();

@@ -26,8 +26,8 @@ constexpr UI32 CRATES = 120;
 // The crate mesh spans -1..1: 1.2 units wide here, standing on the ground.
 constexpr float CRATE_SCALE = 0.6f;
 // Flat colour words: alpha, blue, green, red from the highest byte.
-constexpr UI32 GRASS = 0xFF3C8C46u;
-constexpr UI32 DIRT = 0xFF2C4E6Eu;
+constexpr UI32 CAMP_GRASS = 0xFF3C8C46u;
+constexpr UI32 CAMP_DIRT = 0xFF2C4E6Eu;
 
 Matrix43 Place(float x, float y, float z, float yawDegrees = 0.0f, float scale = 1.0f) {
 	const float a = yawDegrees * 3.1415f / 180.0f, c = std::cos(a) * scale, s = std::sin(a) * scale;
@@ -90,7 +90,7 @@ TSmartPtr<CLinearCullMesh> BuildCellGround(UI32 uiCells, float fCellSize) {
 	for (UI32 i = 0; i < 2; ++i) {
 		CRenderMaterial& m = spMaterials->GetMaterial(i);
 		m.m_usFlags = RMF_COLOR;
-		m.m_uiColor = i == 0 ? GRASS : DIRT;
+		m.m_uiColor = i == 0 ? CAMP_GRASS : CAMP_DIRT;
 		m.m_iColorMode = 2;
 	}
 	sp->SetMaterials(spMaterials);

@@ -1,17 +1,8 @@
 #include "engine/core/io/StreamWriter.h"
 
+#include "engine/core/io/ByteOrder.h"
+
 namespace vorn {
-
-namespace {
-
-void PutLE32(byte* p, UI32 v) {
-	p[0] = byte(v);
-	p[1] = byte(v >> 8);
-	p[2] = byte(v >> 16);
-	p[3] = byte(v >> 24);
-}
-
-} // namespace
 
 CStreamWriter::CStreamWriter()
 	: m_uiMagic(0), m_uiVersion(0), m_bObjectVersions(false), m_pStream(nullptr), m_pContext(nullptr) {}
@@ -26,7 +17,7 @@ I32 CStreamWriter::Begin(ISeekableStream* pStream, UI32 magic, UI32 version) {
 	I32 r = -1;
 	for (UI32 w : words) {
 		byte b[4];
-		PutLE32(b, w);
+		WriteLE32(b, w);
 		r = pStream->Write(b, 4);
 	}
 	return r;

@@ -1,5 +1,6 @@
 #include "engine/core/io/StreamZ.h"
 
+#include "engine/core/io/ByteOrder.h"
 #include "engine/core/object/Memory.h"
 #include "engine/core/math/Saturate.h"
 
@@ -19,17 +20,6 @@ constexpr I32 kStatusTargetRefused = Z_DATA_ERROR; // -3
 // Deflate cannot expand data by more than 1032 to 1 (a 258-byte match coded
 // in two bits), so a header that claims more than that is not believed.
 constexpr UI64 kMaxInflateRatio = 1032;
-
-UI32 GetLE32(const byte* p) {
-	return UI32(p[0]) | (UI32(p[1]) << 8) | (UI32(p[2]) << 16) | (UI32(p[3]) << 24);
-}
-
-void PutLE32(byte* p, UI32 v) {
-	p[0] = byte(v);
-	p[1] = byte(v >> 8);
-	p[2] = byte(v >> 16);
-	p[3] = byte(v >> 24);
-}
 
 I32 ClampToI32(UI64 v) {
 	return v > 0x7FFFFFFFull ? 0x7FFFFFFF : I32(v);
@@ -151,8 +141,8 @@ bool CStreamZ::StartRead() {
 	}
 	const byte* b = m_pBuffer;
 	if (c > I32(kHeaderSize - 1) && b[0] == 'Q' && (b[1] == 'd' || b[1] == 'L') && b[2] == 'Z' && b[3] == 'P') {
-		UI32 claimedSize = GetLE32(b + 4);
-		UI32 claimedCompressed = GetLE32(b + 8);
+		UI32 claimedSize = ReadLE32(b + 4);
+		UI32 claimedCompressed = ReadLE32(b + 8);
 		m_pReadPtr += kHeaderSize;
 		if (m_iStart >= 0)
 			m_iStart += kHeaderSize;
@@ -200,8 +190,8 @@ bool CStreamZ::Close() {
 				bOk = false;
 			if (bOk && !m_bRaw && m_iStart >= 0) {
 				byte sizes[8];
-				PutLE32(sizes, UI32(m_iPosition));
-				PutLE32(sizes + 4, UI32(m_iCompressedSize));
+				WriteLE32(sizes, UI32(m_iPosition));
+				WriteLE32(sizes + 4, UI32(m_iCompressedSize));
 				if (!m_pStream->Seek(SatAdd<I32>(m_iStart, 4), SEEK_ORIGIN_START) || !m_pStream->WriteAll(sizes, 4) ||
 					!m_pStream->WriteAll(sizes + 4, 4)) {
 					bOk = false;

@@ -30,7 +30,7 @@ bool NameEquals(const String& name, const char* text, I32 length) {
 	return true;
 }
 
-I32 TextLength(const char* text) {
+I32 NameLength(const char* text) {
 	if (!text)
 		return 0;
 	const size_t n = std::strlen(text);
@@ -172,7 +172,7 @@ const SMetaParam* CMetaData::FindParam(const char* name, I32 length) const {
 }
 
 SMetaValue* CMetaData::Find(const char* name) {
-	SMetaParam* p = name ? FindParam(name, TextLength(name)) : nullptr;
+	SMetaParam* p = name ? FindParam(name, NameLength(name)) : nullptr;
 	return p ? &p->m_Value : nullptr;
 }
 
@@ -185,7 +185,7 @@ const SMetaValue* CMetaData::FindConst(const char* name) const { return const_ca
 const SMetaValue* CMetaData::FindConst(const String& name) const { return const_cast<CMetaData*>(this)->Find(name); }
 
 I32 CMetaData::FindIndex(const char* name) const {
-	const SMetaParam* p = name ? FindParam(name, TextLength(name)) : nullptr;
+	const SMetaParam* p = name ? FindParam(name, NameLength(name)) : nullptr;
 	return p ? I32(p - m_aParams.GetData()) : -1;
 }
 
@@ -337,7 +337,7 @@ void CMetaData::SyncParams(const CMetaData& other) {
 void CMetaData::Remove(const char* name) {
 	if (!name)
 		return;
-	const I32 length = TextLength(name);
+	const I32 length = NameLength(name);
 	for (UI32 i = 0; i < m_aParams.GetCount(); ++i) {
 		if (NameEquals(m_aParams[i].m_Name, name, length)) {
 			m_aParams.RemoveAt(i);
@@ -372,7 +372,7 @@ bool CMetaData::IsStringEqual(const char* name, const char* text) const {
 		return false;
 	const SMetaValue* pValue = FindConst(name);
 	const String* pText = pValue ? pValue->Get<String>() : nullptr;
-	return NameEquals(pText ? *pText : EmptyString(), text, TextLength(text));
+	return NameEquals(pText ? *pText : EmptyString(), text, NameLength(text));
 }
 
 // ---- stream form --------------------------------------------------------------------
@@ -445,7 +445,7 @@ bool CMetaData::WriteParameters(CStreamWriter& writer) const {
 }
 
 CVariant* CMetaData::GetVariant(const char* name) {
-	SMetaParam* p = name ? FindParam(name, TextLength(name)) : nullptr;
+	SMetaParam* p = name ? FindParam(name, NameLength(name)) : nullptr;
 	if (!p)
 		return nullptr;
 	if (!p->m_pVariant)

@@ -11,7 +11,7 @@ namespace vorn {
 
 namespace {
 
-const TTokenSet& IntConstantTokens() {
+const TTokenSet& IntValueTokens() {
 	static const TTokenSet s_set = [] {
 		TTokenSet set;
 		set.Set(TOKEN_INT_CONSTANT);
@@ -78,7 +78,7 @@ bool CDBConsole::ParseValue(SMetaValue* pParam, UI32& index, int op) {
 	}
 	case META_TYPE_BOOL: {
 		// The check comes first: a wrong token reports even with "+=" or "-=".
-		if (!ExpectToken(index, IntConstantTokens()))
+		if (!ExpectToken(index, IntValueTokens()))
 			return false;
 		if (add || sub)
 			return false;

@@ -58,7 +58,7 @@ const SModelRun s_aModelRuns[] = {
 	{"ipodnew", 44, {"iPod"}, {1136, 640}, {568, 320}, SAFE_FULL},
 };
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsVersionDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Drops trailing characters of the kind while the text is not empty.
 template <typename Test> void TrimTrailing(String& text, Test test) {
@@ -131,9 +131,9 @@ bool CDeviceInfo::FindModel(const String& modelId, SDeviceModel* pOut) const {
 		return true;
 	}
 	String shortened(modelId);
-	TrimTrailing(shortened, IsDigit);
+	TrimTrailing(shortened, IsVersionDigit);
 	TrimTrailing(shortened, [](char c) { return c == ','; });
-	TrimTrailing(shortened, IsDigit);
+	TrimTrailing(shortened, IsVersionDigit);
 	const SDeviceModel* pRow = m_pImpl->Lookup(shortened);
 	if (!pRow)
 		return false;

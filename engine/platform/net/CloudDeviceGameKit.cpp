@@ -2,6 +2,7 @@
 // completions become the device's records.
 #include "engine/platform/net/CloudDeviceGameKit.h"
 
+#include "engine/platform/net/AsciiCase.h"
 #include "engine/core/io/Stream.h"
 #include "engine/core/text/StringUtil.h"
 #include "engine/platform/net/CloudManager.h"
@@ -29,13 +30,6 @@ void LogLine(const std::string& line) {
 }
 
 std::string ErrorText(int error) { return std::strerror(error); }
-
-std::string Lower(std::string text) {
-	for (char& c : text)
-		if (c >= 'A' && c <= 'Z')
-			c = char(c - 'A' + 'a');
-	return text;
-}
 
 // A full disk stands for the cloud's exceeded quota.
 void PostStoreFull() {
@@ -306,12 +300,12 @@ void CCloudDeviceGAMEKIT::SetLastSync(const String& deviceModel, const StringW& 
 
 bool CCloudDeviceGAMEKIT::DeleteAllFiles(const String& filter) {
 	BeginOperation("DeleteAllFiles");
-	m_Store.Fetch([this, lowered = Lower(ToStd(filter))](std::vector<SSavedGame> games, int error) {
+	m_Store.Fetch([this, lowered = LowerAscii(ToStd(filter))](std::vector<SSavedGame> games, int error) {
 		(void)error;
 		// Each name once: one delete removes every copy of it.
 		std::vector<std::string> names;
 		for (const SSavedGame& game : games)
-			if ((lowered.empty() || Lower(game.m_Name).find(lowered) != std::string::npos) &&
+			if ((lowered.empty() || LowerAscii(game.m_Name).find(lowered) != std::string::npos) &&
 				std::find(names.begin(), names.end(), game.m_Name) == names.end())
 				names.push_back(game.m_Name);
 		for (const std::string& name : names)
@@ -325,10 +319,10 @@ bool CCloudDeviceGAMEKIT::EnumerateCloudFiles(const String& filter) {
 	BeginOperation("EnumerateCloudFiles");
 	// Serves later listings; this one answers from the cache at once.
 	m_Manager.UpdateFileList(nullptr);
-	const std::string lowered = Lower(ToStd(filter));
+	const std::string lowered = LowerAscii(ToStd(filter));
 	Event_CloudList list;
 	for (const std::string& name : m_Manager.GetAFileList()) {
-		if (!lowered.empty() && Lower(name).find(lowered) == std::string::npos)
+		if (!lowered.empty() && LowerAscii(name).find(lowered) == std::string::npos)
 			continue;
 		SCloudEntry entry;
 		entry.m_Name = name.c_str();

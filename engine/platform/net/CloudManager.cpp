@@ -2,6 +2,7 @@
 // alert, and the key-value store's quota signal.
 #include "engine/platform/net/CloudManager.h"
 
+#include "engine/platform/net/AsciiCase.h"
 #include "engine/platform/net/CloudDevice.h"
 #include "engine/platform/net/CloudSettings.h"
 #include "engine/platform/os/AppleOS.h"
@@ -21,13 +22,6 @@ const char* const kAskKey = ".icloud.askuser";
 const char* const kTokenKey = ".icloud.ubiquityidentitytoken";
 
 CloudManager* s_pShared = nullptr;
-
-std::string Lower(std::string text) {
-	for (char& c : text)
-		if (c >= 'A' && c <= 'Z')
-			c = char(c - 'A' + 'a');
-	return text;
-}
 
 // A stored boolean is one byte; anything else is no boolean.
 bool ReadFlag(const char* suffix, bool& out) {
@@ -145,10 +139,10 @@ const std::vector<std::string>* CloudManager::GetAllKeysFromUbiquitousWithFilter
 std::vector<std::string> CloudManager::FilterKeys(const std::vector<std::string>& keys, const char* filter) {
 	if (!filter || !*filter)
 		return keys;
-	const std::string lowered = Lower(filter);
+	const std::string lowered = LowerAscii(filter);
 	std::vector<std::string> out;
 	for (const std::string& key : keys)
-		if (Lower(key).find(lowered) != std::string::npos)
+		if (LowerAscii(key).find(lowered) != std::string::npos)
 			out.push_back(key);
 	return out;
 }

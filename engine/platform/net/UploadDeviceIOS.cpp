@@ -3,6 +3,7 @@
 // the upload is logged as done.
 #include "engine/platform/net/UploadDeviceIOS.h"
 
+#include "engine/platform/net/AsciiCase.h"
 #include "engine/core/io/Stream.h"
 #include "engine/platform/Platform.h"
 
@@ -22,13 +23,6 @@ const char* const kLogHead = "CUploadDeviceIOS::Upload()";
 void InitCurlOnce() {
 	static std::once_flag s_Once;
 	std::call_once(s_Once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-std::string Lower(std::string text) {
-	for (char& c : text)
-		if (c >= 'A' && c <= 'Z')
-			c = char(c - 'A' + 'a');
-	return text;
 }
 
 void CopyText(char* pDest, size_t size, const std::string& text) {
@@ -137,7 +131,7 @@ CUploadDeviceIOS::~CUploadDeviceIOS() {
 }
 
 bool CUploadDeviceIOS::IsAcceptedBase(const std::string& address) {
-	const std::string lowered = Lower(address);
+	const std::string lowered = LowerAscii(address);
 	if (lowered.rfind("https://", 0) == 0)
 		return lowered.size() > 8 && lowered[8] != '/';
 	if (lowered.rfind("http://", 0) != 0)

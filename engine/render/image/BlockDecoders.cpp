@@ -1,6 +1,7 @@
 #include "engine/render/image/BlockDecoders.h"
 
 #include "engine/render/image/PixelFormat.h"
+#include "engine/core/io/ByteOrder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,8 +10,6 @@
 namespace vorn {
 
 namespace {
-
-inline UI32 ReadLE32(const byte* p) { return UI32(p[0]) | (UI32(p[1]) << 8) | (UI32(p[2]) << 16) | (UI32(p[3]) << 24); }
 
 // ---- PVRTC ---------------------------------------------------------------------
 

@@ -23,7 +23,7 @@ UI16 s_aInverse[4 * 8 * 2 * 256];
 bool s_bInitialised = false;
 
 inline I32 Expand(UI32 p, UI32 mode) { return mode ? I32((p << 3) | (p >> 2)) : I32(p * 17); }
-inline I32 Clamp255(I32 v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+inline I32 ClampChannel(I32 v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 inline UI32 InverseIndex(UI32 selector, UI32 row, UI32 mode, UI32 colour) {
 	return ((selector * 8 + row) * 2 + mode) * 256 + colour;
 }
@@ -48,7 +48,7 @@ void BuildConfigLists() {
 				} else {
 					for (UI32 s = 0; s < 4; ++s)
 						for (UI32 p = 0; p <= limit; ++p)
-							if (Clamp255(Expand(p, mode) + s_aModifiers[row][s]) == I32(v)) {
+							if (ClampChannel(Expand(p, mode) + s_aModifiers[row][s]) == I32(v)) {
 								if (n < MAX_CONFIGS)
 									pList[n++] = MakeConfig(mode, row, s, p);
 								break;
@@ -83,7 +83,7 @@ UI32 EncodeSingleColour(byte* pDest, const byte* pPixel) {
 	for (UI32 i = 0; i < 3 && bestError != 0; ++i) {
 		const I32 channel = pPixel[i];
 		for (I32 offset = -1; offset <= 1 && bestError != 0; ++offset) {
-			const I32 c = Clamp255(channel + offset);
+			const I32 c = ClampChannel(channel + offset);
 			for (const UI16* px = s_aConfigs[c]; *px != CONFIG_END; ++px) {
 				const UI32 mode = *px & 1, row = (*px >> 1) & 7, selector = (*px >> 4) & 3;
 				const UI16 o1 = s_aInverse[InverseIndex(selector, row, mode, pPixel[s_aOthers[i][0]])];
@@ -127,7 +127,7 @@ void InitETC1Encoder() {
 				for (UI32 c = 0; c < 256; ++c) {
 					UI32 bestDistance = 0xFFFFFFFFu, bestP = 0;
 					for (UI32 p = 0; p <= limit; ++p) {
-						const I32 d = Clamp255(Expand(p, mode) + s_aModifiers[row][selector]) - I32(c);
+						const I32 d = ClampChannel(Expand(p, mode) + s_aModifiers[row][selector]) - I32(c);
 						const UI32 distance = UI32(d < 0 ? -d : d);
 						if (distance < bestDistance) {
 							bestDistance = distance;
@@ -211,7 +211,7 @@ bool CETC1SubblockSearch::TryColor(const UI8 aColour[3]) {
 		for (UI32 k = 0; k < 4; ++k) {
 			aIntensity[k] = 0;
 			for (UI32 c = 0; c < 3; ++c) {
-				aCandidate[k][c] = Clamp255(aScaled[c] + s_aModifiers[row][k]);
+				aCandidate[k][c] = ClampChannel(aScaled[c] + s_aModifiers[row][k]);
 				aIntensity[k] += aCandidate[k][c];
 			}
 		}
@@ -263,7 +263,7 @@ bool CETC1SubblockSearch::Search() {
 			for (UI32 c = 0; c < 3; ++c) {
 				const I32 scaled = Expand(m_Best.aColour[c], mode);
 				for (UI32 i = 0; i < 8; ++i)
-					aSum[c] += Clamp255(scaled + s_aModifiers[m_Best.uiRow][m_Best.aSelectors[i]]) - scaled;
+					aSum[c] += ClampChannel(scaled + s_aModifiers[m_Best.uiRow][m_Best.aSelectors[i]]) - scaled;
 			}
 			if (aSum[0] == 0 && aSum[1] == 0 && aSum[2] == 0)
 				break;

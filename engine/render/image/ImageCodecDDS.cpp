@@ -1,19 +1,13 @@
 #include "engine/render/image/ImageCodecDDS.h"
 
+#include "engine/core/io/ByteOrder.h"
+
 namespace vorn {
 
 namespace {
 
 constexpr UI32 PF_RGB = 0x40;
 constexpr UI32 PF_FOURCC = 0x4;
-
-inline UI32 ReadLE32(const byte* p) { return UI32(p[0]) | (UI32(p[1]) << 8) | (UI32(p[2]) << 16) | (UI32(p[3]) << 24); }
-inline void WriteLE32(byte* p, UI32 v) {
-	p[0] = byte(v);
-	p[1] = byte(v >> 8);
-	p[2] = byte(v >> 16);
-	p[3] = byte(v >> 24);
-}
 
 // One uncompressed layout: bits and masks as the engine's format holds its
 // bytes (RGBA_8888 is red first in memory, so red's mask is the low byte).

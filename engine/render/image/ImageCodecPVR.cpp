@@ -1,18 +1,11 @@
 #include "engine/render/image/ImageCodecPVR.h"
 
+#include "engine/core/io/ByteOrder.h"
 #include "engine/core/io/Stream.h"
 
 namespace vorn {
 
 namespace {
-
-inline UI32 ReadLE32(const byte* p) { return UI32(p[0]) | (UI32(p[1]) << 8) | (UI32(p[2]) << 16) | (UI32(p[3]) << 24); }
-inline void WriteLE32(byte* p, UI32 v) {
-	p[0] = byte(v);
-	p[1] = byte(v >> 8);
-	p[2] = byte(v >> 16);
-	p[3] = byte(v >> 24);
-}
 
 // Version 3 predefined pixel-format numbers (upper 32 bits zero).
 EPixelFormat MapPredefined(UI32 number) {

@@ -1,5 +1,6 @@
 #include "engine/render/image/PixelConvert.h"
 
+#include "engine/core/io/ByteOrder.h"
 #include "engine/render/image/BlockDecoders.h"
 #include "engine/render/image/ETC1Encoder.h"
 
@@ -14,18 +15,6 @@ namespace pixelformat {
 
 namespace {
 
-inline UI32 ReadLE16(const byte* p) { return UI32(p[0]) | (UI32(p[1]) << 8); }
-inline UI32 ReadLE32(const byte* p) { return UI32(p[0]) | (UI32(p[1]) << 8) | (UI32(p[2]) << 16) | (UI32(p[3]) << 24); }
-inline void WriteLE16(byte* p, UI32 v) {
-	p[0] = byte(v);
-	p[1] = byte(v >> 8);
-}
-inline void WriteLE32(byte* p, UI32 v) {
-	p[0] = byte(v);
-	p[1] = byte(v >> 8);
-	p[2] = byte(v >> 16);
-	p[3] = byte(v >> 24);
-}
 inline UI32 Widen5(UI32 v) { return (v << 3) | (v >> 2); }
 inline UI32 Widen6(UI32 v) { return (v << 2) | (v >> 4); }
 inline UI32 Pack(UI32 r, UI32 g, UI32 b, UI32 a) { return r | (g << 8) | (b << 16) | (a << 24); }

@@ -30,8 +30,8 @@ void Report(const char* pszFormat, ...) {
 	va_end(args);
 }
 
-float Axis(const Vec3f& v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
-void SetAxis(Vec3f& v, int i, float f) { (i == 0 ? v.x : (i == 1 ? v.y : v.z)) = f; }
+float StaticAxis(const Vec3f& v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
+void SetStaticAxis(Vec3f& v, int i, float f) { (i == 0 ? v.x : (i == 1 ? v.y : v.z)) = f; }
 
 } // namespace
 
@@ -89,11 +89,11 @@ void CStaticCollision::SetCellSize(const Vec3f& c) {
 	for (int i = 0; i < 3; ++i) {
 		if (m_auiBits[i] == 0)
 			continue;
-		const float size = Axis(c, i);
-		const float half = Axis(m_vHalfCell, i);
-		const float offcell = Axis(m_vOffsetCells, i);
-		SetAxis(m_vQueryMin, i, half - size * offcell);
-		SetAxis(m_vQueryMax, i, half + size * (float(m_auiMask[i] >> m_auiShift[i]) - offcell));
+		const float size = StaticAxis(c, i);
+		const float half = StaticAxis(m_vHalfCell, i);
+		const float offcell = StaticAxis(m_vOffsetCells, i);
+		SetStaticAxis(m_vQueryMin, i, half - size * offcell);
+		SetStaticAxis(m_vQueryMax, i, half + size * (float(m_auiMask[i] >> m_auiShift[i]) - offcell));
 	}
 	m_CellBox.m_vHalfExtents = m_vHalfCell;
 	m_CellBox.m_fBoundRadius = m_vHalfCell.Length();
@@ -108,7 +108,7 @@ void CStaticCollision::SetupGrid(const Vec3f& vCellSize, const Vec3f& vMin, cons
 	for (int tries = 0; tries < 256; ++tries) {
 		UI32 sum = 0;
 		for (int i = 0; i < 3; ++i) {
-			const float cells = (Axis(vMax, i) - Axis(vMin, i)) / Axis(c, i);
+			const float cells = (StaticAxis(vMax, i) - StaticAxis(vMin, i)) / StaticAxis(c, i);
 			// Far beyond 32 bits: the loop grows the cells.
 			const UI32 n = cells >= 0.0f && cells < 2147483520.0f ? UI32(cells) + 1 : 0x7FFFFFFFu;
 			UI32 digits = 0;
@@ -133,9 +133,9 @@ void CStaticCollision::SetupGrid(const Vec3f& vCellSize, const Vec3f& vMin, cons
 	}
 	SetBits(bits[0], bits[1], bits[2]);
 	for (int i = 0; i < 3; ++i) {
-		float o = Axis(c, i) * float(UI64(1) << bits[i]) * 0.5f - (Axis(vMin, i) + Axis(vMax, i)) * 0.5f;
+		float o = StaticAxis(c, i) * float(UI64(1) << bits[i]) * 0.5f - (StaticAxis(vMin, i) + StaticAxis(vMax, i)) * 0.5f;
 		o = o < -32000.0f ? -32000.0f : (o > 32000.0f ? 32000.0f : o);
-		SetAxis(m_vOffset, i, o);
+		SetStaticAxis(m_vOffset, i, o);
 	}
 	SetCellSize(c);
 	const double n = double(vMax.x - vMin.x) * m_vInvCell.x * double(vMax.y - vMin.y) * m_vInvCell.y *
@@ -160,11 +160,11 @@ bool CStaticCollision::SetBuckets(UI32 n) {
 UI32 CStaticCollision::CellIndex(int axis, float v) const {
 	if (m_auiBits[axis] == 0)
 		return 0;
-	const float lo = Axis(m_vQueryMin, axis);
-	const float hi = Axis(m_vQueryMax, axis);
+	const float lo = StaticAxis(m_vQueryMin, axis);
+	const float hi = StaticAxis(m_vQueryMax, axis);
 	// Not a number clamps to the first cell.
 	v = v > lo ? (v < hi ? v : hi) : lo;
-	const double f = double(Axis(m_vOffsetCells, axis)) + double(Axis(m_vInvCell, axis)) * double(v);
+	const double f = double(StaticAxis(m_vOffsetCells, axis)) + double(StaticAxis(m_vInvCell, axis)) * double(v);
 	const UI32 last = m_auiMask[axis] >> m_auiShift[axis];
 	if (!(f > 0.0))
 		return 0;
@@ -183,7 +183,7 @@ UI32 CStaticCollision::MakeKey(UI32 ix, UI32 iy, UI32 iz) const {
 Vec3f CStaticCollision::CellCenter(UI32 uiKey) const {
 	Vec3f c;
 	for (int i = 0; i < 3; ++i)
-		SetAxis(c, i, (float(KeyIndex(i, uiKey)) - Axis(m_vOffsetCells, i)) * Axis(m_vCellSize, i) + Axis(m_vHalfCell, i));
+		SetStaticAxis(c, i, (float(KeyIndex(i, uiKey)) - StaticAxis(m_vOffsetCells, i)) * StaticAxis(m_vCellSize, i) + StaticAxis(m_vHalfCell, i));
 	return c;
 }
 
@@ -201,10 +201,10 @@ void CStaticCollision::ExtendCellBounds(const SCell& cell) {
 			m_auiOccupiedMin[i] = k;
 		if (k > m_auiOccupiedMax[i])
 			m_auiOccupiedMax[i] = k;
-		const float size = Axis(m_vCellSize, i);
-		const float offcell = Axis(m_vOffsetCells, i);
-		SetAxis(m_vOccupiedMin, i, (float(m_auiOccupiedMin[i]) - offcell) * size);
-		SetAxis(m_vOccupiedMax, i, (float(m_auiOccupiedMax[i]) - offcell) * size + size);
+		const float size = StaticAxis(m_vCellSize, i);
+		const float offcell = StaticAxis(m_vOffsetCells, i);
+		SetStaticAxis(m_vOccupiedMin, i, (float(m_auiOccupiedMin[i]) - offcell) * size);
+		SetStaticAxis(m_vOccupiedMax, i, (float(m_auiOccupiedMax[i]) - offcell) * size + size);
 	}
 }
 
@@ -265,8 +265,8 @@ bool CStaticCollision::GatherTriangles(const Vec3f& vPoint, bool bPrimary, bool 
 	const Vec3f lo = vPoint - r, hi = vPoint + r;
 	UI32 a[3], b[3];
 	for (int i = 0; i < 3; ++i) {
-		a[i] = CellIndex(i, Axis(lo, i));
-		b[i] = CellIndex(i, Axis(hi, i));
+		a[i] = CellIndex(i, StaticAxis(lo, i));
+		b[i] = CellIndex(i, StaticAxis(hi, i));
 	}
 	const UI32 nTriangles = m_pTriangles->GetCount();
 	bool bFull = false;

@@ -15,8 +15,8 @@ namespace vorn {
 
 namespace {
 
-float Axis(const Vec3f& v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
-void SetAxis(Vec3f& v, int i, float f) { (i == 0 ? v.x : (i == 1 ? v.y : v.z)) = f; }
+float QueryAxis(const Vec3f& v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
+void SetQueryAxis(Vec3f& v, int i, float f) { (i == 0 ? v.x : (i == 1 ? v.y : v.z)) = f; }
 
 constexpr UI32 TRIANGLE_MARK = CTriangle::CLASS_VISITED;
 constexpr UI32 CONVEX_MARK = CPolyPlaneConvex::FLAG_VISITED;
@@ -85,8 +85,8 @@ void CStaticCollision::DeleteCandidateSets() {
 
 void CStaticCollision::GetCellRange(const Vec3f& p, float r, UI32 auiLo[3], UI32 auiHi[3]) const {
 	for (int i = 0; i < 3; ++i) {
-		auiLo[i] = CellIndex(i, Axis(p, i) - r);
-		auiHi[i] = CellIndex(i, Axis(p, i) + r);
+		auiLo[i] = CellIndex(i, QueryAxis(p, i) - r);
+		auiHi[i] = CellIndex(i, QueryAxis(p, i) + r);
 	}
 }
 
@@ -96,9 +96,9 @@ void CStaticCollision::PointToCell(const Vec3f& p, UI32 auiIndex[3], float afFra
 			auiIndex[i] = 0;
 			continue;
 		}
-		const float lo = Axis(m_vQueryMin, i), hi = Axis(m_vQueryMax, i);
-		const float v = Axis(p, i) > lo ? (Axis(p, i) < hi ? Axis(p, i) : hi) : lo;
-		const double f = double(Axis(m_vOffsetCells, i)) + double(Axis(m_vInvCell, i)) * double(v);
+		const float lo = QueryAxis(m_vQueryMin, i), hi = QueryAxis(m_vQueryMax, i);
+		const float v = QueryAxis(p, i) > lo ? (QueryAxis(p, i) < hi ? QueryAxis(p, i) : hi) : lo;
+		const double f = double(QueryAxis(m_vOffsetCells, i)) + double(QueryAxis(m_vInvCell, i)) * double(v);
 		const UI32 last = m_auiMask[i] >> m_auiShift[i];
 		const UI32 index = f > 0.0 ? (f >= double(last) ? last : UI32(f)) : 0;
 		auiIndex[i] = index;
@@ -111,8 +111,8 @@ bool CStaticCollision::ClipSegment(Vec3f& a, Vec3f& b) const {
 	for (int i = 0; i < 3; ++i) {
 		if (m_auiBits[i] == 0)
 			continue;
-		const float s = Axis(a, i), e = Axis(b, i), d = e - s;
-		const float lo = Axis(m_vOccupiedMin, i), hi = Axis(m_vOccupiedMax, i);
+		const float s = QueryAxis(a, i), e = QueryAxis(b, i), d = e - s;
+		const float lo = QueryAxis(m_vOccupiedMin, i), hi = QueryAxis(m_vOccupiedMax, i);
 		if (e > s) {
 			if (s > hi || e < lo)
 				return false;
@@ -154,14 +154,14 @@ Vec3f CStaticCollision::GetWrapOffset(const Vec3f& o, const Vec3f& p) const {
 	if (!m_bWrap)
 		return off;
 	for (int i = 0; i < 3; ++i) {
-		const float L = Axis(m_vWrapMax, i) - Axis(m_vWrapMin, i);
+		const float L = QueryAxis(m_vWrapMax, i) - QueryAxis(m_vWrapMin, i);
 		if (!(L >= 1e-4f))
 			continue;
-		const float d = Axis(o, i) - Axis(p, i);
+		const float d = QueryAxis(o, i) - QueryAxis(p, i);
 		if (d >= L * 0.5f)
-			SetAxis(off, i, L);
+			SetQueryAxis(off, i, L);
 		else if (d < -L * 0.5f)
-			SetAxis(off, i, -L);
+			SetQueryAxis(off, i, -L);
 	}
 	return off;
 }
@@ -246,12 +246,12 @@ CStaticCollision::ICandidates::Ptr CStaticCollision::GatherSphere(const Vec3f& p
 	float aPos[3][2];
 	int nPos[3];
 	for (int i = 0; i < 3; ++i) {
-		const float v = Axis(p, i);
+		const float v = QueryAxis(p, i);
 		aPos[i][0] = v;
 		nPos[i] = 1;
 		if (!m_bWrap)
 			continue;
-		const float lo = Axis(m_vWrapMin, i), hi = Axis(m_vWrapMax, i), L = hi - lo;
+		const float lo = QueryAxis(m_vWrapMin, i), hi = QueryAxis(m_vWrapMax, i), L = hi - lo;
 		if (!(L >= 1e-4f))
 			continue;
 		if (hi < v + r) {

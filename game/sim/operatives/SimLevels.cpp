@@ -138,7 +138,7 @@ bool CSimOperative::LevelUp() {
 namespace {
 
 // Length first, then the bytes: case counts.
-bool SameStation(const String& a, const String& b) {
+bool SameLevelStation(const String& a, const String& b) {
 	return a.GetLength() == b.GetLength() && a.Equals(b, false);
 }
 
@@ -155,8 +155,8 @@ ESimOpCheck CSimOperative::CheckEvolve() const {
 		return OPCHECK_STATION_LEVEL;
 	if (GetStatus() == OPSTATUS_MIA)
 		return OPCHECK_MIA;
-	if (SameStation(m_strStation, SimOp::StationName(SimOp::Barracks())) ||
-		SameStation(m_strStation, SimOp::StationName(SimOp::Treatment())))
+	if (SameLevelStation(m_strStation, SimOp::StationName(SimOp::Barracks())) ||
+		SameLevelStation(m_strStation, SimOp::StationName(SimOp::Treatment())))
 		return OPCHECK_OK;
 	return OPCHECK_OTHER_STATION;
 }
@@ -175,8 +175,8 @@ ESimOpCheck CSimOperative::CheckCleanse() const {
 		return OPCHECK_EXPOSURE;
 	if (GetStatus() == OPSTATUS_MIA)
 		return OPCHECK_MIA;
-	if (!SameStation(m_strStation, SimOp::StationName(SimOp::Barracks())) &&
-		!SameStation(m_strStation, SimOp::StationName(SimOp::Treatment())))
+	if (!SameLevelStation(m_strStation, SimOp::StationName(SimOp::Barracks())) &&
+		!SameLevelStation(m_strStation, SimOp::StationName(SimOp::Treatment())))
 		return OPCHECK_OTHER_STATION;
 	if (m_uiLevel < GetMaxLevel())
 		return OPCHECK_LEVEL;

@@ -18,7 +18,7 @@ namespace {
 
 const char* const s_apszEffectKeys[2] = {"effect_a", "effect_b"};
 
-CSimulation* Simulation() {
+CSimulation* RoundSimulation() {
 	CSimulation* pSim = GetOperativeSimulation();
 	return pSim && pSim->HasCampaign() ? pSim : nullptr;
 }
@@ -26,7 +26,7 @@ CSimulation* Simulation() {
 // Calls visit with each effect card of the named traits or mutations, in
 // name order and "effect_a" before "effect_b".
 template <class F> void ForEachCarriedEffect(const TArray<String>& names, const DBConstRef& definitions, F visit) {
-	CSimulation* pSim = Simulation();
+	CSimulation* pSim = RoundSimulation();
 	if (!pSim)
 		return;
 	for (UI32 i = 0; i < names.GetCount(); ++i) {
@@ -51,7 +51,7 @@ void CSimOperative::RecordTouristLeft(CSimRoundOutput* pOutput, const String& id
 }
 
 void CSimOperative::RoundUpdate() {
-	CSimulation* pSim = Simulation();
+	CSimulation* pSim = RoundSimulation();
 	if (IsTourist() && GetStatus() != OPSTATUS_MIA) {
 		if (pSim) {
 			RecordTouristLeft(pSim->ModRoundOutput(pSim->RoundProgress()), GetId());
@@ -104,12 +104,12 @@ void CSimOperative::PrepareDeploy() {
 void CSimOperative::SetMissingInAction() {
 	SetUInt("status", OPSTATUS_MIA);
 	if (IsTourist())
-		if (CSimulation* pSim = Simulation())
+		if (CSimulation* pSim = RoundSimulation())
 			pSim->ModifyPlayerTags(String("tourists_mia"));
 }
 
 void CSimOperative::ReturnFromExpedition() {
-	CSimulation* pSim = Simulation();
+	CSimulation* pSim = RoundSimulation();
 	const I32 reward = GetTouristReward();
 	if (reward >= 1 && pSim) {
 		pSim->GetResources().AddFunds(reward);

@@ -32,7 +32,7 @@ constexpr Real32 SITE_RADIUS = 10.0f;
 
 // The simulation the slot containers are installed with, when it holds a
 // campaign; the squad's members are looked up through the same one.
-CSimulation* Simulation() {
+CSimulation* SquadSimulation() {
 	ISimStationHost* pHost = GetSimStationHost();
 	CSimulation* pSim = pHost ? pHost->GetSimulation() : nullptr;
 	return pSim && pSim->HasCampaign() ? pSim : nullptr;
@@ -67,13 +67,13 @@ String CSimSquad::GetOrgSlotKey(UI32 index) {
 // ---- members ---------------------------------------------------------------------
 
 UI32 CSimSquad::GetSlotCount() const {
-	CSimulation* pSim = Simulation();
+	CSimulation* pSim = SquadSimulation();
 	const CSimStation* pDeployment = pSim ? pSim->GetDeploymentStation() : nullptr;
 	return pDeployment ? pDeployment->ISimStation::GetSlotCount() : 0;
 }
 
 CSimOperative* CSimSquad::GetOrgOperative(UI32 index) const {
-	CSimulation* pSim = Simulation();
+	CSimulation* pSim = SquadSimulation();
 	CSimStation* pBarracks = pSim ? pSim->GetBarracksStation() : nullptr;
 	if (!pBarracks)
 		return nullptr;
@@ -86,7 +86,7 @@ CSimOperative* CSimSquad::FindOrgOperative(const String& id) const {
 	for (UI32 i = 0; i < count; ++i) {
 		if (!(*GetString(GetOrgSlotKey(i).GetText(), &EmptyString()) == id))
 			continue;
-		CSimulation* pSim = Simulation();
+		CSimulation* pSim = SquadSimulation();
 		CSimStation* pBarracks = pSim ? pSim->GetBarracksStation() : nullptr;
 		return pBarracks ? pBarracks->FindOperative(id.GetText()) : nullptr;
 	}
@@ -173,23 +173,23 @@ ISimSquadPath* CSimSquad::GetPath() const {
 Real CSimSquad::GetSegmentT() const { return GetReal("segment_t", 0.0f); }
 
 bool CSimSquad::IsAtDropPoint() const {
-	CSimulation* pSim = Simulation();
+	CSimulation* pSim = SquadSimulation();
 	return pSim && pSim->FindNearestDropPoint(m_vLocation, SITE_RADIUS);
 }
 
 bool CSimSquad::IsAtPointOfInterest() const {
-	CSimulation* pSim = Simulation();
+	CSimulation* pSim = SquadSimulation();
 	return pSim && pSim->FindNearestPointOfInterest(m_vLocation, SITE_RADIUS);
 }
 
 String CSimSquad::GetPointOfInterestName() const {
-	CSimulation* pSim = Simulation();
+	CSimulation* pSim = SquadSimulation();
 	const CSimEvent* pSite = pSim ? pSim->FindNearestPointOfInterest(m_vLocation, SITE_RADIUS) : nullptr;
 	return pSite ? pSite->GetName() : String();
 }
 
 String CSimSquad::GetDropPointName() const {
-	CSimulation* pSim = Simulation();
+	CSimulation* pSim = SquadSimulation();
 	const CSimEvent* pSite = pSim ? pSim->FindNearestDropPoint(m_vLocation, SITE_RADIUS) : nullptr;
 	return pSite ? pSite->GetName() : String();
 }
@@ -226,7 +226,7 @@ void CSimSquad::AddItems(const char* item, I32 delta) {
 }
 
 UI32 CSimSquad::GetCarriedWeight() const {
-	CSimulation* pSim = Simulation();
+	CSimulation* pSim = SquadSimulation();
 	const DBConstRef items = DBConstRef(this).FindChild("items");
 	UI64 weight = 0;
 	const I32 entries = items.GetChildCount();
@@ -245,7 +245,7 @@ UI32 CSimSquad::GetCarriedWeight() const {
 }
 
 I32 CSimSquad::GetBaseWeightCapacity() const {
-	CSimulation* pSim = Simulation();
+	CSimulation* pSim = SquadSimulation();
 	const CSimStation* pDeployment = pSim ? pSim->GetDeploymentStation() : nullptr;
 	if (!pDeployment)
 		return 0;
@@ -261,7 +261,7 @@ I32 CSimSquad::GetBaseWeightCapacity() const {
 }
 
 I32 CSimSquad::GetWeightModifier() const {
-	CSimulation* pSim = Simulation();
+	CSimulation* pSim = SquadSimulation();
 	const CSimStation* pDeployment = pSim ? pSim->GetDeploymentStation() : nullptr;
 	if (!pDeployment)
 		return 0;

@@ -17,7 +17,7 @@ constexpr float PARAM_EDGE = 0.0001f;
 // ever smaller steps; the sample list never grows past this.
 constexpr UI32 MAX_SAMPLES = 65536;
 
-float Len(const Vec2f& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+float PathLength(const Vec2f& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
 // Spline points are kept wider than a float until a caller stores one: the
 // distance search compares its error with the tolerance before any rounding,
@@ -144,8 +144,8 @@ void CSimSquadPath::Build() {
 		const Vec2f c = WaypointLocation(I32(i) - 1);
 		const Vec2f e = pWp->GetLocation();
 		const Vec2f n = WaypointLocation(I32(i) + 1);
-		const float g = Len(n - e);
-		const float h = Len(e - c);
+		const float g = PathLength(n - e);
+		const float h = PathLength(e - c);
 		const Vec2f vNext = g > 0.0001f ? e + (n - e) * (h / g) : n;
 		const Vec2f vPrev = h > 0.0001f ? e - (e - c) * (g / h) : c;
 		static_cast<CSimSquadWaypoint*>(pWp)->SetControlPoints(vPrev, vNext);

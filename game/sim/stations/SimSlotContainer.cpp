@@ -16,7 +16,7 @@ namespace {
 ISimStationHost* s_pStationHost = nullptr;
 
 const char kBarracksName[] = "barracks";
-const char kSquadName[] = "squad";
+const char kSlotSquadName[] = "squad";
 
 } // namespace
 
@@ -57,7 +57,7 @@ I32 PlayerFunds() {
 CSimSlotContainer* FindSimSlotContainer(CSimulation* pSimulation, const char* name) {
 	if (!pSimulation || !name)
 		return nullptr;
-	if (String(name) == String(kSquadName))
+	if (String(name) == String(kSlotSquadName))
 		return pSimulation->GetSquad();
 	return FindSimChild<CSimSlotContainer>(pSimulation->GetCampaignNode().FindChild("stations"), name);
 }

@@ -25,7 +25,7 @@ const char kBaseMarker[] = "/game.object.map_marker.map_squad_base";
 
 // The simulation the squad's members are looked up through, when it holds
 // a campaign.
-CSimulation* Simulation() {
+CSimulation* MarkerSimulation() {
 	ISimStationHost* pHost = GetSimStationHost();
 	CSimulation* pSim = pHost ? pHost->GetSimulation() : nullptr;
 	return pSim && pSim->HasCampaign() ? pSim : nullptr;
@@ -96,13 +96,13 @@ String CSimSquad::GetMarkerDefinition(UI32 index) const {
 	for (const auto& entry : s_aRoles)
 		if (strcmp(role.GetText(), entry[0]) == 0)
 			return String(entry[1]);
-	if (CSimulation* pSim = Simulation())
+	if (CSimulation* pSim = MarkerSimulation())
 		pSim->ReportError("Invalid operative: %s has role: %s", pMember->GetId().GetText(), role.GetText());
 	return String();
 }
 
 void CSimSquad::RemoveMapMarkers() {
-	if (CGameWorldMap* pMap = WorldMap(Simulation())) {
+	if (CGameWorldMap* pMap = WorldMap(MarkerSimulation())) {
 		if (CWorldObject* pBase = m_BaseMarker.Get())
 			pMap->RemoveObjectById(pBase->GetId(), 0);
 		for (UI32 i = 0; i < m_aMemberMarkers.GetCount(); ++i)
@@ -115,7 +115,7 @@ void CSimSquad::RemoveMapMarkers() {
 
 void CSimSquad::SpawnMapMarkers() {
 	RemoveMapMarkers();
-	CSimulation* pSim = Simulation();
+	CSimulation* pSim = MarkerSimulation();
 	CGameWorldMap* pMap = WorldMap(pSim);
 	if (!pMap)
 		return;
@@ -140,7 +140,7 @@ void CSimSquad::SpawnMapMarkers() {
 
 void CSimSquad::UpdateMapMarkers(Real32 fDt) {
 	CGameObject* pBase = AsGameObject(m_BaseMarker.Get());
-	if (!pBase || !WorldMap(Simulation()))
+	if (!pBase || !WorldMap(MarkerSimulation()))
 		return;
 	pBase->SetHidden(false);
 	for (UI32 i = 0; i < m_aMemberMarkers.GetCount(); ++i)

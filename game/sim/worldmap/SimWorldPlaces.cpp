@@ -23,7 +23,7 @@ const char* const kTileZonePath = "/game.tile.zone";
 // many map units.
 constexpr Real32 DESTINATION_RADIUS = 10.0f;
 
-Real32 Distance(const Vec2f& a, const Vec2f& b) {
+Real32 PlaceDistance(const Vec2f& a, const Vec2f& b) {
 	const float dx = a.x - b.x, dy = a.y - b.y;
 	return std::sqrt(dx * dx + dy * dy);
 }
@@ -58,7 +58,7 @@ CSimEvent* CSimulation::FindNearestPlace(const char* list, const Vec2f& location
 		CSimEvent* pPlace = PlaceAt(list, i);
 		if (!pPlace)
 			continue;
-		const Real32 d = Distance(pPlace->GetLocation(), location);
+		const Real32 d = PlaceDistance(pPlace->GetLocation(), location);
 		if (d <= fBest) {
 			pBest = pPlace;
 			fBest = d;
@@ -79,7 +79,7 @@ CSimEvent* CSimulation::FindNearestDestination(const Vec2f& location, Real32 fMa
 	CSimEvent* pResult = nullptr;
 	Real32 fLimit = fMaxDistance;
 	if (CSimEvent* pPoi = FindNearestPointOfInterest(location, DESTINATION_RADIUS)) {
-		const Real32 d = Distance(pPoi->GetLocation(), location);
+		const Real32 d = PlaceDistance(pPoi->GetLocation(), location);
 		if (d < fLimit) {
 			pResult = pPoi;
 			fLimit = d;
@@ -87,7 +87,7 @@ CSimEvent* CSimulation::FindNearestDestination(const Vec2f& location, Real32 fMa
 	}
 	// Strictly nearer: at equal distance the point of interest stays.
 	if (CSimEvent* pDrop = FindNearestDropPoint(location, DESTINATION_RADIUS)) {
-		if (Distance(pDrop->GetLocation(), location) < fLimit)
+		if (PlaceDistance(pDrop->GetLocation(), location) < fLimit)
 			pResult = pDrop;
 	}
 	return pResult;

@@ -41,7 +41,7 @@ public:
 	int m_nOpens = 0;
 };
 
-std::string ReadAll(CFile* pFile) {
+std::string ReadWholeFile(CFile* pFile) {
 	std::string out;
 	char buf[64];
 	I32 n;
@@ -86,10 +86,10 @@ TEST(FileDeviceTest, MountOnceThenFolderFirstThenArchivesInMountOrder) {
 
 	// A name in the folder and in an archive: the folder's file, unless
 	// only archives are asked.
-	EXPECT_EQ(ReadAll(device.Open("listing.bar", 0)).substr(0, 4), "\x04\x5D\x2A\x6C");
-	EXPECT_EQ(ReadAll(device.Open("both.txt", 0)), "both.txt from data.bar\n");
-	EXPECT_EQ(ReadAll(device.Open("only_archive.txt", CFileDevice::OPEN_ARCHIVES_ONLY)), "only in data.bar\n");
-	EXPECT_EQ(ReadAll(device.Open("more.txt", 0)), "more\n");
+	EXPECT_EQ(ReadWholeFile(device.Open("listing.bar", 0)).substr(0, 4), "\x04\x5D\x2A\x6C");
+	EXPECT_EQ(ReadWholeFile(device.Open("both.txt", 0)), "both.txt from data.bar\n");
+	EXPECT_EQ(ReadWholeFile(device.Open("only_archive.txt", CFileDevice::OPEN_ARCHIVES_ONLY)), "only in data.bar\n");
+	EXPECT_EQ(ReadWholeFile(device.Open("more.txt", 0)), "more\n");
 	EXPECT_TRUE(device.Exists("MORE.TXT", 0));
 	EXPECT_FALSE(device.Exists("nothing.txt", 0));
 	EXPECT_EQ(device.GetFileSize("data.bar"), device.Open("data.bar", 0)->GetSize());
@@ -97,8 +97,8 @@ TEST(FileDeviceTest, MountOnceThenFolderFirstThenArchivesInMountOrder) {
 	// ".qdc" entries inflate through OpenStream even when not flagged.
 	TSmartPtr<CFile> db = device.OpenStream("db.qdc", 0);
 	ASSERT_TRUE(db);
-	EXPECT_EQ(ReadAll(db).substr(0, 18), "compiled database ");
-	EXPECT_EQ(ReadAll(device.Open("db.qdc", 0)).substr(0, 4), "QdZP");
+	EXPECT_EQ(ReadWholeFile(db).substr(0, 18), "compiled database ");
+	EXPECT_EQ(ReadWholeFile(device.Open("db.qdc", 0)).substr(0, 4), "QdZP");
 
 	TArray<String> out;
 	EXPECT_EQ(device.ListFiles("*.txt", out), 5u);
@@ -111,5 +111,5 @@ TEST(FileDeviceTest, ArchiveInsideAnArchiveMounts) {
 	ASSERT_TRUE(device.Mount("nest.bar", 0));
 	ASSERT_TRUE(device.Mount("inner/listing.bar", CFileDevice::OPEN_ARCHIVES_ONLY));
 	EXPECT_EQ(std::string(device.FindArchive("inner/listing.bar")->GetName().GetText()), "inner/listing.bar");
-	EXPECT_EQ(ReadAll(device.Open("a.txt", CFileDevice::OPEN_ARCHIVES_ONLY)), "0123456789");
+	EXPECT_EQ(ReadWholeFile(device.Open("a.txt", CFileDevice::OPEN_ARCHIVES_ONLY)), "0123456789");
 }

@@ -10,7 +10,7 @@ using namespace vorn;
 
 namespace {
 
-std::vector<byte> LoadFixture(const char* name) {
+std::vector<byte> LoadZFixture(const char* name) {
 	std::string path = std::string(VORN_FIXTURE_DIR) + "/" + name;
 	std::vector<byte> data;
 	FILE* f = std::fopen(path.c_str(), "rb");
@@ -85,14 +85,14 @@ TEST(StreamZ, TargetWithoutPositionGetsBareZlib) {
 }
 
 TEST(StreamZ, ReadsPythonMadeStreams) {
-	std::vector<byte> payload = LoadFixture("z_payload.bin");
+	std::vector<byte> payload = LoadZFixture("z_payload.bin");
 	ASSERT_EQ(payload.size(), 30000u) << "fixtures missing: run tests/tools/make_fixtures.py";
 	struct {
 		const char* name;
 		UI32 sizeBeforeReading;
 	} cases[] = {{"z_qdzp.bin", 30000}, {"z_qlzp.bin", 30000}, {"z_bare.bin", 0xFFFFFFFFu}};
 	for (const auto& c : cases) {
-		std::vector<byte> file = LoadFixture(c.name);
+		std::vector<byte> file = LoadZFixture(c.name);
 		CConstBufferStream source(file.data(), UI32(file.size()));
 		CStreamZ z(&source, false, 0, 0);
 		EXPECT_EQ(z.GetSize(), c.sizeBeforeReading) << c.name;
@@ -144,8 +144,8 @@ TEST(StreamZ, BufferedWritesCompressOnClose) {
 }
 
 TEST(StreamZ, CutStreamGivesAPrefixThenFailure) {
-	std::vector<byte> file = LoadFixture("z_qdzp.bin");
-	std::vector<byte> payload = LoadFixture("z_payload.bin");
+	std::vector<byte> file = LoadZFixture("z_qdzp.bin");
+	std::vector<byte> payload = LoadZFixture("z_payload.bin");
 	ASSERT_FALSE(file.empty());
 	for (size_t cut = 97; cut < file.size(); cut += 97) {
 		CConstBufferStream source(file.data(), UI32(cut));
@@ -166,8 +166,8 @@ TEST(StreamZ, CutStreamGivesAPrefixThenFailure) {
 }
 
 TEST(StreamZ, SeeksByInflating) {
-	std::vector<byte> file = LoadFixture("z_qdzp.bin");
-	std::vector<byte> payload = LoadFixture("z_payload.bin");
+	std::vector<byte> file = LoadZFixture("z_qdzp.bin");
+	std::vector<byte> payload = LoadZFixture("z_payload.bin");
 	ASSERT_FALSE(file.empty());
 	CConstBufferStream source(file.data(), UI32(file.size()));
 	CStreamZ z(&source, false, 0, 0);

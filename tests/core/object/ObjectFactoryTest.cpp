@@ -18,12 +18,12 @@ namespace {
 constexpr UI32 MAGIC = 0xDA7ABA5E;
 constexpr UI32 VERSION = 0x10000;
 
-std::vector<byte> LoadFixture(const char* name) {
+std::vector<byte> LoadFactoryFixture(const char* name) {
 	std::ifstream in(std::string(VORN_FIXTURE_DIR) + "/" + name, std::ios::binary);
 	return std::vector<byte>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-std::vector<byte> Bytes(const CMemoryStream& s) {
+std::vector<byte> FactoryBytes(const CMemoryStream& s) {
 	return std::vector<byte>(s.GetData(), s.GetData() + s.GetSize());
 }
 
@@ -63,13 +63,13 @@ TSmartPtr<CTestNode> MakeTree() {
 } // namespace
 
 TEST_F(FactoryTest, TreeWritesTheIndependentFixtureAndReadsBackEqual) {
-	const std::vector<byte> expected = LoadFixture("object_tree.bin");
+	const std::vector<byte> expected = LoadFactoryFixture("object_tree.bin");
 	ASSERT_FALSE(expected.empty());
 
 	TSmartPtr<CTestNode> tree = MakeTree();
 	CMemoryStream out;
 	ASSERT_TRUE(factory.WriteToStream(tree, &out));
-	const std::vector<byte> written = Bytes(out);
+	const std::vector<byte> written = FactoryBytes(out);
 	EXPECT_EQ(written, expected);
 	// One switch, before the first versioned chunk, and never again.
 	EXPECT_EQ(CountOf(written, "NFO0"), 1u);
@@ -91,7 +91,7 @@ TEST_F(FactoryTest, VersionZeroObjectHasNoSwitchAndNoVersionWord) {
 	ASSERT_TRUE(factory.WriteObject(&leaf, writer));
 	ASSERT_TRUE(factory.WriteObject(nullptr, writer));
 	const std::vector<byte> expected = {'T', 'L', 'E', 'F', 4, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-	EXPECT_EQ(Bytes(out), expected);
+	EXPECT_EQ(FactoryBytes(out), expected);
 	EXPECT_FALSE(writer.HasObjectVersions());
 }
 
@@ -247,7 +247,7 @@ TEST_F(FactoryTest, ConstructorSeesEveryObjectAndMayRefuseIt) {
 	EXPECT_EQ(CTestLeaf::s_iLive, live);
 
 	// An accepted object is handed back at count 0, having been shown at 1.
-	const std::vector<byte> tree = LoadFixture("object_tree.bin");
+	const std::vector<byte> tree = LoadFactoryFixture("object_tree.bin");
 	CConstBufferStream treeIn(tree.data(), UI32(tree.size()));
 	CSerializable* pRoot = factory.ReadFromStream(&treeIn);
 	ASSERT_NE(pRoot, nullptr);

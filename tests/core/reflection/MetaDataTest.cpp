@@ -18,8 +18,8 @@ using namespace vorn;
 
 namespace {
 
-constexpr UI32 MAGIC = 0xDA7ABA5E;
-constexpr UI32 VERSION = 0x10000;
+constexpr UI32 META_MAGIC = 0xDA7ABA5E;
+constexpr UI32 META_VERSION = 0x10000;
 
 // Reads and writes its parameters as a database node does; exposes one field
 // as the bound parameter "bound".
@@ -67,7 +67,7 @@ struct SBytes {
 		U32(FourCC(id)).U32(UI32(body.v.size()));
 		return Raw(body.v.data(), body.v.size());
 	}
-	SBytes& Header() { return U32(STREAM_SIGNATURE).U32(STREAM_CONTAINER_VERSION).U32(MAGIC).U32(VERSION); }
+	SBytes& Header() { return U32(STREAM_SIGNATURE).U32(STREAM_CONTAINER_VERSION).U32(META_MAGIC).U32(META_VERSION); }
 };
 
 // A whole stream: header and one TMET chunk holding count and the given pairs.
@@ -109,7 +109,7 @@ SWalked Walk(const std::vector<byte>& s) {
 }
 
 struct MetaDataTest : ::testing::Test {
-	MetaDataTest() : factory(MAGIC, VERSION, VERSION) {
+	MetaDataTest() : factory(META_MAGIC, META_VERSION, META_VERSION) {
 		RegisterVariantCreators(factory);
 		factory.Register(&CTestMeta::s_Creator);
 	}
@@ -430,7 +430,7 @@ TEST(MetaDataBinding, ReplacingTheVariantFromAStreamKeepsAValidValue) {
 	m.SetString("name", "a text long enough for the heap");
 	ASSERT_NE(m.GetVariant("speed"), nullptr);
 	ASSERT_NE(m.GetVariant("name"), nullptr);
-	CObjectFactory factory(MAGIC, VERSION, VERSION);
+	CObjectFactory factory(META_MAGIC, META_VERSION, META_VERSION);
 	RegisterVariantCreators(factory);
 	SBytes params;
 	SBytes real;
@@ -596,7 +596,7 @@ TEST_F(MetaDataTest, ChunksThatAreNoParameterValueAreSkipped) {
 	}
 
 	// The full set knows the fixed-point word: it becomes the real 1.5.
-	CObjectFactory full(MAGIC, VERSION, VERSION);
+	CObjectFactory full(META_MAGIC, META_VERSION, META_VERSION);
 	RegisterAllVariantCreators(full);
 	full.Register(&CTestMeta::s_Creator);
 	CConstBufferStream in(bytes.data(), UI32(bytes.size()));
@@ -633,7 +633,7 @@ TEST_F(MetaDataTest, LegacyStreamRealIsFixedPoint) {
 	SBytes body;
 	body.U32(1).Raw(params.v.data(), params.v.size());
 	SBytes legacy;
-	legacy.U32(MAGIC).U32(VERSION).Chunk("TMET", body);
+	legacy.U32(META_MAGIC).U32(META_VERSION).Chunk("TMET", body);
 	TSmartPtr<CTestMeta> back = Read(legacy.v);
 	ASSERT_TRUE(back);
 	EXPECT_EQ(back->GetReal("r", 0), 1.5f);

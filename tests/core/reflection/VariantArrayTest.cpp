@@ -34,11 +34,11 @@ CSerializable* CreateFromPayload(const CObjectCreator& creator, const std::vecto
 	return creator.CreateFromStream(reader);
 }
 
-std::string Text(const String& s) { return std::string(s.GetText(), size_t(s.GetLength())); }
+std::string ArrayText(const String& s) { return std::string(s.GetText(), size_t(s.GetLength())); }
 
 std::u16string TextW(const StringW& s) { return std::u16string(s.GetText(), size_t(s.GetLength())); }
 
-void PutU32(std::vector<byte>& v, UI32 w) {
+void PutArrayU32(std::vector<byte>& v, UI32 w) {
 	for (int i = 0; i < 4; ++i)
 		v.push_back(byte(w >> (8 * i)));
 }
@@ -46,8 +46,8 @@ void PutU32(std::vector<byte>& v, UI32 w) {
 // A string record: capacity, length word, 16 inline bytes.
 std::vector<byte> Record(I32 capacity, UI32 lengthWord, const char* text) {
 	std::vector<byte> r;
-	PutU32(r, UI32(capacity));
-	PutU32(r, lengthWord);
+	PutArrayU32(r, UI32(capacity));
+	PutArrayU32(r, lengthWord);
 	for (int i = 0; i < 16; ++i)
 		r.push_back(text && i < int(strlen(text)) ? byte(text[i]) : 0);
 	return r;
@@ -64,31 +64,31 @@ std::vector<byte> Cat(std::initializer_list<std::vector<byte>> parts) {
 
 TEST(VariantArray, Texts) {
 	CVArrayI32 ints;
-	EXPECT_EQ(Text(ints.ToString()), "[]");
+	EXPECT_EQ(ArrayText(ints.ToString()), "[]");
 	for (I32 v : {1, 2, 3})
 		ints.GetValue().Add(v);
-	EXPECT_EQ(Text(ints.ToString()), "[ 1, 2, 3]");
+	EXPECT_EQ(ArrayText(ints.ToString()), "[ 1, 2, 3]");
 	EXPECT_EQ(TextW(ints.ToStringW()), u"[ 1, 2, 3]");
 
 	CVArrayUI32 uints;
 	uints.GetValue().Add(4294967295u);
-	EXPECT_EQ(Text(uints.ToString()), "[ 4294967295]");
+	EXPECT_EQ(ArrayText(uints.ToString()), "[ 4294967295]");
 	CVArrayReal reals;
 	reals.GetValue().Add(0.5f);
-	EXPECT_EQ(Text(reals.ToString()), "[ 0.500000]");
+	EXPECT_EQ(ArrayText(reals.ToString()), "[ 0.500000]");
 	CVArrayVec3 vecs;
 	vecs.GetValue().Add(Vec3(1, 2, 3));
-	EXPECT_EQ(Text(vecs.ToString()), "[ 1.000000 2.000000 3.000000]");
+	EXPECT_EQ(ArrayText(vecs.ToString()), "[ 1.000000 2.000000 3.000000]");
 
 	CVArrayString strings;
 	strings.GetValue().Add(String("a"));
 	strings.GetValue().Add(String("b\xE9"));
-	EXPECT_EQ(Text(strings.ToString()), "[ a, b\xE9]");
+	EXPECT_EQ(ArrayText(strings.ToString()), "[ a, b\xE9]");
 	EXPECT_EQ(TextW(strings.ToStringW()), (std::u16string{u'[', u' ', u'a', u',', u' ', u'b', char16_t(0xFFE9), u']'}));
 
 	CVArrayStringW wide;
 	wide.GetValue().Add(StringW(u"\u20AC1"));
-	EXPECT_EQ(Text(wide.ToString()), "[ \xAC" "1]");
+	EXPECT_EQ(ArrayText(wide.ToString()), "[ \xAC" "1]");
 	EXPECT_EQ(TextW(wide.ToStringW()), u"[ \u20AC1]");
 	EXPECT_FALSE(strings.IsString() || wide.IsStringW() || ints.IsBool());
 	EXPECT_EQ(ints.ToInt(), 0);
@@ -124,15 +124,15 @@ TEST(VariantArray, CopyEqualityAndCompare) {
 
 TEST(VariantArray, ReadAppendsReservesAndStopsAtTheLimit) {
 	std::vector<byte> three;
-	PutU32(three, 3);
+	PutArrayU32(three, 3);
 	for (UI32 v : {7u, 8u, 9u})
-		PutU32(three, v);
+		PutArrayU32(three, v);
 
 	CVArrayI32 a;
 	a.GetValue().Add(1);
 	a.GetValue().Add(2);
 	ASSERT_TRUE(ReadPayload(a, three));
-	EXPECT_EQ(Text(a.ToString()), "[ 1, 2, 7, 8, 9]");
+	EXPECT_EQ(ArrayText(a.ToString()), "[ 1, 2, 7, 8, 9]");
 	EXPECT_EQ(Payload(a).size(), 4u + 5 * 4);
 
 	// Room for the whole count is made in one step.
@@ -143,17 +143,17 @@ TEST(VariantArray, ReadAppendsReservesAndStopsAtTheLimit) {
 	// A short element keeps what came before it.
 	CVArrayI32 cut;
 	EXPECT_FALSE(ReadPayload(cut, std::vector<byte>(three.begin(), three.end() - 2)));
-	EXPECT_EQ(Text(cut.ToString()), "[ 7, 8]");
+	EXPECT_EQ(ArrayText(cut.ToString()), "[ 7, 8]");
 
 	std::vector<byte> tooMany;
-	PutU32(tooMany, 100001);
+	PutArrayU32(tooMany, 100001);
 	CVArrayI32 refused;
 	EXPECT_FALSE(ReadPayload(refused, tooMany));
 	EXPECT_EQ(refused.GetValue().GetCapacity(), 0u);
 	EXPECT_EQ(CreateFromPayload(CVArrayI32::s_Creator, tooMany), nullptr);
 
 	std::vector<byte> limit;
-	PutU32(limit, 100000);
+	PutArrayU32(limit, 100000);
 	limit.resize(4 + 100000 * 4, 0);
 	TSmartPtr<CSerializable> made(CreateFromPayload(CVArrayI32::s_Creator, limit));
 	ASSERT_TRUE(made);
@@ -172,10 +172,10 @@ TEST(VariantArray, RealsAndVectorsUseTheStreamReals) {
 
 	// Legacy stream: 16.16 words.
 	std::vector<byte> legacy;
-	PutU32(legacy, 0xDA7ABA5E);
-	PutU32(legacy, 0x10000);
-	PutU32(legacy, 1);
-	PutU32(legacy, 0x00018000);
+	PutArrayU32(legacy, 0xDA7ABA5E);
+	PutArrayU32(legacy, 0x10000);
+	PutArrayU32(legacy, 1);
+	PutArrayU32(legacy, 0x00018000);
 	CConstBufferStream in(legacy.data(), UI32(legacy.size()));
 	CStreamReader reader;
 	reader.Begin(&in, false);
@@ -208,7 +208,7 @@ TEST(VariantArray, StringRecords) {
 	CVArrayString back;
 	ASSERT_TRUE(ReadPayload(back, bytes));
 	EXPECT_TRUE(back.IsEqual(a));
-	EXPECT_EQ(Text(back.GetValue()[1]), forty);
+	EXPECT_EQ(ArrayText(back.GetValue()[1]), forty);
 	EXPECT_TRUE(back.GetValue()[0].IsInline());
 
 	// Records as the in-memory form may hold them: accepted.

@@ -12,7 +12,7 @@ using namespace vorn;
 
 namespace {
 
-std::vector<byte> Payload(const CVariant& v) {
+std::vector<byte> MathPayload(const CVariant& v) {
 	CMemoryStream out;
 	CStreamWriter writer;
 	writer.SetStream(&out);
@@ -20,9 +20,9 @@ std::vector<byte> Payload(const CVariant& v) {
 	return std::vector<byte>(out.GetData(), out.GetData() + out.GetSize());
 }
 
-std::string Text(const String& s) { return std::string(s.GetText(), size_t(s.GetLength())); }
+std::string MathText(const String& s) { return std::string(s.GetText(), size_t(s.GetLength())); }
 
-std::string Narrow(const StringW& s) { return Text(String(s.GetText(), s.GetLength())); }
+std::string Narrow(const StringW& s) { return MathText(String(s.GetText(), s.GetLength())); }
 
 template <typename M> M Counting() {
 	M m;
@@ -83,7 +83,7 @@ TEST(VariantMath, Texts) {
 	};
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.what);
-		EXPECT_EQ(Text(c.v->ToString()), c.text);
+		EXPECT_EQ(MathText(c.v->ToString()), c.text);
 		EXPECT_EQ(Narrow(c.v->ToStringW()), c.text);
 	}
 }
@@ -105,7 +105,7 @@ TEST(VariantMath, PayloadsRoundTripAndLegacyFloatsConvert) {
 	};
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.what);
-		const std::vector<byte> bytes = Payload(*c.v);
+		const std::vector<byte> bytes = MathPayload(*c.v);
 		ASSERT_EQ(bytes.size(), c.size);
 		TSmartPtr<CVariant> back = c.v->CreateNew();
 		CConstBufferStream in(bytes.data(), UI32(bytes.size()));
@@ -119,10 +119,10 @@ TEST(VariantMath, PayloadsRoundTripAndLegacyFloatsConvert) {
 	}
 
 	// Colour is a, r, g, b in that order on the stream.
-	const std::vector<byte> color = Payload(CVariantColor4(Color4(1, 0, 0, 0)));
+	const std::vector<byte> color = MathPayload(CVariantColor4(Color4(1, 0, 0, 0)));
 	EXPECT_EQ(std::vector<byte>(color.begin(), color.begin() + 4), (std::vector<byte>{0x00, 0x00, 0x80, 0x3F}));
 	// A new rectangle is zero.
-	EXPECT_EQ(Payload(*CVariantRect().CreateNew()), std::vector<byte>(16, 0));
+	EXPECT_EQ(MathPayload(*CVariantRect().CreateNew()), std::vector<byte>(16, 0));
 
 	// Legacy: both float twins convert every 16.16 word; fixed kinds keep the words.
 	std::vector<byte> legacy = {0x5E, 0xBA, 0x7A, 0xDA, 0x00, 0x00, 0x01, 0x00};

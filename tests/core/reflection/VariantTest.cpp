@@ -19,7 +19,7 @@ using namespace vorn;
 
 namespace {
 
-std::vector<byte> Payload(const CVariant& v) {
+std::vector<byte> VariantPayload(const CVariant& v) {
 	CMemoryStream out;
 	CStreamWriter writer;
 	writer.SetStream(&out);
@@ -28,16 +28,16 @@ std::vector<byte> Payload(const CVariant& v) {
 }
 
 // Reads a payload into v from a stream without header.
-bool ReadPayload(CVariant& v, const std::vector<byte>& bytes) {
+bool ReadVariantPayload(CVariant& v, const std::vector<byte>& bytes) {
 	CConstBufferStream in(bytes.data(), UI32(bytes.size()));
 	CStreamReader reader;
 	reader.Begin(&in, true);
 	return v.Read(reader);
 }
 
-std::string Text(const String& s) { return std::string(s.GetText(), size_t(s.GetLength())); }
+std::string VariantText(const String& s) { return std::string(s.GetText(), size_t(s.GetLength())); }
 
-std::u16string TextW(const StringW& s) { return std::u16string(s.GetText(), size_t(s.GetLength())); }
+std::u16string VariantTextW(const StringW& s) { return std::u16string(s.GetText(), size_t(s.GetLength())); }
 
 // What a variant read from a parameter chunk becomes, as "type value".
 std::string ParamValue(const CVariant* pVariant) {
@@ -55,31 +55,31 @@ std::string ParamValue(const CVariant* pVariant) {
 		else if constexpr (std::is_same_v<V, bool>)
 			out = std::string("bool ") + (v ? "true" : "false");
 		else if constexpr (std::is_same_v<V, Real>)
-			out = "real " + Text(ValueToString(v));
+			out = "real " + VariantText(ValueToString(v));
 		else if constexpr (std::is_same_v<V, Vec2f>)
-			out = "vec2 " + Text(ValueToString(v));
+			out = "vec2 " + VariantText(ValueToString(v));
 		else if constexpr (std::is_same_v<V, Vec3f>)
-			out = "vec3 " + Text(ValueToString(v));
+			out = "vec3 " + VariantText(ValueToString(v));
 		else if constexpr (std::is_same_v<V, Rect>)
-			out = "rect " + Text(ValueToString(v));
+			out = "rect " + VariantText(ValueToString(v));
 		else if constexpr (std::is_same_v<V, Color4>)
-			out = "argb " + Text(ValueToString(v));
+			out = "argb " + VariantText(ValueToString(v));
 		else if constexpr (std::is_same_v<V, Matrix33f>)
-			out = "matrix33 " + Text(ValueToString(v));
+			out = "matrix33 " + VariantText(ValueToString(v));
 		else if constexpr (std::is_same_v<V, String>)
-			out = "string " + Text(v);
+			out = "string " + VariantText(v);
 		else if constexpr (std::is_same_v<V, StringW>)
-			out = "stringw " + Text(String(v.GetText(), v.GetLength()));
+			out = "stringw " + VariantText(String(v.GetText(), v.GetLength()));
 		else
 			static_assert(!sizeof(V), "a value type the metadata does not hold");
 	});
 	return out;
 }
 
-constexpr UI32 MAGIC = 0xDA7ABA5E;
-constexpr UI32 VERSION = 0x10000;
+constexpr UI32 VARIANT_MAGIC = 0xDA7ABA5E;
+constexpr UI32 VARIANT_VERSION = 0x10000;
 
-void PutU32(std::vector<byte>& v, UI32 w) {
+void PutVariantU32(std::vector<byte>& v, UI32 w) {
 	for (int i = 0; i < 4; ++i)
 		v.push_back(byte(w >> (8 * i)));
 }
@@ -90,7 +90,7 @@ UI32 IdOf(const char* id) {
 
 std::vector<byte> Chunk(const char* id, std::vector<byte> body) {
 	std::vector<byte> c(id, id + 4);
-	PutU32(c, UI32(body.size()));
+	PutVariantU32(c, UI32(body.size()));
 	c.insert(c.end(), body.begin(), body.end());
 	return c;
 }
@@ -236,8 +236,8 @@ TEST(Variant, NumbersAndTexts) {
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);
-		EXPECT_EQ(Text(c.v->ToString()), c.text);
-		EXPECT_EQ(TextW(c.v->ToStringW()), std::u16string(c.text, c.text + strlen(c.text)));
+		EXPECT_EQ(VariantText(c.v->ToString()), c.text);
+		EXPECT_EQ(VariantTextW(c.v->ToStringW()), std::u16string(c.text, c.text + strlen(c.text)));
 		EXPECT_EQ(c.v->ToReal(), c.real);
 		EXPECT_EQ(c.v->ToInt(), c.integer);
 	}
@@ -266,12 +266,12 @@ TEST(Variant, RealToIntIsDefinedForEveryFloat) {
 
 TEST(Variant, WideAndNarrowStringTexts) {
 	CVariantString s{String("a\xE9")};
-	EXPECT_EQ(TextW(s.ToStringW()), (std::u16string{u'a', char16_t(0xFFE9)}));
+	EXPECT_EQ(VariantTextW(s.ToStringW()), (std::u16string{u'a', char16_t(0xFFE9)}));
 	EXPECT_TRUE(s.IsString());
 	EXPECT_FALSE(s.IsStringW());
 	CVariantStringW w{StringW(u"x\u20AC")};
-	EXPECT_EQ(Text(w.ToString()), "x\xAC");
-	EXPECT_EQ(TextW(w.ToStringW()), u"x\u20AC");
+	EXPECT_EQ(VariantText(w.ToString()), "x\xAC");
+	EXPECT_EQ(VariantTextW(w.ToStringW()), u"x\u20AC");
 	EXPECT_TRUE(w.IsStringW());
 	EXPECT_TRUE(CVariantBool().IsBool());
 	EXPECT_FALSE(CVariantI32().IsBool());
@@ -300,7 +300,7 @@ TEST(Variant, PayloadBytes) {
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);
-		EXPECT_EQ(Payload(*c.v), c.bytes);
+		EXPECT_EQ(VariantPayload(*c.v), c.bytes);
 		TSmartPtr<CVariant> back = c.v->CreateNew();
 		if (!back) {
 			EXPECT_STREQ(c.what, "plain");
@@ -308,22 +308,22 @@ TEST(Variant, PayloadBytes) {
 		}
 		EXPECT_EQ(back->GetClassDesc(), c.v->GetClassDesc());
 		EXPECT_EQ(back->GetRefCount(), 1u);
-		ASSERT_TRUE(ReadPayload(*back, c.bytes));
+		ASSERT_TRUE(ReadVariantPayload(*back, c.bytes));
 		EXPECT_TRUE(back->IsEqual(*c.v));
 		// One byte short fails.
 		if (!c.bytes.empty()) {
-			EXPECT_FALSE(ReadPayload(*back, std::vector<byte>(c.bytes.begin(), c.bytes.end() - 1)));
+			EXPECT_FALSE(ReadVariantPayload(*back, std::vector<byte>(c.bytes.begin(), c.bytes.end() - 1)));
 		}
 	}
 }
 
 TEST(Variant, BoolReadsAnyNonZeroByteAsTrueAndWritesOne) {
 	CVariantBool b;
-	ASSERT_TRUE(ReadPayload(b, {7}));
+	ASSERT_TRUE(ReadVariantPayload(b, {7}));
 	EXPECT_TRUE(b.GetValue());
-	EXPECT_EQ(Payload(b), std::vector<byte>{1});
+	EXPECT_EQ(VariantPayload(b), std::vector<byte>{1});
 	// A failed read leaves the value alone.
-	EXPECT_FALSE(ReadPayload(b, {}));
+	EXPECT_FALSE(ReadVariantPayload(b, {}));
 	EXPECT_TRUE(b.GetValue());
 
 	const std::vector<byte> two = {2};
@@ -332,15 +332,15 @@ TEST(Variant, BoolReadsAnyNonZeroByteAsTrueAndWritesOne) {
 	reader.Begin(&in, true);
 	TSmartPtr<CSerializable> made(CVariantBool::s_Creator.CreateFromStream(reader));
 	ASSERT_TRUE(made);
-	EXPECT_EQ(Payload(static_cast<CVariant&>(*made)), std::vector<byte>{1});
+	EXPECT_EQ(VariantPayload(static_cast<CVariant&>(*made)), std::vector<byte>{1});
 }
 
 TEST(Variant, LegacyStreamConvertsRealsButNotFixedWords) {
 	std::vector<byte> bytes;
-	PutU32(bytes, MAGIC); // no container signature: a legacy stream
-	PutU32(bytes, VERSION);
-	PutU32(bytes, 0x00018000);
-	PutU32(bytes, 0x00018000);
+	PutVariantU32(bytes, VARIANT_MAGIC); // no container signature: a legacy stream
+	PutVariantU32(bytes, VARIANT_VERSION);
+	PutVariantU32(bytes, 0x00018000);
+	PutVariantU32(bytes, 0x00018000);
 	CConstBufferStream in(bytes.data(), UI32(bytes.size()));
 	CStreamReader reader;
 	reader.Begin(&in, false);
@@ -380,15 +380,15 @@ TEST(Variant, BoundVariantWorksOnTheOutsideCell) {
 	// Made on a cell with the cell's own value: nothing is stored.
 	String text("kept");
 	TSmartPtr<CVariantString> onText(new CVariantString(text, &text));
-	EXPECT_EQ(Text(onText->ToString()), "kept");
+	EXPECT_EQ(VariantText(onText->ToString()), "kept");
 	onText.Release();
-	EXPECT_EQ(Text(text), "kept"); // an outside string outlives its variant
+	EXPECT_EQ(VariantText(text), "kept"); // an outside string outlives its variant
 }
 
 // ---- creators and registration ------------------------------------------------
 
 TEST(VariantRegistry, DatabaseSetAndFullSet) {
-	CObjectFactory db(MAGIC, VERSION, VERSION), full(MAGIC, VERSION, VERSION);
+	CObjectFactory db(VARIANT_MAGIC, VARIANT_VERSION, VARIANT_VERSION), full(VARIANT_MAGIC, VARIANT_VERSION, VARIANT_VERSION);
 	RegisterVariantCreators(db);
 	RegisterAllVariantCreators(full);
 	const struct {
@@ -429,12 +429,12 @@ TEST(VariantRegistry, DatabaseSetAndFullSet) {
 
 // Parameter chunks read through a factory, and the value each becomes.
 TEST(VariantRegistry, ChunksBecomeParameterValues) {
-	CObjectFactory db(MAGIC, VERSION, VERSION), full(MAGIC, VERSION, VERSION);
+	CObjectFactory db(VARIANT_MAGIC, VARIANT_VERSION, VARIANT_VERSION), full(VARIANT_MAGIC, VARIANT_VERSION, VARIANT_VERSION);
 	RegisterVariantCreators(db);
 	RegisterAllVariantCreators(full);
 	std::vector<byte> m43(48, 0), vec2x, m33x(36, 0);
-	PutU32(vec2x, 0x18000);
-	PutU32(vec2x, 0xFFFF0000);
+	PutVariantU32(vec2x, 0x18000);
+	PutVariantU32(vec2x, 0xFFFF0000);
 	const struct {
 		const char* what;
 		std::vector<byte> chunk;
@@ -459,7 +459,7 @@ TEST(VariantRegistry, ChunksBecomeParameterValues) {
 		SCOPED_TRACE(c.what);
 		for (CObjectFactory* f : {&full, &db}) {
 			std::vector<byte> bytes = c.chunk;
-			PutU32(bytes, 0x11223344); // what follows must stay unread
+			PutVariantU32(bytes, 0x11223344); // what follows must stay unread
 			CConstBufferStream in(bytes.data(), UI32(bytes.size()));
 			CStreamReader reader;
 			reader.SetContext(f);
@@ -479,11 +479,11 @@ TEST(VariantRegistry, ChunksBecomeParameterValues) {
 }
 
 TEST(VariantRegistry, LegacyStreamRealReadsAsFixedPoint) {
-	CObjectFactory db(MAGIC, VERSION, VERSION);
+	CObjectFactory db(VARIANT_MAGIC, VARIANT_VERSION, VARIANT_VERSION);
 	RegisterVariantCreators(db);
 	std::vector<byte> bytes;
-	PutU32(bytes, MAGIC);
-	PutU32(bytes, VERSION);
+	PutVariantU32(bytes, VARIANT_MAGIC);
+	PutVariantU32(bytes, VARIANT_VERSION);
 	const std::vector<byte> chunk = Chunk("REAL", {0x00, 0x80, 0x01, 0x00});
 	bytes.insert(bytes.end(), chunk.begin(), chunk.end());
 	CConstBufferStream in(bytes.data(), UI32(bytes.size()));

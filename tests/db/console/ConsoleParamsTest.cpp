@@ -16,8 +16,8 @@ using namespace vorn;
 
 namespace {
 
-struct SOutput {
-	explicit SOutput(CDBConsole& console) { m_Listener.Subscribe(console.m_output, this, &SOutput::OnText); }
+struct SParamsOutput {
+	explicit SParamsOutput(CDBConsole& console) { m_Listener.Subscribe(console.m_output, this, &SParamsOutput::OnText); }
 	void OnText(String& text) { m_Text += text.GetText(); }
 
 	std::string m_Text;
@@ -45,7 +45,7 @@ protected:
 
 	CDatabase m_Db;
 	CDBConsole m_Console;
-	SOutput m_Out;
+	SParamsOutput m_Out;
 };
 
 TEST_F(ConsoleParamsTest, EveryTypeWordWithDefaultAndValues) {
@@ -103,7 +103,7 @@ TEST_F(ConsoleParamsTest, EveryTypeWordWithDefaultAndValues) {
 	for (const SCase& c : cases) {
 		CDatabase db;
 		CDBConsole console(&db, 0);
-		SOutput out(console);
+		SParamsOutput out(console);
 		console.Execute(c.line);
 		EXPECT_EQ(out.m_Text, "") << c.line;
 		const DBRef root = db.GetRoot();
@@ -136,7 +136,7 @@ TEST_F(ConsoleParamsTest, DeclarationErrorsSetNothing) {
 	for (const SCase& c : cases) {
 		CDatabase db;
 		CDBConsole console(&db, 0);
-		SOutput out(console);
+		SParamsOutput out(console);
 		console.Execute(c.line);
 		EXPECT_EQ(out.m_Text, c.output) << c.line;
 		EXPECT_EQ(db.GetRoot().GetParameterCount(), 0u) << c.line;
@@ -275,7 +275,7 @@ TEST_F(ConsoleParamsTest, SetAndItsErrors) {
 		{"set game.m = 1 2 3 4 5 6 7 8 9", ""},
 	};
 	for (const SCase& c : cases) {
-		SOutput out(m_Console);
+		SParamsOutput out(m_Console);
 		m_Console.Execute(c.line);
 		EXPECT_EQ(out.m_Text, c.output) << c.line;
 	}

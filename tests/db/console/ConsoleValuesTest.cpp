@@ -13,8 +13,8 @@ using namespace vorn;
 
 namespace {
 
-struct SOutput {
-	explicit SOutput(CDBConsole& console) { m_Listener.Subscribe(console.m_output, this, &SOutput::OnText); }
+struct SValuesOutput {
+	explicit SValuesOutput(CDBConsole& console) { m_Listener.Subscribe(console.m_output, this, &SValuesOutput::OnText); }
 	void OnText(String& text) { m_Text += text.GetText(); }
 
 	std::string m_Text;
@@ -23,8 +23,8 @@ struct SOutput {
 
 // Puts the tokens of a line into the console's statement buffer without
 // running them; Execute("") empties the buffer again.
-struct SLoader : ITokenReceiver {
-	explicit SLoader(CDBConsole& console) : m_Console(console) {}
+struct SValuesLoader : ITokenReceiver {
+	explicit SValuesLoader(CDBConsole& console) : m_Console(console) {}
 	void OnToken(const SToken& token, SLexScanner&) override {
 		if (token.type != TOKEN_EXECUTE)
 			m_Console.OnStatementToken(token);
@@ -96,7 +96,7 @@ TEST_F(ConsoleValuesTest, SetReadsEachKindWithItsOperator) {
 		CDBConsole console(&db, 0);
 		console.Execute(c.declaration);
 		String before = db.GetRoot().GetParameterText(0, String("missing"));
-		SOutput out(console);
+		SValuesOutput out(console);
 		console.Execute(c.set);
 		const String text = db.GetRoot().GetParameterText(0, String("missing"));
 		if (*c.value)
@@ -126,7 +126,7 @@ TEST_F(ConsoleValuesTest, KindStaysAndColoursKeepTheirComponentOrder) {
 
 TEST_F(ConsoleValuesTest, EnumerationConstantsAsIntegerValues) {
 	CDBConsole console(&m_Db, 0);
-	SOutput out(console);
+	SValuesOutput out(console);
 	console.Execute("enum EColor");
 	console.Execute("{");
 	console.Execute("RED = 3");
@@ -143,8 +143,8 @@ TEST_F(ConsoleValuesTest, EnumerationConstantsAsIntegerValues) {
 
 TEST_F(ConsoleValuesTest, ParseValueDirectly) {
 	CDBConsole console(&m_Db, 0);
-	SOutput out(console);
-	SLoader loader(console);
+	SValuesOutput out(console);
+	SValuesLoader loader(console);
 
 	// A null parameter, and an index past the buffer.
 	loader.Load("= 5");
@@ -208,8 +208,8 @@ TEST_F(ConsoleValuesTest, PositionalAssignment) {
 		node.SetReal("b", 20.0f);
 		node.SetString("c", "old");
 		CDBConsole console(&m_Db, 0);
-		SOutput out(console);
-		SLoader loader(console);
+		SValuesOutput out(console);
+		SValuesLoader loader(console);
 		console.SetTarget(node);
 		loader.Load(c.values);
 		console.AssignPositional(0);
@@ -224,8 +224,8 @@ TEST_F(ConsoleValuesTest, PositionalAssignment) {
 
 	// Nothing happens without a target or with the index past the buffer.
 	CDBConsole console(&m_Db, 0);
-	SOutput out(console);
-	SLoader loader(console);
+	SValuesOutput out(console);
+	SValuesLoader loader(console);
 	loader.Load("= 1");
 	console.SetTarget(DBRef());
 	console.AssignPositional(0);

@@ -19,8 +19,8 @@ using namespace std::string_literals;
 namespace {
 
 // Everything a console raises on its output event.
-struct SOutput {
-	explicit SOutput(CDBConsole& console) { m_Listener.Subscribe(console.m_output, this, &SOutput::OnText); }
+struct SConsoleOutput {
+	explicit SConsoleOutput(CDBConsole& console) { m_Listener.Subscribe(console.m_output, this, &SConsoleOutput::OnText); }
 	void OnText(String& text) { m_Text += text.GetText(); }
 
 	std::string m_Text;
@@ -118,7 +118,7 @@ TEST_F(DBConsoleTest, CommandModeTranscript) {
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.line);
 		CDBConsole console(&m_Db, 1);
-		SOutput out(console);
+		SConsoleOutput out(console);
 		m_Commands.m_Lines.clear();
 		console.Execute(c.line);
 		EXPECT_EQ(out.m_Text, c.output);
@@ -165,7 +165,7 @@ TEST_F(DBConsoleTest, CommandArgKinds) {
 
 TEST_F(DBConsoleTest, TypedInputSpansCalls) {
 	CDBConsole console(&m_Db, 1);
-	SOutput out(console);
+	SConsoleOutput out(console);
 	console.OnInput("echo \"a");
 	console.OnInput("b\"\n");
 	EXPECT_EQ(Lines(m_Commands.m_Lines), "echo ab|");
@@ -204,7 +204,7 @@ TEST_F(DBConsoleTest, TypedInputSpansCalls) {
 
 TEST_F(DBConsoleTest, HashCommandLeavesTheResult) {
 	CDBConsole console(&m_Db, 0);
-	SOutput out(console);
+	SConsoleOutput out(console);
 	console.SetResult(String("before"));
 	m_Commands.m_Result = "from echo";
 	console.OnInput("# echo hello\n");
@@ -219,7 +219,7 @@ TEST_F(DBConsoleTest, HashCommandLeavesTheResult) {
 
 TEST_F(DBConsoleTest, BlocksAndDroppedStatements) {
 	CDBConsole console(&m_Db, 0);
-	SOutput out(console);
+	SConsoleOutput out(console);
 	console.Execute("}");
 	EXPECT_EQ(out.m_Text, " error DBCONSOLE: Node has no parent - Scope mismatch!\r\n");
 	out.m_Text.clear();
@@ -254,7 +254,7 @@ TEST_F(DBConsoleTest, DeepAndExcessBlocks) {
 	// A million "{" stop at the limit with one error; the refused block's
 	// braces still pair up, so only the two extra "}" are reported.
 	CDBConsole console(&m_Db, 0);
-	SOutput out(console);
+	SConsoleOutput out(console);
 	console.Execute(std::string(1000000, '{').c_str());
 	EXPECT_EQ(console.GetScopeDepth(), CDBConsole::MAX_BLOCK_DEPTH);
 	EXPECT_EQ(out.m_Text, " error DBCONSOLE: Blocks nested too deep - block skipped!\r\n");
@@ -295,7 +295,7 @@ TEST_F(DBConsoleTest, DeepAndExcessBlocks) {
 
 TEST_F(DBConsoleTest, DiagnosticsNeverUseTextAsAFormat) {
 	CDBConsole console(&m_Db, 1);
-	SOutput out(console);
+	SConsoleOutput out(console);
 	console.ReportWarning(7, "100%s %n%d");
 	EXPECT_EQ(out.m_Text, " warning DBCONSOLE: 100%s %n%d\r\n");
 	console.ExecuteF("echo \"%s\"", "%s%n");
@@ -340,7 +340,7 @@ TEST_F(DBConsoleTest, StreamsWithBadInput) {
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.name);
 		CDBConsole console(&m_Db, 1);
-		SOutput out(console);
+		SConsoleOutput out(console);
 		m_Commands.m_Lines.clear();
 		CConstBufferStream stream(c.bytes.data(), UI32(c.bytes.size()));
 		console.RunStream(&stream, false, "t.hxx", 0);
@@ -353,7 +353,7 @@ TEST_F(DBConsoleTest, StreamsWithBadInput) {
 
 TEST_F(DBConsoleTest, LongLineKeepsWhatFits) {
 	CDBConsole console(&m_Db, 1);
-	SOutput out(console);
+	SConsoleOutput out(console);
 	const std::string bytes = "mark " + std::string(40000, 'a') + "\nmark two\n";
 	CConstBufferStream stream(bytes.data(), UI32(bytes.size()));
 	console.RunStream(&stream, false, "t.hxx", 0);
@@ -365,7 +365,7 @@ TEST_F(DBConsoleTest, LongLineKeepsWhatFits) {
 
 TEST_F(DBConsoleTest, EchoAndOtherLexicons) {
 	CDBConsole console(&m_Db, 1);
-	SOutput out(console);
+	SConsoleOutput out(console);
 	const std::string bytes = "mark one\r\n";
 	CConstBufferStream stream(bytes.data(), UI32(bytes.size()));
 	console.RunStream(&stream, true, "t.hxx", 0);
@@ -382,10 +382,10 @@ TEST_F(DBConsoleTest, EchoAndOtherLexicons) {
 
 TEST_F(DBConsoleFileTest, FileStopsAtTheLineThatFails) {
 	CDBConsole parent(&m_Db, 1);
-	SOutput parentOut(parent);
+	SConsoleOutput parentOut(parent);
 	parent.m_watchText = String(": ERROR");
 	CDBConsole child(&parent);
-	SOutput childOut(child);
+	SConsoleOutput childOut(child);
 	EXPECT_TRUE(child.IsCommandMode());
 
 	child.RunFile("db/items.hxx", false);
@@ -425,7 +425,7 @@ TEST_F(DBConsoleFileTest, ImportTrackingRunsAFileOnce) {
 
 TEST_F(DBConsoleFileTest, CompiledFilesLoadIntoANode) {
 	CDBConsole console(&m_Db, 0);
-	SOutput out(console);
+	SConsoleOutput out(console);
 	m_Db.GetRoot().GetOrCreateChild("game").GetOrCreateChild("ui");
 	console.RunFile("game.ui|ui.qdc", false);
 	EXPECT_EQ(m_Db.GetRoot().GetI32("/game.ui.panel.w", 0), 5);

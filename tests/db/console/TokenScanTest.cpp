@@ -18,7 +18,7 @@ struct STok {
 
 std::ostream& operator<<(std::ostream& os, const STok& t) { return os << t.type << ":\"" << t.text << "\""; }
 
-struct SCollector : ITokenReceiver {
+struct SScanCollector : ITokenReceiver {
 	std::vector<STok> tokens;
 	std::vector<int> lines;
 	void OnToken(const SToken& token, SLexScanner&) override {
@@ -32,7 +32,7 @@ class TokenScan : public ::testing::Test {
 protected:
 	static void TearDownTestSuite() { FreeLexicons(); }
 
-	static bool ScanWith(int lexicon, const std::string& text, SCollector& out) {
+	static bool ScanWith(int lexicon, const std::string& text, SScanCollector& out) {
 		SLexScanner scanner;
 		scanner.Start(GetLexicon(lexicon), &out);
 		return scanner.Scan(text.c_str());
@@ -75,7 +75,7 @@ TEST_F(TokenScan, GoldenTokenList) {
 		{TOKEN_KW_INT64, "int64"},
 		{TOKEN_STRING_CONSTANT, "q\"x\xC2\xAD"},
 	};
-	SCollector out;
+	SScanCollector out;
 	EXPECT_TRUE(ScanWith(0, text, out));
 	EXPECT_EQ(out.tokens, expected);
 }
@@ -119,7 +119,7 @@ const SLexCase kLexCases[] = {
 TEST_F(TokenScan, LexiconTable) {
 	for (const SLexCase& c : kLexCases) {
 		SCOPED_TRACE(c.text);
-		SCollector out;
+		SScanCollector out;
 		EXPECT_EQ(ScanWith(c.lexicon, c.text, out), c.result);
 		EXPECT_EQ(out.tokens, c.tokens);
 	}
@@ -127,7 +127,7 @@ TEST_F(TokenScan, LexiconTable) {
 
 TEST_F(TokenScan, LinesAndOpenGroups) {
 	// A token carries the line it ends on; a line end's token the next line.
-	SCollector out;
+	SScanCollector out;
 	SLexScanner scanner;
 	ASSERT_TRUE(scanner.ScanContinue("a\n/* x\n*/ b \"s\n", GetLexicon(0), &out));
 	EXPECT_EQ(scanner.current, GetLexicon(0)->FindGroup("group_string"));
@@ -138,7 +138,7 @@ TEST_F(TokenScan, LinesAndOpenGroups) {
 	EXPECT_TRUE(scanner.stack.IsEmpty());
 
 	// CSV reads a cell as raw text when the reader pushes the cell group.
-	SCollector csv;
+	SScanCollector csv;
 	SLexScanner cells;
 	cells.Start(GetLexicon(1), &csv);
 	ASSERT_TRUE(cells.PushGroup("csv_cell_as_string"));
@@ -159,7 +159,7 @@ TEST_F(TokenScan, SharedLexicons) {
 	EXPECT_EQ(pText->FindGroup("csv_cell"), nullptr);
 	EXPECT_NE(GetLexicon(1)->FindGroup("csv_cell_quote_as_string"), nullptr);
 	FreeLexicons();
-	SCollector out;
+	SScanCollector out;
 	EXPECT_TRUE(ScanWith(0, "int", out)); // built again on demand
 	ASSERT_EQ(out.tokens.size(), 1u);
 	EXPECT_EQ(out.tokens[0].type, TOKEN_KW_INT);
@@ -184,12 +184,12 @@ TEST_F(TokenScan, DisplayNames) {
 TEST_F(TokenScan, BadInputEndsCleanly) {
 	// Tokens longer than a string can hold keep what fits.
 	const std::string longName(100000, 'a');
-	SCollector names;
+	SScanCollector names;
 	EXPECT_TRUE(ScanWith(0, longName, names));
 	ASSERT_EQ(names.tokens.size(), 1u);
 	EXPECT_EQ(names.tokens[0].text.size(), size_t(String::MAX_LENGTH));
 
-	SCollector strings;
+	SScanCollector strings;
 	EXPECT_TRUE(ScanWith(0, "\"" + std::string(100000, 'x') + "\" z", strings));
 	ASSERT_EQ(strings.tokens.size(), 2u);
 	EXPECT_EQ(strings.tokens[0].text.size(), size_t(String::MAX_LENGTH));
@@ -199,7 +199,7 @@ TEST_F(TokenScan, BadInputEndsCleanly) {
 	const char alphabet[] = "ab1.-+/*\"\\<>$()#@;,{}\r\n \x80\xff!";
 	std::mt19937 rng(12345);
 	for (int lexicon = 0; lexicon < 2; ++lexicon) {
-		SCollector sink;
+		SScanCollector sink;
 		SLexScanner scanner;
 		for (int i = 0; i < 2000; ++i) {
 			std::string piece(rng() % 24, ' ');

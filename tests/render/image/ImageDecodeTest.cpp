@@ -20,7 +20,7 @@
 namespace vorn {
 namespace {
 
-std::vector<byte> ReadFixture(const std::string& name) { return ReadImageFixture(name); }
+std::vector<byte> ReadDecodeFixture(const std::string& name) { return ReadImageFixture(name); }
 
 TSmartPtr<CImage> Decode(CImageCodec& codec, const std::vector<byte>& bytes, size_t length) {
 	CConstBufferStream stream(bytes.data(), UI32(length));
@@ -47,24 +47,24 @@ std::vector<byte> MakeJPEG(UI32 width, UI32 height, int components, const std::v
 
 TEST(PNGCodec, PaletteGreyAndTransparencyBecomeRGBA) {
 	CImageCodec_PNG codec;
-	TSmartPtr<CImage> pPalette = Decode(codec, ReadFixture("palette.png"));
+	TSmartPtr<CImage> pPalette = Decode(codec, ReadDecodeFixture("palette.png"));
 	ASSERT_TRUE(pPalette);
 	EXPECT_EQ(pPalette->m_eFormat, RGBA_8888);
 	const byte aPalette[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 10, 20, 30, 255};
 	EXPECT_EQ(std::memcmp(pPalette->GetData(0), aPalette, 16), 0);
 
-	TSmartPtr<CImage> pTransparent = Decode(codec, ReadFixture("palette_trns.png"));
+	TSmartPtr<CImage> pTransparent = Decode(codec, ReadDecodeFixture("palette_trns.png"));
 	ASSERT_TRUE(pTransparent);
 	EXPECT_EQ(pTransparent->GetData(0)[3], 0);
 	EXPECT_EQ(pTransparent->GetData(0)[7], 128);
 	EXPECT_EQ(pTransparent->GetData(0)[11], 255);
 
-	TSmartPtr<CImage> pGrey = Decode(codec, ReadFixture("grey.png"));
+	TSmartPtr<CImage> pGrey = Decode(codec, ReadDecodeFixture("grey.png"));
 	ASSERT_TRUE(pGrey);
 	const byte aGrey[12] = {0, 0, 0, 255, 100, 100, 100, 255, 255, 255, 255, 255};
 	EXPECT_EQ(std::memcmp(pGrey->GetData(0), aGrey, 12), 0);
 
-	TSmartPtr<CImage> pRGBA = Decode(codec, ReadFixture("rgba.png"));
+	TSmartPtr<CImage> pRGBA = Decode(codec, ReadDecodeFixture("rgba.png"));
 	ASSERT_TRUE(pRGBA);
 	EXPECT_EQ(pRGBA->m_uiWidth, 4u);
 	const byte aLast[4] = {120, 120, 200, 255 - 60};
@@ -77,15 +77,15 @@ TEST(PNGCodec, PaletteGreyAndTransparencyBecomeRGBA) {
 
 TEST(PNGCodec, SizeLimitCorruptionAndLyingHeaders) {
 	CImageCodec_PNG codec;
-	EXPECT_TRUE(Decode(codec, ReadFixture("padded_limit.png")));
-	EXPECT_FALSE(Decode(codec, ReadFixture("padded_over.png")));
+	EXPECT_TRUE(Decode(codec, ReadDecodeFixture("padded_limit.png")));
+	EXPECT_FALSE(Decode(codec, ReadDecodeFixture("padded_over.png")));
 	EXPECT_FALSE(Decode(codec, std::vector<byte>()));
-	EXPECT_FALSE(Decode(codec, ReadFixture("crc_error.png")));
+	EXPECT_FALSE(Decode(codec, ReadDecodeFixture("crc_error.png")));
 	// 1 000 000 x 1 000 000 is refused before any face is made.
-	EXPECT_FALSE(Decode(codec, ReadFixture("huge_header.png")));
+	EXPECT_FALSE(Decode(codec, ReadDecodeFixture("huge_header.png")));
 	// Every cut before the end chunk gives null; inside the end chunk the
 	// pixels are all there and the library may finish them.
-	const std::vector<byte> bytes = ReadFixture("rgba.png");
+	const std::vector<byte> bytes = ReadDecodeFixture("rgba.png");
 	TSmartPtr<CImage> pWhole = Decode(codec, bytes);
 	ASSERT_TRUE(pWhole);
 	for (size_t cut = 0; cut < bytes.size(); ++cut) {
@@ -163,7 +163,7 @@ TEST(PTEXCodec, SendsPNGAndJPEGBytesToTheirCodecs) {
 	CImageCodec_PTEX codec;
 	CImageCodec_PNG png;
 	CImageCodec_JPG jpg;
-	const std::vector<byte> pngBytes = ReadFixture("rgba.png");
+	const std::vector<byte> pngBytes = ReadDecodeFixture("rgba.png");
 	TSmartPtr<CImage> pFromPTX = Decode(codec, pngBytes);
 	TSmartPtr<CImage> pFromPNG = Decode(png, pngBytes);
 	ASSERT_TRUE(pFromPTX && pFromPNG);

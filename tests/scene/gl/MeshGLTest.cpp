@@ -118,9 +118,9 @@ TEST_F(MeshGLTest, ALinearCullMeshDrawsOnlyTheCellsAdded) {
 namespace {
 
 // The view's size, as the application's view gives it.
-class CViewPlatform : public CGLTestPlatform {
+class CMeshViewPlatform : public CGLTestPlatform {
 public:
-	CViewPlatform(UI32 w, UI32 h, const char* root) : CGLTestPlatform(w, h, root), m_iW(I32(w)), m_iH(I32(h)) {}
+	CMeshViewPlatform(UI32 w, UI32 h, const char* root) : CGLTestPlatform(w, h, root), m_iW(I32(w)), m_iH(I32(h)) {}
 	I32 GetViewWidth() const override { return m_iW; }
 	I32 GetViewHeight() const override { return m_iH; }
 	I32 m_iW, m_iH;
@@ -132,7 +132,7 @@ TEST(MeshContentGLTest, TheSampleCrateFromTheContentBuildDrawsAsTwoCallsOfTwelve
 	VORN_REQUIRE_GL();
 	const int w = 160, h = 120;
 	const std::string content = std::string(VORN_FIXTURE_DIR) + "/../content";
-	CViewPlatform platform(w, h, content.c_str());
+	CMeshViewPlatform platform(w, h, content.c_str());
 	ASSERT_TRUE(platform.GetFileDevice()->Mount("shaders.bar", 0) && platform.GetFileDevice()->Mount("objects.bar", 0))
 		<< "no content build in " << content;
 	CRenderGL3 device;

@@ -25,7 +25,7 @@ using namespace vorn::test;
 
 namespace {
 
-constexpr int SIZE = 64;
+constexpr int PROJECTOR_SIZE = 64;
 constexpr UI32 GREY = 0xFF808080u;
 
 // The blob as the model tool writes it: black, its alpha falling off
@@ -52,7 +52,7 @@ TSmartPtr<CImage> BlobImage() {
 
 TEST(ProjectorGLTest, TheBlobDarkensTheFloorOnlyInsideTheBoxMostAtItsCentre) {
 	VORN_REQUIRE_GL();
-	SGLTestScreen screen(SIZE, SIZE);
+	SGLTestScreen screen(PROJECTOR_SIZE, PROJECTOR_SIZE);
 	CRenderGL3* pDevice = screen.m_pDevice.get();
 	TSmartPtr<CTextureManagerVORN> spManager = new CTextureManagerVORN(0xDA);
 	{
@@ -79,7 +79,7 @@ TEST(ProjectorGLTest, TheBlobDarkensTheFloorOnlyInsideTheBoxMostAtItsCentre) {
 		TSmartPtr<CPolyMesh> spFloor = MakeMesh(vertices, indices, {Range(0, 0, 6, 0, 3)}, spGrey);
 		spFloor->Render(spCamera, Matrix43::Identity(), nullptr);
 		pDevice->DrawQueuedCalls(0, RENDER_QUEUED_ALL);
-		const std::vector<unsigned char> before = ReadPixels(0, 0, SIZE, SIZE);
+		const std::vector<unsigned char> before = ReadPixels(0, 0, PROJECTOR_SIZE, PROJECTOR_SIZE);
 
 		CFlatFloor floor(0.0f, 4.0f);
 		SSGRenderContext context;
@@ -102,7 +102,7 @@ TEST(ProjectorGLTest, TheBlobDarkensTheFloorOnlyInsideTheBoxMostAtItsCentre) {
 		pDevice->DrawQueuedCalls(0, RENDER_QUEUED_ALL);
 		pDevice->SetStats(nullptr);
 		EXPECT_EQ(stats.m_DrawCalls.m_uiValue, 1u);
-		const std::vector<unsigned char> after = ReadPixels(0, 0, SIZE, SIZE);
+		const std::vector<unsigned char> after = ReadPixels(0, 0, PROJECTOR_SIZE, PROJECTOR_SIZE);
 
 		// The box's footprint on the floor, in pixels (rows from the bottom).
 		float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
@@ -110,17 +110,17 @@ TEST(ProjectorGLTest, TheBlobDarkensTheFloorOnlyInsideTheBoxMostAtItsCentre) {
 			for (float z : {-1.5f, 1.5f}) {
 				float n[2];
 				ASSERT_TRUE(spCamera->ProjectToNormalized(n, Vec3f(1.5f + x, 0, z)));
-				const float px = (n[0] + 1.0f) * 0.5f * SIZE, py = (1.0f - n[1]) * 0.5f * SIZE;
+				const float px = (n[0] + 1.0f) * 0.5f * PROJECTOR_SIZE, py = (1.0f - n[1]) * 0.5f * PROJECTOR_SIZE;
 				lo[0] = std::min(lo[0], px), hi[0] = std::max(hi[0], px);
 				lo[1] = std::min(lo[1], py), hi[1] = std::max(hi[1], py);
 			}
 		float centre[2];
 		ASSERT_TRUE(spCamera->ProjectToNormalized(centre, Vec3f(1.5f, 0, 0)));
-		const int cx = int((centre[0] + 1.0f) * 0.5f * SIZE), cy = int((1.0f - centre[1]) * 0.5f * SIZE);
+		const int cx = int((centre[0] + 1.0f) * 0.5f * PROJECTOR_SIZE), cy = int((1.0f - centre[1]) * 0.5f * PROJECTOR_SIZE);
 		int darkest = 0, dx = -1, dy = -1, changed = 0;
-		for (int y = 0; y < SIZE; ++y)
-			for (int x = 0; x < SIZE; ++x) {
-				const size_t i = (size_t(y) * SIZE + x) * 4;
+		for (int y = 0; y < PROJECTOR_SIZE; ++y)
+			for (int x = 0; x < PROJECTOR_SIZE; ++x) {
+				const size_t i = (size_t(y) * PROJECTOR_SIZE + x) * 4;
 				const int d = int(before[i]) - int(after[i]);
 				if (d == 0)
 					continue;
@@ -135,9 +135,9 @@ TEST(ProjectorGLTest, TheBlobDarkensTheFloorOnlyInsideTheBoxMostAtItsCentre) {
 		EXPECT_LE(std::abs(dx - cx), 2) << dx << " " << cx;
 		EXPECT_LE(std::abs(dy - cy), 2) << dy << " " << cy;
 
-		WritePNG(OutputPath("projector.png"), after, SIZE, SIZE);
+		WritePNG(OutputPath("projector.png"), after, PROJECTOR_SIZE, PROJECTOR_SIZE);
 		std::string why;
-		EXPECT_TRUE(MatchesGolden("projector.png", after, SIZE, SIZE, 2, &why, "scene")) << why;
+		EXPECT_TRUE(MatchesGolden("projector.png", after, PROJECTOR_SIZE, PROJECTOR_SIZE, 2, &why, "scene")) << why;
 	}
 	spManager = nullptr;
 }

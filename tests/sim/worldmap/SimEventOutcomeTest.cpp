@@ -17,7 +17,7 @@ namespace vorn {
 
 namespace {
 
-std::string Text(const String& text) { return text.GetText(); }
+std::string OutcomeText(const String& text) { return text.GetText(); }
 
 } // namespace
 
@@ -31,9 +31,9 @@ TEST(SimEventOutcome, EngageAppliesTheEffectToOperativesSquadAndCampaign) {
 	CSimEvent* pEvent = w.Current();
 	ASSERT_TRUE(pEvent);
 	ASSERT_EQ(w.GetState(), SIMSTATE_WORLD_MAP_EVENT) << w.m_Output << CSimEventWorld::Options(pEvent);
-	EXPECT_EQ(Text(pEvent->GetReason()), "event_travel");
+	EXPECT_EQ(OutcomeText(pEvent->GetReason()), "event_travel");
 	ASSERT_TRUE(pEvent->GetOption(0));
-	EXPECT_EQ(Text(pEvent->GetOption(0)->GetCategory()), "engage");
+	EXPECT_EQ(OutcomeText(pEvent->GetOption(0)->GetCategory()), "engage");
 
 	w.m_Output.clear();
 	EXPECT_EQ(w.Exec("event_option", {"0"}), 1);
@@ -93,8 +93,8 @@ TEST(SimEventOutcome, EffectsEndTheTurnOrKeepItOpenOrStartWhatFollows) {
 		EXPECT_EQ(w.GetState(), c.state) << w.m_Output;
 		EXPECT_EQ(w.EventCount(), c.uiEvents);
 		ASSERT_TRUE(w.Current());
-		EXPECT_EQ(Text(w.Current()->GetId()), c.pszCurrent);
-		EXPECT_EQ(Text(w.Current()->GetReason()), c.pszReason);
+		EXPECT_EQ(OutcomeText(w.Current()->GetId()), c.pszCurrent);
+		EXPECT_EQ(OutcomeText(w.Current()->GetReason()), c.pszReason);
 	}
 }
 
@@ -103,7 +103,7 @@ namespace {
 // The index of the first option of that category; -1 when there is none.
 I32 OptionIndex(const CSimEvent* pEvent, const char* category) {
 	for (UI32 i = 0; i < pEvent->GetOptionCount(); ++i)
-		if (pEvent->GetOption(i) && Text(pEvent->GetOption(i)->GetCategory()) == category)
+		if (pEvent->GetOption(i) && OutcomeText(pEvent->GetOption(i)->GetCategory()) == category)
 			return I32(i);
 	return -1;
 }
@@ -122,8 +122,8 @@ TEST(SimEventOutcome, CampStartsTheCampSubEventAndEmergencyExtractionEvacuates) 
 	ASSERT_EQ(w.Exec("event_option", {std::to_string(camp).c_str()}), 1);
 	EXPECT_EQ(w.Squad()->GetItemCount("rations", false), 0u);
 	ASSERT_EQ(w.EventCount(), 2u) << w.m_Output;
-	EXPECT_EQ(Text(w.Current()->GetId()), "campfire");
-	EXPECT_EQ(Text(w.Current()->GetReason()), "event_camp");
+	EXPECT_EQ(OutcomeText(w.Current()->GetId()), "campfire");
+	EXPECT_EQ(OutcomeText(w.Current()->GetReason()), "event_camp");
 	EXPECT_EQ(w.GetState(), SIMSTATE_WORLD_MAP_EVENT);
 
 	w.SetState(SIMSTATE_WORLD_MAP);
@@ -267,8 +267,8 @@ TEST(SimEventOutcome, LeaveBehindQueuesTheIncapacitatedAsMissing) {
 	ASSERT_TRUE(queued.IsValid());
 	EXPECT_EQ(queued.GetVec2("mia_location", Vec2f(0.0f, 0.0f)), Vec2f(120.0f, 80.0f));
 	ASSERT_EQ(queued.GetChildCount(), 2);
-	EXPECT_EQ(Text(queued.GetChild(0).GetName()), "op_1");
-	EXPECT_EQ(Text(queued.GetChild(1).GetName()), "op_2");
+	EXPECT_EQ(OutcomeText(queued.GetChild(0).GetName()), "op_1");
+	EXPECT_EQ(OutcomeText(queued.GetChild(1).GetName()), "op_2");
 	EXPECT_EQ(w.Op("op_1")->GetStatus(), OPSTATUS_MIA);
 	EXPECT_EQ(w.Op("op_2")->GetStatus(), OPSTATUS_MIA);
 	EXPECT_EQ(w.Squad()->GetOperative(0), nullptr);
@@ -301,8 +301,8 @@ TEST(SimEventOutcome, RescueThroughTheSearchSubEventReturnsTheMissing) {
 	ASSERT_EQ(w.Exec("event_option", {"0"}), 1);
 	// The search: the rescue card is forced by the story phase.
 	ASSERT_EQ(w.EventCount(), 2u) << w.m_Output;
-	EXPECT_EQ(Text(w.Current()->GetId()), "mia_success");
-	EXPECT_EQ(Text(w.Current()->GetReason()), "event_searching");
+	EXPECT_EQ(OutcomeText(w.Current()->GetId()), "mia_success");
+	EXPECT_EQ(OutcomeText(w.Current()->GetReason()), "event_searching");
 	// The sub-event is current: it reads the missing of the root event.
 	EXPECT_EQ(w.Current()->GetMiaCount(), 1u);
 
@@ -316,7 +316,7 @@ TEST(SimEventOutcome, RescueThroughTheSearchSubEventReturnsTheMissing) {
 	EXPECT_EQ(w.Profile("mias_rescued"), 1u);
 	EXPECT_EQ(w.Squad()->GetResources().GetFunds(), 40);
 	EXPECT_EQ(w.Campaign().FindChild("points_of_interest").GetChildCount(), 0);
-	EXPECT_EQ(Text(w.Sim().GetStoryPhase()), "phase_after");
+	EXPECT_EQ(OutcomeText(w.Sim().GetStoryPhase()), "phase_after");
 	EXPECT_EQ(w.GetState(), SIMSTATE_WORLD_MAP);
 }
 
@@ -330,8 +330,8 @@ TEST(SimEventOutcome, FailedSearchKillsTheListedLastFirst) {
 	pPlace->ResolveMiaFailure();
 	const DBRef graveyard(w.Sim().GetGraveyardStation());
 	ASSERT_EQ(graveyard.GetChildCount(), 2);
-	EXPECT_EQ(Text(graveyard.GetChild(0).GetName()), "op_8");
-	EXPECT_EQ(Text(graveyard.GetChild(1).GetName()), "op_7");
+	EXPECT_EQ(OutcomeText(graveyard.GetChild(0).GetName()), "op_8");
+	EXPECT_EQ(OutcomeText(graveyard.GetChild(1).GetName()), "op_7");
 	EXPECT_EQ(w.Campaign().FindChild("points_of_interest").GetChildCount(), 0);
 }
 
@@ -351,7 +351,7 @@ TEST(SimEventOutcome, ExpireKillsTheMissingOnceOrDetachesThePlace) {
 	EXPECT_EQ(w.Sim().GetGraveyardStation()->GetOperativeCount(), 2u) << w.m_Output;
 	EXPECT_EQ(w.m_Output.find("KillOperative: invalid operative"), std::string::npos) << w.m_Output;
 	ASSERT_EQ(places.GetChildCount(), 1);
-	EXPECT_EQ(Text(places.GetChild(0).GetName()), "quiet");
+	EXPECT_EQ(OutcomeText(places.GetChild(0).GetName()), "quiet");
 
 	// Nobody missing: the place just leaves its list.
 	w.Sim().FindPointOfInterest("quiet")->Expire();
@@ -370,7 +370,7 @@ TEST(SimEventOutcome, ARoundRunsOutAMissingPlaceThroughItsExpiry) {
 	EXPECT_EQ(w.Sim().GetGraveyardStation()->GetOperativeCount(), 1u) << w.m_Output;
 	const DBRef places = w.Campaign().FindChild("points_of_interest");
 	ASSERT_EQ(places.GetChildCount(), 1);
-	EXPECT_EQ(Text(places.GetChild(0).GetName()), "quiet");
+	EXPECT_EQ(OutcomeText(places.GetChild(0).GetName()), "quiet");
 }
 
 // The world-map frame stops the squad when someone is down: with a fit
@@ -389,7 +389,7 @@ TEST(SimEventOutcome, AFrameWithSomeoneDownStartsTheIncapacitatedOrConcludedEven
 			DBRef(w.Op("op_2")).SetUI32("status", OPSTATUS_INCAPACITATED);
 		w.Sim().Update(1.0f / 30.0f);
 		ASSERT_EQ(w.EventCount(), 1u) << w.m_Output;
-		EXPECT_EQ(Text(w.Current()->GetDataId()), bAllDown ? "concluded_data" : "incapacitated_data");
+		EXPECT_EQ(OutcomeText(w.Current()->GetDataId()), bAllDown ? "concluded_data" : "incapacitated_data");
 		EXPECT_EQ(w.GetState(), SIMSTATE_WORLD_MAP_EVENT);
 		EXPECT_EQ(w.Sim().ModExpeditionOutput(w.Sim().RoundProgress())->IsDefeat(), bAllDown);
 		w.Sim().OnWorldMapCreated(nullptr);

@@ -13,7 +13,7 @@
 namespace vorn {
 namespace {
 
-std::string Str(const String& text) { return text.GetText(); }
+std::string EventStr(const String& text) { return text.GetText(); }
 
 class SimEventTest : public ::testing::Test {
 protected:
@@ -24,13 +24,13 @@ TEST_F(SimEventTest, TheRecordKeepsItsDefinitionByPathAndFindsItAgainAfterAStrea
 	ASSERT_EQ(w.m_LoadOutput, "");
 	CSimEvent* pEvent = w.MakeTravelEvent("road_ambush");
 	pEvent->SetRandomSeed(0xCAFE1234u);
-	EXPECT_EQ(Str(pEvent->GetEventDataPath()), "/game.sim.world_map.events.travel_events.road_ambush");
-	EXPECT_EQ(Str(pEvent->GetId()), "road_ambush");
-	EXPECT_EQ(Str(pEvent->GetDataId()), "road_ambush");
-	EXPECT_EQ(Str(pEvent->GetCategory()), "ambush");
+	EXPECT_EQ(EventStr(pEvent->GetEventDataPath()), "/game.sim.world_map.events.travel_events.road_ambush");
+	EXPECT_EQ(EventStr(pEvent->GetId()), "road_ambush");
+	EXPECT_EQ(EventStr(pEvent->GetDataId()), "road_ambush");
+	EXPECT_EQ(EventStr(pEvent->GetCategory()), "ambush");
 	EXPECT_EQ(pEvent->GetSeverity(), 3u);
-	EXPECT_EQ(Str(pEvent->GetEngageSupply()), "medkit");
-	EXPECT_EQ(Str(pEvent->GetReason()), "event_travel");
+	EXPECT_EQ(EventStr(pEvent->GetEngageSupply()), "medkit");
+	EXPECT_EQ(EventStr(pEvent->GetReason()), "event_travel");
 	EXPECT_EQ(pEvent->GetMissionMorale(), 10);
 	EXPECT_EQ(w.m_Output, "");
 
@@ -51,7 +51,7 @@ TEST_F(SimEventTest, TheRecordKeepsItsDefinitionByPathAndFindsItAgainAfterAStrea
 	CDBNodePtr spLoaded(static_cast<CSimEvent*>(spBack.Get()));
 	CSimEvent* pLoaded = static_cast<CSimEvent*>(spLoaded.Get());
 	EXPECT_EQ(pLoaded->GetRandomSeed(), 0xCAFE1234u);
-	EXPECT_EQ(Str(pLoaded->GetReason()), "event_travel");
+	EXPECT_EQ(EventStr(pLoaded->GetReason()), "event_travel");
 	w.Campaign().GetOrCreateChild("loaded").GetNode()->AddChild(spLoaded);
 	pLoaded->ResolveDataFromUrl();
 	EXPECT_EQ(DBConstRef(pLoaded->Data()).Get(), w.Resolve("/game.sim.world_map.events.travel_events.road_ambush").Get());
@@ -64,16 +64,16 @@ TEST_F(SimEventTest, DataOfAnotherClassFallsBackToTheEmptyRecordSilentlyOnlyForD
 	w.m_Output.clear();
 	const CSimEventData* pData = pEvent->Data();
 	EXPECT_EQ(w.m_Output, "[SIM] ERROR: CSimEvent::Data: data not resolved!\n");
-	EXPECT_EQ(Str(pData->GetName()), "EmptyEventData");
-	EXPECT_EQ(Str(pEvent->GetTitle()), "invalid");
-	EXPECT_EQ(Str(pEvent->GetMarker()), "map_poi_facility_a");
+	EXPECT_EQ(EventStr(pData->GetName()), "EmptyEventData");
+	EXPECT_EQ(EventStr(pEvent->GetTitle()), "invalid");
+	EXPECT_EQ(EventStr(pEvent->GetMarker()), "map_poi_facility_a");
 	EXPECT_EQ(pEvent->GetSeverity(), 0u);
 	// The path stays what was asked for.
-	EXPECT_EQ(Str(pEvent->GetEventDataPath()), "/game.sim.world_map.items.medkit");
+	EXPECT_EQ(EventStr(pEvent->GetEventDataPath()), "/game.sim.world_map.items.medkit");
 
 	w.m_Output.clear();
 	CSimEvent* pDebug = w.MakeEvent("/game.sim.world_map.items.rations", "Debug");
-	EXPECT_EQ(Str(pDebug->GetCategory()), "invalid");
+	EXPECT_EQ(EventStr(pDebug->GetCategory()), "invalid");
 	// The empty record offers neither engaging nor avoiding.
 	EXPECT_FALSE(pDebug->CanEngage(true));
 	EXPECT_FALSE(pDebug->CanAvoid(true));
@@ -85,13 +85,13 @@ TEST_F(SimEventTest, DataOfAnotherClassFallsBackToTheEmptyRecordSilentlyOnlyForD
 	CDBNodePtr spLoose(new CSimEventData());
 	pDebug->ResolveData(spLoose.Get());
 	EXPECT_EQ(w.m_Output, "[SIM] ERROR: CSimEvent::ResolveData: url not resolved!\n");
-	EXPECT_EQ(Str(pDebug->GetEventDataPath()), "/game.sim.world_map.items.rations");
+	EXPECT_EQ(EventStr(pDebug->GetEventDataPath()), "/game.sim.world_map.items.rations");
 
 	// Resolving to another event's data.
 	w.m_Output.clear();
 	CSimEvent* pOther = w.MakeTravelEvent("brawl");
 	pDebug->ResolveData(pOther);
-	EXPECT_EQ(Str(pDebug->GetCategory()), "fight");
+	EXPECT_EQ(EventStr(pDebug->GetCategory()), "fight");
 	EXPECT_EQ(w.m_Output, "");
 }
 
@@ -104,7 +104,7 @@ TEST_F(SimEventTest, LocationIsStoredOrAnOffsetFromALocatorOfTheWorldMap) {
 	// The data names a locator; no world map is registered.
 	CSimEvent* pLandmark = w.MakeTravelEvent("landmark");
 	pLandmark->SetLocation(Vec2f(5.0f, 6.0f));
-	EXPECT_EQ(Str(pLandmark->GetLocationName()), "tower");
+	EXPECT_EQ(EventStr(pLandmark->GetLocationName()), "tower");
 	EXPECT_EQ(pLandmark->GetLocation(), Vec2f(0.0f, 0.0f));
 	EXPECT_EQ(w.m_Output, "[SIM] ERROR: CSimEvent::Location: WorldMap not available\n");
 
@@ -117,7 +117,7 @@ TEST_F(SimEventTest, LocationIsStoredOrAnOffsetFromALocatorOfTheWorldMap) {
 	ASSERT_TRUE(w.m_spMap->Init(level));
 	EXPECT_EQ(pLandmark->GetLocation(), Vec2f(257.0f, 210.0f));
 	DBRef(pLandmark).SetString("location_string", "nowhere");
-	EXPECT_EQ(Str(pLandmark->GetLocationName()), "nowhere");
+	EXPECT_EQ(EventStr(pLandmark->GetLocationName()), "nowhere");
 	EXPECT_EQ(pLandmark->GetLocation(), Vec2f(5.0f, 6.0f));
 	EXPECT_EQ(w.m_Output, "");
 }
@@ -125,16 +125,16 @@ TEST_F(SimEventTest, LocationIsStoredOrAnOffsetFromALocatorOfTheWorldMap) {
 TEST_F(SimEventTest, MissionImageOptionsAndWeakReferences) {
 	CSimEvent* pRoot = w.MakeTravelEvent("road_ambush");
 	pRoot->SetGeneratedMission(String("generated"));
-	EXPECT_EQ(Str(pRoot->GetMission()), "generated");
+	EXPECT_EQ(EventStr(pRoot->GetMission()), "generated");
 	DBRef(const_cast<CSimEventData*>(pRoot->Data())).SetString("mission", "scripted");
-	EXPECT_EQ(Str(pRoot->GetMission()), "scripted");
+	EXPECT_EQ(EventStr(pRoot->GetMission()), "scripted");
 
 	// "parent" shows the root event's image, except on the root itself.
 	CSimEvent* pNight = w.MakeEvent("/game.sim.world_map.events.camp_events.quiet_night", "event_camp");
-	EXPECT_EQ(Str(pNight->GetImage()), "ambush_img");
-	EXPECT_EQ(Str(pRoot->GetImage()), "ambush_img");
+	EXPECT_EQ(EventStr(pNight->GetImage()), "ambush_img");
+	EXPECT_EQ(EventStr(pRoot->GetImage()), "ambush_img");
 	w.Campaign().FindChild("event").GetNode()->RemoveChildAt(0);
-	EXPECT_EQ(Str(pNight->GetImage()), "parent");
+	EXPECT_EQ(EventStr(pNight->GetImage()), "parent");
 
 	EXPECT_EQ(pNight->GetOptionCount(), 0u);
 	EXPECT_EQ(pNight->GetOption(0), nullptr);
@@ -172,7 +172,7 @@ TEST_F(SimEventTest, EffectVariantIsTheHighestDefinedUpToTheSeverity) {
 		{4, "no_such_fx", "no_such_fx"},
 	};
 	for (const auto& c : cases)
-		EXPECT_EQ(Str(CSimEvent::PickEffectVariant(c.severity, String(c.effect))), c.result) << c.severity << " " << c.effect;
+		EXPECT_EQ(EventStr(CSimEvent::PickEffectVariant(c.severity, String(c.effect))), c.result) << c.severity << " " << c.effect;
 }
 
 // ---- option lists built on arrival ----------------------------------------------------------
@@ -184,7 +184,7 @@ TEST_F(SimEventTest, ConcludedGivesOnlyTheEvacuationAndMarksTheSquadLost) {
 	EXPECT_EQ(pEvent->OnArrival(), 1);
 	EXPECT_EQ(CSimEventWorld::Options(pEvent),
 		"0 concluded_evac_ [concluded_evac||||] <sim event_option 0> <sim speech \"\" \"cat_concluded_evac\" 1>\n");
-	EXPECT_EQ(Str(pEvent->GetReason()), "event_squad_lost");
+	EXPECT_EQ(EventStr(pEvent->GetReason()), "event_squad_lost");
 	EXPECT_EQ(pEvent->GetStoredLocation(), Vec2f(40.0f, 50.0f));
 }
 
@@ -203,8 +203,8 @@ TEST_F(SimEventTest, PointOfInterestWithoutRationsPutsTheDisabledCampLast) {
 		"<sim speech \"squad\" \"cat_em_evac\" 1>\n"
 		"2 camp_squad_using_rations [camp|squad|rations|EFX_Camp|] off <sim event_option 2> "
 		"<sim speech \"squad\" \"disabled\" 1>\n");
-	EXPECT_EQ(Str(pEvent->GetOption(2)->GetTitle()), "item_rations");
-	EXPECT_EQ(Str(pEvent->GetOption(1)->GetDescription()), "item_extraction_text");
+	EXPECT_EQ(EventStr(pEvent->GetOption(2)->GetTitle()), "item_rations");
+	EXPECT_EQ(EventStr(pEvent->GetOption(1)->GetDescription()), "item_extraction_text");
 	EXPECT_EQ(w.m_Output, "");
 
 	// With rations the red zone still forbids the camp; evacuation follows the zone.
@@ -214,7 +214,7 @@ TEST_F(SimEventTest, PointOfInterestWithoutRationsPutsTheDisabledCampLast) {
 	EXPECT_EQ(pEvent->GetOptionCount(), 3u);
 	EXPECT_FALSE(pEvent->CanCamp());
 	EXPECT_FALSE(pEvent->CanEmergencyExtract());
-	EXPECT_EQ(Str(pEvent->GetOption(1)->GetId()), "camp_squad_using_rations");
+	EXPECT_EQ(EventStr(pEvent->GetOption(1)->GetId()), "camp_squad_using_rations");
 	EXPECT_TRUE(pEvent->GetOption(1)->IsDisabled());
 	// A safe area camps anywhere.
 	DBRef(const_cast<CSimEventData*>(pEvent->Data())).SetBool("safe_area", true);
@@ -236,20 +236,20 @@ TEST_F(SimEventTest, SelectTargetWithoutTheSupplyGivesThreeDisabledEngagesAround
 		"<sim speech \"op_2\" \"disabled\" 1>\n"
 		"3 engage_op_3_using_medkit [engage|op_3|medkit|ambush_fx_1|] off <sim event_option 3> "
 		"<sim speech \"op_3\" \"disabled\" 1>\n");
-	EXPECT_EQ(Str(pEvent->GetPreparedEngageEffect()), "ambush_fx_1");
-	EXPECT_EQ(Str(pEvent->GetPreparedAvoidEffect()), "flee_fx");
-	EXPECT_EQ(Str(pEvent->GetOption(0)->GetTitle()), "ambush_engage");
+	EXPECT_EQ(EventStr(pEvent->GetPreparedEngageEffect()), "ambush_fx_1");
+	EXPECT_EQ(EventStr(pEvent->GetPreparedAvoidEffect()), "flee_fx");
+	EXPECT_EQ(EventStr(pEvent->GetOption(0)->GetTitle()), "ambush_engage");
 	for (UI32 j = 0; j < pEvent->GetOptionCount(); ++j)
-		EXPECT_EQ(Str(pEvent->GetOption(j)->GetCommand()), "sim event_option " + std::to_string(j));
+		EXPECT_EQ(EventStr(pEvent->GetOption(j)->GetCommand()), "sim event_option " + std::to_string(j));
 
 	// With the supply the engage options are enabled and keep squad order.
 	w.Squad()->AddItems("medkit", 1);
 	pEvent->OnArrival();
-	EXPECT_EQ(Str(pEvent->GetOption(0)->GetId()), "engage_op_1_using_medkit");
-	EXPECT_EQ(Str(pEvent->GetOption(1)->GetId()), "engage_op_2_using_medkit");
-	EXPECT_EQ(Str(pEvent->GetOption(2)->GetId()), "engage_op_3_using_medkit");
-	EXPECT_EQ(Str(pEvent->GetOption(2)->GetSpeechCommand()), "sim speech \"op_3\" \"fight\" 1");
-	EXPECT_EQ(Str(pEvent->GetOption(3)->GetId()), "avoid_");
+	EXPECT_EQ(EventStr(pEvent->GetOption(0)->GetId()), "engage_op_1_using_medkit");
+	EXPECT_EQ(EventStr(pEvent->GetOption(1)->GetId()), "engage_op_2_using_medkit");
+	EXPECT_EQ(EventStr(pEvent->GetOption(2)->GetId()), "engage_op_3_using_medkit");
+	EXPECT_EQ(EventStr(pEvent->GetOption(2)->GetSpeechCommand()), "sim speech \"op_3\" \"fight\" 1");
+	EXPECT_EQ(EventStr(pEvent->GetOption(3)->GetId()), "avoid_");
 	EXPECT_EQ(w.m_Output, "");
 }
 
@@ -260,21 +260,21 @@ TEST_F(SimEventTest, RandomAndEngageTargetsAndTheEffectsSupplyItem) {
 	ASSERT_EQ(pEvent->GetOptionCount(), 2u);
 	const ISimEventOption* pEngage = pEvent->GetOption(0);
 	const ISimEventOption* pAvoid = pEvent->GetOption(1);
-	EXPECT_EQ(Str(pEngage->GetCategory()), "engage");
-	EXPECT_EQ(Str(pEngage->GetItem()), "medkit");
-	EXPECT_EQ(Str(pEngage->GetDescription()), "brawl_text");
-	EXPECT_EQ(Str(pEngage->GetTitle()), "");
+	EXPECT_EQ(EventStr(pEngage->GetCategory()), "engage");
+	EXPECT_EQ(EventStr(pEngage->GetItem()), "medkit");
+	EXPECT_EQ(EventStr(pEngage->GetDescription()), "brawl_text");
+	EXPECT_EQ(EventStr(pEngage->GetTitle()), "");
 	EXPECT_TRUE(pEngage->GetOperative().StartsWith("op_"));
 	// The avoid option goes to whoever the engage option named.
-	EXPECT_EQ(Str(pAvoid->GetOperative()), Str(pEngage->GetOperative()));
-	EXPECT_EQ(Str(pAvoid->GetItem()), "");
+	EXPECT_EQ(EventStr(pAvoid->GetOperative()), EventStr(pEngage->GetOperative()));
+	EXPECT_EQ(EventStr(pAvoid->GetItem()), "");
 	EXPECT_FALSE(pEngage->IsDisabled());
 
 	// Without active members the target word stays.
 	for (UI32 i = 1; i <= 3; ++i)
 		DBRef(w.m_spSim->FindOperative(("op_" + std::to_string(i)).c_str())).SetUI32("status", OPSTATUS_INCAPACITATED);
 	pEvent->OnArrival();
-	EXPECT_EQ(Str(pEvent->GetOption(0)->GetId()), "engage_random");
+	EXPECT_EQ(EventStr(pEvent->GetOption(0)->GetId()), "engage_random");
 }
 
 TEST_F(SimEventTest, DestinationSteeringLeavesOnlyDropPointEvacuationAndAvoid) {
@@ -287,8 +287,8 @@ TEST_F(SimEventTest, DestinationSteeringLeavesOnlyDropPointEvacuationAndAvoid) {
 	EXPECT_EQ(CSimEventWorld::Options(pEvent),
 		"0 dp_evac_ [dp_evac||||] <sim event_option 0> <sim speech \"\" \"cat_dp_evac\" 1>\n"
 		"1 avoid_ [avoid||||] <sim event_option 1> <>\n");
-	EXPECT_EQ(Str(pEvent->GetOption(0)->GetTitle()), "dp_evac_title");
-	EXPECT_EQ(Str(pEvent->GetReason()), "event_arrived");
+	EXPECT_EQ(EventStr(pEvent->GetOption(0)->GetTitle()), "dp_evac_title");
+	EXPECT_EQ(EventStr(pEvent->GetReason()), "event_arrived");
 
 	// Away from the drop point the reason stays; without steering the rest
 	// options follow, and the incapacitated arrival names its own reason.
@@ -298,15 +298,15 @@ TEST_F(SimEventTest, DestinationSteeringLeavesOnlyDropPointEvacuationAndAvoid) {
 	pEvent->SetLocation(Vec2f(0.0f, 0.0f));
 	w.RegisterWorldMap();
 	pEvent->OnArrival();
-	EXPECT_EQ(Str(pEvent->GetReason()), "event_random_encounter");
+	EXPECT_EQ(EventStr(pEvent->GetReason()), "event_random_encounter");
 	EXPECT_EQ(pEvent->GetStoredLocation(), Vec2f(300.0f, 300.0f));
 	EXPECT_EQ(pEvent->GetOptionCount(), 3u);
 
 	w.SetSquadLocation(Vec2f(101.0f, 100.0f));
 	DBRef(const_cast<CSimEventData*>(pEvent->Data())).SetString("category", "incapacitated");
 	pEvent->OnArrival();
-	EXPECT_EQ(Str(pEvent->GetReason()), "event_incapacitated");
-	EXPECT_EQ(Str(pEvent->GetOption(0)->GetId()), "dp_evac_");
+	EXPECT_EQ(EventStr(pEvent->GetReason()), "event_incapacitated");
+	EXPECT_EQ(EventStr(pEvent->GetOption(0)->GetId()), "dp_evac_");
 }
 
 TEST_F(SimEventTest, OptionsOfferedByEffectCards) {
@@ -328,14 +328,14 @@ TEST_F(SimEventTest, OptionsOfferedByEffectCards) {
 		const UI32 count = pEvent->GetOptionCount();
 		CSimEventOption* pOption = (pEvent->*c.add)(String("trait"), String("op_1"), true, pCard, String("scout"));
 		ASSERT_TRUE(pOption) << c.effect;
-		EXPECT_EQ(Str(pOption->GetEffect()), c.effect);
-		EXPECT_EQ(Str(pOption->GetId()), "trait_op_1_using_fx_scout_camp");
-		EXPECT_EQ(Str(pOption->GetConsumable()), "fx_scout_camp");
-		EXPECT_EQ(Str(pOption->GetTitle()), "scout_title");
-		EXPECT_EQ(Str(pOption->GetDescription()), "scout_action");
-		EXPECT_EQ(Str(pOption->GetItem()), "");
+		EXPECT_EQ(EventStr(pOption->GetEffect()), c.effect);
+		EXPECT_EQ(EventStr(pOption->GetId()), "trait_op_1_using_fx_scout_camp");
+		EXPECT_EQ(EventStr(pOption->GetConsumable()), "fx_scout_camp");
+		EXPECT_EQ(EventStr(pOption->GetTitle()), "scout_title");
+		EXPECT_EQ(EventStr(pOption->GetDescription()), "scout_action");
+		EXPECT_EQ(EventStr(pOption->GetItem()), "");
 		EXPECT_TRUE(pOption->IsDisabled());
-		EXPECT_EQ(Str(pOption->GetSpeechCommand()), "sim speech \"op_1\" \"disabled\" 1");
+		EXPECT_EQ(EventStr(pOption->GetSpeechCommand()), "sim speech \"op_1\" \"disabled\" 1");
 		// The same name is reused: one option, its command from the count.
 		EXPECT_EQ(pEvent->GetOptionCount(), c.effect == cases[0].effect ? count + 1 : count);
 	}
@@ -433,9 +433,9 @@ TEST_F(SimEventTest, TheEventCommandMakesTheCurrentEventFromATravelEvent) {
 	ASSERT_TRUE(pEvent);
 	EXPECT_EQ(DBConstRef(pEvent).Get(), list.GetChild(0).Get());
 	EXPECT_EQ(list.GetChild(0).GetNode()->GetClassDesc(), &CSimEvent::s_ClassDesc);
-	EXPECT_EQ(Str(DBConstRef(pEvent).GetString("event_data", EmptyString())),
+	EXPECT_EQ(EventStr(DBConstRef(pEvent).GetString("event_data", EmptyString())),
 		"/game.sim.world_map.events.travel_events.road_ambush");
-	EXPECT_EQ(Str(pEvent->GetReason()), "event_travel");
+	EXPECT_EQ(EventStr(pEvent->GetReason()), "event_travel");
 	EXPECT_EQ(pEvent->GetRandomSeed(), seed);
 	EXPECT_EQ(w.GetState(), SIMSTATE_WORLD_MAP_EVENT);
 	EXPECT_EQ(pEvent->GetOptionCount(), 3u);

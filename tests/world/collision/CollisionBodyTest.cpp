@@ -20,7 +20,7 @@ using namespace vorn;
 
 namespace {
 
-Matrix43 At(float x, float y, float z) {
+Matrix43 BodyAt(float x, float y, float z) {
 	Matrix43 m = Matrix43::Identity();
 	m.SetRow(3, Vec3f(x, y, z));
 	return m;
@@ -69,7 +69,7 @@ TEST(CollisionBody, ShapesAnswerAtHandComputedPoints) {
 	CCollisionBodyCylinder cylinder(1.0f, 2.0f);
 	CCollisionBodyCapsule capsule(1.0f, 2.0f);
 	for (CCollisionBody* p : std::initializer_list<CCollisionBody*>{&sphere, &box, &smooth, &cylinder, &capsule})
-		p->SetTransform(At(10, 0, 0));
+		p->SetTransform(BodyAt(10, 0, 0));
 	const float s = std::sqrt(0.5f);
 	struct SSupport {
 		const CCollisionBody* body;
@@ -147,11 +147,11 @@ TEST(CollisionBody, PlacementCarriesTheChainAndItsOffsets) {
 	CCollisionBodySphere a(1.0f), b(1.0f), c(1.0f);
 	a.m_pNext = &b;
 	b.m_pNext = &c;
-	b.SetLocalOffset(At(0, 1, 0));
+	b.SetLocalOffset(BodyAt(0, 1, 0));
 	c.SetLocalOffset(TurnedAt(0, 0, 2));
 	const Matrix43 place = TurnedAt(5, 0, 0);
 	a.SetTransform(place);
-	const Matrix43 expect[3] = {place, At(0, 1, 0) * place, TurnedAt(0, 0, 2) * place};
+	const Matrix43 expect[3] = {place, BodyAt(0, 1, 0) * place, TurnedAt(0, 0, 2) * place};
 	// Offset first: b's offset moves it up, c's turns and moves it in its own frame.
 	ExpectNear(b.GetPosition(), Vec3f(5, 1, 0), "offset of b");
 	ExpectNear(c.GetPosition(), Vec3f(7, 0, 0), "offset of c");
@@ -159,7 +159,7 @@ TEST(CollisionBody, PlacementCarriesTheChainAndItsOffsets) {
 	CCollisionBodySphere d(1.0f), e(1.0f), f(1.0f);
 	d.m_pNext = &e;
 	e.m_pNext = &f;
-	e.SetLocalOffset(At(0, 1, 0));
+	e.SetLocalOffset(BodyAt(0, 1, 0));
 	f.SetLocalOffset(TurnedAt(0, 0, 2));
 	CCollision collision;
 	collision.Register(&e, true);
@@ -175,14 +175,14 @@ TEST(CollisionBody, PlacementCarriesTheChainAndItsOffsets) {
 
 	// A move remembers where the body was; a teleport where it is.
 	CCollisionBodyBox box(Vec3f(1, 1, 1));
-	box.SetTransform(At(1, 2, 3));
+	box.SetTransform(BodyAt(1, 2, 3));
 	EXPECT_EQ(box.m_vLastPos, Vec3f(1, 2, 3));
 	collision.Register(&box, true);
-	box.UpdateTransform(At(4, 5, 6));
+	box.UpdateTransform(BodyAt(4, 5, 6));
 	EXPECT_EQ(box.m_vLastPos, Vec3f(1, 2, 3));
 	EXPECT_EQ(box.GetPosition(), Vec3f(4, 5, 6));
 	EXPECT_EQ(collision.GetMovedBodies().GetFirst(), &box);
-	box.SetTransform(At(7, 8, 9));
+	box.SetTransform(BodyAt(7, 8, 9));
 	EXPECT_EQ(box.m_vLastPos, Vec3f(7, 8, 9));
 	EXPECT_EQ(collision.GetMovedBodies().GetCount(), 0);
 	collision.Unregister(&box);

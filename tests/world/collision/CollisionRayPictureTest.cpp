@@ -25,7 +25,7 @@ using namespace vorn;
 
 namespace {
 
-Matrix43 At(float x, float y, float z) {
+Matrix43 PictureAt(float x, float y, float z) {
 	Matrix43 m = Matrix43::Identity();
 	m.SetRow(3, Vec3f(x, y, z));
 	return m;
@@ -55,9 +55,9 @@ TEST(CollisionRayPicture, TheBaseCampFromAboveTheYard) {
 		TSmartPtr<CCollision> spCollision = new CCollision();
 		spCollision->SetStaticCollision(pStatic);
 		CCollisionBody* pSphere = spCollision->CreateSphere(2.0f);
-		pSphere->SetTransform(At(-6, 2, -8));
+		pSphere->SetTransform(PictureAt(-6, 2, -8));
 		CCollisionBody* pBox = spCollision->CreateBody(COLLISION_BOX, Vec3f(2, 1.5f, 3));
-		pBox->SetTransform(At(4, 1.5f, 12));
+		pBox->SetTransform(PictureAt(4, 1.5f, 12));
 
 		const test::SRayCamera camera{Vec3f(0, 30, -34), Vec3f(0, 0, -4)};
 		const std::vector<unsigned char> rgba = test::DrawRayPicture(*spCollision, camera, 160, 120);

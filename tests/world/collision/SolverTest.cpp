@@ -28,7 +28,7 @@ public:
 	mutable std::vector<Vec3f> m_aDirections;
 };
 
-Matrix43 At(float x, float y, float z) {
+Matrix43 SolverAt(float x, float y, float z) {
 	Matrix43 m = Matrix43::Identity();
 	m.SetRow(3, Vec3f(x, y, z));
 	return m;
@@ -54,7 +54,7 @@ TEST(GJK, CoincidentSpheresStartUpAndOverlap) {
 
 TEST(GJK, SpheresApartSeparateOnTheFirstSupportPoint) {
 	CCollisionBodySphere a(1.0f), b(1.0f);
-	b.SetTransform(At(3, 0, 0));
+	b.SetTransform(SolverAt(3, 0, 0));
 	CRecordingConvex ra(a), rb(b);
 	CGJK gjk;
 	EXPECT_EQ(gjk.Intersect(ra, rb), 0);
@@ -83,7 +83,7 @@ TEST(GJK, ASupportThatTurnsSlowlyIsUndecidedAfterTenRefinements) {
 
 TEST(EPA, BoxesOverlappingByAHalfGiveDepthNormalAndPoints) {
 	CCollisionBodyBox a(Vec3f(1, 1, 1)), b(Vec3f(1, 1, 1));
-	b.SetTransform(At(1.5f, 0, 0));
+	b.SetTransform(SolverAt(1.5f, 0, 0));
 	CEPA epa;
 	ASSERT_TRUE(epa.Solve(a, b));
 	EXPECT_NEAR(epa.GetDepth(), 0.5f, 1e-4f);
@@ -91,9 +91,9 @@ TEST(EPA, BoxesOverlappingByAHalfGiveDepthNormalAndPoints) {
 	EXPECT_NEAR(epa.GetPointA().x, 1.0f, 1e-4f);
 	EXPECT_NEAR(epa.GetPointB().x, 0.5f, 1e-4f);
 	// Reusable: a separated pair fails, the first pair solves again alike.
-	b.SetTransform(At(3, 0, 0));
+	b.SetTransform(SolverAt(3, 0, 0));
 	EXPECT_FALSE(epa.Solve(a, b));
-	b.SetTransform(At(1.5f, 0, 0));
+	b.SetTransform(SolverAt(1.5f, 0, 0));
 	ASSERT_TRUE(epa.Solve(a, b));
 	EXPECT_NEAR(epa.GetDepth(), 0.5f, 1e-4f);
 }
@@ -110,7 +110,7 @@ TEST(EPA, FacesStaySortedByPlaneConstantWithTiesInInsertionOrder) {
 	// A deep overlap expands over several iterations; the list stays sorted.
 	CCollisionBodySphere a(1.0f);
 	CCollisionBodyBox b(Vec3f(0.5f, 2, 0.7f));
-	b.SetTransform(At(0.3f, 0.1f, 0.2f));
+	b.SetTransform(SolverAt(0.3f, 0.1f, 0.2f));
 	CEPA epa;
 	ASSERT_TRUE(epa.Solve(a, b));
 	const auto& faces = epa.GetFaces();
