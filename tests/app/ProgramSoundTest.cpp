@@ -161,6 +161,28 @@ TEST(ProgramSound, APlayedSampleIsHeardAtOnceAndItsStopWithoutFadeSilencesIt) {
 	EXPECT_EQ(Rms(sample.right, silentFrom, sample.right.size()), 0.0);
 }
 
+// A looping sound eases in: the base camp's hum (two seconds a loop, 120
+// frames) rises over its first frames as 1 - 0.8^k of the level it has one
+// loop later, where the waveform under the frame is the same.
+TEST(ProgramSound, ALoopingHumRisesToItsLevelInsteadOfStartingThere) {
+	std::vector<std::string> played = {"go Basecamp", "playsnd /game.mission.sounds.hum 1 0 0"};
+	std::vector<std::string> quiet = {"go Basecamp", "echo ."};
+	const SWav with = Record("program_hum.wav", "--frames 180", played);
+	const SWav without = Record("program_hum_reference.wav", "--frames 180", quiet);
+	ASSERT_EQ(with.left.size(), without.left.size());
+	std::vector<short> hum;
+	for (size_t i = 0; i < with.left.size(); ++i)
+		hum.push_back(short(with.left[i] - without.left[i]));
+	const size_t heard = FirstSounding(hum);
+	ASSERT_LT(heard + 130, hum.size() / FRAME);
+	for (size_t k = 1; k <= 10; ++k) {
+		const size_t f = heard + k - 1;
+		const double steady = Rms(hum, (f + 120) * FRAME, (f + 121) * FRAME);
+		ASSERT_GT(steady, 500.0) << k;
+		EXPECT_NEAR(Rms(hum, f * FRAME, (f + 1) * FRAME) / steady, 1.0 - std::pow(0.8, double(k)), 0.05) << k;
+	}
+}
+
 // A headless run records the frames it was asked for, at 735 samples each
 // (its first frame also steps the time since the start-up, which the
 // platform bounds).

@@ -112,8 +112,9 @@ TEST_F(SoundTest, DistanceAttenuatesWhileDirectionPansAndSplitsTheFilter) {
 	for (const auto& c : cases) {
 		CSound3D* p = At(spSample, c.at);
 		p->Update(DT);
-		if (c.volume >= 0.0f)
+		if (c.volume >= 0.0f) {
 			EXPECT_NEAR(p->m_fVolume, c.volume, 1e-5f) << c.at.x << " " << c.at.z;
+		}
 		EXPECT_NEAR(p->m_fPan, c.pan, 1e-5f) << c.at.x;
 		EXPECT_EQ(Voice(p)->m_fPan, p->m_fPan);
 		EXPECT_EQ(Voice(p)->m_fFilterL != Voice(p)->m_fFilterR, c.split) << c.at.x;

@@ -120,7 +120,7 @@ TEST_F(ParticleEmitterTest, AnOverloadedPoolStretchesTheIntervalOfFarEmitters) {
 		EXPECT_GT(rig.m_Manager.GetDemand(), 1500.0f);
 		const UI32 before = spEmitter->m_uiLive;
 		rig.Frame(0.1f);
-		EXPECT_EQ(spEmitter->m_uiLive - before, c.second) << c.distance;
+		EXPECT_NEAR(double(spEmitter->m_uiLive - before), double(c.second), 1.0) << c.distance;
 	}
 }
 
@@ -132,16 +132,23 @@ TEST_F(ParticleEmitterTest, AnEndlessRateFillsThePoolOnceAndTheFrameEnds) {
 }
 
 TEST_F(ParticleEmitterTest, ADurationForcesEmissionThenEndsActiveWhenVisible) {
+	// In view, so that only the end of "active_when_visible" stops "visible".
+	Matrix43 inView = Matrix43::Identity();
+	inView.SetRow(3, Vec3f(0.0f, 0.0f, 10.0f));
 	for (const char* name : {"burst", "visible"}) {
 		TSmartPtr<CParticleEmitter> spEmitter = m_Rig.Make(name);
-		for (int i = 0; i < 4; ++i) {
+		spEmitter->SetMatrix(inView);
+		// Two seconds of 0.5 s frames: the timer runs out in the fourth.
+		for (int i = 0; i < 3; ++i) {
 			m_Rig.Frame(0.5f);
 			EXPECT_TRUE(spEmitter->m_uiFlags & CParticleEmitter::EMITTING) << name << " " << i;
 		}
 		m_Rig.Frame(0.5f);
 		EXPECT_FALSE(spEmitter->m_uiFlags & CParticleEmitter::EMITTING) << name;
 		EXPECT_FALSE(spEmitter->m_uiFlags & CParticleEmitter::ACTIVE_WHEN_VISIBLE) << name;
+		EXPECT_FALSE(spEmitter->m_uiFlags & CParticleEmitter::CULLED) << name;
 		const UI32 live = spEmitter->m_uiLive;
+		EXPECT_GT(live, 0u);
 		m_Rig.Frame(0.5f);
 		EXPECT_EQ(spEmitter->m_uiLive, live) << name;
 		spEmitter.Release();

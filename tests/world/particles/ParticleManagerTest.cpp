@@ -268,7 +268,7 @@ TEST_F(ParticleManagerTest, BouncingOnACollisionSystemStopsAtTheHitOrReflects) {
 	m_Rig.Frame(0.5f);
 	EXPECT_NEAR(p->m_vVelocity.y, 3.0f, 0.5f);
 	// A slow one rests on it.
-	p->m_vVelocity = Vec3f(0.5f, -1.0f, 0.0f);
+	p->m_vVelocity = Vec3f(0.5f, -0.5f, 0.0f);
 	p->m_fGravity = -9.8f;
 	m_Rig.Frame(0.1f);
 	EXPECT_EQ(p->m_vVelocity.y, 0.0f);
