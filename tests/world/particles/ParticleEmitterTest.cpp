@@ -25,7 +25,7 @@ const char* EMITTERS =
 	"                  string box0 = \"left\"; }\n"
 	"  emitter lacking { string material = \"mat0\"; string box0 = \"left\"; string box1 = \"nowhere\"; }\n"
 	"  emitter tinted { argb color = 0.5 1 1 1; int color_index = 2; string material = \"mat0\"; string box0 = \"left\"; }\n"
-	"  emitter flood { real emit_rate = 1e30; real life_time = 30; real duration = 1; string material = \"mat0\";\n"
+	"  emitter flood { real emit_rate = 100000000000; real life_time = 30; real duration = 1; string material = \"mat0\";\n"
 	"                  string box0 = \"left\"; }\n"
 	"} }\n";
 

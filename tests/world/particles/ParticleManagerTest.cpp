@@ -11,6 +11,9 @@
 #include "tests/render/TestRender.h"
 #include "tests/world/particles/ParticleRig.h"
 
+#include <cmath>
+#include <limits>
+
 using namespace vorn;
 using namespace vorn::particle_test;
 
@@ -90,8 +93,9 @@ TEST(ParticleManagerInit, MakesTheBuffersTheSineTableAndTheMaterialsInOrder) {
 		EXPECT_NEAR(manager.GetCos(0.0f), 1.0f, 1e-3f);
 		EXPECT_NEAR(manager.GetCos(180.0f), -1.0f, 1e-3f);
 		EXPECT_EQ(manager.GetSin(360.0f), manager.GetSin(0.0f));
-		// Angles no table holds stay inside it.
-		EXPECT_EQ(manager.GetSin(1e30f), manager.GetSin(1e30f));
+		// Angles no conversion holds still land in the table.
+		for (Real wild : {1e30f, -1e30f, std::numeric_limits<Real>::infinity(), std::numeric_limits<Real>::quiet_NaN()})
+			EXPECT_LE(std::fabs(manager.GetSin(wild)), 1.0f) << wild;
 
 		ASSERT_EQ(manager.GetMaterialCount(), 2u);
 		EXPECT_EQ(manager.GetMaterial(0)->GetBlendKind(), 2u);
@@ -120,11 +124,11 @@ TEST(ParticleManagerInit, MaterialsTakeTheirTextureFromAPlateOrATextureAndAKnown
 	const DBRef root = app.m_Database.GetRoot();
 	TSmartPtr<CDBDrawPlate> spPlateNode(new CDBDrawPlate());
 	spPlateNode->SetName("glow");
-	root.Get()->AddChild(CDBNodePtr(spPlateNode.Get()));
+	root.GetNode()->AddChild(CDBNodePtr(spPlateNode.Get()));
 	spPlateNode->SetObject(spPlate);
 	TSmartPtr<CDBTexture> spTextureNode(new CDBTexture());
 	spTextureNode->SetName("smoke");
-	root.Get()->AddChild(CDBNodePtr(spTextureNode.Get()));
+	root.GetNode()->AddChild(CDBNodePtr(spTextureNode.Get()));
 	TSmartPtr<CTexture> spTexture(new CTexture());
 	spTextureNode->SetObject(spTexture);
 
@@ -262,11 +266,12 @@ TEST_F(ParticleManagerTest, BouncingOnACollisionSystemStopsAtTheHitOrReflects) {
 	EXPECT_EQ(p->m_vPosition, hit);
 	EXPECT_EQ(p->m_vVelocity, Vec3f(0.0f, -6.0f, 0.0f));
 
-	// A floor: a fast particle reflects off it at half its speed.
+	// A floor: a fast particle reflects off it at half its speed, off a
+	// normal shaken by up to 0.05 on each axis.
 	spCollision->m_Triangle.m_uiClassFlags = 0;
 	p->m_vVelocity = Vec3f(0.0f, -6.0f, 0.0f);
 	m_Rig.Frame(0.5f);
-	EXPECT_NEAR(p->m_vVelocity.y, 3.0f, 0.5f);
+	EXPECT_NEAR(p->m_vVelocity.y, 3.0f, 0.7f);
 	// A slow one rests on it.
 	p->m_vVelocity = Vec3f(0.5f, -0.5f, 0.0f);
 	p->m_fGravity = -9.8f;
@@ -284,8 +289,8 @@ TEST_F(ParticleManagerTest, ClearReleasesMaterialsAndBuffersAndUnlinksLiveEmitte
 	EXPECT_EQ(Manager().GetMaterialCount(), 0u);
 	EXPECT_EQ(material.Get(), nullptr);
 	EXPECT_EQ(Manager().GetLiveCount(), 0u);
-	EXPECT_EQ(Manager().GetVertexBuffer().m_uiCount, 0u);
-	EXPECT_EQ(Manager().GetIndexBuffer().m_uiCount, 0u);
+	EXPECT_EQ(Manager().GetVertexBuffer().m_spData.Get(), nullptr);
+	EXPECT_EQ(Manager().GetIndexBuffer().m_spData.Get(), nullptr);
 	EXPECT_EQ(spA->GetList(), nullptr);
 	EXPECT_EQ(Manager().GetEmitters().GetCount(), 0);
 }

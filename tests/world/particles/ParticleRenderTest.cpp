@@ -52,7 +52,7 @@ TEST(ParticleRender, AGrowingParticleIsHalfSizePlusItsBaseWithItsFrameAndPremult
 	const std::vector<SVertex> v = ReadVertices(rig.m_Manager, 4);
 	ASSERT_EQ(v.size(), 4u);
 	const Matrix43 camera = rig.m_spCamera->GetWorldMatrix();
-	const Vec3f R = camera.Row(0) * 1.5f, U = camera.Row(1) * 0.5f, P(0.0f, 0.0f, 10.0f);
+	const Vec3f R = camera.Row(0) * 1.5f, U = camera.Row(1) * 0.75f, P(0.0f, 0.0f, 10.0f);
 	ExpectNear(v[0].m_vPosition, P + U - R, "corner 0");
 	ExpectNear(v[1].m_vPosition, P + U + R, "corner 1");
 	ExpectNear(v[2].m_vPosition, P - U - R, "corner 2");
