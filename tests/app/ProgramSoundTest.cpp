@@ -161,9 +161,11 @@ TEST(ProgramSound, APlayedSampleIsHeardAtOnceAndItsStopWithoutFadeSilencesIt) {
 	EXPECT_EQ(Rms(sample.right, silentFrom, sample.right.size()), 0.0);
 }
 
-// A looping sound eases in: the base camp's hum (two seconds a loop, 120
-// frames) rises over its first frames as 1 - 0.8^k of the level it has one
-// loop later, where the waveform under the frame is the same.
+// A looping sound eases in: the base camp's hum rises over its first frames
+// to 1 - 0.8^k of its level at frame k. The mixer ramps a voice's gain
+// across a frame, so the level is read at the frame's end, against the same
+// samples one loop (two seconds, 120 frames) later, where the waveform is
+// the same.
 TEST(ProgramSound, ALoopingHumRisesToItsLevelInsteadOfStartingThere) {
 	std::vector<std::string> played = {"go Basecamp", "playsnd /game.mission.sounds.hum 1 0 0"};
 	std::vector<std::string> quiet = {"go Basecamp", "echo ."};
@@ -174,12 +176,13 @@ TEST(ProgramSound, ALoopingHumRisesToItsLevelInsteadOfStartingThere) {
 	for (size_t i = 0; i < with.left.size(); ++i)
 		hum.push_back(short(with.left[i] - without.left[i]));
 	const size_t heard = FirstSounding(hum);
-	ASSERT_LT(heard + 130, hum.size() / FRAME);
+	ASSERT_LT(heard + 131, hum.size() / FRAME);
+	constexpr size_t TAIL = 128;
 	for (size_t k = 1; k <= 10; ++k) {
-		const size_t f = heard + k - 1;
-		const double steady = Rms(hum, (f + 120) * FRAME, (f + 121) * FRAME);
+		const size_t end = (heard + k) * FRAME, loop = 120 * FRAME;
+		const double steady = Rms(hum, end + loop - TAIL, end + loop);
 		ASSERT_GT(steady, 500.0) << k;
-		EXPECT_NEAR(Rms(hum, f * FRAME, (f + 1) * FRAME) / steady, 1.0 - std::pow(0.8, double(k)), 0.05) << k;
+		EXPECT_NEAR(Rms(hum, end - TAIL, end) / steady, 1.0 - std::pow(0.8, double(k)), 0.05) << k;
 	}
 }
 

@@ -87,8 +87,11 @@ void CParticleManager::Init() {
 	// The table steps through the engine's turn of 6.283, not 2 pi.
 	for (UI32 k = 0; k < SIN_TABLE_SIZE; ++k)
 		m_aSin[k] = Real(std::sin(Real(k) * 0.012271484f));
-	for (UI32 i = 0; i < MAX_PARTICLES; ++i)
+	for (UI32 i = 0; i < MAX_PARTICLES; ++i) {
 		m_aParticles[i].m_pMaterial = m_aParticles[i].m_pFrameMaterial = nullptr;
+		m_aParticles[i].m_Emitter.Reset();
+	}
+	m_aVisible.RemoveAll();
 	m_aMaterials.RemoveAll();
 	for (UI32 n = 0;; ++n) {
 		char path[48];

@@ -93,7 +93,6 @@ public:
 	TSmartPtr<CParticleEmitter> AddEmitter(const DBRef& definition, CSGObject* pParent);
 	// AddEmitter, then Restart.
 	TSmartPtr<CParticleEmitter> CreateEmitter(const DBRef& definition, CSGObject* pParent);
-	void LinkEmitter(CParticleEmitter* pEmitter) { m_Emitters.Append(pEmitter); }
 	const TDoubleLinkList<CParticleEmitter>& GetEmitters() const { return m_Emitters; }
 
 	// Bouncing particles ray-cast against it; null lets them bounce on the
