@@ -83,7 +83,7 @@ add_custom_command(
   COMMENT "Drawing the font atlas"
   VERBATIM)
 
-# The loading screen's plate, the UI atlas of every name in
+# The loading screen's plate, the particles' plate, the UI atlas of every name in
 # game/draw/UIAtlasNames.inl (pages under "ui/atlas/"), the splash portraits
 # ("frontend/splash/") and the texture sets' pictures ("ui/sets/"), written
 # by the atlas tool into frontend.bar. The stamp's name starts with "." so
@@ -93,7 +93,8 @@ set(loading_plate ${loading_plate_dir}/loading.plate)
 set(ui_atlas_stamp ${loading_plate_dir}/.atlas.stamp)
 file(GLOB atlas_tool_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/atlas/*.py)
 add_custom_command(
-  OUTPUT ${loading_plate} ${loading_plate_dir}/loading.png ${ui_atlas_stamp}
+  OUTPUT ${loading_plate} ${loading_plate_dir}/loading.png ${loading_plate_dir}/particles.plate
+    ${loading_plate_dir}/particles.png ${ui_atlas_stamp}
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/atlas/make_atlas.py content ${VORN_GENERATED_DIR}/frontend
     ${CMAKE_SOURCE_DIR}/game/draw/UIAtlasNames.inl
   COMMAND ${CMAKE_COMMAND} -E touch ${ui_atlas_stamp}

@@ -162,7 +162,7 @@ TSmartPtr<CSound> CAudioManager::CreateSound3D(CSample* pSample, const Vec3f& po
 	return TSmartPtr<CSound>(new CSound3D(pDevice ? pDevice->CreateSoundRef(pSample) : nullptr, this, position));
 }
 
-TSmartPtr<CSound> CAudioManager::CreateSoundActor(CSample* pSample, CWorldObject* pObject) {
+TSmartPtr<CSound> CAudioManager::CreateSoundActor(CSample* pSample, CSGObject* pObject) {
 	if (!pSample || !s_pActorCreator)
 		return TSmartPtr<CSound>();
 	CAudioDevice* pDevice = PlatformAudio();
@@ -176,7 +176,11 @@ TWeakRef<CSound> CAudioManager::PlaySound(CSample* pSample, bool bLoop, Real vol
 	spSound->SetVolume(volume);
 	spSound->SetPitch(pitch);
 	spSound->m_fFadeInTime = fadeIn;
-	spSound->Play(bLoop);
+	// A sample that loops always does; the caller may make any sound loop
+	// (the music does).
+	if (bLoop)
+		spSound->m_bLoop = true;
+	spSound->Play(false);
 	return TWeakRef<CSound>(spSound.Get());
 }
 
@@ -193,7 +197,7 @@ TWeakRef<CSound> CAudioManager::PlaySound3D(
 }
 
 CSound* CAudioManager::PlaySoundOnActor(
-	CSample* pSample, CWorldObject* pObject, Real volume, Real rangeScale, Real pitch) {
+	CSample* pSample, CSGObject* pObject, Real volume, Real rangeScale, Real pitch) {
 	TSmartPtr<CSound> spSound = CreateSoundActor(pSample, pObject);
 	if (!spSound)
 		return nullptr;
@@ -411,6 +415,23 @@ void CAudioManager::SetActive(bool bActive) {
 		pDevice->ResumeOutput();
 	else
 		pDevice->PauseOutput();
+}
+
+Vec3f CAudioManager::PositionDelta(const Vec3f& from, const Vec3f& to) const {
+	Vec3f d = to - from;
+	if (!m_bWrap)
+		return d;
+	Real* const axes[3] = {&d.x, &d.y, &d.z};
+	const Real sizes[3] = {m_vWrapBox.x, m_vWrapBox.y, m_vWrapBox.z};
+	for (UI32 i = 0; i < 3; ++i)
+		if (sizes[i] > 0.0f && std::isfinite(*axes[i]))
+			*axes[i] = std::remainder(*axes[i], sizes[i]);
+	return d;
+}
+
+void CAudioManager::SetWrapBox(const Vec3f& size) {
+	m_vWrapBox = size;
+	m_bWrap = size.x > 0.0f || size.y > 0.0f || size.z > 0.0f;
 }
 
 void CAudioManager::SetListener(const Matrix43f& transform, Real dt) {

@@ -29,11 +29,12 @@
 namespace vorn {
 
 class CSample;
-class CWorldObject;
+class CSGObject;
 class IDBObjectLoader;
 
-// Makes the sound that follows a world object; the world installs it.
-typedef CSound* (*FSoundActorCreator)(CSoundRef* pRef, CAudioManager* pManager, CWorldObject* pObject);
+// Makes the sound that follows a scene object (a world object, or a scene
+// node of its model); the world installs it.
+typedef CSound* (*FSoundActorCreator)(CSoundRef* pRef, CAudioManager* pManager, CSGObject* pObject);
 
 struct SSoundGroupState {
 	// Seconds until the group plays again; 0 or less is expired.
@@ -71,12 +72,13 @@ public:
 	TSmartPtr<CSound> CreateSound(CSample* pSample);
 	TSmartPtr<CSound> CreateSound3D(CSample* pSample, const Vec3f& position);
 	// Null also while no world installed the hook.
-	TSmartPtr<CSound> CreateSoundActor(CSample* pSample, CWorldObject* pObject);
-	// Weak handles: the playing list holds the sound.
+	TSmartPtr<CSound> CreateSoundActor(CSample* pSample, CSGObject* pObject);
+	// Weak handles: the playing list holds the sound. A sound loops when its
+	// sample does or bLoop asks for it.
 	TWeakRef<CSound> PlaySound(CSample* pSample, bool bLoop, Real volume, Real pitch, Real fadeIn);
 	TWeakRef<CSound> PlaySound3D(CSample* pSample, const Vec3f& position, Real volume, Real rangeScale, Real pitch);
 	// The playing list owns the sound returned.
-	CSound* PlaySoundOnActor(CSample* pSample, CWorldObject* pObject, Real volume, Real rangeScale, Real pitch);
+	CSound* PlaySoundOnActor(CSample* pSample, CSGObject* pObject, Real volume, Real rangeScale, Real pitch);
 	void AddToPlaying(CSound* pSound);
 	static void SetSoundActorCreator(FSoundActorCreator pCreator);
 
@@ -122,7 +124,13 @@ public:
 	// Moves the listener; with dt above 0 its velocity runs through four
 	// smoothers, each halving its distance to its input every 1/60 s.
 	void SetListener(const Matrix43f& transform, Real dt);
-	static Vec3f PositionDelta(const Vec3f& from, const Vec3f& to) { return to - from; }
+	// to - from, each component brought within half the wrap box while the
+	// box is on: in a periodic world the nearest copy of a source is heard.
+	Vec3f PositionDelta(const Vec3f& from, const Vec3f& to) const;
+	// A box size of 0 (or less) on an axis leaves that axis unwrapped; all
+	// zero turns wrapping off, as it starts.
+	void SetWrapBox(const Vec3f& size);
+	const Vec3f& GetWrapBox() const { return m_vWrapBox; }
 	const Matrix43f& GetListener() const { return m_Listener; }
 	const Vec3f& GetListenerVelocity() const { return m_aListenerVelocity[0]; }
 	Real GetInverseSpeedOfSound() const { return m_fInverseSpeedOfSound; }
@@ -131,6 +139,7 @@ public:
 	const CSoundList& GetPlaying() const { return m_Playing; }
 	const CSoundList& GetStopping() const { return m_Stopping; }
 	CVoiceManager* GetVoiceQueue() const { return m_spVoices; }
+	CSkidSound* GetSkidSound() const { return m_spSkid; }
 
 private:
 	typedef TMap<String, SSoundGroupState> CGroupTable;
@@ -159,6 +168,8 @@ private:
 	Matrix43f m_Listener;
 	Vec3f m_aListenerVelocity[LISTENER_STAGES];
 	Real m_f3DVolumeScale;
+	Vec3f m_vWrapBox;
+	bool m_bWrap = false;
 	CSoundList m_Playing;
 	CSoundList m_Stopping;
 	DBRef m_MusicLeft;

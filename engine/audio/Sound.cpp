@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioManager.h"
+#include "engine/db/DBResource.h"
 #include "engine/core/math/Math.h"
 #include "engine/platform/Platform.h"
 
@@ -39,9 +40,9 @@ CSound::~CSound() {
 
 CSample* CSound::GetSample() const { return m_pRef ? m_pRef->GetSample() : nullptr; }
 
-void CSound::Play(bool bLoop) {
+void CSound::Play(bool bRestart) {
 	m_bStopping = false;
-	m_bLoop = bLoop;
+	m_bRestart = bRestart;
 	if (m_pManager)
 		m_pManager->AddToPlaying(this);
 }
@@ -67,9 +68,9 @@ void CSound::Start() {
 		pSample->m_fCooldownTimer = pSample->GetParams().m_fCooldown;
 	if (CAudioDevice* pDevice = Device()) {
 		pDevice->SetLoop(m_pRef, m_bLoop);
-		pDevice->Play(m_pRef, m_bMusic ? false : m_bLoop);
+		pDevice->Play(m_pRef, m_bRestart && !m_bMusic);
 	}
-	Update(0.0f);
+	ApplyToVoice();
 }
 
 void CSound::StopVoice() {
@@ -113,6 +114,13 @@ bool CSound::HasFinished() const {
 	return IsVoiceStopped();
 }
 
+bool CSound::UsesSample(CDBNode* pNode) const {
+	if (!pNode || !IsKindOf(pNode, &CDBSample::s_ClassDesc))
+		return false;
+	const CSample* pOwn = GetSample();
+	return pOwn && static_cast<CDBSample*>(pNode)->GetObject() == pOwn;
+}
+
 Real CSound::ShapeFade(Real f) {
 	if (f <= 0.0f)
 		return 0.0f;
@@ -129,10 +137,22 @@ void CSound::Update(Real dt) {
 		const Real step = m_fFadeInTime <= INSTANT_FADE ? 1.0f : dt / m_fFadeInTime;
 		m_fFadeLevel = m_fFadeLevel + step < 1.0f ? m_fFadeLevel + step : 1.0f;
 	}
-	if (m_bFreeze)
+	if (m_bFreeze) {
 		m_fCurrentGain = m_fCurrentGain - FREEZE_FALL > 0.0f ? m_fCurrentGain - FREEZE_FALL : 0.0f;
-	else
-		m_fCurrentGain = GetVolume();
+	} else if (m_bLoop && m_bSmooth) {
+		// Loops ease in and out rather than jump, so that level changes
+		// (distance, zones) do not click; a fading loop lets go near silence.
+		m_fCurrentGain += dt * 12.0f * (m_fVolume - m_fCurrentGain);
+		if (m_fCurrentGain < FREEZE_FALL && m_fVolume == 0.0f)
+			m_fCurrentGain = 0.0f;
+	} else {
+		m_fCurrentGain = m_fVolume;
+	}
+	ApplyToVoice();
+	m_fAppliedVolume = m_fCurrentGain;
+}
+
+void CSound::ApplyToVoice() {
 	CAudioDevice* pDevice = Device();
 	const CSample* pSample = GetSample();
 	if (!pDevice || !pSample)
@@ -142,9 +162,83 @@ void CSound::Update(Real dt) {
 	if (!m_bMusic && m_pManager)
 		volume *= m_pManager->GetSfxVolume() * m_pManager->GetMasterVolume();
 	pDevice->SetVolume(m_pRef, Clamp01(volume));
-	pDevice->SetPan(m_pRef, m_fPan);
+	pDevice->SetPan(m_pRef, m_fPan < -1.0f ? -1.0f : (m_fPan > 1.0f ? 1.0f : m_fPan));
 	pDevice->SetPitch(m_pRef, params.m_fPitch + m_fPitchOffset);
-	pDevice->SetFilter(m_pRef, 1.0f, 1.0f);
+	pDevice->SetPitchScale(m_pRef, m_fRate);
+	pDevice->SetFilter(m_pRef, m_afFilter[0], m_afFilter[1]);
+	pDevice->SetLoop(m_pRef, m_bLoop);
+}
+
+// ---- positional sounds ---------------------------------------------------------------------
+
+CSound3D::CSound3D(CSoundRef* pRef, CAudioManager* pManager, const Vec3f& position) : CSound(pRef, pManager) {
+	m_mTransform.SetRow(3, position);
+}
+
+void CSound3D::SetTransform(const Matrix43& transform, Real dt) {
+	if (dt > 0.0f) {
+		const Vec3f from = m_mTransform.Row(3), to = transform.Row(3);
+		const Vec3f u = (m_pManager ? m_pManager->PositionDelta(from, to) : to - from) * (1.0f / dt);
+		Vec3f* stages = m_avVelocity;
+		if (m_fAge > 0.0f) {
+			const Real f = 1.0f - std::pow(0.5f, 60.0f * dt);
+			Vec3f input = u;
+			for (I32 stage = I32(VELOCITY_STAGES) - 1; stage >= 0; --stage) {
+				stages[stage] += (input - stages[stage]) * f;
+				input = stages[stage];
+			}
+		} else {
+			for (Vec3f& v : m_avVelocity)
+				v = u;
+		}
+	} else {
+		for (Vec3f& v : m_avVelocity)
+			v = Vec3f();
+		m_fAge = 0.0f;
+	}
+	m_mTransform = transform;
+	m_fAge += dt;
+}
+
+void CSound3D::Update(Real dt) {
+	const Matrix43 none = Matrix43::Identity();
+	const Matrix43& listener = m_pManager ? m_pManager->GetListener() : none;
+	const Vec3f source = m_mTransform.Row(3), ear = listener.Row(3);
+	const Vec3f r = m_pManager ? m_pManager->PositionDelta(ear, source) : source - ear;
+	const Real d2 = r.LengthSq();
+	const Real R2 = m_fRange * m_fRange;
+	if (!(d2 <= R2)) {
+		m_fVolume = 0.0f;
+		CSound::Update(dt);
+		return;
+	}
+	// A source at the listener has no direction: it sounds straight ahead,
+	// unpanned and at its own rate.
+	const Vec3f n = d2 < 1e-8f ? Vec3f() : r * (1.0f / std::sqrt(d2));
+	const Real invR2 = R2 <= 0.0001f ? 0.0f : 1.0f / R2;
+	const Real a = Clamp01(1.0f - d2 * invR2);
+	const Real inverse = 1.0f - m_fPositionalVolume;
+	const Real scale = m_pManager ? m_pManager->Get3DVolumeScale() : 1.0f;
+	m_fVolume = (1.0f - inverse * inverse) * 0.8f * scale * a;
+	m_fPan = 0.0f;
+	const Real h = m_fFilterBase * (a * a * 0.25f + 0.75f);
+	m_afFilter[0] = m_afFilter[1] = h;
+	if (d2 > 4.0f) {
+		Real s = -(0.5f + (d2 - 4.0f) * 0.5f * invR2) * 1.5f * n.Dot(listener.Row(0));
+		s = s < -1.0f ? -1.0f : (s > 1.0f ? 1.0f : s);
+		if (s < 0.0f)
+			m_afFilter[1] = h * (1.0f + 0.6f * s);
+		else
+			m_afFilter[0] = h * (1.0f - 0.6f * s);
+		m_fPan = s * 0.25f;
+	}
+	const Vec3f listenerVelocity = m_pManager ? m_pManager->GetListenerVelocity() : Vec3f();
+	const Real speedOfSound = m_pManager ? m_pManager->GetInverseSpeedOfSound() : 1.0f / 343.2f;
+	const Real rate = 1.0f - m_fDoppler * speedOfSound * n.Dot(m_avVelocity[0] - listenerVelocity);
+	m_fRate = rate < 0.25f ? 0.25f : (rate > 2.0f ? 2.0f : rate);
+	if (!(m_fRate == m_fRate))
+		m_fRate = 1.0f;
+	CSound::Update(dt);
 }
 
 } // namespace vorn

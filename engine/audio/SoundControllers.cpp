@@ -42,4 +42,27 @@ void CCollisionSound::Update(Real dt) {
 		m_fCountdown -= dt;
 }
 
+void CSkidSound::Update(Real dt) {
+	(void)dt;
+	for (TSmartPtr<SEntry>& spEntry : m_aEntries) {
+		CSound* pSound = spEntry->m_spSound;
+		if (!pSound)
+			continue;
+		if (spEntry->m_bRequested) {
+			if (!pSound->IsPlaying())
+				pSound->Play(false);
+			spEntry->m_bRequested = false;
+		} else if (m_pManager) {
+			m_pManager->StopSoundObject(pSound, RELEASE_FADE);
+		}
+	}
+}
+
+CSkidSound::SEntry* CSkidSound::Add(CSound* pSound) {
+	TSmartPtr<SEntry> spEntry(new SEntry());
+	spEntry->m_spSound = pSound;
+	m_aEntries.Add(spEntry);
+	return spEntry;
+}
+
 } // namespace vorn

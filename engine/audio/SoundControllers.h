@@ -3,9 +3,9 @@
  * is a queue of sounds played one after another (voice lines); the first
  * plays, the others wait. CCollisionSound and CSkidSound are the
  * controllers of impact and skid sounds. The manager makes all three at
- * Init, updates them every frame and releases them at Shutdown; nothing
- * feeds them sounds yet, so they keep their state and do no more than the
- * update describes. Main thread only.
+ * Init, updates them every frame and releases them at Shutdown; nothing in
+ * the engine feeds the impact and skid controllers sounds yet, so they keep
+ * their state and do no more than their updates describe. Main thread only.
  */
 #pragma once
 
@@ -49,16 +49,35 @@ public:
 	Real m_fSpeedHigh = 15.0f;
 };
 
+// Keeps a set of sounds playing while they are asked for every frame.
 class CSkidSound : public CRefObject {
 public:
+	// One sound and whether it was asked for since the last update.
+	struct SEntry : public CRefObject {
+		TSmartPtr<CSound> m_spSound;
+		bool m_bRequested = false;
+	};
+	// The fade of a sound no longer asked for.
+	static constexpr Real RELEASE_FADE = 0.5f;
+
 	explicit CSkidSound(CAudioManager* pManager) : m_pManager(pManager) {}
 
-	// Once per frame after the playing list; no skid sounds play yet.
-	void Update(Real dt) { (void)dt; }
+	// Once per frame after the playing list: an entry asked for plays
+	// (unless it already does) and waits for the next request; one not
+	// asked for is stopped with a fade.
+	void Update(Real dt);
+	// A new entry for the sound; nothing in the engine adds any yet.
+	SEntry* Add(CSound* pSound);
+	static void Request(SEntry* pEntry) {
+		if (pEntry)
+			pEntry->m_bRequested = true;
+	}
+	UI32 GetCount() const { return m_aEntries.GetCount(); }
 	CAudioManager* GetManager() const { return m_pManager; }
 
 private:
 	CAudioManager* m_pManager;
+	TArray<TSmartPtr<SEntry>> m_aEntries;
 };
 
 } // namespace vorn

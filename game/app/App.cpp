@@ -8,7 +8,7 @@
 #include "engine/db/DBExport.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/ResourceManager.h"
-#include "engine/world/SoundActor.h"
+#include "engine/world/sound/SoundActor.h"
 #include "game/app/EngineKinds.h"
 #include "game/app/GraphicsQuality.h"
 #include "game/draw/DBGenbox.h"

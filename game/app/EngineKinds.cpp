@@ -4,7 +4,7 @@
 #include "engine/db/DBKinds.h"
 #include "engine/draw/DBDrawPlate.h"
 #include "engine/scene/DBBlendTree.h"
-#include "engine/world/DBParticleEmitter.h"
+#include "engine/world/particles/DBParticleEmitter.h"
 
 namespace vorn {
 

@@ -13,7 +13,7 @@
 #include "engine/render/Render.h"
 #include "engine/render/TextureManagerVORN.h"
 #include "engine/scene/ResourceManager.h"
-#include "engine/world/ParticleManager.h"
+#include "engine/world/particles/ParticleManager.h"
 #include "engine/world/collision/StaticCollision.h"
 
 namespace vorn {

@@ -8,7 +8,7 @@
 #include "game/app/App.h"
 #include "game/app/AppCommands.h"
 #include "game/app/Profile.h"
-#include "game/ui/PlaySample.h"
+#include "engine/audio/PlaySample.h"
 #include "game/ui/UIStyles.h"
 #include "game/world/GameWorld.h"
 

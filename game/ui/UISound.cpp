@@ -2,7 +2,7 @@
 
 #include "engine/audio/AudioManager.h"
 #include "engine/platform/EngineGameApp.h"
-#include "game/ui/PlaySample.h"
+#include "engine/audio/PlaySample.h"
 
 namespace vorn {
 

@@ -3,7 +3,7 @@
 #include "engine/platform/EngineGameApp.h"
 #include "engine/platform/input/GameTouch.h"
 #include "game/ui/InputDeviceTracker.h"
-#include "game/ui/PlaySample.h"
+#include "engine/audio/PlaySample.h"
 #include "game/ui/UICurves.h"
 
 #include <cmath>

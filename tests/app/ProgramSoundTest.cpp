@@ -101,22 +101,25 @@ TEST(ProgramSound, TheBaseCampMusicCrossfadesToTheWorldMapsWhenTheSquadDeploys) 
 	for (size_t f = start + 70; f < wav.Frames() && cut == size_t(-1); ++f)
 		if (Rms(wav.left, f * FRAME, (f + 1) * FRAME) == 0.0)
 			cut = f;
-	ASSERT_LT(cut + 130, wav.Frames());
+	ASSERT_LT(cut + 140, wav.Frames());
 	const size_t rise = FirstSounding(wav.left, cut);
 	ASSERT_LE(rise, cut + 3);
-	// Three straight ramps of 60 frames, a sixtieth of the tone's level a
-	// frame: the base camp's up, then down, then the world map's up.
-	for (size_t k = 3; k + 6 < 60; k += 3) {
+	// Three ramps of 60 frames, a sixtieth of the tone's level a frame: the
+	// base camp's up, then down, then the world map's up. The music loops,
+	// so its level eases after each ramp (a fifth of the way a frame): once
+	// that settles, about ten frames in, each ramp is straight and four
+	// frames behind.
+	for (size_t k = 12; k + 6 < 60; k += 3) {
 		EXPECT_NEAR((Level(wav, start + k + 3) - Level(wav, start + k)) / base, 3.0 / 60.0, 0.003) << k;
 		EXPECT_NEAR((Level(wav, cut - 60 + k + 3) - Level(wav, cut - 60 + k)) / base, -3.0 / 60.0, 0.003) << k;
 		EXPECT_NEAR((Level(wav, rise + k + 3) - Level(wav, rise + k)) / home, 3.0 / 60.0, 0.003) << k;
 	}
-	// Full levels before the fade-out and after the fade-in.
-	EXPECT_NEAR(Level(wav, start + 62), base, base * 0.03);
+	// Full levels before the fade-out and once the fade-in has settled.
+	EXPECT_NEAR(Level(wav, start + 80), base, base * 0.03);
 	EXPECT_NEAR(Level(wav, cut - 66), base, base * 0.03);
-	EXPECT_LT(Level(wav, cut - 57), base * 0.97);
+	EXPECT_LT(Level(wav, cut - 50), base * 0.97);
 	EXPECT_LT(Level(wav, rise + 54), home * 0.97);
-	EXPECT_NEAR(Level(wav, rise + 63), home, home * 0.03);
+	EXPECT_NEAR(Level(wav, rise + 80), home, home * 0.03);
 	// The base camp's pair is 220 and 330 Hz, the world map's 440 and 550.
 	EXPECT_NEAR(Hz(wav.left, start + 62), 220, 2);
 	EXPECT_NEAR(Hz(wav.right, start + 62), 330, 2);
@@ -159,6 +162,31 @@ TEST(ProgramSound, APlayedSampleIsHeardAtOnceAndItsStopWithoutFadeSilencesIt) {
 	ASSERT_LT(silentFrom, sample.left.size());
 	EXPECT_EQ(Rms(sample.left, silentFrom, sample.left.size()), 0.0);
 	EXPECT_EQ(Rms(sample.right, silentFrom, sample.right.size()), 0.0);
+}
+
+// A looping sound eases in: the base camp's hum rises over its first frames
+// to 1 - 0.8^k of its level at frame k. The mixer ramps a voice's gain
+// across a frame, so the level is read at the frame's end, against the same
+// samples one loop (two seconds, 120 frames) later, where the waveform is
+// the same.
+TEST(ProgramSound, ALoopingHumRisesToItsLevelInsteadOfStartingThere) {
+	std::vector<std::string> played = {"go Basecamp", "playsnd /game.mission.sounds.hum 1 0 0"};
+	std::vector<std::string> quiet = {"go Basecamp", "echo ."};
+	const SWav with = Record("program_hum.wav", "--frames 180", played);
+	const SWav without = Record("program_hum_reference.wav", "--frames 180", quiet);
+	ASSERT_EQ(with.left.size(), without.left.size());
+	std::vector<short> hum;
+	for (size_t i = 0; i < with.left.size(); ++i)
+		hum.push_back(short(with.left[i] - without.left[i]));
+	const size_t heard = FirstSounding(hum);
+	ASSERT_LT(heard + 131, hum.size() / FRAME);
+	constexpr size_t TAIL = 128;
+	for (size_t k = 1; k <= 10; ++k) {
+		const size_t end = (heard + k) * FRAME, loop = 120 * FRAME;
+		const double steady = Rms(hum, end + loop - TAIL, end + loop);
+		ASSERT_GT(steady, 500.0) << k;
+		EXPECT_NEAR(Rms(hum, end - TAIL, end) / steady, 1.0 - std::pow(0.8, double(k)), 0.05) << k;
+	}
 }
 
 // A headless run records the frames it was asked for, at 735 samples each

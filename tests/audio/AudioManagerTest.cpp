@@ -256,6 +256,10 @@ TEST_F(AudioManagerTest, SilentLoopingSoundsComeBackAndSilentOneShotsEnd) {
 	shot.Get()->SetVolume(0.0f);
 	Frame(3);
 	EXPECT_EQ(shot.Get(), nullptr);
+	// The loop eases down from the fifth of its level it rose to in one
+	// frame, lets go below 0.07 five frames on and its voice ends in the
+	// next.
+	Frame(3);
 	ASSERT_NE(loop.Get(), nullptr);
 	EXPECT_TRUE(IsPlaying(loop.Get()));
 	EXPECT_TRUE(loop.Get()->IsVoiceStopped());
@@ -264,7 +268,12 @@ TEST_F(AudioManagerTest, SilentLoopingSoundsComeBackAndSilentOneShotsEnd) {
 	EXPECT_TRUE(loop.Get()->IsPlaying());
 	std::vector<I16> l, r;
 	m_Rig.Render16(512, l, r);
-	EXPECT_GT(Rms(l), 1000.0);
+	const double first = Rms(l);
+	EXPECT_GT(first, 100.0);
+	// Rising again as it eased in at first.
+	Frame(10);
+	m_Rig.Render16(512, l, r);
+	EXPECT_GT(Rms(l), 3.0 * first);
 }
 
 TEST_F(AudioManagerTest, ListenerVelocityFollowsInFourStagesAndDtZeroClearsIt) {

@@ -58,12 +58,15 @@ protected:
 		SSampleParams params;
 		params.m_fVolume = 0.5f;
 		params.m_bLoop = bLoop;
+		// Heard all over the test's few cells.
+		params.m_fRange = 100.0f;
 		params.m_strOutput = String(output);
 		m_Samples.push_back(MakeSample(m_spTone, params));
 		return m_Samples.back();
 	}
 	CSound* Play3D(const char* output, const Vec3f& at, bool bLoop = false) {
 		TSmartPtr<CSound> spSound = m_Manager.CreateSound3D(Sample(output, bLoop), at);
+		spSound->SetVolume(1.0f);
 		spSound->Play(bLoop);
 		return spSound;
 	}
@@ -179,6 +182,7 @@ TEST_F(AudioZonesTest, ASpareBusIsLentAgainOnlyOnceItIsIdle) {
 	m_Manager.StopSoundObject(pFirst, 0.0f);
 	m_Manager.Update(ZONES_DT);
 	TSmartPtr<CSound> spNext = m_Manager.CreateSound3D(Sample("world"), Vec3f(40.0f, 0.0f, 0.0f));
+	spNext->SetVolume(1.0f);
 	spNext->Play(false);
 	// The old zone lets go in this update, but dynamic_0 still rang in the
 	// last render: the new zone takes dynamic_1.
@@ -196,17 +200,20 @@ TEST_F(AudioZonesTest, FrozenSoundsFadePauseAndResume) {
 	CSound* pShot = Play3D("world", Vec3f(0.0f, 0.0f, 0.0f));
 	CSound* pLoop = Play3D("world", Vec3f(0.0f, 0.0f, 1.0f), true);
 	TSmartPtr<CSound> spEnv = m_Manager.CreateSound3D(Sample("env", true), Vec3f(0.0f, 0.0f, 0.0f));
+	spEnv->SetVolume(1.0f);
 	spEnv->Play(true);
 	Frame(10);
 	auto Position = [](CSound* p) { return static_cast<CSoundRefSoft*>(p->GetRef())->m_pVoice->GetPositionFrames(); };
 	m_Zones.SetFrozen(true);
-	// 0.07 less per update: 1.0 falls to 0 in 15 updates.
+	// 0.07 less per update: the shot's 0.8 (a positional sound's full
+	// volume at the listener) falls to 0 in 12 updates, the loops, still
+	// easing up to it, sooner.
 	Frame();
 	EXPECT_TRUE(pShot->m_bFreeze);
 	EXPECT_TRUE(spEnv->m_bFreeze);
-	EXPECT_NEAR(pShot->m_fCurrentGain, 0.93f, 1e-5f);
-	Frame(13);
-	EXPECT_NEAR(pShot->m_fCurrentGain, 0.02f, 1e-5f);
+	EXPECT_NEAR(pShot->m_fCurrentGain, 0.73f, 1e-5f);
+	Frame(10);
+	EXPECT_NEAR(pShot->m_fCurrentGain, 0.03f, 1e-5f);
 	EXPECT_TRUE(pShot->IsPlaying());
 	Frame();
 	EXPECT_EQ(pShot->m_fCurrentGain, 0.0f);

@@ -230,6 +230,8 @@ def db_value(kind: str, value) -> bytes:
         return obj_chunk(b"VEC2", struct.pack("<ff", *value))
     if kind == "vec3":
         return obj_chunk(b"VEC3", struct.pack("<fff", *value))
+    if kind == "argb":
+        return obj_chunk(b"COL4", struct.pack("<ffff", *value))
     raise ValueError(kind)
 
 
@@ -285,6 +287,25 @@ DB_KIND_DEFAULTS.update({
     b"DbTB": DB_BLEND_TREE + [("param", "string", b""), ("snap", "bool", False), ("feedback_max", "bool", False)],
     b"DbTI": DB_BLEND_PLAY + [("sticky", "bool", False)],
 })
+# Particle emitters: their 56 keys in the order the node binds them.
+DB_EMITTER = ([(n, "real", 0.0) for n in ("emit_rate", "duration", "life_time", "scale_up_time", "scale_down_time",
+                                         "fade_in_time", "fade_out_time")]
+              + [("spin_warmup_start_scale", "real", 1.0), ("spin_warmup_speed_threshold", "real", 0.0)]
+              + [(n, "real", 0.0) for n in ("width", "height", "base_width", "base_height", "gravity")]
+              + [("drag", "real", 1.0), ("radius", "real", 0.0), ("bounciness", "real", 1.0),
+                 ("bounce_offset", "real", 0.0), ("windscale", "real", 0.0), ("spark_base_len", "real", 0.0),
+                 ("spark_elasticity", "real", 0.99), ("parent_vel_scale", "real", 0.0),
+                 ("local_offset", "vec3", (0.0, 0.0, 0.0)), ("spherical", "bool", False)]
+              + [(n, "vec3", (0.0, 0.0, 0.0)) for n in ("min_yaw_pitch_radius", "max_yaw_pitch_radius",
+                                                       "min_yaw_pitch_speed", "max_yaw_pitch_speed", "min_position",
+                                                       "max_position", "min_velocity", "max_velocity")]
+              + [(n, "real", 0.0) for n in ("min_angle", "max_angle", "min_angle_velocity", "max_angle_velocity")]
+              + [("color_index", "int", -1), ("color", "argb", (1.0, 1.0, 1.0, 1.0))]
+              + [(n, "bool", False) for n in ("active_when_visible", "disable_when_culled", "local", "size_from_object",
+                                              "rotation_from_velocity", "spark", "spark2", "spark3", "flat", "bounce",
+                                              "normalup", "align_up", "align_up_world")]
+              + [(n, "string", b"") for n in ("material", "box0", "box1", "box2", "box3")])
+DB_KIND_DEFAULTS[b"DBEM"] = DB_EMITTER
 DB_KIND_DEFAULTS = {k: [(n if isinstance(n, bytes) else n.encode(), t, v) for n, t, v in p]
                     for k, p in DB_KIND_DEFAULTS.items()}
 

@@ -7,7 +7,7 @@
 #include "engine/audio/Sound.h"
 #include "engine/audio/AudioDevice.h"
 #include "game/draw/UIAtlasHandles.h"
-#include "game/ui/PlaySample.h"
+#include "engine/audio/PlaySample.h"
 #include "game/ui/UIBox.h"
 #include "game/ui/UIColor.h"
 #include "game/ui/UIFont.h"

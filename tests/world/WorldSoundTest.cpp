@@ -5,7 +5,7 @@
 #include "engine/audio/AudioOutputs.h"
 #include "engine/audio/mixer/AudioDeviceSoft.h"
 #include "engine/db/Database.h"
-#include "engine/world/SoundActor.h"
+#include "engine/world/sound/SoundActor.h"
 #include "game/world/GameWorldMap.h"
 
 #include <gtest/gtest.h>
@@ -35,10 +35,12 @@ TEST(WorldSound, ActorSoundsFollowTheirObjectThroughTheHook) {
 	Matrix43 moved = pObject->GetWorldTransform();
 	moved.SetRow(3, Vec3f(-4.0f, 0.0f, 8.0f));
 	pObject->SetPlacement(moved);
+	pSound->Update(1.0f / 60.0f);
 	ASSERT_TRUE(pSound->GetPosition(at));
 	EXPECT_EQ(at, Vec3f(-4.0f, 0.0f, 8.0f));
 	// Its object gone, the sound stays where it last was.
 	spWorld->RemoveObjectById(pObject->GetId(), 0);
+	pSound->Update(1.0f / 60.0f);
 	ASSERT_TRUE(pSound->GetPosition(at));
 	EXPECT_EQ(at, Vec3f(-4.0f, 0.0f, 8.0f));
 	CAudioManager::SetSoundActorCreator(nullptr);

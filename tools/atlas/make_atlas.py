@@ -4,8 +4,9 @@ PNG texture it names, with the standard library only.
 
     make_atlas.py content FRONTEND_DIR NAMES_INL
         into the folder frontend.bar packs: the loading screen's plate
-        (ui/loading.*), the UI atlas of every name in NAMES_INL
-        (ui/atlas/ui_N.*, see ui_atlas.py), the splash portraits
+        (ui/loading.*), the particles' plate (ui/particles.*), the UI atlas
+        of every name in NAMES_INL (ui/atlas/ui_N.*, see ui_atlas.py), the
+        splash portraits
         (frontend/splash/*.png) and the texture sets' pictures (ui/sets/)
     make_atlas.py fixtures OUTDIR   plate files and image folders for the tests
 
@@ -119,10 +120,37 @@ def loading_pixel(x, y):
     return (0, 0, 0, 0)
 
 
+# The particles' four frames on a 64 x 64 page, named by
+# data/db/ios/particles.hxx.
+PARTICLE_BOXES = [("PARTICLE_SPARK", 0, 0, 32, 32), ("PARTICLE_SMOKE", 32, 0, 32, 32),
+                  ("PARTICLE_DUST", 0, 32, 32, 32), ("PARTICLE_GLOW", 32, 32, 32, 32)]
+
+
+def particle_pixel(x, y):
+    """Round soft frames: a hot white spark, grey smoke, brown dust and a
+    white glow, each fading to transparent at its rim."""
+    cx, cy = (x % 32) - 15.5, (y % 32) - 15.5
+    r = (cx * cx + cy * cy) ** 0.5 / 16.0
+    frame = (y // 32) * 2 + (x // 32)
+    if frame == 0:
+        a = max(0.0, 1.0 - r * 1.6) ** 0.7
+        return (255, 250, 230, int(255 * a))
+    if frame == 1:
+        a = max(0.0, 1.0 - r) ** 1.5
+        return (150, 150, 155, int(200 * a))
+    if frame == 2:
+        a = max(0.0, 1.0 - r) ** 2
+        return (140, 110, 70, int(180 * a))
+    a = max(0.0, 1.0 - r) ** 2
+    return (255, 255, 255, int(255 * a))
+
+
 def write_content(frontend, names_path):
     ui = os.path.join(frontend, "ui")
     write(os.path.join(ui, "loading.plate"), plate_bytes(pixel_boxes(256, 256, LOADING_BOXES), 256, 256))
     write(os.path.join(ui, "loading.png"), png_bytes(256, 256, loading_pixel))
+    write(os.path.join(ui, "particles.plate"), plate_bytes(pixel_boxes(64, 64, PARTICLE_BOXES), 64, 64))
+    write(os.path.join(ui, "particles.png"), png_bytes(64, 64, particle_pixel))
     # The loading screen draws its boxes while the atlas is still loading,
     # so they stay on the loading plate and the atlas leaves them out: every
     # name has one box.

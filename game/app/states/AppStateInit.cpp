@@ -5,7 +5,7 @@
 #include "engine/platform/net/OnlineDevices.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
-#include "engine/world/ParticleManager.h"
+#include "engine/world/particles/ParticleManager.h"
 #include "game/draw/LoadingScreen.h"
 #include "game/app/App.h"
 

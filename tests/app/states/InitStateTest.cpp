@@ -2,7 +2,7 @@
 // plates (and the particle plates) are loaded, the cloud gate, the render
 // gate, the hand-over, and where its loading screen's bar goes.
 #include "engine/db/DBResourceLoaders.h"
-#include "engine/world/ParticleManager.h"
+#include "engine/world/particles/ParticleManager.h"
 #include "game/app/EngineModules.h"
 #include "game/app/states/AppStateInit.h"
 #include "tests/app/states/StateTestPlatform.h"

@@ -13,6 +13,9 @@ node game
 		node sounds
 		{
 			sample bell { string url = "file:sounds/test_tone.wav"; real volume = 1; }
+			// The gate's clank, heard within 40 units of where it sounds.
+			sample clank { string url = "file:sounds/shot.wav"; real volume = 1; real range = 40; }
+			sample hum { string url = "file:sounds/amb_loop.qsn"; real volume = 0.6; bool loop = true; }
 		}
 	}
 }

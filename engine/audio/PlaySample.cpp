@@ -1,4 +1,4 @@
-#include "game/ui/PlaySample.h"
+#include "engine/audio/PlaySample.h"
 
 #include "engine/audio/AudioManager.h"
 

@@ -1,9 +1,0 @@
-#include "engine/world/DBParticleEmitter.h"
-
-namespace vorn {
-
-VORN_DEFINE_DBNODE(CDBParticleEmitter, CDBNode, dbkind::ParticleEmitter);
-
-void RegisterWorldNodeKinds(CDBKindTable& table) { table.Add(&CDBParticleEmitter::s_Creator); }
-
-} // namespace vorn
