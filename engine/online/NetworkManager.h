@@ -109,7 +109,7 @@ public:
 	I32 GetLobbyState() const { return -1; }
 	const String& GetLobbyName() const { return EmptyString(); }
 	const String& GetLocalPlayerName() const { return EmptyString(); }
-	I32 GetRoomState() const { return -1; }
+	virtual I32 GetRoomState() const { return -1; }
 	const String& GetRoomName() const { return EmptyString(); }
 	// "OK" while no error happened.
 	const char* GetLastErrorName() const { return "OK"; }

@@ -17,6 +17,7 @@
 #include "engine/render/IndexBuffer.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/VertexBuffer.h"
+#include "engine/world/collision/Collision.h"
 
 namespace vorn {
 
@@ -69,6 +70,9 @@ public:
 	const SIndexBuffer& GetIndexBuffer() const { return m_IndexBuffer; }
 	UI32 GetLiveCount() const { return m_uiLive; }
 	bool IsInitialised() const { return m_bInitialised; }
+	// The world's collision system, linked weakly: the world owns it.
+	void SetCollision(CCollision* pCollision) { m_Collision = pCollision; }
+	CCollision* GetCollision() const { return m_Collision.Get(); }
 
 private:
 	static UI32 SinIndex(Real fDegrees) { return UI32(I32(fDegrees * 1.4222223f)) & (SIN_TABLE_SIZE - 1); }
@@ -79,6 +83,7 @@ private:
 	SIndexBuffer m_IndexBuffer;
 	Real m_aSin[SIN_TABLE_SIZE] = {};
 	bool m_bInitialised = false;
+	TWeakRef<CCollision> m_Collision;
 };
 
 } // namespace vorn
