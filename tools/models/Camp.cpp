@@ -118,7 +118,12 @@ TSmartPtr<CSGGrid2Culler> BuildCamp(CPolyMesh* pCrate) {
 		c.m_uiFlags = CSGGrid2Culler::CELL_TEST_BOX;
 	}
 	spCamp->SetFollowCamera(true);
-	spCamp->AddChild(Shape("ground", spGround, Matrix43::Identity()));
+	// The culler draws the ground cell by cell from what it collects; the
+	// shape only hands it the mesh and stays hidden, or it would draw the
+	// whole ground a second time.
+	CSGPolyShape* pGround = Shape("ground", spGround, Matrix43::Identity());
+	pGround->SetHidden(true);
+	spCamp->AddChild(pGround);
 	// The first crate stands in the middle over the blob; the others are
 	// strewn by a fixed sequence, turned a little each.
 	UI32 seed = 12345;
