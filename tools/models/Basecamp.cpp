@@ -133,11 +133,8 @@ TSmartPtr<CSGGrid2Culler> BuildBasecampScene(CPolyMesh* pCrate) {
 	spRoot->SetGrid(Vec3f(-HALF, 0, -HALF), Vec3f(HALF, 4, HALF), Vec3f(-HALF, 0, -HALF), CELLS, CELLS, CELL_SIZE,
 		CELL_SIZE, CELLS * CELLS);
 	spRoot->SetFollowCamera(true);
-	// The culler draws the ground cell by cell; the hidden shape only hands
-	// it the mesh.
 	CSGPolyShape* pGround = new CSGPolyShape("ground");
 	pGround->SetMesh(spGround);
-	pGround->SetHidden(true);
 	spRoot->AddChild(pGround);
 	// Crates stacked by the road and along the yard's edge, off the ramp.
 	static const float s_aCrates[][3] = {{-4, -12, 0}, {-1.8f, -12, 20}, {-16, 4, 45}, {-18, 14, 10}, {18, 16, 30},

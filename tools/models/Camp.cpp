@@ -118,12 +118,7 @@ TSmartPtr<CSGGrid2Culler> BuildCamp(CPolyMesh* pCrate) {
 		c.m_uiFlags = CSGGrid2Culler::CELL_TEST_BOX;
 	}
 	spCamp->SetFollowCamera(true);
-	// The culler draws the ground cell by cell from what it collects; the
-	// shape only hands it the mesh and stays hidden, or it would draw the
-	// whole ground a second time.
-	CSGPolyShape* pGround = Shape("ground", spGround, Matrix43::Identity());
-	pGround->SetHidden(true);
-	spCamp->AddChild(pGround);
+	spCamp->AddChild(Shape("ground", spGround, Matrix43::Identity()));
 	// The first crate stands in the middle over the blob; the others are
 	// strewn by a fixed sequence, turned a little each.
 	UI32 seed = 12345;
