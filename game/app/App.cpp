@@ -8,6 +8,7 @@
 #include "engine/db/DBExport.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/ResourceManager.h"
+#include "engine/world/WorldMessage.h"
 #include "engine/world/sound/SoundActor.h"
 #include "game/app/EngineKinds.h"
 #include "game/app/GraphicsQuality.h"
@@ -25,6 +26,7 @@
 #include "game/sim/SimScenario.h"
 #include "game/ui/UIStyles.h"
 #include "game/world/AppRenderMaterial.h"
+#include "game/world/GameObject.h"
 
 #include <chrono>
 #include <thread>
@@ -347,6 +349,10 @@ bool CApp::OnInit() {
 	// The audio manager's companions, and the world's sounds that follow
 	// objects.
 	InstallWorldSounds();
+	// The world's classes, then the game's objects, in the factories every
+	// world reads its objects and messages from.
+	RegisterWorldClasses(m_spDatabase);
+	RegisterGameObjects(m_spDatabase);
 	// Scene streams may hold the game's materials; the game's collision
 	// triangles and culler arrive with the world's collision and scene.
 	if (CResourceManager* pResources = GetResourceManager())

@@ -1,17 +1,56 @@
 #include "game/world/GameObject.h"
 
-#include "game/world/GameWorld.h"
+#include "engine/core/object/ObjectFactory.h"
+#include "engine/db/Database.h"
 
 namespace vorn {
 
-VORN_DEFINE_CLASS(CGameObject, CWorldObject);
+VORN_DEFINE_SERIALIZABLE(CGameObject, CWorldObject, 0, 0, 0, "game_obj");
+
+namespace {
+
+// The world map's markers are plain game objects under a type of their own.
+constinit TObjectCreator<CGameObject> s_MapObjectCreator(0, 0, 0, "game_obj_map");
+
+} // namespace
+
+void RegisterGameObjects(CDatabase* pDatabase) {
+	CObjectFactory* pFactory = pDatabase ? pDatabase->GetFactory("worldobject") : nullptr;
+	if (!pFactory)
+		return;
+	pFactory->Register(&CGameObject::s_Creator);
+	pFactory->Register(&s_MapObjectCreator);
+}
+
+bool CGameObject::Setup() {
+	if (!CWorldObject::Setup())
+		return false;
+	m_spModel = MakeRef<CSGNode>(m_def.GetName().GetText());
+	return true;
+}
+
+void CGameObject::SetFromLocator(const CWorldLocator* pLocator) {
+	CWorldObject::SetFromLocator(pLocator);
+	if (pLocator)
+		SetTransform(pLocator->m_transform);
+}
+
+CSGNode* CGameObject::GetNode() const {
+	CSGObject* pModel = m_spModel;
+	return IsKindOf(pModel, &CSGNode::s_ClassDesc) ? static_cast<CSGNode*>(pModel) : nullptr;
+}
+
+void CGameObject::SetTransform(const Matrix43& transform) {
+	if (CSGNode* pNode = GetNode())
+		pNode->SetTransform(transform);
+}
 
 void CGameObject::SetTransform(const Matrix33& rotation, const Vec3f& position) {
 	Matrix43 transform;
 	for (int i = 0; i < 3; ++i)
 		transform.SetRow(i, rotation.Row(i));
 	transform.SetRow(3, position);
-	SetPlacement(transform);
+	SetTransform(transform);
 }
 
 Matrix33 CGameObject::GetRotation() const {
@@ -20,10 +59,6 @@ Matrix33 CGameObject::GetRotation() const {
 	for (int i = 0; i < 3; ++i)
 		rotation.SetRow(i, world.Row(i));
 	return rotation;
-}
-
-TSmartPtr<CWorldObject> CGameWorld::NewObject(const DBRef& definition, I32 id) {
-	return TSmartPtr<CWorldObject>(new CGameObject(id, definition));
 }
 
 } // namespace vorn

@@ -1,23 +1,32 @@
 /*
- * GameObject.h: CGameObject, a world object of the game. Game worlds make
- * their objects of this class (CGameWorld::NewObject), so code that moves
- * objects (the campaign's map markers) tests for it before it sets a
+ * GameObject.h: CGameObject, a world object of the game. The "worldobject"
+ * factory makes it for the definition types "game_obj" and "game_obj_map"
+ * (RegisterGameObjects); Setup gives it its model, an empty scene node named
+ * after its definition and placed at its locator. Code that moves objects
+ * (the campaign's map markers) tests for this class before it sets a
  * transform. For now it has no collision body: setting the transform only
- * places the object. Owned by its world; others keep weak links. Main
+ * places the model. Owned by its world; others keep weak links. Main
  * thread only.
  */
 #pragma once
 
+#include "engine/scene/SGSpatial.h"
 #include "engine/world/World.h"
 
 namespace vorn {
 
-class CGameObject : public CWorldObject {
-	VORN_DECLARE_CLASS()
-public:
-	CGameObject(I32 id, const DBRef& definition) : CWorldObject(id, definition) {}
+class CDatabase;
 
-	void SetTransform(const Matrix43& transform) { SetPlacement(transform); }
+class CGameObject : public CWorldObject {
+	VORN_DECLARE_SERIALIZABLE(CGameObject)
+public:
+	bool Setup() override;
+	// The name, then the locator's transform as the model's placement.
+	void SetFromLocator(const CWorldLocator* pLocator) override;
+
+	// The model as a scene node; null before Setup and after its release.
+	CSGNode* GetNode() const;
+	void SetTransform(const Matrix43& transform);
 	// Rows 0 to 2 of the rotation are the axes; the third is the forward axis.
 	void SetTransform(const Matrix33& rotation, const Vec3f& position);
 	Matrix33 GetRotation() const;
@@ -32,5 +41,8 @@ public:
 private:
 	bool m_bStateOn = true;
 };
+
+// The game's object classes in the database's "worldobject" factory.
+void RegisterGameObjects(CDatabase* pDatabase);
 
 } // namespace vorn

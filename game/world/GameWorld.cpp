@@ -8,7 +8,7 @@ VORN_DEFINE_CLASS(CGameWorld, CWorld);
 
 CGameWorld::CGameWorld()
 	: m_spLocators(MakeRef<CDBGameLocatorContainer>()), m_spEffects(MakeRef<CGameEffects>()),
-	  m_spLights(MakeRef<CGameLights>()), m_spFlow(MakeRef<CFlowMachine>()), m_spSceneRoot(MakeRef<CSGGroup>("root")),
+	  m_spLights(MakeRef<CGameLights>()), m_spFlow(MakeRef<CFlowMachine>()),
 	  m_spCamera(MakeRef<CSGCamera>()), m_spFreeCamera(MakeRef<CUICameraFree>()), m_spUICamera(MakeRef<CUICameraSG>()) {
 	// A world always has a camera to draw through, with or without a level.
 	const CPlatform* pPlatform = Platform();
@@ -22,11 +22,22 @@ bool CGameWorld::Init(const DBRef& level) {
 	if (!level.IsValid())
 		return false;
 	m_Level = level;
+	const DBRef environment = level.FindChild("environment");
+	if (!CWorld::Init(environment.IsValid() ? environment : level))
+		return false;
 	m_TileMap.Load(level);
 	static const String s_strNone;
 	const CDBAudioPreset* pPreset = CDBAudioPreset::Find(level.GetString("default_audio_preset", s_strNone));
 	m_AudioZones.Init(this, AUDIO_ZONE_COUNT, pPreset ? pPreset->GetId() : 0, AUDIO_ZONE_CELL);
 	InitLevelObjects();
+	return true;
+}
+
+bool CGameWorld::BuildScene() {
+	if (CWorld::BuildScene())
+		return m_spSceneRoot != nullptr;
+	m_spSceneRoot = MakeRef<CSGGroup>("root");
+	m_pObjectGroup = m_spSceneRoot;
 	return true;
 }
 

@@ -45,9 +45,14 @@ public:
 	CGameWorld();
 	~CGameWorld() override;
 
-	// Keeps the level node, loads its tile map and sets up the mix zones
-	// with the level's "default_audio_preset"; false without a level.
-	virtual bool Init(const DBRef& level);
+	// Keeps the level node, sets up the engine world from the level's
+	// "environment" (the level itself when it has none), loads its tile map
+	// and sets up the mix zones with the level's "default_audio_preset";
+	// false without a level.
+	bool Init(const DBRef& level) override;
+	// The engine world's scene; a level without one gets an empty group as
+	// both scene root and object group.
+	bool BuildScene() override;
 
 	UI32 GetAudioPresetId(Real x, Real z) const override;
 	CAudioZones& GetAudioZones() { return m_AudioZones; }
@@ -69,7 +74,6 @@ public:
 	CGameEffects& GetEffects() { return *m_spEffects; }
 	CGameLights& GetLights() { return *m_spLights; }
 	CFlowMachine& GetFlowMachine() { return *m_spFlow; }
-	CSGGroup* GetSceneRoot() const { return m_spSceneRoot; }
 	const TArray<CSGAnimation*>& GetAnimations() const { return m_aAnimations; }
 	// An object of the locator's definition at its place, kept as its live
 	// object; nothing when it is spawned, or marked "noauto" while
@@ -139,17 +143,12 @@ public:
 	bool IsHighlighted(const CGameObject* pObject) const;
 
 protected:
-	// ---- objects (GameObject.cpp) ----
-	// Game worlds make game objects (CGameObject).
-	TSmartPtr<CWorldObject> NewObject(const DBRef& definition, I32 id) override;
-
 	DBRef m_Level;
 	CTileMap m_TileMap;
 	TSmartPtr<CDBGameLocatorContainer> m_spLocators;
 	TSmartPtr<CGameEffects> m_spEffects;
 	TSmartPtr<CGameLights> m_spLights;
 	TSmartPtr<CFlowMachine> m_spFlow;
-	TSmartPtr<CSGGroup> m_spSceneRoot;
 	TArray<CSGAnimation*> m_aAnimations;
 	I32 m_aiSignals[256] = {};
 	I32 m_aiFactions[11][11] = {};

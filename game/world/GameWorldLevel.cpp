@@ -35,15 +35,15 @@ void CGameWorld::SpawnLocator(db::CDBGameLocator* pLocator, bool bSkipNoAuto) {
 		return;
 	CWorldLocator place;
 	place.m_strName = pLocator->GetName();
-	place.m_vPosition = pLocator->GetPosition();
-	pLocator->SetLiveObject(CreateObject(pLocator->GetObjectDefinition(), place, -1, 0));
+	place.m_transform.SetRow(3, pLocator->GetPosition());
+	pLocator->SetLiveObject(CreateObject(pLocator->GetObjectDefinition(), &place, LOCAL_ID));
 }
 
 void CGameWorld::DespawnLocator(db::CDBGameLocator* pLocator) {
 	if (!pLocator)
 		return;
 	if (CWorldObject* pObject = pLocator->GetLiveObject())
-		RemoveObjectById(pObject->GetId(), 0);
+		RemoveObjectById(pObject->GetId());
 	pLocator->SetLiveObject(nullptr);
 }
 

@@ -3,6 +3,7 @@
 // their replies (golden, line ends kept) and what they did to the world, the
 // sounds and the profile; registration in the table's order; and the same
 // commands without a world.
+#include "engine/db/DBResource.h"
 #include "game/app/InGameCommands.h"
 #include "game/app/Profile.h"
 #include "game/world/GameWorld.h"
@@ -37,6 +38,7 @@ struct InGameCommandsTest : ::testing::Test {
 	InGameCommandsTest() : commands(app) {
 		const DBRef root = app.GetDatabase()->GetRoot();
 		root.GetOrCreateChild("defs").GetOrCreateChild("door").SetI32("hp", 1);
+		root.GetOrCreateChild("defs").GetOrCreateChild("door").SetString("type", "game_obj");
 		root.GetOrCreateChild("fx").GetOrCreateChild("sparks").SetI32("count", 4);
 		root.GetOrCreateChild("snd").GetOrCreateChild("bang").SetI32("volume", 1);
 		root.GetOrCreateChild("platform").GetOrCreateChild("url").SetString("rategame", "https://example.org/rate");
@@ -69,7 +71,16 @@ struct InGameCommandsTest : ::testing::Test {
 			pInstance->SetClip(clip);
 			gate->AddAnimation(pInstance);
 		}
-		world->GetSceneRoot()->AddChild(gate);
+		// The world builds its scene from the level's, as a stage's does.
+		TSmartPtr<CSGGroup> scene = MakeRef<CSGGroup>("scene");
+		scene->AddChild(gate);
+		const DBRef environment = level.FindChild("environment");
+		TSmartPtr<CDBResource> resource(new CDBResource());
+		resource->SetName("scene");
+		resource->SetObject(scene);
+		(environment.IsValid() ? environment : level).AddChild(DBRef(resource.Get()), false);
+		RegisterWorldClasses(level.GetDatabase());
+		RegisterGameObjects(level.GetDatabase());
 		EXPECT_TRUE(world->Init(level));
 		commands.SetWorld(world);
 		RegisterInGameCommands(app, commands);

@@ -128,8 +128,13 @@ public:
 	}
 	void SetSquadLocation(const Vec2f& location) { DBRef(Squad()).SetVec2("location", location); }
 	// An empty world map: no locators, every cell in tile zone 0.
+	// A world map set up on a level of this database, whose factories know
+	// the game's objects, as the application's are.
 	void RegisterWorldMap() {
+		RegisterWorldClasses(&m_Db);
+		RegisterGameObjects(&m_Db);
 		m_spMap = MakeRef<CGameWorldMap>();
+		EXPECT_TRUE(m_spMap->Init(m_Db.GetRoot().GetOrCreateChild("world_map")));
 		m_spSim->OnWorldMapCreated(m_spMap);
 	}
 

@@ -8,6 +8,8 @@
 #include "game/world/GameWorld.h"
 #include "tests/platform/TempRoots.h"
 
+#include "tests/world/WorldFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -102,12 +104,12 @@ TEST(GameWorldView, TheViewFocusIsWhereTheViewRayMeetsTheGround) {
 }
 
 TEST(GameWorldView, HighlightsAreWeakLinksAndTheListTakesEachObjectOnce) {
-	TSmartPtr<CDatabase> spDb(new CDatabase());
-	const DBRef def = spDb->GetRoot().GetOrCreateChild("crate");
-	TSmartPtr<CGameWorld> spWorld = MakeRef<CGameWorld>();
+	TSmartPtr<CDatabase> spDb = test::MakeWorldDatabase();
+	const DBRef def = test::MakeDefinition(spDb, "crate");
+	TSmartPtr<CGameWorld> spWorld = test::MakeInitialisedWorld<CGameWorld>(spDb);
 	CWorldLocator at;
-	CGameObject* pA = static_cast<CGameObject*>(spWorld->CreateObject(def, at, -1, 0));
-	CGameObject* pB = static_cast<CGameObject*>(spWorld->CreateObject(def, at, -1, 0));
+	CGameObject* pA = static_cast<CGameObject*>(spWorld->CreateObject(def, &at, CWorld::LOCAL_ID));
+	CGameObject* pB = static_cast<CGameObject*>(spWorld->CreateObject(def, &at, CWorld::LOCAL_ID));
 	ASSERT_TRUE(pA && pB);
 	EXPECT_TRUE(pA->IsStateOn()); // objects start intact
 
@@ -120,7 +122,7 @@ TEST(GameWorldView, HighlightsAreWeakLinksAndTheListTakesEachObjectOnce) {
 	EXPECT_TRUE(spWorld->IsHighlighted(pB));
 
 	// A removed object reads as null wherever it was highlighted.
-	spWorld->RemoveObjectById(pB->GetId(), 0);
+	spWorld->RemoveObjectById(pB->GetId());
 	EXPECT_EQ(spWorld->GetHighlightAt(0), nullptr);
 	EXPECT_EQ(spWorld->GetHighlightAt(5), nullptr);
 

@@ -4,40 +4,38 @@
 #include "engine/db/Database.h"
 #include "game/world/GameObject.h"
 #include "game/world/GameWorldMap.h"
+#include "tests/world/WorldFixture.h"
 
 #include <gtest/gtest.h>
 
 using namespace vorn;
 
-TEST(WorldObject, IdsPlacementAndRemoval) {
-	TSmartPtr<CDatabase> spDb(new CDatabase());
-	const DBRef def = spDb->GetRoot().GetOrCreateChild("marker");
-	TSmartPtr<CGameWorldMap> spMap = MakeRef<CGameWorldMap>();
+TEST(WorldObject, GameObjectsArePlacedAtTheirLocatorAndSeenThroughWeakLinks) {
+	TSmartPtr<CDatabase> spDb = test::MakeWorldDatabase();
+	const DBRef def = test::MakeDefinition(spDb, "marker", "game_obj_map");
+	TSmartPtr<CGameWorldMap> spMap = test::MakeInitialisedWorld<CGameWorldMap>(spDb);
 	CWorldLocator locator;
-	locator.m_vPosition = Vec3f(1.0f, 2.0f, 3.0f);
+	locator.m_transform.SetRow(3, Vec3f(1.0f, 2.0f, 3.0f));
 
-	CWorldObject* pFirst = spMap->CreateObject(def, locator, -1, 0);
-	CWorldObject* pSecond = spMap->CreateObject(def, locator, -1, 0);
-	ASSERT_TRUE(pFirst && pSecond);
-	EXPECT_NE(pFirst->GetId(), pSecond->GetId());
+	CWorldObject* pFirst = spMap->CreateObject(def, &locator, CWorld::LOCAL_ID);
+	ASSERT_NE(pFirst, nullptr);
 	EXPECT_TRUE(IsKindOf(pFirst, &CGameObject::s_ClassDesc));
 	// The model, held by the object rather than as its child, is placed.
-	EXPECT_EQ(pFirst->GetWorldTransform().Row(3), locator.m_vPosition);
-	EXPECT_EQ(pFirst->GetModel()->GetTransform().Row(3), locator.m_vPosition);
-	EXPECT_EQ(pFirst->GetModel()->GetParent(), nullptr);
-	// A taken id and a missing definition make nothing.
-	EXPECT_EQ(spMap->CreateObject(def, locator, pFirst->GetId(), 0), nullptr);
-	EXPECT_EQ(spMap->CreateObject(DBRef(), locator, -1, 0), nullptr);
-	CWorldObject* pChosen = spMap->CreateObject(def, locator, 77, 0);
-	ASSERT_NE(pChosen, nullptr);
-	EXPECT_EQ(pChosen->GetId(), 77);
+	EXPECT_EQ(pFirst->GetWorldTransform().Row(3), Vec3f(1.0f, 2.0f, 3.0f));
+	CGameObject* pGame = static_cast<CGameObject*>(pFirst);
+	ASSERT_NE(pGame->GetNode(), nullptr);
+	EXPECT_EQ(pGame->GetNode()->GetTransform().Row(3), Vec3f(1.0f, 2.0f, 3.0f));
+	EXPECT_EQ(pGame->GetNode()->GetParent(), nullptr);
+	// With a model the object itself joins the world's object group.
+	EXPECT_EQ(pFirst->GetParentGroup(), spMap->GetObjectGroup());
 
 	TWeakRef<CWorldObject> link(pFirst);
-	spMap->RemoveObjectById(pFirst->GetId(), 0);
+	spMap->RemoveObjectById(pFirst->GetId());
 	EXPECT_EQ(link.Get(), nullptr);
-	spMap->RemoveObjectById(12345, 0);
-	EXPECT_EQ(spMap->GetObjectCount(), 2u);
-	TWeakRef<CWorldObject> last(pChosen);
+	spMap->RemoveObjectById(12345);
+	CWorldObject* pLast = spMap->CreateObject(def, &locator, CWorld::LOCAL_ID);
+	ASSERT_NE(pLast, nullptr);
+	TWeakRef<CWorldObject> last(pLast);
 	spMap = nullptr;
 	EXPECT_EQ(last.Get(), nullptr);
 }

@@ -7,6 +7,7 @@
 #include "engine/db/Database.h"
 #include "engine/world/sound/SoundActor.h"
 #include "game/world/GameWorldMap.h"
+#include "tests/world/WorldFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +17,13 @@ using namespace vorn::tilemap;
 TEST(WorldSound, ActorSoundsFollowTheirObjectThroughTheHook) {
 	CAudioManager manager;
 	TSmartPtr<CSample> spSample(new CSample());
-	TSmartPtr<CDatabase> spDb(new CDatabase());
-	TSmartPtr<CGameWorldMap> spWorld = MakeRef<CGameWorldMap>();
+	TSmartPtr<CDatabase> spDb = test::MakeWorldDatabase();
+	TSmartPtr<CGameWorldMap> spWorld = test::MakeInitialisedWorld<CGameWorldMap>(spDb);
 	CWorldLocator locator;
-	locator.m_vPosition = Vec3f(1.0f, 2.0f, 3.0f);
-	CWorldObject* pObject = spWorld->CreateObject(spDb->GetRoot().GetOrCreateChild("crate"), locator, -1, 0);
-	ASSERT_NE(pObject, nullptr);
+	locator.m_transform.SetRow(3, Vec3f(1.0f, 2.0f, 3.0f));
+	CWorldObject* pCreated = spWorld->CreateObject(test::MakeDefinition(spDb, "crate"), &locator, CWorld::LOCAL_ID);
+	ASSERT_TRUE(IsKindOf(pCreated, &CGameObject::s_ClassDesc));
+	CGameObject* pObject = static_cast<CGameObject*>(pCreated);
 	CAudioManager::SetSoundActorCreator(nullptr);
 	EXPECT_EQ(manager.CreateSoundActor(spSample, pObject).Get(), nullptr);
 	InstallWorldSounds();
@@ -34,12 +36,12 @@ TEST(WorldSound, ActorSoundsFollowTheirObjectThroughTheHook) {
 	EXPECT_EQ(at, Vec3f(1.0f, 2.0f, 3.0f));
 	Matrix43 moved = pObject->GetWorldTransform();
 	moved.SetRow(3, Vec3f(-4.0f, 0.0f, 8.0f));
-	pObject->SetPlacement(moved);
+	pObject->SetTransform(moved);
 	pSound->Update(1.0f / 60.0f);
 	ASSERT_TRUE(pSound->GetPosition(at));
 	EXPECT_EQ(at, Vec3f(-4.0f, 0.0f, 8.0f));
 	// Its object gone, the sound stays where it last was.
-	spWorld->RemoveObjectById(pObject->GetId(), 0);
+	spWorld->RemoveObjectById(pObject->GetId());
 	pSound->Update(1.0f / 60.0f);
 	ASSERT_TRUE(pSound->GetPosition(at));
 	EXPECT_EQ(at, Vec3f(-4.0f, 0.0f, 8.0f));

@@ -1,9 +1,13 @@
 #include "tools/models/Basecamp.h"
 
+#include "engine/core/math/Quaternion.h"
 #include "engine/render/Render.h"
+#include "engine/scene/AnimationData.h"
+#include "engine/scene/SGAnimation.h"
 #include "engine/scene/SGLeaves.h"
 #include "engine/scene/SGPolyShape.h"
 #include "tools/models/Camp.h"
+#include "tools/models/MeshModels.h"
 #include "engine/world/collision/StaticCollision.h"
 
 #include <cmath>
@@ -66,6 +70,55 @@ TSmartPtr<CStaticCollision> BuildCollision() {
 	return spCollision;
 }
 
+Matrix43 At(float x, float y, float z) {
+	Matrix43 m = Matrix43::Identity();
+	m.SetRow(3, Vec3f(x, y, z));
+	return m;
+}
+
+// The yard's gate: a door hung at its hinge that the clip "open" swings a
+// quarter turn about the vertical in 30 frames.
+TSmartPtr<CSGAnimation> BuildGate() {
+	TSmartPtr<CPolyMesh> spLeaf = BuildBox(Vec3f(1.5f, 1.2f, 0.1f), Vec3f(1.5f, 1.2f, 0), 0xFF6A4A2Eu);
+	if (!spLeaf)
+		return nullptr;
+	TSmartPtr<CSGAnimation> spGate = MakeRef<CSGAnimation>("gate");
+	spGate->SetTransform(At(-3, 0, 23));
+	CSGNode* pDoor = new CSGNode("door");
+	CSGPolyShape* pLeaf = new CSGPolyShape("door_leaf");
+	pLeaf->SetMesh(spLeaf);
+	pDoor->AddChild(pLeaf);
+	spGate->AddChild(pDoor);
+	constexpr UI32 FRAMES = 30;
+	TSmartPtr<CAnimationData> spClip = MakeRef<CAnimationData>();
+	spClip->m_fRate = 30;
+	spClip->m_uiFrameCount = FRAMES;
+	CAnimationData::SChannel* pChannel =
+		spClip->AddChannel("ROTATION", CAnimationData::TYPE_QUAT, CAnimationData::CHANNEL_SPHERICAL, 1);
+	pChannel->m_aTargets[0].m_strName = String("door");
+	UI32 at = 0;
+	for (UI32 f = 0; f < FRAMES; ++f) {
+		const double half = 90.0 * double(f) / double(FRAMES - 1) * 3.14159265358979323846 / 360.0;
+		for (float c : {0.0f, float(std::sin(half)), 0.0f, float(std::cos(half))})
+			pChannel->m_aData[at++] = c;
+	}
+	CAnimationInstance* pOpen = new CAnimationInstance("open");
+	pOpen->SetClip(spClip);
+	pOpen->m_uiPlayMode = CAnimationInstance::MODE_ONCE;
+	if (!spGate->AddAnimation(pOpen))
+		delete pOpen;
+	return spGate;
+}
+
+// A placement naming the object definition the level spawns there.
+CSGMetaRef* Placement(const char* name, const char* reference, const Matrix43& at) {
+	CSGMetaRef* pRef = new CSGMetaRef();
+	pRef->SetName(name);
+	pRef->m_strReference = reference;
+	pRef->SetTransform(at);
+	return pRef;
+}
+
 } // namespace
 
 TSmartPtr<CSGGrid2Culler> BuildBasecampScene(CPolyMesh* pCrate) {
@@ -99,6 +152,36 @@ TSmartPtr<CSGGrid2Culler> BuildBasecampScene(CPolyMesh* pCrate) {
 		pShape->SetTransform(m);
 		spRoot->AddChild(pShape);
 	}
+	// Placements the level spawns its objects at; the stored one, under a
+	// hidden group, only when the level asks for hidden ones too.
+	spRoot->AddChild(Placement("crate_1", "crate", At(8, 0, -16)));
+	spRoot->AddChild(Placement("crate_2", "crate", At(10, 0, -16)));
+	CSGNode* pStore = new CSGNode("store");
+	pStore->SetHidden(true);
+	pStore->AddChild(Placement("crate_3", "crate", At(12, 0, -16)));
+	spRoot->AddChild(pStore);
+	// The shed's collision: a box only for collision, hidden once built, and
+	// a visible collider that keeps its own place.
+	CSGNode* pShed = new CSGNode("shed");
+	pShed->SetTransform(At(-16, 0, -16));
+	CSGSpatial* pBox = new CSGSpatial("BoxCollision");
+	pBox->SetTransform(At(0, 1, 0));
+	pBox->m_Box.m_vExtent = Vec3f(2, 1, 2);
+	pBox->SetUInt("vorn_eCollisionType", COLLISION_BOX);
+	pBox->SetBool("vorn_bSolid", true);
+	pBox->SetBool("vorn_bTestObjects", true);
+	pShed->AddChild(pBox);
+	CSGSpatial* pCollider = new CSGSpatial("collider");
+	pCollider->SetTransform(At(0, 1, 3));
+	pCollider->m_Box.m_vExtent = Vec3f(0.5f, 0.5f, 0.5f);
+	pCollider->SetUInt("vorn_eCollisionType", COLLISION_SPHERE);
+	pCollider->SetBool("vorn_bIntersectionOnly", true);
+	pShed->AddChild(pCollider);
+	spRoot->AddChild(pShed);
+	TSmartPtr<CSGAnimation> spGate = BuildGate();
+	if (!spGate)
+		return nullptr;
+	spRoot->AddChild(spGate);
 	// A culler keeps spatial children only: the collision node stands in a
 	// node of its own.
 	CSGNode* pStatic = new CSGNode("static");

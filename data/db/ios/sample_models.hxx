@@ -58,8 +58,10 @@ node models
 		real speed_min = 0;
 		real speed_max = 1;
 	}
-	// The base camp: for now its static collision (ground, ramp, the ramp's
-	// side, a boulder) under a collision node; its meshes come later.
+	// The base camp: a grid culler over its ground and crates, the
+	// placements its stage spawns objects at, the shed's collision nodes,
+	// the gate with its clip "open", and its static collision (ground, ramp,
+	// the ramp's side, a boulder) under a collision node.
 	res basecamp
 	{
 		string url = "file:models/samples/basecamp.qdc";

@@ -47,7 +47,7 @@ CSimEvent::~CSimEvent() {
 	CSimulation* pSim = pMarker ? Simulation() : nullptr;
 	CGameWorldMap* pMap = pSim && pSim->HasCampaign() ? pSim->GetWorldMap() : nullptr;
 	if (pMap)
-		pMap->RemoveObjectById(pMarker->GetId(), 0);
+		pMap->RemoveObjectById(pMarker->GetId());
 }
 
 CSimulation* CSimEvent::Simulation() const { return GetOperativeSimulation(); }

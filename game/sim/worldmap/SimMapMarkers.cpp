@@ -42,8 +42,8 @@ DBRef ResolveDefinition(CSimulation* pSim, const String& path) {
 CWorldLocator MakeLocator(const char* name, const Vec2f& location) {
 	CWorldLocator locator;
 	locator.m_strName = String(name);
-	locator.m_uiFlags |= 1;
-	locator.m_vPosition = CGameWorldMap::MapToWorld(location, 0.0f);
+	locator.m_uiValue |= 1;
+	locator.m_transform.SetRow(3, CGameWorldMap::MapToWorld(location, 0.0f));
 	return locator;
 }
 
@@ -104,10 +104,10 @@ String CSimSquad::GetMarkerDefinition(UI32 index) const {
 void CSimSquad::RemoveMapMarkers() {
 	if (CGameWorldMap* pMap = WorldMap(MarkerSimulation())) {
 		if (CWorldObject* pBase = m_BaseMarker.Get())
-			pMap->RemoveObjectById(pBase->GetId(), 0);
+			pMap->RemoveObjectById(pBase->GetId());
 		for (UI32 i = 0; i < m_aMemberMarkers.GetCount(); ++i)
 			if (CWorldObject* pMember = m_aMemberMarkers[i].Get())
-				pMap->RemoveObjectById(pMember->GetId(), 0);
+				pMap->RemoveObjectById(pMember->GetId());
 	}
 	m_BaseMarker.Reset();
 	m_aMemberMarkers.RemoveAll();
@@ -121,7 +121,7 @@ void CSimSquad::SpawnMapMarkers() {
 		return;
 	const CWorldLocator locator = MakeLocator("squad_marker", m_vLocation);
 	// Made hidden: the first travel frame shows them in place.
-	CWorldObject* pBase = pMap->CreateObject(ResolveDefinition(pSim, String(kBaseMarker)), locator, -1, 0);
+	CWorldObject* pBase = pMap->CreateObject(ResolveDefinition(pSim, String(kBaseMarker)), &locator, CWorld::LOCAL_ID);
 	m_BaseMarker = pBase;
 	if (pBase)
 		pBase->SetHidden(true);
@@ -130,7 +130,7 @@ void CSimSquad::SpawnMapMarkers() {
 		const String path = GetMarkerDefinition(i);
 		if (path.IsEmpty())
 			continue;
-		CWorldObject* pMember = pMap->CreateObject(ResolveDefinition(pSim, path), locator, -1, 0);
+		CWorldObject* pMember = pMap->CreateObject(ResolveDefinition(pSim, path), &locator, CWorld::LOCAL_ID);
 		if (!pMember)
 			continue;
 		pMember->SetHidden(true);
@@ -176,7 +176,7 @@ void CSimSquad::UpdateMapMarkers(Real32 fDt) {
 			continue;
 		char aName[32];
 		snprintf(aName, sizeof(aName), "pos_%u%u", count, i + 1);
-		CSGNode* pModel = pBase->GetModel();
+		CSGNode* pModel = pBase->GetNode();
 		if (!pModel)
 			continue;
 		pModel->UpdateDirtyTransforms();
@@ -195,7 +195,7 @@ void CSimEvent::SpawnMapMarker() {
 	CGameWorldMap* pMap = pSim && pSim->HasCampaign() ? pSim->GetWorldMap() : nullptr;
 	if (CWorldObject* pOld = m_MapMarker.Get()) {
 		if (pMap)
-			pMap->RemoveObjectById(pOld->GetId(), 0);
+			pMap->RemoveObjectById(pOld->GetId());
 	}
 	m_MapMarker.Reset();
 	if (!pMap)
@@ -206,7 +206,7 @@ void CSimEvent::SpawnMapMarker() {
 	const DBRef definition = IsValidSimId(GetMarker())
 								 ? ResolveDefinition(pSim, String("/game.object.map_marker.") + GetMarker())
 								 : DBRef();
-	m_MapMarker = pMap->CreateObject(definition, locator, -1, 0);
+	m_MapMarker = pMap->CreateObject(definition, &locator, CWorld::LOCAL_ID);
 }
 
 // ---- the simulation's respawn ------------------------------------------------------------------

@@ -383,7 +383,7 @@ TEST_F(SimEventTest, TheNoGoodOptionAndHarmlessCampTests) {
 
 TEST_F(SimEventTest, AnEventTakesItsMapMarkerWithIt) {
 	w.m_Db.GetRoot().GetOrCreateChild("game").GetOrCreateChild("object").GetOrCreateChild("map_marker").GetOrCreateChild(
-		"map_poi_facility_a");
+		"map_poi_facility_a").SetString("type", "game_obj_map");
 	w.RegisterWorldMap();
 	CSimEvent* pEvent = w.MakeTravelEvent("ruins");
 	pEvent->SpawnMapMarker();

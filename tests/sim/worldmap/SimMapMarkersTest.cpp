@@ -27,26 +27,27 @@ Matrix43 Translation(float x, float y, float z) {
 // attachment points for two figures, pos_22 nested under a moved node.
 class CRecordingWorldMap : public CGameWorldMap {
 public:
-	CWorldObject* CreateObject(const DBRef& definition, const CWorldLocator& locator, I32 id, UI32 flags) override {
-		CWorldObject* pObject = CGameWorldMap::CreateObject(definition, locator, id, flags);
-		m_Log += "create " + std::string(definition.GetName().GetText()) + " at " + locator.m_strName.GetText() +
-				 " flags " + std::to_string(locator.m_uiFlags) + (pObject ? "\n" : " failed\n");
-		if (pObject && definition.GetName() == String("map_squad_base")) {
+	CWorldObject* CreateObject(const DBRef& definition, const CWorldLocator* pLocator, UI32 id) override {
+		CWorldObject* pObject = CGameWorldMap::CreateObject(definition, pLocator, id);
+		m_Log += "create " + std::string(definition.GetName().GetText()) + " at " + pLocator->m_strName.GetText() +
+				 " flags " + std::to_string(pLocator->m_uiValue) + (pObject ? "\n" : " failed\n");
+		CSGNode* pModel = IsKindOf(pObject, &CGameObject::s_ClassDesc) ? static_cast<CGameObject*>(pObject)->GetNode() : nullptr;
+		if (pModel && definition.GetName() == String("map_squad_base")) {
 			CSGSpatial* pFirst = new CSGSpatial("pos_21");
 			pFirst->SetTransform(Translation(0.5f, 0.0f, 0.0f));
-			pObject->GetModel()->AddChild(pFirst);
+			pModel->AddChild(pFirst);
 			CSGNode* pArm = new CSGNode("arm");
 			pArm->SetTransform(Translation(0.0f, 0.25f, 0.0f));
 			CSGSpatial* pSecond = new CSGSpatial("pos_22");
 			pSecond->SetTransform(Translation(-0.5f, 0.0f, 0.0f));
 			pArm->AddChild(pSecond);
-			pObject->GetModel()->AddChild(pArm);
+			pModel->AddChild(pArm);
 		}
 		return pObject;
 	}
-	void RemoveObjectById(I32 id, UI32 flags) override {
+	void RemoveObjectById(UI32 id) override {
 		m_Log += "remove " + std::to_string(id) + "\n";
-		CGameWorldMap::RemoveObjectById(id, flags);
+		CGameWorldMap::RemoveObjectById(id);
 	}
 	std::string m_Log;
 };
@@ -60,13 +61,17 @@ protected:
 			"map_marker");
 		for (const char* name : {"map_squad_base", "map_squad_soldier", "map_squad_scout", "map_squad_scientist",
 								 "map_squad_tourist", "map_dp"})
-			markers.GetOrCreateChild(name);
+			markers.GetOrCreateChild(name).SetString("type", "game_obj_map");
+		RegisterWorldClasses(&w.m_Db);
+		RegisterGameObjects(&w.m_Db);
 		DBRef(w.Squad()).SetVec2("location", Vec2f(100, 50));
 	}
 	~SimMapMarkersTest() override { w.m_spSim->OnWorldMapCreated(nullptr); }
 
 	void WithWorldMap() {
 		m_spMap = MakeRef<CRecordingWorldMap>();
+		ASSERT_TRUE(m_spMap->Init(w.m_Db.GetRoot().GetOrCreateChild("world_map")));
+		ASSERT_TRUE(m_spMap->Init(w.m_Db.GetRoot().GetOrCreateChild("world_map")));
 		// The new world spawns every marker; the tests spawn their own.
 		w.m_spSim->OnWorldMapCreated(m_spMap);
 		w.Squad()->RemoveMapMarkers();
@@ -115,8 +120,8 @@ TEST_F(SimMapMarkersTest, BaseMarkerAndOneFigurePerKnownRoleHiddenUntilTheFirstU
 	EXPECT_EQ(Base()->GetPosition(), place);
 	// Each figure sits on its attachment point, nested nodes included.
 	Matrix43 first, second;
-	ASSERT_TRUE(SG::GetWorldTransform(Base()->GetModel(), "pos_21", first));
-	ASSERT_TRUE(SG::GetWorldTransform(Base()->GetModel(), "pos_22", second));
+	ASSERT_TRUE(SG::GetWorldTransform(Base()->GetNode(), "pos_21", first));
+	ASSERT_TRUE(SG::GetWorldTransform(Base()->GetNode(), "pos_22", second));
 	EXPECT_EQ(Figure(0)->GetWorldTransform(), first);
 	EXPECT_EQ(Figure(1)->GetWorldTransform(), second);
 	EXPECT_NEAR(Figure(1)->GetPosition().y, 0.25f, 1e-6f);

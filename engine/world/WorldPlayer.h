@@ -1,0 +1,51 @@
+/*
+ * WorldPlayer.h: the two other kinds a world files by id besides its
+ * objects. A player (CWorldPlayer, made by the "worldplayer" factory) is
+ * updated and prepared for rendering by the world every frame; an entity
+ * (CWorldEntity) only receives messages addressed to its id. The engine
+ * derives nothing from them; the game does. Held by the world's id table.
+ */
+#pragma once
+
+#include "engine/core/containers/Link.h"
+#include "engine/core/object/Serializable.h"
+#include "engine/core/reflection/MetaData.h"
+#include "engine/core/reflection/MetaData.h"
+#include "engine/db/DBRef.h"
+
+namespace vorn {
+
+class CWorld;
+class CWorldMsg;
+
+class CWorldPlayer : public CMetaData, public TDoubleLink<CWorldPlayer> {
+	VORN_DECLARE_CLASS()
+public:
+	// Definition, id and world are stored before it runs; false discards the
+	// player.
+	virtual bool Setup() { return true; }
+	virtual void OnReleased() {}
+	virtual void OnWorldMessage(CWorldMsg& msg) { (void)msg; }
+	virtual void Update(Real dt) { (void)dt; }
+	virtual void PrepareRender() {}
+
+	UI32 GetId() const { return m_uiId; }
+	CWorld* GetWorld() const { return m_pWorld; }
+	const DBRef& GetDef() const { return m_def; }
+
+	DBRef m_def;
+	UI32 m_uiId = 0;
+	CWorld* m_pWorld = nullptr;
+};
+
+class CWorldEntity : public CSerializable {
+	VORN_DECLARE_CLASS()
+public:
+	// 0: the entity has no id and is never filed.
+	virtual UI32 GetId() const = 0;
+	virtual void OnWorldMessage(CWorldMsg& msg) { (void)msg; }
+
+	CWorld* m_pWorld = nullptr;
+};
+
+} // namespace vorn

@@ -1,0 +1,34 @@
+// A database whose factories know the world's and the game's classes, and a
+// game world set up on a plain level node of it (no scene: the world gets
+// an empty root of its own).
+#pragma once
+
+#include "engine/db/Database.h"
+#include "engine/world/WorldMessage.h"
+#include "game/world/GameObject.h"
+
+#include <gtest/gtest.h>
+
+namespace vorn::test {
+
+inline TSmartPtr<CDatabase> MakeWorldDatabase() {
+	TSmartPtr<CDatabase> spDb(new CDatabase());
+	RegisterWorldClasses(spDb);
+	RegisterGameObjects(spDb);
+	return spDb;
+}
+
+// An object definition of the given world-object type.
+inline DBRef MakeDefinition(CDatabase* pDb, const char* pszName, const char* pszType = "game_obj") {
+	DBRef def = pDb->GetRoot().GetOrCreateChild(pszName);
+	def.SetString("type", pszType);
+	return def;
+}
+
+template <class TWorld> TSmartPtr<TWorld> MakeInitialisedWorld(CDatabase* pDb, const char* pszLevel = "level") {
+	TSmartPtr<TWorld> spWorld = MakeRef<TWorld>();
+	EXPECT_TRUE(spWorld->Init(pDb->GetRoot().GetOrCreateChild(pszLevel)));
+	return spWorld;
+}
+
+} // namespace vorn::test
