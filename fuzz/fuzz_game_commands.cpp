@@ -3,10 +3,13 @@
 // and signed forms, huge floats, paths, ";" and quotes, on a small level or
 // on a world that failed to initialise. Must hold: no crash, and the bundle
 // keeps its files as they were.
+#include "engine/db/DBResource.h"
 #include "engine/db/console/DBConsole.h"
 #include "engine/platform/Platform.h"
 #include "game/app/App.h"
 #include "game/app/InGameCommands.h"
+#include "engine/world/WorldMessage.h"
+#include "game/world/GameObject.h"
 #include "game/world/GameWorld.h"
 #include "fuzz/FuzzHelpers.h"
 
@@ -62,10 +65,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 		CAnimationInstance* pOpen = new CAnimationInstance("open");
 		pOpen->SetClip(spClip);
 		spGate->AddAnimation(pOpen);
-		spWorld->GetSceneRoot()->AddChild(spGate);
-		// A level, or a world whose initialisation failed.
-		if ((steer.Next() & 1) && spWorld->Init(MakeLevel(app)))
-			commands.SetWorld(spWorld);
+		// A level whose scene holds the gate, or a world whose initialisation
+		// failed (and so has no scene).
+		if (steer.Next() & 1) {
+			const DBRef level = MakeLevel(app);
+			TSmartPtr<CSGGroup> spScene = MakeRef<CSGGroup>("scene");
+			spScene->AddChild(spGate);
+			TSmartPtr<CDBResource> spResource(new CDBResource());
+			spResource->SetName("scene");
+			spResource->SetObject(spScene);
+			const DBRef environment = level.FindChild("environment");
+			(environment.IsValid() ? environment : level).AddChild(DBRef(spResource.Get()), false);
+			RegisterWorldClasses(level.GetDatabase());
+			RegisterGameObjects(level.GetDatabase());
+			if (spWorld->Init(level))
+				commands.SetWorld(spWorld);
+		}
 		RegisterInGameCommands(app, commands);
 		CDBConsole console(&app.GetConsole());
 		for (int lines = 0; lines < 8 && steer.More(); ++lines) {
