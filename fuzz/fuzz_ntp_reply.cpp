@@ -51,7 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	const bool valid = vorn::VORNInternetTimer::ReadReply(datagram.data(), vorn::UI32(size), expected);
 	if (valid && size < vorn::VORNInternetTimer::NTP_PACKET_SIZE)
 		__builtin_trap();
-	timer.DidReceiveData(timer.GetSocket(), datagram.data(), vorn::UI32(size), *timer.GetSocket()->GetHostAddress());
+	// The host's address arrives with the socket's start on a later poll; the
+	// timer reads only the bytes.
+	const vorn::SSocketAddress from {"127.0.0.1", LocalSink()};
+	timer.DidReceiveData(timer.GetSocket(), datagram.data(), vorn::UI32(size), from);
 	if (timer.GetWaitingDelegate() != nullptr || second.m_iCalls != 0)
 		__builtin_trap();
 	if (first.m_iCalls != (valid ? 1 : 0) || (valid && first.m_iLast != expected))
