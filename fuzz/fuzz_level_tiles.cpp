@@ -7,7 +7,7 @@
 #include "engine/db/DBNode.h"
 #include "engine/db/DBRef.h"
 #include "engine/db/Database.h"
-#include "game/world/TileMap.h"
+#include "game/world/tilemap/TileMap.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Reads the input as the blob of a level's tile map, then asks the loaded
 // map the distance queries that path finding asks.
 #include "engine/core/io/MemoryStream.h"
-#include "game/world/TileMap.h"
+#include "game/world/tilemap/TileMap.h"
 
 #include <cstddef>
 #include <cstdint>

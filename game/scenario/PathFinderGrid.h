@@ -13,7 +13,7 @@
 #include "engine/core/object/Memory.h"
 #include "engine/core/math/FastMath.h"
 #include "engine/core/math/Vector.h"
-#include "game/world/TileMap.h"
+#include "game/world/tilemap/TileMap.h"
 
 namespace vorn {
 

@@ -20,7 +20,7 @@
 #include "game/world/GameEffects.h"
 #include "game/world/GameLocator.h"
 #include "game/world/GameObject.h"
-#include "game/world/TileMap.h"
+#include "game/world/tilemap/TileMap.h"
 #include "game/world/UICameras.h"
 
 namespace vorn {

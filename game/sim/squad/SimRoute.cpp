@@ -11,7 +11,7 @@
 #include "game/sim/squad/SimSquadPath.h"
 #include "game/sim/Simulation.h"
 #include "game/world/GameWorldMap.h"
-#include "game/world/TileMap.h"
+#include "game/world/tilemap/TileMap.h"
 
 #include <cmath>
 

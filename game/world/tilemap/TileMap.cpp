@@ -1,4 +1,4 @@
-#include "game/world/TileMap.h"
+#include "game/world/tilemap/TileMap.h"
 
 #include "engine/core/object/Memory.h"
 #include "engine/core/io/StreamReader.h"

@@ -3,7 +3,7 @@
 #include "engine/core/io/MemoryStream.h"
 #include "engine/db/DBRef.h"
 #include "engine/db/Database.h"
-#include "game/world/TileMap.h"
+#include "game/world/tilemap/TileMap.h"
 
 #include <gtest/gtest.h>
 

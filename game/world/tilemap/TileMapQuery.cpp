@@ -1,5 +1,5 @@
 // The distance-field queries and rebuild of the tile map.
-#include "game/world/TileMap.h"
+#include "game/world/tilemap/TileMap.h"
 
 #include "engine/core/math/FastMath.h"
 
