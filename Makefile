@@ -25,7 +25,7 @@ run: deps
 # errors; then the optimised program that `make run` ships plays the example
 # scripts against their golden transcripts. ctest fails when no test matches.
 # The two sanitizer builds compile their sources in batches (VORN_UNITY),
-# which roughly halves what they cost; the release build is the one `make run`
+# which cuts their compile time to some two fifths; the release build is the one `make run`
 # uses and stays unbatched like every developer's own build.
 test: deps test-asan test-tsan test-release
 
