@@ -15,6 +15,7 @@
 #include "engine/db/console/DBConsole.h"
 #include "engine/platform/EngineGameApp.h"
 #include "engine/platform/Platform.h"
+#include "tests/TestPaths.h"
 #include "tests/audio/AudioTestRig.h"
 
 #include "bench/AudioPieceReport.h"

@@ -14,6 +14,7 @@
 #include "game/app/App.h"
 #include "game/sim/content/SimTags.h"
 #include "game/sim/Simulation.h"
+#include "tests/TestPaths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,7 +39,7 @@ void BM_BaseCampRound(benchmark::State& state) {
 	CApp app;
 	app.Init();
 	if (!app.HasCompiledDatabase()) {
-		state.SkipWithError("no content build at " VORN_CONTENT_DIR);
+		state.SkipWithError((std::string("no content build at ") + VORN_CONTENT_DIR).c_str());
 		return;
 	}
 	GetMathDevice()->Seed(1);

@@ -16,6 +16,7 @@
 #include "engine/db/Database.h"
 #include "engine/platform/Platform.h"
 #include "game/app/App.h"
+#include "tests/TestPaths.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -217,7 +218,7 @@ const SContentData& Content() {
 void BM_ReadNodeFromMemoryContent(benchmark::State& state) {
 	const SContentData& c = Content();
 	if (c.m_Qdb.empty()) {
-		state.SkipWithError("no content build at " VORN_CONTENT_DIR);
+		state.SkipWithError((std::string("no content build at ") + VORN_CONTENT_DIR).c_str());
 		return;
 	}
 	for (auto _ : state) {
@@ -236,7 +237,7 @@ void BM_ReadNodeFromMemoryContent(benchmark::State& state) {
 void BM_ZlibUncompressContent(benchmark::State& state) {
 	const SContentData& c = Content();
 	if (c.m_Qdb.empty()) {
-		state.SkipWithError("no content build at " VORN_CONTENT_DIR);
+		state.SkipWithError((std::string("no content build at ") + VORN_CONTENT_DIR).c_str());
 		return;
 	}
 	std::vector<byte> out(c.m_Qdb.size());

@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include "FlexTokens.h"
+#include "tests/TestPaths.h"
 
 #include <cstdio>
 #include <fstream>
@@ -56,7 +57,7 @@ std::vector<std::string> MakeSource(int lineCount) {
 
 // The world-map stage the content build generates, cut into lines with their LF.
 std::vector<std::string> WorldmapSource() {
-	std::ifstream file(VORN_GENERATED_DIR "/missions/data/exported/Worldmap/worldmap.hxx", std::ios::binary);
+	std::ifstream file(std::string(VORN_GENERATED_DIR) + "/missions/data/exported/Worldmap/worldmap.hxx", std::ios::binary);
 	std::vector<std::string> lines;
 	std::string line;
 	while (std::getline(file, line))

@@ -19,6 +19,7 @@
 #include "engine/render/metal/MetalShaderLibrary.h"
 #include "engine/render/metal/RenderMETAL.h"
 #include "engine/render/shader/ShaderFactory.h"
+#include "tests/TestPaths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -122,7 +123,7 @@ SGLFunctions MakeNullTable() {
 // the screen's target.
 class CBenchPlatform : public CPlatform {
 public:
-	CBenchPlatform() : CPlatform(VORN_SOURCE_DIR "/data/bar/shaders", VORN_SOURCE_DIR "/data/bar/shaders") {
+	CBenchPlatform() : CPlatform(vorn::test::SourcePath("/data/bar/shaders"), vorn::test::SourcePath("/data/bar/shaders")) {
 		GetSettings().m_iScreenWidth = 1024;
 		GetSettings().m_iScreenHeight = 768;
 	}

@@ -16,6 +16,7 @@
 #include "game/draw/Draw2D.h"
 #include "game/draw/FontSetup.h"
 #include "bench/QuadFloor.h"
+#include "tests/TestPaths.h"
 #include "tests/render/gles/GLTestContext.h"
 
 #include <GLES2/gl2.h>

@@ -28,6 +28,7 @@
 #include "game/ui/UIAppHost.h"
 #include "game/ui/UIButtonCtrl.h"
 #include "bench/QuadFloor.h"
+#include "tests/TestPaths.h"
 #include "tests/render/gles/GLTestContext.h"
 
 #include <GLES2/gl2.h>
@@ -162,7 +163,7 @@ struct SScene {
 		SetUIAppHost(m_pApp.get());
 		m_pResolver = std::make_unique<CGenboxResolver>(m_spBoxes.Get());
 		SetDBBoxResolver(m_pResolver.get());
-		std::ifstream in(VORN_SOURCE_DIR "/data/bar/data/data/db/uigame.hxx", std::ios::binary);
+		std::ifstream in(vorn::test::SourcePath("/data/bar/data/data/db/uigame.hxx"), std::ios::binary);
 		const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 		CDBConsole console(m_pApp->m_spDatabase, 0);
 		console.Execute(source.c_str());

@@ -17,6 +17,7 @@
 #include "game/sim/Simulation.h"
 #include "game/sim/stations/SimStation.h"
 #include "game/ui/UITutorialDirector.h"
+#include "tests/TestPaths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -87,7 +88,7 @@ struct SCamp {
 std::unique_ptr<SCamp> StartCamp(benchmark::State& state) {
 	std::unique_ptr<SCamp> camp(new SCamp());
 	if (!camp->Start()) {
-		state.SkipWithError("no content build at " VORN_CONTENT_DIR ", or no hint of the day");
+		state.SkipWithError((std::string("no content build at ") + VORN_CONTENT_DIR + ", or no hint of the day").c_str());
 		return nullptr;
 	}
 	return camp;

@@ -8,6 +8,7 @@
 #include "game/app/App.h"
 #include "game/app/AppCommands.h"
 #include "fuzz/FuzzHelpers.h"
+#include "tests/TestPaths.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,7 +30,7 @@ const char* const kArgs[] = {"/", ".", "/game.current", "/game.current.world", "
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-	static const std::filesystem::path s_Bundle = VORN_SOURCE_DIR "/tests/fixtures";
+	static const std::filesystem::path s_Bundle = vorn::test::SourcePath("/tests/fixtures");
 	static const std::string s_Before = fuzz::DescribeFolder(s_Bundle);
 	const std::filesystem::path documents = std::filesystem::temp_directory_path() / "vorn_fuzz_app_commands";
 	std::filesystem::remove_all(documents);

@@ -8,6 +8,7 @@
 #include "engine/platform/Platform.h"
 #include "game/app/save/AppSave.h"
 #include "fuzz/FuzzHelpers.h"
+#include "tests/TestPaths.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -47,7 +48,7 @@ public:
 
 class CCloudPlatform : public CPlatform {
 public:
-	CCloudPlatform(const std::string& documents) : CPlatform(VORN_SOURCE_DIR "/tests/fixtures", documents.c_str()) {}
+	CCloudPlatform(const std::string& documents) : CPlatform(vorn::test::SourcePath("/tests/fixtures"), documents.c_str()) {}
 	CCloudDevice* GetCloudDevice() override { return &m_Cloud; }
 	CRecordingCloud m_Cloud;
 };

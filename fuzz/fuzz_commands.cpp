@@ -15,6 +15,7 @@
 #include "game/app/App.h"
 #include "game/sim/Simulation.h"
 #include "fuzz/FuzzHelpers.h"
+#include "tests/TestPaths.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -68,7 +69,7 @@ struct SWorld {
 	std::vector<std::string> m_Names;
 
 	SWorld()
-		: m_Documents(MakeDocuments()), m_Platform(VORN_SOURCE_DIR "/tests/fixtures", m_Documents.c_str()),
+		: m_Documents(MakeDocuments()), m_Platform(vorn::test::SourcePath("/tests/fixtures"), m_Documents.c_str()),
 		  m_Snapshot(0, true, 4096) {
 		// The start-up registers the application's commands.
 		if (!m_App.Init())

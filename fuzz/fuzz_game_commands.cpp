@@ -12,6 +12,7 @@
 #include "game/world/GameObject.h"
 #include "game/world/GameWorld.h"
 #include "fuzz/FuzzHelpers.h"
+#include "tests/TestPaths.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -47,7 +48,7 @@ DBRef MakeLevel(CApp& app) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-	static const std::filesystem::path s_Bundle = VORN_SOURCE_DIR "/tests/fixtures";
+	static const std::filesystem::path s_Bundle = vorn::test::SourcePath("/tests/fixtures");
 	static const std::string s_Before = fuzz::DescribeFolder(s_Bundle);
 	const std::filesystem::path documents = std::filesystem::temp_directory_path() / "vorn_fuzz_game_commands";
 	std::filesystem::remove_all(documents);

@@ -25,8 +25,9 @@ export CCACHE_DIR="$scratch/ccache"
 mkdir -p "$CCACHE_DIR"
 
 run() {
-  # Both runs clone to the same path: the tests compile their source and
-  # fixture folders in, so a clone elsewhere recompiles the test units.
+  # Both runs clone to the same path: CMake's batches of sources in the
+  # test builds name their sources by absolute path, so a clone elsewhere
+  # recompiles them (unbatched builds share the cache between clones).
   local label=$1 dir="$scratch/vorn"
   rm -rf "$dir"
   git clone -q "$src" "$dir"

@@ -3,6 +3,7 @@
 // game commands' effects on the saves, the profile, the state machine and
 // the services.
 #include "game/app/App.h"
+#include "tests/TestPaths.h"
 #include "tests/app/states/StateTestPlatform.h"
 #include "tests/app/VornRun.h"
 
@@ -75,7 +76,7 @@ TEST_F(AppCommandsTest, TheDevelopmentAndNavigationRepliesMatchTheTranscript) {
 	std::string transcript;
 	for (const char* line : lines)
 		transcript += std::string("> ") + line + "\r\n" + Run(line);
-	const std::string goldenPath = VORN_SOURCE_DIR "/tests/golden/app/commands.txt";
+	const std::string goldenPath = vorn::test::SourcePath("/tests/golden/app/commands.txt");
 	std::ifstream in(goldenPath, std::ios::binary);
 	const std::string golden((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 	if (transcript != golden)

@@ -7,6 +7,7 @@
 #include "game/app/EngineModules.h"
 #include "game/world/AppRenderMaterial.h"
 #include "engine/scene/ResourceManager.h"
+#include "tests/TestPaths.h"
 #include "tests/app/save/SaveTestPlatform.h"
 #include "tests/app/VornRun.h"
 
@@ -163,7 +164,7 @@ TEST(AppStartup, HelpListsTheApplicationsCommandsInOrderWithTheirHelpTexts) {
 	ASSERT_TRUE(app.Init());
 	CConsoleCapture capture(app.GetConsole());
 	app.GetConsole().Execute("HELP");
-	const std::string golden = ReadWhole(VORN_SOURCE_DIR "/tests/golden/app/help.txt");
+	const std::string golden = ReadWhole(vorn::test::SourcePath("/tests/golden/app/help.txt"));
 	ASSERT_FALSE(golden.empty());
 	// The engine's own commands come first; the application's close the list.
 	ASSERT_GE(capture.m_Text.size(), golden.size());

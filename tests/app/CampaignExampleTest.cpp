@@ -4,6 +4,7 @@
 // story missions won, the story's acts and a faction's ending with its outro.
 // The transcript is the golden one but for the save-slot summary's date.
 // The sample content also passes the sanity check without a complaint.
+#include "tests/TestPaths.h"
 #include "tests/app/VornRun.h"
 
 #include <gtest/gtest.h>

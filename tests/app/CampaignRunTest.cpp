@@ -1,5 +1,6 @@
 // The vorn program on the sample content: a new campaign started with
 // --campaign answers "sim" command lines, as the README shows.
+#include "tests/TestPaths.h"
 #include "tests/app/VornRun.h"
 
 #include <gtest/gtest.h>

@@ -8,6 +8,7 @@
 #include "engine/platform/EngineGameApp.h"
 #include "engine/platform/Platform.h"
 #include "game/app/EngineModules.h"
+#include "tests/TestPaths.h"
 #include "tests/app/VornRun.h"
 #include "tests/platform/TempRoots.h"
 

@@ -3,6 +3,7 @@
 // content, prints the whole transcript in tests/golden/examples. The random
 // source is seeded, so the transcript is the same at every run but for the
 // save-slot summary's date, which is the clock's: the golden file holds a mask in its place.
+#include "tests/TestPaths.h"
 #include "tests/app/VornRun.h"
 
 #include <gtest/gtest.h>

@@ -6,6 +6,7 @@
 #include "engine/db/Database.h"
 #include "engine/render/RenderEffect.h"
 #include "game/app/GraphicsQuality.h"
+#include "tests/TestPaths.h"
 #include "tests/app/states/StateTestPlatform.h"
 #include "tests/app/VornRun.h"
 #include "tests/draw/DrawRecorder.h"
@@ -338,7 +339,7 @@ TEST(GraphicsQualityApp, AHalfResolutionRunOfTheBaseCampWritesAFullSizeScreensho
 	ASSERT_EQ(set.exitCode, 0) << set.output;
 	const std::string shot = roots.Documents() + "/basecamp.tga";
 	const test::SRun run = test::RunVorn("--headless --documents " + documents + " " +
-		test::Quoted(VORN_SOURCE_DIR "/examples/headless_basecamp.txt") + " --screenshot " + test::Quoted(shot));
+		test::Quoted(vorn::test::SourcePath("/examples/headless_basecamp.txt")) + " --screenshot " + test::Quoted(shot));
 	EXPECT_EQ(run.exitCode, 0) << run.output;
 	EXPECT_NE(run.output.find("string mission = \"Basecamp\""), std::string::npos) << run.output;
 	std::vector<unsigned char> frame = ReadTGA(shot);

@@ -1,5 +1,6 @@
 // The program headless: the example script starts the base camp through
 // the start-up state, LOAD and the stage, prints the stage record and ends.
+#include "tests/TestPaths.h"
 #include "tests/app/VornRun.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@ namespace vorn {
 namespace {
 
 TEST(HeadlessStage, TheExampleScriptReachesTheBaseCampAndPrintsItsRecord) {
-	const test::SRun run = test::RunVorn("--headless " + test::Quoted(VORN_SOURCE_DIR "/examples/headless_basecamp.txt"));
+	const test::SRun run = test::RunVorn("--headless " + test::Quoted(vorn::test::SourcePath("/examples/headless_basecamp.txt")));
 	EXPECT_EQ(run.exitCode, 0) << run.output;
 	EXPECT_NE(run.output.find("string world = \"Basecamp\""), std::string::npos) << run.output;
 	EXPECT_NE(run.output.find("string mission = \"Basecamp\""), std::string::npos) << run.output;
@@ -29,7 +30,7 @@ int FramesRun(const std::string& output) {
 // The frames a run is given count from the end of its scripts; the
 // screenshot is taken once they have run.
 TEST(HeadlessStage, TheFramesAskedForRunAfterTheScript) {
-	const std::string script = test::Quoted(VORN_SOURCE_DIR "/examples/headless_basecamp.txt");
+	const std::string script = test::Quoted(vorn::test::SourcePath("/examples/headless_basecamp.txt"));
 	const std::string shot = test::Quoted(test::BuildFolder() + "headless_after_script.tga");
 	int frames[2] = {-1, -1};
 	for (int i = 0; i < 2; ++i) {
@@ -45,7 +46,7 @@ TEST(HeadlessStage, TheFramesAskedForRunAfterTheScript) {
 }
 
 TEST(HeadlessStage, TheInGameExampleFindsNoGhostQueuesItsAchievementAndEnds) {
-	const test::SRun run = test::RunVorn("--headless " + test::Quoted(VORN_SOURCE_DIR "/examples/headless_ingame.txt"));
+	const test::SRun run = test::RunVorn("--headless " + test::Quoted(vorn::test::SourcePath("/examples/headless_ingame.txt")));
 	EXPECT_EQ(run.exitCode, 0) << run.output;
 	const size_t smite = run.output.find("smite : Spawnpoint ghost not found.");
 	const size_t queued = run.output.find("node_greater tqv_survive_ambush");

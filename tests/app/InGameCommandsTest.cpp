@@ -7,6 +7,7 @@
 #include "game/app/InGameCommands.h"
 #include "game/app/Profile.h"
 #include "game/world/GameWorld.h"
+#include "tests/TestPaths.h"
 #include "tests/app/VornRun.h"
 #include "tests/app/states/StateTestPlatform.h"
 
@@ -116,7 +117,7 @@ TEST_F(InGameCommandsTest, TheRepliesMatchTheTranscript) {
 	std::string transcript;
 	for (const char* line : lines)
 		transcript += std::string("> ") + line + "\r\n" + Run(line);
-	const std::string goldenPath = VORN_SOURCE_DIR "/tests/golden/app/ingame_commands.txt";
+	const std::string goldenPath = vorn::test::SourcePath("/tests/golden/app/ingame_commands.txt");
 	std::ifstream in(goldenPath, std::ios::binary);
 	const std::string golden((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 	if (transcript != golden)

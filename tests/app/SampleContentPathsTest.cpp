@@ -5,6 +5,7 @@
 // one that evacuation advances exist too.
 #include "engine/platform/Platform.h"
 #include "game/app/App.h"
+#include "tests/TestPaths.h"
 #include "tests/app/VornRun.h"
 #include "tests/platform/TempRoots.h"
 
@@ -18,7 +19,7 @@ namespace vorn {
 namespace {
 
 std::set<std::string> ReadPathList() {
-	std::ifstream in(VORN_SOURCE_DIR "/tests/app/sample_content_paths.txt");
+	std::ifstream in(vorn::test::SourcePath("/tests/app/sample_content_paths.txt"));
 	std::set<std::string> paths;
 	std::string line;
 	while (std::getline(in, line))

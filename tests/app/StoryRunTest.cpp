@@ -9,6 +9,7 @@
 #include "game/sim/worldmap/SimEvent.h"
 #include "game/sim/mail/SimMail.h"
 #include "game/sim/squad/SimSquad.h"
+#include "tests/TestPaths.h"
 #include "tests/app/VornRun.h"
 #include "tests/platform/TempRoots.h"
 
@@ -98,7 +99,7 @@ TEST(StoryRun, TheSampleStoryRunsFromTheFirstActToExploration) {
 // Stage names become file paths: surrounding spaces go, anything but a plain
 // identifier is refused and leaves the request as it was.
 TEST(StoryRun, StageRequestsTakePlainNamesOnly) {
-	CPlatform platform(VORN_SOURCE_DIR "/tests/fixtures", VORN_SOURCE_DIR "/tests/fixtures");
+	CPlatform platform(vorn::test::SourcePath("/tests/fixtures"), vorn::test::SourcePath("/tests/fixtures"));
 	CApp app;
 	const DBRef current = app.GetDatabase()->GetRoot().GetOrCreateChild("game").GetOrCreateChild("current");
 	app.GoToStage(String("  Worldmap  "));

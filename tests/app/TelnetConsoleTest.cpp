@@ -7,6 +7,7 @@
 #include "engine/platform/net/TelnetDeviceIOS.h"
 #include "engine/platform/Platform.h"
 #include "game/app/EngineModules.h"
+#include "tests/TestPaths.h"
 #include "tests/platform/TempRoots.h"
 
 #include <gtest/gtest.h>

@@ -7,6 +7,7 @@
  */
 #pragma once
 
+#include "tests/TestPaths.h"
 #include "tests/platform/TempRoots.h"
 
 #include <cstdio>

@@ -8,6 +8,7 @@
 #include "game/sim/content/SimEventData.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/content/SimMapZone.h"
+#include "tests/TestPaths.h"
 #include "tests/app/VornRun.h"
 
 #include <gtest/gtest.h>

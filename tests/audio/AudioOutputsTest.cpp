@@ -10,6 +10,7 @@
 #include "engine/audio/effects/ReverbEffect.h"
 #include "engine/db/Database.h"
 #include "engine/db/console/DBConsole.h"
+#include "tests/TestPaths.h"
 #include "tests/audio/AudioTestRig.h"
 
 #include <gtest/gtest.h>
@@ -100,13 +101,13 @@ protected:
 } // namespace
 
 TEST_F(AudioOutputsTest, ContentOutputsGiveTheGoldenBusTree) {
-	const DBRef outputs = Load(ReadText(VORN_SOURCE_DIR "/data/db/ios/audio.hxx"));
+	const DBRef outputs = Load(ReadText(vorn::test::SourcePath("/data/db/ios/audio.hxx")));
 	ASSERT_FALSE(outputs.IsNull());
 	SetupAudioOutputs(outputs, 12);
-	EXPECT_EQ(DumpBuses(Mixer()), ReadText(VORN_SOURCE_DIR "/tests/golden/audio/buses.txt"));
+	EXPECT_EQ(DumpBuses(Mixer()), ReadText(vorn::test::SourcePath("/tests/golden/audio/buses.txt")));
 	// Built a second time, from scratch.
 	SetupAudioOutputs(outputs, 12);
-	EXPECT_EQ(DumpBuses(Mixer()), ReadText(VORN_SOURCE_DIR "/tests/golden/audio/buses.txt"));
+	EXPECT_EQ(DumpBuses(Mixer()), ReadText(vorn::test::SourcePath("/tests/golden/audio/buses.txt")));
 	// A null reference leaves everything as it was.
 	SetupAudioOutputs(DBRef(), 0);
 	EXPECT_EQ(Mixer().GetBusCount(), 18u);

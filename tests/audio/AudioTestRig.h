@@ -15,6 +15,7 @@
 #include "engine/db/console/DBConsole.h"
 #include "engine/platform/EngineGameApp.h"
 #include "engine/platform/Platform.h"
+#include "tests/TestPaths.h"
 #include "tests/platform/TempRoots.h"
 
 #include <cmath>
@@ -141,7 +142,7 @@ public:
 		SetDBKindRegistrations(s_apfn, 1);
 		m_spDb = new CDatabase();
 		m_spDb->RegisterCreator(&CDBAudioPreset::s_Creator);
-		std::ifstream in(VORN_SOURCE_DIR "/data/db/ios/audio.hxx");
+		std::ifstream in(vorn::test::SourcePath("/data/db/ios/audio.hxx"));
 		std::stringstream text;
 		text << in.rdbuf();
 		CDBConsole console(m_spDb, 0);

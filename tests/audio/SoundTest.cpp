@@ -14,7 +14,7 @@ using namespace vorn::audio_test;
 
 namespace {
 
-constexpr Real DT = 1.0f / 60.0f;
+constexpr Real SOUND_DT = 1.0f / 60.0f;
 
 class SoundTest : public ::testing::Test {
 protected:
@@ -56,7 +56,7 @@ protected:
 TEST_F(SoundTest, FadesReachTheirLevelAndTheCurveHalvesTheVolumeMidway) {
 	TSmartPtr<CSample> spSample = Sample(false);
 	TSmartPtr<CSound> spSound = m_Manager.CreateSound(spSample);
-	spSound->Update(DT);
+	spSound->Update(SOUND_DT);
 	EXPECT_EQ(spSound->m_fFadeLevel, 1.0f);
 	EXPECT_EQ(Voice(spSound)->m_fVolume, 2.0f * 0.5f);
 	EXPECT_EQ(spSound->m_fFadeOutTime, 0.5f) << "the default fade-out";
@@ -71,25 +71,25 @@ TEST_F(SoundTest, FadesReachTheirLevelAndTheCurveHalvesTheVolumeMidway) {
 TEST_F(SoundTest, LoopsEaseTowardsTheirVolumeAndMutedSoundsSinkInFifteenUpdates) {
 	TSmartPtr<CSound> spLoop = m_Manager.CreateSound(Sample(true));
 	for (int k = 1; k <= 10; ++k) {
-		spLoop->Update(DT);
+		spLoop->Update(SOUND_DT);
 		EXPECT_NEAR(spLoop->m_fCurrentGain, 1.0f - std::pow(0.8f, Real(k)), 1e-5f) << k;
 		EXPECT_EQ(spLoop->m_fAppliedVolume, spLoop->m_fCurrentGain);
 	}
 	// Falling to silence, a loop lets go below 0.07.
 	spLoop->SetVolume(0.0f);
 	for (int k = 0; k < 12 && spLoop->m_fCurrentGain > 0.0f; ++k)
-		spLoop->Update(DT);
+		spLoop->Update(SOUND_DT);
 	EXPECT_EQ(spLoop->m_fCurrentGain, 0.0f);
 	// A sound that does not loop, or is not smooth, jumps.
 	TSmartPtr<CSound> spShot = m_Manager.CreateSound(Sample(false));
-	spShot->Update(DT);
+	spShot->Update(SOUND_DT);
 	EXPECT_EQ(spShot->m_fCurrentGain, 1.0f);
 
 	spShot->m_bFreeze = true;
 	for (int k = 0; k < 14; ++k)
-		spShot->Update(DT);
+		spShot->Update(SOUND_DT);
 	EXPECT_GT(spShot->m_fCurrentGain, 0.0f);
-	spShot->Update(DT);
+	spShot->Update(SOUND_DT);
 	EXPECT_EQ(spShot->m_fCurrentGain, 0.0f);
 }
 
@@ -111,7 +111,7 @@ TEST_F(SoundTest, DistanceAttenuatesWhileDirectionPansAndSplitsTheFilter) {
 	};
 	for (const auto& c : cases) {
 		CSound3D* p = At(spSample, c.at);
-		p->Update(DT);
+		p->Update(SOUND_DT);
 		if (c.volume >= 0.0f) {
 			EXPECT_NEAR(p->m_fVolume, c.volume, 1e-5f) << c.at.x << " " << c.at.z;
 		}
@@ -122,7 +122,7 @@ TEST_F(SoundTest, DistanceAttenuatesWhileDirectionPansAndSplitsTheFilter) {
 	// The listener's position delta wraps inside the box once it is set.
 	m_Manager.SetWrapBox(Vec3f(100.0f, 0.0f, 100.0f));
 	CSound3D* pWrapped = At(spSample, Vec3f(95.0f, 0.0f, 0.0f));
-	pWrapped->Update(DT);
+	pWrapped->Update(SOUND_DT);
 	EXPECT_NEAR(pWrapped->m_fVolume, 0.8f * (1.0f - 25.0f / 1600.0f), 1e-5f) << "5 units away across the edge";
 	EXPECT_GT(pWrapped->m_fPan, 0.0f);
 }
@@ -132,17 +132,17 @@ TEST_F(SoundTest, AnApproachingSourcePlaysHigherAndOneAtTheListenerStaysSound) {
 	CSound3D* p = At(spSample, Vec3f(100.0f, 0.0f, 0.0f));
 	Matrix43 m = Matrix43::Identity();
 	for (int frame = 0; frame <= 60; ++frame) {
-		m.SetRow(3, Vec3f(100.0f - 34.32f * DT * Real(frame), 0.0f, 0.0f));
-		p->SetTransform(m, frame ? DT : 0.0f);
-		p->Update(DT);
+		m.SetRow(3, Vec3f(100.0f - 34.32f * SOUND_DT * Real(frame), 0.0f, 0.0f));
+		p->SetTransform(m, frame ? SOUND_DT : 0.0f);
+		p->Update(SOUND_DT);
 	}
 	EXPECT_NEAR(p->m_fRate, 1.1f, 1e-3f);
 	EXPECT_NEAR(Voice(p)->m_fPitchScale, 1.1f, 1e-3f);
 
 	// A moving source at the listener itself has no direction.
 	m.SetRow(3, Vec3f());
-	p->SetTransform(m, DT);
-	p->Update(DT);
+	p->SetTransform(m, SOUND_DT);
+	p->Update(SOUND_DT);
 	EXPECT_EQ(p->m_fRate, 1.0f);
 	EXPECT_EQ(p->m_fPan, 0.0f);
 	EXPECT_EQ(Voice(p)->m_fFilterL, Voice(p)->m_fFilterR);
@@ -156,10 +156,10 @@ TEST_F(SoundTest, SkidEntriesPlayWhileRequestedAndFadeWhenNot) {
 	TSmartPtr<CSound> spSound = m_Manager.CreateSound(Sample(true));
 	CSkidSound::SEntry* pEntry = pSkid->Add(spSound);
 	CSkidSound::Request(pEntry);
-	m_Manager.Update(DT);
+	m_Manager.Update(SOUND_DT);
 	EXPECT_EQ(spSound->GetList(), &m_Manager.GetPlaying());
 	EXPECT_FALSE(pEntry->m_bRequested);
-	m_Manager.Update(DT);
+	m_Manager.Update(SOUND_DT);
 	EXPECT_EQ(spSound->GetList(), &m_Manager.GetStopping());
 	EXPECT_TRUE(spSound->m_bStopping);
 	EXPECT_EQ(spSound->m_fFadeOutTime, 0.5f);

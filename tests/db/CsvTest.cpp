@@ -7,6 +7,7 @@
 #include "engine/db/DBNode.h"
 #include "engine/db/Database.h"
 #include "engine/platform/Platform.h"
+#include "tests/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ namespace {
 
 class CsvTest : public ::testing::Test {
 protected:
-	CsvTest() : m_platform(VORN_SOURCE_DIR "/tests/fixtures/db", VORN_SOURCE_DIR "/tests/fixtures/db"), m_console(&m_db, 0) {
+	CsvTest() : m_platform(vorn::test::SourcePath("/tests/fixtures/db"), vorn::test::SourcePath("/tests/fixtures/db")), m_console(&m_db, 0) {
 		m_listener.Subscribe(m_console.m_output, this, &CsvTest::OnText);
 		m_console.Execute("template item_def = \"ITEM\" { string label; int cost }\n"
 						  "node templates { node base { int weight = 3; leaf part } node gun { int rounds = 6 } }\n"

@@ -15,6 +15,7 @@
 #include "engine/db/DBUrl.h"
 #include "engine/db/Database.h"
 #include "engine/platform/Platform.h"
+#include "tests/TestPaths.h"
 
 #include <gtest/gtest.h>
 

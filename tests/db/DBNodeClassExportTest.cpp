@@ -9,6 +9,7 @@
 #include "engine/db/DBRef.h"
 #include "engine/db/Database.h"
 #include "engine/platform/Platform.h"
+#include "tests/TestPaths.h"
 #include "tests/platform/TempRoots.h"
 
 #include <gtest/gtest.h>

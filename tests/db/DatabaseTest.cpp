@@ -13,6 +13,7 @@
 #include "engine/db/console/DBConsole.h"
 #include "engine/platform/Platform.h"
 #include "game/app/EngineKinds.h"
+#include "tests/TestPaths.h"
 #include "tests/platform/TempRoots.h"
 
 #include <gtest/gtest.h>

@@ -11,6 +11,7 @@
 #include "engine/db/Database.h"
 #include "engine/platform/FileDeviceIOS.h"
 #include "engine/platform/Platform.h"
+#include "tests/TestPaths.h"
 #include "tests/platform/TempRoots.h"
 
 #include <gtest/gtest.h>

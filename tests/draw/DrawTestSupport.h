@@ -13,6 +13,7 @@
 #include "engine/draw/DrawBase.h"
 #include "engine/draw/DrawPlate.h"
 #include "engine/platform/EngineGameApp.h"
+#include "tests/TestPaths.h"
 
 #include <fstream>
 #include <iterator>

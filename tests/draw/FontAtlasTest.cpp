@@ -12,6 +12,7 @@
 #include "engine/draw/fonts/small_bold.h"
 #include "engine/draw/fonts/tiny.h"
 #include "engine/draw/fonts/tiny_bold.h"
+#include "tests/TestPaths.h"
 
 #include <gtest/gtest.h>
 

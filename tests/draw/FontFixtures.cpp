@@ -1,3 +1,4 @@
+#include "tests/TestPaths.h"
 #include "tests/draw/FontFixtures.h"
 
 #include <cctype>

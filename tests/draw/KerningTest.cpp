@@ -3,6 +3,7 @@
 // nesting and relation the tables keep; and kerning as text measures it.
 #include "engine/draw/Font.h"
 #include "game/draw/FontSetup.h"
+#include "tests/TestPaths.h"
 #include "tests/draw/FontFixtures.h"
 #include "tests/draw/GlyphTableChecks.h"
 

@@ -14,6 +14,7 @@
 #include "engine/platform/net/GameCenterImpl.h"
 #include "engine/platform/net/LeaderboardsGC.h"
 #include "engine/platform/Platform.h"
+#include "tests/TestPaths.h"
 #include "tests/platform/TempRoots.h"
 
 #include <gtest/gtest.h>
@@ -86,7 +87,7 @@ struct SRigResults {
 };
 
 struct GameServiceRig : ::testing::Test {
-	GameServiceRig() : m_Platform(VORN_SOURCE_DIR "/tests/fixtures/online", m_Roots.Documents().c_str()) {}
+	GameServiceRig() : m_Platform(vorn::test::SourcePath("/tests/fixtures/online"), m_Roots.Documents().c_str()) {}
 	void TearDown() override {
 		Stop();
 		CDBConsole::FreeLexicons();

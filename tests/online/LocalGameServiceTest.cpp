@@ -9,6 +9,7 @@
 #include "engine/platform/net/LeaderboardsGC.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PlatformBridge.h"
+#include "tests/TestPaths.h"
 #include "tests/platform/TempRoots.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +68,7 @@ struct SResults {
 };
 
 struct LocalGameServiceTest : ::testing::Test {
-	LocalGameServiceTest() : m_Platform(VORN_SOURCE_DIR "/tests/fixtures/online", m_Roots.Documents().c_str()) {}
+	LocalGameServiceTest() : m_Platform(vorn::test::SourcePath("/tests/fixtures/online"), m_Roots.Documents().c_str()) {}
 	void SetUp() override { Start(); }
 	void TearDown() override {
 		Stop();

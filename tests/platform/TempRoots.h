@@ -5,6 +5,8 @@
  */
 #pragma once
 
+#include "tests/TestPaths.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>

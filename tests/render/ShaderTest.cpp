@@ -4,6 +4,7 @@
 #include "tests/render/TestRender.h"
 
 #include "engine/render/VertexBuffer.h"
+#include "tests/TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "engine/db/Database.h"
 #include "engine/db/console/DBConsole.h"
 #include "engine/scene/DBBlendTree.h"
+#include "tests/TestPaths.h"
 #include "tests/scene/AnimRig.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ protected:
 		SetDBKindRegistrations(s_apfn, 1);
 		m_spDb = new CDatabase();
 		m_pConsole = new CDBConsole(m_spDb, 0);
-		std::ifstream in(VORN_SOURCE_DIR "/tests/fixtures/scene/blend_trees.hxx");
+		std::ifstream in(vorn::test::SourcePath("/tests/fixtures/scene/blend_trees.hxx"));
 		std::stringstream text;
 		text << in.rdbuf();
 		m_pConsole->Execute(text.str().c_str());

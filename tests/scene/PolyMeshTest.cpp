@@ -9,6 +9,7 @@
 #include "engine/render/shader/Shader.h"
 #include "engine/scene/ResourceManager.h"
 #include "engine/scene/SGCamera.h"
+#include "tests/TestPaths.h"
 #include "tests/platform/TempRoots.h"
 #include "tests/render/TestRender.h"
 #include "tests/scene/MeshTestUtil.h"

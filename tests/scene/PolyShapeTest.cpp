@@ -9,6 +9,7 @@
 #include "engine/scene/SGCamera.h"
 #include "engine/scene/SGPassObjects.h"
 #include "engine/scene/SGPolyShape.h"
+#include "tests/TestPaths.h"
 #include "tests/platform/TempRoots.h"
 #include "tests/render/TestRender.h"
 

@@ -11,6 +11,7 @@
 #include "engine/scene/SGLeaves.h"
 #include "engine/scene/SGResources.h"
 #include "engine/scene/SGUtil.h"
+#include "tests/TestPaths.h"
 #include "tests/platform/TempRoots.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/Types.h"
+#include "tests/TestPaths.h"
 
 #include <fstream>
 #include <iterator>

@@ -8,6 +8,7 @@
 #include "engine/scene/SGCamera.h"
 #include "engine/scene/SGUtil.h"
 #include "engine/scene/SimpleAnim.h"
+#include "tests/TestPaths.h"
 #include "tests/platform/TempRoots.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include "engine/db/Database.h"
 #include "engine/db/console/DBConsole.h"
 #include "engine/scene/DBBlendTree.h"
+#include "tests/TestPaths.h"
 #include "tests/scene/AnimRig.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ protected:
 		SetDBKindRegistrations(s_apfn, 1);
 		m_spDb = new CDatabase();
 		m_pConsole = new CDBConsole(m_spDb, 0);
-		std::ifstream in(VORN_SOURCE_DIR "/data/db/ios/sample_models.hxx");
+		std::ifstream in(vorn::test::SourcePath("/data/db/ios/sample_models.hxx"));
 		std::stringstream text;
 		text << in.rdbuf();
 		m_pConsole->Execute(text.str().c_str());
@@ -113,7 +114,7 @@ TEST_F(WalkerTest, AtFullSpeedTheWalkLandsOnItsFramesAndEndsInTheGoldenPose) {
 	// each pass, both of the clip's events kept.
 	EXPECT_EQ(listener.m_nSteps, 5);
 
-	std::ifstream golden(VORN_SOURCE_DIR "/tests/golden/scene/walker_pose.txt");
+	std::ifstream golden(vorn::test::SourcePath("/tests/golden/scene/walker_pose.txt"));
 	std::string line;
 	int bones = 0;
 	while (std::getline(golden, line)) {

@@ -21,6 +21,7 @@
 #include "game/sim/squad/SimSquad.h"
 #include "game/sim/stations/SimStation.h"
 #include "game/sim/Simulation.h"
+#include "tests/TestPaths.h"
 
 #include <fstream>
 #include <initializer_list>
@@ -38,7 +39,7 @@ public:
 class CSimCommandsWorld : public ISimStationHost {
 public:
 	CSimCommandsWorld()
-		: m_Platform(VORN_SOURCE_DIR "/tests/fixtures", VORN_SOURCE_DIR "/tests/fixtures"), m_Console(&m_Db, 1) {
+		: m_Platform(vorn::test::SourcePath("/tests/fixtures"), vorn::test::SourcePath("/tests/fixtures")), m_Console(&m_Db, 1) {
 		m_Listener.Subscribe(m_Console.m_output, this, &CSimCommandsWorld::OnText);
 		CSimulation::RegisterNodeTypes(m_Db);
 		{
@@ -97,7 +98,7 @@ public:
 	}
 
 	static std::string ReadGolden(const char* name) {
-		std::ifstream file(std::string(VORN_SOURCE_DIR "/tests/golden/sim/") + name, std::ios::binary);
+		std::ifstream file(std::string(vorn::test::SourcePath("/tests/golden/sim/")) + name, std::ios::binary);
 		std::stringstream text;
 		text << file.rdbuf();
 		return text.str();

@@ -26,6 +26,7 @@
 #include "game/sim/stations/SimStation.h"
 #include "game/sim/Simulation.h"
 #include "game/world/GameWorldMap.h"
+#include "tests/TestPaths.h"
 
 #include <string>
 
@@ -34,7 +35,7 @@ namespace vorn {
 class CSimEventWorld : public ISimStationHost, public ISimContentHost {
 public:
 	CSimEventWorld()
-		: m_Platform(VORN_SOURCE_DIR "/tests/fixtures", VORN_SOURCE_DIR "/tests/fixtures"), m_Console(&m_Db, 0) {
+		: m_Platform(vorn::test::SourcePath("/tests/fixtures"), vorn::test::SourcePath("/tests/fixtures")), m_Console(&m_Db, 0) {
 		m_Listener.Subscribe(m_Console.m_output, this, &CSimEventWorld::OnText);
 		// Paths are formed from a named root, as the application names it.
 		m_Db.GetRoot().Rename("SG");

@@ -27,6 +27,7 @@
 #include "game/sim/stations/SimStation.h"
 #include "game/sim/Simulation.h"
 #include "game/world/GameWorldMap.h"
+#include "tests/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ namespace vorn {
 
 class CSimMissionWorld : public ISimAppHost, public ISimStationHost, public ISimContentHost {
 public:
-	CSimMissionWorld() : m_Platform(VORN_SOURCE_DIR "/tests/fixtures", VORN_SOURCE_DIR "/tests/fixtures") {
+	CSimMissionWorld() : m_Platform(vorn::test::SourcePath("/tests/fixtures"), vorn::test::SourcePath("/tests/fixtures")) {
 		GetMathDevice()->Seed(1);
 		CSimulation::RegisterNodeTypes(m_Db);
 		// As the application names it: events store absolute paths to their data.
@@ -146,7 +147,7 @@ public:
 		// The writer runs as the make_fixtures test (ctest), or by hand:
 		// python3 tests/tools/make_fixtures.py <build>/fixtures.
 		if (bytes.empty())
-			ADD_FAILURE() << "missing " VORN_FIXTURE_DIR "/tiles/worldmap_64.tiles: run tests/tools/make_fixtures.py";
+			ADD_FAILURE() << "missing " << VORN_FIXTURE_DIR << "/tiles/worldmap_64.tiles: run tests/tools/make_fixtures.py";
 		tiles.CreateChild("blob", "data").GetNode()->GetRawData()->Write(bytes.data(), UI32(bytes.size()));
 		m_spMap = MakeRef<CGameWorldMap>();
 		m_spMap->Init(m_Level);

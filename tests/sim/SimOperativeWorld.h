@@ -16,6 +16,7 @@
 #include "game/sim/operatives/SimOperativeEffect.h"
 #include "game/sim/stations/SimStation.h"
 #include "game/sim/Simulation.h"
+#include "tests/TestPaths.h"
 
 #include <string>
 
@@ -24,7 +25,7 @@ namespace vorn {
 class CSimOperativeWorld {
 public:
 	CSimOperativeWorld()
-		: m_Platform(VORN_SOURCE_DIR "/tests/fixtures", VORN_SOURCE_DIR "/tests/fixtures"), m_Console(&m_Db, 0) {
+		: m_Platform(vorn::test::SourcePath("/tests/fixtures"), vorn::test::SourcePath("/tests/fixtures")), m_Console(&m_Db, 0) {
 		m_Listener.Subscribe(m_Console.m_output, this, &CSimOperativeWorld::OnText);
 		CSimulation::RegisterNodeTypes(m_Db);
 		RegisterSimOperativeKinds(m_Db);

@@ -24,6 +24,7 @@
 #include "game/sim/stations/SimSlotContainer.h"
 #include "game/sim/stations/SimStation.h"
 #include "game/sim/Simulation.h"
+#include "tests/TestPaths.h"
 
 #include <fstream>
 #include <initializer_list>
@@ -35,7 +36,7 @@ namespace vorn {
 class CSimRoundWorld : public ISimStationHost, public ISimContentHost, public ISimAppHost {
 public:
 	CSimRoundWorld()
-		: m_Platform(VORN_SOURCE_DIR "/tests/fixtures", VORN_SOURCE_DIR "/tests/fixtures"), m_Console(&m_Db, 1) {
+		: m_Platform(vorn::test::SourcePath("/tests/fixtures"), vorn::test::SourcePath("/tests/fixtures")), m_Console(&m_Db, 1) {
 		m_Output.Subscribe(m_Console.m_output, this, &CSimRoundWorld::OnText);
 		CSimulation::RegisterNodeTypes(m_Db);
 		RegisterSimOperativeKinds(m_Db);
@@ -94,7 +95,7 @@ public:
 	std::string Run(const char* line) { return Run({line}); }
 
 	static std::string ReadGolden(const char* name) {
-		std::ifstream file(std::string(VORN_SOURCE_DIR "/tests/golden/sim/") + name, std::ios::binary);
+		std::ifstream file(std::string(vorn::test::SourcePath("/tests/golden/sim/")) + name, std::ios::binary);
 		std::stringstream text;
 		text << file.rdbuf();
 		return text.str();

@@ -22,6 +22,7 @@
 #include "game/sim/squad/SimSquad.h"
 #include "game/sim/stations/SimStation.h"
 #include "game/sim/Simulation.h"
+#include "tests/TestPaths.h"
 
 #include <string>
 
@@ -30,7 +31,7 @@ namespace vorn {
 class CSimSquadWorld : public ISimStationHost, public ISimContentHost {
 public:
 	CSimSquadWorld()
-		: m_Platform(VORN_SOURCE_DIR "/tests/fixtures", VORN_SOURCE_DIR "/tests/fixtures"), m_Console(&m_Db, 0) {
+		: m_Platform(vorn::test::SourcePath("/tests/fixtures"), vorn::test::SourcePath("/tests/fixtures")), m_Console(&m_Db, 0) {
 		m_Listener.Subscribe(m_Console.m_output, this, &CSimSquadWorld::OnText);
 		CSimulation::RegisterNodeTypes(m_Db);
 		RegisterSimOperativeKinds(m_Db);

@@ -22,6 +22,7 @@
 #include "game/sim/stations/SimSlotContainer.h"
 #include "game/sim/stations/SimStation.h"
 #include "game/sim/Simulation.h"
+#include "tests/TestPaths.h"
 
 #include <functional>
 #include <string>
@@ -67,7 +68,7 @@ private:
 class CSimStationWorld : public ISimStationHost {
 public:
 	CSimStationWorld()
-		: m_Platform(VORN_SOURCE_DIR "/tests/fixtures", VORN_SOURCE_DIR "/tests/fixtures"), m_Console(&m_Db, 1) {
+		: m_Platform(vorn::test::SourcePath("/tests/fixtures"), vorn::test::SourcePath("/tests/fixtures")), m_Console(&m_Db, 1) {
 		m_Listener.Subscribe(m_Console.m_output, this, &CSimStationWorld::OnText);
 		CSimulation::RegisterNodeTypes(m_Db);
 		RegisterSimOperativeKinds(m_Db);

@@ -13,6 +13,7 @@
 #include "engine/platform/Platform.h"
 #include "game/sim/content/SimContentHost.h"
 #include "game/sim/SimNode.h"
+#include "tests/TestPaths.h"
 
 #include <string>
 
@@ -20,7 +21,7 @@ namespace vorn {
 
 class CSimTestWorld : public ISimContentHost {
 public:
-	explicit CSimTestWorld(const char* bundle = VORN_SOURCE_DIR "/tests/fixtures") : m_Platform(bundle, bundle) {
+	explicit CSimTestWorld(const char* bundle = vorn::test::SourcePath("/tests/fixtures")) : m_Platform(bundle, bundle) {
 		RegisterSimNodeKinds(m_Db);
 		m_State = m_Db.GetRoot().GetOrCreateChild("campaign");
 		m_Settings = m_State.GetOrCreateChild("settings");

@@ -15,6 +15,7 @@
 #include "engine/platform/Platform.h"
 #include "game/sim/operatives/SimOperative.h"
 #include "game/sim/Simulation.h"
+#include "tests/TestPaths.h"
 #include "tests/platform/TempRoots.h"
 
 #include <initializer_list>
@@ -25,7 +26,7 @@ namespace vorn {
 class CSimToolsWorld {
 public:
 	explicit CSimToolsWorld(bool bCampaign = true)
-		: m_Platform(VORN_SOURCE_DIR "/tests/fixtures", m_Roots.Documents().c_str()), m_Console(&m_Db, 1) {
+		: m_Platform(vorn::test::SourcePath("/tests/fixtures"), m_Roots.Documents().c_str()), m_Console(&m_Db, 1) {
 		m_Listener.Subscribe(m_Console.m_output, this, &CSimToolsWorld::OnText);
 		CSimulation::RegisterNodeTypes(m_Db);
 		m_Db.LoadText("sim/tools.hxx");

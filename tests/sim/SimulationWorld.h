@@ -15,6 +15,7 @@
 #include "engine/platform/MathDevice.h"
 #include "engine/platform/Platform.h"
 #include "game/sim/Simulation.h"
+#include "tests/TestPaths.h"
 
 #include <fstream>
 #include <sstream>
@@ -25,7 +26,7 @@ namespace vorn {
 class CSimulationWorld {
 public:
 	explicit CSimulationWorld(bool bLoadContent = true)
-		: m_Platform(VORN_SOURCE_DIR "/tests/fixtures/sim/campaign", VORN_SOURCE_DIR "/tests/fixtures/sim/campaign"),
+		: m_Platform(vorn::test::SourcePath("/tests/fixtures/sim/campaign"), vorn::test::SourcePath("/tests/fixtures/sim/campaign")),
 		  m_spDb(new CDatabase()) {
 		GetMathDevice()->Seed(1);
 		CSimulation::RegisterNodeTypes(*m_spDb);
@@ -75,7 +76,7 @@ public:
 	}
 
 	static std::string ReadGolden(const char* name) {
-		std::ifstream file(std::string(VORN_SOURCE_DIR "/tests/golden/sim/") + name, std::ios::binary);
+		std::ifstream file(std::string(vorn::test::SourcePath("/tests/golden/sim/")) + name, std::ios::binary);
 		std::stringstream text;
 		text << file.rdbuf();
 		return text.str();

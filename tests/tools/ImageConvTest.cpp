@@ -10,6 +10,7 @@
 #include "engine/render/image/ImageCodecPVR.h"
 #include "engine/render/image/ImageCodecTGA.h"
 
+#include "tests/TestPaths.h"
 #include "tests/platform/TempRoots.h"
 #include "tests/render/TestPictures.h"
 

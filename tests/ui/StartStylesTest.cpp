@@ -1,6 +1,7 @@
 // The program's start-up loads the interface's source from data.bar: the
 // colours and styles it lists are those of data/db/uigame.hxx (golden
 // transcript tests/golden/ui/start_styles.txt).
+#include "tests/TestPaths.h"
 #include "tests/app/VornRun.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ namespace {
 TEST(StartStyles, TheProgramListsTheColoursAndStylesItLoaded) {
 	const SRun run = RunVorn("--exec 'ls /game.ui.colors' --exec 'ls /game.ui.styles r'");
 	ASSERT_EQ(run.exitCode, 0) << run.output;
-	std::ifstream in(VORN_SOURCE_DIR "/tests/golden/ui/start_styles.txt", std::ios::binary);
+	std::ifstream in(vorn::test::SourcePath("/tests/golden/ui/start_styles.txt"), std::ios::binary);
 	const std::string golden((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 	if (run.output != golden)
 		std::ofstream(BuildFolder() + "start_styles_actual.txt", std::ios::binary) << run.output;

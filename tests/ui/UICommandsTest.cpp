@@ -12,6 +12,7 @@
 #include "game/ui/UIGameDialogView.h"
 #include "game/ui/UIStationView.h"
 #include "game/ui/UIStyles.h"
+#include "tests/TestPaths.h"
 #include "tests/app/VornRun.h"
 #include "tests/ui/rig/UIRig.h"
 

@@ -9,6 +9,7 @@
 #include "game/sim/operatives/SimOperative.h"
 #include "game/ui/UINotification.h"
 #include "game/ui/UITutorialDirector.h"
+#include "tests/TestPaths.h"
 #include "tests/ui/UITutorialCampaign.h"
 
 #include <gtest/gtest.h>

@@ -20,6 +20,7 @@
 #include "game/app/RegisterTypes.h"
 #include "game/ui/UIAppHost.h"
 #include "game/ui/InputDeviceTracker.h"
+#include "tests/TestPaths.h"
 #include "tests/draw/DrawRecorder.h"
 
 #include <fstream>
@@ -96,7 +97,7 @@ public:
 // Runs tests/fixtures/ui/<name> into the database's root; false when it is
 // missing or reports anything.
 inline bool RunFixture(CDatabase* pDatabase, const char* name) {
-	std::ifstream in(std::string(VORN_SOURCE_DIR "/tests/fixtures/ui/") + name, std::ios::binary);
+	std::ifstream in(std::string(vorn::test::SourcePath("/tests/fixtures/ui/")) + name, std::ios::binary);
 	const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 	if (text.empty())
 		return false;

@@ -18,10 +18,9 @@
 #include "game/sim/worldmap/SimEvent.h"
 #include "game/ui/UIGameplay.h"
 #include "game/world/GameWorldMap.h"
-#include "tests/ui/rig/UIRig.h"
-#ifdef VORN_FIXTURE_DIR
+#include "tests/TestPaths.h"
 #include "tests/app/VornRun.h"
-#endif
+#include "tests/ui/rig/UIRig.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -104,7 +103,6 @@ private:
 	TEventListener<Event_UserCommand> m_Listener;
 };
 
-#ifdef VORN_FIXTURE_DIR
 // The fixture world map, registered with the simulation while it lives.
 inline TSmartPtr<CGameWorldMap> MakeFixtureWorldMap(CUIRig& rig) {
 	const DBRef level = rig.App().GetDatabase()->GetRoot().GetOrCreateChild("ui_tutorial_map_level");
@@ -141,6 +139,5 @@ inline std::string CompareGolden(const std::string& name, const std::string& act
 	}
 	return golden;
 }
-#endif
 
 } // namespace vorn::test

@@ -4,6 +4,7 @@
 // ends, and packets no peer may send).
 #include "engine/core/io/MemoryStream.h"
 #include "engine/core/object/ObjectFactory.h"
+#include "tests/TestPaths.h"
 #include "tests/world/WorldProbe.h"
 
 #include <gtest/gtest.h>

@@ -16,7 +16,7 @@ using namespace vorn::test;
 
 namespace {
 
-Matrix43 At(float x, float y, float z) {
+Matrix43 PlacedAt(float x, float y, float z) {
 	Matrix43 m = Matrix43::Identity();
 	m.SetRow(3, Vec3f(x, y, z));
 	return m;
@@ -57,13 +57,13 @@ protected:
 		root.GetOrCreateChild("second").GetOrCreateChild("barrel").SetString("type", "probe");
 
 		m_spScene = MakeRef<CSGGroup>("yard");
-		AddRef(m_spScene, "crate_1", "crate", At(1, 0, 0));
-		AddRef(m_spScene, "barrel_1", "barrel", At(2, 0, 0));
+		AddRef(m_spScene, "crate_1", "crate", PlacedAt(1, 0, 0));
+		AddRef(m_spScene, "barrel_1", "barrel", PlacedAt(2, 0, 0));
 		CSGNode* pHidden = Add<CSGNode>(m_spScene, "stored");
 		pHidden->SetHidden(true);
-		CSGMetaRef* pStored = AddRef(pHidden, "crate_3", "crate", At(3, 0, 0));
+		CSGMetaRef* pStored = AddRef(pHidden, "crate_3", "crate", PlacedAt(3, 0, 0));
 		pStored->SetString("type", "probe");
-		AddRef(m_spScene, "nothing", "no_such_thing", At(4, 0, 0));
+		AddRef(m_spScene, "nothing", "no_such_thing", PlacedAt(4, 0, 0));
 	}
 	void TearDown() override { ProbeLog().clear(); }
 
@@ -156,14 +156,14 @@ TEST_F(WorldScene, CollisionNodesBecomeBodiesWithTheirFlags) {
 	TSmartPtr<CWorld> spWorld = MakeRef<CWorld>();
 	ASSERT_TRUE(spWorld->Init(Level(true)));
 	TSmartPtr<CSGNode> spCrate = MakeRef<CSGNode>("crate");
-	spCrate->SetTransform(At(5, 0, 0));
-	CSGSpatial* pBox = Add<CSGSpatial>(spCrate, "BoxCollision", At(0, 1, 0));
+	spCrate->SetTransform(PlacedAt(5, 0, 0));
+	CSGSpatial* pBox = Add<CSGSpatial>(spCrate, "BoxCollision", PlacedAt(0, 1, 0));
 	pBox->m_Box.m_vExtent = Vec3f(1, 1, 1);
 	pBox->SetUInt("vorn_eCollisionType", COLLISION_BOX);
 	pBox->SetBool("vorn_bSolid", true);
 	pBox->SetBool("vorn_bTestWalls", false);
 	pBox->SetUInt("vorn_uiMaterial", 3);
-	CSGSpatial* pCollider = Add<CSGSpatial>(spCrate, "collider", At(0, 0, 2));
+	CSGSpatial* pCollider = Add<CSGSpatial>(spCrate, "collider", PlacedAt(0, 0, 2));
 	pCollider->m_Box.m_vExtent = Vec3f(0.5f, 0.5f, 0.5f);
 	pCollider->SetUInt("vorn_eCollisionType", COLLISION_SPHERE);
 	pCollider->SetBool("vorn_bTestObjects", true);

@@ -13,7 +13,7 @@ template <typename T> I32 CTextLength(const T* text) {
 	return n;
 }
 
-template <typename T> T FoldAscii(T c) { return (c >= T('A') && c <= T('Z')) ? T(c - T('A') + T('a')) : c; }
+template <typename T> T FoldAsciiChar(T c) { return (c >= T('A') && c <= T('Z')) ? T(c - T('A') + T('a')) : c; }
 
 // Texts up to this long are copied in place by the scanners' assign.
 constexpr I32 SHORT_COPY = 16;
@@ -363,8 +363,8 @@ template <typename T, typename Traits> bool TString<T, Traits>::Equals(const TSt
 	if (!a || !b)
 		return false;
 	for (I32 i = 0; i < m_iLength; ++i) {
-		const T ca = ignoreCase ? FoldAscii(a[i]) : a[i];
-		const T cb = ignoreCase ? FoldAscii(b[i]) : b[i];
+		const T ca = ignoreCase ? FoldAsciiChar(a[i]) : a[i];
+		const T cb = ignoreCase ? FoldAsciiChar(b[i]) : b[i];
 		if (ca != cb)
 			return false;
 		if (!ca)
@@ -394,7 +394,7 @@ template <typename T, typename Traits> bool TString<T, Traits>::StartsWith(const
 		else
 			p = char16_t(UI16(I16(I8(prefix[i]))));
 		const T c = text[i];
-		if ((ignoreCase ? FoldAscii(c) : c) != (ignoreCase ? FoldAscii(p) : p))
+		if ((ignoreCase ? FoldAsciiChar(c) : c) != (ignoreCase ? FoldAsciiChar(p) : p))
 			return false;
 	}
 	return true;

@@ -1,5 +1,6 @@
 #include "engine/world/particles/ParticleManager.h"
 
+#include "engine/core/math/FastMath.h"
 #include "engine/core/math/RandomSeed.h"
 #include "engine/platform/EngineGameApp.h"
 #include "engine/platform/MathDevice.h"
@@ -15,13 +16,13 @@ namespace vorn {
 namespace {
 
 // Below this a rate, a length or a time counts as none.
-constexpr Real TINY = 1e-4f;
+constexpr Real MANAGER_TINY = 1e-4f;
 // A bouncing particle without a collision system meets the ground this far
 // above its offset, and rests a little higher.
 constexpr Real GROUND_CONTACT = 0.07f;
 constexpr Real GROUND_REST = 0.075f;
 
-Real WrapAngle(Real a) {
+Real WrapDegrees(Real a) {
 	if (a < 0.0f)
 		return a + 360.0f;
 	if (a >= 360.0f)
@@ -29,20 +30,7 @@ Real WrapAngle(Real a) {
 	return a;
 }
 
-// 1/sqrt(x): the bit estimate and one Newton step, as the trail and its
-// drawing have always measured lengths.
-Real FastInvSqrt(Real x) {
-	union {
-		Real f;
-		UI32 i;
-	} bits;
-	bits.f = x;
-	bits.i = 0x5F3759DFu - (bits.i >> 1);
-	const Real y = bits.f;
-	return y * (1.5f - 0.5f * x * y * y);
-}
-
-UI32 PackChannel(Real v) {
+UI32 PackAlphaChannel(Real v) {
 	if (!(v > 0.0f))
 		return 0;
 	return v >= 1.0f ? 255u : UI32(255.0f * v);
@@ -205,7 +193,7 @@ SParticle* CParticleManager::AllocParticle(CParticleEmitter* pEmitter) {
 	p.m_fTrailElasticity = t.m_fTrailElasticity;
 	p.m_fWindFactor = t.m_fWindScale * t.m_fWindMultiplier;
 	const Real alpha = Real(t.m_uiColor >> 24) / 255.0f * pEmitter->m_fAlphaFactor;
-	p.m_uiColor = (t.m_uiColor & 0x00FFFFFFu) | (PackChannel(alpha) << 24);
+	p.m_uiColor = (t.m_uiColor & 0x00FFFFFFu) | (PackAlphaChannel(alpha) << 24);
 	p.m_pMaterial = p.m_pFrameMaterial = nullptr;
 	p.m_afUV[0] = p.m_afUV[1] = 0.0f;
 	p.m_afUV[2] = p.m_afUV[3] = 1.0f;
@@ -273,11 +261,11 @@ void CParticleManager::StepParticle(SParticle& p, Real dt) {
 	p.m_vVelocity.z *= p.m_fDrag;
 	p.m_vVelocity.y = p.m_vVelocity.y * p.m_fDrag + p.m_fGravity * dt;
 	p.m_vPosition += m_vWind * (p.m_fWindFactor * dt);
-	p.m_fAngle = WrapAngle(p.m_fAngle + p.m_fSpin * dt * 30.0f);
+	p.m_fAngle = WrapDegrees(p.m_fAngle + p.m_fSpin * dt * 30.0f);
 	if (p.m_uiFlags & CParticleEmitter::TRAIL) {
 		const Vec3f d = p.m_vPosition - p.m_vAnchor;
 		const Real d2 = d.LengthSq();
-		if (d2 > TINY) {
+		if (d2 > MANAGER_TINY) {
 			const Real inv = FastInvSqrt(d2);
 			const Real length = d2 * inv;
 			const Real elasticity = std::min(std::max(p.m_fTrailElasticity, 0.0f), 1.0f);
@@ -296,8 +284,8 @@ void CParticleManager::Bounce(SParticle& p, const Vec3f& old) {
 	const Real offset = p.m_fBounceOffset;
 	if (CCollision* pCollision = m_Collision.Get()) {
 		SColRay ray;
-		ray.m_vStart = Vec3f(old.x, old.y + TINY - offset, old.z);
-		ray.m_vEnd = (p.m_vPosition - (p.m_vPosition - old) * TINY) - Vec3f(0.0f, offset, 0.0f);
+		ray.m_vStart = Vec3f(old.x, old.y + MANAGER_TINY - offset, old.z);
+		ray.m_vEnd = (p.m_vPosition - (p.m_vPosition - old) * MANAGER_TINY) - Vec3f(0.0f, offset, 0.0f);
 		ray.m_bTestRoad = 1;
 		ray.m_bTestWalls = 1;
 		if (!pCollision->RayCast(ray))
@@ -307,7 +295,7 @@ void CParticleManager::Bounce(SParticle& p, const Vec3f& old) {
 		if (ray.m_pTriangle && (ray.m_pTriangle->m_uiClassFlags & CTriangle::CLASS_PARTICLE_STOP))
 			return;
 		const Vec3f normal = ray.m_pTriangle ? ray.m_pTriangle->m_vNormal : pCollision->m_Hit.m_vNormal;
-		p.m_vPosition += normal * TINY;
+		p.m_vPosition += normal * MANAGER_TINY;
 		const Vec3f v = p.m_vVelocity * p.m_fBounciness;
 		if (normal.y > 0.9f && v.LengthSq() < 1.0f) {
 			p.m_vVelocity.y = 0.0f;
@@ -362,11 +350,11 @@ void CParticleManager::UpdateEmitters(Real dt) {
 			continue;
 		const CParticleEmitter& t = pEmitter->Template();
 		const Real f = pEmitter->m_fEmitRate * m_fRateScale;
-		if (t.GetFrameCount() == 0 || !(f > TINY))
+		if (t.GetFrameCount() == 0 || !(f > MANAGER_TINY))
 			continue;
 		pEmitter->m_uiFlags |= CParticleEmitter::DONE_THIS_FRAME;
 		Real d = (pEmitter->GetEmissionPoint() - eye).Length();
-		if (d * d < TINY)
+		if (d * d < MANAGER_TINY)
 			d = 0.0f;
 		// Overloaded, far emitters slow down first: next to the camera the
 		// interval stays 1/f and it grows towards L/f with distance.

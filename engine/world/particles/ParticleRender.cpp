@@ -1,6 +1,7 @@
 // Drawing the particles: the visible ones become quads in the shared vertex
 // buffer, grouped by material and back to front within each, and each
 // material draws its range in one indexed call.
+#include "engine/core/math/FastMath.h"
 #include "engine/render/Render.h"
 #include "engine/render/RenderContext.h"
 #include "engine/scene/SGCamera.h"
@@ -13,7 +14,7 @@ namespace vorn {
 
 namespace {
 
-constexpr Real TINY = 1e-4f;
+constexpr Real RENDER_TINY = 1e-4f;
 // A particle this far outside a side plane is surely off screen, whatever
 // its size.
 constexpr Real SIDE_MARGIN = 5.0f;
@@ -21,17 +22,6 @@ constexpr Real SIDE_MARGIN = 5.0f;
 Vec3f Normalised(const Vec3f& v) {
 	const Real length = v.Length();
 	return length > 0.0f ? v * (1.0f / length) : v;
-}
-
-Real FastInvSqrt(Real x) {
-	union {
-		Real f;
-		UI32 i;
-	} bits;
-	bits.f = x;
-	bits.i = 0x5F3759DFu - (bits.i >> 1);
-	const Real y = bits.f;
-	return y * (1.5f - 0.5f * x * y * y);
 }
 
 } // namespace
@@ -46,18 +36,18 @@ void CParticleManager::UpdateEmitterBases(const Matrix43& camera) {
 			const Vec3f d = (e->GetEmissionPoint() - eye) * 0.01f;
 			Vec3f v = e->m_vParentVelocity * e->m_fParentVelScale;
 			const Real length = v.Length();
-			v = length > TINY ? v * (0.2f / length + 0.1f) : up;
+			v = length > RENDER_TINY ? v * (0.2f / length + 0.1f) : up;
 			e->m_vBasisRight = v;
 			const Vec3f side = d.Cross(v);
-			e->m_vBasisUp = side.Length() > TINY ? Normalised(side) : right;
+			e->m_vBasisUp = side.Length() > RENDER_TINY ? Normalised(side) : right;
 		} else if (t.m_uiFlags & CParticleEmitter::ROTATION_FROM_VELOCITY) {
 			Vec3f m = (t.m_vMinVelocity + t.m_vMaxVelocity) * 0.5f;
 			if (!(t.m_uiFlags & CParticleEmitter::WORLD))
 				m = e->GetMatrix().TransformVector(m);
 			m += e->m_vParentVelocity * e->m_fParentVelScale;
-			e->m_vBasisUp = m.Length() > TINY ? Normalised(m) : up;
+			e->m_vBasisUp = m.Length() > RENDER_TINY ? Normalised(m) : up;
 			const Vec3f side = e->m_vBasisUp.Cross(forward);
-			e->m_vBasisRight = side.Length() > TINY ? Normalised(side) : side;
+			e->m_vBasisRight = side.Length() > RENDER_TINY ? Normalised(side) : side;
 		} else if (t.m_uiFlags & CParticleEmitter::ALIGN_UP) {
 			e->m_vBasisRight = e->GetMatrix().Row(2);
 			e->m_vBasisUp = e->GetMatrix().Row(0);
@@ -139,9 +129,9 @@ void CParticleManager::WriteQuad(const SVisible& entry, const Matrix43& camera, 
 		return;
 	const Real L = p.m_fLife, T = p.m_fLifeTime;
 	Real scale = 1.0f;
-	if (p.m_fScaleUpTime > TINY && L > T - p.m_fScaleUpTime)
+	if (p.m_fScaleUpTime > RENDER_TINY && L > T - p.m_fScaleUpTime)
 		scale = 1.0f - (L - (T - p.m_fScaleUpTime)) / p.m_fScaleUpTime;
-	else if (p.m_fScaleDownTime > TINY && L < p.m_fScaleDownTime)
+	else if (p.m_fScaleDownTime > RENDER_TINY && L < p.m_fScaleDownTime)
 		scale = 1.0f - (p.m_fScaleDownTime - L) / p.m_fScaleDownTime;
 	const Real W = p.m_fWidth * scale + p.m_fBaseWidth;
 	const Real H = p.m_fHeight * scale + p.m_fBaseHeight;
@@ -149,9 +139,9 @@ void CParticleManager::WriteQuad(const SVisible& entry, const Matrix43& camera, 
 	UI32 alpha = p.m_uiColor >> 24;
 	const Real a = Real(alpha) / 255.0f;
 	auto toByte = [](Real x) { return x > 0.0f ? (x >= 1.0f ? 255u : UI32(I32(x * 255.0f))) : 0u; };
-	if (p.m_fFadeInTime > TINY && L > T - p.m_fFadeInTime)
+	if (p.m_fFadeInTime > RENDER_TINY && L > T - p.m_fFadeInTime)
 		alpha = toByte(a * (1.0f - (L - (T - p.m_fFadeInTime)) / p.m_fFadeInTime));
-	else if (p.m_fFadeOutTime > TINY && L < p.m_fFadeOutTime)
+	else if (p.m_fFadeOutTime > RENDER_TINY && L < p.m_fFadeOutTime)
 		alpha = toByte(a * (1.0f - (p.m_fFadeOutTime - L) / p.m_fFadeOutTime));
 	UI32 red = (p.m_uiColor >> 16) & 0xFF, green = (p.m_uiColor >> 8) & 0xFF, blue = p.m_uiColor & 0xFF;
 	if (pMaterial->GetBlendKind() == 4) {
@@ -193,7 +183,7 @@ void CParticleManager::WriteQuad(const SVisible& entry, const Matrix43& camera, 
 		// The streak turns with the particle's motion across the screen.
 		Real c = p.m_vVelocity.Dot(camRight), s = p.m_vVelocity.Dot(camUp);
 		const Real length = std::sqrt(c * c + s * s);
-		if (length < TINY) {
+		if (length < RENDER_TINY) {
 			c = 1.0f;
 			s = 0.0f;
 		} else {
@@ -210,13 +200,13 @@ void CParticleManager::WriteQuad(const SVisible& entry, const Matrix43& camera, 
 			v = Vec3f(0.0f, 1.0f, 0.0f);
 		} else {
 			v = P - eye;
-			v = v.LengthSq() > TINY * TINY ? Normalised(v) : Vec3f(1.0f, 0.0f, 0.0f);
+			v = v.LengthSq() > RENDER_TINY * RENDER_TINY ? Normalised(v) : Vec3f(1.0f, 0.0f, 0.0f);
 		}
 		const Vec3f anchor = p.m_vAnchor + (P - p.m_vPosition);
 		const Vec3f s = P - anchor;
 		const Vec3f side = s.Cross(v);
 		const Real side2 = side.LengthSq();
-		if (side2 <= TINY) {
+		if (side2 <= RENDER_TINY) {
 			square(R, U);
 		} else {
 			const Vec3f D = s * (H * FastInvSqrt(s.LengthSq()));

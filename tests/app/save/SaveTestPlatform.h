@@ -9,6 +9,7 @@
 #include "engine/core/io/MemoryStream.h"
 #include "engine/core/io/Stream.h"
 #include "engine/platform/Platform.h"
+#include "tests/TestPaths.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -64,7 +65,7 @@ inline std::string MakeScratchFolder(const char* tag) {
 class CSaveTestPlatform : public CPlatform {
 public:
 	explicit CSaveTestPlatform(const std::string& documents)
-		: CPlatform(VORN_SOURCE_DIR "/tests/fixtures", documents.c_str()), m_Documents(documents) {}
+		: CPlatform(vorn::test::SourcePath("/tests/fixtures"), documents.c_str()), m_Documents(documents) {}
 	~CSaveTestPlatform() override { std::filesystem::remove_all(m_Documents); }
 	StringW GetDeviceName() const override { return StringW(u"Ab"); }
 	String GetDeviceModel() const override { return String("iPad3,4"); }

@@ -15,6 +15,7 @@
 #include "engine/db/DBResourceLoaders.h"
 #include "engine/db/console/DBConsole.h"
 #include "engine/platform/EngineGameApp.h"
+#include "tests/TestPaths.h"
 #include "tests/audio/AudioTestRig.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include "engine/audio/output/AudioDeviceSoftIOS.h"
 #include "engine/audio/output/CaptureAudioOutput.h"
 #include "engine/core/io/FileDevice.h"
+#include "tests/TestPaths.h"
 #include "tests/audio/AudioTestRig.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // Packed archives read from fixtures made by tests/tools/make_fixtures.py.
 #include "engine/core/io/Archive.h"
 
+#include "tests/TestPaths.h"
 #include "tests/core/CaptureLog.h"
 
 #include <gtest/gtest.h>

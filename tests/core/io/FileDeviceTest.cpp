@@ -3,6 +3,7 @@
 #include "engine/core/io/FileDevice.h"
 
 #include "engine/core/io/MemoryStream.h"
+#include "tests/TestPaths.h"
 
 #include <gtest/gtest.h>
 

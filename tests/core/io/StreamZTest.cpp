@@ -1,4 +1,5 @@
 #include "engine/core/io/StreamZ.h"
+#include "tests/TestPaths.h"
 
 #include <gtest/gtest.h>
 

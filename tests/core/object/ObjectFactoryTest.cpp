@@ -2,6 +2,7 @@
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/io/StreamReader.h"
 #include "engine/core/io/StreamWriter.h"
+#include "tests/TestPaths.h"
 #include "tests/core/TestObjects.h"
 
 #include <gtest/gtest.h>

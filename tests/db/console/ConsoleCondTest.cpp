@@ -4,6 +4,7 @@
 #include "engine/db/console/DBConsole.h"
 #include "engine/db/Database.h"
 #include "engine/platform/Platform.h"
+#include "tests/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ protected:
 // Imports read the text sources of tests/fixtures/db.
 class ConsoleImportTest : public ConsoleCondTest {
 protected:
-	ConsoleImportTest() : m_platform(VORN_SOURCE_DIR "/tests/fixtures/db", VORN_SOURCE_DIR "/tests/fixtures/db") {}
+	ConsoleImportTest() : m_platform(vorn::test::SourcePath("/tests/fixtures/db"), vorn::test::SourcePath("/tests/fixtures/db")) {}
 
 	CPlatform m_platform;
 };

@@ -10,6 +10,7 @@
 #include "engine/db/DBNode.h"
 #include "engine/db/Database.h"
 #include "engine/platform/Platform.h"
+#include "tests/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -217,7 +218,7 @@ std::string DumpTrees(const CDatabase& db) {
 } // namespace
 
 TEST(ConsoleSourceGolden, EveryStatementKindGivesTheGoldenTreeAndTranscript) {
-	CPlatform platform(VORN_SOURCE_DIR "/tests/fixtures/db", VORN_SOURCE_DIR "/tests/fixtures/db");
+	CPlatform platform(vorn::test::SourcePath("/tests/fixtures/db"), vorn::test::SourcePath("/tests/fixtures/db"));
 	const char* const kSource = "data/db/statements.hxx";
 
 	CDatabase loaded;

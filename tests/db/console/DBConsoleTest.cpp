@@ -7,6 +7,7 @@
 #include "engine/db/console/DBConsole.h"
 #include "engine/db/Database.h"
 #include "engine/platform/Platform.h"
+#include "tests/TestPaths.h"
 
 #include <gtest/gtest.h>
 

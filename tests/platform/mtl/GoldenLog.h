@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/platform/mtl/MTLRecorder.h"
+#include "tests/TestPaths.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -6,6 +6,8 @@
  */
 #pragma once
 
+#include "tests/TestPaths.h"
+
 #include <csignal>
 #include <cstdio>
 #include <fstream>

@@ -7,6 +7,7 @@
 
 #include "engine/render/gles/GLES20_RenderTarget.h"
 #include "engine/render/gles/RenderGL.h"
+#include "tests/TestPaths.h"
 
 #include <GLES3/gl3.h>
 
@@ -21,7 +22,7 @@ IGLViewTarget* MakeTarget() { return new GLES20_RenderTarget; }
 TEST(ViewDeviceWindow, WhatTheDeviceClearsIsWhatTheWindowShows) {
 	// The bundle holds the engine's shader sources (the rectangle clear's).
 	SWindowFixture f;
-	ASSERT_TRUE(f.Open(VORN_SOURCE_DIR "/data/bar/shaders")) << f.m_Shell.GetError().GetText();
+	ASSERT_TRUE(f.Open(vorn::test::SourcePath("/data/bar/shaders"))) << f.m_Shell.GetError().GetText();
 	SetGLViewTargetMaker(MakeTarget);
 	EAGLView* pView = f.MakeView();
 	SetGLViewTargetMaker(nullptr);

@@ -1,6 +1,7 @@
 #include "tests/render/gles/GLTestContext.h"
 
 #include "engine/render/gles/GLState.h"
+#include "tests/TestPaths.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -90,7 +91,7 @@ std::string GLVersion() {
 }
 
 CGLTestPlatform::CGLTestPlatform(UI32 uiWidth, UI32 uiHeight, const char* bundleRoot)
-	: CPlatform(bundleRoot ? bundleRoot : VORN_SOURCE_DIR "/data/bar/shaders", (std::filesystem::temp_directory_path() / "vorn_gl_docs").c_str()) {
+	: CPlatform(bundleRoot ? bundleRoot : vorn::test::SourcePath("/data/bar/shaders"), (std::filesystem::temp_directory_path() / "vorn_gl_docs").c_str()) {
 	GetSettings().m_iScreenWidth = I32(uiWidth);
 	GetSettings().m_iScreenHeight = I32(uiHeight);
 	// The view's own framebuffer, made the way the GL view makes it.
@@ -198,7 +199,7 @@ bool ReadPNG(const std::string& path, std::vector<unsigned char>& rgba, int& w, 
 
 bool MatchesGolden(const std::string& name, const std::vector<unsigned char>& rgba, int w, int h, int tolerance,
 	std::string* pWhy, const std::string& folder) {
-	const std::string path = VORN_SOURCE_DIR "/tests/golden/" + folder + "/" + name;
+	const std::string path = vorn::test::SourcePath("/tests/golden/") + folder + "/" + name;
 	const char* update = std::getenv("VORN_UPDATE_GOLDEN");
 	if (update && std::string(update) == "1") {
 		std::filesystem::create_directories(std::filesystem::path(path).parent_path());

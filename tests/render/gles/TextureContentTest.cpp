@@ -9,6 +9,7 @@
 #include "engine/render/gles/RenderGL.h"
 #include "engine/render/gles/TextureGLES.h"
 #include "engine/scene/ResourceManager.h"
+#include "tests/TestPaths.h"
 #include "tests/render/TestPictures.h"
 #include "tests/render/gles/GLTestContext.h"
 

@@ -3,6 +3,7 @@
 #include "engine/core/io/MemoryStream.h"
 #include "engine/render/image/ImageCodecPVR.h"
 #include "engine/render/image/ImageCodecTGA.h"
+#include "tests/TestPaths.h"
 #include "tests/render/image/ImageFixtures.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/Types.h"
+#include "tests/TestPaths.h"
 
 #include <gtest/gtest.h>
 

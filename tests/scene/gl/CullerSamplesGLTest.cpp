@@ -14,6 +14,7 @@
 #include "engine/scene/SGPolyShape.h"
 #include "engine/scene/SGPortalCuller.h"
 #include "engine/scene/SGProjector.h"
+#include "tests/TestPaths.h"
 #include "tests/render/gles/GLTestContext.h"
 #include "tests/scene/SceneFakes.h"
 

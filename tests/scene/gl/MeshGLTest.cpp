@@ -10,6 +10,7 @@
 #include "engine/scene/PolyMesh.h"
 #include "engine/scene/ResourceManager.h"
 #include "engine/scene/SGCamera.h"
+#include "tests/TestPaths.h"
 #include "tests/render/gles/GLTestContext.h"
 #include "tests/scene/MeshTestUtil.h"
 

@@ -12,6 +12,7 @@
 #include "engine/scene/SGAnimation.h"
 #include "engine/scene/SGCamera.h"
 #include "engine/scene/SGPolyShape.h"
+#include "tests/TestPaths.h"
 #include "tests/render/gles/GLTestContext.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +60,7 @@ TEST(WalkerGLTest, TheSampleWalkerWalksAndWavesWithABoxOnEveryBone) {
 	TSmartPtr<CDatabase> spDb = new CDatabase();
 	{
 		CDBConsole console(spDb, 0);
-		std::ifstream in(VORN_SOURCE_DIR "/data/db/ios/sample_models.hxx");
+		std::ifstream in(vorn::test::SourcePath("/data/db/ios/sample_models.hxx"));
 		std::stringstream text;
 		text << in.rdbuf();
 		console.Execute(text.str().c_str());

@@ -6,6 +6,7 @@
 
 #include "engine/core/math/Saturate.h"
 
+#include "tests/TestPaths.h"
 #include "tests/sim/SimTestWorld.h"
 
 #include <gtest/gtest.h>
@@ -198,7 +199,7 @@ TEST_F(SimCardDeckTest, TwentyWeightedDrawsMatchTheGolden) {
 		ids += pCard ? pCard->GetId().GetText() : "(null)";
 		ids += "\n";
 	}
-	std::ifstream in(VORN_SOURCE_DIR "/tests/golden/sim/weighted_draws.txt");
+	std::ifstream in(vorn::test::SourcePath("/tests/golden/sim/weighted_draws.txt"));
 	std::stringstream golden;
 	golden << in.rdbuf();
 	EXPECT_EQ(ids, golden.str());

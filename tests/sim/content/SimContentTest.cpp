@@ -13,6 +13,7 @@
 #include "game/sim/content/SimMapZone.h"
 #include "game/sim/content/SimSpeech.h"
 #include "game/sim/content/SimTags.h"
+#include "tests/TestPaths.h"
 #include "tests/sim/SimTestWorld.h"
 
 #include <gtest/gtest.h>

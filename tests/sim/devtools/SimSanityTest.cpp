@@ -4,6 +4,7 @@
 // cards, read against a golden transcript;
 // "test_deck" draws only tag_b cards, names a deck without them, ignores a
 // count that is no number and refuses a bad path and a missing campaign.
+#include "tests/TestPaths.h"
 #include "tests/sim/SimToolsWorld.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ namespace vorn {
 namespace {
 
 std::string ReadGolden(const char* name) {
-	std::ifstream file(std::string(VORN_SOURCE_DIR "/tests/golden/sim/") + name, std::ios::binary);
+	std::ifstream file(std::string(vorn::test::SourcePath("/tests/golden/sim/")) + name, std::ios::binary);
 	std::stringstream text;
 	text << file.rdbuf();
 	return text.str();

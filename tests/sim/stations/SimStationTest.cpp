@@ -6,6 +6,7 @@
 
 #include "game/sim/SimRoundOutput.h"
 #include "game/sim/squad/SimSquad.h"
+#include "tests/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -398,7 +399,7 @@ TEST_F(SimStationTest, TheRoundStepRunsTheGoldenLinesAndSendsOperativesHome) {
 	SRoundOutputSink sink(*w.m_spSim);
 	RunStationRoundStep(Stations(*w.m_spSim), console, &sink);
 
-	EXPECT_EQ(w.m_Lines, ReadLines(VORN_SOURCE_DIR "/tests/golden/sim/station_round.txt"));
+	EXPECT_EQ(w.m_Lines, ReadLines(vorn::test::SourcePath("/tests/golden/sim/station_round.txt")));
 	EXPECT_EQ(CommandEvents(*w.m_spSim), (std::vector<std::string>{"hospital heal 5 op_1", "hospital tend 7 op_2",
 							  "treatment treatment_round 3 ", "treatment cure 2 op_3"}));
 	for (CSimOperative* pOp : {pOp1, pOp2, pOp3})

@@ -9,6 +9,7 @@
 #include "game/sim/worldmap/SimEvent.h"
 #include "game/sim/content/SimMapZone.h"
 #include "game/world/GameWorldMap.h"
+#include "tests/TestPaths.h"
 
 #include <gtest/gtest.h>
 

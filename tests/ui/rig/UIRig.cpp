@@ -17,6 +17,7 @@
 #include "game/app/GLDevice.h"
 #include "game/app/states/AppStateGame.h"
 #include "game/ui/UIBase.h"
+#include "tests/TestPaths.h"
 #include "tests/app/VornRun.h"
 #include "tests/audio/AudioTestRig.h"
 #include "tests/draw/DrawRecorder.h"

@@ -3,6 +3,7 @@
 // the pictures of the base camp's collision look at.
 #pragma once
 
+#include "tests/TestPaths.h"
 #include "tests/core/CaptureLog.h"
 
 #include "engine/platform/FileDeviceIOS.h"

@@ -7,6 +7,7 @@
 #include "engine/render/Render.h"
 #include "engine/scene/ResourceManager.h"
 #include "engine/world/collision/StaticCollision.h"
+#include "tests/TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -11,6 +11,7 @@
 #include "engine/scene/ResourceManager.h"
 #include "engine/scene/SGLeaves.h"
 #include "engine/world/collision/StaticCollision.h"
+#include "tests/TestPaths.h"
 
 #include <gtest/gtest.h>
 

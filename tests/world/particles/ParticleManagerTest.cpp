@@ -19,7 +19,7 @@ using namespace vorn::particle_test;
 
 namespace {
 
-const char* EMITTERS =
+const char* MANAGER_EMITTERS =
 	"node particles { node emitters {\n"
 	"  emitter a { real life_time = 1; string material = \"mat0\"; string box0 = \"left\"; }\n"
 	"  emitter b { real life_time = 1; string material = \"mat1\"; string box0 = \"right\"; }\n"
@@ -29,7 +29,7 @@ const char* EMITTERS =
 
 class ParticleManagerTest : public ::testing::Test {
 protected:
-	ParticleManagerTest() : m_Rig(EMITTERS) {}
+	ParticleManagerTest() : m_Rig(MANAGER_EMITTERS) {}
 	CParticleManager& Manager() { return m_Rig.m_Manager; }
 	CParticleRig m_Rig;
 };

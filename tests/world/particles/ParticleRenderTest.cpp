@@ -12,7 +12,7 @@ using namespace vorn::particle_test;
 
 namespace {
 
-const char* EMITTERS =
+const char* RENDER_EMITTERS =
 	"node particles { node emitters {\n"
 	"  emitter grow { real life_time = 2; real scale_up_time = 0.5; real width = 2; real height = 1;\n"
 	"                 real base_width = 0.5; real base_height = 0.25; argb color = 0.5 1 0.5 0;\n"
@@ -41,7 +41,7 @@ void ExpectNear(const Vec3f& a, const Vec3f& b, const char* what) {
 } // namespace
 
 TEST(ParticleRender, AGrowingParticleIsHalfSizePlusItsBaseWithItsFrameAndPremultipliedColour) {
-	CParticleRig rig(EMITTERS);
+	CParticleRig rig(RENDER_EMITTERS);
 	TSmartPtr<CParticleEmitter> spEmitter = rig.Make("grow", false);
 	SParticle* p = spEmitter->EmitAt(Vec3f(0.0f, 0.0f, 10.0f), Vec3f(), 0.0f);
 	ASSERT_NE(p, nullptr);
@@ -68,7 +68,7 @@ TEST(ParticleRender, AGrowingParticleIsHalfSizePlusItsBaseWithItsFrameAndPremult
 }
 
 TEST(ParticleRender, OneMaterialIsWrittenBackToFrontAndCulledParticlesAreNot) {
-	CParticleRig rig(EMITTERS);
+	CParticleRig rig(RENDER_EMITTERS);
 	TSmartPtr<CParticleEmitter> spEmitter = rig.Make("plain", false);
 	for (Real z : {5.0f, 20.0f, -5.0f, 10.0f, 500.0f})
 		spEmitter->EmitAt(Vec3f(0.0f, 0.0f, z), Vec3f(), 0.0f);
@@ -82,7 +82,7 @@ TEST(ParticleRender, OneMaterialIsWrittenBackToFrontAndCulledParticlesAreNot) {
 	EXPECT_NEAR(v[8].m_vPosition.z, 5.0f, 1e-4f);
 
 	// Every particle behind the camera: the material writes and draws nothing.
-	CParticleRig behind(EMITTERS);
+	CParticleRig behind(RENDER_EMITTERS);
 	TSmartPtr<CParticleEmitter> spBehind = behind.Make("plain", false);
 	spBehind->EmitAt(Vec3f(0.0f, 0.0f, -5.0f), Vec3f(), 0.0f);
 	EXPECT_EQ(behind.m_Manager.Render(nullptr), 0u);
@@ -90,7 +90,7 @@ TEST(ParticleRender, OneMaterialIsWrittenBackToFrontAndCulledParticlesAreNot) {
 }
 
 TEST(ParticleRender, WhenTheEmitterDiesLocalParticlesGoAndWorldOnesTakeTheCameraBasis) {
-	CParticleRig rig(EMITTERS);
+	CParticleRig rig(RENDER_EMITTERS);
 	TSmartPtr<CParticleEmitter> spLocal = rig.Make("local", false);
 	TSmartPtr<CParticleEmitter> spWorld = rig.Make("plain", false);
 	spLocal->EmitAt(Vec3f(0.0f, 0.0f, 10.0f), Vec3f(), 0.0f);
@@ -108,7 +108,7 @@ TEST(ParticleRender, WhenTheEmitterDiesLocalParticlesGoAndWorldOnesTakeTheCamera
 
 TEST(ParticleRender, EachMaterialWithParticlesIsOneIndexedDrawInPassOne) {
 	test::CTestRender device;
-	CParticleRig rig(EMITTERS, &device);
+	CParticleRig rig(RENDER_EMITTERS, &device);
 	TSmartPtr<CParticleEmitter> spPlain = rig.Make("plain", false);
 	TSmartPtr<CParticleEmitter> spGrow = rig.Make("grow", false);
 	spPlain->EmitAt(Vec3f(0.0f, 0.0f, 10.0f), Vec3f(), 0.0f);

@@ -3,6 +3,7 @@
 // without gaining energy it was not allowed and follows its recorded trace
 // (tests/golden/world/box_drop.csv; VORN_UPDATE_GOLDEN=1 records it again),
 // and stacks of boxes stand.
+#include "tests/TestPaths.h"
 #include "tests/world/physics/PhysicsTestUtil.h"
 
 #include <cstdio>

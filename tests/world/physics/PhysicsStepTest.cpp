@@ -155,8 +155,8 @@ namespace {
 
 // Two bodies without collision in a physics without gravity, joined by a
 // point joint halfway between them.
-struct SPair {
-	SPair() : scene(nullptr) {
+struct SStepPair {
+	SStepPair() : scene(nullptr) {
 		scene.Physics().m_vGravity = Vec3f();
 		a = scene.AddBody(false);
 		b = scene.AddBody(false);
@@ -172,7 +172,7 @@ struct SPair {
 } // namespace
 
 TEST(PhysicsLists, ASleepingBodyWithASleepingNeighbourFreezes) {
-	SPair pair;
+	SStepPair pair;
 	CPhysics& physics = pair.scene.Physics();
 	physics.SleepBody(pair.a, true);
 	physics.SleepBody(pair.b, true);
@@ -189,7 +189,7 @@ TEST(PhysicsLists, AnEnergeticNeighbourWakesASleepingBody) {
 	};
 	// Energy 0.5 m v² against 0.2 / inverse mass.
 	for (const SCase& c : {SCase{0.8f, true}, SCase{0.5f, false}}) {
-		SPair pair;
+		SStepPair pair;
 		CPhysics& physics = pair.scene.Physics();
 		// Activating A raises its frozen partner to sleeping.
 		physics.ActivateBody(pair.a);

@@ -4,6 +4,7 @@
 #include "engine/db/DBRef.h"
 #include "engine/db/Database.h"
 #include "game/world/tilemap/TileMap.h"
+#include "tests/TestPaths.h"
 
 #include <gtest/gtest.h>
 
