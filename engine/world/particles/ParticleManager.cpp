@@ -1,5 +1,6 @@
 #include "engine/world/particles/ParticleManager.h"
 
+#include "engine/core/math/FastMath.h"
 #include "engine/core/math/RandomSeed.h"
 #include "engine/platform/EngineGameApp.h"
 #include "engine/platform/MathDevice.h"
@@ -27,19 +28,6 @@ Real WrapAngle(Real a) {
 	if (a >= 360.0f)
 		return a - 360.0f;
 	return a;
-}
-
-// 1/sqrt(x): the bit estimate and one Newton step, as the trail and its
-// drawing have always measured lengths.
-Real FastInvSqrt(Real x) {
-	union {
-		Real f;
-		UI32 i;
-	} bits;
-	bits.f = x;
-	bits.i = 0x5F3759DFu - (bits.i >> 1);
-	const Real y = bits.f;
-	return y * (1.5f - 0.5f * x * y * y);
 }
 
 UI32 PackChannel(Real v) {

@@ -1,6 +1,7 @@
 // Drawing the particles: the visible ones become quads in the shared vertex
 // buffer, grouped by material and back to front within each, and each
 // material draws its range in one indexed call.
+#include "engine/core/math/FastMath.h"
 #include "engine/render/Render.h"
 #include "engine/render/RenderContext.h"
 #include "engine/scene/SGCamera.h"
@@ -21,17 +22,6 @@ constexpr Real SIDE_MARGIN = 5.0f;
 Vec3f Normalised(const Vec3f& v) {
 	const Real length = v.Length();
 	return length > 0.0f ? v * (1.0f / length) : v;
-}
-
-Real FastInvSqrt(Real x) {
-	union {
-		Real f;
-		UI32 i;
-	} bits;
-	bits.f = x;
-	bits.i = 0x5F3759DFu - (bits.i >> 1);
-	const Real y = bits.f;
-	return y * (1.5f - 0.5f * x * y * y);
 }
 
 } // namespace
