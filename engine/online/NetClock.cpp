@@ -3,6 +3,7 @@
 // ("cloc"), corrected by half the round trip and averaged over the answers.
 // The host may also shift a client's clock ("clof") or tell it to wait
 // before asking again ("clrs").
+#include "engine/core/io/ByteOrder.h"
 #include "engine/core/io/Log.h"
 #include "engine/online/NetworkManager.h"
 #include "engine/platform/time/Clock.h"
@@ -13,19 +14,6 @@
 namespace vorn {
 
 namespace {
-
-UI32 ReadLE32(const void* pBytes) {
-	const UI8* p = static_cast<const UI8*>(pBytes);
-	return UI32(p[0]) | UI32(p[1]) << 8 | UI32(p[2]) << 16 | UI32(p[3]) << 24;
-}
-
-void WriteLE32(void* pBytes, UI32 value) {
-	UI8* p = static_cast<UI8*>(pBytes);
-	for (int i = 0; i < 4; ++i)
-		p[i] = UI8(value >> (8 * i));
-}
-
-UI32 Tag(const char* pszTag) { return ReadLE32(pszTag); }
 
 // How long a client waits after an answer before asking again.
 constexpr float CLOCK_REQUEST_INTERVAL = 1.0f;
@@ -54,14 +42,14 @@ UI32 CNetworkManager::GetNetworkMilliseconds() { return Read(m_spNetClock.Get())
 
 void CNetworkManager::HandleClockMessage(UI32 uiTag, const Event_NetMsg& message) {
 	ILog& log = Log();
-	const UI32 need = uiTag == Tag("cloc") ? 8 : 4;
+	const UI32 need = uiTag == FourCC("cloc") ? 8 : 4;
 	if (message.m_uiLength < need || !message.m_pData) {
 		LogDropped(message);
 		return;
 	}
 	const bool isHost = IsHost();
 	const UI8* pData = static_cast<const UI8*>(message.m_pData);
-	if (uiTag == Tag("clrq")) {
+	if (uiTag == FourCC("clrq")) {
 		if (!isHost) {
 			log.Printf("netman : Rogue clock request msg from 0x%08x.\r\n", message.m_uiSender);
 			return;
@@ -78,7 +66,7 @@ void CNetworkManager::HandleClockMessage(UI32 uiTag, const Event_NetMsg& message
 		log.Printf("netman : Ignoring clock synch request from 0x%08x.\r\n", message.m_uiSender);
 		return;
 	}
-	if (uiTag == Tag("cloc")) {
+	if (uiTag == FourCC("cloc")) {
 		if (isHost) {
 			log.Printf("netman : Rogue set clock msg from 0x%08x.\r\n", message.m_uiSender);
 			return;
@@ -115,7 +103,7 @@ void CNetworkManager::HandleClockMessage(UI32 uiTag, const Event_NetMsg& message
 		log.Printf("netman : clock : Clock=%.2f | Roundtrip %dms.\r\n", seconds, I32(roundTrip));
 		return;
 	}
-	if (uiTag == Tag("clof")) {
+	if (uiTag == FourCC("clof")) {
 		if (isHost) {
 			log.Printf("netman : Rogue set clock offset msg from 0x%08x.\r\n", message.m_uiSender);
 			return;
