@@ -3,6 +3,7 @@
 // ("cloc"), corrected by half the round trip and averaged over the answers.
 // The host may also shift a client's clock ("clof") or tell it to wait
 // before asking again ("clrs").
+#include "engine/core/io/ByteOrder.h"
 #include "engine/core/io/Log.h"
 #include "engine/online/NetworkManager.h"
 #include "engine/platform/time/Clock.h"
@@ -13,19 +14,6 @@
 namespace vorn {
 
 namespace {
-
-UI32 ClockReadLE32(const void* pBytes) {
-	const UI8* p = static_cast<const UI8*>(pBytes);
-	return UI32(p[0]) | UI32(p[1]) << 8 | UI32(p[2]) << 16 | UI32(p[3]) << 24;
-}
-
-void ClockWriteLE32(void* pBytes, UI32 value) {
-	UI8* p = static_cast<UI8*>(pBytes);
-	for (int i = 0; i < 4; ++i)
-		p[i] = UI8(value >> (8 * i));
-}
-
-UI32 ClockTag(const char* pszTag) { return ClockReadLE32(pszTag); }
 
 // How long a client waits after an answer before asking again.
 constexpr float CLOCK_REQUEST_INTERVAL = 1.0f;
@@ -54,14 +42,14 @@ UI32 CNetworkManager::GetNetworkMilliseconds() { return Read(m_spNetClock.Get())
 
 void CNetworkManager::HandleClockMessage(UI32 uiTag, const Event_NetMsg& message) {
 	ILog& log = Log();
-	const UI32 need = uiTag == ClockTag("cloc") ? 8 : 4;
+	const UI32 need = uiTag == FourCC("cloc") ? 8 : 4;
 	if (message.m_uiLength < need || !message.m_pData) {
 		LogDropped(message);
 		return;
 	}
 	const bool isHost = IsHost();
 	const UI8* pData = static_cast<const UI8*>(message.m_pData);
-	if (uiTag == ClockTag("clrq")) {
+	if (uiTag == FourCC("clrq")) {
 		if (!isHost) {
 			log.Printf("netman : Rogue clock request msg from 0x%08x.\r\n", message.m_uiSender);
 			return;
@@ -69,7 +57,7 @@ void CNetworkManager::HandleClockMessage(UI32 uiTag, const Event_NetMsg& message
 		if (m_bClockAnswering) {
 			UI8 answer[8];
 			std::memcpy(answer, pData, 4);
-			ClockWriteLE32(answer + 4, Read(m_spNetClock.Get()));
+			WriteLE32(answer + 4, Read(m_spNetClock.Get()));
 			SendSystem("cloc", answer, 8, SEND_PLAYER, message.m_uiSender);
 			return;
 		}
@@ -78,7 +66,7 @@ void CNetworkManager::HandleClockMessage(UI32 uiTag, const Event_NetMsg& message
 		log.Printf("netman : Ignoring clock synch request from 0x%08x.\r\n", message.m_uiSender);
 		return;
 	}
-	if (uiTag == ClockTag("cloc")) {
+	if (uiTag == FourCC("cloc")) {
 		if (isHost) {
 			log.Printf("netman : Rogue set clock msg from 0x%08x.\r\n", message.m_uiSender);
 			return;
@@ -87,8 +75,8 @@ void CNetworkManager::HandleClockMessage(UI32 uiTag, const Event_NetMsg& message
 			log.Printf("%s", "netman : Mismatch clock msg from host.\r\n");
 			return;
 		}
-		const UI32 t = ClockReadLE32(pData);
-		const UI32 h = ClockReadLE32(pData + 4);
+		const UI32 t = ReadLE32(pData);
+		const UI32 h = ReadLE32(pData + 4);
 		if (t != m_uiLastClockStamp) {
 			log.Printf("%s", "netman : Ignoring mismatch clock msg from host. (Due to reset?)\r\n");
 			return;
@@ -115,12 +103,12 @@ void CNetworkManager::HandleClockMessage(UI32 uiTag, const Event_NetMsg& message
 		log.Printf("netman : clock : Clock=%.2f | Roundtrip %dms.\r\n", seconds, I32(roundTrip));
 		return;
 	}
-	if (uiTag == ClockTag("clof")) {
+	if (uiTag == FourCC("clof")) {
 		if (isHost) {
 			log.Printf("netman : Rogue set clock offset msg from 0x%08x.\r\n", message.m_uiSender);
 			return;
 		}
-		const I32 offset = I32(ClockReadLE32(pData));
+		const I32 offset = I32(ReadLE32(pData));
 		const I32 b = I32(Read(m_spNetClock.Get()));
 		if (b < 0) {
 			ResetClockSync();
@@ -165,7 +153,7 @@ void CNetworkManager::UpdateClockRequests(float dt) {
 		return;
 	UI8 stamp[4];
 	const UI32 now = Read(m_spLocalClock.Get());
-	ClockWriteLE32(stamp, now);
+	WriteLE32(stamp, now);
 	if (!SendSystem("clrq", stamp, 4, SEND_HOST, 0))
 		return;
 	m_uiLastClockStamp = now;

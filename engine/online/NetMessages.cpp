@@ -1,5 +1,6 @@
 // The network manager's packets: mailboxes, the receive path, the system
 // messages "netp" and "netm", the room and player info and the lock.
+#include "engine/core/io/ByteOrder.h"
 #include "engine/core/io/Log.h"
 #include "engine/core/io/MemoryStream.h"
 #include "engine/db/Database.h"
@@ -20,20 +21,6 @@ void CountInto(UI32& packets, UI32& bytes, UI32& largest, UI32 uiBytes) {
 }
 
 bool IsAlphaNumeric(UI8 c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-UI32 ReadLE32(const void* pBytes) {
-	const UI8* p = static_cast<const UI8*>(pBytes);
-	return UI32(p[0]) | UI32(p[1]) << 8 | UI32(p[2]) << 16 | UI32(p[3]) << 24;
-}
-
-void WriteLE32(void* pBytes, UI32 value) {
-	UI8* p = static_cast<UI8*>(pBytes);
-	for (int i = 0; i < 4; ++i)
-		p[i] = UI8(value >> (8 * i));
-}
-
-// The tag's four characters as a little-endian word.
-UI32 Tag(const char* pszTag) { return ReadLE32(pszTag); }
 
 UI64 SystemId(const char* pszTag, UI32 uiSecond) {
 	UI8 bytes[8];
@@ -175,7 +162,7 @@ bool CNetworkManager::SendSystem(const char* pszTag, const void* pPayload, UI32 
 		return false;
 	if (pPayload && uiPayload && pPayload != m_aPacket + HEADER_SIZE)
 		std::memmove(m_aPacket + HEADER_SIZE, pPayload, uiPayload);
-	return SendPacket(SystemId("netm", Tag(pszTag)), uiPayload, to, uiTarget);
+	return SendPacket(SystemId("netm", ReadLE32(reinterpret_cast<const byte*>(pszTag))), uiPayload, to, uiTarget);
 }
 
 UI32 CNetworkManager::WriteNodeToPayload(const DBRef& node) {
@@ -217,7 +204,7 @@ void CNetworkManager::ReceivePacket(UI32 uiSender, const void* pBytes, UI32 uiCo
 
 void CNetworkManager::ReceiveMessage(const Event_NetMsg& message) {
 	const UI32 tag = IdWord(message.m_uiId, 0);
-	if (tag == Tag("netp") || tag == Tag("netm")) {
+	if (tag == FourCC("netp") || tag == FourCC("netm")) {
 		HandleSystemMessage(message);
 		return;
 	}
@@ -250,7 +237,7 @@ void CNetworkManager::HandleSystemMessage(const Event_NetMsg& message) {
 	}
 	const UI32 tag = IdWord(message.m_uiId, 0);
 	const UI32 second = IdWord(message.m_uiId, 1);
-	if (tag == Tag("netp")) {
+	if (tag == FourCC("netp")) {
 		const UI32 me = m_spRoom->GetMyPlayerId();
 		// A client speaks for itself only; the host's relays speak for all.
 		if (isHost && message.m_uiSender != me && second != message.m_uiSender) {
@@ -277,15 +264,15 @@ void CNetworkManager::HandleSystemMessage(const Event_NetMsg& message) {
 		}
 		return;
 	}
-	if (tag != Tag("netm"))
+	if (tag != FourCC("netm"))
 		return;
-	if (second == Tag("payl")) {
+	if (second == FourCC("payl")) {
 		log.Printf("netman : Payload recieved : %d bytes.\r\n", I32(message.m_uiLength));
 		return;
 	}
-	if (second == Tag("keal"))
+	if (second == FourCC("keal"))
 		return;
-	if (second == Tag("cloc") || second == Tag("clof") || second == Tag("clrq") || second == Tag("clrs")) {
+	if (second == FourCC("cloc") || second == FourCC("clof") || second == FourCC("clrq") || second == FourCC("clrs")) {
 		HandleClockMessage(second, message);
 		return;
 	}
@@ -293,16 +280,16 @@ void CNetworkManager::HandleSystemMessage(const Event_NetMsg& message) {
 		log.Printf("netman : Rogue \"netm\"-msg from 0x%08x.\r\n", message.m_uiSender);
 		return;
 	}
-	if (second == Tag("lock")) {
+	if (second == FourCC("lock")) {
 		log.Printf("%s", "netman : Info locked.\r\n");
 		m_bLocked = true;
 		m_bPlayerInfoToSend = true;
-	} else if (second == Tag("rinf")) {
+	} else if (second == FourCC("rinf")) {
 		if (m_bLocked)
 			log.Printf("%s", "netman : \"rinf\"-msg when locked.\r\n");
 		else if (!ReadPayloadInto(message, m_RoomInfo))
 			LogDropped(message);
-	} else if (second == Tag("unlo")) {
+	} else if (second == FourCC("unlo")) {
 		log.Printf("%s", "netman : Info unlocked.\r\n");
 		m_bLocked = false;
 	} else {

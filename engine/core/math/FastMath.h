@@ -1,8 +1,9 @@
 /*
  * FastMath.h: the approximate square-root reciprocal that the geometry of
- * the tile map, the path finders, the 2D and 3D batchers and the collision
- * all measure with. It differs slightly from 1 / sqrt(x); callers that lay
- * out or compare against stored results rely on exactly these values.
+ * the tile map, the path finders, the 2D and 3D batchers, the collision and
+ * the particles' trails all measure with. It differs slightly from
+ * 1 / sqrt(x); callers that lay out or compare against stored results rely
+ * on exactly these values.
  */
 #pragma once
 

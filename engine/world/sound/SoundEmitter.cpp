@@ -33,24 +33,21 @@ void SSoundEmitter::ReleaseSound() {
 	m_spSound.Release();
 }
 
-void SSoundEmitter::Set(const DBRef& sound, CSGObject* pObject, bool bOneShot, const DBRef& end, Real defaultHold) {
+CSample* SSoundEmitter::BindDefinition(const DBRef& sound, bool bOneShot, const DBRef& end, Real defaultHold) {
 	m_bOneShot = bOneShot;
-	m_bPositioned = false;
 	m_bBound = true;
-	m_Target = pObject;
 	if (bOneShot) {
 		ReleaseSound();
 		m_SoundNode = sound;
-		return;
+		return nullptr;
 	}
 	m_fDefaultHold = defaultHold;
-	CAudioManager* pManager = AudioManager();
+	CSample* pNew = nullptr;
 	if (sound.Get() != m_SoundNode.Get() || !m_spSound) {
 		ReleaseSound();
 		DBRef pick = sound;
-		CSample* pSample = pManager && sound.IsValid() ? pManager->ResolveSample(pick) : nullptr;
-		if (pSample)
-			m_spSound = pObject ? pManager->CreateSoundActor(pSample, pObject) : pManager->CreateSound(pSample);
+		CAudioManager* pManager = AudioManager();
+		pNew = pManager && sound.IsValid() ? pManager->ResolveSample(pick) : nullptr;
 	} else if (const CSample* pSample = m_spSound->GetSample(); pSample && !pSample->GetParams().m_bLoop) {
 		// Bound again to a sample that does not loop: the next trigger plays
 		// it from its beginning.
@@ -60,35 +57,26 @@ void SSoundEmitter::Set(const DBRef& sound, CSGObject* pObject, bool bOneShot, c
 	}
 	m_EndNode = end;
 	m_SoundNode = sound;
+	return pNew;
+}
+
+void SSoundEmitter::Set(const DBRef& sound, CSGObject* pObject, bool bOneShot, const DBRef& end, Real defaultHold) {
+	m_bPositioned = false;
+	m_Target = pObject;
+	// A sample to make the sound from means the audio manager is there.
+	if (CSample* pSample = BindDefinition(sound, bOneShot, end, defaultHold)) {
+		CAudioManager* pManager = AudioManager();
+		m_spSound = pObject ? pManager->CreateSoundActor(pSample, pObject) : pManager->CreateSound(pSample);
+	}
 }
 
 void SSoundEmitter::SetSoundAtPosition(
 	const DBRef& sound, const Vec3f& position, bool bOneShot, const DBRef& end, Real defaultHold) {
-	m_bOneShot = bOneShot;
-	m_bBound = true;
 	m_Target.Reset();
 	m_bPositioned = true;
 	m_vPosition = position;
-	if (bOneShot) {
-		ReleaseSound();
-		m_SoundNode = sound;
-		return;
-	}
-	m_fDefaultHold = defaultHold;
-	CAudioManager* pManager = AudioManager();
-	if (sound.Get() != m_SoundNode.Get() || !m_spSound) {
-		ReleaseSound();
-		DBRef pick = sound;
-		CSample* pSample = pManager && sound.IsValid() ? pManager->ResolveSample(pick) : nullptr;
-		if (pSample)
-			m_spSound = pManager->CreateSound3D(pSample, position);
-	} else if (const CSample* pSample = m_spSound->GetSample(); pSample && !pSample->GetParams().m_bLoop) {
-		m_spSound->StopVoice();
-		m_spSound->m_bStarted = false;
-		m_spSound->m_bMusic = false;
-	}
-	m_EndNode = end;
-	m_SoundNode = sound;
+	if (CSample* pSample = BindDefinition(sound, bOneShot, end, defaultHold))
+		m_spSound = AudioManager()->CreateSound3D(pSample, position);
 }
 
 void SSoundEmitter::Fire(const DBRef& node, Real volume, Real pitch, bool bAtPosition) {

@@ -52,6 +52,10 @@ struct SSoundEmitter {
 	const Vec3f& GetPosition() const { return m_vPosition; }
 
 private:
+	// What both setters share: the binding, and a looping emitter's sound
+	// kept or released. Answers the sample that a new looping sound is to
+	// be made from, or null when none is to be made.
+	CSample* BindDefinition(const DBRef& sound, bool bOneShot, const DBRef& end, Real defaultHold);
 	// Fires the node once: on the followed object while it lives, else at
 	// the position of a positioned emitter when bAtPosition, else flat.
 	void Fire(const DBRef& node, Real volume, Real pitch, bool bAtPosition);
