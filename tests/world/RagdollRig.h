@@ -5,6 +5,8 @@
 #pragma once
 
 #include "engine/db/console/DBConsole.h"
+#include "engine/platform/FileDeviceIOS.h"
+#include "engine/scene/DBBlendTree.h"
 #include "engine/scene/SGAnimation.h"
 #include "game/world/AnimationInstanceRagdoll.h"
 #include "game/world/GameWorld.h"
@@ -51,6 +53,8 @@ inline TSmartPtr<CSGAnimation> BuildSkeleton(float fHipsHeight, const char* pszN
 class RagdollRig : public PhysicsFixture {
 protected:
 	RagdollRig() {
+		static constexpr PFN_RegisterDBNodeKinds s_apfn[] = {RegisterSceneNodeKinds};
+		SetDBKindRegistrations(s_apfn, 1);
 		m_spDb = MakeWorldDatabase();
 		m_pConsole = new CDBConsole(m_spDb, 0);
 		std::ifstream in(VORN_SOURCE_DIR "/tests/fixtures/scene/ragdolls.hxx");
