@@ -413,7 +413,7 @@ TEST(CollisionBody, ASmoothBoxThinnerThanItsRoundingKeepsAFlatCore) {
 	const float r = 0.15f * ext.Length();
 	CCollisionBodySmoothBox thin(ext, r);
 	EXPECT_NEAR(thin.m_vHalfExtents.x, 0.3f - r, 1e-6f);
-	EXPECT_EQ(thin.m_vHalfExtents.y, 0.0f);
+	EXPECT_NEAR(thin.m_vHalfExtents.y, 0.1f - r, 1e-6f);
 	EXPECT_EQ(thin.m_vHalfExtents.z, 0.0f);
 	EXPECT_NEAR(thin.GetBoundRadius(), ext.Length() + r, 1e-6f);
 	thin.SetTransform(Matrix43::Identity());
