@@ -158,9 +158,7 @@ void BM_RagdollsBesideThePhysicsStep(benchmark::State& state) {
 		--left;
 		++frames;
 	}
-	state.PauseTiming();
 	scene.reset();
-	state.ResumeTiming();
 	state.counters["physics_us"] = physics / double(frames);
 	state.counters["ragdolls_us"] = ragdolls / double(frames);
 	state.counters["ratio"] = physics > 0 ? ragdolls / physics : 0.0;
