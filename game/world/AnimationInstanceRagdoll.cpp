@@ -7,6 +7,7 @@
 #include "engine/world/WorldObject.h"
 #include "engine/world/collision/Collision.h"
 #include "engine/world/collision/CollisionBody.h"
+#include "engine/world/physics/Constraint.h"
 #include "engine/world/physics/ConstraintSolver.h"
 #include "engine/world/physics/Physics.h"
 #include "engine/world/physics/PointConstraint.h"
@@ -105,7 +106,7 @@ CAnimationInstance_Ragdoll* CAnimationInstance_Ragdoll::Create(const char* name,
 
 CAnimationInstance_Ragdoll::CAnimationInstance_Ragdoll(const char* name, const DBRef& def, CGameWorld* pWorld,
 	void* pUser, float fMassScale)
-	: IAnimRagdoll(name), m_pWorld(pWorld), m_Def(def), m_fMassScale(FiniteOr(fMassScale, 1.0f)), m_pUser(pUser) {
+	: IAnimRagdoll(name), m_World(pWorld), m_Def(def), m_fMassScale(FiniteOr(fMassScale, 1.0f)), m_pUser(pUser) {
 	m_aImpulses.Reserve(2);
 	m_aCoreBodies.Reserve(2);
 }
@@ -119,7 +120,27 @@ CAnimationInstance_Ragdoll::~CAnimationInstance_Ragdoll() {
 	m_Def = DBRef();
 }
 
+CGameWorld* CAnimationInstance_Ragdoll::LiveWorld() {
+	CGameWorld* pWorld = m_World.Get();
+	if (!pWorld && m_aBodies.GetCount() > 0) {
+		// The world's teardown deleted the collision bodies with its
+		// collision system; a physics that goes lets its bodies and their
+		// joints go to their maker, which is this.
+		for (SRagdollBody& body : m_aBodies) {
+			delete body.m_pJoint;
+			if (body.m_pRigidbody && !body.m_pRigidbody->GetPhysics())
+				delete body.m_pRigidbody;
+		}
+		m_aBodies.RemoveAll();
+		m_aCoreBodies.RemoveAll();
+		m_iFaceBody = -1;
+	}
+	return pWorld;
+}
+
 void CAnimationInstance_Ragdoll::ReleaseBodies() {
+	if (!LiveWorld())
+		return;
 	for (SRagdollBody& body : m_aBodies) {
 		if (body.m_pRigidbody && body.m_pRigidbody->GetPhysics()) {
 			body.m_pJoint = nullptr;
@@ -162,8 +183,9 @@ void CAnimationInstance_Ragdoll::AddBody(const DBRef& def, I32 iParent, CSGObjec
 	if (!def.IsValid() || uiDepth >= MAX_BONE_DEPTH)
 		return;
 	CSGObject* pBone = SG::Find(pOwner, def.GetName().GetText());
-	CPhysics* pPhysics = m_pWorld->GetPhysics();
-	CCollision* pCollision = m_pWorld->GetCollision();
+	CGameWorld* pWorld = m_World.Get();
+	CPhysics* pPhysics = pWorld ? pWorld->GetPhysics() : nullptr;
+	CCollision* pCollision = pWorld ? pWorld->GetCollision() : nullptr;
 	if (!pBone || !pPhysics || !pCollision)
 		return;
 	const Vec3f ext = FiniteOr(def.GetVec3("ext", Vec3f(0.1f, 0.1f, 0.1f)), Vec3f(0.1f, 0.1f, 0.1f));
@@ -252,6 +274,8 @@ void CAnimationInstance_Ragdoll::SetState(UI32 state) {
 }
 
 void CAnimationInstance_Ragdoll::SetBodiesAwake(bool bAwake) {
+	if (!LiveWorld())
+		return;
 	for (SRagdollBody& body : m_aBodies) {
 		if (body.m_pRigidbody) {
 			if (bAwake)
@@ -266,7 +290,7 @@ void CAnimationInstance_Ragdoll::SetBodiesAwake(bool bAwake) {
 
 void CAnimationInstance_Ragdoll::SnapToBones() {
 	CSGAnimation* pOwner = m_Owner.Get();
-	if (!pOwner)
+	if (!pOwner || !LiveWorld())
 		return;
 	pOwner->UpdateFromRoot(nullptr, 0);
 	for (SRagdollBody& body : m_aBodies) {
@@ -289,7 +313,7 @@ void CAnimationInstance_Ragdoll::Reset() {
 }
 
 bool CAnimationInstance_Ragdoll::IsFaceUp() const {
-	if (m_iFaceBody < 0 || UI32(m_iFaceBody) >= m_aBodies.GetCount())
+	if (!m_World.Get() || m_iFaceBody < 0 || UI32(m_iFaceBody) >= m_aBodies.GetCount())
 		return false;
 	const SRagdollBody& body = m_aBodies[UI32(m_iFaceBody)];
 	const CSGObject* pBone = body.m_Bone.Get();
@@ -299,6 +323,8 @@ bool CAnimationInstance_Ragdoll::IsFaceUp() const {
 }
 
 bool CAnimationInstance_Ragdoll::IsAtRest(bool bCoreOnly) const {
+	if (!m_World.Get())
+		return true;
 	auto active = [this](UI32 i) {
 		const CRigidbody* pBody = m_aBodies[i].m_pRigidbody;
 		return pBody && pBody->GetPhysics() && pBody->GetPhysics()->IsBodyActive(pBody);
@@ -332,6 +358,8 @@ float CAnimationInstance_Ragdoll::GetWaterFraction(bool bCoreOnly) const {
 }
 
 void CAnimationInstance_Ragdoll::SetDynamic(bool bDynamic) {
+	if (!LiveWorld())
+		return;
 	// The physics has no static bodies of its own: a static ragdoll is
 	// frozen, and a dynamic one leaves the frozen list asleep.
 	for (SRagdollBody& body : m_aBodies) {
@@ -347,6 +375,8 @@ void CAnimationInstance_Ragdoll::SetDynamic(bool bDynamic) {
 }
 
 void CAnimationInstance_Ragdoll::SetBreakable(bool bBreakable) {
+	if (!LiveWorld())
+		return;
 	for (SRagdollBody& body : m_aBodies)
 		if (body.m_pJoint)
 			body.m_pJoint->m_bBreakable = bBreakable;
@@ -355,6 +385,9 @@ void CAnimationInstance_Ragdoll::SetBreakable(bool bBreakable) {
 // ---- the frame --------------------------------------------------------------------------
 
 void CAnimationInstance_Ragdoll::Update(Real dt) {
+	CGameWorld* pWorld = LiveWorld();
+	if (!pWorld)
+		return;
 	if (m_uiState != STATE_PLAYING) {
 		ClearImpulses();
 		m_fElapsed = 0.0f;
@@ -371,7 +404,7 @@ void CAnimationInstance_Ragdoll::Update(Real dt) {
 		else
 			++i;
 	}
-	if (!IsKindOf(m_pWorld, &CGameWorld::s_ClassDesc))
+	if (!IsKindOf(pWorld, &CGameWorld::s_ClassDesc))
 		return;
 	m_fElapsed += dt;
 	UpdateWater();
@@ -379,11 +412,12 @@ void CAnimationInstance_Ragdoll::Update(Real dt) {
 }
 
 void CAnimationInstance_Ragdoll::UpdateWater() {
-	CPhysics* pPhysics = m_pWorld->GetPhysics();
+	CGameWorld* pWorld = m_World.Get();
+	CPhysics* pPhysics = pWorld ? pWorld->GetPhysics() : nullptr;
 	if (!pPhysics)
 		return;
 	const Vec3f g = pPhysics->m_vGravity;
-	CTileMap& tiles = m_pWorld->GetTileMap();
+	CTileMap& tiles = pWorld->GetTileMap();
 	for (SRagdollBody& body : m_aBodies) {
 		CRigidbody* pBody = body.m_pRigidbody;
 		if (!pBody)
@@ -420,6 +454,8 @@ void CAnimationInstance_Ragdoll::UpdateWater() {
 
 void CAnimationInstance_Ragdoll::PostUpdate(Real dt) {
 	(void)dt;
+	if (!LiveWorld())
+		return;
 	if (!m_bStarted) {
 		m_fElapsed = 0.0f;
 		SnapToBones();

@@ -6,8 +6,8 @@
  * the clips' motion is layered over them. Bodies float on the tile map's
  * water, take push, topple and spin impulses, and hard contacts become
  * merged impact events. The bodies belong to the world's physics and
- * collision system, which must outlive the instance; the owning node
- * deletes it. Main thread only.
+ * collision system; a ragdoll whose world died frees what the world's
+ * teardown left to it and does nothing more. The owning node deletes it. Main thread only.
  */
 #pragma once
 
@@ -98,6 +98,8 @@ public:
 protected:
 	CAnimationInstance_Ragdoll(const char* name, const DBRef& def, CGameWorld* pWorld, void* pUser, float fMassScale);
 
+	// The world, or null when it died; then the bodies are forgotten.
+	CGameWorld* LiveWorld();
 	void AddBody(const DBRef& def, I32 iParent, CSGObject* pOwner, UI32 uiDepth);
 	void FindCoreBodies();
 	void ReleaseBodies();
@@ -110,7 +112,8 @@ protected:
 	void EmitContactEvents(float dt);
 	Vec3f GetCentreOfMass() const;
 
-	CGameWorld* m_pWorld;
+	// Weak: a ragdoll may outlive its world, whose teardown took the bodies.
+	TWeakRef<CGameWorld> m_World;
 	DBRef m_Def;
 	TArray<SRagdollBody> m_aBodies;
 	bool m_bStarted = false;

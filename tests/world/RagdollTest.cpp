@@ -386,3 +386,17 @@ TEST_F(RagdollRig, APushWakesEveryBodyAndMovesTheCore) {
 	pRagdoll->Reset();
 	EXPECT_TRUE(pRagdoll->IsAtRest(false));
 }
+
+TEST_F(RagdollRig, ARagdollOutlivingItsWorldLeavesItsBodiesAlone) {
+	CAnimationInstance_Ragdoll* pRagdoll = AddRagdoll("walker");
+	ASSERT_NE(pRagdoll, nullptr);
+	SwitchOn(pRagdoll);
+	Frame();
+	// The world's teardown took the bodies; under ASan a touch would show.
+	m_spWorld = nullptr;
+	m_spDoll->Update(STEP);
+	EXPECT_EQ(pRagdoll->GetBodyCount(), 0u);
+	EXPECT_TRUE(pRagdoll->IsAtRest(false));
+	pRagdoll->Reset();
+	m_spDoll = nullptr;
+}
