@@ -119,12 +119,13 @@ void CWorldAnimation::Tick(Real dt) {
 }
 
 void CWorldAnimation::ReleaseModel() {
-	m_spAnimation.Release();
+	// The bodies name the animation's nodes: they go first.
 	CCollision* pCollision = m_pWorld ? m_pWorld->GetCollision() : nullptr;
 	for (CCollisionBody* pBody : m_aBodies)
 		if (pCollision)
 			pCollision->RemoveBody(pBody);
 	m_aBodies.RemoveAll();
+	m_spAnimation.Release();
 	CWorldObject::ReleaseModel();
 }
 
