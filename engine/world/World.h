@@ -23,6 +23,7 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/AnimationInstance.h"
 #include "engine/scene/SGPassObjects.h"
+#include "engine/world/WorldEntity.h"
 #include "engine/world/WorldMessage.h"
 #include "engine/world/WorldObject.h"
 #include "engine/world/WorldPlayer.h"
@@ -69,7 +70,11 @@ public:
 	virtual bool Init(const DBRef& def);
 
 	// ---- entities and players (WorldObjects.cpp) ----
+	// A new entry in front of the id's chain, whatever the table holds, then
+	// the entity's link; nothing for a null entity or id 0.
 	virtual void AddEntity(CWorldEntity* pEntity);
+	// Clears the link, then drops the newest entry of this id and entity
+	// (none when there is no such entry); the entity may die on return.
 	virtual void RemoveEntity(CWorldEntity* pEntity);
 	virtual CWorldPlayer* CreatePlayer(const DBRef& def, UI32 uiId);
 	virtual void RemovePlayerById(UI32 uiId);

@@ -1,6 +1,7 @@
 // The world-message classes and the channel that carries them: local
 // delivery by id and the mailbox "WRLDwmsg" between peers.
 #include "engine/world/World.h"
+#include "engine/world/WorldAnimation.h"
 
 #include "engine/core/io/MemoryStream.h"
 #include "engine/core/object/ObjectFactory.h"
@@ -49,8 +50,7 @@ void RegisterWorldMessages(CDatabase* pDatabase) {
 }
 
 void RegisterWorldClasses(CDatabase* pDatabase) {
-	// The scene's world objects (its animations) join here once the scene
-	// offers them; the messages follow.
+	CWorldAnimation::Register(pDatabase);
 	RegisterWorldMessages(pDatabase);
 }
 

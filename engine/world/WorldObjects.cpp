@@ -12,7 +12,6 @@ namespace vorn {
 
 VORN_DEFINE_CLASS(CWorld, IObject);
 VORN_DEFINE_CLASS(CWorldPlayer, CMetaData);
-VORN_DEFINE_CLASS(CWorldEntity, CSerializable);
 
 CWorld::CWorld(CNetworkManager* pNetwork) : m_messageMailbox(MakeNetId("WRLDwmsg")) {
 	m_removalQueue.Reserve(8);
@@ -42,6 +41,14 @@ void CWorld::JoinChannel(bool bTakeOver) {
 }
 
 CWorld::~CWorld() {
+	// Entities may outlive the table's references; a link left naming this
+	// world would be followed by their next registration.
+	for (auto& entry : m_objectsById)
+		if (IsKindOf(entry.m_Value.Get(), &CWorldEntity::s_ClassDesc)) {
+			CWorldEntity* pEntity = static_cast<CWorldEntity*>(entry.m_Value.Get());
+			if (pEntity->GetWorld() == this)
+				pEntity->ClearWorld();
+		}
 	m_sceneLocators.RemoveAll();
 	while (CWorldObject* pObject = m_activeObjects.GetFirst())
 		DetachObject(pObject);
@@ -333,27 +340,21 @@ CWorldPlayer* CWorld::GetNextPlayer(CWorldPlayer* pPlayer) { return pPlayer ? pP
 // ---- entities -------------------------------------------------------------------------
 
 void CWorld::AddEntity(CWorldEntity* pEntity) {
-	if (!pEntity)
+	if (!pEntity || pEntity->GetId() == 0)
 		return;
-	const UI32 id = pEntity->GetId();
-	if (id == 0)
-		return;
+	// The caller may hold no count of its own: the entity lives through a
+	// failed insertion too.
 	TSmartPtr<CWorldEntity> hold(pEntity);
-	m_objectsById.Insert(id, TSmartPtr<CRefObject>(pEntity));
-	if (pEntity->m_pWorld && pEntity->m_pWorld != this)
-		pEntity->m_pWorld->RemoveEntity(pEntity);
-	pEntity->m_pWorld = this;
+	m_objectsById.Insert(pEntity->GetId(), TSmartPtr<CRefObject>(pEntity));
+	pEntity->SetWorld(this);
 }
 
 void CWorld::RemoveEntity(CWorldEntity* pEntity) {
-	if (!pEntity)
+	if (!pEntity || pEntity->GetId() == 0)
 		return;
-	const UI32 id = pEntity->GetId();
-	if (id == 0)
-		return;
+	pEntity->ClearWorld();
 	TSmartPtr<CWorldEntity> hold(pEntity);
-	pEntity->m_pWorld = nullptr;
-	m_objectsById.Remove(id, TSmartPtr<CRefObject>(pEntity));
+	m_objectsById.Remove(pEntity->GetId(), TSmartPtr<CRefObject>(pEntity));
 }
 
 } // namespace vorn

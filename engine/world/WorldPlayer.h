@@ -1,15 +1,12 @@
 /*
- * WorldPlayer.h: the two other kinds a world files by id besides its
- * objects. A player (CWorldPlayer, made by the "worldplayer" factory) is
- * updated and prepared for rendering by the world every frame; an entity
- * (CWorldEntity) only receives messages addressed to its id. The engine
- * derives nothing from them; the game does. Held by the world's id table.
+ * WorldPlayer.h: CWorldPlayer, the other kind a world creates and files by
+ * id besides its objects (the "worldplayer" factory makes it). The world
+ * updates and prepares it for rendering every frame. The engine derives
+ * nothing from it; the game does. Held by the world's id table.
  */
 #pragma once
 
 #include "engine/core/containers/Link.h"
-#include "engine/core/object/Serializable.h"
-#include "engine/core/reflection/MetaData.h"
 #include "engine/core/reflection/MetaData.h"
 #include "engine/db/DBRef.h"
 
@@ -38,14 +35,5 @@ public:
 	CWorld* m_pWorld = nullptr;
 };
 
-class CWorldEntity : public CSerializable {
-	VORN_DECLARE_CLASS()
-public:
-	// 0: the entity has no id and is never filed.
-	virtual UI32 GetId() const = 0;
-	virtual void OnWorldMessage(CWorldMsg& msg) { (void)msg; }
-
-	CWorld* m_pWorld = nullptr;
-};
 
 } // namespace vorn

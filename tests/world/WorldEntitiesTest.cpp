@@ -368,15 +368,15 @@ TEST_F(WorldEntities, PlayersAndEntitiesAreFiledByIdAndLeaveCleanly) {
 	m_spWorld->AddEntity(spEntity);
 	m_spWorld->AddEntity(spNoId);
 	EXPECT_EQ(m_spWorld->FindById(77), spEntity.Get());
-	EXPECT_EQ(spEntity->m_pWorld, m_spWorld.Get());
-	EXPECT_EQ(spNoId->m_pWorld, nullptr);
+	EXPECT_EQ(spEntity->GetWorld(), m_spWorld.Get());
+	EXPECT_EQ(spNoId->GetWorld(), nullptr);
 	// Moving to another world leaves the first.
 	TSmartPtr<CWorld> spOther = MakeProbeWorld(m_spDb);
 	spOther->AddEntity(spEntity);
 	EXPECT_EQ(m_spWorld->FindById(77), nullptr);
-	EXPECT_EQ(spEntity->m_pWorld, spOther.Get());
+	EXPECT_EQ(spEntity->GetWorld(), spOther.Get());
 	spOther->RemoveEntity(spEntity);
-	EXPECT_EQ(spEntity->m_pWorld, nullptr);
+	EXPECT_EQ(spEntity->GetWorld(), nullptr);
 	m_spWorld->RemovePlayerById(pPlayer->GetId());
 	EXPECT_EQ(Joined(ProbeLog()), "player released");
 	EXPECT_EQ(m_spWorld->GetPlayerCount(), 0u);

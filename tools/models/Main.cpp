@@ -6,6 +6,7 @@
 //              camera and a collision node.
 //   crate.qdc, ground.qdc, checker.tga  the sample meshes (MeshModels.cpp).
 //   walker.qdc the animated walker (Walker.h).
+//   gate.qdc   the gate that opens by itself, with its collision nodes (Gate.h).
 //   basecamp.qdc the base camp: ground, crates and static collision (Basecamp.h).
 //   camp.qdc, rooms.qdc, blob.tga the crate standing in cullers (Camp.h).
 #include "engine/core/io/FileDevice.h"
@@ -15,6 +16,7 @@
 #include "engine/scene/SGCamera.h"
 #include "engine/scene/SGLeaves.h"
 #include "tools/models/MeshModels.h"
+#include "tools/models/Gate.h"
 #include "tools/models/Walker.h"
 #include "engine/world/collision/StaticCollision.h"
 #include "tools/models/Basecamp.h"
@@ -115,7 +117,8 @@ int main(int argc, char** argv) {
 		if (!WriteModel(manager, device, "models/samples/crate.qdc", BuildCrate()) ||
 			!WriteModel(manager, device, "models/samples/ground.qdc", BuildGround()) ||
 			!WriteChecker((samples + "/" + CHECKER_TEXTURE).c_str()) ||
-			!WriteModel(manager, device, "models/samples/walker.qdc", BuildWalker()))
+			!WriteModel(manager, device, "models/samples/walker.qdc", BuildWalker()) ||
+			!WriteModel(manager, device, "models/samples/gate.qdc", BuildSampleGate()))
 			status = 1;
 		TSmartPtr<CPolyMesh> spCrate = BuildCrate();
 		if (!WriteModel(manager, device, "models/samples/basecamp.qdc", BuildBasecampScene(spCrate)))

@@ -26,6 +26,88 @@ node models
 	{
 		string url = "file:models/samples/walker.qdc";
 	}
+	// The gate: two posts and a door with solid collision boxes, a trigger
+	// volume in front, and the clip "open" that swings the door by itself.
+	res gate
+	{
+		string url = "file:models/samples/gate.qdc";
+	}
+	// The world object that plays the gate and carries its collision along.
+	node gate_def
+	{
+		string type = "animation";
+		string model = "/models.gate";
+		bool update_scene = true;
+	}
+	// The walker's ragdoll: a body per bone, the hips at the root; ball
+	// joints with limits at the spine, shoulders and hips, a hinge at the
+	// head, which marks the face (degrees, half extents in units).
+	node walker_ragdoll
+	{
+		node hips
+		{
+			vec3 ext = 0.16 0.1 0.1;
+			vec3 off = 0 0.02 0;
+			real mass = 3;
+			node spine
+			{
+				vec3 ext = 0.18 0.2 0.1;
+				vec3 off = 0 0.2 0;
+				real mass = 4;
+				int joint_type = 0;
+				vec3 joint_min = -30 -20 -30;
+				vec3 joint_max = 30 20 30;
+				node head
+				{
+					vec3 ext = 0.1 0.11 0.1;
+					vec3 off = 0 0.11 0;
+					int joint_type = 1;
+					vec3 joint_min = -20 0 0;
+					vec3 joint_max = 20 0 0;
+					bool face = true;
+					vec3 face_dir = 0 0 1;
+				}
+				node arm_l
+				{
+					int shape = 1;
+					vec3 ext = 0.05 0.21 0.05;
+					vec3 off = 0 -0.24 0;
+					int joint_type = 0;
+					vec3 joint_min = -60 -10 -60;
+					vec3 joint_max = 60 10 60;
+				}
+				node arm_r
+				{
+					int shape = 1;
+					vec3 ext = 0.05 0.21 0.05;
+					vec3 off = 0 -0.24 0;
+					int joint_type = 0;
+					vec3 joint_min = -60 -10 -60;
+					vec3 joint_max = 60 10 60;
+				}
+			}
+			node leg_l
+			{
+				int shape = 1;
+				vec3 ext = 0.065 0.42 0.065;
+				vec3 off = 0 -0.5 0;
+				real mass = 2;
+				int joint_type = 0;
+				vec3 joint_min = -60 -10 -20;
+				vec3 joint_max = 60 10 20;
+			}
+			node leg_r
+			{
+				int shape = 1;
+				vec3 ext = 0.065 0.42 0.065;
+				vec3 off = 0 -0.5 0;
+				real mass = 2;
+				int joint_type = 0;
+				vec3 joint_min = -60 -10 -20;
+				vec3 joint_max = 60 10 20;
+			}
+		}
+	}
 	// The walker's blend tree: "speed" moves from idle to walk; the one-shot
 	// "wave" plays over them and ends with its clip.
 	node walker_tree

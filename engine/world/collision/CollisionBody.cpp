@@ -179,8 +179,12 @@ Vec3f CCollisionBodyBox::Support(const Vec3f& vDir) const { return BoxSupport(m_
 
 float CCollisionBodyBox::Distance(const Vec3f& vPoint) const { return BoxDistance(ToLocal(vPoint), m_vHalfExtents); }
 
+// A rounding wider than a thin side would leave a negative core extent,
+// which turns the support point inside out; the core stops at a flat plate.
 CCollisionBodySmoothBox::CCollisionBodySmoothBox(const Vec3f& vHalfExtents, float fRounding)
-	: CCollisionBody(COLLISION_SMOOTH_BOX), m_vHalfExtents(vHalfExtents - Vec3f(fRounding, fRounding, fRounding)),
+	: CCollisionBody(COLLISION_SMOOTH_BOX),
+	  m_vHalfExtents(std::max(vHalfExtents.x - fRounding, 0.0f), std::max(vHalfExtents.y - fRounding, 0.0f),
+					 std::max(vHalfExtents.z - fRounding, 0.0f)),
 	  m_fRounding(fRounding) {
 	m_fBoundRadius = vHalfExtents.Length() + fRounding;
 }

@@ -407,3 +407,17 @@ TEST(CollisionBodyMesh, RepeatsGoFromTheLastDownInTheStoredOrder) {
 			EXPECT_EQ(fast[i], slow[i]) << i;
 	}
 }
+
+TEST(CollisionBody, ASmoothBoxThinnerThanItsRoundingKeepsAFlatCore) {
+	const Vec3f ext(0.3f, 0.1f, 0.02f);
+	const float r = 0.15f * ext.Length();
+	CCollisionBodySmoothBox thin(ext, r);
+	EXPECT_NEAR(thin.m_vHalfExtents.x, 0.3f - r, 1e-6f);
+	EXPECT_NEAR(thin.m_vHalfExtents.y, 0.1f - r, 1e-6f);
+	EXPECT_EQ(thin.m_vHalfExtents.z, 0.0f);
+	EXPECT_NEAR(thin.GetBoundRadius(), ext.Length() + r, 1e-6f);
+	thin.SetTransform(Matrix43::Identity());
+	// The support along +z is the core's face plus the rounding, never behind it.
+	EXPECT_NEAR(thin.Support(Vec3f(0, 0, 1)).z, r, 1e-6f);
+	EXPECT_TRUE(thin.IsInside(Vec3f(0, 0, 0)));
+}

@@ -1,0 +1,85 @@
+#include "tools/models/Gate.h"
+
+#include "engine/scene/AnimationData.h"
+#include "engine/scene/SGPolyShape.h"
+#include "tools/models/MeshModels.h"
+
+#include <cmath>
+
+namespace vorn {
+
+namespace {
+
+constexpr UI32 WOOD = 0xFF3A5A7Au;
+constexpr UI32 STONE = 0xFF707070u;
+
+// A node at the position carrying a box mesh, with a solid collision box
+// around the mesh.
+CSGNode* SolidPart(const char* name, const Vec3f& at, const Vec3f& half, const Vec3f& centre, UI32 colour) {
+	TSmartPtr<CPolyMesh> spMesh = BuildBox(half, centre, colour);
+	if (!spMesh)
+		return nullptr;
+	CSGNode* pNode = new CSGNode(name);
+	Matrix43 m = Matrix43::Identity();
+	m.SetRow(3, at);
+	pNode->SetTransform(m);
+	pNode->m_Box.m_vCentre = centre;
+	pNode->m_Box.m_vExtent = half;
+	pNode->SetUInt("vorn_eCollisionType", 1);
+	pNode->SetBool("vorn_bSolid", true);
+	CSGPolyShape* pShape = new CSGPolyShape((String(name) + "_mesh").GetText());
+	pShape->SetMesh(spMesh);
+	pNode->AddChild(pShape);
+	return pNode;
+}
+
+} // namespace
+
+TSmartPtr<CSGAnimation> BuildSampleGate() {
+	TSmartPtr<CSGAnimation> spGate = MakeRef<CSGAnimation>("gate");
+	CSGNode* apParts[] = {
+		SolidPart("post_l", Vec3f(-1.65f, 0, 0), Vec3f(0.12f, 1.2f, 0.12f), Vec3f(0, 1.2f, 0), STONE),
+		SolidPart("post_r", Vec3f(1.65f, 0, 0), Vec3f(0.12f, 1.2f, 0.12f), Vec3f(0, 1.2f, 0), STONE),
+		// Hung at its left edge: the clip turns it about the hinge.
+		SolidPart("door", Vec3f(-1.5f, 0, 0), Vec3f(1.5f, 1.0f, 0.08f), Vec3f(1.5f, 1.0f, 0), WOOD),
+	};
+	for (CSGNode* pPart : apParts) {
+		if (!pPart)
+			return nullptr;
+		spGate->AddChild(pPart);
+	}
+	CSGNode* pZone = new CSGNode("zone");
+	Matrix43 m = Matrix43::Identity();
+	m.SetRow(3, Vec3f(0, 0, 1.5f));
+	pZone->SetTransform(m);
+	pZone->m_Box.m_vCentre = Vec3f(0, 1, 0);
+	pZone->m_Box.m_vExtent = Vec3f(1.5f, 1, 1);
+	pZone->SetString("type", "Trigger");
+	pZone->SetUInt("vorn_eCollisionType", 1);
+	spGate->AddChild(pZone);
+
+	constexpr UI32 FRAMES = 30;
+	TSmartPtr<CAnimationData> spClip = MakeRef<CAnimationData>();
+	spClip->m_fRate = 30;
+	spClip->m_uiFrameCount = FRAMES;
+	CAnimationData::SChannel* pChannel =
+		spClip->AddChannel("ROTATION", CAnimationData::TYPE_QUAT, CAnimationData::CHANNEL_SPHERICAL, 1);
+	pChannel->m_aTargets[0].m_strName = String("door");
+	UI32 at = 0;
+	for (UI32 f = 0; f < FRAMES; ++f) {
+		const double half = 90.0 * double(f) / double(FRAMES - 1) * 3.14159265358979323846 / 360.0;
+		for (float c : {0.0f, float(std::sin(half)), 0.0f, float(std::cos(half))})
+			pChannel->m_aData[at++] = c;
+	}
+	CAnimationInstance* pOpen = new CAnimationInstance("open");
+	pOpen->SetClip(spClip);
+	pOpen->m_uiPlayMode = CAnimationInstance::MODE_HOLD;
+	pOpen->m_uiFlags = CAnimationInstance::FLAG_AUTOPLAY;
+	pOpen->m_uiState = CAnimationInstance::STATE_PLAYING;
+	if (!spGate->AddAnimation(pOpen))
+		delete pOpen;
+	spGate->UpdateFromRoot(nullptr, SG_UPDATE_FORCE);
+	return spGate;
+}
+
+} // namespace vorn

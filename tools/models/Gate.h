@@ -1,0 +1,15 @@
+// The sample gate of makemodels: a CSGAnimation "gate" of two posts and a
+// door hung at its hinge, each with a solid collision box, a trigger volume
+// in front of it (a node of "type" "Trigger" with a collision type, which
+// the animated world object drops), and the clip "open" that plays by
+// itself and swings the door a quarter turn about Y in 30 frames, then
+// holds. Null when a mesh could not be built.
+#pragma once
+
+#include "engine/scene/SGAnimation.h"
+
+namespace vorn {
+
+TSmartPtr<CSGAnimation> BuildSampleGate();
+
+} // namespace vorn
