@@ -10,6 +10,7 @@
 #include "engine/world/WorldAnimation.h"
 #include "engine/world/collision/CollisionBody.h"
 #include "engine/scene/DBBlendTree.h"
+#include "tests/TestPaths.h"
 #include "tests/render/gles/GLTestContext.h"
 #include "tests/world/RagdollRig.h"
 #include "tests/world/WorldPicture.h"
@@ -106,7 +107,7 @@ protected:
 	void SetUp() override {
 		// The sample database's models node, with its resources standing
 		// loaded.
-		std::ifstream in(VORN_SOURCE_DIR "/data/db/ios/sample_models.hxx");
+		std::ifstream in(SourcePath("/data/db/ios/sample_models.hxx"));
 		std::stringstream text;
 		text << in.rdbuf();
 		m_pConsole->Execute(text.str().c_str());

@@ -10,6 +10,7 @@
 #include "engine/scene/SGAnimation.h"
 #include "game/world/AnimationInstanceRagdoll.h"
 #include "game/world/GameWorld.h"
+#include "tests/TestPaths.h"
 #include "tests/world/WorldFixture.h"
 #include "tests/world/physics/PhysicsTestUtil.h"
 
@@ -57,7 +58,7 @@ protected:
 		SetDBKindRegistrations(s_apfn, 1);
 		m_spDb = MakeWorldDatabase();
 		m_pConsole = new CDBConsole(m_spDb, 0);
-		std::ifstream in(VORN_SOURCE_DIR "/tests/fixtures/scene/ragdolls.hxx");
+		std::ifstream in(vorn::test::SourcePath("/tests/fixtures/scene/ragdolls.hxx"));
 		std::stringstream text;
 		text << in.rdbuf();
 		m_pConsole->Execute(text.str().c_str());
