@@ -217,26 +217,21 @@ bool SideVisible(UI32 side, I32 viewX, I32 viewZ) {
 
 } // namespace
 
-void CTileMap::DescribeNeighbour(STileSideInfo& info, CellKey neighbour, UI32 facing, bool bVisible, const Vec3f& offset) {
+namespace {
+
+// The side info from the neighbour and the cell that stores the side's wall.
+void FillSide(STileSideInfo& info, const STileCell& n, CellKey neighbour, const STileCell& wall, CellKey storing,
+	UI32 facing, bool bVisible, const Vec3f& offset) {
 	info.vOffset = offset;
 	info.uiFacing = facing;
 	info.bVisible = bVisible;
 	info.uiKey = neighbour;
-	const STileCell& n = FindCell(neighbour);
 	info.pCell = &n;
 	info.fFloor = Height(n.m_iFloorHeight);
 	info.fTop = info.fFloor + Height(n.m_iBlockHeight);
 	info.fStanding = IsWaterSurface(n.m_uiBlockSurface) ? info.fFloor : info.fTop;
-	// The wall between the cell and the neighbour: stored on the neighbour
-	// for the cell's -x and -z sides, on the cell itself for +x and +z.
 	const bool bXSide = facing == FACING_POS_X || facing == FACING_NEG_X;
 	const UI32 edge = bXSide ? 1 : 0;
-	CellKey storing = neighbour;
-	if (facing == FACING_NEG_X)
-		storing = KeyOffset(neighbour, -1, 0);
-	else if (facing == FACING_NEG_Z)
-		storing = KeyOffset(neighbour, 0, -1);
-	const STileCell& wall = FindCell(storing);
 	info.fWallHeight = Height(wall.m_aiEdgeHeight[edge]);
 	info.uiWallFlags = (bXSide ? tilecol::WALL_X : tilecol::WALL_Z) |
 					   ((wall.m_uiFlags & (bXSide ? FLAG_TALL_WALL_X : FLAG_TALL_WALL_Z)) ? tilecol::TALL : 0);
@@ -244,8 +239,20 @@ void CTileMap::DescribeNeighbour(STileSideInfo& info, CellKey neighbour, UI32 fa
 	info.fWallHalfZ = bXSide ? 0.5f : 0.1f;
 	info.uiWallKey = storing;
 	info.uiWallSurface = wall.m_auiEdgeSurface[edge];
-	// FindCell of the wall's cell may have moved the chunk cache; the
-	// neighbour's reference stays valid all the same.
+}
+
+} // namespace
+
+void CTileMap::DescribeNeighbour(STileSideInfo& info, CellKey neighbour, UI32 facing, bool bVisible, const Vec3f& offset) {
+	// The wall between the cell and the neighbour: stored on the neighbour
+	// for the cell's -x and -z sides, on the cell itself for +x and +z.
+	CellKey storing = neighbour;
+	if (facing == FACING_NEG_X)
+		storing = KeyOffset(neighbour, -1, 0);
+	else if (facing == FACING_NEG_Z)
+		storing = KeyOffset(neighbour, 0, -1);
+	const STileCell& n = FindCell(neighbour);
+	FillSide(info, n, neighbour, FindCell(storing), storing, facing, bVisible, offset);
 }
 
 const STileCollisionBlock* CTileMap::BuildWaterCollision(CellKey key, I32 viewX, I32 viewZ) {
@@ -313,10 +320,22 @@ const STileCollisionBlock* CTileMap::BuildCellCollision(CellKey key, I32 viewX, 
 	if (!AddBox(*this, pHolder, Vec3f(centre.x, top, centre.z), 0.5f, 0.5f, FACING_UP, key, flags, surface))
 		return pHolder;
 
+	// The 3 x 3 cells around this one, read once: every side, wall and post
+	// lies among them. grid[1 + dz][1 + dx].
+	const STileCell* grid[3][3];
+	for (int dz = -1; dz <= 1; ++dz)
+		for (int dx = -1; dx <= 1; ++dx)
+			grid[1 + dz][1 + dx] = dx == 0 && dz == 0 ? &cell : &FindCell(KeyOffset(key, dx, dz));
+	const auto gridCell = [&](int dx, int dz) -> const STileCell& { return *grid[1 + dz][1 + dx]; };
+
 	STileSideInfo sides[4];
-	for (UI32 i = 0; i < 4; ++i)
-		DescribeNeighbour(sides[i], KeyOffset(key, kSides[i].dx, kSides[i].dz), kSides[i].uiFacing,
-			SideVisible(i, viewX, viewZ), kSides[i].vOffset);
+	for (UI32 i = 0; i < 4; ++i) {
+		const int dx = kSides[i].dx;
+		const int dz = kSides[i].dz;
+		const bool bOnNeighbour = dx < 0 || dz < 0;
+		FillSide(sides[i], gridCell(dx, dz), KeyOffset(key, dx, dz), bOnNeighbour ? gridCell(dx, dz) : cell,
+			bOnNeighbour ? KeyOffset(key, dx, dz) : key, kSides[i].uiFacing, SideVisible(i, viewX, viewZ), kSides[i].vOffset);
+	}
 
 	float wallTops[4] = {0, 0, 0, 0};
 	for (UI32 i = 0; i < 4; ++i) {
@@ -382,22 +401,26 @@ const STileCollisionBlock* CTileMap::BuildCellCollision(CellKey key, I32 viewX, 
 		const bool bXSide = i < 2;
 		const float b0 = n.fFloor;
 		for (UI32 end = 0; end < 2; ++end) {
-			CellKey wallKey;
-			CellKey testedKey;
+			// The wall's cell and the cell whose floor is tested, as offsets
+			// from this cell: all lie in the 3 x 3 grid.
+			const int ndx = kSides[i].dx;
+			const int ndz = kSides[i].dz;
+			int wdx = ndx, wdz = ndz, tdx = ndx, tdz = ndz;
 			if (bXSide) {
-				wallKey = end == 0 ? KeyOffset(n.uiKey, 0, -1) : n.uiKey;
-				testedKey = end == 0 ? wallKey : KeyOffset(n.uiKey, 0, 1);
+				wdz = end == 0 ? ndz - 1 : ndz;
+				tdz = end == 0 ? wdz : ndz + 1;
 			} else {
-				wallKey = end == 0 ? KeyOffset(n.uiKey, -1, 0) : n.uiKey;
-				testedKey = end == 0 ? wallKey : KeyOffset(n.uiKey, 1, 0);
+				wdx = end == 0 ? ndx - 1 : ndx;
+				tdx = end == 0 ? wdx : ndx + 1;
 			}
-			const STileCell& wallCell = FindCell(wallKey);
+			const CellKey wallKey = KeyOffset(key, wdx, wdz);
+			const STileCell& wallCell = gridCell(wdx, wdz);
 			const UI32 edgeIndex = bXSide ? 0 : 1;
 			const float v = Height(wallCell.m_aiEdgeHeight[edgeIndex]);
 			const UI32 tallBit = bXSide ? FLAG_TALL_WALL_Z : FLAG_TALL_WALL_X;
 			const UI32 wallFlags = wallCell.m_uiFlags;
 			const UI32 wallSurface = wallCell.m_auiEdgeSurface[edgeIndex];
-			const float tested = Height(FindCell(testedKey).m_iFloorHeight);
+			const float tested = Height(gridCell(tdx, tdz).m_iFloorHeight);
 			// The side meeting this one at this end: -z/+z for an x side, -x/+x for a z side.
 			const float e = bXSide ? wallTops[2 + end] : wallTops[end];
 			const float reach = top > e ? top : e;

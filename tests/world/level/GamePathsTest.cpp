@@ -2,6 +2,7 @@
 // and after an anchor, and renaming a path with the references to it.
 #include "engine/db/DBRef.h"
 #include "engine/db/Database.h"
+#include "engine/platform/Platform.h"
 #include "game/world/GameWorld.h"
 #include "game/world/level/GamePaths.h"
 #include "tests/world/WorldFixture.h"
@@ -120,4 +121,46 @@ TEST_F(PathWorld, RenamingRewritesReferences) {
 	// An empty name falls back to the kind.
 	ASSERT_TRUE(spOrphan->RenameItem(pPath, String("")));
 	EXPECT_EQ(pPath->GetName(), String("path_0"));
+}
+
+TEST(LevelFixture, ALevelFileReadsItsLocatorsAndPaths) {
+	CPlatform platform(VORN_SOURCE_DIR "/tests/fixtures/world", VORN_SOURCE_DIR "/tests/fixtures/world");
+	TSmartPtr<CDatabase> spDb = test::MakeWorldDatabase();
+	spDb->GetRoot().Rename("SG");
+	RegisterGameLocatorKinds(*spDb);
+	ASSERT_EQ(spDb->LoadTextInto("levels/patrol.hxx", spDb->GetRoot()), 1);
+	TSmartPtr<CGameWorld> spWorld = MakeRef<CGameWorld>();
+	ASSERT_TRUE(spWorld->Init(spDb->GetRoot().FindChild("level")));
+	CDBGameLocatorContainer& locators = spWorld->GetLocators();
+	db::CDBGameLocator* pTurned = AsGameLocator(locators.FindItem(String("turned")));
+	ASSERT_NE(pTurned, nullptr);
+	// An exact quarter turn reads 90.0027: the degree factor is 180 / 3.1415.
+	ExpectNear(pTurned->GetRotation(), Vec3f(0, 90.0027f, 0), 1e-3f);
+	EXPECT_EQ(pTurned->GetScale(), Vec3f(1, 1, 1));
+	EXPECT_TRUE(AsGameLocator(locators.FindItem(String("later")))->IsNoAuto());
+	// Re-syncing with the definition replaces the locators by the template's
+	// class, whose parameters win: the legacy cell keys are gone.
+	locators.RefreshFromDefinitions();
+	const DBRef items = locators.GetItemsNode();
+	ASSERT_EQ(items.GetChildCount(), 3);
+	for (I32 i = 0; i < 3; ++i) {
+		EXPECT_TRUE(IsKindOf(items.GetChild(i).GetNode(), &db::CDBGamePersistentEntity::s_ClassDesc)) << i;
+		EXPECT_EQ(items.GetChild(i).GetI32("hp", 0), 4) << i;
+		EXPECT_FALSE(items.GetChild(i).HasParameter("a")) << i;
+	}
+	// The patrol: three nodes on their cells; renaming rewrites both references.
+	CDBGamePath* pPath = static_cast<CDBGamePath*>(spWorld->GetPaths().FindItem(String("patrol_a")));
+	ASSERT_NE(pPath, nullptr);
+	EXPECT_EQ(pPath->GetSpeed(), 0.5f);
+	ASSERT_EQ(pPath->GetChildCount(), 3u);
+	const IDBGameInstance* pFirst = AsGameInstance(pPath->GetChild(0));
+	ExpectNear(pFirst->GetPosition(), Vec3f(0.5f, 0, 0.5f), 0);
+	ExpectNear(pFirst->GetLookAtPoint(), Vec3f(0.5f, 0, 1.5f), 0);
+	EXPECT_NEAR(pFirst->GetRotation().y, 0.0f, 0.1f);
+	EXPECT_EQ(static_cast<const CDBGamePathNode*>(pPath->GetChild(2))->GetWait(), 2.0f);
+	ASSERT_TRUE(spWorld->GetPaths().RenameItem(pPath, String("patrol_b")));
+	static const String s_None;
+	const DBRef paths = spWorld->GetPaths().GetItemsNode();
+	EXPECT_EQ(paths.FindChild("guard").GetString("patrol_path", s_None), String("patrol_b"));
+	EXPECT_EQ(paths.FindChild("walker").GetString("path", s_None), String("patrol_b"));
 }
