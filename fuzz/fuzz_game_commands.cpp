@@ -39,7 +39,7 @@ DBRef MakeLevel(CApp& app) {
 	const DBRef level = root.GetOrCreateChild("level");
 	const DBRef locators = level.GetOrCreateChild("locators");
 	for (const char* name : {"door_1", "door_2", "lamp_post"})
-		locators.CreateChild("gloc", name).SetString("definition", "/defs.door");
+		locators.CreateChild("gloc", name).SetString("def", "/defs.door");
 	level.GetOrCreateChild("lights").CreateChild("glight", "lamp_3");
 	level.GetOrCreateChild("flow").GetOrCreateChild("OnDoorOpen");
 	return level;

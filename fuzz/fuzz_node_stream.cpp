@@ -3,12 +3,19 @@
 // Whatever WriteNode reports as written must read back equal (names,
 // parameters and persistent children, all the way down); the read nesting
 // must come back to 0 and no template in the data may add a node type.
+// Level locators and paths read as their own kinds: every instance read
+// answers finite angles, a locator's legacy cell keys convert on a copy, and
+// every container re-syncs its items with their definitions.
 #include "engine/core/io/MemoryStream.h"
 #include "engine/db/DBNode.h"
 #include "engine/db/DBRef.h"
 #include "engine/db/Database.h"
 #include "fuzz/FuzzHelpers.h"
 #include "game/ui/UIDefNodes.h"
+#include "game/world/level/GameLocator.h"
+#include "game/world/level/GamePaths.h"
+
+#include <cmath>
 
 #include <cstdint>
 #include <cstdlib>
@@ -43,6 +50,39 @@ bool SameTree(const CDBNode* pWritten, const CDBNode* pRead) {
 	return true;
 }
 
+bool IsFinite(const Vec3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Angles, legacy conversion and re-syncing over the instances of a tree.
+void ExerciseInstances(CDBNode* pRoot) {
+	std::vector<CDBNodePtr> open{CDBNodePtr(pRoot)};
+	UI32 visited = 0;
+	while (!open.empty() && visited++ < 4096) {
+		const CDBNodePtr spNode = open.back();
+		open.pop_back();
+		if (IDBGameInstance* pInstance = AsGameInstance(spNode.Get())) {
+			if (!IsFinite(pInstance->GetRotation()) || !IsFinite(pInstance->GetRotationRadians()))
+				std::abort();
+			if (db::CDBGameLocator* pLocator = AsGameLocator(spNode.Get())) {
+				const TSmartPtr<db::CDBGameLocator> spCopy = CDBGameLocatorContainer::CloneLocator(pLocator);
+				const db::CDBGameLocator empty;
+				if (spCopy) {
+					spCopy->SyncFrom(&empty);
+					if (!IsFinite(spCopy->GetRotation()))
+						std::abort();
+				}
+			}
+			if (IsKindOf(pInstance, &CDBGamePath::s_ClassDesc))
+				static_cast<CDBGamePath*>(pInstance)->RefreshFromDefinitions();
+		}
+		for (UI32 i = 0; i < spNode->GetNumChildren(); ++i)
+			open.push_back(CDBNodePtr(spNode->GetChildAt(i)));
+	}
+	// The locators below the tree's top as a container's items.
+	const TSmartPtr<CDBGameLocatorContainer> spContainer = MakeRef<CDBGameLocatorContainer>();
+	spContainer->SetItemsNode(DBRef(pRoot));
+	spContainer->RefreshFromDefinitions();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -51,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	CDatabase db;
 	// Settings pages keep their toggles and sliders as these kinds.
 	RegisterUINodeKinds(db);
+	RegisterGameLocatorKinds(db);
 	{
 		CConstBufferStream stream(data, UI32(size));
 		CDBNodePtr node = db.ReadNode(&stream);
@@ -65,6 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 					std::abort();
 			}
 		}
+		if (node)
+			ExerciseInstances(node);
 	}
 	{
 		CConstBufferStream stream(data, UI32(size));

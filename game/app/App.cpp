@@ -27,6 +27,7 @@
 #include "game/ui/UIStyles.h"
 #include "game/world/AppRenderMaterial.h"
 #include "game/world/GameObject.h"
+#include "game/world/level/GameInstance.h"
 
 #include <chrono>
 #include <thread>
@@ -278,7 +279,11 @@ bool CApp::ImportStage(const String& name) {
 	const String fallback("data/missions/");
 	String path = GetCurrentGameNode().GetString("stage_path", fallback);
 	path.Append(stage);
+	// Instances the stage's files change stop counting as generated; the
+	// generate switch stays as it is (off in the game).
+	SetInstanceSwitches(GetGenerateSwitch(), true);
 	const bool bImported = m_spDatabase->Import(path.GetText()) != 0;
+	SetInstanceSwitches(GetGenerateSwitch(), false);
 	if (!bImported)
 		ResumeCampaign();
 	return bImported;

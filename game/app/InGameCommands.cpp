@@ -288,7 +288,7 @@ void CInGameCommands::ActorCommand(Event_UserCommand& e, CDBConsole& reply) {
 	const bool bNamed = bInv ? HasCommandArg(e, 1) : ArgCount(e) >= 2;
 	if (bNamed) {
 		const String& name = CommandArg(e, actorArg);
-		const bool bFound = m_pWorld && m_pWorld->GetLocators().FindInstance(name).IsValid();
+		const bool bFound = m_pWorld && m_pWorld->GetLocators().FindItem(name) != nullptr;
 		if (!bFound) {
 			reply.Printf(bInv ? "inv : Locator %s not found.\r\n" : "giveitem : Locator %s not found.\r\n", name.GetText());
 			return;

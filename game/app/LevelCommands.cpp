@@ -38,7 +38,7 @@ Vec3f TileCentre(CTileMap& map, const Vec3f& point) {
 
 DBRef CInGameCommands::GetSignalList(I32 index) const {
 	(void)index;
-	return m_pWorld ? m_pWorld->GetLocators().GetInstanceList() : DBRef();
+	return m_pWorld ? m_pWorld->GetLocators().GetItemsNode() : DBRef();
 }
 
 void CInGameCommands::SpawnPointCommand(Event_UserCommand& e, CDBConsole& reply) {
@@ -50,14 +50,14 @@ void CInGameCommands::SpawnPointCommand(Event_UserCommand& e, CDBConsole& reply)
 	String prefix;
 	const bool bPattern = IsPrefixPattern(word, prefix);
 	if (bPattern) {
-		const DBRef list = locators.GetInstanceList();
+		const DBRef list = locators.GetItemsNode();
 		for (I32 i = 0; i < list.GetChildCount(); ++i) {
 			const DBRef child = list.GetChild(i);
 			db::CDBGameLocator* pLocator = AsGameLocator(child);
 			if (pLocator && StartsWithIgnoringCase(child.GetName(), prefix))
 				selected.Add(pLocator);
 		}
-	} else if (db::CDBGameLocator* pLocator = AsGameLocator(locators.FindInstance(word))) {
+	} else if (db::CDBGameLocator* pLocator = AsGameLocator(locators.FindItem(word))) {
 		selected.Add(pLocator);
 	} else {
 		const char* name = e.id == GAMECMD_SPAWN ? "spawn" : e.id == GAMECMD_UNSPAWN ? "unspawn" : e.id == GAMECMD_SMITE ? "smite" : "respawn";
@@ -130,7 +130,7 @@ bool CInGameCommands::SignalObjects(Event_UserCommand& e) {
 				const DBRef child = list.GetChild(c);
 				db::CDBGameLocator* pLocator = AsGameLocator(child);
 				if (pLocator && StartsWithIgnoringCase(child.GetName(), prefix) &&
-					IsKindOf(pLocator->GetLiveObject(), &CGameObject::s_ClassDesc))
+					IsKindOf(pLocator->GetWorldObject(), &CGameObject::s_ClassDesc))
 					bReached = true;
 			}
 			continue;
@@ -138,7 +138,7 @@ bool CInGameCommands::SignalObjects(Event_UserCommand& e) {
 		db::CDBGameLocator* pLocator = AsGameLocator(list.FindChild(target));
 		if (!pLocator)
 			return false;
-		if (IsKindOf(pLocator->GetLiveObject(), &CGameObject::s_ClassDesc))
+		if (IsKindOf(pLocator->GetWorldObject(), &CGameObject::s_ClassDesc))
 			return true;
 	}
 	return bReached;
@@ -220,16 +220,16 @@ void CInGameCommands::EffectCommand(Event_UserCommand& e, CDBConsole& reply) {
 	} else {
 		Vec3f position;
 		Vec3f direction(1, 0, 0);
-		db::CDBGameLocator* pLocator = AsGameLocator(m_pWorld->GetLocators().FindInstance(place));
+		db::CDBGameLocator* pLocator = AsGameLocator(m_pWorld->GetLocators().FindItem(place));
 		if (pLocator) {
 			bFound = true;
-			if (CWorldObject* pObject = pLocator->GetLiveObject()) {
+			if (CWorldObject* pObject = pLocator->GetWorldObject()) {
 				const Matrix43 world = pObject->GetWorldTransform();
 				position = world.Row(3);
 				direction = world.Row(2);
 			} else {
 				position = TileCentre(m_pWorld->GetTileMap(), pLocator->GetPosition());
-				const Vec3f to = TileCentre(m_pWorld->GetTileMap(), pLocator->GetLookAt()) - position;
+				const Vec3f to = TileCentre(m_pWorld->GetTileMap(), pLocator->GetLookAtPoint()) - position;
 				if (to.LengthSq() > 0.0001f)
 					direction = to * (1.0f / to.Length());
 			}

@@ -4,7 +4,7 @@
 #include "engine/db/Database.h"
 #include "game/app/Profile.h"
 #include "game/world/GameEffects.h"
-#include "game/world/GameLocator.h"
+#include "game/world/level/GameLocator.h"
 #include "game/draw/DBGenbox.h"
 #include "game/scenario/ScenarioAbility.h"
 #include "game/sim/Simulation.h"

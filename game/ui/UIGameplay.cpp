@@ -20,7 +20,7 @@
 #include "game/ui/UITransitions.h"
 #include "game/world/GameWorldBaseCamp.h"
 #include "game/world/GameWorldMap.h"
-#include "game/world/GameLocator.h"
+#include "game/world/level/GameLocator.h"
 #include "game/world/UICameras.h"
 
 #include <cmath>
@@ -303,8 +303,8 @@ I32 CUIGameplay::SetCamera(const TArray<String>& args) {
 	const TArray<String> pieces = args[0].Split(".");
 	CSGObject* pNode = nullptr;
 	if (pieces.GetCount() == 2) {
-		const db::CDBGameLocator* pLocator = AsGameLocator(GetWorld()->GetLocators().FindInstance(pieces[0]));
-		CWorldObject* pObject = pLocator ? pLocator->GetLiveObject() : nullptr;
+		const db::CDBGameLocator* pLocator = AsGameLocator(GetWorld()->GetLocators().FindItem(pieces[0]));
+		CWorldObject* pObject = pLocator ? pLocator->GetWorldObject() : nullptr;
 		if (pObject)
 			pNode = SG::Find(pObject->GetModel(), pieces[1].GetText());
 	} else if (pieces.GetCount() == 1) {

@@ -21,7 +21,7 @@
 #include "game/ui/UIStyles.h"
 #include "game/ui/UIText.h"
 #include "game/ui/UIUpgradeViews.h"
-#include "game/world/GameLocator.h"
+#include "game/world/level/GameLocator.h"
 #include "game/world/GameObject.h"
 #include "game/world/GameWorld.h"
 
@@ -99,8 +99,8 @@ CSimulation* Simulation() {
 
 // The level instance's live game object, or null.
 CGameObject* FindGameObject(CGameWorld& world, const String& name) {
-	const db::CDBGameLocator* pLocator = AsGameLocator(world.GetLocators().FindInstance(name));
-	CWorldObject* pObject = pLocator ? pLocator->GetLiveObject() : nullptr;
+	const db::CDBGameLocator* pLocator = AsGameLocator(world.GetLocators().FindItem(name));
+	CWorldObject* pObject = pLocator ? pLocator->GetWorldObject() : nullptr;
 	return pObject && IsKindOf(pObject, &CGameObject::s_ClassDesc) ? static_cast<CGameObject*>(pObject) : nullptr;
 }
 

@@ -16,6 +16,7 @@
 namespace vorn {
 
 class CDatabase;
+struct STileCell;
 
 class CGameObject : public CWorldObject {
 	VORN_DECLARE_SERIALIZABLE(CGameObject)
@@ -38,8 +39,18 @@ public:
 	virtual bool IsStateOn() const { return m_bStateOn; }
 	void SetStateOn(bool bOn) { m_bStateOn = bOn; }
 
+	// The tile map changed a cell under the object (or on its walls); the
+	// object reads the flag when it next looks at its footprint.
+	void MarkTilesTouched(const STileCell* pCell) {
+		(void)pCell;
+		m_uiTilesTouched = 1;
+	}
+	bool AreTilesTouched() const { return m_uiTilesTouched != 0; }
+	void ClearTilesTouched() { m_uiTilesTouched = 0; }
+
 private:
 	bool m_bStateOn = true;
+	UI8 m_uiTilesTouched = 0;
 };
 
 // The game's object classes in the database's "worldobject" factory.

@@ -7,7 +7,7 @@ namespace vorn {
 VORN_DEFINE_CLASS(CGameWorld, CWorld);
 
 CGameWorld::CGameWorld()
-	: m_spLocators(MakeRef<CDBGameLocatorContainer>()), m_spEffects(MakeRef<CGameEffects>()),
+	: m_spLocators(MakeRef<CDBGameLocatorContainer>(this)), m_spPaths(MakeRef<CGamePaths>(this)), m_spEffects(MakeRef<CGameEffects>()),
 	  m_spLights(MakeRef<CGameLights>()), m_spFlow(MakeRef<CFlowMachine>()),
 	  m_spCamera(MakeRef<CSGCamera>()), m_spFreeCamera(MakeRef<CUICameraFree>()), m_spUICamera(MakeRef<CUICameraSG>()) {
 	// A world always has a camera to draw through, with or without a level.

@@ -18,7 +18,8 @@
 #include "game/flow/FlowMachine.h"
 #include "game/world/CustomDrawEventHandler.h"
 #include "game/world/GameEffects.h"
-#include "game/world/GameLocator.h"
+#include "game/world/level/GameLocator.h"
+#include "game/world/level/GamePaths.h"
 #include "game/world/GameObject.h"
 #include "game/world/tilemap/TileMap.h"
 #include "game/world/UICameras.h"
@@ -66,18 +67,20 @@ public:
 	UI32 GetBiomeId(CellKey key);
 
 	// ---- the level's objects, scripts and scene (GameWorldLevel.cpp) ----
-	// The level's "locators", "lights" and flow script ("flow") are taken,
+	// The level's "locators", "paths", "lights" and flow script ("flow") are taken,
 	// the script started, and the animation nodes below the scene root
 	// collected.
 	void InitLevelObjects();
 	CDBGameLocatorContainer& GetLocators() { return *m_spLocators; }
+	CGamePaths& GetPaths() { return *m_spPaths; }
 	CGameEffects& GetEffects() { return *m_spEffects; }
 	CGameLights& GetLights() { return *m_spLights; }
 	CFlowMachine& GetFlowMachine() { return *m_spFlow; }
 	const TArray<CSGAnimation*>& GetAnimations() const { return m_aAnimations; }
-	// An object of the locator's definition at its place, kept as its live
+	// An object of the locator's definition at its place, kept as its world
 	// object; nothing when it is spawned, or marked "noauto" while
-	// bSkipNoAuto is set.
+	// bSkipNoAuto is set. A rotation that is not finite places the object
+	// unturned; a position that is not finite spawns nothing.
 	void SpawnLocator(db::CDBGameLocator* pLocator, bool bSkipNoAuto);
 	void DespawnLocator(db::CDBGameLocator* pLocator);
 	// Signal channels 0..255; a channel rising from at most 0 above 0 starts
@@ -146,6 +149,7 @@ protected:
 	DBRef m_Level;
 	CTileMap m_TileMap;
 	TSmartPtr<CDBGameLocatorContainer> m_spLocators;
+	TSmartPtr<CGamePaths> m_spPaths;
 	TSmartPtr<CGameEffects> m_spEffects;
 	TSmartPtr<CGameLights> m_spLights;
 	TSmartPtr<CFlowMachine> m_spFlow;

@@ -2,6 +2,7 @@
 
 #include "engine/platform/EngineGameApp.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace vorn {
@@ -24,6 +25,7 @@ void CollectAnimations(CSGObject* pNode, TArray<CSGAnimation*>& out) {
 
 void CGameWorld::InitLevelObjects() {
 	m_spLocators->SetItemsNode(m_Level.FindChild("locators"));
+	m_spPaths->SetItemsNode(m_Level.FindChild("paths"));
 	m_spLights->SetLightsNode(m_Level.FindChild("lights"));
 	m_aAnimations.RemoveAll();
 	CollectAnimations(m_spSceneRoot, m_aAnimations);
@@ -33,18 +35,28 @@ void CGameWorld::InitLevelObjects() {
 void CGameWorld::SpawnLocator(db::CDBGameLocator* pLocator, bool bSkipNoAuto) {
 	if (!pLocator || pLocator->IsSpawned() || (bSkipNoAuto && pLocator->IsNoAuto()))
 		return;
+	const Matrix43& frame = pLocator->ConstMatrix();
+	for (int i = 9; i < 12; ++i)
+		if (!std::isfinite(frame.m_aValue[i]))
+			return;
 	CWorldLocator place;
 	place.m_strName = pLocator->GetName();
-	place.m_transform.SetRow(3, pLocator->GetPosition());
-	pLocator->SetLiveObject(CreateObject(pLocator->GetObjectDefinition(), &place, LOCAL_ID));
+	place.m_transform = frame;
+	for (int i = 0; i < 9; ++i)
+		if (!std::isfinite(frame.m_aValue[i])) {
+			place.m_transform = Matrix43::Identity();
+			place.m_transform.SetRow(3, frame.Row(3));
+			break;
+		}
+	pLocator->SetWorldObject(CreateObject(pLocator->GetDef(), &place, LOCAL_ID));
 }
 
 void CGameWorld::DespawnLocator(db::CDBGameLocator* pLocator) {
 	if (!pLocator)
 		return;
-	if (CWorldObject* pObject = pLocator->GetLiveObject())
+	if (CWorldObject* pObject = pLocator->GetWorldObject())
 		RemoveObjectById(pObject->GetId());
-	pLocator->SetLiveObject(nullptr);
+	pLocator->SetWorldObject(nullptr);
 }
 
 void CGameWorld::SetSignal(I32 channel, I32 value) {

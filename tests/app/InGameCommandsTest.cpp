@@ -51,11 +51,16 @@ struct InGameCommandsTest : ::testing::Test {
 		const DBRef locators = level.GetOrCreateChild("locators");
 		for (const char* name : {"door_1", "door_2", "lamp_post"}) {
 			const DBRef locator = locators.CreateChild("gloc", name);
-			locator.SetString("definition", "/defs.door");
+			locator.SetString("def", "/defs.door");
 		}
 		locators.FindChild("lamp_post").SetBool("noauto", true);
 		locators.FindChild("lamp_post").SetVec3("pos", Vec3f(3.2f, 0, 4.7f));
-		locators.FindChild("lamp_post").SetVec3("lookat", Vec3f(3.9f, 0, 4.1f));
+		// Turned to look along +x: its forward row ends in the next tile.
+		Matrix33f turned;
+		turned.SetRow(0, Vec3f(0, 0, -1));
+		turned.SetRow(1, Vec3f(0, 1, 0));
+		turned.SetRow(2, Vec3f(1, 0, 0));
+		locators.FindChild("lamp_post").SetMatrix33("rot", turned);
 		level.GetOrCreateChild("lights").CreateChild("glight", "lamp_3");
 		const DBRef flow = level.GetOrCreateChild("flow");
 		flow.GetOrCreateChild("OnDoorOpen").SetBool("once", false);
@@ -157,7 +162,7 @@ TEST_F(InGameCommandsTest, TheRepliesMatchTheTranscript) {
 	ASSERT_EQ(commands.GetPlayedFx().GetCount(), 3u);
 	EXPECT_EQ(commands.GetPlayedFx()[0][1], String("lamp_post"));
 	EXPECT_EQ(world->GetEffects().GetEffects().GetCount(), 2u);
-	// The locator is unspawned and its look-at point lies in the same tile.
+	// The locator is unspawned: the effect faces from its tile to the tile of its look-at point.
 	EXPECT_EQ(world->GetEffects().GetEffects()[0].m_vDirection, Vec3f(1, 0, 0));
 	EXPECT_EQ(world->GetEffects().GetEffects()[0].m_vPosition, Vec3f(3.5f, 0, 4.5f));
 	EXPECT_EQ(GetProfile(*app.GetAppSave())->GetAchievementQueue().GetChildCount(), 0);

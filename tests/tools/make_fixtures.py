@@ -519,6 +519,47 @@ def world_map_tiles() -> bytes:
     return out
 
 
+def tile_map_of(cells: dict, chunk: int = 0x800 | (0x800 << 12)) -> bytes:
+    """One version-512 chunk (world x and z 1..16 for the default chunk) whose
+    cells come from a table keyed by world (x, z): floor, block, +z wall, +x
+    wall (1/256 units), the four surface bytes and the flags; missing cells
+    are flat ground at 0."""
+    out = tile_header(512) + struct.pack("<I", chunk)
+    cx, cz = chunk & 0xFFF, (chunk >> 12) & 0xFFF
+    for i in range(16):
+        for j in range(16):
+            x = cx * 16 + i - 0x7FFF
+            z = cz * 16 + j - 0x7FFF
+            floor, block, wall_z, wall_x, surfaces, flags = cells.get((x, z), (0, 0, 0, 0, bytes(4), 0))
+            out += tile_cell(512, floor, block, wall_z, wall_x, surfaces, flags, b"\xff" * 8)
+    return out
+
+
+def box_table_tiles() -> bytes:
+    """The collision-box cases, one per 4 x 4 area (centres at world 3, 7,
+    11, 15): a flat cell; a pit 2 down; cells raised 1.6 and 1.5; a cell with
+    a neighbour 1.5 below zero (+x); one with a barrier neighbour (+x); one
+    with its own tall +x wall 1 high; one whose -x neighbour carries a tall +z
+    wall 1 high (a post); a water cell (block 0.5, surface 4) and a deep
+    water one (block 1, surface 7); one with a tall block 1 high on its +x
+    neighbour."""
+    flat = (0, 0, 0, 0, bytes(4), 0)
+    cells = {
+        (7, 3): (-512, 0, 0, 0, bytes([3, 0, 0, 0]), 0),
+        (11, 3): (410, 0, 0, 0, bytes([5, 0, 0, 0]), 0),
+        (15, 3): (384, 0, 0, 0, bytes(4), 0),
+        (4, 7): (-384, 0, 0, 0, bytes(4), 0),
+        (8, 7): (0, 0, 0, 0, bytes(4), 0x8),
+        (11, 7): (0, 0, 0, 256, bytes([0, 0, 0, 9]), 0x400),
+        (14, 7): (0, 0, 256, 0, bytes([0, 0, 6, 0]), 0x200),
+        (3, 11): (0, 128, 0, 0, bytes([1, 4, 0, 0]), 0),
+        (7, 11): (0, 256, 0, 0, bytes([1, 7, 0, 0]), 0),
+        (12, 11): (0, 256, 0, 0, bytes([0, 2, 0, 0]), 0x100),
+    }
+    assert flat not in cells.values()
+    return tile_map_of(cells)
+
+
 def write_tile_maps(out: str) -> None:
     """tiles/: blobs of the tile map, with and without the container header."""
     folder = os.path.join(out, "tiles")
@@ -539,6 +580,7 @@ def write_tile_maps(out: str) -> None:
     put("v512_twice.tiles", tile_header(512) + tile_sample_chunk(512)
         + tile_sample_chunk(512)[:4] + bytes(256 * 24))
     put("worldmap_64.tiles", world_map_tiles())
+    put("boxes.tiles", box_table_tiles())
 
 
 # --- images (TGA, PVR) ----------------------------------------------------------

@@ -140,7 +140,7 @@ TSmartPtr<CGameWorld> CAppStateGame::CreateWorld(const DBRef& level) {
 
 DBRef CAppStateGame::GetSignalList(I32 index) const {
 	(void)index;
-	return m_spWorld ? m_spWorld->GetLocators().GetInstanceList() : DBRef();
+	return m_spWorld ? m_spWorld->GetLocators().GetItemsNode() : DBRef();
 }
 
 void CAppStateGame::NextTrack(const DBRef& playlist) {

@@ -5,6 +5,10 @@
 #include "engine/db/DBNode.h"
 #include "engine/db/DBRef.h"
 #include "engine/db/DBResource.h"
+#include "engine/platform/Platform.h"
+#include "engine/scene/SGSpatial.h"
+#include "game/world/GameCuller.h"
+#include "game/world/GameObject.h"
 
 #include <cmath>
 #include <cstring>
@@ -77,12 +81,76 @@ CTileMap::CTileMap()
 	for (UI32& head : m_auiBuckets)
 		head = END_OF_LIST;
 	m_pEntries = static_cast<STileChunkEntry*>(MemAlloc(sizeof(STileChunkEntry) * m_uiEntryCapacity));
+	if (!m_pEntries)
+		m_uiEntryCapacity = 0;
 	m_DefaultCell.ResetData();
+	m_ScratchCell.ResetData();
 }
 
 CTileMap::~CTileMap() {
 	Clear();
+	m_Ring.Release(m_pWaterHolder);
+	DestroyCell(m_DefaultCell);
 	MemFree(m_pEntries);
+	if (m_spSceneNode && m_spSceneParent && m_spSceneNode != m_spSceneParent)
+		m_spSceneParent->RemoveChild(m_spSceneNode);
+}
+
+void* CTileMap::DefaultRealloc(void* p, size_t size) { return MemRealloc(p, size); }
+
+void CTileMap::DestroyCell(STileCell& cell) {
+	m_Ring.Release(cell.m_pCollisionCache);
+	cell.m_aTriggers = TArray<TWeakRef<CRefObject>>();
+	cell.m_pObject.Reset();
+	cell.m_apEdgeObject[0].Reset();
+	cell.m_apEdgeObject[1].Reset();
+}
+
+void CTileMap::DestroyChunk(STileChunk* pChunk) {
+	if (!pChunk)
+		return;
+	for (UI32 i = CHUNK_CELLS; i-- > 0;)
+		DestroyCell(pChunk->m_aCells[i]);
+	pChunk->~STileChunk();
+	MemFree(pChunk);
+}
+
+void CTileMap::TouchCell(STileCell& cell, bool bQuiet) {
+	if (cell.m_pCollisionCache)
+		cell.m_pCollisionCache->m_uiCount = 0;
+	if (bQuiet)
+		return;
+	CRefObject* apObjects[3] = {cell.m_pObject.Get(), cell.m_apEdgeObject[0].Get(), cell.m_apEdgeObject[1].Get()};
+	for (CRefObject* pObject : apObjects) {
+		// Only game objects keep track of the tiles under them.
+		if (pObject && IsKindOf(pObject, &CGameObject::s_ClassDesc))
+			static_cast<CGameObject*>(pObject)->MarkTilesTouched(&cell);
+	}
+}
+
+void CTileMap::EmptyNeighbourCache(CellKey key) {
+	STileChunk* pChunk = LookupChunk(ChunkKeyOf(key));
+	STileCell& cell = pChunk ? pChunk->m_aCells[CellIndexOf(key)] : m_DefaultCell;
+	if (cell.m_pCollisionCache)
+		cell.m_pCollisionCache->m_uiCount = 0;
+}
+
+void CTileMap::SetSceneNode(CSGGroup* pGroup) {
+	if (pGroup && IsKindOf(pGroup, &CGameCuller::s_ClassDesc)) {
+		m_spSceneParent = pGroup;
+		m_spSceneNode = pGroup;
+		return;
+	}
+	if (m_spSceneNode && m_spSceneNode != m_spSceneParent && m_spSceneParent)
+		m_spSceneParent->RemoveChild(m_spSceneNode);
+	m_spSceneNode = nullptr;
+	m_spSceneParent = pGroup;
+	if (!pGroup)
+		return;
+	TSmartPtr<CSGNode> spNode = MakeRef<CSGNode>("tilemap");
+	spNode->SetFlags(spNode->GetFlags() | 0x2);
+	m_spSceneNode = spNode.Get();
+	pGroup->AddChild(spNode.Get());
 }
 
 STileChunk* CTileMap::LookupChunk(UI32 c) {
@@ -104,7 +172,24 @@ STileCell& CTileMap::GetCell(CellKey key) {
 	UI32 c = ChunkKeyOf(key);
 	STileChunk* pChunk = LookupChunk(c);
 	if (!pChunk) {
-		pChunk = new STileChunk;
+		// Either allocation may fail: the caller then writes into a scratch
+		// cell that nothing reads, and the table stays as it was.
+		if (m_uiFreeHead == END_OF_LIST && m_uiEntriesUsed >= m_uiEntryCapacity) {
+			const UI32 capacity = m_uiEntryCapacity < 256 ? 256 : m_uiEntryCapacity + 64;
+			void* pGrown = m_pfnRealloc(m_pEntries, sizeof(STileChunkEntry) * capacity);
+			if (!pGrown) {
+				m_ScratchCell.ResetData();
+				return m_ScratchCell;
+			}
+			m_pEntries = static_cast<STileChunkEntry*>(pGrown);
+			m_uiEntryCapacity = capacity;
+		}
+		void* pMemory = m_pfnRealloc(nullptr, sizeof(STileChunk));
+		if (!pMemory) {
+			m_ScratchCell.ResetData();
+			return m_ScratchCell;
+		}
+		pChunk = new (pMemory) STileChunk;
 		for (STileCell& cell : pChunk->m_aCells)
 			cell.ResetData();
 		UI32 index;
@@ -112,11 +197,6 @@ STileCell& CTileMap::GetCell(CellKey key) {
 			index = m_uiFreeHead;
 			m_uiFreeHead = m_pEntries[index].m_uiNext & END_OF_LIST;
 		} else {
-			if (m_uiEntriesUsed >= m_uiEntryCapacity) {
-				UI32 capacity = m_uiEntryCapacity < 256 ? 256 : m_uiEntryCapacity + 64;
-				m_pEntries = static_cast<STileChunkEntry*>(MemRealloc(m_pEntries, sizeof(STileChunkEntry) * capacity));
-				m_uiEntryCapacity = capacity;
-			}
 			index = m_uiEntriesUsed++;
 		}
 		++m_iChunkCount;
@@ -129,9 +209,18 @@ STileCell& CTileMap::GetCell(CellKey key) {
 		m_pCachedChunk = pChunk;
 	}
 	m_uiCachedKey = c;
-	// The collision boxes of the cell and its neighbours follow the data;
-	// they are rebuilt on demand, so nothing is kept here to empty yet.
-	return pChunk->m_aCells[CellIndexOf(key)];
+	STileCell& cell = pChunk->m_aCells[CellIndexOf(key)];
+	// The boxes of the cell and of every neighbour depend on the cell's data.
+	EmptyNeighbourCache(KeyOffset(key, -1, -1));
+	EmptyNeighbourCache(KeyOffset(key, 0, -1));
+	EmptyNeighbourCache(KeyOffset(key, 1, -1));
+	EmptyNeighbourCache(KeyOffset(key, -1, 0));
+	TouchCell(cell, false);
+	EmptyNeighbourCache(KeyOffset(key, 1, 0));
+	EmptyNeighbourCache(KeyOffset(key, -1, 1));
+	EmptyNeighbourCache(KeyOffset(key, 0, 1));
+	EmptyNeighbourCache(KeyOffset(key, 1, 1));
+	return cell;
 }
 
 const STileCell& CTileMap::FindCell(CellKey key) {
@@ -141,8 +230,9 @@ const STileCell& CTileMap::FindCell(CellKey key) {
 
 void CTileMap::Clear() {
 	m_pCachedChunk = nullptr;
+	m_Ring.Reset();
 	for (UI32 i = 0; i < m_uiEntriesUsed; ++i) {
-		delete m_pEntries[i].m_pChunk;
+		DestroyChunk(m_pEntries[i].m_pChunk);
 		m_pEntries[i].m_pChunk = nullptr;
 	}
 	m_uiEntriesUsed = 0;
@@ -150,6 +240,10 @@ void CTileMap::Clear() {
 	m_uiFreeHead = END_OF_LIST;
 	for (UI32& head : m_auiBuckets)
 		head = END_OF_LIST;
+	if (m_spSceneParent) {
+		const TSmartPtr<CSGGroup> spParent = m_spSceneParent;
+		SetSceneNode(spParent);
+	}
 }
 
 bool CTileMap::Load(const DBRef& level) {
@@ -163,6 +257,7 @@ bool CTileMap::Load(const DBRef& level) {
 	if (version == TILES_NODE_VERSION)
 		bRead = ReadBlob(tiles, &CTileMap::SetCellData);
 	ComputeBounds();
+	m_Borders.SetTileMap(this);
 	return bRead;
 }
 
@@ -184,17 +279,19 @@ bool CTileMap::ReadBlobStream(ISeekableStream* pStream, CellDataFn pfnCallback) 
 	if (reader.GetMagic() != BLOB_MAGIC || reader.GetVersion() > BLOB_MAX_VERSION)
 		return false;
 	const UI32 version = reader.GetVersion();
+	const UI32 size = version >= 512 ? 24 : version >= 256 ? 20 : 16;
 	while (!reader.AtEnd()) {
+		const UI32 recordStart = reader.Tell();
 		byte keyBytes[4];
 		if (!reader.Read(keyBytes, 4))
-			return false;
+			return ReportCut(recordStart);
 		UI32 key = UI32(keyBytes[0]) | (UI32(keyBytes[1]) << 8) | (UI32(keyBytes[2]) << 16) | (UI32(keyBytes[3]) << 24);
 		for (UI32 i = 0; i < 16; ++i) {
 			for (UI32 j = 0; j < 16; ++j) {
+				const UI32 cellStart = reader.Tell();
 				byte rec[24];
-				UI32 size = version >= 512 ? 24 : version >= 256 ? 20 : 16;
 				if (!reader.Read(rec, size))
-					return false;
+					return ReportCut(cellStart);
 				UI32 w[4];
 				for (UI32 n = 0; n < 4; ++n)
 					w[n] = UI32(rec[n * 4]) | (UI32(rec[n * 4 + 1]) << 8) | (UI32(rec[n * 4 + 2]) << 16) |
@@ -206,13 +303,26 @@ bool CTileMap::ReadBlobStream(ISeekableStream* pStream, CellDataFn pfnCallback) 
 						distance |= UI64(rec[16 + n]) << (8 * n);
 				}
 				CellKey cellKey = ((((key & 0xFFF) << 4) | i)) | ((((key >> 12) & 0xFFF) << 4 | j) << 16);
+				const UI32 chunks = GetChunkCount();
 				STileCell& cell = GetCell(cellKey);
+				// A chunk that could not be made ends the load: what follows
+				// would only land in the scratch cell.
+				if (&cell == &m_ScratchCell && chunks == GetChunkCount() && !HasChunk(ChunkKeyOf(cellKey)))
+					return false;
 				if (pfnCallback)
 					pfnCallback(cell, w[0], w[1], w[2], w[3], distance);
 			}
 		}
 	}
 	return true;
+}
+
+bool CTileMap::ReportCut(UI32 offset) {
+	// A cut blob still gives the cells before the cut, but a level that
+	// loses part of its map must not pass for whole.
+	if (CPlatform* pPlatform = Platform())
+		pPlatform->LogMessage("CTileMap::ReadBlob: record cut at byte %u\n", unsigned(offset));
+	return false;
 }
 
 void CTileMap::SetCellData(STileCell& cell, UI32 w0, UI32 w1, UI32 w2, UI32 w3, UI64 distance) {

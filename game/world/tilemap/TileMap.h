@@ -5,6 +5,9 @@
  * layers of a signed distance field. Level loading fills it from the blob of
  * the level's "tiles" node; path finding, the world-map squads and the
  * campaign's zone and biome lookups read it.
+ * Each cell caches its collision boxes in the map's ring (TileCollision.h);
+ * fetching a cell for writing (GetCell) empties its cache and its eight
+ * neighbours', so the boxes always follow the data.
  * Cells never move while their chunk lives: a reference from GetCell or
  * FindCell stays valid until Clear. Reads of a missing chunk answer the
  * default cell. Main thread only.
@@ -15,10 +18,13 @@
 #include "engine/core/object/Object.h"
 #include "engine/core/Types.h"
 #include "engine/core/math/Vector.h"
+#include "engine/db/DBRef.h"
+#include "game/world/ZoneBorders.h"
+#include "game/world/tilemap/TileCollision.h"
 
 namespace vorn {
 
-class DBRef;
+class CSGGroup;
 class ISeekableStream;
 
 // Key of one cell: bits 0..15 floor(x) + 0x7fff, bits 16..31 floor(z) + 0x7fff.
@@ -87,7 +93,11 @@ struct STileCell {
 	UI32 m_uiFlags;
 	UI8 m_auiDistance[2][4]; // layer, sample (0,0) (0.5,0) (0.5,0.5) (0,0.5)
 
-	// Run time: the object standing on the cell and those on its two walls.
+	// Run time: the cell's block of collision boxes (null when not built),
+	// the triggers covering the cell, the object standing on it and those on
+	// its two walls.
+	STileCollisionBlock* m_pCollisionCache = nullptr;
+	TArray<TWeakRef<CRefObject>> m_aTriggers;
 	TWeakRef<CRefObject> m_pObject;
 	TWeakRef<CRefObject> m_apEdgeObject[2];
 
@@ -117,11 +127,38 @@ struct STileExtent {
 	I32 x, z, width, depth;
 };
 
+// Minimum x, minimum z, maximum x, maximum z in cells.
+struct STileWrapRect {
+	I32 minX, minZ, maxX, maxZ;
+};
+
+// One side of a cell as the box builder sees it: where it lies, whether the
+// view sees it, the neighbour beyond it and the wall on it.
+struct STileSideInfo {
+	Vec3f vOffset;
+	UI32 uiFacing;
+	bool bVisible;
+	CellKey uiKey;
+	const STileCell* pCell;
+	float fFloor;
+	float fTop;
+	float fStanding;
+	float fWallHeight;
+	UI32 uiWallFlags;
+	float fWallHalfX;
+	float fWallHalfZ;
+	CellKey uiWallKey;
+	UI32 uiWallSurface;
+};
+
 class CTileMap {
 public:
 	// The callback of ReadBlob: the cell (already made), words 0..3 and the
 	// eight distance bytes, byte 0 in the lowest bits.
 	typedef void (*CellDataFn)(STileCell& cell, UI32 w0, UI32 w1, UI32 w2, UI32 w3, UI64 distance);
+	// The map's allocations of chunks and of its chunk table; MemRealloc
+	// unless a test fails them.
+	typedef void* (*ReallocFn)(void* p, size_t size);
 
 	CTileMap();
 	~CTileMap();
@@ -129,8 +166,15 @@ public:
 	CTileMap& operator=(const CTileMap&) = delete;
 
 	// ---- storage -----------------------------------------------------------
-	// The cell, made with its chunk when missing.
+	// The cell, made with its chunk when missing; its cache and its eight
+	// neighbours' are emptied and its objects told (TouchCell). When the
+	// chunk cannot be made, a scratch cell linked nowhere (reset each time).
 	STileCell& GetCell(CellKey key);
+	// Empties the cell's collision cache; unless quiet, tells the live game
+	// objects on the cell and its two walls.
+	void TouchCell(STileCell& cell, bool bQuiet);
+	// Releases the cell's run-time links.
+	void DestroyCell(STileCell& cell);
 	// The cell, or the default cell when its chunk does not exist.
 	const STileCell& FindCell(CellKey key);
 	const STileCell& GetDefaultCell() const { return m_DefaultCell; }
@@ -141,13 +185,15 @@ public:
 	UI32 GetChunkCount() const { return UI32(m_iChunkCount); }
 	void Clear();
 
-	// Replaces the content by the level's "tiles" blob. False when nothing
-	// or only part of the blob was read (what was read stays).
+	// Replaces the content by the level's "tiles" blob, then hands the map
+	// to the border mesh. False when nothing or only part of the blob was
+	// read (what was read stays).
 	bool Load(const DBRef& level);
 	// Reads the blob of the node's "data" child; see ReadBlobStream.
 	bool ReadBlob(const DBRef& tiles, CellDataFn pfnCallback);
 	// Reads chunk records to the end of the stream. False for another magic,
-	// a version above 512 or a record cut short; cells before the cut stay.
+	// a version above 512, a record cut short (logged with its byte offset)
+	// or a chunk that could not be made; cells before the stop stay.
 	bool ReadBlobStream(ISeekableStream* pStream, CellDataFn pfnCallback);
 	static void SetCellData(STileCell& cell, UI32 w0, UI32 w1, UI32 w2, UI32 w3, UI64 distance);
 
@@ -158,6 +204,38 @@ public:
 	const STileBounds& Bounds() const { return m_Bounds; }
 	static bool IsFarCell(CellKey key);
 
+	// ---- run time -----------------------------------------------------------
+	// The ground plane (normal, offset): view rays meet the ground there.
+	const float* GetGroundLevel() const { return m_afGroundLevel; }
+	// The rectangle the world's collision wraps cells into when its width or
+	// depth is positive; the map itself never changes it.
+	const STileWrapRect& GetWrapRect() const { return m_WrapRect; }
+	void SetWrapRect(const STileWrapRect& rect) { m_WrapRect = rect; }
+	// A game culler is both parent and node; any other group gets a fresh
+	// node of the map's own (replacing the previous one).
+	void SetSceneNode(CSGGroup* pGroup);
+	CSGGroup* GetSceneParent() const { return m_spSceneParent; }
+	CSGGroup* GetSceneNode() const { return m_spSceneNode; }
+	CZoneBorders& GetBorders() { return m_Borders; }
+	// The in-game tile brush ("edit.brush"), set by the world's set-up.
+	void SetEditBrush(const DBRef& brush) { m_EditBrush = brush; }
+	const DBRef& GetEditBrush() const { return m_EditBrush; }
+	void SetAllocator(ReallocFn pfnRealloc) { m_pfnRealloc = pfnRealloc ? pfnRealloc : DefaultRealloc; }
+	static void* DefaultRealloc(void* p, size_t size);
+
+	// ---- collision boxes (TileCollision.cpp) --------------------------------
+	// The cell's box list, from its cache when built; water cells answer the
+	// map's scratch holder, which the next water cell refills. View x and z
+	// tell which sides the view sees. Null only when the ring gave nothing.
+	const STileCollisionBlock* BuildCellCollision(CellKey key, I32 viewX, I32 viewZ);
+	const STileCollisionBlock* BuildWaterCollision(CellKey key, I32 viewX, I32 viewZ);
+	STileCollisionBox* AllocCollisionBox(STileCollisionBlock*& pHolder) { return m_Ring.Alloc(pHolder); }
+	const STileCollisionBox& GetCollisionBox(const STileCollisionBlock& block, UI32 index) const {
+		return m_Ring.Record(block, index);
+	}
+	void DescribeNeighbour(STileSideInfo& info, CellKey neighbour, UI32 facing, bool bVisible, const Vec3f& offset);
+	const CTileCollisionRing& GetCollisionRing() const { return m_Ring; }
+	const STileCollisionBlock* GetWaterHolder() const { return m_pWaterHolder; }
 	// ---- walls -------------------------------------------------------------
 	// A direction (-1, any) names the -x wall (the +x wall of the cell at
 	// x - 1), (any, -1) the -z wall, (1, any) the +x and (any, 1) the +z wall.
@@ -181,6 +259,12 @@ public:
 
 private:
 	STileChunk* LookupChunk(UI32 chunkKey);
+	// Empties the collision cache of the cell, or of the default cell when
+	// its chunk is missing.
+	void EmptyNeighbourCache(CellKey key);
+	void DestroyChunk(STileChunk* pChunk);
+	// Logs where a blob was cut; false.
+	static bool ReportCut(UI32 offset);
 	// The cell that stores the named wall and the wall's index; false for no wall.
 	static bool EdgeOf(CellKey key, I32 dx, I32 dz, CellKey& storing, UI32& edge);
 	float SampleOf(CellKey key, UI32 layer, UI32 sample);
@@ -196,6 +280,17 @@ private:
 	STileCell m_DefaultCell;
 	STileExtent m_Extent;
 	STileBounds m_Bounds;
+	// Answered by GetCell when a chunk cannot be made.
+	STileCell m_ScratchCell;
+	float m_afGroundLevel[4] = {0.0f, 1.0f, 0.0f, 0.0f};
+	STileWrapRect m_WrapRect = {0, 0, 0, 0};
+	CTileCollisionRing m_Ring;
+	STileCollisionBlock* m_pWaterHolder = nullptr;
+	TSmartPtr<CSGGroup> m_spSceneParent;
+	TSmartPtr<CSGGroup> m_spSceneNode;
+	CZoneBorders m_Borders;
+	DBRef m_EditBrush;
+	ReallocFn m_pfnRealloc = DefaultRealloc;
 };
 
 } // namespace vorn

@@ -220,7 +220,7 @@ TEST_F(GameStateBaseTest, TheMissionWorldSitsOnTheScenarioNodeAndItsEntitiesAreS
 	EXPECT_TRUE(missionState.GetSignalList(0).IsNull());
 	scenario.FindChild("run_state").GetOrCreateChild("entity").GetOrCreateChild("sentry_2");
 	EXPECT_EQ(missionState.GetSignalList(0), scenario.FindChild("run_state").FindChild("entity"));
-	EXPECT_EQ(missionState.GetSignalList(1), missionState.GetWorld()->GetLocators().GetInstanceList());
+	EXPECT_EQ(missionState.GetSignalList(1), missionState.GetWorld()->GetLocators().GetItemsNode());
 	// The entity list holds no "sentry": the name fails at once.
 	CConsoleCapture capture(m_spApp->GetConsole());
 	m_spApp->GetConsole().Execute("signal sentry on");

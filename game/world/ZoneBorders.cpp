@@ -1,0 +1,12 @@
+#include "game/world/ZoneBorders.h"
+
+namespace vorn {
+
+void CZoneBorders::SetTileMap(CTileMap* pMap) {
+	for (TArray<Vec3f>& list : m_aLists)
+		list = TArray<Vec3f>();
+	m_pMap = pMap;
+	m_bDirty = true;
+}
+
+} // namespace vorn
