@@ -6,10 +6,10 @@
 // the frame of the rest held to tests/golden/scene/ragdoll_gate.png.
 #include "engine/core/io/MemoryStream.h"
 #include "engine/db/DBResource.h"
+#include "engine/scene/DBBlendTree.h"
 #include "engine/scene/SGUtil.h"
 #include "engine/world/WorldAnimation.h"
 #include "engine/world/collision/CollisionBody.h"
-#include "engine/scene/DBBlendTree.h"
 #include "tests/TestPaths.h"
 #include "tests/render/gles/GLTestContext.h"
 #include "tests/world/RagdollRig.h"

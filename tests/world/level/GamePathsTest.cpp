@@ -5,6 +5,7 @@
 #include "engine/platform/Platform.h"
 #include "game/world/GameWorld.h"
 #include "game/world/level/GamePaths.h"
+#include "tests/TestPaths.h"
 #include "tests/world/WorldFixture.h"
 
 #include <gtest/gtest.h>
@@ -124,7 +125,7 @@ TEST_F(PathWorld, RenamingRewritesReferences) {
 }
 
 TEST(LevelFixture, ALevelFileReadsItsLocatorsAndPaths) {
-	CPlatform platform(VORN_SOURCE_DIR "/tests/fixtures/world", VORN_SOURCE_DIR "/tests/fixtures/world");
+	CPlatform platform(test::SourcePath("/tests/fixtures/world"), test::SourcePath("/tests/fixtures/world"));
 	TSmartPtr<CDatabase> spDb = test::MakeWorldDatabase();
 	spDb->GetRoot().Rename("SG");
 	RegisterGameLocatorKinds(*spDb);

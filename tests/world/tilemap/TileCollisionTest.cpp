@@ -2,6 +2,7 @@
 // that edits empty, and the ring that reclaims old lists.
 #include "engine/core/io/MemoryStream.h"
 #include "game/world/tilemap/TileMap.h"
+#include "tests/TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include "game/world/GameCuller.h"
 #include "game/world/GameObject.h"
 #include "game/world/tilemap/TileMap.h"
+#include "tests/TestPaths.h"
 
 #include <gtest/gtest.h>
 
