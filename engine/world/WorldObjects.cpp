@@ -42,6 +42,7 @@ void CWorld::JoinChannel(bool bTakeOver) {
 }
 
 CWorld::~CWorld() {
+	m_eventEmitters.RemoveAll();
 	m_sceneLocators.RemoveAll();
 	while (CWorldObject* pObject = m_activeObjects.GetFirst())
 		DetachObject(pObject);
