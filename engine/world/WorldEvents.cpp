@@ -71,9 +71,11 @@ void CWorld::OnAnimationEvent(CAnimationEvent& event) {
 		RunEvent(event, *static_cast<CWorldEvent*>(spPrepared.Get()));
 		return;
 	}
-	TSmartPtr<CWorldEvent> spEvent = MakeRef<CWorldEvent>();
-	if (ParseEvent(event, *spEvent))
-		RunEvent(event, *spEvent);
+	// Held by nothing but this frame: most events have no reactions, and
+	// cost no allocation.
+	CWorldEvent parsed;
+	if (ParseEvent(event, parsed))
+		RunEvent(event, parsed);
 }
 
 bool CWorld::ParseEvent(const CAnimationEvent& event, CWorldEvent& out) {
