@@ -5,14 +5,22 @@
 // plain device. The frames must end however large the rate (the loop stops
 // at the pool's limit), no particle, visible entry or vertex may lie outside
 // its pool, list or buffer, and every count given out comes back.
+// A "game_events" node in the tree becomes a world's reactions: every event
+// it names is fired twice on a small scene (a lamp, a door that animates),
+// and the emitters its reactions start are stepped with the world; once the
+// world goes, none of them is left on the manager.
 #include "engine/core/io/MemoryStream.h"
+#include "engine/audio/AudioManager.h"
 #include "engine/core/math/RandomSeed.h"
 #include "engine/db/DBRef.h"
+#include "engine/db/DBResource.h"
 #include "engine/db/Database.h"
 #include "engine/draw/Genbox.h"
 #include "engine/platform/EngineGameApp.h"
 #include "engine/render/Render.h"
+#include "engine/scene/SGAnimation.h"
 #include "engine/scene/SGCamera.h"
+#include "engine/world/World.h"
 #include "engine/world/particles/DBParticleEmitter.h"
 #include "engine/world/particles/ParticleManager.h"
 
@@ -81,6 +89,82 @@ void Check(CParticleManager& manager) {
 		std::abort();
 }
 
+// The level: a lamp, a door with the clips "open" and "shut", and the source
+// node the events come from.
+DBRef MakeLevel(CDatabase* pDb) {
+	TSmartPtr<CSGGroup> spScene = MakeRef<CSGGroup>("scene");
+	spScene->AddChild(MakeRef<CSGNode>("lamp"));
+	TSmartPtr<CSGAnimation> spDoor = MakeRef<CSGAnimation>("door");
+	spDoor->AddAnimation(new CAnimationInstance("open"));
+	spDoor->AddAnimation(new CAnimationInstance("shut"));
+	spScene->AddChild(spDoor);
+	TSmartPtr<CSGNode> spSource = MakeRef<CSGNode>("source");
+	Matrix43 at = Matrix43::Identity();
+	at.SetRow(3, Vec3f(0.0f, 0.0f, 5.0f));
+	spSource->SetTransform(at);
+	spScene->AddChild(spSource);
+	DBRef level = pDb->GetRoot().GetOrCreateChild("fuzz_level");
+	level.RemoveChild("scene");
+	TSmartPtr<CDBResource> spResource(new CDBResource());
+	spResource->SetName("scene");
+	spResource->SetObject(spScene);
+	level.AddChild(DBRef(spResource.Get()), false);
+	return level;
+}
+
+// Fires every event the tree's "game_events" names, twice, on a world of
+// its own, and steps world and manager.
+void RunWorldEvents(CFuzzApp& app, CParticleManager& manager, const DBRef& tree) {
+	const DBRef root = app.m_spDb->GetRoot();
+	root.RemoveChild("fuzz");
+	root.RemoveChild("game_events");
+	DBRef events = tree.GetName().Equals(String("game_events"), true) ? tree : tree.FindChild("game_events");
+	if (events.IsNull())
+		return;
+	// The tree stays reachable as "/fuzz", so reactions can name its emitters.
+	DBRef copy = tree.Clone();
+	if (copy.IsNull())
+		return;
+	copy.SetName("fuzz", false);
+	root.AddChild(copy, false);
+	DBRef installed = events.Get() == tree.Get() ? copy : copy.FindChild("game_events");
+	DBRef eventsCopy = installed.Clone();
+	if (eventsCopy.IsNull())
+		return;
+	eventsCopy.SetName("game_events", false);
+	root.AddChild(eventsCopy, false);
+	CAudioManager audio;
+	{
+		TSmartPtr<CWorld> spWorld = MakeRef<CWorld>();
+		spWorld->SetEventManagers(&audio, &manager);
+		if (!spWorld->Init(MakeLevel(app.m_spDb)))
+			std::abort();
+		CSGObject* pSource = SG::Find(spWorld->GetSceneRoot(), "source");
+		for (I32 i = 0; i < eventsCopy.GetChildCount() && i < 16; ++i) {
+			CAnimationEvent event;
+			event.m_strName = eventsCopy.GetChild(i).GetName();
+			event.m_pSource = (i & 1) ? pSource : nullptr;
+			for (UI32 fired = 0; fired < 2; ++fired) {
+				event.m_uiFired = fired;
+				spWorld->OnAnimationEvent(event);
+			}
+		}
+		for (int frame = 0; frame < 10; ++frame) {
+			spWorld->Update(1.0f / 30.0f);
+			manager.BeginFrame();
+			manager.Update(0, 1.0f / 30.0f);
+			Check(manager);
+		}
+		manager.Render(nullptr);
+		Check(manager);
+	}
+	if (manager.GetEmitters().GetCount() != 0)
+		std::abort();
+	audio.StopAll(true);
+	root.RemoveChild("fuzz");
+	root.RemoveChild("game_events");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -118,5 +202,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	emitters.clear();
 	if (manager.GetEmitters().GetCount() != 0)
 		std::abort();
+	RunWorldEvents(*s_pApp, manager, DBRef(node));
 	return 0;
 }

@@ -12,7 +12,8 @@
  *
  * Sources: WorldObjects.cpp (ids, lists, removal), WorldUpdate.cpp (update,
  * rendering, contacts), WorldMessages.cpp (the message channel),
- * WorldScene.cpp (Init and the level scene).
+ * WorldScene.cpp (Init and the level scene), WorldEvents.cpp (reactions to
+ * animation events).
  */
 #pragma once
 
@@ -24,14 +25,19 @@
 #include "engine/scene/AnimationInstance.h"
 #include "engine/scene/SGPassObjects.h"
 #include "engine/world/WorldEntity.h"
+#include "engine/world/WorldEvent.h"
 #include "engine/world/WorldMessage.h"
 #include "engine/world/WorldObject.h"
 #include "engine/world/WorldPlayer.h"
+#include "engine/world/particles/ParticleEmitter.h"
 
 namespace vorn {
 
+class CAudioManager;
 class CCollision;
 class CObjectFactory;
+class CParticleEmitter;
+class CParticleManager;
 class CPhysics;
 class CSGCamera;
 class CSGGroup;
@@ -126,7 +132,20 @@ public:
 	DBRef ResolveNode(const char* pszPath) const;
 	void DispatchMessage(CWorldMsg& msg);
 	void OnNetMessage(Event_NetMsg& event);
-	void OnAnimationEvent(CAnimationEvent& event) { (void)event; }
+	// ---- reactions to animation events (WorldEvents.cpp) ----
+	// Runs the event's prepared CWorldEvent, or the reactions its name has
+	// under "game_events"; an event without either costs one lookup.
+	void OnAnimationEvent(CAnimationEvent& event);
+	// False when "game_events" has no child of the event's name.
+	bool ParseEvent(const CAnimationEvent& event, CWorldEvent& out);
+	bool RunEvent(const CAnimationEvent& event, const CWorldEvent& actions);
+	// The managers the reactions play sounds and start particles on, and the
+	// particles bounce with the world's collision on: the engine
+	// application's unless set before Init.
+	void SetEventManagers(CAudioManager* pAudio, CParticleManager* pParticles);
+	CAudioManager* GetEventAudio() const;
+	CParticleManager* GetEventParticles() const;
+	UI32 GetEventEmitterCount() const { return m_eventEmitters.GetCount(); }
 	// Builds bodies for the subtree's nodes that carry "vorn_eCollisionType"
 	// and puts them in front of the chain.
 	void BuildCollisionFromScene(CSGObject* pNode, CCollisionBody*& pChain, CSGObject* pParent, bool bBindToNode);
@@ -181,6 +200,9 @@ protected:
 	// Runs one ICollider call with the contact flag set on the object's world.
 	template <class F> void CallCollider(CWorldObject* pObject, F call);
 	void StepPhysics(Real dt);
+	// Lets go of the reactions' emitters that are done: duration over, not
+	// kept on by visibility, no particle left.
+	void ReleaseFinishedEmitters();
 
 	DBRef m_def;
 	TSmartPtr<CSGGroup> m_spSceneRoot;
@@ -219,6 +241,11 @@ protected:
 	bool m_bPhysicsAfterObjects = false;
 	TEventListener<CColContact> m_contactListener;
 	TEventListener<Event_NetMsg> m_netListener;
+	// The particle reactions' emitters: the manager lists them uncounted, so
+	// the world holds them until they are done, or until it goes.
+	TArray<TSmartPtr<CParticleEmitter>> m_eventEmitters;
+	CAudioManager* m_pEventAudio = nullptr;
+	CParticleManager* m_pEventParticles = nullptr;
 
 	// The render passes' static-collision query, answered from the
 	// collision system.

@@ -90,10 +90,11 @@ void CWorld::DispatchMessage(CWorldMsg& msg) {
 	if (!pFound)
 		return;
 	TSmartPtr<CRefObject> hold(static_cast<CRefObject*>(pFound));
-	if (IsKindOf(pFound, &CWorldEntity::s_ClassDesc))
-		static_cast<CWorldEntity*>(pFound)->OnWorldMessage(msg);
-	else if (IsKindOf(pFound, &CWorldObject::s_ClassDesc))
+	// Objects first: most messages go to them, and the kinds exclude each other.
+	if (IsKindOf(pFound, &CWorldObject::s_ClassDesc))
 		static_cast<CWorldObject*>(pFound)->OnWorldMessage(msg);
+	else if (IsKindOf(pFound, &CWorldEntity::s_ClassDesc))
+		static_cast<CWorldEntity*>(pFound)->OnWorldMessage(msg);
 	else if (IsKindOf(pFound, &CWorldPlayer::s_ClassDesc))
 		static_cast<CWorldPlayer*>(pFound)->OnWorldMessage(msg);
 }

@@ -49,6 +49,7 @@ CWorld::~CWorld() {
 			if (pEntity->GetWorld() == this)
 				pEntity->ClearWorld();
 		}
+	m_eventEmitters.RemoveAll();
 	m_sceneLocators.RemoveAll();
 	while (CWorldObject* pObject = m_activeObjects.GetFirst())
 		DetachObject(pObject);

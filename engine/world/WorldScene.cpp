@@ -127,9 +127,8 @@ bool CWorld::Init(const DBRef& def) {
 		m_contactListener.Subscribe(m_spCollision->m_evContact, this, &CWorld::OnContact);
 	}
 	m_pPhysics->SetCollision(m_spCollision);
-	if (CEngineGameApp* pApp = EngineApp())
-		if (CParticleManager* pParticles = pApp->GetParticleManager())
-			pParticles->SetCollision(m_spCollision);
+	if (CParticleManager* pParticles = GetEventParticles())
+		pParticles->SetCollision(m_spCollision);
 
 	const DBRef searchPath = def.FindChild("spawn_searchpath");
 	for (I32 i = 0; i < searchPath.GetChildCount(); ++i) {

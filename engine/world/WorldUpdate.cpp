@@ -22,6 +22,7 @@ void CWorld::Update(Real dt) {
 		return;
 	UpdateDelayedRemovals(dt);
 	FlushRemovalQueue();
+	ReleaseFinishedEmitters();
 	if (!m_bPhysicsAfterObjects)
 		StepPhysics(dt);
 	// Each walk holds the current player or object while it runs, so one

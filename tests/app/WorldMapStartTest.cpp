@@ -52,6 +52,9 @@ TEST(WorldMapStart, ACampaignGetsTheSampleWorldMap) {
 	CSimulation* pSim = app.GetSimulation();
 	EXPECT_EQ(pSim->GetWorldMap(), pMap);
 	EXPECT_EQ(pMap->GetLevel().GetString("mission_name", EmptyString()), String("Worldmap"));
+	// The engine world is set up from the stage's environment, not the level.
+	EXPECT_EQ(pMap->GetDef().Get(), pMap->GetLevel().FindChild("environment").Get());
+	EXPECT_TRUE(pMap->GetDef().IsValid());
 
 	CTileMap& tiles = pMap->GetTileMap();
 	EXPECT_EQ(tiles.GetChunkCount(), 16u);

@@ -3,6 +3,7 @@
 // dispatch to the objects' ICollider side.
 #include "engine/scene/SGCamera.h"
 #include "engine/world/collision/CollisionBody.h"
+#include "engine/world/physics/Physics.h"
 #include "engine/world/physics/Rigidbody.h"
 #include "tests/render/TestRender.h"
 #include "tests/world/WorldProbe.h"
@@ -100,6 +101,28 @@ TEST_F(WorldFrame, AnUpdateRunsRemovalsPlayersTicksThenTheScene) {
 	ProbeLog().clear();
 	m_spWorld->Update(0.1f);
 	EXPECT_EQ(Joined(ProbeLog()), "release later, release queued, player, tick a, scene update");
+}
+
+// The physics steps first, so objects tick on this frame's poses; a world
+// that wants its objects to move bodies before the step asks for it after.
+TEST_F(WorldFrame, ThePhysicsStepsBeforeTheObjectsUnlessAskedToStepAfter) {
+	CProbeObject* pA = Spawn(m_spWorld, m_Def, "a");
+	m_spWorld->Activate(pA);
+	m_spWorld->CreatePlayer(MakeProbeDef(m_spDb, "player", "probe_player"), CWorld::LOCAL_ID);
+	CPhysics* pPhysics = m_spWorld->GetPhysics();
+	pPhysics->m_uiFlags |= CPhysics::FLAG_RUNNING;
+	struct SStepProbe {
+		void OnStep(SUpdateIterationEvent&) { ProbeLog().push_back("physics"); }
+	} probe;
+	TEventListener<SUpdateIterationEvent> listener;
+	listener.Subscribe(pPhysics->m_evBeforeStep, &probe, &SStepProbe::OnStep);
+	ProbeLog().clear();
+	m_spWorld->Update(0.01f); // one physics step
+	EXPECT_EQ(Joined(ProbeLog()), "physics, player, tick a, scene update");
+	m_spWorld->SetPhysicsAfterObjects(true);
+	ProbeLog().clear();
+	m_spWorld->Update(0.01f); // one physics step
+	EXPECT_EQ(Joined(ProbeLog()), "player, tick a, scene update, physics");
 }
 
 TEST_F(WorldFrame, RenderingSetsThePassFlagAndHandsTheDeviceTheWorldsStatistics) {

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
 """Writes the sample campaign's world-map stage: the level /game.mission with
+its environment (the world's definition, naming the music the map plays),
 its tile map (the "tiles" node, version 2, whose "data" blob holds the cells
 and their distance field) and its named locators (drop points, the anchors
 of the random points of interest, the tutorial's missing-in-action place,
@@ -173,6 +174,8 @@ def stage_text() -> str:
         "\t{",
         "\t\tstring game_state = \"WORLDMAP\";",
         "\t\tstring default_audio_preset = \"outdoor\";",
+        "\t\t// The world's definition: no level scene, the music the map plays.",
+        "\t\tnode environment { string playlist = \"/music.pl_homebase\"; }",
         "\t\tnode tiles",
         "\t\t{",
         "\t\t\tuint version = 2",
