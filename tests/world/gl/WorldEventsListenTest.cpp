@@ -31,6 +31,7 @@
 #include "engine/world/particles/DBParticleEmitter.h"
 #include "engine/world/particles/ParticleManager.h"
 #include "engine/world/sound/SoundActor.h"
+#include "tests/TestPaths.h"
 #include "tests/platform/TempRoots.h"
 #include "tests/render/gles/GLTestContext.h"
 
@@ -60,7 +61,7 @@ std::string BuildFolder() {
 }
 
 std::string SourceText(const char* path) {
-	std::ifstream in(std::string(VORN_SOURCE_DIR "/") + path);
+	std::ifstream in(std::string(VORN_SOURCE_DIR) + "/" + path);
 	std::stringstream text;
 	text << in.rdbuf();
 	return text.str();
