@@ -149,7 +149,9 @@ void CParticleManager::WriteQuad(const SVisible& entry, const Matrix43& camera, 
 		green = green * alpha / 255;
 		blue = blue * alpha / 255;
 	}
-	const UI32 color = (alpha << 24) | (red << 16) | (green << 8) | blue;
+	// Particles keep their colour as ARGB, but the device reads a vertex's
+	// colour as four bytes red, green, blue, alpha in memory.
+	const UI32 color = (alpha << 24) | (blue << 16) | (green << 8) | red;
 
 	const CParticleEmitter* e = p.m_Emitter.Get();
 	const Vec3f camRight = camera.Row(0), camUp = camera.Row(1), F = camera.Row(2), eye = camera.Row(3);

@@ -14,7 +14,7 @@ using namespace vorn;
 
 namespace {
 
-void ExpectNear(const Vec3f& a, const Vec3f& b, float tolerance) {
+void ExpectPathNear(const Vec3f& a, const Vec3f& b, float tolerance) {
 	EXPECT_NEAR(a.x, b.x, tolerance);
 	EXPECT_NEAR(a.y, b.y, tolerance);
 	EXPECT_NEAR(a.z, b.z, tolerance);
@@ -53,17 +53,17 @@ TEST(GamePathNodes, SnapToCellsAndLookAhead) {
 	CDBGamePath& path = *spPath;
 	const TSmartPtr<IDBGameInstance> spNode = path.CreateItem(Desc("", Vec3f(10.7f, 0, -3.2f)));
 	ASSERT_NE(spNode, nullptr);
-	ExpectNear(spNode->GetPosition(), Vec3f(10.5f, 0, -3.5f), 0);
-	ExpectNear(spNode->GetLookAtPoint(), Vec3f(10.5f, 0, 96.5f), 1e-3f);
+	ExpectPathNear(spNode->GetPosition(), Vec3f(10.5f, 0, -3.5f), 0);
+	ExpectPathNear(spNode->GetLookAtPoint(), Vec3f(10.5f, 0, 96.5f), 1e-3f);
 	EXPECT_NEAR(spNode->GetRotation().y, 0.0f, 0.1f);
 	const TSmartPtr<IDBGameInstance> spLeft = path.CreateItem(Desc("", Vec3f(0.2f, 0, 0.2f), 90));
-	ExpectNear(spLeft->GetLookAtPoint(), Vec3f(-99.5f, 0, 0.5f), 1e-3f);
+	ExpectPathNear(spLeft->GetLookAtPoint(), Vec3f(-99.5f, 0, 0.5f), 1e-3f);
 	EXPECT_EQ(spNode->GetName(), String("pnode_0"));
 	EXPECT_NE(spLeft->GetName(), spNode->GetName());
 	EXPECT_STREQ(spNode->GetKindName(), "pnode");
 	// A node whose look-at cell was never set looks at the far corner.
 	CDBGamePathNode unset;
-	ExpectNear(unset.GetLookAtPoint(), Vec3f(32768.5f, 0, 32768.5f), 0);
+	ExpectPathNear(unset.GetLookAtPoint(), Vec3f(32768.5f, 0, 32768.5f), 0);
 	EXPECT_EQ(unset.GetSpeedMod(), 1.0f);
 	EXPECT_EQ(path.GetSpeed(), 0.3f);
 }
@@ -136,7 +136,7 @@ TEST(LevelFixture, ALevelFileReadsItsLocatorsAndPaths) {
 	db::CDBGameLocator* pTurned = AsGameLocator(locators.FindItem(String("turned")));
 	ASSERT_NE(pTurned, nullptr);
 	// An exact quarter turn reads 90.0027: the degree factor is 180 / 3.1415.
-	ExpectNear(pTurned->GetRotation(), Vec3f(0, 90.0027f, 0), 1e-3f);
+	ExpectPathNear(pTurned->GetRotation(), Vec3f(0, 90.0027f, 0), 1e-3f);
 	EXPECT_EQ(pTurned->GetScale(), Vec3f(1, 1, 1));
 	EXPECT_TRUE(AsGameLocator(locators.FindItem(String("later")))->IsNoAuto());
 	// Re-syncing with the definition replaces the locators by the template's
@@ -155,8 +155,8 @@ TEST(LevelFixture, ALevelFileReadsItsLocatorsAndPaths) {
 	EXPECT_EQ(pPath->GetSpeed(), 0.5f);
 	ASSERT_EQ(pPath->GetChildCount(), 3u);
 	const IDBGameInstance* pFirst = AsGameInstance(pPath->GetChild(0));
-	ExpectNear(pFirst->GetPosition(), Vec3f(0.5f, 0, 0.5f), 0);
-	ExpectNear(pFirst->GetLookAtPoint(), Vec3f(0.5f, 0, 1.5f), 0);
+	ExpectPathNear(pFirst->GetPosition(), Vec3f(0.5f, 0, 0.5f), 0);
+	ExpectPathNear(pFirst->GetLookAtPoint(), Vec3f(0.5f, 0, 1.5f), 0);
 	EXPECT_NEAR(pFirst->GetRotation().y, 0.0f, 0.1f);
 	EXPECT_EQ(static_cast<const CDBGamePathNode*>(pPath->GetChild(2))->GetWait(), 2.0f);
 	ASSERT_TRUE(spWorld->GetPaths().RenameItem(pPath, String("patrol_b")));

@@ -61,8 +61,9 @@ TEST(ParticleRender, AGrowingParticleIsHalfSizePlusItsBaseWithItsFrameAndPremult
 	for (UI32 k = 0; k < 4; ++k) {
 		EXPECT_EQ(v[k].m_fU, uv[k][0]) << k;
 		EXPECT_EQ(v[k].m_fV, uv[k][1]) << k;
-		// "alphaadd2": red, green and blue carry the alpha already.
-		EXPECT_EQ(v[k].m_uiColor, 0x7F7F3F00u) << k;
+		// "alphaadd2": red, green and blue carry the alpha already; the
+		// vertex holds them in the device's byte order, red lowest.
+		EXPECT_EQ(v[k].m_uiColor, 0x7F003F7Fu) << k;
 		EXPECT_NEAR(v[k].m_vNormal.Length(), 1.0f, 1e-5f) << k;
 	}
 }

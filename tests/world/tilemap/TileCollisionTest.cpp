@@ -17,13 +17,13 @@ using namespace vorn::tilecol;
 
 namespace {
 
-std::vector<byte> ReadFixture(const char* name) {
+std::vector<byte> ReadBoxFixture(const char* name) {
 	std::ifstream in(std::string(VORN_FIXTURE_DIR) + "/tiles/" + name, std::ios::binary);
 	return std::vector<byte>(std::istreambuf_iterator<char>(in), {});
 }
 
 void LoadBoxTable(CTileMap& map) {
-	const std::vector<byte> bytes = ReadFixture("boxes.tiles");
+	const std::vector<byte> bytes = ReadBoxFixture("boxes.tiles");
 	ASSERT_FALSE(bytes.empty());
 	CConstBufferStream stream(bytes.data(), UI32(bytes.size()));
 	ASSERT_TRUE(map.ReadBlobStream(&stream, &CTileMap::SetCellData));
@@ -31,7 +31,7 @@ void LoadBoxTable(CTileMap& map) {
 
 CellKey At(int x, int z) { return MakeCellKey(float(x) + 0.5f, float(z) + 0.5f); }
 
-struct SBox {
+struct STileBox {
 	float x, y, z, halfU, halfV;
 	UI32 facing;
 	CellKey key;
@@ -39,8 +39,8 @@ struct SBox {
 	UI32 surface;
 };
 
-std::vector<SBox> Boxes(CTileMap& map, const STileCollisionBlock* pBlock) {
-	std::vector<SBox> out;
+std::vector<STileBox> Boxes(CTileMap& map, const STileCollisionBlock* pBlock) {
+	std::vector<STileBox> out;
 	if (!pBlock)
 		return out;
 	for (UI32 i = 0; i < pBlock->m_uiCount; ++i) {
@@ -51,7 +51,7 @@ std::vector<SBox> Boxes(CTileMap& map, const STileCollisionBlock* pBlock) {
 	return out;
 }
 
-void ExpectBoxes(const std::vector<SBox>& got, const std::vector<SBox>& want) {
+void ExpectBoxes(const std::vector<STileBox>& got, const std::vector<STileBox>& want) {
 	ASSERT_EQ(got.size(), want.size());
 	for (size_t i = 0; i < want.size(); ++i) {
 		SCOPED_TRACE(i);
@@ -76,7 +76,7 @@ TEST(TileCollision, TheBoxTableCases) {
 	const struct {
 		const char* what;
 		int x, z;
-		std::vector<SBox> boxes;
+		std::vector<STileBox> boxes;
 	} cases[] = {
 		{"flat at 0", 3, 3, {{3.5f, 0, 3.5f, 0.5f, 0.5f, 2, At(3, 3), 33, 0}}},
 		{"pit 2 down", 7, 3,
@@ -106,7 +106,7 @@ TEST(TileCollision, TheBoxTableCases) {
 	}
 	// The wall top on the edge shows only while its side is seen.
 	map.GetCell(At(11, 7));
-	const std::vector<SBox> away = Boxes(map, map.BuildCellCollision(At(11, 7), -1, 0));
+	const std::vector<STileBox> away = Boxes(map, map.BuildCellCollision(At(11, 7), -1, 0));
 	ASSERT_EQ(away.size(), 2u);
 	EXPECT_EQ(away[1].flags, 0x258u);
 }
@@ -142,14 +142,14 @@ TEST(TileCollision, EditsEmptyTheCacheAndTheDefaultCellRebuildsEveryCall) {
 		}
 	}
 	map.GetCell(At(4, 3)).m_iFloorHeight = 512;
-	const std::vector<SBox> stepped = Boxes(map, map.BuildCellCollision(At(3, 3), 0, 0));
+	const std::vector<STileBox> stepped = Boxes(map, map.BuildCellCollision(At(3, 3), 0, 0));
 	ASSERT_EQ(stepped.size(), 2u);
 	EXPECT_EQ(stepped[1].flags, 81u);
 	// Cells of missing chunks build into the default cell, afresh each time.
 	const CellKey far1 = At(-500, -500);
 	const CellKey far2 = At(-501, -500);
 	EXPECT_EQ(Boxes(map, map.BuildCellCollision(far1, 0, 0))[0].key, far1);
-	const std::vector<SBox> again = Boxes(map, map.BuildCellCollision(far2, 0, 0));
+	const std::vector<STileBox> again = Boxes(map, map.BuildCellCollision(far2, 0, 0));
 	ASSERT_EQ(again.size(), 1u);
 	EXPECT_EQ(again[0].key, far2);
 }
@@ -175,10 +175,10 @@ TEST(TileCollision, TheRingReclaimsOldListsAndRebuildsThemAlike) {
 				if (x >= 0 && x < 150 && z >= 0 && z < 150)
 					fresh.GetCell(At(x, z)).m_iFloorHeight = height(x, z);
 			}
-		const std::vector<SBox> want = Boxes(fresh, fresh.BuildCellCollision(At(cell.first, cell.second), 1, 1));
+		const std::vector<STileBox> want = Boxes(fresh, fresh.BuildCellCollision(At(cell.first, cell.second), 1, 1));
 		SCOPED_TRACE(cell.first * 1000 + cell.second);
 		ExpectBoxes(Boxes(map, map.BuildCellCollision(At(cell.first, cell.second), 1, 1)), want);
-		for (const SBox& box : want)
+		for (const STileBox& box : want)
 			EXPECT_TRUE(IsKnownFlagSet(box.flags)) << box.flags;
 	}
 	EXPECT_TRUE(map.GetCollisionRing().CheckConsistency());

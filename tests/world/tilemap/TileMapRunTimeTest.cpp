@@ -26,12 +26,12 @@ using namespace vorn::tilemap;
 
 namespace {
 
-std::vector<byte> ReadFixture(const char* name) {
+std::vector<byte> ReadRunTimeFixture(const char* name) {
 	std::ifstream in(std::string(VORN_FIXTURE_DIR) + "/tiles/" + name, std::ios::binary);
 	return std::vector<byte>(std::istreambuf_iterator<char>(in), {});
 }
 
-CellKey At(int x, int z) { return MakeCellKey(float(x) + 0.5f, float(z) + 0.5f); }
+CellKey KeyAt(int x, int z) { return MakeCellKey(float(x) + 0.5f, float(z) + 0.5f); }
 
 class CLoggingPlatform : public CPlatform {
 public:
@@ -70,7 +70,7 @@ TEST(TileMapRunTime, ANewMapsGroundWrapAndBorders) {
 	EXPECT_FALSE(map.GetBorders().IsDirty());
 	// Every load hands the map to the border mesh, also one that reads nothing.
 	CDatabase db;
-	const std::vector<byte> bytes = ReadFixture("v512_one_chunk.tiles");
+	const std::vector<byte> bytes = ReadRunTimeFixture("v512_one_chunk.tiles");
 	for (UI32 version : {2u, 1u}) {
 		CTileMap loaded;
 		loaded.Load(LevelWithTiles(db, version == 2 ? "l2" : "l1", version, bytes));
@@ -85,18 +85,18 @@ TEST(TileMapRunTime, GetCellTellsTheGameObjectsOnTheCell) {
 	TSmartPtr<CGameObject> spDoor = MakeRef<CGameObject>();
 	TSmartPtr<CGameObject> spBeside = MakeRef<CGameObject>();
 	TSmartPtr<CRefObject> spPlain = MakeRef<CRefObject>();
-	STileCell& cell = map.GetCell(At(2, 2));
+	STileCell& cell = map.GetCell(KeyAt(2, 2));
 	cell.m_pObject.Set(spOn);
 	cell.m_apEdgeObject[1].Set(spPlain);
-	map.SetEdgeObject(At(2, 2), 0, 1, spDoor);
-	map.GetCell(At(3, 2)).m_pObject.Set(spBeside);
+	map.SetEdgeObject(KeyAt(2, 2), 0, 1, spDoor);
+	map.GetCell(KeyAt(3, 2)).m_pObject.Set(spBeside);
 	for (CGameObject* p : {spOn.Get(), spDoor.Get(), spBeside.Get()})
 		p->ClearTilesTouched();
 	// A quiet touch tells nobody.
-	map.TouchCell(map.GetCell(At(3, 3)), true);
+	map.TouchCell(map.GetCell(KeyAt(3, 3)), true);
 	map.TouchCell(cell, true);
 	EXPECT_FALSE(spOn->AreTilesTouched());
-	map.GetCell(At(2, 2));
+	map.GetCell(KeyAt(2, 2));
 	EXPECT_TRUE(spOn->AreTilesTouched());
 	EXPECT_TRUE(spDoor->AreTilesTouched());
 	// The neighbour's cache was emptied, its object not told.
@@ -104,7 +104,7 @@ TEST(TileMapRunTime, GetCellTellsTheGameObjectsOnTheCell) {
 	// A dead object is no one to tell.
 	spOn->ClearTilesTouched();
 	spDoor = nullptr;
-	map.GetCell(At(2, 2));
+	map.GetCell(KeyAt(2, 2));
 	EXPECT_TRUE(spOn->AreTilesTouched());
 }
 
@@ -137,28 +137,28 @@ TEST(TileMapRunTime, SceneNodeParentsAndClear) {
 TEST(TileMapRunTime, ClearReleasesLinksListsAndTriggers) {
 	CTileMap map;
 	TSmartPtr<CRefObject> spTrigger = MakeRef<CRefObject>();
-	STileCell& cell = map.GetCell(At(1, 1));
+	STileCell& cell = map.GetCell(KeyAt(1, 1));
 	for (int i = 0; i < 9; ++i)
 		cell.m_aTriggers.Add(TWeakRef<CRefObject>(spTrigger));
 	EXPECT_EQ(cell.m_aTriggers.GetCapacity(), 16u);
-	map.GetCell(At(5, 5)).m_uiBlockSurface = 4;
-	map.BuildCellCollision(At(1, 1), 0, 0);
-	map.BuildCellCollision(At(5, 5), 0, 0);
-	ASSERT_NE(map.FindCell(At(1, 1)).m_pCollisionCache, nullptr);
+	map.GetCell(KeyAt(5, 5)).m_uiBlockSurface = 4;
+	map.BuildCellCollision(KeyAt(1, 1), 0, 0);
+	map.BuildCellCollision(KeyAt(5, 5), 0, 0);
+	ASSERT_NE(map.FindCell(KeyAt(1, 1)).m_pCollisionCache, nullptr);
 	ASSERT_NE(map.GetWaterHolder(), nullptr);
 	// A cell given up on its own drops its list and triggers.
 	map.DestroyCell(cell);
 	EXPECT_EQ(cell.m_pCollisionCache, nullptr);
 	EXPECT_EQ(cell.m_aTriggers.GetCapacity(), 0u);
-	map.GetCell(At(1, 1)).m_aTriggers.Add(TWeakRef<CRefObject>(spTrigger));
-	map.BuildCellCollision(At(1, 1), 0, 0);
+	map.GetCell(KeyAt(1, 1)).m_aTriggers.Add(TWeakRef<CRefObject>(spTrigger));
+	map.BuildCellCollision(KeyAt(1, 1), 0, 0);
 	map.Clear();
 	EXPECT_EQ(map.GetWaterHolder(), nullptr);
 	EXPECT_EQ(map.GetChunkCount(), 0u);
 	EXPECT_TRUE(map.GetCollisionRing().CheckConsistency());
 	// The next list starts at the beginning of the one free block.
-	map.GetCell(At(1, 1));
-	const STileCollisionBlock* pList = map.BuildCellCollision(At(1, 1), 0, 0);
+	map.GetCell(KeyAt(1, 1));
+	const STileCollisionBlock* pList = map.BuildCellCollision(KeyAt(1, 1), 0, 0);
 	ASSERT_NE(pList, nullptr);
 	EXPECT_EQ(pList->m_uiSlot, 0u);
 	EXPECT_EQ(pList->m_uiSize, tilecol::RING_BYTES);
@@ -166,7 +166,7 @@ TEST(TileMapRunTime, ClearReleasesLinksListsAndTriggers) {
 
 TEST(TileMapRunTime, ACutBlobKeepsItsCellsAndSaysWhere) {
 	CLoggingPlatform platform;
-	const std::vector<byte> bytes = ReadFixture("v512_one_chunk.tiles");
+	const std::vector<byte> bytes = ReadRunTimeFixture("v512_one_chunk.tiles");
 	// Header 16, chunk key 4, ten whole cells of 24, then five bytes.
 	const size_t cut = 16 + 4 + 10 * 24 + 5;
 	CDatabase db;
@@ -184,28 +184,28 @@ TEST(TileMapRunTime, ACutBlobKeepsItsCellsAndSaysWhere) {
 
 TEST(TileMapRunTime, FailedAllocationsStopTheLoadAndLeaveTheMapUsable) {
 	CDatabase db;
-	const DBRef level = LevelWithTiles(db, "level", 2, ReadFixture("v512_one_chunk.tiles"));
+	const DBRef level = LevelWithTiles(db, "level", 2, ReadRunTimeFixture("v512_one_chunk.tiles"));
 	CTileMap map;
 	map.SetAllocator(FailAll);
 	EXPECT_FALSE(map.Load(level));
 	EXPECT_EQ(map.GetChunkCount(), 0u);
 	// The scratch cell takes the write and is reset each time; reads see nothing.
-	STileCell& scratch = map.GetCell(At(1, 1));
+	STileCell& scratch = map.GetCell(KeyAt(1, 1));
 	scratch.m_iFloorHeight = 77;
-	EXPECT_EQ(map.GetCell(At(1, 1)).m_iFloorHeight, 0);
-	EXPECT_EQ(map.FindCell(At(1, 1)).m_iFloorHeight, 0);
+	EXPECT_EQ(map.GetCell(KeyAt(1, 1)).m_iFloorHeight, 0);
+	EXPECT_EQ(map.FindCell(KeyAt(1, 1)).m_iFloorHeight, 0);
 	// A table that cannot grow: 256 chunks fit, the next one does not.
 	map.SetAllocator(FailGrowth);
 	for (int i = 0; i < 256; ++i)
-		map.GetCell(At(i * 16, 0)).m_iFloorHeight = 5;
+		map.GetCell(KeyAt(i * 16, 0)).m_iFloorHeight = 5;
 	EXPECT_EQ(map.GetChunkCount(), 256u);
-	map.GetCell(At(0, 4096)).m_iFloorHeight = 5;
+	map.GetCell(KeyAt(0, 4096)).m_iFloorHeight = 5;
 	EXPECT_EQ(map.GetChunkCount(), 256u);
-	EXPECT_EQ(map.FindCell(At(0, 4096)).m_iFloorHeight, 0);
-	EXPECT_EQ(map.FindCell(At(255 * 16, 0)).m_iFloorHeight, 5);
+	EXPECT_EQ(map.FindCell(KeyAt(0, 4096)).m_iFloorHeight, 0);
+	EXPECT_EQ(map.FindCell(KeyAt(255 * 16, 0)).m_iFloorHeight, 5);
 	map.SetAllocator(nullptr);
-	map.GetCell(At(0, 4096)).m_iFloorHeight = 6;
+	map.GetCell(KeyAt(0, 4096)).m_iFloorHeight = 6;
 	EXPECT_EQ(map.GetChunkCount(), 257u);
-	EXPECT_EQ(map.FindCell(At(0, 4096)).m_iFloorHeight, 6);
+	EXPECT_EQ(map.FindCell(KeyAt(0, 4096)).m_iFloorHeight, 6);
 	EXPECT_TRUE(map.Load(level));
 }
