@@ -7,6 +7,7 @@
 #include "engine/scene/SGLeaves.h"
 #include "engine/scene/SGPolyShape.h"
 #include "tools/models/Camp.h"
+#include "tools/models/Gate.h"
 #include "tools/models/MeshModels.h"
 #include "engine/world/collision/StaticCollision.h"
 
@@ -89,19 +90,7 @@ TSmartPtr<CSGAnimation> BuildGate() {
 	pLeaf->SetMesh(spLeaf);
 	pDoor->AddChild(pLeaf);
 	spGate->AddChild(pDoor);
-	constexpr UI32 FRAMES = 30;
-	TSmartPtr<CAnimationData> spClip = MakeRef<CAnimationData>();
-	spClip->m_fRate = 30;
-	spClip->m_uiFrameCount = FRAMES;
-	CAnimationData::SChannel* pChannel =
-		spClip->AddChannel("ROTATION", CAnimationData::TYPE_QUAT, CAnimationData::CHANNEL_SPHERICAL, 1);
-	pChannel->m_aTargets[0].m_strName = String("door");
-	UI32 at = 0;
-	for (UI32 f = 0; f < FRAMES; ++f) {
-		const double half = 90.0 * double(f) / double(FRAMES - 1) * 3.14159265358979323846 / 360.0;
-		for (float c : {0.0f, float(std::sin(half)), 0.0f, float(std::cos(half))})
-			pChannel->m_aData[at++] = c;
-	}
+	TSmartPtr<CAnimationData> spClip = BuildDoorSwing();
 	CAnimationInstance* pOpen = new CAnimationInstance("open");
 	pOpen->SetClip(spClip);
 	pOpen->m_uiPlayMode = CAnimationInstance::MODE_ONCE;

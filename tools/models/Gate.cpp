@@ -35,6 +35,23 @@ CSGNode* SolidPart(const char* name, const Vec3f& at, const Vec3f& half, const V
 
 } // namespace
 
+TSmartPtr<CAnimationData> BuildDoorSwing() {
+	constexpr UI32 FRAMES = 30;
+	TSmartPtr<CAnimationData> spClip = MakeRef<CAnimationData>();
+	spClip->m_fRate = 30;
+	spClip->m_uiFrameCount = FRAMES;
+	CAnimationData::SChannel* pChannel =
+		spClip->AddChannel("ROTATION", CAnimationData::TYPE_QUAT, CAnimationData::CHANNEL_SPHERICAL, 1);
+	pChannel->m_aTargets[0].m_strName = String("door");
+	UI32 at = 0;
+	for (UI32 f = 0; f < FRAMES; ++f) {
+		const double half = 90.0 * double(f) / double(FRAMES - 1) * 3.14159265358979323846 / 360.0;
+		for (float c : {0.0f, float(std::sin(half)), 0.0f, float(std::cos(half))})
+			pChannel->m_aData[at++] = c;
+	}
+	return spClip;
+}
+
 TSmartPtr<CSGAnimation> BuildSampleGate() {
 	TSmartPtr<CSGAnimation> spGate = MakeRef<CSGAnimation>("gate");
 	CSGNode* apParts[] = {
@@ -58,19 +75,7 @@ TSmartPtr<CSGAnimation> BuildSampleGate() {
 	pZone->SetUInt("vorn_eCollisionType", 1);
 	spGate->AddChild(pZone);
 
-	constexpr UI32 FRAMES = 30;
-	TSmartPtr<CAnimationData> spClip = MakeRef<CAnimationData>();
-	spClip->m_fRate = 30;
-	spClip->m_uiFrameCount = FRAMES;
-	CAnimationData::SChannel* pChannel =
-		spClip->AddChannel("ROTATION", CAnimationData::TYPE_QUAT, CAnimationData::CHANNEL_SPHERICAL, 1);
-	pChannel->m_aTargets[0].m_strName = String("door");
-	UI32 at = 0;
-	for (UI32 f = 0; f < FRAMES; ++f) {
-		const double half = 90.0 * double(f) / double(FRAMES - 1) * 3.14159265358979323846 / 360.0;
-		for (float c : {0.0f, float(std::sin(half)), 0.0f, float(std::cos(half))})
-			pChannel->m_aData[at++] = c;
-	}
+	TSmartPtr<CAnimationData> spClip = BuildDoorSwing();
 	CAnimationInstance* pOpen = new CAnimationInstance("open");
 	pOpen->SetClip(spClip);
 	pOpen->m_uiPlayMode = CAnimationInstance::MODE_HOLD;

@@ -6,10 +6,14 @@
 // holds. Null when a mesh could not be built.
 #pragma once
 
+#include "engine/scene/AnimationData.h"
 #include "engine/scene/SGAnimation.h"
 
 namespace vorn {
 
 TSmartPtr<CSGAnimation> BuildSampleGate();
+// The swing of both gates: the node "door" a quarter turn about Y in 30
+// frames at 30 a second.
+TSmartPtr<CAnimationData> BuildDoorSwing();
 
 } // namespace vorn
