@@ -14,7 +14,7 @@ add_custom_command(
   OUTPUT ${worldmap_stage}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${VORN_GENERATED_DIR}/missions/data/exported/Worldmap
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/worldmap/make_worldmap.py ${worldmap_stage}
-  DEPENDS ${CMAKE_SOURCE_DIR}/tools/worldmap/make_worldmap.py
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/worldmap/make_worldmap.py ${CMAKE_SOURCE_DIR}/tools/worldmap/tile_stream.py
   COMMENT "Writing the world-map stage"
   VERBATIM)
 

@@ -10,7 +10,8 @@ The stage lives in the repository as
 data/bar/missions/data/exported/Basecamp/basecamp.hxx; rerun this writer
 after changing it (python3 tools/basecamp/make_basecamp.py
 data/bar/missions/data/exported/Basecamp/basecamp.hxx). Python standard
-library only; the output depends on nothing but this file.
+library only; the output depends on this file and the shared tile writer
+tools/worldmap/tile_stream.py.
 
 The tile map ("tiles", version 2, blob version 512) is the yard of the
 model tool's base camp (tools/models/Basecamp.cpp): 48 x 48 cells, world x
@@ -23,14 +24,12 @@ down, water a quarter deep) at x = 16..19, z = 14..17, a barrier cell at
 """
 
 import math
-import struct
+import os
 import sys
 
-STREAM_SIGNATURE = 0x6C2A5D04
-STREAM_CONTAINER_VERSION = 0x00010000
-TILE_MAGIC = 0xB10BDA7A
-TILE_VERSION = 512
-CELL_BIAS = 0x7FFF
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "worldmap"))
+from tile_stream import CELL_BIAS, blob_lines, tile_blob  # noqa: E402
 
 LOW, HIGH = -24, 23  # world cells of the yard on both axes, inclusive
 # Chunks covering the yard: biased cell >> 4.
@@ -89,19 +88,9 @@ def cell(x: int, z: int):
     return floor, block, wall_z, wall_x, bytes(surfaces), flags
 
 
-def tile_blob() -> bytes:
-    out = struct.pack("<IIII", STREAM_SIGNATURE, STREAM_CONTAINER_VERSION, TILE_MAGIC, TILE_VERSION)
-    for cz in CHUNKS:
-        for cx in CHUNKS:
-            out += struct.pack("<I", cx | (cz << 12))
-            for i in range(16):
-                for j in range(16):
-                    x = cx * 16 + i - CELL_BIAS
-                    z = cz * 16 + j - CELL_BIAS
-                    floor, block, wall_z, wall_x, surfaces, flags = cell(x, z)
-                    out += struct.pack("<hhhh", floor, block, wall_z, wall_x) + surfaces
-                    out += struct.pack("<I", flags) + b"\xff" * 8
-    return out
+def cell_record(x: int, z: int):
+    floor, block, wall_z, wall_x, surfaces, flags = cell(x, z)
+    return floor, block, wall_z, wall_x, surfaces, flags, b"\xff" * 8
 
 
 def cell_key(x: float, z: float) -> int:
@@ -122,7 +111,7 @@ def yaw_rows(yaw: float) -> str:
 
 
 def stage_text() -> str:
-    blob = tile_blob()
+    blob = tile_blob(CHUNKS, cell_record)
     lines = [
         "// The base camp's stage, written by tools/basecamp/make_basecamp.py: the",
         "// application enters BASECAMP once it is loaded; its environment names the",
@@ -180,8 +169,7 @@ def stage_text() -> str:
               "\t\t\tblob data",
               "\t\t\t{",
               "\t\t\t\t+ clear"]
-    for start in range(0, len(blob), 64):
-        lines.append("\t\t\t\t+ " + " ".join(str(b) for b in blob[start:start + 64]))
+    lines += blob_lines(blob, "\t\t\t\t")
     lines += ["\t\t\t}", "\t\t}",
               "\t}",
               "\tnode object",

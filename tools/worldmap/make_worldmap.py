@@ -11,7 +11,8 @@ the story's relay mission).
 The content build runs it and packs the result into missions.bar as
 "data/exported/Worldmap/worldmap.hxx", the stage that the application
 imports when it enters the world map. Python standard library only; the
-output depends on nothing but this file, so builds are reproducible.
+output depends on nothing but this file and the shared tile writer
+(tile_stream.py), so builds are reproducible.
 
 The map: 64 x 64 cells, world x and z from -31 to 32 (chunks 0x7FE..0x801 on
 both axes), walled in by a ring of blocks. Three zones side by side along
@@ -26,14 +27,15 @@ nothing reaches.
 """
 
 import math
+import os
 import struct
 import sys
 
-STREAM_SIGNATURE = 0x6C2A5D04
-STREAM_CONTAINER_VERSION = 0x00010000
-TILE_MAGIC = 0xB10BDA7A
-TILE_VERSION = 512
-CELL_BIAS = 0x7FFF
+# The shared writer is imported from the checkout: no bytecode cache there.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from tile_stream import blob_lines, tile_blob  # noqa: E402
+
 
 LOW, HIGH = -31, 32  # world cells on both axes, inclusive
 CHUNKS = range(0x7FE, 0x802)
@@ -138,22 +140,16 @@ def encode(v: float) -> int:
     return 255 if b >= 255.0 else int(b)
 
 
-def tile_blob() -> bytes:
+def stage_blob() -> bytes:
     cells = {(x, z): cell(x, z) for x in range(LOW, HIGH + 1) for z in range(LOW, HIGH + 1)}
     fields = [distance_field(cells, 0), distance_field(cells, 1)]
-    out = struct.pack("<IIII", STREAM_SIGNATURE, STREAM_CONTAINER_VERSION, TILE_MAGIC, TILE_VERSION)
-    for cz in CHUNKS:
-        for cx in CHUNKS:
-            out += struct.pack("<I", cx | (cz << 12))
-            for i in range(16):
-                for j in range(16):
-                    x = cx * 16 + i - CELL_BIAS
-                    z = cz * 16 + j - CELL_BIAS
-                    floor, block, biome, zone = cells[(x, z)]
-                    distance = bytes(encode(v) for layer in fields for v in layer[(x, z)])
-                    out += struct.pack("<hhhh", floor, block, 0, 0) + bytes([biome, 0, 0, 0])
-                    out += struct.pack("<I", zone << 20) + distance
-    return out
+
+    def record(x: int, z: int):
+        floor, block, biome, zone = cells[(x, z)]
+        distance = bytes(encode(v) for layer in fields for v in layer[(x, z)])
+        return floor, block, 0, 0, bytes([biome, 0, 0, 0]), zone << 20, distance
+
+    return tile_blob(CHUNKS, record)
 
 
 def world_of(map_x: int, map_y: int):
@@ -165,7 +161,7 @@ def number(v: float) -> str:
 
 
 def stage_text() -> str:
-    blob = tile_blob()
+    blob = stage_blob()
     lines = [
         "// The sample campaign's world map, written by tools/worldmap/make_worldmap.py.",
         "node game",
@@ -183,8 +179,7 @@ def stage_text() -> str:
         "\t\t\t{",
         "\t\t\t\t+ clear",
     ]
-    for start in range(0, len(blob), 64):
-        lines.append("\t\t\t\t+ " + " ".join(str(b) for b in blob[start:start + 64]))
+    lines += blob_lines(blob, "\t\t\t\t")
     lines += ["\t\t\t}", "\t\t}", "\t\tnode locators", "\t\t{"]
     for name, map_x, map_y in LOCATORS:
         x, z = world_of(map_x, map_y)
