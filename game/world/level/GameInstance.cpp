@@ -39,15 +39,6 @@ I32 FindIgnoringCase(const char* name, I32 nameLength, const char* piece, I32 pi
 	return -1;
 }
 
-bool IsDecimal(const String& text) {
-	if (text.IsEmpty())
-		return false;
-	for (const char* p = text.GetText(); *p; ++p)
-		if (*p < '0' || *p > '9')
-			return false;
-	return true;
-}
-
 // Whether a cell coordinate pair lies in the signed rectangle.
 bool InCellRect(const Vec3f& point, I32 x0, I32 z0, I32 x1, I32 z1) {
 	const CellKey key = tilemap::MakeCellKey(point.x, point.z);
@@ -254,6 +245,15 @@ bool IDBGameInstance::SetEditHidden(bool bHidden) {
 void IDBGameInstance::Rebuild() {}
 
 const char* IDBGameLocator::GetKindName() const { return "locator"; }
+
+bool IsDecimal(const String& text) {
+	if (text.IsEmpty())
+		return false;
+	for (const char* p = text.GetText(); *p; ++p)
+		if (*p < '0' || *p > '9')
+			return false;
+	return true;
+}
 
 IDBGameInstance* AsGameInstance(CDBNode* pNode) {
 	return pNode && IsKindOf(pNode, &IDBGameInstance::s_ClassDesc) ? static_cast<IDBGameInstance*>(pNode) : nullptr;

@@ -32,6 +32,8 @@ bool GetPromoteSwitch();
 // characters; ASCII case is ignored.
 bool MatchNodeName(const CDBNode* pNode, const char* pattern);
 bool MatchNodeName(const String& name, const char* pattern);
+// Digits only, at least one: a name that stands for an index.
+bool IsDecimal(const String& text);
 
 namespace level {
 

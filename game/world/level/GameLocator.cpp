@@ -18,15 +18,6 @@ constexpr SDBKind kLocatorContainerKind = {FourCC("dbLC"), "CDBGameLocatorContai
 
 constexpr UI32 kNoCell = 0xFFFFFFFF;
 
-// Rows of a * b, both given as rows.
-Matrix33f Multiply(const Matrix33f& a, const Matrix33f& b) {
-	Matrix33f r;
-	for (int i = 0; i < 3; ++i)
-		for (int j = 0; j < 3; ++j)
-			r(i, j) = a(i, 0) * b(0, j) + a(i, 1) * b(1, j) + a(i, 2) * b(2, j);
-	return r;
-}
-
 Matrix33f Rows(float a, float b, float c, float d, float e, float f, float g, float h, float i) {
 	Matrix33f m;
 	const float values[9] = {a, b, c, d, e, f, g, h, i};
@@ -72,7 +63,7 @@ void CDBGameLocator::SetRotation(const Vec3f& degrees) {
 	const Matrix33f mz = Rows(cz, -sz, 0, sz, cz, 0, 0, 0, 1);
 	const Matrix33f mx = Rows(1, 0, 0, 0, cx, -sx, 0, sx, cx);
 	const Matrix33f my = Rows(cy, 0, sy, 0, 1, 0, -sy, 0, cy);
-	SetMatrix33("rot", Multiply(Multiply(mz, mx), my));
+	SetMatrix33("rot", mz * mx * my);
 }
 
 Vec3f CDBGameLocator::GetRotation() const {

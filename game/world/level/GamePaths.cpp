@@ -16,15 +16,6 @@ constexpr SDBKind kPathKind = {FourCC("dbGP"), "gpath"};
 // path is never registered for it.
 constexpr SDBKind kPathsKind = {FourCC("dbGP"), "CGamePaths"};
 
-bool IsDecimal(const String& text) {
-	if (text.IsEmpty())
-		return false;
-	for (const char* p = text.GetText(); *p; ++p)
-		if (*p < '0' || *p > '9')
-			return false;
-	return true;
-}
-
 } // namespace
 
 VORN_DEFINE_DBNODE(CDBGamePathNode, IDBGameInstance, kPathNodeKind);

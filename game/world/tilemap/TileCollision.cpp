@@ -1,6 +1,7 @@
 #include "game/world/tilemap/TileCollision.h"
 
 #include "engine/core/object/Memory.h"
+#include "game/world/WaterSurface.h"
 #include "game/world/tilemap/TileMap.h"
 
 #include <cmath>
@@ -169,8 +170,6 @@ bool CTileCollisionRing::CheckConsistency() const {
 using namespace tilemap;
 
 namespace {
-
-bool IsWaterSurface(UI8 surface) { return surface == 4 || surface == 7; }
 
 float Height(I16 h) { return float(h) / 256.0f; }
 
