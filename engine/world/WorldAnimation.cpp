@@ -102,7 +102,7 @@ void CWorldAnimation::FollowNode(CCollisionBody* pBody) {
 		return;
 	const Matrix43& m = pSpatial->GetWorldMatrix();
 	const Vec3f t = pBody->m_pLocalOffset ? pBody->m_pLocalOffset->Row(3) : Vec3f(0, 0, 0);
-	const Vec3f p = m.Row(0) * t.x + m.Row(1) * t.y + m.Row(2) * t.z + m.Row(3);
+	const Vec3f p = m.TransformPoint(t);
 	if ((p - pBody->GetPosition()).LengthSq() > JUMP_DISTANCE_SQ)
 		pBody->MoveChain(m);
 	else

@@ -2,6 +2,7 @@
 // impulses and merged impact events.
 #include "game/world/AnimationInstanceRagdoll.h"
 
+#include "engine/core/math/Angles.h"
 #include "engine/core/math/FastMath.h"
 #include "engine/scene/SGAnimation.h"
 #include "engine/world/WorldObject.h"
@@ -21,8 +22,6 @@ namespace vorn {
 
 namespace {
 
-// Data angles are degrees on this value of pi.
-constexpr float DEG_TO_RAD = 3.1415f / 180.0f;
 constexpr float MIN_BODY_MASS = 0.01f;
 constexpr float ROUNDING_SHARE = 0.15f;
 // What a ragdoll's collision bodies test: roads and objects.
@@ -228,9 +227,9 @@ void CAnimationInstance_Ragdoll::AddBody(const DBRef& def, I32 iParent, CSGObjec
 
 	if (iParent >= 0) {
 		const I32 jointType = def.GetI32("joint_type", -1);
-		const Vec3f turn = FiniteOr(def.GetVec3("joint_rotation", Vec3f()), Vec3f()) * DEG_TO_RAD;
-		const Vec3f lower = FiniteOr(def.GetVec3("joint_min", Vec3f()), Vec3f()) * DEG_TO_RAD;
-		const Vec3f upper = FiniteOr(def.GetVec3("joint_max", Vec3f()), Vec3f()) * DEG_TO_RAD;
+		const Vec3f turn = FiniteOr(def.GetVec3("joint_rotation", Vec3f()), Vec3f()) * kRadiansPerDegree;
+		const Vec3f lower = FiniteOr(def.GetVec3("joint_min", Vec3f()), Vec3f()) * kRadiansPerDegree;
+		const Vec3f upper = FiniteOr(def.GetVec3("joint_max", Vec3f()), Vec3f()) * kRadiansPerDegree;
 		Matrix43 frame = RotationAbout(0, turn.x) * RotationAbout(1, turn.y) * RotationAbout(2, turn.z);
 		Matrix43 boneRotation = boneWorld;
 		boneRotation.SetRow(3, Vec3f());
