@@ -26,6 +26,7 @@
 #include "game/sim/SimScenario.h"
 #include "game/ui/UIStyles.h"
 #include "game/world/AppRenderMaterial.h"
+#include "game/world/collision/AppTriangle.h"
 #include "game/world/GameObject.h"
 #include "game/world/level/GameInstance.h"
 
@@ -358,10 +359,12 @@ bool CApp::OnInit() {
 	// world reads its objects and messages from.
 	RegisterWorldClasses(m_spDatabase);
 	RegisterGameObjects(m_spDatabase);
-	// Scene streams may hold the game's materials; the game's collision
-	// triangles and culler arrive with the world's collision and scene.
-	if (CResourceManager* pResources = GetResourceManager())
+	// Scene streams may hold the game's materials and collision triangles;
+	// the game's culler arrives with the world's scene.
+	if (CResourceManager* pResources = GetResourceManager()) {
 		pResources->GetObjectFactory().Register(&CAppRenderMaterialArray::s_Creator);
+		pResources->GetObjectFactory().Register(&AppCollision::CAppTriangleArray::s_Creator);
+	}
 	CreateStates();
 	RegisterCommands();
 	InitLanguages();

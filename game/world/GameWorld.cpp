@@ -1,6 +1,7 @@
 #include "game/world/GameWorld.h"
 
 #include "engine/platform/Platform.h"
+#include "game/world/collision/GameWorldCollision.h"
 
 namespace vorn {
 
@@ -40,6 +41,8 @@ bool CGameWorld::BuildScene() {
 	m_pObjectGroup = m_spSceneRoot;
 	return true;
 }
+
+TSmartPtr<CCollision> CGameWorld::CreateCollision() { return MakeRef<CGameWorldCollision>(this); }
 
 UI32 CGameWorld::GetAudioPresetId(Real x, Real z) const {
 	// Looking a cell up caches its chunk, which is no change to the map.

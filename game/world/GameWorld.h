@@ -54,6 +54,8 @@ public:
 	// The engine world's scene; a level without one gets an empty group as
 	// both scene root and object group.
 	bool BuildScene() override;
+	// The game world's collision: static triangles and the tile map's faces.
+	TSmartPtr<CCollision> CreateCollision() override;
 
 	UI32 GetAudioPresetId(Real x, Real z) const override;
 	CAudioZones& GetAudioZones() { return m_AudioZones; }
