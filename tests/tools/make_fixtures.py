@@ -1616,6 +1616,23 @@ def write_culler_streams(out: str) -> None:
     put("portal_10001_links.qdc", sg_stream(v, sg_portals(v, b"rooms", [], cells, [0] * 10001, planes, portals)))
 
 
+# --- the game's collision triangles ("_sta") ------------------------------------------
+
+def write_app_triangles(out: str) -> None:
+    """collision/app_triangles.sta: the game's triangle array as a bare object
+    stream: count, element size 136, then each triangle's fields followed by
+    its app value."""
+    folder = os.path.join(out, "collision")
+    os.makedirs(folder, exist_ok=True)
+    v = SG_NEWEST
+    values = (0x11223344, 0xA5A5A5A5)
+    body = struct.pack("<II", len(STCO_TRIANGLES), 136)
+    for tri, value in zip(STCO_TRIANGLES, values):
+        body += stco_triangle(v, tri) + struct.pack("<I", value)
+    with open(os.path.join(folder, "app_triangles.sta"), "wb") as f:
+        f.write(sg_stream(v, obj_chunk(b"_sta", body)))
+
+
 def main() -> int:
     out = sys.argv[1] if len(sys.argv) > 1 else "fixtures"
     os.makedirs(out, exist_ok=True)
@@ -1637,8 +1654,10 @@ def main() -> int:
     write_walker(out)
     write_static_collisions(out)
     write_culler_streams(out)
+    write_app_triangles(out)
     return 0
 
 
 if __name__ == "__main__":
     sys.exit(main())
+
