@@ -1631,6 +1631,11 @@ def write_app_triangles(out: str) -> None:
         body += stco_triangle(v, tri) + struct.pack("<I", value)
     with open(os.path.join(folder, "app_triangles.sta"), "wb") as f:
         f.write(sg_stream(v, obj_chunk(b"_sta", body)))
+    # The query collision with the game's array as its triangles, held by a
+    # collision node of a scene.
+    stco = obj_chunk(b"STCO", stco_body(v, trar=obj_chunk(b"_sta", body)))
+    with open(os.path.join(folder, "stco_app_triangles.qdc"), "wb") as f:
+        f.write(sg_stream(v, obj_chunk(b"SGCO", sg_object(v, b"collision") + stco)))
 
 
 def main() -> int:

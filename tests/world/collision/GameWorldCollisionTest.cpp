@@ -8,6 +8,7 @@
 
 #include "engine/core/io/StreamReader.h"
 #include "engine/core/io/StreamWriter.h"
+#include "engine/scene/SGLeaves.h"
 #include "game/world/collision/GameWorldCollision.h"
 #include "game/world/GameWorld.h"
 
@@ -58,6 +59,7 @@ protected:
 	TSmartPtr<CGameWorld> m_spWorld;
 	CGameWorldCollision* m_pCol = nullptr;
 	TSmartPtr<CStaticCollision> m_spStatic;
+	TSmartPtr<CSerializable> m_spRead;
 };
 
 // The cell under the middle of a triangle.
@@ -336,4 +338,33 @@ TEST_F(GameWorldCollisionTest, TheGameTriangleArrayReadsAndWritesItsAppValues) {
 	ASSERT_TRUE(m_pManager->GetObjectFactory().WriteToStream(sp, &out));
 	ASSERT_EQ(out.GetSize(), bytes.size());
 	EXPECT_EQ(std::vector<byte>(out.GetData(), out.GetData() + out.GetSize()), bytes);
+}
+
+TEST_F(GameWorldCollisionTest, ALevelsStaticCollisionMayHoldTheGameTriangleArray) {
+	std::ifstream in(std::string(VORN_FIXTURE_DIR) + "/collision/stco_app_triangles.qdc", std::ios::binary);
+	const std::vector<byte> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	ASSERT_FALSE(bytes.empty());
+	auto read = [&]() -> CStaticCollision* {
+		CConstBufferStream stream(bytes.data(), UI32(bytes.size()));
+		m_spRead = m_pManager->ReadStream(&stream);
+		if (!IsKindOf(m_spRead, &CSGCollision::s_ClassDesc))
+			return nullptr;
+		CCollisionResource* p = static_cast<CSGCollision*>(m_spRead.Get())->m_spCollision;
+		return IsKindOf(p, &CStaticCollision::s_ClassDesc) ? static_cast<CStaticCollision*>(p) : nullptr;
+	};
+	// Unknown to the factory until registered: the collision does not load.
+	const CStaticCollision* pUnknown = read();
+	EXPECT_TRUE(!pUnknown || !pUnknown->GetTriangles());
+	m_pManager->GetObjectFactory().Register(&AppCollision::CAppTriangleArray::s_Creator);
+	CStaticCollision* pStatic = read();
+	ASSERT_TRUE(pStatic);
+	ASSERT_TRUE(IsKindOf(pStatic->GetTriangles(), &AppCollision::CAppTriangleArray::s_ClassDesc));
+	auto& a = static_cast<AppCollision::CAppTriangleArray&>(*pStatic->GetTriangles());
+	EXPECT_EQ(a.GetApp(0).m_uiAppValue, 0x11223344u);
+	EXPECT_EQ(a.GetApp(1).m_uiAppValue, 0xA5A5A5A5u);
+	// The static rays find its triangles as any others.
+	m_pCol->SetStaticCollision(pStatic);
+	SColRay ray = Ray(Vec3f(0.3f, 1, 0.3f), Vec3f(0.3f, -1, 0.3f), 1, 0);
+	ASSERT_TRUE(m_pCol->CCollision::RayCast(ray));
+	EXPECT_EQ(ray.m_pTriangle, &a.Get(0));
 }
