@@ -156,8 +156,9 @@ bool CGameWorldCollision::RayCast(SColRay& ray) {
 		STileWalk walk;
 		walk.m_pHit = &m_TileHit;
 		bTile = WalkTiles(walk, ray.m_vStart, delta * (1.0f / length), length);
+		// A face within the test's allowance past the end lies at the end.
 		if (bTile)
-			tileFraction = m_TileHit.m_fDistance / length;
+			tileFraction = std::fmin(m_TileHit.m_fDistance / length, 1.0f);
 	}
 	const bool bBase = CCollision::RayCast(ray);
 	if (bTile && (!bBase || tileFraction < ray.m_fFraction) && m_aScratch.GetCount() > 0) {
