@@ -183,7 +183,8 @@ TSmartPtr<CPolyMesh> BuildDome() {
 	spSource->m_aRanges.Add(TriangleRange(0, 0, UI32(indices.size()), UI32(vertices.size() - 1)));
 	TSmartPtr<CRenderMaterialArray> spMaterials = MakeRef<CRenderMaterialArray>();
 	spMaterials->Allocate(1);
-	Flat(*spMaterials, 0, 0xFFFFFFFFu).m_iColorMode = 2;
+	// Colour mode 0: the vertex colours.
+	Flat(*spMaterials, 0, 0xFFFFFFFFu);
 	spSource->SetMaterials(spMaterials);
 	CMeshBuilder builder;
 	builder.AddMesh(spSource, Matrix43::Identity(), Matrix43::Identity(), nullptr);
