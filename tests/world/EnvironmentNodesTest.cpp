@@ -129,9 +129,16 @@ TEST(EnvironmentValues, ANewEntryListsTheDefaultRecordInBindingOrder) {
 	EXPECT_EQ(spEntry->GetColor("s", Color4(1, 1, 1, 1)), Color4(0, 0, 0, 0));
 	EXPECT_EQ(spEntry->GetColor("bti2", Color4(0, 0, 0, 0)), Color4(1, 1, 1, 1));
 	EXPECT_EQ(spEntry->GetValues().m_fShadowMax, d.m_fShadowMax);
-	// A key set later lands in the record.
+	// A key set later lands in the record, and a copy's record has it too.
 	spEntry->SetReal("bin3", -5.0f);
+	spEntry->SetString("playlist", "/music.night");
 	EXPECT_EQ(spEntry->GetValues().m_afBloomIntensity[3], -5.0f);
+	const CDBNodePtr spCopy = spEntry->Clone();
+	ASSERT_TRUE(spCopy && IsKindOf(spCopy.Get(), &CDBTimeOfDay::s_ClassDesc));
+	const STimeOfDayValues& copied = static_cast<CDBTimeOfDay*>(spCopy.Get())->GetValues();
+	EXPECT_EQ(copied.m_afBloomIntensity[3], -5.0f);
+	EXPECT_STREQ(copied.m_strPlaylist.GetText(), "/music.night");
+	EXPECT_EQ(spCopy->GetParamCount(), spEntry->GetParamCount());
 }
 
 TEST_F(EnvironmentNodes, AFoliageNodeCutShortOnItsStreamGivesNoNode) {
