@@ -110,7 +110,8 @@ set(sample_models ${VORN_GENERATED_DIR}/objects/models/samples/scene.qdc
   ${VORN_GENERATED_DIR}/objects/models/samples/checker.tga ${VORN_GENERATED_DIR}/objects/models/samples/walker.qdc
   ${VORN_GENERATED_DIR}/objects/models/samples/basecamp.qdc)
 list(APPEND sample_models ${VORN_GENERATED_DIR}/objects/models/samples/camp.qdc
-  ${VORN_GENERATED_DIR}/objects/models/samples/rooms.qdc ${VORN_GENERATED_DIR}/objects/models/samples/blob.tga)
+  ${VORN_GENERATED_DIR}/objects/models/samples/rooms.qdc ${VORN_GENERATED_DIR}/objects/models/samples/blob.tga
+  ${VORN_GENERATED_DIR}/objects/models/samples/dome.qdc)
 add_custom_command(
   OUTPUT ${sample_models}
   COMMAND makemodels ${VORN_GENERATED_DIR}/objects

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioPreset.h"
 #include "engine/db/Database.h"
 #include "game/app/Profile.h"
+#include "game/world/EnvironmentNodes.h"
 #include "game/world/GameEffects.h"
 #include "game/world/level/GameLocator.h"
 #include "game/draw/DBGenbox.h"
@@ -43,6 +44,7 @@ namespace {
 void RegisterAudioPreset(CDatabase& db) { db.RegisterCreator(&CDBAudioPreset::s_Creator); }
 
 void RegisterLevelNodeKinds(CDatabase& db) {
+	RegisterGameWorldNodeTypes(db);
 	RegisterGameLocatorKinds(db);
 	RegisterGameLightKinds(db);
 }

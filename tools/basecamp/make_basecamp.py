@@ -1,8 +1,14 @@
 #!/usr/bin/env python3
 """Writes the base camp's stage: the level /game.mission with its environment
-(the music playlist, the scene whose placements spawn the camp's objects),
-its sounds, its placed locators, its patrol path and its tile map, and the
-camp's object definitions /game.object.basecamp.
+(the music playlist, the scene whose placements spawn the camp's objects,
+the time of day of the ground floor with a storm's lightning, the foliage
+wind, the ground's colour gradient, the splat scale, the wind and backdrop
+keys, the clear colour, the sky-dome backdrop and the room acoustics), its
+sounds, its signals, its flow script and faction relations, its edit
+settings, its placed locators (a crate, one spawned on request only, a
+start point and two border nulls), its patrol path and its tile map; the
+camp's object definitions /game.object.basecamp; and the editor's tile
+brush /edit.brush.
 
     make_basecamp.py OUTPUT.hxx
 
@@ -45,12 +51,40 @@ WOOD = 1
 CRATE = "/game.object.basecamp.crate"
 
 # name, definition, position (x, z), yaw in degrees, extra parameter lines.
+START = "/game.object.basecamp.startpoint"
+BORDER = ["string nulltype = \"bordernull\";"]
 LOCATORS = [
     ("crate_3", CRATE, (4.5, -10.5), 90, []),
     ("crate_noauto", CRATE, (-4.5, -10.5), 0, ["bool noauto = true;"]),
-    ("startpoint", "", (0.5, 0.5), 0, []),
-    ("bordernull_0", "", (LOW, LOW), 0, []),
-    ("bordernull_1", "", (HIGH + 1, HIGH + 1), 0, []),
+    ("startpoint", START, (0.5, 0.5), 0, []),
+    ("bordernull_0", "", (LOW, LOW), 0, BORDER),
+    ("bordernull_1", "", (HIGH + 1, HIGH + 1), 0, BORDER),
+]
+
+TIME_OF_DAY_ROOT = "/game.mission.environment.timeofday"
+
+# The yard's day: (entry, outdoors keys, indoors keys, extra entry lines).
+# Each variant lists only the keys that differ from a new entry's.
+DAY = [
+    ("day",
+     ["real d = 90;", "real n = 35;", "real a = 55;", "real sb = 1.6;", "argb l = 1 1 0.95 0.85;",
+      "argb s = 1 0.3 0.35 0.45;"],
+     ["real d = 90;", "real n = 35;", "real a = 55;", "real sb = 1.2;", "argb l = 1 0.8 0.78 0.72;",
+      "argb s = 1 0.35 0.35 0.4;"],
+     []),
+    ("dusk",
+     ["real d = 60;", "real n = 250;", "real a = 20;", "real sb = 1.4;", "argb l = 1 1 0.6 0.35;",
+      "argb s = 1 0.25 0.2 0.35;", "real exp = 1.3;"],
+     ["real d = 60;", "real n = 250;", "real a = 20;", "real sb = 1;", "argb l = 1 0.75 0.55 0.4;",
+      "argb s = 1 0.3 0.25 0.35;"],
+     ["string lightning = \"%s.lightning\";" % TIME_OF_DAY_ROOT]),
+]
+
+# The storm's flashes: a white and a blue one.
+FLASHES = [
+    ("flash_white", ["real n = 35;", "real a = 80;", "real sb = 4;", "argb l = 1 1 1 1;", "argb s = 1 0.6 0.6 0.7;"]),
+    ("flash_blue", ["real n = 200;", "real a = 70;", "real sb = 3;", "argb l = 1 0.7 0.8 1;",
+                    "argb s = 1 0.4 0.45 0.6;"]),
 ]
 
 # The guard's round: node cells (x, z), each looking at the next.
@@ -110,6 +144,85 @@ def yaw_rows(yaw: float) -> str:
     return " ".join(number(v) for v in (c, 0, s, 0, 1, 0, -s, 0, c))
 
 
+def block(indent: str, head: str, body) -> list:
+    """A node on one line when it is short, else opened over several."""
+    one = "%s%s { %s }" % (indent, head, " ".join(body)) if body else "%s%s {}" % (indent, head)
+    if len(one) <= 110:
+        return [one]
+    return ["%s%s" % (indent, head), indent + "{"] + [indent + "\t" + line for line in body] + [indent + "}"]
+
+
+def environment_lines(indent: str) -> list:
+    """The level's look: its time of day with the storm's lightning, wind,
+    ground gradient and splat scale, the backdrop and the room acoustics."""
+    lines = [indent + "node timeofday", indent + "{",
+             indent + "\tbool loop = true;",
+             indent + "\treal shadow_min = -20;",
+             indent + "\treal shadow_max = 40;",
+             indent + "\tnode ground_floor",
+             indent + "\t{"]
+    inner = indent + "\t\t"
+    for name, outdoors, indoors, extra in DAY:
+        lines += [inner + "node " + name, inner + "{"]
+        lines += [inner + "\t" + line for line in extra]
+        lines += block(inner + "\t", "time_of_day outdoors", outdoors)
+        lines += block(inner + "\t", "time_of_day indoors", indoors)
+        lines += [inner + "}"]
+    lines += [indent + "\t}",
+              indent + "\tnode lightning",
+              indent + "\t{",
+              indent + "\t\tstring sound = \"/game.mission.sounds.thunder\";",
+              indent + "\t\treal sound_delay = 2;",
+              indent + "\t\tvec2 time = 5 15;"]
+    for name, keys in FLASHES:
+        lines += block(indent + "\t\t", "time_of_day " + name, keys)
+    lines += [indent + "\t}", indent + "}"]
+    lines += block(indent, "db_foliage foliage",
+                   ["vec3 d = 1 0 0.5;", "real t = 0.1;", "real g = 1;", "real gmin = 0.05;", "real gmax = 0.3;"])
+    lines += block(indent, "db_verticalgradient verticalgradient",
+                   ["real sy = -2;", "real ey = 6;", "argb cstart = 1 0.55 0.5 0.45;", "argb cend = 1 1 1 1;"])
+    lines += block(indent, "db_splatmapparams splatmapparams", ["real wuv = 0.25;"])
+    lines += [
+        indent + "// No cell of the yard lies low enough for the wind to take it.",
+        indent + "real wind_threshold_y = -1000;",
+        indent + "vec3 wind = 0.3 0 0.1;",
+        indent + "bool wind_deadly = false;",
+        indent + "vec3 backdrop_offset = 0 -2 0;",
+        indent + "bool backdrop_scrollz = false;",
+        indent + "real backdrop_scrollz_speed = 0;",
+        indent + "real backdrop_scrollz_halfsize = 0;",
+        indent + "argb clearcolor = 1 0.45 0.55 0.65;",
+        indent + "res backdrop { string url = \"file:models/samples/dome.qdc\"; }",
+        indent + "string default_audio_preset = \"outdoor\";",
+    ]
+    return lines
+
+
+def script_lines(indent: str) -> list:
+    """The level's two signals, its flow script's blocks and the factions'
+    relations: the player and the mutants are each other's enemies."""
+    return [
+        indent + "node signals",
+        indent + "{",
+        indent + "\tnode gate { int index = 7; real value = 0; }",
+        indent + "\tnode lamps { int index = 12; real value = 1; }",
+        indent + "}",
+        indent + "node script",
+        indent + "{",
+        indent + "\tnode mission",
+        indent + "\t{",
+        indent + "\t\tnode OnStart {}",
+        indent + "\t\tnode OnSignal_007_On {}",
+        indent + "\t}",
+        indent + "\tnode faction",
+        indent + "\t{",
+        indent + "\t\tnode Player { node Player {} node Mutant { bool aggro = true; } }",
+        indent + "\t\tnode Mutant { node Player { bool aggro = true; } node Mutant {} }",
+        indent + "\t}",
+        indent + "}",
+    ]
+
+
 def stage_text() -> str:
     blob = tile_blob(CHUNKS, cell_record)
     lines = [
@@ -118,7 +231,9 @@ def stage_text() -> str:
         "// music playlist the camp plays and the level's scene, whose placements",
         "// spawn the camp's objects from the search path (the first entry names",
         "// nothing yet; hidden placements stay empty), and its sounds load with the",
-        "// stage. Its locators, patrol path and tile map are the level's own.",
+        "// stage. Its environment also holds the level's look and the backdrop;",
+        "// its signals, script, locators, patrol path and tile map are the",
+        "// level's own. The editor's tile brush follows the stage.",
         "node game",
         "{",
         "\tnode mission",
@@ -137,6 +252,9 @@ def stage_text() -> str:
         "\t\t\t\tnode level { string url = \"/game.mission.objects\"; }",
         "\t\t\t\tnode camp { string url = \"/game.object.basecamp\"; }",
         "\t\t\t}",
+    ]
+    lines += environment_lines("\t\t\t")
+    lines += [
         "\t\t}",
         "\t\tnode sounds",
         "\t\t{",
@@ -144,7 +262,13 @@ def stage_text() -> str:
         "\t\t\t// The gate's clank, heard within 40 units of where it sounds.",
         "\t\t\tsample clank { string url = \"file:sounds/shot.wav\"; real volume = 1; real range = 40; }",
         "\t\t\tsample hum { string url = \"file:sounds/amb_loop.qsn\"; real volume = 0.6; bool loop = true; }",
+        "\t\t\t// The storm's thunder, heard across the yard.",
+        "\t\t\tsample thunder { string url = \"file:sounds/shot.wav\"; real volume = 0.8; real range = 200; }",
         "\t\t}",
+    ]
+    lines += script_lines("\t\t")
+    lines += [
+        "\t\tnode edit_settings {}",
         "\t\tnode locators",
         "\t\t{",
     ]
@@ -177,8 +301,15 @@ def stage_text() -> str:
               "\t\tnode basecamp",
               "\t\t{",
               "\t\t\tnode crate { string type = \"game_obj\"; }",
+              "\t\t\t// A place only: the level spawns nothing at it.",
+              "\t\t\tnode startpoint { string type = \"StartPoint\"; }",
               "\t\t}",
               "\t}",
+              "}",
+              "// The tile brush of the in-game editor, kept with the application.",
+              "node edit",
+              "{",
+              "\tnode brush {}",
               "}",
               ""]
     return "\n".join(lines)

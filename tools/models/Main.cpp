@@ -7,6 +7,7 @@
 //   crate.qdc, ground.qdc, checker.tga  the sample meshes (MeshModels.cpp).
 //   walker.qdc the animated walker (Walker.h).
 //   gate.qdc   the gate that opens by itself, with its collision nodes (Gate.h).
+//   dome.qdc   the levels' backdrop: a shape "dome" holding the sky dome.
 //   basecamp.qdc the base camp: ground, crates and static collision (Basecamp.h).
 //   camp.qdc, rooms.qdc, blob.tga the crate standing in cullers (Camp.h).
 #include "engine/core/io/FileDevice.h"
@@ -15,6 +16,7 @@
 #include "engine/scene/ResourceManager.h"
 #include "engine/scene/SGCamera.h"
 #include "engine/scene/SGLeaves.h"
+#include "engine/scene/SGPolyShape.h"
 #include "tools/models/MeshModels.h"
 #include "tools/models/Gate.h"
 #include "tools/models/Walker.h"
@@ -119,6 +121,12 @@ int main(int argc, char** argv) {
 			!WriteChecker((samples + "/" + CHECKER_TEXTURE).c_str()) ||
 			!WriteModel(manager, device, "models/samples/walker.qdc", BuildWalker()) ||
 			!WriteModel(manager, device, "models/samples/gate.qdc", BuildSampleGate()))
+			status = 1;
+		TSmartPtr<CPolyMesh> spDome = BuildDome();
+		TSmartPtr<CSGPolyShape> spDomeShape = MakeRef<CSGPolyShape>("dome");
+		if (spDome)
+			spDomeShape->SetMesh(spDome);
+		if (!spDome || !WriteModel(manager, device, "models/samples/dome.qdc", spDomeShape))
 			status = 1;
 		TSmartPtr<CPolyMesh> spCrate = BuildCrate();
 		if (!WriteModel(manager, device, "models/samples/basecamp.qdc", BuildBasecampScene(spCrate)))

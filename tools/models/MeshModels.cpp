@@ -1,6 +1,7 @@
 // The sample meshes of makemodels: a crate (a box of 24 vertices with
 // normals, colours and texture coordinates, one flat-colour and one
-// checker-textured range) and a ground (a linear cull mesh of 2 x 2 cells,
+// checker-textured range), a sky dome (a vertex-coloured half sphere seen
+// from inside) and a ground (a linear cull mesh of 2 x 2 cells,
 // one cull range each, two materials), both passed through the mesh builder
 // (welding, batching, vertex-cache order) before they are written, and the
 // checker texture the crate names.
@@ -11,6 +12,7 @@
 #include "engine/scene/MeshBuilder.h"
 #include "engine/scene/VertexCache.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -132,6 +134,58 @@ TSmartPtr<CPolyMesh> BuildCrate() {
 	checker.m_aspTextures[0] = MakeRef<CTexture>(String(CHECKER_TEXTURE_PATH), 0u);
 	spSource->SetMaterials(spMaterials);
 
+	CMeshBuilder builder;
+	builder.AddMesh(spSource, Matrix43::Identity(), Matrix43::Identity(), nullptr);
+	return builder.Build();
+}
+
+TSmartPtr<CPolyMesh> BuildDome() {
+	// Rings from the horizon up to the zenith, coloured from a pale horizon
+	// to a deep sky; the triangles face inwards, the normals too, so the
+	// camera inside sees the sky.
+	constexpr UI32 SEGMENTS = DOME_SEGMENTS, RINGS = DOME_RINGS;
+	constexpr float RADIUS = DOME_RADIUS;
+	static const unsigned char s_aHorizon[3] = {0xD8, 0xC8, 0xB0}, s_aZenith[3] = {0xB8, 0x70, 0x30};
+	std::vector<SCrateVertex> vertices;
+	std::vector<UI16> indices;
+	for (UI32 ring = 0; ring <= RINGS; ++ring) {
+		const float t = float(ring) / float(RINGS);
+		const float elevation = t * 1.5707964f;
+		UI32 colour = 0xFF000000u;
+		for (UI32 c = 0; c < 3; ++c)
+			colour |= UI32(float(s_aHorizon[c]) + (float(s_aZenith[c]) - float(s_aHorizon[c])) * t + 0.5f) << (16 - 8 * c);
+		for (UI32 segment = 0; segment <= SEGMENTS; ++segment) {
+			const float heading = float(segment) / float(SEGMENTS) * 6.2831855f;
+			const float d[3] = {std::cos(heading) * std::cos(elevation), std::sin(elevation),
+				std::sin(heading) * std::cos(elevation)};
+			SCrateVertex v {};
+			for (UI32 a = 0; a < 3; ++a) {
+				v.p[a] = d[a] * RADIUS;
+				v.n[a] = -d[a];
+			}
+			v.colour = colour;
+			v.uv[0] = float(segment) / float(SEGMENTS);
+			v.uv[1] = t;
+			vertices.push_back(v);
+		}
+	}
+	for (UI32 ring = 0; ring < RINGS; ++ring)
+		for (UI32 segment = 0; segment < SEGMENTS; ++segment) {
+			const UI16 a = UI16(ring * (SEGMENTS + 1) + segment), b = UI16(a + 1);
+			const UI16 c = UI16(a + SEGMENTS + 1), d = UI16(c + 1);
+			for (UI16 i : {a, b, c, b, d, c})
+				indices.push_back(i);
+		}
+	TSmartPtr<CPolyMesh> spSource = MakeRef<CPolyMesh>();
+	spSource->AllocateBuffers(1, 1);
+	Fill(*spSource->GetVertexBuffer(0), CRATE_FORMAT, vertices);
+	Fill(*spSource->GetIndexBuffer(0), indices);
+	spSource->m_aRanges.Add(TriangleRange(0, 0, UI32(indices.size()), UI32(vertices.size() - 1)));
+	TSmartPtr<CRenderMaterialArray> spMaterials = MakeRef<CRenderMaterialArray>();
+	spMaterials->Allocate(1);
+	// Colour mode 0: the vertex colours.
+	Flat(*spMaterials, 0, 0xFFFFFFFFu);
+	spSource->SetMaterials(spMaterials);
 	CMeshBuilder builder;
 	builder.AddMesh(spSource, Matrix43::Identity(), Matrix43::Identity(), nullptr);
 	return builder.Build();

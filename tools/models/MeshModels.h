@@ -16,6 +16,12 @@ constexpr const char* CHECKER_TEXTURE_PATH = "models/samples/checker.tga";
 TSmartPtr<CPolyMesh> BuildCrate();
 // A box of one flat colour, shaded per face through its vertex colours.
 TSmartPtr<CPolyMesh> BuildBox(const Vec3f& half, const Vec3f& centre, UI32 colour);
+// The backdrop's sky: a half sphere about the origin, DOME_RINGS rings of
+// DOME_SEGMENTS quads from the horizon to the zenith.
+constexpr UI32 DOME_SEGMENTS = 16;
+constexpr UI32 DOME_RINGS = 6;
+constexpr float DOME_RADIUS = 150.0f;
+TSmartPtr<CPolyMesh> BuildDome();
 TSmartPtr<CLinearCullMesh> BuildGround();
 // An uncompressed 32-bit TGA, rows from the bottom; pixel fills each
 // pixel's blue, green, red and alpha bytes (all 0 before).

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the sample campaign's world-map stage: the level /game.mission with
-its environment (the world's definition, naming the music the map plays),
+its environment (the world's definition, naming the music the map plays,
+holding its one time-of-day entry and its room acoustics),
 its tile map (the "tiles" node, version 2, whose "data" blob holds the cells
 and their distance field) and its named locators (drop points, the anchors
 of the random points of interest, the tutorial's missing-in-action place,
@@ -170,8 +171,17 @@ def stage_text() -> str:
         "\t{",
         "\t\tstring game_state = \"WORLDMAP\";",
         "\t\tstring default_audio_preset = \"outdoor\";",
-        "\t\t// The world's definition: no level scene, the music the map plays.",
-        "\t\tnode environment { string playlist = \"/music.pl_homebase\"; }",
+        "\t\t// The world's definition: no level scene, the music the map plays, its",
+        "\t\t// one unchanging time of day and the room acoustics (also kept above).",
+        "\t\tnode environment",
+        "\t\t{",
+        "\t\t\tstring playlist = \"/music.pl_homebase\";",
+        "\t\t\tnode timeofday",
+        "\t\t\t{",
+        "\t\t\t\tnode ground_floor { time_of_day noon { real n = 35; real a = 60; real sb = 1.5; } }",
+        "\t\t\t}",
+        "\t\t\tstring default_audio_preset = \"outdoor\";",
+        "\t\t}",
         "\t\tnode tiles",
         "\t\t{",
         "\t\t\tuint version = 2",

@@ -1,15 +1,17 @@
 // Meshes drawn by the OpenGL ES device on Mesa's headless EGL and read back:
 // a flat-colour quad through CPolyMesh::Render, a 2 x 2-cell linear cull
-// mesh with two of its cells added, and the sample crate from the content
-// build's objects.bar seen through a perspective camera. Each frame is held
-// to its PNG under tests/golden/scene/ within 2 per channel; a mismatch
-// writes the frame drawn to the build's gl_frames/.
+// mesh with two of its cells added, the sample crate from the content
+// build's objects.bar seen through a perspective camera, and the sky dome
+// seen from inside (checked by its colours). Each other frame is held to its
+// PNG under tests/golden/scene/ within 2 per channel; a mismatch writes the
+// frame drawn to the build's gl_frames/.
 #include "engine/core/io/FileDevice.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/RenderContext.h"
 #include "engine/scene/PolyMesh.h"
 #include "engine/scene/ResourceManager.h"
 #include "engine/scene/SGCamera.h"
+#include "engine/scene/SGPolyShape.h"
 #include "tests/TestPaths.h"
 #include "tests/render/gles/GLTestContext.h"
 #include "tests/scene/MeshTestUtil.h"
@@ -170,6 +172,47 @@ TEST(MeshContentGLTest, TheSampleCrateFromTheContentBuildDrawsAsTwoCallsOfTwelve
 		WritePNG(OutputPath("crate.png"), frame, w, h);
 		std::string why;
 		EXPECT_TRUE(MatchesGolden("crate.png", frame, w, h, 2, &why, "scene")) << why;
+	}
+	CRenderGL3::Install(nullptr);
+}
+
+TEST(MeshContentGLTest, TheSkyDomeFromTheContentBuildIsSeenFromInsideBlueningTowardsTheZenith) {
+	VORN_REQUIRE_GL();
+	const int w = 96, h = 96;
+	const std::string content = std::string(VORN_FIXTURE_DIR) + "/../content";
+	CMeshViewPlatform platform(w, h, content.c_str());
+	ASSERT_TRUE(platform.GetFileDevice()->Mount("shaders.bar", 0) && platform.GetFileDevice()->Mount("objects.bar", 0))
+		<< "no content build in " << content;
+	CRenderGL3 device;
+	CRenderGL3::Install(&device);
+	{
+		CResourceManager resources;
+		TSmartPtr<CRefObject> spObject = resources.LoadObject("models/samples/dome.qdc");
+		ASSERT_TRUE(IsKindOf(spObject, &CSGPolyShape::s_ClassDesc));
+		CPolyMesh* pDome = static_cast<CSGPolyShape*>(spObject.Get())->GetMesh();
+		ASSERT_NE(pDome, nullptr);
+
+		device.BeginFrame();
+		device.SetRenderTarget(nullptr, 1, 1);
+		device.SetClearColor(Color4(1.0f, 0x20 / 255.0f, 0x40 / 255.0f, 0x60 / 255.0f));
+		device.Clear(true, true);
+		// From the middle, looking half way up: sky from the bottom row to the top.
+		TSmartPtr<CSGCamera> spCamera = MakeRef<CSGCamera>();
+		spCamera->SetPerspective(1.0f, 60.0f, 1.0f, 400.0f);
+		spCamera->LookAtPoint(Vec3f(0, 1, 0), Vec3f(0, 101, 100));
+		spCamera->UpdateFromRoot(nullptr, SG_UPDATE_FORCE);
+		spCamera->Apply();
+		pDome->Render(spCamera, Matrix43::Identity(), nullptr);
+
+		const std::vector<unsigned char> frame = ReadPixels(0, 0, w, h);
+		WritePNG(OutputPath("dome_inside.png"), frame, w, h);
+		// Faces turned outwards would be culled here and leave the clear colour.
+		for (int y : {2, h / 2, h - 3})
+			for (int x : {2, w / 2, w - 3})
+				EXPECT_NE(ReadPixel(x, y), CLEAR) << x << ", " << y;
+		// Blue over red grows from the lower rows to the upper ones.
+		const auto blueOverRed = [](unsigned pixel) { return int((pixel >> 8) & 0xFF) - int(pixel >> 24); };
+		EXPECT_GT(blueOverRed(ReadPixel(w / 2, h - 3)), blueOverRed(ReadPixel(w / 2, 2)) + 20);
 	}
 	CRenderGL3::Install(nullptr);
 }

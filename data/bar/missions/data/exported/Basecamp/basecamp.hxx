@@ -3,7 +3,9 @@
 // music playlist the camp plays and the level's scene, whose placements
 // spawn the camp's objects from the search path (the first entry names
 // nothing yet; hidden placements stay empty), and its sounds load with the
-// stage. Its locators, patrol path and tile map are the level's own.
+// stage. Its environment also holds the level's look and the backdrop;
+// its signals, script, locators, patrol path and tile map are the
+// level's own. The editor's tile brush follows the stage.
 node game
 {
 	node mission
@@ -22,6 +24,101 @@ node game
 				node level { string url = "/game.mission.objects"; }
 				node camp { string url = "/game.object.basecamp"; }
 			}
+			node timeofday
+			{
+				bool loop = true;
+				real shadow_min = -20;
+				real shadow_max = 40;
+				node ground_floor
+				{
+					node day
+					{
+						time_of_day outdoors
+						{
+							real d = 90;
+							real n = 35;
+							real a = 55;
+							real sb = 1.6;
+							argb l = 1 1 0.95 0.85;
+							argb s = 1 0.3 0.35 0.45;
+						}
+						time_of_day indoors
+						{
+							real d = 90;
+							real n = 35;
+							real a = 55;
+							real sb = 1.2;
+							argb l = 1 0.8 0.78 0.72;
+							argb s = 1 0.35 0.35 0.4;
+						}
+					}
+					node dusk
+					{
+						string lightning = "/game.mission.environment.timeofday.lightning";
+						time_of_day outdoors
+						{
+							real d = 60;
+							real n = 250;
+							real a = 20;
+							real sb = 1.4;
+							argb l = 1 1 0.6 0.35;
+							argb s = 1 0.25 0.2 0.35;
+							real exp = 1.3;
+						}
+						time_of_day indoors
+						{
+							real d = 60;
+							real n = 250;
+							real a = 20;
+							real sb = 1;
+							argb l = 1 0.75 0.55 0.4;
+							argb s = 1 0.3 0.25 0.35;
+						}
+					}
+				}
+				node lightning
+				{
+					string sound = "/game.mission.sounds.thunder";
+					real sound_delay = 2;
+					vec2 time = 5 15;
+					time_of_day flash_white
+					{
+						real n = 35;
+						real a = 80;
+						real sb = 4;
+						argb l = 1 1 1 1;
+						argb s = 1 0.6 0.6 0.7;
+					}
+					time_of_day flash_blue
+					{
+						real n = 200;
+						real a = 70;
+						real sb = 3;
+						argb l = 1 0.7 0.8 1;
+						argb s = 1 0.4 0.45 0.6;
+					}
+				}
+			}
+			db_foliage foliage { vec3 d = 1 0 0.5; real t = 0.1; real g = 1; real gmin = 0.05; real gmax = 0.3; }
+			db_verticalgradient verticalgradient
+			{
+				real sy = -2;
+				real ey = 6;
+				argb cstart = 1 0.55 0.5 0.45;
+				argb cend = 1 1 1 1;
+			}
+			db_splatmapparams splatmapparams { real wuv = 0.25; }
+			// No cell of the yard lies low enough for the wind to take it.
+			real wind_threshold_y = -1000;
+			vec3 wind = 0.3 0 0.1;
+			bool wind_deadly = false;
+			vec3 backdrop_offset = 0 -2 0;
+			bool backdrop_scrollz = false;
+			real backdrop_scrollz_speed = 0;
+			real backdrop_scrollz_halfsize = 0;
+			argb clearcolor = 1 0.45 0.55 0.65;
+			res backdrop { string url = "file:models/samples/dome.qdc"; }
+			string default_audio_preset = "outdoor";
 		}
 		node sounds
 		{
@@ -29,7 +126,28 @@ node game
 			// The gate's clank, heard within 40 units of where it sounds.
 			sample clank { string url = "file:sounds/shot.wav"; real volume = 1; real range = 40; }
 			sample hum { string url = "file:sounds/amb_loop.qsn"; real volume = 0.6; bool loop = true; }
+			// The storm's thunder, heard across the yard.
+			sample thunder { string url = "file:sounds/shot.wav"; real volume = 0.8; real range = 200; }
 		}
+		node signals
+		{
+			node gate { int index = 7; real value = 0; }
+			node lamps { int index = 12; real value = 1; }
+		}
+		node script
+		{
+			node mission
+			{
+				node OnStart {}
+				node OnSignal_007_On {}
+			}
+			node faction
+			{
+				node Player { node Player {} node Mutant { bool aggro = true; } }
+				node Mutant { node Player { bool aggro = true; } node Mutant {} }
+			}
+		}
+		node edit_settings {}
 		node locators
 		{
 			gloc crate_3
@@ -47,7 +165,7 @@ node game
 			}
 			gloc startpoint
 			{
-				string def = "";
+				string def = "/game.object.basecamp.startpoint";
 				matrix33 rot = 1 0 0 0 1 0 0 0 1;
 				vec3 pos = 0.5 0 0.5;
 			}
@@ -56,12 +174,14 @@ node game
 				string def = "";
 				matrix33 rot = 1 0 0 0 1 0 0 0 1;
 				vec3 pos = -24 0 -24;
+				string nulltype = "bordernull";
 			}
 			gloc bordernull_1
 			{
 				string def = "";
 				matrix33 rot = 1 0 0 0 1 0 0 0 1;
 				vec3 pos = 24 0 24;
+				string nulltype = "bordernull";
 			}
 		}
 		node paths
@@ -1626,6 +1746,13 @@ node game
 		node basecamp
 		{
 			node crate { string type = "game_obj"; }
+			// A place only: the level spawns nothing at it.
+			node startpoint { string type = "StartPoint"; }
 		}
 	}
+}
+// The tile brush of the in-game editor, kept with the application.
+node edit
+{
+	node brush {}
 }

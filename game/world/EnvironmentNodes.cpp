@@ -1,0 +1,94 @@
+#include "game/world/EnvironmentNodes.h"
+
+#include "engine/db/Database.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr SDBKind kTimeOfDayKind = {FourCC("dbTO"), "time_of_day"};
+constexpr SDBKind kFoliageKind = {FourCC("dbFO"), "db_foliage"};
+constexpr SDBKind kVerticalGradientKind = {FourCC("dbVG"), "db_verticalgradient"};
+constexpr SDBKind kSplatParamsKind = {FourCC("dbSP"), "db_splatmapparams"};
+
+constexpr const char* kBloomIntensityKeys[STimeOfDayValues::BLOOM_COUNT] = {"bin0", "bin1", "bin2", "bin3", "bin4"};
+constexpr const char* kBloomTintKeys[STimeOfDayValues::BLOOM_COUNT] = {"bti0", "bti1", "bti2", "bti3", "bti4"};
+
+} // namespace
+
+VORN_DEFINE_DBNODE(CDBTimeOfDay, CDBNode, kTimeOfDayKind);
+VORN_DEFINE_DBNODE(CDBFoliage, CDBNode, kFoliageKind);
+VORN_DEFINE_DBNODE(CDBVerticalGradient, CDBNode, kVerticalGradientKind);
+VORN_DEFINE_DBNODE(CDBSplatParams, CDBNode, kSplatParamsKind);
+
+const STimeOfDayValues& STimeOfDayValues::GetDefault() {
+	static const STimeOfDayValues s_Default;
+	return s_Default;
+}
+
+// The binding order is the order older files and the template dump list the
+// keys in, which is not the record's.
+CDBTimeOfDay::CDBTimeOfDay() {
+	STimeOfDayValues& v = m_Values;
+	SetReal("d", v.m_fDuration, &v.m_fDuration);
+	SetReal("smi", v.m_fShadowMin, &v.m_fShadowMin);
+	SetReal("sma", v.m_fShadowMax, &v.m_fShadowMax);
+	SetReal("r", v.m_fDistance, &v.m_fDistance);
+	SetReal("n", v.m_fHeading, &v.m_fHeading);
+	SetReal("a", v.m_fElevation, &v.m_fElevation);
+	SetReal("bt", v.m_fBloomThreshold, &v.m_fBloomThreshold);
+	for (UI32 i = 0; i < STimeOfDayValues::BLOOM_COUNT; ++i)
+		SetReal(kBloomIntensityKeys[i], v.m_afBloomIntensity[i], &v.m_afBloomIntensity[i]);
+	for (UI32 i = 0; i < STimeOfDayValues::BLOOM_COUNT; ++i)
+		SetColor(kBloomTintKeys[i], v.m_acolBloomTint[i], &v.m_acolBloomTint[i]);
+	SetReal("exp", v.m_fExposure, &v.m_fExposure);
+	SetReal("sb", v.m_fBrightness, &v.m_fBrightness);
+	SetColor("l", v.m_colLight, &v.m_colLight);
+	SetColor("s", v.m_colShadow, &v.m_colShadow);
+	SetReal("eb", v.m_fEnvIntensity, &v.m_fEnvIntensity);
+	SetString("env_map", "Env_Default.pvr", &v.m_strEnvMap);
+	SetString("default_audio_preset", "", &v.m_strAudioPreset);
+	SetString("playlist", "", &v.m_strPlaylist);
+}
+
+CDBFoliage::CDBFoliage() {
+	SetVector3("d", m_vDirection, &m_vDirection);
+	SetReal("t", m_fTurbulence, &m_fTurbulence);
+	SetReal("g", m_fGustFrequency, &m_fGustFrequency);
+	SetReal("gmin", m_fMinStrength, &m_fMinStrength);
+	SetReal("gmax", m_fMaxStrength, &m_fMaxStrength);
+}
+
+void CDBFoliage::RestartWind() {
+	m_vWindDirection = m_vTargetDirection = m_vDirection;
+	m_fWindStrength = m_fTargetStrength = m_fMinStrength;
+	m_fTimeToTurn = 0.0f;
+	m_fGustPhase = 0.0f;
+}
+
+void CDBFoliage::UpdateWind(Real dt) {
+	(void)dt;
+	m_vWindDirection = m_vTargetDirection = m_vDirection;
+	m_fWindStrength = m_fTargetStrength = m_fMinStrength;
+}
+
+CDBVerticalGradient::CDBVerticalGradient() {
+	SetReal("sy", m_fStartY, &m_fStartY);
+	SetReal("ey", m_fEndY, &m_fEndY);
+	SetColor("cstart", m_colStart, &m_colStart);
+	SetColor("cend", m_colEnd, &m_colEnd);
+}
+
+CDBSplatParams::CDBSplatParams() { SetReal("wuv", 0.25f, &m_fWuv); }
+
+void RegisterGameWorldNodeTypes(CDatabase& database) {
+	CObjectCreator* const apCreators[] = {&CDBTimeOfDay::s_Creator, &CDBFoliage::s_Creator,
+		&CDBVerticalGradient::s_Creator, &CDBSplatParams::s_Creator};
+	for (CObjectCreator* pCreator : apCreators)
+		if (!database.GetObjectFactory().FindCreator(pCreator->GetClassId()))
+			database.RegisterCreator(pCreator);
+	for (const SDBKind& kind : {kTimeOfDayKind, kFoliageKind, kVerticalGradientKind, kSplatParamsKind})
+		RegisterDBNodeTypeName(kind.pszTypeName);
+}
+
+} // namespace vorn

@@ -1,0 +1,9 @@
+#include "game/world/WorldEnv.h"
+
+namespace vorn {
+
+CASWorldEnv::CASWorldEnv() {}
+
+CASWorldEnv::~CASWorldEnv() {}
+
+} // namespace vorn

@@ -1,0 +1,85 @@
+/*
+ * WorldEnv.h: CASWorldEnv, the game world's render environment: the block
+ * of quality settings, shader values and render targets that the world
+ * fills every frame and the game's shaders and passes read. The world makes
+ * one with itself and holds it counted; objects link to it weakly through
+ * their own shading environment. The fields are public because the world's
+ * update, evaluation and passes each write their share; whoever writes one
+ * is named beside it. Main thread only.
+ */
+#pragma once
+
+#include "engine/core/math/Color.h"
+#include "engine/core/math/Matrix.h"
+#include "engine/core/math/Vector.h"
+#include "engine/core/reflection/MetaData.h"
+#include "engine/render/RenderEffect.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/TextureManager.h"
+
+namespace vorn {
+
+// Answers the plain parameter list's class descriptor: nothing looks for
+// the environment by class.
+class CASWorldEnv : public CMetaData {
+public:
+	static constexpr UI32 QUALITY_SWITCH_COUNT = 4;
+	static constexpr UI32 BLOOM_COUNT = 5;
+	// Indices of the quality switches.
+	static constexpr UI32 QUALITY_BLOOM = 0;
+
+	CASWorldEnv();
+	// Members go in reverse order of declaration: the blur and outline
+	// effects first, then the targets, then the presentation references.
+	~CASWorldEnv() override;
+
+	// ---- graphics quality ("set_detaillevel") ----
+	I32 m_iDetailLevel = -1;  // -1 until set; 0 low, 1 medium, 2 high
+	I32 m_iQualityClass = 4;  // 1, 2, 3 for low, medium, high
+	Real m_fRange = 300.0f;   // the shadow view's range
+	I32 m_iSizeValue = 1024;  // the shadow target's size class
+	I32 m_iLightMapSize = 128;
+	UI8 m_abQualitySwitches[QUALITY_SWITCH_COUNT] = {1, 1, 1, 1};
+	I32 m_iParticleBudget = 500;
+	Real m_fParticleFactor = 1.0f;
+
+	// ---- targets and references ----
+	// The fog renderer reads the second.
+	TSmartPtr<CRefObject> m_aspPresentation[2];
+	TSmartPtr<IRenderTarget> m_spSceneTarget;
+	TSmartPtr<IRenderTarget> m_spShadowTarget;
+	TSmartPtr<IRenderTarget> m_spLightMap;
+	TSmartPtr<IRenderTarget> m_spMainTarget;
+	TSmartPtr<CTexture> m_spEnvMap;
+	TSmartPtr<IRenderTarget> m_spFogTarget;
+	TMatrix44<float> m_mLightMap = TMatrix44<float>::Identity();
+	TMatrix44<float> m_mSecond = TMatrix44<float>::Identity();
+
+	// ---- shader values ----
+	// Written first by the environment evaluation.
+	Vec3f m_vLightDirection {0.0f, 1.0f, 0.0f};
+	Color4 m_colLight;  // colour l x brightness
+	Color4 m_colShadow; // colour s x brightness
+	Real m_afFurther[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+	Real m_fOutdoor = 1.0f; // 0 in indoor cells
+	Real m_fGradientStartY = 100.0f;
+	Real m_fGradientEndY = 100.0f;
+	Color4 m_colGradientStart;
+	Color4 m_colGradientEnd;
+	Real m_fSplatScale = 0.25f; // "wuv"
+	double m_dTime = 0.0;       // the time device's seconds at the frame
+	Vec3f m_vViewFocus {0.0f, 0.0f, 0.0f};
+	Vec3f m_vWind {1.0f, 0.0f, 0.0f};
+	// 2 / projection width, +-2 / projection height, far, 1 / far.
+	Real m_afProjection[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+	CRenderOutlines m_Outlines;
+	TSmartPtr<CRefObject> m_spPost;
+	CRenderBlurFast m_Blur;
+	Real m_fBloomThreshold = 1.0f;
+	Color4 m_acolBloomTint[BLOOM_COUNT];
+	Real m_afBloomIntensity[BLOOM_COUNT] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+	Real m_fExposure = 1.5f;
+	Real m_fEnvIntensity = 1.0f;
+};
+
+} // namespace vorn
