@@ -80,7 +80,9 @@ struct SScene {
 		spDb = new CDatabase();
 		RegisterWorldClasses(spDb);
 		spWorld = MakeRef<CGameWorld>();
-		spWorld->Init(spDb->GetRoot().GetOrCreateChild("level"));
+		const DBRef level = spDb->GetRoot().GetOrCreateChild("level");
+		level.GetOrCreateChild("environment");
+		spWorld->Init(level);
 		spWorld->GetCollision()->SetStaticCollision(Floor());
 		for (int r = 0; r < 8; ++r) {
 			TSmartPtr<CSGAnimation> spSkeleton = MakeRef<CSGAnimation>("doll");

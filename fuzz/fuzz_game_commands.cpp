@@ -41,7 +41,7 @@ DBRef MakeLevel(CApp& app) {
 	for (const char* name : {"door_1", "door_2", "lamp_post"})
 		locators.CreateChild("gloc", name).SetString("def", "/defs.door");
 	level.GetOrCreateChild("lights").CreateChild("glight", "lamp_3");
-	level.GetOrCreateChild("flow").GetOrCreateChild("OnDoorOpen");
+	level.GetOrCreateChild("script").GetOrCreateChild("mission").GetOrCreateChild("OnDoorOpen");
 	return level;
 }
 
@@ -75,8 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 			TSmartPtr<CDBResource> spResource(new CDBResource());
 			spResource->SetName("scene");
 			spResource->SetObject(spScene);
-			const DBRef environment = level.FindChild("environment");
-			(environment.IsValid() ? environment : level).AddChild(DBRef(spResource.Get()), false);
+			level.GetOrCreateChild("environment").AddChild(DBRef(spResource.Get()), false);
 			RegisterWorldClasses(level.GetDatabase());
 			RegisterGameObjects(level.GetDatabase());
 			if (spWorld->Init(level))

@@ -72,6 +72,7 @@ CApp::CApp()
 	SetSimAppHost(this);
 	SetSimStationHost(this);
 	SetUIAppHost(this);
+	SetGameWorldAppHost(this);
 	// Development builds run from a writable folder and get the dump there;
 	// a read-only bundle takes nothing.
 	m_spDatabase->WriteTemplates("data/db/templates.inl");
@@ -85,6 +86,8 @@ CApp::~CApp() {
 		SetSimStationHost(nullptr);
 	if (GetUIAppHost() == this)
 		SetUIAppHost(nullptr);
+	if (GetGameWorldAppHost() == this)
+		SetGameWorldAppHost(nullptr);
 	if (GetDBBoxResolver() == &m_BoxResolver)
 		SetDBBoxResolver(nullptr);
 	LeaveWorldMap();
@@ -293,6 +296,10 @@ bool CApp::ImportStage(const String& name) {
 DBRef CApp::GetProfile() { return DBRef(vorn::GetProfile(*m_spAppSave)); }
 
 DBRef CApp::GetProfileSettings() { return vorn::GetProfile(*m_spAppSave)->GetSettings(); }
+
+I32 CApp::GetGfxDetailLevel() { return vorn::GetGfxDetailLevel(); }
+
+void CApp::SetGfxDetailLevel(I32 level) { vorn::SetGfxDetailLevel(level); }
 
 void CApp::ApplyProfileSettings() {
 	if (m_spAppSave)

@@ -38,11 +38,12 @@
 #include "game/ui/UIAppHost.h"
 #include "game/world/AppShaderFactory.h"
 #include "game/world/GameSplatManager.h"
+#include "game/world/GameWorldAppHost.h"
 #include "game/world/GameWorldMap.h"
 
 namespace vorn {
 
-class CApp : public CEngineGameApp, public ISimAppHost, public ISimStationHost, public IUIAppHost {
+class CApp : public CEngineGameApp, public ISimAppHost, public ISimStationHost, public IUIAppHost, public IGameWorldAppHost {
 public:
 	// A headless wait for a state gives up after this many frames.
 	static constexpr I32 MAX_HEADLESS_FRAMES = 10000;
@@ -135,7 +136,10 @@ public:
 	// The player profile: the save manager's "profile".
 	DBRef GetProfile() override;
 	// The profile's "settings"; null when it has none.
-	DBRef GetProfileSettings();
+	DBRef GetProfileSettings() override;
+	// ---- IGameWorldAppHost: the graphics quality module's level ----
+	I32 GetGfxDetailLevel() override;
+	void SetGfxDetailLevel(I32 level) override;
 	// Volumes, language and graphics quality from the profile's settings.
 	void ApplyProfileSettings();
 	CLocaleManager& GetLocaleManager() { return m_spImpl->m_Locale; }

@@ -12,6 +12,8 @@
 #include "game/ui/UIStyles.h"
 #include "game/world/GameWorld.h"
 
+#include <cmath>
+
 namespace vorn {
 
 const SInGameCommandDef kInGameCommands[kInGameCommandCount] = {
@@ -125,15 +127,19 @@ void CInGameCommands::OnUserCommand(Event_UserCommand& e) {
 		break;
 	case GAMECMD_SET_TIMEOFDAY:
 		if (pWorld)
-			pWorld->SetTimeOfDay(PathArg(e, 1), CommandArg(e, 2).ToInt() != 0);
+			pWorld->ApplyEnvironment(PathArg(e, 1), CommandArg(e, 2).ToInt() != 0);
 		break;
 	case GAMECMD_SET_LIGHTNING:
 		if (pWorld)
 			pWorld->SetLightning(PathArg(e, 1), true);
 		break;
 	case GAMECMD_SET_CHANNEL:
-		if (pWorld)
-			pWorld->SetSignal(CommandArg(e, 1).ToInt(), SatFromReal<I32>(FloatArg(e, 2, 0)));
+		if (pWorld) {
+			// A word that is no number sets 0, never NaN, which compares
+			// neither above nor at or below 0 and so would never cross.
+			const Real value = FloatArg(e, 2, 0);
+			pWorld->SetSignal(CommandArg(e, 1).ToInt(), std::isnan(value) ? 0.0f : value);
+		}
 		break;
 	case GAMECMD_FACTION:
 		if (pWorld && ArgCount(e) == 4) {
@@ -330,7 +336,7 @@ void CInGameCommands::ReloadCommand(Event_UserCommand& e, CDBConsole& reply) {
 		const DBRef preset = node.FollowLink("preset", DBRef());
 		if (preset.IsValid() && !(preset == node))
 			node = preset;
-		m_pWorld->SetTimeOfDay(node, true);
+		m_pWorld->ApplyEnvironment(node, true);
 		break;
 	}
 	default:

@@ -152,10 +152,10 @@ void CInGameCommands::AnimationCommand(Event_UserCommand& e, CDBConsole& reply) 
 	if (!m_pWorld)
 		return;
 	CSGAnimation* pNode = nullptr;
-	const TArray<CSGAnimation*>& nodes = m_pWorld->GetAnimations();
+	const TArray<TWeakRef<CSGAnimation>>& nodes = m_pWorld->GetAnimations();
 	for (UI32 i = 0; i < nodes.GetCount() && !pNode; ++i)
-		if (nodes[i]->GetName().Equals(CommandArg(e, 1), true))
-			pNode = nodes[i];
+		if (CSGAnimation* pCandidate = nodes[i].Get(); pCandidate && pCandidate->GetName().Equals(CommandArg(e, 1), true))
+			pNode = pCandidate;
 	if (!pNode) {
 		reply.Printf("No such animation object.\r\n");
 		return;

@@ -14,6 +14,10 @@ bool Contains(const TArray<String>& list, const String& name) {
 } // namespace
 
 void CFlowMachine::Setup(const DBRef& context, const DBRef& script, CRefObject* pOwner) {
+	// A new script runs from scratch: the blocks of the last one are
+	// dropped, and its "once" blocks may start again.
+	m_aStarted.RemoveAll();
+	m_aDoneOnce.RemoveAll();
 	m_Context = context;
 	m_Script = script;
 	m_pOwner = pOwner;

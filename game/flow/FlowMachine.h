@@ -17,8 +17,8 @@ namespace vorn {
 
 class CFlowMachine : public CRefObject {
 public:
-	// Keeps the context, the script and the owner, and starts "OnStart"
-	// when the script has that block.
+	// Drops every running block, keeps the context, the script and the
+	// owner, and starts "OnStart" when the script has that block.
 	void Setup(const DBRef& context, const DBRef& script, CRefObject* pOwner);
 	// Starts the named block of the script; false when the script has no
 	// such block or its flags keep it from starting.

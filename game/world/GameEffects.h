@@ -32,6 +32,12 @@ struct SPlacedEffect {
 
 class CGameEffects : public CRefObject {
 public:
+	// The level node whose children are its placed effects; null unbinds.
+	void SetEffectsNode(const DBRef& items) { m_Items = items; }
+	const DBRef& GetEffectsNode() const { return m_Items; }
+	// Restarts the level's effects; a placed effect has no running state
+	// of its own yet, so there is nothing to rewind.
+	void Reset() {}
 	// The new effect's id (never 0).
 	UI32 PlayFX(const DBRef& definition, const Vec3f& position, const Vec3f& direction, CRefObject* pOwner,
 		const Color4* pTint, CSGObject* pFollow, I32 flags, Real scale);
@@ -43,6 +49,7 @@ public:
 	const TArray<SPlacedEffect>& GetEffects() const { return m_aEffects; }
 
 private:
+	DBRef m_Items;
 	TArray<SPlacedEffect> m_aEffects;
 	UI32 m_uiNextId = 1;
 };
@@ -64,7 +71,9 @@ private:
 
 class CGameLights : public CRefObject {
 public:
+	// Null unbinds.
 	void SetLightsNode(const DBRef& lights) { m_Lights = lights; }
+	const DBRef& GetLightsNode() const { return m_Lights; }
 	// By name, ASCII case ignored; null when there is none.
 	db::CDBGameLight* FindLight(const String& name) const;
 

@@ -1,30 +1,48 @@
 /*
- * GameWorld.h: CGameWorld, the game's world of one level. For now it holds
- * what the campaign and path finding read of a level: the level node, its
- * tile map and the biome lookup; what the gameplay interfaces draw and look
- * through: the current, free and interface cameras, the view focus, the
- * highlighted objects and the frame's draw with its custom-draw calls. The
- * base-camp, world-map and mission worlds derive from it.
+ * GameWorld.h: CGameWorld, the game's 3D world of one level: the base camp,
+ * the world map, the missions and the front-end scenes each make one. It
+ * extends the engine world with the level's data: the tile map, the six
+ * instance containers (lights, locators, paths, triggers, effects, decors),
+ * the flow script, the cameras, the render environment, time of day,
+ * lightning, wind, backdrop, fog of war, signals, highlights and the team
+ * relation table. The base-camp, world-map and mission worlds derive from it.
  * A game state makes the world, takes a reference and calls Init with the
- * level node; the world keeps its tile map by value. Main thread only.
+ * level node; a false Init drops the world. Main thread only.
+ *
+ * Sources: GameWorld.cpp (construction, factions, surfaces, signals),
+ * GameWorldLevel.cpp (level loading and locators), GameWorldEnvironment.cpp
+ * (time of day, lightning, playlist), GameWorldInit.cpp (Init and the two
+ * console commands), GameWorldView.cpp (cameras, drawing, highlights).
  */
 #pragma once
 
 #include "engine/audio/AudioZones.h"
+#include "engine/core/object/Event.h"
 #include "engine/core/object/Object.h"
 #include "engine/db/DBRef.h"
+#include "engine/draw/DrawBase.h"
 #include "engine/scene/SGAnimation.h"
 #include "engine/world/World.h"
+#include "engine/world/sound/SoundEmitter.h"
 #include "game/flow/FlowMachine.h"
 #include "game/world/CustomDrawEventHandler.h"
+#include "game/world/EnvironmentNodes.h"
+#include "game/world/GameDecors.h"
 #include "game/world/GameEffects.h"
+#include "game/world/GameFogRenderer.h"
+#include "game/world/GameObject.h"
+#include "game/world/GameTriggers.h"
+#include "game/world/InstanceEnv.h"
 #include "game/world/level/GameLocator.h"
 #include "game/world/level/GamePaths.h"
-#include "game/world/GameObject.h"
+#include "game/world/SwingTrails.h"
 #include "game/world/tilemap/TileMap.h"
 #include "game/world/UICameras.h"
+#include "game/world/WorldEnv.h"
 
 namespace vorn {
+
+struct Event_UserCommand;
 
 // The floor byte of a world-map cell is its biome id: 20 jungle, 30
 // mountain, 40 swamp, 50 corrupted; ids outside 20..59 read as inaccessible.
@@ -32,87 +50,184 @@ inline constexpr UI32 BIOME_ID_FIRST = 20;
 inline constexpr UI32 BIOME_ID_LAST = 59;
 inline constexpr UI32 BIOME_ID_INACCESSIBLE = 60;
 
-// "Player" 0, "Mutant" 1, any other name 10.
-I32 ParseWorldFaction(const String& name);
+// Team ids 0..10; relations 0 allied, 1 neutral, 2 hostile.
+inline constexpr I32 WORLD_TEAM_COUNT = 11;
+inline constexpr I32 WORLD_TEAM_OTHER = 10;
+inline constexpr I32 TEAM_ALLIED = 0;
+inline constexpr I32 TEAM_NEUTRAL = 1;
+inline constexpr I32 TEAM_HOSTILE = 2;
+// Signals 0..255, as doors, effect channels and the console address them.
+inline constexpr I32 WORLD_SIGNAL_COUNT = 256;
 
-// The world is its own custom-draw handler: a draw without one from the
-// caller calls the handler's empty defaults.
-class CGameWorld : public CWorld, public IAudioZoneWorld, public ICustomDrawEventHandler {
+// The level's rectangle on the ground plane.
+struct SLevelBounds {
+	Real m_fMinX, m_fMinZ, m_fMaxX, m_fMaxZ;
+};
+inline constexpr SLevelBounds kNoLevelBounds = {-10000.0f, -10000.0f, 10000.0f, 10000.0f};
+
+// "Player" 0, "Mutant" 1, any other name (also an empty one) 10; capitals
+// are not significant.
+I32 ParseWorldFaction(const String& name);
+// The tile map's surface type as the name the step effects use; "dirt" for
+// 0 and every type without a name.
+const char* GetSurfaceName(UI32 type);
+// Water and deep water; swamp water is not.
+bool IsWaterSurface(UI32 type);
+
+class CGameWorld : public CWorld, public ICustomDrawEventHandler, public IAudioZoneWorld {
 	VORN_DECLARE_CLASS()
 public:
+	// The mix zones' slot count and blend value.
 	static constexpr UI32 AUDIO_ZONE_COUNT = 16;
 	static constexpr Real AUDIO_ZONE_CELL = 4.0f;
+	// The console commands' ids.
+	static constexpr I32 COMMAND_DETAIL_LEVEL = 0;
+	static constexpr I32 COMMAND_3D_RESOLUTION = 1;
 
 	CGameWorld();
+	// Detaches every object still in the world before any member goes.
 	~CGameWorld() override;
 
-	// Keeps the level node, sets up the engine world from the level's
-	// "environment" (the level itself when it has none), loads its tile map
-	// and sets up the mix zones with the level's "default_audio_preset";
-	// false without a level.
+	// ---- the engine world's operations ----
+	// Registers "set_3dres" and "set_detaillevel", sets the engine world up
+	// from the level's "environment", attaches the tile map, applies the
+	// graphics detail level, reads the level and loads its backdrop. False
+	// when the engine world cannot be set up (no "environment"); the
+	// commands stay registered then.
 	bool Init(const DBRef& level) override;
-	// The engine world's scene; a level without one gets an empty group as
-	// both scene root and object group.
+	// The engine world's scene; without a loadable one an empty game culler
+	// is both scene root and level scene. False only when a build left no
+	// scene root.
 	bool BuildScene() override;
 	// The game world's collision: static triangles and the tile map's faces.
 	TSmartPtr<CCollision> CreateCollision() override;
+	// Despawns every locator, empties the custom-draw list and removes every
+	// object, whatever the class.
+	void RemoveObjectsOfClass(const SClassDesc* pClass) override;
 
-	UI32 GetAudioPresetId(Real x, Real z) const override;
-	CAudioZones& GetAudioZones() { return m_AudioZones; }
+	// ---- operations the derived worlds replace ----
+	virtual void PrepareLocators() {}
+	// Level checks exist only in the mission world.
+	virtual bool FixAllErrors() { return false; }
+	virtual bool FixErrors(const DBRef& error) {
+		(void)error;
+		return false;
+	}
+	virtual void CheckLevel() {}
+	virtual DBRef GetErrorsNode() { return DBRef(); }
+	// The current time-of-day entry's playlist, else the node the
+	// environment's "playlist" leads to; null without either.
+	virtual DBRef GetPlaylist();
+	// The game world makes no local actor.
+	virtual void SpawnLocalActor(db::CDBGameLocator* pStart) { (void)pStart; }
+	virtual bool IsPaused() const { return m_bHold != 0 || m_iHoldCount > 0; }
+	// An object of the locator's definition at its place, kept as its world
+	// object through a weak link. Nothing when it is spawned already, has no
+	// definition, lies outside the tile grid, is marked "noauto" while
+	// bAutomatic is set, or its definition's "type" is "startpoint",
+	// "checkpoint" or "nullpoint" (capitals ignored).
+	virtual void SpawnLocator(db::CDBGameLocator* pLocator, bool bAutomatic);
+	virtual void DespawnLocator(db::CDBGameLocator* pLocator);
+	// Restarts the level's running state on the same node: objects,
+	// signals, factions, script, locators and time of day. Containers, tile
+	// map, wind, backdrop and bounds keep their values.
+	virtual void LoadLevel();
+	// Respawns the locators whose definition is the node or lies below it.
+	virtual void RespawnLocatorsOfDef(const DBRef& def);
+	// Refreshes an edited instance: a character is moved to its locator when
+	// bFull is set, any other locator respawned, then the instance rebuilt.
+	virtual void OnInstanceChanged(IDBGameInstance* pInstance, bool bFull);
 
-	const DBRef& GetLevel() const { return m_Level; }
+	// ---- the level (GameWorldLevel.cpp) ----
+	// Loads the level node into the world once, as Init's last step.
+	void ReadLevel(const DBRef& level);
+	// The bounds of the level's "bordernull" locators; plus and minus 10000
+	// without two of them.
+	void UpdateLevelBounds();
+	bool IsWindDeadly() const { return m_bWindDeadly != 0; }
+	// The cell's top (floor plus block height) is at or below the wind's
+	// threshold height; never for a threshold at -1000 or below.
+	bool IsInWind(CellKey key);
+	// Every team hostile to every other and allied to itself, then the
+	// level's "script.faction" rows and columns.
+	void ReadFactionRelations();
+
+	// ---- signals and teams (GameWorld.cpp) ----
+	// A signal rising from at most 0 above 0 starts "OnSignal_%03d_On" of
+	// the flow script, the reverse "OnSignal_%03d_Off"; an index outside
+	// 0..255 changes nothing.
+	void SetSignal(I32 index, Real value);
+	// 0 for an index outside 0..255.
+	Real GetSignal(I32 index) const;
+	// Every signal 0, signal 0 = 1.
+	void ClearSignals();
+	// Team ids outside 0..10 are ignored (read as allied).
+	void SetFactionRelation(I32 source, I32 target, I32 value);
+	I32 GetFactionRelation(I32 source, I32 target) const;
+
+	// ---- environment (GameWorldEnvironment.cpp) ----
+	// Forgets the root and selects the same floor again under the new one,
+	// restarting the time-of-day position even for the same root.
+	void ApplyEnvironment(const DBRef& root, bool bImmediate);
+	// Selects root and floor; the same root keeps its time-of-day position.
+	void SelectEnvironment(const DBRef& root, I32 floor, bool bImmediate);
+	// The value record of entry index (entry 0 for one out of range), its
+	// indoor half for state 1 and outdoor half otherwise; the default record
+	// for an empty list or an entry that is no time of day.
+	const STimeOfDayValues& GetTimeOfDayValues(I32 index, I32 indoor) const;
+	void SetLightning(const DBRef& lightning, bool bRestart);
+
+	// ---- set-up and commands (GameWorldInit.cpp) ----
+	void OnUserCommand(Event_UserCommand& e);
+	// Applies detail level 0, 1 or 2 (anything else is 2) to the render
+	// environment and the particle manager; the level in force changes
+	// nothing.
+	void SetDetailLevel(I32 level);
+	static void CollectAnimation(CSGObject* pNode, void* pAnimations);
+
+	// ---- accessors ----
+	DBRef GetLevel() const { return m_Level; }
 	CTileMap& GetTileMap() { return m_TileMap; }
 	const CTileMap& GetTileMap() const { return m_TileMap; }
-
-	// The floor byte of the cell (the default cell's when its chunk is
-	// missing) when it lies in 20..59, else 60.
-	UI32 GetBiomeId(CellKey key);
-
-	// ---- the level's objects, scripts and scene (GameWorldLevel.cpp) ----
-	// The level's "locators", "paths", "lights" and flow script ("flow") are taken,
-	// the script started, and the animation nodes below the scene root
-	// collected.
-	void InitLevelObjects();
 	CDBGameLocatorContainer& GetLocators() { return *m_spLocators; }
 	CGamePaths& GetPaths() { return *m_spPaths; }
 	CGameEffects& GetEffects() { return *m_spEffects; }
 	CGameLights& GetLights() { return *m_spLights; }
-	CFlowMachine& GetFlowMachine() { return *m_spFlow; }
-	const TArray<CSGAnimation*>& GetAnimations() const { return m_aAnimations; }
-	// An object of the locator's definition at its place, kept as its world
-	// object; nothing when it is spawned, or marked "noauto" while
-	// bSkipNoAuto is set. A rotation that is not finite places the object
-	// unturned; a position that is not finite spawns nothing.
-	void SpawnLocator(db::CDBGameLocator* pLocator, bool bSkipNoAuto);
-	void DespawnLocator(db::CDBGameLocator* pLocator);
-	// Signal channels 0..255; a channel rising from at most 0 above 0 starts
-	// "OnSignal_%03d_On" of the flow script, the reverse "OnSignal_%03d_Off".
-	void SetSignal(I32 channel, I32 value);
-	I32 GetSignal(I32 channel) const;
-	// Faction ids 0..10; other ids are ignored.
-	void SetFactionRelation(I32 source, I32 target, I32 value);
-	I32 GetFactionRelation(I32 source, I32 target) const;
-	// The level's time-of-day and lightning settings, kept until the world's
-	// presentation shows them.
-	void SetTimeOfDay(const DBRef& node, bool bFlag) {
-		m_TimeOfDay = node;
-		(void)bFlag;
-	}
+	CGameTriggers& GetTriggers() { return *m_spTriggers; }
+	CGameDecorContainer& GetDecors() { return *m_spDecors; }
+	const TArray<CRefObject*>& GetContainers() const { return m_apContainers; }
+	CFlowMachine& GetFlowMachine() { return m_FlowMachine; }
+	const TArray<TWeakRef<CSGAnimation>>& GetAnimations() const { return m_aAnimations; }
+	CASWorldEnv* GetEnv() const { return m_spEnv; }
+	CASInstanceEnv* GetInstanceEnv() const { return m_spInstanceEnv; }
+	const STimeOfDayValues& GetEnvValues() const { return m_Env; }
+	CSwingTrailManager* GetSwingTrails() const { return m_spSwingTrails; }
+	CSGObject* GetBackdrop() const { return m_spBackdrop; }
+	const SLevelBounds& GetLevelBounds() const { return m_rcLevelBounds; }
+	const DBRef& GetTimeOfDayRoot() const { return m_TimeOfDayRoot; }
 	const DBRef& GetTimeOfDay() const { return m_TimeOfDay; }
-	void SetLightning(const DBRef& node, bool bFlag) {
-		m_Lightning = node;
-		(void)bFlag;
-	}
+	I32 GetFloor() const { return m_iFloor; }
+	// The time-of-day position: the entry index (-1 while blending in).
+	I32 GetTimeOfDayIndex() const { return m_iTimeOfDay; }
+	bool IsTimeOfDayLooping() const { return m_bTimeOfDayLoop != 0; }
+	bool IsFocusCameraPos() const { return m_bFocusCameraPos != 0; }
+	Real GetShadowMin() const { return m_fShadowMin; }
+	Real GetShadowMax() const { return m_fShadowMax; }
 	const DBRef& GetLightning() const { return m_Lightning; }
-	// Level checks exist only in the mission world; other worlds have no
-	// errors to list or mend.
-	virtual void CheckLevel() {}
-	virtual void FixErrors(const DBRef& error) { (void)error; }
-	virtual void FixAllErrors() {}
-	// The music playlist: the path the world keeps when it has one, else
-	// the level environment's "playlist", followed from the root; null when
-	// there is none.
-	DBRef GetPlaylist() const;
+	// Seconds to the next strike; 0 without lightning.
+	Real GetLightningCountdown() const { return m_fLightningCountdown; }
+	I32 GetLightningPreset() const { return m_iLightningPreset; }
+	Real GetThunderDelay() const { return m_fThunderDelay; }
+	const DBRef& GetFoliage() const { return m_Foliage; }
+	const DBRef& GetVerticalGradient() const { return m_VerticalGradient; }
+	const DBRef& GetSplatParams() const { return m_SplatParams; }
+	const DBRef& GetEditSettings() const { return m_EditSettings; }
+	CAudioZones& GetAudioZones() { return m_AudioZones; }
+	UI32 GetAudioPresetIndex() const { return m_iAudioPresetIndex; }
+	UI32 GetAudioPresetId(Real x, Real z) const override;
+	// The floor byte of the cell (the default cell's when its chunk is
+	// missing) when it lies in 20..59, else 60.
+	UI32 GetBiomeId(CellKey key);
 
 	// ---- cameras, drawing and highlights (GameWorldView.cpp) ----
 	// Made with the world and kept for its life. The current camera starts
@@ -136,8 +251,8 @@ public:
 	const Vec3f& GetViewFocus() const { return m_vViewFocus; }
 	// The primary highlight and a list of further ones, all weak links; the
 	// gameplay interface clears both once the custom-draw objects are drawn.
-	void SetHighlight(CGameObject* pObject) { m_Highlight = pObject; }
-	CGameObject* GetHighlight() const { return m_Highlight.Get(); }
+	void SetHighlight(CGameObject* pObject) { m_pHighlight = pObject; }
+	CGameObject* GetHighlight() const { return m_pHighlight.Get(); }
 	// Nothing when the object is listed already.
 	void AddHighlight(CGameObject* pObject);
 	void ClearHighlights() { m_aHighlights.RemoveAll(); }
@@ -148,27 +263,113 @@ public:
 	bool IsHighlighted(const CGameObject* pObject) const;
 
 protected:
+	// The level's time-of-day root: its "preset" link when that leads to a
+	// node, else the environment's "timeofday".
+	DBRef FindTimeOfDayRoot(const DBRef& environment) const;
+	// Time of day, gradient, foliage and splat parameters of the level.
+	void ReadEnvironmentNodes(const DBRef& environment);
+	// The level's "signals" entries of index above 0.
+	void ReadSignals();
+	void SpawnAllLocators();
+	void StartScript();
+	// A node by absolute path in the application's database (the level's
+	// database when no application runs).
+	DBRef ResolveAbsolute(const char* path) const;
+
+	TEventListener<Event_UserCommand> m_CommandListener;
+	TArray<TWeakRef<CSGAnimation>> m_aAnimations;
+	UI8 m_bHold = 0;
+	I32 m_iHoldCount = 0;
+	UI8 m_bFloorSlices = 0;
+	UI8 m_bExtraSceneLayer = 0;
+	UI8 m_bDefaultLight = 0;
+	UI8 m_bDefaultLightBright = 0;
 	DBRef m_Level;
+	ICustomDrawEventHandler* m_pCustomDrawHandler = nullptr;
+	TSmartPtr<CASWorldEnv> m_spEnv;
+	TSmartPtr<CASInstanceEnv> m_spInstanceEnv;
+	TSmartPtr<CDrawBase> m_spLightDraw;
+	SViewVolume m_ViewVolume;
+	CGameFogRederer m_FogRenderer;
+	TSmartPtr<CSwingTrailManager> m_spSwingTrails;
+	Real m_fLightMapScale = 0.0f;
+	UI8 m_bFogOfWar = 1;
+	UI8 m_bFogOfWarReady = 0;
+	UI8 m_bFogRedrawAll = 0;
+	TArray<Vec3f> m_aRevealNow;
+	TArray<Vec3f> m_aRevealExplored;
+	TSmartPtr<CDrawBase> m_spFogDraw;
+	I32 m_viFogSize[2] = {0, 0};
+	I32 m_viFogOrigin[2] = {0, 0};
+	SLevelBounds m_rcLevelBounds = kNoLevelBounds;
 	CTileMap m_TileMap;
+	TSmartPtr<CGameTriggers> m_spTriggers;
+	TSmartPtr<CGameLights> m_spLights;
 	TSmartPtr<CDBGameLocatorContainer> m_spLocators;
 	TSmartPtr<CGamePaths> m_spPaths;
 	TSmartPtr<CGameEffects> m_spEffects;
-	TSmartPtr<CGameLights> m_spLights;
-	TSmartPtr<CFlowMachine> m_spFlow;
-	TArray<CSGAnimation*> m_aAnimations;
-	I32 m_aiSignals[256] = {};
-	I32 m_aiFactions[11][11] = {};
+	TSmartPtr<CGameDecorContainer> m_spDecors;
+	CFlowMachine m_FlowMachine;
+	TSmartPtr<CUICameraFree> m_spFreeCamera;
+	TSmartPtr<CSGCamera> m_spCamera;
+	TSmartPtr<CUICameraSG> m_spUICamera;
+	TSmartPtr<CSGCamera> m_spLightCamera;
+	TSmartPtr<CSGObject> m_spBackdrop;
+	Real m_fWindThresholdY = -9100.0f;
+	Vec3f m_vWind = Vec3f(0, 0, 0);
+	UI8 m_bWindDeadly = 0;
+	Vec3f m_vBackdropOffset = Vec3f(0, 0, 0);
+	Real m_fBackdropScroll = 0.0f;
+	UI8 m_bBackdropScrollZ = 0;
+	Real m_fBackdropScrollSpeed = 0.0f;
+	Real m_fBackdropScrollHalfSize = 0.0f;
+	Color4 m_vClearColor = Color4(0, 0, 0, 0);
+	CAudioZones m_AudioZones;
+	UI8 m_iAudioPresetIndex = 0;
+	Real m_fTimeOfDayTime = 0.0f;
+	Real m_fIndoorBlend = 0.0f;
+	I32 m_iTimeOfDay = 0;
+	UI8 m_bTimeOfDayLoop = 1;
+	UI8 m_bFocusCameraPos = 0;
+	Real m_fShadowMin = -30.0f;
+	Real m_fShadowMax = 60.0f;
+	I32 m_iIndoorPrev = 1;
+	I32 m_iIndoor = 0;
+	Real m_fLeaveIndoorPulse = 0.0f;
+	Real m_fEnterIndoorPulse = 0.0f;
+	Real m_fIndoorFade = 0.0f;
+	I32 m_iFloor = 0;
+	DBRef m_TimeOfDayRoot;
 	DBRef m_TimeOfDay;
 	DBRef m_Lightning;
-	// A playlist of the world's own kind (the world map's), over the level's.
-	String m_strPlaylist;
-	CAudioZones m_AudioZones;
-	TSmartPtr<CSGCamera> m_spCamera;
-	TSmartPtr<CUICameraFree> m_spFreeCamera;
-	TSmartPtr<CUICameraSG> m_spUICamera;
+	STimeOfDayValues m_Env;
+	UI8 m_bEnvMapDirty = 0;
+	Real m_fSunHeadingOffset = 0.0f;
+	// Set from the lightning node; until then the interval is (5, 15).
+	Vec2f m_vLightningInterval = Vec2f(5.0f, 15.0f);
+	Real m_fLightningCountdown = 0.0f;
+	Real m_fLightningFlash = 0.0f;
+	Real m_fLightningIntensity = 0.0f;
+	I32 m_iLightningPreset = 0;
+	Real m_fLightningNoise = 1.0f;
+	Real m_fThunderDelay = 0.0f;
+	TArray<Real> m_afThunderTimers;
+	SSoundEmitter m_ThunderSound;
 	Vec3f m_vViewFocus = Vec3f(0, 0, 0);
-	TWeakRef<CGameObject> m_Highlight;
+	TArray<TSmartPtr<CRefObject>> m_aCustomDraw;
+	TArray<CRefObject*> m_apContainers;
+	Real m_fHighlightIntensity = 1.0f;
+	Real m_fPulse = 0.0f;
+	Real m_fPulseTime = 0.0f;
 	TArray<TWeakRef<CGameObject>> m_aHighlights;
+	TWeakRef<CGameObject> m_pHighlight;
+	I32 m_aiTeamRelation[WORLD_TEAM_COUNT][WORLD_TEAM_COUNT];
+	Real m_afSignals[WORLD_SIGNAL_COUNT];
+	DBRef m_SplatParams;
+	DBRef m_VerticalGradient;
+	DBRef m_Foliage;
+	DBRef m_EditSettings;
+	UI8 m_iExtraRenderFlag = 0;
 };
 
 } // namespace vorn

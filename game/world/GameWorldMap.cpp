@@ -6,7 +6,7 @@ using namespace worldmap;
 
 VORN_DEFINE_CLASS(CGameWorldMap, CGameWorld);
 
-CGameWorldMap::CGameWorldMap() { m_strPlaylist = String("/music.pl_homebase"); }
+CGameWorldMap::CGameWorldMap() {}
 
 CGameWorldMap::~CGameWorldMap() {}
 
@@ -17,6 +17,8 @@ Vec3f CGameWorldMap::MapToWorld(const Vec2f& map, float height) {
 Vec2f CGameWorldMap::WorldToMap(const Vec3f& world) {
 	return Vec2f(MAP_ORIGIN - world.x * MAP_UNITS_PER_WORLD_UNIT, MAP_ORIGIN - world.z * MAP_UNITS_PER_WORLD_UNIT);
 }
+
+DBRef CGameWorldMap::GetPlaylist() { return ResolveAbsolute("/music.pl_homebase"); }
 
 Vec2f CGameWorldMap::GetLocatorMapPosition(const char* name) const {
 	if (!name || !m_Level.IsValid())

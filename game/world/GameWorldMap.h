@@ -37,6 +37,9 @@ public:
 	// Map position of the level locator of that name (a child of the level's
 	// "locators" with a "pos"); (0, 0) when there is none.
 	Vec2f GetLocatorMapPosition(const char* name) const;
+
+	// The map plays its own playlist, whatever the level names.
+	DBRef GetPlaylist() override;
 };
 
 } // namespace vorn

@@ -61,7 +61,7 @@ CGameObject* CGameWorld::GetHighlightAt(UI32 index) const {
 }
 
 bool CGameWorld::IsHighlighted(const CGameObject* pObject) const {
-	if (m_Highlight.Get() == pObject)
+	if (m_pHighlight.Get() == pObject)
 		return true;
 	for (UI32 i = 0; i < m_aHighlights.GetCount(); ++i)
 		if (m_aHighlights[i].Get() == pObject)

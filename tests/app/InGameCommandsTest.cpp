@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace vorn {
 namespace {
 
@@ -62,7 +64,7 @@ struct InGameCommandsTest : ::testing::Test {
 		turned.SetRow(2, Vec3f(1, 0, 0));
 		locators.FindChild("lamp_post").SetMatrix33("rot", turned);
 		level.GetOrCreateChild("lights").CreateChild("glight", "lamp_3");
-		const DBRef flow = level.GetOrCreateChild("flow");
+		const DBRef flow = level.GetOrCreateChild("script").GetOrCreateChild("mission");
 		flow.GetOrCreateChild("OnDoorOpen").SetBool("once", false);
 		flow.GetOrCreateChild("OnSignal_016_On").SetBool("once", false);
 
@@ -80,11 +82,11 @@ struct InGameCommandsTest : ::testing::Test {
 		// The world builds its scene from the level's, as a stage's does.
 		TSmartPtr<CSGGroup> scene = MakeRef<CSGGroup>("scene");
 		scene->AddChild(gate);
-		const DBRef environment = level.FindChild("environment");
+		const DBRef environment = level.GetOrCreateChild("environment");
 		TSmartPtr<CDBResource> resource(new CDBResource());
 		resource->SetName("scene");
 		resource->SetObject(scene);
-		(environment.IsValid() ? environment : level).AddChild(DBRef(resource.Get()), false);
+		environment.AddChild(DBRef(resource.Get()), false);
 		RegisterWorldClasses(level.GetDatabase());
 		RegisterGameObjects(level.GetDatabase());
 		EXPECT_TRUE(world->Init(level));
@@ -129,12 +131,13 @@ TEST_F(InGameCommandsTest, TheRepliesMatchTheTranscript) {
 		std::ofstream(test::BuildFolder() + "ingame_commands_actual.txt", std::ios::binary) << transcript;
 	EXPECT_EQ(transcript, golden) << "actual transcript: " << test::BuildFolder() << "ingame_commands_actual.txt";
 
-	// "true" reads 0 and wrote 0 both ways; the unknown faction is 10, one way.
+	// "true" reads 0 and wrote 0 both ways; the unknown faction is 10, one
+	// way, and the other way keeps its default: hostile.
 	EXPECT_EQ(world->GetFactionRelation(0, 1), 0);
 	EXPECT_EQ(world->GetFactionRelation(1, 0), 0);
 	EXPECT_EQ(world->GetFactionRelation(0, 10), 2);
-	EXPECT_EQ(world->GetFactionRelation(10, 0), 0);
-	EXPECT_EQ(world->GetSignal(16), 1);
+	EXPECT_EQ(world->GetFactionRelation(10, 0), 2);
+	EXPECT_EQ(world->GetSignal(16), 1.0f);
 	const TArray<String>& started = world->GetFlowMachine().GetStarted();
 	ASSERT_EQ(started.GetCount(), 2u);
 	EXPECT_EQ(started[0], String("OnSignal_016_On"));
@@ -152,7 +155,7 @@ TEST_F(InGameCommandsTest, TheRepliesMatchTheTranscript) {
 	EXPECT_FALSE(Locator("lamp_post")->IsSpawned());
 	EXPECT_FALSE(world->GetLights().FindLight(String("lamp_3"))->IsOn());
 	// "true" reads 0: the gate's other animation kept playing.
-	CSGAnimation* pGate = world->GetAnimations()[0];
+	CSGAnimation* pGate = world->GetAnimations()[0].Get();
 	EXPECT_EQ(pGate->GetInstance(0)->m_uiState, CAnimationInstance::STATE_HELD);
 	EXPECT_EQ(pGate->GetInstance(1)->m_uiState, CAnimationInstance::STATE_PLAYING);
 	ASSERT_EQ(pGate->GetInstance(0)->GetEventCount(), 1u);
@@ -168,21 +171,22 @@ TEST_F(InGameCommandsTest, TheRepliesMatchTheTranscript) {
 	EXPECT_EQ(GetProfile(*app.GetAppSave())->GetAchievementQueue().GetChildCount(), 0);
 }
 
-TEST_F(InGameCommandsTest, AChannelValueBeyondTheIntegersSaturates) {
+TEST_F(InGameCommandsTest, AChannelValueIsKeptAsAReal) {
 	// Fifty digits read as infinity; a word that is no number (NaN among
-	// them) reads 0. Reals truncate toward zero.
+	// them) reads 0.
 	const std::string huge(50, '9');
+	const Real inf = std::numeric_limits<Real>::infinity();
 	const struct {
 		std::string value;
-		I32 signal;
+		Real signal;
 	} cases[] = {
-		{"1000000000000", 2147483647}, {"-1000000000000", -2147483647 - 1}, {huge, 2147483647},
-		{"-" + huge, -2147483647 - 1}, {"nan", 0},	{"2.9", 2}, {"-2.9", -2},
+		{"1000000000000", 1e12f}, {"-1000000000000", -1e12f}, {huge, inf},
+		{"-" + huge, -inf}, {"nan", 0.0f},	{"2.9", 2.9f}, {"-2.9", -2.9f},
 	};
 	for (const auto& c : cases) {
 		world->SetSignal(5, 77);
 		EXPECT_EQ(Run(("set_channel 5 " + c.value).c_str()), "") << c.value;
-		EXPECT_EQ(world->GetSignal(5), c.signal) << c.value;
+		EXPECT_FLOAT_EQ(world->GetSignal(5), c.signal) << c.value;
 	}
 }
 

@@ -135,7 +135,9 @@ public:
 		RegisterWorldClasses(&m_Db);
 		RegisterGameObjects(&m_Db);
 		m_spMap = MakeRef<CGameWorldMap>();
-		EXPECT_TRUE(m_spMap->Init(m_Db.GetRoot().GetOrCreateChild("world_map")));
+		const DBRef level = m_Db.GetRoot().GetOrCreateChild("world_map");
+		level.GetOrCreateChild("environment");
+		EXPECT_TRUE(m_spMap->Init(level));
 		m_spSim->OnWorldMapCreated(m_spMap);
 	}
 

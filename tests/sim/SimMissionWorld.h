@@ -140,6 +140,7 @@ public:
 	// jungle/lowlands, mountain/ridge, swamp/marsh, corrupted/blight), linked.
 	CGameWorldMap* LinkWorldMap() {
 		m_Level = m_Db.GetRoot().CreateChild("node", "level");
+		m_Level.CreateChild("node", "environment");
 		DBRef tiles = m_Level.CreateChild("node", "tiles");
 		tiles.SetUI32("version", 2);
 		std::ifstream in(std::string(VORN_FIXTURE_DIR) + "/tiles/worldmap_64.tiles", std::ios::binary);

@@ -106,6 +106,7 @@ private:
 // The fixture world map, registered with the simulation while it lives.
 inline TSmartPtr<CGameWorldMap> MakeFixtureWorldMap(CUIRig& rig) {
 	const DBRef level = rig.App().GetDatabase()->GetRoot().GetOrCreateChild("ui_tutorial_map_level");
+	level.GetOrCreateChild("environment");
 	DBRef tiles = level.CreateChild("node", "tiles");
 	tiles.SetUI32("version", 2);
 	std::ifstream in(std::string(VORN_FIXTURE_DIR) + "/tiles/worldmap_64.tiles", std::ios::binary);

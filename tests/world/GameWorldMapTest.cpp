@@ -42,6 +42,7 @@ TEST(GameWorldMap, TransformsBothWays) {
 TEST(GameWorldMap, LevelTilesBiomesAndLocators) {
 	CDatabase db;
 	DBRef level = db.GetRoot().CreateChild("node", "worldmap");
+	level.CreateChild("node", "environment");
 	DBRef tiles = level.CreateChild("node", "tiles");
 	tiles.SetUI32("version", 2);
 	std::ifstream in(std::string(VORN_FIXTURE_DIR) + "/tiles/worldmap_64.tiles", std::ios::binary);

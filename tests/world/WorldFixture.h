@@ -25,9 +25,12 @@ inline DBRef MakeDefinition(CDatabase* pDb, const char* pszName, const char* psz
 	return def;
 }
 
+// A world on the level (made with an empty environment when missing).
 template <class TWorld> TSmartPtr<TWorld> MakeInitialisedWorld(CDatabase* pDb, const char* pszLevel = "level") {
 	TSmartPtr<TWorld> spWorld = MakeRef<TWorld>();
-	EXPECT_TRUE(spWorld->Init(pDb->GetRoot().GetOrCreateChild(pszLevel)));
+	const DBRef level = pDb->GetRoot().GetOrCreateChild(pszLevel);
+	level.GetOrCreateChild("environment");
+	EXPECT_TRUE(spWorld->Init(level));
 	return spWorld;
 }
 

@@ -63,7 +63,7 @@ TEST(WorldSound, GameWorldsSetUpTheirZonesWithTheLevelsDefault) {
 	mixer.AddBus(String("dynamic_0"));
 	TSmartPtr<CDatabase> spDb(new CDatabase());
 	DBRef level = spDb->GetRoot().GetOrCreateChild("level");
-	level.SetString("default_audio_preset", "nowhere");
+	level.GetOrCreateChild("environment").SetString("default_audio_preset", "nowhere");
 	TSmartPtr<CGameWorldMap> spWorld = MakeRef<CGameWorldMap>();
 	ASSERT_TRUE(spWorld->Init(level));
 	// No preset of that name: the default id stays 0.

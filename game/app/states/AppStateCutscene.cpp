@@ -35,10 +35,11 @@ void CAppStateCutscene::OnEnter(CAppState* pPrevious) {
 	for (I32 i = 0; i < playlist.GetChildCount(); ++i)
 		m_aPlaylist.Add(playlist.GetChild(i).GetName());
 	if (m_spWorld) {
-		const TArray<CSGAnimation*>& animations = m_spWorld->GetAnimations();
+		const TArray<TWeakRef<CSGAnimation>>& animations = m_spWorld->GetAnimations();
 		for (UI32 i = 0; i < animations.GetCount(); ++i)
-			for (UI32 k = 0; k < animations[i]->GetInstanceCount(); ++k)
-				animations[i]->SetCallback(I32(k), m_spAnimationSink);
+			if (CSGAnimation* pAnimation = animations[i].Get())
+				for (UI32 k = 0; k < pAnimation->GetInstanceCount(); ++k)
+					pAnimation->SetCallback(I32(k), m_spAnimationSink);
 	}
 	// The cutscene's blended calls are drawn farthest first.
 	if (CRender* pRender = CRender::Get())
@@ -134,9 +135,10 @@ bool CAppStateCutscene::IsIntroStage() const {
 
 void CAppStateCutscene::StopPlayback() {
 	if (m_spWorld) {
-		const TArray<CSGAnimation*>& animations = m_spWorld->GetAnimations();
+		const TArray<TWeakRef<CSGAnimation>>& animations = m_spWorld->GetAnimations();
 		for (UI32 i = 0; i < animations.GetCount(); ++i)
-			animations[i]->ResetAll();
+			if (CSGAnimation* pAnimation = animations[i].Get())
+				pAnimation->ResetAll();
 	}
 	m_spCommands->StopPlayedFx();
 	m_spCommands->StopPlayedSounds();

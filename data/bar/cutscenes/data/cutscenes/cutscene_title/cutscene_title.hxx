@@ -4,5 +4,7 @@ node game
 	node mission
 	{
 		string game_state = "TITLE";
+		// The world is set up from its environment, empty for now.
+		node environment {}
 	}
 }

@@ -1,0 +1,74 @@
+// A level from untrusted text: the input runs as a text-database source into
+// the node "/level" of a fresh database that knows the world's object,
+// locator, light and environment kinds; a game world is set up on it,
+// restarted twice, and given "set_detaillevel" and "set_3dres" with the
+// input's last line as their arguments. Must hold: no crash, hang or leak,
+// and set-up fails only for a level without an "environment".
+#include "engine/db/Database.h"
+#include "engine/db/console/DBConsole.h"
+#include "engine/platform/Platform.h"
+#include "game/world/EnvironmentNodes.h"
+#include "game/world/GameEffects.h"
+#include "game/world/GameObject.h"
+#include "game/world/GameWorld.h"
+#include "game/world/level/GameLocator.h"
+#include "tests/TestPaths.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+using namespace vorn;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+	if (size > 16384)
+		return 0;
+	static const std::string s_Bundle = vorn::test::SourcePath("/tests/fixtures/world");
+	const std::filesystem::path documents = std::filesystem::temp_directory_path() / "vorn_fuzz_level";
+	std::filesystem::create_directories(documents);
+	const std::string input(reinterpret_cast<const char*>(data), size);
+	const size_t lastBreak = input.find_last_of('\n');
+	const std::string arguments = lastBreak == std::string::npos ? input : input.substr(lastBreak + 1);
+	{
+		CPlatform platform(s_Bundle.c_str(), documents.c_str());
+		TSmartPtr<CDatabase> spDb(new CDatabase());
+		RegisterWorldClasses(spDb);
+		RegisterGameObjects(spDb);
+		RegisterGameLocatorKinds(*spDb);
+		RegisterGameLightKinds(*spDb);
+		RegisterGameWorldNodeTypes(*spDb);
+		const DBRef level = spDb->GetRoot().GetOrCreateChild("level");
+		{
+			CDBConsole source(spDb, 0);
+			source.SetCurrent(level);
+			size_t start = 0;
+			while (start <= input.size()) {
+				const size_t end = input.find('\n', start);
+				const std::string line = input.substr(start, end == std::string::npos ? std::string::npos : end - start);
+				source.Execute(line.c_str());
+				if (end == std::string::npos)
+					break;
+				start = end + 1;
+			}
+		}
+		TSmartPtr<CGameWorld> spWorld = MakeRef<CGameWorld>();
+		const DBRef environment = level.FindChild("environment");
+		const bool bHasEnvironment = environment.IsValid() && environment.GetDatabase() != nullptr;
+		if (spWorld->Init(level) != bHasEnvironment) {
+			std::fprintf(stderr, "fuzz_level: set-up answered against the environment\n");
+			std::abort();
+		}
+		if (bHasEnvironment) {
+			spWorld->LoadLevel();
+			spWorld->LoadLevel();
+		}
+		CDBConsole console(spDb, 1);
+		console.Execute(("set_detaillevel " + arguments).c_str());
+		console.Execute(("set_3dres " + arguments).c_str());
+	}
+	std::filesystem::remove_all(documents);
+	return 0;
+}

@@ -1,0 +1,23 @@
+/*
+ * SwingTrails.h: CSwingTrailManager, the store of the weapon swing trails a
+ * world draws. The world makes one when it is set up and sizes its store;
+ * trails themselves come with the characters that swing. Main thread only.
+ */
+#pragma once
+
+#include "engine/core/object/Object.h"
+#include "engine/core/Types.h"
+
+namespace vorn {
+
+class CSwingTrailManager : public CRefObject {
+public:
+	// The number of trails the store holds at once.
+	void Init(UI32 capacity) { m_uiCapacity = capacity; }
+	UI32 GetCapacity() const { return m_uiCapacity; }
+
+private:
+	UI32 m_uiCapacity = 0;
+};
+
+} // namespace vorn
