@@ -212,7 +212,24 @@ protected:
 	CObjectFactory* m_pPlayerFactory = nullptr;
 	CObjectFactory* m_pObjectFactory = nullptr;
 	CObjectFactory* m_pMessageFactory = nullptr;
-	TMap<UI32, TSmartPtr<CRefObject>> m_objectsById;
+	// An entry of the id table: the world's count of the object and its
+	// kind, found once on entry so that a delivery walks no class chain.
+	// Entries are told apart by their object alone.
+	enum EIdKind : UI32 { ID_OTHER, ID_OBJECT, ID_ENTITY, ID_PLAYER };
+	struct SIdEntry {
+		TSmartPtr<CRefObject> m_spObject;
+		EIdKind m_eKind = ID_OTHER;
+		CRefObject* Get() const { return m_spObject.Get(); }
+		bool operator==(const SIdEntry& other) const { return m_spObject.Get() == other.m_spObject.Get(); }
+	};
+	static SIdEntry MakeIdEntry(CRefObject* pObject);
+	// The newest entry of the id, uncounted; null when there is none.
+	const SIdEntry* FindIdEntry(UI32 uiId) const;
+
+	// 4096 buckets: sequential ids fold one to a bucket up to 4096, so a
+	// lookup stays one step long however many objects a level holds.
+	typedef TMap<UI32, SIdEntry, TStdHash<12>> IdTable;
+	IdTable m_objectsById;
 	TArray<TSmartPtr<CRefObject>> m_removalQueue;
 	CWorldObject* m_pUpdateCursor = nullptr;
 	TDoubleLinkList<CWorldObject> m_activeObjects;
@@ -259,5 +276,15 @@ protected:
 	};
 	CStaticQuery m_staticQuery{this};
 };
+
+// Walked in place: every message delivery asks, and Find would hand back a
+// counted copy of the entry.
+inline const CWorld::SIdEntry* CWorld::FindIdEntry(UI32 uiId) const {
+	const IdTable& table = m_objectsById;
+	for (UI32 i = table.m_aBuckets[TStdHash<12>::Bucket(uiId)]; i != IdTable::NONE; i = table.m_pLinks[i].m_uiNext)
+		if (table.m_pLinks[i].m_Key == uiId)
+			return &table.m_pLinks[i].m_Value;
+	return nullptr;
+}
 
 } // namespace vorn

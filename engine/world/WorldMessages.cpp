@@ -86,16 +86,18 @@ void CWorld::SendMessage(CWorldMsg& msg) {
 }
 
 void CWorld::DispatchMessage(CWorldMsg& msg) {
-	IObject* pFound = FindById(msg.m_uiTarget.Get());
-	if (!pFound)
+	const SIdEntry* pEntry = FindIdEntry(msg.m_uiTarget.Get());
+	if (!pEntry || !pEntry->m_spObject)
 		return;
-	TSmartPtr<CRefObject> hold(static_cast<CRefObject*>(pFound));
-	// Objects first: most messages go to them, and the kinds exclude each other.
-	if (IsKindOf(pFound, &CWorldObject::s_ClassDesc))
+	// Taken out before the call: a receiver may change the table.
+	const EIdKind eKind = pEntry->m_eKind;
+	TSmartPtr<CRefObject> hold(pEntry->m_spObject);
+	CRefObject* pFound = hold.Get();
+	if (eKind == ID_OBJECT)
 		static_cast<CWorldObject*>(pFound)->OnWorldMessage(msg);
-	else if (IsKindOf(pFound, &CWorldEntity::s_ClassDesc))
+	else if (eKind == ID_ENTITY)
 		static_cast<CWorldEntity*>(pFound)->OnWorldMessage(msg);
-	else if (IsKindOf(pFound, &CWorldPlayer::s_ClassDesc))
+	else if (eKind == ID_PLAYER)
 		static_cast<CWorldPlayer*>(pFound)->OnWorldMessage(msg);
 }
 

@@ -44,8 +44,8 @@ CWorld::~CWorld() {
 	// Entities may outlive the table's references; a link left naming this
 	// world would be followed by their next registration.
 	for (auto& entry : m_objectsById)
-		if (IsKindOf(entry.m_Value.Get(), &CWorldEntity::s_ClassDesc)) {
-			CWorldEntity* pEntity = static_cast<CWorldEntity*>(entry.m_Value.Get());
+		if (entry.m_Value.m_eKind == ID_ENTITY) {
+			CWorldEntity* pEntity = static_cast<CWorldEntity*>(entry.m_Value.m_spObject.Get());
 			if (pEntity->GetWorld() == this)
 				pEntity->ClearWorld();
 		}
@@ -97,7 +97,23 @@ void CWorld::SetNetworkGame(bool bNetworked, UI32 uiPeer, bool bHost) {
 		JoinChannel(true);
 }
 
-IObject* CWorld::FindById(UI32 uiId) const { return m_objectsById.Find(uiId, TSmartPtr<CRefObject>()).Get(); }
+CWorld::SIdEntry CWorld::MakeIdEntry(CRefObject* pObject) {
+	SIdEntry entry;
+	entry.m_spObject = pObject;
+	// In the order deliveries always tested the kinds.
+	if (IsKindOf(pObject, &CWorldObject::s_ClassDesc))
+		entry.m_eKind = ID_OBJECT;
+	else if (IsKindOf(pObject, &CWorldEntity::s_ClassDesc))
+		entry.m_eKind = ID_ENTITY;
+	else if (IsKindOf(pObject, &CWorldPlayer::s_ClassDesc))
+		entry.m_eKind = ID_PLAYER;
+	return entry;
+}
+
+IObject* CWorld::FindById(UI32 uiId) const {
+	const SIdEntry* pEntry = FindIdEntry(uiId);
+	return pEntry ? pEntry->m_spObject.Get() : nullptr;
+}
 
 CWorldObject* CWorld::FindObjectById(UI32 uiId) const {
 	IObject* pFound = FindById(uiId);
@@ -146,7 +162,7 @@ CWorldObject* CWorld::InstantiateObject(const DBRef& def, UI32 uiId) {
 		uiId = TakeLocalId();
 	if (!spObject->AttachToWorld(def, uiId, this))
 		return nullptr;
-	if (!m_objectsById.Insert(uiId, TSmartPtr<CRefObject>(spObject.Get())))
+	if (!m_objectsById.Insert(uiId, MakeIdEntry(spObject.Get())))
 		return nullptr;
 	m_inactiveObjects.Append(spObject);
 	return spObject;
@@ -193,7 +209,7 @@ void CWorld::DetachObject(CWorldObject* pObject) {
 		pObject->ReleaseModel();
 	}
 	pObject->Unlink();
-	m_objectsById.Remove(pObject->GetId(), TSmartPtr<CRefObject>(pObject));
+	m_objectsById.Remove(pObject->GetId(), SIdEntry{TSmartPtr<CRefObject>(pObject)});
 }
 
 void CWorld::RemoveObject(CWorldObject* pObject) {
@@ -304,7 +320,7 @@ CWorldPlayer* CWorld::CreatePlayer(const DBRef& def, UI32 uiId) {
 	spPlayer->m_def = def;
 	spPlayer->m_uiId = uiId;
 	spPlayer->m_pWorld = this;
-	if (!spPlayer->Setup() || !m_objectsById.Insert(uiId, TSmartPtr<CRefObject>(spPlayer.Get())))
+	if (!spPlayer->Setup() || !m_objectsById.Insert(uiId, MakeIdEntry(spPlayer.Get())))
 		return nullptr;
 	m_players.Append(spPlayer);
 	if (!m_pPlayerCursor)
@@ -323,7 +339,7 @@ void CWorld::RemovePlayer(CWorldPlayer* pPlayer) {
 	if (m_pPlayerCursor == pPlayer)
 		m_pPlayerCursor = pPlayer->GetNext();
 	pPlayer->Unlink();
-	m_objectsById.Remove(pPlayer->m_uiId, TSmartPtr<CRefObject>(pPlayer));
+	m_objectsById.Remove(pPlayer->m_uiId, SIdEntry{TSmartPtr<CRefObject>(pPlayer)});
 }
 
 void CWorld::RemovePlayerById(UI32 uiId) {
@@ -346,7 +362,7 @@ void CWorld::AddEntity(CWorldEntity* pEntity) {
 	// The caller may hold no count of its own: the entity lives through a
 	// failed insertion too.
 	TSmartPtr<CWorldEntity> hold(pEntity);
-	m_objectsById.Insert(pEntity->GetId(), TSmartPtr<CRefObject>(pEntity));
+	m_objectsById.Insert(pEntity->GetId(), MakeIdEntry(pEntity));
 	pEntity->SetWorld(this);
 }
 
@@ -355,7 +371,7 @@ void CWorld::RemoveEntity(CWorldEntity* pEntity) {
 		return;
 	pEntity->ClearWorld();
 	TSmartPtr<CWorldEntity> hold(pEntity);
-	m_objectsById.Remove(pEntity->GetId(), TSmartPtr<CRefObject>(pEntity));
+	m_objectsById.Remove(pEntity->GetId(), SIdEntry{TSmartPtr<CRefObject>(pEntity)});
 }
 
 } // namespace vorn

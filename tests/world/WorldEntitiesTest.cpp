@@ -249,6 +249,29 @@ TEST_F(WorldEntities, SpatialObjectsJoinTheObjectGroupAndTheNewestIdIsFoundFirst
 	EXPECT_EQ(m_spWorld->FindById(40), pWithModel);
 }
 
+// Ids 40, 4200 and 8360 share one chain of the id table.
+TEST_F(WorldEntities, IdsSharingAChainAreEachFoundMessagedAndRemovedAlone) {
+	const UI32 ids[3] = {40, 4200, 8360};
+	CProbeObject* objects[3];
+	for (UI32 i = 0; i < 3; ++i) {
+		objects[i] = static_cast<CProbeObject*>(m_spWorld->CreateObject(m_Def, nullptr, ids[i]));
+		ASSERT_NE(objects[i], nullptr);
+	}
+	for (UI32 i = 0; i < 3; ++i) {
+		EXPECT_EQ(m_spWorld->FindById(ids[i]), objects[i]) << ids[i];
+		CWorldMsg msg;
+		msg.m_uiTarget = ids[i];
+		m_spWorld->DispatchMessage(msg);
+	}
+	for (UI32 i = 0; i < 3; ++i)
+		EXPECT_EQ(objects[i]->m_uiMessages, 1u) << ids[i];
+	m_spWorld->RemoveObjectById(4200);
+	EXPECT_EQ(m_spWorld->FindById(4200), nullptr);
+	EXPECT_EQ(m_spWorld->FindById(40), objects[0]);
+	EXPECT_EQ(m_spWorld->FindById(8360), objects[2]);
+	EXPECT_EQ(m_spWorld->FindById(4200 + 4096), nullptr);
+}
+
 // ---- removal ------------------------------------------------------------------------
 
 TEST_F(WorldEntities, ObjectsRemovedDuringTickAreNotTouchedOrTickedAgain) {

@@ -80,6 +80,8 @@ void CParticleManager::Init() {
 		m_aParticles[i].m_Emitter.Reset();
 	}
 	m_aVisible.RemoveAll();
+	m_aFound.RemoveAll();
+	m_aSortKeys.RemoveAll();
 	m_aMaterials.RemoveAll();
 	for (UI32 n = 0;; ++n) {
 		char path[48];
@@ -110,6 +112,8 @@ void CParticleManager::Clear() {
 	}
 	m_aMaterials.RemoveAll();
 	m_aVisible.RemoveAll();
+	m_aFound.RemoveAll();
+	m_aSortKeys.RemoveAll();
 	m_VertexBuffer.Release();
 	m_IndexBuffer.Release();
 	m_bInitialised = false;

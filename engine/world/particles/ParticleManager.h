@@ -139,6 +139,11 @@ private:
 	void WriteQuad(const SVisible& entry, const Matrix43& camera, SVertex* pVertices);
 
 	TArray<SVisible> m_aVisible;
+	// The frame's cull output in pool order and its sort keys (depth, then
+	// the entry's place), kept so that no frame allocates.
+	TArray<SVisible> m_aFound;
+	TArray<UI64> m_aSortKeys;
+	TArray<UI64> m_aSortScratch;
 	TDoubleLinkList<CParticleEmitter> m_Emitters;
 	TArray<TSmartPtr<CParticleMaterial>> m_aMaterials;
 	SParticle* m_aParticles;

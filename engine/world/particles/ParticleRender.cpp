@@ -9,6 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 namespace vorn {
 
@@ -22,6 +26,108 @@ constexpr Real SIDE_MARGIN = 5.0f;
 Vec3f Normalised(const Vec3f& v) {
 	const Real length = v.Length();
 	return length > 0.0f ? v * (1.0f / length) : v;
+}
+
+#if defined(__SSE2__)
+// A plain quad straight into its four vertices: the corners P + u - r,
+// P + u + r, P - u - r and P - u + r and, unless flat, their normals
+// Normalised(corner - P + add), every corner a lane of one SSE operation.
+// Each lane rounds exactly as the scalar form (a sign times one is exact,
+// and adding a negated value is taking it away); most of a quad's cost was
+// its four roots and divisions, here one of each.
+void WriteBillboard(CParticleManager::SVertex* v, const Vec3f& P, const Vec3f& r, const Vec3f& u, bool bFlat,
+	const Vec3f& add, const Vec3f& flatNormal, UI32 color, const Real uv[4]) {
+	const __m128 uSign = _mm_setr_ps(1.0f, 1.0f, -1.0f, -1.0f);
+	const __m128 rSign = _mm_setr_ps(-1.0f, 1.0f, -1.0f, 1.0f);
+	const auto corners = [&](Real p, Real uc, Real rc) {
+		return _mm_add_ps(_mm_add_ps(_mm_set1_ps(p), _mm_mul_ps(uSign, _mm_set1_ps(uc))), _mm_mul_ps(rSign, _mm_set1_ps(rc)));
+	};
+	const __m128 x = corners(P.x, u.x, r.x), y = corners(P.y, u.y, r.y), z = corners(P.z, u.z, r.z);
+	__m128 p0 = x, p1 = y, p2 = z, p3 = _mm_setzero_ps();
+	_MM_TRANSPOSE4_PS(p0, p1, p2, p3);
+	__m128 n0, n1, n2, n3;
+	if (bFlat) {
+		n0 = n1 = n2 = n3 = _mm_setr_ps(flatNormal.x, flatNormal.y, flatNormal.z, 0.0f);
+	} else {
+		const __m128 dx = _mm_add_ps(_mm_sub_ps(x, _mm_set1_ps(P.x)), _mm_set1_ps(add.x));
+		const __m128 dy = _mm_add_ps(_mm_sub_ps(y, _mm_set1_ps(P.y)), _mm_set1_ps(add.y));
+		const __m128 dz = _mm_add_ps(_mm_sub_ps(z, _mm_set1_ps(P.z)), _mm_set1_ps(add.z));
+		const __m128 zero = _mm_setzero_ps();
+		const __m128 lengthSq = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+		// No root for a length that is not above zero (or no number): it counts as 0.
+		const __m128 length = _mm_and_ps(_mm_sqrt_ps(lengthSq), _mm_cmpgt_ps(lengthSq, zero));
+		const __m128 scaled = _mm_cmpgt_ps(length, zero);
+		const __m128 inverse = _mm_div_ps(_mm_set1_ps(1.0f), length);
+		const auto pick = [&](__m128 d) {
+			return _mm_or_ps(_mm_and_ps(scaled, _mm_mul_ps(d, inverse)), _mm_andnot_ps(scaled, d));
+		};
+		n0 = pick(dx);
+		n1 = pick(dy);
+		n2 = pick(dz);
+		n3 = zero;
+		_MM_TRANSPOSE4_PS(n0, n1, n2, n3);
+	}
+	const __m128 positions[4] = {p0, p1, p2, p3};
+	const __m128 normals[4] = {n0, n1, n2, n3};
+	const Real us[4] = {uv[0], uv[2], uv[0], uv[2]};
+	const Real vs[4] = {uv[1], uv[1], uv[3], uv[3]};
+	for (UI32 k = 0; k < 4; ++k) {
+		// Sixteen bytes each: the position's store runs into the normal and
+		// the normal's into the colour, both written right after.
+		_mm_storeu_ps(&v[k].m_vPosition.x, positions[k]);
+		_mm_storeu_ps(&v[k].m_vNormal.x, normals[k]);
+		v[k].m_uiColor = color;
+		v[k].m_fU = us[k];
+		v[k].m_fV = vs[k];
+	}
+}
+#endif
+
+// Orders depths as unsigned numbers do, the deepest first: the sign bit
+// flipped for positive depths, every bit for negative ones, then the whole
+// turned round.
+UI32 BackToFrontKey(Real fDepth) {
+	UI32 bits;
+	std::memcpy(&bits, &fDepth, sizeof(bits));
+	bits = (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
+	return ~bits;
+}
+
+// Sorts n keys by their upper half, keeping the order of equal ones, in
+// byte passes between the keys and the scratch (as long as the keys); a
+// pass whose byte is the same in every key is skipped. Returns whichever
+// of the two holds the sorted keys.
+const UI64* RadixSortUpperHalf(UI64* pKeys, UI64* pScratch, UI32 n) {
+	if (n < 2)
+		return pKeys;
+	UI32 counts[4][256] = {};
+	for (UI32 i = 0; i < n; ++i) {
+		const UI32 k = UI32(pKeys[i] >> 32);
+		++counts[0][k & 0xFF];
+		++counts[1][(k >> 8) & 0xFF];
+		++counts[2][(k >> 16) & 0xFF];
+		++counts[3][k >> 24];
+	}
+	UI64* pFrom = pKeys;
+	UI64* pTo = pScratch;
+	for (UI32 pass = 0; pass < 4; ++pass) {
+		UI32* pCount = counts[pass];
+		const UI32 shift = 32 + 8 * pass;
+		if (pCount[UI32(pFrom[0] >> shift) & 0xFF] == n)
+			continue;
+		UI32 sum = 0;
+		for (UI32 b = 0; b < 256; ++b) {
+			const UI32 here = pCount[b];
+			pCount[b] = sum;
+			sum += here;
+		}
+		for (UI32 i = 0; i < n; ++i) {
+			const UI64 key = pFrom[i];
+			pTo[pCount[UI32(key >> shift) & 0xFF]++] = key;
+		}
+		std::swap(pFrom, pTo);
+	}
+	return pFrom;
 }
 
 } // namespace
@@ -80,7 +186,8 @@ void CParticleManager::BuildVertices() {
 	const Real nearDepth = pCamera->GetNear(), farDepth = pCamera->GetFar();
 	const SFrustum& frustum = pCamera->GetFrustum();
 
-	m_aVisible.RemoveAll();
+	m_aFound.RemoveAll();
+	m_aSortKeys.RemoveAll();
 	for (UI32 i = 0; i < m_uiLive; ++i) {
 		SParticle& p = m_aParticles[i];
 		if (!p.m_pMaterial)
@@ -105,10 +212,28 @@ void CParticleManager::BuildVertices() {
 			bOutside = frustum.m_aPlanes[k].Distance(position) < -SIDE_MARGIN;
 		if (bOutside)
 			continue;
-		m_aVisible.Add(SVisible{&p, position, depth});
+		// A key names its entry by place: both are kept, or neither.
+		const UI32 place = m_aFound.GetCount();
+		if (m_aFound.Emplace(&p, position, depth) && !m_aSortKeys.Emplace((UI64(BackToFrontKey(depth)) << 32) | place))
+			m_aFound.RemoveAt(place);
 	}
-	std::sort(m_aVisible.begin(), m_aVisible.end(),
-		[](const SVisible& a, const SVisible& b) { return a.m_fDepth > b.m_fDepth; });
+	// Back to front, equal depths in pool order: the keys sort in a few
+	// linear passes, and each entry is placed once.
+	const UI32 found = m_aFound.GetCount();
+	if (m_aSortScratch.GetCount() < found && m_aSortScratch.Reserve(found))
+		while (m_aSortScratch.GetCount() < found)
+			m_aSortScratch.Emplace(UI64(0));
+	// Keys are unique (their places differ), so without room for the
+	// scratch a plain sort gives the same order.
+	const UI64* pSorted = m_aSortKeys.GetData();
+	if (m_aSortScratch.GetCount() >= found)
+		pSorted = RadixSortUpperHalf(m_aSortKeys.GetData(), m_aSortScratch.GetData(), found);
+	else
+		std::sort(m_aSortKeys.begin(), m_aSortKeys.end());
+	m_aVisible.RemoveAll();
+	m_aVisible.Reserve(found);
+	for (UI32 i = 0; i < found; ++i)
+		m_aVisible.Emplace(m_aFound[UI32(pSorted[i])]);
 
 	if (m_aVisible.GetCount() == 0 || m_VertexBuffer.m_uiCount == 0)
 		return;
@@ -233,6 +358,14 @@ void CParticleManager::WriteQuad(const SVisible& entry, const Matrix43& camera, 
 			U = U * ca - R * sa;
 			R = r;
 		}
+#if defined(__SSE2__)
+		// Taking F away rounds as adding -F does.
+		WriteBillboard(pVertices + pMaterial->m_uiVertexCursor, P, R, U, (p.m_uiFlags & CParticleEmitter::FLAT) != 0,
+			(p.m_uiFlags & CParticleEmitter::NORMAL_UP) ? Vec3f(0.0f, 1.0f, 0.0f) : -F, -F, color, p.m_afUV);
+		pMaterial->m_uiVertexCursor += 4;
+		++pMaterial->m_uiWritten;
+		return;
+#else
 		square(R, U);
 		if (!(p.m_uiFlags & CParticleEmitter::FLAT)) {
 			for (UI32 k = 0; k < 4; ++k)
@@ -241,6 +374,7 @@ void CParticleManager::WriteQuad(const SVisible& entry, const Matrix43& camera, 
 								: Normalised(corner[k] - P - F);
 			bOwnNormals = true;
 		}
+#endif
 	}
 	if (!bOwnNormals)
 		for (Vec3f& n : normal)

@@ -5,6 +5,7 @@
 #include "tests/render/TestRender.h"
 #include "tests/world/particles/ParticleRig.h"
 
+#include <string>
 #include <vector>
 
 using namespace vorn;
@@ -20,6 +21,10 @@ const char* RENDER_EMITTERS =
 	"  emitter plain { real life_time = 5; real width = 1; real height = 1; string material = \"mat0\"; string box0 = \"left\"; }\n"
 	"  emitter local { real life_time = 5; real width = 1; real height = 1; bool local = true; string material = \"mat0\";\n"
 	"                  string box0 = \"left\"; }\n"
+	"  emitter flat { real life_time = 5; real width = 1; real height = 0.5; bool flat = true; string material = \"mat0\";\n"
+	"                 string box0 = \"left\"; }\n"
+	"  emitter up { real life_time = 5; real width = 1; real height = 0.5; bool normalup = true; string material = \"mat0\";\n"
+	"               string box0 = \"left\"; }\n"
 	"} }\n";
 
 typedef CParticleManager::SVertex SVertex;
@@ -88,6 +93,65 @@ TEST(ParticleRender, OneMaterialIsWrittenBackToFrontAndCulledParticlesAreNot) {
 	spBehind->EmitAt(Vec3f(0.0f, 0.0f, -5.0f), Vec3f(), 0.0f);
 	EXPECT_EQ(behind.m_Manager.Render(nullptr), 0u);
 	EXPECT_EQ(behind.m_Manager.GetMaterial(0)->m_uiWritten, 0u);
+}
+
+TEST(ParticleRender, EqualDepthsKeepPoolOrderBehindDeeperOnes) {
+	CParticleRig rig(RENDER_EMITTERS);
+	TSmartPtr<CParticleEmitter> spEmitter = rig.Make("plain", false);
+	// Three rows across the view at depths 10, 30 and 4, born interleaved:
+	// enough entries that an unstable sort would shuffle each row.
+	const Real depths[3] = {10.0f, 30.0f, 4.0f};
+	std::vector<SParticle*> rows[3];
+	for (int i = 0; i < 12; ++i)
+		for (UI32 row = 0; row < 3; ++row)
+			rows[row].push_back(spEmitter->EmitAt(Vec3f(Real(i % 6) - 2.5f, Real(i / 6), depths[row]), Vec3f(), 0.0f));
+	rig.m_Manager.BuildVertices();
+	const TArray<CParticleManager::SVisible>& visible = rig.m_Manager.GetVisible();
+	ASSERT_EQ(visible.GetCount(), 36u);
+	UI32 at = 0;
+	for (UI32 row : {1u, 0u, 2u})
+		for (SParticle* p : rows[row]) {
+			EXPECT_EQ(visible[at].m_pParticle, p) << "entry " << at;
+			++at;
+		}
+}
+
+// The normals of plain quads, turned or not: from the centre through each
+// corner and a unit towards the camera (or up), or the camera's own for a
+// flat one.
+TEST(ParticleRender, PlainQuadNormalsLeanFromTheCentreOrFaceTheCameraWhenFlat) {
+	const struct {
+		const char* emitter;
+		Real angle;
+	} cases[] = {{"plain", 0.0f}, {"plain", 30.0f}, {"flat", 0.0f}, {"flat", 75.0f}, {"up", 0.0f}, {"up", 120.0f}};
+	for (const auto& c : cases) {
+		CParticleRig rig(RENDER_EMITTERS);
+		TSmartPtr<CParticleEmitter> spEmitter = rig.Make(c.emitter, false);
+		const Vec3f P(1.0f, -0.5f, 12.0f);
+		SParticle* p = spEmitter->EmitAt(P, Vec3f(), 0.0f);
+		ASSERT_NE(p, nullptr);
+		p->m_fAngle = c.angle;
+		rig.m_Manager.BuildVertices();
+		const std::vector<SVertex> v = ReadVertices(rig.m_Manager, 4);
+		ASSERT_EQ(v.size(), 4u) << c.emitter;
+		const Matrix43 camera = rig.m_spCamera->GetWorldMatrix();
+		const Real W = p->m_fWidth, H = p->m_fHeight;
+		const Real ca = rig.m_Manager.GetCos(c.angle), sa = rig.m_Manager.GetSin(c.angle);
+		const Vec3f R0 = camera.Row(0) * W, U0 = camera.Row(1) * H;
+		const Vec3f R = c.angle != 0.0f ? R0 * ca + U0 * sa : R0, U = c.angle != 0.0f ? U0 * ca - R0 * sa : U0;
+		const Vec3f F = camera.Row(2);
+		const Vec3f offsets[4] = {U - R, U + R, -U - R, R - U};
+		for (UI32 k = 0; k < 4; ++k) {
+			const std::string what = std::string(c.emitter) + " corner " + std::to_string(k);
+			ExpectNear(v[k].m_vPosition, P + offsets[k], what.c_str());
+			Vec3f n = -F;
+			if (std::string(c.emitter) == "plain")
+				n = offsets[k] - F;
+			else if (std::string(c.emitter) == "up")
+				n = offsets[k] + Vec3f(0.0f, 1.0f, 0.0f);
+			ExpectNear(v[k].m_vNormal, n * (1.0f / n.Length()), what.c_str());
+		}
+	}
 }
 
 TEST(ParticleRender, WhenTheEmitterDiesLocalParticlesGoAndWorldOnesTakeTheCameraBasis) {
