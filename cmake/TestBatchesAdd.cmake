@@ -5,11 +5,14 @@
 # A case whose recorded cost (tests/ctest_costs.txt, a whole run's seconds
 # per case) reaches this runs alone: its process costs little beside it.
 set(vorn_batch_alone_seconds 4)
-# A batch closes at this much recorded cost or this many cases, so that
-# batches spread over the cores and a batch that fails, whose cases then run
-# alone, costs no more than that.
-set(vorn_batch_max_seconds 20)
-set(vorn_batch_max_cases 40)
+# A batch closes at this many seconds of its cases' own work or this many
+# cases, so that batches spread over the cores and a batch that fails, whose
+# cases then run alone, costs no more than that. A case's own work is its
+# recorded cost less what its process alone cost.
+set(vorn_batch_max_seconds 15)
+set(vorn_batch_max_cases 50)
+set(vorn_batch_process_ms 700)
+set(vorn_batch_least_ms 50)
 # A case the record leaves out took less than half a second.
 set(vorn_batch_unlisted_seconds 0.4)
 
@@ -103,7 +106,11 @@ function(vorn_batch_write_tests)
           set(whole 0)
         endif()
         string(SUBSTRING "${CMAKE_MATCH_2}000" 0 3 fraction)
-        math(EXPR batch_ms "${batch_ms} + ${whole} * 1000 + 1${fraction} - 1000")
+        math(EXPR case_ms "${whole} * 1000 + 1${fraction} - 1000 - ${vorn_batch_process_ms}")
+        if(case_ms LESS vorn_batch_least_ms)
+          set(case_ms ${vorn_batch_least_ms})
+        endif()
+        math(EXPR batch_ms "${batch_ms} + ${case_ms}")
         list(LENGTH batch_cases count)
         if(batch_ms GREATER_EQUAL max_ms OR count GREATER_EQUAL vorn_batch_max_cases)
           vorn_batch_close()
