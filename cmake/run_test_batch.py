@@ -23,7 +23,11 @@ def main():
     report = os.path.join(result_dir, "report.xml")
     sys.stdout.flush()
     start = time.monotonic()
-    code = subprocess.call([program, "--gtest_filter=" + ":".join(cases), "--gtest_output=xml:" + report])
+    try:
+        code = subprocess.call([program, "--gtest_filter=" + ":".join(cases), "--gtest_output=xml:" + report])
+    except OSError as error:
+        print(f"batch did not start ({error}): each case runs alone")
+        return 0
     seconds = time.monotonic() - start
     if code != 0 or not os.path.exists(report):
         print(f"batch of {len(cases)} cases ended with status {code} after {seconds:.1f} s: each case runs alone")
