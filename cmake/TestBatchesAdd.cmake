@@ -121,6 +121,12 @@ function(vorn_batch_write_tests)
     endif()
   endforeach()
   vorn_batch_close()
+  # The batches' results of an earlier listing (their times are read by
+  # scripts/ctest-costs.sh).
+  file(GLOB stale LIST_DIRECTORIES true "${vorn_batch_results}/${vorn_batch_target}.batch*")
+  if(stale)
+    file(REMOVE_RECURSE ${stale})
+  endif()
   file(WRITE "${vorn_batch_tests_file}" "${script}")
 endfunction()
 
