@@ -26,11 +26,15 @@ run: deps
 # scripts against their golden transcripts. ctest fails when no test matches.
 # The two sanitizer builds compile their sources in batches (VORN_UNITY),
 # which cuts their compile time to some two fifths; the release build is the one `make run`
-# uses and stays unbatched like every developer's own build.
+# uses and stays unbatched like every developer's own build. The sanitizer
+# build also runs each program's quick tests in batches of one process
+# (VORN_TEST_BATCHES, cmake/TestBatches.cmake): each case is still a test of
+# its own, and runs alone when its batch did not end cleanly.
 test: deps test-asan test-tsan test-release
 
 test-asan:
-	cmake -S . -B $(BUILD)/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON -DVORN_WERROR=ON -DVORN_UNITY=ON $(LINE_TABLES)
+	cmake -S . -B $(BUILD)/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON -DVORN_WERROR=ON -DVORN_UNITY=ON \
+		-DVORN_TEST_BATCHES=ON $(LINE_TABLES)
 	cmake --build $(BUILD)/asan -j $(JOBS)
 	# The sanitizer's own record of dynamic TLS goes stale under Mesa's
 	# drivers, and its leak check then dies scanning it ("Tracer caught
