@@ -32,7 +32,7 @@ bool Built(CTileMap& map, int x, int z) {
 	return p && p->m_uiCount > 0;
 }
 
-Vec3f Unit(const Vec3f& v) { return v * (1.0f / v.Length()); }
+Vec3f WalkDir(const Vec3f& v) { return v * (1.0f / v.Length()); }
 
 STileCollisionBox Face(UI32 facing, const Vec3f& centre, float halfU, float halfV, UI32 flags) {
 	STileCollisionBox b = {};
@@ -59,13 +59,13 @@ TEST(TileWalk, TheWalkVisitsTheCellsTheRayCrossesTiesGoingToZ) {
 	for (int x = 2; x <= 12; ++x)
 		EXPECT_FALSE(Built(map, x, 3) || Built(map, x, 5)) << x;
 	// Through a corner from a cell's centre: z is stepped first, then x.
-	EXPECT_FALSE(WalkTileGrid(walk, Vec3f(4.5f, 1.0f, 8.5f), Unit(Vec3f(1, 0, 1)), 2.0f));
+	EXPECT_FALSE(WalkTileGrid(walk, Vec3f(4.5f, 1.0f, 8.5f), WalkDir(Vec3f(1, 0, 1)), 2.0f));
 	EXPECT_EQ(walk.m_uiVisited, 3u);
 	EXPECT_TRUE(Built(map, 4, 9));
 	EXPECT_FALSE(Built(map, 5, 8));
 	EXPECT_TRUE(Built(map, 5, 9));
 	// Backwards along both axes: |dx| + |dz| + 1 cells.
-	EXPECT_FALSE(WalkTileGrid(walk, Vec3f(12.2f, 1.0f, 12.7f), Unit(Vec3f(-3, 0, -1)), 6.0f));
+	EXPECT_FALSE(WalkTileGrid(walk, Vec3f(12.2f, 1.0f, 12.7f), WalkDir(Vec3f(-3, 0, -1)), 6.0f));
 	EXPECT_EQ(walk.m_uiVisited, UI32(12 - 6) + UI32(12 - 10) + 1);
 	// A start that is not a place walks nowhere.
 	EXPECT_FALSE(WalkTileGrid(walk, Vec3f(NAN, 1.0f, 4.5f), Vec3f(1, 0, 0), 10.0f));
@@ -106,10 +106,10 @@ TEST(TileWalk, TheBoundedFaceTestKeepsItsAllowance) {
 	EXPECT_FALSE(TestTileWallRecord(face, Vec3f(6, 0, 0), Vec3f(-1, 0, 0), out, 10.0f));
 	EXPECT_FALSE(TestTileWallRecord(face, Vec3f(0, 0, 0), Vec3f(-1, 0, 0), out, 10.0f));
 	// Half sizes bound both offsets, each with the allowance.
-	const Vec3f slant = Unit(Vec3f(5, 0, 0.5f));
+	const Vec3f slant = WalkDir(Vec3f(5, 0, 0.5f));
 	EXPECT_TRUE(TestTileWallRecord(face, Vec3f(0, 0, 0), slant, out, 10.0f));
 	EXPECT_NEAR(out.m_fU / out.m_fDenominator, 0.5f, 1e-5f);
-	EXPECT_FALSE(TestTileWallRecord(face, Vec3f(0, 0, 0), Unit(Vec3f(5, 0, 0.502f)), out, 10.0f));
+	EXPECT_FALSE(TestTileWallRecord(face, Vec3f(0, 0, 0), WalkDir(Vec3f(5, 0, 0.502f)), out, 10.0f));
 	EXPECT_FALSE(TestTileWallRecord(face, Vec3f(0, 0.6f, 0), dir, out, 10.0f));
 }
 
@@ -121,7 +121,7 @@ TEST(TileWalk, TallWallsAreEndlessAndTallFloorsNeverAnswerTheEndlessTest) {
 	EXPECT_FLOAT_EQ(out.m_fV, 99.5f);
 	EXPECT_FALSE(TestTileWallSide(wall, Vec3f(0, 100, 0), Vec3f(1, 0, 0), out, true, 10.0f));
 	// No allowance on the side test: just past the edge misses.
-	EXPECT_FALSE(TestTileWallSide(wall, Vec3f(0, 0, 0), Unit(Vec3f(5, 0, 0.5005f)), out, false, 10.0f));
+	EXPECT_FALSE(TestTileWallSide(wall, Vec3f(0, 0, 0), WalkDir(Vec3f(5, 0, 0.5005f)), out, false, 10.0f));
 	const STileCollisionBox floor = Face(2, Vec3f(0, 0, 0), 0.5f, 0.5f, FLOOR | TALL);
 	EXPECT_FALSE(TestTileWallSide(floor, Vec3f(0, 1, 0), Vec3f(0, -1, 0), out, false, 10.0f));
 	EXPECT_TRUE(TestTileWallRecord(floor, Vec3f(0, 1, 0), Vec3f(0, -1, 0), out, 10.0f));
@@ -135,7 +135,7 @@ TEST(TileWalk, TheFirstFaceOfACellThatAnswersEndsIt) {
 	STileWalk walk{&map, FILTER_GAME, &hit};
 	// Steeply down past the wall's face (x = 5.9) onto the floor: the face
 	// is nearer, but the floor comes first in the list.
-	const Vec3f start(5.88f, 0.5f, 5.5f), dir = Unit(Vec3f(1, -10, 0));
+	const Vec3f start(5.88f, 0.5f, 5.5f), dir = WalkDir(Vec3f(1, -10, 0));
 	ASSERT_TRUE(TestTileCell(walk, WalkKey(5, 5), 1, -1, start, dir, 5.0f));
 	EXPECT_EQ(hit.m_Box.m_uiFlags & 0xF, FLOOR);
 	EXPECT_NEAR(hit.m_fDistance, 0.5f * std::sqrt(1.01f), 1e-4f);
