@@ -199,6 +199,9 @@ bool CGameWorldCollision::RayCast(SColRay& ray) {
 }
 
 bool CGameWorldCollision::SegmentTest(const Vec3f& vFrom, const Vec3f& vTo, UI32 uiRoad, bool bWalls) {
+	// A tile hit keeps no crossing: no triangle of an earlier query may
+	// seem to be this one's.
+	m_Hit.m_pTriangle = nullptr;
 	const Vec3f delta = vTo - vFrom;
 	const float length = delta.Length();
 	if (!(length > kGameColShortest))

@@ -63,7 +63,7 @@ protected:
 };
 
 // The cell under the middle of a triangle.
-std::pair<int, int> CellOf(const CTriangle& t) {
+std::pair<int, int> ColCellOf(const CTriangle& t) {
 	const Vec3f c = t.GetCenter();
 	return {int(std::floor(c.x)), int(std::floor(c.z))};
 }
@@ -96,7 +96,7 @@ TEST_F(GameWorldCollisionTest, CandidatesGatherTheFacesOfTheCellsAroundTheBody) 
 	std::set<std::pair<int, int>> cells;
 	for (UI32 i = 0; i < sp->GetTriangleCount(); ++i) {
 		const CTriangle& t = *sp->GetTriangle(i);
-		cells.insert(CellOf(t));
+		cells.insert(ColCellOf(t));
 		EXPECT_EQ(t.m_vNormal, Vec3f(0, 1, 0));
 		EXPECT_EQ(t.m_uiClassFlags, 8u | CTriangle::CLASS_PRIMARY);
 		EXPECT_EQ(t.m_uiFaceFlags, FLOOR | FLOOR_ZERO);
@@ -166,7 +166,7 @@ TEST_F(GameWorldCollisionTest, CandidatesStopAt1022ScratchTrianglesAndWrapCells)
 	sp = m_pCol->QueryCandidates(Vec3f(9.5f, 0, 5.5f), GATHER_PRIMARY, 0.5f);
 	ASSERT_EQ(sp->GetTriangleCount(), 18u);
 	for (UI32 i = 0; i < sp->GetTriangleCount(); ++i) {
-		const int x = CellOf(*sp->GetTriangle(i)).first;
+		const int x = ColCellOf(*sp->GetTriangle(i)).first;
 		EXPECT_EQ(sp->GetTriangleOffset(i), Vec3f(x == 10 ? -10.0f : 0.0f, 0, 0)) << x;
 	}
 }

@@ -19,7 +19,7 @@ namespace {
 CellKey WalkKey(int x, int z) { return MakeCellKey(float(x) + 0.5f, float(z) + 0.5f); }
 
 // Heights in units; the cell's other fields stay as they are.
-STileCell& SetHeights(CTileMap& map, int x, int z, float floor, float block = 0.0f) {
+STileCell& WalkSetHeights(CTileMap& map, int x, int z, float floor, float block = 0.0f) {
 	STileCell& c = map.GetCell(WalkKey(x, z));
 	c.m_iFloorHeight = I16(floor * 256.0f);
 	c.m_iBlockHeight = I16(block * 256.0f);
@@ -27,14 +27,14 @@ STileCell& SetHeights(CTileMap& map, int x, int z, float floor, float block = 0.
 }
 
 // Whether the walk asked for the cell's faces (its list is built).
-bool Built(CTileMap& map, int x, int z) {
+bool WalkBuilt(CTileMap& map, int x, int z) {
 	const STileCollisionBlock* p = map.FindCell(WalkKey(x, z)).m_pCollisionCache;
 	return p && p->m_uiCount > 0;
 }
 
-Vec3f WalkDir(const Vec3f& v) { return v * (1.0f / v.Length()); }
+Vec3f WalkUnit(const Vec3f& v) { return v * (1.0f / v.Length()); }
 
-STileCollisionBox Face(UI32 facing, const Vec3f& centre, float halfU, float halfV, UI32 flags) {
+STileCollisionBox WalkFace(UI32 facing, const Vec3f& centre, float halfU, float halfV, UI32 flags) {
 	STileCollisionBox b = {};
 	b.m_vCenter = centre;
 	b.m_fHalfU = halfU;
@@ -48,24 +48,24 @@ STileCollisionBox Face(UI32 facing, const Vec3f& centre, float halfU, float half
 
 TEST(TileWalk, TheWalkVisitsTheCellsTheRayCrossesTiesGoingToZ) {
 	CTileMap map;
-	SetHeights(map, 8, 8, 0.0f); // makes the chunk of x, z 1..16
+	WalkSetHeights(map, 8, 8, 0.0f); // makes the chunk of x, z 1..16
 	STileHit hit;
 	STileWalk walk{&map, FILTER_GAME, &hit};
 	// Along x only: the row z = 4, eleven cells, nothing above the floor.
 	EXPECT_FALSE(WalkTileGrid(walk, Vec3f(2.5f, 1.0f, 4.5f), Vec3f(1, 0, 0), 10.0f));
 	EXPECT_EQ(walk.m_uiVisited, 11u);
 	for (int x = 2; x <= 12; ++x)
-		EXPECT_TRUE(Built(map, x, 4)) << x;
+		EXPECT_TRUE(WalkBuilt(map, x, 4)) << x;
 	for (int x = 2; x <= 12; ++x)
-		EXPECT_FALSE(Built(map, x, 3) || Built(map, x, 5)) << x;
+		EXPECT_FALSE(WalkBuilt(map, x, 3) || WalkBuilt(map, x, 5)) << x;
 	// Through a corner from a cell's centre: z is stepped first, then x.
-	EXPECT_FALSE(WalkTileGrid(walk, Vec3f(4.5f, 1.0f, 8.5f), WalkDir(Vec3f(1, 0, 1)), 2.0f));
+	EXPECT_FALSE(WalkTileGrid(walk, Vec3f(4.5f, 1.0f, 8.5f), WalkUnit(Vec3f(1, 0, 1)), 2.0f));
 	EXPECT_EQ(walk.m_uiVisited, 3u);
-	EXPECT_TRUE(Built(map, 4, 9));
-	EXPECT_FALSE(Built(map, 5, 8));
-	EXPECT_TRUE(Built(map, 5, 9));
+	EXPECT_TRUE(WalkBuilt(map, 4, 9));
+	EXPECT_FALSE(WalkBuilt(map, 5, 8));
+	EXPECT_TRUE(WalkBuilt(map, 5, 9));
 	// Backwards along both axes: |dx| + |dz| + 1 cells.
-	EXPECT_FALSE(WalkTileGrid(walk, Vec3f(12.2f, 1.0f, 12.7f), WalkDir(Vec3f(-3, 0, -1)), 6.0f));
+	EXPECT_FALSE(WalkTileGrid(walk, Vec3f(12.2f, 1.0f, 12.7f), WalkUnit(Vec3f(-3, 0, -1)), 6.0f));
 	EXPECT_EQ(walk.m_uiVisited, UI32(12 - 6) + UI32(12 - 10) + 1);
 	// A start that is not a place walks nowhere.
 	EXPECT_FALSE(WalkTileGrid(walk, Vec3f(NAN, 1.0f, 4.5f), Vec3f(1, 0, 0), 10.0f));
@@ -74,7 +74,7 @@ TEST(TileWalk, TheWalkVisitsTheCellsTheRayCrossesTiesGoingToZ) {
 
 TEST(TileWalk, AWalkStopsAtTheFirstCellWithAHit) {
 	CTileMap map;
-	SetHeights(map, 9, 4, 0.0f, 2.0f);
+	WalkSetHeights(map, 9, 4, 0.0f, 2.0f);
 	STileHit hit;
 	STileWalk walk{&map, FILTER_GAME, &hit};
 	ASSERT_TRUE(WalkTileGrid(walk, Vec3f(2.5f, 1.0f, 4.5f), Vec3f(1, 0, 0), 10.0f));
@@ -93,7 +93,7 @@ TEST(TileWalk, AWalkStopsAtTheFirstCellWithAHit) {
 
 TEST(TileWalk, TheBoundedFaceTestKeepsItsAllowance) {
 	// A face looking to -x at x = 5, 1 x 1.
-	const STileCollisionBox face = Face(1, Vec3f(5, 0, 0), 0.5f, 0.5f, BLOCK | FACE | SIDE);
+	const STileCollisionBox face = WalkFace(1, Vec3f(5, 0, 0), 0.5f, 0.5f, BLOCK | FACE | SIDE);
 	STileFaceCrossing out;
 	const Vec3f dir(1, 0, 0);
 	EXPECT_TRUE(TestTileWallRecord(face, Vec3f(0, 0, 0), dir, out, 5.0f));
@@ -106,36 +106,36 @@ TEST(TileWalk, TheBoundedFaceTestKeepsItsAllowance) {
 	EXPECT_FALSE(TestTileWallRecord(face, Vec3f(6, 0, 0), Vec3f(-1, 0, 0), out, 10.0f));
 	EXPECT_FALSE(TestTileWallRecord(face, Vec3f(0, 0, 0), Vec3f(-1, 0, 0), out, 10.0f));
 	// Half sizes bound both offsets, each with the allowance.
-	const Vec3f slant = WalkDir(Vec3f(5, 0, 0.5f));
+	const Vec3f slant = WalkUnit(Vec3f(5, 0, 0.5f));
 	EXPECT_TRUE(TestTileWallRecord(face, Vec3f(0, 0, 0), slant, out, 10.0f));
 	EXPECT_NEAR(out.m_fU / out.m_fDenominator, 0.5f, 1e-5f);
-	EXPECT_FALSE(TestTileWallRecord(face, Vec3f(0, 0, 0), WalkDir(Vec3f(5, 0, 0.502f)), out, 10.0f));
+	EXPECT_FALSE(TestTileWallRecord(face, Vec3f(0, 0, 0), WalkUnit(Vec3f(5, 0, 0.502f)), out, 10.0f));
 	EXPECT_FALSE(TestTileWallRecord(face, Vec3f(0, 0.6f, 0), dir, out, 10.0f));
 }
 
 TEST(TileWalk, TallWallsAreEndlessAndTallFloorsNeverAnswerTheEndlessTest) {
-	const STileCollisionBox wall = Face(1, Vec3f(5, 0.5f, 0), 0.5f, 0.5f, WALL_X | FACE | SIDE | TALL);
+	const STileCollisionBox wall = WalkFace(1, Vec3f(5, 0.5f, 0), 0.5f, 0.5f, WALL_X | FACE | SIDE | TALL);
 	STileFaceCrossing out;
 	EXPECT_FALSE(TestTileWallRecord(wall, Vec3f(0, 100, 0), Vec3f(1, 0, 0), out, 10.0f));
 	ASSERT_TRUE(TestTileWallSide(wall, Vec3f(0, 100, 0), Vec3f(1, 0, 0), out, false, 10.0f));
 	EXPECT_FLOAT_EQ(out.m_fV, 99.5f);
 	EXPECT_FALSE(TestTileWallSide(wall, Vec3f(0, 100, 0), Vec3f(1, 0, 0), out, true, 10.0f));
 	// No allowance on the side test: just past the edge misses.
-	EXPECT_FALSE(TestTileWallSide(wall, Vec3f(0, 0, 0), WalkDir(Vec3f(5, 0, 0.5005f)), out, false, 10.0f));
-	const STileCollisionBox floor = Face(2, Vec3f(0, 0, 0), 0.5f, 0.5f, FLOOR | TALL);
+	EXPECT_FALSE(TestTileWallSide(wall, Vec3f(0, 0, 0), WalkUnit(Vec3f(5, 0, 0.5005f)), out, false, 10.0f));
+	const STileCollisionBox floor = WalkFace(2, Vec3f(0, 0, 0), 0.5f, 0.5f, FLOOR | TALL);
 	EXPECT_FALSE(TestTileWallSide(floor, Vec3f(0, 1, 0), Vec3f(0, -1, 0), out, false, 10.0f));
 	EXPECT_TRUE(TestTileWallRecord(floor, Vec3f(0, 1, 0), Vec3f(0, -1, 0), out, 10.0f));
 }
 
 TEST(TileWalk, TheFirstFaceOfACellThatAnswersEndsIt) {
 	CTileMap map;
-	SetHeights(map, 5, 5, 0.0f);
+	WalkSetHeights(map, 5, 5, 0.0f);
 	map.SetEdge(WalkKey(5, 5), 1, 0, true, false, 0, 1.0f); // own +x wall, 1 high
 	STileHit hit;
 	STileWalk walk{&map, FILTER_GAME, &hit};
 	// Steeply down past the wall's face (x = 5.9) onto the floor: the face
 	// is nearer, but the floor comes first in the list.
-	const Vec3f start(5.88f, 0.5f, 5.5f), dir = WalkDir(Vec3f(1, -10, 0));
+	const Vec3f start(5.88f, 0.5f, 5.5f), dir = WalkUnit(Vec3f(1, -10, 0));
 	ASSERT_TRUE(TestTileCell(walk, WalkKey(5, 5), 1, -1, start, dir, 5.0f));
 	EXPECT_EQ(hit.m_Box.m_uiFlags & 0xF, FLOOR);
 	EXPECT_NEAR(hit.m_fDistance, 0.5f * std::sqrt(1.01f), 1e-4f);
@@ -150,7 +150,7 @@ TEST(TileWalk, FiltersSelectAndSkipFaces) {
 	CTileMap map;
 	// Row z = 3: a cell 1.6 high with a drop edge towards x = 4; row z = 6:
 	// a barrier cell at x = 5; row z = 9: a tall +x wall on x = 4.
-	SetHeights(map, 3, 3, 1.6f);
+	WalkSetHeights(map, 3, 3, 1.6f);
 	map.GetCell(WalkKey(5, 6)).m_uiFlags |= FLAG_BARRIER;
 	map.SetEdge(WalkKey(4, 9), 1, 0, true, false, 0, 1001.0f);
 	struct SCase {
@@ -187,7 +187,7 @@ TEST(TileWalk, CornersWindTowardsTheFacingAndTallFacesRise) {
 	const Vec3f c(1, 2, 3);
 	for (UI32 facing = 0; facing < 6; ++facing) {
 		SCOPED_TRACE(facing);
-		STileCollisionBox face = Face(facing, c, U, V, BLOCK | FACE | SIDE);
+		STileCollisionBox face = WalkFace(facing, c, U, V, BLOCK | FACE | SIDE);
 		Vec3f p[4];
 		for (UI32 i = 0; i < 4; ++i)
 			p[i] = GetTileWallCorner(face, i, false);
@@ -226,7 +226,7 @@ TEST(TileWalk, FacesNameTheObjectsOfTheirCellAndWalls) {
 	map.GetCell(WalkKey(3, 3)).m_pObject.Set(spOn);
 	map.SetEdgeObject(WalkKey(3, 3), 0, 1, spZ);
 	map.SetEdgeObject(WalkKey(3, 3), 1, 0, spX);
-	STileCollisionBox face = Face(2, Vec3f(3.5f, 0, 3.5f), 0.5f, 0.5f, 0);
+	STileCollisionBox face = WalkFace(2, Vec3f(3.5f, 0, 3.5f), 0.5f, 0.5f, 0);
 	face.m_uiCellKey = WalkKey(3, 3);
 	struct SKind {
 		UI32 flags;
