@@ -142,6 +142,18 @@ TEST_F(GameWorldInit, WithoutAHostTheLevelIsMediumAndNothingIsStored) {
 		"set_detaillevel - ERROR: use low, medium, high OR 0,1,2\r\n  current detaillevel is 1\r\n");
 }
 
+TEST_F(GameWorldInit, TwoWorldsAnswerACommandOnceAndBothApplyIt) {
+	ASSERT_TRUE(spWorld->Init(level));
+	TSmartPtr<CGameWorld> spOther = MakeRef<CGameWorld>();
+	ASSERT_TRUE(spOther->Init(level));
+	CDBConsole on(spDb, 1);
+	EXPECT_EQ(Run(on, "set_detaillevel high"), "set_detaillevel( 2 )\r\n");
+	EXPECT_EQ(Run(on, "set_detaillevel Low"),
+		"set_detaillevel - ERROR: use low, medium, high OR 0,1,2\r\n  current detaillevel is 1\r\n");
+	EXPECT_EQ(spWorld->GetEnv()->m_iDetailLevel, 2);
+	EXPECT_EQ(spOther->GetEnv()->m_iDetailLevel, 2);
+}
+
 TEST_F(GameWorldInit, InitPreparesTheSceneTheTileMapAndTheBackdrop) {
 	spDb->GetRoot().GetOrCreateChild("edit").GetOrCreateChild("brush");
 	// A scene with a culler holding a layered and an unlayered node, a
