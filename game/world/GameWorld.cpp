@@ -56,8 +56,6 @@ const char* GetSurfaceName(UI32 type) {
 	return "dirt";
 }
 
-bool IsWaterSurface(UI32 type) { return type == 4 || type == 7; }
-
 CGameWorld::CGameWorld() {
 	// A world always has a camera to draw through, with or without a level.
 	const CPlatform* pPlatform = Platform();

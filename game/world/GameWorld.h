@@ -38,6 +38,7 @@
 #include "game/world/SwingTrails.h"
 #include "game/world/tilemap/TileMap.h"
 #include "game/world/UICameras.h"
+#include "game/world/WaterSurface.h"
 #include "game/world/WorldEnv.h"
 
 namespace vorn {
@@ -71,8 +72,6 @@ I32 ParseWorldFaction(const String& name);
 // The tile map's surface type as the name the step effects use; "dirt" for
 // 0 and every type without a name.
 const char* GetSurfaceName(UI32 type);
-// Water and deep water; swamp water is not.
-bool IsWaterSurface(UI32 type);
 
 class CGameWorld : public CWorld, public ICustomDrawEventHandler, public IAudioZoneWorld {
 	VORN_DECLARE_CLASS()
