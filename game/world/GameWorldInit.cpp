@@ -40,6 +40,9 @@ constexpr SDetailLevelRow kGameWorldDetailRows[3] = {
 	{3, 100.0f, 2048, 256, true, 1500, 1.0f},
 };
 
+// Event_UserCommand::dispatched once a world answered the command.
+constexpr UI8 kGameWorldCommandAnswered = 2;
+
 const char* const kDetailLevelError = "set_detaillevel - ERROR: use low, medium, high OR 0,1,2\r\n";
 
 // The argument as a level: decimal digits (saturating, so a long number
@@ -161,8 +164,13 @@ void CGameWorld::CollectAnimation(CSGObject* pNode, void* pAnimations) {
 }
 
 void CGameWorld::OnUserCommand(Event_UserCommand& e) {
+	// Every live world hears the command (the application keeps the world
+	// map's beside the state's): the first one answers and stores it, each
+	// applies it to its own environment.
+	const bool bFirst = e.dispatched != kGameWorldCommandAnswered;
+	e.dispatched = kGameWorldCommandAnswered;
 	CEngineGameApp* pApp = EngineApp();
-	ILog* pReply = e.console ? static_cast<ILog*>(e.console) : pApp ? pApp->GetConsoleLog() : nullptr;
+	ILog* pReply = !bFirst ? nullptr : e.console ? static_cast<ILog*>(e.console) : pApp ? pApp->GetConsoleLog() : nullptr;
 	const UI32 argCount = e.args && e.args->GetCount() > 0 ? e.args->GetCount() - 1 : 0;
 	switch (e.id) {
 	case COMMAND_DETAIL_LEVEL: {
@@ -180,10 +188,10 @@ void CGameWorld::OnUserCommand(Event_UserCommand& e) {
 		if (pReply)
 			pReply->Printf("set_detaillevel( %d )\r\n", int(level));
 		IGameWorldAppHost* pHost = GetGameWorldAppHost();
-		const DBRef settings = ProfileSettings();
+		const DBRef settings = bFirst ? ProfileSettings() : DBRef();
 		if (settings.IsValid())
 			settings.SetI32("gfx_detaillevel", level);
-		if (pHost)
+		if (pHost && bFirst)
 			pHost->SetGfxDetailLevel(level);
 		SetDetailLevel(level);
 		break;
@@ -198,7 +206,7 @@ void CGameWorld::OnUserCommand(Event_UserCommand& e) {
 		const Real y = ClampResolution(ParseFloat((*e.args)[2].text.GetText(), nullptr));
 		if (CPlatform* pPlatform = Platform())
 			pPlatform->Set3DScale(x, y);
-		const DBRef settings = ProfileSettings();
+		const DBRef settings = bFirst ? ProfileSettings() : DBRef();
 		if (settings.IsValid())
 			settings.SetVec2("gfx_3dres", Vec2f(x, y));
 		break;

@@ -27,10 +27,10 @@ using namespace vorn;
 
 namespace {
 
-class CSettingsHost : public IGameWorldAppHost {
+class CGameWorldSettingsHost : public IGameWorldAppHost {
 public:
-	explicit CSettingsHost(const DBRef& settings) : m_Settings(settings) { SetGameWorldAppHost(this); }
-	~CSettingsHost() override { SetGameWorldAppHost(nullptr); }
+	explicit CGameWorldSettingsHost(const DBRef& settings) : m_Settings(settings) { SetGameWorldAppHost(this); }
+	~CGameWorldSettingsHost() override { SetGameWorldAppHost(nullptr); }
 	DBRef GetProfileSettings() override { return m_Settings; }
 	I32 GetGfxDetailLevel() override { return m_iLevel; }
 	void SetGfxDetailLevel(I32 level) override { m_iLevel = level; }
@@ -45,7 +45,7 @@ struct SInitConsoleCapture {
 	TEventListener<String> m_Listener;
 };
 
-bool HasCommand(CDatabase& db, const char* name) {
+bool HasWorldCommand(CDatabase& db, const char* name) {
 	return db.GetCommands().Find(String(name)) != CCommandRegistry::NO_INDEX;
 }
 
@@ -75,7 +75,7 @@ struct GameWorldInit : ::testing::Test {
 };
 
 TEST_F(GameWorldInit, TheGraphicsCommandsReplyStoreAndApply) {
-	CSettingsHost host(settings);
+	CGameWorldSettingsHost host(settings);
 	ASSERT_TRUE(spWorld->Init(level));
 	CDBConsole on(spDb, 1);
 	// Init applied the host's level.
@@ -140,6 +140,18 @@ TEST_F(GameWorldInit, WithoutAHostTheLevelIsMediumAndNothingIsStored) {
 	EXPECT_EQ(spWorld->GetEnv()->m_iDetailLevel, 0);
 	EXPECT_EQ(Run(on, "set_detaillevel"),
 		"set_detaillevel - ERROR: use low, medium, high OR 0,1,2\r\n  current detaillevel is 1\r\n");
+}
+
+TEST_F(GameWorldInit, TwoWorldsAnswerACommandOnceAndBothApplyIt) {
+	ASSERT_TRUE(spWorld->Init(level));
+	TSmartPtr<CGameWorld> spOther = MakeRef<CGameWorld>();
+	ASSERT_TRUE(spOther->Init(level));
+	CDBConsole on(spDb, 1);
+	EXPECT_EQ(Run(on, "set_detaillevel high"), "set_detaillevel( 2 )\r\n");
+	EXPECT_EQ(Run(on, "set_detaillevel Low"),
+		"set_detaillevel - ERROR: use low, medium, high OR 0,1,2\r\n  current detaillevel is 1\r\n");
+	EXPECT_EQ(spWorld->GetEnv()->m_iDetailLevel, 2);
+	EXPECT_EQ(spOther->GetEnv()->m_iDetailLevel, 2);
 }
 
 TEST_F(GameWorldInit, InitPreparesTheSceneTheTileMapAndTheBackdrop) {
@@ -224,11 +236,11 @@ TEST_F(GameWorldInit, ALevelWithoutAnEnvironmentFailsWithTheCommandsRegistered) 
 	const DBRef bare = spDb->GetRoot().GetOrCreateChild("bare");
 	EXPECT_FALSE(spWorld->Init(bare));
 	EXPECT_EQ(spWorld->GetLevel(), bare);
-	EXPECT_TRUE(HasCommand(*spDb, "set_detaillevel"));
-	EXPECT_TRUE(HasCommand(*spDb, "set_3dres"));
+	EXPECT_TRUE(HasWorldCommand(*spDb, "set_detaillevel"));
+	EXPECT_TRUE(HasWorldCommand(*spDb, "set_3dres"));
 	spWorld.Release();
-	EXPECT_FALSE(HasCommand(*spDb, "set_detaillevel"));
-	EXPECT_FALSE(HasCommand(*spDb, "set_3dres"));
+	EXPECT_FALSE(HasWorldCommand(*spDb, "set_detaillevel"));
+	EXPECT_FALSE(HasWorldCommand(*spDb, "set_3dres"));
 }
 
 } // namespace

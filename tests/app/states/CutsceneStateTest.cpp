@@ -26,6 +26,7 @@ struct CutsceneStateTest : ::testing::Test {
 		root.GetOrCreateChild("fx").GetOrCreateChild("smoke").SetI32("count", 1);
 		root.GetOrCreateChild("snd").GetOrCreateChild("wind").SetI32("volume", 1);
 		root.FindChild("game").FindChild("mission").GetOrCreateChild("locators").CreateChild("gloc", "door");
+		root.FindChild("game").FindChild("mission").GetOrCreateChild("environment");
 		state = new CAppStateCutscene(&app);
 		state->OnEnter(nullptr);
 	}

@@ -113,6 +113,7 @@ TEST_F(SimEventTest, LocationIsStoredOrAnOffsetFromALocatorOfTheWorldMap) {
 	w.m_Output.clear();
 	w.RegisterWorldMap();
 	const DBRef level = w.m_Db.GetRoot().GetOrCreateChild("level");
+	level.GetOrCreateChild("environment");
 	level.GetOrCreateChild("locators").GetOrCreateChild("tower").SetVec3("pos", Vec3f(1.0f, 0.0f, 2.0f));
 	ASSERT_TRUE(w.m_spMap->Init(level));
 	EXPECT_EQ(pLandmark->GetLocation(), Vec2f(257.0f, 210.0f));

@@ -70,6 +70,7 @@ protected:
 
 	void WithWorldMap() {
 		m_spMap = MakeRef<CRecordingWorldMap>();
+		w.m_Db.GetRoot().GetOrCreateChild("world_map").GetOrCreateChild("environment");
 		ASSERT_TRUE(m_spMap->Init(w.m_Db.GetRoot().GetOrCreateChild("world_map")));
 		ASSERT_TRUE(m_spMap->Init(w.m_Db.GetRoot().GetOrCreateChild("world_map")));
 		// The new world spawns every marker; the tests spawn their own.

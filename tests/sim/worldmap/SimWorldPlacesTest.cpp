@@ -37,6 +37,7 @@ protected:
 			tileZones.CreateChild("node", zone);
 
 		DBRef level = root.CreateChild("node", "level");
+		level.CreateChild("node", "environment");
 		DBRef tiles = level.CreateChild("node", "tiles");
 		tiles.SetUI32("version", 2);
 		std::ifstream in(std::string(VORN_FIXTURE_DIR) + "/tiles/worldmap_64.tiles", std::ios::binary);
