@@ -82,17 +82,21 @@ CTriangleArray::CTriangleArray() : m_pBlock(nullptr), m_uiElementSize(0), m_uiCo
 CTriangleArray::~CTriangleArray() { CTriangleArray::FreeTriangles(); }
 
 bool CTriangleArray::Resize(UI32 n) {
-	if (n == m_uiCount && m_uiElementSize == ELEMENT_SIZE && m_pBlock)
+	return ResizeBlock(n, sizeof(CTriangle), [](byte* pElement) { new (pElement) CTriangle(); });
+}
+
+bool CTriangleArray::ResizeBlock(UI32 n, UI32 uiStride, void (*construct)(byte* pElement)) {
+	if (n == m_uiCount && m_uiElementSize == ELEMENT_SIZE && m_uiStride == uiStride && m_pBlock)
 		return true;
 	FreeTriangles();
 	if (n == 0)
 		return true;
-	byte* pBlock = static_cast<byte*>(MemAlloc(size_t(n) * sizeof(CTriangle)));
+	byte* pBlock = static_cast<byte*>(MemAlloc(size_t(n) * uiStride));
 	if (!pBlock)
 		return false;
 	for (UI32 i = 0; i < n; ++i)
-		new (pBlock + size_t(i) * sizeof(CTriangle)) CTriangle();
-	Adopt(pBlock, n, sizeof(CTriangle));
+		construct(pBlock + size_t(i) * uiStride);
+	Adopt(pBlock, n, uiStride);
 	return true;
 }
 

@@ -94,6 +94,9 @@ public:
 	static UI32 MinRecordSize(UI32 uiVersion) { return uiVersion >= 0x10021 ? 76 : 64; }
 
 protected:
+	// Makes n elements of uiStride bytes, each built by construct; the same
+	// count of the same kind keeps the block as it is.
+	bool ResizeBlock(UI32 n, UI32 uiStride, void (*construct)(byte* pElement));
 	// For a derived array: takes a block of n elements of the given size,
 	// built by the caller.
 	void Adopt(byte* pBlock, UI32 n, UI32 uiStride) {

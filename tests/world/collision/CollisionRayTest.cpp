@@ -24,13 +24,7 @@ protected:
 	}
 	CTriangle* Tri(UI32 i) { return &m_spStatic->GetTriangles()->Get(i); }
 	static SColRay Ray(const Vec3f& a, const Vec3f& b, UI8 road, UI8 walls, UI8 objects) {
-		SColRay ray;
-		ray.m_vStart = a;
-		ray.m_vEnd = b;
-		ray.m_bTestRoad = road;
-		ray.m_bTestWalls = walls;
-		ray.m_bTestObjects = objects;
-		return ray;
+		return test::MakeColRay(a, b, road, walls, objects);
 	}
 
 	TSmartPtr<CStaticCollision> m_spStatic;

@@ -6,6 +6,7 @@
 #include "engine/core/io/MemoryStream.h"
 #include "engine/render/Render.h"
 #include "engine/scene/ResourceManager.h"
+#include "engine/world/collision/Collision.h"
 #include "engine/world/collision/StaticCollision.h"
 #include "tests/TestPaths.h"
 
@@ -22,6 +23,17 @@ inline Matrix43 At(float x, float y, float z) {
 	Matrix43 m = Matrix43::Identity();
 	m.SetRow(3, Vec3f(x, y, z));
 	return m;
+}
+
+// A ray from a to b asking the road, the walls and the objects as given.
+inline SColRay MakeColRay(const Vec3f& a, const Vec3f& b, UI8 road, UI8 walls, UI8 objects = 0) {
+	SColRay ray;
+	ray.m_vStart = a;
+	ray.m_vEnd = b;
+	ray.m_bTestRoad = road;
+	ray.m_bTestWalls = walls;
+	ray.m_bTestObjects = objects;
+	return ray;
 }
 
 // Reads collision/<name> of the fixtures into a static collision.

@@ -46,13 +46,7 @@ protected:
 		return c;
 	}
 	static SColRay Ray(const Vec3f& a, const Vec3f& b, UI8 road, UI8 walls, UI8 objects = 0) {
-		SColRay ray;
-		ray.m_vStart = a;
-		ray.m_vEnd = b;
-		ray.m_bTestRoad = road;
-		ray.m_bTestWalls = walls;
-		ray.m_bTestObjects = objects;
-		return ray;
+		return test::MakeColRay(a, b, road, walls, objects);
 	}
 
 	TSmartPtr<CDatabase> m_spDb;
