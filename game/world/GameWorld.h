@@ -12,7 +12,8 @@
  * Sources: GameWorld.cpp (construction, factions, surfaces, signals),
  * GameWorldLevel.cpp (level loading and locators), GameWorldEnvironment.cpp
  * (time of day, lightning, playlist), GameWorldInit.cpp (Init and the two
- * console commands), GameWorldView.cpp (cameras, drawing, highlights).
+ * console commands), GameWorldView.cpp (cameras, drawing, highlights),
+ * GameWorldSignals.cpp (signal conditions, fog of war, instance search).
  */
 #pragma once
 
@@ -260,6 +261,55 @@ public:
 	CGameObject* GetHighlightAt(UI32 index) const;
 	// The primary highlight or a listed one (a dead link reads as null).
 	bool IsHighlighted(const CGameObject* pObject) const;
+
+	// ---- conditions, fog of war, instance search (GameWorldSignals.cpp) ----
+	// The flow condition "<scope> signal <number> <state>": exactly four
+	// words, the second "signal" in any case. The number is decimal with an
+	// optional sign, or hexadecimal when its second character is x; the
+	// state "off" (any case) asks for a value at most 0, any other word for
+	// one above 0.
+	bool TestSignalCondition(const TArray<String>& tokens) const;
+	Real GetHighlightIntensity() const { return m_fHighlightIntensity; }
+	void SetHighlightIntensity(Real intensity) { m_fHighlightIntensity = intensity; }
+	// The gameplay interface fills it during a frame; every update empties it.
+	TArray<TSmartPtr<CRefObject>>& GetCustomDrawList() { return m_aCustomDraw; }
+	// A new size drops the fog target, which the next fog render makes again.
+	void SetupFogOfWar(I32 originX, I32 originZ, I32 sizeX, I32 sizeZ);
+	void SetFogOfWar(bool bOn) { m_bFogOfWar = bOn ? 1 : 0; }
+	bool IsFogOfWarOn() const { return m_bFogOfWar != 0; }
+	bool IsFogOfWarReady() const { return m_bFogOfWarReady != 0; }
+	bool IsFogRedrawAll() const { return m_bFogRedrawAll != 0; }
+	void ClearFogRedrawAll() { m_bFogRedrawAll = 0; }
+	// Circles as (x, z, radius).
+	const TArray<Vec3f>& GetRevealNow() const { return m_aRevealNow; }
+	const TArray<Vec3f>& GetRevealExplored() const { return m_aRevealExplored; }
+	void ClearRevealNow() { m_aRevealNow.RemoveAll(); }
+	// Only while fog of war is on and set up; y is not used. The circle is
+	// revealed this frame, and explored unless its centre lies within a
+	// quarter of the two radii of an explored circle.
+	void AddRevealCircle(Real x, Real y, Real z, Real radius);
+	// Against this frame's circles only; true while fog is off or not set up.
+	bool IsRevealed(Real x, Real y, Real z, Real radius) const;
+	// The explored circles as the save node's "fowblob" child.
+	virtual void WriteFogOfWar(const DBRef& save);
+	// Replaces the explored circles by the save's, merged again through
+	// AddRevealCircle, and asks the fog render to redraw them all. False
+	// when the blob is missing, foreign or cut short; the circles read
+	// before a cut are kept.
+	virtual bool ReadFogOfWar(const DBRef& save);
+	// Every level instance whose name matches the pattern ('*' wildcards, any case),
+	// container by container in construction order.
+	TArray<IDBGameInstance*> FindInstances(const String& pattern) const;
+	// False only while a character stands on the named locator.
+	bool IsLocatorFree(const String& name) const;
+	virtual bool TestFlowOwner(CRefObject* pObject) {
+		(void)pObject;
+		return false;
+	}
+	virtual void OnItemAdded(CGameObject* pItem) { (void)pItem; }
+	virtual void OnItemRemoved(CGameObject* pItem) { (void)pItem; }
+	virtual void OnCharacterSpawned(CGameObject* pCharacter) { (void)pCharacter; }
+	virtual void OnCharacterRemoved(CGameObject* pCharacter) { (void)pCharacter; }
 
 protected:
 	// The level's time-of-day root: its "preset" link when that leads to a

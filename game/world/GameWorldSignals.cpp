@@ -1,0 +1,188 @@
+/*
+ * GameWorldSignals.cpp: the small services the game world offers the rest
+ * of the game: signal conditions of flow scripts, the fog of war's reveal
+ * circles with the explored area kept in a save, and the search of level
+ * instances by name.
+ */
+#include "engine/core/io/MemoryStream.h"
+#include "engine/core/io/StreamReader.h"
+#include "engine/core/io/StreamWriter.h"
+#include "engine/core/text/Runtime.h"
+#include "engine/db/DBResource.h"
+#include "game/world/GameWorld.h"
+#include "game/world/character/GameCharacter.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr UI32 kFogBlobMagic = 0x666F7762;
+constexpr UI32 kFogBlobVersion = 256;
+constexpr UI32 kFogBlobBufferStep = 1024;
+constexpr UI32 kFogBlobCircleBytes = 12;
+constexpr const char* kFogBlobName = "fowblob";
+
+bool IsSignalWordBlank(char c) { return c == ' ' || c == '\t'; }
+
+int SignalHexDigit(char c) {
+	if (c >= '0' && c <= '9')
+		return c - '0';
+	if (c >= 'a' && c <= 'f')
+		return c - 'a' + 10;
+	if (c >= 'A' && c <= 'F')
+		return c - 'A' + 10;
+	return -1;
+}
+
+// Saturates far above any signal number, so a long run of digits never
+// wraps back into range.
+I32 ParseSignalNumber(const char* p) {
+	constexpr I64 kSignalNumberCap = 0x7FFFFFFF;
+	while (IsSignalWordBlank(*p))
+		++p;
+	I64 value = 0;
+	if (*p != '\0' && (p[1] == 'x' || p[1] == 'X')) {
+		p += 2;
+		while (IsSignalWordBlank(*p))
+			++p;
+		for (int d = SignalHexDigit(*p); d >= 0; d = SignalHexDigit(*++p))
+			value = value * 16 + d > kSignalNumberCap ? kSignalNumberCap : value * 16 + d;
+		return I32(value);
+	}
+	bool bNegative = false;
+	if (*p == '+' || *p == '-')
+		bNegative = *p++ == '-';
+	for (; *p >= '0' && *p <= '9'; ++p)
+		value = value * 10 + (*p - '0') > kSignalNumberCap ? kSignalNumberCap : value * 10 + (*p - '0');
+	return I32(bNegative ? -value : value);
+}
+
+CDBNode* AsFogBlob(const DBRef& node) {
+	CDBNode* pNode = node.GetNode();
+	return pNode && IsKindOf(pNode, &CDBBlob::s_ClassDesc) ? pNode : nullptr;
+}
+
+} // namespace
+
+bool CGameWorld::TestSignalCondition(const TArray<String>& tokens) const {
+	if (tokens.GetCount() != 4 || StrICmp(tokens[1].GetText(), "signal") != 0)
+		return false;
+	const Real value = GetSignal(ParseSignalNumber(tokens[2].GetText()));
+	return StrICmp(tokens[3].GetText(), "off") == 0 ? value <= 0.0f : value > 0.0f;
+}
+
+void CGameWorld::SetupFogOfWar(I32 originX, I32 originZ, I32 sizeX, I32 sizeZ) {
+	if ((sizeX != m_viFogSize[0] || sizeZ != m_viFogSize[1]) && m_spEnv)
+		m_spEnv->m_spFogTarget = nullptr;
+	m_bFogOfWarReady = 1;
+	m_viFogSize[0] = sizeX;
+	m_viFogSize[1] = sizeZ;
+	m_viFogOrigin[0] = originX;
+	m_viFogOrigin[1] = originZ;
+}
+
+void CGameWorld::AddRevealCircle(Real x, Real y, Real z, Real radius) {
+	(void)y;
+	if (!m_bFogOfWar || !m_bFogOfWarReady)
+		return;
+	const Vec3f circle(x, z, radius);
+	m_aRevealNow.Add(circle);
+	for (UI32 i = 0; i < m_aRevealExplored.GetCount(); ++i) {
+		const Vec3f& c = m_aRevealExplored[i];
+		const Real dx = x - c.x, dz = z - c.y, reach = (c.z + radius) * 0.25f;
+		if (dx * dx + dz * dz <= reach * reach)
+			return;
+	}
+	m_aRevealExplored.Add(circle);
+}
+
+bool CGameWorld::IsRevealed(Real x, Real y, Real z, Real radius) const {
+	(void)y;
+	if (!m_bFogOfWar || !m_bFogOfWarReady)
+		return true;
+	for (UI32 i = 0; i < m_aRevealNow.GetCount(); ++i) {
+		const Vec3f& c = m_aRevealNow[i];
+		const Real dx = c.x - x, dz = c.y - z, reach = c.z + radius;
+		if (dx * dx + dz * dz <= reach * reach)
+			return true;
+	}
+	return false;
+}
+
+void CGameWorld::WriteFogOfWar(const DBRef& save) {
+	if (!save.IsValid())
+		return;
+	CDBNode* pBlob = AsFogBlob(save.FindChild(kFogBlobName));
+	if (!pBlob)
+		pBlob = AsFogBlob(save.CreateChild("blob", kFogBlobName));
+	CMemoryStream* pStream = pBlob ? pBlob->GetRawData() : nullptr;
+	if (!pStream)
+		return;
+	pStream->Reset(kFogBlobBufferStep, true, kFogBlobBufferStep);
+	pStream->Seek(0, SEEK_ORIGIN_START);
+	CStreamWriter writer;
+	writer.Begin(pStream, kFogBlobMagic, kFogBlobVersion);
+	const UI32 count = m_aRevealExplored.GetCount();
+	writer.Write(&count, 4);
+	for (UI32 i = 0; i < count; ++i) {
+		const Vec3f& c = m_aRevealExplored[i];
+		writer.WriteVector2f(Vec2f(c.x, c.y));
+		writer.WriteReal(c.z);
+	}
+}
+
+bool CGameWorld::ReadFogOfWar(const DBRef& save) {
+	m_bFogRedrawAll = 0;
+	m_aRevealNow.RemoveAll();
+	m_aRevealExplored.RemoveAll();
+	CDBNode* pBlob = save.IsValid() ? AsFogBlob(save.FindChild(kFogBlobName)) : nullptr;
+	CMemoryStream* pStream = pBlob ? pBlob->GetRawData() : nullptr;
+	if (!pStream || !pStream->Seek(0, SEEK_ORIGIN_START))
+		return false;
+	CStreamReader reader;
+	if (!reader.Begin(pStream, false) || reader.GetMagic() != kFogBlobMagic)
+		return false;
+	byte countBytes[4];
+	if (!reader.Read(countBytes, 4))
+		return false;
+	const UI32 count = UI32(countBytes[0]) | (UI32(countBytes[1]) << 8) | (UI32(countBytes[2]) << 16) | (UI32(countBytes[3]) << 24);
+	// A save can come back from elsewhere with any count: never promise
+	// more circles than the bytes can hold.
+	const UI32 room = reader.BytesLeft() / kFogBlobCircleBytes;
+	bool bComplete = count <= room;
+	const UI32 toRead = bComplete ? count : room;
+	for (UI32 i = 0; i < toRead; ++i) {
+		Vec2f centre;
+		Real radius = 0.0f;
+		if (!reader.ReadVector2f(centre) || !reader.ReadReal(radius)) {
+			bComplete = false;
+			break;
+		}
+		AddRevealCircle(centre.x, 0.0f, centre.y, radius);
+	}
+	m_aRevealNow.RemoveAll();
+	m_bFogRedrawAll = 1;
+	return bComplete;
+}
+
+TArray<IDBGameInstance*> CGameWorld::FindInstances(const String& pattern) const {
+	TArray<IDBGameInstance*> found;
+	for (UI32 c = 0; c < m_apContainers.GetCount(); ++c) {
+		const auto* pContainer = static_cast<const CDBGameInstanceContainer*>(m_apContainers[c]);
+		const DBRef items = pContainer ? pContainer->GetItemsNode() : DBRef();
+		for (I32 i = 0; i < items.GetChildCount(); ++i) {
+			IDBGameInstance* pItem = AsGameInstance(items.GetChild(i));
+			if (pItem && MatchNodeName(pItem, pattern.GetText()))
+				found.Add(pItem);
+		}
+	}
+	return found;
+}
+
+bool CGameWorld::IsLocatorFree(const String& name) const {
+	const db::CDBGameLocator* pLocator = m_spLocators ? AsGameLocator(m_spLocators->FindItem(name)) : nullptr;
+	const CWorldObject* pObject = pLocator ? pLocator->GetWorldObject() : nullptr;
+	return !(pObject && IsKindOf(pObject, &CGameCharacter::s_ClassDesc));
+}
+
+} // namespace vorn
