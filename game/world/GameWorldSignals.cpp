@@ -168,7 +168,9 @@ bool CGameWorld::ReadFogOfWar(const DBRef& save) {
 TArray<IDBGameInstance*> CGameWorld::FindInstances(const String& pattern) const {
 	TArray<IDBGameInstance*> found;
 	for (UI32 c = 0; c < m_apContainers.GetCount(); ++c) {
-		const auto* pContainer = static_cast<const CDBGameInstanceContainer*>(m_apContainers[c]);
+		// The containers without instance nodes of their own hold nothing
+		// to search.
+		const auto* pContainer = dynamic_cast<const CDBGameInstanceContainer*>(m_apContainers[c]);
 		const DBRef items = pContainer ? pContainer->GetItemsNode() : DBRef();
 		for (I32 i = 0; i < items.GetChildCount(); ++i) {
 			IDBGameInstance* pItem = AsGameInstance(items.GetChild(i));
