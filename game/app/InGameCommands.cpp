@@ -146,9 +146,9 @@ void CInGameCommands::OnUserCommand(Event_UserCommand& e) {
 			const I32 source = ParseWorldFaction(CommandArg(e, 1));
 			const I32 target = ParseWorldFaction(CommandArg(e, 2));
 			const I32 value = CommandArg(e, 3).ToInt() != 0 ? 2 : 0;
-			pWorld->SetFactionRelation(source, target, value);
+			pWorld->SetTeamRelation(source, target, value);
 			if (CommandArg(e, 4).ToInt() != 0)
-				pWorld->SetFactionRelation(target, source, value);
+				pWorld->SetTeamRelation(target, source, value);
 		}
 		break;
 	case GAMECMD_CAMERA_SET: {

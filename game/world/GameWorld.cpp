@@ -142,12 +142,12 @@ void CGameWorld::ReadFactionRelations() {
 			const I32 value = column.GetBool("aggro", false) ? TEAM_HOSTILE
 				: column.GetBool("neutral", false)          ? TEAM_NEUTRAL
 															: TEAM_ALLIED;
-			SetFactionRelation(a, b, value);
+			SetTeamRelation(a, b, value);
 		}
 	}
 }
 
-void CGameWorld::SetFactionRelation(I32 source, I32 target, I32 value) {
+void CGameWorld::SetTeamRelation(I32 source, I32 target, I32 value) {
 	if (IsWorldTeam(source) && IsWorldTeam(target))
 		m_aiTeamRelation[source][target] = value;
 }

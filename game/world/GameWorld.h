@@ -162,7 +162,7 @@ public:
 	// Every signal 0, signal 0 = 1.
 	void ClearSignals();
 	// Team ids outside 0..10 are ignored (read as allied).
-	void SetFactionRelation(I32 source, I32 target, I32 value);
+	void SetTeamRelation(I32 source, I32 target, I32 value);
 	I32 GetFactionRelation(I32 source, I32 target) const;
 
 	// ---- environment (GameWorldEnvironment.cpp) ----
@@ -271,6 +271,8 @@ public:
 	bool TestSignalCondition(const TArray<String>& tokens) const;
 	Real GetHighlightIntensity() const { return m_fHighlightIntensity; }
 	void SetHighlightIntensity(Real intensity) { m_fHighlightIntensity = intensity; }
+	// A locator counts as highlighted through the object standing on it.
+	bool IsHighlighted(const db::CDBGameLocator* pLocator) const;
 	// The gameplay interface fills it during a frame; every update empties it.
 	TArray<TSmartPtr<CRefObject>>& GetCustomDrawList() { return m_aCustomDraw; }
 	// A new size drops the fog target, which the next fog render makes again.

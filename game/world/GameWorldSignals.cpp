@@ -71,6 +71,18 @@ bool CGameWorld::TestSignalCondition(const TArray<String>& tokens) const {
 	return StrICmp(tokens[3].GetText(), "off") == 0 ? value <= 0.0f : value > 0.0f;
 }
 
+bool CGameWorld::IsHighlighted(const db::CDBGameLocator* pLocator) const {
+	const CWorldObject* pLinked = pLocator ? pLocator->GetWorldObject() : nullptr;
+	if (!pLinked)
+		return false;
+	if (m_pHighlight.Get() == pLinked)
+		return true;
+	for (UI32 i = 0; i < m_aHighlights.GetCount(); ++i)
+		if (m_aHighlights[i].Get() == pLinked)
+			return true;
+	return false;
+}
+
 void CGameWorld::SetupFogOfWar(I32 originX, I32 originZ, I32 sizeX, I32 sizeZ) {
 	if ((sizeX != m_viFogSize[0] || sizeZ != m_viFogSize[1]) && m_spEnv)
 		m_spEnv->m_spFogTarget = nullptr;

@@ -134,7 +134,7 @@ TEST_F(GameWorldLevel, ARestartResetsTheRunningStateAndKeepsTheRest) {
 	spWorld->SpawnLocator(Locator("crate_later"), false);
 	spWorld->SetSignal(9, 1.0f);
 	spWorld->SetSignal(7, 0.0f);
-	spWorld->SetFactionRelation(0, 1, TEAM_HOSTILE);
+	spWorld->SetTeamRelation(0, 1, TEAM_HOSTILE);
 	const UI32 first = Locator("crate_a")->GetWorldObject()->GetId();
 	const DBRef locators = spWorld->GetLocators().GetItemsNode();
 	// Changes that only a full read would take.

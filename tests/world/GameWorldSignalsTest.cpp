@@ -215,7 +215,7 @@ TEST_F(GameWorldSignals, ABadBlobFailsAndKeepsOnlyTheWholeCirclesBeforeTheFault)
 	spWorld->WriteFogOfWar(DBRef()); // nothing to write into, nothing happens
 }
 
-TEST(GameWorldInstances, PatternsFindInstancesInContainerOrderAndCharactersTakeLocators) {
+TEST(GameWorldInstances, PatternsFindInstancesAndLocatorsAnswerForWhatStandsOnThem) {
 	CPlatform platform(test::SourcePath("/tests/fixtures/world"), test::SourcePath("/tests/fixtures/world"));
 	TSmartPtr<CDatabase> spDb = test::MakeWorldDatabase();
 	spDb->GetRoot().Rename("SG");
@@ -230,15 +230,30 @@ TEST(GameWorldInstances, PatternsFindInstancesInContainerOrderAndCharactersTakeL
 	EXPECT_STREQ(crates[1]->GetName().GetText(), "crate_later");
 	EXPECT_EQ(spWorld->FindInstances(String("nothing*")).GetCount(), 0u);
 
-	// A free locator, one holding a plain object, an unknown name; then a
-	// character standing on it.
+	// A free locator and an unknown name; then a character standing on it.
 	db::CDBGameLocator* pCorner = AsGameLocator(spWorld->FindInstances(String("corner_a"))[0]);
 	ASSERT_NE(pCorner, nullptr);
 	EXPECT_TRUE(spWorld->IsLocatorFree(String("corner_a")));
-	EXPECT_TRUE(spWorld->IsLocatorFree(String("crate_a")));
 	EXPECT_TRUE(spWorld->IsLocatorFree(String("nobody")));
 	TSmartPtr<CGameCharacter> spCharacter = MakeRef<CGameCharacter>();
 	pCorner->SetWorldObject(spCharacter);
 	EXPECT_FALSE(spWorld->IsLocatorFree(String("corner_a")));
 	pCorner->SetWorldObject(nullptr);
+
+	// A locator is highlighted through the live object it holds, never
+	// through an empty link.
+	db::CDBGameLocator* pCrate = AsGameLocator(spWorld->FindInstances(String("corner_b"))[0]);
+	ASSERT_NE(pCrate, nullptr);
+	TSmartPtr<CGameObject> spObject = MakeRef<CGameObject>();
+	CGameObject* pObject = spObject;
+	pCrate->SetWorldObject(pObject);
+	EXPECT_TRUE(spWorld->IsLocatorFree(String("corner_b")));
+	EXPECT_FALSE(spWorld->IsHighlighted(pCrate));
+	spWorld->AddHighlight(pObject);
+	EXPECT_TRUE(spWorld->IsHighlighted(pCrate));
+	spWorld->ClearHighlights();
+	spWorld->SetHighlight(pObject);
+	EXPECT_TRUE(spWorld->IsHighlighted(pCrate));
+	EXPECT_FALSE(spWorld->IsHighlighted(pCorner));
+	EXPECT_FALSE(spWorld->IsHighlighted(static_cast<const db::CDBGameLocator*>(nullptr)));
 }
