@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 using namespace vorn;
@@ -256,4 +257,15 @@ TEST(GameWorldInstances, PatternsFindInstancesAndLocatorsAnswerForWhatStandsOnTh
 	EXPECT_TRUE(spWorld->IsHighlighted(pCrate));
 	EXPECT_FALSE(spWorld->IsHighlighted(pCorner));
 	EXPECT_FALSE(spWorld->IsHighlighted(static_cast<const db::CDBGameLocator*>(nullptr)));
+}
+
+TEST_F(GameWorldSignals, TeamRelationsOutsideTheTableChangeNothing) {
+	const std::pair<I32, I32> outside[] = {{11, 0}, {0, 11}, {-1, 0}, {0, -1}};
+	for (const auto& [a, b] : outside)
+		spWorld->SetTeamRelation(a, b, TEAM_ALLIED);
+	spWorld->SetTeamRelation(0, 10, TEAM_ALLIED);
+	for (I32 a = 0; a < WORLD_TEAM_COUNT; ++a)
+		for (I32 b = 0; b < WORLD_TEAM_COUNT; ++b)
+			EXPECT_EQ(spWorld->GetFactionRelation(a, b), a == b || (a == 0 && b == 10) ? TEAM_ALLIED : TEAM_HOSTILE)
+				<< a << "," << b;
 }
