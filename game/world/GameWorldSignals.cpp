@@ -135,7 +135,8 @@ void CGameWorld::WriteFogOfWar(const DBRef& save) {
 	CStreamWriter writer;
 	writer.Begin(pStream, kFogBlobMagic, kFogBlobVersion);
 	const UI32 count = m_aRevealExplored.GetCount();
-	writer.Write(&count, 4);
+	const byte countBytes[4] = {byte(count), byte(count >> 8), byte(count >> 16), byte(count >> 24)};
+	writer.Write(countBytes, 4);
 	for (UI32 i = 0; i < count; ++i) {
 		const Vec3f& c = m_aRevealExplored[i];
 		writer.WriteVector2f(Vec2f(c.x, c.y));
