@@ -1,8 +1,15 @@
 // The frame's look of a game world: copying and blending time-of-day
 // entries, the indoor crossing with its pulses, the neutral default light,
 // a lightning flash, the light direction, the floor bands and the shader
-// values handed to the render environment.
+// values handed to the render environment, the audio preset and the
+// environment map asked for once per missing name.
+#include "engine/audio/AudioPreset.h"
 #include "engine/db/Database.h"
+#include "engine/db/console/DBConsole.h"
+#include "engine/platform/EngineGameApp.h"
+#include "engine/platform/EngineModules.h"
+#include "engine/render/TextureManager.h"
+#include "engine/scene/ResourceManager.h"
 #include "game/world/EnvironmentNodes.h"
 #include "game/world/GameWorld.h"
 #include "tests/world/WorldFixture.h"
@@ -10,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 using namespace vorn;
 
@@ -31,6 +40,7 @@ public:
 	using CGameWorld::m_iLightningPreset;
 	using CGameWorld::m_iTimeOfDay;
 	using CGameWorld::m_vViewFocus;
+	void SetEnvMapDirty() { m_bEnvMapDirty = 1; }
 };
 
 STimeOfDayValues& ValuesOf(const DBRef& node) { return static_cast<CDBTimeOfDay*>(node.Get())->Values(); }
@@ -324,6 +334,122 @@ TEST_F(GameWorldEnvEval, FloorsAreBandsOf1024UnitsAlongZ) {
 	spWorld->EvaluateEnvironment(false);
 	EXPECT_EQ(spWorld->GetFloor(), 1);
 	EXPECT_EQ(Env().m_fDistance, 70.0f);
+}
+
+// Answers the maps whose name starts with "Env_" and writes every request
+// down.
+class CEnvEvalTextures : public CTextureManager {
+public:
+	TSmartPtr<CTexture> CreateTexture(const String& name, UI32 uiFlags) override {
+		m_Requests.push_back(std::string(name.GetText()) + "/" + std::to_string(uiFlags));
+		if (std::string(name.GetText()).rfind("Env_", 0) != 0)
+			return nullptr;
+		return TSmartPtr<CTexture>(new CTexture(name, uiFlags));
+	}
+	std::vector<std::string> m_Requests;
+};
+
+// Only the resource manager: the evaluation needs nothing else.
+class CEnvEvalModules : public IEngineModules {
+public:
+	void RegisterCommands(CEngineGameApp&) override {}
+	bool InstallRenderDevice(I32) override { return true; }
+	void EnableMultisample(I32, bool) override {}
+	CResourceManager* CreateResourceManager(IProgressCallback*) override {
+		m_spTextures = new CEnvEvalTextures();
+		return new CResourceManager(m_spTextures);
+	}
+	CNetworkManager* CreateNetworkManager() override { return nullptr; }
+	CAudioManager* CreateAudioManager() override { return nullptr; }
+	CParticleManager* CreateParticleManager() override { return nullptr; }
+	IAdManager* CreateAdManager() override { return nullptr; }
+	void AddNetworkDevice(CNetworkManager&, CNetworkDevice*) override {}
+	void RegisterChatMailbox(CNetworkManager&) override {}
+	void ReleaseFontBuffer() override {}
+	void DestroyParticleManager(CParticleManager*) override {}
+	void DestroyResourceManager(CResourceManager* pManager) override { delete pManager; }
+	void DestroyAudioManager(CAudioManager*) override {}
+	void DestroyNetworkManager(CNetworkManager*) override {}
+	void DestroyRenderDevice() override {}
+	void ReleaseLexicons() override {}
+	void ReleaseAdManager(IAdManager*) override {}
+	void UnregisterChatMailbox() override {}
+	TSmartPtr<CEnvEvalTextures> m_spTextures;
+};
+
+// The test's database served as the application's, with two audio presets.
+class CEnvEvalApp : public CEngineGameApp {
+public:
+	explicit CEnvEvalApp(CDatabase* pDb) : m_pDb(pDb) {
+		m_pDb->RegisterCreator(&CDBAudioPreset::s_Creator);
+		CDBConsole console(m_pDb, 0);
+		console.Execute("node game { node audio { node presets {\n"
+						"  audio_preset outdoor { uint id = 1; }\n"
+						"  audio_preset cave { uint id = 258; }\n"
+						"} } }\n");
+		CDBConsole::FreeLexicons();
+	}
+	CDatabase* GetDatabase(const char*) override { return m_pDb; }
+
+private:
+	CDatabase* m_pDb;
+};
+
+struct GameWorldEnvEvalApp : GameWorldEnvEval {
+	GameWorldEnvEvalApp() : m_App(spDb) {
+		m_App.SetEngineModules(&m_Modules);
+		SPlatformSettings settings;
+		EXPECT_TRUE(m_App.Init(settings));
+	}
+	~GameWorldEnvEvalApp() override { CDBAudioPreset::ReleaseRegistry(); }
+	std::vector<std::string>& Requests() { return m_Modules.m_spTextures->m_Requests; }
+
+	CEnvEvalModules m_Modules;
+	CEnvEvalApp m_App;
+};
+
+TEST_F(GameWorldEnvEvalApp, TheEntrysAudioPresetBecomesTheZonesDefault) {
+	const DBRef entry = Entry(list, "Env_Noon", 40.0f, 0.0f);
+	spWorld->ApplyEnvironment(root, true);
+	const struct {
+		const char* preset;
+		UI32 index;
+	} cases[] = {{"cave", 2}, {"", 2}, {"nowhere", 2}, {"outdoor", 1}};
+	for (const auto& c : cases) {
+		ValuesOf(entry).m_strAudioPreset = String(c.preset);
+		spWorld->EvaluateEnvironment(false);
+		EXPECT_EQ(spWorld->GetAudioPresetIndex(), c.index) << c.preset;
+		EXPECT_EQ(spWorld->GetAudioZones().GetDefaultPreset(), c.index) << c.preset;
+	}
+}
+
+TEST_F(GameWorldEnvEvalApp, AMissingEnvironmentMapIsAskedForOncePerName) {
+	const DBRef entry = Entry(list, "missing", 40.0f, 0.0f);
+	spWorld->ApplyEnvironment(root, true);
+	for (int frame = 0; frame < 3; ++frame)
+		spWorld->EvaluateEnvironment(false);
+	EXPECT_EQ(Requests(), std::vector<std::string>({"missing/4"}));
+	EXPECT_EQ(spWorld->GetEnv()->m_spEnvMap, nullptr);
+
+	// Another name is asked for; the dirty switch asks again for the same.
+	ValuesOf(entry).m_strEnvMap = String("lost");
+	spWorld->EvaluateEnvironment(false);
+	spWorld->EvaluateEnvironment(false);
+	spWorld->SetEnvMapDirty();
+	spWorld->EvaluateEnvironment(false);
+	EXPECT_EQ(Requests(), std::vector<std::string>({"missing/4", "lost/4", "lost/4"}));
+
+	// A map that loads stays until the dirty switch, even under a new name.
+	ValuesOf(entry).m_strEnvMap = String("Env_Day.pvr");
+	spWorld->EvaluateEnvironment(false);
+	ASSERT_NE(spWorld->GetEnv()->m_spEnvMap, nullptr);
+	ValuesOf(entry).m_strEnvMap = String("Env_Night.pvr");
+	spWorld->EvaluateEnvironment(false);
+	EXPECT_EQ(spWorld->GetEnv()->m_spEnvMap->GetName(), String("Env_Day.pvr"));
+	spWorld->SetEnvMapDirty();
+	spWorld->EvaluateEnvironment(false);
+	EXPECT_EQ(spWorld->GetEnv()->m_spEnvMap->GetName(), String("Env_Night.pvr"));
+	EXPECT_EQ(Requests().size(), 5u);
 }
 
 } // namespace
