@@ -144,10 +144,9 @@ void CGameWorld::EvaluateEnvironment(bool bForceDefault) {
 			m_Env.m_colShadow = EnvEvalScale(m_Env.m_colShadow, f);
 		}
 
-		if (n > 0) {
-			const DBRef entry = m_TimeOfDay.GetChild(std::min(std::max(i, 0), n - 1));
-			SetLightning(entry.FollowLink("lightning", DBRef()), true);
-		}
+		// An entry without "lightning" (or no entry at all) stops it.
+		const DBRef entry = n > 0 ? m_TimeOfDay.GetChild(std::min(std::max(i, 0), n - 1)) : DBRef();
+		SetLightning(entry.IsValid() ? entry.FollowLink("lightning", DBRef()) : DBRef(), true);
 
 		// A flash shows all or nothing of its preset.
 		if (m_fLightningIntensity > 0.0f && m_iLightningPreset >= 0 &&

@@ -315,6 +315,12 @@ TEST_F(GameWorldEnvEval, ALightningFlashReplacesTheWholeRecordWhileItShows) {
 	spWorld->m_iLightningPreset = 1;
 	spWorld->EvaluateEnvironment(false);
 	EXPECT_EQ(Env().m_fDistance, 10.0f);
+
+	// An entry without lightning stops it.
+	entry.SetString("lightning", "");
+	spWorld->EvaluateEnvironment(false);
+	EXPECT_TRUE(spWorld->GetLightning().IsNull());
+	EXPECT_EQ(spWorld->GetLightningCountdown(), 0.0f);
 }
 
 TEST_F(GameWorldEnvEval, FloorsAreBandsOf1024UnitsAlongZ) {
