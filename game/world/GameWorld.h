@@ -188,6 +188,9 @@ public:
 	// The floor of a height: bands of 1024 units along z, floor 0 covering
 	// floor(z) -510..513.
 	static I32 FloorOfZ(Real z);
+	// The mission screens' step of the mix zones: the listener's position
+	// and the frame's time step.
+	void UpdateAudioMix(const Vec3f& listener, Real dt);
 
 	// ---- set-up and commands (GameWorldInit.cpp) ----
 	void OnUserCommand(Event_UserCommand& e);

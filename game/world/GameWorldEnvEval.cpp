@@ -205,4 +205,6 @@ void CGameWorld::EvaluateEnvironment(bool bForceDefault) {
 	m_spEnv->m_colShadow = EnvEvalScale(m_Env.m_colShadow, m_Env.m_fBrightness);
 }
 
+void CGameWorld::UpdateAudioMix(const Vec3f& listener, Real dt) { m_AudioZones.Update(listener, dt); }
+
 } // namespace vorn
