@@ -39,7 +39,7 @@ CTextureManager* EnvEvalTextures() {
 } // namespace
 
 I32 CGameWorld::FloorOfZ(Real z) {
-	// The 16-bit wrap is part of the rule: bands repeat every 64 floors.
+	// The 16-bit wrap belongs to the rule: bands repeat every 64 floors.
 	const UI32 biased = UI16(I32(std::floor(z)) + 32767);
 	return I32(((biased + 511) >> 10) & 0x3F) - 32;
 }
