@@ -177,6 +177,22 @@ public:
 	const STimeOfDayValues& GetTimeOfDayValues(I32 index, I32 indoor) const;
 	void SetLightning(const DBRef& lightning, bool bRestart);
 
+	// ---- the look of the frame (GameWorldEnvEval.cpp) ----
+	// Turns the time-of-day state into m_Env and the render environment's
+	// shader values, once per rendered frame before anything is drawn;
+	// bForceDefault gives the neutral light the backdrop is drawn in.
+	void EvaluateEnvironment(bool bForceDefault);
+	// out = a + (b - a) t for every number from duration to colour s; the
+	// environment map's name is a's below t 0.5, else b's. The audio preset,
+	// playlist and reload flag of out stay as they are.
+	static void LerpTimeOfDay(STimeOfDayValues& out, const STimeOfDayValues& a, const STimeOfDayValues& b, Real t);
+	// The floor of a height: bands of 1024 units along z, floor 0 covering
+	// floor(z) -510..513.
+	static I32 FloorOfZ(Real z);
+	// The mission screens' step of the mix zones: the listener's position
+	// and the frame's time step.
+	void UpdateAudioMix(const Vec3f& listener, Real dt);
+
 	// ---- set-up and commands (GameWorldInit.cpp) ----
 	void OnUserCommand(Event_UserCommand& e);
 	// Applies detail level 0, 1 or 2 (anything else is 2) to the render
@@ -395,6 +411,9 @@ protected:
 	DBRef m_Lightning;
 	STimeOfDayValues m_Env;
 	UI8 m_bEnvMapDirty = 0;
+	// The environment map that could not be loaded, asked for again only
+	// under another name or once m_bEnvMapDirty is set.
+	String m_strEnvMapMissing;
 	Real m_fSunHeadingOffset = 0.0f;
 	// Set from the lightning node; until then the interval is (5, 15).
 	Vec2f m_vLightningInterval = Vec2f(5.0f, 15.0f);
