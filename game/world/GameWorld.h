@@ -280,7 +280,7 @@ public:
 	void UpdateViewFocus() { UpdateViewFocus(m_spCamera); }
 	// With "focus_camera_pos" the focus is half the environment's distance
 	// ahead of the camera instead. Clears the camera's view-changed mark.
-	void UpdateViewFocus(CSGCamera* pCamera);
+	virtual void UpdateViewFocus(CSGCamera* pCamera);
 	const Vec3f& GetViewFocus() const { return m_vViewFocus; }
 	// The primary highlight and a list of further ones, all weak links; the
 	// gameplay interface clears both once the custom-draw objects are drawn.
