@@ -62,7 +62,7 @@ TEST(GameWorldView, AWorldMakesThreeCamerasAndDrawsThroughTheCurrentOneToTheHand
 	CRender::Install(&device);
 	CRecordingHandler handler;
 	pCamera->LookAtPoint(Vec3f(0, 10, -10), Vec3f(5, 0, 3));
-	spWorld->Draw(nullptr, &handler);
+	spWorld->RenderFromCamera(nullptr, &handler, 0);
 	EXPECT_EQ(handler.m_Calls, "objects pass world ");
 	// The camera is the device's view, and the focus followed the camera.
 	const Matrix43 view = pCamera->BuildViewMatrix();
@@ -71,7 +71,7 @@ TEST(GameWorldView, AWorldMakesThreeCamerasAndDrawsThroughTheCurrentOneToTheHand
 			EXPECT_FLOAT_EQ(device.GetViewMatrix()(r, c), view(r, c)) << r << "," << c;
 	ExpectNear(spWorld->GetViewFocus(), Vec3f(5, 0, 3));
 	// Without a handler the world's own empty one hears the calls.
-	spWorld->Draw(spWorld->GetUICamera(), nullptr);
+	spWorld->RenderFromCamera(spWorld->GetUICamera(), nullptr, 0);
 	CRender::Install(nullptr);
 }
 
