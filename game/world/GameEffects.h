@@ -20,6 +20,7 @@
 namespace vorn {
 
 class CDatabase;
+class CDrawBase;
 
 struct SPlacedEffect {
 	UI32 m_uiId = 0;
@@ -76,6 +77,14 @@ public:
 	const DBRef& GetLightsNode() const { return m_Lights; }
 	// By name, ASCII case ignored; null when there is none.
 	db::CDBGameLight* FindLight(const String& name) const;
+	// The lights' glow on the ground, drawn into the light map's batcher: a
+	// world point (x, z) lands at (x, z) * scale + offset. The lights'
+	// looks come with the world's presentation; until then they add none.
+	void RenderLightSprites(CDrawBase& draw, const Vec2f& scale, const Vec2f& offset) const {
+		(void)draw;
+		(void)scale;
+		(void)offset;
+	}
 
 private:
 	DBRef m_Lights;
