@@ -227,8 +227,13 @@ void CGameWorld::RenderLights(CSGCamera* pCamera, const Vec3f& focus) {
 	pLight->SetOrthographic(1.0f / c, 1.0f / c, kLightCameraNear, kLightCameraFar);
 	const Vec3f at(fx, focus.y, fz);
 	pLight->LookAt(Vec3f(fx, focus.y + kLightCameraHeight, fz), at, Vec3f(0.0f, 0.0f, 1.0f));
+	// The map is the ground seen from above in a mirror: x grows to the
+	// right while z grows upward, as the shaders read it (u with x, v with
+	// z). A view straight down shows x growing to the left, so the camera's
+	// frame is reflected; this engine's view keeps depth along the frame's
+	// z axis, so the reflection goes into x and the ground stays in front.
 	Matrix43 placed = pLight->GetTransform();
-	placed.SetRow(2, placed.Row(2) * -1.0f);
+	placed.SetRow(0, placed.Row(0) * -1.0f);
 	pLight->SetTransform(placed);
 	pLight->UpdateProjection();
 

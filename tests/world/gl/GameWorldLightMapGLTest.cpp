@@ -164,12 +164,14 @@ public:
 	DBRef GetProfileSettings() override { return DBRef(); }
 	I32 GetGfxDetailLevel() override { return 1; }
 	void SetGfxDetailLevel(I32) override {}
+	CDraw3D* GetDraw3D(UI32 uiIndex) const override { return uiIndex == 0 ? m_spDraw3D.Get() : nullptr; }
 	TSmartPtr<CDraw2D> CreateDraw2D(I32 iMode, I32 iQuads) override {
 		TSmartPtr<CDraw2D> spDraw(new CDraw2D(UI32(iQuads), iMode == 1));
 		spDraw->Init(nullptr, m_spBoxes, false);
 		return spDraw;
 	}
 	TSmartPtr<CGenboxCollection> m_spBoxes;
+	TSmartPtr<CDraw3D> m_spDraw3D;
 };
 
 // The light map is 128 texels a side (medium detail) over 64 world units
@@ -207,6 +209,8 @@ protected:
 		const std::vector<char> plate = FlatPlateBytes();
 		CConstBufferStream stream(plate.data(), UI32(plate.size()));
 		ASSERT_TRUE(m_spPlate->ReadPlate(&stream, &white, String("white"), 0, m_Host.m_spBoxes));
+		m_Host.m_spDraw3D = new CDraw3D(64);
+		m_Host.m_spDraw3D->Init(nullptr, m_Host.m_spBoxes, false);
 		SetGameWorldAppHost(&m_Host);
 
 		m_spDb = MakeWorldDatabase();
@@ -230,6 +234,7 @@ protected:
 		SetGameWorldAppHost(nullptr);
 		m_spCamera.Release();
 		m_spPlate.Release();
+		m_Host.m_spDraw3D.Release();
 		m_Host.m_spBoxes.Release();
 		m_pResources.reset();
 		if (m_pFactory) {
@@ -360,6 +365,25 @@ TEST_F(GameWorldLightMapGLTest, ANewFogSizeMakesTheFogTargetAgainEmptyUntilASave
 	EXPECT_NEAR(Alpha(map, 10.0f, 0.0f), 191, 2);
 	EXPECT_NEAR(Alpha(map, -10.0f, 0.0f), 191, 2);
 	EXPECT_FALSE(m_spWorld->IsFogRedrawAll());
+}
+
+TEST_F(GameWorldLightMapGLTest, TheWorldSeenFromAboveLandsWhereTheMatrixReadsIt) {
+	// A red patch on the ground at x 8..12, z 2..6, queued on the first 3D
+	// batcher, which the light pass opens for its camera and draws.
+	CDraw3D& draw = *m_Host.m_spDraw3D;
+	draw.Begin3D(m_spCamera);
+	draw.SetCustomPlane(Vec3f(-1.0f, 0.0f, 0.0f), Vec3f(0.0f, 0.0f, -1.0f), Vec2f(1.0f, 1.0f));
+	draw.SetOrigin(Vec3f(0.0f, 0.0f, 0.0f));
+	draw.SetDepthMode(false, false, false);
+	draw.m_auiColors[0] = PackColor(255, 0, 0, 255);
+	draw.FillRect(0, 0, 8.0f, 2.0f, 4.0f, 4.0f);
+	m_spWorld->SetFogOfWar(false);
+	const std::vector<unsigned char> map = Frame();
+	WritePNG(OutputPath("light_map_patch.png"), map, kMapSide, kMapSide);
+	EXPECT_TRUE(NearRGB(Texel(map, 10.0f, 4.0f), 255, 0, 0));
+	// Not mirrored in either direction, and nothing around it.
+	for (const Vec2f& p : {Vec2f(-10.0f, 4.0f), Vec2f(10.0f, -4.0f), Vec2f(14.0f, 4.0f), Vec2f(10.0f, 8.0f)})
+		EXPECT_TRUE(NearRGB(Texel(map, p.x, p.y), 0, 0, 0)) << p.x << ", " << p.y;
 }
 
 TEST_F(GameWorldLightMapGLTest, TheFocusSnapsToTexelsAndTheMatrixMapsWorldPointsIntoTheMap) {
