@@ -325,6 +325,9 @@ TEST_F(GameWorldLightMapGLTest, WithFogTheAlphaIsSightExploredGroundAndDarkOutsi
 	m_spWorld->ClearRevealNow();
 	m_spWorld->AddRevealCircle(-10.0f, 0.0f, 0.0f, 4.0f);
 	m_spWorld->AddRevealCircle(-24.5f, 0.0f, 12.0f, 4.0f);
+	// A flash lights the map; the fog's pass, bound again onto it, writes
+	// only the alpha and keeps that colour.
+	m_spWorld->SetLightningIntensity(1.0f);
 	const std::vector<unsigned char> map = Frame();
 	WriteAlpha("light_map_fog_alpha.png", map);
 	EXPECT_EQ(Alpha(map, -10.0f, 0.0f), 255);
@@ -337,6 +340,8 @@ TEST_F(GameWorldLightMapGLTest, WithFogTheAlphaIsSightExploredGroundAndDarkOutsi
 	EXPECT_GE(Alpha(map, -23.5f, 12.0f), 250);
 	EXPECT_EQ(Alpha(map, -25.5f, 12.0f), 0);
 	EXPECT_EQ(Alpha(map, 0.0f, 26.0f), 0);
+	for (const Vec2f& p : {Vec2f(-10.0f, 0.0f), Vec2f(10.0f, 0.0f), Vec2f(-25.5f, 12.0f), Vec2f(0.0f, 16.0f)})
+		EXPECT_TRUE(NearRGB(Texel(map, p.x, p.y), 38, 38, 64)) << p.x << ", " << p.y;
 }
 
 TEST_F(GameWorldLightMapGLTest, ANewFogSizeMakesTheFogTargetAgainEmptyUntilASaveIsRead) {
