@@ -231,6 +231,15 @@ public:
 	void RenderBackdrop(CSGCamera* pCamera, const Vec3f& focus);
 	// The bloom source: a fast blur of the target at half its size.
 	void BlurSceneTarget(IRenderTarget* pTarget);
+	// The backdrop's place for the frame, upright: the camera's position
+	// plus its offset, or, while it scrolls along z, the focus's z in steps
+	// of its half size, offset by the scroll.
+	void PlaceBackdrop(CSGCamera* pCamera, const Vec3f& focus);
+	// The engine world's scene for the camera, after its begin step (the
+	// objects' preparation) when bBegin is set; queued calls wait.
+	void RenderEngineWorld(CSGCamera* pCamera, bool bBegin);
+	// The view shows the indoor state.
+	bool IsIndoors() const { return m_iIndoor != 0; }
 	UI8 GetExtraRenderFlag() const { return m_iExtraRenderFlag; }
 	ICustomDrawEventHandler* GetCustomDrawHandler() const { return m_pCustomDrawHandler; }
 
