@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -257,6 +258,28 @@ TEST(GameWorldInstances, PatternsFindInstancesAndLocatorsAnswerForWhatStandsOnTh
 	EXPECT_TRUE(spWorld->IsHighlighted(pCrate));
 	EXPECT_FALSE(spWorld->IsHighlighted(pCorner));
 	EXPECT_FALSE(spWorld->IsHighlighted(static_cast<const db::CDBGameLocator*>(nullptr)));
+}
+
+TEST(GameWorldInstances, TheSearchWalksTheContainersInOrderAndOnlyTheirInstances) {
+	CPlatform platform(test::SourcePath("/tests/fixtures/world"), test::SourcePath("/tests/fixtures/world"));
+	TSmartPtr<CDatabase> spDb = test::MakeWorldDatabase();
+	spDb->GetRoot().Rename("SG");
+	RegisterGameLocatorKinds(*spDb);
+	ASSERT_EQ(spDb->LoadTextInto("levels/instances.hxx", spDb->GetRoot()), 1);
+	TSmartPtr<CGameWorld> spWorld = MakeRef<CGameWorld>();
+	ASSERT_TRUE(spWorld->Init(spDb->GetRoot().FindChild("level")));
+
+	const auto names = [&spWorld](const char* pattern) {
+		std::vector<std::string> found;
+		const TArray<IDBGameInstance*> items = spWorld->FindInstances(String(pattern));
+		for (UI32 i = 0; i < items.GetCount(); ++i)
+			found.push_back(items[i]->GetName().GetText());
+		return found;
+	};
+	// Locators come before paths whatever the file's order; a path's own
+	// steps and the plain node beside it are not the containers' instances.
+	EXPECT_EQ(names("*"), std::vector<std::string>({"c_post", "a_post", "b_route"}));
+	EXPECT_EQ(names("b_*"), std::vector<std::string>({"b_route"}));
 }
 
 TEST_F(GameWorldSignals, TeamRelationsOutsideTheTableChangeNothing) {
