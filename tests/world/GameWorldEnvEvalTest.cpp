@@ -394,10 +394,11 @@ public:
 	bool m_bFromBundle;
 };
 
-// The test's database served as the application's, with two audio presets.
+// The test's database served as the application's, with two audio presets;
+// started on the modules given.
 class CEnvEvalApp : public CEngineGameApp {
 public:
-	explicit CEnvEvalApp(CDatabase* pDb) : m_pDb(pDb) {
+	CEnvEvalApp(CDatabase* pDb, IEngineModules* pModules) : m_pDb(pDb) {
 		m_pDb->RegisterCreator(&CDBAudioPreset::s_Creator);
 		CDBConsole console(m_pDb, 0);
 		console.Execute("node game { node audio { node presets {\n"
@@ -405,7 +406,11 @@ public:
 						"  audio_preset cave { uint id = 258; }\n"
 						"} } }\n");
 		CDBConsole::FreeLexicons();
+		SetEngineModules(pModules);
+		SPlatformSettings settings;
+		EXPECT_TRUE(Init(settings));
 	}
+	~CEnvEvalApp() override { CDBAudioPreset::ReleaseRegistry(); }
 	CDatabase* GetDatabase(const char*) override { return m_pDb; }
 
 private:
@@ -413,12 +418,7 @@ private:
 };
 
 struct GameWorldEnvEvalApp : GameWorldEnvEval {
-	GameWorldEnvEvalApp() : m_App(spDb) {
-		m_App.SetEngineModules(&m_Modules);
-		SPlatformSettings settings;
-		EXPECT_TRUE(m_App.Init(settings));
-	}
-	~GameWorldEnvEvalApp() override { CDBAudioPreset::ReleaseRegistry(); }
+	GameWorldEnvEvalApp() : m_App(spDb, &m_Modules) {}
 	std::vector<std::string>& Requests() { return m_Modules.m_spTextures->m_Requests; }
 
 	CEnvEvalModules m_Modules;
@@ -492,8 +492,11 @@ private:
 	CTextureData* m_pData;
 };
 
+// Installed while it lives.
 class CEnvEvalDevice : public test::CTestRender {
 public:
+	CEnvEvalDevice() { CRender::Install(this); }
+	~CEnvEvalDevice() override { CRender::Install(nullptr); }
 	CTextureData* CreateTextureData() override { return new CEnvEvalTextureData(); }
 	CTexture* CreateTexture(CTextureData* pData, UI32 uiFlags, UI32) override { return new CEnvEvalTexture(pData, uiFlags); }
 };
@@ -509,21 +512,13 @@ std::string EnvEvalPicture(std::uint8_t width) {
 // beside which (and at an absolute path) lie files of another size.
 struct GameWorldEnvEvalBundle : GameWorldEnvEval {
 	GameWorldEnvEvalBundle()
-		: platform(roots.Bundle().c_str(), roots.Documents().c_str()), m_Modules(true), m_App(spDb) {
-		CRender::Install(&m_Device);
-		m_App.SetEngineModules(&m_Modules);
-		SPlatformSettings settings;
-		EXPECT_TRUE(m_App.Init(settings));
+		: platform(roots.Bundle().c_str(), roots.Documents().c_str()), m_Modules(true), m_App(spDb, &m_Modules) {
 		CTempRoots::Write(roots.Bundle() + "/inside.tga", EnvEvalPicture(4));
 		CTempRoots::Write(roots.Bundle() + "/sub/outside.tga", EnvEvalPicture(2));
 		CTempRoots::Write(roots.Base() + "/outside.tga", EnvEvalPicture(2));
 		CTempRoots::Write(roots.Documents() + "/outside.tga", EnvEvalPicture(2));
 	}
-	~GameWorldEnvEvalBundle() override {
-		spWorld->GetEnv()->m_spEnvMap = nullptr;
-		CDBAudioPreset::ReleaseRegistry();
-		CRender::Install(nullptr);
-	}
+	~GameWorldEnvEvalBundle() override { spWorld->GetEnv()->m_spEnvMap = nullptr; }
 
 	CTempRoots roots;
 	CPlatform platform;

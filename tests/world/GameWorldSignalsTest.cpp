@@ -67,6 +67,23 @@ struct GameWorldSignals : ::testing::Test {
 	TSmartPtr<CGameWorld> spWorld;
 };
 
+// A world started on a level file of the world fixtures.
+struct SLevelFileWorld {
+	explicit SLevelFileWorld(const char* pszFile)
+		: platform(test::SourcePath("/tests/fixtures/world"), test::SourcePath("/tests/fixtures/world")),
+		  spDb(test::MakeWorldDatabase()) {
+		spDb->GetRoot().Rename("SG");
+		RegisterGameLocatorKinds(*spDb);
+		spWorld = MakeRef<CGameWorld>();
+		bReady = spDb->LoadTextInto(pszFile, spDb->GetRoot()) == 1 && spWorld->Init(spDb->GetRoot().FindChild("level"));
+	}
+
+	CPlatform platform;
+	TSmartPtr<CDatabase> spDb;
+	TSmartPtr<CGameWorld> spWorld;
+	bool bReady = false;
+};
+
 // Little-endian words as a byte stream.
 std::vector<byte> Words(std::initializer_list<UI32> words) {
 	std::vector<byte> bytes;
@@ -218,13 +235,9 @@ TEST_F(GameWorldSignals, ABadBlobFailsAndKeepsOnlyTheWholeCirclesBeforeTheFault)
 }
 
 TEST(GameWorldInstances, PatternsFindInstancesAndLocatorsAnswerForWhatStandsOnThem) {
-	CPlatform platform(test::SourcePath("/tests/fixtures/world"), test::SourcePath("/tests/fixtures/world"));
-	TSmartPtr<CDatabase> spDb = test::MakeWorldDatabase();
-	spDb->GetRoot().Rename("SG");
-	RegisterGameLocatorKinds(*spDb);
-	ASSERT_EQ(spDb->LoadTextInto("levels/loading.hxx", spDb->GetRoot()), 1);
-	TSmartPtr<CGameWorld> spWorld = MakeRef<CGameWorld>();
-	ASSERT_TRUE(spWorld->Init(spDb->GetRoot().FindChild("level")));
+	SLevelFileWorld level("levels/loading.hxx");
+	ASSERT_TRUE(level.bReady);
+	const TSmartPtr<CGameWorld>& spWorld = level.spWorld;
 
 	const TArray<IDBGameInstance*> crates = spWorld->FindInstances(String("CRATE_*"));
 	ASSERT_EQ(crates.GetCount(), 2u);
@@ -261,14 +274,9 @@ TEST(GameWorldInstances, PatternsFindInstancesAndLocatorsAnswerForWhatStandsOnTh
 }
 
 TEST(GameWorldInstances, TheSearchWalksTheContainersInOrderAndOnlyTheirInstances) {
-	CPlatform platform(test::SourcePath("/tests/fixtures/world"), test::SourcePath("/tests/fixtures/world"));
-	TSmartPtr<CDatabase> spDb = test::MakeWorldDatabase();
-	spDb->GetRoot().Rename("SG");
-	RegisterGameLocatorKinds(*spDb);
-	ASSERT_EQ(spDb->LoadTextInto("levels/instances.hxx", spDb->GetRoot()), 1);
-	TSmartPtr<CGameWorld> spWorld = MakeRef<CGameWorld>();
-	ASSERT_TRUE(spWorld->Init(spDb->GetRoot().FindChild("level")));
-
+	SLevelFileWorld level("levels/instances.hxx");
+	ASSERT_TRUE(level.bReady);
+	const TSmartPtr<CGameWorld>& spWorld = level.spWorld;
 	const auto names = [&spWorld](const char* pattern) {
 		std::vector<std::string> found;
 		const TArray<IDBGameInstance*> items = spWorld->FindInstances(String(pattern));
