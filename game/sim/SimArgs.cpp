@@ -1,6 +1,5 @@
 #include "game/sim/SimArgs.h"
 
-#include "engine/core/math/Saturate.h"
 #include "engine/core/text/StringUtil.h"
 
 #include <limits>
@@ -10,43 +9,6 @@ namespace vorn {
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-// Past this a value is out of every 32-bit range; further digits cannot
-// bring it back, so the value stops growing there.
-constexpr UI64 kBeyond32 = 0x100000000ull;
-
-I32 HexDigit(char c) {
-	if (c >= '0' && c <= '9')
-		return c - '0';
-	if (c >= 'a' && c <= 'f')
-		return c - 'a' + 10;
-	if (c >= 'A' && c <= 'F')
-		return c - 'A' + 10;
-	return -1;
-}
-
-UI64 ReadDigits(const char* p, UI32 base) {
-	UI64 value = 0;
-	for (;; ++p) {
-		const I32 digit = HexDigit(*p);
-		if (digit < 0 || UI32(digit) >= base)
-			break;
-		if (value <= kBeyond32)
-			value = value * base + UI64(digit);
-	}
-	return value;
-}
-
-// The hexadecimal digits when the second character is 'x'; false otherwise.
-bool ReadHex(const char* p, UI64& value) {
-	if (!(p[0] && (p[1] == 'x' || p[1] == 'X')))
-		return false;
-	p += 2;
-	while (IsBlank(*p))
-		++p;
-	value = ReadDigits(p, 16);
-	return true;
-}
 
 const char* SkipBlanks(const String& text) {
 	const char* p = text.GetText();
@@ -58,27 +20,13 @@ const char* SkipBlanks(const String& text) {
 } // namespace
 
 I32 SimArgToInt(const String& text, bool bAllowHex) {
-	const char* p = SkipBlanks(text);
-	UI64 value = 0;
-	if (bAllowHex && ReadHex(p, value))
-		return value > 0xFFFFFFFFull ? I32(0x7FFFFFFF) : I32(UI32(value));
-	bool bNegative = false;
-	if (*p == '+' || *p == '-')
-		bNegative = *p++ == '-';
-	value = ReadDigits(p, 10);
-	return bNegative ? SatCast<I32>(-I64(value)) : SatCast<I32>(value);
+	const SIntegerText scan = ScanIntegerText(text.GetText(), true, bAllowHex);
+	if (scan.m_bHex)
+		return scan.m_bOverflow || scan.m_uiMagnitude > 0xFFFFFFFFull ? I32(0x7FFFFFFF) : I32(UI32(scan.m_uiMagnitude));
+	return scan.Saturated<I32>();
 }
 
-UI32 SimArgToUInt(const String& text) {
-	const char* p = SkipBlanks(text);
-	UI64 value = 0;
-	if (!ReadHex(p, value)) {
-		if (*p < '0' || *p > '9')
-			return 0;
-		value = ReadDigits(p, 10);
-	}
-	return SatCast<UI32>(value);
-}
+UI32 SimArgToUInt(const String& text) { return ParseIntegerTextSaturated<UI32>(text.GetText(), false); }
 
 Real SimArgToReal(const String& text) {
 	const char* p = SkipBlanks(text);

@@ -8,6 +8,7 @@
 #include "engine/core/io/StreamReader.h"
 #include "engine/core/io/StreamWriter.h"
 #include "engine/core/text/Runtime.h"
+#include "engine/core/text/StringUtil.h"
 #include "engine/db/DBResource.h"
 #include "game/world/GameWorld.h"
 #include "game/world/GameWorldAppHost.h"
@@ -24,41 +25,6 @@ constexpr UI32 kFogBlobCircleBytes = 12;
 constexpr const char* kFogBlobName = "fowblob";
 constexpr UI32 kFogDrawQuads = 1024;
 
-bool IsSignalWordBlank(char c) { return c == ' ' || c == '\t'; }
-
-int SignalHexDigit(char c) {
-	if (c >= '0' && c <= '9')
-		return c - '0';
-	if (c >= 'a' && c <= 'f')
-		return c - 'a' + 10;
-	if (c >= 'A' && c <= 'F')
-		return c - 'A' + 10;
-	return -1;
-}
-
-// Saturates far above any signal number, so a long run of digits never
-// wraps back into range.
-I32 ParseSignalNumber(const char* p) {
-	constexpr I64 kSignalNumberCap = 0x7FFFFFFF;
-	while (IsSignalWordBlank(*p))
-		++p;
-	I64 value = 0;
-	if (*p != '\0' && (p[1] == 'x' || p[1] == 'X')) {
-		p += 2;
-		while (IsSignalWordBlank(*p))
-			++p;
-		for (int d = SignalHexDigit(*p); d >= 0; d = SignalHexDigit(*++p))
-			value = value * 16 + d > kSignalNumberCap ? kSignalNumberCap : value * 16 + d;
-		return I32(value);
-	}
-	bool bNegative = false;
-	if (*p == '+' || *p == '-')
-		bNegative = *p++ == '-';
-	for (; *p >= '0' && *p <= '9'; ++p)
-		value = value * 10 + (*p - '0') > kSignalNumberCap ? kSignalNumberCap : value * 10 + (*p - '0');
-	return I32(bNegative ? -value : value);
-}
-
 CDBNode* AsFogBlob(const DBRef& node) {
 	CDBNode* pNode = node.GetNode();
 	return pNode && IsKindOf(pNode, &CDBBlob::s_ClassDesc) ? pNode : nullptr;
@@ -69,7 +35,8 @@ CDBNode* AsFogBlob(const DBRef& node) {
 bool CGameWorld::TestSignalCondition(const TArray<String>& tokens) const {
 	if (tokens.GetCount() != 4 || StrICmp(tokens[1].GetText(), "signal") != 0)
 		return false;
-	const Real value = GetSignal(ParseSignalNumber(tokens[2].GetText()));
+	// Saturated, so a long run of digits never wraps back into a signal number.
+	const Real value = GetSignal(ParseIntegerTextSaturated<I32>(tokens[2].GetText(), true));
 	return StrICmp(tokens[3].GetText(), "off") == 0 ? value <= 0.0f : value > 0.0f;
 }
 

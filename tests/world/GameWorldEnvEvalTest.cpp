@@ -8,15 +8,20 @@
 #include "engine/db/console/DBConsole.h"
 #include "engine/platform/EngineGameApp.h"
 #include "engine/platform/EngineModules.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/TextureManager.h"
+#include "engine/render/TextureManagerVORN.h"
 #include "engine/scene/ResourceManager.h"
 #include "game/world/EnvironmentNodes.h"
 #include "game/world/GameWorld.h"
+#include "tests/platform/TempRoots.h"
+#include "tests/render/TestRender.h"
 #include "tests/world/WorldFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -358,10 +363,15 @@ public:
 // Only the resource manager: the evaluation needs nothing else.
 class CEnvEvalModules : public IEngineModules {
 public:
+	// From the bundle: the engine's own texture manager reading through the
+	// platform's file device, in place of the recording one.
+	explicit CEnvEvalModules(bool bFromBundle = false) : m_bFromBundle(bFromBundle) {}
 	void RegisterCommands(CEngineGameApp&) override {}
 	bool InstallRenderDevice(I32) override { return true; }
 	void EnableMultisample(I32, bool) override {}
 	CResourceManager* CreateResourceManager(IProgressCallback*) override {
+		if (m_bFromBundle)
+			return new CResourceManager(new CTextureManagerVORN(0));
 		m_spTextures = new CEnvEvalTextures();
 		return new CResourceManager(m_spTextures);
 	}
@@ -381,12 +391,14 @@ public:
 	void ReleaseAdManager(IAdManager*) override {}
 	void UnregisterChatMailbox() override {}
 	TSmartPtr<CEnvEvalTextures> m_spTextures;
+	bool m_bFromBundle;
 };
 
-// The test's database served as the application's, with two audio presets.
+// The test's database served as the application's, with two audio presets;
+// started on the modules given.
 class CEnvEvalApp : public CEngineGameApp {
 public:
-	explicit CEnvEvalApp(CDatabase* pDb) : m_pDb(pDb) {
+	CEnvEvalApp(CDatabase* pDb, IEngineModules* pModules) : m_pDb(pDb) {
 		m_pDb->RegisterCreator(&CDBAudioPreset::s_Creator);
 		CDBConsole console(m_pDb, 0);
 		console.Execute("node game { node audio { node presets {\n"
@@ -394,7 +406,11 @@ public:
 						"  audio_preset cave { uint id = 258; }\n"
 						"} } }\n");
 		CDBConsole::FreeLexicons();
+		SetEngineModules(pModules);
+		SPlatformSettings settings;
+		EXPECT_TRUE(Init(settings));
 	}
+	~CEnvEvalApp() override { CDBAudioPreset::ReleaseRegistry(); }
 	CDatabase* GetDatabase(const char*) override { return m_pDb; }
 
 private:
@@ -402,12 +418,7 @@ private:
 };
 
 struct GameWorldEnvEvalApp : GameWorldEnvEval {
-	GameWorldEnvEvalApp() : m_App(spDb) {
-		m_App.SetEngineModules(&m_Modules);
-		SPlatformSettings settings;
-		EXPECT_TRUE(m_App.Init(settings));
-	}
-	~GameWorldEnvEvalApp() override { CDBAudioPreset::ReleaseRegistry(); }
+	GameWorldEnvEvalApp() : m_App(spDb, &m_Modules) {}
 	std::vector<std::string>& Requests() { return m_Modules.m_spTextures->m_Requests; }
 
 	CEnvEvalModules m_Modules;
@@ -456,6 +467,91 @@ TEST_F(GameWorldEnvEvalApp, AMissingEnvironmentMapIsAskedForOncePerName) {
 	spWorld->EvaluateEnvironment(false);
 	EXPECT_EQ(spWorld->GetEnv()->m_spEnvMap->GetName(), String("Env_Night.pvr"));
 	EXPECT_EQ(Requests().size(), 5u);
+}
+
+// Texture data and textures that hold the decoded image and nothing else.
+class CEnvEvalTextureData : public CTextureData {
+public:
+	void ReleaseDeviceTexture() override {}
+	bool UploadFor(CTextureManager*, CTexture*) override { return true; }
+	bool Upload(CTextureManager*, UI32) override { return true; }
+};
+
+class CEnvEvalTexture : public CTexture {
+public:
+	CEnvEvalTexture(CTextureData* pData, UI32 uiFlags) : CTexture(pData->m_strName, uiFlags), m_pData(pData) {
+		m_Size.iWidth = pData->m_iWidth;
+		m_Size.iHeight = pData->m_iHeight;
+	}
+	~CEnvEvalTexture() override {
+		if (CTextureManager* pManager = GetManager())
+			pManager->ReleaseTextureData(m_pData);
+	}
+
+private:
+	CTextureData* m_pData;
+};
+
+// Installed while it lives.
+class CEnvEvalDevice : public test::CTestRender {
+public:
+	CEnvEvalDevice() { CRender::Install(this); }
+	~CEnvEvalDevice() override { CRender::Install(nullptr); }
+	CTextureData* CreateTextureData() override { return new CEnvEvalTextureData(); }
+	CTexture* CreateTexture(CTextureData* pData, UI32 uiFlags, UI32) override { return new CEnvEvalTexture(pData, uiFlags); }
+};
+
+// An uncompressed 32-bit picture of the given width, one pixel high.
+std::string EnvEvalPicture(std::uint8_t width) {
+	std::string bytes = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, char(width), 0, 1, 0, 32, 0x28};
+	bytes.append(size_t(width) * 4, char(0x7F));
+	return bytes;
+}
+
+// The environment map read by the engine's texture manager from a bundle,
+// beside which (and at an absolute path) lie files of another size.
+struct GameWorldEnvEvalBundle : GameWorldEnvEval {
+	GameWorldEnvEvalBundle()
+		: platform(roots.Bundle().c_str(), roots.Documents().c_str()), m_Modules(true), m_App(spDb, &m_Modules) {
+		CTempRoots::Write(roots.Bundle() + "/inside.tga", EnvEvalPicture(4));
+		CTempRoots::Write(roots.Bundle() + "/sub/outside.tga", EnvEvalPicture(2));
+		CTempRoots::Write(roots.Base() + "/outside.tga", EnvEvalPicture(2));
+		CTempRoots::Write(roots.Documents() + "/outside.tga", EnvEvalPicture(2));
+	}
+	~GameWorldEnvEvalBundle() override { spWorld->GetEnv()->m_spEnvMap = nullptr; }
+
+	CTempRoots roots;
+	CPlatform platform;
+	CEnvEvalDevice m_Device;
+	CEnvEvalModules m_Modules;
+	CEnvEvalApp m_App;
+};
+
+TEST_F(GameWorldEnvEvalBundle, AnEnvironmentMapNameNeverLeadsOutOfTheBundle) {
+	const DBRef entry = Entry(list, "outdoors", 40.0f, 0.0f);
+	spWorld->ApplyEnvironment(root, true);
+	const struct {
+		std::string name;
+		I32 iWidth; // 0: no map
+	} cases[] = {
+		{"inside.tga", 4},
+		{"sub/../inside.tga", 4},
+		{"sub/outside.tga", 2}, // the outside files' bytes load where they may
+		{"../outside.tga", 0},
+		{"..\\outside.tga", 0},
+		{"sub/../../outside.tga", 0},
+		{"../documents/outside.tga", 0},
+		{roots.Base() + "/outside.tga", 0},
+		{roots.Bundle() + "/inside.tga", 0}, // absolute names are refused, even into the bundle
+	};
+	for (const auto& c : cases) {
+		entry.SetString("env_map", c.name.c_str());
+		spWorld->SetEnvMapDirty();
+		spWorld->EvaluateEnvironment(false);
+		ASSERT_EQ(Env().m_strEnvMap, String(c.name.c_str()));
+		const CTexture* pMap = spWorld->GetEnv()->m_spEnvMap;
+		EXPECT_EQ(pMap ? pMap->GetSize().iWidth : 0, c.iWidth) << c.name;
+	}
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -64,6 +65,23 @@ struct GameWorldSignals : ::testing::Test {
 	TSmartPtr<CDatabase> spDb;
 	DBRef save;
 	TSmartPtr<CGameWorld> spWorld;
+};
+
+// A world started on a level file of the world fixtures.
+struct SLevelFileWorld {
+	explicit SLevelFileWorld(const char* pszFile)
+		: platform(test::SourcePath("/tests/fixtures/world"), test::SourcePath("/tests/fixtures/world")),
+		  spDb(test::MakeWorldDatabase()) {
+		spDb->GetRoot().Rename("SG");
+		RegisterGameLocatorKinds(*spDb);
+		spWorld = MakeRef<CGameWorld>();
+		bReady = spDb->LoadTextInto(pszFile, spDb->GetRoot()) == 1 && spWorld->Init(spDb->GetRoot().FindChild("level"));
+	}
+
+	CPlatform platform;
+	TSmartPtr<CDatabase> spDb;
+	TSmartPtr<CGameWorld> spWorld;
+	bool bReady = false;
 };
 
 // Little-endian words as a byte stream.
@@ -217,13 +235,9 @@ TEST_F(GameWorldSignals, ABadBlobFailsAndKeepsOnlyTheWholeCirclesBeforeTheFault)
 }
 
 TEST(GameWorldInstances, PatternsFindInstancesAndLocatorsAnswerForWhatStandsOnThem) {
-	CPlatform platform(test::SourcePath("/tests/fixtures/world"), test::SourcePath("/tests/fixtures/world"));
-	TSmartPtr<CDatabase> spDb = test::MakeWorldDatabase();
-	spDb->GetRoot().Rename("SG");
-	RegisterGameLocatorKinds(*spDb);
-	ASSERT_EQ(spDb->LoadTextInto("levels/loading.hxx", spDb->GetRoot()), 1);
-	TSmartPtr<CGameWorld> spWorld = MakeRef<CGameWorld>();
-	ASSERT_TRUE(spWorld->Init(spDb->GetRoot().FindChild("level")));
+	SLevelFileWorld level("levels/loading.hxx");
+	ASSERT_TRUE(level.bReady);
+	const TSmartPtr<CGameWorld>& spWorld = level.spWorld;
 
 	const TArray<IDBGameInstance*> crates = spWorld->FindInstances(String("CRATE_*"));
 	ASSERT_EQ(crates.GetCount(), 2u);
@@ -257,6 +271,23 @@ TEST(GameWorldInstances, PatternsFindInstancesAndLocatorsAnswerForWhatStandsOnTh
 	EXPECT_TRUE(spWorld->IsHighlighted(pCrate));
 	EXPECT_FALSE(spWorld->IsHighlighted(pCorner));
 	EXPECT_FALSE(spWorld->IsHighlighted(static_cast<const db::CDBGameLocator*>(nullptr)));
+}
+
+TEST(GameWorldInstances, TheSearchWalksTheContainersInOrderAndOnlyTheirInstances) {
+	SLevelFileWorld level("levels/instances.hxx");
+	ASSERT_TRUE(level.bReady);
+	const TSmartPtr<CGameWorld>& spWorld = level.spWorld;
+	const auto names = [&spWorld](const char* pattern) {
+		std::vector<std::string> found;
+		const TArray<IDBGameInstance*> items = spWorld->FindInstances(String(pattern));
+		for (UI32 i = 0; i < items.GetCount(); ++i)
+			found.push_back(items[i]->GetName().GetText());
+		return found;
+	};
+	// Locators come before paths whatever the file's order; a path's own
+	// steps and the plain node beside it are not the containers' instances.
+	EXPECT_EQ(names("*"), std::vector<std::string>({"c_post", "a_post", "b_route"}));
+	EXPECT_EQ(names("b_*"), std::vector<std::string>({"b_route"}));
 }
 
 TEST_F(GameWorldSignals, TeamRelationsOutsideTheTableChangeNothing) {

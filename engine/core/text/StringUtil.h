@@ -13,6 +13,8 @@
 
 #include <cstdarg>
 #include <initializer_list>
+#include <limits>
+#include <type_traits>
 
 namespace vorn {
 
@@ -138,47 +140,86 @@ struct SVersion {
 	UI16 m_aPart[4];
 };
 
-// The engine's integer parse, shared by every width and character type: blanks
-// skipped; when the character after the first non-blank one is 'x' or 'X' the
-// rest is hexadecimal, whatever that first character was ("1x10" reads 16);
-// otherwise an optional sign (when allowed) and decimal digits. Arithmetic is
-// unsigned of the target width, so long digit runs wrap.
-template <typename U, typename C> U ParseIntegerText(const C* p, bool allowSign) {
+// An integer text as the engine reads it, before it is fitted to a width:
+// blanks skipped; when the character after the first non-blank one is 'x' or
+// 'X' (and hexadecimal is allowed) the rest is hexadecimal, whatever that first
+// character was ("1x10" reads 16), after further blanks; otherwise an optional
+// sign (when allowed) and decimal digits. Reading stops at the first other
+// character. The digits are kept modulo 2^64 with a flag for a run that went
+// past, so one scan serves both the wrapping and the saturating fit.
+struct SIntegerText {
+	UI64 m_uiMagnitude = 0;
+	bool m_bOverflow = false;
+	bool m_bNegative = false;
+	bool m_bHex = false;
+
+	// The value in unsigned arithmetic of U's width: long digit runs wrap.
+	template <typename U> U Wrapped() const {
+		static_assert(std::is_unsigned_v<U>);
+		return m_bNegative ? U(U(0) - U(m_uiMagnitude)) : U(m_uiMagnitude);
+	}
+
+	// The value clamped into T's range (signed or unsigned): numbers typed by a
+	// person or read from data never wrap back into range.
+	template <typename T> T Saturated() const {
+		static_assert(std::is_integral_v<T>);
+		constexpr UI64 kLargest = UI64(std::numeric_limits<T>::max());
+		if (!m_bNegative)
+			return m_bOverflow || m_uiMagnitude > kLargest ? std::numeric_limits<T>::max() : T(m_uiMagnitude);
+		if constexpr (std::is_unsigned_v<T>)
+			return 0;
+		else
+			return m_bOverflow || m_uiMagnitude > kLargest ? std::numeric_limits<T>::min() : T(-I64(m_uiMagnitude));
+	}
+};
+
+template <typename C> SIntegerText ScanIntegerText(const C* p, bool allowSign, bool allowHex = true) {
 	const auto isBlank = [](UI32 c) { return c == ' ' || c == '\t'; };
-	const auto isDigit = [](UI32 c) { return c >= '0' && c <= '9'; };
+	const auto digitOf = [](UI32 c) -> UI32 {
+		if (c >= '0' && c <= '9')
+			return c - '0';
+		if (c >= 'a' && c <= 'f')
+			return c - 'a' + 10;
+		if (c >= 'A' && c <= 'F')
+			return c - 'A' + 10;
+		return 16;
+	};
+	SIntegerText scan;
 	if (!p)
-		return 0;
+		return scan;
 	while (isBlank(UI32(p[0])))
 		++p;
-	if (p[0] && (p[1] == C('x') || p[1] == C('X'))) {
+	UI32 base = 10;
+	if (allowHex && p[0] && (p[1] == C('x') || p[1] == C('X'))) {
+		scan.m_bHex = true;
+		base = 16;
 		p += 2;
 		while (isBlank(UI32(p[0])))
 			++p;
-		U value = 0;
-		for (;; ++p) {
-			const UI32 c = UI32(p[0]);
-			UI32 digit;
-			if (isDigit(c))
-				digit = c - '0';
-			else if (c >= 'a' && c <= 'f')
-				digit = c - 'a' + 10;
-			else if (c >= 'A' && c <= 'F')
-				digit = c - 'A' + 10;
-			else
-				break;
-			value = U(value * 16u + digit);
-		}
-		return value;
-	}
-	bool negative = false;
-	if (allowSign && (p[0] == C('+') || p[0] == C('-'))) {
-		negative = p[0] == C('-');
+	} else if (allowSign && (p[0] == C('+') || p[0] == C('-'))) {
+		scan.m_bNegative = p[0] == C('-');
 		++p;
 	}
-	U value = 0;
-	for (; isDigit(UI32(p[0])); ++p)
-		value = U(value * 10u + U(UI32(p[0]) - '0'));
-	return negative ? U(U(0) - value) : value;
+	for (UI32 digit = digitOf(UI32(p[0])); digit < base; digit = digitOf(UI32((++p)[0]))) {
+		UI64 next;
+		if (__builtin_mul_overflow(scan.m_uiMagnitude, UI64(base), &next))
+			scan.m_bOverflow = true;
+		if (__builtin_add_overflow(next, UI64(digit), &scan.m_uiMagnitude))
+			scan.m_bOverflow = true;
+	}
+	return scan;
+}
+
+// The engine's integer parse, shared by every width and character type (see
+// SIntegerText); arithmetic is unsigned of the target width, so long digit
+// runs wrap.
+template <typename U, typename C> U ParseIntegerText(const C* p, bool allowSign) {
+	return ScanIntegerText(p, allowSign).template Wrapped<U>();
+}
+
+// The same parse clamped into T's range instead of wrapping.
+template <typename T, typename C> T ParseIntegerTextSaturated(const C* p, bool allowSign) {
+	return ScanIntegerText(p, allowSign).template Saturated<T>();
 }
 
 } // namespace vorn

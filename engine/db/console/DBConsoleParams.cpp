@@ -266,7 +266,14 @@ void CDBConsole::ExecuteRawBytes() {
 		pStream->Seek(0, 0);
 		first = 2;
 	}
-	// One byte per token, so the stream grows no faster than the text.
+	// One byte per token, so the stream grows no faster than the text. A blob
+	// arrives a line at a time: room for the line and at least the room so
+	// far again keeps a long blob's copies linear in its size.
+	const UI64 needed = UI64(pStream->Tell()) + (count - first);
+	const UI64 doubled = UI64(pStream->GetCapacity()) * 2;
+	const UI64 room = needed > doubled ? needed : doubled;
+	if (needed > pStream->GetCapacity() && room <= 0xFFFFFFFFull)
+		pStream->Reserve(UI32(room));
 	for (UI32 i = first; i < count; ++i) {
 		const byte value = byte(TextToUInt(m_tokens[i].text) & 0xFFu);
 		if (pStream->Write(&value, 1) != 1) {

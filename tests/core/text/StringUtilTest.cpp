@@ -152,6 +152,19 @@ TEST(StringUtil, NumberParsing) {
 		EXPECT_EQ(String(r.text).ToInt(), r.value) << r.text;
 	EXPECT_EQ(StringW(u" 0x10").ToInt(), 16);
 
+	// Saturating reads clamp into the target's range where the plain read wraps.
+	EXPECT_EQ(ParseIntegerTextSaturated<I32>("4294967297", true), 0x7FFFFFFF);
+	EXPECT_EQ(ParseIntegerTextSaturated<I32>(" -4294967297", true), I32(-0x7FFFFFFF - 1));
+	EXPECT_EQ(ParseIntegerTextSaturated<I32>("0x 1FFFFFFFF", true), 0x7FFFFFFF);
+	EXPECT_EQ(ParseIntegerTextSaturated<UI32>("-5", true), 0u);
+	EXPECT_EQ(ParseIntegerTextSaturated<I64>("-9223372036854775808", true), INT64_MIN);
+	EXPECT_EQ(ParseIntegerTextSaturated<UI64>("18446744073709551616", false), UINT64_MAX);
+	EXPECT_EQ(ParseIntegerText<UI64>("18446744073709551617", false), 1u);
+	EXPECT_EQ(ParseIntegerTextSaturated<I32>(u"+12", true), 12);
+	const SIntegerText decimalOnly = ScanIntegerText("0x10", true, false);
+	EXPECT_FALSE(decimalOnly.m_bHex);
+	EXPECT_EQ(decimalOnly.m_uiMagnitude, 0u);
+
 	const char* end = nullptr;
 	const char* text = " 12.5%";
 	EXPECT_FLOAT_EQ(ParseFloat(text, &end), 0.125f);

@@ -316,6 +316,22 @@ TEST_F(ConsoleParamsTest, RawBytesIntoABlob) {
 	m_Console.Execute("+");
 	EXPECT_EQ(pStream->GetSize(), 5u);
 	EXPECT_EQ(m_Out.m_Text, "");
+
+	// A long blob, a line at a time, grows its buffer a handful of times, not
+	// once every few lines.
+	std::string line = "+";
+	for (int i = 0; i < 64; ++i)
+		line += " " + std::to_string(i);
+	UI32 growths = 0;
+	for (int i = 0; i < 2000; ++i) {
+		const UI32 before = pStream->GetCapacity();
+		m_Console.Execute(line.c_str());
+		growths += pStream->GetCapacity() != before;
+	}
+	EXPECT_EQ(pStream->GetSize(), 5u + 2000u * 64u);
+	EXPECT_EQ(pStream->GetData()[5 + 1999 * 64 + 63], 63);
+	EXPECT_LE(growths, 16u);
+	EXPECT_EQ(m_Out.m_Text, "");
 	m_Console.Execute("}");
 
 	m_Db.GetRoot().SetName("SG", false);
