@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
@@ -116,25 +117,33 @@ struct SLevelTerrainTop {
 
 std::map<std::pair<I32, I32>, SLevelTerrainTop> LevelTerrainTops(CPolyMesh& mesh) {
 	std::map<std::pair<I32, I32>, SLevelTerrainTop> tops;
+	// A top is a level triangle: the upright faces between cells never are.
 	struct SVertex {
 		float p[3];
-		float n[3];
 		UI32 colour;
-		float uv[2];
 	};
 	for (UI32 b = 0; b < mesh.GetVertexBufferCount() && b < mesh.GetIndexBufferCount(); ++b) {
 		SVertexBuffer& vb = *mesh.GetVertexBuffer(b);
 		SIndexBuffer& ib = *mesh.GetIndexBuffer(b);
-		if (vb.m_uiVertexSize != sizeof(SVertex) || ib.m_uiElementSize != 2)
+		const SVertexAttribute& position = vb.m_aAttributes[VS_POSITION];
+		const SVertexAttribute& colour = vb.m_aAttributes[VS_COLOR];
+		if (position.m_usType != VC_FLOAT || (position.m_ucCount & 0x7F) != 3 || colour.m_usType != VC_UNSIGNED_BYTE ||
+			ib.m_uiElementSize != 2)
 			continue;
-		const SVertex* pV = static_cast<const SVertex*>(vb.MapRead(0, vb.m_uiCount));
+		const byte* pBytes = static_cast<const byte*>(vb.MapRead(0, vb.m_uiCount));
 		const UI16* pI = static_cast<const UI16*>(ib.MapRead(0, ib.m_uiCount));
+		auto vertex = [&](UI16 i) {
+			SVertex v;
+			std::memcpy(v.p, pBytes + size_t(i) * vb.m_uiVertexSize + position.m_ucOffset, sizeof(v.p));
+			std::memcpy(&v.colour, pBytes + size_t(i) * vb.m_uiVertexSize + colour.m_ucOffset, sizeof(v.colour));
+			return v;
+		};
 		for (UI32 t = 0; t + 2 < ib.m_uiCount; t += 3) {
-			const SVertex* v[3] = {&pV[pI[t]], &pV[pI[t + 1]], &pV[pI[t + 2]]};
-			if (v[0]->n[1] < 0.99f)
+			const SVertex v[3] = {vertex(pI[t]), vertex(pI[t + 1]), vertex(pI[t + 2])};
+			if (v[0].p[1] != v[1].p[1] || v[0].p[1] != v[2].p[1])
 				continue;
-			const float cx = (v[0]->p[0] + v[1]->p[0] + v[2]->p[0]) / 3, cz = (v[0]->p[2] + v[1]->p[2] + v[2]->p[2]) / 3;
-			tops[{I32(std::floor(cx)), I32(std::floor(cz))}] = {v[0]->p[1], v[0]->colour};
+			const float cx = (v[0].p[0] + v[1].p[0] + v[2].p[0]) / 3, cz = (v[0].p[2] + v[1].p[2] + v[2].p[2]) / 3;
+			tops[{I32(std::floor(cx)), I32(std::floor(cz))}] = {v[0].p[1], v[0].colour};
 		}
 		vb.Unmap();
 		ib.Unmap();
