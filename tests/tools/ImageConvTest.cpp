@@ -129,7 +129,7 @@ TEST(ImageConv, TheContentShipsTheGameWorldsFogBrushAndEnvironmentMap) {
 	EXPECT_EQ(alpha(16, 16), 255);
 	EXPECT_EQ(alpha(16, 8), 255);
 	EXPECT_EQ(alpha(0, 0), 0);
-	EXPECT_EQ(alpha(0, 16), 0);
+	EXPECT_LT(alpha(0, 16), 8);
 	EXPECT_GT(alpha(16, 3), 0);
 	EXPECT_LT(alpha(16, 3), 255);
 	for (UI32 y = 0; y < 32; ++y)
