@@ -9,21 +9,28 @@ set(VORN_CONTENT_COMPRESS -z "*.hxx" -z "*.inl" -z "*.csv")
 # The world-map stage (the level with its tile map and locators) comes from
 # the project's own writer; missions.bar carries it.
 set(VORN_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
+# Its tile map's blob also goes to a file of its own outside the archives'
+# folders, which the model tool builds the map's terrain over.
 set(worldmap_stage ${VORN_GENERATED_DIR}/missions/data/exported/Worldmap/worldmap.hxx)
+set(worldmap_tiles ${VORN_GENERATED_DIR}/worldmap/tiles.bin)
 add_custom_command(
-  OUTPUT ${worldmap_stage}
+  OUTPUT ${worldmap_stage} ${worldmap_tiles}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${VORN_GENERATED_DIR}/missions/data/exported/Worldmap
-  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/worldmap/make_worldmap.py ${worldmap_stage}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${VORN_GENERATED_DIR}/worldmap
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/worldmap/make_worldmap.py ${worldmap_stage} ${worldmap_tiles}
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/worldmap/make_worldmap.py ${CMAKE_SOURCE_DIR}/tools/worldmap/tile_stream.py
   COMMENT "Writing the world-map stage"
   VERBATIM)
 
 # The frontend's test card: written by the project's own writer as TGA,
 # RGBA_4444 PVR, PNG and uncompressed DDS, then converted by imageconv to the ETC1 PVR the engine
-# would ship for a device with ETC1 only, and to a JPEG.
+# would ship for a device with ETC1 only, and to a JPEG. The same writer
+# draws the game world's fog brush and default environment map
+# ("textures/", found through the texture search paths).
 set(test_card_dir ${VORN_GENERATED_DIR}/frontend/ui)
 set(test_card_outputs ${test_card_dir}/test_card.tga ${test_card_dir}/test_card.pvr
-  ${test_card_dir}/test_card.png ${test_card_dir}/test_card.dds ${test_card_dir}/top_bottom.png)
+  ${test_card_dir}/test_card.png ${test_card_dir}/test_card.dds ${test_card_dir}/top_bottom.png
+  ${VORN_GENERATED_DIR}/frontend/textures/fow_blurred.png ${VORN_GENERATED_DIR}/frontend/textures/Env_Default.pvr)
 add_custom_command(
   OUTPUT ${test_card_outputs}
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/images/make_images.py ${VORN_GENERATED_DIR}/frontend
@@ -111,11 +118,11 @@ set(sample_models ${VORN_GENERATED_DIR}/objects/models/samples/scene.qdc
   ${VORN_GENERATED_DIR}/objects/models/samples/basecamp.qdc)
 list(APPEND sample_models ${VORN_GENERATED_DIR}/objects/models/samples/camp.qdc
   ${VORN_GENERATED_DIR}/objects/models/samples/rooms.qdc ${VORN_GENERATED_DIR}/objects/models/samples/blob.tga
-  ${VORN_GENERATED_DIR}/objects/models/samples/dome.qdc)
+  ${VORN_GENERATED_DIR}/objects/models/samples/dome.qdc ${VORN_GENERATED_DIR}/objects/models/samples/worldmap.qdc)
 add_custom_command(
   OUTPUT ${sample_models}
-  COMMAND makemodels ${VORN_GENERATED_DIR}/objects
-  DEPENDS makemodels
+  COMMAND makemodels ${VORN_GENERATED_DIR}/objects ${worldmap_tiles}
+  DEPENDS makemodels ${worldmap_tiles}
   COMMENT "Building the sample models"
   VERBATIM)
 

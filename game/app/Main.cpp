@@ -31,8 +31,8 @@
 // a fake clock (frames as fast as they compute). Both print one start line
 // and a line with the shader programs built. The lines of each SCRIPT (a
 // host file, read once) are the platform's start-up commands, which the
-// start-up state runs at its end; a headless run then ends, a window stays
-// open. --frames N runs N frames, after the scripts when there are any;
+// start-up state runs at its end; a headless run then ends (once the stage
+// a script went to is entered and drawn), a window stays open. --frames N runs N frames, after the scripts when there are any;
 // --screenshot writes the last frame drawn as a TGA file when the run ends;
 // --audio-wav writes a headless run's sound, mixed frame by frame on the
 // fake clock. --ntp HOST names the internet-time server (none: no request).
@@ -206,11 +206,23 @@ bool IsAppSettled(CApp& app) {
 	return !machine.IsCurrent("INIT") && !machine.IsCurrent("LOAD") && !machine.GetPending();
 }
 
+// A headless script that asked for another stage, run without --frames,
+// ends once that stage is entered and has drawn this many frames: a game
+// world makes its targets in its first frame and draws its scene from the
+// second, so the last frame shows what the script went to.
+constexpr int kScriptStageFramesShown = 2;
+// A stage that never settles ends the run with this many frames waited.
+constexpr int kScriptStageFrameLimit = 3000;
+
 struct SScriptedFrames {
 	bool m_bCounting = false; // --frames was given
 	bool m_bScripts = false;
 	bool m_bScriptsRun = false;
 	int m_iFramesLeft = 0;
+	// Set when a headless script without --frames changed the stage.
+	bool m_bAwaitStage = false;
+	int m_iStageFrames = 0;
+	int m_iAwaitFrames = 0;
 	CPlatform* m_pPlatform = nullptr;
 	// A window's script lines: a windowed frame is not the script's to
 	// run, so a stage a line asks for loads in the frames that follow, and
@@ -221,6 +233,20 @@ struct SScriptedFrames {
 		RunLines();
 		if (m_bCounting && m_bScripts && m_bScriptsRun && m_Lines.empty() && m_iFramesLeft-- <= 0 && m_pPlatform)
 			m_pPlatform->RequestExit(0);
+		if (m_bAwaitStage && m_pPlatform)
+			AwaitStage();
+	}
+
+	void AwaitStage() {
+		CApp* pApp = App();
+		if (pApp && IsAppSettled(*pApp)) {
+			if (++m_iStageFrames > kScriptStageFramesShown)
+				m_pPlatform->RequestExit(0);
+		} else if (++m_iAwaitFrames > kScriptStageFrameLimit) {
+			std::fprintf(stderr, "vorn: the stage the scripts asked for was not entered after %d frames\n",
+				kScriptStageFrameLimit);
+			m_pPlatform->RequestExit(3);
+		}
 	}
 
 	void RunLines() {
@@ -277,6 +303,15 @@ public:
 	void OnStartupScriptsRun() override {
 		if (s_pScriptedFrames && s_pScriptedFrames->m_bCounting) {
 			s_pScriptedFrames->m_bScriptsRun = true;
+			return;
+		}
+		// The scripts run inside the start-up: a stage they asked for loads
+		// in the frames that follow, which the run then shows.
+		CPlatform* pPlatform = Platform();
+		TStateMachine<CAppState>& machine = GetStateMachine();
+		if (s_pScriptedFrames && pPlatform && pPlatform->IsHeadless() &&
+			(machine.GetPending() || !machine.IsCurrent("INIT"))) {
+			s_pScriptedFrames->m_bAwaitStage = true;
 			return;
 		}
 		CApp::OnStartupScriptsRun();

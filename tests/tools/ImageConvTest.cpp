@@ -111,6 +111,42 @@ TEST(ImageConv, TheContentShipsTheTestCardInEveryForm) {
 	EXPECT_GE(testpictures::PSNR(pCard->GetData(0), 4, pPNG->GetData(0), 4, 256 * 256, 3), 99.0);
 }
 
+TEST(ImageConv, TheContentShipsTheGameWorldsFogBrushAndEnvironmentMap) {
+	CTempRoots roots;
+	ios::CFileDeviceIOS device(VORN_CONTENT_DIR, roots.Documents().c_str());
+	ASSERT_TRUE(device.Mount("frontend.bar", 0));
+	CImageCodec_PNG png;
+	CImageCodec_PVR pvr;
+	TSmartPtr<CImage> pBrush = DecodeFile(png, device.Open("textures/fow_blurred.png", 0));
+	TSmartPtr<CImage> pEnv = DecodeFile(pvr, device.Open("textures/Env_Default.pvr", 0));
+	ASSERT_TRUE(pBrush && pEnv);
+	// The brush: white, opaque over its middle, fading to nothing at its rim.
+	ASSERT_EQ(pBrush->m_eFormat, RGBA_8888);
+	ASSERT_EQ(pBrush->m_uiWidth, 32u);
+	ASSERT_EQ(pBrush->m_uiHeight, 32u);
+	const byte* b = static_cast<const byte*>(pBrush->GetData(0));
+	auto alpha = [b](UI32 x, UI32 y) { return b[(y * 32 + x) * 4 + 3]; };
+	EXPECT_EQ(alpha(16, 16), 255);
+	EXPECT_EQ(alpha(16, 8), 255);
+	EXPECT_EQ(alpha(0, 0), 0);
+	EXPECT_LT(alpha(0, 16), 8);
+	EXPECT_GT(alpha(16, 3), 0);
+	EXPECT_LT(alpha(16, 3), 255);
+	for (UI32 y = 0; y < 32; ++y)
+		for (UI32 x = 0; x < 32; ++x)
+			ASSERT_EQ(b[(y * 32 + x) * 4] + b[(y * 32 + x) * 4 + 1] + b[(y * 32 + x) * 4 + 2], 3 * 255);
+	// The environment map: 64 x 64 RGBA_8888, sky above the middle, ground below.
+	ASSERT_EQ(pEnv->m_eFormat, RGBA_8888);
+	ASSERT_EQ(pEnv->m_uiWidth, 64u);
+	ASSERT_EQ(pEnv->m_uiHeight, 64u);
+	const byte* e = static_cast<const byte*>(pEnv->GetData(0));
+	const byte* sky = e + (4 * 64 + 32) * 4;
+	const byte* ground = e + (60 * 64 + 32) * 4;
+	EXPECT_GT(sky[2], sky[0]);
+	EXPECT_GT(ground[0], ground[2]);
+	EXPECT_EQ(sky[3], 255);
+}
+
 TEST(ImageConv, TheProgramRefusesAFormatTheOutputFormHasNoTypeFor) {
 	CTempRoots roots;
 	for (const char* pszForm : {"x.pvr", "x.dds"}) {

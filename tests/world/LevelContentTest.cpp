@@ -1,16 +1,31 @@
 // The level texts the game and the tests read: the base camp's stage and
 // the level fixtures load without a report, and the stage's environment
-// holds its look as the node classes that the world reads.
+// holds its look as the node classes that the world reads; the world map's
+// stage names the terrain the content build made over its tile map.
 #include "engine/db/DBRef.h"
 #include "engine/db/Database.h"
 #include "engine/db/console/DBConsole.h"
+#include "engine/platform/FileDeviceIOS.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/Render.h"
+#include "engine/scene/PolyMesh.h"
+#include "engine/scene/ResourceManager.h"
+#include "engine/scene/SGPolyShape.h"
+#include "engine/scene/SGUtil.h"
 #include "game/world/EnvironmentNodes.h"
 #include "game/world/level/GameLocator.h"
+#include "game/world/tilemap/TileMap.h"
 #include "tests/TestPaths.h"
+#include "tests/platform/TempRoots.h"
 #include "tests/world/WorldFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+#include <utility>
 
 using namespace vorn;
 
@@ -88,5 +103,128 @@ TEST(LevelContent, TheBaseCampStageHoldsItsLookAsEnvironmentNodes) {
 	const DBRef start = spDb->GetRoot().ResolvePath("/game.mission.locators.startpoint");
 	ASSERT_TRUE(start.IsValid());
 	EXPECT_STREQ(AsGameLocator(start)->GetDef().GetString("type", s_strNone).GetText(), "StartPoint");
+	CDBConsole::FreeLexicons();
+}
+
+namespace {
+
+// The top of each cell as the world map's terrain shows it: the height and
+// colour word of the upward triangles whose middle lies in the cell.
+struct SLevelTerrainTop {
+	float fHeight;
+	UI32 uiColour;
+};
+
+std::map<std::pair<I32, I32>, SLevelTerrainTop> LevelTerrainTops(CPolyMesh& mesh) {
+	std::map<std::pair<I32, I32>, SLevelTerrainTop> tops;
+	// A top is a level triangle: the upright faces between cells never are.
+	struct SVertex {
+		float p[3];
+		UI32 colour;
+	};
+	for (UI32 b = 0; b < mesh.GetVertexBufferCount() && b < mesh.GetIndexBufferCount(); ++b) {
+		SVertexBuffer& vb = *mesh.GetVertexBuffer(b);
+		SIndexBuffer& ib = *mesh.GetIndexBuffer(b);
+		const SVertexAttribute& position = vb.m_aAttributes[VS_POSITION];
+		const SVertexAttribute& colour = vb.m_aAttributes[VS_COLOR];
+		if (position.m_usType != VC_FLOAT || (position.m_ucCount & 0x7F) != 3 || colour.m_usType != VC_UNSIGNED_BYTE ||
+			ib.m_uiElementSize != 2)
+			continue;
+		const byte* pBytes = static_cast<const byte*>(vb.MapRead(0, vb.m_uiCount));
+		const UI16* pI = static_cast<const UI16*>(ib.MapRead(0, ib.m_uiCount));
+		auto vertex = [&](UI16 i) {
+			SVertex v;
+			std::memcpy(v.p, pBytes + size_t(i) * vb.m_uiVertexSize + position.m_ucOffset, sizeof(v.p));
+			std::memcpy(&v.colour, pBytes + size_t(i) * vb.m_uiVertexSize + colour.m_ucOffset, sizeof(v.colour));
+			return v;
+		};
+		for (UI32 t = 0; t + 2 < ib.m_uiCount; t += 3) {
+			const SVertex v[3] = {vertex(pI[t]), vertex(pI[t + 1]), vertex(pI[t + 2])};
+			if (v[0].p[1] != v[1].p[1] || v[0].p[1] != v[2].p[1])
+				continue;
+			const float cx = (v[0].p[0] + v[1].p[0] + v[2].p[0]) / 3, cz = (v[0].p[2] + v[1].p[2] + v[2].p[2]) / 3;
+			tops[{I32(std::floor(cx)), I32(std::floor(cz))}] = {v[0].p[1], v[0].colour};
+		}
+		vb.Unmap();
+		ib.Unmap();
+	}
+	return tops;
+}
+
+} // namespace
+
+TEST(LevelContent, TheWorldMapsTerrainStandsOnItsTileMapInItsZonesColours) {
+	// The tile map as the game reads it from the stage the content build wrote.
+	CPlatform platform((std::string(VORN_GENERATED_DIR) + "/missions").c_str(),
+		(std::string(VORN_GENERATED_DIR) + "/missions").c_str());
+	TSmartPtr<CDatabase> spDb = MakeLevelDatabase();
+	I32 reports = -1;
+	ASSERT_EQ(spDb->LoadTextInto("data/exported/Worldmap/worldmap.hxx", spDb->GetRoot(), &reports), 1)
+		<< "build the content target first";
+	EXPECT_EQ(reports, 0);
+	const DBRef level = spDb->GetRoot().ResolvePath("/game.mission");
+	const DBRef scene = level.ResolvePath("environment.scene");
+	ASSERT_TRUE(scene.IsValid());
+	EXPECT_STREQ(scene.GetString("url", s_strNone).GetText(), "file:models/samples/worldmap.qdc");
+	CTileMap map;
+	ASSERT_TRUE(map.Load(level));
+
+	// The terrain the stage names, from the content's objects.bar.
+	CTempRoots roots;
+	ios::CFileDeviceIOS files(VORN_CONTENT_DIR, roots.Documents().c_str());
+	TSmartPtr<CFile> spFile = files.Mount("objects.bar", 0) ? files.OpenStream("models/samples/worldmap.qdc", 0) : nullptr;
+	ASSERT_TRUE(spFile) << "no models/samples/worldmap.qdc in the content's objects.bar";
+	// Mesh buffers take their storage from the plain device.
+	CRender render;
+	CRender::Install(&render);
+	CResourceManager manager(nullptr);
+	TSmartPtr<CSerializable> spScene = manager.ReadStream(spFile->GetStream());
+	struct SUninstall {
+		~SUninstall() { CRender::Install(nullptr); }
+	} uninstall;
+	ASSERT_TRUE(spScene && IsKindOf(spScene, &CSGObject::s_ClassDesc));
+	CSGObject* pTerrain = SG::Find(static_cast<CSGObject*>(spScene.Get()), "terrain");
+	ASSERT_TRUE(pTerrain && IsKindOf(pTerrain, &CSGPolyShape::s_ClassDesc));
+	CPolyMesh* pMesh = static_cast<CSGPolyShape*>(pTerrain)->GetMesh();
+	ASSERT_TRUE(pMesh);
+	const auto tops = LevelTerrainTops(*pMesh);
+
+	// Every cell of the map has its top at its floor plus block height.
+	map.ComputeBounds();
+	const STileExtent extent = map.GetExtent();
+	EXPECT_EQ(extent.width, 64);
+	EXPECT_EQ(extent.depth, 64);
+	UI32 checked = 0;
+	for (I32 z = extent.z; z < extent.z + extent.depth; ++z)
+		for (I32 x = extent.x; x < extent.x + extent.width; ++x) {
+			const STileCell& cell = map.FindCell(tilemap::MakeCellKey(float(x), float(z)));
+			const auto top = tops.find({x, z});
+			ASSERT_NE(top, tops.end()) << x << " " << z;
+			EXPECT_EQ(top->second.fHeight, float(cell.m_iFloorHeight + cell.m_iBlockHeight) / 256.0f) << x << " " << z;
+			++checked;
+		}
+	EXPECT_EQ(checked, 64u * 64u);
+
+	// Colour words (alpha, blue, green, red from the top): each zone its own,
+	// water in the lake, rock on the ridge; odd cells a shade darker.
+	const struct {
+		I32 x, z;
+		float fHeight;
+		UI32 uiColour;
+	} aCells[] = {
+		{20, -20, 0, 0xFF408C54u},   // outskirts
+		{21, -20, 0, 0xFF3C844Fu},   // outskirts, the darker shade
+		{-6, 0, 0, 0xFF688496u},     // ashlands
+		{-16, -20, 0, 0xFF324080u},  // crater
+		{0, 6, 2, 0xFF666C70u},      // the ridge
+		{20, 4, -0.5f, 0xFFA06E3Au}, // the lake
+	};
+	for (const auto& c : aCells) {
+		SCOPED_TRACE(testing::Message() << c.x << " " << c.z);
+		const auto top = tops.find({c.x, c.z});
+		ASSERT_NE(top, tops.end());
+		EXPECT_EQ(top->second.fHeight, c.fHeight);
+		EXPECT_EQ(top->second.uiColour, c.uiColour);
+	}
 	CDBConsole::FreeLexicons();
 }

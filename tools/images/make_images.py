@@ -12,13 +12,21 @@ OUTPUT_FOLDER/ui/test_card.png (RGBA) and OUTPUT_FOLDER/ui/test_card.dds
 (uncompressed, 32 bits, red in the first byte); and OUTPUT_FOLDER/ui/top_bottom.png,
 the 2D batcher's anti-aliasing ramp: 4 x 64 white, its alpha falling off to
 0 over the top and bottom 8 rows, so a shape it is laid across gets soft
-edges."""
+edges. The game world's textures go to OUTPUT_FOLDER/textures/:
+fow_blurred.png, the fog of war's brush (32 x 32 white, alpha 255 out to
+0.6 of the radius, falling smoothly to 0 at the edge, so reveal circles
+overlap without seams), and Env_Default.pvr, the default environment map
+(64 x 64 RGBA_8888, PVR version 3: a sphere map, a sky above the horizon
+and warm ground below, lighter towards the rim)."""
+import math
 import os
 import struct
 import sys
 import zlib
 
 SIZE = 256
+FOW_SIZE = 32
+ENV_SIZE = 64
 BARS = [(255, 255, 255), (255, 255, 0), (0, 255, 255), (0, 255, 0),
         (255, 0, 255), (255, 0, 0), (0, 0, 255), (0, 0, 0)]
 
@@ -78,6 +86,43 @@ def top_bottom():
     return rows
 
 
+def fow_brush():
+    rows = []
+    for y in range(FOW_SIZE):
+        row = []
+        for x in range(FOW_SIZE):
+            d = math.hypot(x + 0.5 - FOW_SIZE / 2, y + 0.5 - FOW_SIZE / 2) / (FOW_SIZE / 2)
+            t = min(1.0, max(0.0, (d - 0.6) / 0.4))
+            row.append((255, 255, 255, int(round(255 * (1 - t * t * (3 - 2 * t))))))
+        rows.append(row)
+    return rows
+
+
+def env_map():
+    """The sphere map: y from the top is the reflected direction's height."""
+    sky_top, horizon, ground = (70, 110, 170), (200, 205, 210), (120, 100, 80)
+    rows = []
+    for y in range(ENV_SIZE):
+        row = []
+        for x in range(ENV_SIZE):
+            u, v = (x + 0.5) / ENV_SIZE * 2 - 1, 1 - (y + 0.5) / ENV_SIZE * 2
+            rim = min(1.0, u * u + v * v)
+            if v >= 0:
+                c = [a + (b - a) * (1 - v) for a, b in zip(sky_top, horizon)]
+            else:
+                c = [a + (b - a) * min(1.0, -v * 2) for a, b in zip(horizon, ground)]
+            c = [min(255, int(round(k + (255 - k) * 0.25 * rim))) for k in c]
+            row.append((c[0], c[1], c[2], 255))
+        rows.append(row)
+    return rows
+
+
+def pvr_rgba8888(rows) -> bytes:
+    header = struct.pack("<IIQIIIIIIIII", 0x03525650, 0, 0x0808080861626772, 0, 0,
+                         len(rows), len(rows[0]), 1, 1, 1, 1, 0)
+    return header + b"".join(bytes(c for p in row for c in p) for row in rows)
+
+
 def png(rows) -> bytes:
     """RGBA rows of any size."""
     def chunk(kind, body):
@@ -101,6 +146,12 @@ def main() -> int:
         f.write(dds_rgba(rows))
     with open(os.path.join(out, "top_bottom.png"), "wb") as f:
         f.write(png(top_bottom()))
+    textures = os.path.join(os.path.dirname(out), "textures")
+    os.makedirs(textures, exist_ok=True)
+    with open(os.path.join(textures, "fow_blurred.png"), "wb") as f:
+        f.write(png(fow_brush()))
+    with open(os.path.join(textures, "Env_Default.pvr"), "wb") as f:
+        f.write(pvr_rgba8888(env_map()))
     return 0
 
 

@@ -1,4 +1,4 @@
-// makemodels OUTPUT_DIR: builds the sample models with the engine's own
+// makemodels OUTPUT_DIR [WORLDMAP_TILES]: builds the sample models with the engine's own
 // scene classes and writes them as the engine writes scene streams, under
 // OUTPUT_DIR/models/samples/, for the content build to pack into objects.bar.
 //   scene.qdc  a node "root" holding a group of two lights, a marker with
@@ -10,6 +10,8 @@
 //   dome.qdc   the levels' backdrop: a shape "dome" holding the sky dome.
 //   basecamp.qdc the base camp: ground, crates and static collision (Basecamp.h).
 //   camp.qdc, rooms.qdc, blob.tga the crate standing in cullers (Camp.h).
+//   worldmap.qdc the world map's terrain over the tile-map blob WORLDMAP_TILES
+//              (Worldmap.h); written only when that file is named.
 #include "engine/core/io/FileDevice.h"
 #include "engine/platform/FileDeviceIOS.h"
 #include "engine/render/Render.h"
@@ -23,6 +25,7 @@
 #include "engine/world/collision/StaticCollision.h"
 #include "tools/models/Basecamp.h"
 #include "tools/models/Camp.h"
+#include "tools/models/Worldmap.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -98,8 +101,8 @@ bool WriteModel(CResourceManager& manager, CFileDevice& device, const char* path
 } // namespace
 
 int main(int argc, char** argv) {
-	if (argc != 2) {
-		std::fprintf(stderr, "usage: makemodels OUTPUT_DIR\n");
+	if (argc != 2 && argc != 3) {
+		std::fprintf(stderr, "usage: makemodels OUTPUT_DIR [WORLDMAP_TILES]\n");
 		return 2;
 	}
 	RecordMainThread();
@@ -135,6 +138,14 @@ int main(int argc, char** argv) {
 			!WriteModel(manager, device, "models/samples/rooms.qdc", BuildRooms(spCrate)) ||
 			!WriteBlob((samples + "/" + BLOB_TEXTURE).c_str()))
 			status = 1;
+		if (argc == 3) {
+			std::string error;
+			TSmartPtr<CSGNode> spWorldmap = BuildWorldmapScene(argv[2], error);
+			if (!spWorldmap)
+				std::fprintf(stderr, "makemodels: %s\n", error.c_str());
+			if (!spWorldmap || !WriteModel(manager, device, "models/samples/worldmap.qdc", spWorldmap))
+				status = 1;
+		}
 	}
 	CRender::Install(nullptr);
 	return status;

@@ -191,6 +191,23 @@ TSmartPtr<CPolyMesh> BuildDome() {
 	return builder.Build();
 }
 
+TSmartPtr<CPolyMesh> BuildVertexColourMesh(const std::vector<SModelVertex>& vertices, const std::vector<UI16>& indices) {
+	if (vertices.empty() || indices.empty() || vertices.size() > 0x10000)
+		return nullptr;
+	TSmartPtr<CPolyMesh> spSource = MakeRef<CPolyMesh>();
+	spSource->AllocateBuffers(1, 1);
+	Fill(*spSource->GetVertexBuffer(0), CRATE_FORMAT, vertices);
+	Fill(*spSource->GetIndexBuffer(0), indices);
+	spSource->m_aRanges.Add(TriangleRange(0, 0, UI32(indices.size()), UI32(vertices.size() - 1)));
+	TSmartPtr<CRenderMaterialArray> spMaterials = MakeRef<CRenderMaterialArray>();
+	spMaterials->Allocate(1);
+	Flat(*spMaterials, 0, 0xFFFFFFFFu);
+	spSource->SetMaterials(spMaterials);
+	CMeshBuilder builder;
+	builder.AddMesh(spSource, Matrix43::Identity(), Matrix43::Identity(), nullptr);
+	return builder.Build();
+}
+
 TSmartPtr<CLinearCullMesh> BuildGround() {
 	// 2 x 2 cells of one quad each on the x-z plane, centred on the origin.
 	struct SGroundVertex {

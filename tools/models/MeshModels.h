@@ -4,6 +4,7 @@
 #include "engine/scene/PolyMesh.h"
 
 #include <functional>
+#include <vector>
 
 namespace vorn {
 
@@ -22,6 +23,18 @@ constexpr UI32 DOME_SEGMENTS = 16;
 constexpr UI32 DOME_RINGS = 6;
 constexpr float DOME_RADIUS = 150.0f;
 TSmartPtr<CPolyMesh> BuildDome();
+// A vertex of the vertex-coloured meshes: position, normal, colour word
+// (alpha, blue, green, red from the highest byte), texture coordinates.
+struct SModelVertex {
+	float p[3];
+	float n[3];
+	UI32 colour;
+	float uv[2];
+};
+// One range of triangles in one material that shows the vertex colours,
+// through the mesh builder; null when it made nothing or the vertices do
+// not fit 16-bit indices.
+TSmartPtr<CPolyMesh> BuildVertexColourMesh(const std::vector<SModelVertex>& vertices, const std::vector<UI16>& indices);
 TSmartPtr<CLinearCullMesh> BuildGround();
 // An uncompressed 32-bit TGA, rows from the bottom; pixel fills each
 // pixel's blue, green, red and alpha bytes (all 0 before).

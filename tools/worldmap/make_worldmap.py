@@ -7,11 +7,14 @@ and their distance field) and its named locators (drop points, the anchors
 of the random points of interest, the tutorial's missing-in-action place,
 the story's relay mission).
 
-    make_worldmap.py OUTPUT.hxx
+    make_worldmap.py OUTPUT.hxx [TILES.bin]
 
 The content build runs it and packs the result into missions.bar as
 "data/exported/Worldmap/worldmap.hxx", the stage that the application
-imports when it enters the world map. Python standard library only; the
+imports when it enters the world map. TILES.bin, when named, receives the
+tile map's blob alone: the model tool (tools/models, "makemodels") builds
+the map's terrain "models/samples/worldmap.qdc" over it, which the stage's
+environment names as its "scene". Python standard library only; the
 output depends on nothing but this file and the shared tile writer
 (tile_stream.py), so builds are reproducible.
 
@@ -161,8 +164,7 @@ def number(v: float) -> str:
     return ("%g" % v) if v != int(v) else str(int(v))
 
 
-def stage_text() -> str:
-    blob = stage_blob()
+def stage_text(blob: bytes) -> str:
     lines = [
         "// The sample campaign's world map, written by tools/worldmap/make_worldmap.py.",
         "node game",
@@ -170,11 +172,13 @@ def stage_text() -> str:
         "\tnode mission",
         "\t{",
         "\t\tstring game_state = \"WORLDMAP\";",
-        "\t\t// The world's definition: no level scene, the music the map plays, its",
+        "\t\t// The world's definition: its terrain, the music the map plays, its",
         "\t\t// one unchanging time of day and the room acoustics.",
         "\t\tnode environment",
         "\t\t{",
         "\t\t\tstring playlist = \"/music.pl_homebase\";",
+        "\t\t\t// The terrain the model tool builds over this map's tiles.",
+        "\t\t\tres scene { string url = \"file:models/samples/worldmap.qdc\"; }",
         "\t\t\tnode timeofday",
         "\t\t\t{",
         "\t\t\t\tnode ground_floor { time_of_day noon { real n = 35; real a = 60; real sb = 1.5; } }",
@@ -198,12 +202,15 @@ def stage_text() -> str:
 
 
 def main(argv) -> int:
-    if len(argv) != 2:
+    if len(argv) not in (2, 3):
         print(__doc__, file=sys.stderr)
         return 2
-    text = stage_text()
+    blob = stage_blob()
     with open(argv[1], "w", newline="\n") as fh:
-        fh.write(text)
+        fh.write(stage_text(blob))
+    if len(argv) == 3:
+        with open(argv[2], "wb") as fh:
+            fh.write(blob)
     return 0
 
 

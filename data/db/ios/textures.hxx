@@ -27,4 +27,16 @@ node game
 			bool clampv = true;
 		}
 	}
+	// Textures the game world draws with by name.
+	node special
+	{
+		// The fog of war's brush: a white disc whose alpha fades at its rim.
+		tex fow_blurred
+		{
+			string url = "file:textures/fow_blurred.png";
+			bool linear = true;
+			bool clampu = true;
+			bool clampv = true;
+		}
+	}
 }
