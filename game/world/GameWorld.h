@@ -253,8 +253,6 @@ public:
 	// The engine world's scene for the camera, after its begin step (the
 	// objects' preparation) when bBegin is set; queued calls wait.
 	void RenderEngineWorld(CSGCamera* pCamera, bool bBegin);
-	// The view shows the indoor state.
-	bool IsIndoors() const { return m_iIndoor != 0; }
 	UI8 GetExtraRenderFlag() const { return m_iExtraRenderFlag; }
 	ICustomDrawEventHandler* GetCustomDrawHandler() const { return m_pCustomDrawHandler; }
 
