@@ -7,6 +7,7 @@
 #include "engine/scene/SGCamera.h"
 #include "game/world/GameWorld.h"
 #include "game/world/GameWorldAppHost.h"
+#include "game/world/GameWorldMap.h"
 #include "tests/platform/TempRoots.h"
 #include "tests/render/PassRecorder.h"
 #include "tests/world/WorldFixture.h"
@@ -149,6 +150,12 @@ TEST_F(GameWorldLightMap, OnTargetsThatAreNotFlippedTheMatrixTurnsZAround) {
 	EXPECT_NEAR(m(3, 1), 0.5f + 0.022f * fz, 1e-6f);
 	EXPECT_FLOAT_EQ(m(1, 2), 1.0f);
 	EXPECT_FLOAT_EQ(m(3, 2), -2.0f);
+}
+
+TEST_F(GameWorldLightMap, TheWorldMapsLightMapKeepsItsFixedScale) {
+	TSmartPtr<CGameWorldMap> spMap = MakeInitialisedWorld<CGameWorldMap>(spDb, "worldmap");
+	spMap->RenderLights(spCamera, Vec3f(0.0f, 0.0f, 0.0f));
+	EXPECT_FLOAT_EQ(spMap->GetEnv()->m_mLightMap(0, 0), 0.006f);
 }
 
 TEST_F(GameWorldLightMap, NothingHappensWithoutACameraAndAMapThatCannotBeMadeStaysMissing) {
