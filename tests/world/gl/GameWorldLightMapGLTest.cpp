@@ -35,6 +35,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 using namespace vorn;
 using namespace vorn::test;
 
@@ -184,11 +186,14 @@ protected:
 	void SetUp() override {
 		VORN_REQUIRE_GL();
 		namespace fs = std::filesystem;
-		// The engine's shader sources with the fog shader's stand-in beside them.
-		m_Bundle = fs::temp_directory_path() / "vorn_lightmap_bundle";
-		fs::remove_all(m_Bundle);
-		fs::create_directories(m_Bundle / "shaders");
-		fs::copy(SourcePath("/data/bar/shaders/shaders/vorn"), m_Bundle / "shaders" / "vorn", fs::copy_options::recursive);
+		// The engine's shader sources with the fog shader's stand-in beside
+		// them, one folder per process: the tests run side by side.
+		m_Bundle = fs::temp_directory_path() / ("vorn_lightmap_bundle_" + std::to_string(getpid()));
+		std::error_code error;
+		fs::remove_all(m_Bundle, error);
+		fs::create_directories(m_Bundle / "shaders", error);
+		fs::copy(SourcePath("/data/bar/shaders/shaders/vorn"), m_Bundle / "shaders" / "vorn", fs::copy_options::recursive, error);
+		ASSERT_FALSE(error) << error.message();
 		std::ofstream(m_Bundle / "shaders" / "fow_alpha_test.fsh") << kFowFragment;
 
 		m_pPlatform = std::make_unique<CGLTestPlatform>(64, 64, m_Bundle.c_str());
