@@ -60,8 +60,9 @@ SRenderTargetDesc SceneTargetDesc(UI32 w, UI32 h) {
 	desc.m_iHeight = I32(h);
 	desc.m_iSampleCount = 1;
 	desc.m_iColorAttachments = 2;
+	// Depth written as colour beside the colour image.
 	desc.m_aAttachments[0].m_iFormat = 7;
-	desc.m_aAttachments[0].m_bFilter = true;
+	desc.m_aAttachments[1].m_iFormat = 1;
 	return desc;
 }
 
@@ -100,7 +101,14 @@ void CloseWorldRenderDraw3D(UI32 uiIndex) {
 			pDraw->End3D();
 }
 
-CShader* WorldRenderShader(int id) { return CShaderFactory::GetShaderByID(id); }
+// The active factory's shader of the id; null (the pass's plain copy) when
+// the factory answers its default shader, having none of that id: the
+// default shader draws models, not full-screen images.
+CShader* WorldRenderShader(int id) {
+	CShaderFactory* pFactory = CShaderFactory::Get();
+	CShader* pShader = pFactory->GetShader(id);
+	return pShader == pFactory->GetShader(SHADER_DEFAULT) ? nullptr : pShader;
+}
 
 // Sets the active factory's mode for a scope and puts the old one back.
 class CWorldRenderFactoryMode {
@@ -134,7 +142,9 @@ void CGameWorld::RenderFromCamera(CSGCamera* pCamera, ICustomDrawEventHandler* p
 	if (!pCamera)
 		pCamera = m_spCamera;
 	if (pCamera) {
-		pCamera->UpdateProjection();
+		// The camera is the device's view from here on, as the interface's
+		// screen projections of this frame expect, even when no pass draws.
+		pCamera->Apply();
 		const SProjectionParams& projection = pCamera->GetProjectionParams();
 		const CRender* pRender = CRender::Get();
 		const bool bFlipped = pRender && pRender->IsRenderTargetFlippedY() != 0;

@@ -103,12 +103,19 @@ public:
 		m_apMade.push_back(pTarget);
 		if (m_bFrameCalls) {
 			pTarget->m_pLog = &m_Log;
-			const SRenderTargetAttachmentDesc& a = desc.m_aAttachments[0];
 			char text[160];
-			std::snprintf(text, sizeof(text), "make %s %d %u %d %d %d %d %d %d clear %g %g %g %g", pTarget->m_Name.c_str(),
-				desc.m_iType, desc.m_uiFlags, desc.m_iWidth, desc.m_iHeight, desc.m_iSampleCount, desc.m_iColorAttachments,
-				a.m_iFormat, a.m_bFilter ? 1 : 0, a.m_colClear.r, a.m_colClear.g, a.m_colClear.b, a.m_colClear.a);
-			m_Log.push_back(text);
+			std::snprintf(text, sizeof(text), "make %s %d %u %d %d %d %d", pTarget->m_Name.c_str(), desc.m_iType, desc.m_uiFlags,
+				desc.m_iWidth, desc.m_iHeight, desc.m_iSampleCount, desc.m_iColorAttachments);
+			std::string line = text;
+			// Each attachment: format, filter, clear colour.
+			const I32 attachments = desc.m_iColorAttachments < 1 ? 1 : (desc.m_iColorAttachments > 8 ? 8 : desc.m_iColorAttachments);
+			for (I32 i = 0; i < attachments; ++i) {
+				const SRenderTargetAttachmentDesc& a = desc.m_aAttachments[i];
+				std::snprintf(text, sizeof(text), " [%d %d %g %g %g %g]", a.m_iFormat, a.m_bFilter ? 1 : 0, a.m_colClear.r,
+					a.m_colClear.g, a.m_colClear.b, a.m_colClear.a);
+				line += text;
+			}
+			m_Log.push_back(line);
 		}
 		return TSmartPtr<IRenderTarget>(pTarget);
 	}
