@@ -142,7 +142,9 @@ void CGameWorld::RenderFromCamera(CSGCamera* pCamera, ICustomDrawEventHandler* p
 	if (!pCamera)
 		pCamera = m_spCamera;
 	if (pCamera) {
-		pCamera->UpdateProjection();
+		// The camera is the device's view from here on, as the interface's
+		// screen projections of this frame expect, even when no pass draws.
+		pCamera->Apply();
 		const SProjectionParams& projection = pCamera->GetProjectionParams();
 		const CRender* pRender = CRender::Get();
 		const bool bFlipped = pRender && pRender->IsRenderTargetFlippedY() != 0;

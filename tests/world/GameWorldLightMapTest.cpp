@@ -7,6 +7,7 @@
 #include "engine/scene/SGCamera.h"
 #include "game/world/GameWorld.h"
 #include "game/world/GameWorldAppHost.h"
+#include "game/world/GameWorldMap.h"
 #include "tests/platform/TempRoots.h"
 #include "tests/render/PassRecorder.h"
 #include "tests/world/WorldFixture.h"
@@ -85,6 +86,19 @@ TEST_F(GameWorldLightMap, TheFogTargetIsMadeClearedOnceThenBoundKeepingItsConten
 	EXPECT_EQ(Targets(), expected);
 }
 
+TEST_F(GameWorldLightMap, WithoutABatcherTheExploredAreaWaitsToBeRedrawn) {
+	// No host at the set-up: no fog batcher, so a save's circles stay asked
+	// for until something can draw them.
+	spWorld->SetupFogOfWar(0, 0, 64, 64);
+	spWorld->AddRevealCircle(10.0f, 0.0f, 0.0f, 4.0f);
+	const DBRef save = spDb->GetRoot().GetOrCreateChild("save");
+	spWorld->WriteFogOfWar(save);
+	ASSERT_TRUE(spWorld->ReadFogOfWar(save));
+	spWorld->RenderFogOfWar(spCamera);
+	EXPECT_TRUE(spWorld->IsFogRedrawAll());
+	EXPECT_TRUE(device.Lines("draw").empty());
+}
+
 TEST_F(GameWorldLightMap, NoFogTargetWithoutFogACameraOrTheSetUp) {
 	struct SCase {
 		const char* pszName;
@@ -149,6 +163,12 @@ TEST_F(GameWorldLightMap, OnTargetsThatAreNotFlippedTheMatrixTurnsZAround) {
 	EXPECT_NEAR(m(3, 1), 0.5f + 0.022f * fz, 1e-6f);
 	EXPECT_FLOAT_EQ(m(1, 2), 1.0f);
 	EXPECT_FLOAT_EQ(m(3, 2), -2.0f);
+}
+
+TEST_F(GameWorldLightMap, TheWorldMapsLightMapKeepsItsFixedScale) {
+	TSmartPtr<CGameWorldMap> spMap = MakeInitialisedWorld<CGameWorldMap>(spDb, "worldmap");
+	spMap->RenderLights(spCamera, Vec3f(0.0f, 0.0f, 0.0f));
+	EXPECT_FLOAT_EQ(spMap->GetEnv()->m_mLightMap(0, 0), 0.006f);
 }
 
 TEST_F(GameWorldLightMap, NothingHappensWithoutACameraAndAMapThatCannotBeMadeStaysMissing) {

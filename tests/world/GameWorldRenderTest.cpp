@@ -265,7 +265,8 @@ TEST_F(GameWorldRender, AWorldWithoutASceneDrawsNothingAndKeepsTheEnvironmentsFo
 	m_Device.LogFrameCalls(true);
 	Frame();
 	m_Device.LogFrameCalls(false);
-	EXPECT_EQ(m_Device.Joined(), "");
+	// The camera is handed to the device; nothing is made, bound or drawn.
+	EXPECT_EQ(m_Device.Joined(), "view\n");
 	const Vec3f& focus = m_spWorld->GetEnv()->m_vViewFocus;
 	EXPECT_EQ(focus.x, 1.0f);
 	EXPECT_EQ(focus.y, 2.0f);

@@ -29,11 +29,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace vorn;
 using namespace vorn::test;
@@ -184,11 +187,14 @@ protected:
 	void SetUp() override {
 		VORN_REQUIRE_GL();
 		namespace fs = std::filesystem;
-		// The engine's shader sources with the fog shader's stand-in beside them.
-		m_Bundle = fs::temp_directory_path() / "vorn_lightmap_bundle";
-		fs::remove_all(m_Bundle);
-		fs::create_directories(m_Bundle / "shaders");
-		fs::copy(SourcePath("/data/bar/shaders/shaders/vorn"), m_Bundle / "shaders" / "vorn", fs::copy_options::recursive);
+		// The engine's shader sources with the fog shader's stand-in beside
+		// them, one folder per process: the tests run side by side.
+		m_Bundle = fs::temp_directory_path() / ("vorn_lightmap_bundle_" + std::to_string(getpid()));
+		std::error_code error;
+		fs::remove_all(m_Bundle, error);
+		fs::create_directories(m_Bundle / "shaders", error);
+		fs::copy(SourcePath("/data/bar/shaders/shaders/vorn"), m_Bundle / "shaders" / "vorn", fs::copy_options::recursive, error);
+		ASSERT_FALSE(error) << error.message();
 		std::ofstream(m_Bundle / "shaders" / "fow_alpha_test.fsh") << kFowFragment;
 
 		m_pPlatform = std::make_unique<CGLTestPlatform>(64, 64, m_Bundle.c_str());
@@ -333,6 +339,8 @@ TEST_F(GameWorldLightMapGLTest, WithFogTheAlphaIsSightExploredGroundAndDarkOutsi
 	EXPECT_EQ(Alpha(map, -10.0f, 0.0f), 255);
 	// Kept in the fog target from the frame before: three quarters.
 	EXPECT_NEAR(Alpha(map, 10.0f, 0.0f), 191, 2);
+	// Round, not the brush's square: its corner beyond the radius stays dark.
+	EXPECT_EQ(Alpha(map, 13.6f, 3.6f), 0);
 	EXPECT_EQ(Alpha(map, 0.0f, 16.0f), 0);
 	EXPECT_EQ(Alpha(map, 20.0f, -20.0f), 0);
 	// Inside the level the edge circle is in full sight; past the edge,
