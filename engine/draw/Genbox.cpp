@@ -80,6 +80,11 @@ bool CGenboxCollection::Add(const char* pszName, SGenbox* pBox) {
 		return false;
 	const UI32 hash = Hash(pszName);
 	const UI32 bucket = Bucket(hash);
+	// The font plates bring thousands of boxes: doubling the room keeps the
+	// copies of the entries linear in their count (the array's own step
+	// remains the fallback when the heap refuses).
+	if (m_aEntries.GetCount() == m_aEntries.GetCapacity())
+		m_aEntries.Reserve(m_aEntries.GetCapacity() * 2);
 	if (!m_aEntries.Add(SEntry{String(pszName), hash, pBox, m_auiBuckets[bucket]}))
 		return false;
 	pBox->AddRef();

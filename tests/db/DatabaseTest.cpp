@@ -505,12 +505,20 @@ TEST(Database, LoadBinaryRefusesEveryDamagedBitOfACompressedFile) {
 	CTempRoots::Write(path, std::string(whole.begin(), whole.end()));
 	CDBNodePtr expected = db.LoadBinary("db.qdc");
 	ASSERT_TRUE(expected);
+	// The byte is changed in place and put back: a file truncated and
+	// written anew is flushed to the disk at every close.
+	std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+	ASSERT_TRUE(file.is_open());
+	const auto putByte = [&file](size_t at, byte value) {
+		file.seekp(std::streamoff(at));
+		file.put(char(value));
+		file.flush();
+	};
 	UI32 refused = 0, same = 0;
 	for (size_t bit = 0; bit < whole.size() * 8; ++bit) {
-		std::string damaged(whole.begin(), whole.end());
-		damaged[bit / 8] = char(damaged[bit / 8] ^ (1 << (bit % 8)));
-		CTempRoots::Write(path, damaged);
+		putByte(bit / 8, byte(whole[bit / 8] ^ (1 << (bit % 8))));
 		CDBNodePtr loaded = db.LoadBinary("db.qdc");
+		putByte(bit / 8, whole[bit / 8]);
 		if (!loaded) {
 			++refused;
 			continue;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace vorn;
 
 namespace {
@@ -30,6 +32,19 @@ TEST(Genbox, NamesIgnoreCaseAndTheFirstBoxStays) {
 	EXPECT_FALSE(c.Add("ICON", Box(3).Get()));
 	EXPECT_EQ(c.GetCount(), 2u);
 	EXPECT_EQ(c.Find("icon")->m_uiWidth, 2);
+}
+
+TEST(Genbox, AFontsThousandsOfBoxesAreAllFoundAfterTheCollectionGrew) {
+	CGenboxCollection c;
+	constexpr UI16 kGenboxTestCount = 5000;
+	for (UI16 i = 0; i < kGenboxTestCount; ++i)
+		ASSERT_TRUE(c.Add(("glyph_" + std::to_string(i)).c_str(), Box(i).Get()));
+	EXPECT_EQ(c.GetCount(), UI32(kGenboxTestCount));
+	for (UI16 i = 0; i < kGenboxTestCount; ++i) {
+		const TSmartPtr<SGenbox> spFound = c.Find(("GLYPH_" + std::to_string(i)).c_str());
+		ASSERT_NE(spFound, nullptr) << i;
+		EXPECT_EQ(spFound->m_uiWidth, i);
+	}
 }
 
 TEST(Genbox, PlatesAreKeptOnlyWithPlateKeepingOn) {

@@ -45,13 +45,19 @@ bool IsKnownFlagSet(UI32 flags) {
 
 // ---- the ring ------------------------------------------------------------------------------
 
-CTileCollisionRing::CTileCollisionRing()
-	: m_pRecords(static_cast<STileCollisionBox*>(MemAlloc(RING_BYTES))),
-	  m_pBlocks(new (std::nothrow) STileCollisionBlock[RING_SLOTS]) {
-	if (m_pBlocks)
-		for (UI32 i = 0; i < RING_SLOTS; ++i)
-			m_pBlocks[i].m_uiSlot = i;
-	Reset();
+CTileCollisionRing::CTileCollisionRing() = default;
+
+bool CTileCollisionRing::MakeStorage() {
+	if (!m_bStorageAsked) {
+		m_bStorageAsked = true;
+		m_pRecords = static_cast<STileCollisionBox*>(MemAlloc(RING_BYTES));
+		m_pBlocks = new (std::nothrow) STileCollisionBlock[RING_SLOTS];
+		if (m_pBlocks)
+			for (UI32 i = 0; i < RING_SLOTS; ++i)
+				m_pBlocks[i].m_uiSlot = i;
+		Reset();
+	}
+	return m_pBlocks && m_pRecords;
 }
 
 CTileCollisionRing::~CTileCollisionRing() {
@@ -101,7 +107,7 @@ void CTileCollisionRing::Release(STileCollisionBlock*& pHolder) {
 }
 
 STileCollisionBox* CTileCollisionRing::Alloc(STileCollisionBlock*& pHolder) {
-	if (!m_pBlocks || !m_pRecords)
+	if (!MakeStorage())
 		return nullptr;
 	if (!pHolder) {
 		STileCollisionBlock& head = BlockAt(m_uiHead);
@@ -147,6 +153,8 @@ STileCollisionBox* CTileCollisionRing::Alloc(STileCollisionBlock*& pHolder) {
 }
 
 bool CTileCollisionRing::CheckConsistency() const {
+	if (!m_bStorageAsked)
+		return true; // one free block over the whole ring, not made yet
 	if (!m_pBlocks)
 		return false;
 	UI32 slot = m_uiHead;

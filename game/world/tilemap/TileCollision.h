@@ -100,9 +100,14 @@ public:
 private:
 	STileCollisionBlock& BlockAt(UI32 slot) { return m_pBlocks[slot % tilecol::RING_SLOTS]; }
 	void Disown(STileCollisionBlock& block);
+	// The ring's memory is made when the first record is asked for: most
+	// maps (a level's before its first query, every map a load refuses)
+	// never hold a box. False when the heap refused it.
+	bool MakeStorage();
 
-	STileCollisionBox* m_pRecords;
-	STileCollisionBlock* m_pBlocks;
+	STileCollisionBox* m_pRecords = nullptr;
+	STileCollisionBlock* m_pBlocks = nullptr;
+	bool m_bStorageAsked = false;
 	UI32 m_uiHead = 0;
 	UI32 m_uiReclaims = 0;
 };

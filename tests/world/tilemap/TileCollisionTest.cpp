@@ -186,6 +186,8 @@ TEST(TileCollision, TheRingReclaimsOldListsAndRebuildsThemAlike) {
 
 TEST(TileCollision, ARingOfOneListStopsAddingWhenFull) {
 	CTileCollisionRing ring;
+	ring.Reset(); // before its first record the ring is one free block
+	EXPECT_TRUE(ring.CheckConsistency());
 	STileCollisionBlock* pHolder = nullptr;
 	UI32 added = 0;
 	while (added < RING_SLOTS + 5) {
