@@ -116,11 +116,8 @@ TEST(TileMapBlob, ARepeatedChunkRewritesItsCells) {
 TEST(TileMapBlob, EveryTruncationKeepsTheEarlierCells) {
 	const std::vector<byte> bytes = ReadFixture("v512_one_chunk.tiles");
 	ASSERT_FALSE(bytes.empty());
-	// One map for the whole sweep: a map's collision ring is large, and
-	// making one per length would cost more than the reads under test.
-	CTileMap map;
 	for (size_t size = 0; size < bytes.size(); ++size) {
-		map.Clear();
+		CTileMap map;
 		// The header alone is a whole blob of no chunks.
 		ASSERT_EQ(LoadBytes(map, bytes, size), size == 16) << size;
 		const size_t whole = size < 20 ? 0 : (size - 20) / 24;
