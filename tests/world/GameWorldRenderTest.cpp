@@ -30,32 +30,32 @@ using namespace vorn::test;
 namespace {
 
 // The game's five shaders, letters in memory order.
-struct SFrameShader {
+struct SWorldRenderShader {
 	int id;
 	const char* name;
 };
-constexpr SFrameShader kFrameShaders[] = {
+constexpr SWorldRenderShader kWorldRenderShaders[] = {
 	{0x574F4661, "aFOW"}, {0x4F504161, "aAPO"}, {0x4C424163, "cABL"}, {0x4D4F5463, "cTOM"}, {0x4F4C4263, "cBLO"}};
-constexpr UI32 kFrameShaderCount = sizeof(kFrameShaders) / sizeof(kFrameShaders[0]);
+constexpr UI32 kWorldRenderShaderCount = sizeof(kWorldRenderShaders) / sizeof(kWorldRenderShaders[0]);
 
 // Answers a copy shader of its own for each of the game's five.
-class CFrameShaderFactory : public CShaderFactory {
+class CWorldRenderShaderFactory : public CShaderFactory {
 public:
 	CShader* GetShader(int id) override {
-		for (UI32 i = 0; i < kFrameShaderCount; ++i)
-			if (id == kFrameShaders[i].id)
+		for (UI32 i = 0; i < kWorldRenderShaderCount; ++i)
+			if (id == kWorldRenderShaders[i].id)
 				return &m_aCopies[i];
 		return CShaderFactory::GetShader(id);
 	}
-	CShaderCopyRect m_aCopies[kFrameShaderCount];
+	CShaderCopyRect m_aCopies[kWorldRenderShaderCount];
 };
 
 // The application's side: half the screen's resolution, the presenter
 // logged into the device's transcript, no batchers.
-class CFrameHost : public IGameWorldAppHost {
+class CWorldRenderHost : public IGameWorldAppHost {
 public:
-	explicit CFrameHost(CPassRecorder& device) : m_Device(device) { SetGameWorldAppHost(this); }
-	~CFrameHost() override { SetGameWorldAppHost(nullptr); }
+	explicit CWorldRenderHost(CPassRecorder& device) : m_Device(device) { SetGameWorldAppHost(this); }
+	~CWorldRenderHost() override { SetGameWorldAppHost(nullptr); }
 	DBRef GetProfileSettings() override { return DBRef(); }
 	I32 GetGfxDetailLevel() override { return 1; }
 	void SetGfxDetailLevel(I32) override {}
@@ -68,7 +68,7 @@ public:
 
 // A scene node that logs the pass mask of every cull, and with
 // m_bPositions the camera's position and the world's focus.
-class CMaskProbe : public CSGObject {
+class CWorldRenderMaskProbe : public CSGObject {
 public:
 	void Cull(CSGCamera* pCamera, const SSGRenderContext* pContext) override {
 		char text[160];
@@ -89,12 +89,12 @@ public:
 	bool m_bPositions = false;
 };
 
-class CFrameWorld : public CGameWorld {
+class CWorldRenderTestWorld : public CGameWorld {
 public:
 	using CGameWorld::m_bFloorSlices;
 	using CGameWorld::m_iIndoor;
 	// A plain group with the probe stands for the level's scene.
-	void UseProbeScene(CMaskProbe* pProbe) {
+	void UseProbeScene(CWorldRenderMaskProbe* pProbe) {
 		TSmartPtr<CSGGroup> spRoot = MakeRef<CSGGroup>();
 		spRoot->AddChild(pProbe);
 		m_spSceneRoot = spRoot;
@@ -102,9 +102,9 @@ public:
 	void DropScene() { m_spSceneRoot.Release(); }
 };
 
-class CFrameHandler : public ICustomDrawEventHandler {
+class CWorldRenderHandler : public ICustomDrawEventHandler {
 public:
-	explicit CFrameHandler(std::vector<std::string>& log) : m_Log(log) {}
+	explicit CWorldRenderHandler(std::vector<std::string>& log) : m_Log(log) {}
 	void OnWorldDrawn() override { m_Log.push_back("handler world"); }
 	void OnCustomObjectsDrawn() override { m_Log.push_back("handler objects"); }
 	void OnWorldPassDrawn() override { m_Log.push_back("handler pass"); }
@@ -115,7 +115,7 @@ public:
 };
 
 // A post pass whose image is a target of the test.
-class CFramePost : public IWorldPostPass {
+class CWorldRenderPost : public IWorldPostPass {
 public:
 	IRenderTarget* Prepare(const SSGRenderContext&) override {
 		m_pLog->push_back("post prepare");
@@ -131,17 +131,17 @@ struct GameWorldRender : ::testing::Test {
 		m_Platform.SetScreenHeight(384);
 		CRender::Install(&m_Device);
 		CShaderFactory::SetActive(&m_Factory);
-		for (UI32 i = 0; i < kFrameShaderCount; ++i)
-			m_Device.NameShader(&m_Factory.m_aCopies[i], kFrameShaders[i].name);
+		for (UI32 i = 0; i < kWorldRenderShaderCount; ++i)
+			m_Device.NameShader(&m_Factory.m_aCopies[i], kWorldRenderShaders[i].name);
 		m_spDb = MakeWorldDatabase();
-		m_spWorld = MakeInitialisedWorld<CFrameWorld>(m_spDb);
-		m_spProbe = MakeRef<CMaskProbe>();
+		m_spWorld = MakeInitialisedWorld<CWorldRenderTestWorld>(m_spDb);
+		m_spProbe = MakeRef<CWorldRenderMaskProbe>();
 		m_spProbe->m_pLog = &m_Device.m_Log;
 		m_spProbe->m_pWorld = m_spWorld;
 		m_spWorld->UseProbeScene(m_spProbe);
 		m_spPostImage = new CRecordedTarget("post", 256, 192);
 		m_Device.Know(m_spPostImage);
-		m_spPost = MakeRef<CFramePost>();
+		m_spPost = MakeRef<CWorldRenderPost>();
 		m_spPost->m_pLog = &m_Device.m_Log;
 		m_spPost->m_pImage = m_spPostImage;
 		m_spWorld->GetEnv()->m_spPost = m_spPost;
@@ -169,18 +169,18 @@ struct GameWorldRender : ::testing::Test {
 	CTempRoots m_Roots;
 	CPlatform m_Platform;
 	CPassRecorder m_Device;
-	CFrameShaderFactory m_Factory;
-	CFrameHost m_Host;
-	CFrameHandler m_Handler {m_Device.m_Log};
+	CWorldRenderShaderFactory m_Factory;
+	CWorldRenderHost m_Host;
+	CWorldRenderHandler m_Handler {m_Device.m_Log};
 	TSmartPtr<CDatabase> m_spDb;
-	TSmartPtr<CFrameWorld> m_spWorld;
-	TSmartPtr<CMaskProbe> m_spProbe;
+	TSmartPtr<CWorldRenderTestWorld> m_spWorld;
+	TSmartPtr<CWorldRenderMaskProbe> m_spProbe;
 	TSmartPtr<CRecordedTarget> m_spPostImage;
 	std::vector<TSmartPtr<CRecordedTarget>> m_aspLightMaps;
-	TSmartPtr<CFramePost> m_spPost;
+	TSmartPtr<CWorldRenderPost> m_spPost;
 };
 
-void ExpectGoldenTranscript(const std::string& name, const std::string& actual) {
+void ExpectWorldRenderGolden(const std::string& name, const std::string& actual) {
 	const std::string path = SourcePath("/tests/golden/world/") + name;
 	if (std::getenv("VORN_UPDATE_GOLDEN")) {
 		std::ofstream(path, std::ios::binary) << actual;
@@ -208,7 +208,7 @@ TEST_F(GameWorldRender, TheFirstFrameMakesTheMainTargetTheSecondDrawsEveryPassIn
 	Frame();
 	ASSERT_NE(m_spWorld->GetEnv()->m_spSceneTarget.Get(), nullptr);
 	m_Device.LogFrameCalls(false);
-	ExpectGoldenTranscript("frame_calls.txt", m_Device.Joined());
+	ExpectWorldRenderGolden("frame_calls.txt", m_Device.Joined());
 
 	// The handler holds only for the call.
 	EXPECT_EQ(m_spWorld->GetCustomDrawHandler(), nullptr);
