@@ -2,8 +2,8 @@
 // first and a second frame (tests/golden/world/frame_calls.txt;
 // VORN_UPDATE_GOLDEN=1 records it again), the bloom pass by detail level,
 // the targets a new detail level drops, a world without a scene, the floor
-// slices below the camera, the projection factors and the handler of one
-// call, and the custom-draw list as the handler hears it.
+// slices below the camera, the backdrop's place, the projection factors and
+// the handler of one call, and the custom-draw list as the handler hears it.
 #include "engine/platform/Platform.h"
 #include "engine/render/shader/BuiltinShaders.h"
 #include "engine/scene/SGCamera.h"
@@ -72,8 +72,8 @@ class CWorldRenderMaskProbe : public CSGObject {
 public:
 	void Cull(CSGCamera* pCamera, const SSGRenderContext* pContext) override {
 		char text[160];
-		std::snprintf(text, sizeof(text), "cull mask 0x%08X", pContext ? pContext->m_uiLayerMask : 0u);
-		std::string line = text;
+		std::snprintf(text, sizeof(text), " mask 0x%08X", pContext ? pContext->m_uiLayerMask : 0u);
+		std::string line = m_strName + text;
 		if (m_bPositions && pCamera && m_pWorld) {
 			const Vec3f p = pCamera->GetWorldPosition();
 			const Vec3f& f = m_pWorld->GetViewFocus();
@@ -87,12 +87,18 @@ public:
 	std::vector<std::string>* m_pLog = nullptr;
 	const CGameWorld* m_pWorld = nullptr;
 	bool m_bPositions = false;
+	std::string m_strName = "cull";
 };
 
 class CWorldRenderTestWorld : public CGameWorld {
 public:
+	using CGameWorld::m_bBackdropScrollZ;
 	using CGameWorld::m_bFloorSlices;
+	using CGameWorld::m_fBackdropScroll;
+	using CGameWorld::m_fBackdropScrollHalfSize;
 	using CGameWorld::m_iIndoor;
+	using CGameWorld::m_spBackdrop;
+	using CGameWorld::m_vBackdropOffset;
 	// A plain group with the probe stands for the level's scene.
 	void UseProbeScene(CWorldRenderMaskProbe* pProbe) {
 		TSmartPtr<CSGGroup> spRoot = MakeRef<CSGGroup>();
@@ -357,4 +363,41 @@ TEST_F(GameWorldRender, TheHandlerHearsTheCustomDrawListWithoutCharactersThenThe
 	const std::vector<std::string> want = {"handler object set", "handler object null", "handler object set",
 		"handler objects", "handler pass", "handler world"};
 	EXPECT_EQ(Lines("handler"), want);
+}
+
+TEST_F(GameWorldRender, TheBackdropFollowsTheCameraOrScrollsWithTheFocusInStepsOfItsHalfSize) {
+	TSmartPtr<CSGNode> spBackdrop = MakeRef<CSGNode>();
+	TSmartPtr<CWorldRenderMaskProbe> spInside = MakeRef<CWorldRenderMaskProbe>();
+	spInside->m_pLog = &m_Device.m_Log;
+	spInside->m_strName = "backdrop";
+	spBackdrop->AddChild(spInside);
+	m_spWorld->m_spBackdrop = spBackdrop;
+	m_spWorld->m_vBackdropOffset = Vec3f(1, -2, 3);
+	CSGCamera* pCamera = m_spWorld->GetCurrentCamera();
+	pCamera->LookAtPoint(Vec3f(4, 10, 25), Vec3f(4, 0, 35));
+	struct {
+		UI8 scrollZ;
+		Vec3f want;
+	} cases[] = {
+		// The camera's position plus the offset.
+		{0, Vec3f(5, 8, 28)},
+		// Focus z 35: 35 + fmod(3 + 100000 - 35, 10) - 15 = 28, plus the offset's 3.
+		{1, Vec3f(1, -2, 31)},
+	};
+	m_spWorld->m_fBackdropScroll = 3.0f;
+	m_spWorld->m_fBackdropScrollHalfSize = 10.0f;
+	for (const auto& c : cases) {
+		m_spWorld->m_bBackdropScrollZ = c.scrollZ;
+		m_spWorld->GetEnv()->m_vViewFocus = Vec3f(0, 0, 0);
+		m_spWorld->RenderFromCamera(pCamera, nullptr, 0);
+		const Matrix43& m = spBackdrop->GetTransform();
+		EXPECT_NEAR(m.Row(3).x, c.want.x, 1e-3f) << int(c.scrollZ);
+		EXPECT_NEAR(m.Row(3).y, c.want.y, 1e-3f) << int(c.scrollZ);
+		EXPECT_NEAR(m.Row(3).z, c.want.z, 1e-3f) << int(c.scrollZ);
+		// Upright, and drawn in the frame's scene pass.
+		EXPECT_EQ(m.Row(0).x, 1.0f);
+		EXPECT_EQ(m.Row(1).y, 1.0f);
+		EXPECT_EQ(m.Row(2).z, 1.0f);
+	}
+	EXPECT_EQ(Lines("backdrop"), (std::vector<std::string> {"backdrop mask 0x7CFFFFE9", "backdrop mask 0x7CFFFFE9"}));
 }
