@@ -216,7 +216,7 @@ TSmartPtr<CSGGrid2Culler> BuildBasecampScene(CPolyMesh* pCrate) {
 	CSGCamera* pView = new CSGCamera();
 	pView->SetName("view");
 	pView->SetPerspective(4.0f / 3.0f, 60.0f, 1.0f, 200.0f);
-	pView->LookAtPoint(Vec3f(20, 14, -36), Vec3f(-2, 0, 4));
+	pView->LookAtPoint(Vec3f(16, 10, -28), Vec3f(-3, 0, 8));
 	pCameras->AddChild(pView);
 	spRoot->AddChild(pCameras);
 	// A culler keeps spatial children only: the collision node stands in a
