@@ -97,6 +97,7 @@ void CSGCamera::CopyFrom(const CSGObject& other, bool bDeep) {
 	m_Frustum = o.m_Frustum;
 	m_uiActivePlanes = std::min(o.m_uiActivePlanes, 6u);
 	m_Frustum.m_uiCount = m_uiActivePlanes;
+	m_bViewChanged = 1;
 	if (std::fabs(m_fTopWidening - o.m_fTopWidening) > 0.0001f)
 		m_uiCameraFlags |= CAM_FRUSTUM_MASK;
 	m_fTopWidening = o.m_fTopWidening;
@@ -250,6 +251,7 @@ void CSGCamera::UpdateFrustum() {
 			planes[i].m_fDistance = -planes[i].m_vNormal.Dot(P);
 	}
 	m_uiCameraFlags &= ~UI32(CAM_FRUSTUM_MASK);
+	m_bViewChanged = 1;
 }
 
 UI32 CSGCamera::UpdateTransform(CSGCamera* pCamera, const STransform& parentWorld, UI32 uiFlags) {

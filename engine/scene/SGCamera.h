@@ -161,6 +161,11 @@ public:
 	}
 	// 0 16:9, 1 16:10, 2 4:3, 3 3:2, 4 any other.
 	int GetAspectClass() const;
+	// Set whenever the frustum is rebuilt (the camera moved, or its
+	// projection changed); whoever follows the view clears it once it has
+	// caught up.
+	bool IsViewChanged() const { return m_bViewChanged != 0; }
+	void ClearViewChanged() { m_bViewChanged = 0; }
 
 	// ---- ITouchCamera ------------------------------------------------------------------
 	// The point at the depth along the ray through the pixel (offsets not
@@ -190,6 +195,7 @@ protected:
 	SFrustum m_Frustum;
 	SProjectionParams m_Projection;
 	UI32 m_uiActivePlanes = 6;
+	UI8 m_bViewChanged = 1;
 
 	friend void ReadCameraWorld(const CSGCamera* pCamera, Matrix43& out);
 };

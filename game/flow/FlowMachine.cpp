@@ -18,6 +18,7 @@ void CFlowMachine::Setup(const DBRef& context, const DBRef& script, CRefObject* 
 	// dropped, and its "once" blocks may start again.
 	m_aStarted.RemoveAll();
 	m_aDoneOnce.RemoveAll();
+	m_fTime = 0.0f;
 	m_Context = context;
 	m_Script = script;
 	m_pOwner = pOwner;

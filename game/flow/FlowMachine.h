@@ -23,6 +23,10 @@ public:
 	// Starts the named block of the script; false when the script has no
 	// such block or its flags keep it from starting.
 	bool Trigger(const String& block);
+	// The world's frame step. A started block is done at once, so no thread
+	// waits yet; the machine keeps the script's clock, which waits will read.
+	void Update(Real dt) { m_fTime += dt; }
+	Real GetTime() const { return m_fTime; }
 
 	const DBRef& GetScript() const { return m_Script; }
 	const TArray<String>& GetStarted() const { return m_aStarted; }
@@ -34,6 +38,7 @@ private:
 	CRefObject* m_pOwner = nullptr;
 	TArray<String> m_aStarted;
 	TArray<String> m_aDoneOnce;
+	Real m_fTime = 0.0f;
 };
 
 } // namespace vorn

@@ -38,6 +38,10 @@ public:
 	// Restarts the level's effects; a placed effect has no running state
 	// of its own yet, so there is nothing to rewind.
 	void Reset() {}
+	// The world's frame step. Placed effects keep no running state yet; the
+	// container counts the time it has run, which their animation reads.
+	void Update(Real dt) { m_fTime += dt; }
+	Real GetTime() const { return m_fTime; }
 	// The new effect's id (never 0).
 	UI32 PlayFX(const DBRef& definition, const Vec3f& position, const Vec3f& direction, CRefObject* pOwner,
 		const Color4* pTint, CSGObject* pFollow, I32 flags, Real scale);
@@ -52,6 +56,7 @@ private:
 	DBRef m_Items;
 	TArray<SPlacedEffect> m_aEffects;
 	UI32 m_uiNextId = 1;
+	Real m_fTime = 0.0f;
 };
 
 namespace db {
@@ -76,9 +81,14 @@ public:
 	const DBRef& GetLightsNode() const { return m_Lights; }
 	// By name, ASCII case ignored; null when there is none.
 	db::CDBGameLight* FindLight(const String& name) const;
+	// The world's frame step: the time the lights have run, which their
+	// flicker reads.
+	void Update(Real dt) { m_fTime += dt; }
+	Real GetTime() const { return m_fTime; }
 
 private:
 	DBRef m_Lights;
+	Real m_fTime = 0.0f;
 };
 
 void RegisterGameLightKinds(CDatabase& database);

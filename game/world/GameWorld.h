@@ -105,6 +105,21 @@ public:
 	// object, whatever the class.
 	void RemoveObjectsOfClass(const SClassDesc* pClass) override;
 
+	// ---- the frame's step (GameWorldUpdate.cpp) ----
+	// Script, engine world, lights and effects, indoor timers, lightning and
+	// thunder, time of day, wind, gradient, splat scale, particles and swing
+	// trails, in that order; nothing at all while paused. A step of 0 holds
+	// the lightning still but runs everything else.
+	void Update(Real dt) override;
+	// Hands a contact with a hit to the ragdolls owning either side; side B
+	// hears it mirrored (normal, displacement and velocity negated).
+	void OnHit(const SContactInfo& info) override;
+	bool IsIndoors() const { return m_iIndoor == 1; }
+	// 0..1: towards 1 at one per second while indoors, towards 0 outdoors.
+	Real GetIndoorFade() const { return m_fIndoorFade; }
+	// 0.5 + 0.5 sin(9.4 t) over the unpaused time; the world map blinks by it.
+	Real GetPulse() const { return m_fPulse; }
+
 	// ---- operations the derived worlds replace ----
 	virtual void PrepareLocators() {}
 	// Level checks exist only in the mission world.
@@ -263,7 +278,9 @@ public:
 	// the ground (or along it); the camera's own position when it lies on
 	// the ground and looks almost level. The audio listener hangs above it.
 	void UpdateViewFocus() { UpdateViewFocus(m_spCamera); }
-	void UpdateViewFocus(const CSGCamera* pCamera);
+	// With "focus_camera_pos" the focus is half the environment's distance
+	// ahead of the camera instead. Clears the camera's view-changed mark.
+	virtual void UpdateViewFocus(CSGCamera* pCamera);
 	const Vec3f& GetViewFocus() const { return m_vViewFocus; }
 	// The primary highlight and a list of further ones, all weak links; the
 	// gameplay interface clears both once the custom-draw objects are drawn.
@@ -342,6 +359,11 @@ protected:
 	// A node by absolute path in the application's database (the level's
 	// database when no application runs).
 	DBRef ResolveAbsolute(const char* path) const;
+	// The update's steps of its own (GameWorldUpdate.cpp).
+	void UpdateBackdropScroll(Real dt);
+	void UpdateLightning(Real dt);
+	void StepTimeOfDay(Real dt);
+	void UpdateWindAndShading(Real dt);
 
 	TEventListener<Event_UserCommand> m_CommandListener;
 	TArray<TWeakRef<CSGAnimation>> m_aAnimations;

@@ -31,17 +31,25 @@ void CGameWorld::Draw(CSGCamera* pCamera, ICustomDrawEventHandler* pHandler) {
 	pHandler->OnWorldDrawn();
 }
 
-void CGameWorld::UpdateViewFocus(const CSGCamera* pCamera) {
-	m_vViewFocus = Vec3f(0, 0, 0);
-	if (!pCamera)
+void CGameWorld::UpdateViewFocus(CSGCamera* pCamera) {
+	if (!pCamera) {
+		m_vViewFocus = Vec3f(0, 0, 0);
 		return;
+	}
 	const Matrix43 world = pCamera->GetWorldTransform();
 	const Vec3f p = world.Row(3);
 	Vec3f v = world.Row(2); // the camera looks along its +Z axis
 	const Real length = v.Length();
+	if (length > 0)
+		v = v * (1.0f / length);
+	pCamera->ClearViewChanged();
+	if (m_bFocusCameraPos) {
+		m_vViewFocus = p + v * (0.5f * m_Env.m_fDistance);
+		return;
+	}
+	m_vViewFocus = Vec3f(0, 0, 0);
 	if (!(length > 0))
 		return;
-	v = v * (1.0f / length);
 	const Real s = p.y, t = v.y;
 	// Sign bits: an eye at -0 looking down counts as below the ground.
 	if (std::signbit(s) == std::signbit(t))

@@ -15,9 +15,13 @@ public:
 	// The number of trails the store holds at once.
 	void Init(UI32 capacity) { m_uiCapacity = capacity; }
 	UI32 GetCapacity() const { return m_uiCapacity; }
+	// The world's frame step: the time trails fade by.
+	void Update(Real dt) { m_fTime += dt; }
+	Real GetTime() const { return m_fTime; }
 
 private:
 	UI32 m_uiCapacity = 0;
+	Real m_fTime = 0.0f;
 };
 
 } // namespace vorn
