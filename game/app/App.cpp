@@ -301,6 +301,14 @@ I32 CApp::GetGfxDetailLevel() { return vorn::GetGfxDetailLevel(); }
 
 void CApp::SetGfxDetailLevel(I32 level) { vorn::SetGfxDetailLevel(level); }
 
+Real CApp::Get3DRenderScale() { return vorn::Get3DRenderScale(); }
+
+bool CApp::IsGfxEffectSwitchEnabled() { return vorn::IsGfxEffectSwitchEnabled(); }
+
+void CApp::CompositeToScaledTarget(IRenderTarget* pSource, CShader* pShader, const SSGRenderContext* pInputs) {
+	vorn::CompositeToScaledTarget(pSource, pShader, pInputs);
+}
+
 void CApp::ApplyProfileSettings() {
 	if (m_spAppSave)
 		vorn::GetProfile(*m_spAppSave)->ApplySettings(GetAudioManager(), m_spDatabase);

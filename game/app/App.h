@@ -137,9 +137,12 @@ public:
 	DBRef GetProfile() override;
 	// The profile's "settings"; null when it has none.
 	DBRef GetProfileSettings() override;
-	// ---- IGameWorldAppHost: the graphics quality module's level ----
+	// ---- IGameWorldAppHost: the graphics quality module ----
 	I32 GetGfxDetailLevel() override;
 	void SetGfxDetailLevel(I32 level) override;
+	Real Get3DRenderScale() override;
+	bool IsGfxEffectSwitchEnabled() override;
+	void CompositeToScaledTarget(IRenderTarget* pSource, CShader* pShader, const SSGRenderContext* pInputs) override;
 	// Volumes, language and graphics quality from the profile's settings.
 	void ApplyProfileSettings();
 	CLocaleManager& GetLocaleManager() { return m_spImpl->m_Locale; }
@@ -246,12 +249,12 @@ public:
 	CGameSplatManager* GetSplatManager() const { return m_spSplats; }
 	// The application's 2D batchers (2048 quads, y flip on): 0 draws the
 	// screens, 1 is the second the game's layers use.
-	CDraw2D* GetDraw2D(UI32 uiIndex = 0) const { return uiIndex < 2 ? m_aspDraw2D[uiIndex].Get() : nullptr; }
+	CDraw2D* GetDraw2D(UI32 uiIndex = 0) const override { return uiIndex < 2 ? m_aspDraw2D[uiIndex].Get() : nullptr; }
 	// A further 2D batcher for the world's layers: that many quads (at least
 	// one), mode 1 flips y as the application's own do; over the
 	// application's fonts and boxes, on the window's view, with the shader
 	// parameters "/game" "draw2d_shaderparam" (made empty when missing).
-	TSmartPtr<CDraw2D> CreateDraw2D(I32 iMode, I32 iQuads);
+	TSmartPtr<CDraw2D> CreateDraw2D(I32 iMode, I32 iQuads) override;
 	// The application's 3D plane batchers (4096 quads); the third tests
 	// depth without writing it.
 	CDraw3D* GetDraw3D(UI32 uiIndex) const override { return uiIndex < 3 ? m_aspDraw3D[uiIndex].Get() : nullptr; }

@@ -237,7 +237,7 @@ void CUIGameplay::OnEvent(Event_Render& e) {
 	CDrawBase* pDraw = UIDraw();
 	if (pDraw)
 		pDraw->DrawBegin("CUIGameplay", "OnEvent", __LINE__);
-	GetWorld()->Draw(pCamera, this);
+	GetWorld()->RenderFromCamera(pCamera, this, 0);
 	if (CRender* pRender = CRender::Get()) {
 		pRender->DrawQueuedCalls(0, 11);
 		pRender->DrawLateCalls(0);

@@ -5,7 +5,7 @@
  * the end of the whole world. The gameplay interfaces implement it to draw
  * their own markers inside the world's frame; the world is its own handler
  * when the caller gives none. Every operation does nothing by default.
- * Called on the main thread during CGameWorld::Draw only.
+ * Called on the main thread during CGameWorld::RenderFromCamera only.
  */
 #pragma once
 

@@ -20,6 +20,9 @@
 namespace vorn {
 
 class CDatabase;
+class CDraw2D;
+class CSGCamera;
+struct SSGRenderContext;
 
 struct SPlacedEffect {
 	UI32 m_uiId = 0;
@@ -51,6 +54,12 @@ public:
 	UI32 FindNearest(const DBRef& definition, const Vec3f& position, Real radius) const;
 	void RemoveFX(UI32 id);
 	const TArray<SPlacedEffect>& GetEffects() const { return m_aEffects; }
+	// The effects' pass of the frame; the placed effects draw nothing of
+	// their own yet.
+	void Draw(CSGCamera* pCamera, const SSGRenderContext& context) {
+		(void)pCamera;
+		(void)context;
+	}
 
 private:
 	DBRef m_Items;
@@ -85,6 +94,12 @@ public:
 	// flicker reads.
 	void Update(Real dt) { m_fTime += dt; }
 	Real GetTime() const { return m_fTime; }
+	// The lights' flares in the world through the camera, with the batcher
+	// (null: nothing); the lights draw no flares of their own yet.
+	void Render3D(CSGCamera* pCamera, CDraw2D* pDraw) {
+		(void)pCamera;
+		(void)pDraw;
+	}
 
 private:
 	DBRef m_Lights;

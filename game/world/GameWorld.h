@@ -12,7 +12,9 @@
  * Sources: GameWorld.cpp (construction, factions, surfaces, signals),
  * GameWorldLevel.cpp (level loading and locators), GameWorldEnvironment.cpp
  * (time of day, lightning, playlist), GameWorldInit.cpp (Init and the two
- * console commands), GameWorldView.cpp (cameras, drawing, highlights),
+ * console commands), GameWorldView.cpp (cameras, view focus, highlights),
+ * GameWorldRender.cpp (the frame's passes and composite),
+ * GameWorldLightMap.cpp (light map and fog-of-war target),
  * GameWorldSignals.cpp (signal conditions, fog of war, instance search).
  */
 #pragma once
@@ -208,6 +210,64 @@ public:
 	// and the frame's time step.
 	void UpdateAudioMix(const Vec3f& listener, Real dt);
 
+	// ---- the frame (GameWorldRender.cpp) ----
+	// One frame of the world through the camera (the current one for null):
+	// its projection factors go to the render environment, the value and
+	// the handler (the world itself for null) hold for the call, the view
+	// focus follows the camera, then Render draws; handler and value are
+	// cleared afterwards. The handler hears, in order, each custom-draw
+	// object, the end of those, the end of the world's pass and the end of
+	// the world.
+	void RenderFromCamera(CSGCamera* pCamera, ICustomDrawEventHandler* pHandler, UI8 value);
+	// The frame: shadow, scene, fog-of-war and light-map targets, then the
+	// composite onto the main target and the presenter. Nothing without a
+	// scene. The first frame only makes the main target. bDrawNow is the
+	// engine world's (its begin step first).
+	void Render(CSGCamera* pCamera, bool bDrawNow) override;
+	// The engine world's begin step, then the swing trails' frame.
+	void BeginRender(CSGCamera* pCamera, bool bDrawNow) override;
+	// The level's effects; the mission and world-map worlds add theirs.
+	virtual void DrawEffects(CSGCamera* pCamera, SSGRenderContext& context);
+	// The scene target the outline effect reads: the world drawn in the
+	// scene mask and both late masks.
+	void RenderScenePass(CSGCamera* pCamera);
+	// The floors below the camera's, each shown 3.01 units lower per floor;
+	// only for levels with floor slices.
+	void RenderFloorSlices(CSGCamera* pCamera);
+	void RenderFloorSlice(I32 k, CSGCamera* pCamera, Real yOffset);
+	// The main target: RenderPasses, the post object, the lights' sprites,
+	// bloom, then the presenter onto the screen.
+	void RenderComposite(CSGCamera* pCamera, const Vec3f& focus, I32 width, I32 height);
+	// The world, its backdrop, custom-draw objects, queued and late passes
+	// with their stencil marks, effects, swing trails, particles and fog.
+	void RenderPasses(CSGCamera* pCamera);
+	// Only with a backdrop: lit by the default environment, following the
+	// camera (or the focus in steps of its half size when it scrolls).
+	void RenderBackdrop(CSGCamera* pCamera, const Vec3f& focus);
+	// The bloom source: a fast blur of the target at half its size.
+	void BlurSceneTarget(IRenderTarget* pTarget);
+	// The backdrop's place for the frame, upright: the camera's position
+	// plus its offset, or, while it scrolls along z, the focus's z in steps
+	// of its half size, offset by the scroll.
+	void PlaceBackdrop(CSGCamera* pCamera, const Vec3f& focus);
+	// The engine world's scene for the camera, after its begin step (the
+	// objects' preparation) when bBegin is set; queued calls wait.
+	void RenderEngineWorld(CSGCamera* pCamera, bool bBegin);
+	UI8 GetExtraRenderFlag() const { return m_iExtraRenderFlag; }
+	ICustomDrawEventHandler* GetCustomDrawHandler() const { return m_pCustomDrawHandler; }
+
+	// ---- light map and fog-of-war target (GameWorldLightMap.cpp) ----
+	// Adds this frame's reveal circles (all explored ones after a load) to
+	// the fog-of-war target, which keeps its contents while it exists.
+	void RenderFogOfWar(CSGCamera* pCamera);
+	// The top-down light map around the focus: lights, backdrop and world
+	// seen from above in colour, the current visibility in alpha; it goes
+	// back into the render environment with its texture matrix.
+	void RenderLights(CSGCamera* pCamera, const Vec3f& focus);
+	// The light map's alpha: this frame's circles, the explored ground and
+	// the dark outside the level bounds.
+	void RenderCurrentFogOfWar(IRenderTarget* pLightMap, CSGCamera* pCamera, const Vec3f& focus);
+
 	// ---- set-up and commands (GameWorldInit.cpp) ----
 	void OnUserCommand(Event_UserCommand& e);
 	// Applies detail level 0, 1 or 2 (anything else is 2) to the render
@@ -260,19 +320,13 @@ public:
 	// missing) when it lies in 20..59, else 60.
 	UI32 GetBiomeId(CellKey key);
 
-	// ---- cameras, drawing and highlights (GameWorldView.cpp) ----
+	// ---- cameras, view focus and highlights (GameWorldView.cpp) ----
 	// Made with the world and kept for its life. The current camera starts
 	// at the screen's aspect ratio, 60 degrees, depth 1 to 200, looking
 	// from (-10, 75, -10) at the origin.
 	CSGCamera* GetCurrentCamera() const { return m_spCamera; }
 	CUICameraFree* GetFreeCamera() const { return m_spFreeCamera; }
 	CUICameraSG* GetUICamera() const { return m_spUICamera; }
-	// One frame of the world through the camera (the current one for null):
-	// the camera becomes the render device's view, the view focus follows
-	// it, then the handler (the world itself for null) hears, in order,
-	// each custom-draw object, the end of those, the end of the world's
-	// pass and the end of the world.
-	void Draw(CSGCamera* pCamera, ICustomDrawEventHandler* pHandler);
 	// The point the camera looks at, kept for the frame: where its view ray
 	// meets the ground plane y = 0; the origin when the ray runs away from
 	// the ground (or along it); the camera's own position when it lies on

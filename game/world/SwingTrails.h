@@ -10,8 +10,18 @@
 
 namespace vorn {
 
+class CSGCamera;
+struct SSGRenderContext;
+
 class CSwingTrailManager : public CRefObject {
 public:
+	// The frame's start and its pass; the store holds no trails yet, so
+	// neither samples nor draws anything.
+	void BeginFrame() {}
+	void Render(CSGCamera* pCamera, const SSGRenderContext& context) {
+		(void)pCamera;
+		(void)context;
+	}
 	// The number of trails the store holds at once.
 	void Init(UI32 capacity) { m_uiCapacity = capacity; }
 	UI32 GetCapacity() const { return m_uiCapacity; }

@@ -19,6 +19,16 @@
 
 namespace vorn {
 
+struct SSGRenderContext;
+
+// A post pass of the world's presentation laid over the composed frame:
+// Prepare draws what it needs and answers the image the frame's post
+// shader takes (null: no pass this frame).
+class IWorldPostPass : public CRefObject {
+public:
+	virtual IRenderTarget* Prepare(const SSGRenderContext& context) = 0;
+};
+
 // Answers the plain parameter list's class descriptor: nothing looks for
 // the environment by class.
 class CASWorldEnv : public CMetaData {
@@ -73,7 +83,7 @@ public:
 	// 2 / projection width, +-2 / projection height, far, 1 / far.
 	Real m_afProjection[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 	CRenderOutlines m_Outlines;
-	TSmartPtr<CRefObject> m_spPost;
+	TSmartPtr<IWorldPostPass> m_spPost;
 	CRenderBlurFast m_Blur;
 	Real m_fBloomThreshold = 1.0f;
 	Color4 m_acolBloomTint[BLOOM_COUNT];

@@ -6,6 +6,12 @@
  * type and, for the copy and blur shaders, the rectangle and direction they
  * held at that moment. Its targets are records with a size and a texture of
  * their own, named T0, T1, ... in the order they were made.
+ * With m_bFrameCalls set (a frame's structure) it also logs each target
+ * made with its descriptor words, stencil states, queued and late draws,
+ * full-screen passes with the shader's name (NameShader), every call
+ * submitted with its pass, and a target's attachment colour and
+ * preparation for sampling; m_puiPassMask, when set, is printed beside the
+ * queued draws with the active shader factory's mode.
  */
 #pragma once
 
@@ -15,6 +21,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vorn::test {
@@ -32,7 +39,11 @@ public:
 		return true;
 	}
 	CTexture* GetTexture() override { return m_spTexture; }
-	void PrepareForSampling() override { ++m_iPrepared; }
+	void PrepareForSampling() override {
+		++m_iPrepared;
+		if (m_pLog)
+			m_pLog->push_back("sample " + m_Name);
+	}
 	void Bind() override {}
 	void BindCubeFace(UI32) override {}
 	void BindAsTexture(UI32) override {}
@@ -44,6 +55,13 @@ public:
 	I32 GetType() const override { return m_iType; }
 	UI32 GetInternalFormat() const override { return 0; }
 	void Clear(bool, bool) override {}
+	void SetAttachmentClearColor(UI32 uiAttachment, const Color4& c) override {
+		if (m_pLog) {
+			char text[96];
+			std::snprintf(text, sizeof(text), "attachment %s %u %g %g %g %g", m_Name.c_str(), uiAttachment, c.r, c.g, c.b, c.a);
+			m_pLog->push_back(text);
+		}
+	}
 
 	std::string m_Name;
 	UI32 m_uiWidth;
@@ -53,6 +71,19 @@ public:
 	TSmartPtr<CTexture> m_spTexture;
 	int m_iPrepared = 0;
 	std::vector<UI32> m_Selected;
+	// The device's transcript while it logs a frame's structure.
+	std::vector<std::string>* m_pLog = nullptr;
+};
+
+// Logs every call offered to the device with the pass it goes to.
+class CSubmitRecorder : public IRenderCallHook {
+public:
+	explicit CSubmitRecorder(std::vector<std::string>& log) : m_Log(log) {}
+	UI32 OnRenderCall(const SRenderCall&, UI32 uiFirst, UI32 uiCount, UI32, UI32 uiPass) override {
+		m_Log.push_back("submit " + std::to_string(uiFirst) + " " + std::to_string(uiCount) + " pass " + std::to_string(uiPass));
+		return 1;
+	}
+	std::vector<std::string>& m_Log;
 };
 
 class CPassRecorder : public CTestRender {
@@ -70,6 +101,22 @@ public:
 		CRecordedTarget* pTarget = new CRecordedTarget("T" + std::to_string(m_apMade.size()), UI32(desc.m_iWidth), UI32(desc.m_iHeight));
 		pTarget->Init(desc);
 		m_apMade.push_back(pTarget);
+		if (m_bFrameCalls) {
+			pTarget->m_pLog = &m_Log;
+			char text[160];
+			std::snprintf(text, sizeof(text), "make %s %d %u %d %d %d %d", pTarget->m_Name.c_str(), desc.m_iType, desc.m_uiFlags,
+				desc.m_iWidth, desc.m_iHeight, desc.m_iSampleCount, desc.m_iColorAttachments);
+			std::string line = text;
+			// Each attachment: format, filter, clear colour.
+			const I32 attachments = desc.m_iColorAttachments < 1 ? 1 : (desc.m_iColorAttachments > 8 ? 8 : desc.m_iColorAttachments);
+			for (I32 i = 0; i < attachments; ++i) {
+				const SRenderTargetAttachmentDesc& a = desc.m_aAttachments[i];
+				std::snprintf(text, sizeof(text), " [%d %d %g %g %g %g]", a.m_iFormat, a.m_bFilter ? 1 : 0, a.m_colClear.r,
+					a.m_colClear.g, a.m_colClear.b, a.m_colClear.a);
+				line += text;
+			}
+			m_Log.push_back(line);
+		}
 		return TSmartPtr<IRenderTarget>(pTarget);
 	}
 	IRenderTarget* SetRenderTarget(IRenderTarget* pTarget, UI32 c, UI32 d) override {
@@ -103,6 +150,52 @@ public:
 		m_Log.push_back(line);
 	}
 	void SetDepthFunc(UI32 f) override { m_Log.push_back("depthfunc " + std::to_string(f)); }
+	void SetStencil(bool bOn, UI32 compare, UI32 reference, UI32 mask, UI32 fail, UI32 depthFail, UI32 pass) override {
+		if (m_bFrameCalls)
+			m_Log.push_back("stencil " + std::to_string(bOn ? 1 : 0) + " " + std::to_string(compare) + " " + std::to_string(reference) +
+				" " + std::to_string(mask) + " " + std::to_string(fail) + " " + std::to_string(depthFail) + " " +
+				std::to_string(I32(pass)));
+	}
+	void DrawQueuedCalls(UI32 uiDiscard, UI32 uiMask) override {
+		if (m_bFrameCalls) {
+			std::string line = "queued " + std::to_string(uiDiscard) + " " + std::to_string(uiMask);
+			if (m_puiPassMask) {
+				char text[32];
+				std::snprintf(text, sizeof(text), " mask 0x%08X mode %u", *m_puiPassMask, CShaderFactory::Get()->m_uiMode);
+				line += text;
+			}
+			m_Log.push_back(line);
+		}
+		CTestRender::DrawQueuedCalls(uiDiscard, uiMask);
+	}
+	void DrawLateCalls(UI32 uiFlags) override {
+		if (m_bFrameCalls)
+			m_Log.push_back("late " + std::to_string(uiFlags));
+		CTestRender::DrawLateCalls(uiFlags);
+	}
+	void ApplyShader(IRenderTarget* pSource, IRenderTarget* pDestination, CShader* pShader, UI32 uiBlendType,
+		const SSGRenderContext* pContext, CSGCamera* pCamera) override {
+		if (m_bFrameCalls)
+			m_Log.push_back("apply " + (pSource ? Name(pSource) : std::string("none")) + " > " + Name(pDestination) + " " +
+				ShaderName(pShader) + " blend " + std::to_string(uiBlendType));
+		CTestRender::ApplyShader(pSource, pDestination, pShader, uiBlendType, pContext, pCamera);
+	}
+	// Starts or stops logging a frame's structure.
+	void LogFrameCalls(bool bOn) {
+		m_bFrameCalls = bOn;
+		if (bOn && !m_spSubmits)
+			m_spSubmits = new CSubmitRecorder(m_Log);
+		SetCallHook(bOn ? m_spSubmits.Get() : nullptr);
+	}
+	void NameShader(CShader* pShader, const std::string& name) { m_ShaderNames.push_back({pShader, name}); }
+	std::string ShaderName(CShader* pShader) const {
+		if (!pShader)
+			return "default";
+		for (const auto& entry : m_ShaderNames)
+			if (entry.first == pShader)
+				return entry.second;
+		return "shader";
+	}
 
 	// A target's name in the transcript: "screen" for null.
 	static std::string Name(IRenderTarget* pTarget) {
@@ -140,6 +233,10 @@ public:
 	}
 
 	bool m_bMakeTargets = true;
+	bool m_bFrameCalls = false;
+	const UI32* m_puiPassMask = nullptr;
+	TSmartPtr<CSubmitRecorder> m_spSubmits;
+	std::vector<std::pair<CShader*, std::string>> m_ShaderNames;
 	I32 m_iFlipped = 1;
 	// Every target made, in order; kept alive so the transcript can name them.
 	std::vector<TSmartPtr<CRecordedTarget>> m_apMade;

@@ -221,7 +221,9 @@ TEST(UIGameplay, OneRenderDrawsWorldViewsTransitionVignetteAndColourInThatOrder)
 	ASSERT_FALSE(ui.m_DrawLog.empty());
 	const std::vector<std::string>& log = ui.m_DrawLog;
 	const auto at = [&](const char* what) { return std::find(log.begin(), log.end(), what) - log.begin(); };
-	EXPECT_LT(at("custom objects drawn"), at("views"));
+	// The world tells its handler from inside its composite, which the
+	// rig's device, making no targets, never reaches (the world's frame
+	// tests hold that order); the interface's views draw all the same.
 	EXPECT_LT(size_t(at("views")), log.size());
 	// The probe's quad, then the white transition, then the vignette's blue
 	// corners, then the red colour over all.

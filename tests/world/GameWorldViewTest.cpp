@@ -1,10 +1,8 @@
-// What the gameplay interfaces draw and look through in a game world: its
-// three cameras, the frame's draw with the custom-draw calls in order, the
-// view focus on the ground, the highlighted objects as weak links, and the
+// What the gameplay interfaces look through in a game world: its three
+// cameras, the view focus on the ground that a frame moves, the highlighted objects as weak links, and the
 // interface camera following a camera node of a scene.
 #include "engine/db/Database.h"
 #include "engine/platform/Platform.h"
-#include "engine/render/Render.h"
 #include "game/world/GameWorld.h"
 #include "tests/platform/TempRoots.h"
 
@@ -45,7 +43,7 @@ struct SWideScreen {
 
 } // namespace
 
-TEST(GameWorldView, AWorldMakesThreeCamerasAndDrawsThroughTheCurrentOneToTheHandlerInOrder) {
+TEST(GameWorldView, AWorldMakesThreeCamerasAndAFrameThroughTheCurrentOneMovesTheFocus) {
 	SWideScreen screen;
 	TSmartPtr<CGameWorld> spWorld = MakeRef<CGameWorld>();
 	CSGCamera* pCamera = spWorld->GetCurrentCamera();
@@ -58,21 +56,14 @@ TEST(GameWorldView, AWorldMakesThreeCamerasAndDrawsThroughTheCurrentOneToTheHand
 	EXPECT_FLOAT_EQ(spWorld->GetFreeCamera()->GetAspect(), 2.0f);
 	ExpectNear(pCamera->GetWorldPosition(), Vec3f(-10, 75, -10));
 
-	CRender device;
-	CRender::Install(&device);
+	// A frame through the current camera moves the focus with it; a world
+	// not set up has no scene, so the handler hears nothing.
 	CRecordingHandler handler;
 	pCamera->LookAtPoint(Vec3f(0, 10, -10), Vec3f(5, 0, 3));
-	spWorld->Draw(nullptr, &handler);
-	EXPECT_EQ(handler.m_Calls, "objects pass world ");
-	// The camera is the device's view, and the focus followed the camera.
-	const Matrix43 view = pCamera->BuildViewMatrix();
-	for (int r = 0; r < 4; ++r)
-		for (int c = 0; c < 3; ++c)
-			EXPECT_FLOAT_EQ(device.GetViewMatrix()(r, c), view(r, c)) << r << "," << c;
+	spWorld->RenderFromCamera(nullptr, &handler, 0);
+	EXPECT_EQ(handler.m_Calls, "");
 	ExpectNear(spWorld->GetViewFocus(), Vec3f(5, 0, 3));
-	// Without a handler the world's own empty one hears the calls.
-	spWorld->Draw(spWorld->GetUICamera(), nullptr);
-	CRender::Install(nullptr);
+	spWorld->RenderFromCamera(spWorld->GetUICamera(), nullptr, 0);
 }
 
 TEST(GameWorldView, TheViewFocusIsWhereTheViewRayMeetsTheGround) {
