@@ -21,6 +21,7 @@ namespace vorn {
 
 class CDatabase;
 class CDraw2D;
+class CDrawBase;
 class CSGCamera;
 struct SSGRenderContext;
 
@@ -94,6 +95,14 @@ public:
 	// flicker reads.
 	void Update(Real dt) { m_fTime += dt; }
 	Real GetTime() const { return m_fTime; }
+	// The lights' glow on the ground, drawn into the light map's batcher: a
+	// world point (x, z) lands at (x, z) * scale + offset. The lights'
+	// looks come with the world's presentation; until then they add none.
+	void RenderLightSprites(CDrawBase& draw, const Vec2f& scale, const Vec2f& offset) const {
+		(void)draw;
+		(void)scale;
+		(void)offset;
+	}
 	// The lights' flares in the world through the camera, with the batcher
 	// (null: nothing); the lights draw no flares of their own yet.
 	void Render3D(CSGCamera* pCamera, CDraw2D* pDraw) {

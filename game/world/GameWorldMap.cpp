@@ -6,7 +6,11 @@ using namespace worldmap;
 
 VORN_DEFINE_CLASS(CGameWorldMap, CGameWorld);
 
-CGameWorldMap::CGameWorldMap() {}
+CGameWorldMap::CGameWorldMap() {
+	// The map's land is seen from far above: its light map keeps one fixed
+	// scale rather than following the camera's distance.
+	m_fLightMapScale = 0.006f;
+}
 
 CGameWorldMap::~CGameWorldMap() {}
 

@@ -10,6 +10,7 @@
 #include "engine/core/text/Runtime.h"
 #include "engine/db/DBResource.h"
 #include "game/world/GameWorld.h"
+#include "game/world/GameWorldAppHost.h"
 #include "game/world/character/GameCharacter.h"
 
 namespace vorn {
@@ -21,6 +22,7 @@ constexpr UI32 kFogBlobVersion = 256;
 constexpr UI32 kFogBlobBufferStep = 1024;
 constexpr UI32 kFogBlobCircleBytes = 12;
 constexpr const char* kFogBlobName = "fowblob";
+constexpr UI32 kFogDrawQuads = 1024;
 
 bool IsSignalWordBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -91,6 +93,13 @@ void CGameWorld::SetupFogOfWar(I32 originX, I32 originZ, I32 sizeX, I32 sizeZ) {
 	m_viFogSize[1] = sizeZ;
 	m_viFogOrigin[0] = originX;
 	m_viFogOrigin[1] = originZ;
+	if (!m_spFogDraw) {
+		IGameWorldAppHost* pHost = GetGameWorldAppHost();
+		m_spFogDraw = pHost ? pHost->CreateDraw2D(1, I32(kFogDrawQuads)).Get() : nullptr;
+		// The fog render sets the area to the fog size.
+		if (m_spFogDraw)
+			m_spFogDraw->SetView(Rect(0.0f, 0.0f, 256.0f, 256.0f), false);
+	}
 }
 
 void CGameWorld::AddRevealCircle(Real x, Real y, Real z, Real radius) {
