@@ -24,10 +24,10 @@ def main():
     def dark(c):
         return max(c) < 60
 
-    # The base camp's scene behind the dialog, dimmed: its brightest, the
-    # sky, comes to half.
+    # The base camp's scene behind the dialog, dimmed to half: even its
+    # white stays below 140.
     def dimmed(c):
-        return max(c) < 110
+        return max(c) < 140
 
     probes = [("the title band", (300, 190), accent), ("the body", (300, 380), dark),
               ("the first button", (260, 560), accent), ("the second button", (760, 560), accent),
