@@ -207,10 +207,10 @@ bool IsAppSettled(CApp& app) {
 }
 
 // A headless script that asked for another stage, run without --frames,
-// ends once that stage is entered and has drawn this many frames: a game
-// world makes its targets in its first frame and draws its scene from the
-// second, so the last frame shows what the script went to.
-constexpr int kScriptStageFramesShown = 2;
+// ends once that stage is entered and has drawn this many frames (half a
+// second on the fixed step): a level opens with a third of a second's fade
+// from black, so the last frame shows what the script went to.
+constexpr int kScriptStageFramesShown = 30;
 // A stage that never settles ends the run with this many frames waited.
 constexpr int kScriptStageFrameLimit = 3000;
 

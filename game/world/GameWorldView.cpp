@@ -18,8 +18,6 @@ void CGameWorld::UpdateViewFocus(CSGCamera* pCamera) {
 		v = v * (1.0f / length);
 	pCamera->ClearViewChanged();
 	if (m_bFocusCameraPos) {
-		// Half the environment's distance ahead of the camera, ground or
-		// not.
 		m_vViewFocus = p + v * (0.5f * m_Env.m_fDistance);
 		return;
 	}

@@ -24,9 +24,14 @@ def main():
     def dark(c):
         return max(c) < 60
 
+    # The base camp's scene behind the dialog, dimmed to half: even its
+    # white stays below 140.
+    def dimmed(c):
+        return max(c) < 140
+
     probes = [("the title band", (300, 190), accent), ("the body", (300, 380), dark),
               ("the first button", (260, 560), accent), ("the second button", (760, 560), accent),
-              ("the screen around", (40, 40), dark)]
+              ("the screen around", (40, 40), dimmed)]
     faults = ["%s at %s is %s" % (name, xy, rgb(*xy)) for name, xy, test in probes if not test(rgb(*xy))]
     if faults:
         frame.fail(faults)

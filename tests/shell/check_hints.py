@@ -4,8 +4,8 @@ usage: check_hints.py OUT.tga PROGRAM ARG...
 
 After a few rounds past the tutorial the base camp shows the director's
 hint of the day at 1024 x 768: the banner's pale band across the top with
-the speaker's portrait at its left, and the script's subtitle typing in
-light letters at the bottom centre over the dark screen. A mismatching
+the speaker's portrait at its left, the base camp's scene below it, and the
+script's subtitle typing in light letters at the bottom centre. A mismatching
 image is also written as a PNG beside OUT.tga.
 """
 import os
@@ -21,9 +21,6 @@ def main():
     def pale(c):
         return min(c) > 180
 
-    def dark(c):
-        return max(c) < 60
-
     faults = []
     band = frame.count((180, 70, 1000, 180), pale)
     if band < 0.6 * 820 * 110:
@@ -34,7 +31,8 @@ def main():
     letters = frame.count((300, 730, 724, 760), pale)
     if letters < 200:
         faults.append("the subtitle row holds %d light pixels" % letters)
-    if not dark(frame.rgb(500, 500)):
+    # Below the banner the base camp's scene shows, none of the banner's pale.
+    if pale(frame.rgb(500, 500)):
         faults.append("the screen below the banner is %s" % (frame.rgb(500, 500),))
     if faults:
         frame.fail(faults)

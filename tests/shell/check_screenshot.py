@@ -1,6 +1,6 @@
 """Runs the program with a screenshot and checks what it printed and wrote.
 
-usage: check_screenshot.py [--loading-line | --past-loading] OUT.tga WIDTH HEIGHT RGB PROGRAM ARG...
+usage: check_screenshot.py [--loading-line] OUT.tga WIDTH HEIGHT RGB PROGRAM ARG...
 
 The program's output must hold the start line of the OpenGL ES 3 device
 with its extensions and a programs line with none failed; OUT.tga must be a
@@ -8,9 +8,7 @@ with its extensions and a programs line with none failed; OUT.tga must be a
 a channel) and which has something drawn over that colour below it (the
 start-up's loading screen). With --loading-line, the loading screen's
 text line must show in the bar's green between the logo and the bar (above
-the bar's glow). With --past-loading the frame is one drawn after the
-start-up: it must not show the loading line, and it need not have anything
-drawn over the clear colour. A mismatching image is also written as a PNG
+the bar's glow). A mismatching image is also written as a PNG
 beside OUT.tga.
 """
 import os
@@ -99,8 +97,7 @@ def line_pixels(pixels, width, height):
 def main():
     args = sys.argv[1:]
     loading_line = args[0] == "--loading-line"
-    past_loading = args[0] == "--past-loading"
-    if loading_line or past_loading:
+    if loading_line:
         args = args[1:]
     path, width, height, rgb = args[0], int(args[1]), int(args[2]), int(args[3], 16)
     run = subprocess.run(args[4:], capture_output=True, text=True)
@@ -134,12 +131,10 @@ def main():
             png = path + ".png"
             if off(top, len(pixels)):
                 failures.append("the top row is not all %06x (the frame: %s)" % (rgb, png))
-            if not past_loading and not off(0, top):
+            if not off(0, top):
                 failures.append("nothing is drawn over %06x (the frame: %s)" % (rgb, png))
             if loading_line and line_pixels(pixels, width, height) < 100:
                 failures.append("no loading line above the bar (the frame: %s)" % png)
-            if past_loading and line_pixels(pixels, width, height) >= 100:
-                failures.append("the loading line still shows (the frame: %s)" % png)
             if failures:
                 write_png(png, width, height, pixels)
     for failure in failures:

@@ -4,6 +4,7 @@
 #include "engine/render/Render.h"
 #include "engine/scene/AnimationData.h"
 #include "engine/scene/SGAnimation.h"
+#include "engine/scene/SGCamera.h"
 #include "engine/scene/SGLeaves.h"
 #include "engine/scene/SGPolyShape.h"
 #include "tools/models/Camp.h"
@@ -13,6 +14,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <vector>
 
 namespace vorn {
@@ -99,6 +101,39 @@ TSmartPtr<CSGAnimation> BuildGate() {
 	return spGate;
 }
 
+// The ramp the collision and the tiles hold, as a wedge to see: its slope
+// rising 3 along x over x = 6..14, z = -4..4, its high end and both sides.
+TSmartPtr<CPolyMesh> BuildRamp() {
+	static const unsigned char s_aWood[3] = {150, 112, 72};
+	std::vector<SModelVertex> vertices;
+	std::vector<UI16> indices;
+	auto face = [&](std::initializer_list<Vec3f> corners, const Vec3f& normal, float shade) {
+		const UI16 base = UI16(vertices.size());
+		UI32 colour = 0xFF000000u;
+		for (UI32 c = 0; c < 3; ++c)
+			colour |= UI32(float(s_aWood[c]) * shade + 0.5f) << (8 * c);
+		for (const Vec3f& corner : corners) {
+			SModelVertex v {};
+			v.p[0] = corner.x;
+			v.p[1] = corner.y;
+			v.p[2] = corner.z;
+			v.n[0] = normal.x;
+			v.n[1] = normal.y;
+			v.n[2] = normal.z;
+			v.colour = colour;
+			vertices.push_back(v);
+		}
+		for (UI32 i = 1; i + 1 < corners.size(); ++i)
+			for (UI32 k : {0u, i, i + 1})
+				indices.push_back(UI16(base + k));
+	};
+	face({Vec3f(6, 0, -4), Vec3f(6, 0, 4), Vec3f(14, 3, 4), Vec3f(14, 3, -4)}, Vec3f(-0.3511234f, 0.9363292f, 0), 1.0f);
+	face({Vec3f(14, 0, -4), Vec3f(14, 3, -4), Vec3f(14, 3, 4), Vec3f(14, 0, 4)}, Vec3f(1, 0, 0), 0.7f);
+	face({Vec3f(6, 0, 4), Vec3f(14, 0, 4), Vec3f(14, 3, 4)}, Vec3f(0, 0, 1), 0.8f);
+	face({Vec3f(6, 0, -4), Vec3f(14, 3, -4), Vec3f(14, 0, -4)}, Vec3f(0, 0, -1), 0.8f);
+	return BuildVertexColourMesh(vertices, indices);
+}
+
 // A placement naming the object definition the level spawns there.
 CSGMetaRef* Placement(const char* name, const char* reference, const Matrix43& at) {
 	CSGMetaRef* pRef = new CSGMetaRef();
@@ -168,9 +203,22 @@ TSmartPtr<CSGGrid2Culler> BuildBasecampScene(CPolyMesh* pCrate) {
 	pShed->AddChild(pCollider);
 	spRoot->AddChild(pShed);
 	TSmartPtr<CSGAnimation> spGate = BuildGate();
-	if (!spGate)
+	TSmartPtr<CPolyMesh> spRamp = BuildRamp();
+	if (!spGate || !spRamp)
 		return nullptr;
 	spRoot->AddChild(spGate);
+	CSGPolyShape* pRamp = new CSGPolyShape("ramp");
+	pRamp->SetMesh(spRamp);
+	spRoot->AddChild(pRamp);
+	// A view over the yard from its south-east corner towards the gate, the
+	// sky dome above the far edge ("camera_set view").
+	CSGNode* pCameras = new CSGNode("cameras");
+	CSGCamera* pView = new CSGCamera();
+	pView->SetName("view");
+	pView->SetPerspective(4.0f / 3.0f, 60.0f, 1.0f, 200.0f);
+	pView->LookAtPoint(Vec3f(16, 10, -28), Vec3f(-3, 0, 8));
+	pCameras->AddChild(pView);
+	spRoot->AddChild(pCameras);
 	// A culler keeps spatial children only: the collision node stands in a
 	// node of its own.
 	CSGNode* pStatic = new CSGNode("static");
