@@ -7,17 +7,22 @@
 #include "engine/audio/DBAudioDefs.h"
 #include "engine/core/io/FileDevice.h"
 #include "engine/db/DBRef.h"
+#include "engine/db/DBResource.h"
 #include "engine/db/Database.h"
 #include "engine/db/console/DBConsole.h"
 #include "engine/draw/DBDrawPlate.h"
 #include "engine/draw/Genbox.h"
 #include "engine/platform/EngineGameApp.h"
 #include "engine/render/Render.h"
+#include "engine/render/TextureManager.h"
+#include "engine/render/image/Image.h"
 #include "engine/scene/DBBlendTree.h"
 #include "engine/scene/ResourceManager.h"
 #include "engine/scene/SGCamera.h"
 #include "engine/world/WorldMessage.h"
 #include "engine/world/particles/DBParticleEmitter.h"
+#include "game/draw/Draw2D.h"
+#include "game/world/AppShaderFactory.h"
 #include "game/world/EnvironmentNodes.h"
 #include "game/world/GameObject.h"
 #include "game/world/GameWorld.h"
@@ -31,6 +36,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -146,6 +152,13 @@ public:
 	void CompositeToScaledTarget(IRenderTarget* pSource, CShader* pShader, const SSGRenderContext* pInputs) override {
 		CRender::Get()->ApplyShader(pSource, nullptr, pShader, 0, pInputs, nullptr);
 	}
+	// The fog's and the lights' quads, as the program draws them.
+	TSmartPtr<CDraw2D> CreateDraw2D(I32 iMode, I32 iQuads) override {
+		TSmartPtr<CDraw2D> spDraw(new CDraw2D(UI32(iQuads), iMode == 1));
+		spDraw->Init(nullptr, m_spBoxes, false);
+		return spDraw;
+	}
+	TSmartPtr<CGenboxCollection> m_spBoxes;
 };
 
 // The content's database as the program holds it: the engine's node kinds,
@@ -178,6 +191,7 @@ public:
 struct SFrameDrawsRig {
 	std::unique_ptr<CGLTestPlatform> m_pPlatform;
 	std::unique_ptr<CFrameDrawsDevice> m_pDevice;
+	std::unique_ptr<CAppShaderFactory> m_pShaders;
 	std::unique_ptr<CFrameDrawsHost> m_pHost;
 	std::unique_ptr<CFrameDrawsApp> m_pApp;
 	TSmartPtr<CGenboxCollection> m_spBoxes;
@@ -197,19 +211,23 @@ struct SFrameDrawsRig {
 		m_pPlatform = std::make_unique<CGLTestPlatform>(kFrameDrawsWidth, kFrameDrawsHeight, content.c_str());
 		m_pDevice = std::make_unique<CFrameDrawsDevice>();
 		CRenderGL3::Install(m_pDevice.get());
+		// The game's shaders, as the application installs them.
+		m_pShaders = std::make_unique<CAppShaderFactory>();
+		CShaderFactory::SetActive(m_pShaders.get());
 		m_pDevice->BeginFrame();
 		m_pDevice->SetRenderTarget(nullptr, 1, 1);
 		for (const char* archive : {"shaders.bar", "data.bar", "frontend.bar", "objects.bar", "missions.bar"})
 			if (!m_pPlatform->GetFileDevice()->Mount(archive, 0))
 				return Fail(std::string("cannot mount ") + archive);
+		m_spBoxes = new CGenboxCollection();
+		SetDefaultGenboxCollection(m_spBoxes);
 		m_pHost = std::make_unique<CFrameDrawsHost>();
+		m_pHost->m_spBoxes = m_spBoxes;
 		m_pApp = std::make_unique<CFrameDrawsApp>();
 		const DBRef level = m_pApp->At("/game.mission");
 		if (!level.FindChild("environment").IsValid())
 			return Fail("no base camp stage in missions.bar");
-		m_spBoxes = new CGenboxCollection();
-		SetDefaultGenboxCollection(m_spBoxes);
-		m_pResources = std::make_unique<CResourceManager>(nullptr);
+		m_pResources = std::make_unique<CResourceManager>();
 		// The stage's sounds need an audio device, which a frame of pictures
 		// does without.
 		for (I32 i = 0; i < level.GetChildCount(); ++i) {
@@ -217,6 +235,8 @@ struct SFrameDrawsRig {
 			if (std::strcmp(child.GetName().GetText(), "sounds") != 0 && !child.LoadResources(m_pResources.get(), 0))
 				return Fail(std::string("the base camp's ") + child.GetName().GetText() + " did not load");
 		}
+		if (!MakeFogBrush())
+			return Fail("no fog brush");
 		m_spWorld = MakeRef<CGameWorld>();
 		if (!m_spWorld->Init(level))
 			return Fail("the base camp's world did not initialise");
@@ -225,7 +245,6 @@ struct SFrameDrawsRig {
 		m_spCamera->LookAt(Vec3f(-3.0f, 18.0f, 38.0f), Vec3f(-3.0f, 0.0f, 20.0f), Vec3f(0, 1, 0));
 		m_spCamera->UpdateProjection();
 		m_spWorld->SetupFogOfWar(0, 0, 128, 128);
-		m_spWorld->AddRevealCircle(-3.0f, 0.0f, 20.0f, 12.0f);
 		return true;
 	}
 	// The first frames of a detail level make its targets; the table is of a
@@ -241,7 +260,34 @@ struct SFrameDrawsRig {
 		WritePNG(OutputPath("basecamp_frame_draws_" + std::to_string(level) + ".png"),
 			ReadPixels(0, 0, kFrameDrawsWidth, kFrameDrawsHeight), kFrameDrawsWidth, kFrameDrawsHeight);
 	}
+	// The fog's brush where the game's data keeps it: a white disc whose
+	// alpha fades at its rim (only its draws count here, not its look).
+	bool MakeFogBrush() {
+		constexpr UI32 side = 32;
+		TSmartPtr<CImage> spImage(new CImage(side, side, RGBA_8888, String("fow_blurred")));
+		byte* p = spImage->GetData(0);
+		for (UI32 y = 0; y < side; ++y)
+			for (UI32 x = 0; x < side; ++x) {
+				const float d = std::hypot(float(x) + 0.5f - 16.0f, float(y) + 0.5f - 16.0f);
+				byte* q = p + (size_t(y) * side + x) * 4;
+				q[0] = q[1] = q[2] = 255;
+				q[3] = byte(std::fmin(std::fmax((16.0f - d) / 8.0f, 0.0f), 1.0f) * 255.0f);
+			}
+		TSmartPtr<CTexture> spBrush =
+			m_pResources->GetTextureManager()->CreateTextureFromImage(spImage, String("fow_blurred"), nullptr, 0);
+		const DBRef brush =
+			m_pApp->m_spDb->GetRoot().GetOrCreateChild("game").GetOrCreateChild("special").CreateChild("tex", "fow_blurred");
+		if (!spBrush || !brush.IsValid())
+			return false;
+		static_cast<CDBResource*>(brush.GetNode())->SetObject(spBrush);
+		return true;
+	}
 	SFrameDrawsTally Frame() {
+		// A squad of four in sight of the camera reveals its circles, as the
+		// world's update does every frame.
+		m_spWorld->ClearRevealNow();
+		for (int unit = 0; unit < 4; ++unit)
+			m_spWorld->AddRevealCircle(-6.0f + 2.0f * Real(unit), 0.0f, 20.0f, 8.0f);
 		m_pDevice->StartFrame(m_spWorld->GetEnv());
 		m_spWorld->RenderFromCamera(m_spCamera, nullptr, 0);
 		m_pDevice->SetRenderTarget(nullptr, RENDER_LOAD_KEEP, RENDER_LOAD_KEEP);
