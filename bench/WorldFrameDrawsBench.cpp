@@ -220,6 +220,9 @@ struct SFrameDrawsRig {
 			if (!m_pPlatform->GetFileDevice()->Mount(archive, 0))
 				return Fail(std::string("cannot mount ") + archive);
 		m_spBoxes = new CGenboxCollection();
+		// The batchers draw once a box is known; the program's come with its
+		// interface plates, which this frame does without.
+		m_spBoxes->Add("box", new SGenbox());
 		SetDefaultGenboxCollection(m_spBoxes);
 		m_pHost = std::make_unique<CFrameDrawsHost>();
 		m_pHost->m_spBoxes = m_spBoxes;
