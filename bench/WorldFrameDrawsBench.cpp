@@ -1,9 +1,13 @@
 // The base camp's game-world frame on Mesa (llvmpipe, headless), beside a
-// yardstick in the same run: the device clearing and presenting an empty
-// frame. The frame's draw calls are printed as counters, in total and for
-// each pass, a pass being the stretch between two target binds named by the
-// target bound (shadow, scene, fog, light map, composite onto the main
-// target and the screen). The figures are for reading; nothing checks them.
+// yardstick in the same run: the device clearing the screen of an empty
+// frame and finishing it. Each detail level's frame is printed as a table
+// before it is timed, a pass being the stretch between two target binds,
+// named by the target bound (shadow, scene, fog, light map, outline,
+// composite onto the main target and the screen, bloom). "submitted" is the
+// device's own count (calls handed over with a vertex buffer of ours, the
+// batchers' and full-screen passes'); "issued" counts every GL draw the
+// device makes, the meshes' included, queued calls where the queue is
+// drawn. The figures are for reading; nothing checks them.
 #include "engine/audio/DBAudioDefs.h"
 #include "engine/core/io/FileDevice.h"
 #include "engine/db/DBRef.h"
@@ -66,12 +70,11 @@ const char* const kFrameDrawsPassNames[PASS_COUNT] = {"shadow", "scene", "fog", 
 	"other"};
 
 // Per pass: the calls submitted to the device (its own count), the calls it
-// drew on GL (queued ones when the queue is flushed), the full-screen quads
-// of its target copies and the binds that opened the pass.
+// drew on GL (queued ones when the queue is flushed) and the binds that
+// opened the pass.
 struct SFrameDrawsTally {
 	UI32 auDraws[PASS_COUNT] = {};
 	UI32 auIssued[PASS_COUNT] = {};
-	UI32 auCopies[PASS_COUNT] = {};
 	UI32 auBinds[PASS_COUNT] = {};
 };
 
@@ -93,7 +96,7 @@ public:
 		m_Tally = SFrameDrawsTally();
 		m_Stats = SRenderStats();
 		SetStats(&m_Stats);
-		m_uDrawsAtBind = m_uCopiesAtBind = 0;
+		m_uDrawsAtBind = 0;
 		m_uPass = PASS_OTHER;
 	}
 	const SFrameDrawsTally& CloseFrame() {
@@ -128,16 +131,13 @@ private:
 	}
 	void ClosePass() {
 		m_Tally.auDraws[m_uPass] += m_Stats.m_DrawCalls.m_uiValue - m_uDrawsAtBind;
-		m_Tally.auCopies[m_uPass] += m_Stats.m_FullScreenCopies.m_uiValue - m_uCopiesAtBind;
 		m_uDrawsAtBind = m_Stats.m_DrawCalls.m_uiValue;
-		m_uCopiesAtBind = m_Stats.m_FullScreenCopies.m_uiValue;
 	}
 
 	CASWorldEnv* m_pEnv = nullptr;
 	SRenderStats m_Stats;
 	SFrameDrawsTally m_Tally;
 	UI32 m_uDrawsAtBind = 0;
-	UI32 m_uCopiesAtBind = 0;
 	UI32 m_uPass = PASS_OTHER;
 };
 
@@ -302,18 +302,16 @@ struct SFrameDrawsRig {
 	static void PrintTable(const SFrameDrawsTally& tally, I32 level) {
 		std::printf("base camp frame on %s, %ux%u, detail level %d\n", GLVersion().c_str(), kFrameDrawsWidth,
 			kFrameDrawsHeight, level);
-		std::printf("%-10s %6s %9s %7s %6s\n", "pass", "binds", "submitted", "issued", "copies");
+		std::printf("%-10s %6s %9s %7s\n", "pass", "binds", "submitted", "issued");
 		SFrameDrawsTally total;
 		for (UI32 p = 0; p < PASS_COUNT; ++p) {
-			std::printf("%-10s %6u %9u %7u %6u\n", kFrameDrawsPassNames[p], tally.auBinds[p], tally.auDraws[p],
-				tally.auIssued[p], tally.auCopies[p]);
+			std::printf("%-10s %6u %9u %7u\n", kFrameDrawsPassNames[p], tally.auBinds[p], tally.auDraws[p],
+				tally.auIssued[p]);
 			total.auBinds[0] += tally.auBinds[p];
 			total.auDraws[0] += tally.auDraws[p];
 			total.auIssued[0] += tally.auIssued[p];
-			total.auCopies[0] += tally.auCopies[p];
 		}
-		std::printf("%-10s %6u %9u %7u %6u\n", "frame", total.auBinds[0], total.auDraws[0], total.auIssued[0],
-			total.auCopies[0]);
+		std::printf("%-10s %6u %9u %7u\n", "frame", total.auBinds[0], total.auDraws[0], total.auIssued[0]);
 		std::fflush(stdout);
 	}
 	bool Fail(const std::string& why) {
@@ -325,6 +323,7 @@ struct SFrameDrawsRig {
 	}
 };
 
+// Never destroyed: the context and the device outlive every benchmark.
 SFrameDrawsRig* FrameDrawsRig() {
 	static SFrameDrawsRig* s_pRig = [] {
 		auto* pRig = new SFrameDrawsRig();
@@ -346,16 +345,14 @@ void BM_BaseCampFrame(benchmark::State& state) {
 	for (auto _ : state)
 		tally = pRig->Frame();
 	// The passes' figures are the table printed before the run.
-	UI32 submitted = 0, issued = 0, copies = 0, binds = 0;
+	UI32 submitted = 0, issued = 0, binds = 0;
 	for (UI32 p = 0; p < PASS_COUNT; ++p) {
 		submitted += tally.auDraws[p];
 		issued += tally.auIssued[p];
-		copies += tally.auCopies[p];
 		binds += tally.auBinds[p];
 	}
 	state.counters["submitted"] = submitted;
 	state.counters["issued"] = issued;
-	state.counters["copies"] = copies;
 	state.counters["binds"] = binds;
 }
 // The argument is the detail level: 1 and 2 add the bloom's passes.
