@@ -1,0 +1,377 @@
+// The base camp's game-world frame on Mesa (llvmpipe, headless), beside a
+// yardstick in the same run: the device clearing the screen of an empty
+// frame and finishing it. Each detail level's frame is printed as a table
+// before it is timed, a pass being the stretch between two target binds,
+// named by the target bound (shadow, scene, fog, light map, outline,
+// composite onto the main target and the screen, bloom). "submitted" is the
+// device's own count (calls handed over with a vertex buffer of ours, the
+// batchers' and full-screen passes'); "issued" counts every GL draw the
+// device makes, the meshes' included, queued calls where the queue is
+// drawn. The figures are for reading; nothing checks them.
+#include "engine/audio/DBAudioDefs.h"
+#include "engine/core/io/FileDevice.h"
+#include "engine/db/DBRef.h"
+#include "engine/db/DBResource.h"
+#include "engine/db/Database.h"
+#include "engine/db/console/DBConsole.h"
+#include "engine/draw/DBDrawPlate.h"
+#include "engine/draw/Genbox.h"
+#include "engine/platform/EngineGameApp.h"
+#include "engine/render/Render.h"
+#include "engine/render/TextureManager.h"
+#include "engine/render/image/Image.h"
+#include "engine/scene/DBBlendTree.h"
+#include "engine/scene/ResourceManager.h"
+#include "engine/scene/SGCamera.h"
+#include "engine/world/WorldMessage.h"
+#include "engine/world/particles/DBParticleEmitter.h"
+#include "game/draw/Draw2D.h"
+#include "game/world/AppShaderFactory.h"
+#include "game/world/EnvironmentNodes.h"
+#include "game/world/GameObject.h"
+#include "game/world/GameWorld.h"
+#include "game/world/GameWorldAppHost.h"
+#include "game/world/WorldEnv.h"
+#include "game/world/level/GameLocator.h"
+#include "tests/TestPaths.h"
+#include "tests/render/gles/GLTestContext.h"
+
+#include <benchmark/benchmark.h>
+
+#include <GLES3/gl3.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+using namespace vorn;
+using namespace vorn::test;
+
+namespace {
+
+constexpr UI32 kFrameDrawsWidth = 480;
+constexpr UI32 kFrameDrawsHeight = 320;
+
+enum EFrameDrawsPass : UI32 {
+	PASS_SHADOW,
+	PASS_SCENE,
+	PASS_FOG,
+	PASS_LIGHTMAP,
+	PASS_OUTLINE,
+	PASS_COMPOSITE,
+	PASS_BLOOM,
+	PASS_OTHER,
+	PASS_COUNT
+};
+const char* const kFrameDrawsPassNames[PASS_COUNT] = {"shadow", "scene", "fog", "lightmap", "outline", "composite", "bloom",
+	"other"};
+
+// Per pass: the calls submitted to the device (its own count), the calls it
+// drew on GL (queued ones when the queue is flushed) and the binds that
+// opened the pass.
+struct SFrameDrawsTally {
+	UI32 auDraws[PASS_COUNT] = {};
+	UI32 auIssued[PASS_COUNT] = {};
+	UI32 auBinds[PASS_COUNT] = {};
+};
+
+// The OpenGL ES 3 device, closing a pass's tally at each target bind.
+class CFrameDrawsDevice : public CRenderGL3 {
+public:
+	IRenderTarget* SetRenderTarget(IRenderTarget* pTarget, UI32 uiKeepColor, UI32 uiKeepDepth) override {
+		ClosePass();
+		m_uPass = PassOf(pTarget);
+		m_Tally.auBinds[m_uPass]++;
+		return CRenderGL3::SetRenderTarget(pTarget, uiKeepColor, uiKeepDepth);
+	}
+	void DrawCall(const SRenderCall& call, UI32 uiFirst, UI32 uiCount, UI32 uiPrimitiveType) override {
+		m_Tally.auIssued[m_uPass]++;
+		CRenderGL3::DrawCall(call, uiFirst, uiCount, uiPrimitiveType);
+	}
+	void StartFrame(CASWorldEnv* pEnv) {
+		m_pEnv = pEnv;
+		m_Tally = SFrameDrawsTally();
+		m_Stats = SRenderStats();
+		SetStats(&m_Stats);
+		m_uDrawsAtBind = 0;
+		m_uPass = PASS_OTHER;
+	}
+	const SFrameDrawsTally& CloseFrame() {
+		ClosePass();
+		return m_Tally;
+	}
+
+private:
+	UI32 PassOf(const IRenderTarget* pTarget) const {
+		if (!m_pEnv || !pTarget)
+			return PASS_COMPOSITE;
+		if (pTarget == m_pEnv->m_spShadowTarget.Get())
+			return PASS_SHADOW;
+		if (pTarget == m_pEnv->m_spSceneTarget.Get())
+			return PASS_SCENE;
+		if (pTarget == m_pEnv->m_spFogTarget.Get())
+			return PASS_FOG;
+		if (pTarget == m_pEnv->m_spMainTarget.Get())
+			return PASS_COMPOSITE;
+		if (pTarget == m_pEnv->m_Outlines.GetResult())
+			return PASS_OUTLINE;
+		if (pTarget == m_pEnv->m_Blur.GetCopy())
+			return PASS_BLOOM;
+		for (UI32 i = 0; i < CRenderBlurFast::LEVELS * 2; ++i)
+			if (pTarget == m_pEnv->m_Blur.GetTarget(i))
+				return PASS_BLOOM;
+		// The light map is out of the environment while its lights are drawn,
+		// back in it when the fog is drawn over them.
+		if (!m_pEnv->m_spLightMap || pTarget == m_pEnv->m_spLightMap.Get())
+			return PASS_LIGHTMAP;
+		return PASS_OTHER;
+	}
+	void ClosePass() {
+		m_Tally.auDraws[m_uPass] += m_Stats.m_DrawCalls.m_uiValue - m_uDrawsAtBind;
+		m_uDrawsAtBind = m_Stats.m_DrawCalls.m_uiValue;
+	}
+
+	CASWorldEnv* m_pEnv = nullptr;
+	SRenderStats m_Stats;
+	SFrameDrawsTally m_Tally;
+	UI32 m_uDrawsAtBind = 0;
+	UI32 m_uPass = PASS_OTHER;
+};
+
+// Presents the frame straight onto the screen.
+class CFrameDrawsHost : public IGameWorldAppHost {
+public:
+	CFrameDrawsHost() { SetGameWorldAppHost(this); }
+	~CFrameDrawsHost() override { SetGameWorldAppHost(nullptr); }
+	DBRef GetProfileSettings() override { return DBRef(); }
+	I32 GetGfxDetailLevel() override { return 0; }
+	void SetGfxDetailLevel(I32) override {}
+	void CompositeToScaledTarget(IRenderTarget* pSource, CShader* pShader, const SSGRenderContext* pInputs) override {
+		CRender::Get()->ApplyShader(pSource, nullptr, pShader, 0, pInputs, nullptr);
+	}
+	// The fog's and the lights' quads, as the program draws them.
+	TSmartPtr<CDraw2D> CreateDraw2D(I32 iMode, I32 iQuads) override {
+		TSmartPtr<CDraw2D> spDraw(new CDraw2D(UI32(iQuads), iMode == 1));
+		spDraw->Init(nullptr, m_spBoxes, false);
+		return spDraw;
+	}
+	TSmartPtr<CGenboxCollection> m_spBoxes;
+};
+
+// The content's database as the program holds it: the engine's node kinds,
+// the game's classes, and the base camp's stage as the content build packed it.
+class CFrameDrawsApp : public CEngineGameApp {
+public:
+	CFrameDrawsApp() {
+		static constexpr PFN_RegisterDBNodeKinds s_apfn[] = {RegisterDrawNodeKinds, RegisterWorldNodeKinds,
+															  RegisterSceneNodeKinds, RegisterAudioNodeKinds};
+		SetDBKindRegistrations(s_apfn, 4);
+		m_spDb = new CDatabase();
+		RegisterWorldClasses(m_spDb);
+		RegisterGameObjects(m_spDb);
+		RegisterGameWorldNodeTypes(*m_spDb);
+		RegisterGameLocatorKinds(*m_spDb);
+		CDBConsole console(m_spDb, 0);
+		TSmartPtr<CFile> spStage = Platform()->GetFileDevice()->OpenStream("data/exported/Basecamp/basecamp.hxx", 0);
+		if (spStage)
+			console.RunStream(spStage->GetStream(), false, "basecamp.hxx", 0);
+		CDBConsole::FreeLexicons();
+	}
+	CDatabase* GetDatabase(const char*) override { return m_spDb; }
+	DBRef At(const char* path) const { return m_spDb->GetRoot().ResolvePath(path); }
+
+	TSmartPtr<CDatabase> m_spDb;
+};
+
+// The screen, the content and the base camp's world, made once for both
+// benchmarks; nullptr (with the reason printed) when any is missing.
+struct SFrameDrawsRig {
+	std::unique_ptr<CGLTestPlatform> m_pPlatform;
+	std::unique_ptr<CFrameDrawsDevice> m_pDevice;
+	std::unique_ptr<CAppShaderFactory> m_pShaders;
+	std::unique_ptr<CFrameDrawsHost> m_pHost;
+	std::unique_ptr<CFrameDrawsApp> m_pApp;
+	TSmartPtr<CGenboxCollection> m_spBoxes;
+	std::unique_ptr<CResourceManager> m_pResources;
+	TSmartPtr<CGameWorld> m_spWorld;
+	TSmartPtr<CSGCamera> m_spCamera;
+	std::string m_strWhy;
+	I32 m_iPrinted = 0;
+
+	bool Make() {
+		std::string why;
+		if (!MakeGLContext(&why))
+			return Fail("no OpenGL ES context: " + why);
+		const std::string content = paths::Content();
+		if (!std::filesystem::exists(content + "/objects.bar"))
+			return Fail("no content build at " + content);
+		m_pPlatform = std::make_unique<CGLTestPlatform>(kFrameDrawsWidth, kFrameDrawsHeight, content.c_str());
+		m_pDevice = std::make_unique<CFrameDrawsDevice>();
+		CRenderGL3::Install(m_pDevice.get());
+		// The game's shaders, as the application installs them.
+		m_pShaders = std::make_unique<CAppShaderFactory>();
+		CShaderFactory::SetActive(m_pShaders.get());
+		m_pDevice->BeginFrame();
+		m_pDevice->SetRenderTarget(nullptr, 1, 1);
+		for (const char* archive : {"shaders.bar", "data.bar", "frontend.bar", "objects.bar", "missions.bar"})
+			if (!m_pPlatform->GetFileDevice()->Mount(archive, 0))
+				return Fail(std::string("cannot mount ") + archive);
+		m_spBoxes = new CGenboxCollection();
+		// The batchers draw once a box is known; the program's come with its
+		// interface plates, which this frame does without.
+		m_spBoxes->Add("box", new SGenbox());
+		SetDefaultGenboxCollection(m_spBoxes);
+		m_pHost = std::make_unique<CFrameDrawsHost>();
+		m_pHost->m_spBoxes = m_spBoxes;
+		m_pApp = std::make_unique<CFrameDrawsApp>();
+		const DBRef level = m_pApp->At("/game.mission");
+		if (!level.FindChild("environment").IsValid())
+			return Fail("no base camp stage in missions.bar");
+		m_pResources = std::make_unique<CResourceManager>();
+		// The stage's sounds need an audio device, which a frame of pictures
+		// does without.
+		for (I32 i = 0; i < level.GetChildCount(); ++i) {
+			const DBRef child = level.GetChild(i);
+			if (std::strcmp(child.GetName().GetText(), "sounds") != 0 && !child.LoadResources(m_pResources.get(), 0))
+				return Fail(std::string("the base camp's ") + child.GetName().GetText() + " did not load");
+		}
+		if (!MakeFogBrush())
+			return Fail("no fog brush");
+		m_spWorld = MakeRef<CGameWorld>();
+		if (!m_spWorld->Init(level))
+			return Fail("the base camp's world did not initialise");
+		m_spCamera = MakeRef<CSGCamera>();
+		m_spCamera->SetPerspective(Real(kFrameDrawsWidth) / Real(kFrameDrawsHeight), 60.0f, 0.5f, 200.0f);
+		m_spCamera->LookAt(Vec3f(-3.0f, 18.0f, 38.0f), Vec3f(-3.0f, 0.0f, 20.0f), Vec3f(0, 1, 0));
+		m_spCamera->UpdateProjection();
+		m_spWorld->SetupFogOfWar(0, 0, 128, 128);
+		return true;
+	}
+	// The first frames of a detail level make its targets; the table is of a
+	// settled frame, printed once a level.
+	void SetDetailLevel(I32 level) {
+		m_spWorld->SetDetailLevel(level);
+		for (int i = 0; i < 3; ++i)
+			Frame();
+		if (m_iPrinted & (1 << level))
+			return;
+		m_iPrinted |= 1 << level;
+		PrintTable(Frame(), level);
+		WritePNG(OutputPath("basecamp_frame_draws_" + std::to_string(level) + ".png"),
+			ReadPixels(0, 0, kFrameDrawsWidth, kFrameDrawsHeight), kFrameDrawsWidth, kFrameDrawsHeight);
+	}
+	// The fog's brush where the game's data keeps it: a white disc whose
+	// alpha fades at its rim (only its draws count here, not its look).
+	bool MakeFogBrush() {
+		constexpr UI32 side = 32;
+		TSmartPtr<CImage> spImage(new CImage(side, side, RGBA_8888, String("fow_blurred")));
+		byte* p = spImage->GetData(0);
+		for (UI32 y = 0; y < side; ++y)
+			for (UI32 x = 0; x < side; ++x) {
+				const float d = std::hypot(float(x) + 0.5f - 16.0f, float(y) + 0.5f - 16.0f);
+				byte* q = p + (size_t(y) * side + x) * 4;
+				q[0] = q[1] = q[2] = 255;
+				q[3] = byte(std::fmin(std::fmax((16.0f - d) / 8.0f, 0.0f), 1.0f) * 255.0f);
+			}
+		TSmartPtr<CTexture> spBrush =
+			m_pResources->GetTextureManager()->CreateTextureFromImage(spImage, String("fow_blurred"), nullptr, 0);
+		const DBRef brush =
+			m_pApp->m_spDb->GetRoot().GetOrCreateChild("game").GetOrCreateChild("special").CreateChild("tex", "fow_blurred");
+		if (!spBrush || !brush.IsValid())
+			return false;
+		static_cast<CDBResource*>(brush.GetNode())->SetObject(spBrush);
+		return true;
+	}
+	SFrameDrawsTally Frame() {
+		// A squad of four in sight of the camera reveals its circles, as the
+		// world's update does every frame.
+		m_spWorld->ClearRevealNow();
+		for (int unit = 0; unit < 4; ++unit)
+			m_spWorld->AddRevealCircle(-6.0f + 2.0f * Real(unit), 0.0f, 20.0f, 8.0f);
+		m_pDevice->StartFrame(m_spWorld->GetEnv());
+		m_spWorld->RenderFromCamera(m_spCamera, nullptr, 0);
+		m_pDevice->SetRenderTarget(nullptr, RENDER_LOAD_KEEP, RENDER_LOAD_KEEP);
+		const SFrameDrawsTally tally = m_pDevice->CloseFrame();
+		m_pDevice->SetStats(nullptr);
+		glFinish();
+		return tally;
+	}
+	static void PrintTable(const SFrameDrawsTally& tally, I32 level) {
+		std::printf("base camp frame on %s, %ux%u, detail level %d\n", GLVersion().c_str(), kFrameDrawsWidth,
+			kFrameDrawsHeight, level);
+		std::printf("%-10s %6s %9s %7s\n", "pass", "binds", "submitted", "issued");
+		SFrameDrawsTally total;
+		for (UI32 p = 0; p < PASS_COUNT; ++p) {
+			std::printf("%-10s %6u %9u %7u\n", kFrameDrawsPassNames[p], tally.auBinds[p], tally.auDraws[p],
+				tally.auIssued[p]);
+			total.auBinds[0] += tally.auBinds[p];
+			total.auDraws[0] += tally.auDraws[p];
+			total.auIssued[0] += tally.auIssued[p];
+		}
+		std::printf("%-10s %6u %9u %7u\n", "frame", total.auBinds[0], total.auDraws[0], total.auIssued[0]);
+		std::fflush(stdout);
+	}
+	bool Fail(const std::string& why) {
+		m_strWhy = why;
+		if (m_pPlatform)
+			for (const std::string& line : m_pPlatform->m_Log)
+				m_strWhy += "\n  " + line;
+		return false;
+	}
+};
+
+// Never destroyed: the context and the device outlive every benchmark.
+SFrameDrawsRig* FrameDrawsRig() {
+	static SFrameDrawsRig* s_pRig = [] {
+		auto* pRig = new SFrameDrawsRig();
+		if (!pRig->Make())
+			std::fprintf(stderr, "base camp frame: %s\n", pRig->m_strWhy.c_str());
+		return pRig;
+	}();
+	return s_pRig->m_strWhy.empty() ? s_pRig : nullptr;
+}
+
+void BM_BaseCampFrame(benchmark::State& state) {
+	SFrameDrawsRig* pRig = FrameDrawsRig();
+	if (!pRig) {
+		state.SkipWithError("no base camp frame (see above)");
+		return;
+	}
+	pRig->SetDetailLevel(I32(state.range(0)));
+	SFrameDrawsTally tally;
+	for (auto _ : state)
+		tally = pRig->Frame();
+	// The passes' figures are the table printed before the run.
+	UI32 submitted = 0, issued = 0, binds = 0;
+	for (UI32 p = 0; p < PASS_COUNT; ++p) {
+		submitted += tally.auDraws[p];
+		issued += tally.auIssued[p];
+		binds += tally.auBinds[p];
+	}
+	state.counters["submitted"] = submitted;
+	state.counters["issued"] = issued;
+	state.counters["binds"] = binds;
+}
+// The argument is the detail level: 1 and 2 add the bloom's passes.
+BENCHMARK(BM_BaseCampFrame)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Arg(2);
+
+// The yardstick: the screen cleared and the frame finished, nothing drawn.
+void BM_EmptyFrameClearPresent(benchmark::State& state) {
+	SFrameDrawsRig* pRig = FrameDrawsRig();
+	if (!pRig) {
+		state.SkipWithError("no base camp frame (see above)");
+		return;
+	}
+	for (auto _ : state) {
+		pRig->m_pDevice->SetRenderTarget(nullptr, RENDER_LOAD_CLEAR, RENDER_LOAD_CLEAR);
+		glFinish();
+	}
+}
+BENCHMARK(BM_EmptyFrameClearPresent)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
