@@ -20,39 +20,39 @@ namespace vorn {
 namespace {
 
 // Pass masks: the objects a pass draws share a bit with the world's mask.
-constexpr UI32 kRenderMaskScene = 0x7CFFFFE9;
-constexpr UI32 kRenderMaskSceneExtra = 0x7CFFFFEB;
-constexpr UI32 kRenderMaskLateFirst = 0x01000000;
-constexpr UI32 kRenderMaskLateSecond = 0x02000000;
+constexpr UI32 kWorldFrameMaskScene = 0x7CFFFFE9;
+constexpr UI32 kWorldFrameMaskSceneExtra = 0x7CFFFFEB;
+constexpr UI32 kWorldFrameMaskLateFirst = 0x01000000;
+constexpr UI32 kWorldFrameMaskLateSecond = 0x02000000;
 // The world's queued passes: 3 and 5 with the depth pre-pass of 4.
-constexpr UI32 kRenderQueuedWorld = 13;
+constexpr UI32 kWorldFrameQueued = 13;
 
 // The game's shader ids, their letters in memory order.
-constexpr int kRenderShaderPost = 0x4F504161;      // aAPO
-constexpr int kRenderShaderBloomAdd = 0x4C424163;  // cABL
-constexpr int kRenderShaderToneMap = 0x4D4F5463;   // cTOM
-constexpr int kRenderShaderBloomBlur = 0x4F4C4263; // cBLO
+constexpr int kWorldFrameShaderPost = 0x4F504161;      // aAPO
+constexpr int kWorldFrameShaderBloomAdd = 0x4C424163;  // cABL
+constexpr int kWorldFrameShaderToneMap = 0x4D4F5463;   // cTOM
+constexpr int kWorldFrameShaderBloomBlur = 0x4F4C4263; // cBLO
 
 // Shader factory modes around the passes.
-constexpr UI32 kRenderFactoryModeScene = 3;
-constexpr UI32 kRenderFactoryModeComposite = 1;
+constexpr UI32 kWorldFrameFactoryModeScene = 3;
+constexpr UI32 kWorldFrameFactoryModeComposite = 1;
 
 // Stencil: (enable, comparison, reference, mask, fail, depth fail, pass).
-struct SRenderStencil {
+struct SWorldFrameStencil {
 	bool bEnable;
 	UI32 uiCompare, uiReference, uiMask, uiFail, uiDepthFail, uiPass;
 };
-constexpr SRenderStencil kRenderStencilMark = {true, 7, 0, 0, 2, 1, 0xFFFFFFFFu};
-constexpr SRenderStencil kRenderStencilOff = {false, 0, 0, 0, 0, 0, 0xFFFFFFFFu};
-constexpr SRenderStencil kRenderStencilTest = {true, 2, 0, 0, 0, 0, 0xFFFFFFFFu};
+constexpr SWorldFrameStencil kWorldFrameStencilMark = {true, 7, 0, 0, 2, 1, 0xFFFFFFFFu};
+constexpr SWorldFrameStencil kWorldFrameStencilOff = {false, 0, 0, 0, 0, 0, 0xFFFFFFFFu};
+constexpr SWorldFrameStencil kWorldFrameStencilTest = {true, 2, 0, 0, 0, 0, 0xFFFFFFFFu};
 
-void SetRenderStencil(CRender* pRender, const SRenderStencil& s) {
+void SetWorldFrameStencil(CRender* pRender, const SWorldFrameStencil& s) {
 	if (pRender)
 		pRender->SetStencil(s.bEnable, s.uiCompare, s.uiReference, s.uiMask, s.uiFail, s.uiDepthFail, s.uiPass);
 }
 
 // Descriptors of the world's own targets, as the device reads them.
-SRenderTargetDesc SceneTargetDesc(UI32 w, UI32 h) {
+SRenderTargetDesc WorldFrameSceneTargetDesc(UI32 w, UI32 h) {
 	SRenderTargetDesc desc;
 	desc.m_iType = 5;
 	desc.m_uiFlags = 12408;
@@ -66,7 +66,7 @@ SRenderTargetDesc SceneTargetDesc(UI32 w, UI32 h) {
 	return desc;
 }
 
-SRenderTargetDesc MainTargetDesc(UI32 w, UI32 h, const Color4& clear) {
+SRenderTargetDesc WorldFrameMainTargetDesc(UI32 w, UI32 h, const Color4& clear) {
 	SRenderTargetDesc desc;
 	desc.m_iType = 0;
 	desc.m_uiFlags = 13566;
@@ -79,24 +79,24 @@ SRenderTargetDesc MainTargetDesc(UI32 w, UI32 h, const Color4& clear) {
 	return desc;
 }
 
-bool IsRenderTargetOfSize(const IRenderTarget* pTarget, UI32 w, UI32 h) {
+bool IsWorldFrameTargetOfSize(const IRenderTarget* pTarget, UI32 w, UI32 h) {
 	return pTarget && pTarget->GetWidth() == w && pTarget->GetHeight() == h;
 }
 
 // The application's 3D batchers; none without a host.
-CDraw3D* WorldRenderDraw3D(UI32 uiIndex) {
+CDraw3D* WorldFrameDraw3D(UI32 uiIndex) {
 	IGameWorldAppHost* pHost = GetGameWorldAppHost();
 	return pHost ? pHost->GetDraw3D(uiIndex) : nullptr;
 }
 
-void OpenWorldRenderDraw3D(CSGCamera* pCamera) {
+void OpenWorldFrameDraw3D(CSGCamera* pCamera) {
 	for (UI32 i = 0; i < 3; ++i)
-		if (CDraw3D* pDraw = WorldRenderDraw3D(i))
+		if (CDraw3D* pDraw = WorldFrameDraw3D(i))
 			pDraw->Begin3D(pCamera);
 }
 
-void CloseWorldRenderDraw3D(UI32 uiIndex) {
-	if (CDraw3D* pDraw = WorldRenderDraw3D(uiIndex))
+void CloseWorldFrameDraw3D(UI32 uiIndex) {
+	if (CDraw3D* pDraw = WorldFrameDraw3D(uiIndex))
 		if (pDraw->IsOpen())
 			pDraw->End3D();
 }
@@ -104,21 +104,21 @@ void CloseWorldRenderDraw3D(UI32 uiIndex) {
 // The active factory's shader of the id; null (the pass's plain copy) when
 // the factory answers its default shader, having none of that id: the
 // default shader draws models, not full-screen images.
-CShader* WorldRenderShader(int id) {
+CShader* WorldFrameShader(int id) {
 	CShaderFactory* pFactory = CShaderFactory::Get();
 	CShader* pShader = pFactory->GetShader(id);
 	return pShader == pFactory->GetShader(SHADER_DEFAULT) ? nullptr : pShader;
 }
 
 // Sets the active factory's mode for a scope and puts the old one back.
-class CWorldRenderFactoryMode {
+class CWorldFrameFactoryMode {
 public:
-	explicit CWorldRenderFactoryMode(UI32 uiMode) : m_pFactory(CShaderFactory::Get()), m_uiPrevious(m_pFactory->m_uiMode) {
+	explicit CWorldFrameFactoryMode(UI32 uiMode) : m_pFactory(CShaderFactory::Get()), m_uiPrevious(m_pFactory->m_uiMode) {
 		m_pFactory->m_uiMode = uiMode;
 	}
-	~CWorldRenderFactoryMode() { m_pFactory->m_uiMode = m_uiPrevious; }
-	CWorldRenderFactoryMode(const CWorldRenderFactoryMode&) = delete;
-	CWorldRenderFactoryMode& operator=(const CWorldRenderFactoryMode&) = delete;
+	~CWorldFrameFactoryMode() { m_pFactory->m_uiMode = m_uiPrevious; }
+	CWorldFrameFactoryMode(const CWorldFrameFactoryMode&) = delete;
+	CWorldFrameFactoryMode& operator=(const CWorldFrameFactoryMode&) = delete;
 
 private:
 	CShaderFactory* m_pFactory;
@@ -127,7 +127,7 @@ private:
 
 // The 16-bit cell coordinate of a world z, moved by a number of floors:
 // the floors repeat every 64 as the tile-map keys wrap.
-Real FloorSliceZ(Real z, I32 k) {
+Real WorldFrameFloorSliceZ(Real z, I32 k) {
 	const Real whole = std::floor(z);
 	const UI16 cell = UI16(I32(whole) + 32767);
 	const UI16 moved = UI16(cell + 1024u * UI32(k & 63));
@@ -227,8 +227,8 @@ void CGameWorld::RenderScenePass(CSGCamera* pCamera) {
 	if (!pCamera || !pMain || !pRender)
 		return;
 	const UI32 w = pMain->GetWidth(), h = pMain->GetHeight();
-	if (!IsRenderTargetOfSize(m_spEnv->m_spSceneTarget, w, h)) {
-		m_spEnv->m_spSceneTarget = pRender->CreateRenderTarget(SceneTargetDesc(w, h));
+	if (!IsWorldFrameTargetOfSize(m_spEnv->m_spSceneTarget, w, h)) {
+		m_spEnv->m_spSceneTarget = pRender->CreateRenderTarget(WorldFrameSceneTargetDesc(w, h));
 		if (m_spEnv->m_spSceneTarget)
 			m_spEnv->m_spSceneTarget->SetAttachmentClearColor(1, Color4(0.0f, 0.0f, 0.0f, 0.0f));
 	}
@@ -236,26 +236,26 @@ void CGameWorld::RenderScenePass(CSGCamera* pCamera) {
 	if (!pScene)
 		return;
 	pRender->SetRenderTarget(pScene, RENDER_LOAD_CLEAR, RENDER_LOAD_CLEAR);
-	OpenWorldRenderDraw3D(pCamera);
+	OpenWorldFrameDraw3D(pCamera);
 	{
-		CWorldRenderFactoryMode mode(kRenderFactoryModeScene);
-		const UI32 sceneMask = m_bExtraSceneLayer ? kRenderMaskSceneExtra : kRenderMaskScene;
+		CWorldFrameFactoryMode mode(kWorldFrameFactoryModeScene);
+		const UI32 sceneMask = m_bExtraSceneLayer ? kWorldFrameMaskSceneExtra : kWorldFrameMaskScene;
 		m_renderContext.m_pEnvironment = m_spInstanceEnv;
 		m_renderContext.m_uiLayerMask = sceneMask;
 		if (m_bFloorSlices)
 			RenderFloorSlices(pCamera);
 		RenderEngineWorld(pCamera, false);
 		TSmartPtr<CSGGroup> spRoot(m_spSceneRoot);
-		m_renderContext.m_uiLayerMask = kRenderMaskLateFirst;
+		m_renderContext.m_uiLayerMask = kWorldFrameMaskLateFirst;
 		spRoot->UpdateAndCull(pCamera, &m_renderContext);
-		CloseWorldRenderDraw3D(1);
-		m_renderContext.m_uiLayerMask = kRenderMaskLateSecond;
+		CloseWorldFrameDraw3D(1);
+		m_renderContext.m_uiLayerMask = kWorldFrameMaskLateSecond;
 		spRoot->UpdateAndCull(pCamera, &m_renderContext);
 		m_renderContext.m_uiLayerMask = sceneMask;
-		pRender->DrawQueuedCalls(0, kRenderQueuedWorld);
+		pRender->DrawQueuedCalls(0, kWorldFrameQueued);
 		m_FogRenderer.ClearVisible();
-		CloseWorldRenderDraw3D(0);
-		CloseWorldRenderDraw3D(2);
+		CloseWorldFrameDraw3D(0);
+		CloseWorldFrameDraw3D(2);
 	}
 }
 
@@ -280,7 +280,7 @@ void CGameWorld::RenderFloorSlice(I32 k, CSGCamera* pCamera, Real yOffset) {
 	Matrix43 m = pCamera->GetWorldTransform();
 	Vec3f p = m.Row(3);
 	p.y -= yOffset;
-	p.z = FloorSliceZ(p.z, k);
+	p.z = WorldFrameFloorSliceZ(p.z, k);
 	m.SetRow(3, p);
 	spSlice->SetTransform(m);
 	spSlice->UpdateDirtyTransforms();
@@ -313,8 +313,8 @@ void CGameWorld::RenderComposite(CSGCamera* pCamera, const Vec3f& focus, I32 wid
 	if (!pRender)
 		return;
 	const UI32 w = width > 0 ? UI32(width) : 0, h = height > 0 ? UI32(height) : 0;
-	if (!IsRenderTargetOfSize(m_spEnv->m_spMainTarget, w, h))
-		m_spEnv->m_spMainTarget = w && h ? pRender->CreateRenderTarget(MainTargetDesc(w, h, pRender->GetClearColor()))
+	if (!IsWorldFrameTargetOfSize(m_spEnv->m_spMainTarget, w, h))
+		m_spEnv->m_spMainTarget = w && h ? pRender->CreateRenderTarget(WorldFrameMainTargetDesc(w, h, pRender->GetClearColor()))
 										: TSmartPtr<IRenderTarget>();
 	IRenderTarget* pMain = m_spEnv->m_spMainTarget;
 	if (!pMain)
@@ -322,27 +322,27 @@ void CGameWorld::RenderComposite(CSGCamera* pCamera, const Vec3f& focus, I32 wid
 	ICustomDrawEventHandler* pHandler = m_pCustomDrawHandler ? m_pCustomDrawHandler : this;
 	IGameWorldAppHost* pHost = GetGameWorldAppHost();
 	CShaderFactory* pFactory = CShaderFactory::Get();
-	pFactory->m_uiMode = kRenderFactoryModeComposite;
+	pFactory->m_uiMode = kWorldFrameFactoryModeComposite;
 	pRender->SetRenderTarget(pMain, RENDER_LOAD_CLEAR, RENDER_LOAD_CLEAR);
 	RenderPasses(pCamera);
 	pHandler->OnWorldDrawn();
 	if (IWorldPostPass* pPost = m_spEnv->m_spPost)
-		pRender->ApplyShader(pPost->Prepare(m_renderContext), pMain, WorldRenderShader(kRenderShaderPost), 1,
+		pRender->ApplyShader(pPost->Prepare(m_renderContext), pMain, WorldFrameShader(kWorldFrameShaderPost), 1,
 			&m_renderContext, nullptr);
 	if (m_spLights)
 		m_spLights->Render3D(pCamera, pHost ? pHost->GetDraw2D(0) : nullptr);
-	CloseWorldRenderDraw3D(0);
+	CloseWorldFrameDraw3D(0);
 	if (m_spEnv->m_abQualitySwitches[CASWorldEnv::QUALITY_BLOOM]) {
 		BlurSceneTarget(pMain);
 		pRender->ApplyShader(m_spEnv->m_Blur.GetLevel(CRenderBlurFast::LEVELS - 1), pMain,
-			WorldRenderShader(kRenderShaderBloomAdd), 2, &m_renderContext, nullptr);
+			WorldFrameShader(kWorldFrameShaderBloomAdd), 2, &m_renderContext, nullptr);
 	}
 	pMain->PrepareForSampling();
 	if (pHost)
-		pHost->CompositeToScaledTarget(pMain, m_spEnv->m_fExposure > 0.0f ? WorldRenderShader(kRenderShaderToneMap) : nullptr,
+		pHost->CompositeToScaledTarget(pMain, m_spEnv->m_fExposure > 0.0f ? WorldFrameShader(kWorldFrameShaderToneMap) : nullptr,
 			&m_renderContext);
 	pFactory->m_uiMode = 0;
-	CloseWorldRenderDraw3D(2);
+	CloseWorldFrameDraw3D(2);
 }
 
 void CGameWorld::RenderPasses(CSGCamera* pCamera) {
@@ -350,17 +350,17 @@ void CGameWorld::RenderPasses(CSGCamera* pCamera) {
 	if (!pRender)
 		return;
 	ICustomDrawEventHandler* pHandler = m_pCustomDrawHandler ? m_pCustomDrawHandler : this;
-	OpenWorldRenderDraw3D(pCamera);
+	OpenWorldFrameDraw3D(pCamera);
 	if (m_spInstanceEnv)
 		m_spInstanceEnv->m_uiFlags |= 1;
 	m_renderContext.m_pEnvironment = m_spInstanceEnv;
-	m_renderContext.m_uiLayerMask = m_bExtraSceneLayer ? kRenderMaskSceneExtra : kRenderMaskScene;
+	m_renderContext.m_uiLayerMask = m_bExtraSceneLayer ? kWorldFrameMaskSceneExtra : kWorldFrameMaskScene;
 	if (m_bFloorSlices)
 		RenderFloorSlices(pCamera);
 	RenderEngineWorld(pCamera, false);
 	RenderBackdrop(pCamera, m_vViewFocus);
 
-	m_renderContext.m_uiLayerMask = kRenderMaskLateFirst;
+	m_renderContext.m_uiLayerMask = kWorldFrameMaskLateFirst;
 	for (UI32 i = 0; i < m_aCustomDraw.GetCount(); ++i) {
 		CRefObject* pEntry = m_aCustomDraw[i];
 		if (pEntry && IsKindOf(pEntry, &CGameCharacter::s_ClassDesc))
@@ -374,16 +374,16 @@ void CGameWorld::RenderPasses(CSGCamera* pCamera) {
 	TSmartPtr<CSGGroup> spRoot(m_spSceneRoot);
 	if (spRoot)
 		spRoot->UpdateAndCull(pCamera, &m_renderContext);
-	SetRenderStencil(pRender, kRenderStencilMark);
-	m_renderContext.m_uiLayerMask = kRenderMaskLateSecond;
+	SetWorldFrameStencil(pRender, kWorldFrameStencilMark);
+	m_renderContext.m_uiLayerMask = kWorldFrameMaskLateSecond;
 	if (spRoot)
 		spRoot->UpdateAndCull(pCamera, &m_renderContext);
-	SetRenderStencil(pRender, kRenderStencilOff);
-	m_renderContext.m_uiLayerMask = kRenderMaskScene;
+	SetWorldFrameStencil(pRender, kWorldFrameStencilOff);
+	m_renderContext.m_uiLayerMask = kWorldFrameMaskScene;
 
 	DrawEffects(pCamera, m_renderContext);
 	pHandler->OnWorldPassDrawn();
-	pRender->DrawQueuedCalls(0, kRenderQueuedWorld);
+	pRender->DrawQueuedCalls(0, kWorldFrameQueued);
 	if (m_spSwingTrails)
 		m_spSwingTrails->Render(pCamera, m_renderContext);
 	if (CParticleManager* pParticles = GetEventParticles()) {
@@ -391,11 +391,11 @@ void CGameWorld::RenderPasses(CSGCamera* pCamera) {
 		pParticles->Render(&m_renderContext);
 	}
 	m_FogRenderer.RenderComposite(pCamera, m_renderContext);
-	pRender->DrawQueuedCalls(0, kRenderQueuedWorld);
+	pRender->DrawQueuedCalls(0, kWorldFrameQueued);
 	pRender->DrawLateCalls(0);
-	SetRenderStencil(pRender, kRenderStencilTest);
-	CloseWorldRenderDraw3D(1);
-	SetRenderStencil(pRender, kRenderStencilOff);
+	SetWorldFrameStencil(pRender, kWorldFrameStencilTest);
+	CloseWorldFrameDraw3D(1);
+	SetWorldFrameStencil(pRender, kWorldFrameStencilOff);
 }
 
 void CGameWorld::PlaceBackdrop(CSGCamera* pCamera, const Vec3f& focus) {
@@ -437,7 +437,7 @@ void CGameWorld::BlurSceneTarget(IRenderTarget* pTarget) {
 	blur.SetEnabled(1);
 	blur.SetSource(pTarget);
 	blur.SetSize(w, h);
-	blur.Apply(&m_renderContext, WorldRenderShader(kRenderShaderBloomBlur));
+	blur.Apply(&m_renderContext, WorldFrameShader(kWorldFrameShaderBloomBlur));
 }
 
 } // namespace vorn

@@ -2,8 +2,8 @@
 // first and a second frame (tests/golden/world/frame_calls.txt;
 // VORN_UPDATE_GOLDEN=1 records it again), the bloom pass by detail level,
 // the targets a new detail level drops, a world without a scene, the floor
-// slices below the camera, the projection factors and the handler of one
-// call, and the custom-draw list as the handler hears it.
+// slices below the camera, the backdrop's place, the projection factors and
+// the handler of one call, and the custom-draw list as the handler hears it.
 #include "engine/platform/Platform.h"
 #include "engine/render/shader/BuiltinShaders.h"
 #include "engine/scene/SGCamera.h"
@@ -30,32 +30,32 @@ using namespace vorn::test;
 namespace {
 
 // The game's five shaders, letters in memory order.
-struct SFrameShader {
+struct SWorldRenderShader {
 	int id;
 	const char* name;
 };
-constexpr SFrameShader kFrameShaders[] = {
+constexpr SWorldRenderShader kWorldRenderShaders[] = {
 	{0x574F4661, "aFOW"}, {0x4F504161, "aAPO"}, {0x4C424163, "cABL"}, {0x4D4F5463, "cTOM"}, {0x4F4C4263, "cBLO"}};
-constexpr UI32 kFrameShaderCount = sizeof(kFrameShaders) / sizeof(kFrameShaders[0]);
+constexpr UI32 kWorldRenderShaderCount = sizeof(kWorldRenderShaders) / sizeof(kWorldRenderShaders[0]);
 
 // Answers a copy shader of its own for each of the game's five.
-class CFrameShaderFactory : public CShaderFactory {
+class CWorldRenderShaderFactory : public CShaderFactory {
 public:
 	CShader* GetShader(int id) override {
-		for (UI32 i = 0; i < kFrameShaderCount; ++i)
-			if (id == kFrameShaders[i].id)
+		for (UI32 i = 0; i < kWorldRenderShaderCount; ++i)
+			if (id == kWorldRenderShaders[i].id)
 				return &m_aCopies[i];
 		return CShaderFactory::GetShader(id);
 	}
-	CShaderCopyRect m_aCopies[kFrameShaderCount];
+	CShaderCopyRect m_aCopies[kWorldRenderShaderCount];
 };
 
 // The application's side: half the screen's resolution, the presenter
 // logged into the device's transcript, no batchers.
-class CFrameHost : public IGameWorldAppHost {
+class CWorldRenderHost : public IGameWorldAppHost {
 public:
-	explicit CFrameHost(CPassRecorder& device) : m_Device(device) { SetGameWorldAppHost(this); }
-	~CFrameHost() override { SetGameWorldAppHost(nullptr); }
+	explicit CWorldRenderHost(CPassRecorder& device) : m_Device(device) { SetGameWorldAppHost(this); }
+	~CWorldRenderHost() override { SetGameWorldAppHost(nullptr); }
 	DBRef GetProfileSettings() override { return DBRef(); }
 	I32 GetGfxDetailLevel() override { return 1; }
 	void SetGfxDetailLevel(I32) override {}
@@ -68,12 +68,12 @@ public:
 
 // A scene node that logs the pass mask of every cull, and with
 // m_bPositions the camera's position and the world's focus.
-class CMaskProbe : public CSGObject {
+class CWorldRenderMaskProbe : public CSGObject {
 public:
 	void Cull(CSGCamera* pCamera, const SSGRenderContext* pContext) override {
 		char text[160];
-		std::snprintf(text, sizeof(text), "cull mask 0x%08X", pContext ? pContext->m_uiLayerMask : 0u);
-		std::string line = text;
+		std::snprintf(text, sizeof(text), " mask 0x%08X", pContext ? pContext->m_uiLayerMask : 0u);
+		std::string line = m_strName + text;
 		if (m_bPositions && pCamera && m_pWorld) {
 			const Vec3f p = pCamera->GetWorldPosition();
 			const Vec3f& f = m_pWorld->GetViewFocus();
@@ -87,14 +87,20 @@ public:
 	std::vector<std::string>* m_pLog = nullptr;
 	const CGameWorld* m_pWorld = nullptr;
 	bool m_bPositions = false;
+	std::string m_strName = "cull";
 };
 
-class CFrameWorld : public CGameWorld {
+class CWorldRenderTestWorld : public CGameWorld {
 public:
+	using CGameWorld::m_bBackdropScrollZ;
 	using CGameWorld::m_bFloorSlices;
+	using CGameWorld::m_fBackdropScroll;
+	using CGameWorld::m_fBackdropScrollHalfSize;
 	using CGameWorld::m_iIndoor;
+	using CGameWorld::m_spBackdrop;
+	using CGameWorld::m_vBackdropOffset;
 	// A plain group with the probe stands for the level's scene.
-	void UseProbeScene(CMaskProbe* pProbe) {
+	void UseProbeScene(CWorldRenderMaskProbe* pProbe) {
 		TSmartPtr<CSGGroup> spRoot = MakeRef<CSGGroup>();
 		spRoot->AddChild(pProbe);
 		m_spSceneRoot = spRoot;
@@ -102,9 +108,9 @@ public:
 	void DropScene() { m_spSceneRoot.Release(); }
 };
 
-class CFrameHandler : public ICustomDrawEventHandler {
+class CWorldRenderHandler : public ICustomDrawEventHandler {
 public:
-	explicit CFrameHandler(std::vector<std::string>& log) : m_Log(log) {}
+	explicit CWorldRenderHandler(std::vector<std::string>& log) : m_Log(log) {}
 	void OnWorldDrawn() override { m_Log.push_back("handler world"); }
 	void OnCustomObjectsDrawn() override { m_Log.push_back("handler objects"); }
 	void OnWorldPassDrawn() override { m_Log.push_back("handler pass"); }
@@ -115,7 +121,7 @@ public:
 };
 
 // A post pass whose image is a target of the test.
-class CFramePost : public IWorldPostPass {
+class CWorldRenderPost : public IWorldPostPass {
 public:
 	IRenderTarget* Prepare(const SSGRenderContext&) override {
 		m_pLog->push_back("post prepare");
@@ -131,17 +137,17 @@ struct GameWorldRender : ::testing::Test {
 		m_Platform.SetScreenHeight(384);
 		CRender::Install(&m_Device);
 		CShaderFactory::SetActive(&m_Factory);
-		for (UI32 i = 0; i < kFrameShaderCount; ++i)
-			m_Device.NameShader(&m_Factory.m_aCopies[i], kFrameShaders[i].name);
+		for (UI32 i = 0; i < kWorldRenderShaderCount; ++i)
+			m_Device.NameShader(&m_Factory.m_aCopies[i], kWorldRenderShaders[i].name);
 		m_spDb = MakeWorldDatabase();
-		m_spWorld = MakeInitialisedWorld<CFrameWorld>(m_spDb);
-		m_spProbe = MakeRef<CMaskProbe>();
+		m_spWorld = MakeInitialisedWorld<CWorldRenderTestWorld>(m_spDb);
+		m_spProbe = MakeRef<CWorldRenderMaskProbe>();
 		m_spProbe->m_pLog = &m_Device.m_Log;
 		m_spProbe->m_pWorld = m_spWorld;
 		m_spWorld->UseProbeScene(m_spProbe);
 		m_spPostImage = new CRecordedTarget("post", 256, 192);
 		m_Device.Know(m_spPostImage);
-		m_spPost = MakeRef<CFramePost>();
+		m_spPost = MakeRef<CWorldRenderPost>();
 		m_spPost->m_pLog = &m_Device.m_Log;
 		m_spPost->m_pImage = m_spPostImage;
 		m_spWorld->GetEnv()->m_spPost = m_spPost;
@@ -169,18 +175,18 @@ struct GameWorldRender : ::testing::Test {
 	CTempRoots m_Roots;
 	CPlatform m_Platform;
 	CPassRecorder m_Device;
-	CFrameShaderFactory m_Factory;
-	CFrameHost m_Host;
-	CFrameHandler m_Handler {m_Device.m_Log};
+	CWorldRenderShaderFactory m_Factory;
+	CWorldRenderHost m_Host;
+	CWorldRenderHandler m_Handler {m_Device.m_Log};
 	TSmartPtr<CDatabase> m_spDb;
-	TSmartPtr<CFrameWorld> m_spWorld;
-	TSmartPtr<CMaskProbe> m_spProbe;
+	TSmartPtr<CWorldRenderTestWorld> m_spWorld;
+	TSmartPtr<CWorldRenderMaskProbe> m_spProbe;
 	TSmartPtr<CRecordedTarget> m_spPostImage;
 	std::vector<TSmartPtr<CRecordedTarget>> m_aspLightMaps;
-	TSmartPtr<CFramePost> m_spPost;
+	TSmartPtr<CWorldRenderPost> m_spPost;
 };
 
-void ExpectGoldenTranscript(const std::string& name, const std::string& actual) {
+void ExpectWorldRenderGolden(const std::string& name, const std::string& actual) {
 	const std::string path = SourcePath("/tests/golden/world/") + name;
 	if (std::getenv("VORN_UPDATE_GOLDEN")) {
 		std::ofstream(path, std::ios::binary) << actual;
@@ -208,7 +214,7 @@ TEST_F(GameWorldRender, TheFirstFrameMakesTheMainTargetTheSecondDrawsEveryPassIn
 	Frame();
 	ASSERT_NE(m_spWorld->GetEnv()->m_spSceneTarget.Get(), nullptr);
 	m_Device.LogFrameCalls(false);
-	ExpectGoldenTranscript("frame_calls.txt", m_Device.Joined());
+	ExpectWorldRenderGolden("frame_calls.txt", m_Device.Joined());
 
 	// The handler holds only for the call.
 	EXPECT_EQ(m_spWorld->GetCustomDrawHandler(), nullptr);
@@ -357,4 +363,41 @@ TEST_F(GameWorldRender, TheHandlerHearsTheCustomDrawListWithoutCharactersThenThe
 	const std::vector<std::string> want = {"handler object set", "handler object null", "handler object set",
 		"handler objects", "handler pass", "handler world"};
 	EXPECT_EQ(Lines("handler"), want);
+}
+
+TEST_F(GameWorldRender, TheBackdropFollowsTheCameraOrScrollsWithTheFocusInStepsOfItsHalfSize) {
+	TSmartPtr<CSGNode> spBackdrop = MakeRef<CSGNode>();
+	TSmartPtr<CWorldRenderMaskProbe> spInside = MakeRef<CWorldRenderMaskProbe>();
+	spInside->m_pLog = &m_Device.m_Log;
+	spInside->m_strName = "backdrop";
+	spBackdrop->AddChild(spInside);
+	m_spWorld->m_spBackdrop = spBackdrop;
+	m_spWorld->m_vBackdropOffset = Vec3f(1, -2, 3);
+	CSGCamera* pCamera = m_spWorld->GetCurrentCamera();
+	pCamera->LookAtPoint(Vec3f(4, 10, 25), Vec3f(4, 0, 35));
+	struct {
+		UI8 scrollZ;
+		Vec3f want;
+	} cases[] = {
+		// The camera's position plus the offset.
+		{0, Vec3f(5, 8, 28)},
+		// Focus z 35: 35 + fmod(3 + 100000 - 35, 10) - 15 = 28, plus the offset's 3.
+		{1, Vec3f(1, -2, 31)},
+	};
+	m_spWorld->m_fBackdropScroll = 3.0f;
+	m_spWorld->m_fBackdropScrollHalfSize = 10.0f;
+	for (const auto& c : cases) {
+		m_spWorld->m_bBackdropScrollZ = c.scrollZ;
+		m_spWorld->GetEnv()->m_vViewFocus = Vec3f(0, 0, 0);
+		m_spWorld->RenderFromCamera(pCamera, nullptr, 0);
+		const Matrix43& m = spBackdrop->GetTransform();
+		EXPECT_NEAR(m.Row(3).x, c.want.x, 1e-3f) << int(c.scrollZ);
+		EXPECT_NEAR(m.Row(3).y, c.want.y, 1e-3f) << int(c.scrollZ);
+		EXPECT_NEAR(m.Row(3).z, c.want.z, 1e-3f) << int(c.scrollZ);
+		// Upright, and drawn in the frame's scene pass.
+		EXPECT_EQ(m.Row(0).x, 1.0f);
+		EXPECT_EQ(m.Row(1).y, 1.0f);
+		EXPECT_EQ(m.Row(2).z, 1.0f);
+	}
+	EXPECT_EQ(Lines("backdrop"), (std::vector<std::string> {"backdrop mask 0x7CFFFFE9", "backdrop mask 0x7CFFFFE9"}));
 }

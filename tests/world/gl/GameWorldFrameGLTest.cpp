@@ -20,10 +20,10 @@ using namespace vorn::test;
 namespace {
 
 // Presents the frame straight onto the screen.
-class CScreenHost : public IGameWorldAppHost {
+class CWorldFrameScreenHost : public IGameWorldAppHost {
 public:
-	CScreenHost() { SetGameWorldAppHost(this); }
-	~CScreenHost() override { SetGameWorldAppHost(nullptr); }
+	CWorldFrameScreenHost() { SetGameWorldAppHost(this); }
+	~CWorldFrameScreenHost() override { SetGameWorldAppHost(nullptr); }
 	DBRef GetProfileSettings() override { return DBRef(); }
 	I32 GetGfxDetailLevel() override { return 0; }
 	void SetGfxDetailLevel(I32) override {}
@@ -32,28 +32,28 @@ public:
 	}
 };
 
-class CClearColorWorld : public CGameWorld {
+class CWorldFrameClearColorWorld : public CGameWorld {
 public:
 	using CGameWorld::m_vClearColor;
 };
 
-unsigned FrameCentre(CGameWorld& world, const char* name) {
+unsigned WorldFrameCentre(CGameWorld& world, const char* name) {
 	world.RenderFromCamera(nullptr, nullptr, 0);
 	CRender::Get()->SetRenderTarget(nullptr, RENDER_LOAD_KEEP, RENDER_LOAD_KEEP);
 	WritePNG(OutputPath(name), ReadPixels(0, 0, 128, 96), 128, 96);
 	return ReadPixel(64, 48);
 }
 
-int Channel(unsigned pixel, int shift) { return int((pixel >> shift) & 0xFF); }
+int WorldFrameChannel(unsigned pixel, int shift) { return int((pixel >> shift) & 0xFF); }
 
 } // namespace
 
 TEST(GameWorldFrameGLTest, TheFrameIsClearedToTheLevelsColourAndBloomBrightensIt) {
 	VORN_REQUIRE_GL();
 	SGLTestScreen screen(128, 96);
-	CScreenHost host;
+	CWorldFrameScreenHost host;
 	TSmartPtr<CDatabase> spDb = MakeWorldDatabase();
-	TSmartPtr<CClearColorWorld> spWorld = MakeInitialisedWorld<CClearColorWorld>(spDb);
+	TSmartPtr<CWorldFrameClearColorWorld> spWorld = MakeInitialisedWorld<CWorldFrameClearColorWorld>(spDb);
 	spWorld->m_vClearColor = Color4(1.0f, 0.2f, 0.4f, 0.6f);
 	CASWorldEnv* pEnv = spWorld->GetEnv();
 
@@ -65,7 +65,7 @@ TEST(GameWorldFrameGLTest, TheFrameIsClearedToTheLevelsColourAndBloomBrightensIt
 		// The light pass's map, so that the frame is composed.
 		if (!pEnv->m_spLightMap)
 			pEnv->m_spLightMap = screen.m_pDevice->CreateRenderTarget(ColorTargetDesc(0, 64, 64, 1, false));
-		plain = FrameCentre(*spWorld, "world_frame_plain.png");
+		plain = WorldFrameCentre(*spWorld, "world_frame_plain.png");
 	}
 	ASSERT_NE(pEnv->m_spShadowTarget.Get(), nullptr);
 	ASSERT_NE(pEnv->m_spMainTarget.Get(), nullptr);
@@ -74,12 +74,12 @@ TEST(GameWorldFrameGLTest, TheFrameIsClearedToTheLevelsColourAndBloomBrightensIt
 	EXPECT_EQ(pEnv->m_spSceneTarget->GetHeight(), 96u);
 	const int want[3] = {51, 102, 153};
 	for (int i = 0; i < 3; ++i)
-		EXPECT_NEAR(Channel(plain, 24 - 8 * i), want[i], 2) << std::hex << plain;
+		EXPECT_NEAR(WorldFrameChannel(plain, 24 - 8 * i), want[i], 2) << std::hex << plain;
 
 	spWorld->SetDetailLevel(1);
 	pEnv->m_spLightMap = screen.m_pDevice->CreateRenderTarget(ColorTargetDesc(0, 128, 128, 1, false));
-	const unsigned bloom = FrameCentre(*spWorld, "world_frame_bloom.png");
+	const unsigned bloom = WorldFrameCentre(*spWorld, "world_frame_bloom.png");
 	for (int i = 0; i < 3; ++i)
-		EXPECT_GT(Channel(bloom, 24 - 8 * i), want[i] + 20) << std::hex << bloom;
+		EXPECT_GT(WorldFrameChannel(bloom, 24 - 8 * i), want[i] + 20) << std::hex << bloom;
 	spWorld.Release();
 }
