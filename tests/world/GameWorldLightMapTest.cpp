@@ -86,6 +86,19 @@ TEST_F(GameWorldLightMap, TheFogTargetIsMadeClearedOnceThenBoundKeepingItsConten
 	EXPECT_EQ(Targets(), expected);
 }
 
+TEST_F(GameWorldLightMap, WithoutABatcherTheExploredAreaWaitsToBeRedrawn) {
+	// No host at the set-up: no fog batcher, so a save's circles stay asked
+	// for until something can draw them.
+	spWorld->SetupFogOfWar(0, 0, 64, 64);
+	spWorld->AddRevealCircle(10.0f, 0.0f, 0.0f, 4.0f);
+	const DBRef save = spDb->GetRoot().GetOrCreateChild("save");
+	spWorld->WriteFogOfWar(save);
+	ASSERT_TRUE(spWorld->ReadFogOfWar(save));
+	spWorld->RenderFogOfWar(spCamera);
+	EXPECT_TRUE(spWorld->IsFogRedrawAll());
+	EXPECT_TRUE(device.Lines("draw").empty());
+}
+
 TEST_F(GameWorldLightMap, NoFogTargetWithoutFogACameraOrTheSetUp) {
 	struct SCase {
 		const char* pszName;

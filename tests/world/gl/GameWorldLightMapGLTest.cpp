@@ -339,6 +339,8 @@ TEST_F(GameWorldLightMapGLTest, WithFogTheAlphaIsSightExploredGroundAndDarkOutsi
 	EXPECT_EQ(Alpha(map, -10.0f, 0.0f), 255);
 	// Kept in the fog target from the frame before: three quarters.
 	EXPECT_NEAR(Alpha(map, 10.0f, 0.0f), 191, 2);
+	// Round, not the brush's square: its corner beyond the radius stays dark.
+	EXPECT_EQ(Alpha(map, 13.6f, 3.6f), 0);
 	EXPECT_EQ(Alpha(map, 0.0f, 16.0f), 0);
 	EXPECT_EQ(Alpha(map, 20.0f, -20.0f), 0);
 	// Inside the level the edge circle is in full sight; past the edge,
