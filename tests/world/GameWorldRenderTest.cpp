@@ -399,7 +399,8 @@ TEST_F(GameWorldRender, TheBackdropFollowsTheCameraOrScrollsWithTheFocusInStepsO
 		EXPECT_EQ(m.Row(1).y, 1.0f);
 		EXPECT_EQ(m.Row(2).z, 1.0f);
 	}
-	// The scrolling backdrop also lights the ground: the light pass culls it.
-	EXPECT_EQ(Lines("backdrop"),
-			  (std::vector<std::string> {"backdrop mask 0x7CFFFFE9", "backdrop mask 0x80000004", "backdrop mask 0x7CFFFFE9"}));
+	// A scrolling backdrop is also culled for the light map's camera, before
+	// the frame's scene pass.
+	EXPECT_EQ(Lines("backdrop"), (std::vector<std::string> {"backdrop mask 0x7CFFFFE9", "backdrop mask 0x80000004",
+									 "backdrop mask 0x7CFFFFE9"}));
 }
