@@ -120,7 +120,8 @@ TEST(ImageConv, TheContentShipsTheGameWorldsFogBrushAndEnvironmentMap) {
 	TSmartPtr<CImage> pBrush = DecodeFile(png, device.Open("textures/fow_blurred.png", 0));
 	TSmartPtr<CImage> pEnv = DecodeFile(pvr, device.Open("textures/Env_Default.pvr", 0));
 	ASSERT_TRUE(pBrush && pEnv);
-	// The brush: white, opaque over its middle, fading to nothing at its rim.
+	// The brush: opaque white over its middle, fading to nothing at its rim
+	// in colour and alpha alike (the fog target keeps no alpha).
 	ASSERT_EQ(pBrush->m_eFormat, RGBA_8888);
 	ASSERT_EQ(pBrush->m_uiWidth, 32u);
 	ASSERT_EQ(pBrush->m_uiHeight, 32u);
@@ -134,7 +135,8 @@ TEST(ImageConv, TheContentShipsTheGameWorldsFogBrushAndEnvironmentMap) {
 	EXPECT_LT(alpha(16, 3), 255);
 	for (UI32 y = 0; y < 32; ++y)
 		for (UI32 x = 0; x < 32; ++x)
-			ASSERT_EQ(b[(y * 32 + x) * 4] + b[(y * 32 + x) * 4 + 1] + b[(y * 32 + x) * 4 + 2], 3 * 255);
+			for (UI32 c = 0; c < 3; ++c)
+				ASSERT_EQ(b[(y * 32 + x) * 4 + c], alpha(x, y));
 	// The environment map: 64 x 64 RGBA_8888, sky above the middle, ground below.
 	ASSERT_EQ(pEnv->m_eFormat, RGBA_8888);
 	ASSERT_EQ(pEnv->m_uiWidth, 64u);

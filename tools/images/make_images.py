@@ -13,9 +13,10 @@ OUTPUT_FOLDER/ui/test_card.png (RGBA) and OUTPUT_FOLDER/ui/test_card.dds
 the 2D batcher's anti-aliasing ramp: 4 x 64 white, its alpha falling off to
 0 over the top and bottom 8 rows, so a shape it is laid across gets soft
 edges. The game world's textures go to OUTPUT_FOLDER/textures/:
-fow_blurred.png, the fog of war's brush (32 x 32 white, alpha 255 out to
-0.6 of the radius, falling smoothly to 0 at the edge, so reveal circles
-overlap without seams), and Env_Default.pvr, the default environment map
+fow_blurred.png, the fog of war's brush (32 x 32, grey and alpha alike 255
+out to 0.6 of the radius, falling smoothly to 0 at the edge, so reveal
+circles overlap without seams; the fog target keeps colour only and its
+maximum blend ignores alpha, so the fall-off lives in the colour too), and Env_Default.pvr, the default environment map
 (64 x 64 RGBA_8888, PVR version 3: a sphere map, a sky above the horizon
 and warm ground below, lighter towards the rim)."""
 import math
@@ -93,7 +94,8 @@ def fow_brush():
         for x in range(FOW_SIZE):
             d = math.hypot(x + 0.5 - FOW_SIZE / 2, y + 0.5 - FOW_SIZE / 2) / (FOW_SIZE / 2)
             t = min(1.0, max(0.0, (d - 0.6) / 0.4))
-            row.append((255, 255, 255, int(round(255 * (1 - t * t * (3 - 2 * t))))))
+            a = int(round(255 * (1 - t * t * (3 - 2 * t))))
+            row.append((a, a, a, a))
         rows.append(row)
     return rows
 
