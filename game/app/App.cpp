@@ -26,6 +26,7 @@
 #include "game/sim/SimScenario.h"
 #include "game/ui/UIStyles.h"
 #include "game/world/AppRenderMaterial.h"
+#include "game/world/character/GameCharacter.h"
 #include "game/world/collision/AppTriangle.h"
 #include "game/world/GameObject.h"
 #include "game/world/level/GameInstance.h"
@@ -374,6 +375,7 @@ bool CApp::OnInit() {
 	// world reads its objects and messages from.
 	RegisterWorldClasses(m_spDatabase);
 	RegisterGameObjects(m_spDatabase);
+	CGameCharacter::Register(m_spDatabase);
 	// Scene streams may hold the game's materials and collision triangles;
 	// the game's culler arrives with the world's scene.
 	if (CResourceManager* pResources = GetResourceManager()) {

@@ -2,6 +2,7 @@
 
 #include "engine/db/Database.h"
 #include "game/scenario/ScenarioState.h"
+#include "game/scenario/ScenarioUnit.h"
 
 namespace vorn {
 
@@ -18,6 +19,7 @@ void RegisterScenarioNodeKinds(CDatabase& db) {
 	if (db.GetObjectFactory().FindCreator(CScenarioAbility::s_Creator.GetClassId()) == &CScenarioAbility::s_Creator)
 		return;
 	RegisterScenarioStateKinds(db);
+	RegisterScenarioUnitKinds(db);
 	db.RegisterCreator(&CScenarioAbility::s_Creator);
 	RegisterDBNodeTypeName(CScenarioAbility::s_Creator.GetTypeName());
 }

@@ -76,6 +76,14 @@ CDBGameLight::CDBGameLight() { SetBool("on", true, &m_bOn); }
 
 } // namespace db
 
+TSmartPtr<db::CDBGameLight> CGameLights::CreateLight(const DBRef& definition, UI32 uiFlags) {
+	(void)uiFlags;
+	TSmartPtr<db::CDBGameLight> spLight(new db::CDBGameLight());
+	if (definition.IsValid())
+		DBRef(spLight.Get()).SetName(definition.GetName(), false);
+	return spLight;
+}
+
 db::CDBGameLight* CGameLights::FindLight(const String& name) const {
 	for (I32 i = 0; i < m_Lights.GetChildCount(); ++i) {
 		const DBRef child = m_Lights.GetChild(i);

@@ -91,6 +91,11 @@ public:
 	const DBRef& GetLightsNode() const { return m_Lights; }
 	// By name, ASCII case ignored; null when there is none.
 	db::CDBGameLight* FindLight(const String& name) const;
+	// A light of its own for a carrier (a character's lamp or muzzle), made
+	// from the light definition (a default light for null) and held by the
+	// caller, not by the level's lights node. The flag is kept for the
+	// lights' presentation.
+	TSmartPtr<db::CDBGameLight> CreateLight(const DBRef& definition, UI32 uiFlags);
 	// The world's frame step: the time the lights have run, which their
 	// flicker reads.
 	void Update(Real dt) { m_fTime += dt; }

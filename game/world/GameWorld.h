@@ -46,6 +46,7 @@
 
 namespace vorn {
 
+class CGameCharacter;
 struct Event_UserCommand;
 
 // The floor byte of a world-map cell is its biome id: 20 jungle, 30
@@ -397,8 +398,8 @@ public:
 	}
 	virtual void OnItemAdded(CGameObject* pItem) { (void)pItem; }
 	virtual void OnItemRemoved(CGameObject* pItem) { (void)pItem; }
-	virtual void OnCharacterSpawned(CGameObject* pCharacter) { (void)pCharacter; }
-	virtual void OnCharacterRemoved(CGameObject* pCharacter) { (void)pCharacter; }
+	virtual void OnCharacterSpawned(CGameCharacter* pCharacter) { (void)pCharacter; }
+	virtual void OnCharacterRemoved(CGameCharacter* pCharacter) { (void)pCharacter; }
 
 protected:
 	// The level's time-of-day root: its "preset" link when that leads to a

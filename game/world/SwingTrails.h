@@ -1,17 +1,29 @@
 /*
  * SwingTrails.h: CSwingTrailManager, the store of the weapon swing trails a
  * world draws. The world makes one when it is set up and sizes its store;
- * trails themselves come with the characters that swing. Main thread only.
+ * characters make a trail per swinging hand and switch it on and off. The
+ * trails' sampling and drawing come with the world's presentation. Main thread only.
  */
 #pragma once
 
+#include "engine/core/containers/Array.h"
 #include "engine/core/object/Object.h"
+#include "engine/core/text/String.h"
 #include "engine/core/Types.h"
 
 namespace vorn {
 
 class CSGCamera;
+class CSGObject;
 struct SSGRenderContext;
+
+// One trail of the store: the effect it draws and the model it follows.
+struct SSwingTrail {
+	I32 iId = -1;
+	String strEffect;
+	TWeakRef<CSGObject> pModel;
+	bool bActive = false;
+};
 
 class CSwingTrailManager : public CRefObject {
 public:
@@ -29,7 +41,18 @@ public:
 	void Update(Real dt) { m_fTime += dt; }
 	Real GetTime() const { return m_fTime; }
 
+	// A new trail of the named effect on the model, switched on; -1 when the
+	// store is full or the name is empty.
+	I32 CreateTrail(const String& effect, CSGObject* pModel);
+	// Switching on restarts the trail; ids without a trail are ignored.
+	void SetTrailActive(I32 id, bool bActive);
+	void RemoveTrail(I32 id);
+	const SSwingTrail* FindTrail(I32 id) const;
+	UI32 GetTrailCount() const { return m_aTrails.GetCount(); }
+
 private:
+	TArray<SSwingTrail> m_aTrails;
+	I32 m_iNextId = 0;
 	UI32 m_uiCapacity = 0;
 	Real m_fTime = 0.0f;
 };

@@ -1,24 +1,146 @@
 /*
- * GameCharacter.h: CGameCharacter, the world object that shows one mission
- * unit. The world moves an edited character's locator by moving the
- * character itself, so it tests for this class; the character's behaviour
- * and its creator come with the mission units. Main thread only.
+ * GameCharacter.h: CGameCharacter, the animated body of one mission unit.
+ * The world's "worldobject" factory makes it for definitions of "type"
+ * "game_char" (Register); Setup builds its puppet, lamps and weapon slots
+ * from the definition, Spawn binds it to the unit its locator names and
+ * reads the unit's actor effect set (steps by surface, deaths, further
+ * effects, swing trails). The character owns no game logic: it reads its
+ * unit through IGameCharacterUnit and never outlives its meaning without
+ * one. Owned by its world; the unit's locator links it weakly. Main thread
+ * only.
  */
 #pragma once
 
+#include "engine/core/math/Color.h"
+#include "engine/world/sound/SoundEmitter.h"
 #include "engine/world/WorldObject.h"
+#include "game/world/character/CharacterUnit.h"
+#include "game/world/FXPuppet.h"
+#include "game/world/GameFX.h"
+#include "game/world/InstanceEnv.h"
+#include "game/world/level/GameLocator.h"
 
 namespace vorn {
+
+class CDatabase;
+class CGameWorld;
+
+namespace db {
+class CDBGameLight;
+} // namespace db
+
+// One effect slot: a sound while its emitter is bound, else its definition
+// played as an effect.
+struct SCharacterFX {
+	UI8 bActive = 0;
+	SSoundEmitter emitter;
+	DBRef def;
+	Real fSustain = 0.0f;
+	TSmartPtr<CDBGameFX> spInstance;
+	TWeakRef<CSGObject> pAttachNode;
+};
+
+struct SCharacterLamp {
+	TSmartPtr<db::CDBGameLight> spLight;
+	UI8 bSpot = 0;
+	Vec3f spotDir {0.0f, 0.0f, 1.0f};
+	Color4 color;
+	Real fRadius = 0.0f;
+	Real fEmissive = 0.25f;
+	Real fFlare = 0.0f;
+	CSGObject* pNode = nullptr;
+};
+
+// The muzzle flash and light of one weapon slot.
+struct SAutoAttackFX {
+	CSGObject* pToggle = nullptr;
+	TSmartPtr<db::CDBGameLight> spLight;
+	Real fElapsed = 0.0f;
+	Real fDuration = 0.0f;
+};
 
 class CGameCharacter : public CWorldActor {
 	VORN_DECLARE_SERIALIZABLE(CGameCharacter)
 public:
-	// Places the character (and its model) at the transform.
+	static constexpr UI32 STEP_FX_COUNT = 11;
+	static constexpr UI32 DEATH_FX_COUNT = 3;
+	static constexpr UI32 MISC_FX_COUNT = 31;
+	static constexpr UI32 WEAPON_SLOT_COUNT = 2;
+
+	// SetSwingTrails flags.
+	static constexpr UI32 TRAIL_LEFT_ON = 1;
+	static constexpr UI32 TRAIL_RIGHT_ON = 2;
+	static constexpr UI32 TRAIL_LEFT_OFF = 4;
+	static constexpr UI32 TRAIL_RIGHT_OFF = 8;
+
+	CGameCharacter();
+	~CGameCharacter() override;
+
+	// Adds the creator to the database's "worldobject" factory; nothing for null.
+	static void Register(CDatabase* pDatabase);
+
+	bool Setup() override;
+	bool Spawn(const CWorldLocator* pLocator) override;
+	void ReleaseModel() override;
+
+	CGameWorld* GetGameWorld() const;
+	// The ragdoll's position while it plays, else the model's.
+	Vec3f GetCenter() const;
+	bool IsOperative() const;
+	// Into the unit's locator and the model, while the unit lives.
 	void SetTransform(const Matrix43& transform);
-	const Matrix43& GetTransform() const { return m_mTransform; }
+	void SetSwingTrails(UI32 uiFlags);
+	void SetGlowColor(const Vec3f& color);
+	const Vec3f& GetGlowColor() const;
+
+	// The unit, or null once it is gone (or before Spawn).
+	IGameCharacterUnit* GetUnit() const;
+	db::CDBGamePersistentEntity* GetUnitEntity() const { return m_pUnit.Get(); }
+	CFXPuppet* GetPuppet() const { return m_spPuppet; }
+	CASInstanceEnv* GetInstanceEnv() const { return m_spInstanceEnv; }
+	const SCharacterFX& GetStepFX(UI32 i) const { return m_stepFX[i]; }
+	const SCharacterFX& GetDeathFX(UI32 i) const { return m_deathFX[i]; }
+	const SCharacterFX& GetMiscFX(UI32 i) const { return m_miscFX[i]; }
+	const SAutoAttackFX& GetAutoAttack(UI32 i) const { return m_autoattack[i]; }
+	CSGObject* GetWeaponNode(UI32 i) const { return m_weaponNodes[i]; }
+	CSGObject* GetAttackNode(UI32 i) const { return m_attackNodes[i]; }
+	I32 GetWeapon() const { return m_iWeapon; }
+	const TArray<SCharacterLamp>& GetLamps() const { return m_lamps; }
+	I32 GetLeftTrail() const { return m_iLeftTrail; }
+	I32 GetRightTrail() const { return m_iRightTrail; }
+	Real GetClock() const { return m_fClock; }
+	Real GetSink() const { return m_fSink; }
+	I32 GetLastActionId() const { return m_iLastActionId; }
 
 private:
-	Matrix43 m_mTransform = Matrix43::Identity();
+	// The effect of a step, misc or death link: an "fx" node is the slot's
+	// definition, anything else its sound.
+	void SetSlot(SCharacterFX& slot, const DBRef& linked, bool bOneShot);
+	static void ClearSlot(SCharacterFX& slot);
+	void LoadStepEffects(const DBRef& steps);
+	void LoadDeathEffects(const DBRef& deaths);
+	void LoadMiscEffects(const DBRef& misc);
+	void LoadSwingTrails(const DBRef& trails);
+	void ReadLamps();
+	void ReadWeaponSlots();
+
+	I32 m_iLeftTrail = -1;
+	I32 m_iRightTrail = -1;
+	SCharacterFX m_stepFX[STEP_FX_COUNT];
+	SCharacterFX m_deathFX[DEATH_FX_COUNT];
+	SCharacterFX m_miscFX[MISC_FX_COUNT];
+	SAutoAttackFX m_autoattack[WEAPON_SLOT_COUNT];
+	CSGObject* m_weaponNodes[WEAPON_SLOT_COUNT] = {};
+	CSGObject* m_attackNodes[WEAPON_SLOT_COUNT] = {};
+	I32 m_iWeapon = 0;
+	TSmartPtr<CASInstanceEnv> m_spInstanceEnv;
+	TSmartPtr<CFXPuppet> m_spPuppet;
+	TWeakRef<db::CDBGamePersistentEntity> m_pUnit;
+	TArray<SCharacterLamp> m_lamps;
+	Real m_fClock = 0.0f;
+	Real m_fSink = 0.0f;
+	I32 m_iLastActionId = -1;
+	UI8 m_bEngaged = 0;
 };
 
 } // namespace vorn

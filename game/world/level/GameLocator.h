@@ -18,6 +18,7 @@ namespace vorn {
 
 class CDatabase;
 class CGameWorld;
+class IGameCharacterUnit;
 
 namespace db {
 
@@ -68,6 +69,10 @@ class CDBGamePersistentEntity : public CDBGameLocator {
 	VORN_DECLARE_DBNODE(CDBGamePersistentEntity)
 public:
 	CDBGamePersistentEntity();
+
+	// The unit a character shows for this entity; null for entities that
+	// are no units (and for the base).
+	virtual IGameCharacterUnit* GetCharacterUnit() { return nullptr; }
 };
 
 } // namespace db
