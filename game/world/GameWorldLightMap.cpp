@@ -54,25 +54,10 @@ constexpr Real kLightCameraFar = 100.0f;
 // and projection scale 1.
 constexpr Real kLightMapCameraScale = 0.52f;
 
-SRenderTargetDesc FogTargetDesc() {
-	SRenderTargetDesc desc;
-	desc.m_iType = 0;
-	desc.m_uiFlags = kFogTargetFlags;
-	desc.m_iWidth = kFogTargetSide;
-	desc.m_iHeight = kFogTargetSide;
-	desc.m_iSampleCount = 1;
-	desc.m_iColorAttachments = 1;
-	return desc;
-}
+SRenderTargetDesc FogTargetDesc() { return WorldTargetDesc(0, kFogTargetFlags, kFogTargetSide, kFogTargetSide, 1); }
 
 SRenderTargetDesc LightMapDesc(I32 side, bool bFeature) {
-	SRenderTargetDesc desc;
-	desc.m_iType = 0;
-	desc.m_uiFlags = kLightMapFlags;
-	desc.m_iWidth = side;
-	desc.m_iHeight = side;
-	desc.m_iSampleCount = 1;
-	desc.m_iColorAttachments = 1;
+	SRenderTargetDesc desc = WorldTargetDesc(0, kLightMapFlags, side, side, 1);
 	desc.m_aAttachments[0].m_iFormat = bFeature ? kLightMapFormatFeature : kLightMapFormat;
 	return desc;
 }

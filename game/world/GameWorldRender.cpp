@@ -53,13 +53,7 @@ void SetWorldFrameStencil(CRender* pRender, const SWorldFrameStencil& s) {
 
 // Descriptors of the world's own targets, as the device reads them.
 SRenderTargetDesc WorldFrameSceneTargetDesc(UI32 w, UI32 h) {
-	SRenderTargetDesc desc;
-	desc.m_iType = 5;
-	desc.m_uiFlags = 12408;
-	desc.m_iWidth = I32(w);
-	desc.m_iHeight = I32(h);
-	desc.m_iSampleCount = 1;
-	desc.m_iColorAttachments = 2;
+	SRenderTargetDesc desc = WorldTargetDesc(5, 12408, I32(w), I32(h), 2);
 	// Depth written as colour beside the colour image.
 	desc.m_aAttachments[0].m_iFormat = 7;
 	desc.m_aAttachments[1].m_iFormat = 1;
@@ -67,13 +61,7 @@ SRenderTargetDesc WorldFrameSceneTargetDesc(UI32 w, UI32 h) {
 }
 
 SRenderTargetDesc WorldFrameMainTargetDesc(UI32 w, UI32 h, const Color4& clear) {
-	SRenderTargetDesc desc;
-	desc.m_iType = 0;
-	desc.m_uiFlags = 13566;
-	desc.m_iWidth = I32(w);
-	desc.m_iHeight = I32(h);
-	desc.m_iSampleCount = 1;
-	desc.m_iColorAttachments = 1;
+	SRenderTargetDesc desc = WorldTargetDesc(0, 13566, I32(w), I32(h), 1);
 	desc.m_aAttachments[0].m_iFormat = 6;
 	desc.m_aAttachments[0].m_colClear = clear;
 	return desc;

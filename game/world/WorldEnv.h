@@ -19,6 +19,20 @@
 
 namespace vorn {
 
+// A world target's description: its kind, the descriptor's flag word, its
+// size, one sample and its count of colour images (their formats are the
+// caller's).
+inline SRenderTargetDesc WorldTargetDesc(I32 type, UI32 flags, I32 width, I32 height, I32 colorAttachments) {
+	SRenderTargetDesc desc;
+	desc.m_iType = type;
+	desc.m_uiFlags = flags;
+	desc.m_iWidth = width;
+	desc.m_iHeight = height;
+	desc.m_iSampleCount = 1;
+	desc.m_iColorAttachments = colorAttachments;
+	return desc;
+}
+
 struct SSGRenderContext;
 
 // A post pass of the world's presentation laid over the composed frame:

@@ -22,12 +22,7 @@ namespace vorn {
 
 namespace {
 
-struct SCrateVertex {
-	float p[3];
-	float n[3];
-	UI32 colour;
-	float uv[2];
-};
+using SCrateVertex = SModelVertex;
 constexpr UI32 CRATE_FORMAT = 0x1 | 0x20 | 0x100 | 0x2000;
 
 // Flat colour words: alpha, blue, green, red from the highest byte.
@@ -176,19 +171,7 @@ TSmartPtr<CPolyMesh> BuildDome() {
 			for (UI16 i : {a, b, c, b, d, c})
 				indices.push_back(i);
 		}
-	TSmartPtr<CPolyMesh> spSource = MakeRef<CPolyMesh>();
-	spSource->AllocateBuffers(1, 1);
-	Fill(*spSource->GetVertexBuffer(0), CRATE_FORMAT, vertices);
-	Fill(*spSource->GetIndexBuffer(0), indices);
-	spSource->m_aRanges.Add(TriangleRange(0, 0, UI32(indices.size()), UI32(vertices.size() - 1)));
-	TSmartPtr<CRenderMaterialArray> spMaterials = MakeRef<CRenderMaterialArray>();
-	spMaterials->Allocate(1);
-	// Colour mode 0: the vertex colours.
-	Flat(*spMaterials, 0, 0xFFFFFFFFu);
-	spSource->SetMaterials(spMaterials);
-	CMeshBuilder builder;
-	builder.AddMesh(spSource, Matrix43::Identity(), Matrix43::Identity(), nullptr);
-	return builder.Build();
+	return BuildVertexColourMesh(vertices, indices);
 }
 
 TSmartPtr<CPolyMesh> BuildVertexColourMesh(const std::vector<SModelVertex>& vertices, const std::vector<UI16>& indices) {
@@ -201,6 +184,7 @@ TSmartPtr<CPolyMesh> BuildVertexColourMesh(const std::vector<SModelVertex>& vert
 	spSource->m_aRanges.Add(TriangleRange(0, 0, UI32(indices.size()), UI32(vertices.size() - 1)));
 	TSmartPtr<CRenderMaterialArray> spMaterials = MakeRef<CRenderMaterialArray>();
 	spMaterials->Allocate(1);
+	// Colour mode 0: the vertex colours.
 	Flat(*spMaterials, 0, 0xFFFFFFFFu);
 	spSource->SetMaterials(spMaterials);
 	CMeshBuilder builder;
