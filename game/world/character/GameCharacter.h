@@ -112,6 +112,22 @@ public:
 	Real GetSink() const { return m_fSink; }
 	I32 GetLastActionId() const { return m_iLastActionId; }
 
+	// Mirrors the unit: body, walking, aiming, actions, death.
+	void Tick(Real dt) override;
+	UI32 UpdateTransform(CSGCamera* pCamera, const STransform& parentWorld, UI32 uiFlags) override;
+	void UpdateDirtyTransforms() override;
+	void OnWorldMessage(CWorldMsg& msg) override;
+	// Fog of war is on and ready, the unit lives and nobody of ours sees it.
+	bool IsHiddenByFog() const;
+
+	// Fires a slot once.
+	void PlayEffect(SCharacterFX& slot, const Vec3f& position, const Vec3f& direction);
+	// Keeps a slot running for at least fSeconds more.
+	void SustainEffect(SCharacterFX& slot, Real fSeconds, const Vec3f& position);
+	void PlayDeathEffect(SCharacterFX& slot);
+	// First step of every tick.
+	void UpdateEffects(Real dt);
+
 private:
 	// The effect of a step, misc or death link: an "fx" node is the slot's
 	// definition, anything else its sound.
