@@ -139,6 +139,10 @@ private:
 	// effects; null for a sound slot or without a game world.
 	TSmartPtr<CDBGameFX> CreateSlotInstance(const SCharacterFX& slot) const;
 	static void ClearSlot(SCharacterFX& slot);
+	// Aims the puppet at the unit's target, from the muzzle when far.
+	void AimAtTarget(const IGameCharacterUnit& unit, const Vec3f& aimOrigin, const Vec3f& modelPosition, Real progress);
+	// Drops a slot's running effect and loop, so it starts anew.
+	static void RestartSlot(SCharacterFX& slot);
 	void OnDeathMessage();
 	void OnDamageMessage(const Notify_Damage& damage, const IGameCharacterUnit& unit);
 	void LoadStepEffects(const DBRef& steps);

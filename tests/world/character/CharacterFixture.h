@@ -46,6 +46,13 @@ public:
 		return true;
 	}
 
+	// Counted so a test sees whether the animation advanced.
+	void Update(Real dt) override {
+		++uiUpdates;
+		CFXPuppet::Update(dt);
+	}
+	UI32 uiUpdates = 0;
+
 	static TSmartPtr<CFXPuppet> Make(const String& type) {
 		(void)type;
 		return TSmartPtr<CFXPuppet>(new CNamedNodesPuppet());

@@ -259,4 +259,382 @@ TEST_F(BehaviourDamage, FogHidesOnlyALiveUnspottedUnitOnceTheFogIsReady) {
 	}
 }
 
+
+// A transform at the position facing the horizontal direction.
+Matrix43 Facing(const Vec3f& forward, const Vec3f& position) {
+	Matrix43 m = Matrix43::Identity();
+	m.SetRow(0, Vec3f(forward.z, 0.0f, -forward.x));
+	m.SetRow(2, forward);
+	m.SetRow(3, position);
+	return m;
+}
+
+struct BehaviourTick : vorn::test::CharacterWorldFixture {
+	// A spawned character on a fresh unit, its puppet's log cleared.
+	CGameCharacter* Make(CScriptedCharacterUnit** ppUnit, const char* def = "/defs.walker") {
+		CGameCharacter* pCharacter = Spawn(ppUnit, Vec3f(2.5f, 0.0f, 3.5f), def);
+		EXPECT_NE(pCharacter, nullptr);
+		if (pCharacter)
+			pCharacter->GetPuppet()->ClearLog();
+		return pCharacter;
+	}
+	static test::CNamedNodesPuppet* Puppet(CGameCharacter* pCharacter) {
+		return static_cast<test::CNamedNodesPuppet*>(pCharacter->GetPuppet());
+	}
+	static size_t Calls(CGameCharacter* pCharacter, const char* word) {
+		return PuppetCalls(pCharacter->GetPuppet(), word).size();
+	}
+	static std::string Last(CGameCharacter* pCharacter, const char* word) {
+		const std::vector<std::string> calls = PuppetCalls(pCharacter->GetPuppet(), word);
+		return calls.empty() ? std::string() : calls.back();
+	}
+	static Matrix43 ModelMatrix(CGameCharacter* pCharacter) { return pCharacter->GetSpatial()->GetTransform(); }
+};
+
+TEST_F(BehaviourTick, APendingAttackStartsOnceAndPinsAnNpcButNotAnOperative) {
+	const struct {
+		bool bOperative;
+		bool bAttackWhileMoving;
+		bool bPinned;
+	} cases[] = {{false, false, true}, {false, true, false}, {true, false, false}};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(::testing::Message() << c.bOperative << c.bAttackWhileMoving);
+		CScriptedCharacterUnit* pUnit = nullptr;
+		CGameCharacter* pCharacter = Make(&pUnit);
+		ASSERT_NE(pCharacter, nullptr);
+		pUnit->bOperative = c.bOperative;
+		pUnit->bAttackWhileMoving = c.bAttackWhileMoving;
+		pUnit->vVelocity = Vec3f(0.0f, 0.0f, 2.0f);
+		pUnit->uiActionType = 256;
+		pUnit->uiActionId = 5;
+		pUnit->fActionTime = 0.25f;
+		pUnit->fActionDuration = 1.0f;
+		EXPECT_EQ(pCharacter->GetAutoAttack(0).fElapsed, FLT_MAX);
+
+		pCharacter->Tick(0.0f);
+		EXPECT_EQ(pCharacter->GetLastActionId(), 5);
+		EXPECT_EQ(Calls(pCharacter, "PlayShoot"), 1u);
+		// The pending effect runs, held by its slot, and the muzzle flashes
+		// unless the body walks (walking puts the flash out).
+		CDBGameFX* pPending = pCharacter->GetMiscFX(8).spInstance;
+		ASSERT_NE(pPending, nullptr);
+		EXPECT_STREQ(pPending->GetDefinition().GetName().GetText(), "m8");
+		EXPECT_FLOAT_EQ(pCharacter->GetMiscFX(8).fSustain, 0.25f);
+		EXPECT_EQ(pCharacter->GetAutoAttack(0).fElapsed, c.bPinned ? 0.0f : FLT_MAX);
+		EXPECT_EQ(Calls(pCharacter, "SetMove"), c.bPinned ? 0u : 1u);
+		EXPECT_EQ(Calls(pCharacter, "StopMove"), c.bPinned ? 1u : 0u);
+
+		// The same action again: no new start; the position still follows.
+		pUnit->Matrix().SetRow(3, Vec3f(3.5f, 0.0f, 3.5f));
+		pCharacter->Tick(0.1f);
+		EXPECT_EQ(Calls(pCharacter, "PlayShoot"), 1u);
+		EXPECT_EQ(pCharacter->GetMiscFX(8).spInstance.Get(), pPending);
+		EXPECT_FLOAT_EQ(ModelMatrix(pCharacter).Row(3).x, 3.5f);
+
+		// A new id restarts the pending effect with a new instance.
+		pUnit->uiActionId = 6;
+		pCharacter->Tick(0.1f);
+		EXPECT_EQ(Calls(pCharacter, "PlayShoot"), 2u);
+		ASSERT_NE(pCharacter->GetMiscFX(8).spInstance.Get(), nullptr);
+		EXPECT_NE(pCharacter->GetMiscFX(8).spInstance.Get(), pPending);
+	}
+}
+
+TEST_F(BehaviourTick, AFiredAttackPlaysTheAlternateEffectForTheAlternateHand) {
+	CScriptedCharacterUnit* pUnit = nullptr;
+	CGameCharacter* pCharacter = Make(&pUnit);
+	ASSERT_NE(pCharacter, nullptr);
+	CFXPuppet* pPuppet = pCharacter->GetPuppet();
+	pUnit->uiActionType = 768;
+	pUnit->uiActionId = 1;
+	pCharacter->Tick(0.1f);
+	EXPECT_EQ(Effects(), "m6");
+	EXPECT_EQ(Calls(pCharacter, "PlayShoot"), 1u);
+	EXPECT_EQ(pCharacter->GetAutoAttack(0).fElapsed, 0.0f);
+	FlushEffects();
+
+	// Alternating: the next hand decides, and each shot switches it.
+	pPuppet->m_bAlternatingAttacks = true;
+	pPuppet->m_uiNextHand = 1;
+	const char* expected[] = {"m7", "m6", "m7"};
+	for (UI32 shot = 0; shot < 3; ++shot) {
+		pUnit->uiActionId = 2 + shot;
+		pCharacter->Tick(0.1f);
+		EXPECT_EQ(Effects(), expected[shot]) << shot;
+		FlushEffects();
+		pCharacter->Tick(0.1f);
+		EXPECT_EQ(Effects(), "") << shot;
+	}
+	EXPECT_EQ(Calls(pCharacter, "PlayShoot"), 4u);
+
+	// With only the pending effect configured, its start was the shot.
+	CScriptedCharacterUnit* pPender = nullptr;
+	CGameCharacter* pPending = Make(&pPender, "/defs.pender");
+	ASSERT_NE(pPending, nullptr);
+	pPender->uiActionType = 768;
+	pPender->uiActionId = 1;
+	pPending->Tick(0.1f);
+	EXPECT_EQ(Calls(pPending, "PlayShoot"), 0u);
+	EXPECT_EQ(pPending->GetAutoAttack(0).fElapsed, FLT_MAX);
+}
+
+TEST_F(BehaviourTick, AbilityNamesChooseSpecialAttackOrAction) {
+	const struct {
+		const char* anim;
+		I32 weapon;
+		const char* effects;
+		size_t shots;
+		const char* action;
+	} cases[] = {
+		{"special_attack2", 1, "m9", 2, ""},
+		{"special_attack_left", 0, "m9", 2, ""},
+		{"special_attac", 0, "", 0, "PlayAction special_attac"},
+		{"roar", 0, "", 0, "PlayAction roar"},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.anim);
+		CScriptedCharacterUnit* pUnit = nullptr;
+		CGameCharacter* pCharacter = Make(&pUnit);
+		ASSERT_NE(pCharacter, nullptr);
+		CScriptedCharacterUnit* pVictim = nullptr;
+		ASSERT_NE(Spawn(&pVictim, Vec3f(6.5f, 0.0f, 3.5f)), nullptr);
+		pUnit->pTarget = pVictim;
+		pUnit->vTargetPosition = Vec3f(6.5f, 1.0f, 3.5f);
+		pUnit->vVelocity = Vec3f(1.0f, 0.0f, 0.0f);
+		pUnit->uiActionType = 512;
+		pUnit->uiActionId = 9;
+		pUnit->strActionAnim = c.anim;
+		pCharacter->Tick(0.1f);
+		EXPECT_EQ(pCharacter->GetWeapon(), c.weapon);
+		EXPECT_EQ(pCharacter->GetWeaponNode(0)->IsHidden(), c.weapon != 0);
+		EXPECT_EQ(pCharacter->GetWeaponNode(1)->IsHidden(), c.weapon != 1);
+		EXPECT_EQ(Effects(), c.effects);
+		EXPECT_EQ(Calls(pCharacter, "PlayShoot"), c.shots);
+		EXPECT_EQ(Last(pCharacter, "PlayAction"), c.action);
+		// Both aim at the target, height ignored.
+		EXPECT_EQ(Last(pCharacter, "SetAim"), "SetAim 1 0 0 1");
+		EXPECT_EQ(Calls(pCharacter, "ClearAim"), 0u);
+		// An ordinary ability holds the body; a special attack walks.
+		EXPECT_EQ(Calls(pCharacter, "SetMove"), c.action[0] ? 0u : 1u);
+		FlushEffects();
+		// The slot lasts for the action's tick only.
+		pUnit->uiActionType = 0;
+		pUnit->strActionAnim = "";
+		pCharacter->Tick(0.1f);
+		EXPECT_EQ(pCharacter->GetWeapon(), 0);
+		EXPECT_FALSE(pCharacter->GetWeaponNode(0)->IsHidden());
+		EXPECT_TRUE(pCharacter->GetWeaponNode(1)->IsHidden());
+	}
+}
+
+TEST_F(BehaviourTick, HatchingHoldsTheBodyAndPlaysItsEffectAndAction) {
+	const struct {
+		UI32 type;
+		const char* effects;
+		const char* action;
+	} cases[] = {{4096, "m0", "PlayAction HATCH"}, {8192, "m1", "PlayAction HATCH_VENT"},
+		{12288 + 0x42, "m0", "PlayAction HATCH"}};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.type);
+		CScriptedCharacterUnit* pUnit = nullptr;
+		CGameCharacter* pCharacter = Make(&pUnit);
+		ASSERT_NE(pCharacter, nullptr);
+		CScriptedCharacterUnit* pVictim = nullptr;
+		ASSERT_NE(Spawn(&pVictim, Vec3f(6.5f, 0.0f, 3.5f)), nullptr);
+		pUnit->pTarget = pVictim;
+		pUnit->vTargetPosition = Vec3f(6.5f, 0.0f, 3.5f);
+		pUnit->fAttackTimer = 1.0f;
+		pUnit->vVelocity = Vec3f(0.0f, 0.0f, 3.0f);
+		pUnit->uiActionType = c.type;
+		pUnit->uiActionId = 3;
+		for (int tick = 0; tick < 3; ++tick)
+			pCharacter->Tick(0.1f);
+		EXPECT_EQ(Effects(), c.effects);
+		EXPECT_EQ(Last(pCharacter, "PlayAction"), c.action);
+		EXPECT_EQ(Calls(pCharacter, "PlayAction"), 1u);
+		EXPECT_EQ(Calls(pCharacter, "SetMove"), 0u);
+		EXPECT_EQ(Calls(pCharacter, "StopMove"), 3u);
+		EXPECT_EQ(Calls(pCharacter, "SetAim"), 0u);
+		EXPECT_EQ(Calls(pCharacter, "StopActions"), 0u);
+		FlushEffects();
+	}
+}
+
+TEST_F(BehaviourTick, StunAndFreezeStopTheAnimationButNotThePosition) {
+	const struct {
+		UI32 debuff;
+		bool bFrozen;
+	} cases[] = {{0x10002, true}, {0x10008, true}, {0x10001, false}, {0, false}};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.debuff);
+		CScriptedCharacterUnit* pUnit = nullptr;
+		CGameCharacter* pCharacter = Make(&pUnit);
+		ASSERT_NE(pCharacter, nullptr);
+		if (c.debuff)
+			pUnit->aDebuffs.Add(c.debuff);
+		const UI32 before = Puppet(pCharacter)->uiUpdates;
+		pUnit->Matrix().SetRow(3, Vec3f(4.0f, 0.0f, 1.0f));
+		pCharacter->Tick(0.1f);
+		EXPECT_EQ(Puppet(pCharacter)->uiUpdates - before, c.bFrozen ? 0u : 1u);
+		EXPECT_FLOAT_EQ(ModelMatrix(pCharacter).Row(3).x, 4.0f);
+		EXPECT_FLOAT_EQ(ModelMatrix(pCharacter).Row(3).z, 1.0f);
+		EXPECT_TRUE(pCharacter->GetSpatial()->IsDirty());
+	}
+}
+
+TEST_F(BehaviourTick, AStandingBodyTurnsToItsUnitUnlessAlignedOrAttacking) {
+	const struct {
+		Vec3f forward;
+		Real attackTimer;
+		bool bTurns;
+	} cases[] = {
+		{Vec3f(0.0f, 0.0f, 1.0f), 0.0f, false},
+		// A dot product of 0.9995: still aligned.
+		{Vec3f(std::sqrt(1.0f - 0.9995f * 0.9995f), 0.0f, 0.9995f), 0.0f, false},
+		{Vec3f(std::sqrt(1.0f - 0.998f * 0.998f), 0.0f, 0.998f), 0.0f, true},
+		{Vec3f(1.0f, 0.0f, 0.0f), 0.0f, true},
+		{Vec3f(1.0f, 0.0f, 0.0f), 0.5f, false},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(::testing::Message() << c.forward.x << " " << c.attackTimer);
+		CScriptedCharacterUnit* pUnit = nullptr;
+		CGameCharacter* pCharacter = Make(&pUnit);
+		ASSERT_NE(pCharacter, nullptr);
+		pUnit->Matrix() = Facing(c.forward, pUnit->ConstMatrix().Row(3));
+		pUnit->fAttackTimer = c.attackTimer;
+		pCharacter->Tick(0.1f);
+		EXPECT_EQ(Calls(pCharacter, "TurnTo"), c.bTurns ? 1u : 0u);
+		EXPECT_EQ(Calls(pCharacter, "StopMove"), 1u);
+		// Turning is the puppet's: the model keeps its own rows.
+		EXPECT_FLOAT_EQ(ModelMatrix(pCharacter).Row(2).z, 1.0f);
+	}
+}
+
+TEST_F(BehaviourTick, AttackingAimsAtTheTargetFromTheMuzzle) {
+	CScriptedCharacterUnit* pUnit = nullptr;
+	CGameCharacter* pCharacter = Make(&pUnit);
+	ASSERT_NE(pCharacter, nullptr);
+	CScriptedCharacterUnit* pVictim = nullptr;
+	ASSERT_NE(Spawn(&pVictim, Vec3f(2.5f, 0.0f, 9.5f)), nullptr);
+	pUnit->pTarget = pVictim;
+	pUnit->vTargetPosition = Vec3f(2.5f, 1.5f, 9.5f);
+	pUnit->fAttackTimer = 0.5f;
+	pCharacter->Tick(0.1f);
+	// The muzzle is the unit's aim point; the puppet aims along +z.
+	EXPECT_EQ(pUnit->uiAimPoints, 1u);
+	EXPECT_FLOAT_EQ(pUnit->vAimPoint.x, 2.5f);
+	EXPECT_EQ(Last(pCharacter, "SetAim"), "SetAim 0 0 1 1");
+	const TArray<String>& log = pCharacter->GetPuppet()->GetLog();
+	EXPECT_STREQ(log[log.GetCount() - 1].GetText(), "SetAim 0 0 1 1");
+
+	// Without a muzzle the unit aims from a fixed height while it has a target.
+	CScriptedCharacterUnit* pBare = nullptr;
+	CGameCharacter* pBody = Make(&pBare, "/defs.bare");
+	ASSERT_NE(pBody, nullptr);
+	pBody->Tick(0.1f);
+	EXPECT_EQ(pBare->uiAimOffsets, 0u);
+	pBare->pTarget = pVictim;
+	pBare->vTargetPosition = Vec3f(2.5f, 0.0f, 3.5f);
+	pBare->fAttackTimer = 0.5f;
+	pBody->Tick(0.1f);
+	EXPECT_EQ(pBare->uiAimPoints, 0u);
+	EXPECT_EQ(pBare->uiAimOffsets, 1u);
+	EXPECT_FLOAT_EQ(pBare->vAimOffset.y, 1.45f);
+	// On the target's spot there is no direction: the aim is left alone.
+	EXPECT_EQ(Calls(pBody, "SetAim"), 0u);
+}
+
+TEST_F(BehaviourTick, DeathLiesDownAtOnceOnlyWhenFoundWithoutTimeAndRevives) {
+	const struct {
+		Real dt;
+		int instant;
+	} cases[] = {{0.0f, 1}, {0.1f, 0}};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.dt);
+		CScriptedCharacterUnit* pUnit = nullptr;
+		CGameCharacter* pCharacter = Make(&pUnit);
+		ASSERT_NE(pCharacter, nullptr);
+		pCharacter->SetTransform(Facing(Vec3f(1.0f, 0.0f, 0.0f), Vec3f(2.5f, 0.0f, 3.5f)));
+		pUnit->bDead = true;
+		pUnit->Matrix().SetRow(3, Vec3f(3.0f, 2.0f, 3.0f));
+		const UI32 updates = Puppet(pCharacter)->uiUpdates;
+		pCharacter->Tick(c.dt);
+		pCharacter->Tick(c.dt);
+		// Once, opposite the model's forward row, in variant 0.
+		const std::vector<std::string> deaths = PuppetCalls(pCharacter->GetPuppet(), "StartDeath");
+		ASSERT_EQ(deaths.size(), 1u);
+		char expected[64];
+		std::snprintf(expected, sizeof expected, "StartDeath -1 -0 -0 0 %d", c.instant);
+		EXPECT_EQ(deaths[0], expected);
+		EXPECT_EQ(Puppet(pCharacter)->uiUpdates - updates, 2u);
+		// The body lies where the unit is, at the sink height.
+		EXPECT_FLOAT_EQ(ModelMatrix(pCharacter).Row(3).x, 3.0f);
+		EXPECT_FLOAT_EQ(ModelMatrix(pCharacter).Row(3).y, 0.0f);
+		EXPECT_EQ(Calls(pCharacter, "SetMove") + Calls(pCharacter, "StopMove"), 0u);
+
+		pUnit->bDead = false;
+		pCharacter->Tick(0.1f);
+		EXPECT_EQ(Calls(pCharacter, "Revive"), 1u);
+		EXPECT_FALSE(pCharacter->GetPuppet()->IsDead());
+		pCharacter->Tick(0.1f);
+		EXPECT_EQ(Calls(pCharacter, "Revive"), 1u);
+	}
+}
+
+TEST_F(BehaviourTick, AFarUnitSnapsTheWholeBodyANearOneOnlyMovesIt) {
+	CScriptedCharacterUnit* pUnit = nullptr;
+	CGameCharacter* pCharacter = Make(&pUnit);
+	ASSERT_NE(pCharacter, nullptr);
+	const STransform root;
+	// Within 5: the transform pass leaves the model; the tick moves only
+	// its position, the rows stay.
+	pUnit->Matrix() = Facing(Vec3f(1.0f, 0.0f, 0.0f), Vec3f(6.5f, 0.0f, 3.5f));
+	pCharacter->UpdateTransform(nullptr, root, 0);
+	EXPECT_FLOAT_EQ(ModelMatrix(pCharacter).Row(3).x, 2.5f);
+	pCharacter->Tick(0.1f);
+	EXPECT_FLOAT_EQ(ModelMatrix(pCharacter).Row(3).x, 6.5f);
+	EXPECT_FLOAT_EQ(ModelMatrix(pCharacter).Row(2).z, 1.0f);
+
+	// Beyond 5: position and rows.
+	pUnit->Matrix() = Facing(Vec3f(1.0f, 0.0f, 0.0f), Vec3f(12.0f, 0.0f, 3.5f));
+	pCharacter->UpdateTransform(nullptr, root, 0);
+	EXPECT_FLOAT_EQ(ModelMatrix(pCharacter).Row(3).x, 12.0f);
+	EXPECT_FLOAT_EQ(ModelMatrix(pCharacter).Row(2).x, 1.0f);
+
+	// A dead unit is not followed; hidden by fog the pass answers 0 and
+	// touches nothing.
+	pUnit->bDead = true;
+	pUnit->Matrix().SetRow(3, Vec3f(30.0f, 0.0f, 3.5f));
+	pCharacter->UpdateTransform(nullptr, root, 0);
+	EXPECT_FLOAT_EQ(ModelMatrix(pCharacter).Row(3).x, 12.0f);
+	pUnit->bDead = false;
+	pUnit->uiEntityFlags = 0;
+	spWorld->SetupFogOfWar(0, 0, 16, 16);
+	ASSERT_TRUE(pCharacter->IsHiddenByFog());
+	EXPECT_EQ(pCharacter->UpdateTransform(nullptr, root, 0), 0u);
+	EXPECT_FLOAT_EQ(ModelMatrix(pCharacter).Row(3).x, 12.0f);
+}
+
+TEST_F(BehaviourTick, TheTransformPassRunsTheLivingUnitsWorldUpdate) {
+	CScriptedCharacterUnit* pUnit = nullptr;
+	CGameCharacter* pCharacter = Make(&pUnit);
+	ASSERT_NE(pCharacter, nullptr);
+	pCharacter->UpdateDirtyTransforms();
+	EXPECT_EQ(pUnit->uiWorldUpdates, 1u);
+	pUnit->bDead = true;
+	pCharacter->UpdateDirtyTransforms();
+	EXPECT_EQ(pUnit->uiWorldUpdates, 1u);
+}
+
+TEST_F(BehaviourTick, NothingRunsOnceTheUnitIsGone) {
+	CScriptedCharacterUnit* pUnit = nullptr;
+	CGameCharacter* pCharacter = Make(&pUnit);
+	ASSERT_NE(pCharacter, nullptr);
+	const Real clock = pCharacter->GetClock();
+	DBRef(pUnit).RemoveFromParent();
+	ASSERT_EQ(pCharacter->GetUnit(), nullptr);
+	pCharacter->Tick(0.5f);
+	EXPECT_EQ(pCharacter->GetClock(), clock);
+}
+
 } // namespace
