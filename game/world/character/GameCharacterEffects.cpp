@@ -8,6 +8,7 @@
 #include "game/world/GameEffects.h"
 #include "game/world/GameWorld.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vorn {
@@ -67,22 +68,66 @@ void EffectsMuzzleOff(SAutoAttackFX& fx) {
 	SG::Hide(fx.pToggle);
 }
 
+// Slot sounds follow the character; these are the trigger's defaults.
+constexpr Real kCharacterSlotHold = -1.0f;
+constexpr Real kCharacterSlotPitch = 0.0f;
+constexpr Real kCharacterSlotVolume = 1.0f;
+
 } // namespace
 
+TSmartPtr<CDBGameFX> CGameCharacter::CreateSlotInstance(const SCharacterFX& slot) const {
+	CGameWorld* pWorld = GetGameWorld();
+	if (!pWorld || !slot.def.IsValid())
+		return TSmartPtr<CDBGameFX>();
+	return pWorld->GetEffects().CreateFX(slot.def);
+}
+
 void CGameCharacter::PlayEffect(SCharacterFX& slot, const Vec3f& position, const Vec3f& direction) {
-	(void)slot;
-	(void)position;
-	(void)direction;
+	if (!slot.bActive)
+		return;
+	if (slot.emitter.IsBound()) {
+		slot.emitter.PlayAt(position, kCharacterSlotHold, kCharacterSlotPitch, kCharacterSlotVolume);
+		return;
+	}
+	// Fire and forget: the effects container keeps the instance until it ends.
+	if (TSmartPtr<CDBGameFX> spInstance = CreateSlotInstance(slot)) {
+		spInstance->SetAutoRelease(true);
+		spInstance->AttachTo(this, position, direction);
+	}
 }
 
 void CGameCharacter::SustainEffect(SCharacterFX& slot, Real fSeconds, const Vec3f& position) {
-	(void)slot;
-	(void)fSeconds;
-	(void)position;
+	if (!slot.bActive)
+		return;
+	if (slot.emitter.IsBound()) {
+		slot.emitter.PlayAt(position, kCharacterSlotHold, kCharacterSlotPitch, kCharacterSlotVolume);
+		return;
+	}
+	if (!slot.spInstance) {
+		slot.spInstance = CreateSlotInstance(slot);
+		if (!slot.spInstance)
+			return;
+		slot.spInstance->SetFollowObject(this);
+		slot.spInstance->SetAutoRelease(false);
+		slot.spInstance->SetOwner(this);
+	}
+	slot.spInstance->SetPosition(position);
+	slot.spInstance->SetDirection(GetModelForward());
+	slot.fSustain = std::max(slot.fSustain, fSeconds);
 }
 
 void CGameCharacter::PlayDeathEffect(SCharacterFX& slot) {
-	(void)slot;
+	if (!slot.bActive)
+		return;
+	TSmartPtr<CDBGameFX> spInstance = CreateSlotInstance(slot);
+	if (!spInstance)
+		return;
+	spInstance->SetPosition(GetCenter());
+	spInstance->SetDirection(GetModelForward());
+	spInstance->AttachToNode(slot.pAttachNode.Get());
+	spInstance->SetAutoRelease(true);
+	spInstance->SetOwner(this);
+	spInstance->SetFollowObject(this);
 }
 
 void CGameCharacter::UpdateEffects(Real dt) {
@@ -117,7 +162,7 @@ void CGameCharacter::UpdateEffects(Real dt) {
 	const Vec3f center = GetCenter();
 	const bool bEngaged = pUnit->GetEntityCount() != 0;
 	if (bEngaged != (m_bEngaged != 0))
-		PlayEffect(m_miscFX[bEngaged ? kEffectsMiscEngaged : kEffectsMiscDisengaged], center, ModelForward());
+		PlayEffect(m_miscFX[bEngaged ? kEffectsMiscEngaged : kEffectsMiscDisengaged], center, GetModelForward());
 	m_bEngaged = bEngaged ? 1 : 0;
 
 	SCharacterFX& shielded = m_miscFX[kEffectsMiscShieldedLoop];
@@ -140,11 +185,6 @@ void CGameCharacter::UpdateEffects(Real dt) {
 			SustainEffect(m_miscFX[kEffectsMiscBuffLoops[i]], kEffectsLoopHold, center);
 			break;
 		}
-}
-
-Vec3f CGameCharacter::ModelForward() const {
-	const CSpatial* pSpatial = m_spModel ? m_spModel->GetSpatial() : nullptr;
-	return pSpatial ? pSpatial->GetTransform().Row(2) : Vec3f(0.0f, 0.0f, 1.0f);
 }
 
 void CGameCharacter::UpdateMuzzleFlash(Real dt) {
@@ -213,7 +253,7 @@ void CGameCharacter::PlayFootstep(CGameWorld& world) {
 	} else if (slot.def.IsValid()) {
 		Vec3f d = foot.Row(2);
 		const Real lengthSq = d.LengthSq();
-		d = lengthSq > kEffectsMinFootDirection ? d * (1.0f / std::sqrt(lengthSq)) : ModelForward();
+		d = lengthSq > kEffectsMinFootDirection ? d * (1.0f / std::sqrt(lengthSq)) : GetModelForward();
 		const Vec3f at(p.x, p.y > floor ? p.y : floor, p.z);
 		const Color4 tint(f * f, 1.0f, 1.0f, 1.0f);
 		world.GetEffects().PlayFX(slot.def, at, d, this, &tint, nullptr, 0, 1.0f);
