@@ -131,17 +131,21 @@ struct GameCharacterEffects : ::testing::Test {
 	}
 	~GameCharacterEffects() override { CFXPuppet::SetCreateHook(nullptr); }
 
-	// A unit of the definition at the position and its spawned character.
-	CGameCharacter* Spawn(CEffectsUnit*& pUnit, const char* name, const Vec3f& position,
-		const char* def = "/defs.walker") {
+	// A unit of the definition at the position, not yet spawned.
+	CEffectsUnit* Place(const char* name, const Vec3f& position, const char* def = "/defs.walker") {
 		TSmartPtr<CEffectsUnit> spUnit(new CEffectsUnit());
 		DBRef unit(spUnit.Get());
 		unit.SetName(name, false);
 		EXPECT_TRUE(level.FindChild("locators").AddChild(unit, false));
 		spUnit->SetDef(spDb->GetRoot().ResolvePath(def));
 		spUnit->Matrix().SetRow(3, position);
-		pUnit = spUnit;
-		return SpawnLocator(spUnit);
+		return spUnit;
+	}
+	// The same, and its spawned character.
+	CGameCharacter* Spawn(CEffectsUnit*& pUnit, const char* name, const Vec3f& position,
+		const char* def = "/defs.walker") {
+		pUnit = Place(name, position, def);
+		return SpawnLocator(pUnit);
 	}
 	CGameCharacter* SpawnLocator(db::CDBGameLocator* pLocator) {
 		spWorld->SpawnLocator(pLocator, false);
@@ -293,10 +297,6 @@ TEST_F(GameCharacterEffects, AFootSoundsTheGroundUnderIt) {
 	EXPECT_FLOAT_EQ(steps[0]->m_vDirection.z, 0.0f);
 }
 
-} // namespace
-
-namespace {
-
 struct GameCharacterEffectLoops : GameCharacterEffects {
 	// How many instances of the effect the world's effects have made so far.
 	UI32 Made(const char* name) const {
@@ -366,19 +366,10 @@ TEST_F(GameCharacterEffectLoops, TheLoopAndStatusCuesLastAQuarterSecondPastTheir
 }
 
 TEST_F(GameCharacterEffectLoops, AShieldedLoopReplacesThePlainOneWhenTheSetHasIt) {
-	CEffectsUnit* pUnit = nullptr;
-	CGameCharacter* pOperative = nullptr;
-	{
-		TSmartPtr<CEffectsUnit> spUnit(new CEffectsUnit());
-		DBRef unit(spUnit.Get());
-		unit.SetName("operative", false);
-		ASSERT_TRUE(level.FindChild("locators").AddChild(unit, false));
-		spUnit->SetDef(spDb->GetRoot().ResolvePath("/defs.walker"));
-		spUnit->bOperative = true;
-		spUnit->strGender = "male";
-		pUnit = spUnit;
-		pOperative = SpawnLocator(spUnit);
-	}
+	CEffectsUnit* pUnit = Place("operative", Vec3f(2.5f, 0.0f, 3.5f));
+	pUnit->bOperative = true;
+	pUnit->strGender = "male";
+	CGameCharacter* pOperative = SpawnLocator(pUnit);
 	ASSERT_NE(pOperative, nullptr);
 	pOperative->UpdateEffects(0.125f);
 	EXPECT_TRUE(Playing(pOperative, 2));
