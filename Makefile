@@ -12,11 +12,11 @@ deps:
 # fifth of a unit's compile time. For a debugger, configure a folder of your
 # own with the default -g.
 LINE_TABLES = -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
-RELEASE_CONFIG = cmake -S . -B $(BUILD)/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_TESTS=OFF \
+RELEASE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_TESTS=OFF \
 	"-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 
 run: deps
-	$(RELEASE_CONFIG) -DVORN_CONTENT_FROM= >/dev/null
+	cmake -S . -B $(BUILD)/release $(RELEASE_FLAGS) -DVORN_CONTENT_FROM= >/dev/null
 	cmake --build $(BUILD)/release -j $(JOBS) --target vorn content
 	$(BUILD)/release/vorn $(ARGS)
 
@@ -25,8 +25,8 @@ run: deps
 # errors; then the optimised program that `make run` ships plays the example
 # scripts against their golden transcripts. ctest fails when no test matches.
 # The two sanitizer builds compile their sources in batches (VORN_UNITY),
-# which cuts their compile time to some two fifths; the release build is the one `make run`
-# uses and stays unbatched like every developer's own build. The sanitizer
+# which cuts their compile time to some two fifths, and so does the test
+# command's release build (test-release). The sanitizer
 # build also runs each program's quick tests in batches of one process
 # (VORN_TEST_BATCHES, cmake/TestBatches.cmake): each case is still a test of
 # its own, and runs alone when its batch did not end cleanly.
@@ -48,11 +48,15 @@ test-tsan:
 
 # The release build of the test command takes the sanitizer build's content
 # where that build exists (the same checkout makes the same bytes) rather
-# than making it again.
+# than making it again. It is the program `make run` ships, compiled in
+# batches like the sanitizer builds and so in a folder of its own: on a
+# fresh machine that halves the longest build of the run, while `make run`
+# keeps the unbatched build a developer recompiles one source of at a time.
 test-release:
-	$(RELEASE_CONFIG) -DVORN_CONTENT_FROM=$$(test -f $(BUILD)/asan/build.ninja && realpath $(BUILD)/asan)
-	cmake --build $(BUILD)/release -j $(JOBS) --target vorn content
-	bash scripts/check-examples.sh $(BUILD)/release
+	cmake -S . -B $(BUILD)/release-test $(RELEASE_FLAGS) -DVORN_UNITY=ON \
+		-DVORN_CONTENT_FROM=$$(test -f $(BUILD)/asan/build.ninja && realpath $(BUILD)/asan)
+	cmake --build $(BUILD)/release-test -j $(JOBS) --target vorn content
+	bash scripts/check-examples.sh $(BUILD)/release-test
 
 bench:
 	bash scripts/install-deps.sh --bench
