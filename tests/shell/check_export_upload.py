@@ -55,7 +55,8 @@ def main():
             requests = [line.split()[1:] for line in recorded if line.startswith("request ")]
         progress = re.fullmatch(pattern, copies[0]).group(1)
         name = "/internalsave/TQV_camp.console." + progress
-        if requests != [["PUT", name], ["PUT", name + ".meta"]]:
+        # Both transfers run at once, so either may reach the server first.
+        if sorted(requests) != [["PUT", name], ["PUT", name + ".meta"]]:
             fail("the server saw %s" % requests)
         if output.count("' uploaded!") != 2:
             fail("the program did not log both uploads:\n" + output)
