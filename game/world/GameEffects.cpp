@@ -6,8 +6,6 @@ namespace vorn {
 
 UI32 CGameEffects::PlayFX(const DBRef& definition, const Vec3f& position, const Vec3f& direction, CRefObject* pOwner,
 	const Color4* pTint, CSGObject* pFollow, I32 flags, Real scale) {
-	(void)pOwner;
-	(void)pTint;
 	(void)flags;
 	(void)scale;
 	SPlacedEffect effect;
@@ -16,6 +14,11 @@ UI32 CGameEffects::PlayFX(const DBRef& definition, const Vec3f& position, const 
 	effect.m_vPosition = position;
 	effect.m_vDirection = direction;
 	effect.m_Node = pFollow;
+	effect.m_Owner = pOwner;
+	if (pTint) {
+		effect.m_Tint = *pTint;
+		effect.m_bTinted = true;
+	}
 	m_aEffects.Add(effect);
 	return effect.m_uiId;
 }

@@ -33,6 +33,10 @@ struct SPlacedEffect {
 	Vec3f m_vDirection;
 	TWeakRef<CSGObject> m_Node;
 	bool m_bOnNode = false;
+	// Who started it and its tint (alpha, red, green, blue), when given.
+	TWeakRef<CRefObject> m_Owner;
+	Color4 m_Tint;
+	bool m_bTinted = false;
 };
 
 class CGameEffects : public CRefObject {
@@ -86,9 +90,20 @@ public:
 	CDBGameLight();
 	bool IsOn() const { return m_bOn; }
 	void SetOn(bool bOn) { m_bOn = bOn; }
+	// Where the light stands and, for a spot, where it points.
+	void Place(const Vec3f& position, const Vec3f& direction) {
+		m_vPosition = position;
+		m_vDirection = direction;
+	}
+	const Vec3f& GetDirection() const { return m_vDirection; }
+
+	// Written directly by the light's carrier.
+	Vec3f m_vPosition;
+	UI8 m_bSpot = 0;
 
 private:
 	bool m_bOn = true;
+	Vec3f m_vDirection {0.0f, 0.0f, 1.0f};
 };
 
 } // namespace db

@@ -25,6 +25,7 @@ namespace vorn {
 
 class CDatabase;
 class CGameWorld;
+class CTileMap;
 
 namespace db {
 class CDBGameLight;
@@ -151,6 +152,14 @@ private:
 	void LoadSwingTrails(const DBRef& trails);
 	void ReadLamps();
 	void ReadWeaponSlots();
+	// The third row of the model's local transform.
+	Vec3f ModelForward() const;
+	// The current weapon slot's flash and light after a shot.
+	void UpdateMuzzleFlash(Real dt);
+	// The body's depth in the swamp water under its centre.
+	void UpdateSink(CTileMap& tiles, const Vec3f& center, bool bMobile);
+	// The step of a foot the puppet put down this frame, by the ground under it.
+	void PlayFootstep(CGameWorld& world);
 
 	I32 m_iLeftTrail = -1;
 	I32 m_iRightTrail = -1;

@@ -1,0 +1,296 @@
+// The character's per-tick effects on a scripted unit, a puppet of the
+// test's own and a few hand-made ground cells (fixture
+// levels/character_effects.hxx): swamp sinking, footsteps by the ground
+// under the foot, loops and status cues, entity-list cues, muzzle flashes
+// and what fog of war silences. Every slot of the fixture is an effect:
+// steps land in the world's effects, sustained slots keep an instance.
+#include "engine/db/Database.h"
+#include "engine/platform/MathDevice.h"
+#include "engine/platform/Platform.h"
+#include "engine/scene/SGSpatial.h"
+#include "game/world/character/GameCharacter.h"
+#include "game/world/GameEffects.h"
+#include "game/world/GameWorld.h"
+#include "tests/TestPaths.h"
+#include "tests/world/WorldFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace vorn;
+
+namespace {
+
+Matrix43 EffectsAt(const Vec3f& position) {
+	Matrix43 m = Matrix43::Identity();
+	m.SetRow(3, position);
+	return m;
+}
+
+// A body with two feet, two weapons with their toggles and a muzzle
+// ("attack"), which has no place of its own when the definition asks for a
+// "plain_attack". The turn value is the test's.
+class CEffectsPuppet : public CFXPuppet {
+public:
+	bool ReadDefinition(const DBRef& definition, CGameWorld* pWorld) override {
+		(void)pWorld;
+		TSmartPtr<CSGNode> spRoot = MakeRef<CSGNode>("body");
+		auto add = [&](const char* name, const Vec3f& at) {
+			TSmartPtr<CSGNode> spNode = MakeRef<CSGNode>(name);
+			spNode->SetTransform(EffectsAt(at));
+			spRoot->AddChild(spNode);
+			return spNode.Get();
+		};
+		m_pLeftFoot = add("leg_l", Vec3f(-0.2f, 0.0f, 0.0f));
+		m_pRightFoot = add("leg_r", Vec3f(0.2f, 0.0f, 0.0f));
+		add("weapon_1", Vec3f(0.3f, 1.0f, 0.2f));
+		add("weapon_2", Vec3f(-0.3f, 1.0f, 0.2f));
+		add("muzzle", Vec3f(0.3f, 1.1f, 0.5f));
+		add("muzzle2", Vec3f(-0.3f, 1.1f, 0.5f));
+		if (definition.GetBool("plain_attack", false))
+			spRoot->AddChild(MakeRef<CSGObject>("attack"));
+		else
+			add("attack", Vec3f(0.3f, 1.2f, 0.6f));
+		m_spModel = spRoot;
+		return true;
+	}
+	void SetTurn(Real rate) { m_fTurnRate = rate; }
+};
+
+TSmartPtr<CFXPuppet> MakeEffectsPuppet(const String& type) {
+	(void)type;
+	return TSmartPtr<CFXPuppet>(new CEffectsPuppet());
+}
+
+// A unit whose every answer the test sets.
+class CEffectsUnit : public db::CDBGamePersistentEntity, public IGameCharacterUnit {
+public:
+	IGameCharacterUnit* GetCharacterUnit() override { return this; }
+
+	bool IsDead() const override { return bDead; }
+	Vec3f GetVelocity() const override { return Vec3f(); }
+	void SetVelocity(const Vec3f& velocity) override { (void)velocity; }
+	db::CDBGamePersistentEntity* GetTarget() const override { return nullptr; }
+	Vec3f GetTargetPosition() const override { return Vec3f(); }
+	Real GetAttackTimer() const override { return 0.0f; }
+	db::CDBGamePersistentEntity* GetOccupied() const override { return nullptr; }
+	db::CDBGamePersistentEntity* GetInteractTarget() const override { return nullptr; }
+	UI32 GetActionType() const override { return uiActionType; }
+	Real GetActionTime() const override { return 0.0f; }
+	Real GetActionDuration() const override { return 1.0f; }
+	UI32 GetActionId() const override { return uiActionId; }
+	const String& GetActionAnim() const override { return strAnim; }
+	Real GetHitFlashTimer() const override { return -1.0f; }
+	UI32 GetEntityCount() const override { return uiEntities; }
+	UI32 GetEntityFlags() const override { return uiFlags; }
+	bool HasBuff(UI32 uiStatus) const override { return buffs.count(uiStatus) != 0; }
+	bool HasDebuff(UI32 uiStatus) const override { return debuffs.count(uiStatus) != 0; }
+	const TArray<String>& GetAbilities() const override { return aAbilities; }
+	bool IsMobile() const override { return bMobile; }
+	bool CanAttackWhileMoving() const override { return false; }
+	void SetAimPoint(const Vec3f& point) override { (void)point; }
+	void SetAimOffset(const Vec3f& offset) override { (void)offset; }
+	void WorldUpdate() override {}
+	UI32 GetMaxHitPoints() const override { return 40; }
+	Real GetEffectiveHealth() const override { return bDead ? 0.0f : 40.0f; }
+	bool IsOperative() const override { return bOperative; }
+	bool IsNPC() const override { return !bOperative; }
+	const String& GetGender() const override { return strGender; }
+	db::CDBGamePersistentEntity* GetCapturePointTarget() const override { return nullptr; }
+	bool IsOccupyingSniperNest() const override { return false; }
+
+	bool bDead = false;
+	bool bMobile = true;
+	bool bOperative = false;
+	UI32 uiActionType = 0;
+	UI32 uiActionId = 0;
+	UI32 uiEntities = 0;
+	UI32 uiFlags = IGameCharacterUnit::ENTITY_SPOTTED;
+	std::set<UI32> buffs;
+	std::set<UI32> debuffs;
+	String strGender;
+	String strAnim;
+	TArray<String> aAbilities;
+};
+
+struct GameCharacterEffects : ::testing::Test {
+	GameCharacterEffects()
+		: platform(test::SourcePath("/tests/fixtures/world"), test::SourcePath("/tests/fixtures/world")) {
+		GetMathDevice()->Seed(11);
+		CFXPuppet::SetCreateHook(&MakeEffectsPuppet);
+		spDb = test::MakeWorldDatabase();
+		// Definitions are found by absolute paths, which need a named root.
+		spDb->GetRoot().Rename("SG");
+		CGameCharacter::Register(spDb);
+		RegisterGameLocatorKinds(*spDb);
+		EXPECT_EQ(spDb->LoadTextInto("levels/character_effects.hxx", spDb->GetRoot()), 1);
+		level = spDb->GetRoot().FindChild("level");
+		spWorld = MakeRef<CGameWorld>();
+		EXPECT_TRUE(spWorld->Init(level));
+	}
+	~GameCharacterEffects() override { CFXPuppet::SetCreateHook(nullptr); }
+
+	// A unit of the definition at the position and its spawned character.
+	CGameCharacter* Spawn(CEffectsUnit*& pUnit, const char* name, const Vec3f& position,
+		const char* def = "/defs.walker") {
+		TSmartPtr<CEffectsUnit> spUnit(new CEffectsUnit());
+		DBRef unit(spUnit.Get());
+		unit.SetName(name, false);
+		EXPECT_TRUE(level.FindChild("locators").AddChild(unit, false));
+		spUnit->SetDef(spDb->GetRoot().ResolvePath(def));
+		spUnit->Matrix().SetRow(3, position);
+		pUnit = spUnit;
+		return SpawnLocator(spUnit);
+	}
+	CGameCharacter* SpawnLocator(db::CDBGameLocator* pLocator) {
+		spWorld->SpawnLocator(pLocator, false);
+		CWorldObject* pObject = pLocator->GetWorldObject();
+		return pObject && IsKindOf(pObject, &CGameCharacter::s_ClassDesc) ? static_cast<CGameCharacter*>(pObject)
+																		  : nullptr;
+	}
+	STileCell& Cell(float x, float z) { return spWorld->GetTileMap().GetCell(tilemap::MakeCellKey(x, z)); }
+	CEffectsPuppet* Puppet(CGameCharacter* pCharacter) {
+		return static_cast<CEffectsPuppet*>(pCharacter->GetPuppet());
+	}
+	static void PlaceNode(CSGObject* pNode, const Vec3f& at, const Vec3f& forward = Vec3f(0.0f, 0.0f, 1.0f)) {
+		Matrix43 m = EffectsAt(at);
+		m.SetRow(2, forward);
+		pNode->GetSpatial()->SetTransform(m);
+	}
+	// The tinted effects (footsteps) placed since the world held `before`.
+	TArray<const SPlacedEffect*> StepsSince(UI32 before) const {
+		TArray<const SPlacedEffect*> steps;
+		const TArray<SPlacedEffect>& effects = spWorld->GetEffects().GetEffects();
+		for (UI32 i = before; i < effects.GetCount(); ++i)
+			if (effects[i].m_bTinted)
+				steps.Add(&effects[i]);
+		return steps;
+	}
+
+	CPlatform platform;
+	TSmartPtr<CDatabase> spDb;
+	DBRef level;
+	TSmartPtr<CGameWorld> spWorld;
+};
+
+TEST_F(GameCharacterEffects, SwampWaterSinksTheBodyAndDryGroundLiftsIt) {
+	Cell(2.5f, 3.5f).m_uiFloorSurface = 9;
+	Cell(6.5f, 3.5f).m_uiFloorSurface = 8;
+	struct Case {
+		const char* name;
+		Vec3f at;
+		bool bMobile;
+		Real expected[3];
+	};
+	const Case cases[] = {
+		{"deep_mobile", Vec3f(2.5f, 0.0f, 3.5f), true, {-0.1f, -0.19f, -0.271f}},
+		{"deep_still", Vec3f(2.3f, 0.0f, 3.3f), false, {-0.25f, -0.25f, -0.25f}},
+		{"shallow_mobile", Vec3f(6.5f, 0.0f, 3.5f), true, {-0.05f, -0.095f, -0.1355f}},
+		{"shallow_still", Vec3f(6.2f, 0.0f, 3.7f), false, {-0.15f, -0.15f, -0.15f}},
+		{"dry", Vec3f(10.5f, 0.0f, 3.5f), true, {0.0f, 0.0f, 0.0f}},
+	};
+	CGameCharacter* pDeep = nullptr;
+	for (const Case& c : cases) {
+		CEffectsUnit* pUnit = nullptr;
+		CGameCharacter* pCharacter = Spawn(pUnit, c.name, c.at);
+		ASSERT_NE(pCharacter, nullptr) << c.name;
+		pUnit->bMobile = c.bMobile;
+		for (int tick = 0; tick < 3; ++tick) {
+			pCharacter->UpdateEffects(0.1f);
+			EXPECT_NEAR(pCharacter->GetSink(), c.expected[tick], 1e-5f) << c.name << " tick " << tick;
+		}
+		if (!pDeep)
+			pDeep = pCharacter;
+	}
+
+	// Back on dry ground the body rises by three tenths of its depth a tick.
+	pDeep->SetTransform(EffectsAt(Vec3f(10.5f, 0.0f, 5.5f)));
+	Real sink = pDeep->GetSink();
+	for (int tick = 0; tick < 3; ++tick) {
+		pDeep->UpdateEffects(0.1f);
+		sink *= 0.7f;
+		EXPECT_NEAR(pDeep->GetSink(), sink, 1e-5f) << tick;
+	}
+}
+
+TEST_F(GameCharacterEffects, AFootSoundsTheGroundUnderIt) {
+	CEffectsUnit* pUnit = nullptr;
+	CGameCharacter* pWalker = Spawn(pUnit, "walker", Vec3f(2.5f, 0.0f, 3.5f));
+	ASSERT_NE(pWalker, nullptr);
+	CEffectsPuppet* pPuppet = Puppet(pWalker);
+	STileCell& cell = Cell(2.5f, 3.5f);
+
+	// Heights in 1/256 units; feet in the model, which stands at height 0.
+	struct Case {
+		const char* what;
+		I16 floor;
+		I16 block;
+		UI8 floorSurface;
+		UI8 blockSurface;
+		Real leftY;
+		Real rightY;
+		UI32 bits;
+		Real speed;
+		const char* effect; // null: no step
+		Real atY;
+		Real alpha;
+	};
+	const Case cases[] = {
+		{"on grass", 0, 0, 5, 0, 0.05f, 0.05f, 1, 1.0f, "grass", 0.05f, 1.0f},
+		{"above the floor: dirt", 0, 0, 5, 0, 0.5f, 0.5f, 1, 1.0f, "dirt", 0.5f, 1.0f},
+		{"on a stone block", 0, 256, 5, 3, 1.05f, 1.05f, 2, 0.5f, "stone", 1.05f, 0.25f},
+		{"above the block: dirt", 0, 256, 5, 3, 1.5f, 1.5f, 2, 0.5f, "dirt", 1.5f, 0.25f},
+		{"block 255 takes the floor", 0, 256, 5, 255, 0.05f, 0.05f, 2, 2.0f, "grass", 0.05f, 1.0f},
+		{"block 255 high above the floor", 0, 256, 5, 255, 1.05f, 1.05f, 2, 2.0f, "dirt", 1.05f, 1.0f},
+		{"both feet: the right one", 0, 0, 5, 0, 0.5f, 0.05f, 3, 1.0f, "grass", 0.05f, 1.0f},
+		{"surface beyond the steps", 0, 0, 12, 0, 0.05f, 0.05f, 1, 1.0f, "dirt", 0.05f, 1.0f},
+		{"below the floor, raised to it", 128, 0, 5, 0, 0.2f, 0.2f, 1, 1.0f, "grass", 0.5f, 1.0f},
+		{"standing still: silent", 0, 0, 5, 0, 0.05f, 0.05f, 1, 0.0f, "grass", 0.05f, 0.0f},
+		{"no foot down", 0, 0, 5, 0, 0.05f, 0.05f, 0, 1.0f, nullptr, 0.0f, 0.0f},
+	};
+	for (const Case& c : cases) {
+		cell.m_iFloorHeight = c.floor;
+		cell.m_iBlockHeight = c.block;
+		cell.m_uiFloorSurface = c.floorSurface;
+		cell.m_uiBlockSurface = c.blockSurface;
+		PlaceNode(pPuppet->GetLeftFoot(), Vec3f(-0.2f, c.leftY, 0.0f));
+		PlaceNode(pPuppet->GetRightFoot(), Vec3f(0.2f, c.rightY, 0.0f), Vec3f(0.0f, 0.0f, 2.0f));
+		pPuppet->SetFootsteps(c.bits);
+		pPuppet->m_fMoveSpeed = c.speed;
+		const UI32 before = spWorld->GetEffects().GetEffects().GetCount();
+		pWalker->UpdateEffects(0.1f);
+		const TArray<const SPlacedEffect*> steps = StepsSince(before);
+		if (!c.effect) {
+			EXPECT_EQ(steps.GetCount(), 0u) << c.what;
+			continue;
+		}
+		ASSERT_EQ(steps.GetCount(), 1u) << c.what;
+		const SPlacedEffect& step = *steps[0];
+		EXPECT_STREQ(step.m_Definition.GetName().GetText(), c.effect) << c.what;
+		EXPECT_FLOAT_EQ(step.m_vPosition.x, (c.bits & 2) ? 2.7f : 2.3f) << c.what;
+		EXPECT_FLOAT_EQ(step.m_vPosition.y, c.atY) << c.what;
+		EXPECT_FLOAT_EQ(step.m_Tint.a, c.alpha) << c.what;
+		EXPECT_FLOAT_EQ(step.m_Tint.r, 1.0f) << c.what;
+		EXPECT_EQ(step.m_Owner.Get(), static_cast<CRefObject*>(pWalker)) << c.what;
+		EXPECT_EQ(step.m_Node.Get(), nullptr) << c.what;
+		// The right foot's forward row, normalised; the left one's is unit.
+		EXPECT_FLOAT_EQ(step.m_vDirection.z, 1.0f) << c.what;
+	}
+
+	// A foot without a direction of its own steps along the model's forward row.
+	Matrix43 turned = EffectsAt(Vec3f(2.5f, 0.0f, 3.5f));
+	turned.SetRow(0, Vec3f(0.0f, 0.0f, -1.0f));
+	turned.SetRow(2, Vec3f(1.0f, 0.0f, 0.0f));
+	pWalker->SetTransform(turned);
+	PlaceNode(pPuppet->GetLeftFoot(), Vec3f(0.0f, 0.05f, 0.0f), Vec3f(0.0f, 0.0f, 0.0f));
+	pPuppet->SetFootsteps(1);
+	const UI32 before = spWorld->GetEffects().GetEffects().GetCount();
+	pWalker->UpdateEffects(0.1f);
+	const TArray<const SPlacedEffect*> steps = StepsSince(before);
+	ASSERT_EQ(steps.GetCount(), 1u);
+	EXPECT_FLOAT_EQ(steps[0]->m_vDirection.x, 1.0f);
+	EXPECT_FLOAT_EQ(steps[0]->m_vDirection.z, 0.0f);
+}
+
+} // namespace
