@@ -20,7 +20,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <ctime>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -210,7 +212,7 @@ struct SCharacterBench {
 	UI32 uiFrame = 0;
 
 	SCharacterBench()
-		: platform(test::SourcePath("/tests/fixtures/world"), test::SourcePath("/tests/fixtures/world")),
+		: platform(test::SourcePath("/data/db"), std::filesystem::temp_directory_path().c_str()),
 		  spDb(new CDatabase()) {
 		GetMathDevice()->Seed(7);
 		CFXPuppet::SetCreateHook(&MakeCountingPuppet);
@@ -220,7 +222,7 @@ struct SCharacterBench {
 		CGameCharacter::Register(spDb);
 		// The content's links are absolute paths, which need a named root.
 		spDb->GetRoot().Rename("SG");
-		if (spDb->LoadTextInto(test::SourcePath("/data/db/actors.hxx").c_str(), spDb->GetRoot()) != 1)
+		if (spDb->LoadTextInto("actors.hxx", spDb->GetRoot()) != 1)
 			std::fprintf(stderr, "CharacterBench: data/db/actors.hxx did not load\n");
 		const DBRef level = spDb->GetRoot().GetOrCreateChild("level");
 		level.GetOrCreateChild("environment");
@@ -263,18 +265,20 @@ SSGRenderContext TintedContext() {
 	return context;
 }
 
-void Report(benchmark::State& state, size_t characters) {
-	// Seconds per million character frames: microseconds per one.
-	state.counters["us_per_character"] =
-		benchmark::Counter(double(state.iterations() * characters) / 1e6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-	state.counters["puppet_calls_per_frame"] =
-		double(g_BenchCalls.Total()) / double(state.iterations() ? state.iterations() : 1);
+// The loop's processor time (the machine may be shared, so not the wall
+// clock's) per character and frame, and the puppet calls a frame made.
+void Report(benchmark::State& state, size_t characters, std::clock_t start) {
+	const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+	const double frames = double(state.iterations() ? state.iterations() : 1);
+	state.counters["us_per_character"] = seconds * 1e6 / (frames * double(characters ? characters : 1));
+	state.counters["puppet_calls_per_frame"] = double(g_BenchCalls.Total()) / frames;
 }
 
 void BM_CharacterFrame(benchmark::State& state) {
 	SCharacterBench bench;
 	const SSGRenderContext context = TintedContext();
 	g_BenchCalls = SPuppetCalls();
+	const std::clock_t start = std::clock();
 	for (auto _ : state) {
 		bench.Script();
 		for (CGameCharacter* pCharacter : bench.characters) {
@@ -282,7 +286,7 @@ void BM_CharacterFrame(benchmark::State& state) {
 			pCharacter->Cull(bench.spCamera, &context);
 		}
 	}
-	Report(state, bench.characters.size());
+	Report(state, bench.characters.size(), start);
 }
 BENCHMARK(BM_CharacterFrame)->Unit(benchmark::kMicrosecond);
 
@@ -291,12 +295,13 @@ BENCHMARK(BM_CharacterFrame)->Unit(benchmark::kMicrosecond);
 void BM_CharacterEffects(benchmark::State& state) {
 	SCharacterBench bench;
 	g_BenchCalls = SPuppetCalls();
+	const std::clock_t start = std::clock();
 	for (auto _ : state) {
 		bench.Script();
 		for (CGameCharacter* pCharacter : bench.characters)
 			pCharacter->UpdateEffects(kBenchFrameTime);
 	}
-	Report(state, bench.characters.size());
+	Report(state, bench.characters.size(), start);
 }
 BENCHMARK(BM_CharacterEffects)->Unit(benchmark::kMicrosecond);
 
@@ -307,6 +312,7 @@ void BM_PlainCharacterLoop(benchmark::State& state) {
 	const SSGRenderContext context = TintedContext();
 	std::vector<UI32> lastIds(bench.units.size(), ~0u);
 	g_BenchCalls = SPuppetCalls();
+	const std::clock_t start = std::clock();
 	for (auto _ : state) {
 		bench.Script();
 		for (UI32 i = 0; i < bench.units.size(); ++i) {
@@ -353,7 +359,7 @@ void BM_PlainCharacterLoop(benchmark::State& state) {
 			pPuppet->Cull(bench.spCamera, &context, nullptr);
 		}
 	}
-	Report(state, bench.units.size());
+	Report(state, bench.units.size(), start);
 }
 BENCHMARK(BM_PlainCharacterLoop)->Unit(benchmark::kMicrosecond);
 

@@ -23,18 +23,18 @@
 using namespace vorn;
 
 TEST(GuardContent, TheGuardFindsItsNodesOnTheWalkerAndItsSetsLinksResolve) {
-	CPlatform platform(test::SourcePath("/tests/fixtures/world"), test::SourcePath("/tests/fixtures/world"));
+	CTempRoots roots;
+	CPlatform platform(test::SourcePath("/data/db"), roots.Documents().c_str());
 	GetMathDevice()->Seed(7);
 	TSmartPtr<CDatabase> spDb = test::MakeWorldDatabase();
 	spDb->GetRoot().Rename("SG");
 	CGameCharacter::Register(spDb);
 	RegisterGameLocatorKinds(*spDb);
 	I32 reports = -1;
-	ASSERT_EQ(spDb->LoadTextInto(test::SourcePath("/data/db/actors.hxx").c_str(), spDb->GetRoot(), &reports), 1);
+	ASSERT_EQ(spDb->LoadTextInto("actors.hxx", spDb->GetRoot(), &reports), 1);
 	EXPECT_EQ(reports, 0);
 
 	// The walker of the content's objects.bar stands in for the loaded mesh.
-	CTempRoots roots;
 	ios::CFileDeviceIOS files(VORN_CONTENT_DIR, roots.Documents().c_str());
 	TSmartPtr<CFile> spFile = files.Mount("objects.bar", 0) ? files.OpenStream("models/samples/walker.qdc", 0) : nullptr;
 	ASSERT_TRUE(spFile) << "no models/samples/walker.qdc in the content's objects.bar: build the content target";
