@@ -13,7 +13,7 @@
 #include "game/world/GameWorld.h"
 #include "tests/platform/TempRoots.h"
 #include "tests/TestPaths.h"
-#include "tests/world/character/ScriptedCharacterUnit.h"
+#include "tests/world/character/CharacterFixture.h"
 #include "tests/world/WorldFixture.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +33,9 @@ TEST(GuardContent, TheGuardFindsItsNodesOnTheWalkerAndItsSetsLinksResolve) {
 	I32 reports = -1;
 	ASSERT_EQ(spDb->LoadTextInto("actors.hxx", spDb->GetRoot(), &reports), 1);
 	EXPECT_EQ(reports, 0);
+	// The set's shot is one of the game's own sounds (whose mixer kinds this
+	// database does not know: only the samples matter here).
+	ASSERT_EQ(spDb->LoadTextInto("ios/audio.hxx", spDb->GetRoot()), 1);
 
 	// The walker of the content's objects.bar stands in for the loaded mesh.
 	ios::CFileDeviceIOS files(VORN_CONTENT_DIR, roots.Documents().c_str());

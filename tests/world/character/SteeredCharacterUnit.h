@@ -1,8 +1,9 @@
 /*
- * ScriptedCharacterUnit.h: a unit whose every answer its driver sets, for
- * the programs that run characters without the mission layer (the character
- * benchmark and fuzz target). It is a persistent entity of the level, so a
- * locator list holds it and the world spawns its character from it.
+ * SteeredCharacterUnit.h: a unit whose every answer its driver sets, for
+ * the programs that run characters without the mission layer and without
+ * the test framework (the character benchmark and fuzz target; the tests'
+ * own is CharacterFixture.h's). It is a persistent entity of the level, so
+ * a locator list holds it and the world spawns its character from it.
  */
 #pragma once
 
@@ -11,7 +12,7 @@
 
 namespace vorn::test {
 
-class CScriptedCharacterUnit : public db::CDBGamePersistentEntity, public IGameCharacterUnit {
+class CSteeredCharacterUnit : public db::CDBGamePersistentEntity, public IGameCharacterUnit {
 public:
 	IGameCharacterUnit* GetCharacterUnit() override { return this; }
 
