@@ -168,8 +168,6 @@ private:
 	void LoadSwingTrails(const DBRef& trails);
 	void ReadLamps();
 	void ReadWeaponSlots();
-	// The third row of the model's local transform.
-	Vec3f ModelForward() const;
 	// The current weapon slot's flash and light after a shot.
 	void UpdateMuzzleFlash(Real dt);
 	// The body's depth in the swamp water under its centre.

@@ -15,11 +15,6 @@ namespace vorn {
 
 namespace {
 
-// Slot sounds follow the character; these are the trigger's defaults.
-constexpr Real kCharacterSlotHold = -1.0f;
-constexpr Real kCharacterSlotPitch = 0.0f;
-constexpr Real kCharacterSlotVolume = 1.0f;
-
 // Loops and status cues are kept alive this long past their last tick.
 constexpr Real kEffectsLoopHold = 0.25f;
 // A turn faster than this (a two-hundredth of a circle per tick) smears the
@@ -49,22 +44,30 @@ constexpr Real kEffectsRiseRate = 0.3f;
 // The tile map's heights are in 1/256 units.
 constexpr Real kEffectsTileHeightScale = 1.0f / 256.0f;
 
-// Statuses (category x 65536 + index) that play a misc slot.
-constexpr UI32 kEffectsBuffShielded = 0x20002;
-constexpr UI32 kEffectsDebuffStunned = 0x10001;
-constexpr UI32 kEffectsDebuffFrozen = 0x10008;
-constexpr UI32 kEffectsBuffLoops[3] = {0x20010, 0x20011, 0x20012};
+// A footstep's sound holds for the emitter's default time at its own pitch.
+constexpr Real kEffectsStepHold = -1.0f;
+constexpr Real kEffectsStepPitch = 0.0f;
 
-// Misc slots.
+// Misc slots: the lasting loop, and the one a set may give for the buff
+// (category x 65536 + index) that swaps them.
 constexpr UI32 kEffectsMiscLoop = 2;
-constexpr UI32 kEffectsMiscShieldedLoop = 3;
+constexpr UI32 kEffectsMiscBuffedLoop = 3;
+constexpr UI32 kEffectsBuffSwappingLoop = 0x20002;
+// The entity list turning non-empty and empty again.
 constexpr UI32 kEffectsMiscEngaged = 4;
 constexpr UI32 kEffectsMiscDisengaged = 5;
-constexpr UI32 kEffectsMiscFrozen = 23;
-constexpr UI32 kEffectsMiscStunned = 24;
-constexpr UI32 kEffectsMiscBuffLoops[3] = {28, 29, 30};
 
-Real EffectsClamp01(Real v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+struct SEffectsStatusLoop {
+	UI32 uiStatus;
+	UI32 uiSlot;
+};
+// Each debuff keeps its own loop going.
+constexpr SEffectsStatusLoop kEffectsDebuffLoops[] = {{0x10001, 24}, {0x10008, 23}};
+// Of these buffs only the first the unit has plays.
+constexpr SEffectsStatusLoop kEffectsBuffLoops[] = {{0x20010, 28}, {0x20011, 29}, {0x20012, 30}};
+
+// NaN counts as 0.
+Real EffectsClamp01(Real v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 
 // The muzzle's flash put out: toggle hidden, light dark.
 void EffectsMuzzleOff(SAutoAttackFX& fx) {
@@ -72,6 +75,11 @@ void EffectsMuzzleOff(SAutoAttackFX& fx) {
 		fx.spLight->SetOn(false);
 	SG::Hide(fx.pToggle);
 }
+
+// Slot sounds follow the character; these are the trigger's defaults.
+constexpr Real kCharacterSlotHold = -1.0f;
+constexpr Real kCharacterSlotPitch = 0.0f;
+constexpr Real kCharacterSlotVolume = 1.0f;
 
 } // namespace
 
@@ -81,7 +89,6 @@ TSmartPtr<CDBGameFX> CGameCharacter::CreateSlotInstance(const SCharacterFX& slot
 		return TSmartPtr<CDBGameFX>();
 	return pWorld->GetEffects().CreateFX(slot.def);
 }
-
 
 void CGameCharacter::PlayEffect(SCharacterFX& slot, const Vec3f& position, const Vec3f& direction) {
 	if (!slot.bActive)
@@ -163,12 +170,12 @@ void CGameCharacter::UpdateEffects(Real dt) {
 	const Vec3f center = GetCenter();
 	const bool bEngaged = pUnit->GetEntityCount() != 0;
 	if (bEngaged != (m_bEngaged != 0))
-		PlayEffect(m_miscFX[bEngaged ? kEffectsMiscEngaged : kEffectsMiscDisengaged], center, ModelForward());
+		PlayEffect(m_miscFX[bEngaged ? kEffectsMiscEngaged : kEffectsMiscDisengaged], center, GetModelForward());
 	m_bEngaged = bEngaged ? 1 : 0;
 
-	SCharacterFX& shielded = m_miscFX[kEffectsMiscShieldedLoop];
-	const bool bShielded = shielded.bActive && pUnit->HasBuff(kEffectsBuffShielded);
-	SustainEffect(bShielded ? shielded : m_miscFX[kEffectsMiscLoop], kEffectsLoopHold, center);
+	SCharacterFX& buffed = m_miscFX[kEffectsMiscBuffedLoop];
+	const bool bBuffed = buffed.bActive && pUnit->HasBuff(kEffectsBuffSwappingLoop);
+	SustainEffect(bBuffed ? buffed : m_miscFX[kEffectsMiscLoop], kEffectsLoopHold, center);
 
 	if (IsHiddenByFog())
 		return;
@@ -177,20 +184,14 @@ void CGameCharacter::UpdateEffects(Real dt) {
 		PlayFootstep(*pWorld);
 	}
 
-	if (pUnit->HasDebuff(kEffectsDebuffStunned))
-		SustainEffect(m_miscFX[kEffectsMiscStunned], kEffectsLoopHold, center);
-	if (pUnit->HasDebuff(kEffectsDebuffFrozen))
-		SustainEffect(m_miscFX[kEffectsMiscFrozen], kEffectsLoopHold, center);
-	for (UI32 i = 0; i < 3; ++i)
-		if (pUnit->HasBuff(kEffectsBuffLoops[i])) {
-			SustainEffect(m_miscFX[kEffectsMiscBuffLoops[i]], kEffectsLoopHold, center);
+	for (const SEffectsStatusLoop& loop : kEffectsDebuffLoops)
+		if (pUnit->HasDebuff(loop.uiStatus))
+			SustainEffect(m_miscFX[loop.uiSlot], kEffectsLoopHold, center);
+	for (const SEffectsStatusLoop& loop : kEffectsBuffLoops)
+		if (pUnit->HasBuff(loop.uiStatus)) {
+			SustainEffect(m_miscFX[loop.uiSlot], kEffectsLoopHold, center);
 			break;
 		}
-}
-
-Vec3f CGameCharacter::ModelForward() const {
-	const CSpatial* pSpatial = m_spModel ? m_spModel->GetSpatial() : nullptr;
-	return pSpatial ? pSpatial->GetTransform().Row(2) : Vec3f(0.0f, 0.0f, 1.0f);
 }
 
 void CGameCharacter::UpdateMuzzleFlash(Real dt) {
@@ -255,11 +256,11 @@ void CGameCharacter::PlayFootstep(CGameWorld& world) {
 		return;
 	const Real f = EffectsClamp01(m_spPuppet->m_fMoveSpeed);
 	if (slot.emitter.IsBound()) {
-		slot.emitter.PlayOnce(-1.0f, 0.0f, f * f);
+		slot.emitter.PlayOnce(kEffectsStepHold, kEffectsStepPitch, f * f);
 	} else if (slot.def.IsValid()) {
 		Vec3f d = foot.Row(2);
 		const Real lengthSq = d.LengthSq();
-		d = lengthSq > kEffectsMinFootDirection ? d * (1.0f / std::sqrt(lengthSq)) : ModelForward();
+		d = lengthSq > kEffectsMinFootDirection ? d * (1.0f / std::sqrt(lengthSq)) : GetModelForward();
 		const Vec3f at(p.x, p.y > floor ? p.y : floor, p.z);
 		const Color4 tint(f * f, 1.0f, 1.0f, 1.0f);
 		world.GetEffects().PlayFX(slot.def, at, d, this, &tint, nullptr, 0, 1.0f);

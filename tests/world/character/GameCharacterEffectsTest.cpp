@@ -131,17 +131,21 @@ struct GameCharacterEffects : ::testing::Test {
 	}
 	~GameCharacterEffects() override { CFXPuppet::SetCreateHook(nullptr); }
 
-	// A unit of the definition at the position and its spawned character.
-	CGameCharacter* Spawn(CEffectsUnit*& pUnit, const char* name, const Vec3f& position,
-		const char* def = "/defs.walker") {
+	// A unit of the definition at the position, not yet spawned.
+	CEffectsUnit* Place(const char* name, const Vec3f& position, const char* def = "/defs.walker") {
 		TSmartPtr<CEffectsUnit> spUnit(new CEffectsUnit());
 		DBRef unit(spUnit.Get());
 		unit.SetName(name, false);
 		EXPECT_TRUE(level.FindChild("locators").AddChild(unit, false));
 		spUnit->SetDef(spDb->GetRoot().ResolvePath(def));
 		spUnit->Matrix().SetRow(3, position);
-		pUnit = spUnit;
-		return SpawnLocator(spUnit);
+		return spUnit;
+	}
+	// The same, and its spawned character.
+	CGameCharacter* Spawn(CEffectsUnit*& pUnit, const char* name, const Vec3f& position,
+		const char* def = "/defs.walker") {
+		pUnit = Place(name, position, def);
+		return SpawnLocator(pUnit);
 	}
 	CGameCharacter* SpawnLocator(db::CDBGameLocator* pLocator) {
 		spWorld->SpawnLocator(pLocator, false);
@@ -291,6 +295,272 @@ TEST_F(GameCharacterEffects, AFootSoundsTheGroundUnderIt) {
 	ASSERT_EQ(steps.GetCount(), 1u);
 	EXPECT_FLOAT_EQ(steps[0]->m_vDirection.x, 1.0f);
 	EXPECT_FLOAT_EQ(steps[0]->m_vDirection.z, 0.0f);
+}
+
+struct GameCharacterEffectLoops : GameCharacterEffects {
+	// How many instances of the effect the world's effects have made so far.
+	UI32 Made(const char* name) const {
+		UI32 count = 0;
+		const TArray<TSmartPtr<CDBGameFX>>& instances = spWorld->GetEffects().GetInstances();
+		for (UI32 i = 0; i < instances.GetCount(); ++i)
+			if (instances[i]->GetDefinition().GetName() == String(name))
+				++count;
+		return count;
+	}
+	static bool Playing(const CGameCharacter* pCharacter, UI32 n) {
+		return pCharacter->GetMiscFX(n).spInstance.Get() != nullptr;
+	}
+};
+
+TEST_F(GameCharacterEffectLoops, TheLoopAndStatusCuesLastAQuarterSecondPastTheirLastTick) {
+	CEffectsUnit* pUnit = nullptr;
+	CGameCharacter* pWalker = Spawn(pUnit, "walker", Vec3f(2.5f, 0.0f, 3.5f));
+	ASSERT_NE(pWalker, nullptr);
+	pWalker->UpdateEffects(0.125f);
+	ASSERT_TRUE(Playing(pWalker, 2));
+	EXPECT_FLOAT_EQ(pWalker->GetMiscFX(2).fSustain, 0.25f);
+	EXPECT_EQ(pWalker->GetMiscFX(2).spInstance->GetFollowObject(), static_cast<CSGObject*>(pWalker));
+
+	// Shielded without a shielded loop of its own: the plain loop goes on.
+	pUnit->buffs = {0x20002};
+	for (int tick = 0; tick < 4; ++tick)
+		pWalker->UpdateEffects(0.125f);
+	EXPECT_TRUE(Playing(pWalker, 2));
+	EXPECT_FALSE(Playing(pWalker, 3));
+	EXPECT_EQ(Made("idle"), 1u) << "one instance, kept";
+
+	// Status loops: one slot per debuff, the first buff of three.
+	const struct {
+		std::set<UI32> buffs;
+		std::set<UI32> debuffs;
+		std::set<UI32> playing;
+	} statuses[] = {
+		{{}, {0x10001}, {24}},
+		{{}, {0x10008}, {23}},
+		{{}, {0x10001, 0x10008}, {23, 24}},
+		{{0x20010, 0x20011, 0x20012}, {}, {28}},
+		{{0x20011, 0x20012}, {}, {29}},
+		{{0x20012}, {}, {30}},
+		{{0x20002, 0x2000F}, {0x10002}, {}},
+	};
+	const UI32 loops[] = {23, 24, 28, 29, 30};
+	for (const auto& s : statuses) {
+		pUnit->buffs = s.buffs;
+		pUnit->debuffs = s.debuffs;
+		// Long enough for the previous case's loops to run out.
+		pWalker->UpdateEffects(1.0f);
+		pWalker->UpdateEffects(0.125f);
+		for (UI32 n : loops)
+			EXPECT_EQ(Playing(pWalker, n), s.playing.count(n) != 0) << "slot " << n;
+	}
+
+	// The loop ends a quarter second after the unit dies; a body plays no more.
+	pUnit->bDead = true;
+	pWalker->UpdateEffects(0.125f);
+	EXPECT_TRUE(Playing(pWalker, 2));
+	pWalker->UpdateEffects(0.125f);
+	EXPECT_FALSE(Playing(pWalker, 2));
+	EXPECT_FALSE(pWalker->GetMiscFX(2).spInstance);
+	pWalker->UpdateEffects(0.125f);
+	EXPECT_FALSE(Playing(pWalker, 2));
+}
+
+TEST_F(GameCharacterEffectLoops, AShieldedLoopReplacesThePlainOneWhenTheSetHasIt) {
+	CEffectsUnit* pUnit = Place("operative", Vec3f(2.5f, 0.0f, 3.5f));
+	pUnit->bOperative = true;
+	pUnit->strGender = "male";
+	CGameCharacter* pOperative = SpawnLocator(pUnit);
+	ASSERT_NE(pOperative, nullptr);
+	pOperative->UpdateEffects(0.125f);
+	EXPECT_TRUE(Playing(pOperative, 2));
+	pUnit->buffs = {0x20002};
+	pOperative->UpdateEffects(0.125f);
+	EXPECT_TRUE(Playing(pOperative, 3));
+	EXPECT_TRUE(Playing(pOperative, 2)) << "still within its quarter second";
+	pOperative->UpdateEffects(0.125f);
+	EXPECT_TRUE(Playing(pOperative, 3));
+	EXPECT_FALSE(Playing(pOperative, 2));
+}
+
+TEST_F(GameCharacterEffectLoops, APendingAttackKeepsOneAimingEffect) {
+	CEffectsUnit* pUnit = nullptr;
+	CGameCharacter* pWalker = Spawn(pUnit, "walker", Vec3f(2.5f, 0.0f, 3.5f));
+	ASSERT_NE(pWalker, nullptr);
+	pUnit->uiActionType = IGameCharacterUnit::ACTION_ATTACK_PENDING;
+	pUnit->uiActionId = 1;
+	pWalker->Tick(0.125f);
+	ASSERT_TRUE(Playing(pWalker, 8));
+	const CDBGameFX* pAim = pWalker->GetMiscFX(8).spInstance;
+	for (int tick = 0; tick < 4; ++tick) {
+		pWalker->Tick(0.125f);
+		EXPECT_EQ(pWalker->GetMiscFX(8).spInstance.Get(), pAim) << tick;
+	}
+	EXPECT_EQ(Made("aim"), 1u);
+
+	// The attack no longer pending: gone 0.25 s after its last tick.
+	pUnit->uiActionType = 0;
+	pWalker->Tick(0.125f);
+	EXPECT_TRUE(Playing(pWalker, 8));
+	pWalker->Tick(0.125f);
+	EXPECT_FALSE(Playing(pWalker, 8));
+}
+
+TEST_F(GameCharacterEffectLoops, TheEntityListCuesItsTurns) {
+	CEffectsUnit* pUnit = nullptr;
+	CGameCharacter* pWalker = Spawn(pUnit, "walker", Vec3f(2.5f, 0.0f, 3.5f));
+	ASSERT_NE(pWalker, nullptr);
+	const struct {
+		UI32 entities;
+		UI32 engage;
+		UI32 disengage;
+	} steps[] = {{0, 0, 0}, {2, 1, 0}, {3, 1, 0}, {0, 1, 1}, {0, 1, 1}, {1, 2, 1}};
+	for (const auto& s : steps) {
+		pUnit->uiEntities = s.entities;
+		pWalker->UpdateEffects(0.125f);
+		EXPECT_EQ(Made("engage"), s.engage) << s.entities;
+		EXPECT_EQ(Made("disengage"), s.disengage) << s.entities;
+	}
+	// A cue is fired and forgotten, facing the model's forward row.
+	const TArray<TSmartPtr<CDBGameFX>>& instances = spWorld->GetEffects().GetInstances();
+	const CDBGameFX* pCue = instances[instances.GetCount() - 1];
+	EXPECT_TRUE(pCue->IsAutoRelease());
+	EXPECT_EQ(pCue->GetAttachedObject(), static_cast<CSGObject*>(pWalker));
+	EXPECT_FLOAT_EQ(pCue->GetPosition().x, 2.5f);
+	EXPECT_FLOAT_EQ(pCue->GetDirection().z, 1.0f);
+}
+
+TEST_F(GameCharacterEffectLoops, AMuzzleFlashesForItsDurationAfterEachShot) {
+	CEffectsUnit* pUnit = nullptr;
+	CGameCharacter* pWalker = Spawn(pUnit, "walker", Vec3f(2.5f, 0.0f, 3.5f));
+	ASSERT_NE(pWalker, nullptr);
+	CEffectsPuppet* pPuppet = Puppet(pWalker);
+	CSGObject* pToggle = pWalker->GetAutoAttack(0).pToggle;
+	CSGObject* pOther = pWalker->GetAutoAttack(1).pToggle;
+	db::CDBGameLight* pLight = pWalker->GetAutoAttack(0).spLight;
+	db::CDBGameLight* pOtherLight = pWalker->GetAutoAttack(1).spLight;
+	ASSERT_TRUE(pToggle && pOther && pLight && pOtherLight);
+
+	// The other slot's toggle and light are put out every tick; the current
+	// one stays dark until a shot.
+	SG::Show(pOther);
+	pOtherLight->SetOn(true);
+	pWalker->UpdateEffects(0.1f);
+	EXPECT_TRUE(pOther->IsHidden());
+	EXPECT_FALSE(pOtherLight->IsOn());
+	EXPECT_TRUE(pToggle->IsHidden());
+	EXPECT_FALSE(pLight->IsOn());
+
+	// A new pending attack flashes; the flash lasts its 0.25 s.
+	const Real turns[] = {0.0f, 0.031415f, 0.04f};
+	for (Real turn : turns) {
+		pPuppet->SetTurn(turn);
+		pUnit->uiActionType = IGameCharacterUnit::ACTION_ATTACK_PENDING;
+		++pUnit->uiActionId;
+		pWalker->Tick(0.0f);
+		pUnit->uiActionType = 0;
+		const bool bShown = turn <= 0.031415f;
+		for (int tick = 1; tick <= 3; ++tick) {
+			pWalker->UpdateEffects(0.1f);
+			const bool bLit = bShown && tick < 3;
+			EXPECT_EQ(!pToggle->IsHidden(), bLit) << turn << " tick " << tick;
+			EXPECT_EQ(pLight->IsOn(), bLit) << turn << " tick " << tick;
+		}
+	}
+	// Lit, the light is a spot on the muzzle pointing along it.
+	pPuppet->SetTurn(0.0f);
+	pUnit->uiActionType = IGameCharacterUnit::ACTION_ATTACK_PENDING;
+	++pUnit->uiActionId;
+	pWalker->Tick(0.0f);
+	pWalker->UpdateEffects(0.1f);
+	EXPECT_EQ(pLight->m_bSpot, 1);
+	EXPECT_FLOAT_EQ(pLight->m_vPosition.x, 2.8f);
+	EXPECT_FLOAT_EQ(pLight->m_vPosition.y, 1.2f);
+	EXPECT_FLOAT_EQ(pLight->m_vPosition.z, 4.1f);
+	EXPECT_FLOAT_EQ(pLight->GetDirection().z, 4.0f);
+
+	// A special attack of the second weapon makes slot 1 current: slot 0 goes dark.
+	pUnit->uiActionType = IGameCharacterUnit::ACTION_ABILITY;
+	pUnit->strAnim = "special_attack2";
+	++pUnit->uiActionId;
+	pWalker->Tick(0.0f);
+	ASSERT_EQ(pWalker->GetWeapon(), 1);
+	pWalker->UpdateEffects(0.01f);
+	EXPECT_TRUE(pToggle->IsHidden());
+	EXPECT_FALSE(pLight->IsOn());
+
+	// Back on slot 0, a dead unit's muzzles are all dark.
+	pUnit->uiActionType = 0;
+	pUnit->strAnim = "";
+	pWalker->Tick(0.0f);
+	ASSERT_EQ(pWalker->GetWeapon(), 0);
+	pUnit->uiActionType = IGameCharacterUnit::ACTION_ATTACK_PENDING;
+	++pUnit->uiActionId;
+	pWalker->Tick(0.0f);
+	pWalker->UpdateEffects(0.01f);
+	ASSERT_TRUE(pLight->IsOn());
+	pUnit->bDead = true;
+	pWalker->UpdateEffects(0.01f);
+	EXPECT_TRUE(pToggle->IsHidden());
+	EXPECT_FALSE(pLight->IsOn());
+}
+
+TEST_F(GameCharacterEffectLoops, AMuzzleWithoutAPlaceLightsAtItsToggle) {
+	CEffectsUnit* pUnit = nullptr;
+	CGameCharacter* pSentry = Spawn(pUnit, "sentry", Vec3f(2.5f, 0.0f, 3.5f), "/defs.sentry");
+	ASSERT_NE(pSentry, nullptr);
+	db::CDBGameLight* pLight = pSentry->GetAutoAttack(0).spLight;
+	ASSERT_TRUE(pLight);
+	pUnit->uiActionType = IGameCharacterUnit::ACTION_ATTACK_PENDING;
+	pUnit->uiActionId = 1;
+	pSentry->Tick(0.0f);
+	pSentry->UpdateEffects(0.1f);
+	EXPECT_TRUE(pLight->IsOn());
+	EXPECT_EQ(pLight->m_bSpot, 0);
+	EXPECT_FLOAT_EQ(pLight->m_vPosition.x, 2.8f);
+	EXPECT_FLOAT_EQ(pLight->m_vPosition.y, 1.1f);
+	EXPECT_FLOAT_EQ(pLight->m_vPosition.z, 4.0f);
+}
+
+TEST_F(GameCharacterEffectLoops, FogSilencesStepsAndStatusesButNotHitsOrDeaths) {
+	Cell(2.5f, 3.5f).m_uiFloorSurface = 9;
+	CEffectsUnit* pUnit = nullptr;
+	CGameCharacter* pEnemy = Spawn(pUnit, "enemy", Vec3f(2.5f, 0.0f, 3.5f));
+	ASSERT_NE(pEnemy, nullptr);
+	spWorld->SetupFogOfWar(0, 0, 16, 16);
+	pUnit->uiFlags = 0;
+	pUnit->uiEntities = 1;
+	pUnit->debuffs = {0x10001};
+	CEffectsPuppet* pPuppet = Puppet(pEnemy);
+	PlaceNode(pPuppet->GetLeftFoot(), Vec3f(-0.2f, 0.0f, 0.0f));
+	pPuppet->SetFootsteps(1);
+	pPuppet->m_fMoveSpeed = 1.0f;
+	ASSERT_TRUE(pEnemy->IsHiddenByFog());
+
+	const UI32 before = spWorld->GetEffects().GetEffects().GetCount();
+	pEnemy->UpdateEffects(0.125f);
+	EXPECT_EQ(StepsSince(before).GetCount(), 0u);
+	EXPECT_FALSE(Playing(pEnemy, 24));
+	EXPECT_EQ(pEnemy->GetSink(), 0.0f);
+	// What comes before the fog test still plays.
+	EXPECT_TRUE(Playing(pEnemy, 2));
+	EXPECT_EQ(Made("engage"), 1u);
+
+	// Hits and deaths are the messages', not the tick's.
+	Notify_Damage hit;
+	hit.m_vHitPosition = Vec3f(2.5f, 1.0f, 3.5f);
+	hit.m_uiImmune = 1;
+	pEnemy->OnWorldMessage(hit);
+	EXPECT_EQ(Made("shrug"), 1u);
+	Notify_Death death;
+	pEnemy->OnWorldMessage(death);
+	EXPECT_EQ(Made("fall"), 1u);
+
+	// Spotted, it steps, sinks and shows its statuses.
+	pUnit->uiFlags = IGameCharacterUnit::ENTITY_SPOTTED;
+	pEnemy->UpdateEffects(0.125f);
+	EXPECT_EQ(StepsSince(before).GetCount(), 1u);
+	EXPECT_TRUE(Playing(pEnemy, 24));
+	EXPECT_NEAR(pEnemy->GetSink(), -0.1f, 1e-6f);
 }
 
 } // namespace
