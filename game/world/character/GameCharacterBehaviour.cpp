@@ -118,7 +118,8 @@ void CGameCharacter::Tick(Real dt) {
 		m_spPuppet->Revive();
 
 	const I32 weaponBefore = m_iWeapon == 1 ? 1 : 0;
-	Vec3f aimOrigin = GetCenter() + Vec3f(0.0f, 1.0f, 0.0f);
+	const Vec3f centre = GetCenter();
+	Vec3f aimOrigin = centre + Vec3f(0.0f, 1.0f, 0.0f);
 	if (CSGObject* pMuzzle = m_attackNodes[weaponBefore]) {
 		aimOrigin = SG::ComposeWorldMatrix(pMuzzle).Row(3);
 		pUnit->SetAimPoint(aimOrigin);
@@ -136,7 +137,6 @@ void CGameCharacter::Tick(Real dt) {
 	const UI32 action = pUnit->GetActionType() & 0xFFFFFF00u;
 	const String& anim = pUnit->GetActionAnim();
 	const bool bSpecial = IsCharacterSpecialAttack(anim);
-	const Vec3f centre = GetCenter();
 	const Vec3f forward = model.Row(2);
 	const Vec3f modelPosition = model.Row(3);
 	const Vec3f targetPosition = pUnit->GetTargetPosition();

@@ -544,6 +544,55 @@ TEST_F(BehaviourTick, AttackingAimsAtTheTargetFromTheMuzzle) {
 	EXPECT_EQ(Calls(pBody, "SetAim"), 0u);
 }
 
+TEST_F(BehaviourTick, ALowerAimTurnsWithTheAttacksProgress) {
+	CScriptedCharacterUnit* pUnit = nullptr;
+	CGameCharacter* pCharacter = Make(&pUnit, "/defs.reaimer");
+	ASSERT_NE(pCharacter, nullptr);
+	CScriptedCharacterUnit* pVictim = nullptr;
+	ASSERT_NE(Spawn(&pVictim, Vec3f(9.5f, 0.0f, 3.5f)), nullptr);
+	pUnit->pTarget = pVictim;
+	pUnit->vTargetPosition = Vec3f(9.5f, 0.0f, 3.5f);
+	pUnit->fAttackTimer = 1.0f;
+	pUnit->uiActionType = 256;
+	pUnit->uiActionId = 1;
+	pUnit->fActionTime = 0.5f;
+	pUnit->fActionDuration = 1.0f;
+	// From +z halfway to +x, at full weight: nothing points back.
+	pCharacter->Tick(0.1f);
+	EXPECT_EQ(Last(pCharacter, "SetAim"), "SetAim 0.707107 0 0.707107 1");
+	// A target behind the aim lowers it: the weight falls with the angle.
+	pUnit->vTargetPosition = Vec3f(2.5f, 0.0f, -6.5f);
+	pUnit->fActionTime = 1.0f;
+	pCharacter->Tick(0.1f);
+	EXPECT_EQ(Last(pCharacter, "SetAim"), "SetAim 0 0 -1 0.292893");
+}
+
+TEST_F(BehaviourTick, AnOccupiedObjectHoldsTheBodyAtItsHeightAndANestArmsSlotOne) {
+	const struct {
+		bool bOccupied;
+		bool bNest;
+		I32 weapon;
+		float height;
+	} cases[] = {{false, false, 0, 0.0f}, {false, true, 0, 0.0f}, {true, false, 0, 2.0f}, {true, true, 1, 2.0f}};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(::testing::Message() << c.bOccupied << c.bNest);
+		CScriptedCharacterUnit* pUnit = nullptr;
+		CGameCharacter* pCharacter = Make(&pUnit);
+		ASSERT_NE(pCharacter, nullptr);
+		CScriptedCharacterUnit* pTower = nullptr;
+		ASSERT_NE(Spawn(&pTower, Vec3f(7.5f, 0.0f, 7.5f)), nullptr);
+		pUnit->pOccupied = c.bOccupied ? pTower : nullptr;
+		pUnit->bSniperNest = c.bNest;
+		pUnit->vVelocity = Vec3f(1.0f, 0.0f, 0.0f);
+		pUnit->Matrix().SetRow(3, Vec3f(2.5f, 2.0f, 3.5f));
+		pCharacter->Tick(0.1f);
+		EXPECT_EQ(pCharacter->GetWeapon(), c.weapon);
+		EXPECT_EQ(pCharacter->GetWeaponNode(1)->IsHidden(), c.weapon != 1);
+		EXPECT_EQ(Calls(pCharacter, "SetMove"), c.bOccupied ? 0u : 1u);
+		EXPECT_FLOAT_EQ(ModelMatrix(pCharacter).Row(3).y, c.height);
+	}
+}
+
 TEST_F(BehaviourTick, DeathLiesDownAtOnceOnlyWhenFoundWithoutTimeAndRevives) {
 	const struct {
 		Real dt;
