@@ -20,6 +20,23 @@ UI32 CGameEffects::PlayFX(const DBRef& definition, const Vec3f& position, const 
 	return effect.m_uiId;
 }
 
+void CGameEffects::Update(Real dt) {
+	m_fTime += dt;
+	for (UI32 i = m_aInstances.GetCount(); i-- > 0;) {
+		CDBGameFX* pInstance = m_aInstances[i];
+		if (pInstance->IsAutoRelease() || pInstance->GetRefCount() <= 1)
+			m_aInstances.RemoveAt(i);
+	}
+}
+
+TSmartPtr<CDBGameFX> CGameEffects::CreateFX(const DBRef& definition) {
+	if (!definition.IsValid())
+		return TSmartPtr<CDBGameFX>();
+	TSmartPtr<CDBGameFX> spInstance(new CDBGameFX(definition));
+	m_aInstances.Add(spInstance);
+	return spInstance;
+}
+
 UI32 CGameEffects::PlayFXOnNode(const DBRef& definition, CSGObject* pNode) {
 	SPlacedEffect effect;
 	effect.m_uiId = m_uiNextId++;

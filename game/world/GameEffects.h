@@ -16,6 +16,7 @@
 #include "engine/db/DBNode.h"
 #include "engine/db/DBRef.h"
 #include "engine/scene/SGObject.h"
+#include "game/world/GameFX.h"
 
 namespace vorn {
 
@@ -44,11 +45,18 @@ public:
 	void Reset() {}
 	// The world's frame step. Placed effects keep no running state yet; the
 	// container counts the time it has run, which their animation reads.
-	void Update(Real dt) { m_fTime += dt; }
+	// Running instances have no length of their own yet either: one marked
+	// auto-release ends at the next step, and one its maker let go is
+	// dropped.
+	void Update(Real dt);
 	Real GetTime() const { return m_fTime; }
 	// The new effect's id (never 0).
 	UI32 PlayFX(const DBRef& definition, const Vec3f& position, const Vec3f& direction, CRefObject* pOwner,
 		const Color4* pTint, CSGObject* pFollow, I32 flags, Real scale);
+	// A running instance of the definition, held by the container too until
+	// it ends; null for a definition that is not there.
+	TSmartPtr<CDBGameFX> CreateFX(const DBRef& definition);
+	const TArray<TSmartPtr<CDBGameFX>>& GetInstances() const { return m_aInstances; }
 	UI32 PlayFXOnNode(const DBRef& definition, CSGObject* pNode);
 	// 0 when none matches.
 	UI32 FindOnNode(const DBRef& definition, CSGObject* pNode) const;
@@ -65,6 +73,7 @@ public:
 private:
 	DBRef m_Items;
 	TArray<SPlacedEffect> m_aEffects;
+	TArray<TSmartPtr<CDBGameFX>> m_aInstances;
 	UI32 m_uiNextId = 1;
 	Real m_fTime = 0.0f;
 };

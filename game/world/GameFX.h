@@ -1,11 +1,15 @@
 /*
- * GameFX.h: CDBGameFX, one running effect instance that an owner keeps
- * (a character's sustained slot effect). It may follow a world object;
- * its particles and animation come with the world's presentation. Held
- * counted by its owner. Main thread only.
+ * GameFX.h: CDBGameFX, one running effect instance made by the world's
+ * effects (CGameEffects::CreateFX): a character's slot effect. It stands at
+ * a position with a direction, may be attached to an object or one of its
+ * scene nodes, may follow a world object, and has an owner. An instance
+ * marked auto-release belongs to the effects container once its maker lets
+ * go; its particles and animation come with the world's presentation.
+ * Held counted by its owner and by the effects container. Main thread only.
  */
 #pragma once
 
+#include "engine/core/math/Vector.h"
 #include "engine/core/object/Object.h"
 #include "engine/db/DBRef.h"
 #include "engine/scene/SGObject.h"
@@ -20,10 +24,35 @@ public:
 	// Null follows nothing.
 	void SetFollowObject(CSGObject* pObject) { m_Follow = pObject; }
 	CSGObject* GetFollowObject() const { return m_Follow.Get(); }
+	void SetOwner(CSGObject* pOwner) { m_Owner = pOwner; }
+	CSGObject* GetOwner() const { return m_Owner.Get(); }
+	// Attached to the object, standing at the position facing the direction.
+	void AttachTo(CSGObject* pObject, const Vec3f& position, const Vec3f& direction) {
+		m_Attached = pObject;
+		m_vPosition = position;
+		m_vDirection = direction;
+	}
+	CSGObject* GetAttachedObject() const { return m_Attached.Get(); }
+	// Null detaches from any node.
+	void AttachToNode(CSGObject* pNode) { m_AttachNode = pNode; }
+	CSGObject* GetAttachNode() const { return m_AttachNode.Get(); }
+	void SetPosition(const Vec3f& position) { m_vPosition = position; }
+	const Vec3f& GetPosition() const { return m_vPosition; }
+	void SetDirection(const Vec3f& direction) { m_vDirection = direction; }
+	const Vec3f& GetDirection() const { return m_vDirection; }
+	// The instance frees itself when it ends.
+	void SetAutoRelease(bool bAutoRelease) { m_bAutoRelease = bAutoRelease ? 1 : 0; }
+	bool IsAutoRelease() const { return m_bAutoRelease != 0; }
 
 private:
 	DBRef m_Definition;
 	TWeakRef<CSGObject> m_Follow;
+	TWeakRef<CSGObject> m_Owner;
+	TWeakRef<CSGObject> m_Attached;
+	TWeakRef<CSGObject> m_AttachNode;
+	Vec3f m_vPosition;
+	Vec3f m_vDirection {0.0f, 0.0f, 1.0f};
+	UI8 m_bAutoRelease = 0;
 };
 
 } // namespace vorn

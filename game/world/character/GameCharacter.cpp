@@ -316,6 +316,11 @@ Vec3f CGameCharacter::GetCenter() const {
 	return GetWorldTransform().Row(3);
 }
 
+Vec3f CGameCharacter::GetModelForward() const {
+	const CSpatial* pSpatial = GetSpatial();
+	return pSpatial ? pSpatial->GetTransform().Row(2) : Vec3f(0.0f, 0.0f, 1.0f);
+}
+
 bool CGameCharacter::IsOperative() const {
 	const IGameCharacterUnit* pUnit = GetUnit();
 	return pUnit && !pUnit->IsDead() && pUnit->IsOperative();

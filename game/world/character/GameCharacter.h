@@ -14,6 +14,7 @@
 #include "engine/core/math/Color.h"
 #include "engine/world/sound/SoundEmitter.h"
 #include "engine/world/WorldObject.h"
+#include "game/world/character/CharacterMessages.h"
 #include "game/world/character/CharacterUnit.h"
 #include "game/world/FXPuppet.h"
 #include "game/world/GameFX.h"
@@ -86,6 +87,8 @@ public:
 	CGameWorld* GetGameWorld() const;
 	// The ragdoll's position while it plays, else the model's.
 	Vec3f GetCenter() const;
+	// The third row of the model's local transform; +z without a model.
+	Vec3f GetModelForward() const;
 	bool IsOperative() const;
 	// Into the unit's locator and the model, while the unit lives.
 	void SetTransform(const Matrix43& transform);
@@ -148,7 +151,12 @@ private:
 	// The effect of a step, misc or death link: an "fx" node is the slot's
 	// definition, anything else its sound.
 	void SetSlot(SCharacterFX& slot, const DBRef& linked, bool bOneShot);
+	// A new instance of an effect slot's definition from the world's
+	// effects; null for a sound slot or without a game world.
+	TSmartPtr<CDBGameFX> CreateSlotInstance(const SCharacterFX& slot) const;
 	static void ClearSlot(SCharacterFX& slot);
+	void OnDeathMessage();
+	void OnDamageMessage(const Notify_Damage& damage, const IGameCharacterUnit& unit);
 	void LoadStepEffects(const DBRef& steps);
 	void LoadDeathEffects(const DBRef& deaths);
 	void LoadMiscEffects(const DBRef& misc);
