@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 using namespace vorn;
 
@@ -437,6 +438,38 @@ TEST_F(GameCharacterRender, AnNPCsStatusesAndAbilitiesBecomeItsColourAndGlow) {
 	unit.fAttackTimer = 4.0f;
 	seen = Tinted(pNPC);
 	EXPECT_NEAR(seen.fAlpha, 0.5f * shield, 1e-5f);
+}
+
+TEST_F(GameCharacterRender, PyrokineticsKeepTheirFlamesUpWhileTheyAreDrawn) {
+	DBRef flames = spDb->GetRoot().ResolvePath("/game.actor_fx.soldier.misc").GetOrCreateChild("flames");
+	flames.SetUI32("fx", 25);
+	flames.SetString("link", "/effects.splat");
+	const struct {
+		CRenderScriptedUnit::EKind kind;
+		const char* ability;
+		Real health;
+		bool bFlames;
+	} cases[] = {
+		{CRenderScriptedUnit::KIND_NPC, "enemy_pyrokinesis", 10.0f, true},
+		{CRenderScriptedUnit::KIND_NPC, "M_Pyrokinesis", 10.0f, false},
+		{CRenderScriptedUnit::KIND_OPERATIVE, "M_Pyrokinesis", 10.0f, true},
+		{CRenderScriptedUnit::KIND_OPERATIVE, "enemy_pyrokinesis", 10.0f, false},
+		{CRenderScriptedUnit::KIND_OPERATIVE, "M_Pyrokinesis", 0.0f, false},
+	};
+	for (const auto& c : cases) {
+		const size_t row = static_cast<size_t>(&c - cases);
+		char name[16];
+		std::snprintf(name, sizeof name, "unit%zu", row);
+		CGameCharacter* pCharacter = Spawn(name, c.kind, Vec3f(1.5f + 2.0f * Real(row), 0.0f, 1.5f));
+		ASSERT_NE(pCharacter, nullptr);
+		Unit(pCharacter).aAbilities.Add(String(c.ability));
+		Unit(pCharacter).fHealth = c.health;
+		ASSERT_TRUE(pCharacter->GetMiscFX(25).def.IsValid());
+		Tinted(pCharacter);
+		const SCharacterFX& slot = pCharacter->GetMiscFX(25);
+		EXPECT_EQ(slot.spInstance.Get() != nullptr, c.bFlames) << row;
+		EXPECT_EQ(slot.fSustain, c.bFlames ? 0.25f : 0.0f) << row;
+	}
 }
 
 TEST_F(GameCharacterRender, AnOperativeDownDrawsHalfSeenInItsOwnColourWithoutTheShieldsPulse) {
