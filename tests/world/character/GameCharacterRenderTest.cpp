@@ -354,7 +354,8 @@ TEST_F(GameCharacterRender, ADeadNPCFadesOutWithItsTimer) {
 		// The glow stays as it was.
 		ExpectVec(seen.vGlow, 1.0f, 2.0f, 3.0f, "dead glow");
 	}
-	for (Real timer : {4.5f, 6.0f}) {
+	// A broken timer draws nothing rather than a body of undefined alpha.
+	for (Real timer : {4.5f, 6.0f, std::nanf("")}) {
 		unit.fAttackTimer = timer;
 		EXPECT_EQ(CullIn(pBody, kRenderTestPassTinted).GetCount(), 0u) << timer;
 		ExpectPassRestored();
