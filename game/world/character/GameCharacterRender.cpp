@@ -52,7 +52,8 @@ constexpr Real kCharacterHighlightWeight = 1.0f;
 // A spot lamp burns at most this much of its intensity.
 constexpr Real kCharacterSpotMaxFactor = 0.95f;
 
-Real CharacterClamp01(Real x) { return x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x); }
+// NaN (a unit's broken timer) reads as 0: nothing drawn, no light.
+Real CharacterClamp01(Real x) { return !(x > 0.0f) ? 0.0f : (x < 1.0f ? x : 1.0f); }
 
 // The glow pulse of the tinted pass: between 1 and 5 with the clock.
 Real CharacterGlowPulse(Real t) {
