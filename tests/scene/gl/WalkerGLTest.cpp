@@ -1,9 +1,8 @@
 // The content build's walker, a box on every bone and a rifle in its hand,
 // driven by the sample blend tree on Mesa's headless EGL: walking at full
-// speed for two seconds, then
-// waving. Both frames are written to the build's gl_frames/ for a person;
-// the walking one is held to tests/golden/scene/walker.png within 2 per
-// channel.
+// speed for two seconds, then waving. Both frames are written to the
+// build's gl_frames/ for a person; the walking one is held to
+// tests/golden/scene/walker.png within 2 per channel.
 #include "engine/core/io/FileDevice.h"
 #include "engine/db/Database.h"
 #include "engine/db/console/DBConsole.h"
