@@ -1,5 +1,7 @@
 #include "game/world/FXPuppet.h"
 
+#include "engine/platform/EngineGameApp.h"
+#include "engine/scene/ResourceManager.h"
 #include "engine/scene/SGSpatial.h"
 #include "game/world/SceneClone.h"
 
@@ -38,6 +40,10 @@ void CFXPuppet::SetCreateHook(CreateHook hook) { s_PuppetCreateHook = hook; }
 
 bool CFXPuppet::ReadDefinition(const DBRef& definition, CGameWorld* pWorld) {
 	(void)pWorld;
+	// A body's resources load with it: an actor's definitions are unloaded
+	// whenever a stage loads, so nothing else has them ready.
+	if (CEngineGameApp* pApp = EngineApp())
+		definition.LoadResources(pApp->GetResourceManager(), 0);
 	m_spModel = LoadMeshInstance(definition, "mesh");
 	if (!m_spModel)
 		m_spModel = MakeRef<CSGNode>(definition.GetName().GetText());

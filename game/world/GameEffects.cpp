@@ -94,6 +94,14 @@ VORN_DEFINE_DBNODE(CDBGameLight, CDBNode, GAME_LIGHT_KIND);
 
 CDBGameLight::CDBGameLight() { SetBool("on", true, &m_bOn); }
 
+void CDBGameLight::SetRadius(Real radius) {
+	constexpr Real kGameLightMinRadius = 0.5f;
+	constexpr Real kGameLightMaxRadius = 5000.0f;
+	// NaN fails both tests and ends at the minimum.
+	m_fRadius = !(radius >= kGameLightMinRadius) ? kGameLightMinRadius
+												 : (radius > kGameLightMaxRadius ? kGameLightMaxRadius : radius);
+}
+
 } // namespace db
 
 TSmartPtr<db::CDBGameLight> CGameLights::CreateLight(const DBRef& definition, UI32 uiFlags) {

@@ -90,19 +90,26 @@ public:
 	CDBGameLight();
 	bool IsOn() const { return m_bOn; }
 	void SetOn(bool bOn) { m_bOn = bOn; }
-	// Where the light stands and, for a spot, where it points.
+	// Clamped to 0.5 .. 5000.
+	void SetRadius(Real radius);
+	Real GetRadius() const { return m_fRadius; }
+	// Where the light sits and where (and how far, by its length) it shines.
 	void Place(const Vec3f& position, const Vec3f& direction) {
 		m_vPosition = position;
 		m_vDirection = direction;
 	}
 	const Vec3f& GetDirection() const { return m_vDirection; }
 
-	// Written directly by the light's carrier.
-	Vec3f m_vPosition;
+	// What a carrier sets each frame; the lights' presentation reads them.
+	Color4 m_colColor;
+	Real m_fFlare = 0.0f;
+	Real m_fIntensity = 1.0f;
 	UI8 m_bSpot = 0;
+	Vec3f m_vPosition;
 
 private:
 	bool m_bOn = true;
+	Real m_fRadius = 1.0f;
 	Vec3f m_vDirection {0.0f, 0.0f, 1.0f};
 };
 

@@ -339,16 +339,16 @@ public:
 	const Vec3f& GetViewFocus() const { return m_vViewFocus; }
 	// The primary highlight and a list of further ones, all weak links; the
 	// gameplay interface clears both once the custom-draw objects are drawn.
-	void SetHighlight(CGameObject* pObject) { m_pHighlight = pObject; }
-	CGameObject* GetHighlight() const { return m_pHighlight.Get(); }
+	void SetHighlight(CWorldObject* pObject) { m_pHighlight = pObject; }
+	CWorldObject* GetHighlight() const { return m_pHighlight.Get(); }
 	// Nothing when the object is listed already.
-	void AddHighlight(CGameObject* pObject);
+	void AddHighlight(CWorldObject* pObject);
 	void ClearHighlights() { m_aHighlights.RemoveAll(); }
 	UI32 GetHighlightCount() const { return m_aHighlights.GetCount(); }
 	// Null for an index past the list or an object that died.
-	CGameObject* GetHighlightAt(UI32 index) const;
+	CWorldObject* GetHighlightAt(UI32 index) const;
 	// The primary highlight or a listed one (a dead link reads as null).
-	bool IsHighlighted(const CGameObject* pObject) const;
+	bool IsHighlighted(const CWorldObject* pObject) const;
 
 	// ---- conditions, fog of war, instance search (GameWorldSignals.cpp) ----
 	// The flow condition "<scope> signal <number> <state>": exactly four
@@ -508,8 +508,8 @@ protected:
 	Real m_fHighlightIntensity = 1.0f;
 	Real m_fPulse = 0.0f;
 	Real m_fPulseTime = 0.0f;
-	TArray<TWeakRef<CGameObject>> m_aHighlights;
-	TWeakRef<CGameObject> m_pHighlight;
+	TArray<TWeakRef<CWorldObject>> m_aHighlights;
+	TWeakRef<CWorldObject> m_pHighlight;
 	I32 m_aiTeamRelation[WORLD_TEAM_COUNT][WORLD_TEAM_COUNT];
 	Real m_afSignals[WORLD_SIGNAL_COUNT];
 	DBRef m_SplatParams;

@@ -31,18 +31,18 @@ void CGameWorld::UpdateViewFocus(CSGCamera* pCamera) {
 	m_vViewFocus = std::fabs(t) > 0.0001f ? p + v * (-s / t) : p;
 }
 
-void CGameWorld::AddHighlight(CGameObject* pObject) {
+void CGameWorld::AddHighlight(CWorldObject* pObject) {
 	for (UI32 i = 0; i < m_aHighlights.GetCount(); ++i)
 		if (m_aHighlights[i].Get() == pObject)
 			return;
-	m_aHighlights.Add(TWeakRef<CGameObject>(pObject));
+	m_aHighlights.Add(TWeakRef<CWorldObject>(pObject));
 }
 
-CGameObject* CGameWorld::GetHighlightAt(UI32 index) const {
+CWorldObject* CGameWorld::GetHighlightAt(UI32 index) const {
 	return index < m_aHighlights.GetCount() ? m_aHighlights[index].Get() : nullptr;
 }
 
-bool CGameWorld::IsHighlighted(const CGameObject* pObject) const {
+bool CGameWorld::IsHighlighted(const CWorldObject* pObject) const {
 	if (m_pHighlight.Get() == pObject)
 		return true;
 	for (UI32 i = 0; i < m_aHighlights.GetCount(); ++i)

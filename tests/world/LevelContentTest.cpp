@@ -31,11 +31,17 @@ using namespace vorn;
 
 namespace {
 
+// The stage's units are kinds of the mission layer, above the world; to the
+// world they are persistent entities, which this stand-in makes of them.
+constinit TObjectCreator<db::CDBGamePersistentEntity> s_LevelContentUnitCreator(FourCC("sNPC"), 0, 0, "scenario_npc");
+
 TSmartPtr<CDatabase> MakeLevelDatabase() {
 	TSmartPtr<CDatabase> spDb = test::MakeWorldDatabase();
 	spDb->GetRoot().Rename("SG");
 	RegisterGameWorldNodeTypes(*spDb);
 	RegisterGameLocatorKinds(*spDb);
+	spDb->RegisterCreator(&s_LevelContentUnitCreator);
+	RegisterDBNodeTypeName(s_LevelContentUnitCreator.GetTypeName());
 	return spDb;
 }
 
@@ -103,6 +109,10 @@ TEST(LevelContent, TheBaseCampStageHoldsItsLookAsEnvironmentNodes) {
 	const DBRef start = spDb->GetRoot().ResolvePath("/game.mission.locators.startpoint");
 	ASSERT_TRUE(start.IsValid());
 	EXPECT_STREQ(AsGameLocator(start)->GetDef().GetString("type", s_strNone).GetText(), "StartPoint");
+	// The guard is a unit of the yard shown as a character.
+	const DBRef guard = spDb->GetRoot().ResolvePath("/game.mission.locators.Guard");
+	ASSERT_NE(As<db::CDBGamePersistentEntity>(guard), nullptr);
+	EXPECT_STREQ(guard.GetString("def", s_strNone).GetText(), "/game.actor.guard");
 	CDBConsole::FreeLexicons();
 }
 

@@ -6,7 +6,8 @@ wind, the ground's colour gradient, the splat scale, the wind and backdrop
 keys, the clear colour, the sky-dome backdrop and the room acoustics), its
 sounds, its signals, its flow script and faction relations, its edit
 settings, its placed locators (a crate, one spawned on request only, a
-start point and two border nulls), its patrol path and its tile map; the
+start point and two border nulls, and the guard, a unit shown as a
+character), its patrol path and its tile map; the
 camp's object definitions /game.object.basecamp; and the editor's tile
 brush /edit.brush.
 
@@ -59,6 +60,13 @@ LOCATORS = [
     ("startpoint", START, (0.5, 0.5), 0, []),
     ("bordernull_0", "", (LOW, LOW), 0, BORDER),
     ("bordernull_1", "", (HIGH + 1, HIGH + 1), 0, BORDER),
+]
+
+# The yard's figures: units the level shows as characters (kind, name,
+# definition, position (x, z), yaw in degrees). The guard stands by the
+# crates, facing the view over the yard.
+FIGURES = [
+    ("scenario_npc", "Guard", "/game.actor.guard", (6.5, -16.5), 200),
 ]
 
 TIME_OF_DAY_ROOT = "/game.mission.environment.timeofday"
@@ -280,6 +288,13 @@ def stage_text() -> str:
         lines.append("\t\t\t\tvec3 pos = %s 0 %s;" % (number(x), number(z)))
         for line in extra:
             lines.append("\t\t\t\t" + line)
+        lines.append("\t\t\t}")
+    for kind, name, definition, (x, z), yaw in FIGURES:
+        lines.append("\t\t\t%s %s" % (kind, name))
+        lines.append("\t\t\t{")
+        lines.append("\t\t\t\tstring def = \"%s\";" % definition)
+        lines.append("\t\t\t\tmatrix33 rot = %s;" % yaw_rows(yaw))
+        lines.append("\t\t\t\tvec3 pos = %s 0 %s;" % (number(x), number(z)))
         lines.append("\t\t\t}")
     lines += ["\t\t}", "\t\tnode paths", "\t\t{", "\t\t\tgpath PATROL_guard", "\t\t\t{"]
     for n, (x, z) in enumerate(PATROL):

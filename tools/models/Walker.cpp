@@ -31,6 +31,8 @@ constexpr UI32 SLEEVES = 0xFF2C5238u;
 constexpr UI32 TROUSERS = 0xFF303438u;
 constexpr UI32 SKIN = 0xFF7FA8D8u;
 constexpr UI32 BELT = 0xFF1E3A5Au;
+constexpr UI32 GUNMETAL = 0xFF262422u;
+constexpr UI32 FLASH = 0xFF40D8FFu;
 
 // Parents before their children.
 const SBone kBones[] = {
@@ -41,6 +43,26 @@ const SBone kBones[] = {
 	{"arm_r", "spine", Vec3f(0.25f, 0.35f, 0), Vec3f(0.05f, 0.26f, 0.05f), Vec3f(0, -0.24f, 0), SLEEVES},
 	{"leg_l", "hips", Vec3f(-0.12f, 0, 0), Vec3f(0.065f, 0.48f, 0.065f), Vec3f(0, -0.5f, 0), TROUSERS},
 	{"leg_r", "hips", Vec3f(0.12f, 0, 0), Vec3f(0.065f, 0.48f, 0.065f), Vec3f(0, -0.5f, 0), TROUSERS},
+};
+
+// What a character finds on the body by name: the weapon held in the right
+// hand pointing forward, its muzzle flash (hidden until a shot shows it)
+// with the point shots leave from, and where a death effect is attached.
+struct SAttachment {
+	const char* name;
+	const char* parent;
+	Vec3f rest;
+	Vec3f half;
+	Vec3f centre;
+	UI32 colour;
+	bool bHidden;
+};
+
+const SAttachment kAttachments[] = {
+	{"weapon_1", "arm_r", Vec3f(0, -0.46f, 0.02f), Vec3f(0.03f, 0.04f, 0.22f), Vec3f(0, 0, 0.12f), GUNMETAL, false},
+	{"muzzle", "arm_r", Vec3f(0, -0.46f, 0.4f), Vec3f(0.05f, 0.05f, 0.06f), Vec3f(0, 0, 0.06f), FLASH, true},
+	{"attack", "muzzle", Vec3f(0, 0, 0), Vec3f(), Vec3f(), 0, false},
+	{"slimeEmitter", "spine", Vec3f(0, 0.2f, 0), Vec3f(), Vec3f(), 0, false},
 };
 
 constexpr double kPi = 3.14159265358979323846;
@@ -138,6 +160,24 @@ TSmartPtr<CSGAnimation> BuildWalker() {
 		else
 			spWalker->AddChild(pBone);
 		bones[bone.name] = pBone;
+	}
+	for (const SAttachment& attachment : kAttachments) {
+		CSGNode* pNode = new CSGNode(attachment.name);
+		Matrix43 m = Matrix43::Identity();
+		m.SetRow(3, attachment.rest);
+		pNode->SetTransform(m);
+		if (attachment.colour) {
+			TSmartPtr<CPolyMesh> spBox = BuildBox(attachment.half, attachment.centre, attachment.colour);
+			if (!spBox)
+				return nullptr;
+			CSGPolyShape* pShape = new CSGPolyShape((std::string(attachment.name) + "_box").c_str());
+			pShape->SetMesh(spBox);
+			pNode->AddChild(pShape);
+		}
+		if (attachment.bHidden)
+			pNode->SetHidden(true);
+		bones[attachment.parent]->AddChild(pNode);
+		bones[attachment.name] = pNode;
 	}
 	struct SClip {
 		const char* name;

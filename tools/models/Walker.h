@@ -1,7 +1,9 @@
 // The sample walker of makemodels: a CSGAnimation "walker" of seven bones
 // with the clips "idle", "walk" and "wave", sampled at 30 frames a second
-// from analytic curves; each bone carries a box polygon shape. Null when a
-// box could not be built.
+// from analytic curves; each bone carries a box polygon shape. A character
+// finds its weapon ("weapon_1" and the hidden flash "muzzle" with the shot's
+// origin "attack" in the right hand) and its death effect's anchor
+// ("slimeEmitter" on the spine) by name. Null when a box could not be built.
 #pragma once
 
 #include "engine/scene/SGAnimation.h"

@@ -21,7 +21,9 @@ node models
 	}
 	// An animated character of seven bones (hips, spine, head, both arms and
 	// legs) with the clips "idle" (playing by itself), "walk" (a "footstep"
-	// event at frames 0 and 15) and "wave".
+	// event at frames 0 and 15) and "wave"; a rifle "weapon_1", its hidden
+	// flash "muzzle" with the shot's origin "attack" in the right hand, and
+	// "slimeEmitter" on the spine.
 	res walker
 	{
 		string url = "file:models/samples/walker.qdc";

@@ -132,6 +132,22 @@ public:
 	// First step of every tick.
 	void UpdateEffects(Real dt);
 
+	// Rendering (GameCharacterRender.cpp). The context's flag word is its
+	// layer mask: 0x1000000 collects the character for custom drawing, 4
+	// and 2 cull the puppet plainly, 0x2000000 culls it tinted. Nothing is
+	// drawn or collected while the character is hidden by fog of war.
+	void Cull(CSGCamera* pCamera, const SSGRenderContext* pContext) override;
+	// Highlights an operative's goals, darkens the lamps of a hidden
+	// character, else shows or hides the weapon and prepares the puppet.
+	void PrepareRender() override;
+	// The unit's state as the pass's colour, alpha and glow around one cull
+	// of the puppet; the context's colour, alpha and environment are put
+	// back after.
+	void CullTinted(CSGCamera* pCamera, const SSGRenderContext* pContext);
+	// A lamp's light from its record, the glow and whether the unit lives;
+	// nothing for a lamp without light or without a placed node.
+	static void UpdateLamp(SCharacterLamp& lamp, const Vec3f& glow, bool bAlive);
+
 private:
 	// The effect of a step, misc or death link: an "fx" node is the slot's
 	// definition, anything else its sound.

@@ -73,9 +73,9 @@ TEST_F(LoadStateTest, OneStepAFrameThenTheMissionsStateAndAMissingStageFallsBack
 	EXPECT_FALSE(Root().FindChild("game").FindChild("mission").IsValid());
 	RunFrame(*m_spApp); // the stage
 	EXPECT_EQ(Root().ResolvePath("/game.mission").GetString("mission_name", EmptyString()), String("Basecamp"));
-	EXPECT_TRUE(actor.GetChild(0).HasResource());
+	EXPECT_TRUE(actor.FindChild("model").HasResource());
 	RunFrame(*m_spApp); // the resources
-	EXPECT_FALSE(actor.GetChild(0).HasResource());
+	EXPECT_FALSE(actor.FindChild("model").HasResource());
 	EXPECT_FALSE(Load()->IsLoaded());
 	RunFrame(*m_spApp); // loaded; headless switches at once
 	EXPECT_TRUE(Load()->IsLoaded());

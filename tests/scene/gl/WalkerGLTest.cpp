@@ -1,8 +1,8 @@
-// The content build's walker, a box on every bone, driven by the sample blend
-// tree on Mesa's headless EGL: walking at full speed for two seconds, then
-// waving. Both frames are written to the build's gl_frames/ for a person;
-// the walking one is held to tests/golden/scene/walker.png within 2 per
-// channel.
+// The content build's walker, a box on every bone and a rifle in its hand,
+// driven by the sample blend tree on Mesa's headless EGL: walking at full
+// speed for two seconds, then waving. Both frames are written to the
+// build's gl_frames/ for a person; the walking one is held to
+// tests/golden/scene/walker.png within 2 per channel.
 #include "engine/core/io/FileDevice.h"
 #include "engine/db/Database.h"
 #include "engine/db/console/DBConsole.h"
@@ -98,10 +98,11 @@ TEST(WalkerGLTest, TheSampleWalkerWalksAndWavesWithABoxOnEveryBone) {
 			device.SetStats(&stats);
 			pWalker->UpdateAndCull(spCamera, nullptr);
 			device.SetStats(nullptr);
-			// Seven boxes, one call of twelve triangles each.
-			EXPECT_EQ(CountShapesDrawn(pWalker), 7) << name;
-			EXPECT_EQ(stats.m_DrawCalls.m_uiValue, 7u) << name;
-			EXPECT_EQ(stats.m_Primitives.m_uiValue, 84u) << name;
+			// Seven bones' boxes and the rifle's (the muzzle flash waits
+			// hidden), one call of twelve triangles each.
+			EXPECT_EQ(CountShapesDrawn(pWalker), 8) << name;
+			EXPECT_EQ(stats.m_DrawCalls.m_uiValue, 8u) << name;
+			EXPECT_EQ(stats.m_Primitives.m_uiValue, 96u) << name;
 			std::vector<unsigned char> frame = ReadPixels(0, 0, w, h);
 			// Written for a person to open, whatever the comparison says.
 			WritePNG(OutputPath(name), frame, w, h);

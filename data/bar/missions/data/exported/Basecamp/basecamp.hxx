@@ -183,6 +183,12 @@ node game
 				vec3 pos = 24 0 24;
 				string nulltype = "bordernull";
 			}
+			scenario_npc Guard
+			{
+				string def = "/game.actor.guard";
+				matrix33 rot = -0.939693 0 -0.34202 0 1 0 0.34202 0 -0.939693;
+				vec3 pos = 6.5 0 -16.5;
+			}
 		}
 		node paths
 		{

@@ -1,0 +1,96 @@
+// The bodies of mission units and the base camp's figures: a unit whose
+// definition has the type "game_char" is shown by a character built from it
+// ("/game.actor"), which plays the actor effect set its "fx" names
+// ("/game.actor_fx"; an operative's set is the name, "_" and its gender).
+node game
+{
+	node actor
+	{
+		// A soldier of the walker's build with a rifle in the right hand
+		// and a lamp on the head.
+		node guard
+		{
+			string type = "game_char";
+			string puppet = "";
+			res mesh
+			{
+				string url = "file:models/samples/walker.qdc";
+			}
+			string fx = "soldier";
+			vec2 size_scale = 0.95 1.05;
+			node lamps
+			{
+				node headlamp
+				{
+					string attach = "head";
+					bool spot = true;
+					vec3 spot_dir = 0 -0.3 1;
+					real radius = 6;
+					argb color = 1 1 0.95 0.8;
+				}
+			}
+			node autoattack
+			{
+				string toggle = "muzzle";
+				real duration = 0.1;
+				string light = "/game.actor.guard.autoattack.flash";
+				node flash
+				{
+					real radius = 3;
+					argb color = 1 1 0.8 0.4;
+				}
+			}
+		}
+	}
+	// Effects a set's entries link to: an entry whose node has the type
+	// "fx" plays an effect, any other a sound.
+	node actor_effects
+	{
+		node ricochet { string type = "fx"; }
+		node collapse { string type = "fx"; }
+		node blade_trail { string type = "fx"; }
+	}
+	// The sets' own sounds, cut from the sample sounds; loaded at start-up
+	// so the first step of a figure is heard.
+	node actor_sounds
+	{
+		bool load_at_init = true;
+		sample step { string url = "file:sounds/click.wav"; real volume = 0.4; real range = 20; string output = "world"; }
+		sample step_grass { string url = "file:sounds/click.wav"; real volume = 0.3; real pitch = -0.4; real range = 20; string output = "world"; }
+		sample step_water { string url = "file:sounds/shot.wav"; real volume = 0.2; real pitch = 0.6; real range = 20; string output = "world"; }
+		sample breath { string url = "file:sounds/amb_loop.qsn"; real volume = 0.1; real pitch = 0.5; real range = 8; bool loop = true; string output = "world"; }
+		sample aim { string url = "file:sounds/amb_loop.qsn"; real volume = 0.3; real pitch = 0.8; real range = 20; bool loop = true; string output = "world"; }
+		sample burn { string url = "file:sounds/amb_loop.qsn"; real volume = 0.5; real pitch = -0.5; real range = 20; bool loop = true; string output = "world"; }
+	}
+	node actor_fx
+	{
+		node soldier
+		{
+			node step
+			{
+				string default = "/game.actor_sounds.step";
+				string grass = "/game.actor_sounds.step_grass";
+				string water = "/game.actor_sounds.step_water";
+			}
+			node death
+			{
+				string death_fx_0 = "/game.actor_effects.collapse";
+			}
+			// 2 breathing while alive, 6 a shot, 8 aiming until the shot,
+			// 22 a hit the unit is immune to, 25 the burning of pyrokinesis.
+			node misc
+			{
+				node alive { uint fx = 2; string link = "/game.actor_sounds.breath"; }
+				node shot { uint fx = 6; string link = "/game.audio.sounds.shot"; }
+				node aim { uint fx = 8; string link = "/game.actor_sounds.aim"; }
+				node immune { uint fx = 22; string link = "/game.actor_effects.ricochet"; }
+				node burn { uint fx = 25; string link = "/game.actor_sounds.burn"; }
+			}
+			node swingtrails
+			{
+				string left_hand = "/game.actor_effects.blade_trail";
+				string right_hand = "/game.actor_effects.blade_trail";
+			}
+		}
+	}
+}
