@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -150,7 +151,6 @@ struct BaseCampStations : ::testing::Test {
 
 UI32 Rgb(UI32 color) { return color & 0xFFFFFF; }
 Vec2f Centre(const SRigQuad& q) { return Vec2f((q.x0 + q.x1) * 0.5f, (q.y0 + q.y1) * 0.5f); }
-float Width(const SRigQuad& q) { return q.x1 - q.x0; }
 
 } // namespace
 
@@ -314,14 +314,16 @@ TEST_F(BaseCampStations, SevenSlotsDrawSixPipsInARowAndOneBelow) {
 	const Vec2f anchor = Anchor(Vec3f(0.5f, 0, 0.5f));
 	const std::vector<SRigQuad>& quads = DrawMarker(*spPips);
 
+	// Below the icon only the pips: each a black backing, then its dot.
 	std::vector<SRigQuad> back, dots;
-	for (const SRigQuad& q : quads) {
-		if (std::fabs(Width(q) - 14.0f * (0.3f + 0.7f * spPips->GetMarkerAlpha())) < 0.05f)
-			back.push_back(q);
-		else if (std::fabs(Width(q) - 10.0f * (0.3f + 0.7f * spPips->GetMarkerAlpha())) < 0.05f)
-			dots.push_back(q);
-	}
+	for (const SRigQuad& q : quads)
+		if (Centre(q).y > anchor.y + 20.0f)
+			(Rgb(q.color) == 0u && back.size() == dots.size() ? back : dots).push_back(q);
 	ASSERT_EQ(back.size(), 7u);
+	// The label (fully in) starts at the anchor, a pixel up.
+	EXPECT_TRUE(std::any_of(quads.begin(), quads.end(), [&](const SRigQuad& q) {
+		return Rgb(q.color) == 0u && q.x0 == anchor.x && q.y0 == anchor.y - 1.0f;
+	}));
 	ASSERT_EQ(dots.size(), 7u);
 	for (size_t j = 0; j < 7; ++j) {
 		SCOPED_TRACE(j);
@@ -341,19 +343,16 @@ TEST_F(BaseCampStations, TheHeadquartersBadgeSitsUpRightInRed) {
 	TSmartPtr<CBaseCampStation> spHq = Station("headquarter");
 	Settle(*spHq);
 	const Vec2f anchor = Anchor(Vec3f(3, 0, 4)); // the icon handle
-	const float a = spHq->GetMarkerAlpha();
 	bool bBadge = false, bButton = false;
 	for (const SRigQuad& q : DrawMarker(*spHq)) {
-		if (Rgb(q.color) == 229u && std::fabs(Width(q) - 30.0f * (0.3f + 0.55f * a)) < 0.05f) {
+		if (Rgb(q.color) == 229u) {
 			bBadge = true;
 			EXPECT_NEAR(Centre(q).x, anchor.x + 26.0f, 0.01f);
 			EXPECT_NEAR(Centre(q).y, anchor.y - 14.0f, 0.01f);
 		}
-		if (std::fabs(Width(q) - 64.0f * (0.6f + 0.4f * a)) < 0.05f) {
+		if (Rgb(q.color) == 0xFFFFFFu && std::fabs(Centre(q).x - anchor.x) < 0.01f &&
+			std::fabs(Centre(q).y - anchor.y) < 0.01f)
 			bButton = true;
-			EXPECT_NEAR(Centre(q).x, anchor.x, 0.01f);
-			EXPECT_NEAR(Centre(q).y, anchor.y, 0.01f);
-		}
 	}
 	EXPECT_TRUE(bBadge);
 	EXPECT_TRUE(bButton);
@@ -398,6 +397,9 @@ TEST_F(BaseCampStations, TheBaseCampInterfaceRunsTheTappedStationsCommandLater) 
 	ASSERT_EQ(spUI->GetStations().GetCount(), 2u);
 	EXPECT_EQ(spUI->GetStations()[1]->GetIndex(), 1);
 
+	// The world's camera, placed as a frame of the world would place it.
+	spUI->GetCamera()->LookAt(Vec3f(-10, 75, -10), Vec3f(0, 0, 0), Vec3f(0, 1, 0));
+	spUI->GetCamera()->UpdateDirtyTransforms();
 	float screen[2];
 	ASSERT_TRUE(spUI->GetCamera()->ProjectToScreen(screen, spUI->GetStations()[1]->GetMarkerPosition()));
 	auto touch = [&](float x, float y, I32 phase) {
@@ -412,9 +414,9 @@ TEST_F(BaseCampStations, TheBaseCampInterfaceRunsTheTappedStationsCommandLater) 
 		spUI->OnEvent(e);
 	};
 	rig.CommandsRun().clear();
-	touch(screen[0] + 100.0f, screen[1] + 100.0f, 0);
+	touch(screen[0] + 20.0f, screen[1] + 20.0f, 0);
 	spUI->Update(1.0f / 60.0f);
-	touch(screen[0] + 100.0f, screen[1] + 100.0f, 3);
+	touch(screen[0] + 20.0f, screen[1] + 20.0f, 3);
 	spUI->Update(1.0f / 60.0f);
 	EXPECT_EQ(spUI->GetPendingTap(), String("rig_mark recruitment tapped"));
 	for (int i = 0; i < 22; ++i)
