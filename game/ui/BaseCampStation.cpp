@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace vorn {
 
@@ -232,14 +233,6 @@ const CBaseCampStation::SLevel* CBaseCampStation::GetLevel(I32 level) const {
 	return level >= 0 && UI32(level) < m_aLevels.GetCount() ? &m_aLevels[UI32(level)] : nullptr;
 }
 
-bool CBaseCampStation::IsInLevel(I32 level, const CDBNode* pInstance) const {
-	if (const SLevel* pLevel = GetLevel(level))
-		for (const TWeakRef<CDBNode>& entry : pLevel->m_aInstances)
-			if (entry.Get() == pInstance)
-				return true;
-	return false;
-}
-
 void CBaseCampStation::Update(CGameWorld* pWorld, Real dt) {
 	CSimStation* pRecord = FindRecord();
 	if (!pRecord)
@@ -255,11 +248,18 @@ void CBaseCampStation::Update(CGameWorld* pWorld, Real dt) {
 
 	const SLevel* pCurrent = GetLevel(L);
 	if (!m_aLevels.IsEmpty()) {
+		// Sorted once: a definition may have hundreds of levels.
+		std::vector<const CDBNode*> current;
+		if (pCurrent)
+			for (const TWeakRef<CDBNode>& entry : pCurrent->m_aInstances)
+				current.push_back(entry.Get());
+		std::sort(current.begin(), current.end());
 		for (UI32 v = 0; v < m_aLevels.GetCount(); ++v) {
 			if (I32(v) == L)
 				continue;
 			for (const TWeakRef<CDBNode>& entry : m_aLevels[v].m_aInstances)
-				if (CDBNode* pInstance = entry.Get(); pInstance && !IsInLevel(L, pInstance))
+				if (CDBNode* pInstance = entry.Get();
+					pInstance && !std::binary_search(current.begin(), current.end(), pInstance))
 					SetInstanceActive(pWorld, pInstance, false);
 		}
 		if (pCurrent)

@@ -131,7 +131,6 @@ public:
 private:
 	CSimStation* FindRecord() const;
 	const SLevel* GetLevel(I32 level) const;
-	bool IsInLevel(I32 level, const CDBNode* pInstance) const;
 	void DrawMarker(CDrawBase* pDraw, const CSimStation* pRecord, float x, float y);
 
 	String m_sName;
