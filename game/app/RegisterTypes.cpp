@@ -5,6 +5,7 @@
 #include "game/app/Profile.h"
 #include "game/world/EnvironmentNodes.h"
 #include "game/world/GameEffects.h"
+#include "game/world/GameObjectDef.h"
 #include "game/world/level/GameLocator.h"
 #include "game/draw/DBGenbox.h"
 #include "game/scenario/ScenarioAbility.h"
@@ -49,13 +50,15 @@ void RegisterLevelNodeKinds(CDatabase& db) {
 	RegisterGameLightKinds(db);
 }
 
-// The groups in the table's order: the mission records, the audio presets,
-// the profile, the atlas boxes, then the campaign's records. The level,
-// effect, flow and interface types before them arrive with their libraries.
+// The groups in the table's order: the mission records, the object
+// definitions, the audio presets, the profile, the atlas boxes, then
+// the campaign's records. The effect, flow and interface types among them
+// arrive with their libraries.
 using PFN_RegisterGroup = void (*)(CDatabase&);
 constexpr PFN_RegisterGroup kGroups[] = {
 	RegisterLevelNodeKinds,
 	RegisterScenarioNodeKinds,
+	RegisterGameObjectDef,
 	RegisterAudioPreset,
 	db::CDB_profile::RegisterCreator,
 	RegisterGameDrawNodeKinds,

@@ -53,6 +53,13 @@ void CGameObject::SetTransform(const Matrix33& rotation, const Vec3f& position) 
 	SetTransform(transform);
 }
 
+void CGameObject::SetEffect(const DBRef& definition) {
+	if (definition == m_Effect)
+		return;
+	m_Effect = definition;
+	++m_uiEffectChanges;
+}
+
 Matrix33 CGameObject::GetRotation() const {
 	Matrix33 rotation;
 	const Matrix43 world = GetWorldTransform();

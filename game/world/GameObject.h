@@ -10,6 +10,7 @@
  */
 #pragma once
 
+#include "engine/db/DBRef.h"
 #include "engine/scene/SGSpatial.h"
 #include "engine/world/World.h"
 
@@ -48,9 +49,28 @@ public:
 	bool AreTilesTouched() const { return m_uiTilesTouched != 0; }
 	void ClearTilesTouched() { m_uiTilesTouched = 0; }
 
+	// The glow of the base-camp station the object belongs to, kept for the
+	// object's drawing with the station's index.
+	void SetStationHighlight(I32 index, Real value) {
+		m_iStationIndex = index;
+		m_fStationHighlight = value;
+	}
+	I32 GetStationIndex() const { return m_iStationIndex; }
+	Real GetStationHighlight() const { return m_fStationHighlight; }
+	// The object's looping effect by its definition (null: none); the same
+	// definition again leaves the running one alone.
+	void SetEffect(const DBRef& definition);
+	const DBRef& GetEffect() const { return m_Effect; }
+	// How often the looping effect was replaced.
+	UI32 GetEffectChanges() const { return m_uiEffectChanges; }
+
 private:
 	bool m_bStateOn = true;
 	UI8 m_uiTilesTouched = 0;
+	I32 m_iStationIndex = -1;
+	Real m_fStationHighlight = 0.0f;
+	DBRef m_Effect;
+	UI32 m_uiEffectChanges = 0;
 };
 
 // The game's object classes in the database's "worldobject" factory.

@@ -1,0 +1,124 @@
+// The game-object definition: its kind, its effect links resolved relative
+// to itself (placeholders, misses, links back up the tree), a game object's
+// station glow and looping effect, and the order in which a definition lets
+// go of its links.
+#include "engine/db/DBRef.h"
+#include "engine/db/Database.h"
+#include "game/world/GameObjectDef.h"
+#include "game/world/GameObject.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace vorn;
+
+namespace {
+
+std::vector<std::string> g_ObjectDefReleased;
+
+// A node that notes its name when it goes.
+class CReleaseNoteNode : public CDBNode {
+public:
+	~CReleaseNoteNode() override { g_ObjectDefReleased.push_back(GetName().GetText()); }
+};
+
+struct GameObjectDef : ::testing::Test {
+	GameObjectDef() : spDb(new CDatabase()) { RegisterGameObjectDef(*spDb); }
+
+	DBRef MakeDef(const char* name) {
+		DBRef def = spDb->GetRoot().CreateChild("game_obj_def", name);
+		EXPECT_TRUE(IsKindOf(def.GetNode(), &CDBGameObjectDef::s_ClassDesc));
+		return def;
+	}
+	static CDBGameObjectDef& AsDef(const DBRef& def) { return *static_cast<CDBGameObjectDef*>(def.GetNode()); }
+
+	TSmartPtr<CDatabase> spDb;
+};
+
+} // namespace
+
+TEST_F(GameObjectDef, RegistersItsKindOnce) {
+	RegisterGameObjectDef(*spDb);
+	const CObjectCreator* pCreator = spDb->GetObjectFactory().FindCreator(0x424F6264);
+	ASSERT_NE(pCreator, nullptr);
+	EXPECT_STREQ(pCreator->GetTypeName(), "game_obj_def");
+	EXPECT_EQ(CDBGameObjectDef::s_ClassDesc.pParent, &IDBGameDef::s_ClassDesc);
+}
+
+TEST_F(GameObjectDef, ResolvesEachLinkRelativeToItselfOnce) {
+	const DBRef def = MakeDef("crate");
+	def.GetOrCreateChild("glow");
+	spDb->GetRoot().GetOrCreateChild("fx").GetOrCreateChild("smoke");
+	def.SetString("object_fx", "glow");
+	def.SetString("break_fx", "/fx.smoke");
+	def.SetString("captured_fx", "ab"); // a placeholder, not a link
+	def.SetString("capturing_fx", "nowhere");
+	CDBGameObjectDef& node = AsDef(def);
+
+	EXPECT_EQ(node.GetLinkedNode().GetName(), String("glow"));
+	EXPECT_EQ(node.GetLinkedNode(GAME_OBJECT_FX_BREAK).GetName(), String("smoke"));
+	EXPECT_FALSE(node.GetLinkedNode(GAME_OBJECT_FX_CAPTURED));
+	EXPECT_FALSE(node.GetLinkedNode(GAME_OBJECT_FX_CAPTURING));
+	EXPECT_FALSE(node.GetLinkedNode(EGameObjectFX(7)));
+
+	// Kept once found, even when the path later changes; a miss is looked
+	// up again.
+	def.SetString("object_fx", "elsewhere");
+	EXPECT_EQ(node.GetLinkedNode().GetName(), String("glow"));
+	def.GetOrCreateChild("nowhere");
+	EXPECT_EQ(node.GetLinkedNode(GAME_OBJECT_FX_CAPTURING).GetName(), String("nowhere"));
+}
+
+TEST_F(GameObjectDef, ALinkBackUpTheTreeIsAnsweredButNotKept) {
+	const DBRef def = MakeDef("crate");
+	def.SetString("object_fx", "/crate");
+	def.SetString("break_fx", "/");
+	EXPECT_EQ(AsDef(def).GetLinkedNode().GetNode(), def.GetNode());
+	AsDef(def).GetLinkedNode(GAME_OBJECT_FX_BREAK);
+	// Leak checking (ASan) holds the rest: a kept link would be a cycle.
+}
+
+TEST_F(GameObjectDef, ReleasesItsLinksLastFirst) {
+	const char* const kSlots[] = {"object_fx", "break_fx", "captured_fx", "capturing_fx"};
+	DBRef def = MakeDef("crate");
+	for (const char* pszSlot : kSlots) {
+		TSmartPtr<CReleaseNoteNode> spTarget(new CReleaseNoteNode());
+		DBRef target(spTarget);
+		target.SetName(String(pszSlot), false);
+		ASSERT_TRUE(def.AddChild(target, false));
+		def.SetString(pszSlot, pszSlot);
+	}
+	for (UI32 slot = 0; slot < GAME_OBJECT_FX_COUNT; ++slot)
+		ASSERT_TRUE(AsDef(def).GetLinkedNode(EGameObjectFX(slot)));
+	// The definition holds the last count on each target once they leave
+	// the tree.
+	for (const char* pszSlot : kSlots)
+		def.RemoveChild(pszSlot);
+	EXPECT_TRUE(g_ObjectDefReleased.empty());
+	spDb->GetRoot().RemoveChild("crate");
+	def = DBRef();
+	EXPECT_EQ(g_ObjectDefReleased, (std::vector<std::string>{"capturing_fx", "captured_fx", "break_fx", "object_fx"}));
+	g_ObjectDefReleased.clear();
+}
+
+TEST(GameObjectStation, KeepsTheGlowAndChangesItsEffectOnlyForAnother) {
+	TSmartPtr<CDatabase> spDb(new CDatabase());
+	const DBRef idle = spDb->GetRoot().GetOrCreateChild("idle");
+	const DBRef busy = spDb->GetRoot().GetOrCreateChild("busy");
+	TSmartPtr<CGameObject> spObject(new CGameObject());
+	EXPECT_EQ(spObject->GetStationIndex(), -1);
+	spObject->SetStationHighlight(2, 0.55f);
+	EXPECT_EQ(spObject->GetStationIndex(), 2);
+	EXPECT_FLOAT_EQ(spObject->GetStationHighlight(), 0.55f);
+
+	spObject->SetEffect(idle);
+	spObject->SetEffect(idle);
+	EXPECT_EQ(spObject->GetEffectChanges(), 1u);
+	spObject->SetEffect(busy);
+	EXPECT_EQ(spObject->GetEffect(), busy);
+	spObject->SetEffect(DBRef());
+	EXPECT_FALSE(spObject->GetEffect());
+	EXPECT_EQ(spObject->GetEffectChanges(), 3u);
+}
