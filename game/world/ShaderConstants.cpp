@@ -3,23 +3,29 @@
 namespace vorn {
 
 namespace {
-SShaderConstant g_aGlobalShaderConstants[GLOBAL_SHADER_CONSTANT_LAST + 1];
-}
 
-void SetGlobalShaderConstant(UI32 n, Real x, Real y, Real z, Real w) {
-	if (n < GLOBAL_SHADER_CONSTANT_FIRST || n > GLOBAL_SHADER_CONSTANT_LAST)
+SGlobalShaderConstant s_aGlobalShaderConstants[GLOBAL_SHADER_CONSTANT_COUNT];
+
+} // namespace
+
+void SetGlobalShaderConstant(UI32 n, float x, float y, float z, float w) {
+	if (n == 0 || n >= GLOBAL_SHADER_CONSTANT_COUNT)
 		return;
-	SShaderConstant& c = g_aGlobalShaderConstants[n];
-	c.x = x;
-	c.y = y;
-	c.z = z;
-	c.w = w;
+	SGlobalShaderConstant& constant = s_aGlobalShaderConstants[n];
+	constant.m_afValue[0] = x;
+	constant.m_afValue[1] = y;
+	constant.m_afValue[2] = z;
+	constant.m_afValue[3] = w;
+	++constant.m_uiSetCount;
 }
 
-SShaderConstant GetGlobalShaderConstant(UI32 n) {
-	if (n < GLOBAL_SHADER_CONSTANT_FIRST || n > GLOBAL_SHADER_CONSTANT_LAST)
-		return SShaderConstant();
-	return g_aGlobalShaderConstants[n];
+const SGlobalShaderConstant& GetGlobalShaderConstant(UI32 n) {
+	return s_aGlobalShaderConstants[n < GLOBAL_SHADER_CONSTANT_COUNT ? n : 0];
+}
+
+void ResetGlobalShaderConstants() {
+	for (SGlobalShaderConstant& constant : s_aGlobalShaderConstants)
+		constant = SGlobalShaderConstant();
 }
 
 } // namespace vorn

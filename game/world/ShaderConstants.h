@@ -1,9 +1,10 @@
 /*
- * ShaderConstants.h: the game's global shader constants, 31 slots of four
- * reals (numbers 1..31) that every draw of the frame may read; the worlds
- * and their objects set them before they draw (the base camp resets 10..19
- * each frame, characters tint through 19..21). A number outside 1..31 is
- * ignored, so content cannot write past the table. Main thread only.
+ * ShaderConstants.h: the game's global shader constants, numbers 1 to 31 of
+ * four floats each, which objects set while they are culled (a character's
+ * highlight and hit flash) and the game's shaders read when the frame is
+ * drawn. Each number keeps the value last set and how often it was set in
+ * this run, so the frame's users and tests can read them back. Main thread
+ * only.
  */
 #pragma once
 
@@ -11,15 +12,18 @@
 
 namespace vorn {
 
-inline constexpr UI32 GLOBAL_SHADER_CONSTANT_FIRST = 1;
-inline constexpr UI32 GLOBAL_SHADER_CONSTANT_LAST = 31;
-
-struct SShaderConstant {
-	Real x = 0.0f, y = 0.0f, z = 0.0f, w = 0.0f;
+struct SGlobalShaderConstant {
+	float m_afValue[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+	UI32 m_uiSetCount = 0;
 };
 
-void SetGlobalShaderConstant(UI32 n, Real x, Real y, Real z, Real w);
-// The value last set for n; zeros before any and for a number outside 1..31.
-SShaderConstant GetGlobalShaderConstant(UI32 n);
+constexpr UI32 GLOBAL_SHADER_CONSTANT_COUNT = 32;
+
+// Numbers outside 1 .. 31 are ignored.
+void SetGlobalShaderConstant(UI32 n, float x, float y, float z, float w);
+// The constant's record; number 0 (never set) for numbers outside 1 .. 31.
+const SGlobalShaderConstant& GetGlobalShaderConstant(UI32 n);
+// Every constant back to zero, never set.
+void ResetGlobalShaderConstants();
 
 } // namespace vorn

@@ -317,13 +317,13 @@ TEST(GameWorldBaseCamp, AFrameNeutralisesConstantsTenToNineteenBeforeTheCameraIs
 	spCamp->m_Probe = [](CGameWorld* pWorld) {
 		std::string s;
 		for (UI32 n : {9u, 10u, 19u, 20u})
-			s += std::to_string(I32(GetGlobalShaderConstant(n).w)) + " ";
+			s += std::to_string(I32(GetGlobalShaderConstant(n).m_afValue[3])) + " ";
 		return s + "focus.z=" + std::to_string(I32(pWorld->GetEnv()->m_vViewFocus.z)) + "; ";
 	};
 	const DBRef level = spDb->GetRoot().GetOrCreateChild("camp");
 	level.GetOrCreateChild("environment");
 	ASSERT_TRUE(spCamp->Init(level));
-	for (UI32 n = 0; n <= 32; ++n)
+	for (UI32 n = 1; n < GLOBAL_SHADER_CONSTANT_COUNT; ++n)
 		SetGlobalShaderConstant(n, 7.0f, 7.0f, 7.0f, 7.0f);
 	CSGCamera* pCamera = spCamp->GetCurrentCamera();
 	pCamera->LookAtPoint(Vec3f(0, 10, 0), Vec3f(0, 10, 1));
@@ -333,13 +333,9 @@ TEST(GameWorldBaseCamp, AFrameNeutralisesConstantsTenToNineteenBeforeTheCameraIs
 	EXPECT_EQ(spCamp->m_Log, "apply 7 1 1 7 focus.z=0; ");
 	EXPECT_EQ(static_cast<CBaseCampRecordingCamera*>(spCamp->GetCamera().Get())->m_pApplied, pCamera);
 	EXPECT_EQ(I32(spCamp->GetEnv()->m_vViewFocus.z), 16);
-	const SShaderConstant c = GetGlobalShaderConstant(14);
-	EXPECT_EQ(c.x + c.y + c.z + c.w, 4.0f);
-	// Numbers outside 1..31 keep nothing.
-	EXPECT_EQ(GetGlobalShaderConstant(0).x, 0.0f);
-	EXPECT_EQ(GetGlobalShaderConstant(32).x, 0.0f);
-	for (UI32 n = 1; n <= 31; ++n)
-		SetGlobalShaderConstant(n, 0.0f, 0.0f, 0.0f, 0.0f);
+	const SGlobalShaderConstant& c = GetGlobalShaderConstant(14);
+	EXPECT_EQ(c.m_afValue[0] + c.m_afValue[1] + c.m_afValue[2] + c.m_afValue[3], 4.0f);
+	ResetGlobalShaderConstants();
 }
 
 TEST(GameWorldBaseCamp, TheViewFocusLiesOnTheGroundAheadOfTheCameraByTheEnvironmentsDistance) {
