@@ -5,17 +5,32 @@
 // must come back to 0 and no template in the data may add a node type.
 // Level locators and paths read as their own kinds: every instance read
 // answers finite angles, a locator's legacy cell keys convert on a copy, and
-// every container re-syncs its items with their definitions.
+// every container re-syncs its items with their definitions. Base-camp
+// station definitions ("ui_station") read as their own kind, and each of the
+// first few is set up on a world of 200 named locators (patterns full of "*"
+// must end), updated ten times and drawn once on the plain device: at most
+// 999 levels, and the station lets go of everything it took.
 #include "engine/core/io/MemoryStream.h"
 #include "engine/db/DBNode.h"
 #include "engine/db/DBRef.h"
 #include "engine/db/Database.h"
 #include "fuzz/FuzzHelpers.h"
+#include "engine/draw/DrawBase.h"
+#include "engine/draw/Genbox.h"
+#include "engine/render/Render.h"
+#include "engine/scene/SGCamera.h"
+#include "game/ui/BaseCampStation.h"
+#include "game/ui/InputDeviceTracker.h"
+#include "game/ui/UIAppHost.h"
 #include "game/ui/UIDefNodes.h"
+#include "game/world/GameEffects.h"
+#include "game/world/GameObject.h"
+#include "game/world/GameWorld.h"
 #include "game/world/level/GameLocator.h"
 #include "game/world/level/GamePaths.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include <cstdint>
 #include <cstdlib>
@@ -83,6 +98,102 @@ void ExerciseInstances(CDBNode* pRoot) {
 	spContainer->RefreshFromDefinitions();
 }
 
+// The stations' world and the 2D batcher their markers draw with, made once.
+class CStationFuzzHost : public IUIAppHost {
+public:
+	CStationFuzzHost() : m_spBoxes(new CGenboxCollection()), m_spDb(new CDatabase()) {
+		CRender::Install(&m_Render);
+		for (const char* name : {"ICON_STRUCTURE_BUTTON_CLEAN", "ICON_DOT", "ICON_DOT_BG", "ICON_MAIL_FILLEDCIRCLE"}) {
+			TSmartPtr<SGenbox> spBox(new SGenbox());
+			spBox->m_uiWidth = spBox->m_uiHeight = 24;
+			spBox->m_fDrawWidth = spBox->m_fDrawHeight = 24.0f;
+			m_spBoxes->Add(name, spBox);
+		}
+		m_spDraw = new CDrawBase(64, true);
+		m_spDraw->Init(nullptr, m_spBoxes, false);
+		SetUIAppHost(this);
+
+		RegisterWorldClasses(m_spDb);
+		RegisterGameObjects(m_spDb);
+		RegisterGameLocatorKinds(*m_spDb);
+		RegisterGameLightKinds(*m_spDb);
+		const DBRef def = m_spDb->GetRoot().GetOrCreateChild("defs").GetOrCreateChild("crate");
+		def.SetString("type", "game_obj");
+		const DBRef level = m_spDb->GetRoot().GetOrCreateChild("level");
+		level.GetOrCreateChild("environment");
+		const DBRef locators = level.GetOrCreateChild("locators");
+		char szName[32];
+		for (int i = 0; i < 200; ++i) {
+			std::snprintf(szName, sizeof(szName), "%s_%03d", i % 3 == 0 ? "hq" : i % 3 == 1 ? "bk_lvl" : "x_y", i);
+			const DBRef locator = locators.CreateChild("gloc", szName);
+			if (i % 2 == 0)
+				locator.SetString("def", "/defs.crate");
+			if (auto* pLocator = AsGameLocator(locator))
+				pLocator->SetPosition(Vec3f(float(i % 20) + 0.5f, 0.0f, float(i / 20) + 0.5f));
+		}
+		m_spWorld = MakeRef<CGameWorld>();
+		if (!m_spWorld->Init(level))
+			std::abort();
+		m_spCamera = MakeRef<CSGCamera>();
+		m_spCamera->LookAt(Vec3f(-10, 75, -10), Vec3f(0, 0, 0), Vec3f(0, 1, 0));
+		m_spCamera->UpdateDirtyTransforms();
+	}
+
+	CDrawBase* GetUIDraw() override { return m_spDraw; }
+	CFontCollection* GetUIFonts() override { return nullptr; }
+	CGenboxCollection* GetUIGenboxes() override { return m_spBoxes; }
+	CDraw3D* GetDraw3D(UI32) const override { return nullptr; }
+	SInputDeviceTracker& GetInputDeviceTracker() override { return m_Tracker; }
+	double GetClock() const override { return 0.0; }
+	void SetClock(double) override {}
+	CSimulation* GetSimulation() override { return nullptr; }
+	void GoToStage(const String&) override {}
+	I32 SaveGame() override { return 0; }
+	void ExitToTitle() override {}
+	void DrawBlurPanel(CDrawBase&, const Rect&, I32, const Color4&, const Color4&) override {}
+
+	void RunStation(const DBRef& definition, I32 index) {
+		TSmartPtr<CBaseCampStation> spStation = MakeRef<CBaseCampStation>();
+		if (!spStation->Setup(m_spWorld, definition, index))
+			return;
+		if (spStation->GetLevels().GetCount() >= UI32(CBaseCampStation::MAX_LEVEL_CHILD))
+			std::abort();
+		spStation->SetPulsing(index % 2 == 0);
+		for (int i = 0; i < 10; ++i)
+			spStation->Update(m_spWorld, 1.0f / 60.0f);
+		(void)spStation->GetTapCommand();
+		(void)spStation->GetMarkerPosition();
+		m_spDraw->DrawBeginUntracked();
+		spStation->DrawHud(m_spCamera);
+		m_spDraw->DrawEndUntracked(0);
+	}
+
+private:
+	CRender m_Render;
+	SInputDeviceTracker m_Tracker;
+	TSmartPtr<CGenboxCollection> m_spBoxes;
+	TSmartPtr<CDrawBase> m_spDraw;
+	TSmartPtr<CDatabase> m_spDb;
+	TSmartPtr<CGameWorld> m_spWorld;
+	TSmartPtr<CSGCamera> m_spCamera;
+};
+
+// The first few station definitions of the tree, each run on the world.
+void ExerciseStations(CDBNode* pRoot) {
+	static CStationFuzzHost s_Host;
+	std::vector<CDBNodePtr> open{CDBNodePtr(pRoot)};
+	UI32 visited = 0;
+	I32 stations = 0;
+	while (!open.empty() && visited++ < 4096 && stations < 4) {
+		const CDBNodePtr spNode = open.back();
+		open.pop_back();
+		if (IsKindOf(spNode.Get(), &DBBaseCampStationDef::s_ClassDesc))
+			s_Host.RunStation(DBRef(spNode.Get()), stations++);
+		for (UI32 i = 0; i < spNode->GetNumChildren(); ++i)
+			open.push_back(CDBNodePtr(spNode->GetChildAt(i)));
+	}
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -92,6 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	// Settings pages keep their toggles and sliders as these kinds.
 	RegisterUINodeKinds(db);
 	RegisterGameLocatorKinds(db);
+	RegisterBaseCampStationDef(db);
 	{
 		CConstBufferStream stream(data, UI32(size));
 		CDBNodePtr node = db.ReadNode(&stream);
@@ -106,8 +218,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 					std::abort();
 			}
 		}
-		if (node)
+		if (node) {
 			ExerciseInstances(node);
+			ExerciseStations(node);
+		}
 	}
 	{
 		CConstBufferStream stream(data, UI32(size));

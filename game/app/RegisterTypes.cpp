@@ -10,6 +10,7 @@
 #include "game/draw/DBGenbox.h"
 #include "game/scenario/ScenarioAbility.h"
 #include "game/sim/Simulation.h"
+#include "game/ui/BaseCampStation.h"
 #include "game/ui/UIDefNodes.h"
 
 namespace vorn {
@@ -51,15 +52,16 @@ void RegisterLevelNodeKinds(CDatabase& db) {
 }
 
 // The groups in the table's order: the mission records, the object
-// definitions, the audio presets, the profile, the atlas boxes, then
-// the campaign's records. The effect, flow and interface types among them
-// arrive with their libraries.
+// definitions, the audio presets, the base-camp stations, the profile, the
+// atlas boxes, then the campaign's records. The effect, flow and interface
+// types among them arrive with their libraries.
 using PFN_RegisterGroup = void (*)(CDatabase&);
 constexpr PFN_RegisterGroup kGroups[] = {
 	RegisterLevelNodeKinds,
 	RegisterScenarioNodeKinds,
 	RegisterGameObjectDef,
 	RegisterAudioPreset,
+	RegisterBaseCampStationDef,
 	db::CDB_profile::RegisterCreator,
 	RegisterGameDrawNodeKinds,
 	CSimulation::RegisterNodeTypes,

@@ -10,6 +10,7 @@
 #include "engine/scene/SGCamera.h"
 #include "game/draw/Draw3D.h"
 #include "game/scenario/GameWorldScenario.h"
+#include "game/ui/BaseCampStation.h"
 #include "game/ui/InputDeviceTracker.h"
 #include "game/ui/UIAppHost.h"
 #include "game/ui/UIBaseCampView.h"
@@ -242,6 +243,8 @@ void CUIGameplay::OnEvent(Event_Render& e) {
 		pRender->DrawQueuedCalls(0, 11);
 		pRender->DrawLateCalls(0);
 	}
+	if (pDraw)
+		DrawWorldHud(pCamera);
 	if (pDraw) {
 		SUIRenderContext ctx;
 		ctx.m_pWorld = GetWorld();
@@ -406,6 +409,16 @@ CUIGameplayBaseCamp::CUIGameplayBaseCamp(CGameWorldBaseCamp* pWorld) : CUIGamepl
 		pDb->RegisterCommand(UI_CMD_SET_ATTENTION_STATIONS, "set_attention_stations", "", m_StateListener, this,
 			&CUIGameplayBaseCamp::OnStateCommand);
 	}
+	BuildStations();
+}
+
+void CUIGameplayBaseCamp::BuildStations() {
+	const DBRef stations = CEngineGameApp::GetDBRef("/game.ui.basecamp_stations");
+	for (I32 i = 0; i < stations.GetChildCount(); ++i) {
+		TSmartPtr<CBaseCampStation> spStation = MakeRef<CBaseCampStation>();
+		if (spStation->Setup(GetWorld(), stations.GetChild(i), i))
+			m_aStations.Add(spStation);
+	}
 }
 
 CUIGameplayBaseCamp::~CUIGameplayBaseCamp() {
@@ -419,6 +432,60 @@ CUIGameplayBaseCamp::~CUIGameplayBaseCamp() {
 void CUIGameplayBaseCamp::UpdateState(Real dt) {
 	ShowMainView();
 	m_Director.Update(UI_CONTEXT_BASECAMP, dt);
+	for (const TSmartPtr<CBaseCampStation>& spStation : m_aStations)
+		spStation->Update(GetWorld(), dt);
+	if (m_sPendingTap.IsEmpty())
+		return;
+	m_fTapDelay -= dt;
+	if (m_fTapDelay > 0.0f)
+		return;
+	// Emptied first: the line may tap again or leave the base camp.
+	const String line = m_sPendingTap;
+	m_sPendingTap.Clear();
+	if (CEngineGameApp* pApp = EngineApp())
+		pApp->ExecuteCommand(line.GetText());
+}
+
+void CUIGameplayBaseCamp::DrawWorldHud(CSGCamera* pCamera) {
+	for (const TSmartPtr<CBaseCampStation>& spStation : m_aStations)
+		spStation->DrawHud(pCamera);
+}
+
+I32 CUIGameplayBaseCamp::DispatchInput(CGameTouchInput& input) {
+	if (CUIGameplay::DispatchInput(input))
+		return 1;
+	// A finished tap that no view took picks a station.
+	if (input.m_iState != GESTURE_TAP || input.m_bDown)
+		return 0;
+	TapStations(input.m_Current.m_fX, input.m_Current.m_fY);
+	return 1;
+}
+
+bool CUIGameplayBaseCamp::TapStations(float x, float y) {
+	CSGCamera* pCamera = GetCamera();
+	CBaseCampStation* pNearest = nullptr;
+	float best = CBaseCampStation::TAP_RADIUS * CBaseCampStation::TAP_RADIUS;
+	for (const TSmartPtr<CBaseCampStation>& spStation : m_aStations) {
+		float screen[2];
+		if (!pCamera || spStation->IsMarkerHidden() ||
+			!pCamera->ProjectToScreen(screen, spStation->GetMarkerPosition()))
+			continue;
+		const float dx = screen[0] - x;
+		const float dy = screen[1] - y;
+		const float d = dx * dx + dy * dy;
+		if (d <= best) {
+			best = d;
+			pNearest = spStation;
+		}
+	}
+	if (!pNearest) {
+		for (const TSmartPtr<CBaseCampStation>& spStation : m_aStations)
+			spStation->SetAttention(true, CBaseCampStation::ATTENTION_SECONDS);
+		return false;
+	}
+	m_sPendingTap = pNearest->GetTapCommand();
+	m_fTapDelay = STATION_TAP_DELAY;
+	return true;
 }
 
 UIBaseCampView* CUIGameplayBaseCamp::ShowMainView() {

@@ -24,7 +24,8 @@ TEST(RegisterTypes, RegisteredTypesKeepTheListsOrderAndTheListNamesEachTypeOnce)
 	TArray<String> order;
 	RegisterAppNodeTypes(*spDatabase, &order);
 	// The types whose classes exist today, among them each group's first.
-	for (const char* pszName : {"time_of_day", "scenario_io_state", "audio_preset", "sg_ProfileDef", "ui_genbox", "sim_Card"})
+	for (const char* pszName : {"time_of_day", "scenario_io_state", "game_obj_def", "audio_preset", "ui_station",
+			 "sg_ProfileDef", "ui_genbox", "sim_Card"})
 		EXPECT_TRUE(spDatabase->GetObjectFactory().HasType(pszName)) << pszName;
 	ASSERT_GE(order.GetCount(), 40u);
 	unsigned previous = 0;
