@@ -1,11 +1,12 @@
 // What the gameplay interfaces find in the sample content at start-up: the
-// base camp's stations with the hint keys the tutorial writes, the styles
-// they open screens with, the menu's focus sound, and the popup and day
-// texts in every language.
+// base camp's stations as definitions with the hint keys the tutorial
+// writes, the styles they open screens with, the menu's focus sound, and
+// the popup and day texts in every language.
 #include "engine/core/io/FileDevice.h"
 #include "engine/draw/locale/LocString.h"
 #include "engine/platform/Platform.h"
 #include "game/app/App.h"
+#include "game/ui/BaseCampStation.h"
 #include "tests/app/VornRun.h"
 #include "tests/platform/TempRoots.h"
 
@@ -33,6 +34,33 @@ TEST(InterfaceContent, StationsStylesSoundsAndTextsAreThereFromTheStart) {
 		EXPECT_TRUE(station.HasParameter("tutorial_hint_sticky")) << name;
 		EXPECT_FALSE(station.GetBool("tutorial_hint_sticky", true)) << name;
 	}
+	// Every station is a definition; three of them own objects of the camp's
+	// level, by upgrade kind, with one name pattern per level.
+	const struct {
+		const char* name;
+		I32 kind;
+		I32 levels;
+		const char* icon;
+	} defs[] = {
+		{"headquarter", BASECAMP_LEVEL_EFFICIENCY, 3, "ICON_STRUCTURE_COMMAND"},
+		{"barracks", BASECAMP_LEVEL_CAPACITY, 3, "ICON_STRUCTURE_BARRACKS"},
+		{"recruitment", BASECAMP_LEVEL_NONE, 0, "ICON_STRUCTURE_RECRUIT"},
+		{"armory", BASECAMP_LEVEL_NONE, 0, nullptr},
+	};
+	for (const auto& d : defs) {
+		const DBRef station = stations.FindChild(d.name);
+		CDBNode* pNode = station.GetNode();
+		ASSERT_TRUE(pNode && IsKindOf(pNode, &DBBaseCampStationDef::s_ClassDesc)) << d.name;
+		auto* pDef = static_cast<DBBaseCampStationDef*>(pNode);
+		EXPECT_EQ(pDef->GetLevelKind(), d.kind) << d.name;
+		EXPECT_EQ(station.GetChildCount(), d.levels) << d.name;
+		if (d.icon) {
+			EXPECT_FALSE(pDef->GetDisplayName().IsEmpty()) << d.name;
+			EXPECT_EQ(station.GetString("icon_s", unset), String(d.icon)) << d.name;
+		}
+	}
+	EXPECT_TRUE(stations.FindChild("barracks").GetBool("hud_show_occupancy", false));
+	EXPECT_EQ(stations.FindChild("headquarter").FindChild("level_2").GetString("objects", unset), String("hq_*2*"));
 	for (const char* style : {"/game.ui.styles.operative_sheet", "/game.ui.styles.dialog"})
 		EXPECT_TRUE(root.ResolvePath(style).IsValid()) << style;
 

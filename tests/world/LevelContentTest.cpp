@@ -13,6 +13,7 @@
 #include "engine/scene/SGPolyShape.h"
 #include "engine/scene/SGUtil.h"
 #include "game/world/EnvironmentNodes.h"
+#include "game/world/GameObjectDef.h"
 #include "game/world/level/GameLocator.h"
 #include "game/world/tilemap/TileMap.h"
 #include "tests/TestPaths.h"
@@ -42,6 +43,7 @@ TSmartPtr<CDatabase> MakeLevelDatabase() {
 	RegisterGameLocatorKinds(*spDb);
 	spDb->RegisterCreator(&s_LevelContentUnitCreator);
 	RegisterDBNodeTypeName(s_LevelContentUnitCreator.GetTypeName());
+	RegisterGameObjectDef(*spDb);
 	return spDb;
 }
 
@@ -113,6 +115,43 @@ TEST(LevelContent, TheBaseCampStageHoldsItsLookAsEnvironmentNodes) {
 	const DBRef guard = spDb->GetRoot().ResolvePath("/game.mission.locators.Guard");
 	ASSERT_NE(As<db::CDBGamePersistentEntity>(guard), nullptr);
 	EXPECT_STREQ(guard.GetString("def", s_strNone).GetText(), "/game.actor.guard");
+
+	// The stations' objects: those of the first level spawn with the level,
+	// the others wait for their station; the markers' handles are places.
+	const struct {
+		const char* name;
+		bool bNoAuto;
+		const char* def;
+	} objects[] = {
+		{"hq_1_crate", false, "station_crate"},
+		{"hq_3_mast", true, "station_hut"},
+		{"bk_123_hut", false, "station_hut"},
+		{"bk_23_hut", true, "station_hut"},
+		{"rc_tent", false, "station_hut"},
+		{"handle_bk_icon", false, nullptr},
+	};
+	for (const auto& o : objects) {
+		const db::CDBGameLocator* pObject =
+			AsGameLocator(spDb->GetRoot().ResolvePath("/game.mission.locators").FindChild(o.name));
+		ASSERT_NE(pObject, nullptr) << o.name;
+		EXPECT_EQ(pObject->IsNoAuto(), o.bNoAuto) << o.name;
+		if (o.def)
+			EXPECT_STREQ(pObject->GetDef().GetName().GetText(), o.def) << o.name;
+		else
+			EXPECT_FALSE(pObject->GetDef().IsValid()) << o.name;
+	}
+	// A hut's definition links the stations' idle effect; a crate's none.
+	auto* pHut = As<CDBGameObjectDef>(spDb->GetRoot().ResolvePath("/game.object.basecamp.station_hut"));
+	auto* pCrate = As<CDBGameObjectDef>(spDb->GetRoot().ResolvePath("/game.object.basecamp.station_crate"));
+	ASSERT_TRUE(pHut && pCrate);
+	EXPECT_EQ(pHut->GetLinkedNode().GetNode(),
+		spDb->GetRoot().ResolvePath("/game.object.basecamp.fx_station_idle").GetNode());
+	EXPECT_FALSE(pCrate->GetLinkedNode().IsValid());
+	// The sentry's round: four nodes, the third walked at half speed.
+	const DBRef sentry = spDb->GetRoot().ResolvePath("/game.mission.paths.PATROL_sentry");
+	ASSERT_EQ(sentry.GetChildCount(), 4);
+	EXPECT_EQ(sentry.GetChild(2).GetReal("speed_mod", 0), 0.5f);
+	EXPECT_EQ(sentry.GetChild(0).GetReal("speed_mod", 0), 1.0f);
 	CDBConsole::FreeLexicons();
 }
 

@@ -6,8 +6,9 @@ wind, the ground's colour gradient, the splat scale, the wind and backdrop
 keys, the clear colour, the sky-dome backdrop and the room acoustics), its
 sounds, its signals, its flow script and faction relations, its edit
 settings, its placed locators (a crate, one spawned on request only, a
-start point and two border nulls, and the guard, a unit shown as a
-character), its patrol path and its tile map; the
+start point and two border nulls, the guard, a unit shown as a character,
+the stations' objects per upgrade level and their marker handles), its two
+patrol paths and its tile map; the
 camp's object definitions /game.object.basecamp; and the editor's tile
 brush /edit.brush.
 
@@ -71,6 +72,36 @@ FIGURES = [
 
 TIME_OF_DAY_ROOT = "/game.mission.environment.timeofday"
 
+# The stations' objects: crates and huts whose names carry the upgrade
+# levels that show them ("bk_23_hut" stands at levels 2 and 3), so one
+# pattern per level of a station's definition ("/game.ui.basecamp_stations")
+# picks them. The level spawns the first level's objects; the others wait
+# for the station to spawn them ("noauto"). Each station's marker hangs at
+# its handle locators, named apart from its objects' pattern.
+# (name, definition, position (x, z), yaw in degrees).
+STATION_CRATE = "/game.object.basecamp.station_crate"
+STATION_HUT = "/game.object.basecamp.station_hut"
+STATION_OBJECTS = [
+    ("hq_123_tent", STATION_HUT, (-12.5, 0.5), 0),
+    ("hq_1_crate", STATION_CRATE, (-10.5, -1.5), 15),
+    ("hq_23_radio", STATION_CRATE, (-10.5, 2.5), 0),
+    ("hq_3_mast", STATION_HUT, (-14.5, 3.5), 90),
+    ("bk_123_hut", STATION_HUT, (16.5, 6.5), 0),
+    ("bk_12_crate", STATION_CRATE, (14.5, 4.5), 30),
+    ("bk_1_crate", STATION_CRATE, (14.5, 8.5), 0),
+    ("bk_23_hut", STATION_HUT, (19.5, 6.5), 0),
+    ("bk_3_crate", STATION_CRATE, (19.5, 9.5), 45),
+    ("rc_tent", STATION_HUT, (-2.5, 12.5), 180),
+    ("rc_crate", STATION_CRATE, (0.5, 12.5), 0),
+]
+# (name, position (x, z)): the points a station's icon and tap lie at.
+STATION_HANDLES = [
+    ("handle_hq_icon", (-12.5, 2.5)),
+    ("handle_hq_tap", (-12.5, 0.5)),
+    ("handle_bk_icon", (17.5, 8.5)),
+    ("handle_rc_icon", (-1, 14.5)),
+]
+
 # The yard's day: (entry, outdoors keys, indoors keys, extra entry lines).
 # Each variant lists only the keys that differ from a new entry's.
 DAY = [
@@ -97,6 +128,9 @@ FLASHES = [
 
 # The guard's round: node cells (x, z), each looking at the next.
 PATROL = [(-10, -10), (10, -10), (10, 10), (-10, 10)]
+# The sentry's round between the headquarter and the recruitment tents,
+# slower along its long side ("speed_mod" per node, 1 when missing).
+PATROL_SENTRY = [((-8, -6), None), ((-2, -6), None), ((-2, 8), 0.5), ((-8, 8), None)]
 
 
 def ramp_height(x: int) -> int:
@@ -231,6 +265,22 @@ def script_lines(indent: str) -> list:
     ]
 
 
+def station_locator_lines(indent: str) -> list:
+    """The stations' objects, those above the first level left for their
+    station to spawn, then the stations' handles (places only)."""
+    lines = []
+    for name, definition, (x, z), yaw in STATION_OBJECTS:
+        levels = name.split("_")[1]
+        body = ["string def = \"%s\";" % definition, "matrix33 rot = %s;" % yaw_rows(yaw),
+                "vec3 pos = %s 0 %s;" % (number(x), number(z))]
+        if levels.isdigit() and "1" not in levels:
+            body.append("bool noauto = true;")
+        lines += block(indent, "gloc " + name, body)
+    for name, (x, z) in STATION_HANDLES:
+        lines += block(indent, "gloc " + name, ["string def = \"\";", "vec3 pos = %s 0 %s;" % (number(x), number(z))])
+    return lines
+
+
 def stage_text() -> str:
     blob = tile_blob(CHUNKS, cell_record)
     lines = [
@@ -296,11 +346,18 @@ def stage_text() -> str:
         lines.append("\t\t\t\tmatrix33 rot = %s;" % yaw_rows(yaw))
         lines.append("\t\t\t\tvec3 pos = %s 0 %s;" % (number(x), number(z)))
         lines.append("\t\t\t}")
+    lines += station_locator_lines("\t\t\t")
     lines += ["\t\t}", "\t\tnode paths", "\t\t{", "\t\t\tgpath PATROL_guard", "\t\t\t{"]
     for n, (x, z) in enumerate(PATROL):
         nx, nz = PATROL[(n + 1) % len(PATROL)]
         lines.append("\t\t\t\tgpnode pnode_%d { uint a = %d; uint la = %d; }"
                      % (n, cell_key(x + 0.5, z + 0.5), cell_key(nx + 0.5, nz + 0.5)))
+    lines += ["\t\t\t}", "\t\t\tgpath PATROL_sentry", "\t\t\t{"]
+    for n, ((x, z), speed) in enumerate(PATROL_SENTRY):
+        nx, nz = PATROL_SENTRY[(n + 1) % len(PATROL_SENTRY)][0]
+        extra = " real speed_mod = %s;" % number(speed) if speed is not None else ""
+        lines.append("\t\t\t\tgpnode pnode_%d { uint a = %d; uint la = %d;%s }"
+                     % (n, cell_key(x + 0.5, z + 0.5), cell_key(nx + 0.5, nz + 0.5), extra))
     lines += ["\t\t\t}", "\t\t}",
               "\t\tnode tiles",
               "\t\t{",
@@ -316,6 +373,17 @@ def stage_text() -> str:
               "\t\tnode basecamp",
               "\t\t{",
               "\t\t\tnode crate { string type = \"game_obj\"; }",
+              "\t\t\t// The stations' objects (STATION_OBJECTS). An object whose",
+              "\t\t\t// definition links an effect takes its station's looping one:",
+              "\t\t\t// idle while the station is empty, busy while it holds someone.",
+              "\t\t\tgame_obj_def station_crate { string type = \"game_obj\"; }",
+              "\t\t\tgame_obj_def station_hut",
+              "\t\t\t{",
+              "\t\t\t\tstring type = \"game_obj\";",
+              "\t\t\t\tstring object_fx = \"/game.object.basecamp.fx_station_idle\";",
+              "\t\t\t}",
+              "\t\t\tnode fx_station_idle { string type = \"fx\"; }",
+              "\t\t\tnode fx_station_busy { string type = \"fx\"; }",
               "\t\t\t// A place only: the level spawns nothing at it.",
               "\t\t\tnode startpoint { string type = \"StartPoint\"; }",
               "\t\t}",

@@ -269,4 +269,19 @@ node strings
 		string id = "cloudask_localonly";
 		string data = "Nur lokal";
 	}
+	node station0
+	{
+		string id = "ui_station_headquarter";
+		string data = "Hauptquartier";
+	}
+	node station1
+	{
+		string id = "ui_station_recruitment";
+		string data = "Rekrutierung";
+	}
+	node station2
+	{
+		string id = "ui_station_barracks";
+		string data = "Kaserne";
+	}
 }

@@ -269,4 +269,19 @@ node strings
 		string id = "cloudask_localonly";
 		string data = "Local uniquement";
 	}
+	node station0
+	{
+		string id = "ui_station_headquarter";
+		string data = "Quartier général";
+	}
+	node station1
+	{
+		string id = "ui_station_recruitment";
+		string data = "Recrutement";
+	}
+	node station2
+	{
+		string id = "ui_station_barracks";
+		string data = "Caserne";
+	}
 }

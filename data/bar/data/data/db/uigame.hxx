@@ -404,19 +404,67 @@ node game
 				}
 			}
 		}
-		// The base camp's stations, named as the campaign names them. The
-		// tutorial writes each one's hints at run time: the station
+		// The base camp's stations, named as the campaign names them, each a
+		// "ui_station": its name's text key, the upgrade level it shows
+		// ("capacity" or "efficiency"; others always show their first), the
+		// looping effects of its objects while it is empty or in use, its
+		// icons, whether its marker shows the occupied slots, its objects in
+		// the camp's level ("object_name" and one pattern per level below
+		// "level_1", "level_2" ...; the objects' names carry the levels that
+		// show them) and the handles its marker hangs at. A tap on a marker
+		// runs "tap_cmd", by default "ui_show_station" and the station's
+		// name. These are shipped definitions: the tap runs their command as
+		// it stands, so downloaded content must never add or change them.
+		// The tutorial writes each one's hints at run time: the station
 		// character's hint ("tutorial_hint", "tutorial_hint_sticky") and the
 		// button its screen highlights ("button_hint").
 		node basecamp_stations
 		{
-			node recruitment { string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = ""; }
-			node barracks { string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = ""; }
-			node armory { string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = ""; }
-			node hospital { string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = ""; }
-			node treatment { string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = ""; }
-			node headquarter { string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = ""; }
-			node deployment { string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = ""; }
+			ui_station recruitment
+			{
+				string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = "";
+				string display_name = "ui_station_recruitment";
+				string icon_s = "ICON_STRUCTURE_RECRUIT";
+				string icon_l = "ICON_STRUCTURE_L_RECRUIT";
+				string object_name = "rc_*";
+				string icon_handle_name = "handle_rc_icon";
+			}
+			ui_station barracks
+			{
+				string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = "";
+				string display_name = "ui_station_barracks";
+				string level_type = "capacity";
+				string fx_idle = "/game.object.basecamp.fx_station_idle";
+				string fx_active = "/game.object.basecamp.fx_station_busy";
+				string icon_s = "ICON_STRUCTURE_BARRACKS";
+				string icon_l = "ICON_STRUCTURE_L_BARRACKS";
+				bool hud_show_occupancy = true;
+				string object_name = "bk_*";
+				string icon_handle_name = "handle_bk_icon";
+				node level_1 { string objects = "bk_*1*"; }
+				node level_2 { string objects = "bk_*2*"; }
+				node level_3 { string objects = "bk_*3*"; }
+			}
+			ui_station armory { string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = ""; }
+			ui_station hospital { string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = ""; }
+			ui_station treatment { string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = ""; }
+			ui_station headquarter
+			{
+				string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = "";
+				string display_name = "ui_station_headquarter";
+				string level_type = "efficiency";
+				string fx_idle = "/game.object.basecamp.fx_station_idle";
+				string fx_active = "/game.object.basecamp.fx_station_busy";
+				string icon_s = "ICON_STRUCTURE_COMMAND";
+				string icon_l = "ICON_STRUCTURE_L_COMMAND";
+				string object_name = "hq_*";
+				string icon_handle_name = "handle_hq_icon";
+				string tap_handle_name = "handle_hq_tap";
+				node level_1 { string objects = "hq_*1*"; }
+				node level_2 { string objects = "hq_*2*"; }
+				node level_3 { string objects = "hq_*3*"; }
+			}
+			ui_station deployment { string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = ""; }
 		}
 		// Popups whose message may get a platform variant (a suffix of the key).
 		node popup_achievement_unavailable { string message = "ui_popup_achievement_unavailable"; }

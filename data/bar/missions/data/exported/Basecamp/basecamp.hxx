@@ -189,6 +189,80 @@ node game
 				matrix33 rot = -0.939693 0 -0.34202 0 1 0 0.34202 0 -0.939693;
 				vec3 pos = 6.5 0 -16.5;
 			}
+			gloc hq_123_tent
+			{
+				string def = "/game.object.basecamp.station_hut";
+				matrix33 rot = 1 0 0 0 1 0 0 0 1;
+				vec3 pos = -12.5 0 0.5;
+			}
+			gloc hq_1_crate
+			{
+				string def = "/game.object.basecamp.station_crate";
+				matrix33 rot = 0.965926 0 0.258819 0 1 0 -0.258819 0 0.965926;
+				vec3 pos = -10.5 0 -1.5;
+			}
+			gloc hq_23_radio
+			{
+				string def = "/game.object.basecamp.station_crate";
+				matrix33 rot = 1 0 0 0 1 0 0 0 1;
+				vec3 pos = -10.5 0 2.5;
+				bool noauto = true;
+			}
+			gloc hq_3_mast
+			{
+				string def = "/game.object.basecamp.station_hut";
+				matrix33 rot = 0 0 1 0 1 0 -1 0 0;
+				vec3 pos = -14.5 0 3.5;
+				bool noauto = true;
+			}
+			gloc bk_123_hut
+			{
+				string def = "/game.object.basecamp.station_hut";
+				matrix33 rot = 1 0 0 0 1 0 0 0 1;
+				vec3 pos = 16.5 0 6.5;
+			}
+			gloc bk_12_crate
+			{
+				string def = "/game.object.basecamp.station_crate";
+				matrix33 rot = 0.866025 0 0.5 0 1 0 -0.5 0 0.866025;
+				vec3 pos = 14.5 0 4.5;
+			}
+			gloc bk_1_crate
+			{
+				string def = "/game.object.basecamp.station_crate";
+				matrix33 rot = 1 0 0 0 1 0 0 0 1;
+				vec3 pos = 14.5 0 8.5;
+			}
+			gloc bk_23_hut
+			{
+				string def = "/game.object.basecamp.station_hut";
+				matrix33 rot = 1 0 0 0 1 0 0 0 1;
+				vec3 pos = 19.5 0 6.5;
+				bool noauto = true;
+			}
+			gloc bk_3_crate
+			{
+				string def = "/game.object.basecamp.station_crate";
+				matrix33 rot = 0.707107 0 0.707107 0 1 0 -0.707107 0 0.707107;
+				vec3 pos = 19.5 0 9.5;
+				bool noauto = true;
+			}
+			gloc rc_tent
+			{
+				string def = "/game.object.basecamp.station_hut";
+				matrix33 rot = -1 0 0 0 1 0 0 0 -1;
+				vec3 pos = -2.5 0 12.5;
+			}
+			gloc rc_crate
+			{
+				string def = "/game.object.basecamp.station_crate";
+				matrix33 rot = 1 0 0 0 1 0 0 0 1;
+				vec3 pos = 0.5 0 12.5;
+			}
+			gloc handle_hq_icon { string def = ""; vec3 pos = -12.5 0 2.5; }
+			gloc handle_hq_tap { string def = ""; vec3 pos = -12.5 0 0.5; }
+			gloc handle_bk_icon { string def = ""; vec3 pos = 17.5 0 8.5; }
+			gloc handle_rc_icon { string def = ""; vec3 pos = -1 0 14.5; }
 		}
 		node paths
 		{
@@ -198,6 +272,13 @@ node game
 				gpnode pnode_1 { uint a = 2146795529; uint la = 2148106249; }
 				gpnode pnode_2 { uint a = 2148106249; uint la = 2148106229; }
 				gpnode pnode_3 { uint a = 2148106229; uint la = 2146795509; }
+			}
+			gpath PATROL_sentry
+			{
+				gpnode pnode_0 { uint a = 2147057655; uint la = 2147057661; }
+				gpnode pnode_1 { uint a = 2147057661; uint la = 2147975165; }
+				gpnode pnode_2 { uint a = 2147975165; uint la = 2147975159; real speed_mod = 0.5; }
+				gpnode pnode_3 { uint a = 2147975159; uint la = 2147057655; }
 			}
 		}
 		node tiles
@@ -1752,6 +1833,17 @@ node game
 		node basecamp
 		{
 			node crate { string type = "game_obj"; }
+			// The stations' objects (STATION_OBJECTS). An object whose
+			// definition links an effect takes its station's looping one:
+			// idle while the station is empty, busy while it holds someone.
+			game_obj_def station_crate { string type = "game_obj"; }
+			game_obj_def station_hut
+			{
+				string type = "game_obj";
+				string object_fx = "/game.object.basecamp.fx_station_idle";
+			}
+			node fx_station_idle { string type = "fx"; }
+			node fx_station_busy { string type = "fx"; }
 			// A place only: the level spawns nothing at it.
 			node startpoint { string type = "StartPoint"; }
 		}
