@@ -15,7 +15,7 @@
 #include "game/world/GameObject.h"
 #include "game/world/GameWorld.h"
 #include "tests/TestPaths.h"
-#include "tests/world/character/SteeredCharacterUnit.h"
+#include "tests/world/character/ScriptedCharacterUnit.h"
 
 #include <benchmark/benchmark.h>
 
@@ -167,7 +167,7 @@ constexpr UI32 kBenchStatuses[] = {0x20002, 0x10008, 0x10001, 0x20010};
 // One frame of a unit's script: a quarter of the squad walks a circle, a
 // quarter aims and fires, a quarter stands under statuses with enemies
 // coming and going, a quarter uses abilities and takes hits.
-void ScriptUnit(test::CSteeredCharacterUnit& unit, UI32 index, UI32 frame) {
+void ScriptUnit(test::CScriptedCharacterUnit& unit, UI32 index, UI32 frame) {
 	const UI32 phase = (frame + index * 7) % 40;
 	unit.uiActionType = 0;
 	unit.vVelocity = Vec3f(0.0f, 0.0f, 0.0f);
@@ -207,7 +207,7 @@ struct SCharacterBench {
 	TSmartPtr<CDatabase> spDb;
 	TSmartPtr<CGameWorld> spWorld;
 	TSmartPtr<CSGCamera> spCamera = MakeRef<CSGCamera>();
-	std::vector<TSmartPtr<test::CSteeredCharacterUnit>> units;
+	std::vector<TSmartPtr<test::CScriptedCharacterUnit>> units;
 	std::vector<CGameCharacter*> characters;
 	UI32 uiFrame = 0;
 
@@ -232,7 +232,7 @@ struct SCharacterBench {
 			std::fprintf(stderr, "CharacterBench: the world did not set up\n");
 		const DBRef guard = spDb->GetRoot().ResolvePath("/game.actor.guard");
 		for (UI32 i = 0; i < kBenchCharacters; ++i) {
-			TSmartPtr<test::CSteeredCharacterUnit> spUnit(new test::CSteeredCharacterUnit());
+			TSmartPtr<test::CScriptedCharacterUnit> spUnit(new test::CScriptedCharacterUnit());
 			DBRef unit(spUnit.Get());
 			unit.SetName(("unit_" + std::to_string(i)).c_str(), false);
 			locators.AddChild(unit, false);
@@ -316,7 +316,7 @@ void BM_PlainCharacterLoop(benchmark::State& state) {
 	for (auto _ : state) {
 		bench.Script();
 		for (UI32 i = 0; i < bench.units.size(); ++i) {
-			test::CSteeredCharacterUnit& unit = *bench.units[i];
+			test::CScriptedCharacterUnit& unit = *bench.units[i];
 			CFXPuppet* pPuppet = bench.characters[i]->GetPuppet();
 			const IGameCharacterUnit& reader = unit;
 			if (reader.IsDead()) {

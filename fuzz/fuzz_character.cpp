@@ -25,7 +25,7 @@
 #include "game/world/GameObject.h"
 #include "game/world/GameWorld.h"
 #include "tests/TestPaths.h"
-#include "tests/world/character/SteeredCharacterUnit.h"
+#include "tests/world/character/ScriptedCharacterUnit.h"
 
 #include <cmath>
 #include <cstddef>
@@ -115,7 +115,7 @@ void CheckCharacter(CGameCharacter& character, int tick) {
 }
 
 // A tick's two bytes turned into the unit's state and the messages it sends.
-void SteerTick(CGameCharacter& character, test::CSteeredCharacterUnit& unit, uint8_t a, uint8_t b, UI32& actionId) {
+void SteerTick(CGameCharacter& character, test::CScriptedCharacterUnit& unit, uint8_t a, uint8_t b, UI32& actionId) {
 	unit.uiActionType = kFuzzActions[a & 7];
 	if (a & 8)
 		++actionId;
@@ -208,7 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 		TSmartPtr<CGameWorld> spWorld = MakeRef<CGameWorld>();
 		if (locators.IsValid() && spWorld->Init(level)) {
-			TSmartPtr<test::CSteeredCharacterUnit> spUnit(new test::CSteeredCharacterUnit());
+			TSmartPtr<test::CScriptedCharacterUnit> spUnit(new test::CScriptedCharacterUnit());
 			DBRef unit(spUnit.Get());
 			unit.SetName("fuzz_unit", false);
 			spUnit->bOperative = steerBytes > 0 && (steer[0] & 1);

@@ -12,6 +12,7 @@
 #include "game/world/character/GameCharacter.h"
 #include "game/world/GameWorld.h"
 #include "tests/TestPaths.h"
+#include "tests/world/character/ScriptedCharacterUnit.h"
 #include "tests/world/WorldFixture.h"
 
 #include <gtest/gtest.h>
@@ -57,81 +58,6 @@ public:
 		(void)type;
 		return TSmartPtr<CFXPuppet>(new CNamedNodesPuppet());
 	}
-};
-
-// Every answer is a public field.
-class CScriptedCharacterUnit : public db::CDBGamePersistentEntity, public IGameCharacterUnit {
-public:
-	IGameCharacterUnit* GetCharacterUnit() override { return this; }
-
-	bool IsDead() const override { return bDead; }
-	Vec3f GetVelocity() const override { return vVelocity; }
-	void SetVelocity(const Vec3f& velocity) override { vVelocity = velocity; }
-	db::CDBGamePersistentEntity* GetTarget() const override { return pTarget; }
-	Vec3f GetTargetPosition() const override { return vTargetPosition; }
-	Real GetAttackTimer() const override { return fAttackTimer; }
-	db::CDBGamePersistentEntity* GetOccupied() const override { return pOccupied; }
-	db::CDBGamePersistentEntity* GetInteractTarget() const override { return nullptr; }
-	UI32 GetActionType() const override { return uiActionType; }
-	Real GetActionTime() const override { return fActionTime; }
-	Real GetActionDuration() const override { return fActionDuration; }
-	UI32 GetActionId() const override { return uiActionId; }
-	const String& GetActionAnim() const override { return strActionAnim; }
-	Real GetHitFlashTimer() const override { return fHitFlash; }
-	UI32 GetEntityCount() const override { return uiEntities; }
-	UI32 GetEntityFlags() const override { return uiEntityFlags; }
-	bool HasBuff(UI32 uiStatus) const override { return aBuffs.Find(uiStatus) != TArray<UI32>::NOT_FOUND; }
-	bool HasDebuff(UI32 uiStatus) const override { return aDebuffs.Find(uiStatus) != TArray<UI32>::NOT_FOUND; }
-	const TArray<String>& GetAbilities() const override { return aAbilities; }
-	bool IsMobile() const override { return bMobile; }
-	bool CanAttackWhileMoving() const override { return bAttackWhileMoving; }
-	void SetAimPoint(const Vec3f& point) override {
-		vAimPoint = point;
-		++uiAimPoints;
-	}
-	void SetAimOffset(const Vec3f& offset) override {
-		vAimOffset = offset;
-		++uiAimOffsets;
-	}
-	void WorldUpdate() override { ++uiWorldUpdates; }
-	UI32 GetMaxHitPoints() const override { return uiMaxHitPoints; }
-	Real GetEffectiveHealth() const override { return fHealth; }
-	bool IsOperative() const override { return bOperative; }
-	bool IsNPC() const override { return !bOperative; }
-	const String& GetGender() const override { return strGender; }
-	db::CDBGamePersistentEntity* GetCapturePointTarget() const override { return pCapturePoint; }
-	bool IsOccupyingSniperNest() const override { return bSniperNest; }
-
-	bool bDead = false;
-	bool bOperative = false;
-	bool bMobile = true;
-	bool bAttackWhileMoving = false;
-	bool bSniperNest = false;
-	Vec3f vVelocity;
-	db::CDBGamePersistentEntity* pTarget = nullptr;
-	db::CDBGamePersistentEntity* pOccupied = nullptr;
-	db::CDBGamePersistentEntity* pCapturePoint = nullptr;
-	Vec3f vTargetPosition;
-	Real fAttackTimer = 0.0f;
-	UI32 uiActionType = 0;
-	Real fActionTime = 0.0f;
-	Real fActionDuration = 0.0f;
-	UI32 uiActionId = 0;
-	String strActionAnim;
-	Real fHitFlash = -1.0f;
-	UI32 uiEntities = 0;
-	UI32 uiEntityFlags = ENTITY_SPOTTED;
-	TArray<UI32> aBuffs;
-	TArray<UI32> aDebuffs;
-	TArray<String> aAbilities;
-	UI32 uiMaxHitPoints = 100;
-	Real fHealth = 100.0f;
-	String strGender;
-	Vec3f vAimPoint;
-	Vec3f vAimOffset;
-	UI32 uiAimPoints = 0;
-	UI32 uiAimOffsets = 0;
-	UI32 uiWorldUpdates = 0;
 };
 
 struct CharacterWorldFixture : ::testing::Test {
