@@ -9,6 +9,7 @@
 #include "game/world/level/GamePaths.h"
 #include "game/world/ShaderConstants.h"
 #include "tests/TestPaths.h"
+#include "tests/world/character/ScriptedCharacterUnit.h"
 #include "tests/world/WorldFixture.h"
 #include "tests/world/WorldProbe.h"
 
@@ -20,50 +21,15 @@ using namespace vorn;
 
 namespace {
 
-// A unit whose only live answers are its velocity and its death.
-class CBaseCampPatrolUnit : public db::CDBGamePersistentEntity, public IGameCharacterUnit {
+// A scripted unit that counts the velocities the patrols write.
+class CBaseCampPatrolUnit : public test::CScriptedCharacterUnit {
 public:
-	IGameCharacterUnit* GetCharacterUnit() override { return this; }
-
-	bool IsDead() const override { return false; }
-	Vec3f GetVelocity() const override { return vVelocity; }
+	CBaseCampPatrolUnit() { vVelocity = Vec3f(9.0f, 9.0f, 9.0f); }
 	void SetVelocity(const Vec3f& velocity) override {
-		vVelocity = velocity;
+		CScriptedCharacterUnit::SetVelocity(velocity);
 		++iVelocityWrites;
 	}
-	db::CDBGamePersistentEntity* GetTarget() const override { return nullptr; }
-	Vec3f GetTargetPosition() const override { return Vec3f(); }
-	Real GetAttackTimer() const override { return 0.0f; }
-	db::CDBGamePersistentEntity* GetOccupied() const override { return nullptr; }
-	db::CDBGamePersistentEntity* GetInteractTarget() const override { return nullptr; }
-	UI32 GetActionType() const override { return 0; }
-	Real GetActionTime() const override { return 0.0f; }
-	Real GetActionDuration() const override { return 0.0f; }
-	UI32 GetActionId() const override { return 0; }
-	const String& GetActionAnim() const override { return strNone; }
-	Real GetHitFlashTimer() const override { return -1.0f; }
-	UI32 GetEntityCount() const override { return 0; }
-	UI32 GetEntityFlags() const override { return 0; }
-	bool HasBuff(UI32) const override { return false; }
-	bool HasDebuff(UI32) const override { return false; }
-	const TArray<String>& GetAbilities() const override { return aNone; }
-	bool IsMobile() const override { return true; }
-	bool CanAttackWhileMoving() const override { return false; }
-	void SetAimPoint(const Vec3f&) override {}
-	void SetAimOffset(const Vec3f&) override {}
-	void WorldUpdate() override {}
-	UI32 GetMaxHitPoints() const override { return 1; }
-	Real GetEffectiveHealth() const override { return 1.0f; }
-	bool IsOperative() const override { return false; }
-	bool IsNPC() const override { return true; }
-	const String& GetGender() const override { return strNone; }
-	db::CDBGamePersistentEntity* GetCapturePointTarget() const override { return nullptr; }
-	bool IsOccupyingSniperNest() const override { return false; }
-
-	Vec3f vVelocity {9.0f, 9.0f, 9.0f};
 	I32 iVelocityWrites = 0;
-	String strNone;
-	TArray<String> aNone;
 };
 
 // Writes what the world asks of it, with what it sees at that moment.

@@ -10,6 +10,7 @@
 #include "game/world/character/GameCharacter.h"
 #include "game/world/GameWorld.h"
 #include "tests/TestPaths.h"
+#include "tests/world/character/CharacterFixture.h"
 #include "tests/world/WorldFixture.h"
 
 #include <gtest/gtest.h>
@@ -21,88 +22,12 @@ using namespace vorn;
 
 namespace {
 
-// A puppet whose model is an empty root with one child per name of the
-// definition's "nodes".
-class CNodeListPuppet : public CFXPuppet {
-public:
-	bool ReadDefinition(const DBRef& definition, CGameWorld* pWorld) override {
-		(void)pWorld;
-		static const String s_strNone;
-		TSmartPtr<CSGNode> spRoot = MakeRef<CSGNode>("body");
-		const String& names = definition.GetString("nodes", s_strNone);
-		const char* p = names.GetText();
-		while (*p) {
-			while (*p == ' ')
-				++p;
-			const char* start = p;
-			while (*p && *p != ' ')
-				++p;
-			if (p > start) {
-				String name;
-				name.Append(start, static_cast<I32>(p - start));
-				spRoot->AddChild(MakeRef<CSGNode>(name.GetText()));
-			}
-		}
-		m_spModel = spRoot;
-		return true;
-	}
-};
-
-TSmartPtr<CFXPuppet> MakeNodeListPuppet(const String& type) {
-	(void)type;
-	return TSmartPtr<CFXPuppet>(new CNodeListPuppet());
-}
-
-// A unit whose every answer the test sets.
-class CScriptedUnit : public db::CDBGamePersistentEntity, public IGameCharacterUnit {
-public:
-	IGameCharacterUnit* GetCharacterUnit() override { return this; }
-
-	bool IsDead() const override { return bDead; }
-	Vec3f GetVelocity() const override { return vVelocity; }
-	void SetVelocity(const Vec3f& velocity) override { vVelocity = velocity; }
-	db::CDBGamePersistentEntity* GetTarget() const override { return nullptr; }
-	Vec3f GetTargetPosition() const override { return Vec3f(); }
-	Real GetAttackTimer() const override { return 0.0f; }
-	db::CDBGamePersistentEntity* GetOccupied() const override { return nullptr; }
-	db::CDBGamePersistentEntity* GetInteractTarget() const override { return nullptr; }
-	UI32 GetActionType() const override { return 0; }
-	Real GetActionTime() const override { return 0.0f; }
-	Real GetActionDuration() const override { return 0.0f; }
-	UI32 GetActionId() const override { return 0; }
-	const String& GetActionAnim() const override { return strAnim; }
-	Real GetHitFlashTimer() const override { return -1.0f; }
-	UI32 GetEntityCount() const override { return 0; }
-	UI32 GetEntityFlags() const override { return 0; }
-	bool HasBuff(UI32 uiStatus) const override { return uiStatus == 0; }
-	bool HasDebuff(UI32 uiStatus) const override { return uiStatus == 0; }
-	const TArray<String>& GetAbilities() const override { return aAbilities; }
-	bool IsMobile() const override { return true; }
-	bool CanAttackWhileMoving() const override { return false; }
-	void SetAimPoint(const Vec3f& point) override { vAim = point; }
-	void SetAimOffset(const Vec3f& offset) override { vAim = offset; }
-	void WorldUpdate() override {}
-	UI32 GetMaxHitPoints() const override { return 1; }
-	Real GetEffectiveHealth() const override { return 1.0f; }
-	bool IsOperative() const override { return bOperative; }
-	bool IsNPC() const override { return !bOperative; }
-	const String& GetGender() const override { return strGender; }
-	db::CDBGamePersistentEntity* GetCapturePointTarget() const override { return nullptr; }
-	bool IsOccupyingSniperNest() const override { return false; }
-
-	bool bDead = false;
-	bool bOperative = false;
-	String strGender;
-	String strAnim;
-	Vec3f vVelocity;
-	Vec3f vAim;
-	TArray<String> aAbilities;
-};
+using test::CScriptedCharacterUnit;
 
 struct GameCharacterSetup : ::testing::Test {
 	GameCharacterSetup() : platform(test::SourcePath("/tests/fixtures/world"), test::SourcePath("/tests/fixtures/world")) {
 		GetMathDevice()->Seed(7);
-		CFXPuppet::SetCreateHook(&MakeNodeListPuppet);
+		CFXPuppet::SetCreateHook(&test::CNamedNodesPuppet::Make);
 		spDb = test::MakeWorldDatabase();
 		// Definitions are found by absolute paths, which need a named root.
 		spDb->GetRoot().Rename("SG");
@@ -157,7 +82,7 @@ TEST_F(GameCharacterSetup, LampsAndWeaponSlotsComeFromTheDefinition) {
 	// The limit itself, exactly as a float (the text's digits may round to
 	// a neighbour).
 	spDb->GetRoot().ResolvePath("/defs.guard.lamps.dim").SetReal("radius", 0.0001f);
-	CGameCharacter* pGuard = Spawn(Place<CScriptedUnit>("guard", "/defs.guard", Vec3f(2.5f, 0.0f, 3.5f)));
+	CGameCharacter* pGuard = Spawn(Place<CScriptedCharacterUnit>("guard", "/defs.guard", Vec3f(2.5f, 0.0f, 3.5f)));
 	ASSERT_NE(pGuard, nullptr);
 
 	// The dim lamp and the one on a missing node are left out.
@@ -213,7 +138,7 @@ TEST_F(GameCharacterSetup, LampsAndWeaponSlotsComeFromTheDefinition) {
 
 	// A second weapon takes its toggle and light from "autoattack2", its
 	// duration from "autoattack"; muzzles "attack_1" and "attack_2".
-	CGameCharacter* pGunner = Spawn(Place<CScriptedUnit>("gunner", "/defs.gunner", Vec3f(4.5f, 0.0f, 4.5f)));
+	CGameCharacter* pGunner = Spawn(Place<CScriptedCharacterUnit>("gunner", "/defs.gunner", Vec3f(4.5f, 0.0f, 4.5f)));
 	ASSERT_NE(pGunner, nullptr);
 	EXPECT_EQ(pGunner->GetAutoAttack(1).pToggle, Node(pGunner, "muzzle2"));
 	EXPECT_FLOAT_EQ(pGunner->GetAutoAttack(1).fDuration, 0.2f);
@@ -226,7 +151,7 @@ TEST_F(GameCharacterSetup, LampsAndWeaponSlotsComeFromTheDefinition) {
 }
 
 TEST_F(GameCharacterSetup, SpawningBindsTheUnitAndReadsTheEffectSet) {
-	CScriptedUnit* pUnit = Place<CScriptedUnit>("guard", "/defs.guard", Vec3f(2.5f, 0.0f, 3.5f));
+	CScriptedCharacterUnit* pUnit = Place<CScriptedCharacterUnit>("guard", "/defs.guard", Vec3f(2.5f, 0.0f, 3.5f));
 	CGameCharacter* pGuard = Spawn(pUnit);
 	ASSERT_NE(pGuard, nullptr);
 	EXPECT_TRUE(pGuard->IsActive());
@@ -322,7 +247,7 @@ TEST_F(GameCharacterSetup, SpawningBindsTheUnitAndReadsTheEffectSet) {
 }
 
 TEST_F(GameCharacterSetup, AnOperativesGenderPicksItsSetAndAMissingSetLeavesSlotsEmpty) {
-	CScriptedUnit* pMale = Place<CScriptedUnit>("male", "/defs.guard", Vec3f(2.5f, 0.0f, 3.5f));
+	CScriptedCharacterUnit* pMale = Place<CScriptedCharacterUnit>("male", "/defs.guard", Vec3f(2.5f, 0.0f, 3.5f));
 	pMale->bOperative = true;
 	pMale->strGender = "male";
 	CGameCharacter* pCharacter = Spawn(pMale);
@@ -334,7 +259,7 @@ TEST_F(GameCharacterSetup, AnOperativesGenderPicksItsSetAndAMissingSetLeavesSlot
 	EXPECT_EQ(pCharacter->GetLeftTrail(), -1);
 
 	// "nothing" names no set: every slot stays inactive, the character lives.
-	CGameCharacter* pGunner = Spawn(Place<CScriptedUnit>("gunner", "/defs.gunner", Vec3f(4.5f, 0.0f, 4.5f)));
+	CGameCharacter* pGunner = Spawn(Place<CScriptedCharacterUnit>("gunner", "/defs.gunner", Vec3f(4.5f, 0.0f, 4.5f)));
 	ASSERT_NE(pGunner, nullptr);
 	EXPECT_TRUE(pGunner->IsActive());
 	for (UI32 s = 0; s < CGameCharacter::STEP_FX_COUNT; ++s)
