@@ -5,6 +5,7 @@
  */
 #include "game/world/character/GameCharacter.h"
 
+#include "engine/core/text/Runtime.h"
 #include "engine/platform/MathDevice.h"
 #include "engine/render/RenderContext.h"
 #include "engine/scene/SGSpatial.h"
@@ -64,10 +65,11 @@ Real CharacterGlowPulse(Real t) {
 
 // The unit's abilities hold the tag (ASCII case ignored).
 bool CharacterHasAbility(const IGameCharacterUnit& unit, const char* tag) {
-	const String wanted(tag);
+	// Compared in place: the tinted pass asks for several tags of every
+	// unit each frame.
 	const TArray<String>& abilities = unit.GetAbilities();
 	for (UI32 i = 0; i < abilities.GetCount(); ++i)
-		if (abilities[i].Equals(wanted, true))
+		if (StrICmp(abilities[i].GetText(), tag) == 0)
 			return true;
 	return false;
 }
