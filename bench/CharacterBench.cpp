@@ -55,31 +55,8 @@ SPuppetCalls g_BenchCalls;
 
 // A puppet that counts what it is told and keeps the values a character
 // reads back; its body is the walker's named nodes, without meshes.
-class CCountingPuppet : public CFXPuppet {
+class CCountingPuppet : public test::CWalkerNodesPuppet {
 public:
-	bool ReadDefinition(const DBRef& definition, CGameWorld* pWorld) override {
-		(void)definition;
-		(void)pWorld;
-		TSmartPtr<CSGNode> spBody = MakeRef<CSGNode>("walker");
-		CSGNode* pSpine = new CSGNode("spine");
-		CSGNode* pArm = new CSGNode("arm_r");
-		CSGNode* pMuzzle = new CSGNode("muzzle");
-		pMuzzle->AddChild(MakeRef<CSGNode>("attack"));
-		pArm->AddChild(MakeRef<CSGNode>("weapon_1"));
-		pArm->AddChild(pMuzzle);
-		pSpine->AddChild(pArm);
-		pSpine->AddChild(MakeRef<CSGNode>("head"));
-		pSpine->AddChild(MakeRef<CSGNode>("slimeEmitter"));
-		spBody->AddChild(pSpine);
-		CSGNode* pLeft = new CSGNode("leg_l");
-		CSGNode* pRight = new CSGNode("leg_r");
-		spBody->AddChild(pLeft);
-		spBody->AddChild(pRight);
-		m_spModel = spBody;
-		m_pLeftFoot = pLeft;
-		m_pRightFoot = pRight;
-		return true;
-	}
 	void SetTransform(const Matrix43& transform) override {
 		m_mTransform = transform;
 		++g_BenchCalls.uiTransforms;

@@ -43,29 +43,10 @@ constexpr int kFuzzCharacterTicks = 30;
 
 // The walker's named nodes; the definition's "death_count" (default 1) is
 // how many death variants the body claims to have.
-class CFuzzPuppet : public CFXPuppet {
+class CFuzzPuppet : public test::CWalkerNodesPuppet {
 public:
 	bool ReadDefinition(const DBRef& definition, CGameWorld* pWorld) override {
-		(void)pWorld;
-		TSmartPtr<CSGNode> spBody = MakeRef<CSGNode>("walker");
-		CSGNode* pSpine = new CSGNode("spine");
-		CSGNode* pArm = new CSGNode("arm_r");
-		CSGNode* pMuzzle = new CSGNode("muzzle");
-		pMuzzle->AddChild(MakeRef<CSGNode>("attack"));
-		pArm->AddChild(MakeRef<CSGNode>("weapon_1"));
-		pArm->AddChild(MakeRef<CSGNode>("weapon_2"));
-		pArm->AddChild(pMuzzle);
-		pSpine->AddChild(pArm);
-		pSpine->AddChild(MakeRef<CSGNode>("head"));
-		pSpine->AddChild(MakeRef<CSGNode>("slimeEmitter"));
-		spBody->AddChild(pSpine);
-		CSGNode* pLeft = new CSGNode("leg_l");
-		CSGNode* pRight = new CSGNode("leg_r");
-		spBody->AddChild(pLeft);
-		spBody->AddChild(pRight);
-		m_spModel = spBody;
-		m_pLeftFoot = pLeft;
-		m_pRightFoot = pRight;
+		CWalkerNodesPuppet::ReadDefinition(definition, pWorld);
 		m_iDeathCount = definition.GetI32("death_count", 1);
 		m_bAlternatingAttacks = definition.GetBool("alternating_attacks", false);
 		return true;

@@ -243,9 +243,8 @@ void CUIGameplay::OnEvent(Event_Render& e) {
 		pRender->DrawQueuedCalls(0, 11);
 		pRender->DrawLateCalls(0);
 	}
-	if (pDraw)
-		DrawWorldHud(pCamera);
 	if (pDraw) {
+		DrawWorldHud(pCamera);
 		SUIRenderContext ctx;
 		ctx.m_pWorld = GetWorld();
 		ctx.m_ppInputTracker = &m_pInputTracker;

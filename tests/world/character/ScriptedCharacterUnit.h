@@ -7,7 +7,9 @@
  */
 #pragma once
 
+#include "engine/scene/SGSpatial.h"
 #include "game/world/character/CharacterUnit.h"
+#include "game/world/FXPuppet.h"
 #include "game/world/level/GameLocator.h"
 
 namespace vorn::test {
@@ -85,6 +87,37 @@ public:
 	UI32 uiAimPoints = 0;
 	UI32 uiAimOffsets = 0;
 	UI32 uiWorldUpdates = 0;
+};
+
+// A puppet whose body is the walker's named nodes, without meshes: the
+// weapons, muzzle and attack point on the right arm, the head and the
+// slime emitter on the spine, and the two legs as feet.
+class CWalkerNodesPuppet : public CFXPuppet {
+public:
+	bool ReadDefinition(const DBRef& definition, CGameWorld* pWorld) override {
+		(void)definition;
+		(void)pWorld;
+		TSmartPtr<CSGNode> spBody = MakeRef<CSGNode>("walker");
+		CSGNode* pSpine = new CSGNode("spine");
+		CSGNode* pArm = new CSGNode("arm_r");
+		CSGNode* pMuzzle = new CSGNode("muzzle");
+		pMuzzle->AddChild(MakeRef<CSGNode>("attack"));
+		pArm->AddChild(MakeRef<CSGNode>("weapon_1"));
+		pArm->AddChild(MakeRef<CSGNode>("weapon_2"));
+		pArm->AddChild(pMuzzle);
+		pSpine->AddChild(pArm);
+		pSpine->AddChild(MakeRef<CSGNode>("head"));
+		pSpine->AddChild(MakeRef<CSGNode>("slimeEmitter"));
+		spBody->AddChild(pSpine);
+		CSGNode* pLeft = new CSGNode("leg_l");
+		CSGNode* pRight = new CSGNode("leg_r");
+		spBody->AddChild(pLeft);
+		spBody->AddChild(pRight);
+		m_spModel = spBody;
+		m_pLeftFoot = pLeft;
+		m_pRightFoot = pRight;
+		return true;
+	}
 };
 
 } // namespace vorn::test
