@@ -338,14 +338,14 @@ TEST(GraphicsQualityApp, AHalfResolutionRunOfTheBaseCampWritesAFullSizeScreensho
 		" --exec 'cd /gamestate.profile.settings' --exec db --exec 'real resolution = 0.5;'");
 	ASSERT_EQ(set.exitCode, 0) << set.output;
 	const std::string shot = roots.Documents() + "/basecamp.tga";
-	const test::SRun run = test::RunVorn("--headless --documents " + documents + " " +
+	const test::SRun run = test::RunVorn("--headless --size 640x360 --documents " + documents + " " +
 		test::Quoted(vorn::test::SourcePath("/examples/headless_basecamp.txt")) + " --screenshot " + test::Quoted(shot));
 	EXPECT_EQ(run.exitCode, 0) << run.output;
 	EXPECT_NE(run.output.find("string mission = \"Basecamp\""), std::string::npos) << run.output;
 	std::vector<unsigned char> frame = ReadTGA(shot);
 	ASSERT_GE(frame.size(), 18u);
-	EXPECT_EQ(frame[12] | frame[13] << 8, 1280);
-	EXPECT_EQ(frame[14] | frame[15] << 8, 720);
+	EXPECT_EQ(frame[12] | frame[13] << 8, 640);
+	EXPECT_EQ(frame[14] | frame[15] << 8, 360);
 
 	// The start-up's loading screen (its first five frames) draws nothing
 	// into the scaled target, so the frame's end leaves it on the screen.

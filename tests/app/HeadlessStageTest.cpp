@@ -1,5 +1,7 @@
 // The program headless: the example script starts the base camp through
 // the start-up state, LOAD and the stage, prints the stage record and ends.
+// These runs read the transcript, not the frames, so a small view keeps
+// Mesa's software rasterizer from taking most of their time.
 #include "tests/TestPaths.h"
 #include "tests/app/VornRun.h"
 
@@ -13,7 +15,7 @@ namespace vorn {
 namespace {
 
 TEST(HeadlessStage, TheExampleScriptReachesTheBaseCampAndPrintsItsRecord) {
-	const test::SRun run = test::RunVorn("--headless " + test::Quoted(vorn::test::SourcePath("/examples/headless_basecamp.txt")));
+	const test::SRun run = test::RunVorn("--headless --size 320x240 " + test::Quoted(vorn::test::SourcePath("/examples/headless_basecamp.txt")));
 	EXPECT_EQ(run.exitCode, 0) << run.output;
 	EXPECT_NE(run.output.find("string world = \"Basecamp\""), std::string::npos) << run.output;
 	EXPECT_NE(run.output.find("string mission = \"Basecamp\""), std::string::npos) << run.output;
@@ -35,7 +37,7 @@ TEST(HeadlessStage, TheFramesAskedForRunAfterTheScript) {
 	int frames[2] = {-1, -1};
 	for (int i = 0; i < 2; ++i) {
 		const test::SRun run =
-			test::RunVorn("--headless " + script + " --frames " + (i ? "30" : "0") + " --screenshot " + shot);
+			test::RunVorn("--headless --size 320x240 " + script + " --frames " + (i ? "30" : "0") + " --screenshot " + shot);
 		EXPECT_EQ(run.exitCode, 0) << run.output;
 		EXPECT_NE(run.output.find("string mission = \"Basecamp\""), std::string::npos) << run.output;
 		EXPECT_NE(run.output.find(" frames, exit code 0\nvorn: screenshot "), std::string::npos) << run.output;
@@ -46,7 +48,7 @@ TEST(HeadlessStage, TheFramesAskedForRunAfterTheScript) {
 }
 
 TEST(HeadlessStage, TheInGameExampleFindsNoGhostQueuesItsAchievementAndEnds) {
-	const test::SRun run = test::RunVorn("--headless " + test::Quoted(vorn::test::SourcePath("/examples/headless_ingame.txt")));
+	const test::SRun run = test::RunVorn("--headless --size 320x240 " + test::Quoted(vorn::test::SourcePath("/examples/headless_ingame.txt")));
 	EXPECT_EQ(run.exitCode, 0) << run.output;
 	const size_t smite = run.output.find("smite : Spawnpoint ghost not found.");
 	const size_t queued = run.output.find("node_greater tqv_survive_ambush");
@@ -56,7 +58,7 @@ TEST(HeadlessStage, TheInGameExampleFindsNoGhostQueuesItsAchievementAndEnds) {
 	// "help" in a level lists the in-game commands after the application's.
 	const std::string script = test::BuildFolder() + "ingame_help.txt";
 	std::ofstream(script) << "go Basecamp\nhelp\n";
-	const test::SRun help = test::RunVorn("--headless " + test::Quoted(script));
+	const test::SRun help = test::RunVorn("--headless --size 320x240 " + test::Quoted(script));
 	const size_t appCommand = help.output.find(" export_save - ");
 	const size_t gameCommand = help.output.find(" fix_error - ");
 	ASSERT_NE(gameCommand, std::string::npos) << help.output;

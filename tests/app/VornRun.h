@@ -51,10 +51,17 @@ inline SRun RunShell(const std::string& command) {
 }
 
 // vorn with the arguments (shell text); the input, when given, is printf
-// text of the test's own (escapes such as \n) fed to standard input.
+// text of the test's own (escapes such as \n) fed to standard input. A
+// console-mode run that names no size draws a 320 x 240 view: no console
+// run is looked at by its frames, and Mesa's software rasterizer spends five
+// sixths of a base-camp frame's time on the default 1280 x 720.
 inline SRun RunVorn(const std::string& arguments, const char* input = nullptr) {
 	CTempRoots home;
-	std::string command = "XDG_DATA_HOME=" + Quoted(home.Base()) + " " + Quoted(BuildFolder() + "vorn") + " " + arguments;
+	const bool console = arguments.find("--headless") == std::string::npos &&
+						 arguments.find("--window") == std::string::npos && arguments.find("--size") == std::string::npos;
+	const char* size = console ? " --size 320x240 " : " ";
+	std::string command =
+		"XDG_DATA_HOME=" + Quoted(home.Base()) + " " + Quoted(BuildFolder() + "vorn") + size + arguments;
 	command = input ? "printf '" + std::string(input) + "' | " + command : command + " </dev/null";
 	return RunShell(command);
 }
