@@ -210,19 +210,15 @@ struct SCharacterBench {
 		const DBRef guard = spDb->GetRoot().ResolvePath("/game.actor.guard");
 		for (UI32 i = 0; i < kBenchCharacters; ++i) {
 			TSmartPtr<test::CScriptedCharacterUnit> spUnit(new test::CScriptedCharacterUnit());
-			DBRef unit(spUnit.Get());
-			unit.SetName(("unit_" + std::to_string(i)).c_str(), false);
-			locators.AddChild(unit, false);
-			spUnit->SetDef(guard);
-			spUnit->Matrix().SetRow(3, Vec3f(Real(i % 10) * 2.0f, 0.0f, Real(i / 10) * 2.0f));
-			spWorld->SpawnLocator(spUnit.Get(), false);
-			CWorldObject* pObject = spUnit->GetWorldObject();
-			if (!pObject || !IsKindOf(pObject, &CGameCharacter::s_ClassDesc)) {
+			const Vec3f at(Real(i % 10) * 2.0f, 0.0f, Real(i / 10) * 2.0f);
+			test::PlaceCharacterUnit(locators, spUnit, ("unit_" + std::to_string(i)).c_str(), guard, at);
+			CGameCharacter* pCharacter = test::SpawnCharacter(spWorld, spUnit);
+			if (!pCharacter) {
 				std::fprintf(stderr, "CharacterBench: unit %u has no character\n", i);
 				continue;
 			}
 			units.push_back(spUnit);
-			characters.push_back(static_cast<CGameCharacter*>(pObject));
+			characters.push_back(pCharacter);
 		}
 	}
 	~SCharacterBench() { CFXPuppet::SetCreateHook(nullptr); }

@@ -190,19 +190,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 		TSmartPtr<CGameWorld> spWorld = MakeRef<CGameWorld>();
 		if (locators.IsValid() && spWorld->Init(level)) {
 			TSmartPtr<test::CScriptedCharacterUnit> spUnit(new test::CScriptedCharacterUnit());
-			DBRef unit(spUnit.Get());
-			unit.SetName("fuzz_unit", false);
 			spUnit->bOperative = steerBytes > 0 && (steer[0] & 1);
 			spUnit->strGender = String("male");
 			spUnit->bMobile = steerBytes < 2 || !(steer[1] & 2);
-			if (locators.AddChild(unit, false)) {
-				spUnit->SetDef(definition);
-				spUnit->Matrix().SetRow(3, Vec3f(0.5f, 0.0f, 0.5f));
-				spWorld->SpawnLocator(spUnit.Get(), false);
-			}
-			CWorldObject* pObject = spUnit->GetWorldObject();
-			if (pObject && IsKindOf(pObject, &CGameCharacter::s_ClassDesc)) {
-				CGameCharacter& character = *static_cast<CGameCharacter*>(pObject);
+			CGameCharacter* pCharacter =
+				test::PlaceCharacterUnit(locators, spUnit, "fuzz_unit", definition, Vec3f(0.5f, 0.0f, 0.5f))
+					? test::SpawnCharacter(spWorld, spUnit)
+					: nullptr;
+			if (pCharacter) {
+				CGameCharacter& character = *pCharacter;
 				TSmartPtr<CSGCamera> spCamera = MakeRef<CSGCamera>();
 				UI32 actionId = 0;
 				for (int tick = 0; tick < kFuzzCharacterTicks; ++tick) {

@@ -55,7 +55,7 @@ struct BaseCampStations : ::testing::Test {
 		rows.GetOrCreateChild("row_1").SetI32("capacity", 7);
 		spWorld = MakeRef<CGameWorldBaseCamp>();
 		ASSERT_TRUE(spWorld->Init(Root().ResolvePath("/ui_basecamp.level")));
-		AddMarkerBoxes();
+		test::AddStationMarkerBoxes();
 	}
 	void TearDown() override {
 		if (spProbe)
@@ -96,28 +96,6 @@ struct BaseCampStations : ::testing::Test {
 		for (const TWeakRef<CDBNode>& entry : level.m_aInstances)
 			names.push_back(entry.Get() ? entry.Get()->GetName().GetText() : "?");
 		return names;
-	}
-	// The marker's boxes as the atlas will have them, unless it has them:
-	// flat boxes of distinct sizes.
-	void AddMarkerBoxes() {
-		CGenboxCollection* pBoxes = GetUIAppHost()->GetUIGenboxes();
-		SGenbox* pFlat = GetUIAppHost()->GetUIDraw()->GetFlatbox();
-		ASSERT_TRUE(pBoxes && pFlat);
-		const struct {
-			const char* name;
-			UI16 size;
-		} kBoxes[] = {{"ICON_STRUCTURE_BUTTON_CLEAN", 64}, {"ICON_DOT", 10}, {"ICON_DOT_BG", 14},
-			{"ICON_MAIL_FILLEDCIRCLE", 30}};
-		for (const auto& box : kBoxes) {
-			if (pBoxes->Find(box.name))
-				continue;
-			TSmartPtr<SGenbox> spBox(new SGenbox(*pFlat));
-			spBox->m_Name = box.name;
-			spBox->m_uiWidth = spBox->m_uiHeight = box.size;
-			spBox->m_fDrawWidth = spBox->m_fDrawHeight = box.size;
-			spBox->m_uiFlags = 0;
-			pBoxes->Add(box.name, spBox);
-		}
 	}
 	// Runs frames until the station's marker is fully in (attention kept on).
 	void Settle(CBaseCampStation& station, int frames = 120) {

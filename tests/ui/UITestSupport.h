@@ -13,6 +13,8 @@
 #include "engine/audio/AudioManager.h"
 #include "engine/db/DBResource.h"
 #include "engine/db/console/DBConsole.h"
+#include "engine/draw/DrawBase.h"
+#include "engine/draw/Genbox.h"
 #include "engine/draw/GenboxResolver.h"
 #include "engine/scene/ResourceManager.h"
 #include "game/app/EngineKinds.h"
@@ -22,6 +24,8 @@
 #include "game/ui/InputDeviceTracker.h"
 #include "tests/TestPaths.h"
 #include "tests/draw/DrawRecorder.h"
+
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
@@ -141,5 +145,28 @@ protected:
 	bool m_bInit = false;
 	bool m_bFixture = false;
 };
+
+// The base-camp marker's boxes as the atlas will have them, unless it has
+// them: flat boxes of distinct sizes.
+inline void AddStationMarkerBoxes() {
+	CGenboxCollection* pBoxes = GetUIAppHost()->GetUIGenboxes();
+	SGenbox* pFlat = GetUIAppHost()->GetUIDraw()->GetFlatbox();
+	ASSERT_TRUE(pBoxes && pFlat);
+	const struct {
+		const char* name;
+		UI16 size;
+	} kBoxes[] = {{"ICON_STRUCTURE_BUTTON_CLEAN", 64}, {"ICON_DOT", 10}, {"ICON_DOT_BG", 14},
+		{"ICON_MAIL_FILLEDCIRCLE", 30}};
+	for (const auto& box : kBoxes) {
+		if (pBoxes->Find(box.name))
+			continue;
+		TSmartPtr<SGenbox> spBox(new SGenbox(*pFlat));
+		spBox->m_Name = box.name;
+		spBox->m_uiWidth = spBox->m_uiHeight = box.size;
+		spBox->m_fDrawWidth = spBox->m_fDrawHeight = box.size;
+		spBox->m_uiFlags = 0;
+		pBoxes->Add(box.name, spBox);
+	}
+}
 
 } // namespace vorn::test

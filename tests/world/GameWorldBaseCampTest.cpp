@@ -94,17 +94,11 @@ struct BaseCampPatrols : ::testing::Test {
 	// A unit at the position and the character the world spawns for it.
 	CGameCharacter* Spawn(const char* name, const Vec3f& position, CBaseCampPatrolUnit** ppUnit = nullptr) {
 		TSmartPtr<CBaseCampPatrolUnit> spUnit(new CBaseCampPatrolUnit());
-		DBRef unit(spUnit.Get());
-		unit.SetName(name, false);
-		EXPECT_TRUE(level.FindChild("locators").AddChild(unit, false));
-		spUnit->SetDef(spDb->GetRoot().ResolvePath("/defs.guard"));
-		spUnit->Matrix().SetRow(3, position);
-		spWorld->SpawnLocator(spUnit, false);
-		CWorldObject* pObject = spUnit->GetWorldObject();
+		EXPECT_TRUE(test::PlaceCharacterUnit(
+			level.FindChild("locators"), spUnit, name, spDb->GetRoot().ResolvePath("/defs.guard"), position));
 		if (ppUnit)
 			*ppUnit = spUnit;
-		return pObject && IsKindOf(pObject, &CGameCharacter::s_ClassDesc) ? static_cast<CGameCharacter*>(pObject)
-																		  : nullptr;
+		return test::SpawnCharacter(spWorld, spUnit);
 	}
 	DBRef PathNode(UI32 k) { return level.FindChild("paths").FindChild("PATROL_guard").GetChild(I32(k)); }
 

@@ -44,10 +44,6 @@ constexpr Real kEffectsRiseRate = 0.3f;
 // The tile map's heights are in 1/256 units.
 constexpr Real kEffectsTileHeightScale = 1.0f / 256.0f;
 
-// A footstep's sound holds for the emitter's default time at its own pitch.
-constexpr Real kEffectsStepHold = -1.0f;
-constexpr Real kEffectsStepPitch = 0.0f;
-
 // Misc slots: the lasting loop, and the one a set may give for the buff
 // (category x 65536 + index) that swaps them.
 constexpr UI32 kEffectsMiscLoop = 2;
@@ -256,7 +252,7 @@ void CGameCharacter::PlayFootstep(CGameWorld& world) {
 		return;
 	const Real f = EffectsClamp01(m_spPuppet->m_fMoveSpeed);
 	if (slot.emitter.IsBound()) {
-		slot.emitter.PlayOnce(kEffectsStepHold, kEffectsStepPitch, f * f);
+		slot.emitter.PlayOnce(kCharacterSlotHold, kCharacterSlotPitch, f * f);
 	} else if (slot.def.IsValid()) {
 		Vec3f d = foot.Row(2);
 		const Real lengthSq = d.LengthSq();

@@ -53,6 +53,13 @@ constexpr Real kCharacterHighlightWeight = 1.0f;
 // A spot lamp burns at most this much of its intensity.
 constexpr Real kCharacterSpotMaxFactor = 0.95f;
 
+// The world's scene root when it is the game's culler (the puppet's
+// batches go through it), else null.
+CGameCuller* CharacterSceneCuller(CWorld* pWorld) {
+	CSGGroup* pRoot = pWorld ? pWorld->GetSceneRoot() : nullptr;
+	return pRoot && IsKindOf(pRoot, &CGameCuller::s_ClassDesc) ? static_cast<CGameCuller*>(pRoot) : nullptr;
+}
+
 // NaN (a unit's broken timer) reads as 0: nothing drawn, no light.
 Real CharacterClamp01(Real x) { return !(x > 0.0f) ? 0.0f : (x < 1.0f ? x : 1.0f); }
 
@@ -107,9 +114,7 @@ void CGameCharacter::Cull(CSGCamera* pCamera, const SSGRenderContext* pContext) 
 		}
 		return;
 	}
-	CSGGroup* pRoot = m_pWorld ? m_pWorld->GetSceneRoot() : nullptr;
-	CGameCuller* pCuller =
-		pRoot && IsKindOf(pRoot, &CGameCuller::s_ClassDesc) ? static_cast<CGameCuller*>(pRoot) : nullptr;
+	CGameCuller* pCuller = CharacterSceneCuller(m_pWorld);
 	if ((flags & kCharacterPassMain) && m_spPuppet)
 		m_spPuppet->Cull(pCamera, pContext, pCuller);
 	// Read again: the puppet's cull may hand the context on.
@@ -229,12 +234,8 @@ void CGameCharacter::CullTinted(CSGCamera* pCamera, const SSGRenderContext* pCon
 		}
 	}
 
-	if (alpha > 0.0f && m_spPuppet) {
-		CSGGroup* pRoot = m_pWorld ? m_pWorld->GetSceneRoot() : nullptr;
-		CGameCuller* pCuller =
-			pRoot && IsKindOf(pRoot, &CGameCuller::s_ClassDesc) ? static_cast<CGameCuller*>(pRoot) : nullptr;
-		m_spPuppet->Cull(pCamera, &context, pCuller);
-	}
+	if (alpha > 0.0f && m_spPuppet)
+		m_spPuppet->Cull(pCamera, &context, CharacterSceneCuller(m_pWorld));
 
 	context.m_colMultiplier = Color4(1.0f, 1.0f, 1.0f, 1.0f);
 	context.m_fOpacity = 1.0f;
@@ -275,7 +276,6 @@ void CGameCharacter::UpdateLamp(SCharacterLamp& lamp, const Vec3f& glow, bool bA
 		factor = 0.0f;
 	pLight->m_bSpot = 1;
 	pLight->m_fIntensity = intensity * factor;
-	pLight->m_vPosition = position;
 	pLight->Place(position, w * lamp.fRadius);
 }
 

@@ -19,6 +19,7 @@
 #include "game/world/GameWorldBaseCamp.h"
 #include "tests/TestPaths.h"
 #include "tests/render/gles/GLTestContext.h"
+#include "tests/ui/UITestSupport.h"
 #include "tests/ui/rig/UIRig.h"
 
 #include <gtest/gtest.h>
@@ -48,41 +49,6 @@ public:
 	}
 	std::vector<CBaseCampStation*> m_Stations;
 };
-
-bool RunStationsFixture(CDatabase* pDatabase, const char* name) {
-	std::ifstream in(std::string(test::SourcePath("/tests/fixtures/ui/")) + name, std::ios::binary);
-	const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-	if (text.empty())
-		return false;
-	CDBConsole console(pDatabase, 0);
-	console.m_watchText = " DBCONSOLE: ";
-	console.m_iWatchHits = 0;
-	console.Execute(text.c_str());
-	return console.m_iWatchHits == 0;
-}
-
-// The marker's boxes as the atlas will have them, unless it has them: flat
-// boxes of distinct sizes.
-void AddStationMarkerBoxes() {
-	CGenboxCollection* pBoxes = GetUIAppHost()->GetUIGenboxes();
-	SGenbox* pFlat = GetUIAppHost()->GetUIDraw()->GetFlatbox();
-	ASSERT_TRUE(pBoxes && pFlat);
-	const struct {
-		const char* name;
-		UI16 size;
-	} kBoxes[] = {{"ICON_STRUCTURE_BUTTON_CLEAN", 64}, {"ICON_DOT", 10}, {"ICON_DOT_BG", 14},
-		{"ICON_MAIL_FILLEDCIRCLE", 30}};
-	for (const auto& box : kBoxes) {
-		if (pBoxes->Find(box.name))
-			continue;
-		TSmartPtr<SGenbox> spBox(new SGenbox(*pFlat));
-		spBox->m_Name = box.name;
-		spBox->m_uiWidth = spBox->m_uiHeight = box.size;
-		spBox->m_fDrawWidth = spBox->m_fDrawHeight = box.size;
-		spBox->m_uiFlags = 0;
-		pBoxes->Add(box.name, spBox);
-	}
-}
 
 // Pixels farther than the tolerance from the golden, or why there is no
 // comparing them.
@@ -116,7 +82,7 @@ TEST(BaseCampStationsGL, TheMarkersOverTheLevelMatchTheirGolden) {
 	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
 	CDatabase* pDatabase = rig.App().GetDatabase();
 	const DBRef root = pDatabase->GetRoot();
-	ASSERT_TRUE(RunStationsFixture(pDatabase, "ui_basecamp.hxx"));
+	ASSERT_TRUE(test::RunFixture(pDatabase, "ui_basecamp.hxx"));
 	CSimulation* pSim = rig.App().GetSimulation();
 	ASSERT_NE(pSim, nullptr);
 	ASSERT_TRUE(pSim->Init(root.GetOrCreateChild("ui_basecamp_campaign")));
@@ -129,7 +95,7 @@ TEST(BaseCampStationsGL, TheMarkersOverTheLevelMatchTheirGolden) {
 		.SetI32("capacity", 7);
 	TSmartPtr<CGameWorldBaseCamp> spWorld = MakeRef<CGameWorldBaseCamp>();
 	ASSERT_TRUE(spWorld->Init(root.ResolvePath("/ui_basecamp.level")));
-	AddStationMarkerBoxes();
+	test::AddStationMarkerBoxes();
 
 	const auto record = [&](const char* name) -> CSimStation* {
 		const DBRef made = pSim->GetCampaignNode().GetOrCreateChild("stations").CreateChild("sim_Station", name);

@@ -82,18 +82,12 @@ struct CharacterWorldFixture : ::testing::Test {
 	CGameCharacter* Spawn(CScriptedCharacterUnit** ppUnit, const Vec3f& position = Vec3f(2.5f, 0.0f, 3.5f),
 		const char* def = "/defs.walker") {
 		TSmartPtr<CScriptedCharacterUnit> spUnit(new CScriptedCharacterUnit());
-		DBRef unit(spUnit.Get());
 		char name[24];
 		std::snprintf(name, sizeof name, "unit%u", ++uiUnits);
-		unit.SetName(name, false);
-		EXPECT_TRUE(level.FindChild("locators").AddChild(unit, false));
-		spUnit->SetDef(spDb->GetRoot().ResolvePath(def));
-		spUnit->Matrix().SetRow(3, position);
+		EXPECT_TRUE(PlaceCharacterUnit(
+			level.FindChild("locators"), spUnit, name, spDb->GetRoot().ResolvePath(def), position));
 		*ppUnit = spUnit;
-		spWorld->SpawnLocator(spUnit, false);
-		CWorldObject* pObject = spUnit->GetWorldObject();
-		return pObject && IsKindOf(pObject, &CGameCharacter::s_ClassDesc) ? static_cast<CGameCharacter*>(pObject)
-																		  : nullptr;
+		return SpawnCharacter(spWorld, spUnit);
 	}
 
 	// The definition names of the running effect instances, in the order

@@ -12,6 +12,7 @@
 #include "game/world/GameEffects.h"
 #include "game/world/GameWorld.h"
 #include "tests/TestPaths.h"
+#include "tests/world/character/ScriptedCharacterUnit.h"
 #include "tests/world/WorldFixture.h"
 
 #include <gtest/gtest.h>
@@ -63,56 +64,23 @@ TSmartPtr<CFXPuppet> MakeEffectsPuppet(const String& type) {
 	return TSmartPtr<CFXPuppet>(new CEffectsPuppet());
 }
 
-// A unit whose every answer the test sets.
-class CEffectsUnit : public db::CDBGamePersistentEntity, public IGameCharacterUnit {
+// The shared scripted unit as these tests start it: 40 hit points, none
+// left once dead, and actions that last a second.
+class CEffectsUnit : public test::CScriptedCharacterUnit {
 public:
-	IGameCharacterUnit* GetCharacterUnit() override { return this; }
-
-	bool IsDead() const override { return bDead; }
-	Vec3f GetVelocity() const override { return Vec3f(); }
-	void SetVelocity(const Vec3f& velocity) override { (void)velocity; }
-	db::CDBGamePersistentEntity* GetTarget() const override { return nullptr; }
-	Vec3f GetTargetPosition() const override { return Vec3f(); }
-	Real GetAttackTimer() const override { return 0.0f; }
-	db::CDBGamePersistentEntity* GetOccupied() const override { return nullptr; }
-	db::CDBGamePersistentEntity* GetInteractTarget() const override { return nullptr; }
-	UI32 GetActionType() const override { return uiActionType; }
-	Real GetActionTime() const override { return 0.0f; }
-	Real GetActionDuration() const override { return 1.0f; }
-	UI32 GetActionId() const override { return uiActionId; }
-	const String& GetActionAnim() const override { return strAnim; }
-	Real GetHitFlashTimer() const override { return -1.0f; }
-	UI32 GetEntityCount() const override { return uiEntities; }
-	UI32 GetEntityFlags() const override { return uiFlags; }
-	bool HasBuff(UI32 uiStatus) const override { return buffs.count(uiStatus) != 0; }
-	bool HasDebuff(UI32 uiStatus) const override { return debuffs.count(uiStatus) != 0; }
-	const TArray<String>& GetAbilities() const override { return aAbilities; }
-	bool IsMobile() const override { return bMobile; }
-	bool CanAttackWhileMoving() const override { return false; }
-	void SetAimPoint(const Vec3f& point) override { (void)point; }
-	void SetAimOffset(const Vec3f& offset) override { (void)offset; }
-	void WorldUpdate() override {}
-	UI32 GetMaxHitPoints() const override { return 40; }
-	Real GetEffectiveHealth() const override { return bDead ? 0.0f : 40.0f; }
-	bool IsOperative() const override { return bOperative; }
-	bool IsNPC() const override { return !bOperative; }
-	const String& GetGender() const override { return strGender; }
-	db::CDBGamePersistentEntity* GetCapturePointTarget() const override { return nullptr; }
-	bool IsOccupyingSniperNest() const override { return false; }
-
-	bool bDead = false;
-	bool bMobile = true;
-	bool bOperative = false;
-	UI32 uiActionType = 0;
-	UI32 uiActionId = 0;
-	UI32 uiEntities = 0;
-	UI32 uiFlags = IGameCharacterUnit::ENTITY_SPOTTED;
-	std::set<UI32> buffs;
-	std::set<UI32> debuffs;
-	String strGender;
-	String strAnim;
-	TArray<String> aAbilities;
+	CEffectsUnit() {
+		uiMaxHitPoints = 40;
+		fHealth = 40.0f;
+		fActionDuration = 1.0f;
+	}
+	Real GetEffectiveHealth() const override { return bDead ? 0.0f : fHealth; }
 };
+
+void SetStatuses(TArray<UI32>& list, const std::set<UI32>& statuses) {
+	list.RemoveAll();
+	for (UI32 status : statuses)
+		list.Add(status);
+}
 
 struct GameCharacterEffects : ::testing::Test {
 	GameCharacterEffects()
@@ -134,11 +102,8 @@ struct GameCharacterEffects : ::testing::Test {
 	// A unit of the definition at the position, not yet spawned.
 	CEffectsUnit* Place(const char* name, const Vec3f& position, const char* def = "/defs.walker") {
 		TSmartPtr<CEffectsUnit> spUnit(new CEffectsUnit());
-		DBRef unit(spUnit.Get());
-		unit.SetName(name, false);
-		EXPECT_TRUE(level.FindChild("locators").AddChild(unit, false));
-		spUnit->SetDef(spDb->GetRoot().ResolvePath(def));
-		spUnit->Matrix().SetRow(3, position);
+		EXPECT_TRUE(test::PlaceCharacterUnit(
+			level.FindChild("locators"), spUnit, name, spDb->GetRoot().ResolvePath(def), position));
 		return spUnit;
 	}
 	// The same, and its spawned character.
@@ -148,10 +113,7 @@ struct GameCharacterEffects : ::testing::Test {
 		return SpawnLocator(pUnit);
 	}
 	CGameCharacter* SpawnLocator(db::CDBGameLocator* pLocator) {
-		spWorld->SpawnLocator(pLocator, false);
-		CWorldObject* pObject = pLocator->GetWorldObject();
-		return pObject && IsKindOf(pObject, &CGameCharacter::s_ClassDesc) ? static_cast<CGameCharacter*>(pObject)
-																		  : nullptr;
+		return test::SpawnCharacter(spWorld, pLocator);
 	}
 	STileCell& Cell(float x, float z) { return spWorld->GetTileMap().GetCell(tilemap::MakeCellKey(x, z)); }
 	CEffectsPuppet* Puppet(CGameCharacter* pCharacter) {
@@ -322,7 +284,7 @@ TEST_F(GameCharacterEffectLoops, TheLoopAndStatusCuesLastAQuarterSecondPastTheir
 	EXPECT_EQ(pWalker->GetMiscFX(2).spInstance->GetFollowObject(), static_cast<CSGObject*>(pWalker));
 
 	// Shielded without a shielded loop of its own: the plain loop goes on.
-	pUnit->buffs = {0x20002};
+	SetStatuses(pUnit->aBuffs, {0x20002});
 	for (int tick = 0; tick < 4; ++tick)
 		pWalker->UpdateEffects(0.125f);
 	EXPECT_TRUE(Playing(pWalker, 2));
@@ -345,8 +307,8 @@ TEST_F(GameCharacterEffectLoops, TheLoopAndStatusCuesLastAQuarterSecondPastTheir
 	};
 	const UI32 loops[] = {23, 24, 28, 29, 30};
 	for (const auto& s : statuses) {
-		pUnit->buffs = s.buffs;
-		pUnit->debuffs = s.debuffs;
+		SetStatuses(pUnit->aBuffs, s.buffs);
+		SetStatuses(pUnit->aDebuffs, s.debuffs);
 		// Long enough for the previous case's loops to run out.
 		pWalker->UpdateEffects(1.0f);
 		pWalker->UpdateEffects(0.125f);
@@ -373,7 +335,7 @@ TEST_F(GameCharacterEffectLoops, AShieldedLoopReplacesThePlainOneWhenTheSetHasIt
 	ASSERT_NE(pOperative, nullptr);
 	pOperative->UpdateEffects(0.125f);
 	EXPECT_TRUE(Playing(pOperative, 2));
-	pUnit->buffs = {0x20002};
+	SetStatuses(pUnit->aBuffs, {0x20002});
 	pOperative->UpdateEffects(0.125f);
 	EXPECT_TRUE(Playing(pOperative, 3));
 	EXPECT_TRUE(Playing(pOperative, 2)) << "still within its quarter second";
@@ -480,7 +442,7 @@ TEST_F(GameCharacterEffectLoops, AMuzzleFlashesForItsDurationAfterEachShot) {
 
 	// A special attack of the second weapon makes slot 1 current: slot 0 goes dark.
 	pUnit->uiActionType = IGameCharacterUnit::ACTION_ABILITY;
-	pUnit->strAnim = "special_attack2";
+	pUnit->strActionAnim = "special_attack2";
 	++pUnit->uiActionId;
 	pWalker->Tick(0.0f);
 	ASSERT_EQ(pWalker->GetWeapon(), 1);
@@ -490,7 +452,7 @@ TEST_F(GameCharacterEffectLoops, AMuzzleFlashesForItsDurationAfterEachShot) {
 
 	// Back on slot 0, a dead unit's muzzles are all dark.
 	pUnit->uiActionType = 0;
-	pUnit->strAnim = "";
+	pUnit->strActionAnim = "";
 	pWalker->Tick(0.0f);
 	ASSERT_EQ(pWalker->GetWeapon(), 0);
 	pUnit->uiActionType = IGameCharacterUnit::ACTION_ATTACK_PENDING;
@@ -527,9 +489,9 @@ TEST_F(GameCharacterEffectLoops, FogSilencesStepsAndStatusesButNotHitsOrDeaths) 
 	CGameCharacter* pEnemy = Spawn(pUnit, "enemy", Vec3f(2.5f, 0.0f, 3.5f));
 	ASSERT_NE(pEnemy, nullptr);
 	spWorld->SetupFogOfWar(0, 0, 16, 16);
-	pUnit->uiFlags = 0;
+	pUnit->uiEntityFlags = 0;
 	pUnit->uiEntities = 1;
-	pUnit->debuffs = {0x10001};
+	SetStatuses(pUnit->aDebuffs, {0x10001});
 	CEffectsPuppet* pPuppet = Puppet(pEnemy);
 	PlaceNode(pPuppet->GetLeftFoot(), Vec3f(-0.2f, 0.0f, 0.0f));
 	pPuppet->SetFootsteps(1);
@@ -556,7 +518,7 @@ TEST_F(GameCharacterEffectLoops, FogSilencesStepsAndStatusesButNotHitsOrDeaths) 
 	EXPECT_EQ(Made("fall"), 1u);
 
 	// Spotted, it steps, sinks and shows its statuses.
-	pUnit->uiFlags = IGameCharacterUnit::ENTITY_SPOTTED;
+	pUnit->uiEntityFlags = IGameCharacterUnit::ENTITY_SPOTTED;
 	pEnemy->UpdateEffects(0.125f);
 	EXPECT_EQ(StepsSince(before).GetCount(), 1u);
 	EXPECT_TRUE(Playing(pEnemy, 24));

@@ -14,6 +14,7 @@
 #include "game/world/GameWorld.h"
 #include "game/world/ShaderConstants.h"
 #include "tests/TestPaths.h"
+#include "tests/world/character/CharacterFixture.h"
 #include "tests/world/WorldFixture.h"
 
 #include <gtest/gtest.h>
@@ -37,31 +38,9 @@ struct SRenderCullSeen {
 	Real fWeight = 0.0f;
 };
 
-// A model of the definition's "nodes" under one root; every cull and
-// preparation is recorded.
-class CRenderRecordingPuppet : public CFXPuppet {
+// The named-nodes puppet, recording every cull and preparation.
+class CRenderRecordingPuppet : public test::CNamedNodesPuppet {
 public:
-	bool ReadDefinition(const DBRef& definition, CGameWorld* pWorld) override {
-		(void)pWorld;
-		static const String s_strNone;
-		TSmartPtr<CSGNode> spRoot = MakeRef<CSGNode>("body");
-		const String& names = definition.GetString("nodes", s_strNone);
-		const char* p = names.GetText();
-		while (*p) {
-			while (*p == ' ')
-				++p;
-			const char* start = p;
-			while (*p && *p != ' ')
-				++p;
-			if (p > start) {
-				String name;
-				name.Append(start, static_cast<I32>(p - start));
-				spRoot->AddChild(MakeRef<CSGNode>(name.GetText()));
-			}
-		}
-		m_spModel = spRoot;
-		return true;
-	}
 	void Cull(CSGCamera* pCamera, const SSGRenderContext* pContext, CGameCuller* pCuller) override {
 		(void)pCamera;
 		(void)pCuller;
@@ -88,57 +67,20 @@ TSmartPtr<CFXPuppet> MakeRenderRecordingPuppet(const String& type) {
 	return TSmartPtr<CFXPuppet>(new CRenderRecordingPuppet());
 }
 
-// A unit whose every answer the test sets.
-class CRenderScriptedUnit : public db::CDBGamePersistentEntity, public IGameCharacterUnit {
+// The shared scripted unit with 10 hit points, not spotted, and a kind that
+// may be neither NPC nor operative (a capture point, a door).
+class CRenderScriptedUnit : public test::CScriptedCharacterUnit {
 public:
-	IGameCharacterUnit* GetCharacterUnit() override { return this; }
-
-	bool IsDead() const override { return bDead; }
-	Vec3f GetVelocity() const override { return Vec3f(); }
-	void SetVelocity(const Vec3f& velocity) override { (void)velocity; }
-	db::CDBGamePersistentEntity* GetTarget() const override { return nullptr; }
-	Vec3f GetTargetPosition() const override { return Vec3f(); }
-	Real GetAttackTimer() const override { return fAttackTimer; }
-	db::CDBGamePersistentEntity* GetOccupied() const override { return nullptr; }
-	db::CDBGamePersistentEntity* GetInteractTarget() const override { return pInteract; }
-	UI32 GetActionType() const override { return 0; }
-	Real GetActionTime() const override { return 0.0f; }
-	Real GetActionDuration() const override { return 0.0f; }
-	UI32 GetActionId() const override { return 0; }
-	const String& GetActionAnim() const override { return strAnim; }
-	Real GetHitFlashTimer() const override { return fHitFlash; }
-	UI32 GetEntityCount() const override { return 0; }
-	UI32 GetEntityFlags() const override { return uiEntityFlags; }
-	bool HasBuff(UI32 uiStatus) const override { return aBuffs.Find(uiStatus) != TArray<UI32>::NOT_FOUND; }
-	bool HasDebuff(UI32 uiStatus) const override { return aDebuffs.Find(uiStatus) != TArray<UI32>::NOT_FOUND; }
-	const TArray<String>& GetAbilities() const override { return aAbilities; }
-	bool IsMobile() const override { return true; }
-	bool CanAttackWhileMoving() const override { return false; }
-	void SetAimPoint(const Vec3f& point) override { (void)point; }
-	void SetAimOffset(const Vec3f& offset) override { (void)offset; }
-	void WorldUpdate() override {}
-	UI32 GetMaxHitPoints() const override { return 10; }
-	Real GetEffectiveHealth() const override { return fHealth; }
+	enum EKind { KIND_OTHER, KIND_NPC, KIND_OPERATIVE };
+	CRenderScriptedUnit() {
+		uiMaxHitPoints = 10;
+		fHealth = 10.0f;
+		uiEntityFlags = 0;
+	}
 	bool IsOperative() const override { return eKind == KIND_OPERATIVE; }
 	bool IsNPC() const override { return eKind == KIND_NPC; }
-	const String& GetGender() const override { return strGender; }
-	db::CDBGamePersistentEntity* GetCapturePointTarget() const override { return pCapture; }
-	bool IsOccupyingSniperNest() const override { return false; }
 
-	enum EKind { KIND_OTHER, KIND_NPC, KIND_OPERATIVE };
 	EKind eKind = KIND_NPC;
-	bool bDead = false;
-	Real fAttackTimer = 0.0f;
-	Real fHitFlash = -1.0f;
-	Real fHealth = 10.0f;
-	UI32 uiEntityFlags = 0;
-	TArray<UI32> aBuffs;
-	TArray<UI32> aDebuffs;
-	TArray<String> aAbilities;
-	String strGender;
-	String strAnim;
-	db::CDBGamePersistentEntity* pCapture = nullptr;
-	db::CDBGamePersistentEntity* pInteract = nullptr;
 };
 
 // The world is its own custom-draw handler here, and records the calls.
@@ -199,16 +141,11 @@ struct GameCharacterRender : ::testing::Test {
 	CGameCharacter* Spawn(const char* name, CRenderScriptedUnit::EKind kind, const Vec3f& position = Vec3f(2.5f, 0.0f, 3.5f)) {
 		TSmartPtr<CRenderScriptedUnit> spUnit(new CRenderScriptedUnit());
 		spUnit->eKind = kind;
-		DBRef unit(spUnit.Get());
-		unit.SetName(name, false);
-		EXPECT_TRUE(level.FindChild("locators").AddChild(unit, false));
-		spUnit->SetDef(spDb->GetRoot().ResolvePath("/defs.guard"));
-		spUnit->Matrix().SetRow(3, position);
-		spWorld->SpawnLocator(spUnit, false);
-		CWorldObject* pObject = spUnit->GetWorldObject();
-		EXPECT_TRUE(pObject && IsKindOf(pObject, &CGameCharacter::s_ClassDesc));
-		return pObject && IsKindOf(pObject, &CGameCharacter::s_ClassDesc) ? static_cast<CGameCharacter*>(pObject)
-																		  : nullptr;
+		EXPECT_TRUE(test::PlaceCharacterUnit(
+			level.FindChild("locators"), spUnit, name, spDb->GetRoot().ResolvePath("/defs.guard"), position));
+		CGameCharacter* pCharacter = test::SpawnCharacter(spWorld, spUnit);
+		EXPECT_TRUE(pCharacter);
+		return pCharacter;
 	}
 	static CRenderScriptedUnit& Unit(CGameCharacter* pCharacter) {
 		return *static_cast<CRenderScriptedUnit*>(pCharacter->GetUnitEntity());
@@ -680,7 +617,7 @@ TEST_F(GameCharacterRender, PreparingHighlightsAnOperativesGoalsAndShowsTheWeapo
 	CGameCharacter* pDoor = Spawn("door", CRenderScriptedUnit::KIND_OTHER, Vec3f(7.5f, 0.0f, 7.5f));
 	ASSERT_TRUE(pOperative && pPoint && pDoor);
 	CRenderScriptedUnit& unit = Unit(pOperative);
-	unit.pCapture = pPoint->GetUnitEntity();
+	unit.pCapturePoint = pPoint->GetUnitEntity();
 	unit.pInteract = pDoor->GetUnitEntity();
 
 	pOperative->PrepareRender();

@@ -3,12 +3,15 @@
  * the programs that run characters without the mission layer (the
  * character tests, benchmark and fuzz target). It is a persistent entity of
  * the level, so a locator list holds it and the world spawns its character
- * from it.
+ * from it. PlaceCharacterUnit and SpawnCharacter put such a unit into a
+ * level and have the world make its character.
  */
 #pragma once
 
 #include "engine/scene/SGSpatial.h"
 #include "game/world/character/CharacterUnit.h"
+#include "game/world/character/GameCharacter.h"
+#include "game/world/GameWorld.h"
 #include "game/world/FXPuppet.h"
 #include "game/world/level/GameLocator.h"
 
@@ -26,7 +29,7 @@ public:
 	Vec3f GetTargetPosition() const override { return vTargetPosition; }
 	Real GetAttackTimer() const override { return fAttackTimer; }
 	db::CDBGamePersistentEntity* GetOccupied() const override { return pOccupied; }
-	db::CDBGamePersistentEntity* GetInteractTarget() const override { return nullptr; }
+	db::CDBGamePersistentEntity* GetInteractTarget() const override { return pInteract; }
 	UI32 GetActionType() const override { return uiActionType; }
 	Real GetActionTime() const override { return fActionTime; }
 	Real GetActionDuration() const override { return fActionDuration; }
@@ -66,6 +69,7 @@ public:
 	db::CDBGamePersistentEntity* pTarget = nullptr;
 	db::CDBGamePersistentEntity* pOccupied = nullptr;
 	db::CDBGamePersistentEntity* pCapturePoint = nullptr;
+	db::CDBGamePersistentEntity* pInteract = nullptr;
 	Vec3f vTargetPosition;
 	Real fAttackTimer = 0.0f;
 	UI32 uiActionType = 0;
@@ -119,5 +123,26 @@ public:
 		return true;
 	}
 };
+
+// The unit as a locator of the level's "locators": named, of the
+// definition, at the position, not yet spawned; false when the list did not
+// take it.
+inline bool PlaceCharacterUnit(const DBRef& locators, db::CDBGamePersistentEntity* pUnit, const char* name,
+	const DBRef& definition, const Vec3f& position) {
+	DBRef unit(pUnit);
+	unit.SetName(name, false);
+	if (!locators.AddChild(unit, false))
+		return false;
+	pUnit->SetDef(definition);
+	pUnit->Matrix().SetRow(3, position);
+	return true;
+}
+
+// The world spawns the locator; the character it made, or null.
+inline CGameCharacter* SpawnCharacter(CGameWorld* pWorld, db::CDBGameLocator* pLocator) {
+	pWorld->SpawnLocator(pLocator, false);
+	CWorldObject* pObject = pLocator->GetWorldObject();
+	return pObject && IsKindOf(pObject, &CGameCharacter::s_ClassDesc) ? static_cast<CGameCharacter*>(pObject) : nullptr;
+}
 
 } // namespace vorn::test
