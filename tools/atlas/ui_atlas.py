@@ -3,9 +3,10 @@ pages of at most 2048 x 2048.
 
 Boxes the interface draws as frames, bars or marks get shapes that work
 there (white, so the draw colour tints them): nine-slice and three-slice
-pieces, the radial VIGNETTE corner, the EVENTICON_CIRCLE ring, the HAND_TAP
-hand, the 280 x 400 ACTIVE_CARD_BG card, lettered controller discs and the
-NBR_ digits. Every other name is a 48 x 48 tile lettered with its name. On
+pieces, the radial VIGNETTE corner, the EVENTICON_CIRCLE ring, the discs of
+the station markers' pips and mail badge (ICON_DOT, ICON_DOT_BG,
+ICON_MAIL_FILLEDCIRCLE), the HAND_TAP hand, the 280 x 400 ACTIVE_CARD_BG
+card, lettered controller discs and the NBR_ digits. Every other name is a 48 x 48 tile lettered with its name. On
 the page each shaped box has its name lettered below it, outside the box.
 """
 import re
@@ -191,6 +192,19 @@ def ring(size=64, width=5):
     return size, size, fn
 
 
+def dot(size):
+    """A filled disc: a mark the draw colour tints."""
+    c = size / 2.0
+
+    def fn(x, y):
+        return (255, 255, 255, alpha_byte(coverage(c - hypot(x + 0.5 - c, y + 0.5 - c))))
+    return size, size, fn
+
+
+# The marks drawn several to a row (pips 18 pixels apart) or under a number.
+DOTS = {"ICON_DOT": 10, "ICON_DOT_BG": 14, "ICON_MAIL_FILLEDCIRCLE": 30}
+
+
 def capsule(px, py, ax, ay, bx, by, r):
     """Signed distance (negative inside) from a segment thickened by r."""
     vx, vy = bx - ax, by - ay
@@ -290,6 +304,9 @@ def shape_of(name, family, groups):
         return {"w": w, "h": h, "fn": fn}
     if name == "EVENTICON_CIRCLE":
         w, h, fn = ring()
+        return {"w": w, "h": h, "fn": fn}
+    if name in DOTS:
+        w, h, fn = dot(DOTS[name])
         return {"w": w, "h": h, "fn": fn}
     if name == "HAND_TAP":
         w, h, fn = hand()
