@@ -139,9 +139,12 @@ void CSound::Update(Real dt) {
 	}
 	if (m_bFreeze) {
 		m_fCurrentGain = m_fCurrentGain - FREEZE_FALL > 0.0f ? m_fCurrentGain - FREEZE_FALL : 0.0f;
-	} else if (m_bLoop && m_bSmooth) {
+	} else if (m_bLoop && m_bSmooth && !m_bMusic) {
 		// Loops ease in and out rather than jump, so that level changes
 		// (distance, zones) do not click; a fading loop lets go near silence.
+		// The music's level is the manager's crossfade, a ramp already:
+		// easing it as well would hold each ramp's end back by some ten
+		// frames.
 		m_fCurrentGain += dt * 12.0f * (m_fVolume - m_fCurrentGain);
 		if (m_fCurrentGain < FREEZE_FALL && m_fVolume == 0.0f)
 			m_fCurrentGain = 0.0f;

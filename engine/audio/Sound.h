@@ -3,8 +3,9 @@
  * at a place in the world. A sound owns its device reference and turns its
  * own state into the voice's settings once a frame: a target volume that a
  * looping smooth sound eases towards (so loops rise and fall without
- * clicks), fades in and out, pan, pitch, rate and a filter pair, and the
- * flags started, stopping, restart, loop, music and freeze (the muted flag).
+ * clicks; the music follows the manager's crossfade as it is), fades in and
+ * out, pan, pitch, rate and a filter pair, and the flags started, stopping,
+ * restart, loop, music and freeze (the muted flag).
  * A positional sound measures its distance and direction to the listener:
  * it attenuates with distance, splits the filter pair between the ears,
  * pans and shifts its rate by the Doppler effect. The manager makes every

@@ -86,6 +86,10 @@ TEST(ProgramSound, ASampleThatIsNotLoadedIsNamedOnce) {
 	EXPECT_EQ(run.output.find(line, at + 1), std::string::npos) << run.output;
 }
 
+// The music's ramps are read in frames, as a listener hears them: from the
+// first frame a ramp changes the level to the first at full level, or from
+// the last at full level to the cut, with the level of the three frames
+// around each.
 TEST(ProgramSound, TheBaseCampMusicCrossfadesToTheWorldMapsWhenTheSquadDeploys) {
 	std::vector<std::string> lines = Spacers(100);
 	lines.push_back("sim deploy dp_0");
@@ -104,21 +108,27 @@ TEST(ProgramSound, TheBaseCampMusicCrossfadesToTheWorldMapsWhenTheSquadDeploys) 
 	ASSERT_LT(cut + 140, wav.Frames());
 	const size_t rise = FirstSounding(wav.left, cut);
 	ASSERT_LE(rise, cut + 3);
-	// Three ramps of 60 frames, a sixtieth of the tone's level a frame: the
-	// base camp's up, then down, then the world map's up. The music loops,
-	// so its level eases after each ramp (a fifth of the way a frame): once
-	// that settles, about ten frames in, each ramp is straight and four
-	// frames behind.
-	for (size_t k = 12; k + 6 < 60; k += 3) {
+	auto Full = [&](size_t frame, double level) { return Level(wav, frame - 1) >= 0.99 * level; };
+	auto FullFrom = [&](size_t from, double level) {
+		size_t f = from;
+		while (f + 2 < wav.Frames() && !Full(f, level))
+			++f;
+		return f;
+	};
+	size_t lastFull = cut - 1;
+	while (lastFull > start && !Full(lastFull, base))
+		--lastFull;
+	// One second each at 60 frames a second: the base camp's pair up, down
+	// once the squad deploys, then the world map's pair up.
+	EXPECT_NEAR(double(FullFrom(start, base) - start), 60.0, 2.0);
+	EXPECT_NEAR(double(cut - lastFull), 60.0, 2.0);
+	EXPECT_NEAR(double(FullFrom(rise, home) - rise), 60.0, 2.0);
+	// Straight ramps: a sixtieth of the tone's level a frame.
+	for (size_t k = 3; k + 6 < 60; k += 3) {
 		EXPECT_NEAR((Level(wav, start + k + 3) - Level(wav, start + k)) / base, 3.0 / 60.0, 0.003) << k;
 		EXPECT_NEAR((Level(wav, cut - 60 + k + 3) - Level(wav, cut - 60 + k)) / base, -3.0 / 60.0, 0.003) << k;
 		EXPECT_NEAR((Level(wav, rise + k + 3) - Level(wav, rise + k)) / home, 3.0 / 60.0, 0.003) << k;
 	}
-	// Full levels before the fade-out and once the fade-in has settled.
-	EXPECT_NEAR(Level(wav, start + 80), base, base * 0.03);
-	EXPECT_NEAR(Level(wav, cut - 66), base, base * 0.03);
-	EXPECT_LT(Level(wav, cut - 50), base * 0.97);
-	EXPECT_LT(Level(wav, rise + 54), home * 0.97);
 	EXPECT_NEAR(Level(wav, rise + 80), home, home * 0.03);
 	// The base camp's pair is 220 and 330 Hz, the world map's 440 and 550.
 	EXPECT_NEAR(Hz(wav.left, start + 62), 220, 2);

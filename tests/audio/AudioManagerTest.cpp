@@ -153,12 +153,14 @@ TEST_F(AudioManagerTest, MusicCrossfadesAtOnePerSecond) {
 	EXPECT_EQ(pLeft->m_fPan, -1.0f);
 	EXPECT_EQ(pRight->m_fPan, 1.0f);
 	EXPECT_EQ(MusicVolume(), 0.0f);
-	// Up to music x master in 60 frames, in equal steps.
+	// Up to music x master in 60 frames, in equal steps; the music loops,
+	// yet its voices take each step as it is, without easing after it.
 	m_Manager.SetMusicVolume(1.0f);
 	for (int i = 1; i <= 60; ++i) {
 		Frame();
 		EXPECT_NEAR(MusicVolume(), i * DT, 1e-4f) << i;
 		EXPECT_EQ(pRight->GetVolume(), pLeft->GetVolume());
+		EXPECT_EQ(pLeft->m_fCurrentGain, pLeft->GetVolume()) << i;
 	}
 	EXPECT_TRUE(pLeft->IsPlaying());
 	Frame();
@@ -180,6 +182,7 @@ TEST_F(AudioManagerTest, MusicCrossfadesAtOnePerSecond) {
 		++frames;
 		if (m_Manager.GetMusicSound(0) == old.Get()) {
 			EXPECT_NEAR(MusicVolume(), std::max(0.0f, 1.0f - frames * DT), 1e-4f) << frames;
+			EXPECT_EQ(pLeft->m_fCurrentGain, pLeft->GetVolume()) << frames;
 		}
 	}
 	EXPECT_GE(frames, 61);

@@ -149,22 +149,20 @@ TEST_F(ContentMixTest, TheBaseCampMusicCrossfadesToTheWorldMapsInOneSecondEach) 
 	EXPECT_NEAR(FrameRms(left, last), home, home * 0.02);
 	// Straight ramps: the level moves by one sixtieth of the full level a
 	// frame, up for the base camp's pair over its first 60 frames, down for
-	// it after the request, then up for the world map's pair. The music
-	// loops, so its level eases after each ramp (a fifth of the way a
-	// frame): straight once that settles, some twenty frames in, four frames
-	// behind. Levels are taken over three frames, a whole number of cycles
-	// of the left tones.
+	// it after the request, then up for the world map's pair: the music
+	// follows the crossfade without easing after it, although it loops.
+	// Levels are taken over three frames, a whole number of cycles of the
+	// left tones.
 	auto Level = [&](UI32 frame) { return Rms(left, size_t(frame) * FRAME, size_t(frame + 3) * FRAME); };
-	for (UI32 k = 18; k + 6 < 60; k += 3) {
+	for (UI32 k = 3; k + 6 < 60; k += 3) {
 		EXPECT_NEAR((Level(k + 3) - Level(k)) / base, 3.0 / 60.0, 0.002) << k;
 		EXPECT_NEAR((Level(120 + k + 3) - Level(120 + k)) / base, -3.0 / 60.0, 0.002) << k;
 		EXPECT_NEAR((Level(switchFrame + k + 3) - Level(switchFrame + k)) / home, 3.0 / 60.0, 0.002) << k;
 	}
 	EXPECT_GE(switchFrame, 180u);
 	EXPECT_LE(switchFrame, 182u);
-	// The old pair is cut where its requested level reaches 0, its eased
-	// level four frames behind.
-	EXPECT_LT(FrameRms(left, switchFrame - 1), base * 0.1);
+	// The old pair is cut once it has faded out.
+	EXPECT_LT(FrameRms(left, switchFrame - 1), base * 0.02);
 	// Two distinct tones a side: zero crossings of 220 and 330 Hz, then 440 and 550 Hz.
 	auto Hz = [&](const std::vector<I16>& v, UI32 from) {
 		int crossings = 0;
