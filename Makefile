@@ -27,9 +27,11 @@ run: deps
 # The two sanitizer builds compile their sources in batches (VORN_UNITY),
 # which cuts their compile time to some two fifths, and so does the test
 # command's release build (test-release). The sanitizer
-# build also runs each program's quick tests in batches of one process
-# (VORN_TEST_BATCHES, cmake/TestBatches.cmake): each case is still a test of
-# its own, and runs alone when its batch did not end cleanly.
+# build also runs each program's quick tests whole in one process, under the
+# leak checker as a person runs the program, and in batches of one process
+# when that run did not end cleanly (VORN_TEST_BATCHES,
+# cmake/TestBatches.cmake): each case is still a test of its own, and runs
+# alone when its batch did not end cleanly either.
 test: deps test-asan test-tsan test-release
 
 test-asan:

@@ -9,6 +9,11 @@
 # ended cleanly (no failure, no sanitizer report, no leak at exit); otherwise,
 # or when its batch did not run (ctest -R), the case runs alone in a process
 # of its own exactly as without batches. Slow tests always run alone.
+# Before its batches, each program runs whole in one process (a test of its
+# own, "<program>.whole", every case but the slow ones), which fails on a
+# leak or any other unclean end: a case may leave something behind that only
+# a later case's process reports. When it ends cleanly it passes every case
+# it ran, and the batches run nothing.
 #
 # The list of cases is read from the program when ctest starts, as
 # gtest_discover_tests(DISCOVERY_MODE PRE_TEST) does, so new tests join

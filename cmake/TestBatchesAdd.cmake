@@ -1,6 +1,12 @@
 # Run by ctest when it starts (see TestBatches.cmake): lists one program's
 # cases, when the program or these rules changed since the last listing, and
-# adds them, the slow ones alone and the others in batches.
+# adds them, the slow ones alone and the others in batches, and before the
+# batches the program's whole run ("<program>.whole"): every case but those
+# that run alone in one process, as a person runs the program, so that what
+# one case leaves behind for a later one (a leak found only at the exit of a
+# whole run) is seen. The whole run fails on anything but a clean end; when
+# it ended cleanly its marks pass every case and the batches have nothing to
+# run, otherwise each batch runs its cases as below.
 
 # A case whose recorded cost (tests/ctest_costs.txt, a whole run's seconds
 # per case) reaches this runs alone: its process costs little beside it.
@@ -49,6 +55,11 @@ function(vorn_batch_write_tests)
   set(batch 0)
   set(batch_cases "")
   set(batch_ms 0)
+  set(whole_name "${vorn_batch_target}.whole")
+  set(whole_dir "${vorn_batch_results}/${whole_name}")
+  # Every case's own work, and the cases the whole run leaves out.
+  set(whole_ms ${vorn_batch_process_ms})
+  set(alone_cases "")
   math(EXPR max_ms "${vorn_batch_max_seconds} * 1000")
   set(q "[==[")
   set(p "]==]")
@@ -70,12 +81,12 @@ function(vorn_batch_write_tests)
       string(REPLACE ";" " " names "${batch_cases}")
       math(EXPR batch_cost "${batch_ms} / 1000 + 1")
       string(APPEND script "add_test(${batch_name} ${q}${vorn_batch_python}${p} ${q}${vorn_batch_runner}${p} "
-        "${q}${batch_dir}${p} ${q}${vorn_batch_exe}${p} ${names})\n"
-        "set_tests_properties(${batch_name} PROPERTIES COST ${batch_cost} ${common})\n")
+        "--after ${q}${whole_dir}${p} ${q}${batch_dir}${p} ${q}${vorn_batch_exe}${p} ${names})\n"
+        "set_tests_properties(${batch_name} PROPERTIES COST ${batch_cost} DEPENDS ${whole_name} ${common})\n")
       foreach(name IN LISTS batch_cases)
         string(REPLACE "/" "%" mark "${name}")
-        string(APPEND script "add_test(${q}${name}${p} /bin/sh ${q}${vorn_batch_case}${p} ${q}${batch_dir}/passed/${mark}${p} "
-          "${q}${vorn_batch_exe}${p} ${q}--gtest_filter=${name}${p} ${alone_args})\n"
+        string(APPEND script "add_test(${q}${name}${p} /bin/sh ${q}${vorn_batch_case}${p} ${q}${whole_dir}/passed/${mark}${p} "
+          "${q}${batch_dir}/passed/${mark}${p} ${q}${vorn_batch_exe}${p} ${q}--gtest_filter=${name}${p} ${alone_args})\n"
           "set_tests_properties(${q}${name}${p} PROPERTIES DEPENDS ${batch_name} ${skip} ${common})\n")
       endforeach()
       set(batch_cases "")
@@ -95,6 +106,7 @@ function(vorn_batch_write_tests)
         string(APPEND script "add_test(${q}${name}${p} ${q}${vorn_batch_exe}${p} ${q}--gtest_filter=${name}${p} ${alone_args})\n"
           "set_tests_properties(${q}${name}${p} PROPERTIES DISABLED TRUE ${skip} ${common})\n")
       elseif(cost GREATER_EQUAL vorn_batch_alone_seconds)
+        list(APPEND alone_cases "${name}")
         string(APPEND script "add_test(${q}${name}${p} ${q}${vorn_batch_exe}${p} ${q}--gtest_filter=${name}${p} ${alone_args})\n"
           "set_tests_properties(${q}${name}${p} PROPERTIES ${skip} ${common})\n")
       else()
@@ -111,6 +123,7 @@ function(vorn_batch_write_tests)
           set(case_ms ${vorn_batch_least_ms})
         endif()
         math(EXPR batch_ms "${batch_ms} + ${case_ms}")
+        math(EXPR whole_ms "${whole_ms} + ${case_ms}")
         list(LENGTH batch_cases count)
         if(batch_ms GREATER_EQUAL max_ms OR count GREATER_EQUAL vorn_batch_max_cases)
           vorn_batch_close()
@@ -121,9 +134,18 @@ function(vorn_batch_write_tests)
     endif()
   endforeach()
   vorn_batch_close()
-  # The batches' results of an earlier listing (their times are read by
-  # scripts/ctest-costs.sh).
-  file(GLOB stale LIST_DIRECTORIES true "${vorn_batch_results}/${vorn_batch_target}.batch*")
+  # The whole run leaves out the cases that run alone, by name: the list of
+  # the others would outgrow what one argument may hold.
+  if(batch GREATER 0)
+    string(REPLACE ";" " " alone_names "${alone_cases}")
+    math(EXPR whole_cost "${whole_ms} / 1000 + 1")
+    string(APPEND script "add_test(${whole_name} ${q}${vorn_batch_python}${p} ${q}${vorn_batch_runner}${p} --whole "
+      "${q}${whole_dir}${p} ${q}${vorn_batch_exe}${p} ${alone_names})\n"
+      "set_tests_properties(${whole_name} PROPERTIES COST ${whole_cost} ${common})\n")
+  endif()
+  # The batches' and the whole run's results of an earlier listing (their
+  # times are read by scripts/ctest-costs.sh).
+  file(GLOB stale LIST_DIRECTORIES true "${vorn_batch_results}/${vorn_batch_target}.*")
   if(stale)
     file(REMOVE_RECURSE ${stale})
   endif()

@@ -4,8 +4,9 @@
 # second or more: the record that a fresh build folder starts from, so that
 # ctest -j starts the slowest tests first, and from which a build with test
 # batches (VORN_TEST_BATCHES) tells the slow cases, which run alone, from the
-# quick ones. A case that passed in a batch is recorded with its own seconds
-# in the batch's process (test-batches/*/times), not its report's.
+# quick ones. A case that passed in its program's whole run or in a batch is
+# recorded with its own seconds in that process (test-batches/*/times), not
+# its report's.
 #   scripts/ctest-costs.sh [BUILD_DIR]
 set -euo pipefail
 root=$(git -C "$(dirname "$0")/.." rev-parse --show-toplevel)

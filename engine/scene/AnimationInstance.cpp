@@ -152,6 +152,7 @@ void CAnimationInstance::Update(Real dt) {
 }
 
 void CAnimationInstance::Fire(CAnimationEvent& event) {
+	event.m_pAnimation = m_Owner.Get();
 	if (IAnimationCallbackInterface* pCallback = m_Callback.Get())
 		pCallback->OnAnimationEvent(event);
 	GetAnimationEventHandler().Raise(event);

@@ -33,6 +33,10 @@ struct CAnimationEvent {
 	// The scene node whose parameters placed the event, or null.
 	CMetaData* m_pSource = nullptr;
 	UI32 m_uiFired = 0;
+	// The animated node whose instance fires the event, set as it fires
+	// (null for an event raised by other means): worlds tell by it whether
+	// the animation is theirs.
+	CSGAnimation* m_pAnimation = nullptr;
 	// The world recognises its own event objects here.
 	TSmartPtr<CRefObject> m_spUserObject;
 };

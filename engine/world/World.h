@@ -134,8 +134,15 @@ public:
 	void OnNetMessage(Event_NetMsg& event);
 	// ---- reactions to animation events (WorldEvents.cpp) ----
 	// Runs the event's prepared CWorldEvent, or the reactions its name has
-	// under "game_events"; an event without either costs one lookup.
+	// under "game_events"; an event without either costs one lookup. Only
+	// events of this world's own animations are run (see HoldsSceneNode):
+	// other worlds live beside it (the world map's, an interface's empty
+	// one). An event that names neither its animation nor a source node is
+	// no scene's, and every world runs it.
 	void OnAnimationEvent(CAnimationEvent& event);
+	// True for a node inside the world's scene or inside the model of one
+	// of its objects (a model hangs below no node of the scene).
+	bool HoldsSceneNode(const CSGObject* pNode) const;
 	// False when "game_events" has no child of the event's name.
 	bool ParseEvent(const CAnimationEvent& event, CWorldEvent& out);
 	bool RunEvent(const CAnimationEvent& event, const CWorldEvent& actions);

@@ -62,7 +62,28 @@ CParticleManager* CWorld::GetEventParticles() const {
 
 // ---- parsing ----------------------------------------------------------------------------
 
+bool CWorld::HoldsSceneNode(const CSGObject* pNode) const {
+	const CSGObject* pTop = pNode;
+	for (const CSGObject* p = pNode; p; p = p->GetParentGroup()) {
+		if (p == m_spSceneRoot.Get())
+			return true;
+		pTop = p;
+	}
+	if (!pTop)
+		return false;
+	for (const TDoubleLinkList<CWorldObject>* pList : {&m_activeObjects, &m_inactiveObjects})
+		for (const CWorldObject* pObject = pList->GetFirst(); pObject; pObject = pObject->GetNext())
+			if (pObject->GetModel().Get() == pTop)
+				return true;
+	return false;
+}
+
 void CWorld::OnAnimationEvent(CAnimationEvent& event) {
+	const CSGObject* pNode = event.m_pAnimation;
+	if (!pNode && IsKindOf(event.m_pSource, &CSGObject::s_ClassDesc))
+		pNode = static_cast<const CSGObject*>(event.m_pSource);
+	if (pNode && !HoldsSceneNode(pNode))
+		return;
 	// The world may be left by the last count while a reaction runs (a
 	// script line that leaves the state).
 	TSmartPtr<CWorld> hold(this);

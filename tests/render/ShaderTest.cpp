@@ -160,8 +160,11 @@ TEST(ShaderFactory, DepthLightMapAndClearShadersSetTheirStates) {
 	pDepth->RestoreStates(alphaOff);
 	EXPECT_EQ(device.Joined(), "");
 
+	// The clear shader is the factory's one, which every device's clear sets
+	// as it needs: both switches are set here too.
 	CShaderClear* pClear = static_cast<CShaderClear*>(CShaderFactory::Get()->GetShader(SHADER_CLEAR));
 	pClear->m_bClearColor = false;
+	pClear->m_bClearDepth = true;
 	device.m_Log.clear();
 	pClear->BeginClear();
 	pClear->EndClear();

@@ -71,6 +71,42 @@ TEST(SGUtil, ComputeBoxStoresWhatTheChildrenSpanAndNothingWhenTheyGiveNothing) {
 	EXPECT_GT(min.x, max.x);
 }
 
+// A child turned 45 degrees about y: its box is the span of its eight
+// corners turned and moved by hand, not its extent carried over unturned.
+TEST(SGUtil, ComputeBoxSpansTheTurnedCornersOfARotatedChild) {
+	const float k = std::sqrt(0.5f);
+	const Vec3f centre(0.5f, 0, 0), extent(1, 2, 3), at(4, 1, 0);
+	CSGNode* pChild = new CSGNode("turned");
+	Matrix43 m = Matrix43::Identity();
+	m.SetRow(0, Vec3f(k, 0, -k));
+	m.SetRow(2, Vec3f(k, 0, k));
+	m.SetRow(3, at);
+	pChild->SetTransform(m);
+	pChild->m_Box.m_vCentre = centre;
+	pChild->m_Box.m_vExtent = extent;
+	TSmartPtr<CSGNode> spNode = MakeRef<CSGNode>("parent");
+	spNode->AddChild(pChild);
+
+	Vec3f lo(1e9f, 1e9f, 1e9f), hi(-1e9f, -1e9f, -1e9f);
+	for (int corner = 0; corner < 8; ++corner) {
+		const float x = centre.x + ((corner & 1) ? extent.x : -extent.x);
+		const float y = centre.y + ((corner & 2) ? extent.y : -extent.y);
+		const float z = centre.z + ((corner & 4) ? extent.z : -extent.z);
+		const Vec3f p(k * x + k * z + at.x, y + at.y, -k * x + k * z + at.z);
+		lo = Vec3f(std::fmin(lo.x, p.x), std::fmin(lo.y, p.y), std::fmin(lo.z, p.z));
+		hi = Vec3f(std::fmax(hi.x, p.x), std::fmax(hi.y, p.y), std::fmax(hi.z, p.z));
+	}
+	Vec3f min, max;
+	SG::ComputeBox(min, max, spNode);
+	const Vec3f got[] = {min, max, spNode->m_Box.m_vCentre, spNode->m_Box.m_vExtent};
+	const Vec3f want[] = {lo, hi, (lo + hi) * 0.5f, (hi - lo) * 0.5f};
+	for (int i = 0; i < 4; ++i) {
+		EXPECT_NEAR(got[i].x, want[i].x, 1e-5f) << i;
+		EXPECT_NEAR(got[i].y, want[i].y, 1e-5f) << i;
+		EXPECT_NEAR(got[i].z, want[i].z, 1e-5f) << i;
+	}
+}
+
 TEST(SGUtil, ARayPicksTheNearestBoxAhead) {
 	TSmartPtr<CSGNode> spBox = BoxNode("box", 0);
 	spBox->UpdateTransformRoot(nullptr, 0);

@@ -369,9 +369,13 @@ public:
 	void RegisterCommands(CEngineGameApp&) override {}
 	bool InstallRenderDevice(I32) override { return true; }
 	void EnableMultisample(I32, bool) override {}
+	// The resource manager only borrows its texture manager: the modules
+	// hold it, as the game's own modules do.
 	CResourceManager* CreateResourceManager(IProgressCallback*) override {
-		if (m_bFromBundle)
-			return new CResourceManager(new CTextureManagerVORN(0));
+		if (m_bFromBundle) {
+			m_spBundleTextures = new CTextureManagerVORN(0);
+			return new CResourceManager(m_spBundleTextures);
+		}
 		m_spTextures = new CEnvEvalTextures();
 		return new CResourceManager(m_spTextures);
 	}
@@ -391,6 +395,7 @@ public:
 	void ReleaseAdManager(IAdManager*) override {}
 	void UnregisterChatMailbox() override {}
 	TSmartPtr<CEnvEvalTextures> m_spTextures;
+	TSmartPtr<CTextureManager> m_spBundleTextures;
 	bool m_bFromBundle;
 };
 

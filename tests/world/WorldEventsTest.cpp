@@ -7,9 +7,11 @@
 #include "engine/db/console/CommandRegistry.h"
 #include "engine/db/console/EngineCommands.h"
 #include "engine/scene/SGAnimation.h"
+#include "engine/world/WorldAnimation.h"
 #include "engine/world/sound/SoundActor.h"
 #include "tests/audio/AudioTestRig.h"
 #include "tests/scene/AnimRig.h"
+#include "tests/world/SceneGate.h"
 #include "tests/world/WorldProbe.h"
 #include "tests/world/particles/ParticleRig.h"
 
@@ -43,6 +45,7 @@ const char* const EVENTS_TEXT =
 	"  node scene { node toggle { string a = \"lamp\"; } node show { string a = \"crate\"; }\n"
 	"    node animation { string a = \"door.open\"; } }\n"
 	"  node lines { node script { string a = \"probe_cmd one\"; string b = \"probe_cmd two\"; } }\n"
+	"  node mine { node toggle { string a = \"lamp\"; } node script { string a = \"probe_cmd mine\"; } }\n"
 	"}\n";
 
 // A puff emits for a fifth of a second; the glow has no duration and
@@ -92,7 +95,8 @@ protected:
 			spScene->AddChild(p);
 		m_spWorld = MakeRef<CWorld>();
 		m_spWorld->SetEventManagers(&m_Manager, &m_pRig->m_Manager);
-		ASSERT_TRUE(m_spWorld->Init(MakeLevel(pDb, spScene)));
+		m_Level = MakeLevel(pDb, spScene);
+		ASSERT_TRUE(m_spWorld->Init(m_Level));
 		m_pSource = SG::Find(m_spWorld->GetSceneRoot(), "source");
 		m_pDoor = static_cast<CSGAnimation*>(SG::Find(m_spWorld->GetSceneRoot(), "door"));
 	}
@@ -133,6 +137,7 @@ protected:
 	CAudioManager m_Manager;
 	TEventListener<Event_UserCommand> m_Commands;
 	std::vector<std::string> m_Lines;
+	DBRef m_Level;
 	TSmartPtr<CWorld> m_spWorld;
 	CSGObject* m_pSource = nullptr;
 	CSGAnimation* m_pDoor = nullptr;
@@ -213,6 +218,57 @@ TEST_F(WorldEvents, APreparedEventRunsWithoutLookup) {
 	GetAnimationEventHandler().Raise(event);
 	EXPECT_TRUE(m_pSource->IsHidden());
 	EXPECT_TRUE(m_Lines.empty());
+}
+
+// The program keeps worlds beside the one being played (the world map's, an
+// interface's empty one): the event of an animation is run by the world
+// that holds the animation, in its scene or in the model of one of its
+// objects, and by no other; an animation of no world's runs nothing.
+TEST_F(WorldEvents, OnlyTheWorldThatHoldsTheAnimationRunsItsEvent) {
+	TSmartPtr<CWorld> spOther = MakeRef<CWorld>();
+	spOther->SetEventManagers(&m_Manager, &m_pRig->m_Manager);
+	ASSERT_TRUE(spOther->Init(m_Level));
+	TSmartPtr<CWorld> spEmpty = MakeRef<CWorld>();
+	CSGObject* pLamp = SG::Find(m_spWorld->GetSceneRoot(), "lamp");
+	CSGObject* pOtherLamp = SG::Find(spOther->GetSceneRoot(), "lamp");
+	ASSERT_NE(pOtherLamp, nullptr);
+	ASSERT_NE(pOtherLamp, pLamp);
+	// "mine" at frame 2 of the clip "open", played for a little over half a
+	// second: once.
+	const auto play = [](CSGAnimation* pAnimation) {
+		const I32 open = pAnimation->FindAnimation("open");
+		ASSERT_TRUE(pAnimation->AddEvent(open, String("mine"), 2.0f));
+		pAnimation->Play(open);
+		for (int i = 0; i < 6; ++i)
+			pAnimation->Update(0.1f);
+	};
+	play(m_pDoor);
+	EXPECT_TRUE(pLamp->IsHidden());
+	EXPECT_FALSE(pOtherLamp->IsHidden());
+	EXPECT_EQ(m_Lines, std::vector<std::string>{"mine"});
+	play(static_cast<CSGAnimation*>(SG::Find(spOther->GetSceneRoot(), "door")));
+	EXPECT_TRUE(pLamp->IsHidden());
+	EXPECT_TRUE(pOtherLamp->IsHidden());
+	EXPECT_EQ(m_Lines.size(), 2u);
+
+	CDatabase* pDb = m_pRig->m_spDb;
+	RegisterWorldClasses(pDb);
+	AddModelResource(pDb, "gate", BuildTestGate());
+	const DBRef def = MakeProbeDef(pDb, "gate_def", "animation");
+	def.SetString("model", "/models.gate");
+	CWorldLocator locator;
+	locator.m_strName = "gate";
+	CWorldObject* pGate = spOther->SpawnLocal(def, &locator);
+	ASSERT_TRUE(IsKindOf(pGate, &CWorldAnimation::s_ClassDesc));
+	play(static_cast<CWorldAnimation*>(pGate)->GetAnimation());
+	EXPECT_TRUE(pLamp->IsHidden());
+	EXPECT_FALSE(pOtherLamp->IsHidden());
+	EXPECT_EQ(m_Lines.size(), 3u);
+
+	play(BuildTestGate());
+	EXPECT_TRUE(pLamp->IsHidden());
+	EXPECT_FALSE(pOtherLamp->IsHidden());
+	EXPECT_EQ(m_Lines.size(), 3u);
 }
 
 // The reactions' emitters: one without a duration is started once, one with
