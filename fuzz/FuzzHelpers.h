@@ -1,8 +1,8 @@
 /*
  * FuzzHelpers.h: what several fuzz targets check or read the same way: the
  * steering bytes of generated inputs, the shape of a node tree after a run,
- * the equality of two parameter lists after a round trip and a folder's
- * files (to see that a run wrote nothing).
+ * the equality of two parameter lists after a round trip, a folder's files
+ * (to see that a run wrote nothing) and the process's own scratch folder.
  */
 #pragma once
 
@@ -11,13 +11,56 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unordered_set>
+#include <unistd.h>
 #include <vector>
 
 namespace vorn::fuzz {
+
+// This process's own folder below the system's temporary folder,
+// "vorn_fuzz_<name>_XXXXXX", made on the first call and removed with what it
+// holds at exit: runs at once (two build folders' tests, libFuzzer's -jobs)
+// never touch each other's files. One name a process.
+inline const std::filesystem::path& ScratchFolder(const char* name) {
+	struct SFolder {
+		std::filesystem::path m_Path;
+		explicit SFolder(const char* name) {
+			std::error_code ec;
+			std::filesystem::path parent = std::filesystem::temp_directory_path(ec);
+			if (ec)
+				parent = "/tmp";
+			std::string pattern = (parent / (std::string("vorn_fuzz_") + name + "_XXXXXX")).string();
+			if (!::mkdtemp(pattern.data())) {
+				std::fprintf(stderr, "fuzz: cannot make a scratch folder in %s\n", parent.c_str());
+				std::abort();
+			}
+			m_Path = pattern;
+		}
+		~SFolder() {
+			std::error_code ec;
+			std::filesystem::remove_all(m_Path, ec);
+		}
+	};
+	static const SFolder s_Folder(name);
+	return s_Folder.m_Path;
+}
+
+// The scratch folder emptied: an input that starts from nothing.
+inline const std::filesystem::path& EmptyScratchFolder(const char* name) {
+	const std::filesystem::path& folder = ScratchFolder(name);
+	std::error_code ec;
+	std::vector<std::filesystem::path> entries;
+	for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
+		 it.increment(ec))
+		entries.push_back(it->path());
+	for (const std::filesystem::path& entry : entries)
+		std::filesystem::remove_all(entry, ec);
+	return folder;
+}
 
 // Every file below a folder with its size and time, to see writes.
 inline std::string DescribeFolder(const std::filesystem::path& folder) {

@@ -32,9 +32,7 @@ const char* const kArgs[] = {"/", ".", "/game.current", "/game.current.world", "
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	static const std::filesystem::path s_Bundle = vorn::test::SourcePath("/tests/fixtures");
 	static const std::string s_Before = fuzz::DescribeFolder(s_Bundle);
-	const std::filesystem::path documents = std::filesystem::temp_directory_path() / "vorn_fuzz_app_commands";
-	std::filesystem::remove_all(documents);
-	std::filesystem::create_directories(documents);
+	const std::filesystem::path& documents = fuzz::EmptyScratchFolder("app_commands");
 	CSteer steer(data, size);
 	{
 		CPlatform platform(s_Bundle.c_str(), documents.c_str());
@@ -67,6 +65,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 		std::fprintf(stderr, "fuzz_app_commands: the bundle changed\n");
 		std::abort();
 	}
-	std::filesystem::remove_all(documents);
 	return 0;
 }

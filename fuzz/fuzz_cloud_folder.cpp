@@ -81,12 +81,10 @@ void Settle(CCloudDeviceGAMEKIT& device) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-	static const std::string s_Base =
-		(fs::temp_directory_path() / ("vorn_fuzz_cloud_folder_" + std::to_string(::getpid()))).string();
-	const std::string folder = s_Base + "/cloud";
-	const std::string sentinel = s_Base + "/outside.0000000a.sg";
+	const std::string base = fuzz::EmptyScratchFolder("cloud_folder").string();
+	const std::string folder = base + "/cloud";
+	const std::string sentinel = base + "/outside.0000000a.sg";
 	std::error_code ec;
-	fs::remove_all(s_Base, ec);
 	fs::create_directories(folder, ec);
 	{
 		FILE* pFile = std::fopen(sentinel.c_str(), "wb");
@@ -167,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	if (!pFile || std::fread(text, 1, sizeof(text), pFile) != 8 || std::string(text) != "sentinel")
 		Fail(__LINE__);
 	std::fclose(pFile);
-	for (const auto& entry : fs::directory_iterator(s_Base))
+	for (const auto& entry : fs::directory_iterator(base))
 		if (entry.path() != fs::path(folder) && entry.path() != fs::path(sentinel))
 			Fail(__LINE__);
 	// Same-named plain copies end as one, unless the newest could not be read.
@@ -181,6 +179,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	for (const auto& copy : copies)
 		if (copy.second > 1 && !huge.count(copy.first))
 			Fail(__LINE__);
-	fs::remove_all(s_Base, ec);
 	return 0;
 }

@@ -82,11 +82,7 @@ bool IsMeta(const std::string& name) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-	static const std::string s_Documents = [] {
-		const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vorn_fuzz_cloud";
-		std::filesystem::create_directories(folder);
-		return folder.string();
-	}();
+	static const std::string s_Documents = fuzz::ScratchFolder("cloud_list").string();
 	CCloudPlatform platform(s_Documents);
 	TSmartPtr<CDatabase> spDatabase = MakeRef<CDatabase>();
 	TSmartPtr<CAppSave> spSave = MakeRef<CAppSave>(spDatabase->GetRoot());

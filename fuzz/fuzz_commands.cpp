@@ -48,15 +48,6 @@ public:
 	void GetLocalDateTime(SDateTime& out) const override { out = {2020, 1, 2, 13, 45, 30}; }
 };
 
-// A fresh documents folder: "sim stats" writes its tables there.
-std::string MakeDocuments() {
-	char pattern[] = "/tmp/vorn-fuzz-commands-XXXXXX";
-	const char* made = mkdtemp(pattern);
-	if (!made)
-		std::abort();
-	return made;
-}
-
 struct SWorld {
 	std::string m_Documents;
 	CPlatform m_Platform;
@@ -69,8 +60,9 @@ struct SWorld {
 	std::vector<std::string> m_Names;
 
 	SWorld()
-		: m_Documents(MakeDocuments()), m_Platform(vorn::test::SourcePath("/tests/fixtures"), m_Documents.c_str()),
-		  m_Snapshot(0, true, 4096) {
+		// A documents folder of its own: "sim stats" writes its tables there.
+		: m_Documents(fuzz::ScratchFolder("commands").string()),
+		  m_Platform(vorn::test::SourcePath("/tests/fixtures"), m_Documents.c_str()), m_Snapshot(0, true, 4096) {
 		// The start-up registers the application's commands.
 		if (!m_App.Init())
 			std::abort();

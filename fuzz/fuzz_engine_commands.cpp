@@ -72,12 +72,9 @@ public:
 };
 
 std::string MakeBase() {
-	char pattern[] = "/tmp/vorn-fuzz-engine-XXXXXX";
-	const char* made = mkdtemp(pattern);
-	if (!made)
-		std::abort();
-	std::filesystem::create_directories(std::string(made) + "/bundle");
-	std::filesystem::create_directories(std::string(made) + "/documents");
+	const std::string made = fuzz::ScratchFolder("engine_commands").string();
+	std::filesystem::create_directories(made + "/bundle");
+	std::filesystem::create_directories(made + "/documents");
 	return made;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/db/Database.h"
 #include "engine/platform/Platform.h"
 #include "game/world/GameWorld.h"
+#include "fuzz/FuzzHelpers.h"
 #include "tests/TestPaths.h"
 
 #include <cstddef>
@@ -32,8 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	if (size > 0x100000)
 		return 0;
 	static const std::string s_Bundle = vorn::test::SourcePath("/tests/fixtures/world");
-	const std::filesystem::path documents = std::filesystem::temp_directory_path() / "vorn_fuzz_fowblob";
-	std::filesystem::create_directories(documents);
+	const std::filesystem::path& documents = fuzz::ScratchFolder("fowblob");
 	CPlatform platform(s_Bundle.c_str(), documents.c_str());
 	TSmartPtr<CDatabase> spDb(new CDatabase());
 	const DBRef save = spDb->GetRoot().GetOrCreateChild("save");

@@ -8,6 +8,7 @@
 #include "engine/platform/net/GameCenterImpl.h"
 #include "engine/platform/net/LeaderboardsGC.h"
 #include "engine/platform/Platform.h"
+#include "fuzz/FuzzHelpers.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -41,7 +42,7 @@ void Seed(const DBRef& node) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	static const std::string s_Documents = [] {
-		const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vorn_fuzz_gamesvc";
+		const std::filesystem::path& folder = fuzz::ScratchFolder("gamesvc_store");
 		std::filesystem::create_directories(folder / "gamesvc");
 		return folder.string();
 	}();

@@ -12,6 +12,7 @@
 #include "game/world/GameObject.h"
 #include "game/world/GameWorld.h"
 #include "game/world/level/GameLocator.h"
+#include "fuzz/FuzzHelpers.h"
 #include "tests/TestPaths.h"
 
 #include <cstddef>
@@ -27,8 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	if (size > 16384)
 		return 0;
 	static const std::string s_Bundle = vorn::test::SourcePath("/tests/fixtures/world");
-	const std::filesystem::path documents = std::filesystem::temp_directory_path() / "vorn_fuzz_level";
-	std::filesystem::create_directories(documents);
+	const std::filesystem::path& documents = fuzz::EmptyScratchFolder("level");
 	const std::string input(reinterpret_cast<const char*>(data), size);
 	const size_t lastBreak = input.find_last_of('\n');
 	const std::string arguments = lastBreak == std::string::npos ? input : input.substr(lastBreak + 1);
@@ -69,6 +69,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 		console.Execute(("set_detaillevel " + arguments).c_str());
 		console.Execute(("set_3dres " + arguments).c_str());
 	}
-	std::filesystem::remove_all(documents);
 	return 0;
 }

@@ -3,6 +3,8 @@
 #include "game/app/AppCommands.h"
 
 #include "engine/db/DBExport.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/UploadDevice.h"
 #include "game/app/App.h"
 #include "game/sim/SimLookup.h"
 
@@ -225,6 +227,12 @@ bool CApp::RunGameCommand(Event_UserCommand& e, CDBConsole& reply) {
 			return true;
 		}
 		reply.Printf("Exporting: '%s'\r\n", arg.GetText());
+		// The device logged at start-up why it refused the setting's address.
+		if (const CUploadDevice* pUpload = Platform() ? Platform()->GetUploadDevice() : nullptr;
+			!pUpload || !pUpload->IsConfigured()) {
+			reply.Printf("Nothing sent: no upload address accepted (setting '%s')\r\n", kUploadAddressSetting);
+			return true;
+		}
 		m_spAppSave->ExportCampaign(arg.GetText());
 		return true;
 	case APPCMD_SHOW_LB_UI:

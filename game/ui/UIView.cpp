@@ -15,10 +15,13 @@ VORN_DEFINE_CLASS(IUIView, IUIItem);
 namespace {
 
 // The views focused so far, the last on top. A view may stand in it more
-// than once; entries of views that died read as null.
+// than once; entries of views that died read as null. Never destroyed: a
+// view kept by a static may die at exit after the stack would have
+// (statics die in the reverse order of their making), and reads it as it
+// goes.
 TArray<TWeakRef<IUIView>>& FocusStack() {
-	static TArray<TWeakRef<IUIView>> s_Stack;
-	return s_Stack;
+	static TArray<TWeakRef<IUIView>>* const s_pStack = new TArray<TWeakRef<IUIView>>();
+	return *s_pStack;
 }
 
 const char* const kFocusMoveSound = "/samples.MENU_next";

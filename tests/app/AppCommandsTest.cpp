@@ -159,7 +159,8 @@ TEST_F(AppCommandsTest, SavesAreDeletedOnlyWhenTheManagerAgreesAndExportsLeaveTh
 	m_spApp->GetConsole().Execute("sim round");
 	const DBRef live = m_spApp->GetCampaign();
 	m_spPlatform->m_Upload.m_Uploads.clear();
-	EXPECT_EQ(Run("export_save console"), "Exporting: 'console'\r\n");
+	EXPECT_EQ(Run("export_save console"),
+		"Exporting: 'console'\r\nNothing sent: no upload address accepted (setting 'upload_base_address')\r\n");
 	EXPECT_EQ(m_spApp->GetCampaign(), live);
 	ASSERT_EQ(m_spPlatform->m_Upload.m_Uploads.size(), 0u); // no https address set: nothing leaves
 	EXPECT_EQ(Run("delete_all_saves"), "All campaign saves deleted...\r\n");

@@ -2,7 +2,9 @@
 """The program's save export, as the README runs it: a campaign played for
 60 frames leaves its cloud copies in the documents' "cloud/" folder, and
 "export_save console" with "upload_base_address" pointed at put_server.py
-sends two PUTs there and logs each as uploaded.
+sends two PUTs there and logs each as uploaded; a base whose user part names
+this machine while its host is another address (127.0.0.2) sends nothing and
+says why.
 
 usage: check_export_upload.py VORN_PROGRAM
 """
@@ -22,6 +24,36 @@ def fail(text):
     sys.exit(1)
 
 
+def export(vorn, documents, host, base):
+    """Runs "export_save console" with the setting at base (its PORT filled
+    in) and put_server.py listening on host: the requests it saw and the
+    program's output."""
+    record = os.path.join(documents, "requests.txt")
+    if os.path.exists(record):
+        os.remove(record)
+    server = subprocess.Popen([sys.executable, SERVER, "--host", host, "--record", record, "--lifetime", "300"],
+                              stdout=subprocess.PIPE, text=True)
+    try:
+        port = server.stdout.readline().strip()
+        # The README's one line: the setting's file in the user settings.
+        setting = os.path.join(documents, ".defaults", "d_" + SETTING.encode().hex())
+        with open(setting, "w", encoding="ascii") as out:
+            out.write(base.replace("PORT", port))
+        run = subprocess.run([vorn, "--documents", documents, "--exec", "export_save console", "--frames", "60"],
+                             stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=600)
+    finally:
+        server.terminate()
+        server.wait()
+    output = run.stdout + run.stderr
+    if run.returncode != 0:
+        fail("the export run failed:\n" + output)
+    requests = []
+    if os.path.exists(record):
+        with open(record, encoding="utf-8") as recorded:
+            requests = [line.split()[1:] for line in recorded if line.startswith("request ")]
+    return requests, output
+
+
 def main():
     vorn = sys.argv[1]
     with tempfile.TemporaryDirectory() as documents:
@@ -33,26 +65,7 @@ def main():
         pattern = r"TQV_camp\.console\.(\d+)(\.meta)?\.[0-9a-f]{8}\.sg"
         if len(copies) != 2 or not all(re.fullmatch(pattern, name) for name in copies):
             fail("the cloud folder holds %s" % copies)
-        record = os.path.join(documents, "requests.txt")
-        server = subprocess.Popen([sys.executable, SERVER, "--record", record, "--lifetime", "300"],
-                                  stdout=subprocess.PIPE, text=True)
-        try:
-            port = server.stdout.readline().strip()
-            base = "http://127.0.0.1:%s/internalsave/" % port
-            # The README's one line: the setting's file in the user settings.
-            setting = os.path.join(documents, ".defaults", "d_" + SETTING.encode().hex())
-            with open(setting, "w", encoding="ascii") as out:
-                out.write(base)
-            run = subprocess.run([vorn, "--documents", documents, "--exec", "export_save console", "--frames", "60"],
-                                 stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=600)
-        finally:
-            server.terminate()
-            server.wait()
-        output = run.stdout + run.stderr
-        if run.returncode != 0:
-            fail("the export run failed:\n" + output)
-        with open(record, encoding="utf-8") as recorded:
-            requests = [line.split()[1:] for line in recorded if line.startswith("request ")]
+        requests, output = export(vorn, documents, "127.0.0.1", "http://127.0.0.1:PORT/internalsave/")
         progress = re.fullmatch(pattern, copies[0]).group(1)
         name = "/internalsave/TQV_camp.console." + progress
         # Both transfers run at once, so either may reach the server first.
@@ -60,7 +73,16 @@ def main():
             fail("the server saw %s" % requests)
         if output.count("' uploaded!") != 2:
             fail("the program did not log both uploads:\n" + output)
-    print("check_export_upload: two PUTs uploaded")
+        # A user part names this machine while the host is another address:
+        # nothing may go there, and the refusal says why without the password.
+        requests, output = export(vorn, documents, "127.0.0.2", "http://localhost:x@127.0.0.2:PORT/internalsave/")
+        if requests:
+            fail("a base with a user part sent %s" % requests)
+        if "Nothing sent: no upload address accepted" not in output or \
+                not re.search(r"'http://127\.0\.0\.2:\d+/internalsave/' refused: it carries a user or password",
+                              output) or "localhost:x" in output:
+            fail("the refusal was not explained:\n" + output)
+    print("check_export_upload: two PUTs uploaded; a base with a user part refused")
 
 
 if __name__ == "__main__":

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """A small HTTP server for the upload tests and the README's export example.
 
-Binds 127.0.0.1 on a free port (or --port), prints the port on its first
-line, and records every request: its method, path, headers and body, to
-standard output and, with --record FILE, appended to that file as
+Binds 127.0.0.1 (or --host) on a free port (or --port), prints the port on
+its first line, and records every request: its method, path, headers and
+body, to standard output and, with --record FILE, appended to that file as
 
     request PUT /internalsave/TQV_camp.alpha.3
     header Host: 127.0.0.1:40123
@@ -23,6 +23,7 @@ import time
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--host", default="127.0.0.1", help="another address of this machine, e.g. 127.0.0.2")
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--mode", choices=["ok", "error", "hang", "close"], default="ok")
     parser.add_argument("--record", help="file the requests are appended to")
@@ -64,7 +65,7 @@ def main():
         do_POST = handle_any
         do_GET = handle_any
 
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
+    server = http.server.ThreadingHTTPServer((args.host, args.port), Handler)
     server.daemon_threads = True
     print(server.server_address[1], flush=True)
     threading.Thread(target=server.serve_forever, daemon=True).start()

@@ -3,7 +3,8 @@
 // coordinate, ties go to the earlier child, the search climbs out of a
 // panel), a key with nowhere to go reaches the focused item, TakeFocus digs
 // for the first enabled item, and the view-focus stack gives the focus back
-// to the live view below when the top view dies.
+// to the live view below when the top view dies, even a view that dies at
+// exit.
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/Sound.h"
 #include "engine/platform/Platform.h"
@@ -12,6 +13,8 @@
 #include "tests/ui/UITestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace vorn;
 
@@ -204,6 +207,20 @@ TEST(UIFocus, TakeFocusReachesTheFirstEnabledDescendantDepthFirst) {
 	TSmartPtr<IUIItem> spLoose = new IUIItem;
 	spLoose->AddChild(new CSpot, "spot", Rect());
 	EXPECT_FALSE(spLoose->TakeFocus());
+}
+
+// A view kept by a static, focused only after it was made, dies at exit
+// after the statics made later than it: it still finds the focus stack. The
+// child process runs this test alone, so nothing has focused a view before.
+TEST(UIFocusDeathTest, AViewKeptByAStaticDiesAtExitWithoutFaults) {
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	EXPECT_EXIT(
+		{
+			static TSmartPtr<IUIView> s_spView = MakeView();
+			AddSpot(*s_spView, "item", Rect(0, 0, 50, 50))->TakeFocus();
+			std::exit(IUIView::GetFocusTop() == s_spView.Get() ? 0 : 2);
+		},
+		::testing::ExitedWithCode(0), "");
 }
 
 TEST(UIFocus, OnlyTheTopViewsItemHasTheFocusAndItReturnsBelowWhenTheTopDies) {

@@ -19,6 +19,8 @@ namespace vorn {
 namespace {
 
 const char* const kLogHead = "CUploadDeviceIOS::Upload()";
+const char* const kConfigureHead = "CUploadDeviceIOS::Configure()";
+const char* const kNotAnAddress = "not an http or https address with a host";
 
 void InitCurlOnce() {
 	static std::once_flag s_Once;
@@ -131,35 +133,69 @@ CUploadDeviceIOS::~CUploadDeviceIOS() {
 }
 
 bool CUploadDeviceIOS::IsAcceptedBase(const std::string& address) {
-	const std::string lowered = LowerAscii(address);
-	if (lowered.rfind("https://", 0) == 0)
-		return lowered.size() > 8 && lowered[8] != '/';
-	if (lowered.rfind("http://", 0) != 0)
-		return false;
-	// The host ends at the port, the path, a query or a fragment.
-	const std::string rest = lowered.substr(7);
-	std::string host;
-	if (!rest.empty() && rest[0] == '[') {
-		const size_t close = rest.find(']');
-		if (close == std::string::npos)
-			return false;
-		host = rest.substr(0, close + 1);
-		const char after = close + 1 < rest.size() ? rest[close + 1] : '/';
-		if (after != ':' && after != '/' && after != '?' && after != '#')
-			return false;
+	std::string shown;
+	return !RefusalOf(address, shown);
+}
+
+const char* CUploadDeviceIOS::RefusalOf(const std::string& address, std::string& shown) {
+	shown.clear();
+	// libcurl's own parser: the host it reads is the one a transfer
+	// connects to (after its user part, percent-decoding, IPv6 brackets and
+	// numeric forms), not the text before the first ':'.
+	CURLU* pUrl = curl_url();
+	if (!pUrl)
+		return "no memory to read it";
+	const char* pszRefusal = nullptr;
+	char* pszScheme = nullptr;
+	char* pszHost = nullptr;
+	char* pszPart = nullptr;
+	if (curl_url_set(pUrl, CURLUPART_URL, address.c_str(), 0) != CURLUE_OK ||
+		curl_url_get(pUrl, CURLUPART_SCHEME, &pszScheme, 0) != CURLUE_OK ||
+		curl_url_get(pUrl, CURLUPART_HOST, &pszHost, 0) != CURLUE_OK || !*pszHost) {
+		pszRefusal = kNotAnAddress;
 	} else {
-		host = rest.substr(0, rest.find_first_of(":/?#"));
+		// Credentials would go out with every upload, and a user part is
+		// how an address names one host and reaches another.
+		const bool bUser = curl_url_get(pUrl, CURLUPART_USER, &pszPart, 0) == CURLUE_OK;
+		curl_free(pszPart);
+		pszPart = nullptr;
+		const bool bPassword = curl_url_get(pUrl, CURLUPART_PASSWORD, &pszPart, 0) == CURLUE_OK;
+		curl_free(pszPart);
+		pszPart = nullptr;
+		curl_url_set(pUrl, CURLUPART_USER, nullptr, 0);
+		curl_url_set(pUrl, CURLUPART_PASSWORD, nullptr, 0);
+		if (curl_url_get(pUrl, CURLUPART_URL, &pszPart, 0) == CURLUE_OK)
+			shown = LoggedAddress(pszPart);
+		const std::string scheme = LowerAscii(pszScheme);
+		const std::string host = LowerAscii(pszHost);
+		if (bUser || bPassword)
+			pszRefusal = "it carries a user or password";
+		else if (scheme != "https" && scheme != "http")
+			pszRefusal = kNotAnAddress;
+		else if (scheme == "http" && host != "127.0.0.1" && host != "[::1]" && host != "localhost")
+			pszRefusal = "plain http goes to this machine only (127.0.0.1, ::1, localhost)";
 	}
-	return host == "127.0.0.1" || host == "[::1]" || host == "localhost";
+	curl_free(pszPart);
+	curl_free(pszHost);
+	curl_free(pszScheme);
+	curl_url_cleanup(pUrl);
+	return pszRefusal;
 }
 
 bool CUploadDeviceIOS::Configure(const String& target) {
 	const std::string address(target.GetText(), size_t(target.GetLength()));
-	if (!IsAcceptedBase(address)) {
-		CUploadDevice::Configure(String());
-		return false;
-	}
-	return CUploadDevice::Configure(target);
+	std::string shown;
+	// An empty address clears the target without a word.
+	const char* pszRefusal = address.empty() ? "" : RefusalOf(address, shown);
+	if (!pszRefusal)
+		return CUploadDevice::Configure(target);
+	// The line never holds the refused credentials: an address that does not
+	// parse is not shown at all.
+	if (*pszRefusal)
+		Log(shown.empty() ? std::string(kConfigureHead) + " - the upload address is refused: " + pszRefusal
+						  : std::string(kConfigureHead) + " - '" + shown + "' refused: " + pszRefusal);
+	CUploadDevice::Configure(String());
+	return false;
 }
 
 std::string CUploadDeviceIOS::EscapeSegment(const std::string& name) {

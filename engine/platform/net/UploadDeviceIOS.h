@@ -42,7 +42,9 @@ public:
 	~CUploadDeviceIOS() override;
 
 	// https (certificates checked), or plain http to this machine only
-	// (127.0.0.1, ::1, localhost); anything else is refused and forgotten.
+	// (127.0.0.1, ::1, localhost), as libcurl reads the address, and without
+	// a user or password; anything else is refused, logged with the reason
+	// and forgotten. An empty address clears the target silently.
 	bool Configure(const String& target) override;
 	// False (nothing sent) without an address, a stream or any bytes.
 	bool Upload(const String& name, IStream* pStream) override;
@@ -57,6 +59,10 @@ public:
 	// percent-encoded.
 	static std::string EscapeSegment(const std::string& name);
 	static bool IsAcceptedBase(const std::string& address);
+	// Why Configure would refuse the address, null when it would accept it;
+	// shown is the address without user, password, query or fragment (empty
+	// when it does not parse).
+	static const char* RefusalOf(const std::string& address, std::string& shown);
 	// The address to log: without its query or fragment.
 	static std::string LoggedAddress(const std::string& address);
 

@@ -95,6 +95,15 @@ TEST(UploadDevice, OnlyHttpsOrThisMachinesHttpIsAccepted) {
 		{"HTTP://127.0.0.1:8080/a/", true},
 		{"http://[::1]:8080/", true},
 		{"http://localhost/", true},
+		// The host is the one libcurl connects to: after a user part, with
+		// its percent escapes decoded and its IPv6 form read.
+		{"http://localhost:x@192.0.2.1/internalsave/", false},
+		{"http://localhost:x@127.0.0.1/internalsave/", false},
+		{"https://user:secret@saves.example/internalsave/", false},
+		{"http://%6cocalhost:8080/", true},
+		{"http://127.0.0.1%2eexample.org/", false},
+		{"http://[0:0::1]/", true},
+		{"http://[2001:db8::1]:8080/", false},
 	};
 	CCloudTestPlatform platform;
 	CUploadDeviceIOS device;
@@ -105,6 +114,13 @@ TEST(UploadDevice, OnlyHttpsOrThisMachinesHttpIsAccepted) {
 			EXPECT_FALSE(Send(device, "name", "bytes")) << c.base;
 		}
 	}
+	// A refusal says why, and shows the address without its credentials.
+	EXPECT_TRUE(platform.Logged("CUploadDeviceIOS::Configure() - 'http://192.0.2.1/internalsave/' refused: it carries a "
+								"user or password"));
+	EXPECT_TRUE(platform.Logged("CUploadDeviceIOS::Configure() - 'http://example.org/' refused: plain http goes to "
+								"this machine only (127.0.0.1, ::1, localhost)"));
+	for (const std::string& line : platform.m_aLog)
+		EXPECT_EQ(line.find("secret"), std::string::npos) << line;
 	EXPECT_EQ(CUploadDeviceIOS::LoggedAddress("https://h/p/n?X-Signature=secret#f"), "https://h/p/n");
 }
 
