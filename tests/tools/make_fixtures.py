@@ -1480,6 +1480,9 @@ def write_static_collisions(out: str) -> None:
         "run_past_indices": dict(cells=[(stco_key(2048, 128, 2048), 1, 2, 1, [0])]),
         "index_past_triangles": dict(indices=(0, 1, 2)),
         "convex_past_convexes": dict(cells=[(stco_key(2048, 128, 2048), 0, 2, 0, [1])]),
+        # Cells whose inverse size, or whose offset in cells, is no number.
+        "cell_size_subnormal": dict(cell_size=2.3e-41),
+        "offset_in_cells_infinite": dict(cell_size=1e-10, offset=(3e38, 640.0, 10240.0)),
     }
     for name, kw in bad.items():
         put("stco_bad_" + name, v, stco_body(v, **kw))
