@@ -1,9 +1,11 @@
 // A save's explored area from untrusted bytes: the input is the "fowblob"
 // child's byte stream, read by a world whose fog of war is set up and by one
 // whose fog is not. Must hold: no crash, hang or leak; at most
-// (bytes - 20) / 12 circles kept, none without fog set up; what was kept
-// written and read again gives the same explored list.
+// (bytes - 20) / 12 circles kept ((bytes - 12) / 12 for a blob in the older
+// form that opens with the content magic), none without fog set up; what
+// was kept written and read again gives the same explored list.
 #include "engine/core/io/MemoryStream.h"
+#include "engine/core/io/StreamWriter.h"
 #include "engine/db/Database.h"
 #include "engine/platform/Platform.h"
 #include "game/world/GameWorld.h"
@@ -45,7 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	TSmartPtr<CGameWorld> spReady = MakeRef<CGameWorld>();
 	spReady->SetupFogOfWar(0, 0, 256, 256);
 	spReady->ReadFogOfWar(save);
-	const UI32 limit = size >= 20 ? UI32((size - 20) / 12) : 0;
+	// Signature, container version, magic, version and count; the older
+	// form, which the stream reader still takes, has no container words.
+	const bool bContainer = size >= 4 && (UI32(data[0]) | UI32(data[1]) << 8 | UI32(data[2]) << 16 | UI32(data[3]) << 24) == STREAM_SIGNATURE;
+	const size_t head = bContainer ? 20 : 12;
+	const UI32 limit = size >= head ? UI32((size - head) / 12) : 0;
 	if (spReady->GetRevealExplored().GetCount() > limit)
 		FowBlobFail("more circles than the bytes hold");
 

@@ -302,9 +302,22 @@ void CLinearCullMesh::Clear() {
 
 bool CLinearCullMesh::Validate() const {
 	const UI32 ranges = m_aCullRanges.GetCount();
-	for (const SCullCell& c : m_aCells)
+	// A range that two cells own would be linked into its chain a second
+	// time in a pass that adds both, closing the chain into a loop.
+	TArray<UI8> owned;
+	if (!owned.SetCount(ranges))
+		return false;
+	for (UI8& b : owned)
+		b = 0;
+	for (const SCullCell& c : m_aCells) {
 		if (c.m_uiFirstRange > ranges || c.m_uiRangeCount > ranges - c.m_uiFirstRange)
 			return false;
+		for (UI32 i = c.m_uiFirstRange; i < c.m_uiFirstRange + c.m_uiRangeCount; ++i) {
+			if (owned[i])
+				return false;
+			owned[i] = 1;
+		}
+	}
 	for (const SCullRange& r : m_aCullRanges) {
 		if (r.m_uiIndexBuffer >= m_uiIndexBufferCount ||
 			UI64(r.m_uiFirstIndex) + r.m_uiIndexCount > m_pIndexBuffers[r.m_uiIndexBuffer].m_uiCount)

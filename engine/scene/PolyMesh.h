@@ -152,8 +152,8 @@ public:
 	CLinearCullMesh() {}
 	~CLinearCullMesh() override;
 
-	// Refuses cells outside the cull ranges and cull ranges outside their
-	// index buffer.
+	// Refuses cells outside the cull ranges, a cull range owned by more than
+	// one cell and cull ranges outside their index buffer.
 	bool Read(CStreamReader& reader) override;
 	bool Write(CStreamWriter& writer) const override;
 	void Clear() override;

@@ -195,6 +195,7 @@ TEST_F(PolyMeshTest, CountsAboveTheirLimitsAndCellsOutsideTheirDataFail) {
 		{"licm_64001_ranges.qdc", false},
 		{"licm_cell_outside.qdc", false},
 		{"licm_range_outside.qdc", false},
+		{"licm_cells_share_a_range.qdc", false},
 		// Records of 300 000 vertices that the stream cannot hold are refused
 		// one by one; the mesh goes on.
 		{"mesh_1000_huge_vbuffers.qdc", true},

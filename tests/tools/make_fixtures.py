@@ -977,13 +977,16 @@ def write_mesh_streams(out: str) -> None:
     for version in (0x10042, v):
         put("licm_%x.qdc" % version, version, obj_chunk(b"LICM", grid_cull_body(version)))
     put("watm_newest.qdc", v, obj_chunk(b"WATM", grid_cull_body(v)))
-    put("licm_64000_cells.qdc", v, obj_chunk(b"LICM", grid_cull_body(v, cells=[(0, 1)] * 64000)))
-    put("licm_64001_cells.qdc", v, obj_chunk(b"LICM", grid_cull_body(v, cells=[(0, 1)] * 64001)))
+    # The grid's four cells, then empty ones: no range is owned twice.
+    put("licm_64000_cells.qdc", v, obj_chunk(b"LICM", grid_cull_body(v, cells=GRID_CELLS + [(0, 0)] * 63996)))
+    put("licm_64001_cells.qdc", v, obj_chunk(b"LICM", grid_cull_body(v, cells=GRID_CELLS + [(0, 0)] * 63997)))
     put("licm_64001_ranges.qdc", v, obj_chunk(b"LICM", grid_cull_body(v, ranges=[GRID_RANGES[0]] * 64001)))
     # A cell past the cull ranges; a cull range past its index buffer.
     put("licm_cell_outside.qdc", v, obj_chunk(b"LICM", grid_cull_body(v, cells=GRID_CELLS[:3] + [(3, 2)])))
     put("licm_range_outside.qdc", v, obj_chunk(b"LICM", grid_cull_body(
         v, ranges=GRID_RANGES[:3] + [(0, 20, 6, 0, 0, 0, 0, 8)])))
+    # Two cells owning the same cull range.
+    put("licm_cells_share_a_range.qdc", v, obj_chunk(b"LICM", grid_cull_body(v, cells=[(0, 1), (3, 1), (2, 1), (3, 1)])))
 
 
 # --- polygon shapes (scene-graph streams) -------------------------------------------
@@ -1477,6 +1480,9 @@ def write_static_collisions(out: str) -> None:
         "run_past_indices": dict(cells=[(stco_key(2048, 128, 2048), 1, 2, 1, [0])]),
         "index_past_triangles": dict(indices=(0, 1, 2)),
         "convex_past_convexes": dict(cells=[(stco_key(2048, 128, 2048), 0, 2, 0, [1])]),
+        # Cells whose inverse size, or whose offset in cells, is no number.
+        "cell_size_subnormal": dict(cell_size=2.3e-41),
+        "offset_in_cells_infinite": dict(cell_size=1e-10, offset=(3e38, 640.0, 10240.0)),
     }
     for name, kw in bad.items():
         put("stco_bad_" + name, v, stco_body(v, **kw))

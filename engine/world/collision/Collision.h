@@ -125,7 +125,8 @@ public:
 	// The bodies chained after it first (deepest first), then the body:
 	// each unfiled and deleted.
 	void RemoveBody(CCollisionBody* pBody);
-	// Files the body at its position; bCreate makes missing cells.
+	// Files the body at its position; bCreate makes missing cells where it
+	// reaches at most CStaticCollision::MAX_BODY_CELLS of them.
 	void Register(CCollisionBody* pBody, bool bCreate);
 	void Unregister(CCollisionBody* pBody);
 	// Puts the body at the head of the moved list for the next contact pass.

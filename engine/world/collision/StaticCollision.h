@@ -26,7 +26,7 @@ constexpr UI32 GATHER_PRIMARY = 1;   // primary triangles; with 1 or 2 also extr
 constexpr UI32 GATHER_SECONDARY = 2; // secondary triangles
 constexpr UI32 GATHER_BODIES = 4;    // bodies chained into the cells
 constexpr UI32 GATHER_CELLS = 8;     // the cells themselves
-constexpr UI32 GATHER_CREATE = 16;   // missing cells are made
+constexpr UI32 GATHER_CREATE = 16;   // missing cells are made (a reach of at most MAX_BODY_CELLS)
 constexpr UI32 GATHER_EXACT = 32;    // exact overlap tests against the query sphere
 
 class CStaticCollision : public CCollisionResource {
@@ -37,7 +37,8 @@ public:
 	static constexpr UI32 MAX_BUCKETS = 0x40000;
 	static constexpr UI32 SCRATCH_SIZE = 1024;
 	static constexpr UI32 LINK_POOL_SIZE = 32768;
-	// The most cells a body given to AddBody is filed into (16 cubed).
+	// The most cells a body given to AddBody is filed into (16 cubed), and
+	// the largest reach a gather makes missing cells for.
 	static constexpr UI32 MAX_BODY_CELLS = 4096;
 	static constexpr UI32 INITIAL_CANDIDATE_SETS = 3;
 
@@ -236,6 +237,10 @@ private:
 	void EndQuery(I32 iDepth);
 	void DeleteCandidateSets();
 	void VisitCell(UI32 ix, UI32 iy, UI32 iz, const Vec3f& vPoint, UI32 uiFlags);
+	// Every cell of the inclusive index box, in x, y, z order; a box larger
+	// than the cells that exist visits those inside it instead, and cells
+	// are made only for a box of at most MAX_BODY_CELLS.
+	void VisitCells(const UI32 auiLo[3], const UI32 auiHi[3], const Vec3f& vPoint, UI32 uiFlags);
 	void CollectCell(SCell& cell, const Vec3f& vPoint, UI32 uiFlags);
 	// Frees a link unless the owned bodies' list holds it.
 	void FreeChainLink(SBodyLink* pLink);

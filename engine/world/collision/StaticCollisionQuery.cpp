@@ -7,6 +7,7 @@
 #include "engine/core/object/Memory.h"
 #include "engine/world/collision/Collision.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cfloat>
 #include <cmath>
@@ -237,6 +238,47 @@ void CStaticCollision::VisitCell(UI32 ix, UI32 iy, UI32 iz, const Vec3f& p, UI32
 		GetCurrentCandidates()->AddCell(pCell, GetWrapOffset(CellCenter(key), p));
 }
 
+void CStaticCollision::VisitCells(const UI32 auiLo[3], const UI32 auiHi[3], const Vec3f& p, UI32 uiFlags) {
+	// Counted in doubles: a 32-bit axis holds 2^32 cells, and a negative
+	// radius gives an empty box.
+	double box = 1.0;
+	for (int i = 0; i < 3; ++i)
+		box *= auiHi[i] >= auiLo[i] ? double(auiHi[i]) - double(auiLo[i]) + 1.0 : 0.0;
+	// Cells are made only for a reach a body may be filed into: a radius
+	// from a damaged record would otherwise make one for every grid cell.
+	if (!(box <= double(MAX_BODY_CELLS)))
+		uiFlags &= ~GATHER_CREATE;
+	if ((uiFlags & GATHER_CREATE) || box <= double(m_nCells) + double(m_apRuntimeCells.GetCount())) {
+		// 64-bit steps: the last index of a 32-bit axis is 0xFFFFFFFF.
+		for (UI64 x = auiLo[0]; x <= auiHi[0]; ++x)
+			for (UI64 y = auiLo[1]; y <= auiHi[1]; ++y)
+				for (UI64 z = auiLo[2]; z <= auiHi[2]; ++z)
+					VisitCell(UI32(x), UI32(y), UI32(z), p, uiFlags);
+		return;
+	}
+	// The box holds more grid cells than there are cells: the keys of the
+	// cells inside it, visited in the walk's order (a key orders as x, y, z)
+	// and once each, find what the walk would.
+	TArray<UI32> keys;
+	const auto take = [&](const SCell& cell) {
+		UI32 k[3];
+		for (int i = 0; i < 3; ++i) {
+			k[i] = KeyIndex(i, cell.m_uiKey);
+			if (k[i] < auiLo[i] || k[i] > auiHi[i])
+				return;
+		}
+		keys.Add(MakeKey(k[0], k[1], k[2]));
+	};
+	for (UI32 i = 0; i < m_nCells; ++i)
+		take(m_pCells[i]);
+	for (const SCell* pCell : m_apRuntimeCells)
+		take(*pCell);
+	std::sort(keys.begin(), keys.end());
+	for (UI32 i = 0; i < keys.GetCount(); ++i)
+		if (i == 0 || keys[i] != keys[i - 1])
+			VisitCell(KeyIndex(0, keys[i]), KeyIndex(1, keys[i]), KeyIndex(2, keys[i]), p, uiFlags);
+}
+
 CStaticCollision::ICandidates::Ptr CStaticCollision::GatherSphere(const Vec3f& p, UI32 uiFlags, float r) {
 	ICandidates::Ptr spSet = AcquireCandidates();
 	if (!spSet)
@@ -268,11 +310,7 @@ CStaticCollision::ICandidates::Ptr CStaticCollision::GatherSphere(const Vec3f& p
 			for (int c = 0; c < nPos[2]; ++c) {
 				UI32 lo[3], hi[3];
 				GetCellRange(Vec3f(aPos[0][a], aPos[1][b], aPos[2][c]), r, lo, hi);
-				// 64-bit steps: the last index of a 32-bit axis is 0xFFFFFFFF.
-				for (UI64 x = lo[0]; x <= hi[0]; ++x)
-					for (UI64 y = lo[1]; y <= hi[1]; ++y)
-						for (UI64 z = lo[2]; z <= hi[2]; ++z)
-							VisitCell(UI32(x), UI32(y), UI32(z), p, uiFlags);
+				VisitCells(lo, hi, p, uiFlags);
 			}
 	ICandidates& set = *spSet;
 	if (uiFlags & GATHER_EXACT) {

@@ -22,6 +22,16 @@ constexpr const char* READ_RAW = "CStaticCollision::ReadRaw";
 
 bool Finite(const Vec3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// Cells of a size whose inverse or whose offset in cells is no finite
+// number put every point in the first or the last cell of an axis, so a
+// query of any radius spans the whole grid.
+bool UsableGrid(const Vec3f& size, const Vec3f& offset) {
+	if (!Finite(size) || !Finite(offset) || !(size.x > 0.0f) || !(size.y > 0.0f) || !(size.z > 0.0f))
+		return false;
+	return Finite(Vec3f(1.0f / size.x, 1.0f / size.y, 1.0f / size.z)) &&
+		Finite(Vec3f(offset.x / size.x, offset.y / size.y, offset.z / size.z));
+}
+
 // Reads n raw words when the stream still holds them.
 bool ReadWords(CStreamReader& reader, UI32* p, UI32 n) { return reader.Read(p, n * 4); }
 
@@ -127,8 +137,7 @@ bool CStaticCollision::Read(CStreamReader& reader) {
 		Vec3f size, offset;
 		if (!ReadWords(reader, bits, 3) || !reader.ReadVector3f(size) || !reader.ReadVector3f(offset))
 			return Fail(READ, "the stream ends in the grid");
-		if (UI64(bits[0]) + bits[1] + bits[2] > 32 || !Finite(size) || !Finite(offset) || !(size.x > 0.0f) ||
-			!(size.y > 0.0f) || !(size.z > 0.0f))
+		if (UI64(bits[0]) + bits[1] + bits[2] > 32 || !UsableGrid(size, offset))
 			return Fail(READ, "the grid's bits or cell size are not usable");
 		SetBits(bits[0], bits[1], bits[2]);
 		m_vOffset = offset;
@@ -137,7 +146,7 @@ bool CStaticCollision::Read(CStreamReader& reader) {
 		float size = 0.0f;
 		if (!reader.ReadReal(size))
 			return Fail(READ, "the stream ends in the cell size");
-		if (!std::isfinite(size) || !(size > 0.0f))
+		if (!UsableGrid(Vec3f(size, size, size), m_vOffset))
 			return Fail(READ, "the cell size is not usable");
 		SetCellSize(Vec3f(size, size, size));
 	}
@@ -384,8 +393,7 @@ bool CStaticCollision::ReadRaw(CStreamReader& reader) {
 		return Fail(READ_RAW, "the stream ends before the grid");
 	if (head[0] > MAX_CELLS || head[1] > MAX_INDICES || head[2] > MAX_BUCKETS)
 		return Fail(READ_RAW, "a count is beyond its limit");
-	if (UI64(head[3]) + head[4] + head[5] > 32 || !Finite(size) || !Finite(offset) || !(size.x > 0.0f) || !(size.y > 0.0f) ||
-		!(size.z > 0.0f))
+	if (UI64(head[3]) + head[4] + head[5] > 32 || !UsableGrid(size, offset))
 		return Fail(READ_RAW, "the grid's bits or cell size are not usable");
 	SetBits(head[3], head[4], head[5]);
 	m_vOffset = offset;

@@ -83,6 +83,7 @@ void CParticleManager::Init() {
 	m_aFound.RemoveAll();
 	m_aSortKeys.RemoveAll();
 	m_aMaterials.RemoveAll();
+	m_bQuadsBuilt = false;
 	for (UI32 n = 0;; ++n) {
 		char path[48];
 		std::snprintf(path, sizeof(path), "particles.materials.mat%u", n);
@@ -111,6 +112,7 @@ void CParticleManager::Clear() {
 		spMaterial->m_uiVertexCursor = 0;
 	}
 	m_aMaterials.RemoveAll();
+	m_bQuadsBuilt = false;
 	m_aVisible.RemoveAll();
 	m_aFound.RemoveAll();
 	m_aSortKeys.RemoveAll();
@@ -127,6 +129,19 @@ void CParticleManager::Forget(SParticle& particle) {
 		--particle.m_pMaterial->m_uiLive;
 	particle.m_Emitter.Reset();
 	particle.m_pMaterial = nullptr;
+	DropQuads();
+}
+
+void CParticleManager::DropQuads() {
+	if (!m_bQuadsBuilt)
+		return;
+	for (TSmartPtr<CParticleMaterial>& spMaterial : m_aMaterials) {
+		spMaterial->m_uiWritten = 0;
+		spMaterial->m_uiVertexCursor = 0;
+		spMaterial->m_uiIndexStart = 0;
+	}
+	m_aVisible.RemoveAll();
+	m_bQuadsBuilt = false;
 }
 
 void CParticleManager::SetMaxParticles(UI32 n) {

@@ -130,8 +130,13 @@ public:
 
 private:
 	static UI32 SinIndex(Real fDegrees);
-	// The particle gives up its counts with its emitter and material.
-	static void Forget(SParticle& particle);
+	// The particle gives up its counts with its emitter and material, and
+	// the last build's quads go (DropQuads).
+	void Forget(SParticle& particle);
+	// The quads and the visible list a build made follow the pool of its
+	// time: once a particle is given up they name the dead one or run past
+	// what its material still holds, so until the next build nothing is drawn.
+	void DropQuads();
 	void StepParticle(SParticle& p, Real dt);
 	void Bounce(SParticle& p, const Vec3f& oldPosition);
 	void UpdateEmitters(Real dt);
@@ -146,6 +151,8 @@ private:
 	TArray<UI64> m_aSortScratch;
 	TDoubleLinkList<CParticleEmitter> m_Emitters;
 	TArray<TSmartPtr<CParticleMaterial>> m_aMaterials;
+	// The materials hold the last build's quads.
+	bool m_bQuadsBuilt = false;
 	SParticle* m_aParticles;
 	UI32 m_uiLive = 0;
 	UI32 m_uiCursor = 0;

@@ -177,6 +177,7 @@ void CParticleManager::BuildVertices() {
 			running += n;
 		}
 	}
+	m_bQuadsBuilt = true;
 	// The view matrix brings the camera's world transform and frustum up
 	// to date.
 	pCamera->BuildViewMatrix();

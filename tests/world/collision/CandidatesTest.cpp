@@ -193,6 +193,32 @@ TEST(StaticCollisionCells, ABodyReachingTooManyCellsIsKeptButNotFiled) {
 	EXPECT_EQ(c.GetLinksInUse(), 0u);
 }
 
+TEST(StaticCollisionCells, AGatherMakesCellsOnlyWithinABodysReachAndFindsThoseThatExistAtAnyRadius) {
+	CStaticCollision c;
+	c.SetupGrid(Vec3f(5, 5, 5), Vec3f(-500, -500, -500), Vec3f(500, 500, 500));
+	const UI32 flags = GATHER_CELLS | GATHER_CREATE;
+	// Three cells an axis: made.
+	std::vector<CStaticCollision::SCell*> made;
+	{
+		auto sp = c.GatherSphere(Vec3f(2.5f, 2.5f, 2.5f), flags, 5.0f);
+		for (UI32 i = 0; i < sp->GetCellCount(); ++i)
+			made.push_back(sp->GetCell(i));
+	}
+	ASSERT_EQ(made.size(), 27u);
+	ASSERT_EQ(c.GetRuntimeCellCount(), 27u);
+	// 17 cells an axis, more than a body is filed into: none made, the 27 found.
+	EXPECT_EQ(c.GatherSphere(Vec3f(), flags, 40.0f)->GetCellCount(), 27u);
+	ASSERT_EQ(c.GetRuntimeCellCount(), 27u);
+	// A radius over the whole grid finds them in the order of the small walk.
+	for (UI32 kinds : {flags, UI32(GATHER_CELLS)}) {
+		auto sp = c.GatherSphere(Vec3f(), kinds, 1e7f);
+		ASSERT_EQ(sp->GetCellCount(), 27u) << kinds;
+		for (UI32 i = 0; i < 27; ++i)
+			EXPECT_EQ(sp->GetCell(i), made[i]) << i;
+	}
+	EXPECT_EQ(c.GetRuntimeCellCount(), 27u);
+}
+
 TEST(StaticCollisionLinks, ThePoolHandsOutItsRecordsThenTheHeapWhenAllowed) {
 	CStaticCollision c;
 	std::vector<CStaticCollision::SBodyLink*> links;

@@ -212,7 +212,7 @@ TEST_F(StaticCollisionFixture, OlderVersionsReadTheFieldsTheyHad) {
 TEST_F(StaticCollisionFixture, BadInputFailsWholeAndLeavesTheCollisionCleared) {
 	const char* names[] = {"cells_200001",     "indices_600001", "buckets_262145",       "triangles_0",
 						   "triangles_100001", "element_23",     "element_1025",         "run_past_indices",
-						   "index_past_triangles", "convex_past_convexes"};
+						   "index_past_triangles", "convex_past_convexes", "cell_size_subnormal", "offset_in_cells_infinite"};
 	CStaticCollision collision;
 	for (const char* name : names) {
 		m_Log.Clear();

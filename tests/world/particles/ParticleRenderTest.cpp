@@ -189,3 +189,26 @@ TEST(ParticleRender, EachMaterialWithParticlesIsOneIndexedDrawInPassOne) {
 	EXPECT_EQ(rig.m_Manager.Render(&context), 0u);
 	EXPECT_EQ(device.Joined(), "");
 }
+
+TEST(ParticleRender, AParticleGivenUpDropsTheBuildsQuadsUntilTheNextBuild) {
+	test::CTestRender device;
+	CParticleRig rig(RENDER_EMITTERS, &device);
+	TSmartPtr<CParticleEmitter> spPlain = rig.Make("plain", false);
+	TSmartPtr<CParticleEmitter> spGrow = rig.Make("grow", false);
+	// Two plain particles with a twentieth of a second left.
+	spPlain->EmitAt(Vec3f(0.0f, 0.0f, 10.0f), Vec3f(), -4.95f);
+	spPlain->EmitAt(Vec3f(1.0f, 0.0f, 10.0f), Vec3f(), -4.95f);
+	spGrow->EmitAt(Vec3f(0.0f, 0.0f, 12.0f), Vec3f(), 0.0f);
+	EXPECT_EQ(rig.m_Manager.Render(nullptr), 3u);
+	rig.Frame(0.1f);
+	ASSERT_EQ(rig.m_Manager.GetLiveCount(), 1u);
+	for (UI32 m = 0; m < rig.m_Manager.GetMaterialCount(); ++m)
+		EXPECT_LE(rig.m_Manager.GetMaterial(m)->m_uiWritten, rig.m_Manager.GetMaterial(m)->m_uiLive) << m;
+	EXPECT_TRUE(rig.m_Manager.GetVisible().IsEmpty());
+	device.m_Log.clear();
+	EXPECT_EQ(rig.m_Manager.DrawMaterials(nullptr), 0u);
+	EXPECT_EQ(device.Joined(), "");
+	// The next build draws the one left from the start of the buffers.
+	EXPECT_EQ(rig.m_Manager.Render(nullptr), 1u);
+	EXPECT_EQ(device.Joined(), "draw 0 0 6\n");
+}
