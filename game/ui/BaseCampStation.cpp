@@ -13,6 +13,7 @@
 #include "game/ui/UIAppHost.h"
 #include "game/ui/UICurves.h"
 #include "game/ui/UILabel.h"
+#include "game/ui/UIMath.h"
 #include "game/world/GameEffects.h"
 #include "game/world/GameObject.h"
 #include "game/world/GameObjectDef.h"
@@ -396,53 +397,94 @@ void CBaseCampStation::DrawHud(CSGCamera* pCamera) {
 	const Rect& area = pDraw->GetScreenRect();
 	if (screen[0] < area.x || screen[1] < area.y || screen[0] > area.x + area.w || screen[1] > area.y + area.h)
 		return;
-	DrawMarker(pDraw, pRecord, std::round(screen[0]), std::round(screen[1]));
+	DrawMarker(pDraw, pRecord, std::round(screen[0]), std::round(screen[1]), UIScreenScale(area.w, area.h));
 }
 
-void CBaseCampStation::DrawMarker(CDrawBase* pDraw, const CSimStation* pRecord, float x, float y) {
+void CBaseCampStation::DrawMarker(CDrawBase* pDraw, const CSimStation* pRecord, float x, float y, float s) {
 	const float a = m_fMarkerAlpha;
 	const UI32 savedAlign = pDraw->m_uiAlign;
 	const UI32 savedColor = pDraw->m_auiColors[0];
 	const float savedScale = pDraw->m_fDrawScale;
 	const int savedFont = pDraw->GetCurrentFontIndex();
 	SGenbox* pButton = StationBox(pDraw, "ICON_STRUCTURE_BUTTON_CLEAN");
+	SGenbox* pBack = StationBox(pDraw, "ICON_DOT_BG");
+	SGenbox* pDot = StationBox(pDraw, "ICON_DOT");
+	SGenbox* pMail = StationBox(pDraw, "ICON_MAIL_FILLEDCIRCLE");
 
-	if (m_fLabelAlpha > 0.005f) {
-		pDraw->SelectFont(6);
-		const StringW text = SLocString(m_sDisplayName).GetString();
-		const float r = pButton ? std::round(float(pButton->GetWidth()) * 0.5f) : 0.0f;
-		const float w = MeasureUILabel(pDraw, text);
-		const float h = float(pDraw->GetFontHeight(0));
-		const float rectW = w + 8.0f + r;
+	// The marker's parts around the anchor, measured at the interface's
+	// scale before anything is drawn, so that the whole marker can be kept
+	// on the screen.
+	const bool bLabel = m_fLabelAlpha > 0.005f;
+	pDraw->SelectFont(6);
+	const StringW text = bLabel ? SLocString(m_sDisplayName).GetString() : StringW();
+	const float r = pButton ? std::round(float(pButton->GetWidth()) * 0.5f * s) : 0.0f;
+	const float w = bLabel ? MeasureUILabel(pDraw, text) * s : 0.0f;
+	const float h = std::round(float(pDraw->GetFontHeight(0)) * s);
+	const float rectW = w + 8.0f * s + r;
+	const I32 capacity = pRecord ? pRecord->GetCapacity() : 0;
+	const I32 pips = m_bShowOccupancy && capacity > 0 ? std::min(capacity, kStationMaxPips) : 0;
+	const float pipStep = 18.0f * s;
+	const float pipRow = 16.0f * s;
+	const float pipHalf = pBack ? float(pBack->GetWidth()) * 0.5f * s : 0.0f;
+	const float pipStart = -float(std::min(pips, 6) - 1) * pipStep * 0.5f;
+
+	const Rect& area = pDraw->GetScreenRect();
+	// A label that would run past the right edge goes left of the icon.
+	const bool bLabelLeft = bLabel && x + rectW > area.x + area.w && x - rectW >= area.x;
+	float left = -r, right = r, top = -r, bottom = r;
+	if (bLabel) {
+		left = std::min(left, bLabelLeft ? -rectW : 0.0f);
+		right = std::max(right, bLabelLeft ? 0.0f : rectW);
+		top = std::min(top, -s);
+		bottom = std::max(bottom, h + s);
+	}
+	if (pips > 0) {
+		left = std::min(left, pipStart - pipHalf);
+		right = std::max(right, -pipStart + pipHalf);
+		bottom = std::max(bottom, 32.0f * s + float((pips - 1) / 6) * pipRow + pipHalf);
+	}
+	if (m_iBadgeCount > 0) {
+		const float badgeHalf = pMail ? float(pMail->GetWidth()) * 0.5f * 0.85f * s : 0.0f;
+		right = std::max(right, 26.0f * s + badgeHalf);
+		top = std::min(top, -14.0f * s - badgeHalf);
+	}
+	const auto inside = [](float at, float lo, float hi, float start, float size) {
+		if (at + hi > start + size)
+			at = start + size - hi;
+		return std::round(std::max(at, start - lo));
+	};
+	x = inside(x, left, right, area.x, area.w);
+	y = inside(y, top, bottom, area.y, area.h);
+
+	if (bLabel) {
 		const float shift = rectW * (1.0f - GetCurveEaseOut2()->Evaluate(m_fLabelAlpha));
 		const float f = GetCurveEaseOut4()->Evaluate(m_fLabelAlpha);
+		// Out from behind the icon, towards the side the label stands on.
+		const float rectX = bLabelLeft ? x - rectW + shift : x - shift;
+		const float textX = bLabelLeft ? x - r - w * 0.5f + shift : x + r + w * 0.5f - shift;
 		pDraw->m_uiAlign = ALIGN_LEFT | ALIGN_TOP;
-		pDraw->m_fDrawScale = 1.0f;
+		pDraw->m_fDrawScale = s;
 		pDraw->m_auiColors[0] = StationColor(a * f, 0.0f, 0.0f, 0.0f);
-		pDraw->FillRect(0, 0, x - shift, y - 1.0f, rectW, h + 2.0f);
+		pDraw->FillRect(0, 0, rectX, y - s, rectW, h + 2.0f * s);
 		pDraw->m_uiAlign = ALIGN_HCENTER | ALIGN_VCENTER;
 		pDraw->m_auiColors[0] = StationColor(a * f, 1.0f, 1.0f, 1.0f);
-		DrawUILabel(pDraw, std::round(x + r + w * 0.5f) - shift, std::round(y - 1.0f + (h + 2.0f) * 0.5f), 0, text);
+		DrawUILabel(pDraw, std::round(textX), std::round(y - s + (h + 2.0f * s) * 0.5f), DRAW_SCALE, text);
 	}
 
 	pDraw->m_uiAlign = ALIGN_HCENTER | ALIGN_VCENTER;
-	pDraw->m_fDrawScale = 0.6f + 0.4f * a;
+	pDraw->m_fDrawScale = (0.6f + 0.4f * a) * s;
 	pDraw->m_auiColors[0] = StationColor(a, 1.0f, 1.0f, 1.0f);
 	if (pButton)
 		pDraw->DrawGenboxAt(pButton, DRAW_SCALE, 0, x, y);
 	if (m_Icon.IsValid())
 		m_Icon.Draw(pDraw, Vec2f(x, y), DRAW_SCALE, 0);
 
-	const I32 capacity = pRecord ? pRecord->GetCapacity() : 0;
-	if (m_bShowOccupancy && capacity > 0) {
-		SGenbox* pBack = StationBox(pDraw, "ICON_DOT_BG");
-		SGenbox* pDot = StationBox(pDraw, "ICON_DOT");
-		const I32 n = std::min(capacity, kStationMaxPips);
-		const float startX = x - float(std::min(n, 6) - 1) * 9.0f;
+	if (pips > 0) {
+		const float startX = x + pipStart;
 		float px = startX;
-		float py = y + 32.0f;
-		pDraw->m_fDrawScale = 0.3f + 0.7f * a;
-		for (I32 j = 0; j < n; ++j) {
+		float py = y + 32.0f * s;
+		pDraw->m_fDrawScale = (0.3f + 0.7f * a) * s;
+		for (I32 j = 0; j < pips; ++j) {
 			pDraw->m_auiColors[0] = StationColor(a, 0.0f, 0.0f, 0.0f);
 			if (pBack)
 				pDraw->DrawGenboxAt(pBack, DRAW_SCALE, 0, px, py);
@@ -450,23 +492,23 @@ void CBaseCampStation::DrawMarker(CDrawBase* pDraw, const CSimStation* pRecord, 
 				j < m_iOccupancy ? StationColor(a, 1.0f, 1.0f, 1.0f) : StationColor(a, 0.176f, 0.176f, 0.176f);
 			if (pDot)
 				pDraw->DrawGenboxAt(pDot, DRAW_SCALE, 0, px, py);
-			px += 18.0f;
+			px += pipStep;
 			if ((j + 1) % 6 == 0) {
 				px = startX;
-				py += 16.0f;
+				py += pipRow;
 			}
 		}
 	}
 
 	if (m_iBadgeCount > 0) {
-		const float bx = x + 26.0f;
-		const float by = y - 14.0f;
-		pDraw->m_fDrawScale = 0.3f + 0.55f * a;
+		const float bx = x + 26.0f * s;
+		const float by = y - 14.0f * s;
+		pDraw->m_fDrawScale = (0.3f + 0.55f * a) * s;
 		pDraw->m_auiColors[0] = StationColor(a, 229.0f / 255.0f, 0.0f, 0.0f);
-		if (SGenbox* pMail = StationBox(pDraw, "ICON_MAIL_FILLEDCIRCLE"))
+		if (pMail)
 			pDraw->DrawGenboxAt(pMail, DRAW_SCALE, 0, bx, by);
 		pDraw->SelectFont(11);
-		pDraw->m_fDrawScale = 0.3f + 0.6f * a;
+		pDraw->m_fDrawScale = (0.3f + 0.6f * a) * s;
 		pDraw->m_auiColors[0] = StationColor(a, 1.0f, 1.0f, 1.0f);
 		char szCount[16];
 		std::snprintf(szCount, sizeof(szCount), "%d", m_iBadgeCount);

@@ -7,7 +7,8 @@
  * it reads the campaign's record of the station, shows the objects of the
  * current level and hides the rest, sets their glow and effects, and keeps
  * a screen marker (name, icon, occupancy pips, the headquarter's mail
- * badge) that a tap runs the station's command from.
+ * badge, sized by the interface's scale and kept on the screen) that a
+ * tap runs the station's command from.
  * A station holds only weak links to level objects, so what the world
  * removes drops out. The tap command is a console line from the shipped
  * definition; content fetched later must never add or change these
@@ -131,7 +132,9 @@ public:
 private:
 	CSimStation* FindRecord() const;
 	const SLevel* GetLevel(I32 level) const;
-	void DrawMarker(CDrawBase* pDraw, const CSimStation* pRecord, float x, float y);
+	// At the anchor, moved as little as keeps the whole marker on the
+	// screen; s is the interface's scale.
+	void DrawMarker(CDrawBase* pDraw, const CSimStation* pRecord, float x, float y, float s);
 
 	String m_sName;
 	String m_sDisplayName;

@@ -61,7 +61,7 @@ TEST(InterfaceContent, StationsStylesSoundsAndTextsAreThereFromTheStart) {
 	}
 	EXPECT_TRUE(stations.FindChild("barracks").GetBool("hud_show_occupancy", false));
 	EXPECT_EQ(stations.FindChild("headquarter").FindChild("level_2").GetString("objects", unset), String("hq_*2*"));
-	for (const char* style : {"/game.ui.styles.operative_sheet", "/game.ui.styles.dialog"})
+	for (const char* style : {"/game.ui.styles.operative_sheet", "/game.ui.styles.dialog", "/game.ui.styles.station_view"})
 		EXPECT_TRUE(root.ResolvePath(style).IsValid()) << style;
 
 	const DBRef samples = root.ResolvePath("/samples");

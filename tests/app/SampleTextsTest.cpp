@@ -2,7 +2,9 @@
 // application starts in English with the lexicon's constants registered,
 // every language file loads, German translates what English says, the
 // character map of the sample texts is written inside the documents folder,
-// and the loading plate written by the atlas tool registers its boxes.
+// and the loading plate written by the atlas tool registers its boxes. Every
+// text key the sample content's mail and screens can show has a text in
+// every language, since a language shows a key it lacks as it stands.
 #include "engine/draw/DrawPlate.h"
 #include "engine/draw/locale/LocString.h"
 #include "engine/platform/Platform.h"
@@ -12,6 +14,12 @@
 #include "tests/platform/TempRoots.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <string>
 
 namespace vorn {
 namespace {
@@ -49,6 +57,76 @@ TEST(SampleTexts, TheApplicationStartsInEnglishAndEveryLanguageLoads) {
 		EXPECT_TRUE(GetDefaultGenboxCollection()->Find(name)) << name;
 	ASSERT_EQ(textures.m_Calls.size(), 1u);
 	EXPECT_EQ(textures.m_Calls[0].path, "ui/loading.png");
+}
+
+// Key -> where it is shown, for the failure's message.
+typedef std::map<std::string, std::string> TKeys;
+
+void AddKey(TKeys& keys, const String& key, const std::string& where) {
+	if (!key.IsEmpty())
+		keys.emplace(key.GetText(), where);
+}
+
+// The texts that the children of a content node name under those keys.
+void AddChildKeys(TKeys& keys, const DBRef& parent, std::initializer_list<const char*> names) {
+	for (I32 i = 0; i < parent.GetChildCount(); ++i) {
+		const DBRef child = parent.GetChild(i);
+		for (const char* name : names)
+			AddKey(keys, child.GetString(name, EmptyString()),
+				std::string(parent.GetName().GetText()) + "." + child.GetName().GetText() + " " + name);
+	}
+}
+
+// The tutorial director names its hints and tutorial messages in its code;
+// the keys that end in "_dismiss" or "_dayc" are the campaign's flags and
+// counters, not texts.
+void AddDirectorKeys(TKeys& keys) {
+	const std::regex quoted("\"((?:tut|hint)_[a-z0-9_]+)\"");
+	for (const char* file : {"/game/ui/UIHints.cpp", "/game/ui/UITutorialDirector.cpp"}) {
+		std::ifstream in(test::SourcePath(file));
+		ASSERT_TRUE(in) << file;
+		const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+		for (std::sregex_iterator it(source.begin(), source.end(), quoted), end; it != end; ++it) {
+			const std::string key = (*it)[1];
+			const auto endsWith = [&key](const std::string& tail) {
+				return key.size() > tail.size() && key.compare(key.size() - tail.size(), tail.size(), tail) == 0;
+			};
+			if (!endsWith("_dismiss") && !endsWith("_dayc"))
+				keys.emplace(key, std::string("named in ") + file);
+		}
+	}
+}
+
+TEST(SampleTexts, EveryKeyTheMailAndScreensShowHasATextInEveryLanguage) {
+	CTempRoots roots;
+	CPlatform platform((test::BuildFolder() + "content").c_str(), roots.Documents().c_str());
+	CApp app;
+	app.Init();
+	const DBRef root = app.GetDatabase()->GetRoot();
+	TKeys keys;
+	const DBRef mails = root.ResolvePath(String("/game.sim.basecamp.mails"));
+	ASSERT_GT(mails.GetChildCount(), 0);
+	AddChildKeys(keys, mails, {"from", "subject", "objective", "body"});
+	const DBRef stations = root.ResolvePath(String("/game.ui.basecamp_stations"));
+	ASSERT_GT(stations.GetChildCount(), 0);
+	AddChildKeys(keys, stations, {"display_name"});
+	// The command centre's gauges show the factions' names.
+	const DBRef factions = root.ResolvePath(String("/game.sim.basecamp.factions"));
+	ASSERT_GT(factions.GetChildCount(), 0);
+	AddChildKeys(keys, factions, {"display_name"});
+	AddDirectorKeys(keys);
+	ASSERT_TRUE(keys.count("mail_story_relay_objective"));
+	ASSERT_TRUE(keys.count("hint_hq_mail_1"));
+
+	CLocaleManager& locale = app.GetLocaleManager();
+	ASSERT_GT(locale.GetLanguageCount(), 1u);
+	for (UI32 i = 0; i < locale.GetLanguageCount(); ++i) {
+		const String id = locale.GetLanguageID(i);
+		ASSERT_TRUE(locale.SetLanguage(id, false)) << id.GetText();
+		for (const auto& [key, where] : keys)
+			EXPECT_TRUE(locale.HasString(String(key.c_str())))
+				<< "\"" << key << "\" (" << where << ") has no text in lang/" << id.GetText() << ".hxx";
+	}
 }
 
 } // namespace

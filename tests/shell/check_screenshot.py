@@ -13,6 +13,7 @@ beside OUT.tga.
 """
 import os
 import re
+import signal
 import struct
 import subprocess
 import sys
@@ -74,6 +75,20 @@ def run_for_frame(out, program, size=None):
     if image_type != 2 or depth != 24 or (size and (width, height) != tuple(size)):
         sys.exit("%s: not a 24-bit TGA%s" % (out, " of %d x %d" % tuple(size) if size else ""))
     return Frame(out, width, height, data[18 + id_length:18 + id_length + width * height * 3])
+
+
+def end_run(run, seconds):
+    """Ends a program started in the background with SIGTERM, as a player
+    closing the window would; the fault's text when it did not end in the
+    seconds given (it is killed then), else None."""
+    run.send_signal(signal.SIGTERM)
+    try:
+        run.wait(seconds)
+    except subprocess.TimeoutExpired:
+        run.kill()
+        run.wait()
+        return "the run did not end on SIGTERM"
+    return None
 
 
 # The loading line's colour (red, green, blue), the bar's fill.

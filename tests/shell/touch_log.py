@@ -9,12 +9,15 @@ and a release must print one report a line, in the touch container's
 form, and the run's last line must stand on its own.
 """
 import ctypes
+import os
 import re
-import signal
 import subprocess
 import sys
 import threading
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from check_screenshot import end_run  # noqa: E402
 
 REPORT = re.compile(r"^<TC(-?\d+)> (\(prio\))? (BEGIN|MOVED|END) - (-?\d+),(-?\d+)"
                     r"( - s: -?\d+,-?\d+ - d: -?\d+,-?\d+ - drag = (yes|no))?$")
@@ -63,12 +66,9 @@ def main():
                 break
         x11.XCloseDisplay(display)
         time.sleep(0.5)
-    run.send_signal(signal.SIGTERM)
-    try:
-        run.wait(60)
-    except subprocess.TimeoutExpired:
-        run.kill()
-        failures.append("the run did not end on SIGTERM")
+    fault = end_run(run, 60)
+    if fault:
+        failures.append(fault)
     reader.join()
     sys.stderr.write(run.stderr.read())
     output = "".join(lines)

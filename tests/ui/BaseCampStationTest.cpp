@@ -43,6 +43,7 @@ public:
 };
 
 struct BaseCampStations : ::testing::Test {
+	explicit BaseCampStations(const test::SUIRigOptions& options = test::SUIRigOptions()) : rig(options) {}
 	void SetUp() override {
 		ASSERT_TRUE(rig.IsReady()) << rig.GetError();
 		ASSERT_TRUE(test::RunFixture(Db(), "ui_basecamp.hxx"));
@@ -125,6 +126,17 @@ struct BaseCampStations : ::testing::Test {
 	CSimulation* pSim = nullptr;
 	TSmartPtr<CGameWorldBaseCamp> spWorld;
 	TSmartPtr<CStationMarkerProbe> spProbe;
+};
+
+// The README's small frame: half the size the interface is laid out for.
+struct BaseCampStationsSmall : BaseCampStations {
+	static test::SUIRigOptions Small() {
+		test::SUIRigOptions options;
+		options.m_iWidth = 512;
+		options.m_iHeight = 384;
+		return options;
+	}
+	BaseCampStationsSmall() : BaseCampStations(Small()) {}
 };
 
 UI32 Rgb(UI32 color) { return color & 0xFFFFFF; }
@@ -413,4 +425,66 @@ TEST_F(BaseCampStations, TheBaseCampInterfaceRunsTheTappedStationsCommandLater) 
 		EXPECT_FLOAT_EQ(spStation->GetAttentionTime(), 5.0f);
 	}
 	spUI.Release();
+}
+
+// At 512 x 384 the interface is drawn at half the size it is laid out for:
+// the headquarter's marker (button, name and mail badge) is half as large,
+// and near an edge it moves in as far as it must to stay whole on the
+// screen, its name going left of the button where it would run past the
+// right edge; the name never lies under the button.
+TEST_F(BaseCampStationsSmall, AMarkerIsDrawnAtTheInterfacesScaleAndStaysWholeOnTheScreen) {
+	Record("headquarter", 1, 1);
+	pSim->GetUINode().SetUI32("mail_count_unread", 2);
+	TSmartPtr<CBaseCampStation> spHq = Station("headquarter");
+	Settle(*spHq);
+	const SGenbox* pButtonBox = GetUIAppHost()->GetUIGenboxes()->Find("ICON_STRUCTURE_BUTTON_CLEAN");
+	ASSERT_NE(pButtonBox, nullptr);
+	const float button = float(pButtonBox->GetWidth()) * 0.5f * (0.6f + 0.4f * spHq->GetMarkerAlpha());
+	const float w = float(rig.GetWidth()), h = float(rig.GetHeight());
+	// The camera slides over the yard; the icon handle lands on the screen
+	// point in the middle column.
+	const struct {
+		const char* where;
+		float x, z;
+		Vec2f near;
+	} kViews[] = {
+		{"in the middle", 3.0f, 4.0f, Vec2f(256, 224)},
+		{"at the right edge", -6.3f, 4.0f, Vec2f(506, 224)},
+		{"at the left edge", 12.3f, 4.0f, Vec2f(6, 224)},
+		{"at the bottom edge", 3.0f, -1.5f, Vec2f(256, 378)},
+	};
+	for (const auto& view : kViews) {
+		SCOPED_TRACE(view.where);
+		rig.Gameplay().GetCamera()->LookAt(Vec3f(view.x, 14, 9 + view.z), Vec3f(view.x, 0, view.z - 1.5f),
+			Vec3f(0, 1, 0));
+		rig.Gameplay().GetCamera()->UpdateDirtyTransforms();
+		const Vec2f anchor = Anchor(Vec3f(3, 0, 4));
+		ASSERT_NEAR(anchor.x, view.near.x, 3.0f);
+		ASSERT_NEAR(anchor.y, view.near.y, 3.0f);
+		const std::vector<SRigQuad>& quads = DrawMarker(*spHq);
+		const SRigQuad* pButton = nullptr;
+		const SRigQuad* pName = nullptr;
+		const SRigQuad* pBadge = nullptr;
+		for (const SRigQuad& q : quads) {
+			EXPECT_TRUE(q.x0 >= 0.0f && q.y0 >= 0.0f && q.x1 <= w && q.y1 <= h)
+				<< "a quad off the screen: " << q.x0 << "," << q.y0 << " to " << q.x1 << "," << q.y1;
+			if (Rgb(q.color) == 0xFFFFFFu && q.x1 - q.x0 > button - 1.0f && !pButton)
+				pButton = &q;
+			if (Rgb(q.color) == 0u && !pName)
+				pName = &q;
+			if (Rgb(q.color) == 229u)
+				pBadge = &q;
+		}
+		ASSERT_TRUE(pButton && pName && pBadge);
+		EXPECT_NEAR(pButton->x1 - pButton->x0, button, 0.01f);
+		const bool bLeft = pName->x0 < pButton->x0;
+		EXPECT_EQ(bLeft, view.near.x > w - 100.0f);
+		for (const SRigQuad& q : quads) {
+			const bool bLetter = Rgb(q.color) == 0xFFFFFFu && &q != pButton && q.y0 >= pName->y0 && q.y1 <= pName->y1 + 1.0f;
+			if (bLetter && !(q.x0 >= pBadge->x0 && q.x1 <= pBadge->x1)) {
+				EXPECT_TRUE(bLeft ? q.x1 <= pButton->x0 + 1.5f : q.x0 >= pButton->x1 - 1.5f)
+					<< "a letter under the button: " << q.x0 << " to " << q.x1;
+			}
+		}
+	}
 }

@@ -197,6 +197,17 @@ bool ReadPNG(const std::string& path, std::vector<unsigned char>& rgba, int& w, 
 	return true;
 }
 
+size_t CountPixelsOff(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int tolerance) {
+	size_t off = 0;
+	for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
+		for (size_t c = 0; c < 4; ++c)
+			if (std::abs(int(a[i + c]) - int(b[i + c])) > tolerance) {
+				++off;
+				break;
+			}
+	return off;
+}
+
 bool MatchesGolden(const std::string& name, const std::vector<unsigned char>& rgba, int w, int h, int tolerance,
 	std::string* pWhy, const std::string& folder) {
 	const std::string path = vorn::test::SourcePath("/tests/golden/") + folder + "/" + name;

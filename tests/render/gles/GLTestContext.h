@@ -70,6 +70,9 @@ bool WritePNG(const std::string& path, const std::vector<unsigned char>& rgba, i
 std::string OutputPath(const std::string& name);
 // Reads a PNG into RGBA rows, bottom row first (as ReadPixels gives them).
 bool ReadPNG(const std::string& path, std::vector<unsigned char>& rgba, int& w, int& h);
+// How many pixels of two RGBA frames of one size differ by more than the
+// tolerance in some channel.
+size_t CountPixelsOff(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int tolerance);
 // The frame against tests/golden/<folder>/<name>: every channel within the
 // tolerance. On a mismatch (or a missing golden) the frame is written to
 // OutputPath(name) for a person to open, and why goes to pWhy. With

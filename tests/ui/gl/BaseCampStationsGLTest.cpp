@@ -63,13 +63,7 @@ bool CountPixelsOff(const std::vector<unsigned char>& frame, size_t& off, std::s
 		why = "golden size differs";
 		return false;
 	}
-	off = 0;
-	for (size_t i = 0; i < frame.size(); i += 4)
-		for (size_t c = 0; c < 4; ++c)
-			if (std::abs(int(golden[i + c]) - int(frame[i + c])) > kStationsChannelTolerance) {
-				++off;
-				break;
-			}
+	off = test::CountPixelsOff(golden, frame, kStationsChannelTolerance);
 	return true;
 }
 

@@ -284,4 +284,144 @@ node strings
 		string id = "ui_station_barracks";
 		string data = "Kaserne";
 	}
+	node faction0
+	{
+		string id = "faction_brakmoor";
+		string data = "Brakmoor";
+	}
+	node faction1
+	{
+		string id = "faction_saltmarch";
+		string data = "Saltmarch";
+	}
+	node mail0
+	{
+		string id = "mail_from_command";
+		string data = "Kommando";
+	}
+	node mail1
+	{
+		string id = "mail_from_brakmoor";
+		string data = "Gesandter von Brakmoor";
+	}
+	node mail2
+	{
+		string id = "mail_from_saltmarch";
+		string data = "Gesandter von Saltmarch";
+	}
+	node mail3
+	{
+		string id = "mail_welcome_subject";
+		string data = "Willkommen im Basislager";
+	}
+	node mail4
+	{
+		string id = "mail_welcome_body";
+		string data = "Kommandant, das Lager gehört Ihnen. Werben Sie einen Trupp an, schicken Sie ihn in die Region und melden Sie, was Sie finden. Mittel für die ersten Tage liegen bei.";
+	}
+	node mail5
+	{
+		string id = "mail_first_recruits_subject";
+		string data = "Ihre ersten Rekruten";
+	}
+	node mail6
+	{
+		string id = "mail_first_recruits_objective";
+		string data = "Zahlen Sie 200, um die ersten Rekruten auszurüsten.";
+	}
+	node mail7
+	{
+		string id = "mail_first_recruits_body";
+		string data = "Die Rekruten sind eingetroffen, mit nichts als ihren Stiefeln. Rüsten Sie sie aus, dann wird Brakmoor aufmerksam und erhöht unsere tägliche Förderung.";
+	}
+	node mail8
+	{
+		string id = "mail_supply_run_subject";
+		string data = "Versorgungsfahrt";
+	}
+	node mail9
+	{
+		string id = "mail_supply_run_objective";
+		string data = "Liefern Sie 20 biologische Proben.";
+	}
+	node mail10
+	{
+		string id = "mail_supply_run_body";
+		string data = "Den Außenposten von Brakmoor fehlt es an Medizin. Bringen Sie biologische Proben aus der Region mit, wir bezahlen dafür.";
+	}
+	node mail11
+	{
+		string id = "mail_saltmarch_offer_subject";
+		string data = "Ein Angebot aus Saltmarch";
+	}
+	node mail12
+	{
+		string id = "mail_saltmarch_offer_objective";
+		string data = "Übergeben Sie 10 geborgene Technik.";
+	}
+	node mail13
+	{
+		string id = "mail_saltmarch_offer_body";
+		string data = "Saltmarch hat von Ihren Geschäften mit Brakmoor gehört. Schicken Sie uns geborgene Technik, und wir teilen unsere Forschung.";
+	}
+	node mail14
+	{
+		string id = "mail_story_relay_subject";
+		string data = "Das stumme Relais";
+	}
+	node mail15
+	{
+		string id = "mail_story_relay_objective";
+		string data = "Erreichen Sie die Relaisstation und gewinnen Sie die Mission dort.";
+	}
+	node mail16
+	{
+		string id = "mail_story_relay_body";
+		string data = "Das Relais nördlich des Lagers sendet seit drei Tagen nicht mehr. Schicken Sie einen Trupp, um herauszufinden, warum.";
+	}
+	node mail17
+	{
+		string id = "mail_story_signal_subject";
+		string data = "Ein fremdes Signal";
+	}
+	node mail18
+	{
+		string id = "mail_story_signal_objective";
+		string data = "Finden Sie die Quelle des Signals und gewinnen Sie die Mission dort.";
+	}
+	node mail19
+	{
+		string id = "mail_story_signal_body";
+		string data = "Seit das Relais wieder sendet, empfängt es ein Signal, das niemand zuordnen kann. Spüren Sie es auf.";
+	}
+	node mail20
+	{
+		string id = "mail_endgame_brakmoor_subject";
+		string data = "Der Ruf Brakmoors";
+	}
+	node mail21
+	{
+		string id = "mail_endgame_brakmoor_objective";
+		string data = "Erreichen Sie ein Ansehen von 40 bei Brakmoor.";
+	}
+	node mail22
+	{
+		string id = "mail_endgame_brakmoor_body";
+		string data = "Brakmoor vertraut Ihnen jetzt. Stehen Sie ihnen bei, und die Region wird ihnen gehören.";
+	}
+	node mail23
+	{
+		string id = "mail_endgame_saltmarch_subject";
+		string data = "Der Ruf Saltmarchs";
+	}
+	node mail24
+	{
+		string id = "mail_endgame_saltmarch_objective";
+		string data = "Erreichen Sie ein Ansehen von 40 bei Saltmarch.";
+	}
+	node mail25
+	{
+		string id = "mail_endgame_saltmarch_body";
+		string data = "Saltmarch vertraut Ihnen jetzt. Stehen Sie ihnen bei, und die Region wird ihnen gehören.";
+	}
 }

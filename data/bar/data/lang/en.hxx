@@ -284,4 +284,144 @@ node strings
 		string id = "ui_station_barracks";
 		string data = "Barracks";
 	}
+	node faction0
+	{
+		string id = "faction_brakmoor";
+		string data = "Brakmoor";
+	}
+	node faction1
+	{
+		string id = "faction_saltmarch";
+		string data = "Saltmarch";
+	}
+	node mail0
+	{
+		string id = "mail_from_command";
+		string data = "Command";
+	}
+	node mail1
+	{
+		string id = "mail_from_brakmoor";
+		string data = "Envoy of Brakmoor";
+	}
+	node mail2
+	{
+		string id = "mail_from_saltmarch";
+		string data = "Envoy of Saltmarch";
+	}
+	node mail3
+	{
+		string id = "mail_welcome_subject";
+		string data = "Welcome to the base camp";
+	}
+	node mail4
+	{
+		string id = "mail_welcome_body";
+		string data = "Commander, the camp is yours. Recruit a squad, send it into the region and report what you find. Funds for your first days are attached.";
+	}
+	node mail5
+	{
+		string id = "mail_first_recruits_subject";
+		string data = "Your first recruits";
+	}
+	node mail6
+	{
+		string id = "mail_first_recruits_objective";
+		string data = "Pay 200 to equip the first recruits.";
+	}
+	node mail7
+	{
+		string id = "mail_first_recruits_body";
+		string data = "The recruits have arrived with nothing but their boots. Equip them, and Brakmoor will take notice and raise our daily funding.";
+	}
+	node mail8
+	{
+		string id = "mail_supply_run_subject";
+		string data = "Supply run";
+	}
+	node mail9
+	{
+		string id = "mail_supply_run_objective";
+		string data = "Deliver 20 biological samples.";
+	}
+	node mail10
+	{
+		string id = "mail_supply_run_body";
+		string data = "Brakmoor's outposts are short of medicine. Bring back biological samples from the region and we will pay for them.";
+	}
+	node mail11
+	{
+		string id = "mail_saltmarch_offer_subject";
+		string data = "An offer from Saltmarch";
+	}
+	node mail12
+	{
+		string id = "mail_saltmarch_offer_objective";
+		string data = "Hand over 10 salvaged technology.";
+	}
+	node mail13
+	{
+		string id = "mail_saltmarch_offer_body";
+		string data = "Saltmarch has heard of your dealings with Brakmoor. Send us salvaged technology and we will share our research.";
+	}
+	node mail14
+	{
+		string id = "mail_story_relay_subject";
+		string data = "The silent relay";
+	}
+	node mail15
+	{
+		string id = "mail_story_relay_objective";
+		string data = "Reach the relay station and win the mission there.";
+	}
+	node mail16
+	{
+		string id = "mail_story_relay_body";
+		string data = "The relay north of the camp stopped transmitting three days ago. Send a squad to find out why.";
+	}
+	node mail17
+	{
+		string id = "mail_story_signal_subject";
+		string data = "A strange signal";
+	}
+	node mail18
+	{
+		string id = "mail_story_signal_objective";
+		string data = "Find the source of the signal and win the mission there.";
+	}
+	node mail19
+	{
+		string id = "mail_story_signal_body";
+		string data = "Since the relay came back, it picks up a signal nobody can place. Track it down.";
+	}
+	node mail20
+	{
+		string id = "mail_endgame_brakmoor_subject";
+		string data = "Brakmoor's call";
+	}
+	node mail21
+	{
+		string id = "mail_endgame_brakmoor_objective";
+		string data = "Reach a standing of 40 with Brakmoor.";
+	}
+	node mail22
+	{
+		string id = "mail_endgame_brakmoor_body";
+		string data = "Brakmoor trusts you now. Stand with them, and the region will be theirs.";
+	}
+	node mail23
+	{
+		string id = "mail_endgame_saltmarch_subject";
+		string data = "Saltmarch's call";
+	}
+	node mail24
+	{
+		string id = "mail_endgame_saltmarch_objective";
+		string data = "Reach a standing of 40 with Saltmarch.";
+	}
+	node mail25
+	{
+		string id = "mail_endgame_saltmarch_body";
+		string data = "Saltmarch trusts you now. Stand with them, and the region will be theirs.";
+	}
 }

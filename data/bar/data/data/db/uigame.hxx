@@ -233,6 +233,19 @@ node game
 					string font_text = "medium";
 				}
 			}
+			// A base-camp station's screen ("ui_show_station"), for now a
+			// panel with the station's name on its title band; a tap beside
+			// it, its close button or the back action leaves it.
+			node station_view
+			{
+				int wipe_in_style = 2;
+				int wipe_out_style = 2;
+				string snd_open = "MENU_open";
+				string snd_close = "MENU_close";
+				string col_bg = "panel";
+				string col_title_bg = "accent";
+				string col_title_text = "black";
+			}
 			// A caption or paragraph: left and top, over no background.
 			node static_text
 			{
