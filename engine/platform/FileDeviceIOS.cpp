@@ -3,6 +3,7 @@
 #include "engine/core/text/Path.h"
 #include "engine/core/text/StringUtil.h"
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -263,8 +264,12 @@ bool CFileDeviceIOS::ResolveInside(const char* path, String& full) const {
 
 TSmartPtr<CFile> CFileDeviceIOS::OpenFile(const char* path, const char* mode, bool bCompressed) {
 	String full;
-	if (!ResolveInside(path, full))
+	if (!ResolveInside(path, full)) {
+		// A caller that reports the failure reads the C library's error: a
+		// path the device refuses is one it gives no permission for.
+		errno = EACCES;
 		return TSmartPtr<CFile>();
+	}
 	FILE* pHandle = std::fopen(full.GetText(), mode);
 	if (!pHandle)
 		return TSmartPtr<CFile>();

@@ -5,8 +5,9 @@
  * compressed file objects and their stdio stream.
  * Both roots come from the constructor. Paths never leave the device's root:
  * ".." pieces that climb above it are refused, a leading "/" stays inside it,
- * and the documents device does not follow links out of its root. Only
- * regular files open for reading. A file written through a device reports
+ * and the documents device does not follow links out of its root; a refused
+ * path leaves EACCES in errno, as a failed open leaves the C library's error.
+ * Only regular files open for reading. A file written through a device reports
  * whether it reached the disk only through CFile::Close.
  */
 #pragma once

@@ -527,19 +527,38 @@ bool CApp::StartCampaign(const char* settingsName) {
 	// that neither of its files outranks the new campaign's first saves.
 	m_spAppSave->DeleteCampaign(kConsoleCampaign);
 	// The save manager takes no new campaign while the cloud deletes the
-	// earlier one's copies: they are let finish here, as a frame would.
-	CPlatform* pPlatform = Platform();
-	CCloudDevice* pCloud = pPlatform ? pPlatform->GetCloudDevice() : nullptr;
-	for (int wait = 0; pCloud && m_spAppSave->IsCloudBusy() && wait < 5000; ++wait) {
-		pCloud->DeliverEvents();
-		std::this_thread::sleep_for(std::chrono::milliseconds(1));
-	}
+	// earlier one's copies.
+	WaitForCloud();
 	if (!m_spAppSave->NewCampaign(kConsoleCampaign, String(settingsName ? settingsName : "")))
 		return false;
 	if (!m_spSimulation->Init(m_spAppSave->GetCampaign()))
 		return false;
 	EnterWorldMap();
 	return true;
+}
+
+bool CApp::ResumeSavedCampaign(const char* name) {
+	if (!m_spAppSave->LoadCampaign(name))
+		return false;
+	// A cloud copy put in the campaign's place after the simulation was bound
+	// would leave the simulation playing a node no save writes again.
+	if (!WaitForCloud() && m_spAppSave->GetCloudRead().m_bActive) {
+		const bool bLocalLoaded = m_spAppSave->GetCloudRead().m_bLocalLoaded;
+		m_spAppSave->ResetCloudRead(); // a late answer is ignored
+		if (!bLocalLoaded)
+			return false;
+	}
+	return m_spAppSave->HasCampaign() && m_spSimulation->Init(m_spAppSave->GetCampaign());
+}
+
+bool CApp::WaitForCloud() {
+	CPlatform* pPlatform = Platform();
+	CCloudDevice* pCloud = pPlatform ? pPlatform->GetCloudDevice() : nullptr;
+	for (int wait = 0; pCloud && m_spAppSave->IsCloudBusy() && wait < 5000; ++wait) {
+		pCloud->DeliverEvents();
+		std::this_thread::sleep_for(std::chrono::milliseconds(1));
+	}
+	return !m_spAppSave->IsCloudBusy();
 }
 
 // ---- the world map ------------------------------------------------------------------

@@ -194,6 +194,11 @@ public:
 	// one), and binds the simulation to it; a bound campaign then gets the
 	// world map (EnterWorldMap).
 	bool StartCampaign(const char* settingsName);
+	// Continues the saved campaign of that name: the save manager loads it,
+	// its cloud check settles (a cloud copy may take the local campaign's
+	// place), and only then is the simulation bound to the save's campaign,
+	// so that what the player does is what the next save writes.
+	bool ResumeSavedCampaign(const char* name);
 	static constexpr const char* kConsoleCampaign = "console";
 
 	// ---- states and the frame ------------------------------------------------
@@ -310,6 +315,10 @@ private:
 	void Command_Resources(Event_UserCommand& e, CDBConsole& reply);
 	void Command_Bind(Event_UserCommand& e, CDBConsole& reply);
 	void Command_Rebuild(Event_UserCommand& e, CDBConsole& reply, bool bShaders);
+	// Delivers the cloud's results here, as frames would, until the save
+	// manager's busy gate opens or a few seconds passed; false when it is
+	// still closed.
+	bool WaitForCloud();
 	void CreateStates();
 	void InitLanguages();
 	void ConfigureUploads();

@@ -155,6 +155,10 @@ void CApp::OnGameKey(Event_GameKey& e) {
 
 void CApp::OnExitEvent(Event_Exit& e) {
 	(void)e;
+	// The busy gate turns a save away while the cloud still stores the last
+	// one; at the exit no later save point would catch up, so the cloud's
+	// work is let finish first.
+	WaitForCloud();
 	SaveGame();
 }
 

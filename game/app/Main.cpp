@@ -374,7 +374,7 @@ private:
 bool CConsoleSession::Begin(CApp& app) {
 	if (m_pszResume) {
 		CAppSave* pSave = app.GetAppSave();
-		if (!pSave->LoadCampaign(m_pszResume) || !app.GetSimulation()->Init(pSave->GetCampaign())) {
+		if (!app.ResumeSavedCampaign(m_pszResume)) {
 			std::fprintf(stderr, "vorn: no saved campaign '%s' could be loaded from the documents folder\n", m_pszResume);
 			pSave->CloseCampaign();
 			return false;

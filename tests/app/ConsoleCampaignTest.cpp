@@ -1,35 +1,24 @@
 // The program's console mode as a person uses it: a campaign started, played
-// on the frame loop, quit and resumed from the documents folder, started
-// anew over an earlier one, its saves deleted; and the one-line errors of a
-// bad start.
+// on the frame loop, quit and resumed from the documents folder (the example
+// scripts played over two runs end as in one), started anew over an earlier
+// one, its saves deleted, a save the disk refuses; and the one-line errors of
+// a bad start.
 #include "tests/app/VornRun.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <regex>
 #include <string>
+#include <vector>
 
 using vorn::CTempRoots;
+using vorn::test::MaskRunDetails;
 using vorn::test::Quoted;
-using vorn::test::RunVorn;
+using vorn::test::RunVornIn;
 using vorn::test::SRun;
-
-namespace {
-
-SRun RunIn(const CTempRoots& roots, const std::string& arguments) {
-	return RunVorn("--documents " + Quoted(roots.Documents()) + " " + arguments);
-}
-
-// The text after "key = " on the line that holds it.
-std::string ValueOf(const std::string& output, const std::string& key) {
-	const size_t at = output.find(key + " = ");
-	if (at == std::string::npos)
-		return std::string();
-	const size_t start = at + key.size() + 3;
-	return output.substr(start, output.find('\r', start) - start);
-}
-
-} // namespace
+using vorn::test::ValueOf;
 
 // A squad set moving travels while the frames run; the quit saves it where
 // it stood and the resumed campaign finds it there, still moving.
@@ -38,14 +27,14 @@ TEST(ConsoleCampaign, ASquadTravelsOnTheFramesAndTheResumedCampaignFindsItMoved)
 							   "--exec 'sim move_start' --frames ";
 	const std::string look = "--resume console --exec 'ls gamestate.campaign.simulation.squad'";
 	CTempRoots still, travelled;
-	ASSERT_EQ(RunIn(still, deploy + "0").exitCode, 0);
-	const SRun travel = RunIn(travelled, deploy + "600");
+	ASSERT_EQ(RunVornIn(still, deploy + "0").exitCode, 0);
+	const SRun travel = RunVornIn(travelled, deploy + "600");
 	ASSERT_EQ(travel.exitCode, 0) << travel.output;
 	// The road's distances draw a travel event on the way.
 	EXPECT_NE(travel.output.find("[SIM] INFO: state: 3"), std::string::npos) << travel.output;
 
-	const SRun before = RunIn(still, look);
-	const SRun after = RunIn(travelled, look);
+	const SRun before = RunVornIn(still, look);
+	const SRun after = RunVornIn(travelled, look);
 	ASSERT_EQ(after.exitCode, 0) << after.output;
 	EXPECT_EQ(ValueOf(after.output, "bool moving"), "true") << after.output;
 	const std::string from = ValueOf(before.output, "vec2 location");
@@ -54,13 +43,14 @@ TEST(ConsoleCampaign, ASquadTravelsOnTheFramesAndTheResumedCampaignFindsItMoved)
 }
 
 // Funds added in one run are there in the next; a newer save cut anywhere
-// falls back to the older one, which still resumes.
+// falls back to the cloud's copy of it, or without one to the older save,
+// which still resumes.
 TEST(ConsoleCampaign, FundsSurviveARestartAndACutNewerSaveFallsBackToTheOlder) {
 	CTempRoots roots;
-	const SRun first = RunIn(roots, "--campaign easy --exec 'sim funds 100'");
+	const SRun first = RunVornIn(roots, "--campaign easy --exec 'sim funds 100'");
 	ASSERT_EQ(first.exitCode, 0) << first.output;
 	EXPECT_NE(first.output.find("new total is 1100"), std::string::npos) << first.output;
-	const SRun second = RunIn(roots, "--resume console --exec 'sim funds 50'");
+	const SRun second = RunVornIn(roots, "--resume console --exec 'sim funds 50'");
 	EXPECT_NE(second.output.find("added 50, new total is 1150"), std::string::npos) << second.output;
 
 	// The second run's quit wrote the other file of the pair.
@@ -70,10 +60,15 @@ TEST(ConsoleCampaign, FundsSurviveARestartAndACutNewerSaveFallsBackToTheOlder) {
 	const std::string whole = CTempRoots::Read(newer);
 	ASSERT_GT(whole.size(), 64u);
 	const std::string olderBytes = CTempRoots::Read(older);
+	// The cloud's copy of the newer save stands in for its cut file.
+	CTempRoots::Write(newer, whole.substr(0, whole.size() / 2));
+	const SRun fromCloud = RunVornIn(roots, "--resume console --exec 'sim funds 0'");
+	EXPECT_NE(fromCloud.output.find("added 0, new total is 1150"), std::string::npos) << fromCloud.output;
 	for (size_t cut : {size_t(0), size_t(1), size_t(7), whole.size() / 2, whole.size() - 1}) {
+		std::filesystem::remove_all(roots.Documents() + "/cloud");
 		CTempRoots::Write(newer, whole.substr(0, cut));
 		CTempRoots::Write(older, olderBytes);
-		const SRun resumed = RunIn(roots, "--resume console --exec 'sim funds 0'");
+		const SRun resumed = RunVornIn(roots, "--resume console --exec 'sim funds 0'");
 		EXPECT_EQ(resumed.exitCode, 0) << cut;
 		EXPECT_NE(resumed.output.find("added 0, new total is 1100"), std::string::npos) << cut << "\n" << resumed.output;
 		// The skipped file is named once.
@@ -88,22 +83,22 @@ TEST(ConsoleCampaign, FundsSurviveARestartAndACutNewerSaveFallsBackToTheOlder) {
 std::string RevisionOf(const CTempRoots& roots, const char* file) {
 	CTempRoots other;
 	CTempRoots::Write(other.Documents() + "/TQV_camp.console_A.sav", CTempRoots::Read(roots.Documents() + "/" + file));
-	return ValueOf(RunIn(other, "--resume console --exec 'ls gamestate.campaign'").output, "uint64 APPSAVE_REVISION");
+	return ValueOf(RunVornIn(other, "--resume console --exec 'ls gamestate.campaign'").output, "uint64 APPSAVE_REVISION");
 }
 
 // A second new campaign takes the place of the first: the pair holds the
 // new one alone, which resumes, and nothing of the old one comes back.
 TEST(ConsoleCampaign, ASecondNewCampaignReplacesTheFirstAndResumes) {
 	CTempRoots roots;
-	ASSERT_EQ(RunIn(roots, "--campaign easy --exec 'sim funds 100'").exitCode, 0);
-	ASSERT_EQ(RunIn(roots, "--resume console --exec 'sim funds 100'").exitCode, 0); // both files of the pair
-	const SRun second = RunIn(roots, "--campaign easy --exec 'sim funds 7' 2>&1");
+	ASSERT_EQ(RunVornIn(roots, "--campaign easy --exec 'sim funds 100'").exitCode, 0);
+	ASSERT_EQ(RunVornIn(roots, "--resume console --exec 'sim funds 100'").exitCode, 0); // both files of the pair
+	const SRun second = RunVornIn(roots, "--campaign easy --exec 'sim funds 7' 2>&1");
 	ASSERT_EQ(second.exitCode, 0) << second.output;
 	EXPECT_NE(second.output.find("vorn: the new campaign replaces the saved campaign 'console'\n"), std::string::npos)
 		<< second.output;
 	EXPECT_NE(second.output.find("new total is 1007"), std::string::npos) << second.output;
 
-	const SRun resumed = RunIn(roots, "--resume console --exec 'sim funds 0'");
+	const SRun resumed = RunVornIn(roots, "--resume console --exec 'sim funds 0'");
 	ASSERT_EQ(resumed.exitCode, 0) << resumed.output;
 	EXPECT_NE(resumed.output.find("added 0, new total is 1007"), std::string::npos) << resumed.output;
 	EXPECT_EQ(RevisionOf(roots, "TQV_camp.console_A.sav"), "1");
@@ -114,9 +109,9 @@ TEST(ConsoleCampaign, ASecondNewCampaignReplacesTheFirstAndResumes) {
 // too, and keeps the profile.
 TEST(ConsoleCampaign, DeleteAllSavesLeavesNoCampaignFile) {
 	CTempRoots roots;
-	ASSERT_EQ(RunIn(roots, "--campaign easy --exec 'sim funds 100'").exitCode, 0);
+	ASSERT_EQ(RunVornIn(roots, "--campaign easy --exec 'sim funds 100'").exitCode, 0);
 	CTempRoots::Write(roots.Documents() + "/TQV_camp.old_B.meta", "stray");
-	const SRun run = RunIn(roots, "--exec delete_all_saves");
+	const SRun run = RunVornIn(roots, "--exec delete_all_saves");
 	ASSERT_EQ(run.exitCode, 0) << run.output;
 	EXPECT_NE(run.output.find("All campaign saves deleted...\r\n"), std::string::npos) << run.output;
 	std::string files;
@@ -127,7 +122,7 @@ TEST(ConsoleCampaign, DeleteAllSavesLeavesNoCampaignFile) {
 
 	// A file that will not go is named, not reported deleted.
 	std::filesystem::create_directories(roots.Documents() + "/TQV_camp.stuck_A.sav");
-	const SRun stuck = RunIn(roots, "--exec delete_all_saves");
+	const SRun stuck = RunVornIn(roots, "--exec delete_all_saves");
 	EXPECT_NE(stuck.output.find("Cannot delete 'TQV_camp.stuck_A.sav'.\r\n"), std::string::npos) << stuck.output;
 	EXPECT_EQ(stuck.output.find("All campaign saves deleted"), std::string::npos) << stuck.output;
 }
@@ -148,9 +143,124 @@ TEST(ConsoleCampaign, ABadStartIsOneClearLine) {
 			"vorn: no campaign settings 'nightmare'; the campaign falls back to \"easy\"\n"},
 	};
 	for (const SCase& c : cases) {
-		const SRun run = RunIn(roots, c.arguments + " 2>&1");
+		const SRun run = RunVornIn(roots, c.arguments + " 2>&1");
 		EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << "\n" << run.output;
 		EXPECT_NE(run.output.find(c.line), std::string::npos) << c.arguments << "\n" << run.output;
 		EXPECT_EQ(run.output.find("vorn: ", run.output.find(c.line) + 1), std::string::npos) << run.output;
 	}
+}
+
+namespace {
+
+// The console lines of an example script: all but comments and empty lines.
+std::vector<std::string> ScriptLines(const std::string& path) {
+	std::ifstream in(vorn::test::SourcePath(path.c_str()));
+	std::vector<std::string> lines;
+	for (std::string line; std::getline(in, line);)
+		if (!line.empty() && line.rfind("//", 0) != 0)
+			lines.push_back(line);
+	return lines;
+}
+
+// The lines the README's campaign examples run: the --exec "..." lines of its
+// command lines that start or resume a campaign, in the README's order.
+std::vector<std::string> ReadmeCampaignLines() {
+	std::ifstream in(vorn::test::SourcePath("/README.md"));
+	const std::regex exec("--exec \"([^\"]*)\"");
+	std::vector<std::string> lines;
+	for (std::string line; std::getline(in, line);) {
+		if (line.find("--campaign easy") == std::string::npos && line.find("--resume console") == std::string::npos)
+			continue;
+		for (std::sregex_iterator m(line.begin(), line.end(), exec), end; m != end; ++m)
+			lines.push_back((*m)[1]);
+	}
+	return lines;
+}
+
+std::string ExecArguments(const std::vector<std::string>& lines, size_t from, size_t to) {
+	std::string arguments;
+	for (size_t i = from; i < to; ++i)
+		arguments += " --exec " + Quoted(lines[i]);
+	return arguments;
+}
+
+// The saved campaign as a resumed run lists it, less what differs between
+// two runs of one game besides the run's details: each start seeds the random
+// generator anew (the seeds world-map events draw), and a resumed run spends
+// frames entering its stage (the distance a moving squad has travelled).
+std::string SavedCampaign(const CTempRoots& roots) {
+	const SRun run = RunVornIn(roots, "--resume console --exec 'ls gamestate.campaign r'");
+	const std::string listed = MaskRunDetails(run.output);
+	const size_t start = listed.find("node campaign");
+	if (run.exitCode != 0 || start == std::string::npos)
+		return "no saved campaign:\n" + run.output;
+	const std::string seeds = std::regex_replace(listed.substr(start), std::regex("m_uiRandSeed = [0-9]+"), "m_uiRandSeed");
+	return std::regex_replace(seeds, std::regex("travelled = [-0-9.]+"), "travelled");
+}
+
+// The first line where two listings part, with its neighbours; empty when
+// they are the same.
+std::string FirstDifference(const std::string& expected, const std::string& actual) {
+	size_t line = 0, at = 0;
+	while (at < expected.size() && at < actual.size() && expected[at] == actual[at])
+		if (expected[at++] == '\n')
+			++line;
+	if (expected == actual)
+		return std::string();
+	const size_t from = expected.rfind('\n', at == 0 ? 0 : at - 1);
+	const size_t start = from == std::string::npos ? 0 : from + 1;
+	return "line " + std::to_string(line + 1) + ":\n  expected: " + expected.substr(start, 400) +
+		"\n  actual:   " + actual.substr(start, 400);
+}
+
+} // namespace
+
+// Every line of a campaign example, played half in one run and half after
+// --resume, ends in the saved campaign one run straight through saves. The
+// rescue and whole-campaign scripts are not among them: they place their
+// moves where the straight run's random draws put the places, and their squads
+// travel and talk on the frames a resumed run spends entering its stage.
+class CampaignInTwoRuns : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CampaignInTwoRuns, EndsInTheSavedCampaignOfOneRun) {
+	const std::string script(GetParam());
+	const std::vector<std::string> lines =
+		script == "README" ? ReadmeCampaignLines() : ScriptLines("/examples/" + script + ".txt");
+	ASSERT_GE(lines.size(), 4u) << script;
+	const size_t half = lines.size() / 2;
+	CTempRoots straight, split;
+	const SRun one = RunVornIn(straight, "--campaign easy" + ExecArguments(lines, 0, lines.size()));
+	ASSERT_EQ(one.exitCode, 0) << one.output;
+	ASSERT_EQ(RunVornIn(split, "--campaign easy" + ExecArguments(lines, 0, half)).exitCode, 0);
+	const SRun resumed = RunVornIn(split, "--resume console" + ExecArguments(lines, half, lines.size()));
+	ASSERT_EQ(resumed.exitCode, 0) << resumed.output;
+	const std::string expected = SavedCampaign(straight);
+	ASSERT_EQ(expected.rfind("node campaign", 0), 0u) << expected;
+	EXPECT_EQ(FirstDifference(expected, SavedCampaign(split)), "") << resumed.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, CampaignInTwoRuns,
+	::testing::Values("README", "basecamp", "basecamp_stations", "worldmap", "ui_claim"),
+	[](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// A save file the disk will not take is named once with the reason; the run
+// ends as before and the previous save still resumes.
+TEST(ConsoleCampaign, ASaveTheDiskRefusesIsNamedAndThePreviousSaveStays) {
+	CTempRoots roots;
+	ASSERT_EQ(RunVornIn(roots, "--campaign easy --exec 'sim funds 100'").exitCode, 0); // _A
+	// The resumed run's save goes to the other file of the pair.
+	const std::string next = roots.Documents() + "/TQV_camp.console_B.sav";
+	std::filesystem::create_directory(next);
+	const SRun refused = RunVornIn(roots, "--resume console --exec 'sim funds 1000'");
+	EXPECT_EQ(refused.exitCode, 0) << refused.output;
+	EXPECT_NE(refused.output.find("new total is 2100"), std::string::npos) << refused.output;
+	const std::string said = "AppSave: 'TQV_camp.console_B.sav' could not be written (Is a directory); "
+							 "the last save stays as it was\r\n";
+	const size_t at = refused.output.find(said);
+	EXPECT_NE(at, std::string::npos) << refused.output;
+	EXPECT_EQ(refused.output.find("could not be written", at + said.size()), std::string::npos) << refused.output;
+
+	std::filesystem::remove(next);
+	const SRun resumed = RunVornIn(roots, "--resume console --exec 'sim funds 0'");
+	EXPECT_NE(resumed.output.find("added 0, new total is 1100"), std::string::npos) << resumed.output;
 }

@@ -66,6 +66,20 @@ inline SRun RunVorn(const std::string& arguments, const char* input = nullptr) {
 	return RunShell(command);
 }
 
+// vorn on the documents folder of the roots.
+inline SRun RunVornIn(const CTempRoots& roots, const std::string& arguments) {
+	return RunVorn("--documents " + Quoted(roots.Documents()) + " " + arguments);
+}
+
+// The text after "key = " on the first line that holds it.
+inline std::string ValueOf(const std::string& output, const std::string& key) {
+	const size_t at = output.find(key + " = ");
+	if (at == std::string::npos)
+		return std::string();
+	const size_t start = at + key.size() + 3;
+	return output.substr(start, output.find('\r', start) - start);
+}
+
 // What differs between runs and machines in a transcript: the save-slot
 // summary's date (a zero date stays, it is a fault) and the machine named
 // in a save.

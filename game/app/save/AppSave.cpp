@@ -16,6 +16,7 @@
 
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace vorn {
@@ -203,13 +204,20 @@ bool CAppSave::SaveNode(const DBRef& node, const String& base, I32& slot, UI64 p
 	if (fileName.IsEmpty() || !pDevice || !node.IsValid())
 		return false;
 	{
+		// The C library's error of the failed step is the reason the player
+		// reads (a full disk, a folder in the file's place).
+		errno = 0;
 		TSmartPtr<CFile> pFile = pDevice->CreateFile(fileName.GetText());
-		if (!pFile)
+		if (!pFile) {
+			ReportSaveFailure(fileName, errno, "it cannot be created");
 			return false;
+		}
 		const bool written = WriteTree(node, pFile->GetStream());
 		// A file that did not reach the disk whole is no save.
-		if (!pFile->Close() || !written)
+		if (!pFile->Close() || !written) {
+			ReportSaveFailure(fileName, errno, "it was not written whole");
 			return false;
+		}
 	}
 	if (progress != 0) {
 		if (TSmartPtr<CFile> pMeta = pDevice->CreateFile(MetaFileName(fileName).GetText())) {
@@ -219,6 +227,12 @@ bool CAppSave::SaveNode(const DBRef& node, const String& base, I32& slot, UI64 p
 	}
 	slot = next;
 	return true;
+}
+
+void CAppSave::ReportSaveFailure(const String& fileName, int error, const char* pszWhat) const {
+	if (m_pLog)
+		m_pLog->Printf("AppSave: '%s' could not be written (%s); the last save stays as it was\r\n",
+			fileName.GetText(), error != 0 ? std::strerror(error) : pszWhat);
 }
 
 bool CAppSave::LoadNode(DBRef& node, const String& base, I32& slot, const char* pszKept) {

@@ -75,6 +75,9 @@ public:
 	// The root node of one save stream; null for anything that is not a
 	// whole, undamaged save of this format, with the reason in *ppWhy.
 	DBRef ReadTree(ISeekableStream* pIn, const char** ppWhy = nullptr) const;
+	// Writes the node to the file the slot names, then moves the slot on. A
+	// file that cannot be created or written whole is named in the log with
+	// the reason; the slot then stays, and the other file keeps the last save.
 	bool SaveNode(const DBRef& node, const String& base, I32& slot, UI64 progress);
 	// Puts the newer readable file of the pair in the node's place (the
 	// reference then names the loaded node); the slot names the other file.
@@ -146,6 +149,9 @@ public:
 
 private:
 	bool UploadExport(const DBRef& node, const String& base, UI64 progress);
+	// Names the save file that failed and why: the C library's error, or
+	// pszWhat when there is none.
+	void ReportSaveFailure(const String& fileName, int error, const char* pszWhat) const;
 	// The node's meta record (the progress and its "meta_info").
 	static bool WriteMetaRecord(const DBRef& node, UI64 progress, ISeekableStream* pOut);
 	void OnCloudMetaRead(Event_CloudRead& e);

@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <sys/resource.h>
 
 namespace vorn {
 namespace {
@@ -134,7 +136,8 @@ TEST_F(SaveFilesTest, BothDamagedLeavesTheNodeAndEqualRevisionsLoadB) {
 	EXPECT_EQ(log.m_Text, "");
 }
 
-// A full disk: the file the next save goes to takes no byte.
+// The file the next save goes to takes no byte: a link to /dev/full, which
+// the documents folder does not follow out of itself.
 TEST_F(SaveFilesTest, AWriteThatFailsKeepsTheSlotAndThePreviousSaveStillLoads) {
 	ASSERT_TRUE(save->NewCampaign("wolf_red_7", String("easy")));
 	save->GetCampaign().SetUI64("campaign_progress", 1);
@@ -148,8 +151,13 @@ TEST_F(SaveFilesTest, AWriteThatFailsKeepsTheSlotAndThePreviousSaveStillLoads) {
 	std::filesystem::remove(platform.PathOf("TQV_camp.wolf_red_7_A.sav"));
 	std::filesystem::create_symlink("/dev/full", platform.PathOf("TQV_camp.wolf_red_7_A.sav"));
 
+	CLogCapture log;
+	save->SetLog(&log);
 	save->GetCampaign().SetI32("funds", 3);
 	EXPECT_FALSE(save->SaveCampaign());
+	// Named once, with the reason: the folder does not let the file lead out.
+	EXPECT_EQ(log.m_Text, "AppSave: 'TQV_camp.wolf_red_7_A.sav' could not be written (Permission denied); "
+						  "the last save stays as it was\r\n");
 	EXPECT_EQ(save->GetCampaignSlot(), 1); // the same file is tried again
 	EXPECT_EQ(platform.Bytes("TQV_camp.wolf_red_7_B.sav"), lastGood);
 	EXPECT_EQ(platform.Bytes("TQV_camp.wolf_red_7_A.meta"), oldMeta);
@@ -168,6 +176,35 @@ TEST_F(SaveFilesTest, AWriteThatFailsKeepsTheSlotAndThePreviousSaveStillLoads) {
 	TSmartPtr<CAppSave> reload = MakeRef<CAppSave>(other->GetRoot());
 	ASSERT_TRUE(reload->LoadCampaign("wolf_red_7"));
 	EXPECT_EQ(reload->GetCampaign().GetI32("funds", 0), 3);
+}
+
+// A disk that fills while the save is written (a file size limit, with its
+// signal ignored, makes every write past it fail): the file is named with
+// the system's reason and the other file keeps the last save.
+TEST_F(SaveFilesTest, ASaveTheDiskCutsShortIsNamedWithTheSystemsReason) {
+	ASSERT_TRUE(save->NewCampaign("wolf_red_7", String("easy")));
+	save->GetCampaign().SetI32("funds", 1);
+	ASSERT_TRUE(save->SaveCampaign()); // _A
+	CLogCapture log;
+	save->SetLog(&log);
+	save->GetCampaign().SetI32("funds", 2);
+	rlimit before {};
+	ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+	rlimit tiny = before;
+	tiny.rlim_cur = 16;
+	void (*handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+	ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+	const bool saved = save->SaveCampaign(); // _B
+	setrlimit(RLIMIT_FSIZE, &before);
+	std::signal(SIGXFSZ, handler);
+
+	EXPECT_FALSE(saved);
+	EXPECT_EQ(log.m_Text, "AppSave: 'TQV_camp.wolf_red_7_B.sav' could not be written (File too large); "
+						  "the last save stays as it was\r\n");
+	TSmartPtr<CDatabase> other = MakeRef<CDatabase>();
+	TSmartPtr<CAppSave> reload = MakeRef<CAppSave>(other->GetRoot());
+	ASSERT_TRUE(reload->LoadCampaign("wolf_red_7"));
+	EXPECT_EQ(reload->GetCampaign().GetI32("funds", 0), 1);
 }
 
 TEST_F(SaveFilesTest, ACampaignFileUnderTheProfilesNameIsIgnored) {
