@@ -5,7 +5,8 @@
 // filter of the input, a read and the resolution of same-named copies.
 // Must hold: nothing outside the folder is opened or changed, every listed
 // name is a store name and listed once, a copy above the cap is never read,
-// and same-named copies end as one.
+// and same-named copies end as one unless the newest is above the cap or a
+// link or folder stands where this writer's copy is written.
 #include "engine/platform/net/CloudDeviceGameKit.h"
 #include "fuzz/FuzzHelpers.h"
 
@@ -34,6 +35,9 @@ namespace fs = std::filesystem;
 	std::abort();
 }
 
+// This writer's tag; its copy of a name is written through
+// "<name>.<tag>.tmp".
+const std::string kWriter = "0000000a";
 const char* const kNames[] = {"TQV_camp.alpha.3", "TQV_camp.alpha.3.meta", "a", "a.b.c.", ".", "..", "x y", "TQV_",
 	"name.0000000a", ""};
 const char* const kTags[] = {"0000000a", "0000000b", "ffffffff", "0000000A", "123", "", "0000000a.sg"};
@@ -98,9 +102,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	// Names of files whose newest copy is above the cap: never resolved.
 	std::set<std::string> huge;
 	for (uint8_t files = steer.Next() % 12; files > 0 && steer.More(); --files) {
+		// One steering byte a statement: the order of reads within one
+		// expression is the compiler's, and the replay build (g++) must read
+		// an input as the fuzz build (clang) did, left to right.
 		const std::string name = MakeName(steer);
-		const std::string file =
-			name + "." + kTags[steer.Next() % std::size(kTags)] + kExtensions[steer.Next() % std::size(kExtensions)];
+		const char* const tag = kTags[steer.Next() % std::size(kTags)];
+		const std::string file = name + "." + tag + kExtensions[steer.Next() % std::size(kExtensions)];
 		if (file.empty() || file.size() > 255 || file == "." || file == "..")
 			continue;
 		const std::string path = folder + "/" + file;
@@ -121,7 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 						huge.insert(parsed);
 				}
 			} else {
-				std::string bytes(size_t(steer.Next()) * 2, char(steer.Next()));
+				const size_t length = size_t(steer.Next()) * 2;
+				std::string bytes(length, char(steer.Next()));
 				if (::write(fd, bytes.data(), bytes.size()) < 0)
 					Fail(__LINE__);
 			}
@@ -131,13 +139,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 			::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
 		}
 	}
+	// Names whose copy this writer cannot write: its temporary name is taken
+	// by a link or a folder (never followed nor replaced), or its own name by
+	// a folder. Their resolution fails, is logged, and keeps every copy.
+	std::set<std::string> unwritable;
+	const std::string temp = "." + kWriter + ".tmp";
+	for (const auto& entry : fs::directory_iterator(folder, ec)) {
+		const std::string file = entry.path().filename().string();
+		const fs::file_status status = entry.symlink_status(ec);
+		std::string name, tag;
+		if (file.size() > temp.size() && file.compare(file.size() - temp.size(), temp.size(), temp) == 0 &&
+			!fs::is_regular_file(status))
+			unwritable.insert(file.substr(0, file.size() - temp.size()));
+		else if (fs::is_directory(status) && CSavedGameStoreFolder::ParseFileName(file, name, tag) && tag == kWriter)
+			unwritable.insert(name);
+	}
 	std::string filter;
 	for (uint8_t n = steer.Next() % 6; n > 0; --n)
 		filter += char(steer.Next() | 1);
 
 	SListed listed;
 	{
-		CCloudDeviceGAMEKIT device(folder, "0000000a", false);
+		CCloudDeviceGAMEKIT device(folder, kWriter, false);
 		TEventListener<Event_CloudList> list;
 		TEventListener<Event_CloudRead> read;
 		list.Subscribe(device.m_evList, &listed, &SListed::OnList);
@@ -168,7 +191,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	for (const auto& entry : fs::directory_iterator(base))
 		if (entry.path() != fs::path(folder) && entry.path() != fs::path(sentinel))
 			Fail(__LINE__);
-	// Same-named plain copies end as one, unless the newest could not be read.
+	// Same-named plain copies end as one, unless the newest could not be read
+	// or this writer's copy could not be written.
 	std::map<std::string, int> copies;
 	for (const auto& entry : fs::directory_iterator(folder)) {
 		std::string name, tag;
@@ -177,7 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 			++copies[name];
 	}
 	for (const auto& copy : copies)
-		if (copy.second > 1 && !huge.count(copy.first))
+		if (copy.second > 1 && !huge.count(copy.first) && !unwritable.count(copy.first))
 			Fail(__LINE__);
 	return 0;
 }
