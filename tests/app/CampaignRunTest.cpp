@@ -1,5 +1,5 @@
 // The vorn program on the sample content: a new campaign started with
-// --campaign answers "sim" command lines, as the README shows.
+// --campaign answers "sim" command lines, as docs/console.md shows.
 #include "tests/TestPaths.h"
 #include "tests/app/VornRun.h"
 

@@ -1,4 +1,4 @@
-// The scripted newcomer's game in examples/basecamp.txt, run as the README
+// The scripted newcomer's game in examples/basecamp.txt, run as docs/console.md
 // shows (vorn --campaign easy < examples/basecamp.txt) on this build's
 // content, prints the whole transcript in tests/golden/examples. The random
 // source is seeded, so the transcript is the same at every run but for the

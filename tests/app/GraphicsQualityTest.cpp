@@ -329,7 +329,7 @@ std::vector<unsigned char> ReadTGA(const std::string& path) {
 	return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The program: the README's two lines set the profile's resolution and run
+// The program: the two lines of docs/headless.md set the profile's resolution and run
 // the base camp headless; the screenshot keeps the view's full size.
 TEST(GraphicsQualityApp, AHalfResolutionRunOfTheBaseCampWritesAFullSizeScreenshot) {
 	CTempRoots roots;

@@ -125,7 +125,7 @@ TEST(WorldMapStart, ACampaignGetsTheSampleWorldMap) {
 	EXPECT_EQ(pSim->GetWorldMap(), nullptr);
 }
 
-// The example script, run as the README shows, deploys, plans, moves,
+// The example script, run as docs/console.md shows, deploys, plans, moves,
 // pauses, teleports, stops and evacuates in that order; after the teleport
 // the squad stands at dp_1, the end of its route.
 TEST(WorldMapStart, TheExampleScriptMovesTheSquadOverTheMap) {

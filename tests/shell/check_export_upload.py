@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The program's save export, as the README runs it: a campaign played for
+"""The program's save export, as docs/saves.md runs it: a campaign played for
 60 frames leaves its cloud copies in the documents' "cloud/" folder, and
 "export_save console" with "upload_base_address" pointed at put_server.py
 sends two PUTs there and logs each as uploaded; a base whose user part names

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""A small HTTP server for the upload tests and the README's export example.
+"""A small HTTP server for the upload tests and the export example of docs/saves.md.
 
 Binds 127.0.0.1 (or --host) on a free port (or --port), prints the port on
 its first line, and records every request: its method, path, headers and
