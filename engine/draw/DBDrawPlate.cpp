@@ -54,10 +54,6 @@ bool CDBDrawPlate::Load(IDBObjectLoader* pLoader, UI32 flags) {
 			ok = spPlate->LoadPlateFile(pTextures, path, texture, flags, nullptr);
 			if (ok)
 				m_spObject = spPlate.Get();
-			// The start-up log names each plate and the atlas texture it asked for.
-			if (ok && Platform())
-				Platform()->LogMessage("plate %s: %s with the atlas texture %s\n", GetName().GetText(), path.GetText(),
-									   texture.GetText());
 		}
 	} else {
 		const DBRef target = ResolveLink();

@@ -158,7 +158,24 @@ Real CPlatform::GetScreenAspect() const {
 	return Real(GetScreenWidth()) / Real(height);
 }
 
-void CPlatform::OnConsoleText(String&) {}
+void CPlatform::OnConsoleText(String& text) {
+	// A folder of text sources loads through consoles nobody reads: what a
+	// source reports (its errors and warnings with file and line) would show
+	// nowhere else. Each line goes to the log without the console's line end.
+	const char* p = text.GetText();
+	const char* end = p + text.GetLength();
+	while (p < end) {
+		const char* lineEnd = p;
+		while (lineEnd < end && *lineEnd != '\n')
+			++lineEnd;
+		I32 length = I32(lineEnd - p);
+		while (length > 0 && p[length - 1] == '\r')
+			--length;
+		if (length > 0)
+			LogMessage("%.*s", int(length), p);
+		p = lineEnd + 1;
+	}
+}
 
 void CPlatform::ReportMissingResource(const char* nodeName, const char* url) {
 	if (!nodeName || !url)

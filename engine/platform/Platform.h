@@ -405,7 +405,8 @@ public:
 	void SetStringMessageCallback(TEventCallbackBase<String>* pCallback) { m_pStringMessageCB = pCallback; }
 	TEventCallbackBase<String>* GetStringMessageCallback() const { return m_pStringMessageCB; }
 
-	// Listener of the consoles made for loading; the text is not shown.
+	// Listener of the consoles made for loading: each line they print goes to
+	// the log (LogMessage).
 	void OnConsoleText(String& text);
 	// Records the url with the node name and the loading context, unless
 	// either is missing or the url is already recorded.

@@ -2,6 +2,8 @@
 
 #include "engine/core/text/StringUtil.h"
 
+#include <charconv>
+#include <cmath>
 #include <limits>
 
 namespace vorn {
@@ -30,20 +32,26 @@ UI32 SimArgToUInt(const String& text) { return ParseIntegerTextSaturated<UI32>(t
 
 Real SimArgToReal(const String& text) {
 	const char* p = SkipBlanks(text);
-	const char* word = (*p == '+' || *p == '-') ? p + 1 : p;
-	const auto is = [word](const char* name) {
-		UI32 i = 0;
-		for (; name[i]; ++i)
-			if ((word[i] | 0x20) != name[i])
-				return false;
-		return word[i] == '\0' || IsBlank(word[i]);
-	};
-	const Real sign = *p == '-' ? -1.0f : 1.0f;
-	if (is("nan"))
+	const char* end = text.GetText() + text.GetLength();
+	while (end > p && IsBlank(end[-1]))
+		--end;
+	const bool negative = *p == '-';
+	if (*p == '+' || *p == '-')
+		++p;
+	// The whole word is the number: "1e38" is not 1 and "12abc" not 12. A
+	// second sign is no number either (from_chars takes one '-' itself).
+	double value = 0;
+	const std::from_chars_result read =
+		p < end && *p != '+' && *p != '-' ? std::from_chars(p, end, value, std::chars_format::general)
+										  : std::from_chars_result{p, std::errc::invalid_argument};
+	if (read.ptr != end || read.ec == std::errc::invalid_argument)
 		return std::numeric_limits<Real>::quiet_NaN();
-	if (is("inf") || is("infinity"))
-		return sign * std::numeric_limits<Real>::infinity();
-	return ParseFloat(text.GetText(), nullptr);
+	const Real infinity = negative ? -std::numeric_limits<Real>::infinity() : std::numeric_limits<Real>::infinity();
+	// Beyond a double's range (either way) or a float's reads as infinity
+	// with its sign rather than as an undefined conversion.
+	if (read.ec == std::errc::result_out_of_range || std::fabs(value) > double(std::numeric_limits<Real>::max()))
+		return infinity;
+	return Real(negative ? -value : value);
 }
 
 } // namespace vorn

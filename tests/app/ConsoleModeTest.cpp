@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 using vorn::test::RunVorn;
@@ -53,5 +54,22 @@ TEST(ConsoleMode, TheWindowAndHeadlessModesRefuseTheConsolesOptions) {
 		EXPECT_EQ(run.exitCode, 2) << c.arguments;
 		EXPECT_NE(run.output.find(std::string(c.line) + "usage: vorn"), std::string::npos) << c.arguments << "\n"
 																							<< run.output;
+	}
+}
+
+// What a start prints, on either stream, is the program's own output: no
+// developer's trace of the plates it loaded, and no line left empty by a
+// message that brought its own line end.
+TEST(ConsoleMode, AStartPrintsNoPlateTraceAndNoEmptyLine) {
+	for (const char* arguments : {"--exec help", "--headless --size 160x120 --frames 2"}) {
+		const SRun run = RunVorn(std::string(arguments) + " 2>&1");
+		EXPECT_EQ(run.exitCode, 0) << arguments;
+		std::istringstream lines(run.output);
+		std::string line, before;
+		while (std::getline(lines, line)) {
+			EXPECT_FALSE(line.empty() || line == "\r") << arguments << ": an empty line after\n" << before;
+			EXPECT_NE(line.rfind("plate ", 0), 0u) << arguments << ": " << line;
+			before += line + "\n";
+		}
 	}
 }

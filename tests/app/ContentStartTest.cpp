@@ -1,6 +1,7 @@
 // The program's start-up on game content: the archives mounted in order on
 // the bundle, "db.qdc" and then "data/db/ios" loaded, and the console
 // answering from them; by default the bundle is this build's content.
+#include "engine/db/console/DBConsole.h"
 #include "tests/app/VornRun.h"
 
 #include <gtest/gtest.h>
@@ -163,4 +164,26 @@ TEST(ContentStart, ReloadingTexturesAnswersAndTheTexturePathsComeWithTheContent)
 	EXPECT_NE(out.find("Reloading textures...\r\ndone.\r\n"), std::string::npos) << out;
 	EXPECT_NE(out.find("string path = \"textures/\""), std::string::npos) << out;
 	EXPECT_LT(out.find("string path = \"textures/\""), out.find("string path = \"ui/\""));
+}
+
+// Blocks nested past the console's limit are cut there; the start-up loads
+// its folder of text sources through consoles nobody reads, so the cut, with
+// its file and line, is written to the log.
+TEST_F(ContentStartBundle, ASourceNestedTooDeepIsCutAndTheLogNamesWhere) {
+	const UI32 limit = CDBConsole::MAX_BLOCK_DEPTH;
+	std::string text;
+	for (UI32 i = 0; i < limit; ++i)
+		text += "node n {\n";
+	text += "node deep { int lost = 1 }\nint after = 2\n";
+	for (UI32 i = 0; i < limit; ++i)
+		text += "}\n";
+	CTempRoots::Write(m_Roots.Base() + "/first/deep.hxx", text);
+	Pack("data.bar", "first");
+
+	const SRun run = RunVorn(Quoted(m_Roots.Bundle()) + " --documents " + Quoted(m_Roots.Documents()) + " 2>&1");
+	EXPECT_EQ(run.exitCode, 0);
+	EXPECT_NE(run.output.find("\ndata/db/ios/deep.hxx(" + std::to_string(limit + 1) +
+							  ") : error DBCONSOLE: Blocks nested too deep - block skipped!\n"),
+		std::string::npos)
+		<< run.output;
 }

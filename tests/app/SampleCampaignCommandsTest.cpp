@@ -2,7 +2,7 @@
 // it: player tags keep their entries however often the list is rewritten,
 // huge amounts saturate, a phase typed in another case keeps the story
 // moving, fulfilling the story's first order wins its mission, and a target
-// walled off from the squad is refused.
+// walled off from the squad, off the map or no number is refused.
 #include "tests/app/VornRun.h"
 
 #include <gtest/gtest.h>
@@ -14,12 +14,6 @@ using vorn::test::RunVorn;
 namespace {
 
 bool Has(const std::string& output, const char* text) { return output.find(text) != std::string::npos; }
-size_t Count(const std::string& output, const std::string& text) {
-	size_t n = 0;
-	for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1))
-		++n;
-	return n;
-}
 
 TEST(SampleCampaignCommands, PlayerTagsReadBackAsWritten) {
 	std::string lines = "sim tag player a\\nsim tag player b\\nsim tag player -zzz\\n";
@@ -59,10 +53,46 @@ TEST(SampleCampaignCommands, AWalledOffTargetIsUnreachable) {
 	EXPECT_FALSE(Has(run.output, "sim_SquadWaypoint")) << run.output;
 }
 
-TEST(SampleCampaignCommands, ATargetThatIsNoNumberIsUnreachable) {
-	const auto run = RunVorn("--campaign easy",
-		"sim deploy dp_0\\nsim move_plan nan nan\\nsim move_plan 0 inf\\nls gamestate.campaign.simulation.squad.path r\\n");
-	EXPECT_EQ(Count(run.output, "[SIM] ERROR: move_plan: location unreachable\n"), 2u) << run.output;
+// Each coordinate is read whole: a word that is no number, a number with
+// more after it, or one beyond the map names no place, and is refused as
+// "nan" is, where it once read as 0 or as its first digits ("1e38" as 1).
+TEST(SampleCampaignCommands, MovePlanTakesOnlyNumbersThatNameAPlaceOnTheMap) {
+	const char* const plotted = "[SIM] INFO: move_plan: plotted path for squad";
+	const char* const refused = "[SIM] ERROR: move_plan: location unreachable";
+	const struct {
+		const char* pszArgs;
+		const char* pszReply;
+	} cases[] = {
+		{"-660 -564", plotted},
+		{"-660.0 -564.0", plotted},
+		{"abc def", refused},
+		{"12.5 abc", refused},
+		{"12abc 0", refused},
+		// The console reads "1e38" as the two words "1" and "e38".
+		{"1e38 0", refused},
+		{"1e39 0", refused},
+		// 10^38, then 10^39: past a float's range.
+		{"0 -100000000000000000000000000000000000000", refused},
+		{"1000000000000000000000000000000000000000 0", refused},
+		{"nan nan", refused},
+		{"0 inf", refused},
+	};
+	std::string lines = "sim deploy dp_0\\n";
+	std::string expected;
+	for (const auto& c : cases) {
+		lines += std::string("sim move_plan ") + c.pszArgs + "\\n";
+		expected += std::string(c.pszReply) + "\n";
+	}
+	lines += "ls gamestate.campaign.simulation.squad.path r\\n";
+	const auto run = RunVorn("--campaign easy", lines.c_str());
+	std::string replies;
+	const std::string mark = "move_plan: ";
+	for (size_t at = run.output.find(mark); at != std::string::npos; at = run.output.find(mark, at + 1)) {
+		const size_t begin = run.output.rfind('\n', at) + 1;
+		replies += run.output.substr(begin, run.output.find('\n', at) - begin) + "\n";
+	}
+	EXPECT_EQ(replies, expected) << run.output;
+	// The last refusal left the squad without a route.
 	EXPECT_FALSE(Has(run.output, "sim_SquadWaypoint")) << run.output;
 }
 

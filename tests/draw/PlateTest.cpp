@@ -232,11 +232,11 @@ TEST_F(PlateTest, ShortUrlsFailLinksShareAndRingsEnd) {
 	SetDefaultGenboxCollection(nullptr);
 }
 
-TEST_F(PlateTest, ALoadedPlateNodeLogsItsAtlasTexture) {
+// Every start-up loads its plates: the log, which a player's run prints,
+// stays for what went wrong.
+TEST_F(PlateTest, LoadingPlateNodesWritesNothingToTheLog) {
 	DBRef node = Plate("plate", "loading", "file:v4.plate", "ui/loading.png");
 	ASSERT_TRUE(node.LoadResources(&m_Source, 0));
-	ASSERT_EQ(m_Platform.m_Lines.size(), 1u);
-	EXPECT_EQ(m_Platform.m_Lines[0], "plate loading: v4.plate with the atlas texture ui/loading.png\n");
 	EXPECT_FALSE(Plate("plate", "missing", "file:missing.plate", "x.png").LoadResources(&m_Source, 0));
-	EXPECT_EQ(m_Platform.m_Lines.size(), 1u);
+	EXPECT_TRUE(m_Platform.m_Lines.empty()) << m_Platform.m_Lines[0];
 }

@@ -1,5 +1,6 @@
-// Numbers typed after a command word: read as the engine reads them, but a
-// number beyond the target's range saturates instead of wrapping.
+// Numbers typed after a command word: integers read as the engine reads
+// them, but a number beyond the target's range saturates instead of
+// wrapping; reals are read whole.
 #include "game/sim/SimArgs.h"
 
 #include <gtest/gtest.h>
@@ -35,14 +36,19 @@ TEST(SimArgsTest, SignedArgumentsSaturate) {
 	EXPECT_EQ(SimArgToInt(String("0x10"), false), 0); // decimal only: the leading 0
 }
 
-TEST(SimArgsTest, RealsReadTheWordsForNonFiniteValues) {
+// A real is the whole word: what is no number, or has more after its
+// number, reads NaN (never 0 or its first digits), and what a float cannot
+// hold reads infinity.
+TEST(SimArgsTest, RealsAreWholeWords) {
 	const struct {
 		const char* text;
 		float value; // NAN: is NaN
 	} cases[] = {
-		{"12.5", 12.5f}, {"-3", -3.0f}, {"abc", 0.0f}, {"", 0.0f}, {"nanny", 0.0f}, {"info", 0.0f},
-		{"nan", NAN},	 {" NaN", NAN},	 {"-nan", NAN},	 {"inf", INFINITY}, {"+Infinity", INFINITY},
-		{"-INF", -INFINITY}, {"99999999999999999999999999999999999999999999999999", INFINITY},
+		{"12.5", 12.5f}, {"-3", -3.0f}, {" +4 ", 4.0f}, {"1e2", 100.0f}, {"-2.5E-1", -0.25f}, {"1e38", 1e38f},
+		{"abc", NAN}, {"", NAN}, {"-", NAN}, {"--3", NAN}, {"+-3", NAN}, {"12abc", NAN}, {"1e", NAN}, {"12.5%", NAN},
+		{"0x10", NAN}, {"nanny", NAN}, {"info", NAN}, {"nan", NAN}, {" NaN", NAN}, {"-nan", NAN},
+		{"inf", INFINITY}, {"+Infinity", INFINITY}, {"-INF", -INFINITY}, {"1e39", INFINITY}, {"-1e39", -INFINITY},
+		{"1e400", INFINITY}, {"99999999999999999999999999999999999999999999999999", INFINITY},
 	};
 	for (const auto& c : cases) {
 		const Real value = SimArgToReal(String(c.text));

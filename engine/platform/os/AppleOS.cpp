@@ -442,9 +442,16 @@ bool CAppleOS::OpenURL(const char* url) {
 }
 
 void CAppleOS::Log(const char* text) {
+	// Each message is one line: one that brings its own line end is not
+	// followed by an empty one.
 	const char* line = text ? text : "";
-	std::fprintf(stderr, "%s\n", line);
-	State().m_Record.m_aLogLines.Add(String(line));
+	size_t length = std::strlen(line);
+	while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r'))
+		--length;
+	std::fprintf(stderr, "%.*s\n", int(length), line);
+	String kept;
+	kept.Assign(line, length < size_t(String::MAX_LENGTH) ? I32(length) : String::MAX_LENGTH);
+	State().m_Record.m_aLogLines.Add(kept);
 }
 
 void CAppleOS::AskForVideoPermission() { CPlatformCallbackHub::sharedInstance().AskForVideoPermission(); }

@@ -112,7 +112,8 @@ public:
 	// Only http and https addresses; a window platform hands them to
 	// xdg-open, a headless one only logs. Whether it was started.
 	static bool OpenURL(const char* url);
-	// The text as it is, never as a format.
+	// The text as it is, never as a format, as one line: a line end of its
+	// own at the end is not doubled.
 	static void Log(const char* text);
 
 	// ---- Screen recording (unavailable), audio session, hooks.

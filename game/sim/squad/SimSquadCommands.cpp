@@ -75,9 +75,9 @@ I32 CSimulation::Command_MovePlan(const TArray<String>& args) {
 	CGameWorldMap* pMap = GetWorldMap();
 	if (!pMap)
 		return ReportError("move_plan: World Map not registered");
-	// A word that is no number reads 0; "nan", "inf" and a long digit string
-	// read as what they are, which planning refuses like any place it cannot
-	// reach.
+	// A word that is no number (the console hands "1e38" on as "1" and
+	// "e38") reads NaN, and "inf" or a long digit string read as what they
+	// are: planning refuses them like any place it cannot reach.
 	const Vec2f target(SimArgToReal(args[0]), SimArgToReal(args[1]));
 	CSimSquad* pSquad = GetSquad();
 	if (!pSquad || !pSquad->PlanRoute(pMap, target))

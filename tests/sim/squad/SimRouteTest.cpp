@@ -235,9 +235,12 @@ TEST_F(SimRoutePlanTest, CoordinatesThatAreNoNumberAreUnreachable) {
 	// Fifty digits read as infinity, with either sign.
 	const char* huge = "99999999999999999999999999999999999999999999999999";
 	const char* minusHuge = "-99999999999999999999999999999999999999999999999999";
-	// "nan" and "inf" name values that are no place either; neither reads 0.
+	// "nan" and "inf" name values that are no place either; neither reads 0,
+	// nor does a word that is no number or has more after its number. A
+	// number is read whole ("1e38" is not 1): beyond the map it is refused.
 	for (const auto& xy : {std::pair<const char*, const char*>{huge, "250"}, {"200", minusHuge}, {"nan", "nan"},
-			 {"inf", "250"}, {"200", "-INF"}}) {
+			 {"inf", "250"}, {"200", "-INF"}, {"abc", "def"}, {"200", "abc"}, {"200x", "250"}, {"--200", "250"},
+			 {"1e38", "250"}, {"200", "-1e38"}, {"1e39", "250"}, {"200", "1e400"}}) {
 		EXPECT_EQ(MovePlan(xy.first, xy.second), 0);
 		EXPECT_EQ(w.m_Output, "[SIM] ERROR: move_plan: location unreachable\n");
 		// The old plan is gone as after any failed plan; "travelled" stays.
@@ -251,6 +254,10 @@ TEST_F(SimRoutePlanTest, CoordinatesThatAreNoNumberAreUnreachable) {
 	EXPECT_FALSE(w.Squad()->CanReach(Vec2f(300, 300), Vec2f(inf, 0)));
 	EXPECT_FALSE(w.Squad()->CanReach(Vec2f(NAN, 300), Vec2f(200, 250)));
 	EXPECT_TRUE(w.Squad()->CanReach(Vec2f(300, 300), Vec2f(200, 250)));
+	EXPECT_FALSE(w.Squad()->CanReach(Vec2f(300, 300), Vec2f(1e38f, 250)));
+	// With its exponent and signs a number names the same place.
+	EXPECT_EQ(MovePlan("2e2", "+2.5E+2"), 1);
+	EXPECT_NEAR(Path().GetDestination().x, 200.0f, 48.0f);
 }
 
 TEST_F(SimRoutePlanTest, CanReachNeedsTheWorldMap) {

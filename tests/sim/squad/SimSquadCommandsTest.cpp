@@ -120,11 +120,12 @@ TEST_F(SimSquadCommandsTest, WorldMapCommandsRefusedElsewhere) {
 TEST_F(SimSquadCommandsTest, PlanStartPauseAndStop) {
 	w.SetState(SIMSTATE_WORLD_MAP);
 	DBRef(w.Squad()).SetVec2("location", Vec2f(300, 300));
-	EXPECT_EQ(Run("move_plan", {"12.5", "abc"}), "[SIM] ERROR: move_plan: World Map not registered\n=> 0\n");
+	EXPECT_EQ(Run("move_plan", {"12.5", "0"}), "[SIM] ERROR: move_plan: World Map not registered\n=> 0\n");
 	RegisterWorldMap();
 
-	// A word that is no number reads 0.
-	EXPECT_EQ(Run("move_plan", {"12.5", "abc"}), "[SIM] INFO: move_plan: plotted path for squad\n=> 1\n");
+	// A word that is no number is no place (it once read 0).
+	EXPECT_EQ(Run("move_plan", {"12.5", "abc"}), "[SIM] ERROR: move_plan: location unreachable\n=> 0\n");
+	EXPECT_EQ(Run("move_plan", {"12.5", "0"}), "[SIM] INFO: move_plan: plotted path for squad\n=> 1\n");
 	ASSERT_NE(Path(), nullptr);
 	EXPECT_NEAR(Path()->GetDestination().x, 12.5f, 1.0f);
 	EXPECT_NEAR(Path()->GetDestination().y, 0.0f, 1.0f);
