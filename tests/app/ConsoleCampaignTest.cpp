@@ -162,10 +162,10 @@ std::vector<std::string> ScriptLines(const std::string& path) {
 	return lines;
 }
 
-// The lines the README's campaign examples run: the --exec "..." lines of its
-// command lines that start or resume a campaign, in the README's order.
-std::vector<std::string> ReadmeCampaignLines() {
-	std::ifstream in(vorn::test::SourcePath("/README.md"));
+// The lines the campaign examples of docs/console.md run: the --exec "..."
+// lines of its command lines that start or resume a campaign, in its order.
+std::vector<std::string> ConsolePageCampaignLines() {
+	std::ifstream in(vorn::test::SourcePath("/docs/console.md"));
 	const std::regex exec("--exec \"([^\"]*)\"");
 	std::vector<std::string> lines;
 	for (std::string line; std::getline(in, line);) {
@@ -225,7 +225,7 @@ class CampaignInTwoRuns : public ::testing::TestWithParam<const char*> {};
 TEST_P(CampaignInTwoRuns, EndsInTheSavedCampaignOfOneRun) {
 	const std::string script(GetParam());
 	const std::vector<std::string> lines =
-		script == "README" ? ReadmeCampaignLines() : ScriptLines("/examples/" + script + ".txt");
+		script == "console_page" ? ConsolePageCampaignLines() : ScriptLines("/examples/" + script + ".txt");
 	ASSERT_GE(lines.size(), 4u) << script;
 	const size_t half = lines.size() / 2;
 	CTempRoots straight, split;
@@ -240,7 +240,7 @@ TEST_P(CampaignInTwoRuns, EndsInTheSavedCampaignOfOneRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, CampaignInTwoRuns,
-	::testing::Values("README", "basecamp", "basecamp_stations", "worldmap", "ui_claim"),
+	::testing::Values("console_page", "basecamp", "basecamp_stations", "worldmap", "ui_claim"),
 	[](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // A save file the disk will not take is named once with the reason; the run

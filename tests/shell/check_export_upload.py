@@ -35,7 +35,7 @@ def export(vorn, documents, host, base):
                               stdout=subprocess.PIPE, text=True)
     try:
         port = server.stdout.readline().strip()
-        # The README's one line: the setting's file in the user settings.
+        # The one line of docs/saves.md: the setting's file in the user settings.
         setting = os.path.join(documents, ".defaults", "d_" + SETTING.encode().hex())
         with open(setting, "w", encoding="ascii") as out:
             out.write(base.replace("PORT", port))

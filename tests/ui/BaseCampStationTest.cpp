@@ -128,7 +128,7 @@ struct BaseCampStations : ::testing::Test {
 	TSmartPtr<CStationMarkerProbe> spProbe;
 };
 
-// The README's small frame: half the size the interface is laid out for.
+// The small frame of the README and docs/headless.md: half the size the interface is laid out for.
 struct BaseCampStationsSmall : BaseCampStations {
 	static test::SUIRigOptions Small() {
 		test::SUIRigOptions options;
