@@ -661,10 +661,13 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 		scripted.m_pPlatform = &platform;
 		s_pScriptedFrames = &scripted;
 		CAppleOS::SetAudioSessionHooks(StartAudioSession, EndAudioSession);
-		// The system's sound in a window; a headless run mixes into memory.
+		// The system's sound in a window; a headless or console run mixes it
+		// and drops it, or records it with --audio-wav. Nothing reads a run's
+		// sound back from memory, where an hour would hold some 600 MiB.
 		audio_soft::SAudioOutputChoice choice;
 		choice.m_eKind = args.m_iMode == SHELL_WINDOW ? audio_soft::EAudioOutputKind::Sdl
 													 : audio_soft::EAudioOutputKind::Capture;
+		choice.m_bKeepCaptured = false;
 		const bool bWav = args.m_iMode == SHELL_HEADLESS && args.m_pszAudioWav;
 		if (bWav) {
 			choice.m_strWavPath = String(args.m_pszAudioWav);

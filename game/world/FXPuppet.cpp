@@ -153,6 +153,10 @@ void CFXPuppet::Log(const char* format, ...) {
 	va_start(args, format);
 	std::vsnprintf(buffer, sizeof buffer, format, args);
 	va_end(args);
+	// A body is told something every frame for as long as its level runs:
+	// the log keeps the newest calls, dropping the older half when full.
+	if (m_aLog.GetCount() >= LOG_LINES)
+		m_aLog.RemoveAt(0, LOG_LINES / 2);
 	m_aLog.Add(String(buffer));
 }
 

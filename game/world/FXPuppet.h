@@ -4,9 +4,10 @@
  * definition's "mesh" (an empty node without one); its animation and
  * ragdoll come with the world's presentation. Until then the puppet keeps
  * what it is told (move, aim, turn, action, death) so the character reads
- * back the values it relies on, and writes each call into a log that tools
- * and tests read. A hook replaces Create so a test can hand its own puppet
- * to the character. Owned by its character. Main thread only.
+ * back the values it relies on, and writes each call into a log of its
+ * newest calls that tools and tests read. A hook replaces Create so a test
+ * can hand its own puppet to the character. Owned by its character. Main
+ * thread only.
  */
 #pragma once
 
@@ -79,7 +80,9 @@ public:
 	Vec3f m_vRagdollPosition;
 	bool m_bRagdollActive = false;
 
-	// One line per call: its name, then its arguments.
+	// One line per call: its name, then its arguments; the newest
+	// LOG_LINES / 2 at least, the older ones dropped.
+	static constexpr UI32 LOG_LINES = 1024;
 	const TArray<String>& GetLog() const { return m_aLog; }
 	void ClearLog() { m_aLog.RemoveAll(); }
 

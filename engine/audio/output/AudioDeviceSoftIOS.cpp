@@ -21,7 +21,7 @@ bool CAudioDeviceSoft_iOS::OpenOutput(I32) {
 		if (choice.m_eKind == EAudioOutputKind::Sdl)
 			m_pOutput = new CSdlAudioOutput();
 		else
-			m_pOutput = new CCaptureAudioOutput(choice.m_strWavPath, choice.m_bCaptureThread);
+			m_pOutput = new CCaptureAudioOutput(choice.m_strWavPath, choice.m_bCaptureThread, choice.m_bKeepCaptured);
 	}
 	// A failure leaves the output in place; ResumeOutput tries to start it.
 	return m_pOutput->Open(this);

@@ -17,7 +17,7 @@ namespace vorn::audio_soft {
 class CAudioDeviceSoft;
 
 enum class EAudioOutputKind {
-	Capture, // memory, or a WAV file when a path is given
+	Capture, // memory, or a WAV file when a path is given, or nowhere
 	Sdl,     // the system's sound through SDL2
 };
 
@@ -25,6 +25,9 @@ struct SAudioOutputChoice {
 	EAudioOutputKind m_eKind = EAudioOutputKind::Capture;
 	String m_strWavPath;           // capture into this 16-bit stereo WAV file
 	bool m_bCaptureThread = true;  // false: nothing renders until Pump is called
+	// Without a WAV path: false mixes the sound and drops it, for a run
+	// that nobody reads back (memory would grow by the sound's rate).
+	bool m_bKeepCaptured = true;
 };
 
 void SetAudioOutputChoice(const SAudioOutputChoice& choice);

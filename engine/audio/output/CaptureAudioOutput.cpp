@@ -9,8 +9,8 @@ namespace vorn::audio_soft {
 // Flushing the WAV header once a second keeps a cut-off run's file playable.
 static constexpr UI32 FLUSH_SECONDS = 1;
 
-CCaptureAudioOutput::CCaptureAudioOutput(const String& wavPath, bool bThread)
-	: m_strWavPath(wavPath), m_bThread(bThread) {}
+CCaptureAudioOutput::CCaptureAudioOutput(const String& wavPath, bool bThread, bool bKeep)
+	: m_strWavPath(wavPath), m_bThread(bThread), m_bKeep(bKeep) {}
 
 bool CCaptureAudioOutput::Open(CAudioDeviceSoft* pMixer) {
 	if (m_pMixer)
@@ -65,6 +65,7 @@ void CCaptureAudioOutput::Close() {
 
 bool CCaptureAudioOutput::Sink(const I16* pFrames, UI32 frames) {
 	std::lock_guard<std::mutex> lock(m_Mutex);
+	m_uiMixed += frames;
 	if (m_Wav.IsOpen()) {
 		const UI32 before = m_Wav.GetFrames();
 		bool ok = m_Wav.Write(pFrames, frames);
@@ -73,7 +74,8 @@ bool CCaptureAudioOutput::Sink(const I16* pFrames, UI32 frames) {
 			ok = m_Wav.Flush();
 		return ok;
 	}
-	m_aCaptured.insert(m_aCaptured.end(), pFrames, pFrames + 2 * size_t(frames));
+	if (m_bKeep)
+		m_aCaptured.insert(m_aCaptured.end(), pFrames, pFrames + 2 * size_t(frames));
 	return true;
 }
 
@@ -125,6 +127,11 @@ std::vector<I16> CCaptureAudioOutput::GetCaptured() const {
 UI32 CCaptureAudioOutput::GetCapturedFrames() const {
 	std::lock_guard<std::mutex> lock(m_Mutex);
 	return m_Wav.IsOpen() ? m_Wav.GetFrames() : UI32(m_aCaptured.size() / 2);
+}
+
+UI64 CCaptureAudioOutput::GetMixedFrames() const {
+	std::lock_guard<std::mutex> lock(m_Mutex);
+	return m_uiMixed;
 }
 
 } // namespace vorn::audio_soft

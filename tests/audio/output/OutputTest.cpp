@@ -1,6 +1,6 @@
 // The Linux outputs of the audio device: the capture (pieces, memory, a WAV
-// file read back and measured), SDL2 on its dummy driver, and what the
-// device does when the obtained format is not stereo.
+// file read back and measured, or nothing kept), SDL2 on its dummy driver,
+// and what the device does when the obtained format is not stereo.
 #include "engine/audio/output/AudioDeviceSoftIOS.h"
 #include "engine/audio/output/CaptureAudioOutput.h"
 #include "engine/audio/output/SdlAudioOutput.h"
@@ -128,16 +128,44 @@ TEST(AudioOutput, UnwritableWavFailsInitCleanly) {
 	EXPECT_FALSE(rig.m_Device.IsRunning());
 }
 
+// A run nobody listens to mixes its sound on the thread too, so voices play
+// out, and keeps none of it.
 TEST(AudioOutput, CaptureThreadPullsOnItsOwn) {
+	for (const bool bKeep : {true, false}) {
+		SCOPED_TRACE(bKeep);
+		SAudioOutputChoice choice = Capture();
+		choice.m_bCaptureThread = true;
+		choice.m_bKeepCaptured = bKeep;
+		SOutputRig rig(choice);
+		ASSERT_TRUE(rig.m_bInit);
+		auto* pCapture = static_cast<CCaptureAudioOutput*>(rig.m_Device.GetOutput());
+		for (int i = 0; i < 500 && pCapture->GetMixedFrames() < 2048; ++i)
+			std::this_thread::sleep_for(std::chrono::milliseconds(10));
+		const UI32 captured = pCapture->GetCapturedFrames();
+		EXPECT_GE(pCapture->GetMixedFrames(), 2048u);
+		EXPECT_EQ(pCapture->GetMixedFrames() % 512, 0u);
+		if (bKeep)
+			EXPECT_GE(captured, 2048u);
+		else
+			EXPECT_EQ(captured, 0u);
+	}
+}
+
+// Pumped as a recording run pumps it, a capture that keeps nothing still
+// renders every piece.
+TEST(AudioOutput, ACaptureThatKeepsNothingStillMixesEveryPiece) {
 	SAudioOutputChoice choice = Capture();
-	choice.m_bCaptureThread = true;
+	choice.m_bKeepCaptured = false;
 	SOutputRig rig(choice);
 	ASSERT_TRUE(rig.m_bInit);
+	TSmartPtr<CPieceRecorder> spRecorder(new CPieceRecorder());
+	rig.m_Device.GetBus(0)->AddEffect(spRecorder);
 	auto* pCapture = static_cast<CCaptureAudioOutput*>(rig.m_Device.GetOutput());
-	for (int i = 0; i < 500 && pCapture->GetCapturedFrames() < 2048; ++i)
-		std::this_thread::sleep_for(std::chrono::milliseconds(10));
-	EXPECT_GE(pCapture->GetCapturedFrames(), 2048u);
-	EXPECT_EQ(pCapture->GetCapturedFrames() % 512, 0u);
+	ASSERT_TRUE(pCapture->Pump(1500));
+	EXPECT_EQ(spRecorder->m_aPieces, (std::vector<UI32>{512, 512, 476}));
+	EXPECT_EQ(pCapture->GetMixedFrames(), 1500u);
+	EXPECT_EQ(pCapture->GetCapturedFrames(), 0u);
+	EXPECT_TRUE(pCapture->GetCaptured().empty());
 }
 
 TEST(AudioOutput, SdlDummyDriverCallsBackPausesAndResumesTheSameDevice) {

@@ -686,4 +686,27 @@ TEST_F(BehaviourTick, NothingRunsOnceTheUnitIsGone) {
 	EXPECT_EQ(pCharacter->GetClock(), clock);
 }
 
+// A body is told something every frame for as long as its level runs; its
+// log keeps the newest calls, in order, and no more than its bound.
+TEST_F(BehaviourTick, ABodyTickedForALongLevelKeepsOnlyItsNewestCallsInItsLog) {
+	CScriptedCharacterUnit* pUnit = nullptr;
+	CGameCharacter* pCharacter = Make(&pUnit);
+	ASSERT_NE(pCharacter, nullptr);
+	CFXPuppet* pPuppet = pCharacter->GetPuppet();
+	for (UI32 frame = 0; frame < 4 * CFXPuppet::LOG_LINES; ++frame) {
+		pCharacter->Tick(1.0f / 60.0f);
+		ASSERT_LE(pPuppet->GetLog().GetCount(), CFXPuppet::LOG_LINES) << "frame " << frame;
+	}
+	const UI32 turns = 3 * CFXPuppet::LOG_LINES / 2;
+	for (UI32 i = 0; i < turns; ++i)
+		pPuppet->TurnTo(Vec3f(float(i), 0.0f, 1.0f), true);
+	const TArray<String>& log = pPuppet->GetLog();
+	ASSERT_GE(log.GetCount(), CFXPuppet::LOG_LINES / 2);
+	ASSERT_LE(log.GetCount(), CFXPuppet::LOG_LINES);
+	for (UI32 line = 0; line < log.GetCount(); ++line) {
+		const UI32 turn = turns - log.GetCount() + line;
+		ASSERT_EQ(std::string(log[line].GetText()), "TurnTo " + std::to_string(turn) + " 0 1 1");
+	}
+}
+
 } // namespace
