@@ -21,8 +21,10 @@ namespace {
 constexpr int kWarmFrames = 400;
 constexpr int kMeasuredFrames = 1000;
 // The allocators' bookkeeping moves a reading by some hundred KiB either
-// way; a frame that left this much behind would hold 100 MiB an hour.
-constexpr long kHeldBytesPerFrame = 512;
+// way, and an arena grows in steps of 512 KiB; the growers this guards
+// against held about 1 KiB a frame and more, and a frame that left this
+// much behind would hold 160 MiB an hour.
+constexpr long kHeldBytesPerFrame = 768;
 
 // The resident memory of a process in bytes; -1 when it cannot be read.
 long ResidentBytes(long pid) {
