@@ -7,6 +7,7 @@
 
 #include "tests/TestPaths.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,9 +19,14 @@ namespace vorn {
 class CTempRoots {
 public:
 	CTempRoots() {
-		char pattern[] = "/tmp/vorn-roots-XXXXXX";
-		const char* made = mkdtemp(pattern);
-		m_Base = made ? made : "/tmp/vorn-roots-failed";
+		// A folder of this object's own: a fixed fallback would be shared by
+		// two runs at once, each removing the other's files.
+		std::string pattern = (std::filesystem::temp_directory_path() / "vorn-roots-XXXXXX").string();
+		if (!mkdtemp(pattern.data())) {
+			std::perror("CTempRoots: mkdtemp");
+			std::abort();
+		}
+		m_Base = pattern;
 		std::filesystem::create_directories(Bundle());
 		std::filesystem::create_directories(Documents());
 	}

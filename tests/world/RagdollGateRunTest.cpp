@@ -11,6 +11,7 @@
 #include "engine/world/WorldAnimation.h"
 #include "engine/world/collision/CollisionBody.h"
 #include "tests/TestPaths.h"
+#include "tests/platform/TempRoots.h"
 #include "tests/render/gles/GLTestContext.h"
 #include "tests/world/RagdollRig.h"
 #include "tests/world/WorldPicture.h"
@@ -28,9 +29,8 @@ namespace {
 // A scene of the content build's objects.bar, or null.
 TSmartPtr<CSGAnimation> ReadContentModel(CResourceManager& manager, const char* pszPath) {
 	const std::filesystem::path content = std::filesystem::path(VORN_FIXTURE_DIR).parent_path() / "content";
-	const std::string folder = (std::filesystem::temp_directory_path() / "vorn_ragdoll_gate").string();
-	std::filesystem::create_directories(folder);
-	ios::CFileDeviceIOS files(content.string().c_str(), folder.c_str());
+	const CTempRoots roots;
+	ios::CFileDeviceIOS files(content.string().c_str(), roots.Documents().c_str());
 	TSmartPtr<CFile> spFile = files.Mount("objects.bar", 0) ? files.OpenStream(pszPath, 0) : nullptr;
 	TSmartPtr<CSerializable> spRead = spFile ? manager.ReadStream(spFile->GetStream()) : nullptr;
 	if (!IsKindOf(spRead, &CSGAnimation::s_ClassDesc))

@@ -91,7 +91,7 @@ std::string GLVersion() {
 }
 
 CGLTestPlatform::CGLTestPlatform(UI32 uiWidth, UI32 uiHeight, const char* bundleRoot)
-	: CPlatform(bundleRoot ? bundleRoot : vorn::test::SourcePath("/data/bar/shaders"), (std::filesystem::temp_directory_path() / "vorn_gl_docs").c_str()) {
+	: CPlatform(bundleRoot ? bundleRoot : vorn::test::SourcePath("/data/bar/shaders"), Documents().c_str()) {
 	GetSettings().m_iScreenWidth = I32(uiWidth);
 	GetSettings().m_iScreenHeight = I32(uiHeight);
 	// The view's own framebuffer, made the way the GL view makes it.

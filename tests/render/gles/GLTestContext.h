@@ -12,6 +12,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/gles/GLES20_RenderTarget.h"
 #include "engine/render/gles/RenderGL.h"
+#include "tests/platform/TempRoots.h"
 
 #include <memory>
 
@@ -35,7 +36,9 @@ std::string GLVersion();
 // A platform for drawing: the screen is a framebuffer of the given size
 // (colour RGBA8, depth 24, stencil 8) wrapped as the default render target;
 // the bundle is data/bar/shaders of the source tree unless a root is given.
-class CGLTestPlatform : public CPlatform {
+// The documents folder is the platform's own temporary one (the first base,
+// so it is made before the platform and removed after it).
+class CGLTestPlatform : private CTempRoots, public CPlatform {
 public:
 	CGLTestPlatform(UI32 uiWidth, UI32 uiHeight, const char* bundleRoot = nullptr);
 	~CGLTestPlatform() override;

@@ -8,6 +8,7 @@
 #include "engine/render/gles/GLState.h"
 #include "engine/render/gles/RenderGL.h"
 #include "engine/render/shader/ShaderFactory.h"
+#include "tests/platform/TempRoots.h"
 #include "tests/render/gles/GLRecorder.h"
 
 #include <gtest/gtest.h>
@@ -24,9 +25,7 @@ namespace {
 class RenderGLTablesTest : public ::testing::Test {
 protected:
 	void SetUp() override {
-		const auto root = std::filesystem::temp_directory_path() / "vorn_gl_tables";
-		std::filesystem::create_directories(root);
-		m_pPlatform = std::make_unique<CPlatform>(root.c_str(), root.c_str());
+		m_pPlatform = std::make_unique<CPlatform>(m_Roots.Bundle().c_str(), m_Roots.Documents().c_str());
 		m_pPlatform->GetSettings().m_iScreenWidth = 1024;
 		m_pPlatform->GetSettings().m_iScreenHeight = 768;
 		m_pGL = std::make_unique<CGLRecorder>();
@@ -49,6 +48,7 @@ protected:
 		GLES_DrawArrays(GL_POINTS, 0, 0);
 	}
 
+	CTempRoots m_Roots;
 	std::unique_ptr<CPlatform> m_pPlatform;
 	std::unique_ptr<CGLRecorder> m_pGL;
 	std::unique_ptr<CRenderGL2> m_pDevice;

@@ -11,6 +11,7 @@
 #include "engine/render/gles/TextureGLES.h"
 #include "engine/render/shader/Shader.h"
 #include "engine/scene/ResourceManager.h"
+#include "tests/platform/TempRoots.h"
 #include "tests/render/gles/GLTestContext.h"
 
 #include <gtest/gtest.h>
@@ -77,8 +78,7 @@ class RenderMaterialTest : public ::testing::Test {
 protected:
 	void SetUp() override {
 		VORN_REQUIRE_GL();
-		m_Root = fs::temp_directory_path() /
-			(std::string("vorn_materials_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+		m_Root = m_Roots.Bundle();
 		fs::create_directories(m_Root / "ui");
 		std::vector<unsigned char> rgba(4 * 4 * 4, 0xC0);
 		for (const char* name : {"ui/a.png", "ui/b.png", "ui/c.png"})
@@ -132,6 +132,7 @@ protected:
 		return m_pResources->GetTextureManager()->CreateTexture(String(name), 0);
 	}
 
+	CTempRoots m_Roots;
 	fs::path m_Root;
 	std::unique_ptr<SGLTestScreen> m_pScreen;
 	CRenderGL3* m_pDevice = nullptr;

@@ -12,6 +12,7 @@
 #include "engine/render/shader/BuiltinShaders.h"
 #include "engine/render/shader/ShaderFactory.h"
 #include "tests/render/TestPictures.h"
+#include "tests/platform/TempRoots.h"
 #include "tests/render/gles/GLTestContext.h"
 
 #include <GLES2/gl2ext.h>
@@ -97,8 +98,7 @@ class TextureManagerGLTest : public TextureGLTest {
 protected:
 	void SetUp() override {
 		VORN_REQUIRE_GL();
-		m_Root = fs::temp_directory_path() /
-			(std::string("vorn_textures_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+		m_Root = m_Roots.Bundle();
 		fs::remove_all(m_Root);
 		fs::create_directories(m_Root);
 		Start(m_Root.c_str());
@@ -137,6 +137,7 @@ protected:
 
 	size_t Reports() const { return m_pPlatform->GetMissingResources().GetCount(); }
 
+	CTempRoots m_Roots;
 	fs::path m_Root;
 };
 

@@ -5,6 +5,7 @@
 
 #include "tests/TestPaths.h"
 #include "tests/core/CaptureLog.h"
+#include "tests/platform/TempRoots.h"
 
 #include "engine/platform/FileDeviceIOS.h"
 #include "engine/scene/ResourceManager.h"
@@ -27,17 +28,16 @@ struct SBasecampContent {
 	std::string m_strLog;
 };
 
-// documents names the scratch documents folder the file device wants.
-inline SBasecampContent ReadBasecampContent(const char* documents) {
+inline SBasecampContent ReadBasecampContent() {
 	SBasecampContent result;
 	const std::filesystem::path content = std::filesystem::path(VORN_FIXTURE_DIR).parent_path() / "content";
 	if (!std::filesystem::exists(content / "objects.bar")) {
 		result.m_strError = "build the content target first: " + (content / "objects.bar").string();
 		return result;
 	}
-	const std::string folder = (std::filesystem::temp_directory_path() / documents).string();
-	std::filesystem::create_directories(folder);
-	ios::CFileDeviceIOS files(content.string().c_str(), folder.c_str());
+	// The file device wants a documents folder: one of this call's own.
+	const CTempRoots roots;
+	ios::CFileDeviceIOS files(content.string().c_str(), roots.Documents().c_str());
 	TSmartPtr<CFile> spFile = files.Mount("objects.bar", 0) ? files.OpenStream("models/samples/basecamp.qdc", 0) : nullptr;
 	if (!spFile) {
 		result.m_strError = "no models/samples/basecamp.qdc in " + (content / "objects.bar").string();

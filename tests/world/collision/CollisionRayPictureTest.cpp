@@ -48,7 +48,7 @@ TEST(CollisionRayPicture, TheBaseCampFromAboveTheYard) {
 	CRender::Install(&device);
 	RegisterCollisionSceneClasses();
 	{
-		const test::SBasecampContent basecamp = test::ReadBasecampContent("vorn_collision_rays");
+		const test::SBasecampContent basecamp = test::ReadBasecampContent();
 		ASSERT_TRUE(basecamp.m_pStatic) << basecamp.m_strError;
 		CStaticCollision* pStatic = basecamp.m_pStatic;
 

@@ -115,7 +115,7 @@ TEST(StaticCollisionPicture, TheBaseCampSeenFromAbove) {
 	CRender::Install(&device);
 	RegisterCollisionSceneClasses();
 	{
-		const test::SBasecampContent basecamp = test::ReadBasecampContent("vorn_collision_picture");
+		const test::SBasecampContent basecamp = test::ReadBasecampContent();
 		ASSERT_TRUE(basecamp.m_pStatic) << basecamp.m_strError;
 		EXPECT_EQ(basecamp.m_strLog, "");
 		CStaticCollision& collision = *basecamp.m_pStatic;

@@ -78,7 +78,7 @@ TEST(TileRayPicture, TheBaseCampYardSeenByTheGameWorldsRays) {
 	CRender::Install(&device);
 	RegisterCollisionSceneClasses();
 	{
-		const test::SBasecampContent basecamp = test::ReadBasecampContent("vorn_tile_rays");
+		const test::SBasecampContent basecamp = test::ReadBasecampContent();
 		ASSERT_TRUE(basecamp.m_pStatic) << basecamp.m_strError;
 		TSmartPtr<CDatabase> spDb = new CDatabase();
 		{

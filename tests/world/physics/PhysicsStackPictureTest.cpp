@@ -20,7 +20,7 @@ TEST(PhysicsStackPicture, ThreeBoxesFallIntoPlaceOnTheBaseCamp) {
 	CRender::Install(&device);
 	RegisterCollisionSceneClasses();
 	{
-		const SBasecampContent basecamp = ReadBasecampContent("vorn_physics_stack");
+		const SBasecampContent basecamp = ReadBasecampContent();
 		ASSERT_TRUE(basecamp.m_pStatic) << basecamp.m_strError;
 		PhysicsScene scene(basecamp.m_pStatic);
 		// An open stretch of the yard's floor. A ray walk stops in the first
