@@ -6,7 +6,7 @@ there (white, so the draw colour tints them): nine-slice and three-slice
 pieces, the radial VIGNETTE corner, the EVENTICON_CIRCLE ring, the discs of
 the station markers' pips and mail badge (ICON_DOT, ICON_DOT_BG,
 ICON_MAIL_FILLEDCIRCLE), the HAND_TAP hand, the 280 x 400 ACTIVE_CARD_BG
-card, lettered controller discs and the NBR_ digits. Every other name is a 48 x 48 tile lettered with its name. On
+card, the close button's cross (ICON_X), lettered controller discs and the NBR_ digits. Every other name is a 48 x 48 tile lettered with its name. On
 the page each shaped box has its name lettered below it, outside the box.
 """
 import re
@@ -239,6 +239,25 @@ def hand():
     return w, h, fn
 
 
+def cross(size=56):
+    """The framed views' close button: a white cross with a dark rim on a
+    dark disc, so that it reads on any panel."""
+    c = size / 2.0
+    arm = size * 0.22
+
+    def fn(x, y):
+        px, py = x + 0.5, y + 0.5
+        d = min(capsule(px, py, c - arm, c - arm, c + arm, c + arm, 3.5),
+                capsule(px, py, c - arm, c + arm, c + arm, c - arm, 3.5))
+        if d <= -1.5:
+            return (255, 255, 255, 255)
+        if d <= 0.5:
+            return (40, 40, 40, 255)
+        disc_edge = c - 1.0 - hypot(px - c, py - c)
+        return (30, 32, 38, alpha_byte(coverage(disc_edge))) if disc_edge > -1.0 else (0, 0, 0, 0)
+    return size, size, fn
+
+
 def card(w=280, h=400, r=14.0):
     def fn(x, y):
         dx = max(0.0, max(r - (x + 0.5), (x + 0.5) - (w - r)))
@@ -310,6 +329,9 @@ def shape_of(name, family, groups):
         return {"w": w, "h": h, "fn": fn}
     if name == "HAND_TAP":
         w, h, fn = hand()
+        return {"w": w, "h": h, "fn": fn}
+    if name == "ICON_X":
+        w, h, fn = cross()
         return {"w": w, "h": h, "fn": fn}
     if name == "ACTIVE_CARD_BG":
         w, h, fn = card()
