@@ -6,8 +6,8 @@
 // slerp) straight into matrices, with no bindings, targets or resolve.
 // Bones a second are reported for both.
 #include "engine/core/math/Quaternion.h"
-#include "engine/scene/DBBlendTree.h"
-#include "engine/scene/SGAnimation.h"
+#include "engine/scene/anim/DBBlendTree.h"
+#include "engine/scene/anim/SGAnimation.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,8 +9,8 @@
  * The figures are for reading; nothing checks them.
  */
 
-#include "engine/scene/SGGrid2Culler.h"
-#include "engine/scene/SGPortalCuller.h"
+#include "engine/scene/cull/SGGrid2Culler.h"
+#include "engine/scene/cull/SGPortalCuller.h"
 
 #include <benchmark/benchmark.h>
 

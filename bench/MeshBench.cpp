@@ -20,10 +20,10 @@
 #include "engine/core/io/MemoryStream.h"
 #include "engine/render/Render.h"
 #include "engine/render/RenderCall.h"
-#include "engine/scene/MeshBuilder.h"
-#include "engine/scene/PolyMesh.h"
+#include "engine/scene/mesh/MeshBuilder.h"
+#include "engine/scene/mesh/PolyMesh.h"
 #include "engine/scene/ResourceManager.h"
-#include "engine/scene/VertexCache.h"
+#include "engine/scene/mesh/VertexCache.h"
 
 #include <benchmark/benchmark.h>
 #include <meshoptimizer.h>

@@ -9,7 +9,7 @@
 
 #include "engine/render/RenderContext.h"
 #include "engine/scene/SGCamera.h"
-#include "engine/scene/SGPolyShape.h"
+#include "engine/scene/mesh/SGPolyShape.h"
 
 #include <benchmark/benchmark.h>
 

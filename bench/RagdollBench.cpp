@@ -7,7 +7,7 @@
 // refresh of the parent's subtree included). The ragdolls should cost at
 // most half the step. Counters give both in microseconds per frame.
 #include "engine/db/Database.h"
-#include "engine/scene/SGAnimation.h"
+#include "engine/scene/anim/SGAnimation.h"
 #include "engine/world/WorldMessage.h"
 #include "engine/world/collision/Collision.h"
 #include "engine/world/collision/StaticCollision.h"

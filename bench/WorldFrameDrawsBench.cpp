@@ -20,7 +20,7 @@
 #include "engine/render/Render.h"
 #include "engine/render/TextureManager.h"
 #include "engine/render/image/Image.h"
-#include "engine/scene/DBBlendTree.h"
+#include "engine/scene/anim/DBBlendTree.h"
 #include "engine/scene/ResourceManager.h"
 #include "engine/scene/SGCamera.h"
 #include "engine/world/WorldMessage.h"

@@ -17,7 +17,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderContext.h"
 #include "engine/scene/SGCamera.h"
-#include "engine/scene/SGTypes.h"
+#include "engine/scene/objects/SGTypes.h"
 #include "game/world/character/CharacterMessages.h"
 #include "game/world/character/GameCharacter.h"
 #include "game/world/EnvironmentNodes.h"

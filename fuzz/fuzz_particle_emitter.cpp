@@ -18,7 +18,7 @@
 #include "engine/draw/Genbox.h"
 #include "engine/platform/EngineGameApp.h"
 #include "engine/render/Render.h"
-#include "engine/scene/SGAnimation.h"
+#include "engine/scene/anim/SGAnimation.h"
 #include "engine/scene/SGCamera.h"
 #include "engine/world/World.h"
 #include "engine/world/particles/DBParticleEmitter.h"

@@ -10,7 +10,7 @@
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/db/DBResource.h"
 #include "engine/db/Database.h"
-#include "engine/scene/SGObject.h"
+#include "engine/scene/objects/SGObject.h"
 #include "engine/world/World.h"
 
 #include <cstdint>

@@ -16,7 +16,7 @@ namespace vorn {
 
 class CRefObject;
 class CTexture;
-// Declared by the scene graph (engine/scene/SGPassObjects.h); the device
+// Declared by the scene graph (engine/scene/objects/SGPassObjects.h); the device
 // only carries them.
 class ISGLastObject;
 class ISGStaticCollision;

@@ -16,7 +16,7 @@
 #include "engine/core/math/Vector.h"
 #include "engine/platform/input/GameTouch.h"
 #include "engine/render/RenderTypes.h"
-#include "engine/scene/SGSpatial.h"
+#include "engine/scene/objects/SGSpatial.h"
 
 namespace vorn {
 

@@ -3,15 +3,15 @@
 #include "engine/core/reflection/VariantRegistry.h"
 #include "engine/render/RenderMaterial.h"
 #include "engine/render/TextureManagerVORN.h"
-#include "engine/scene/SGAnimation.h"
+#include "engine/scene/anim/SGAnimation.h"
 #include "engine/scene/SGCamera.h"
-#include "engine/scene/SGGrid2Culler.h"
-#include "engine/scene/SGLeaves.h"
-#include "engine/scene/SGPolyShape.h"
-#include "engine/scene/SGPortalCuller.h"
-#include "engine/scene/SGProjector.h"
-#include "engine/scene/PolyMesh.h"
-#include "engine/scene/SimpleAnim.h"
+#include "engine/scene/cull/SGGrid2Culler.h"
+#include "engine/scene/objects/SGLeaves.h"
+#include "engine/scene/mesh/SGPolyShape.h"
+#include "engine/scene/cull/SGPortalCuller.h"
+#include "engine/scene/cull/SGProjector.h"
+#include "engine/scene/mesh/PolyMesh.h"
+#include "engine/scene/anim/SimpleAnim.h"
 
 namespace vorn {
 

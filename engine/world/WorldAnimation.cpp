@@ -4,8 +4,8 @@
 
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/db/Database.h"
-#include "engine/scene/SGAnimation.h"
-#include "engine/scene/SGUtil.h"
+#include "engine/scene/anim/SGAnimation.h"
+#include "engine/scene/objects/SGUtil.h"
 #include "engine/world/World.h"
 #include "engine/world/collision/Collision.h"
 

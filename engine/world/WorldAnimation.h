@@ -10,7 +10,7 @@
 #pragma once
 
 #include "engine/core/containers/Array.h"
-#include "engine/scene/SGAnimation.h"
+#include "engine/scene/anim/SGAnimation.h"
 #include "engine/world/WorldObject.h"
 
 namespace vorn {

@@ -7,8 +7,8 @@
 #include "engine/db/Database.h"
 #include "engine/db/console/DBConsole.h"
 #include "engine/platform/EngineGameApp.h"
-#include "engine/scene/SGAnimation.h"
-#include "engine/scene/SGSpatial.h"
+#include "engine/scene/anim/SGAnimation.h"
+#include "engine/scene/objects/SGSpatial.h"
 #include "engine/world/particles/ParticleManager.h"
 
 #include <cmath>

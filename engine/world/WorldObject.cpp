@@ -2,7 +2,7 @@
 
 #include "engine/core/io/StreamReader.h"
 #include "engine/core/io/StreamWriter.h"
-#include "engine/scene/SGSpatial.h"
+#include "engine/scene/objects/SGSpatial.h"
 #include "engine/world/World.h"
 #include "engine/world/WorldMessage.h"
 

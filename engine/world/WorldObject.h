@@ -13,7 +13,7 @@
 #include "engine/core/containers/Link.h"
 #include "engine/core/math/Matrix.h"
 #include "engine/db/DBRef.h"
-#include "engine/scene/SGObject.h"
+#include "engine/scene/objects/SGObject.h"
 
 namespace vorn {
 

@@ -4,7 +4,7 @@
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/db/Database.h"
 #include "engine/platform/EngineGameApp.h"
-#include "engine/scene/SGObject.h"
+#include "engine/scene/objects/SGObject.h"
 #include "engine/world/collision/Collision.h"
 #include "engine/world/physics/Physics.h"
 

@@ -5,7 +5,7 @@
 #include "engine/db/DBUrl.h"
 #include "engine/render/Render.h"
 #include "engine/scene/ResourceManager.h"
-#include "engine/scene/SGUtil.h"
+#include "engine/scene/objects/SGUtil.h"
 #include "game/app/App.h"
 #include "game/app/AppCommands.h"
 

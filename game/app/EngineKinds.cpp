@@ -3,7 +3,7 @@
 #include "engine/audio/DBAudioDefs.h"
 #include "engine/db/DBKinds.h"
 #include "engine/draw/DBDrawPlate.h"
-#include "engine/scene/DBBlendTree.h"
+#include "engine/scene/anim/DBBlendTree.h"
 #include "engine/world/particles/DBParticleEmitter.h"
 
 namespace vorn {

@@ -3,7 +3,7 @@
 #include "engine/core/text/StringUtil.h"
 #include "engine/draw/DrawBase.h"
 #include "engine/scene/SGCamera.h"
-#include "engine/scene/SGSpatial.h"
+#include "engine/scene/objects/SGSpatial.h"
 #include "game/draw/Draw2D.h"
 #include "game/ui/UIAppHost.h"
 #include "game/ui/UIColor.h"

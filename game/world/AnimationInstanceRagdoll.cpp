@@ -4,7 +4,7 @@
 
 #include "engine/core/math/Angles.h"
 #include "engine/core/math/FastMath.h"
-#include "engine/scene/SGAnimation.h"
+#include "engine/scene/anim/SGAnimation.h"
 #include "engine/world/WorldObject.h"
 #include "engine/world/collision/Collision.h"
 #include "engine/world/collision/CollisionBody.h"

@@ -15,7 +15,7 @@
 #include "engine/core/math/Color.h"
 #include "engine/core/math/Quaternion.h"
 #include "engine/db/DBRef.h"
-#include "engine/scene/AnimRagdoll.h"
+#include "engine/scene/anim/AnimRagdoll.h"
 
 namespace vorn {
 

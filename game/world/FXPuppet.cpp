@@ -2,7 +2,7 @@
 
 #include "engine/platform/EngineGameApp.h"
 #include "engine/scene/ResourceManager.h"
-#include "engine/scene/SGSpatial.h"
+#include "engine/scene/objects/SGSpatial.h"
 #include "game/world/SceneClone.h"
 
 #include <cmath>

@@ -16,7 +16,7 @@
 #include "engine/core/object/Object.h"
 #include "engine/core/text/String.h"
 #include "engine/db/DBRef.h"
-#include "engine/scene/SGObject.h"
+#include "engine/scene/objects/SGObject.h"
 
 namespace vorn {
 

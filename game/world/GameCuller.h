@@ -8,7 +8,7 @@
 #pragma once
 
 #include "engine/core/math/Vector.h"
-#include "engine/scene/SGCuller.h"
+#include "engine/scene/cull/SGCuller.h"
 
 namespace vorn {
 

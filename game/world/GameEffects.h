@@ -15,7 +15,7 @@
 #include "engine/db/DBKinds.h"
 #include "engine/db/DBNode.h"
 #include "engine/db/DBRef.h"
-#include "engine/scene/SGObject.h"
+#include "engine/scene/objects/SGObject.h"
 #include "game/world/GameFX.h"
 
 namespace vorn {

@@ -12,7 +12,7 @@
 #include "engine/core/math/Vector.h"
 #include "engine/core/object/Object.h"
 #include "engine/db/DBRef.h"
-#include "engine/scene/SGObject.h"
+#include "engine/scene/objects/SGObject.h"
 
 namespace vorn {
 

@@ -11,7 +11,7 @@
 #pragma once
 
 #include "engine/db/DBRef.h"
-#include "engine/scene/SGSpatial.h"
+#include "engine/scene/objects/SGSpatial.h"
 #include "engine/world/World.h"
 
 namespace vorn {

@@ -24,7 +24,7 @@
 #include "engine/core/object/Object.h"
 #include "engine/db/DBRef.h"
 #include "engine/draw/DrawBase.h"
-#include "engine/scene/SGAnimation.h"
+#include "engine/scene/anim/SGAnimation.h"
 #include "engine/world/World.h"
 #include "engine/world/sound/SoundEmitter.h"
 #include "game/flow/FlowMachine.h"

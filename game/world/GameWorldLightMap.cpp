@@ -14,7 +14,7 @@
 #include "engine/render/RenderTarget.h"
 #include "engine/render/TextureManager.h"
 #include "engine/scene/SGCamera.h"
-#include "engine/scene/SGSpatial.h"
+#include "engine/scene/objects/SGSpatial.h"
 #include "game/draw/Draw3D.h"
 #include "game/world/GameWorld.h"
 #include "game/world/GameWorldAppHost.h"

@@ -6,7 +6,7 @@
 #include "game/world/GameWorld.h"
 
 #include "engine/platform/MathDevice.h"
-#include "engine/scene/AnimRagdoll.h"
+#include "engine/scene/anim/AnimRagdoll.h"
 #include "engine/world/collision/Collision.h"
 #include "engine/world/collision/CollisionBody.h"
 #include "engine/world/particles/ParticleManager.h"

@@ -2,7 +2,7 @@
 
 #include "engine/db/DBRef.h"
 #include "engine/db/DBUrl.h"
-#include "engine/scene/SGObject.h"
+#include "engine/scene/objects/SGObject.h"
 
 namespace vorn {
 

@@ -1,6 +1,6 @@
 #include "game/world/SwingTrails.h"
 
-#include "engine/scene/SGObject.h"
+#include "engine/scene/objects/SGObject.h"
 
 namespace vorn {
 

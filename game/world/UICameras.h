@@ -12,7 +12,7 @@
 #pragma once
 
 #include "engine/scene/SGCamera.h"
-#include "engine/scene/SGUtil.h"
+#include "engine/scene/objects/SGUtil.h"
 
 namespace vorn {
 

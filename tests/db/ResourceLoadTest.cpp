@@ -10,7 +10,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/TextureManager.h"
 #include "engine/scene/ResourceManager.h"
-#include "engine/scene/SGObject.h"
+#include "engine/scene/objects/SGObject.h"
 #include "tests/platform/TempRoots.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
  */
 #pragma once
 
-#include "engine/scene/SGPassObjects.h"
+#include "engine/scene/objects/SGPassObjects.h"
 
 namespace vorn::test {
 

@@ -4,7 +4,7 @@
 // dies, and a level's not-yet-localised texts.
 #include "engine/draw/DrawBase.h"
 #include "engine/scene/SGCamera.h"
-#include "engine/scene/SGSpatial.h"
+#include "engine/scene/objects/SGSpatial.h"
 #include "game/ui/UIAppHost.h"
 #include "game/ui/UIColor.h"
 #include "game/ui/UIContext.h"

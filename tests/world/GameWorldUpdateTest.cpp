@@ -8,7 +8,7 @@
 #include "engine/db/Database.h"
 #include "engine/db/console/DBConsole.h"
 #include "engine/platform/MathDevice.h"
-#include "engine/scene/AnimRagdoll.h"
+#include "engine/scene/anim/AnimRagdoll.h"
 #include "engine/world/collision/Collision.h"
 #include "engine/world/collision/CollisionBody.h"
 #include "engine/world/particles/ParticleManager.h"

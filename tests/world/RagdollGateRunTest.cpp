@@ -6,8 +6,8 @@
 // the frame of the rest held to tests/golden/scene/ragdoll_gate.png.
 #include "engine/core/io/MemoryStream.h"
 #include "engine/db/DBResource.h"
-#include "engine/scene/DBBlendTree.h"
-#include "engine/scene/SGUtil.h"
+#include "engine/scene/anim/DBBlendTree.h"
+#include "engine/scene/objects/SGUtil.h"
 #include "engine/world/WorldAnimation.h"
 #include "engine/world/collision/CollisionBody.h"
 #include "tests/TestPaths.h"

@@ -6,8 +6,8 @@
 
 #include "engine/db/console/DBConsole.h"
 #include "engine/platform/FileDeviceIOS.h"
-#include "engine/scene/DBBlendTree.h"
-#include "engine/scene/SGAnimation.h"
+#include "engine/scene/anim/DBBlendTree.h"
+#include "engine/scene/anim/SGAnimation.h"
 #include "game/world/AnimationInstanceRagdoll.h"
 #include "game/world/GameWorld.h"
 #include "tests/TestPaths.h"

@@ -7,7 +7,7 @@
 
 #include "engine/db/DBResource.h"
 #include "engine/db/Database.h"
-#include "engine/scene/SGAnimation.h"
+#include "engine/scene/anim/SGAnimation.h"
 
 #include <cmath>
 

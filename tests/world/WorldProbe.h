@@ -6,7 +6,7 @@
 
 #include "engine/db/DBResource.h"
 #include "engine/db/Database.h"
-#include "engine/scene/SGSpatial.h"
+#include "engine/scene/objects/SGSpatial.h"
 #include "engine/world/World.h"
 #include "engine/world/collision/Collision.h"
 

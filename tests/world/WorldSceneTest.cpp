@@ -3,8 +3,8 @@
 // level's choice, each placement once), collision bodies from scene
 // metadata, and what Init sets up besides.
 #include "engine/core/object/ObjectFactory.h"
-#include "engine/scene/SGCuller.h"
-#include "engine/scene/SGLeaves.h"
+#include "engine/scene/cull/SGCuller.h"
+#include "engine/scene/objects/SGLeaves.h"
 #include "engine/world/collision/CollisionBody.h"
 #include "engine/world/collision/StaticCollision.h"
 #include "tests/world/WorldProbe.h"

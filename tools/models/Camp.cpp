@@ -6,9 +6,9 @@
 
 #include "engine/render/Render.h"
 #include "engine/render/TextureManager.h"
-#include "engine/scene/SGLeaves.h"
-#include "engine/scene/SGPolyShape.h"
-#include "engine/scene/SGProjector.h"
+#include "engine/scene/objects/SGLeaves.h"
+#include "engine/scene/mesh/SGPolyShape.h"
+#include "engine/scene/cull/SGProjector.h"
 
 #include <cmath>
 #include <cstdio>

@@ -9,9 +9,9 @@
  */
 #pragma once
 
-#include "engine/scene/PolyMesh.h"
-#include "engine/scene/SGGrid2Culler.h"
-#include "engine/scene/SGPortalCuller.h"
+#include "engine/scene/mesh/PolyMesh.h"
+#include "engine/scene/cull/SGGrid2Culler.h"
+#include "engine/scene/cull/SGPortalCuller.h"
 
 namespace vorn {
 

@@ -1,7 +1,7 @@
 #include "tools/models/Gate.h"
 
-#include "engine/scene/AnimationData.h"
-#include "engine/scene/SGPolyShape.h"
+#include "engine/scene/anim/AnimationData.h"
+#include "engine/scene/mesh/SGPolyShape.h"
 #include "tools/models/MeshModels.h"
 
 #include <cmath>

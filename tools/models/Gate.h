@@ -6,8 +6,8 @@
 // holds. Null when a mesh could not be built.
 #pragma once
 
-#include "engine/scene/AnimationData.h"
-#include "engine/scene/SGAnimation.h"
+#include "engine/scene/anim/AnimationData.h"
+#include "engine/scene/anim/SGAnimation.h"
 
 namespace vorn {
 

@@ -9,8 +9,8 @@
 
 #include "engine/render/Render.h"
 #include "engine/render/TextureManager.h"
-#include "engine/scene/MeshBuilder.h"
-#include "engine/scene/VertexCache.h"
+#include "engine/scene/mesh/MeshBuilder.h"
+#include "engine/scene/mesh/VertexCache.h"
 
 #include <cmath>
 #include <cstdio>

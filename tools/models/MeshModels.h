@@ -1,7 +1,7 @@
 // The sample meshes of makemodels and the texture the crate names.
 #pragma once
 
-#include "engine/scene/PolyMesh.h"
+#include "engine/scene/mesh/PolyMesh.h"
 
 #include <functional>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "engine/core/math/Quaternion.h"
 #include "engine/render/Render.h"
-#include "engine/scene/SGPolyShape.h"
+#include "engine/scene/mesh/SGPolyShape.h"
 #include "tools/models/MeshModels.h"
 
 #include <cmath>

@@ -6,7 +6,7 @@
 // ("slimeEmitter" on the spine) by name. Null when a box could not be built.
 #pragma once
 
-#include "engine/scene/SGAnimation.h"
+#include "engine/scene/anim/SGAnimation.h"
 
 namespace vorn {
 

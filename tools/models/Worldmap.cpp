@@ -1,7 +1,7 @@
 #include "tools/models/Worldmap.h"
 
 #include "engine/core/io/MemoryStream.h"
-#include "engine/scene/SGPolyShape.h"
+#include "engine/scene/mesh/SGPolyShape.h"
 #include "game/world/tilemap/TileMap.h"
 #include "tools/models/MeshModels.h"
 

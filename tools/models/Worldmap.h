@@ -9,7 +9,7 @@
  */
 #pragma once
 
-#include "engine/scene/SGSpatial.h"
+#include "engine/scene/objects/SGSpatial.h"
 
 #include <string>
 

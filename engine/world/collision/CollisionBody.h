@@ -13,7 +13,7 @@
 #include "engine/core/containers/BitArray.h"
 #include "engine/core/containers/Link.h"
 #include "engine/core/math/Matrix.h"
-#include "engine/scene/SGPolyShape.h"
+#include "engine/scene/mesh/SGPolyShape.h"
 #include "engine/world/collision/Convex.h"
 
 namespace vorn {

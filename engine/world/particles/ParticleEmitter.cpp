@@ -5,8 +5,8 @@
 #include "engine/draw/Genbox.h"
 #include "engine/render/TextureManager.h"
 #include "engine/scene/SGCamera.h"
-#include "engine/scene/SGObject.h"
-#include "engine/scene/SGSpatial.h"
+#include "engine/scene/objects/SGObject.h"
+#include "engine/scene/objects/SGSpatial.h"
 #include "engine/world/particles/DBParticleEmitter.h"
 #include "engine/world/particles/ParticleManager.h"
 

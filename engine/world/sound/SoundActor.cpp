@@ -1,8 +1,8 @@
 #include "engine/world/sound/SoundActor.h"
 
 #include "engine/audio/AudioManager.h"
-#include "engine/scene/SGObject.h"
-#include "engine/scene/SGSpatial.h"
+#include "engine/scene/objects/SGObject.h"
+#include "engine/scene/objects/SGSpatial.h"
 #include "engine/world/World.h"
 
 namespace vorn {

@@ -4,7 +4,7 @@
 #include "engine/audio/AudioManager.h"
 #include "engine/audio/PlaySample.h"
 #include "engine/platform/Platform.h"
-#include "engine/scene/SGObject.h"
+#include "engine/scene/objects/SGObject.h"
 
 namespace vorn {
 

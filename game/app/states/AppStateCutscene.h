@@ -15,7 +15,7 @@
 #include "engine/core/containers/Array.h"
 #include "engine/core/text/String.h"
 #include "engine/render/CallSorter.h"
-#include "engine/scene/SGAnimation.h"
+#include "engine/scene/anim/SGAnimation.h"
 #include "game/app/states/AppStateGame.h"
 #include "game/ui/UIGameplay.h"
 

@@ -4,7 +4,7 @@
 // held only through weak links: the world may drop them at any time.
 #include "engine/core/math/Math.h"
 #include "engine/db/Database.h"
-#include "engine/scene/SGUtil.h"
+#include "engine/scene/objects/SGUtil.h"
 #include "game/sim/worldmap/SimEvent.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/operatives/SimOperative.h"

@@ -4,8 +4,8 @@
 #include "engine/db/Database.h"
 #include "engine/platform/EngineGameApp.h"
 #include "engine/platform/MathDevice.h"
-#include "engine/scene/SGSpatial.h"
-#include "engine/scene/SGUtil.h"
+#include "engine/scene/objects/SGSpatial.h"
+#include "engine/scene/objects/SGUtil.h"
 #include "game/world/GameWorld.h"
 
 #include <bit>

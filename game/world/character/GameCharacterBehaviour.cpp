@@ -7,8 +7,8 @@
 #include "engine/platform/MathDevice.h"
 #include "game/world/GameWorld.h"
 
-#include "engine/scene/SGSpatial.h"
-#include "engine/scene/SGUtil.h"
+#include "engine/scene/objects/SGSpatial.h"
+#include "engine/scene/objects/SGUtil.h"
 
 #include <algorithm>
 #include <cfloat>

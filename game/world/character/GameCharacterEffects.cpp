@@ -4,7 +4,7 @@
  */
 #include "game/world/character/GameCharacter.h"
 
-#include "engine/scene/SGSpatial.h"
+#include "engine/scene/objects/SGSpatial.h"
 #include "game/world/GameEffects.h"
 #include "game/world/GameWorld.h"
 

@@ -8,7 +8,7 @@
 #include "engine/core/text/Runtime.h"
 #include "engine/platform/MathDevice.h"
 #include "engine/render/RenderContext.h"
-#include "engine/scene/SGSpatial.h"
+#include "engine/scene/objects/SGSpatial.h"
 #include "game/world/CustomDrawEventHandler.h"
 #include "game/world/GameCuller.h"
 #include "game/world/GameEffects.h"

@@ -5,8 +5,8 @@
 #include "engine/db/DBUrl.h"
 #include "engine/platform/EngineGameApp.h"
 #include "engine/scene/SGCamera.h"
-#include "engine/scene/SGObject.h"
-#include "engine/scene/SGSpatial.h"
+#include "engine/scene/objects/SGObject.h"
+#include "engine/scene/objects/SGSpatial.h"
 #include "game/world/level/GameLocator.h"
 
 #include <cmath>

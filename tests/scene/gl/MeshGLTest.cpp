@@ -8,13 +8,13 @@
 #include "engine/core/io/FileDevice.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/RenderContext.h"
-#include "engine/scene/PolyMesh.h"
+#include "engine/scene/mesh/PolyMesh.h"
 #include "engine/scene/ResourceManager.h"
 #include "engine/scene/SGCamera.h"
-#include "engine/scene/SGPolyShape.h"
+#include "engine/scene/mesh/SGPolyShape.h"
 #include "tests/TestPaths.h"
 #include "tests/render/gles/GLTestContext.h"
-#include "tests/scene/MeshTestUtil.h"
+#include "tests/scene/mesh/MeshTestUtil.h"
 
 #include <gtest/gtest.h>
 

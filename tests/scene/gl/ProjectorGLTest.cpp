@@ -7,11 +7,11 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/render/TextureManagerVORN.h"
 #include "engine/render/image/Image.h"
-#include "engine/scene/PolyMesh.h"
+#include "engine/scene/mesh/PolyMesh.h"
 #include "engine/scene/SGCamera.h"
-#include "engine/scene/SGProjector.h"
+#include "engine/scene/cull/SGProjector.h"
 #include "tests/render/gles/GLTestContext.h"
-#include "tests/scene/MeshTestUtil.h"
+#include "tests/scene/mesh/MeshTestUtil.h"
 #include "tests/scene/SceneFakes.h"
 
 #include <gtest/gtest.h>

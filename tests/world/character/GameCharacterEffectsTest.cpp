@@ -7,7 +7,7 @@
 #include "engine/db/Database.h"
 #include "engine/platform/MathDevice.h"
 #include "engine/platform/Platform.h"
-#include "engine/scene/SGSpatial.h"
+#include "engine/scene/objects/SGSpatial.h"
 #include "game/world/character/GameCharacter.h"
 #include "game/world/GameEffects.h"
 #include "game/world/GameWorld.h"

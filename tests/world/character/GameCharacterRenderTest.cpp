@@ -8,7 +8,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderContext.h"
 #include "engine/scene/SGCamera.h"
-#include "engine/scene/SGSpatial.h"
+#include "engine/scene/objects/SGSpatial.h"
 #include "game/world/character/GameCharacter.h"
 #include "game/world/GameEffects.h"
 #include "game/world/GameWorld.h"

@@ -8,7 +8,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
 #include "engine/scene/ResourceManager.h"
-#include "engine/scene/SGUtil.h"
+#include "engine/scene/objects/SGUtil.h"
 #include "game/world/character/GameCharacter.h"
 #include "game/world/GameWorld.h"
 #include "tests/platform/TempRoots.h"

@@ -8,7 +8,7 @@
  */
 #pragma once
 
-#include "engine/scene/SGSpatial.h"
+#include "engine/scene/objects/SGSpatial.h"
 #include "game/world/character/CharacterUnit.h"
 #include "game/world/character/GameCharacter.h"
 #include "game/world/GameWorld.h"

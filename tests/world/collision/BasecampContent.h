@@ -9,8 +9,8 @@
 
 #include "engine/platform/FileDeviceIOS.h"
 #include "engine/scene/ResourceManager.h"
-#include "engine/scene/SGLeaves.h"
-#include "engine/scene/SGUtil.h"
+#include "engine/scene/objects/SGLeaves.h"
+#include "engine/scene/objects/SGUtil.h"
 #include "engine/world/collision/StaticCollision.h"
 
 #include <filesystem>

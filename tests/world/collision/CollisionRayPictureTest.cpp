@@ -12,8 +12,8 @@
 #include "engine/platform/FileDeviceIOS.h"
 #include "engine/render/Render.h"
 #include "engine/scene/ResourceManager.h"
-#include "engine/scene/SGLeaves.h"
-#include "engine/scene/SGUtil.h"
+#include "engine/scene/objects/SGLeaves.h"
+#include "engine/scene/objects/SGUtil.h"
 
 #include <gtest/gtest.h>
 

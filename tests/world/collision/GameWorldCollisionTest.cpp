@@ -8,7 +8,7 @@
 
 #include "engine/core/io/StreamReader.h"
 #include "engine/core/io/StreamWriter.h"
-#include "engine/scene/SGLeaves.h"
+#include "engine/scene/objects/SGLeaves.h"
 #include "game/world/collision/GameWorldCollision.h"
 #include "game/world/GameWorld.h"
 

@@ -9,7 +9,7 @@
 #include "engine/core/io/StreamWriter.h"
 #include "engine/render/Render.h"
 #include "engine/scene/ResourceManager.h"
-#include "engine/scene/SGLeaves.h"
+#include "engine/scene/objects/SGLeaves.h"
 #include "engine/world/collision/StaticCollision.h"
 #include "tests/TestPaths.h"
 

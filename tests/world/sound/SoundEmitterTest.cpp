@@ -4,8 +4,8 @@
 // node through its parent.
 #include "engine/audio/AudioManager.h"
 #include "engine/db/DBResourceLoaders.h"
-#include "engine/scene/SGObject.h"
-#include "engine/scene/SGSpatial.h"
+#include "engine/scene/objects/SGObject.h"
+#include "engine/scene/objects/SGSpatial.h"
 #include "engine/world/sound/SoundActor.h"
 #include "engine/world/sound/SoundEmitter.h"
 #include "tests/audio/AudioTestRig.h"

@@ -6,7 +6,7 @@
 #include "engine/db/DBRef.h"
 #include "engine/db/Database.h"
 #include "engine/platform/Platform.h"
-#include "engine/scene/SGSpatial.h"
+#include "engine/scene/objects/SGSpatial.h"
 #include "game/world/GameCuller.h"
 #include "game/world/GameObject.h"
 #include "game/world/tilemap/TileMap.h"

@@ -1,0 +1,142 @@
+/*
+ * SGSpatial.h: scene-graph objects with a place in space. CSpatial is a
+ * node's spatial state (box, local and world transforms with their bounding
+ * spheres, a dirty mark, the billboard mode); CDynamic its animator slot.
+ * CSGSpatial is a leaf with a transform (cameras, lights, markers, texts);
+ * CSGNode a group with a transform, whose children live in its frame.
+ * Game code moves a node by writing its local matrix (SetTransform: the
+ * identity flag cleared, the dirty mark set); the next transform or cull
+ * pass brings the world transform and the world sphere up to date. A node's
+ * bounds-dirty mark asks it to recompute its sphere from its children.
+ * Main thread only.
+ */
+#pragma once
+
+#include "engine/core/object/Object.h"
+#include "engine/scene/anim/Animation.h"
+#include "engine/scene/objects/SGObject.h"
+
+namespace vorn {
+
+class CStreamReader;
+class CStreamWriter;
+
+class CSpatial {
+public:
+	SBox m_Box;
+	STransform m_Local;
+	STransform m_World;
+	// The local transform changed since the world transform was computed.
+	bool m_bDirty = false;
+	// 1 turns the node to face the camera; 0 is off.
+	UI32 m_uiBillboard = 0;
+
+	// Moves the node from outside: the local matrix, identity flag cleared,
+	// dirty mark set.
+	void SetTransform(const Matrix43& local) {
+		m_Local.m_mMatrix = local;
+		m_Local.m_bIdentity = false;
+		m_bDirty = true;
+	}
+	const Matrix43& GetTransform() const { return m_Local.m_mMatrix; }
+	// As the last transform pass left it.
+	const Matrix43& GetWorldMatrix() const { return m_World.m_mMatrix; }
+	bool IsDirty() const { return m_bDirty; }
+
+	// The spatial fields of a stream record (sphere, box extent, local
+	// matrix, billboard byte) without the animator.
+	bool ReadFields(CStreamReader& reader);
+	bool WriteFields(CStreamWriter& writer) const;
+	void CopySpatial(const CSpatial& other);
+};
+
+class CDynamic {
+public:
+	// A stream whose factory belongs to the resource manager, else false.
+	// Anything but an animator in the slot loads as no animator.
+	bool Read(CStreamReader& reader);
+	// A missing animator is written as the empty placeholder.
+	bool Write(CStreamWriter& writer) const;
+	void Attach(CSGObject* pOwner) {
+		if (m_spAnimator)
+			m_spAnimator->SetTarget(pOwner);
+	}
+	void Update(Real dt) {
+		if (m_spAnimator)
+			m_spAnimator->Update(dt);
+	}
+	CAnimation* GetAnimator() const { return m_spAnimator; }
+	void SetAnimator(CAnimation* pAnimator) { m_spAnimator = pAnimator; }
+
+protected:
+	TSmartPtr<CAnimation> m_spAnimator;
+};
+
+class CSGSpatial : public CSGObject, public CSpatial, public CDynamic {
+	VORN_DECLARE_SERIALIZABLE(CSGSpatial)
+public:
+	CSGSpatial() {}
+	explicit CSGSpatial(const char* name) : CSGObject(name) {}
+	~CSGSpatial() override { m_spAnimator.Release(); }
+
+	bool Read(CStreamReader& reader) override;
+	bool Write(CStreamWriter& writer) const override;
+	TSmartPtr<CSGObject> CreateNew() const override;
+	// The animator is not copied.
+	void CopyFrom(const CSGObject& other, bool bDeep) override;
+	void Update(Real dt) override { CDynamic::Update(dt); }
+	SSphere GetBoundingSphere() override;
+	void Cull(CSGCamera* pCamera, const SSGRenderContext* pContext) override;
+	void UpdateDirtyTransforms() override;
+	const CSpatial* GetSpatial() const override { return this; }
+	CSpatial* GetSpatial() override { return this; }
+	const CDynamic* GetDynamic() const override { return this; }
+	CDynamic* GetDynamic() override { return this; }
+	UI32 UpdateTransform(CSGCamera* pCamera, const STransform& parentWorld, UI32 uiFlags) override;
+
+	// The local transforms of this node and its spatial parents composed now,
+	// whatever the passes left in the world transform.
+	Matrix43 GetWorldTransform() const;
+};
+
+class CSGNode : public CSGGroup, public CSpatial, public CDynamic {
+	VORN_DECLARE_SERIALIZABLE(CSGNode)
+public:
+	CSGNode() {}
+	explicit CSGNode(const char* name) : CSGGroup(name) {}
+	~CSGNode() override { m_spAnimator.Release(); }
+
+	bool Read(CStreamReader& reader) override;
+	bool Write(CStreamWriter& writer) const override;
+	// Marks the bounds dirty and passes an unforced mark up only once.
+	void Invalidate(I32 iForce) override;
+	TSmartPtr<CSGObject> CreateNew() const override;
+	// Children cloned deeply; neither animator nor bounds-dirty mark copied.
+	void CopyFrom(const CSGObject& other, bool bDeep) override;
+	void Update(Real dt) override;
+	SSphere GetBoundingSphere() override;
+	void Cull(CSGCamera* pCamera, const SSGRenderContext* pContext) override;
+	void UpdateDirtyTransforms() override;
+	const CSpatial* GetSpatial() const override { return this; }
+	CSpatial* GetSpatial() override { return this; }
+	const CDynamic* GetDynamic() const override { return this; }
+	CDynamic* GetDynamic() override { return this; }
+	UI32 UpdateTransform(CSGCamera* pCamera, const STransform& parentWorld, UI32 uiFlags) override;
+
+	bool IsBoundsDirty() const { return m_bBoundsDirty; }
+	// As CSGSpatial::GetWorldTransform.
+	Matrix43 GetWorldTransform() const;
+
+private:
+	bool m_bBoundsDirty = false;
+};
+
+namespace SG {
+
+// The local transforms of the object and its spatial ancestors composed;
+// the identity for an object without a transform.
+Matrix43 ComposeWorldMatrix(const CSGObject* pObject);
+
+} // namespace SG
+
+} // namespace vorn
