@@ -12,7 +12,7 @@
 #include "engine/render/RenderContext.h"
 #include "engine/scene/SGCamera.h"
 #include "game/world/character/GameCharacter.h"
-#include "game/world/GameObject.h"
+#include "game/world/objects/GameObject.h"
 #include "game/world/GameWorld.h"
 #include "tests/TestPaths.h"
 #include "tests/world/character/ScriptedCharacterUnit.h"

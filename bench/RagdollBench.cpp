@@ -13,7 +13,7 @@
 #include "engine/world/collision/StaticCollision.h"
 #include "engine/world/collision/Triangle.h"
 #include "engine/world/physics/Physics.h"
-#include "game/world/AnimationInstanceRagdoll.h"
+#include "game/world/character/AnimationInstanceRagdoll.h"
 #include "game/world/GameWorld.h"
 
 #include <benchmark/benchmark.h>

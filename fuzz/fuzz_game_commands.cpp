@@ -9,7 +9,7 @@
 #include "game/app/App.h"
 #include "game/app/InGameCommands.h"
 #include "engine/world/WorldMessage.h"
-#include "game/world/GameObject.h"
+#include "game/world/objects/GameObject.h"
 #include "game/world/GameWorld.h"
 #include "fuzz/FuzzHelpers.h"
 #include "tests/TestPaths.h"

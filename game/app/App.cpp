@@ -25,10 +25,10 @@
 #include "game/sim/SimLookup.h"
 #include "game/sim/SimScenario.h"
 #include "game/ui/UIStyles.h"
-#include "game/world/AppRenderMaterial.h"
+#include "game/world/render/AppRenderMaterial.h"
 #include "game/world/character/GameCharacter.h"
 #include "game/world/collision/AppTriangle.h"
-#include "game/world/GameObject.h"
+#include "game/world/objects/GameObject.h"
 #include "game/world/level/GameInstance.h"
 
 #include <chrono>

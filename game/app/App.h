@@ -36,8 +36,8 @@
 #include "game/sim/stations/SimSlotContainer.h"
 #include "game/sim/Simulation.h"
 #include "game/ui/UIAppHost.h"
-#include "game/world/AppShaderFactory.h"
-#include "game/world/GameSplatManager.h"
+#include "game/world/render/AppShaderFactory.h"
+#include "game/world/render/GameSplatManager.h"
 #include "game/world/GameWorldAppHost.h"
 #include "game/world/GameWorldMap.h"
 

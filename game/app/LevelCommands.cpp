@@ -4,7 +4,7 @@
 #include "game/app/App.h"
 #include "game/app/AppCommands.h"
 #include "game/app/InGameCommands.h"
-#include "game/world/GameObject.h"
+#include "game/world/objects/GameObject.h"
 #include "game/world/GameWorld.h"
 
 #include <cmath>

@@ -14,9 +14,9 @@
 #include "game/ui/UICurves.h"
 #include "game/ui/UILabel.h"
 #include "game/ui/UIMath.h"
-#include "game/world/GameEffects.h"
-#include "game/world/GameObject.h"
-#include "game/world/GameObjectDef.h"
+#include "game/world/objects/GameEffects.h"
+#include "game/world/objects/GameObject.h"
+#include "game/world/objects/GameObjectDef.h"
 #include "game/world/GameWorld.h"
 #include "game/world/level/GameLocator.h"
 

@@ -22,7 +22,7 @@
 #include "game/world/GameWorldBaseCamp.h"
 #include "game/world/GameWorldMap.h"
 #include "game/world/level/GameLocator.h"
-#include "game/world/UICameras.h"
+#include "game/world/camera/UICameras.h"
 
 #include <cmath>
 

@@ -38,7 +38,7 @@
 #include "game/ui/UIOverlays.h"
 #include "game/ui/UITutorialDirector.h"
 #include "game/ui/UIViewController.h"
-#include "game/world/CustomDrawEventHandler.h"
+#include "game/world/render/CustomDrawEventHandler.h"
 
 namespace vorn {
 

@@ -22,7 +22,7 @@
 #include "game/ui/UIText.h"
 #include "game/ui/UIUpgradeViews.h"
 #include "game/world/level/GameLocator.h"
-#include "game/world/GameObject.h"
+#include "game/world/objects/GameObject.h"
 #include "game/world/GameWorld.h"
 
 #include <cmath>

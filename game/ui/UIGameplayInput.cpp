@@ -7,7 +7,7 @@
 #include "game/ui/UIGameplay.h"
 #include "game/ui/UITopBar.h"
 #include "game/world/GameWorld.h"
-#include "game/world/UICameras.h"
+#include "game/world/camera/UICameras.h"
 
 namespace vorn {
 

@@ -1,7 +1,7 @@
 #include "game/world/GameWorldBaseCamp.h"
 
 #include "game/world/character/GameCharacter.h"
-#include "game/world/ShaderConstants.h"
+#include "game/world/render/ShaderConstants.h"
 
 namespace vorn {
 

@@ -9,7 +9,7 @@
  */
 #pragma once
 
-#include "game/world/BaseCampCamera.h"
+#include "game/world/camera/BaseCampCamera.h"
 #include "game/world/GameWorld.h"
 
 namespace vorn {

@@ -13,9 +13,9 @@
 #include "engine/scene/objects/SGUtil.h"
 #include "engine/world/collision/Collision.h"
 #include "engine/world/particles/ParticleManager.h"
-#include "game/world/GameCuller.h"
+#include "game/world/render/GameCuller.h"
 #include "game/world/GameWorldAppHost.h"
-#include "game/world/SceneClone.h"
+#include "game/world/objects/SceneClone.h"
 
 namespace vorn {
 

@@ -5,7 +5,7 @@
 #include "engine/online/AdManager.h"
 #include "game/app/App.h"
 #include "game/app/EngineModules.h"
-#include "game/world/AppRenderMaterial.h"
+#include "game/world/render/AppRenderMaterial.h"
 #include "engine/scene/ResourceManager.h"
 #include "tests/TestPaths.h"
 #include "tests/app/save/SaveTestPlatform.h"

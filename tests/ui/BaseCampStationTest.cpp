@@ -14,7 +14,7 @@
 #include "game/ui/BaseCampStation.h"
 #include "game/ui/UIAppHost.h"
 #include "game/ui/UIView.h"
-#include "game/world/GameObject.h"
+#include "game/world/objects/GameObject.h"
 #include "game/world/GameWorldBaseCamp.h"
 #include "tests/ui/UITestSupport.h"
 #include "tests/ui/rig/UIRig.h"

@@ -13,8 +13,8 @@
 #include "game/ui/UIStationView.h"
 #include "game/ui/UITopBar.h"
 #include "game/ui/UITransitions.h"
-#include "game/world/GameObject.h"
-#include "game/world/UICameras.h"
+#include "game/world/objects/GameObject.h"
+#include "game/world/camera/UICameras.h"
 #include "tests/ui/rig/UIRig.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "game/world/character/GameCharacter.h"
 #include "game/world/GameWorldBaseCamp.h"
 #include "game/world/level/GamePaths.h"
-#include "game/world/ShaderConstants.h"
+#include "game/world/render/ShaderConstants.h"
 #include "tests/TestPaths.h"
 #include "tests/world/character/ScriptedCharacterUnit.h"
 #include "tests/world/WorldFixture.h"

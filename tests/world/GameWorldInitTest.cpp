@@ -12,10 +12,10 @@
 #include "engine/scene/objects/SGSpatial.h"
 #include "engine/world/collision/Collision.h"
 #include "engine/world/particles/ParticleManager.h"
-#include "game/world/GameCuller.h"
+#include "game/world/render/GameCuller.h"
 #include "game/world/GameWorld.h"
 #include "game/world/GameWorldAppHost.h"
-#include "game/world/SceneClone.h"
+#include "game/world/objects/SceneClone.h"
 #include "tests/platform/TempRoots.h"
 #include "tests/world/WorldFixture.h"
 

@@ -14,7 +14,7 @@
 #include "engine/world/particles/ParticleManager.h"
 #include "engine/world/physics/Rigidbody.h"
 #include "engine/world/sound/SoundActor.h"
-#include "game/world/EnvironmentNodes.h"
+#include "game/world/env/EnvironmentNodes.h"
 #include "game/world/GameWorld.h"
 #include "tests/audio/AudioTestRig.h"
 #include "tests/world/WorldFixture.h"

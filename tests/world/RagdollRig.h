@@ -8,7 +8,7 @@
 #include "engine/platform/FileDeviceIOS.h"
 #include "engine/scene/anim/DBBlendTree.h"
 #include "engine/scene/anim/SGAnimation.h"
-#include "game/world/AnimationInstanceRagdoll.h"
+#include "game/world/character/AnimationInstanceRagdoll.h"
 #include "game/world/GameWorld.h"
 #include "tests/TestPaths.h"
 #include "tests/world/WorldFixture.h"

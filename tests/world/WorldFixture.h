@@ -5,7 +5,7 @@
 
 #include "engine/db/Database.h"
 #include "engine/world/WorldMessage.h"
-#include "game/world/GameObject.h"
+#include "game/world/objects/GameObject.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // links, game objects from game worlds, and scene transforms through parents.
 #include "engine/db/DBRef.h"
 #include "engine/db/Database.h"
-#include "game/world/GameObject.h"
+#include "game/world/objects/GameObject.h"
 #include "game/world/GameWorldMap.h"
 #include "tests/world/WorldFixture.h"
 

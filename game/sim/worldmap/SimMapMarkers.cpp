@@ -12,7 +12,7 @@
 #include "game/sim/squad/SimSquadPath.h"
 #include "game/sim/stations/SimSlotContainer.h"
 #include "game/sim/Simulation.h"
-#include "game/world/GameObject.h"
+#include "game/world/objects/GameObject.h"
 #include "game/world/GameWorldMap.h"
 
 #include <cmath>

@@ -16,9 +16,9 @@
 #include "engine/world/WorldObject.h"
 #include "game/world/character/CharacterMessages.h"
 #include "game/world/character/CharacterUnit.h"
-#include "game/world/FXPuppet.h"
-#include "game/world/GameFX.h"
-#include "game/world/InstanceEnv.h"
+#include "game/world/objects/FXPuppet.h"
+#include "game/world/objects/GameFX.h"
+#include "game/world/env/InstanceEnv.h"
 #include "game/world/level/GameLocator.h"
 
 namespace vorn {

@@ -5,7 +5,7 @@
 #include "game/world/character/GameCharacter.h"
 
 #include "engine/scene/objects/SGSpatial.h"
-#include "game/world/GameEffects.h"
+#include "game/world/objects/GameEffects.h"
 #include "game/world/GameWorld.h"
 
 #include <algorithm>

@@ -9,11 +9,11 @@
 #include "engine/platform/MathDevice.h"
 #include "engine/render/RenderContext.h"
 #include "engine/scene/objects/SGSpatial.h"
-#include "game/world/CustomDrawEventHandler.h"
-#include "game/world/GameCuller.h"
-#include "game/world/GameEffects.h"
+#include "game/world/render/CustomDrawEventHandler.h"
+#include "game/world/render/GameCuller.h"
+#include "game/world/objects/GameEffects.h"
 #include "game/world/GameWorld.h"
-#include "game/world/ShaderConstants.h"
+#include "game/world/render/ShaderConstants.h"
 
 #include <cmath>
 

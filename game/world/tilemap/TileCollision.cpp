@@ -1,7 +1,7 @@
 #include "game/world/tilemap/TileCollision.h"
 
 #include "engine/core/object/Memory.h"
-#include "game/world/WaterSurface.h"
+#include "game/world/render/WaterSurface.h"
 #include "game/world/tilemap/TileMap.h"
 
 #include <cmath>

@@ -7,8 +7,8 @@
 #include "engine/db/DBResource.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/objects/SGSpatial.h"
-#include "game/world/GameCuller.h"
-#include "game/world/GameObject.h"
+#include "game/world/render/GameCuller.h"
+#include "game/world/objects/GameObject.h"
 
 #include <cmath>
 #include <cstring>

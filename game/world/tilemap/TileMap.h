@@ -19,7 +19,7 @@
 #include "engine/core/Types.h"
 #include "engine/core/math/Vector.h"
 #include "engine/db/DBRef.h"
-#include "game/world/ZoneBorders.h"
+#include "game/world/render/ZoneBorders.h"
 #include "game/world/tilemap/TileCollision.h"
 
 namespace vorn {

@@ -6,7 +6,7 @@
 
 #include "game/sim/worldmap/SimEvent.h"
 #include "game/sim/squad/SimSquadPath.h"
-#include "game/world/GameObject.h"
+#include "game/world/objects/GameObject.h"
 #include "game/world/GameWorldMap.h"
 
 #include <gtest/gtest.h>

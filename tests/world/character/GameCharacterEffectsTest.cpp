@@ -9,7 +9,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/scene/objects/SGSpatial.h"
 #include "game/world/character/GameCharacter.h"
-#include "game/world/GameEffects.h"
+#include "game/world/objects/GameEffects.h"
 #include "game/world/GameWorld.h"
 #include "tests/TestPaths.h"
 #include "tests/world/character/ScriptedCharacterUnit.h"

@@ -12,7 +12,7 @@
 #include "game/world/character/CharacterUnit.h"
 #include "game/world/character/GameCharacter.h"
 #include "game/world/GameWorld.h"
-#include "game/world/FXPuppet.h"
+#include "game/world/objects/FXPuppet.h"
 #include "game/world/level/GameLocator.h"
 
 namespace vorn::test {

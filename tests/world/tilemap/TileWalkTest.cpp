@@ -1,7 +1,7 @@
 // The tile ray walk: the cells it visits, the bounded and endless face
 // tests, the filters, the face corners and the objects behind faces, on
 // small maps edited cell by cell.
-#include "game/world/GameObject.h"
+#include "game/world/objects/GameObject.h"
 #include "game/world/tilemap/TileMap.h"
 #include "game/world/tilemap/TileWalk.h"
 

@@ -1,4 +1,4 @@
-#include "game/world/ZoneBorders.h"
+#include "game/world/render/ZoneBorders.h"
 
 namespace vorn {
 

@@ -1,4 +1,4 @@
-#include "game/world/ShaderConstants.h"
+#include "game/world/render/ShaderConstants.h"
 
 namespace vorn {
 

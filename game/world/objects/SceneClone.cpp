@@ -1,4 +1,4 @@
-#include "game/world/SceneClone.h"
+#include "game/world/objects/SceneClone.h"
 
 #include "engine/db/DBRef.h"
 #include "engine/db/DBUrl.h"

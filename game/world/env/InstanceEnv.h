@@ -10,7 +10,7 @@
 #include "engine/core/math/Vector.h"
 #include "engine/core/object/Object.h"
 #include "engine/core/reflection/MetaData.h"
-#include "game/world/WorldEnv.h"
+#include "game/world/env/WorldEnv.h"
 
 namespace vorn {
 

@@ -1,4 +1,4 @@
-#include "game/world/GameObject.h"
+#include "game/world/objects/GameObject.h"
 
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/db/Database.h"

@@ -1,4 +1,4 @@
-#include "game/world/WorldEnv.h"
+#include "game/world/env/WorldEnv.h"
 
 namespace vorn {
 

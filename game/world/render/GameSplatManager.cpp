@@ -1,4 +1,4 @@
-#include "game/world/GameSplatManager.h"
+#include "game/world/render/GameSplatManager.h"
 
 namespace vorn {
 

@@ -1,4 +1,4 @@
-#include "game/world/SwingTrails.h"
+#include "game/world/render/SwingTrails.h"
 
 #include "engine/scene/objects/SGObject.h"
 

@@ -16,7 +16,7 @@
 #include "engine/db/DBNode.h"
 #include "engine/db/DBRef.h"
 #include "engine/scene/objects/SGObject.h"
-#include "game/world/GameFX.h"
+#include "game/world/objects/GameFX.h"
 
 namespace vorn {
 

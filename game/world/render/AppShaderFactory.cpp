@@ -1,4 +1,4 @@
-#include "game/world/AppShaderFactory.h"
+#include "game/world/render/AppShaderFactory.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "game/world/GameEffects.h"
+#include "game/world/objects/GameEffects.h"
 
 #include "engine/db/Database.h"
 

@@ -1,4 +1,4 @@
-#include "game/world/AppRenderMaterial.h"
+#include "game/world/render/AppRenderMaterial.h"
 
 #include "engine/core/io/StreamReader.h"
 #include "engine/core/io/StreamWriter.h"

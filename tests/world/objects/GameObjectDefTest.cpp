@@ -4,8 +4,8 @@
 // go of its links.
 #include "engine/db/DBRef.h"
 #include "engine/db/Database.h"
-#include "game/world/GameObjectDef.h"
-#include "game/world/GameObject.h"
+#include "game/world/objects/GameObjectDef.h"
+#include "game/world/objects/GameObject.h"
 
 #include <gtest/gtest.h>
 

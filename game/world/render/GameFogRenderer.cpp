@@ -1,8 +1,8 @@
 // The shadow view record: the render environment's shadow target.
-#include "game/world/GameFogRenderer.h"
+#include "game/world/render/GameFogRenderer.h"
 
 #include "engine/render/Render.h"
-#include "game/world/WorldEnv.h"
+#include "game/world/env/WorldEnv.h"
 
 namespace vorn {
 

@@ -1,9 +1,9 @@
-#include "game/world/FXPuppet.h"
+#include "game/world/objects/FXPuppet.h"
 
 #include "engine/platform/EngineGameApp.h"
 #include "engine/scene/ResourceManager.h"
 #include "engine/scene/objects/SGSpatial.h"
-#include "game/world/SceneClone.h"
+#include "game/world/objects/SceneClone.h"
 
 #include <cmath>
 #include <cstdarg>

@@ -1,6 +1,6 @@
 // The game world's ragdoll: binding bodies to bones, the physics pose, water,
 // impulses and merged impact events.
-#include "game/world/AnimationInstanceRagdoll.h"
+#include "game/world/character/AnimationInstanceRagdoll.h"
 
 #include "engine/core/math/Angles.h"
 #include "engine/core/math/FastMath.h"
@@ -13,7 +13,7 @@
 #include "engine/world/physics/Physics.h"
 #include "engine/world/physics/PointConstraint.h"
 #include "game/world/GameWorld.h"
-#include "game/world/WaterSurface.h"
+#include "game/world/render/WaterSurface.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/world/GameCuller.h"
+#include "game/world/render/GameCuller.h"
 
 #include "game/world/GameWorld.h"
 

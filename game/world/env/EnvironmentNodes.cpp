@@ -1,4 +1,4 @@
-#include "game/world/EnvironmentNodes.h"
+#include "game/world/env/EnvironmentNodes.h"
 
 #include "engine/db/Database.h"
 

@@ -12,7 +12,7 @@
 #include "engine/render/TextureManager.h"
 #include "engine/render/TextureManagerVORN.h"
 #include "engine/scene/ResourceManager.h"
-#include "game/world/EnvironmentNodes.h"
+#include "game/world/env/EnvironmentNodes.h"
 #include "game/world/GameWorld.h"
 #include "tests/platform/TempRoots.h"
 #include "tests/render/TestRender.h"

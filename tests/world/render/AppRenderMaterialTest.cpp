@@ -4,7 +4,7 @@
 #include "engine/core/io/MemoryStream.h"
 #include "engine/core/io/StreamWriter.h"
 #include "engine/core/object/ObjectFactory.h"
-#include "game/world/AppRenderMaterial.h"
+#include "game/world/render/AppRenderMaterial.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // values of an entry, the lightning countdown and the playlist.
 #include "engine/db/Database.h"
 #include "engine/platform/MathDevice.h"
-#include "game/world/EnvironmentNodes.h"
+#include "game/world/env/EnvironmentNodes.h"
 #include "game/world/GameWorld.h"
 #include "tests/world/WorldFixture.h"
 

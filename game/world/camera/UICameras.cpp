@@ -1,4 +1,4 @@
-#include "game/world/UICameras.h"
+#include "game/world/camera/UICameras.h"
 
 #include "engine/platform/Platform.h"
 

@@ -4,7 +4,7 @@
 // engine's shaders until the game's own arrive.
 #include "engine/db/Database.h"
 #include "engine/render/RenderEffect.h"
-#include "game/world/AppShaderFactory.h"
+#include "game/world/render/AppShaderFactory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/world/GameObjectDef.h"
+#include "game/world/objects/GameObjectDef.h"
 
 #include "engine/db/Database.h"
 

@@ -8,8 +8,8 @@
 #include "engine/db/console/DBConsole.h"
 #include "engine/db/DBRef.h"
 #include "engine/db/Database.h"
-#include "game/world/EnvironmentNodes.h"
-#include "game/world/WorldEnv.h"
+#include "game/world/env/EnvironmentNodes.h"
+#include "game/world/env/WorldEnv.h"
 
 #include <gtest/gtest.h>
 

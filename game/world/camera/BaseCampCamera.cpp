@@ -1,4 +1,4 @@
-#include "game/world/BaseCampCamera.h"
+#include "game/world/camera/BaseCampCamera.h"
 
 #include "game/world/GameWorld.h"
 
