@@ -6,7 +6,7 @@
 // runs over them, and tag counts must stay within their bounds.
 #include "engine/db/DBRef.h"
 #include "engine/db/Database.h"
-#include "game/sim/SimSlotSummary.h"
+#include "game/sim/round/SimSlotSummary.h"
 #include "game/sim/content/SimTags.h"
 #include "game/sim/mail/SimMail.h"
 #include "game/sim/mail/SimMailClaim.h"

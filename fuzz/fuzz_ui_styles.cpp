@@ -20,7 +20,7 @@
 #include "game/app/RegisterTypes.h"
 #include "game/draw/Draw2D.h"
 #include "game/draw/UIAtlasHandles.h"
-#include "game/sim/SimResources.h"
+#include "game/sim/round/SimResources.h"
 #include "game/ui/UIBox.h"
 #include "game/ui/UICardStack.h"
 #include "game/ui/UIClaimButtonCtrl.h"

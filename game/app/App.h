@@ -32,7 +32,7 @@
 #include "game/app/save/AppSave.h"
 #include "game/app/states/AppState.h"
 #include "game/app/Telemetry.h"
-#include "game/sim/SimAppHost.h"
+#include "game/sim/host/SimAppHost.h"
 #include "game/sim/stations/SimSlotContainer.h"
 #include "game/sim/Simulation.h"
 #include "game/ui/UIAppHost.h"

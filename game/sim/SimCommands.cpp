@@ -12,7 +12,7 @@
 #include "game/sim/squad/SimSquad.h"
 #include "game/sim/stations/SimStation.h"
 #include "game/sim/Simulation.h"
-#include "game/sim/SimArgs.h"
+#include "game/sim/host/SimArgs.h"
 
 namespace vorn {
 

@@ -10,18 +10,18 @@
 #include "game/scenario/ScenarioAbility.h"
 #include "game/sim/operatives/SimEffectKinds.h"
 #include "game/sim/worldmap/SimEvent.h"
-#include "game/sim/SimExpeditionOutput.h"
+#include "game/sim/expedition/SimExpeditionOutput.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/mail/SimMail.h"
 #include "game/sim/SimNode.h"
 #include "game/sim/operatives/SimOperative.h"
-#include "game/sim/SimRoundOutput.h"
+#include "game/sim/round/SimRoundOutput.h"
 #include "game/sim/SimScenario.h"
 #include "game/sim/SimSettings.h"
 #include "game/sim/stations/SimSlotContainer.h"
 #include "game/sim/squad/SimSquad.h"
 #include "game/sim/stations/SimStation.h"
-#include "game/sim/SimArgs.h"
+#include "game/sim/host/SimArgs.h"
 
 namespace vorn {
 

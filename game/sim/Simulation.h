@@ -17,12 +17,12 @@
 #include "engine/core/math/Vector.h"
 #include "engine/db/DBLazyRef.h"
 #include "engine/db/DBRef.h"
-#include "game/sim/GameplayLogger.h"
+#include "game/sim/host/GameplayLogger.h"
 #include "game/sim/SimCommandListener.h"
 #include "game/sim/content/SimContentHost.h"
 #include "game/sim/devtools/SimDevMenu.h"
-#include "game/sim/SimResources.h"
-#include "game/sim/SimSlotSummary.h"
+#include "game/sim/round/SimResources.h"
+#include "game/sim/round/SimSlotSummary.h"
 
 namespace vorn {
 

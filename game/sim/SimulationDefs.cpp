@@ -5,7 +5,7 @@
 
 #include "engine/db/console/DBConsole.h"
 #include "engine/db/Database.h"
-#include "game/sim/SimAppHost.h"
+#include "game/sim/host/SimAppHost.h"
 #include "engine/core/math/Saturate.h"
 #include "game/sim/content/SimCard.h"
 #include "game/sim/content/SimFaction.h"

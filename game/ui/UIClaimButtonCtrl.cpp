@@ -3,7 +3,7 @@
 #include "engine/core/math/Math.h"
 #include "engine/draw/DrawBase.h"
 #include "game/draw/UIAtlasHandles.h"
-#include "game/sim/SimResources.h"
+#include "game/sim/round/SimResources.h"
 #include "game/sim/Simulation.h"
 #include "game/ui/UIAppHost.h"
 #include "game/ui/UIClaimCtrl.h"

@@ -7,7 +7,7 @@
 #include "engine/draw/locale/Globalization.h"
 #include "engine/draw/locale/LocString.h"
 #include "game/draw/UIAtlasHandles.h"
-#include "game/sim/SimResources.h"
+#include "game/sim/round/SimResources.h"
 #include "game/sim/Simulation.h"
 #include "game/ui/UIAppHost.h"
 #include "game/ui/UIColor.h"

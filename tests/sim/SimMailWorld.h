@@ -1,5 +1,5 @@
 /*
- * SimMailWorld.h: the round world (tests/sim/SimRoundWorld.h) with the mail
+ * SimMailWorld.h: the round world (tests/sim/round/SimRoundWorld.h) with the mail
  * fixture tests/fixtures/sim/mail.hxx loaded over it through the console,
  * for the mail tests. Tags() is the player's tag list; Mail(id) finds a
  * received mail (bound to the simulation); File(id) puts a record into the
@@ -8,7 +8,7 @@
 #pragma once
 
 #include "game/sim/mail/SimMail.h"
-#include "tests/sim/SimRoundWorld.h"
+#include "tests/sim/round/SimRoundWorld.h"
 
 namespace vorn {
 

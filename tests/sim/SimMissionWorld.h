@@ -18,7 +18,7 @@
 #include "engine/db/Database.h"
 #include "engine/platform/MathDevice.h"
 #include "engine/platform/Platform.h"
-#include "game/sim/SimAppHost.h"
+#include "game/sim/host/SimAppHost.h"
 #include "game/sim/content/SimContentHost.h"
 #include "game/sim/worldmap/SimEvent.h"
 #include "game/sim/operatives/SimOperative.h"

@@ -3,8 +3,8 @@
 // and the gameplay log's file name.
 #include "SimulationWorld.h"
 
-#include "game/sim/GameplayLogger.h"
-#include "game/sim/SimAppHost.h"
+#include "game/sim/host/GameplayLogger.h"
+#include "game/sim/host/SimAppHost.h"
 #include "game/sim/SimDisplayText.h"
 #include "game/sim/content/SimItem.h"
 

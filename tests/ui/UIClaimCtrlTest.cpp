@@ -5,7 +5,7 @@
 // the player's stock and its press reaching the owner once.
 #include "engine/draw/Font.h"
 #include "engine/draw/FontCollection.h"
-#include "game/sim/SimResources.h"
+#include "game/sim/round/SimResources.h"
 #include "game/ui/UIAppHost.h"
 #include "game/ui/UIClaimButtonCtrl.h"
 #include "game/ui/UIClaimCtrl.h"

@@ -3,7 +3,7 @@
 #include "game/sim/squad/SimSquad.h"
 #include "game/sim/content/SimTags.h"
 #include "game/sim/Simulation.h"
-#include "game/sim/SimArgs.h"
+#include "game/sim/host/SimArgs.h"
 
 namespace vorn {
 

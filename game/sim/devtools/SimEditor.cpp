@@ -6,7 +6,7 @@
 #include "engine/db/console/CommandLine.h"
 #include "engine/db/console/DBConsole.h"
 #include "engine/db/Database.h"
-#include "game/sim/SimAppHost.h"
+#include "game/sim/host/SimAppHost.h"
 #include "game/sim/worldmap/SimEvent.h"
 #include "game/sim/content/SimEventData.h"
 #include "game/sim/SimLookup.h"

@@ -13,7 +13,7 @@
 #include "game/sim/SimScenario.h"
 #include "game/sim/content/SimTags.h"
 #include "game/sim/Simulation.h"
-#include "game/sim/SimArgs.h"
+#include "game/sim/host/SimArgs.h"
 
 namespace vorn {
 

@@ -4,7 +4,7 @@
 // arguments as separate words, so no text from a card is ever read as a
 // command line; names must be plain ids and numbers are formatted here.
 #include "engine/core/math/Saturate.h"
-#include "game/sim/SimAppHost.h"
+#include "game/sim/host/SimAppHost.h"
 #include "game/sim/worldmap/SimEvent.h"
 #include "game/sim/content/SimFaction.h"
 #include "game/sim/SimLookup.h"

@@ -6,7 +6,7 @@
 #include "game/sim/content/SimFaction.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/mail/SimMail.h"
-#include "game/sim/SimRoundOutput.h"
+#include "game/sim/round/SimRoundOutput.h"
 #include "game/sim/content/SimTags.h"
 #include "game/sim/Simulation.h"
 

@@ -8,7 +8,7 @@
 #include "game/sim/worldmap/SimEvent.h"
 #include "game/sim/content/SimFaction.h"
 #include "game/sim/SimLookup.h"
-#include "game/sim/SimRoundOutput.h"
+#include "game/sim/round/SimRoundOutput.h"
 #include "game/sim/SimScale.h"
 #include "game/sim/squad/SimSquad.h"
 #include "game/sim/stations/SimStation.h"

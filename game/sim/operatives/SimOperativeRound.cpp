@@ -6,7 +6,7 @@
 #include "game/sim/SimLookup.h"
 #include "game/sim/operatives/SimOperative.h"
 #include "game/sim/operatives/SimOperativeEffect.h"
-#include "game/sim/SimRoundOutput.h"
+#include "game/sim/round/SimRoundOutput.h"
 #include "game/sim/stations/SimSlotContainer.h"
 #include "game/sim/stations/SimStation.h"
 #include "game/sim/content/SimTags.h"

@@ -13,7 +13,7 @@
  */
 #pragma once
 
-#include "game/sim/SimResources.h"
+#include "game/sim/round/SimResources.h"
 #include "game/sim/stations/SimSlotContainer.h"
 
 namespace vorn {

@@ -3,8 +3,8 @@
 // debug teleport, and the slot that keeps the squad's last route search.
 #include "engine/core/text/StringUtil.h"
 #include "game/scenario/PathFinder.h"
-#include "game/sim/SimArgs.h"
-#include "game/sim/SimAppHost.h"
+#include "game/sim/host/SimArgs.h"
+#include "game/sim/host/SimAppHost.h"
 #include "game/sim/worldmap/SimEvent.h"
 #include "game/sim/stations/SimSlotContainer.h"
 #include "game/sim/squad/SimSquad.h"

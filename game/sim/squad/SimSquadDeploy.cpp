@@ -3,7 +3,7 @@
 #include "game/sim/squad/SimSquad.h"
 
 #include "engine/core/math/Saturate.h"
-#include "game/sim/SimExpeditionOutput.h"
+#include "game/sim/expedition/SimExpeditionOutput.h"
 #include "game/sim/content/SimItem.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/stations/SimStation.h"

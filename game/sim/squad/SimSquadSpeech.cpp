@@ -10,7 +10,7 @@
 #include "game/sim/stations/SimStationInternal.h"
 #include "game/sim/content/SimTags.h"
 #include "game/sim/Simulation.h"
-#include "game/sim/SimArgs.h"
+#include "game/sim/host/SimArgs.h"
 
 namespace vorn {
 

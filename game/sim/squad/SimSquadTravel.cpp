@@ -7,7 +7,7 @@
 
 #include "engine/db/console/CommandLine.h"
 #include "engine/db/console/DBConsole.h"
-#include "game/sim/SimExpeditionOutput.h"
+#include "game/sim/expedition/SimExpeditionOutput.h"
 #include "game/sim/squad/SimSquadPath.h"
 #include "game/sim/stations/SimStationInternal.h"
 #include "game/sim/Simulation.h"

@@ -5,7 +5,7 @@
 #include "game/sim/stations/SimSlotContainer.h"
 #include "game/sim/stations/SimStation.h"
 #include "game/sim/Simulation.h"
-#include "game/sim/SimArgs.h"
+#include "game/sim/host/SimArgs.h"
 
 namespace vorn {
 

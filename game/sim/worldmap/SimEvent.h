@@ -20,7 +20,7 @@
 #include "engine/core/object/Object.h"
 #include "engine/core/math/Vector.h"
 #include "game/sim/SimNode.h"
-#include "game/sim/SimResources.h"
+#include "game/sim/round/SimResources.h"
 
 namespace vorn {
 

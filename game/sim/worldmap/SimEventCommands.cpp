@@ -8,14 +8,14 @@
 #include "game/sim/worldmap/SimEvent.h"
 #include "game/sim/content/SimEventData.h"
 #include "game/sim/worldmap/SimEventValidator.h"
-#include "game/sim/SimExpeditionOutput.h"
+#include "game/sim/expedition/SimExpeditionOutput.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/content/SimMapZone.h"
 #include "game/sim/SimScenario.h"
 #include "game/sim/squad/SimSquad.h"
 #include "game/sim/content/SimTags.h"
 #include "game/sim/Simulation.h"
-#include "game/sim/SimArgs.h"
+#include "game/sim/host/SimArgs.h"
 #include "game/sim/SimDisplayText.h"
 
 #include <cctype>

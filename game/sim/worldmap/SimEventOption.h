@@ -12,7 +12,7 @@
 #pragma once
 
 #include "game/sim/content/SimCard.h"
-#include "game/sim/SimResources.h"
+#include "game/sim/round/SimResources.h"
 
 namespace vorn {
 

@@ -14,7 +14,7 @@
 #include "game/sim/content/SimEventData.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/operatives/SimOperative.h"
-#include "game/sim/SimRoundOutput.h"
+#include "game/sim/round/SimRoundOutput.h"
 #include "game/sim/stations/SimSlotContainer.h"
 #include "game/sim/squad/SimSquad.h"
 #include "game/sim/stations/SimStation.h"

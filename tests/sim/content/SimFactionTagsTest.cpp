@@ -1,5 +1,5 @@
 // Faction commands and the player's tag list.
-#include "tests/sim/SimRoundWorld.h"
+#include "tests/sim/round/SimRoundWorld.h"
 
 #include "game/sim/content/SimFaction.h"
 #include "game/sim/squad/SimSquad.h"

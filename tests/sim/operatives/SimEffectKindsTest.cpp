@@ -3,7 +3,7 @@
 #include "tests/sim/SimSquadWorld.h"
 
 #include "game/sim/content/SimFaction.h"
-#include "game/sim/SimRoundOutput.h"
+#include "game/sim/round/SimRoundOutput.h"
 #include "game/sim/squad/SimSquadPath.h"
 
 #include <gtest/gtest.h>

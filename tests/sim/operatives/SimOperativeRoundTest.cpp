@@ -2,7 +2,7 @@
 #include "tests/sim/SimSquadWorld.h"
 
 #include "game/sim/content/SimFaction.h"
-#include "game/sim/SimRoundOutput.h"
+#include "game/sim/round/SimRoundOutput.h"
 #include "game/sim/content/SimTags.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 // is free ground everywhere.
 #include "tests/sim/SimSquadWorld.h"
 
-#include "game/sim/SimAppHost.h"
+#include "game/sim/host/SimAppHost.h"
 #include "game/sim/worldmap/SimEvent.h"
 #include "game/sim/squad/SimSquadPath.h"
 #include "game/world/GameWorldMap.h"

@@ -5,7 +5,7 @@
 #include "tests/sim/SimCommandsWorld.h"
 
 #include "game/sim/worldmap/SimEvent.h"
-#include "game/sim/SimExpeditionOutput.h"
+#include "game/sim/expedition/SimExpeditionOutput.h"
 #include "game/sim/squad/SimSquadPath.h"
 
 #include <gtest/gtest.h>

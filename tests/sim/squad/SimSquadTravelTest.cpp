@@ -5,7 +5,7 @@
 #include "tests/sim/SimStationWorld.h"
 
 #include "game/sim/worldmap/SimEvent.h"
-#include "game/sim/SimExpeditionOutput.h"
+#include "game/sim/expedition/SimExpeditionOutput.h"
 #include "game/sim/squad/SimSquad.h"
 #include "game/sim/squad/SimSquadPath.h"
 #include "game/world/GameWorldMap.h"

@@ -4,7 +4,7 @@
 // step of a base-camp round.
 #include "tests/sim/SimStationWorld.h"
 
-#include "game/sim/SimRoundOutput.h"
+#include "game/sim/round/SimRoundOutput.h"
 #include "game/sim/squad/SimSquad.h"
 #include "tests/TestPaths.h"
 

@@ -6,7 +6,7 @@
 
 #include "game/sim/content/SimCardDeck.h"
 #include "game/sim/worldmap/SimEventValidator.h"
-#include "game/sim/SimExpeditionOutput.h"
+#include "game/sim/expedition/SimExpeditionOutput.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // operatives missing in action (left behind, rescued, lost, expired).
 #include "tests/sim/SimEventOutcomeWorld.h"
 
-#include "game/sim/SimExpeditionOutput.h"
-#include "game/sim/SimRoundOutput.h"
+#include "game/sim/expedition/SimExpeditionOutput.h"
+#include "game/sim/round/SimRoundOutput.h"
 #include "game/world/GameWorldMap.h"
 #include "game/sim/content/SimTags.h"
 

@@ -1,7 +1,7 @@
 // Numbers typed after a command word: integers read as the engine reads
 // them, but a number beyond the target's range saturates instead of
 // wrapping; reals are read whole.
-#include "game/sim/SimArgs.h"
+#include "game/sim/host/SimArgs.h"
 
 #include <gtest/gtest.h>
 

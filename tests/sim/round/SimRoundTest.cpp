@@ -1,6 +1,6 @@
 // The base-camp round: its golden transcript, bookkeeping of places, waiting
 // actions and factions, the save, nested rounds and the round output records.
-#include "tests/sim/SimRoundWorld.h"
+#include "tests/sim/round/SimRoundWorld.h"
 
 #include "engine/core/math/Saturate.h"
 #include "game/sim/worldmap/SimEvent.h"

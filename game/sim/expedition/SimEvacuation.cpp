@@ -1,7 +1,7 @@
 // The squad leaving the world map (evacuation, one member coming home) and
 // the squad described to a mission.
 #include "game/scenario/ScenarioState.h"
-#include "game/sim/SimExpeditionOutput.h"
+#include "game/sim/expedition/SimExpeditionOutput.h"
 #include "game/sim/operatives/SimOperative.h"
 #include "game/sim/squad/SimSquad.h"
 #include "game/sim/Simulation.h"

@@ -2,10 +2,10 @@
 // squad leaving the world map (evacuation, the squad's descriptions), over
 // tests/fixtures/sim/missions.hxx: marines and tourists with health and
 // morale maxima of 100, a flare item of price 40, reward rows of 100 cash.
-#include "SimMissionWorld.h"
+#include "tests/sim/SimMissionWorld.h"
 
 #include "game/scenario/ScenarioState.h"
-#include "game/sim/SimExpeditionOutput.h"
+#include "game/sim/expedition/SimExpeditionOutput.h"
 
 #include <gtest/gtest.h>
 

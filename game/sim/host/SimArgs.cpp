@@ -1,4 +1,4 @@
-#include "game/sim/SimArgs.h"
+#include "game/sim/host/SimArgs.h"
 
 #include "engine/core/text/StringUtil.h"
 

@@ -2,11 +2,11 @@
 // hand-over written when the mission starts, the three outcome commands and
 // the debug launches, over tests/fixtures/sim/missions.hxx and the fixture
 // writer's world map (world x < 0, z < 0 is jungle in zone "lowlands").
-#include "SimMissionWorld.h"
+#include "tests/sim/SimMissionWorld.h"
 
 #include "game/scenario/ScenarioState.h"
 #include "game/sim/content/SimEventData.h"
-#include "game/sim/SimExpeditionOutput.h"
+#include "game/sim/expedition/SimExpeditionOutput.h"
 #include "game/sim/SimScenario.h"
 
 #include <gtest/gtest.h>

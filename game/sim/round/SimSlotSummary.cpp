@@ -1,6 +1,6 @@
 // The save-slot summary: the line the simulation writes for every campaign
 // save and the reader the save-slot screens use.
-#include "game/sim/SimSlotSummary.h"
+#include "game/sim/round/SimSlotSummary.h"
 
 #include "engine/core/reflection/MetaConvert.h"
 #include "engine/platform/time/TimeDevice.h"

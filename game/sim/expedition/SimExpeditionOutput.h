@@ -17,7 +17,7 @@
 
 #include "engine/core/text/String.h"
 #include "game/sim/SimNode.h"
-#include "game/sim/SimResources.h"
+#include "game/sim/round/SimResources.h"
 
 namespace vorn {
 

@@ -1,6 +1,6 @@
 // Resource records over nodes: scaled reads through a modifier, saturated
 // writes, the magnitude forms and the cover test.
-#include "game/sim/SimResources.h"
+#include "game/sim/round/SimResources.h"
 
 #include "engine/db/Database.h"
 

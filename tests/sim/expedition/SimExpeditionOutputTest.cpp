@@ -1,12 +1,12 @@
 // Expedition output records: one per round, the scratch record, the newest
 // record for the debriefing, the lists and counters, and the saved form.
-#include "tests/sim/SimRoundWorld.h"
+#include "tests/sim/round/SimRoundWorld.h"
 
 #include "engine/core/io/MemoryStream.h"
 #include "engine/core/io/StreamReader.h"
 #include "engine/core/io/StreamWriter.h"
 #include "game/sim/content/SimEventData.h"
-#include "game/sim/SimExpeditionOutput.h"
+#include "game/sim/expedition/SimExpeditionOutput.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Recruitment: recruit levels by the recruitment station's capacity, tourists,
 // ids, distinct faces and names, recruit and unrecruit with their bookings,
 // the tutorial recruits and the top-up after a capacity upgrade.
-#include "tests/sim/SimRoundWorld.h"
+#include "tests/sim/round/SimRoundWorld.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "engine/db/console/DBConsole.h"
 #include "engine/platform/MathDevice.h"
-#include "game/sim/SimAppHost.h"
+#include "game/sim/host/SimAppHost.h"
 #include "game/sim/worldmap/SimEvent.h"
 #include "game/sim/worldmap/SimEventPrep.h"
 #include "game/sim/SimLookup.h"

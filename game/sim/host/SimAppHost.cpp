@@ -1,4 +1,4 @@
-#include "game/sim/SimAppHost.h"
+#include "game/sim/host/SimAppHost.h"
 
 namespace vorn {
 

@@ -1,4 +1,4 @@
-#include "game/sim/SimResources.h"
+#include "game/sim/round/SimResources.h"
 
 #include "engine/core/math/Saturate.h"
 

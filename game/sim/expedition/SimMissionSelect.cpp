@@ -4,11 +4,11 @@
 // debug launch commands and the exploration phase that concludes a mission.
 #include "engine/db/Database.h"
 #include "game/scenario/ScenarioState.h"
-#include "game/sim/SimAppHost.h"
+#include "game/sim/host/SimAppHost.h"
 #include "game/sim/content/SimCardDeck.h"
 #include "game/sim/worldmap/SimEvent.h"
 #include "game/sim/content/SimEventData.h"
-#include "game/sim/SimExpeditionOutput.h"
+#include "game/sim/expedition/SimExpeditionOutput.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/mail/SimMail.h"
 #include "game/sim/mail/SimMailClaim.h"

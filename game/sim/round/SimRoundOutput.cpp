@@ -1,5 +1,5 @@
 // Round output records and the simulation's access to them.
-#include "game/sim/SimRoundOutput.h"
+#include "game/sim/round/SimRoundOutput.h"
 
 #include "engine/core/math/Saturate.h"
 #include "game/sim/operatives/SimOperative.h"

@@ -1,12 +1,12 @@
 // Expedition output records, the change record, and the simulation's access
 // to them and to its other scratch records.
-#include "game/sim/SimExpeditionOutput.h"
+#include "game/sim/expedition/SimExpeditionOutput.h"
 
 #include "engine/core/math/Saturate.h"
 #include "game/sim/content/SimEventData.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/operatives/SimOperative.h"
-#include "game/sim/SimRoundOutput.h"
+#include "game/sim/round/SimRoundOutput.h"
 #include "game/sim/Simulation.h"
 
 namespace vorn {

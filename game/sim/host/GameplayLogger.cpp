@@ -1,4 +1,4 @@
-#include "game/sim/GameplayLogger.h"
+#include "game/sim/host/GameplayLogger.h"
 
 #include "engine/core/io/FileDevice.h"
 #include "engine/core/text/Runtime.h"

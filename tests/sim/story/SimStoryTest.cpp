@@ -6,7 +6,7 @@
 #include "game/sim/worldmap/SimEvent.h"
 #include "game/sim/mail/SimMail.h"
 #include "game/sim/SimSettings.h"
-#include "tests/sim/SimRoundWorld.h"
+#include "tests/sim/round/SimRoundWorld.h"
 #include "tests/sim/SimulationWorld.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "engine/platform/MathDevice.h"
 #include "game/sim/content/SimCardDeck.h"
 #include "game/sim/operatives/SimOperative.h"
-#include "game/sim/SimRoundOutput.h"
+#include "game/sim/round/SimRoundOutput.h"
 #include "game/sim/stations/SimStation.h"
 #include "game/sim/content/SimTags.h"
 #include "game/sim/Simulation.h"
