@@ -12,7 +12,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
 #include "game/draw/UIAtlasHandles.h"
-#include "game/ui/UICardStack.h"
+#include "game/ui/controls/UICardStack.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
  * figures are for reading; nothing checks them.
  */
 
-#include "game/ui/UICurves.h"
+#include "game/ui/view/UICurves.h"
 
 #include <benchmark/benchmark.h>
 

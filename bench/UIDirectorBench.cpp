@@ -16,7 +16,7 @@
 #include "game/sim/operatives/SimOperative.h"
 #include "game/sim/Simulation.h"
 #include "game/sim/stations/SimStation.h"
-#include "game/ui/UITutorialDirector.h"
+#include "game/ui/tutorial/UITutorialDirector.h"
 #include "tests/TestPaths.h"
 
 #include <benchmark/benchmark.h>

@@ -5,7 +5,7 @@
 // plain records of the same sizes and alphas computing the same target
 // rectangles into a vector. The ratio of the two is the cost of the tree:
 // the class test of each child, the virtual size queries and the placement.
-#include "game/ui/UIListView.h"
+#include "game/ui/controls/UIListView.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,8 +7,8 @@
 #include "engine/draw/locale/LocString.h"
 #include "engine/draw/locale/LocaleManager.h"
 #include "engine/platform/Platform.h"
-#include "game/ui/UIContext.h"
-#include "game/ui/UIText.h"
+#include "game/ui/view/UIContext.h"
+#include "game/ui/text/UIText.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,7 +9,7 @@
 #include "engine/draw/DrawBase.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
-#include "game/ui/UIItem.h"
+#include "game/ui/view/UIItem.h"
 
 #include <benchmark/benchmark.h>
 

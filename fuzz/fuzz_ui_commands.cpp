@@ -15,8 +15,8 @@
 // one before left.
 #include "engine/db/console/DBConsole.h"
 #include "game/app/App.h"
-#include "game/ui/UIBaseCampView.h"
-#include "game/ui/UIGameplay.h"
+#include "game/ui/basecamp/UIBaseCampView.h"
+#include "game/ui/gameplay/UIGameplay.h"
 #include "tests/ui/rig/UIRig.h"
 #include "fuzz/FuzzHelpers.h"
 

@@ -11,8 +11,8 @@
 #include "engine/core/io/Log.h"
 #include "engine/db/DBExport.h"
 #include "game/app/App.h"
-#include "game/ui/UITutorialDirector.h"
-#include "tests/ui/UITutorialCampaign.h"
+#include "game/ui/tutorial/UITutorialDirector.h"
+#include "tests/ui/tutorial/UITutorialCampaign.h"
 #include "fuzz/FuzzHelpers.h"
 
 #include <cstdarg>

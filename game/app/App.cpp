@@ -24,7 +24,7 @@
 #include "game/app/states/AppStateGame.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/SimScenario.h"
-#include "game/ui/UIStyles.h"
+#include "game/ui/style/UIStyles.h"
 #include "game/world/render/AppRenderMaterial.h"
 #include "game/world/character/GameCharacter.h"
 #include "game/world/collision/AppTriangle.h"

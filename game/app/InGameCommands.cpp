@@ -9,7 +9,7 @@
 #include "game/app/AppCommands.h"
 #include "game/app/Profile.h"
 #include "engine/audio/PlaySample.h"
-#include "game/ui/UIStyles.h"
+#include "game/ui/style/UIStyles.h"
 #include "game/world/GameWorld.h"
 
 #include <cmath>

@@ -10,8 +10,8 @@
 #include "game/draw/DBGenbox.h"
 #include "game/scenario/ScenarioAbility.h"
 #include "game/sim/Simulation.h"
-#include "game/ui/BaseCampStation.h"
-#include "game/ui/UIDefNodes.h"
+#include "game/ui/basecamp/BaseCampStation.h"
+#include "game/ui/style/UIDefNodes.h"
 
 namespace vorn {
 

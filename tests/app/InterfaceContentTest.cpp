@@ -6,7 +6,7 @@
 #include "engine/draw/locale/LocString.h"
 #include "engine/platform/Platform.h"
 #include "game/app/App.h"
-#include "game/ui/BaseCampStation.h"
+#include "game/ui/basecamp/BaseCampStation.h"
 #include "tests/app/VornRun.h"
 #include "tests/platform/TempRoots.h"
 

@@ -2,14 +2,14 @@
 // views (layer, kind, modality), the class tests the interface makes on
 // them, the game dialog's buttons and back action, and the operative
 // sheet closing when asked again for the operative it shows.
-#include "game/ui/UICompleteTaskView.h"
-#include "game/ui/UIFramedView.h"
-#include "game/ui/UIGameDialogView.h"
-#include "game/ui/UINotification.h"
-#include "game/ui/UIOperativeSheet.h"
-#include "game/ui/UIStationView.h"
-#include "game/ui/UITopBar.h"
-#include "game/ui/UIUpgradeViews.h"
+#include "game/ui/text/UICompleteTaskView.h"
+#include "game/ui/view/UIFramedView.h"
+#include "game/ui/text/UIGameDialogView.h"
+#include "game/ui/text/UINotification.h"
+#include "game/ui/operative/UIOperativeSheet.h"
+#include "game/ui/basecamp/UIStationView.h"
+#include "game/ui/basecamp/UITopBar.h"
+#include "game/ui/basecamp/UIUpgradeViews.h"
 
 #include <gtest/gtest.h>
 

@@ -20,8 +20,8 @@
 #include "game/app/EngineKinds.h"
 #include "game/app/EngineModules.h"
 #include "game/app/RegisterTypes.h"
-#include "game/ui/UIAppHost.h"
-#include "game/ui/InputDeviceTracker.h"
+#include "game/ui/gameplay/UIAppHost.h"
+#include "game/ui/gameplay/InputDeviceTracker.h"
 #include "tests/TestPaths.h"
 #include "tests/draw/DrawRecorder.h"
 

@@ -3,7 +3,7 @@
 #include "game/app/App.h"
 #include "game/app/GraphicsQuality.h"
 #include "game/scenario/GameWorldScenario.h"
-#include "game/ui/UIGameplay.h"
+#include "game/ui/gameplay/UIGameplay.h"
 #include "game/world/GameWorldBaseCamp.h"
 #include "game/world/GameWorldMap.h"
 

@@ -23,7 +23,7 @@
 #include "engine/db/DBRef.h"
 #include "game/app/InGameCommands.h"
 #include "game/app/states/AppState.h"
-#include "game/ui/UIBase.h"
+#include "game/ui/gameplay/UIBase.h"
 #include "game/world/GameWorld.h"
 
 #include <memory>

@@ -3,7 +3,7 @@
 // station's name on its title band, held to tests/golden/ui/station_view.png
 // (2 a channel); a tap beside the panel or the back action leaves it and
 // the camp shows again as it was, and the station opens again after it.
-#include "game/ui/UIStationView.h"
+#include "game/ui/basecamp/UIStationView.h"
 #include "tests/render/gles/GLTestContext.h"
 #include "tests/ui/rig/UIRig.h"
 

@@ -16,7 +16,7 @@
 #include "game/app/EngineModules.h"
 #include "game/app/GLDevice.h"
 #include "game/app/states/AppStateGame.h"
-#include "game/ui/UIBase.h"
+#include "game/ui/gameplay/UIBase.h"
 #include "tests/TestPaths.h"
 #include "tests/app/VornRun.h"
 #include "tests/audio/AudioTestRig.h"

@@ -18,8 +18,8 @@
 
 #include "engine/core/containers/Array.h"
 #include "engine/core/object/Object.h"
-#include "game/ui/UIGameplay.h"
-#include "game/ui/UIViewController.h"
+#include "game/ui/gameplay/UIGameplay.h"
+#include "game/ui/view/UIViewController.h"
 #include "game/world/GameWorld.h"
 
 #include <functional>

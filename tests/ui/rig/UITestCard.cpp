@@ -2,7 +2,7 @@
 
 #include "engine/core/math/Math.h"
 #include "engine/draw/DrawBase.h"
-#include "game/ui/UILabel.h"
+#include "game/ui/style/UILabel.h"
 
 #include <string>
 

@@ -6,7 +6,7 @@
  */
 #pragma once
 
-#include "game/ui/UICardStack.h"
+#include "game/ui/controls/UICardStack.h"
 
 namespace vorn::test {
 
