@@ -82,7 +82,7 @@ void AddChildKeys(TKeys& keys, const DBRef& parent, std::initializer_list<const 
 // counters, not texts.
 void AddDirectorKeys(TKeys& keys) {
 	const std::regex quoted("\"((?:tut|hint)_[a-z0-9_]+)\"");
-	for (const char* file : {"/game/ui/UIHints.cpp", "/game/ui/UITutorialDirector.cpp"}) {
+	for (const char* file : {"/game/ui/tutorial/UIHints.cpp", "/game/ui/tutorial/UITutorialDirector.cpp"}) {
 		std::ifstream in(test::SourcePath(file));
 		ASSERT_TRUE(in) << file;
 		const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

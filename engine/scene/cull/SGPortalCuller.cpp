@@ -14,7 +14,7 @@ I32 CSGPortalCuller::ms_iDepth = 0;
 
 namespace {
 
-void RemoveFirst(TArray<CSGCuller::Dynamic*>& a, CSGCuller::Dynamic* pEntry) {
+void RemoveEntry(TArray<CSGCuller::Dynamic*>& a, CSGCuller::Dynamic* pEntry) {
 	const UI32 i = a.Find(pEntry);
 	if (i != a.NOT_FOUND)
 		a.RemoveAt(i);
@@ -96,7 +96,7 @@ void CSGPortalCuller::OnEntryAdded(Dynamic* pEntry) {
 
 void CSGPortalCuller::OnEntryRemoved(Dynamic* pEntry) {
 	for (SPortalCell& cell : m_aCells)
-		RemoveFirst(cell.m_aEntries, pEntry);
+		RemoveEntry(cell.m_aEntries, pEntry);
 }
 
 void CSGPortalCuller::OnEntryMoved(Dynamic* pEntry) {

@@ -53,7 +53,7 @@ DBConstRef FindDefinition(const DBConstRef& definitions, const String& name) {
 	return DBConstRef(FindSimChild(definitions, name.GetText(), &CDBNode::s_ClassDesc));
 }
 
-const char* const s_apszEffectKeys[2] = {"effect_a", "effect_b"};
+const char* const s_apszTraitEffectKeys[2] = {"effect_a", "effect_b"};
 
 } // namespace
 
@@ -65,7 +65,7 @@ void CSimOperative::AddTrait(const String& trait) {
 void CSimOperative::ApplyNewEffects(const DBConstRef& definition) {
 	if (!definition.IsValid())
 		return;
-	for (const char* key : s_apszEffectKeys) {
+	for (const char* key : s_apszTraitEffectKeys) {
 		const ISimOperativeEffect* pEffect = SimOp::FindEffect(definition.GetString(key, EmptyString()));
 		if (!pEffect)
 			continue;
@@ -109,7 +109,7 @@ void CSimOperative::AppendDefEffects(const TArray<String>& names, const DBConstR
 		const DBConstRef definition = FindDefinition(definitions, names[i]);
 		if (!definition.IsValid())
 			continue;
-		for (const char* key : s_apszEffectKeys) {
+		for (const char* key : s_apszTraitEffectKeys) {
 			const String& effect = definition.GetString(key, EmptyString());
 			if (!effect.IsEmpty())
 				out.Add(effect);
@@ -151,7 +151,7 @@ bool CSimOperative::GetCharges(const char* source, I32* pTotal, I32* pRemaining)
 		definitions = SimOp::SkillDefs();
 	const DBConstRef definition = FindDefinition(definitions, name);
 	if (definition.IsValid()) {
-		for (const char* key : s_apszEffectKeys) {
+		for (const char* key : s_apszTraitEffectKeys) {
 			const ISimOperativeEffect* pEffect = SimOp::FindEffect(definition.GetString(key, EmptyString()));
 			if (!pEffect)
 				continue;

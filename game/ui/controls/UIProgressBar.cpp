@@ -43,7 +43,7 @@ ISimMail* FindEntryMail(CSimulation* pSim, const IUIItem* pEntry) {
 	return pSim->FindMail(pEntry->GetName().GetText());
 }
 
-StringW Localise(const String& key) {
+StringW LocaliseKey(const String& key) {
 	SLocString text(key);
 	return text.GetString();
 }
@@ -194,7 +194,7 @@ void UIProgressBar::OnDraw(SUIRenderContext& ctx) {
 	pDraw->m_uiAlign = 20;
 	SetDrawColor(m_ColTitle, pDraw, a);
 	m_FontTitle.Apply(pDraw);
-	DrawUILabelFit(pDraw, x + w / 2.0f, y + 16.0f, 0, w, Localise(m_TitleKey));
+	DrawUILabelFit(pDraw, x + w / 2.0f, y + 16.0f, 0, w, LocaliseKey(m_TitleKey));
 	pDraw->m_fDrawScale = scale;
 
 	const float b = y + 34.0f, bh = h - 34.0f;
@@ -282,7 +282,7 @@ StringW UIFundingBar::GetAmountText() const {
 	StringW text;
 	AppendMoney(text, m_iFunding + m_iBonus);
 	text.Append(u"/");
-	text.Append(Localise(String("hq_funding_day")));
+	text.Append(LocaliseKey(String("hq_funding_day")));
 	return text;
 }
 
@@ -309,7 +309,7 @@ void UIFundingBar::OnDraw(SUIRenderContext& ctx) {
 	pDraw->m_uiAlign = 17;
 	SetDrawColor(m_ColTitle, pDraw, a);
 	m_FontTitle.Apply(pDraw);
-	DrawUILabelFit(pDraw, left, middle, 0, cw, Localise(String("hq_funding_income")));
+	DrawUILabelFit(pDraw, left, middle, 0, cw, LocaliseKey(String("hq_funding_income")));
 	pDraw->m_fDrawScale = scale;
 
 	pDraw->m_uiAlign = 20;

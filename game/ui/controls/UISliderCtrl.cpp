@@ -35,7 +35,7 @@ constexpr int kFont = 10;
 UI32 Byte(float f) { return static_cast<UI32>(Clamp01(f) * 255.0f); }
 
 // A style size in whole pixels; beyond the styles' limit the default.
-float StyleSize(const DBRef& style, const char* key, UI32 uiDefault) {
+float SliderStyleSize(const DBRef& style, const char* key, UI32 uiDefault) {
 	const UI32 v = style.GetUI32(key, uiDefault);
 	return static_cast<float>(v) <= kUIStyleRealLimit ? static_cast<float>(v) : static_cast<float>(uiDefault);
 }
@@ -63,8 +63,8 @@ UISliderCtrl::~UISliderCtrl() {}
 
 void UISliderCtrl::ApplyStyle(const DBRef& style) {
 	IUICtrl::ApplyStyle(style);
-	m_fWidth = StyleSize(style, "width", 400);
-	m_fHeight = StyleSize(style, "height", 110);
+	m_fWidth = SliderStyleSize(style, "width", 400);
+	m_fHeight = SliderStyleSize(style, "height", 110);
 	m_fInsetLeft = 20.0f;
 	m_fInsetRight = 20.0f;
 	m_fTextTop = 10.0f;

@@ -13,9 +13,9 @@ VORN_DEFINE_CLASS(UIGameDialogView, IUIFramedView);
 namespace {
 
 constexpr float kButtonGap = 16.0f;
-constexpr float kButtonHeight = 80.0f;
+constexpr float kDialogButtonHeight = 80.0f;
 // The message area leaves room for the buttons and a gap above them.
-constexpr float kButtonRow = 88.0f;
+constexpr float kDialogButtonRow = 88.0f;
 
 } // namespace
 
@@ -65,7 +65,7 @@ void UIGameDialogView::CreateContent(const Rect& frame) {
 	const float h = m_Content.h;
 	const DBRef& style = GetStyleNode();
 	TSmartPtr<UIScrollView> spScroll = MakeRef<UIScrollView>(this, style.FindChild("scroll_view"));
-	if (IUIItem* pScroll = AddChild(spScroll, String("scroll_view"), Rect(0.0f, 0.0f, w, h - kButtonRow))) {
+	if (IUIItem* pScroll = AddChild(spScroll, String("scroll_view"), Rect(0.0f, 0.0f, w, h - kDialogButtonRow))) {
 		m_ScrollView = spScroll.Get();
 		const Rect& area = pScroll->GetContentRect();
 		pScroll->AddChild(MakeRef<UIStaticTextCtrl>(this, style.FindChild("message"), m_Message), String("text"),
@@ -81,7 +81,7 @@ void UIGameDialogView::CreateContent(const Rect& frame) {
 	for (UI32 m = 0; m < n; ++m) {
 		const SUIDialogButton& button = m_aButtons[m];
 		IUIItem* pButton = AddChild(MakeRef<UIButtonCtrl>(this, buttonStyle, button.m_LabelKey),
-			button.m_Command, Rect((bw + kButtonGap) * float(m), h - kButtonHeight, bw, kButtonHeight));
+			button.m_Command, Rect((bw + kButtonGap) * float(m), h - kDialogButtonHeight, bw, kDialogButtonHeight));
 		if (pButton)
 			pButton->TakeFocus();
 	}

@@ -26,7 +26,7 @@ using namespace vorn::test;
 
 namespace {
 
-std::vector<byte> Fixture(const std::string& name) {
+std::vector<byte> MeshFixture(const std::string& name) {
 	std::ifstream in(std::string(VORN_FIXTURE_DIR) + "/scene/" + name, std::ios::binary);
 	return std::vector<byte>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -57,7 +57,7 @@ protected:
 		return m_Manager.ReadStream(&stream);
 	}
 	template <class T = CPolyMesh> TSmartPtr<T> LoadMesh(const std::string& name) {
-		TSmartPtr<CSerializable> sp = Load(Fixture(name));
+		TSmartPtr<CSerializable> sp = Load(MeshFixture(name));
 		return IsKindOf(sp, &T::s_ClassDesc) ? static_cast<T*>(sp.Get()) : nullptr;
 	}
 	std::vector<byte> Write(const CSerializable* pObject) {
@@ -165,7 +165,7 @@ TEST_F(PolyMeshTest, RecordsReadAtEveryVersionTheirFieldsGateOn) {
 TEST_F(PolyMeshTest, NewestRecordsOfEveryMeshClassWriteBackTheSameBytes) {
 	for (const char* file : {"mesh_newest.qdc", "licm_10049.qdc", "watm_newest.qdc"}) {
 		SCOPED_TRACE(file);
-		const std::vector<byte> bytes = Fixture(file);
+		const std::vector<byte> bytes = MeshFixture(file);
 		TSmartPtr<CSerializable> sp = Load(bytes);
 		ASSERT_TRUE(IsKindOf(sp, &CPolyMesh::s_ClassDesc));
 		EXPECT_EQ(Write(sp), bytes);
@@ -201,7 +201,7 @@ TEST_F(PolyMeshTest, CountsAboveTheirLimitsAndCellsOutsideTheirDataFail) {
 		{"mesh_1000_huge_vbuffers.qdc", true},
 	};
 	for (const auto& [file, reads] : cases)
-		EXPECT_EQ(bool(Load(Fixture(file))), reads) << file;
+		EXPECT_EQ(bool(Load(MeshFixture(file))), reads) << file;
 	TSmartPtr<CPolyMesh> sp = LoadMesh("mesh_1000_huge_vbuffers.qdc");
 	ASSERT_TRUE(sp);
 	EXPECT_FALSE(sp->GetVertexBuffer(999)->m_spData);
@@ -235,7 +235,7 @@ TEST_F(PolyMeshTest, AMaterialChunkOfAnotherClassLeavesTheMeshWithoutMaterials) 
 }
 
 TEST_F(PolyMeshTest, MeshReadTwiceKeepsOnlyTheSecondAttachmentPoints) {
-	const std::vector<byte> bytes = Fixture("mesh_newest.qdc");
+	const std::vector<byte> bytes = MeshFixture("mesh_newest.qdc");
 	TSmartPtr<CPolyMesh> sp = MakeRef<CPolyMesh>();
 	sp->m_aAttachments.Add(SMeshAttachment());
 	for (int pass = 0; pass < 2; ++pass) {

@@ -50,7 +50,7 @@ public:
 };
 
 // Writes down each event; answers as told.
-class COwner : public IUICtrlDelegate {
+class CListOwner : public IUICtrlDelegate {
 public:
 	I32 OnCtrlEvent(IUICtrl* pSender, I32 code) override {
 		m_aEvents.push_back({pSender, code});
@@ -103,8 +103,8 @@ struct SList {
 };
 
 // One finger as the touch manager reports it, frame by frame.
-struct STouch {
-	STouch(float x, float y, I32 state) : m_spInput(new CGameTouchInput(1, nullptr)) {
+struct SListTouch {
+	SListTouch(float x, float y, I32 state) : m_spInput(new CGameTouchInput(1, nullptr)) {
 		m_spInput->m_Start.m_fX = m_spInput->m_Current.m_fX = m_spInput->m_Previous.m_fX = x;
 		m_spInput->m_Start.m_fY = m_spInput->m_Current.m_fY = m_spInput->m_Previous.m_fY = y;
 		m_spInput->m_iState = state;
@@ -204,12 +204,12 @@ TEST(UIListView, ALayoutWithATimeStepEasesPlacedEntriesAndNewOnesJump) {
 
 TEST(UIListView, EveryTapTellsTheOwnerAndARefusedSelectionKeepsTheOldOne) {
 	CDatabase db;
-	COwner owner;
+	CListOwner owner;
 	SList list(Style(db, {{"item_spacing", 10}}), &owner);
 	CEntry* pA = list.Add(100, 50);
 	CEntry* pB = list.Add(100, 50);
 	for (int tap = 0; tap < 2; ++tap) {
-		STouch touch(50, 25, GESTURE_TAP);
+		SListTouch touch(50, 25, GESTURE_TAP);
 		touch.Frame(list, 50, 25, false);
 		list.Step(20);
 		ASSERT_EQ(owner.m_aEvents.size(), size_t(tap + 1));
@@ -254,7 +254,7 @@ TEST(UIListView, ADragStartSelectsTheEntryUnlessTheOwnerRefuses) {
 	CDatabase db;
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.name);
-		COwner owner;
+		CListOwner owner;
 		SList list(Style(db, {{"item_spacing", 10}}), &owner);
 		CEntry* pA = list.Add(100, 50, true);
 		CEntry* pB = list.Add(100, 50, true);
@@ -262,7 +262,7 @@ TEST(UIListView, ADragStartSelectsTheEntryUnlessTheOwnerRefuses) {
 		owner.m_aEvents.clear();
 		owner.m_iAnswer = c.answer;
 		// Pressed on B, pulled 160 pixels across the list.
-		STouch touch(20, 85, GESTURE_UNDECIDED);
+		SListTouch touch(20, 85, GESTURE_UNDECIDED);
 		touch.Frame(list, 20, 85);
 		touch.Frame(list, 100, 85, true, GESTURE_DRAG_X);
 		EXPECT_TRUE(list.m_pList->m_aDrags.empty());
@@ -302,7 +302,7 @@ TEST(UIListView, HoldingStartsADragButNotOnceTheListScrolls) {
 		for (int i = 0; i < 20; ++i)
 			list.Add(100, 50, true);
 		list.Step();
-		STouch touch(50, 25, GESTURE_UNDECIDED);
+		SListTouch touch(50, 25, GESTURE_UNDECIDED);
 		touch.Frame(list, 50, 25);
 		EXPECT_EQ(list.m_pList->GetPressCandidate(), list.m_pList->GetChild(0));
 		for (const auto& m : c.moves)

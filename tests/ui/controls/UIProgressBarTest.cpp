@@ -26,7 +26,7 @@ using vorn::test::CUIRig;
 
 namespace {
 
-std::string Narrow(const StringW& text) {
+std::string BarText(const StringW& text) {
 	std::string out;
 	for (I32 i = 0; i < text.GetLength(); ++i)
 		out += char(text.GetText()[i] < 128 ? text.GetText()[i] : '?');
@@ -98,7 +98,7 @@ TEST_F(UIBars, APreviewedChangeDrawsItsSegmentAndReadsAsASignedPercentageWithinT
 		m_Rig.RunFrames(150);
 		EXPECT_EQ(pBar->GetValue(), c.progress / 100.0f);
 		Color4 colour;
-		EXPECT_EQ(Narrow(UILabelText(pBar->GetPercentText(nullptr, &colour))), c.text);
+		EXPECT_EQ(BarText(UILabelText(pBar->GetPercentText(nullptr, &colour))), c.text);
 		const Color4 expected = GetStyleColor(style, c.bPositive ? "col_value_mod_pos" : "col_value_mod_neg", Color4());
 		EXPECT_EQ(colour, expected);
 		const UI32 segment = PackUIColor(GetStyleColor(style, c.bPositive ? "col_bar_mod_pos" : "col_bar_mod_neg", Color4()), 1.0f);
@@ -130,7 +130,7 @@ TEST_F(UIBars, AChangeOfStandingBlinksThePercentageFiveTimes) {
 	for (int i = 0; i < 60; ++i) {
 		m_Rig.RunFrame();
 		bool bVisible = true;
-		EXPECT_EQ(Narrow(UILabelText(pBar->GetPercentText(&bVisible))), "40%");
+		EXPECT_EQ(BarText(UILabelText(pBar->GetPercentText(&bVisible))), "40%");
 		flips += bVisible && !bLast;
 		shown += bVisible;
 		bLast = bVisible;
@@ -189,8 +189,8 @@ TEST_F(UIBars, TheFundingShowsTheSelectedMailsDailyBonus) {
 	expected.Append(u"/");
 	SLocString day("hq_funding_day");
 	expected.Append(day.GetString());
-	EXPECT_EQ(Narrow(pFunding->GetAmountText()), Narrow(expected));
-	EXPECT_NE(Narrow(expected).find("500"), std::string::npos);
+	EXPECT_EQ(BarText(pFunding->GetAmountText()), BarText(expected));
+	EXPECT_NE(BarText(expected).find("500"), std::string::npos);
 	Select("mail_bar_plus");
 	m_Rig.RunFrame();
 	EXPECT_EQ(pFunding->GetBonus(), 0);

@@ -82,14 +82,14 @@ struct SDrum {
 	int m_iTicks = 0;
 };
 
-SUIRigOptions WithSound() {
+SUIRigOptions SpinnerWithSound() {
 	SUIRigOptions options;
 	options.m_bMixer = true;
 	return options;
 }
 
 TEST(UISpinner, ADragMovesItemByItemWithOneTickEachAndReturnsFromBeyondTheFirst) {
-	CUIRig rig(WithSound());
+	CUIRig rig(SpinnerWithSound());
 	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
 	SDrum drum(4);
 	ASSERT_TRUE(drum.m_pSpinner->GetTickSound().IsValid());
