@@ -547,7 +547,8 @@ def head_silhouette(cr, cx, top, s, ink, trim, bottom=None):
     cr.line_to(cx + 21 * s, bottom)
     cr.close_path()
     fill(cr, ink)
-    cr.rectangle(cx - 4 * s, top + 18 * s, 8 * s, 8 * s)
+    poly(cr, [(cx - 3.4 * s, top + 18 * s), (cx + 3.4 * s, top + 18 * s), (cx + 5 * s, top + 26 * s),
+              (cx - 5 * s, top + 26 * s)])
     fill(cr, ink)
     cr.save()
     cr.translate(cx, top + 12 * s)

@@ -231,7 +231,7 @@ def cross_shape(name, arg, groups, size=56):
     def paint(cr):
         circle(cr, c, c, c - 1.0)
         fill(cr, (30, 32, 38))
-        for colour, width in (((40, 40, 40), 9.0), ((255, 255, 255), 5.0)):
+        for colour, width in (((40, 40, 40), 8.0), ((255, 255, 255), 4.0)):
             poly(cr, [(c - arm, c - arm), (c + arm, c + arm)], close=False)
             stroke(cr, colour, width)
             poly(cr, [(c - arm, c + arm), (c + arm, c - arm)], close=False)
