@@ -25,10 +25,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import families  # noqa: E402
+import make_atlas  # noqa: E402
 from names import read_names  # noqa: E402
 
-LOADING_PLATE = {"LOGO_QUARRELHOUNDS", "LIGHTBLOB", "LIGHTBLOB_ADD", "LIGHTBLOB2_ADD", "BOX_BUBBLE_TL",
-                 "BOX_BUBBLE_T", "BOX_BUBBLE_L", "BOX_BUBBLE_ARRROW", "flatbox"}
+# The loading plate's names, which the atlas leaves out.
+LOADING_PLATE = {b[0] for b in make_atlas.LOADING_BOXES}
 
 
 def plate_boxes(path):
