@@ -7,6 +7,8 @@ packages=(build-essential cmake ninja-build ccache mold libgtest-dev libgmock-de
   libfreetype-dev fonts-dejavu-core fonts-droid-fallback libsdl2-dev sox
   # OpenGL ES and EGL through libglvnd, drawn headless by Mesa.
   pkg-config libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri xvfb xauth
+  # The atlas tool draws with pycairo, run by Debian's python3.
+  python3-cairo
   # The window tests' mouse and keys.
   xdotool
   # The collision tests' and benchmark's reference solver.

@@ -94,16 +94,20 @@ add_custom_command(
 # game/draw/UIAtlasNames.inl (pages under "ui/atlas/"), the splash portraits
 # ("frontend/splash/") and the texture sets' pictures ("ui/sets/"), written
 # by the atlas tool into frontend.bar. The stamp's name starts with "." so
-# the packer skips it.
+# the packer skips it. The tool draws with pycairo, so it runs under
+# Debian's python3 (cmake/AtlasPython.cmake); the record of how each atlas
+# box was drawn goes beside the archives' folders, not into frontend.bar.
+include(${CMAKE_SOURCE_DIR}/cmake/AtlasPython.cmake)
+set(ui_atlas_record ${VORN_GENERATED_DIR}/atlas/ui_atlas_drawn.txt)
 set(loading_plate_dir ${VORN_GENERATED_DIR}/frontend/ui)
 set(loading_plate ${loading_plate_dir}/loading.plate)
 set(ui_atlas_stamp ${loading_plate_dir}/.atlas.stamp)
 file(GLOB atlas_tool_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/atlas/*.py)
 add_custom_command(
   OUTPUT ${loading_plate} ${loading_plate_dir}/loading.png ${loading_plate_dir}/particles.plate
-    ${loading_plate_dir}/particles.png ${ui_atlas_stamp}
-  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/atlas/make_atlas.py content ${VORN_GENERATED_DIR}/frontend
-    ${CMAKE_SOURCE_DIR}/game/draw/UIAtlasNames.inl
+    ${loading_plate_dir}/particles.png ${ui_atlas_stamp} ${ui_atlas_record}
+  COMMAND ${VORN_ATLAS_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/atlas/make_atlas.py content ${VORN_GENERATED_DIR}/frontend
+    ${CMAKE_SOURCE_DIR}/game/draw/UIAtlasNames.inl ${ui_atlas_record}
   COMMAND ${CMAKE_COMMAND} -E touch ${ui_atlas_stamp}
   DEPENDS ${atlas_tool_sources} ${CMAKE_SOURCE_DIR}/game/draw/UIAtlasNames.inl
   COMMENT "Writing the loading plate, the UI atlas and the interface's pictures"

@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Writes draw plates: a binary plate file (the boxes of one texture) and the
-PNG texture it names, with the standard library only.
+PNG texture it names; the atlas and the pictures are drawn with pycairo
+(Debian's python3-cairo, so run by /usr/bin/python3).
 
-    make_atlas.py content FRONTEND_DIR NAMES_INL
+    make_atlas.py content FRONTEND_DIR NAMES_INL [RECORD]
         into the folder frontend.bar packs: the loading screen's plate
         (ui/loading.*), the particles' plate (ui/particles.*), the UI atlas
         of every name in NAMES_INL (ui/atlas/ui_N.*, see ui_atlas.py), the
         splash portraits
-        (frontend/splash/*.png) and the texture sets' pictures (ui/sets/)
+        (frontend/splash/*.png) and the texture sets' pictures (ui/sets/);
+        RECORD, when given, gets a line per atlas box saying how it was
+        drawn (check_atlas.py reads it)
     make_atlas.py fixtures OUTDIR   plate files and image folders for the tests
 
 A plate file is an engine stream (container header, content magic "TLPB",
@@ -145,7 +148,7 @@ def particle_pixel(x, y):
     return (255, 255, 255, int(255 * a))
 
 
-def write_content(frontend, names_path):
+def write_content(frontend, names_path, record_path=None):
     ui = os.path.join(frontend, "ui")
     write(os.path.join(ui, "loading.plate"), plate_bytes(pixel_boxes(256, 256, LOADING_BOXES), 256, 256))
     write(os.path.join(ui, "loading.png"), png_bytes(256, 256, loading_pixel))
@@ -157,10 +160,13 @@ def write_content(frontend, names_path):
     atlas = os.path.join(ui, "atlas")
     shutil.rmtree(atlas, ignore_errors=True)
     skip = {b[0] for b in LOADING_BOXES}
-    for i, (page, boxes) in enumerate(ui_atlas.build(names_path, skip)):
+    pages = ui_atlas.build(names_path, skip)
+    for i, (page, boxes, _) in enumerate(pages):
         name = os.path.join(atlas, "ui_%d" % i)
         write(name + ".plate", plate_bytes(pixel_boxes(page.width, page.height, boxes), page.width, page.height))
         write(name + ".png", page.png())
+    if record_path:
+        write(record_path, ui_atlas.record(pages).encode("utf-8"))
     for path, picture in sorted(pictures.pictures().items()):
         write(os.path.join(frontend, path), picture.png())
 
@@ -238,8 +244,8 @@ def draw_pixel(x, y):
 
 
 def main(argv):
-    if len(argv) == 4 and argv[1] == "content":
-        write_content(argv[2], argv[3])
+    if len(argv) in (4, 5) and argv[1] == "content":
+        write_content(*argv[2:])
     elif len(argv) == 3 and argv[1] == "fixtures":
         write_fixtures(argv[2])
     else:
