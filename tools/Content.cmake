@@ -114,7 +114,7 @@ set(content_outputs)
 # packed into objects.bar under "models/samples/".
 set(sample_models ${VORN_GENERATED_DIR}/objects/models/samples/scene.qdc
   ${VORN_GENERATED_DIR}/objects/models/samples/crate.qdc ${VORN_GENERATED_DIR}/objects/models/samples/ground.qdc
-  ${VORN_GENERATED_DIR}/objects/models/samples/checker.tga ${VORN_GENERATED_DIR}/objects/models/samples/walker.qdc
+  ${VORN_GENERATED_DIR}/objects/models/samples/crate.tga ${VORN_GENERATED_DIR}/objects/models/samples/walker.qdc
   ${VORN_GENERATED_DIR}/objects/models/samples/basecamp.qdc)
 list(APPEND sample_models ${VORN_GENERATED_DIR}/objects/models/samples/camp.qdc
   ${VORN_GENERATED_DIR}/objects/models/samples/rooms.qdc ${VORN_GENERATED_DIR}/objects/models/samples/blob.tga

@@ -4,7 +4,7 @@
 //   scene.qdc  a node "root" holding a group of two lights, a marker with
 //              parameters, a marker reference, a text, a closed curve, a
 //              camera and a collision node.
-//   crate.qdc, ground.qdc, checker.tga  the sample meshes (MeshModels.cpp).
+//   crate.qdc, ground.qdc, crate.tga  the sample meshes (MeshModels.cpp).
 //   walker.qdc the animated walker (Walker.h).
 //   gate.qdc   the gate that opens by itself, with its collision nodes (Gate.h).
 //   dome.qdc   the levels' backdrop: a shape "dome" holding the sky dome.
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
 		const std::string samples = (std::filesystem::path(argv[1]) / "models" / "samples").string();
 		if (!WriteModel(manager, device, "models/samples/crate.qdc", BuildCrate()) ||
 			!WriteModel(manager, device, "models/samples/ground.qdc", BuildGround()) ||
-			!WriteChecker((samples + "/" + CHECKER_TEXTURE).c_str()) ||
+			!WriteCrateTexture((samples + "/" + CRATE_TEXTURE).c_str()) ||
 			!WriteModel(manager, device, "models/samples/walker.qdc", BuildWalker()) ||
 			!WriteModel(manager, device, "models/samples/gate.qdc", BuildSampleGate()))
 			status = 1;
