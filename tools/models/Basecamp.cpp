@@ -10,6 +10,7 @@
 #include "tools/models/Camp.h"
 #include "tools/models/Gate.h"
 #include "tools/models/MeshModels.h"
+#include "tools/models/Yard.h"
 #include "engine/world/collision/StaticCollision.h"
 
 #include <cmath>
@@ -149,7 +150,7 @@ TSmartPtr<CSGGrid2Culler> BuildBasecampScene(CPolyMesh* pCrate) {
 	// The yard's 6 x 6 tiles of 8 are the culler's cells and the ground's.
 	constexpr UI32 CELLS = 6;
 	constexpr float CELL_SIZE = 8.0f, HALF = 24.0f;
-	TSmartPtr<CLinearCullMesh> spGround = BuildCellGround(CELLS, CELL_SIZE);
+	TSmartPtr<CLinearCullMesh> spGround = BuildCellGround(CELLS, CELL_SIZE, YARD_TEXTURE_PATH);
 	if (!pCrate || !spGround)
 		return nullptr;
 	TSmartPtr<CSGGrid2Culler> spRoot = MakeRef<CSGGrid2Culler>();
