@@ -8,8 +8,8 @@
 //   walker.qdc the animated walker (Walker.h).
 //   gate.qdc   the gate that opens by itself, with its collision nodes (Gate.h).
 //   dome.qdc   the levels' backdrop: a shape "dome" holding the sky dome.
-//   basecamp.qdc the base camp: ground, crates and static collision (Basecamp.h);
-//              yard.tga the texture of its ground (Yard.h).
+//   basecamp.qdc the base camp: ground, crates, buildings and static collision
+//              (Basecamp.h); yard.tga the texture of its ground (Yard.h).
 //   camp.qdc, rooms.qdc, blob.tga the crate standing in cullers (Camp.h).
 //   worldmap.qdc the world map's terrain over the tile-map blob WORLDMAP_TILES
 //              (Worldmap.h); written only when that file is named.
