@@ -118,8 +118,8 @@ set(content_outputs)
 # packed into objects.bar under "models/samples/".
 set(sample_models ${VORN_GENERATED_DIR}/objects/models/samples/scene.qdc
   ${VORN_GENERATED_DIR}/objects/models/samples/crate.qdc ${VORN_GENERATED_DIR}/objects/models/samples/ground.qdc
-  ${VORN_GENERATED_DIR}/objects/models/samples/checker.tga ${VORN_GENERATED_DIR}/objects/models/samples/walker.qdc
-  ${VORN_GENERATED_DIR}/objects/models/samples/basecamp.qdc)
+  ${VORN_GENERATED_DIR}/objects/models/samples/crate.tga ${VORN_GENERATED_DIR}/objects/models/samples/walker.qdc
+  ${VORN_GENERATED_DIR}/objects/models/samples/basecamp.qdc ${VORN_GENERATED_DIR}/objects/models/samples/yard.tga)
 list(APPEND sample_models ${VORN_GENERATED_DIR}/objects/models/samples/camp.qdc
   ${VORN_GENERATED_DIR}/objects/models/samples/rooms.qdc ${VORN_GENERATED_DIR}/objects/models/samples/blob.tga
   ${VORN_GENERATED_DIR}/objects/models/samples/dome.qdc ${VORN_GENERATED_DIR}/objects/models/samples/worldmap.qdc)

@@ -7,9 +7,11 @@
 #include "engine/scene/SGCamera.h"
 #include "engine/scene/objects/SGLeaves.h"
 #include "engine/scene/mesh/SGPolyShape.h"
+#include "tools/models/Buildings.h"
 #include "tools/models/Camp.h"
 #include "tools/models/Gate.h"
 #include "tools/models/MeshModels.h"
+#include "tools/models/Yard.h"
 #include "engine/world/collision/StaticCollision.h"
 
 #include <cmath>
@@ -82,7 +84,8 @@ Matrix43 At(float x, float y, float z) {
 // The yard's gate: a door hung at its hinge that the clip "open" swings a
 // quarter turn about the vertical in 30 frames.
 TSmartPtr<CSGAnimation> BuildGate() {
-	TSmartPtr<CPolyMesh> spLeaf = BuildBox(Vec3f(1.5f, 1.2f, 0.1f), Vec3f(1.5f, 1.2f, 0), 0xFF6A4A2Eu);
+	// Weathered wood (alpha, blue, green, red from the highest byte).
+	TSmartPtr<CPolyMesh> spLeaf = BuildBox(Vec3f(1.5f, 1.2f, 0.1f), Vec3f(1.5f, 1.2f, 0), 0xFF2C4260u);
 	if (!spLeaf)
 		return nullptr;
 	TSmartPtr<CSGAnimation> spGate = MakeRef<CSGAnimation>("gate");
@@ -102,9 +105,11 @@ TSmartPtr<CSGAnimation> BuildGate() {
 }
 
 // The ramp the collision and the tiles hold, as a wedge to see: its slope
-// rising 3 along x over x = 6..14, z = -4..4, its high end and both sides.
+// of boards rising 3 along x over x = 6..14, z = -4..4, its high end and
+// both sides.
 TSmartPtr<CPolyMesh> BuildRamp() {
-	static const unsigned char s_aWood[3] = {150, 112, 72};
+	// Dark, as the buildings' wood is: the camp's frame's bloom roughly doubles it.
+	static const unsigned char s_aWood[3] = {100, 74, 46};
 	std::vector<SModelVertex> vertices;
 	std::vector<UI16> indices;
 	auto face = [&](std::initializer_list<Vec3f> corners, const Vec3f& normal, float shade) {
@@ -127,11 +132,34 @@ TSmartPtr<CPolyMesh> BuildRamp() {
 			for (UI32 k : {0u, i, i + 1})
 				indices.push_back(UI16(base + k));
 	};
-	face({Vec3f(6, 0, -4), Vec3f(6, 0, 4), Vec3f(14, 3, 4), Vec3f(14, 3, -4)}, Vec3f(-0.3511234f, 0.9363292f, 0), 1.0f);
+	const Vec3f slope(-0.3511234f, 0.9363292f, 0);
+	face({Vec3f(6, 0, -4), Vec3f(6, 0, 4), Vec3f(14, 3, 4), Vec3f(14, 3, -4)}, slope, 1.0f);
+	// The seams between its boards, a little off the slope.
+	for (int board = 1; board < 16; ++board) {
+		const auto on = [&](float x, float z) { return Vec3f(x, 3.0f * (x - 6.0f) / 8.0f, z) + slope * 0.03f; };
+		const float x = 6.0f + 0.5f * float(board);
+		face({on(x - 0.025f, -4), on(x - 0.025f, 4), on(x + 0.025f, 4), on(x + 0.025f, -4)}, slope, 0.55f);
+	}
 	face({Vec3f(14, 0, -4), Vec3f(14, 3, -4), Vec3f(14, 3, 4), Vec3f(14, 0, 4)}, Vec3f(1, 0, 0), 0.7f);
 	face({Vec3f(6, 0, 4), Vec3f(14, 0, 4), Vec3f(14, 3, 4)}, Vec3f(0, 0, 1), 0.8f);
 	face({Vec3f(6, 0, -4), Vec3f(14, 3, -4), Vec3f(14, 0, -4)}, Vec3f(0, 0, -1), 0.8f);
 	return BuildVertexColourMesh(vertices, indices);
+}
+
+// A building standing at its site, turned as the site says.
+CSGPolyShape* Building(const char* name, TSmartPtr<CPolyMesh> (*build)(float), const SYardSite& site) {
+	TSmartPtr<CPolyMesh> spMesh = build(site.yaw);
+	if (!spMesh)
+		return nullptr;
+	const float a = site.yaw * 3.1415927f / 180.0f;
+	Matrix43 m = Matrix43::Identity();
+	m.SetRow(0, Vec3f(std::cos(a), 0, -std::sin(a)));
+	m.SetRow(2, Vec3f(std::sin(a), 0, std::cos(a)));
+	m.SetRow(3, Vec3f(site.x, 0, site.z));
+	CSGPolyShape* pShape = new CSGPolyShape(name);
+	pShape->SetMesh(spMesh);
+	pShape->SetTransform(m);
+	return pShape;
 }
 
 // A placement naming the object definition the level spawns there.
@@ -149,7 +177,7 @@ TSmartPtr<CSGGrid2Culler> BuildBasecampScene(CPolyMesh* pCrate) {
 	// The yard's 6 x 6 tiles of 8 are the culler's cells and the ground's.
 	constexpr UI32 CELLS = 6;
 	constexpr float CELL_SIZE = 8.0f, HALF = 24.0f;
-	TSmartPtr<CLinearCullMesh> spGround = BuildCellGround(CELLS, CELL_SIZE);
+	TSmartPtr<CLinearCullMesh> spGround = BuildCellGround(CELLS, CELL_SIZE, YARD_TEXTURE_PATH);
 	if (!pCrate || !spGround)
 		return nullptr;
 	TSmartPtr<CSGGrid2Culler> spRoot = MakeRef<CSGGrid2Culler>();
@@ -174,6 +202,26 @@ TSmartPtr<CSGGrid2Culler> BuildBasecampScene(CPolyMesh* pCrate) {
 		CSGPolyShape* pShape = new CSGPolyShape(name);
 		pShape->SetMesh(pCrate);
 		pShape->SetTransform(m);
+		spRoot->AddChild(pShape);
+	}
+	// The stations' buildings, each at its own site. They stand whatever a
+	// station's upgrade level: the objects a level shows are the level's
+	// game objects, which carry no model of their own.
+	const struct {
+		const char* name;
+		TSmartPtr<CPolyMesh> (*build)(float);
+		const SYardSite& site;
+	} buildings[] = {
+		{"barracks_hut", BuildBarracksHut, YARD_BARRACKS},
+		{"recruitment_tent", BuildRecruitmentTent, YARD_RECRUITMENT},
+		{"headquarters", BuildHeadquarters, YARD_HEADQUARTERS},
+		{"hospital_tent", BuildHospitalTent, YARD_HOSPITAL},
+		{"armory_shed", BuildArmoryShed, YARD_ARMORY},
+	};
+	for (const auto& building : buildings) {
+		CSGPolyShape* pShape = Building(building.name, building.build, building.site);
+		if (!pShape)
+			return nullptr;
 		spRoot->AddChild(pShape);
 	}
 	// Placements the level spawns its objects at; the stored one, under a

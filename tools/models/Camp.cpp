@@ -3,6 +3,7 @@
 // grid's, a blob-shadow projector and its texture.
 #include "tools/models/Camp.h"
 #include "tools/models/MeshModels.h"
+#include "tools/models/Yard.h"
 
 #include "engine/render/Render.h"
 #include "engine/render/TextureManager.h"
@@ -25,9 +26,6 @@ constexpr float HALF = CELLS * CELL_SIZE * 0.5f;
 constexpr UI32 CRATES = 120;
 // The crate mesh spans -1..1: 1.2 units wide here, standing on the ground.
 constexpr float CRATE_SCALE = 0.6f;
-// Flat colour words: alpha, blue, green, red from the highest byte.
-constexpr UI32 CAMP_GRASS = 0xFF3C8C46u;
-constexpr UI32 CAMP_DIRT = 0xFF2C4E6Eu;
 
 Matrix43 Place(float x, float y, float z, float yawDegrees = 0.0f, float scale = 1.0f) {
 	const float a = yawDegrees * 3.1415f / 180.0f, c = std::cos(a) * scale, s = std::sin(a) * scale;
@@ -48,13 +46,9 @@ CSGPolyShape* Shape(const char* name, CPolyMesh* pMesh, const Matrix43& m) {
 
 } // namespace
 
-TSmartPtr<CLinearCullMesh> BuildCellGround(UI32 uiCells, float fCellSize) {
+TSmartPtr<CLinearCullMesh> BuildCellGround(UI32 uiCells, float fCellSize, const char* pszTexture) {
 	const float half = float(uiCells) * fCellSize * 0.5f;
-	struct SVertex {
-		float p[3];
-		float n[3];
-	};
-	std::vector<SVertex> vertices;
+	std::vector<SModelVertex> vertices;
 	std::vector<UI16> indices;
 	TArray<SCullCell> cells;
 	TArray<SCullRange> ranges;
@@ -62,10 +56,13 @@ TSmartPtr<CLinearCullMesh> BuildCellGround(UI32 uiCells, float fCellSize) {
 		const float x = float(cell % uiCells) * fCellSize - half, z = float(cell / uiCells) * fCellSize - half;
 		const UI16 base = UI16(vertices.size());
 		static const float s_aCorners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-		for (const auto& c : s_aCorners)
-			vertices.push_back({{x + c[0] * fCellSize, 0, z + c[1] * fCellSize}, {0, 1, 0}});
+		for (const auto& c : s_aCorners) {
+			const float px = x + c[0] * fCellSize, pz = z + c[1] * fCellSize;
+			vertices.push_back(
+				{{px, 0, pz}, {0, 1, 0}, 0xFFFFFFFFu, {(px + half) / (2 * half), (pz + half) / (2 * half)}});
+		}
 		SCullRange r;
-		r.m_uiMaterial = ((cell % uiCells) + (cell / uiCells)) % 2;
+		r.m_uiMaterial = 0;
 		r.m_uiFirstIndex = UI32(indices.size());
 		r.m_uiIndexCount = 6;
 		r.m_uiLowestVertex = base;
@@ -78,21 +75,23 @@ TSmartPtr<CLinearCullMesh> BuildCellGround(UI32 uiCells, float fCellSize) {
 	TSmartPtr<CLinearCullMesh> sp = MakeRef<CLinearCullMesh>();
 	sp->AllocateBuffers(1, 1);
 	SVertexBuffer& vb = *sp->GetVertexBuffer(0);
-	vb.Create(0x21, UI32(vertices.size()), 5, 1);
-	std::memcpy(vb.Lock(0, vb.m_uiCount), vertices.data(), vertices.size() * sizeof(SVertex));
+	// Position, normal, colour and texture coordinates, as SModelVertex.
+	vb.Create(0x2121u, UI32(vertices.size()), 5, 1);
+	std::memcpy(vb.Lock(0, vb.m_uiCount), vertices.data(), vertices.size() * sizeof(SModelVertex));
 	vb.Unlock(0);
 	SIndexBuffer& ib = *sp->GetIndexBuffer(0);
 	ib.Create(SIndexBuffer::INDEX_16, UI32(indices.size()), 5, 1);
 	std::memcpy(ib.Lock(0, ib.m_uiCount), indices.data(), indices.size() * 2);
 	ib.Unlock();
 	TSmartPtr<CRenderMaterialArray> spMaterials = MakeRef<CRenderMaterialArray>();
-	spMaterials->Allocate(2);
-	for (UI32 i = 0; i < 2; ++i) {
-		CRenderMaterial& m = spMaterials->GetMaterial(i);
-		m.m_usFlags = RMF_COLOR;
-		m.m_uiColor = i == 0 ? CAMP_GRASS : CAMP_DIRT;
-		m.m_iColorMode = 2;
-	}
+	spMaterials->Allocate(1);
+	// Colour mode 0: the texture times the (white) vertex colours.
+	CRenderMaterial& m = spMaterials->GetMaterial(0);
+	m.m_usFlags = RMF_COLOR;
+	m.m_uiColor = 0xFFFFFFFFu;
+	m.m_iColorMode = 0;
+	m.m_aspTextures[0] =
+		MakeRef<CTexture>(String(pszTexture), UI32(TEXTURE_LINEAR | TEXTURE_CLAMP_U | TEXTURE_CLAMP_V));
 	sp->SetMaterials(spMaterials);
 	sp->m_Box.m_vExtent = Vec3f(half, 0, half);
 	sp->m_Sphere.m_fRadius = half * 1.4143f;
@@ -102,7 +101,7 @@ TSmartPtr<CLinearCullMesh> BuildCellGround(UI32 uiCells, float fCellSize) {
 }
 
 TSmartPtr<CSGGrid2Culler> BuildCamp(CPolyMesh* pCrate) {
-	TSmartPtr<CLinearCullMesh> spGround = BuildCellGround(CELLS, CELL_SIZE);
+	TSmartPtr<CLinearCullMesh> spGround = BuildCellGround(CELLS, CELL_SIZE, YARD_TEXTURE_PATH);
 	if (!pCrate || !spGround)
 		return nullptr;
 	TSmartPtr<CSGGrid2Culler> spCamp = MakeRef<CSGGrid2Culler>();

@@ -2,9 +2,10 @@
  * Camp.h: the sample scenes of makemodels that stand meshes in cullers.
  * "camp.qdc": a grid culler over 40 x 40 units (10 x 10 cells of 4, the
  * focus following the camera) holding a ground linear cull mesh of the same
- * 100 cells, 120 polygon shapes sharing the crate mesh, a blob-shadow
- * projector under the crate at the middle and one light. "rooms.qdc": a
- * portal culler of two rooms joined by one portal, ten crates in each.
+ * 100 cells under the yard's texture (Yard.h), 120 polygon shapes sharing
+ * the crate mesh, a blob-shadow projector under the crate at the middle and
+ * one light. "rooms.qdc": a portal culler of two rooms joined by one
+ * portal, ten crates in each.
  * "blob.tga": the projector's radial fall-off.
  */
 #pragma once
@@ -20,9 +21,10 @@ constexpr const char* BLOB_TEXTURE_PATH = "models/samples/blob.tga";
 
 TSmartPtr<CSGGrid2Culler> BuildCamp(CPolyMesh* pCrate);
 // A ground of one quad per cell over cells x cells of the given size,
-// centred on the origin, cell gx + gz x cells in a checkerboard of two
-// materials.
-TSmartPtr<CLinearCullMesh> BuildCellGround(UI32 uiCells, float fCellSize);
+// centred on the origin, cell gx + gz x cells, in one material that lays
+// the texture once over the whole ground (u along x, v along z, clamped
+// and filtered).
+TSmartPtr<CLinearCullMesh> BuildCellGround(UI32 uiCells, float fCellSize, const char* pszTexture);
 TSmartPtr<CSGPortalCuller> BuildRooms(CPolyMesh* pCrate);
 // 64 x 64, black, its alpha falling off from the middle to nothing 4 pixels
 // before the rim (a clamped edge adds nothing).

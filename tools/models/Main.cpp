@@ -4,11 +4,12 @@
 //   scene.qdc  a node "root" holding a group of two lights, a marker with
 //              parameters, a marker reference, a text, a closed curve, a
 //              camera and a collision node.
-//   crate.qdc, ground.qdc, checker.tga  the sample meshes (MeshModels.cpp).
+//   crate.qdc, ground.qdc, crate.tga  the sample meshes (MeshModels.cpp).
 //   walker.qdc the animated walker (Walker.h).
 //   gate.qdc   the gate that opens by itself, with its collision nodes (Gate.h).
 //   dome.qdc   the levels' backdrop: a shape "dome" holding the sky dome.
-//   basecamp.qdc the base camp: ground, crates and static collision (Basecamp.h).
+//   basecamp.qdc the base camp: ground, crates, buildings and static collision
+//              (Basecamp.h); yard.tga the texture of its ground (Yard.h).
 //   camp.qdc, rooms.qdc, blob.tga the crate standing in cullers (Camp.h).
 //   worldmap.qdc the world map's terrain over the tile-map blob WORLDMAP_TILES
 //              (Worldmap.h); written only when that file is named.
@@ -26,6 +27,7 @@
 #include "tools/models/Basecamp.h"
 #include "tools/models/Camp.h"
 #include "tools/models/Worldmap.h"
+#include "tools/models/Yard.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -121,7 +123,7 @@ int main(int argc, char** argv) {
 		const std::string samples = (std::filesystem::path(argv[1]) / "models" / "samples").string();
 		if (!WriteModel(manager, device, "models/samples/crate.qdc", BuildCrate()) ||
 			!WriteModel(manager, device, "models/samples/ground.qdc", BuildGround()) ||
-			!WriteChecker((samples + "/" + CHECKER_TEXTURE).c_str()) ||
+			!WriteCrateTexture((samples + "/" + CRATE_TEXTURE).c_str()) ||
 			!WriteModel(manager, device, "models/samples/walker.qdc", BuildWalker()) ||
 			!WriteModel(manager, device, "models/samples/gate.qdc", BuildSampleGate()))
 			status = 1;
@@ -132,7 +134,8 @@ int main(int argc, char** argv) {
 		if (!spDome || !WriteModel(manager, device, "models/samples/dome.qdc", spDomeShape))
 			status = 1;
 		TSmartPtr<CPolyMesh> spCrate = BuildCrate();
-		if (!WriteModel(manager, device, "models/samples/basecamp.qdc", BuildBasecampScene(spCrate)))
+		if (!WriteModel(manager, device, "models/samples/basecamp.qdc", BuildBasecampScene(spCrate)) ||
+			!WriteYardTexture((samples + "/" + YARD_TEXTURE).c_str()))
 			status = 1;
 		if (!WriteModel(manager, device, "models/samples/camp.qdc", BuildCamp(spCrate)) ||
 			!WriteModel(manager, device, "models/samples/rooms.qdc", BuildRooms(spCrate)) ||

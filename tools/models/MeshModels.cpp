@@ -1,19 +1,24 @@
-// The sample meshes of makemodels: a crate (a box of 24 vertices with
-// normals, colours and texture coordinates, one flat-colour and one
-// checker-textured range), a sky dome (a vertex-coloured half sphere seen
-// from inside) and a ground (a linear cull mesh of 2 x 2 cells,
-// one cull range each, two materials), both passed through the mesh builder
-// (welding, batching, vertex-cache order) before they are written, and the
-// checker texture the crate names.
+// The sample meshes of makemodels: a wooden crate (a box of 24 vertices
+// with normals, colours and texture coordinates in two ranges that both
+// show the plank texture: the ends darkened by their material's colour, the
+// other faces shaded by their vertex colours), a sky dome (a
+// vertex-coloured half sphere seen from inside) and a ground (a linear cull
+// mesh of 2 x 2 cells, one cull range each, two materials), both passed
+// through the mesh builder (welding, batching, vertex-cache order) before
+// they are written, and the plank texture the crate names.
 #include "tools/models/MeshModels.h"
+
+#include "tools/models/Noise.h"
 
 #include "engine/render/Render.h"
 #include "engine/render/TextureManager.h"
 #include "engine/scene/mesh/MeshBuilder.h"
 #include "engine/scene/mesh/VertexCache.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -26,7 +31,8 @@ using SCrateVertex = SModelVertex;
 constexpr UI32 CRATE_FORMAT = 0x1 | 0x20 | 0x100 | 0x2000;
 
 // Flat colour words: alpha, blue, green, red from the highest byte.
-constexpr UI32 CRATE_WOOD = 0xFF2A6AB0u;
+// The crate's ends, a shade darker than its lit faces.
+constexpr UI32 CRATE_ENDS = 0xFFBEBEBEu;
 constexpr UI32 GRASS = 0xFF3C8C46u;
 constexpr UI32 DIRT = 0xFF2C4E6Eu;
 
@@ -119,14 +125,17 @@ TSmartPtr<CPolyMesh> BuildCrate() {
 	spSource->AllocateBuffers(1, 1);
 	Fill(*spSource->GetVertexBuffer(0), CRATE_FORMAT, vertices);
 	Fill(*spSource->GetIndexBuffer(0), indices);
-	// The sides in wood colour, top and bottom and the ends checkered.
+	// Planks on every face: the two ends in one darker colour, the others
+	// shaded by their vertex colours.
 	spSource->m_aRanges.Add(TriangleRange(0, 0, 12, 7));
 	spSource->m_aRanges.Add(TriangleRange(1, 12, 24, 23));
 	TSmartPtr<CRenderMaterialArray> spMaterials = MakeRef<CRenderMaterialArray>();
 	spMaterials->Allocate(2);
-	Flat(*spMaterials, 0, CRATE_WOOD).m_iColorMode = 2;
-	CRenderMaterial& checker = Flat(*spMaterials, 1, 0xFFFFFFFFu);
-	checker.m_aspTextures[0] = MakeRef<CTexture>(String(CHECKER_TEXTURE_PATH), 0u);
+	CRenderMaterial& ends = Flat(*spMaterials, 0, CRATE_ENDS);
+	ends.m_iColorMode = 2;
+	ends.m_aspTextures[0] = MakeRef<CTexture>(String(CRATE_TEXTURE_PATH), UI32(TEXTURE_LINEAR));
+	CRenderMaterial& faces = Flat(*spMaterials, 1, 0xFFFFFFFFu);
+	faces.m_aspTextures[0] = MakeRef<CTexture>(String(CRATE_TEXTURE_PATH), UI32(TEXTURE_LINEAR));
 	spSource->SetMaterials(spMaterials);
 
 	CMeshBuilder builder;
@@ -302,13 +311,53 @@ bool WriteTarga(const char* path, int width, int height, const std::function<voi
 	return std::fclose(f) == 0 && ok;
 }
 
-bool WriteChecker(const char* path) {
-	// 8-pixel squares.
-	return WriteTarga(path, 64, 64, [](int x, int y, unsigned char* p) {
-		const bool dark = ((x / 8) + (y / 8)) % 2 != 0;
-		p[0] = dark ? 40 : 220;
-		p[1] = dark ? 60 : 200;
-		p[2] = dark ? 90 : 180;
+bool WriteCrateTexture(const char* path) {
+	constexpr int SIZE = 64, FRAME = 7, BRACE = 4;
+	constexpr int INNER = SIZE - 2 * FRAME;
+	// Dark, as the camp's colours are: its frame's bloom roughly doubles them.
+	static const float s_aPlank[3] = {104, 77, 48}, s_aFrame[3] = {76, 54, 32}, s_aSeam[3] = {42, 29, 18};
+	return WriteTarga(path, SIZE, SIZE, [&](int x, int y, unsigned char* p) {
+		const int edge = std::min(std::min(x, y), std::min(SIZE - 1 - x, SIZE - 1 - y));
+		const bool frame = edge < FRAME;
+		// The brace runs corner to corner inside the frame.
+		const int across = x - y;
+		const bool brace = !frame && across > -BRACE && across < BRACE;
+		const float* base = frame || brace ? s_aFrame : s_aPlank;
+		// The grain runs along each board: across the top and bottom frame
+		// boards and the planks, up the side boards, along the brace.
+		const bool upright = frame && std::min(x, SIZE - 1 - x) < std::min(y, SIZE - 1 - y);
+		float along = float(x), over = float(y);
+		UI32 board = 0;
+		if (upright) {
+			along = float(y);
+			over = float(x);
+			board = x < SIZE / 2 ? 1 : 2;
+		} else if (brace) {
+			along = float(x + y) * 0.5f;
+			over = float(across);
+			board = 3;
+		} else if (frame) {
+			board = y < SIZE / 2 ? 4 : 5;
+		} else {
+			board = 6 + UI32((y - FRAME) * 3 / INNER);
+		}
+		const float grain = ValueNoise(along * 0.09f, over * 0.9f, 7u + board) * 0.7f +
+			ValueNoise(along * 0.35f, over * 2.1f, 31u + board) * 0.3f;
+		float shade = 0.84f + 0.26f * grain + (NoiseLattice(I32(board), 0, 3u) - 0.5f) * 0.14f;
+		// Seams between the planks, and dark edges where boards meet.
+		const bool seam = !frame && !brace && y > FRAME && ((y - FRAME) * 3) % INNER < 3;
+		if (edge == 0 || edge == FRAME - 1 || (brace && (across == -BRACE + 1 || across == BRACE - 1)))
+			shade *= 0.72f;
+		// Nail heads at the frame's corners and the brace's ends.
+		const int nx = x < SIZE / 2 ? x : SIZE - 1 - x, ny = y < SIZE / 2 ? y : SIZE - 1 - y;
+		const bool nail = (nx >= 2 && nx <= 3 && ny >= 2 && ny <= 3) ||
+			(brace && (std::abs(x - FRAME - 2) <= 1 || std::abs(x - (SIZE - FRAME - 3)) <= 1) && std::abs(across) <= 1);
+		for (int c = 0; c < 3; ++c) {
+			float v = seam ? s_aSeam[c] : base[c] * shade;
+			if (nail)
+				v = 36.0f + float(c) * 3.0f;
+			p[c] = (unsigned char)std::min(255.0f, std::max(0.0f, v + 0.5f));
+		}
 		p[3] = 255;
 	});
 }

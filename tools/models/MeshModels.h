@@ -8,10 +8,10 @@
 
 namespace vorn {
 
-constexpr const char* CHECKER_TEXTURE = "checker.tga";
-// The name the crate's material gives it: a path in the bundle, found
+constexpr const char* CRATE_TEXTURE = "crate.tga";
+// The name the crate's materials give it: a path in the bundle, found
 // without the texture manager's search paths.
-constexpr const char* CHECKER_TEXTURE_PATH = "models/samples/checker.tga";
+constexpr const char* CRATE_TEXTURE_PATH = "models/samples/crate.tga";
 
 // Null when the builder made nothing.
 TSmartPtr<CPolyMesh> BuildCrate();
@@ -36,10 +36,13 @@ struct SModelVertex {
 // not fit 16-bit indices.
 TSmartPtr<CPolyMesh> BuildVertexColourMesh(const std::vector<SModelVertex>& vertices, const std::vector<UI16>& indices);
 TSmartPtr<CLinearCullMesh> BuildGround();
-// An uncompressed 32-bit TGA, rows from the bottom; pixel fills each
-// pixel's blue, green, red and alpha bytes (all 0 before).
+// An uncompressed 32-bit TGA, rows from the bottom (row 0 is the texture's
+// v = 0); pixel fills each pixel's four bytes (all 0 before), which the
+// engine's reader takes as red, green, blue and alpha.
 bool WriteTarga(const char* path, int width, int height, const std::function<void(int, int, unsigned char*)>& pixel);
-// 64 x 64, 8-pixel squares.
-bool WriteChecker(const char* path);
+// The crate's side, 64 x 64: three boards with dark seams inside a frame
+// of darker boards, a diagonal brace and nail heads; the grain runs along
+// each board.
+bool WriteCrateTexture(const char* path);
 
 } // namespace vorn
