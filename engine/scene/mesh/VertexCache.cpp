@@ -56,8 +56,6 @@ struct SScoreTables {
 			valence[n] = float(VALENCE_BOOST_SCALE * std::pow(double(n), -VALENCE_BOOST_POWER));
 		valence[VALENCE_BOOSTED + 1] = 0.0f;
 	}
-	// A vertex no triangle waits for passes its score to none: what it
-	// scores does not matter.
 	float Valence(UI32 waiting) const { return valence[waiting <= VALENCE_BOOSTED ? waiting : VALENCE_BOOSTED + 1]; }
 };
 
@@ -135,8 +133,10 @@ bool OptimizeVertexCache(const UI32* pIndices, UI32 uiCount, UI32 uiVertexCount,
 		}
 	}
 
-	UI32 cache[VERTEX_CACHE_MAX + 3];
-	UI32 newCache[VERTEX_CACHE_MAX + 3];
+	// The cache and the one being built from it, swapped after each step.
+	UI32 cacheBuffers[2][VERTEX_CACHE_MAX + 3];
+	UI32* cache = cacheBuffers[0];
+	UI32* newCache = cacheBuffers[1];
 	UI32 cacheCount = 0;
 	// Triangles before the cursor are all emitted: where the walk runs dry
 	// (no waiting triangle touches the cache, as at the end of every separate
@@ -187,10 +187,24 @@ bool OptimizeVertexCache(const UI32* pIndices, UI32 uiCount, UI32 uiVertexCount,
 		bestScore = -1.0f;
 		for (UI32 k = 0; k < newCount; ++k) {
 			SVertex& v = pVertices[newCache[k]];
+			// A finished vertex passes its score to nothing.
+			if (v.waiting == 0)
+				continue;
 			const float score = pCacheRow[k] + t.Valence(v.waiting);
 			const float change = score - v.score;
 			v.score = score;
 			const UI32* pList = pLists + v.listStart;
+			// Most of the cache moves within its flat part and keeps its
+			// score: its triangles are only looked at.
+			if (change == 0.0f) {
+				for (UI32 w = 0; w < v.waiting; ++w) {
+					const UI32 tri = pList[w];
+					const float triScore = pTriangleScores[tri];
+					best = triScore > bestScore ? tri : best;
+					bestScore = triScore > bestScore ? triScore : bestScore;
+				}
+				continue;
+			}
 			for (UI32 w = 0; w < v.waiting; ++w) {
 				const UI32 tri = pList[w];
 				// The next triangle is one of these: its corners are fetched
@@ -203,7 +217,9 @@ bool OptimizeVertexCache(const UI32* pIndices, UI32 uiCount, UI32 uiVertexCount,
 			}
 		}
 		cacheCount = newCount < uiCacheSize ? newCount : uiCacheSize;
-		std::memcpy(cache, newCache, size_t(cacheCount) * 4);
+		UI32* pSwap = cache;
+		cache = newCache;
+		newCache = pSwap;
 	}
 	return true;
 }
