@@ -1,10 +1,16 @@
 /*
  * MeshBench.cpp: the mesh pipeline beside its yardsticks.
- *   VertexCache/*  OptimizeVertexCache (cache 16) on a shuffled grid and a UV
- *                  sphere of about 100 000 triangles beside meshoptimizer's
- *                  meshopt_optimizeVertexCache on the same indices; counter
- *                  "acmr" is meshopt_analyzeVertexCache's (16 entries) of
- *                  each output.
+ *   VertexCache/*  OptimizeVertexCache (cache 16) beside meshoptimizer's
+ *                  meshopt_optimizeVertexCache (the same kind of greedy walk)
+ *                  and meshopt_optimizeVertexCacheFifo (a faster walk for a
+ *                  FIFO cache of 16) on the same indices: a shuffled grid of
+ *                  96 000 triangles, a shuffled UV sphere of 99 856, and 8 000
+ *                  separate boxes (96 000 triangles, each box's twelve in a
+ *                  row, as a builder emits the parts of a level), where every
+ *                  box is a dead end of the walk. Counter "acmr" is
+ *                  meshopt_analyzeVertexCache's (16 entries) of each output,
+ *                  "ns_per_triangle" the time over the triangle count, so the
+ *                  boxes compare with the grid of the same size.
  *   Weld/*         TVBuffer::AddUniqueVertex over 1M builder vertices with
  *                  30 % duplicates beside meshopt_generateVertexRemap.
  *   Cull/*         BeginCull, AddCell and DrawCulled over 64 000 cells (one in
@@ -58,19 +64,36 @@ void Shuffle(SIndexedMesh& mesh) {
 	mesh.indices.swap(out);
 }
 
-// 224 x 224 quads: 100 352 triangles.
+// 240 x 200 quads: 96 000 triangles, as many as the boxes.
 const SIndexedMesh& Grid() {
 	static SIndexedMesh s_Mesh = [] {
 		SIndexedMesh m;
-		const UI32 n = 224;
-		m.vertices = (n + 1) * (n + 1);
-		for (UI32 y = 0; y < n; ++y)
-			for (UI32 x = 0; x < n; ++x) {
-				const UI32 a = y * (n + 1) + x;
-				for (UI32 i : {a, a + 1, a + n + 2, a, a + n + 2, a + n + 1})
+		const UI32 nx = 240, ny = 200;
+		m.vertices = (nx + 1) * (ny + 1);
+		for (UI32 y = 0; y < ny; ++y)
+			for (UI32 x = 0; x < nx; ++x) {
+				const UI32 a = y * (nx + 1) + x;
+				for (UI32 i : {a, a + 1, a + nx + 2, a, a + nx + 2, a + nx + 1})
 					m.indices.push_back(i);
 			}
 		Shuffle(m);
+		return m;
+	}();
+	return s_Mesh;
+}
+
+// 8 000 boxes of eight corners and twelve triangles, none sharing a corner
+// with another: 96 000 triangles in 8 000 parts.
+const SIndexedMesh& Boxes() {
+	static SIndexedMesh s_Mesh = [] {
+		static const UI32 faces[36] = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6, 0, 4, 5, 0, 5, 1, 1, 5, 6, 1, 6, 2, 2, 6, 7, 2,
+			7, 3, 3, 7, 4, 3, 4, 0};
+		SIndexedMesh m;
+		const UI32 boxes = 8000;
+		m.vertices = boxes * 8;
+		for (UI32 b = 0; b < boxes; ++b)
+			for (UI32 i : faces)
+				m.indices.push_back(b * 8 + i);
 		return m;
 	}();
 	return s_Mesh;
@@ -97,6 +120,8 @@ const SIndexedMesh& Sphere() {
 void ReportAcmr(benchmark::State& state, const std::vector<UI32>& out, const SIndexedMesh& mesh) {
 	state.counters["acmr"] = meshopt_analyzeVertexCache(out.data(), out.size(), mesh.vertices, 16, 0, 0).acmr;
 	state.counters["triangles"] = double(out.size() / 3);
+	state.counters["ns_per_triangle"] = benchmark::Counter(double(state.iterations()) * double(out.size() / 3),
+		benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void Ours(benchmark::State& state, const SIndexedMesh& mesh) {
@@ -117,14 +142,33 @@ void Theirs(benchmark::State& state, const SIndexedMesh& mesh) {
 	ReportAcmr(state, out, mesh);
 }
 
+void TheirsFifo(benchmark::State& state, const SIndexedMesh& mesh) {
+	std::vector<UI32> out(mesh.indices.size());
+	for (auto _ : state) {
+		meshopt_optimizeVertexCacheFifo(out.data(), mesh.indices.data(), mesh.indices.size(), mesh.vertices, 16);
+		benchmark::DoNotOptimize(out.data());
+	}
+	ReportAcmr(state, out, mesh);
+}
+
 void VertexCache_Grid_Ours(benchmark::State& state) { Ours(state, Grid()); }
 void VertexCache_Grid_Meshoptimizer(benchmark::State& state) { Theirs(state, Grid()); }
+void VertexCache_Grid_MeshoptimizerFifo(benchmark::State& state) { TheirsFifo(state, Grid()); }
 void VertexCache_Sphere_Ours(benchmark::State& state) { Ours(state, Sphere()); }
 void VertexCache_Sphere_Meshoptimizer(benchmark::State& state) { Theirs(state, Sphere()); }
+void VertexCache_Sphere_MeshoptimizerFifo(benchmark::State& state) { TheirsFifo(state, Sphere()); }
+void VertexCache_Boxes_Ours(benchmark::State& state) { Ours(state, Boxes()); }
+void VertexCache_Boxes_Meshoptimizer(benchmark::State& state) { Theirs(state, Boxes()); }
+void VertexCache_Boxes_MeshoptimizerFifo(benchmark::State& state) { TheirsFifo(state, Boxes()); }
 BENCHMARK(VertexCache_Grid_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(VertexCache_Grid_Meshoptimizer)->Unit(benchmark::kMillisecond);
+BENCHMARK(VertexCache_Grid_MeshoptimizerFifo)->Unit(benchmark::kMillisecond);
 BENCHMARK(VertexCache_Sphere_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(VertexCache_Sphere_Meshoptimizer)->Unit(benchmark::kMillisecond);
+BENCHMARK(VertexCache_Sphere_MeshoptimizerFifo)->Unit(benchmark::kMillisecond);
+BENCHMARK(VertexCache_Boxes_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(VertexCache_Boxes_Meshoptimizer)->Unit(benchmark::kMillisecond);
+BENCHMARK(VertexCache_Boxes_MeshoptimizerFifo)->Unit(benchmark::kMillisecond);
 
 // ---- weld ---------------------------------------------------------------------------------
 

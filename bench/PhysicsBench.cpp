@@ -1,15 +1,27 @@
 // The physics step beside Debian's Bullet in the same run, on the same three
 // scenes built both ways at a fixed 1/60 s (one CPhysics::Update of one step
-// against one btDiscreteDynamicsWorld::stepSimulation of one substep):
-// - eight chains of 12 boxes (ragdoll-sized limbs) joined end to end by
-//   point joints (btPoint2PointConstraint), dropped from 1 unit onto the
-//   floor (ours two triangles, Bullet's a slab), 240 steps;
-// - a stack of 10 unit boxes woken from rest, 240 steps;
-// - 100 unit boxes resting on the floor, woken, 120 steps.
-// Each iteration builds its scene (not timed) and times its steps; the
-// counters give the time per step and the contact points per step (ours:
-// the points our contact clusters hold after the step; Bullet's: the points
-// of its persistent manifolds).
+// against one btDiscreteDynamicsWorld::stepSimulation of one substep), with
+// sleeping off on both sides (our bodies keep FLAG_KEEP_AWAKE, Bullet's
+// DISABLE_DEACTIVATION), so that every step both integrate, collide and solve
+// the same bodies; left to their own policies the two would measure when
+// each lets bodies sleep (ours sleep as soon as they rest, Bullet's after
+// two seconds), not the step. Rows:
+// - Chains: eight chains of 12 boxes (ragdoll-sized limbs) joined end to
+//   end by point joints (btPoint2PointConstraint), dropped from 1 unit onto
+//   the floor (ours two triangles, Bullet's a slab), 240 steps: joints,
+//   falling and landing;
+// - Stack: a stack of 10 unit boxes standing on the floor, 240 steps:
+//   resting contact between bodies, which a stack holds up only with
+//   enough contact points a pair;
+// - Plane: 100 unit boxes resting apart on the floor, 120 steps: one
+//   resting contact with the world a box, the broad phase sorting 100
+//   bodies that never meet.
+// Each iteration builds its scene (not timed) and times its steps. Counters,
+// per step: ms_per_step; contacts_per_step, the contact points each side
+// solves (ours: the points our contact clusters hold after the step;
+// Bullet's: the points of its persistent manifolds), so that a side that
+// solves fewer points shows it; awake_per_step, the bodies each side moved
+// (the same on both by construction).
 #include "engine/world/collision/Collision.h"
 #include "engine/world/collision/CollisionBody.h"
 #include "engine/world/collision/StaticCollision.h"
@@ -113,6 +125,7 @@ struct SOurs {
 		for (size_t i = 0; i < def.boxes.size(); ++i) {
 			const SBox& b = def.boxes[i];
 			CRigidbody* p = spPhysics->CreateBody(false);
+			p->SetFlag(CRigidbody::FLAG_KEEP_AWAKE);
 			// A group shares its owner; ungrouped boxes each have their own.
 			p->SetShape(b.half, b.group ? &owners[b.group] : static_cast<void*>(&owners[0] + 16 + i % 48), b.mass);
 			CCollisionBody* pBox = spCollision->CreateBody(COLLISION_BOX, p->m_vHalfExtents);
@@ -143,6 +156,12 @@ struct SOurs {
 		return m;
 	}
 	void Step() { spPhysics->Update(CPhysics::STEP); }
+	int Awake() const {
+		int n = 0;
+		for (const CRigidbody* p : bodies)
+			n += spPhysics->IsBodyActive(p);
+		return n;
+	}
 	int Contacts() const {
 		int n = 0;
 		for (const TDoubleLinkList<CConstraint>* pList : {&spPhysics->GetSolver()->m_lWorld, &spPhysics->GetSolver()->m_lBody})
@@ -185,6 +204,7 @@ struct SBullet {
 			// A group's boxes do not collide with each other, as ours of one owner.
 			const int group = b.group ? (1 << (b.group % 14 + 1)) : 0x8000;
 			world.addRigidBody(bodies.back().get(), short(group), short(b.group ? (0xFFFF & ~group) : 0xFFFF));
+			bodies.back()->setActivationState(DISABLE_DEACTIVATION);
 		}
 		for (const SJoint& j : def.joints) {
 			btRigidBody& a = *bodies[size_t(j.a)];
@@ -203,6 +223,12 @@ struct SBullet {
 		world.removeRigidBody(floor.get());
 	}
 	void Step() { world.stepSimulation(1.0f / 60.0f, 1, 1.0f / 60.0f); }
+	int Awake() const {
+		int n = 0;
+		for (const auto& b : bodies)
+			n += b->isActive();
+		return n;
+	}
 	int Contacts() {
 		int n = 0;
 		for (int i = 0; i < dispatcher.getNumManifolds(); ++i)
@@ -213,7 +239,7 @@ struct SBullet {
 
 template <class TWorld> void Run(benchmark::State& state, SSceneDef (*make)()) {
 	const SSceneDef def = make();
-	double seconds = 0.0, contacts = 0.0, steps = 0.0;
+	double seconds = 0.0, contacts = 0.0, awake = 0.0, steps = 0.0;
 	for (auto _ : state) {
 		state.PauseTiming();
 		auto spWorld = std::make_unique<TWorld>(def);
@@ -223,6 +249,7 @@ template <class TWorld> void Run(benchmark::State& state, SSceneDef (*make)()) {
 			spWorld->Step();
 			state.PauseTiming();
 			contacts += spWorld->Contacts();
+			awake += spWorld->Awake();
 			state.ResumeTiming();
 		}
 		seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -233,6 +260,7 @@ template <class TWorld> void Run(benchmark::State& state, SSceneDef (*make)()) {
 	}
 	state.counters["ms_per_step"] = steps > 0 ? 1000.0 * seconds / steps : 0.0;
 	state.counters["contacts_per_step"] = steps > 0 ? contacts / steps : 0.0;
+	state.counters["awake_per_step"] = steps > 0 ? awake / steps : 0.0;
 	state.SetItemsProcessed(int64_t(steps));
 }
 

@@ -1,26 +1,34 @@
 /*
- * SceneCullBench.cpp: the scene graph's per-frame passes over 10,000 nodes
- * (100 nodes of 100 leaves) seen by a moving camera, with 5 % or all of the
- * leaves moved each frame, beside a brute-force loop over the same nodes
- * stored flat (every world matrix recomposed from its parent's, every sphere
- * tested against six planes); and the camera's sphere test over a million
- * spheres beside a plain six-plane loop. Times per node or sphere are the
- * rates' inverses. The figures are for reading; nothing checks them.
+ * SceneCullBench.cpp: the scene graph's per-frame passes (Update, then
+ * UpdateAndCull: transforms, group spheres, the cull) over groups of 100
+ * leaves, 25 to 1 600 groups (2 500 to 160 000 leaves) laid out on a square
+ * and all in view of a camera that drifts each frame, with 5 % of the leaves
+ * (or all of them, at 10 000) moved a frame; beside the flat anchor of the
+ * same size, what a user would write without a graph: the same leaves in
+ * plain arrays, the moved ones' world matrices recomposed from their group's
+ * and every sphere tested against the six planes. Counter ns_per_leaf is the
+ * frame's time over the leaf count, in_view the share of leaves the frame
+ * left in view (1: the cull passes every sphere, as the flat loop does).
+ * A third row walks flat records the size of a leaf object three times a
+ * frame, to tell the memory the graph's walks stream from its work a leaf.
+ * The camera's sphere test over a million spheres is set beside a plain
+ * six-plane loop. The figures are for reading; nothing checks them.
  */
 
 #include "engine/scene/SGCamera.h"
+#include "engine/scene/objects/SGSpatial.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <vector>
 
 using namespace vorn;
 
 namespace {
 
-constexpr int NODES = 100;
 constexpr int LEAVES = 100;
-constexpr int TOTAL = NODES * LEAVES;
+constexpr float GROUP_SPACING = 25.0f;
 
 Matrix43 At(float x, float y, float z) {
 	Matrix43 m = Matrix43::Identity();
@@ -32,15 +40,36 @@ Vec3f LeafOffset(int leaf, int frame) {
 	return Vec3f(float(leaf % 10) * 2.0f, float(frame % 7) * 0.1f, float(leaf / 10) * 2.0f);
 }
 
+// Groups on a square of side Side(groups), GROUP_SPACING apart.
+int Side(int groups) { return int(std::ceil(std::sqrt(double(groups)))); }
+Vec3f GroupAt(int group, int groups) {
+	const int side = Side(groups);
+	return Vec3f(float(group % side) * GROUP_SPACING, 0.0f, float(group / side) * GROUP_SPACING);
+}
+
+// Far enough above the square to hold all of it in view, drifting a little.
+struct SViewer {
+	TSmartPtr<CSGCamera> m_spCamera = MakeRef<CSGCamera>();
+	float m_fExtent;
+	explicit SViewer(int groups) : m_fExtent(float(Side(groups)) * GROUP_SPACING) {
+		m_spCamera->SetPerspective(1.5f, 60.0f, 1.0f, 4.0f * m_fExtent + 100.0f);
+	}
+	void Move(int frame) {
+		const float c = m_fExtent * 0.5f, h = 2.5f * m_fExtent;
+		m_spCamera->LookAtPoint(Vec3f(c + float(frame % 50) * 0.2f, h, c - 0.5f * h), Vec3f(c, 0.0f, c));
+		m_spCamera->UpdateTransformRoot(nullptr, 0);
+	}
+};
+
 struct SScene {
 	TSmartPtr<CSGGroup> m_spRoot = MakeRef<CSGGroup>("root");
 	std::vector<CSGSpatial*> m_aLeaves;
-	TSmartPtr<CSGCamera> m_spCamera = MakeRef<CSGCamera>();
 
-	SScene() {
-		for (int n = 0; n < NODES; ++n) {
+	explicit SScene(int groups) {
+		for (int n = 0; n < groups; ++n) {
 			CSGNode* pNode = new CSGNode();
-			pNode->SetTransform(At(float(n % 10) * 25.0f, 0.0f, float(n / 10) * 25.0f));
+			const Vec3f g = GroupAt(n, groups);
+			pNode->SetTransform(At(g.x, g.y, g.z));
 			for (int l = 0; l < LEAVES; ++l) {
 				CSGSpatial* pLeaf = new CSGSpatial();
 				pLeaf->SetTransform(At(LeafOffset(l, 0).x, 0.0f, LeafOffset(l, 0).z));
@@ -51,11 +80,6 @@ struct SScene {
 			m_spRoot->AddChild(pNode);
 		}
 		m_spRoot->SetFlags(SG_FLAG_ALWAYS_IN_VIEW);
-		m_spCamera->SetPerspective(1.5f, 60.0f, 1.0f, 400.0f);
-	}
-	void MoveCamera(int frame) {
-		m_spCamera->LookAtPoint(Vec3f(float(frame % 50) * 2.0f, 60.0f, -80.0f), Vec3f(125.0f, 0.0f, 125.0f));
-		m_spCamera->UpdateTransformRoot(nullptr, 0);
 	}
 	// Moves every stride-th leaf, starting at a frame's own offset.
 	void MoveLeaves(int frame, int stride) {
@@ -66,74 +90,162 @@ struct SScene {
 	}
 };
 
-int Stride(const benchmark::State& state) { return state.range(0) == 100 ? 1 : 20; }
+int Groups(const benchmark::State& state) { return int(state.range(0)); }
+int Stride(const benchmark::State& state) { return state.range(1) == 100 ? 1 : 20; }
+
+void SetLeafCounters(benchmark::State& state, int leaves, int inView) {
+	state.counters["ns_per_leaf"] = benchmark::Counter(double(state.iterations()) * leaves,
+		benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+	state.counters["in_view"] = double(inView) / double(leaves);
+}
 
 void BM_SceneUpdateAndCull(benchmark::State& state) {
-	SScene scene;
+	const int groups = Groups(state);
+	SScene scene(groups);
+	SViewer viewer(groups);
 	const int stride = Stride(state);
 	int frame = 0;
-	int inView = 0;
 	for (auto _ : state) {
 		++frame;
-		scene.MoveCamera(frame);
+		viewer.Move(frame);
 		scene.MoveLeaves(frame, stride);
 		scene.m_spRoot->Update(0.033f);
-		scene.m_spRoot->UpdateAndCull(scene.m_spCamera, nullptr);
-		inView += scene.m_aLeaves[size_t(frame) % scene.m_aLeaves.size()]->IsInView();
+		scene.m_spRoot->UpdateAndCull(viewer.m_spCamera, nullptr);
 	}
-	benchmark::DoNotOptimize(inView);
-	state.counters["ns_per_node"] = benchmark::Counter(double(state.iterations()) * TOTAL,
-		benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+	int inView = 0;
+	for (const CSGSpatial* pLeaf : scene.m_aLeaves)
+		inView += pLeaf->IsInView();
+	SetLeafCounters(state, groups * LEAVES, inView);
 }
-BENCHMARK(BM_SceneUpdateAndCull)->Arg(5)->Arg(100)->Unit(benchmark::kMicrosecond);
 
-// The anchor: the same nodes in flat arrays, every world matrix recomposed
-// from its parent's and every sphere tested against the six planes.
+// The anchor: the same leaves in flat arrays. A moved leaf's world matrix is
+// recomposed from its group's and its sphere moved with it; every sphere is
+// tested against the six planes.
 struct SFlat {
-	std::vector<Matrix43> m_aNodeLocal, m_aNodeWorld, m_aLeafLocal, m_aLeafWorld;
-	std::vector<float> m_aRadius;
+	std::vector<Matrix43> m_aGroupWorld, m_aLeafLocal, m_aLeafWorld;
+	std::vector<SSphere> m_aSphere;
 	std::vector<unsigned char> m_aVisible;
-	SFlat() : m_aNodeWorld(NODES), m_aLeafWorld(TOTAL), m_aRadius(TOTAL, 0.5f), m_aVisible(TOTAL) {
-		for (int n = 0; n < NODES; ++n)
-			m_aNodeLocal.push_back(At(float(n % 10) * 25.0f, 0.0f, float(n / 10) * 25.0f));
-		for (int i = 0; i < TOTAL; ++i)
-			m_aLeafLocal.push_back(At(LeafOffset(i % LEAVES, 0).x, 0.0f, LeafOffset(i % LEAVES, 0).z));
+	explicit SFlat(int groups)
+		: m_aLeafWorld(size_t(groups) * LEAVES), m_aSphere(size_t(groups) * LEAVES), m_aVisible(size_t(groups) * LEAVES) {
+		for (int n = 0; n < groups; ++n) {
+			const Vec3f g = GroupAt(n, groups);
+			m_aGroupWorld.push_back(At(g.x, g.y, g.z));
+		}
+		for (size_t i = 0; i < m_aLeafWorld.size(); ++i) {
+			m_aLeafLocal.push_back(At(LeafOffset(int(i % LEAVES), 0).x, 0.0f, LeafOffset(int(i % LEAVES), 0).z));
+			m_aLeafWorld[i] = m_aLeafLocal[i] * m_aGroupWorld[i / LEAVES];
+			m_aSphere[i] = SSphere(m_aLeafWorld[i].Row(3), 0.5f);
+		}
 	}
 };
 
-void BM_FlatBruteForce(benchmark::State& state) {
-	SFlat flat;
-	SScene cameraOnly;
-	cameraOnly.m_spRoot = nullptr;
+void BM_FlatAnchor(benchmark::State& state) {
+	const int groups = Groups(state);
+	SFlat flat(groups);
+	SViewer viewer(groups);
+	const int stride = Stride(state);
+	const size_t total = flat.m_aLeafWorld.size();
+	int frame = 0;
+	for (auto _ : state) {
+		++frame;
+		viewer.Move(frame);
+		for (size_t i = size_t(frame % stride); i < total; i += size_t(stride)) {
+			const Vec3f p = LeafOffset(int(i % LEAVES), frame);
+			flat.m_aLeafLocal[i] = At(p.x, p.y, p.z);
+			flat.m_aLeafWorld[i] = flat.m_aLeafLocal[i] * flat.m_aGroupWorld[i / LEAVES];
+			flat.m_aSphere[i].m_vCentre = flat.m_aLeafWorld[i].Row(3);
+		}
+		const SFrustum& frustum = viewer.m_spCamera->GetFrustum();
+		for (size_t i = 0; i < total; ++i) {
+			const SSphere& s = flat.m_aSphere[i];
+			bool bIn = true;
+			for (int p = 0; p < 6; ++p)
+				if (frustum.m_aPlanes[p].Distance(s.m_vCentre) < -s.m_fRadius)
+					bIn = false;
+			flat.m_aVisible[i] = bIn;
+		}
+		benchmark::DoNotOptimize(flat.m_aVisible.data());
+	}
+	int inView = 0;
+	for (unsigned char v : flat.m_aVisible)
+		inView += v;
+	SetLeafCounters(state, int(total), inView);
+}
+
+// The diagnosis beside the anchor: the same flat loop over records the size
+// of a scene leaf as it lies on the heap (the object and the allocator's
+// header), walked three times a frame as the graph walks its leaves (the
+// update's dirty test, the transforms, the cull). Its cost a leaf grows with
+// the scene as the graph's does once the records outgrow the caches: what
+// grows is the memory the walks stream, not the work a leaf.
+struct alignas(16) SLeafSized {
+	Matrix43 local, world;
+	SSphere sphere;
+	bool dirty = false;
+	unsigned char visible = 0;
+	unsigned char pad[sizeof(CSGSpatial) + 16 - 2 * sizeof(Matrix43) - sizeof(SSphere) - 2];
+};
+
+void BM_FlatLeafSized(benchmark::State& state) {
+	const int groups = Groups(state);
+	const size_t total = size_t(groups) * LEAVES;
+	std::vector<SLeafSized> leaves(total);
+	std::vector<Matrix43> groupWorld;
+	for (int n = 0; n < groups; ++n) {
+		const Vec3f g = GroupAt(n, groups);
+		groupWorld.push_back(At(g.x, g.y, g.z));
+	}
+	for (size_t i = 0; i < total; ++i) {
+		leaves[i].local = At(LeafOffset(int(i % LEAVES), 0).x, 0.0f, LeafOffset(int(i % LEAVES), 0).z);
+		leaves[i].world = leaves[i].local * groupWorld[i / LEAVES];
+		leaves[i].sphere = SSphere(leaves[i].world.Row(3), 0.5f);
+	}
+	SViewer viewer(groups);
 	const int stride = Stride(state);
 	int frame = 0;
 	for (auto _ : state) {
 		++frame;
-		cameraOnly.MoveCamera(frame);
-		for (size_t i = size_t(frame % stride); i < size_t(TOTAL); i += size_t(stride)) {
+		viewer.Move(frame);
+		for (size_t i = size_t(frame % stride); i < total; i += size_t(stride)) {
 			const Vec3f p = LeafOffset(int(i % LEAVES), frame);
-			flat.m_aLeafLocal[i] = At(p.x, p.y, p.z);
+			leaves[i].local = At(p.x, p.y, p.z);
+			leaves[i].dirty = true;
 		}
-		const SFrustum& frustum = cameraOnly.m_spCamera->GetFrustum();
-		for (int n = 0; n < NODES; ++n) {
-			flat.m_aNodeWorld[size_t(n)] = flat.m_aNodeLocal[size_t(n)] * Matrix43::Identity();
-			for (int l = 0; l < LEAVES; ++l) {
-				const size_t i = size_t(n * LEAVES + l);
-				flat.m_aLeafWorld[i] = flat.m_aLeafLocal[i] * flat.m_aNodeWorld[size_t(n)];
-				const Vec3f c = flat.m_aLeafWorld[i].Row(3);
-				bool bIn = true;
-				for (int p = 0; p < 6; ++p)
-					if (frustum.m_aPlanes[p].Distance(c) < -flat.m_aRadius[i])
-						bIn = false;
-				flat.m_aVisible[i] = bIn;
+		int dirty = 0;
+		for (const SLeafSized& leaf : leaves)
+			dirty += leaf.dirty;
+		benchmark::DoNotOptimize(dirty);
+		for (size_t i = 0; i < total; ++i)
+			if (leaves[i].dirty) {
+				leaves[i].world = leaves[i].local * groupWorld[i / LEAVES];
+				leaves[i].sphere.m_vCentre = leaves[i].world.Row(3);
+				leaves[i].dirty = false;
 			}
+		const SFrustum& frustum = viewer.m_spCamera->GetFrustum();
+		for (SLeafSized& leaf : leaves) {
+			bool bIn = true;
+			for (int p = 0; p < 6; ++p)
+				if (frustum.m_aPlanes[p].Distance(leaf.sphere.m_vCentre) < -leaf.sphere.m_fRadius)
+					bIn = false;
+			leaf.visible = bIn;
 		}
-		benchmark::DoNotOptimize(flat.m_aVisible.data());
+		benchmark::ClobberMemory();
 	}
-	state.counters["ns_per_node"] = benchmark::Counter(double(state.iterations()) * TOTAL,
-		benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+	int inView = 0;
+	for (const SLeafSized& leaf : leaves)
+		inView += leaf.visible;
+	SetLeafCounters(state, int(total), inView);
 }
-BENCHMARK(BM_FlatBruteForce)->Arg(5)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+void SceneSizes(benchmark::internal::Benchmark* b) {
+	for (int groups : {25, 100, 400, 1600})
+		b->Args({groups, 5});
+	b->Args({100, 100});
+	b->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_SceneUpdateAndCull)->Apply(SceneSizes);
+BENCHMARK(BM_FlatAnchor)->Apply(SceneSizes);
+BENCHMARK(BM_FlatLeafSized)->Apply(SceneSizes);
 
 constexpr int SPHERES = 1'000'000;
 

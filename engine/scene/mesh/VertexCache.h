@@ -22,7 +22,8 @@ bool OptimizeVertexCache(const UI32* pIndices, UI32 uiCount, UI32 uiVertexCount,
 	UI32 uiCacheSize);
 
 // The score of a vertex at cache position p (of a cache of size s) in the
-// table, for the tests: 0.75 for the last triangle's three, then falling.
+// table, for the tests: 0.97 for the last triangle's three, 1 up to three
+// quarters of the cache, then falling to the end.
 float VertexCacheScore(UI32 s, UI32 p);
 
 } // namespace vorn

@@ -337,6 +337,21 @@ void CCollision::CollidePolygon(CCollisionBody* pA, CPolyPlaneConvex& poly, cons
 	Raise(pA, nullptr, &m_Hit);
 }
 
+namespace {
+
+// std::fmin and std::fmax of three, NaN taken as missing as they take it,
+// without the library calls that keep them out of line.
+inline float LowestOf3(float a, float b, float c) {
+	const float bc = (b < c || c != c) ? b : c;
+	return (a < bc || bc != bc) ? a : bc;
+}
+inline float HighestOf3(float a, float b, float c) {
+	const float bc = (b > c || c != c) ? b : c;
+	return (a > bc || bc != bc) ? a : bc;
+}
+
+} // namespace
+
 void CCollision::CollideTriangle(CCollisionBody* pA, CTriangle& tri, const Vec3f& vOffset) {
 	if (!m_pEPA)
 		return;
@@ -347,9 +362,9 @@ void CCollision::CollideTriangle(CCollisionBody* pA, CTriangle& tri, const Vec3f
 	const Vec3f c = at + vOffset;
 	const float r = pA->m_fBoundRadius;
 	const Vec3f* v = tri.m_avVertex;
-	if (std::fmin(v[0].x, std::fmin(v[1].x, v[2].x)) > c.x + r || std::fmax(v[0].x, std::fmax(v[1].x, v[2].x)) < c.x - r ||
-		std::fmin(v[0].y, std::fmin(v[1].y, v[2].y)) > c.y + r || std::fmax(v[0].y, std::fmax(v[1].y, v[2].y)) < c.y - r ||
-		std::fmin(v[0].z, std::fmin(v[1].z, v[2].z)) > c.z + r || std::fmax(v[0].z, std::fmax(v[1].z, v[2].z)) < c.z - r) {
+	if (LowestOf3(v[0].x, v[1].x, v[2].x) > c.x + r || HighestOf3(v[0].x, v[1].x, v[2].x) < c.x - r ||
+		LowestOf3(v[0].y, v[1].y, v[2].y) > c.y + r || HighestOf3(v[0].y, v[1].y, v[2].y) < c.y - r ||
+		LowestOf3(v[0].z, v[1].z, v[2].z) > c.z + r || HighestOf3(v[0].z, v[1].z, v[2].z) < c.z - r) {
 		pA->m_mTransform.SetRow(3, at);
 		return;
 	}

@@ -56,17 +56,30 @@ bool CEPA::AddFace(UI32 i0, UI32 i1, UI32 i2) {
 	f.m_vNormal = n;
 	f.m_fD = -n.Dot(q0);
 	f.m_fInvLength = inv;
-	// After every face of a smaller or equal d: ties keep their order.
-	UI32 at = m_aFaces.GetCount();
-	while (at > 0 && m_aFaces[at - 1].m_fD > f.m_fD)
+	// After every face of a smaller or equal d: ties keep their order. The
+	// list is short and most new faces land near its end, so the faces past
+	// the place are moved up one by one rather than through a general insert.
+	const UI32 count = m_aFaces.GetCount();
+	if (!m_aFaces.Add(f))
+		return false;
+	SFace* pFaces = m_aFaces.GetData();
+	UI32 at = count;
+	while (at > 0 && pFaces[at - 1].m_fD > f.m_fD) {
+		pFaces[at] = pFaces[at - 1];
 		--at;
-	return m_aFaces.Insert(at, f) != nullptr;
+	}
+	pFaces[at] = f;
+	return true;
 }
 
 void CEPA::ToggleEdge(UI32 a, UI32 b) {
-	for (UI32 i = 0; i < m_aEdges.GetCount(); ++i)
-		if (m_aEdges[i].m_uiA == b && m_aEdges[i].m_uiB == a) {
-			m_aEdges.RemoveAt(i);
+	SEdge* pEdges = m_aEdges.GetData();
+	const UI32 count = m_aEdges.GetCount();
+	for (UI32 i = 0; i < count; ++i)
+		if (pEdges[i].m_uiA == b && pEdges[i].m_uiB == a) {
+			for (UI32 k = i + 1; k < count; ++k)
+				pEdges[k - 1] = pEdges[k];
+			m_aEdges.RemoveAt(count - 1);
 			return;
 		}
 	m_aEdges.Add(SEdge{a, b});
@@ -126,15 +139,26 @@ bool CEPA::Solve(const IConvex& a, const IConvex& b) {
 		if ((w.m_vW - m_aVertices[f.m_auiVertex[0]].m_vW).Dot(f.m_vNormal) < TOLERANCE)
 			return Finish();
 		m_aEdges.RemoveAll();
-		for (UI32 i = m_aFaces.GetCount(); i-- > 0;) {
-			const SFace& g = m_aFaces[i];
+		// The faces the new point sees go, last first as their edges are
+		// toggled; the others close up behind them in their order, in one
+		// pass from the end and one move to the front.
+		SFace* pFaces = m_aFaces.GetData();
+		const UI32 count = m_aFaces.GetCount();
+		UI32 kept = count;
+		for (UI32 i = count; i-- > 0;) {
+			const SFace& g = pFaces[i];
 			if ((w.m_vW - m_aVertices[g.m_auiVertex[0]].m_vW).Dot(g.m_vNormal) >= 0.0f) {
 				ToggleEdge(g.m_auiVertex[0], g.m_auiVertex[1]);
 				ToggleEdge(g.m_auiVertex[1], g.m_auiVertex[2]);
 				ToggleEdge(g.m_auiVertex[2], g.m_auiVertex[0]);
-				m_aFaces.RemoveAt(i);
+				continue;
 			}
+			if (--kept != i)
+				pFaces[kept] = g;
 		}
+		for (UI32 i = kept; i < count; ++i)
+			pFaces[i - kept] = pFaces[i];
+		m_aFaces.RemoveAt(count - kept, kept);
 		for (const SEdge& e : m_aEdges)
 			if (!AddFace(iNew, e.m_uiA, e.m_uiB))
 				return Finish();

@@ -152,7 +152,9 @@ Rect UIListView::NextTarget(const IUIListViewItem& item, const Rect& area, float
 	return item.GetFrame();
 }
 
-void UIListView::PlaceEntry(IUIListViewItem& item, const Rect& target, bool bAnimated, float t) {
+// Inlined into the layout's loops, where it runs once an entry a frame.
+[[gnu::always_inline]] inline void UIListView::PlaceEntry(IUIListViewItem& item, const Rect& target, bool bAnimated,
+	float t) {
 	const Rect& cur = item.GetFrame();
 	if (bAnimated && !item.IsNew()) {
 		const float dx = target.x - cur.x, dy = target.y - cur.y;
@@ -174,6 +176,25 @@ void UIListView::Layout(float dt) {
 	float cx = area.x, cy = area.y;
 	const bool bAnimated = dt > 0.0f && m_iLayout != LAYOUT_FLOW;
 	const float t = bAnimated ? 1.0f - std::pow(kLayoutKeep, 60.0f * dt) : 1.0f;
+	if (m_iLayout == LAYOUT_LINEAR && !IsHorizontal()) {
+		// The column, most lists' layout, with NextTarget's vertical case
+		// written into the loop (the same sums in the same order): a layout
+		// every frame makes this the list's hottest path.
+		const float s = m_fItemSpacing;
+		const UI32 count = m_aChildren.GetCount();
+		const TSmartPtr<IUIItem>* pChildren = m_aChildren.GetData();
+		for (UI32 i = 0; i < count; ++i) {
+			IUIListViewItem* pItem = AsEntry(pChildren[i].Get());
+			if (!pItem)
+				continue;
+			const bool bShown = pItem->GetAlpha() > HIDDEN_ALPHA;
+			const float h = pItem->GetItemHeight();
+			if (bShown)
+				cy += s + h;
+			PlaceEntry(*pItem, Rect(area.x, bShown ? cy - s - h : cy, area.w, h), bAnimated, t);
+		}
+		return;
+	}
 	if (m_iLayout != LAYOUT_FLOW) {
 		// Nothing to align: each entry is placed as its target is known.
 		for (UI32 i = 0; i < m_aChildren.GetCount(); ++i)

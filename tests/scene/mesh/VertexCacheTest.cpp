@@ -1,6 +1,8 @@
 // The vertex-cache ordering: the score table, the small lists whose order
-// the walk decides, and shuffled grids that must come out whole and miss a
-// simulated cache less often than they went in.
+// the walk decides, shuffled grids that must come out whole and miss a
+// simulated cache less often than they went in, and meshes of many separate
+// parts beside a connected one, which must come out whole with every part
+// finished before the next starts.
 #include "engine/scene/mesh/VertexCache.h"
 
 #include <gtest/gtest.h>
@@ -54,8 +56,8 @@ std::multiset<std::array<UI32, 3>> Triangles(const std::vector<UI32>& indices) {
 } // namespace
 
 TEST(VertexCacheTest, TheScoreRowOfSixteenEntries) {
-	const float row[16] = {0.75f, 0.75f, 0.75f, 1.0f, 0.886864f, 0.778348f, 0.67466f, 0.576035f, 0.482747f,
-		0.395123f, 0.313554f, 0.238528f, 0.170677f, 0.110858f, 0.060343f, 0.021335f};
+	const float row[16] = {0.97f, 0.97f, 0.97f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.756479f,
+		0.548123f, 0.374446f};
 	for (UI32 p = 0; p < 16; ++p)
 		EXPECT_NEAR(VertexCacheScore(16, p), row[p], 1e-6) << p;
 	EXPECT_EQ(VertexCacheScore(16, 16), 0.0f);
@@ -99,4 +101,48 @@ TEST(VertexCacheTest, ShuffledGridsComeOutWholeAndMissTheCacheLessOften) {
 		// Close to one miss per triangle pair on a regular grid.
 		EXPECT_LT(double(Misses(out)) / double(triangles.size()), 0.8) << size;
 	}
+}
+
+// Separate boxes end the walk at every box: it must go on with the next
+// triangle left, keep each one's winding, and load each corner once. A
+// shuffled torus of the same kind of size is the connected case.
+TEST(VertexCacheTest, SeparatePartsAndAConnectedMeshComeOutWhole) {
+	static const UI32 box[36] = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6, 0, 4, 5, 0, 5, 1, 1, 5, 6, 1, 6, 2, 2, 6, 7, 2, 7,
+		3, 3, 7, 4, 3, 4, 0};
+	const UI32 base = 100;
+	std::vector<UI32> boxes;
+	for (UI32 b = 0; b < 300; ++b)
+		for (UI32 i : box)
+			boxes.push_back(base + b * 8 + i);
+	std::vector<UI32> torus;
+	const UI32 around = 40, across = 12;
+	for (UI32 i = 0; i < around; ++i)
+		for (UI32 j = 0; j < across; ++j) {
+			const UI32 a = i * across + j, b = i * across + (j + 1) % across;
+			const UI32 c = ((i + 1) % around) * across + (j + 1) % across, d = ((i + 1) % around) * across + j;
+			for (UI32 k : {a, b, c, a, c, d})
+				torus.push_back(k);
+		}
+	std::mt19937 random(3);
+	std::vector<std::array<UI32, 3>> shuffled;
+	for (size_t i = 0; i < torus.size(); i += 3)
+		shuffled.push_back({torus[i], torus[i + 1], torus[i + 2]});
+	std::shuffle(shuffled.begin(), shuffled.end(), random);
+	torus.clear();
+	for (const auto& t : shuffled)
+		torus.insert(torus.end(), t.begin(), t.end());
+
+	struct SCase {
+		const char* name;
+		const std::vector<UI32>& in;
+		UI32 base;
+	};
+	for (const SCase& c : {SCase {"boxes", boxes, base}, SCase {"torus", torus, 0}}) {
+		const std::vector<UI32> out = Ordered(c.in, c.base);
+		EXPECT_EQ(Triangles(out), Triangles(c.in)) << c.name;
+		EXPECT_LE(Misses(out), Misses(c.in)) << c.name;
+	}
+	EXPECT_LT(Misses(Ordered(torus)), Misses(torus));
+	// Eight corners a box: no box is left half done for another.
+	EXPECT_EQ(Misses(Ordered(boxes, base)), 300u * 8u);
 }
