@@ -83,7 +83,6 @@ CUIGameplayBaseCamp::CUIGameplayBaseCamp(CGameWorldBaseCamp* pWorld) : CUIGamepl
 	GetUIBackgrounds().GetTexture("station_bg");
 	for (const char* name : kStationSideChars)
 		GetUISideChars().GetTexture(name);
-	RunBaseCampLine("ui_refresh_mail_stats");
 }
 
 CUIGameplayBaseCamp::~CUIGameplayBaseCamp() {
