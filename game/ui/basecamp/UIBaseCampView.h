@@ -9,11 +9,10 @@
 #pragma once
 
 #include "engine/core/containers/Array.h"
+#include "game/ui/basecamp/BaseCampStation.h"
 #include "game/ui/view/UIView.h"
 
 namespace vorn {
-
-class CBaseCampStation;
 
 class UIBaseCampView : public IUIView {
 	VORN_DECLARE_CLASS()
