@@ -233,7 +233,7 @@ public:
 	I32 LoadProfile() { return m_spAppSave && m_spAppSave->LoadProfile() ? 1 : 0; }
 	bool IsCloudBusy() const { return m_spAppSave && m_spAppSave->IsCloudBusy(); }
 	// From round 10 on, until the prompt was shown (profile or campaign).
-	bool ShouldAskForRating();
+	bool ShouldAskForRating() override;
 	// Headless only: steps frames of 1/30 s until the state has been current
 	// after n + 1 frames, or until MAX_HEADLESS_FRAMES frames ran (then a
 	// console error names the state). Answers 1.

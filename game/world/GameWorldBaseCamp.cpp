@@ -39,7 +39,7 @@ TSmartPtr<CBaseCampCamera> CGameWorldBaseCamp::CreateBaseCampCamera() {
 
 void CGameWorldBaseCamp::SetCameraPath(UI32 index) {
 	if (m_spBaseCampCamera)
-		m_spBaseCampCamera->SetPath(index);
+		m_spBaseCampCamera->SetCameraIndex(index);
 }
 
 void CGameWorldBaseCamp::Update(Real dt) {

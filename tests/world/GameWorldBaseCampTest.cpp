@@ -260,9 +260,9 @@ TEST(GameWorldBaseCamp, InitMakesTheCameraAndFixesTheLightMapScale) {
 	ASSERT_NE(spCamera, nullptr);
 	EXPECT_EQ(spCamera->GetWorld(), spCamp.Get());
 	EXPECT_FLOAT_EQ(spCamp->GetLightMapScale(), 0.006f);
-	EXPECT_EQ(spCamera->GetPath(), CBaseCampCamera::PATH_FOLLOW_CAMP);
+	EXPECT_EQ(spCamera->GetCameraIndex(), CBaseCampCamera::PATH_FOLLOW_CAMP);
 	spCamp->SetCameraPath(2);
-	EXPECT_EQ(spCamera->GetPath(), 2u);
+	EXPECT_EQ(spCamera->GetCameraIndex(), 2u);
 	// The controller lives while someone holds it, but no longer follows a
 	// world that is gone.
 	spCamp = nullptr;

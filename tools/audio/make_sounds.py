@@ -218,6 +218,13 @@ def write_content(out):
                                                                  + 5000 * math.sin(2 * math.pi * 1000 * n / rate)))
              for n in range(1764)]
     put(out, "sounds/menu_click.wav", wave_pcm16(1, rate, press))
+    # A base-camp station tapped: two short rising notes (880 Hz, then
+    # 1320 Hz, 60 ms each) under a fast decay, faded in over 1 ms.
+    chime = []
+    for f in (880.0, 1320.0):
+        chime += [int(8000 * min(1.0, n / 44.0) * math.exp(-n / 700.0) * math.sin(2 * math.pi * f * n / rate))
+                  for n in range(2646)]
+    put(out, "sounds/menu_station_tap.wav", wave_pcm16(1, rate, chime))
     # The notification banner: a 0.2 s glide up as it slides in, a 0.15 s
     # glide down as a message is tapped away, both faded in over 2 ms and
     # out under a half-sine.

@@ -100,6 +100,8 @@ STATION_HANDLES = [
     ("handle_hq_tap", (-12.5, 0.5)),
     ("handle_bk_icon", (17.5, 8.5)),
     ("handle_rc_icon", (-1, 14.5)),
+    ("handle_dp_icon", (6.5, -2.5)),
+    ("handle_dp_tap", (6.5, -4.5)),
 ]
 
 # The yard's day: (entry, outdoors keys, indoors keys, extra entry lines).

@@ -103,6 +103,7 @@ node samples
 	sample MENU_open { string url = "file:sounds/menu_open.wav"; real volume = 0.8; }
 	sample MENU_close { string url = "file:sounds/menu_close.wav"; real volume = 0.8; }
 	sample MENU_click { string url = "file:sounds/menu_click.wav"; real volume = 0.8; }
+	sample MENU_station_tap { string url = "file:sounds/menu_station_tap.wav"; real volume = 0.8; }
 	sample CARD_flip { string url = "file:sounds/card_flip.wav"; real volume = 0.7; }
 	sample CARD_flip_multi { string url = "file:sounds/card_flip_multi.wav"; real volume = 0.7; }
 	sample CARD_shuffle { string url = "file:sounds/card_shuffle.wav"; real volume = 0.8; }

@@ -4,6 +4,7 @@
 #include "game/app/GraphicsQuality.h"
 #include "game/scenario/GameWorldScenario.h"
 #include "game/ui/gameplay/UIGameplay.h"
+#include "game/ui/basecamp/UIGameplayBaseCamp.h"
 #include "game/world/GameWorldBaseCamp.h"
 #include "game/world/GameWorldMap.h"
 
@@ -179,7 +180,7 @@ TSmartPtr<CGameWorld> CAppStateBaseCamp::CreateWorld(const DBRef& level) {
 }
 
 TSmartPtr<CUIBase> CAppStateBaseCamp::CreateUI(CGameWorld* pWorld) {
-	return MakeRef<CUIGameplayBaseCamp>(static_cast<CGameWorldBaseCamp*>(pWorld));
+	return CreateBaseCampUI(static_cast<CGameWorldBaseCamp*>(pWorld));
 }
 
 void CAppStateBaseCamp::OnEvent(Event_Update& e) {

@@ -369,6 +369,14 @@ Vec3f CBaseCampStation::GetMarkerPosition() const {
 	return GetLevelCentre();
 }
 
+Vec3f CBaseCampStation::GetIconPoint() const {
+	if (const CDBNode* pIcon = m_pIconHandle.Get())
+		return StationInstancePosition(pIcon);
+	if (const CDBNode* pTap = m_pTapHandle.Get())
+		return StationInstancePosition(pTap);
+	return GetLevelCentre();
+}
+
 // ---- the marker ----------------------------------------------------------------------------
 
 void CBaseCampStation::DrawHud(CSGCamera* pCamera) {

@@ -97,6 +97,9 @@ public:
 	String GetTapCommand() const;
 	// The tap handle, else the icon handle, else the current level's centre.
 	Vec3f GetMarkerPosition() const;
+	// Where a tap picks the station from: the icon handle, else the tap
+	// handle, else the current level's centre.
+	Vec3f GetIconPoint() const;
 	Vec3f GetLevelCentre() const;
 	// The level index the campaign's record asks for; -1 when the record's
 	// level is 0.

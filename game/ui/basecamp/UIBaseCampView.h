@@ -1,11 +1,15 @@
 /*
  * UIBaseCampView.h: the base camp's full-screen view, "main_view", below
- * every other view. It hosts the notification banner; the stations' HUD it
- * draws over the 3D scene comes with the stations. It follows its parent's
- * size. Main thread only.
+ * every other view. It hosts the notification banner and draws the
+ * stations' markers over the 3D scene through the draw call's camera, in
+ * the order of the interface's list, which the interface hands it every
+ * frame. A control reporting to it runs its name as a console line ("back"
+ * is swallowed). It follows its parent's size. Main thread only.
  */
 #pragma once
 
+#include "engine/core/containers/Array.h"
+#include "game/ui/basecamp/BaseCampStation.h"
 #include "game/ui/view/UIView.h"
 
 namespace vorn {
@@ -14,11 +18,23 @@ class UIBaseCampView : public IUIView {
 	VORN_DECLARE_CLASS()
 public:
 	UIBaseCampView() {}
+	~UIBaseCampView() override;
 
 	// The frame's size with its origin at (0, 0).
 	void Place(const Rect& frame, const String& placement) override;
 	void OnParentResize(const Rect& parentFrame) override;
+	void OnDraw(SUIRenderContext& ctx) override;
+	// "back": taken, nothing happens; another name runs as a console line
+	// (taken); an unnamed sender is not taken.
+	I32 OnCtrlEvent(IUICtrl* pSender, I32 code) override;
 	I32 GetLayer() const override { return 0; }
+
+	// Replaces the stations drawn (one reference each).
+	void SetStations(const TArray<TSmartPtr<CBaseCampStation>>& stations);
+	const TArray<TSmartPtr<CBaseCampStation>>& GetStations() const { return m_aStations; }
+
+private:
+	TArray<TSmartPtr<CBaseCampStation>> m_aStations;
 };
 
 } // namespace vorn

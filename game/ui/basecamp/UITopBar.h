@@ -2,8 +2,9 @@
  * UITopBar.h: the strip across the top of every in-game screen, with the
  * title, the resources and the menu button that pulls the bar down over
  * the settings and the pause summary. For now the bar only counts the
- * requests to pull it down (a controller's menu key); it does not draw or
- * move yet. It lies above every screen and popup. Main thread only.
+ * requests to pull it down (a controller's menu key) and keeps the display
+ * mode the screens ask for (1 the plain base camp, 2 the world map, 3 a
+ * station screen with its title); it does not draw or move yet. It lies above every screen and popup. Main thread only.
  */
 #pragma once
 
@@ -20,11 +21,18 @@ public:
 
 	void OpenPanel() { ++m_iOpenCount; }
 	I32 GetOpenCount() const { return m_iOpenCount; }
+	// Kept only when it differs from the current mode.
+	void SetMode(I32 mode) {
+		if (mode != m_iMode)
+			m_iMode = mode;
+	}
+	I32 GetMode() const { return m_iMode; }
 
 	I32 GetLayer() const override { return 500; }
 
 private:
 	I32 m_iOpenCount = 0;
+	I32 m_iMode = 0;
 };
 
 } // namespace vorn

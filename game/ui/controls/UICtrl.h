@@ -71,10 +71,12 @@ public:
 		return false;
 	}
 	virtual void OnDragMove(IUIItem* pDragged) { (void)pDragged; }
-	// pTarget: the control the item was dropped on, null when none.
-	virtual void OnDragEnd(IUIItem* pDragged, IUICtrl* pTarget) {
+	// pTarget: the control the item was dropped on, null when none;
+	// bDropped: the target took it.
+	virtual void OnDragEnd(IUIItem* pDragged, IUICtrl* pTarget, bool bDropped) {
 		(void)pDragged;
 		(void)pTarget;
+		(void)bDropped;
 	}
 
 	void SetTextKey(const String& key);

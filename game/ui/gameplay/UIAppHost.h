@@ -44,6 +44,9 @@ public:
 	virtual I32 SaveGame() = 0;
 	// Leaves the campaign for the title screen's cutscene.
 	virtual void ExitToTitle() = 0;
+	// Whether the player may be asked to rate the game now; a host without
+	// a campaign never asks.
+	virtual bool ShouldAskForRating() { return false; }
 	// Fills the rectangle with the screen behind it blurred by the strength
 	// and tinted, or at low graphics detail with the flat colour.
 	virtual void DrawBlurPanel(CDrawBase& batch, const Rect& rect, I32 iStrength, const Color4& tint, const Color4& flat) = 0;

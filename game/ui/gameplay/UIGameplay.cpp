@@ -10,10 +10,8 @@
 #include "engine/scene/SGCamera.h"
 #include "game/draw/Draw3D.h"
 #include "game/scenario/GameWorldScenario.h"
-#include "game/ui/basecamp/BaseCampStation.h"
 #include "game/ui/gameplay/InputDeviceTracker.h"
 #include "game/ui/gameplay/UIAppHost.h"
-#include "game/ui/basecamp/UIBaseCampView.h"
 #include "game/ui/text/UINotification.h"
 #include "game/ui/basecamp/UIStationView.h"
 #include "game/ui/text/UIText.h"
@@ -30,7 +28,6 @@ namespace vorn {
 
 VORN_DEFINE_CLASS(CUITouch, CGameTouchManager);
 VORN_DEFINE_CLASS(CUIGameplay, CUIBase);
-VORN_DEFINE_CLASS(CUIGameplayBaseCamp, CUIGameplay);
 VORN_DEFINE_CLASS(CUIGameplayWorldMap, CUIGameplay);
 VORN_DEFINE_CLASS(CUIGameplayScenario, CUIGameplay);
 VORN_DEFINE_CLASS(CUIGameplayCutscene, CUIGameplay);
@@ -400,98 +397,6 @@ CDatabase* MainDatabase() {
 }
 
 } // namespace
-
-CUIGameplayBaseCamp::CUIGameplayBaseCamp(CGameWorldBaseCamp* pWorld) : CUIGameplay(pWorld) {
-	if (CDatabase* pDb = MainDatabase()) {
-		pDb->RegisterCommand(UI_CMD_SET_AVAILABLE_STATIONS, "set_available_stations", "", m_StateListener, this,
-			&CUIGameplayBaseCamp::OnStateCommand);
-		pDb->RegisterCommand(UI_CMD_SET_ATTENTION_STATIONS, "set_attention_stations", "", m_StateListener, this,
-			&CUIGameplayBaseCamp::OnStateCommand);
-	}
-	BuildStations();
-}
-
-void CUIGameplayBaseCamp::BuildStations() {
-	const DBRef stations = CEngineGameApp::GetDBRef("/game.ui.basecamp_stations");
-	for (I32 i = 0; i < stations.GetChildCount(); ++i) {
-		TSmartPtr<CBaseCampStation> spStation = MakeRef<CBaseCampStation>();
-		if (spStation->Setup(GetWorld(), stations.GetChild(i), i))
-			m_aStations.Add(spStation);
-	}
-}
-
-CUIGameplayBaseCamp::~CUIGameplayBaseCamp() {
-	// The director's clearing lines first, while the station commands still
-	// reach this interface.
-	m_Director.Shutdown();
-	if (CDatabase* pDb = MainDatabase())
-		pDb->RemoveCommandListener(m_StateListener);
-}
-
-void CUIGameplayBaseCamp::UpdateState(Real dt) {
-	ShowMainView();
-	m_Director.Update(UI_CONTEXT_BASECAMP, dt);
-	for (const TSmartPtr<CBaseCampStation>& spStation : m_aStations)
-		spStation->Update(GetWorld(), dt);
-	if (m_sPendingTap.IsEmpty())
-		return;
-	m_fTapDelay -= dt;
-	if (m_fTapDelay > 0.0f)
-		return;
-	// Emptied first: the line may tap again or leave the base camp.
-	const String line = m_sPendingTap;
-	m_sPendingTap.Clear();
-	if (CEngineGameApp* pApp = EngineApp())
-		pApp->ExecuteCommand(line.GetText());
-}
-
-void CUIGameplayBaseCamp::DrawWorldHud(CSGCamera* pCamera) {
-	for (const TSmartPtr<CBaseCampStation>& spStation : m_aStations)
-		spStation->DrawHud(pCamera);
-}
-
-I32 CUIGameplayBaseCamp::DispatchInput(CGameTouchInput& input) {
-	if (CUIGameplay::DispatchInput(input))
-		return 1;
-	// A finished tap that no view took picks a station.
-	if (input.m_iState != GESTURE_TAP || input.m_bDown)
-		return 0;
-	TapStations(input.m_Current.m_fX, input.m_Current.m_fY);
-	return 1;
-}
-
-bool CUIGameplayBaseCamp::TapStations(float x, float y) {
-	CSGCamera* pCamera = GetCamera();
-	CBaseCampStation* pNearest = nullptr;
-	float best = CBaseCampStation::TAP_RADIUS * CBaseCampStation::TAP_RADIUS;
-	for (const TSmartPtr<CBaseCampStation>& spStation : m_aStations) {
-		float screen[2];
-		if (!pCamera || spStation->IsMarkerHidden() ||
-			!pCamera->ProjectToScreen(screen, spStation->GetMarkerPosition()))
-			continue;
-		const float dx = screen[0] - x;
-		const float dy = screen[1] - y;
-		const float d = dx * dx + dy * dy;
-		if (d <= best) {
-			best = d;
-			pNearest = spStation;
-		}
-	}
-	if (!pNearest) {
-		for (const TSmartPtr<CBaseCampStation>& spStation : m_aStations)
-			spStation->SetAttention(true, CBaseCampStation::ATTENTION_SECONDS);
-		return false;
-	}
-	m_sPendingTap = pNearest->GetTapCommand();
-	m_fTapDelay = STATION_TAP_DELAY;
-	return true;
-}
-
-UIBaseCampView* CUIGameplayBaseCamp::ShowMainView() {
-	return ShowChildView<UIBaseCampView>(m_spRoot, String("main_view"), true, String());
-}
-
-void CUIGameplayBaseCamp::OnStateCommand(Event_UserCommand& e) { (void)e; }
 
 CUIGameplayWorldMap::CUIGameplayWorldMap(CGameWorldMap* pWorld) : CUIGameplay(pWorld) {
 	if (CDatabase* pDb = MainDatabase())

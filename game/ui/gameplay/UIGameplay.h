@@ -1,7 +1,8 @@
 /*
  * UIGameplay.h: CUIGameplay, the gameplay interface every in-game state
  * uses through its own subclass, with its touch tracker CUITouch and the
- * subclasses of the base camp, the world map, a mission and a cutscene.
+ * subclasses of the world map, a mission and a cutscene (the base camp's
+ * lives with its screens, game/ui/basecamp/UIGameplayBaseCamp.h).
  *
  * The host owns the root of the state's views, the gesture tracker, the HUD
  * text, the tutorial director, the full-screen colour, the vignette and the
@@ -260,53 +261,9 @@ T* ShowChildView(IUIItem* pParent, const String& name, bool bShow, const String&
 	return pView;
 }
 
-class UIBaseCampView;
-class CBaseCampStation;
-
 // The commands of the states' own interfaces (ids of their own listeners).
 enum EUIStateCommand : I32 {
-	UI_CMD_SET_AVAILABLE_STATIONS = 40,
-	UI_CMD_SET_ATTENTION_STATIONS = 41,
 	UI_CMD_SQUAD_PAUSE = 42,
-};
-
-// Registers "set_available_stations" and "set_attention_stations" while it
-// lives; they do nothing until the base-camp screens arrive. Runs the
-// tutorial director in the base-camp context. Until those screens drive
-// them, it makes one station per child of "/game.ui.basecamp_stations"
-// (its index the child's place), updates them every frame, draws their
-// markers over the world, and picks a station by a tap near its marker.
-class CUIGameplayBaseCamp : public CUIGameplay {
-	VORN_DECLARE_CLASS()
-public:
-	// Seconds between a tap on a station and its command.
-	static constexpr Real STATION_TAP_DELAY = 0.4f;
-
-	explicit CUIGameplayBaseCamp(CGameWorldBaseCamp* pWorld);
-	~CUIGameplayBaseCamp() override;
-	void UpdateState(Real dt) override;
-	void OnStateCommand(Event_UserCommand& e);
-	I32 DispatchInput(CGameTouchInput& input) override;
-	void DrawWorldHud(CSGCamera* pCamera) override;
-
-	// The full-screen "main_view" that hosts the banner, made when missing.
-	UIBaseCampView* ShowMainView();
-
-	// A tap at a screen point: the station whose marker lies nearest within
-	// the tap radius runs its command after the delay; a tap on none
-	// restarts every station's attention. True when a station was hit.
-	bool TapStations(float x, float y);
-	const TArray<TSmartPtr<CBaseCampStation>>& GetStations() const { return m_aStations; }
-	// The command waiting for its delay; empty when none.
-	const String& GetPendingTap() const { return m_sPendingTap; }
-
-private:
-	void BuildStations();
-
-	TEventListener<Event_UserCommand> m_StateListener;
-	TArray<TSmartPtr<CBaseCampStation>> m_aStations;
-	String m_sPendingTap;
-	Real m_fTapDelay = 0.0f;
 };
 
 // Registers "ui_squad_pause" while it lives (it does nothing until the map

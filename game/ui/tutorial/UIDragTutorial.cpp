@@ -95,7 +95,7 @@ void UIDragTutorial::OnUpdate(SUIUpdateContext& ctx) {
 	const float dt = ctx.m_fDt;
 	IUIItem* pSource = ResolveSource(m_Source.Get());
 	IUIItem* pTarget = ResolveTarget(m_Target.Get());
-	bool bHidden = IUIDragContainer::IsDragActive();
+	bool bHidden = IUIDragContainer::IsDragging();
 	if (pSource && pTarget) {
 		m_vFrom = ScreenCentre(*pSource);
 		m_vTo = ScreenCentre(*pTarget);

@@ -48,6 +48,9 @@ public:
 	// that grows with the cover, sooner the farther the cell lies from the
 	// focus point; every cell is full from cover 1 on.
 	void Draw(CDrawBase* pDraw, float fCover) const override;
+	const Color4& GetColor() const { return m_Color; }
+	float GetFocusX() const { return m_fFocusX; }
+	float GetFocusY() const { return m_fFocusY; }
 
 private:
 	Color4 m_Color {1.0f, 0.0f, 0.0f, 0.0f};

@@ -1,8 +1,7 @@
 // The base-camp stations over a small campaign and level (fixture
 // tests/fixtures/ui/ui_basecamp.hxx) in the interface rig: which level's
 // objects show, their glow and effects, the marker's fade and badge, the
-// tap command and marker position, the marker as drawn, and the base-camp
-// interface picking a station from a tap.
+// tap command and marker position, and the marker as drawn.
 #include "engine/db/Database.h"
 #include "engine/draw/DrawBase.h"
 #include "engine/draw/Genbox.h"
@@ -369,62 +368,6 @@ TEST_F(BaseCampStations, MarkersThatMustNotShowDrawNothing) {
 	EXPECT_GT(DrawMarker(*spRc).size(), blank);
 	rig.Gameplay().GetCamera()->LookAt(Vec3f(-10, 75, -10), Vec3f(-20, 150, -20), Vec3f(0, 1, 0));
 	EXPECT_EQ(DrawMarker(*spRc).size(), blank);
-}
-
-TEST_F(BaseCampStations, TheBaseCampInterfaceRunsTheTappedStationsCommandLater) {
-	Record("recruitment", 1, 1);
-	Record("barracks", 1, 1);
-	// The interface makes its stations from the definitions there.
-	const DBRef list = CEngineGameApp::GetDBRef("/game.ui.basecamp_stations");
-	ASSERT_TRUE(list);
-	list.RemoveChildren(nullptr);
-	for (const char* name : {"barracks", "recruitment"}) {
-		const DBRef copy = list.CreateChild("ui_station", name);
-		ASSERT_TRUE(copy);
-		copy.GetNode()->CopyFrom(Def(name).GetNode());
-	}
-	TSmartPtr<CUIGameplayBaseCamp> spUI = MakeRef<CUIGameplayBaseCamp>(spWorld);
-	ASSERT_EQ(spUI->GetStations().GetCount(), 2u);
-	EXPECT_EQ(spUI->GetStations()[1]->GetIndex(), 1);
-
-	// The world's camera, placed as a frame of the world would place it.
-	spUI->GetCamera()->LookAt(Vec3f(-10, 75, -10), Vec3f(0, 0, 0), Vec3f(0, 1, 0));
-	spUI->GetCamera()->UpdateDirtyTransforms();
-	float screen[2];
-	ASSERT_TRUE(spUI->GetCamera()->ProjectToScreen(screen, spUI->GetStations()[1]->GetMarkerPosition()));
-	auto touch = [&](float x, float y, I32 phase) {
-		Event_Touch e{};
-		e.m_iX = I32(x);
-		e.m_iY = I32(y);
-		e.m_iPhase = phase;
-		e.m_iId = 7;
-		e.m_iStartX = e.m_iX;
-		e.m_iStartY = e.m_iY;
-		e.m_iFlags = TOUCH_FLAG_PRIMARY;
-		spUI->OnEvent(e);
-	};
-	rig.CommandsRun().clear();
-	touch(screen[0] + 20.0f, screen[1] + 20.0f, 0);
-	spUI->Update(1.0f / 60.0f);
-	touch(screen[0] + 20.0f, screen[1] + 20.0f, 3);
-	spUI->Update(1.0f / 60.0f);
-	EXPECT_EQ(spUI->GetPendingTap(), String("rig_mark recruitment tapped"));
-	for (int i = 0; i < 22; ++i)
-		spUI->Update(1.0f / 60.0f);
-	EXPECT_TRUE(rig.Marks().empty());
-	for (int i = 0; i < 3; ++i)
-		spUI->Update(1.0f / 60.0f);
-	EXPECT_EQ(rig.Marks(), std::vector<std::string>{"recruitment tapped"});
-
-	// Far from every marker: attention for all again.
-	for (const TSmartPtr<CBaseCampStation>& spStation : spUI->GetStations())
-		spStation->SetAttention(false, 0.0f);
-	EXPECT_FALSE(spUI->TapStations(screen[0] + 2000.0f, screen[1]));
-	for (const TSmartPtr<CBaseCampStation>& spStation : spUI->GetStations()) {
-		EXPECT_TRUE(spStation->HasAttention());
-		EXPECT_FLOAT_EQ(spStation->GetAttentionTime(), 5.0f);
-	}
-	spUI.Release();
 }
 
 // At 512 x 384 the interface is drawn at half the size it is laid out for:

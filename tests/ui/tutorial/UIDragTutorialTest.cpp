@@ -5,6 +5,7 @@
 #include "game/ui/tutorial/UIDragTutorial.h"
 #include "game/ui/controls/UIListView.h"
 #include "game/ui/controls/UISlotCtrl.h"
+#include "game/ui/view/UIViewController.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,20 @@ struct SDragScene {
 		pTarget = spRoot->AddChild(new IUIItem, String("target"), Rect(600, 400, 20, 20));
 		spHand->Place(Rect(0, 0, 1024, 768), String());
 	}
-	~SDragScene() { IUIDragContainer::SetDragging(false); }
+	~SDragScene() { EndDrag(); }
+	// A player's drag from a control of a screen of its own.
+	void StartDrag() {
+		spScreen = new UIViewController;
+		spScreen->SetRect(Rect(0, 0, 1024, 768));
+		IUICtrl* pCtrl = static_cast<IUICtrl*>(spScreen->AddChild(new IUICtrl, String("list"), Rect(10, 10, 100, 100)));
+		spDrag = new IUIDragContainer;
+		ASSERT_TRUE(IUIDragContainer::BeginDrag(pCtrl, Vec2f(0, 0), nullptr, Vec2f(50, 100), spDrag));
+	}
+	// The screen goes with its drag.
+	void EndDrag() {
+		spDrag = nullptr;
+		spScreen = nullptr;
+	}
 	void Step() {
 		SUIUpdateContext ctx;
 		ctx.m_fDt = kDt;
@@ -51,6 +65,8 @@ struct SDragScene {
 
 	TSmartPtr<IUIItem> spRoot = new IUIItem;
 	TSmartPtr<UIDragTutorial> spHand = new UIDragTutorial;
+	TSmartPtr<UIViewController> spScreen;
+	TSmartPtr<IUIDragContainer> spDrag;
 	IUIItem* pSource = nullptr;
 	IUIItem* pTarget = nullptr;
 };
@@ -109,13 +125,15 @@ TEST(UIDragTutorial, APlayersDragFadesTheHandWithinATwelfthOfASecondAndItRestart
 	for (int i = 0; i < 30; ++i)
 		scene.Step();
 	ASSERT_EQ(scene.spHand->GetFade(), 1.0f);
-	IUIDragContainer::SetDragging(true);
+	scene.StartDrag();
+	ASSERT_TRUE(IUIDragContainer::IsDragging());
 	for (int i = 0; i < 5; ++i)
 		scene.Step();
 	EXPECT_LE(scene.spHand->GetFade(), 1e-5f) << "gone within 1/12 s";
 	scene.Step();
 	EXPECT_EQ(scene.spHand->GetState(), 7);
-	IUIDragContainer::SetDragging(false);
+	scene.EndDrag();
+	ASSERT_FALSE(IUIDragContainer::IsDragging());
 	const int frames = scene.RunUntilStateChanges(1000);
 	EXPECT_EQ(scene.spHand->GetState(), 0);
 	EXPECT_LE(frames * kDt, 4.0f + kDt);

@@ -16,6 +16,7 @@
 #include "game/app/App.h"
 #include "game/sim/Simulation.h"
 #include "game/sim/worldmap/SimEvent.h"
+#include "game/ui/basecamp/UIGameplayBaseCamp.h"
 #include "game/ui/gameplay/UIGameplay.h"
 #include "game/world/GameWorldMap.h"
 #include "tests/TestPaths.h"
@@ -60,8 +61,8 @@ struct SSpiedCommand {
 	const char* name;
 };
 inline constexpr SSpiedCommand kDirectorCommands[] = {
-	{UI_CMD_SET_AVAILABLE_STATIONS, "set_available_stations"},
-	{UI_CMD_SET_ATTENTION_STATIONS, "set_attention_stations"},
+	{BASECAMP_CMD_SET_AVAILABLE_STATIONS, "set_available_stations"},
+	{BASECAMP_CMD_SET_ATTENTION_STATIONS, "set_attention_stations"},
 	{UI_CMD_SET_HINT_MESSAGE, "set_hint_message"},
 	{UI_CMD_SET_STATION_HINT, "set_station_hint"},
 	{UI_CMD_SET_BUTTON_HINT, "set_button_hint"},

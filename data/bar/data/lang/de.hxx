@@ -284,6 +284,46 @@ node strings
 		string id = "ui_station_barracks";
 		string data = "Kaserne";
 	}
+	node basecamp0
+	{
+		string id = "ui_rategame_title";
+		string data = "Gefällt dir der Feldzug?";
+	}
+	node basecamp1
+	{
+		string id = "ui_rate_this_game";
+		string data = "Wenn dir das Spiel gefällt, bewertest du es? Das hilft uns sehr.";
+	}
+	node basecamp2
+	{
+		string id = "ui_exit_campaign_title";
+		string data = "Feldzug verlassen";
+	}
+	node basecamp3
+	{
+		string id = "ui_exit_campaign_msg";
+		string data = "Der Feldzug ist gespeichert. Zurück zum Titelbild?";
+	}
+	node basecamp4
+	{
+		string id = "station_level";
+		string data = "Stufe %d";
+	}
+	node basecamp5
+	{
+		string id = "station_upgrade_level";
+		string data = "Ausbau auf Stufe %d";
+	}
+	node basecamp6
+	{
+		string id = "ui_price_free";
+		string data = "Gratis";
+	}
+	node basecamp7
+	{
+		string id = "ui_station_deployment";
+		string data = "Einsatz";
+	}
 	node faction0
 	{
 		string id = "faction_brakmoor";

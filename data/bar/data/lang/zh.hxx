@@ -284,6 +284,46 @@ node strings
 		string id = "ui_station_barracks";
 		string data = "Barracks";
 	}
+	node basecamp0
+	{
+		string id = "ui_rategame_title";
+		string data = "Enjoying the campaign?";
+	}
+	node basecamp1
+	{
+		string id = "ui_rate_this_game";
+		string data = "If you like the game, would you rate it? It helps us a lot.";
+	}
+	node basecamp2
+	{
+		string id = "ui_exit_campaign_title";
+		string data = "Leave the campaign";
+	}
+	node basecamp3
+	{
+		string id = "ui_exit_campaign_msg";
+		string data = "The campaign is saved. Return to the title screen?";
+	}
+	node basecamp4
+	{
+		string id = "station_level";
+		string data = "Level %d";
+	}
+	node basecamp5
+	{
+		string id = "station_upgrade_level";
+		string data = "Upgrade to level %d";
+	}
+	node basecamp6
+	{
+		string id = "ui_price_free";
+		string data = "Free";
+	}
+	node basecamp7
+	{
+		string id = "ui_station_deployment";
+		string data = "Deployment";
+	}
 	node faction0
 	{
 		string id = "faction_brakmoor";

@@ -17,6 +17,9 @@ node game
 			argb panel = 0.85 0.08 0.09 0.11;
 			argb shade = 0.5 0 0 0;
 			argb locked = 1 0.45 0.45 0.45;
+			// The price tag: a pale label under dark figures.
+			argb price_tag_bg = 1 0.93 0.86 0.62;
+			argb price_tag_fg = 1 0.12 0.1 0.08;
 		}
 		// The look of every view and control, one node per style; a style
 		// name is a dotted path below this node.
@@ -232,6 +235,129 @@ node game
 					string col_text_3 = "accent";
 					string font_text = "medium";
 				}
+			}
+			// The shared controls of the station screens: the back and next
+			// (continue) buttons of their bottom bars, drawn as the push
+			// button.
+			node default
+			{
+				node btn_back
+				{
+					string col_frame = "accent";
+					string col_frame_hl = "white";
+					string col_frame_disabled = "locked";
+					string col_border = "black";
+					string col_border_hl = "accent";
+					string col_border_disabled = "text_dim";
+					string col_gloss = "shade";
+					string col_gloss_hl = "shade";
+					string col_gloss_disabled = "shade";
+					string col_icon = "white";
+					string col_icon_hl = "black";
+					string col_icon_disabled = "text_dim";
+					string col_text = "black";
+					string col_text_hl = "black";
+					string col_text_disabled = "text_dim";
+					string col_hint = "white";
+					real disabled_saturation = 0;
+					string font = "medium_bold_upper";
+					int frame_style = 4;
+					box box_frame_tl { string box = "BTNBOX_R10_TL"; }
+					box box_frame_t { string box = "BTNBOX_R10_T"; }
+					box box_frame_l { string box = "BTNBOX_R10_L"; }
+					int gloss_style = 2;
+					box box_gloss_l { string box = "BTNBOX_R10_TOPGRADIENT_TL"; }
+					box box_gloss_c { string box = "BTNBOX_R10_TOPGRADIENT_T"; }
+					box box_gloss_r { string box = "BTNBOX_R10_TOPGRADIENT_TR"; }
+					int border_style = 4;
+					bool fill_border = false;
+					box box_border_tl { string box = "BTNBOX_R10_INLINE_TL"; }
+					box box_border_t { string box = "BTNBOX_R10_INLINE_T"; }
+					box box_border_l { string box = "BTNBOX_R10_INLINE_L"; }
+					int hint_style = 4;
+					box box_hint_tl { string box = "BTNBOX_R10_TL"; }
+					box box_hint_t { string box = "BTNBOX_R10_T"; }
+					box box_hint_l { string box = "BTNBOX_R10_L"; }
+					node icon { real scale = 1; }
+					uint width = 400;
+					uint height = 60;
+					real opacity_shadow = 0.5;
+					bool wobble_effect = false;
+					real press_delay = 0.2;
+					real fade_out_speed = 4;
+					string snd_pressed = "MENU_click";
+			
+				}
+				node btn_next
+				{
+					string col_frame = "accent";
+					string col_frame_hl = "white";
+					string col_frame_disabled = "locked";
+					string col_border = "black";
+					string col_border_hl = "accent";
+					string col_border_disabled = "text_dim";
+					string col_gloss = "shade";
+					string col_gloss_hl = "shade";
+					string col_gloss_disabled = "shade";
+					string col_icon = "white";
+					string col_icon_hl = "black";
+					string col_icon_disabled = "text_dim";
+					string col_text = "black";
+					string col_text_hl = "black";
+					string col_text_disabled = "text_dim";
+					string col_hint = "white";
+					real disabled_saturation = 0;
+					string font = "medium_bold_upper";
+					int frame_style = 4;
+					box box_frame_tl { string box = "BTNBOX_R10_TL"; }
+					box box_frame_t { string box = "BTNBOX_R10_T"; }
+					box box_frame_l { string box = "BTNBOX_R10_L"; }
+					int gloss_style = 2;
+					box box_gloss_l { string box = "BTNBOX_R10_TOPGRADIENT_TL"; }
+					box box_gloss_c { string box = "BTNBOX_R10_TOPGRADIENT_T"; }
+					box box_gloss_r { string box = "BTNBOX_R10_TOPGRADIENT_TR"; }
+					int border_style = 4;
+					bool fill_border = false;
+					box box_border_tl { string box = "BTNBOX_R10_INLINE_TL"; }
+					box box_border_t { string box = "BTNBOX_R10_INLINE_T"; }
+					box box_border_l { string box = "BTNBOX_R10_INLINE_L"; }
+					int hint_style = 4;
+					box box_hint_tl { string box = "BTNBOX_R10_TL"; }
+					box box_hint_t { string box = "BTNBOX_R10_T"; }
+					box box_hint_l { string box = "BTNBOX_R10_L"; }
+					node icon { real scale = 1; }
+					uint width = 400;
+					uint height = 60;
+					real opacity_shadow = 0.5;
+					bool wobble_effect = false;
+					real press_delay = 0.2;
+					real fade_out_speed = 4;
+					string snd_pressed = "MENU_click";
+			
+				}
+			}
+			// The debriefings of a round and of the expedition: a panel with
+			// its continue button ("default.btn_next"), over a darkened,
+			// blurred camp ("view_debriefing_bg"), which has no frame of its
+			// own.
+			node view_debriefing
+			{
+				int wipe_in_style = 2;
+				int wipe_out_style = 2;
+				bool close_button = false;
+				bool title_bar = false;
+				string snd_open = "MENU_open";
+				string snd_close = "MENU_close";
+				string col_bg = "panel";
+			}
+			node view_debriefing_bg
+			{
+				int wipe_in_style = 1;
+				int wipe_out_style = 1;
+				bool close_button = false;
+				bool title_bar = false;
+				bool dim_bg = true;
+				argb col_bg = 0 0 0 0;
 			}
 			// A base-camp station's screen ("ui_show_station"), for now a
 			// panel with the station's name on its title band; a tap beside
@@ -477,7 +603,15 @@ node game
 				node level_2 { string objects = "hq_*2*"; }
 				node level_3 { string objects = "hq_*3*"; }
 			}
-			ui_station deployment { string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = ""; }
+			ui_station deployment
+			{
+				string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = "";
+				string display_name = "ui_station_deployment";
+				string icon_s = "ICON_STRUCTURE_DEPLOY";
+				string icon_l = "ICON_STRUCTURE_L_DEPLOY";
+				string icon_handle_name = "handle_dp_icon";
+				string tap_handle_name = "handle_dp_tap";
+			}
 		}
 		// Popups whose message may get a platform variant (a suffix of the key).
 		node popup_achievement_unavailable { string message = "ui_popup_achievement_unavailable"; }
