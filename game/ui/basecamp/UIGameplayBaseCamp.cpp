@@ -83,6 +83,7 @@ CUIGameplayBaseCamp::CUIGameplayBaseCamp(CGameWorldBaseCamp* pWorld) : CUIGamepl
 	GetUIBackgrounds().GetTexture("station_bg");
 	for (const char* name : kStationSideChars)
 		GetUISideChars().GetTexture(name);
+	RefreshMailStats();
 }
 
 CUIGameplayBaseCamp::~CUIGameplayBaseCamp() {
@@ -150,6 +151,9 @@ void CUIGameplayBaseCamp::UpdateState(Real dt) {
 		pTopBar->SetMode(1);
 	if (m_bReloadStations)
 		LoadStations();
+	// Mail changes outside the mail client too (a new round, a console "sim read"); the badge and the
+	// mail hints must not read a count from when the camp was made.
+	RefreshMailStats();
 	m_Director.Update(UI_CONTEXT_BASECAMP, dt);
 	for (const TSmartPtr<CBaseCampStation>& spStation : m_aStations)
 		spStation->Update(GetWorld(), dt);

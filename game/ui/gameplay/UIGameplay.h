@@ -183,6 +183,7 @@ public:
 	void OnUserCommand(Event_UserCommand& e);
 
 protected:
+	void RefreshMailStats();
 	void RefreshCameraLink();
 	void UpdateTransition(Real dt);
 	void UpdateAmbience(Real dt);

@@ -275,32 +275,9 @@ void CUIGameplay::OnUserCommand(Event_UserCommand& e) {
 	case UI_CMD_REFRESH_ALL:
 		m_spRoot->RefreshTextTree();
 		break;
-	case UI_CMD_REFRESH_MAIL_STATS: {
-		CSimulation* pSim = Simulation();
-		if (!pSim)
-			break;
-		UI32 unread = 0, unreadPrio = 0, claimable = 0, claimablePrio = 0;
-		const UI32 count = pSim->GetMailCount();
-		for (UI32 i = 0; i < count; ++i) {
-			const ISimMail* pMail = pSim->GetMail(i);
-			if (!pMail)
-				continue;
-			const bool bPrio = pMail->GetKind() == 2 || pMail->GetKind() == 3;
-			if (!pMail->IsRead()) {
-				++unread;
-				unreadPrio += bPrio ? 1 : 0;
-			} else if (pMail->CanClaim() && !pMail->IsClosed()) {
-				++claimable;
-				claimablePrio += bPrio ? 1 : 0;
-			}
-		}
-		const DBRef ui = pSim->GetUINode();
-		SetNodeUI32(ui, "mail_count_unread", unread);
-		SetNodeUI32(ui, "mail_count_unread_prio", unreadPrio);
-		SetNodeUI32(ui, "mail_count_claimable", claimable);
-		SetNodeUI32(ui, "mail_count_claimable_prio", claimablePrio);
+	case UI_CMD_REFRESH_MAIL_STATS:
+		RefreshMailStats();
 		break;
-	}
 	case 1:
 	case 8:
 	case UI_CMD_REFRESH_STATION:
@@ -311,6 +288,33 @@ void CUIGameplay::OnUserCommand(Event_UserCommand& e) {
 	default:
 		break;
 	}
+}
+
+// The headquarter's badge and the mail hints read these counters.
+void CUIGameplay::RefreshMailStats() {
+	CSimulation* pSim = Simulation();
+	if (!pSim)
+		return;
+	UI32 unread = 0, unreadPrio = 0, claimable = 0, claimablePrio = 0;
+	const UI32 count = pSim->GetMailCount();
+	for (UI32 i = 0; i < count; ++i) {
+		const ISimMail* pMail = pSim->GetMail(i);
+		if (!pMail)
+			continue;
+		const bool bPrio = pMail->GetKind() == 2 || pMail->GetKind() == 3;
+		if (!pMail->IsRead()) {
+			++unread;
+			unreadPrio += bPrio ? 1 : 0;
+		} else if (pMail->CanClaim() && !pMail->IsClosed()) {
+			++claimable;
+			claimablePrio += bPrio ? 1 : 0;
+		}
+	}
+	const DBRef ui = pSim->GetUINode();
+	SetNodeUI32(ui, "mail_count_unread", unread);
+	SetNodeUI32(ui, "mail_count_unread_prio", unreadPrio);
+	SetNodeUI32(ui, "mail_count_claimable", claimable);
+	SetNodeUI32(ui, "mail_count_claimable_prio", claimablePrio);
 }
 
 } // namespace vorn

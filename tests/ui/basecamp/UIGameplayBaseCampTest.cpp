@@ -12,6 +12,7 @@
 #include "engine/scene/SGCamera.h"
 #include "game/app/App.h"
 #include "game/sim/Simulation.h"
+#include "game/sim/mail/SimMail.h"
 #include "game/ui/basecamp/BaseCampStation.h"
 #include "game/ui/basecamp/UIBaseCampView.h"
 #include "game/ui/basecamp/UIGameplayBaseCamp.h"
@@ -427,6 +428,25 @@ TEST_F(BaseCampUI, TheBackActionAsksBeforeLeavingTheCampaignOnce) {
 	Frame();
 	EXPECT_EQ(spUI->OnExitRequested(), 1);
 	EXPECT_EQ(spy.m_Lines.size(), 1u) << "no second question while one is open";
+}
+
+// The headquarter's badge counts the mail as it is now: from the camp's first
+// frame, and again after the mail changed without the mail client.
+TEST_F(BaseCampUI, TheMailCountersFollowTheMailboxFromTheFirstFrame) {
+	const DBRef ui = pSim->GetUINode();
+	const DBRef mailbox = ui.GetParent().GetOrCreateChild("mailbox");
+	mailbox.RemoveChildren(nullptr);
+	const DBRef record = mailbox.CreateChild("sim_MailRef", "mail_first_recruits");
+	ASSERT_TRUE(IsKindOf(record.GetNode(), &CSimMailRef::s_ClassDesc));
+	static_cast<CSimMailRef*>(record.GetNode())->SetSimulation(pSim);
+	static_cast<CSimMailRef*>(record.GetNode())->Arrive();
+	ui.SetUI32("mail_count_unread", 9);
+	spUI = nullptr;
+	spUI = CreateBaseCampUI(spWorld);
+	EXPECT_EQ(ui.GetI32("mail_count_unread", -1), 1) << "counted as the camp is made";
+	rig.Console("sim read mail_first_recruits");
+	Frame();
+	EXPECT_EQ(ui.GetI32("mail_count_unread", -1), 0);
 }
 
 } // namespace
