@@ -61,6 +61,8 @@
 #include "game/app/App.h"
 #include "game/app/EngineModules.h"
 #include "game/app/GLDevice.h"
+#include "game/app/states/AppStateGame.h"
+#include "game/ui/gameplay/UIGameplay.h"
 
 #include <algorithm>
 #include "engine/online/LocalGameKit.h"
@@ -206,6 +208,16 @@ bool IsAppSettled(CApp& app) {
 	return !machine.IsCurrent("INIT") && !machine.IsCurrent("LOAD") && !machine.GetPending();
 }
 
+// A script's next line waits while the stage opens from black: a line that
+// starts a transition of its own would take over a screen still covered.
+bool IsStageFading(CApp& app) {
+	const CAppStateGame* pState = dynamic_cast<const CAppStateGame*>(app.GetStateMachine().GetCurrent());
+	const CUIBase* pUI = pState ? pState->GetUI() : nullptr;
+	const CUIGameplay* pGameplay =
+		pUI && IsKindOf(pUI, &CUIGameplay::s_ClassDesc) ? static_cast<const CUIGameplay*>(pUI) : nullptr;
+	return pGameplay && pGameplay->GetTransition() && pGameplay->GetTargetStage().Equals(pGameplay->GetCurrentStage(), true);
+}
+
 // A headless script that asked for another stage, run without --frames,
 // ends once that stage is entered and has drawn this many frames (half a
 // second on the fixed step): a level opens with a third of a second's fade
@@ -251,7 +263,7 @@ struct SScriptedFrames {
 
 	void RunLines() {
 		CApp* pApp = App();
-		while (pApp && !m_Lines.empty() && IsAppSettled(*pApp)) {
+		while (pApp && !m_Lines.empty() && IsAppSettled(*pApp) && !IsStageFading(*pApp)) {
 			const std::string line = m_Lines.front();
 			m_Lines.pop_front();
 			pApp->GetConsole().Execute(line.c_str());
@@ -278,12 +290,29 @@ public:
 			QueueLines(text);
 			return;
 		}
-		CMemoryStream stream;
-		stream.Write(text.data(), UI32(text.size()));
-		stream.Seek(0, 0);
-		console.SetCurrent(console.GetDatabase()->GetRoot());
-		console.SetTarget(console.GetDatabase()->GetRoot());
-		console.RunStream(&stream, false, name.GetText(), 0);
+		// Headless, the lines run inside the start-up until one asks for a
+		// stage; the rest wait for that stage, as in a window, so a line
+		// meant for the stage's interface finds it.
+		if (s_pScriptedFrames && GetStateMachine().GetPending()) {
+			QueueLines(text);
+			return;
+		}
+		size_t start = 0;
+		while (start < text.size()) {
+			size_t end = text.find('\n', start);
+			end = end == std::string::npos ? text.size() : end + 1;
+			CMemoryStream stream;
+			stream.Write(text.data() + start, UI32(end - start));
+			stream.Seek(0, 0);
+			console.SetCurrent(console.GetDatabase()->GetRoot());
+			console.SetTarget(console.GetDatabase()->GetRoot());
+			console.RunStream(&stream, false, name.GetText(), 0);
+			start = end;
+			if (s_pScriptedFrames && GetStateMachine().GetPending() && start < text.size()) {
+				QueueLines(text.substr(start));
+				return;
+			}
+		}
 	}
 	static void QueueLines(const std::string& text) {
 		size_t start = 0;
