@@ -255,12 +255,16 @@ void CLinuxShell::PumpEvents() {
 			m_pPlatform->m_evMouseWheel.Raise(wheel);
 			break;
 		}
-		case SDL_KEYDOWN:
-		case SDL_KEYUP: {
+		case SDL_KEYDOWN: {
+			// A key is one event, as the device's keyboard reports it: every
+			// reader takes a key input as a press (the back key, a skip), so
+			// a release raised too would act twice. Lock keys are no
+			// modifiers a player holds.
 			const I32 code = KeyCodeOf(e.key.keysym.sym);
 			if (code == 0 || e.key.repeat)
 				break;
-			Event_KeyInput key {e.type == SDL_KEYDOWN ? 1 : 0, code, code, 0, I32(e.key.keysym.mod)};
+			const I32 held = I32(e.key.keysym.mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT | KMOD_GUI));
+			Event_KeyInput key {1, code, code, 0, held};
 			m_pPlatform->m_evKeyInput.Raise(key);
 			break;
 		}

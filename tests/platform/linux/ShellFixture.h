@@ -89,6 +89,7 @@ public:
 		m_Input.Subscribe(p.m_evInputFocus, this, &CEventRecorder::OnInput);
 		m_Exit.Subscribe(p.m_evExit, this, &CEventRecorder::OnExit);
 		m_Key.Subscribe(p.m_evGameKey, this, &CEventRecorder::OnKey);
+		m_KeyInput.Subscribe(p.m_evKeyInput, this, &CEventRecorder::OnKeyInput);
 		m_Load.Subscribe(p.m_evLoadUpdate, this, &CEventRecorder::OnLoad);
 		m_Orientation.Subscribe(p.m_evOrientation, this, &CEventRecorder::OnOrientation);
 		m_Touch.Subscribe(p.m_evTouch, this, &CEventRecorder::OnTouch);
@@ -106,6 +107,7 @@ public:
 		CTestApp::s_Log += "exit event;";
 	}
 	void OnKey(Event_GameKey& e) { Add("key{%d,%d,%d}", int(e.m_uiKey), int(e.m_uiState), int(e.m_iSource)); }
+	void OnKeyInput(Event_KeyInput& e) { Add("keyinput{%d,%d,%d}", int(e.m_iKind), int(e.m_iKeyCode), int(e.m_iModifiers)); }
 	void OnLoad(Event_LoadUpdate& e) { Add("load{%.4f}", double(e.m_fSeconds)); }
 	void OnOrientation(Event_Orientation& e) { Add("orientation{%d}", int(e.m_iOrientation)); }
 	void OnTouch(Event_Touch& e) { Add("touch{%d,%d,%d,%d}", int(e.m_iX), int(e.m_iY), int(e.m_iPhase), int(e.m_iId)); }
@@ -132,6 +134,7 @@ private:
 	TEventListener<Event_InputFocus> m_Input;
 	TEventListener<Event_Exit> m_Exit;
 	TEventListener<Event_GameKey> m_Key;
+	TEventListener<Event_KeyInput> m_KeyInput;
 	TEventListener<Event_LoadUpdate> m_Load;
 	TEventListener<Event_Orientation> m_Orientation;
 	TEventListener<Event_Touch> m_Touch;

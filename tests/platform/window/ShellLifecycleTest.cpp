@@ -82,3 +82,60 @@ TEST(ShellLifecycle, MinimisingPausesTheFramesRestoringResumesThemAndClosingEnds
 	}
 	SetApplicationFactory(nullptr);
 }
+
+namespace {
+
+void PushKey(Uint32 type, SDL_Keycode sym, Uint16 mod) {
+	SDL_Event e {};
+	e.type = type;
+	e.key.windowID = 1;
+	e.key.keysym.sym = sym;
+	e.key.keysym.mod = mod;
+	SDL_PushEvent(&e);
+}
+
+// Presses and releases Escape with Num Lock on, then Escape with Shift held,
+// then closes the window.
+struct SKeyScript {
+	explicit SKeyScript(CPlatform& p) { m_Update.Subscribe(p.m_evUpdate, this, &SKeyScript::OnUpdate); }
+	void OnUpdate(Event_Update&) {
+		++m_iUpdates;
+		if (m_iUpdates == 2) {
+			PushKey(SDL_KEYDOWN, SDLK_ESCAPE, KMOD_NUM);
+			PushKey(SDL_KEYUP, SDLK_ESCAPE, KMOD_NUM);
+		}
+		if (m_iUpdates == 3) {
+			PushKey(SDL_KEYDOWN, SDLK_ESCAPE, KMOD_LSHIFT);
+			PushKey(SDL_KEYUP, SDLK_ESCAPE, KMOD_LSHIFT);
+		}
+		if (m_iUpdates == 4)
+			PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+	}
+	int m_iUpdates = 0;
+	TEventListener<Event_Update> m_Update;
+};
+
+} // namespace
+
+// A key is raised once, on its press: a release read as a second back key
+// would close the question the press opened.
+TEST(ShellLifecycle, AKeyIsRaisedOnceOnItsPressWithoutLockKeysAsModifiers) {
+	CTestApp::Defaults();
+	CTestApp::s_iWidth = SWindowFixture::WIDTH;
+	CTestApp::s_iHeight = SWindowFixture::HEIGHT;
+	SetApplicationFactory(CreateTestApp);
+	{
+		SWindowFixture f;
+		ASSERT_TRUE(f.Open()) << f.m_Shell.GetError().GetText();
+		ASSERT_TRUE(f.m_Shell.Start(f.P()));
+		CEventRecorder recorder(f.P());
+		SKeyScript script(f.P());
+		EXPECT_EQ(f.m_Shell.Run(-1), 0);
+		std::string keys;
+		const std::string events = recorder.Take();
+		for (size_t at = events.find("keyinput{"); at != std::string::npos; at = events.find("keyinput{", at + 1))
+			keys += events.substr(at, events.find(' ', at) - at + 1);
+		EXPECT_EQ(keys, "keyinput{1,8,0} keyinput{1,8,1} ") << events;
+	}
+	SetApplicationFactory(nullptr);
+}

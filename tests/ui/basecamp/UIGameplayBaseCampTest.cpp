@@ -430,6 +430,16 @@ TEST_F(BaseCampUI, TheBackActionAsksBeforeLeavingTheCampaignOnce) {
 	EXPECT_EQ(spy.m_Lines.size(), 1u) << "no second question while one is open";
 }
 
+// The platform's back key (Escape in a window) reaches the question when no
+// station screen is open.
+TEST_F(BaseCampUI, TheBackKeyAsksTheExitQuestion) {
+	CQuestionSpy spy(Db());
+	Event_GameKey key {0x40, 1, 1};
+	spUI->OnEvent(key);
+	ASSERT_EQ(spy.m_Lines.size(), 1u);
+	EXPECT_EQ(spy.m_Lines[0][2], "exit_campaign");
+}
+
 // The headquarter's badge counts the mail as it is now: from the camp's first
 // frame, and again after the mail changed without the mail client.
 TEST_F(BaseCampUI, TheMailCountersFollowTheMailboxFromTheFirstFrame) {
