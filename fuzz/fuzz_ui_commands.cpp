@@ -10,13 +10,26 @@
 // lines of its own grammar (its text commands and slot keywords in any
 // case, hex and signed point indices, huge and negative speeds, fade times
 // and colours), and a "main_view" hosts the banner that "set_hint_message"
-// fills with any arguments. One rig serves every
+// fills with any arguments. The base camp's interface lives beside it over
+// the rig's camp fixture and takes its four commands ("set_base_cam",
+// "set_available_stations", "set_attention_stations", "pick_drop_point")
+// with the same words: the camera index must be the argument's 32-bit value
+// less one, wrapped, and only the stations a line names change their flags.
+// One rig serves every
 // input: it starts in about a second, so each input only clears what the
 // one before left.
 #include "engine/db/console/DBConsole.h"
 #include "game/app/App.h"
+#include "engine/db/Database.h"
+#include "engine/platform/EngineGameApp.h"
+#include "game/sim/Simulation.h"
+#include "game/ui/basecamp/BaseCampStation.h"
 #include "game/ui/basecamp/UIBaseCampView.h"
+#include "game/ui/basecamp/UIGameplayBaseCamp.h"
+#include "game/world/camera/BaseCampCamera.h"
+#include "game/world/GameWorldBaseCamp.h"
 #include "game/ui/gameplay/UIGameplay.h"
+#include "tests/ui/UITestSupport.h"
 #include "tests/ui/rig/UIRig.h"
 #include "fuzz/FuzzHelpers.h"
 
@@ -28,6 +41,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace vorn;
 using fuzz::CSteer;
@@ -40,6 +54,9 @@ const char* const kCommands[] = {"ui_reload", "ui_screen", "hud_text", "ui_vigne
 	"set_hint_message", "set_station_hint", "set_button_hint", "ui_refresh_all", "ui_refresh_station", "ui_refresh_mail",
 	"ui_refresh_mail_stats"};
 constexpr size_t kCommandCount = sizeof(kCommands) / sizeof(kCommands[0]);
+
+const char* const kCampCommands[] = {"set_base_cam", "set_available_stations", "set_attention_stations", "pick_drop_point"};
+constexpr size_t kCampCommandCount = sizeof(kCampCommands) / sizeof(kCampCommands[0]);
 
 const char* const kWords[] = {"barracks", "Barracks", "recruitment", "Recruitment", "armory", "hospital", "treatment",
 	"headquarter", "deployment", "nosuch", "sticky", "STICKY", "1", "0", "-1", "5", "16", "0x", "0x10", "0xFFFFFFFF",
@@ -87,6 +104,7 @@ struct SRigHolder {
 	DBRef current;
 	DBRef target;
 	bool bCommandMode = false;
+	TSmartPtr<CGameWorldBaseCamp> spCamp;
 	SRigHolder() {
 		if (!rig.IsReady()) {
 			std::fprintf(stderr, "fuzz_ui_commands: the rig did not start: %s\n", rig.GetError().c_str());
@@ -96,8 +114,79 @@ struct SRigHolder {
 		current = console.GetCurrent();
 		target = console.GetTarget();
 		bCommandMode = console.IsCommandMode();
+		// The camp's stations from the fixture's definitions, as the base
+		// camp's tests make them.
+		CDatabase* pDb = rig.App().GetDatabase();
+		Check(test::RunFixture(pDb, "ui_basecamp.hxx"), "the camp fixture did not load");
+		CSimulation* pSim = rig.App().GetSimulation();
+		Check(pSim && pSim->Init(pDb->GetRoot().GetOrCreateChild("ui_basecamp_campaign")), "no campaign for the camp");
+		const DBRef list = CEngineGameApp::GetDBRef("/game.ui.basecamp_stations");
+		Check(list.IsValid(), "no station list");
+		list.RemoveChildren(nullptr);
+		const DBRef defs = pDb->GetRoot().ResolvePath("/ui_basecamp.stations");
+		for (I32 i = 0; i < defs.GetChildCount(); ++i) {
+			CDBNode* pDef = defs.GetChild(i).GetNode();
+			const DBRef copy = list.CreateChild("ui_station", pDef->GetName().GetText());
+			if (copy.IsValid())
+				copy.GetNode()->CopyFrom(pDef);
+		}
+		spCamp = MakeRef<CGameWorldBaseCamp>();
+		Check(spCamp->Init(pDb->GetRoot().ResolvePath("/ui_basecamp.level")), "the camp level did not load");
 	}
 };
+
+// A word the console keeps as one token, as it stands.
+bool IsPlainWord(const std::string& word) {
+	if (word.empty())
+		return false;
+	for (char c : word)
+		if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-' && c != '+' && c != '.')
+			return false;
+	return true;
+}
+
+bool IsPlainLine(const std::vector<std::string>& words) {
+	for (const std::string& word : words)
+		if (!IsPlainWord(word))
+			return false;
+	return true;
+}
+
+// What a camp command of plain words must have left: the camera index, the
+// stations' locked and pulsing flags.
+void CheckCampLine(CUIGameplayBaseCamp& camp, size_t command, const std::vector<std::string>& words) {
+	const auto named = [&](const CBaseCampStation& station) {
+		for (const std::string& word : words)
+			if (station.GetName().Equals(String(word.c_str()), true))
+				return true;
+		return false;
+	};
+	const TArray<TSmartPtr<CBaseCampStation>>& stations = camp.GetStations();
+	CGameWorldBaseCamp* pWorld = camp.GetBaseCampWorld();
+	switch (command) {
+	case 0:
+		if (pWorld && pWorld->GetCamera()) {
+			const UI32 value = words.empty() ? 0u : UI32(String(words[0].c_str()).ToInt());
+			Check(pWorld->GetCamera()->GetCameraIndex() == value - 1u, "the camera index is not the value less one");
+		}
+		break;
+	case 1:
+	case 2:
+		for (UI32 i = 0; i < stations.GetCount(); ++i) {
+			const CBaseCampStation& station = *stations[i];
+			const bool bFlag = command == 1 ? station.IsMarkerHidden() : station.IsPulsing();
+			if (command == 1 && !words.empty())
+				Check(bFlag == !named(station), "a station's lock does not follow the names");
+			else if (command == 1)
+				Check(!bFlag, "a station stayed locked without names");
+			else
+				Check(bFlag == named(station), "a station's pulse does not follow the names");
+		}
+		break;
+	default:
+		break;
+	}
+}
 
 // A stage the lines asked for ("exit_campaign") would leave the rig's
 // state at the next frame: the switch is called off.
@@ -182,12 +271,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	static SRigHolder s_Holder;
 	test::CUIRig& rig = s_Holder.rig;
 	Reset(s_Holder);
+	TSmartPtr<CUIGameplayBaseCamp> spCamp = CreateBaseCampUI(s_Holder.spCamp);
+	spCamp->Update(1.0f / 60.0f);
 	CSteer steer(data, size);
 	bool bLongUsed = false;
 	for (int lines = 0; lines < 16 && steer.More(); ++lines) {
 		const uint8_t op = steer.Next();
 		if (op % 8 == 7) {
 			rig.RunFrame();
+			spCamp->Update(1.0f / 60.0f);
+			StayInRigState(rig);
+			continue;
+		}
+		if (op % 8 == 5) {
+			const size_t command = steer.Next() % kCampCommandCount;
+			std::string line = kCampCommands[command];
+			std::vector<std::string> words(steer.Next() % 4);
+			for (std::string& word : words) {
+				word = Word(steer, data, size, bLongUsed);
+				line += " " + word;
+			}
+			rig.Console(line.c_str());
+			StayInRigState(rig);
+			if (IsPlainLine(words))
+				CheckCampLine(*spCamp, command, words);
 			continue;
 		}
 		if (op % 8 == 6) {
@@ -220,5 +327,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	}
 	rig.RunFrame();
 	CheckLinks(rig.Root());
+	spCamp = nullptr;
+	StayInRigState(rig);
 	return 0;
 }

@@ -11,7 +11,11 @@
 // on a fixture setting and a five-item spinner lie among them, and under
 // them all a stack of twelve test cards that deals in and is then paged,
 // dragged and confirmed by the same touches (its owner refuses each card it
-// hears, which unlocks the stack). Must hold: no crash; no press activates
+// hears, which unlocks the stack); some inputs add a drag source and three
+// drop targets (one refusing the query, one refusing the drop, one taking
+// it). Must hold: no crash; at most one drag container, its position,
+// speed and tilt finite, and no drag left once every finger is up and the
+// return has ended; no press activates
 // more than once, nor clicks a button or a dialog's button more than once;
 // no card reaches the owner more often than cards were confirmed or keys
 // pressed; the scroll view's, the drum's and the stack's positions and
@@ -34,6 +38,7 @@
 #include "game/ui/controls/UISpinnerCtrl.h"
 #include "game/ui/style/UIStyles.h"
 #include "game/ui/view/UIView.h"
+#include "tests/ui/rig/UIDragControls.h"
 #include "tests/ui/rig/UIRig.h"
 #include "tests/ui/rig/UITestCard.h"
 #include "fuzz/FuzzHelpers.h"
@@ -284,6 +289,38 @@ void AddClaimControls(test::CUIRig& rig, uint8_t extras) {
 		rig.Console("popup_complete_task mail_story_relay \"rig_mark claimed\"");
 }
 
+// ---- drags ------------------------------------------------------------------------
+// Extras bit 16: a source and three targets among the other controls.
+constexpr uint8_t kDragExtras = 16;
+
+void AddDragControls(test::CUIRig& rig) {
+	rig.Root().AddChild(TSmartPtr<IUIItem>(new test::CDragSourceCtrl), String("source"), Rect(100, 500, 100, 120));
+	rig.Root().AddChild(TSmartPtr<IUIItem>(new test::CDropTargetCtrl(false, false)), String("closed"),
+		Rect(300, 100, 120, 120));
+	rig.Root().AddChild(TSmartPtr<IUIItem>(new test::CDropTargetCtrl(true, false)), String("refuser"),
+		Rect(500, 100, 120, 120));
+	rig.Root().AddChild(TSmartPtr<IUIItem>(new test::CDropTargetCtrl(true, true)), String("taker"),
+		Rect(750, 100, 120, 120));
+}
+
+bool IsFinite(const Vec2f& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+// The drag containers the root holds: one at most, finite in every motion.
+int CheckDrags(test::CUIRig& rig) {
+	int count = 0;
+	for (UI32 i = 0; i < rig.Root().GetChildCount(); ++i) {
+		// The container has no class record of its own to ask.
+		const IUIDragContainer* pDrag = dynamic_cast<const IUIDragContainer*>(rig.Root().GetChild(i));
+		if (!pDrag)
+			continue;
+		++count;
+		Check(IsFinite(pDrag->GetPosition()) && IsFinite(pDrag->GetVelocity()) && std::isfinite(pDrag->GetTilt()),
+			"a drag's position, speed or tilt left the finite");
+	}
+	Check(count <= 1, "more than one drag container");
+	return count;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -317,6 +354,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 		rig.Console("popup_yes_no ui_quit_title \"Leave?\" \"rig_mark yes\" \"rig_mark no\"");
 	AddValueControls(rig, steer);
 	AddClaimControls(rig, extras);
+	if (extras & kDragExtras)
+		AddDragControls(rig);
 	s_iTapActivations = s_iKeyActivations = s_iClicks = 0;
 	int downs = 0, keys = 0;
 
@@ -400,6 +439,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 		CheckScroller(pScroll);
 		CheckClicks(rig, downs + keys);
 		CheckCardStack(keys);
+		CheckDrags(rig);
 	}
 	// Every finger still down goes up; what is left ends within a few frames
 	// (a button's click waits 0.2 s, a dialog's line for its wipe-out).
@@ -412,5 +452,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	Check(s_iTapActivations <= downs, "more taps taken than fingers went down");
 	Check(s_iKeyActivations <= keys, "more keys taken than were pressed");
 	CheckCardStack(keys);
+	// A drag let go returns home; it ends within a few seconds.
+	for (int i = 0; i < 300 && CheckDrags(rig) > 0; ++i)
+		rig.RunFrame();
+	Check(CheckDrags(rig) == 0 && !IUIDragContainer::IsDragging(), "a drag outlived every finger and its return");
 	return 0;
 }
