@@ -75,13 +75,23 @@ void IUIDragContainer::Place(const Rect& frame, const String& placement) {
 	DragHaptic(2);
 }
 
-IUIItem* IUIDragContainer::FindDropTarget(IUIItem* pItem, const Vec2f& point, const Rect& clip, IUIDragContainer* pContainer) {
-	if (!pItem)
-		return nullptr;
-	const Rect screen = pItem->LocalToScreen(pItem->GetFrame(), false);
-	for (UI32 i = pItem->GetChildCount(); i-- > 0;)
-		if (IUIItem* pFound = FindDropTarget(pItem->GetChild(i), point, screen, pContainer))
-			return pFound;
+namespace {
+
+// The search below, with the screen point of the item's parent's content
+// carried down: asking each item for its screen place walks its parents
+// again, which made the search grow with the tree's depth.
+IUIItem* FindDropTargetFrom(IUIItem* pItem, const Vec2f& origin, const Vec2f& point, const Rect& clip,
+	IUIDragContainer* pContainer) {
+	const Rect& frame = pItem->GetFrame();
+	const Rect screen(origin.x + frame.x, origin.y + frame.y, frame.w, frame.h);
+	if (const UI32 count = pItem->GetChildCount()) {
+		const Rect& content = pItem->GetContentRect();
+		const Vec2f inner = origin + Vec2f(content.x, content.y) + pItem->GetRoundedScrollOffset();
+		for (UI32 i = count; i-- > 0;)
+			if (IUIItem* pChild = pItem->GetChild(i))
+				if (IUIItem* pFound = FindDropTargetFrom(pChild, inner, point, screen, pContainer))
+					return pFound;
+	}
 	if (!InsideEdges(screen, point))
 		return nullptr;
 	if (!(pItem->GetFlags() & UI_ITEM_UNCLIPPED) && !InsideEdges(clip, point))
@@ -89,6 +99,14 @@ IUIItem* IUIDragContainer::FindDropTarget(IUIItem* pItem, const Vec2f& point, co
 	if (pItem == pContainer || !IsKindOf(pItem, &IUICtrl::s_ClassDesc))
 		return nullptr;
 	return static_cast<IUICtrl*>(pItem)->OnDrop(pContainer, false) ? pItem : nullptr;
+}
+
+} // namespace
+
+IUIItem* IUIDragContainer::FindDropTarget(IUIItem* pItem, const Vec2f& point, const Rect& clip, IUIDragContainer* pContainer) {
+	if (!pItem)
+		return nullptr;
+	return FindDropTargetFrom(pItem, pItem->LocalToScreenPoint(Vec2f(0, 0), false), point, clip, pContainer);
 }
 
 void IUIDragContainer::StartReturn() {
