@@ -38,8 +38,10 @@ SEntityStatus SEntityStatusSet::Read(SMetaValue* pValue) {
 	SEntityStatus status;
 	if (!pValue)
 		return status;
-	// Four components read in order; fewer put the remaining time last.
-	const Color4 c = pValue->ToColor();
+	// An entry as this set writes it is read in place; anything else goes
+	// through the conversion (fewer components put the remaining time last).
+	const Color4* pStored = pValue->Get<Color4>();
+	const Color4 c = pStored ? *pStored : pValue->ToColor();
 	status.m_fRemaining = c.a;
 	status.m_fDuration = c.r;
 	status.m_fCount = c.g;
@@ -68,7 +70,10 @@ void SEntityStatusSet::Store(SEntityStatus& status, Real remaining, Real duratio
 	if (!status.m_pValue)
 		return;
 	// Always written as four components, whatever the entry held before.
-	status.m_pValue->Set(Color4(remaining, duration, count, Real(uiId)));
+	if (Color4* pStored = status.m_pValue->Get<Color4>())
+		*pStored = Color4(remaining, duration, count, Real(uiId));
+	else
+		status.m_pValue->Set(Color4(remaining, duration, count, Real(uiId)));
 	status.m_fRemaining = remaining;
 	status.m_fDuration = duration;
 	status.m_fCount = count;
