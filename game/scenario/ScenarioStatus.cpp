@@ -140,7 +140,24 @@ void SEntityStatusSet::Tick(Real dt) const {
 	if (!pSet)
 		return;
 	for (UI32 i = 0; i < pSet->GetParamCount();) {
-		SEntityStatus status = Read(pSet->GetParamValue(i));
+		// The parameter list's inline accessor: this runs for every entry of
+		// every entity each frame. The set is ours to change.
+		const SMetaParam* pParam = pSet->GetParam(i);
+		SMetaValue* pValue = pParam ? const_cast<SMetaValue*>(&pParam->m_Value) : nullptr;
+		// The common case, an entry as the set wrote it, counts down in place.
+		if (Color4* pStored = pValue ? pValue->Get<Color4>() : nullptr) {
+			if (pStored->a >= kScenarioNone) {
+				++i;
+				continue;
+			}
+			const Real left = std::max(pStored->a - dt, 0.0f);
+			if (left > 0.0f) {
+				pStored->a = left;
+				++i;
+				continue;
+			}
+		}
+		SEntityStatus status = Read(pValue);
 		if (status.m_fRemaining >= kScenarioNone) {
 			++i;
 			continue;
