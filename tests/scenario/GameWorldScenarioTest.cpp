@@ -48,6 +48,7 @@ TEST_F(MissionWorld, ANewMissionTakesLevelEntitiesByTheirPolicy) {
 	ASSERT_EQ(pRun->GetExitLocators().GetCount(), 2u);
 	EXPECT_EQ(pRun->GetExitLocators()[0].GetName(), String("start_a"));
 	EXPECT_EQ(pRun->GetExitLocators()[1].GetName(), String("start_c"));
+	DumpAgainstGolden("mission_new.txt");
 }
 
 TEST_F(MissionWorld, AFlavourAsksForItsTagCount) {
@@ -81,6 +82,7 @@ TEST_F(MissionWorld, StateTwoKeepsTheResultsAndPausesFromTheFirstUpdate) {
 	m_Scenario.CreateChild("scenario_io_state", "out_state").SetI32("cash", 40);
 	m_Scenario.CreateChild("scenario_run_state", "run_state").SetString("objs", "stale");
 	TSmartPtr<CGameWorldScenario> spWorld = MakeMission(2);
+	DumpAgainstGolden("mission_over.txt");
 	EXPECT_EQ(m_Scenario.FindChild("out_state").GetI32("cash", 0), 40);
 	EXPECT_EQ(spWorld->GetRunState()->GetObjectives(), String(""));
 	EXPECT_FALSE(spWorld->GetRunState()->IsPaused(PAUSE_MISSION_OVER));
@@ -94,6 +96,7 @@ TEST_F(MissionWorld, DestructionLeavesTheHandOverRecordsAndStateZero) {
 	const db::CDBGameLocator* pBeacon = AsGameLocator(Records().FindChild("beacon_n"));
 	ASSERT_TRUE(pBeacon);
 	spWorld = nullptr;
+	DumpAgainstGolden("mission_left.txt");
 	EXPECT_TRUE(m_Scenario.FindChild("in_state").IsValid());
 	EXPECT_TRUE(m_Scenario.FindChild("out_state").IsValid());
 	EXPECT_FALSE(m_Scenario.FindChild("run_state").IsValid());

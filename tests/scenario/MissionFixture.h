@@ -4,6 +4,8 @@
 // entities resolve.
 #pragma once
 
+#include "engine/core/io/Log.h"
+#include "engine/db/DBExport.h"
 #include "engine/db/Database.h"
 #include "engine/platform/Platform.h"
 #include "game/scenario/GameWorldScenario.h"
@@ -15,6 +17,13 @@
 #include "tests/TestPaths.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace vorn::test {
 
@@ -47,6 +56,28 @@ protected:
 	~MissionFixture() override { SetScenarioHost(nullptr); }
 
 	DBRef Level() const { return m_spDb->GetRoot().FindChild("level"); }
+	// The scenario node's dump held to golden/scenario/NAME (rewritten from
+	// the actual text when VORN_UPDATE_GOLDEN is set); the golden's text.
+	std::string DumpAgainstGolden(const char* name) const {
+		struct SLog : ILog {
+			std::string text;
+			void Printv(const char* format, va_list args) override {
+				char buffer[8192];
+				vsnprintf(buffer, sizeof(buffer), format, args);
+				text += buffer;
+			}
+		} log;
+		SNodeDumpOptions options;
+		options.bRecursive = true;
+		DumpNode(m_Scenario, &log, options);
+		const std::string path = std::string(VORN_SOURCE_DIR) + "/tests/golden/scenario/" + name;
+		std::ifstream in(path, std::ios::binary);
+		const std::string golden((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+		if (log.text != golden && std::getenv("VORN_UPDATE_GOLDEN"))
+			std::ofstream(path, std::ios::binary) << log.text;
+		EXPECT_EQ(log.text, golden) << name;
+		return golden;
+	}
 	DBRef Records() const { return m_Scenario.FindChild("run_state").FindChild("entity"); }
 	// A mission world on the fixture level, in the given "state".
 	TSmartPtr<CGameWorldScenario> MakeMission(UI32 state, bool bExpectInit = true) {

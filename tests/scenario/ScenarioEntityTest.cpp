@@ -102,6 +102,31 @@ TEST_F(ScenarioEntity, FlagsDecideSetUpAndTheWorldObject) {
 	EXPECT_EQ(pRun->GetSpawnPoints()[1].Get(), nullptr);
 }
 
+class CCountingEntity : public CScenarioEntity {
+public:
+	bool SetupFromDef() override {
+		++m_iSetUps;
+		return CScenarioEntity::SetupFromDef();
+	}
+	int m_iSetUps = 0;
+};
+
+TEST_F(ScenarioEntity, SetUpHappensOnceAndNotForARecordThatWasSetUp) {
+	TSmartPtr<CGameWorldScenario> spMission = MakeMission(0);
+	const DBRef def = m_spDb->GetRoot().ResolvePath("/game.actor.ghost");
+	for (const UI32 flags : {ENTITY_NO_WORLD_OBJECT, ENTITY_NO_WORLD_OBJECT | ENTITY_SET_UP}) {
+		TSmartPtr<CCountingEntity> spEntity = MakeRef<CCountingEntity>();
+		spEntity->SetFlags(flags);
+		spEntity->SetDef(def);
+		ASSERT_TRUE(spEntity->OnSpawn(spMission));
+		spEntity->RemoveFromWorld();
+		ASSERT_TRUE(spEntity->OnSpawn(spMission));
+		EXPECT_EQ(spEntity->m_iSetUps, (flags & ENTITY_SET_UP) ? 0 : 1);
+		EXPECT_EQ(spEntity->GetFlags(), flags | ENTITY_SET_UP);
+		spEntity->RemoveFromWorld();
+	}
+}
+
 TEST_F(ScenarioEntity, BuffsSendHitsBackOnce) {
 	CHitLog* pA = Add("a");
 	CHitLog* pB = Add("b");
