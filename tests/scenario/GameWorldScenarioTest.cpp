@@ -32,7 +32,7 @@ TEST_F(MissionWorld, ANewMissionTakesLevelEntitiesByTheirPolicy) {
 	EXPECT_TRUE(pBeacon->IsInWorld());
 	// "ambush2" is not held by an empty tag list.
 	EXPECT_FALSE(Records().FindChild("beacon_s").IsValid());
-	EXPECT_EQ(Records().GetChildCount(), 1);
+	EXPECT_EQ(Records().GetChildCount(), 2);
 	ASSERT_EQ(pRun->GetSpawnPoints().GetCount(), 1u);
 	EXPECT_EQ(pRun->GetSpawnPoints()[0].Get()->GetName(), String("spawner_1"));
 	ASSERT_EQ(pRun->GetDormantCandidates().GetCount(), 1u);
@@ -152,6 +152,19 @@ TEST_F(MissionWorld, ASavedRunningMissionResumesWithItsFog) {
 	EXPECT_FALSE(pResumed->IsRefreshDue());
 	EXPECT_TRUE(spResumed->IsRevealed(8.5f, 0.0f, 8.5f, 0.5f));
 	EXPECT_FALSE(spResumed->IsRevealed(40.0f, 0.0f, 40.0f, 0.5f));
+}
+
+TEST_F(MissionWorld, ASmoothEditMovesTheRecordsCharacter) {
+	TSmartPtr<CGameWorldScenario> spWorld = MakeMission(0);
+	db::CDBGameLocator* pLocator = AsGameLocator(Level().FindChild("locators").FindChild("runner_1"));
+	CScenarioEntity* pRecord = static_cast<CScenarioEntity*>(Records().FindChild("runner_1").GetNode());
+	ASSERT_TRUE(pLocator && pRecord);
+	CWorldObject* pShown = pRecord->GetWorldObject();
+	ASSERT_TRUE(pShown && IsKindOf(pShown, &CGameCharacter::s_ClassDesc));
+	pLocator->SetPosition(Vec3f(3.5f, 0.0f, 2.5f));
+	spWorld->OnInstanceChanged(pLocator, true);
+	EXPECT_EQ(pRecord->GetWorldObject(), pShown);
+	EXPECT_EQ(pShown->GetWorldTransform().Row(3), Vec3f(3.5f, 0.0f, 2.5f));
 }
 
 TEST_F(MissionWorld, LevelEntitiesDespawnAndMoveThroughTheirRecords) {
