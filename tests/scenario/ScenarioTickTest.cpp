@@ -1,6 +1,7 @@
 // The run state's tick over records that log their updates: the slow tick,
 // the NPCs' rotation, removal of what is not or no longer an entity, the
 // pause, and the path budget.
+#include "game/app/Achievement.h"
 #include "tests/scenario/MissionFixture.h"
 
 #include <gtest/gtest.h>
@@ -134,3 +135,80 @@ TEST_F(ScenarioTick, OtherFactionsShareThePathBudget) {
 }
 
 } // namespace
+
+namespace {
+
+// A unit of a faction with its ranges and sightings open to the test.
+class CSeeingUnit : public CScenarioUnit {
+public:
+	void Bind(CGameWorldScenario* pWorld) { m_pWorld = pWorld; }
+	UI32 GetFaction() const override { return m_uiFaction; }
+	Real VisionRange() const override { return m_fVision; }
+	Real DetectRange() const override { return m_fDetect; }
+	Real RelayRange() const override { return m_fRelay; }
+	void AddSighting(CScenarioUnit* pSeen, bool) override { g_Log += GetName().GetText() + std::string(">") + pSeen->GetName().GetText() + " "; }
+	UI32 m_uiFaction = 0;
+	Real m_fVision = 0.0f, m_fDetect = 0.0f, m_fRelay = 0.0f;
+};
+
+class CAchievementLog : public IAchievement {
+public:
+	void Init(const DBRef&) override {}
+	void Update(Real) override {}
+	void SetProgress(const char* id, Real) override { m_Checked += std::string(id) + " "; }
+	void Award(const char*) override {}
+	I32 ShowUI() override { return 0; }
+	std::string m_Checked;
+};
+
+struct SAchievementHost : test::CTestScenarioHost {
+	IAchievement* GetAchievement() override { return &m_Log; }
+	CAchievementLog m_Log;
+};
+
+} // namespace
+
+TEST_F(ScenarioTick, HostileUnitsSeeEachOtherAndAlliesRelayWithinRange) {
+	CSeeingUnit* pOp = Add<TLogging<CSeeingUnit>>("op");
+	CSeeingUnit* pMate = Add<TLogging<CSeeingUnit>>("mate");
+	CSeeingUnit* pMutant = Add<TLogging<CSeeingUnit>>("mutant");
+	pOp->m_fVision = 5.0f;
+	pMate->m_fRelay = 1.0f;
+	pMutant->m_uiFaction = 1;
+	pMutant->m_fDetect = 1.0f;
+	pMutant->m_fVision = 3.0f;
+	pMate->SetPosition(Vec3f(5.5f, 0.0f, 0.0f));
+	pMutant->SetPosition(Vec3f(6.0f, 0.0f, 0.0f));
+	// The operative sees the mutant at 6 (vision 5 + detection 1); the
+	// mutant, whose targets hide (detection 0), sees nobody; the mate
+	// relays to the operative (5 + relay 1 covers 5.5).
+	const std::string log = Tick(0.1f);
+	EXPECT_NE(log.find("op>mutant"), std::string::npos) << log;
+	EXPECT_EQ(log.find("mutant>"), std::string::npos) << log;
+	ASSERT_EQ(pOp->GetRelays().GetCount(), 1u);
+	EXPECT_EQ(pOp->GetRelays()[0].Get(), pMate);
+	// A dead operative of the squad reveals 2 around itself.
+	m_pRun->AddSquadUnit(pOp);
+	pOp->m_fHealth = 0.0f;
+	m_spWorld->SetupFogOfWar(0, 0, 64, 64);
+	Tick(0.1f);
+	EXPECT_TRUE(m_spWorld->IsRevealed(1.5f, 0.0f, 0.0f, 0.1f));
+	EXPECT_FALSE(m_spWorld->IsRevealed(2.5f, 0.0f, 0.0f, 0.1f));
+	EXPECT_TRUE(pOp->GetFlags() & ENTITY_SEEN);
+}
+
+TEST_F(ScenarioTick, AKilledMutantCountsInTheProfileAndItsKindChecksAnAchievement) {
+	SAchievementHost host;
+	host.m_Profile = m_spDb->GetRoot().GetOrCreateChild("profile");
+	SetScenarioHost(&host);
+	CSeeingUnit* pTank = Add<TLogging<CSeeingUnit>>("tank");
+	pTank->SetDef(m_spDb->GetRoot().GetOrCreateChild("game").GetOrCreateChild("actor").GetOrCreateChild("elite_mutant_tank_2"));
+	pTank->m_uiFaction = 1;
+	m_pRun->OnUnitDied(pTank);
+	EXPECT_EQ(host.m_Profile.GetI32("mutants_killed", 0), 1);
+	EXPECT_EQ(host.m_Log.m_Checked, "tqv_hardshell ");
+	pTank->m_uiFaction = 2;
+	m_pRun->OnUnitDied(pTank);
+	EXPECT_EQ(host.m_Profile.GetI32("mutants_killed", 0), 1);
+	SetScenarioHost(&m_Host);
+}
