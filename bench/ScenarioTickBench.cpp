@@ -47,11 +47,15 @@ void BM_ScenarioTick150(benchmark::State& state) {
 	spRun->SetWorld(spWorld);
 	spRun->Resume(PAUSE_ANY);
 	const DBRef records = spRun->GetEntityNode();
+	// One definition for all, revealing no fog (the world has none set up).
+	spDb->GetRoot().Rename("SG");
+	const DBRef def = spDb->GetRoot().GetOrCreateChild("game").CreateChild("scenario_entity_def", "bench");
 	for (int i = 0; i < kRecords; ++i) {
 		TSmartPtr<CBenchEntity> spEntity = MakeRef<CBenchEntity>();
 		char name[16];
 		std::snprintf(name, sizeof(name), "e_%03d", i);
 		spEntity->SetName(name);
+		spEntity->SetDef(def);
 		records.AddChild(DBRef(spEntity.Get()), false);
 		spEntity->Bind(spWorld);
 		for (int k = 0; k < kStatuses; ++k)
