@@ -71,6 +71,7 @@ CApp::CApp()
 	m_spDatabase->GetRoot().Rename("SG");
 	RegisterAppNodeTypes(*m_spDatabase);
 	SetSimAppHost(this);
+	SetScenarioHost(this);
 	SetSimStationHost(this);
 	SetUIAppHost(this);
 	SetGameWorldAppHost(this);
@@ -83,6 +84,8 @@ CApp::~CApp() {
 	m_spDatabase->RemoveCommandListener(m_UserCommandListener);
 	if (GetSimAppHost() == this)
 		SetSimAppHost(nullptr);
+	if (GetScenarioHost() == this)
+		SetScenarioHost(nullptr);
 	if (GetSimStationHost() == this)
 		SetSimStationHost(nullptr);
 	if (GetUIAppHost() == this)

@@ -28,6 +28,7 @@
 #include "game/draw/Draw3D.h"
 #include "engine/platform/net/OnlineDevices.h"
 #include "game/app/Achievement.h"
+#include "game/scenario/ScenarioHost.h"
 #include "game/ui/gameplay/InputDeviceTracker.h"
 #include "game/app/save/AppSave.h"
 #include "game/app/states/AppState.h"
@@ -43,7 +44,8 @@
 
 namespace vorn {
 
-class CApp : public CEngineGameApp, public ISimAppHost, public ISimStationHost, public IUIAppHost, public IGameWorldAppHost {
+class CApp : public CEngineGameApp, public ISimAppHost, public ISimStationHost, public IUIAppHost, public IGameWorldAppHost,
+	public IScenarioHost {
 public:
 	// A headless wait for a state gives up after this many frames.
 	static constexpr I32 MAX_HEADLESS_FRAMES = 10000;
@@ -135,6 +137,9 @@ public:
 	CSimulation* GetSimulation() override { return m_spSimulation; }
 	// The player profile: the save manager's "profile".
 	DBRef GetProfile() override;
+	// ---- IScenarioHost (the scenario node is ISimAppHost's) ----
+	DBRef GetProfileNode() override { return GetProfile(); }
+	IAchievement* GetAchievement() override { return m_pAchievements; }
 	// The profile's "settings"; null when it has none.
 	DBRef GetProfileSettings() override;
 	// ---- IGameWorldAppHost: the graphics quality module ----

@@ -26,6 +26,7 @@
 #include "engine/world/collision/StaticCollision.h"
 #include "tools/models/Basecamp.h"
 #include "tools/models/Camp.h"
+#include "tools/models/Jungle.h"
 #include "tools/models/Worldmap.h"
 #include "tools/models/Yard.h"
 
@@ -103,8 +104,8 @@ bool WriteModel(CResourceManager& manager, CFileDevice& device, const char* path
 } // namespace
 
 int main(int argc, char** argv) {
-	if (argc != 2 && argc != 3) {
-		std::fprintf(stderr, "usage: makemodels OUTPUT_DIR [WORLDMAP_TILES]\n");
+	if (argc < 2 || argc > 4) {
+		std::fprintf(stderr, "usage: makemodels OUTPUT_DIR [WORLDMAP_TILES [MISSION_TILES]]\n");
 		return 2;
 	}
 	RecordMainThread();
@@ -141,12 +142,21 @@ int main(int argc, char** argv) {
 			!WriteModel(manager, device, "models/samples/rooms.qdc", BuildRooms(spCrate)) ||
 			!WriteBlob((samples + "/" + BLOB_TEXTURE).c_str()))
 			status = 1;
-		if (argc == 3) {
+		if (argc >= 3) {
 			std::string error;
 			TSmartPtr<CSGNode> spWorldmap = BuildWorldmapScene(argv[2], error);
 			if (!spWorldmap)
 				std::fprintf(stderr, "makemodels: %s\n", error.c_str());
 			if (!spWorldmap || !WriteModel(manager, device, "models/samples/worldmap.qdc", spWorldmap))
+				status = 1;
+		}
+		if (argc == 4) {
+			std::string error;
+			TSmartPtr<CSGNode> spJungle = BuildJungleScene(argv[3], error);
+			if (!spJungle)
+				std::fprintf(stderr, "makemodels: %s\n", error.c_str());
+			if (!spJungle || !WriteModel(manager, device, "models/samples/jungle_a.qdc", spJungle) ||
+				!WriteModel(manager, device, "models/samples/beacon.qdc", BuildBeacon()))
 				status = 1;
 		}
 	}
