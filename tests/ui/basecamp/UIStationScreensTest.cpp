@@ -6,6 +6,7 @@
 // touches, and every simulation line runs on the real simulation.
 #include "engine/core/text/StringUtil.h"
 #include "engine/draw/locale/LocString.h"
+#include "engine/platform/EngineGameApp.h"
 #include "game/sim/Simulation.h"
 #include "game/sim/operatives/SimOperative.h"
 #include "game/sim/stations/SimStation.h"
@@ -548,6 +549,56 @@ TEST_F(StationScreens, TheBubbleBelowTheMouthAndStickyHintsWait) {
 	character.SetHint(String("tut_s2"), true, 1.0f / 60.0f);
 	EXPECT_EQ(character.GetHint(), String("tut_s2"));
 	EXPECT_TRUE(character.IsSticky());
+}
+
+TEST_F(StationScreens, APopupOrATouchOutsideClosesTheBubbleAndTheTouchStillPressesTheButton) {
+	UIBarracks* pView = OpenBarracks();
+	ASSERT_NE(pView, nullptr);
+	UIStationCharacter* pChar = static_cast<UIStationCharacter*>(pView->GetCharacter());
+	rig.Console("set_station_hint barracks tut_x");
+	rig.RunFrames(30);
+	ASSERT_TRUE(pChar->IsBubbleShown());
+	rig.Console("popup_yes_no t m");
+	rig.RunFrames(5);
+	EXPECT_FALSE(pChar->IsBubbleShown());
+	// The plain hint is consumed with it.
+	EXPECT_EQ(std::string(pView->GetStationConfig().GetString("tutorial_hint", EmptyString()).GetText()), "");
+	for (UI32 i = 0; i < rig.Root().GetChildCount(); ++i)
+		if (rig.Root().GetChild(i)->GetName() == String("popup"))
+			static_cast<IUIView*>(rig.Root().GetChild(i))->BeginClose(true);
+	rig.RunFrames(kStationOpenFrames);
+
+	// A sticky hint after a plain one shows at once; the back button under
+	// a touch outside the bubble is pressed all the same.
+	rig.Console("set_station_hint barracks tut_y sticky");
+	rig.RunFrames(30);
+	ASSERT_TRUE(pChar->IsBubbleShown());
+	IUIItem* pBack = pView->FindChild(String("back"));
+	const Vec2f back = StationCentre(*pBack);
+	ASSERT_FALSE(pChar->LocalToScreen(pChar->GetBubbleRect(), false).x <= back.x &&
+		back.x <= pChar->LocalToScreen(pChar->GetBubbleRect(), false).x + 800.0f &&
+		pChar->LocalToScreen(pChar->GetBubbleRect(), false).y <= back.y &&
+		back.y <= pChar->LocalToScreen(pChar->GetBubbleRect(), false).y + pChar->GetBubbleRect().h);
+	rig.Tap(back.x, back.y);
+	rig.RunFrames(kStationOpenFrames);
+	EXPECT_EQ(rig.Gameplay().GetStationView(), nullptr);
+	// The sticky hint stays for the next visit.
+	EXPECT_EQ(std::string(CEngineGameApp::GetDBRef("/game.ui.basecamp_stations.barracks").GetString("tutorial_hint", EmptyString()).GetText()),
+		"tut_y");
+}
+
+TEST_F(StationScreens, ACharacterThatOnlySpeaksComesForItsHintAndLeavesAfterIt) {
+	GetUIStyle("view_barracks").FindChild("character").SetBool("dismiss_on_no_dialogue", true);
+	UIBarracks* pView = OpenBarracks();
+	ASSERT_NE(pView, nullptr);
+	UIStationCharacter* pChar = static_cast<UIStationCharacter*>(pView->GetCharacter());
+	EXPECT_FLOAT_EQ(pChar->GetDismiss(), 1.0f);
+	rig.Console("set_station_hint barracks tut_x sticky");
+	rig.RunFrames(61 + 31);
+	EXPECT_FLOAT_EQ(pChar->GetDismiss(), 0.0f);
+	rig.Console("set_station_hint barracks");
+	rig.RunFrames(31);
+	EXPECT_FLOAT_EQ(pChar->GetDismiss(), 1.0f);
 }
 
 // ---- the barracks and its trash can ---------------------------------------------------------------------------------

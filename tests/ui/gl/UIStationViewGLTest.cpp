@@ -79,3 +79,30 @@ TEST(UIStationViewGL, TheStationShowsItsScreenAndItsBackButtonOrTheBackActionLea
 }
 
 } // namespace
+
+namespace {
+
+// The recruitment screen of the stations' test campaign with the sample
+// hint in the character's bubble, as examples/station_recruitment.txt shows
+// it: held to tests/golden/ui/station_recruitment.png (2 a channel).
+TEST(UIStationViewGL, TheRecruitmentScreenShowsItsListsTheCharactersBubbleAndTheTitle) {
+	test::SUIRigOptions options;
+	options.m_eMode = test::EUIRigMode::Pixels;
+	options.m_iWidth = kWidth;
+	options.m_iHeight = kHeight;
+	test::CUIRig rig(options);
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	ASSERT_NE(test::StartStationsCampaign(rig), nullptr);
+	ASSERT_NE(rig.Gameplay().ShowTopBar(), nullptr);
+	// The hand's animation is left out of the picture.
+	rig.App().GetSimulation()->GetUINode().SetBool("drag_tut_recruitment_completed", true);
+	rig.Console("set_station_hint recruitment tut_recruit_sample");
+	rig.Console("ui_show_station recruitment");
+	// Long enough for the lists' scroll bars to have faded.
+	rig.RunFrames(150);
+	ASSERT_NE(rig.Gameplay().GetStationView(), nullptr);
+	std::string why;
+	EXPECT_TRUE(test::MatchesGolden("station_recruitment.png", Frame(rig), kWidth, kHeight, 2, &why, "ui")) << why;
+}
+
+} // namespace
