@@ -208,7 +208,8 @@ void UIStationCharacter::DrawBubble(SUIRenderContext& ctx) {
 		return;
 	const SBubbleDrawState saved(pDraw);
 	const float a = Clamp01(ctx.m_fAlpha * m_fAlpha);
-	const Vec2f m = LocalToScreenPoint(Vec2f(m_vMouth.x * m_fScale, m_vMouth.y * m_fScale), false);
+	// The mouth is a point of the picture; the bubble lies in the frame's space.
+	const Vec2f m = LocalToScreenPoint(Vec2f(m_vMouth.x * m_fScale, m_vMouth.y * m_fScale), true);
 	const Rect r = LocalToScreen(m_BubbleRect, false);
 	const float t = GetCurveEaseInOut1()->Evaluate(m_fBubbleProgress);
 	if (t > 0.005f) {

@@ -98,6 +98,7 @@ void UIOperative::ApplyStyle(const DBRef& style) {
 	m_CardBg.ReadFromStyle(style, "bg");
 	m_ColCardBg = GetStyleColor(style, "col_bg", Color4(1.0f, 1.0f, 1.0f, 1.0f));
 	m_ColName = GetStyleColor(style, "col_name", Color4(1.0f, 1.0f, 1.0f, 1.0f));
+	m_NameFont.ReadFromStyle(style, "font_name", "medium_bold_upper");
 }
 
 void UIOperative::Refresh(const CSimOperative* pOperative) { ReadOperative(pOperative, m_uiCardFlags); }
@@ -144,9 +145,7 @@ void UIOperative::DrawCard(CDrawBase* pDraw, const Rect& rect, float alpha) cons
 	if (m_Info.m_sNameKey.IsEmpty())
 		name = SLocString(m_Info.m_sName).GetString();
 	pDraw->m_uiAlign = ALIGN_HCENTER | ALIGN_TOP;
-	SUIFont font;
-	font.ReadFromStyle(m_Style, "font_name", "medium_bold_upper");
-	font.Apply(pDraw);
+	m_NameFont.Apply(pDraw);
 	SetDrawColor(m_ColName, pDraw, a);
 	DrawUILabelFit(pDraw, rect.x + rect.w * 0.5f, rect.y + 12.0f, 0, std::max(rect.w - 16.0f, 0.0f), name);
 	if (m_bHasPrice)

@@ -15,6 +15,7 @@
 #include "game/ui/controls/UIDragContainer.h"
 #include "game/ui/controls/UIListView.h"
 #include "game/ui/style/UIBox.h"
+#include "game/ui/style/UIFont.h"
 
 namespace vorn {
 
@@ -116,6 +117,7 @@ private:
 	SUIBox m_CardBg;
 	Color4 m_ColCardBg;
 	Color4 m_ColName;
+	SUIFont m_NameFont;
 };
 
 // The card for the operative with the style its situation asks for (see
