@@ -389,7 +389,7 @@ node game
 				string snd_close = "MENU_close";
 				node character
 				{
-					string box_char = "commander";
+					string box_char = "recruiter";
 					vec2 pos_mouth = 300 120;
 					real scale = 1;
 				}
@@ -414,7 +414,7 @@ node game
 				string snd_close = "MENU_close";
 				node character
 				{
-					string box_char = "commander";
+					string box_char = "sergeant";
 					vec2 pos_mouth = 300 120;
 					real scale = 1;
 				}
@@ -840,11 +840,17 @@ node game
 		node bg
 		{
 			tex sample { string url = "file:ui/sets/bg/sample.png"; bool linear = true; }
-			tex station_bg { string url = "file:ui/sets/bg/sample.png"; bool linear = true; }
+			tex station_bg { string url = "file:ui/sets/bg/station_bg.png"; bool linear = true; }
 		}
 		node side_chars
 		{
 			tex commander { string url = "file:ui/sets/side_chars/commander.png"; bool linear = true; }
+			tex recruiter { string url = "file:ui/sets/side_chars/recruiter.png"; bool linear = true; }
+			tex sergeant { string url = "file:ui/sets/side_chars/sergeant.png"; bool linear = true; }
+			tex medic { string url = "file:ui/sets/side_chars/medic.png"; bool linear = true; }
+			tex scientist { string url = "file:ui/sets/side_chars/scientist.png"; bool linear = true; }
+			tex armorer { string url = "file:ui/sets/side_chars/armorer.png"; bool linear = true; }
+			tex officer { string url = "file:ui/sets/side_chars/officer.png"; bool linear = true; }
 		}
 		// The 2D batcher's anti-aliasing ramp ("top_bottom", written by
 		// tools/images into frontend.bar under "ui/"): laid across
