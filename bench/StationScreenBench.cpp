@@ -103,19 +103,21 @@ void BM_OperativeListRefresh(benchmark::State& state) {
 		GetUIStyle("cardview_barracks"), 0, nullptr, false, nullptr));
 	spList->ReapplyStyle();
 	spList->Refresh();
+	// One replacement looked at before the timing: the 39 staying cards must
+	// be the same objects.
+	camp->Swap();
+	std::vector<const IUIItem*> before;
+	for (UI32 i = 0; i + 1 < spList->GetChildCount(); ++i)
+		before.push_back(spList->GetChild(i));
+	spList->Refresh();
 	int madeForStaying = 0;
+	for (UI32 i = 0; i < before.size() && i < spList->GetChildCount(); ++i)
+		madeForStaying += spList->GetChild(i) != before[i] ? 1 : 0;
 	for (auto _ : state) {
 		state.PauseTiming();
 		camp->Swap();
-		std::vector<const IUIItem*> before;
-		for (UI32 i = 0; i + 1 < spList->GetChildCount(); ++i)
-			before.push_back(spList->GetChild(i));
 		state.ResumeTiming();
 		spList->Refresh();
-		state.PauseTiming();
-		for (UI32 i = 0; i < before.size() && i < spList->GetChildCount(); ++i)
-			madeForStaying += spList->GetChild(i) != before[i] ? 1 : 0;
-		state.ResumeTiming();
 	}
 	state.counters["cards"] = double(spList->CountCards());
 	state.counters["made_for_staying"] = double(madeForStaying);

@@ -65,7 +65,13 @@ void IUIOperativeInfo::ReadOperative(const CSimOperative* pOperative, UI32 flags
 	if (!pOperative)
 		return;
 	SOperativeInfo& info = m_Info;
+	// The stat rows are looked up by class and levels: a refresh that finds
+	// those unchanged keeps the maximum it read before.
+	const bool bSameRows = m_bRead && info.m_sName.Equals(pOperative->GetId()) && info.m_sRole.Equals(pOperative->GetRole()) &&
+		info.m_iLevel == I32(pOperative->GetLevel()) && info.m_iWeaponLevel == I32(pOperative->GetWeaponLevel()) &&
+		info.m_iArmorLevel == I32(pOperative->GetArmorLevel());
 	info.m_sName = pOperative->GetId();
+	info.m_sRole = pOperative->GetRole();
 	const ISimOperativeAppearance* pLook = pOperative->GetAppearance();
 	info.m_sNameKey = pLook ? pLook->GetNameKey() : String();
 	info.m_sStation = pOperative->GetStation();
@@ -73,9 +79,11 @@ void IUIOperativeInfo::ReadOperative(const CSimOperative* pOperative, UI32 flags
 	info.m_iStatus = I32(pOperative->GetStatus());
 	info.m_iTrauma = I32(pOperative->GetTrauma());
 	info.m_iExposure = I32(pOperative->GetExposure());
-	info.m_iExposureMax = I32(pOperative->GetStats().exposure_max);
+	if (!bSameRows)
+		info.m_iExposureMax = I32(pOperative->GetStats().exposure_max);
 	info.m_iWeaponLevel = I32(pOperative->GetWeaponLevel());
 	info.m_iArmorLevel = I32(pOperative->GetArmorLevel());
+	m_bRead = true;
 	info.m_bTourist = pOperative->IsTourist();
 	info.m_bWeaponBelowLevel = !info.m_bTourist && info.m_iWeaponLevel < info.m_iLevel;
 	info.m_bArmorBelowLevel = !info.m_bTourist && info.m_iArmorLevel < info.m_iLevel;

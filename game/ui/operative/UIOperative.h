@@ -45,6 +45,7 @@ struct SOperativeInfo {
 	String m_sName;		// the operative's id
 	String m_sNameKey;	// the display name's text key
 	String m_sStation;
+	String m_sRole;
 	I32 m_iLevel = 0;
 	I32 m_iStatus = 0;
 	I32 m_iTrauma = 0;
@@ -71,6 +72,7 @@ protected:
 
 	SOperativeInfo m_Info;
 	I32 m_iAnimState = OPANIM_NORMAL;
+	bool m_bRead = false;
 };
 
 class UIOperative : public IUIListViewItem, public IUIOperativeInfo {
