@@ -324,6 +324,56 @@ node strings
 		string id = "ui_station_deployment";
 		string data = "Einsatz";
 	}
+	node station_screen0
+	{
+		string id = "ui_station_armory";
+		string data = "Waffenkammer";
+	}
+	node station_screen1
+	{
+		string id = "ui_station_hospital";
+		string data = "Feldlazarett";
+	}
+	node station_screen2
+	{
+		string id = "ui_station_treatment";
+		string data = "Behandlungszentrum";
+	}
+	node station_screen3
+	{
+		string id = "recruit_candidates";
+		string data = "Bewerber";
+	}
+	node station_screen4
+	{
+		string id = "barracks_title";
+		string data = "Kaserne";
+	}
+	node station_screen5
+	{
+		string id = "recruit_no_candidates";
+		string data = "Keine Bewerber in dieser Runde";
+	}
+	node station_screen6
+	{
+		string id = "recruit_info_box";
+		string data = "Zieh einen Bewerber auf die Kaserne, um ihn anzuwerben. Rekruten dieser Runde lassen sich zurückschicken.";
+	}
+	node station_screen7
+	{
+		string id = "retire_title";
+		string data = "Trennen";
+	}
+	node station_screen8
+	{
+		string id = "retire_body";
+		string data = "Von %s trennen?";
+	}
+	node station_screen9
+	{
+		string id = "tut_recruit_sample";
+		string data = "Neue Bewerber sind da. Zieh einen auf die Kaserne, um ihn anzuwerben.";
+	}
 	node faction0
 	{
 		string id = "faction_brakmoor";

@@ -372,6 +372,350 @@ node game
 				string col_title_bg = "accent";
 				string col_title_text = "black";
 			}
+			// The recruitment screen: the character at the left, the candidates and
+			// the barracks side by side, an info box beside the back button.
+			node view_recruitment
+			{
+				int wipe_in_style = 1;
+				int wipe_out_style = 1;
+				bool close_button = false;
+				bool title_bar = false;
+				real opacity_shadow = 0;
+				real margin_left = 0;
+				real margin_right = 0;
+				real margin_top = 0;
+				real margin_bottom = 0;
+				string snd_open = "MENU_open";
+				string snd_close = "MENU_close";
+				node character
+				{
+					string box_char = "recruiter";
+					vec2 pos_mouth = 300 120;
+					real scale = 1;
+				}
+				node info_box { }
+				node btn_upgrade { }
+				string snd_idle_loop = "UI_station_idle";
+			}
+			// The barracks screen: the character beside the grid of cards and the
+			// trash can.
+			node view_barracks
+			{
+				int wipe_in_style = 1;
+				int wipe_out_style = 1;
+				bool close_button = false;
+				bool title_bar = false;
+				real opacity_shadow = 0;
+				real margin_left = 0;
+				real margin_right = 0;
+				real margin_top = 0;
+				real margin_bottom = 0;
+				string snd_open = "MENU_open";
+				string snd_close = "MENU_close";
+				node character
+				{
+					string box_char = "sergeant";
+					vec2 pos_mouth = 300 120;
+					real scale = 1;
+				}
+				node btn_upgrade { }
+				string snd_idle_loop = "UI_station_idle";
+			}
+			// The armory's screen, on the station screens' empty page for now.
+			node view_armory
+			{
+				int wipe_in_style = 1;
+				int wipe_out_style = 1;
+				bool close_button = false;
+				bool title_bar = false;
+				real opacity_shadow = 0;
+				real margin_left = 0;
+				real margin_right = 0;
+				real margin_top = 0;
+				real margin_bottom = 0;
+				string snd_open = "MENU_open";
+				string snd_close = "MENU_close";
+			}
+			// The field hospital's screen, on the station screens' empty page for now.
+			node view_hospital
+			{
+				int wipe_in_style = 1;
+				int wipe_out_style = 1;
+				bool close_button = false;
+				bool title_bar = false;
+				real opacity_shadow = 0;
+				real margin_left = 0;
+				real margin_right = 0;
+				real margin_top = 0;
+				real margin_bottom = 0;
+				string snd_open = "MENU_open";
+				string snd_close = "MENU_close";
+			}
+			// The treatment center's screen, on the station screens' empty page for now.
+			node view_treatment
+			{
+				int wipe_in_style = 1;
+				int wipe_out_style = 1;
+				bool close_button = false;
+				bool title_bar = false;
+				real opacity_shadow = 0;
+				real margin_left = 0;
+				real margin_right = 0;
+				real margin_top = 0;
+				real margin_bottom = 0;
+				string snd_open = "MENU_open";
+				string snd_close = "MENU_close";
+			}
+			// The command center's screen, on the station screens' empty page for now.
+			node view_command
+			{
+				int wipe_in_style = 1;
+				int wipe_out_style = 1;
+				bool close_button = false;
+				bool title_bar = false;
+				real opacity_shadow = 0;
+				real margin_left = 0;
+				real margin_right = 0;
+				real margin_top = 0;
+				real margin_bottom = 0;
+				string snd_open = "MENU_open";
+				string snd_close = "MENU_close";
+			}
+			// The deployment's screen, on the station screens' empty page for now.
+			node view_deploy
+			{
+				int wipe_in_style = 1;
+				int wipe_out_style = 1;
+				bool close_button = false;
+				bool title_bar = false;
+				real opacity_shadow = 0;
+				real margin_left = 0;
+				real margin_right = 0;
+				real margin_top = 0;
+				real margin_bottom = 0;
+				string snd_open = "MENU_open";
+				string snd_close = "MENU_close";
+			}
+			// The operative cards, 200 x 280, chosen by the operative's situation.
+			node cardview_operative_hlist
+			{
+				// An operative at its own station.
+				node operative
+				{
+					uint width = 200;
+					uint height = 280;
+					int bg_style = 4;
+					box box_bg_tl { string box = "BTNBOX_R10_FLAT_TL"; }
+					box box_bg_t { string box = "BTNBOX_R10_FLAT_T"; }
+					box box_bg_l { string box = "BTNBOX_R10_FLAT_L"; }
+					int frame_style = 4;
+					box box_frame_tl { string box = "BTNBOX_R10_MEDIUM_FRAME_TL"; }
+					box box_frame_t { string box = "BTNBOX_R10_MEDIUM_FRAME_T"; }
+					box box_frame_l { string box = "BTNBOX_R10_MEDIUM_FRAME_L"; }
+					bool fill_frame = false;
+					string col_frame = "white";
+					string col_frame_selected = "accent";
+					string col_name = "text";
+					string font_name = "medium_bold_upper";
+					argb col_bg = 0.92 0.16 0.17 0.2;
+				}
+				// An operative placed at another station.
+				node operative_other_station
+				{
+					uint width = 200;
+					uint height = 280;
+					int bg_style = 4;
+					box box_bg_tl { string box = "BTNBOX_R10_FLAT_TL"; }
+					box box_bg_t { string box = "BTNBOX_R10_FLAT_T"; }
+					box box_bg_l { string box = "BTNBOX_R10_FLAT_L"; }
+					int frame_style = 4;
+					box box_frame_tl { string box = "BTNBOX_R10_MEDIUM_FRAME_TL"; }
+					box box_frame_t { string box = "BTNBOX_R10_MEDIUM_FRAME_T"; }
+					box box_frame_l { string box = "BTNBOX_R10_MEDIUM_FRAME_L"; }
+					bool fill_frame = false;
+					string col_frame = "white";
+					string col_frame_selected = "accent";
+					string col_name = "text";
+					string font_name = "medium_bold_upper";
+					argb col_bg = 0.92 0.14 0.2 0.3;
+				}
+				// A candidate, or this round's recruit who can still be sent back.
+				node operative_unrecruitable
+				{
+					uint width = 200;
+					uint height = 280;
+					int bg_style = 4;
+					box box_bg_tl { string box = "BTNBOX_R10_FLAT_TL"; }
+					box box_bg_t { string box = "BTNBOX_R10_FLAT_T"; }
+					box box_bg_l { string box = "BTNBOX_R10_FLAT_L"; }
+					int frame_style = 4;
+					box box_frame_tl { string box = "BTNBOX_R10_MEDIUM_FRAME_TL"; }
+					box box_frame_t { string box = "BTNBOX_R10_MEDIUM_FRAME_T"; }
+					box box_frame_l { string box = "BTNBOX_R10_MEDIUM_FRAME_L"; }
+					bool fill_frame = false;
+					string col_frame = "white";
+					string col_frame_selected = "accent";
+					string col_name = "text";
+					string font_name = "medium_bold_upper";
+					argb col_bg = 0.92 0.24 0.2 0.12;
+				}
+				// An operative sick from exposure.
+				node operative_exposure_sick
+				{
+					uint width = 200;
+					uint height = 280;
+					int bg_style = 4;
+					box box_bg_tl { string box = "BTNBOX_R10_FLAT_TL"; }
+					box box_bg_t { string box = "BTNBOX_R10_FLAT_T"; }
+					box box_bg_l { string box = "BTNBOX_R10_FLAT_L"; }
+					int frame_style = 4;
+					box box_frame_tl { string box = "BTNBOX_R10_MEDIUM_FRAME_TL"; }
+					box box_frame_t { string box = "BTNBOX_R10_MEDIUM_FRAME_T"; }
+					box box_frame_l { string box = "BTNBOX_R10_MEDIUM_FRAME_L"; }
+					bool fill_frame = false;
+					string col_frame = "white";
+					string col_frame_selected = "accent";
+					string col_name = "text";
+					string font_name = "medium_bold_upper";
+					argb col_bg = 0.92 0.18 0.3 0.12;
+				}
+				// A fully traumatised operative.
+				node operative_traumatized
+				{
+					uint width = 200;
+					uint height = 280;
+					int bg_style = 4;
+					box box_bg_tl { string box = "BTNBOX_R10_FLAT_TL"; }
+					box box_bg_t { string box = "BTNBOX_R10_FLAT_T"; }
+					box box_bg_l { string box = "BTNBOX_R10_FLAT_L"; }
+					int frame_style = 4;
+					box box_frame_tl { string box = "BTNBOX_R10_MEDIUM_FRAME_TL"; }
+					box box_frame_t { string box = "BTNBOX_R10_MEDIUM_FRAME_T"; }
+					box box_frame_l { string box = "BTNBOX_R10_MEDIUM_FRAME_L"; }
+					bool fill_frame = false;
+					string col_frame = "white";
+					string col_frame_selected = "accent";
+					string col_name = "text";
+					string font_name = "medium_bold_upper";
+					argb col_bg = 0.92 0.32 0.1 0.1;
+				}
+				// An operative missing in action.
+				node operative_mia
+				{
+					uint width = 200;
+					uint height = 280;
+					int bg_style = 4;
+					box box_bg_tl { string box = "BTNBOX_R10_FLAT_TL"; }
+					box box_bg_t { string box = "BTNBOX_R10_FLAT_T"; }
+					box box_bg_l { string box = "BTNBOX_R10_FLAT_L"; }
+					int frame_style = 4;
+					box box_frame_tl { string box = "BTNBOX_R10_MEDIUM_FRAME_TL"; }
+					box box_frame_t { string box = "BTNBOX_R10_MEDIUM_FRAME_T"; }
+					box box_frame_l { string box = "BTNBOX_R10_MEDIUM_FRAME_L"; }
+					bool fill_frame = false;
+					string col_frame = "white";
+					string col_frame_selected = "accent";
+					string col_name = "text";
+					string font_name = "medium_bold_upper";
+					argb col_bg = 0.92 0.25 0.25 0.25;
+				}
+			}
+			// The recruitment's candidates.
+			node cardview_recruits
+			{
+				int bg_style = 2;
+				box box_bg_l { string box = "LIST_BG_BAR_L"; }
+				box box_bg_c { string box = "LIST_BG_BAR_C"; }
+				box box_bg_r { string box = "LIST_BG_BAR_R"; }
+				box box_overlay_l { string box = "LIST_BG_BAR_OVERLAY_L"; }
+				box box_overlay_r { string box = "LIST_BG_BAR_OVERLAY_R"; }
+				string col_scroll_bar = "white";
+				real scroll_bar_thickness = 8;
+				int layout = 1;
+				int content_align_h = 1;
+				real item_spacing = 16;
+				real content_margin_left = 16;
+				real content_margin_right = 16;
+				real content_margin_top = 16;
+				real content_margin_bottom = 16;
+				string snd_drag = "UI_drag";
+				string snd_drag_cancel = "UI_drag_cancel";
+				string snd_drop = "UI_drop";
+				string str_empty_msg = "recruit_no_candidates";
+			}
+			// The barracks beside the candidates, with its empty places.
+			node cardview_recruit_barracks
+			{
+				int bg_style = 2;
+				box box_bg_l { string box = "LIST_BG_BAR_L"; }
+				box box_bg_c { string box = "LIST_BG_BAR_C"; }
+				box box_bg_r { string box = "LIST_BG_BAR_R"; }
+				box box_overlay_l { string box = "LIST_BG_BAR_OVERLAY_L"; }
+				box box_overlay_r { string box = "LIST_BG_BAR_OVERLAY_R"; }
+				string col_scroll_bar = "white";
+				real scroll_bar_thickness = 8;
+				int layout = 1;
+				int content_align_h = 1;
+				real item_spacing = 16;
+				real content_margin_left = 16;
+				real content_margin_right = 16;
+				real content_margin_top = 16;
+				real content_margin_bottom = 16;
+				string snd_drag = "UI_drag";
+				string snd_drag_cancel = "UI_drag_cancel";
+				string snd_drop = "UI_drop";
+				node operative_empty
+				{
+					uint width = 200;
+					uint height = 280;
+					int bg_style = 4;
+					box box_bg_tl { string box = "BTNBOX_R10_MEDIUM_FRAME_TL"; }
+					box box_bg_t { string box = "BTNBOX_R10_MEDIUM_FRAME_T"; }
+					box box_bg_l { string box = "BTNBOX_R10_MEDIUM_FRAME_L"; }
+					bool fill_bg = false;
+					argb col_bg = 0.5 1 1 1;
+				}
+			}
+			// The barracks screen's grid; the trash can takes its last cell.
+			node cardview_barracks
+			{
+				int bg_style = 2;
+				box box_bg_l { string box = "LIST_BG_BAR_L"; }
+				box box_bg_c { string box = "LIST_BG_BAR_C"; }
+				box box_bg_r { string box = "LIST_BG_BAR_R"; }
+				box box_overlay_l { string box = "LIST_BG_BAR_OVERLAY_L"; }
+				box box_overlay_r { string box = "LIST_BG_BAR_OVERLAY_R"; }
+				string col_scroll_bar = "white";
+				real scroll_bar_thickness = 8;
+				int layout = 1;
+				int content_align_h = 1;
+				real item_spacing = 16;
+				real content_margin_left = 16;
+				real content_margin_right = 16;
+				real content_margin_top = 16;
+				real content_margin_bottom = 16;
+				string snd_drag = "UI_drag";
+				string snd_drag_cancel = "UI_drag_cancel";
+				string snd_drop = "UI_drop";
+				node operative_empty
+				{
+					uint width = 200;
+					uint height = 280;
+					int bg_style = 4;
+					box box_bg_tl { string box = "BTNBOX_R10_MEDIUM_FRAME_TL"; }
+					box box_bg_t { string box = "BTNBOX_R10_MEDIUM_FRAME_T"; }
+					box box_bg_l { string box = "BTNBOX_R10_MEDIUM_FRAME_L"; }
+					bool fill_bg = false;
+					argb col_bg = 0.5 1 1 1;
+				}
+				node operative { real width = 200; real height = 280; }
+				node trash_can
+				{
+					argb col_bg = 0.85 0.08 0.09 0.11;
+					string col_icon = "text_dim";
+					string col_icon_hl = "accent";
+				}
+			}
 			// A caption or paragraph: left and top, over no background.
 			node static_text
 			{
@@ -496,10 +840,17 @@ node game
 		node bg
 		{
 			tex sample { string url = "file:ui/sets/bg/sample.png"; bool linear = true; }
+			tex station_bg { string url = "file:ui/sets/bg/station_bg.png"; bool linear = true; }
 		}
 		node side_chars
 		{
 			tex commander { string url = "file:ui/sets/side_chars/commander.png"; bool linear = true; }
+			tex recruiter { string url = "file:ui/sets/side_chars/recruiter.png"; bool linear = true; }
+			tex sergeant { string url = "file:ui/sets/side_chars/sergeant.png"; bool linear = true; }
+			tex medic { string url = "file:ui/sets/side_chars/medic.png"; bool linear = true; }
+			tex scientist { string url = "file:ui/sets/side_chars/scientist.png"; bool linear = true; }
+			tex armorer { string url = "file:ui/sets/side_chars/armorer.png"; bool linear = true; }
+			tex officer { string url = "file:ui/sets/side_chars/officer.png"; bool linear = true; }
 		}
 		// The 2D batcher's anti-aliasing ramp ("top_bottom", written by
 		// tools/images into frontend.bar under "ui/"): laid across
@@ -584,9 +935,30 @@ node game
 				node level_2 { string objects = "bk_*2*"; }
 				node level_3 { string objects = "bk_*3*"; }
 			}
-			ui_station armory { string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = ""; }
-			ui_station hospital { string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = ""; }
-			ui_station treatment { string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = ""; }
+			ui_station armory
+			{
+				string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = "";
+				string display_name = "ui_station_armory";
+				string level_type = "efficiency";
+				string icon_s = "ICON_STRUCTURE_ARMORY";
+				string icon_l = "ICON_STRUCTURE_L_ARMORY";
+			}
+			ui_station hospital
+			{
+				string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = "";
+				string display_name = "ui_station_hospital";
+				string level_type = "capacity";
+				string icon_s = "ICON_STRUCTURE_HOSPITAL";
+				string icon_l = "ICON_STRUCTURE_L_HOSPITAL";
+			}
+			ui_station treatment
+			{
+				string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = "";
+				string display_name = "ui_station_treatment";
+				string level_type = "efficiency";
+				string icon_s = "ICON_STRUCTURE_TREATMENT";
+				string icon_l = "ICON_STRUCTURE_L_TREATMENT";
+			}
 			ui_station headquarter
 			{
 				string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = "";
