@@ -123,7 +123,9 @@ set(sample_models ${VORN_GENERATED_DIR}/objects/models/samples/scene.qdc
   ${VORN_GENERATED_DIR}/objects/models/samples/basecamp.qdc ${VORN_GENERATED_DIR}/objects/models/samples/yard.tga)
 list(APPEND sample_models ${VORN_GENERATED_DIR}/objects/models/samples/camp.qdc
   ${VORN_GENERATED_DIR}/objects/models/samples/rooms.qdc ${VORN_GENERATED_DIR}/objects/models/samples/blob.tga
-  ${VORN_GENERATED_DIR}/objects/models/samples/dome.qdc ${VORN_GENERATED_DIR}/objects/models/samples/worldmap.qdc)
+  ${VORN_GENERATED_DIR}/objects/models/samples/dome.qdc ${VORN_GENERATED_DIR}/objects/models/samples/worldmap.qdc
+  ${VORN_GENERATED_DIR}/objects/models/samples/ground_layer0.tga
+  ${VORN_GENERATED_DIR}/objects/models/samples/ground_layer1.tga)
 add_custom_command(
   OUTPUT ${sample_models}
   COMMAND makemodels ${VORN_GENERATED_DIR}/objects ${worldmap_tiles}
