@@ -137,7 +137,9 @@ set(sample_models ${VORN_GENERATED_DIR}/objects/models/samples/scene.qdc
 list(APPEND sample_models ${VORN_GENERATED_DIR}/objects/models/samples/camp.qdc
   ${VORN_GENERATED_DIR}/objects/models/samples/rooms.qdc ${VORN_GENERATED_DIR}/objects/models/samples/blob.tga
   ${VORN_GENERATED_DIR}/objects/models/samples/dome.qdc ${VORN_GENERATED_DIR}/objects/models/samples/worldmap.qdc
-  ${VORN_GENERATED_DIR}/objects/models/samples/jungle_a.qdc ${VORN_GENERATED_DIR}/objects/models/samples/beacon.qdc)
+  ${VORN_GENERATED_DIR}/objects/models/samples/jungle_a.qdc ${VORN_GENERATED_DIR}/objects/models/samples/beacon.qdc
+  ${VORN_GENERATED_DIR}/objects/models/samples/ground_layer0.tga
+  ${VORN_GENERATED_DIR}/objects/models/samples/ground_layer1.tga)
 add_custom_command(
   OUTPUT ${sample_models}
   COMMAND makemodels ${VORN_GENERATED_DIR}/objects ${worldmap_tiles} ${jungle_tiles}

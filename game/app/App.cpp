@@ -366,7 +366,7 @@ bool CApp::OnInit() {
 	// All of "/game.ui" (the styles, colours, options and popups the steps
 	// below read) comes from the interface's own source.
 	ReloadUIStyles();
-	m_pShaderFactory = new CAppShaderFactory();
+	m_pShaderFactory = new CAppShaderFactory(m_spDatabase);
 	CShaderFactory::SetActive(m_pShaderFactory);
 	LoadOutlineColors(m_spDatabase->GetRoot().ResolvePath("/game.outlines"));
 	m_aspDraw2D[0]->SetShaderParams(m_spDatabase->GetRoot().ResolvePath("/game.draw2d_shaderparam"));

@@ -136,7 +136,9 @@ int main(int argc, char** argv) {
 			status = 1;
 		TSmartPtr<CPolyMesh> spCrate = BuildCrate();
 		if (!WriteModel(manager, device, "models/samples/basecamp.qdc", BuildBasecampScene(spCrate)) ||
-			!WriteYardTexture((samples + "/" + YARD_TEXTURE).c_str()))
+			!WriteYardTexture((samples + "/" + YARD_TEXTURE).c_str()) ||
+			!WriteGroundLayerTexture((samples + "/" + GROUND_LAYER_TEXTURES[0]).c_str(), 0) ||
+			!WriteGroundLayerTexture((samples + "/" + GROUND_LAYER_TEXTURES[1]).c_str(), 1))
 			status = 1;
 		if (!WriteModel(manager, device, "models/samples/camp.qdc", BuildCamp(spCrate)) ||
 			!WriteModel(manager, device, "models/samples/rooms.qdc", BuildRooms(spCrate)) ||
