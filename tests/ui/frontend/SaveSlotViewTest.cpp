@@ -145,3 +145,19 @@ TEST(SaveSlotCard, TheCardsOwnRules) {
 	EXPECT_FLOAT_EQ(spNew->GetCardSize().x, 280.0f);
 	EXPECT_FLOAT_EQ(spNew->GetCardSize().y, 400.0f);
 }
+
+TEST(SaveSlotView, ATapOnTheCurrentSaveCardLoadsItsCampaign) {
+	std::unique_ptr<CUIRig> rig = StartTitle({{"wolf_red_0429", "easy", kSlotsNew}}, "wolf_red_0429");
+	ASSERT_TRUE(rig->IsReady()) << rig->GetError();
+	UISaveSlotView* pView = OpenSlots(*rig, "show_save_slots");
+	ASSERT_NE(pView, nullptr);
+	rig->RunFrames(30);
+	UICardStackCtrl* pStack = pView->GetCardStack();
+	const Rect card = pStack->LocalToScreen(pStack->GetCardRect(), false);
+	rig->Tap(card.x + card.w * 0.5f, card.y + card.h * 0.5f);
+	CApp& app = rig->App();
+	for (int i = 0; i < 600 && !app.GetStateMachine().IsCurrent("BASECAMP"); ++i)
+		rig->RunFrame();
+	EXPECT_TRUE(app.GetStateMachine().IsCurrent("BASECAMP"));
+	EXPECT_EQ(LineTokens(LastLine(*rig, "load_campaign")), (std::vector<std::string>{"load_campaign", "wolf_red_0429"}));
+}
