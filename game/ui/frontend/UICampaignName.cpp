@@ -42,8 +42,10 @@ void UICampaignName::OnDraw(SUIRenderContext& ctx) {
 	const float y = f.y + ctx.m_vOrigin.y;
 	const Vec2f centre(x + f.w * 0.5f, y + f.h * 0.5f);
 	const StringW itemText = m_ItemTextKey.IsEmpty() ? StringW() : SLocString(m_ItemTextKey).GetString();
+	// An icon without a text takes no gap after it: the line stays centred.
+	const float gap = itemText.IsEmpty() ? 0.0f : 12.0f;
 	const float wi =
-		DrawIconText(pDraw, centre, 18, m_ItemIcon, m_ItemFont, itemText, m_ItemColor, m_ItemColor, 12.0f, 0.0f, 0.8f);
+		DrawIconText(pDraw, centre, 18, m_ItemIcon, m_ItemFont, itemText, m_ItemColor, m_ItemColor, gap, 0.0f, 0.8f);
 	m_NameFont.Apply(pDraw);
 	const float wn = float(pDraw->GetTextWidthF(u"%s", m_Name.GetText() ? m_Name.GetText() : u""));
 	const float total = wn + 20.0f + wi;
@@ -52,7 +54,7 @@ void UICampaignName::OnDraw(SUIRenderContext& ctx) {
 	SetDrawColor(m_NameColor, pDraw, a);
 	pDraw->DrawTextPos(Vec2f(left, centre.y), u"%s", m_Name.GetText() ? m_Name.GetText() : u"");
 	DrawIconText(pDraw, Vec2f(left + wn + 20.0f, centre.y), 17, m_ItemIcon, m_ItemFont, itemText, m_ItemColor,
-		m_ItemColor, 12.0f, a, 0.8f);
+		m_ItemColor, gap, a, 0.8f);
 	pDraw->m_uiAlign = 0;
 }
 

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace vorn;
 using namespace vorn::test;
 
@@ -139,5 +141,34 @@ TEST(SaveSlotList, DatesOrderTheSavesAndTheCurrentCampaignGoesLast) {
 		for (const SSaveSlotInfo& s : slots)
 			ids.push_back(s.m_strName.GetText());
 		EXPECT_EQ(ids, c.out) << c.current;
+	}
+}
+
+TEST(CampaignNameLine, TheLineStaysCentredWithTextOrIconAlone) {
+	std::unique_ptr<CUIRig> rig = StartTitle({}, nullptr);
+	ASSERT_TRUE(rig->IsReady()) << rig->GetError();
+	rig->Root().RemoveAllChildren();
+	const DBRef both = GetUIStyle("title_difficulty_hard");
+	ASSERT_TRUE(both.IsValid());
+	const DBRef iconAlone = both.Clone();
+	iconAlone.RemoveParameter("str_text");
+	const DBRef textAlone = both.Clone();
+	textAlone.RemoveChild("box_icon");
+	const Rect frame(704.0f, 1145.92f, 640.0f, 48.0f);
+	int which = 0;
+	for (const DBRef& style : {both, iconAlone, textAlone}) {
+		SCOPED_TRACE(which++);
+		IUIItem* pLine = rig->Root().AddChild(MakeRef<UICampaignName>(style, StringW(u"WOLF RED")), String(), frame);
+		rig->RunFrame();
+		float x0 = 1e9f, x1 = -1e9f;
+		for (const SRigQuad& q : rig->Quads())
+			if ((q.color >> 24) != 0 && q.y0 >= frame.y - 20.0f && q.y1 <= frame.y + frame.h + 20.0f) {
+				x0 = std::min(x0, q.x0);
+				x1 = std::max(x1, q.x1);
+			}
+		ASSERT_LT(x0, x1);
+		// Centred on the frame within the glyphs' side bearings.
+		EXPECT_NEAR((x0 + x1) * 0.5f, frame.x + frame.w * 0.5f, 4.0f);
+		rig->Root().RemoveChild(pLine);
 	}
 }
