@@ -172,3 +172,27 @@ TEST(CampaignNameLine, TheLineStaysCentredWithTextOrIconAlone) {
 		rig->Root().RemoveChild(pLine);
 	}
 }
+
+TEST(TitleView, TheBuildNumberSitsUnderTheChangeLogIcon) {
+	std::unique_ptr<CUIRig> rig = StartTitle({}, nullptr);
+	ASSERT_TRUE(rig->IsReady()) << rig->GetError();
+	UITitleView* pView = TitleView(*rig);
+	ASSERT_NE(pView, nullptr);
+	// The build number's glyphs: light grey 0xBFBFBF.
+	auto numberExtent = [&](float& x0, float& x1, float& y1) {
+		x0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+		for (const SRigQuad& q : rig->Quads())
+			if ((q.color & 0x00FFFFFFu) == 0x00BFBFBFu && (q.color >> 24) != 0) {
+				x0 = std::min(x0, q.x0);
+				x1 = std::max(x1, q.x1);
+				y1 = std::max(y1, q.y1);
+			}
+		return x0 < x1;
+	};
+	float x0, x1, y1;
+	rig->RunFrame();
+	ASSERT_TRUE(numberExtent(x0, x1, y1));
+	const Rect& button = pView->GetChangelogButton()->GetFrame();
+	EXPECT_NEAR((x0 + x1) * 0.5f, button.x + button.w * 0.5f, 3.0f);
+	EXPECT_GE(y1, button.y + button.h - 4.0f);
+}
