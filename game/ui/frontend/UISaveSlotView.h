@@ -13,13 +13,12 @@
  */
 #pragma once
 
+#include "game/ui/controls/UIButtonCtrl.h"
+#include "game/ui/controls/UICardStack.h"
 #include "game/ui/frontend/UICampaignName.h"
 #include "game/ui/view/UIFramedView.h"
 
 namespace vorn {
-
-class UIButtonCtrl;
-class UICardStackCtrl;
 
 // The command word and one quoted argument, without a trailing blank.
 String QuotedCommand(const char* command, const String& argument);

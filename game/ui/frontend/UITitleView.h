@@ -10,12 +10,11 @@
  */
 #pragma once
 
+#include "game/ui/controls/UIButtonCtrl.h"
+#include "game/ui/frontend/UICampaignName.h"
 #include "game/ui/view/UIView.h"
 
 namespace vorn {
-
-class UIButtonCtrl;
-class UICampaignName;
 
 class UITitleView : public IUIView {
 	VORN_DECLARE_CLASS()
