@@ -43,7 +43,9 @@ add_custom_command(
 set(test_card_dir ${VORN_GENERATED_DIR}/frontend/ui)
 set(test_card_outputs ${test_card_dir}/test_card.tga ${test_card_dir}/test_card.pvr
   ${test_card_dir}/test_card.png ${test_card_dir}/test_card.dds ${test_card_dir}/top_bottom.png
-  ${VORN_GENERATED_DIR}/frontend/textures/fow_blurred.png ${VORN_GENERATED_DIR}/frontend/textures/Env_Default.pvr)
+  ${VORN_GENERATED_DIR}/frontend/textures/fow_blurred.png ${VORN_GENERATED_DIR}/frontend/textures/Env_Default.pvr
+  ${VORN_GENERATED_DIR}/frontend/frontend/splash/game_bg_color.png ${VORN_GENERATED_DIR}/frontend/frontend/splash/cn_wolf.png
+  ${VORN_GENERATED_DIR}/frontend/frontend/splash/cn_bear.png ${VORN_GENERATED_DIR}/frontend/frontend/splash/cn_hawk.png)
 add_custom_command(
   OUTPUT ${test_card_outputs}
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/images/make_images.py ${VORN_GENERATED_DIR}/frontend
@@ -139,7 +141,8 @@ list(APPEND sample_models ${VORN_GENERATED_DIR}/objects/models/samples/camp.qdc
   ${VORN_GENERATED_DIR}/objects/models/samples/dome.qdc ${VORN_GENERATED_DIR}/objects/models/samples/worldmap.qdc
   ${VORN_GENERATED_DIR}/objects/models/samples/jungle_a.qdc ${VORN_GENERATED_DIR}/objects/models/samples/beacon.qdc
   ${VORN_GENERATED_DIR}/objects/models/samples/ground_layer0.tga
-  ${VORN_GENERATED_DIR}/objects/models/samples/ground_layer1.tga)
+  ${VORN_GENERATED_DIR}/objects/models/samples/ground_layer1.tga
+  ${VORN_GENERATED_DIR}/objects/models/samples/title.qdc)
 add_custom_command(
   OUTPUT ${sample_models}
   COMMAND makemodels ${VORN_GENERATED_DIR}/objects ${worldmap_tiles} ${jungle_tiles}

@@ -22,6 +22,7 @@
 #include "game/app/states/AppStateInit.h"
 #include "game/app/states/AppStateLoad.h"
 #include "game/app/states/AppStateGame.h"
+#include "game/app/states/AppStateTitle.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/SimScenario.h"
 #include "game/ui/style/UIStyles.h"
@@ -127,6 +128,16 @@ CDatabase* CApp::GetDatabase(const char*) { return m_spDatabase; }
 
 DBRef CApp::GetCampaign() const {
 	return m_spAppSave && m_spAppSave->HasCampaign() ? m_spAppSave->GetCampaign() : DBRef();
+}
+
+void CApp::GetSaveSlots(TArray<SSaveSlotInfo>& out) {
+	out.RemoveAll();
+	if (m_spAppSave)
+		m_spAppSave->GetSaveSlots(out);
+}
+
+StringW CApp::GetCampaignTitle(const String& id) const {
+	return m_spAppSave ? m_spAppSave->GetCampaignTitle(id) : StringW(u"<INVALID NAME>");
 }
 
 DBRef CApp::GetScenarioNode() { return m_spAppSave->GetCampaign().GetOrCreateChild("scenario"); }

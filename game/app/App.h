@@ -115,7 +115,7 @@ public:
 	bool IsHeadless() const override;
 	// Requests a cutscene stage of "data/cutscenes/", also while a stage
 	// loads (the record is rewritten, nothing switches).
-	void PlayCutscene(const String& name, bool bTitleScreen);
+	void PlayCutscene(const String& name, bool bTitleScreen) override;
 	// Leaves the campaign for the title screen's cutscene.
 	void ExitToTitle() override;
 	// LOAD becomes pending (current at once without a state) and telemetry
@@ -192,7 +192,7 @@ public:
 	ILog* GetConsoleLog() override { return m_pConsole; }
 	CSimulation* GetSimulation() const { return m_spSimulation; }
 	// The save's campaign node (null while the save holds none).
-	DBRef GetCampaign() const;
+	DBRef GetCampaign() const override;
 
 	// Starts a new campaign with the settings of that name through the save
 	// manager, under the name "console" (in place of the files of an earlier
@@ -236,7 +236,7 @@ public:
 	I32 OpenURL(const String& address);
 	// The save manager's profile load and cloud gate.
 	I32 LoadProfile() { return m_spAppSave && m_spAppSave->LoadProfile() ? 1 : 0; }
-	bool IsCloudBusy() const { return m_spAppSave && m_spAppSave->IsCloudBusy(); }
+	bool IsCloudBusy() const override { return m_spAppSave && m_spAppSave->IsCloudBusy(); }
 	// From round 10 on, until the prompt was shown (profile or campaign).
 	bool ShouldAskForRating() override;
 	// Headless only: steps frames of 1/30 s until the state has been current
@@ -249,6 +249,21 @@ public:
 	SInputDeviceTracker& GetInputDeviceTracker() override { return m_spImpl->m_InputTracker; }
 	CAppFonts* GetFonts() const { return m_spFonts; }
 	// ---- IUIAppHost ---------------------------------------------------------
+	// The front end's view of the save manager (AppSave.h).
+	bool LoadCampaign(const char* id) override { return m_spAppSave && m_spAppSave->LoadCampaign(id); }
+	bool HasCampaign() const override { return m_spAppSave && m_spAppSave->HasCampaign(); }
+	void RefreshLists() override {
+		if (m_spAppSave)
+			m_spAppSave->RefreshLists();
+	}
+	DBRef GetLocalList() const override { return m_spAppSave ? m_spAppSave->GetLocalList() : DBRef(); }
+	DBRef GetCloudList() const override { return m_spAppSave ? m_spAppSave->GetCloudList() : DBRef(); }
+	void GetSaveSlots(TArray<SSaveSlotInfo>& out) override;
+	bool ResolveCampaignName(const String& id, DBRef& first, DBRef& second) const override {
+		return m_spAppSave && m_spAppSave->ResolveCampaignName(id, first, second);
+	}
+	StringW GetCampaignTitle(const String& id) const override;
+	I32 ShowAchievementsUI() override { return m_pAchievements ? m_pAchievements->ShowUI() : 0; }
 	CDrawBase* GetUIDraw() override { return GetDraw2D(0); }
 	CFontCollection* GetUIFonts() override { return m_spFonts; }
 	CGenboxCollection* GetUIGenboxes() override { return m_spGenboxes; }

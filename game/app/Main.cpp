@@ -516,6 +516,10 @@ void CConsoleSession::Frame() {
 	if (!IsAppSettled(app))
 		return;
 	if (!m_bBegun) {
+		// The title lists the saves as it opens; a cloud listing still
+		// pending would refuse the campaign the session starts or resumes.
+		if (app.IsCloudBusy())
+			return;
 		m_bBegun = true;
 		// A campaign that cannot start ends the run as a failure.
 		if (!Begin(app) && m_pPlatform)

@@ -11,6 +11,8 @@
 //   basecamp.qdc the base camp: ground, crates, buildings and static collision
 //              (Basecamp.h); yard.tga the texture of its ground (Yard.h).
 //   camp.qdc, rooms.qdc, blob.tga the crate standing in cullers (Camp.h).
+//   title.qdc  the title screen: ground, three blocks and the camera "Ortho"
+//              (Title.h).
 //   worldmap.qdc the world map's terrain over the tile-map blob WORLDMAP_TILES
 //              (Worldmap.h); written only when that file is named.
 #include "engine/core/io/FileDevice.h"
@@ -28,6 +30,7 @@
 #include "tools/models/Camp.h"
 #include "tools/models/Jungle.h"
 #include "tools/models/Worldmap.h"
+#include "tools/models/Title.h"
 #include "tools/models/Yard.h"
 
 #include <cstdio>
@@ -143,6 +146,8 @@ int main(int argc, char** argv) {
 		if (!WriteModel(manager, device, "models/samples/camp.qdc", BuildCamp(spCrate)) ||
 			!WriteModel(manager, device, "models/samples/rooms.qdc", BuildRooms(spCrate)) ||
 			!WriteBlob((samples + "/" + BLOB_TEXTURE).c_str()))
+			status = 1;
+		if (!WriteModel(manager, device, "models/samples/title.qdc", BuildTitleScene()))
 			status = 1;
 		if (argc >= 3) {
 			std::string error;

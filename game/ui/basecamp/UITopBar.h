@@ -46,6 +46,14 @@ public:
 
 	I32 GetLayer() const override { return 500; }
 
+	// The bar's lower edge on screen.
+	float GetBottom() const {
+		const Rect screen = LocalToScreen(GetFrame(), false);
+		return screen.y + screen.h;
+	}
+	// The pull-down panel is out by more than a tenth; it never is yet.
+	bool IsPanelOpen() const { return false; }
+
 private:
 	I32 m_iOpenCount = 0;
 	I32 m_iMode = 0;

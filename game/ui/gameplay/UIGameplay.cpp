@@ -362,6 +362,9 @@ void CUIGameplay::ReapplyStyles() { m_spRoot->ReapplyStyleTree(); }
 
 UITopBar* CUIGameplay::ShowTopBar() {
 	m_TopBar = ShowChildView<UITopBar>(m_spRoot, String("top_bar"), true, String());
+	// The bar is the strip across the top of the root.
+	if (UITopBar* pTopBar = m_TopBar.Get())
+		pTopBar->SetRect(Rect(0.0f, 0.0f, m_spRoot->GetFrame().w, 34.0f));
 	return m_TopBar.Get();
 }
 

@@ -51,7 +51,9 @@ struct GameStateBaseTest : ::testing::Test {
 		m_spApp.reset(new CApp());
 		m_spApp->SetEngineModules(&m_Modules);
 		ASSERT_TRUE(m_spApp->Init());
-		m_spApp->GetStateMachine().SetState("TITLE", 1);
+		// Past INIT into a state that holds no level (TITLE is a game state
+		// with in-game commands and music of its own).
+		m_spApp->GetStateMachine().SetState("CREDITS", 1);
 		RunFrame(*m_spApp);
 		const DBRef root = m_spApp->GetDatabase()->GetRoot();
 		mission = root.FindChild("game").GetOrCreateChild("mission");

@@ -514,4 +514,150 @@ node strings
 		string id = "mail_endgame_saltmarch_body";
 		string data = "Saltmarch vertraut Ihnen jetzt. Stehen Sie ihnen bei, und die Region wird ihnen gehören.";
 	}
+	// The front end: the title, the save slots and their cards.
+	node front0
+	{
+		string id = "title_continue";
+		string data = "Weiter";
+	}
+	node front1
+	{
+		string id = "title_new_game";
+		string data = "Neues Spiel";
+	}
+	node front2
+	{
+		string id = "title_hq_level";
+		string data = "HQ-Stufe %d";
+	}
+	node front3
+	{
+		string id = "title_dialog_delete_title";
+		string data = "Kampagne löschen";
+	}
+	node front4
+	{
+		string id = "title_dialog_delete_body";
+		string data = "Die Kampagne %s endgültig löschen?";
+	}
+	node front5
+	{
+		string id = "ui_top_secret";
+		string data = "STRENG GEHEIM";
+	}
+	node front6
+	{
+		string id = "gen_operation";
+		string data = "Operation";
+	}
+	node front7
+	{
+		string id = "ui_explore_mode";
+		string data = "Erkunden";
+	}
+	node front8
+	{
+		string id = "ui_explore_mode_msg";
+		string data = "Die Kampagne ist zu Ende. Weiterspielen und erkunden oder das Ende ansehen?";
+	}
+	node front9
+	{
+		string id = "ui_watch_outro";
+		string data = "Ende ansehen";
+	}
+	node front10
+	{
+		string id = "ui_exit_game_title";
+		string data = "Beenden";
+	}
+	node front11
+	{
+		string id = "ui_exit_game_msg";
+		string data = "Das Spiel beenden?";
+	}
+	node front12
+	{
+		string id = "ui_changelog_title";
+		string data = "Neuigkeiten";
+	}
+	node front13
+	{
+		string id = "gen_difficulty_easy";
+		string data = "Leicht";
+	}
+	node front14
+	{
+		string id = "gen_difficulty_hard";
+		string data = "Schwer";
+	}
+	node front15
+	{
+		string id = "cn_a_wolf";
+		string data = "Wolf";
+	}
+	node front16
+	{
+		string id = "cn_a_bear";
+		string data = "Bär";
+	}
+	node front17
+	{
+		string id = "cn_a_hawk";
+		string data = "Falke";
+	}
+	node front18
+	{
+		string id = "cn_b_red";
+		string data = "Rot";
+	}
+	node front19
+	{
+		string id = "cn_b_blue";
+		string data = "Blau";
+	}
+	node front20
+	{
+		string id = "cn_b_pack";
+		string data = "Rudel";
+	}
+	node front21
+	{
+		string id = "phase_tutorial";
+		string data = "Rekruten";
+	}
+	node front22
+	{
+		string id = "phase_act1";
+		string data = "Erster Akt";
+	}
+	node front23
+	{
+		string id = "phase_act2";
+		string data = "Zweiter Akt";
+	}
+	node front24
+	{
+		string id = "phase_act3";
+		string data = "Dritter Akt";
+	}
+	node front25
+	{
+		string id = "phase_endgame_brakmoor";
+		string data = "Brakmoors Ende";
+	}
+	node front26
+	{
+		string id = "phase_explore_brakmoor";
+		string data = "Erkunden mit Brakmoor";
+	}
+	node front27
+	{
+		string id = "phase_endgame_saltmarch";
+		string data = "Saltmarschs Ende";
+	}
+	node front28
+	{
+		string id = "phase_explore_saltmarch";
+		string data = "Erkunden mit Saltmarsch";
+	}
 }

@@ -25,6 +25,121 @@ node game
 		// name is a dotted path below this node.
 		node styles
 		{
+			// The campaign name line under the title's continue button, by
+			// difficulty: the easy one names it, the hard one shows its mark.
+			node title_difficulty_easy
+			{
+				string col_name = "white";
+				string font_name = "medium_bold_upper";
+				string col_item = "text_dim";
+				string font_text = "medium_upper";
+				string str_text = "gen_difficulty_easy";
+			}
+			node title_difficulty_hard
+			{
+				string col_name = "white";
+				string font_name = "medium_bold_upper";
+				argb col_item = 1 0.9 0.3 0.2;
+				string font_text = "medium_upper";
+				box box_icon { string box = "ICON_DIFFICULTY_HARD"; }
+				string str_text = "gen_difficulty_hard";
+			}
+			// The save slots: no frame of their own, the cards in a stack,
+			// the delete button over the stack's upper right.
+			node view_savegames
+			{
+				int wipe_in_style = 1;
+				int wipe_out_style = 1;
+				argb col_bg = 0 0 0 0;
+				real opacity_shadow = 0;
+				bool title_bar = false;
+				bool close_button = false;
+				bool fill_frame = false;
+				string snd_open = "MENU_open";
+				string snd_close = "MENU_close";
+				node card_stack
+				{
+					string col_confirm = "white";
+					string font_confirm = "medium_upper";
+					string snd_card_flip_single = "MENU_tick";
+				}
+				node slot_card
+				{
+					string col_bg = "white";
+					argb col_desc_bg = 1 0.93 0.9 0.8;
+					argb col_desc_bg_stripe = 1 0.85 0.8 0.68;
+					argb col_desc_phase = 1 0.15 0.13 0.1;
+					argb col_desc_date = 1 0.15 0.13 0.1;
+					argb col_desc_day = 1 0.15 0.13 0.1;
+					argb col_desc_level = 1 0.35 0.3 0.25;
+					string font_desc_phase = "medium_bold_upper";
+				}
+				node slot_card_hard
+				{
+					string col_bg = "white";
+					argb col_desc_bg = 1 0.93 0.9 0.8;
+					argb col_desc_bg_stripe = 1 0.9 0.55 0.45;
+					argb col_desc_phase = 1 0.15 0.13 0.1;
+					argb col_desc_date = 1 0.15 0.13 0.1;
+					argb col_desc_day = 1 0.15 0.13 0.1;
+					argb col_desc_level = 1 0.35 0.3 0.25;
+					string font_desc_phase = "medium_bold_upper";
+				}
+				node new_card_easy
+				{
+					box box_full_card { string box = "BG_CARD_COVER"; }
+					argb col_bg = 1 0.75 0.8 0.7;
+					node icon_new { box box_icon { string box = "CARDICON_NEWGAME"; } }
+					string str_difficulty = "gen_difficulty_easy";
+					argb col_difficulty = 1 0.15 0.13 0.1;
+				}
+				node new_card_hard
+				{
+					box box_full_card { string box = "BG_CARD_COVER"; }
+					argb col_bg = 1 0.85 0.6 0.55;
+					node icon_new { box box_icon { string box = "CARDICON_NEWGAME_HARD"; } }
+					box box_difficulty { string box = "ICON_DIFFICULTY_HARD"; }
+					string str_difficulty = "gen_difficulty_hard";
+					argb col_difficulty = 1 0.55 0.1 0.05;
+				}
+				node btn_close
+				{
+					string col_frame = "accent";
+					string col_frame_hl = "white";
+					string col_frame_disabled = "locked";
+					string col_border = "black";
+					string col_border_hl = "accent";
+					string col_border_disabled = "text_dim";
+					string col_gloss = "shade";
+					string col_gloss_hl = "shade";
+					string col_gloss_disabled = "shade";
+					string col_icon = "white";
+					string col_icon_hl = "black";
+					string col_icon_disabled = "text_dim";
+					string col_text = "black";
+					string col_text_hl = "black";
+					string col_text_disabled = "text_dim";
+					string col_hint = "white";
+					real disabled_saturation = 0;
+					int frame_style = 0;
+					int gloss_style = 0;
+					int border_style = 0;
+					uint width = 72;
+					uint height = 72;
+					real press_delay = 0.2;
+					string snd_pressed = "MENU_click";
+				}
+			}
+			// The title's change log, empty for now.
+			node view_changelog
+			{
+				bool dim_bg = true;
+				string col_bg = "panel";
+				string col_title_bg = "accent";
+				string col_title_text = "black";
+				string snd_open = "MENU_open";
+				string snd_close = "MENU_close";
+			}
 			node view
 			{
 				int wipe_in_style = 1;
@@ -241,6 +356,77 @@ node game
 			// button.
 			node default
 			{
+				// The title's large menu button: the push button at 640 x 64.
+				node btn_menu
+				{
+					string col_frame = "accent";
+					string col_frame_hl = "white";
+					string col_frame_disabled = "locked";
+					string col_border = "black";
+					string col_border_hl = "accent";
+					string col_border_disabled = "text_dim";
+					string col_gloss = "shade";
+					string col_gloss_hl = "shade";
+					string col_gloss_disabled = "shade";
+					string col_icon = "white";
+					string col_icon_hl = "black";
+					string col_icon_disabled = "text_dim";
+					string col_text = "black";
+					string col_text_hl = "black";
+					string col_text_disabled = "text_dim";
+					string col_hint = "white";
+					real disabled_saturation = 0;
+					string font = "medium_bold_upper";
+					int frame_style = 4;
+					box box_frame_tl { string box = "BTNBOX_R10_TL"; }
+					box box_frame_t { string box = "BTNBOX_R10_T"; }
+					box box_frame_l { string box = "BTNBOX_R10_L"; }
+					int gloss_style = 2;
+					box box_gloss_l { string box = "BTNBOX_R10_TOPGRADIENT_TL"; }
+					box box_gloss_c { string box = "BTNBOX_R10_TOPGRADIENT_T"; }
+					box box_gloss_r { string box = "BTNBOX_R10_TOPGRADIENT_TR"; }
+					int border_style = 4;
+					bool fill_border = false;
+					box box_border_tl { string box = "BTNBOX_R10_INLINE_TL"; }
+					box box_border_t { string box = "BTNBOX_R10_INLINE_T"; }
+					box box_border_l { string box = "BTNBOX_R10_INLINE_L"; }
+					uint width = 640;
+					uint height = 64;
+					real opacity_shadow = 0.5;
+					real press_delay = 0.2;
+					real fade_out_speed = 4;
+					string snd_pressed = "MENU_click";
+				}
+				// An icon alone, without a frame: the title's bottom row and
+				// the save slots' back button. The icon comes from the code.
+				node btn_icon
+				{
+					string col_frame = "accent";
+					string col_frame_hl = "white";
+					string col_frame_disabled = "locked";
+					string col_border = "black";
+					string col_border_hl = "accent";
+					string col_border_disabled = "text_dim";
+					string col_gloss = "shade";
+					string col_gloss_hl = "shade";
+					string col_gloss_disabled = "shade";
+					string col_icon = "white";
+					string col_icon_hl = "black";
+					string col_icon_disabled = "text_dim";
+					string col_text = "black";
+					string col_text_hl = "black";
+					string col_text_disabled = "text_dim";
+					string col_hint = "white";
+					real disabled_saturation = 0;
+					int frame_style = 0;
+					int gloss_style = 0;
+					int border_style = 0;
+					uint width = 96;
+					uint height = 96;
+					real press_delay = 0.2;
+					real fade_out_speed = 4;
+					string snd_pressed = "MENU_click";
+				}
 				node btn_back
 				{
 					string col_frame = "accent";
@@ -994,15 +1180,15 @@ node game
 		{
 			node part_a
 			{
-				node wolf { string name = "cn_a_wolf"; }
-				node bear { string name = "cn_a_bear"; }
-				node hawk { string name = "cn_a_hawk"; }
+				node wolf { string name = "cn_a_wolf"; string box_bg = "cn_wolf"; string col_bg = "white"; }
+				node bear { string name = "cn_a_bear"; string box_bg = "cn_bear"; string col_bg = "white"; }
+				node hawk { string name = "cn_a_hawk"; string box_bg = "cn_hawk"; string col_bg = "white"; }
 			}
 			node part_b
 			{
-				node red { string name = "cn_b_red"; }
-				node blue { string name = "cn_b_blue"; }
-				node pack { string name = "cn_b_pack"; }
+				node red { string name = "cn_b_red"; box box_icon { string box = "FACTION_LOGO_RESISTANCE"; } argb col_icon = 1 0.85 0.2 0.15; }
+				node blue { string name = "cn_b_blue"; box box_icon { string box = "FACTION_LOGO_BK"; } argb col_icon = 1 0.2 0.4 0.85; }
+				node pack { string name = "cn_b_pack"; box box_icon { string box = "FACTION_LOGO_UNKNOWN"; } string col_icon = "white"; }
 			}
 		}
 	}
