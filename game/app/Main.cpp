@@ -251,7 +251,9 @@ struct SScriptedFrames {
 
 	void AwaitStage() {
 		CApp* pApp = App();
-		if (pApp && IsAppSettled(*pApp)) {
+		// The lines that waited for the stage run first; the frames shown
+		// count once the stage has opened.
+		if (pApp && IsAppSettled(*pApp) && m_Lines.empty() && !IsStageFading(*pApp)) {
 			if (++m_iStageFrames > kScriptStageFramesShown)
 				m_pPlatform->RequestExit(0);
 		} else if (++m_iAwaitFrames > kScriptStageFrameLimit) {
