@@ -295,12 +295,11 @@ public:
 		// Headless, the lines run inside the start-up until one asks for a
 		// stage; the rest wait for that stage, as in a window, so a line
 		// meant for the stage's interface finds it.
-		if (s_pScriptedFrames && GetStateMachine().GetPending()) {
-			QueueLines(text);
-			return;
-		}
-		size_t start = 0;
-		while (start < text.size()) {
+		for (size_t start = 0; start < text.size();) {
+			if (s_pScriptedFrames && GetStateMachine().GetPending()) {
+				QueueLines(text.substr(start));
+				return;
+			}
 			size_t end = text.find('\n', start);
 			end = end == std::string::npos ? text.size() : end + 1;
 			CMemoryStream stream;
@@ -310,10 +309,6 @@ public:
 			console.SetTarget(console.GetDatabase()->GetRoot());
 			console.RunStream(&stream, false, name.GetText(), 0);
 			start = end;
-			if (s_pScriptedFrames && GetStateMachine().GetPending() && start < text.size()) {
-				QueueLines(text.substr(start));
-				return;
-			}
 		}
 	}
 	static void QueueLines(const std::string& text) {
