@@ -379,7 +379,7 @@ Vec3f CBaseCampStation::GetIconPoint() const {
 
 // ---- the marker ----------------------------------------------------------------------------
 
-void CBaseCampStation::DrawHud(CSGCamera* pCamera) {
+void CBaseCampStation::DrawHud(CSGCamera* pCamera, float fOpacity) {
 	IUIAppHost* pHost = GetUIAppHost();
 	CDrawBase* pDraw = pHost ? pHost->GetUIDraw() : nullptr;
 	if (!pDraw || !pCamera || m_aLevels.IsEmpty())
@@ -392,7 +392,7 @@ void CBaseCampStation::DrawHud(CSGCamera* pCamera) {
 		if (recordLevel - 1u >= m_aLevels.GetCount())
 			return;
 	}
-	if (m_fMarkerAlpha < 0.004f)
+	if (m_fMarkerAlpha < 0.004f || !(fOpacity * m_fMarkerAlpha >= 0.004f))
 		return;
 	const SLevel* pLevel = GetLevel(GetCurrentLevel());
 	if (!pLevel || pLevel->m_aInstances.IsEmpty())
@@ -405,11 +405,15 @@ void CBaseCampStation::DrawHud(CSGCamera* pCamera) {
 	const Rect& area = pDraw->GetScreenRect();
 	if (screen[0] < area.x || screen[1] < area.y || screen[0] > area.x + area.w || screen[1] > area.y + area.h)
 		return;
-	DrawMarker(pDraw, pRecord, std::round(screen[0]), std::round(screen[1]), UIScreenScale(area.w, area.h));
+	DrawMarker(pDraw, pRecord, std::round(screen[0]), std::round(screen[1]), UIScreenScale(area.w, area.h),
+		std::min(fOpacity, 1.0f));
 }
 
-void CBaseCampStation::DrawMarker(CDrawBase* pDraw, const CSimStation* pRecord, float x, float y, float s) {
+void CBaseCampStation::DrawMarker(CDrawBase* pDraw, const CSimStation* pRecord, float x, float y, float s,
+	float fOpacity) {
 	const float a = m_fMarkerAlpha;
+	// The colours' share of the marker's alpha; the size follows a alone.
+	const float o = a * fOpacity;
 	const UI32 savedAlign = pDraw->m_uiAlign;
 	const UI32 savedColor = pDraw->m_auiColors[0];
 	const float savedScale = pDraw->m_fDrawScale;
@@ -472,16 +476,16 @@ void CBaseCampStation::DrawMarker(CDrawBase* pDraw, const CSimStation* pRecord, 
 		const float textX = bLabelLeft ? x - r - w * 0.5f + shift : x + r + w * 0.5f - shift;
 		pDraw->m_uiAlign = ALIGN_LEFT | ALIGN_TOP;
 		pDraw->m_fDrawScale = s;
-		pDraw->m_auiColors[0] = StationColor(a * f, 0.0f, 0.0f, 0.0f);
+		pDraw->m_auiColors[0] = StationColor(o * f, 0.0f, 0.0f, 0.0f);
 		pDraw->FillRect(0, 0, rectX, y - s, rectW, h + 2.0f * s);
 		pDraw->m_uiAlign = ALIGN_HCENTER | ALIGN_VCENTER;
-		pDraw->m_auiColors[0] = StationColor(a * f, 1.0f, 1.0f, 1.0f);
+		pDraw->m_auiColors[0] = StationColor(o * f, 1.0f, 1.0f, 1.0f);
 		DrawUILabel(pDraw, std::round(textX), std::round(y - s + (h + 2.0f * s) * 0.5f), DRAW_SCALE, text);
 	}
 
 	pDraw->m_uiAlign = ALIGN_HCENTER | ALIGN_VCENTER;
 	pDraw->m_fDrawScale = (0.6f + 0.4f * a) * s;
-	pDraw->m_auiColors[0] = StationColor(a, 1.0f, 1.0f, 1.0f);
+	pDraw->m_auiColors[0] = StationColor(o, 1.0f, 1.0f, 1.0f);
 	if (pButton)
 		pDraw->DrawGenboxAt(pButton, DRAW_SCALE, 0, x, y);
 	if (m_Icon.IsValid())
@@ -493,11 +497,11 @@ void CBaseCampStation::DrawMarker(CDrawBase* pDraw, const CSimStation* pRecord, 
 		float py = y + 32.0f * s;
 		pDraw->m_fDrawScale = (0.3f + 0.7f * a) * s;
 		for (I32 j = 0; j < pips; ++j) {
-			pDraw->m_auiColors[0] = StationColor(a, 0.0f, 0.0f, 0.0f);
+			pDraw->m_auiColors[0] = StationColor(o, 0.0f, 0.0f, 0.0f);
 			if (pBack)
 				pDraw->DrawGenboxAt(pBack, DRAW_SCALE, 0, px, py);
 			pDraw->m_auiColors[0] =
-				j < m_iOccupancy ? StationColor(a, 1.0f, 1.0f, 1.0f) : StationColor(a, 0.176f, 0.176f, 0.176f);
+				j < m_iOccupancy ? StationColor(o, 1.0f, 1.0f, 1.0f) : StationColor(o, 0.176f, 0.176f, 0.176f);
 			if (pDot)
 				pDraw->DrawGenboxAt(pDot, DRAW_SCALE, 0, px, py);
 			px += pipStep;
@@ -512,12 +516,12 @@ void CBaseCampStation::DrawMarker(CDrawBase* pDraw, const CSimStation* pRecord, 
 		const float bx = x + 26.0f * s;
 		const float by = y - 14.0f * s;
 		pDraw->m_fDrawScale = (0.3f + 0.55f * a) * s;
-		pDraw->m_auiColors[0] = StationColor(a, 229.0f / 255.0f, 0.0f, 0.0f);
+		pDraw->m_auiColors[0] = StationColor(o, 229.0f / 255.0f, 0.0f, 0.0f);
 		if (pMail)
 			pDraw->DrawGenboxAt(pMail, DRAW_SCALE, 0, bx, by);
 		pDraw->SelectFont(11);
 		pDraw->m_fDrawScale = (0.3f + 0.6f * a) * s;
-		pDraw->m_auiColors[0] = StationColor(a, 1.0f, 1.0f, 1.0f);
+		pDraw->m_auiColors[0] = StationColor(o, 1.0f, 1.0f, 1.0f);
 		char szCount[16];
 		std::snprintf(szCount, sizeof(szCount), "%d", m_iBadgeCount);
 		DrawUILabel(pDraw, bx, by, DRAW_SCALE, StringW(szCount));

@@ -92,7 +92,9 @@ public:
 	bool Setup(CGameWorld* pWorld, const DBRef& definition, I32 index);
 	void Update(CGameWorld* pWorld, Real dt);
 	// The marker through the application's 2D batcher; nothing without one.
-	void DrawHud(CSGCamera* pCamera);
+	// fOpacity scales the marker's colours (not its size): what a screen
+	// over the camp leaves of it.
+	void DrawHud(CSGCamera* pCamera, float fOpacity = 1.0f);
 
 	String GetTapCommand() const;
 	// The tap handle, else the icon handle, else the current level's centre.
@@ -137,7 +139,7 @@ private:
 	const SLevel* GetLevel(I32 level) const;
 	// At the anchor, moved as little as keeps the whole marker on the
 	// screen; s is the interface's scale.
-	void DrawMarker(CDrawBase* pDraw, const CSimStation* pRecord, float x, float y, float s);
+	void DrawMarker(CDrawBase* pDraw, const CSimStation* pRecord, float x, float y, float s, float fOpacity);
 
 	String m_sName;
 	String m_sDisplayName;

@@ -18,9 +18,12 @@ void UIBaseCampView::Place(const Rect& frame, const String& placement) {
 void UIBaseCampView::OnParentResize(const Rect& parentFrame) { SetRect(Rect(0.0f, 0.0f, parentFrame.w, parentFrame.h)); }
 
 void UIBaseCampView::OnDraw(SUIRenderContext& ctx) {
+	const float shown = 1.0f - m_fCover;
 	for (const TSmartPtr<CBaseCampStation>& spStation : m_aStations)
-		spStation->DrawHud(ctx.m_pCamera);
+		spStation->DrawHud(ctx.m_pCamera, shown);
 }
+
+void UIBaseCampView::SetCover(float fCover) { m_fCover = fCover > 0.0f ? (fCover < 1.0f ? fCover : 1.0f) : 0.0f; }
 
 I32 UIBaseCampView::OnCtrlEvent(IUICtrl* pSender, I32 code) {
 	(void)code;

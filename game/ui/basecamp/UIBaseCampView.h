@@ -4,7 +4,11 @@
  * stations' markers over the 3D scene through the draw call's camera, in
  * the order of the interface's list, which the interface hands it every
  * frame. A control reporting to it runs its name as a console line ("back"
- * is swallowed). It follows its parent's size. Main thread only.
+ * is swallowed). It follows its parent's size. The markers lie under every
+ * view above, but a station screen lets the camp show through its
+ * background: the interface tells the view how much of the camp such a
+ * screen covers, and the markers fade by that share (none at all under an
+ * open screen). Main thread only.
  */
 #pragma once
 
@@ -32,9 +36,14 @@ public:
 	// Replaces the stations drawn (one reference each).
 	void SetStations(const TArray<TSmartPtr<CBaseCampStation>>& stations);
 	const TArray<TSmartPtr<CBaseCampStation>>& GetStations() const { return m_aStations; }
+	// 0 (nothing over the camp) to 1 (a screen covers it); clamped, and a
+	// value that is not a number counts as 0.
+	void SetCover(float fCover);
+	float GetCover() const { return m_fCover; }
 
 private:
 	TArray<TSmartPtr<CBaseCampStation>> m_aStations;
+	float m_fCover = 0.0f;
 };
 
 } // namespace vorn

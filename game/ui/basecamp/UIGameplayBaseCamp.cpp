@@ -145,8 +145,13 @@ void CUIGameplayBaseCamp::ShowRoundDebriefing() {
 // ---- the frame --------------------------------------------------------------------------------
 
 void CUIGameplayBaseCamp::UpdateState(Real dt) {
-	if (UIBaseCampView* pMain = ShowMainView())
+	if (UIBaseCampView* pMain = ShowMainView()) {
 		pMain->SetStations(m_aStations);
+		// The station screen's background lets the camp through, its
+		// markers too: they go as the screen wipes in.
+		const IUIStationView* pStationView = GetStationView();
+		pMain->SetCover(pStationView ? pStationView->GetAlpha() : 0.0f);
+	}
 	if (UITopBar* pTopBar = ShowTopBar(); pTopBar && !GetStationView())
 		pTopBar->SetMode(1);
 	if (m_bReloadStations)

@@ -11,6 +11,7 @@
 #include "game/sim/Simulation.h"
 #include "game/sim/stations/SimStation.h"
 #include "game/ui/basecamp/BaseCampStation.h"
+#include "game/ui/basecamp/UIBaseCampView.h"
 #include "game/ui/gameplay/UIAppHost.h"
 #include "game/ui/view/UIView.h"
 #include "game/world/objects/GameObject.h"
@@ -368,6 +369,46 @@ TEST_F(BaseCampStations, MarkersThatMustNotShowDrawNothing) {
 	EXPECT_GT(DrawMarker(*spRc).size(), blank);
 	rig.Gameplay().GetCamera()->LookAt(Vec3f(-10, 75, -10), Vec3f(-20, 150, -20), Vec3f(0, 1, 0));
 	EXPECT_EQ(DrawMarker(*spRc).size(), blank);
+}
+
+// The camp's own view draws the markers under whatever covers the camp: a
+// station screen lets the camp show through its background, so the view
+// fades them by the share the interface says is covered, and draws none
+// under an open screen.
+TEST_F(BaseCampStations, TheCampViewFadesTheMarkersByTheCoverOverThem) {
+	const size_t blank = DrawMarker(*MakeRef<CBaseCampStation>()).size();
+	spProbe->m_pStation = nullptr;
+	Record("recruitment", 1, 1);
+	TSmartPtr<CBaseCampStation> spRc = Station("recruitment");
+	Settle(*spRc);
+	UIBaseCampView* pView =
+		static_cast<UIBaseCampView*>(rig.Root().AddChild(new UIBaseCampView, "main_view", rig.Root().GetFrame()));
+	TArray<TSmartPtr<CBaseCampStation>> stations;
+	stations.Add(spRc);
+	pView->SetStations(stations);
+	// The quads beyond the probe's blank frame, and the most opaque of them.
+	const auto drawn = [&](float cover, UI32& alpha) {
+		pView->SetCover(cover);
+		rig.RunFrame();
+		alpha = 0;
+		for (const SRigQuad& q : rig.Quads())
+			alpha = std::max(alpha, q.color >> 24);
+		return rig.Quads().size() - blank;
+	};
+	UI32 alpha = 0;
+	const size_t shown = drawn(0.0f, alpha);
+	EXPECT_GT(shown, 0u);
+	EXPECT_EQ(alpha, 255u);
+	EXPECT_EQ(drawn(0.5f, alpha), shown) << "the same marker, fainter";
+	EXPECT_NEAR(double(alpha), 128.0, 2.0);
+	EXPECT_EQ(drawn(1.0f, alpha), 0u);
+	const struct {
+		float cover, expected;
+	} clamps[] = {{-1.0f, 0.0f}, {2.0f, 1.0f}, {std::nanf(""), 0.0f}};
+	for (const auto& c : clamps) {
+		pView->SetCover(c.cover);
+		EXPECT_EQ(pView->GetCover(), c.expected) << c.cover;
+	}
 }
 
 // At 512 x 384 the interface is drawn at half the size it is laid out for:
