@@ -73,14 +73,22 @@ void IUIOperativeInfo::ReadOperative(const CSimOperative* pOperative, UI32 flags
 	info.m_sName = pOperative->GetId();
 	info.m_sRole = pOperative->GetRole();
 	const ISimOperativeAppearance* pLook = pOperative->GetAppearance();
-	info.m_sNameKey = pLook ? pLook->GetNameKey() : String();
+	// The key is the name card's title: the same name id finds the same card.
+	const auto* pNamed = dynamic_cast<const CSimOperativeAppearance*>(pLook);
+	if (!pNamed || !m_bRead || !m_sNameId.Equals(pNamed->GetNameId()))
+		info.m_sNameKey = pLook ? pLook->GetNameKey() : String();
+	m_sNameId = pNamed ? pNamed->GetNameId() : String();
 	info.m_sStation = pOperative->GetStation();
 	info.m_iLevel = I32(pOperative->GetLevel());
 	info.m_iStatus = I32(pOperative->GetStatus());
 	info.m_iTrauma = I32(pOperative->GetTrauma());
-	info.m_iExposure = I32(pOperative->GetExposure());
 	if (!bSameRows)
 		info.m_iExposureMax = I32(pOperative->GetStats().exposure_max);
+	// The operative's own answer sums its stat rows again for the maximum;
+	// with the rows unchanged the stored value is clamped here the same way.
+	const I32 stored = I32(pOperative->GetStoredExposure());
+	info.m_iExposure = bSameRows ? std::min(std::max(stored, 0), std::max(info.m_iExposureMax, 0))
+								 : I32(pOperative->GetExposure());
 	info.m_iWeaponLevel = I32(pOperative->GetWeaponLevel());
 	info.m_iArmorLevel = I32(pOperative->GetArmorLevel());
 	m_bRead = true;

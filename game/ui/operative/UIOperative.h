@@ -73,6 +73,8 @@ protected:
 	SOperativeInfo m_Info;
 	I32 m_iAnimState = OPANIM_NORMAL;
 	bool m_bRead = false;
+	// The appearance's name id the name key was looked up by.
+	String m_sNameId;
 };
 
 class UIOperative : public IUIListViewItem, public IUIOperativeInfo {
