@@ -8,9 +8,9 @@
 // button; and a card stack of that style, dragged, tapped, shuffled and
 // drawn; and the station screens' parts: an operative list with empty
 // places, a card drawn and eased through its states, the station title and
-// info box, the character with its bubble and the trash can, and the
-// barracks grid from the style's card size and spacing. Every vertex the
-// device is handed must be
+// info box, the character with its bubble and the trash can, the harmony
+// bar (one too small for its insets), and the barracks grid from the
+// style's card size and spacing. Every vertex the device is handed must be
 // finite, a box that reads kind 0 writes no quad, and the scroller's value,
 // target and velocity and the stack's position and speed stay finite.
 #include "engine/db/DBRef.h"
@@ -26,6 +26,7 @@
 #include "game/draw/UIAtlasHandles.h"
 #include "game/sim/round/SimResources.h"
 #include "game/ui/basecamp/UIBarracks.h"
+#include "game/ui/basecamp/UIGroupHarmonyCtrl.h"
 #include "game/ui/basecamp/UIOperativeList.h"
 #include "game/ui/basecamp/UIStationCharacter.h"
 #include "game/ui/basecamp/UIStationTitle.h"
@@ -360,6 +361,8 @@ void DrawStationControls(CDrawBase& d, const DBRef& style) {
 	spRoot->AddChild(new UITrashCan(nullptr, style), "can", Rect(0, 0, 0, 0))->SetRect(Rect(300, 300, 120, 120));
 	spRoot->AddChild(new UIStationTitleCtrl(nullptr, style), "title", Rect(0, 0, 0, 0));
 	spRoot->AddChild(new UIInfoBox(style, String("k")), "info", Rect(0, 700, 1024, 68));
+	// No simulation here: the bar keeps its start and draws its cells.
+	spRoot->AddChild(new UIGroupHarmonyCtrl(style), "", Rect(0, 0, 40, 8));
 	SUIUpdateContext update;
 	update.m_fDt = 1.0f / 60.0f;
 	SUIRenderContext render;

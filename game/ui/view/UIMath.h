@@ -2,9 +2,13 @@
  * UIMath.h: the interface's rounding, its frame-rate independent follower,
  * its scale on small screens and its angle constants. The interface's
  * tables and oscillators were tuned with 3.1415 for pi, so they keep that
- * value rather than the exact one.
+ * value rather than the exact one. SplitRectColumns cuts a row into equal
+ * columns for the bars and slot rows of the screens.
  */
 #pragma once
+
+#include "engine/core/containers/Array.h"
+#include "engine/core/math/Rect.h"
 
 #include <cmath>
 
@@ -31,6 +35,21 @@ inline constexpr float UI_LAYOUT_MIN_HEIGHT = 750.0f;
 inline float UIScreenScale(float fWidth, float fHeight) {
 	const float s = std::fmin(fWidth / UI_LAYOUT_MIN_WIDTH, fHeight / UI_LAYOUT_MIN_HEIGHT);
 	return s > 0.0f && s < 1.0f ? s : 1.0f;
+}
+
+// n columns of the rectangle, g apart, each (w - (n - 1) g) / n wide (not
+// rounded) and as high as the rectangle; none for n 0, the rectangle itself
+// for n 1.
+inline TArray<Rect> SplitRectColumns(const Rect& rect, UI32 n, float g) {
+	TArray<Rect> columns;
+	if (n == 1)
+		columns.Add(rect);
+	if (n < 2)
+		return columns;
+	const float w = (rect.w - float(n - 1) * g) / float(n);
+	for (UI32 i = 0; i < n; ++i)
+		columns.Add(Rect(rect.x + float(i) * (w + g), rect.y, w, rect.h));
+	return columns;
 }
 
 } // namespace vorn

@@ -374,6 +374,11 @@ node strings
 		string id = "tut_recruit_sample";
 		string data = "Neue Bewerber sind da. Zieh einen auf die Kaserne, um ihn anzuwerben.";
 	}
+	node deploy_screen0
+	{
+		string id = "deploy_harmony_title";
+		string data = "Gruppenharmonie";
+	}
 	node faction0
 	{
 		string id = "faction_brakmoor";

@@ -374,6 +374,11 @@ node strings
 		string id = "tut_recruit_sample";
 		string data = "New candidates are in. Drag one onto the barracks to hire them.";
 	}
+	node deploy_screen0
+	{
+		string id = "deploy_harmony_title";
+		string data = "Squad harmony";
+	}
 	node faction0
 	{
 		string id = "faction_brakmoor";

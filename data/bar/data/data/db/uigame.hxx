@@ -20,6 +20,10 @@ node game
 			// The price tag: a pale label under dark figures.
 			argb price_tag_bg = 1 0.93 0.86 0.62;
 			argb price_tag_fg = 1 0.12 0.1 0.08;
+			// Signed figures: a gain and a loss; the exposure meter's fill.
+			argb text_positive = 1 0.45 0.85 0.35;
+			argb text_negative = 1 0.95 0.3 0.25;
+			argb exposure_bar_fill = 1 0.6 0.85 0.2;
 		}
 		// The look of every view and control, one node per style; a style
 		// name is a dotted path below this node.
@@ -681,6 +685,18 @@ node game
 				real margin_bottom = 0;
 				string snd_open = "MENU_open";
 				string snd_close = "MENU_close";
+				// The group harmony bar: from discord (left) to accord (right).
+				node harmony
+				{
+					string col_bg = "panel";
+					int bg_style = 4;
+					box box_bg_tl { string box = "BTNBOX_R10_FLAT_TL"; }
+					box box_bg_t { string box = "BTNBOX_R10_FLAT_T"; }
+					box box_bg_l { string box = "BTNBOX_R10_FLAT_L"; }
+					argb col_bar_l = 1 0.85 0.25 0.2;
+					argb col_bar_c = 1 0.9 0.8 0.3;
+					argb col_bar_r = 1 0.35 0.8 0.3;
+				}
 			}
 			// The operative cards, 200 x 280, chosen by the operative's situation.
 			node cardview_operative_hlist
