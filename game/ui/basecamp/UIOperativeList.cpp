@@ -10,7 +10,7 @@
 #include "game/sim/Simulation.h"
 #include "game/sim/operatives/SimOperative.h"
 #include "game/sim/stations/SimStation.h"
-#include "game/ui/controls/UISlotCtrl.h"
+#include "game/ui/basecamp/UISlotCtrl.h"
 #include "game/ui/gameplay/UIAppHost.h"
 #include "game/ui/operative/UIOperative.h"
 #include "game/ui/style/UIColor.h"

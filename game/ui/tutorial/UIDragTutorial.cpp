@@ -7,7 +7,7 @@
 #include "game/ui/controls/UIDragContainer.h"
 #include "game/ui/gameplay/UIGameplay.h"
 #include "game/ui/controls/UIListView.h"
-#include "game/ui/controls/UISlotCtrl.h"
+#include "game/ui/basecamp/UISlotCtrl.h"
 
 #include <cmath>
 

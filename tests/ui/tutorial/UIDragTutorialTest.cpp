@@ -4,7 +4,7 @@
 #include "game/ui/controls/UIDragContainer.h"
 #include "game/ui/tutorial/UIDragTutorial.h"
 #include "game/ui/controls/UIListView.h"
-#include "game/ui/controls/UISlotCtrl.h"
+#include "game/ui/basecamp/UISlotCtrl.h"
 #include "game/ui/view/UIViewController.h"
 
 #include <gtest/gtest.h>

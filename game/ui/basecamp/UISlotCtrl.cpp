@@ -1,4 +1,4 @@
-#include "game/ui/controls/UISlotCtrl.h"
+#include "game/ui/basecamp/UISlotCtrl.h"
 
 #include "game/sim/Simulation.h"
 #include "game/sim/stations/SimStation.h"
