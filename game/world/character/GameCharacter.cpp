@@ -177,7 +177,7 @@ bool CGameCharacter::Spawn(const CWorldLocator* pLocator) {
 		m_pWorld->Activate(this);
 
 	const Vec2f sizeScale = m_def.GetVec2("size_scale", Vec2f(1.0f, 1.0f));
-	m_spPuppet->m_fSizeScale = RandFloat(sizeScale.x, sizeScale.y);
+	m_spPuppet->m_fScale = RandFloat(sizeScale.x, sizeScale.y);
 
 	static const String s_strNoFx;
 	String setName = m_def.GetString("fx", s_strNoFx);
@@ -312,7 +312,7 @@ void CGameCharacter::ReleaseModel() {
 
 Vec3f CGameCharacter::GetCenter() const {
 	if (m_spPuppet && m_spPuppet->IsRagdollActive())
-		return m_spPuppet->m_vRagdollPosition;
+		return m_spPuppet->m_vCentre;
 	return GetWorldTransform().Row(3);
 }
 
