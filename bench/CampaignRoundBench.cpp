@@ -12,7 +12,7 @@
 #include "engine/platform/MathDevice.h"
 #include "engine/platform/Platform.h"
 #include "game/app/App.h"
-#include "game/sim/content/SimTags.h"
+#include "game/scenario/TagList.h"
 #include "game/sim/Simulation.h"
 #include "tests/TestPaths.h"
 

@@ -18,7 +18,7 @@
 #include "game/sim/content/SimCardDeck.h"
 #include "game/sim/content/SimContentHost.h"
 #include "game/sim/SimLookup.h"
-#include "game/sim/content/SimTags.h"
+#include "game/scenario/TagList.h"
 
 #include <benchmark/benchmark.h>
 

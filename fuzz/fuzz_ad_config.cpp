@@ -67,7 +67,10 @@ UI32 Index(fuzz::CSteer& steer) {
 	case 2:
 		return 0x80000000u;
 	default:
-		return UI32(steer.Next()) << 24 | UI32(steer.Next()) << 8;
+		// One read a statement: the operands of | are read in no set order.
+		const UI32 high = steer.Next();
+		const UI32 low = steer.Next();
+		return high << 24 | low << 8;
 	}
 }
 

@@ -103,7 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	for (int pieces = 0; steer.More() && pieces < 64; ++pieces) {
 		const uint8_t who = steer.Next();
 		const UI32 sender = who < 192 ? ids[who % 3] : UI32(who) << 24 | steer.Next();
-		size_t length = size_t(steer.Next()) << 8 | steer.Next();
+		// One read a statement: the operands of | are read in no set order.
+		const size_t high = steer.Next();
+		size_t length = high << 8 | steer.Next();
 		length %= 4200;
 		std::vector<uint8_t> piece;
 		while (piece.size() < length && steer.More())

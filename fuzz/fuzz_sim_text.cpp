@@ -7,7 +7,7 @@
 #include "engine/db/DBRef.h"
 #include "engine/db/Database.h"
 #include "game/sim/round/SimSlotSummary.h"
-#include "game/sim/content/SimTags.h"
+#include "game/scenario/TagList.h"
 #include "game/sim/mail/SimMail.h"
 #include "game/sim/mail/SimMailClaim.h"
 

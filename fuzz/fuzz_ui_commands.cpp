@@ -227,7 +227,10 @@ std::string Word(CSteer& steer, const uint8_t* data, size_t size, bool& bLongUse
 	case 1: // a very long token, once per input
 		if (!bLongUsed && size > 0) {
 			bLongUsed = true;
-			const size_t n = std::min(kLongest, (size_t(steer.Next()) << 12) + (size_t(steer.Next()) << 4) + 1);
+			// One read a statement: the operands of + are read in no set order.
+			const size_t high = steer.Next();
+			const size_t low = steer.Next();
+			const size_t n = std::min(kLongest, (high << 12) + (low << 4) + 1);
 			std::string text(n, 'a');
 			for (size_t i = 0; i < n; i += 97)
 				text[i] = char(data[i % size] | 0x20);

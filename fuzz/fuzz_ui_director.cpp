@@ -140,9 +140,13 @@ void FillUI(CSteer& steer, const DBRef& ui) {
 		case 0:
 			ui.SetBool(key.c_str(), steer.Next() & 1);
 			break;
-		case 1:
-			ui.SetI32(key.c_str(), I32((UI32(steer.Next()) << 24 | UI32(steer.Next())) - 0x10000u));
+		case 1: {
+			// One read a statement: the operands of | are read in no set order.
+			const UI32 high = steer.Next();
+			const UI32 low = steer.Next();
+			ui.SetI32(key.c_str(), I32((high << 24 | low) - 0x10000u));
 			break;
+		}
 		case 2:
 			ui.SetUI32(key.c_str(), 0xFFFFFFF0u + steer.Next() % 16);
 			break;
@@ -180,7 +184,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 		campaign.SetUI32("round_progress", kRounds[steer.Next() % (sizeof(kRounds) / sizeof(kRounds[0]))]);
 	const DBRef squad = campaign.FindChild("squad");
 	if (squad.IsValid() && (steer.Next() & 1)) {
-		squad.SetVec2("location", Vec2f(float(I32(steer.Next()) - 128) * 20.0f, float(I32(steer.Next()) - 128) * 20.0f));
+		const float x = float(I32(steer.Next()) - 128) * 20.0f;
+		const float y = float(I32(steer.Next()) - 128) * 20.0f;
+		squad.SetVec2("location", Vec2f(x, y));
 		squad.SetBool("moving", steer.Next() & 1);
 	}
 	FillUI(steer, pSim->GetUINode());

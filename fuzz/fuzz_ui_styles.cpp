@@ -6,7 +6,11 @@
 // node styles static text and image controls and a scroll view that a
 // finger drags and lets go; value controls, claim lists and the claim
 // button; and a card stack of that style, dragged, tapped, shuffled and
-// drawn. Every vertex the device is handed must be
+// drawn; and the station screens' parts: an operative list with empty
+// places, a card drawn and eased through its states, the station title and
+// info box, the character with its bubble and the trash can, and the
+// barracks grid from the style's card size and spacing. Every vertex the
+// device is handed must be
 // finite, a box that reads kind 0 writes no quad, and the scroller's value,
 // target and velocity and the stack's position and speed stay finite.
 #include "engine/db/DBRef.h"
@@ -21,6 +25,11 @@
 #include "game/draw/Draw2D.h"
 #include "game/draw/UIAtlasHandles.h"
 #include "game/sim/round/SimResources.h"
+#include "game/ui/basecamp/UIBarracks.h"
+#include "game/ui/basecamp/UIOperativeList.h"
+#include "game/ui/basecamp/UIStationCharacter.h"
+#include "game/ui/basecamp/UIStationTitle.h"
+#include "game/ui/operative/UIOperative.h"
 #include "game/ui/style/UIBox.h"
 #include "game/ui/controls/UICardStack.h"
 #include "game/ui/controls/UIClaimButtonCtrl.h"
@@ -329,6 +338,45 @@ void DrawClaimControls(SFixture& f, CDrawBase& d, const DBRef& style) {
 	}
 }
 
+// The station screens' parts styled by the node, updated and drawn; the
+// grid's counts from the node's card size and spacing stay in range.
+void DrawStationControls(CDrawBase& d, const DBRef& style) {
+	TSmartPtr<IUIItem> spRoot = new IUIItem;
+	UIOperativeList* pList = static_cast<UIOperativeList*>(
+		spRoot->AddChild(new UIOperativeList(nullptr, nullptr, style, 0x7278, nullptr, true, nullptr), "list", Rect(0, 0, 400, 300)));
+	pList->SetSideLabel(true, String("k"));
+	pList->Refresh();
+	pList->SetHighlight(true);
+	for (int state = 0; state < 5; ++state) {
+		TSmartPtr<UIOperative> spCard = new UIOperative(nullptr, style, state == 0 ? 0x10000u : 0x8200u);
+		pList->AddItem(spCard, String("card"), true);
+		spCard->SetPrice(state * 100 - 100);
+		spCard->SetAnimState(state);
+		spCard->DrawCard(&d, Rect(-5, 5, 200, 0), 0.5f);
+	}
+	UIStationCharacter* pChar =
+		static_cast<UIStationCharacter*>(spRoot->AddChild(new UIStationCharacter(style, style), "char", Rect(10, 10, 0, 0)));
+	pChar->SetHint(String("k"), false, 1.0f / 60.0f);
+	spRoot->AddChild(new UITrashCan(nullptr, style), "can", Rect(0, 0, 0, 0))->SetRect(Rect(300, 300, 120, 120));
+	spRoot->AddChild(new UIStationTitleCtrl(nullptr, style), "title", Rect(0, 0, 0, 0));
+	spRoot->AddChild(new UIInfoBox(style, String("k")), "info", Rect(0, 700, 1024, 68));
+	SUIUpdateContext update;
+	update.m_fDt = 1.0f / 60.0f;
+	SUIRenderContext render;
+	render.m_pDraw = &d;
+	for (int frame = 0; frame < 4; ++frame) {
+		spRoot->Update(update);
+		spRoot->Render(render, Rect(0, 0, 1024, 768));
+		pChar->DrawBubble(render);
+	}
+	I32 columns = 0, rows = 0;
+	const DBRef card = style.FindChild("operative");
+	BarracksGrid(400, 300, GetStyleReal(card, "width", 0.0f), GetStyleReal(card, "height", 0.0f),
+		GetStyleReal(style, "item_spacing", 0.0f), 12, columns, rows);
+	if (columns < 0 || columns > 12 || rows < 0 || rows > 100000)
+		std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -370,6 +418,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	DrawValueControls(d, style);
 	DrawCardStack(d, style);
 	DrawClaimControls(s_Fixture, d, style);
+	DrawStationControls(d, style);
 	d.m_fDrawScale = 1.0f;
 	d.m_uiAlign = 0;
 	d.DrawEndUntracked(0);

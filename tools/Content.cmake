@@ -22,6 +22,19 @@ add_custom_command(
   COMMENT "Writing the world-map stage"
   VERBATIM)
 
+# The mission stage "Scenario_Jungle_A" comes from the mission writer, its
+# tile map's blob beside it for the model tool's clearing.
+set(jungle_stage ${VORN_GENERATED_DIR}/missions/data/exported/Scenario_Jungle_A/scenario_jungle_a.hxx)
+set(jungle_tiles ${VORN_GENERATED_DIR}/missions_tiles/jungle_a.bin)
+add_custom_command(
+  OUTPUT ${jungle_stage} ${jungle_tiles}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${VORN_GENERATED_DIR}/missions/data/exported/Scenario_Jungle_A
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${VORN_GENERATED_DIR}/missions_tiles
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/missions/make_mission.py ${jungle_stage} ${jungle_tiles}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/missions/make_mission.py ${CMAKE_SOURCE_DIR}/tools/worldmap/tile_stream.py
+  COMMENT "Writing the mission stage Scenario_Jungle_A"
+  VERBATIM)
+
 # The frontend's test card: written by the project's own writer as TGA,
 # RGBA_4444 PVR, PNG and uncompressed DDS, then converted by imageconv to the ETC1 PVR the engine
 # would ship for a device with ETC1 only, and to a JPEG. The same writer
@@ -30,7 +43,9 @@ add_custom_command(
 set(test_card_dir ${VORN_GENERATED_DIR}/frontend/ui)
 set(test_card_outputs ${test_card_dir}/test_card.tga ${test_card_dir}/test_card.pvr
   ${test_card_dir}/test_card.png ${test_card_dir}/test_card.dds ${test_card_dir}/top_bottom.png
-  ${VORN_GENERATED_DIR}/frontend/textures/fow_blurred.png ${VORN_GENERATED_DIR}/frontend/textures/Env_Default.pvr)
+  ${VORN_GENERATED_DIR}/frontend/textures/fow_blurred.png ${VORN_GENERATED_DIR}/frontend/textures/Env_Default.pvr
+  ${VORN_GENERATED_DIR}/frontend/frontend/splash/game_bg_color.png ${VORN_GENERATED_DIR}/frontend/frontend/splash/cn_wolf.png
+  ${VORN_GENERATED_DIR}/frontend/frontend/splash/cn_bear.png ${VORN_GENERATED_DIR}/frontend/frontend/splash/cn_hawk.png)
 add_custom_command(
   OUTPUT ${test_card_outputs}
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/images/make_images.py ${VORN_GENERATED_DIR}/frontend
@@ -123,11 +138,15 @@ set(sample_models ${VORN_GENERATED_DIR}/objects/models/samples/scene.qdc
   ${VORN_GENERATED_DIR}/objects/models/samples/basecamp.qdc ${VORN_GENERATED_DIR}/objects/models/samples/yard.tga)
 list(APPEND sample_models ${VORN_GENERATED_DIR}/objects/models/samples/camp.qdc
   ${VORN_GENERATED_DIR}/objects/models/samples/rooms.qdc ${VORN_GENERATED_DIR}/objects/models/samples/blob.tga
-  ${VORN_GENERATED_DIR}/objects/models/samples/dome.qdc ${VORN_GENERATED_DIR}/objects/models/samples/worldmap.qdc)
+  ${VORN_GENERATED_DIR}/objects/models/samples/dome.qdc ${VORN_GENERATED_DIR}/objects/models/samples/worldmap.qdc
+  ${VORN_GENERATED_DIR}/objects/models/samples/jungle_a.qdc ${VORN_GENERATED_DIR}/objects/models/samples/beacon.qdc
+  ${VORN_GENERATED_DIR}/objects/models/samples/ground_layer0.tga
+  ${VORN_GENERATED_DIR}/objects/models/samples/ground_layer1.tga
+  ${VORN_GENERATED_DIR}/objects/models/samples/title.qdc)
 add_custom_command(
   OUTPUT ${sample_models}
-  COMMAND makemodels ${VORN_GENERATED_DIR}/objects ${worldmap_tiles}
-  DEPENDS makemodels ${worldmap_tiles}
+  COMMAND makemodels ${VORN_GENERATED_DIR}/objects ${worldmap_tiles} ${jungle_tiles}
+  DEPENDS makemodels ${worldmap_tiles} ${jungle_tiles}
   COMMENT "Building the sample models"
   VERBATIM)
 
@@ -150,7 +169,7 @@ foreach(archive ${VORN_CONTENT_ARCHIVES})
   endif()
   if(archive STREQUAL "missions")
     list(APPEND sources ${VORN_GENERATED_DIR}/missions)
-    list(APPEND inputs ${worldmap_stage})
+    list(APPEND inputs ${worldmap_stage} ${jungle_stage})
   endif()
   if(archive STREQUAL "objects")
     list(APPEND sources ${VORN_GENERATED_DIR}/objects)

@@ -68,6 +68,24 @@ node game
 				bt_impulse IDLE_A { string anim = "IDLE_A"; string animloop = "stop"; }
 			}
 		}
+		// The mission beacon: a level entity a mission takes in at once
+		// ("repolicy" 0) and that reveals the fog 6 around itself; the twin
+		// joins only missions tagged "ambush".
+		scenario_entity_def beacon
+		{
+			string type = "game_obj";
+			real reveal_fow = 6;
+			res mesh { string url = "file:models/samples/beacon.qdc"; }
+			scenario_entity instance {}
+		}
+		scenario_entity_def beacon_ambush
+		{
+			string type = "game_obj";
+			real reveal_fow = 6;
+			string flavor = "ambush";
+			res mesh { string url = "file:models/samples/beacon.qdc"; }
+			scenario_entity instance {}
+		}
 	}
 	// Effects a set's entries link to: an entry whose node has the type
 	// "fx" plays an effect, any other a sound.

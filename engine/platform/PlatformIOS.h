@@ -116,13 +116,13 @@ public:
 	void ResumeTime() override;
 	CMusicPlayerDevice* GetMusicPlayerDevice() override { return m_pMusicPlayerDevice; }
 	CTimeDevice* GetTimeDevice() override;
-	CLeaderboards* GetLeaderboards() override { return m_pLeaderboards; }
+	CLeaderboards* GetLeaderboards() override { return m_pLeaderboardsStandIn ? m_pLeaderboardsStandIn : m_pLeaderboards; }
 	CTelnetDevice* GetTelnetDevice() override;
 	CJoystickDevice* GetJoystickDevice() override { return m_pJoystickDevice; }
 	CMathDevice* GetMathDevice() override { return m_pMathDevice; }
 	CDownloadDevice* GetDownloadDevice() override { return m_pDownloadDevice; }
 	CShareDevice* GetShareDevice() override { return m_pShareDevice; }
-	CCloudDevice* GetCloudDevice() override { return m_pCloudDevice; }
+	CCloudDevice* GetCloudDevice() override { return m_pCloudStandIn ? m_pCloudStandIn : m_pCloudDevice; }
 	CUploadDevice* GetUploadDevice() override { return m_pUploadDevice; }
 	CAdDevice* GetAdDevice() override;
 	CNetworkDevice* GetNetworkDevice() override { return m_pNetworkDevice; }
@@ -151,6 +151,10 @@ public:
 	void SetPlatformAudio(IPlatformAudio* pOutput) { m_pPlatformAudio = pOutput; }
 	IPlatformAudio* GetPlatformAudio() const { return m_pPlatformAudio; }
 	void SetMusicPlayerDevice(CMusicPlayerDevice* pDevice) { m_pMusicPlayerDevice = pDevice; }
+	// Devices answered in place of the platform's own (not owned; null
+	// gives the own back): a tester's cloud and leaderboards.
+	void SetCloudStandIn(CCloudDevice* pDevice) { m_pCloudStandIn = pDevice; }
+	void SetLeaderboardsStandIn(CLeaderboards* pDevice) { m_pLeaderboardsStandIn = pDevice; }
 	bool IsRendererLive() const { return m_bRendererLive; }
 	bool IsDrawingEnabled() const { return m_bDrawingEnabled; }
 	Real GetFocusCountdown() const { return m_fFocusCountdown; }
@@ -195,6 +199,8 @@ private:
 	CTelnetDevice* m_pTelnetDevice = nullptr;
 	CDownloadDevice* m_pDownloadDevice = nullptr;
 	CCloudDevice* m_pCloudDevice = nullptr;   // made by InitApp
+	CCloudDevice* m_pCloudStandIn = nullptr;
+	CLeaderboards* m_pLeaderboardsStandIn = nullptr;
 	CUploadDevice* m_pUploadDevice = nullptr; // made by InitApp
 	CAdDevice* m_pAdDevice = nullptr;
 	CMusicPlayerDevice* m_pMusicPlayerDevice = nullptr; // installed by the audio subsystem

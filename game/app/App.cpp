@@ -22,6 +22,7 @@
 #include "game/app/states/AppStateInit.h"
 #include "game/app/states/AppStateLoad.h"
 #include "game/app/states/AppStateGame.h"
+#include "game/app/states/AppStateTitle.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/SimScenario.h"
 #include "game/ui/style/UIStyles.h"
@@ -71,6 +72,7 @@ CApp::CApp()
 	m_spDatabase->GetRoot().Rename("SG");
 	RegisterAppNodeTypes(*m_spDatabase);
 	SetSimAppHost(this);
+	SetScenarioHost(this);
 	SetSimStationHost(this);
 	SetUIAppHost(this);
 	SetGameWorldAppHost(this);
@@ -83,6 +85,8 @@ CApp::~CApp() {
 	m_spDatabase->RemoveCommandListener(m_UserCommandListener);
 	if (GetSimAppHost() == this)
 		SetSimAppHost(nullptr);
+	if (GetScenarioHost() == this)
+		SetScenarioHost(nullptr);
 	if (GetSimStationHost() == this)
 		SetSimStationHost(nullptr);
 	if (GetUIAppHost() == this)
@@ -124,6 +128,16 @@ CDatabase* CApp::GetDatabase(const char*) { return m_spDatabase; }
 
 DBRef CApp::GetCampaign() const {
 	return m_spAppSave && m_spAppSave->HasCampaign() ? m_spAppSave->GetCampaign() : DBRef();
+}
+
+void CApp::GetSaveSlots(TArray<SSaveSlotInfo>& out) {
+	out.RemoveAll();
+	if (m_spAppSave)
+		m_spAppSave->GetSaveSlots(out);
+}
+
+StringW CApp::GetCampaignTitle(const String& id) const {
+	return m_spAppSave ? m_spAppSave->GetCampaignTitle(id) : StringW(u"<INVALID NAME>");
 }
 
 DBRef CApp::GetScenarioNode() { return m_spAppSave->GetCampaign().GetOrCreateChild("scenario"); }
@@ -363,7 +377,7 @@ bool CApp::OnInit() {
 	// All of "/game.ui" (the styles, colours, options and popups the steps
 	// below read) comes from the interface's own source.
 	ReloadUIStyles();
-	m_pShaderFactory = new CAppShaderFactory();
+	m_pShaderFactory = new CAppShaderFactory(m_spDatabase);
 	CShaderFactory::SetActive(m_pShaderFactory);
 	LoadOutlineColors(m_spDatabase->GetRoot().ResolvePath("/game.outlines"));
 	m_aspDraw2D[0]->SetShaderParams(m_spDatabase->GetRoot().ResolvePath("/game.draw2d_shaderparam"));

@@ -28,6 +28,7 @@
 #include "game/draw/Draw3D.h"
 #include "engine/platform/net/OnlineDevices.h"
 #include "game/app/Achievement.h"
+#include "game/scenario/ScenarioHost.h"
 #include "game/ui/gameplay/InputDeviceTracker.h"
 #include "game/app/save/AppSave.h"
 #include "game/app/states/AppState.h"
@@ -43,7 +44,8 @@
 
 namespace vorn {
 
-class CApp : public CEngineGameApp, public ISimAppHost, public ISimStationHost, public IUIAppHost, public IGameWorldAppHost {
+class CApp : public CEngineGameApp, public ISimAppHost, public ISimStationHost, public IUIAppHost, public IGameWorldAppHost,
+	public IScenarioHost {
 public:
 	// A headless wait for a state gives up after this many frames.
 	static constexpr I32 MAX_HEADLESS_FRAMES = 10000;
@@ -113,7 +115,7 @@ public:
 	bool IsHeadless() const override;
 	// Requests a cutscene stage of "data/cutscenes/", also while a stage
 	// loads (the record is rewritten, nothing switches).
-	void PlayCutscene(const String& name, bool bTitleScreen);
+	void PlayCutscene(const String& name, bool bTitleScreen) override;
 	// Leaves the campaign for the title screen's cutscene.
 	void ExitToTitle() override;
 	// LOAD becomes pending (current at once without a state) and telemetry
@@ -135,6 +137,9 @@ public:
 	CSimulation* GetSimulation() override { return m_spSimulation; }
 	// The player profile: the save manager's "profile".
 	DBRef GetProfile() override;
+	// ---- IScenarioHost (the scenario node is ISimAppHost's) ----
+	DBRef GetProfileNode() override { return GetProfile(); }
+	IAchievement* GetAchievement() override { return m_pAchievements; }
 	// The profile's "settings"; null when it has none.
 	DBRef GetProfileSettings() override;
 	// ---- IGameWorldAppHost: the graphics quality module ----
@@ -187,7 +192,7 @@ public:
 	ILog* GetConsoleLog() override { return m_pConsole; }
 	CSimulation* GetSimulation() const { return m_spSimulation; }
 	// The save's campaign node (null while the save holds none).
-	DBRef GetCampaign() const;
+	DBRef GetCampaign() const override;
 
 	// Starts a new campaign with the settings of that name through the save
 	// manager, under the name "console" (in place of the files of an earlier
@@ -231,7 +236,7 @@ public:
 	I32 OpenURL(const String& address);
 	// The save manager's profile load and cloud gate.
 	I32 LoadProfile() { return m_spAppSave && m_spAppSave->LoadProfile() ? 1 : 0; }
-	bool IsCloudBusy() const { return m_spAppSave && m_spAppSave->IsCloudBusy(); }
+	bool IsCloudBusy() const override { return m_spAppSave && m_spAppSave->IsCloudBusy(); }
 	// From round 10 on, until the prompt was shown (profile or campaign).
 	bool ShouldAskForRating() override;
 	// Headless only: steps frames of 1/30 s until the state has been current
@@ -244,6 +249,21 @@ public:
 	SInputDeviceTracker& GetInputDeviceTracker() override { return m_spImpl->m_InputTracker; }
 	CAppFonts* GetFonts() const { return m_spFonts; }
 	// ---- IUIAppHost ---------------------------------------------------------
+	// The front end's view of the save manager (AppSave.h).
+	bool LoadCampaign(const char* id) override { return m_spAppSave && m_spAppSave->LoadCampaign(id); }
+	bool HasCampaign() const override { return m_spAppSave && m_spAppSave->HasCampaign(); }
+	void RefreshLists() override {
+		if (m_spAppSave)
+			m_spAppSave->RefreshLists();
+	}
+	DBRef GetLocalList() const override { return m_spAppSave ? m_spAppSave->GetLocalList() : DBRef(); }
+	DBRef GetCloudList() const override { return m_spAppSave ? m_spAppSave->GetCloudList() : DBRef(); }
+	void GetSaveSlots(TArray<SSaveSlotInfo>& out) override;
+	bool ResolveCampaignName(const String& id, DBRef& first, DBRef& second) const override {
+		return m_spAppSave && m_spAppSave->ResolveCampaignName(id, first, second);
+	}
+	StringW GetCampaignTitle(const String& id) const override;
+	I32 ShowAchievementsUI() override { return m_pAchievements ? m_pAchievements->ShowUI() : 0; }
 	CDrawBase* GetUIDraw() override { return GetDraw2D(0); }
 	CFontCollection* GetUIFonts() override { return m_spFonts; }
 	CGenboxCollection* GetUIGenboxes() override { return m_spGenboxes; }

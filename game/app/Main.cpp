@@ -251,7 +251,9 @@ struct SScriptedFrames {
 
 	void AwaitStage() {
 		CApp* pApp = App();
-		if (pApp && IsAppSettled(*pApp)) {
+		// The lines that waited for the stage run first; the frames shown
+		// count once the stage has opened.
+		if (pApp && IsAppSettled(*pApp) && m_Lines.empty() && !IsStageFading(*pApp)) {
 			if (++m_iStageFrames > kScriptStageFramesShown)
 				m_pPlatform->RequestExit(0);
 		} else if (++m_iAwaitFrames > kScriptStageFrameLimit) {
@@ -293,12 +295,11 @@ public:
 		// Headless, the lines run inside the start-up until one asks for a
 		// stage; the rest wait for that stage, as in a window, so a line
 		// meant for the stage's interface finds it.
-		if (s_pScriptedFrames && GetStateMachine().GetPending()) {
-			QueueLines(text);
-			return;
-		}
-		size_t start = 0;
-		while (start < text.size()) {
+		for (size_t start = 0; start < text.size();) {
+			if (s_pScriptedFrames && GetStateMachine().GetPending()) {
+				QueueLines(text.substr(start));
+				return;
+			}
 			size_t end = text.find('\n', start);
 			end = end == std::string::npos ? text.size() : end + 1;
 			CMemoryStream stream;
@@ -308,10 +309,6 @@ public:
 			console.SetTarget(console.GetDatabase()->GetRoot());
 			console.RunStream(&stream, false, name.GetText(), 0);
 			start = end;
-			if (s_pScriptedFrames && GetStateMachine().GetPending() && start < text.size()) {
-				QueueLines(text.substr(start));
-				return;
-			}
 		}
 	}
 	static void QueueLines(const std::string& text) {
@@ -516,6 +513,10 @@ void CConsoleSession::Frame() {
 	if (!IsAppSettled(app))
 		return;
 	if (!m_bBegun) {
+		// The title lists the saves as it opens; a cloud listing still
+		// pending would refuse the campaign the session starts or resumes.
+		if (app.IsCloudBusy())
+			return;
 		m_bBegun = true;
 		// A campaign that cannot start ends the run as a failure.
 		if (!Begin(app) && m_pPlatform)

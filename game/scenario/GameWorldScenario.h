@@ -4,17 +4,26 @@
  * the parameters "in_state", the results "out_state" and the live mission
  * "run_state", each made when missing. A finished mission's results and a
  * running mission's run state survive a new world; anything else starts
- * fresh. The mission itself (its layout, entities, fog and camera) arrives
- * with the missions. The SCENARIO state makes one per entry and releases it
- * when left. Main thread only.
+ * fresh. Level entities go to the run state by their definition's
+ * "repolicy" instead of being spawned; a saved running mission ("state" 1)
+ * is resumed with its fog of war, any other is laid out anew. "state" 0
+ * runs only the base world; any pause bit of the run state holds objects
+ * still (world step 0); "state" 2 pauses with bit 8. The fog of war is
+ * written into the run state before each save. The SCENARIO state makes
+ * one per entry and releases it when left, which takes "run_state" away and
+ * writes "state" 0. Main thread only.
  */
 #pragma once
 
+#include "engine/core/object/Event.h"
 #include "engine/db/DBRef.h"
 #include "game/scenario/ScenarioState.h"
+#include "game/scenario/ScenarioUICallback.h"
 #include "game/world/GameWorld.h"
 
 namespace vorn {
+
+struct Event_PreSave;
 
 class CGameWorldScenario : public CGameWorld {
 	VORN_DECLARE_CLASS()
@@ -23,22 +32,46 @@ public:
 	explicit CGameWorldScenario(const DBRef& scenario);
 	~CGameWorldScenario() override;
 
-	// False without a scenario node, when a record is of another kind, or
-	// when the level cannot be set up.
+	// False without a scenario node, when a record is of another kind, when
+	// the level cannot be set up, or when the mission can be neither laid
+	// out nor resumed.
 	bool Init(const DBRef& level) override;
+	void Update(Real dt) override;
+	// Opaque black behind the mission, whatever the level's "clearcolor".
+	void Render(CSGCamera* pCamera, bool bDrawNow) override;
+	void DrawEffects(CSGCamera* pCamera, SSGRenderContext& context) override;
+	// Level entities go to the run state; "nullpoint" spawns nothing.
+	void SpawnLocator(db::CDBGameLocator* pLocator, bool bAutomatic) override;
+	void DespawnLocator(db::CDBGameLocator* pLocator) override;
+	void OnInstanceChanged(IDBGameInstance* pInstance, bool bFull) override;
+	// Despawns every level locator whose definition names a "flavor".
+	void DespawnFlavored();
 
 	// "state": 0 prepared, 1 running, 2 over; missing reads 0.
 	UI32 GetState() const { return m_Scenario.GetUI32("state", 0); }
+	void SetState(UI32 state) const { m_Scenario.SetUI32("state", state); }
+	// "outcome": 1 victory, 2 retreat, 3 defeat; missing reads 0.
+	UI32 GetOutcome() const { return m_Scenario.GetUI32("outcome", 0); }
+	void SetOutcome(UI32 outcome) const { m_Scenario.SetUI32("outcome", outcome); }
+	// A fresh "out_state" in place of the old one.
+	CScenarioIOState* RefreshOutState();
 	const DBRef& GetScenarioNode() const { return m_Scenario; }
 	CScenarioIOState* GetInState() const { return m_spInState; }
 	CScenarioIOState* GetOutState() const { return m_spOutState; }
 	CScenarioRunState* GetRunState() const { return m_spRunState; }
+	void SetUICallback(IScenarioUICallback* pCallback) { m_pUICallback = pCallback; }
+	IScenarioUICallback* GetUICallback() const { return m_pUICallback; }
+	const Color4& GetClearColor() const { return m_vClearColor; }
 
 private:
+	void OnPreSave(Event_PreSave& e);
+
 	DBRef m_Scenario;
 	TSmartPtr<CScenarioIOState> m_spInState;
 	TSmartPtr<CScenarioRunState> m_spRunState;
 	TSmartPtr<CScenarioIOState> m_spOutState;
+	IScenarioUICallback* m_pUICallback = nullptr;
+	TEventListener<Event_PreSave> m_PreSaveListener;
 };
 
 } // namespace vorn

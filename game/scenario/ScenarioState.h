@@ -6,22 +6,29 @@
  * ("out_state"); CScenarioRunState ("scenario_run_state"), the live mission
  * ("run_state"); and CScenarioOperativeDesc ("scenario_operative_desc"), one
  * squad operative as the mission sees it, kept under a record's "squad".
- * For now they hold what the campaign writes and reads: the mission world
- * that builds units from them arrives with the missions. Registered by
+ * The run state keeps every mission entity as a record under its child
+ * "entity" and ticks them (ScenarioTick.cpp); ScenarioRunState.cpp holds
+ * the records, relations and results. Registered by
  * RegisterScenarioNodeKinds (ScenarioAbility.h). Main thread only.
  */
 #pragma once
 
+#include "engine/core/math/Matrix.h"
 #include "engine/core/math/Vector.h"
+#include "engine/core/object/Object.h"
 #include "engine/db/DBNode.h"
 #include "engine/db/DBRef.h"
 
 namespace vorn {
 
 class CDatabase;
-
-// Registers the three record kinds with the database.
-void RegisterScenarioStateKinds(CDatabase& db);
+class CGameWorldScenario;
+class CScenarioEntity;
+class CScenarioUnit;
+class CScenarioOperative;
+struct SScenarioHit;
+class CSGCamera;
+struct SSGRenderContext;
 
 // "sIOS": one bound key, "tags"; "severity", "biome", "zone", "setting" and
 // the resource keys are plain parameters of the node.
@@ -79,26 +86,148 @@ private:
 	String m_strAbilities;
 };
 
+// An objective of "objs": its instance under "objectives" and its
+// definition, both weak. The objectives register themselves with a later
+// step of the missions; until then no name resolves.
+struct SEntityLink {
+	TWeakRef<CDBNode> m_Data;
+	TWeakRef<CDBNode> m_Objective;
+
+	bool IsLive() const { return m_Data.Get() && m_Objective.Get(); }
+};
+
 // "sRUS": the live mission. Its resource parameters "cash", "bio", "data"
-// and "tech" (absent = 0) count what the squad picked up.
+// and "tech" (absent = 0) count what the squad picked up. Saved: "tick_timer",
+// "last_obj_compl", "objs", "objs_recent", "enemy_enh", "scenario_palette"
+// and the children "entity" and "objectives"; the rest is rebuilt after a
+// load. Lists of entities hold weak links: a record the console deletes
+// reads as null.
 class CScenarioRunState : public CDBNode {
 	VORN_DECLARE_DBNODE(CScenarioRunState)
 public:
 	CScenarioRunState();
 
+	// ---- accessors ----
+	void SetWorld(CGameWorldScenario* pWorld) { m_pWorld = pWorld; }
+	CGameWorldScenario* GetWorld() const { return m_pWorld; }
+	// The child "entity", made as a plain node when missing.
+	DBRef GetEntityNode();
+	const TArray<SEntityLink>& GetEntityLinks() const { return m_aEntityLinks; }
+	// Any bit of the mask set; a new run state holds bit 1.
+	bool IsPaused(UI32 uiMask) const { return (m_uiPause & uiMask) != 0; }
+	void Pause(UI32 uiBits) { m_uiPause |= uiBits; }
+	void Resume(UI32 uiBits) { m_uiPause &= ~uiBits; }
+	Real GetTickTimer() const { return m_fTickTimer; }
+	void SetTickTimer(Real t) { m_fTickTimer = t; }
+	void AddRecentObjectives(const String& names);
+	void RemoveRecentObjectives(const String& names);
+	const String& GetRecentObjectives() const { return m_strRecentObjectives; }
+	const String& GetObjectives() const { return m_strObjectives; }
+	void SetObjectiveOperative(CScenarioOperative* pOperative);
+	CScenarioOperative* GetObjectiveOperative();
+	// The level entities generation places (repolicy 1 and 2).
+	void AddSpawnPoint(CScenarioEntity* pEntity);
+	void AddDormantCandidate(CScenarioEntity* pEntity);
+	const TArray<TWeakRef<CScenarioEntity>>& GetSpawnPoints() const { return m_aSpawnPoints; }
+	const TArray<TWeakRef<CScenarioEntity>>& GetDormantCandidates() const { return m_aDormantCandidates; }
+	// The operatives in the world.
+	void AddSquadUnit(CScenarioUnit* pUnit);
+	void RemoveSquadUnit(CScenarioUnit* pUnit);
+	const TArray<TWeakRef<CScenarioUnit>>& GetSquadUnits() const { return m_aSquad; }
+	// The palette node "scenario_palette" names (resolved once), its child.
+	DBRef GetPaletteChild(const char* name);
+	I32 GetNpcRotationStart() const { return m_iNpcStart; }
+	void SetNpcRotationStart(I32 start) { m_iNpcStart = start; }
+	bool IsRefreshDue() const { return m_bRefresh; }
+	void RequestRefresh() { m_bRefresh = true; }
+
+	// ---- relations of factions a (asking) and b; 7 reads as 0, 10 none ----
+	static bool IsHostile(UI32 a, UI32 b);
+	static bool IsFriendly(UI32 a, UI32 b);
+	static bool IsAllied(UI32 a, UI32 b);
+
+	// ---- entity records (ScenarioRunState.cpp) ----
+	// A copy of the definition's "instance" prototype under "entity", named
+	// after the definition (made unique among the records), placed and
+	// linked to it; spawned with bSpawn. Null when the prototype is no
+	// entity or the spawn fails.
+	CScenarioEntity* CreateEntity(const DBRef& def, const Matrix43& transform, bool bSpawn);
+	// OnSpawn in the world; a failure destroys and detaches the record.
+	bool SpawnEntity(CScenarioEntity* pEntity);
+	// A copy of a level entity as a record, spawned.
+	CScenarioEntity* AdoptEntity(CScenarioEntity* pLevelEntity);
+	// An entity placed in the level, not one of the records.
+	bool IsForeignEntity(const CDBNode* pNode) const;
+	// The record named like the level entity, or null.
+	CScenarioEntity* FindEntityRecord(const CDBNode* pNode);
+	// The definition's "flavor" is empty or names a tag the mission holds.
+	bool MatchesFlavor(const CDBNode* pLevelEntity) const;
+	void RemoveEntitiesFromWorld();
+	void DrawEffects(CSGCamera* pCamera, SSGRenderContext& context);
+	// Nothing for no target or a destroyed one; a hostile hit ends the
+	// source's hidden status. Hits nested deeper than 8 are dropped.
+	bool ApplyHit(const SScenarioHit& hit);
+
+	// ---- layout (ScenarioRunState.cpp) ----
+	bool Generate();
+	bool RestoreAfterLoad() { return CompleteSetup(false); }
+	bool CompleteSetup(bool bGenerated);
+	const TArray<DBRef>& GetExitLocators() const { return m_aExitLocators; }
+
+	// ---- objectives ----
+	void RebuildEntityLinks();
+	void AddObjectives(const String& names);
+	void ShowObjectives(const String& names);
+	void HideObjectives(const String& names);
+	I32 GetLowestObjectiveRating() const;
+	bool HasPendingObjective() const;
+	void FinishMission();
+
+	// ---- results ----
 	// Fills the results: out_state's "bio", "tech", "data", "cash" from this
 	// run state, and out_state's "squad" gets a copy of every description of
-	// in_state's "squad" it does not hold yet (the mission's units, which
-	// would update them, arrive with the missions).
+	// in_state's "squad" it does not hold yet.
 	void WriteOutState(CScenarioIOState* pInState, CScenarioIOState* pOutState);
-	// The charges of an operative's ability in this mission. Without mission
-	// units (they arrive with the missions) they come from the definition
-	// under "/game.ability": none, false; an automatic one (usage 0 to 2)
+	// -1 without a live squad unit; 3 without an open objective.
+	I32 GetEvacStatus() const;
+	// The charges of an operative's ability: the squad unit's answer, else
+	// the definition under "/game.ability": none, false; an automatic one
 	// 0 and 0; else both its "charges", -1 for unlimited. True when found.
-	bool GetAbilityCharges(const String& operative, const char* ability, I32* pTotal, I32* pRemaining) const;
-	// The child "entity": the records of the mission's entities; null
-	// while there is none.
-	DBRef GetEntityNode();
+	bool GetAbilityCharges(const String& operative, const char* ability, I32* pCurrent, I32* pMaximum) const;
+	// A dying mutant counts in the profile's "mutants_killed".
+	void OnUnitDied(CScenarioUnit* pUnit);
+
+	// ---- the tick (ScenarioTick.cpp) ----
+	void Update(Real dt);
+	void Tick(Real dt);
+	// Iterations of path search for a request: faction 0 always 25 or 50,
+	// the others share about 50 a tick.
+	I32 GetPathBudget(I32 faction, I32 kind, Real wait) const;
+	void UsePathBudget(I32 iterations, I32 faction, I32 kind);
+
+private:
+	UI32 m_uiPause = 1;
+	Real m_fTickTimer = 0.0f;
+	TArray<TWeakRef<CScenarioUnit>> m_aSquad;
+	String m_strObjectiveOperative;
+	TWeakRef<CScenarioOperative> m_ObjectiveOperative;
+	CGameWorldScenario* m_pWorld = nullptr;
+	String m_strObjectives;
+	String m_strRecentObjectives;
+	String m_strEnemyEnhancements;
+	String m_strPalette;
+	DBRef m_Palette;
+	I32 m_iNpcStart = 0;
+	TArray<SEntityLink> m_aEntityLinks;
+	bool m_bRefresh = false;
+	TArray<TWeakRef<CScenarioEntity>> m_aSpawnPoints;
+	TArray<TWeakRef<CScenarioEntity>> m_aDormantCandidates;
+	TArray<DBRef> m_aExitLocators;
+	I32 m_aiPathBudget[4] = {0, 0, 0, 0};
+	// How deep hits are nested in ApplyHit now, and whether a dropped one
+	// was reported.
+	I32 m_iHitDepth = 0;
+	bool m_bHitDepthReported = false;
 };
 
 } // namespace vorn

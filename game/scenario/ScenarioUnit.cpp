@@ -7,7 +7,6 @@
 
 namespace vorn {
 
-VORN_DEFINE_SERIALIZABLE(CScenarioEntity, db::CDBGamePersistentEntity, FourCC("sENT"), 0, 0, "scenario_entity");
 VORN_DEFINE_SERIALIZABLE(CScenarioUnit, CScenarioEntity, FourCC("sUNI"), 0, 0, "scenario_unit");
 VORN_DEFINE_SERIALIZABLE(CScenarioOperative, CScenarioUnit, FourCC("sOPE"), 0, 0, "scenario_operative");
 VORN_DEFINE_SERIALIZABLE(CScenarioNPC, CScenarioUnit, FourCC("sNPC"), 0, 0, "scenario_npc");
@@ -17,20 +16,13 @@ namespace {
 // An aim point is kept as an offset no longer than this.
 constexpr Real kScenarioUnitMaxAim = 3.0f;
 
-bool HasScenarioStatus(const TArray<UI32>& statuses, UI32 uiStatus) {
-	for (UI32 i = 0; i < statuses.GetCount(); ++i)
-		if (statuses[i] == uiStatus)
-			return true;
-	return false;
-}
-
 } // namespace
 
 CScenarioUnit::CScenarioUnit() {
-	SetString("target", "", &m_strTarget);
+	SetString("target", "", &m_Target.m_strName);
 	SetReal("attack_timer", 0.0f, &m_fAttackTimer);
-	SetString("occupy", "", &m_strOccupy);
-	SetString("interact", "", &m_strInteract);
+	SetString("occupy", "", &m_Occupy.m_strName);
+	SetString("interact", "", &m_Interact.m_strName);
 	SetUInt("ca_type", 0, &m_uiActionType);
 	SetReal("ca_time", 0.0f, &m_fActionTime);
 	SetReal("ca_dur", 0.0f, &m_fActionDuration);
@@ -38,9 +30,19 @@ CScenarioUnit::CScenarioUnit() {
 	SetString("ca_anim", "", &m_strActionAnim);
 }
 
-bool CScenarioUnit::HasBuff(UI32 uiStatus) const { return HasScenarioStatus(m_aBuffs, uiStatus); }
+void CScenarioUnit::AddRelay(CScenarioUnit* pUnit) {
+	if (!pUnit)
+		return;
+	for (UI32 i = 0; i < m_aRelays.GetCount(); ++i)
+		if (m_aRelays[i].Get() == pUnit)
+			return;
+	m_aRelays.Add(TWeakRef<CScenarioUnit>(pUnit));
+}
 
-bool CScenarioUnit::HasDebuff(UI32 uiStatus) const { return HasScenarioStatus(m_aDebuffs, uiStatus); }
+void CScenarioUnit::ResetPerception() {
+	CScenarioEntity::ResetPerception();
+	m_aRelays.RemoveAll();
+}
 
 bool CScenarioUnit::IsMobile() const { return GetDef().GetBool("mobile", true); }
 
@@ -59,27 +61,10 @@ const String& CScenarioUnit::GetGender() const {
 
 bool CScenarioUnit::IsOccupyingSniperNest() const { return CScenarioObject::IsSniperNest(GetOccupied()); }
 
-db::CDBGamePersistentEntity* CScenarioUnit::FindSibling(const String& name) const {
-	if (name.IsEmpty())
-		return nullptr;
-	const DBRef parent = DBRef(const_cast<CScenarioUnit*>(this)).GetParent();
-	CDBNode* pNode = parent.FindChild(name).GetNode();
-	return pNode && IsKindOf(pNode, &db::CDBGamePersistentEntity::s_ClassDesc)
-		? static_cast<db::CDBGamePersistentEntity*>(pNode)
-		: nullptr;
-}
-
 CScenarioOperative::CScenarioOperative() { SetString("gender", "male", &m_strGender); }
 
 bool CScenarioObject::IsSniperNest(const db::CDBGamePersistentEntity* pObject) {
 	return pObject && pObject->GetDef().GetBool("sniper_nest", false);
-}
-
-void RegisterScenarioUnitKinds(CDatabase& db) {
-	db.RegisterCreator(&CScenarioOperative::s_Creator);
-	RegisterDBNodeTypeName(CScenarioOperative::s_Creator.GetTypeName());
-	db.RegisterCreator(&CScenarioNPC::s_Creator);
-	RegisterDBNodeTypeName(CScenarioNPC::s_Creator.GetTypeName());
 }
 
 } // namespace vorn

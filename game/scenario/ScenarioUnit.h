@@ -1,35 +1,155 @@
 /*
- * ScenarioUnit.h: the mission entities a game world shows. CScenarioEntity
- * ("scenario_entity") is a persistent entity of the level with its
- * statuses, abilities and entity flags; CScenarioUnit ("scenario_unit")
- * adds the state its character reads every tick, kept under the keys the
- * mission persists ("target", "attack_timer", "occupy", "interact", "ca_type",
+ * ScenarioUnit.h: the mission entities. CScenarioEntityDef
+ * ("scenario_entity_def") is the definition every mission entity is made
+ * from: what a level entity becomes in a mission ("repolicy"), its category
+ * tags ("cat_tags") and the fog it reveals around itself ("reveal_fow").
+ * CScenarioEntity ("scenario_entity") is a persistent entity of the level
+ * that also carries its live state, saved with it: "flags", "abilities" and
+ * the status sets "buff", "debuff" and "immunity" (ScenarioStatus.h). It is
+ * bound to a mission world by OnSpawn, which gives it a world object, and
+ * updated by the run state's tick. CScenarioUnit ("scenario_unit") adds the
+ * state its character reads every tick, kept under the keys the mission
+ * persists ("target", "attack_timer", "occupy", "interact", "ca_type",
  * "ca_time", "ca_dur", "ca_id", "ca_anim"), and answers it through
  * IGameCharacterUnit; CScenarioOperative ("scenario_operative") and
- * CScenarioNPC ("scenario_npc") are the two kinds of unit that level text
- * holds. The values are plain and stored: the mission's rules that change
- * them come with the mission layer. Named entities ("target", "occupy",
- * "interact") are the unit's siblings of that name. Main thread only.
+ * CScenarioNPC ("scenario_npc") are its two kinds. Named entities ("target",
+ * "occupy", "interact") are mission entities under the run state's
+ * "entity", never paths. Main thread only.
+ *
+ * Sources: ScenarioUnit.cpp (units), ScenarioEntity.cpp (the entity's
+ * life), ScenarioEntityHit.cpp (hits, distances, aim).
  */
 #pragma once
 
+#include "engine/core/math/Matrix.h"
+#include "game/scenario/ScenarioAbility.h"
+#include "game/scenario/ScenarioEntityRef.h"
+#include "game/scenario/ScenarioHit.h"
+#include "game/scenario/ScenarioStatus.h"
+#include "game/scenario/ScenarioTypes.h"
 #include "game/world/character/CharacterUnit.h"
 #include "game/world/level/GameLocator.h"
+#include "game/world/objects/GameObjectDef.h"
 
 namespace vorn {
 
+class CGameWorldScenario;
+
+// "dENT".
+class CScenarioEntityDef : public CDBGameObjectDef {
+	VORN_DECLARE_DBNODE(CScenarioEntityDef)
+public:
+	CScenarioEntityDef();
+	~CScenarioEntityDef() override;
+
+	virtual UI32 GetRepolicy() const { return m_uiRepolicy; }
+	virtual const String& GetCatTags() const { return m_strCatTags; }
+	Real GetRevealFog() const { return m_fRevealFog; }
+
+private:
+	UI32 m_uiRepolicy = 0;
+	String m_strCatTags;
+	Real m_fRevealFog = 0.0f;
+};
+
+// "sENT".
 class CScenarioEntity : public db::CDBGamePersistentEntity {
 	VORN_DECLARE_DBNODE(CScenarioEntity)
 public:
-	CScenarioEntity() = default;
+	CScenarioEntity();
+	// Takes the world object out of its world first.
+	~CScenarioEntity() override;
 
-	// Status id = category * 65536 + index.
-	TArray<UI32> m_aBuffs;
-	TArray<UI32> m_aDebuffs;
-	TArray<String> m_aAbilities;
-	UI32 m_uiEntityFlags = 0;
+	// ---- the entity's table ----
+	// The definition's "repolicy"; 0 without a scenario definition.
+	virtual UI32 GetRepolicy() const;
+	// Binds the entity to the world: status sets, set-up from the definition
+	// once (flag 1), the world object unless flag 8, the ability list. False
+	// without definition or world, or when set-up fails (the world then
+	// stays bound).
+	virtual bool OnSpawn(CGameWorldScenario* pWorld);
+	virtual void RemoveFromWorld();
+	// Flag 2, every weak link to the entity cut, out of the world.
+	virtual void Destroy();
+	virtual void Update(bool bSlowTick, Real dt);
+	virtual void ResetPerception() { m_uiFlags &= ~ENTITY_SEEN; }
+	virtual void RelaySightings() {}
+	virtual void RebuildAbilities();
+	virtual bool StartAbility(const SAbilityRef& ability);
+	virtual bool StopAbility(const SAbilityRef& ability);
+	virtual bool IsAllyOf(const CScenarioEntity* pOther) const;
+	virtual bool IsFriendlyTo(const CScenarioEntity* pOther) const;
+	virtual bool IsHostileTo(const CScenarioEntity* pOther) const;
+	virtual bool IsDead() const { return false; }
+	virtual bool IsDestroyedForObjectives() const { return IsDead(); }
+	virtual bool IsInert() const { return false; }
+	virtual bool CanSee(const CScenarioEntity* pEntity) const { return pEntity != nullptr; }
+	virtual bool CanAttackFrom(const Vec3f& point, const CScenarioEntity* pTarget) const;
+	virtual UI32 GetFaction() const { return 10; }
+	virtual Real GetRadius() const { return 0.0f; }
+	// With 0x100 the ground distance (x and z) to the point; else none.
+	virtual Real DistanceTo(const Vec3f& point, UI32 uiQuery, I32* pPart) const;
+	virtual Real IntersectRay(const Vec3f& origin, const Vec3f& direction, UI32 uiQuery, I32* pPart) const;
+	virtual I32 GetAimPointCount() const { return 1; }
+	virtual Vec3f GetAimPoint(I32 index) const;
+	// The base rules: abilities that react hear it, and the attacker's and
+	// the target's buffs may send a hit back.
+	virtual void ApplyHit(const SScenarioHit& hit);
+	virtual void ReservedHook() {}
+	virtual void OnStatusAdded(const SEntityStatusSet& set, UI32 uiId, I32 count);
+	virtual void OnStatusRemoved(const SEntityStatusSet& set, UI32 uiId);
+	// A world object of the definition at the entity's place, kept weakly.
+	virtual bool CreateWorldObject(bool bForce);
+	virtual bool SetupFromDef() { return true; }
+
+	// ---- plain operations ----
+	CScenarioEntityDef* GetScenarioDef() const;
+	CGameWorldScenario* GetWorld() const { return m_pWorld; }
+	bool IsInWorld() const { return m_pWorld != nullptr; }
+	bool IsDestroyed() const { return (m_uiFlags & 2) != 0; }
+	UI32 GetFlags() const { return m_uiFlags; }
+	void SetFlags(UI32 uiFlags) { m_uiFlags = uiFlags; }
+	const String& GetAbilityText() const { return m_strAbilities; }
+	// Merged without duplicates (capitals ignored); built by the next
+	// RebuildAbilities.
+	void AddAbilities(const String& names);
+	const TArray<SAbilityRef>& GetAbilityList() const { return m_aAbilities; }
+	SAbilityRef GetCurrentAbility() const { return m_CurrentAbility; }
+	void RemoveAbilitiesAt(UI32 index, UI32 count);
+	// Not found: false; passive: 0, 0; limited: left and limit; else -1, -1.
+	bool GetAbilityCharges(const String& name, I32* pLeft, I32* pLimit) const;
+	SEntityStatusSet Buffs() { return SEntityStatusSet{m_BuffSet, this}; }
+	SEntityStatusSet Debuffs() { return SEntityStatusSet{m_DebuffSet, this}; }
+	SEntityStatusSet Immunities() { return SEntityStatusSet{m_ImmunitySet, this}; }
+	bool HasStatus(const DBRef& set, UI32 uiId) const { return SEntityStatusSet{set, nullptr}.Has(uiId); }
+	// Position plus the offset along the entity's local axes.
+	Vec3f GetHitPoint() const;
+	// The point as a local offset, at most 3 long.
+	void SetHitPointFromWorld(const Vec3f& point);
+	void SetHitOffset(const Vec3f& offset) { m_vHitOffset = offset; }
+	const Vec3f& GetHitOffset() const { return m_vHitOffset; }
+
+protected:
+	// The children "buff", "debuff" and "immunity", made when missing.
+	void BindStatusSets();
+	// A hit back to the attacker of this one, made as a copy.
+	void SendReturnHit(const SScenarioHit& hit, I32 type, I32 amount);
+
+	UI32 m_uiFlags = 0;
+	CGameWorldScenario* m_pWorld = nullptr;
+	String m_strAbilities;
+	DBRef m_BuffSet;
+	DBRef m_DebuffSet;
+	DBRef m_ImmunitySet;
+	Vec3f m_vHitOffset = Vec3f(0, 0, 0);
+	TArray<SAbilityRef> m_aAbilities;
+	SAbilityRef m_CurrentAbility;
+	// The names of the ability list, as the character reads them.
+	TArray<String> m_aAbilityNames;
 };
 
+// "sUNI". The ranges and sighting operations answer neutrally until the
+// units' perception arrives: nothing is seen, detected or relayed.
 class CScenarioUnit : public CScenarioEntity, public IGameCharacterUnit {
 	VORN_DECLARE_DBNODE(CScenarioUnit)
 public:
@@ -37,14 +157,29 @@ public:
 
 	IGameCharacterUnit* GetCharacterUnit() override { return this; }
 
+	
+	virtual Real VisionRange() const { return 0.0f; }
+	virtual Real DetectRange() const { return 0.0f; }
+	virtual Real RelayRange() const { return 0.0f; }
+	// The detection value of the unit's stats, without the nest's rule.
+	virtual Real DetectValue() const { return 0.0f; }
+	virtual void AddSighting(CScenarioUnit* pSeen, bool bDirect) {
+		(void)pSeen;
+		(void)bDirect;
+	}
+	// The unit's relay list: no duplicates, dead entries read as null.
+	void AddRelay(CScenarioUnit* pUnit);
+	const TArray<TWeakRef<CScenarioUnit>>& GetRelays() const { return m_aRelays; }
+	void ResetPerception() override;
+
 	bool IsDead() const override { return !(m_fHealth > 0.0f); }
 	Vec3f GetVelocity() const override { return m_vVelocity; }
 	void SetVelocity(const Vec3f& velocity) override { m_vVelocity = velocity; }
-	db::CDBGamePersistentEntity* GetTarget() const override { return FindSibling(m_strTarget); }
+	db::CDBGamePersistentEntity* GetTarget() const override { return m_Target.Get(); }
 	Vec3f GetTargetPosition() const override { return m_vTargetPosition; }
 	Real GetAttackTimer() const override { return m_fAttackTimer; }
-	db::CDBGamePersistentEntity* GetOccupied() const override { return FindSibling(m_strOccupy); }
-	db::CDBGamePersistentEntity* GetInteractTarget() const override { return FindSibling(m_strInteract); }
+	db::CDBGamePersistentEntity* GetOccupied() const override { return m_Occupy.Get(); }
+	db::CDBGamePersistentEntity* GetInteractTarget() const override { return m_Interact.Get(); }
 	UI32 GetActionType() const override { return m_uiActionType; }
 	Real GetActionTime() const override { return m_fActionTime; }
 	Real GetActionDuration() const override { return m_fActionDuration; }
@@ -52,10 +187,10 @@ public:
 	const String& GetActionAnim() const override { return m_strActionAnim; }
 	Real GetHitFlashTimer() const override { return m_fHitFlash; }
 	UI32 GetEntityCount() const override { return m_aEntities.GetCount(); }
-	UI32 GetEntityFlags() const override { return m_uiEntityFlags; }
-	bool HasBuff(UI32 uiStatus) const override;
-	bool HasDebuff(UI32 uiStatus) const override;
-	const TArray<String>& GetAbilities() const override { return m_aAbilities; }
+	UI32 GetEntityFlags() const override { return m_uiFlags; }
+	bool HasBuff(UI32 uiStatus) const override { return HasStatus(m_BuffSet, uiStatus); }
+	bool HasDebuff(UI32 uiStatus) const override { return HasStatus(m_DebuffSet, uiStatus); }
+	const TArray<String>& GetAbilities() const override { return m_aAbilityNames; }
 	bool IsMobile() const override;
 	bool CanAttackWhileMoving() const override;
 	void SetAimPoint(const Vec3f& point) override;
@@ -71,11 +206,11 @@ public:
 
 	const Vec3f& GetAimOffset() const { return m_vAimOffset; }
 
-	String m_strTarget;
+	SNamedEntityRef<CScenarioEntity> m_Target;
 	Vec3f m_vTargetPosition;
 	Real m_fAttackTimer = 0.0f;
-	String m_strOccupy;
-	String m_strInteract;
+	SNamedEntityRef<CScenarioEntity> m_Occupy;
+	SNamedEntityRef<CScenarioEntity> m_Interact;
 	UI32 m_uiActionType = 0;
 	Real m_fActionTime = 0.0f;
 	Real m_fActionDuration = 0.0f;
@@ -89,7 +224,7 @@ public:
 	TArray<String> m_aEntities;
 
 private:
-	db::CDBGamePersistentEntity* FindSibling(const String& name) const;
+	TArray<TWeakRef<CScenarioUnit>> m_aRelays;
 };
 
 class CScenarioOperative : public CScenarioUnit {
@@ -117,7 +252,7 @@ namespace CScenarioObject {
 bool IsSniperNest(const db::CDBGamePersistentEntity* pObject);
 } // namespace CScenarioObject
 
-// "scenario_operative" and "scenario_npc" in the database's node factory.
+// The entity kinds and the entity definition in the database's node factory.
 void RegisterScenarioUnitKinds(CDatabase& db);
 
 } // namespace vorn

@@ -3,7 +3,7 @@
  * application that runs it: the player profile's settings node, where the
  * world's console commands remember the graphics choices, and the
  * application's graphics detail level, and what the world's frame draws
- * with: the 3D resolution scale, the effect switch, the presenter of the
+ * with: its clock, the 3D resolution scale, the effect switch, the presenter of the
  * composed frame and the application's 2D and 3D batchers. The application
  * installs itself while it lives; tests install their own. Without a host
  * the detail level is 1 (medium), nothing is stored, the scale is 1 and the
@@ -31,6 +31,9 @@ public:
 	// 0 low, 1 medium, 2 high.
 	virtual I32 GetGfxDetailLevel() = 0;
 	virtual void SetGfxDetailLevel(I32 level) = 0;
+	// The application's clock: seconds since start, advanced by each frame's
+	// time step. Read by the programs' "u_time" and continuous scrolling.
+	virtual double GetClock() const { return 0.0; }
 	// The fraction of the screen the 3D scene is drawn at (0.3..1).
 	virtual Real Get3DRenderScale() { return 1.0f; }
 	// The effect feature query of the graphics quality.

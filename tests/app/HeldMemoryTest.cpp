@@ -17,8 +17,10 @@ namespace vorn {
 namespace {
 
 // Frames a stage runs before its first reading: its models, textures and
-// the driver's shader variants are made by then.
-constexpr int kWarmFrames = 400;
+// the driver's shader variants are made by then, and the allocators have
+// settled (with the game's own programs the camp still moved its reading
+// by a few hundred KiB either way until about frame 1 000).
+constexpr int kWarmFrames = 1000;
 constexpr int kMeasuredFrames = 1000;
 // The allocators' bookkeeping moves a reading by some hundred KiB either
 // way, and an arena grows in steps of 512 KiB; the growers this guards

@@ -45,7 +45,7 @@ TEST(InterfaceContent, StationsStylesSoundsAndTextsAreThereFromTheStart) {
 		{"headquarter", BASECAMP_LEVEL_EFFICIENCY, 3, "ICON_STRUCTURE_COMMAND"},
 		{"barracks", BASECAMP_LEVEL_CAPACITY, 3, "ICON_STRUCTURE_BARRACKS"},
 		{"recruitment", BASECAMP_LEVEL_NONE, 0, "ICON_STRUCTURE_RECRUIT"},
-		{"armory", BASECAMP_LEVEL_NONE, 0, nullptr},
+		{"armory", BASECAMP_LEVEL_EFFICIENCY, 0, "ICON_STRUCTURE_ARMORY"},
 	};
 	for (const auto& d : defs) {
 		const DBRef station = stations.FindChild(d.name);

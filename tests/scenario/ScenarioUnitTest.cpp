@@ -4,6 +4,7 @@
 #include "engine/db/Database.h"
 #include "engine/platform/Platform.h"
 #include "game/scenario/ScenarioAbility.h"
+#include "game/scenario/ScenarioHost.h"
 #include "game/scenario/ScenarioUnit.h"
 #include "game/world/character/GameCharacter.h"
 #include "game/world/GameWorld.h"
@@ -14,6 +15,11 @@
 using namespace vorn;
 
 namespace {
+
+struct SMissionHost : IScenarioHost {
+	DBRef GetScenarioNode() override { return m_Scenario; }
+	DBRef m_Scenario;
+};
 
 TEST(ScenarioUnit, LevelTextHoldsUnitsThatCharactersShow) {
 	CPlatform platform(test::SourcePath("/tests/fixtures/world"), test::SourcePath("/tests/fixtures/world"));
@@ -44,9 +50,19 @@ TEST(ScenarioUnit, LevelTextHoldsUnitsThatCharactersShow) {
 	db::CDBGamePersistentEntity* pNest = AsGameLocator(locators.FindChild("Nest")) ?
 		static_cast<db::CDBGamePersistentEntity*>(locators.FindChild("Nest").GetNode()) : nullptr;
 	ASSERT_NE(pNest, nullptr);
-	EXPECT_EQ(pUnit->GetTarget(), pNest);
-	EXPECT_TRUE(pUnit->IsOccupyingSniperNest());
 	EXPECT_EQ(pNest->GetCharacterUnit(), nullptr);
+	// Named entities are the mission's records, never the level's locators.
+	EXPECT_EQ(pUnit->GetTarget(), nullptr);
+	SMissionHost host;
+	host.m_Scenario = spDb->GetRoot().GetOrCreateChild("scenario");
+	SetScenarioHost(&host);
+	const DBRef record = host.m_Scenario.GetOrCreateChild("run_state").GetOrCreateChild("entity").CreateChild("scenario_entity", "nest");
+	static_cast<CScenarioEntity*>(record.Get())->SetDef(spDb->GetRoot().ResolvePath("/defs.nest"));
+	EXPECT_EQ(pUnit->GetTarget(), record.Get());
+	EXPECT_TRUE(pUnit->IsOccupyingSniperNest());
+	static_cast<CScenarioEntity*>(record.Get())->Destroy();
+	EXPECT_EQ(pUnit->GetTarget(), nullptr);
+	SetScenarioHost(nullptr);
 	EXPECT_EQ(pUnit->GetMaxHitPoints(), 1u);
 	EXPECT_FALSE(pUnit->IsDead());
 	pGuard->m_fHealth = -2.0f;

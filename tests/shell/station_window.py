@@ -7,9 +7,9 @@ The script starts an X server of its own (Xvfb) and runs the program in a
 window there; ARG must bring the base camp into view with its station
 markers showing. The barracks' marker is found on the screen (the left one
 of the markers' blue buttons, over its row of pips); then a click on it
-must open a visible station frame (a panel over the middle of the window
-with an orange title band), a click beside the panel must close it, a
-second click on the marker must open it again, and Escape must close it.
+must open the station's screen (its orange back button at the bottom
+left), a click on that button must close it, a second click on the marker
+must open it again, and Escape must close it.
 Each frame looked at is written to OUT_DIR as a PNG. Without an X server
 the check is skipped (exit code 77, with the reason); without xdotool it
 fails.
@@ -113,10 +113,6 @@ def accent(c):
     return c[0] > 180 and 100 < c[1] < 200 and c[2] < 90
 
 
-def dim(c):
-    return max(c) < 110
-
-
 def button_blue(c):
     """The markers' buttons: a mid blue, darker than the sky."""
     return 120 < c[2] < 220 and c[2] > c[0] + 50 and c[2] > c[1] + 20
@@ -142,15 +138,16 @@ class Window:
         total = (x1 - x0) * (y1 - y0)
         return sum(1 for y in range(y0, y1) for x in range(x0, x1) if test(rows[y][x])) / float(total)
 
+    # The station screen's back button: orange, at the bottom left.
+    def back_button(self):
+        return int(self.w * 0.2), int(self.h * 0.895)
+
     def station_shown(self, rows):
-        """The station's panel takes the middle 60 % of the window: an orange
-        title band 60 pixels high at its top, the dark panel dimming the
-        bright yard below it."""
-        left, top = int(self.w * 0.2), int(self.h * 0.2)
-        right, bottom = self.w - left, self.h - top
-        band = self.share(rows, (left + 20, top + 15, right - 40, top + 45), accent)
-        body = self.share(rows, (left + 20, top + 80, right - 20, bottom - 20), dim)
-        return band > 0.6 and body > 0.8
+        """The station's screen shows its orange back button at the bottom
+        left, where the camp has none."""
+        x, y = self.back_button()
+        box = (x - int(self.w * 0.1), y - int(self.h * 0.03), x + int(self.w * 0.1), y + int(self.h * 0.03))
+        return self.share(rows, box, accent) > 0.6
 
     def find_barracks(self, rows):
         """The centre of the left marker's button: the blue buttons are
@@ -226,8 +223,7 @@ def main():
             failures.append("no three station markers in the window")
         else:
             barracks = window.find_barracks(markers)
-            beside = (window.w // 10, window.h // 2)
-            steps = [("open", barracks, True), ("beside", beside, False), ("open_again", barracks, True)]
+            steps = [("open", barracks, True), ("back", window.back_button(), False), ("open_again", barracks, True)]
             for name, point, shown in steps:
                 window.click(*point)
                 if window.wait(name, lambda rows: window.station_shown(rows) == shown) is None:

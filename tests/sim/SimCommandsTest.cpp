@@ -5,7 +5,7 @@
 #include "tests/sim/SimCommandsWorld.h"
 
 #include "game/sim/SimSettings.h"
-#include "game/sim/content/SimTags.h"
+#include "game/scenario/TagList.h"
 
 #include <gtest/gtest.h>
 

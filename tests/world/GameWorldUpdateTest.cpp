@@ -122,6 +122,10 @@ TEST_F(GameWorldUpdate, AStepOfZeroHoldsTheLightningAndTheBlendWhileTheRestRuns)
 	const DBRef foliage = spDb->GetRoot().CreateChild("db_foliage", "wind");
 	foliage.SetVec3("d", Vec3f(0, 0, 1));
 	foliage.SetReal("gmin", 0.5f);
+	// A still wind that starts settled: no turns, no gusts.
+	foliage.SetReal("t", 0.0f);
+	foliage.SetReal("g", 0.0f);
+	static_cast<CDBFoliage*>(foliage.GetNode())->RestartWind();
 	spWorld->m_Foliage = foliage;
 	spWorld->GetCustomDrawList().Add(TSmartPtr<CRefObject>(MakeRef<CRefObject>()));
 	spWorld->Update(0.0f);
@@ -303,6 +307,9 @@ TEST_F(GameWorldUpdate, WindGradientAndSplatReachTheRenderEnvironmentAndTheParti
 	const DBRef foliage = spDb->GetRoot().CreateChild("db_foliage", "wind");
 	foliage.SetVec3("d", Vec3f(0.6f, 0, 0.8f));
 	foliage.SetReal("gmin", 0.5f);
+	foliage.SetReal("t", 0.0f);
+	foliage.SetReal("g", 0.0f);
+	static_cast<CDBFoliage*>(foliage.GetNode())->RestartWind();
 	const DBRef gradient = spDb->GetRoot().CreateChild("db_verticalgradient", "gradient");
 	gradient.SetReal("sy", -3.0f);
 	gradient.SetReal("ey", 12.0f);

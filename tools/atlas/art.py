@@ -582,6 +582,12 @@ def card_back(cr, w, h, t, arg):
         for x, y, r in ((14, 10, 3), (33, 38, 4), (30, 8, 2), (12, 40, 2.5)):
             circle(cr, x, y, r)
         fill(cr, t.dark, 0.5)
+        # The dossier's window: the campaign's picture shows through it.
+        import cairo
+        cr.set_operator(cairo.OPERATOR_CLEAR)
+        rrect(cr, 10, 8, 28, 18, 2)
+        cr.fill()
+        cr.set_operator(cairo.OPERATOR_OVER)
     elif arg == "cover":
         for i in range(-4, 6):
             poly(cr, [(8 + i * 7, 2), (8 + i * 7 + 24, 46)], close=False)
@@ -593,11 +599,12 @@ def card_back(cr, w, h, t, arg):
             stroke(cr, t.mid, 1.4)
         _sym(cr, "pin", t.light, t.dark, 24, 24, 16)
     elif arg == "field":
-        rrect(cr, 12, 26, 24, 16, 2)
-        fill(cr, t.light)
-        for y in (30, 34, 38):
-            poly(cr, [(15, y), (33, y)], close=False)
-            stroke(cr, t.mid, 1.2)
+        # A paper field across the whole card, lightly ruled.
+        rrect(cr, 8, 2, 32, 44, 4)
+        fill(cr, (236, 232, 220))
+        for y in range(8, 44, 6):
+            poly(cr, [(11, y), (37, y)], close=False)
+            stroke(cr, (200, 196, 186), 0.8)
     elif arg == "like":
         rrect(cr, 12, 26, 24, 16, 2)
         fill(cr, t.light)

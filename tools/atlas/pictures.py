@@ -81,11 +81,46 @@ def background():
     return Picture(c)
 
 
-def side_character():
-    """A figure on a clear ground, 256 x 512."""
+def side_character(ink=(58, 70, 62), trim=(90, 110, 96), emblem=None):
+    """A figure on a clear ground, 256 x 512; with an emblem, the station's
+    badge on its chest."""
     c = Canvas(256, 512)
     cr = c.cr
-    head_silhouette(cr, 128, 30, 5.5, (58, 70, 62), (90, 110, 96), bottom=512)
+    head_silhouette(cr, 128, 30, 5.5, ink, trim, bottom=512)
+    if emblem:
+        t = Tones(trim)
+        circle(cr, 170, 330, 26)
+        fill_outline(cr, t.base, t.light, 3)
+        symbols.draw(cr, emblem, t.light, t.dark, 170, 330, 30)
+    return Picture(c)
+
+
+# The stations' side characters, as the station screens' "box_char" names
+# them: each in its station's colours with its emblem.
+SIDE_CHARACTERS = [("recruiter", (52, 44, 66), (110, 80, 130), "person_plus"),
+                   ("sergeant", (58, 70, 62), (90, 110, 96), "star5"),
+                   ("medic", (70, 44, 44), (150, 70, 70), "medic"),
+                   ("scientist", (40, 62, 66), (70, 130, 140), "flask"),
+                   ("armorer", (62, 54, 36), (120, 100, 60), "bullets"),
+                   ("officer", (40, 48, 64), (70, 90, 120), "arrow_up")]
+
+
+def station_background():
+    """A station's inside, 1024 x 512: a dim wall over a floor, with crates
+    and a lamp's glow; it lies behind the station screens at 0.4."""
+    c = Canvas(1024, 512)
+    cr = c.cr
+    gradient(cr, 1024, 512, (70, 78, 88), (28, 30, 34))
+    cr.rectangle(0, 380, 1024, 132)
+    fill(cr, (44, 40, 36))
+    for i in range(7):
+        cr.rectangle(40 + i * 150, 70, 6, 310)
+        fill(cr, (52, 58, 66))
+    circle(cr, 512, 90, 140)
+    fill(cr, (200, 180, 120), 0.12)
+    for x, y, w, h in ((80, 300, 120, 80), (210, 330, 90, 50), (780, 290, 140, 90), (900, 340, 70, 40)):
+        rrect(cr, x, y, w, h, 4)
+        fill_outline(cr, (92, 74, 50), (60, 46, 30), 3)
     return Picture(c)
 
 
@@ -96,4 +131,7 @@ def pictures():
     out["ui/sets/full_cards/sample.png"] = full_card()
     out["ui/sets/bg/sample.png"] = background()
     out["ui/sets/side_chars/commander.png"] = side_character()
+    for name, ink, trim, emblem in SIDE_CHARACTERS:
+        out["ui/sets/side_chars/%s.png" % name] = side_character(ink, trim, emblem)
+    out["ui/sets/bg/station_bg.png"] = station_background()
     return out

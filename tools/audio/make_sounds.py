@@ -251,6 +251,11 @@ def write_content(out):
     blink = [int(7000 * math.sin(math.pi * n / blink_frames) * math.sin(2 * math.pi * 1800 * n / rate))
              for n in range(blink_frames)]
     put(out, "sounds/blink.wav", wave_pcm16(1, rate, blink))
+    # A station screen's idle loop: a soft one-second murmur of 80 Hz and
+    # 120 Hz, whole cycles of both, so the loop has no seam.
+    idle = [int(2500 * math.sin(2 * math.pi * 80 * n / rate) + 1200 * math.sin(2 * math.pi * 120 * n / rate))
+            for n in range(rate)]
+    put(out, "sounds/station_idle.wav", wave_pcm16(1, rate, idle))
     # A two-second hum whose 110 Hz and 165 Hz partials both close their
     # cycles at the loop point, so the loop has no seam.
     amb_rate = 22050

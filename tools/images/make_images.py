@@ -18,7 +18,11 @@ out to 0.6 of the radius, falling smoothly to 0 at the edge, so reveal
 circles overlap without seams; the fog target keeps colour only and its
 maximum blend ignores alpha, so the fall-off lives in the colour too), and Env_Default.pvr, the default environment map
 (64 x 64 RGBA_8888, PVR version 3: a sphere map, a sky above the horizon
-and warm ground below, lighter towards the rim)."""
+and warm ground below, lighter towards the rim). The save-slot cards'
+pictures go to OUTPUT_FOLDER/frontend/splash/: game_bg_color.png, a light
+grey ground that a card tints (256 x 128), and one picture per first part of
+a campaign name, cn_wolf.png, cn_bear.png and cn_hawk.png (256 x 128, a sky
+of the part's colour over a darker ridge)."""
 import math
 import os
 import struct
@@ -134,6 +138,34 @@ def png(rows) -> bytes:
             + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
+# The first parts of a campaign's name: sky and ridge colours.
+CAMPAIGN_PICTURES = [("cn_wolf", (120, 140, 170), (50, 60, 80)),
+                     ("cn_bear", (170, 130, 90), (80, 55, 40)),
+                     ("cn_hawk", (150, 170, 120), (60, 80, 50))]
+PICTURE_W, PICTURE_H = 256, 128
+
+
+def plain_ground():
+    """Light grey with a faint vertical fall-off, fully opaque."""
+    return [[(224 - y // 8,) * 3 + (255,) for _ in range(PICTURE_W)] for y in range(PICTURE_H)]
+
+
+def campaign_picture(sky, ridge):
+    """A sky fading down to white at the horizon, a ridge line across."""
+    rows = []
+    for y in range(PICTURE_H):
+        row = []
+        for x in range(PICTURE_W):
+            crest = 80 + int(14 * math.sin(x / 23.0) + 8 * math.sin(x / 7.0))
+            if y >= crest:
+                row.append(ridge + (255,))
+            else:
+                t = y / max(crest, 1)
+                row.append(tuple(int(c + (255 - c) * t * 0.6) for c in sky) + (255,))
+        rows.append(row)
+    return rows
+
+
 def main() -> int:
     out = os.path.join(sys.argv[1] if len(sys.argv) > 1 else ".", "ui")
     os.makedirs(out, exist_ok=True)
@@ -154,6 +186,13 @@ def main() -> int:
         f.write(png(fow_brush()))
     with open(os.path.join(textures, "Env_Default.pvr"), "wb") as f:
         f.write(pvr_rgba8888(env_map()))
+    splash = os.path.join(os.path.dirname(out), "frontend", "splash")
+    os.makedirs(splash, exist_ok=True)
+    with open(os.path.join(splash, "game_bg_color.png"), "wb") as f:
+        f.write(png(plain_ground()))
+    for name, sky, ridge in CAMPAIGN_PICTURES:
+        with open(os.path.join(splash, name + ".png"), "wb") as f:
+            f.write(png(campaign_picture(sky, ridge)))
     return 0
 
 

@@ -177,7 +177,7 @@ TSmartPtr<CSGGrid2Culler> BuildBasecampScene(CPolyMesh* pCrate) {
 	// The yard's 6 x 6 tiles of 8 are the culler's cells and the ground's.
 	constexpr UI32 CELLS = 6;
 	constexpr float CELL_SIZE = 8.0f, HALF = 24.0f;
-	TSmartPtr<CLinearCullMesh> spGround = BuildCellGround(CELLS, CELL_SIZE, YARD_TEXTURE_PATH);
+	TSmartPtr<CLinearCullMesh> spGround = BuildCellGround(CELLS, CELL_SIZE, YARD_TEXTURE_PATH, true);
 	if (!pCrate || !spGround)
 		return nullptr;
 	TSmartPtr<CSGGrid2Culler> spRoot = MakeRef<CSGGrid2Culler>();

@@ -3,6 +3,7 @@
 // grid's, a blob-shadow projector and its texture.
 #include "tools/models/Camp.h"
 #include "tools/models/MeshModels.h"
+#include "tools/models/Noise.h"
 #include "tools/models/Yard.h"
 
 #include "engine/render/Render.h"
@@ -11,6 +12,7 @@
 #include "engine/scene/mesh/SGPolyShape.h"
 #include "engine/scene/cull/SGProjector.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -46,7 +48,7 @@ CSGPolyShape* Shape(const char* name, CPolyMesh* pMesh, const Matrix43& m) {
 
 } // namespace
 
-TSmartPtr<CLinearCullMesh> BuildCellGround(UI32 uiCells, float fCellSize, const char* pszTexture) {
+TSmartPtr<CLinearCullMesh> BuildCellGround(UI32 uiCells, float fCellSize, const char* pszTexture, bool bLayered) {
 	const float half = float(uiCells) * fCellSize * 0.5f;
 	std::vector<SModelVertex> vertices;
 	std::vector<UI16> indices;
@@ -58,8 +60,14 @@ TSmartPtr<CLinearCullMesh> BuildCellGround(UI32 uiCells, float fCellSize, const 
 		static const float s_aCorners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
 		for (const auto& c : s_aCorners) {
 			const float px = x + c[0] * fCellSize, pz = z + c[1] * fCellSize;
-			vertices.push_back(
-				{{px, 0, pz}, {0, 1, 0}, 0xFFFFFFFFu, {(px + half) / (2 * half), (pz + half) / (2 * half)}});
+			// The layers' weights, red moss and green gravel, in smooth patches.
+			UI32 colour = 0xFFFFFFFFu;
+			if (bLayered) {
+				const UI32 moss = UI32(std::clamp(ValueNoise(px * 0.15f, pz * 0.15f, 3u) * 2.0f - 1.1f, 0.0f, 1.0f) * 255.0f);
+				const UI32 gravel = UI32(std::clamp(ValueNoise(px * 0.2f, pz * 0.2f, 5u) * 2.0f - 1.3f, 0.0f, 1.0f) * 255.0f);
+				colour = 0xFF000000u | (gravel << 8) | moss;
+			}
+			vertices.push_back({{px, 0, pz}, {0, 1, 0}, colour, {(px + half) / (2 * half), (pz + half) / (2 * half)}});
 		}
 		SCullRange r;
 		r.m_uiMaterial = 0;
@@ -92,6 +100,15 @@ TSmartPtr<CLinearCullMesh> BuildCellGround(UI32 uiCells, float fCellSize, const 
 	m.m_iColorMode = 0;
 	m.m_aspTextures[0] =
 		MakeRef<CTexture>(String(pszTexture), UI32(TEXTURE_LINEAR | TEXTURE_CLAMP_U | TEXTURE_CLAMP_V));
+	if (bLayered) {
+		m.m_uiShaderId = GROUND_SHADER_ID;
+		m.m_usFlags |= RMF_EXTRA_TEXTURES;
+		for (UI32 i = 0; i < 2; ++i)
+			m.m_aspTextures[1 + i] = MakeRef<CTexture>(String(GROUND_LAYER_TEXTURE_PATHS[i]), UI32(TEXTURE_LINEAR));
+		// Roughness, its spread, metal and its spread of each layer.
+		m.SetColor("pbr_layer0", Color4(0.9f, 1.0f, 0.0f, 0.0f));
+		m.SetColor("pbr_layer1", Color4(0.6f, 1.0f, 0.0f, 0.0f));
+	}
 	sp->SetMaterials(spMaterials);
 	sp->m_Box.m_vExtent = Vec3f(half, 0, half);
 	sp->m_Sphere.m_fRadius = half * 1.4143f;

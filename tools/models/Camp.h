@@ -24,7 +24,9 @@ TSmartPtr<CSGGrid2Culler> BuildCamp(CPolyMesh* pCrate);
 // centred on the origin, cell gx + gz x cells, in one material that lays
 // the texture once over the whole ground (u along x, v along z, clamped
 // and filtered).
-TSmartPtr<CLinearCullMesh> BuildCellGround(UI32 uiCells, float fCellSize, const char* pszTexture);
+// bLayered: the game's ground ("aGRO"), the texture its base and the two
+// ground layers laid over it by the vertex colours' red and green.
+TSmartPtr<CLinearCullMesh> BuildCellGround(UI32 uiCells, float fCellSize, const char* pszTexture, bool bLayered = false);
 TSmartPtr<CSGPortalCuller> BuildRooms(CPolyMesh* pCrate);
 // 64 x 64, black, its alpha falling off from the middle to nothing 4 pixels
 // before the rim (a clamped edge adds nothing).

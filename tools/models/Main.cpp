@@ -11,6 +11,8 @@
 //   basecamp.qdc the base camp: ground, crates, buildings and static collision
 //              (Basecamp.h); yard.tga the texture of its ground (Yard.h).
 //   camp.qdc, rooms.qdc, blob.tga the crate standing in cullers (Camp.h).
+//   title.qdc  the title screen: ground, three blocks and the camera "Ortho"
+//              (Title.h).
 //   worldmap.qdc the world map's terrain over the tile-map blob WORLDMAP_TILES
 //              (Worldmap.h); written only when that file is named.
 #include "engine/core/io/FileDevice.h"
@@ -26,7 +28,9 @@
 #include "engine/world/collision/StaticCollision.h"
 #include "tools/models/Basecamp.h"
 #include "tools/models/Camp.h"
+#include "tools/models/Jungle.h"
 #include "tools/models/Worldmap.h"
+#include "tools/models/Title.h"
 #include "tools/models/Yard.h"
 
 #include <cstdio>
@@ -103,8 +107,8 @@ bool WriteModel(CResourceManager& manager, CFileDevice& device, const char* path
 } // namespace
 
 int main(int argc, char** argv) {
-	if (argc != 2 && argc != 3) {
-		std::fprintf(stderr, "usage: makemodels OUTPUT_DIR [WORLDMAP_TILES]\n");
+	if (argc < 2 || argc > 4) {
+		std::fprintf(stderr, "usage: makemodels OUTPUT_DIR [WORLDMAP_TILES [MISSION_TILES]]\n");
 		return 2;
 	}
 	RecordMainThread();
@@ -135,18 +139,31 @@ int main(int argc, char** argv) {
 			status = 1;
 		TSmartPtr<CPolyMesh> spCrate = BuildCrate();
 		if (!WriteModel(manager, device, "models/samples/basecamp.qdc", BuildBasecampScene(spCrate)) ||
-			!WriteYardTexture((samples + "/" + YARD_TEXTURE).c_str()))
+			!WriteYardTexture((samples + "/" + YARD_TEXTURE).c_str()) ||
+			!WriteGroundLayerTexture((samples + "/" + GROUND_LAYER_TEXTURES[0]).c_str(), 0) ||
+			!WriteGroundLayerTexture((samples + "/" + GROUND_LAYER_TEXTURES[1]).c_str(), 1))
 			status = 1;
 		if (!WriteModel(manager, device, "models/samples/camp.qdc", BuildCamp(spCrate)) ||
 			!WriteModel(manager, device, "models/samples/rooms.qdc", BuildRooms(spCrate)) ||
 			!WriteBlob((samples + "/" + BLOB_TEXTURE).c_str()))
 			status = 1;
-		if (argc == 3) {
+		if (!WriteModel(manager, device, "models/samples/title.qdc", BuildTitleScene()))
+			status = 1;
+		if (argc >= 3) {
 			std::string error;
 			TSmartPtr<CSGNode> spWorldmap = BuildWorldmapScene(argv[2], error);
 			if (!spWorldmap)
 				std::fprintf(stderr, "makemodels: %s\n", error.c_str());
 			if (!spWorldmap || !WriteModel(manager, device, "models/samples/worldmap.qdc", spWorldmap))
+				status = 1;
+		}
+		if (argc == 4) {
+			std::string error;
+			TSmartPtr<CSGNode> spJungle = BuildJungleScene(argv[3], error);
+			if (!spJungle)
+				std::fprintf(stderr, "makemodels: %s\n", error.c_str());
+			if (!spJungle || !WriteModel(manager, device, "models/samples/jungle_a.qdc", spJungle) ||
+				!WriteModel(manager, device, "models/samples/beacon.qdc", BuildBeacon()))
 				status = 1;
 		}
 	}

@@ -136,6 +136,7 @@ TSmartPtr<CPolyMesh> BuildCrate() {
 	ends.m_aspTextures[0] = MakeRef<CTexture>(String(CRATE_TEXTURE_PATH), UI32(TEXTURE_LINEAR));
 	CRenderMaterial& faces = Flat(*spMaterials, 1, 0xFFFFFFFFu);
 	faces.m_aspTextures[0] = MakeRef<CTexture>(String(CRATE_TEXTURE_PATH), UI32(TEXTURE_LINEAR));
+	ends.m_uiShaderId = faces.m_uiShaderId = MATTE_SHADER_ID;
 	spSource->SetMaterials(spMaterials);
 
 	CMeshBuilder builder;

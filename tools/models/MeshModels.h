@@ -8,6 +8,10 @@
 
 namespace vorn {
 
+// The game's shaders of the samples' materials: lit solids and the layered
+// ground (an engine without the game's shaders draws them as its default).
+constexpr UI32 MATTE_SHADER_ID = FourCC("aMAT");
+constexpr UI32 GROUND_SHADER_ID = FourCC("aGRO");
 constexpr const char* CRATE_TEXTURE = "crate.tga";
 // The name the crate's materials give it: a path in the bundle, found
 // without the texture manager's search paths.

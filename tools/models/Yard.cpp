@@ -179,6 +179,33 @@ SYardColour YardTexel(const CYardCanvas& canvas, int px, int py) {
 
 } // namespace
 
+bool WriteGroundLayerTexture(const char* path, UI32 uiLayer) {
+	// Noise on a lattice of 8 that wraps every 64 texels: the tiles meet.
+	constexpr int kSide = 64;
+	const SYardColour dark = uiLayer == 0 ? SYardColour {30, 58, 20} : SYardColour {70, 66, 58};
+	const SYardColour light = uiLayer == 0 ? SYardColour {62, 88, 34} : SYardColour {118, 110, 96};
+	return WriteTarga(path, kSide, kSide, [&](int x, int y, unsigned char* p) {
+		float n = 0.0f, weight = 0.0f;
+		for (int octave = 1; octave <= 4; octave *= 2) {
+			const int period = 8 * octave;
+			const float fx = float(x) * float(period) / kSide, fy = float(y) * float(period) / kSide;
+			const I32 x0 = I32(fx), y0 = I32(fy);
+			const float tx = fx - float(x0), ty = fy - float(y0);
+			auto at = [&](I32 ix, I32 iy) { return NoiseLattice(ix % period, iy % period, 7u + uiLayer); };
+			const float top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * tx;
+			const float bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * tx;
+			n += (top + (bottom - top) * ty) / float(octave);
+			weight += 1.0f / float(octave);
+		}
+		const SYardColour c = MixYardColour(dark, light, n / weight);
+		const auto channel = [](float v) { return (unsigned char)std::clamp(v + 0.5f, 0.0f, 255.0f); };
+		p[0] = channel(c.r);
+		p[1] = channel(c.g);
+		p[2] = channel(c.b);
+		p[3] = 255;
+	});
+}
+
 bool WriteYardTexture(const char* path) {
 	CYardCanvas canvas;
 	WearYard(canvas);

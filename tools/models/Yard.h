@@ -8,6 +8,8 @@
  */
 #pragma once
 
+#include "engine/core/Types.h"
+
 namespace vorn {
 
 constexpr const char* YARD_TEXTURE = "yard.tga";
@@ -36,5 +38,11 @@ constexpr SYardSite YARD_ARMORY = {-16.0f, -16.0f, -90.0f, 2.0f, 2.0f};
 
 // Deterministic: the same bytes on every run.
 bool WriteYardTexture(const char* path);
+
+// The base camp's ground layers over the yard, tiled at the splat scale:
+// moss (0) and gravel (1), 64 x 64, seamless.
+constexpr const char* GROUND_LAYER_TEXTURES[2] = {"ground_layer0.tga", "ground_layer1.tga"};
+constexpr const char* GROUND_LAYER_TEXTURE_PATHS[2] = {"models/samples/ground_layer0.tga", "models/samples/ground_layer1.tga"};
+bool WriteGroundLayerTexture(const char* path, UI32 uiLayer);
 
 } // namespace vorn

@@ -1,7 +1,7 @@
 """The tile map's blob (version 512) as the level writers store it: the
 stream header, then per chunk its key and 16 x 16 cell records, written as
-the "+" lines of a database blob. Shared by tools/worldmap/make_worldmap.py
-and tools/basecamp/make_basecamp.py. Python standard library only."""
+the "+" lines of a database blob. Shared by tools/worldmap/make_worldmap.py,
+tools/basecamp/make_basecamp.py and tools/missions/make_mission.py. Python standard library only."""
 
 import struct
 

@@ -113,6 +113,12 @@ node samples
 	sample UI_notify_dismiss { string url = "file:sounds/notify_dismiss.wav"; real volume = 0.7; }
 	sample UI_text_type { string url = "file:sounds/text_type.wav"; real volume = 0.5; bool loop = true; }
 	sample UI_blink { string url = "file:sounds/blink.wav"; real volume = 0.6; }
+	// Operative cards: picked up, dropped on a list that takes them, flying
+	// back; and the station screens' quiet idle loop.
+	sample UI_drag { string url = "file:sounds/card_flip.wav"; real volume = 0.6; }
+	sample UI_drop { string url = "file:sounds/menu_next.wav"; real volume = 0.7; }
+	sample UI_drag_cancel { string url = "file:sounds/menu_invalid.wav"; real volume = 0.6; }
+	sample UI_station_idle { string url = "file:sounds/station_idle.wav"; real volume = 0.3; bool loop = true; }
 }
 
 // The music: a playlist is a node of tracks, each naming its left and right

@@ -1,4 +1,5 @@
-// The sample campaign's story: its phases under /game.sim.progress, from the
+// The sample campaign's story: its phases under /game.sim.progress (each
+// with the text key of its name on the save-slot cards), from the
 // first act to an ending per faction and the exploration after it; the
 // story's missions (a progress mission at the level locator "loc_relay", a
 // signal point of interest placed near the squad) and the story mails that
@@ -17,38 +18,46 @@ node game
 			// starts the story's first act.
 			node tutorial
 			{
+				string display_name = "phase_tutorial";
 				bool generate_tutorial_ops = true;
 				bool advance_on_evac = true;
 			}
 			node act1
 			{
+				string display_name = "phase_act1";
 				node random_interest_count { int poi_outskirts = 1; }
 			}
 			node act2
 			{
+				string display_name = "phase_act2";
 				node random_interest_count { int poi_outskirts = 1; int poi_ashlands = 1; }
 			}
 			node act3
 			{
+				string display_name = "phase_act3";
 				node random_interest_count { int poi_outskirts = 1; int poi_ashlands = 1; int poi_crater = 1; }
 			}
 			node endgame_brakmoor
 			{
+				string display_name = "phase_endgame_brakmoor";
 				bool is_outro = true;
 				string achievement = "tqv_ending_brakmoor";
 			}
 			node explore_brakmoor
 			{
+				string display_name = "phase_explore_brakmoor";
 				bool is_explore = true;
 				node random_interest_count { int poi_outskirts = 2; int poi_ashlands = 2; int poi_crater = 1; }
 			}
 			node endgame_saltmarch
 			{
+				string display_name = "phase_endgame_saltmarch";
 				bool is_outro = true;
 				string achievement = "tqv_ending_saltmarch";
 			}
 			node explore_saltmarch
 			{
+				string display_name = "phase_explore_saltmarch";
 				bool is_explore = true;
 				node random_interest_count { int poi_outskirts = 2; int poi_ashlands = 2; int poi_crater = 1; }
 			}

@@ -65,6 +65,17 @@ UI64 CTimeDevice::PackDateWord(const SDateTime& when) {
 		   (UI64(when.uiHour) << 24) | (UI64(when.uiMinute) << 16) | (UI64(when.uiSecond) << 8);
 }
 
+SDateTime CTimeDevice::UnpackDateWord(UI64 word) {
+	SDateTime when;
+	when.uiYear = UI16(word >> 48);
+	when.uiMonth = UI8(word >> 40);
+	when.uiDay = UI8(word >> 32);
+	when.uiHour = UI8(word >> 24);
+	when.uiMinute = UI8(word >> 16);
+	when.uiSecond = UI8(word >> 8);
+	return when;
+}
+
 SScopeTimer::SScopeTimer(const char* name, CTimeDevice* pDevice)
 	: m_uiStart(pDevice ? pDevice->GetTime() : 0), m_Name(name), m_pDevice(pDevice) {}
 

@@ -73,6 +73,8 @@ public:
 	// 48-63; the lowest byte is 0.
 	UI64 GetDateWord() const;
 	static UI64 PackDateWord(const SDateTime& when);
+	// The fields of a packed word; the lowest byte is ignored.
+	static SDateTime UnpackDateWord(UI64 word);
 
 private:
 	TArray<UI32> m_aTimers;

@@ -2,6 +2,7 @@
 
 #include "engine/core/io/FileDevice.h"
 #include "engine/core/io/Log.h"
+#include "engine/draw/locale/LocString.h"
 #include "engine/core/io/MemoryStream.h"
 #include "engine/core/io/StreamWriter.h"
 #include "engine/core/io/StreamZ.h"
@@ -641,11 +642,10 @@ DBRef FindChildIgnoringCase(const DBRef& parent, const String& name) {
 
 // The entry's "name" key as the player reads it; the locale manager's
 // tables are not part of the program yet, so a key reads as itself.
+// The part's "name" is a text key: its translation, or the key itself.
 StringW DisplayName(const DBRef& entry) {
 	const String& key = entry.GetString("name", entry.GetName());
-	StringW text;
-	text.AssignUTF8(key.GetText());
-	return text;
+	return SLocString(key).GetString();
 }
 
 I32 FindUnit(const StringW& text, char16_t unit, bool bLast) {

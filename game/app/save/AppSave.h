@@ -18,6 +18,7 @@
 #include "engine/core/text/String.h"
 #include "engine/db/DBRef.h"
 #include "engine/platform/net/OnlineDevices.h"
+#include "game/sim/round/SimSlotSummary.h"
 
 namespace vorn {
 
@@ -36,14 +37,6 @@ struct SCloudCampaignRead {
 	TArray<String> m_aObsolete;
 	// The local files loaded: a failed cloud read leaves the campaign.
 	bool m_bLocalLoaded = false;
-};
-
-struct SSaveSlotInfo {
-	String m_strName;
-	String m_strInfo;
-	UI64 m_uiProgress = 0;
-	bool m_bInCloud = false;
-	bool m_bLocal = false;
 };
 
 class CAppSave : public CRefObject {

@@ -3,7 +3,6 @@
 namespace vorn {
 
 VORN_DEFINE_CLASS(CAppState, IObject);
-VORN_DEFINE_CLASS(CAppStateTitle, CAppState);
 VORN_DEFINE_CLASS(CAppStateCredits, CAppState);
 
 } // namespace vorn

@@ -58,7 +58,6 @@ private:
 		VORN_DECLARE_CLASS()                                                  \
 	};
 
-VORN_NAMED_APP_STATE(CAppStateTitle, "TITLE")
 VORN_NAMED_APP_STATE(CAppStateCredits, "CREDITS")
 
 } // namespace vorn

@@ -1,7 +1,7 @@
 #include "game/sim/content/SimEventData.h"
 
 #include "game/sim/content/SimContentHost.h"
-#include "game/sim/content/SimTags.h"
+#include "game/scenario/TagList.h"
 
 namespace vorn {
 

@@ -1,7 +1,7 @@
 // The factions' debug commands and the player's tag list with its one writer.
 #include "game/sim/content/SimFaction.h"
 #include "game/sim/squad/SimSquad.h"
-#include "game/sim/content/SimTags.h"
+#include "game/scenario/TagList.h"
 #include "game/sim/Simulation.h"
 #include "game/sim/host/SimArgs.h"
 

@@ -1,6 +1,6 @@
 #include "game/sim/content/SimSpeech.h"
 
-#include "game/sim/content/SimTags.h"
+#include "game/scenario/TagList.h"
 
 namespace vorn {
 

@@ -11,7 +11,7 @@
 #include "game/sim/SimLookup.h"
 #include "game/sim/content/SimMapZone.h"
 #include "game/sim/SimScenario.h"
-#include "game/sim/content/SimTags.h"
+#include "game/scenario/TagList.h"
 #include "game/sim/Simulation.h"
 #include "game/sim/host/SimArgs.h"
 

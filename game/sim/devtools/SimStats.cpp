@@ -13,7 +13,7 @@
 #include "game/sim/worldmap/SimEventValidator.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/content/SimMapZone.h"
-#include "game/sim/content/SimTags.h"
+#include "game/scenario/TagList.h"
 #include "game/sim/Simulation.h"
 
 #include <cstdio>

@@ -14,7 +14,7 @@
 #include "game/sim/mail/SimMailClaim.h"
 #include "game/sim/SimScenario.h"
 #include "game/sim/squad/SimSquad.h"
-#include "game/sim/content/SimTags.h"
+#include "game/scenario/TagList.h"
 #include "game/sim/Simulation.h"
 
 #include <cstring>

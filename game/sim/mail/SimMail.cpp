@@ -5,7 +5,7 @@
 
 #include "engine/core/math/Saturate.h"
 #include "game/sim/SimLookup.h"
-#include "game/sim/content/SimTags.h"
+#include "game/scenario/TagList.h"
 #include "game/sim/Simulation.h"
 
 #include <cstring>

@@ -9,7 +9,7 @@
 #include "game/sim/content/SimFaction.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/mail/SimMail.h"
-#include "game/sim/content/SimTags.h"
+#include "game/scenario/TagList.h"
 #include "game/sim/Simulation.h"
 
 namespace vorn {

@@ -7,7 +7,7 @@
 #include "game/sim/SimLookup.h"
 #include "game/sim/mail/SimMail.h"
 #include "game/sim/round/SimRoundOutput.h"
-#include "game/sim/content/SimTags.h"
+#include "game/scenario/TagList.h"
 #include "game/sim/Simulation.h"
 
 namespace vorn {

@@ -5,7 +5,7 @@
 
 #include "game/sim/worldmap/SimEvent.h"
 #include "game/sim/content/SimEventData.h"
-#include "game/sim/content/SimTags.h"
+#include "game/scenario/TagList.h"
 
 namespace vorn {
 

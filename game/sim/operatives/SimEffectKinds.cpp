@@ -12,7 +12,7 @@
 #include "game/sim/SimScale.h"
 #include "game/sim/squad/SimSquad.h"
 #include "game/sim/stations/SimStation.h"
-#include "game/sim/content/SimTags.h"
+#include "game/scenario/TagList.h"
 #include "game/sim/Simulation.h"
 
 namespace vorn {

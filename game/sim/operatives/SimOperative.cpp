@@ -4,7 +4,7 @@
 
 #include "engine/db/Database.h"
 #include "game/sim/operatives/SimOperativeInternal.h"
-#include "game/sim/content/SimTags.h"
+#include "game/scenario/TagList.h"
 
 namespace vorn {
 

@@ -2,7 +2,7 @@
 #include "game/sim/operatives/SimOperativeEffect.h"
 
 #include "game/sim/operatives/SimOperativeInternal.h"
-#include "game/sim/content/SimTags.h"
+#include "game/scenario/TagList.h"
 #include "game/sim/SimDisplayText.h"
 
 namespace vorn {

@@ -7,7 +7,7 @@
 #include "game/sim/SimLookup.h"
 #include "game/sim/operatives/SimOperativeEffect.h"
 #include "game/sim/operatives/SimOperativeInternal.h"
-#include "game/sim/content/SimTags.h"
+#include "game/scenario/TagList.h"
 
 namespace vorn {
 

@@ -5,7 +5,7 @@
 #include "game/sim/operatives/SimOperative.h"
 #include "game/sim/operatives/SimOperativeEffect.h"
 #include "game/sim/operatives/SimOperativeInternal.h"
-#include "game/sim/content/SimTags.h"
+#include "game/scenario/TagList.h"
 
 namespace vorn {
 

@@ -6,7 +6,7 @@
 #include "game/sim/operatives/SimOperative.h"
 #include "game/sim/round/SimRoundOutput.h"
 #include "game/sim/stations/SimStation.h"
-#include "game/sim/content/SimTags.h"
+#include "game/scenario/TagList.h"
 #include "game/sim/Simulation.h"
 
 #include <algorithm>

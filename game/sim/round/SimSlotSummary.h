@@ -29,4 +29,14 @@ struct SSimMetaInfo {
 // pieces that do not split into exactly a key and a value are skipped.
 SSimMetaInfo ParseSimMetaInfo(const String& line);
 
+// One campaign save as the save manager lists it: its id, its summary line,
+// the progress of its newest copy and where copies of it are.
+struct SSaveSlotInfo {
+	String m_strName;
+	String m_strInfo;
+	UI64 m_uiProgress = 0;
+	bool m_bInCloud = false;
+	bool m_bLocal = false;
+};
+
 } // namespace vorn

@@ -9,7 +9,7 @@
 #include "game/sim/SimLookup.h"
 #include "game/sim/squad/SimSquadPath.h"
 #include "game/sim/stations/SimStation.h"
-#include "game/sim/content/SimTags.h"
+#include "game/scenario/TagList.h"
 #include "game/sim/Simulation.h"
 
 #include <limits>

@@ -8,7 +8,7 @@
 #include "game/sim/SimLookup.h"
 #include "game/sim/content/SimSpeech.h"
 #include "game/sim/stations/SimStationInternal.h"
-#include "game/sim/content/SimTags.h"
+#include "game/scenario/TagList.h"
 #include "game/sim/Simulation.h"
 #include "game/sim/host/SimArgs.h"
 

@@ -13,7 +13,7 @@
 #include "game/sim/content/SimMapZone.h"
 #include "game/sim/SimScenario.h"
 #include "game/sim/squad/SimSquad.h"
-#include "game/sim/content/SimTags.h"
+#include "game/scenario/TagList.h"
 #include "game/sim/Simulation.h"
 #include "game/sim/host/SimArgs.h"
 #include "game/sim/SimDisplayText.h"

@@ -15,7 +15,7 @@
 #include "game/sim/squad/SimSquad.h"
 #include "game/sim/squad/SimSquadPath.h"
 #include "game/sim/stations/SimStation.h"
-#include "game/sim/content/SimTags.h"
+#include "game/scenario/TagList.h"
 #include "game/sim/Simulation.h"
 #include "game/world/GameWorldMap.h"
 

@@ -15,7 +15,7 @@
 #include "engine/core/containers/Array.h"
 #include "engine/core/text/String.h"
 #include "game/sim/content/SimCard.h"
-#include "game/sim/content/SimTags.h"
+#include "game/scenario/TagList.h"
 
 namespace vorn {
 

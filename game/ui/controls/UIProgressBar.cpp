@@ -5,7 +5,7 @@
 #include "engine/draw/locale/LocString.h"
 #include "game/draw/UIAtlasHandles.h"
 #include "game/sim/content/SimFaction.h"
-#include "game/sim/content/SimTags.h"
+#include "game/scenario/TagList.h"
 #include "game/sim/mail/SimMail.h"
 #include "game/sim/Simulation.h"
 #include "game/ui/gameplay/UIAppHost.h"

@@ -8,10 +8,13 @@
  */
 #pragma once
 
+#include "engine/core/containers/Array.h"
 #include "engine/core/math/Color.h"
 #include "engine/core/math/Rect.h"
 #include "engine/core/text/String.h"
 #include "engine/core/Types.h"
+#include "engine/db/DBRef.h"
+#include "game/sim/round/SimSlotSummary.h"
 
 namespace vorn {
 
@@ -50,6 +53,38 @@ public:
 	// Fills the rectangle with the screen behind it blurred by the strength
 	// and tinted, or at low graphics detail with the flat colour.
 	virtual void DrawBlurPanel(CDrawBase& batch, const Rect& rect, I32 iStrength, const Color4& tint, const Color4& flat) = 0;
+
+	// ---- the front end: the save manager's campaigns and the profile. A
+	// host without saves answers as an empty save.
+	// Loads the campaign save of that id into the save's campaign node.
+	virtual bool LoadCampaign(const char* id) { return (void)id, false; }
+	virtual bool HasCampaign() const { return false; }
+	// The save's campaign node; null while there is none.
+	virtual DBRef GetCampaign() const { return DBRef(); }
+	virtual void RefreshLists() {}
+	virtual DBRef GetLocalList() const { return DBRef(); }
+	virtual DBRef GetCloudList() const { return DBRef(); }
+	// One record per campaign save, local ones first.
+	virtual void GetSaveSlots(TArray<SSaveSlotInfo>& out) { out.RemoveAll(); }
+	// The two name-part nodes of a campaign id; false when either is missing.
+	virtual bool ResolveCampaignName(const String& id, DBRef& first, DBRef& second) const {
+		(void)id;
+		(void)first;
+		(void)second;
+		return false;
+	}
+	virtual StringW GetCampaignTitle(const String& id) const { return (void)id, StringW(u"<INVALID NAME>"); }
+	// The player profile node.
+	virtual DBRef GetProfile() { return DBRef(); }
+	// A cloud transfer of the saves is pending.
+	virtual bool IsCloudBusy() const { return false; }
+	// Plays a cutscene stage (bTitleScreen: the title's own).
+	virtual void PlayCutscene(const String& name, bool bTitleScreen) {
+		(void)name;
+		(void)bTitleScreen;
+	}
+	// The platform's achievements screen; 1 when it was shown.
+	virtual I32 ShowAchievementsUI() { return 0; }
 };
 
 // Null uninstalls.

@@ -362,6 +362,9 @@ void CUIGameplay::ReapplyStyles() { m_spRoot->ReapplyStyleTree(); }
 
 UITopBar* CUIGameplay::ShowTopBar() {
 	m_TopBar = ShowChildView<UITopBar>(m_spRoot, String("top_bar"), true, String());
+	// The bar is the strip across the top of the root.
+	if (UITopBar* pTopBar = m_TopBar.Get())
+		pTopBar->SetRect(Rect(0.0f, 0.0f, m_spRoot->GetFrame().w, 34.0f));
 	return m_TopBar.Get();
 }
 
@@ -414,9 +417,37 @@ void CUIGameplayWorldMap::UpdateState(Real dt) { m_Director.Update(UI_CONTEXT_WO
 
 void CUIGameplayWorldMap::OnStateCommand(Event_UserCommand& e) { (void)e; }
 
-CUIGameplayScenario::CUIGameplayScenario(CGameWorldScenario* pWorld) : CUIGameplay(pWorld) {}
+CUIGameplayScenario::CUIGameplayScenario(CGameWorldScenario* pWorld) : CUIGameplay(pWorld) {
+	if (pWorld)
+		pWorld->SetUICallback(this);
+}
 
-void CUIGameplayScenario::UpdateState(Real dt) { m_Director.Update(UI_CONTEXT_MISSION, dt); }
+CUIGameplayScenario::~CUIGameplayScenario() {
+	CGameWorldScenario* pMission = GetMission();
+	if (pMission && pMission->GetUICallback() == this)
+		pMission->SetUICallback(nullptr);
+}
+
+CGameWorldScenario* CUIGameplayScenario::GetMission() const {
+	CGameWorld* pWorld = GetWorld();
+	return pWorld && IsKindOf(pWorld, &CGameWorldScenario::s_ClassDesc) ? static_cast<CGameWorldScenario*>(pWorld) : nullptr;
+}
+
+void CUIGameplayScenario::UpdateState(Real dt) {
+	if (!m_bStarted) {
+		m_bStarted = true;
+		CGameWorldScenario* pMission = GetMission();
+		if (pMission && pMission->GetState() == 0)
+			pMission->SetState(1);
+	}
+	m_Director.Update(UI_CONTEXT_MISSION, dt);
+}
+
+void CUIGameplayScenario::ShowAreaWarning(const SScenarioAreaRecord& area, I32 faction, Real seconds) {
+	m_aAreaWarnings.Add(SAreaWarning{seconds, area, faction});
+}
+
+void CUIGameplayScenario::Print3D(const SPrint3DText& text) { m_aFloatingTexts.Add(text); }
 
 namespace {
 

@@ -39,6 +39,7 @@
 #include "game/ui/text/UIOverlays.h"
 #include "game/ui/tutorial/UITutorialDirector.h"
 #include "game/ui/view/UIViewController.h"
+#include "game/scenario/ScenarioUICallback.h"
 #include "game/world/render/CustomDrawEventHandler.h"
 
 namespace vorn {
@@ -281,12 +282,33 @@ private:
 	TEventListener<Event_UserCommand> m_StateListener;
 };
 
-// Runs the director in the mission context.
-class CUIGameplayScenario : public CUIGameplay {
+// Runs the director in the mission context. It is the mission world's
+// screen callback while it lives, keeping the warnings and floating texts
+// the mission posts; its first frame starts a prepared mission ("state" 0
+// becomes 1).
+class CUIGameplayScenario : public CUIGameplay, public IScenarioUICallback {
 	VORN_DECLARE_CLASS()
 public:
 	explicit CUIGameplayScenario(CGameWorldScenario* pWorld);
+	~CUIGameplayScenario() override;
 	void UpdateState(Real dt) override;
+
+	struct SAreaWarning {
+		Real m_fRemaining;
+		SScenarioAreaRecord m_Area;
+		I32 m_iFaction;
+	};
+	void ShowAreaWarning(const SScenarioAreaRecord& area, I32 faction, Real seconds) override;
+	void Print3D(const SPrint3DText& text) override;
+	const TArray<SPrint3DText>& GetFloatingTexts() const { return m_aFloatingTexts; }
+	const TArray<SAreaWarning>& GetAreaWarnings() const { return m_aAreaWarnings; }
+
+private:
+	CGameWorldScenario* GetMission() const;
+
+	TArray<SPrint3DText> m_aFloatingTexts;
+	TArray<SAreaWarning> m_aAreaWarnings;
+	bool m_bStarted = false;
 };
 
 // Registers "show_logo", "setup_campaign" and "hide_logo_and_campaign"

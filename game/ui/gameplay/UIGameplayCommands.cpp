@@ -17,6 +17,8 @@
 #include "game/ui/text/UIGameDialogView.h"
 #include "game/ui/gameplay/UIGameplay.h"
 #include "game/ui/operative/UIOperativeSheet.h"
+#include "game/ui/basecamp/UIBarracks.h"
+#include "game/ui/basecamp/UIRecruitmentCenter.h"
 #include "game/ui/basecamp/UIStationView.h"
 #include "game/ui/style/UIStyles.h"
 #include "game/ui/text/UIText.h"

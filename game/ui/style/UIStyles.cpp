@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kStylesPath = "/game.ui.styles";
 constexpr const char* kColorsPath = "/game.ui.colors";
 
-CDatabase* AppDatabase() {
+CDatabase* StylesDatabase() {
 	CEngineGameApp* pApp = EngineApp();
 	return pApp ? pApp->GetMainDatabase() : nullptr;
 }
@@ -136,7 +136,7 @@ Vec2f GetStyleVec2(const DBRef& style, const char* key, const Vec2f& defaultValu
 }
 
 bool ReloadUIStyles() {
-	CDatabase* pDb = AppDatabase();
+	CDatabase* pDb = StylesDatabase();
 	if (!pDb)
 		return false;
 	// Held across the reload: the items built with the old styles keep them.
@@ -150,7 +150,7 @@ bool ReloadUIStyles() {
 }
 
 bool ReloadUINode(const char* source) {
-	CDatabase* pDb = AppDatabase();
+	CDatabase* pDb = StylesDatabase();
 	if (!pDb)
 		return false;
 	DBRef ui = pDb->GetRoot().ResolvePath("/game.ui");

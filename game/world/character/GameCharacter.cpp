@@ -80,9 +80,15 @@ bool CGameCharacter::Setup() {
 		return false;
 	static const String s_strNoPuppet;
 	m_spPuppet = CFXPuppet::Create(m_def.GetString("puppet", s_strNoPuppet));
-	if (!m_spPuppet || !m_spPuppet->ReadDefinition(m_def, GetGameWorld()))
+	if (!m_spPuppet)
 		return false;
-	m_spModel = m_spPuppet->GetModel();
+	// A definition the puppet cannot animate (no scene, no blend tree) still
+	// makes a character: it stands as a bare node named after it, placed
+	// and moved by the character while the puppet's commands do nothing.
+	if (m_spPuppet->ReadDefinition(m_def, GetGameWorld()))
+		m_spModel = m_spPuppet->GetModel();
+	else
+		m_spModel = MakeRef<CSGNode>(m_def.GetName().GetText());
 	ReadLamps();
 	m_iWeapon = 0;
 	ReadWeaponSlots();
@@ -170,6 +176,8 @@ bool CGameCharacter::Spawn(const CWorldLocator* pLocator) {
 	m_pUnit = pEntity;
 	IGameCharacterUnit* pUnit = pEntity->GetCharacterUnit();
 	m_spPuppet->SetTransform(pLocator->m_transform);
+	if (m_spModel != m_spPuppet->GetModel() && IsKindOf(m_spModel, &CSGNode::s_ClassDesc))
+		static_cast<CSGNode*>(m_spModel.Get())->SetTransform(pLocator->m_transform);
 	CGameWorld* pWorld = GetGameWorld();
 	if (pWorld)
 		pWorld->OnCharacterSpawned(this);

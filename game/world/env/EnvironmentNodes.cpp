@@ -2,6 +2,9 @@
 
 #include "engine/db/Database.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace vorn {
 
 namespace {
@@ -13,6 +16,9 @@ constexpr SDBKind kSplatParamsKind = {FourCC("dbSP"), "db_splatmapparams"};
 
 constexpr const char* kBloomIntensityKeys[STimeOfDayValues::BLOOM_COUNT] = {"bin0", "bin1", "bin2", "bin3", "bin4"};
 constexpr const char* kBloomTintKeys[STimeOfDayValues::BLOOM_COUNT] = {"bti0", "bti1", "bti2", "bti3", "bti4"};
+
+// A turn with the game's pi.
+constexpr Real kTurn = 6.283f;
 
 } // namespace
 
@@ -64,12 +70,56 @@ void CDBFoliage::RestartWind() {
 	m_fWindStrength = m_fTargetStrength = m_fMinStrength;
 	m_fTimeToTurn = 0.0f;
 	m_fGustPhase = 0.0f;
+	m_uiWindSeed = WIND_SEED;
+}
+
+// The wind's own sequence (a 32-bit xorshift): drawing from the game's one
+// random source would move every later number of a seeded campaign with
+// each frame drawn.
+Real CDBFoliage::NextWindRandom(Real a, Real b) {
+	UI32 x = m_uiWindSeed;
+	x ^= x << 13;
+	x ^= x >> 17;
+	x ^= x << 5;
+	m_uiWindSeed = x;
+	return a + (b - a) * Real(x >> 8) * (1.0f / 16777216.0f);
 }
 
 void CDBFoliage::UpdateWind(Real dt) {
-	(void)dt;
-	m_vWindDirection = m_vTargetDirection = m_vDirection;
-	m_fWindStrength = m_fTargetStrength = m_fMinStrength;
+	const Vec3f& d = m_vDirection;
+	if (m_fTurbulence > 0.0f) {
+		m_fTimeToTurn -= dt;
+		if (m_fTimeToTurn <= 0.0f) {
+			const Real r1 = NextWindRandom(-1.0f, 1.0f);
+			const Real r2 = NextWindRandom(-1.0f, 1.0f);
+			const Vec3f turned(d.x + 2.0f * r1 * m_fTurbulence, d.y, d.z + 2.0f * r2 * m_fTurbulence);
+			const Real length = turned.Length();
+			m_vTargetDirection = length < 0.01f ? d : turned * (1.0f / length);
+			m_fTimeToTurn = NextWindRandom(0.1f, 0.5f);
+		}
+	} else {
+		m_vTargetDirection = d;
+	}
+	if (m_fGustFrequency > 0.0f) {
+		m_fGustPhase += dt;
+		if (m_fGustPhase > kTurn)
+			m_fGustPhase -= kTurn;
+		else if (m_fGustPhase < 0.0f)
+			m_fGustPhase += kTurn;
+		const Real p = m_fGustFrequency * m_fGustPhase;
+		const Real s1 = std::sin(p);
+		const Real s2 = std::sin(p + s1);
+		const Real s3 = std::sin(p + s2);
+		const Real w = std::clamp(s1 + std::fabs(s2) * s3, 0.0f, 1.0f);
+		m_fTargetStrength = m_fMinStrength + (m_fMaxStrength - m_fMinStrength) * w;
+	} else {
+		m_fTargetStrength = m_fMinStrength;
+	}
+	// Fixed fractions a call: the wind settles at the frame rate's pace.
+	m_vWindDirection = m_vWindDirection + (m_vTargetDirection - m_vWindDirection) * 0.02f;
+	m_fWindStrength += (m_fTargetStrength - m_fWindStrength) * 0.01f;
+	const Real length = m_vWindDirection.Length();
+	m_vWindDirection = length < 0.01f ? d : m_vWindDirection * (1.0f / length);
 }
 
 CDBVerticalGradient::CDBVerticalGradient() {

@@ -80,11 +80,14 @@ public:
 	Real GetMaxStrength() const { return m_fMaxStrength; }
 
 	// Current and target direction become "d", current and target strength
-	// "gmin", and both counters 0: what a level does when it loads.
+	// "gmin", both counters 0 and the turns' sequence starts again: what a
+	// level does when it loads.
 	void RestartWind();
-	// Advances the wind by dt seconds. For now the wind holds still at "d"
-	// with the strength "gmin"; turns and gusts come with the foliage's
-	// presentation.
+	// Advances the wind by dt seconds: with turbulence the target turns at
+	// random (the node's own sequence) from "d" every 0.1 to 0.5 s, with a gust frequency the target
+	// strength rides a gust curve between "gmin" and "gmax"; the wind moves
+	// 2 % (direction) and 1 % (strength) of the way each call and keeps
+	// unit length ("d" when it collapses).
 	void UpdateWind(Real dt);
 
 	const Vec3f& GetWindDirection() const { return m_vWindDirection; }
@@ -106,6 +109,10 @@ private:
 	Real m_fGustPhase = 0.0f;
 	Vec3f m_vWindDirection {1.0f, 0.0f, 0.0f};
 	Real m_fWindStrength = 1.0f;
+	// The turns draw from a sequence of the node's own, in [a, b).
+	static constexpr UI32 WIND_SEED = 0x2545F491u;
+	Real NextWindRandom(Real a, Real b);
+	UI32 m_uiWindSeed = WIND_SEED;
 };
 
 class CDBVerticalGradient : public CDBNode {

@@ -91,7 +91,7 @@ public:
 	Color4 m_colGradientStart;
 	Color4 m_colGradientEnd;
 	Real m_fSplatScale = 0.25f; // "wuv"
-	double m_dTime = 0.0;       // the time device's seconds at the frame
+	double m_dTime = 0.0;       // the application's clock at the frame
 	Vec3f m_vViewFocus {0.0f, 0.0f, 0.0f};
 	Vec3f m_vWind {1.0f, 0.0f, 0.0f};
 	// 2 / projection width, +-2 / projection height, far, 1 / far.
@@ -104,6 +104,25 @@ public:
 	Real m_afBloomIntensity[BLOOM_COUNT] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
 	Real m_fExposure = 1.5f;
 	Real m_fEnvIntensity = 1.0f;
+
+	// ---- the programs' further inputs ----
+	Real m_afPBRAlbedo[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+	Real m_afPBRConst[4] = {0.5f, 0.0f, 1.0f, 1.0f};
+	Color4 m_colGrid {0.0f, 0.0f, 0.0f, 0.0f}; // the grid overlay's
+	Vec3f m_vGridAxisX {1.0f, 0.0f, 0.0f};
+	Vec3f m_vGridAxisZ {0.0f, 0.0f, 1.0f};
+	Real m_fFade = 1.0f;                 // the world fade's alpha
+	Vec3f m_vFadePoint {0.0f, 0.0f, 0.0f}; // the facing fade's point
+	// Depth (0), stencil (1) and normal (2) of the pre-pass, when drawn.
+	TSmartPtr<IRenderTarget> m_spCustomTarget;
+	Real m_fDepthScale = 1.0f;
+	static constexpr UI32 CASCADE_COUNT = 4;
+	Real m_aafCascadeSpheres[CASCADE_COUNT][4] = {};
+	TMatrix44<float> m_amCascade[CASCADE_COUNT] = {TMatrix44<float>::Identity(), TMatrix44<float>::Identity(),
+		TMatrix44<float>::Identity(), TMatrix44<float>::Identity()};
+	TMatrix44<float> m_mShadowMap = TMatrix44<float>::Identity();
+	// The device's projection as the frame's camera set it.
+	TMatrix44<float> m_mProjection = TMatrix44<float>::Identity();
 };
 
 } // namespace vorn

@@ -2,6 +2,10 @@
 
 #include "engine/core/io/StreamReader.h"
 #include "engine/core/io/StreamWriter.h"
+#include "engine/render/RenderCall.h"
+#include "game/world/GameWorldAppHost.h"
+
+#include <cmath>
 
 namespace vorn {
 
@@ -59,6 +63,43 @@ bool CAppRenderMaterialArray::WriteMaterial(CStreamWriter& writer, const CRender
 		return false;
 	// A stream of an older version has no interval to read back.
 	return writer.GetVersion() < VERSION_INTERVAL || writer.WriteReal(m.m_fInterval);
+}
+
+void CAppRenderMaterialArray::UpdateMaterial(CRenderMaterial& material, float dt) {
+	if (!(dt > 0.0f) || !(material.m_usFlags & APP_MATERIAL_SCROLL) || !IsKindOf(&material, &CAppRenderMaterial::s_ClassDesc))
+		return;
+	CAppRenderMaterial& m = static_cast<CAppRenderMaterial&>(material);
+	if (m.m_fInterval > 0.0001f) {
+		m.m_fTimer += dt;
+		if (m.m_fTimer >= m.m_fInterval) {
+			m.m_fTimer -= m.m_fInterval;
+			m.m_afOffset[0] += m.m_afSpeed[0];
+			m.m_afOffset[1] += m.m_afSpeed[1];
+		}
+	} else {
+		const IGameWorldAppHost* pHost = GetGameWorldAppHost();
+		const float clock = pHost ? float(pHost->GetClock()) : 0.0f;
+		m.m_afOffset[0] = m.m_afSpeed[0] * clock;
+		m.m_afOffset[1] = m.m_afSpeed[1] * clock;
+	}
+	for (float& offset : m.m_afOffset)
+		if (std::fabs(offset) > 2.0f)
+			offset = std::fmod(offset, 2.0f);
+}
+
+int CAppRenderMaterialArray::SetupCall(SRenderCall& call, CRenderMaterial& material, const SSGRenderContext* pContext) {
+	if (!CRenderMaterialArray::SetupCall(call, material, pContext))
+		return 0;
+	if ((material.m_usFlags & APP_MATERIAL_SCROLL) && IsKindOf(&material, &CAppRenderMaterial::s_ClassDesc)) {
+		const CAppRenderMaterial& m = static_cast<const CAppRenderMaterial&>(material);
+		call.m_uiFlags |= APP_CALL_SCROLLED;
+		call.m_afTranslateUV[0] = m.m_afOffset[0];
+		call.m_afTranslateUV[1] = m.m_afOffset[1];
+	} else {
+		call.m_uiFlags &= ~APP_CALL_SCROLLED;
+		call.m_afTranslateUV[0] = call.m_afTranslateUV[1] = 0.0f;
+	}
+	return 1;
 }
 
 } // namespace vorn

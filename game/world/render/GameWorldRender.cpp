@@ -178,12 +178,20 @@ void CGameWorld::Render(CSGCamera* pCamera, bool bDrawNow) {
 		return;
 	m_spEnv->m_vViewFocus = m_vViewFocus;
 	CPlatform* pPlatform = CPlatform::Get();
-	if (CTimeDevice* pTime = pPlatform ? pPlatform->GetTimeDevice() : nullptr)
+	// The application's clock drives fades, "u_time" and scrolling; a world
+	// run without the application takes the time device's seconds.
+	if (IGameWorldAppHost* pClockHost = GetGameWorldAppHost())
+		m_spEnv->m_dTime = pClockHost->GetClock();
+	else if (CTimeDevice* pTime = pPlatform ? pPlatform->GetTimeDevice() : nullptr)
 		m_spEnv->m_dTime = double(pTime->GetTime()) * 0.001;
 	EvaluateEnvironment(false);
 	CRender* pRender = CRender::Get();
-	if (pRender)
+	if (pRender) {
 		pRender->DisableScissor();
+		m_spEnv->m_mProjection = pRender->GetProjectionMatrix();
+	}
+	// The world's full-screen passes read the world's record through its own.
+	m_renderContext.m_PassState.m_pCallback = m_spInstanceEnv;
 	m_ViewVolume.m_fShadowMin = m_fShadowMin;
 	m_ViewVolume.m_fShadowMax = m_fShadowMax;
 	m_ViewVolume.Render(*this, pCamera, *m_spEnv, m_spEnv->m_fRange);

@@ -1,5 +1,8 @@
 #include "game/world/render/ShaderConstants.h"
 
+#include "engine/core/math/Color.h"
+#include "game/world/render/AppShaderFactory.h"
+
 namespace vorn {
 
 namespace {
@@ -17,6 +20,8 @@ void SetGlobalShaderConstant(UI32 n, float x, float y, float z, float w) {
 	constant.m_afValue[2] = z;
 	constant.m_afValue[3] = w;
 	++constant.m_uiSetCount;
+	// The outline table's entry: the four floats are a colour, alpha first.
+	SetOutlineColor(n, Color4(x, y, z, w));
 }
 
 const SGlobalShaderConstant& GetGlobalShaderConstant(UI32 n) {

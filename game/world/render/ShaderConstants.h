@@ -2,9 +2,10 @@
  * ShaderConstants.h: the game's global shader constants, numbers 1 to 31 of
  * four floats each, which objects set while they are culled (a character's
  * highlight and hit flash) and the game's shaders read when the frame is
- * drawn. Each number keeps the value last set and how often it was set in
- * this run, so the frame's users and tests can read them back. Main thread
- * only.
+ * drawn: each is the outline table's entry of its number (alpha, red,
+ * green, blue), uploaded as "u_aOutlineColors". Each number keeps the
+ * value last set and how often it was set in this run, so the frame's users
+ * and tests can read them back. Main thread only.
  */
 #pragma once
 

@@ -51,7 +51,9 @@ struct GameStateBaseTest : ::testing::Test {
 		m_spApp.reset(new CApp());
 		m_spApp->SetEngineModules(&m_Modules);
 		ASSERT_TRUE(m_spApp->Init());
-		m_spApp->GetStateMachine().SetState("TITLE", 1);
+		// Past INIT into a state that holds no level (TITLE is a game state
+		// with in-game commands and music of its own).
+		m_spApp->GetStateMachine().SetState("CREDITS", 1);
 		RunFrame(*m_spApp);
 		const DBRef root = m_spApp->GetDatabase()->GetRoot();
 		mission = root.FindChild("game").GetOrCreateChild("mission");
@@ -213,11 +215,10 @@ TEST_F(GameStateBaseTest, TheMissionWorldSitsOnTheScenarioNodeAndItsEntitiesAreS
 	missionState.OnEnter(nullptr);
 	ASSERT_TRUE(IsKindOf(missionState.GetWorld(), &CGameWorldScenario::s_ClassDesc));
 	EXPECT_EQ(static_cast<CGameWorldScenario*>(missionState.GetWorld())->GetScenarioNode(), scenario);
-	// A mission not running starts its run state afresh.
+	// A mission not running starts its run state afresh, with no entity.
 	EXPECT_TRUE(IsKindOf(scenario.FindChild("in_state").Get(), &CScenarioIOState::s_ClassDesc));
-	EXPECT_TRUE(scenario.FindChild("run_state").FindChild("entity").IsNull());
+	EXPECT_EQ(scenario.FindChild("run_state").FindChild("entity").GetChildCount(), 0);
 	EXPECT_EQ(missionState.GetSignalListCount(), 2);
-	EXPECT_TRUE(missionState.GetSignalList(0).IsNull());
 	scenario.FindChild("run_state").GetOrCreateChild("entity").GetOrCreateChild("sentry_2");
 	EXPECT_EQ(missionState.GetSignalList(0), scenario.FindChild("run_state").FindChild("entity"));
 	EXPECT_EQ(missionState.GetSignalList(1), missionState.GetWorld()->GetLocators().GetItemsNode());

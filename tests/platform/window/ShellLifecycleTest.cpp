@@ -2,7 +2,7 @@
 // as SDL reports them (Xvfb has no window manager to minimise or close a
 // window itself): minimising resigns active and runs no frame until the
 // window is restored; closing it ends the run with exit code 0 after the
-// platform's termination.
+// platform's termination; a key is raised once, on its press.
 #include "tests/platform/window/WindowFixture.h"
 
 #include "tests/platform/linux/ShellFixture.h"
@@ -21,6 +21,15 @@ void PushWindowEvent(Uint8 event) {
 	SDL_PushEvent(&e);
 }
 
+void PushKey(Uint32 type, SDL_Keycode sym, Uint16 mod) {
+	SDL_Event e {};
+	e.type = type;
+	e.key.windowID = 1;
+	e.key.keysym.sym = sym;
+	e.key.keysym.mod = mod;
+	SDL_PushEvent(&e);
+}
+
 Uint32 RestoreLater(Uint32, void*) {
 	PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
 	return 0;
@@ -35,6 +44,13 @@ struct SWindowScript {
 	}
 	void OnUpdate(Event_Update&) {
 		++m_iUpdates;
+		// Escape pressed and released with Num Lock on, then with Shift held.
+		if (m_iUpdates == 2) {
+			PushKey(SDL_KEYDOWN, SDLK_ESCAPE, KMOD_NUM);
+			PushKey(SDL_KEYUP, SDLK_ESCAPE, KMOD_NUM);
+			PushKey(SDL_KEYDOWN, SDLK_ESCAPE, KMOD_LSHIFT);
+			PushKey(SDL_KEYUP, SDLK_ESCAPE, KMOD_LSHIFT);
+		}
 		if (m_iUpdates == 3)
 			PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
 		if (m_iUpdates == 6)
@@ -74,6 +90,13 @@ TEST(ShellLifecycle, MinimisingPausesTheFramesRestoringResumesThemAndClosingEnds
 		EXPECT_EQ(events.compare(lost, 36, "focus{1} input{0} focus{0} input{1} "), 0) << events;
 		EXPECT_EQ(events.substr(events.size() - 8), "exit{0} ") << events;
 		EXPECT_NE(CTestApp::s_Log.find("exit event;app exit;"), std::string::npos) << CTestApp::s_Log;
+		// A key is raised once, on its press (a release read as a second
+		// back key would close the question the press opened), and lock
+		// keys are no modifiers.
+		std::string keys;
+		for (size_t at = events.find("keyinput{"); at != std::string::npos; at = events.find("keyinput{", at + 1))
+			keys += events.substr(at, events.find(' ', at) - at + 1);
+		EXPECT_EQ(keys, "keyinput{1,8,0} keyinput{1,8,1} ") << events;
 		// Three frames before the minimise, three after the restore.
 		size_t updates = 0;
 		for (size_t at = events.find("update{"); at < lost; at = events.find("update{", at + 1))
@@ -83,59 +106,3 @@ TEST(ShellLifecycle, MinimisingPausesTheFramesRestoringResumesThemAndClosingEnds
 	SetApplicationFactory(nullptr);
 }
 
-namespace {
-
-void PushKey(Uint32 type, SDL_Keycode sym, Uint16 mod) {
-	SDL_Event e {};
-	e.type = type;
-	e.key.windowID = 1;
-	e.key.keysym.sym = sym;
-	e.key.keysym.mod = mod;
-	SDL_PushEvent(&e);
-}
-
-// Presses and releases Escape with Num Lock on, then Escape with Shift held,
-// then closes the window.
-struct SKeyScript {
-	explicit SKeyScript(CPlatform& p) { m_Update.Subscribe(p.m_evUpdate, this, &SKeyScript::OnUpdate); }
-	void OnUpdate(Event_Update&) {
-		++m_iUpdates;
-		if (m_iUpdates == 2) {
-			PushKey(SDL_KEYDOWN, SDLK_ESCAPE, KMOD_NUM);
-			PushKey(SDL_KEYUP, SDLK_ESCAPE, KMOD_NUM);
-		}
-		if (m_iUpdates == 3) {
-			PushKey(SDL_KEYDOWN, SDLK_ESCAPE, KMOD_LSHIFT);
-			PushKey(SDL_KEYUP, SDLK_ESCAPE, KMOD_LSHIFT);
-		}
-		if (m_iUpdates == 4)
-			PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
-	}
-	int m_iUpdates = 0;
-	TEventListener<Event_Update> m_Update;
-};
-
-} // namespace
-
-// A key is raised once, on its press: a release read as a second back key
-// would close the question the press opened.
-TEST(ShellLifecycle, AKeyIsRaisedOnceOnItsPressWithoutLockKeysAsModifiers) {
-	CTestApp::Defaults();
-	CTestApp::s_iWidth = SWindowFixture::WIDTH;
-	CTestApp::s_iHeight = SWindowFixture::HEIGHT;
-	SetApplicationFactory(CreateTestApp);
-	{
-		SWindowFixture f;
-		ASSERT_TRUE(f.Open()) << f.m_Shell.GetError().GetText();
-		ASSERT_TRUE(f.m_Shell.Start(f.P()));
-		CEventRecorder recorder(f.P());
-		SKeyScript script(f.P());
-		EXPECT_EQ(f.m_Shell.Run(-1), 0);
-		std::string keys;
-		const std::string events = recorder.Take();
-		for (size_t at = events.find("keyinput{"); at != std::string::npos; at = events.find("keyinput{", at + 1))
-			keys += events.substr(at, events.find(' ', at) - at + 1);
-		EXPECT_EQ(keys, "keyinput{1,8,0} keyinput{1,8,1} ") << events;
-	}
-	SetApplicationFactory(nullptr);
-}

@@ -12,7 +12,7 @@
 #include "game/sim/SimLookup.h"
 #include "game/sim/content/SimMapZone.h"
 #include "game/sim/content/SimSpeech.h"
-#include "game/sim/content/SimTags.h"
+#include "game/scenario/TagList.h"
 #include "tests/TestPaths.h"
 #include "tests/sim/SimTestWorld.h"
 

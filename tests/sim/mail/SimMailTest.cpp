@@ -4,7 +4,7 @@
 #include "tests/sim/SimMailWorld.h"
 
 #include "game/sim/content/SimFaction.h"
-#include "game/sim/content/SimTags.h"
+#include "game/scenario/TagList.h"
 
 #include <gtest/gtest.h>
 

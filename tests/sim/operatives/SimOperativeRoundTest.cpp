@@ -3,7 +3,7 @@
 
 #include "game/sim/content/SimFaction.h"
 #include "game/sim/round/SimRoundOutput.h"
-#include "game/sim/content/SimTags.h"
+#include "game/scenario/TagList.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "engine/core/io/MemoryStream.h"
 #include "engine/core/io/StreamReader.h"
 #include "engine/core/io/StreamWriter.h"
-#include "game/sim/content/SimTags.h"
+#include "game/scenario/TagList.h"
 #include "tests/sim/SimOperativeWorld.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "game/sim/expedition/SimExpeditionOutput.h"
 #include "game/sim/round/SimRoundOutput.h"
 #include "game/world/GameWorldMap.h"
-#include "game/sim/content/SimTags.h"
+#include "game/scenario/TagList.h"
 
 #include <gtest/gtest.h>
 

@@ -130,13 +130,8 @@ TEST(UICommands, TheTranscriptOfTheCommandsMatchesItsGoldenFile) {
 	run("ui_show_station armory", station);
 	run("ui_refresh_station");
 	run("ui_refresh_mail");
-	{
-		const TArray<I32>& ids = rig.Gameplay().GetStationView()->GetReceivedCommands();
-		out << "  the station heard";
-		for (UI32 i = 0; i < ids.GetCount(); ++i)
-			out << " " << ids[i];
-		out << "\n";
-	}
+	out << "  the station's lists were refreshed " << rig.Gameplay().GetStationView()->GetListRefreshCount()
+		<< " times\n";
 	run("ui_show_station nosuch");
 
 	out << "\n# overlays\n";

@@ -10,6 +10,7 @@
 #include "game/app/App.h"
 #include "game/ui/gameplay/InputDeviceTracker.h"
 #include "game/ui/style/UIColor.h"
+#include "game/ui/basecamp/UIBarracks.h"
 #include "game/ui/basecamp/UIStationView.h"
 #include "game/ui/basecamp/UITopBar.h"
 #include "game/ui/view/UITransitions.h"

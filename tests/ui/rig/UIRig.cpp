@@ -200,6 +200,21 @@ CUIRig::CUIRig(const SUIRigOptions& options) : m_pImpl(new SImpl), m_Options(opt
 	}
 	pDatabase->RegisterCommand(kRigMarkId, "rig_mark", "Records its arguments for the interface tests.", m_pImpl->m_MarkListener,
 		m_pImpl.get(), &SImpl::OnMark);
+	if (options.m_bTitle) {
+		if (options.m_fnBeforeTitle)
+			options.m_fnBeforeTitle(App());
+		for (int i = 0; i < 2000 && (!machine.IsCurrent("TITLE") || machine.GetPending() || !CurrentGameplay()); ++i)
+			RunFrame();
+		if (!machine.IsCurrent("TITLE") || !CurrentGameplay()) {
+			m_Error = "the title was not entered";
+			return;
+		}
+		m_bCaptureFrame = true;
+		if (options.m_bUncover)
+			RunFrames(20);
+		m_Commands.clear();
+		return;
+	}
 	machine.AddState(new CRigState(&App()));
 	machine.SetState("UIRIG", 0);
 	RunFrame();
@@ -230,7 +245,19 @@ CApp& CUIRig::App() const { return *static_cast<CApp*>(EngineApp()); }
 
 CPlatformIOS& CUIRig::Platform() const { return *m_pImpl->m_pPlatform; }
 
-UIViewController& CUIRig::Root() const { return Gameplay().GetRoot(); }
+UIViewController& CUIRig::Root() const {
+	if (m_Options.m_bTitle && CurrentGameplay())
+		return CurrentGameplay()->GetRoot();
+	return Gameplay().GetRoot();
+}
+
+CUIGameplay* CUIRig::CurrentGameplay() const {
+	CAppState* pState = App().GetStateMachine().GetCurrent();
+	if (!pState || !IsKindOf(pState, &CAppStateGame::s_ClassDesc))
+		return nullptr;
+	CUIBase* pUI = static_cast<CAppStateGame*>(pState)->GetUI();
+	return pUI && IsKindOf(pUI, &CUIGameplay::s_ClassDesc) ? static_cast<CUIGameplay*>(pUI) : nullptr;
+}
 
 UITestGameplay& CUIRig::Gameplay() const {
 	CAppStateGame* pState = static_cast<CAppStateGame*>(App().GetStateMachine().FindState("UIRIG"));
@@ -252,7 +279,11 @@ void CUIRig::RunFrame() {
 		pRecorder->m_Calls.clear();
 		pRecorder->m_Log.clear();
 	}
+	if (m_bCaptureFrame)
+		BeginInterfaceDraw();
 	m_pImpl->m_pPlatform->RunFrame();
+	if (m_bCaptureFrame)
+		EndInterfaceDraw();
 }
 
 void CUIRig::RunFrames(int count) {

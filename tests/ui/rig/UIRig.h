@@ -48,6 +48,13 @@ struct SUIRigOptions {
 	bool m_bMixer = false;
 	// The hardware model the device reports; null: the host's.
 	const char* m_pszHardwareModel = nullptr;
+	// The program's own road instead of the rig's level state: INIT hands
+	// over to the title cutscene, whose load enters TITLE; the title's
+	// interface is the one the rig drives and records.
+	bool m_bTitle = false;
+	// Title road only: called once INIT has ended, before the title loads
+	// (saves made here are there when the title first looks).
+	std::function<void(CApp&)> m_fnBeforeTitle;
 };
 
 // The rig's level world: it counts its updates.
@@ -114,6 +121,8 @@ public:
 	CPlatformIOS& Platform() const;
 	// The root of the rig's interface; its frame is the screen.
 	UIViewController& Root() const;
+	// The current state's gameplay interface; null when it has none.
+	CUIGameplay* CurrentGameplay() const;
 	UITestGameplay& Gameplay() const;
 	CRigWorld& World() const;
 
@@ -169,6 +178,8 @@ private:
 	std::vector<std::string> m_Marks;
 	std::vector<SRigQuad> m_Quads;
 	size_t m_uiUnlocksBefore = 0;
+	// Title road: every quad of a frame is the interface's.
+	bool m_bCaptureFrame = false;
 	double m_dClock = 100.0;
 };
 

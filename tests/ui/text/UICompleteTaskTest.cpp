@@ -127,6 +127,7 @@ TEST(UICompleteTask, ConfirmingRunsTheLineOnceAfterTheWipeOutAndTheClaimIsMade) 
 	IUIItem* pButton = pView->FindChild(String(kClaimLine));
 	ASSERT_NE(pButton, nullptr);
 	rig.CommandsRun().clear();
+	const UI32 refreshesBefore = pStation->GetListRefreshCount();
 	const Vec2f c = Centre(*pButton);
 	rig.Tap(c.x, c.y);
 	bool bRunWhileOpen = false;
@@ -138,15 +139,13 @@ TEST(UICompleteTask, ConfirmingRunsTheLineOnceAfterTheWipeOutAndTheClaimIsMade) 
 	EXPECT_FALSE(bRunWhileOpen);
 	EXPECT_TRUE(TaskViews(rig).empty());
 	EXPECT_EQ(Count(rig.CommandsRun(), kClaimLine), 1);
-	// All three parts ran: the claim (50 paid, 150 received) and both
-	// refreshes that the open station hears.
+	// All three parts ran: the claim (50 paid, 150 received) and the
+	// refreshes, of which the open station's lists follow the station's.
 	CSimMailRef* pMail = pSim->FindMail("mail_ui_ready");
 	ASSERT_NE(pMail, nullptr);
 	EXPECT_TRUE(pMail->IsSucceeded());
 	EXPECT_EQ(static_cast<const ISimulation*>(pSim)->GetResources().GetFunds(), 200);
-	const TArray<I32>& heard = pStation->GetReceivedCommands();
-	EXPECT_NE(std::find(heard.begin(), heard.end(), 25), heard.end());
-	EXPECT_NE(std::find(heard.begin(), heard.end(), 26), heard.end());
+	EXPECT_GT(pStation->GetListRefreshCount(), refreshesBefore);
 }
 
 TEST(UICompleteTask, TheCloseButtonTheBackActionAndATapOutsideLeaveWithoutClaiming) {

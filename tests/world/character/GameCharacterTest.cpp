@@ -131,7 +131,8 @@ TEST_F(GameCharacterSetup, LampsAndWeaponSlotsComeFromTheDefinition) {
 	EXPECT_EQ(pGuard->GetSink(), 0.0f);
 	EXPECT_EQ(pGuard->GetLastActionId(), -1);
 	ASSERT_NE(pGuard->GetInstanceEnv(), nullptr);
-	EXPECT_FLOAT_EQ(pGuard->GetGlowColor().x, 0.0f);
+	// A new shading record's emissive strength.
+	EXPECT_FLOAT_EQ(pGuard->GetGlowColor().x, 3.0f);
 	pGuard->SetGlowColor(Vec3f(1.0f, 2.0f, 3.0f));
 	EXPECT_FLOAT_EQ(pGuard->GetGlowColor().z, 3.0f);
 	EXPECT_FLOAT_EQ(CGameCharacter().GetGlowColor().y, 3.0f);

@@ -12,7 +12,9 @@
 #include "engine/render/Render.h"
 #include "engine/scene/ResourceManager.h"
 #include "engine/scene/objects/SGUtil.h"
+#include "game/scenario/ScenarioAbility.h"
 #include "game/world/character/GameCharacter.h"
+#include "game/world/objects/GameObjectDef.h"
 #include "game/world/GameWorld.h"
 #include "tests/platform/TempRoots.h"
 #include "tests/TestPaths.h"
@@ -36,6 +38,9 @@ TEST(GuardContent, TheGuardFindsItsNodesOnTheWalkerAndItsSetsLinksResolve) {
 	CGameCharacter::Register(spDb);
 	RegisterPuppetInputType(*spDb);
 	RegisterGameLocatorKinds(*spDb);
+	// The file also holds the mission beacons' definitions.
+	RegisterGameObjectDef(*spDb);
+	RegisterScenarioNodeKinds(*spDb);
 	I32 reports = -1;
 	ASSERT_EQ(spDb->LoadTextInto("actors.hxx", spDb->GetRoot(), &reports), 1);
 	EXPECT_EQ(reports, 0);

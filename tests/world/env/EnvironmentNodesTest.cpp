@@ -1,7 +1,7 @@
 // The level's environment nodes and the world's render environment: class
 // ids and type names, the keys and their defaults as a text source and an
 // object stream read them, a foliage node cut short on its stream, the
-// held wind, and a fresh render environment.
+// wind's settling, turns and gusts, and a fresh render environment.
 #include "engine/core/io/MemoryStream.h"
 #include "engine/core/io/StreamReader.h"
 #include "engine/core/io/StreamWriter.h"
@@ -94,17 +94,69 @@ TEST_F(EnvironmentNodes, ATextSourceKeepsTheDefaultsOfMissingKeysAndBindsTheOthe
 	EXPECT_EQ(pFade->GetEndY(), 40.0f);
 	EXPECT_EQ(pFade->GetEndColor(), Color4(1, 1, 1, 1));
 
-	// The wind holds at the base direction with the lowest strength.
+	// A restart starts the wind at the base direction and lowest strength.
 	auto* pBreeze = static_cast<CDBFoliage*>(root.FindChild("breeze").GetNode());
 	ASSERT_TRUE(pBreeze && IsKindOf(pBreeze, &CDBFoliage::s_ClassDesc));
 	EXPECT_EQ(pBreeze->GetWindDirection(), Vec3f(1, 0, 0));
 	pBreeze->RestartWind();
-	for (int i = 0; i < 3; ++i)
-		pBreeze->UpdateWind(0.5f);
 	EXPECT_EQ(pBreeze->GetWindDirection(), Vec3f(0, 0, 1));
 	EXPECT_EQ(pBreeze->GetWindStrength(), 0.2f);
-	EXPECT_EQ(pBreeze->GetTargetDirection(), Vec3f(0, 0, 1));
-	EXPECT_EQ(pBreeze->GetTargetStrength(), 0.2f);
+}
+
+TEST_F(EnvironmentNodes, TheWindSettlesTurnsAndGustsWithinItsRange) {
+	Run("db_foliage fresh { }\n"
+		"db_foliage calm { vec3 d = 3 0 4; real t = 0; real g = 0; real gmin = 0.5; }\n"
+		"db_foliage still { vec3 d = 0 0 0; real t = 0; real g = 0; }\n"
+		"db_foliage gusty { real t = 0.5; real g = 1; real gmin = 0.01; real gmax = 0.4; }\n");
+	const DBRef root = spDb->GetRoot();
+	auto Foliage = [&](const char* name) { return static_cast<CDBFoliage*>(root.FindChild(name).GetNode()); };
+
+	CDBFoliage* pFresh = Foliage("fresh");
+	ASSERT_TRUE(pFresh);
+	const char* const keys[] = {"d", "t", "g", "gmin", "gmax"};
+	ASSERT_EQ(pFresh->GetParamCount(), 5u);
+	for (UI32 i = 0; i < 5; ++i)
+		EXPECT_STREQ(pFresh->GetParamName(i).GetText(), keys[i]);
+	EXPECT_EQ(pFresh->GetTurbulence(), 0.1f);
+	EXPECT_EQ(pFresh->GetGustFrequency(), 1.0f);
+	EXPECT_EQ(pFresh->GetMaxStrength(), 0.4f);
+
+	// 2 % of the way to normalise(d) and 1 % to "gmin" each call.
+	CDBFoliage* pCalm = Foliage("calm");
+	ASSERT_TRUE(pCalm);
+	pCalm->UpdateWind(0.016f);
+	EXPECT_NEAR(pCalm->GetWindStrength(), 1.0f - 0.01f * 0.5f, 1e-6f);
+	const Vec3f first(0.98f + 0.02f * 3.0f, 0.0f, 0.02f * 4.0f);
+	EXPECT_NEAR(pCalm->GetWindDirection().x, first.x / first.Length(), 1e-5f);
+	for (int i = 0; i < 2000; ++i)
+		pCalm->UpdateWind(0.016f);
+	EXPECT_NEAR(pCalm->GetWindDirection().x, 0.6f, 1e-3f);
+	EXPECT_NEAR(pCalm->GetWindDirection().z, 0.8f, 1e-3f);
+	EXPECT_NEAR(pCalm->GetWindStrength(), 0.5f, 1e-3f);
+
+	// A zero base direction never shortens the wind.
+	CDBFoliage* pStill = Foliage("still");
+	ASSERT_TRUE(pStill);
+	for (int i = 0; i < 100; ++i)
+		pStill->UpdateWind(0.016f);
+	EXPECT_EQ(pStill->GetWindDirection(), Vec3f(1, 0, 0));
+
+	// Gusts stay within the strength range; turns stay horizontal and unit.
+	CDBFoliage* pGusty = Foliage("gusty");
+	ASSERT_TRUE(pGusty);
+	for (int i = 0; i < 1000; ++i) {
+		pGusty->UpdateWind(0.05f);
+		ASSERT_GE(pGusty->GetTargetStrength(), 0.01f);
+		ASSERT_LE(pGusty->GetTargetStrength(), 0.4f);
+		ASSERT_EQ(pGusty->GetTargetDirection().y, 0.0f);
+		ASSERT_NEAR(pGusty->GetTargetDirection().Length(), 1.0f, 1e-4f);
+		ASSERT_GE(pGusty->GetGustPhase(), 0.0f);
+		ASSERT_LE(pGusty->GetGustPhase(), 6.283f);
+	}
+	// One subtraction of a turn: a phase at 7 becomes about 0.717.
+	pGusty->RestartWind();
+	pGusty->UpdateWind(7.0f);
+	EXPECT_NEAR(pGusty->GetGustPhase(), 0.717f, 1e-4f);
 }
 
 TEST(EnvironmentValues, ANewEntryListsTheDefaultRecordInBindingOrder) {

@@ -4,8 +4,9 @@
 // unexplored ground or outside the level), its colour the cleared light
 // (bluish during a lightning flash); the fog target keeps its circles from
 // frame to frame until a new fog size makes it again; and the texture matrix
-// the shaders read the map through. The maps go to the test folder as PNGs
-// for a person to look at.
+// the shaders read the map through; the game's ground program draws
+// revealed ground brighter than the fog. The maps go to the test folder as
+// PNGs for a person to look at.
 #include "engine/core/io/MemoryStream.h"
 #include "engine/db/Database.h"
 #include "engine/db/DBResource.h"
@@ -22,6 +23,12 @@
 #include "game/draw/Draw3D.h"
 #include "game/world/GameWorld.h"
 #include "game/world/GameWorldAppHost.h"
+#include "game/world/env/InstanceEnv.h"
+#include "game/world/render/AppShaderFactory.h"
+#include "engine/db/console/DBConsole.h"
+#include "engine/render/IndexBuffer.h"
+#include "engine/render/RenderContext.h"
+#include "engine/render/VertexBuffer.h"
 #include "tests/render/gles/GLTestContext.h"
 #include "tests/TestPaths.h"
 #include "tests/world/WorldFixture.h"
@@ -431,6 +438,76 @@ TEST_F(GameWorldLightMapGLTest, AFocusOnTheCameraKeepsTheLastMatrix) {
 		for (int k = 0; k < 4; ++k)
 			EXPECT_EQ(after(r, k), before(r, k)) << r << ", " << k;
 	EXPECT_NE(m_spWorld->GetEnv()->m_spLightMap.Get(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The game's ground program over the fog of war: the light map's alpha
+// darkens unrevealed ground. The ground (64 units a side about the origin)
+// is drawn straight onto the screen from above, one pixel a world unit.
+TEST_F(GameWorldLightMapGLTest, TheGroundProgramDrawsRevealedGroundBrighterThanTheFog) {
+	namespace fs = std::filesystem;
+	for (const char* source : {"Ground.vsh", "GroundLayers1.fsh"})
+		fs::copy_file(std::string(SourcePath("/data/bar/shaders/shaders/")) + source, m_Bundle / "shaders" / source);
+	{
+		CDBConsole console(m_spDb, 0);
+		console.Execute("node game { node appshaders { node programs { node groundlayers1 { string type = \"PE_Ground\"; "
+						"string vertex = \"Ground.vsh\"; string fragment = \"GroundLayers1.fsh\"; } } } }");
+		CDBConsole::FreeLexicons();
+	}
+	CAppShaderFactory game(m_spDb);
+	ASSERT_NE(game.m_Ground.m_apPrograms[0], nullptr);
+
+	m_spWorld->SetLevelBounds({-32.0f, -32.0f, 32.0f, 32.0f});
+	m_spWorld->SetupFogOfWar(0, 0, 64, 64);
+	m_spWorld->AddRevealCircle(-10.0f, 0.0f, 0.0f, 6.0f);
+	Frame();
+
+	struct SVertex {
+		float p[3], n[3];
+		UI32 colour;
+		float uv[2];
+	};
+	const SVertex corners[4] = {{{-32, 0, -32}, {0, 1, 0}, 0xFFFFFFFFu, {0, 0}}, {{32, 0, -32}, {0, 1, 0}, 0xFFFFFFFFu, {1, 0}},
+		{{32, 0, 32}, {0, 1, 0}, 0xFFFFFFFFu, {1, 1}}, {{-32, 0, 32}, {0, 1, 0}, 0xFFFFFFFFu, {0, 1}}};
+	SVertexBuffer vertices;
+	vertices.Create(0x2121u, 4, PRIM_TRIANGLES, 1);
+	std::memcpy(vertices.Lock(0, 4), corners, sizeof(corners));
+	vertices.Unlock(4);
+	SIndexBuffer indices;
+	indices.Create(SIndexBuffer::INDEX_16, 6, PRIM_TRIANGLES, 1);
+	const UI16 order[6] = {0, 1, 2, 0, 2, 3};
+	std::memcpy(indices.Lock(0, 6), order, sizeof(order));
+	indices.Unlock();
+
+	// World x and z straight to clip x and y; the light map's own matrix
+	// places the ground in the map.
+	TMatrix44<> view;
+	view(0, 0) = 1.0f / 32.0f;
+	view(2, 1) = 1.0f / 32.0f;
+	view(3, 2) = 0.5f;
+	view(3, 3) = 1.0f;
+	m_pDevice->SetRenderTarget(nullptr, RENDER_LOAD_CLEAR, RENDER_LOAD_CLEAR);
+	m_pDevice->SetViewMatrix(view);
+	m_pDevice->SetProjectionMatrix(TMatrix44<>::Identity());
+	SSGRenderContext context;
+	TSmartPtr<CTexture> spWhite = m_pResources->GetTextureManager()->CreateTextureFromImage(WhiteImage(), String("white"), nullptr, 0);
+	context.m_PassState.m_apOverrideTextures[0] = spWhite;
+	SRenderCall call;
+	call.m_pVertexBuffer = &vertices;
+	call.m_pIndexBuffer = &indices;
+	call.m_uiFlags = RCF_NO_DEPTH_TEST | RCF_NO_DEPTH_WRITE;
+	call.m_ContextLink = m_spWorld->GetInstanceEnv();
+	ASSERT_EQ(call.SetShader(&game.m_Ground, &context), 1);
+	m_pDevice->SubmitCall(call, 0, 6, PRIM_TRIANGLES, 1);
+	const std::vector<unsigned char> frame = ReadPixels(0, 0, 64, 64);
+	WritePNG(OutputPath("ground_fog_of_war.png"), frame, 64, 64);
+	// Pixel (x + 32, z + 32) shows the world point (x, z).
+	auto Grey = [&](int x, int z) { return int(frame[(size_t(z + 32) * 64 + size_t(x + 32)) * 4]); };
+	const int inside = Grey(-10, 0), outside = Grey(12, 16);
+	EXPECT_GT(inside - outside, 40) << inside << " inside, " << outside << " outside";
 }
 
 } // namespace

@@ -324,6 +324,56 @@ node strings
 		string id = "ui_station_deployment";
 		string data = "Einsatz";
 	}
+	node station_screen0
+	{
+		string id = "ui_station_armory";
+		string data = "Waffenkammer";
+	}
+	node station_screen1
+	{
+		string id = "ui_station_hospital";
+		string data = "Feldlazarett";
+	}
+	node station_screen2
+	{
+		string id = "ui_station_treatment";
+		string data = "Behandlungszentrum";
+	}
+	node station_screen3
+	{
+		string id = "recruit_candidates";
+		string data = "Bewerber";
+	}
+	node station_screen4
+	{
+		string id = "barracks_title";
+		string data = "Kaserne";
+	}
+	node station_screen5
+	{
+		string id = "recruit_no_candidates";
+		string data = "Keine Bewerber in dieser Runde";
+	}
+	node station_screen6
+	{
+		string id = "recruit_info_box";
+		string data = "Zieh einen Bewerber auf die Kaserne, um ihn anzuwerben. Rekruten dieser Runde lassen sich zurückschicken.";
+	}
+	node station_screen7
+	{
+		string id = "retire_title";
+		string data = "Trennen";
+	}
+	node station_screen8
+	{
+		string id = "retire_body";
+		string data = "Von %s trennen?";
+	}
+	node station_screen9
+	{
+		string id = "tut_recruit_sample";
+		string data = "Neue Bewerber sind da. Zieh einen auf die Kaserne, um ihn anzuwerben.";
+	}
 	node faction0
 	{
 		string id = "faction_brakmoor";
@@ -463,5 +513,151 @@ node strings
 	{
 		string id = "mail_endgame_saltmarch_body";
 		string data = "Saltmarch vertraut Ihnen jetzt. Stehen Sie ihnen bei, und die Region wird ihnen gehören.";
+	}
+	// The front end: the title, the save slots and their cards.
+	node front0
+	{
+		string id = "title_continue";
+		string data = "Weiter";
+	}
+	node front1
+	{
+		string id = "title_new_game";
+		string data = "Neues Spiel";
+	}
+	node front2
+	{
+		string id = "title_hq_level";
+		string data = "HQ-Stufe %d";
+	}
+	node front3
+	{
+		string id = "title_dialog_delete_title";
+		string data = "Kampagne löschen";
+	}
+	node front4
+	{
+		string id = "title_dialog_delete_body";
+		string data = "Die Kampagne %s endgültig löschen?";
+	}
+	node front5
+	{
+		string id = "ui_top_secret";
+		string data = "STRENG GEHEIM";
+	}
+	node front6
+	{
+		string id = "gen_operation";
+		string data = "Operation";
+	}
+	node front7
+	{
+		string id = "ui_explore_mode";
+		string data = "Erkunden";
+	}
+	node front8
+	{
+		string id = "ui_explore_mode_msg";
+		string data = "Die Kampagne ist zu Ende. Weiterspielen und erkunden oder das Ende ansehen?";
+	}
+	node front9
+	{
+		string id = "ui_watch_outro";
+		string data = "Ende ansehen";
+	}
+	node front10
+	{
+		string id = "ui_exit_game_title";
+		string data = "Beenden";
+	}
+	node front11
+	{
+		string id = "ui_exit_game_msg";
+		string data = "Das Spiel beenden?";
+	}
+	node front12
+	{
+		string id = "ui_changelog_title";
+		string data = "Neuigkeiten";
+	}
+	node front13
+	{
+		string id = "gen_difficulty_easy";
+		string data = "Leicht";
+	}
+	node front14
+	{
+		string id = "gen_difficulty_hard";
+		string data = "Schwer";
+	}
+	node front15
+	{
+		string id = "cn_a_wolf";
+		string data = "Wolf";
+	}
+	node front16
+	{
+		string id = "cn_a_bear";
+		string data = "Bär";
+	}
+	node front17
+	{
+		string id = "cn_a_hawk";
+		string data = "Falke";
+	}
+	node front18
+	{
+		string id = "cn_b_red";
+		string data = "Rot";
+	}
+	node front19
+	{
+		string id = "cn_b_blue";
+		string data = "Blau";
+	}
+	node front20
+	{
+		string id = "cn_b_pack";
+		string data = "Rudel";
+	}
+	node front21
+	{
+		string id = "phase_tutorial";
+		string data = "Rekruten";
+	}
+	node front22
+	{
+		string id = "phase_act1";
+		string data = "Erster Akt";
+	}
+	node front23
+	{
+		string id = "phase_act2";
+		string data = "Zweiter Akt";
+	}
+	node front24
+	{
+		string id = "phase_act3";
+		string data = "Dritter Akt";
+	}
+	node front25
+	{
+		string id = "phase_endgame_brakmoor";
+		string data = "Brakmoors Ende";
+	}
+	node front26
+	{
+		string id = "phase_explore_brakmoor";
+		string data = "Erkunden mit Brakmoor";
+	}
+	node front27
+	{
+		string id = "phase_endgame_saltmarch";
+		string data = "Saltmarschs Ende";
+	}
+	node front28
+	{
+		string id = "phase_explore_saltmarch";
+		string data = "Erkunden mit Saltmarsch";
 	}
 }

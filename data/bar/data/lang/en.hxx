@@ -324,6 +324,56 @@ node strings
 		string id = "ui_station_deployment";
 		string data = "Deployment";
 	}
+	node station_screen0
+	{
+		string id = "ui_station_armory";
+		string data = "Armory";
+	}
+	node station_screen1
+	{
+		string id = "ui_station_hospital";
+		string data = "Field hospital";
+	}
+	node station_screen2
+	{
+		string id = "ui_station_treatment";
+		string data = "Treatment center";
+	}
+	node station_screen3
+	{
+		string id = "recruit_candidates";
+		string data = "Candidates";
+	}
+	node station_screen4
+	{
+		string id = "barracks_title";
+		string data = "Barracks";
+	}
+	node station_screen5
+	{
+		string id = "recruit_no_candidates";
+		string data = "No candidates this round";
+	}
+	node station_screen6
+	{
+		string id = "recruit_info_box";
+		string data = "Drag a candidate onto the barracks to recruit. This round's recruits can be sent back.";
+	}
+	node station_screen7
+	{
+		string id = "retire_title";
+		string data = "Part ways";
+	}
+	node station_screen8
+	{
+		string id = "retire_body";
+		string data = "Part ways with %s?";
+	}
+	node station_screen9
+	{
+		string id = "tut_recruit_sample";
+		string data = "New candidates are in. Drag one onto the barracks to hire them.";
+	}
 	node faction0
 	{
 		string id = "faction_brakmoor";
@@ -463,5 +513,151 @@ node strings
 	{
 		string id = "mail_endgame_saltmarch_body";
 		string data = "Saltmarch trusts you now. Stand with them, and the region will be theirs.";
+	}
+	// The front end: the title, the save slots and their cards.
+	node front0
+	{
+		string id = "title_continue";
+		string data = "Continue";
+	}
+	node front1
+	{
+		string id = "title_new_game";
+		string data = "New game";
+	}
+	node front2
+	{
+		string id = "title_hq_level";
+		string data = "HQ level %d";
+	}
+	node front3
+	{
+		string id = "title_dialog_delete_title";
+		string data = "Delete campaign";
+	}
+	node front4
+	{
+		string id = "title_dialog_delete_body";
+		string data = "Delete the campaign %s for good?";
+	}
+	node front5
+	{
+		string id = "ui_top_secret";
+		string data = "TOP SECRET";
+	}
+	node front6
+	{
+		string id = "gen_operation";
+		string data = "Operation";
+	}
+	node front7
+	{
+		string id = "ui_explore_mode";
+		string data = "Explore";
+	}
+	node front8
+	{
+		string id = "ui_explore_mode_msg";
+		string data = "The campaign has ended. Play on and explore, or watch the ending?";
+	}
+	node front9
+	{
+		string id = "ui_watch_outro";
+		string data = "Watch the ending";
+	}
+	node front10
+	{
+		string id = "ui_exit_game_title";
+		string data = "Quit";
+	}
+	node front11
+	{
+		string id = "ui_exit_game_msg";
+		string data = "Quit the game?";
+	}
+	node front12
+	{
+		string id = "ui_changelog_title";
+		string data = "What's new";
+	}
+	node front13
+	{
+		string id = "gen_difficulty_easy";
+		string data = "Easy";
+	}
+	node front14
+	{
+		string id = "gen_difficulty_hard";
+		string data = "Hard";
+	}
+	node front15
+	{
+		string id = "cn_a_wolf";
+		string data = "Wolf";
+	}
+	node front16
+	{
+		string id = "cn_a_bear";
+		string data = "Bear";
+	}
+	node front17
+	{
+		string id = "cn_a_hawk";
+		string data = "Hawk";
+	}
+	node front18
+	{
+		string id = "cn_b_red";
+		string data = "Red";
+	}
+	node front19
+	{
+		string id = "cn_b_blue";
+		string data = "Blue";
+	}
+	node front20
+	{
+		string id = "cn_b_pack";
+		string data = "Pack";
+	}
+	node front21
+	{
+		string id = "phase_tutorial";
+		string data = "Recruits";
+	}
+	node front22
+	{
+		string id = "phase_act1";
+		string data = "First act";
+	}
+	node front23
+	{
+		string id = "phase_act2";
+		string data = "Second act";
+	}
+	node front24
+	{
+		string id = "phase_act3";
+		string data = "Third act";
+	}
+	node front25
+	{
+		string id = "phase_endgame_brakmoor";
+		string data = "Brakmoor's ending";
+	}
+	node front26
+	{
+		string id = "phase_explore_brakmoor";
+		string data = "Exploring with Brakmoor";
+	}
+	node front27
+	{
+		string id = "phase_endgame_saltmarch";
+		string data = "Saltmarch's ending";
+	}
+	node front28
+	{
+		string id = "phase_explore_saltmarch";
+		string data = "Exploring with Saltmarch";
 	}
 }

@@ -324,6 +324,56 @@ node strings
 		string id = "ui_station_deployment";
 		string data = "Deployment";
 	}
+	node station_screen0
+	{
+		string id = "ui_station_armory";
+		string data = "Armory";
+	}
+	node station_screen1
+	{
+		string id = "ui_station_hospital";
+		string data = "Field hospital";
+	}
+	node station_screen2
+	{
+		string id = "ui_station_treatment";
+		string data = "Treatment center";
+	}
+	node station_screen3
+	{
+		string id = "recruit_candidates";
+		string data = "Candidates";
+	}
+	node station_screen4
+	{
+		string id = "barracks_title";
+		string data = "Barracks";
+	}
+	node station_screen5
+	{
+		string id = "recruit_no_candidates";
+		string data = "No candidates this round";
+	}
+	node station_screen6
+	{
+		string id = "recruit_info_box";
+		string data = "Drag a candidate onto the barracks to recruit. This round's recruits can be sent back.";
+	}
+	node station_screen7
+	{
+		string id = "retire_title";
+		string data = "Part ways";
+	}
+	node station_screen8
+	{
+		string id = "retire_body";
+		string data = "Part ways with %s?";
+	}
+	node station_screen9
+	{
+		string id = "tut_recruit_sample";
+		string data = "New candidates are in. Drag one onto the barracks to hire them.";
+	}
 	node faction0
 	{
 		string id = "faction_brakmoor";

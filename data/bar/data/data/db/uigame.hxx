@@ -25,6 +25,121 @@ node game
 		// name is a dotted path below this node.
 		node styles
 		{
+			// The campaign name line under the title's continue button, by
+			// difficulty: the easy one names it, the hard one shows its mark.
+			node title_difficulty_easy
+			{
+				string col_name = "white";
+				string font_name = "medium_bold_upper";
+				string col_item = "text_dim";
+				string font_text = "medium_upper";
+				string str_text = "gen_difficulty_easy";
+			}
+			node title_difficulty_hard
+			{
+				string col_name = "white";
+				string font_name = "medium_bold_upper";
+				argb col_item = 1 0.9 0.3 0.2;
+				string font_text = "medium_upper";
+				box box_icon { string box = "ICON_DIFFICULTY_HARD"; }
+				string str_text = "gen_difficulty_hard";
+			}
+			// The save slots: no frame of their own, the cards in a stack,
+			// the delete button over the stack's upper right.
+			node view_savegames
+			{
+				int wipe_in_style = 1;
+				int wipe_out_style = 1;
+				argb col_bg = 0 0 0 0;
+				real opacity_shadow = 0;
+				bool title_bar = false;
+				bool close_button = false;
+				bool fill_frame = false;
+				string snd_open = "MENU_open";
+				string snd_close = "MENU_close";
+				node card_stack
+				{
+					string col_confirm = "white";
+					string font_confirm = "medium_upper";
+					string snd_card_flip_single = "MENU_tick";
+				}
+				node slot_card
+				{
+					string col_bg = "white";
+					argb col_desc_bg = 1 0.93 0.9 0.8;
+					argb col_desc_bg_stripe = 1 0.85 0.8 0.68;
+					argb col_desc_phase = 1 0.15 0.13 0.1;
+					argb col_desc_date = 1 0.15 0.13 0.1;
+					argb col_desc_day = 1 0.15 0.13 0.1;
+					argb col_desc_level = 1 0.35 0.3 0.25;
+					string font_desc_phase = "medium_bold_upper";
+				}
+				node slot_card_hard
+				{
+					string col_bg = "white";
+					argb col_desc_bg = 1 0.93 0.9 0.8;
+					argb col_desc_bg_stripe = 1 0.9 0.55 0.45;
+					argb col_desc_phase = 1 0.15 0.13 0.1;
+					argb col_desc_date = 1 0.15 0.13 0.1;
+					argb col_desc_day = 1 0.15 0.13 0.1;
+					argb col_desc_level = 1 0.35 0.3 0.25;
+					string font_desc_phase = "medium_bold_upper";
+				}
+				node new_card_easy
+				{
+					box box_full_card { string box = "BG_CARD_COVER"; }
+					argb col_bg = 1 0.75 0.8 0.7;
+					node icon_new { box box_icon { string box = "CARDICON_NEWGAME"; } }
+					string str_difficulty = "gen_difficulty_easy";
+					argb col_difficulty = 1 0.15 0.13 0.1;
+				}
+				node new_card_hard
+				{
+					box box_full_card { string box = "BG_CARD_COVER"; }
+					argb col_bg = 1 0.85 0.6 0.55;
+					node icon_new { box box_icon { string box = "CARDICON_NEWGAME_HARD"; } }
+					box box_difficulty { string box = "ICON_DIFFICULTY_HARD"; }
+					string str_difficulty = "gen_difficulty_hard";
+					argb col_difficulty = 1 0.55 0.1 0.05;
+				}
+				node btn_close
+				{
+					string col_frame = "accent";
+					string col_frame_hl = "white";
+					string col_frame_disabled = "locked";
+					string col_border = "black";
+					string col_border_hl = "accent";
+					string col_border_disabled = "text_dim";
+					string col_gloss = "shade";
+					string col_gloss_hl = "shade";
+					string col_gloss_disabled = "shade";
+					string col_icon = "white";
+					string col_icon_hl = "black";
+					string col_icon_disabled = "text_dim";
+					string col_text = "black";
+					string col_text_hl = "black";
+					string col_text_disabled = "text_dim";
+					string col_hint = "white";
+					real disabled_saturation = 0;
+					int frame_style = 0;
+					int gloss_style = 0;
+					int border_style = 0;
+					uint width = 72;
+					uint height = 72;
+					real press_delay = 0.2;
+					string snd_pressed = "MENU_click";
+				}
+			}
+			// The title's change log, empty for now.
+			node view_changelog
+			{
+				bool dim_bg = true;
+				string col_bg = "panel";
+				string col_title_bg = "accent";
+				string col_title_text = "black";
+				string snd_open = "MENU_open";
+				string snd_close = "MENU_close";
+			}
 			node view
 			{
 				int wipe_in_style = 1;
@@ -241,6 +356,77 @@ node game
 			// button.
 			node default
 			{
+				// The title's large menu button: the push button at 640 x 64.
+				node btn_menu
+				{
+					string col_frame = "accent";
+					string col_frame_hl = "white";
+					string col_frame_disabled = "locked";
+					string col_border = "black";
+					string col_border_hl = "accent";
+					string col_border_disabled = "text_dim";
+					string col_gloss = "shade";
+					string col_gloss_hl = "shade";
+					string col_gloss_disabled = "shade";
+					string col_icon = "white";
+					string col_icon_hl = "black";
+					string col_icon_disabled = "text_dim";
+					string col_text = "black";
+					string col_text_hl = "black";
+					string col_text_disabled = "text_dim";
+					string col_hint = "white";
+					real disabled_saturation = 0;
+					string font = "medium_bold_upper";
+					int frame_style = 4;
+					box box_frame_tl { string box = "BTNBOX_R10_TL"; }
+					box box_frame_t { string box = "BTNBOX_R10_T"; }
+					box box_frame_l { string box = "BTNBOX_R10_L"; }
+					int gloss_style = 2;
+					box box_gloss_l { string box = "BTNBOX_R10_TOPGRADIENT_TL"; }
+					box box_gloss_c { string box = "BTNBOX_R10_TOPGRADIENT_T"; }
+					box box_gloss_r { string box = "BTNBOX_R10_TOPGRADIENT_TR"; }
+					int border_style = 4;
+					bool fill_border = false;
+					box box_border_tl { string box = "BTNBOX_R10_INLINE_TL"; }
+					box box_border_t { string box = "BTNBOX_R10_INLINE_T"; }
+					box box_border_l { string box = "BTNBOX_R10_INLINE_L"; }
+					uint width = 640;
+					uint height = 64;
+					real opacity_shadow = 0.5;
+					real press_delay = 0.2;
+					real fade_out_speed = 4;
+					string snd_pressed = "MENU_click";
+				}
+				// An icon alone, without a frame: the title's bottom row and
+				// the save slots' back button. The icon comes from the code.
+				node btn_icon
+				{
+					string col_frame = "accent";
+					string col_frame_hl = "white";
+					string col_frame_disabled = "locked";
+					string col_border = "black";
+					string col_border_hl = "accent";
+					string col_border_disabled = "text_dim";
+					string col_gloss = "shade";
+					string col_gloss_hl = "shade";
+					string col_gloss_disabled = "shade";
+					string col_icon = "white";
+					string col_icon_hl = "black";
+					string col_icon_disabled = "text_dim";
+					string col_text = "black";
+					string col_text_hl = "black";
+					string col_text_disabled = "text_dim";
+					string col_hint = "white";
+					real disabled_saturation = 0;
+					int frame_style = 0;
+					int gloss_style = 0;
+					int border_style = 0;
+					uint width = 96;
+					uint height = 96;
+					real press_delay = 0.2;
+					real fade_out_speed = 4;
+					string snd_pressed = "MENU_click";
+				}
 				node btn_back
 				{
 					string col_frame = "accent";
@@ -372,6 +558,350 @@ node game
 				string col_title_bg = "accent";
 				string col_title_text = "black";
 			}
+			// The recruitment screen: the character at the left, the candidates and
+			// the barracks side by side, an info box beside the back button.
+			node view_recruitment
+			{
+				int wipe_in_style = 1;
+				int wipe_out_style = 1;
+				bool close_button = false;
+				bool title_bar = false;
+				real opacity_shadow = 0;
+				real margin_left = 0;
+				real margin_right = 0;
+				real margin_top = 0;
+				real margin_bottom = 0;
+				string snd_open = "MENU_open";
+				string snd_close = "MENU_close";
+				node character
+				{
+					string box_char = "recruiter";
+					vec2 pos_mouth = 300 120;
+					real scale = 1;
+				}
+				node info_box { }
+				node btn_upgrade { }
+				string snd_idle_loop = "UI_station_idle";
+			}
+			// The barracks screen: the character beside the grid of cards and the
+			// trash can.
+			node view_barracks
+			{
+				int wipe_in_style = 1;
+				int wipe_out_style = 1;
+				bool close_button = false;
+				bool title_bar = false;
+				real opacity_shadow = 0;
+				real margin_left = 0;
+				real margin_right = 0;
+				real margin_top = 0;
+				real margin_bottom = 0;
+				string snd_open = "MENU_open";
+				string snd_close = "MENU_close";
+				node character
+				{
+					string box_char = "sergeant";
+					vec2 pos_mouth = 300 120;
+					real scale = 1;
+				}
+				node btn_upgrade { }
+				string snd_idle_loop = "UI_station_idle";
+			}
+			// The armory's screen, on the station screens' empty page for now.
+			node view_armory
+			{
+				int wipe_in_style = 1;
+				int wipe_out_style = 1;
+				bool close_button = false;
+				bool title_bar = false;
+				real opacity_shadow = 0;
+				real margin_left = 0;
+				real margin_right = 0;
+				real margin_top = 0;
+				real margin_bottom = 0;
+				string snd_open = "MENU_open";
+				string snd_close = "MENU_close";
+			}
+			// The field hospital's screen, on the station screens' empty page for now.
+			node view_hospital
+			{
+				int wipe_in_style = 1;
+				int wipe_out_style = 1;
+				bool close_button = false;
+				bool title_bar = false;
+				real opacity_shadow = 0;
+				real margin_left = 0;
+				real margin_right = 0;
+				real margin_top = 0;
+				real margin_bottom = 0;
+				string snd_open = "MENU_open";
+				string snd_close = "MENU_close";
+			}
+			// The treatment center's screen, on the station screens' empty page for now.
+			node view_treatment
+			{
+				int wipe_in_style = 1;
+				int wipe_out_style = 1;
+				bool close_button = false;
+				bool title_bar = false;
+				real opacity_shadow = 0;
+				real margin_left = 0;
+				real margin_right = 0;
+				real margin_top = 0;
+				real margin_bottom = 0;
+				string snd_open = "MENU_open";
+				string snd_close = "MENU_close";
+			}
+			// The command center's screen, on the station screens' empty page for now.
+			node view_command
+			{
+				int wipe_in_style = 1;
+				int wipe_out_style = 1;
+				bool close_button = false;
+				bool title_bar = false;
+				real opacity_shadow = 0;
+				real margin_left = 0;
+				real margin_right = 0;
+				real margin_top = 0;
+				real margin_bottom = 0;
+				string snd_open = "MENU_open";
+				string snd_close = "MENU_close";
+			}
+			// The deployment's screen, on the station screens' empty page for now.
+			node view_deploy
+			{
+				int wipe_in_style = 1;
+				int wipe_out_style = 1;
+				bool close_button = false;
+				bool title_bar = false;
+				real opacity_shadow = 0;
+				real margin_left = 0;
+				real margin_right = 0;
+				real margin_top = 0;
+				real margin_bottom = 0;
+				string snd_open = "MENU_open";
+				string snd_close = "MENU_close";
+			}
+			// The operative cards, 200 x 280, chosen by the operative's situation.
+			node cardview_operative_hlist
+			{
+				// An operative at its own station.
+				node operative
+				{
+					uint width = 200;
+					uint height = 280;
+					int bg_style = 4;
+					box box_bg_tl { string box = "BTNBOX_R10_FLAT_TL"; }
+					box box_bg_t { string box = "BTNBOX_R10_FLAT_T"; }
+					box box_bg_l { string box = "BTNBOX_R10_FLAT_L"; }
+					int frame_style = 4;
+					box box_frame_tl { string box = "BTNBOX_R10_MEDIUM_FRAME_TL"; }
+					box box_frame_t { string box = "BTNBOX_R10_MEDIUM_FRAME_T"; }
+					box box_frame_l { string box = "BTNBOX_R10_MEDIUM_FRAME_L"; }
+					bool fill_frame = false;
+					string col_frame = "white";
+					string col_frame_selected = "accent";
+					string col_name = "text";
+					string font_name = "medium_bold_upper";
+					argb col_bg = 0.92 0.16 0.17 0.2;
+				}
+				// An operative placed at another station.
+				node operative_other_station
+				{
+					uint width = 200;
+					uint height = 280;
+					int bg_style = 4;
+					box box_bg_tl { string box = "BTNBOX_R10_FLAT_TL"; }
+					box box_bg_t { string box = "BTNBOX_R10_FLAT_T"; }
+					box box_bg_l { string box = "BTNBOX_R10_FLAT_L"; }
+					int frame_style = 4;
+					box box_frame_tl { string box = "BTNBOX_R10_MEDIUM_FRAME_TL"; }
+					box box_frame_t { string box = "BTNBOX_R10_MEDIUM_FRAME_T"; }
+					box box_frame_l { string box = "BTNBOX_R10_MEDIUM_FRAME_L"; }
+					bool fill_frame = false;
+					string col_frame = "white";
+					string col_frame_selected = "accent";
+					string col_name = "text";
+					string font_name = "medium_bold_upper";
+					argb col_bg = 0.92 0.14 0.2 0.3;
+				}
+				// A candidate, or this round's recruit who can still be sent back.
+				node operative_unrecruitable
+				{
+					uint width = 200;
+					uint height = 280;
+					int bg_style = 4;
+					box box_bg_tl { string box = "BTNBOX_R10_FLAT_TL"; }
+					box box_bg_t { string box = "BTNBOX_R10_FLAT_T"; }
+					box box_bg_l { string box = "BTNBOX_R10_FLAT_L"; }
+					int frame_style = 4;
+					box box_frame_tl { string box = "BTNBOX_R10_MEDIUM_FRAME_TL"; }
+					box box_frame_t { string box = "BTNBOX_R10_MEDIUM_FRAME_T"; }
+					box box_frame_l { string box = "BTNBOX_R10_MEDIUM_FRAME_L"; }
+					bool fill_frame = false;
+					string col_frame = "white";
+					string col_frame_selected = "accent";
+					string col_name = "text";
+					string font_name = "medium_bold_upper";
+					argb col_bg = 0.92 0.24 0.2 0.12;
+				}
+				// An operative sick from exposure.
+				node operative_exposure_sick
+				{
+					uint width = 200;
+					uint height = 280;
+					int bg_style = 4;
+					box box_bg_tl { string box = "BTNBOX_R10_FLAT_TL"; }
+					box box_bg_t { string box = "BTNBOX_R10_FLAT_T"; }
+					box box_bg_l { string box = "BTNBOX_R10_FLAT_L"; }
+					int frame_style = 4;
+					box box_frame_tl { string box = "BTNBOX_R10_MEDIUM_FRAME_TL"; }
+					box box_frame_t { string box = "BTNBOX_R10_MEDIUM_FRAME_T"; }
+					box box_frame_l { string box = "BTNBOX_R10_MEDIUM_FRAME_L"; }
+					bool fill_frame = false;
+					string col_frame = "white";
+					string col_frame_selected = "accent";
+					string col_name = "text";
+					string font_name = "medium_bold_upper";
+					argb col_bg = 0.92 0.18 0.3 0.12;
+				}
+				// A fully traumatised operative.
+				node operative_traumatized
+				{
+					uint width = 200;
+					uint height = 280;
+					int bg_style = 4;
+					box box_bg_tl { string box = "BTNBOX_R10_FLAT_TL"; }
+					box box_bg_t { string box = "BTNBOX_R10_FLAT_T"; }
+					box box_bg_l { string box = "BTNBOX_R10_FLAT_L"; }
+					int frame_style = 4;
+					box box_frame_tl { string box = "BTNBOX_R10_MEDIUM_FRAME_TL"; }
+					box box_frame_t { string box = "BTNBOX_R10_MEDIUM_FRAME_T"; }
+					box box_frame_l { string box = "BTNBOX_R10_MEDIUM_FRAME_L"; }
+					bool fill_frame = false;
+					string col_frame = "white";
+					string col_frame_selected = "accent";
+					string col_name = "text";
+					string font_name = "medium_bold_upper";
+					argb col_bg = 0.92 0.32 0.1 0.1;
+				}
+				// An operative missing in action.
+				node operative_mia
+				{
+					uint width = 200;
+					uint height = 280;
+					int bg_style = 4;
+					box box_bg_tl { string box = "BTNBOX_R10_FLAT_TL"; }
+					box box_bg_t { string box = "BTNBOX_R10_FLAT_T"; }
+					box box_bg_l { string box = "BTNBOX_R10_FLAT_L"; }
+					int frame_style = 4;
+					box box_frame_tl { string box = "BTNBOX_R10_MEDIUM_FRAME_TL"; }
+					box box_frame_t { string box = "BTNBOX_R10_MEDIUM_FRAME_T"; }
+					box box_frame_l { string box = "BTNBOX_R10_MEDIUM_FRAME_L"; }
+					bool fill_frame = false;
+					string col_frame = "white";
+					string col_frame_selected = "accent";
+					string col_name = "text";
+					string font_name = "medium_bold_upper";
+					argb col_bg = 0.92 0.25 0.25 0.25;
+				}
+			}
+			// The recruitment's candidates.
+			node cardview_recruits
+			{
+				int bg_style = 2;
+				box box_bg_l { string box = "LIST_BG_BAR_L"; }
+				box box_bg_c { string box = "LIST_BG_BAR_C"; }
+				box box_bg_r { string box = "LIST_BG_BAR_R"; }
+				box box_overlay_l { string box = "LIST_BG_BAR_OVERLAY_L"; }
+				box box_overlay_r { string box = "LIST_BG_BAR_OVERLAY_R"; }
+				string col_scroll_bar = "white";
+				real scroll_bar_thickness = 8;
+				int layout = 1;
+				int content_align_h = 1;
+				real item_spacing = 16;
+				real content_margin_left = 16;
+				real content_margin_right = 16;
+				real content_margin_top = 16;
+				real content_margin_bottom = 16;
+				string snd_drag = "UI_drag";
+				string snd_drag_cancel = "UI_drag_cancel";
+				string snd_drop = "UI_drop";
+				string str_empty_msg = "recruit_no_candidates";
+			}
+			// The barracks beside the candidates, with its empty places.
+			node cardview_recruit_barracks
+			{
+				int bg_style = 2;
+				box box_bg_l { string box = "LIST_BG_BAR_L"; }
+				box box_bg_c { string box = "LIST_BG_BAR_C"; }
+				box box_bg_r { string box = "LIST_BG_BAR_R"; }
+				box box_overlay_l { string box = "LIST_BG_BAR_OVERLAY_L"; }
+				box box_overlay_r { string box = "LIST_BG_BAR_OVERLAY_R"; }
+				string col_scroll_bar = "white";
+				real scroll_bar_thickness = 8;
+				int layout = 1;
+				int content_align_h = 1;
+				real item_spacing = 16;
+				real content_margin_left = 16;
+				real content_margin_right = 16;
+				real content_margin_top = 16;
+				real content_margin_bottom = 16;
+				string snd_drag = "UI_drag";
+				string snd_drag_cancel = "UI_drag_cancel";
+				string snd_drop = "UI_drop";
+				node operative_empty
+				{
+					uint width = 200;
+					uint height = 280;
+					int bg_style = 4;
+					box box_bg_tl { string box = "BTNBOX_R10_MEDIUM_FRAME_TL"; }
+					box box_bg_t { string box = "BTNBOX_R10_MEDIUM_FRAME_T"; }
+					box box_bg_l { string box = "BTNBOX_R10_MEDIUM_FRAME_L"; }
+					bool fill_bg = false;
+					argb col_bg = 0.5 1 1 1;
+				}
+			}
+			// The barracks screen's grid; the trash can takes its last cell.
+			node cardview_barracks
+			{
+				int bg_style = 2;
+				box box_bg_l { string box = "LIST_BG_BAR_L"; }
+				box box_bg_c { string box = "LIST_BG_BAR_C"; }
+				box box_bg_r { string box = "LIST_BG_BAR_R"; }
+				box box_overlay_l { string box = "LIST_BG_BAR_OVERLAY_L"; }
+				box box_overlay_r { string box = "LIST_BG_BAR_OVERLAY_R"; }
+				string col_scroll_bar = "white";
+				real scroll_bar_thickness = 8;
+				int layout = 1;
+				int content_align_h = 1;
+				real item_spacing = 16;
+				real content_margin_left = 16;
+				real content_margin_right = 16;
+				real content_margin_top = 16;
+				real content_margin_bottom = 16;
+				string snd_drag = "UI_drag";
+				string snd_drag_cancel = "UI_drag_cancel";
+				string snd_drop = "UI_drop";
+				node operative_empty
+				{
+					uint width = 200;
+					uint height = 280;
+					int bg_style = 4;
+					box box_bg_tl { string box = "BTNBOX_R10_MEDIUM_FRAME_TL"; }
+					box box_bg_t { string box = "BTNBOX_R10_MEDIUM_FRAME_T"; }
+					box box_bg_l { string box = "BTNBOX_R10_MEDIUM_FRAME_L"; }
+					bool fill_bg = false;
+					argb col_bg = 0.5 1 1 1;
+				}
+				node operative { real width = 200; real height = 280; }
+				node trash_can
+				{
+					argb col_bg = 0.85 0.08 0.09 0.11;
+					string col_icon = "text_dim";
+					string col_icon_hl = "accent";
+				}
+			}
 			// A caption or paragraph: left and top, over no background.
 			node static_text
 			{
@@ -496,10 +1026,17 @@ node game
 		node bg
 		{
 			tex sample { string url = "file:ui/sets/bg/sample.png"; bool linear = true; }
+			tex station_bg { string url = "file:ui/sets/bg/station_bg.png"; bool linear = true; }
 		}
 		node side_chars
 		{
 			tex commander { string url = "file:ui/sets/side_chars/commander.png"; bool linear = true; }
+			tex recruiter { string url = "file:ui/sets/side_chars/recruiter.png"; bool linear = true; }
+			tex sergeant { string url = "file:ui/sets/side_chars/sergeant.png"; bool linear = true; }
+			tex medic { string url = "file:ui/sets/side_chars/medic.png"; bool linear = true; }
+			tex scientist { string url = "file:ui/sets/side_chars/scientist.png"; bool linear = true; }
+			tex armorer { string url = "file:ui/sets/side_chars/armorer.png"; bool linear = true; }
+			tex officer { string url = "file:ui/sets/side_chars/officer.png"; bool linear = true; }
 		}
 		// The 2D batcher's anti-aliasing ramp ("top_bottom", written by
 		// tools/images into frontend.bar under "ui/"): laid across
@@ -584,9 +1121,30 @@ node game
 				node level_2 { string objects = "bk_*2*"; }
 				node level_3 { string objects = "bk_*3*"; }
 			}
-			ui_station armory { string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = ""; }
-			ui_station hospital { string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = ""; }
-			ui_station treatment { string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = ""; }
+			ui_station armory
+			{
+				string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = "";
+				string display_name = "ui_station_armory";
+				string level_type = "efficiency";
+				string icon_s = "ICON_STRUCTURE_ARMORY";
+				string icon_l = "ICON_STRUCTURE_L_ARMORY";
+			}
+			ui_station hospital
+			{
+				string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = "";
+				string display_name = "ui_station_hospital";
+				string level_type = "capacity";
+				string icon_s = "ICON_STRUCTURE_HOSPITAL";
+				string icon_l = "ICON_STRUCTURE_L_HOSPITAL";
+			}
+			ui_station treatment
+			{
+				string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = "";
+				string display_name = "ui_station_treatment";
+				string level_type = "efficiency";
+				string icon_s = "ICON_STRUCTURE_TREATMENT";
+				string icon_l = "ICON_STRUCTURE_L_TREATMENT";
+			}
 			ui_station headquarter
 			{
 				string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = "";
@@ -622,15 +1180,15 @@ node game
 		{
 			node part_a
 			{
-				node wolf { string name = "cn_a_wolf"; }
-				node bear { string name = "cn_a_bear"; }
-				node hawk { string name = "cn_a_hawk"; }
+				node wolf { string name = "cn_a_wolf"; string box_bg = "cn_wolf"; string col_bg = "white"; }
+				node bear { string name = "cn_a_bear"; string box_bg = "cn_bear"; string col_bg = "white"; }
+				node hawk { string name = "cn_a_hawk"; string box_bg = "cn_hawk"; string col_bg = "white"; }
 			}
 			node part_b
 			{
-				node red { string name = "cn_b_red"; }
-				node blue { string name = "cn_b_blue"; }
-				node pack { string name = "cn_b_pack"; }
+				node red { string name = "cn_b_red"; box box_icon { string box = "FACTION_LOGO_RESISTANCE"; } argb col_icon = 1 0.85 0.2 0.15; }
+				node blue { string name = "cn_b_blue"; box box_icon { string box = "FACTION_LOGO_BK"; } argb col_icon = 1 0.2 0.4 0.85; }
+				node pack { string name = "cn_b_pack"; box box_icon { string box = "FACTION_LOGO_UNKNOWN"; } string col_icon = "white"; }
 			}
 		}
 	}

@@ -1,4 +1,4 @@
-#include "game/sim/content/SimTags.h"
+#include "game/scenario/TagList.h"
 
 #include "engine/core/containers/NameIndex.h"
 

@@ -1,5 +1,5 @@
 /*
- * SimTags.h: tag lists, the comma-separated texts in which the campaign keeps
+ * TagList.h: tag lists, the comma-separated texts in which the campaign keeps
  * its markers and small counters ("player_tags", squad and event tags, the
  * "req_tags" of cards, speech tags). A tag is a name directly followed by an
  * optional signed count ('veteran', 'veteran2', 'wounded-1'), counts kept

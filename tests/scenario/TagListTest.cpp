@@ -1,6 +1,6 @@
 // Tag lists: reading one item, splitting, the queries and the three rewrites,
 // with the worked examples and edge cases of the tag grammar.
-#include "game/sim/content/SimTags.h"
+#include "game/scenario/TagList.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ std::string Joined(const TArray<STag>& tags) {
 
 } // namespace
 
-TEST(SimTagsTest, OneItemReadsNameAndCount) {
+TEST(TagListTest, OneItemReadsNameAndCount) {
 	struct SCase {
 		const char* text;
 		const char* name;
@@ -79,7 +79,7 @@ TEST(SimTagsTest, OneItemReadsNameAndCount) {
 	EXPECT_FALSE(STag("veteran").IsNamed(String("")));
 }
 
-TEST(SimTagsTest, SplitAndParseDropEmptyItemsAndZeroCounts) {
+TEST(TagListTest, SplitAndParseDropEmptyItemsAndZeroCounts) {
 	EXPECT_EQ(Joined(SplitCommaList(String(",, a ,,b ,"))), "a|b");
 	EXPECT_EQ(SplitCommaList(String("   ")).GetCount(), 0u);
 	EXPECT_EQ(Joined(SplitCommaList(String("a b, c"))), "a b|c");
@@ -88,7 +88,7 @@ TEST(SimTagsTest, SplitAndParseDropEmptyItemsAndZeroCounts) {
 	EXPECT_EQ(Joined(ParseTagList(String("vet,vet3"))), "vet:1|vet:3");
 }
 
-TEST(SimTagsTest, QueriesCompareNamesFoldedAndCountsPerItem) {
+TEST(TagListTest, QueriesCompareNamesFoldedAndCountsPerItem) {
 	struct SCase {
 		const char* list;
 		const char* tag;
@@ -122,7 +122,7 @@ TEST(SimTagsTest, QueriesCompareNamesFoldedAndCountsPerItem) {
 	EXPECT_FALSE(HasAnyTag(list, String("scarred,veteran3")));
 }
 
-TEST(SimTagsTest, AddTagsRewritesTheList) {
+TEST(TagListTest, AddTagsRewritesTheList) {
 	struct SCase {
 		const char* list;
 		const char* deltas;
@@ -155,7 +155,7 @@ TEST(SimTagsTest, AddTagsRewritesTheList) {
 
 // A long list finds its entries through a name index: a removed entry's
 // later namesake must take over, and appended tags must be found again.
-TEST(SimTagsTest, AddTagsOnALongListMatchesTheFirstLiveNamesake) {
+TEST(TagListTest, AddTagsOnALongListMatchesTheFirstLiveNamesake) {
 	std::string list, expected;
 	auto name = [](int i) { return std::string("n") + char('a' + i / 26) + char('a' + i % 26); };
 	for (int i = 0; i < 40; ++i) {
@@ -170,7 +170,7 @@ TEST(SimTagsTest, AddTagsOnALongListMatchesTheFirstLiveNamesake) {
 	EXPECT_STREQ(text.GetText(), expected.c_str());
 }
 
-TEST(SimTagsTest, WrittenTagsReadBackAsTheSameTag) {
+TEST(TagListTest, WrittenTagsReadBackAsTheSameTag) {
 	const char* const names[] = {"a", "b", "veteran", "rank:", "2024", "ab-", "x+"};
 	const I32 counts[] = {1, 2, -1, 99};
 	for (const char* name : names) {
@@ -194,7 +194,7 @@ TEST(SimTagsTest, WrittenTagsReadBackAsTheSameTag) {
 	EXPECT_STREQ(list.GetText(), "a1,b1,2024");
 }
 
-TEST(SimTagsTest, MergeRemoveAndAppendCompareWholeItems) {
+TEST(TagListTest, MergeRemoveAndAppendCompareWholeItems) {
 	String list("ab, cd");
 	MergeCommaList(list, String("CD,ef,ef"));
 	EXPECT_STREQ(list.GetText(), "ab, cd,ef");

@@ -1,0 +1,33 @@
+#version 100
+// The ground of 2 layers: the base texture with each further layer
+// laid over it by its vertex colour channel (red, green, blue), then lit as solids are
+// (the sun, the light map's lights, the gradient, the fog of war and the
+// fog); each layer's roughness lowers a touch of sheen.
+precision mediump float;
+uniform sampler2D u_texture0;
+uniform sampler2D u_texLightMap;
+uniform sampler2D u_texture1;
+uniform vec4 u_rough0;
+uniform vec4 u_colLight;
+uniform vec4 u_colShadowMap;
+uniform vec4 u_fogParams;
+uniform vec4 u_fogParams2;
+uniform vec4 u_fogTint;
+varying vec4 v_color;
+varying vec2 v_uv;
+varying vec2 v_uvLight;
+varying float v_lambert;
+varying vec4 v_gradient;
+varying float v_depth;
+varying vec2 v_uvSplat;
+void main() {
+	vec4 albedo = texture2D(u_texture0, v_uv);
+	albedo.rgb = mix(albedo.rgb, texture2D(u_texture1, v_uvSplat).rgb, v_color.r);
+	vec4 lights = texture2D(u_texLightMap, v_uvLight);
+	float sheen = 0.1 * (1.0 - u_rough0.w) * v_lambert;
+	vec3 lit = u_colShadowMap.rgb + u_colLight.rgb * (v_lambert + sheen) + lights.rgb;
+	vec3 c = albedo.rgb * lit * v_gradient.rgb * (0.15 + 0.85 * lights.a);
+	float f = pow(clamp((v_depth - u_fogParams.z) * u_fogParams2.y, 0.0, 1.0), max(u_fogParams2.x, 0.01));
+	f = mix(u_fogParams.x, u_fogParams.y, f) * u_fogTint.a;
+	gl_FragColor = vec4(mix(c, u_fogTint.rgb, clamp(f, 0.0, 1.0)), albedo.a);
+}

@@ -1,0 +1,32 @@
+#version 100
+// Lit solids: the light map's place, the light's angle and the height
+// gradient per vertex.
+attribute vec4 position;
+attribute vec3 normal;
+attribute vec4 color;
+attribute vec2 uv0;
+uniform mat4 u_ModelViewProjection;
+uniform mat4 u_ModelWorld;
+uniform mat4 u_mtxLightMap;
+uniform vec3 u_vecLightNormal;
+uniform vec2 u_vUV0Offset;
+uniform vec3 u_vYGradientMinMax;
+uniform vec4 u_colYGradientMin;
+uniform vec4 u_colYGradientMax;
+varying vec4 v_color;
+varying vec2 v_uv;
+varying vec2 v_uvLight;
+varying float v_lambert;
+varying vec4 v_gradient;
+varying float v_depth;
+void main() {
+	v_color = color;
+	v_uv = uv0 + u_vUV0Offset;
+	v_uvLight = (u_mtxLightMap * position).xy;
+	v_lambert = max(dot(normalize(normal), u_vecLightNormal), 0.0);
+	float y = (u_ModelWorld * position).y;
+	float t = clamp((y - u_vYGradientMinMax.x) * u_vYGradientMinMax.z, 0.0, 1.0);
+	v_gradient = mix(u_colYGradientMin, u_colYGradientMax, t);
+	gl_Position = u_ModelViewProjection * position;
+	v_depth = gl_Position.w;
+}

@@ -1,0 +1,40 @@
+#version 100
+// Lit solids drawn by bone: up to 30 bones of three rows each, four weights a vertex.
+attribute vec4 position;
+attribute vec3 normal;
+attribute vec4 color;
+attribute vec2 uv0;
+attribute vec4 index;
+attribute vec4 weight;
+uniform mat4 u_ModelViewProjection;
+uniform vec4 u_mtx34Skin[90];
+uniform mat4 u_ModelWorld;
+uniform mat4 u_mtxLightMap;
+uniform vec3 u_vecLightNormal;
+uniform vec2 u_vUV0Offset;
+uniform vec3 u_vYGradientMinMax;
+uniform vec4 u_colYGradientMin;
+uniform vec4 u_colYGradientMax;
+varying vec4 v_color;
+varying vec2 v_uv;
+varying vec2 v_uvLight;
+varying float v_lambert;
+varying vec4 v_gradient;
+varying float v_depth;
+vec4 Bone(int b, vec4 p) {
+	return vec4(dot(u_mtx34Skin[b * 3], p), dot(u_mtx34Skin[b * 3 + 1], p), dot(u_mtx34Skin[b * 3 + 2], p), p.w);
+}
+void main() {
+	vec4 p = Bone(int(index.x), position) * weight.x + Bone(int(index.y), position) * weight.y +
+		Bone(int(index.z), position) * weight.z + Bone(int(index.w), position) * weight.w;
+	vec3 n = (Bone(int(index.x), vec4(normal, 0.0)) * weight.x + Bone(int(index.y), vec4(normal, 0.0)) * weight.y).xyz;
+	v_color = color;
+	v_uv = uv0 + u_vUV0Offset;
+	v_uvLight = (u_mtxLightMap * p).xy;
+	v_lambert = max(dot(normalize(n), u_vecLightNormal), 0.0);
+	float y = (u_ModelWorld * p).y;
+	float t = clamp((y - u_vYGradientMinMax.x) * u_vYGradientMinMax.z, 0.0, 1.0);
+	v_gradient = mix(u_colYGradientMin, u_colYGradientMax, t);
+	gl_Position = u_ModelViewProjection * p;
+	v_depth = gl_Position.w;
+}

@@ -1,0 +1,43 @@
+// The game's GPU programs: one child per program, named in lower case as
+// the game's shaders look them up, with its class ("type", CPEBase unless
+// named), its vertex and fragment sources (data.bar's shaders/) and
+// "bSkinning" for a family that also draws by bone ("...Skinning.vsh" and
+// "...SkinningHard.vsh" beside the vertex source). A program is added with
+// one child here and its two sources.
+node game
+{
+	node appshaders
+	{
+		node programs
+		{
+			// Lit solids and their highlighted forms.
+			node matte { string vertex = "Matte.vsh"; string fragment = "Matte.fsh"; bool bSkinning = true; }
+			node mattehilight { string vertex = "Matte.vsh"; string fragment = "MatteHilight.fsh"; bool bSkinning = true; }
+			node mattensm { string vertex = "Matte.vsh"; string fragment = "Matte.fsh"; }
+			node mattedistancefield { string vertex = "Matte.vsh"; string fragment = "Matte.fsh"; }
+			node mattedistancefieldnsm { string vertex = "Matte.vsh"; string fragment = "Matte.fsh"; }
+			node shiny { string vertex = "Matte.vsh"; string fragment = "Matte.fsh"; bool bSkinning = true; }
+			node shinyhilight { string vertex = "Matte.vsh"; string fragment = "MatteHilight.fsh"; bool bSkinning = true; }
+			node shinynsm { string vertex = "Matte.vsh"; string fragment = "Matte.fsh"; }
+			node glass { string vertex = "Matte.vsh"; string fragment = "Matte.fsh"; }
+			// The ground by its layer count.
+			node groundlayers1 { string type = "PE_Ground"; string vertex = "Ground.vsh"; string fragment = "GroundLayers1.fsh"; }
+			node groundlayers2 { string type = "PE_Ground"; string vertex = "Ground.vsh"; string fragment = "GroundLayers2.fsh"; }
+			node groundlayers3 { string type = "PE_Ground"; string vertex = "Ground.vsh"; string fragment = "GroundLayers3.fsh"; }
+			node ground { string type = "PE_Ground"; string vertex = "Ground.vsh"; string fragment = "Ground.fsh"; }
+			// Water, written premultiplied.
+			node waterstill { string vertex = "Matte.vsh"; string fragment = "Water.fsh"; }
+			node waterstream { string vertex = "Matte.vsh"; string fragment = "Water.fsh"; }
+			node waterinside { string vertex = "Matte.vsh"; string fragment = "Water.fsh"; }
+			// The fog of war's reveal brush: a 2D batch, drawn without records.
+			node fow { string type = "PE_Test"; string vertex = "default_vcolor.vsh"; string fragment = "FOW.fsh"; }
+			// Full-screen passes of the world's frame.
+			node copytonemapping { string vertex = "copy.vsh"; string fragment = "ToneMap.fsh"; }
+			node copytonemappingaddbloom { string vertex = "copy.vsh"; string fragment = "ToneMap.fsh"; }
+			node copytonemappingshowbloom { string vertex = "copy.vsh"; string fragment = "BloomCopy.fsh"; }
+			node copybloom { string vertex = "copy.vsh"; string fragment = "BloomCopy.fsh"; }
+			node copyaddbloom { string vertex = "copy.vsh"; string fragment = "AddBloom.fsh"; }
+			node applyoutlines { string vertex = "copy.vsh"; string fragment = "ApplyOutlines.fsh"; }
+		}
+	}
+}

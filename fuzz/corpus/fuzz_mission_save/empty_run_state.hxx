@@ -1,0 +1,1 @@
+scenario_run_state run_state { }

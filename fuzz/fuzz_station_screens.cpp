@@ -1,0 +1,204 @@
+// The recruitment and barracks screens over a campaign made from untrusted
+// bytes, on the interface test rig (quads on a recording device): the
+// recruitment and barracks stations at any capacity level, operatives with
+// any ids (quotes, ";", blanks and bytes that are no UTF-8 among them), any
+// status, trauma, station and recruit round, and "ui" keys of any type.
+// Each screen is opened and run for 30 frames while drags drop cards on the
+// lists and the trash can. Must hold: no crash or sanitizer report, every
+// line the screens run reaches its command with the token count it was
+// built with (an id never splits a line), and every vertex drawn is finite.
+// One rig serves every input.
+#include "engine/db/Database.h"
+#include "engine/db/console/CommandRegistry.h"
+#include "game/app/App.h"
+#include "game/sim/Simulation.h"
+#include "game/sim/stations/SimStation.h"
+#include "game/ui/basecamp/UIBarracks.h"
+#include "game/ui/basecamp/UIRecruitmentCenter.h"
+#include "game/ui/gameplay/UIGameplay.h"
+#include "game/ui/operative/UIOperative.h"
+#include "tests/ui/rig/UIRig.h"
+#include "fuzz/FuzzHelpers.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+using namespace vorn;
+using fuzz::CSteer;
+
+namespace {
+
+void Check(bool ok, const char* what) {
+	if (!ok) {
+		std::fprintf(stderr, "fuzz_station_screens: %s\n", what);
+		std::abort();
+	}
+}
+
+const char* const kIdParts[] = {"op", "\"", ";", " ", "\\", "ui_refresh_station", "\xff", "\xc3\xa9", "<op>", "%s", "a"};
+const char* const kStations[] = {"barracks", "recruitment", "hospital", "deployment", "nosuch", ""};
+
+// Hears the lines the screens build and checks their token counts.
+class CLineSpy {
+public:
+	explicit CLineSpy(CDatabase* pDb) : m_pDb(pDb) {
+		m_pDb->RegisterCommand(UI_CMD_POPUP_YES_NO, "popup_yes_no", "", m_Listener, this, &CLineSpy::OnCommand);
+		m_pDb->RegisterCommand(UI_CMD_SHOW_OP_SHEET, "ui_show_op_sheet", "", m_Listener, this, &CLineSpy::OnCommand);
+	}
+	~CLineSpy() { m_pDb->RemoveCommandListener(m_Listener); }
+	void OnCommand(Event_UserCommand& e) {
+		const UI32 count = e.args ? e.args->GetCount() : 0;
+		if (e.id == UI_CMD_POPUP_YES_NO)
+			Check(count == 5, "a trash can's question split");
+		else
+			Check(count == 2, "an operative sheet's line split");
+	}
+
+private:
+	CDatabase* m_pDb;
+	TEventListener<Event_UserCommand> m_Listener;
+};
+
+struct SRigHolder {
+	test::CUIRig rig;
+	SRigHolder() {
+		if (!rig.IsReady()) {
+			std::fprintf(stderr, "fuzz_station_screens: the rig did not start: %s\n", rig.GetError().c_str());
+			std::abort();
+		}
+	}
+};
+
+std::string Id(CSteer& steer) {
+	std::string id;
+	const int parts = 1 + steer.Next() % 4;
+	for (int i = 0; i < parts; ++i)
+		id += kIdParts[steer.Next() % (sizeof(kIdParts) / sizeof(kIdParts[0]))];
+	id += std::to_string(steer.Next());
+	return id;
+}
+
+void AddOperative(CSteer& steer, const DBRef& station) {
+	const std::string id = Id(steer);
+	if (station.FindChild(id.c_str()).IsValid())
+		return;
+	DBRef op = station.CreateChild("sim_Operative", id.c_str());
+	if (!op.IsValid())
+		return;
+	op.SetString("role", steer.Next() % 8 == 0 ? "tourist" : "marine");
+	op.SetString("station", kStations[steer.Next() % (sizeof(kStations) / sizeof(kStations[0]))]);
+	op.SetUI32("level", steer.Next() % 6);
+	op.SetUI32("health", steer.Next());
+	op.SetUI32("morale", steer.Next());
+	op.SetUI32("status", steer.Next() % 5);
+	op.SetUI32("trauma", steer.Next() % 7);
+	op.SetUI32("recruit_round", steer.Next() % 4);
+	op.SetI32("recruit_funds", -I32(steer.Next()));
+}
+
+void AddUIKeys(CSteer& steer, const DBRef& ui) {
+	const char* keys[] = {"seen_ops", "drag_tut_recruitment_completed", "active_station_view", "show_round_output"};
+	for (int i = 0; i < 3; ++i) {
+		const char* key = keys[steer.Next() % 4];
+		switch (steer.Next() % 4) {
+		case 0: ui.SetBool(key, steer.Next() & 1); break;
+		case 1: ui.SetString(key, "\"x;y"); break;
+		case 2: ui.SetUI32(key, steer.Next()); break;
+		default: ui.GetOrCreateChild(key).SetBool("a", true); break;
+		}
+	}
+}
+
+// Drops a card of one list on a target by touches.
+void DragTo(test::CUIRig& rig, IUIItem* pFrom, IUIItem* pTo) {
+	if (!pFrom || !pTo)
+		return;
+	const Rect a = pFrom->LocalToScreen(pFrom->GetFrame(), false), b = pTo->LocalToScreen(pTo->GetFrame(), false);
+	const float x0 = a.x + a.w / 2, y0 = a.y + a.h / 2, x1 = b.x + b.w / 2, y1 = b.y + b.h / 2;
+	rig.TouchDown(x0, y0);
+	rig.RunFrame();
+	for (int i = 1; i <= 6; ++i) {
+		rig.TouchMove(x0 + (x1 - x0) * float(i) / 6.0f, y0 + (y1 - y0) * float(i) / 6.0f);
+		rig.RunFrame();
+	}
+	rig.TouchUp(x1, y1);
+	rig.RunFrames(2);
+}
+
+IUIItem* AnyChild(CSteer& steer, IUIItem* pList) {
+	if (!pList || pList->GetChildCount() == 0)
+		return nullptr;
+	return pList->GetChild(steer.Next() % pList->GetChildCount());
+}
+
+void CheckQuads(const test::CUIRig& rig) {
+	for (const test::SRigQuad& q : rig.Quads())
+		Check(std::isfinite(q.x0) && std::isfinite(q.y0) && std::isfinite(q.x1) && std::isfinite(q.y1),
+			"a vertex is not finite");
+}
+
+void CloseStation(test::CUIRig& rig) {
+	for (int i = 0; i < 60 && rig.Gameplay().GetStationView(); ++i) {
+		rig.Gameplay().GetStationView()->BeginClose(true);
+		rig.RunFrame();
+	}
+	for (UI32 i = 0; i < rig.Root().GetChildCount(); ++i)
+		if (IsKindOf(rig.Root().GetChild(i), &IUIView::s_ClassDesc) && rig.Root().GetChild(i)->GetName() != String("top_bar"))
+			static_cast<IUIView*>(rig.Root().GetChild(i))->BeginClose(true);
+	rig.RunFrames(30);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+	static SRigHolder s_Holder;
+	test::CUIRig& rig = s_Holder.rig;
+	CSteer steer(data, size);
+	CSimulation* pSim = rig.App().GetSimulation();
+	const DBRef root = rig.App().GetDatabase()->GetRoot();
+	DBRef old = root.FindChild("fuzz_stations_campaign");
+	if (old.IsValid())
+		old.RemoveFromParent();
+	const DBRef holder = root.GetOrCreateChild("fuzz_stations_campaign");
+	if (!pSim || !pSim->Init(holder))
+		return 0;
+	CLineSpy spy(rig.App().GetDatabase());
+	rig.Gameplay().ShowTopBar();
+	const DBRef campaign = pSim->GetCampaignNode();
+	campaign.SetI32("state", 1);
+	campaign.SetUI32("round_progress", steer.Next() % 4);
+	const DBRef stations = campaign.FindChild("stations");
+	for (const char* name : {"recruitment", "barracks"}) {
+		const DBRef station = stations.FindChild(name);
+		station.RemoveChildren(nullptr);
+		station.SetUI32("capacity_level", steer.Next() % 6);
+		const int count = steer.Next() % 8;
+		for (int i = 0; i < count; ++i)
+			AddOperative(steer, station);
+	}
+	AddUIKeys(steer, pSim->GetUINode());
+
+	for (const char* line : {"ui_show_station recruitment", "ui_show_station barracks"}) {
+		rig.Console(line);
+		rig.RunFrames(10);
+		IUIStationView* pView = rig.Gameplay().GetStationView();
+		if (pView && IsKindOf(pView, &UIRecruitmentCenter::s_ClassDesc)) {
+			UIRecruitmentCenter* pRecruit = static_cast<UIRecruitmentCenter*>(pView);
+			for (int i = 0; i < 2; ++i) {
+				DragTo(rig, AnyChild(steer, pRecruit->GetCandidates()), pRecruit->GetBarracksList());
+				DragTo(rig, AnyChild(steer, pRecruit->GetBarracksList()), pRecruit->GetCandidates());
+			}
+		} else if (pView && IsKindOf(pView, &UIBarracks::s_ClassDesc)) {
+			UIBarracks* pBarracks = static_cast<UIBarracks*>(pView);
+			DragTo(rig, AnyChild(steer, pBarracks->GetOperativeList()), pBarracks->GetTrashCan());
+			DragTo(rig, AnyChild(steer, pBarracks->GetOperativeList()), pBarracks->GetOperativeList());
+		}
+		rig.RunFrames(2);
+		CheckQuads(rig);
+		CloseStation(rig);
+	}
+	return 0;
+}

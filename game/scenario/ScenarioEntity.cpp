@@ -1,0 +1,262 @@
+#include "engine/db/Database.h"
+#include "game/scenario/GameWorldScenario.h"
+#include "game/scenario/ScenarioHost.h"
+#include "game/scenario/ScenarioState.h"
+#include "game/scenario/ScenarioUnit.h"
+#include "game/scenario/TagList.h"
+
+namespace vorn {
+
+VORN_DEFINE_SERIALIZABLE(CScenarioEntityDef, CDBGameObjectDef, FourCC("dENT"), 0, 0, "scenario_entity_def");
+VORN_DEFINE_SERIALIZABLE(CScenarioEntity, db::CDBGamePersistentEntity, FourCC("sENT"), 0, 0, "scenario_entity");
+
+// ---- definitions -----------------------------------------------------------------------
+
+CScenarioEntityDef::CScenarioEntityDef() {
+	SetUInt("repolicy", 0, &m_uiRepolicy);
+	SetString("cat_tags", "", &m_strCatTags);
+	SetReal("reveal_fow", 0.0f, &m_fRevealFog);
+}
+
+CScenarioEntityDef::~CScenarioEntityDef() {}
+
+// ---- named mission entities ----------------------------------------------------------------
+
+CScenarioEntity* FindMissionEntity(const String& name) {
+	IScenarioHost* pHost = GetScenarioHost();
+	if (!pHost || name.IsEmpty() || strchr(name.GetText(), '.'))
+		return nullptr;
+	const DBRef found = pHost->GetScenarioNode().FindChild("run_state").FindChild("entity").FindChild(name);
+	if (!IsKindOf(found.Get(), &CScenarioEntity::s_ClassDesc))
+		return nullptr;
+	CScenarioEntity* pEntity = static_cast<CScenarioEntity*>(found.Get());
+	return pEntity->IsDestroyed() ? nullptr : pEntity;
+}
+
+bool IsEntityOfClass(const CScenarioEntity* pEntity, const SClassDesc* pClass) {
+	return pEntity && IsKindOf(pEntity, pClass);
+}
+
+const String& GetEntityName(const CScenarioEntity* pEntity) {
+	static const String s_strNone;
+	return pEntity ? pEntity->GetName() : s_strNone;
+}
+
+// ---- the entity's life ------------------------------------------------------------------------
+
+CScenarioEntity::CScenarioEntity() {
+	SetUInt("flags", 0, &m_uiFlags);
+	SetString("abilities", "", &m_strAbilities);
+}
+
+CScenarioEntity::~CScenarioEntity() {
+	if (m_pWorld) {
+		if (CWorldObject* pObject = GetWorldObject())
+			m_pWorld->RemoveObject(pObject);
+		m_pWorld = nullptr;
+	}
+}
+
+CScenarioEntityDef* CScenarioEntity::GetScenarioDef() const {
+	CDBNode* pLinked = m_pDefLink.Get();
+	if (pLinked && IsKindOf(pLinked, &CScenarioEntityDef::s_ClassDesc))
+		return static_cast<CScenarioEntityDef*>(pLinked);
+	const DBRef def = GetDef();
+	return IsKindOf(def.Get(), &CScenarioEntityDef::s_ClassDesc) ? static_cast<CScenarioEntityDef*>(def.Get()) : nullptr;
+}
+
+UI32 CScenarioEntity::GetRepolicy() const {
+	const CScenarioEntityDef* pDef = GetScenarioDef();
+	return pDef ? pDef->GetRepolicy() : 0;
+}
+
+bool CScenarioEntity::OnSpawn(CGameWorldScenario* pWorld) {
+	if (m_pWorld)
+		return true;
+	if (GetDef().IsNull() || !pWorld)
+		return false;
+	m_pWorld = pWorld;
+	BindStatusSets();
+	if (!(m_uiFlags & ENTITY_SET_UP)) {
+		if (!SetupFromDef())
+			return false;
+		m_uiFlags |= ENTITY_SET_UP;
+	}
+	if (!(m_uiFlags & ENTITY_NO_WORLD_OBJECT))
+		CreateWorldObject(false);
+	RebuildAbilities();
+	return true;
+}
+
+void CScenarioEntity::BindStatusSets() {
+	const DBRef self(this);
+	m_BuffSet = self.GetOrCreateChild("buff");
+	m_DebuffSet = self.GetOrCreateChild("debuff");
+	m_ImmunitySet = self.GetOrCreateChild("immunity");
+}
+
+void CScenarioEntity::RemoveFromWorld() {
+	if (!m_pWorld)
+		return;
+	if (CWorldObject* pObject = GetWorldObject()) {
+		m_pWorld->RemoveObject(pObject);
+		SetWorldObject(nullptr);
+	}
+	m_pWorld = nullptr;
+}
+
+void CScenarioEntity::Destroy() {
+	m_uiFlags |= ENTITY_DESTROYED;
+	// Every holder of a weak link sees the entity as gone from now on; a
+	// later link gets a fresh record.
+	if (m_pProxy) {
+		CProxyObject* pProxy = m_pProxy;
+		m_pProxy = nullptr;
+		pProxy->m_pObject = nullptr;
+		pProxy->Release();
+	}
+	RemoveFromWorld();
+}
+
+bool CScenarioEntity::CreateWorldObject(bool bForce) {
+	if (!m_pWorld)
+		return false;
+	if (!bForce && GetWorldObject())
+		return true;
+	CWorldLocator place;
+	place.m_strName = GetName();
+	const Vec3f scale = GetScale();
+	const Real afScale[3] = {scale.x, scale.y, scale.z};
+	place.m_transform = m_mFrame;
+	for (int r = 0; r < 3; ++r)
+		place.m_transform.SetRow(r, m_mFrame.Row(r) * afScale[r]);
+	place.m_def = DBRef(this);
+	CWorldObject* pObject = m_pWorld->CreateObject(GetDef(), &place, CWorld::LOCAL_ID);
+	if (!pObject)
+		return false;
+	SetWorldObject(pObject);
+	return true;
+}
+
+void CScenarioEntity::RebuildAbilities() {
+	m_aAbilities.RemoveAll();
+	m_aAbilityNames.RemoveAll();
+	const TArray<String> names = SplitCommaList(m_strAbilities);
+	for (UI32 i = 0; i < names.GetCount(); ++i) {
+		const SAbilityRef ref = SAbilityRef::Find(this, names[i]);
+		if (!ref.IsLive())
+			continue;
+		m_aAbilities.Add(ref);
+		m_aAbilityNames.Add(names[i]);
+		if (ref.IsRunning())
+			m_CurrentAbility = ref;
+	}
+}
+
+void CScenarioEntity::AddAbilities(const String& names) { MergeCommaList(m_strAbilities, names); }
+
+void CScenarioEntity::RemoveAbilitiesAt(UI32 index, UI32 count) {
+	const UI32 total = m_aAbilities.GetCount();
+	if (index >= total)
+		return;
+	const UI32 end = count > total - index ? total : index + count;
+	for (UI32 i = end; i-- > index;) {
+		m_aAbilities.RemoveAt(i);
+		if (i < m_aAbilityNames.GetCount())
+			m_aAbilityNames.RemoveAt(i);
+	}
+}
+
+bool CScenarioEntity::StartAbility(const SAbilityRef& ability) {
+	if (m_CurrentAbility.IsRunning() && !(m_CurrentAbility == ability))
+		return false;
+	m_CurrentAbility = ability;
+	return true;
+}
+
+bool CScenarioEntity::StopAbility(const SAbilityRef& ability) {
+	if (m_CurrentAbility.IsRunning() && !(m_CurrentAbility == ability))
+		return false;
+	m_CurrentAbility.Reset();
+	return true;
+}
+
+bool CScenarioEntity::GetAbilityCharges(const String& name, I32* pLeft, I32* pLimit) const {
+	I32 left = 0;
+	I32 limit = 0;
+	bool bFound = false;
+	for (UI32 i = 0; i < m_aAbilities.GetCount() && !bFound; ++i) {
+		const CScenarioAbility* pAbility = m_aAbilities[i].m_Ability.Get();
+		if (!pAbility || pAbility->GetName().GetLength() != name.GetLength() ||
+			!pAbility->GetName().Equals(name, true))
+			continue;
+		bFound = true;
+		if (pAbility->GetUsage() < 3)
+			break;
+		const CScenarioAbilityData* pData = m_aAbilities[i].m_Data.Get();
+		if (pAbility->GetCharges() > 0) {
+			left = pData ? I32(pData->GetCharges()) : 0;
+			limit = I32(pAbility->GetCharges());
+		} else {
+			left = limit = -1;
+		}
+	}
+	if (pLeft)
+		*pLeft = left;
+	if (pLimit)
+		*pLimit = limit;
+	return bFound;
+}
+
+void CScenarioEntity::Update(bool bSlowTick, Real dt) {
+	(void)bSlowTick;
+	if (!m_CurrentAbility.IsRunning())
+		m_CurrentAbility.Reset();
+	for (UI32 i = 0; i < m_aAbilities.GetCount();) {
+		if (!m_aAbilities[i].IsLive()) {
+			RemoveAbilitiesAt(i, 1);
+			continue;
+		}
+		++i;
+	}
+	Buffs().Tick(dt);
+	Debuffs().Tick(dt);
+	Immunities().Tick(dt);
+	const CScenarioEntityDef* pDef = GetScenarioDef();
+	if (m_pWorld && pDef && pDef->GetRevealFog() > kScenarioEpsilon) {
+		const Vec3f p = GetPosition();
+		m_pWorld->AddRevealCircle(p.x, p.y, p.z, pDef->GetRevealFog());
+	}
+}
+
+void CScenarioEntity::OnStatusAdded(const SEntityStatusSet& set, UI32 uiId, I32 count) {
+	(void)set;
+	(void)uiId;
+	(void)count;
+}
+
+void CScenarioEntity::OnStatusRemoved(const SEntityStatusSet& set, UI32 uiId) {
+	(void)set;
+	(void)uiId;
+}
+
+// ---- relations ----------------------------------------------------------------------------------
+
+bool CScenarioEntity::IsAllyOf(const CScenarioEntity* pOther) const {
+	return pOther && m_pWorld && CScenarioRunState::IsAllied(GetFaction(), pOther->GetFaction());
+}
+
+bool CScenarioEntity::IsFriendlyTo(const CScenarioEntity* pOther) const {
+	return pOther && m_pWorld && CScenarioRunState::IsFriendly(GetFaction(), pOther->GetFaction());
+}
+
+bool CScenarioEntity::IsHostileTo(const CScenarioEntity* pOther) const {
+	return pOther && m_pWorld && CScenarioRunState::IsHostile(GetFaction(), pOther->GetFaction());
+}
+
+bool CScenarioEntity::CanAttackFrom(const Vec3f& point, const CScenarioEntity* pTarget) const {
+	(void)point;
+	return pTarget != nullptr;
+}
+
+} // namespace vorn

@@ -1,0 +1,32 @@
+/*
+ * ScenarioHost.h: IScenarioHost, the one way a mission reaches the campaign
+ * and the application around it: the save's scenario node (where the mission
+ * records live), the player profile (its "mutants_killed") and the
+ * achievement tracker. The application installs itself while it lives;
+ * tests install their own. Without a host every answer is neutral: no
+ * node, no tracker. The host is not owned. Main thread only.
+ */
+#pragma once
+
+#include "engine/db/DBRef.h"
+
+namespace vorn {
+
+class IAchievement;
+
+class IScenarioHost {
+public:
+	virtual ~IScenarioHost() {}
+	// The save's campaign child "scenario"; null without a campaign.
+	virtual DBRef GetScenarioNode() { return DBRef(); }
+	// The player profile node; null without one.
+	virtual DBRef GetProfileNode() { return DBRef(); }
+	// The achievement tracker; null without one.
+	virtual IAchievement* GetAchievement() { return nullptr; }
+};
+
+// Null uninstalls.
+void SetScenarioHost(IScenarioHost* pHost);
+IScenarioHost* GetScenarioHost();
+
+} // namespace vorn

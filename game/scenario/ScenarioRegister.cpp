@@ -1,0 +1,38 @@
+#include "engine/db/Database.h"
+#include "game/scenario/ScenarioAbility.h"
+#include "game/scenario/ScenarioState.h"
+#include "game/scenario/ScenarioUnit.h"
+
+namespace vorn {
+
+namespace {
+
+// In the order of the application's table of node types; the kinds it does
+// not list follow.
+CObjectCreator* const kScenarioCreators[] = {
+	&CScenarioOperativeDesc::s_Creator,
+	&CScenarioIOState::s_Creator,
+	&CScenarioRunState::s_Creator,
+	&CScenarioNPC::s_Creator,
+	&CScenarioOperative::s_Creator,
+	&CScenarioAbility::s_Creator,
+	&CScenarioAbilityData::s_Creator,
+	&CScenarioEntity::s_Creator,
+	&CScenarioEntityDef::s_Creator,
+	&CScenarioUnit::s_Creator,
+};
+
+} // namespace
+
+void RegisterScenarioNodeKinds(CDatabase& db) {
+	// The application registers the mission records ahead of the campaign's,
+	// which register them again for their own users.
+	if (db.GetObjectFactory().FindCreator(CScenarioAbility::s_Creator.GetClassId()) == &CScenarioAbility::s_Creator)
+		return;
+	for (CObjectCreator* pCreator : kScenarioCreators) {
+		db.RegisterCreator(pCreator);
+		RegisterDBNodeTypeName(pCreator->GetTypeName());
+	}
+}
+
+} // namespace vorn

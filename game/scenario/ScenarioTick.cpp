@@ -1,0 +1,236 @@
+#include "engine/core/math/FastMath.h"
+#include "game/scenario/GameWorldScenario.h"
+#include "game/scenario/ScenarioState.h"
+#include "game/scenario/ScenarioUnit.h"
+
+#include <algorithm>
+
+namespace vorn {
+
+namespace {
+
+// A dead operative still shows the ground it lies on.
+constexpr Real kDeadRevealRadius = 2.0f;
+// Relayed units are revealed by the seeing unit's detection, within these.
+constexpr Real kRelayRevealMin = 3.0f;
+constexpr Real kRelayRevealMax = 5.0f;
+// Path search iterations a tick.
+constexpr I32 kPathBudgetTotal = 50;
+
+bool IsUnit(const CDBNode* pNode) { return pNode && IsKindOf(pNode, &CScenarioUnit::s_ClassDesc); }
+
+Real Distance(const Vec3f& a, const Vec3f& b) {
+	const Vec3f d = a - b;
+	const Real squared = d.x * d.x + d.y * d.y + d.z * d.z;
+	return squared < kScenarioEpsilon ? 0.0f : squared * FastInvSqrt(squared);
+}
+
+// i sees j when hostile and within its vision of j's detection.
+void TestSighting(CScenarioUnit* pSeer, CScenarioUnit* pSeen, Real d) {
+	if (!pSeer->IsHostileTo(pSeen))
+		return;
+	const Real vision = pSeer->VisionRange();
+	const Real detect = pSeen->DetectRange();
+	if (vision > 0.0f && detect > 0.0f && vision >= d - detect)
+		pSeer->AddSighting(pSeen, true);
+}
+
+// j relays to i when it is i's ally within i's vision of j's relay range.
+void TestRelay(CScenarioUnit* pSeer, CScenarioUnit* pRelay, Real d) {
+	if (!pRelay->IsAllyOf(pSeer))
+		return;
+	const Real vision = pSeer->VisionRange();
+	const Real relay = pRelay->RelayRange();
+	if (vision > 0.0f && relay > 0.0f && vision >= d - relay)
+		pSeer->AddRelay(pRelay);
+}
+
+} // namespace
+
+void CScenarioRunState::Update(Real dt) {
+	if (!IsPaused(PAUSE_ANY)) {
+		m_bRefresh = false;
+		Tick(dt);
+		return;
+	}
+	if (m_bRefresh) {
+		m_bRefresh = false;
+		Tick(0.0f);
+	}
+	// The mission camera keeps moving while paused once it exists.
+}
+
+void CScenarioRunState::Tick(Real dt) {
+	// 1. The slow tick comes once per second of mission time.
+	Real t = m_fTickTimer + dt;
+	const bool bSlowTick = t > 1.0f;
+	if (bSlowTick)
+		t = std::clamp(t - 1.0f, 0.0f, 1.0f);
+	m_fTickTimer = t;
+	for (I32& used : m_aiPathBudget)
+		used = 0;
+
+	const DBRef records = GetEntityNode();
+	// 2. Perception starts afresh.
+	TArray<CScenarioUnit*> units;
+	for (I32 i = 0; i < records.GetChildCount(); ++i) {
+		CDBNode* pNode = records.GetChild(i).GetNode();
+		if (!pNode || !IsKindOf(pNode, &CScenarioEntity::s_ClassDesc))
+			continue;
+		CScenarioEntity* pEntity = static_cast<CScenarioEntity*>(pNode);
+		if (!pEntity->IsInWorld() || pEntity->IsDestroyed())
+			continue;
+		pEntity->ResetPerception();
+		if (!IsUnit(pEntity))
+			continue;
+		CScenarioUnit* pUnit = static_cast<CScenarioUnit*>(pEntity);
+		if (pUnit->IsDead())
+			pUnit->SetFlags(pUnit->GetFlags() | ENTITY_SEEN);
+		else
+			units.Add(pUnit);
+	}
+
+	// 3. Sightings and relay links, pair by pair.
+	for (UI32 i = 0; i < units.GetCount(); ++i) {
+		for (UI32 j = i + 1; j < units.GetCount(); ++j) {
+			CScenarioUnit* pA = units[i];
+			CScenarioUnit* pB = units[j];
+			if (!pA->IsInWorld() || !pB->IsInWorld())
+				continue;
+			const Real d = Distance(pA->GetPosition(), pB->GetPosition());
+			TestSighting(pA, pB, d);
+			TestSighting(pB, pA, d);
+			TestRelay(pA, pB, d);
+			TestRelay(pB, pA, d);
+		}
+	}
+
+	// 4. Every record; NPCs (and effects, once they exist) wait their turn.
+	TArray<DBRef> removals;
+	TArray<CScenarioEntity*> npcs;
+	for (I32 i = 0; i < records.GetChildCount(); ++i) {
+		const DBRef record = records.GetChild(i);
+		CDBNode* pNode = record.GetNode();
+		if (!pNode || !IsKindOf(pNode, &CScenarioEntity::s_ClassDesc)) {
+			removals.Add(record);
+			continue;
+		}
+		CScenarioEntity* pEntity = static_cast<CScenarioEntity*>(pNode);
+		if (IsKindOf(pEntity, &CScenarioNPC::s_ClassDesc)) {
+			npcs.Add(pEntity);
+			continue;
+		}
+		if (pEntity->IsDestroyed()) {
+			removals.Add(record);
+			continue;
+		}
+		if (pEntity->IsInWorld()) {
+			pEntity->RelaySightings();
+			pEntity->Update(bSlowTick, dt);
+		}
+	}
+
+	// 5. NPCs in rotation, one step further each tick.
+	const I32 n = I32(npcs.GetCount());
+	I32 s = m_iNpcStart;
+	if (s > n - 1)
+		s -= n - 1;
+	else if (s < 0)
+		s += n - 1;
+	s = std::clamp(s, 0, std::max(n - 1, 0));
+	m_iNpcStart = s;
+	for (I32 pass = 0; pass < 2; ++pass) {
+		const I32 from = pass == 0 ? s : 0;
+		const I32 to = pass == 0 ? n : s;
+		for (I32 k = from; k < to; ++k) {
+			CScenarioEntity* pNpc = npcs[UI32(k)];
+			if (pNpc->IsDestroyed()) {
+				removals.Add(DBRef(pNpc));
+				// Removed ahead of the start: the start keeps its NPC.
+				if (pass == 1)
+					--m_iNpcStart;
+				continue;
+			}
+			if (pNpc->IsInWorld()) {
+				pNpc->RelaySightings();
+				pNpc->Update(bSlowTick, dt);
+			}
+		}
+	}
+	++m_iNpcStart;
+
+	// 7. Removal of what was queued.
+	for (UI32 i = 0; i < removals.GetCount(); ++i) {
+		DBRef record = removals[i];
+		if (CDBNode* pNode = record.GetNode(); pNode && IsKindOf(pNode, &CScenarioEntity::s_ClassDesc))
+			static_cast<CScenarioEntity*>(pNode)->RemoveFromWorld();
+		if (record.GetParent().Get() == records.Get())
+			record.RemoveFromParent();
+	}
+
+	// 8. The squad reveals the fog; what its relays see shows too.
+	for (UI32 i = 0; i < m_aSquad.GetCount(); ++i) {
+		CScenarioUnit* pUnit = m_aSquad[i].Get();
+		if (!pUnit)
+			continue;
+		pUnit->SetFlags(pUnit->GetFlags() | ENTITY_SEEN);
+		const Vec3f p = pUnit->GetPosition();
+		if (pUnit->IsDead()) {
+			if (m_pWorld)
+				m_pWorld->AddRevealCircle(p.x, p.y, p.z, kDeadRevealRadius);
+			continue;
+		}
+		if (m_pWorld)
+			m_pWorld->AddRevealCircle(p.x, p.y, p.z, pUnit->VisionRange());
+		const Real relayed = std::clamp(pUnit->DetectValue(), kRelayRevealMin, kRelayRevealMax);
+		const TArray<TWeakRef<CScenarioUnit>>& relays = pUnit->GetRelays();
+		for (UI32 k = 0; k < relays.GetCount(); ++k) {
+			CScenarioUnit* pRelay = relays[k].Get();
+			if (!pRelay || (pRelay->GetFlags() & ENTITY_SEEN))
+				continue;
+			pRelay->SetFlags(pRelay->GetFlags() | ENTITY_SEEN);
+			const Vec3f q = pRelay->GetPosition();
+			if (m_pWorld)
+				m_pWorld->AddRevealCircle(q.x, q.y, q.z, relayed);
+		}
+	}
+
+	// 9. Units standing on revealed ground are seen.
+	for (I32 i = 0; i < records.GetChildCount(); ++i) {
+		CDBNode* pNode = records.GetChild(i).GetNode();
+		if (!IsUnit(pNode))
+			continue;
+		CScenarioUnit* pUnit = static_cast<CScenarioUnit*>(pNode);
+		if (pUnit->IsDestroyed() || (pUnit->GetFlags() & ENTITY_SEEN))
+			continue;
+		const Vec3f p = pUnit->GetPosition();
+		if (pUnit->IsDead() || (m_pWorld && m_pWorld->IsRevealed(p.x, 0.0f, p.z, pUnit->GetRadius())))
+			pUnit->SetFlags(pUnit->GetFlags() | ENTITY_SEEN);
+	}
+
+	// 10. The objectives update through their links once they exist.
+}
+
+I32 CScenarioRunState::GetPathBudget(I32 faction, I32 kind, Real wait) const {
+	const I32 k = kind & ~2;
+	if (faction == I32(FACTION_SQUAD))
+		return k == 1 ? 50 : 25;
+	I32 used = 0;
+	for (I32 counter : m_aiPathBudget)
+		used += counter;
+	if (used > kPathBudgetTotal - 1)
+		return 1;
+	I32 c = 0;
+	if (k == 1)
+		c = wait < 2.0f ? 35 : 5;
+	else
+		c = wait < 2.0f ? 25 : 10;
+	return std::min(kPathBudgetTotal - used, c);
+}
+
+void CScenarioRunState::UsePathBudget(I32 iterations, I32 faction, I32 kind) {
+	if (faction != I32(FACTION_SQUAD) && kind >= 0 && kind < 4)
+		m_aiPathBudget[kind] += iterations;
+}
+
+} // namespace vorn

@@ -1,0 +1,44 @@
+"""Runs the program on examples/station_recruitment.txt and probes the frame it wrote.
+
+usage: check_station_recruitment.py OUT.tga PROGRAM ARG...
+
+The script opens the recruitment screen at 2048 x 1536 after the round's
+candidates are drawn, with the sample hint set for the station. OUT.tga
+must show the character's speech bubble (its body 0.95 grey across the top
+of the lists) and a candidate card below it (its dark warm face with the
+orange price tag). A mismatching image is also written as a PNG beside
+OUT.tga.
+"""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from check_screenshot import run_for_frame  # noqa: E402
+
+
+def main():
+    frame = run_for_frame(sys.argv[1], sys.argv[2:], (2048, 1536))
+
+    def bubble(c):
+        return all(abs(v - 242) <= 3 for v in c)
+
+    def card_face(c):
+        return c[0] < 110 and c[1] < 100 and c[2] < 70 and c[0] >= c[2] + 10
+
+    def price(c):
+        return c[0] > 180 and 100 < c[1] < 200 and c[2] < 90
+
+    faults = []
+    if frame.count((700, 90, 1300, 200), bubble) < 0.9 * 600 * 110:
+        faults.append("no bubble body across (700..1300, 90..200)")
+    if frame.count((580, 460, 740, 600), card_face) < 0.9 * 160 * 140:
+        faults.append("no candidate card's face at (580..740, 460..600)")
+    if frame.count((630, 620, 700, 665), price) < 200:
+        faults.append("no price tag on the candidate card around (661, 642)")
+    if faults:
+        frame.fail(faults)
+    print("station recruitment: bubble and priced candidate as drawn")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,173 @@
+#!/usr/bin/env python3
+"""Writes the mission stage "Scenario_Jungle_A": the level /game.mission
+that the application enters in its SCENARIO state, with its environment
+(the scene the model tool builds over the tile map and the clear colour
+the mission world paints over), its placed locators and its tile map.
+
+    make_mission.py OUTPUT.hxx [TILES.bin]
+
+The content build runs it into build/<config>/generated/missions/data/
+exported/Scenario_Jungle_A/scenario_jungle_a.hxx, which missions.bar
+carries; the tile map's blob also goes to TILES.bin, over which the model
+tool (tools/models/Jungle.cpp) builds the clearing's scene
+models/samples/jungle_a.qdc with its camera "view". Python standard library only; the output depends on this file and
+the shared tile writer tools/worldmap/tile_stream.py.
+
+The tile map ("tiles", version 2, blob version 512) is a clearing of 48 x 48
+cells, world x and z from -24 to 23, flat at 0: walls 2 high on the +x edges
+of x = 23 and the +z edges of z = 23 (and of the cells outside x, z = -25,
+so the border closes), a ruin of walls half a unit to 1.5 high around x, z =
+-8..-4 with a gap on its -z side, a patch of mud (ground kind 8) at x, z =
+4..9, 10..15 and one of deep grass (kind 9) at x = -16..-11, z = 6..11.
+
+Locators: two "start_edge" and two "start_center" places, four "hotspot"s,
+a "reward_spot", a "secret_spot" and an "exit_location" (null points, which
+spawn nothing), one more null point ("nullpoint") and the two mission
+beacons: "beacon_n", taken into every mission, and "beacon_s", whose
+definition is flavoured "ambush" and joins only missions tagged so.
+"""
+
+import math
+import os
+import sys
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "worldmap"))
+from tile_stream import CELL_BIAS, blob_lines, tile_blob  # noqa: E402
+
+LOW, HIGH = -24, 23  # world cells of the clearing on both axes, inclusive
+CHUNKS = range((LOW - 1 + CELL_BIAS) >> 4, ((HIGH + CELL_BIAS) >> 4) + 1)
+
+STONE = 3
+GROUND_MUD = 8
+GROUND_GRASS = 9
+# A wall height above 1000 marks the wall's flag; 2 units in 1/256.
+BORDER_WALL = 512
+
+NULL = "/game.mission.objects.null"
+# name, nulltype, position (x, z).
+PLACES = [
+    ("start_edge_w", "start_edge", (-20.5, 0.5)),
+    ("start_edge_e", "start_edge", (20.5, 0.5)),
+    ("start_center_0", "start_center", (0.5, -2.5)),
+    ("start_center_1", "start_center", (2.5, -2.5)),
+    ("hotspot_0", "hotspot", (-14.5, -14.5)),
+    ("hotspot_1", "hotspot", (14.5, -14.5)),
+    ("hotspot_2", "hotspot", (14.5, 16.5)),
+    ("hotspot_3", "hotspot", (-14.5, 18.5)),
+    ("reward_spot", "reward_spot", (-6.5, -6.5)),
+    ("secret_spot", "secret_spot", (18.5, 18.5)),
+    ("exit_location", "exit_location", (0.5, -20.5)),
+    ("nullpoint", "", (0.5, 20.5)),
+]
+# kind, name, definition, position (x, z).
+BEACONS = [
+    ("scenario_entity", "beacon_n", "/game.actor.beacon", (0.5, 8.5)),
+    ("scenario_entity", "beacon_s", "/game.actor.beacon_ambush", (0.5, -12.5)),
+]
+
+
+def cell(x: int, z: int):
+    """(floor, block, +z wall, +x wall, surfaces, flags) of a world cell."""
+    floor, block, wall_z, wall_x, flags = 0, 0, 0, 0, 0
+    surfaces = [0, 0, 0, 0]
+    inside = LOW <= x <= HIGH and LOW <= z <= HIGH
+    # The border: the +x walls of the last column on either side, the +z
+    # walls of the last row on either side.
+    if (x == HIGH or x == LOW - 1) and LOW <= z <= HIGH:
+        wall_x, surfaces[3] = BORDER_WALL, STONE
+    if (z == HIGH or z == LOW - 1) and LOW <= x <= HIGH:
+        wall_z, surfaces[2] = BORDER_WALL, STONE
+    if not inside:
+        return floor, block, wall_z, wall_x, bytes(surfaces), flags
+    # The ruin: a square of walls, lower towards the south, open at x = -6.
+    if -9 <= x <= -4 and -8 <= z <= -4:
+        if x in (-9, -4) and z <= -4:
+            wall_x, surfaces[3] = 384, STONE
+        if z == -4 and x >= -8:
+            wall_z, surfaces[2] = 256, STONE
+        if z == -9 + 0 and x >= -8 and x != -6:
+            wall_z, surfaces[2] = 128, STONE
+    if (x, z) == (-7, -6):
+        block, surfaces[1] = 256, STONE
+    if 4 <= x <= 9 and 10 <= z <= 15:
+        surfaces[0] = GROUND_MUD
+    if -16 <= x <= -11 and 6 <= z <= 11:
+        surfaces[0] = GROUND_GRASS
+    return floor, block, wall_z, wall_x, bytes(surfaces), flags
+
+
+def cell_record(x: int, z: int):
+    floor, block, wall_z, wall_x, surfaces, flags = cell(x, z)
+    return floor, block, wall_z, wall_x, surfaces, flags, b"\xff" * 8
+
+
+def number(v: float) -> str:
+    v = 0.0 if abs(v) < 5e-7 else v
+    return ("%.6f" % v).rstrip("0").rstrip(".")
+
+
+def stage_text(blob: bytes) -> str:
+    lines = [
+        "// The mission stage Scenario_Jungle_A, written by",
+        "// tools/missions/make_mission.py: a jungle clearing walled on every side",
+        "// with a ruin, mud and deep grass; the places a mission's layout uses",
+        "// (null points) and the two mission beacons the mission takes in by",
+        "// their definitions' policy and flavour.",
+        "node game",
+        "{",
+        "\tnode mission",
+        "\t{",
+        "\t\tstring game_state = \"SCENARIO\";",
+        "\t\tnode environment",
+        "\t\t{",
+        "\t\t\tres scene",
+        "\t\t\t{",
+        "\t\t\t\tstring url = \"file:models/samples/jungle_a.qdc\";",
+        "\t\t\t}",
+        "\t\t\t// The mission world paints opaque black over it.",
+        "\t\t\targb clearcolor = 1 0.3 0.5 0.3;",
+        "\t\t\treal wind_threshold_y = -1000;",
+    ]
+    lines += ["\t\t}",
+              "\t\tnode objects",
+              "\t\t{",
+              "\t\t\tnode null { string type = \"nullpoint\"; }",
+              "\t\t}",
+              "\t\tnode locators",
+              "\t\t{"]
+    for name, nulltype, (x, z) in PLACES:
+        body = "string def = \"%s\"; " % NULL
+        if nulltype:
+            body += "string nulltype = \"%s\"; " % nulltype
+        lines.append("\t\t\tgloc %s { %svec3 pos = %s 0 %s; }" % (name, body, number(x), number(z)))
+    for kind, name, definition, (x, z) in BEACONS:
+        lines.append("\t\t\t%s %s { string def = \"%s\"; vec3 pos = %s 0 %s; }"
+                     % (kind, name, definition, number(x), number(z)))
+    lines += ["\t\t}",
+              "\t\tnode tiles",
+              "\t\t{",
+              "\t\t\tuint version = 2",
+              "\t\t\tblob data",
+              "\t\t\t{",
+              "\t\t\t\t+ clear"]
+    lines += blob_lines(blob, "\t\t\t\t")
+    lines += ["\t\t\t}", "\t\t}", "\t}", "}", ""]
+    return "\n".join(lines)
+
+
+def main(argv) -> int:
+    if len(argv) not in (2, 3):
+        print(__doc__, file=sys.stderr)
+        return 2
+    blob = tile_blob(CHUNKS, cell_record)
+    with open(argv[1], "w", newline="\n") as fh:
+        fh.write(stage_text(blob))
+    if len(argv) == 3:
+        with open(argv[2], "wb") as fh:
+            fh.write(blob)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
