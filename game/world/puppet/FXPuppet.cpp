@@ -245,7 +245,8 @@ void CFXPuppet::Cull(CSGCamera* pCamera, const SSGRenderContext* pContext, CGame
 
 void CFXPuppet::Move(const Vec3f& direction, Real speed) {
 	FadeActions();
-	m_fMoveSpeed = speed;
+	// A speed that is no number would carry the model off to infinity.
+	m_fMoveSpeed = std::isfinite(speed) ? speed : 0.0f;
 	FlatDirection(direction, m_vMoveDirection);
 	Log("Move %g %g %g %g", double(m_vMoveDirection.x), double(m_vMoveDirection.y), double(m_vMoveDirection.z),
 		double(speed));
@@ -276,7 +277,8 @@ void CFXPuppet::CancelTurn() {
 
 void CFXPuppet::TurnTowards(const Vec3f& direction, bool bAnimated) {
 	Log("TurnTowards %g %g %g %d", double(direction.x), double(direction.y), double(direction.z), bAnimated ? 1 : 0);
-	if (m_fAimWeight > 0.0f)
+	// A heading cannot be taken from a direction that is no number.
+	if (m_fAimWeight > 0.0f || !std::isfinite(direction.x) || !std::isfinite(direction.z))
 		return;
 	m_bTurnPending = true;
 	m_bTurnAnimated = bAnimated;
@@ -359,7 +361,7 @@ void CFXPuppet::PlayHitReaction(const Vec3f& direction, Real weight) {
 		channel = CH_DAMAGE_FRONT;
 	else if (a < 0.0f)
 		channel = CH_DAMAGE_LEFT;
-	m_spRoot->PlayAnim(m_aiChannels[channel], weight, 1.0f, 10.0f, 10.0f);
+	m_spRoot->PlayAnim(m_aiChannels[channel], std::isfinite(weight) ? weight : 0.0f, 1.0f, 10.0f, 10.0f);
 }
 
 Real CFXPuppet::YawOf(const Vec3f& direction) const {
