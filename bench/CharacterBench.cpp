@@ -220,7 +220,7 @@ void BM_PlainCharacterLoop(benchmark::State& state) {
 			const IGameCharacterUnit& reader = unit;
 			if (reader.IsDead()) {
 				if (!pPuppet->IsDead())
-					pPuppet->StartDeath(Vec3f(0.0f, 0.0f, -1.0f), 0, false);
+					pPuppet->Die(Vec3f(0.0f, 0.0f, -1.0f), 0, false);
 				pPuppet->Update(kBenchFrameTime);
 				continue;
 			}
@@ -239,20 +239,20 @@ void BM_PlainCharacterLoop(benchmark::State& state) {
 			if (type == IGameCharacterUnit::ACTION_ATTACK_PENDING || type == IGameCharacterUnit::ACTION_ATTACK_FIRED ||
 				type == IGameCharacterUnit::ACTION_ABILITY) {
 				const Vec3f target = reader.GetTargetPosition();
-				pPuppet->SetAim(target - unit.Matrix().Row(3), 1.0f);
+				pPuppet->Aim(target - unit.Matrix().Row(3), 1.0f);
 				if (bNew) {
-					pPuppet->PlayShoot();
+					pPuppet->Attack();
 					if (type == IGameCharacterUnit::ACTION_ABILITY)
 						pPuppet->PlayAction(reader.GetActionAnim());
 				}
-				pPuppet->StopMove();
+				pPuppet->StopMoving();
 			} else if (velocity.x * velocity.x + velocity.z * velocity.z > 0.0001f * 0.0001f) {
-				pPuppet->SetMove(velocity, std::sqrt(velocity.x * velocity.x + velocity.z * velocity.z));
-				pPuppet->ClearAim();
-				pPuppet->ClearTurn();
+				pPuppet->Move(velocity, std::sqrt(velocity.x * velocity.x + velocity.z * velocity.z));
+				pPuppet->StopAiming();
+				pPuppet->CancelTurn();
 			} else {
-				pPuppet->StopMove();
-				pPuppet->ClearAim();
+				pPuppet->StopMoving();
+				pPuppet->StopAiming();
 			}
 			pPuppet->Update(kBenchFrameTime);
 			pPuppet->Cull(bench.spCamera, &context, nullptr);

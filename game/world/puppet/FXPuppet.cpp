@@ -489,6 +489,8 @@ I32 CFXPuppet::GetMaxDeathType() const {
 }
 
 void CFXPuppet::Log(const char* format, ...) {
+	if (!m_bLogging)
+		return;
 	char buffer[256];
 	va_list args;
 	va_start(args, format);

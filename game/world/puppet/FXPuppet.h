@@ -126,9 +126,12 @@ public:
 	I32 GetCurrentIdle() const { return m_iIdle; }
 	UI32 GetBodyMesh() const { return m_uiBodyMesh; }
 
-	// One line per command the character gave: its name, then its
-	// arguments; the newest LOG_LINES / 2 at least, the older ones dropped.
+	// While switched on (a character's tests do), one line per command the
+	// character gave: its name, then its arguments; the newest
+	// LOG_LINES / 2 at least, the older ones dropped. Off, a command costs
+	// no formatting.
 	static constexpr UI32 LOG_LINES = 1024;
+	void SetLogging(bool bOn) { m_bLogging = bOn; }
 	const TArray<String>& GetLog() const { return m_aLog; }
 	void ClearLog() { m_aLog.RemoveAll(); }
 
@@ -204,6 +207,7 @@ public:
 
 private:
 	TArray<String> m_aLog;
+	bool m_bLogging = false;
 };
 
 class CFXPuppetTank : public CFXPuppet {

@@ -24,6 +24,8 @@ namespace vorn::test {
 
 class CNamedNodesPuppet : public CFXPuppet {
 public:
+	// The behaviour tests read the commands from the log.
+	CNamedNodesPuppet() { SetLogging(true); }
 	bool ReadDefinition(const DBRef& definition, CGameWorld* pWorld) override {
 		(void)pWorld;
 		static const String s_strNone;
