@@ -37,32 +37,18 @@ constexpr UI32 kBenchTintedPass = 0x2000000;
 
 // Calls by kind, summed over every puppet.
 struct SPuppetCalls {
-	UI64 uiTransforms = 0;
-	UI64 uiMoves = 0;
-	UI64 uiAims = 0;
-	UI64 uiTurns = 0;
-	UI64 uiActions = 0;
-	UI64 uiShots = 0;
-	UI64 uiHits = 0;
-	UI64 uiDeaths = 0;
 	UI64 uiUpdates = 0;
 	UI64 uiCulls = 0;
-	UI64 Total() const {
-		return uiTransforms + uiMoves + uiAims + uiTurns + uiActions + uiShots + uiHits + uiDeaths + uiUpdates + uiCulls;
-	}
+	UI64 Total() const { return uiUpdates + uiCulls; }
 };
 SPuppetCalls g_BenchCalls;
 
-// A puppet that counts what it is told and keeps the values a character
-// reads back; its body is the walker's named nodes, without meshes.
+// The real puppet's motion on the walker's named nodes (no meshes, no
+// tree), counting its updates and culls.
 class CCountingPuppet : public test::CWalkerNodesPuppet {
 public:
-	void SetTransform(const Matrix43& transform) override {
-		m_mTransform = transform;
-		++g_BenchCalls.uiTransforms;
-	}
 	void Update(Real dt) override {
-		(void)dt;
+		CFXPuppet::Update(dt);
 		++g_BenchCalls.uiUpdates;
 	}
 	void Cull(CSGCamera* pCamera, const SSGRenderContext* pContext, CGameCuller* pCuller) override {
@@ -70,66 +56,6 @@ public:
 		(void)pContext;
 		(void)pCuller;
 		++g_BenchCalls.uiCulls;
-	}
-	void SetMove(const Vec3f& direction, Real speed) override {
-		m_vMoveDirection = direction;
-		m_fMoveSpeed = speed;
-		++g_BenchCalls.uiMoves;
-	}
-	void StopMove() override {
-		m_fMoveSpeed = 0.0f;
-		++g_BenchCalls.uiMoves;
-	}
-	void SetAim(const Vec3f& direction, Real weight) override {
-		m_vAimDirection = direction;
-		m_fAimWeight = weight;
-		++g_BenchCalls.uiAims;
-	}
-	void ClearAim() override {
-		m_fAimWeight = 0.0f;
-		++g_BenchCalls.uiAims;
-	}
-	void TurnTo(const Vec3f& direction, bool bFlag) override {
-		(void)direction;
-		(void)bFlag;
-		++g_BenchCalls.uiTurns;
-	}
-	void ClearTurn() override {
-		m_fTurnRate = 0.0f;
-		++g_BenchCalls.uiTurns;
-	}
-	void StopActions() override {
-		m_strAction.Clear();
-		++g_BenchCalls.uiActions;
-	}
-	bool PlayAction(const String& name) override {
-		++g_BenchCalls.uiActions;
-		if (m_strAction == name)
-			return false;
-		m_strAction = name;
-		return true;
-	}
-	void PlayShoot() override {
-		if (m_bAlternatingAttacks)
-			m_uiNextHand ^= 1u;
-		++g_BenchCalls.uiShots;
-	}
-	void PlayHit(const Vec3f& position, const Vec3f& direction, Real weight) override {
-		(void)position;
-		(void)direction;
-		(void)weight;
-		++g_BenchCalls.uiHits;
-	}
-	void StartDeath(const Vec3f& direction, I32 variant, bool bInstant) override {
-		(void)direction;
-		(void)variant;
-		(void)bInstant;
-		m_bDead = true;
-		++g_BenchCalls.uiDeaths;
-	}
-	void Revive() override {
-		m_bDead = false;
-		++g_BenchCalls.uiDeaths;
 	}
 };
 
@@ -226,7 +152,7 @@ struct SCharacterBench {
 	void Script() {
 		for (UI32 i = 0; i < units.size(); ++i) {
 			ScriptUnit(*units[i], i, uiFrame);
-			characters[i]->GetPuppet()->SetFootsteps((uiFrame + i) % 15 == 0 ? 1u + (uiFrame / 15) % 2 : 0u);
+			characters[i]->GetPuppet()->m_uiFootsteps = (uiFrame + i) % 15 == 0 ? 1u + (uiFrame / 15) % 2 : 0u;
 		}
 		++uiFrame;
 	}
@@ -294,7 +220,7 @@ void BM_PlainCharacterLoop(benchmark::State& state) {
 			const IGameCharacterUnit& reader = unit;
 			if (reader.IsDead()) {
 				if (!pPuppet->IsDead())
-					pPuppet->StartDeath(Vec3f(0.0f, 0.0f, -1.0f), 0, false);
+					pPuppet->Die(Vec3f(0.0f, 0.0f, -1.0f), 0, false);
 				pPuppet->Update(kBenchFrameTime);
 				continue;
 			}
@@ -313,20 +239,20 @@ void BM_PlainCharacterLoop(benchmark::State& state) {
 			if (type == IGameCharacterUnit::ACTION_ATTACK_PENDING || type == IGameCharacterUnit::ACTION_ATTACK_FIRED ||
 				type == IGameCharacterUnit::ACTION_ABILITY) {
 				const Vec3f target = reader.GetTargetPosition();
-				pPuppet->SetAim(target - unit.Matrix().Row(3), 1.0f);
+				pPuppet->Aim(target - unit.Matrix().Row(3), 1.0f);
 				if (bNew) {
-					pPuppet->PlayShoot();
+					pPuppet->Attack();
 					if (type == IGameCharacterUnit::ACTION_ABILITY)
 						pPuppet->PlayAction(reader.GetActionAnim());
 				}
-				pPuppet->StopMove();
+				pPuppet->StopMoving();
 			} else if (velocity.x * velocity.x + velocity.z * velocity.z > 0.0001f * 0.0001f) {
-				pPuppet->SetMove(velocity, std::sqrt(velocity.x * velocity.x + velocity.z * velocity.z));
-				pPuppet->ClearAim();
-				pPuppet->ClearTurn();
+				pPuppet->Move(velocity, std::sqrt(velocity.x * velocity.x + velocity.z * velocity.z));
+				pPuppet->StopAiming();
+				pPuppet->CancelTurn();
 			} else {
-				pPuppet->StopMove();
-				pPuppet->ClearAim();
+				pPuppet->StopMoving();
+				pPuppet->StopAiming();
 			}
 			pPuppet->Update(kBenchFrameTime);
 			pPuppet->Cull(bench.spCamera, &context, nullptr);

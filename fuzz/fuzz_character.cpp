@@ -23,6 +23,7 @@
 #include "game/world/env/EnvironmentNodes.h"
 #include "game/world/objects/GameEffects.h"
 #include "game/world/objects/GameObject.h"
+#include "game/world/puppet/PuppetInputs.h"
 #include "game/world/GameWorld.h"
 #include "tests/TestPaths.h"
 #include "tests/world/character/ScriptedCharacterUnit.h"
@@ -47,7 +48,10 @@ class CFuzzPuppet : public test::CWalkerNodesPuppet {
 public:
 	bool ReadDefinition(const DBRef& definition, CGameWorld* pWorld) override {
 		CWalkerNodesPuppet::ReadDefinition(definition, pWorld);
-		m_iDeathCount = definition.GetI32("death_count", 1);
+		m_InputsCopy = DBRef(new CDBFXPuppet_BlendTreeInputs());
+		m_pInputs = static_cast<CDBFXPuppet_BlendTreeInputs*>(m_InputsCopy.GetNode());
+		m_pInputs->Input(CDBFXPuppet_BlendTreeInputs::DEATH_TYPE).m_fMax =
+			Real(definition.GetI32("death_count", 1)) - 1.0f;
 		m_bAlternatingAttacks = definition.GetBool("alternating_attacks", false);
 		return true;
 	}
@@ -91,7 +95,8 @@ void CheckCharacter(CGameCharacter& character, int tick) {
 		FuzzCharacterFault("a model transform that is not finite", tick);
 	if (!FuzzFinite(character.GetCenter()))
 		FuzzCharacterFault("a centre that is not finite", tick);
-	if (CFXPuppet* pPuppet = character.GetPuppet(); pPuppet && !FuzzFinite(pPuppet->GetTransform()))
+	if (CFXPuppet* pPuppet = character.GetPuppet(); pPuppet && pPuppet->GetModel() &&
+		!FuzzFinite(pPuppet->GetModel()->GetTransform()))
 		FuzzCharacterFault("a puppet transform that is not finite", tick);
 }
 
@@ -137,7 +142,7 @@ void SteerTick(CGameCharacter& character, test::CScriptedCharacterUnit& unit, ui
 		character.OnWorldMessage(death);
 	}
 	if (CFXPuppet* pPuppet = character.GetPuppet())
-		pPuppet->SetFootsteps((a & 128) ? 1u + (b & 1) : 0u);
+		pPuppet->m_uiFootsteps = (a & 128) ? 1u + (b & 1) : 0u;
 }
 
 // Runs the source into the root, a line at a time as the console reads it.

@@ -12,10 +12,14 @@ node game
 		{
 			string type = "game_char";
 			string puppet = "";
-			res mesh
+			res scene
 			{
 				string url = "file:models/samples/walker.qdc";
 			}
+			string blend_tree = "/game.actor.guard_tree";
+			string ragdoll = "/models.walker_ragdoll";
+			real walk_anim_vel = 1.2;
+			real run_anim_vel = 3;
 			string fx = "soldier";
 			vec2 size_scale = 0.95 1.05;
 			node lamps
@@ -39,6 +43,29 @@ node game
 					real radius = 3;
 					argb color = 1 1 0.8 0.4;
 				}
+			}
+		}
+		// The guard's blend tree: idle and walk by "move" (a walk is move 0.5,
+		// the range's top) at the pace "move_speed" gives, under the one-shots
+		// the puppet starts by name.
+		puppet_input guard_tree
+		{
+			real move_max = 0.5;
+			bt_blend ROOT
+			{
+				bt_blend locomotion
+				{
+					string param = "move";
+					bt_play idle { string anim = "idle"; }
+					bt_play walk { string anim = "walk"; string time_scale = "move_speed"; }
+				}
+				bt_impulse fire { string anim = "fire"; }
+				bt_impulse die { string anim = "die"; string animloop = "stop"; }
+				bt_impulse DAMAGE_FRONT { string anim = "DAMAGE_FRONT"; string animloop = "stop"; }
+				bt_impulse DAMAGE_BACK { string anim = "DAMAGE_BACK"; string animloop = "stop"; }
+				bt_impulse DAMAGE_LEFT { string anim = "DAMAGE_LEFT"; string animloop = "stop"; }
+				bt_impulse DAMAGE_RIGHT { string anim = "DAMAGE_RIGHT"; string animloop = "stop"; }
+				bt_impulse IDLE_A { string anim = "IDLE_A"; string animloop = "stop"; }
 			}
 		}
 		// The mission beacon: a level entity a mission takes in at once

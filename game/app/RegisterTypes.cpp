@@ -6,6 +6,7 @@
 #include "game/world/env/EnvironmentNodes.h"
 #include "game/world/objects/GameEffects.h"
 #include "game/world/objects/GameObjectDef.h"
+#include "game/world/puppet/PuppetInputs.h"
 #include "game/world/level/GameLocator.h"
 #include "game/draw/DBGenbox.h"
 #include "game/scenario/ScenarioAbility.h"
@@ -52,7 +53,7 @@ void RegisterLevelNodeKinds(CDatabase& db) {
 }
 
 // The groups in the table's order: the mission records, the object
-// definitions, the audio presets, the base-camp stations, the profile, the
+// definitions, the puppets' inputs, the audio presets, the base-camp stations, the profile, the
 // atlas boxes, then the campaign's records. The effect, flow and interface
 // types among them arrive with their libraries.
 using PFN_RegisterGroup = void (*)(CDatabase&);
@@ -60,6 +61,7 @@ constexpr PFN_RegisterGroup kGroups[] = {
 	RegisterLevelNodeKinds,
 	RegisterScenarioNodeKinds,
 	RegisterGameObjectDef,
+	RegisterPuppetInputType,
 	RegisterAudioPreset,
 	RegisterBaseCampStationDef,
 	db::CDB_profile::RegisterCreator,

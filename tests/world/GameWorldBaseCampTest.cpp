@@ -72,6 +72,9 @@ void ExpectBaseCampNear(const Vec3f& got, const Vec3f& want, const char* what) {
 
 struct BaseCampPatrols : ::testing::Test {
 	BaseCampPatrols() : platform(test::SourcePath("/tests/fixtures/world"), test::SourcePath("/tests/fixtures/world")) {
+		// The patrols' bodies are the walker's nodes, without a tree.
+		CFXPuppet::SetCreateHook(
+			[](const String&) { return TSmartPtr<CFXPuppet>(new test::CWalkerNodesPuppet()); });
 		spDb = test::MakeWorldDatabase();
 		// Definitions are found by absolute paths, which need a named root.
 		spDb->GetRoot().Rename("SG");
@@ -90,6 +93,7 @@ struct BaseCampPatrols : ::testing::Test {
 		spWorld = MakeRef<CBaseCampRecordingWorld>();
 		EXPECT_TRUE(spWorld->Init(level));
 	}
+	~BaseCampPatrols() override { CFXPuppet::SetCreateHook(nullptr); }
 
 	// A unit at the position and the character the world spawns for it.
 	CGameCharacter* Spawn(const char* name, const Vec3f& position, CBaseCampPatrolUnit** ppUnit = nullptr) {

@@ -63,6 +63,17 @@ const SAttachment kAttachments[] = {
 	{"muzzle", "arm_r", Vec3f(0, -0.46f, 0.4f), Vec3f(0.05f, 0.05f, 0.06f), Vec3f(0, 0, 0.06f), FLASH, true},
 	{"attack", "muzzle", Vec3f(0, 0, 0), Vec3f(), Vec3f(), 0, false},
 	{"slimeEmitter", "spine", Vec3f(0, 0.2f, 0), Vec3f(), Vec3f(), 0, false},
+	// What a puppet looks for: the upper body it aims, the centre of mass,
+	// the soles it steps with, the living body and three flat corpses that
+	// effects swap in (hidden until then).
+	{"torso", "spine", Vec3f(0, 0.2f, 0), Vec3f(), Vec3f(), 0, false},
+	{"com", "hips", Vec3f(0, 0, 0), Vec3f(), Vec3f(), 0, false},
+	{"L_foot", "leg_l", Vec3f(0, -0.98f, 0), Vec3f(), Vec3f(), 0, false},
+	{"R_foot", "leg_r", Vec3f(0, -0.98f, 0), Vec3f(), Vec3f(), 0, false},
+	{"mesh_alive", "hips", Vec3f(0, 0, 0), Vec3f(), Vec3f(), 0, false},
+	{"mesh_corspe_1", "hips", Vec3f(0, -0.96f, 0), Vec3f(0.3f, 0.03f, 0.6f), Vec3f(), UNIFORM, true},
+	{"mesh_corspe_2", "hips", Vec3f(0, -0.96f, 0), Vec3f(0.35f, 0.02f, 0.5f), Vec3f(), TROUSERS, true},
+	{"mesh_corspe_3", "hips", Vec3f(0, -0.96f, 0), Vec3f(0.25f, 0.04f, 0.55f), Vec3f(), BELT, true},
 };
 
 constexpr double kPi = 3.14159265358979323846;
@@ -105,6 +116,31 @@ SPose Wave(int i) {
 	SPose pose;
 	pose.rotations["arm_r"] = About(2, 150 * std::sin(kPi * i / 29));
 	return pose;
+}
+
+// The right arm raised forward and back down.
+SPose Fire(int i) {
+	SPose pose;
+	pose.rotations["arm_r"] = About(0, -80 * std::sin(kPi * i / 9));
+	return pose;
+}
+
+// Falling backwards: the hips tip over and drop to the ground.
+SPose Die(int i) {
+	const double t = i / 29.0;
+	SPose pose;
+	pose.positions["hips"] = Vec3f(0, float(1.0 - 0.85 * t * t), float(-0.4 * t));
+	pose.rotations["hips"] = About(0, -85 * t * t);
+	return pose;
+}
+
+// A short twitch of the upper body about one axis.
+std::function<SPose(int)> Twitch(int axis, double degrees) {
+	return [axis, degrees](int i) {
+		SPose pose;
+		pose.rotations["spine"] = About(axis, degrees * std::sin(kPi * i / 7));
+		return pose;
+	};
 }
 
 TSmartPtr<CAnimationData> Sample(UI32 frames, const std::function<SPose(int)>& curve) {
@@ -191,6 +227,13 @@ TSmartPtr<CSGAnimation> BuildWalker() {
 			CAnimationInstance::FLAG_AUTOPLAY | CAnimationInstance::FLAG_LOOP_SEAM},
 		{"walk", 30, Walk, CAnimationInstance::MODE_LOOP, CAnimationInstance::FLAG_LOOP_SEAM},
 		{"wave", 30, Wave, CAnimationInstance::MODE_ONCE, 0},
+		{"fire", 10, Fire, CAnimationInstance::MODE_ONCE, 0},
+		{"die", 30, Die, CAnimationInstance::MODE_ONCE, 0},
+		{"DAMAGE_FRONT", 8, Twitch(0, -12), CAnimationInstance::MODE_ONCE, 0},
+		{"DAMAGE_BACK", 8, Twitch(0, 12), CAnimationInstance::MODE_ONCE, 0},
+		{"DAMAGE_LEFT", 8, Twitch(2, -12), CAnimationInstance::MODE_ONCE, 0},
+		{"DAMAGE_RIGHT", 8, Twitch(2, 12), CAnimationInstance::MODE_ONCE, 0},
+		{"IDLE_A", 30, Wave, CAnimationInstance::MODE_ONCE, 0},
 	};
 	for (const SClip& clip : clips) {
 		CAnimationInstance* pInstance = new CAnimationInstance(clip.name);

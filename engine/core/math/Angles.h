@@ -17,6 +17,16 @@ constexpr float kHalfRadiansPerDegree = 0.008726389f;
 // 180 / 3.1415: radians to degrees.
 constexpr float kDegreesPerRadian = 57.29747f;
 
+// A difference of two angles in -180..180 degrees brought back into that
+// range by one add or subtract of 360; anything further out stays out.
+inline float FoldDegrees(float a) {
+	if (a > 180.0f)
+		return a - 360.0f;
+	if (a < -180.0f)
+		return a + 360.0f;
+	return a;
+}
+
 } // namespace vorn
 
 namespace vorn {

@@ -94,6 +94,8 @@ public:
 	const SRagdollContactEvent& GetPendingEvent(UI32 index) const { return m_aPendingEvents[index]; }
 	bool IsStarted() const { return m_bStarted; }
 	UI32 GetImpulseCount() const { return m_aImpulses.GetCount(); }
+	// index below GetImpulseCount, oldest first.
+	const SRagdollImpulse& GetImpulse(UI32 index) const { return m_aImpulses[index]; }
 
 protected:
 	CAnimationInstance_Ragdoll(const char* name, const DBRef& def, CGameWorld* pWorld, void* pUser, float fMassScale);

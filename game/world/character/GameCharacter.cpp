@@ -80,9 +80,15 @@ bool CGameCharacter::Setup() {
 		return false;
 	static const String s_strNoPuppet;
 	m_spPuppet = CFXPuppet::Create(m_def.GetString("puppet", s_strNoPuppet));
-	if (!m_spPuppet || !m_spPuppet->ReadDefinition(m_def, GetGameWorld()))
+	if (!m_spPuppet)
 		return false;
-	m_spModel = m_spPuppet->GetModel();
+	// A definition the puppet cannot animate (no scene, no blend tree) still
+	// makes a character: it stands as a bare node named after it, placed
+	// and moved by the character while the puppet's commands do nothing.
+	if (m_spPuppet->ReadDefinition(m_def, GetGameWorld()))
+		m_spModel = m_spPuppet->GetModel();
+	else
+		m_spModel = MakeRef<CSGNode>(m_def.GetName().GetText());
 	ReadLamps();
 	m_iWeapon = 0;
 	ReadWeaponSlots();
@@ -170,6 +176,8 @@ bool CGameCharacter::Spawn(const CWorldLocator* pLocator) {
 	m_pUnit = pEntity;
 	IGameCharacterUnit* pUnit = pEntity->GetCharacterUnit();
 	m_spPuppet->SetTransform(pLocator->m_transform);
+	if (m_spModel != m_spPuppet->GetModel() && IsKindOf(m_spModel, &CSGNode::s_ClassDesc))
+		static_cast<CSGNode*>(m_spModel.Get())->SetTransform(pLocator->m_transform);
 	CGameWorld* pWorld = GetGameWorld();
 	if (pWorld)
 		pWorld->OnCharacterSpawned(this);
@@ -177,7 +185,7 @@ bool CGameCharacter::Spawn(const CWorldLocator* pLocator) {
 		m_pWorld->Activate(this);
 
 	const Vec2f sizeScale = m_def.GetVec2("size_scale", Vec2f(1.0f, 1.0f));
-	m_spPuppet->m_fSizeScale = RandFloat(sizeScale.x, sizeScale.y);
+	m_spPuppet->m_fScale = RandFloat(sizeScale.x, sizeScale.y);
 
 	static const String s_strNoFx;
 	String setName = m_def.GetString("fx", s_strNoFx);
@@ -312,7 +320,7 @@ void CGameCharacter::ReleaseModel() {
 
 Vec3f CGameCharacter::GetCenter() const {
 	if (m_spPuppet && m_spPuppet->IsRagdollActive())
-		return m_spPuppet->m_vRagdollPosition;
+		return m_spPuppet->m_vCentre;
 	return GetWorldTransform().Row(3);
 }
 

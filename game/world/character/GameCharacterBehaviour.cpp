@@ -105,7 +105,7 @@ void CGameCharacter::Tick(Real dt) {
 		// A unit found dead on a tick that took no time was dead before the
 		// character saw it: it lies down at once.
 		if (!m_spPuppet->IsDead())
-			m_spPuppet->StartDeath(-model.Row(2), 0, !(dt > 0.0f));
+			m_spPuppet->Die(-model.Row(2), 0, !(dt > 0.0f));
 		m_spPuppet->Update(dt);
 		Vec3f position = unitMatrix.Row(3);
 		position.y = m_fSink;
@@ -147,7 +147,7 @@ void CGameCharacter::Tick(Real dt) {
 		flags.fProgress = pUnit->GetActionDuration() > 0.0f ? pUnit->GetActionTime() / pUnit->GetActionDuration() : 1.0f;
 		if (bNewAction && m_miscFX[kBehaviourMiscAttackPending].bActive) {
 			RestartSlot(m_miscFX[kBehaviourMiscAttackPending]);
-			m_spPuppet->PlayShoot();
+			m_spPuppet->Attack();
 			m_autoattack[weaponBefore].fElapsed = 0.0f;
 		}
 		SustainEffect(m_miscFX[kBehaviourMiscAttackPending], kBehaviourLoopSustain, centre);
@@ -156,9 +156,9 @@ void CGameCharacter::Tick(Real dt) {
 	case IGameCharacterUnit::ACTION_ATTACK_FIRED:
 		// With only the pending effect configured, its start already shot.
 		if (bNewAction && (m_miscFX[kBehaviourMiscAttackFired].bActive || !m_miscFX[kBehaviourMiscAttackPending].bActive)) {
-			const bool bAlternate = m_spPuppet->m_bAlternatingAttacks && m_spPuppet->m_uiNextHand == 1;
+			const bool bAlternate = m_spPuppet->m_bAlternatingAttacks && m_spPuppet->m_bAttackToggle;
 			PlayEffect(m_miscFX[bAlternate ? kBehaviourMiscAttackAlternate : kBehaviourMiscAttackFired], centre, forward);
-			m_spPuppet->PlayShoot();
+			m_spPuppet->Attack();
 			m_autoattack[weaponBefore].fElapsed = 0.0f;
 		}
 		flags.fProgress = 1.0f;
@@ -180,23 +180,23 @@ void CGameCharacter::Tick(Real dt) {
 		if (anim.IsEmpty()) {
 			m_spPuppet->StopActions();
 			if (!bTarget)
-				m_spPuppet->ClearAim();
+				m_spPuppet->StopAiming();
 		} else if (bSpecial) {
 			if (anim.GetText()[anim.GetLength() - 1] == '2')
 				weapon = 1;
-			m_spPuppet->SetAim(CharacterFlat(targetPosition - modelPosition), 1.0f);
+			m_spPuppet->Aim(CharacterFlat(targetPosition - modelPosition), 1.0f);
 			if (bNewAction) {
 				PlayEffect(m_miscFX[kBehaviourMiscSpecialAttack], centre, forward);
-				m_spPuppet->PlayShoot();
+				m_spPuppet->Attack();
 			}
 			flags.bAiming = true;
 		} else {
 			if (bTarget)
-				m_spPuppet->SetAim(CharacterFlat(targetPosition - modelPosition), 1.0f);
+				m_spPuppet->Aim(CharacterFlat(targetPosition - modelPosition), 1.0f);
 			m_spPuppet->PlayAction(anim);
 			flags.bHold = true;
 			if (!bTarget)
-				m_spPuppet->ClearAim();
+				m_spPuppet->StopAiming();
 		}
 		break;
 	default:
@@ -216,21 +216,21 @@ void CGameCharacter::Tick(Real dt) {
 	const Real speed = speedSq < kBehaviourMinSpeedSq ? 0.0f : std::sqrt(speedSq);
 	const Real attackTimer = pUnit->GetAttackTimer();
 	if (flags.bPinned || flags.bHold || pOccupied) {
-		m_spPuppet->StopMove();
+		m_spPuppet->StopMoving();
 	} else if (speed > kBehaviourMinSpeed) {
-		m_spPuppet->SetMove(velocity, speed);
+		m_spPuppet->Move(velocity, speed);
 		// No muzzle flash while walking.
 		m_autoattack[m_iWeapon].fElapsed = FLT_MAX;
 		if (!flags.bAiming)
-			m_spPuppet->ClearAim();
-		m_spPuppet->ClearTurn();
+			m_spPuppet->StopAiming();
+		m_spPuppet->CancelTurn();
 	} else if (unitMatrix.Row(2).Dot(forward) >= kBehaviourFacingDot || attackTimer > 0.0f) {
 		if (!flags.bAiming)
-			m_spPuppet->ClearAim();
-		m_spPuppet->StopMove();
+			m_spPuppet->StopAiming();
+		m_spPuppet->StopMoving();
 	} else {
-		m_spPuppet->TurnTo(unitMatrix.Row(2), true);
-		m_spPuppet->StopMove();
+		m_spPuppet->TurnTowards(unitMatrix.Row(2), true);
+		m_spPuppet->StopMoving();
 	}
 
 	if (!flags.bHold) {
@@ -239,16 +239,16 @@ void CGameCharacter::Tick(Real dt) {
 		} else {
 			if (!anim.IsEmpty()) {
 				if (bTarget)
-					m_spPuppet->SetAim(CharacterFlat(targetPosition - modelPosition), 1.0f);
+					m_spPuppet->Aim(CharacterFlat(targetPosition - modelPosition), 1.0f);
 				if (!bSpecial)
 					m_spPuppet->PlayAction(anim);
 				else if (bNewAction)
-					m_spPuppet->PlayShoot();
+					m_spPuppet->Attack();
 			} else if (!IsCharacterHatchAction(action)) {
 				m_spPuppet->StopActions();
 			}
 			if (!flags.bAiming && !bTarget)
-				m_spPuppet->ClearAim();
+				m_spPuppet->StopAiming();
 		}
 	}
 
@@ -283,9 +283,9 @@ void CGameCharacter::AimAtTarget(const IGameCharacterUnit& unit, const Vec3f& ai
 	if (m_def.GetBool("big_reaim_lower_aim", false)) {
 		const Vec3f a = m_spPuppet->GetAimDirection();
 		const Real k = std::clamp(-a.Dot(d), 0.0f, 1.0f);
-		m_spPuppet->SetAim(a + (d - a) * progress, 1.0f - k);
+		m_spPuppet->Aim(a + (d - a) * progress, 1.0f - k);
 	} else {
-		m_spPuppet->SetAim(d, 1.0f);
+		m_spPuppet->Aim(d, 1.0f);
 	}
 }
 
@@ -338,12 +338,12 @@ void CGameCharacter::OnWorldMessage(CWorldMsg& msg) {
 void CGameCharacter::OnDeathMessage() {
 	if (!m_spPuppet)
 		return;
-	const I32 count = std::clamp(m_spPuppet->GetDeathCount(), 0, static_cast<I32>(DEATH_FX_COUNT));
+	const I32 count = std::clamp(m_spPuppet->GetMaxDeathType() + 1, 0, static_cast<I32>(DEATH_FX_COUNT));
 	const I32 variant = count > 1 ? RandIntRange(0, count - 1) : 0;
 	SCharacterFX& slot = m_deathFX[variant];
 	if (slot.bActive)
 		PlayDeathEffect(slot);
-	m_spPuppet->StartDeath(-GetModelForward(), variant, false);
+	m_spPuppet->Die(-GetModelForward(), variant, false);
 }
 
 void CGameCharacter::OnDamageMessage(const Notify_Damage& damage, const IGameCharacterUnit& unit) {
@@ -373,7 +373,7 @@ void CGameCharacter::OnDamageMessage(const Notify_Damage& damage, const IGameCha
 		if (!IsCharacterHatchAction(unit.GetActionType()) && m_spPuppet) {
 			const Real maxHealth = std::max(static_cast<Real>(unit.GetMaxHitPoints()), 0.0001f);
 			const Real weight = std::clamp(static_cast<Real>(-h) / (maxHealth * 0.25f), 0.0f, 1.0f);
-			m_spPuppet->PlayHit(hitPosition, hitDirection, weight);
+			m_spPuppet->PlayHitReaction(hitDirection, weight);
 		}
 	}
 }

@@ -229,7 +229,7 @@ void CGameCharacter::UpdateSink(CTileMap& tiles, const Vec3f& center, bool bMobi
 void CGameCharacter::PlayFootstep(CGameWorld& world) {
 	if (!m_spPuppet)
 		return;
-	const UI32 bits = m_spPuppet->GetFootsteps();
+	const UI32 bits = m_spPuppet->GetNewFootsteps();
 	CSGObject* pFoot = (bits & 2) ? m_spPuppet->GetRightFoot() : ((bits & 1) ? m_spPuppet->GetLeftFoot() : nullptr);
 	if (!pFoot)
 		return;

@@ -301,7 +301,7 @@ void CGameCharacter::PrepareRender() {
 	}
 	if (m_spPuppet) {
 		if (CSGObject* pWeapon = m_weaponNodes[weapon])
-			pWeapon->SetHidden(m_spPuppet->IsWeaponHidden());
+			pWeapon->SetHidden(m_spPuppet->ShouldHideWeapon());
 		m_spPuppet->PrepareRender();
 	}
 	CWorldActor::PrepareRender();

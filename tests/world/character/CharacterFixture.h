@@ -10,6 +10,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/scene/objects/SGSpatial.h"
 #include "game/world/character/GameCharacter.h"
+#include "game/world/puppet/PuppetInputs.h"
 #include "game/world/GameWorld.h"
 #include "tests/TestPaths.h"
 #include "tests/world/character/ScriptedCharacterUnit.h"
@@ -23,10 +24,12 @@ namespace vorn::test {
 
 class CNamedNodesPuppet : public CFXPuppet {
 public:
+	// The behaviour tests read the commands from the log.
+	CNamedNodesPuppet() { SetLogging(true); }
 	bool ReadDefinition(const DBRef& definition, CGameWorld* pWorld) override {
 		(void)pWorld;
 		static const String s_strNone;
-		TSmartPtr<CSGNode> spRoot = MakeRef<CSGNode>("body");
+		TSmartPtr<CSGAnimation> spRoot = MakeRef<CSGAnimation>("body");
 		const char* p = definition.GetString("nodes", s_strNone).GetText();
 		while (*p) {
 			while (*p == ' ')
@@ -47,12 +50,30 @@ public:
 		return true;
 	}
 
-	// Counted so a test sees whether the animation advanced.
+	// Counted so a test sees whether the animation advanced; the body only
+	// advances its model, so the feet and turn a test sets stay.
 	void Update(Real dt) override {
 		++uiUpdates;
-		CFXPuppet::Update(dt);
+		if (m_spModel)
+			m_spModel->Update(dt);
+		// The body's aim follows its command at once.
+		m_vAimWorld = m_vAimDirection;
 	}
 	UI32 uiUpdates = 0;
+	// Feet that came down this frame, as the test says.
+	void SetFootsteps(UI32 bits) {
+		m_uiFootsteps = bits;
+		m_uiPrevFootsteps = 0;
+	}
+	// How many death variants the body offers: the inputs' death_type
+	// maximum, as a tree with feedback would leave it.
+	void SetDeathCount(I32 count) {
+		if (!m_pInputs) {
+			m_InputsCopy = DBRef(new CDBFXPuppet_BlendTreeInputs());
+			m_pInputs = static_cast<CDBFXPuppet_BlendTreeInputs*>(m_InputsCopy.GetNode());
+		}
+		m_pInputs->Input(CDBFXPuppet_BlendTreeInputs::DEATH_TYPE).m_fMax = Real(count - 1);
+	}
 
 	static TSmartPtr<CFXPuppet> Make(const String& type) {
 		(void)type;

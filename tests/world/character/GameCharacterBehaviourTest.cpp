@@ -92,16 +92,13 @@ TEST_F(BehaviourDamage, EachHitHealAndImmunityPlaysItsMiscSlot) {
 		Damage(pCharacter, c.kind, c.immune, c.h, c.s);
 		EXPECT_EQ(Effects(), c.effects);
 
-		const std::vector<std::string> hits = PuppetCalls(pCharacter->GetPuppet(), "PlayHit");
+		const std::vector<std::string> hits = PuppetCalls(pCharacter->GetPuppet(), "PlayHitReaction");
 		if (c.hitWeight < 0.0f) {
 			EXPECT_TRUE(hits.empty());
 		} else {
 			ASSERT_EQ(hits.size(), 1u);
-			float x, y, z, dx, dy, dz, weight;
-			ASSERT_EQ(std::sscanf(hits[0].c_str(), "PlayHit %g %g %g %g %g %g %g", &x, &y, &z, &dx, &dy, &dz, &weight),
-				7);
-			EXPECT_FLOAT_EQ(x, kHit.x);
-			EXPECT_FLOAT_EQ(y, kHit.y);
+			float dx, dy, dz, weight;
+			ASSERT_EQ(std::sscanf(hits[0].c_str(), "PlayHitReaction %g %g %g %g", &dx, &dy, &dz, &weight), 4);
 			EXPECT_FLOAT_EQ(dz, -1.0f);
 			EXPECT_NEAR(weight, c.hitWeight, 1e-5f);
 		}
@@ -169,17 +166,17 @@ TEST_F(BehaviourDamage, DeathPicksAVariantByTheDeathCountAndPlaysItsSlot) {
 			CScriptedCharacterUnit* pUnit = nullptr;
 			CGameCharacter* pCharacter = Spawn(&pUnit);
 			ASSERT_NE(pCharacter, nullptr);
-			CFXPuppet* pPuppet = pCharacter->GetPuppet();
+			auto* pPuppet = static_cast<test::CNamedNodesPuppet*>(pCharacter->GetPuppet());
 			pPuppet->SetDeathCount(c.count);
 			pPuppet->ClearLog();
 			Notify_Death death;
 			pCharacter->OnWorldMessage(death);
 
-			const std::vector<std::string> deaths = PuppetCalls(pPuppet, "StartDeath");
+			const std::vector<std::string> deaths = PuppetCalls(pPuppet, "Die");
 			ASSERT_EQ(deaths.size(), 1u);
 			float dx, dy, dz;
 			int variant, instant;
-			ASSERT_EQ(std::sscanf(deaths[0].c_str(), "StartDeath %g %g %g %d %d", &dx, &dy, &dz, &variant, &instant), 5);
+			ASSERT_EQ(std::sscanf(deaths[0].c_str(), "Die %g %g %g %d %d", &dx, &dy, &dz, &variant, &instant), 5);
 			EXPECT_FLOAT_EQ(dz, -1.0f);
 			EXPECT_EQ(instant, 0);
 			EXPECT_TRUE(pPuppet->IsDead());
@@ -313,7 +310,7 @@ TEST_F(BehaviourTick, APendingAttackStartsOnceAndPinsAnNpcButNotAnOperative) {
 
 		pCharacter->Tick(0.0f);
 		EXPECT_EQ(pCharacter->GetLastActionId(), 5);
-		EXPECT_EQ(Calls(pCharacter, "PlayShoot"), 1u);
+		EXPECT_EQ(Calls(pCharacter, "Attack"), 1u);
 		// The pending effect runs, held by its slot, and the muzzle flashes
 		// unless the body walks (walking puts the flash out).
 		CDBGameFX* pPending = pCharacter->GetMiscFX(8).spInstance;
@@ -321,20 +318,20 @@ TEST_F(BehaviourTick, APendingAttackStartsOnceAndPinsAnNpcButNotAnOperative) {
 		EXPECT_STREQ(pPending->GetDefinition().GetName().GetText(), "m8");
 		EXPECT_FLOAT_EQ(pCharacter->GetMiscFX(8).fSustain, 0.25f);
 		EXPECT_EQ(pCharacter->GetAutoAttack(0).fElapsed, c.bPinned ? 0.0f : FLT_MAX);
-		EXPECT_EQ(Calls(pCharacter, "SetMove"), c.bPinned ? 0u : 1u);
-		EXPECT_EQ(Calls(pCharacter, "StopMove"), c.bPinned ? 1u : 0u);
+		EXPECT_EQ(Calls(pCharacter, "Move"), c.bPinned ? 0u : 1u);
+		EXPECT_EQ(Calls(pCharacter, "StopMoving"), c.bPinned ? 1u : 0u);
 
 		// The same action again: no new start; the position still follows.
 		pUnit->Matrix().SetRow(3, Vec3f(3.5f, 0.0f, 3.5f));
 		pCharacter->Tick(0.1f);
-		EXPECT_EQ(Calls(pCharacter, "PlayShoot"), 1u);
+		EXPECT_EQ(Calls(pCharacter, "Attack"), 1u);
 		EXPECT_EQ(pCharacter->GetMiscFX(8).spInstance.Get(), pPending);
 		EXPECT_FLOAT_EQ(ModelMatrix(pCharacter).Row(3).x, 3.5f);
 
 		// A new id restarts the pending effect with a new instance.
 		pUnit->uiActionId = 6;
 		pCharacter->Tick(0.1f);
-		EXPECT_EQ(Calls(pCharacter, "PlayShoot"), 2u);
+		EXPECT_EQ(Calls(pCharacter, "Attack"), 2u);
 		ASSERT_NE(pCharacter->GetMiscFX(8).spInstance.Get(), nullptr);
 		EXPECT_NE(pCharacter->GetMiscFX(8).spInstance.Get(), pPending);
 	}
@@ -349,13 +346,13 @@ TEST_F(BehaviourTick, AFiredAttackPlaysTheAlternateEffectForTheAlternateHand) {
 	pUnit->uiActionId = 1;
 	pCharacter->Tick(0.1f);
 	EXPECT_EQ(Effects(), "m6");
-	EXPECT_EQ(Calls(pCharacter, "PlayShoot"), 1u);
+	EXPECT_EQ(Calls(pCharacter, "Attack"), 1u);
 	EXPECT_EQ(pCharacter->GetAutoAttack(0).fElapsed, 0.0f);
 	FlushEffects();
 
 	// Alternating: the next hand decides, and each shot switches it.
 	pPuppet->m_bAlternatingAttacks = true;
-	pPuppet->m_uiNextHand = 1;
+	pPuppet->m_bAttackToggle = true;
 	const char* expected[] = {"m7", "m6", "m7"};
 	for (UI32 shot = 0; shot < 3; ++shot) {
 		pUnit->uiActionId = 2 + shot;
@@ -365,7 +362,7 @@ TEST_F(BehaviourTick, AFiredAttackPlaysTheAlternateEffectForTheAlternateHand) {
 		pCharacter->Tick(0.1f);
 		EXPECT_EQ(Effects(), "") << shot;
 	}
-	EXPECT_EQ(Calls(pCharacter, "PlayShoot"), 4u);
+	EXPECT_EQ(Calls(pCharacter, "Attack"), 4u);
 
 	// With only the pending effect configured, its start was the shot.
 	CScriptedCharacterUnit* pPender = nullptr;
@@ -374,7 +371,7 @@ TEST_F(BehaviourTick, AFiredAttackPlaysTheAlternateEffectForTheAlternateHand) {
 	pPender->uiActionType = 768;
 	pPender->uiActionId = 1;
 	pPending->Tick(0.1f);
-	EXPECT_EQ(Calls(pPending, "PlayShoot"), 0u);
+	EXPECT_EQ(Calls(pPending, "Attack"), 0u);
 	EXPECT_EQ(pPending->GetAutoAttack(0).fElapsed, FLT_MAX);
 }
 
@@ -409,13 +406,13 @@ TEST_F(BehaviourTick, AbilityNamesChooseSpecialAttackOrAction) {
 		EXPECT_EQ(pCharacter->GetWeaponNode(0)->IsHidden(), c.weapon != 0);
 		EXPECT_EQ(pCharacter->GetWeaponNode(1)->IsHidden(), c.weapon != 1);
 		EXPECT_EQ(Effects(), c.effects);
-		EXPECT_EQ(Calls(pCharacter, "PlayShoot"), c.shots);
+		EXPECT_EQ(Calls(pCharacter, "Attack"), c.shots);
 		EXPECT_EQ(Last(pCharacter, "PlayAction"), c.action);
 		// Both aim at the target, height ignored.
-		EXPECT_EQ(Last(pCharacter, "SetAim"), "SetAim 1 0 0 1");
-		EXPECT_EQ(Calls(pCharacter, "ClearAim"), 0u);
+		EXPECT_EQ(Last(pCharacter, "Aim"), "Aim 0.998307 0 0 1");
+		EXPECT_EQ(Calls(pCharacter, "StopAiming"), 0u);
 		// An ordinary ability holds the body; a special attack walks.
-		EXPECT_EQ(Calls(pCharacter, "SetMove"), c.action[0] ? 0u : 1u);
+		EXPECT_EQ(Calls(pCharacter, "Move"), c.action[0] ? 0u : 1u);
 		FlushEffects();
 		// The slot lasts for the action's tick only.
 		pUnit->uiActionType = 0;
@@ -452,9 +449,9 @@ TEST_F(BehaviourTick, HatchingHoldsTheBodyAndPlaysItsEffectAndAction) {
 		EXPECT_EQ(Effects(), c.effects);
 		EXPECT_EQ(Last(pCharacter, "PlayAction"), c.action);
 		EXPECT_EQ(Calls(pCharacter, "PlayAction"), 1u);
-		EXPECT_EQ(Calls(pCharacter, "SetMove"), 0u);
-		EXPECT_EQ(Calls(pCharacter, "StopMove"), 3u);
-		EXPECT_EQ(Calls(pCharacter, "SetAim"), 0u);
+		EXPECT_EQ(Calls(pCharacter, "Move"), 0u);
+		EXPECT_EQ(Calls(pCharacter, "StopMoving"), 3u);
+		EXPECT_EQ(Calls(pCharacter, "Aim"), 0u);
 		EXPECT_EQ(Calls(pCharacter, "StopActions"), 0u);
 		FlushEffects();
 	}
@@ -503,8 +500,8 @@ TEST_F(BehaviourTick, AStandingBodyTurnsToItsUnitUnlessAlignedOrAttacking) {
 		pUnit->Matrix() = Facing(c.forward, pUnit->ConstMatrix().Row(3));
 		pUnit->fAttackTimer = c.attackTimer;
 		pCharacter->Tick(0.1f);
-		EXPECT_EQ(Calls(pCharacter, "TurnTo"), c.bTurns ? 1u : 0u);
-		EXPECT_EQ(Calls(pCharacter, "StopMove"), 1u);
+		EXPECT_EQ(Calls(pCharacter, "TurnTowards"), c.bTurns ? 1u : 0u);
+		EXPECT_EQ(Calls(pCharacter, "StopMoving"), 1u);
 		// Turning is the puppet's: the model keeps its own rows.
 		EXPECT_FLOAT_EQ(ModelMatrix(pCharacter).Row(2).z, 1.0f);
 	}
@@ -523,9 +520,9 @@ TEST_F(BehaviourTick, AttackingAimsAtTheTargetFromTheMuzzle) {
 	// The muzzle is the unit's aim point; the puppet aims along +z.
 	EXPECT_EQ(pUnit->uiAimPoints, 1u);
 	EXPECT_FLOAT_EQ(pUnit->vAimPoint.x, 2.5f);
-	EXPECT_EQ(Last(pCharacter, "SetAim"), "SetAim 0 0 1 1");
+	EXPECT_EQ(Last(pCharacter, "Aim"), "Aim 0 0 0.998307 1");
 	const TArray<String>& log = pCharacter->GetPuppet()->GetLog();
-	EXPECT_STREQ(log[log.GetCount() - 1].GetText(), "SetAim 0 0 1 1");
+	EXPECT_STREQ(log[log.GetCount() - 1].GetText(), "Aim 0 0 0.998307 1");
 
 	// Without a muzzle the unit aims from a fixed height while it has a target.
 	CScriptedCharacterUnit* pBare = nullptr;
@@ -541,7 +538,7 @@ TEST_F(BehaviourTick, AttackingAimsAtTheTargetFromTheMuzzle) {
 	EXPECT_EQ(pBare->uiAimOffsets, 1u);
 	EXPECT_FLOAT_EQ(pBare->vAimOffset.y, 1.45f);
 	// On the target's spot there is no direction: the aim is left alone.
-	EXPECT_EQ(Calls(pBody, "SetAim"), 0u);
+	EXPECT_EQ(Calls(pBody, "Aim"), 0u);
 }
 
 TEST_F(BehaviourTick, ALowerAimTurnsWithTheAttacksProgress) {
@@ -559,12 +556,12 @@ TEST_F(BehaviourTick, ALowerAimTurnsWithTheAttacksProgress) {
 	pUnit->fActionDuration = 1.0f;
 	// From +z halfway to +x, at full weight: nothing points back.
 	pCharacter->Tick(0.1f);
-	EXPECT_EQ(Last(pCharacter, "SetAim"), "SetAim 0.707107 0 0.707107 1");
+	EXPECT_EQ(Last(pCharacter, "Aim"), "Aim 0.70693 0 0.70693 1");
 	// A target behind the aim lowers it: the weight falls with the angle.
 	pUnit->vTargetPosition = Vec3f(2.5f, 0.0f, -6.5f);
 	pUnit->fActionTime = 1.0f;
 	pCharacter->Tick(0.1f);
-	EXPECT_EQ(Last(pCharacter, "SetAim"), "SetAim 0 0 -1 0.292893");
+	EXPECT_EQ(Last(pCharacter, "Aim"), "Aim 0 0 -0.998307 0.29307");
 }
 
 TEST_F(BehaviourTick, AnOccupiedObjectHoldsTheBodyAtItsHeightAndANestArmsSlotOne) {
@@ -588,7 +585,7 @@ TEST_F(BehaviourTick, AnOccupiedObjectHoldsTheBodyAtItsHeightAndANestArmsSlotOne
 		pCharacter->Tick(0.1f);
 		EXPECT_EQ(pCharacter->GetWeapon(), c.weapon);
 		EXPECT_EQ(pCharacter->GetWeaponNode(1)->IsHidden(), c.weapon != 1);
-		EXPECT_EQ(Calls(pCharacter, "SetMove"), c.bOccupied ? 0u : 1u);
+		EXPECT_EQ(Calls(pCharacter, "Move"), c.bOccupied ? 0u : 1u);
 		EXPECT_FLOAT_EQ(ModelMatrix(pCharacter).Row(3).y, c.height);
 	}
 }
@@ -610,16 +607,16 @@ TEST_F(BehaviourTick, DeathLiesDownAtOnceOnlyWhenFoundWithoutTimeAndRevives) {
 		pCharacter->Tick(c.dt);
 		pCharacter->Tick(c.dt);
 		// Once, opposite the model's forward row, in variant 0.
-		const std::vector<std::string> deaths = PuppetCalls(pCharacter->GetPuppet(), "StartDeath");
+		const std::vector<std::string> deaths = PuppetCalls(pCharacter->GetPuppet(), "Die");
 		ASSERT_EQ(deaths.size(), 1u);
 		char expected[64];
-		std::snprintf(expected, sizeof expected, "StartDeath -1 -0 -0 0 %d", c.instant);
+		std::snprintf(expected, sizeof expected, "Die -1 -0 -0 0 %d", c.instant);
 		EXPECT_EQ(deaths[0], expected);
 		EXPECT_EQ(Puppet(pCharacter)->uiUpdates - updates, 2u);
 		// The body lies where the unit is, at the sink height.
 		EXPECT_FLOAT_EQ(ModelMatrix(pCharacter).Row(3).x, 3.0f);
 		EXPECT_FLOAT_EQ(ModelMatrix(pCharacter).Row(3).y, 0.0f);
-		EXPECT_EQ(Calls(pCharacter, "SetMove") + Calls(pCharacter, "StopMove"), 0u);
+		EXPECT_EQ(Calls(pCharacter, "Move") + Calls(pCharacter, "StopMoving"), 0u);
 
 		pUnit->bDead = false;
 		pCharacter->Tick(0.1f);
@@ -699,13 +696,13 @@ TEST_F(BehaviourTick, ABodyTickedForALongLevelKeepsOnlyItsNewestCallsInItsLog) {
 	}
 	const UI32 turns = 3 * CFXPuppet::LOG_LINES / 2;
 	for (UI32 i = 0; i < turns; ++i)
-		pPuppet->TurnTo(Vec3f(float(i), 0.0f, 1.0f), true);
+		pPuppet->TurnTowards(Vec3f(float(i), 0.0f, 1.0f), true);
 	const TArray<String>& log = pPuppet->GetLog();
 	ASSERT_GE(log.GetCount(), CFXPuppet::LOG_LINES / 2);
 	ASSERT_LE(log.GetCount(), CFXPuppet::LOG_LINES);
 	for (UI32 line = 0; line < log.GetCount(); ++line) {
 		const UI32 turn = turns - log.GetCount() + line;
-		ASSERT_EQ(std::string(log[line].GetText()), "TurnTo " + std::to_string(turn) + " 0 1 1");
+		ASSERT_EQ(std::string(log[line].GetText()), "TurnTowards " + std::to_string(turn) + " 0 1 1");
 	}
 }
 

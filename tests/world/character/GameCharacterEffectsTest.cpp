@@ -36,7 +36,7 @@ class CEffectsPuppet : public CFXPuppet {
 public:
 	bool ReadDefinition(const DBRef& definition, CGameWorld* pWorld) override {
 		(void)pWorld;
-		TSmartPtr<CSGNode> spRoot = MakeRef<CSGNode>("body");
+		TSmartPtr<CSGAnimation> spRoot = MakeRef<CSGAnimation>("body");
 		auto add = [&](const char* name, const Vec3f& at) {
 			TSmartPtr<CSGNode> spNode = MakeRef<CSGNode>(name);
 			spNode->SetTransform(EffectsAt(at));
@@ -54,9 +54,20 @@ public:
 		else
 			add("attack", Vec3f(0.3f, 1.2f, 0.6f));
 		m_spModel = spRoot;
+		// Not turning until the test says so.
+		m_fTurnRate = 0.0f;
 		return true;
 	}
 	void SetTurn(Real rate) { m_fTurnRate = rate; }
+	void SetFootsteps(UI32 bits) {
+		m_uiFootsteps = bits;
+		m_uiPrevFootsteps = 0;
+	}
+	// The feet and turn the test sets stay: only the model advances.
+	void Update(Real dt) override {
+		if (m_spModel)
+			m_spModel->Update(dt);
+	}
 };
 
 TSmartPtr<CFXPuppet> MakeEffectsPuppet(const String& type) {

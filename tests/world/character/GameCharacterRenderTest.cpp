@@ -57,6 +57,8 @@ public:
 		aCulls.Add(seen);
 	}
 	void PrepareRender() override { ++uiPrepared; }
+	bool ShouldHideWeapon() const override { return bHideWeapon; }
+	bool bHideWeapon = false;
 
 	TArray<SRenderCullSeen> aCulls;
 	UI32 uiPrepared = 0;
@@ -640,10 +642,10 @@ TEST_F(GameCharacterRender, PreparingHighlightsAnOperativesGoalsAndShowsTheWeapo
 	// The current weapon follows the puppet's weapon-hiding.
 	CSGObject* pWeapon = pOperative->GetWeaponNode(pOperative->GetWeapon());
 	ASSERT_NE(pWeapon, nullptr);
-	Puppet(pOperative).m_bRagdollActive = true;
+	Puppet(pOperative).bHideWeapon = true;
 	pOperative->PrepareRender();
 	EXPECT_TRUE(pWeapon->IsHidden());
-	Puppet(pOperative).m_bRagdollActive = false;
+	Puppet(pOperative).bHideWeapon = false;
 	pOperative->PrepareRender();
 	EXPECT_FALSE(pWeapon->IsHidden());
 	EXPECT_EQ(Puppet(pOperative).uiPrepared, 5u);

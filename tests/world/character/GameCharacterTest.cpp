@@ -160,10 +160,10 @@ TEST_F(GameCharacterSetup, SpawningBindsTheUnitAndReadsTheEffectSet) {
 	EXPECT_FALSE(pGuard->IsOperative());
 	CFXPuppet* pPuppet = pGuard->GetPuppet();
 	ASSERT_NE(pPuppet, nullptr);
-	EXPECT_FLOAT_EQ(pPuppet->GetTransform().Row(3).x, 2.5f);
-	EXPECT_FLOAT_EQ(pPuppet->GetTransform().Row(3).z, 3.5f);
-	EXPECT_GE(pPuppet->m_fSizeScale, 0.95f);
-	EXPECT_LE(pPuppet->m_fSizeScale, 1.05f);
+	EXPECT_FLOAT_EQ(pPuppet->GetModel()->GetTransform().Row(3).x, 2.5f);
+	EXPECT_FLOAT_EQ(pPuppet->GetModel()->GetTransform().Row(3).z, 3.5f);
+	EXPECT_GE(pPuppet->m_fScale, 0.95f);
+	EXPECT_LE(pPuppet->m_fScale, 1.05f);
 
 	// Steps by surface: named ones, the rest "default"; an "fx" node is an
 	// effect, anything else a one-shot sound.

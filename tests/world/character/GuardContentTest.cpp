@@ -2,7 +2,10 @@
 // node the definition and its effect set name is found on the model the
 // model tool builds, and every link of the set leads to a sound or an effect.
 #include "engine/db/DBResource.h"
+#include "engine/db/DBKinds.h"
 #include "engine/db/Database.h"
+#include "engine/scene/anim/DBBlendTree.h"
+#include "game/world/puppet/PuppetInputs.h"
 #include "engine/platform/FileDeviceIOS.h"
 #include "engine/platform/MathDevice.h"
 #include "engine/platform/Platform.h"
@@ -28,9 +31,12 @@ TEST(GuardContent, TheGuardFindsItsNodesOnTheWalkerAndItsSetsLinksResolve) {
 	CTempRoots roots;
 	CPlatform platform(test::SourcePath("/data/db"), roots.Documents().c_str());
 	GetMathDevice()->Seed(7);
+	static constexpr PFN_RegisterDBNodeKinds s_apfn[] = {RegisterSceneNodeKinds};
+	SetDBKindRegistrations(s_apfn, 1);
 	TSmartPtr<CDatabase> spDb = test::MakeWorldDatabase();
 	spDb->GetRoot().Rename("SG");
 	CGameCharacter::Register(spDb);
+	RegisterPuppetInputType(*spDb);
 	RegisterGameLocatorKinds(*spDb);
 	// The file also holds the mission beacons' definitions.
 	RegisterGameObjectDef(*spDb);
@@ -55,7 +61,7 @@ TEST(GuardContent, TheGuardFindsItsNodesOnTheWalkerAndItsSetsLinksResolve) {
 	TSmartPtr<CSerializable> spWalker = manager.ReadStream(spFile->GetStream());
 	ASSERT_TRUE(spWalker && IsKindOf(spWalker, &CSGObject::s_ClassDesc));
 	const DBRef guard = spDb->GetRoot().ResolvePath("/game.actor.guard");
-	CDBNode* pMesh = guard.FindChild("mesh").GetNode();
+	CDBNode* pMesh = guard.FindChild("scene").GetNode();
 	ASSERT_TRUE(pMesh && IsKindOf(pMesh, &CDBResource::s_ClassDesc));
 	static_cast<CDBResource*>(pMesh)->SetObject(spWalker);
 
@@ -76,11 +82,11 @@ TEST(GuardContent, TheGuardFindsItsNodesOnTheWalkerAndItsSetsLinksResolve) {
 	ASSERT_TRUE(pModel);
 	ASSERT_NE(pModel, spWalker.Get()) << "each character has its own copy of the mesh";
 	EXPECT_FALSE(character.GetPuppet()->IsTank());
-	EXPECT_GE(character.GetPuppet()->m_fSizeScale, 0.95f);
-	EXPECT_LT(character.GetPuppet()->m_fSizeScale, 1.05f);
+	EXPECT_GE(character.GetPuppet()->m_fScale, 0.95f);
+	EXPECT_LT(character.GetPuppet()->m_fScale, 1.05f);
 
 	// The rifle shows, its flash waits hidden for a shot, the shot leaves
-	// from the muzzle, and the feet are the legs.
+	// from the muzzle, and the feet are the soles at the legs' ends.
 	EXPECT_EQ(character.GetWeaponNode(0), SG::Find(pModel, "weapon_1"));
 	ASSERT_TRUE(character.GetWeaponNode(0));
 	EXPECT_FALSE(character.GetWeaponNode(0)->IsHidden());
@@ -94,8 +100,8 @@ TEST(GuardContent, TheGuardFindsItsNodesOnTheWalkerAndItsSetsLinksResolve) {
 	ASSERT_TRUE(character.GetAttackNode(0));
 	EXPECT_EQ(SG::Find(attack.pToggle, "attack"), character.GetAttackNode(0));
 	EXPECT_EQ(character.GetAttackNode(1), character.GetAttackNode(0));
-	EXPECT_EQ(character.GetPuppet()->GetLeftFoot(), SG::Find(pModel, "leg_l"));
-	EXPECT_EQ(character.GetPuppet()->GetRightFoot(), SG::Find(pModel, "leg_r"));
+	EXPECT_EQ(character.GetPuppet()->GetLeftFoot(), SG::Find(pModel, "L_foot"));
+	EXPECT_EQ(character.GetPuppet()->GetRightFoot(), SG::Find(pModel, "R_foot"));
 	ASSERT_TRUE(character.GetPuppet()->GetLeftFoot() && character.GetPuppet()->GetRightFoot());
 
 	// The head lamp, a spot.

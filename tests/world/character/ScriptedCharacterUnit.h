@@ -12,7 +12,7 @@
 #include "game/world/character/CharacterUnit.h"
 #include "game/world/character/GameCharacter.h"
 #include "game/world/GameWorld.h"
-#include "game/world/objects/FXPuppet.h"
+#include "game/world/puppet/FXPuppet.h"
 #include "game/world/level/GameLocator.h"
 
 namespace vorn::test {
@@ -101,7 +101,7 @@ public:
 	bool ReadDefinition(const DBRef& definition, CGameWorld* pWorld) override {
 		(void)definition;
 		(void)pWorld;
-		TSmartPtr<CSGNode> spBody = MakeRef<CSGNode>("walker");
+		TSmartPtr<CSGAnimation> spBody = MakeRef<CSGAnimation>("walker");
 		CSGNode* pSpine = new CSGNode("spine");
 		CSGNode* pArm = new CSGNode("arm_r");
 		CSGNode* pMuzzle = new CSGNode("muzzle");
@@ -121,6 +121,11 @@ public:
 		m_pLeftFoot = pLeft;
 		m_pRightFoot = pRight;
 		return true;
+	}
+	// The nodes stand as they are: only the model advances.
+	void Update(Real dt) override {
+		if (m_spModel)
+			m_spModel->Update(dt);
 	}
 };
 
