@@ -12,6 +12,7 @@
 #pragma once
 
 #include "engine/core/text/String.h"
+#include "engine/platform/input/GameTouch.h"
 #include "game/ui/controls/UIButtonCtrl.h"
 #include "game/ui/controls/UISpinnerCtrl.h"
 #include "game/ui/frontend/UICampaignName.h"
