@@ -149,20 +149,20 @@ TEST(CutsceneUI, TheCameraRestsAtTheOriginUntilAPathNamesANode) {
 		EXPECT_FLOAT_EQ(row.z, r == 2 ? 1.0f : 0.0f) << r;
 	}
 
-	// A loose "close" earlier in depth-first order than the group's.
+	// The intro's scene: a loose "close" earlier in depth-first order than
+	// the one in the group "cams".
 	CSGGroup* pScene = pUI->GetWorld()->GetSceneRoot();
-	TSmartPtr<CSGCamera> spLoose = MakeRef<CSGCamera>();
-	spLoose->SetName("close");
-	TSmartPtr<CSGNode> spCams = MakeRef<CSGNode>();
-	spCams->SetName("cams");
-	TSmartPtr<CSGCamera> spWide = MakeRef<CSGCamera>();
-	spWide->SetName("wide");
-	TSmartPtr<CSGCamera> spClose = MakeRef<CSGCamera>();
-	spClose->SetName("close");
-	spCams->AddChild(spWide);
-	spCams->AddChild(spClose);
-	pScene->AddChild(spLoose);
-	pScene->AddChild(spCams);
+	CSGObject* pCamsNode = SG::Find(pScene, "cams");
+	ASSERT_NE(pCamsNode, nullptr);
+	ASSERT_TRUE(IsKindOf(pCamsNode, &CSGNode::s_ClassDesc));
+	CSGNode* pCams = static_cast<CSGNode*>(pCamsNode);
+	CSGObject* pLoose = SG::Find(pScene, "close");
+	CSGObject* pClose = SG::Find(pCams, "close");
+	ASSERT_TRUE(pLoose && pClose && pLoose != pClose);
+	ASSERT_TRUE(SG::Find(pCams, "wide") && IsKindOf(SG::Find(pCams, "wide"), &CSGCamera::s_ClassDesc));
+	TSmartPtr<CSGCamera> spWide = static_cast<CSGCamera*>(SG::Find(pCams, "wide"));
+	CSGObject* spLoose = pLoose;
+	CSGObject* spClose = pClose;
 	const struct {
 		const char* path;
 		I32 answer;
@@ -177,7 +177,7 @@ TEST(CutsceneUI, TheCameraRestsAtTheOriginUntilAPathNamesANode) {
 	}
 	// The console's line reaches the same choice.
 	rig->Console("camera_set \"cams.close\"");
-	EXPECT_EQ(pUI->GetCameraNode(), spClose.Get());
+	EXPECT_EQ(pUI->GetCameraNode(), spClose);
 	rig->Console("camera_set cams.wide");
 	EXPECT_EQ(pUI->GetCameraNode(), spWide.Get());
 	Matrix43 moved = Matrix43::Identity();
@@ -186,7 +186,7 @@ TEST(CutsceneUI, TheCameraRestsAtTheOriginUntilAPathNamesANode) {
 	rig->RunFrames(2);
 	EXPECT_FLOAT_EQ(pCamera->GetTransform().Row(3).y, spWide->GetWorldMatrix().Row(3).y);
 	// A node that went counts as none.
-	spCams->RemoveChild(spWide);
+	pCams->RemoveChild(spWide);
 	spWide = nullptr;
 	rig->RunFrames(2);
 	EXPECT_EQ(pUI->GetCameraNode(), nullptr);

@@ -92,12 +92,12 @@ TEST(NewCampaignGL, ANewCampaignStartsFromTheTitleByTouch) {
 	std::string why;
 	EXPECT_TRUE(MatchesGolden("setup_campaign.png", frame, rig->GetWidth(), rig->GetHeight(), 2, &why, "ui")) << why;
 	// Probes: the create button and both spinner columns differ from the
-	// scene beside the view.
+	// intro's sky above the view.
 	const int w = rig->GetWidth(), h = rig->GetHeight();
 	const Rect button = pSetup->GetCreateButton()->LocalToScreen(pSetup->GetCreateButton()->GetFrame(), false);
 	const Rect a = pSetup->GetSpinnerA()->LocalToScreen(pSetup->GetSpinnerA()->GetFrame(), false);
 	const Rect b = pSetup->GetSpinnerB()->LocalToScreen(pSetup->GetSpinnerB()->GetFrame(), false);
-	const std::array<int, 3> scene = Pixel(frame, w, h, 300.0f, 1300.0f);
+	const std::array<int, 3> scene = Pixel(frame, w, h, 200.0f, 300.0f);
 	EXPECT_NE(Pixel(frame, w, h, button.x + 20.0f, button.y + button.h * 0.5f), scene);
 	EXPECT_NE(Pixel(frame, w, h, a.x + 10.0f, a.y + 10.0f), scene);
 	EXPECT_NE(Pixel(frame, w, h, b.x + b.w - 10.0f, b.y + 10.0f), scene);
