@@ -1,7 +1,11 @@
 // The cutscene skipper under real taps on a 2048 x 1536 screen: a first tap
 // arms, a corner tap confirms and the command runs once 0.75 s later; the
 // corner's bounds, the slow blinks' end, holds and drags, one blink per
-// long frame, every touch taken, and where the word is drawn.
+// long frame, every touch taken, where the word is drawn, and a word that
+// reads as printf directives drawn as it stands.
+#include "engine/db/Database.h"
+#include "engine/draw/locale/LocaleManager.h"
+#include "game/app/App.h"
 #include "game/ui/frontend/UICutsceneSkipper.h"
 #include "tests/ui/rig/UIRig.h"
 
@@ -154,4 +158,25 @@ TEST(CutsceneSkipper, ALongFrameCountsOneBlinkAndTheWordSitsInTheCorner) {
 	const Vec2f none = UICutsceneSkipper::GetTextPoint(Rect(3000.0f, 0.0f, 100.0f, 100.0f), viewport);
 	EXPECT_EQ(none.x, 0.0f);
 	EXPECT_EQ(none.y, 0.0f);
+}
+
+TEST(CutsceneSkipper, TheWordIsDrawnAsDataNeverAsAFormat) {
+	SkipperRig s;
+	ASSERT_TRUE(s.rig->IsReady()) << s.rig->GetError();
+	CDatabase db;
+	CLocaleManager manager;
+	const DBRef list = db.GetRoot().CreateChild("node", "language");
+	DBRef node = list.CreateChild("node", "xx");
+	node.SetString("file", "ui_fixtures/ui_skip_lang.hxx");
+	node.SetString("name", "Fixture");
+	ASSERT_TRUE(manager.Init(list, DBRef()));
+	ASSERT_TRUE(manager.SetLanguage(String("xx"), true));
+	CLocaleManager::Install(&manager);
+	const size_t before = s.rig->Quads().size();
+	s.rig->Tap(1000.0f, 700.0f);
+	ASSERT_TRUE(s.skipper->IsTextShown());
+	s.rig->RunFrame();
+	// Each of the twelve visible characters is a glyph quad, "%" and all.
+	EXPECT_GE(s.rig->Quads().size(), before + 12);
+	CLocaleManager::Install(&s.rig->App().GetLocaleManager());
 }
