@@ -211,6 +211,12 @@ TEST(CutsceneUI, CreateCampaignTakesThreeWordsAndWaitsForTheCloud) {
 	const DBRef current = CEngineGameApp::GetDBRef("/game.current");
 	EXPECT_EQ(std::string(current.GetString("world", EmptyString()).GetText()), "cutscene_title");
 	current.SetString("world", "Cutscene_Intro");
+	// An id only the cloud's list knows is taken too.
+	app.GetAppSave()->GetCloudList().SetI32("hawk_pack_0003", 1);
+	rig->Console("create_campaign hawk_pack_0003 easy");
+	EXPECT_EQ(pUI->GetRequest(), CUTSCENE_REQ_NONE);
+	EXPECT_EQ(std::string(current.GetString("world", EmptyString()).GetText()), "cutscene_title");
+	current.SetString("world", "Cutscene_Intro");
 	// The state switch asked for is still pending; the interface lives on.
 	CPendingCloud cloud;
 	rig->Console("create_campaign \"bear_red_0002\" \"hard\"");
