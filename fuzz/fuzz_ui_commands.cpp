@@ -15,6 +15,13 @@
 // "set_available_stations", "set_attention_stations", "pick_drop_point")
 // with the same words: the camera index must be the argument's 32-bit value
 // less one, wrapped, and only the stations a line names change their flags.
+// Some inputs host the title's or the cutscene's interface over the rig's
+// world instead of the camp's and send them their commands ("load_campaign",
+// "setup_campaign", "show_title", "show_save_slots", "show_changelog",
+// "show_achievement"; "show_logo", "setup_campaign",
+// "hide_logo_and_campaign", "create_campaign", "camera_set" with paths):
+// "create_campaign" of plain words must act only on exactly two arguments,
+// and a "camera_set" path that does not resolve must keep the camera node.
 // One rig serves every
 // input: it starts in about a second, so each input only clears what the
 // one before left.
@@ -28,6 +35,9 @@
 #include "game/ui/basecamp/UIGameplayBaseCamp.h"
 #include "game/world/camera/BaseCampCamera.h"
 #include "game/world/GameWorldBaseCamp.h"
+#include "game/ui/frontend/UIGameplayCutscene.h"
+#include "game/ui/frontend/UIGameplayTitle.h"
+#include "game/ui/gameplay/UIAppHost.h"
 #include "game/ui/gameplay/UIGameplay.h"
 #include "tests/ui/UITestSupport.h"
 #include "tests/ui/rig/UIRig.h"
@@ -75,6 +85,13 @@ const char* const kTextArgs[] = {"normal", "typewriter", "normal_no_bkg", "typew
 	"TYPEWRITER", "0", "-5", "1", "0x1", " 0X0", "x1", "+1", "-1", "\t7", "0xFFFFFFFFFFFF", "99999999999999999999",
 	"-1e40", "1e40", "3e38", "-3e38", "1e-40", "50%", "nan", "inf", "title", "tiny_bold", "nosuch", "newline",
 	"a_newline_b", "root", "null", "Camera", "#", ""};
+
+const char* const kTitleCommands[] = {"load_campaign", "setup_campaign", "show_title", "show_save_slots",
+	"show_changelog", "show_achievement"};
+const char* const kCutsceneCommands[] = {"show_logo", "setup_campaign", "hide_logo_and_campaign", "create_campaign",
+	"camera_set"};
+const char* const kFrontWords[] = {"easy", "hard", "wolf_red_0429", "bear_blue_1111", "..", "a..b", ".", "cams.close",
+	"close", "cams", "nope", "\"wolf red\"", "\"x;quit_nice\"", "\"\"", "root", "Ortho", "\"a.b.c\""};
 
 constexpr size_t kLongest = size_t(1) << 20;
 
@@ -268,15 +285,100 @@ std::string TextLine(CSteer& steer) {
 	return line;
 }
 
+// A word of the front end's lines: its names and paths, or any other word.
+std::string FrontWord(CSteer& steer, const uint8_t* data, size_t size, bool& bLongUsed) {
+	if (steer.Next() & 1)
+		return kFrontWords[steer.Next() % (sizeof(kFrontWords) / sizeof(kFrontWords[0]))];
+	return Word(steer, data, size, bLongUsed);
+}
+
+// The title's or the cutscene's interface over the rig's world, sent its
+// commands; the campaign the lines may have made gives way to the camp's.
+void RunFrontEnd(test::CUIRig& rig, CSteer& steer, const uint8_t* data, size_t size, bool bCutscene) {
+	CGameWorld* pWorld = &rig.World();
+	TSmartPtr<CUIGameplay> spUI;
+	CUIGameplayCutscene* pCutscene = nullptr;
+	if (bCutscene) {
+		TSmartPtr<CUIGameplayCutscene> spCutscene = CUIGameplayCutscene::Create(nullptr, pWorld);
+		pCutscene = spCutscene;
+		spUI = spCutscene.Get();
+	} else {
+		spUI = MakeRef<CUIGameplayTitle>(pWorld);
+	}
+	IUIAppHost* pHost = GetUIAppHost();
+	bool bLongUsed = false;
+	for (int lines = 0; lines < 16 && steer.More(); ++lines) {
+		const uint8_t op = steer.Next();
+		if (op % 8 == 7) {
+			spUI->Update(1.0f / 60.0f);
+			StayInRigState(rig);
+			continue;
+		}
+		const size_t count = bCutscene ? sizeof(kCutsceneCommands) / sizeof(kCutsceneCommands[0])
+									   : sizeof(kTitleCommands) / sizeof(kTitleCommands[0]);
+		const char* name = bCutscene ? kCutsceneCommands[steer.Next() % count] : kTitleCommands[steer.Next() % count];
+		std::vector<std::string> words(steer.Next() % 4);
+		std::string line = name;
+		for (std::string& word : words) {
+			word = FrontWord(steer, data, size, bLongUsed);
+			line += " " + word;
+		}
+		if (pCutscene && !std::strcmp(name, "camera_set")) {
+			CSGObject* pBefore = pCutscene->GetCameraNode();
+			TArray<String> args;
+			for (const std::string& word : words)
+				args.Add(String(word.c_str()));
+			if (pCutscene->HandleCommand("camera_set", args) == 0)
+				Check(pCutscene->GetCameraNode() == pBefore, "a camera path that does not resolve moved the camera node");
+			else
+				Check(pCutscene->GetCameraNode() != nullptr, "a camera path answered 1 without a node");
+			continue;
+		}
+		const bool bCreate = pCutscene && !std::strcmp(name, "create_campaign");
+		const I32 request = pCutscene ? pCutscene->GetRequest() : 0;
+		const CDBNode* pCampaign = pHost ? pHost->GetCampaign().GetNode() : nullptr;
+		rig.Console(line.c_str());
+		StayInRigState(rig);
+		// Names and paths only: the lexer splits a sign off a number, and
+		// a word beyond a string's 32765 characters reaches the command cut
+		// into more tokens than it was written as.
+		bool bNames = true;
+		for (const std::string& word : words)
+			bNames = bNames && !word.empty() && word.size() < 1000 &&
+					 std::all_of(word.begin(), word.end(), [](char c) {
+						 return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.';
+					 });
+		if (bCreate && bNames && words.size() != 2) {
+			Check(pCutscene->GetRequest() == request, "create_campaign acted on a line without two arguments");
+			Check(!pHost || pHost->GetCampaign().GetNode() == pCampaign, "create_campaign made a campaign of the wrong words");
+		}
+		CheckLinks(rig.Root());
+	}
+	spUI->Update(1.0f / 60.0f);
+	StayInRigState(rig);
+	CheckLinks(rig.Root());
+	spUI = nullptr;
+	CDatabase* pDb = rig.App().GetDatabase();
+	rig.App().GetSimulation()->Init(pDb->GetRoot().GetOrCreateChild("ui_basecamp_campaign"));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	static SRigHolder s_Holder;
 	test::CUIRig& rig = s_Holder.rig;
 	Reset(s_Holder);
+	CSteer steer(data, size);
+	// One input in four is the front end's.
+	if (size > 0 && (data[0] & 3) == 3) {
+		steer.Next();
+		RunFrontEnd(rig, steer, data, size, (data[0] & 4) != 0);
+		rig.RunFrame();
+		StayInRigState(rig);
+		return 0;
+	}
 	TSmartPtr<CUIGameplayBaseCamp> spCamp = CreateBaseCampUI(s_Holder.spCamp);
 	spCamp->Update(1.0f / 60.0f);
-	CSteer steer(data, size);
 	bool bLongUsed = false;
 	for (int lines = 0; lines < 16 && steer.More(); ++lines) {
 		const uint8_t op = steer.Next();

@@ -252,6 +252,9 @@ public:
 	// The front end's view of the save manager (AppSave.h).
 	bool LoadCampaign(const char* id) override { return m_spAppSave && m_spAppSave->LoadCampaign(id); }
 	bool HasCampaign() const override { return m_spAppSave && m_spAppSave->HasCampaign(); }
+	bool NewCampaign(const String& id, const String& difficulty) override {
+		return m_spAppSave && m_spAppSave->NewCampaign(id.GetText() ? id.GetText() : "", difficulty);
+	}
 	void RefreshLists() override {
 		if (m_spAppSave)
 			m_spAppSave->RefreshLists();

@@ -523,6 +523,11 @@ void CConsoleSession::Frame() {
 			m_pPlatform->RequestExit(1);
 		return;
 	}
+	// A line waits while the saves are listed or a campaign's cloud copy
+	// is read: the save manager refuses to make or load a campaign then,
+	// and a script's "create_campaign" would resume the old one instead.
+	if (app.IsCloudBusy())
+		return;
 	std::string line;
 	// The end of input is seen the next frame, which counts as the tail's.
 	if (!NextLine(line))

@@ -13,6 +13,8 @@
 //   camp.qdc, rooms.qdc, blob.tga the crate standing in cullers (Camp.h).
 //   title.qdc  the title screen: ground, three blocks and the camera "Ortho"
 //              (Title.h).
+//   intro.qdc  the intro cutscene: ground, three blocks and its cameras
+//              (Intro.h).
 //   worldmap.qdc the world map's terrain over the tile-map blob WORLDMAP_TILES
 //              (Worldmap.h); written only when that file is named.
 #include "engine/core/io/FileDevice.h"
@@ -31,6 +33,7 @@
 #include "tools/models/Jungle.h"
 #include "tools/models/Worldmap.h"
 #include "tools/models/Title.h"
+#include "tools/models/Intro.h"
 #include "tools/models/Yard.h"
 
 #include <cstdio>
@@ -148,6 +151,8 @@ int main(int argc, char** argv) {
 			!WriteBlob((samples + "/" + BLOB_TEXTURE).c_str()))
 			status = 1;
 		if (!WriteModel(manager, device, "models/samples/title.qdc", BuildTitleScene()))
+			status = 1;
+		if (!WriteModel(manager, device, "models/samples/intro.qdc", BuildIntroScene()))
 			status = 1;
 		if (argc >= 3) {
 			std::string error;

@@ -26,7 +26,7 @@ CAppStateCutscene::CAppStateCutscene(CApp* pApp)
 
 CAppStateCutscene::~CAppStateCutscene() {}
 
-TSmartPtr<CUIBase> CAppStateCutscene::CreateUI(CGameWorld* pWorld) { return MakeRef<CUIGameplayCutscene>(pWorld); }
+TSmartPtr<CUIBase> CAppStateCutscene::CreateUI(CGameWorld* pWorld) { return CUIGameplayCutscene::Create(this, pWorld); }
 
 void CAppStateCutscene::OnEnter(CAppState* pPrevious) {
 	CAppStateGame::OnEnter(pPrevious);

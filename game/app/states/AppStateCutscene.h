@@ -17,7 +17,7 @@
 #include "engine/render/CallSorter.h"
 #include "engine/scene/anim/SGAnimation.h"
 #include "game/app/states/AppStateGame.h"
-#include "game/ui/gameplay/UIGameplay.h"
+#include "game/ui/frontend/UIGameplayCutscene.h"
 
 namespace vorn {
 

@@ -83,6 +83,17 @@ public:
 		(void)name;
 		(void)bTitleScreen;
 	}
+	// Empties the save's campaign node for a new campaign of that id and
+	// difficulty; false while the cloud is busy or when a local or cloud
+	// save has the id.
+	virtual bool NewCampaign(const String& id, const String& difficulty) {
+		(void)id;
+		(void)difficulty;
+		return false;
+	}
+	// Goes on with the save's campaign by its simulation's state; the
+	// title's cutscene when the campaign has no name.
+	virtual void ResumeCampaign() {}
 	// The platform's achievements screen; 1 when it was shown.
 	virtual I32 ShowAchievementsUI() { return 0; }
 };

@@ -30,7 +30,6 @@ VORN_DEFINE_CLASS(CUITouch, CGameTouchManager);
 VORN_DEFINE_CLASS(CUIGameplay, CUIBase);
 VORN_DEFINE_CLASS(CUIGameplayWorldMap, CUIGameplay);
 VORN_DEFINE_CLASS(CUIGameplayScenario, CUIGameplay);
-VORN_DEFINE_CLASS(CUIGameplayCutscene, CUIGameplay);
 
 namespace {
 
@@ -448,34 +447,5 @@ void CUIGameplayScenario::ShowAreaWarning(const SScenarioAreaRecord& area, I32 f
 }
 
 void CUIGameplayScenario::Print3D(const SPrint3DText& text) { m_aFloatingTexts.Add(text); }
-
-namespace {
-
-const char* const kCutsceneCommands[] = {"show_logo", "setup_campaign", "hide_logo_and_campaign"};
-
-} // namespace
-
-CUIGameplayCutscene::CUIGameplayCutscene(CGameWorld* pWorld) : CUIGameplay(pWorld) {
-	if (CEngineGameApp* pApp = EngineApp())
-		if (CDatabase* pDb = pApp->GetMainDatabase())
-			for (I32 i = 0; i < 3; ++i)
-				pDb->RegisterCommand(i, kCutsceneCommands[i], "", m_Listener, this, &CUIGameplayCutscene::OnCutsceneCommand);
-}
-
-CUIGameplayCutscene::~CUIGameplayCutscene() {
-	if (CEngineGameApp* pApp = EngineApp())
-		if (CDatabase* pDb = pApp->GetMainDatabase())
-			pDb->RemoveCommandListener(m_Listener);
-}
-
-void CUIGameplayCutscene::OnCutsceneCommand(Event_UserCommand& e) {
-	String line;
-	for (UI32 i = 0; e.args && i < e.args->GetCount(); ++i) {
-		if (i > 0)
-			line.Append(String(" "));
-		line.Append((*e.args)[i].text);
-	}
-	m_aCommands.Add(line);
-}
 
 } // namespace vorn

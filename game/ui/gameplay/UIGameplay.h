@@ -1,8 +1,9 @@
 /*
  * UIGameplay.h: CUIGameplay, the gameplay interface every in-game state
  * uses through its own subclass, with its touch tracker CUITouch and the
- * subclasses of the world map, a mission and a cutscene (the base camp's
- * lives with its screens, game/ui/basecamp/UIGameplayBaseCamp.h).
+ * subclasses of the world map and a mission (the base camp's lives with
+ * its screens, game/ui/basecamp/UIGameplayBaseCamp.h, the cutscene's with
+ * the front end, game/ui/frontend/UIGameplayCutscene.h).
  *
  * The host owns the root of the state's views, the gesture tracker, the HUD
  * text, the tutorial director, the full-screen colour, the vignette and the
@@ -309,24 +310,6 @@ private:
 	TArray<SPrint3DText> m_aFloatingTexts;
 	TArray<SAreaWarning> m_aAreaWarnings;
 	bool m_bStarted = false;
-};
-
-// Registers "show_logo", "setup_campaign" and "hide_logo_and_campaign"
-// while it lives; their drawing comes with the front-end screens, so each
-// line is kept as it arrived.
-class CUIGameplayCutscene : public CUIGameplay {
-	VORN_DECLARE_CLASS()
-public:
-	explicit CUIGameplayCutscene(CGameWorld* pWorld);
-	~CUIGameplayCutscene() override;
-	void UpdateState(Real dt) override { (void)dt; }
-
-	void OnCutsceneCommand(Event_UserCommand& e);
-	const TArray<String>& GetCommands() const { return m_aCommands; }
-
-private:
-	TEventListener<Event_UserCommand> m_Listener;
-	TArray<String> m_aCommands;
 };
 
 } // namespace vorn

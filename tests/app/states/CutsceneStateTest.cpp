@@ -2,6 +2,8 @@
 // stepping by command and by key, repeat mode, the jump to the end with the
 // intro's extra commands, the stop step, the animation callbacks, and what
 // leaving stops; and a level that failed to initialise.
+#include "engine/db/console/CommandRegistry.h"
+#include "engine/db/console/Token.h"
 #include "engine/render/Render.h"
 #include "game/app/states/AppStateCutscene.h"
 #include "tests/app/states/StateTestPlatform.h"
@@ -10,6 +12,38 @@
 
 namespace vorn {
 namespace {
+
+// Hears the interface's commands beside it, each line's words joined by a
+// blank; it leaves the commands before the state does.
+class CCommandSpy {
+public:
+	void Attach(CDatabase& db) {
+		m_pDb = &db;
+		const CCommandRegistry& registry = db.GetCommands();
+		for (const char* name : CUIGameplayCutscene::s_apszCommands) {
+			const SCommandRecord* pRecord = registry.GetRecord(registry.Find(String(name)));
+			if (pRecord)
+				db.RegisterCommand(pRecord->id, name, "", m_Listener, this, &CCommandSpy::OnCommand);
+		}
+	}
+	void Detach() {
+		if (m_pDb)
+			m_pDb->RemoveCommandListener(m_Listener);
+		m_pDb = nullptr;
+	}
+	~CCommandSpy() { Detach(); }
+	void OnCommand(Event_UserCommand& e) {
+		std::string line;
+		for (UI32 i = 0; e.args && i < e.args->GetCount(); ++i)
+			line += (i ? " " : "") + std::string((*e.args)[i].text.GetText());
+		m_Lines.push_back(line);
+	}
+	std::vector<std::string> m_Lines;
+
+private:
+	CDatabase* m_pDb = nullptr;
+	TEventListener<Event_UserCommand> m_Listener;
+};
 
 struct CutsceneStateTest : ::testing::Test {
 	CutsceneStateTest() {
@@ -29,8 +63,12 @@ struct CutsceneStateTest : ::testing::Test {
 		root.FindChild("game").FindChild("mission").GetOrCreateChild("environment");
 		state = new CAppStateCutscene(&app);
 		state->OnEnter(nullptr);
+		spy.Attach(*app.GetDatabase());
 	}
-	~CutsceneStateTest() override { delete state; }
+	~CutsceneStateTest() override {
+		spy.Detach();
+		delete state;
+	}
 	void Update() {
 		Event_Update e {};
 		state->OnEvent(e);
@@ -47,16 +85,12 @@ struct CutsceneStateTest : ::testing::Test {
 		flow.ClearStarted();
 		return out;
 	}
-	std::vector<std::string> UICommands() {
-		std::vector<std::string> out;
-		for (UI32 i = 0; i < state->GetUI()->GetCommands().GetCount(); ++i)
-			out.push_back(state->GetUI()->GetCommands()[i].GetText());
-		return out;
-	}
+	std::vector<std::string> UICommands() { return spy.m_Lines; }
 
 	CStateTestPlatform platform;
 	CApp app;
 	CAppStateCutscene* state = nullptr;
+	CCommandSpy spy;
 };
 
 typedef std::vector<std::string> Lines;
@@ -95,14 +129,14 @@ TEST_F(CutsceneStateTest, EntriesStartOneAtATimeAndStepByCommandAndKey) {
 	Started();
 	// Repeat mode restarts the requested entry after stopping everything.
 	Key(3);
-	const UI32 stops = state->GetUI()->GetCommands().GetCount();
+	const size_t stops = spy.m_Lines.size();
 	app.GetConsole().Execute("sequence_done");
 	Update();
 	EXPECT_EQ(state->GetPlaying(), 1);
 	EXPECT_EQ(Started().size(), 3u);
 	// "hud_text clear all" goes to the text layer every gameplay
 	// interface has; the logo's line stays the cutscene's.
-	EXPECT_EQ(state->GetUI()->GetCommands().GetCount(), stops + 1);
+	EXPECT_EQ(spy.m_Lines.size(), stops + 1);
 	Key(4);
 	EXPECT_FALSE(state->IsRepeat());
 }
@@ -112,7 +146,7 @@ TEST_F(CutsceneStateTest, TheJumpToTheEndStopsPlaybackAndShowsTheIntrosLogo) {
 	app.GetConsole().Execute("playfx /fx.smoke door");
 	app.GetConsole().Execute("playsnd /snd.wind");
 	ASSERT_EQ(state->GetWorld()->GetEffects().GetEffects().GetCount(), 1u);
-	const UI32 before = state->GetUI()->GetCommands().GetCount();
+	const size_t before = spy.m_Lines.size();
 	app.GetConsole().Execute("skip_to_cutscene_end");
 	Lines commands = UICommands();
 	commands.erase(commands.begin(), commands.begin() + before);
@@ -123,12 +157,12 @@ TEST_F(CutsceneStateTest, TheJumpToTheEndStopsPlaybackAndShowsTheIntrosLogo) {
 	EXPECT_EQ(state->GetPlaying(), 2);
 	Started();
 	// While the last entry plays, the jump neither stops nor restarts it.
-	const UI32 count = state->GetUI()->GetCommands().GetCount();
+	const size_t count = spy.m_Lines.size();
 	app.GetDatabase()->GetRoot().ResolvePath("/game.current").SetString("world", "Cutscene_Outro");
 	app.GetConsole().Execute("skip_to_cutscene_end");
 	Update();
 	EXPECT_EQ(Started(), Lines());
-	EXPECT_EQ(state->GetUI()->GetCommands().GetCount(), count);
+	EXPECT_EQ(spy.m_Lines.size(), count);
 }
 
 TEST_F(CutsceneStateTest, AnimationsReachTheRunningEntryAndLeavingRemovesTheCommands) {
@@ -141,6 +175,7 @@ TEST_F(CutsceneStateTest, AnimationsReachTheRunningEntryAndLeavingRemovesTheComm
 	event.m_strName = String("OnNothing");
 	state->OnAnimationEvent(event);
 	EXPECT_EQ(Started(), (Lines {"OnAnimationEnd", "OnGateOpen"}));
+	spy.Detach();
 	state->OnLeave(nullptr);
 	EXPECT_FALSE(app.IsCommandRegistered("sequence_done"));
 	EXPECT_FALSE(app.IsCommandRegistered("show_logo"));

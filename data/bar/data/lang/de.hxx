@@ -665,4 +665,34 @@ node strings
 		string id = "phase_explore_saltmarch";
 		string data = "Erkunden mit Saltmarsch";
 	}
+	node front29
+	{
+		string id = "title_choose_name";
+		string data = "Benenne deine Kampagne";
+	}
+	node front30
+	{
+		string id = "title_create";
+		string data = "Erstellen";
+	}
+	node front31
+	{
+		string id = "ui_skip";
+		string data = "Überspringen";
+	}
+	node front32
+	{
+		string id = "ui_changelog_msg_001";
+		string data = "Erste Version: der Trupp, das Basislager und die Weltkarte.";
+	}
+	node front33
+	{
+		string id = "ui_changelog_msg_002";
+		string data = "Kampagnen werden in Spielständen gespeichert, mit einer Karte je Kampagne.";
+	}
+	node front34
+	{
+		string id = "ui_changelog_msg_003";
+		string data = "Neue Kampagnen werden aus zwei Teilen benannt, und das Intro lässt sich überspringen.";
+	}
 }

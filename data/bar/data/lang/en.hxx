@@ -623,7 +623,7 @@ node strings
 	node front20
 	{
 		string id = "cn_b_pack";
-		string data = "Pack";
+		string data = "('s) Pack";
 	}
 	node front21
 	{
@@ -664,5 +664,35 @@ node strings
 	{
 		string id = "phase_explore_saltmarch";
 		string data = "Exploring with Saltmarch";
+	}
+	node front29
+	{
+		string id = "title_choose_name";
+		string data = "Name your campaign";
+	}
+	node front30
+	{
+		string id = "title_create";
+		string data = "Create";
+	}
+	node front31
+	{
+		string id = "ui_skip";
+		string data = "Skip";
+	}
+	node front32
+	{
+		string id = "ui_changelog_msg_001";
+		string data = "First release: the squad, the base camp and the world map.";
+	}
+	node front33
+	{
+		string id = "ui_changelog_msg_002";
+		string data = "Campaign saves in slots, with a card for each campaign.";
+	}
+	node front34
+	{
+		string id = "ui_changelog_msg_003";
+		string data = "New campaigns are named from two parts, and the intro can be skipped.";
 	}
 }

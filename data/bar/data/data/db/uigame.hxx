@@ -134,7 +134,8 @@ node game
 					string snd_pressed = "MENU_click";
 				}
 			}
-			// The title's change log, empty for now.
+			// The title's change log: the language's "ui_changelog_msg"
+			// texts in one scrolling message.
 			node view_changelog
 			{
 				bool dim_bg = true;
@@ -143,6 +144,38 @@ node game
 				string col_title_text = "black";
 				string snd_open = "MENU_open";
 				string snd_close = "MENU_close";
+				node scroll_view
+				{
+					string col_scroll_bar = "white";
+					real scroll_bar_thickness = 8;
+					real rubber_band_scrollable = 0.2;
+					real rubber_band_static = 0.2;
+				}
+				node message
+				{
+					string font = "medium";
+					string col_text = "text";
+					int align_h = 0;
+					int align_v = 0;
+				}
+			}
+			// The campaign setup of a new campaign: two name spinners side by
+			// side; its "create" button rests on the screen's bottom edge.
+			node view_setup_campaign
+			{
+				bool close_button = false;
+				string col_bg = "panel";
+				string col_title_bg = "accent";
+				string col_title_text = "black";
+				string snd_open = "MENU_open";
+				string snd_close = "MENU_close";
+				node spinner
+				{
+					string col_bg = "panel";
+					int bg_style = 1;
+					real item_height = 40;
+					string snd_tick = "MENU_tick";
+				}
 			}
 			node view
 			{
@@ -524,6 +557,49 @@ node game
 					real fade_out_speed = 4;
 					string snd_pressed = "MENU_click";
 			
+				}
+				// The standard push button of the front end's views (the
+				// campaign setup's "create"): the push button's look.
+				node btn_std
+				{
+					string col_frame = "accent";
+					string col_frame_hl = "white";
+					string col_frame_disabled = "locked";
+					string col_border = "black";
+					string col_border_hl = "accent";
+					string col_border_disabled = "text_dim";
+					string col_gloss = "shade";
+					string col_gloss_hl = "shade";
+					string col_gloss_disabled = "shade";
+					string col_icon = "white";
+					string col_icon_hl = "black";
+					string col_icon_disabled = "text_dim";
+					string col_text = "black";
+					string col_text_hl = "black";
+					string col_text_disabled = "text_dim";
+					string col_hint = "white";
+					real disabled_saturation = 0;
+					string font = "medium_bold_upper";
+					int frame_style = 4;
+					box box_frame_tl { string box = "BTNBOX_R10_TL"; }
+					box box_frame_t { string box = "BTNBOX_R10_T"; }
+					box box_frame_l { string box = "BTNBOX_R10_L"; }
+					int gloss_style = 2;
+					box box_gloss_l { string box = "BTNBOX_R10_TOPGRADIENT_TL"; }
+					box box_gloss_c { string box = "BTNBOX_R10_TOPGRADIENT_T"; }
+					box box_gloss_r { string box = "BTNBOX_R10_TOPGRADIENT_TR"; }
+					int border_style = 4;
+					bool fill_border = false;
+					box box_border_tl { string box = "BTNBOX_R10_INLINE_TL"; }
+					box box_border_t { string box = "BTNBOX_R10_INLINE_T"; }
+					box box_border_l { string box = "BTNBOX_R10_INLINE_L"; }
+					uint width = 400;
+					uint height = 60;
+					real opacity_shadow = 0.5;
+					bool wobble_effect = false;
+					real press_delay = 0.2;
+					real fade_out_speed = 4;
+					string snd_pressed = "MENU_click";
 				}
 			}
 			// The debriefings of a round and of the expedition: a panel with

@@ -5,8 +5,17 @@ node game
 	node mission
 	{
 		string game_state = "CUTSCENE";
-		// The world is set up from its environment, empty for now.
-		node environment {}
+		// The world is set up from its environment: the intro's scene (its
+		// cameras are the flow scripts' "camera_set" choices) over a dusk
+		// sky.
+		node environment
+		{
+			res scene
+			{
+				string url = "file:models/samples/intro.qdc";
+			}
+			argb clearcolor = 1 0.18 0.2 0.3;
+		}
 		node script
 		{
 			node playlist
