@@ -142,18 +142,6 @@ public:
 	UIArmory();
 };
 
-class UIFieldHospital final : public IUIStationView {
-	VORN_DECLARE_CLASS()
-public:
-	UIFieldHospital();
-};
-
-class UITreatmentCenter final : public IUIStationView {
-	VORN_DECLARE_CLASS()
-public:
-	UITreatmentCenter();
-};
-
 class UICommandCenter final : public IUIStationView {
 	VORN_DECLARE_CLASS()
 public:
