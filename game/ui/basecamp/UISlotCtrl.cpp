@@ -100,10 +100,11 @@ bool IUISlotCtrl::IsEmpty() const {
 
 void IUISlotCtrl::Place(const Rect& frame, const String& placement) {
 	IUICtrl::Place(frame, placement);
-	if (IsEmpty())
-		return;
 	const ISimStation* pStation = m_pStation;
-	TSmartPtr<UIOperative> spCard = CreateOperativeCard(pStation->GetOperative(m_uiIndex), kSlotCardFlags, String());
+	CSimOperative* pOperative = pStation && !IsEmpty() ? pStation->GetOperative(m_uiIndex) : nullptr;
+	if (!pOperative)
+		return;
+	TSmartPtr<UIOperative> spCard = CreateOperativeCard(pOperative, kSlotCardFlags, String());
 	spCard->ReapplyStyle();
 	const Rect& f = spCard->GetFrame();
 	spCard->SetRect(Rect(f.x, f.y, spCard->GetItemWidth(), spCard->GetItemHeight()));

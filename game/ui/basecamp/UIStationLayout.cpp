@@ -6,7 +6,10 @@
 #include "game/ui/basecamp/UIScreenButtons.h"
 #include "game/ui/gameplay/UIAppHost.h"
 #include "game/ui/operative/UIOperative.h"
+#include "game/ui/style/UIStyles.h"
 #include "game/ui/view/UIMath.h"
+
+#include <algorithm>
 
 namespace vorn {
 
@@ -23,7 +26,12 @@ SStationBand StationBand(const Rect& content) {
 void LayoutStationList(IUIItem& view, UIOperativeList& list, const Rect& content, const SStationBand& band) {
 	const Rect screen = view.GetViewportRect();
 	const Vec2f origin = view.LocalToScreenPoint(Vec2f(0.0f, 0.0f), true);
-	const float h = list.GetFrame().h;
+	// The list keeps its bar's height, but never less than its cards need:
+	// a thin bar would leave the cards out of reach of the finger.
+	const DBRef style = list.GetStyleNode();
+	const float cards = GetStyleReal(GetUIStyle("cardview_operative_hlist.operative"), "height", 0.0f) +
+						GetStyleReal(style, "content_margin_top", 0.0f) + GetStyleReal(style, "content_margin_bottom", 0.0f);
+	const float h = std::max(list.GetFrame().h, cards);
 	const float f = band.m_fF;
 	list.SetRect(Rect(screen.x - origin.x, UIRound(content.y + f + 12.0f + (content.h - f - 12.0f) / 2.0f - h / 2.0f),
 		screen.w, h));

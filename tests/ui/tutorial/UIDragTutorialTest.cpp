@@ -171,8 +171,9 @@ TEST(UIDragTutorial, AnEmptySourceListOrNoOpenEmptySlotHidesTheHand) {
 	for (int i = 0; i < 300; ++i)
 		scene.Step();
 	EXPECT_EQ(scene.spHand->GetFade(), 1.0f);
-	EXPECT_EQ(scene.spHand->GetTo().x, 550.0f);
-	EXPECT_EQ(scene.spHand->GetTo().y, 50.0f);
+	// The slot's centre, inside the group's default margins of 12.
+	EXPECT_EQ(scene.spHand->GetTo().x, 562.0f);
+	EXPECT_EQ(scene.spHand->GetTo().y, 62.0f);
 }
 
 TEST(UIDragTutorial, ATargetMovedDuringTheDragBendsThePathFromTheNextUpdate) {

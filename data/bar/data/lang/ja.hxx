@@ -379,6 +379,101 @@ node strings
 		string id = "deploy_harmony_title";
 		string data = "Squad harmony";
 	}
+	node slot_screen0
+	{
+		string id = "slot_title_empty";
+		string data = "空き";
+	}
+	node slot_screen1
+	{
+		string id = "slot_title_disabled";
+		string data = "ロック中";
+	}
+	node slot_screen2
+	{
+		string id = "slot_desc_empty";
+		string data = "隊員を{ここ}にドラッグ";
+	}
+	node slot_screen3
+	{
+		string id = "slot_desc_disabled";
+		string data = "施設を強化してこの枠を{開放}";
+	}
+	node slot_screen4
+	{
+		string id = "slot_in_care_hospital";
+		string data = "治療中";
+	}
+	node slot_screen5
+	{
+		string id = "slot_in_care_evolve";
+		string data = "進化中";
+	}
+	node slot_screen6
+	{
+		string id = "slot_in_care_cleanse";
+		string data = "浄化中";
+	}
+	node slot_screen7
+	{
+		string id = "hospital_info_box";
+		string data = "負傷した隊員をベッドへドラッグ。治療中は毎ラウンドトラウマが回復します。";
+	}
+	node slot_screen8
+	{
+		string id = "spa_info_box";
+		string data = "進化枠は隊員のレベルを上げ、浄化枠は被曝を取り除きます。";
+	}
+	node slot_screen9
+	{
+		string id = "hospital_no_wounded";
+		string data = "負傷者はいません";
+	}
+	node slot_screen10
+	{
+		string id = "treatment_no_operatives";
+		string data = "兵舎に待機者はいません";
+	}
+	node slot_screen11
+	{
+		string id = "tut_hospital_refuse";
+		string data = "この隊員は病院に留まることを拒んでいます。";
+	}
+	node slot_screen12
+	{
+		string id = "tut_hospital_no_funds";
+		string data = "このベッドの費用が足りません。";
+	}
+	node slot_screen13
+	{
+		string id = "tut_spa_refuse";
+		string data = "この隊員は処置を拒んでいます。";
+	}
+	node slot_screen14
+	{
+		string id = "tut_spa_no_funds";
+		string data = "この処置の費用が足りません。";
+	}
+	node slot_screen15
+	{
+		string id = "tut_spa_evolve_max_level";
+		string data = "この隊員はすでに最高レベルです。";
+	}
+	node slot_screen16
+	{
+		string id = "tut_spa_evolve_no_level";
+		string data = "この隊員を進化させるには治療センターを強化してください。";
+	}
+	node slot_screen17
+	{
+		string id = "tut_spa_evolve_no_exp";
+		string data = "進化にはもっと被曝が必要です。";
+	}
+	node slot_screen18
+	{
+		string id = "tut_spa_cleanse_no_exp";
+		string data = "浄化する被曝がありません。";
+	}
 	node faction0
 	{
 		string id = "faction_brakmoor";

@@ -379,6 +379,101 @@ node strings
 		string id = "deploy_harmony_title";
 		string data = "Squad harmony";
 	}
+	node slot_screen0
+	{
+		string id = "slot_title_empty";
+		string data = "빈 자리";
+	}
+	node slot_screen1
+	{
+		string id = "slot_title_disabled";
+		string data = "잠김";
+	}
+	node slot_screen2
+	{
+		string id = "slot_desc_empty";
+		string data = "대원을 {여기로} 끌어오세요";
+	}
+	node slot_screen3
+	{
+		string id = "slot_desc_disabled";
+		string data = "시설을 강화해 이 자리를 {개방}하세요";
+	}
+	node slot_screen4
+	{
+		string id = "slot_in_care_hospital";
+		string data = "치료 중";
+	}
+	node slot_screen5
+	{
+		string id = "slot_in_care_evolve";
+		string data = "진화 중";
+	}
+	node slot_screen6
+	{
+		string id = "slot_in_care_cleanse";
+		string data = "정화 중";
+	}
+	node slot_screen7
+	{
+		string id = "hospital_info_box";
+		string data = "부상한 대원을 침대로 끌어오세요. 치료 중에는 매 라운드 트라우마가 회복됩니다.";
+	}
+	node slot_screen8
+	{
+		string id = "spa_info_box";
+		string data = "진화 자리는 대원의 레벨을 올리고, 정화 자리는 노출을 제거합니다.";
+	}
+	node slot_screen9
+	{
+		string id = "hospital_no_wounded";
+		string data = "부상자가 없습니다";
+	}
+	node slot_screen10
+	{
+		string id = "treatment_no_operatives";
+		string data = "막사에 대기 중인 대원이 없습니다";
+	}
+	node slot_screen11
+	{
+		string id = "tut_hospital_refuse";
+		string data = "이 대원은 병원에 머물기를 거부합니다.";
+	}
+	node slot_screen12
+	{
+		string id = "tut_hospital_no_funds";
+		string data = "이 침대 비용을 낼 수 없습니다.";
+	}
+	node slot_screen13
+	{
+		string id = "tut_spa_refuse";
+		string data = "이 대원은 처치를 거부합니다.";
+	}
+	node slot_screen14
+	{
+		string id = "tut_spa_no_funds";
+		string data = "이 처치 비용을 낼 수 없습니다.";
+	}
+	node slot_screen15
+	{
+		string id = "tut_spa_evolve_max_level";
+		string data = "이 대원은 이미 최고 레벨입니다.";
+	}
+	node slot_screen16
+	{
+		string id = "tut_spa_evolve_no_level";
+		string data = "이 대원을 진화시키려면 치료 센터를 강화하세요.";
+	}
+	node slot_screen17
+	{
+		string id = "tut_spa_evolve_no_exp";
+		string data = "진화하려면 노출이 더 필요합니다.";
+	}
+	node slot_screen18
+	{
+		string id = "tut_spa_cleanse_no_exp";
+		string data = "정화할 노출이 없습니다.";
+	}
 	node faction0
 	{
 		string id = "faction_brakmoor";

@@ -379,6 +379,101 @@ node strings
 		string id = "deploy_harmony_title";
 		string data = "Squad harmony";
 	}
+	node slot_screen0
+	{
+		string id = "slot_title_empty";
+		string data = "空位";
+	}
+	node slot_screen1
+	{
+		string id = "slot_title_disabled";
+		string data = "未解锁";
+	}
+	node slot_screen2
+	{
+		string id = "slot_desc_empty";
+		string data = "将队员拖到{这里}";
+	}
+	node slot_screen3
+	{
+		string id = "slot_desc_disabled";
+		string data = "升级设施以{开放}此位置";
+	}
+	node slot_screen4
+	{
+		string id = "slot_in_care_hospital";
+		string data = "治疗中";
+	}
+	node slot_screen5
+	{
+		string id = "slot_in_care_evolve";
+		string data = "进化中";
+	}
+	node slot_screen6
+	{
+		string id = "slot_in_care_cleanse";
+		string data = "净化中";
+	}
+	node slot_screen7
+	{
+		string id = "hospital_info_box";
+		string data = "将受伤队员拖到床位。每回合治疗可减轻创伤。";
+	}
+	node slot_screen8
+	{
+		string id = "spa_info_box";
+		string data = "进化位提升队员等级；净化位清除暴露。";
+	}
+	node slot_screen9
+	{
+		string id = "hospital_no_wounded";
+		string data = "没有伤员";
+	}
+	node slot_screen10
+	{
+		string id = "treatment_no_operatives";
+		string data = "营房中无人等待";
+	}
+	node slot_screen11
+	{
+		string id = "tut_hospital_refuse";
+		string data = "该队员拒绝留在医院。";
+	}
+	node slot_screen12
+	{
+		string id = "tut_hospital_no_funds";
+		string data = "我们付不起这个床位。";
+	}
+	node slot_screen13
+	{
+		string id = "tut_spa_refuse";
+		string data = "该队员拒绝治疗。";
+	}
+	node slot_screen14
+	{
+		string id = "tut_spa_no_funds";
+		string data = "我们付不起这次治疗。";
+	}
+	node slot_screen15
+	{
+		string id = "tut_spa_evolve_max_level";
+		string data = "该队员已达最高等级。";
+	}
+	node slot_screen16
+	{
+		string id = "tut_spa_evolve_no_level";
+		string data = "升级治疗中心才能让该队员进化。";
+	}
+	node slot_screen17
+	{
+		string id = "tut_spa_evolve_no_exp";
+		string data = "该队员需要更多暴露才能进化。";
+	}
+	node slot_screen18
+	{
+		string id = "tut_spa_cleanse_no_exp";
+		string data = "没有可净化的暴露。";
+	}
 	node faction0
 	{
 		string id = "faction_brakmoor";
