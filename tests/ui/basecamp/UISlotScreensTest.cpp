@@ -15,7 +15,7 @@
 #include "game/ui/basecamp/UITreatmentCenter.h"
 #include "game/ui/controls/UIDragContainer.h"
 #include "game/ui/operative/UIOperative.h"
-#include "tests/ui/basecamp/UIStationsCampaign.h"
+#include "tests/ui/basecamp/UISlotsCampaign.h"
 #include "tests/ui/rig/UIRig.h"
 
 #include <gtest/gtest.h>
@@ -99,43 +99,9 @@ struct SlotScreens : ::testing::Test {
 			pOpen->BeginClose(true);
 			rig.RunFrames(kOpenFrames);
 		}
-		pSim = test::StartStationsCampaign(rig);
+		pSim = test::StartSlotsCampaign(rig, funds);
 		ASSERT_NE(pSim, nullptr);
 		ASSERT_NE(rig.Gameplay().ShowTopBar(), nullptr);
-		const DBRef root = rig.App().GetDatabase()->GetRoot();
-		for (const char* kind : {"traits", "effects"}) {
-			const DBRef from = root.ResolvePath((std::string("/ui_slots.") + kind).c_str());
-			const DBRef to = root.ResolvePath((std::string("/game.sim.traits_mutations.") + kind).c_str());
-			for (I32 i = 0; i < from.GetChildCount(); ++i)
-				to.AddChild(from.GetChild(i).Clone(), true);
-		}
-		const DBRef defs = root.ResolvePath("/game.sim.basecamp.stations");
-		DBRef c4 = root.ResolvePath("/ui_slots.hospital_capacity_c4").Clone();
-		c4.SetName("c4", false);
-		defs.FindChild("hospital").FindChild("capacity").AddChild(c4, true);
-		const DBRef treatment = defs.FindChild("treatment");
-		const DBRef lay = root.ResolvePath("/ui_slots.treatment");
-		// Other fixtures give the top efficiency row a slot command of its own.
-		const DBRef rows = treatment.FindChild("efficiency");
-		for (const char* key : {"round_command_slot0", "round_command_slot1", "round_command_slot2", "round_command_slot3"}) {
-			treatment.SetString(key, lay.GetString(key, EmptyString()).GetText());
-			for (I32 i = 0; rows.IsValid() && i < rows.GetChildCount(); ++i)
-				rows.GetChild(i).SetString(key, lay.GetString(key, EmptyString()).GetText());
-		}
-		treatment.FindChild("capacity").RemoveFromParent();
-		treatment.AddChild(lay.FindChild("capacity").Clone(), true);
-
-		const DBRef campaign = pSim->GetCampaignNode();
-		const DBRef stations = campaign.FindChild("stations");
-		stations.FindChild("headquarter").SetUI32("efficiency_level", 3);
-		DBRef hospital(pSim->GetHospitalStation());
-		hospital.SetUI32("capacity_level", 2);
-		hospital.SetUI32("efficiency_level", 2);
-		const DBRef barracks(pSim->GetBarracksStation());
-		const DBRef ops = root.ResolvePath("/ui_slots.barracks");
-		for (I32 i = 0; i < ops.GetChildCount(); ++i)
-			barracks.AddChild(ops.GetChild(i).Clone(), true);
-		campaign.FindChild("resources").SetI32("funds", funds);
 	}
 	template <class T> T* Open(const char* line) {
 		rig.Console(line);

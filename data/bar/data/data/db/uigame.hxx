@@ -1226,7 +1226,8 @@ node game
 		node patterns
 		{
 			tex stripes { string url = "file:ui/sets/patterns/stripes.png"; bool linear = true; }
-			tex spatter { string url = "file:ui/sets/patterns/spatter.png"; bool linear = true; }
+			// A pattern repeats: its texture wraps both ways.
+			tex spatter { string url = "file:ui/sets/patterns/spatter.png"; bool linear = true; bool clampu = false; bool clampv = false; }
 		}
 		node full_cards
 		{
