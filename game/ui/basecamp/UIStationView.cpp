@@ -32,7 +32,6 @@ namespace vorn {
 VORN_DEFINE_CLASS(IUIStationView, IUIFramedView);
 VORN_DEFINE_CLASS(UIArmory, IUIStationView);
 VORN_DEFINE_CLASS(UICommandCenter, IUIStationView);
-VORN_DEFINE_CLASS(UIDeploymentStation, IUIStationView);
 
 namespace {
 
@@ -463,7 +462,5 @@ void IUIStationView::OnClose(bool bSilent) {
 UIArmory::UIArmory() : IUIStationView(StationOfSim(&CSimulation::GetArmoryStation), GetUIStyle("view_armory")) {}
 UICommandCenter::UICommandCenter()
 	: IUIStationView(StationOfSim(&CSimulation::GetHeadquarterStation), GetUIStyle("view_command")) {}
-UIDeploymentStation::UIDeploymentStation()
-	: IUIStationView(StationOfSim(&CSimulation::GetDeploymentStation), GetUIStyle("view_deploy")) {}
 
 } // namespace vorn

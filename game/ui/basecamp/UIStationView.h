@@ -148,10 +148,4 @@ public:
 	UICommandCenter();
 };
 
-class UIDeploymentStation final : public IUIStationView {
-	VORN_DECLARE_CLASS()
-public:
-	UIDeploymentStation();
-};
-
 } // namespace vorn

@@ -18,6 +18,7 @@
 #include "game/ui/gameplay/UIGameplay.h"
 #include "game/ui/operative/UIOperativeSheet.h"
 #include "game/ui/basecamp/UIBarracks.h"
+#include "game/ui/basecamp/UIDeploymentStation.h"
 #include "game/ui/basecamp/UIFieldHospital.h"
 #include "game/ui/basecamp/UIRecruitmentCenter.h"
 #include "game/ui/basecamp/UIStationView.h"

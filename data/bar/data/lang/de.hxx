@@ -379,6 +379,21 @@ node strings
 		string id = "deploy_harmony_title";
 		string data = "Gruppenharmonie";
 	}
+	node deploy_screen1
+	{
+		string id = "slot_in_care_deploy";
+		string data = "Bereit";
+	}
+	node deploy_screen2
+	{
+		string id = "deploy_page0_title";
+		string data = "Trupp";
+	}
+	node deploy_screen3
+	{
+		string id = "deploy_page1_title";
+		string data = "Ausrüsten";
+	}
 	node slot_screen0
 	{
 		string id = "slot_title_empty";

@@ -379,6 +379,21 @@ node strings
 		string id = "deploy_harmony_title";
 		string data = "Squad harmony";
 	}
+	node deploy_screen1
+	{
+		string id = "slot_in_care_deploy";
+		string data = "Prêt";
+	}
+	node deploy_screen2
+	{
+		string id = "deploy_page0_title";
+		string data = "Escouade";
+	}
+	node deploy_screen3
+	{
+		string id = "deploy_page1_title";
+		string data = "Équipement";
+	}
 	node slot_screen0
 	{
 		string id = "slot_title_empty";

@@ -817,7 +817,9 @@ node game
 				string snd_open = "MENU_open";
 				string snd_close = "MENU_close";
 			}
-			// The deployment's screen, on the station screens' empty page for now.
+			// The deployment: the officer at the left, the squad's slots over the
+			// barracks; the harmony bar between back and continue; the gear-up's
+			// weights in its place on the second page.
 			node view_deploy
 			{
 				int wipe_in_style = 1;
@@ -843,6 +845,57 @@ node game
 					argb col_bar_c = 1 0.9 0.8 0.3;
 					argb col_bar_r = 1 0.35 0.8 0.3;
 				}
+				node slots
+				{
+					string col_bg = "shade";
+					int bg_style = 4;
+					box box_bg_tl { string box = "BTNBOX_R10_FLAT_TL"; }
+					box box_bg_t { string box = "BTNBOX_R10_FLAT_T"; }
+					box box_bg_l { string box = "BTNBOX_R10_FLAT_L"; }
+					real margin_left = 12;
+					real margin_right = 12;
+					real margin_top = 12;
+					real margin_bottom = 12;
+					real slot_spacing = 20;
+					node slot
+					{
+						string col_bg_empty_top = "panel";
+						argb col_bg_empty_mid = 0.9 0.16 0.17 0.2;
+						argb col_bg_empty_bottom = 0.9 0.12 0.13 0.15;
+						argb col_bg_occupied_top = 1 0.3 0.36 0.42;
+						argb col_bg_occupied_mid = 1 0.96 0.62 0.16;
+						argb col_bg_occupied_bottom = 0.95 0.14 0.16 0.19;
+						argb col_bg_disabled_top = 0.9 0.3 0.3 0.3;
+						argb col_bg_disabled_mid = 0.9 0.2 0.2 0.2;
+						argb col_bg_disabled_bottom = 0.9 0.14 0.14 0.14;
+						string snd_drag = "UI_drag";
+						string snd_drag_cancel = "UI_drag_cancel";
+						string snd_drop = "UI_drop";
+						string snd_locked = "MENU_invalid";
+						string box_icon_empty = "ICON_PLUS";
+						string str_title_empty = "slot_title_empty";
+						string str_title_disabled = "slot_title_disabled";
+						string str_desc_empty = "slot_desc_empty";
+						string str_desc_disabled = "slot_desc_disabled";
+						string str_in_care = "slot_in_care_deploy";
+						string col_title_empty = "text";
+						string col_title_disabled = "text_dim";
+						string col_title_occupied = "text";
+						string col_desc_empty = "text_dim";
+						string col_desc_empty_hl = "accent";
+						string col_desc_disabled = "text_dim";
+						string col_desc_disabled_hl = "accent";
+					}
+				}
+				node character
+				{
+					string box_char = "officer";
+					vec2 pos_mouth = 300 120;
+					real scale = 1;
+				}
+				node weights { }
+				node btn_upgrade { }
+				string snd_idle_loop = "UI_station_idle";
 			}
 			// The operative cards, 200 x 280, chosen by the operative's situation.
 			node cardview_operative_hlist
