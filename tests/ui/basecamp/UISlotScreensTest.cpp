@@ -8,7 +8,9 @@
 #include "engine/platform/EngineGameApp.h"
 #include "game/sim/Simulation.h"
 #include "game/sim/operatives/SimOperative.h"
+#include "game/sim/squad/SimSquad.h"
 #include "game/sim/stations/SimStation.h"
+#include "game/ui/basecamp/UIDeploymentStation.h"
 #include "game/ui/basecamp/UIFieldHospital.h"
 #include "game/ui/basecamp/UIOperativeList.h"
 #include "game/ui/basecamp/UIOperativeSlot.h"
@@ -111,6 +113,10 @@ struct SlotScreens : ::testing::Test {
 	}
 	UIFieldHospital* OpenHospital() { return Open<UIFieldHospital>("ui_show_station hospital"); }
 	UITreatmentCenter* OpenTreatment() { return Open<UITreatmentCenter>("ui_show_station treatment"); }
+	UIDeploymentStation* OpenDeployment(const char* line = "ui_show_station deployment dp_1") {
+		return Open<UIDeploymentStation>(line);
+	}
+	void SetPhase(const char* phase) { pSim->GetCampaignNode().SetString("story_phase", phase); }
 	UIOperativeSlot* Slot(UISlotGroup* pGroup, UI32 i) {
 		IUISlotCtrl* pSlot = pGroup ? pGroup->GetSlot(i) : nullptr;
 		return pSlot && IsKindOf(pSlot, &UIOperativeSlot::s_ClassDesc) ? static_cast<UIOperativeSlot*>(pSlot) : nullptr;
@@ -551,6 +557,135 @@ TEST_F(SlotScreens, TreatmentListsTheBarracksEvolvableFirstThenTheSickThenByExpo
 	EXPECT_EQ(pList->GetChild(1)->GetName(), String("sl_sick"));
 	EXPECT_EQ(pList->FindCard(String("sl_mia")), nullptr);
 	EXPECT_EQ(pList->FindCard(String("sl_tourist")), nullptr);
+}
+
+// ---- the deployment ------------------------------------------------------------------------------------
+
+TEST_F(SlotScreens, TheDeploymentPreparesTheDropAndContinuesOnlyWithEnoughOperativesAndADropPoint) {
+	struct SCase {
+		const char* name;
+		const char* phase;
+		const char* line;
+		UI32 placed;
+		const char* button;
+		bool bEnabled;
+	} const cases[] = {
+		{"below the least", "ui_slots_min2", "ui_show_station deployment dp_1", 1, "gear_up", false},
+		{"at the least", "ui_slots_min2", "ui_show_station deployment dp_1", 2, "gear_up", true},
+		{"no drop point", "ui_slots_min2", "ui_show_station deployment", 2, "gear_up", false},
+		{"none needed", "ui_slots_skip", "ui_show_station deployment dp_1", 0, "deploy", true},
+		{"none needed, no drop point", "ui_slots_skip", "ui_show_station deployment", 0, "deploy", false},
+	};
+	const char* const ids[] = {"sl_fine", "sl_ready"};
+	for (const SCase& c : cases) {
+		SCOPED_TRACE(c.name);
+		Start(1000);
+		SetPhase(c.phase);
+		rig.CommandsRun().clear();
+		UIDeploymentStation* pView = OpenDeployment(c.line);
+		ASSERT_NE(pView, nullptr);
+		ASSERT_FALSE(rig.CommandsRun().empty());
+		EXPECT_EQ(LineTokens(rig.CommandsRun()[0]).at(1), "prepare_deploy");
+		ASSERT_EQ(pView->GetSlots()->GetChildCount(), 3u);
+		for (UI32 i = 0; i < c.placed; ++i)
+			DragCard(*pView->GetOperativeList(), ids[i], *Slot(pView->GetSlots(), i));
+		UINextButtonCtrl* pNext = pView->GetContinueButton();
+		ASSERT_NE(pNext, nullptr);
+		EXPECT_EQ(pNext->GetName(), String(c.button));
+		EXPECT_EQ(pNext->IsEnabled(), c.bEnabled);
+	}
+	EXPECT_EQ(LineTokens(rig.CommandsRun()[0]), (Tokens {"sim", "prepare_deploy", ""}));
+}
+
+TEST_F(SlotScreens, DeployHandsTheDropPointOnAndGearUpTurnsThePage) {
+	UIDeploymentStation* pView = OpenDeployment();
+	ASSERT_NE(pView, nullptr);
+	EXPECT_EQ(pView->GetDropPoint(), String("dp_1"));
+	EXPECT_EQ(pView->GetDisplayName(), String("deploy_page0_title"));
+	IUIItem* pGearUp = pView->GetContinueButton();
+	ASSERT_NE(pGearUp, nullptr);
+	rig.CommandsRun().clear();
+	pView->OnCtrlEvent(static_cast<IUICtrl*>(pGearUp), 0);
+	rig.RunFrames(kOpenFrames);
+	EXPECT_EQ(pView->GetCurrentPage(), 1u);
+	EXPECT_EQ(pView->GetDisplayName(), String("deploy_page1_title"));
+	EXPECT_GE(pView->GetEquipment()->GetRevealCount(), 1u);
+	EXPECT_TRUE(rig.CommandsRun().empty());
+
+	IUIItem* pDeploy = pView->GetPage(1)->FindChild(String("deploy"));
+	ASSERT_NE(pDeploy, nullptr);
+	pView->OnCtrlEvent(static_cast<IUICtrl*>(pDeploy), 0);
+	ASSERT_EQ(rig.CommandsRun().size(), 1u);
+	EXPECT_EQ(LineTokens(rig.CommandsRun()[0]), (Tokens {"ui_worldmap_deploy", "dp_1"}));
+	EXPECT_TRUE(pSim->GetUINode().GetBool("show_round_output", false));
+}
+
+TEST_F(SlotScreens, BackRefundsTheGearOnPageOneAndRecallsTheSquadAfterTheWipeOnPageZero) {
+	UIDeploymentStation* pView = OpenDeployment();
+	ASSERT_NE(pView, nullptr);
+	CSimStation* pDeployment = pSim->GetDeploymentStation();
+	ASSERT_TRUE(pDeployment->Assign(Op("sl_fine"), 0));
+	ASSERT_TRUE(pDeployment->Assign(Op("sl_ready"), 2));
+	const DBRef items = DBRef(pSim->GetSquad()).GetOrCreateChild("items");
+	items.GetOrCreateChild("A").SetUI32("count", 2);
+	items.GetOrCreateChild("B").SetUI32("count", 1);
+
+	pView->SetPage(1);
+	rig.RunFrames(kOpenFrames);
+	ASSERT_EQ(pView->GetCurrentPage(), 1u);
+	rig.CommandsRun().clear();
+	EXPECT_TRUE(pView->OnBack());
+	ASSERT_EQ(rig.CommandsRun().size(), 1u);
+	EXPECT_EQ(LineTokens(rig.CommandsRun()[0]),
+		(Tokens {"sim", "refund", "A", ";", "sim", "refund", "A", ";", "sim", "refund", "B"}));
+	rig.RunFrames(kOpenFrames);
+	EXPECT_EQ(pView->GetCurrentPage(), 0u);
+	EXPECT_EQ(pView->GetDisplayName(), String("deploy_page0_title"));
+
+	rig.CommandsRun().clear();
+	EXPECT_TRUE(pView->OnBack());
+	EXPECT_TRUE(Lines("sim ").empty()) << "the recalls wait for the wipe-out";
+	rig.RunFrames(kOpenFrames);
+	EXPECT_EQ(rig.Gameplay().GetStationView(), nullptr);
+	const std::vector<Tokens> recalls = Lines("sim ");
+	ASSERT_EQ(recalls.size(), 1u);
+	EXPECT_EQ(recalls[0], (Tokens {"sim", "recall", "deployment", "0", ";", "sim", "recall", "deployment", "2"}));
+	EXPECT_EQ(Op("sl_fine")->GetStation(), String("barracks"));
+	EXPECT_EQ(Op("sl_ready")->GetStation(), String("barracks"));
+}
+
+TEST_F(SlotScreens, SlotEventsAreNamedSlotInAnyCaseAndPlacedOperativesLeaveTheList) {
+	UIDeploymentStation* pView = OpenDeployment();
+	ASSERT_NE(pView, nullptr);
+	struct SCase {
+		const char* name;
+		bool bSlotEvent;
+	} const cases[] = {{"SLOT_3", true}, {"slot_0", true}, {"slot", false}};
+	for (const SCase& c : cases) {
+		SCOPED_TRACE(c.name);
+		IUICtrl* pCtrl = static_cast<IUICtrl*>(pView->AddChild(new IUICtrl(pView), String(c.name), Rect()));
+		rig.CommandsRun().clear();
+		EXPECT_EQ(pView->OnCtrlEvent(pCtrl, 0), 1);
+		// The station view runs a control's name as a line; a slot event does not.
+		EXPECT_EQ(rig.CommandsRun().empty(), c.bSlotEvent);
+	}
+	DragCard(*pView->GetOperativeList(), "sl_fine", *Slot(pView->GetSlots(), 0));
+	EXPECT_EQ(Op("sl_fine")->GetStation(), String("deployment"));
+	UIOperative* pCard = pView->GetOperativeList()->FindCard(String("sl_fine"));
+	EXPECT_TRUE(!pCard || pCard->GetAnimState() == OPANIM_FADE_OUT);
+	ASSERT_NE(Slot(pView->GetSlots(), 0)->GetOccupant(), nullptr);
+	EXPECT_EQ(Drops("deploy_slots"), 1u);
+}
+
+TEST_F(SlotScreens, TheDeploymentShowsTheHandForFiveDrops) {
+	for (UI32 drops : {0u, 4u, 5u}) {
+		SCOPED_TRACE(drops);
+		Start(1000);
+		pSim->GetUINode().SetUI32("deploy_slots_successful_drops", drops);
+		UIDeploymentStation* pView = OpenDeployment();
+		ASSERT_NE(pView, nullptr);
+		EXPECT_EQ(pView->WantsDragTutorial(), drops <= 4);
+	}
 }
 
 } // namespace

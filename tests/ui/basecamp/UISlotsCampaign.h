@@ -5,7 +5,7 @@
  * capacity 2 whose slots "heal" 2 (the headquarter at level 3 lets it
  * grow), the treatment station's per-slot commands (evolve, cleanse,
  * evolve, cleanse) on four slots, the fixture's operatives in the barracks,
- * and the funds given.
+ * the fixture's items "A" and "B" after the sample's, and the funds given.
  */
 #pragma once
 
@@ -54,6 +54,10 @@ inline CSimulation* StartSlotsCampaign(CUIRig& rig, I32 funds) {
 	for (I32 i = 0; i < ops.GetChildCount(); ++i)
 		barracks.AddChild(ops.GetChild(i).Clone(), true);
 	campaign.FindChild("resources").SetI32("funds", funds);
+	const DBRef items = root.ResolvePath("/game.sim.world_map.items");
+	const DBRef fixtureItems = root.ResolvePath("/ui_slots.items");
+	for (I32 i = 0; items.IsValid() && i < fixtureItems.GetChildCount(); ++i)
+		items.AddChild(fixtureItems.GetChild(i).Clone(), true);
 	return pSim;
 }
 
