@@ -394,6 +394,11 @@ node strings
 		string id = "deploy_page1_title";
 		string data = "Ausrüsten";
 	}
+	node deploy_screen4
+	{
+		string id = "deploy_no_operatives";
+		string data = "Niemand in der Kaserne kann ausrücken";
+	}
 	node slot_screen0
 	{
 		string id = "slot_title_empty";

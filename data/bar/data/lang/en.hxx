@@ -394,6 +394,11 @@ node strings
 		string id = "deploy_page1_title";
 		string data = "Gear up";
 	}
+	node deploy_screen4
+	{
+		string id = "deploy_no_operatives";
+		string data = "Nobody in the barracks can deploy";
+	}
 	node slot_screen0
 	{
 		string id = "slot_title_empty";

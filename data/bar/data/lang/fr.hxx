@@ -394,6 +394,11 @@ node strings
 		string id = "deploy_page1_title";
 		string data = "Équipement";
 	}
+	node deploy_screen4
+	{
+		string id = "deploy_no_operatives";
+		string data = "Personne à la caserne ne peut partir";
+	}
 	node slot_screen0
 	{
 		string id = "slot_title_empty";

@@ -897,9 +897,28 @@ node game
 				node btn_upgrade { }
 				string snd_idle_loop = "UI_station_idle";
 			}
-			// The operative cards, 200 x 280, chosen by the operative's situation.
+			// The operative cards, 200 x 280, chosen by the operative's situation;
+			// as a list's style (the deployment's barracks), a row across the
+			// screen.
 			node cardview_operative_hlist
 			{
+				int bg_style = 2;
+				box box_bg_l { string box = "LIST_BG_BAR_L"; }
+				box box_bg_c { string box = "LIST_BG_BAR_C"; }
+				box box_bg_r { string box = "LIST_BG_BAR_R"; }
+				string col_scroll_bar = "white";
+				real scroll_bar_thickness = 8;
+				int layout = 1;
+				int content_align_h = 0;
+				real item_spacing = 16;
+				real content_margin_left = 16;
+				real content_margin_right = 16;
+				real content_margin_top = 16;
+				real content_margin_bottom = 16;
+				string snd_drag = "UI_drag";
+				string snd_drag_cancel = "UI_drag_cancel";
+				string snd_drop = "UI_drop";
+				string str_empty_msg = "deploy_no_operatives";
 				// An operative at its own station.
 				node operative
 				{
