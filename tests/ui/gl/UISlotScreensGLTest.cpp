@@ -2,7 +2,9 @@
 // slot screens' campaign (tests/fixtures/ui/ui_slots.hxx): two open beds,
 // one occupied, the first locked with its price and one locked, held to
 // tests/golden/ui/station_hospital.png (2 a channel); the slots' top band
-// pattern lies still on the screen, and a locked slot's icon is grey.
+// pattern lies still on the screen, and a locked slot's icon is grey. The
+// deployment screen with nobody placed yet is held to
+// tests/golden/ui/station_deployment.png.
 #include "game/ui/basecamp/UIFieldHospital.h"
 #include "game/ui/basecamp/UIOperativeSlot.h"
 #include "game/ui/style/UIStyles.h"
@@ -105,6 +107,22 @@ TEST(UISlotScreensGL, TheTopBandPatternStaysOnTheScreenWithA512PixelPeriod) {
 	const auto strip = [&](int x) { return SlotsBlock(frame, x + 20, 420, 140, 24); };
 	EXPECT_EQ(strip(100), strip(612));
 	EXPECT_NE(strip(100), strip(300)) << "the pattern follows the box, not the screen";
+}
+
+TEST(UISlotScreensGL, TheDeploymentShowsTheBarracksEmptySlotsTheHarmonyBarAndTheDisabledContinue) {
+	test::CUIRig rig(SlotsPixels());
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	CSimulation* pSim = test::StartSlotsCampaign(rig, 1000);
+	ASSERT_NE(pSim, nullptr);
+	ASSERT_NE(rig.Gameplay().ShowTopBar(), nullptr);
+	// The hand's animation is left out of the picture.
+	pSim->GetUINode().SetUI32("deploy_slots_successful_drops", 5);
+	rig.Console("ui_show_station deployment dp_0");
+	rig.RunFrames(150);
+	ASSERT_NE(rig.Gameplay().GetStationView(), nullptr);
+	std::string why;
+	EXPECT_TRUE(test::MatchesGolden("station_deployment.png", SlotsFrame(rig), kSlotsWidth, kSlotsHeight, 2, &why, "ui"))
+		<< why;
 }
 
 } // namespace
