@@ -4,6 +4,7 @@
 #include "game/ui/basecamp/UIOperativeList.h"
 #include "game/ui/basecamp/UIOperativeSlot.h"
 #include "game/ui/basecamp/UIScreenButtons.h"
+#include "game/ui/basecamp/UIStationTitle.h"
 #include "game/ui/gameplay/UIAppHost.h"
 #include "game/ui/operative/UIOperative.h"
 #include "game/ui/style/UIStyles.h"
