@@ -1,10 +1,12 @@
-// The recruitment and barracks screens over a campaign made from untrusted
-// bytes, on the interface test rig (quads on a recording device): the
-// recruitment and barracks stations at any capacity level, operatives with
-// any ids (quotes, ";", blanks and bytes that are no UTF-8 among them), any
-// status, trauma, station and recruit round, and "ui" keys of any type.
-// Each screen is opened and run for 30 frames while drags drop cards on the
-// lists and the trash can. Must hold: no crash or sanitizer report, every
+// The recruitment, barracks, deployment, hospital and treatment screens
+// over a campaign made from untrusted bytes, on the interface test rig
+// (quads on a recording device): the stations at any capacity level, above
+// their highest or negative, the slot stations with any slot commands and
+// arguments, operatives with any ids (quotes, ";", blanks and bytes that
+// are no UTF-8 among them), any status, trauma, station and recruit round,
+// in the barracks and in the slots, and "ui" keys of any type. Each screen
+// is opened and run while drags drop cards on the lists, the trash can and
+// every slot, and every slot is tapped. Must hold: no crash or sanitizer report, every
 // line the screens run reaches its command with the token count it was
 // built with (an id never splits a line), and every vertex drawn is finite.
 // One rig serves every input.
@@ -12,8 +14,12 @@
 #include "engine/db/console/CommandRegistry.h"
 #include "game/app/App.h"
 #include "game/sim/Simulation.h"
+#include "game/sim/operatives/SimOperative.h"
 #include "game/sim/stations/SimStation.h"
 #include "game/ui/basecamp/UIBarracks.h"
+#include "game/ui/basecamp/UIDeploymentStation.h"
+#include "game/ui/basecamp/UIFieldHospital.h"
+#include "game/ui/basecamp/UITreatmentCenter.h"
 #include "game/ui/basecamp/UIRecruitmentCenter.h"
 #include "game/ui/gameplay/UIGameplay.h"
 #include "game/ui/operative/UIOperative.h"
@@ -39,7 +45,8 @@ void Check(bool ok, const char* what) {
 }
 
 const char* const kIdParts[] = {"op", "\"", ";", " ", "\\", "ui_refresh_station", "\xff", "\xc3\xa9", "<op>", "%s", "a"};
-const char* const kStations[] = {"barracks", "recruitment", "hospital", "deployment", "nosuch", ""};
+const char* const kStations[] = {"barracks", "recruitment", "hospital", "deployment", "treatment", "Barracks", "nosuch", ""};
+const char* const kSlotCommands[] = {"heal", "Heal", "evolve", "cleanse", "", "\"x;y", "exposure"};
 
 // Hears the lines the screens build and checks their token counts.
 class CLineSpy {
@@ -47,12 +54,18 @@ public:
 	explicit CLineSpy(CDatabase* pDb) : m_pDb(pDb) {
 		m_pDb->RegisterCommand(UI_CMD_POPUP_YES_NO, "popup_yes_no", "", m_Listener, this, &CLineSpy::OnCommand);
 		m_pDb->RegisterCommand(UI_CMD_SHOW_OP_SHEET, "ui_show_op_sheet", "", m_Listener, this, &CLineSpy::OnCommand);
+		m_pDb->RegisterCommand(UI_CMD_POPUP_UPGRADE_SLOT, "popup_upgrade_slot", "", m_Listener, this, &CLineSpy::OnCommand);
+		m_pDb->RegisterCommand(UI_CMD_SET_STATION_HINT, "set_station_hint", "", m_Listener, this, &CLineSpy::OnCommand);
 	}
 	~CLineSpy() { m_pDb->RemoveCommandListener(m_Listener); }
 	void OnCommand(Event_UserCommand& e) {
 		const UI32 count = e.args ? e.args->GetCount() : 0;
 		if (e.id == UI_CMD_POPUP_YES_NO)
 			Check(count == 5, "a trash can's question split");
+		else if (e.id == UI_CMD_POPUP_UPGRADE_SLOT)
+			Check(count == 5, "a slot's offer split");
+		else if (e.id == UI_CMD_SET_STATION_HINT)
+			Check(count == 3, "a station hint split");
 		else
 			Check(count == 2, "an operative sheet's line split");
 	}
@@ -99,6 +112,28 @@ void AddOperative(CSteer& steer, const DBRef& station) {
 	op.SetI32("recruit_funds", -I32(steer.Next()));
 }
 
+// A slot station at any capacity level, slot commands of any kind on the
+// definition, and operatives assigned to some of its slots.
+void FillSlotStation(CSteer& steer, CSimulation& sim, const DBRef& defs, const char* name, const DBRef& barracks) {
+	const DBRef def = defs.FindChild(name);
+	// Every key is written each time: the rig's database outlives the input.
+	if (def.IsValid()) {
+		for (int i = 0; i < 6; ++i) {
+			char key[32];
+			std::snprintf(key, sizeof(key), "round_command_slot%d", i);
+			def.SetString(key, kSlotCommands[steer.Next() % (sizeof(kSlotCommands) / sizeof(kSlotCommands[0]))]);
+		}
+		def.SetI32("round_argument_slot", I32(steer.Next()) - 8);
+	}
+	CSimStation* pStation = sim.FindStation(name);
+	if (!pStation)
+		return;
+	DBRef(pStation).SetUI32("capacity_level", steer.Next() % 8);
+	for (I32 i = 0; i < barracks.GetChildCount() && i < 4; ++i)
+		if (steer.Next() % 3 == 0 && IsKindOf(barracks.GetChild(i).Get(), &CSimOperative::s_ClassDesc))
+			pStation->Assign(static_cast<CSimOperative*>(barracks.GetChild(i).Get()), steer.Next() % 6);
+}
+
 void AddUIKeys(CSteer& steer, const DBRef& ui) {
 	const char* keys[] = {"seen_ops", "drag_tut_recruitment_completed", "active_station_view", "show_round_output"};
 	for (int i = 0; i < 3; ++i) {
@@ -132,6 +167,21 @@ IUIItem* AnyChild(CSteer& steer, IUIItem* pList) {
 	if (!pList || pList->GetChildCount() == 0)
 		return nullptr;
 	return pList->GetChild(steer.Next() % pList->GetChildCount());
+}
+
+// Drops cards on every slot of the group and taps every slot.
+void WorkSlots(CSteer& steer, test::CUIRig& rig, IUIItem* pList, UISlotGroup* pSlots) {
+	if (!pSlots)
+		return;
+	for (UI32 i = 0; i < pSlots->GetChildCount(); ++i) {
+		IUIItem* pSlot = pSlots->GetChild(i);
+		DragTo(rig, AnyChild(steer, pList), pSlot);
+		if (steer.Next() % 2)
+			DragTo(rig, pSlot, pList);
+		if (IUISlotCtrl* p = pSlots->GetSlot(i))
+			p->OnActivate(0);
+		rig.RunFrame();
+	}
 }
 
 void CheckQuads(const test::CUIRig& rig) {
@@ -180,8 +230,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 			AddOperative(steer, station);
 	}
 	AddUIKeys(steer, pSim->GetUINode());
+	const DBRef defs = root.ResolvePath("/game.sim.basecamp.stations");
+	for (const char* name : {"deployment", "hospital", "treatment"})
+		FillSlotStation(steer, *pSim, defs, name, stations.FindChild("barracks"));
 
-	for (const char* line : {"ui_show_station recruitment", "ui_show_station barracks"}) {
+	for (const char* line : {"ui_show_station recruitment", "ui_show_station barracks", "ui_show_station deployment \"d;p\"",
+			 "ui_show_station hospital", "ui_show_station treatment"}) {
 		rig.Console(line);
 		rig.RunFrames(10);
 		IUIStationView* pView = rig.Gameplay().GetStationView();
@@ -195,6 +249,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 			UIBarracks* pBarracks = static_cast<UIBarracks*>(pView);
 			DragTo(rig, AnyChild(steer, pBarracks->GetOperativeList()), pBarracks->GetTrashCan());
 			DragTo(rig, AnyChild(steer, pBarracks->GetOperativeList()), pBarracks->GetOperativeList());
+		} else if (pView && IsKindOf(pView, &UIDeploymentStation::s_ClassDesc)) {
+			UIDeploymentStation* pDeploy = static_cast<UIDeploymentStation*>(pView);
+			WorkSlots(steer, rig, pDeploy->GetOperativeList(), pDeploy->GetSlots());
+		} else if (pView && IsKindOf(pView, &UIFieldHospital::s_ClassDesc)) {
+			UIFieldHospital* pHospital = static_cast<UIFieldHospital*>(pView);
+			WorkSlots(steer, rig, pHospital->GetOperativeList(), pHospital->GetSlots());
+		} else if (pView && IsKindOf(pView, &UITreatmentCenter::s_ClassDesc)) {
+			UITreatmentCenter* pTreatment = static_cast<UITreatmentCenter*>(pView);
+			WorkSlots(steer, rig, pTreatment->GetOperativeList(), pTreatment->GetEvolveSlots());
+			WorkSlots(steer, rig, pTreatment->GetOperativeList(), pTreatment->GetCleanseSlots());
 		}
 		rig.RunFrames(2);
 		CheckQuads(rig);

@@ -9,8 +9,9 @@
 // drawn; and the station screens' parts: an operative list with empty
 // places, a card drawn and eased through its states, the station title and
 // info box, the character with its bubble and the trash can, the harmony
-// bar (one too small for its insets), and the barracks grid from the
-// style's card size and spacing. Every vertex the device is handed must be
+// bar (one too small for its insets), a row of station slots from the
+// node's margins, spacing, band colours and texts (one tapped to shake),
+// and the barracks grid from the style's card size and spacing. Every vertex the device is handed must be
 // finite, a box that reads kind 0 writes no quad, and the scroller's value,
 // target and velocity and the stack's position and speed stay finite.
 #include "engine/db/DBRef.h"
@@ -28,6 +29,7 @@
 #include "game/ui/basecamp/UIBarracks.h"
 #include "game/ui/basecamp/UIGroupHarmonyCtrl.h"
 #include "game/ui/basecamp/UIOperativeList.h"
+#include "game/ui/basecamp/UIOperativeSlot.h"
 #include "game/ui/basecamp/UIStationCharacter.h"
 #include "game/ui/basecamp/UIStationTitle.h"
 #include "game/ui/operative/UIOperative.h"
@@ -363,6 +365,12 @@ void DrawStationControls(CDrawBase& d, const DBRef& style) {
 	spRoot->AddChild(new UIInfoBox(style, String("k")), "info", Rect(0, 700, 1024, 68));
 	// No simulation here: the bar keeps its start and draws its cells.
 	spRoot->AddChild(new UIGroupHarmonyCtrl(style), "", Rect(0, 0, 40, 8));
+	// Without a station every slot is locked, the first one purchasable.
+	UISlotGroup* pSlots = static_cast<UISlotGroup*>(spRoot->AddChild(new UISlotGroup(style), "slots", Rect(0, 320, 600, 350)));
+	pSlots->CreateOperativeSlots(nullptr, nullptr, 3, 0x9280, nullptr);
+	if (IUISlotCtrl* pFirst = pSlots->GetSlot(0))
+		pFirst->OnActivate(0);
+	spRoot->AddChild(new UISlotGroup(style), "tiny", Rect(0, 0, 0, 0));
 	SUIUpdateContext update;
 	update.m_fDt = 1.0f / 60.0f;
 	SUIRenderContext render;

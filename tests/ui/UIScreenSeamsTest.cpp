@@ -8,9 +8,12 @@
 #include "game/ui/text/UINotification.h"
 #include "game/ui/operative/UIOperativeSheet.h"
 #include "game/ui/basecamp/UIBarracks.h"
+#include "game/ui/basecamp/UIDeploymentStation.h"
+#include "game/ui/basecamp/UIFieldHospital.h"
 #include "game/ui/basecamp/UIRecruitmentCenter.h"
 #include "game/ui/basecamp/UIStationView.h"
 #include "game/ui/basecamp/UITopBar.h"
+#include "game/ui/basecamp/UITreatmentCenter.h"
 #include "game/ui/basecamp/UIUpgradeViews.h"
 
 #include <gtest/gtest.h>

@@ -61,6 +61,28 @@ def stripes():
     return Picture(rgba=rgba, size=(64, 64))
 
 
+def spatter():
+    """128 x 128 speckles of paint on white that tile both ways: a fixed
+    sequence, so every build makes the same picture."""
+    shade = [255] * (128 * 128)
+    seed = 12345
+    for _ in range(260):
+        seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF
+        cx, cy = seed % 128, (seed >> 8) % 128
+        seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF
+        r = 1 + seed % 4
+        tone = 170 + (seed >> 4) % 60
+        for dy in range(-r, r + 1):
+            for dx in range(-r, r + 1):
+                if dx * dx + dy * dy <= r * r:
+                    i = ((cy + dy) % 128) * 128 + (cx + dx) % 128
+                    shade[i] = min(shade[i], tone)
+    rgba = bytearray()
+    for v in shade:
+        rgba += bytes((v, v, v, 255))
+    return Picture(rgba=rgba, size=(128, 128))
+
+
 def full_card():
     c = Canvas(280, 400)
     cr = c.cr
@@ -128,6 +150,7 @@ def pictures():
     """{bundle path: Picture}"""
     out = {"frontend/splash/%s.png" % n: splash(base, emblem) for n, base, emblem in SPLASHES}
     out["ui/sets/patterns/stripes.png"] = stripes()
+    out["ui/sets/patterns/spatter.png"] = spatter()
     out["ui/sets/full_cards/sample.png"] = full_card()
     out["ui/sets/bg/sample.png"] = background()
     out["ui/sets/side_chars/commander.png"] = side_character()

@@ -61,17 +61,23 @@ node game
 				}
 				node treatment
 				{
-					string round_command_slot = "exposure";
-					int round_argument_slot = -20;
+					// Each slot evolves or cleanses its occupant, alternately, so
+					// both kinds show from the first level on.
+					string round_command_slot0 = "evolve";
+					string round_command_slot1 = "cleanse";
+					string round_command_slot2 = "evolve";
+					string round_command_slot3 = "cleanse";
 					node capacity
 					{
 						node c1 { int capacity = 1; }
 						node c2 { int capacity = 2; int funds = 300; }
+						node c3 { int capacity = 3; int funds = 600; }
+						node c4 { int capacity = 4; int funds = 900; }
 					}
 					node efficiency
 					{
 						node e1 {}
-						node e2 { int round_argument_slot = -40; int funds = 400; int biological_samples = 2; }
+						node e2 { int funds = 400; int biological_samples = 2; }
 					}
 				}
 				node armory
@@ -101,11 +107,11 @@ node game
 			}
 			node treatment
 			{
-				node r1 { int exposure = 40; }
-				node r2 { int exposure = 50; }
-				node r3 { int exposure = 60; }
-				node r4 { int exposure = 70; }
-				node r5 { int exposure = 80; }
+				node r1 { int exposure = 40; int evolve = 60; int cleanse = 40; }
+				node r2 { int exposure = 50; int evolve = 80; int cleanse = 50; }
+				node r3 { int exposure = 60; int evolve = 100; int cleanse = 60; }
+				node r4 { int exposure = 70; int evolve = 120; int cleanse = 70; }
+				node r5 { int exposure = 80; int evolve = 140; int cleanse = 80; }
 			}
 		}
 	}

@@ -31,10 +31,7 @@ namespace vorn {
 
 VORN_DEFINE_CLASS(IUIStationView, IUIFramedView);
 VORN_DEFINE_CLASS(UIArmory, IUIStationView);
-VORN_DEFINE_CLASS(UIFieldHospital, IUIStationView);
-VORN_DEFINE_CLASS(UITreatmentCenter, IUIStationView);
 VORN_DEFINE_CLASS(UICommandCenter, IUIStationView);
-VORN_DEFINE_CLASS(UIDeploymentStation, IUIStationView);
 
 namespace {
 
@@ -463,13 +460,7 @@ void IUIStationView::OnClose(bool bSilent) {
 // ---- the screens still on the base's page ------------------------------------------------------------------
 
 UIArmory::UIArmory() : IUIStationView(StationOfSim(&CSimulation::GetArmoryStation), GetUIStyle("view_armory")) {}
-UIFieldHospital::UIFieldHospital()
-	: IUIStationView(StationOfSim(&CSimulation::GetHospitalStation), GetUIStyle("view_hospital")) {}
-UITreatmentCenter::UITreatmentCenter()
-	: IUIStationView(StationOfSim(&CSimulation::GetTreatmentStation), GetUIStyle("view_treatment")) {}
 UICommandCenter::UICommandCenter()
 	: IUIStationView(StationOfSim(&CSimulation::GetHeadquarterStation), GetUIStyle("view_command")) {}
-UIDeploymentStation::UIDeploymentStation()
-	: IUIStationView(StationOfSim(&CSimulation::GetDeploymentStation), GetUIStyle("view_deploy")) {}
 
 } // namespace vorn

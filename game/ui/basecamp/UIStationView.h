@@ -142,28 +142,10 @@ public:
 	UIArmory();
 };
 
-class UIFieldHospital final : public IUIStationView {
-	VORN_DECLARE_CLASS()
-public:
-	UIFieldHospital();
-};
-
-class UITreatmentCenter final : public IUIStationView {
-	VORN_DECLARE_CLASS()
-public:
-	UITreatmentCenter();
-};
-
 class UICommandCenter final : public IUIStationView {
 	VORN_DECLARE_CLASS()
 public:
 	UICommandCenter();
-};
-
-class UIDeploymentStation final : public IUIStationView {
-	VORN_DECLARE_CLASS()
-public:
-	UIDeploymentStation();
 };
 
 } // namespace vorn

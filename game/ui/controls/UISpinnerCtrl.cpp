@@ -44,10 +44,10 @@ constexpr float kBandInset = 12.0f;
 constexpr float kTurn = 0.55f * UI_PI;
 constexpr int kSpinnerFont = 10;
 // The selection tick of the platform's haptics.
-constexpr I32 kHapticSelection = 0;
+constexpr I32 kSpinnerHapticSelection = 0;
 
 // An index never leaves the integers, whatever the position.
-I32 NearestIndex(float position) { return I32(std::clamp(UIRound(position), -1e9f, 1e9f)); }
+I32 SpinnerNearestIndex(float position) { return I32(std::clamp(UIRound(position), -1e9f, 1e9f)); }
 
 } // namespace
 
@@ -154,11 +154,11 @@ void UISpinnerCtrl::OnUpdate(SUIUpdateContext& ctx) {
 			}
 		}
 	}
-	const I32 index = NearestIndex(m_fPosition);
+	const I32 index = SpinnerNearestIndex(m_fPosition);
 	if (index != m_iIndex) {
 		m_iIndex = index;
 		if (CPlatform* pPlatform = Platform())
-			pPlatform->PlayHaptic(kHapticSelection);
+			pPlatform->PlayHaptic(kSpinnerHapticSelection);
 		m_SndTick.Play(1.0f);
 	}
 }

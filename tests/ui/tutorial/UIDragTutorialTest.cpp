@@ -20,9 +20,15 @@ constexpr float kDt = 1.0f / 60.0f;
 // A slot whose state the test sets.
 class CTestSlot : public IUISlotCtrl {
 public:
-	CTestSlot(bool bEmpty, bool bLocked) : IUISlotCtrl(String("barracks"), 0), m_bEmpty(bEmpty), m_bLocked(bLocked) {}
+	CTestSlot(bool bEmpty, bool bLocked)
+		: IUISlotCtrl(nullptr, nullptr, 0, DBRef(), nullptr), m_bEmpty(bEmpty), m_bLocked(bLocked) {}
 	bool IsEmpty() const override { return m_bEmpty; }
 	bool IsLocked() const override { return m_bLocked; }
+	void ShowDetails() override {}
+	void DrawContent(SUIRenderContext& ctx, const Rect& rect) override {
+		(void)ctx;
+		(void)rect;
+	}
 	bool m_bEmpty, m_bLocked;
 };
 
@@ -165,8 +171,9 @@ TEST(UIDragTutorial, AnEmptySourceListOrNoOpenEmptySlotHidesTheHand) {
 	for (int i = 0; i < 300; ++i)
 		scene.Step();
 	EXPECT_EQ(scene.spHand->GetFade(), 1.0f);
-	EXPECT_EQ(scene.spHand->GetTo().x, 550.0f);
-	EXPECT_EQ(scene.spHand->GetTo().y, 50.0f);
+	// The slot's centre, inside the group's default margins of 12.
+	EXPECT_EQ(scene.spHand->GetTo().x, 562.0f);
+	EXPECT_EQ(scene.spHand->GetTo().y, 62.0f);
 }
 
 TEST(UIDragTutorial, ATargetMovedDuringTheDragBendsThePathFromTheNextUpdate) {

@@ -379,6 +379,121 @@ node strings
 		string id = "deploy_harmony_title";
 		string data = "Gruppenharmonie";
 	}
+	node deploy_screen1
+	{
+		string id = "slot_in_care_deploy";
+		string data = "Bereit";
+	}
+	node deploy_screen2
+	{
+		string id = "deploy_page0_title";
+		string data = "Trupp";
+	}
+	node deploy_screen3
+	{
+		string id = "deploy_page1_title";
+		string data = "Ausrüsten";
+	}
+	node deploy_screen4
+	{
+		string id = "deploy_no_operatives";
+		string data = "Niemand in der Kaserne kann ausrücken";
+	}
+	node slot_screen0
+	{
+		string id = "slot_title_empty";
+		string data = "Frei";
+	}
+	node slot_screen1
+	{
+		string id = "slot_title_disabled";
+		string data = "Gesperrt";
+	}
+	node slot_screen2
+	{
+		string id = "slot_desc_empty";
+		string data = "Ziehe einen Agenten {hierher}";
+	}
+	node slot_screen3
+	{
+		string id = "slot_desc_disabled";
+		string data = "Baue die Station aus, um diesen Platz zu {öffnen}";
+	}
+	node slot_screen4
+	{
+		string id = "slot_in_care_hospital";
+		string data = "In Behandlung";
+	}
+	node slot_screen5
+	{
+		string id = "slot_in_care_evolve";
+		string data = "Entwickelt sich";
+	}
+	node slot_screen6
+	{
+		string id = "slot_in_care_cleanse";
+		string data = "Wird gereinigt";
+	}
+	node slot_screen7
+	{
+		string id = "hospital_info_box";
+		string data = "Ziehe einen Verwundeten in ein Bett. Jede Runde in Behandlung heilt Trauma.";
+	}
+	node slot_screen8
+	{
+		string id = "spa_info_box";
+		string data = "Entwicklungsplätze heben einen Agenten eine Stufe an; Reinigungsplätze entfernen Belastung.";
+	}
+	node slot_screen9
+	{
+		string id = "hospital_no_wounded";
+		string data = "Niemand ist verwundet";
+	}
+	node slot_screen10
+	{
+		string id = "treatment_no_operatives";
+		string data = "Niemand wartet in der Kaserne";
+	}
+	node slot_screen11
+	{
+		string id = "tut_hospital_refuse";
+		string data = "Dieser Agent weigert sich, im Lazarett zu bleiben.";
+	}
+	node slot_screen12
+	{
+		string id = "tut_hospital_no_funds";
+		string data = "Dieses Bett können wir nicht bezahlen.";
+	}
+	node slot_screen13
+	{
+		string id = "tut_spa_refuse";
+		string data = "Dieser Agent verweigert die Behandlung.";
+	}
+	node slot_screen14
+	{
+		string id = "tut_spa_no_funds";
+		string data = "Diese Behandlung können wir nicht bezahlen.";
+	}
+	node slot_screen15
+	{
+		string id = "tut_spa_evolve_max_level";
+		string data = "Dieser Agent hat schon die höchste Stufe.";
+	}
+	node slot_screen16
+	{
+		string id = "tut_spa_evolve_no_level";
+		string data = "Baue das Behandlungszentrum aus, um diesen Agenten zu entwickeln.";
+	}
+	node slot_screen17
+	{
+		string id = "tut_spa_evolve_no_exp";
+		string data = "Dieser Agent braucht mehr Belastung, um sich zu entwickeln.";
+	}
+	node slot_screen18
+	{
+		string id = "tut_spa_cleanse_no_exp";
+		string data = "Es gibt keine Belastung zu entfernen.";
+	}
 	node faction0
 	{
 		string id = "faction_brakmoor";

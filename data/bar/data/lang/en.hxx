@@ -379,6 +379,121 @@ node strings
 		string id = "deploy_harmony_title";
 		string data = "Squad harmony";
 	}
+	node deploy_screen1
+	{
+		string id = "slot_in_care_deploy";
+		string data = "Ready";
+	}
+	node deploy_screen2
+	{
+		string id = "deploy_page0_title";
+		string data = "Squad";
+	}
+	node deploy_screen3
+	{
+		string id = "deploy_page1_title";
+		string data = "Gear up";
+	}
+	node deploy_screen4
+	{
+		string id = "deploy_no_operatives";
+		string data = "Nobody in the barracks can deploy";
+	}
+	node slot_screen0
+	{
+		string id = "slot_title_empty";
+		string data = "Free";
+	}
+	node slot_screen1
+	{
+		string id = "slot_title_disabled";
+		string data = "Locked";
+	}
+	node slot_screen2
+	{
+		string id = "slot_desc_empty";
+		string data = "Drag an operative {here}";
+	}
+	node slot_screen3
+	{
+		string id = "slot_desc_disabled";
+		string data = "Upgrade the station to {open} this slot";
+	}
+	node slot_screen4
+	{
+		string id = "slot_in_care_hospital";
+		string data = "In care";
+	}
+	node slot_screen5
+	{
+		string id = "slot_in_care_evolve";
+		string data = "Evolving";
+	}
+	node slot_screen6
+	{
+		string id = "slot_in_care_cleanse";
+		string data = "Cleansing";
+	}
+	node slot_screen7
+	{
+		string id = "hospital_info_box";
+		string data = "Drag a wounded operative into a bed. Each round in care heals trauma.";
+	}
+	node slot_screen8
+	{
+		string id = "spa_info_box";
+		string data = "Evolve slots raise an operative a level; cleanse slots remove exposure.";
+	}
+	node slot_screen9
+	{
+		string id = "hospital_no_wounded";
+		string data = "Nobody is wounded";
+	}
+	node slot_screen10
+	{
+		string id = "treatment_no_operatives";
+		string data = "Nobody waits in the barracks";
+	}
+	node slot_screen11
+	{
+		string id = "tut_hospital_refuse";
+		string data = "This operative refuses to stay in the hospital.";
+	}
+	node slot_screen12
+	{
+		string id = "tut_hospital_no_funds";
+		string data = "We cannot pay for this bed.";
+	}
+	node slot_screen13
+	{
+		string id = "tut_spa_refuse";
+		string data = "This operative refuses the treatment.";
+	}
+	node slot_screen14
+	{
+		string id = "tut_spa_no_funds";
+		string data = "We cannot pay for this treatment.";
+	}
+	node slot_screen15
+	{
+		string id = "tut_spa_evolve_max_level";
+		string data = "This operative is already at the highest level.";
+	}
+	node slot_screen16
+	{
+		string id = "tut_spa_evolve_no_level";
+		string data = "Upgrade the treatment centre to evolve this operative.";
+	}
+	node slot_screen17
+	{
+		string id = "tut_spa_evolve_no_exp";
+		string data = "This operative needs more exposure to evolve.";
+	}
+	node slot_screen18
+	{
+		string id = "tut_spa_cleanse_no_exp";
+		string data = "There is no exposure to cleanse.";
+	}
 	node faction0
 	{
 		string id = "faction_brakmoor";

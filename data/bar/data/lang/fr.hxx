@@ -379,6 +379,121 @@ node strings
 		string id = "deploy_harmony_title";
 		string data = "Squad harmony";
 	}
+	node deploy_screen1
+	{
+		string id = "slot_in_care_deploy";
+		string data = "Prêt";
+	}
+	node deploy_screen2
+	{
+		string id = "deploy_page0_title";
+		string data = "Escouade";
+	}
+	node deploy_screen3
+	{
+		string id = "deploy_page1_title";
+		string data = "Équipement";
+	}
+	node deploy_screen4
+	{
+		string id = "deploy_no_operatives";
+		string data = "Personne à la caserne ne peut partir";
+	}
+	node slot_screen0
+	{
+		string id = "slot_title_empty";
+		string data = "Libre";
+	}
+	node slot_screen1
+	{
+		string id = "slot_title_disabled";
+		string data = "Verrouillé";
+	}
+	node slot_screen2
+	{
+		string id = "slot_desc_empty";
+		string data = "Faites glisser un agent {ici}";
+	}
+	node slot_screen3
+	{
+		string id = "slot_desc_disabled";
+		string data = "Améliorez la station pour {ouvrir} cette place";
+	}
+	node slot_screen4
+	{
+		string id = "slot_in_care_hospital";
+		string data = "En soins";
+	}
+	node slot_screen5
+	{
+		string id = "slot_in_care_evolve";
+		string data = "En évolution";
+	}
+	node slot_screen6
+	{
+		string id = "slot_in_care_cleanse";
+		string data = "En purification";
+	}
+	node slot_screen7
+	{
+		string id = "hospital_info_box";
+		string data = "Faites glisser un blessé dans un lit. Chaque tour de soins guérit le trauma.";
+	}
+	node slot_screen8
+	{
+		string id = "spa_info_box";
+		string data = "Les places d'évolution font monter un agent d'un niveau ; les places de purification retirent l'exposition.";
+	}
+	node slot_screen9
+	{
+		string id = "hospital_no_wounded";
+		string data = "Personne n'est blessé";
+	}
+	node slot_screen10
+	{
+		string id = "treatment_no_operatives";
+		string data = "Personne n'attend à la caserne";
+	}
+	node slot_screen11
+	{
+		string id = "tut_hospital_refuse";
+		string data = "Cet agent refuse de rester à l'hôpital.";
+	}
+	node slot_screen12
+	{
+		string id = "tut_hospital_no_funds";
+		string data = "Nous ne pouvons pas payer ce lit.";
+	}
+	node slot_screen13
+	{
+		string id = "tut_spa_refuse";
+		string data = "Cet agent refuse le traitement.";
+	}
+	node slot_screen14
+	{
+		string id = "tut_spa_no_funds";
+		string data = "Nous ne pouvons pas payer ce traitement.";
+	}
+	node slot_screen15
+	{
+		string id = "tut_spa_evolve_max_level";
+		string data = "Cet agent est déjà au niveau maximal.";
+	}
+	node slot_screen16
+	{
+		string id = "tut_spa_evolve_no_level";
+		string data = "Améliorez le centre de traitement pour faire évoluer cet agent.";
+	}
+	node slot_screen17
+	{
+		string id = "tut_spa_evolve_no_exp";
+		string data = "Cet agent a besoin de plus d'exposition pour évoluer.";
+	}
+	node slot_screen18
+	{
+		string id = "tut_spa_cleanse_no_exp";
+		string data = "Il n'y a aucune exposition à purifier.";
+	}
 	node faction0
 	{
 		string id = "faction_brakmoor";

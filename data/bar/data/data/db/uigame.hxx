@@ -702,7 +702,8 @@ node game
 				string snd_open = "MENU_open";
 				string snd_close = "MENU_close";
 			}
-			// The field hospital's screen, on the station screens' empty page for now.
+			// The field hospital: the medic at the left, the beds in a row over
+			// the wounded of the barracks.
 			node view_hospital
 			{
 				int wipe_in_style = 1;
@@ -716,8 +717,60 @@ node game
 				real margin_bottom = 0;
 				string snd_open = "MENU_open";
 				string snd_close = "MENU_close";
+				node slots
+				{
+					string col_bg = "shade";
+					int bg_style = 4;
+					box box_bg_tl { string box = "BTNBOX_R10_FLAT_TL"; }
+					box box_bg_t { string box = "BTNBOX_R10_FLAT_T"; }
+					box box_bg_l { string box = "BTNBOX_R10_FLAT_L"; }
+					real margin_left = 12;
+					real margin_right = 12;
+					real margin_top = 12;
+					real margin_bottom = 12;
+					real slot_spacing = 20;
+					node slot
+					{
+						string col_bg_empty_top = "panel";
+						argb col_bg_empty_mid = 0.9 0.16 0.17 0.2;
+						argb col_bg_empty_bottom = 0.9 0.12 0.13 0.15;
+						argb col_bg_occupied_top = 1 0.3 0.36 0.42;
+						argb col_bg_occupied_mid = 1 0.96 0.62 0.16;
+						argb col_bg_occupied_bottom = 0.95 0.14 0.16 0.19;
+						argb col_bg_disabled_top = 0.9 0.3 0.3 0.3;
+						argb col_bg_disabled_mid = 0.9 0.2 0.2 0.2;
+						argb col_bg_disabled_bottom = 0.9 0.14 0.14 0.14;
+						string snd_drag = "UI_drag";
+						string snd_drag_cancel = "UI_drag_cancel";
+						string snd_drop = "UI_drop";
+						string snd_locked = "MENU_invalid";
+						string box_icon_empty = "ICON_PLUS";
+						string str_title_empty = "slot_title_empty";
+						string str_title_disabled = "slot_title_disabled";
+						string str_desc_empty = "slot_desc_empty";
+						string str_desc_disabled = "slot_desc_disabled";
+						string str_in_care = "slot_in_care_hospital";
+						string col_title_empty = "text";
+						string col_title_disabled = "text_dim";
+						string col_title_occupied = "text";
+						string col_desc_empty = "text_dim";
+						string col_desc_empty_hl = "accent";
+						string col_desc_disabled = "text_dim";
+						string col_desc_disabled_hl = "accent";
+					}
+				}
+				node character
+				{
+					string box_char = "medic";
+					vec2 pos_mouth = 300 120;
+					real scale = 1;
+				}
+				node info_box { }
+				node btn_upgrade { }
+				string snd_idle_loop = "UI_station_idle";
 			}
-			// The treatment center's screen, on the station screens' empty page for now.
+			// The treatment centre: the scientist at the left, the evolve and
+			// cleanse slots side by side over the barracks.
 			node view_treatment
 			{
 				int wipe_in_style = 1;
@@ -731,6 +784,99 @@ node game
 				real margin_bottom = 0;
 				string snd_open = "MENU_open";
 				string snd_close = "MENU_close";
+				node evolve_slots
+				{
+					string col_bg = "shade";
+					int bg_style = 4;
+					box box_bg_tl { string box = "BTNBOX_R10_FLAT_TL"; }
+					box box_bg_t { string box = "BTNBOX_R10_FLAT_T"; }
+					box box_bg_l { string box = "BTNBOX_R10_FLAT_L"; }
+					real margin_left = 12;
+					real margin_right = 12;
+					real margin_top = 12;
+					real margin_bottom = 12;
+					real slot_spacing = 20;
+					node slot
+					{
+						string col_bg_empty_top = "panel";
+						argb col_bg_empty_mid = 0.9 0.16 0.17 0.2;
+						argb col_bg_empty_bottom = 0.9 0.12 0.13 0.15;
+						argb col_bg_occupied_top = 1 0.3 0.36 0.42;
+						argb col_bg_occupied_mid = 1 0.96 0.62 0.16;
+						argb col_bg_occupied_bottom = 0.95 0.14 0.16 0.19;
+						argb col_bg_disabled_top = 0.9 0.3 0.3 0.3;
+						argb col_bg_disabled_mid = 0.9 0.2 0.2 0.2;
+						argb col_bg_disabled_bottom = 0.9 0.14 0.14 0.14;
+						string snd_drag = "UI_drag";
+						string snd_drag_cancel = "UI_drag_cancel";
+						string snd_drop = "UI_drop";
+						string snd_locked = "MENU_invalid";
+						string box_icon_empty = "ICON_PLUS";
+						string str_title_empty = "slot_title_empty";
+						string str_title_disabled = "slot_title_disabled";
+						string str_desc_empty = "slot_desc_empty";
+						string str_desc_disabled = "slot_desc_disabled";
+						string str_in_care = "slot_in_care_evolve";
+						string col_title_empty = "text";
+						string col_title_disabled = "text_dim";
+						string col_title_occupied = "text";
+						string col_desc_empty = "text_dim";
+						string col_desc_empty_hl = "accent";
+						string col_desc_disabled = "text_dim";
+						string col_desc_disabled_hl = "accent";
+					}
+				}
+				node cleanse_slots
+				{
+					string col_bg = "shade";
+					int bg_style = 4;
+					box box_bg_tl { string box = "BTNBOX_R10_FLAT_TL"; }
+					box box_bg_t { string box = "BTNBOX_R10_FLAT_T"; }
+					box box_bg_l { string box = "BTNBOX_R10_FLAT_L"; }
+					real margin_left = 12;
+					real margin_right = 12;
+					real margin_top = 12;
+					real margin_bottom = 12;
+					real slot_spacing = 20;
+					node slot
+					{
+						string col_bg_empty_top = "panel";
+						argb col_bg_empty_mid = 0.9 0.16 0.17 0.2;
+						argb col_bg_empty_bottom = 0.9 0.12 0.13 0.15;
+						argb col_bg_occupied_top = 1 0.3 0.36 0.42;
+						argb col_bg_occupied_mid = 1 0.96 0.62 0.16;
+						argb col_bg_occupied_bottom = 0.95 0.14 0.16 0.19;
+						argb col_bg_disabled_top = 0.9 0.3 0.3 0.3;
+						argb col_bg_disabled_mid = 0.9 0.2 0.2 0.2;
+						argb col_bg_disabled_bottom = 0.9 0.14 0.14 0.14;
+						string snd_drag = "UI_drag";
+						string snd_drag_cancel = "UI_drag_cancel";
+						string snd_drop = "UI_drop";
+						string snd_locked = "MENU_invalid";
+						string box_icon_empty = "ICON_PLUS";
+						string str_title_empty = "slot_title_empty";
+						string str_title_disabled = "slot_title_disabled";
+						string str_desc_empty = "slot_desc_empty";
+						string str_desc_disabled = "slot_desc_disabled";
+						string str_in_care = "slot_in_care_cleanse";
+						string col_title_empty = "text";
+						string col_title_disabled = "text_dim";
+						string col_title_occupied = "text";
+						string col_desc_empty = "text_dim";
+						string col_desc_empty_hl = "accent";
+						string col_desc_disabled = "text_dim";
+						string col_desc_disabled_hl = "accent";
+					}
+				}
+				node character
+				{
+					string box_char = "scientist";
+					vec2 pos_mouth = 300 120;
+					real scale = 1;
+				}
+				node info_box { }
+				node btn_upgrade { }
+				string snd_idle_loop = "UI_station_idle";
 			}
 			// The command center's screen, on the station screens' empty page for now.
 			node view_command
@@ -747,7 +893,9 @@ node game
 				string snd_open = "MENU_open";
 				string snd_close = "MENU_close";
 			}
-			// The deployment's screen, on the station screens' empty page for now.
+			// The deployment: the officer at the left, the squad's slots over the
+			// barracks; the harmony bar between back and continue; the gear-up's
+			// weights in its place on the second page.
 			node view_deploy
 			{
 				int wipe_in_style = 1;
@@ -773,10 +921,80 @@ node game
 					argb col_bar_c = 1 0.9 0.8 0.3;
 					argb col_bar_r = 1 0.35 0.8 0.3;
 				}
+				node slots
+				{
+					string col_bg = "shade";
+					int bg_style = 4;
+					box box_bg_tl { string box = "BTNBOX_R10_FLAT_TL"; }
+					box box_bg_t { string box = "BTNBOX_R10_FLAT_T"; }
+					box box_bg_l { string box = "BTNBOX_R10_FLAT_L"; }
+					real margin_left = 12;
+					real margin_right = 12;
+					real margin_top = 12;
+					real margin_bottom = 12;
+					real slot_spacing = 20;
+					node slot
+					{
+						string col_bg_empty_top = "panel";
+						argb col_bg_empty_mid = 0.9 0.16 0.17 0.2;
+						argb col_bg_empty_bottom = 0.9 0.12 0.13 0.15;
+						argb col_bg_occupied_top = 1 0.3 0.36 0.42;
+						argb col_bg_occupied_mid = 1 0.96 0.62 0.16;
+						argb col_bg_occupied_bottom = 0.95 0.14 0.16 0.19;
+						argb col_bg_disabled_top = 0.9 0.3 0.3 0.3;
+						argb col_bg_disabled_mid = 0.9 0.2 0.2 0.2;
+						argb col_bg_disabled_bottom = 0.9 0.14 0.14 0.14;
+						string snd_drag = "UI_drag";
+						string snd_drag_cancel = "UI_drag_cancel";
+						string snd_drop = "UI_drop";
+						string snd_locked = "MENU_invalid";
+						string box_icon_empty = "ICON_PLUS";
+						string str_title_empty = "slot_title_empty";
+						string str_title_disabled = "slot_title_disabled";
+						string str_desc_empty = "slot_desc_empty";
+						string str_desc_disabled = "slot_desc_disabled";
+						string str_in_care = "slot_in_care_deploy";
+						string col_title_empty = "text";
+						string col_title_disabled = "text_dim";
+						string col_title_occupied = "text";
+						string col_desc_empty = "text_dim";
+						string col_desc_empty_hl = "accent";
+						string col_desc_disabled = "text_dim";
+						string col_desc_disabled_hl = "accent";
+					}
+				}
+				node character
+				{
+					string box_char = "officer";
+					vec2 pos_mouth = 300 120;
+					real scale = 1;
+				}
+				node weights { }
+				node btn_upgrade { }
+				string snd_idle_loop = "UI_station_idle";
 			}
-			// The operative cards, 200 x 280, chosen by the operative's situation.
+			// The operative cards, 200 x 280, chosen by the operative's situation;
+			// as a list's style (the deployment's barracks), a row across the
+			// screen.
 			node cardview_operative_hlist
 			{
+				int bg_style = 2;
+				box box_bg_l { string box = "LIST_BG_BAR_L"; }
+				box box_bg_c { string box = "LIST_BG_BAR_C"; }
+				box box_bg_r { string box = "LIST_BG_BAR_R"; }
+				string col_scroll_bar = "white";
+				real scroll_bar_thickness = 8;
+				int layout = 1;
+				int content_align_h = 0;
+				real item_spacing = 16;
+				real content_margin_left = 16;
+				real content_margin_right = 16;
+				real content_margin_top = 16;
+				real content_margin_bottom = 16;
+				string snd_drag = "UI_drag";
+				string snd_drag_cancel = "UI_drag_cancel";
+				string snd_drop = "UI_drop";
+				string str_empty_msg = "deploy_no_operatives";
 				// An operative at its own station.
 				node operative
 				{
@@ -1104,12 +1322,60 @@ node game
 				string snd_shuffle = "CARD_shuffle";
 				string snd_invalid_selection = "MENU_invalid";
 			}
+			// The wounded of the barracks under the hospital's beds, most wounded first.
+			node cardview_hospital
+			{
+				int bg_style = 2;
+				box box_bg_l { string box = "LIST_BG_BAR_L"; }
+				box box_bg_c { string box = "LIST_BG_BAR_C"; }
+				box box_bg_r { string box = "LIST_BG_BAR_R"; }
+				box box_overlay_l { string box = "LIST_BG_BAR_OVERLAY_L"; }
+				box box_overlay_r { string box = "LIST_BG_BAR_OVERLAY_R"; }
+				string col_scroll_bar = "white";
+				real scroll_bar_thickness = 8;
+				int layout = 1;
+				int content_align_h = 0;
+				real item_spacing = 16;
+				real content_margin_left = 16;
+				real content_margin_right = 16;
+				real content_margin_top = 16;
+				real content_margin_bottom = 16;
+				string snd_drag = "UI_drag";
+				string snd_drag_cancel = "UI_drag_cancel";
+				string snd_drop = "UI_drop";
+				string str_empty_msg = "hospital_no_wounded";
+			}
+			// The barracks under the treatment centre's slots.
+			node cardview_treatment
+			{
+				int bg_style = 2;
+				box box_bg_l { string box = "LIST_BG_BAR_L"; }
+				box box_bg_c { string box = "LIST_BG_BAR_C"; }
+				box box_bg_r { string box = "LIST_BG_BAR_R"; }
+				box box_overlay_l { string box = "LIST_BG_BAR_OVERLAY_L"; }
+				box box_overlay_r { string box = "LIST_BG_BAR_OVERLAY_R"; }
+				string col_scroll_bar = "white";
+				real scroll_bar_thickness = 8;
+				int layout = 1;
+				int content_align_h = 0;
+				real item_spacing = 16;
+				real content_margin_left = 16;
+				real content_margin_right = 16;
+				real content_margin_top = 16;
+				real content_margin_bottom = 16;
+				string snd_drag = "UI_drag";
+				string snd_drag_cancel = "UI_drag_cancel";
+				string snd_drop = "UI_drop";
+				string str_empty_msg = "treatment_no_operatives";
+			}
 		}
 		// The texture sets: one texture node per texture, named as the
 		// screens ask for it; each loads when first asked for.
 		node patterns
 		{
 			tex stripes { string url = "file:ui/sets/patterns/stripes.png"; bool linear = true; }
+			// A pattern repeats: its texture wraps both ways.
+			tex spatter { string url = "file:ui/sets/patterns/spatter.png"; bool linear = true; bool clampu = false; bool clampv = false; }
 		}
 		node full_cards
 		{

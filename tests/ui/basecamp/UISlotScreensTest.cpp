@@ -1,0 +1,691 @@
+// The station slots and the field hospital and treatment screens over the
+// stations' campaign with tests/fixtures/ui/ui_slots.hxx laid over it: a
+// hospital of four beds at capacity 2 whose slots "heal" 2, a treatment
+// station whose slots evolve, cleanse, evolve, cleanse, and the barracks'
+// wounded, banned, missing, tourist, top-level and exposed operatives.
+// Screens open through "ui_show_station", drags go in as touches, and
+// every line runs on the real simulation; lines are compared by tokens.
+#include "engine/platform/EngineGameApp.h"
+#include "game/sim/Simulation.h"
+#include "game/sim/operatives/SimOperative.h"
+#include "game/sim/squad/SimSquad.h"
+#include "game/sim/stations/SimStation.h"
+#include "game/ui/basecamp/UIDeploymentStation.h"
+#include "game/ui/basecamp/UIFieldHospital.h"
+#include "game/ui/basecamp/UIOperativeList.h"
+#include "game/ui/basecamp/UIOperativeSlot.h"
+#include "game/ui/basecamp/UITreatmentCenter.h"
+#include "game/ui/controls/UIDragContainer.h"
+#include "game/ui/operative/UIOperative.h"
+#include "tests/ui/basecamp/UISlotsCampaign.h"
+#include "tests/ui/rig/UIRig.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace vorn;
+using vorn::test::CUIRig;
+
+namespace {
+
+constexpr int kOpenFrames = 30;
+using Tokens = std::vector<std::string>;
+
+// The words of a console line, quoted ones unescaped.
+Tokens LineTokens(const std::string& line) {
+	Tokens tokens;
+	size_t i = 0;
+	while (i < line.size()) {
+		if (line[i] == ' ' || line[i] == ';') {
+			if (line[i] == ';')
+				tokens.push_back(";");
+			++i;
+			continue;
+		}
+		std::string word;
+		if (line[i] == '"') {
+			for (++i; i < line.size() && line[i] != '"'; ++i)
+				word += line[i] == '\\' && i + 1 < line.size() ? line[++i] : line[i];
+			++i;
+		} else {
+			while (i < line.size() && line[i] != ' ' && line[i] != ';')
+				word += line[i++];
+		}
+		tokens.push_back(word);
+	}
+	return tokens;
+}
+
+// The tokens after the command word of each line of one UI command.
+class CCommandSpy {
+public:
+	CCommandSpy(CDatabase* pDb, I32 id, const char* name) : m_pDb(pDb) {
+		m_pDb->RegisterCommand(id, name, "", m_Listener, this, &CCommandSpy::OnCommand);
+	}
+	~CCommandSpy() { m_pDb->RemoveCommandListener(m_Listener); }
+	void OnCommand(Event_UserCommand& e) {
+		Tokens tokens;
+		for (UI32 i = 1; e.args && i < e.args->GetCount(); ++i)
+			tokens.push_back((*e.args)[i].text.GetText());
+		m_Lines.push_back(tokens);
+	}
+	CDatabase* m_pDb;
+	TEventListener<Event_UserCommand> m_Listener;
+	std::vector<Tokens> m_Lines;
+};
+
+Vec2f Centre(const IUIItem& item) {
+	const Rect r = item.LocalToScreen(item.GetFrame(), false);
+	return Vec2f(r.x + r.w / 2.0f, r.y + r.h / 2.0f);
+}
+
+struct SlotScreens : ::testing::Test {
+	static test::SUIRigOptions Large() {
+		test::SUIRigOptions options;
+		options.m_iWidth = 2048;
+		options.m_iHeight = 1536;
+		options.m_bMixer = true;
+		return options;
+	}
+	SlotScreens() : rig(Large()) {}
+	void SetUp() override {
+		ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+		Start(1000);
+	}
+	// The campaign with the fixture over it and the funds given.
+	void Start(I32 funds) {
+		if (IUIStationView* pOpen = rig.Gameplay().GetStationView()) {
+			pOpen->BeginClose(true);
+			rig.RunFrames(kOpenFrames);
+		}
+		pSim = test::StartSlotsCampaign(rig, funds);
+		ASSERT_NE(pSim, nullptr);
+		ASSERT_NE(rig.Gameplay().ShowTopBar(), nullptr);
+	}
+	template <class T> T* Open(const char* line) {
+		rig.Console(line);
+		rig.RunFrames(kOpenFrames);
+		IUIStationView* pView = rig.Gameplay().GetStationView();
+		return pView && IsKindOf(pView, &T::s_ClassDesc) ? static_cast<T*>(pView) : nullptr;
+	}
+	UIFieldHospital* OpenHospital() { return Open<UIFieldHospital>("ui_show_station hospital"); }
+	UITreatmentCenter* OpenTreatment() { return Open<UITreatmentCenter>("ui_show_station treatment"); }
+	UIDeploymentStation* OpenDeployment(const char* line = "ui_show_station deployment dp_1") {
+		return Open<UIDeploymentStation>(line);
+	}
+	void SetPhase(const char* phase) { pSim->GetCampaignNode().SetString("story_phase", phase); }
+	UIOperativeSlot* Slot(UISlotGroup* pGroup, UI32 i) {
+		IUISlotCtrl* pSlot = pGroup ? pGroup->GetSlot(i) : nullptr;
+		return pSlot && IsKindOf(pSlot, &UIOperativeSlot::s_ClassDesc) ? static_cast<UIOperativeSlot*>(pSlot) : nullptr;
+	}
+	I32 Funds() const { return static_cast<const ISimulation*>(pSim)->GetResources().GetFunds(); }
+	UI32 Drops(const char* group) {
+		return pSim->GetUINode().GetUI32((std::string(group) + "_successful_drops").c_str(), 0);
+	}
+	bool HasDrops(const char* group) {
+		return pSim->GetUINode().GetUI32((std::string(group) + "_successful_drops").c_str(), 12345) != 12345;
+	}
+	std::vector<Tokens> Lines(const char* prefix) {
+		std::vector<Tokens> lines;
+		for (const std::string& line : rig.CommandsRun())
+			if (line.rfind(prefix, 0) == 0)
+				lines.push_back(LineTokens(line));
+		return lines;
+	}
+	// Presses at the item's centre, pulls to the target's in steps and lets go.
+	void Drag(const Vec2f& from, const Vec2f& to) {
+		rig.TouchDown(from.x, from.y);
+		rig.RunFrames(2);
+		for (int i = 1; i <= 12; ++i) {
+			const float t = float(i) / 12.0f;
+			rig.TouchMove(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t);
+			rig.RunFrame();
+		}
+		rig.RunFrames(3);
+		rig.TouchUp(to.x, to.y);
+		rig.RunFrames(60);
+	}
+	void DragCard(UIOperativeList& list, const char* id, const IUIItem& target) {
+		UIOperative* pCard = list.FindCard(String(id));
+		ASSERT_NE(pCard, nullptr) << id;
+		list.EnsureVisible(pCard);
+		rig.RunFrames(40);
+		Drag(Centre(*pCard), Centre(target));
+	}
+	CSimOperative* Op(const char* id) { return pSim->FindOperative(id); }
+
+	CUIRig rig;
+	CSimulation* pSim = nullptr;
+};
+
+// ---- the slots ---------------------------------------------------------------------------------------
+
+TEST_F(SlotScreens, CellsSplitTheGroupAndOneCellTakesItAll) {
+	const TArray<Rect> three = UISlotGroup::SplitCells(600.0f, 300.0f, 3, 20.0f);
+	ASSERT_EQ(three.GetCount(), 3u);
+	EXPECT_NEAR(three[0].x, 0.0f, 0.01f);
+	EXPECT_NEAR(three[1].x, 206.67f, 0.01f);
+	EXPECT_NEAR(three[2].x, 413.33f, 0.01f);
+	EXPECT_NEAR(three[0].w, 186.67f, 0.01f);
+	const TArray<Rect> one = UISlotGroup::SplitCells(600.0f, 300.0f, 1, 20.0f);
+	ASSERT_EQ(one.GetCount(), 1u);
+	EXPECT_EQ(one[0].w, 600.0f);
+	EXPECT_EQ(UISlotGroup::SplitCells(600.0f, 300.0f, 0, 20.0f).GetCount(), 0u);
+}
+
+TEST_F(SlotScreens, FacesFollowTheCapacityAndAnUpgradeOpensTheNextSlotAtOnce) {
+	UIFieldHospital* pView = OpenHospital();
+	ASSERT_NE(pView, nullptr);
+	UISlotGroup* pSlots = pView->GetSlots();
+	ASSERT_EQ(pSlots->GetChildCount(), 4u);
+	EXPECT_EQ(pSlots->GetChild(3)->GetName(), String("slot_3"));
+	const bool open[4] = {true, true, false, false}, purchasable[4] = {true, true, true, false};
+	for (UI32 i = 0; i < 4; ++i) {
+		EXPECT_EQ(Slot(pSlots, i)->IsOpen(), open[i]) << i;
+		EXPECT_EQ(Slot(pSlots, i)->IsPurchasable(), purchasable[i]) << i;
+		EXPECT_EQ(Slot(pSlots, i)->IsLocked(), !open[i]) << i;
+	}
+	rig.Console("sim upgrade_capacity hospital");
+	rig.RunFrame();
+	EXPECT_TRUE(Slot(pSlots, 2)->IsOpen());
+	EXPECT_FALSE(Slot(pSlots, 3)->IsOpen());
+	EXPECT_TRUE(Slot(pSlots, 3)->IsPurchasable());
+}
+
+TEST_F(SlotScreens, TapsOfferTheSlotOpenTheSheetOrShakeAndEveryPartOfTheOfferIsQuoted) {
+	CCommandSpy offers(rig.App().GetDatabase(), UI_CMD_POPUP_UPGRADE_SLOT, "popup_upgrade_slot");
+	ASSERT_TRUE(pSim->GetHospitalStation()->Assign(Op("sl_hurt"), 1));
+	UIFieldHospital* pView = OpenHospital();
+	ASSERT_NE(pView, nullptr);
+	UISlotGroup* pSlots = pView->GetSlots();
+
+	// An empty slot shakes for about 0.45 s with the refusal sound and haptic 5.
+	UIOperativeSlot* pEmpty = Slot(pSlots, 0);
+	const size_t haptics = rig.Haptics().size();
+	rig.CommandsRun().clear();
+	rig.Tap(Centre(*pEmpty).x, Centre(*pEmpty).y);
+	EXPECT_GT(pEmpty->GetBlink(), 0.9f);
+	EXPECT_NE(pEmpty->GetShake(), 0.0f);
+	ASSERT_EQ(rig.Haptics().size(), haptics + 1);
+	EXPECT_EQ(rig.Haptics().back(), "notification error"); // kind 5
+	rig.RunFrames(24);
+	EXPECT_GT(pEmpty->GetBlink(), 0.0f);
+	rig.RunFrames(6);
+	EXPECT_EQ(pEmpty->GetBlink(), 0.0f);
+	EXPECT_TRUE(rig.CommandsRun().empty());
+
+	// The locked slot beyond answers nothing; each opened view would cover
+	// the slots, so the other taps go to the slots themselves.
+	Slot(pSlots, 3)->OnActivate(0);
+	EXPECT_TRUE(rig.CommandsRun().empty());
+	EXPECT_EQ(rig.Haptics().size(), haptics + 1);
+
+	Slot(pSlots, 1)->OnActivate(0);
+	ASSERT_EQ(rig.CommandsRun().size(), 1u);
+	EXPECT_EQ(LineTokens(rig.CommandsRun()[0]), (Tokens {"ui_show_op_sheet", "sl_hurt"}));
+
+	Slot(pSlots, 2)->OnActivate(0);
+	ASSERT_EQ(offers.m_Lines.size(), 1u);
+	EXPECT_EQ(offers.m_Lines[0], (Tokens {"hospital", "heal", "sim upgrade_capacity hospital;ui_refresh_station", ""}));
+
+	// Without the funds for the next bed, the first locked slot shakes.
+	pSim->GetCampaignNode().FindChild("resources").SetI32("funds", 0);
+	Slot(pSlots, 2)->OnActivate(0);
+	EXPECT_EQ(offers.m_Lines.size(), 1u);
+	EXPECT_GT(Slot(pSlots, 2)->GetBlink(), 0.9f);
+}
+
+TEST_F(SlotScreens, ADropFromTheBarracksRecallsThenAssignsAndCountsOnlyWhenTaken) {
+	UIFieldHospital* pView = OpenHospital();
+	ASSERT_NE(pView, nullptr);
+	UIOperativeSlot* pSlot = Slot(pView->GetSlots(), 0);
+	EXPECT_FALSE(HasDrops("hospital_slots"));
+
+	// Asked during the hover: yes, with nothing sent, played or counted.
+	UIOperative* pCard = pView->GetOperativeList()->FindCard(String("sl_hurt"));
+	ASSERT_NE(pCard, nullptr);
+	TSmartPtr<UIDragOperative> spAsk(new UIDragOperative(pCard));
+	rig.CommandsRun().clear();
+	EXPECT_TRUE(pSlot->OnDrop(spAsk, false));
+	EXPECT_TRUE(rig.CommandsRun().empty());
+	EXPECT_FALSE(HasDrops("hospital_slots"));
+
+	const I32 funds = Funds();
+	DragCard(*pView->GetOperativeList(), "sl_hurt", *pSlot);
+	const std::vector<Tokens> sim = Lines("sim ");
+	ASSERT_EQ(sim.size(), 2u);
+	EXPECT_EQ(sim[0], (Tokens {"sim", "recall", "hospital", "0"}));
+	EXPECT_EQ(sim[1], (Tokens {"sim", "assign", "sl_hurt", "hospital", "0"}));
+	EXPECT_EQ(Drops("hospital_slots"), 1u);
+	EXPECT_EQ(Op("sl_hurt")->GetStation(), String("hospital"));
+	EXPECT_LT(Funds(), funds);
+	ASSERT_NE(pSlot->GetOccupant(), nullptr);
+	EXPECT_EQ(pSlot->GetOccupant()->GetName(), String("sl_hurt"));
+	EXPECT_EQ(pSlot->GetHealAmount(), 2);
+	EXPECT_FALSE(IUIDragContainer::IsDragging());
+
+	DragCard(*pView->GetOperativeList(), "sl_worse", *Slot(pView->GetSlots(), 1));
+	EXPECT_EQ(Drops("hospital_slots"), 2u);
+}
+
+TEST_F(SlotScreens, ASlotTakesOnlyOperativesWaitingInTheBarracksAndNeverItsOwnCard) {
+	ASSERT_TRUE(pSim->GetHospitalStation()->Assign(Op("sl_worse"), 1));
+	UIFieldHospital* pView = OpenHospital();
+	ASSERT_NE(pView, nullptr);
+	UIOperativeSlot* pOpen = Slot(pView->GetSlots(), 0);
+	UIOperativeSlot* pTaken = Slot(pView->GetSlots(), 1);
+	struct SCase {
+		const char* name;
+		const char* station; // the card's operative's station as the card read it
+		bool bOwnCard;
+		bool bTaken;
+	} const cases[] = {
+		{"barracks", "barracks", false, true},
+		{"any case", "BARRACKS", false, true},
+		{"another station", "armory", false, false},
+		{"its own card", nullptr, true, false},
+	};
+	for (const SCase& c : cases) {
+		SCOPED_TRACE(c.name);
+		rig.CommandsRun().clear();
+		TSmartPtr<UIOperative> spCard;
+		if (c.bOwnCard) {
+			spCard = pTaken->GetOccupant();
+		} else {
+			CSimOperative* pOp = Op("sl_hurt");
+			DBRef(pOp).SetString("station", c.station);
+			spCard = CreateOperativeCard(pOp, 0x58, String());
+			DBRef(pOp).SetString("station", "barracks");
+		}
+		ASSERT_NE(spCard.Get(), nullptr);
+		TSmartPtr<UIDragOperative> spDrag(new UIDragOperative(spCard));
+		IUISlotCtrl* pTarget = c.bOwnCard ? static_cast<IUISlotCtrl*>(pTaken) : pOpen;
+		EXPECT_EQ(pTarget->OnDrop(spDrag, false), c.bTaken);
+		EXPECT_TRUE(rig.CommandsRun().empty());
+	}
+	// A locked slot takes nothing.
+	TSmartPtr<UIDragOperative> spDrag(new UIDragOperative(CreateOperativeCard(Op("sl_hurt"), 0x58, String())));
+	EXPECT_FALSE(Slot(pView->GetSlots(), 2)->OnDrop(spDrag, false));
+}
+
+TEST_F(SlotScreens, AnOccupantDraggedOntoTheListIsRecalledOnceAndAFlightBackSendsNothing) {
+	ASSERT_TRUE(pSim->GetHospitalStation()->Assign(Op("sl_worse"), 0));
+	UIFieldHospital* pView = OpenHospital();
+	ASSERT_NE(pView, nullptr);
+	UIOperativeSlot* pSlot = Slot(pView->GetSlots(), 0);
+	ASSERT_NE(pSlot->GetOccupant(), nullptr);
+
+	// Let go over nothing that takes it: the card flies home.
+	rig.CommandsRun().clear();
+	Drag(Centre(*pSlot), Vec2f(1900.0f, 80.0f));
+	EXPECT_TRUE(Lines("sim ").empty());
+	EXPECT_NE(pSlot->GetOccupant(), nullptr);
+	EXPECT_FALSE(pSlot->IsBeingDragged());
+
+	Drag(Centre(*pSlot), Centre(*pView->GetOperativeList()));
+	const std::vector<Tokens> sim = Lines("sim ");
+	ASSERT_EQ(sim.size(), 1u);
+	EXPECT_EQ(sim[0], (Tokens {"sim", "recall", "hospital", "0"}));
+	EXPECT_EQ(pSlot->GetOccupant(), nullptr);
+	EXPECT_EQ(Op("sl_worse")->GetStation(), String("barracks"));
+}
+
+TEST_F(SlotScreens, ReopeningAScreenWithOccupiedSlotsChangesNothing) {
+	// A fee that today's funds could not pay again must not cost the bed.
+	ASSERT_TRUE(pSim->GetHospitalStation()->Assign(Op("sl_worse"), 0));
+	pSim->GetCampaignNode().FindChild("resources").SetI32("funds", 0);
+	rig.CommandsRun().clear();
+	UIFieldHospital* pView = OpenHospital();
+	ASSERT_NE(pView, nullptr);
+	EXPECT_TRUE(Lines("sim ").empty());
+	EXPECT_EQ(Funds(), 0);
+	const ISimStation* pHospital = pSim->GetHospitalStation();
+	EXPECT_EQ(pHospital->GetOperative(0), Op("sl_worse"));
+	UIOperativeSlot* pSlot = Slot(pView->GetSlots(), 0);
+	ASSERT_NE(pSlot->GetOccupant(), nullptr);
+	EXPECT_EQ(pSlot->GetOccupant()->GetName(), String("sl_worse"));
+	EXPECT_EQ(pSlot->GetHealAmount(), 2);
+	EXPECT_EQ(pSlot->GetSlotFlash(), 0.0f);
+}
+
+TEST_F(SlotScreens, TheRoundCommandSetsHealOnlyForItsExactNameAndIndicesAreWrittenWhole) {
+	CSimStation* pHospital = pSim->GetHospitalStation();
+	ASSERT_TRUE(pHospital->Assign(Op("sl_worse"), 0));
+	const DBRef def = rig.App().GetDatabase()->GetRoot().ResolvePath("/game.sim.basecamp.stations.hospital");
+	struct SCase {
+		const char* command;
+		I32 heal;
+		bool bEvolve;
+	} const cases[] = {{"heal", 2, false}, {"Heal", 0, false}, {"evolve", 0, true}};
+	for (const SCase& c : cases) {
+		SCOPED_TRACE(c.command);
+		def.SetString("round_command_slot", c.command);
+		TSmartPtr<UIOperativeSlot> spSlot(new UIOperativeSlot(nullptr, pHospital, 0, 0x1000, DBRef(), nullptr));
+		spSlot->Place(Rect(0, 0, 200, 300), String());
+		EXPECT_EQ(spSlot->GetHealAmount(), c.heal);
+		EXPECT_EQ(spSlot->IsEvolve(), c.bEvolve);
+	}
+	def.SetString("round_command_slot", "heal");
+	TSmartPtr<UIOperativeSlot> spTen(new UIOperativeSlot(nullptr, pHospital, 10, 0, DBRef(), nullptr));
+	rig.CommandsRun().clear();
+	spTen->SetOccupant(nullptr);
+	ASSERT_EQ(Lines("sim ").size(), 1u);
+	EXPECT_EQ(Lines("sim ")[0], (Tokens {"sim", "recall", "hospital", "10"}));
+}
+
+// ---- the field hospital ------------------------------------------------------------------------------
+
+TEST_F(SlotScreens, TheHospitalListsTheWoundedMostWoundedFirstAndShowsTheHandForThreeDrops) {
+	UIFieldHospital* pView = OpenHospital();
+	ASSERT_NE(pView, nullptr);
+	std::vector<std::string> names;
+	UIOperativeList* pList = pView->GetOperativeList();
+	for (UI32 i = 0; i < pList->GetChildCount(); ++i)
+		names.push_back(pList->GetChild(i)->GetName().GetText());
+	EXPECT_EQ(names, (std::vector<std::string> {"sl_worse", "sl_banned", "sl_hurt"}));
+	EXPECT_TRUE(pView->WantsDragTutorial());
+
+	for (UI32 drops : {1u, 2u, 3u}) {
+		SCOPED_TRACE(drops);
+		Start(1000);
+		pSim->GetUINode().SetUI32("hospital_slots_successful_drops", drops);
+		pView = OpenHospital();
+		ASSERT_NE(pView, nullptr);
+		EXPECT_EQ(pView->WantsDragTutorial(), drops <= 2);
+	}
+}
+
+TEST_F(SlotScreens, TheHospitalRefusesBannedAndUnpaidOperativesWithAHint) {
+	struct SCase {
+		const char* name;
+		I32 funds;
+		const char* id;
+		const char* group; // the slot's group's name
+		bool bAllowed;
+		const char* hint; // "" for none
+	} const cases[] = {
+		{"paid", 1000, "sl_hurt", "hospital_slots", true, ""},
+		{"banned", 1000, "sl_banned", "hospital_slots", false, "tut_hospital_refuse"},
+		{"unpaid", 0, "sl_hurt", "hospital_slots", false, "tut_hospital_no_funds"},
+		{"another group", 0, "sl_hurt", "other_slots", true, ""},
+		{"nobody to heal", 1000, "sl_fine", "hospital_slots", false, ""},
+	};
+	for (const SCase& c : cases) {
+		SCOPED_TRACE(c.name);
+		Start(c.funds);
+		UIFieldHospital* pView = OpenHospital();
+		ASSERT_NE(pView, nullptr);
+		UIOperativeSlot* pSlot = Slot(pView->GetSlots(), 0);
+		if (std::string(c.group) != "hospital_slots") {
+			IUIItem* pOther = pView->AddChild(new UISlotGroup, String(c.group), Rect(0, 0, 300, 300));
+			pSlot = static_cast<UIOperativeSlot*>(pOther->AddChild(
+				new UIOperativeSlot(pView, pSim->GetHospitalStation(), 0, 0x1000, DBRef(), nullptr), String("slot_0"),
+				Rect(0, 0, 300, 300)));
+		}
+		TSmartPtr<UIDragOperative> spDrag(new UIDragOperative(CreateOperativeCard(Op(c.id), 0x58, String())));
+		rig.CommandsRun().clear();
+		EXPECT_EQ(pView->AllowDrop(pSlot, spDrag), c.bAllowed);
+		const std::vector<Tokens> hints = Lines("set_station_hint");
+		if (*c.hint) {
+			ASSERT_EQ(hints.size(), 1u);
+			EXPECT_EQ(hints[0], (Tokens {"set_station_hint", "hospital", c.hint}));
+		} else {
+			EXPECT_TRUE(hints.empty());
+		}
+	}
+}
+
+TEST_F(SlotScreens, ARefusedDropFliesBackAndLeavesTheSlotEmpty) {
+	UIFieldHospital* pView = OpenHospital();
+	ASSERT_NE(pView, nullptr);
+	UIOperativeSlot* pSlot = Slot(pView->GetSlots(), 0);
+	DragCard(*pView->GetOperativeList(), "sl_banned", *pSlot);
+	EXPECT_TRUE(Lines("sim ").empty());
+	EXPECT_EQ(pSlot->GetOccupant(), nullptr);
+	EXPECT_EQ(Op("sl_banned")->GetStation(), String("barracks"));
+	EXPECT_EQ(Lines("set_station_hint").size(), 1u);
+	EXPECT_FALSE(IUIDragContainer::IsDragging());
+}
+
+// ---- the treatment centre ------------------------------------------------------------------------------
+
+TEST_F(SlotScreens, TreatmentSlotsSplitByKindShareTheBandAndKeepTheirStationIndices) {
+	UITreatmentCenter* pView = OpenTreatment();
+	ASSERT_NE(pView, nullptr);
+	UISlotGroup* pEvolve = pView->GetEvolveSlots();
+	UISlotGroup* pCleanse = pView->GetCleanseSlots();
+	ASSERT_EQ(pEvolve->GetChildCount(), 2u);
+	ASSERT_EQ(pCleanse->GetChildCount(), 2u);
+	EXPECT_EQ(pEvolve->GetName(), String("evolve_slots"));
+	EXPECT_EQ(pCleanse->GetName(), String("cleanse_slots"));
+	const UI32 evolveAt[2] = {0, 2}, cleanseAt[2] = {1, 3};
+	for (UI32 i = 0; i < 2; ++i) {
+		String name;
+		name.Format("slot_%u", unsigned(i));
+		EXPECT_EQ(pEvolve->GetChild(i)->GetName(), name);
+		EXPECT_EQ(pCleanse->GetChild(i)->GetName(), name);
+		EXPECT_EQ(Slot(pEvolve, i)->GetIndex(), evolveAt[i]);
+		EXPECT_EQ(Slot(pCleanse, i)->GetIndex(), cleanseAt[i]);
+	}
+	const Rect& e = pEvolve->GetFrame();
+	const Rect& c = pCleanse->GetFrame();
+	EXPECT_EQ(e.w, 463.0f);
+	EXPECT_EQ(c.w, 463.0f);
+	EXPECT_EQ(c.x - (e.x + e.w), 14.0f);
+	EXPECT_EQ(e.h, 350.0f);
+
+	// One kind only: it takes the whole band, the other is 0 wide.
+	const DBRef def = rig.App().GetDatabase()->GetRoot().ResolvePath("/game.sim.basecamp.stations.treatment");
+	for (const char* key : {"round_command_slot1", "round_command_slot3"}) {
+		def.SetString(key, "evolve");
+		for (I32 i = 0; i < def.FindChild("efficiency").GetChildCount(); ++i)
+			def.FindChild("efficiency").GetChild(i).SetString(key, "evolve");
+	}
+	pView->BeginClose(true);
+	rig.RunFrames(kOpenFrames);
+	pView = OpenTreatment();
+	ASSERT_NE(pView, nullptr);
+	EXPECT_EQ(pView->GetEvolveSlots()->GetChildCount(), 4u);
+	EXPECT_EQ(pView->GetCleanseSlots()->GetChildCount(), 0u);
+	EXPECT_EQ(pView->GetEvolveSlots()->GetFrame().w, 940.0f);
+	EXPECT_EQ(pView->GetCleanseSlots()->GetFrame().w, 0.0f);
+}
+
+TEST_F(SlotScreens, TreatmentHintsSayWhyAnOperativeCannotEvolveOrBeCleansed) {
+	UITreatmentCenter* pView = OpenTreatment();
+	ASSERT_NE(pView, nullptr);
+	struct SCase {
+		const char* id;
+		bool bEvolveSlot;
+		bool bAllowed;
+		const char* hint;
+	} const cases[] = {
+		{"sl_ready", true, true, ""},
+		{"sl_top", true, false, "tut_spa_evolve_max_level"},
+		{"sl_fine", true, false, "tut_spa_evolve_no_exp"},
+		{"sl_clean", false, false, "tut_spa_cleanse_no_exp"},
+		{"sl_top", false, true, ""},
+		{"sl_mia", true, false, ""},
+		{"sl_ready", false, false, ""},
+	};
+	for (const SCase& c : cases) {
+		SCOPED_TRACE(std::string(c.id) + (c.bEvolveSlot ? " on evolve" : " on cleanse"));
+		UIOperativeSlot* pSlot = Slot(c.bEvolveSlot ? pView->GetEvolveSlots() : pView->GetCleanseSlots(), 0);
+		TSmartPtr<UIDragOperative> spDrag(new UIDragOperative(CreateOperativeCard(Op(c.id), 0x58, String())));
+		rig.CommandsRun().clear();
+		EXPECT_EQ(pView->AllowDrop(pSlot, spDrag), c.bAllowed);
+		const std::vector<Tokens> hints = Lines("set_station_hint");
+		if (*c.hint) {
+			ASSERT_EQ(hints.size(), 1u);
+			EXPECT_EQ(hints[0], (Tokens {"set_station_hint", "treatment", c.hint}));
+		} else {
+			EXPECT_TRUE(hints.empty());
+		}
+	}
+	// Another station: restriction 9, refused without a hint.
+	DBRef(Op("sl_ready")).SetString("station", "armory");
+	TSmartPtr<UIDragOperative> spAway(new UIDragOperative(CreateOperativeCard(Op("sl_ready"), 0x58, String())));
+	rig.CommandsRun().clear();
+	EXPECT_FALSE(pView->AllowDrop(Slot(pView->GetEvolveSlots(), 0), spAway));
+	EXPECT_TRUE(Lines("set_station_hint").empty());
+}
+
+TEST_F(SlotScreens, TreatmentListsTheBarracksEvolvableFirstThenTheSickThenByExposure) {
+	UITreatmentCenter* pView = OpenTreatment();
+	ASSERT_NE(pView, nullptr);
+	struct SCase {
+		const char* id;
+		I32 key;
+	} const cases[] = {
+		{"sl_ready", 1000 + 100 - 1 + 10}, // evolvable
+		{"sl_sick", 500 + 60 - 2 + 10},	   // exposure-sick
+		{"sl_top", 100 - 5 + 10},		   // top level, exposure full
+		{"sl_fine", 30 - 1 + 10},
+		{"sl_hurt", 0 - 1 + 10},
+	};
+	UIOperativeList* pList = pView->GetOperativeList();
+	for (const SCase& c : cases) {
+		SCOPED_TRACE(c.id);
+		UIOperative* pCard = pList->FindCard(String(c.id));
+		ASSERT_NE(pCard, nullptr);
+		EXPECT_EQ(UITreatmentCenter::GetSortKey(pCard), c.key);
+	}
+	EXPECT_EQ(pList->GetChild(0)->GetName(), String("sl_ready"));
+	EXPECT_EQ(pList->GetChild(1)->GetName(), String("sl_sick"));
+	EXPECT_EQ(pList->FindCard(String("sl_mia")), nullptr);
+	EXPECT_EQ(pList->FindCard(String("sl_tourist")), nullptr);
+}
+
+// ---- the deployment ------------------------------------------------------------------------------------
+
+TEST_F(SlotScreens, TheDeploymentPreparesTheDropAndContinuesOnlyWithEnoughOperativesAndADropPoint) {
+	struct SCase {
+		const char* name;
+		const char* phase;
+		const char* line;
+		UI32 placed;
+		const char* button;
+		bool bEnabled;
+	} const cases[] = {
+		{"below the least", "ui_slots_min2", "ui_show_station deployment dp_1", 1, "gear_up", false},
+		{"at the least", "ui_slots_min2", "ui_show_station deployment dp_1", 2, "gear_up", true},
+		{"no drop point", "ui_slots_min2", "ui_show_station deployment", 2, "gear_up", false},
+		{"none needed", "ui_slots_skip", "ui_show_station deployment dp_1", 0, "deploy", true},
+		{"none needed, no drop point", "ui_slots_skip", "ui_show_station deployment", 0, "deploy", false},
+	};
+	const char* const ids[] = {"sl_fine", "sl_ready"};
+	for (const SCase& c : cases) {
+		SCOPED_TRACE(c.name);
+		Start(1000);
+		SetPhase(c.phase);
+		rig.CommandsRun().clear();
+		UIDeploymentStation* pView = OpenDeployment(c.line);
+		ASSERT_NE(pView, nullptr);
+		ASSERT_FALSE(rig.CommandsRun().empty());
+		EXPECT_EQ(LineTokens(rig.CommandsRun()[0]).at(1), "prepare_deploy");
+		ASSERT_EQ(pView->GetSlots()->GetChildCount(), 3u);
+		for (UI32 i = 0; i < c.placed; ++i)
+			DragCard(*pView->GetOperativeList(), ids[i], *Slot(pView->GetSlots(), i));
+		UINextButtonCtrl* pNext = pView->GetContinueButton();
+		ASSERT_NE(pNext, nullptr);
+		EXPECT_EQ(pNext->GetName(), String(c.button));
+		EXPECT_EQ(pNext->IsEnabled(), c.bEnabled);
+	}
+	EXPECT_EQ(LineTokens(rig.CommandsRun()[0]), (Tokens {"sim", "prepare_deploy", ""}));
+}
+
+TEST_F(SlotScreens, DeployHandsTheDropPointOnAndGearUpTurnsThePage) {
+	UIDeploymentStation* pView = OpenDeployment();
+	ASSERT_NE(pView, nullptr);
+	EXPECT_EQ(pView->GetDropPoint(), String("dp_1"));
+	EXPECT_EQ(pView->GetDisplayName(), String("deploy_page0_title"));
+	IUIItem* pGearUp = pView->GetContinueButton();
+	ASSERT_NE(pGearUp, nullptr);
+	rig.CommandsRun().clear();
+	pView->OnCtrlEvent(static_cast<IUICtrl*>(pGearUp), 0);
+	rig.RunFrames(kOpenFrames);
+	EXPECT_EQ(pView->GetCurrentPage(), 1u);
+	EXPECT_EQ(pView->GetDisplayName(), String("deploy_page1_title"));
+	EXPECT_GE(pView->GetEquipment()->GetRevealCount(), 1u);
+	EXPECT_TRUE(rig.CommandsRun().empty());
+
+	IUIItem* pDeploy = pView->GetPage(1)->FindChild(String("deploy"));
+	ASSERT_NE(pDeploy, nullptr);
+	pView->OnCtrlEvent(static_cast<IUICtrl*>(pDeploy), 0);
+	ASSERT_EQ(rig.CommandsRun().size(), 1u);
+	EXPECT_EQ(LineTokens(rig.CommandsRun()[0]), (Tokens {"ui_worldmap_deploy", "dp_1"}));
+	EXPECT_TRUE(pSim->GetUINode().GetBool("show_round_output", false));
+}
+
+TEST_F(SlotScreens, BackRefundsTheGearOnPageOneAndRecallsTheSquadAfterTheWipeOnPageZero) {
+	UIDeploymentStation* pView = OpenDeployment();
+	ASSERT_NE(pView, nullptr);
+	CSimStation* pDeployment = pSim->GetDeploymentStation();
+	ASSERT_TRUE(pDeployment->Assign(Op("sl_fine"), 0));
+	ASSERT_TRUE(pDeployment->Assign(Op("sl_ready"), 2));
+	const DBRef items = DBRef(pSim->GetSquad()).GetOrCreateChild("items");
+	items.GetOrCreateChild("A").SetUI32("count", 2);
+	items.GetOrCreateChild("B").SetUI32("count", 1);
+
+	pView->SetPage(1);
+	rig.RunFrames(kOpenFrames);
+	ASSERT_EQ(pView->GetCurrentPage(), 1u);
+	rig.CommandsRun().clear();
+	EXPECT_TRUE(pView->OnBack());
+	ASSERT_EQ(rig.CommandsRun().size(), 1u);
+	EXPECT_EQ(LineTokens(rig.CommandsRun()[0]),
+		(Tokens {"sim", "refund", "A", ";", "sim", "refund", "A", ";", "sim", "refund", "B"}));
+	rig.RunFrames(kOpenFrames);
+	EXPECT_EQ(pView->GetCurrentPage(), 0u);
+	EXPECT_EQ(pView->GetDisplayName(), String("deploy_page0_title"));
+
+	rig.CommandsRun().clear();
+	EXPECT_TRUE(pView->OnBack());
+	EXPECT_TRUE(Lines("sim ").empty()) << "the recalls wait for the wipe-out";
+	rig.RunFrames(kOpenFrames);
+	EXPECT_EQ(rig.Gameplay().GetStationView(), nullptr);
+	const std::vector<Tokens> recalls = Lines("sim ");
+	ASSERT_EQ(recalls.size(), 1u);
+	EXPECT_EQ(recalls[0], (Tokens {"sim", "recall", "deployment", "0", ";", "sim", "recall", "deployment", "2"}));
+	EXPECT_EQ(Op("sl_fine")->GetStation(), String("barracks"));
+	EXPECT_EQ(Op("sl_ready")->GetStation(), String("barracks"));
+}
+
+TEST_F(SlotScreens, SlotEventsAreNamedSlotInAnyCaseAndPlacedOperativesLeaveTheList) {
+	UIDeploymentStation* pView = OpenDeployment();
+	ASSERT_NE(pView, nullptr);
+	struct SCase {
+		const char* name;
+		bool bSlotEvent;
+	} const cases[] = {{"SLOT_3", true}, {"slot_0", true}, {"slot", false}};
+	for (const SCase& c : cases) {
+		SCOPED_TRACE(c.name);
+		IUICtrl* pCtrl = static_cast<IUICtrl*>(pView->AddChild(new IUICtrl(pView), String(c.name), Rect()));
+		rig.CommandsRun().clear();
+		EXPECT_EQ(pView->OnCtrlEvent(pCtrl, 0), 1);
+		// The station view runs a control's name as a line; a slot event does not.
+		EXPECT_EQ(rig.CommandsRun().empty(), c.bSlotEvent);
+	}
+	DragCard(*pView->GetOperativeList(), "sl_fine", *Slot(pView->GetSlots(), 0));
+	EXPECT_EQ(Op("sl_fine")->GetStation(), String("deployment"));
+	UIOperative* pCard = pView->GetOperativeList()->FindCard(String("sl_fine"));
+	EXPECT_TRUE(!pCard || pCard->GetAnimState() == OPANIM_FADE_OUT);
+	ASSERT_NE(Slot(pView->GetSlots(), 0)->GetOccupant(), nullptr);
+	EXPECT_EQ(Drops("deploy_slots"), 1u);
+}
+
+TEST_F(SlotScreens, TheDeploymentShowsTheHandForFiveDrops) {
+	for (UI32 drops : {0u, 4u, 5u}) {
+		SCOPED_TRACE(drops);
+		Start(1000);
+		pSim->GetUINode().SetUI32("deploy_slots_successful_drops", drops);
+		UIDeploymentStation* pView = OpenDeployment();
+		ASSERT_NE(pView, nullptr);
+		EXPECT_EQ(pView->WantsDragTutorial(), drops <= 4);
+	}
+}
+
+} // namespace
