@@ -7,7 +7,8 @@
 // device's own count (calls handed over with a vertex buffer of ours, the
 // batchers' and full-screen passes'); "issued" counts every GL draw the
 // device makes, the meshes' included, queued calls where the queue is
-// drawn. The figures are for reading; nothing checks them.
+// drawn. The figures are for reading; nothing checks them. The frame's
+// anchor is its own GL stream replayed bare (GLFrameReplay.h).
 #include "engine/audio/DBAudioDefs.h"
 #include "engine/core/io/FileDevice.h"
 #include "engine/db/DBRef.h"
@@ -27,12 +28,14 @@
 #include "engine/world/particles/DBParticleEmitter.h"
 #include "game/draw/Draw2D.h"
 #include "game/world/render/AppShaderFactory.h"
+#include "game/world/render/AppRenderMaterial.h"
 #include "game/world/env/EnvironmentNodes.h"
 #include "game/world/objects/GameObject.h"
 #include "game/world/GameWorld.h"
 #include "game/world/GameWorldAppHost.h"
 #include "game/world/env/WorldEnv.h"
 #include "game/world/level/GameLocator.h"
+#include "bench/GLFrameReplay.h"
 #include "tests/TestPaths.h"
 #include "tests/render/gles/GLTestContext.h"
 
@@ -231,6 +234,8 @@ struct SFrameDrawsRig {
 		if (!level.FindChild("environment").IsValid())
 			return Fail("no base camp stage in missions.bar");
 		m_pResources = std::make_unique<CResourceManager>();
+		// The pond wears the game's scrolling material.
+		m_pResources->GetObjectFactory().Register(&CAppRenderMaterialArray::s_Creator);
 		// The stage's sounds need an audio device, which a frame of pictures
 		// does without.
 		for (I32 i = 0; i < level.GetChildCount(); ++i) {
@@ -357,6 +362,32 @@ void BM_BaseCampFrame(benchmark::State& state) {
 }
 // The argument is the detail level: 1 and 2 add the bloom's passes.
 BENCHMARK(BM_BaseCampFrame)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Arg(2);
+
+// The anchor: the same frame's GL stream, taken down once at the detail
+// level and played back bare (glUseProgram, glUniform*, the state calls
+// that change something, glDrawElements and glFinish). The frame is to stay
+// within 1.25x of it; draws and uniform uploads are per frame.
+void BM_BaseCampFrameReplay(benchmark::State& state) {
+	SFrameDrawsRig* pRig = FrameDrawsRig();
+	if (!pRig) {
+		state.SkipWithError("no base camp frame (see above)");
+		return;
+	}
+	pRig->SetDetailLevel(I32(state.range(0)));
+	bench::CGLFrameReplay replay;
+	replay.BeginRecording();
+	pRig->Frame();
+	replay.EndRecording();
+	std::printf("base camp frame at detail level %d: %zu draws, %zu uniform uploads, %zu clears a frame"
+				" (%zu from client memory not replayed)\n",
+		I32(state.range(0)), replay.GetDraws(), replay.GetUploads(), replay.GetClears(), replay.GetSkipped());
+	std::fflush(stdout);
+	for (auto _ : state)
+		replay.Replay();
+	state.counters["draws"] = double(replay.GetDraws());
+	state.counters["uploads"] = double(replay.GetUploads());
+}
+BENCHMARK(BM_BaseCampFrameReplay)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Arg(2);
 
 // The yardstick: the screen cleared and the frame finished, nothing drawn.
 void BM_EmptyFrameClearPresent(benchmark::State& state) {
