@@ -273,6 +273,13 @@ TSmartPtr<CSGGrid2Culler> BuildBasecampScene(CPolyMesh* pCrate) {
 	pView->SetPerspective(4.0f / 3.0f, 60.0f, 1.0f, 200.0f);
 	pView->LookAtPoint(Vec3f(16, 10, -28), Vec3f(-3, 0, 8));
 	pCameras->AddChild(pView);
+	// The camp from above its north-west corner, the pond in front
+	// ("camera_set cam_overlook").
+	CSGCamera* pOverlook = new CSGCamera();
+	pOverlook->SetName("cam_overlook");
+	pOverlook->SetPerspective(4.0f / 3.0f, 60.0f, 1.0f, 200.0f);
+	pOverlook->LookAtPoint(Vec3f(30, 14, 30), Vec3f(8, 0, 8));
+	pCameras->AddChild(pOverlook);
 	spRoot->AddChild(pCameras);
 	// A culler keeps spatial children only: the collision node stands in a
 	// node of its own.
