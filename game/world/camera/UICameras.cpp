@@ -11,23 +11,16 @@ namespace vorn {
 VORN_DEFINE_CLASS(CUICameraSG, CCamera);
 VORN_DEFINE_CLASS(CUICameraFree, CCamera);
 
-namespace {
-
-// Before the platform exists (tools, tests) there is no screen to fit.
-bool GetScreenAspect(Real& aspect) {
-	const CPlatform* pPlatform = Platform();
-	if (!pPlatform)
-		return false;
-	aspect = pPlatform->GetScreenAspect();
-	return true;
-}
-
-} // namespace
-
-void CUICameraSG::SetSource(CSGObject* pNode, bool bAdjust) {
+void CUICameraSG::SetSource(CSGObject* pNode, bool bWiden) {
 	m_Source = pNode;
-	m_bAdjust = bAdjust;
-	Follow();
+	if (bWiden && pNode && IsKindOf(pNode, &CSGCamera::s_ClassDesc)) {
+		CSGCamera* pCamera = static_cast<CSGCamera*>(pNode);
+		if (pCamera->GetAspectClass() == 0) {
+			pCamera->SetFieldOfView(pCamera->GetFieldOfView() * 1.1f);
+			pCamera->SetVerticalFieldOfView(0.0f);
+		}
+	}
+	Apply();
 }
 
 void CUICameraSG::Update(Real dt) {
@@ -36,7 +29,10 @@ void CUICameraSG::Update(Real dt) {
 }
 
 void CUICameraSG::Apply() {
+	if (!m_Source.Get())
+		return;
 	Follow();
+	// The base's own apply: the game camera's would place it again.
 	CSGCamera::Apply();
 }
 
@@ -46,16 +42,19 @@ void CUICameraSG::Follow() {
 		return;
 	// Its own parents are not the source's: the world transform is taken
 	// as this camera's local one.
-	SetTransform(SG::ComposeWorldMatrix(pSource));
+	const Matrix43 world = SG::ComposeWorldMatrix(pSource);
+	SetTransform(world);
+	m_vEye = world.Row(3);
+	m_vDirection = world.Row(2);
+	m_vEyeOffset = Vec3f(0, 0, 0);
 	if (!IsKindOf(pSource, &CSGCamera::s_ClassDesc))
 		return;
 	const CSGCamera* pCamera = static_cast<const CSGCamera*>(pSource);
-	Real aspect = pCamera->GetAspect();
-	const bool bFit = m_bAdjust && GetScreenAspect(aspect);
+	// Drawn at the screen's aspect ratio whatever the node's.
+	const Real aspect = GetCameraScreenAspect();
 	if (pCamera->IsOrthographic()) {
 		// The aspect slot of an orthographic camera is its width.
-		const Real width = bFit ? pCamera->GetFieldOfView() * aspect : pCamera->GetAspect();
-		SetOrthographic(width, pCamera->GetFieldOfView(), pCamera->GetNear(), pCamera->GetFar());
+		SetOrthographic(pCamera->GetFieldOfView() * aspect, pCamera->GetFieldOfView(), pCamera->GetNear(), pCamera->GetFar());
 	} else {
 		SetPerspective(aspect, pCamera->GetFieldOfView(), pCamera->GetNear(), pCamera->GetFar());
 	}

@@ -8,7 +8,8 @@
  * its eye; it can focus on a point, take another camera's pose and keep
  * its pose in a bookmark.
  * The world owns both; the source of CUICameraSG is a weak link, so the
- * camera stands still where it was once its node dies. Main thread only.
+ * camera stands still where it was once its node dies. Both are the game's
+ * camera (Camera.h). Main thread only.
  */
 #pragma once
 
@@ -25,16 +26,17 @@ class CUICameraSG : public CCamera {
 public:
 	CUICameraSG() = default;
 
-	// Follows the node from now on (null: follows nothing); taken over at
-	// once. Adjust: the node's projection is fitted to the screen's aspect
-	// ratio instead of keeping its own.
-	void SetSource(CSGObject* pNode, bool bAdjust);
+	// Follows the node from now on (null: follows nothing) and is applied at
+	// once. Widen: a camera node of 16:9 gets a tenth more field of view (on
+	// the node itself, so each call widens it again); other shapes never.
+	void SetSource(CSGObject* pNode, bool bWiden);
 	CSGObject* GetSource() const { return m_Source.Get(); }
-	bool IsAdjusting() const { return m_bAdjust; }
 
-	// Both take over the source's current world transform (and, from a
-	// camera node, its projection), so an animated node is followed frame
-	// by frame even while the host skips the camera's update.
+	// Both take over the source's current world transform and, from a
+	// camera node, its projection at the screen's aspect ratio, so an
+	// animated node is followed frame by frame even while the host skips
+	// the camera's update. Without a live source Apply does nothing: the
+	// device keeps the view it had.
 	void Update(Real dt) override;
 	void Apply() override;
 
@@ -42,7 +44,6 @@ private:
 	void Follow();
 
 	TWeakRef<CSGObject> m_Source;
-	bool m_bAdjust = false;
 };
 
 class CUICameraFree : public CCamera {
