@@ -45,9 +45,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 using namespace vorn;
@@ -178,6 +181,13 @@ public:
 		RegisterGameWorldNodeTypes(*m_spDb);
 		RegisterGameLocatorKinds(*m_spDb);
 		CDBConsole console(m_spDb, 0);
+		// The game's program definitions, which the compiled database holds
+		// for the program: without them every game shader draws nothing.
+		std::ifstream programs(std::string(paths::Source()) + "/data/db/ios/appshaders.hxx");
+		std::stringstream text;
+		text << programs.rdbuf();
+		m_bPrograms = !text.str().empty();
+		console.Execute(text.str().c_str());
 		TSmartPtr<CFile> spStage = Platform()->GetFileDevice()->OpenStream("data/exported/Basecamp/basecamp.hxx", 0);
 		if (spStage)
 			console.RunStream(spStage->GetStream(), false, "basecamp.hxx", 0);
@@ -187,6 +197,7 @@ public:
 	DBRef At(const char* path) const { return m_spDb->GetRoot().ResolvePath(path); }
 
 	TSmartPtr<CDatabase> m_spDb;
+	bool m_bPrograms = false;
 };
 
 // The screen, the content and the base camp's world, made once for both
@@ -230,6 +241,14 @@ struct SFrameDrawsRig {
 		m_pHost = std::make_unique<CFrameDrawsHost>();
 		m_pHost->m_spBoxes = m_spBoxes;
 		m_pApp = std::make_unique<CFrameDrawsApp>();
+		if (!m_pApp->m_bPrograms)
+			return Fail("no program definitions in data/db/ios/appshaders.hxx");
+		// The game's shaders again, now with their programs (the registry is
+		// one: the first factory goes before the second is made).
+		CShaderFactory::ResetActive();
+		m_pShaders.reset();
+		m_pShaders = std::make_unique<CAppShaderFactory>(m_pApp->m_spDb);
+		CShaderFactory::SetActive(m_pShaders.get());
 		const DBRef level = m_pApp->At("/game.mission");
 		if (!level.FindChild("environment").IsValid())
 			return Fail("no base camp stage in missions.bar");
@@ -378,10 +397,28 @@ void BM_BaseCampFrameReplay(benchmark::State& state) {
 	replay.BeginRecording();
 	pRig->Frame();
 	replay.EndRecording();
-	std::printf("base camp frame at detail level %d: %zu draws, %zu uniform uploads, %zu clears a frame"
-				" (%zu from client memory not replayed)\n",
-		I32(state.range(0)), replay.GetDraws(), replay.GetUploads(), replay.GetClears(), replay.GetSkipped());
-	std::fflush(stdout);
+	// The replay draws the frame's own picture: the pixels that differ by
+	// more than 2 a channel are counted (the screen is the last target).
+	const auto frame = ReadPixels(0, 0, kFrameDrawsWidth, kFrameDrawsHeight);
+	replay.Replay();
+	const auto replayed = ReadPixels(0, 0, kFrameDrawsWidth, kFrameDrawsHeight);
+	size_t differing = 0;
+	for (size_t i = 0; i + 3 < frame.size() && i + 3 < replayed.size(); i += 4)
+		for (size_t c = 0; c < 3; ++c)
+			if (std::abs(int(frame[i + c]) - int(replayed[i + c])) > 2) {
+				++differing;
+				break;
+			}
+	// Once a level: the benchmark runs the function again to size its loop.
+	static UI32 s_uPrinted = 0;
+	if (!(s_uPrinted & (1u << state.range(0)))) {
+		s_uPrinted |= 1u << state.range(0);
+		std::printf("base camp frame's GL stream at detail level %d: %zu draws, %zu uniform uploads, %zu clears"
+					" (%zu from client memory not replayed); replayed, %zu pixels differ from the frame\n",
+			I32(state.range(0)), replay.GetDraws(), replay.GetUploads(), replay.GetClears(), replay.GetSkipped(),
+			differing);
+		std::fflush(stdout);
+	}
 	for (auto _ : state)
 		replay.Replay();
 	state.counters["draws"] = double(replay.GetDraws());
