@@ -7,7 +7,8 @@
 // device's own count (calls handed over with a vertex buffer of ours, the
 // batchers' and full-screen passes'); "issued" counts every GL draw the
 // device makes, the meshes' included, queued calls where the queue is
-// drawn. The figures are for reading; nothing checks them.
+// drawn. The figures are for reading; nothing checks them. The frame's
+// anchor is its own GL stream replayed bare (GLFrameReplay.h).
 #include "engine/audio/DBAudioDefs.h"
 #include "engine/core/io/FileDevice.h"
 #include "engine/db/DBRef.h"
@@ -27,12 +28,14 @@
 #include "engine/world/particles/DBParticleEmitter.h"
 #include "game/draw/Draw2D.h"
 #include "game/world/render/AppShaderFactory.h"
+#include "game/world/render/AppRenderMaterial.h"
 #include "game/world/env/EnvironmentNodes.h"
 #include "game/world/objects/GameObject.h"
 #include "game/world/GameWorld.h"
 #include "game/world/GameWorldAppHost.h"
 #include "game/world/env/WorldEnv.h"
 #include "game/world/level/GameLocator.h"
+#include "bench/GLFrameReplay.h"
 #include "tests/TestPaths.h"
 #include "tests/render/gles/GLTestContext.h"
 
@@ -42,9 +45,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 using namespace vorn;
@@ -175,6 +181,13 @@ public:
 		RegisterGameWorldNodeTypes(*m_spDb);
 		RegisterGameLocatorKinds(*m_spDb);
 		CDBConsole console(m_spDb, 0);
+		// The game's program definitions, which the compiled database holds
+		// for the program: without them every game shader draws nothing.
+		std::ifstream programs(std::string(paths::Source()) + "/data/db/ios/appshaders.hxx");
+		std::stringstream text;
+		text << programs.rdbuf();
+		m_bPrograms = !text.str().empty();
+		console.Execute(text.str().c_str());
 		TSmartPtr<CFile> spStage = Platform()->GetFileDevice()->OpenStream("data/exported/Basecamp/basecamp.hxx", 0);
 		if (spStage)
 			console.RunStream(spStage->GetStream(), false, "basecamp.hxx", 0);
@@ -184,6 +197,7 @@ public:
 	DBRef At(const char* path) const { return m_spDb->GetRoot().ResolvePath(path); }
 
 	TSmartPtr<CDatabase> m_spDb;
+	bool m_bPrograms = false;
 };
 
 // The screen, the content and the base camp's world, made once for both
@@ -227,10 +241,20 @@ struct SFrameDrawsRig {
 		m_pHost = std::make_unique<CFrameDrawsHost>();
 		m_pHost->m_spBoxes = m_spBoxes;
 		m_pApp = std::make_unique<CFrameDrawsApp>();
+		if (!m_pApp->m_bPrograms)
+			return Fail("no program definitions in data/db/ios/appshaders.hxx");
+		// The game's shaders again, now with their programs (the registry is
+		// one: the first factory goes before the second is made).
+		CShaderFactory::ResetActive();
+		m_pShaders.reset();
+		m_pShaders = std::make_unique<CAppShaderFactory>(m_pApp->m_spDb);
+		CShaderFactory::SetActive(m_pShaders.get());
 		const DBRef level = m_pApp->At("/game.mission");
 		if (!level.FindChild("environment").IsValid())
 			return Fail("no base camp stage in missions.bar");
 		m_pResources = std::make_unique<CResourceManager>();
+		// The pond wears the game's scrolling material.
+		m_pResources->GetObjectFactory().Register(&CAppRenderMaterialArray::s_Creator);
 		// The stage's sounds need an audio device, which a frame of pictures
 		// does without.
 		for (I32 i = 0; i < level.GetChildCount(); ++i) {
@@ -357,6 +381,50 @@ void BM_BaseCampFrame(benchmark::State& state) {
 }
 // The argument is the detail level: 1 and 2 add the bloom's passes.
 BENCHMARK(BM_BaseCampFrame)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Arg(2);
+
+// The anchor: the same frame's GL stream, taken down once at the detail
+// level and played back bare (glUseProgram, glUniform*, the state calls
+// that change something, glDrawElements and glFinish). The frame is to stay
+// within 1.25x of it; draws and uniform uploads are per frame.
+void BM_BaseCampFrameReplay(benchmark::State& state) {
+	SFrameDrawsRig* pRig = FrameDrawsRig();
+	if (!pRig) {
+		state.SkipWithError("no base camp frame (see above)");
+		return;
+	}
+	pRig->SetDetailLevel(I32(state.range(0)));
+	bench::CGLFrameReplay replay;
+	replay.BeginRecording();
+	pRig->Frame();
+	replay.EndRecording();
+	// The replay draws the frame's own picture: the pixels that differ by
+	// more than 2 a channel are counted (the screen is the last target).
+	const auto frame = ReadPixels(0, 0, kFrameDrawsWidth, kFrameDrawsHeight);
+	replay.Replay();
+	const auto replayed = ReadPixels(0, 0, kFrameDrawsWidth, kFrameDrawsHeight);
+	size_t differing = 0;
+	for (size_t i = 0; i + 3 < frame.size() && i + 3 < replayed.size(); i += 4)
+		for (size_t c = 0; c < 3; ++c)
+			if (std::abs(int(frame[i + c]) - int(replayed[i + c])) > 2) {
+				++differing;
+				break;
+			}
+	// Once a level: the benchmark runs the function again to size its loop.
+	static UI32 s_uPrinted = 0;
+	if (!(s_uPrinted & (1u << state.range(0)))) {
+		s_uPrinted |= 1u << state.range(0);
+		std::printf("base camp frame's GL stream at detail level %d: %zu draws, %zu uniform uploads, %zu clears"
+					" (%zu from client memory not replayed); replayed, %zu pixels differ from the frame\n",
+			I32(state.range(0)), replay.GetDraws(), replay.GetUploads(), replay.GetClears(), replay.GetSkipped(),
+			differing);
+		std::fflush(stdout);
+	}
+	for (auto _ : state)
+		replay.Replay();
+	state.counters["draws"] = double(replay.GetDraws());
+	state.counters["uploads"] = double(replay.GetUploads());
+}
+BENCHMARK(BM_BaseCampFrameReplay)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Arg(2);
 
 // The yardstick: the screen cleared and the frame finished, nothing drawn.
 void BM_EmptyFrameClearPresent(benchmark::State& state) {

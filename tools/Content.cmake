@@ -121,11 +121,13 @@ set(ui_atlas_stamp ${loading_plate_dir}/.atlas.stamp)
 file(GLOB atlas_tool_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/atlas/*.py)
 add_custom_command(
   OUTPUT ${loading_plate} ${loading_plate_dir}/loading.png ${loading_plate_dir}/particles.plate
-    ${loading_plate_dir}/particles.png ${ui_atlas_stamp} ${ui_atlas_record}
+    ${loading_plate_dir}/particles.png ${loading_plate_dir}/effects.plate ${loading_plate_dir}/effects.png
+    ${ui_atlas_stamp} ${ui_atlas_record}
   COMMAND ${VORN_ATLAS_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/atlas/make_atlas.py content ${VORN_GENERATED_DIR}/frontend
     ${CMAKE_SOURCE_DIR}/game/draw/UIAtlasNames.inl ${ui_atlas_record}
   COMMAND ${CMAKE_COMMAND} -E touch ${ui_atlas_stamp}
   DEPENDS ${atlas_tool_sources} ${CMAKE_SOURCE_DIR}/game/draw/UIAtlasNames.inl
+    ${CMAKE_SOURCE_DIR}/game/draw/FrontEndBoxes.cpp
   COMMENT "Writing the loading plate, the UI atlas and the interface's pictures"
   VERBATIM)
 
@@ -142,6 +144,7 @@ list(APPEND sample_models ${VORN_GENERATED_DIR}/objects/models/samples/camp.qdc
   ${VORN_GENERATED_DIR}/objects/models/samples/jungle_a.qdc ${VORN_GENERATED_DIR}/objects/models/samples/beacon.qdc
   ${VORN_GENERATED_DIR}/objects/models/samples/ground_layer0.tga
   ${VORN_GENERATED_DIR}/objects/models/samples/ground_layer1.tga
+  ${VORN_GENERATED_DIR}/objects/models/samples/pond.tga
   ${VORN_GENERATED_DIR}/objects/models/samples/title.qdc)
 list(APPEND sample_models ${VORN_GENERATED_DIR}/objects/models/samples/intro.qdc)
 add_custom_command(

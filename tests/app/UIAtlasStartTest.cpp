@@ -1,8 +1,10 @@
 // The start-up on the built content binds every UI atlas handle: the
 // loading plate's boxes and the atlas pages' together hold every name once,
-// found through the application's first 2D batcher.
+// found through the application's first 2D batcher. The effects' plate holds
+// every effects handle's box, and the start-up shows no message.
 #include "game/app/App.h"
 #include "game/app/states/AppStateInit.h"
+#include "game/draw/FrontEndBoxes.h"
 #include "game/draw/UIAtlasHandles.h"
 #include "tests/app/states/StateTestPlatform.h"
 #include "tests/app/VornRun.h"
@@ -40,9 +42,16 @@ TEST(UIAtlasStart, AfterTheStartUpEveryHandlePointsAtItsBoxInTheFirstBatcher) {
 		EXPECT_EQ(ACTIVE_CARD_BG->m_pPlate, VIGNETTE->m_pPlate);
 		EXPECT_EQ(ACTIVE_CARD_BG->GetWidth(), 280u);
 		EXPECT_EQ(ACTIVE_CARD_BG->GetHeight(), 400u);
+		const auto fxNames = GetFXAtlasNames();
+		for (UI32 i = 0; i < FX_ATLAS_HANDLE_COUNT; ++i) {
+			ASSERT_NE(GetFXAtlasHandle(i), nullptr) << fxNames[i];
+			EXPECT_EQ(GetFXAtlasHandle(i), pDraw->FindGenbox(fxNames[i]).Get()) << fxNames[i];
+		}
+		EXPECT_TRUE(platform.m_aMessages.empty()) << platform.m_aMessages.front();
 	}
 	// The boxes went with the application.
 	BindUIAtlasHandles(nullptr);
+	BindFXAtlasBoxes(nullptr);
 }
 
 } // namespace

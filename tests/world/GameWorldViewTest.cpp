@@ -135,7 +135,8 @@ TEST(GameWorldView, TheInterfaceCameraFollowsACameraNodeInWorldSpaceUntilTheNode
 
 	camera.SetSource(spNode, false);
 	EXPECT_EQ(camera.GetSource(), spNode.Get());
-	EXPECT_FLOAT_EQ(camera.GetAspect(), 1.5f);
+	// Always the screen's aspect ratio, the node's angle and depths.
+	EXPECT_FLOAT_EQ(camera.GetAspect(), 2.0f);
 	EXPECT_FLOAT_EQ(camera.GetFieldOfView(), 45.0f);
 	EXPECT_FLOAT_EQ(camera.GetNear(), 0.5f);
 	EXPECT_FLOAT_EQ(camera.GetFar(), 300.0f);
@@ -149,11 +150,13 @@ TEST(GameWorldView, TheInterfaceCameraFollowsACameraNodeInWorldSpaceUntilTheNode
 	ExpectNear(camera.GetWorldPosition(), Vec3f(100, 5, -20));
 	ExpectNear(camera.GetWorldTransform().Row(2), spNode->GetWorldTransform().Row(2));
 
-	// Adjusted: the screen's aspect ratio, the node's angle and depths.
+	// Widening leaves a 3:2 node as it is; the game camera's pose follows.
 	camera.SetSource(spNode, true);
 	EXPECT_FLOAT_EQ(camera.GetAspect(), 2.0f);
 	EXPECT_FLOAT_EQ(camera.GetFieldOfView(), 45.0f);
 	EXPECT_FLOAT_EQ(spNode->GetAspect(), 1.5f); // the node keeps its own
+	ExpectNear(camera.GetEye(), Vec3f(100, 5, -20));
+	ExpectNear(camera.GetViewDirection(), spNode->GetWorldTransform().Row(2));
 	// An orthographic node: its height kept, its width fitted.
 	spNode->SetOrthographic(30.0f, 10.0f, 1.0f, 50.0f);
 	camera.Update(0.1f);
@@ -175,4 +178,38 @@ TEST(GameWorldView, TheInterfaceCameraFollowsACameraNodeInWorldSpaceUntilTheNode
 	camera.SetSource(spPlain, true);
 	ExpectNear(camera.GetWorldPosition(), Vec3f(100, 0, -20));
 	EXPECT_TRUE(camera.IsOrthographic());
+}
+
+TEST(GameWorldView, OnlyA16By9SourceIsWidenedEachTimeAndADeadSourceAppliesNothing) {
+	SWideScreen screen;
+	const struct {
+		float aspect;
+		float fovAfterTwo;
+	} cases[] = {{16.0f / 9.0f, 60.0f * 1.21f}, {1.6f, 60.0f}, {4.0f / 3.0f, 60.0f}, {1.5f, 60.0f}, {2.0f, 60.0f}};
+	for (const auto& c : cases) {
+		TSmartPtr<CSGCamera> spNode = MakeRef<CSGCamera>();
+		spNode->SetPerspective(c.aspect, 60.0f, 1.0f, 100.0f);
+		CUICameraSG camera;
+		camera.SetSource(spNode, true);
+		camera.SetSource(spNode, true);
+		EXPECT_NEAR(spNode->GetFieldOfView(), c.fovAfterTwo, 1e-3f) << c.aspect;
+		EXPECT_NEAR(camera.GetFieldOfView(), c.fovAfterTwo, 1e-3f) << c.aspect;
+		EXPECT_FLOAT_EQ(camera.GetAspect(), 2.0f) << c.aspect;
+		// Without widening nothing changes.
+		camera.SetSource(spNode, false);
+		EXPECT_NEAR(spNode->GetFieldOfView(), c.fovAfterTwo, 1e-3f) << c.aspect;
+	}
+	// A dead source: Apply leaves the camera as it was.
+	CUICameraSG camera;
+	{
+		TSmartPtr<CSGCamera> spNode = MakeRef<CSGCamera>();
+		spNode->SetPerspective(1.5f, 50.0f, 2.0f, 90.0f);
+		spNode->LookAtPoint(Vec3f(1, 2, 3), Vec3f(4, 2, 3));
+		camera.SetSource(spNode, false);
+	}
+	camera.SetPerspective(1.0f, 30.0f, 3.0f, 33.0f);
+	camera.Apply();
+	EXPECT_FLOAT_EQ(camera.GetFieldOfView(), 30.0f);
+	EXPECT_FLOAT_EQ(camera.GetFar(), 33.0f);
+	ExpectNear(camera.GetWorldPosition(), Vec3f(1, 2, 3));
 }

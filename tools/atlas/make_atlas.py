@@ -5,7 +5,8 @@ PNG texture it names; the atlas and the pictures are drawn with pycairo
 
     make_atlas.py content FRONTEND_DIR NAMES_INL [RECORD]
         into the folder frontend.bar packs: the loading screen's plate
-        (ui/loading.*), the particles' plate (ui/particles.*), the UI atlas
+        (ui/loading.*), the particles' plate (ui/particles.*), the effects'
+        plate (ui/effects.*, the names of game/draw/FrontEndBoxes.cpp), the UI atlas
         of every name in NAMES_INL (ui/atlas/ui_N.*, see ui_atlas.py), the
         splash portraits
         (frontend/splash/*.png) and the texture sets' pictures (ui/sets/);
@@ -19,6 +20,7 @@ the box count and the box records (16.16 fractions of the texture, flags and
 a NUL-terminated name with a u16 count). All little-endian.
 """
 import os
+import re
 import shutil
 import struct
 import sys
@@ -148,12 +150,41 @@ def particle_pixel(x, y):
     return (255, 255, 255, int(255 * a))
 
 
+# The effects' boxes: the names of game/draw/FrontEndBoxes.cpp's list, 16 x
+# 16 each, sixteen a row on a 256 x 128 page.
+FX_NAMES_CPP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "game", "draw", "FrontEndBoxes.cpp")
+
+
+def fx_names():
+    with open(FX_NAMES_CPP, encoding="utf-8") as f:
+        text = f.read()
+    block = text[text.index("kFXAtlasNames"):]
+    block = block[block.index("{") + 1:block.index("};")]
+    return re.findall(r'"([A-Z0-9_]+)"', block)
+
+
+def fx_boxes():
+    return [(name, (i % 16) * 16, (i // 16) * 16, 16, 16) for i, name in enumerate(fx_names())]
+
+
+def fx_pixel(x, y):
+    """A soft blob a box, its hue stepping along the list."""
+    i = (y // 16) * 16 + x // 16
+    cx, cy = (x % 16) - 7.5, (y % 16) - 7.5
+    a = max(0.0, 1.0 - ((cx * cx + cy * cy) ** 0.5) / 8.0)
+    hue = (i * 37) % 360
+    r, g, b = [int(255 * max(0.0, min(1.0, abs(((hue + k) % 360) / 60.0 - 3.0) - 1.0))) for k in (0, 240, 120)]
+    return (r, g, b, int(255 * a))
+
+
 def write_content(frontend, names_path, record_path=None):
     ui = os.path.join(frontend, "ui")
     write(os.path.join(ui, "loading.plate"), plate_bytes(pixel_boxes(256, 256, LOADING_BOXES), 256, 256))
     write(os.path.join(ui, "loading.png"), png_bytes(256, 256, loading_pixel))
     write(os.path.join(ui, "particles.plate"), plate_bytes(pixel_boxes(64, 64, PARTICLE_BOXES), 64, 64))
     write(os.path.join(ui, "particles.png"), png_bytes(64, 64, particle_pixel))
+    write(os.path.join(ui, "effects.plate"), plate_bytes(pixel_boxes(256, 128, fx_boxes()), 256, 128))
+    write(os.path.join(ui, "effects.png"), png_bytes(256, 128, fx_pixel))
     # The loading screen draws its boxes while the atlas is still loading,
     # so they stay on the loading plate and the atlas leaves them out: every
     # name has one box.

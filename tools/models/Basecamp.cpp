@@ -11,6 +11,7 @@
 #include "tools/models/Camp.h"
 #include "tools/models/Gate.h"
 #include "tools/models/MeshModels.h"
+#include "tools/models/Pond.h"
 #include "tools/models/Yard.h"
 #include "engine/world/collision/StaticCollision.h"
 
@@ -189,7 +190,7 @@ TSmartPtr<CSGGrid2Culler> BuildBasecampScene(CPolyMesh* pCrate) {
 	pGround->SetMesh(spGround);
 	spRoot->AddChild(pGround);
 	// Crates stacked by the road and along the yard's edge, off the ramp.
-	static const float s_aCrates[][3] = {{-4, -12, 0}, {-1.8f, -12, 20}, {-16, 4, 45}, {-18, 14, 10}, {18, 16, 30},
+	static const float s_aCrates[][3] = {{-4, -12, 0}, {-1.8f, -12, 20}, {-16, 4, 45}, {-18, 14, 10}, {21, 20, 30},
 		{0, 18, 0}};
 	for (UI32 i = 0; i < sizeof(s_aCrates) / sizeof(s_aCrates[0]); ++i) {
 		char name[16];
@@ -258,6 +259,12 @@ TSmartPtr<CSGGrid2Culler> BuildBasecampScene(CPolyMesh* pCrate) {
 	CSGPolyShape* pRamp = new CSGPolyShape("ramp");
 	pRamp->SetMesh(spRamp);
 	spRoot->AddChild(pRamp);
+	TSmartPtr<CPolyMesh> spPond = BuildPond();
+	if (!spPond)
+		return nullptr;
+	CSGPolyShape* pPond = new CSGPolyShape("pond");
+	pPond->SetMesh(spPond);
+	spRoot->AddChild(pPond);
 	// A view over the yard from its south-east corner towards the gate, the
 	// sky dome above the far edge ("camera_set view").
 	CSGNode* pCameras = new CSGNode("cameras");
@@ -266,6 +273,13 @@ TSmartPtr<CSGGrid2Culler> BuildBasecampScene(CPolyMesh* pCrate) {
 	pView->SetPerspective(4.0f / 3.0f, 60.0f, 1.0f, 200.0f);
 	pView->LookAtPoint(Vec3f(16, 10, -28), Vec3f(-3, 0, 8));
 	pCameras->AddChild(pView);
+	// The camp from above its north-west corner, the pond in front
+	// ("camera_set cam_overlook").
+	CSGCamera* pOverlook = new CSGCamera();
+	pOverlook->SetName("cam_overlook");
+	pOverlook->SetPerspective(4.0f / 3.0f, 60.0f, 1.0f, 200.0f);
+	pOverlook->LookAtPoint(Vec3f(30, 14, 30), Vec3f(8, 0, 8));
+	pCameras->AddChild(pOverlook);
 	spRoot->AddChild(pCameras);
 	// A culler keeps spatial children only: the collision node stands in a
 	// node of its own.

@@ -25,6 +25,7 @@
 #include "engine/scene/objects/SGLeaves.h"
 #include "engine/scene/mesh/SGPolyShape.h"
 #include "tools/models/MeshModels.h"
+#include "tools/models/Pond.h"
 #include "tools/models/Gate.h"
 #include "tools/models/Walker.h"
 #include "engine/world/collision/StaticCollision.h"
@@ -144,7 +145,8 @@ int main(int argc, char** argv) {
 		if (!WriteModel(manager, device, "models/samples/basecamp.qdc", BuildBasecampScene(spCrate)) ||
 			!WriteYardTexture((samples + "/" + YARD_TEXTURE).c_str()) ||
 			!WriteGroundLayerTexture((samples + "/" + GROUND_LAYER_TEXTURES[0]).c_str(), 0) ||
-			!WriteGroundLayerTexture((samples + "/" + GROUND_LAYER_TEXTURES[1]).c_str(), 1))
+			!WriteGroundLayerTexture((samples + "/" + GROUND_LAYER_TEXTURES[1]).c_str(), 1) ||
+			!WritePondTexture((samples + "/" + POND_TEXTURE).c_str()))
 			status = 1;
 		if (!WriteModel(manager, device, "models/samples/camp.qdc", BuildCamp(spCrate)) ||
 			!WriteModel(manager, device, "models/samples/rooms.qdc", BuildRooms(spCrate)) ||

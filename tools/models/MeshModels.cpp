@@ -181,7 +181,12 @@ TSmartPtr<CPolyMesh> BuildDome() {
 			for (UI16 i : {a, b, c, b, d, c})
 				indices.push_back(i);
 		}
-	return BuildVertexColourMesh(vertices, indices);
+	// The game's lit solids that fade with the world ("aMFI"): the sky
+	// takes the time of day's light and fog as the yard does.
+	TSmartPtr<CPolyMesh> spDome = BuildVertexColourMesh(vertices, indices);
+	if (spDome && spDome->GetMaterials())
+		spDome->GetMaterials()->GetMaterial(0).m_uiShaderId = DOME_SHADER_ID;
+	return spDome;
 }
 
 TSmartPtr<CPolyMesh> BuildVertexColourMesh(const std::vector<SModelVertex>& vertices, const std::vector<UI16>& indices) {

@@ -12,6 +12,7 @@ namespace vorn {
 // ground (an engine without the game's shaders draws them as its default).
 constexpr UI32 MATTE_SHADER_ID = FourCC("aMAT");
 constexpr UI32 GROUND_SHADER_ID = FourCC("aGRO");
+constexpr UI32 DOME_SHADER_ID = FourCC("aMFI");
 constexpr const char* CRATE_TEXTURE = "crate.tga";
 // The name the crate's materials give it: a path in the bundle, found
 // without the texture manager's search paths.

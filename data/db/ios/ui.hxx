@@ -16,6 +16,13 @@ node game
 			string texture = "ui/loading.png";
 			bool load_plates = true;
 		}
+		// The effects' named boxes, bound to their handles at start-up.
+		plate effects
+		{
+			string url = "file:ui/effects.plate";
+			string texture = "ui/effects.png";
+			bool load_plates = true;
+		}
 		plate ui_atlas_0
 		{
 			string url = "file:ui/atlas/ui_0.plate";

@@ -12,6 +12,7 @@
 #include "engine/scene/objects/SGLeaves.h"
 #include "engine/scene/objects/SGUtil.h"
 #include "engine/world/collision/StaticCollision.h"
+#include "game/world/render/AppRenderMaterial.h"
 
 #include <filesystem>
 #include <string>
@@ -44,6 +45,8 @@ inline SBasecampContent ReadBasecampContent() {
 		return result;
 	}
 	CResourceManager manager(nullptr);
+	// The pond wears the game's scrolling material.
+	manager.GetObjectFactory().Register(&CAppRenderMaterialArray::s_Creator);
 	CCaptureLog log;
 	CStaticCollision::SetLog(&log);
 	result.m_spScene = manager.ReadStream(spFile->GetStream());

@@ -31,6 +31,7 @@
 #include "engine/world/particles/DBParticleEmitter.h"
 #include "engine/world/particles/ParticleManager.h"
 #include "engine/world/sound/SoundActor.h"
+#include "game/world/render/AppRenderMaterial.h"
 #include "tests/TestPaths.h"
 #include "tests/platform/TempRoots.h"
 #include "tests/render/gles/GLTestContext.h"
@@ -143,6 +144,7 @@ TEST(WorldEventsListen, TheGateClanksOnceWithSparksWhereItStops) {
 		SetDefaultGenboxCollection(spBoxes);
 		{
 			CResourceManager resources(nullptr);
+			resources.GetObjectFactory().Register(&CAppRenderMaterialArray::s_Creator);
 			ASSERT_TRUE(app.At("/game.mission").LoadResources(&resources, 0));
 			ASSERT_TRUE(app.At("/particles").LoadResources(&resources, 0));
 			ASSERT_NE(spBoxes->Find("PARTICLE_SPARK").Get(), nullptr);

@@ -20,6 +20,7 @@ varying vec2 v_uvLight;
 varying float v_lambert;
 varying vec4 v_gradient;
 varying float v_depth;
+varying vec3 v_world;
 varying vec2 v_uvSplat;
 void main() {
 	v_color = color;
@@ -33,4 +34,5 @@ void main() {
 	v_gradient = mix(u_colYGradientMin, u_colYGradientMax, t);
 	gl_Position = u_ModelViewProjection * position;
 	v_depth = gl_Position.w;
+	v_world = world.xyz;
 }

@@ -3,7 +3,11 @@
 // laid over it by its vertex colour channel (red, green, blue), then lit as solids are
 // (the sun, the light map's lights, the gradient, the fog of war and the
 // fog); each layer's roughness lowers a touch of sheen.
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
 precision mediump float;
+#endif
 uniform sampler2D u_texture0;
 uniform sampler2D u_texLightMap;
 uniform sampler2D u_texture1;
@@ -11,6 +15,10 @@ uniform sampler2D u_texture2;
 uniform vec4 u_rough0;
 uniform vec4 u_colLight;
 uniform vec4 u_colShadowMap;
+uniform sampler2D u_texShadowMapCSM;
+uniform vec4 u_vecShadowMapSize;
+uniform mat4 u_mtxShadowMapCsm[4];
+uniform vec4 u_csmBoundingSpheres[4];
 uniform vec4 u_fogParams;
 uniform vec4 u_fogParams2;
 uniform vec4 u_fogTint;
@@ -20,14 +28,37 @@ varying vec2 v_uvLight;
 varying float v_lambert;
 varying vec4 v_gradient;
 varying float v_depth;
+varying vec3 v_world;
 varying vec2 v_uvSplat;
+// The sun's share at a world point: the first cascade whose sphere holds it
+// maps it into the shadow map (its matrix takes it to its own part of the
+// map, depth in red), four taps a texel apart; all sun without a map.
+float SunShare(vec3 w) {
+	if (u_vecShadowMapSize.x <= 0.0)
+		return 1.0;
+	for (int i = 0; i < 4; ++i) {
+		vec3 d = w - u_csmBoundingSpheres[i].xyz;
+		if (dot(d, d) <= u_csmBoundingSpheres[i].w * u_csmBoundingSpheres[i].w) {
+			vec4 p = u_mtxShadowMapCsm[i] * vec4(w, 1.0);
+			vec3 s = p.xyz / p.w;
+			float z = s.z - 0.002;
+			vec2 t = u_vecShadowMapSize.zw * 0.5;
+			float lit = step(z, texture2D(u_texShadowMapCSM, s.xy + vec2(-t.x, -t.y)).r);
+			lit += step(z, texture2D(u_texShadowMapCSM, s.xy + vec2(t.x, -t.y)).r);
+			lit += step(z, texture2D(u_texShadowMapCSM, s.xy + vec2(-t.x, t.y)).r);
+			lit += step(z, texture2D(u_texShadowMapCSM, s.xy + vec2(t.x, t.y)).r);
+			return lit * 0.25;
+		}
+	}
+	return 1.0;
+}
 void main() {
 	vec4 albedo = texture2D(u_texture0, v_uv);
 	albedo.rgb = mix(albedo.rgb, texture2D(u_texture1, v_uvSplat).rgb, v_color.r);
 	albedo.rgb = mix(albedo.rgb, texture2D(u_texture2, v_uvSplat).rgb, v_color.g);
 	vec4 lights = texture2D(u_texLightMap, v_uvLight);
 	float sheen = 0.1 * (1.0 - u_rough0.w) * v_lambert;
-	vec3 lit = u_colShadowMap.rgb + u_colLight.rgb * (v_lambert + sheen) + lights.rgb;
+	vec3 lit = u_colShadowMap.rgb + u_colLight.rgb * (v_lambert + sheen) * SunShare(v_world) + lights.rgb;
 	vec3 c = albedo.rgb * lit * v_gradient.rgb * (0.15 + 0.85 * lights.a);
 	float f = pow(clamp((v_depth - u_fogParams.z) * u_fogParams2.y, 0.0, 1.0), max(u_fogParams2.x, 0.01));
 	f = mix(u_fogParams.x, u_fogParams.y, f) * u_fogTint.a;

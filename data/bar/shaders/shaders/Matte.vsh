@@ -19,12 +19,15 @@ varying vec2 v_uvLight;
 varying float v_lambert;
 varying vec4 v_gradient;
 varying float v_depth;
+varying vec3 v_world;
 void main() {
 	v_color = color;
 	v_uv = uv0 + u_vUV0Offset;
 	v_uvLight = (u_mtxLightMap * position).xy;
 	v_lambert = max(dot(normalize(normal), u_vecLightNormal), 0.0);
-	float y = (u_ModelWorld * position).y;
+	vec4 world = u_ModelWorld * position;
+	v_world = world.xyz;
+	float y = world.y;
 	float t = clamp((y - u_vYGradientMinMax.x) * u_vYGradientMinMax.z, 0.0, 1.0);
 	v_gradient = mix(u_colYGradientMin, u_colYGradientMax, t);
 	gl_Position = u_ModelViewProjection * position;

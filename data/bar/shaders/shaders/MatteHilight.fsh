@@ -1,14 +1,22 @@
 #version 100
 // Highlighted lit solids: the highlight colour added by its amount (its
 // alpha) over the texture under the sun (light above the shadow colour by
-// the angle), the light map's lights, the height gradient and the fog; the
+// the angle, out of the sun's shadow), the light map's lights, the height gradient and the fog; the
 // light map's alpha is the fog of war, unrevealed ground dark.
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
 precision mediump float;
+#endif
 uniform sampler2D u_texture0;
 uniform sampler2D u_texLightMap;
 uniform vec4 u_colColor;
 uniform vec4 u_colLight;
 uniform vec4 u_colShadowMap;
+uniform sampler2D u_texShadowMapCSM;
+uniform vec4 u_vecShadowMapSize;
+uniform mat4 u_mtxShadowMapCsm[4];
+uniform vec4 u_csmBoundingSpheres[4];
 uniform vec4 u_fogParams;
 uniform vec4 u_fogParams2;
 uniform vec4 u_fogTint;
@@ -19,10 +27,33 @@ varying vec2 v_uvLight;
 varying float v_lambert;
 varying vec4 v_gradient;
 varying float v_depth;
+varying vec3 v_world;
+// The sun's share at a world point: the first cascade whose sphere holds it
+// maps it into the shadow map (its matrix takes it to its own part of the
+// map, depth in red), four taps a texel apart; all sun without a map.
+float SunShare(vec3 w) {
+	if (u_vecShadowMapSize.x <= 0.0)
+		return 1.0;
+	for (int i = 0; i < 4; ++i) {
+		vec3 d = w - u_csmBoundingSpheres[i].xyz;
+		if (dot(d, d) <= u_csmBoundingSpheres[i].w * u_csmBoundingSpheres[i].w) {
+			vec4 p = u_mtxShadowMapCsm[i] * vec4(w, 1.0);
+			vec3 s = p.xyz / p.w;
+			float z = s.z - 0.002;
+			vec2 t = u_vecShadowMapSize.zw * 0.5;
+			float lit = step(z, texture2D(u_texShadowMapCSM, s.xy + vec2(-t.x, -t.y)).r);
+			lit += step(z, texture2D(u_texShadowMapCSM, s.xy + vec2(t.x, -t.y)).r);
+			lit += step(z, texture2D(u_texShadowMapCSM, s.xy + vec2(-t.x, t.y)).r);
+			lit += step(z, texture2D(u_texShadowMapCSM, s.xy + vec2(t.x, t.y)).r);
+			return lit * 0.25;
+		}
+	}
+	return 1.0;
+}
 void main() {
 	vec4 albedo = texture2D(u_texture0, v_uv) * v_color * u_colColor;
 	vec4 lights = texture2D(u_texLightMap, v_uvLight);
-	vec3 lit = u_colShadowMap.rgb + u_colLight.rgb * v_lambert + lights.rgb;
+	vec3 lit = u_colShadowMap.rgb + u_colLight.rgb * v_lambert * SunShare(v_world) + lights.rgb;
 	vec3 c = albedo.rgb * lit * v_gradient.rgb * (0.15 + 0.85 * lights.a);
 	float f = pow(clamp((v_depth - u_fogParams.z) * u_fogParams2.y, 0.0, 1.0), max(u_fogParams2.x, 0.01));
 	f = mix(u_fogParams.x, u_fogParams.y, f) * u_fogTint.a;

@@ -20,6 +20,7 @@ varying vec2 v_uvLight;
 varying float v_lambert;
 varying vec4 v_gradient;
 varying float v_depth;
+varying vec3 v_world;
 vec4 Bone(int b, vec4 p) {
 	return vec4(dot(u_mtx34Skin[b * 3], p), dot(u_mtx34Skin[b * 3 + 1], p), dot(u_mtx34Skin[b * 3 + 2], p), p.w);
 }
@@ -30,7 +31,9 @@ void main() {
 	v_uv = uv0 + u_vUV0Offset;
 	v_uvLight = (u_mtxLightMap * p).xy;
 	v_lambert = max(dot(normalize(n), u_vecLightNormal), 0.0);
-	float y = (u_ModelWorld * p).y;
+	vec4 world = u_ModelWorld * p;
+	v_world = world.xyz;
+	float y = world.y;
 	float t = clamp((y - u_vYGradientMinMax.x) * u_vYGradientMinMax.z, 0.0, 1.0);
 	v_gradient = mix(u_colYGradientMin, u_colYGradientMax, t);
 	gl_Position = u_ModelViewProjection * p;

@@ -1,0 +1,103 @@
+/*
+ * GLFrameReplay.h: one frame's GL stream taken down as the device issues it
+ * and played back bare. While recording, the GL back end's table is a copy
+ * of the system's whose draws, clears and uniform uploads also write an
+ * event: an upload keeps its program, location and values; a draw or clear
+ * keeps the state GL holds at that moment (target, viewport, masks,
+ * capabilities, blend, depth, faces, stencil, the program, textures on the
+ * first units, vertex attributes and index buffer). The replay issues the
+ * same events with plain glUseProgram, glUniform*, state calls only where
+ * a value changed, glDrawElements / glDrawArrays and a glFinish. Draws from
+ * client memory are not kept (their memory is gone by then) and are
+ * counted. Main thread, one current context.
+ */
+#pragma once
+
+#include <GLES3/gl3.h>
+
+#include <cstddef>
+#include <vector>
+
+namespace vorn::bench {
+
+class CGLFrameReplay {
+public:
+	static constexpr unsigned TEXTURE_UNITS = 8;
+	static constexpr unsigned ATTRIBUTES = 16;
+
+	// Installs the recording table; every event until EndRecording is kept.
+	void BeginRecording();
+	// The system's table again, and the state cache forgotten.
+	void EndRecording();
+	// Plays the events back and finishes; afterwards the GL back end's
+	// state cache is forgotten, GL holding what the last draw set.
+	void Replay() const;
+
+	size_t GetDraws() const { return m_uDraws; }
+	size_t GetUploads() const { return m_aUploads.size(); }
+	size_t GetClears() const { return m_uClears; }
+	size_t GetSkipped() const { return m_uSkipped; }
+
+	struct SState {
+		GLint framebuffer = 0;
+		GLint viewport[4] = {};
+		GLboolean colorMask[4] = {};
+		GLboolean depthMask = GL_TRUE;
+		GLboolean blend = GL_FALSE, depthTest = GL_FALSE, cull = GL_FALSE, stencilTest = GL_FALSE,
+				  scissorTest = GL_FALSE;
+		GLint blendSrcRGB = 0, blendDstRGB = 0, blendSrcAlpha = 0, blendDstAlpha = 0, blendEquation = 0;
+		GLint depthFunc = 0, cullFace = 0, frontFace = 0;
+		GLint stencilFunc = 0, stencilRef = 0, stencilMask = 0, stencilFail = 0, stencilDepthFail = 0,
+			  stencilPass = 0;
+		GLint scissor[4] = {};
+		GLint program = 0;
+		GLint textures[TEXTURE_UNITS] = {};
+		GLint cubeTextures[TEXTURE_UNITS] = {};
+		struct SAttribute {
+			GLint enabled = 0, buffer = 0, size = 0, type = 0, normalized = 0, stride = 0;
+			const void* pointer = nullptr;
+		} attributes[ATTRIBUTES];
+		GLint elementBuffer = 0;
+		GLfloat clearColor[4] = {};
+		GLfloat clearDepth = 1.0f;
+		GLint clearStencil = 0;
+	};
+	enum EUniformKind : unsigned char { U_FLOAT, U_INT, U_UINT, U_MATRIX };
+	struct SUpload {
+		GLuint program = 0;
+		GLint location = -1;
+		EUniformKind kind = U_FLOAT;
+		unsigned char components = 0; // per element: 1..4, or a matrix's columns x rows
+		unsigned char columns = 0;
+		GLsizei count = 0;
+		size_t first = 0; // into the values
+	};
+	enum EEventKind : unsigned char { E_UPLOAD, E_DRAW_ELEMENTS, E_DRAW_ARRAYS, E_CLEAR };
+	struct SEvent {
+		EEventKind kind = E_UPLOAD;
+		size_t index = 0; // the upload's or the state's
+		GLenum mode = 0, type = 0;
+		GLint first = 0;
+		GLsizei count = 0;
+		const void* indices = nullptr;
+		GLbitfield mask = 0;
+	};
+
+	// For the recording table's functions.
+	void AddUpload(EUniformKind kind, unsigned components, unsigned columns, GLint location, GLsizei count,
+		const void* pValues);
+	void AddDraw(EEventKind kind, GLenum mode, GLint first, GLsizei count, GLenum type, const void* indices);
+	void AddClear(GLbitfield mask);
+
+private:
+	static void Capture(SState& state);
+	static void Apply(const SState& state, const SState* pLast);
+
+	std::vector<SEvent> m_aEvents;
+	std::vector<SState> m_aStates;
+	std::vector<SUpload> m_aUploads;
+	std::vector<unsigned char> m_aValues;
+	size_t m_uDraws = 0, m_uClears = 0, m_uSkipped = 0;
+};
+
+} // namespace vorn::bench
