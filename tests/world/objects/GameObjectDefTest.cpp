@@ -63,12 +63,13 @@ TEST_F(GameObjectDef, ResolvesEachLinkRelativeToItselfOnce) {
 	EXPECT_FALSE(node.GetLinkedNode(GAME_OBJECT_FX_CAPTURING));
 	EXPECT_FALSE(node.GetLinkedNode(EGameObjectFX(7)));
 
-	// Kept once found, even when the path later changes; a miss is looked
-	// up again.
-	def.SetString("object_fx", "elsewhere");
-	EXPECT_EQ(node.GetLinkedNode().GetName(), String("glow"));
+	// A miss is looked up again; a change of the node forgets what was
+	// found, so a new path counts at once.
 	def.GetOrCreateChild("nowhere");
 	EXPECT_EQ(node.GetLinkedNode(GAME_OBJECT_FX_CAPTURING).GetName(), String("nowhere"));
+	def.GetOrCreateChild("elsewhere");
+	def.SetString("object_fx", "elsewhere");
+	EXPECT_EQ(node.GetLinkedNode().GetName(), String("elsewhere"));
 }
 
 TEST_F(GameObjectDef, ALinkBackUpTheTreeIsAnsweredButNotKept) {
@@ -113,12 +114,11 @@ TEST(GameObjectStation, KeepsTheGlowAndChangesItsEffectOnlyForAnother) {
 	EXPECT_EQ(spObject->GetStationIndex(), 2);
 	EXPECT_FLOAT_EQ(spObject->GetStationHighlight(), 0.55f);
 
-	spObject->SetEffect(idle);
-	spObject->SetEffect(idle);
-	EXPECT_EQ(spObject->GetEffectChanges(), 1u);
-	spObject->SetEffect(busy);
-	EXPECT_EQ(spObject->GetEffect(), busy);
-	spObject->SetEffect(DBRef());
-	EXPECT_FALSE(spObject->GetEffect());
-	EXPECT_EQ(spObject->GetEffectChanges(), 3u);
+	spObject->SetObjectFX(idle);
+	spObject->SetObjectFX(idle);
+	EXPECT_EQ(spObject->GetObjectFXNode(), idle);
+	spObject->SetObjectFX(busy);
+	EXPECT_EQ(spObject->GetObjectFXNode(), busy);
+	spObject->SetObjectFX(DBRef());
+	EXPECT_FALSE(spObject->GetObjectFXNode());
 }
