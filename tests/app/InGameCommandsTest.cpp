@@ -40,7 +40,7 @@ public:
 struct InGameCommandsTest : ::testing::Test {
 	InGameCommandsTest() : commands(app) {
 		const DBRef root = app.GetDatabase()->GetRoot();
-		root.GetOrCreateChild("defs").GetOrCreateChild("door").SetI32("hp", 1);
+		root.GetOrCreateChild("defs").CreateChild("game_obj_def", "door").SetI32("hp", 1);
 		root.GetOrCreateChild("defs").GetOrCreateChild("door").SetString("type", "game_obj");
 		root.GetOrCreateChild("fx").GetOrCreateChild("sparks").SetI32("count", 4);
 		root.GetOrCreateChild("snd").GetOrCreateChild("bang").SetI32("volume", 1);

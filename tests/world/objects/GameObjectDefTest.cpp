@@ -81,26 +81,44 @@ TEST_F(GameObjectDef, ALinkBackUpTheTreeIsAnsweredButNotKept) {
 	// Leak checking (ASan) holds the rest: a kept link would be a cycle.
 }
 
-TEST_F(GameObjectDef, ReleasesItsLinksLastFirst) {
+TEST_F(GameObjectDef, ReleasesItsLinksLastDeclaredFirst) {
 	const char* const kSlots[] = {"object_fx", "break_fx", "captured_fx", "capturing_fx"};
 	DBRef def = MakeDef("crate");
+	const DBRef fxs = spDb->GetRoot().GetOrCreateChild("fxs");
 	for (const char* pszSlot : kSlots) {
 		TSmartPtr<CReleaseNoteNode> spTarget(new CReleaseNoteNode());
 		DBRef target(spTarget);
 		target.SetName(String(pszSlot), false);
-		ASSERT_TRUE(def.AddChild(target, false));
-		def.SetString(pszSlot, pszSlot);
+		ASSERT_TRUE(fxs.AddChild(target, false));
+		def.SetString(pszSlot, (std::string("/fxs.") + pszSlot).c_str());
 	}
 	for (UI32 slot = 0; slot < GAME_OBJECT_FX_COUNT; ++slot)
 		ASSERT_TRUE(AsDef(def).GetLinkedNode(EGameObjectFX(slot)));
 	// The definition holds the last count on each target once they leave
 	// the tree.
 	for (const char* pszSlot : kSlots)
-		def.RemoveChild(pszSlot);
+		fxs.RemoveChild(pszSlot);
 	EXPECT_TRUE(g_ObjectDefReleased.empty());
 	spDb->GetRoot().RemoveChild("crate");
 	def = DBRef();
-	EXPECT_EQ(g_ObjectDefReleased, (std::vector<std::string>{"capturing_fx", "captured_fx", "break_fx", "object_fx"}));
+	EXPECT_EQ(g_ObjectDefReleased, (std::vector<std::string>{"break_fx", "capturing_fx", "captured_fx", "object_fx"}));
+	g_ObjectDefReleased.clear();
+}
+
+TEST_F(GameObjectDef, AChangeOfTheNodeLetsGoOfItsLinks) {
+	DBRef def = MakeDef("crate");
+	TSmartPtr<CReleaseNoteNode> spTarget(new CReleaseNoteNode());
+	DBRef target(spTarget);
+	target.SetName(String("glow"), false);
+	ASSERT_TRUE(spDb->GetRoot().AddChild(target, false));
+	def.SetString("object_fx", "/glow");
+	ASSERT_TRUE(AsDef(def).GetLinkedNode());
+	spTarget = nullptr;
+	target = DBRef();
+	spDb->GetRoot().RemoveChild("glow");
+	EXPECT_TRUE(g_ObjectDefReleased.empty());
+	def.SetString("object_fx", "");
+	EXPECT_EQ(g_ObjectDefReleased, (std::vector<std::string>{"glow"}));
 	g_ObjectDefReleased.clear();
 }
 
