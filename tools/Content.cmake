@@ -143,6 +143,8 @@ list(APPEND sample_models ${VORN_GENERATED_DIR}/objects/models/samples/camp.qdc
   ${VORN_GENERATED_DIR}/objects/models/samples/ground_layer0.tga
   ${VORN_GENERATED_DIR}/objects/models/samples/ground_layer1.tga
   ${VORN_GENERATED_DIR}/objects/models/samples/title.qdc)
+list(APPEND sample_models ${VORN_GENERATED_DIR}/objects/models/samples/jungle_crate.qdc
+  ${VORN_GENERATED_DIR}/objects/models/samples/terminal.qdc)
 add_custom_command(
   OUTPUT ${sample_models}
   COMMAND makemodels ${VORN_GENERATED_DIR}/objects ${worldmap_tiles} ${jungle_tiles}

@@ -13,6 +13,7 @@
 //   camp.qdc, rooms.qdc, blob.tga the crate standing in cullers (Camp.h).
 //   title.qdc  the title screen: ground, three blocks and the camera "Ortho"
 //              (Title.h).
+//   jungle_crate.qdc, terminal.qdc the missions' level objects (Objects.h).
 //   worldmap.qdc the world map's terrain over the tile-map blob WORLDMAP_TILES
 //              (Worldmap.h); written only when that file is named.
 #include "engine/core/io/FileDevice.h"
@@ -29,6 +30,7 @@
 #include "tools/models/Basecamp.h"
 #include "tools/models/Camp.h"
 #include "tools/models/Jungle.h"
+#include "tools/models/Objects.h"
 #include "tools/models/Worldmap.h"
 #include "tools/models/Title.h"
 #include "tools/models/Yard.h"
@@ -148,6 +150,9 @@ int main(int argc, char** argv) {
 			!WriteBlob((samples + "/" + BLOB_TEXTURE).c_str()))
 			status = 1;
 		if (!WriteModel(manager, device, "models/samples/title.qdc", BuildTitleScene()))
+			status = 1;
+		if (!WriteModel(manager, device, "models/samples/jungle_crate.qdc", BuildJungleCrate()) ||
+			!WriteModel(manager, device, "models/samples/terminal.qdc", BuildTerminal()))
 			status = 1;
 		if (argc >= 3) {
 			std::string error;
