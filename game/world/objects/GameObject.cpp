@@ -3,6 +3,7 @@
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/db/Database.h"
 #include "engine/platform/EngineGameApp.h"
+#include "engine/scene/ResourceManager.h"
 #include "engine/scene/anim/SGAnimation.h"
 #include "engine/scene/objects/SGUtil.h"
 #include "engine/world/collision/Collision.h"
