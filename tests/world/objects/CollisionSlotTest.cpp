@@ -1,6 +1,7 @@
-// Collision slot blobs of game object definitions on a tile map: two blobs
-// (versions 256 and 512) stamped at four headings, cleared and marked,
-// against a golden table of every cell they touch; owners, wall heights,
+// Collision slot blobs of game object definitions on a tile map: the two
+// fixture blobs (versions 256 and 512, tests/tools/make_fixtures.py)
+// stamped at four headings, cleared and marked, against a golden table of
+// every cell they touch; owners, wall heights,
 // floors, cut records and blobs that are not to be read; the definition
 // kinds, their labels, links and footprints.
 #include "engine/core/io/MemoryStream.h"
@@ -56,15 +57,13 @@ std::vector<byte> SlotBlobBytes(UI32 magic, UI32 version, const std::vector<SSlo
 	return bytes;
 }
 
-// The painted fixture: a 2 x 2 block with walls on its far sides, one tall
-// wall, one floor and a low rim the marking leaves out.
-const std::vector<SSlotRecord> kFixtureRecords = {
-	{0, 0, 0x100 | 0x10000, 0x04030201, 512, 0, 0, 128},
-	{1, 0, 0x100 | 0x400, 0x08070605, 384, 0, 256, 0},
-	{0, 1, 0x100 | 0x200, 0x0C0B0A09, 256, 300, 0, 0},
-	{1, 1, 0x100 | 0x200 | 0x400, 0x100F0E0D, 640, 200, 512, 0},
-	{2, 0, 0, 0x00001100, 60, 0, 70, 0},
-};
+// A fixture blob (collision/slot_v256.coll, slot_v512.coll): a 2 x 2 block
+// with walls on its far sides, one tall wall, one floor and a low rim the
+// marking leaves out.
+std::vector<byte> FixtureBlob(const char* name) {
+	std::ifstream in(std::string(VORN_FIXTURE_DIR) + "/collision/" + name, std::ios::binary);
+	return std::vector<byte>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 struct CollisionSlot : ::testing::Test {
 	CollisionSlot() : spDb(new CDatabase()) {
@@ -125,8 +124,12 @@ struct CollisionSlot : ::testing::Test {
 } // namespace
 
 TEST_F(CollisionSlot, StampsClearsAndMarksAtEveryHeadingAsTheGoldenTable) {
-	SetBlob("coll0", SlotBlobBytes(collslot::MAGIC, 256, kFixtureRecords));
-	SetBlob("coll1", SlotBlobBytes(collslot::MAGIC, 512, kFixtureRecords));
+	const std::vector<byte> v256 = FixtureBlob("slot_v256.coll");
+	const std::vector<byte> v512 = FixtureBlob("slot_v512.coll");
+	ASSERT_EQ(v256.size(), 106u);
+	ASSERT_EQ(v512.size(), 116u);
+	SetBlob("coll0", v256);
+	SetBlob("coll1", v512);
 	TSmartPtr<CRefObject> spOwner(new CRefObject());
 	std::string actual;
 	for (I32 slot = 0; slot < 2; ++slot) {
