@@ -2,7 +2,11 @@
 
 #include "engine/db/Database.h"
 #include "engine/db/DBUrl.h"
+#include "engine/platform/EngineGameApp.h"
 #include "engine/platform/MathDevice.h"
+#include "engine/render/RenderContext.h"
+#include "engine/scene/ResourceManager.h"
+#include "engine/scene/objects/SGUtil.h"
 #include "engine/scene/objects/SGSpatial.h"
 #include "game/world/objects/SceneClone.h"
 
@@ -13,6 +17,8 @@ namespace {
 constexpr SDBKind kGameObjectDefKind = {FourCC("dbOB"), "game_obj_def"};
 constexpr SDBKind kGameObjectMapDefKind = {FourCC("dbOM"), "game_obj_map_def"};
 constexpr SDBKind kGameDoorDefKind = {FourCC("dbDO"), "game_objdoor_def"};
+// The pass flags of a preview's own render context.
+constexpr UI32 kGameObjectPreviewPass = 0x02000001;
 // Shorter paths are placeholders in old definitions ("-", "0"), never links.
 constexpr I32 kGameObjectDefMinPath = 3;
 
@@ -189,6 +195,49 @@ void CDBGameObjectDef::ClearCollision(I32 slot, const SCollisionPlacement& place
 void CDBGameObjectDef::MarkCollisionCells(I32 slot, const SCollisionPlacement& place, CTileMap& map,
 	CRefObject* pOwner, UI32 uiCellBit, UI32 uiWallDBit, UI32 uiWallEBit) {
 	MarkCollisionSlot(GetCollisionBlob(slot), place, map, pOwner, uiCellBit, uiWallDBit, uiWallEBit);
+}
+
+void CDBGameObjectDef::Instantiate(
+	const Matrix43& transform, CSGCamera* pCamera, const SSGRenderContext* pContext, I32 state) {
+	CSGObject* pVisual = GetVisual();
+	if (!pVisual) {
+		CEngineGameApp* pApp = EngineApp();
+		if (!DBRef(this).LoadResources(pApp ? pApp->GetResourceManager() : nullptr, 0))
+			return;
+		pVisual = GetVisual();
+	}
+	if (!pCamera || !pVisual)
+		return;
+	CSGObject* pIntact = SG::Find(pVisual, "intact");
+	CSGObject* pBroken = SG::Find(pVisual, "broken");
+	if (state == GAME_OBJECT_COLL_BROKEN) {
+		SG::Hide(pIntact);
+		SG::Show(pBroken);
+	} else if (state == GAME_OBJECT_COLL_INTACT) {
+		SG::Show(pIntact);
+		SG::Hide(pBroken);
+	}
+	if (state == GAME_OBJECT_COLL_DORMANT) {
+		SG::Hide(SG::Find(pVisual, "active"));
+		SG::Show(SG::Find(pVisual, "inactive"));
+	} else {
+		SG::Hide(SG::Find(pVisual, "inactive"));
+		SG::Show(SG::Find(pVisual, "active"));
+	}
+	if (CSpatial* pSpatial = pVisual->GetSpatial()) {
+		Matrix43 placed = transform;
+		placed.SetRow(3, transform.Row(3) + DefTurn(transform, m_vOffset));
+		pSpatial->SetTransform(placed);
+		pVisual->Update(0.0f);
+		pVisual->UpdateFromRoot(nullptr, 0);
+	}
+	if (pContext) {
+		pVisual->Cull(pCamera, pContext);
+		return;
+	}
+	SSGRenderContext preview;
+	preview.m_uiLayerMask = kGameObjectPreviewPass;
+	pVisual->Cull(pCamera, &preview);
 }
 
 TSmartPtr<CSGObject> CDBGameObjectDef::LoadMesh() const {

@@ -22,6 +22,8 @@
 namespace vorn {
 
 class CDatabase;
+class CSGCamera;
+struct SSGRenderContext;
 
 // The definition's effect links, in the order of their getters.
 enum EGameObjectFX : UI32 {
@@ -79,6 +81,14 @@ public:
 		UI32 uiCellBit, UI32 uiWallDBit, UI32 uiWallEBit);
 	// The slot's blob node, found ignoring case; null when missing.
 	DBRef GetCollisionBlob(I32 slot) const;
+
+	// Draws the shared visual once for a preview at the placement, in the
+	// state (0 intact, 1 broken, 2 dormant; other states leave the broken
+	// nodes alone), through the camera's cull; without a context, with a
+	// preview's (pass flags 0x02000001). The visual's resources are loaded
+	// first when it is missing; nothing without a camera or a visual.
+	using IDBGameDef::Instantiate;
+	void Instantiate(const Matrix43& transform, CSGCamera* pCamera, const SSGRenderContext* pContext, I32 state);
 
 	// The node the slot's path names, resolved relative to this definition
 	// once and kept until the node changes; a path shorter than 3

@@ -9,6 +9,7 @@
 #include "engine/db/Database.h"
 #include "engine/db/DBResource.h"
 #include "engine/render/RenderContext.h"
+#include "engine/scene/SGCamera.h"
 #include "engine/scene/anim/SGAnimation.h"
 #include "engine/world/WorldMessage.h"
 #include "game/world/character/CharacterMessages.h"
@@ -581,4 +582,33 @@ TEST_F(GameObjects, ABarrierFadesAndGrowsWithItsRun) {
 	spBarrier->iShape = 2;
 	pWall->Cull(nullptr, &context);
 	EXPECT_TRUE(g_ObjectCulls.empty());
+}
+
+TEST_F(GameObjects, APreviewDrawsTheSharedVisualInTheAskedState) {
+	const DBRef def = MakeDef("crate", true);
+	def.SetVec3("offs", Vec3f(0.0f, 0.0f, 0.5f));
+	CDBGameObjectDef& crate = *static_cast<CDBGameObjectDef*>(def.GetNode());
+	CSGObject* pVisual = crate.GetVisual();
+	ASSERT_NE(pVisual, nullptr);
+	TSmartPtr<CSGCamera> spCamera = MakeRef<CSGCamera>();
+	Matrix43 at = Matrix43::Identity();
+	at.SetRow(3, kWhere);
+
+	// Without a camera nothing is drawn; without a context, a preview's.
+	crate.Instantiate(at, nullptr, nullptr, 1);
+	EXPECT_TRUE(g_ObjectCulls.empty());
+	crate.Instantiate(at, spCamera, nullptr, 1);
+	ASSERT_EQ(g_ObjectCulls.size(), 1u);
+	EXPECT_EQ(g_ObjectCulls[0].uiFlags, 0x02000001u);
+	EXPECT_TRUE(SG::Find(pVisual, "intact")->IsHidden());
+	EXPECT_FALSE(SG::Find(pVisual, "broken")->IsHidden());
+	EXPECT_EQ(pVisual->GetSpatial()->GetTransform().Row(3), kWhere + Vec3f(0.0f, 0.0f, 0.5f));
+
+	SSGRenderContext context;
+	context.m_uiLayerMask = 0x4;
+	crate.Instantiate(at, spCamera, &context, 2);
+	EXPECT_EQ(g_ObjectCulls.back().uiFlags, 0x4u);
+	EXPECT_TRUE(SG::Find(pVisual, "broken")->IsHidden() == false);
+	EXPECT_TRUE(SG::Find(pVisual, "active")->IsHidden());
+	EXPECT_FALSE(SG::Find(pVisual, "inactive")->IsHidden());
 }
