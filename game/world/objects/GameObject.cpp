@@ -26,9 +26,6 @@ Vec3f ObjectTurn(const Matrix43& transform, const Vec3f& v) {
 	return transform.Row(0) * v.x + transform.Row(1) * v.y + transform.Row(2) * v.z;
 }
 
-// The user kind collision bodies of game objects carry.
-constexpr UI32 kGameObjectBodyGroup = 2;
-
 } // namespace
 
 void RegisterGameObjects(CDatabase* pDatabase) {
@@ -128,10 +125,10 @@ bool CGameObject::Setup() {
 	RemoveCollisionBodies();
 	if (m_pWorld)
 		m_pWorld->BuildCollisionFromScene(m_spModel, m_pBodies, nullptr, false);
-	for (CCollisionBody* pBody = m_pBodies; pBody; pBody = pBody->m_pNext) {
-		pBody->m_uiGroup = kGameObjectBodyGroup;
+	// The bodies answer for the object; their query group stays the
+	// model's.
+	for (CCollisionBody* pBody = m_pBodies; pBody; pBody = pBody->m_pNext)
 		pBody->m_pUserData = this;
-	}
 
 	m_bPlaced = false;
 	m_bVerticalGradient = m_pObjectDef->HasVerticalGradient();
