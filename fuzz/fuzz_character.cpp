@@ -129,12 +129,12 @@ void SteerTick(CGameCharacter& character, test::CScriptedCharacterUnit& unit, ui
 		unit.bDead = !unit.bDead;
 	if (a & 32) {
 		Notify_Damage damage;
-		damage.m_vHitPosition = Vec3f(Real(b & 3), 1.0f, Real(b >> 6));
-		damage.m_vHitDirection = (b & 0x10) ? Vec3f(0.0f, 0.0f, 0.0f) : Vec3f(0.0f, 0.0f, 1.0f);
-		damage.m_uiKind = static_cast<UI8>(b & 7);
-		damage.m_uiImmune = static_cast<UI8>((b >> 3) & 1);
-		damage.m_iHealthChange = kFuzzHealthChanges[(b >> 4) & 7];
-		damage.m_iSecondChange = (b & 0x80) ? 12 : 0;
+		damage.m_Hit.m_vPosition = Vec3f(Real(b & 3), 1.0f, Real(b >> 6));
+		damage.m_Hit.m_vDirection = (b & 0x10) ? Vec3f(0.0f, 0.0f, 0.0f) : Vec3f(0.0f, 0.0f, 1.0f);
+		damage.m_Hit.m_iType = I32(b & 7);
+		damage.m_bImmune = ((b >> 3) & 1) != 0;
+		damage.m_iNetChange = kFuzzHealthChanges[(b >> 4) & 7];
+		damage.m_iSpare = (b & 0x80) ? 12 : 0;
 		character.OnWorldMessage(damage);
 	}
 	if (a & 64) {

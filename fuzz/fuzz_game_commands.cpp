@@ -29,11 +29,12 @@ namespace {
 const char* const kWords[] = {"*", "\"*\"", "\"door_*\"", "door_1", "lamp_post", "_last", "0", "7", "999999999999",
 	"mission", "light", "lamp_3", "on", "TOGGLE", "off", "OnDoorOpen", "gate", "open", "true", "1", "-1", "0x10",
 	"0xFFFFFFFF", "-2147483648", "1e39", "340282366920938463463374607431768211456.5", "/fx.sparks", "/snd.bang",
-	"/nope", "/", "..", "all", "ALL", "\"a;quit_nice\"", "\"x\\\"y\"", "%s%n", "Player", "Mutant", "Bandits", ""};
+	"/nope", "/", "..", "all", "ALL", "\"a;quit_nice\"", "\"x\\\"y\"", "%s%n", "Player", "Mutant", "Bandits", "",
+	"dormant", "anim", "rumble", "emissive_fx", "nosuch", "door_*"};
 
 DBRef MakeLevel(CApp& app) {
 	const DBRef root = app.GetDatabase()->GetRoot();
-	root.GetOrCreateChild("defs").GetOrCreateChild("door").SetI32("hp", 1);
+	root.GetOrCreateChild("defs").CreateChild("game_obj_def", "door").SetI32("hp", 1);
 	root.GetOrCreateChild("fx").GetOrCreateChild("sparks").SetI32("count", 1);
 	root.GetOrCreateChild("snd").GetOrCreateChild("bang").SetI32("volume", 1);
 	const DBRef level = root.GetOrCreateChild("level");

@@ -29,6 +29,7 @@
 #include "game/world/render/AppRenderMaterial.h"
 #include "game/world/character/GameCharacter.h"
 #include "game/world/collision/AppTriangle.h"
+#include "game/world/character/CharacterMessages.h"
 #include "game/world/objects/GameObject.h"
 #include "game/world/level/GameInstance.h"
 
@@ -390,6 +391,7 @@ bool CApp::OnInit() {
 	RegisterWorldClasses(m_spDatabase);
 	RegisterGameObjects(m_spDatabase);
 	CGameCharacter::Register(m_spDatabase);
+	RegisterEntityNotifications(m_spDatabase);
 	// Scene streams may hold the game's materials and collision triangles;
 	// the game's culler arrives with the world's scene.
 	if (CResourceManager* pResources = GetResourceManager()) {

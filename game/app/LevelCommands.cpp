@@ -117,28 +117,34 @@ bool CInGameCommands::HandleLightCommand(Event_UserCommand& e) {
 }
 
 bool CInGameCommands::SignalObjects(Event_UserCommand& e) {
-	// Game objects take signals once they have behaviours; reaching one is
-	// what the command reports.
+	// The level objects named, or every one whose name starts with the
+	// pattern's prefix, take the command's words.
 	const String& target = CommandArg(e, 1);
+	TArray<String> words;
+	for (UI32 i = 0; HasCommandArg(e, i); ++i)
+		words.Add(CommandArg(e, i));
 	String prefix;
 	const bool bPattern = IsPrefixPattern(target, prefix);
 	bool bReached = false;
+	auto Signal = [&words, &bReached](db::CDBGameLocator* pLocator) {
+		CWorldObject* pObject = pLocator ? pLocator->GetWorldObject() : nullptr;
+		if (!IsKindOf(pObject, &CGameObject::s_ClassDesc))
+			return;
+		static_cast<CGameObject*>(pObject)->HandleCommand(words);
+		bReached = true;
+	};
 	for (I32 i = 0; i < GetSignalListCount(); ++i) {
 		const DBRef list = GetSignalList(i);
 		if (bPattern) {
 			for (I32 c = 0; c < list.GetChildCount(); ++c) {
 				const DBRef child = list.GetChild(c);
-				db::CDBGameLocator* pLocator = AsGameLocator(child);
-				if (pLocator && StartsWithIgnoringCase(child.GetName(), prefix) &&
-					IsKindOf(pLocator->GetWorldObject(), &CGameObject::s_ClassDesc))
-					bReached = true;
+				if (StartsWithIgnoringCase(child.GetName(), prefix))
+					Signal(AsGameLocator(child));
 			}
 			continue;
 		}
-		db::CDBGameLocator* pLocator = AsGameLocator(list.FindChild(target));
-		if (!pLocator)
-			return false;
-		if (IsKindOf(pLocator->GetWorldObject(), &CGameObject::s_ClassDesc))
+		Signal(AsGameLocator(list.FindChild(target)));
+		if (bReached)
 			return true;
 	}
 	return bReached;

@@ -30,6 +30,7 @@
 #include "game/world/character/CharacterUnit.h"
 #include "game/world/level/GameLocator.h"
 #include "game/world/objects/GameObjectDef.h"
+#include "game/world/objects/GameObjectLink.h"
 
 namespace vorn {
 
@@ -53,12 +54,15 @@ private:
 };
 
 // "sENT".
-class CScenarioEntity : public db::CDBGamePersistentEntity {
+class CScenarioEntity : public db::CDBGamePersistentEntity, public IGameObjectLink {
 	VORN_DECLARE_DBNODE(CScenarioEntity)
 public:
 	CScenarioEntity();
 	// Takes the world object out of its world first.
 	~CScenarioEntity() override;
+
+	// Its game object follows it.
+	IGameObjectLink* GetObjectLink() override { return this; }
 
 	// ---- the entity's table ----
 	// The definition's "repolicy"; 0 without a scenario definition.
@@ -81,8 +85,8 @@ public:
 	virtual bool IsFriendlyTo(const CScenarioEntity* pOther) const;
 	virtual bool IsHostileTo(const CScenarioEntity* pOther) const;
 	virtual bool IsDead() const { return false; }
-	virtual bool IsDestroyedForObjectives() const { return IsDead(); }
-	virtual bool IsInert() const { return false; }
+	bool IsDestroyedForObjectives() const override { return IsDead(); }
+	bool IsInert() const override { return false; }
 	virtual bool CanSee(const CScenarioEntity* pEntity) const { return pEntity != nullptr; }
 	virtual bool CanAttackFrom(const Vec3f& point, const CScenarioEntity* pTarget) const;
 	virtual UI32 GetFaction() const { return 10; }

@@ -40,7 +40,7 @@ public:
 struct InGameCommandsTest : ::testing::Test {
 	InGameCommandsTest() : commands(app) {
 		const DBRef root = app.GetDatabase()->GetRoot();
-		root.GetOrCreateChild("defs").GetOrCreateChild("door").SetI32("hp", 1);
+		root.GetOrCreateChild("defs").CreateChild("game_obj_def", "door").SetI32("hp", 1);
 		root.GetOrCreateChild("defs").GetOrCreateChild("door").SetString("type", "game_obj");
 		root.GetOrCreateChild("fx").GetOrCreateChild("sparks").SetI32("count", 4);
 		root.GetOrCreateChild("snd").GetOrCreateChild("bang").SetI32("volume", 1);
@@ -198,6 +198,38 @@ TEST_F(InGameCommandsTest, TheyAreRegisteredInTheTablesOrderAndRemovedOnLeaving)
 	RegisterInGameCommands(app, commands);
 	EXPECT_EQ(std::string(kInGameCommands[26].pszName), "spawn");
 	EXPECT_EQ(kInGameCommands[27].iId, 0);
+}
+
+TEST_F(InGameCommandsTest, TheObjectCommandReachesObjectsByNameOrPrefix) {
+	// The doors respawned with a model that plays "swing".
+	TSmartPtr<CSGAnimation> leaf = MakeRef<CSGAnimation>("leaf");
+	TSmartPtr<CAnimationData> clip = MakeRef<CAnimationData>();
+	clip->m_fRate = 30;
+	clip->m_uiFrameCount = 30;
+	CAnimationInstance* pSwing = new CAnimationInstance("swing");
+	pSwing->SetClip(clip);
+	leaf->AddAnimation(pSwing);
+	TSmartPtr<CDBResource> mesh(new CDBResource());
+	mesh->SetName("mesh");
+	mesh->SetObject(leaf);
+	app.GetDatabase()->GetRoot().ResolvePath("/defs.door").AddChild(DBRef(mesh.Get()), false);
+	for (const char* line : {"unspawn door_1", "unspawn door_2", "spawn door_1", "spawn door_2"})
+		Run(line);
+	auto Swinging = [this](const char* name) {
+		CWorldObject* pObject = Locator(name)->GetWorldObject();
+		CSGAnimation* pAnim = IsKindOf(pObject, &CGameObject::s_ClassDesc)
+			? static_cast<CGameObject*>(pObject)->GetAnimationNode()
+			: nullptr;
+		return pAnim && pAnim->IsPlaying(pAnim->FindAnimation("swing"));
+	};
+	EXPECT_EQ(Run("signal door_1 anim nosuch"), "No such animation sequence.\r\n");
+	EXPECT_FALSE(Swinging("door_1"));
+	EXPECT_EQ(Run("signal door_1 anim swing"), "");
+	EXPECT_TRUE(Swinging("door_1"));
+	EXPECT_FALSE(Swinging("door_2"));
+	EXPECT_EQ(Run("signal \"DOOR_*\" anim swing"), "");
+	EXPECT_TRUE(Swinging("door_2"));
+	EXPECT_EQ(Run("signal nobody on"), "signal : Failed to signal object nobody.\r\n");
 }
 
 TEST_F(InGameCommandsTest, WithoutAWorldOnlyUsageTextsArePrinted) {

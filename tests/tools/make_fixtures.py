@@ -583,6 +583,28 @@ def write_tile_maps(out: str) -> None:
     put("boxes.tiles", box_table_tiles())
 
 
+# --- collision slots of game object definitions ("coll0" ...) ------------------
+
+def write_collision_slots(out: str) -> None:
+    """collision/: a painted slot (a 2 x 2 block with walls on its far sides,
+    one tall wall, one floor and a low rim) in versions 256 and 512, with the
+    mission tool's slot writer."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "missions"))
+    from collision_slots import FLOOR, OBSTACLE, TALL_D, TALL_E, slot_blob
+    records = [
+        dict(x=0, z=0, a=OBSTACLE | FLOOR, b=0x04030201, c=512, f=128),
+        dict(x=1, z=0, a=OBSTACLE | TALL_E, b=0x08070605, c=384, e=256),
+        dict(x=0, z=1, a=OBSTACLE | TALL_D, b=0x0C0B0A09, c=256, d=300),
+        dict(x=1, z=1, a=OBSTACLE | TALL_D | TALL_E, b=0x100F0E0D, c=640, d=200, e=512),
+        dict(x=2, z=0, b=0x1100, c=60, e=70),
+    ]
+    folder = os.path.join(out, "collision")
+    os.makedirs(folder, exist_ok=True)
+    for version in (256, 512):
+        with open(os.path.join(folder, "slot_v%d.coll" % version), "wb") as f:
+            f.write(slot_blob(version, records))
+
+
 # --- images (TGA, PVR) ----------------------------------------------------------
 
 def tga(width: int, height: int, bpp: int, pixels: bytes, image_type: int = 2,
@@ -1654,6 +1676,7 @@ def main() -> int:
     write_import_archives(out)
     write_console_sources(out)
     write_tile_maps(out)
+    write_collision_slots(out)
     write_images(out)
     write_pngs(out)
     write_sounds(out)

@@ -102,7 +102,7 @@ TEST(GameWorldView, HighlightsAreWeakLinksAndTheListTakesEachObjectOnce) {
 	CGameObject* pA = static_cast<CGameObject*>(spWorld->CreateObject(def, &at, CWorld::LOCAL_ID));
 	CGameObject* pB = static_cast<CGameObject*>(spWorld->CreateObject(def, &at, CWorld::LOCAL_ID));
 	ASSERT_TRUE(pA && pB);
-	EXPECT_TRUE(pA->IsStateOn()); // objects start intact
+	EXPECT_TRUE(pA->IsIntact()); // objects start intact
 
 	spWorld->SetHighlight(pA);
 	spWorld->AddHighlight(pB);

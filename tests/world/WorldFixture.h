@@ -18,9 +18,17 @@ inline TSmartPtr<CDatabase> MakeWorldDatabase() {
 	return spDb;
 }
 
-// An object definition of the given world-object type.
+// An object definition of the given world-object type: a game object
+// definition for the game's objects (where the database knows the kind),
+// else a plain node.
 inline DBRef MakeDefinition(CDatabase* pDb, const char* pszName, const char* pszType = "game_obj") {
-	DBRef def = pDb->GetRoot().GetOrCreateChild(pszName);
+	const String type(pszType);
+	const char* pszKind = type == String("game_obj") ? "game_obj_def"
+		: type == String("game_obj_map")             ? "game_obj_map_def"
+													 : nullptr;
+	DBRef def = pszKind ? pDb->GetRoot().CreateChild(pszKind, pszName) : DBRef();
+	if (def.IsNull())
+		def = pDb->GetRoot().GetOrCreateChild(pszName);
 	def.SetString("type", pszType);
 	return def;
 }

@@ -374,7 +374,7 @@ def stage_text() -> str:
               "\t{",
               "\t\tnode basecamp",
               "\t\t{",
-              "\t\t\tnode crate { string type = \"game_obj\"; }",
+              "\t\t\tgame_obj_def crate { string type = \"game_obj\"; }",
               "\t\t\t// The stations' objects (STATION_OBJECTS). An object whose",
               "\t\t\t// definition links an effect takes its station's looping one:",
               "\t\t\t// idle while the station is empty, busy while it holds someone.",

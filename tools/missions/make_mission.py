@@ -5,6 +5,7 @@ that the application enters in its SCENARIO state, with its environment
 the mission world paints over), its placed locators and its tile map.
 
     make_mission.py OUTPUT.hxx [TILES.bin]
+    make_mission.py --objects OBJECTS.hxx
 
 The content build runs it into build/<config>/generated/missions/data/
 exported/Scenario_Jungle_A/scenario_jungle_a.hxx, which missions.bar
@@ -24,7 +25,18 @@ Locators: two "start_edge" and two "start_center" places, four "hotspot"s,
 a "reward_spot", a "secret_spot" and an "exit_location" (null points, which
 spawn nothing), one more null point ("nullpoint") and the two mission
 beacons: "beacon_n", taken into every mission, and "beacon_s", whose
-definition is flavoured "ambush" and joins only missions tagged so.
+definition is flavoured "ambush" and joins only missions tagged so. The
+level objects: the breakable crate "crate_a" and the terminal "term_a";
+the stage's flow script has the block "OnBreak_crate_a" the crate starts
+when it breaks.
+
+With --objects it writes the level objects' definitions instead, with their
+effects and their collision slots (collision_slots.py): the committed
+data/db/objects.hxx, which the content build compiles with the other
+definitions. "/game.object.jungle.crate" breaks ("breakable", "break_fx",
+slots 0 intact and 1 broken); ".terminal" carries "object_fx",
+"captured_fx", "capturing_fx" and the light "FX_lamp" (slots 0 and 2
+dormant).
 """
 
 import math
@@ -34,6 +46,9 @@ import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "worldmap"))
 from tile_stream import CELL_BIAS, blob_lines, tile_blob  # noqa: E402
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from collision_slots import FLOOR, TALL_D, block_records, slot_blob, slot_lines  # noqa: E402
 
 LOW, HIGH = -24, 23  # world cells of the clearing on both axes, inclusive
 CHUNKS = range((LOW - 1 + CELL_BIAS) >> 4, ((HIGH + CELL_BIAS) >> 4) + 1)
@@ -64,6 +79,11 @@ PLACES = [
 BEACONS = [
     ("scenario_entity", "beacon_n", "/game.actor.beacon", (0.5, 8.5)),
     ("scenario_entity", "beacon_s", "/game.actor.beacon_ambush", (0.5, -12.5)),
+]
+# name, definition, position (x, z): the level objects.
+OBJECTS = [
+    ("crate_a", "/game.object.jungle.crate", (-1.5, -6.5)),
+    ("term_a", "/game.object.jungle.terminal", (1.5, -6.5)),
 ]
 
 
@@ -144,7 +164,18 @@ def stage_text(blob: bytes) -> str:
     for kind, name, definition, (x, z) in BEACONS:
         lines.append("\t\t\t%s %s { string def = \"%s\"; vec3 pos = %s 0 %s; }"
                      % (kind, name, definition, number(x), number(z)))
+    for name, definition, (x, z) in OBJECTS:
+        lines.append("\t\t\tgloc %s { string def = \"%s\"; vec3 pos = %s 0 %s; }"
+                     % (name, definition, number(x), number(z)))
     lines += ["\t\t}",
+              "\t\t// The stage's flow script: the crate's break starts its block.",
+              "\t\tnode script",
+              "\t\t{",
+              "\t\t\tnode mission",
+              "\t\t\t{",
+              "\t\t\t\tnode OnBreak_crate_a { bool once = false; }",
+              "\t\t\t}",
+              "\t\t}",
               "\t\tnode tiles",
               "\t\t{",
               "\t\t\tuint version = 2",
@@ -156,7 +187,65 @@ def stage_text(blob: bytes) -> str:
     return "\n".join(lines)
 
 
+def objects_text() -> str:
+    """The level objects' definitions with their effects and slots."""
+    crate_intact = slot_blob(256, block_records(1, 1, 256, 3))
+    # Rubble: a floor a little above the ground, nothing to stop a unit.
+    crate_broken = slot_blob(512, [dict(x=0, z=0, a=FLOOR, b=3, f=32)])
+    terminal = slot_blob(512, block_records(1, 1, 384, 3) + [dict(x=0, z=0, a=TALL_D, d=384, b=3 << 16)])
+    terminal_dormant = slot_blob(256, block_records(1, 1, 128, 3))
+    lines = [
+        "// The missions' level objects, written by tools/missions/make_mission.py",
+        "// --objects: their models, effects and collision slots (coll0 intact,",
+        "// coll1 broken, coll2 dormant).",
+        "node game",
+        "{",
+        "\tnode fx",
+        "\t{",
+        "\t\tnode jungle",
+        "\t\t{",
+        "\t\t\tnode crate_break { string type = \"fx\"; }",
+        "\t\t\tnode crate_smoke { string type = \"fx\"; }",
+        "\t\t\tnode terminal_glow { string type = \"fx\"; }",
+        "\t\t\tnode terminal_captured { string type = \"fx\"; }",
+        "\t\t\tnode terminal_capturing { string type = \"fx\"; }",
+        "\t\t\tglight terminal_lamp {}",
+        "\t\t}",
+        "\t}",
+        "\tnode object",
+        "\t{",
+        "\t\tnode jungle",
+        "\t\t{",
+        "\t\t\tgame_obj_def crate",
+        "\t\t\t{",
+        "\t\t\t\tbool breakable = true;",
+        "\t\t\t\tstring break_fx = \"/game.fx.jungle.crate_break\";",
+        "\t\t\t\tstring FX_smoke = \"/game.fx.jungle.crate_smoke\";",
+        "\t\t\t\tres mesh { string url = \"file:models/samples/jungle_crate.qdc\"; }",
+    ]
+    lines += slot_lines("coll0", crate_intact, "\t\t\t\t")
+    lines += slot_lines("coll1", crate_broken, "\t\t\t\t")
+    lines += [
+        "\t\t\t}",
+        "\t\t\tgame_obj_def terminal",
+        "\t\t\t{",
+        "\t\t\t\tstring object_fx = \"/game.fx.jungle.terminal_glow\";",
+        "\t\t\t\tstring captured_fx = \"/game.fx.jungle.terminal_captured\";",
+        "\t\t\t\tstring capturing_fx = \"/game.fx.jungle.terminal_capturing\";",
+        "\t\t\t\tstring FX_lamp = \"/game.fx.jungle.terminal_lamp\";",
+        "\t\t\t\tres mesh { string url = \"file:models/samples/terminal.qdc\"; }",
+    ]
+    lines += slot_lines("coll0", terminal, "\t\t\t\t")
+    lines += slot_lines("coll2", terminal_dormant, "\t\t\t\t")
+    lines += ["\t\t\t}", "\t\t}", "\t}", "}", ""]
+    return "\n".join(lines)
+
+
 def main(argv) -> int:
+    if len(argv) == 3 and argv[1] == "--objects":
+        with open(argv[2], "w", newline="\n") as fh:
+            fh.write(objects_text())
+        return 0
     if len(argv) not in (2, 3):
         print(__doc__, file=sys.stderr)
         return 2

@@ -15,6 +15,7 @@
 //              (Title.h).
 //   intro.qdc  the intro cutscene: ground, three blocks and its cameras
 //              (Intro.h).
+//   jungle_crate.qdc, terminal.qdc the missions' level objects (Objects.h).
 //   worldmap.qdc the world map's terrain over the tile-map blob WORLDMAP_TILES
 //              (Worldmap.h); written only when that file is named.
 #include "engine/core/io/FileDevice.h"
@@ -32,6 +33,7 @@
 #include "tools/models/Basecamp.h"
 #include "tools/models/Camp.h"
 #include "tools/models/Jungle.h"
+#include "tools/models/Objects.h"
 #include "tools/models/Worldmap.h"
 #include "tools/models/Title.h"
 #include "tools/models/Intro.h"
@@ -155,6 +157,9 @@ int main(int argc, char** argv) {
 		if (!WriteModel(manager, device, "models/samples/title.qdc", BuildTitleScene()))
 			status = 1;
 		if (!WriteModel(manager, device, "models/samples/intro.qdc", BuildIntroScene()))
+			status = 1;
+		if (!WriteModel(manager, device, "models/samples/jungle_crate.qdc", BuildJungleCrate()) ||
+			!WriteModel(manager, device, "models/samples/terminal.qdc", BuildTerminal()))
 			status = 1;
 		if (argc >= 3) {
 			std::string error;

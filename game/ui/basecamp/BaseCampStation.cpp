@@ -322,7 +322,7 @@ void CBaseCampStation::Update(CGameWorld* pWorld, Real dt) {
 			CDBNode* pDef = pObject ? pObject->GetDef().GetNode() : nullptr;
 			if (pDef && IsKindOf(pDef, &CDBGameObjectDef::s_ClassDesc) &&
 				static_cast<CDBGameObjectDef*>(pDef)->GetLinkedNode())
-				pObject->SetEffect(effect);
+				pObject->SetObjectFX(effect);
 		}
 	}
 }

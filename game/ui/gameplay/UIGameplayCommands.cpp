@@ -212,7 +212,7 @@ void CUIGameplay::OnUserCommand(Event_UserCommand& e) {
 	case UI_CMD_IS_STATE_OFF:
 		if (args.Count() >= 1 && e.database) {
 			const CGameObject* pObject = FindGameObject(world, args.Text(1));
-			const bool bOn = pObject && pObject->IsStateOn();
+			const bool bOn = pObject && pObject->IsIntact();
 			const bool bAnswer = e.id == UI_CMD_IS_STATE_ON ? bOn : !bOn;
 			e.database->SetCommandResult(String(bAnswer ? "1" : "0"));
 		}

@@ -347,24 +347,24 @@ void CGameCharacter::OnDeathMessage() {
 }
 
 void CGameCharacter::OnDamageMessage(const Notify_Damage& damage, const IGameCharacterUnit& unit) {
-	const Vec3f& hitPosition = damage.m_vHitPosition;
-	const Vec3f& hitDirection = damage.m_vHitDirection;
-	const I32 h = damage.m_iHealthChange;
+	const Vec3f& hitPosition = damage.m_Hit.m_vPosition;
+	const Vec3f& hitDirection = damage.m_Hit.m_vDirection;
+	const I32 h = damage.m_iNetChange;
 	UI32 slot = 0;
 	// An absorbed hit shows only that it was absorbed.
-	if (damage.m_uiImmune.Get() != 0) {
+	if (damage.m_bImmune) {
 		PlayEffect(m_miscFX[kBehaviourMiscImmune], hitPosition, hitDirection);
 	} else if (h > 0) {
 		CharacterGainSlot(h, kBehaviourMiscHealthGain, slot);
 		PlayEffect(m_miscFX[slot], GetCenter(), GetModelForward());
 	} else if (h == 0) {
-		if (CharacterGainSlot(damage.m_iSecondChange, kBehaviourMiscSecondGain, slot))
+		if (CharacterGainSlot(damage.m_iSpare, kBehaviourMiscSecondGain, slot))
 			PlayEffect(m_miscFX[slot], GetCenter(), GetModelForward());
-	} else if (damage.m_uiKind.Get() == Notify_Damage::KIND_RADIATION) {
+	} else if (damage.GetKind() == Notify_Damage::KIND_RADIATION) {
 		SustainEffect(m_miscFX[CharacterRadiationSlot(h)], kBehaviourRadiationSustain, hitPosition);
-	} else if (damage.m_uiKind.Get() == Notify_Damage::KIND_FIRE) {
+	} else if (damage.GetKind() == Notify_Damage::KIND_FIRE) {
 		PlayEffect(m_miscFX[kBehaviourMiscFire], hitPosition, hitDirection);
-	} else if (damage.m_uiKind.Get() == Notify_Damage::KIND_PSIONIC) {
+	} else if (damage.GetKind() == Notify_Damage::KIND_PSIONIC) {
 		PlayEffect(m_miscFX[kBehaviourMiscPsionic], hitPosition, hitDirection);
 	} else {
 		PlayEffect(m_miscFX[CharacterHitSlot(h)], hitPosition, hitDirection);

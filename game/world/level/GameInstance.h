@@ -20,6 +20,7 @@ namespace vorn {
 
 class CSGCamera;
 class CSGObject;
+struct SCollisionPlacement;
 
 // New instances are marked generated while the generate switch is on; while
 // the promote switch is on, any change to a generated instance clears its
@@ -141,6 +142,17 @@ public:
 	virtual const String& GetCollisionLabel(I32 slot) const;
 	virtual void DefExtraA() {}
 	virtual I32 DefExtraB() const { return 0; }
+	// Stamps a collision slot into the tile map for the owner; true when a
+	// cell changed. Nothing in the base.
+	virtual bool ApplyCollision(I32 slot, const SCollisionPlacement& place, CTileMap& map, CRefObject* pOwner,
+		float heightOffset) {
+		(void)slot;
+		(void)place;
+		(void)map;
+		(void)pOwner;
+		(void)heightOffset;
+		return false;
+	}
 };
 
 // One hit of PickItems.

@@ -19,6 +19,7 @@ namespace vorn {
 class CDatabase;
 class CGameWorld;
 class IGameCharacterUnit;
+class IGameObjectLink;
 
 namespace db {
 
@@ -73,6 +74,9 @@ public:
 	// The unit a character shows for this entity; null for entities that
 	// are no units (and for the base).
 	virtual IGameCharacterUnit* GetCharacterUnit() { return nullptr; }
+	// What a game object standing for this entity reads of it; null for
+	// entities no object follows (and for the base).
+	virtual IGameObjectLink* GetObjectLink() { return nullptr; }
 };
 
 } // namespace db

@@ -43,6 +43,12 @@ public:
 	// The instance frees itself when it ends.
 	void SetAutoRelease(bool bAutoRelease) { m_bAutoRelease = bAutoRelease ? 1 : 0; }
 	bool IsAutoRelease() const { return m_bAutoRelease != 0; }
+	// Follows the hidden bit of the object carrying it.
+	void SetHidden(bool bHidden) { m_bHidden = bHidden ? 1 : 0; }
+	bool IsHidden() const { return m_bHidden != 0; }
+	// A held instance does not run.
+	void SetHold(bool bHold) { m_bHold = bHold ? 1 : 0; }
+	bool IsHeld() const { return m_bHold != 0; }
 
 private:
 	DBRef m_Definition;
@@ -53,6 +59,8 @@ private:
 	Vec3f m_vPosition;
 	Vec3f m_vDirection {0.0f, 0.0f, 1.0f};
 	UI8 m_bAutoRelease = 0;
+	UI8 m_bHidden = 0;
+	UI8 m_bHold = 0;
 };
 
 } // namespace vorn

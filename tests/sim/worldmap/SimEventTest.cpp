@@ -4,6 +4,7 @@
 #include "engine/core/io/StreamReader.h"
 #include "engine/core/io/StreamWriter.h"
 #include "engine/world/World.h"
+#include "game/world/objects/GameObjectDef.h"
 #include "tests/sim/SimEventWorld.h"
 
 #include <gtest/gtest.h>
@@ -383,8 +384,9 @@ TEST_F(SimEventTest, TheNoGoodOptionAndHarmlessCampTests) {
 }
 
 TEST_F(SimEventTest, AnEventTakesItsMapMarkerWithIt) {
-	w.m_Db.GetRoot().GetOrCreateChild("game").GetOrCreateChild("object").GetOrCreateChild("map_marker").GetOrCreateChild(
-		"map_poi_facility_a").SetString("type", "game_obj_map");
+	RegisterGameObjectDef(w.m_Db);
+	w.m_Db.GetRoot().GetOrCreateChild("game").GetOrCreateChild("object").GetOrCreateChild("map_marker").CreateChild(
+		"game_obj_map_def", "map_poi_facility_a");
 	w.RegisterWorldMap();
 	CSimEvent* pEvent = w.MakeTravelEvent("ruins");
 	pEvent->SpawnMapMarker();

@@ -59,11 +59,11 @@ protected:
 		w.m_Db.GetRoot().Rename("SG");
 		const DBRef markers = w.m_Db.GetRoot().GetOrCreateChild("game").GetOrCreateChild("object").GetOrCreateChild(
 			"map_marker");
-		for (const char* name : {"map_squad_base", "map_squad_soldier", "map_squad_scout", "map_squad_scientist",
-								 "map_squad_tourist", "map_dp"})
-			markers.GetOrCreateChild(name).SetString("type", "game_obj_map");
 		RegisterWorldClasses(&w.m_Db);
 		RegisterGameObjects(&w.m_Db);
+		for (const char* name : {"map_squad_base", "map_squad_soldier", "map_squad_scout", "map_squad_scientist",
+								 "map_squad_tourist", "map_dp"})
+			markers.CreateChild("game_obj_map_def", name);
 		DBRef(w.Squad()).SetVec2("location", Vec2f(100, 50));
 	}
 	~SimMapMarkersTest() override { w.m_spSim->OnWorldMapCreated(nullptr); }

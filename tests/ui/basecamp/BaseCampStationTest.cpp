@@ -233,8 +233,8 @@ TEST_F(BaseCampStations, GlowAndEffectsReachTheLevelsGameObjects) {
 	EXPECT_EQ(pCrate->GetStationIndex(), 4);
 	EXPECT_NEAR(pCrate->GetStationHighlight(), decayed, 1e-5f);
 	// Only a definition with an object effect takes the station's effects.
-	EXPECT_EQ(pCrate->GetEffect().GetName(), String("idle"));
-	EXPECT_FALSE(pDull->GetEffect());
+	EXPECT_EQ(pCrate->GetObjectFXNode().GetName(), String("idle"));
+	EXPECT_FALSE(pDull->GetObjectFXNode());
 	EXPECT_EQ(spHq->GetOccupancy(), 0);
 
 	// An occupied slot and a held record child count alike.
@@ -243,7 +243,7 @@ TEST_F(BaseCampStations, GlowAndEffectsReachTheLevelsGameObjects) {
 	spHq->SetPulsing(true);
 	spHq->Update(spWorld, 0.05f);
 	EXPECT_EQ(spHq->GetOccupancy(), I32(record.GetSlotCount() > 0 ? 2 : 1));
-	EXPECT_EQ(pCrate->GetEffect().GetName(), String("busy"));
+	EXPECT_EQ(pCrate->GetObjectFXNode().GetName(), String("busy"));
 	EXPECT_NEAR(spHq->GetGlow(), 0.3f + (0.5f + 0.5f * std::sin(0.6f)) * 0.5f, 1e-5f);
 	EXPECT_FLOAT_EQ(pCrate->GetStationHighlight(), spHq->GetGlow());
 }

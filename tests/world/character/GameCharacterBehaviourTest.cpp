@@ -28,12 +28,12 @@ std::vector<std::string> PuppetCalls(const CFXPuppet* pPuppet, const char* word)
 struct BehaviourDamage : vorn::test::CharacterWorldFixture {
 	void Damage(CGameCharacter* pCharacter, UI8 kind, UI8 immune, I32 h, I32 s) {
 		Notify_Damage msg;
-		msg.m_vHitPosition = kHit;
-		msg.m_vHitDirection = kHitDirection;
-		msg.m_uiKind = kind;
-		msg.m_uiImmune = immune;
-		msg.m_iHealthChange = h;
-		msg.m_iSecondChange = s;
+		msg.m_Hit.m_vPosition = kHit;
+		msg.m_Hit.m_vDirection = kHitDirection;
+		msg.m_Hit.m_iType = kind;
+		msg.m_bImmune = immune != 0;
+		msg.m_iNetChange = h;
+		msg.m_iSpare = s;
 		pCharacter->OnWorldMessage(msg);
 	}
 

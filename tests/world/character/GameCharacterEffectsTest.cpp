@@ -520,8 +520,8 @@ TEST_F(GameCharacterEffectLoops, FogSilencesStepsAndStatusesButNotHitsOrDeaths) 
 
 	// Hits and deaths are the messages', not the tick's.
 	Notify_Damage hit;
-	hit.m_vHitPosition = Vec3f(2.5f, 1.0f, 3.5f);
-	hit.m_uiImmune = 1;
+	hit.m_Hit.m_vPosition = Vec3f(2.5f, 1.0f, 3.5f);
+	hit.m_bImmune = true;
 	pEnemy->OnWorldMessage(hit);
 	EXPECT_EQ(Made("shrug"), 1u);
 	Notify_Death death;

@@ -38,7 +38,7 @@ struct LocatorWorld : ::testing::Test {
 		// Nodes have paths once the root is named, as the application names it.
 		spDb->GetRoot().Rename("SG");
 		RegisterGameLocatorKinds(*spDb);
-		test::MakeDefinition(spDb, "defs").GetOrCreateChild("crate").SetString("type", "game_obj");
+		spDb->GetRoot().GetOrCreateChild("defs").CreateChild("game_obj_def", "crate");
 		level = spDb->GetRoot().GetOrCreateChild("level");
 		locators = level.GetOrCreateChild("locators");
 		spWorld = test::MakeInitialisedWorld<CGameWorld>(spDb);
@@ -236,8 +236,7 @@ TEST_F(LocatorWorld, CreatesFromTheDefinitionsTemplate) {
 TEST_F(LocatorWorld, RefreshSyncsOrReplacesFromTemplates) {
 	DBRef crate = spDb->GetRoot().ResolvePath("/defs.crate");
 	crate.CreateChild("gloc", "instance").SetI32("hp", 7);
-	DBRef barrel = spDb->GetRoot().ResolvePath("/defs").GetOrCreateChild("barrel");
-	barrel.SetString("type", "game_obj");
+	DBRef barrel = spDb->GetRoot().ResolvePath("/defs").CreateChild("game_obj_def", "barrel");
 	barrel.CreateChild("gpersistent", "instance").SetI32("armour", 3);
 	TSmartPtr<db::CDBGameLocator> spSame = NewLocator("same", "/defs.crate");
 	spSame->SetPosition(Vec3f(4, 0, 4));

@@ -63,12 +63,13 @@ TEST_F(GameObjectDef, ResolvesEachLinkRelativeToItselfOnce) {
 	EXPECT_FALSE(node.GetLinkedNode(GAME_OBJECT_FX_CAPTURING));
 	EXPECT_FALSE(node.GetLinkedNode(EGameObjectFX(7)));
 
-	// Kept once found, even when the path later changes; a miss is looked
-	// up again.
-	def.SetString("object_fx", "elsewhere");
-	EXPECT_EQ(node.GetLinkedNode().GetName(), String("glow"));
+	// A miss is looked up again; a change of the node forgets what was
+	// found, so a new path counts at once.
 	def.GetOrCreateChild("nowhere");
 	EXPECT_EQ(node.GetLinkedNode(GAME_OBJECT_FX_CAPTURING).GetName(), String("nowhere"));
+	def.GetOrCreateChild("elsewhere");
+	def.SetString("object_fx", "elsewhere");
+	EXPECT_EQ(node.GetLinkedNode().GetName(), String("elsewhere"));
 }
 
 TEST_F(GameObjectDef, ALinkBackUpTheTreeIsAnsweredButNotKept) {
@@ -80,26 +81,44 @@ TEST_F(GameObjectDef, ALinkBackUpTheTreeIsAnsweredButNotKept) {
 	// Leak checking (ASan) holds the rest: a kept link would be a cycle.
 }
 
-TEST_F(GameObjectDef, ReleasesItsLinksLastFirst) {
+TEST_F(GameObjectDef, ReleasesItsLinksLastDeclaredFirst) {
 	const char* const kSlots[] = {"object_fx", "break_fx", "captured_fx", "capturing_fx"};
 	DBRef def = MakeDef("crate");
+	const DBRef fxs = spDb->GetRoot().GetOrCreateChild("fxs");
 	for (const char* pszSlot : kSlots) {
 		TSmartPtr<CReleaseNoteNode> spTarget(new CReleaseNoteNode());
 		DBRef target(spTarget);
 		target.SetName(String(pszSlot), false);
-		ASSERT_TRUE(def.AddChild(target, false));
-		def.SetString(pszSlot, pszSlot);
+		ASSERT_TRUE(fxs.AddChild(target, false));
+		def.SetString(pszSlot, (std::string("/fxs.") + pszSlot).c_str());
 	}
 	for (UI32 slot = 0; slot < GAME_OBJECT_FX_COUNT; ++slot)
 		ASSERT_TRUE(AsDef(def).GetLinkedNode(EGameObjectFX(slot)));
 	// The definition holds the last count on each target once they leave
 	// the tree.
 	for (const char* pszSlot : kSlots)
-		def.RemoveChild(pszSlot);
+		fxs.RemoveChild(pszSlot);
 	EXPECT_TRUE(g_ObjectDefReleased.empty());
 	spDb->GetRoot().RemoveChild("crate");
 	def = DBRef();
-	EXPECT_EQ(g_ObjectDefReleased, (std::vector<std::string>{"capturing_fx", "captured_fx", "break_fx", "object_fx"}));
+	EXPECT_EQ(g_ObjectDefReleased, (std::vector<std::string>{"break_fx", "capturing_fx", "captured_fx", "object_fx"}));
+	g_ObjectDefReleased.clear();
+}
+
+TEST_F(GameObjectDef, AChangeOfTheNodeLetsGoOfItsLinks) {
+	DBRef def = MakeDef("crate");
+	TSmartPtr<CReleaseNoteNode> spTarget(new CReleaseNoteNode());
+	DBRef target(spTarget);
+	target.SetName(String("glow"), false);
+	ASSERT_TRUE(spDb->GetRoot().AddChild(target, false));
+	def.SetString("object_fx", "/glow");
+	ASSERT_TRUE(AsDef(def).GetLinkedNode());
+	spTarget = nullptr;
+	target = DBRef();
+	spDb->GetRoot().RemoveChild("glow");
+	EXPECT_TRUE(g_ObjectDefReleased.empty());
+	def.SetString("object_fx", "");
+	EXPECT_EQ(g_ObjectDefReleased, (std::vector<std::string>{"glow"}));
 	g_ObjectDefReleased.clear();
 }
 
@@ -113,12 +132,11 @@ TEST(GameObjectStation, KeepsTheGlowAndChangesItsEffectOnlyForAnother) {
 	EXPECT_EQ(spObject->GetStationIndex(), 2);
 	EXPECT_FLOAT_EQ(spObject->GetStationHighlight(), 0.55f);
 
-	spObject->SetEffect(idle);
-	spObject->SetEffect(idle);
-	EXPECT_EQ(spObject->GetEffectChanges(), 1u);
-	spObject->SetEffect(busy);
-	EXPECT_EQ(spObject->GetEffect(), busy);
-	spObject->SetEffect(DBRef());
-	EXPECT_FALSE(spObject->GetEffect());
-	EXPECT_EQ(spObject->GetEffectChanges(), 3u);
+	spObject->SetObjectFX(idle);
+	spObject->SetObjectFX(idle);
+	EXPECT_EQ(spObject->GetObjectFXNode(), idle);
+	spObject->SetObjectFX(busy);
+	EXPECT_EQ(spObject->GetObjectFXNode(), busy);
+	spObject->SetObjectFX(DBRef());
+	EXPECT_FALSE(spObject->GetObjectFXNode());
 }

@@ -1832,7 +1832,7 @@ node game
 	{
 		node basecamp
 		{
-			node crate { string type = "game_obj"; }
+			game_obj_def crate { string type = "game_obj"; }
 			// The stations' objects (STATION_OBJECTS). An object whose
 			// definition links an effect takes its station's looping one:
 			// idle while the station is empty, busy while it holds someone.

@@ -1,0 +1,32 @@
+"""Reads one pixel of a frame a test wrote and checks its colour.
+
+usage: check_probe.py FRAME.tga X Y red|blue
+
+X and Y count from the frame's top left. "red": red at least 100 and above
+blue; "blue": blue above red.
+"""
+import struct
+import sys
+
+
+def pixel(path, x, y):
+    with open(path, "rb") as f:
+        data = f.read()
+    width, height = struct.unpack("<HH", data[12:16])
+    top_down = data[17] & 0x20
+    row = y if top_down else height - 1 - y
+    at = 18 + data[0] + (row * width + x) * 3
+    b, g, r = data[at:at + 3]
+    return r, g, b
+
+
+def main():
+    path, x, y, want = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+    r, g, b = pixel(path, x, y)
+    ok = (r >= 100 and r > b) if want == "red" else (b > r)
+    print("probe (%d, %d): %d %d %d" % (x, y, r, g, b))
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,98 @@
+#include "tools/models/Objects.h"
+
+#include "engine/scene/anim/AnimationData.h"
+#include "engine/scene/mesh/SGPolyShape.h"
+#include "tools/models/MeshModels.h"
+
+namespace vorn {
+
+namespace {
+
+// Colour words: alpha, blue, green, red from the highest byte.
+constexpr UI32 kCrateRed = 0xFF2020E0u;
+constexpr UI32 kRubbleBlue = 0xFFE03020u;
+constexpr UI32 kTerminalGrey = 0xFF606060u;
+constexpr UI32 kScreenGreen = 0xFF30E030u;
+constexpr UI32 kScreenDark = 0xFF202020u;
+
+// A shape of one box mesh; null when the mesh could not be built.
+CSGPolyShape* BoxShape(const char* name, const Vec3f& half, const Vec3f& centre, UI32 colour) {
+	TSmartPtr<CPolyMesh> spMesh = BuildBox(half, centre, colour);
+	if (!spMesh)
+		return nullptr;
+	CSGPolyShape* pShape = new CSGPolyShape(name);
+	pShape->SetMesh(spMesh);
+	return pShape;
+}
+
+CSGNode* Marker(const char* name, const Vec3f& at) {
+	CSGNode* pNode = new CSGNode(name);
+	Matrix43 m = Matrix43::Identity();
+	m.SetRow(3, at);
+	pNode->SetTransform(m);
+	return pNode;
+}
+
+// A still clip of the length: the terminal's sequences mark time, the
+// screens show its state.
+TSmartPtr<CAnimationData> StillClip(UI32 frames) {
+	TSmartPtr<CAnimationData> spClip = MakeRef<CAnimationData>();
+	spClip->m_fRate = 30;
+	spClip->m_uiFrameCount = frames;
+	CAnimationData::SChannel* pChannel =
+		spClip->AddChannel("ROTATION", CAnimationData::TYPE_QUAT, CAnimationData::CHANNEL_SPHERICAL, 1);
+	pChannel->m_aTargets[0].m_strName = String("body");
+	UI32 at = 0;
+	for (UI32 f = 0; f < frames; ++f)
+		for (float c : {0.0f, 0.0f, 0.0f, 1.0f})
+			pChannel->m_aData[at++] = c;
+	return spClip;
+}
+
+} // namespace
+
+TSmartPtr<CSGNode> BuildJungleCrate() {
+	TSmartPtr<CSGNode> spCrate = MakeRef<CSGNode>("jungle_crate");
+	CSGPolyShape* pIntact = BoxShape("intact", Vec3f(0.45f, 0.45f, 0.45f), Vec3f(0, 0.45f, 0), kCrateRed);
+	CSGPolyShape* pBroken = BoxShape("broken", Vec3f(0.5f, 0.08f, 0.5f), Vec3f(0, 0.08f, 0), kRubbleBlue);
+	if (!pIntact || !pBroken) {
+		delete pIntact;
+		delete pBroken;
+		return nullptr;
+	}
+	spCrate->AddChild(pIntact);
+	spCrate->AddChild(pBroken);
+	spCrate->AddChild(Marker("FX_smoke01", Vec3f(0, 0.9f, 0)));
+	spCrate->UpdateFromRoot(nullptr, SG_UPDATE_FORCE);
+	return spCrate;
+}
+
+TSmartPtr<CSGAnimation> BuildTerminal() {
+	TSmartPtr<CSGAnimation> spTerminal = MakeRef<CSGAnimation>("terminal");
+	CSGPolyShape* apParts[] = {
+		BoxShape("body", Vec3f(0.3f, 0.6f, 0.2f), Vec3f(0, 0.6f, 0), kTerminalGrey),
+		BoxShape("active", Vec3f(0.22f, 0.16f, 0.02f), Vec3f(0, 0.9f, -0.21f), kScreenGreen),
+		BoxShape("inactive", Vec3f(0.22f, 0.16f, 0.02f), Vec3f(0, 0.9f, -0.21f), kScreenDark),
+	};
+	for (CSGPolyShape* pPart : apParts)
+		if (!pPart)
+			return nullptr;
+	for (CSGPolyShape* pPart : apParts)
+		spTerminal->AddChild(pPart);
+	spTerminal->AddChild(Marker("FX_lamp", Vec3f(0, 1.4f, 0)));
+	const struct {
+		const char* name;
+		UI32 frames;
+	} kSequences[] = {{"on", 15}, {"off", 15}, {"progress", 90}};
+	for (const auto& seq : kSequences) {
+		CAnimationInstance* pInstance = new CAnimationInstance(seq.name);
+		pInstance->SetClip(StillClip(seq.frames));
+		pInstance->m_uiPlayMode = CAnimationInstance::MODE_HOLD;
+		if (!spTerminal->AddAnimation(pInstance))
+			delete pInstance;
+	}
+	spTerminal->UpdateFromRoot(nullptr, SG_UPDATE_FORCE);
+	return spTerminal;
+}
+
+} // namespace vorn

@@ -1,0 +1,20 @@
+/*
+ * Objects.h: the sample level objects the missions place.
+ * jungle_crate.qdc: a crate whose node "intact" is a red box and "broken" a
+ * low blue slab of rubble, with the node "FX_smoke01" on its top where its
+ * definition attaches its smoke. terminal.qdc: an animated terminal (its
+ * root plays "on", "off" and "progress") whose screen shows green while
+ * "active" and dark while "inactive", with the node "FX_lamp" above it.
+ */
+#pragma once
+
+#include "engine/scene/anim/SGAnimation.h"
+#include "engine/scene/objects/SGSpatial.h"
+
+namespace vorn {
+
+// Null when a mesh could not be built.
+TSmartPtr<CSGNode> BuildJungleCrate();
+TSmartPtr<CSGAnimation> BuildTerminal();
+
+} // namespace vorn
