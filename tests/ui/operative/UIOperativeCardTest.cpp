@@ -39,6 +39,27 @@ public:
 	std::function<void(CDrawBase*)> m_Fn;
 };
 
+// Starts a drag of the card it carries once its touch has moved.
+class UICardSource : public IUICtrl {
+public:
+	explicit UICardSource(UIOperative* pCard) : m_spCard(pCard) {}
+	bool OnDragStart(CGameTouchInput& touch) override {
+		TSmartPtr<IUIDragContainer> spDrag = new UIDragOperative(m_spCard);
+		m_Drag = static_cast<UIDragOperative*>(spDrag.Get());
+		return IUIDragContainer::BeginDrag(this, Vec2f(0, 0), &touch, Vec2f(10, 10), spDrag);
+	}
+	TSmartPtr<UIOperative> m_spCard;
+	TWeakRef<UIDragOperative> m_Drag;
+};
+
+// Hands the interface's render context to the test.
+class UIRenderProbe : public IUIItem {
+public:
+	explicit UIRenderProbe(std::function<void(SUIRenderContext&)> fn) : m_Fn(std::move(fn)) {}
+	void OnDraw(SUIRenderContext& ctx) override { m_Fn(ctx); }
+	std::function<void(SUIRenderContext&)> m_Fn;
+};
+
 // The card with its snapshot open to the test.
 class UITestOperative : public UIOperative {
 public:
@@ -59,6 +80,12 @@ protected:
 	}
 	DBRef OpNode(const char* id) { return m_Rig.App().GetDatabase()->GetRoot().FindChild("ui_operatives").FindChild(id); }
 	static DBRef CardStyle() { return GetUIStyle("cardview_operative_hlist").FindChild("operative"); }
+	// A card of the own-station style, styled as a list would style it.
+	TSmartPtr<UIOperative> Card(const char* id, UI32 flags) {
+		TSmartPtr<UIOperative> card = new UIOperative(id ? Op(id) : nullptr, CardStyle(), flags);
+		card->ReapplyStyle();
+		return card;
+	}
 	// The quads of one frame in which the probe draws.
 	std::vector<test::SRigQuad> DrawOnce(std::function<void(CDrawBase*)> fn) {
 		IUIItem* pProbe = m_Rig.Root().AddChild(new UIDrawProbe(std::move(fn)), String("probe"), Rect(0, 0, 1, 1));
@@ -96,12 +123,12 @@ bool HasQuad(const std::vector<test::SRigQuad>& quads, float x0, float y0, float
 // ---- the snapshot ------------------------------------------------------------------------------
 
 TEST_F(OperativeCards, TheSnapshotReadsTheOperativeAsTheScreensShowIt) {
-	TSmartPtr<UIOperative> down = new UIOperative(Op("op_down"), CardStyle(), 0);
+	TSmartPtr<UIOperative> down = Card("op_down", 0);
 	EXPECT_EQ(down->GetInfo().m_iHealth, 1) << "a stored 0 reads 1";
 	EXPECT_EQ(down->GetInfo().m_iStatus, OPINFO_INCAPACITATED);
 	EXPECT_EQ(down->GetShownHealth(), 1);
 
-	TSmartPtr<UIOperative> vet = new UIOperative(Op("op_vet"), CardStyle(), OPCARD_NAME_LABEL);
+	TSmartPtr<UIOperative> vet = Card("op_vet", OPCARD_NAME_LABEL);
 	const SOperativeInfo& info = vet->GetInfo();
 	std::vector<std::string> skills;
 	for (UI32 i = 0; i < info.m_aSkills.GetCount(); ++i)
@@ -124,13 +151,13 @@ TEST_F(OperativeCards, TheSnapshotReadsTheOperativeAsTheScreensShowIt) {
 	EXPECT_TRUE(vet->GetClassIcon().IsValid()) << "the class card's icon";
 	EXPECT_TRUE(down->GetLabel().IsEmpty());
 
-	TSmartPtr<UIOperative> visitor = new UIOperative(Op("op_visitor"), CardStyle(), 0);
+	TSmartPtr<UIOperative> visitor = Card("op_visitor", 0);
 	EXPECT_TRUE(visitor->GetInfo().m_bTourist);
 	EXPECT_FALSE(visitor->GetInfo().m_bWeaponUpgradable) << "a tourist's gear is never upgraded";
 	EXPECT_FALSE(visitor->GetInfo().m_bArmorUpgradable);
 	EXPECT_EQ(visitor->GetStatusIcons().GetCount(), 0u);
 
-	TSmartPtr<UIOperative> sick = new UIOperative(Op("op_sick"), CardStyle(), 0);
+	TSmartPtr<UIOperative> sick = Card("op_sick", 0);
 	ASSERT_EQ(sick->GetStatusIcons().GetCount(), 2u);
 	EXPECT_EQ(sick->GetStatusIcons()[0].GetLayerImage(0).GetBox(), ICON_EXPOSURE_SICKNESS_SMALL);
 	EXPECT_EQ(sick->GetStatusIcons()[1].GetLayerImage(0).GetBox(), ICON_GEARLEVEL_GREEN);
@@ -141,7 +168,7 @@ TEST_F(OperativeCards, AnEmptyCardStillDrawsAPlusCardIsNotDraggedAndAListEntryDr
 	EXPECT_TRUE(empty->GetInfo().m_sName.IsEmpty());
 	EXPECT_EQ(empty->GetInfo().m_iHealth, 0);
 	EXPECT_FALSE(empty->IsDraggable());
-	TSmartPtr<UIOperative> card = new UIOperative(Op("op_vet"), CardStyle(), 0);
+	TSmartPtr<UIOperative> card = Card("op_vet", 0);
 	EXPECT_TRUE(card->IsDraggable());
 
 	m_Rig.Root().AddChild(empty, String("empty"), Rect(100, 100, 200, 240));
@@ -160,7 +187,7 @@ TEST_F(OperativeCards, AnEmptyCardStillDrawsAPlusCardIsNotDraggedAndAListEntryDr
 
 TEST_F(OperativeCards, ShownCountersMoveOneUnitPerUpdateWhateverTheStep) {
 	for (float dt : {1.0f / 60.0f, 0.1f}) {
-		TSmartPtr<UIOperative> card = new UIOperative(Op("op_vet"), CardStyle(), 0);
+		TSmartPtr<UIOperative> card = Card("op_vet", 0);
 		OpNode("op_vet").SetUI32("health", 96);
 		OpNode("op_vet").SetUI32("morale", 53);
 		card->ReadOperative(Op("op_vet"));
@@ -179,7 +206,7 @@ TEST_F(OperativeCards, ShownCountersMoveOneUnitPerUpdateWhateverTheStep) {
 
 TEST_F(OperativeCards, ARiseOfTraumaShowsAfterThreeBlinksAFallAtOnce) {
 	OpNode("op_vet").SetUI32("trauma", 1);
-	TSmartPtr<UIOperative> card = new UIOperative(Op("op_vet"), CardStyle(), 0);
+	TSmartPtr<UIOperative> card = Card("op_vet", 0);
 	OpNode("op_vet").SetUI32("trauma", 3);
 	card->ReadOperative(Op("op_vet"));
 	int frames = 0;
@@ -198,8 +225,8 @@ TEST_F(OperativeCards, ARiseOfTraumaShowsAfterThreeBlinksAFallAtOnce) {
 
 TEST_F(OperativeCards, StatesReachTheSameValuesAtAnyFrameRateAndAFlashLastsOneUpdate) {
 	for (I32 state : {OPANIM_NORMAL, OPANIM_DIMMED, OPANIM_FADE_OUT, OPANIM_COLLAPSE}) {
-		TSmartPtr<UIOperative> fast = new UIOperative(Op("op_vet"), CardStyle(), 0);
-		TSmartPtr<UIOperative> slow = new UIOperative(Op("op_vet"), CardStyle(), 0);
+		TSmartPtr<UIOperative> fast = Card("op_vet", 0);
+		TSmartPtr<UIOperative> slow = Card("op_vet", 0);
 		for (UIOperative* pCard : {fast.Get(), slow.Get()}) {
 			pCard->SetAlpha(0.5f);
 			pCard->SetAnimState(state);
@@ -212,7 +239,7 @@ TEST_F(OperativeCards, StatesReachTheSameValuesAtAnyFrameRateAndAFlashLastsOneUp
 		EXPECT_NEAR(fast->GetVisibility(), slow->GetVisibility(), 1e-4) << state;
 		EXPECT_NEAR(fast->GetCollapse(), slow->GetCollapse(), 1e-4) << state;
 	}
-	TSmartPtr<UIOperative> card = new UIOperative(Op("op_vet"), CardStyle(), 0);
+	TSmartPtr<UIOperative> card = Card("op_vet", 0);
 	card->SetAnimState(OPANIM_FLASH);
 	Update(*card, 1.0f / 60.0f);
 	EXPECT_EQ(card->GetAnimState(), OPANIM_NORMAL);
@@ -241,7 +268,7 @@ TEST_F(OperativeCards, TiltAndPriceOffsetStayInTheirRanges) {
 
 TEST_F(OperativeCards, TheFaceLaysOutMetersAndStatusIconsByTheCardsSize) {
 	// 200 x 240 at the origin: P (8, 6, 184, 176), meters (15, 214, 170, 16).
-	TSmartPtr<UIOperative> card = new UIOperative(Op("op_sick"), CardStyle(), OPCARD_HEALTH_BAR | OPCARD_STATUS_ICONS);
+	TSmartPtr<UIOperative> card = Card("op_sick", OPCARD_HEALTH_BAR | OPCARD_STATUS_ICONS);
 	const UI32 fill = PackUIColor(GetUIColor("health_bar_fill"), 1.0f);
 	std::vector<test::SRigQuad> quads = DrawOnce([&](CDrawBase* p) { card->DrawCard(p, Rect(0, 0, 200, 240), 1.0f); });
 	// A lone health row sits at the top, 4 high: 100 of 120 in 170 pixels.
@@ -257,7 +284,7 @@ TEST_F(OperativeCards, TheFaceLaysOutMetersAndStatusIconsByTheCardsSize) {
 
 	// Three meters spread over the 16 pixels: rows at 214, 220, 226.
 	TSmartPtr<UIOperative> three =
-		new UIOperative(Op("op_sick"), CardStyle(), OPCARD_HEALTH_BAR | OPCARD_MORALE_BAR | OPCARD_EXPOSURE_BAR);
+		Card("op_sick", OPCARD_HEALTH_BAR | OPCARD_MORALE_BAR | OPCARD_EXPOSURE_BAR);
 	quads = DrawOnce([&](CDrawBase* p) { three->DrawCard(p, Rect(0, 0, 200, 240), 1.0f); });
 	EXPECT_FALSE(OfColor(quads, fill).empty());
 	EXPECT_TRUE(HasQuad(quads, 15, 220, 15 + std::round(float(info.m_iMorale) / float(info.m_iMoraleMax) * 170.0f), 224,
@@ -267,7 +294,7 @@ TEST_F(OperativeCards, TheFaceLaysOutMetersAndStatusIconsByTheCardsSize) {
 
 TEST_F(OperativeCards, TheCareMarkDropsHealthAndExposure) {
 	const UI32 flags = OPCARD_HEALTH_BAR | OPCARD_MORALE_BAR | OPCARD_EXPOSURE_BAR | OPCARD_OTHER_STATION;
-	TSmartPtr<UIOperative> card = new UIOperative(Op("op_care"), CardStyle(), flags);
+	TSmartPtr<UIOperative> card = Card("op_care", flags);
 	const UI32 health = PackUIColor(GetUIColor("health_bar_fill"), 1.0f);
 	const UI32 morale = PackUIColor(GetUIColor("morale_bar_fill"), 1.0f);
 	std::vector<test::SRigQuad> quads = DrawOnce([&](CDrawBase* p) { card->DrawCard(p, Rect(0, 0, 200, 240), 1.0f); });
@@ -275,7 +302,7 @@ TEST_F(OperativeCards, TheCareMarkDropsHealthAndExposure) {
 	EXPECT_FALSE(OfColor(quads, morale).empty()) << "morale stays, alone at the top";
 	EXPECT_TRUE(HasQuad(quads, 15, 214, 15 + std::round(50.0f / 50.0f * 170.0f), 218, morale));
 	// At its own station (no care image) nothing is dropped.
-	TSmartPtr<UIOperative> own = new UIOperative(Op("op_sick"), CardStyle(), flags);
+	TSmartPtr<UIOperative> own = Card("op_sick", flags);
 	quads = DrawOnce([&](CDrawBase* p) { own->DrawCard(p, Rect(0, 0, 200, 240), 1.0f); });
 	EXPECT_FALSE(OfColor(quads, health).empty());
 }
@@ -358,7 +385,7 @@ TEST_F(OperativeCards, ThePriceTagShowsFreeOrTheAmountAndFadesNearTheClipEdge) {
 	amount.AssignUTF8("150");
 	EXPECT_EQ(FormatPriceTag(150), amount);
 
-	TSmartPtr<UIOperative> card = new UIOperative(Op("op_vet"), CardStyle(), OPCARD_RECRUIT_PRICE);
+	TSmartPtr<UIOperative> card = Card("op_vet", OPCARD_RECRUIT_PRICE);
 	card->SetPrice(-150);
 	EXPECT_EQ(card->GetPrice(), -150);
 	const Color4 bg = GetUIColor("price_tag_bg");
@@ -402,28 +429,48 @@ TEST_F(OperativeCards, ANameIsDrawnAsItsCharacters) {
 // ---- the dragged card ------------------------------------------------------------------------------
 
 TEST_F(OperativeCards, ADraggedCardIsDrawnAtLeast128Square) {
-	TSmartPtr<UIOperative> card = new UIOperative(Op("op_vet"), CardStyle(), 0);
+	TSmartPtr<UIOperative> card = Card("op_vet", OPCARD_HEALTH_BAR);
 	card->Place(Rect(0, 0, 100, 90), String());
 	card->SetHeld(true);
-	TSmartPtr<UIDragOperative> drag = static_cast<UIDragOperative*>(card->CreateDragItem());
-	EXPECT_EQ(drag->GetItem(), card.Get());
+	TSmartPtr<UIDragOperative> made = static_cast<UIDragOperative*>(card->CreateDragItem());
+	EXPECT_EQ(made->GetItem(), card.Get());
 	EXPECT_FALSE(card->IsHeld()) << "made from its snapshot again";
-	card->SetHeld(true);
-	m_Rig.Root().AddChild(drag, String("drag"), Rect(0, 0, 0, 0));
+
+	UICardSource* pSource =
+		static_cast<UICardSource*>(m_Rig.Root().AddChild(new UICardSource(card), String("source"), Rect(100, 300, 100, 90)));
+	// Straight down: no sideways speed, no tilt.
+	m_Rig.TouchDown(150, 340);
 	m_Rig.RunFrame();
-	float w = 0, h = 0;
-	for (const test::SRigQuad& q : m_Rig.Quads()) {
-		w = std::max(w, q.x1 - q.x0);
-		h = std::max(h, q.y1 - q.y0);
+	for (int i = 1; i <= 8; ++i) {
+		m_Rig.TouchMove(150, 340 + 10.0f * float(i));
+		m_Rig.RunFrame();
 	}
-	EXPECT_NEAR(w, 128.0f, 1.0f);
-	EXPECT_NEAR(h, 128.0f, 1.0f);
-	drag->RemoveFromParent();
+	m_Rig.RunFrames(30);
+	UIDragOperative* pDrag = pSource->m_Drag.Get();
+	ASSERT_NE(pDrag, nullptr);
+	const float k = 128.0f * (1.0f + 0.2f * pDrag->GetLift());
+	// The card's face spans the whole grown square.
+	float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+	for (const test::SRigQuad& q : m_Rig.Quads()) {
+		x0 = std::min({x0, q.x0, q.x1});
+		x1 = std::max({x1, q.x0, q.x1});
+		y0 = std::min({y0, q.y0, q.y1});
+		y1 = std::max({y1, q.y0, q.y1});
+	}
+	EXPECT_NEAR(x1 - x0, k, 1.0f);
+	EXPECT_NEAR(y1 - y0, k, 1.0f);
+	m_Rig.TouchUp(150, 420);
+	m_Rig.RunFrames(120);
+
+	// Without a card nothing is drawn.
 	TSmartPtr<UIDragOperative> none = new UIDragOperative(nullptr);
 	EXPECT_EQ(none->GetItem(), nullptr);
-	m_Rig.Root().AddChild(none, String("none"), Rect(0, 0, 0, 0));
+	IUIItem* pProbe = m_Rig.Root().AddChild(new UIRenderProbe([&](SUIRenderContext& ctx) { none->OnDraw(ctx); }),
+		String("probe"), Rect(0, 0, 1, 1));
+	pSource->RemoveFromParent();
 	m_Rig.RunFrame();
 	EXPECT_TRUE(m_Rig.Quads().empty());
+	pProbe->RemoveFromParent();
 }
 
 } // namespace
