@@ -2,7 +2,10 @@
 // bytes, on the interface test rig (quads on a recording device): the
 // recruitment and barracks stations at any capacity level, operatives with
 // any ids (quotes, ";", blanks and bytes that are no UTF-8 among them), any
-// status, trauma, station and recruit round, and "ui" keys of any type.
+// status, level (-1 to 6), trauma (to 10), exposure, gear level, station
+// and recruit round, classes and appearances that do not exist, and "ui"
+// keys of any type. The factory's cards of a few of them are drawn, then
+// drawn again once their operatives are gone.
 // Each screen is opened and run for 30 frames while drags drop cards on the
 // lists and the trash can. Must hold: no crash or sanitizer report, every
 // line the screens run reaches its command with the token count it was
@@ -12,6 +15,7 @@
 #include "engine/db/console/CommandRegistry.h"
 #include "game/app/App.h"
 #include "game/sim/Simulation.h"
+#include "game/sim/operatives/SimOperative.h"
 #include "game/sim/stations/SimStation.h"
 #include "game/ui/basecamp/UIBarracks.h"
 #include "game/ui/basecamp/UIRecruitmentCenter.h"
@@ -25,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 using namespace vorn;
 using fuzz::CSteer;
@@ -88,13 +93,20 @@ void AddOperative(CSteer& steer, const DBRef& station) {
 	DBRef op = station.CreateChild("sim_Operative", id.c_str());
 	if (!op.IsValid())
 		return;
-	op.SetString("role", steer.Next() % 8 == 0 ? "tourist" : "marine");
+	static const char* const kRoles[] = {"marine", "marine", "marine", "tourist", "nobody"};
+	op.SetString("role", kRoles[steer.Next() % 5]);
 	op.SetString("station", kStations[steer.Next() % (sizeof(kStations) / sizeof(kStations[0]))]);
-	op.SetUI32("level", steer.Next() % 6);
+	// Levels -1 to 6.
+	op.SetUI32("level", UI32(I32(steer.Next() % 8) - 1));
+	op.SetUI32("exposure", steer.Next());
+	op.SetUI32("weapon_level", steer.Next() % 5);
+	op.SetUI32("armor_level", steer.Next() % 5);
 	op.SetUI32("health", steer.Next());
 	op.SetUI32("morale", steer.Next());
 	op.SetUI32("status", steer.Next() % 5);
-	op.SetUI32("trauma", steer.Next() % 7);
+	op.SetUI32("trauma", steer.Next() % 11);
+	if (steer.Next() % 3 == 0)
+		op.CreateChild("sim_OperativeAppearance", "appearance").SetString("appearanceId", steer.Next() % 2 ? "face_f1" : "nosuch");
 	op.SetUI32("recruit_round", steer.Next() % 4);
 	op.SetI32("recruit_funds", -I32(steer.Next()));
 }
@@ -180,6 +192,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 			AddOperative(steer, station);
 	}
 	AddUIKeys(steer, pSim->GetUINode());
+
+	// Cards of every style and flag the factory gives, drawn, then drawn
+	// again once their operatives are gone.
+	{
+		const DBRef barracks = stations.FindChild("barracks");
+		std::vector<TSmartPtr<UIOperative>> cards;
+		for (UI32 i = 0; i < barracks.GetChildCount() && i < 3; ++i) {
+			CDBNode* pNode = barracks.GetChild(I32(i)).GetNode();
+			if (!pNode || !IsKindOf(pNode, &CSimOperative::s_ClassDesc))
+				continue;
+			TSmartPtr<UIOperative> card = CreateOperativeCard(static_cast<CSimOperative*>(pNode), steer.Next(), String("hospital"));
+			card->SetPrice(I32(steer.Next()));
+			card->SetAnimState(I32(steer.Next() % 6));
+			rig.Root().AddChild(card, String("fuzz_card"), Rect(float(i) * 210.0f, 40, 200, float(steer.Next() % 300)));
+			cards.push_back(card);
+		}
+		rig.RunFrames(2);
+		CheckQuads(rig);
+		barracks.RemoveChildren(nullptr);
+		rig.RunFrames(2);
+		CheckQuads(rig);
+		for (TSmartPtr<UIOperative>& card : cards)
+			card->RemoveFromParent();
+		const int count = steer.Next() % 8;
+		for (int i = 0; i < count; ++i)
+			AddOperative(steer, barracks);
+	}
 
 	for (const char* line : {"ui_show_station recruitment", "ui_show_station barracks"}) {
 		rig.Console(line);
