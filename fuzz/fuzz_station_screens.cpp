@@ -198,8 +198,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	{
 		const DBRef barracks = stations.FindChild("barracks");
 		std::vector<TSmartPtr<UIOperative>> cards;
-		for (UI32 i = 0; i < barracks.GetChildCount() && i < 3; ++i) {
-			CDBNode* pNode = barracks.GetChild(I32(i)).GetNode();
+		for (I32 i = 0; i < barracks.GetChildCount() && i < 3; ++i) {
+			CDBNode* pNode = barracks.GetChild(i).GetNode();
 			if (!pNode || !IsKindOf(pNode, &CSimOperative::s_ClassDesc))
 				continue;
 			TSmartPtr<UIOperative> card = CreateOperativeCard(static_cast<CSimOperative*>(pNode), steer.Next(), String("hospital"));

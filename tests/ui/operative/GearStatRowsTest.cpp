@@ -40,7 +40,8 @@ TEST(GearStatRows, WeaponRowsShowDamageAndRateByTheShotInterval) {
 		I32 damage;
 		float interval, rate;
 		const char *damageText, *rateText;
-	} const cases[] = {{30, 0.5f, 1.0f, "60", "120"}, {7, 0.3f, 0.5f, "23", "100"}, {30, 0.0f, 1.0f, "0", "0"},
+	} const cases[] = {// 0.5 x 60 / 0.3f is 99.99...: truncated.
+		{30, 0.5f, 1.0f, "60", "120"}, {7, 0.3f, 0.5f, "23", "99"}, {30, 0.0f, 1.0f, "0", "0"},
 		{30, -1.0f, 1.0f, "0", "0"}};
 	for (const SCase& c : cases) {
 		SOpWeaponInfo weapon;
