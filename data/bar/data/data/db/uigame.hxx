@@ -35,6 +35,7 @@ node game
 			argb exposure_bar_bg = 1 0.18 0.26 0.06;
 			argb text_primary = 1 0.92 0.9 0.85;
 			argb portrait_tint_trauma = 1 0.7 0.3 0.3;
+			argb portrait_tint_incapacitated = 1 0.9 0.35 0.3;
 		}
 		// The look of every view and control, one node per style; a style
 		// name is a dotted path below this node.
