@@ -142,25 +142,42 @@ void UIOperative::Refresh(const ISimOperative* pOperative) {
 		ReadOperative(pOperative);
 		m_Name = m_Info.m_sName;
 		const ISimOperativeAppearance* pLook = pOperative->GetAppearance();
-		m_Portrait.SetFromName(pLook ? pLook->GetImage() : String(), SUIImage());
+		const String portrait = pLook ? pLook->GetImage() : String();
+		if (!m_bPicturesRead || !portrait.Equals(m_sPortraitName)) {
+			m_Portrait.SetFromName(portrait, SUIImage());
+			m_sPortraitName = portrait;
+		}
 	}
-	SetText((m_uiCardFlags & OPCARD_NAME_LABEL) ? SLocString(m_Info.m_sNameKey).GetString() : StringW());
+	const bool bLabel = (m_uiCardFlags & OPCARD_NAME_LABEL) != 0;
+	if (!m_bLabelRead || !m_Info.m_sNameKey.Equals(m_sLabelKey)) {
+		SetText(bLabel ? SLocString(m_Info.m_sNameKey).GetString() : StringW());
+		m_sLabelKey = m_Info.m_sNameKey;
+		m_bLabelRead = true;
+	}
 	SetHeld(false);
 	m_iShownHealth = m_Info.m_iHealth;
 	m_iShownMorale = m_Info.m_iMorale;
 	m_iShownHappiness = m_Info.m_iHappiness;
 	m_iShownExposure = m_Info.m_iExposure;
 	m_iShownTrauma = m_Info.m_iTrauma;
-	m_ClassIcon = GetOperativeClassIcon(m_Info.m_sRole);
+	if (!m_bPicturesRead || !m_Info.m_sRole.Equals(m_sIconRole)) {
+		m_ClassIcon = GetOperativeClassIcon(m_Info.m_sRole);
+		m_sIconRole = m_Info.m_sRole;
+	}
+	m_bPicturesRead = true;
 	m_aStatusIcons.RemoveAll();
-	const DBRef icons = GetUIStyle("default");
-	SUIIcon icon;
-	if (m_Info.m_iStatus == OPINFO_EXPOSURE_SICK && icon.ReadFromStyle(icons, "icon_status_exposure_sick"))
-		m_aStatusIcons.Add(icon);
-	SUIIcon gear;
-	if ((m_Info.m_bWeaponUpgradable || m_Info.m_bArmorUpgradable) && I32(m_aStatusIcons.GetCount()) < kMaxStatusIcons &&
-		gear.ReadFromStyle(icons, "icon_status_upgrade_gear"))
-		m_aStatusIcons.Add(gear);
+	const bool bSick = m_Info.m_iStatus == OPINFO_EXPOSURE_SICK;
+	const bool bGear = m_Info.m_bWeaponUpgradable || m_Info.m_bArmorUpgradable;
+	if ((bSick || bGear) && !m_bStatusIconsRead) {
+		const DBRef icons = GetUIStyle("default");
+		m_bSickIcon = m_SickIcon.ReadFromStyle(icons, "icon_status_exposure_sick");
+		m_bGearIcon = m_GearIcon.ReadFromStyle(icons, "icon_status_upgrade_gear");
+		m_bStatusIconsRead = true;
+	}
+	if (bSick && m_bSickIcon)
+		m_aStatusIcons.Add(m_SickIcon);
+	if (bGear && m_bGearIcon && I32(m_aStatusIcons.GetCount()) < kMaxStatusIcons)
+		m_aStatusIcons.Add(m_GearIcon);
 }
 
 void UIOperative::SetPrice(I32 price) {

@@ -163,6 +163,19 @@ protected:
 	I32 m_iBlinkCount = 0;
 	bool m_bBlinkOn = false;
 	bool m_bBlinkEnabled = true;
+	// What the pictures and the label were last made from: a refresh that
+	// finds the same names keeps them rather than looking them up again.
+	String m_sPortraitName;
+	String m_sIconRole;
+	String m_sLabelKey;
+	bool m_bPicturesRead = false;
+	bool m_bLabelRead = false;
+	// The two status icons as the "default" style gives them, read once.
+	SUIIcon m_SickIcon;
+	SUIIcon m_GearIcon;
+	bool m_bSickIcon = false;
+	bool m_bGearIcon = false;
+	bool m_bStatusIconsRead = false;
 };
 
 // The card for the operative with the style its situation asks for, from
