@@ -2,8 +2,9 @@
  * OperativeCardBench.cpp: the operative card's two per-frame costs on the
  * interface rig's Mesa context. DrawCard: 40 cards' faces into the 2D
  * batcher, flushed through the OpenGL ES device (glFinish), beside the
- * floor in the same run: as many quads written with CDrawBase::FillRect and
- * flushed the same way; the card loop's heap allocations are counted.
+ * floor in the same run: as many quads written with CDrawBase::FillRect over
+ * the same cards' rectangles and flushed the same way; the card loop's heap
+ * allocations are counted.
  * Refresh: 40 cards read their operatives again, beside a loop reading the
  * same stored parameters with DBRef::GetI32. The figures are for reading;
  * nothing checks them. Built only with the tests (the rig is theirs).
@@ -101,17 +102,22 @@ void BM_SameQuadsWithFillRect(benchmark::State& state) {
 		return;
 	}
 	CDrawBase* pDraw = s_pRig->App().GetUIDraw();
-	// As many quads as the cards wrote.
+	// As many quads as the cards wrote, each card's share in tenths of its
+	// own rectangle: about the three or four layers a card's face covers.
 	pDraw->DrawBeginUntracked();
 	const UI32 before = pDraw->GetQuadsWritten();
 	for (int i = 0; i < kCards; ++i)
 		s_Cards[size_t(i)]->DrawCard(pDraw, CardRect(i), 1.0f);
 	const UI32 quads = pDraw->GetQuadsWritten() - before;
 	pDraw->DrawEndUntracked(0);
+	const UI32 perCard = quads / kCards;
 	for (auto _ : state) {
 		pDraw->DrawBeginUntracked();
-		for (UI32 q = 0; q < quads; ++q)
-			pDraw->FillRect(0, 0, float(q % 64) * 16.0f, float(q / 64) * 12.0f, 14.0f, 10.0f);
+		for (int i = 0; i < kCards; ++i) {
+			const Rect r = CardRect(i);
+			for (UI32 q = 0; q < perCard + (UI32(i) < quads % kCards ? 1u : 0u); ++q)
+				pDraw->FillRect(0, 0, r.x, r.y + r.h * 0.1f * float(q % 10), r.w, r.h * 0.1f);
+		}
 		pDraw->DrawEndUntracked(0);
 		glFinish();
 	}

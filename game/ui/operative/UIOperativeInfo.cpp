@@ -3,6 +3,8 @@
 #include "game/sim/operatives/SimOperative.h"
 #include "game/ui/operative/UITraumaChange.h"
 
+#include <algorithm>
+
 namespace vorn {
 
 void STraumaChange::SetDeltas(const SSimOperativeChange& change) {
@@ -65,30 +67,38 @@ void IUIOperativeInfo::ReadOperative(const ISimOperative* pOperative) {
 	const ISimOperativeAppearance* pLook = op.GetAppearance();
 	info.m_sNameKey = pLook ? pLook->GetNameKey() : String();
 
-	const SSimOperativeStats total = op.GetStats();
-	info.m_iHealthLimit = I32(total.health_max);
-	info.m_iHealthMax = I32(total.health_max);
-	info.m_iMoraleMax = I32(total.morale_max);
-	info.m_iExposureMax = I32(total.exposure_max);
+	const I32 level = I32(op.GetLevel()), weaponLevel = I32(op.GetWeaponLevel()), armorLevel = I32(op.GetArmorLevel());
+	const bool bSameRows = m_bRowsRead && m_sRowsRole.Equals(op.GetRole()) && m_iRowsLevel == level &&
+		m_iRowsWeapon == weaponLevel && m_iRowsArmor == armorLevel;
+	if (!bSameRows) {
+		const SSimOperativeStats total = op.GetStats();
+		info.m_iHealthMax = I32(total.health_max);
+		info.m_iMoraleMax = I32(total.morale_max);
+		info.m_iExposureMax = I32(total.exposure_max);
+		ReadWeapon(info.m_Weapon, op.GetCurrentStats());
+		ReadWeapon(info.m_NextWeapon, op.GetNextWeaponStats());
+		ReadArmor(info.m_Armor, op.GetArmorStats());
+		ReadArmor(info.m_NextArmor, op.GetNextArmorStats());
+	}
+	info.m_iHealthLimit = info.m_iHealthMax;
 
 	info.m_iStatus = I32(op.GetStatus());
-	info.m_iLevel = I32(op.GetLevel());
+	info.m_iLevel = level;
 	info.m_iHealth = I32(op.GetHealth());
 	info.m_iMorale = I32(op.GetMorale());
 	info.m_iTrauma = I32(op.GetTrauma());
-	info.m_iExposure = I32(op.GetExposure());
+	// The operative's own answer sums its stat rows again for the maximum.
+	const auto* pStored = dynamic_cast<const CSimOperative*>(&op);
+	info.m_iExposure = bSameRows && pStored
+		? std::clamp(I32(pStored->GetStoredExposure()), 0, std::max(info.m_iExposureMax, 0))
+		: I32(op.GetExposure());
 	info.m_iHappiness = op.GetHappiness();
 	info.m_iHappinessMax = op.GetMaxHappiness();
-	info.m_iWeaponLevel = I32(op.GetWeaponLevel());
+	info.m_iWeaponLevel = weaponLevel;
 	info.m_iWeaponLevelMax = I32(op.GetWeaponLevelCap());
-	info.m_iArmorLevel = I32(op.GetArmorLevel());
+	info.m_iArmorLevel = armorLevel;
 	info.m_iArmorLevelMax = I32(op.GetArmorLevelCap());
 	info.m_iPrice = 0;
-
-	ReadWeapon(info.m_Weapon, op.GetCurrentStats());
-	ReadWeapon(info.m_NextWeapon, op.GetNextWeaponStats());
-	ReadArmor(info.m_Armor, op.GetArmorStats());
-	ReadArmor(info.m_NextArmor, op.GetNextArmorStats());
 
 	info.m_aTraits.RemoveAll();
 	const UI32 traits = op.GetTraitCount();
@@ -106,24 +116,37 @@ void IUIOperativeInfo::ReadOperative(const ISimOperative* pOperative) {
 			break;
 		info.m_aMutations.Add(MakeProperty(op, i < mutations ? op.GetMutation(i) : String(), unlock, i < mutations));
 	}
-	info.m_aSkills.RemoveAll();
-	const TArray<String> all = op.GetAllSkills();
-	const TArray<String> owned = op.GetSkills();
-	for (UI32 h = 0; h < all.GetCount(); ++h) {
-		const I32 unlock = op.GetSkillLevel(h);
-		if (unlock < 0)
-			break;
-		info.m_aSkills.Add(MakeProperty(op, all[h], unlock, Contains(owned, all[h])));
+	if (bSameRows) {
+		// Only the charges move between reads of the same rows.
+		for (UI32 i = 0; i < info.m_aSkills.GetCount(); ++i) {
+			SOpPropertyInfo& skill = info.m_aSkills[i];
+			skill = MakeProperty(op, skill.m_sName, skill.m_iUnlockLevel, skill.m_bOwned);
+		}
+	} else {
+		info.m_aSkills.RemoveAll();
+		const TArray<String> all = op.GetAllSkills();
+		const TArray<String> owned = op.GetSkills();
+		for (UI32 h = 0; h < all.GetCount(); ++h) {
+			const I32 unlock = op.GetSkillLevel(h);
+			if (unlock < 0)
+				break;
+			info.m_aSkills.Add(MakeProperty(op, all[h], unlock, Contains(owned, all[h])));
+		}
+		// Owned skills first, each group keeping its order.
+		const UI32 n = info.m_aSkills.GetCount();
+		for (UI32 pass = 0; pass + 1 < n; ++pass)
+			for (UI32 i = n - 1; i > pass; --i)
+				if (!info.m_aSkills[i - 1].m_bOwned && info.m_aSkills[i].m_bOwned) {
+					const SOpPropertyInfo t = info.m_aSkills[i - 1];
+					info.m_aSkills[i - 1] = info.m_aSkills[i];
+					info.m_aSkills[i] = t;
+				}
 	}
-	// Owned skills first, each group keeping its order.
-	const UI32 n = info.m_aSkills.GetCount();
-	for (UI32 pass = 0; pass + 1 < n; ++pass)
-		for (UI32 i = n - 1; i > pass; --i)
-			if (!info.m_aSkills[i - 1].m_bOwned && info.m_aSkills[i].m_bOwned) {
-				const SOpPropertyInfo t = info.m_aSkills[i - 1];
-				info.m_aSkills[i - 1] = info.m_aSkills[i];
-				info.m_aSkills[i] = t;
-			}
+	m_bRowsRead = true;
+	m_sRowsRole = op.GetRole();
+	m_iRowsLevel = level;
+	m_iRowsWeapon = weaponLevel;
+	m_iRowsArmor = armorLevel;
 
 	info.m_bTourist = op.IsTourist();
 	info.m_bCanPromote = op.CheckEvolve() == OPCHECK_OK;

@@ -128,6 +128,16 @@ protected:
 	SUIImage m_ClassIcon;
 	TArray<SUIIcon> m_aStatusIcons; // at most two, in the order added
 	I32 m_iAnimState = 0;
+
+private:
+	// The stat blocks and the skill list follow from the class, the level
+	// and the gear levels alone: a read that finds those as before keeps
+	// them (the lists screens refresh every card on every change).
+	bool m_bRowsRead = false;
+	String m_sRowsRole;
+	I32 m_iRowsLevel = 0;
+	I32 m_iRowsWeapon = 0;
+	I32 m_iRowsArmor = 0;
 };
 
 } // namespace vorn
