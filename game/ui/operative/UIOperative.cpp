@@ -150,10 +150,12 @@ void UIOperative::Refresh(const ISimOperative* pOperative) {
 	}
 	const bool bLabel = (m_uiCardFlags & OPCARD_NAME_LABEL) != 0;
 	if (!m_bLabelRead || !m_Info.m_sNameKey.Equals(m_sLabelKey)) {
-		SetText(bLabel ? SLocString(m_Info.m_sNameKey).GetString() : StringW());
+		m_NameText = SLocString(m_Info.m_sNameKey).GetString();
+		SetText(bLabel ? m_NameText : StringW());
 		m_sLabelKey = m_Info.m_sNameKey;
 		m_bLabelRead = true;
 	}
+	m_PriceText = FormatPriceTag(std::llabs(I64(m_Info.m_iPrice)));
 	SetHeld(false);
 	m_iShownHealth = m_Info.m_iHealth;
 	m_iShownMorale = m_Info.m_iMorale;
@@ -349,7 +351,7 @@ void UIOperative::DrawCard(CDrawBase* pDraw, const Rect& R, float alpha) const {
 			const float f = std::clamp(d / kPriceFade, 0.0f, 1.0f);
 			const I64 price = std::llabs(I64(m_Info.m_iPrice));
 			pDraw->PushClipRect(pDraw->GetScreenRect(), false);
-			DrawPriceTag(pDraw, p, price, CanPay(price), a * f, 0.5f + 0.32f * f, m_fTilt);
+			DrawPriceTagText(pDraw, p, m_PriceText, CanPay(price), a * f, 0.5f + 0.32f * f, m_fTilt);
 			pDraw->PopClipRect();
 		}
 	}
@@ -389,8 +391,7 @@ void UIOperative::DrawLabel(float scale, float alpha, CDrawBase* pDraw, const Re
 	SetDrawColor(kWhite, pDraw, alpha);
 	pDraw->m_fDrawScale = scale;
 	pDraw->m_uiAlign = kAlignCentre;
-	DrawUILabelFit(pDraw, rect.x + rect.w / 2.0f, rect.y + rect.h / 2.0f, DRAW_SCALE, rect.w,
-		SLocString(m_Info.m_sNameKey).GetString());
+	DrawUILabelFit(pDraw, rect.x + rect.w / 2.0f, rect.y + rect.h / 2.0f, DRAW_SCALE, rect.w, m_NameText);
 }
 
 void UIOperative::DrawMeters(float r, float a, CDrawBase* pDraw, const Rect& rect, UI32 flags, bool bIcons, float b,

@@ -168,6 +168,9 @@ protected:
 	String m_sPortraitName;
 	String m_sIconRole;
 	String m_sLabelKey;
+	// The name and the price as drawn, made when the card refreshes.
+	StringW m_NameText;
+	StringW m_PriceText;
 	bool m_bPicturesRead = false;
 	bool m_bLabelRead = false;
 	// The two status icons as the "default" style gives them, read once.

@@ -43,6 +43,12 @@ StringW FormatPriceTag(I64 price) {
 }
 
 void DrawPriceTag(CDrawBase* pDraw, const Vec2f& p, I64 price, bool bAffordable, float alpha, float s, float r) {
+	if (pDraw)
+		DrawPriceTagText(pDraw, p, FormatPriceTag(price), bAffordable, alpha, s, r);
+}
+
+void DrawPriceTagText(CDrawBase* pDraw, const Vec2f& p, const StringW& text, bool bAffordable, float alpha, float s,
+	float r) {
 	if (!pDraw)
 		return;
 	const SUIDrawState saved(pDraw);
@@ -81,7 +87,7 @@ void DrawPriceTag(CDrawBase* pDraw, const Vec2f& p, I64 price, bool bAffordable,
 	SetDrawColor(GetUIColor("price_tag_fg"), pDraw, a);
 	pDraw->SelectFont(kPriceFont);
 	DrawUILabelFit(pDraw, innerX + kTagTextInset + (innerW - 2.0f * kTagTextInset) / 2.0f, p.y, 0,
-		std::max(innerW - 2.0f * kTagTextInset, 0.0f), FormatPriceTag(price));
+		std::max(innerW - 2.0f * kTagTextInset, 0.0f), text);
 	pDraw->m_fSaturation = 1.0f;
 	pDraw->ClearVertexCallback();
 }

@@ -21,5 +21,9 @@ class CDrawBase;
 StringW FormatPriceTag(I64 price);
 // Centred on the point, at the alpha, scale and angle (radians).
 void DrawPriceTag(CDrawBase* pDraw, const Vec2f& centre, I64 price, bool bAffordable, float alpha, float scale, float angle);
+// The same with the text already made (FormatPriceTag), for a caller that
+// keeps it between frames.
+void DrawPriceTagText(CDrawBase* pDraw, const Vec2f& centre, const StringW& text, bool bAffordable, float alpha,
+	float scale, float angle);
 
 } // namespace vorn

@@ -421,6 +421,7 @@ TEST_F(OperativeCards, ThePriceTagShowsFreeOrTheAmountAndFadesNearTheClipEdge) {
 TEST_F(OperativeCards, ANameIsDrawnAsItsCharacters) {
 	TSmartPtr<UITestOperative> card = new UITestOperative(Op("op_vet"), CardStyle(), 0);
 	card->Info().m_sNameKey = String("%s%n%s%n");
+	card->Refresh(nullptr);
 	const std::vector<test::SRigQuad> quads = DrawOnce([&](CDrawBase* p) { card->DrawLabel(1.0f, 1.0f, p, Rect(0, 0, 300, 40)); });
 	// Eight glyphs, no crash.
 	EXPECT_GE(quads.size(), 8u);
