@@ -4,8 +4,9 @@
 // any ids (quotes, ";", blanks and bytes that are no UTF-8 among them), any
 // status, level (-1 to 6), trauma (to 10), exposure, gear level, station
 // and recruit round, classes and appearances that do not exist, and "ui"
-// keys of any type. The factory's cards of a few of them are drawn, then
-// drawn again once their operatives are gone.
+// keys of any type. The factory's cards and world-map cards (with any
+// previewed change, some lost) of a few of them are drawn, then drawn again
+// once their operatives are gone.
 // Each screen is opened and run for 30 frames while drags drop cards on the
 // lists and the trash can. Must hold: no crash or sanitizer report, every
 // line the screens run reaches its command with the token count it was
@@ -20,7 +21,9 @@
 #include "game/ui/basecamp/UIBarracks.h"
 #include "game/ui/basecamp/UIRecruitmentCenter.h"
 #include "game/ui/gameplay/UIGameplay.h"
+#include "game/ui/operative/UIMapOperative.h"
 #include "game/ui/operative/UIOperative.h"
+#include "game/ui/style/UIStyles.h"
 #include "tests/ui/rig/UIRig.h"
 #include "fuzz/FuzzHelpers.h"
 
@@ -207,6 +210,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 			card->SetAnimState(I32(steer.Next() % 6));
 			rig.Root().AddChild(card, String("fuzz_card"), Rect(float(i) * 210.0f, 40, 200, float(steer.Next() % 300)));
 			cards.push_back(card);
+			TSmartPtr<UIMapOperative> map = new UIMapOperative(static_cast<CSimOperative*>(pNode),
+				GetUIStyle("cardview_operative_hlist").FindChild("operative"), steer.Next());
+			STraumaChange change;
+			change.SetActive(steer.Next() & 1);
+			change.SetIncapacitated(steer.Next() & 1);
+			change.m_iHealth = I32(steer.Next()) - 128;
+			change.m_iMorale = I32(steer.Next() % 5) - 2;
+			change.m_iExposure = I32(steer.Next());
+			change.SetDelta(I32(steer.Next() % 11) - 5);
+			map->SetChange(change);
+			if (steer.Next() % 2)
+				map->MarkLost();
+			rig.Root().AddChild(map, String("fuzz_map_card"), Rect(float(i) * 170.0f, 400, 160, float(steer.Next() % 320)));
+			cards.push_back(TSmartPtr<UIOperative>(map.Get()));
 		}
 		rig.RunFrames(2);
 		CheckQuads(rig);
