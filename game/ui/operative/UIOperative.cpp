@@ -128,6 +128,8 @@ void UIOperative::ApplyStyle(const DBRef& style) {
 		m_aColors[i] = GetStyleColor(style, kColorKeys[i], kWhite);
 	m_fCardSaturation = float(style.GetReal("card_saturation", 1.0));
 	m_fPortraitSaturation = float(style.GetReal("portrait_saturation", 1.0));
+	m_PriceBg = GetUIColor("price_tag_bg");
+	m_PriceFg = GetUIColor("price_tag_fg");
 }
 
 void UIOperative::GetSaturation(float* pPortrait, float* pCard) const {
@@ -351,7 +353,8 @@ void UIOperative::DrawCard(CDrawBase* pDraw, const Rect& R, float alpha) const {
 			const float f = std::clamp(d / kPriceFade, 0.0f, 1.0f);
 			const I64 price = std::llabs(I64(m_Info.m_iPrice));
 			pDraw->PushClipRect(pDraw->GetScreenRect(), false);
-			DrawPriceTagText(pDraw, p, m_PriceText, CanPay(price), a * f, 0.5f + 0.32f * f, m_fTilt);
+			DrawPriceTagColored(pDraw, p, m_PriceText, m_PriceBg, m_PriceFg, CanPay(price), a * f, 0.5f + 0.32f * f,
+				m_fTilt);
 			pDraw->PopClipRect();
 		}
 	}

@@ -171,6 +171,8 @@ protected:
 	// The name and the price as drawn, made when the card refreshes.
 	StringW m_NameText;
 	StringW m_PriceText;
+	Color4 m_PriceBg;
+	Color4 m_PriceFg;
 	bool m_bPicturesRead = false;
 	bool m_bLabelRead = false;
 	// The two status icons as the "default" style gives them, read once.

@@ -49,6 +49,12 @@ void DrawPriceTag(CDrawBase* pDraw, const Vec2f& p, I64 price, bool bAffordable,
 
 void DrawPriceTagText(CDrawBase* pDraw, const Vec2f& p, const StringW& text, bool bAffordable, float alpha, float s,
 	float r) {
+	if (pDraw)
+		DrawPriceTagColored(pDraw, p, text, GetUIColor("price_tag_bg"), GetUIColor("price_tag_fg"), bAffordable, alpha, s, r);
+}
+
+void DrawPriceTagColored(CDrawBase* pDraw, const Vec2f& p, const StringW& text, const Color4& tagBg, const Color4& fg,
+	bool bAffordable, float alpha, float s, float r) {
 	if (!pDraw)
 		return;
 	const SUIDrawState saved(pDraw);
@@ -65,7 +71,7 @@ void DrawPriceTagText(CDrawBase* pDraw, const Vec2f& p, const StringW& text, boo
 	turn.m[3][1] = p.y - (n * p.x + c * p.y);
 	pDraw->SetVertexCallback(TransformVertex, &turn);
 	pDraw->m_fSaturation = bAffordable ? 1.0f : 0.0f;
-	Color4 bg = GetUIColor("price_tag_bg");
+	Color4 bg = tagBg;
 	if (!bAffordable) {
 		const float grey = 0.3f * bg.r + 0.6f * bg.g + 0.1f * bg.b;
 		bg = Color4(bg.a, grey, grey, grey);
@@ -84,7 +90,7 @@ void DrawPriceTagText(CDrawBase* pDraw, const Vec2f& p, const StringW& text, boo
 		SUIImage(ICON_CURRENCY).Draw(pDraw, p, DRAW_SCALE, 0);
 		pDraw->m_fDrawScale = 1.0f;
 	}
-	SetDrawColor(GetUIColor("price_tag_fg"), pDraw, a);
+	SetDrawColor(fg, pDraw, a);
 	pDraw->SelectFont(kPriceFont);
 	DrawUILabelFit(pDraw, innerX + kTagTextInset + (innerW - 2.0f * kTagTextInset) / 2.0f, p.y, 0,
 		std::max(innerW - 2.0f * kTagTextInset, 0.0f), text);

@@ -9,6 +9,7 @@
  */
 #pragma once
 
+#include "engine/core/math/Color.h"
 #include "engine/core/math/Vector.h"
 #include "engine/core/text/String.h"
 #include "engine/core/Types.h"
@@ -25,5 +26,9 @@ void DrawPriceTag(CDrawBase* pDraw, const Vec2f& centre, I64 price, bool bAfford
 // keeps it between frames.
 void DrawPriceTagText(CDrawBase* pDraw, const Vec2f& centre, const StringW& text, bool bAffordable, float alpha,
 	float scale, float angle);
+// The same in the given body and text colours ("price_tag_bg" and
+// "price_tag_fg" as the caller read them).
+void DrawPriceTagColored(CDrawBase* pDraw, const Vec2f& centre, const StringW& text, const Color4& bg, const Color4& fg,
+	bool bAffordable, float alpha, float scale, float angle);
 
 } // namespace vorn
