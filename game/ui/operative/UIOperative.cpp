@@ -157,7 +157,11 @@ void UIOperative::Refresh(const ISimOperative* pOperative) {
 		m_sLabelKey = m_Info.m_sNameKey;
 		m_bLabelRead = true;
 	}
-	m_PriceText = FormatPriceTag(std::llabs(I64(m_Info.m_iPrice)));
+	const I64 price = std::llabs(I64(m_Info.m_iPrice));
+	if (price != m_iPriceTextFor) {
+		m_PriceText = FormatPriceTag(price);
+		m_iPriceTextFor = price;
+	}
 	SetHeld(false);
 	m_iShownHealth = m_Info.m_iHealth;
 	m_iShownMorale = m_Info.m_iMorale;
@@ -169,9 +173,13 @@ void UIOperative::Refresh(const ISimOperative* pOperative) {
 		m_sIconRole = m_Info.m_sRole;
 	}
 	m_bPicturesRead = true;
-	m_aStatusIcons.RemoveAll();
 	const bool bSick = m_Info.m_iStatus == OPINFO_EXPOSURE_SICK;
 	const bool bGear = m_Info.m_bWeaponUpgradable || m_Info.m_bArmorUpgradable;
+	const I32 iconsFor = (bSick ? 1 : 0) | (bGear ? 2 : 0);
+	if (iconsFor == m_iIconsFor)
+		return;
+	m_iIconsFor = iconsFor;
+	m_aStatusIcons.RemoveAll();
 	if ((bSick || bGear) && !m_bStatusIconsRead) {
 		const DBRef icons = GetUIStyle("default");
 		m_bSickIcon = m_SickIcon.ReadFromStyle(icons, "icon_status_exposure_sick");

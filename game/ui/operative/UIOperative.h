@@ -181,6 +181,9 @@ protected:
 	bool m_bSickIcon = false;
 	bool m_bGearIcon = false;
 	bool m_bStatusIconsRead = false;
+	// What the status icons and the price text were last made for.
+	I32 m_iIconsFor = -1;
+	I64 m_iPriceTextFor = -1;
 };
 
 // The card for the operative with the style its situation asks for, from

@@ -65,7 +65,12 @@ void IUIOperativeInfo::ReadOperative(const ISimOperative* pOperative) {
 	info.m_sRole = op.GetRole();
 	info.m_sStation = op.GetStation();
 	const ISimOperativeAppearance* pLook = op.GetAppearance();
-	info.m_sNameKey = pLook ? pLook->GetNameKey() : String();
+	// The key is the name card's title: the same name id finds the same card.
+	const auto* pNamed = dynamic_cast<const CSimOperativeAppearance*>(pLook);
+	if (!pNamed || !m_bNameRead || !m_sNameId.Equals(pNamed->GetNameId()))
+		info.m_sNameKey = pLook ? pLook->GetNameKey() : String();
+	m_sNameId = pNamed ? pNamed->GetNameId() : String();
+	m_bNameRead = true;
 
 	const I32 level = I32(op.GetLevel()), weaponLevel = I32(op.GetWeaponLevel()), armorLevel = I32(op.GetArmorLevel());
 	const bool bSameRows = m_bRowsRead && m_sRowsRole.Equals(op.GetRole()) && m_iRowsLevel == level &&
@@ -100,22 +105,37 @@ void IUIOperativeInfo::ReadOperative(const ISimOperative* pOperative) {
 	info.m_iArmorLevelMax = I32(op.GetArmorLevelCap());
 	info.m_iPrice = 0;
 
-	info.m_aTraits.RemoveAll();
-	const UI32 traits = op.GetTraitCount();
-	for (UI32 i = 0;; ++i) {
-		const I32 unlock = op.GetTraitLevel(i);
-		if (unlock < 0)
-			break;
-		info.m_aTraits.Add(MakeProperty(op, i < traits ? op.GetTrait(i) : String(), unlock, i < traits));
+	const auto* pOwn = dynamic_cast<const CSimOperative*>(&op);
+	const bool bSameLists = bSameRows && pOwn && m_sRowsTraits.Equals(pOwn->GetTraits()) &&
+		m_sRowsMutations.Equals(pOwn->GetMutations());
+	if (bSameLists) {
+		// Only the charges move between reads of the same lists.
+		for (TArray<SOpPropertyInfo>* pList : {&info.m_aTraits, &info.m_aMutations})
+			for (UI32 i = 0; i < pList->GetCount(); ++i) {
+				SOpPropertyInfo& entry = (*pList)[i];
+				entry = MakeProperty(op, entry.m_sName, entry.m_iUnlockLevel, entry.m_bOwned);
+			}
+	} else {
+		info.m_aTraits.RemoveAll();
+		const UI32 traits = op.GetTraitCount();
+		for (UI32 i = 0;; ++i) {
+			const I32 unlock = op.GetTraitLevel(i);
+			if (unlock < 0)
+				break;
+			info.m_aTraits.Add(MakeProperty(op, i < traits ? op.GetTrait(i) : String(), unlock, i < traits));
+		}
+		info.m_aMutations.RemoveAll();
+		const UI32 mutations = op.GetMutationCount();
+		for (UI32 i = 0;; ++i) {
+			const I32 unlock = op.GetMutationLevel(i);
+			if (unlock < 0)
+				break;
+			info.m_aMutations.Add(
+				MakeProperty(op, i < mutations ? op.GetMutation(i) : String(), unlock, i < mutations));
+		}
 	}
-	info.m_aMutations.RemoveAll();
-	const UI32 mutations = op.GetMutationCount();
-	for (UI32 i = 0;; ++i) {
-		const I32 unlock = op.GetMutationLevel(i);
-		if (unlock < 0)
-			break;
-		info.m_aMutations.Add(MakeProperty(op, i < mutations ? op.GetMutation(i) : String(), unlock, i < mutations));
-	}
+	m_sRowsTraits = pOwn ? pOwn->GetTraits() : String();
+	m_sRowsMutations = pOwn ? pOwn->GetMutations() : String();
 	if (bSameRows) {
 		// Only the charges move between reads of the same rows.
 		for (UI32 i = 0; i < info.m_aSkills.GetCount(); ++i) {

@@ -138,6 +138,12 @@ private:
 	I32 m_iRowsLevel = 0;
 	I32 m_iRowsWeapon = 0;
 	I32 m_iRowsArmor = 0;
+	// The trait and mutation lists follow from the rows and the operative's
+	// own lists; the name key from the appearance's name card.
+	String m_sRowsTraits;
+	String m_sRowsMutations;
+	String m_sNameId;
+	bool m_bNameRead = false;
 };
 
 } // namespace vorn

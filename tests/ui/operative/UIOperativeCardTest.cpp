@@ -183,6 +183,22 @@ TEST_F(OperativeCards, AnEmptyCardStillDrawsAPlusCardIsNotDraggedAndAListEntryDr
 	pPlain->RemoveFromParent();
 }
 
+TEST_F(OperativeCards, AReadAfterAPromotionOrANewTraitTakesTheNewRows) {
+	OpNode("op_vet").SetUI32("level", 2);
+	TSmartPtr<UIOperative> card = Card("op_vet", 0);
+	EXPECT_EQ(card->GetInfo().m_iHealthMax, 130) << "level 120 and armour 10";
+	ASSERT_EQ(card->GetInfo().m_aSkills.GetCount(), 4u);
+	EXPECT_EQ(card->GetInfo().m_aSkills[0].m_sName, String("s2"));
+	EXPECT_FALSE(card->GetInfo().m_aSkills[1].m_bOwned) << "only s2 at level 2";
+	OpNode("op_vet").SetUI32("level", 4);
+	OpNode("op_vet").SetString("traits", "brave,calm");
+	card->ReadOperative(Op("op_vet"));
+	EXPECT_EQ(card->GetInfo().m_iHealthMax, 170);
+	EXPECT_TRUE(card->GetInfo().m_aSkills[1].m_bOwned) << "s4 at level 4";
+	EXPECT_EQ(card->GetInfo().m_aTraits[1].m_sName, String("calm"));
+	OpNode("op_vet").SetString("traits", "brave");
+}
+
 // ---- animation ---------------------------------------------------------------------------------
 
 TEST_F(OperativeCards, ShownCountersMoveOneUnitPerUpdateWhateverTheStep) {
