@@ -409,7 +409,7 @@ void UIOperative::DrawMeters(float r, float a, CDrawBase* pDraw, const Rect& rec
 	const STraumaChange* pChange, const Color4& changeColor, const Color4& markerColor) const {
 	if (!pDraw)
 		return;
-	struct SMeterSpec {
+	struct SMeterKind {
 		UI32 flag;
 		SGenbox* pIcon;
 		UI32 fill, bg;
@@ -417,7 +417,7 @@ void UIOperative::DrawMeters(float r, float a, CDrawBase* pDraw, const Rect& rec
 	};
 	const STraumaChange none;
 	const STraumaChange& change = pChange ? *pChange : none;
-	const SMeterSpec specs[4] = {
+	const SMeterKind kinds[4] = {
 		{OPCARD_HEALTH_BAR, ICON_HEALTH, COLOR_HEALTH_FILL, COLOR_HEALTH_BG, m_iShownHealth, m_Info.m_iHealth,
 			m_Info.m_iHealthLimit, m_Info.m_iHealthMax, change.m_iHealth},
 		{OPCARD_MORALE_BAR, ICON_DEFENSE, COLOR_MORALE_FILL, COLOR_MORALE_BG, m_iShownMorale, m_Info.m_iMorale,
@@ -427,12 +427,12 @@ void UIOperative::DrawMeters(float r, float a, CDrawBase* pDraw, const Rect& rec
 		{OPCARD_EXPOSURE_BAR, ICON_EXPOSURE, COLOR_EXP_FILL, COLOR_EXP_BG, m_iShownExposure, m_Info.m_iExposure,
 			m_Info.m_iExposureMax, m_Info.m_iExposureMax, change.m_iExposure},
 	};
-	const SMeterSpec* rows[4];
+	const SMeterKind* rows[4];
 	SMeterRow meterRows[4];
 	UI32 n = 0;
-	for (const SMeterSpec& spec : specs)
-		if (flags & spec.flag)
-			rows[n++] = &spec;
+	for (const SMeterKind& kind : kinds)
+		if (flags & kind.flag)
+			rows[n++] = &kind;
 	if (n == 0)
 		return;
 	const SUIDrawState saved(pDraw);
@@ -461,26 +461,26 @@ void UIOperative::DrawMeters(float r, float a, CDrawBase* pDraw, const Rect& rec
 	}
 	const Color4& borderColor = m_aColors[COLOR_METER_BORDER];
 	for (UI32 i = 0; i < n; ++i) {
-		const SMeterSpec& spec = *rows[i];
+		const SMeterKind& kind = *rows[i];
 		const Rect& row = meterRows[i].m_Rect;
-		DrawMeter(a, pDraw, row, m_aColors[spec.fill], m_aColors[spec.bg], kMeterStripe, spec.shown, spec.limit,
-			spec.maximum, 4, b, borderColor);
-		if (spec.flag == OPCARD_HEALTH_BAR && spec.shown != spec.snapshot) {
+		DrawMeter(a, pDraw, row, m_aColors[kind.fill], m_aColors[kind.bg], kMeterStripe, kind.shown, kind.limit,
+			kind.maximum, 4, b, borderColor);
+		if (kind.flag == OPCARD_HEALTH_BAR && kind.shown != kind.snapshot) {
 			const Color4& healthFill = m_aColors[COLOR_HEALTH_FILL];
-			const bool bRising = spec.shown < spec.snapshot;
+			const bool bRising = kind.shown < kind.snapshot;
 			const Color4 bg = bRising ? Color4(healthFill.a * 0.4f, healthFill.r, healthFill.g, healthFill.b)
 									  : Color4(0.8f, 1.0f, 1.0f, 1.0f);
-			DrawMeter(a, pDraw, row, clear, bg, kMeterStripe, bRising ? spec.shown : spec.snapshot,
-				bRising ? spec.snapshot : spec.shown, spec.maximum, 1, b, clear);
+			DrawMeter(a, pDraw, row, clear, bg, kMeterStripe, bRising ? kind.shown : kind.snapshot,
+				bRising ? kind.snapshot : kind.shown, kind.maximum, 1, b, clear);
 		}
-		if (spec.delta != 0) {
-			const I32 top = std::max(spec.maximum, 0);
-			const I32 lo = std::clamp(std::min(spec.shown, spec.shown + spec.delta), 0, top);
-			const I32 hi = std::clamp(std::max(spec.shown, spec.shown + spec.delta), 0, top);
+		if (kind.delta != 0) {
+			const I32 top = std::max(kind.maximum, 0);
+			const I32 lo = std::clamp(std::min(kind.shown, kind.shown + kind.delta), 0, top);
+			const I32 hi = std::clamp(std::max(kind.shown, kind.shown + kind.delta), 0, top);
 			DrawRectOutline(a / 2.0f, pDraw, row, meterRows[i].m_Marker, b);
-			DrawMeter(a, pDraw, row, clear, changeColor, kMeterStripe, lo, hi, spec.maximum, 1, b, clear);
+			DrawMeter(a, pDraw, row, clear, changeColor, kMeterStripe, lo, hi, kind.maximum, 1, b, clear);
 		}
-		if (spec.flag == OPCARD_EXPOSURE_BAR && spec.maximum > 0 && spec.shown >= spec.maximum) {
+		if (kind.flag == OPCARD_EXPOSURE_BAR && kind.maximum > 0 && kind.shown >= kind.maximum) {
 			// The glow is drawn at scale 1 whatever the rows left set.
 			pDraw->m_fDrawScale = 1.0f;
 			pDraw->m_uiAlign = kAlignCentre;

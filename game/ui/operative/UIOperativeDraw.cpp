@@ -329,7 +329,7 @@ void IUIOperativeInfo::DrawClassIcon(float saturation, float a, float scale, CDr
 
 namespace {
 
-struct SRowSpec {
+struct SRowKind {
 	SGenbox** ppIcon;
 	const char* pszLabel;
 	const char* pszFill;
@@ -337,41 +337,41 @@ struct SRowSpec {
 	I32 segments;
 };
 
-float DrawInfoRow(CDrawBase* pDraw, const Vec2f& pos, const SRowSpec& spec, I32 value, I32 limit, I32 maximum,
+float DrawInfoRow(CDrawBase* pDraw, const Vec2f& pos, const SRowKind& kind, I32 value, I32 limit, I32 maximum,
 	float width, float alpha, float glow) {
 	if (!pDraw)
 		return 0.0f;
 	const SUIDrawState saved(pDraw);
-	return DrawMeterRow(pDraw, pos, SUIImage(*spec.ppIcon), SLocString(String(spec.pszLabel)).GetString(),
-		GetUIColor(spec.pszFill), GetUIColor(spec.pszBg), GetUIColor("text_primary"), value, limit, maximum,
-		spec.segments, width, alpha, glow);
+	return DrawMeterRow(pDraw, pos, SUIImage(*kind.ppIcon), SLocString(String(kind.pszLabel)).GetString(),
+		GetUIColor(kind.pszFill), GetUIColor(kind.pszBg), GetUIColor("text_primary"), value, limit, maximum,
+		kind.segments, width, alpha, glow);
 }
 
 } // namespace
 
 float IUIOperativeInfo::DrawHealthRow(CDrawBase* pDraw, const Vec2f& pos, float width, float alpha, float glow) const {
 	(void)glow;
-	static const SRowSpec kSpec = {&ICON_HEALTH, "gen_health", "health_bar_fill", "health_bar_bg", 4};
-	return DrawInfoRow(pDraw, pos, kSpec, m_Info.m_iHealth, m_Info.m_iHealthLimit, m_Info.m_iHealthMax, width, alpha, 0.0f);
+	static const SRowKind kKind = {&ICON_HEALTH, "gen_health", "health_bar_fill", "health_bar_bg", 4};
+	return DrawInfoRow(pDraw, pos, kKind, m_Info.m_iHealth, m_Info.m_iHealthLimit, m_Info.m_iHealthMax, width, alpha, 0.0f);
 }
 
 float IUIOperativeInfo::DrawMoraleRow(CDrawBase* pDraw, const Vec2f& pos, float width, float alpha, float glow) const {
 	(void)glow;
-	static const SRowSpec kSpec = {&ICON_DEFENSE, "gen_morale", "morale_bar_fill", "morale_bar_bg", 4};
-	return DrawInfoRow(pDraw, pos, kSpec, m_Info.m_iMorale, m_Info.m_iMoraleMax, m_Info.m_iMoraleMax, width, alpha, 0.0f);
+	static const SRowKind kKind = {&ICON_DEFENSE, "gen_morale", "morale_bar_fill", "morale_bar_bg", 4};
+	return DrawInfoRow(pDraw, pos, kKind, m_Info.m_iMorale, m_Info.m_iMoraleMax, m_Info.m_iMoraleMax, width, alpha, 0.0f);
 }
 
 float IUIOperativeInfo::DrawHappinessRow(CDrawBase* pDraw, const Vec2f& pos, float width, float alpha, float glow) const {
 	(void)glow;
-	static const SRowSpec kSpec = {&ICON_HAPPINESS, "gen_happiness", "happiness_bar_fill", "happiness_bar_bg", 4};
-	return DrawInfoRow(pDraw, pos, kSpec, m_Info.m_iHappiness, m_Info.m_iHappinessMax, m_Info.m_iHappinessMax, width,
+	static const SRowKind kKind = {&ICON_HAPPINESS, "gen_happiness", "happiness_bar_fill", "happiness_bar_bg", 4};
+	return DrawInfoRow(pDraw, pos, kKind, m_Info.m_iHappiness, m_Info.m_iHappinessMax, m_Info.m_iHappinessMax, width,
 		alpha, 0.0f);
 }
 
 float IUIOperativeInfo::DrawExposureRow(CDrawBase* pDraw, const Vec2f& pos, float width, float alpha, float glow) const {
-	static const SRowSpec kSpec = {&ICON_EXPOSURE, "gen_exp", "exposure_bar_fill", "exposure_bar_bg", 1};
+	static const SRowKind kKind = {&ICON_EXPOSURE, "gen_exp", "exposure_bar_fill", "exposure_bar_bg", 1};
 	const bool bFull = m_Info.m_iExposure >= m_Info.m_iExposureMax;
-	return DrawInfoRow(pDraw, pos, kSpec, m_Info.m_iExposure, m_Info.m_iExposureMax, m_Info.m_iExposureMax, width, alpha,
+	return DrawInfoRow(pDraw, pos, kKind, m_Info.m_iExposure, m_Info.m_iExposureMax, m_Info.m_iExposureMax, width, alpha,
 		bFull ? glow : 0.0f);
 }
 
