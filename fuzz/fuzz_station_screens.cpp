@@ -10,6 +10,9 @@
 // line the screens run reaches its command with the token count it was
 // built with (an id never splits a line), and every vertex drawn is finite.
 // One rig serves every input.
+// The factory's cards and world-map cards (with any previewed change, some
+// lost) of a few operatives are drawn, then drawn again once their
+// operatives are gone.
 #include "engine/db/Database.h"
 #include "engine/db/console/CommandRegistry.h"
 #include "game/app/App.h"
@@ -22,7 +25,9 @@
 #include "game/ui/basecamp/UITreatmentCenter.h"
 #include "game/ui/basecamp/UIRecruitmentCenter.h"
 #include "game/ui/gameplay/UIGameplay.h"
+#include "game/ui/operative/UIMapOperative.h"
 #include "game/ui/operative/UIOperative.h"
+#include "game/ui/style/UIStyles.h"
 #include "tests/ui/rig/UIRig.h"
 #include "fuzz/FuzzHelpers.h"
 
@@ -31,6 +36,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 using namespace vorn;
 using fuzz::CSteer;
@@ -101,13 +107,20 @@ void AddOperative(CSteer& steer, const DBRef& station) {
 	DBRef op = station.CreateChild("sim_Operative", id.c_str());
 	if (!op.IsValid())
 		return;
-	op.SetString("role", steer.Next() % 8 == 0 ? "tourist" : "marine");
+	static const char* const kRoles[] = {"marine", "marine", "marine", "tourist", "nobody"};
+	op.SetString("role", kRoles[steer.Next() % 5]);
 	op.SetString("station", kStations[steer.Next() % (sizeof(kStations) / sizeof(kStations[0]))]);
-	op.SetUI32("level", steer.Next() % 6);
+	// Levels -1 to 6.
+	op.SetUI32("level", UI32(I32(steer.Next() % 8) - 1));
+	op.SetUI32("exposure", steer.Next());
+	op.SetUI32("weapon_level", steer.Next() % 5);
+	op.SetUI32("armor_level", steer.Next() % 5);
 	op.SetUI32("health", steer.Next());
 	op.SetUI32("morale", steer.Next());
 	op.SetUI32("status", steer.Next() % 5);
-	op.SetUI32("trauma", steer.Next() % 7);
+	op.SetUI32("trauma", steer.Next() % 11);
+	if (steer.Next() % 3 == 0)
+		op.CreateChild("sim_OperativeAppearance", "appearance").SetString("appearanceId", steer.Next() % 2 ? "face_f1" : "nosuch");
 	op.SetUI32("recruit_round", steer.Next() % 4);
 	op.SetI32("recruit_funds", -I32(steer.Next()));
 }
@@ -233,6 +246,47 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	const DBRef defs = root.ResolvePath("/game.sim.basecamp.stations");
 	for (const char* name : {"deployment", "hospital", "treatment"})
 		FillSlotStation(steer, *pSim, defs, name, stations.FindChild("barracks"));
+
+	// Cards of every style and flag the factory gives, drawn, then drawn
+	// again once their operatives are gone.
+	{
+		const DBRef barracks = stations.FindChild("barracks");
+		std::vector<TSmartPtr<UIOperative>> cards;
+		for (I32 i = 0; i < barracks.GetChildCount() && i < 3; ++i) {
+			CDBNode* pNode = barracks.GetChild(i).GetNode();
+			if (!pNode || !IsKindOf(pNode, &CSimOperative::s_ClassDesc))
+				continue;
+			TSmartPtr<UIOperative> card = CreateOperativeCard(static_cast<CSimOperative*>(pNode), steer.Next(), String("hospital"));
+			card->SetPrice(I32(steer.Next()));
+			card->SetAnimState(I32(steer.Next() % 6));
+			rig.Root().AddChild(card, String("fuzz_card"), Rect(float(i) * 210.0f, 40, 200, float(steer.Next() % 300)));
+			cards.push_back(card);
+			TSmartPtr<UIMapOperative> map = new UIMapOperative(static_cast<CSimOperative*>(pNode),
+				GetUIStyle("cardview_operative_hlist").FindChild("operative"), steer.Next());
+			STraumaChange change;
+			change.SetActive(steer.Next() & 1);
+			change.SetIncapacitated(steer.Next() & 1);
+			change.m_iHealth = I32(steer.Next()) - 128;
+			change.m_iMorale = I32(steer.Next() % 5) - 2;
+			change.m_iExposure = I32(steer.Next());
+			change.SetDelta(I32(steer.Next() % 11) - 5);
+			map->SetChange(change);
+			if (steer.Next() % 2)
+				map->MarkLost();
+			rig.Root().AddChild(map, String("fuzz_map_card"), Rect(float(i) * 170.0f, 400, 160, float(steer.Next() % 320)));
+			cards.push_back(TSmartPtr<UIOperative>(map.Get()));
+		}
+		rig.RunFrames(2);
+		CheckQuads(rig);
+		barracks.RemoveChildren(nullptr);
+		rig.RunFrames(2);
+		CheckQuads(rig);
+		for (TSmartPtr<UIOperative>& card : cards)
+			card->RemoveFromParent();
+		const int count = steer.Next() % 8;
+		for (int i = 0; i < count; ++i)
+			AddOperative(steer, barracks);
+	}
 
 	for (const char* line : {"ui_show_station recruitment", "ui_show_station barracks", "ui_show_station deployment \"d;p\"",
 			 "ui_show_station hospital", "ui_show_station treatment"}) {

@@ -5,9 +5,9 @@ usage: check_station_recruitment.py OUT.tga PROGRAM ARG...
 The script opens the recruitment screen at 2048 x 1536 after the round's
 candidates are drawn, with the sample hint set for the station. OUT.tga
 must show the character's speech bubble (its body 0.95 grey across the top
-of the lists) and a candidate card below it (its dark warm face with the
-orange price tag). A mismatching image is also written as a PNG beside
-OUT.tga.
+of the lists) and a candidate card below it (its dark warm face beside the
+portrait's trauma circle, the orange price tag at the portrait's foot). A mismatching image is also
+written as a PNG beside OUT.tga.
 """
 import os
 import sys
@@ -31,10 +31,10 @@ def main():
     faults = []
     if frame.count((700, 90, 1300, 200), bubble) < 0.9 * 600 * 110:
         faults.append("no bubble body across (700..1300, 90..200)")
-    if frame.count((580, 460, 740, 600), card_face) < 0.9 * 160 * 140:
-        faults.append("no candidate card's face at (580..740, 460..600)")
-    if frame.count((630, 620, 700, 665), price) < 200:
-        faults.append("no price tag on the candidate card around (661, 642)")
+    if frame.count((751, 470, 757, 600), card_face) < 0.9 * 6 * 130:
+        faults.append("no candidate card's face beside its portrait at (751..757, 470..600)")
+    if frame.count((645, 570, 710, 620), price) < 200:
+        faults.append("no price tag at the foot of the candidate's portrait around (676, 595)")
     if faults:
         frame.fail(faults)
     print("station recruitment: bubble and priced candidate as drawn")

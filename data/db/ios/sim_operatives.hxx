@@ -94,10 +94,10 @@ node game
 			}
 			node class_props
 			{
-				sim_Card marine {}
-				sim_Card ranger {}
-				sim_Card scientist {}
-				sim_Card tourist {}
+				sim_Card marine { string title = "class_marine"; string icon = "ICON_CLASS_MARINE"; }
+				sim_Card ranger { string title = "class_ranger"; string icon = "ICON_CLASS_RANGER"; }
+				sim_Card scientist { string title = "class_scientist"; string icon = "ICON_CLASS_SCIENTIST"; }
+				sim_Card tourist { string title = "class_tourist"; string icon = "ICON_CLASS_TOURIST"; }
 			}
 			node appearances
 			{

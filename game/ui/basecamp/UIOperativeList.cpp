@@ -148,7 +148,7 @@ void UIOperativeList::Refresh() {
 				spCard->SetPrice(SatSub(I32(0), m_pPriceSource->GetSlotFee(0, pOperative)));
 			spCard->SetAlpha(m_bFirstFill ? 1.0f : 0.0f);
 			AddItem(spCard, false);
-			spCard->SetAnimState(m_bFirstFill ? OPANIM_NORMAL : OPANIM_SHOW);
+			spCard->SetAnimState(m_bFirstFill ? OPANIM_NORMAL : OPANIM_FLASH);
 			pCard = spCard;
 		}
 		if (!remembered.IsEmpty() && pCard->GetName().Equals(remembered))
@@ -206,7 +206,7 @@ bool UIOperativeList::OnDragStart(CGameTouchInput& touch) {
 	TSmartPtr<IUIItem> spDrag(pCard->CreateDragItem());
 	if (!IUIDragContainer::BeginDrag(this, home, &touch, grab, static_cast<IUIDragContainer*>(spDrag.Get())))
 		return false;
-	pCard->SetAnimState(OPANIM_SHRINK);
+	pCard->SetAnimState(OPANIM_DIMMED);
 	m_SndDrag.Play(1.0f);
 	return true;
 }
@@ -280,7 +280,7 @@ void UIOperativeList::AfterDrop(const String& line, const String& name) {
 	NotifyDelegate(this, EVENT_DROPPED);
 	if (UIOperative* pCard = AsOperativeCard(FindChild(kept))) {
 		EnsureVisible(pCard);
-		pCard->SetAnimState(OPANIM_SHOW);
+		pCard->SetAnimState(OPANIM_FLASH);
 	}
 }
 

@@ -12,7 +12,8 @@
 #include "game/sim/operatives/SimOperative.h"
 #include "game/sim/stations/SimStation.h"
 #include "game/ui/gameplay/UIAppHost.h"
-#include "game/ui/operative/UICardSeams.h"
+#include "game/ui/operative/UIOperativeDraw.h"
+#include "game/ui/operative/UITraumaChange.h"
 #include "game/ui/operative/UIOperative.h"
 #include "game/ui/operative/UIPriceTag.h"
 #include "game/ui/style/UIColor.h"
@@ -312,17 +313,15 @@ void UIOperativeSlot::DrawOccupiedFace(CDrawBase* pDraw, const Rect& rect, const
 			STraumaChange change;
 			change.SetDelta(-m_iHealAmount);
 			const Color4 tint = SlotMixColors(UIColorOrWhite("text_negative"), UIColorOrWhite("text_positive"), m_PulseB.m_fValue);
-			DrawPortrait(*pCard, pDraw, portrait, info.m_iTrauma, &change, tint, alpha);
+			pCard->DrawPortrait(1.0f, 1.0f, alpha, pDraw, portrait, info.m_iTrauma, kSlotWhite, false, &change, tint);
 		} else {
-			DrawPortrait(*pCard, pDraw, portrait, info.m_iTrauma, nullptr, kSlotWhite, alpha);
+			pCard->DrawPortrait(1.0f, 1.0f, alpha, pDraw, portrait, info.m_iTrauma, kSlotWhite, false, nullptr, kSlotWhite);
 		}
 	}
-	if (m_bEvolve)
-		DrawLevelBadge(*pCard, pDraw, portrait.x, portrait.y, UIColorOrWhite("exposure_bar_fill"), alpha * m_PulseA.m_fValue);
-	else
-		DrawLevelBadge(*pCard, pDraw, portrait.x, portrait.y, kSlotWhite, alpha);
-	pDraw->m_uiAlign = ALIGN_RIGHT | ALIGN_TOP;
-	DrawClassIcon(*pCard, pDraw, portrait.x + portrait.w, portrait.y, alpha);
+	// An evolving slot makes the badge glow with its pulse.
+	pCard->DrawLevelBadge(alpha, 1.0f, m_bEvolve ? m_PulseA.m_fValue : 0.0f, pDraw, Vec2f(portrait.x, portrait.y),
+		ALIGN_LEFT | ALIGN_TOP, UIColorOrWhite("exposure_bar_fill"));
+	pCard->DrawClassIcon(1.0f, alpha, 1.0f, pDraw, Vec2f(portrait.x + portrait.w, portrait.y), ALIGN_RIGHT | ALIGN_TOP);
 
 	const StringW name = SLocString(info.m_sNameKey.IsEmpty() ? info.m_sName : info.m_sNameKey).GetString();
 	pDraw->SelectFont(kSlotNameFont);
@@ -332,12 +331,13 @@ void UIOperativeSlot::DrawOccupiedFace(CDrawBase* pDraw, const Rect& rect, const
 
 	float rowY = desc.y;
 	if (m_uiDisplayFlags & SLOTSHOW_HEALTH)
-		rowY += DrawHealthRow(*pCard, pDraw, desc.x, rowY, desc.w, alpha) + 4.0f;
+		rowY += pCard->DrawHealthRow(pDraw, Vec2f(desc.x, rowY), desc.w, alpha, 0.0f) + 4.0f;
 	if (m_uiDisplayFlags & (SLOTSHOW_SECOND_BAR | SLOTSHOW_SECOND_BAR_ALSO)) {
-		if (info.m_bHappinessBar)
-			rowY += DrawHappinessRow(*pCard, pDraw, desc.x, rowY, desc.w, alpha) + 4.0f;
+		// A tourist has no exposure to cleanse: its happiness shows instead.
+		if (info.m_bTourist)
+			rowY += pCard->DrawHappinessRow(pDraw, Vec2f(desc.x, rowY), desc.w, alpha, 0.0f) + 4.0f;
 		else
-			rowY += DrawExposureRow(*pCard, pDraw, desc.x, rowY, desc.w, m_PulseA.m_fValue, alpha) + 4.0f;
+			rowY += pCard->DrawExposureRow(pDraw, Vec2f(desc.x, rowY), desc.w, alpha, m_PulseA.m_fValue) + 4.0f;
 	}
 	if (m_uiDisplayFlags & SLOTSHOW_STATION_ICON) {
 		const SUIImage icon = GetCareStationIcon(info.m_sStation);

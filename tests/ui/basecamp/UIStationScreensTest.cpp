@@ -238,7 +238,7 @@ TEST_F(StationScreens, ARefreshKeepsStayingCardsFlashesNewOnesSortsAndKeepsTheSe
 	EXPECT_EQ(StationCardNames(*spList), (std::vector<std::string>{"rc_b", "rc_c", "bk_new"}));
 	EXPECT_EQ(spList->FindCard(String("rc_c")), pKept);
 	EXPECT_EQ(spList->GetSelectedItem(), pKept);
-	EXPECT_EQ(spList->FindCard(String("bk_new"))->GetAnimState(), OPANIM_SHOW);
+	EXPECT_EQ(spList->FindCard(String("bk_new"))->GetAnimState(), OPANIM_FLASH);
 	EXPECT_EQ(spList->FindCard(String("rc_b"))->GetAnimState(), OPANIM_NORMAL);
 	EXPECT_TRUE(owner.m_Codes.empty());
 

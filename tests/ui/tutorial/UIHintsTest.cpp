@@ -222,7 +222,8 @@ TEST_F(UIHintsCamp, TheCountsReadTheCampaign) {
 	EXPECT_EQ(m_Director.CountUnseenRecruits(), 1u);
 	EXPECT_EQ(m_Director.CountHospitalCandidates(), 1u);
 	EXPECT_EQ(m_Director.CountTreatmentCandidates(), 1u);
-	EXPECT_EQ(m_Director.CountFreeEvolveSlots(), 1u);
+	// The sample treatment station evolves in its slots 0 and 2, both open and free.
+	EXPECT_EQ(m_Director.CountFreeEvolveSlots(), 2u);
 	EXPECT_EQ(m_Director.CountPointsOfInterest(), 1u);
 	m_Ui.SetUI32("mail_count_unread_prio", 2);
 	EXPECT_EQ(m_Director.GetPriorityUnreadMailCount(), 2u);

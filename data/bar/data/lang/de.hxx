@@ -810,4 +810,89 @@ node strings
 		string id = "ui_changelog_msg_003";
 		string data = "Neue Kampagnen werden aus zwei Teilen benannt, und das Intro lässt sich überspringen.";
 	}
+	node operative1
+	{
+		string id = "class_marine";
+		string data = "Marine";
+	}
+	node operative2
+	{
+		string id = "class_ranger";
+		string data = "Waldläufer";
+	}
+	node operative3
+	{
+		string id = "class_scientist";
+		string data = "Wissenschaftler";
+	}
+	node operative4
+	{
+		string id = "class_tourist";
+		string data = "Tourist";
+	}
+	node operative5
+	{
+		string id = "slot_in_care";
+		string data = "In Pflege";
+	}
+	node operative6
+	{
+		string id = "gen_health";
+		string data = "Gesundheit";
+	}
+	node operative7
+	{
+		string id = "gen_morale";
+		string data = "Moral";
+	}
+	node operative8
+	{
+		string id = "gen_happiness";
+		string data = "Zufriedenheit";
+	}
+	node operative9
+	{
+		string id = "gen_exp";
+		string data = "Belastung";
+	}
+	node operative10
+	{
+		string id = "weapon_stat_level";
+		string data = "Waffenstufe";
+	}
+	node operative11
+	{
+		string id = "weapon_stat_damage";
+		string data = "Schaden";
+	}
+	node operative12
+	{
+		string id = "weapon_stat_rate";
+		string data = "Feuerrate";
+	}
+	node operative13
+	{
+		string id = "armor_stat_level";
+		string data = "Rüstungsstufe";
+	}
+	node operative14
+	{
+		string id = "armor_stat_bonus";
+		string data = "Gesundheitsbonus";
+	}
+	node operative15
+	{
+		string id = "armor_stat_capacity";
+		string data = "Tragkraft";
+	}
+	node operative16
+	{
+		string id = "unit_damage";
+		string data = "Schaden/s";
+	}
+	node operative17
+	{
+		string id = "unit_rpm";
+		string data = "Schuss/min";
+	}
 }

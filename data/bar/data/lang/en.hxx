@@ -810,4 +810,89 @@ node strings
 		string id = "ui_changelog_msg_003";
 		string data = "New campaigns are named from two parts, and the intro can be skipped.";
 	}
+	node operative1
+	{
+		string id = "class_marine";
+		string data = "Marine";
+	}
+	node operative2
+	{
+		string id = "class_ranger";
+		string data = "Ranger";
+	}
+	node operative3
+	{
+		string id = "class_scientist";
+		string data = "Scientist";
+	}
+	node operative4
+	{
+		string id = "class_tourist";
+		string data = "Tourist";
+	}
+	node operative5
+	{
+		string id = "slot_in_care";
+		string data = "In care";
+	}
+	node operative6
+	{
+		string id = "gen_health";
+		string data = "Health";
+	}
+	node operative7
+	{
+		string id = "gen_morale";
+		string data = "Morale";
+	}
+	node operative8
+	{
+		string id = "gen_happiness";
+		string data = "Happiness";
+	}
+	node operative9
+	{
+		string id = "gen_exp";
+		string data = "Exposure";
+	}
+	node operative10
+	{
+		string id = "weapon_stat_level";
+		string data = "Weapon level";
+	}
+	node operative11
+	{
+		string id = "weapon_stat_damage";
+		string data = "Damage";
+	}
+	node operative12
+	{
+		string id = "weapon_stat_rate";
+		string data = "Rate of fire";
+	}
+	node operative13
+	{
+		string id = "armor_stat_level";
+		string data = "Armour level";
+	}
+	node operative14
+	{
+		string id = "armor_stat_bonus";
+		string data = "Health bonus";
+	}
+	node operative15
+	{
+		string id = "armor_stat_capacity";
+		string data = "Carrying capacity";
+	}
+	node operative16
+	{
+		string id = "unit_damage";
+		string data = "dmg/s";
+	}
+	node operative17
+	{
+		string id = "unit_rpm";
+		string data = "rpm";
+	}
 }

@@ -634,4 +634,89 @@ node strings
 		string id = "mail_endgame_saltmarch_body";
 		string data = "Saltmarch trusts you now. Stand with them, and the region will be theirs.";
 	}
+	node operative1
+	{
+		string id = "class_marine";
+		string data = "Marine";
+	}
+	node operative2
+	{
+		string id = "class_ranger";
+		string data = "Éclaireur";
+	}
+	node operative3
+	{
+		string id = "class_scientist";
+		string data = "Scientifique";
+	}
+	node operative4
+	{
+		string id = "class_tourist";
+		string data = "Touriste";
+	}
+	node operative5
+	{
+		string id = "slot_in_care";
+		string data = "En soins";
+	}
+	node operative6
+	{
+		string id = "gen_health";
+		string data = "Santé";
+	}
+	node operative7
+	{
+		string id = "gen_morale";
+		string data = "Moral";
+	}
+	node operative8
+	{
+		string id = "gen_happiness";
+		string data = "Bonheur";
+	}
+	node operative9
+	{
+		string id = "gen_exp";
+		string data = "Exposition";
+	}
+	node operative10
+	{
+		string id = "weapon_stat_level";
+		string data = "Niveau d'arme";
+	}
+	node operative11
+	{
+		string id = "weapon_stat_damage";
+		string data = "Dégâts";
+	}
+	node operative12
+	{
+		string id = "weapon_stat_rate";
+		string data = "Cadence de tir";
+	}
+	node operative13
+	{
+		string id = "armor_stat_level";
+		string data = "Niveau d'armure";
+	}
+	node operative14
+	{
+		string id = "armor_stat_bonus";
+		string data = "Bonus de santé";
+	}
+	node operative15
+	{
+		string id = "armor_stat_capacity";
+		string data = "Capacité de charge";
+	}
+	node operative16
+	{
+		string id = "unit_damage";
+		string data = "dég./s";
+	}
+	node operative17
+	{
+		string id = "unit_rpm";
+		string data = "coups/min";
+	}
 }

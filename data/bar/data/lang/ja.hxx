@@ -519,4 +519,89 @@ node strings
 		string id = "mail_endgame_saltmarch_body";
 		string data = "Saltmarch trusts you now. Stand with them, and the region will be theirs.";
 	}
+	node operative1
+	{
+		string id = "class_marine";
+		string data = "海兵";
+	}
+	node operative2
+	{
+		string id = "class_ranger";
+		string data = "レンジャー";
+	}
+	node operative3
+	{
+		string id = "class_scientist";
+		string data = "科学者";
+	}
+	node operative4
+	{
+		string id = "class_tourist";
+		string data = "観光客";
+	}
+	node operative5
+	{
+		string id = "slot_in_care";
+		string data = "治療中";
+	}
+	node operative6
+	{
+		string id = "gen_health";
+		string data = "体力";
+	}
+	node operative7
+	{
+		string id = "gen_morale";
+		string data = "士気";
+	}
+	node operative8
+	{
+		string id = "gen_happiness";
+		string data = "満足度";
+	}
+	node operative9
+	{
+		string id = "gen_exp";
+		string data = "被曝";
+	}
+	node operative10
+	{
+		string id = "weapon_stat_level";
+		string data = "武器レベル";
+	}
+	node operative11
+	{
+		string id = "weapon_stat_damage";
+		string data = "ダメージ";
+	}
+	node operative12
+	{
+		string id = "weapon_stat_rate";
+		string data = "連射速度";
+	}
+	node operative13
+	{
+		string id = "armor_stat_level";
+		string data = "防具レベル";
+	}
+	node operative14
+	{
+		string id = "armor_stat_bonus";
+		string data = "体力ボーナス";
+	}
+	node operative15
+	{
+		string id = "armor_stat_capacity";
+		string data = "積載量";
+	}
+	node operative16
+	{
+		string id = "unit_damage";
+		string data = "ダメージ/秒";
+	}
+	node operative17
+	{
+		string id = "unit_rpm";
+		string data = "発/分";
+	}
 }

@@ -519,4 +519,89 @@ node strings
 		string id = "mail_endgame_saltmarch_body";
 		string data = "Saltmarch trusts you now. Stand with them, and the region will be theirs.";
 	}
+	node operative1
+	{
+		string id = "class_marine";
+		string data = "해병";
+	}
+	node operative2
+	{
+		string id = "class_ranger";
+		string data = "레인저";
+	}
+	node operative3
+	{
+		string id = "class_scientist";
+		string data = "과학자";
+	}
+	node operative4
+	{
+		string id = "class_tourist";
+		string data = "관광객";
+	}
+	node operative5
+	{
+		string id = "slot_in_care";
+		string data = "치료 중";
+	}
+	node operative6
+	{
+		string id = "gen_health";
+		string data = "체력";
+	}
+	node operative7
+	{
+		string id = "gen_morale";
+		string data = "사기";
+	}
+	node operative8
+	{
+		string id = "gen_happiness";
+		string data = "만족도";
+	}
+	node operative9
+	{
+		string id = "gen_exp";
+		string data = "노출";
+	}
+	node operative10
+	{
+		string id = "weapon_stat_level";
+		string data = "무기 레벨";
+	}
+	node operative11
+	{
+		string id = "weapon_stat_damage";
+		string data = "피해";
+	}
+	node operative12
+	{
+		string id = "weapon_stat_rate";
+		string data = "연사 속도";
+	}
+	node operative13
+	{
+		string id = "armor_stat_level";
+		string data = "방어구 레벨";
+	}
+	node operative14
+	{
+		string id = "armor_stat_bonus";
+		string data = "체력 보너스";
+	}
+	node operative15
+	{
+		string id = "armor_stat_capacity";
+		string data = "적재량";
+	}
+	node operative16
+	{
+		string id = "unit_damage";
+		string data = "피해/초";
+	}
+	node operative17
+	{
+		string id = "unit_rpm";
+		string data = "발/분";
+	}
 }

@@ -519,4 +519,89 @@ node strings
 		string id = "mail_endgame_saltmarch_body";
 		string data = "Saltmarch trusts you now. Stand with them, and the region will be theirs.";
 	}
+	node operative1
+	{
+		string id = "class_marine";
+		string data = "陆战队员";
+	}
+	node operative2
+	{
+		string id = "class_ranger";
+		string data = "游骑兵";
+	}
+	node operative3
+	{
+		string id = "class_scientist";
+		string data = "科学家";
+	}
+	node operative4
+	{
+		string id = "class_tourist";
+		string data = "游客";
+	}
+	node operative5
+	{
+		string id = "slot_in_care";
+		string data = "治疗中";
+	}
+	node operative6
+	{
+		string id = "gen_health";
+		string data = "生命";
+	}
+	node operative7
+	{
+		string id = "gen_morale";
+		string data = "士气";
+	}
+	node operative8
+	{
+		string id = "gen_happiness";
+		string data = "幸福度";
+	}
+	node operative9
+	{
+		string id = "gen_exp";
+		string data = "暴露";
+	}
+	node operative10
+	{
+		string id = "weapon_stat_level";
+		string data = "武器等级";
+	}
+	node operative11
+	{
+		string id = "weapon_stat_damage";
+		string data = "伤害";
+	}
+	node operative12
+	{
+		string id = "weapon_stat_rate";
+		string data = "射速";
+	}
+	node operative13
+	{
+		string id = "armor_stat_level";
+		string data = "护甲等级";
+	}
+	node operative14
+	{
+		string id = "armor_stat_bonus";
+		string data = "生命加成";
+	}
+	node operative15
+	{
+		string id = "armor_stat_capacity";
+		string data = "负重";
+	}
+	node operative16
+	{
+		string id = "unit_damage";
+		string data = "伤害/秒";
+	}
+	node operative17
+	{
+		string id = "unit_rpm";
+		string data = "发/分";
+	}
 }

@@ -24,6 +24,18 @@ node game
 			argb text_positive = 1 0.45 0.85 0.35;
 			argb text_negative = 1 0.95 0.3 0.25;
 			argb exposure_bar_fill = 1 0.6 0.85 0.2;
+			// The operative meters: fill and background of each; the text over
+			// them; a portrait's tint once its operative is lost.
+			argb health_bar_fill = 1 0.85 0.2 0.2;
+			argb health_bar_bg = 1 0.3 0.08 0.08;
+			argb morale_bar_fill = 1 0.25 0.55 0.95;
+			argb morale_bar_bg = 1 0.08 0.16 0.3;
+			argb happiness_bar_fill = 1 0.95 0.8 0.2;
+			argb happiness_bar_bg = 1 0.3 0.25 0.06;
+			argb exposure_bar_bg = 1 0.18 0.26 0.06;
+			argb text_primary = 1 0.92 0.9 0.85;
+			argb portrait_tint_trauma = 1 0.7 0.3 0.3;
+			argb portrait_tint_incapacitated = 1 0.9 0.35 0.3;
 		}
 		// The look of every view and control, one node per style; a style
 		// name is a dotted path below this node.
@@ -601,6 +613,9 @@ node game
 					real fade_out_speed = 4;
 					string snd_pressed = "MENU_click";
 				}
+				// The operative cards' status marks: sick from exposure; gear below the level.
+				node icon_status_exposure_sick { box box_icon { string box = "ICON_EXPOSURE_SICKNESS_SMALL"; } }
+				node icon_status_upgrade_gear { box box_icon { string box = "ICON_GEARLEVEL_GREEN"; } }
 			}
 			// The debriefings of a round and of the expedition: a panel with
 			// its continue button ("default.btn_next"), over a darkened,
@@ -1000,120 +1015,240 @@ node game
 				{
 					uint width = 200;
 					uint height = 280;
-					int bg_style = 4;
-					box box_bg_tl { string box = "BTNBOX_R10_FLAT_TL"; }
-					box box_bg_t { string box = "BTNBOX_R10_FLAT_T"; }
-					box box_bg_l { string box = "BTNBOX_R10_FLAT_L"; }
+					bool view_as_card = true;
 					int frame_style = 4;
-					box box_frame_tl { string box = "BTNBOX_R10_MEDIUM_FRAME_TL"; }
-					box box_frame_t { string box = "BTNBOX_R10_MEDIUM_FRAME_T"; }
-					box box_frame_l { string box = "BTNBOX_R10_MEDIUM_FRAME_L"; }
-					bool fill_frame = false;
-					string col_frame = "white";
-					string col_frame_selected = "accent";
-					string col_name = "text";
-					string font_name = "medium_bold_upper";
-					argb col_bg = 0.92 0.16 0.17 0.2;
+					box box_frame_tl { string box = "BTNBOX_R10_FLAT_TL"; }
+					box box_frame_t { string box = "BTNBOX_R10_FLAT_T"; }
+					box box_frame_l { string box = "BTNBOX_R10_FLAT_L"; }
+					int border_style = 4;
+					box box_border_tl { string box = "BTNBOX_R10_MEDIUM_FRAME_TL"; }
+					box box_border_t { string box = "BTNBOX_R10_MEDIUM_FRAME_T"; }
+					box box_border_l { string box = "BTNBOX_R10_MEDIUM_FRAME_L"; }
+					bool fill_border = false;
+					argb col_frame = 1 0.16 0.17 0.2;
+					argb col_frame_hl = 1 0.45 0.4 0.3;
+					argb col_frame_b = 1 0.1 0.1 0.12;
+					argb col_frame_b_hl = 1 0.3 0.26 0.18;
+					argb col_card_bottom = 1 0.06 0.06 0.07;
+					argb col_card_bottom_hl = 1 0.12 0.1 0.08;
+					argb col_border = 1 0.5 0.5 0.52;
+					string col_border_hl = "accent";
+					string col_level_glow = "accent";
+					string col_gear_glow = "accent";
+					argb col_meter_border = 1 0 0 0;
+					string col_health_fill = "health_bar_fill";
+					string col_health_bg = "health_bar_bg";
+					string col_morale_fill = "morale_bar_fill";
+					string col_morale_bg = "morale_bar_bg";
+					string col_happiness_fill = "happiness_bar_fill";
+					string col_happiness_bg = "happiness_bar_bg";
+					string col_exp_fill = "exposure_bar_fill";
+					string col_exp_bg = "exposure_bar_bg";
+					argb col_plus_bg = 1 0.2 0.2 0.22;
+					string col_plus_fg = "accent";
+					string col_portrait_tint = "white";
+					real card_saturation = 1.0;
+					real portrait_saturation = 1.0;
 				}
 				// An operative placed at another station.
 				node operative_other_station
 				{
 					uint width = 200;
 					uint height = 280;
-					int bg_style = 4;
-					box box_bg_tl { string box = "BTNBOX_R10_FLAT_TL"; }
-					box box_bg_t { string box = "BTNBOX_R10_FLAT_T"; }
-					box box_bg_l { string box = "BTNBOX_R10_FLAT_L"; }
+					bool view_as_card = true;
 					int frame_style = 4;
-					box box_frame_tl { string box = "BTNBOX_R10_MEDIUM_FRAME_TL"; }
-					box box_frame_t { string box = "BTNBOX_R10_MEDIUM_FRAME_T"; }
-					box box_frame_l { string box = "BTNBOX_R10_MEDIUM_FRAME_L"; }
-					bool fill_frame = false;
-					string col_frame = "white";
-					string col_frame_selected = "accent";
-					string col_name = "text";
-					string font_name = "medium_bold_upper";
-					argb col_bg = 0.92 0.14 0.2 0.3;
+					box box_frame_tl { string box = "BTNBOX_R10_FLAT_TL"; }
+					box box_frame_t { string box = "BTNBOX_R10_FLAT_T"; }
+					box box_frame_l { string box = "BTNBOX_R10_FLAT_L"; }
+					int border_style = 4;
+					box box_border_tl { string box = "BTNBOX_R10_MEDIUM_FRAME_TL"; }
+					box box_border_t { string box = "BTNBOX_R10_MEDIUM_FRAME_T"; }
+					box box_border_l { string box = "BTNBOX_R10_MEDIUM_FRAME_L"; }
+					bool fill_border = false;
+					argb col_frame = 1 0.14 0.2 0.3;
+					argb col_frame_hl = 1 0.45 0.4 0.3;
+					argb col_frame_b = 1 0.08 0.1 0.16;
+					argb col_frame_b_hl = 1 0.3 0.26 0.18;
+					argb col_card_bottom = 1 0.06 0.06 0.07;
+					argb col_card_bottom_hl = 1 0.12 0.1 0.08;
+					argb col_border = 1 0.5 0.5 0.52;
+					string col_border_hl = "accent";
+					string col_level_glow = "accent";
+					string col_gear_glow = "accent";
+					argb col_meter_border = 1 0 0 0;
+					string col_health_fill = "health_bar_fill";
+					string col_health_bg = "health_bar_bg";
+					string col_morale_fill = "morale_bar_fill";
+					string col_morale_bg = "morale_bar_bg";
+					string col_happiness_fill = "happiness_bar_fill";
+					string col_happiness_bg = "happiness_bar_bg";
+					string col_exp_fill = "exposure_bar_fill";
+					string col_exp_bg = "exposure_bar_bg";
+					argb col_plus_bg = 1 0.2 0.2 0.22;
+					string col_plus_fg = "accent";
+					string col_portrait_tint = "white";
+					real card_saturation = 1.0;
+					real portrait_saturation = 1.0;
 				}
 				// A candidate, or this round's recruit who can still be sent back.
 				node operative_unrecruitable
 				{
 					uint width = 200;
 					uint height = 280;
-					int bg_style = 4;
-					box box_bg_tl { string box = "BTNBOX_R10_FLAT_TL"; }
-					box box_bg_t { string box = "BTNBOX_R10_FLAT_T"; }
-					box box_bg_l { string box = "BTNBOX_R10_FLAT_L"; }
+					bool view_as_card = true;
 					int frame_style = 4;
-					box box_frame_tl { string box = "BTNBOX_R10_MEDIUM_FRAME_TL"; }
-					box box_frame_t { string box = "BTNBOX_R10_MEDIUM_FRAME_T"; }
-					box box_frame_l { string box = "BTNBOX_R10_MEDIUM_FRAME_L"; }
-					bool fill_frame = false;
-					string col_frame = "white";
-					string col_frame_selected = "accent";
-					string col_name = "text";
-					string font_name = "medium_bold_upper";
-					argb col_bg = 0.92 0.24 0.2 0.12;
+					box box_frame_tl { string box = "BTNBOX_R10_FLAT_TL"; }
+					box box_frame_t { string box = "BTNBOX_R10_FLAT_T"; }
+					box box_frame_l { string box = "BTNBOX_R10_FLAT_L"; }
+					int border_style = 4;
+					box box_border_tl { string box = "BTNBOX_R10_MEDIUM_FRAME_TL"; }
+					box box_border_t { string box = "BTNBOX_R10_MEDIUM_FRAME_T"; }
+					box box_border_l { string box = "BTNBOX_R10_MEDIUM_FRAME_L"; }
+					bool fill_border = false;
+					argb col_frame = 1 0.24 0.2 0.12;
+					argb col_frame_hl = 1 0.45 0.4 0.3;
+					argb col_frame_b = 1 0.14 0.11 0.07;
+					argb col_frame_b_hl = 1 0.3 0.26 0.18;
+					argb col_card_bottom = 1 0.06 0.06 0.07;
+					argb col_card_bottom_hl = 1 0.12 0.1 0.08;
+					argb col_border = 1 0.5 0.5 0.52;
+					string col_border_hl = "accent";
+					string col_level_glow = "accent";
+					string col_gear_glow = "accent";
+					argb col_meter_border = 1 0 0 0;
+					string col_health_fill = "health_bar_fill";
+					string col_health_bg = "health_bar_bg";
+					string col_morale_fill = "morale_bar_fill";
+					string col_morale_bg = "morale_bar_bg";
+					string col_happiness_fill = "happiness_bar_fill";
+					string col_happiness_bg = "happiness_bar_bg";
+					string col_exp_fill = "exposure_bar_fill";
+					string col_exp_bg = "exposure_bar_bg";
+					argb col_plus_bg = 1 0.2 0.2 0.22;
+					string col_plus_fg = "accent";
+					string col_portrait_tint = "white";
+					real card_saturation = 1.0;
+					real portrait_saturation = 1.0;
 				}
 				// An operative sick from exposure.
 				node operative_exposure_sick
 				{
 					uint width = 200;
 					uint height = 280;
-					int bg_style = 4;
-					box box_bg_tl { string box = "BTNBOX_R10_FLAT_TL"; }
-					box box_bg_t { string box = "BTNBOX_R10_FLAT_T"; }
-					box box_bg_l { string box = "BTNBOX_R10_FLAT_L"; }
+					bool view_as_card = true;
 					int frame_style = 4;
-					box box_frame_tl { string box = "BTNBOX_R10_MEDIUM_FRAME_TL"; }
-					box box_frame_t { string box = "BTNBOX_R10_MEDIUM_FRAME_T"; }
-					box box_frame_l { string box = "BTNBOX_R10_MEDIUM_FRAME_L"; }
-					bool fill_frame = false;
-					string col_frame = "white";
-					string col_frame_selected = "accent";
-					string col_name = "text";
-					string font_name = "medium_bold_upper";
-					argb col_bg = 0.92 0.18 0.3 0.12;
+					box box_frame_tl { string box = "BTNBOX_R10_FLAT_TL"; }
+					box box_frame_t { string box = "BTNBOX_R10_FLAT_T"; }
+					box box_frame_l { string box = "BTNBOX_R10_FLAT_L"; }
+					int border_style = 4;
+					box box_border_tl { string box = "BTNBOX_R10_MEDIUM_FRAME_TL"; }
+					box box_border_t { string box = "BTNBOX_R10_MEDIUM_FRAME_T"; }
+					box box_border_l { string box = "BTNBOX_R10_MEDIUM_FRAME_L"; }
+					bool fill_border = false;
+					argb col_frame = 1 0.18 0.3 0.12;
+					argb col_frame_hl = 1 0.45 0.4 0.3;
+					argb col_frame_b = 1 0.1 0.16 0.06;
+					argb col_frame_b_hl = 1 0.3 0.26 0.18;
+					argb col_card_bottom = 1 0.06 0.06 0.07;
+					argb col_card_bottom_hl = 1 0.12 0.1 0.08;
+					argb col_border = 1 0.5 0.5 0.52;
+					string col_border_hl = "accent";
+					string col_level_glow = "accent";
+					string col_gear_glow = "accent";
+					argb col_meter_border = 1 0 0 0;
+					string col_health_fill = "health_bar_fill";
+					string col_health_bg = "health_bar_bg";
+					string col_morale_fill = "morale_bar_fill";
+					string col_morale_bg = "morale_bar_bg";
+					string col_happiness_fill = "happiness_bar_fill";
+					string col_happiness_bg = "happiness_bar_bg";
+					string col_exp_fill = "exposure_bar_fill";
+					string col_exp_bg = "exposure_bar_bg";
+					argb col_plus_bg = 1 0.2 0.2 0.22;
+					string col_plus_fg = "accent";
+					string col_portrait_tint = "white";
+					real card_saturation = 1.0;
+					real portrait_saturation = 1.0;
 				}
 				// A fully traumatised operative.
 				node operative_traumatized
 				{
 					uint width = 200;
 					uint height = 280;
-					int bg_style = 4;
-					box box_bg_tl { string box = "BTNBOX_R10_FLAT_TL"; }
-					box box_bg_t { string box = "BTNBOX_R10_FLAT_T"; }
-					box box_bg_l { string box = "BTNBOX_R10_FLAT_L"; }
+					bool view_as_card = true;
 					int frame_style = 4;
-					box box_frame_tl { string box = "BTNBOX_R10_MEDIUM_FRAME_TL"; }
-					box box_frame_t { string box = "BTNBOX_R10_MEDIUM_FRAME_T"; }
-					box box_frame_l { string box = "BTNBOX_R10_MEDIUM_FRAME_L"; }
-					bool fill_frame = false;
-					string col_frame = "white";
-					string col_frame_selected = "accent";
-					string col_name = "text";
-					string font_name = "medium_bold_upper";
-					argb col_bg = 0.92 0.32 0.1 0.1;
+					box box_frame_tl { string box = "BTNBOX_R10_FLAT_TL"; }
+					box box_frame_t { string box = "BTNBOX_R10_FLAT_T"; }
+					box box_frame_l { string box = "BTNBOX_R10_FLAT_L"; }
+					int border_style = 4;
+					box box_border_tl { string box = "BTNBOX_R10_MEDIUM_FRAME_TL"; }
+					box box_border_t { string box = "BTNBOX_R10_MEDIUM_FRAME_T"; }
+					box box_border_l { string box = "BTNBOX_R10_MEDIUM_FRAME_L"; }
+					bool fill_border = false;
+					argb col_frame = 1 0.32 0.1 0.1;
+					argb col_frame_hl = 1 0.45 0.4 0.3;
+					argb col_frame_b = 1 0.16 0.05 0.05;
+					argb col_frame_b_hl = 1 0.3 0.26 0.18;
+					argb col_card_bottom = 1 0.06 0.06 0.07;
+					argb col_card_bottom_hl = 1 0.12 0.1 0.08;
+					argb col_border = 1 0.5 0.5 0.52;
+					string col_border_hl = "accent";
+					string col_level_glow = "accent";
+					string col_gear_glow = "accent";
+					argb col_meter_border = 1 0 0 0;
+					string col_health_fill = "health_bar_fill";
+					string col_health_bg = "health_bar_bg";
+					string col_morale_fill = "morale_bar_fill";
+					string col_morale_bg = "morale_bar_bg";
+					string col_happiness_fill = "happiness_bar_fill";
+					string col_happiness_bg = "happiness_bar_bg";
+					string col_exp_fill = "exposure_bar_fill";
+					string col_exp_bg = "exposure_bar_bg";
+					argb col_plus_bg = 1 0.2 0.2 0.22;
+					string col_plus_fg = "accent";
+					string col_portrait_tint = "white";
+					real card_saturation = 1.0;
+					real portrait_saturation = 1.0;
 				}
-				// An operative missing in action.
+				// An operative missing in action: the portrait without colour.
 				node operative_mia
 				{
 					uint width = 200;
 					uint height = 280;
-					int bg_style = 4;
-					box box_bg_tl { string box = "BTNBOX_R10_FLAT_TL"; }
-					box box_bg_t { string box = "BTNBOX_R10_FLAT_T"; }
-					box box_bg_l { string box = "BTNBOX_R10_FLAT_L"; }
+					bool view_as_card = true;
 					int frame_style = 4;
-					box box_frame_tl { string box = "BTNBOX_R10_MEDIUM_FRAME_TL"; }
-					box box_frame_t { string box = "BTNBOX_R10_MEDIUM_FRAME_T"; }
-					box box_frame_l { string box = "BTNBOX_R10_MEDIUM_FRAME_L"; }
-					bool fill_frame = false;
-					string col_frame = "white";
-					string col_frame_selected = "accent";
-					string col_name = "text";
-					string font_name = "medium_bold_upper";
-					argb col_bg = 0.92 0.25 0.25 0.25;
+					box box_frame_tl { string box = "BTNBOX_R10_FLAT_TL"; }
+					box box_frame_t { string box = "BTNBOX_R10_FLAT_T"; }
+					box box_frame_l { string box = "BTNBOX_R10_FLAT_L"; }
+					int border_style = 4;
+					box box_border_tl { string box = "BTNBOX_R10_MEDIUM_FRAME_TL"; }
+					box box_border_t { string box = "BTNBOX_R10_MEDIUM_FRAME_T"; }
+					box box_border_l { string box = "BTNBOX_R10_MEDIUM_FRAME_L"; }
+					bool fill_border = false;
+					argb col_frame = 1 0.25 0.25 0.25;
+					argb col_frame_hl = 1 0.45 0.4 0.3;
+					argb col_frame_b = 1 0.14 0.14 0.14;
+					argb col_frame_b_hl = 1 0.3 0.26 0.18;
+					argb col_card_bottom = 1 0.06 0.06 0.07;
+					argb col_card_bottom_hl = 1 0.12 0.1 0.08;
+					argb col_border = 1 0.5 0.5 0.52;
+					string col_border_hl = "accent";
+					string col_level_glow = "accent";
+					string col_gear_glow = "accent";
+					argb col_meter_border = 1 0 0 0;
+					string col_health_fill = "health_bar_fill";
+					string col_health_bg = "health_bar_bg";
+					string col_morale_fill = "morale_bar_fill";
+					string col_morale_bg = "morale_bar_bg";
+					string col_happiness_fill = "happiness_bar_fill";
+					string col_happiness_bg = "happiness_bar_bg";
+					string col_exp_fill = "exposure_bar_fill";
+					string col_exp_bg = "exposure_bar_bg";
+					argb col_plus_bg = 1 0.2 0.2 0.22;
+					string col_plus_fg = "accent";
+					string col_portrait_tint = "white";
+					real card_saturation = 1.0;
+					real portrait_saturation = 0.0;
 				}
 			}
 			// The recruitment's candidates.
