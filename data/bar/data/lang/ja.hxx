@@ -522,86 +522,86 @@ node strings
 	node operative1
 	{
 		string id = "class_marine";
-		string data = "海兵";
+		string data = "Marine";
 	}
 	node operative2
 	{
 		string id = "class_ranger";
-		string data = "レンジャー";
+		string data = "Ranger";
 	}
 	node operative3
 	{
 		string id = "class_scientist";
-		string data = "科学者";
+		string data = "Scientist";
 	}
 	node operative4
 	{
 		string id = "class_tourist";
-		string data = "観光客";
+		string data = "Tourist";
 	}
 	node operative5
 	{
 		string id = "slot_in_care";
-		string data = "治療中";
+		string data = "In care";
 	}
 	node operative6
 	{
 		string id = "gen_health";
-		string data = "体力";
+		string data = "Health";
 	}
 	node operative7
 	{
 		string id = "gen_morale";
-		string data = "士気";
+		string data = "Morale";
 	}
 	node operative8
 	{
 		string id = "gen_happiness";
-		string data = "満足度";
+		string data = "Happiness";
 	}
 	node operative9
 	{
 		string id = "gen_exp";
-		string data = "被曝";
+		string data = "Exposure";
 	}
 	node operative10
 	{
 		string id = "weapon_stat_level";
-		string data = "武器レベル";
+		string data = "Weapon level";
 	}
 	node operative11
 	{
 		string id = "weapon_stat_damage";
-		string data = "ダメージ";
+		string data = "Damage";
 	}
 	node operative12
 	{
 		string id = "weapon_stat_rate";
-		string data = "連射速度";
+		string data = "Rate of fire";
 	}
 	node operative13
 	{
 		string id = "armor_stat_level";
-		string data = "防具レベル";
+		string data = "Armour level";
 	}
 	node operative14
 	{
 		string id = "armor_stat_bonus";
-		string data = "体力ボーナス";
+		string data = "Health bonus";
 	}
 	node operative15
 	{
 		string id = "armor_stat_capacity";
-		string data = "積載量";
+		string data = "Carrying capacity";
 	}
 	node operative16
 	{
 		string id = "unit_damage";
-		string data = "ダメージ/秒";
+		string data = "dmg/s";
 	}
 	node operative17
 	{
 		string id = "unit_rpm";
-		string data = "発/分";
+		string data = "rpm";
 	}
 }

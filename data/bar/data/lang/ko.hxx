@@ -522,86 +522,86 @@ node strings
 	node operative1
 	{
 		string id = "class_marine";
-		string data = "해병";
+		string data = "Marine";
 	}
 	node operative2
 	{
 		string id = "class_ranger";
-		string data = "레인저";
+		string data = "Ranger";
 	}
 	node operative3
 	{
 		string id = "class_scientist";
-		string data = "과학자";
+		string data = "Scientist";
 	}
 	node operative4
 	{
 		string id = "class_tourist";
-		string data = "관광객";
+		string data = "Tourist";
 	}
 	node operative5
 	{
 		string id = "slot_in_care";
-		string data = "치료 중";
+		string data = "In care";
 	}
 	node operative6
 	{
 		string id = "gen_health";
-		string data = "체력";
+		string data = "Health";
 	}
 	node operative7
 	{
 		string id = "gen_morale";
-		string data = "사기";
+		string data = "Morale";
 	}
 	node operative8
 	{
 		string id = "gen_happiness";
-		string data = "만족도";
+		string data = "Happiness";
 	}
 	node operative9
 	{
 		string id = "gen_exp";
-		string data = "노출";
+		string data = "Exposure";
 	}
 	node operative10
 	{
 		string id = "weapon_stat_level";
-		string data = "무기 레벨";
+		string data = "Weapon level";
 	}
 	node operative11
 	{
 		string id = "weapon_stat_damage";
-		string data = "피해";
+		string data = "Damage";
 	}
 	node operative12
 	{
 		string id = "weapon_stat_rate";
-		string data = "연사 속도";
+		string data = "Rate of fire";
 	}
 	node operative13
 	{
 		string id = "armor_stat_level";
-		string data = "방어구 레벨";
+		string data = "Armour level";
 	}
 	node operative14
 	{
 		string id = "armor_stat_bonus";
-		string data = "체력 보너스";
+		string data = "Health bonus";
 	}
 	node operative15
 	{
 		string id = "armor_stat_capacity";
-		string data = "적재량";
+		string data = "Carrying capacity";
 	}
 	node operative16
 	{
 		string id = "unit_damage";
-		string data = "피해/초";
+		string data = "dmg/s";
 	}
 	node operative17
 	{
 		string id = "unit_rpm";
-		string data = "발/분";
+		string data = "rpm";
 	}
 }
