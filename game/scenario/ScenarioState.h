@@ -18,6 +18,7 @@
 #include "engine/core/object/Object.h"
 #include "engine/db/DBNode.h"
 #include "engine/db/DBRef.h"
+#include "game/scenario/UnitStats.h"
 
 namespace vorn {
 
@@ -57,22 +58,13 @@ public:
 	const String& GetDef() const { return m_strDef; }
 	const String& GetAbilities() const { return m_strAbilities; }
 	const String& GetEffects() const { return m_strEffects; }
-	UI32 GetHealth() const { return m_uiHealth; }
+	UI32 GetHealth() const { return m_Stats.GetHealth(); }
+	// The base keys only; its modifiers stay at their defaults.
+	const SScenarioUnitStats& GetStats() const { return m_Stats; }
+	SScenarioUnitStats& Stats() { return m_Stats; }
 
 private:
-	UI32 m_uiLevel;
-	UI32 m_uiExposure;
-	UI32 m_uiHealth;
-	UI32 m_uiMorale;
-	UI32 m_uiHealthMax;
-	UI32 m_uiMoraleMax;
-	Real m_fMoveSpeed;
-	UI32 m_uiAttackDamage;
-	Real m_fAttackInterval;
-	Vec2f m_vAttackRange;
-	Real m_fVisionRange;
-	Real m_fDetectRange;
-	Real m_fRelayRange;
+	SScenarioUnitStats m_Stats;
 	String m_strPortrait;
 	String m_strDisplayName;
 	String m_strGender;

@@ -27,6 +27,7 @@
 #include "game/scenario/ScenarioHit.h"
 #include "game/scenario/ScenarioStatus.h"
 #include "game/scenario/ScenarioTypes.h"
+#include "game/scenario/UnitStats.h"
 #include "game/world/character/CharacterUnit.h"
 #include "game/world/level/GameLocator.h"
 #include "game/world/objects/GameObjectDef.h"
@@ -35,6 +36,7 @@
 namespace vorn {
 
 class CGameWorldScenario;
+class CScenarioUnitDef;
 
 // "dENT".
 class CScenarioEntityDef : public CDBGameObjectDef {
@@ -152,8 +154,9 @@ protected:
 	TArray<String> m_aAbilityNames;
 };
 
-// "sUNI". The ranges and sighting operations answer neutrally until the
-// units' perception arrives: nothing is seen, detected or relayed.
+// "sUNI". Its stats block follows its own keys; the health the character
+// shows is the block's. The ranges and sighting operations answer neutrally
+// until the units' perception arrives: nothing is seen, detected or relayed.
 class CScenarioUnit : public CScenarioEntity, public IGameCharacterUnit {
 	VORN_DECLARE_DBNODE(CScenarioUnit)
 public:
@@ -176,7 +179,12 @@ public:
 	const TArray<TWeakRef<CScenarioUnit>>& GetRelays() const { return m_aRelays; }
 	void ResetPerception() override;
 
-	bool IsDead() const override { return !(m_fHealth > 0.0f); }
+	bool IsDead() const override { return m_Stats.HitPoints() == 0; }
+	// "mod_" keys are saved only when they differ from 1.0.
+	bool ShouldWriteParameter(const SMetaParam& param, const SMetaValue& value) const override;
+	UI32 GetFaction() const override;
+	// 0 while it sits in an object.
+	Real GetRadius() const override;
 	Vec3f GetVelocity() const override { return m_vVelocity; }
 	void SetVelocity(const Vec3f& velocity) override { m_vVelocity = velocity; }
 	db::CDBGamePersistentEntity* GetTarget() const override { return m_Target.Get(); }
@@ -197,18 +205,47 @@ public:
 	const TArray<String>& GetAbilities() const override { return m_aAbilityNames; }
 	bool IsMobile() const override;
 	bool CanAttackWhileMoving() const override;
-	void SetAimPoint(const Vec3f& point) override;
-	void SetAimOffset(const Vec3f& offset) override { m_vAimOffset = offset; }
+	void SetAimPoint(const Vec3f& point) override { SetHitPointFromWorld(point); }
+	void SetAimOffset(const Vec3f& offset) override { SetHitOffset(offset); }
 	void WorldUpdate() override {}
-	UI32 GetMaxHitPoints() const override { return m_uiMaxHitPoints > 0 ? m_uiMaxHitPoints : 1; }
-	Real GetEffectiveHealth() const override { return m_fHealth > 0.0f ? m_fHealth : 0.0f; }
+	UI32 GetMaxHitPoints() const override { return m_Stats.MaxHitPoints(); }
+	Real GetEffectiveHealth() const override { return static_cast<Real>(m_Stats.HitPoints()); }
 	bool IsOperative() const override { return false; }
 	bool IsNPC() const override { return false; }
 	const String& GetGender() const override;
 	db::CDBGamePersistentEntity* GetCapturePointTarget() const override { return nullptr; }
 	bool IsOccupyingSniperNest() const override;
 
-	const Vec3f& GetAimOffset() const { return m_vAimOffset; }
+	// The cached definition when it is a unit definition, else the
+	// definition node when it is one; null otherwise.
+	CScenarioUnitDef* GetUnitDef() const;
+	SScenarioUnitStats& Stats() { return m_Stats; }
+	const SScenarioUnitStats& Stats() const { return m_Stats; }
+	// Unless already dead: health 0 (dying itself comes with the attacks).
+	virtual void Kill();
+	virtual bool CanBeTargeted() const;
+	virtual bool IsAttackable() const;
+	virtual bool IsKillable() const;
+	// Adds direction x distance to the position; a negative distance does
+	// not move it.
+	virtual bool MoveBy(const Vec3f& direction, Real distance);
+	// Stores "goto" and, for a mobile unit, raises "bgoto".
+	virtual void SetMoveTarget(const Vec3f& point);
+	void SetAction(UI32 uiType, Real duration);
+	I32 GetInteractIndex() const { return m_iInteractIndex; }
+	// A limit counts from 0 up.
+	bool HasAttackLimit() const;
+	Real AmmoFraction() const;
+	// The time a turn through the angle takes; an instant turn for a turn
+	// speed of 0 or below.
+	Real TurnDuration(Real angle) const;
+
+	Vec3f m_vGoto = Vec3f(0, 0, 0);
+	bool m_bGoto = false;
+	I32 m_iAutoAttackCount = 0;
+	UI32 m_uiCurrentAutoAttack = 0;
+	I32 m_iInteractIndex = 0;
+	SScenarioUnitStats m_Stats;
 
 	SNamedEntityRef<CScenarioEntity> m_Target;
 	Vec3f m_vTargetPosition;
@@ -221,10 +258,7 @@ public:
 	UI32 m_uiActionId = 0;
 	String m_strActionAnim;
 	Vec3f m_vVelocity;
-	Vec3f m_vAimOffset;
 	Real m_fHitFlash = -1.0f;
-	Real m_fHealth = 1.0f;
-	UI32 m_uiMaxHitPoints = 1;
 	TArray<String> m_aEntities;
 
 private:
