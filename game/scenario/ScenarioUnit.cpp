@@ -37,7 +37,7 @@ bool CScenarioUnit::ShouldWriteParameter(const SMetaParam& param, const SMetaVal
 }
 
 CScenarioUnitDef* CScenarioUnit::GetUnitDef() const {
-	CDBNode* pDef = GetDef().Get();
+	CDBNode* pDef = GetDef().GetNode();
 	return pDef && IsKindOf(pDef, &CScenarioUnitDef::s_ClassDesc) ? static_cast<CScenarioUnitDef*>(pDef) : nullptr;
 }
 
@@ -100,7 +100,9 @@ void CScenarioUnit::SetAction(UI32 uiType, Real duration) {
 
 bool CScenarioUnit::HasAttackLimit() const {
 	const CScenarioUnitDef* pDef = GetUnitDef();
-	return pDef && pDef->m_iMaxAutoAttacks >= 0;
+	// 0 means unlimited, as the definition says; a HUD showing a limit there
+	// would show a bar that never empties.
+	return pDef && !pDef->HasUnlimitedAttacks();
 }
 
 Real CScenarioUnit::AmmoFraction() const {

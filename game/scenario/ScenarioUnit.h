@@ -134,6 +134,12 @@ public:
 	void SetHitPointFromWorld(const Vec3f& point);
 	void SetHitOffset(const Vec3f& offset) { m_vHitOffset = offset; }
 	const Vec3f& GetHitOffset() const { return m_vHitOffset; }
+	// A clear line from here to within the target radius of the point,
+	// inside the range; the free length through pFree when asked. True at
+	// once when the point is within the target radius.
+	bool CheckLineTo(const Vec3f& point, Real* pFree, Real range, Real targetRadius) const;
+	// Room for the entity's radius at the point, among level and entities.
+	bool FitsAt(const Vec3f& point) const;
 
 protected:
 	// The children "buff", "debuff" and "immunity", made when missing.
@@ -233,7 +239,7 @@ public:
 	virtual void SetMoveTarget(const Vec3f& point);
 	void SetAction(UI32 uiType, Real duration);
 	I32 GetInteractIndex() const { return m_iInteractIndex; }
-	// A limit counts from 0 up.
+	// "max_auto_attacks" above 0.
 	bool HasAttackLimit() const;
 	Real AmmoFraction() const;
 	// The time a turn through the angle takes; an instant turn for a turn

@@ -150,7 +150,7 @@ bool ShouldWriteUnitStat(const SMetaParam& param, const SMetaValue& value) {
 	const String& name = param.m_Name;
 	if (name.GetLength() < 4)
 		return true;
-	const char* p = name.c_str();
+	const char* p = name.GetText();
 	const bool bMod = (p[0] == 'm' || p[0] == 'M') && (p[1] == 'o' || p[1] == 'O') && (p[2] == 'd' || p[2] == 'D') &&
 	                  p[3] == '_';
 	if (!bMod)

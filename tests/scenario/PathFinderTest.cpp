@@ -1,5 +1,6 @@
 // The path-finder factory and the grid A* over the tile map's distance field.
 #include "game/scenario/PathFinderAStar.h"
+#include "game/scenario/PathFinderScenario.h"
 #include "game/world/GameWorld.h"
 
 #include <gtest/gtest.h>
@@ -60,11 +61,23 @@ TEST(PathFinderFactory, KindsAndBaseAnswers) {
 		TSmartPtr<IAIPathFinder> sp = CreatePathFinder(kind);
 		ASSERT_TRUE(sp) << kind;
 		EXPECT_NE(dynamic_cast<AIPF_AStar_GridSDF*>(sp.Get()), nullptr) << kind;
+		EXPECT_EQ(dynamic_cast<AIPF_Scenario*>(sp.Get()), nullptr) << kind;
 		EXPECT_EQ(sp->GetRefCount(), 1u);
 	}
-	// The mission finders are not built yet.
-	for (I32 kind : {3, 4, 5})
-		EXPECT_FALSE(CreatePathFinder(kind)) << kind;
+	// The mission finders: coarse, exact goal, flying layer.
+	struct SKind {
+		I32 kind;
+		bool bExact;
+		UI32 layer;
+	};
+	for (const SKind k : {SKind{3, false, 0}, SKind{4, true, 0}, SKind{5, false, 1}}) {
+		TSmartPtr<IAIPathFinder> sp = CreatePathFinder(k.kind);
+		AIPF_Scenario* pScenario = dynamic_cast<AIPF_Scenario*>(sp.Get());
+		ASSERT_NE(pScenario, nullptr) << k.kind;
+		EXPECT_EQ(pScenario->IsExactGoal(), k.bExact) << k.kind;
+		EXPECT_EQ(pScenario->GetLayer(), k.layer) << k.kind;
+		EXPECT_EQ(pScenario->GetQueryFlags(), 26u);
+	}
 
 	struct SBare : IAIPathFinder {};
 	SBare bare;

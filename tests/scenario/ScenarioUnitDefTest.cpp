@@ -25,6 +25,7 @@ protected:
 	ScenarioUnitDefTest()
 	    : m_Platform(test::SourcePath("/tests/fixtures/scenario"), test::SourcePath("/tests/fixtures/scenario")),
 	      m_spDb(new CDatabase()) {
+		m_spDb->GetRoot().Rename("SG");
 		RegisterScenarioNodeKinds(*m_spDb);
 		m_bLoaded = m_spDb->LoadTextInto("units.hxx", m_spDb->GetRoot()) == 1;
 	}
@@ -38,6 +39,7 @@ protected:
 		const DBRef node = m_spDb->GetRoot().GetOrCreateChild("entity").CreateChild("scenario_unit", name);
 		CScenarioUnit* pUnit = static_cast<CScenarioUnit*>(node.Get());
 		pUnit->SetDef(m_spDb->GetRoot().ResolvePath(String("/units.") + def));
+		EXPECT_TRUE(pUnit->GetDef().IsValid()) << def;
 		return pUnit;
 	}
 

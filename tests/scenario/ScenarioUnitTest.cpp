@@ -70,8 +70,9 @@ TEST(ScenarioUnit, LevelTextHoldsUnitsThatCharactersShow) {
 	EXPECT_EQ(pUnit->GetEffectiveHealth(), 0.0f);
 	pGuard->Stats().health = 100;
 
-	// An aim point farther than 3 is cut to 3; an offset is kept.
-	pUnit->SetAimPoint(Vec3f(0.0f, 6.0f, 8.0f));
+	// An aim point is a world point kept as an offset from the unit, cut to
+	// 3 when farther; an offset is kept as given.
+	pUnit->SetAimPoint(pGuard->GetPosition() + Vec3f(0.0f, 6.0f, 8.0f));
 	EXPECT_FLOAT_EQ(pGuard->GetHitOffset().y, 1.8f);
 	EXPECT_FLOAT_EQ(pGuard->GetHitOffset().z, 2.4f);
 	pUnit->SetAimOffset(Vec3f(0.0f, 6.0f, 8.0f));
