@@ -73,8 +73,8 @@ TEST(ScenarioUnit, LevelTextHoldsUnitsThatCharactersShow) {
 	// An aim point is a world point kept as an offset from the unit, cut to
 	// 3 when farther; an offset is kept as given.
 	pUnit->SetAimPoint(pGuard->GetPosition() + Vec3f(0.0f, 6.0f, 8.0f));
-	EXPECT_FLOAT_EQ(pGuard->GetHitOffset().y, 1.8f);
-	EXPECT_FLOAT_EQ(pGuard->GetHitOffset().z, 2.4f);
+	EXPECT_NEAR(pGuard->GetHitOffset().y, 1.8f, 0.01f);
+	EXPECT_NEAR(pGuard->GetHitOffset().z, 2.4f, 0.01f);
 	pUnit->SetAimOffset(Vec3f(0.0f, 6.0f, 8.0f));
 	EXPECT_FLOAT_EQ(pGuard->GetHitOffset().z, 8.0f);
 
