@@ -15,7 +15,7 @@ constexpr Real kQueryNothing = 3.4028235e38f;
 constexpr Real kQueryFreeStep = 0.078431375f;
 constexpr Real kQueryGradientStep = 0.2f;
 
-Vec3f Along(const Vec3f& origin, const Vec3f& direction, Real t) {
+Vec3f QueryAlong(const Vec3f& origin, const Vec3f& direction, Real t) {
 	return Vec3f(origin.x + direction.x * t, origin.y + direction.y * t, origin.z + direction.z * t);
 }
 
@@ -118,7 +118,7 @@ Real CGameWorldScenario::MarchClearance(const CScenarioEntity* pSelf, const Vec3
 			const Real h = ClearanceAt(pSelf, p, uiFlags) - radius;
 			d = t + h;
 			if (h >= kQueryFreeStep) {
-				p = Along(origin, direction, d);
+				p = QueryAlong(origin, direction, d);
 				if (d >= length)
 					break;
 				bRefine = false;
@@ -132,7 +132,7 @@ Real CGameWorldScenario::MarchClearance(const CScenarioEntity* pSelf, const Vec3
 				break;
 			const Real stay = d;
 			t += std::fabs(h) > kQueryFreeStep ? std::fabs(h) : kQueryFreeStep;
-			const Vec3f q = Along(origin, direction, t);
+			const Vec3f q = QueryAlong(origin, direction, t);
 			if (ClearanceAt(pSelf, q, uiFlags) - radius < h) {
 				d = stay;
 				break;

@@ -195,6 +195,12 @@ public:
 	// Iterations of path search for a request: faction 0 always 25 or 50,
 	// the others share about 50 a tick.
 	I32 GetPathBudget(I32 faction, I32 kind, Real wait) const;
+	// The ability tags the mission adds to units of the named definition;
+	// none until the mission's enemy enhancements are given out.
+	String GetEnemyEnhancement(const String& defName) const {
+		(void)defName;
+		return String();
+	}
 	void UsePathBudget(I32 iterations, I32 faction, I32 kind);
 
 private:

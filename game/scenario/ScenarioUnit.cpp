@@ -32,6 +32,8 @@ CScenarioUnit::CScenarioUnit() {
 	m_Stats.BindFull(*this);
 }
 
+CScenarioUnit::~CScenarioUnit() {}
+
 bool CScenarioUnit::ShouldWriteParameter(const SMetaParam& param, const SMetaValue& value) const {
 	return ShouldWriteUnitStat(param, value);
 }

@@ -24,6 +24,7 @@
 #include "engine/core/math/Matrix.h"
 #include "game/scenario/ScenarioAbility.h"
 #include "game/scenario/ScenarioEntityRef.h"
+#include "game/scenario/PathFinder.h"
 #include "game/scenario/ScenarioHit.h"
 #include "game/scenario/ScenarioStatus.h"
 #include "game/scenario/ScenarioTypes.h"
@@ -163,10 +164,48 @@ protected:
 // "sUNI". Its stats block follows its own keys; the health the character
 // shows is the block's. The ranges and sighting operations answer neutrally
 // until the units' perception arrives: nothing is seen, detected or relayed.
-class CScenarioUnit : public CScenarioEntity, public IGameCharacterUnit {
+class CScenarioUnit : public CScenarioEntity, public IGameCharacterUnit, public IAIPathFinder_Callback {
 	VORN_DECLARE_DBNODE(CScenarioUnit)
 public:
 	CScenarioUnit();
+	~CScenarioUnit() override;
+
+	// ---- walking (ScenarioUnitMove.cpp) ----
+	// Base stats, "goto" at its place, movement space, native abilities and
+	// immunities from the definition. False without a unit definition.
+	bool SetupFromDef() override;
+	void Update(bool bSlowTick, Real dt) override;
+	// Answers whether the unit may act this frame; status upkeep comes with
+	// the attacks.
+	virtual bool UpdateConditions(bool bSlowTick, Real dt);
+	// Rooted units stay; else UpdateMovement. True when it did not move.
+	virtual bool UpdateMotion(Real dt);
+	virtual bool UpdateAutoAttack(Real dt);
+	// Turning, placement and walking; true when the unit did not move.
+	virtual bool UpdateMovement(Real dt);
+	virtual I32 GetPathSearchBudget() const { return 4; }
+	virtual I32 GetPathSearchBudgetB() const { return 12; }
+	virtual bool AcceptPathGoal(IAIPathFinder* pFinder) { (void)pFinder; return false; }
+	virtual bool ShouldStopPathSearch(IAIPathFinder* pFinder) { (void)pFinder; return false; }
+	bool AcceptGoal(IAIPathFinder* pFinder, const Vec3f&, float, float, float) override {
+		return AcceptPathGoal(pFinder);
+	}
+	bool ShouldStop(IAIPathFinder* pFinder) override { return ShouldStopPathSearch(pFinder); }
+	// Where to step next towards "goto", at most the limit away; the
+	// position itself while no step is possible.
+	Vec3f NextPathPoint(Real stepLimit);
+	// Query flags for sweeps and searches: 0x400 large, 0x200 squad.
+	UI32 GetMoveQueryFlags() const;
+	Vec3f GetForward() const { return m_mFrame.Row(2); }
+	// Faces the ground direction at once, axes kept orthogonal.
+	void FaceDirection(const Vec3f& direction);
+	// Turns to face the direction over the time the turn takes.
+	void StartTurn(const Vec3f& direction);
+	Real GetTurnTimer() const { return m_fTurnTimer; }
+	Real GetReplanTimer() const { return m_fReplanTimer; }
+	UI32 GetMovementSpace() const { return m_uiMovementSpace; }
+	IAIPathFinder* GetCoarseFinder() const { return m_spCoarse; }
+	IAIPathFinder* GetFineFinder() const { return m_spFine; }
 
 	IGameCharacterUnit* GetCharacterUnit() override { return this; }
 
@@ -252,6 +291,15 @@ public:
 	UI32 m_uiCurrentAutoAttack = 0;
 	I32 m_iInteractIndex = 0;
 	SScenarioUnitStats m_Stats;
+
+	// Transient.
+	UI32 m_uiMovementSpace = 0;
+	Vec3f m_vFacePoint = Vec3f(0, 0, 0);
+	TSmartPtr<IAIPathFinder> m_spCoarse;
+	TSmartPtr<IAIPathFinder> m_spFine;
+	Real m_fTurnTimer = 0.0f;
+	Real m_fReplanTimer = 0.0f;
+	Real m_fSinceProgress = 3.4e38f;
 
 	SNamedEntityRef<CScenarioEntity> m_Target;
 	Vec3f m_vTargetPosition;

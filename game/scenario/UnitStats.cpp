@@ -10,11 +10,11 @@ namespace vorn {
 namespace {
 
 // Modifiers never scale by more than this, nor below nothing.
-Real Scale(Real mod) { return std::clamp(mod, 0.0f, 10.0f); }
+Real StatScale(Real mod) { return std::clamp(mod, 0.0f, 10.0f); }
 
-Real GroundLength(Real x, Real z) { return std::sqrt(x * x + z * z); }
+Real AreaGroundLength(Real x, Real z) { return std::sqrt(x * x + z * z); }
 
-Vec3f Ground(const Vec3f& v) { return Vec3f(v.x, 0.0f, v.z); }
+Vec3f AreaGround(const Vec3f& v) { return Vec3f(v.x, 0.0f, v.z); }
 
 constexpr Real kAreaShortCapsule = 0.01f;
 // Each step of a capsule's march moves at least this far along it, so a
@@ -73,12 +73,12 @@ void SScenarioUnitStats::CopyBase(const SScenarioUnitStats& o) {
 }
 
 UI32 SScenarioUnitStats::MaxHitPoints() const {
-	const Real shown = std::ceil(Scale(mod_health) * static_cast<Real>(health_max));
+	const Real shown = std::ceil(StatScale(mod_health) * static_cast<Real>(health_max));
 	return shown > 1.0f ? static_cast<UI32>(shown) : 1u;
 }
 
 UI32 SScenarioUnitStats::HitPoints() const {
-	const Real shown = std::ceil(Scale(mod_health) * static_cast<Real>(health));
+	const Real shown = std::ceil(StatScale(mod_health) * static_cast<Real>(health));
 	const UI32 maxPoints = MaxHitPoints();
 	if (!(shown > 0.0f))
 		return 0;
@@ -92,26 +92,26 @@ Real SScenarioUnitStats::HealthFraction(UI32* pMax) const {
 	return static_cast<Real>(HitPoints()) / static_cast<Real>(maxPoints);
 }
 
-Real SScenarioUnitStats::MoveSpeed() const { return std::clamp(move_speed * Scale(mod_move_speed), 0.0f, 100.0f); }
+Real SScenarioUnitStats::MoveSpeed() const { return std::clamp(move_speed * StatScale(mod_move_speed), 0.0f, 100.0f); }
 
 UI32 SScenarioUnitStats::AttackDamage() const {
-	const Real damage = std::ceil(Scale(mod_attack_damage) * static_cast<Real>(attack_damage));
+	const Real damage = std::ceil(StatScale(mod_attack_damage) * static_cast<Real>(attack_damage));
 	return damage > 0.0f ? static_cast<UI32>(damage) : 0u;
 }
 
 Real SScenarioUnitStats::AttackInterval() const {
-	return std::max(attack_interval * Scale(mod_attack_interval), 0.001f);
+	return std::max(attack_interval * StatScale(mod_attack_interval), 0.001f);
 }
 
 Vec2f SScenarioUnitStats::AttackRange() const {
-	const Real s = Scale(mod_attack_range);
+	const Real s = StatScale(mod_attack_range);
 	return Vec2f(std::max(attack_range.x * s, 0.0f), std::max(attack_range.y * s, 0.0f));
 }
 
-Real SScenarioUnitStats::VisionRange() const { return std::max(vision_range * Scale(mod_vision_range), 0.0f); }
+Real SScenarioUnitStats::VisionRange() const { return std::max(vision_range * StatScale(mod_vision_range), 0.0f); }
 
 Real SScenarioUnitStats::DetectRange() const {
-	return std::max(detect_range * Scale(mod_detect_range) + std::clamp(add_detect_range, -100.0f, 100.0f), 0.0f);
+	return std::max(detect_range * StatScale(mod_detect_range) + std::clamp(add_detect_range, -100.0f, 100.0f), 0.0f);
 }
 
 Real SScenarioUnitStats::RelayRange() const {
@@ -121,7 +121,7 @@ Real SScenarioUnitStats::RelayRange() const {
 UI32 SScenarioUnitStats::Damage(UI32 amount) {
 	if (!(mod_health > 0.0f))
 		return 0;
-	const Real s = Scale(mod_health);
+	const Real s = StatScale(mod_health);
 	const UI32 before = HitPoints();
 	const UI32 left = amount < before ? before - amount : 0u;
 	const Real raw = std::floor(static_cast<Real>(left) / s);
@@ -133,7 +133,7 @@ UI32 SScenarioUnitStats::Damage(UI32 amount) {
 UI32 SScenarioUnitStats::Heal(UI32 amount) {
 	if (!(mod_health > 0.0f))
 		return 0;
-	const Real s = Scale(mod_health);
+	const Real s = StatScale(mod_health);
 	const UI32 before = HitPoints();
 	const Real raw = std::ceil((static_cast<Real>(before) + static_cast<Real>(amount)) / s);
 	health = raw >= static_cast<Real>(health_max) ? health_max : (raw > 0.0f ? static_cast<UI32>(raw) : 0u);
@@ -179,7 +179,7 @@ void SScenarioArea::Bind(CMetaData& node) {
 SScenarioArea SScenarioArea::MakeCircle(const Vec3f& centre, Real radius) {
 	SScenarioArea area;
 	area.type = AREA_CIRCLE;
-	area.a = Ground(centre);
+	area.a = AreaGround(centre);
 	area.ext = Vec2f(radius, 0.0f);
 	return area;
 }
@@ -187,8 +187,8 @@ SScenarioArea SScenarioArea::MakeCircle(const Vec3f& centre, Real radius) {
 SScenarioArea SScenarioArea::MakeCapsule(const Vec3f& from, const Vec3f& to, Real radius) {
 	SScenarioArea area;
 	area.type = AREA_CAPSULE;
-	area.a = Ground(from);
-	area.b = Ground(to);
+	area.a = AreaGround(from);
+	area.b = AreaGround(to);
 	area.ext = Vec2f(radius, 0.0f);
 	return area;
 }
@@ -196,14 +196,14 @@ SScenarioArea SScenarioArea::MakeCapsule(const Vec3f& from, const Vec3f& to, Rea
 SScenarioArea SScenarioArea::MakeBox(const Vec3f& centre, const Vec3f& direction, const Vec2f& size) {
 	SScenarioArea area;
 	area.type = AREA_BOX;
-	area.a = Ground(centre);
-	const Real length = GroundLength(direction.x, direction.z);
+	area.a = AreaGround(centre);
+	const Real length = AreaGroundLength(direction.x, direction.z);
 	area.b = length * length <= 0.0001f ? Vec3f(1, 0, 0) : Vec3f(direction.x / length, 0.0f, direction.z / length);
 	area.ext = size;
 	return area;
 }
 
-bool SScenarioArea::IsShortCapsule() const { return GroundLength(b.x - a.x, b.z - a.z) < kAreaShortCapsule; }
+bool SScenarioArea::IsShortCapsule() const { return AreaGroundLength(b.x - a.x, b.z - a.z) < kAreaShortCapsule; }
 
 Vec3f SScenarioArea::GetCenter() const {
 	switch (type) {
@@ -245,13 +245,13 @@ Vec3f SScenarioArea::DirectionFrom(const Vec3f& point) const {
 namespace {
 
 // Ground distance from the point to the segment a..b (parameter clamped).
-Real SegmentDistance(const Vec3f& a, const Vec3f& b, const Vec3f& p) {
+Real AreaSegmentDistance(const Vec3f& a, const Vec3f& b, const Vec3f& p) {
 	const Real sx = b.x - a.x;
 	const Real sz = b.z - a.z;
 	const Real lengthSq = sx * sx + sz * sz;
 	Real t = lengthSq > 0.0f ? ((p.x - a.x) * sx + (p.z - a.z) * sz) / lengthSq : 0.0f;
 	t = std::clamp(t, 0.0f, 1.0f);
-	return GroundLength(p.x - (a.x + sx * t), p.z - (a.z + sz * t));
+	return AreaGroundLength(p.x - (a.x + sx * t), p.z - (a.z + sz * t));
 }
 
 } // namespace
@@ -274,11 +274,11 @@ Real SScenarioArea::BoxSignedDistance(const Vec3f& point) const {
 
 bool SScenarioArea::Contains(const Vec3f& point, Real margin) const {
 	switch (type) {
-	case AREA_CIRCLE: return GroundLength(point.x - a.x, point.z - a.z) <= ext.x + margin;
+	case AREA_CIRCLE: return AreaGroundLength(point.x - a.x, point.z - a.z) <= ext.x + margin;
 	case AREA_CAPSULE:
 		if (IsShortCapsule())
-			return GroundLength(point.x - a.x, point.z - a.z) <= ext.x + margin;
-		return SegmentDistance(a, b, point) <= ext.x + margin;
+			return AreaGroundLength(point.x - a.x, point.z - a.z) <= ext.x + margin;
+		return AreaSegmentDistance(a, b, point) <= ext.x + margin;
 	case AREA_BOX: return BoxSignedDistance(point) <= margin;
 	default: return false;
 	}
@@ -292,8 +292,8 @@ Real SScenarioArea::Falloff(const Vec3f& point, Real margin) const {
 		if (radius <= 0.0001f)
 			return 0.0f;
 		const Real distance = (type == AREA_CIRCLE || IsShortCapsule())
-		                          ? GroundLength(point.x - a.x, point.z - a.z)
-		                          : SegmentDistance(a, b, point);
+		                          ? AreaGroundLength(point.x - a.x, point.z - a.z)
+		                          : AreaSegmentDistance(a, b, point);
 		return std::clamp((radius + margin - distance) / radius, 0.0f, 1.0f);
 	}
 	case AREA_BOX: {
@@ -318,7 +318,7 @@ bool SScenarioArea::Overlaps(const CScenarioEntity* pEntity, UI32 uiQuery) const
 	case AREA_CAPSULE: {
 		if (IsShortCapsule())
 			return pEntity->DistanceTo(a, uiQuery, nullptr) <= ext.x;
-		const Real length = GroundLength(b.x - a.x, b.z - a.z);
+		const Real length = AreaGroundLength(b.x - a.x, b.z - a.z);
 		const Real minStep = kAreaCapsuleMinStep / length;
 		Real t = 0.0f;
 		for (I32 step = 0; step < kAreaCapsuleMaxSteps && t < 1.0f; ++step) {
