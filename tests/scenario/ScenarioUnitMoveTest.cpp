@@ -87,8 +87,9 @@ TEST_F(UnitMove, WalksRoundTheWallAndArrives) {
 		pUnit->Update(false, kFrame);
 		const Vec3f p = pUnit->GetPosition();
 		// Never through the wall.
-		if (p.z > 14.0f && p.z < 26.0f)
+		if (p.z > 14.0f && p.z < 26.0f) {
 			EXPECT_FALSE(p.x > 19.7f && p.x < 21.3f) << p.x << "," << p.z;
+		}
 	}
 	EXPECT_LT(frames, 600);
 	EXPECT_LT(GroundDistance(pUnit->GetPosition(), goal), 0.05f);
