@@ -134,6 +134,7 @@ void CScenarioUnit::AddRelay(CScenarioUnit* pUnit) {
 void CScenarioUnit::ResetPerception() {
 	CScenarioEntity::ResetPerception();
 	m_aRelays.RemoveAll();
+	m_aSighted.RemoveAll();
 }
 
 bool CScenarioUnit::IsMobile() const {

@@ -210,16 +210,33 @@ public:
 	IGameCharacterUnit* GetCharacterUnit() override { return this; }
 
 	
-	virtual Real VisionRange() const { return 0.0f; }
-	virtual Real DetectRange() const { return 0.0f; }
-	virtual Real RelayRange() const { return 0.0f; }
+	// ---- perception (ScenarioUnitPerception.cpp) ----
+	virtual Real VisionRange() const;
+	// 0 while it sits in a sniper nest.
+	virtual Real DetectRange() const;
+	virtual Real RelayRange() const;
 	// The detection value of the unit's stats, without the nest's rule.
-	virtual Real DetectValue() const { return 0.0f; }
-	virtual void AddSighting(CScenarioUnit* pSeen, bool bDirect) {
-		(void)pSeen;
-		(void)bDirect;
-	}
-	// The unit's relay list: no duplicates, dead entries read as null.
+	virtual Real DetectValue() const;
+	// Only enemies, once each. A relayed one must not sit in a nest and must
+	// be detectable; a direct one needs a free line to it. A sighting by the
+	// squad shows the enemy.
+	virtual void AddSighting(CScenarioUnit* pSeen, bool bDirect);
+	const TArray<TWeakRef<CScenarioUnit>>& GetSighted() const { return m_aSighted; }
+	bool HasSighted(const CScenarioUnit* pUnit) const;
+	// Sightings flow in from the relay partners, and on through theirs.
+	void RelaySightings() override;
+	bool CanSee(const CScenarioEntity* pEntity) const override;
+	bool CanAttackFrom(const Vec3f& point, const CScenarioEntity* pTarget) const override;
+	// How this unit blocks the query (see the flags in the source).
+	Real DistanceTo(const Vec3f& point, UI32 uiQuery, I32* pPart) const override;
+	bool IsAllyOf(const CScenarioEntity* pOther) const override;
+	// Null, non-units, itself, its lists; dead units within its vision.
+	bool CanPerceive(const CScenarioEntity* pEntity) const;
+	Real TargetScore(const CScenarioUnit* pCandidate, I32 mode) const;
+	// The current target while it stays a candidate, else the best sighted
+	// unit in the band; stored in "target".
+	virtual CScenarioUnit* SelectTarget(I32 mode, Real minRange, Real maxRange);
+	bool IsInSniperNest() const { return IsOccupyingSniperNest(); }
 	void AddRelay(CScenarioUnit* pUnit);
 	const TArray<TWeakRef<CScenarioUnit>>& GetRelays() const { return m_aRelays; }
 	void ResetPerception() override;
@@ -317,6 +334,7 @@ public:
 
 private:
 	TArray<TWeakRef<CScenarioUnit>> m_aRelays;
+	TArray<TWeakRef<CScenarioUnit>> m_aSighted;
 };
 
 class CScenarioOperative : public CScenarioUnit {
