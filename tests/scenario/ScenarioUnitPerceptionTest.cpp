@@ -145,4 +145,27 @@ TEST_F(UnitPerception, TargetChoiceByModeAndKeepingTheTarget) {
 	EXPECT_EQ(pSquad->SelectTarget(1, 10.0f, 100.0f), nullptr);
 }
 
+TEST_F(UnitPerception, TheTickSpotsWhatTheSquadSeesAndWalksUnits) {
+	CScenarioUnit* pSquad = Spawn("squad", "squad", Vec3f(5, 0, 5));
+	CScenarioUnit* pNear = Spawn("mutant", "near", Vec3f(5, 0, 10));
+	CScenarioUnit* pFar = Spawn("mutant", "far", Vec3f(35, 0, 35));
+	pSquad->SetMoveTarget(Vec3f(5, 0, 7));
+	CScenarioRunState* pRun = m_spWorld->GetRunState();
+	pRun->Resume(PAUSE_ANY);
+	pRun->Tick(1.0f / 60.0f);
+	// Vision 6 reaches 5 away less the grunt's detect range; 42 does not.
+	EXPECT_TRUE(pSquad->HasSighted(pNear));
+	EXPECT_FALSE(pSquad->HasSighted(pFar));
+	EXPECT_TRUE(pNear->GetFlags() & ENTITY_SEEN);
+	EXPECT_FALSE(pFar->GetFlags() & ENTITY_SEEN);
+	// The mutant sees the squad back, without showing it anything.
+	EXPECT_TRUE(pNear->HasSighted(pSquad));
+	// And the squad unit took its first step.
+	EXPECT_GT(pSquad->GetPosition().z, 5.0f);
+	for (int i = 0; i < 120 && pSquad->m_bGoto; ++i)
+		pRun->Tick(1.0f / 60.0f);
+	EXPECT_FALSE(pSquad->m_bGoto);
+	EXPECT_NEAR(pSquad->GetPosition().z, 7.0f, 0.05f);
+}
+
 } // namespace
