@@ -5,7 +5,7 @@
 // destroyed. Must hold: no crash, hang or leak; set-up fails only when
 // "in_state" or "run_state" is a record of the wrong class (or the input
 // took the level's environment away), and the evacuation status answers
-// in -1..3 every frame.
+// in -1..3 every frame, and every unit's position stays finite.
 #include "engine/db/Database.h"
 #include "engine/db/console/DBConsole.h"
 #include "engine/platform/Platform.h"
@@ -14,12 +14,14 @@
 #include "game/scenario/ScenarioAbility.h"
 #include "game/scenario/ScenarioHost.h"
 #include "game/scenario/ScenarioTypes.h"
+#include "game/scenario/ScenarioUnit.h"
 #include "game/world/character/GameCharacter.h"
 #include "game/world/level/GameLocator.h"
 #include "game/world/objects/GameObject.h"
 #include "game/world/objects/GameObjectDef.h"
 #include "tests/TestPaths.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -99,6 +101,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 					if (evac < -1 || evac > 3) {
 						std::fprintf(stderr, "fuzz_mission_save: evacuation status %d\n", int(evac));
 						std::abort();
+					}
+					// A unit never walks to a place that is no place.
+					const DBRef records = spWorld->GetRunState()->GetEntityNode();
+					for (I32 i = 0; i < records.GetChildCount(); ++i) {
+						CDBNode* pNode = records.GetChild(i).GetNode();
+						if (!pNode || !IsKindOf(pNode, &CScenarioUnit::s_ClassDesc))
+							continue;
+						const Vec3f p = static_cast<CScenarioUnit*>(pNode)->GetPosition();
+						if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+							std::fprintf(stderr, "fuzz_mission_save: unit %s left the world\n", pNode->GetName().GetText());
+							std::abort();
+						}
 					}
 				}
 			}

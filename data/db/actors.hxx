@@ -86,6 +86,27 @@ node game
 			res mesh { string url = "file:models/samples/beacon.qdc"; }
 			scenario_entity instance {}
 		}
+		// A squad scout on the walker's build: slow on its feet, quick to
+		// turn, and it reveals the fog 5 around itself.
+		scenario_unit_def scout
+		{
+			string type = "game_char";
+			res scene { string url = "file:models/samples/walker.qdc"; }
+			uint faction = 0;
+			real move_speed = 3;
+			real turn_speed = 120;
+			real reveal_fow = 5;
+			scenario_unit instance {}
+		}
+		// A mutant grunt on the same build, a little broader.
+		scenario_unit_def mutant_grunt
+		{
+			string type = "game_char";
+			res scene { string url = "file:models/samples/walker.qdc"; }
+			uint faction = 1;
+			real collision_radius = 0.5;
+			scenario_unit instance {}
+		}
 	}
 	// Effects a set's entries link to: an entry whose node has the type
 	// "fx" plays an effect, any other a sound.

@@ -211,7 +211,7 @@ void DumpAt(CDumpWriter& out, CMetaData* pNode, const SNodeDumpOptions& options,
 
 	for (UI32 i = 0; i < pNode->GetParamCount(); ++i) {
 		const SMetaParam* pParam = pNode->GetParam(i);
-		if (!EqualsDefault(pDefault, *pParam))
+		if (!EqualsDefault(pDefault, *pParam) && pNode->ShouldWriteParameter(*pParam, pParam->m_Value))
 			WriteParameter(out, *pParam, depth);
 	}
 

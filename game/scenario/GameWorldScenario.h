@@ -24,6 +24,7 @@
 namespace vorn {
 
 struct Event_PreSave;
+class CScenarioEntity;
 
 class CGameWorldScenario : public CGameWorld {
 	VORN_DECLARE_CLASS()
@@ -63,7 +64,29 @@ public:
 	IScenarioUICallback* GetUICallback() const { return m_pUICallback; }
 	const Color4& GetClearColor() const { return m_vClearColor; }
 
+	// ---- room at points and along lines (GameWorldScenarioQueries.cpp) ----
+	// Flag 0x08 reads the level's distance field (layer 1 with 0x04), 0x10
+	// the run state's entities other than self; every bit goes on to the
+	// entities' DistanceTo. No source: 3.4028235e38.
+	Real ClearanceAt(const CScenarioEntity* pSelf, const Vec3f& point, UI32 uiFlags,
+	                 CScenarioEntity** ppNearest = nullptr);
+	Real NearestEntityDistance(const CScenarioEntity* pSelf, const Vec3f& point, UI32 uiFlags,
+	                           CScenarioEntity** ppNearest = nullptr);
+	// Where room grows on the ground; zero on even ground.
+	Vec3f ClearanceGradient(const CScenarioEntity* pSelf, const Vec3f& point, UI32 uiFlags);
+	// The free length along the unit direction for a body of the radius, at
+	// most the length. With refine a march that starts inside an obstacle
+	// may push through as long as it gets no deeper. Not re-entrant: an
+	// entity's DistanceTo must not march.
+	Real MarchClearance(const CScenarioEntity* pSelf, const Vec3f& origin, const Vec3f& direction, UI32 uiFlags,
+	                    bool bRefine, Real length, Real radius);
+	// Marches keep the entities near their line here; outside a march every
+	// query scans them all.
+	void SetQueryCacheEnabled(bool bEnabled) { m_bCacheAllowed = bEnabled; }
+
 private:
+	Real FieldClearance(const Vec3f& point, UI32 uiFlags);
+
 	void OnPreSave(Event_PreSave& e);
 
 	DBRef m_Scenario;
@@ -72,6 +95,13 @@ private:
 	TSmartPtr<CScenarioIOState> m_spOutState;
 	IScenarioUICallback* m_pUICallback = nullptr;
 	TEventListener<Event_PreSave> m_PreSaveListener;
+	bool m_bCaching = false;
+	bool m_bCacheFilled = false;
+	Real m_fCacheRadius = 3.4028235e38f;
+	TArray<CScenarioEntity*> m_aCacheCandidates;
+	bool m_bMarching = false;
+	// Off only to check that cached marches answer as uncached ones.
+	bool m_bCacheAllowed = true;
 };
 
 } // namespace vorn

@@ -92,8 +92,8 @@ public:
 	virtual void DebugDraw(bool) {}
 };
 
-// A new finder of that kind. The mission finders (kinds 3 to 5) are not
-// built yet: those kinds give null.
+// A new finder of that kind: kinds 3 to 5 the mission units' AIPF_Scenario
+// (coarse, exact goal, flying layer).
 TSmartPtr<IAIPathFinder> CreatePathFinder(I32 kind);
 
 } // namespace vorn

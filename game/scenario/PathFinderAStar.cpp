@@ -1,6 +1,7 @@
 #include "game/scenario/PathFinderAStar.h"
 
 #include "game/scenario/PathFinderFlood.h"
+#include "game/scenario/PathFinderScenario.h"
 #include "game/world/GameWorld.h"
 
 #include <cmath>
@@ -16,9 +17,11 @@ TSmartPtr<IAIPathFinder> CreatePathFinder(I32 kind) {
 	case pathfinder::KIND_FLOOD:
 		return TSmartPtr<IAIPathFinder>(new AIPF_AStar_GridSDF_Flood());
 	case pathfinder::KIND_SCENARIO:
+		return TSmartPtr<IAIPathFinder>(new AIPF_Scenario(false, 0));
 	case pathfinder::KIND_SCENARIO_EXACT:
+		return TSmartPtr<IAIPathFinder>(new AIPF_Scenario(true, 0));
 	case pathfinder::KIND_SCENARIO_FLYING:
-		return TSmartPtr<IAIPathFinder>();
+		return TSmartPtr<IAIPathFinder>(new AIPF_Scenario(false, 1));
 	default:
 		return TSmartPtr<IAIPathFinder>(new AIPF_AStar_GridSDF());
 	}

@@ -1,5 +1,7 @@
 #include "game/scenario/PathFinderFlood.h"
 
+#include "game/scenario/GameWorldScenario.h"
+
 #include "game/world/GameWorld.h"
 
 namespace vorn {
@@ -18,6 +20,7 @@ void AIPF_AStar_GridSDF_Flood::Reset() {
 	m_Open.Clear();
 	m_Nodes.Clear();
 	m_pWorld = nullptr;
+	m_pScenarioWorld = nullptr;
 	m_vStart = Vec3f();
 	m_iIterations = 0;
 	m_uiEnumeration = 0;
@@ -30,8 +33,11 @@ void AIPF_AStar_GridSDF_Flood::SetLayer(UI32 layer) {
 
 // ---- queries of the world --------------------------------------------------------
 
-// Entities never count here: only the tile map's distance field answers.
+// In a mission world the entities block the flood's lines as well; its
+// cells' room stays the tile map's.
 float AIPF_AStar_GridSDF_Flood::RayDistance(const Vec3f& from, const Vec3f& direction, float maxLength, float radius) {
+	if (m_pScenarioWorld)
+		return m_pScenarioWorld->MarchClearance(nullptr, from, direction, m_uiQueryFlags, true, maxLength, radius);
 	return m_pWorld->GetTileMap().RayMarch(from, direction, m_uiLayer, 1, maxLength, radius);
 }
 
@@ -65,6 +71,9 @@ void AIPF_AStar_GridSDF_Flood::StartFloodWithin(CGameWorld* pWorld, const Vec3f&
 	m_fCostLimit = costLimit;
 	m_fRadius = radius;
 	m_pCallback = pCallback;
+	m_pScenarioWorld = pWorld && IsKindOf(pWorld, &CGameWorldScenario::s_ClassDesc)
+	                       ? static_cast<CGameWorldScenario*>(pWorld)
+	                       : nullptr;
 	m_pWorld = pWorld;
 	m_vStart = start;
 	// Without a world the open list stays empty and the flood is done.

@@ -17,6 +17,8 @@
 
 namespace vorn {
 
+class CGameWorldScenario;
+
 class AIPF_AStar_GridSDF_Flood : public IAIPathFinder {
 public:
 	class ASNode : public CPathNode {
@@ -76,6 +78,8 @@ private:
 	UI32 m_uiEnumeration;
 	Vec3f m_vStart;
 	CGameWorld* m_pWorld;
+	// The same world when it is a mission's, else null.
+	CGameWorldScenario* m_pScenarioWorld = nullptr;
 	TGridOpenList<ASNode> m_Open;
 	TGridNodeTable<ASNode> m_Nodes;
 	IAIPathFinder_Callback* m_pCallback;

@@ -99,4 +99,48 @@ void CScenarioEntity::SendReturnHit(const SScenarioHit& hit, I32 type, I32 amoun
 		back.m_pTarget->ApplyHit(back);
 }
 
+// ---- lines and room ------------------------------------------------------------------
+
+namespace {
+
+// Level and entities, the level on layer 0.
+constexpr UI32 kLineQuery = 31;
+constexpr UI32 kFitQuery = 27;
+
+} // namespace
+
+bool CScenarioEntity::CheckLineTo(const Vec3f& point, Real* pFree, Real range, Real targetRadius) const {
+	const Vec3f origin = GetPosition();
+	const Vec3f v = point - origin;
+	const Real distSq = Dot(v, v);
+	Vec3f direction(0, 0, 0);
+	Real g = -targetRadius;
+	if (distSq > 0.0001f) {
+		const Real dist = std::sqrt(distSq);
+		direction = Vec3f(v.x / dist, v.y / dist, v.z / dist);
+		g = dist - targetRadius;
+	}
+	if (range < g) {
+		if (pFree && m_pWorld) {
+			const Real f = m_pWorld->MarchClearance(this, origin, direction, kLineQuery, true, g, 0.0f);
+			*pFree = f < range ? f : range;
+		}
+		return false;
+	}
+	if (distSq <= 0.0001f || g <= 0.0001f)
+		return true;
+	if (!m_pWorld)
+		return true;
+	const Real f = m_pWorld->MarchClearance(this, origin, direction, kLineQuery, true, g, 0.0f);
+	if (pFree)
+		*pFree = f;
+	return f >= g - 0.1f;
+}
+
+bool CScenarioEntity::FitsAt(const Vec3f& point) const {
+	if (!m_pWorld)
+		return false;
+	return GetRadius() < m_pWorld->ClearanceAt(this, point, kFitQuery);
+}
+
 } // namespace vorn

@@ -2,6 +2,7 @@
 #include "game/scenario/ScenarioAbility.h"
 #include "game/scenario/ScenarioState.h"
 #include "game/scenario/ScenarioUnit.h"
+#include "game/scenario/ScenarioUnitDef.h"
 
 namespace vorn {
 
@@ -20,6 +21,8 @@ CObjectCreator* const kScenarioCreators[] = {
 	&CScenarioEntity::s_Creator,
 	&CScenarioEntityDef::s_Creator,
 	&CScenarioUnit::s_Creator,
+	&CScenarioUnitDef::s_Creator,
+	&CScenarioOperativeDef::s_Creator,
 };
 
 } // namespace

@@ -15,19 +15,7 @@ DBRef CScenarioIOState::GetSquadNode() { return DBRef(this).GetOrCreateChild("sq
 
 CScenarioOperativeDesc::CScenarioOperativeDesc() {
 	// The unit statistics first, then what only the description carries.
-	SetUInt("level", 1, &m_uiLevel);
-	SetUInt("exposure", 0, &m_uiExposure);
-	SetUInt("health", 100, &m_uiHealth);
-	SetUInt("morale", 0, &m_uiMorale);
-	SetUInt("health_max", 100, &m_uiHealthMax);
-	SetUInt("morale_max", 0, &m_uiMoraleMax);
-	SetReal("move_speed", 4.0f, &m_fMoveSpeed);
-	SetUInt("attack_damage", 10, &m_uiAttackDamage);
-	SetReal("attack_interval", 1.0f, &m_fAttackInterval);
-	SetVector2("attack_range", Vec2f(0.0f, 4.0f), &m_vAttackRange);
-	SetReal("vision_range", 5.0f, &m_fVisionRange);
-	SetReal("detect_range", 1.0f, &m_fDetectRange);
-	SetReal("relay_range", 1.0f, &m_fRelayRange);
+	m_Stats.BindBase(*this);
 	SetString("portrait", "", &m_strPortrait);
 	SetString("display_name", "", &m_strDisplayName);
 	SetString("gender", "male", &m_strGender);

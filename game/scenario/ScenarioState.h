@@ -18,6 +18,7 @@
 #include "engine/core/object/Object.h"
 #include "engine/db/DBNode.h"
 #include "engine/db/DBRef.h"
+#include "game/scenario/UnitStats.h"
 
 namespace vorn {
 
@@ -57,22 +58,13 @@ public:
 	const String& GetDef() const { return m_strDef; }
 	const String& GetAbilities() const { return m_strAbilities; }
 	const String& GetEffects() const { return m_strEffects; }
-	UI32 GetHealth() const { return m_uiHealth; }
+	UI32 GetHealth() const { return m_Stats.GetHealth(); }
+	// The base keys only; its modifiers stay at their defaults.
+	const SScenarioUnitStats& GetStats() const { return m_Stats; }
+	SScenarioUnitStats& Stats() { return m_Stats; }
 
 private:
-	UI32 m_uiLevel;
-	UI32 m_uiExposure;
-	UI32 m_uiHealth;
-	UI32 m_uiMorale;
-	UI32 m_uiHealthMax;
-	UI32 m_uiMoraleMax;
-	Real m_fMoveSpeed;
-	UI32 m_uiAttackDamage;
-	Real m_fAttackInterval;
-	Vec2f m_vAttackRange;
-	Real m_fVisionRange;
-	Real m_fDetectRange;
-	Real m_fRelayRange;
+	SScenarioUnitStats m_Stats;
 	String m_strPortrait;
 	String m_strDisplayName;
 	String m_strGender;
@@ -203,6 +195,12 @@ public:
 	// Iterations of path search for a request: faction 0 always 25 or 50,
 	// the others share about 50 a tick.
 	I32 GetPathBudget(I32 faction, I32 kind, Real wait) const;
+	// The ability tags the mission adds to units of the named definition;
+	// none until the mission's enemy enhancements are given out.
+	String GetEnemyEnhancement(const String& defName) const {
+		(void)defName;
+		return String();
+	}
 	void UsePathBudget(I32 iterations, I32 faction, I32 kind);
 
 private:

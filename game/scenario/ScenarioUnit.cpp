@@ -1,8 +1,11 @@
 #include "game/scenario/ScenarioUnit.h"
 
+#include "game/scenario/ScenarioUnitDef.h"
+
 #include "engine/db/Database.h"
 #include "engine/db/DBKinds.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vorn {
@@ -11,23 +14,112 @@ VORN_DEFINE_SERIALIZABLE(CScenarioUnit, CScenarioEntity, FourCC("sUNI"), 0, 0, "
 VORN_DEFINE_SERIALIZABLE(CScenarioOperative, CScenarioUnit, FourCC("sOPE"), 0, 0, "scenario_operative");
 VORN_DEFINE_SERIALIZABLE(CScenarioNPC, CScenarioUnit, FourCC("sNPC"), 0, 0, "scenario_npc");
 
-namespace {
-
-// An aim point is kept as an offset no longer than this.
-constexpr Real kScenarioUnitMaxAim = 3.0f;
-
-} // namespace
-
 CScenarioUnit::CScenarioUnit() {
-	SetString("target", "", &m_Target.m_strName);
+	SetVector3("goto", Vec3f(0, 0, 0), &m_vGoto);
+	SetBool("bgoto", false, &m_bGoto);
 	SetReal("attack_timer", 0.0f, &m_fAttackTimer);
-	SetString("occupy", "", &m_Occupy.m_strName);
-	SetString("interact", "", &m_Interact.m_strName);
+	SetInt("autoattack_count", 0, &m_iAutoAttackCount);
+	SetUInt("current_autoattack", 0, &m_uiCurrentAutoAttack);
 	SetUInt("ca_type", 0, &m_uiActionType);
 	SetReal("ca_time", 0.0f, &m_fActionTime);
 	SetReal("ca_dur", 0.0f, &m_fActionDuration);
 	SetUInt("ca_id", 0, &m_uiActionId);
 	SetString("ca_anim", "", &m_strActionAnim);
+	SetString("target", "", &m_Target.m_strName);
+	SetString("occupy", "", &m_Occupy.m_strName);
+	SetString("interact", "", &m_Interact.m_strName);
+	SetInt("interact_index", 0, &m_iInteractIndex);
+	m_Stats.BindFull(*this);
+}
+
+CScenarioUnit::~CScenarioUnit() {}
+
+bool CScenarioUnit::ShouldWriteParameter(const SMetaParam& param, const SMetaValue& value) const {
+	return ShouldWriteUnitStat(param, value);
+}
+
+CScenarioUnitDef* CScenarioUnit::GetUnitDef() const {
+	CDBNode* pDef = GetDef().GetNode();
+	return pDef && IsKindOf(pDef, &CScenarioUnitDef::s_ClassDesc) ? static_cast<CScenarioUnitDef*>(pDef) : nullptr;
+}
+
+UI32 CScenarioUnit::GetFaction() const {
+	const CScenarioUnitDef* pDef = GetUnitDef();
+	return pDef ? pDef->m_uiFaction : 0u;
+}
+
+Real CScenarioUnit::GetRadius() const {
+	if (GetOccupied())
+		return 0.0f;
+	const CScenarioUnitDef* pDef = GetUnitDef();
+	return pDef ? pDef->m_fCollisionRadius : 0.4f;
+}
+
+void CScenarioUnit::Kill() {
+	if (!IsDead())
+		m_Stats.ZeroHealth();
+}
+
+bool CScenarioUnit::CanBeTargeted() const {
+	const CScenarioUnitDef* pDef = GetUnitDef();
+	if (pDef && pDef->m_bImmortal)
+		return false;
+	if (pDef && pDef->m_bNoTargetIdle && m_uiActionType <= 255)
+		return false;
+	const UI32 group = m_uiActionType & ~0xFFu;
+	return group != 4096 && group != 8192;
+}
+
+bool CScenarioUnit::IsAttackable() const {
+	const CScenarioUnitDef* pDef = GetUnitDef();
+	return !(pDef && pDef->m_bImmortal);
+}
+
+bool CScenarioUnit::IsKillable() const { return IsAttackable(); }
+
+bool CScenarioUnit::MoveBy(const Vec3f& direction, Real distance) {
+	if (!(distance >= 0.0f))
+		return false;
+	const Vec3f step(direction.x * distance, direction.y * distance, direction.z * distance);
+	if (!std::isfinite(step.x) || !std::isfinite(step.y) || !std::isfinite(step.z))
+		return false;
+	SetPosition(GetPosition() + step);
+	return true;
+}
+
+void CScenarioUnit::SetMoveTarget(const Vec3f& point) {
+	m_vGoto = point;
+	if (IsMobile())
+		m_bGoto = true;
+}
+
+void CScenarioUnit::SetAction(UI32 uiType, Real duration) {
+	m_uiActionType = uiType;
+	m_fActionTime = 0.0f;
+	m_fActionDuration = duration;
+	++m_uiActionId;
+}
+
+bool CScenarioUnit::HasAttackLimit() const {
+	const CScenarioUnitDef* pDef = GetUnitDef();
+	// 0 means unlimited, as the definition says; a HUD showing a limit there
+	// would show a bar that never empties.
+	return pDef && !pDef->HasUnlimitedAttacks();
+}
+
+Real CScenarioUnit::AmmoFraction() const {
+	const CScenarioUnitDef* pDef = GetUnitDef();
+	if (!pDef || pDef->m_iMaxAutoAttacks <= 0)
+		return 1.0f;
+	const Real used = static_cast<Real>(m_iAutoAttackCount) / static_cast<Real>(pDef->m_iMaxAutoAttacks);
+	return 1.0f - std::clamp(used, 0.0f, 1.0f);
+}
+
+Real CScenarioUnit::TurnDuration(Real angle) const {
+	const CScenarioUnitDef* pDef = GetUnitDef();
+	if (pDef)
+		return pDef->TurnDuration(angle);
+	return angle * 90.0f / 270.0f;
 }
 
 void CScenarioUnit::AddRelay(CScenarioUnit* pUnit) {
@@ -42,16 +134,17 @@ void CScenarioUnit::AddRelay(CScenarioUnit* pUnit) {
 void CScenarioUnit::ResetPerception() {
 	CScenarioEntity::ResetPerception();
 	m_aRelays.RemoveAll();
+	m_aSighted.RemoveAll();
 }
 
-bool CScenarioUnit::IsMobile() const { return GetDef().GetBool("mobile", true); }
+bool CScenarioUnit::IsMobile() const {
+	const CScenarioUnitDef* pDef = GetUnitDef();
+	return pDef ? pDef->m_bMobile : GetDef().GetBool("mobile", true);
+}
 
-bool CScenarioUnit::CanAttackWhileMoving() const { return GetDef().GetBool("attack_while_moving", false); }
-
-void CScenarioUnit::SetAimPoint(const Vec3f& point) {
-	const Real length = std::sqrt(point.x * point.x + point.y * point.y + point.z * point.z);
-	const Real scale = length > kScenarioUnitMaxAim ? kScenarioUnitMaxAim / length : 1.0f;
-	m_vAimOffset = Vec3f(point.x * scale, point.y * scale, point.z * scale);
+bool CScenarioUnit::CanAttackWhileMoving() const {
+	const CScenarioUnitDef* pDef = GetUnitDef();
+	return pDef ? pDef->m_bAttackWhileMoving : GetDef().GetBool("attack_while_moving", false);
 }
 
 const String& CScenarioUnit::GetGender() const {

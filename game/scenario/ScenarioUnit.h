@@ -24,9 +24,11 @@
 #include "engine/core/math/Matrix.h"
 #include "game/scenario/ScenarioAbility.h"
 #include "game/scenario/ScenarioEntityRef.h"
+#include "game/scenario/PathFinder.h"
 #include "game/scenario/ScenarioHit.h"
 #include "game/scenario/ScenarioStatus.h"
 #include "game/scenario/ScenarioTypes.h"
+#include "game/scenario/UnitStats.h"
 #include "game/world/character/CharacterUnit.h"
 #include "game/world/level/GameLocator.h"
 #include "game/world/objects/GameObjectDef.h"
@@ -35,6 +37,7 @@
 namespace vorn {
 
 class CGameWorldScenario;
+class CScenarioUnitDef;
 
 // "dENT".
 class CScenarioEntityDef : public CDBGameObjectDef {
@@ -132,6 +135,12 @@ public:
 	void SetHitPointFromWorld(const Vec3f& point);
 	void SetHitOffset(const Vec3f& offset) { m_vHitOffset = offset; }
 	const Vec3f& GetHitOffset() const { return m_vHitOffset; }
+	// A clear line from here to within the target radius of the point,
+	// inside the range; the free length through pFree when asked. True at
+	// once when the point is within the target radius.
+	bool CheckLineTo(const Vec3f& point, Real* pFree, Real range, Real targetRadius) const;
+	// Room for the entity's radius at the point, among level and entities.
+	bool FitsAt(const Vec3f& point) const;
 
 protected:
 	// The children "buff", "debuff" and "immunity", made when missing.
@@ -152,31 +161,92 @@ protected:
 	TArray<String> m_aAbilityNames;
 };
 
-// "sUNI". The ranges and sighting operations answer neutrally until the
-// units' perception arrives: nothing is seen, detected or relayed.
-class CScenarioUnit : public CScenarioEntity, public IGameCharacterUnit {
+// "sUNI". Its stats block follows its own keys; the health the character
+// shows is the block's. The ranges and sighting operations answer neutrally
+// until the units' perception arrives: nothing is seen, detected or relayed.
+class CScenarioUnit : public CScenarioEntity, public IGameCharacterUnit, public IAIPathFinder_Callback {
 	VORN_DECLARE_DBNODE(CScenarioUnit)
 public:
 	CScenarioUnit();
+	~CScenarioUnit() override;
+
+	// ---- walking (ScenarioUnitMove.cpp) ----
+	// Base stats, "goto" at its place, movement space, native abilities and
+	// immunities from the definition. False without a unit definition.
+	bool SetupFromDef() override;
+	void Update(bool bSlowTick, Real dt) override;
+	// Answers whether the unit may act this frame; status upkeep comes with
+	// the attacks.
+	virtual bool UpdateConditions(bool bSlowTick, Real dt);
+	// Rooted units stay; else UpdateMovement. True when it did not move.
+	virtual bool UpdateMotion(Real dt);
+	virtual bool UpdateAutoAttack(Real dt);
+	// Turning, placement and walking; true when the unit did not move.
+	virtual bool UpdateMovement(Real dt);
+	virtual I32 GetPathSearchBudget() const { return 4; }
+	virtual I32 GetPathSearchBudgetB() const { return 12; }
+	virtual bool AcceptPathGoal(IAIPathFinder* pFinder) { (void)pFinder; return false; }
+	virtual bool ShouldStopPathSearch(IAIPathFinder* pFinder) { (void)pFinder; return false; }
+	bool AcceptGoal(IAIPathFinder* pFinder, const Vec3f&, float, float, float) override {
+		return AcceptPathGoal(pFinder);
+	}
+	bool ShouldStop(IAIPathFinder* pFinder) override { return ShouldStopPathSearch(pFinder); }
+	// Where to step next towards "goto", at most the limit away; the
+	// position itself while no step is possible.
+	Vec3f NextPathPoint(Real stepLimit);
+	// Query flags for sweeps and searches: 0x400 large, 0x200 squad.
+	UI32 GetMoveQueryFlags() const;
+	Vec3f GetForward() const { return m_mFrame.Row(2); }
+	// Faces the ground direction at once, axes kept orthogonal.
+	void FaceDirection(const Vec3f& direction);
+	// Turns to face the direction over the time the turn takes.
+	void StartTurn(const Vec3f& direction);
+	Real GetTurnTimer() const { return m_fTurnTimer; }
+	Real GetReplanTimer() const { return m_fReplanTimer; }
+	UI32 GetMovementSpace() const { return m_uiMovementSpace; }
+	IAIPathFinder* GetCoarseFinder() const { return m_spCoarse; }
+	IAIPathFinder* GetFineFinder() const { return m_spFine; }
 
 	IGameCharacterUnit* GetCharacterUnit() override { return this; }
 
 	
-	virtual Real VisionRange() const { return 0.0f; }
-	virtual Real DetectRange() const { return 0.0f; }
-	virtual Real RelayRange() const { return 0.0f; }
+	// ---- perception (ScenarioUnitPerception.cpp) ----
+	virtual Real VisionRange() const;
+	// 0 while it sits in a sniper nest.
+	virtual Real DetectRange() const;
+	virtual Real RelayRange() const;
 	// The detection value of the unit's stats, without the nest's rule.
-	virtual Real DetectValue() const { return 0.0f; }
-	virtual void AddSighting(CScenarioUnit* pSeen, bool bDirect) {
-		(void)pSeen;
-		(void)bDirect;
-	}
-	// The unit's relay list: no duplicates, dead entries read as null.
+	virtual Real DetectValue() const;
+	// Only enemies, once each. A relayed one must not sit in a nest and must
+	// be detectable; a direct one needs a free line to it. A sighting by the
+	// squad shows the enemy.
+	virtual void AddSighting(CScenarioUnit* pSeen, bool bDirect);
+	const TArray<TWeakRef<CScenarioUnit>>& GetSighted() const { return m_aSighted; }
+	bool HasSighted(const CScenarioUnit* pUnit) const;
+	// Sightings flow in from the relay partners, and on through theirs.
+	void RelaySightings() override;
+	bool CanSee(const CScenarioEntity* pEntity) const override;
+	bool CanAttackFrom(const Vec3f& point, const CScenarioEntity* pTarget) const override;
+	// How this unit blocks the query (see the flags in the source).
+	Real DistanceTo(const Vec3f& point, UI32 uiQuery, I32* pPart) const override;
+	bool IsAllyOf(const CScenarioEntity* pOther) const override;
+	// Null, non-units, itself, its lists; dead units within its vision.
+	bool CanPerceive(const CScenarioEntity* pEntity) const;
+	Real TargetScore(const CScenarioUnit* pCandidate, I32 mode) const;
+	// The current target while it stays a candidate, else the best sighted
+	// unit in the band; stored in "target".
+	virtual CScenarioUnit* SelectTarget(I32 mode, Real minRange, Real maxRange);
+	bool IsInSniperNest() const { return IsOccupyingSniperNest(); }
 	void AddRelay(CScenarioUnit* pUnit);
 	const TArray<TWeakRef<CScenarioUnit>>& GetRelays() const { return m_aRelays; }
 	void ResetPerception() override;
 
-	bool IsDead() const override { return !(m_fHealth > 0.0f); }
+	bool IsDead() const override { return m_Stats.HitPoints() == 0; }
+	// "mod_" keys are saved only when they differ from 1.0.
+	bool ShouldWriteParameter(const SMetaParam& param, const SMetaValue& value) const override;
+	UI32 GetFaction() const override;
+	// 0 while it sits in an object.
+	Real GetRadius() const override;
 	Vec3f GetVelocity() const override { return m_vVelocity; }
 	void SetVelocity(const Vec3f& velocity) override { m_vVelocity = velocity; }
 	db::CDBGamePersistentEntity* GetTarget() const override { return m_Target.Get(); }
@@ -197,18 +267,56 @@ public:
 	const TArray<String>& GetAbilities() const override { return m_aAbilityNames; }
 	bool IsMobile() const override;
 	bool CanAttackWhileMoving() const override;
-	void SetAimPoint(const Vec3f& point) override;
-	void SetAimOffset(const Vec3f& offset) override { m_vAimOffset = offset; }
+	void SetAimPoint(const Vec3f& point) override { SetHitPointFromWorld(point); }
+	void SetAimOffset(const Vec3f& offset) override { SetHitOffset(offset); }
 	void WorldUpdate() override {}
-	UI32 GetMaxHitPoints() const override { return m_uiMaxHitPoints > 0 ? m_uiMaxHitPoints : 1; }
-	Real GetEffectiveHealth() const override { return m_fHealth > 0.0f ? m_fHealth : 0.0f; }
+	UI32 GetMaxHitPoints() const override { return m_Stats.MaxHitPoints(); }
+	Real GetEffectiveHealth() const override { return static_cast<Real>(m_Stats.HitPoints()); }
 	bool IsOperative() const override { return false; }
 	bool IsNPC() const override { return false; }
 	const String& GetGender() const override;
 	db::CDBGamePersistentEntity* GetCapturePointTarget() const override { return nullptr; }
 	bool IsOccupyingSniperNest() const override;
 
-	const Vec3f& GetAimOffset() const { return m_vAimOffset; }
+	// The cached definition when it is a unit definition, else the
+	// definition node when it is one; null otherwise.
+	CScenarioUnitDef* GetUnitDef() const;
+	SScenarioUnitStats& Stats() { return m_Stats; }
+	const SScenarioUnitStats& Stats() const { return m_Stats; }
+	// Unless already dead: health 0 (dying itself comes with the attacks).
+	virtual void Kill();
+	virtual bool CanBeTargeted() const;
+	virtual bool IsAttackable() const;
+	virtual bool IsKillable() const;
+	// Adds direction x distance to the position; a negative distance does
+	// not move it.
+	virtual bool MoveBy(const Vec3f& direction, Real distance);
+	// Stores "goto" and, for a mobile unit, raises "bgoto".
+	virtual void SetMoveTarget(const Vec3f& point);
+	void SetAction(UI32 uiType, Real duration);
+	I32 GetInteractIndex() const { return m_iInteractIndex; }
+	// "max_auto_attacks" above 0.
+	bool HasAttackLimit() const;
+	Real AmmoFraction() const;
+	// The time a turn through the angle takes; an instant turn for a turn
+	// speed of 0 or below.
+	Real TurnDuration(Real angle) const;
+
+	Vec3f m_vGoto = Vec3f(0, 0, 0);
+	bool m_bGoto = false;
+	I32 m_iAutoAttackCount = 0;
+	UI32 m_uiCurrentAutoAttack = 0;
+	I32 m_iInteractIndex = 0;
+	SScenarioUnitStats m_Stats;
+
+	// Transient.
+	UI32 m_uiMovementSpace = 0;
+	Vec3f m_vFacePoint = Vec3f(0, 0, 0);
+	TSmartPtr<IAIPathFinder> m_spCoarse;
+	TSmartPtr<IAIPathFinder> m_spFine;
+	Real m_fTurnTimer = 0.0f;
+	Real m_fReplanTimer = 0.0f;
+	Real m_fSinceProgress = 3.4e38f;
 
 	SNamedEntityRef<CScenarioEntity> m_Target;
 	Vec3f m_vTargetPosition;
@@ -221,14 +329,12 @@ public:
 	UI32 m_uiActionId = 0;
 	String m_strActionAnim;
 	Vec3f m_vVelocity;
-	Vec3f m_vAimOffset;
 	Real m_fHitFlash = -1.0f;
-	Real m_fHealth = 1.0f;
-	UI32 m_uiMaxHitPoints = 1;
 	TArray<String> m_aEntities;
 
 private:
 	TArray<TWeakRef<CScenarioUnit>> m_aRelays;
+	TArray<TWeakRef<CScenarioUnit>> m_aSighted;
 };
 
 class CScenarioOperative : public CScenarioUnit {

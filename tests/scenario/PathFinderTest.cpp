@@ -1,10 +1,12 @@
 // The path-finder factory and the grid A* over the tile map's distance field.
 #include "game/scenario/PathFinderAStar.h"
+#include "game/scenario/PathFinderScenario.h"
 #include "game/world/GameWorld.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 using namespace vorn;
@@ -60,11 +62,23 @@ TEST(PathFinderFactory, KindsAndBaseAnswers) {
 		TSmartPtr<IAIPathFinder> sp = CreatePathFinder(kind);
 		ASSERT_TRUE(sp) << kind;
 		EXPECT_NE(dynamic_cast<AIPF_AStar_GridSDF*>(sp.Get()), nullptr) << kind;
+		EXPECT_EQ(dynamic_cast<AIPF_Scenario*>(sp.Get()), nullptr) << kind;
 		EXPECT_EQ(sp->GetRefCount(), 1u);
 	}
-	// The mission finders are not built yet.
-	for (I32 kind : {3, 4, 5})
-		EXPECT_FALSE(CreatePathFinder(kind)) << kind;
+	// The mission finders: coarse, exact goal, flying layer.
+	struct SKind {
+		I32 kind;
+		bool bExact;
+		UI32 layer;
+	};
+	for (const SKind k : {SKind{3, false, 0}, SKind{4, true, 0}, SKind{5, false, 1}}) {
+		TSmartPtr<IAIPathFinder> sp = CreatePathFinder(k.kind);
+		AIPF_Scenario* pScenario = dynamic_cast<AIPF_Scenario*>(sp.Get());
+		ASSERT_NE(pScenario, nullptr) << k.kind;
+		EXPECT_EQ(pScenario->IsExactGoal(), k.bExact) << k.kind;
+		EXPECT_EQ(pScenario->GetLayer(), k.layer) << k.kind;
+		EXPECT_EQ(pScenario->GetQueryFlags(), 26u);
+	}
 
 	struct SBare : IAIPathFinder {};
 	SBare bare;
@@ -208,4 +222,87 @@ TEST(PathFinderAStar, IdenticalStartReusesTheResult) {
 	EXPECT_EQ(finder.Step(10), 0);
 	finder.StartSearch(nullptr, start, goal, nullptr, 0.5f);
 	EXPECT_TRUE(finder.IsDone());
+}
+
+TEST(PathFinderScenario, SmallBodiesKeepTheirStartLargeOnesSnap) {
+	TSmartPtr<CGameWorld> spWorld = MakePathWorld(s_aMaze);
+	const Vec3f start(2.3f, 0.0f, 5.8f);
+	TSmartPtr<IAIPathFinder> spSmall = CreatePathFinder(pathfinder::KIND_SCENARIO);
+	spSmall->StartSearch(spWorld, start, s_vMazeGoal, nullptr, 0.5f);
+	while (!spSmall->IsDone())
+		spSmall->Step(10);
+	ASSERT_NE(spSmall->GetFirstNode(), nullptr);
+	EXPECT_EQ(spSmall->GetFirstNode()->m_vPosition, start);
+
+	TSmartPtr<IAIPathFinder> spLarge = CreatePathFinder(pathfinder::KIND_SCENARIO);
+	spLarge->StartSearch(spWorld, start, s_vMazeGoal, nullptr, 1.5f);
+	while (!spLarge->IsDone())
+		spLarge->Step(10);
+	ASSERT_NE(spLarge->GetFirstNode(), nullptr);
+	float value = 0.0f;
+	const Vec3f clearest = spWorld->GetTileMap().GetSlopeGradient(start, 0, value);
+	EXPECT_EQ(spLarge->GetFirstNode()->m_vPosition, clearest);
+	EXPECT_NE(clearest, start);
+}
+
+TEST(PathFinderScenario, ExactGoalIsTheGoalCellAndNeverReused) {
+	TSmartPtr<CGameWorld> spWorld = MakePathWorld(s_aMaze);
+	TSmartPtr<IAIPathFinder> spExact = CreatePathFinder(pathfinder::KIND_SCENARIO_EXACT);
+	AIPF_Scenario* pExact = static_cast<AIPF_Scenario*>(spExact.Get());
+	const Vec3f goal(20.5f, 0.0f, 5.5f);
+	pExact->StartSearch(spWorld, Vec3f(17.5f, 0.0f, 5.5f), goal, nullptr, 0.5f);
+	AIPF_AStar_GridSDF::ASNode away;
+	away.m_vPosition = Vec3f(17.5f, 0.0f, 5.5f);
+	away.m_fClearance = 3.0f;
+	EXPECT_FALSE(pExact->IsGoal(&away));
+	AIPF_AStar_GridSDF::ASNode there;
+	there.m_vPosition = Vec3f(20.9f, 0.0f, 5.1f);
+	EXPECT_TRUE(pExact->IsGoal(&there));
+	// The coarse finder counts a node that near with room as arrived.
+	TSmartPtr<IAIPathFinder> spCoarse = CreatePathFinder(pathfinder::KIND_SCENARIO);
+	AIPF_Scenario* pCoarse = static_cast<AIPF_Scenario*>(spCoarse.Get());
+	pCoarse->StartSearch(spWorld, Vec3f(17.5f, 0.0f, 5.5f), goal, nullptr, 0.5f);
+	EXPECT_TRUE(pCoarse->IsGoal(&away));
+
+	// Identical repeats: the exact finder searches afresh, the coarse one
+	// reuses, and the exact one reuses only when asked with radius -1.
+	for (AIPF_Scenario* pFinder : {pExact, pCoarse}) {
+		pFinder->StartSearch(spWorld, s_vMazeStart, s_vMazeGoal, nullptr, 0.5f);
+		while (!pFinder->IsDone())
+			pFinder->Step(10);
+		ASSERT_GT(pFinder->GetIterationCount(), 0);
+		pFinder->StartSearch(spWorld, s_vMazeStart, s_vMazeGoal, nullptr, 0.5f);
+		EXPECT_EQ(pFinder->GetIterationCount() == 0, pFinder->IsExactGoal());
+	}
+	pExact->StartSearch(spWorld, s_vMazeStart, s_vMazeGoal, nullptr, -1.0f);
+	while (!pExact->IsDone())
+		pExact->Step(10);
+	const I32 iterations = pExact->GetIterationCount();
+	pExact->StartSearch(spWorld, s_vMazeStart, s_vMazeGoal, nullptr, -1.0f);
+	EXPECT_EQ(pExact->GetIterationCount(), iterations);
+}
+
+TEST(PathFinderScenario, TightNodeLimitEndsAtTheBestNode) {
+	// A long wall to go round, too far for 80 insertions.
+	std::vector<std::string> rows(60, std::string(60, '.'));
+	for (int z = 0; z < 58; ++z)
+		rows[z][30] = '#';
+	std::vector<const char*> text;
+	for (const std::string& row : rows)
+		text.push_back(row.c_str());
+	TSmartPtr<CGameWorld> spWorld = MakePathWorld(text);
+	TSmartPtr<IAIPathFinder> spFinder = CreatePathFinder(pathfinder::KIND_SCENARIO_EXACT);
+	AIPF_Scenario* pFinder = static_cast<AIPF_Scenario*>(spFinder.Get());
+	const Vec3f start(20.5f, 0.0f, 5.5f), goal(40.5f, 0.0f, 5.5f);
+	pFinder->StartSearch(spWorld, start, goal, nullptr, 0.5f);
+	I32 steps = 0;
+	while (!pFinder->IsDone() && steps < 10000)
+		steps += pFinder->Step(10);
+	EXPECT_TRUE(pFinder->IsDone());
+	EXPECT_LE(pFinder->GetNodeCount(), AIPF_Scenario::SCENARIO_NODE_LIMIT + 16);
+	ASSERT_NE(pFinder->GetFirstNode(), nullptr);
+	// Ends this side of the wall, nearer the goal than the start is.
+	const Vec3f end = pFinder->GetEndPoint();
+	EXPECT_LT(end.x, 30.0f);
+	EXPECT_LT((end - goal).Length(), (start - goal).Length());
 }

@@ -189,7 +189,7 @@ TEST_F(ScenarioTick, HostileUnitsSeeEachOtherAndAlliesRelayWithinRange) {
 	EXPECT_EQ(pOp->GetRelays()[0].Get(), pMate);
 	// A dead operative of the squad reveals 2 around itself.
 	m_pRun->AddSquadUnit(pOp);
-	pOp->m_fHealth = 0.0f;
+	pOp->Stats().ZeroHealth();
 	m_spWorld->SetupFogOfWar(0, 0, 64, 64);
 	Tick(0.1f);
 	EXPECT_TRUE(m_spWorld->IsRevealed(1.5f, 0.0f, 0.0f, 0.1f));

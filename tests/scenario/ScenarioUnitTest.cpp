@@ -63,19 +63,20 @@ TEST(ScenarioUnit, LevelTextHoldsUnitsThatCharactersShow) {
 	static_cast<CScenarioEntity*>(record.Get())->Destroy();
 	EXPECT_EQ(pUnit->GetTarget(), nullptr);
 	SetScenarioHost(nullptr);
-	EXPECT_EQ(pUnit->GetMaxHitPoints(), 1u);
+	EXPECT_EQ(pUnit->GetMaxHitPoints(), 100u);
 	EXPECT_FALSE(pUnit->IsDead());
-	pGuard->m_fHealth = -2.0f;
+	pGuard->Stats().ZeroHealth();
 	EXPECT_TRUE(pUnit->IsDead());
 	EXPECT_EQ(pUnit->GetEffectiveHealth(), 0.0f);
-	pGuard->m_fHealth = 1.0f;
+	pGuard->Stats().health = 100;
 
-	// An aim point farther than 3 is cut to 3; an offset is kept.
-	pUnit->SetAimPoint(Vec3f(0.0f, 6.0f, 8.0f));
-	EXPECT_FLOAT_EQ(pGuard->GetAimOffset().y, 1.8f);
-	EXPECT_FLOAT_EQ(pGuard->GetAimOffset().z, 2.4f);
+	// An aim point is a world point kept as an offset from the unit, cut to
+	// 3 when farther; an offset is kept as given.
+	pUnit->SetAimPoint(pGuard->GetPosition() + Vec3f(0.0f, 6.0f, 8.0f));
+	EXPECT_NEAR(pGuard->GetHitOffset().y, 1.8f, 0.01f);
+	EXPECT_NEAR(pGuard->GetHitOffset().z, 2.4f, 0.01f);
 	pUnit->SetAimOffset(Vec3f(0.0f, 6.0f, 8.0f));
-	EXPECT_FLOAT_EQ(pGuard->GetAimOffset().z, 8.0f);
+	EXPECT_FLOAT_EQ(pGuard->GetHitOffset().z, 8.0f);
 
 	CDBNode* pPilotNode = locators.FindChild("Pilot").GetNode();
 	ASSERT_TRUE(pPilotNode && IsKindOf(pPilotNode, &CScenarioOperative::s_ClassDesc));

@@ -25,8 +25,9 @@ Locators: two "start_edge" and two "start_center" places, four "hotspot"s,
 a "reward_spot", a "secret_spot" and an "exit_location" (null points, which
 spawn nothing), one more null point ("nullpoint") and the two mission
 beacons: "beacon_n", taken into every mission, and "beacon_s", whose
-definition is flavoured "ambush" and joins only missions tagged so. The
-level objects: the breakable crate "crate_a" and the terminal "term_a";
+definition is flavoured "ambush" and joins only missions tagged so. Two
+units: the squad's "scout" west of the ruin, walking to a place east of
+it, and a "mutant_grunt" beyond the ruin. The level objects: the breakable crate "crate_a" and the terminal "term_a";
 the stage's flow script has the block "OnBreak_crate_a" the crate starts
 when it breaks.
 
@@ -79,6 +80,14 @@ PLACES = [
 BEACONS = [
     ("scenario_entity", "beacon_n", "/game.actor.beacon", (0.5, 8.5)),
     ("scenario_entity", "beacon_s", "/game.actor.beacon_ambush", (0.5, -12.5)),
+]
+# name, definition, position (x, z), extra keys: the mission's units. The
+# scout starts west of the ruin, already set up (flags 1) and walking
+# ("bgoto") to its "goto" east of it; the grunt waits beyond the ruin.
+UNITS = [
+    ("scout", "/game.actor.scout", (-13.5, -6.5),
+     "uint flags = 1; real move_speed = 3; vec3 goto = 3.5 0 -3.5; bool bgoto = true; "),
+    ("mutant_grunt", "/game.actor.mutant_grunt", (8.5, -3.5), ""),
 ]
 # name, definition, position (x, z): the level objects.
 OBJECTS = [
@@ -164,6 +173,9 @@ def stage_text(blob: bytes) -> str:
     for kind, name, definition, (x, z) in BEACONS:
         lines.append("\t\t\t%s %s { string def = \"%s\"; vec3 pos = %s 0 %s; }"
                      % (kind, name, definition, number(x), number(z)))
+    for name, definition, (x, z), keys in UNITS:
+        lines.append("\t\t\tscenario_unit %s { string def = \"%s\"; vec3 pos = %s 0 %s; %s}"
+                     % (name, definition, number(x), number(z), keys))
     for name, definition, (x, z) in OBJECTS:
         lines.append("\t\t\tgloc %s { string def = \"%s\"; vec3 pos = %s 0 %s; }"
                      % (name, definition, number(x), number(z)))

@@ -1,0 +1,224 @@
+#include "game/scenario/GameWorldScenario.h"
+#include "game/scenario/ScenarioUnit.h"
+#include "game/scenario/ScenarioUnitDef.h"
+
+#include <cmath>
+
+namespace vorn {
+
+namespace {
+
+constexpr Real kSeeNothing = 3.4e38f;
+// Level and entities on layer 0, for lines of sight and fire.
+constexpr UI32 kSightQuery = 31;
+
+// Query flags a unit reads in DistanceTo.
+constexpr UI32 kQueryMover = 0x01;       // a walker's own sweeps and searches
+constexpr UI32 kQueryStatic = 0x02;      // immobile units block
+constexpr UI32 kQueryFlying = 0x04;      // nothing on the ground blocks
+constexpr UI32 kQueryGround = 0x100;     // plain distance
+constexpr UI32 kQuerySquad = 0x200;      // a squad mover passes squad units
+constexpr UI32 kQueryLarge = 0x400;      // a large mover passes small mutants
+constexpr UI32 kQueryNoStatic = 0x800;  // immobile units do not count as static either
+
+Real PerceiveDistance(const Vec3f& a, const Vec3f& b) {
+	const Vec3f d = a - b;
+	return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+}
+
+bool IsScenarioUnit(const CScenarioEntity* pEntity) {
+	return pEntity && IsKindOf(pEntity, &CScenarioUnit::s_ClassDesc);
+}
+
+bool IsImmortal(const CScenarioUnit* pUnit) {
+	const CScenarioUnitDef* pDef = pUnit->GetUnitDef();
+	return pDef && pDef->m_bImmortal;
+}
+
+} // namespace
+
+Real CScenarioUnit::VisionRange() const { return m_Stats.VisionRange(); }
+
+Real CScenarioUnit::DetectRange() const { return IsOccupyingSniperNest() ? 0.0f : m_Stats.DetectRange(); }
+
+Real CScenarioUnit::RelayRange() const { return m_Stats.RelayRange(); }
+
+Real CScenarioUnit::DetectValue() const { return m_Stats.DetectRange(); }
+
+bool CScenarioUnit::HasSighted(const CScenarioUnit* pUnit) const {
+	for (UI32 i = 0; i < m_aSighted.GetCount(); ++i)
+		if (m_aSighted[i].Get() == pUnit)
+			return true;
+	return false;
+}
+
+void CScenarioUnit::AddSighting(CScenarioUnit* pSeen, bool bDirect) {
+	if (!pSeen || !IsHostileTo(pSeen) || HasSighted(pSeen))
+		return;
+	if (!bDirect) {
+		if (pSeen->IsOccupyingSniperNest() || !(pSeen->DetectRange() > 0.0f))
+			return;
+	} else {
+		const Vec3f from = GetPosition();
+		const Vec3f to = pSeen->GetPosition();
+		const Real d = PerceiveDistance(from, to);
+		if (d - pSeen->GetRadius() > 0.0001f && m_pWorld) {
+			const Vec3f direction = (to - from) * (1.0f / d);
+			if (m_pWorld->MarchClearance(this, from, direction, kSightQuery, true, d, 0.0f) < d - 0.0001f)
+				return;
+		}
+	}
+	m_aSighted.Add(TWeakRef<CScenarioUnit>(pSeen));
+	// The squad's sightings show the enemy's figure.
+	if (GetFaction() == 0)
+		pSeen->SetFlags(pSeen->GetFlags() | ENTITY_SEEN);
+}
+
+void CScenarioUnit::RelaySightings() {
+	TArray<CScenarioUnit*> visited;
+	visited.Add(this);
+	TArray<CScenarioUnit*> queue;
+	for (UI32 i = 0; i < m_aRelays.GetCount(); ++i)
+		if (CScenarioUnit* p = m_aRelays[i].Get())
+			queue.Add(p);
+	for (UI32 q = 0; q < queue.GetCount(); ++q) {
+		CScenarioUnit* pPartner = queue[q];
+		bool bSeen = false;
+		for (UI32 v = 0; v < visited.GetCount() && !bSeen; ++v)
+			bSeen = visited[v] == pPartner;
+		if (bSeen)
+			continue;
+		visited.Add(pPartner);
+		const TArray<TWeakRef<CScenarioUnit>>& sighted = pPartner->GetSighted();
+		for (UI32 i = 0; i < sighted.GetCount(); ++i)
+			if (CScenarioUnit* pSeen = sighted[i].Get())
+				AddSighting(pSeen, false);
+		const TArray<TWeakRef<CScenarioUnit>>& relays = pPartner->GetRelays();
+		const bool bHostile = pPartner->IsHostileTo(this);
+		for (UI32 i = 0; i < relays.GetCount(); ++i) {
+			CScenarioUnit* pNext = relays[i].Get();
+			if (!pNext)
+				continue;
+			if (bHostile)
+				AddSighting(pNext, false);
+			queue.Add(pNext);
+		}
+	}
+}
+
+bool CScenarioUnit::CanSee(const CScenarioEntity* pEntity) const {
+	if (IsScenarioUnit(pEntity))
+		return HasSighted(static_cast<const CScenarioUnit*>(pEntity));
+	return pEntity && CanAttackFrom(GetPosition(), pEntity);
+}
+
+bool CScenarioUnit::CanAttackFrom(const Vec3f& point, const CScenarioEntity* pTarget) const {
+	if (!pTarget)
+		return false;
+	Real r = 0.0f;
+	if (IsScenarioUnit(pTarget)) {
+		const CScenarioUnit* pUnit = static_cast<const CScenarioUnit*>(pTarget);
+		if (IsImmortal(pUnit) || pUnit->IsOccupyingSniperNest() || !(pUnit->DetectRange() > 0.0f))
+			return false;
+		r = pUnit->GetRadius();
+	}
+	if (GetOccupied())
+		return true;
+	const Vec3f to = pTarget->GetPosition();
+	const Real d = PerceiveDistance(point, to);
+	const Real e = d - r;
+	const Vec2f range = m_Stats.AttackRange();
+	if (e < range.x || e > range.y)
+		return false;
+	if (e > 0.0001f && m_pWorld && d > 0.0f) {
+		const Vec3f direction = (to - point) * (1.0f / d);
+		if (m_pWorld->MarchClearance(this, point, direction, kSightQuery, true, d, 0.0f) < d - 0.0001f)
+			return false;
+	}
+	return true;
+}
+
+Real CScenarioUnit::DistanceTo(const Vec3f& point, UI32 uiQuery, I32* pPart) const {
+	if (pPart)
+		*pPart = -1;
+	const Real distance = PerceiveDistance(point, GetPosition()) - GetRadius();
+	if (uiQuery & kQueryGround)
+		return IsImmortal(this) ? kSeeNothing : distance;
+	if (IsDead())
+		return kSeeNothing;
+	if ((uiQuery & kQuerySquad) && GetFaction() == 0)
+		return kSeeNothing;
+	if (uiQuery & kQueryFlying)
+		return kSeeNothing;
+	const bool bMobile = IsMobile();
+	if ((uiQuery & kQueryStatic) && !(uiQuery & kQueryNoStatic) && !bMobile)
+		return distance;
+	if (!(uiQuery & kQueryMover))
+		return kSeeNothing;
+	if ((uiQuery & kQueryLarge) && bMobile && GetFaction() == 1 && GetRadius() < 1.0f)
+		return kSeeNothing;
+	return distance;
+}
+
+bool CScenarioUnit::IsAllyOf(const CScenarioEntity* pOther) const {
+	if (pOther && (pOther == GetOccupied() || pOther == GetInteractTarget()))
+		return true;
+	return CScenarioEntity::IsAllyOf(pOther);
+}
+
+bool CScenarioUnit::CanPerceive(const CScenarioEntity* pEntity) const {
+	if (!pEntity || !IsScenarioUnit(pEntity) || pEntity == this)
+		return true;
+	const CScenarioUnit* pUnit = static_cast<const CScenarioUnit*>(pEntity);
+	if (HasSighted(pUnit))
+		return true;
+	for (UI32 i = 0; i < m_aRelays.GetCount(); ++i)
+		if (m_aRelays[i].Get() == pUnit)
+			return true;
+	if (!pUnit->IsDead())
+		return false;
+	return PerceiveDistance(GetPosition(), pUnit->GetPosition()) <= VisionRange();
+}
+
+Real CScenarioUnit::TargetScore(const CScenarioUnit* pCandidate, I32 mode) const {
+	if (!pCandidate || pCandidate->IsDead() || !pCandidate->CanBeTargeted())
+		return kSeeNothing;
+	const Real d = PerceiveDistance(GetPosition(), pCandidate->GetPosition());
+	switch (mode) {
+	case 1: return d - pCandidate->DetectRange();
+	case 2: return -d;
+	case 3: return static_cast<Real>(pCandidate->Stats().HitPoints());
+	case 4: return -static_cast<Real>(pCandidate->Stats().HitPoints());
+	default: return 1.0f;
+	}
+}
+
+CScenarioUnit* CScenarioUnit::SelectTarget(I32 mode, Real minRange, Real maxRange) {
+	CScenarioEntity* pCurrentEntity = m_Target.Get();
+	CScenarioUnit* pCurrent =
+	    IsScenarioUnit(pCurrentEntity) ? static_cast<CScenarioUnit*>(pCurrentEntity) : nullptr;
+	CScenarioUnit* pBest = nullptr;
+	Real best = kSeeNothing;
+	for (UI32 i = 0; i < m_aSighted.GetCount(); ++i) {
+		CScenarioUnit* pUnit = m_aSighted[i].Get();
+		if (!pUnit)
+			continue;
+		const Real d = PerceiveDistance(GetPosition(), pUnit->GetPosition()) - pUnit->GetRadius();
+		if (d < minRange || d > maxRange)
+			continue;
+		const Real s = TargetScore(pUnit, mode);
+		if (pUnit == pCurrent && s < kSeeNothing)
+			return pCurrent;
+		if (s < best && (IsMobile() || CanSee(pUnit))) {
+			best = s;
+			pBest = pUnit;
+		}
+	}
+	if (pBest) {
+		m_Target.Set(pBest);
+		return pBest;
+	}
+	return pCurrent;
+}
+
+} // namespace vorn

@@ -1,0 +1,214 @@
+// Room at points and along lines in a mission world: the level's distance
+// field, the mission's entities, the march's candidate cache, and the
+// entity tests built on them; the mission units' path finder asking them.
+#include "game/scenario/PathFinderScenario.h"
+#include "tests/scenario/MissionFixture.h"
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+using namespace vorn;
+
+namespace {
+
+// Level and entities on layer 0, and entities' ground distances.
+constexpr UI32 kAll = 0x18 | 0x100;
+
+// A round obstacle that counts for every query, as a barrier does.
+class CPostEntity : public CScenarioEntity {
+public:
+	Real DistanceTo(const Vec3f& point, UI32, I32*) const override {
+		const Vec3f p = GetPosition();
+		return std::sqrt((point.x - p.x) * (point.x - p.x) + (point.z - p.z) * (point.z - p.z)) - 1.0f;
+	}
+};
+
+class MissionQueries : public test::MissionFixture {
+protected:
+	MissionQueries() {
+		m_spWorld = MakeMission(0);
+		// A one-cell wall at x = 20 from z = 0 to 29 in a 60 x 60 field.
+		CTileMap& map = m_spWorld->GetTileMap();
+		for (int z = 0; z < 60; ++z)
+			for (int x = 0; x < 60; ++x)
+				map.GetCell(tilemap::MakeCellKey(float(x), float(z))).m_iBlockHeight =
+				    (x == 20 && z < 30) ? 512 : 0;
+		map.SetBounds(0.0f, 0.0f, 60.0f, 60.0f);
+		map.RebuildDistanceField();
+		// The fixture's own records stay out of the way.
+		for (I32 i = Records().GetChildCount() - 1; i >= 0; --i)
+			Records().RemoveChild(Records().GetChild(i).GetName().GetText());
+	}
+
+	// A beacon record at the position; in the world when spawned.
+	CScenarioEntity* Place(const char* name, const Vec3f& position, bool bSpawn = false) {
+		const DBRef node = Records().CreateChild("scenario_entity", name);
+		CScenarioEntity* pEntity = static_cast<CScenarioEntity*>(node.Get());
+		pEntity->SetPosition(position);
+		pEntity->SetDef(m_spDb->GetRoot().ResolvePath("/game.actor.beacon"));
+		if (bSpawn) {
+			EXPECT_TRUE(pEntity->OnSpawn(m_spWorld.Get()));
+		}
+		return pEntity;
+	}
+
+	CScenarioEntity* PlacePost(const char* name, const Vec3f& position) {
+		TSmartPtr<CPostEntity> spPost(new CPostEntity());
+		spPost->SetName(name);
+		spPost->SetPosition(position);
+		Records().GetNode()->AddChild(CDBNodePtr(spPost.Get()));
+		return spPost.Get();
+	}
+
+	TSmartPtr<CGameWorldScenario> m_spWorld;
+};
+
+TEST_F(MissionQueries, MarchesThroughFreeSpaceWallsAndNothing) {
+	CGameWorldScenario& w = *m_spWorld;
+	const Vec3f east(1, 0, 0);
+	EXPECT_FLOAT_EQ(w.MarchClearance(nullptr, Vec3f(5.5f, 0, 35.5f), east, 0x08, true, 0.0f, 0.0f), -0.0001f);
+	EXPECT_FLOAT_EQ(w.MarchClearance(nullptr, Vec3f(5.5f, 0, 35.5f), east, 0x08, true, -2.0f, 0.0f), -2.0f);
+	// Free all the way: the last step overshoots and is held to the length.
+	EXPECT_FLOAT_EQ(w.MarchClearance(nullptr, Vec3f(5.5f, 0, 35.5f), east, 0x08, false, 25.0f, 0.5f), 25.0f);
+	// Towards the wall a body of radius 0.5 stops half a unit short of it.
+	EXPECT_NEAR(w.MarchClearance(nullptr, Vec3f(10.5f, 0, 10.5f), east, 0x08, false, 20.0f, 0.5f), 9.0f, 0.15f);
+
+	// From inside the wall: refine pushes through and on, without it the
+	// march ends at once.
+	const Vec3f inside(20.5f, 0, 10.5f);
+	EXPECT_GT(w.MarchClearance(nullptr, inside, east, 0x08, true, 8.0f, 0.0f), 7.9f);
+	EXPECT_LT(w.MarchClearance(nullptr, inside, east, 0x08, false, 8.0f, 0.0f), 0.0785f);
+
+	EXPECT_EQ(w.ClearanceAt(nullptr, Vec3f(5, 0, 5), 0), 3.4028235e38f);
+	const Vec3f flat = w.ClearanceGradient(nullptr, Vec3f(9.5f, 0, 45.5f), 0x08);
+	EXPECT_EQ(flat.x, 0.0f);
+	EXPECT_EQ(flat.z, 0.0f);
+	const Vec3f away = w.ClearanceGradient(nullptr, Vec3f(18.5f, 0, 10.5f), 0x08);
+	EXPECT_LT(away.x, -0.9f);
+}
+
+TEST_F(MissionQueries, EntitiesBlockEveryoneButThemselves) {
+	CScenarioEntity* pPost = Place("post", Vec3f(10.5f, 0, 35.5f));
+	CScenarioEntity* pWalker = Place("walker", Vec3f(5.5f, 0, 35.5f), true);
+	CGameWorldScenario& w = *m_spWorld;
+	CScenarioEntity* pNearest = nullptr;
+	EXPECT_NEAR(w.ClearanceAt(pWalker, Vec3f(8.5f, 0, 35.5f), kAll, &pNearest), 2.0f, 0.01f);
+	EXPECT_EQ(pNearest, pPost);
+	// Without the entities' flag they are not asked.
+	EXPECT_GT(w.ClearanceAt(pWalker, Vec3f(10.5f, 0, 35.5f), 0x08), 3.0f);
+	EXPECT_NEAR(w.MarchClearance(pWalker, pWalker->GetPosition(), Vec3f(1, 0, 0), kAll, false, 20.0f, 0.5f), 4.5f,
+	            0.1f);
+	// The post's own march does not hit itself; it runs to the wall.
+	EXPECT_GT(w.MarchClearance(pPost, pPost->GetPosition(), Vec3f(1, 0, 0), kAll, false, 8.0f, 0.0f), 7.9f);
+
+	// An entity of radius 0 does not fit on an obstacle's surface, nor in
+	// it; it fits in the open.
+	EXPECT_FALSE(pWalker->FitsAt(Vec3f(20.0f, 0, 10.5f)));
+	EXPECT_FALSE(pWalker->FitsAt(Vec3f(20.5f, 0, 10.5f)));
+	EXPECT_TRUE(pWalker->FitsAt(Vec3f(5.5f, 0, 20.5f)));
+}
+
+TEST_F(MissionQueries, LinesToTargets) {
+	CScenarioEntity* pShooter = Place("shooter", Vec3f(15.5f, 0, 10.5f), true);
+	ASSERT_EQ(pShooter->GetWorld(), m_spWorld.Get());
+	// Within the target's radius: true at once, also out of range.
+	EXPECT_TRUE(pShooter->CheckLineTo(Vec3f(15.6f, 0, 10.5f), nullptr, 0.0f, 1.0f));
+	Real free = -1.0f;
+	EXPECT_TRUE(pShooter->CheckLineTo(Vec3f(15.5f, 0, 14.5f), &free, 10.0f, 0.5f));
+	EXPECT_GT(free, 3.4f);
+	// Behind the wall: blocked, the free length ends at the wall.
+	free = -1.0f;
+	EXPECT_FALSE(pShooter->CheckLineTo(Vec3f(25.5f, 0, 10.5f), &free, 20.0f, 0.5f));
+	EXPECT_NEAR(free, 4.5f, 0.15f);
+	// Out of range: false, the free length held to the range.
+	free = -1.0f;
+	EXPECT_FALSE(pShooter->CheckLineTo(Vec3f(15.5f, 0, 30.5f), &free, 5.0f, 0.5f));
+	EXPECT_FLOAT_EQ(free, 5.0f);
+}
+
+TEST_F(MissionQueries, CachedMarchesAnswerAsUncachedOnes) {
+	std::mt19937 random(115);
+	std::uniform_real_distribution<float> coord(0.5f, 39.5f);
+	for (int i = 0; i < 50; ++i)
+		Place(("e" + std::to_string(i)).c_str(), Vec3f(coord(random), 0, coord(random)));
+	struct SMarch {
+		Vec3f origin;
+		Vec3f direction;
+		Real length;
+		Real radius;
+	};
+	std::vector<SMarch> marches;
+	std::uniform_real_distribution<float> angle(0.0f, 6.2831853f);
+	std::uniform_real_distribution<float> length(0.0f, 30.0f);
+	std::uniform_real_distribution<float> radius(0.0f, 0.8f);
+	for (int i = 0; i < 200; ++i) {
+		const float a = angle(random);
+		marches.push_back({Vec3f(coord(random), 0, coord(random)), Vec3f(std::cos(a), 0, std::sin(a)), length(random),
+		                   radius(random)});
+	}
+	std::vector<Real> cached;
+	for (const SMarch& m : marches)
+		cached.push_back(m_spWorld->MarchClearance(nullptr, m.origin, m.direction, kAll, true, m.length, m.radius));
+	m_spWorld->SetQueryCacheEnabled(false);
+	for (size_t i = 0; i < marches.size(); ++i) {
+		const SMarch& m = marches[i];
+		EXPECT_EQ(m_spWorld->MarchClearance(nullptr, m.origin, m.direction, kAll, true, m.length, m.radius), cached[i])
+		    << i;
+	}
+}
+
+TEST_F(MissionQueries, MissionFinderSteersRoundEntitiesButNotItsOwner) {
+	CScenarioEntity* pOwner = Place("owner", Vec3f(5.5f, 0, 35.5f));
+	Place("block", Vec3f(10.5f, 0, 35.5f));
+	TSmartPtr<IAIPathFinder> spFinder = CreatePathFinder(pathfinder::KIND_SCENARIO);
+	AIPF_Scenario* pFinder = static_cast<AIPF_Scenario*>(spFinder.Get());
+	pFinder->SetOwner(pOwner, 0x11A);
+	pFinder->StartSearch(m_spWorld.Get(), pOwner->GetPosition(), Vec3f(15.5f, 0, 35.5f), nullptr, 0.5f);
+	ASSERT_EQ(pFinder->GetScenarioWorld(), m_spWorld.Get());
+	EXPECT_NEAR(pFinder->RayDistance(pOwner->GetPosition(), Vec3f(1, 0, 0), 20.0f, 0.5f), 4.5f, 0.1f);
+	// The owner's start is no obstacle.
+	EXPECT_GT(pFinder->Clearance(pOwner->GetPosition()), 1.0f);
+	while (!pFinder->IsDone())
+		pFinder->Step(10);
+	// The path passes the blocking entity with room for the body.
+	for (CPathNode* p = pFinder->GetFirstNode(); p; p = p->m_spNext) {
+		const Real dx = p->m_vPosition.x - 10.5f;
+		const Real dz = p->m_vPosition.z - 35.5f;
+		EXPECT_GT(std::sqrt(dx * dx + dz * dz), 0.45f);
+	}
+
+	// The same search in a plain world only sees the level.
+	TSmartPtr<CGameWorld> spPlain = MakeRef<CGameWorld>();
+	pFinder->StartSearch(spPlain.Get(), Vec3f(1, 0, 1), Vec3f(2, 0, 1), nullptr, 0.5f);
+	EXPECT_EQ(pFinder->GetScenarioWorld(), nullptr);
+}
+
+TEST_F(MissionQueries, FloodsInAMissionStopAtEntities) {
+	// A row of posts closes the gap north of the wall.
+	for (int i = 0; i < 6; ++i)
+		PlacePost(("post" + std::to_string(i)).c_str(), Vec3f(20.5f, 0, 30.5f + 2.0f * float(i)));
+	const Vec3f start(12.5f, 0, 26.5f), beyond(23.5f, 0, 32.5f);
+	TSmartPtr<IAIPathFinder> spMission = CreatePathFinder(pathfinder::KIND_FLOOD);
+	spMission->StartFlood(m_spWorld.Get(), start, nullptr, 0.4f);
+	while (!spMission->IsDone())
+		spMission->Step(500);
+	EXPECT_EQ(spMission->GetFloodDistance(beyond), FLT_MAX);
+	EXPECT_LT(spMission->GetFloodDistance(Vec3f(12.5f, 0, 20.5f)), FLT_MAX);
+
+	// The same level in a plain world: round the wall's end it goes.
+	TSmartPtr<CGameWorld> spPlain = MakeRef<CGameWorld>();
+	CTileMap& map = spPlain->GetTileMap();
+	for (int z = 0; z < 40; ++z)
+		for (int x = 0; x < 40; ++x)
+			map.GetCell(tilemap::MakeCellKey(float(x), float(z))).m_iBlockHeight = (x == 20 && z < 30) ? 512 : 0;
+	map.SetBounds(0.0f, 0.0f, 40.0f, 40.0f);
+	map.RebuildDistanceField();
+	TSmartPtr<IAIPathFinder> spPlainFlood = CreatePathFinder(pathfinder::KIND_FLOOD);
+	spPlainFlood->StartFlood(spPlain.Get(), start, nullptr, 0.4f);
+	while (!spPlainFlood->IsDone())
+		spPlainFlood->Step(500);
+	EXPECT_LT(spPlainFlood->GetFloodDistance(beyond), FLT_MAX);
+}
+
+} // namespace

@@ -1,0 +1,171 @@
+// What mission units perceive: sightings and their relay, who blocks whose
+// queries, attacking from a point, and the choice of a target.
+#include "game/scenario/ScenarioUnitDef.h"
+#include "tests/scenario/MissionFixture.h"
+
+using namespace vorn;
+
+namespace {
+
+class UnitPerception : public test::MissionFixture {
+protected:
+	UnitPerception() {
+		EXPECT_EQ(m_spDb->LoadTextInto("units.hxx", m_spDb->GetRoot()), 1);
+		m_spWorld = MakeMission(0);
+		for (I32 i = Records().GetChildCount() - 1; i >= 0; --i)
+			Records().RemoveChild(Records().GetChild(i).GetName().GetText());
+		CTileMap& map = m_spWorld->GetTileMap();
+		for (int z = 0; z < 40; ++z)
+			for (int x = 0; x < 40; ++x)
+				map.GetCell(tilemap::MakeCellKey(float(x), float(z))).m_iBlockHeight = 0;
+		map.SetBounds(0.0f, 0.0f, 40.0f, 40.0f);
+		map.RebuildDistanceField();
+	}
+
+	CScenarioUnit* Spawn(const char* def, const char* name, const Vec3f& position) {
+		const DBRef node = Records().CreateChild("scenario_unit", name);
+		CScenarioUnit* pUnit = static_cast<CScenarioUnit*>(node.Get());
+		pUnit->SetPosition(position);
+		pUnit->SetDef(m_spDb->GetRoot().ResolvePath(String("/seers.") + def));
+		EXPECT_TRUE(pUnit->OnSpawn(m_spWorld.Get())) << def;
+		return pUnit;
+	}
+
+	TSmartPtr<CGameWorldScenario> m_spWorld;
+};
+
+TEST_F(UnitPerception, SightingsFlowAlongRelayPartners) {
+	CScenarioUnit* pA = Spawn("squad", "a", Vec3f(5, 0, 5));
+	CScenarioUnit* pB = Spawn("squad", "b", Vec3f(5, 0, 15));
+	CScenarioUnit* pC = Spawn("squad", "c", Vec3f(5, 0, 25));
+	CScenarioUnit* pE = Spawn("mutant", "e", Vec3f(10, 0, 5));
+	pE->ResetPerception();
+	pA->AddSighting(pE, true);
+	pA->AddSighting(pE, true);
+	EXPECT_EQ(pA->GetSighted().GetCount(), 1u);
+	// Allies are never sighted.
+	pA->AddSighting(pB, true);
+	EXPECT_EQ(pA->GetSighted().GetCount(), 1u);
+	// The squad's sighting shows the mutant.
+	EXPECT_TRUE(pE->GetFlags() & ENTITY_SEEN);
+	pB->AddRelay(pA);
+	pC->AddRelay(pB);
+	pC->RelaySightings();
+	EXPECT_TRUE(pC->HasSighted(pE));
+	EXPECT_TRUE(pC->CanPerceive(pE));
+	EXPECT_TRUE(pC->CanPerceive(pB));
+	EXPECT_FALSE(pB->HasSighted(pE));
+
+	// A dead enemy within vision counts, out of vision not.
+	CScenarioUnit* pDead = Spawn("mutant", "dead", Vec3f(5, 0, 9));
+	pDead->Kill();
+	EXPECT_TRUE(pA->CanPerceive(pDead));
+	EXPECT_FALSE(pC->CanPerceive(pDead));
+	EXPECT_FALSE(pB->CanPerceive(pE));
+
+	// One in a sniper nest is neither relayed nor attackable; its occupant
+	// attacks without range and line tests.
+	const DBRef nestDef = m_spDb->GetRoot().GetOrCreateChild("defs").GetOrCreateChild("nest");
+	nestDef.SetBool("sniper_nest", true);
+	CScenarioEntity* pNest = static_cast<CScenarioEntity*>(Records().CreateChild("scenario_entity", "nest").Get());
+	pNest->SetDef(nestDef);
+	CScenarioUnit* pSniper = Spawn("mutant", "sniper", Vec3f(30, 0, 30));
+	pSniper->m_Occupy.Set(pNest);
+	ASSERT_TRUE(pSniper->IsOccupyingSniperNest());
+	pA->ResetPerception();
+	pB->AddSighting(pSniper, true);
+	pA->AddRelay(pB);
+	pA->RelaySightings();
+	EXPECT_FALSE(pA->HasSighted(pSniper));
+	EXPECT_FALSE(pA->CanAttackFrom(pA->GetPosition(), pSniper));
+	EXPECT_TRUE(pSniper->CanAttackFrom(pSniper->GetPosition(), pA));
+	EXPECT_FALSE(pE->CanAttackFrom(pE->GetPosition(), pC));
+	EXPECT_TRUE(pE->CanAttackFrom(Vec3f(7, 0, 5), pA));
+}
+
+TEST_F(UnitPerception, DistanceQueriesDecideWhoBlocksWhom) {
+	CScenarioUnit* pSquad = Spawn("squad", "squad", Vec3f(5, 0, 5));
+	CScenarioUnit* pMutant = Spawn("mutant", "mutant", Vec3f(15, 0, 5));
+	CScenarioUnit* pStatic = Spawn("static_mutant", "static", Vec3f(25, 0, 5));
+	CScenarioUnit* pBig = Spawn("big", "big", Vec3f(35, 0, 5));
+	CScenarioUnit* pGhost = Spawn("ghost", "ghost", Vec3f(5, 0, 25));
+	const Vec3f at(5, 0, 15);
+	const Real none = 3.4e38f;
+	struct SCase {
+		CScenarioUnit* pUnit;
+		UI32 flags;
+		bool bCounts;
+	};
+	const SCase cases[] = {
+	    {pSquad, 0x100, true},       {pGhost, 0x100, false},     // plain distance, immortals none
+	    {pSquad, 0x200 | 0x1b, false}, {pMutant, 0x200 | 0x1b, true}, // a squad mover passes squad units
+	    {pMutant, 0x1f, false},      {pStatic, 0x1e, false},     // flying movers pass all units
+	    {pStatic, 0x02, true},       {pMutant, 0x02, false},     // static units block static tests
+	    {pStatic, 0x802, false},                                 // unless every unit counts as mobile
+	    {pMutant, 0x400 | 0x1b, false}, {pBig, 0x400 | 0x1b, true}, // a large mover passes small mutants
+	    {pMutant, 0x10, false},      {pMutant, 0x1b, true},      // only movers' queries count units
+	};
+	for (const SCase& c : cases) {
+		const Real d = c.pUnit->DistanceTo(at, c.flags, nullptr);
+		EXPECT_EQ(d != none, c.bCounts) << c.pUnit->GetName().GetText() << " " << c.flags;
+	}
+	pMutant->Kill();
+	EXPECT_EQ(pMutant->DistanceTo(at, 0x1b, nullptr), none);
+	EXPECT_NE(pMutant->DistanceTo(at, 0x100, nullptr), none);
+	// Lines of sight pass through units.
+	EXPECT_EQ(pStatic->DistanceTo(at, 31, nullptr), none);
+}
+
+TEST_F(UnitPerception, TargetChoiceByModeAndKeepingTheTarget) {
+	CScenarioUnit* pSquad = Spawn("squad", "squad", Vec3f(5, 0, 5));
+	CScenarioUnit* pNear = Spawn("mutant", "near", Vec3f(8, 0, 5));
+	CScenarioUnit* pFar = Spawn("mutant", "far", Vec3f(5, 0, 10));
+	CScenarioUnit* pGhost = Spawn("ghost", "ghost", Vec3f(6, 0, 5));
+	pFar->Stats().health = 40;
+	for (CScenarioUnit* p : {pGhost, pNear, pFar})
+		pSquad->AddSighting(p, true);
+	ASSERT_EQ(pSquad->GetSighted().GetCount(), 3u);
+	struct SCase {
+		I32 mode;
+		CScenarioUnit* pWinner;
+	};
+	// Nearest by detection, farthest, weakest, strongest, else the first.
+	const SCase cases[] = {{1, pNear}, {2, pFar}, {3, pFar}, {4, pNear}, {7, pNear}};
+	for (const SCase& c : cases) {
+		pSquad->m_Target.Set(nullptr);
+		EXPECT_EQ(pSquad->SelectTarget(c.mode, 0.0f, 100.0f), c.pWinner) << c.mode;
+		EXPECT_EQ(pSquad->m_Target.Get(), c.pWinner) << c.mode;
+	}
+	// The current target stays while in the band and targetable.
+	pSquad->m_Target.Set(pFar);
+	EXPECT_EQ(pSquad->SelectTarget(1, 0.0f, 100.0f), pFar);
+	// Out of the band it gives way.
+	EXPECT_EQ(pSquad->SelectTarget(1, 0.0f, 4.0f), pNear);
+	pSquad->m_Target.Set(nullptr);
+	EXPECT_EQ(pSquad->SelectTarget(1, 10.0f, 100.0f), nullptr);
+}
+
+TEST_F(UnitPerception, TheTickSpotsWhatTheSquadSeesAndWalksUnits) {
+	CScenarioUnit* pSquad = Spawn("squad", "squad", Vec3f(5, 0, 5));
+	CScenarioUnit* pNear = Spawn("mutant", "near", Vec3f(5, 0, 10));
+	CScenarioUnit* pFar = Spawn("mutant", "far", Vec3f(35, 0, 35));
+	pSquad->SetMoveTarget(Vec3f(5, 0, 7));
+	CScenarioRunState* pRun = m_spWorld->GetRunState();
+	pRun->Resume(PAUSE_ANY);
+	pRun->Tick(1.0f / 60.0f);
+	// Vision 6 reaches 5 away less the grunt's detect range; 42 does not.
+	EXPECT_TRUE(pSquad->HasSighted(pNear));
+	EXPECT_FALSE(pSquad->HasSighted(pFar));
+	EXPECT_TRUE(pNear->GetFlags() & ENTITY_SEEN);
+	EXPECT_FALSE(pFar->GetFlags() & ENTITY_SEEN);
+	// The mutant sees the squad back, without showing it anything.
+	EXPECT_TRUE(pNear->HasSighted(pSquad));
+	// And the squad unit took its first step.
+	EXPECT_GT(pSquad->GetPosition().z, 5.0f);
+	for (int i = 0; i < 120 && pSquad->m_bGoto; ++i)
+		pRun->Tick(1.0f / 60.0f);
+	EXPECT_FALSE(pSquad->m_bGoto);
+	EXPECT_NEAR(pSquad->GetPosition().z, 7.0f, 0.05f);
+}
+
+} // namespace
