@@ -1,4 +1,4 @@
-#include "game/ui/basecamp/UITopBar.h"
+#include "game/ui/frontend/UITopBar.h"
 
 #include "game/ui/style/UIStyles.h"
 
