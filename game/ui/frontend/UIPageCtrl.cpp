@@ -49,7 +49,7 @@ void UIPageCtrl::OnUpdate(SUIUpdateContext& ctx) {
 	const float dt = float(ctx.m_fDt);
 	for (UI32 i = 0; i < m_aPages.GetCount(); ++i) {
 		TSmartPtr<IUIPage> spPage = m_aPages[i];
-		if (!spPage || m_CurrentPage.IsEmpty() || spPage->GetName() != m_CurrentPage)
+		if (!spPage || m_CurrentPage.IsEmpty() || !(spPage->GetName() == m_CurrentPage))
 			continue;
 		spPage->Update(dt);
 		if (spPage->IsDirty()) {
