@@ -28,6 +28,15 @@ SUIImage LanguageFlag(const String& id) {
 	return box.IsEmpty() ? SUIImage() : SUIImage(box);
 }
 
+// The row's menu buttons; the list may hold other children of its own.
+float RowWidth(const UIListView& list) {
+	UI32 n = 0;
+	for (UI32 i = 0; i < list.GetChildCount(); ++i)
+		if (IsKindOf(list.GetChild(i), &IUIListViewItem::s_ClassDesc))
+			++n;
+	return UISettingsView::BUTTON_WIDTH * float(n) + UISettingsView::BUTTON_GAP * (float(n) - 1.0f);
+}
+
 } // namespace
 
 UISettingsView::UISettingsView() {}
@@ -75,8 +84,7 @@ void UISettingsView::OnParentResize(const Rect& parentFrame) {
 	SetRect(Rect(parentFrame.x, -HEIGHT, parentFrame.w, HEIGHT));
 	const float C = m_Content.w;
 	if (m_spMainList) {
-		const float n = float(m_spMainList->GetChildCount());
-		const float W = BUTTON_WIDTH * n + BUTTON_GAP * (n - 1.0f);
+		const float W = RowWidth(*m_spMainList);
 		m_spMainList->SetRect(Rect(C / 2.0f - W / 2.0f, ROW_TOP, W, ROW_HEIGHT));
 	}
 	if (m_spPageCtrl) {
@@ -125,11 +133,11 @@ void UISettingsView::SetExitButtonShown(bool bShown) {
 	if (bShown == m_bExitShown)
 		return;
 	UIMenuButton* pExit = m_ExitButton.Get();
-	if (bShown && pExit && m_spMainList) {
+	// Shown again after a false, it is already in the row: added once.
+	if (bShown && pExit && m_spMainList && pExit->GetParent() != m_spMainList.Get()) {
 		m_spMainList->AddItem(pExit, true);
 		m_spExitKeep = nullptr;
-		const float n = float(m_spMainList->GetChildCount());
-		const float W = BUTTON_WIDTH * n + BUTTON_GAP * (n - 1.0f);
+		const float W = RowWidth(*m_spMainList);
 		const Rect& f = m_spMainList->GetFrame();
 		m_spMainList->SetRect(Rect(m_Content.w / 2.0f - W / 2.0f, f.y, W, f.h));
 	}
