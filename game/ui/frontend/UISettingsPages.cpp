@@ -30,7 +30,7 @@ DBRef GetGfxOptionsStyle() { return GetUIStyle("settings_menu.gfx_settings.optio
 namespace {
 
 // The list fills the page, which is a fixed height.
-void LayoutList(UIListView* pList, Rect& rect, float height) {
+void LayoutSettingsList(UIListView* pList, Rect& rect, float height) {
 	rect.h = height;
 	if (pList)
 		pList->SetRect(rect);
@@ -69,7 +69,7 @@ void UISettingsPage_Language::Create(UIPageCtrl* pCtrl, IUICtrlDelegate* pDelega
 		spList->SelectItemByName(pLocale->GetCurrentLanguageID(), false);
 }
 
-void UISettingsPage_Language::Layout(Rect& rect) { LayoutList(m_List.Get(), rect, HEIGHT); }
+void UISettingsPage_Language::Layout(Rect& rect) { LayoutSettingsList(m_List.Get(), rect, HEIGHT); }
 
 // ---- graphics --------------------------------------------------------------------
 
@@ -100,7 +100,7 @@ void UISettingsPage_Gfx::Create(UIPageCtrl* pCtrl, IUICtrlDelegate* pDelegate) {
 		spList->SelectItemByName(current, false);
 }
 
-void UISettingsPage_Gfx::Layout(Rect& rect) { LayoutList(m_List.Get(), rect, HEIGHT); }
+void UISettingsPage_Gfx::Layout(Rect& rect) { LayoutSettingsList(m_List.Get(), rect, HEIGHT); }
 
 // ---- game ------------------------------------------------------------------------
 

@@ -15,21 +15,21 @@ VORN_DEFINE_CLASS(UISettingsView, IUIItem);
 
 namespace {
 
-void RunLine(const char* pszLine) {
+void SettingsRunLine(const char* pszLine) {
 	if (CEngineGameApp* pApp = EngineApp())
 		pApp->ExecuteCommand(pszLine);
 }
 
 // The flag box named for the language by "/platform.language"; empty when
 // the language or its box is missing.
-SUIImage LanguageFlag(const String& id) {
+SUIImage SettingsLanguageFlag(const String& id) {
 	const DBRef node = CEngineGameApp::GetDBRef("/platform.language").FindChild(id);
 	const String box = node ? node.GetString("box", EmptyString()) : String();
 	return box.IsEmpty() ? SUIImage() : SUIImage(box);
 }
 
 // The row's menu buttons; the list may hold other children of its own.
-float RowWidth(const UIListView& list) {
+float SettingsRowWidth(const UIListView& list) {
 	UI32 n = 0;
 	for (UI32 i = 0; i < list.GetChildCount(); ++i)
 		if (IsKindOf(list.GetChild(i), &IUIListViewItem::s_ClassDesc))
@@ -48,7 +48,7 @@ void UISettingsView::Place(const Rect& frame, const String& placement) {
 	const DBRef style = GetUIStyle("settings_menu.main");
 	const DBRef btn = style ? style.FindChild("btn") : DBRef();
 	const CLocaleManager* pLocale = CLocaleManager::Get();
-	const SUIImage flag = LanguageFlag(pLocale ? pLocale->GetCurrentLanguageID() : String());
+	const SUIImage flag = SettingsLanguageFlag(pLocale ? pLocale->GetCurrentLanguageID() : String());
 
 	TSmartPtr<UIMenuButton> spLang = new UIMenuButton(btn, "settings_language", flag, "lang");
 	TSmartPtr<UIMenuButton> spGame = new UIMenuButton(btn, "settings_game", SUIImage("ICON_COG"), "game_settings");
@@ -84,7 +84,7 @@ void UISettingsView::OnParentResize(const Rect& parentFrame) {
 	SetRect(Rect(parentFrame.x, -HEIGHT, parentFrame.w, HEIGHT));
 	const float C = m_Content.w;
 	if (m_spMainList) {
-		const float W = RowWidth(*m_spMainList);
+		const float W = SettingsRowWidth(*m_spMainList);
 		m_spMainList->SetRect(Rect(C / 2.0f - W / 2.0f, ROW_TOP, W, ROW_HEIGHT));
 	}
 	if (m_spPageCtrl) {
@@ -137,7 +137,7 @@ void UISettingsView::SetExitButtonShown(bool bShown) {
 	if (bShown && pExit && m_spMainList && pExit->GetParent() != m_spMainList.Get()) {
 		m_spMainList->AddItem(pExit, true);
 		m_spExitKeep = nullptr;
-		const float W = RowWidth(*m_spMainList);
+		const float W = SettingsRowWidth(*m_spMainList);
 		const Rect& f = m_spMainList->GetFrame();
 		m_spMainList->SetRect(Rect(m_Content.w / 2.0f - W / 2.0f, f.y, W, f.h));
 	}
@@ -147,7 +147,7 @@ void UISettingsView::SetExitButtonShown(bool bShown) {
 void UISettingsView::ApplySettings() {
 	IUIAppHost* pHost = GetUIAppHost();
 	if (pHost && pHost->ApplyProfileSettings())
-		RunLine("ui_refresh_all");
+		SettingsRunLine("ui_refresh_all");
 }
 
 I32 UISettingsView::OnCtrlEvent(IUICtrl* pSender, I32 code) {
@@ -162,7 +162,7 @@ I32 UISettingsView::OnCtrlEvent(IUICtrl* pSender, I32 code) {
 		if (!spSelected)
 			m_spPageCtrl->ShowPage(String());
 		else if (spSelected->GetName() == String("exit"))
-			RunLine("exit_campaign");
+			SettingsRunLine("exit_campaign");
 		else if (spSelected->GetName() == m_spPageCtrl->GetCurrentPageName())
 			ClosePage();
 		else {
@@ -177,7 +177,7 @@ I32 UISettingsView::OnCtrlEvent(IUICtrl* pSender, I32 code) {
 			if (settings)
 				settings.SetString("language", pChosen->GetName());
 			if (UIMenuButton* pLang = m_LanguageButton.Get())
-				pLang->SetIcon(SUIIcon(LanguageFlag(pChosen->GetName())));
+				pLang->SetIcon(SUIIcon(SettingsLanguageFlag(pChosen->GetName())));
 		}
 	} else if (name == String("gfx_level")) {
 		const DBRef option = pChosen ? GetGfxOptionsStyle().FindChild(pChosen->GetName()) : DBRef();
@@ -186,7 +186,7 @@ I32 UISettingsView::OnCtrlEvent(IUICtrl* pSender, I32 code) {
 			value.AppendInt(option.GetI32("value", 0));
 			SCommandLine line("set_detaillevel");
 			line.AddWord(value.GetText());
-			RunLine(line.GetText());
+			SettingsRunLine(line.GetText());
 		}
 	} else if (name == String("pause_health") || name == String("pause_friendly")) {
 		IUIAppHost* pHost = GetUIAppHost();
