@@ -299,6 +299,7 @@ bool UITopBar::OnTouch(SUIInputContext& ctx) {
 		m_DragTouch = pTouch;
 		m_bDragging = true;
 		m_fDragStart = m_Frame.y;
+		m_iDragDirection = 0;
 	}
 	if (!m_bDragging) {
 		const float top = LocalToScreen(m_Frame, false).y;
@@ -320,9 +321,11 @@ bool UITopBar::OnTouch(SUIInputContext& ctx) {
 	m_fPanelOffset =
 		std::clamp(BarNearest(m_fDragStart + float(pTouch->m_Current.m_fY) - sy), 0.0f, maxOffset);
 	SetRect(Rect(m_Frame.x, m_fPanelOffset, m_Frame.w, m_Frame.h));
-	m_bPanelWanted = m_fPanelOffset >= maxOffset / 2.0f;
+	// The direction of the last movement decides; a frame in which the
+	// finger rests (the release's) must not forget it.
 	if (pTouch->m_Current.m_fY != pTouch->m_Previous.m_fY)
-		m_bPanelWanted = pTouch->m_Current.m_fY > pTouch->m_Previous.m_fY;
+		m_iDragDirection = pTouch->m_Current.m_fY > pTouch->m_Previous.m_fY ? 1 : -1;
+	m_bPanelWanted = m_iDragDirection != 0 ? m_iDragDirection > 0 : m_fPanelOffset >= maxOffset / 2.0f;
 	return true;
 }
 

@@ -172,6 +172,7 @@ private:
 	TWeakRef<CGameTouchInput> m_DragTouch;
 	float m_fDragStart = 0.0f;
 	bool m_bDragging = false;
+	I32 m_iDragDirection = 0; // 1 down, -1 up, 0 not moved yet
 	Color4 m_ColText;
 	Color4 m_ColInsufficient;
 	SUISound m_SndBlink;

@@ -34,7 +34,7 @@ public:
 	int m_iCreates = 0;
 };
 
-SUIRigOptions Screen() {
+SUIRigOptions PanelScreen() {
 	SUIRigOptions options;
 	options.m_iWidth = 2048;
 	options.m_iHeight = 1536;
@@ -59,7 +59,7 @@ struct SPanel {
 	TSmartPtr<UISettingsView> spView;
 };
 
-int Count(const std::vector<std::string>& lines, const std::string& line) {
+int PanelCount(const std::vector<std::string>& lines, const std::string& line) {
 	return int(std::count(lines.begin(), lines.end(), line));
 }
 
@@ -68,7 +68,7 @@ DBRef Profile() { return GetUIAppHost()->GetProfile(); }
 } // namespace
 
 TEST(SettingsPanel, PageControlShowsByNameFadesInAndGrowsUpwards) {
-	CUIRig rig(Screen());
+	CUIRig rig(PanelScreen());
 	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
 	TSmartPtr<UIPageCtrl> spCtrl = new UIPageCtrl(nullptr, DBRef());
 	rig.Root().AddChild(spCtrl, "pages", Rect(0, 300, 1274, 100));
@@ -110,7 +110,7 @@ TEST(SettingsPanel, PageControlShowsByNameFadesInAndGrowsUpwards) {
 }
 
 TEST(SettingsPanel, RowPageAreaAndTheExitButton) {
-	CUIRig rig(Screen());
+	CUIRig rig(PanelScreen());
 	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
 	SPanel p(rig);
 	UISettingsView& v = *p.spView;
@@ -141,7 +141,7 @@ TEST(SettingsPanel, RowPageAreaAndTheExitButton) {
 }
 
 TEST(SettingsPanel, ChoosingPagesLanguageAndExit) {
-	CUIRig rig(Screen());
+	CUIRig rig(PanelScreen());
 	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
 	SPanel p(rig);
 	UISettingsView& v = *p.spView;
@@ -161,7 +161,7 @@ TEST(SettingsPanel, ChoosingPagesLanguageAndExit) {
 	ASSERT_NE(pSel, nullptr);
 	EXPECT_TRUE(pSel->GetName() == pLocale->GetCurrentLanguageID());
 	EXPECT_TRUE(Profile().FindChild("settings").GetString("language", EmptyString()) == pLocale->GetCurrentLanguageID());
-	EXPECT_EQ(Count(rig.CommandsRun(), "ui_refresh_all"), 1);
+	EXPECT_EQ(PanelCount(rig.CommandsRun(), "ui_refresh_all"), 1);
 	EXPECT_EQ(v.GetPageHeight(), 80.0f);
 	EXPECT_EQ(v.GetPageCtrl()->GetFrame().y, 320.0f);
 
@@ -177,12 +177,12 @@ TEST(SettingsPanel, ChoosingPagesLanguageAndExit) {
 	EXPECT_EQ(std::string(v.GetPageCtrl()->GetCurrentPageName().GetText()), "game_settings");
 	rig.CommandsRun().clear();
 	p.Choose("exit");
-	EXPECT_EQ(Count(rig.CommandsRun(), "exit_campaign"), 1);
+	EXPECT_EQ(PanelCount(rig.CommandsRun(), "exit_campaign"), 1);
 	EXPECT_EQ(std::string(v.GetPageCtrl()->GetCurrentPageName().GetText()), "game_settings");
 }
 
 TEST(SettingsPanel, GamePageOptionsAndSwitches) {
-	CUIRig rig(Screen());
+	CUIRig rig(PanelScreen());
 	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
 	SPanel p(rig);
 	UISettingsView& v = *p.spView;
@@ -214,11 +214,11 @@ TEST(SettingsPanel, GamePageOptionsAndSwitches) {
 	EXPECT_EQ(std::string(pGame->GetPauseHealthButton()->m_ValueText.GetText()), bBefore ? "ui_off" : "ui_on");
 	pRow->OnCtrlEvent(pGame->GetPauseHealthButton(), 0);
 	EXPECT_EQ(profile.GetBool("pause_on_low_health", true), bBefore);
-	EXPECT_EQ(Count(rig.CommandsRun(), "ui_refresh_all"), 2);
+	EXPECT_EQ(PanelCount(rig.CommandsRun(), "ui_refresh_all"), 2);
 }
 
 TEST(SettingsPanel, SlidersWriteTheProfileAndApplyOnceEachEvenWithoutSettings) {
-	CUIRig rig(Screen());
+	CUIRig rig(PanelScreen());
 	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
 	// A profile that has no "settings" node yet.
 	Profile().RemoveChild("settings");
@@ -235,7 +235,7 @@ TEST(SettingsPanel, SlidersWriteTheProfileAndApplyOnceEachEvenWithoutSettings) {
 	pMusic->GetSlider()->SetPosition(0.5f);
 	pMusic->GetSlider()->SetPosition(0.5f);
 	pMusic->GetSlider()->SetPosition(0.25f);
-	EXPECT_EQ(Count(rig.CommandsRun(), "ui_refresh_all"), 2) << "once per change";
+	EXPECT_EQ(PanelCount(rig.CommandsRun(), "ui_refresh_all"), 2) << "once per change";
 	pMusic->GetSlider()->SetPosition(0.5f);
 	EXPECT_FLOAT_EQ(float(settings.GetReal("music_volume", -1.0f)), 0.5f);
 	rig.RunFrame();
