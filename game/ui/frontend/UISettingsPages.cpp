@@ -2,6 +2,7 @@
 
 #include "engine/db/DBUrl.h"
 #include "engine/draw/DrawBase.h"
+#include "engine/draw/Genbox.h"
 #include "engine/draw/locale/LocaleManager.h"
 #include "engine/platform/EngineGameApp.h"
 #include "game/ui/gameplay/UIAppHost.h"

@@ -45,8 +45,9 @@ CSimulation* BarSimulation() {
 
 Vec2f BarBoxSize(const char* pszName) { return SUIImage(String(pszName)).GetSize(); }
 
+// The colour's alpha is the cover, counted once.
 void BarFill(CDrawBase* pDraw, const Rect& rect, const Color4& color) {
-	SetDrawColor(color, pDraw, 1.0f);
+	SetDrawColor(Color4(1.0f, color.r, color.g, color.b), pDraw, color.a);
 	pDraw->DrawRect(rect, 0, 0);
 }
 
@@ -396,7 +397,7 @@ void UITopBar::OnDraw(SUIRenderContext& ctx) {
 		}
 		pDraw->SelectFont(kTextFont);
 		pDraw->m_fDrawScale = 1.0f;
-		SetDrawColor(Color4((1.0f - f) * a, 1.0f, 1.0f, 1.0f), pDraw, 1.0f);
+		SetDrawColor(Color4(), pDraw, (1.0f - f) * a);
 		pDraw->m_uiAlign = ALIGN_LEFT | ALIGN_VCENTER;
 		DrawUILabel(pDraw, day.x, day.y + day.h / 2.0f, 0, text);
 	}
@@ -408,7 +409,7 @@ void UITopBar::OnDraw(SUIRenderContext& ctx) {
 			title.AssignUTF8(m_sTitleText.GetText());
 			pDraw->SelectFont(kTextFont);
 			pDraw->m_fDrawScale = 1.0f;
-			SetDrawColor(Color4(a * m_fTitleSlide, 1.0f, 1.0f, 1.0f), pDraw, 1.0f);
+			SetDrawColor(Color4(), pDraw, a * m_fTitleSlide);
 			pDraw->m_uiAlign = ALIGN_LEFT | ALIGN_BOTTOM;
 			DrawUILabel(pDraw, area.x,
 				BarNearest(area.y + area.h / 2.0f + BarBoxSize("TITLE_BAR").y / 2.0f) - 8.0f, 0, title);
