@@ -38,6 +38,8 @@
 #include "game/ui/controls/UISpinnerCtrl.h"
 #include "game/ui/style/UIStyles.h"
 #include "game/ui/view/UIView.h"
+#include "game/ui/frontend/UITopBar.h"
+#include "game/ui/gameplay/UIAppHost.h"
 #include "tests/ui/rig/UIDragControls.h"
 #include "tests/ui/rig/UIRig.h"
 #include "tests/ui/rig/UITestCard.h"
@@ -323,6 +325,68 @@ int CheckDrags(test::CUIRig& rig) {
 
 } // namespace
 
+// ---- the top bar with its settings panel, on the title (mode 4) or in the
+// base camp (mode 1), over a profile whose settings come from the input.
+// Must hold: the pull stays finite within 0 and the page height + 140,
+// "pause" and "resume" alternate, and a volume the panel wrote is finite.
+constexpr uint8_t kTopBarExtras = 32 | 64;
+struct STopBarCheck {
+	TWeakRef<UITopBar> m_Bar;
+	float m_afVolumes[2] = {0.0f, 0.0f};
+};
+STopBarCheck s_TopBar;
+
+void AddTopBar(test::CUIRig& rig, CSteer& steer, uint8_t extras) {
+	const DBRef settings = GetUIAppHost()->GetProfile().GetOrCreateChild("settings");
+	const float kNaN = std::numeric_limits<float>::quiet_NaN();
+	const float volumes[] = {kNaN, std::numeric_limits<float>::infinity(), -1e30f, 1e30f, 0.5f, -0.25f, 2.0f, 0.0f};
+	const char* const names[] = {"music_volume", "sfx_volume"};
+	for (int i = 0; i < 2; ++i) {
+		const uint8_t v = steer.Next();
+		settings.RemoveParameter(names[i]);
+		if (v & 8)
+			settings.SetString(names[i], "loud");
+		else
+			settings.SetReal(names[i], volumes[v % 8]);
+		s_TopBar.m_afVolumes[i] = float(settings.GetReal(names[i], 0.0f));
+	}
+	const uint8_t d = steer.Next();
+	settings.RemoveParameter("gfx_detaillevel");
+	settings.SetI32("gfx_detaillevel", I32(d) - 128);
+	settings.SetString("language", d & 1 ? "xx_unknown" : "");
+	UITopBar* pBar = rig.Gameplay().ShowTopBar();
+	if (pBar)
+		pBar->SetMode(extras & 32 ? 4 : 1);
+	s_TopBar.m_Bar = pBar;
+	rig.CommandsRun().clear();
+}
+
+void CheckTopBar(test::CUIRig& rig) {
+	UITopBar* pBar = s_TopBar.m_Bar.Get();
+	if (!pBar)
+		return;
+	const float offset = pBar->GetPanelOffset();
+	Check(std::isfinite(offset) && offset >= 0.0f && offset <= pBar->GetMaxOffset() + 0.5f,
+		"the top bar's pull left 0 .. page height + 140");
+	bool bPaused = false;
+	for (const std::string& line : rig.CommandsRun()) {
+		if (line == "pause") {
+			Check(!bPaused, "the top bar paused twice");
+			bPaused = true;
+		} else if (line == "resume") {
+			Check(bPaused, "the top bar resumed without a pause");
+			bPaused = false;
+		}
+	}
+	const DBRef settings = GetUIAppHost()->GetProfile().FindChild("settings");
+	const char* const names[] = {"music_volume", "sfx_volume"};
+	for (int i = 0; i < 2; ++i) {
+		const float v = float(settings.GetReal(names[i], 0.0f));
+		const float was = s_TopBar.m_afVolumes[i];
+		Check(std::isfinite(v) || (std::isnan(v) && std::isnan(was)) || v == was, "the panel wrote a volume that is not finite");
+	}
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	test::CUIRig& rig = Rig();
 	Reset(rig);
@@ -356,6 +420,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	AddClaimControls(rig, extras);
 	if (extras & kDragExtras)
 		AddDragControls(rig);
+	if (extras & kTopBarExtras)
+		AddTopBar(rig, steer, extras);
 	s_iTapActivations = s_iKeyActivations = s_iClicks = 0;
 	int downs = 0, keys = 0;
 
@@ -440,6 +506,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 		CheckClicks(rig, downs + keys);
 		CheckCardStack(keys);
 		CheckDrags(rig);
+		CheckTopBar(rig);
 	}
 	// Every finger still down goes up; what is left ends within a few frames
 	// (a button's click waits 0.2 s, a dialog's line for its wipe-out).
@@ -456,5 +523,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	for (int i = 0; i < 300 && CheckDrags(rig) > 0; ++i)
 		rig.RunFrame();
 	Check(CheckDrags(rig) == 0 && !IUIDragContainer::IsDragging(), "a drag outlived every finger and its return");
+	CheckTopBar(rig);
 	return 0;
 }

@@ -325,9 +325,11 @@ void CApp::CompositeToScaledTarget(IRenderTarget* pSource, CShader* pShader, con
 	vorn::CompositeToScaledTarget(pSource, pShader, pInputs);
 }
 
-void CApp::ApplyProfileSettings() {
-	if (m_spAppSave)
-		vorn::GetProfile(*m_spAppSave)->ApplySettings(GetAudioManager(), m_spDatabase);
+bool CApp::ApplyProfileSettings() {
+	if (!m_spAppSave)
+		return false;
+	vorn::GetProfile(*m_spAppSave)->ApplySettings(GetAudioManager(), m_spDatabase);
+	return true;
 }
 
 void CApp::ReportAchievement(const char* name) { m_pAchievements->Award(name); }

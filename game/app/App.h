@@ -148,8 +148,9 @@ public:
 	Real Get3DRenderScale() override;
 	bool IsGfxEffectSwitchEnabled() override;
 	void CompositeToScaledTarget(IRenderTarget* pSource, CShader* pShader, const SSGRenderContext* pInputs) override;
-	// Volumes, language and graphics quality from the profile's settings.
-	void ApplyProfileSettings();
+	// Volumes, language and graphics quality from the profile's settings;
+	// false before the save manager exists.
+	bool ApplyProfileSettings() override;
 	CLocaleManager& GetLocaleManager() { return m_spImpl->m_Locale; }
 	virtual const char* GetDefaultLanguage() const { return "en"; }
 	// Awarded through the achievement tracker.

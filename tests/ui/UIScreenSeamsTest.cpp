@@ -12,7 +12,7 @@
 #include "game/ui/basecamp/UIFieldHospital.h"
 #include "game/ui/basecamp/UIRecruitmentCenter.h"
 #include "game/ui/basecamp/UIStationView.h"
-#include "game/ui/basecamp/UITopBar.h"
+#include "game/ui/frontend/UITopBar.h"
 #include "game/ui/basecamp/UITreatmentCenter.h"
 #include "game/ui/basecamp/UIUpgradeViews.h"
 

@@ -12,7 +12,7 @@
 #include "game/ui/basecamp/BaseCampStation.h"
 #include "game/ui/basecamp/UIBaseCampView.h"
 #include "game/ui/basecamp/UIStationView.h"
-#include "game/ui/basecamp/UITopBar.h"
+#include "game/ui/frontend/UITopBar.h"
 #include "game/ui/gameplay/UIAppHost.h"
 #include "game/ui/mission/UIDebriefing.h"
 #include "game/ui/style/UITextureSets.h"

@@ -10,7 +10,7 @@
 #include "game/sim/Simulation.h"
 #include "game/sim/stations/SimStation.h"
 #include "game/ui/basecamp/UIStationTitle.h"
-#include "game/ui/basecamp/UITopBar.h"
+#include "game/ui/frontend/UITopBar.h"
 #include "game/ui/controls/UIButtonCtrl.h"
 #include "game/ui/gameplay/UIAppHost.h"
 #include "game/ui/gameplay/UIGameplay.h"

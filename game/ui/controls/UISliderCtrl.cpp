@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace vorn {
 
@@ -115,7 +116,8 @@ void UISliderCtrl::SetPosition(float position) {
 	// The value goes into the player's saved settings.
 	if (!std::isfinite(value))
 		return;
-	if (ReadValue(value) == value)
+	// A value not stored yet reads as NaN, so the first write is made.
+	if (ReadValue(std::numeric_limits<float>::quiet_NaN()) == value)
 		return;
 	if (m_Bound.IsValid() && !m_ValueName.IsEmpty())
 		m_Bound.SetReal(m_ValueName.GetText(), value);

@@ -9,7 +9,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/scene/SGCamera.h"
 #include "game/sim/Simulation.h"
-#include "game/ui/basecamp/UITopBar.h"
+#include "game/ui/frontend/UITopBar.h"
 #include "game/ui/frontend/UIChangelogView.h"
 #include "game/ui/frontend/UISaveSlotView.h"
 #include "game/ui/frontend/UITitleLogo.h"

@@ -4,7 +4,7 @@
 #include "engine/db/console/CommandLine.h"
 #include "engine/draw/locale/LocString.h"
 #include "game/draw/UIAtlasHandles.h"
-#include "game/ui/basecamp/UITopBar.h"
+#include "game/ui/frontend/UITopBar.h"
 #include "game/ui/controls/UIButtonCtrl.h"
 #include "game/ui/controls/UICardStack.h"
 #include "game/ui/frontend/UISaveSlotCard.h"

@@ -76,6 +76,11 @@ public:
 	virtual StringW GetCampaignTitle(const String& id) const { return (void)id, StringW(u"<INVALID NAME>"); }
 	// The player profile node.
 	virtual DBRef GetProfile() { return DBRef(); }
+	// Applies the profile's settings (volumes, language, graphics detail);
+	// false, and nothing done, when the profile is not a player profile.
+	virtual bool ApplyProfileSettings() { return false; }
+	// The graphics detail level in effect (0 low, 1 medium, 2 high).
+	virtual I32 GetGfxDetailLevel() { return 2; }
 	// A cloud transfer of the saves is pending.
 	virtual bool IsCloudBusy() const { return false; }
 	// Plays a cutscene stage (bTitleScreen: the title's own).

@@ -15,7 +15,7 @@
 #include "game/ui/text/UINotification.h"
 #include "game/ui/basecamp/UIStationView.h"
 #include "game/ui/text/UIText.h"
-#include "game/ui/basecamp/UITopBar.h"
+#include "game/ui/frontend/UITopBar.h"
 #include "game/ui/view/UITransitions.h"
 #include "game/world/GameWorldBaseCamp.h"
 #include "game/world/GameWorldMap.h"

@@ -5,7 +5,7 @@
 #include "engine/scene/SGCamera.h"
 #include "game/ui/gameplay/InputDeviceTracker.h"
 #include "game/ui/gameplay/UIGameplay.h"
-#include "game/ui/basecamp/UITopBar.h"
+#include "game/ui/frontend/UITopBar.h"
 #include "game/world/GameWorld.h"
 #include "game/world/camera/UICameras.h"
 

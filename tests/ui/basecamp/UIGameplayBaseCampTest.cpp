@@ -17,7 +17,7 @@
 #include "game/ui/basecamp/UIBaseCampView.h"
 #include "game/ui/basecamp/UIGameplayBaseCamp.h"
 #include "game/ui/basecamp/UIStationView.h"
-#include "game/ui/basecamp/UITopBar.h"
+#include "game/ui/frontend/UITopBar.h"
 #include "game/ui/controls/UICtrl.h"
 #include "game/ui/mission/UIDebriefing.h"
 #include "game/ui/text/UICompleteTaskView.h"

@@ -15,7 +15,7 @@
 #include "game/ui/basecamp/UIRecruitmentCenter.h"
 #include "game/ui/basecamp/UIStationCharacter.h"
 #include "game/ui/basecamp/UIStationTitle.h"
-#include "game/ui/basecamp/UITopBar.h"
+#include "game/ui/frontend/UITopBar.h"
 #include "game/ui/controls/UIDragContainer.h"
 #include "game/ui/operative/UIOperative.h"
 #include "game/ui/style/UIStyles.h"

@@ -4,7 +4,7 @@
 // exit questions as the lines they run.
 #include "engine/db/console/CommandRegistry.h"
 #include "engine/scene/SGCamera.h"
-#include "game/ui/basecamp/UITopBar.h"
+#include "game/ui/frontend/UITopBar.h"
 #include "game/ui/frontend/UITitleLogo.h"
 #include "game/ui/frontend/UITitleView.h"
 #include "game/world/GameWorld.h"

@@ -12,7 +12,7 @@
 #include "game/ui/style/UIColor.h"
 #include "game/ui/basecamp/UIBarracks.h"
 #include "game/ui/basecamp/UIStationView.h"
-#include "game/ui/basecamp/UITopBar.h"
+#include "game/ui/frontend/UITopBar.h"
 #include "game/ui/view/UITransitions.h"
 #include "game/world/objects/GameObject.h"
 #include "game/world/camera/UICameras.h"

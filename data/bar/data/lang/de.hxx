@@ -895,4 +895,69 @@ node strings
 		string id = "unit_rpm";
 		string data = "Schuss/min";
 	}
+	node settings1
+	{
+		string id = "settings_language";
+		string data = "Sprache";
+	}
+	node settings2
+	{
+		string id = "settings_game";
+		string data = "Spiel";
+	}
+	node settings3
+	{
+		string id = "settings_music_vol";
+		string data = "Musik";
+	}
+	node settings4
+	{
+		string id = "settings_sfx_vol";
+		string data = "Ton";
+	}
+	node settings5
+	{
+		string id = "settings_exit";
+		string data = "Kampagne verlassen";
+	}
+	node settings6
+	{
+		string id = "settings_gfx";
+		string data = "Grafik";
+	}
+	node settings7
+	{
+		string id = "settings_pause_health";
+		string data = "Pause bei wenig Gesundheit";
+	}
+	node settings8
+	{
+		string id = "settings_pause_friendly";
+		string data = "Pause bei Eigenbeschuss";
+	}
+	node settings9
+	{
+		string id = "ui_on";
+		string data = "An";
+	}
+	node settings10
+	{
+		string id = "ui_off";
+		string data = "Aus";
+	}
+	node settings11
+	{
+		string id = "settings_gfx_low";
+		string data = "Niedrig";
+	}
+	node settings12
+	{
+		string id = "settings_gfx_medium";
+		string data = "Mittel";
+	}
+	node settings13
+	{
+		string id = "settings_gfx_high";
+		string data = "Hoch";
+	}
 }

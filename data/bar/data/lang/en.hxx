@@ -895,4 +895,69 @@ node strings
 		string id = "unit_rpm";
 		string data = "rpm";
 	}
+	node settings1
+	{
+		string id = "settings_language";
+		string data = "Language";
+	}
+	node settings2
+	{
+		string id = "settings_game";
+		string data = "Game";
+	}
+	node settings3
+	{
+		string id = "settings_music_vol";
+		string data = "Music";
+	}
+	node settings4
+	{
+		string id = "settings_sfx_vol";
+		string data = "Sound";
+	}
+	node settings5
+	{
+		string id = "settings_exit";
+		string data = "Exit campaign";
+	}
+	node settings6
+	{
+		string id = "settings_gfx";
+		string data = "Graphics";
+	}
+	node settings7
+	{
+		string id = "settings_pause_health";
+		string data = "Pause on low health";
+	}
+	node settings8
+	{
+		string id = "settings_pause_friendly";
+		string data = "Pause on friendly fire";
+	}
+	node settings9
+	{
+		string id = "ui_on";
+		string data = "On";
+	}
+	node settings10
+	{
+		string id = "ui_off";
+		string data = "Off";
+	}
+	node settings11
+	{
+		string id = "settings_gfx_low";
+		string data = "Low";
+	}
+	node settings12
+	{
+		string id = "settings_gfx_medium";
+		string data = "Medium";
+	}
+	node settings13
+	{
+		string id = "settings_gfx_high";
+		string data = "High";
+	}
 }

@@ -1503,6 +1503,117 @@ node game
 				string snd_drop = "UI_drop";
 				string str_empty_msg = "treatment_no_operatives";
 			}
+			// The strip across the top of every game screen: the resource
+			// figures' colour and the one of a claim's shortfall, the blink
+			// of newly revealed figures and the pull-down's two sounds.
+			node top_bar
+			{
+				string col_text_res = "white";
+				argb col_text_res_insufficient = 1 0.95 0.3 0.25;
+				string snd_blink = "UI_blink";
+				string snd_show_menu = "MENU_open";
+				string snd_hide_menu = "MENU_close";
+			}
+			// The settings panel under the top bar: the menu row and its
+			// buttons, the language flags, the graphics options and the
+			// volume sliders.
+			node settings_menu
+			{
+				node main
+				{
+					int orientation = 1;
+					real item_spacing = 20;
+					argb col_bg = 0 0 0 0;
+					node btn
+					{
+						argb col_frame = 0.85 0.25 0.27 0.3;
+						argb col_frame_hl = 1 0.35 0.37 0.4;
+						argb col_frame_selected = 1 0.96 0.62 0.16;
+						argb col_border = 1 0.6 0.58 0.55;
+						argb col_border_hl = 1 1 1 1;
+						argb col_border_selected = 1 1 1 1;
+						string col_text = "white";
+						string col_text_hl = "white";
+						argb col_text_selected = 1 0.08 0.09 0.11;
+						string font = "medium_bold_upper";
+						int frame_style = 4;
+						box box_frame_tl { string box = "BTNBOX_R10_TL"; }
+						box box_frame_t { string box = "BTNBOX_R10_T"; }
+						box box_frame_l { string box = "BTNBOX_R10_L"; }
+						int border_style = 4;
+						bool fill_border = false;
+						box box_border_tl { string box = "BTNBOX_R10_INLINE_TL"; }
+						box box_border_t { string box = "BTNBOX_R10_INLINE_T"; }
+						box box_border_l { string box = "BTNBOX_R10_INLINE_L"; }
+						uint width = 220;
+						uint height = 60;
+						real press_delay = 0.1;
+						string snd_pressed = "MENU_click";
+					}
+				}
+				node languages
+				{
+					int orientation = 1;
+					int content_align_h = 1;
+					real item_spacing = 20;
+					argb col_bg = 0 0 0 0;
+					node flag
+					{
+						argb col_frame = 0 0 0 0;
+						argb col_border = 0.6 1 1 1;
+						argb col_border_selected = 1 0.96 0.62 0.16;
+						argb col_frame_selected = 0 0 0 0;
+						int border_style = 4;
+						bool fill_border = false;
+						box box_border_tl { string box = "BTNBOX_R10_INLINE_TL"; }
+						box box_border_t { string box = "BTNBOX_R10_INLINE_T"; }
+						box box_border_l { string box = "BTNBOX_R10_INLINE_L"; }
+						uint width = 110;
+						uint height = 76;
+						real press_delay = 0.1;
+						string snd_pressed = "MENU_click";
+					}
+				}
+				node gfx_settings
+				{
+					int orientation = 1;
+					int content_align_h = 1;
+					real item_spacing = 20;
+					argb col_bg = 0 0 0 0;
+					node item
+					{
+						argb col_frame = 0.85 0.25 0.27 0.3;
+						argb col_frame_selected = 1 0.96 0.62 0.16;
+						argb col_border = 1 0.6 0.58 0.55;
+						argb col_border_selected = 1 1 1 1;
+						string col_text = "white";
+						argb col_text_selected = 1 0.08 0.09 0.11;
+						string font = "medium_bold_upper";
+						int frame_style = 4;
+						box box_frame_tl { string box = "BTNBOX_R10_TL"; }
+						box box_frame_t { string box = "BTNBOX_R10_T"; }
+						box box_frame_l { string box = "BTNBOX_R10_L"; }
+						uint width = 220;
+						uint height = 60;
+						real press_delay = 0.1;
+						string snd_pressed = "MENU_click";
+					}
+					node options
+					{
+						node low { int value = 0; string display_name = "settings_gfx_low"; }
+						node medium { int value = 1; string display_name = "settings_gfx_medium"; }
+						node high { int value = 2; string display_name = "settings_gfx_high"; }
+					}
+				}
+				node volume
+				{
+					node slider
+					{
+						uint width = 940;
+						uint height = 80;
+					}
+				}
+			}
 		}
 		// The texture sets: one texture node per texture, named as the
 		// screens ask for it; each loads when first asked for.

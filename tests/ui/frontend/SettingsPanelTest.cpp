@@ -1,0 +1,249 @@
+// The settings panel and what it is built from: the page control (unknown
+// names collapse it, the same name neither rebuilds nor restarts the fade, a
+// dirty page grows it upwards, the fade-in), the panel's row and page area,
+// choosing and closing pages, the exit button joining the row, the pages'
+// initial selections reaching the profile, the game page's options and
+// switches, the bound sliders, and settings kept when the profile had no
+// "settings" node.
+#include "engine/draw/locale/LocaleManager.h"
+#include "game/ui/frontend/UISettingsPages.h"
+#include "game/ui/frontend/UISettingsView.h"
+#include "game/ui/gameplay/UIAppHost.h"
+#include "game/ui/view/UIViewController.h"
+#include "tests/ui/rig/UIRig.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace vorn;
+using vorn::test::CUIRig;
+using vorn::test::SUIRigOptions;
+
+namespace {
+
+// A page of a fixed height that counts its builds.
+class CFixedPage : public IUIPage {
+public:
+	CFixedPage(const char* name, float h) : IUIPage(String(name)), m_fH(h) {}
+	void Create(UIPageCtrl*, IUICtrlDelegate*) override { ++m_iCreates; }
+	void Layout(Rect& rect) override { rect.h = m_fH; }
+	float m_fH;
+	int m_iCreates = 0;
+};
+
+SUIRigOptions PanelScreen() {
+	SUIRigOptions options;
+	options.m_iWidth = 2048;
+	options.m_iHeight = 1536;
+	return options;
+}
+
+// The panel under a stand-in for the top bar, as the bar places it.
+struct SPanel {
+	explicit SPanel(CUIRig& rig) {
+		spBar = new IUIItem;
+		rig.Root().AddChild(spBar, "bar", Rect(0, 0, 2048, 34));
+		spView = new UISettingsView;
+		spBar->AddChild(spView, EmptyString(), Rect(0, 0, 2048, 34));
+	}
+	IUIListViewItem* Button(const char* name) const {
+		IUIItem* pItem = spView->GetMainList()->FindChild(String(name));
+		return static_cast<IUIListViewItem*>(pItem);
+	}
+	// As a tap on the button does once its press delay has run.
+	void Choose(const char* name) const { spView->GetMainList()->OnCtrlEvent(Button(name), 0); }
+	TSmartPtr<IUIItem> spBar;
+	TSmartPtr<UISettingsView> spView;
+};
+
+int PanelCount(const std::vector<std::string>& lines, const std::string& line) {
+	return int(std::count(lines.begin(), lines.end(), line));
+}
+
+DBRef Profile() { return GetUIAppHost()->GetProfile(); }
+
+} // namespace
+
+TEST(SettingsPanel, PageControlShowsByNameFadesInAndGrowsUpwards) {
+	CUIRig rig(PanelScreen());
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	TSmartPtr<UIPageCtrl> spCtrl = new UIPageCtrl(nullptr, DBRef());
+	rig.Root().AddChild(spCtrl, "pages", Rect(0, 300, 1274, 100));
+	CFixedPage* pPage = new CFixedPage("a", 80.0f);
+	spCtrl->AddPage(pPage);
+
+	// Unknown and empty names show nothing and leave no content height.
+	for (const char* name : {"nope", ""}) {
+		spCtrl->ShowPage(String(name));
+		EXPECT_TRUE(spCtrl->GetCurrentPageName().IsEmpty()) << name;
+		EXPECT_EQ(spCtrl->GetContentRect().h, 0.0f) << name;
+	}
+
+	spCtrl->ShowPage(String("a"));
+	EXPECT_EQ(pPage->m_iCreates, 1);
+	EXPECT_EQ(spCtrl->GetContentRect().h, 80.0f);
+	EXPECT_EQ(spCtrl->GetAlpha(), 0.0f);
+	rig.RunFrame();
+	EXPECT_EQ(spCtrl->GetAlpha(), 0.0f) << "the first update only counts the delay down";
+	rig.RunFrame();
+	EXPECT_NEAR(spCtrl->GetAlpha(), 8.0f / 60.0f, 1e-4f);
+	// The same name again: no rebuild, the fade goes on.
+	spCtrl->ShowPage(String("a"));
+	EXPECT_EQ(pPage->m_iCreates, 1);
+	EXPECT_NEAR(spCtrl->GetAlpha(), 8.0f / 60.0f, 1e-4f);
+	rig.RunFrames(10);
+	EXPECT_EQ(spCtrl->GetAlpha(), 1.0f);
+
+	// A dirty page is laid out again, the bottom edge staying put.
+	spCtrl->SetRect(Rect(0, 320, 1274, 80));
+	pPage->m_fH = 120.0f;
+	rig.RunFrame();
+	EXPECT_EQ(spCtrl->GetContentRect().y, 320.0f) << "not dirty: not laid out";
+	pPage->SetDirty(true);
+	rig.RunFrame();
+	EXPECT_EQ(spCtrl->GetContentRect().y, 280.0f);
+	EXPECT_EQ(spCtrl->GetContentRect().h, 120.0f);
+	EXPECT_FALSE(pPage->IsDirty());
+}
+
+TEST(SettingsPanel, RowPageAreaAndTheExitButton) {
+	CUIRig rig(PanelScreen());
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	SPanel p(rig);
+	UISettingsView& v = *p.spView;
+	const float C = v.GetContentRect().w;
+	EXPECT_EQ(v.GetFrame().y, -500.0f);
+	const Rect row = v.GetMainList()->GetFrame();
+	EXPECT_EQ(row.w, 940.0f);
+	EXPECT_EQ(row.y, 420.0f);
+	EXPECT_EQ(row.h, 60.0f);
+	EXPECT_EQ(row.x, C / 2 - 470.0f);
+	const Rect area = v.GetPageCtrl()->GetFrame();
+	EXPECT_EQ(area.x, C / 2 - 637.0f);
+	EXPECT_EQ(area.y, 400.0f);
+	EXPECT_EQ(area.w, 1274.0f);
+	EXPECT_EQ(area.h, 0.0f);
+	EXPECT_EQ(v.GetPageHeight(), 0.0f);
+
+	// Kept alive until it joins, even many frames later.
+	rig.RunFrames(3);
+	ASSERT_NE(v.GetExitButton(), nullptr);
+	v.SetExitButtonShown(true);
+	EXPECT_EQ(v.GetMainList()->GetFrame().w, 1180.0f);
+	EXPECT_EQ(v.GetMainList()->GetFrame().x, C / 2 - 590.0f);
+	v.SetExitButtonShown(false);
+	v.SetExitButtonShown(true);
+	EXPECT_EQ(v.GetMainList()->GetFrame().w, 1180.0f) << "joins once and stays";
+	EXPECT_EQ(v.GetMainList()->FindChild(String("exit")), v.GetExitButton());
+}
+
+TEST(SettingsPanel, ChoosingPagesLanguageAndExit) {
+	CUIRig rig(PanelScreen());
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	SPanel p(rig);
+	UISettingsView& v = *p.spView;
+	rig.CommandsRun().clear();
+
+	// Showing the language page writes the current language again.
+	p.Choose("lang");
+	EXPECT_EQ(std::string(v.GetPageCtrl()->GetCurrentPageName().GetText()), "lang");
+	const CLocaleManager* pLocale = CLocaleManager::Get();
+	ASSERT_NE(pLocale, nullptr);
+	UISettingsPage_Language* pLangPage = static_cast<UISettingsPage_Language*>(v.GetPageCtrl()->GetPage(0));
+	ASSERT_NE(pLangPage->GetList(), nullptr);
+	EXPECT_EQ(pLangPage->GetList()->GetChildCount(), pLocale->GetLanguageCount());
+	for (UI32 i = 0; i < pLocale->GetLanguageCount(); ++i)
+		EXPECT_NE(pLangPage->GetList()->FindChild(pLocale->GetLanguageID(i)), nullptr);
+	IUIListViewItem* pSel = pLangPage->GetList()->GetSelectedItem();
+	ASSERT_NE(pSel, nullptr);
+	EXPECT_TRUE(pSel->GetName() == pLocale->GetCurrentLanguageID());
+	EXPECT_TRUE(Profile().FindChild("settings").GetString("language", EmptyString()) == pLocale->GetCurrentLanguageID());
+	EXPECT_EQ(PanelCount(rig.CommandsRun(), "ui_refresh_all"), 1);
+	EXPECT_EQ(v.GetPageHeight(), 80.0f);
+	EXPECT_EQ(v.GetPageCtrl()->GetFrame().y, 320.0f);
+
+	// The same button again closes the page and deselects it.
+	p.Choose("lang");
+	EXPECT_TRUE(v.GetPageCtrl()->GetCurrentPageName().IsEmpty());
+	EXPECT_EQ(v.GetMainList()->GetSelectedItem(), nullptr);
+	EXPECT_EQ(v.GetPageHeight(), 0.0f);
+
+	// Exit runs its line and leaves the game page shown.
+	v.SetExitButtonShown(true);
+	p.Choose("game_settings");
+	EXPECT_EQ(std::string(v.GetPageCtrl()->GetCurrentPageName().GetText()), "game_settings");
+	rig.CommandsRun().clear();
+	p.Choose("exit");
+	EXPECT_EQ(PanelCount(rig.CommandsRun(), "exit_campaign"), 1);
+	EXPECT_EQ(std::string(v.GetPageCtrl()->GetCurrentPageName().GetText()), "game_settings");
+}
+
+TEST(SettingsPanel, GamePageOptionsAndSwitches) {
+	CUIRig rig(PanelScreen());
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	SPanel p(rig);
+	UISettingsView& v = *p.spView;
+	p.Choose("game_settings");
+	UISettingsPage_Game* pGame = static_cast<UISettingsPage_Game*>(v.GetPageCtrl()->GetPage(1));
+	EXPECT_EQ(v.GetPageHeight(), 60.0f);
+	UIListView* pRow = pGame->GetRow();
+	ASSERT_NE(pRow, nullptr);
+
+	// The graphics button opens the options above the row.
+	pRow->OnCtrlEvent(pGame->GetGfxButton(), 0);
+	rig.RunFrames(2);
+	EXPECT_EQ(std::string(pGame->GetInnerPageCtrl()->GetCurrentPageName().GetText()), "gfx_level");
+	EXPECT_EQ(v.GetPageHeight(), 140.0f);
+	EXPECT_EQ(v.GetPageCtrl()->GetFrame().y + v.GetPageHeight(), 400.0f) << "grows upwards";
+
+	// A switch toggles, closes the options and does not stay selected;
+	// twice restores it.
+	const DBRef profile = Profile();
+	const bool bBefore = profile.GetBool("pause_on_low_health", true);
+	rig.CommandsRun().clear();
+	pRow->OnCtrlEvent(pGame->GetPauseHealthButton(), 0);
+	rig.RunFrames(2);
+	EXPECT_EQ(profile.GetBool("pause_on_low_health", true), !bBefore);
+	EXPECT_TRUE(pGame->GetInnerPageCtrl()->GetCurrentPageName().IsEmpty());
+	EXPECT_FALSE(pGame->GetPauseHealthButton()->IsSelected());
+	EXPECT_EQ(v.GetPageHeight(), 60.0f);
+	EXPECT_EQ(pGame->GetPauseHealthButton()->m_fFill, bBefore ? 0.0f : 1.0f);
+	EXPECT_EQ(std::string(pGame->GetPauseHealthButton()->m_ValueText.GetText()), bBefore ? "ui_off" : "ui_on");
+	pRow->OnCtrlEvent(pGame->GetPauseHealthButton(), 0);
+	EXPECT_EQ(profile.GetBool("pause_on_low_health", true), bBefore);
+	EXPECT_EQ(PanelCount(rig.CommandsRun(), "ui_refresh_all"), 2);
+}
+
+TEST(SettingsPanel, SlidersWriteTheProfileAndApplyOnceEachEvenWithoutSettings) {
+	CUIRig rig(PanelScreen());
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	// A profile that has no "settings" node yet.
+	Profile().RemoveChild("settings");
+	ASSERT_FALSE(Profile().FindChild("settings"));
+	SPanel p(rig);
+	UISettingsView& v = *p.spView;
+	p.Choose("vol_music");
+	UISettingsPage_Volume* pMusic = static_cast<UISettingsPage_Volume*>(v.GetPageCtrl()->GetPage(2));
+	ASSERT_NE(pMusic->GetSlider(), nullptr);
+	const DBRef settings = Profile().FindChild("settings");
+	ASSERT_TRUE(settings) << "made before the slider binds";
+	EXPECT_FALSE(DBRef(rig.App().GetMainDatabase()).FindChild("music_volume").IsValid());
+	rig.CommandsRun().clear();
+	pMusic->GetSlider()->SetPosition(0.5f);
+	pMusic->GetSlider()->SetPosition(0.5f);
+	pMusic->GetSlider()->SetPosition(0.25f);
+	EXPECT_EQ(PanelCount(rig.CommandsRun(), "ui_refresh_all"), 2) << "once per change";
+	pMusic->GetSlider()->SetPosition(0.5f);
+	EXPECT_FLOAT_EQ(float(settings.GetReal("music_volume", -1.0f)), 0.5f);
+	rig.RunFrame();
+	EXPECT_FLOAT_EQ(v.GetMusicButton()->m_fFill, 0.5f);
+
+	// The language choice is kept as well.
+	Profile().RemoveChild("settings");
+	p.Choose("lang");
+	EXPECT_TRUE(Profile().FindChild("settings").GetString("language", EmptyString()) ==
+		CLocaleManager::Get()->GetCurrentLanguageID());
+}

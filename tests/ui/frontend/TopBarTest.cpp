@@ -1,0 +1,194 @@
+// The top bar over the rig's screen at 2048 x 1536 with injected touches:
+// taps and drags on the menu button pull it down and push it up, pausing
+// and resuming outside the title only; the back action; the funds and
+// resources revealed by the campaign, blinking in or steady; a claim's
+// shortfall colour; the title item's slide; the title mode's empty bar.
+#include "engine/db/Database.h"
+#include "game/sim/Simulation.h"
+#include "game/ui/frontend/UITopBar.h"
+#include "game/ui/gameplay/UIAppHost.h"
+#include "game/ui/view/UIViewController.h"
+#include "tests/ui/rig/UIRig.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace vorn;
+using vorn::test::CUIRig;
+using vorn::test::SUIRigOptions;
+
+namespace {
+
+SUIRigOptions BarScreen() {
+	SUIRigOptions options;
+	options.m_iWidth = 2048;
+	options.m_iHeight = 1536;
+	options.m_bMixer = true;
+	return options;
+}
+
+int BarCount(const std::vector<std::string>& lines, const char* line) {
+	return int(std::count(lines.begin(), lines.end(), std::string(line)));
+}
+
+Vec2f MenuCentre(const UITopBar& bar) {
+	const Rect r = bar.LocalToScreen(bar.GetMenuRect(), true);
+	return Vec2f(r.x + r.w / 2.0f, r.y + r.h / 2.0f);
+}
+
+UITopBar* Bar(CUIRig& rig, I32 mode) {
+	UITopBar* pBar = rig.Gameplay().ShowTopBar();
+	if (pBar) {
+		pBar->SetMode(mode);
+		rig.RunFrame();
+	}
+	return pBar;
+}
+
+} // namespace
+
+TEST(TopBar, TapsOpenAndClosePausingOnlyOutsideTheTitle) {
+	for (const I32 mode : {1, 4}) {
+		CUIRig rig(BarScreen());
+		ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+		UITopBar* pBar = Bar(rig, mode);
+		ASSERT_NE(pBar, nullptr);
+		ASSERT_GT(pBar->GetMenuRect().w, 0.0f);
+		EXPECT_EQ(pBar->GetFrame().h, 34.0f);
+		rig.CommandsRun().clear();
+		const Vec2f p = MenuCentre(*pBar);
+		rig.Tap(p.x, p.y);
+		EXPECT_TRUE(pBar->IsPanelWanted()) << mode;
+		rig.RunFrames(60);
+		EXPECT_TRUE(pBar->IsPanelOpen()) << mode;
+		EXPECT_NEAR(pBar->GetPanelOffset(), pBar->GetMaxOffset(), 1.0f);
+		EXPECT_EQ(BarCount(rig.CommandsRun(), "pause"), mode == 4 ? 0 : 1) << mode;
+		EXPECT_EQ(pBar->GetPauseSummary()->GetRefreshCount(), mode == 4 ? 0 : 1);
+		EXPECT_EQ(pBar->GetSettingsView()->IsExitButtonShown(), mode != 4);
+		const Vec2f q = MenuCentre(*pBar);
+		rig.Tap(q.x, q.y);
+		rig.RunFrames(90);
+		EXPECT_FALSE(pBar->IsPanelOpen()) << mode;
+		EXPECT_EQ(BarCount(rig.CommandsRun(), "resume"), mode == 4 ? 0 : 1) << mode;
+		EXPECT_EQ(BarCount(rig.CommandsRun(), "pause"), mode == 4 ? 0 : 1) << mode;
+	}
+}
+
+TEST(TopBar, ADragPastHalfStaysOpenUnlessItLastMovedUp) {
+	for (const bool bLastUp : {false, true}) {
+		CUIRig rig(BarScreen());
+		ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+		UITopBar* pBar = Bar(rig, 1);
+		ASSERT_NE(pBar, nullptr);
+		const Vec2f p = MenuCentre(*pBar);
+		const float maxOffset = pBar->GetMaxOffset();
+		rig.TouchDown(p.x, p.y);
+		rig.RunFrame();
+		for (float dy = 30.0f; dy <= maxOffset * 0.8f; dy += 30.0f) {
+			rig.TouchMove(p.x, p.y + dy);
+			rig.RunFrame();
+		}
+		EXPECT_TRUE(pBar->IsDragging());
+		const float last = bLastUp ? p.y + maxOffset * 0.8f - 30.0f : p.y + maxOffset * 0.8f;
+		rig.TouchMove(p.x, last);
+		rig.RunFrame();
+		rig.TouchUp(p.x, last);
+		rig.RunFrames(90);
+		EXPECT_FALSE(pBar->IsDragging());
+		EXPECT_EQ(pBar->IsPanelOpen(), !bLastUp) << bLastUp;
+		EXPECT_LE(pBar->GetPanelOffset(), maxOffset);
+	}
+}
+
+TEST(TopBar, TheBackActionClosesOnlyAnOpenPanel) {
+	CUIRig rig(BarScreen());
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	UITopBar* pBar = Bar(rig, 1);
+	ASSERT_NE(pBar, nullptr);
+	EXPECT_FALSE(pBar->OnBack());
+	pBar->OpenPanel();
+	rig.RunFrames(60);
+	ASSERT_TRUE(pBar->IsPanelOpen());
+	EXPECT_TRUE(pBar->OnBack());
+	rig.RunFrames(90);
+	EXPECT_FALSE(pBar->IsPanelOpen());
+	// Fully pushed up, the open page is closed.
+	EXPECT_TRUE(pBar->GetSettingsView()->GetPageCtrl()->GetCurrentPageName().IsEmpty());
+}
+
+TEST(TopBar, FundsAndResourcesBlinkInOrShowSteadyAndTheShortfallIsColoured) {
+	CUIRig rig(BarScreen());
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	CSimulation* pSim = GetUIAppHost()->GetSimulation();
+	ASSERT_NE(pSim, nullptr);
+	CDatabase* pDb = rig.App().GetMainDatabase();
+	ASSERT_TRUE(pSim->Init(DBRef(pDb).GetOrCreateChild("topbar_campaign")));
+	pSim->GetUINode().SetBool("show_funds", false);
+	pSim->GetUINode().SetBool("show_resources", false);
+	UITopBar* pBar = Bar(rig, 1);
+	ASSERT_NE(pBar, nullptr);
+	rig.RunFrame();
+	EXPECT_EQ(pBar->GetFundsAlpha(), 0.0f);
+	EXPECT_EQ(pBar->GetResourceRect(0).x, pBar->GetFundsRect().x) << "hidden funds make no room";
+
+	pSim->GetUINode().SetBool("show_funds", true);
+	int dim = 0, bright = 0;
+	for (int i = 0; i < 120; ++i) {
+		rig.RunFrame();
+		(pBar->GetFundsAlpha() == 1.0f ? bright : dim)++;
+	}
+	EXPECT_GT(dim, 30);
+	EXPECT_GT(bright, 15);
+	rig.RunFrames(10);
+	EXPECT_EQ(pBar->GetFundsAlpha(), 1.0f);
+	EXPECT_NEAR(pBar->GetResourceRect(0).x, pBar->GetFundsRect().x + pBar->GetFundsRect().w, 0.01f);
+
+	// A bar made afterwards shows them at once.
+	TSmartPtr<UITopBar> spLater = new UITopBar;
+	rig.Root().AddChild(spLater, "later_bar", rig.Root().GetFrame());
+	spLater->SetMode(1);
+	rig.RunFrame();
+	EXPECT_EQ(spLater->GetFundsAlpha(), 1.0f);
+
+	// A claim above the stock colours the funds; not in the field.
+	const I32 funds = pSim->GetResources().GetFunds();
+	for (const I32 mode : {1, 2}) {
+		pBar->SetMode(mode);
+		for (int i = 0; i < 30; ++i) {
+			pBar->ShowRequiredResources(funds + 100, 0, 0, 0, 0.1f);
+			rig.RunFrame();
+		}
+		const Color4 c = pBar->GetDisplayedColor(0);
+		EXPECT_EQ(c.g < 0.5f, mode == 1) << mode;
+		rig.RunFrames(60);
+		EXPECT_GT(pBar->GetDisplayedColor(0).g, 0.95f) << "eases back after the time";
+	}
+}
+
+TEST(TopBar, TitleItemSlidesInAndLeavesAndTheTitleModeReservesNothing) {
+	CUIRig rig(BarScreen());
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	UITopBar* pBar = Bar(rig, 3);
+	ASSERT_NE(pBar, nullptr);
+	TSmartPtr<IUIItem> spItem = new IUIItem;
+	pBar->AttachTitleItem(spItem, String("station_title"));
+	const float rest = spItem->GetFrame().x;
+	rig.RunFrame();
+	EXPECT_LT(spItem->GetFrame().x, rest);
+	EXPECT_GT(spItem->GetFrame().x, rest - 200.0f);
+	rig.RunFrames(60);
+	EXPECT_NEAR(spItem->GetFrame().x, rest, 1.0f);
+	EXPECT_NEAR(pBar->GetBackgroundRect().h, 60.0f, 0.5f);
+	pBar->SetMode(1);
+	rig.RunFrames(60);
+	EXPECT_EQ(pBar->GetTitleItem(), nullptr);
+	EXPECT_EQ(pBar->FindChild(String("station_title")), nullptr);
+	EXPECT_NEAR(pBar->GetBackgroundRect().h, 34.0f, 0.5f);
+
+	pBar->SetMode(4);
+	rig.RunFrames(2);
+	EXPECT_EQ(rig.Root().GetSafeRect().y, rig.Root().GetViewportRect().y) << "the title reserves no edge";
+}
