@@ -810,4 +810,84 @@ node strings
 		string id = "ui_changelog_msg_003";
 		string data = "Neue Kampagnen werden aus zwei Teilen benannt, und das Intro lässt sich überspringen.";
 	}
+	node upgrade1
+	{
+		string id = "station_upgrade_add_slot";
+		string data = "Ein Platz mehr";
+	}
+	node upgrade2
+	{
+		string id = "station_upgrade_req_hq";
+		string data = "Braucht das Hauptquartier auf Stufe %d";
+	}
+	node upgrade3
+	{
+		string id = "hq_upgrade_cost_1";
+		string data = "Das Hauptquartier wächst mit der {Kampagne}";
+	}
+	node upgrade4
+	{
+		string id = "hq_upgrade_cost_2";
+		string data = "Erfülle die {Hauptaufgaben}, um seine Stufe zu erhöhen";
+	}
+	node upgrade5
+	{
+		string id = "station_upgrade_level_up";
+		string data = "Stufe erhöhen";
+	}
+	node upgrade6
+	{
+		string id = "station_upgrade_upgrade";
+		string data = "Ausbauen";
+	}
+	node upgrade7
+	{
+		string id = "upgrade_desc_recruitment";
+		string data = "Mehr und bessere Rekruten zur Auswahl.";
+	}
+	node upgrade8
+	{
+		string id = "upgrade_desc_barracks";
+		string data = "Platz für mehr Agenten in der Kaserne.";
+	}
+	node upgrade9
+	{
+		string id = "upgrade_desc_armory";
+		string data = "Bessere Waffen und Rüstungen für deine Agenten.";
+	}
+	node upgrade10
+	{
+		string id = "upgrade_desc_hospital";
+		string data = "Mehr Betten: mehr Agenten heilen zugleich.";
+	}
+	node upgrade11
+	{
+		string id = "upgrade_desc_treatment";
+		string data = "Stärkere Behandlungen für deine Agenten.";
+	}
+	node upgrade12
+	{
+		string id = "upgrade_desc_headquarter";
+		string data = "Das Hauptquartier begrenzt die Stufe jeder anderen Station.";
+	}
+	node upgrade13
+	{
+		string id = "upgrade_desc_deployment";
+		string data = "Mehr Agenten im Einsatz.";
+	}
+	node upgrade14
+	{
+		string id = "upgrade_desc_slot_heal";
+		string data = "Ein Bett mehr: ein Agent mehr heilt zugleich.";
+	}
+	node upgrade15
+	{
+		string id = "upgrade_desc_slot_evolve";
+		string data = "Ein Platz mehr, um einen Agenten auf die nächste Stufe zu bringen.";
+	}
+	node upgrade16
+	{
+		string id = "upgrade_desc_slot_cleanse";
+		string data = "Ein Platz mehr, um die Belastung eines Agenten zu tilgen.";
+	}
 }

@@ -388,6 +388,75 @@ node game
 					string font_text = "medium";
 				}
 			}
+			// The offer of a station's next level ("popup_upgrade_station"):
+			// the title strip shows the station's icon on its plate, the body
+			// the description, the cost and the confirm button.
+			node station_upgrade_dialog
+			{
+				int wipe_in_style = 2;
+				int wipe_out_style = 2;
+				bool dim_bg = true;
+				real title_bar_height = 100;
+				string snd_open = "MENU_open";
+				string snd_close = "MENU_close";
+				string col_bg = "panel";
+				string col_title_bg = "accent";
+				string col_icon_bg = "black";
+				string col_icon_fg = "accent";
+				node scroll_view
+				{
+					string col_scroll_bar = "white";
+					real scroll_bar_thickness = 8;
+					real rubber_band_scrollable = 0.2;
+					real rubber_band_static = 0.2;
+				}
+				node message
+				{
+					string font = "medium";
+					string col_text = "text";
+					int align_h = 0;
+					int align_v = 0;
+				}
+				// Amounts the player cannot cover are in "col_text_1".
+				node cost
+				{
+					argb col_bg = 0.6 0 0 0;
+					string col_text_0 = "text";
+					argb col_text_1 = 1 0.95 0.3 0.25;
+					string col_text_2 = "accent";
+					string col_text_3 = "text_dim";
+					string font_text = "medium";
+				}
+			}
+			// The offer of one more operative slot ("popup_upgrade_slot"): the
+			// slot's picture beside its description, above a price button.
+			node slot_upgrade_dialog
+			{
+				int wipe_in_style = 2;
+				int wipe_out_style = 2;
+				bool dim_bg = true;
+				real title_bar_height = 100;
+				string snd_open = "MENU_open";
+				string snd_close = "MENU_close";
+				string col_bg = "panel";
+				string col_title_bg = "accent";
+				string col_icon_bg = "black";
+				string col_icon_fg = "accent";
+				node scroll_view
+				{
+					string col_scroll_bar = "white";
+					real scroll_bar_thickness = 8;
+					real rubber_band_scrollable = 0.2;
+					real rubber_band_static = 0.2;
+				}
+				node message
+				{
+					string font = "medium";
+					string col_text = "text";
+					int align_h = 0;
+					int align_v = 0;
+				}
+			}
 			// The shared controls of the station screens: the back and next
 			// (continue) buttons of their bottom bars, drawn as the push
 			// button.
@@ -1458,6 +1527,7 @@ node game
 			{
 				string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = "";
 				string display_name = "ui_station_recruitment";
+				string upgrade_desc = "upgrade_desc_recruitment";
 				string icon_s = "ICON_STRUCTURE_RECRUIT";
 				string icon_l = "ICON_STRUCTURE_L_RECRUIT";
 				string object_name = "rc_*";
@@ -1467,6 +1537,7 @@ node game
 			{
 				string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = "";
 				string display_name = "ui_station_barracks";
+				string upgrade_desc = "upgrade_desc_barracks";
 				string level_type = "capacity";
 				string fx_idle = "/game.object.basecamp.fx_station_idle";
 				string fx_active = "/game.object.basecamp.fx_station_busy";
@@ -1483,6 +1554,7 @@ node game
 			{
 				string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = "";
 				string display_name = "ui_station_armory";
+				string upgrade_desc = "upgrade_desc_armory";
 				string level_type = "efficiency";
 				string icon_s = "ICON_STRUCTURE_ARMORY";
 				string icon_l = "ICON_STRUCTURE_L_ARMORY";
@@ -1491,22 +1563,28 @@ node game
 			{
 				string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = "";
 				string display_name = "ui_station_hospital";
+				string upgrade_desc = "upgrade_desc_hospital";
 				string level_type = "capacity";
 				string icon_s = "ICON_STRUCTURE_HOSPITAL";
 				string icon_l = "ICON_STRUCTURE_L_HOSPITAL";
+				node heal { string upgrade_desc = "upgrade_desc_slot_heal"; string box_icon = "ICON_STRUCTURE_L_HOSPITAL"; }
 			}
 			ui_station treatment
 			{
 				string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = "";
 				string display_name = "ui_station_treatment";
+				string upgrade_desc = "upgrade_desc_treatment";
 				string level_type = "efficiency";
 				string icon_s = "ICON_STRUCTURE_TREATMENT";
 				string icon_l = "ICON_STRUCTURE_L_TREATMENT";
+				node evolve { string upgrade_desc = "upgrade_desc_slot_evolve"; string box_icon = "ICON_STRUCTURE_L_TREATMENT"; }
+				node cleanse { string upgrade_desc = "upgrade_desc_slot_cleanse"; string box_icon = "ICON_STRUCTURE_L_TREATMENT"; }
 			}
 			ui_station headquarter
 			{
 				string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = "";
 				string display_name = "ui_station_headquarter";
+				string upgrade_desc = "upgrade_desc_headquarter";
 				string level_type = "efficiency";
 				string fx_idle = "/game.object.basecamp.fx_station_idle";
 				string fx_active = "/game.object.basecamp.fx_station_busy";
@@ -1523,6 +1601,7 @@ node game
 			{
 				string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = "";
 				string display_name = "ui_station_deployment";
+				string upgrade_desc = "upgrade_desc_deployment";
 				string icon_s = "ICON_STRUCTURE_DEPLOY";
 				string icon_l = "ICON_STRUCTURE_L_DEPLOY";
 				string icon_handle_name = "handle_dp_icon";
