@@ -7,6 +7,7 @@
 #include "game/ui/text/UIGameDialogView.h"
 #include "game/ui/text/UINotification.h"
 #include "game/ui/operative/UIOperativeSheet.h"
+#include "game/ui/basecamp/UIArmory.h"
 #include "game/ui/basecamp/UIBarracks.h"
 #include "game/ui/basecamp/UIDeploymentStation.h"
 #include "game/ui/basecamp/UIFieldHospital.h"

@@ -30,7 +30,6 @@
 namespace vorn {
 
 VORN_DEFINE_CLASS(IUIStationView, IUIFramedView);
-VORN_DEFINE_CLASS(UIArmory, IUIStationView);
 VORN_DEFINE_CLASS(UICommandCenter, IUIStationView);
 
 namespace {
@@ -459,7 +458,6 @@ void IUIStationView::OnClose(bool bSilent) {
 
 // ---- the screens still on the base's page ------------------------------------------------------------------
 
-UIArmory::UIArmory() : IUIStationView(StationOfSim(&CSimulation::GetArmoryStation), GetUIStyle("view_armory")) {}
 UICommandCenter::UICommandCenter()
 	: IUIStationView(StationOfSim(&CSimulation::GetHeadquarterStation), GetUIStyle("view_command")) {}
 

@@ -136,12 +136,6 @@ private:
 };
 
 // The station screens built on the base's one empty page for now.
-class UIArmory final : public IUIStationView {
-	VORN_DECLARE_CLASS()
-public:
-	UIArmory();
-};
-
 class UICommandCenter final : public IUIStationView {
 	VORN_DECLARE_CLASS()
 public:

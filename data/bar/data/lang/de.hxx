@@ -890,4 +890,49 @@ node strings
 		string id = "upgrade_desc_slot_cleanse";
 		string data = "Ein Platz mehr, um die Belastung eines Agenten zu tilgen.";
 	}
+	node armory1
+	{
+		string id = "armory_upgrade";
+		string data = "Verbessern";
+	}
+	node armory2
+	{
+		string id = "armory_max_level";
+		string data = "Höchste Stufe";
+	}
+	node armory3
+	{
+		string id = "armory_upgrade_unavailable";
+		string data = "Nicht verfügbar";
+	}
+	node armory4
+	{
+		string id = "armory_station_level";
+		string data = "Erst die Waffenkammer ausbauen";
+	}
+	node armory5
+	{
+		string id = "armory_op_level";
+		string data = "Die Stufe des Agenten ist zu niedrig";
+	}
+	node armory6
+	{
+		string id = "Weapon";
+		string data = "Waffe";
+	}
+	node armory7
+	{
+		string id = "Armor";
+		string data = "Rüstung";
+	}
+	node armory8
+	{
+		string id = "Drop an operative here to upgrade his/her gear";
+		string data = "Zieh einen Agenten hierher, um seine Ausrüstung zu verbessern";
+	}
+	node armory9
+	{
+		string id = "armory_info_box";
+		string data = "Zieh einen Agenten in die Box, um Waffe und Rüstung zu sehen und zu verbessern.";
+	}
 }

@@ -890,4 +890,49 @@ node strings
 		string id = "upgrade_desc_slot_cleanse";
 		string data = "One more place to clear an operative's exposure.";
 	}
+	node armory1
+	{
+		string id = "armory_upgrade";
+		string data = "Upgrade";
+	}
+	node armory2
+	{
+		string id = "armory_max_level";
+		string data = "Maximum level";
+	}
+	node armory3
+	{
+		string id = "armory_upgrade_unavailable";
+		string data = "Upgrade unavailable";
+	}
+	node armory4
+	{
+		string id = "armory_station_level";
+		string data = "Upgrade the armory first";
+	}
+	node armory5
+	{
+		string id = "armory_op_level";
+		string data = "The operative's level is too low";
+	}
+	node armory6
+	{
+		string id = "Weapon";
+		string data = "Weapon";
+	}
+	node armory7
+	{
+		string id = "Armor";
+		string data = "Armor";
+	}
+	node armory8
+	{
+		string id = "Drop an operative here to upgrade his/her gear";
+		string data = "Drop an operative here to upgrade his/her gear";
+	}
+	node armory9
+	{
+		string id = "armory_info_box";
+		string data = "Drag an operative into the box to see and upgrade the weapon and armor.";
+	}
 }

@@ -756,7 +756,8 @@ node game
 				node btn_upgrade { }
 				string snd_idle_loop = "UI_station_idle";
 			}
-			// The armory's screen, on the station screens' empty page for now.
+			// The armory: the sergeant at the left, the gear box over the
+			// operatives of the barracks.
 			node view_armory
 			{
 				int wipe_in_style = 1;
@@ -770,6 +771,48 @@ node game
 				real margin_bottom = 0;
 				string snd_open = "MENU_open";
 				string snd_close = "MENU_close";
+				node armory_ctrl
+				{
+					argb col_bg_a = 1 0.32 0.34 0.36;
+					argb col_bg_b = 1 0.1 0.11 0.12;
+					int bg_style = 4;
+					box box_bg_tl { string box = "BTNBOX_R10_FLAT_TL"; }
+					box box_bg_t { string box = "BTNBOX_R10_FLAT_T"; }
+					box box_bg_l { string box = "BTNBOX_R10_FLAT_L"; }
+					string snd_drop = "MENU_click";
+					node btn_dark_header
+					{
+						string col_frame = "black";
+						string col_frame_disabled = "black";
+						string col_text = "accent";
+						string col_text_disabled = "accent";
+						string font = "medium_bold_upper";
+						int frame_style = 4;
+						box box_frame_tl { string box = "BTNBOX_R10_FLAT_TL"; }
+						box box_frame_t { string box = "BTNBOX_R10_FLAT_T"; }
+						box box_frame_l { string box = "BTNBOX_R10_FLAT_L"; }
+						uint height = 44;
+					}
+					node gear_box
+					{
+						argb col_bg = 0.5 0 0 0;
+						int bg_style = 4;
+						box box_bg_tl { string box = "BTNBOX_R10_FLAT_TL"; }
+						box box_bg_t { string box = "BTNBOX_R10_FLAT_T"; }
+						box box_bg_l { string box = "BTNBOX_R10_FLAT_L"; }
+						string col_icon = "white";
+						string col_text = "accent";
+					}
+				}
+				node character
+				{
+					string box_char = "sergeant";
+					vec2 pos_mouth = 300 120;
+					real scale = 1;
+				}
+				node info_box { }
+				node btn_upgrade { }
+				string snd_idle_loop = "UI_station_idle";
 			}
 			// The field hospital: the medic at the left, the beds in a row over
 			// the wounded of the barracks.
