@@ -236,8 +236,12 @@ void UIArmoryCtrl::OnActivate(I32 reason) {
 		return;
 	SCommandLine line("ui_show_op_sheet");
 	line.AddQuoted(pCard->GetName().GetText());
+	String text(line);
+	// The line's last piece leaves a blank behind it.
+	if (text.GetLength() > 0 && text.GetText()[text.GetLength() - 1] == ' ')
+		text.Assign(text.GetText(), text.GetLength() - 1);
 	if (CEngineGameApp* pApp = EngineApp())
-		pApp->ExecuteCommand(String(line).GetText());
+		pApp->ExecuteCommand(text.GetText());
 }
 
 bool UIArmoryCtrl::OnDrop(IUIItem* pDragged, bool bCommit) {

@@ -779,7 +779,7 @@ node game
 					box box_bg_tl { string box = "BTNBOX_R10_FLAT_TL"; }
 					box box_bg_t { string box = "BTNBOX_R10_FLAT_T"; }
 					box box_bg_l { string box = "BTNBOX_R10_FLAT_L"; }
-					string snd_drop = "MENU_click";
+					string snd_drop = "UI_drop";
 					node btn_dark_header
 					{
 						string col_frame = "black";
