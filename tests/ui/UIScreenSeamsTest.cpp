@@ -9,6 +9,7 @@
 #include "game/ui/operative/UIOperativeSheet.h"
 #include "game/ui/basecamp/UIArmory.h"
 #include "game/ui/basecamp/UIBarracks.h"
+#include "game/ui/basecamp/UICommandCenter.h"
 #include "game/ui/basecamp/UIDeploymentStation.h"
 #include "game/ui/basecamp/UIFieldHospital.h"
 #include "game/ui/basecamp/UIRecruitmentCenter.h"

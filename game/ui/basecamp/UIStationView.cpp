@@ -30,7 +30,6 @@
 namespace vorn {
 
 VORN_DEFINE_CLASS(IUIStationView, IUIFramedView);
-VORN_DEFINE_CLASS(UICommandCenter, IUIStationView);
 
 namespace {
 
@@ -70,10 +69,6 @@ DBRef FindStationConfig(const CSimStation* pStation) {
 	return CEngineGameApp::GetDBRef("/game.ui.basecamp_stations").FindChild(pStation->GetName().GetText());
 }
 
-CSimStation* StationOfSim(CSimStation* (CSimulation::*pfnGet)()) {
-	CSimulation* pSim = StationSimulation();
-	return pSim ? (pSim->*pfnGet)() : nullptr;
-}
 
 } // namespace
 
@@ -455,10 +450,5 @@ void IUIStationView::OnClose(bool bSilent) {
 	m_bDragTutorial = false;
 	WriteActiveStation(String());
 }
-
-// ---- the screens still on the base's page ------------------------------------------------------------------
-
-UICommandCenter::UICommandCenter()
-	: IUIStationView(StationOfSim(&CSimulation::GetHeadquarterStation), GetUIStyle("view_command")) {}
 
 } // namespace vorn

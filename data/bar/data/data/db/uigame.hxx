@@ -990,7 +990,8 @@ node game
 				node btn_upgrade { }
 				string snd_idle_loop = "UI_station_idle";
 			}
-			// The command center's screen, on the station screens' empty page for now.
+			// The command center: the factions' gauges and the funding down the
+			// left (the shared "progress" style), the officer, the mail client.
 			node view_command
 			{
 				int wipe_in_style = 1;
@@ -1004,6 +1005,15 @@ node game
 				real margin_bottom = 0;
 				string snd_open = "MENU_open";
 				string snd_close = "MENU_close";
+				node mail_client { }
+				node character
+				{
+					string box_char = "officer";
+					vec2 pos_mouth = 300 120;
+					real scale = 1;
+				}
+				node btn_upgrade { }
+				string snd_idle_loop = "UI_station_idle";
 			}
 			// The deployment: the officer at the left, the squad's slots over the
 			// barracks; the harmony bar between back and continue; the gear-up's
