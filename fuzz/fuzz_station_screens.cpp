@@ -1,4 +1,5 @@
-// The recruitment, barracks, deployment, hospital and treatment screens
+// The recruitment, barracks, deployment, hospital, treatment, armory and
+// command center screens
 // over a campaign made from untrusted bytes, on the interface test rig
 // (quads on a recording device): the stations at any capacity level, above
 // their highest or negative, the slot stations with any slot commands and
@@ -6,7 +7,10 @@
 // are no UTF-8 among them), any status, trauma, station and recruit round,
 // in the barracks and in the slots, and "ui" keys of any type. Each screen
 // is opened and run while drags drop cards on the lists, the trash can and
-// every slot, and every slot is tapped. Must hold: no crash or sanitizer report, every
+// every slot, and every slot is tapped; cards are dropped in the armory's
+// box, its box and buttons are tapped with the armory at any level, and the
+// command center opens with the factions removed or kept and in or out of
+// explore mode. Must hold: no crash or sanitizer report, every
 // line the screens run reaches its command with the token count it was
 // built with (an id never splits a line), and every vertex drawn is finite.
 // One rig serves every input.
@@ -19,7 +23,9 @@
 #include "game/sim/Simulation.h"
 #include "game/sim/operatives/SimOperative.h"
 #include "game/sim/stations/SimStation.h"
+#include "game/ui/basecamp/UIArmory.h"
 #include "game/ui/basecamp/UIBarracks.h"
+#include "game/ui/basecamp/UICommandCenter.h"
 #include "game/ui/basecamp/UIDeploymentStation.h"
 #include "game/ui/basecamp/UIFieldHospital.h"
 #include "game/ui/basecamp/UITreatmentCenter.h"
@@ -287,9 +293,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 		for (int i = 0; i < count; ++i)
 			AddOperative(steer, barracks);
 	}
+	stations.FindChild("armory").SetUI32("efficiency_level", steer.Next() % 5);
+	if (steer.Next() % 2)
+		campaign.FindChild("factions").RemoveChildren(nullptr);
+	const DBRef phase = root.ResolvePath("/game.sim.progress.act1");
+	const bool bExplore = phase.IsValid() && steer.Next() % 2;
+	if (bExplore)
+		phase.SetBool("is_explore", true);
 
 	for (const char* line : {"ui_show_station recruitment", "ui_show_station barracks", "ui_show_station deployment \"d;p\"",
-			 "ui_show_station hospital", "ui_show_station treatment"}) {
+			 "ui_show_station hospital", "ui_show_station treatment", "ui_show_station armory",
+			 "ui_show_station headquarter"}) {
 		rig.Console(line);
 		rig.RunFrames(10);
 		IUIStationView* pView = rig.Gameplay().GetStationView();
@@ -313,10 +327,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 			UITreatmentCenter* pTreatment = static_cast<UITreatmentCenter*>(pView);
 			WorkSlots(steer, rig, pTreatment->GetOperativeList(), pTreatment->GetEvolveSlots());
 			WorkSlots(steer, rig, pTreatment->GetOperativeList(), pTreatment->GetCleanseSlots());
+		} else if (pView && IsKindOf(pView, &UIArmory::s_ClassDesc)) {
+			UIArmory* pArmory = static_cast<UIArmory*>(pView);
+			UIArmoryCtrl* pBox = pArmory->GetArmoryCtrl();
+			for (int i = 0; i < 2; ++i) {
+				DragTo(rig, AnyChild(steer, pArmory->GetOperativeList()), pBox);
+				rig.RunFrames(2);
+				if (pBox)
+					pBox->OnActivate(0);
+				if (pBox && pBox->GetWeaponUpgrade())
+					pArmory->OnCtrlEvent(steer.Next() % 2 ? pBox->GetWeaponUpgrade() : pBox->GetArmorUpgrade(), 0);
+				rig.RunFrames(2);
+			}
+		} else if (pView && IsKindOf(pView, &UICommandCenter::s_ClassDesc)) {
+			UICommandCenter* pCommand = static_cast<UICommandCenter*>(pView);
+			rig.Console("ui_refresh_mail");
+			rig.RunFrames(2);
+			pCommand->OnBack();
 		}
 		rig.RunFrames(2);
 		CheckQuads(rig);
 		CloseStation(rig);
 	}
+	if (bExplore)
+		phase.SetBool("is_explore", false);
 	return 0;
 }

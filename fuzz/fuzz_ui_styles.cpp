@@ -11,7 +11,8 @@
 // info box, the character with its bubble and the trash can, the harmony
 // bar (one too small for its insets), a row of station slots from the
 // node's margins, spacing, band colours and texts (one tapped to shake),
-// and the barracks grid from the style's card size and spacing. Every vertex the device is handed must be
+// and the barracks grid from the style's card size and spacing; the
+// armory's box (its gradient, slot and columns) and a gear box. Every vertex the device is handed must be
 // finite, a box that reads kind 0 writes no quad, and the scroller's value,
 // target and velocity and the stack's position and speed stay finite.
 #include "engine/db/DBRef.h"
@@ -26,6 +27,7 @@
 #include "game/draw/Draw2D.h"
 #include "game/draw/UIAtlasHandles.h"
 #include "game/sim/round/SimResources.h"
+#include "game/ui/basecamp/UIArmoryCtrl.h"
 #include "game/ui/basecamp/UIBarracks.h"
 #include "game/ui/basecamp/UIGroupHarmonyCtrl.h"
 #include "game/ui/basecamp/UIOperativeList.h"
@@ -363,6 +365,12 @@ void DrawStationControls(CDrawBase& d, const DBRef& style) {
 	spRoot->AddChild(new UITrashCan(nullptr, style), "can", Rect(0, 0, 0, 0))->SetRect(Rect(300, 300, 120, 120));
 	spRoot->AddChild(new UIStationTitleCtrl(nullptr, style), "title", Rect(0, 0, 0, 0));
 	spRoot->AddChild(new UIInfoBox(style, String("k")), "info", Rect(0, 700, 1024, 68));
+	spRoot->AddChild(new UIArmoryCtrl(nullptr, style), "ac", Rect(40, 40, 950, 350));
+	UIOperativeGearBox* pGear =
+		static_cast<UIOperativeGearBox*>(spRoot->AddChild(new UIOperativeGearBox(style), "", Rect(600, 420, 200, 160)));
+	SUIGearRecord gear;
+	gear.m_sIcon = String("UPGRADE_GEAR");
+	pGear->SetWeapon(3, gear);
 	// No simulation here: the bar keeps its start and draws its cells.
 	spRoot->AddChild(new UIGroupHarmonyCtrl(style), "", Rect(0, 0, 40, 8));
 	// Without a station every slot is locked, the first one purchasable.

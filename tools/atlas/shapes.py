@@ -253,6 +253,20 @@ def card_shape(name, arg, groups, w=280, h=400, r=14.0):
     return Shape(w, h, paint=paint)
 
 
+def charslot_shape(name, arg, groups, w=274, h=304, slot_w=200, slot_h=280):
+    """The armory's character slot: a light rim round a sunken card place of
+    slot_w x slot_h, centred; the interface tints it and lays the card in
+    the place."""
+    x0, y0 = (w - slot_w) / 2.0, (h - slot_h) / 2.0
+
+    def paint(cr):
+        rrect(cr, 1.5, 1.5, w - 3, h - 3, 18.0)
+        fill_outline(cr, (200, 204, 210), (120, 124, 130), 3)
+        rrect(cr, x0, y0, slot_w, slot_h, 12.0)
+        fill_outline(cr, (70, 74, 80), (40, 42, 46), 2)
+    return Shape(w, h, paint=paint)
+
+
 BUTTON_COLOURS = {"A": (80, 180, 70), "B": (210, 60, 50), "X": (60, 110, 220), "Y": (230, 190, 40)}
 BUTTON_LABELS = {"LSTICK": "LS", "RSTICK": "RS"}
 
@@ -328,6 +342,7 @@ SHAPES = {
     "hand": hand_shape,
     "cross": cross_shape,
     "card": card_shape,
+    "charslot": charslot_shape,
     "pad_button": pad_button_shape,
     "number": number_shape,
 }

@@ -30,8 +30,6 @@
 namespace vorn {
 
 VORN_DEFINE_CLASS(IUIStationView, IUIFramedView);
-VORN_DEFINE_CLASS(UIArmory, IUIStationView);
-VORN_DEFINE_CLASS(UICommandCenter, IUIStationView);
 
 namespace {
 
@@ -71,10 +69,6 @@ DBRef FindStationConfig(const CSimStation* pStation) {
 	return CEngineGameApp::GetDBRef("/game.ui.basecamp_stations").FindChild(pStation->GetName().GetText());
 }
 
-CSimStation* StationOfSim(CSimStation* (CSimulation::*pfnGet)()) {
-	CSimulation* pSim = StationSimulation();
-	return pSim ? (pSim->*pfnGet)() : nullptr;
-}
 
 } // namespace
 
@@ -456,11 +450,5 @@ void IUIStationView::OnClose(bool bSilent) {
 	m_bDragTutorial = false;
 	WriteActiveStation(String());
 }
-
-// ---- the screens still on the base's page ------------------------------------------------------------------
-
-UIArmory::UIArmory() : IUIStationView(StationOfSim(&CSimulation::GetArmoryStation), GetUIStyle("view_armory")) {}
-UICommandCenter::UICommandCenter()
-	: IUIStationView(StationOfSim(&CSimulation::GetHeadquarterStation), GetUIStyle("view_command")) {}
 
 } // namespace vorn

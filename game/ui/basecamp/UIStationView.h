@@ -135,17 +135,4 @@ private:
 	UI32 m_uiListRefreshes = 0;
 };
 
-// The station screens built on the base's one empty page for now.
-class UIArmory final : public IUIStationView {
-	VORN_DECLARE_CLASS()
-public:
-	UIArmory();
-};
-
-class UICommandCenter final : public IUIStationView {
-	VORN_DECLARE_CLASS()
-public:
-	UICommandCenter();
-};
-
 } // namespace vorn

@@ -22,7 +22,6 @@ namespace vorn {
 
 VORN_DEFINE_CLASS(UIProgressBar, IUICtrl);
 VORN_DEFINE_CLASS(UIFundingBar, IUICtrl);
-VORN_DEFINE_CLASS(UIMailClient, IUIItem);
 
 namespace {
 

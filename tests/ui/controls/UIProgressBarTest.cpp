@@ -56,7 +56,7 @@ protected:
 			TSmartPtr<IUIItem> spEntry = new IUIItem;
 			m_Rig.Root().AddChild(spEntry, String(id), Rect());
 		}
-		m_pClient = static_cast<UIMailClient*>(m_Rig.Root().AddChild(new UIMailClient, String("mail_client"), Rect()));
+		m_pClient = static_cast<UIMailClient*>(m_Rig.Root().AddChild(new UIMailClient(nullptr, nullptr, DBRef()), String("mail_client"), Rect()));
 		m_pBrakmoor = m_pSim->FindFaction("brakmoor");
 		ASSERT_NE(m_pBrakmoor, nullptr);
 	}

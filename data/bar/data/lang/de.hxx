@@ -960,4 +960,129 @@ node strings
 		string id = "settings_gfx_high";
 		string data = "Hoch";
 	}
+	node upgrade1
+	{
+		string id = "station_upgrade_add_slot";
+		string data = "Ein Platz mehr";
+	}
+	node upgrade2
+	{
+		string id = "station_upgrade_req_hq";
+		string data = "Braucht das Hauptquartier auf Stufe %d";
+	}
+	node upgrade3
+	{
+		string id = "hq_upgrade_cost_1";
+		string data = "Das Hauptquartier wächst mit der {Kampagne}";
+	}
+	node upgrade4
+	{
+		string id = "hq_upgrade_cost_2";
+		string data = "Erfülle die {Hauptaufgaben}, um seine Stufe zu erhöhen";
+	}
+	node upgrade5
+	{
+		string id = "station_upgrade_level_up";
+		string data = "Stufe erhöhen";
+	}
+	node upgrade6
+	{
+		string id = "station_upgrade_upgrade";
+		string data = "Ausbauen";
+	}
+	node upgrade7
+	{
+		string id = "upgrade_desc_recruitment";
+		string data = "Mehr und bessere Rekruten zur Auswahl.";
+	}
+	node upgrade8
+	{
+		string id = "upgrade_desc_barracks";
+		string data = "Platz für mehr Agenten in der Kaserne.";
+	}
+	node upgrade9
+	{
+		string id = "upgrade_desc_armory";
+		string data = "Bessere Waffen und Rüstungen für deine Agenten.";
+	}
+	node upgrade10
+	{
+		string id = "upgrade_desc_hospital";
+		string data = "Mehr Betten: mehr Agenten heilen zugleich.";
+	}
+	node upgrade11
+	{
+		string id = "upgrade_desc_treatment";
+		string data = "Stärkere Behandlungen für deine Agenten.";
+	}
+	node upgrade12
+	{
+		string id = "upgrade_desc_headquarter";
+		string data = "Das Hauptquartier begrenzt die Stufe jeder anderen Station.";
+	}
+	node upgrade13
+	{
+		string id = "upgrade_desc_deployment";
+		string data = "Mehr Agenten im Einsatz.";
+	}
+	node upgrade14
+	{
+		string id = "upgrade_desc_slot_heal";
+		string data = "Ein Bett mehr: ein Agent mehr heilt zugleich.";
+	}
+	node upgrade15
+	{
+		string id = "upgrade_desc_slot_evolve";
+		string data = "Ein Platz mehr, um einen Agenten auf die nächste Stufe zu bringen.";
+	}
+	node upgrade16
+	{
+		string id = "upgrade_desc_slot_cleanse";
+		string data = "Ein Platz mehr, um die Belastung eines Agenten zu tilgen.";
+	}
+	node armory1
+	{
+		string id = "armory_upgrade";
+		string data = "Verbessern";
+	}
+	node armory2
+	{
+		string id = "armory_max_level";
+		string data = "Höchste Stufe";
+	}
+	node armory3
+	{
+		string id = "armory_upgrade_unavailable";
+		string data = "Nicht verfügbar";
+	}
+	node armory4
+	{
+		string id = "armory_station_level";
+		string data = "Erst die Waffenkammer ausbauen";
+	}
+	node armory5
+	{
+		string id = "armory_op_level";
+		string data = "Die Stufe des Agenten ist zu niedrig";
+	}
+	node armory6
+	{
+		string id = "Weapon";
+		string data = "Waffe";
+	}
+	node armory7
+	{
+		string id = "Armor";
+		string data = "Rüstung";
+	}
+	node armory8
+	{
+		string id = "Drop an operative here to upgrade his/her gear";
+		string data = "Zieh einen Agenten hierher, um seine Ausrüstung zu verbessern";
+	}
+	node armory9
+	{
+		string id = "armory_info_box";
+		string data = "Zieh einen Agenten in die Box, um Waffe und Rüstung zu sehen und zu verbessern.";
+	}
 }

@@ -960,4 +960,129 @@ node strings
 		string id = "settings_gfx_high";
 		string data = "High";
 	}
+	node upgrade1
+	{
+		string id = "station_upgrade_add_slot";
+		string data = "One more slot";
+	}
+	node upgrade2
+	{
+		string id = "station_upgrade_req_hq";
+		string data = "Needs the headquarters at level %d";
+	}
+	node upgrade3
+	{
+		string id = "hq_upgrade_cost_1";
+		string data = "The headquarters grow with the {campaign}";
+	}
+	node upgrade4
+	{
+		string id = "hq_upgrade_cost_2";
+		string data = "Complete the {main tasks} to raise its level";
+	}
+	node upgrade5
+	{
+		string id = "station_upgrade_level_up";
+		string data = "Level up";
+	}
+	node upgrade6
+	{
+		string id = "station_upgrade_upgrade";
+		string data = "Upgrade";
+	}
+	node upgrade7
+	{
+		string id = "upgrade_desc_recruitment";
+		string data = "More recruits to choose from, and better ones.";
+	}
+	node upgrade8
+	{
+		string id = "upgrade_desc_barracks";
+		string data = "Room for more operatives in the barracks.";
+	}
+	node upgrade9
+	{
+		string id = "upgrade_desc_armory";
+		string data = "Better weapons and armour for your operatives.";
+	}
+	node upgrade10
+	{
+		string id = "upgrade_desc_hospital";
+		string data = "More beds: more operatives heal at once.";
+	}
+	node upgrade11
+	{
+		string id = "upgrade_desc_treatment";
+		string data = "Stronger treatments for your operatives.";
+	}
+	node upgrade12
+	{
+		string id = "upgrade_desc_headquarter";
+		string data = "The headquarters limit the level of every other station.";
+	}
+	node upgrade13
+	{
+		string id = "upgrade_desc_deployment";
+		string data = "More operatives in the field.";
+	}
+	node upgrade14
+	{
+		string id = "upgrade_desc_slot_heal";
+		string data = "One more bed: one more operative heals at a time.";
+	}
+	node upgrade15
+	{
+		string id = "upgrade_desc_slot_evolve";
+		string data = "One more place to train an operative to the next level.";
+	}
+	node upgrade16
+	{
+		string id = "upgrade_desc_slot_cleanse";
+		string data = "One more place to clear an operative's exposure.";
+	}
+	node armory1
+	{
+		string id = "armory_upgrade";
+		string data = "Upgrade";
+	}
+	node armory2
+	{
+		string id = "armory_max_level";
+		string data = "Maximum level";
+	}
+	node armory3
+	{
+		string id = "armory_upgrade_unavailable";
+		string data = "Upgrade unavailable";
+	}
+	node armory4
+	{
+		string id = "armory_station_level";
+		string data = "Upgrade the armory first";
+	}
+	node armory5
+	{
+		string id = "armory_op_level";
+		string data = "The operative's level is too low";
+	}
+	node armory6
+	{
+		string id = "Weapon";
+		string data = "Weapon";
+	}
+	node armory7
+	{
+		string id = "Armor";
+		string data = "Armor";
+	}
+	node armory8
+	{
+		string id = "Drop an operative here to upgrade his/her gear";
+		string data = "Drop an operative here to upgrade his/her gear";
+	}
+	node armory9
+	{
+		string id = "armory_info_box";
+		string data = "Drag an operative into the box to see and upgrade the weapon and armor.";
+	}
 }

@@ -400,6 +400,75 @@ node game
 					string font_text = "medium";
 				}
 			}
+			// The offer of a station's next level ("popup_upgrade_station"):
+			// the title strip shows the station's icon on its plate, the body
+			// the description, the cost and the confirm button.
+			node station_upgrade_dialog
+			{
+				int wipe_in_style = 2;
+				int wipe_out_style = 2;
+				bool dim_bg = true;
+				real title_bar_height = 100;
+				string snd_open = "MENU_open";
+				string snd_close = "MENU_close";
+				string col_bg = "panel";
+				string col_title_bg = "accent";
+				string col_icon_bg = "black";
+				string col_icon_fg = "accent";
+				node scroll_view
+				{
+					string col_scroll_bar = "white";
+					real scroll_bar_thickness = 8;
+					real rubber_band_scrollable = 0.2;
+					real rubber_band_static = 0.2;
+				}
+				node message
+				{
+					string font = "medium";
+					string col_text = "text";
+					int align_h = 0;
+					int align_v = 0;
+				}
+				// Amounts the player cannot cover are in "col_text_1".
+				node cost
+				{
+					argb col_bg = 0.6 0 0 0;
+					string col_text_0 = "text";
+					argb col_text_1 = 1 0.95 0.3 0.25;
+					string col_text_2 = "accent";
+					string col_text_3 = "text_dim";
+					string font_text = "medium";
+				}
+			}
+			// The offer of one more operative slot ("popup_upgrade_slot"): the
+			// slot's picture beside its description, above a price button.
+			node slot_upgrade_dialog
+			{
+				int wipe_in_style = 2;
+				int wipe_out_style = 2;
+				bool dim_bg = true;
+				real title_bar_height = 100;
+				string snd_open = "MENU_open";
+				string snd_close = "MENU_close";
+				string col_bg = "panel";
+				string col_title_bg = "accent";
+				string col_icon_bg = "black";
+				string col_icon_fg = "accent";
+				node scroll_view
+				{
+					string col_scroll_bar = "white";
+					real scroll_bar_thickness = 8;
+					real rubber_band_scrollable = 0.2;
+					real rubber_band_static = 0.2;
+				}
+				node message
+				{
+					string font = "medium";
+					string col_text = "text";
+					int align_h = 0;
+					int align_v = 0;
+				}
+			}
 			// The shared controls of the station screens: the back and next
 			// (continue) buttons of their bottom bars, drawn as the push
 			// button.
@@ -702,7 +771,8 @@ node game
 				node btn_upgrade { }
 				string snd_idle_loop = "UI_station_idle";
 			}
-			// The armory's screen, on the station screens' empty page for now.
+			// The armory: the sergeant at the left, the gear box over the
+			// operatives of the barracks.
 			node view_armory
 			{
 				int wipe_in_style = 1;
@@ -716,6 +786,48 @@ node game
 				real margin_bottom = 0;
 				string snd_open = "MENU_open";
 				string snd_close = "MENU_close";
+				node armory_ctrl
+				{
+					argb col_bg_a = 1 0.32 0.34 0.36;
+					argb col_bg_b = 1 0.1 0.11 0.12;
+					int bg_style = 4;
+					box box_bg_tl { string box = "BTNBOX_R10_FLAT_TL"; }
+					box box_bg_t { string box = "BTNBOX_R10_FLAT_T"; }
+					box box_bg_l { string box = "BTNBOX_R10_FLAT_L"; }
+					string snd_drop = "UI_drop";
+					node btn_dark_header
+					{
+						string col_frame = "black";
+						string col_frame_disabled = "black";
+						string col_text = "accent";
+						string col_text_disabled = "accent";
+						string font = "medium_bold_upper";
+						int frame_style = 4;
+						box box_frame_tl { string box = "BTNBOX_R10_FLAT_TL"; }
+						box box_frame_t { string box = "BTNBOX_R10_FLAT_T"; }
+						box box_frame_l { string box = "BTNBOX_R10_FLAT_L"; }
+						uint height = 44;
+					}
+					node gear_box
+					{
+						argb col_bg = 0.5 0 0 0;
+						int bg_style = 4;
+						box box_bg_tl { string box = "BTNBOX_R10_FLAT_TL"; }
+						box box_bg_t { string box = "BTNBOX_R10_FLAT_T"; }
+						box box_bg_l { string box = "BTNBOX_R10_FLAT_L"; }
+						string col_icon = "white";
+						string col_text = "accent";
+					}
+				}
+				node character
+				{
+					string box_char = "sergeant";
+					vec2 pos_mouth = 300 120;
+					real scale = 1;
+				}
+				node info_box { }
+				node btn_upgrade { }
+				string snd_idle_loop = "UI_station_idle";
 			}
 			// The field hospital: the medic at the left, the beds in a row over
 			// the wounded of the barracks.
@@ -893,7 +1005,8 @@ node game
 				node btn_upgrade { }
 				string snd_idle_loop = "UI_station_idle";
 			}
-			// The command center's screen, on the station screens' empty page for now.
+			// The command center: the factions' gauges and the funding down the
+			// left (the shared "progress" style), the officer, the mail client.
 			node view_command
 			{
 				int wipe_in_style = 1;
@@ -907,6 +1020,15 @@ node game
 				real margin_bottom = 0;
 				string snd_open = "MENU_open";
 				string snd_close = "MENU_close";
+				node mail_client { }
+				node character
+				{
+					string box_char = "officer";
+					vec2 pos_mouth = 300 120;
+					real scale = 1;
+				}
+				node btn_upgrade { }
+				string snd_idle_loop = "UI_station_idle";
 			}
 			// The deployment: the officer at the left, the squad's slots over the
 			// barracks; the harmony bar between back and continue; the gear-up's
@@ -1704,6 +1826,7 @@ node game
 			{
 				string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = "";
 				string display_name = "ui_station_recruitment";
+				string upgrade_desc = "upgrade_desc_recruitment";
 				string icon_s = "ICON_STRUCTURE_RECRUIT";
 				string icon_l = "ICON_STRUCTURE_L_RECRUIT";
 				string object_name = "rc_*";
@@ -1713,6 +1836,7 @@ node game
 			{
 				string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = "";
 				string display_name = "ui_station_barracks";
+				string upgrade_desc = "upgrade_desc_barracks";
 				string level_type = "capacity";
 				string fx_idle = "/game.object.basecamp.fx_station_idle";
 				string fx_active = "/game.object.basecamp.fx_station_busy";
@@ -1729,6 +1853,7 @@ node game
 			{
 				string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = "";
 				string display_name = "ui_station_armory";
+				string upgrade_desc = "upgrade_desc_armory";
 				string level_type = "efficiency";
 				string icon_s = "ICON_STRUCTURE_ARMORY";
 				string icon_l = "ICON_STRUCTURE_L_ARMORY";
@@ -1737,22 +1862,28 @@ node game
 			{
 				string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = "";
 				string display_name = "ui_station_hospital";
+				string upgrade_desc = "upgrade_desc_hospital";
 				string level_type = "capacity";
 				string icon_s = "ICON_STRUCTURE_HOSPITAL";
 				string icon_l = "ICON_STRUCTURE_L_HOSPITAL";
+				node heal { string upgrade_desc = "upgrade_desc_slot_heal"; string box_icon = "ICON_STRUCTURE_L_HOSPITAL"; }
 			}
 			ui_station treatment
 			{
 				string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = "";
 				string display_name = "ui_station_treatment";
+				string upgrade_desc = "upgrade_desc_treatment";
 				string level_type = "efficiency";
 				string icon_s = "ICON_STRUCTURE_TREATMENT";
 				string icon_l = "ICON_STRUCTURE_L_TREATMENT";
+				node evolve { string upgrade_desc = "upgrade_desc_slot_evolve"; string box_icon = "ICON_STRUCTURE_L_TREATMENT"; }
+				node cleanse { string upgrade_desc = "upgrade_desc_slot_cleanse"; string box_icon = "ICON_STRUCTURE_L_TREATMENT"; }
 			}
 			ui_station headquarter
 			{
 				string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = "";
 				string display_name = "ui_station_headquarter";
+				string upgrade_desc = "upgrade_desc_headquarter";
 				string level_type = "efficiency";
 				string fx_idle = "/game.object.basecamp.fx_station_idle";
 				string fx_active = "/game.object.basecamp.fx_station_busy";
@@ -1769,6 +1900,7 @@ node game
 			{
 				string tutorial_hint = ""; bool tutorial_hint_sticky = false; string button_hint = "";
 				string display_name = "ui_station_deployment";
+				string upgrade_desc = "upgrade_desc_deployment";
 				string icon_s = "ICON_STRUCTURE_DEPLOY";
 				string icon_l = "ICON_STRUCTURE_L_DEPLOY";
 				string icon_handle_name = "handle_dp_icon";
