@@ -54,7 +54,7 @@ I32 UIArmory::ListSortKey(const UIOperative* pCard) {
 	if (!pCard)
 		return 0;
 	const SOperativeInfo& info = pCard->GetInfo();
-	return (info.m_bWeaponBelowLevel ? 1 : 0) + (info.m_bArmorBelowLevel ? 1 : 0);
+	return (info.m_bWeaponUpgradable ? 1 : 0) + (info.m_bArmorUpgradable ? 1 : 0);
 }
 
 void UIArmory::CreatePage(UI32 page) {
