@@ -133,10 +133,14 @@ Vec3f CDBGameLight::GetScale() const {
 }
 
 DBRef CDBGameLight::GetDef() const {
-	if (m_Def.Get() && m_iDefChange == GetChangeCount())
+	if (m_Def.Get() && (m_iDefChange == GetChangeCount() || m_strDefResolved == m_strDef))
 		return DBRef(m_Def.Get());
+	// Any key moves the change counter; only a new "def" text names
+	// another node, and a run-time light outside every database could not
+	// resolve its own again.
 	m_Def = ResolveDefinition(m_strDef, this).GetNode();
 	m_iDefChange = GetChangeCount();
+	m_strDefResolved = m_strDef;
 	const_cast<CDBGameLight*>(this)->m_pBox = nullptr;
 	return DBRef(m_Def.Get());
 }
@@ -148,6 +152,7 @@ void CDBGameLight::SetDef(const DBRef& definition) {
 	SetString("def", url.ToString().GetText());
 	m_Def = definition.GetNode();
 	m_iDefChange = GetChangeCount();
+	m_strDefResolved = m_strDef;
 	m_uiKeyframe = 0;
 	m_pBox = nullptr;
 }

@@ -122,6 +122,7 @@ private:
 	bool m_bOn = true;
 	mutable TWeakRef<CDBNode> m_Def;
 	mutable I32 m_iDefChange = -1;
+	mutable String m_strDefResolved;
 	SGenbox* m_pBox = nullptr;
 	TSmartPtr<CTexture> m_spTexture;
 	TWeakRef<CDBNode> m_SoundDef;
