@@ -232,6 +232,15 @@ def environment_lines(indent: str) -> list:
     for name, keys in FLASHES:
         lines += block(indent + "\t\t", "time_of_day " + name, keys)
     lines += [indent + "\t}", indent + "}"]
+    # Dusk alone, still, for the lights to show ("set_timeofday" takes it).
+    lines += [indent + "node timeofday_dusk", indent + "{", indent + "\tnode ground_floor", indent + "\t{"]
+    for name, outdoors, indoors, extra in DAY:
+        if name == "dusk":
+            lines += [inner + "node " + name, inner + "{"]
+            lines += block(inner + "\t", "time_of_day outdoors", outdoors)
+            lines += block(inner + "\t", "time_of_day indoors", indoors)
+            lines += [inner + "}"]
+    lines += [indent + "\t}", indent + "}"]
     lines += block(indent, "db_foliage foliage",
                    ["vec3 d = 1 0 0.5;", "real t = 0.1;", "real g = 1;", "real gmin = 0.05;", "real gmax = 0.3;"])
     lines += block(indent, "db_verticalgradient verticalgradient",

@@ -99,6 +99,34 @@ node game
 					}
 				}
 			}
+			node timeofday_dusk
+			{
+				node ground_floor
+				{
+					node dusk
+					{
+						time_of_day outdoors
+						{
+							real d = 60;
+							real n = 250;
+							real a = 20;
+							real sb = 1.4;
+							argb l = 1 1 0.6 0.35;
+							argb s = 1 0.25 0.2 0.35;
+							real exp = 1.3;
+						}
+						time_of_day indoors
+						{
+							real d = 60;
+							real n = 250;
+							real a = 20;
+							real sb = 1;
+							argb l = 1 0.75 0.55 0.4;
+							argb s = 1 0.3 0.25 0.35;
+						}
+					}
+				}
+			}
 			db_foliage foliage { vec3 d = 1 0 0.5; real t = 0.1; real g = 1; real gmin = 0.05; real gmax = 0.3; }
 			db_verticalgradient verticalgradient
 			{
