@@ -31,7 +31,10 @@ Real WrapTurn(Real a) {
 	return a < 0.0f ? a + kLightTurn : a;
 }
 
-Real LightClamp01(Real v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+// Not a number counts as 0: a colour from data must still pack.
+Real LightClamp01(Real v) { return !(v > 0.0f) ? 0.0f : (v > 1.0f ? 1.0f : v); }
+
+bool IsFinite2(Real x, Real y) { return std::isfinite(x) && std::isfinite(y); }
 
 UI32 ToByte(Real v) { return UI32(LightClamp01(v) * 255.0f); }
 
@@ -316,6 +319,12 @@ void CDBGameLight::UpdateAndDraw(CGameWorld* pWorld, CDrawBase& draw, const Vec2
 	}
 	if (!(h > 0.0f))
 		return;
+	// A light from data (or blended from such keyframes) that lies or
+	// reaches nowhere draws nothing rather than a shape without corners.
+	const Vec3f& d = m_vDirection;
+	if (!IsFinite2(m_vPosition.x, m_vPosition.z) || !std::isfinite(m_fRadius) || !IsFinite2(d.x, d.z) ||
+		!std::isfinite(d.y) || !IsFinite2(scale.x, scale.y) || !IsFinite2(offset.x, offset.y))
+		return;
 
 	const Real u = kLightMapShare * h;
 	draw.m_auiColors[0] = PackColor(ToByte(u * m_colColor.r), ToByte(u * m_colColor.g), ToByte(u * m_colColor.b), ToByte(h));
@@ -340,8 +349,11 @@ void CDBGameLight::DrawPoint(CDrawBase& draw, const Vec2f& scale, const Vec2f& o
 	const Real w = 2.0f * m_fRadius * scale.x;
 	const RectI& view = draw.GetViewport();
 	const Real height = view.w > 0 ? w * Real(view.h) / Real(view.w) : w;
+	if (!IsFinite2(x, y) || !IsFinite2(w, height))
+		return;
 	if (m_spTexture) {
-		if (m_fRadius > 0.0f && m_vScroll.Dot(m_vScroll) > kLightEpsilon) {
+		if (m_fRadius > 0.0f && m_vScroll.Dot(m_vScroll) > kLightEpsilon && std::isfinite(m_vScroll.Dot(m_vScroll)) &&
+			std::isfinite(dt)) {
 			m_vTextureOffset = m_vTextureOffset + m_vScroll * (dt / (2.0f * m_fRadius));
 			m_vTextureOffset = Vec2f(std::fmod(m_vTextureOffset.x, 1.0f), std::fmod(m_vTextureOffset.y, 1.0f));
 		}
@@ -374,6 +386,8 @@ void CDBGameLight::DrawSpot(CDrawBase& draw, const Vec2f& scale, const Vec2f& of
 		c[i].color = (i == 0 || i == 2) ? lit : dark;
 		c[i].s = st[i][0];
 		c[i].t = st[i][1];
+		if (!IsFinite2(c[i].x, c[i].y))
+			return;
 	}
 	draw.DrawQuadUV(c[0], c[1], c[2], c[3], m_pBox, m_pBox ? nullptr : m_spTexture.Get());
 }
