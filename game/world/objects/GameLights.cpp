@@ -40,6 +40,36 @@ UI32 ToByte(Real v) { return UI32(LightClamp01(v) * 255.0f); }
 
 Vec2f Lerp2(const Vec2f& a, const Vec2f& b, Real t) { return a + (b - a) * t; }
 
+// The keyframes' own draws: a flickering light must not move the sequence
+// the simulation and its replays draw from the process-wide device.
+class CLightRandom : public CMathDevice {
+public:
+	CLightRandom() { Seed(MATH_START_SEED); }
+	void Seed(UI32 uiSeed) override {
+		m_uiSeed = uiSeed;
+		m_uiState = uiSeed ? uiSeed : 0x9E3779B9u;
+	}
+	UI32 GetSeed() const override { return m_uiSeed; }
+	I32 RandomSigned32() override { return I32(Next()); }
+	I32 Random31() override { return I32(Next() >> 1); }
+	Real RandomUnit() override { return Real(Next() >> 16) * (1.0f / 65536.0f); }
+
+private:
+	UI32 Next() {
+		m_uiState ^= m_uiState << 13;
+		m_uiState ^= m_uiState >> 17;
+		m_uiState ^= m_uiState << 5;
+		return m_uiState;
+	}
+	UI32 m_uiSeed = 0;
+	UI32 m_uiState = 0;
+};
+
+CMathDevice& LightRandom() {
+	static CLightRandom s_Random;
+	return s_Random;
+}
+
 } // namespace
 
 namespace db {
@@ -210,7 +240,7 @@ CDBGameLight* CDBGameLight::AdvanceKeyframe(const DBRef& def, Real dt, const CGa
 		step = -m_vDuration.x;
 		UpdateSound(*pKey, pWorld);
 		const Vec2f range = pKey->m_vDuration;
-		const Real time = range.y > range.x ? RandFloat(range.x, range.y) : range.x;
+		const Real time = range.y > range.x ? LightRandom().RandomFloatRange(range.x, range.y) : range.x;
 		m_vDuration = Vec2f(time, time);
 		if (!(time > kLightEpsilon) || !(step > 0.0f))
 			return pKey;

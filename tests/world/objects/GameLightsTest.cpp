@@ -4,7 +4,6 @@
 // for any angle; and the light set's lists: frame lights drawn once,
 // not-listed lights not at all, beams replaced by owner key.
 #include "engine/db/Database.h"
-#include "engine/platform/MathDevice.h"
 #include "game/draw/UIAtlasHandles.h"
 #include "game/world/GameWorld.h"
 #include "game/world/level/GameLocator.h"
@@ -39,7 +38,6 @@ struct GameLights : test::TDrawFixture<> {
 		m_pSavedBlob2 = LIGHTBLOB2_ADD;
 		LIGHTBLOB_ADD = Box("box40");
 		LIGHTBLOB2_ADD = Box("box40");
-		GetMathDevice()->Seed(MATH_START_SEED);
 	}
 	~GameLights() override {
 		LIGHTBLOB_ADD = m_pSavedBlob;
