@@ -9,7 +9,9 @@
 // station definitions ("ui_station") read as their own kind, and each of the
 // first few is set up on a world of 200 named locators (patterns full of "*"
 // must end), updated ten times and drawn once on the plain device: at most
-// 999 levels, and the station lets go of everything it took.
+// 999 levels, and the station lets go of everything it took. Game lights
+// ("glight") are turned and drawn 30 times on that world with a step from
+// the input: every corner drawn is finite and no keyframe row hangs.
 #include "engine/core/io/MemoryStream.h"
 #include "engine/db/DBNode.h"
 #include "engine/db/DBRef.h"
@@ -34,6 +36,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -168,6 +171,28 @@ public:
 		m_spDraw->DrawEndUntracked(0);
 	}
 
+	// Turns the light and draws it 30 times into the plain batcher: every
+	// corner it hands the batcher must be finite. A light with keyframe
+	// children plays them as its own definition.
+	void RunLight(db::CDBGameLight* pLight, const Vec3f& angles, float dt) {
+		pLight->SetRotation(angles);
+		if (!IsFinite(pLight->GetRotation()))
+			std::abort();
+		if (pLight->GetNumChildren() > 0)
+			pLight->SetDef(DBRef(pLight));
+		m_spDraw->SetVertexCallback(
+			[](SDrawVertex* pCorner, void*) {
+				if (!std::isfinite(pCorner->x) || !std::isfinite(pCorner->y))
+					std::abort();
+			},
+			nullptr);
+		m_spDraw->DrawBeginUntracked();
+		for (int i = 0; i < 30; ++i)
+			pLight->UpdateAndDraw(m_spWorld, *m_spDraw, Vec2f(2.0f, 2.0f), Vec2f(64.0f, 64.0f), dt);
+		m_spDraw->DrawEndUntracked(0);
+		m_spDraw->ClearVertexCallback();
+	}
+
 private:
 	CRender m_Render;
 	SInputDeviceTracker m_Tracker;
@@ -178,9 +203,35 @@ private:
 	TSmartPtr<CSGCamera> m_spCamera;
 };
 
+CStationFuzzHost& FuzzHost() {
+	static CStationFuzzHost s_Host;
+	return s_Host;
+}
+
+// The first few lights of the tree, turned by angles and drawn with a step
+// taken from the input's own bytes.
+void ExerciseLights(CDBNode* pRoot, const uint8_t* data, size_t size) {
+	float words[4] = {0.0f, 0.0f, 0.0f, 1.0f / 30.0f};
+	if (size >= sizeof(words))
+		std::memcpy(words, data + size - sizeof(words), sizeof(words));
+	std::vector<CDBNodePtr> open{CDBNodePtr(pRoot)};
+	UI32 visited = 0;
+	I32 lights = 0;
+	while (!open.empty() && visited++ < 4096 && lights < 8) {
+		const CDBNodePtr spNode = open.back();
+		open.pop_back();
+		if (IsKindOf(spNode.Get(), &db::CDBGameLight::s_ClassDesc)) {
+			FuzzHost().RunLight(static_cast<db::CDBGameLight*>(spNode.Get()), Vec3f(words[0], words[1], words[2]), words[3]);
+			++lights;
+		}
+		for (UI32 i = 0; i < spNode->GetNumChildren(); ++i)
+			open.push_back(CDBNodePtr(spNode->GetChildAt(i)));
+	}
+}
+
 // The first few station definitions of the tree, each run on the world.
 void ExerciseStations(CDBNode* pRoot) {
-	static CStationFuzzHost s_Host;
+	CStationFuzzHost& s_Host = FuzzHost();
 	std::vector<CDBNodePtr> open{CDBNodePtr(pRoot)};
 	UI32 visited = 0;
 	I32 stations = 0;
@@ -204,6 +255,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	RegisterUINodeKinds(db);
 	RegisterGameLocatorKinds(db);
 	RegisterBaseCampStationDef(db);
+	RegisterGameLightKinds(db);
 	{
 		CConstBufferStream stream(data, UI32(size));
 		CDBNodePtr node = db.ReadNode(&stream);
@@ -221,6 +273,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 		if (node) {
 			ExerciseInstances(node);
 			ExerciseStations(node);
+			ExerciseLights(node, data, size);
 		}
 	}
 	{

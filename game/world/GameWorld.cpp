@@ -66,7 +66,7 @@ CGameWorld::CGameWorld() {
 	m_spFreeCamera = MakeRef<CUICameraFree>();
 	m_spUICamera = MakeRef<CUICameraSG>();
 
-	m_spLights = MakeRef<CGameLights>();
+	m_spLights = MakeRef<CGameLights>(this);
 	m_spLocators = MakeRef<CDBGameLocatorContainer>(this);
 	m_spPaths = MakeRef<CGamePaths>(this);
 	m_spTriggers = MakeRef<CGameTriggers>();

@@ -72,6 +72,17 @@ FIGURES = [
 
 TIME_OF_DAY_ROOT = "/game.mission.environment.timeofday"
 
+# The yard's lights at dusk: the lamp post's pool (switched by signal 3),
+# the gate's spot with its flare and the camp fire's flicker.
+LIGHTS = [
+    ("lamp_post", ["vec3 pos = 4.5 1 4.5;", "real radius = 4;", "int channel = 3;",
+                   "argb color = 1 1 0.85 0.6;"]),
+    ("lamp_gate", ["vec3 pos = 0.5 2 -8.5;", "real radius = 6;", "bool spot = true;", "vec3 spotdir = 0 -0.4 1;",
+                   "real flare = 1;", "argb color = 1 0.8 0.9 1;", "int channel = 256;"]),
+    ("campfire", ["vec3 pos = -4.5 0.3 6.5;", "bool usedef = true;", "string def = \"/game.lights.flicker\";",
+                  "int channel = 256;"]),
+]
+
 # The stations' objects: crates and huts whose names carry the upgrade
 # levels that show them ("bk_23_hut" stands at levels 2 and 3), so one
 # pattern per level of a station's definition ("/game.ui.basecamp_stations")
@@ -221,6 +232,15 @@ def environment_lines(indent: str) -> list:
     for name, keys in FLASHES:
         lines += block(indent + "\t\t", "time_of_day " + name, keys)
     lines += [indent + "\t}", indent + "}"]
+    # Dusk alone, still, for the lights to show ("set_timeofday" takes it).
+    lines += [indent + "node timeofday_dusk", indent + "{", indent + "\tnode ground_floor", indent + "\t{"]
+    for name, outdoors, indoors, extra in DAY:
+        if name == "dusk":
+            lines += [inner + "node " + name, inner + "{"]
+            lines += block(inner + "\t", "time_of_day outdoors", outdoors)
+            lines += block(inner + "\t", "time_of_day indoors", indoors)
+            lines += [inner + "}"]
+    lines += [indent + "\t}", indent + "}"]
     lines += block(indent, "db_foliage foliage",
                    ["vec3 d = 1 0 0.5;", "real t = 0.1;", "real g = 1;", "real gmin = 0.05;", "real gmax = 0.3;"])
     lines += block(indent, "db_verticalgradient verticalgradient",
@@ -243,13 +263,14 @@ def environment_lines(indent: str) -> list:
 
 
 def script_lines(indent: str) -> list:
-    """The level's two signals, its flow script's blocks and the factions'
+    """The level's signals, its flow script's blocks and the factions'
     relations: the player and the mutants are each other's enemies."""
     return [
         indent + "node signals",
         indent + "{",
         indent + "\tnode gate { int index = 7; real value = 0; }",
         indent + "\tnode lamps { int index = 12; real value = 1; }",
+        indent + "\tnode lamp_post { int index = 3; real value = 1; }",
         indent + "}",
         indent + "node script",
         indent + "{",
@@ -349,6 +370,9 @@ def stage_text() -> str:
         lines.append("\t\t\t\tvec3 pos = %s 0 %s;" % (number(x), number(z)))
         lines.append("\t\t\t}")
     lines += station_locator_lines("\t\t\t")
+    lines += ["\t\t}", "\t\tnode lights", "\t\t{"]
+    for name, keys in LIGHTS:
+        lines += block("\t\t\t", "glight " + name, keys)
     lines += ["\t\t}", "\t\tnode paths", "\t\t{", "\t\t\tgpath PATROL_guard", "\t\t\t{"]
     for n, (x, z) in enumerate(PATROL):
         nx, nz = PATROL[(n + 1) % len(PATROL)]

@@ -76,6 +76,8 @@ node game
 			bool load_at_init = true;
 			sample tone { string url = "file:sounds/test_tone.wav"; real volume = 1; }
 			sample ambience { string url = "file:sounds/amb_loop.qsn"; real volume = 0.6; bool loop = true; string output = "env"; }
+			// The camp fire's crack as its flicker comes round.
+			sample crackle { string url = "file:sounds/click.wav"; real volume = 0.5; real range = 20; real pitch = -0.4; string output = "world"; }
 			node ui_hover
 			{
 				bool cycle = true;

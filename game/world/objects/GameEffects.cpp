@@ -82,49 +82,4 @@ void CGameEffects::RemoveFX(UI32 id) {
 		}
 }
 
-namespace db {
-
-namespace {
-
-constexpr SDBKind GAME_LIGHT_KIND = {FourCC("dbLT"), "glight"};
-
-} // namespace
-
-VORN_DEFINE_DBNODE(CDBGameLight, CDBNode, GAME_LIGHT_KIND);
-
-CDBGameLight::CDBGameLight() { SetBool("on", true, &m_bOn); }
-
-void CDBGameLight::SetRadius(Real radius) {
-	constexpr Real kGameLightMinRadius = 0.5f;
-	constexpr Real kGameLightMaxRadius = 5000.0f;
-	// NaN fails both tests and ends at the minimum.
-	m_fRadius = !(radius >= kGameLightMinRadius) ? kGameLightMinRadius
-												 : (radius > kGameLightMaxRadius ? kGameLightMaxRadius : radius);
-}
-
-} // namespace db
-
-TSmartPtr<db::CDBGameLight> CGameLights::CreateLight(const DBRef& definition, UI32 uiFlags) {
-	(void)uiFlags;
-	TSmartPtr<db::CDBGameLight> spLight(new db::CDBGameLight());
-	if (definition.IsValid())
-		DBRef(spLight.Get()).SetName(definition.GetName(), false);
-	return spLight;
-}
-
-db::CDBGameLight* CGameLights::FindLight(const String& name) const {
-	for (I32 i = 0; i < m_Lights.GetChildCount(); ++i) {
-		const DBRef child = m_Lights.GetChild(i);
-		CDBNode* pNode = child.GetNode();
-		if (pNode && child.GetName().Equals(name, true) && IsKindOf(pNode, &db::CDBGameLight::s_ClassDesc))
-			return static_cast<db::CDBGameLight*>(pNode);
-	}
-	return nullptr;
-}
-
-void RegisterGameLightKinds(CDatabase& database) {
-	if (!database.GetObjectFactory().FindCreator(db::CDBGameLight::s_Creator.GetClassId()))
-		database.RegisterCreator(&db::CDBGameLight::s_Creator);
-}
-
 } // namespace vorn

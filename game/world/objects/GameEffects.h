@@ -1,11 +1,9 @@
 /*
- * GameEffects.h: the effects placed in a level and the level's lights.
- * CGameEffects keeps every placed effect (its definition, where it is, or the
- * scene node it follows) so scripts can find and remove them again;
- * CGameLights holds the level's switchable lights (CDBGameLight, "glight").
- * What an effect or a light looks like comes with the world's presentation;
- * here they are the bookkeeping scripts and commands rely on. Main thread
- * only.
+ * GameEffects.h: the effects placed in a level. CGameEffects keeps every
+ * placed effect (its definition, where it is, or the scene node it follows)
+ * so scripts can find and remove them again. What an effect looks like comes
+ * with the world's presentation; here it is the bookkeeping scripts and
+ * commands rely on. Main thread only.
  */
 #pragma once
 
@@ -17,6 +15,7 @@
 #include "engine/db/DBRef.h"
 #include "engine/scene/objects/SGObject.h"
 #include "game/world/objects/GameFX.h"
+#include "game/world/objects/GameLights.h"
 
 namespace vorn {
 
@@ -82,75 +81,5 @@ private:
 	Real m_fTime = 0.0f;
 };
 
-namespace db {
-
-class CDBGameLight : public CDBNode {
-	VORN_DECLARE_DBNODE(CDBGameLight)
-public:
-	CDBGameLight();
-	bool IsOn() const { return m_bOn; }
-	void SetOn(bool bOn) { m_bOn = bOn; }
-	// Clamped to 0.5 .. 5000.
-	void SetRadius(Real radius);
-	Real GetRadius() const { return m_fRadius; }
-	// Where the light sits and where (and how far, by its length) it shines.
-	void Place(const Vec3f& position, const Vec3f& direction) {
-		m_vPosition = position;
-		m_vDirection = direction;
-	}
-	const Vec3f& GetDirection() const { return m_vDirection; }
-
-	// What a carrier sets each frame; the lights' presentation reads them.
-	Color4 m_colColor;
-	Real m_fFlare = 0.0f;
-	Real m_fIntensity = 1.0f;
-	UI8 m_bSpot = 0;
-	Vec3f m_vPosition;
-
-private:
-	bool m_bOn = true;
-	Real m_fRadius = 1.0f;
-	Vec3f m_vDirection {0.0f, 0.0f, 1.0f};
-};
-
-} // namespace db
-
-class CGameLights : public CRefObject {
-public:
-	// Null unbinds.
-	void SetLightsNode(const DBRef& lights) { m_Lights = lights; }
-	const DBRef& GetLightsNode() const { return m_Lights; }
-	// By name, ASCII case ignored; null when there is none.
-	db::CDBGameLight* FindLight(const String& name) const;
-	// A light of its own for a carrier (a character's lamp or muzzle), made
-	// from the light definition (a default light for null) and held by the
-	// caller, not by the level's lights node. The flag is kept for the
-	// lights' presentation.
-	TSmartPtr<db::CDBGameLight> CreateLight(const DBRef& definition, UI32 uiFlags);
-	// The world's frame step: the time the lights have run, which their
-	// flicker reads.
-	void Update(Real dt) { m_fTime += dt; }
-	Real GetTime() const { return m_fTime; }
-	// The lights' glow on the ground, drawn into the light map's batcher: a
-	// world point (x, z) lands at (x, z) * scale + offset. The lights'
-	// looks come with the world's presentation; until then they add none.
-	void RenderLightSprites(CDrawBase& draw, const Vec2f& scale, const Vec2f& offset) const {
-		(void)draw;
-		(void)scale;
-		(void)offset;
-	}
-	// The lights' flares in the world through the camera, with the batcher
-	// (null: nothing); the lights draw no flares of their own yet.
-	void Render3D(CSGCamera* pCamera, CDraw2D* pDraw) {
-		(void)pCamera;
-		(void)pDraw;
-	}
-
-private:
-	DBRef m_Lights;
-	Real m_fTime = 0.0f;
-};
-
-void RegisterGameLightKinds(CDatabase& database);
 
 } // namespace vorn

@@ -6,7 +6,7 @@
 // frame to frame until a new fog size makes it again; and the texture matrix
 // the shaders read the map through; the game's ground program draws
 // revealed ground brighter than the fog. The maps go to the test folder as
-// PNGs for a person to look at.
+// PNGs for a person to look at. Game lights add themselves into the map.
 #include "engine/core/io/MemoryStream.h"
 #include "engine/db/Database.h"
 #include "engine/db/DBResource.h"
@@ -21,6 +21,7 @@
 #include "engine/scene/SGCamera.h"
 #include "game/draw/Draw2D.h"
 #include "game/draw/Draw3D.h"
+#include "game/draw/UIAtlasHandles.h"
 #include "game/world/GameWorld.h"
 #include "game/world/GameWorldAppHost.h"
 #include "game/world/env/InstanceEnv.h"
@@ -508,6 +509,49 @@ TEST_F(GameWorldLightMapGLTest, TheGroundProgramDrawsRevealedGroundBrighterThanT
 	auto Grey = [&](int x, int z) { return int(frame[(size_t(z + 32) * 64 + size_t(x + 32)) * 4]); };
 	const int inside = Grey(-10, 0), outside = Grey(12, 16);
 	EXPECT_GT(inside - outside, 40) << inside << " inside, " << outside << " outside";
+}
+
+} // namespace
+
+namespace {
+
+// Game lights add themselves into the map: a white light of intensity 1
+// raises its texels by two thirds of full, nothing beyond its rectangle,
+// and two overlapping lights add up.
+TEST_F(GameWorldLightMapGLTest, PointLightsAddThemselvesIntoTheMap) {
+	SGenbox* pSaved = LIGHTBLOB2_ADD;
+	LIGHTBLOB2_ADD = m_Host.m_spBoxes->Find("box").Get();
+	m_spWorld->SetFogOfWar(false);
+	m_spWorld->SetupFogOfWar(0, 0, 64, 64);
+	DBRef lights = m_spDb->GetRoot().GetOrCreateChild("level").GetOrCreateChild("lights");
+	m_spWorld->GetLights().SetLightsNode(lights);
+	const auto add = [&](const char* name, const Vec3f& at, Real intensity) {
+		db::CDBGameLight* pLight = new db::CDBGameLight();
+		CDBNodePtr spNode(pLight);
+		spNode->SetName(name);
+		EXPECT_TRUE(lights.GetNode()->AddChild(spNode));
+		pLight->SetPosition(at);
+		pLight->SetRadius(4.0f);
+		pLight->m_fIntensity = intensity;
+	};
+	add("one", Vec3f(-10.0f, 0.0f, 0.0f), 1.0f);
+	add("left", Vec3f(10.0f, 0.0f, -1.0f), 0.5f);
+	add("right", Vec3f(10.0f, 0.0f, 1.0f), 0.5f);
+	const std::vector<unsigned char> map = Frame();
+	LIGHTBLOB2_ADD = pSaved;
+	ASSERT_EQ(map.size(), size_t(kMapSide * kMapSide * 4));
+	WritePNG(OutputPath("light_map_lights.png"), map, kMapSide, kMapSide);
+	const unsigned char* centre = Texel(map, -10.0f, 0.0f);
+	for (int c = 0; c < 3; ++c)
+		EXPECT_NEAR(centre[c], 169, 3) << c;
+	for (const Vec2f& p : {Vec2f(-10.0f, 4.6f), Vec2f(-10.0f, -4.6f), Vec2f(-14.6f, 0.0f), Vec2f(-5.4f, 0.0f)})
+		EXPECT_LE(Texel(map, p.x, p.y)[0], 2) << p.x << ", " << p.y;
+	// A half light carries half the alpha too, and the additive blend
+	// weighs it by that alpha: a quarter of the full light each, and where
+	// the two overlap they add up.
+	EXPECT_NEAR(Texel(map, 10.0f, -4.5f)[0], 42, 3);
+	EXPECT_NEAR(Texel(map, 10.0f, 4.5f)[0], 42, 3);
+	EXPECT_NEAR(Texel(map, 10.0f, 0.0f)[0], 84, 4);
 }
 
 } // namespace

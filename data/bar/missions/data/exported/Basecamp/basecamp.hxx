@@ -99,6 +99,34 @@ node game
 					}
 				}
 			}
+			node timeofday_dusk
+			{
+				node ground_floor
+				{
+					node dusk
+					{
+						time_of_day outdoors
+						{
+							real d = 60;
+							real n = 250;
+							real a = 20;
+							real sb = 1.4;
+							argb l = 1 1 0.6 0.35;
+							argb s = 1 0.25 0.2 0.35;
+							real exp = 1.3;
+						}
+						time_of_day indoors
+						{
+							real d = 60;
+							real n = 250;
+							real a = 20;
+							real sb = 1;
+							argb l = 1 0.75 0.55 0.4;
+							argb s = 1 0.3 0.25 0.35;
+						}
+					}
+				}
+			}
 			db_foliage foliage { vec3 d = 1 0 0.5; real t = 0.1; real g = 1; real gmin = 0.05; real gmax = 0.3; }
 			db_verticalgradient verticalgradient
 			{
@@ -133,6 +161,7 @@ node game
 		{
 			node gate { int index = 7; real value = 0; }
 			node lamps { int index = 12; real value = 1; }
+			node lamp_post { int index = 3; real value = 1; }
 		}
 		node script
 		{
@@ -263,6 +292,29 @@ node game
 			gloc handle_hq_tap { string def = ""; vec3 pos = -12.5 0 0.5; }
 			gloc handle_bk_icon { string def = ""; vec3 pos = 17.5 0 8.5; }
 			gloc handle_rc_icon { string def = ""; vec3 pos = -1 0 14.5; }
+			gloc handle_dp_icon { string def = ""; vec3 pos = 6.5 0 -2.5; }
+			gloc handle_dp_tap { string def = ""; vec3 pos = 6.5 0 -4.5; }
+		}
+		node lights
+		{
+			glight lamp_post { vec3 pos = 4.5 1 4.5; real radius = 4; int channel = 3; argb color = 1 1 0.85 0.6; }
+			glight lamp_gate
+			{
+				vec3 pos = 0.5 2 -8.5;
+				real radius = 6;
+				bool spot = true;
+				vec3 spotdir = 0 -0.4 1;
+				real flare = 1;
+				argb color = 1 0.8 0.9 1;
+				int channel = 256;
+			}
+			glight campfire
+			{
+				vec3 pos = -4.5 0.3 6.5;
+				bool usedef = true;
+				string def = "/game.lights.flicker";
+				int channel = 256;
+			}
 		}
 		node paths
 		{

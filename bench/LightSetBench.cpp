@@ -1,0 +1,211 @@
+// The world's lights into the light map's batcher on the plain device beside
+// a yardstick in the same run: 200 placed lights (50 point, 50 spot, 50
+// textured, 50 playing three keyframes) drawn once a frame through the
+// light set (BM_LightSetLightMap), against a plain loop that computes the
+// same rectangles, kites and colours into a std::vector and copies them once
+// into a buffer (BM_PlainLightLoop). BM_LightTextureLookup runs only the
+// per-frame texture lookup of the 50 textured lights, for its share. All
+// report microseconds per frame ("us_per_frame").
+#include "engine/db/Database.h"
+#include "engine/db/DBResource.h"
+#include "engine/db/DBUrl.h"
+#include "engine/draw/DrawBase.h"
+#include "engine/draw/Genbox.h"
+#include "engine/render/Render.h"
+#include "engine/render/TextureManager.h"
+#include "game/draw/UIAtlasHandles.h"
+#include "game/world/GameWorld.h"
+#include "game/world/level/GameLocator.h"
+#include "game/world/objects/GameLights.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+using namespace vorn;
+
+namespace {
+
+constexpr UI32 kBenchLights = 200;
+
+class CBenchTexture : public CTexture {
+public:
+	CBenchTexture() : CTexture(String("bench_light"), 0) {
+		m_Size.iWidth = 64;
+		m_Size.iHeight = 64;
+	}
+};
+
+struct SLightBenchWorld {
+	SLightBenchWorld() : spDb(new CDatabase()), spBoxes(new CGenboxCollection()) {
+		CRender::Install(&render);
+		spBlob = new SGenbox();
+		spBlob->m_uiWidth = spBlob->m_uiHeight = 64;
+		spBlob->m_fDrawWidth = spBlob->m_fDrawHeight = 64.0f;
+		spBoxes->Add("LIGHTBLOB2_ADD", spBlob);
+		LIGHTBLOB_ADD = spBlob;
+		LIGHTBLOB2_ADD = spBlob;
+		spDraw = new CDrawBase(1024, true);
+		spDraw->Init(nullptr, spBoxes, false);
+
+		RegisterWorldClasses(spDb);
+		RegisterGameLocatorKinds(*spDb);
+		RegisterGameLightKinds(*spDb);
+		spDb->GetRoot().Rename("SG");
+		TSmartPtr<CDBResource> tex(new CDBResource());
+		tex->SetName("bench_light");
+		tex->SetObject(TSmartPtr<CRefObject>(new CBenchTexture()));
+		spDb->GetRoot().GetOrCreateChild("game").GetOrCreateChild("light_textures").AddChild(DBRef(tex.Get()), false);
+		const DBRef flicker = spDb->GetRoot().GetOrCreateChild("defs").GetOrCreateChild("flicker");
+		for (int k = 0; k < 3; ++k) {
+			db::CDBGameLight* pKey = new db::CDBGameLight();
+			CDBNodePtr spKey(pKey);
+			spKey->SetName(k == 0 ? "k0" : k == 1 ? "k1" : "k2");
+			pKey->SetVector2("duration", Vec2f(0.1f, 0.3f));
+			pKey->SetBool("lerp", true);
+			pKey->SetReal("radius", 2.0f + Real(k));
+			flicker.GetNode()->AddChild(spKey);
+		}
+		const DBRef level = spDb->GetRoot().GetOrCreateChild("level");
+		level.GetOrCreateChild("environment");
+		const DBRef lights = level.GetOrCreateChild("lights");
+		for (UI32 i = 0; i < kBenchLights; ++i) {
+			db::CDBGameLight* pLight = new db::CDBGameLight();
+			CDBNodePtr spNode(pLight);
+			char name[16];
+			std::snprintf(name, sizeof(name), "l%03u", i);
+			spNode->SetName(name);
+			lights.GetNode()->AddChild(spNode);
+			pLight->SetPosition(Vec3f(Real(i % 20) * 3.0f + 0.5f, 1.0f, Real(i / 20) * 3.0f + 0.5f));
+			pLight->SetRadius(3.0f);
+			switch (i % 4) {
+			case 0: // a point light drawn with the blob
+				pLight->SetString("texture", "");
+				break;
+			case 1: // a spot light's kite
+				pLight->SetString("texture", "");
+				pLight->SetBool("spot", true);
+				pLight->Place(pLight->GetPosition(), Vec3f(0.6f, -0.4f, 0.7f));
+				break;
+			case 2: // its own texture, looked up every frame
+				pLight->SetString("texture", "bench_light");
+				break;
+			default: // three keyframes
+				pLight->SetString("texture", "");
+				pLight->SetDef(flicker);
+				pLight->SetBool("usedef", true);
+				break;
+			}
+		}
+		spWorld = MakeRef<CGameWorld>();
+		spWorld->Init(level);
+	}
+	~SLightBenchWorld() {
+		spWorld.Release();
+		spDraw.Release();
+		LIGHTBLOB_ADD = nullptr;
+		LIGHTBLOB2_ADD = nullptr;
+		CRender::Install(nullptr);
+	}
+
+	CRender render;
+	TSmartPtr<CDatabase> spDb;
+	TSmartPtr<CGenboxCollection> spBoxes;
+	TSmartPtr<SGenbox> spBlob;
+	TSmartPtr<CDrawBase> spDraw;
+	TSmartPtr<CGameWorld> spWorld;
+};
+
+SLightBenchWorld& BenchWorld() {
+	static SLightBenchWorld s_World;
+	return s_World;
+}
+
+template <typename F> void TimeFrames(benchmark::State& state, F frame) {
+	double total = 0.0;
+	for (auto _ : state) {
+		const auto start = std::chrono::steady_clock::now();
+		frame();
+		total += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+	}
+	state.counters["us_per_frame"] = total / double(state.iterations());
+}
+
+void BM_LightSetLightMap(benchmark::State& state) {
+	SLightBenchWorld& w = BenchWorld();
+	CGameLights& set = w.spWorld->GetLights();
+	TimeFrames(state, [&] {
+		w.spDraw->DrawBeginUntracked();
+		set.Update(1.0f / 30.0f);
+		set.RenderLightSprites(*w.spDraw, Vec2f(2.0f, 2.0f), Vec2f(64.0f, 64.0f));
+		w.spDraw->DrawEndUntracked(0);
+	});
+}
+BENCHMARK(BM_LightSetLightMap);
+
+// The same shapes and colours, computed straight from the lights' fields
+// into a vector and copied once into a buffer.
+struct SPlainCorner {
+	float x, y, u, v;
+	UI32 color;
+};
+
+void BM_PlainLightLoop(benchmark::State& state) {
+	SLightBenchWorld& w = BenchWorld();
+	const DBRef lights = w.spWorld->GetLights().GetLightsNode();
+	std::vector<db::CDBGameLight*> all;
+	for (I32 i = 0; i < lights.GetChildCount(); ++i)
+		all.push_back(static_cast<db::CDBGameLight*>(lights.GetChild(i).GetNode()));
+	std::vector<SPlainCorner> corners;
+	std::vector<SPlainCorner> buffer(kBenchLights * 4);
+	const Vec2f scale(2.0f, 2.0f), offset(64.0f, 64.0f);
+	TimeFrames(state, [&] {
+		corners.clear();
+		for (db::CDBGameLight* pLight : all) {
+			const Real h = pLight->GetIntensity() * w.spWorld->GetSignal(0);
+			const Real u = 0.665f * h;
+			const auto byte = [](Real v) { return UI32((v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v) * 255.0f); };
+			const UI32 color = PackColor(byte(u * pLight->m_colColor.r), byte(u * pLight->m_colColor.g),
+				byte(u * pLight->m_colColor.b), byte(h));
+			const Vec3f p = pLight->GetPosition();
+			const Vec3f d = pLight->GetDirection();
+			if (pLight->m_bSpot && d.Dot(d) >= 0.0001f) {
+				const Vec2f m = Vec2f(d.x, d.z) * pLight->GetRadius(), n(-m.y, m.x), c(p.x, p.z);
+				const Real t = std::asin(-d.y) * 0.31831926f;
+				const Vec2f k[4] = {c - m * 0.4f, c + (m * 0.36f - n * 0.9f) + (m * -0.31f + n * 0.6f) * t,
+					c + m * 0.66f + m * (-0.46f * t), c + (m * 0.36f + n * 0.9f) + (m * -0.31f - n * 0.6f) * t};
+				for (int i = 0; i < 4; ++i)
+					corners.push_back({k[i].x * scale.x + offset.x, k[i].y * scale.y + offset.y, 0.0f, 0.0f, color});
+			} else {
+				const Real x = p.x * scale.x + offset.x, y = p.z * scale.y + offset.y;
+				const Real half = pLight->GetRadius() * scale.x;
+				corners.push_back({x - half, y - half, 0.0f, 0.0f, color});
+				corners.push_back({x + half, y - half, 1.0f, 0.0f, color});
+				corners.push_back({x + half, y + half, 1.0f, 1.0f, color});
+				corners.push_back({x - half, y + half, 0.0f, 1.0f, color});
+			}
+		}
+		std::memcpy(buffer.data(), corners.data(), corners.size() * sizeof(SPlainCorner));
+		benchmark::DoNotOptimize(buffer.data());
+	});
+}
+BENCHMARK(BM_PlainLightLoop);
+
+void BM_LightTextureLookup(benchmark::State& state) {
+	SLightBenchWorld& w = BenchWorld();
+	CDatabase* pDb = w.spDb;
+	TimeFrames(state, [&] {
+		for (UI32 i = 0; i < kBenchLights / 4; ++i) {
+			const DBRef textures = pDb->GetRoot().FindChild("game").FindChild("light_textures");
+			benchmark::DoNotOptimize(textures.FindResource(DBUrl("bench_light")));
+		}
+	});
+}
+BENCHMARK(BM_LightTextureLookup);
+
+} // namespace
+
+BENCHMARK_MAIN();
