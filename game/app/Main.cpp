@@ -523,10 +523,14 @@ void CConsoleSession::Frame() {
 			m_pPlatform->RequestExit(1);
 		return;
 	}
-	// A line waits while the saves are listed or a campaign's cloud copy
-	// is read: the save manager refuses to make or load a campaign then,
-	// and a script's "create_campaign" would resume the old one instead.
-	if (app.IsCloudBusy())
+	// On the title and in the intro a line waits while the saves are listed
+	// or a campaign's cloud copy is read: the save manager refuses to make or
+	// load a campaign then, and a script's "create_campaign" would resume the
+	// old one instead. In a campaign the cloud only takes its saves, and a
+	// line held for an upload would land a frame later than the screens it
+	// was written against.
+	TStateMachine<CAppState>& machine = app.GetStateMachine();
+	if ((machine.IsCurrent("TITLE") || machine.IsCurrent("CUTSCENE")) && app.IsCloudBusy())
 		return;
 	std::string line;
 	// The end of input is seen the next frame, which counts as the tail's.
