@@ -519,4 +519,156 @@ node strings
 		string id = "mail_endgame_saltmarch_body";
 		string data = "Saltmarch trusts you now. Stand with them, and the region will be theirs.";
 	}
+	// The world map: its deploy title, the event cards' category labels
+	// and short units, the sample places and the biomes.
+	node worldmap0
+	{
+		string id = "deploy_title";
+		string data = "降下";
+	}
+	node worldmap1
+	{
+		string id = "drop_point";
+		string data = "降下地点";
+	}
+	node worldmap2
+	{
+		string id = "poi";
+		string data = "調査地点";
+	}
+	node worldmap3
+	{
+		string id = "mission";
+		string data = "任務";
+	}
+	node worldmap4
+	{
+		string id = "squad_break";
+		string data = "休憩地";
+	}
+	node worldmap5
+	{
+		string id = "mia";
+		string data = "行方不明";
+	}
+	node worldmap6
+	{
+		string id = "mia_success";
+		string data = "発見";
+	}
+	node worldmap7
+	{
+		string id = "cat_concluded_label";
+		string data = "完了";
+	}
+	node worldmap8
+	{
+		string id = "unit_thousand";
+		string data = "千";
+	}
+	node worldmap9
+	{
+		string id = "unit_million";
+		string data = "百万";
+	}
+	node worldmap10
+	{
+		string id = "dp_0_title";
+		string data = "北の着陸地";
+	}
+	node worldmap11
+	{
+		string id = "dp_0_desc";
+		string data = "ヘリがすぐ届く平らな空き地。";
+	}
+	node worldmap12
+	{
+		string id = "dp_1_title";
+		string data = "川辺の着陸地";
+	}
+	node worldmap13
+	{
+		string id = "dp_1_desc";
+		string data = "川沿いの砂利の岸。";
+	}
+	node worldmap14
+	{
+		string id = "dp_2_title";
+		string data = "尾根の着陸地";
+	}
+	node worldmap15
+	{
+		string id = "dp_2_desc";
+		string data = "尾根の下の風の強い岩棚。";
+	}
+	node worldmap16
+	{
+		string id = "poi_outpost_title";
+		string data = "放棄された前哨";
+	}
+	node worldmap17
+	{
+		string id = "poi_outpost_desc";
+		string data = "空の小屋と無線塔。";
+	}
+	node worldmap18
+	{
+		string id = "poi_wreck_title";
+		string data = "残骸";
+	}
+	node worldmap19
+	{
+		string id = "poi_wreck_desc";
+		string data = "輸送機が泥の中で壊れている。";
+	}
+	node worldmap20
+	{
+		string id = "biome_jungle";
+		string data = "ジャングル";
+	}
+	node worldmap21
+	{
+		string id = "biome_jungle_desc";
+		string data = "茂みが部隊をよく隠す。";
+	}
+	node worldmap22
+	{
+		string id = "biome_mountain";
+		string data = "山岳";
+	}
+	node worldmap23
+	{
+		string id = "biome_mountain_desc";
+		string data = "野営できる場所がない。";
+	}
+	node worldmap24
+	{
+		string id = "biome_swamp";
+		string data = "湿地";
+	}
+	node worldmap25
+	{
+		string id = "biome_swamp_desc";
+		string data = "ここにはヘリが着陸できない。";
+	}
+	node worldmap26
+	{
+		string id = "biome_corrupted";
+		string data = "汚染地帯";
+	}
+	node worldmap27
+	{
+		string id = "biome_corrupted_desc";
+		string data = "大地そのものが病んでいる。";
+	}
+	node worldmap28
+	{
+		string id = "biome_inaccessible";
+		string data = "通行不能";
+	}
+	node worldmap29
+	{
+		string id = "biome_inaccessible_desc";
+		string data = "通り抜けられない。";
+	}
 }

@@ -519,4 +519,156 @@ node strings
 		string id = "mail_endgame_saltmarch_body";
 		string data = "Saltmarch trusts you now. Stand with them, and the region will be theirs.";
 	}
+	// The world map: its deploy title, the event cards' category labels
+	// and short units, the sample places and the biomes.
+	node worldmap0
+	{
+		string id = "deploy_title";
+		string data = "部署";
+	}
+	node worldmap1
+	{
+		string id = "drop_point";
+		string data = "空降点";
+	}
+	node worldmap2
+	{
+		string id = "poi";
+		string data = "兴趣点";
+	}
+	node worldmap3
+	{
+		string id = "mission";
+		string data = "任务";
+	}
+	node worldmap4
+	{
+		string id = "squad_break";
+		string data = "休整点";
+	}
+	node worldmap5
+	{
+		string id = "mia";
+		string data = "失踪";
+	}
+	node worldmap6
+	{
+		string id = "mia_success";
+		string data = "找到";
+	}
+	node worldmap7
+	{
+		string id = "cat_concluded_label";
+		string data = "已结束";
+	}
+	node worldmap8
+	{
+		string id = "unit_thousand";
+		string data = "千";
+	}
+	node worldmap9
+	{
+		string id = "unit_million";
+		string data = "百万";
+	}
+	node worldmap10
+	{
+		string id = "dp_0_title";
+		string data = "北部着陆区";
+	}
+	node worldmap11
+	{
+		string id = "dp_0_desc";
+		string data = "直升机很快就能到达的平坦空地。";
+	}
+	node worldmap12
+	{
+		string id = "dp_1_title";
+		string data = "河边着陆区";
+	}
+	node worldmap13
+	{
+		string id = "dp_1_desc";
+		string data = "河边的砾石滩。";
+	}
+	node worldmap14
+	{
+		string id = "dp_2_title";
+		string data = "山脊着陆区";
+	}
+	node worldmap15
+	{
+		string id = "dp_2_desc";
+		string data = "山脊下一处多风的岩架。";
+	}
+	node worldmap16
+	{
+		string id = "poi_outpost_title";
+		string data = "废弃前哨";
+	}
+	node worldmap17
+	{
+		string id = "poi_outpost_desc";
+		string data = "空荡的小屋和一座无线电塔。";
+	}
+	node worldmap18
+	{
+		string id = "poi_wreck_title";
+		string data = "残骸";
+	}
+	node worldmap19
+	{
+		string id = "poi_wreck_desc";
+		string data = "一架运输机破损地躺在泥里。";
+	}
+	node worldmap20
+	{
+		string id = "biome_jungle";
+		string data = "丛林";
+	}
+	node worldmap21
+	{
+		string id = "biome_jungle_desc";
+		string data = "茂密的植被能很好地掩护小队。";
+	}
+	node worldmap22
+	{
+		string id = "biome_mountain";
+		string data = "山地";
+	}
+	node worldmap23
+	{
+		string id = "biome_mountain_desc";
+		string data = "没有扎营的地方。";
+	}
+	node worldmap24
+	{
+		string id = "biome_swamp";
+		string data = "沼泽";
+	}
+	node worldmap25
+	{
+		string id = "biome_swamp_desc";
+		string data = "直升机无法在此降落。";
+	}
+	node worldmap26
+	{
+		string id = "biome_corrupted";
+		string data = "腐化之地";
+	}
+	node worldmap27
+	{
+		string id = "biome_corrupted_desc";
+		string data = "大地本身已经病变。";
+	}
+	node worldmap28
+	{
+		string id = "biome_inaccessible";
+		string data = "无法通行";
+	}
+	node worldmap29
+	{
+		string id = "biome_inaccessible_desc";
+		string data = "无路可走。";
+	}
 }
