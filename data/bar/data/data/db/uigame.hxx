@@ -1078,7 +1078,6 @@ node game
 					box box_border_tl { string box = "BTNBOX_R10_INLINE_TL"; }
 					box box_border_t { string box = "BTNBOX_R10_INLINE_T"; }
 					box box_border_l { string box = "BTNBOX_R10_INLINE_L"; }
-					node icon { real scale = 1; }
 					real opacity_shadow = 0.5;
 					real press_delay = 0.2;
 					real fade_out_speed = 4;
@@ -1121,7 +1120,6 @@ node game
 					box box_border_tl { string box = "BTNBOX_R10_INLINE_TL"; }
 					box box_border_t { string box = "BTNBOX_R10_INLINE_T"; }
 					box box_border_l { string box = "BTNBOX_R10_INLINE_L"; }
-					node icon { real scale = 1; }
 					real opacity_shadow = 0.5;
 					real press_delay = 0.2;
 					real fade_out_speed = 4;
