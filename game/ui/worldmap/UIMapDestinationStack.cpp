@@ -68,6 +68,10 @@ Rect UIMapDestinationStack::GetTouchRect() const {
 	return Rect(m_Frame.x - 16.0f, m_Frame.y - 16.0f, m_Frame.w + 216.0f, m_Frame.h + 216.0f);
 }
 
+bool UIMapDestinationStack::HasSwipeTouch() const { return m_pSwipeTouch.Get() != nullptr; }
+
+void UIMapDestinationStack::DropSwipe() { m_pSwipeTouch = nullptr; }
+
 void UIMapDestinationStack::ClearSwipe() {
 	m_fSwipeFwd = m_fSwipeFwdVel = m_fSwipeBack = m_fSwipeBackVel = 0.0f;
 }

@@ -98,7 +98,7 @@ public:
 	float GetSwipeFwdVel() const { return m_fSwipeFwdVel; }
 	float GetSwipeBack() const { return m_fSwipeBack; }
 	float GetSwipeBackVel() const { return m_fSwipeBackVel; }
-	bool HasSwipeTouch() const { return m_pSwipeTouch.Get() != nullptr; }
+	bool HasSwipeTouch() const;
 	// For tests: set a swipe's offsets and speeds as a release leaves them.
 	void SetSwipe(float fwd, float fwdVel, float back, float backVel) {
 		m_fSwipeFwd = fwd;
@@ -108,7 +108,7 @@ public:
 	}
 
 private:
-	void DropSwipe() { m_pSwipeTouch = nullptr; }
+	void DropSwipe();
 	void ClearSwipe();
 	void DrawShadow(CDrawBase* pDraw, const Rect& rect, float f);
 	void DrawOne(SUIRenderContext& ctx, UIMapEventCard_Destination* pCard, const Rect& rect, float flip, float scale);

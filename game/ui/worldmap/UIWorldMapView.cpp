@@ -179,6 +179,11 @@ I32 UIWorldMapView::OnCtrlEvent(IUICtrl* pSender, I32 code) {
 	return 1;
 }
 
+UIBackButtonCtrl* UIWorldMapView::GetBackButton() const { return m_pBackButton.Get(); }
+UIDeployButtonCtrl* UIWorldMapView::GetDeployButton() const { return m_pDeployButton.Get(); }
+UIButtonCtrl* UIWorldMapView::GetHaltButton() const { return m_pHaltButton.Get(); }
+UIMapDestinationStack* UIWorldMapView::GetDestinationStack() const { return m_pDestinationStack.Get(); }
+
 CSimEvent* UIWorldMapView::GetPicked() const { return CSimEvent::FromWeakRef(m_pPicked); }
 
 CSimEvent* UIWorldMapView::TakePicked() {

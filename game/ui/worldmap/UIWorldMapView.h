@@ -53,10 +53,10 @@ public:
 	I32 GetMode() const { return m_eMode; }
 	void SetControlled(bool bControlled) { m_bControlled = bControlled; }
 	bool IsControlled() const { return m_bControlled; }
-	UIBackButtonCtrl* GetBackButton() const { return m_pBackButton.Get(); }
-	UIDeployButtonCtrl* GetDeployButton() const { return m_pDeployButton.Get(); }
-	UIButtonCtrl* GetHaltButton() const { return m_pHaltButton.Get(); }
-	UIMapDestinationStack* GetDestinationStack() const { return m_pDestinationStack.Get(); }
+	UIBackButtonCtrl* GetBackButton() const;
+	UIDeployButtonCtrl* GetDeployButton() const;
+	UIButtonCtrl* GetHaltButton() const;
+	UIMapDestinationStack* GetDestinationStack() const;
 
 private:
 	TWeakRef<UIBackButtonCtrl> m_pBackButton;
