@@ -338,13 +338,23 @@ void CUIGameplayWorldMap::UpdateState(Real dt) {
 	if (S == SIMSTATE_SCENARIO && pSim) {
 		if (const CSimScenario* pScenario = pSim->GetScenario()) {
 			const String& level = pScenario->GetLevel();
-			if (!level.IsEmpty() && !GetTargetStage().Equals(level, false))
+			if (!level.IsEmpty() && !GetTargetStage().Equals(level, false)) {
 				TransitionTo(level, BlackFade(3.0f), String());
+				m_sMissionStage = level;
+			}
 		} else {
 			pSim->Command_ScenarioVictory(TArray<String>());
 		}
 	} else if (S == SIMSTATE_EVACUATED && m_eMode == MODE_ON_MAP && !GetTargetStage().Equals(String("Basecamp"), false)) {
 		TransitionTo(String("Basecamp"), BlackFade(3.0f), String());
+	}
+	// A mission resolved before the screen was covered (a console line, a
+	// script) is over: loading its level now would start a finished
+	// mission. The map stays and the cover lifts.
+	if (S != SIMSTATE_SCENARIO && !m_sMissionStage.IsEmpty()) {
+		if (!m_bStageAsked && GetTargetStage().Equals(m_sMissionStage, false))
+			TransitionTo(String("Worldmap"), BlackFade(3.0f), String());
+		m_sMissionStage.Clear();
 	}
 
 	if (m_eMode == MODE_DROP) {

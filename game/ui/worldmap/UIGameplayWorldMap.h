@@ -152,6 +152,9 @@ private:
 	float m_fHeliIdleVolume = 0.0f;
 	String m_sTravelBiome;
 	bool m_bTravelLoopOn = false;
+	// The mission level this interface is covering the screen for; empty
+	// when none.
+	String m_sMissionStage;
 };
 
 // The WORLDMAP state's interface over its world map.
