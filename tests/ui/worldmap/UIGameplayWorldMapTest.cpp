@@ -263,3 +263,24 @@ TEST_F(WorldMapUI, TheCommandsGoWithTheInterface) {
 }
 
 } // namespace
+
+namespace {
+
+// The destination swiped to may go before the interface takes it: the
+// campaign removes the place, and the pick counts as none.
+TEST_F(WorldMapUI, ASwipedToPlaceRemovedMeanwhileCountsAsNone) {
+	Make();
+	Frame();
+	CSimEvent* pMission = pSim->FindPointOfInterest("mission_a");
+	View().ShowDestination(pMission->GetLocation(), pMission);
+	Frame(40);
+	ASSERT_EQ(Stack().GetCurrentEvent(), pMission);
+	View().OnCtrlEvent(&Stack(), 1);
+	ASSERT_EQ(View().GetPicked(), pMission);
+	DBRef(pMission).RemoveFromParent();
+	EXPECT_EQ(View().GetPicked(), nullptr);
+	Frame();
+	EXPECT_EQ(std::string(spUI->GetDestination().m_sName.GetText()), "dp_2");
+}
+
+} // namespace
