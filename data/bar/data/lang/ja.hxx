@@ -524,151 +524,151 @@ node strings
 	node worldmap0
 	{
 		string id = "deploy_title";
-		string data = "降下";
+		string data = "Deploy";
 	}
 	node worldmap1
 	{
 		string id = "drop_point";
-		string data = "降下地点";
+		string data = "Drop point";
 	}
 	node worldmap2
 	{
 		string id = "poi";
-		string data = "調査地点";
+		string data = "Point of interest";
 	}
 	node worldmap3
 	{
 		string id = "mission";
-		string data = "任務";
+		string data = "Mission";
 	}
 	node worldmap4
 	{
 		string id = "squad_break";
-		string data = "休憩地";
+		string data = "Rest stop";
 	}
 	node worldmap5
 	{
 		string id = "mia";
-		string data = "行方不明";
+		string data = "Missing";
 	}
 	node worldmap6
 	{
 		string id = "mia_success";
-		string data = "発見";
+		string data = "Found";
 	}
 	node worldmap7
 	{
 		string id = "cat_concluded_label";
-		string data = "完了";
+		string data = "Concluded";
 	}
 	node worldmap8
 	{
 		string id = "unit_thousand";
-		string data = "千";
+		string data = "k";
 	}
 	node worldmap9
 	{
 		string id = "unit_million";
-		string data = "百万";
+		string data = "M";
 	}
 	node worldmap10
 	{
 		string id = "dp_0_title";
-		string data = "北の着陸地";
+		string data = "Northern landing";
 	}
 	node worldmap11
 	{
 		string id = "dp_0_desc";
-		string data = "ヘリがすぐ届く平らな空き地。";
+		string data = "A flat clearing the helicopter reaches quickly.";
 	}
 	node worldmap12
 	{
 		string id = "dp_1_title";
-		string data = "川辺の着陸地";
+		string data = "River landing";
 	}
 	node worldmap13
 	{
 		string id = "dp_1_desc";
-		string data = "川沿いの砂利の岸。";
+		string data = "A gravel bank beside the river.";
 	}
 	node worldmap14
 	{
 		string id = "dp_2_title";
-		string data = "尾根の着陸地";
+		string data = "Ridge landing";
 	}
 	node worldmap15
 	{
 		string id = "dp_2_desc";
-		string data = "尾根の下の風の強い岩棚。";
+		string data = "A windy ledge below the ridge.";
 	}
 	node worldmap16
 	{
 		string id = "poi_outpost_title";
-		string data = "放棄された前哨";
+		string data = "Abandoned outpost";
 	}
 	node worldmap17
 	{
 		string id = "poi_outpost_desc";
-		string data = "空の小屋と無線塔。";
+		string data = "Empty huts and a radio mast.";
 	}
 	node worldmap18
 	{
 		string id = "poi_wreck_title";
-		string data = "残骸";
+		string data = "Wreck";
 	}
 	node worldmap19
 	{
 		string id = "poi_wreck_desc";
-		string data = "輸送機が泥の中で壊れている。";
+		string data = "A transport lies broken in the mud.";
 	}
 	node worldmap20
 	{
 		string id = "biome_jungle";
-		string data = "ジャングル";
+		string data = "Jungle";
 	}
 	node worldmap21
 	{
 		string id = "biome_jungle_desc";
-		string data = "茂みが部隊をよく隠す。";
+		string data = "Thick growth hides the squad well.";
 	}
 	node worldmap22
 	{
 		string id = "biome_mountain";
-		string data = "山岳";
+		string data = "Mountains";
 	}
 	node worldmap23
 	{
 		string id = "biome_mountain_desc";
-		string data = "野営できる場所がない。";
+		string data = "No place to pitch a camp.";
 	}
 	node worldmap24
 	{
 		string id = "biome_swamp";
-		string data = "湿地";
+		string data = "Swamp";
 	}
 	node worldmap25
 	{
 		string id = "biome_swamp_desc";
-		string data = "ここにはヘリが着陸できない。";
+		string data = "No helicopter can land here.";
 	}
 	node worldmap26
 	{
 		string id = "biome_corrupted";
-		string data = "汚染地帯";
+		string data = "Corrupted land";
 	}
 	node worldmap27
 	{
 		string id = "biome_corrupted_desc";
-		string data = "大地そのものが病んでいる。";
+		string data = "The ground itself is sick.";
 	}
 	node worldmap28
 	{
 		string id = "biome_inaccessible";
-		string data = "通行不能";
+		string data = "Impassable";
 	}
 	node worldmap29
 	{
 		string id = "biome_inaccessible_desc";
-		string data = "通り抜けられない。";
+		string data = "No way through.";
 	}
 }

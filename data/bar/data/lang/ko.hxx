@@ -524,151 +524,151 @@ node strings
 	node worldmap0
 	{
 		string id = "deploy_title";
-		string data = "투입";
+		string data = "Deploy";
 	}
 	node worldmap1
 	{
 		string id = "drop_point";
-		string data = "투하 지점";
+		string data = "Drop point";
 	}
 	node worldmap2
 	{
 		string id = "poi";
-		string data = "관심 지점";
+		string data = "Point of interest";
 	}
 	node worldmap3
 	{
 		string id = "mission";
-		string data = "임무";
+		string data = "Mission";
 	}
 	node worldmap4
 	{
 		string id = "squad_break";
-		string data = "휴식지";
+		string data = "Rest stop";
 	}
 	node worldmap5
 	{
 		string id = "mia";
-		string data = "실종";
+		string data = "Missing";
 	}
 	node worldmap6
 	{
 		string id = "mia_success";
-		string data = "발견";
+		string data = "Found";
 	}
 	node worldmap7
 	{
 		string id = "cat_concluded_label";
-		string data = "종료";
+		string data = "Concluded";
 	}
 	node worldmap8
 	{
 		string id = "unit_thousand";
-		string data = "천";
+		string data = "k";
 	}
 	node worldmap9
 	{
 		string id = "unit_million";
-		string data = "백만";
+		string data = "M";
 	}
 	node worldmap10
 	{
 		string id = "dp_0_title";
-		string data = "북쪽 착륙지";
+		string data = "Northern landing";
 	}
 	node worldmap11
 	{
 		string id = "dp_0_desc";
-		string data = "헬기가 빨리 닿는 평평한 공터.";
+		string data = "A flat clearing the helicopter reaches quickly.";
 	}
 	node worldmap12
 	{
 		string id = "dp_1_title";
-		string data = "강가 착륙지";
+		string data = "River landing";
 	}
 	node worldmap13
 	{
 		string id = "dp_1_desc";
-		string data = "강가의 자갈밭.";
+		string data = "A gravel bank beside the river.";
 	}
 	node worldmap14
 	{
 		string id = "dp_2_title";
-		string data = "능선 착륙지";
+		string data = "Ridge landing";
 	}
 	node worldmap15
 	{
 		string id = "dp_2_desc";
-		string data = "능선 아래 바람 부는 바위턱.";
+		string data = "A windy ledge below the ridge.";
 	}
 	node worldmap16
 	{
 		string id = "poi_outpost_title";
-		string data = "버려진 전초기지";
+		string data = "Abandoned outpost";
 	}
 	node worldmap17
 	{
 		string id = "poi_outpost_desc";
-		string data = "빈 오두막과 무전탑.";
+		string data = "Empty huts and a radio mast.";
 	}
 	node worldmap18
 	{
 		string id = "poi_wreck_title";
-		string data = "잔해";
+		string data = "Wreck";
 	}
 	node worldmap19
 	{
 		string id = "poi_wreck_desc";
-		string data = "수송기가 진흙 속에 부서져 있다.";
+		string data = "A transport lies broken in the mud.";
 	}
 	node worldmap20
 	{
 		string id = "biome_jungle";
-		string data = "정글";
+		string data = "Jungle";
 	}
 	node worldmap21
 	{
 		string id = "biome_jungle_desc";
-		string data = "우거진 숲이 분대를 잘 숨긴다.";
+		string data = "Thick growth hides the squad well.";
 	}
 	node worldmap22
 	{
 		string id = "biome_mountain";
-		string data = "산악";
+		string data = "Mountains";
 	}
 	node worldmap23
 	{
 		string id = "biome_mountain_desc";
-		string data = "야영할 곳이 없다.";
+		string data = "No place to pitch a camp.";
 	}
 	node worldmap24
 	{
 		string id = "biome_swamp";
-		string data = "늪";
+		string data = "Swamp";
 	}
 	node worldmap25
 	{
 		string id = "biome_swamp_desc";
-		string data = "여기엔 헬기가 내릴 수 없다.";
+		string data = "No helicopter can land here.";
 	}
 	node worldmap26
 	{
 		string id = "biome_corrupted";
-		string data = "오염 지대";
+		string data = "Corrupted land";
 	}
 	node worldmap27
 	{
 		string id = "biome_corrupted_desc";
-		string data = "땅 자체가 병들었다.";
+		string data = "The ground itself is sick.";
 	}
 	node worldmap28
 	{
 		string id = "biome_inaccessible";
-		string data = "통행 불가";
+		string data = "Impassable";
 	}
 	node worldmap29
 	{
 		string id = "biome_inaccessible_desc";
-		string data = "지나갈 길이 없다.";
+		string data = "No way through.";
 	}
 }

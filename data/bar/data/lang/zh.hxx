@@ -524,151 +524,151 @@ node strings
 	node worldmap0
 	{
 		string id = "deploy_title";
-		string data = "部署";
+		string data = "Deploy";
 	}
 	node worldmap1
 	{
 		string id = "drop_point";
-		string data = "空降点";
+		string data = "Drop point";
 	}
 	node worldmap2
 	{
 		string id = "poi";
-		string data = "兴趣点";
+		string data = "Point of interest";
 	}
 	node worldmap3
 	{
 		string id = "mission";
-		string data = "任务";
+		string data = "Mission";
 	}
 	node worldmap4
 	{
 		string id = "squad_break";
-		string data = "休整点";
+		string data = "Rest stop";
 	}
 	node worldmap5
 	{
 		string id = "mia";
-		string data = "失踪";
+		string data = "Missing";
 	}
 	node worldmap6
 	{
 		string id = "mia_success";
-		string data = "找到";
+		string data = "Found";
 	}
 	node worldmap7
 	{
 		string id = "cat_concluded_label";
-		string data = "已结束";
+		string data = "Concluded";
 	}
 	node worldmap8
 	{
 		string id = "unit_thousand";
-		string data = "千";
+		string data = "k";
 	}
 	node worldmap9
 	{
 		string id = "unit_million";
-		string data = "百万";
+		string data = "M";
 	}
 	node worldmap10
 	{
 		string id = "dp_0_title";
-		string data = "北部着陆区";
+		string data = "Northern landing";
 	}
 	node worldmap11
 	{
 		string id = "dp_0_desc";
-		string data = "直升机很快就能到达的平坦空地。";
+		string data = "A flat clearing the helicopter reaches quickly.";
 	}
 	node worldmap12
 	{
 		string id = "dp_1_title";
-		string data = "河边着陆区";
+		string data = "River landing";
 	}
 	node worldmap13
 	{
 		string id = "dp_1_desc";
-		string data = "河边的砾石滩。";
+		string data = "A gravel bank beside the river.";
 	}
 	node worldmap14
 	{
 		string id = "dp_2_title";
-		string data = "山脊着陆区";
+		string data = "Ridge landing";
 	}
 	node worldmap15
 	{
 		string id = "dp_2_desc";
-		string data = "山脊下一处多风的岩架。";
+		string data = "A windy ledge below the ridge.";
 	}
 	node worldmap16
 	{
 		string id = "poi_outpost_title";
-		string data = "废弃前哨";
+		string data = "Abandoned outpost";
 	}
 	node worldmap17
 	{
 		string id = "poi_outpost_desc";
-		string data = "空荡的小屋和一座无线电塔。";
+		string data = "Empty huts and a radio mast.";
 	}
 	node worldmap18
 	{
 		string id = "poi_wreck_title";
-		string data = "残骸";
+		string data = "Wreck";
 	}
 	node worldmap19
 	{
 		string id = "poi_wreck_desc";
-		string data = "一架运输机破损地躺在泥里。";
+		string data = "A transport lies broken in the mud.";
 	}
 	node worldmap20
 	{
 		string id = "biome_jungle";
-		string data = "丛林";
+		string data = "Jungle";
 	}
 	node worldmap21
 	{
 		string id = "biome_jungle_desc";
-		string data = "茂密的植被能很好地掩护小队。";
+		string data = "Thick growth hides the squad well.";
 	}
 	node worldmap22
 	{
 		string id = "biome_mountain";
-		string data = "山地";
+		string data = "Mountains";
 	}
 	node worldmap23
 	{
 		string id = "biome_mountain_desc";
-		string data = "没有扎营的地方。";
+		string data = "No place to pitch a camp.";
 	}
 	node worldmap24
 	{
 		string id = "biome_swamp";
-		string data = "沼泽";
+		string data = "Swamp";
 	}
 	node worldmap25
 	{
 		string id = "biome_swamp_desc";
-		string data = "直升机无法在此降落。";
+		string data = "No helicopter can land here.";
 	}
 	node worldmap26
 	{
 		string id = "biome_corrupted";
-		string data = "腐化之地";
+		string data = "Corrupted land";
 	}
 	node worldmap27
 	{
 		string id = "biome_corrupted_desc";
-		string data = "大地本身已经病变。";
+		string data = "The ground itself is sick.";
 	}
 	node worldmap28
 	{
 		string id = "biome_inaccessible";
-		string data = "无法通行";
+		string data = "Impassable";
 	}
 	node worldmap29
 	{
 		string id = "biome_inaccessible_desc";
-		string data = "无路可走。";
+		string data = "No way through.";
 	}
 }
