@@ -84,6 +84,11 @@ set(content_sounds ${VORN_GENERATED_DIR}/data/sounds/test_tone.wav ${VORN_GENERA
 foreach(tone music_base_a_l music_base_a_r music_base_b_l music_base_b_r music_home_l music_home_r)
   list(APPEND content_sounds ${VORN_GENERATED_DIR}/data/sounds/${tone}.wav)
 endforeach()
+# The world map's taps, orders, travel loops and drop helicopter.
+foreach(sound map_deploy map_tap_poi map_tap_drop_point map_tap_terrain map_play map_pause map_stop map_drag_cancel
+    map_travel map_travel_jungle map_travel_swamp heli_idle heli_drop)
+  list(APPEND content_sounds ${VORN_GENERATED_DIR}/data/sounds/${sound}.wav)
+endforeach()
 add_custom_command(
   OUTPUT ${content_sounds}
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/audio/make_sounds.py content ${VORN_GENERATED_DIR}/data

@@ -2,6 +2,8 @@
 // "[SIM]" reply lines, node type registration and the "sim" console command.
 #include "game/sim/Simulation.h"
 
+#include "game/world/GameWorldMap.h"
+
 #include "engine/core/text/Runtime.h"
 #include "engine/db/console/CommandRegistry.h"
 #include "engine/db/console/DBConsole.h"
@@ -143,6 +145,8 @@ CSimulation::CSimulation(CDBConsole* pConsole) : m_pConsole(pConsole), m_fMissio
 }
 
 CSimulation::~CSimulation() {
+	if (CGameWorldMap* pMap = m_WorldMap.Get(); pMap && pMap->GetSource() == &m_MapSource)
+		pMap->SetSource(nullptr);
 	// A newer simulation may have been installed meanwhile; it stays.
 	if (GetOperativeSimulation() == this)
 		SetOperativeSimulation(nullptr);

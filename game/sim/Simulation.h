@@ -23,6 +23,7 @@
 #include "game/sim/devtools/SimDevMenu.h"
 #include "game/sim/round/SimResources.h"
 #include "game/sim/round/SimSlotSummary.h"
+#include "game/sim/worldmap/SimWorldMapSource.h"
 
 namespace vorn {
 
@@ -701,6 +702,8 @@ private:
 		CSimulation& m_Sim;
 	};
 	CContentHost m_ContentHost{*this};
+	// Installed on the world map while both live.
+	CSimWorldMapSource m_MapSource{*this};
 };
 
 // The application's "sim" console command: without a word after "sim" the

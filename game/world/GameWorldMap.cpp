@@ -1,5 +1,9 @@
 #include "game/world/GameWorldMap.h"
 
+#include "game/draw/Draw2D.h"
+#include "engine/scene/SGCamera.h"
+#include "game/world/GameWorldAppHost.h"
+
 namespace vorn {
 
 using namespace worldmap;
@@ -31,6 +35,61 @@ Vec2f CGameWorldMap::GetLocatorMapPosition(const char* name) const {
 	if (!locator.IsValid() || !locator.HasParameter("pos"))
 		return Vec2f();
 	return WorldToMap(locator.GetVec3("pos", Vec3f()));
+}
+
+bool CGameWorldMap::Init(const DBRef& level) {
+	if (!CGameWorld::Init(level))
+		return false;
+	m_spCamera = MakeRef<CWorldMapCamera>();
+	m_bPending = false;
+	m_bPendingValid = false;
+	m_SelectedDestination = nullptr;
+	return true;
+}
+
+float CGameWorldMap::EyeDistance(float zoom) {
+	const float far = 1.0f - zoom;
+	return 40.0f - 18.0f * (1.0f - far * far);
+}
+
+void CGameWorldMap::Render(CSGCamera* pCamera, bool bDrawNow) {
+	if (pCamera && m_spCamera) {
+		Vec3f focus = m_spCamera->GetFocus();
+		focus.y = 0.0f;
+		const float h = EyeDistance(m_spCamera->GetZoom());
+		pCamera->LookAtPoint(Vec3f(focus.x + 0.3f * h, h, focus.z - 0.9f * h), focus);
+		IGameWorldAppHost* pHost = GetGameWorldAppHost();
+		if (CDraw2D* pDraw = pHost ? pHost->GetDraw2D(0) : nullptr) {
+			const RectI& viewport = pDraw->GetViewport();
+			if (viewport.w > 0 && viewport.h > 0)
+				pCamera->SetAspect(float(viewport.w) / float(viewport.h));
+		}
+	}
+	CGameWorld::Render(pCamera, bDrawNow);
+}
+
+CDBNode* CGameWorldMap::FindDestination(const String& name) const {
+	SWorldMapPlace place;
+	if (!m_pSource || name.IsEmpty() || !m_pSource->FindDestination(name, place))
+		return nullptr;
+	return place.m_Node.Get();
+}
+
+void CGameWorldMap::SelectDestination(const String& name) {
+	m_bPending = false;
+	m_SelectedDestination = FindDestination(name);
+}
+
+void CGameWorldMap::SetPendingDestination(const Vec2f& map, bool bValid) {
+	m_vPending = map;
+	m_bPending = true;
+	m_bPendingValid = bValid;
+}
+
+void CGameWorldMap::PlaceHelicopter(const Vec3f& position, float heading, float bank) {
+	m_vHelicopter = position;
+	m_fHelicopterHeading = heading;
+	m_fHelicopterBank = bank;
 }
 
 } // namespace vorn

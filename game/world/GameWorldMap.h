@@ -6,12 +6,21 @@
  * -x and map y towards world -z) and answers where its named locators lie.
  * The conversions use no world state. The simulation keeps only a weak link
  * to the world (ISimulation::OnWorldMapCreated). Its music is the playlist
- * "/music.pl_homebase", whatever the level names. Main thread only.
+ * "/music.pl_homebase", whatever the level names.
+ *
+ * It owns the world-map camera (made by Init) and places the render camera
+ * from its focus and zoom before it draws. The destination the screens
+ * chose is looked up through the campaign's IWorldMapSource (the map lies
+ * below the campaign) and held as a weak link: the campaign may remove the
+ * place while it is selected. The helicopter is only placed and shown or
+ * hidden until its model exists. Main thread only.
  */
 #pragma once
 
 #include "engine/core/text/String.h"
 #include "game/world/GameWorld.h"
+#include "game/world/worldmap/WorldMapCamera.h"
+#include "game/world/worldmap/WorldMapSource.h"
 
 namespace vorn {
 
@@ -40,6 +49,52 @@ public:
 
 	// The map plays its own playlist, whatever the level names.
 	DBRef GetPlaylist() override;
+	// The base world's, then a new camera; the destination and the pending
+	// point are cleared.
+	bool Init(const DBRef& level) override;
+	// Places the render camera from the map camera's focus and zoom, then
+	// draws.
+	void Render(CSGCamera* pCamera, bool bDrawNow) override;
+
+	// ---- the screens' side
+	// A new reference to the camera; null before Init.
+	TSmartPtr<CWorldMapCamera> GetCamera() const { return m_spCamera; }
+	// The campaign's side; null clears it. The source must outlive the link
+	// or clear it.
+	void SetSource(IWorldMapSource* pSource) { m_pSource = pSource; }
+	IWorldMapSource* GetSource() const { return m_pSource; }
+	// The point of interest of that name, else the drop point; null when
+	// neither (or without a source).
+	CDBNode* FindDestination(const String& name) const;
+	// Makes that place the selected destination (null for an empty or
+	// unknown name) and ends a pending drag.
+	void SelectDestination(const String& name);
+	CDBNode* GetSelectedDestination() const { return m_SelectedDestination.Get(); }
+	void SetPendingDestination(const Vec2f& map, bool bValid);
+	bool IsPending() const { return m_bPending; }
+	bool IsPendingValid() const { return m_bPendingValid; }
+	const Vec2f& GetPendingPoint() const { return m_vPending; }
+	void SetHelicopterVisible(bool bVisible) { m_bHelicopterVisible = bVisible; }
+	bool IsHelicopterVisible() const { return m_bHelicopterVisible; }
+	// World position, heading and bank (radians) of the drop helicopter.
+	void PlaceHelicopter(const Vec3f& position, float heading, float bank);
+	const Vec3f& GetHelicopterPosition() const { return m_vHelicopter; }
+	float GetHelicopterHeading() const { return m_fHelicopterHeading; }
+	float GetHelicopterBank() const { return m_fHelicopterBank; }
+	// The eye distance of a zoom: 40 at zoom 0, 22 at zoom 1.
+	static float EyeDistance(float zoom);
+
+private:
+	TSmartPtr<CWorldMapCamera> m_spCamera;
+	IWorldMapSource* m_pSource = nullptr;
+	TWeakRef<CDBNode> m_SelectedDestination;
+	Vec2f m_vPending {0.0f, 0.0f};
+	bool m_bPending = false;
+	bool m_bPendingValid = false;
+	Vec3f m_vHelicopter {0.0f, 0.0f, 0.0f};
+	float m_fHelicopterHeading = 0.0f;
+	float m_fHelicopterBank = 0.0f;
+	bool m_bHelicopterVisible = false;
 };
 
 } // namespace vorn

@@ -187,7 +187,8 @@ std::string ExecArguments(const std::vector<std::string>& lines, size_t from, si
 // The saved campaign as a resumed run lists it, less what differs between
 // two runs of one game besides the run's details: each start seeds the random
 // generator anew (the seeds world-map events draw), and a resumed run spends
-// frames entering its stage (the distance a moving squad has travelled).
+// frames entering its stage (the distance a moving squad has travelled, and
+// the custom event the world map makes to show a bare map position).
 std::string SavedCampaign(const CTempRoots& roots) {
 	const SRun run = RunVornIn(roots, "--resume console --exec 'ls gamestate.campaign r'");
 	const std::string listed = MaskRunDetails(run.output);
@@ -195,7 +196,21 @@ std::string SavedCampaign(const CTempRoots& roots) {
 	if (run.exitCode != 0 || start == std::string::npos)
 		return "no saved campaign:\n" + run.output;
 	const std::string seeds = std::regex_replace(listed.substr(start), std::regex("m_uiRandSeed = [0-9]+"), "m_uiRandSeed");
-	return std::regex_replace(seeds, std::regex("travelled = [-0-9.]+"), "travelled");
+	std::string travelled = std::regex_replace(seeds, std::regex("travelled = [-0-9.]+"), "travelled");
+	// Each custom record from its name line to the closing brace at its indent.
+	for (const char* name : {"sim_Event custom_event_data", "sim_EventRef custom_event"}) {
+		for (size_t at = travelled.find(name); at != std::string::npos; at = travelled.find(name)) {
+			size_t lineStart = travelled.rfind('\n', at) + 1;
+			const std::string indent = travelled.substr(lineStart, at - lineStart);
+			// The blank line the listing puts before a record goes with it.
+			if (lineStart >= 3 && travelled.compare(lineStart - 3, 3, "\n\r\n") == 0)
+				lineStart -= 2;
+			const size_t close = travelled.find("\n" + indent + "}", at);
+			const size_t end = close == std::string::npos ? travelled.size() : travelled.find('\n', close + 1);
+			travelled.erase(lineStart, (end == std::string::npos ? travelled.size() : end + 1) - lineStart);
+		}
+	}
+	return travelled;
 }
 
 // The first line where two listings part, with its neighbours; empty when

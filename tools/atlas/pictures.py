@@ -164,6 +164,34 @@ def station_background():
     return Picture(c)
 
 
+# The biomes' card backgrounds: sky, far hills and near ground.
+CARD_BIOMES = [("jungle", (120, 170, 150), (46, 96, 52), (30, 64, 34)),
+               ("mountain", (150, 170, 200), (110, 110, 120), (84, 80, 78)),
+               ("swamp", (130, 150, 130), (70, 90, 66), (52, 64, 48)),
+               ("corrupted", (150, 110, 140), (90, 50, 80), (60, 30, 50))]
+
+
+def card_background(sky, hills, ground):
+    """A biome's card picture, 512 x 320: a sky over a row of hills and the
+    near ground, with a low sun left of centre so a mirrored copy shows."""
+    c = Canvas(512, 320)
+    cr = c.cr
+    gradient(cr, 512, 320, tuple(min(255, v + 50) for v in sky), sky)
+    circle(cr, 150, 110, 36)
+    fill(cr, (250, 236, 190), 0.8)
+    cr.move_to(0, 220)
+    for i in range(9):
+        cr.line_to(i * 64 + 32, 170 + (i * 37) % 50)
+        cr.line_to(i * 64 + 64, 215)
+    cr.line_to(512, 320)
+    cr.line_to(0, 320)
+    cr.close_path()
+    fill(cr, hills)
+    cr.rectangle(0, 250, 512, 70)
+    fill(cr, ground)
+    return Picture(c)
+
+
 def pictures():
     """{bundle path: Picture}"""
     out = {"frontend/splash/%s.png" % n: splash(base, emblem) for n, base, emblem in SPLASHES}
@@ -177,4 +205,6 @@ def pictures():
     for name, ink, trim, emblem in SIDE_CHARACTERS:
         out["ui/sets/side_chars/%s.png" % name] = side_character(ink, trim, emblem)
     out["ui/sets/bg/station_bg.png"] = station_background()
+    for name, sky, hills, ground in CARD_BIOMES:
+        out["frontend/splash/card_bg_%s.png" % name] = card_background(sky, hills, ground)
     return out

@@ -304,12 +304,37 @@ def write_content(out):
                 * (math.sin(2 * math.pi * 180 * n / rate) + 0.3 * math.sin(2 * math.pi * 540 * n / rate)))
             for n in range(buzz_frames)]
     put(out, "sounds/menu_invalid.wav", wave_pcm16(1, rate, buzz + gap + buzz))
+    # The world map's taps and squad orders: 80 ms notes under a fast decay,
+    # faded in over 1 ms, one pitch each so they tell apart.
+    for name, freq in MAP_NOTES:
+        note = [int(8000 * min(1.0, n / 44.0) * math.exp(-n / 900.0) * math.sin(2 * math.pi * freq * n / rate))
+                for n in range(int(0.08 * rate))]
+        put(out, "sounds/" + name + ".wav", wave_pcm16(1, rate, note))
+    # The world map's loops (travel over land, the helicopter's rotor): one
+    # second each, every partial a whole number of cycles so the loop has no
+    # seam; the rotor's 20 Hz beat is a whole number of beats too.
+    for name, freqs, peak in MAP_LOOPS:
+        loop = [int(peak * sum(math.sin(2 * math.pi * f * n / rate) for f in freqs) / len(freqs)) for n in range(rate)]
+        put(out, "sounds/" + name + ".wav", wave_pcm16(1, rate, loop))
+    # The drop: a 1.5 s rotor swell, its 20 Hz beat rising and falling
+    # under a half-sine.
+    drop_frames = int(1.5 * rate)
+    drop = [int(9000 * math.sin(math.pi * n / drop_frames) * (0.6 + 0.4 * math.sin(2 * math.pi * 20 * n / rate))
+                * math.sin(2 * math.pi * 95 * n / rate)) for n in range(drop_frames)]
+    put(out, "sounds/heli_drop.wav", wave_pcm16(1, rate, drop))
     # Music loops, one tone per side, each a whole number of cycles in one
     # second so the loop has no seam: the base camp's two tracks and the
     # world map's track, each side and track at its own frequency and level.
     for name, freq, peak in MUSIC_TONES:
         put(out, "sounds/" + name + ".wav", wave_pcm16(1, rate, sine(freq, rate, rate, peak)))
 
+
+# The world map's notes: name, frequency (Hz).
+MAP_NOTES = [("map_deploy", 660), ("map_tap_poi", 990), ("map_tap_drop_point", 880), ("map_tap_terrain", 740),
+             ("map_play", 1100), ("map_pause", 820), ("map_stop", 550), ("map_drag_cancel", 440)]
+# The world map's loops: name, partials (Hz), peak.
+MAP_LOOPS = [("map_travel", (90, 135), 3000), ("map_travel_jungle", (140, 210), 3000),
+             ("map_travel_swamp", (60, 75), 3000), ("heli_idle", (80, 100), 2500)]
 
 # name, frequency (Hz), peak
 MUSIC_TONES = [("music_base_a_l", 220, 8000), ("music_base_a_r", 330, 8000),

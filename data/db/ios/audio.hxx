@@ -121,6 +121,21 @@ node samples
 	sample UI_drop { string url = "file:sounds/menu_next.wav"; real volume = 0.7; }
 	sample UI_drag_cancel { string url = "file:sounds/menu_invalid.wav"; real volume = 0.6; }
 	sample UI_station_idle { string url = "file:sounds/station_idle.wav"; real volume = 0.3; bool loop = true; }
+	// The world map's taps and squad orders, its travel loops (one over any
+	// land, two biomes' own) and the drop helicopter's idle loop and drop.
+	sample MAP_deploy { string url = "file:sounds/map_deploy.wav"; real volume = 0.8; }
+	sample MAP_tap_poi { string url = "file:sounds/map_tap_poi.wav"; real volume = 0.8; }
+	sample MAP_tap_drop_point { string url = "file:sounds/map_tap_drop_point.wav"; real volume = 0.8; }
+	sample MAP_tap_terrain { string url = "file:sounds/map_tap_terrain.wav"; real volume = 0.7; }
+	sample MAP_play { string url = "file:sounds/map_play.wav"; real volume = 0.8; }
+	sample MAP_pause { string url = "file:sounds/map_pause.wav"; real volume = 0.8; }
+	sample MAP_stop { string url = "file:sounds/map_stop.wav"; real volume = 0.8; }
+	sample MAP_drag_cancel { string url = "file:sounds/map_drag_cancel.wav"; real volume = 0.7; }
+	sample MAP_travel_loop { string url = "file:sounds/map_travel.wav"; real volume = 0.4; bool loop = true; }
+	sample MAP_travel_jungle { string url = "file:sounds/map_travel_jungle.wav"; real volume = 0.4; bool loop = true; }
+	sample MAP_travel_swamp { string url = "file:sounds/map_travel_swamp.wav"; real volume = 0.4; bool loop = true; }
+	sample HELI_idle { string url = "file:sounds/heli_idle.wav"; real volume = 0.5; bool loop = true; }
+	sample HELI_drop { string url = "file:sounds/heli_drop.wav"; real volume = 0.8; }
 }
 
 // The music: a playlist is a node of tracks, each naming its left and right

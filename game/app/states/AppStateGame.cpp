@@ -5,6 +5,7 @@
 #include "game/scenario/GameWorldScenario.h"
 #include "game/ui/gameplay/UIGameplay.h"
 #include "game/ui/basecamp/UIGameplayBaseCamp.h"
+#include "game/ui/worldmap/UIGameplayWorldMap.h"
 #include "game/world/GameWorldBaseCamp.h"
 #include "game/world/GameWorldMap.h"
 
@@ -199,7 +200,7 @@ TSmartPtr<CGameWorld> CAppStateWorldMap::CreateWorld(const DBRef& level) {
 }
 
 TSmartPtr<CUIBase> CAppStateWorldMap::CreateUI(CGameWorld* pWorld) {
-	return MakeRef<CUIGameplayWorldMap>(static_cast<CGameWorldMap*>(pWorld));
+	return CreateWorldMapUI(static_cast<CGameWorldMap*>(pWorld));
 }
 
 TSmartPtr<CGameWorld> CAppStateScenario::CreateWorld(const DBRef& level) {

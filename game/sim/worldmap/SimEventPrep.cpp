@@ -51,7 +51,11 @@ template <class T> T* NodeAs(const DBRef& node) {
 // ---- the world map's creation --------------------------------------------------------
 
 void CSimulation::OnWorldMapCreated(CGameWorldMap* pWorldMap) {
+	if (CGameWorldMap* pOld = m_WorldMap.Get(); pOld && pOld != pWorldMap && pOld->GetSource() == &m_MapSource)
+		pOld->SetSource(nullptr);
 	m_WorldMap = pWorldMap;
+	if (pWorldMap)
+		pWorldMap->SetSource(&m_MapSource);
 	if (m_Campaign.IsNull())
 		return;
 	if (GetState() == SIMSTATE_BASECAMP)

@@ -18,7 +18,6 @@
 #include "game/ui/frontend/UITopBar.h"
 #include "game/ui/view/UITransitions.h"
 #include "game/world/GameWorldBaseCamp.h"
-#include "game/world/GameWorldMap.h"
 #include "game/world/level/GameLocator.h"
 #include "game/world/camera/UICameras.h"
 
@@ -28,7 +27,6 @@ namespace vorn {
 
 VORN_DEFINE_CLASS(CUITouch, CGameTouchManager);
 VORN_DEFINE_CLASS(CUIGameplay, CUIBase);
-VORN_DEFINE_CLASS(CUIGameplayWorldMap, CUIGameplay);
 VORN_DEFINE_CLASS(CUIGameplayScenario, CUIGameplay);
 
 namespace {
@@ -390,31 +388,6 @@ void CUIGameplay::ShowHintMessage(const String& portrait, const String& textKey,
 }
 
 // ---- the states' interfaces ---------------------------------------------------------
-
-namespace {
-
-CDatabase* MainDatabase() {
-	CEngineGameApp* pApp = EngineApp();
-	return pApp ? pApp->GetMainDatabase() : nullptr;
-}
-
-} // namespace
-
-CUIGameplayWorldMap::CUIGameplayWorldMap(CGameWorldMap* pWorld) : CUIGameplay(pWorld) {
-	if (CDatabase* pDb = MainDatabase())
-		pDb->RegisterCommand(UI_CMD_SQUAD_PAUSE, "ui_squad_pause", "", m_StateListener, this,
-			&CUIGameplayWorldMap::OnStateCommand);
-}
-
-CUIGameplayWorldMap::~CUIGameplayWorldMap() {
-	m_Director.Shutdown();
-	if (CDatabase* pDb = MainDatabase())
-		pDb->RemoveCommandListener(m_StateListener);
-}
-
-void CUIGameplayWorldMap::UpdateState(Real dt) { m_Director.Update(UI_CONTEXT_WORLD_MAP, dt); }
-
-void CUIGameplayWorldMap::OnStateCommand(Event_UserCommand& e) { (void)e; }
 
 CUIGameplayScenario::CUIGameplayScenario(CGameWorldScenario* pWorld) : CUIGameplay(pWorld) {
 	if (pWorld)

@@ -1,9 +1,9 @@
 /*
  * UIGameplay.h: CUIGameplay, the gameplay interface every in-game state
  * uses through its own subclass, with its touch tracker CUITouch and the
- * subclasses of the world map and a mission (the base camp's lives with
- * its screens, game/ui/basecamp/UIGameplayBaseCamp.h, the cutscene's with
- * the front end, game/ui/frontend/UIGameplayCutscene.h).
+ * subclasses of a mission (the base camp's, the world map's and the
+ * cutscene's live with their screens: game/ui/basecamp/UIGameplayBaseCamp.h,
+ * game/ui/worldmap/UIGameplayWorldMap.h, game/ui/frontend/UIGameplayCutscene.h).
  *
  * The host owns the root of the state's views, the gesture tracker, the HUD
  * text, the tutorial director, the full-screen colour, the vignette and the
@@ -46,7 +46,6 @@
 namespace vorn {
 
 class CGameWorldBaseCamp;
-class CGameWorldMap;
 class CGameWorldScenario;
 class CSGCamera;
 class CUIGameplay;
@@ -263,25 +262,6 @@ T* ShowChildView(IUIItem* pParent, const String& name, bool bShow, const String&
 	}
 	return pView;
 }
-
-// The commands of the states' own interfaces (ids of their own listeners).
-enum EUIStateCommand : I32 {
-	UI_CMD_SQUAD_PAUSE = 42,
-};
-
-// Registers "ui_squad_pause" while it lives (it does nothing until the map
-// has its squad panel). Runs the director in the world-map context.
-class CUIGameplayWorldMap : public CUIGameplay {
-	VORN_DECLARE_CLASS()
-public:
-	explicit CUIGameplayWorldMap(CGameWorldMap* pWorld);
-	~CUIGameplayWorldMap() override;
-	void UpdateState(Real dt) override;
-	void OnStateCommand(Event_UserCommand& e);
-
-private:
-	TEventListener<Event_UserCommand> m_StateListener;
-};
 
 // Runs the director in the mission context. It is the mission world's
 // screen callback while it lives, keeping the warnings and floating texts

@@ -66,14 +66,11 @@ TEST_F(GameStatesTest, TheCampaignMovesThroughTheBaseCampTheWorldMapAndAMission)
 	ASSERT_TRUE(RunUntil("WORLDMAP"));
 	EXPECT_EQ(static_cast<CGameWorld*>(pSim->GetWorldMap()), State()->GetWorld());
 
-	// A mission engaged: the world map stays until asked.
+	// A mission engaged: the world map's interface takes the campaign to
+	// the mission's level.
 	Line("sim event road_ambush");
 	Line("sim event_option 0");
 	ASSERT_EQ(pSim->GetState(), SIMSTATE_SCENARIO);
-	for (int i = 0; i < 4; ++i)
-		RunFrame(*m_spApp);
-	EXPECT_EQ(Current(), "WORLDMAP");
-	m_spApp->ResumeCampaign();
 	ASSERT_TRUE(RunUntil("SCENARIO"));
 	RunFrame(*m_spApp);
 	EXPECT_EQ(Current(), "SCENARIO");

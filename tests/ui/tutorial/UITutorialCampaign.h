@@ -18,6 +18,7 @@
 #include "game/sim/worldmap/SimEvent.h"
 #include "game/ui/basecamp/UIGameplayBaseCamp.h"
 #include "game/ui/gameplay/UIGameplay.h"
+#include "game/ui/worldmap/UIGameplayWorldMap.h"
 #include "game/world/GameWorldMap.h"
 #include "tests/TestPaths.h"
 #include "tests/app/VornRun.h"
@@ -66,7 +67,7 @@ inline constexpr SSpiedCommand kDirectorCommands[] = {
 	{UI_CMD_SET_HINT_MESSAGE, "set_hint_message"},
 	{UI_CMD_SET_STATION_HINT, "set_station_hint"},
 	{UI_CMD_SET_BUTTON_HINT, "set_button_hint"},
-	{UI_CMD_SQUAD_PAUSE, "ui_squad_pause"},
+	{WORLDMAP_CMD_SQUAD_PAUSE, "ui_squad_pause"},
 };
 
 // Each line it receives becomes "word [token] [token] ...".

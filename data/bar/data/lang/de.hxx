@@ -1085,4 +1085,156 @@ node strings
 		string id = "armory_info_box";
 		string data = "Zieh einen Agenten in die Box, um Waffe und Rüstung zu sehen und zu verbessern.";
 	}
+	// The world map: its deploy title, the event cards' category labels
+	// and short units, the sample places and the biomes.
+	node worldmap0
+	{
+		string id = "deploy_title";
+		string data = "Absetzen";
+	}
+	node worldmap1
+	{
+		string id = "drop_point";
+		string data = "Absetzpunkt";
+	}
+	node worldmap2
+	{
+		string id = "poi";
+		string data = "Fundort";
+	}
+	node worldmap3
+	{
+		string id = "mission";
+		string data = "Einsatz";
+	}
+	node worldmap4
+	{
+		string id = "squad_break";
+		string data = "Rast";
+	}
+	node worldmap5
+	{
+		string id = "mia";
+		string data = "Vermisst";
+	}
+	node worldmap6
+	{
+		string id = "mia_success";
+		string data = "Gefunden";
+	}
+	node worldmap7
+	{
+		string id = "cat_concluded_label";
+		string data = "Abgeschlossen";
+	}
+	node worldmap8
+	{
+		string id = "unit_thousand";
+		string data = "T";
+	}
+	node worldmap9
+	{
+		string id = "unit_million";
+		string data = "Mio";
+	}
+	node worldmap10
+	{
+		string id = "dp_0_title";
+		string data = "Nördliche Landezone";
+	}
+	node worldmap11
+	{
+		string id = "dp_0_desc";
+		string data = "Eine ebene Lichtung, schnell erreichbar.";
+	}
+	node worldmap12
+	{
+		string id = "dp_1_title";
+		string data = "Flusslandung";
+	}
+	node worldmap13
+	{
+		string id = "dp_1_desc";
+		string data = "Eine Kiesbank am Fluss.";
+	}
+	node worldmap14
+	{
+		string id = "dp_2_title";
+		string data = "Kammlandung";
+	}
+	node worldmap15
+	{
+		string id = "dp_2_desc";
+		string data = "Ein windiger Absatz unter dem Kamm.";
+	}
+	node worldmap16
+	{
+		string id = "poi_outpost_title";
+		string data = "Verlassener Posten";
+	}
+	node worldmap17
+	{
+		string id = "poi_outpost_desc";
+		string data = "Leere Hütten und ein Funkmast.";
+	}
+	node worldmap18
+	{
+		string id = "poi_wreck_title";
+		string data = "Wrack";
+	}
+	node worldmap19
+	{
+		string id = "poi_wreck_desc";
+		string data = "Ein Transporter liegt zerbrochen im Schlamm.";
+	}
+	node worldmap20
+	{
+		string id = "biome_jungle";
+		string data = "Dschungel";
+	}
+	node worldmap21
+	{
+		string id = "biome_jungle_desc";
+		string data = "Dichtes Grün verbirgt den Trupp.";
+	}
+	node worldmap22
+	{
+		string id = "biome_mountain";
+		string data = "Berge";
+	}
+	node worldmap23
+	{
+		string id = "biome_mountain_desc";
+		string data = "Kein Platz für ein Lager.";
+	}
+	node worldmap24
+	{
+		string id = "biome_swamp";
+		string data = "Sumpf";
+	}
+	node worldmap25
+	{
+		string id = "biome_swamp_desc";
+		string data = "Hier kann kein Hubschrauber landen.";
+	}
+	node worldmap26
+	{
+		string id = "biome_corrupted";
+		string data = "Verseuchtes Land";
+	}
+	node worldmap27
+	{
+		string id = "biome_corrupted_desc";
+		string data = "Der Boden selbst ist krank.";
+	}
+	node worldmap28
+	{
+		string id = "biome_inaccessible";
+		string data = "Unpassierbar";
+	}
+	node worldmap29
+	{
+		string id = "biome_inaccessible_desc";
+		string data = "Kein Durchkommen.";
+	}
 }

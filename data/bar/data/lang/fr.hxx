@@ -719,4 +719,156 @@ node strings
 		string id = "unit_rpm";
 		string data = "coups/min";
 	}
+	// The world map: its deploy title, the event cards' category labels
+	// and short units, the sample places and the biomes.
+	node worldmap0
+	{
+		string id = "deploy_title";
+		string data = "Déployer";
+	}
+	node worldmap1
+	{
+		string id = "drop_point";
+		string data = "Point de largage";
+	}
+	node worldmap2
+	{
+		string id = "poi";
+		string data = "Lieu d'intérêt";
+	}
+	node worldmap3
+	{
+		string id = "mission";
+		string data = "Mission";
+	}
+	node worldmap4
+	{
+		string id = "squad_break";
+		string data = "Halte";
+	}
+	node worldmap5
+	{
+		string id = "mia";
+		string data = "Disparus";
+	}
+	node worldmap6
+	{
+		string id = "mia_success";
+		string data = "Retrouvés";
+	}
+	node worldmap7
+	{
+		string id = "cat_concluded_label";
+		string data = "Terminé";
+	}
+	node worldmap8
+	{
+		string id = "unit_thousand";
+		string data = "k";
+	}
+	node worldmap9
+	{
+		string id = "unit_million";
+		string data = "M";
+	}
+	node worldmap10
+	{
+		string id = "dp_0_title";
+		string data = "Zone d'atterrissage nord";
+	}
+	node worldmap11
+	{
+		string id = "dp_0_desc";
+		string data = "Une clairière plate, vite atteinte.";
+	}
+	node worldmap12
+	{
+		string id = "dp_1_title";
+		string data = "Atterrissage du fleuve";
+	}
+	node worldmap13
+	{
+		string id = "dp_1_desc";
+		string data = "Un banc de graviers au bord du fleuve.";
+	}
+	node worldmap14
+	{
+		string id = "dp_2_title";
+		string data = "Atterrissage de la crête";
+	}
+	node worldmap15
+	{
+		string id = "dp_2_desc";
+		string data = "Une corniche venteuse sous la crête.";
+	}
+	node worldmap16
+	{
+		string id = "poi_outpost_title";
+		string data = "Avant-poste abandonné";
+	}
+	node worldmap17
+	{
+		string id = "poi_outpost_desc";
+		string data = "Des cabanes vides et un mât radio.";
+	}
+	node worldmap18
+	{
+		string id = "poi_wreck_title";
+		string data = "Épave";
+	}
+	node worldmap19
+	{
+		string id = "poi_wreck_desc";
+		string data = "Un transport gît brisé dans la boue.";
+	}
+	node worldmap20
+	{
+		string id = "biome_jungle";
+		string data = "Jungle";
+	}
+	node worldmap21
+	{
+		string id = "biome_jungle_desc";
+		string data = "La végétation dense cache bien l'escouade.";
+	}
+	node worldmap22
+	{
+		string id = "biome_mountain";
+		string data = "Montagnes";
+	}
+	node worldmap23
+	{
+		string id = "biome_mountain_desc";
+		string data = "Aucun endroit où camper.";
+	}
+	node worldmap24
+	{
+		string id = "biome_swamp";
+		string data = "Marais";
+	}
+	node worldmap25
+	{
+		string id = "biome_swamp_desc";
+		string data = "Aucun hélicoptère ne peut se poser ici.";
+	}
+	node worldmap26
+	{
+		string id = "biome_corrupted";
+		string data = "Terres corrompues";
+	}
+	node worldmap27
+	{
+		string id = "biome_corrupted_desc";
+		string data = "Le sol lui-même est malade.";
+	}
+	node worldmap28
+	{
+		string id = "biome_inaccessible";
+		string data = "Infranchissable";
+	}
+	node worldmap29
+	{
+		string id = "biome_inaccessible_desc";
+		string data = "Aucun passage.";
+	}
 }

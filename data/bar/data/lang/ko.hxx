@@ -604,4 +604,156 @@ node strings
 		string id = "unit_rpm";
 		string data = "rpm";
 	}
+	// The world map: its deploy title, the event cards' category labels
+	// and short units, the sample places and the biomes.
+	node worldmap0
+	{
+		string id = "deploy_title";
+		string data = "Deploy";
+	}
+	node worldmap1
+	{
+		string id = "drop_point";
+		string data = "Drop point";
+	}
+	node worldmap2
+	{
+		string id = "poi";
+		string data = "Point of interest";
+	}
+	node worldmap3
+	{
+		string id = "mission";
+		string data = "Mission";
+	}
+	node worldmap4
+	{
+		string id = "squad_break";
+		string data = "Rest stop";
+	}
+	node worldmap5
+	{
+		string id = "mia";
+		string data = "Missing";
+	}
+	node worldmap6
+	{
+		string id = "mia_success";
+		string data = "Found";
+	}
+	node worldmap7
+	{
+		string id = "cat_concluded_label";
+		string data = "Concluded";
+	}
+	node worldmap8
+	{
+		string id = "unit_thousand";
+		string data = "k";
+	}
+	node worldmap9
+	{
+		string id = "unit_million";
+		string data = "M";
+	}
+	node worldmap10
+	{
+		string id = "dp_0_title";
+		string data = "Northern landing";
+	}
+	node worldmap11
+	{
+		string id = "dp_0_desc";
+		string data = "A flat clearing the helicopter reaches quickly.";
+	}
+	node worldmap12
+	{
+		string id = "dp_1_title";
+		string data = "River landing";
+	}
+	node worldmap13
+	{
+		string id = "dp_1_desc";
+		string data = "A gravel bank beside the river.";
+	}
+	node worldmap14
+	{
+		string id = "dp_2_title";
+		string data = "Ridge landing";
+	}
+	node worldmap15
+	{
+		string id = "dp_2_desc";
+		string data = "A windy ledge below the ridge.";
+	}
+	node worldmap16
+	{
+		string id = "poi_outpost_title";
+		string data = "Abandoned outpost";
+	}
+	node worldmap17
+	{
+		string id = "poi_outpost_desc";
+		string data = "Empty huts and a radio mast.";
+	}
+	node worldmap18
+	{
+		string id = "poi_wreck_title";
+		string data = "Wreck";
+	}
+	node worldmap19
+	{
+		string id = "poi_wreck_desc";
+		string data = "A transport lies broken in the mud.";
+	}
+	node worldmap20
+	{
+		string id = "biome_jungle";
+		string data = "Jungle";
+	}
+	node worldmap21
+	{
+		string id = "biome_jungle_desc";
+		string data = "Thick growth hides the squad well.";
+	}
+	node worldmap22
+	{
+		string id = "biome_mountain";
+		string data = "Mountains";
+	}
+	node worldmap23
+	{
+		string id = "biome_mountain_desc";
+		string data = "No place to pitch a camp.";
+	}
+	node worldmap24
+	{
+		string id = "biome_swamp";
+		string data = "Swamp";
+	}
+	node worldmap25
+	{
+		string id = "biome_swamp_desc";
+		string data = "No helicopter can land here.";
+	}
+	node worldmap26
+	{
+		string id = "biome_corrupted";
+		string data = "Corrupted land";
+	}
+	node worldmap27
+	{
+		string id = "biome_corrupted_desc";
+		string data = "The ground itself is sick.";
+	}
+	node worldmap28
+	{
+		string id = "biome_inaccessible";
+		string data = "Impassable";
+	}
+	node worldmap29
+	{
+		string id = "biome_inaccessible_desc";
+		string data = "No way through.";
+	}
 }

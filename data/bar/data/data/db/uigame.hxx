@@ -1736,6 +1736,139 @@ node game
 					}
 				}
 			}
+			// The world map: its sounds, its buttons (deploy at the bottom
+			// centre with its title drawn over the icon's lower half, halt at
+			// the bottom right) and the travel loops of the biomes that have
+			// their own ("mountain" has none: the general loop plays there).
+			node world_map
+			{
+				string snd_map_deploy = "MAP_deploy";
+				string snd_map_tap_poi = "MAP_tap_poi";
+				string snd_map_tap_drop_point = "MAP_tap_drop_point";
+				string snd_map_tap_terrain = "MAP_tap_terrain";
+				string snd_play = "MAP_play";
+				string snd_pause = "MAP_pause";
+				string snd_stop = "MAP_stop";
+				string snd_drag_cancel = "MAP_drag_cancel";
+				string snd_map_travel_loop = "MAP_travel_loop";
+				string snd_helicopter_idle = "HELI_idle";
+				string snd_helicopter_drop = "HELI_drop";
+				node btn_deploy
+				{
+					string col_frame = "accent";
+					string col_frame_hl = "white";
+					string col_frame_disabled = "locked";
+					string col_border = "black";
+					string col_border_hl = "accent";
+					string col_border_disabled = "text_dim";
+					string col_gloss = "shade";
+					string col_gloss_hl = "shade";
+					string col_gloss_disabled = "shade";
+					string col_icon = "white";
+					string col_icon_hl = "black";
+					string col_icon_disabled = "text_dim";
+					string col_text = "black";
+					string col_text_hl = "black";
+					string col_text_disabled = "text_dim";
+					string col_hint = "white";
+					real disabled_saturation = 0;
+					string font = "medium_bold_upper";
+					int frame_style = 4;
+					box box_frame_tl { string box = "BTNBOX_R10_TL"; }
+					box box_frame_t { string box = "BTNBOX_R10_T"; }
+					box box_frame_l { string box = "BTNBOX_R10_L"; }
+					int gloss_style = 2;
+					box box_gloss_l { string box = "BTNBOX_R10_TOPGRADIENT_TL"; }
+					box box_gloss_c { string box = "BTNBOX_R10_TOPGRADIENT_T"; }
+					box box_gloss_r { string box = "BTNBOX_R10_TOPGRADIENT_TR"; }
+					int border_style = 4;
+					bool fill_border = false;
+					box box_border_tl { string box = "BTNBOX_R10_INLINE_TL"; }
+					box box_border_t { string box = "BTNBOX_R10_INLINE_T"; }
+					box box_border_l { string box = "BTNBOX_R10_INLINE_L"; }
+					real opacity_shadow = 0.5;
+					real press_delay = 0.2;
+					real fade_out_speed = 4;
+					string snd_pressed = "MENU_click";
+					int text_placement = 1;
+					uint width = 200;
+					uint height = 96;
+					bool wobble_effect = true;
+				}
+				node btn_halt
+				{
+					string col_frame = "accent";
+					string col_frame_hl = "white";
+					string col_frame_disabled = "locked";
+					string col_border = "black";
+					string col_border_hl = "accent";
+					string col_border_disabled = "text_dim";
+					string col_gloss = "shade";
+					string col_gloss_hl = "shade";
+					string col_gloss_disabled = "shade";
+					string col_icon = "white";
+					string col_icon_hl = "black";
+					string col_icon_disabled = "text_dim";
+					string col_text = "black";
+					string col_text_hl = "black";
+					string col_text_disabled = "text_dim";
+					string col_hint = "white";
+					real disabled_saturation = 0;
+					string font = "medium_bold_upper";
+					int frame_style = 4;
+					box box_frame_tl { string box = "BTNBOX_R10_TL"; }
+					box box_frame_t { string box = "BTNBOX_R10_T"; }
+					box box_frame_l { string box = "BTNBOX_R10_L"; }
+					int gloss_style = 2;
+					box box_gloss_l { string box = "BTNBOX_R10_TOPGRADIENT_TL"; }
+					box box_gloss_c { string box = "BTNBOX_R10_TOPGRADIENT_T"; }
+					box box_gloss_r { string box = "BTNBOX_R10_TOPGRADIENT_TR"; }
+					int border_style = 4;
+					bool fill_border = false;
+					box box_border_tl { string box = "BTNBOX_R10_INLINE_TL"; }
+					box box_border_t { string box = "BTNBOX_R10_INLINE_T"; }
+					box box_border_l { string box = "BTNBOX_R10_INLINE_L"; }
+					real opacity_shadow = 0.5;
+					real press_delay = 0.2;
+					real fade_out_speed = 4;
+					string snd_pressed = "MENU_click";
+					uint width = 96;
+					uint height = 96;
+					bool wobble_effect = false;
+				}
+				node jungle { string snd_map_travel_loop = "MAP_travel_jungle"; }
+				node swamp { string snd_map_travel_loop = "MAP_travel_swamp"; }
+				node mountain {}
+			}
+			// The event cards of the world map: the base look, then one child
+			// per category, whose keys win over the base; a category's child
+			// named like a biome wins over the category ("squad_break" in the
+			// swamp). "concluded" shows its own label text.
+			node event_card
+			{
+				argb col_outline = 1 0.1 0.1 0.1;
+				argb col_bg = 1 0.95 0.92 0.85;
+				argb col_bg_image = 1 1 1 1;
+				argb col_title_text = 1 0.1 0.1 0.1;
+				argb col_desc_bg = 1 0.93 0.9 0.82;
+				argb col_desc_text_a = 1 0.15 0.15 0.15;
+				argb col_desc_text_b = 1 0.6 0.2 0.1;
+				argb col_icon = 1 1 1 1;
+				argb col_bar = 1 0.3 0.35 0.3;
+				string snd_reveal = "CARD_flip";
+				string snd_magnify = "CARD_flip";
+				string snd_minimize = "CARD_flip";
+				node drop_point { argb col_bar = 1 0.2 0.45 0.7; }
+				node poi { argb col_bar = 1 0.55 0.45 0.2; }
+				node mission { argb col_bar = 1 0.7 0.2 0.15; }
+				node squad_break
+				{
+					argb col_bar = 1 0.35 0.5 0.3;
+					node swamp { argb col_bar = 1 0.3 0.4 0.35; }
+				}
+				node mia { argb col_bar = 1 0.5 0.3 0.6; }
+				node concluded { argb col_bar = 1 0.4 0.4 0.4; string str_name = "cat_concluded_label"; }
+			}
 		}
 		// The texture sets: one texture node per texture, named as the
 		// screens ask for it; each loads when first asked for.

@@ -1,0 +1,163 @@
+// The world map's event card from an untrusted event record, on the
+// interface rig (the game application offscreen on this build's content):
+// any category (the known ones, or bytes), a severity up to 2^32 - 1,
+// resources of any sign up to 2^31, a round duration, long texts and odd
+// picture names. The card is made by a destination stack, which draws it in
+// perspective through its own 3D batcher while the stack is swiped from
+// flip 0 to pi and back, and drawn flat through the interface's batcher.
+// Must hold: no crash or sanitizer report, every vertex finite, at most five
+// threat icons on a face. One rig serves every input.
+#include "engine/draw/DrawBase.h"
+#include "engine/draw/Genbox.h"
+#include "game/app/App.h"
+#include "engine/db/Database.h"
+#include "game/sim/worldmap/SimEvent.h"
+#include "game/ui/controls/UIImage.h"
+#include "game/ui/gameplay/UIAppHost.h"
+#include "game/ui/style/UIStyles.h"
+#include "game/ui/worldmap/UIMapDestinationStack.h"
+#include "tests/ui/rig/UIRig.h"
+#include "fuzz/FuzzHelpers.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+using namespace vorn;
+using fuzz::CSteer;
+
+namespace {
+
+struct SCardsRig {
+	test::CUIRig rig;
+	SCardsRig() {
+		if (!rig.IsReady()) {
+			std::fprintf(stderr, "fuzz_map_cards: the rig did not start: %s\n", rig.GetError().c_str());
+			std::abort();
+		}
+	}
+};
+
+const char* const kCategories[] = {"mission", "poi", "drop_point", "squad_break", "mia", "mia_success", "concluded"};
+
+UI32 Word(CSteer& steer) {
+	UI32 v = 0;
+	for (int i = 0; i < 4; ++i)
+		v = (v << 8) | steer.Next();
+	return v;
+}
+
+std::string Text(CSteer& steer, size_t most) {
+	const size_t length = (size_t(steer.Next()) << 4 | steer.Next() >> 4) % (most + 1);
+	std::string text;
+	for (size_t i = 0; i < length; ++i) {
+		const uint8_t b = steer.Next();
+		text += b < 32 ? ' ' : char(b == '"' || b == '\\' ? '_' : b);
+	}
+	return text;
+}
+
+struct SVertexCheck {
+	size_t quads = 0;
+	size_t corners = 0;
+	size_t threats = 0;
+	const SGenbox* pThreat = nullptr;
+	float firstU = 0.0f, firstV = 0.0f;
+	static void Take(SDrawVertex* pCorner, void* pUser) {
+		SVertexCheck& self = *static_cast<SVertexCheck*>(pUser);
+		if (!std::isfinite(pCorner->x) || !std::isfinite(pCorner->y) || !std::isfinite(pCorner->u) ||
+			!std::isfinite(pCorner->v))
+			std::abort();
+		if (self.corners % 4 == 0) {
+			self.firstU = pCorner->u;
+			self.firstV = pCorner->v;
+			if (self.pThreat && pCorner->u == self.pThreat->m_fU && pCorner->v == self.pThreat->m_fV)
+				++self.threats;
+		}
+		++self.corners;
+	}
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+	static SCardsRig s_Rig;
+	test::CUIRig& rig = s_Rig.rig;
+	CSteer steer(data, size);
+	const DBRef root = rig.App().GetDatabase()->GetRoot();
+	DBRef old = root.FindChild("fuzz_map_cards");
+	if (old.IsValid())
+		old.RemoveFromParent();
+	const DBRef holder = root.GetOrCreateChild("fuzz_map_cards");
+	DBRef record = holder.CreateChild("sim_Event", "data");
+	DBRef place = holder.CreateChild("sim_EventRef", "place");
+	if (!record.IsValid() || !place.IsValid())
+		return 0;
+	const uint8_t pick = steer.Next();
+	const std::string category = pick < 200 ? kCategories[pick % 7] : Text(steer, 24);
+	record.SetString("category", String(category.c_str()));
+	record.SetUI32("severity", Word(steer));
+	record.SetI32("round_duration", I32(Word(steer)));
+	for (const char* key : {"funds", "biological_samples", "research_documents", "experimental_technology"})
+		record.SetI32(key, I32(Word(steer)));
+	record.SetString("title", String(Text(steer, 600).c_str()));
+	record.SetString("description", String(Text(steer, 4000).c_str()));
+	for (const char* key : {"background", "image", "icon", "engage_consume_supply"})
+		record.SetString(key, String(Text(steer, 40).c_str()));
+	place.SetString("event_data", String("/fuzz_map_cards.data"));
+	place.SetI32("round_duration", I32(Word(steer)));
+	const float x = float(I32(Word(steer)) % 4000), y = float(I32(Word(steer)) % 4000);
+	place.SetVec2("location", Vec2f(x, y));
+	CDBNode* pNode = place.GetNode();
+	if (!IsKindOf(pNode, &CSimEvent::s_ClassDesc))
+		return 0;
+	CSimEvent* pEvent = static_cast<CSimEvent*>(pNode);
+	pEvent->ResolveDataFromUrl();
+
+	SVertexCheck check;
+	check.pThreat = SUIImage(String("THREATICON_SMALL")).GetBox();
+	CDrawBase* pDraw = GetUIAppHost()->GetUIDraw();
+	TSmartPtr<UIMapDestinationStack> spStack = MakeRef<UIMapDestinationStack>(nullptr, GetUIStyle("event_card"));
+	spStack->Place(Rect(692.0f, 298.0f, 322.0f, 460.0f), String());
+	TArray<CSimEvent*> list;
+	const int copies = 1 + steer.Next() % 3;
+	for (int i = 0; i < copies; ++i)
+		list.Add(pEvent);
+	spStack->SetDestinations(list, pEvent);
+	SUIUpdateContext update;
+	update.m_fDt = 1.0f / 60.0f;
+	for (int i = 0; i < 3; ++i)
+		spStack->OnUpdate(update);
+	spStack->SetExpanded(true);
+	for (int i = 0; i < 20; ++i)
+		spStack->OnUpdate(update);
+
+	SUIRenderContext ctx;
+	ctx.m_pDraw = pDraw;
+	pDraw->DrawBeginUntracked();
+	pDraw->SetVertexCallback(&SVertexCheck::Take, &check);
+	// Swipes forward and back, each frame drawn: the cards turn from 0 to pi.
+	for (int step = -4; step <= 4; ++step) {
+		const float swipe = float(step) * 296.0f / 4.0f;
+		spStack->SetSwipe(swipe > 0.0f ? swipe : 0.0f, 0.0f, swipe < 0.0f ? swipe : 0.0f, 0.0f);
+		update.m_fDt = 0.0f;
+		spStack->OnUpdate(update);
+		spStack->OnDraw(ctx);
+	}
+	// The face flat through the interface's batcher: the threat row.
+	if (UIMapEventCard_Destination* pCard = spStack->GetCard(0)) {
+		check.threats = 0;
+		pCard->DrawCard(pDraw, Rect(0.0f, 0.0f, 322.0f, 460.0f), 1.0f);
+		if (check.threats > size_t(UIMapEventCard::MAX_THREAT_ICONS))
+			std::abort();
+		for (float flip = 0.0f; flip <= 3.2f; flip += 0.4f) {
+			pCard->m_fFlip = flip;
+			pCard->OnDraw(ctx);
+		}
+	}
+	pDraw->ClearVertexCallback();
+	pDraw->DrawEndUntracked(0);
+	return 0;
+}

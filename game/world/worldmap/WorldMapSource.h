@@ -1,0 +1,36 @@
+/*
+ * WorldMapSource.h: IWorldMapSource, what the world map asks of the campaign
+ * above it. The map lies below the campaign and never includes it: the
+ * campaign installs a source when the map is made
+ * (ISimulation::OnWorldMapCreated) and clears it when the map goes. The
+ * source names a destination by the campaign's name for it: a point of
+ * interest first, else a drop point. The node is a weak identity (the
+ * campaign may remove the place at any time; a dead link counts as none).
+ * Main thread only.
+ */
+#pragma once
+
+#include "engine/core/math/Vector.h"
+#include "engine/core/object/Object.h"
+#include "engine/core/text/String.h"
+#include "engine/db/DBNode.h"
+
+namespace vorn {
+
+// One destination of the campaign as the map sees it.
+struct SWorldMapPlace {
+	TWeakRef<CDBNode> m_Node;
+	Vec2f m_vMap {0.0f, 0.0f};
+};
+
+class IWorldMapSource {
+public:
+	// The point of interest of that name, else the drop point of that name;
+	// false (and the place untouched) when there is neither.
+	virtual bool FindDestination(const String& name, SWorldMapPlace& out) = 0;
+
+protected:
+	~IWorldMapSource() {}
+};
+
+} // namespace vorn

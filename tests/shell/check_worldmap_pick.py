@@ -1,0 +1,47 @@
+"""Runs the program on examples/worldmap_pick.txt and probes the frame it wrote.
+
+usage: check_worldmap_pick.py OUT.tga PROGRAM ARG...
+
+The script picks the drop point in the base camp, so the world map opens
+choosing one. OUT.tga (1024 x 768) must show the destination stack's page
+counter (a black plate with white digits above the pile's right edge), the
+front card's title band (the card's brown frame, not the map) and the
+deploy button (the accent orange) at the bottom centre. A mismatching image
+is also written as a PNG beside OUT.tga.
+"""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from check_screenshot import run_for_frame  # noqa: E402
+
+# The stack is 322 x 460, 10 pixels from the right and bottom edges.
+STACK_X, STACK_Y = 1024 - 10 - 322, 768 - 10 - 460
+PLATE = (STACK_X + 322 - 90, STACK_Y - 30, STACK_X + 322, STACK_Y - 4)
+BAND = (STACK_X + 70, STACK_Y + 8, STACK_X + 250, STACK_Y + 40)
+DEPLOY = (430, 660, 600, 740)
+
+
+def main():
+    frame = run_for_frame(sys.argv[1], sys.argv[2:], (1024, 768))
+    faults = []
+    plate_px = (PLATE[2] - PLATE[0]) * (PLATE[3] - PLATE[1])
+    black = frame.count(PLATE, lambda c: max(c) <= 8)
+    white = frame.count(PLATE, lambda c: min(c) >= 200)
+    if black * 2 < plate_px or white < 20:
+        faults.append("the counter plate has %d black and %d white of %d pixels" % (black, white, plate_px))
+    band_px = (BAND[2] - BAND[0]) * (BAND[3] - BAND[1])
+    brown = frame.count(BAND, lambda c: c[0] > c[1] > c[2] and c[0] < 160)
+    if brown * 2 < band_px:
+        faults.append("the card's title band has %d brown of %d pixels" % (brown, band_px))
+    deploy_px = (DEPLOY[2] - DEPLOY[0]) * (DEPLOY[3] - DEPLOY[1])
+    orange = frame.count(DEPLOY, lambda c: c[0] > 200 and 120 < c[1] < 190 and c[2] < 90)
+    if orange * 2 < deploy_px:
+        faults.append("the deploy button has %d orange of %d pixels" % (orange, deploy_px))
+    if faults:
+        frame.fail(faults)
+    print("worldmap pick: counter, title band and deploy button shown")
+
+
+if __name__ == "__main__":
+    main()

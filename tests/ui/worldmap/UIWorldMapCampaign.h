@@ -1,0 +1,101 @@
+/*
+ * UIWorldMapCampaign.h: what the world map's interface tests share. A new
+ * campaign of the rig's simulation with the campaign of
+ * tests/fixtures/ui/ui_worldmap.hxx laid over it (the new campaign's own
+ * points of interest and drop points gone first), the fixture map level
+ * with the fixture tiles of tests/tools/make_fixtures.py (quadrants by the
+ * signs of world x and z: jungle, mountain, swamp, corrupted) registered
+ * with the simulation, and a delegate that writes down the control events
+ * it hears.
+ */
+#pragma once
+
+#include "engine/db/Database.h"
+#include "engine/platform/EngineGameApp.h"
+#include "game/app/App.h"
+#include "game/sim/Simulation.h"
+#include "game/sim/worldmap/SimEvent.h"
+#include "game/ui/controls/UICtrl.h"
+#include "game/world/GameWorldMap.h"
+#include "tests/TestPaths.h"
+#include "tests/ui/UITestSupport.h"
+#include "tests/ui/rig/UIRig.h"
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace vorn::test {
+
+inline void ResolvePlaces(const DBRef& places) {
+	for (I32 i = 0; i < places.GetChildCount(); ++i)
+		if (IsKindOf(places.GetChild(i).GetNode(), &CSimEvent::s_ClassDesc))
+			static_cast<CSimEvent*>(places.GetChild(i).GetNode())->ResolveDataFromUrl();
+}
+
+// The simulation in BASECAMP with the fixture's places; null on failure.
+inline CSimulation* StartWorldMapCampaign(CUIRig& rig) {
+	CSimulation* pSim = rig.App().GetSimulation();
+	CDatabase* pDb = rig.App().GetDatabase();
+	if (!pSim || !RunFixture(pDb, "ui_worldmap.hxx"))
+		return nullptr;
+	const DBRef root = pDb->GetRoot();
+	const DBRef holder = root.GetOrCreateChild("ui_worldmap_campaign");
+	if (!pSim->Init(holder))
+		return nullptr;
+	const DBRef campaign = pSim->GetCampaignNode();
+	campaign.GetOrCreateChild("points_of_interest").RemoveChildren(nullptr);
+	campaign.GetOrCreateChild("drop_points").RemoveChildren(nullptr);
+	const DBRef patch = root.ResolvePath("/ui_worldmap.campaign.simulation");
+	if (!patch.IsValid() || !holder.AddChild(patch.Clone(), true))
+		return nullptr;
+	ResolvePlaces(campaign.FindChild("points_of_interest"));
+	ResolvePlaces(campaign.FindChild("drop_points"));
+	// The map's own stage: a transition to it lifts the cover in place.
+	CEngineGameApp::GetDBRef("/game.current").SetString("world", String("Worldmap"));
+	return pSim;
+}
+
+// The fixture map, registered with the simulation while it lives.
+inline TSmartPtr<CGameWorldMap> MakeWorldMapLevel(CUIRig& rig) {
+	const DBRef level = rig.App().GetDatabase()->GetRoot().ResolvePath("/ui_worldmap.level");
+	if (!level.IsValid())
+		return TSmartPtr<CGameWorldMap>();
+	if (!level.FindChild("tiles").IsValid()) {
+		DBRef tiles = level.CreateChild("node", "tiles");
+		tiles.SetUI32("version", 2);
+		std::ifstream in(std::string(VORN_FIXTURE_DIR) + "/tiles/worldmap_64.tiles", std::ios::binary);
+		const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+		if (bytes.empty())
+			return TSmartPtr<CGameWorldMap>();
+		const DBRef data = tiles.CreateChild("blob", "data");
+		data.GetNode()->GetRawData()->Write(bytes.data(), UI32(bytes.size()));
+	}
+	TSmartPtr<CGameWorldMap> spMap = MakeRef<CGameWorldMap>();
+	if (!spMap->Init(level))
+		return TSmartPtr<CGameWorldMap>();
+	rig.App().GetSimulation()->OnWorldMapCreated(spMap);
+	return spMap;
+}
+
+// The map point at the centre of world cell (x, z).
+inline Vec2f MapCell(int x, int z) { return CGameWorldMap::WorldToMap(Vec3f(float(x) + 0.5f, 0.0f, float(z) + 0.5f)); }
+
+// Writes down each control event (sender's name and code).
+class CEventSpy : public IUICtrlDelegate {
+public:
+	I32 OnCtrlEvent(IUICtrl* pSender, I32 code) override {
+		(void)pSender;
+		m_Codes.push_back(code);
+		return 1;
+	}
+	bool AllowDrop(IUICtrl* pCtrl, IUIItem* pDragged) override {
+		(void)pCtrl;
+		(void)pDragged;
+		return false;
+	}
+	std::vector<I32> m_Codes;
+};
+
+} // namespace vorn::test
