@@ -13,6 +13,7 @@
 #include "engine/scene/mesh/SGPolyShape.h"
 #include "engine/scene/objects/SGUtil.h"
 #include "game/world/env/EnvironmentNodes.h"
+#include "game/world/objects/GameLights.h"
 #include "game/world/objects/GameObjectDef.h"
 #include "game/world/level/GameLocator.h"
 #include "game/world/tilemap/TileMap.h"
@@ -44,6 +45,7 @@ TSmartPtr<CDatabase> MakeLevelDatabase() {
 	spDb->RegisterCreator(&s_LevelContentUnitCreator);
 	RegisterDBNodeTypeName(s_LevelContentUnitCreator.GetTypeName());
 	RegisterGameObjectDef(*spDb);
+	RegisterGameLightKinds(*spDb);
 	return spDb;
 }
 
