@@ -16,7 +16,7 @@
 #include "game/sim/squad/SimSquadPath.h"
 #include "game/sim/worldmap/SimEvent.h"
 #include "game/ui/basecamp/UIStationView.h"
-#include "game/ui/basecamp/UITopBar.h"
+#include "game/ui/frontend/UITopBar.h"
 #include "game/ui/gameplay/UIAppHost.h"
 #include "game/ui/style/UIStyles.h"
 #include "game/ui/tutorial/UIDragTutorial.h"
