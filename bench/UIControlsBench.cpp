@@ -28,6 +28,7 @@
 #include "game/ui/gameplay/UIAppHost.h"
 #include "game/ui/controls/UIButtonCtrl.h"
 #include "bench/QuadFloor.h"
+#include "bench/UIBenchScene.h"
 #include "tests/TestPaths.h"
 #include "tests/render/gles/GLTestContext.h"
 
@@ -52,122 +53,15 @@ constexpr int BUTTONS = 50;
 constexpr int STYLED = 1000;
 constexpr UI32 QUAD_ROOM = 8192;
 
-class CViewPlatform : public test::CGLTestPlatform {
-public:
-	CViewPlatform() : test::CGLTestPlatform(W, H) {}
-	I32 GetViewWidth() const override { return W; }
-	I32 GetViewHeight() const override { return H; }
-};
-
-class CPlainTextures : public IDBTextureSource {
-public:
-	TSmartPtr<CRefObject> LoadTexture(const char* path, UI32 flags) override {
-		return TSmartPtr<CRefObject>(new CTexture(String(path), flags));
-	}
-	void SetLoadFlag(bool) override {}
-	void SetResourceList(TArray<CProxyObject*>*) override {}
-	void ClearResourceList() override {}
-};
-
-bool ReadPlate(CDrawPlate* pPlate, const std::string& path, const char* texture, CGenboxCollection* pBoxes) {
-	static CPlainTextures s_Textures;
-	std::ifstream in(path, std::ios::binary);
-	const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-	CConstBufferStream stream(bytes.data(), UI32(bytes.size()));
-	return !bytes.empty() && pPlate->ReadPlate(&stream, &s_Textures, String(texture), 0, pBoxes);
-}
-
-// The engine application the styles are read through: its database holds
-// the interface's source, and it hosts the interface's fonts and atlas.
-class CBenchApp : public CEngineGameApp, public IUIAppHost {
-public:
-	explicit CBenchApp(CPlatform* pPlatform) : CEngineGameApp(pPlatform) {
-		InstallEngineNodeKinds();
-		m_spDatabase = new CDatabase();
-		RegisterAppNodeTypes(*m_spDatabase);
-	}
-	CDatabase* GetDatabase(const char*) override { return m_spDatabase; }
-	CDrawBase* GetUIDraw() override { return m_pDraw; }
-	CFontCollection* GetUIFonts() override { return m_pFonts; }
-	CGenboxCollection* GetUIGenboxes() override { return m_pBoxes; }
-	CDraw3D* GetDraw3D(UI32) const override { return nullptr; }
-	SInputDeviceTracker& GetInputDeviceTracker() override { return m_Tracker; }
-	double GetClock() const override { return 0.0; }
-	void SetClock(double) override {}
-	CSimulation* GetSimulation() override { return nullptr; }
-	void GoToStage(const String&) override {}
-	I32 SaveGame() override { return 0; }
-	void ExitToTitle() override {}
-	void DrawBlurPanel(CDrawBase&, const Rect&, I32, const Color4&, const Color4&) override {}
-
-	SInputDeviceTracker m_Tracker;
-	TSmartPtr<CDatabase> m_spDatabase;
-	CDrawBase* m_pDraw = nullptr;
-	CFontCollection* m_pFonts = nullptr;
-	CGenboxCollection* m_pBoxes = nullptr;
-};
-
 // The device, the UI atlas and font pages, the batcher, the application
 // with the interface's styles, and a screen of buttons.
-struct SScene {
-	std::unique_ptr<CViewPlatform> m_pPlatform;
-	std::unique_ptr<CRenderGL3> m_pDevice;
-	std::unique_ptr<CBenchApp> m_pApp;
-	std::unique_ptr<CGenboxResolver> m_pResolver;
-	TSmartPtr<CGenboxCollection> m_spBoxes, m_spGlyphs;
-	std::vector<TSmartPtr<CDrawPlate>> m_Plates;
-	TSmartPtr<CFontCollection> m_spFonts;
-	TSmartPtr<CDraw2D> m_spDraw;
+struct SScene : bench::SUIBenchScene {
 	TSmartPtr<IUIItem> m_spScreen;
 	DBRef m_Style;
-	SRenderStats m_Stats;
-
 	bool Start() {
-		if (!test::MakeGLContext())
+		if (!StartUI(W, H, QUAD_ROOM, false))
 			return false;
-		m_pPlatform = std::make_unique<CViewPlatform>();
-		m_pDevice = std::make_unique<CRenderGL3>();
-		CRenderGL3::Install(m_pDevice.get());
-		m_pDevice->BeginFrame();
-		m_pDevice->SetRenderTarget(nullptr, 1, 1);
-		m_pDevice->SetStats(&m_Stats);
-		m_spBoxes = new CGenboxCollection();
-		m_spGlyphs = new CGenboxCollection();
-		const std::string generated = VORN_GENERATED_DIR;
-		for (int i = 0;; ++i) {
-			const std::string name = "ui_" + std::to_string(i);
-			const std::string plate = generated + "/frontend/ui/atlas/" + name + ".plate";
-			if (!std::filesystem::exists(plate))
-				break;
-			m_Plates.emplace_back(new CDrawPlate());
-			if (!ReadPlate(m_Plates.back(), plate, ("ui/atlas/" + name + ".png").c_str(), m_spBoxes))
-				return false;
-		}
-		for (int i = 0; i < 3; ++i) {
-			m_Plates.emplace_back(new CDrawPlate());
-			const std::string name = "fonts_" + std::to_string(i);
-			if (!ReadPlate(m_Plates.back(), generated + "/frontend/fonts/" + name + ".plate", (name + ".png").c_str(), m_spGlyphs))
-				return false;
-		}
-		m_spFonts = new CFontCollection();
-		m_spFonts->Add(String("medium_bold_upper"), CreateFontDef("medium_bold", m_spGlyphs, DBRef()), 0, true);
-		m_spDraw = new CDraw2D(QUAD_ROOM, true);
-		m_spDraw->Init(m_spFonts, m_spBoxes, false);
-		m_spDraw->SetFont(0);
-		BindUIAtlasHandles(m_spDraw);
-
-		m_pApp = std::make_unique<CBenchApp>(m_pPlatform.get());
-		m_pApp->m_pDraw = m_spDraw;
-		m_pApp->m_pFonts = m_spFonts;
-		m_pApp->m_pBoxes = m_spBoxes;
-		SetUIAppHost(m_pApp.get());
-		m_pResolver = std::make_unique<CGenboxResolver>(m_spBoxes.Get());
-		SetDBBoxResolver(m_pResolver.get());
-		std::ifstream in(vorn::test::SourcePath("/data/bar/data/data/db/uigame.hxx"), std::ios::binary);
-		const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-		CDBConsole console(m_pApp->m_spDatabase, 0);
-		console.Execute(source.c_str());
-		m_Style = m_pApp->m_spDatabase->GetRoot().ResolvePath("/game.ui.styles.button");
+		m_Style = FindStyle("/game.ui.styles.button");
 		if (m_Style.IsNull())
 			return false;
 
@@ -206,22 +100,7 @@ struct SScene {
 	void Stop() {
 		m_spScreen.Release();
 		m_Style = DBRef();
-		SetDBBoxResolver(nullptr);
-		SetUIAppHost(nullptr);
-		m_pApp.reset();
-		m_pResolver.reset();
-		BindUIAtlasHandles(nullptr);
-		m_spDraw.Release();
-		m_spFonts.Release();
-		m_Plates.clear();
-		m_spGlyphs.Release();
-		m_spBoxes.Release();
-		if (m_pDevice) {
-			m_pDevice->SetStats(nullptr);
-			CRenderGL3::Install(nullptr);
-		}
-		m_pDevice.reset();
-		m_pPlatform.reset();
+		StopUI();
 	}
 };
 
