@@ -22,6 +22,11 @@
 // "hide_logo_and_campaign", "create_campaign", "camera_set" with paths):
 // "create_campaign" of plain words must act only on exactly two arguments,
 // and a "camera_set" path that does not resolve must keep the camera node.
+// Some inputs host the world map's interface over the fixture map and
+// campaign of the world map's tests and send it its eight commands with the
+// same words and with drop points' names, hostile ones among them, frames
+// between: the line "sim deploy" makes of a name must hand the name on as
+// one token, the same token the command was given.
 // One rig serves every
 // input: it starts in about a second, so each input only clears what the
 // one before left.
@@ -37,6 +42,10 @@
 #include "game/world/GameWorldBaseCamp.h"
 #include "game/ui/frontend/UIGameplayCutscene.h"
 #include "game/ui/frontend/UIGameplayTitle.h"
+#include "game/ui/worldmap/UIGameplayWorldMap.h"
+#include "game/world/GameWorldMap.h"
+#include "engine/db/console/CommandRegistry.h"
+#include "tests/ui/worldmap/UIWorldMapCampaign.h"
 #include "game/ui/gameplay/UIAppHost.h"
 #include "game/ui/gameplay/UIGameplay.h"
 #include "tests/ui/UITestSupport.h"
@@ -93,6 +102,14 @@ const char* const kCutsceneCommands[] = {"show_logo", "setup_campaign", "hide_lo
 const char* const kFrontWords[] = {"easy", "hard", "wolf_red_0429", "bear_blue_1111", "..", "a..b", ".", "cams.close",
 	"close", "cams", "nope", "\"wolf red\"", "\"x;quit_nice\"", "\"\"", "root", "Ortho", "\"a.b.c\""};
 
+const char* const kWorldMapCommands[] = {"ui_return_to_basecamp", "ui_worldmap_deploy", "ui_worldmap_drop_ops",
+	"ui_center_current_destination", "ui_squad_pause", "ui_squad_play", "ui_squad_stop", "ui_squad_deploy"};
+constexpr size_t kWorldMapCommandCount = sizeof(kWorldMapCommands) / sizeof(kWorldMapCommands[0]);
+const char* const kWorldMapWords[] = {"dp_0", "dp_1", "dp_2", "DP_1", "mission_a", "poi_rich", "\"dp_1\"",
+	"\"x\\\";ui_squad_stop;\"", "\"a;b\"", "\"q\\\"\"", "\"\\\\\"", "\"dp_1\\n\"", "\"dp_1 dp_2\""};
+constexpr size_t kWorldMapWordCount = sizeof(kWorldMapWords) / sizeof(kWorldMapWords[0]);
+constexpr I32 kWorldMapSpyId = 0x776d; // "wm"
+
 constexpr size_t kLongest = size_t(1) << 20;
 
 void Check(bool ok, const char* what) {
@@ -116,8 +133,24 @@ bool IsQuery(size_t command) {
 	return !std::strcmp(name, "is_state_on") || !std::strcmp(name, "is_state_off") || !std::strcmp(name, "is_channel_equal");
 }
 
+// Writes down the tokens of each "fuzz_wm_spy" line.
+struct SWorldMapSpy {
+	TEventListener<Event_UserCommand> listener;
+	std::vector<std::string> args;
+	std::vector<I32> types;
+	void OnSpy(Event_UserCommand& e) {
+		args.clear();
+		types.clear();
+		for (UI32 i = 1; e.args && i < e.args->GetCount(); ++i) {
+			args.emplace_back((*e.args)[i].text.GetText());
+			types.push_back(I32((*e.args)[i].type));
+		}
+	}
+};
+
 struct SRigHolder {
 	test::CUIRig rig;
+	SWorldMapSpy spy;
 	DBRef current;
 	DBRef target;
 	bool bCommandMode = false;
@@ -149,6 +182,12 @@ struct SRigHolder {
 		}
 		spCamp = MakeRef<CGameWorldBaseCamp>();
 		Check(spCamp->Init(pDb->GetRoot().ResolvePath("/ui_basecamp.level")), "the camp level did not load");
+		pDb->RegisterCommand(kWorldMapSpyId, "fuzz_wm_spy", "Records its arguments for the world map's lines.",
+			spy.listener, &spy, &SWorldMapSpy::OnSpy);
+	}
+	~SRigHolder() {
+		if (CDatabase* pDb = rig.App().GetDatabase())
+			pDb->RemoveCommandListener(spy.listener);
 	}
 };
 
@@ -362,6 +401,94 @@ void RunFrontEnd(test::CUIRig& rig, CSteer& steer, const uint8_t* data, size_t s
 	rig.App().GetSimulation()->Init(pDb->GetRoot().GetOrCreateChild("ui_basecamp_campaign"));
 }
 
+// A word of the world map's lines: a drop point's name, plain or hostile,
+// or any other word.
+std::string WorldMapWord(CSteer& steer, const uint8_t* data, size_t size, bool& bLongUsed) {
+	if (steer.Next() & 1)
+		return kWorldMapWords[steer.Next() % kWorldMapWordCount];
+	return Word(steer, data, size, bLongUsed);
+}
+
+// The first argument the console hands a command given these words: the
+// spy is given the same words.
+std::string FirstArgument(SRigHolder& holder, const std::string& words) {
+	holder.spy.args.clear();
+	holder.rig.Console(("fuzz_wm_spy" + words).c_str());
+	return holder.spy.args.empty() ? std::string() : holder.spy.args[0];
+}
+
+// The world map's interface over the fixture map, sent its commands. Each
+// "sim deploy" line it runs must carry the name it was given as one token.
+void RunWorldMap(SRigHolder& holder, CSteer& steer, const uint8_t* data, size_t size) {
+	test::CUIRig& rig = holder.rig;
+	const DBRef current = CEngineGameApp::GetDBRef("/game.current");
+	const String none;
+	const String world = current.GetString("world", none);
+	CSimulation* pSim = test::StartWorldMapCampaign(rig);
+	Check(pSim != nullptr, "the world map's campaign did not start");
+	TSmartPtr<CGameWorldMap> spMap = test::MakeWorldMapLevel(rig);
+	Check(spMap, "the world map's level did not load");
+	TSmartPtr<CUIGameplayWorldMap> spUI = CreateWorldMapUI(spMap);
+	Check(spUI, "no world map interface");
+	const auto frames = [&](int count) {
+		for (int i = 0; i < count; ++i) {
+			spUI->Update(1.0f / 60.0f);
+			StayInRigState(rig);
+		}
+	};
+	frames(1);
+	rig.CommandsRun().clear();
+	std::vector<std::string> names;
+	bool bLongUsed = false;
+	for (int lines = 0; lines < 16 && steer.More(); ++lines) {
+		const uint8_t op = steer.Next();
+		if (op % 8 == 7) {
+			// Up to a whole fade and drop.
+			frames(1 + steer.Next() % 64);
+			continue;
+		}
+		const size_t command = steer.Next() % kWorldMapCommandCount;
+		std::string words;
+		const int count = steer.Next() % 4;
+		for (int i = 0; i < count; ++i)
+			words += " " + WorldMapWord(steer, data, size, bLongUsed);
+		if (command == WORLDMAP_CMD_DEPLOY)
+			names.push_back(FirstArgument(holder, words));
+		rig.Console((kWorldMapCommands[command] + words).c_str());
+		StayInRigState(rig);
+		CheckLinks(rig.Root());
+	}
+	// The last fade covers the screen and runs its line.
+	frames(45);
+	const std::string head = "sim deploy ";
+	const std::string tail = ";ui_worldmap_drop_ops";
+	const std::vector<std::string> run = rig.CommandsRun();
+	for (const std::string& line : run) {
+		if (line.compare(0, head.size(), head) != 0)
+			continue;
+		Check(line.size() >= head.size() + tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0,
+			"a deployment line does not end with the drop");
+		const std::string name = line.substr(head.size(), line.size() - head.size() - tail.size());
+		// Beyond a string constant's length the console cuts any token.
+		if (name.size() > 30000)
+			continue;
+		holder.spy.args.clear();
+		rig.Console(("fuzz_wm_spy " + name).c_str());
+		if (holder.spy.args.size() != 1 || holder.spy.types[0] != TOKEN_STRING_CONSTANT ||
+			std::find(names.begin(), names.end(), holder.spy.args[0]) == names.end()) {
+			std::fprintf(stderr, "fuzz_ui_commands: '%.200s' does not hand on a given name as one token\n", line.c_str());
+			std::abort();
+		}
+	}
+	spUI = nullptr;
+	spMap = nullptr;
+	StayInRigState(rig);
+	CheckLinks(rig.Root());
+	current.SetString("world", world);
+	CDatabase* pDb = rig.App().GetDatabase();
+	pSim->Init(pDb->GetRoot().GetOrCreateChild("ui_basecamp_campaign"));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -369,6 +496,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	test::CUIRig& rig = s_Holder.rig;
 	Reset(s_Holder);
 	CSteer steer(data, size);
+	// One input in sixteen is the world map's.
+	if (size > 0 && (data[0] & 0xC3) == 0x42) {
+		steer.Next();
+		RunWorldMap(s_Holder, steer, data, size);
+		rig.RunFrame();
+		StayInRigState(rig);
+		return 0;
+	}
 	// One input in four is the front end's.
 	if (size > 0 && (data[0] & 3) == 3) {
 		steer.Next();
