@@ -2,11 +2,15 @@
 // interface rig (the game application offscreen on this build's content):
 // any category (the known ones, or bytes), a severity up to 2^32 - 1,
 // resources of any sign up to 2^31, a round duration, long texts and odd
-// picture names. The card is made by a destination stack, which draws it in
+// picture names, and 0 to 10 names of operatives missing in action (the
+// campaign's, one of them without a known appearance, repeated, or bytes).
+// The card is made by a destination stack, which draws it in
 // perspective through its own 3D batcher while the stack is swiped from
 // flip 0 to pi and back, and drawn flat through the interface's batcher.
 // Must hold: no crash or sanitizer report, every vertex finite, at most five
-// threat icons on a face. One rig serves every input.
+// threat icons on a face, and of the missing the first three the
+// campaign knows, in order, on at most three portraits. One rig serves
+// every input.
 #include "engine/draw/DrawBase.h"
 #include "engine/draw/Genbox.h"
 #include "game/app/App.h"
@@ -16,7 +20,11 @@
 #include "game/ui/gameplay/UIAppHost.h"
 #include "game/ui/style/UIStyles.h"
 #include "game/ui/worldmap/UIMapDestinationStack.h"
+#include "game/sim/operatives/SimOperative.h"
+#include "game/sim/Simulation.h"
+#include "game/sim/stations/SimStation.h"
 #include "tests/ui/rig/UIRig.h"
+#include "tests/ui/worldmap/UIWorldMapCampaign.h"
 #include "fuzz/FuzzHelpers.h"
 
 #include <cmath>
@@ -30,12 +38,31 @@ using fuzz::CSteer;
 
 namespace {
 
+const char* const kMissingNames[] = {"op_0", "fz_op_1", "fz_op_2", "fz_op_3", "fz_op_4", "nobody"};
+
 struct SCardsRig {
 	test::CUIRig rig;
 	SCardsRig() {
 		if (!rig.IsReady()) {
 			std::fprintf(stderr, "fuzz_map_cards: the rig did not start: %s\n", rig.GetError().c_str());
 			std::abort();
+		}
+		// The world map's campaign, its one operative and four more like
+		// it in the barracks, the third with an appearance nobody defines.
+		CSimulation* pSim = test::StartWorldMapCampaign(rig);
+		CSimStation* pBarracks = pSim ? pSim->GetBarracksStation() : nullptr;
+		CSimOperative* pFirst = pBarracks ? pBarracks->FindOperative("op_0") : nullptr;
+		if (!pFirst) {
+			std::fprintf(stderr, "fuzz_map_cards: the campaign has no operative op_0\n");
+			std::abort();
+		}
+		const DBRef barracks(pBarracks);
+		for (int i = 1; i <= 4; ++i) {
+			const DBRef copy = barracks.CreateChild("sim_Operative", kMissingNames[i]);
+			copy.GetNode()->CopyFrom(pFirst);
+			copy.GetNode()->SetName(kMissingNames[i]);
+			if (i == 3)
+				copy.SetString("appearanceId", String("no_such_look"));
 		}
 	}
 };
@@ -106,6 +133,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	record.SetString("description", String(Text(steer, 4000).c_str()));
 	for (const char* key : {"background", "image", "icon", "engage_consume_supply"})
 		record.SetString(key, String(Text(steer, 40).c_str()));
+	const DBRef missing = record.CreateChild("node", "mia_ops");
+	const size_t missingCount = steer.Next() % 11;
+	for (size_t i = 0; i < missingCount; ++i) {
+		const uint8_t which = steer.Next();
+		const std::string name = which < 200 ? kMissingNames[which % 6] : Text(steer, 16);
+		missing.GetOrCreateChild(name.c_str());
+	}
 	place.SetString("event_data", String("/fuzz_map_cards.data"));
 	place.SetI32("round_duration", I32(Word(steer)));
 	const float x = float(I32(Word(steer)) % 4000), y = float(I32(Word(steer)) % 4000);
@@ -148,6 +182,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	}
 	// The face flat through the interface's batcher: the threat row.
 	if (UIMapEventCard_Destination* pCard = spStack->GetCard(0)) {
+		if (pCard->HasMiaPortraits()) {
+			// The first three the campaign knows, in order.
+			const UI32 known = pEvent->GetMiaCount();
+			for (UI32 i = 0; i < UIMapEventCard::PORTRAIT_SLOTS; ++i) {
+				CSimOperative* pOperative = i < known ? pEvent->GetMiaOperative(i) : nullptr;
+				ISimOperativeAppearance* pLook = pOperative ? pOperative->GetAppearance() : nullptr;
+				SUIImage expected;
+				if (pLook)
+					expected.SetFromName(pLook->GetImage(), SUIImage());
+				const SUIImage& shown = pCard->GetPortrait(i);
+				if (shown.IsValid() != expected.IsValid() || shown.GetBox() != expected.GetBox() ||
+					shown.GetTexture() != expected.GetTexture())
+					std::abort();
+			}
+		}
 		check.threats = 0;
 		pCard->DrawCard(pDraw, Rect(0.0f, 0.0f, 322.0f, 460.0f), 1.0f);
 		if (check.threats > size_t(UIMapEventCard::MAX_THREAT_ICONS))
