@@ -341,6 +341,44 @@ template <typename T, typename Traits> void TString<T, Traits>::AppendInt(I32 va
 	}
 }
 
+template <typename T, typename Traits> void TString<T, Traits>::AppendFloat(I32 decimals, Real32 value) {
+	// The magnitude is tested once the sign is off: -1e9 converts no better
+	// than 1e9, and NaN fails every comparison.
+	const Real32 magnitude = value < 0.0f ? -value : value;
+	if (!(magnitude < 1e9f)) {
+		const T dashes[3] = {T('-'), T('-'), T('-')};
+		Append(dashes, 3);
+		return;
+	}
+	if (value < 0.0f) {
+		const T sign = T('-');
+		Append(&sign, 1);
+	}
+	if (decimals > 7)
+		decimals = 7;
+	if (decimals <= 0) {
+		AppendInt(I32(magnitude + 0.5f));
+		return;
+	}
+	I32 scale = 1;
+	for (I32 i = 0; i < decimals; ++i)
+		scale *= 10;
+	const I32 whole = I32(magnitude);
+	I32 fraction = I32((double(magnitude) - double(whole)) * double(scale) + 0.5);
+	// A fraction that rounded up to a whole carries into the whole part.
+	const I32 carry = fraction / scale;
+	fraction -= carry * scale;
+	AppendInt(whole + carry);
+	T digits[8];
+	for (I32 i = decimals; i-- > 0;) {
+		digits[i] = T('0' + fraction % 10);
+		fraction /= 10;
+	}
+	const T point = T('.');
+	Append(&point, 1);
+	Append(digits, decimals);
+}
+
 template <typename T, typename Traits> TString<T, Traits> TString<T, Traits>::operator+(const T* text) const {
 	TString result(*this);
 	result.Append(text);

@@ -83,6 +83,11 @@ public:
 	bool Insert(const T* text, I32 position, I32 count);
 	bool Erase(I32 position, I32 count);
 	void AppendInt(I32 value, bool forceSign = false);
+	// A fixed-point number: the whole part, "." and the fraction rounded half
+	// up to exactly that many digits (above 7 count as 7; 0 or fewer give the
+	// rounded whole number). A magnitude of 1e9 or more, an infinity or NaN
+	// is written "---".
+	void AppendFloat(I32 decimals, Real32 value);
 
 	TString operator+(const T* text) const;
 	TString operator+(const TString& other) const;

@@ -26,38 +26,6 @@ const char kStatsFolder[] = "sim_stats_log";
 // The tag part of a file name comes from the console: it is kept short.
 const I32 kMaxNamePart = 64;
 
-// A fixed-point number: the integer part, "." and the fraction rounded half
-// up to exactly that many digits (at most 7; 0 or fewer: a rounded integer).
-void AppendFixed(String& out, I32 decimals, Real32 fValue) {
-	if (decimals > 7)
-		decimals = 7;
-	if (fValue < 0.0f) {
-		out.Append("-");
-		fValue = -fValue;
-	}
-	// NaN fails every comparison and is no number to write either.
-	if (!(fValue < 1e9f)) {
-		out.Append("---");
-		return;
-	}
-	if (decimals <= 0) {
-		out.AppendInt(SatFromReal<I32>(fValue + 0.5f));
-		return;
-	}
-	UI32 uiScale = 1;
-	for (I32 i = 0; i < decimals; ++i)
-		uiScale *= 10;
-	UI32 uiWhole = SatFromReal<UI32>(fValue);
-	UI32 uiDigits = SatFromReal<UI32>((double(fValue) - double(uiWhole)) * double(uiScale) + 0.5);
-	if (uiDigits >= uiScale) {
-		++uiWhole;
-		uiDigits -= uiScale;
-	}
-	char aText[32];
-	std::snprintf(aText, sizeof(aText), "%u.%0*u", uiWhole, decimals, uiDigits);
-	out.Append(aText);
-}
-
 // Letters, digits, "_" and "-" pass; anything else (separators, dots,
 // commas) becomes "_", so the name stays one file inside the folder.
 String SafeNamePart(const String& text) {
@@ -165,7 +133,7 @@ void CSimulation::WriteEventStats(const DBConstRef& deckNode, const String& tags
 					const Real32 afValues[3] = {fMin, fMax, (fMin + fMax) * 0.5f};
 					for (UI32 f = 0; f < 3; ++f) {
 						aLines[f].Append(";");
-						AppendFixed(aLines[f], 7, afValues[f]);
+						aLines[f].AppendFloat(7, afValues[f]);
 					}
 				}
 				for (UI32 f = 0; f < 3; ++f) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 using namespace vorn;
@@ -114,6 +115,32 @@ TEST(String, AppendInt) {
 		s.AppendInt(r.value, r.sign);
 		EXPECT_STREQ(s.GetText(), r.text);
 	}
+}
+
+// Fixed decimals with the carry of a fraction that rounds up to a whole;
+// magnitudes from 1e9, infinities and NaN give no number at all.
+TEST(String, AppendFloat) {
+	struct Row {
+		I32 decimals;
+		float value;
+		const char* text;
+	};
+	const float inf = std::numeric_limits<float>::infinity();
+	const Row rows[] = {{7, 12.0f, "n12.0000000"}, {7, -3.5f, "n-3.5000000"}, {7, 120.0f, "n120.0000000"},
+		{7, -35.0f, "n-35.0000000"}, {2, 2.996f, "n3.00"}, {2, -0.004f, "n-0.00"}, {9, 0.25f, "n0.2500000"},
+		{3, 0.0625f, "n0.063"}, {0, 2.5f, "n3"}, {-4, 7.49f, "n7"}, {0, -2.5f, "n-3"}, {7, 999999936.0f, "n999999936.0000000"},
+		{7, 1e9f, "n---"}, {2, -1e9f, "n---"}, {0, -3e38f, "n---"}, {7, inf, "n---"}, {7, -inf, "n---"},
+		{7, std::numeric_limits<float>::quiet_NaN(), "n---"}, {-1, -std::numeric_limits<float>::quiet_NaN(), "n---"}};
+	for (const Row& r : rows) {
+		String s("n");
+		s.AppendFloat(r.decimals, r.value);
+		EXPECT_STREQ(s.GetText(), r.text) << r.decimals << " " << r.value;
+	}
+	String line("sim move_plan ");
+	line.AppendFloat(7, 120.0f);
+	line.Append(" ");
+	line.AppendFloat(7, -35.0f);
+	EXPECT_STREQ(line.GetText(), "sim move_plan 120.0000000 -35.0000000");
 }
 
 TEST(String, SetCapacityShrinksOnlyWhenSlimFit) {
