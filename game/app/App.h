@@ -135,6 +135,7 @@ public:
 
 	// ---- ISimStationHost ------------------------------------------------------
 	CSimulation* GetSimulation() override { return m_spSimulation; }
+	String GetConsoleResult() const override;
 	// The player profile: the save manager's "profile".
 	DBRef GetProfile() override;
 	// ---- IScenarioHost (the scenario node is ISimAppHost's) ----

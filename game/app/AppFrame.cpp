@@ -212,6 +212,8 @@ void CApp::RequestExit() {
 
 void CApp::ExecuteCommand(const char* line) { m_pConsole->Execute(line); }
 
+String CApp::GetConsoleResult() const { return m_pConsole ? m_pConsole->GetResult() : String(); }
+
 bool CApp::IsCommandRegistered(const char* name) const {
 	const CCommandRegistry& commands = m_spDatabase->GetCommands();
 	for (UI32 slot = 0; slot < commands.GetUsedCount(); ++slot) {

@@ -53,6 +53,9 @@ public:
 	// Fills the rectangle with the screen behind it blurred by the strength
 	// and tinted, or at low graphics detail with the flat colour.
 	virtual void DrawBlurPanel(CDrawBase& batch, const Rect& rect, I32 iStrength, const Color4& tint, const Color4& flat) = 0;
+	// The result the application console's last line left: "" when no
+	// command took the line or the command left none.
+	virtual String GetConsoleResult() const { return String(); }
 
 	// ---- the front end: the save manager's campaigns and the profile. A
 	// host without saves answers as an empty save.

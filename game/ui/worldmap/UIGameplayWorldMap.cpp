@@ -420,6 +420,9 @@ void CUIGameplayWorldMap::UpdateState(Real dt) {
 			ShowDestinationInStack(m_Destination);
 	}
 
+	if (S == SIMSTATE_WORLD_MAP)
+		UpdateDragTarget(GetTouchRadius(), dt);
+
 	if (spCamera) {
 		spCamera->Update(GetCamera(), dt);
 		if (m_bSquadMoving && pSquad)
@@ -438,8 +441,9 @@ void CUIGameplayWorldMap::UpdateState(Real dt) {
 					m_Destination = picked;
 					if (CGameWorldMap* pMap = GetWorldMap())
 						pMap->SelectDestination(m_Destination.m_sName);
+				} else {
+					PlanMove(picked, false);
 				}
-				// Planning a route to it comes with the map's touch handling.
 				if (spCamera)
 					spCamera->MoveTo(Ground(pPicked->GetLocation()));
 			}

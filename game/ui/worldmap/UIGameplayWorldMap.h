@@ -33,6 +33,7 @@
 
 namespace vorn {
 
+class CGameTouchInput;
 class CGameWorldMap;
 class CSimEvent;
 class CWorldMapCamera;
@@ -63,6 +64,15 @@ struct SMapDestination {
 	void Set(const String& name, const Vec2f& position);
 };
 
+// What a touch on the map hit: 0 nothing, 1 a point of interest, 2 a drop
+// point, 3 the squad, 4 the end of the squad's route; the squared map
+// distance and the place's event (none for the squad and the route end).
+struct SMapHit {
+	I32 m_iKind = 0;
+	float m_fDistanceSq = 0.0f;
+	CSimEvent* m_pEvent = nullptr;
+};
+
 struct STerrainLoop {
 	String m_sBiome;
 	SUISound m_sndLoop;
@@ -84,6 +94,9 @@ public:
 	using CUIGameplay::OnEvent;
 	// Marks the touch as one that may pair into a pinch.
 	I32 RefreshCamera(CGameTouchInput& input) override;
+	// Touch on the map: the views first, then pinches, the squad's drags
+	// and taps in mode 3, picking in mode 0, else the camera.
+	I32 DispatchInput(CGameTouchInput& input) override;
 	void UpdateState(Real dt) override;
 	void OnWorldMapCommand(Event_UserCommand& e);
 
@@ -97,6 +110,31 @@ public:
 	void RefreshDestinationFromSquad();
 	void UpdateHelicopter(Real dt);
 	void UpdateTravelSounds(bool bMoving);
+
+	// The ground under a screen point in map units; (0, 0) without a
+	// camera or a hit.
+	Vec2f ScreenToMap(const Vec2f& screen);
+	// The map distance that 60 pixels span at the top of the screen: how
+	// near a touch must be to hit a place.
+	float GetTouchRadius();
+	void OnPickTap(const Vec2f& point, float r);
+	void OnSquadTap(const Vec2f& point, float r);
+	SMapHit HitTest(const Vec2f& point, bool bPoi, bool bDropPoints, bool bSquad, bool bRouteEnd,
+		const TArray<String>& names, float r) const;
+	SMapHit HitTestPoi(const Vec2f& point, const TArray<String>& names, float r) const;
+	SMapHit HitTestDropPoint(const Vec2f& point, const TArray<String>& names, float r) const;
+	// Asks the campaign for a route ("sim move_plan"); an accepted one makes
+	// its end the destination. Planning the current destination again does
+	// nothing unless forced.
+	bool PlanMove(const SMapDestination& destination, bool bForced);
+	bool UpdateDrag();
+	void UpdateDragTarget(float r, float dt);
+	// Glides the camera so that the point lies in the screen's middle band.
+	void KeepInView(const Vec2f& point);
+	bool IsDraggingSquad() const { return m_bDragging; }
+	I32 GetDragKind() const { return m_eDragKind; }
+	CGameTouchInput* GetDragTouch() const { return m_pDragTouch.Get(); }
+	const SMapDestination& GetDragTarget() const { return m_DragTarget; }
 
 	I32 GetMode() const { return m_eMode; }
 	float GetDropTimer() const { return m_fDropTimer; }
@@ -114,6 +152,9 @@ public:
 
 private:
 	void StartDrop();
+	void StartSquadDrag(CGameTouchInput& input, I32 kind);
+	void SelectName(const String& name);
+	void ShowCurrentDestination();
 	void ShowDestinationInStack(const SMapDestination& destination);
 	void CollapseStack();
 	void UpdateHelicopterIdle(Real dt);

@@ -1840,6 +1840,18 @@ node game
 				node swamp { string snd_map_travel_loop = "MAP_travel_swamp"; }
 				node mountain {}
 			}
+			// The operative cards of the world map's squad panel: the frame
+			// over the card back, and the outline of a previewed change.
+			node world_map_operative
+			{
+				argb col_frame = 1 0.16 0.17 0.2;
+				string col_highlight = "accent";
+				string col_health_fill = "health_bar_fill";
+				string col_health_bg = "health_bar_bg";
+				string col_morale_fill = "morale_bar_fill";
+				string col_morale_bg = "morale_bar_bg";
+				string col_portrait_tint = "white";
+			}
 			// The event cards of the world map: the base look, then one child
 			// per category, whose keys win over the base; a category's child
 			// named like a biome wins over the category ("squad_break" in the
