@@ -89,7 +89,7 @@ void UIWorldMapSquad::Layout(bool bEased, float dt) {
 }
 
 void UIWorldMapSquad::OnUpdate(SUIUpdateContext& ctx) {
-	ReserveEdge(1, m_fRightEdge);
+	ReserveEdge(UI_EDGE_LEFT, m_fRightEdge);
 	ISimSquad* pSquad = SquadPanelSquad();
 	for (UI32 i = 0; i < m_arrCards.GetCount(); ++i) {
 		UIMapOperative* pCard = m_arrCards[i].Get();
