@@ -23,7 +23,13 @@
 // finite; the interface's cover, its colour overlay and the input-device
 // tracker's fade stay finite and within 0..1. One rig serves every input
 // (it starts in about a second), so each input first clears what the one
-// before left.
+// before left. Some inputs host the world map's interface instead, over the
+// fixture map and campaign of the world map's tests, before the drop
+// (mode 0) or with the squad on the map (mode 3), and give it touches
+// (NaN and +-1e9 positions, pinches whose partner goes, drags whose touch
+// dies) and frames of 0 s: no crash, at most one "sim move_plan" per
+// release, each coordinate in such a line a number with seven decimals or
+// "---".
 #include "engine/platform/EngineGameApp.h"
 #include "engine/platform/PlatformIOS.h"
 #include "game/app/App.h"
@@ -43,6 +49,9 @@
 #include "tests/ui/rig/UIDragControls.h"
 #include "tests/ui/rig/UIRig.h"
 #include "tests/ui/rig/UITestCard.h"
+#include "tests/ui/worldmap/UIWorldMapCampaign.h"
+#include "game/ui/worldmap/UIGameplayWorldMap.h"
+#include "game/world/GameWorldMap.h"
 #include "fuzz/FuzzHelpers.h"
 
 #include <cmath>
@@ -51,6 +60,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <string>
 
 using namespace vorn;
 using fuzz::CSteer;
@@ -387,9 +397,103 @@ void CheckTopBar(test::CUIRig& rig) {
 	}
 }
 
+// A coordinate of a route line: "---" or digits with seven decimals.
+bool IsPlanCoordinate(const std::string& word) {
+	if (word == "---")
+		return true;
+	size_t i = word[0] == '-' ? 1 : 0;
+	const size_t whole = i;
+	while (i < word.size() && word[i] >= '0' && word[i] <= '9')
+		++i;
+	if (i == whole || i >= word.size() || word[i] != '.')
+		return false;
+	return word.size() - i - 1 == 7 && word.find_first_not_of("0123456789", i + 1) == std::string::npos;
+}
+
+size_t CheckPlanLines(test::CUIRig& rig, size_t from) {
+	const std::vector<std::string>& lines = rig.CommandsRun();
+	size_t plans = 0;
+	for (size_t i = from; i < lines.size(); ++i) {
+		const std::string& line = lines[i];
+		if (line.rfind("sim move_plan ", 0) != 0)
+			continue;
+		++plans;
+		const std::string rest = line.substr(14);
+		const size_t blank = rest.find(' ');
+		Check(blank != std::string::npos && IsPlanCoordinate(rest.substr(0, blank)) &&
+				  IsPlanCoordinate(rest.substr(blank + 1)),
+			"a route line's coordinate is no number");
+	}
+	return plans;
+}
+
+// The world map over the fixture map, before the drop or with the squad on
+// the map, given touches straight into its touch manager.
+void RunWorldMapInput(test::CUIRig& rig, CSteer& steer) {
+	const DBRef current = CEngineGameApp::GetDBRef("/game.current");
+	const String none;
+	const String world = current.GetString("world", none);
+	CSimulation* pSim = test::StartWorldMapCampaign(rig);
+	Check(pSim != nullptr, "the world map's campaign did not start");
+	TSmartPtr<CGameWorldMap> spMap = test::MakeWorldMapLevel(rig);
+	Check(spMap, "the world map's level did not load");
+	if (steer.Next() & 1)
+		rig.Console("sim deploy dp_1");
+	TSmartPtr<CUIGameplayWorldMap> spUI = CreateWorldMapUI(spMap);
+	spUI->Update(1.0f / 60.0f);
+	StayInRigState(rig);
+	rig.CommandsRun().clear();
+	const float kNaN = std::numeric_limits<float>::quiet_NaN();
+	const float positions[] = {kNaN, 1e9f, -1e9f, 0.0f, 60.0f, 200.0f, 300.0f, 384.0f, 450.0f, 512.0f, 545.0f, 600.0f,
+		700.0f, 767.0f, 1023.0f, 5000.0f};
+	size_t checked = 0;
+	int ups = 0;
+	for (int steps = 0; steps < 48 && steer.More(); ++steps) {
+		const uint8_t op = steer.Next();
+		if (op % 4 == 3) {
+			// A frame of 0 s or 1/60 s.
+			spUI->Update((op & 4) ? 0.0f : 1.0f / 60.0f);
+			StayInRigState(rig);
+			Check(CheckPlanLines(rig, checked) <= size_t(ups), "more route lines than releases");
+			checked = rig.CommandsRun().size();
+			ups = 0;
+			continue;
+		}
+		Event_Touch e {};
+		const float x = positions[steer.Next() % 16], y = positions[steer.Next() % 16];
+		// Whole pixels as the platform reports them; NaN and the far
+		// values become the ends of the range.
+		const auto pixel = [](float v) {
+			return std::isnan(v) ? 0 : I32(std::fmax(-2.0e9f, std::fmin(2.0e9f, v)));
+		};
+		e.m_iX = pixel(x);
+		e.m_iY = pixel(y);
+		e.m_iStartX = e.m_iX;
+		e.m_iStartY = e.m_iY;
+		e.m_iPhase = op % 4 == 2 ? 3 : op % 4;
+		e.m_iId = 1 + (op >> 4) % 3;
+		e.m_iFlags = TOUCH_FLAG_PRIMARY;
+		if (e.m_iPhase == 3)
+			++ups;
+		spUI->OnEvent(e);
+	}
+	spUI->Update(1.0f / 60.0f);
+	Check(CheckPlanLines(rig, checked) <= size_t(ups), "more route lines than releases");
+	spUI = nullptr;
+	spMap = nullptr;
+	StayInRigState(rig);
+	current.SetString("world", world);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	test::CUIRig& rig = Rig();
 	Reset(rig);
+	// One input in sixteen is the world map's.
+	if (size > 0 && (data[0] & 0xC3) == 0x42) {
+		CSteer steer(data + 1, size - 1);
+		RunWorldMapInput(rig, steer);
+		return 0;
+	}
 	UITestGameplay& ui = rig.Gameplay();
 	CSteer steer(data, size);
 
