@@ -306,6 +306,23 @@ TEST_F(WorldMapTouch, ASquadLetGoOnItselfPlansNothing) {
 		EXPECT_EQ(line.rfind("sim move_plan", 0), std::string::npos) << line;
 }
 
+// A finger held still on the squad starts the drag after a second, the
+// marker on the squad itself.
+TEST_F(WorldMapTouch, HoldingTheSquadStillStartsTheDragAfterASecond) {
+	MakeOnMap();
+	const Vec2f squad = Screen(pSim->GetSquad()->GetLocation());
+	Touch(squad, 0);
+	Frame(55);
+	EXPECT_FALSE(spUI->IsDraggingSquad());
+	EXPECT_FALSE(spMap->IsPending());
+	Frame(10);
+	EXPECT_TRUE(spUI->IsDraggingSquad());
+	EXPECT_TRUE(spMap->IsPending());
+	EXPECT_TRUE(spMap->IsPendingValid());
+	const Vec2f at = pSim->GetSquad()->GetLocation();
+	EXPECT_EQ(spMap->GetPendingPoint(), Vec2f(std::round(at.x), std::round(at.y)));
+}
+
 // Two fingers spreading zoom in, one wheel step a frame; closing zooms out.
 TEST_F(WorldMapTouch, APinchZoomsByWheelSteps) {
 	Make();
