@@ -60,7 +60,7 @@ void CGameWorld::Update(Real dt) {
 	const STileCell& cell = m_TileMap.FindCell(tilemap::MakeCellKey(m_vViewFocus.x, m_vViewFocus.z));
 	m_spEnv->m_fOutdoor = (cell.m_uiFlags & tilemap::FLAG_INDOOR) ? 0.0f : 1.0f;
 
-	m_FlowMachine.Update(dt);
+	m_spFlowMachine->Update(dt);
 	// Emptied before the objects tick, so what they queue now is drawn in
 	// this frame's render.
 	m_aCustomDraw.RemoveAll();
