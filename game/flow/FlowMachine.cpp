@@ -27,6 +27,7 @@ void CFlowMachine::Setup(IFlowWorld* pWorld, const DBRef& script, CRefObject* pO
 	++m_uiSetupCount;
 	DropThreads();
 	m_aStarted.RemoveAll();
+	m_bDetached = false;
 	m_pWorld = pWorld;
 	m_Script = script;
 	m_Variables = DBRef(MakeRef<CDBNode>());
@@ -42,6 +43,7 @@ void CFlowMachine::Detach() {
 	++m_uiSetupCount;
 	DropThreads();
 	m_pWorld = nullptr;
+	m_bDetached = true;
 }
 
 void CFlowMachine::AddThread(const DBRef& block) {

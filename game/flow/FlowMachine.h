@@ -70,6 +70,8 @@ public:
 	// Counts every Setup and Detach: a thread that sees it change while an
 	// instruction runs touches nothing more.
 	UI32 GetSetupCount() const { return m_uiSetupCount; }
+	// True from Detach to the next Setup.
+	bool IsDetached() const { return m_bDetached; }
 	// Seconds of every Update since construction.
 	Real GetTime() const { return m_fTime; }
 
@@ -91,6 +93,7 @@ private:
 	Real m_fTime = 0.0f;
 	UI32 m_uiSetupCount = 0;
 	bool m_bUpdating = false;
+	bool m_bDetached = false;
 	bool m_bLoggedThreadLimit = false;
 	bool m_bLoggedUpdateLimit = false;
 };
