@@ -77,6 +77,7 @@ CApp::CApp()
 	SetSimStationHost(this);
 	SetUIAppHost(this);
 	SetGameWorldAppHost(this);
+	SetFlowAppHost(this);
 	// Development builds run from a writable folder and get the dump there;
 	// a read-only bundle takes nothing.
 	m_spDatabase->WriteTemplates("data/db/templates.inl");
@@ -94,6 +95,8 @@ CApp::~CApp() {
 		SetUIAppHost(nullptr);
 	if (GetGameWorldAppHost() == this)
 		SetGameWorldAppHost(nullptr);
+	if (GetFlowAppHost() == this)
+		SetFlowAppHost(nullptr);
 	if (GetDBBoxResolver() == &m_BoxResolver)
 		SetDBBoxResolver(nullptr);
 	LeaveWorldMap();

@@ -33,6 +33,7 @@
 #include "game/app/save/AppSave.h"
 #include "game/app/states/AppState.h"
 #include "game/app/Telemetry.h"
+#include "game/flow/FlowAppHost.h"
 #include "game/sim/host/SimAppHost.h"
 #include "game/sim/stations/SimSlotContainer.h"
 #include "game/sim/Simulation.h"
@@ -45,7 +46,7 @@
 namespace vorn {
 
 class CApp : public CEngineGameApp, public ISimAppHost, public ISimStationHost, public IUIAppHost, public IGameWorldAppHost,
-	public IScenarioHost {
+	public IScenarioHost, public IFlowAppHost {
 public:
 	// A headless wait for a state gives up after this many frames.
 	static constexpr I32 MAX_HEADLESS_FRAMES = 10000;
@@ -190,7 +191,7 @@ public:
 	bool HasDamagedDatabase() const { return m_bDamagedDatabase; }
 	static constexpr const char* kCompiledDatabase = "db.qdc";
 
-	CDBConsole& GetConsole() { return *m_pConsole; }
+	CDBConsole& GetConsole() override { return *m_pConsole; }
 	ILog* GetConsoleLog() override { return m_pConsole; }
 	CSimulation* GetSimulation() const { return m_spSimulation; }
 	// The save's campaign node (null while the save holds none).

@@ -9,6 +9,7 @@
 #include "game/world/puppet/PuppetInputs.h"
 #include "game/world/level/GameLocator.h"
 #include "game/draw/DBGenbox.h"
+#include "game/flow/FlowInstructions.h"
 #include "game/scenario/ScenarioAbility.h"
 #include "game/sim/Simulation.h"
 #include "game/ui/basecamp/BaseCampStation.h"
@@ -61,6 +62,7 @@ constexpr PFN_RegisterGroup kGroups[] = {
 	RegisterLevelNodeKinds,
 	RegisterScenarioNodeKinds,
 	RegisterGameObjectDef,
+	RegisterFlowNodeTypes,
 	RegisterPuppetInputType,
 	RegisterAudioPreset,
 	RegisterBaseCampStationDef,

@@ -1,10 +1,14 @@
 /*
- * FlowMachine.h: CFlowMachine, the runner of a level's flow script. A script
- * is a node whose children are named blocks ("OnStart", "OnSignal_016_On",
- * ...); a block flagged "once" starts at most once, one flagged "exclusive"
- * does not start while it is already running. The machine records the
- * blocks it started, in order, until instructions run (blocks start and are
- * done). Main thread only.
+ * FlowMachine.h: CFlowMachine, the runner of one flow script for one owner.
+ * A script is a node whose children are named blocks ("OnStart",
+ * "OnSignal_016_On", ...); each started block runs in a thread (CFlowThread)
+ * that steps through its instructions frame by frame. The machine keeps the
+ * variable store of its threads, in which the "once" marks live too; both
+ * are forgotten by every Setup. A block flagged "once" starts only the first
+ * time after a Setup; one flagged "exclusive" (the default) does not start
+ * while a thread on it is in the list. A machine is held counted: a command
+ * run by one of its instructions may set it up again or release its world
+ * while it updates. Main thread only.
  */
 #pragma once
 
@@ -15,30 +19,83 @@
 
 namespace vorn {
 
+class CFlowThread;
+class IFlowWorld;
+
 class CFlowMachine : public CRefObject {
 public:
-	// Drops every running block, keeps the context, the script and the
-	// owner, and starts "OnStart" when the script has that block.
-	void Setup(const DBRef& context, const DBRef& script, CRefObject* pOwner);
-	// Starts the named block of the script; false when the script has no
-	// such block or its flags keep it from starting.
-	bool Trigger(const String& block);
-	// The world's frame step. A started block is done at once, so no thread
-	// waits yet; the machine keeps the script's clock, which waits will read.
-	void Update(Real dt) { m_fTime += dt; }
+	// Scripts that start themselves without end stop growing here: a
+	// trigger beyond this many threads starts nothing.
+	static constexpr UI32 MAX_THREADS = 1024;
+	// Thread updates of one Update; the rest run in the next frame.
+	static constexpr UI32 MAX_THREAD_UPDATES = 1024;
+
+	// Trigger answers.
+	enum ETriggerResult : int {
+		TRIGGER_MISSING = -1,
+		TRIGGER_STARTED = 0,
+		TRIGGER_RUNNING = 1,
+		TRIGGER_ONCE_DONE = 2,
+	};
+
+	CFlowMachine();
+	~CFlowMachine() override;
+	CFlowMachine(const CFlowMachine&) = delete;
+	CFlowMachine& operator=(const CFlowMachine&) = delete;
+
+	// Drops every thread and the variable store, keeps the world, the script
+	// and a weak link to the owner, and starts "OnStart" when the script has
+	// it (without the "once" and "exclusive" rules).
+	void Setup(IFlowWorld* pWorld, const DBRef& script, CRefObject* pOwner);
+	// The world goes away: every thread is dropped and nothing runs again
+	// until the next Setup.
+	void Detach();
+	// One frame of every thread, in the order they were started; threads
+	// started during it run in the same frame after the others.
+	void Update(Real dt);
+
+	// The script's block of that name (any ASCII case); null without one.
+	DBRef GetBlock(const String& name) const;
+	// TriggerBlock of GetBlock (name).
+	int Trigger(const String& name);
+	// Starts a thread on the block: one of ETriggerResult.
+	int TriggerBlock(const DBRef& block);
+
+	DBRef GetVariables() const { return m_Variables; }
+	const DBRef& GetScript() const { return m_Script; }
+	IFlowWorld* GetWorld() const { return m_pWorld; }
+	// Null once the owner is gone.
+	CRefObject* GetOwner() const { return m_Owner.Get(); }
+	UI32 GetThreadCount() const { return m_aThreads.GetCount(); }
+	// Counts every Setup and Detach: a thread that sees it change while an
+	// instruction runs touches nothing more.
+	UI32 GetSetupCount() const { return m_uiSetupCount; }
+	// True from Detach to the next Setup.
+	bool IsDetached() const { return m_bDetached; }
+	// Seconds of every Update since construction.
 	Real GetTime() const { return m_fTime; }
 
-	const DBRef& GetScript() const { return m_Script; }
+	// The names of the blocks threads were started on since the last Setup,
+	// in order (a test aid).
 	const TArray<String>& GetStarted() const { return m_aStarted; }
 	void ClearStarted() { m_aStarted.RemoveAll(); }
 
 private:
-	DBRef m_Context;
+	void AddThread(const DBRef& block);
+	void DropThreads();
+
 	DBRef m_Script;
-	CRefObject* m_pOwner = nullptr;
+	DBRef m_Variables;
+	IFlowWorld* m_pWorld = nullptr;
+	TWeakRef<CRefObject> m_Owner;
+	TArray<TSmartPtr<CFlowThread>> m_aThreads;
 	TArray<String> m_aStarted;
-	TArray<String> m_aDoneOnce;
 	Real m_fTime = 0.0f;
+	UI32 m_uiSetupCount = 0;
+	bool m_bUpdating = false;
+	bool m_bDetached = false;
+	bool m_bLoggedThreadLimit = false;
+	bool m_bLoggedUpdateLimit = false;
 };
 
 } // namespace vorn

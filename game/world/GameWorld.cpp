@@ -66,6 +66,7 @@ CGameWorld::CGameWorld() {
 	m_spFreeCamera = MakeRef<CUICameraFree>();
 	m_spUICamera = MakeRef<CUICameraSG>();
 
+	m_spFlowMachine = MakeRef<CFlowMachine>();
 	m_spLights = MakeRef<CGameLights>(this);
 	m_spLocators = MakeRef<CDBGameLocatorContainer>(this);
 	m_spPaths = MakeRef<CGamePaths>(this);
@@ -90,6 +91,8 @@ CGameWorld::CGameWorld() {
 }
 
 CGameWorld::~CGameWorld() {
+	// A flow update under way stops at once and never reaches this world.
+	m_spFlowMachine->Detach();
 	// Objects call back into the world while they leave, so they go while
 	// every member still stands.
 	// A killed object is already on its way out; it only leaves the list.
@@ -174,7 +177,7 @@ void CGameWorld::SetSignal(I32 index, Real value) {
 		std::snprintf(block, sizeof(block), "OnSignal_%03d_Off", int(index));
 	else
 		return;
-	m_FlowMachine.Trigger(String(block));
+	m_spFlowMachine->Trigger(String(block));
 }
 
 Real CGameWorld::GetSignal(I32 index) const {

@@ -28,6 +28,7 @@
 #include "engine/world/World.h"
 #include "engine/world/sound/SoundEmitter.h"
 #include "game/flow/FlowMachine.h"
+#include "game/flow/FlowWorld.h"
 #include "game/world/render/CustomDrawEventHandler.h"
 #include "game/world/env/EnvironmentNodes.h"
 #include "game/world/render/GameDecors.h"
@@ -77,7 +78,7 @@ I32 ParseWorldFaction(const String& name);
 // 0 and every type without a name.
 const char* GetSurfaceName(UI32 type);
 
-class CGameWorld : public CWorld, public ICustomDrawEventHandler, public IAudioZoneWorld {
+class CGameWorld : public CWorld, public ICustomDrawEventHandler, public IAudioZoneWorld, public IFlowWorld {
 	VORN_DECLARE_CLASS()
 public:
 	// The mix zones' slot count and blend value.
@@ -288,7 +289,7 @@ public:
 	CGameTriggers& GetTriggers() { return *m_spTriggers; }
 	CGameDecorContainer& GetDecors() { return *m_spDecors; }
 	const TArray<CRefObject*>& GetContainers() const { return m_apContainers; }
-	CFlowMachine& GetFlowMachine() { return m_FlowMachine; }
+	CFlowMachine& GetFlowMachine() { return *m_spFlowMachine; }
 	const TArray<TWeakRef<CSGAnimation>>& GetAnimations() const { return m_aAnimations; }
 	CASWorldEnv* GetEnv() const { return m_spEnv; }
 	CASInstanceEnv* GetInstanceEnv() const { return m_spInstanceEnv; }
@@ -356,7 +357,7 @@ public:
 	// optional sign, or hexadecimal when its second character is x; the
 	// state "off" (any case) asks for a value at most 0, any other word for
 	// one above 0.
-	bool TestSignalCondition(const TArray<String>& tokens) const;
+	bool TestSignalCondition(const TArray<String>& tokens) const override;
 	Real GetHighlightIntensity() const { return m_fHighlightIntensity; }
 	void SetHighlightIntensity(Real intensity) { m_fHighlightIntensity = intensity; }
 	// A locator counts as highlighted through the object standing on it.
@@ -391,11 +392,19 @@ public:
 	// container by container in construction order.
 	TArray<IDBGameInstance*> FindInstances(const String& pattern) const;
 	// False only while a character stands on the named locator.
-	bool IsLocatorFree(const String& name) const;
-	virtual bool TestFlowOwner(CRefObject* pObject) {
+	bool IsLocatorFree(const String& name) const override;
+	bool TestFlowOwner(CRefObject* pObject) override {
 		(void)pObject;
 		return false;
 	}
+	// ---- what flow scripts ask of the world (GameWorldSignals.cpp) ----
+	CFlowMachine* GetWorldFlowMachine() override { return m_spFlowMachine; }
+	// The live object the named level locator spawned.
+	CRefObject* FindFlowObject(const String& name) override;
+	// Characters and game objects answer; any other object reads 0.
+	I32 GetObjectFlowValue(CRefObject* pObject, const TArray<String>& pieces) override;
+	void SetObjectFlowValue(CRefObject* pObject, const TArray<String>& pieces, I32 value) override;
+	bool GetFlowCharacterName(CRefObject* pObject, String& name) override;
 	virtual void OnItemAdded(CGameObject* pItem) { (void)pItem; }
 	virtual void OnItemRemoved(CGameObject* pItem) { (void)pItem; }
 	virtual void OnCharacterSpawned(CGameCharacter* pCharacter) { (void)pCharacter; }
@@ -453,7 +462,8 @@ protected:
 	TSmartPtr<CGamePaths> m_spPaths;
 	TSmartPtr<CGameEffects> m_spEffects;
 	TSmartPtr<CGameDecorContainer> m_spDecors;
-	CFlowMachine m_FlowMachine;
+	// Counted: a command its script runs may release the world mid-update.
+	TSmartPtr<CFlowMachine> m_spFlowMachine;
 	TSmartPtr<CUICameraFree> m_spFreeCamera;
 	TSmartPtr<CSGCamera> m_spCamera;
 	TSmartPtr<CUICameraSG> m_spUICamera;

@@ -39,7 +39,7 @@ void CGameWorld::ReadSignals() {
 void CGameWorld::StartScript() {
 	const DBRef script = m_Level.GetOrCreateChild("script");
 	ReadFactionRelations();
-	m_FlowMachine.Setup(m_Level, script.FindChild("mission"), this);
+	m_spFlowMachine->Setup(this, script.FindChild("mission"), this);
 }
 
 void CGameWorld::SpawnAllLocators() {

@@ -13,6 +13,7 @@
 #include "game/world/GameWorld.h"
 #include "game/world/GameWorldAppHost.h"
 #include "game/world/character/GameCharacter.h"
+#include "game/world/objects/GameObject.h"
 
 namespace vorn {
 
@@ -174,6 +175,33 @@ bool CGameWorld::IsLocatorFree(const String& name) const {
 	const db::CDBGameLocator* pLocator = m_spLocators ? AsGameLocator(m_spLocators->FindItem(name)) : nullptr;
 	const CWorldObject* pObject = pLocator ? pLocator->GetWorldObject() : nullptr;
 	return !(pObject && IsKindOf(pObject, &CGameCharacter::s_ClassDesc));
+}
+
+CRefObject* CGameWorld::FindFlowObject(const String& name) {
+	const db::CDBGameLocator* pLocator = m_spLocators ? AsGameLocator(m_spLocators->FindItem(name)) : nullptr;
+	return pLocator ? pLocator->GetWorldObject() : nullptr;
+}
+
+I32 CGameWorld::GetObjectFlowValue(CRefObject* pObject, const TArray<String>& pieces) {
+	if (pObject && IsKindOf(pObject, &CGameCharacter::s_ClassDesc))
+		return static_cast<CGameCharacter*>(pObject)->GetFlowValue(pieces);
+	if (pObject && IsKindOf(pObject, &CGameObject::s_ClassDesc))
+		return static_cast<CGameObject*>(pObject)->QueryValue(pieces);
+	return 0;
+}
+
+void CGameWorld::SetObjectFlowValue(CRefObject* pObject, const TArray<String>& pieces, I32 value) {
+	if (pObject && IsKindOf(pObject, &CGameCharacter::s_ClassDesc))
+		static_cast<CGameCharacter*>(pObject)->SetFlowValue(pieces, value);
+	else if (pObject && IsKindOf(pObject, &CGameObject::s_ClassDesc))
+		static_cast<CGameObject*>(pObject)->AssignValue(pieces, value);
+}
+
+bool CGameWorld::GetFlowCharacterName(CRefObject* pObject, String& name) {
+	if (!pObject || !IsKindOf(pObject, &CGameCharacter::s_ClassDesc))
+		return false;
+	name = static_cast<CGameCharacter*>(pObject)->GetName();
+	return true;
 }
 
 } // namespace vorn

@@ -60,7 +60,11 @@ void CGameWorld::Update(Real dt) {
 	const STileCell& cell = m_TileMap.FindCell(tilemap::MakeCellKey(m_vViewFocus.x, m_vViewFocus.z));
 	m_spEnv->m_fOutdoor = (cell.m_uiFlags & tilemap::FLAG_INDOOR) ? 0.0f : 1.0f;
 
-	m_FlowMachine.Update(dt);
+	const TSmartPtr<CFlowMachine> spFlow = m_spFlowMachine;
+	spFlow->Update(dt);
+	// A command of the script released this world: nothing of it is left.
+	if (spFlow->IsDetached())
+		return;
 	// Emptied before the objects tick, so what they queue now is drawn in
 	// this frame's render.
 	m_aCustomDraw.RemoveAll();

@@ -12,6 +12,7 @@
 #include "engine/scene/ResourceManager.h"
 #include "engine/scene/mesh/SGPolyShape.h"
 #include "engine/scene/objects/SGUtil.h"
+#include "game/flow/FlowInstructions.h"
 #include "game/world/env/EnvironmentNodes.h"
 #include "game/world/objects/GameLights.h"
 #include "game/world/objects/GameObjectDef.h"
@@ -46,6 +47,8 @@ TSmartPtr<CDatabase> MakeLevelDatabase() {
 	RegisterDBNodeTypeName(s_LevelContentUnitCreator.GetTypeName());
 	RegisterGameObjectDef(*spDb);
 	RegisterGameLightKinds(*spDb);
+	// The stage's flow script is made of instruction nodes.
+	RegisterFlowNodeTypes(*spDb);
 	return spDb;
 }
 

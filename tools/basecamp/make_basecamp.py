@@ -262,6 +262,45 @@ def environment_lines(indent: str) -> list:
     return lines
 
 
+def flow_example_lines(indent: str) -> list:
+    """Blocks that start only by name ("signal mission <block>"): a tint
+    that turns from red to blue after a wait and a condition, a counter
+    with a cycle of three and a condition chain, and a wait for signal 9."""
+    body = [
+        "node flow_demo",
+        "{",
+        "\tf_cmd red { string cmd = \"ui_screen 0.6 1 0 0 0\"; }",
+        "\tf_wait pause { real dur = 1.0; }",
+        "\tf_set demo { string a = \"my_demo\"; string b = \"3\"; }",
+        "\tf_if reached { string a = \"my_demo\"; string op = \">=\"; string b = \"3\";"
+        " f_cmd blue { string cmd = \"ui_screen 0.6 0 0 1 0\"; } }",
+        "\tf_else otherwise { f_cmd green { string cmd = \"ui_screen 0.6 0 1 0 0\"; } }",
+        "}",
+        "node flow_count",
+        "{",
+        "\tf_cycle",
+        "\t{",
+        "\t\tnode a { f_cmd say { string cmd = \"echo \\\"cycle a\\\"\"; } }",
+        "\t\tnode b { f_cmd say { string cmd = \"echo \\\"cycle b\\\"\"; } }",
+        "\t\tnode c { f_cmd say { string cmd = \"echo \\\"cycle c\\\"\"; } }",
+        "\t}",
+        "\tf_set visit { string a = \"my_visits\"; string b = \"my_visits\"; string c = \"1\"; }",
+        "\tf_if third { string a = \"my_visits\"; string op = \"=\"; string b = \"3\";"
+        " f_cmd say { string cmd = \"echo \\\"third visit\\\"\"; } }",
+        "\tf_else_if later { string a = \"my_visits\"; string op = \">\"; string b = \"3\";"
+        " f_cmd say { string cmd = \"echo \\\"later visit\\\"\"; } }",
+        "\tf_else early { f_cmd say { string cmd = \"echo \\\"early visit\\\"\"; } }",
+        "}",
+        "node flow_sync",
+        "{",
+        "\tf_cmd before { string cmd = \"echo waiting\"; }",
+        "\tf_sync_cmd seen { string cmd = \"mission.signal.9.on\"; }",
+        "\tf_cmd after { string cmd = \"echo \\\"signal 9 seen\\\"\"; }",
+        "}",
+    ]
+    return [indent + line for line in body]
+
+
 def script_lines(indent: str) -> list:
     """The level's signals, its flow script's blocks and the factions'
     relations: the player and the mutants are each other's enemies."""
@@ -278,6 +317,7 @@ def script_lines(indent: str) -> list:
         indent + "\t{",
         indent + "\t\tnode OnStart {}",
         indent + "\t\tnode OnSignal_007_On {}",
+    ] + flow_example_lines(indent + "\t\t") + [
         indent + "\t}",
         indent + "\tnode faction",
         indent + "\t{",

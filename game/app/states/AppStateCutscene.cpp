@@ -69,7 +69,7 @@ void CAppStateCutscene::OnEvent(Event_Update& e) {
 		if (script.GetChild(i).GetName().Equals(name, true))
 			entry = script.GetChild(i);
 	CFlowMachine& flow = m_spWorld->GetFlowMachine();
-	flow.Setup(DBRef(), entry, m_spWorld);
+	flow.Setup(m_spWorld.Get(), entry, m_spWorld.Get());
 	flow.Trigger(String("OnStart_TEXT"));
 	flow.Trigger(String("OnStart_SFX"));
 	m_nPlaying = m_nRequested;

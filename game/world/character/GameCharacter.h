@@ -96,6 +96,16 @@ public:
 	void SetSwingTrails(UI32 uiFlags);
 	void SetGlowColor(const Vec3f& color);
 	const Vec3f& GetGlowColor() const;
+	// Flow scripts read and write characters through these; a character
+	// has no values of its own, so every read is 0 and writes are dropped.
+	I32 GetFlowValue(const TArray<String>& pieces) const {
+		(void)pieces;
+		return 0;
+	}
+	void SetFlowValue(const TArray<String>& pieces, I32 value) {
+		(void)pieces;
+		(void)value;
+	}
 
 	// The unit, or null once it is gone (or before Spawn).
 	IGameCharacterUnit* GetUnit() const;

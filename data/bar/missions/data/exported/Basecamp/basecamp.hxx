@@ -169,6 +169,33 @@ node game
 			{
 				node OnStart {}
 				node OnSignal_007_On {}
+				node flow_demo
+				{
+					f_cmd red { string cmd = "ui_screen 0.6 1 0 0 0"; }
+					f_wait pause { real dur = 1.0; }
+					f_set demo { string a = "my_demo"; string b = "3"; }
+					f_if reached { string a = "my_demo"; string op = ">="; string b = "3"; f_cmd blue { string cmd = "ui_screen 0.6 0 0 1 0"; } }
+					f_else otherwise { f_cmd green { string cmd = "ui_screen 0.6 0 1 0 0"; } }
+				}
+				node flow_count
+				{
+					f_cycle
+					{
+						node a { f_cmd say { string cmd = "echo \"cycle a\""; } }
+						node b { f_cmd say { string cmd = "echo \"cycle b\""; } }
+						node c { f_cmd say { string cmd = "echo \"cycle c\""; } }
+					}
+					f_set visit { string a = "my_visits"; string b = "my_visits"; string c = "1"; }
+					f_if third { string a = "my_visits"; string op = "="; string b = "3"; f_cmd say { string cmd = "echo \"third visit\""; } }
+					f_else_if later { string a = "my_visits"; string op = ">"; string b = "3"; f_cmd say { string cmd = "echo \"later visit\""; } }
+					f_else early { f_cmd say { string cmd = "echo \"early visit\""; } }
+				}
+				node flow_sync
+				{
+					f_cmd before { string cmd = "echo waiting"; }
+					f_sync_cmd seen { string cmd = "mission.signal.9.on"; }
+					f_cmd after { string cmd = "echo \"signal 9 seen\""; }
+				}
 			}
 			node faction
 			{

@@ -1,0 +1,97 @@
+#include "game/flow/FlowValues.h"
+
+#include "engine/core/text/StringUtil.h"
+#include "game/flow/FlowInstructions.h"
+#include "game/flow/FlowMachine.h"
+#include "game/flow/FlowThread.h"
+#include "game/flow/FlowWorld.h"
+
+#include <cstring>
+
+namespace vorn {
+
+I32 ParseInteger(const char* text) { return I32(ParseIntegerText<UI32>(text, true)); }
+
+namespace {
+
+bool FlowValueIsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The store a prefixed variable lives in; null for a name without a
+// prefix, and for a store that is missing.
+DBRef FlowValueStore(CFlowThread& thread, const String& name, bool& bPrefixed) {
+	bPrefixed = true;
+	if (name.StartsWith("tmp_"))
+		return thread.GetTempVariables();
+	CFlowMachine* pMachine = thread.GetMachine();
+	if (name.StartsWith("my_") || name.StartsWith("me_"))
+		return pMachine ? pMachine->GetVariables() : DBRef();
+	if (name.StartsWith("all_")) {
+		IFlowWorld* pWorld = thread.GetWorld();
+		CFlowMachine* pWorldMachine = pWorld ? pWorld->GetWorldFlowMachine() : nullptr;
+		return pWorldMachine ? pWorldMachine->GetVariables() : DBRef();
+	}
+	bPrefixed = false;
+	return DBRef();
+}
+
+// The object a dotted name's first piece selects: the owner for "me", else
+// the live object of the level locator of that name.
+CRefObject* FlowValueTarget(CFlowThread& thread, const String& first) {
+	if (first.Equals(String("me"), true)) {
+		CFlowMachine* pMachine = thread.GetMachine();
+		return pMachine ? pMachine->GetOwner() : nullptr;
+	}
+	IFlowWorld* pWorld = thread.GetWorld();
+	return pWorld ? pWorld->FindFlowObject(first) : nullptr;
+}
+
+} // namespace
+
+I32 CDBFlowInstruction::GetValue(CFlowThread& thread, const String& expression) {
+	if (expression.IsEmpty())
+		return 0;
+	if (FlowValueIsDigit(expression.GetText()[0]))
+		return ParseInteger(expression.GetText());
+	bool bPrefixed = false;
+	const DBRef store = FlowValueStore(thread, expression, bPrefixed);
+	if (bPrefixed) {
+		// A dot would address a child node of the store, and stores have none.
+		CDBNode* pStore = store.GetNode();
+		if (!pStore || std::strchr(expression.GetText(), '.'))
+			return 0;
+		return pStore->GetInt(expression.GetText(), 0);
+	}
+	const TArray<String> pieces = expression.SplitAtChar('.');
+	if (pieces.GetCount() < 2)
+		return 0;
+	IFlowWorld* pWorld = thread.GetWorld();
+	if (!pWorld)
+		return 0;
+	if (pieces[0].Equals(String("mission"), true))
+		return pWorld->TestSignalCondition(pieces) ? 1 : 0;
+	CRefObject* pTarget = FlowValueTarget(thread, pieces[0]);
+	return pTarget ? pWorld->GetObjectFlowValue(pTarget, pieces) : 0;
+}
+
+void CDBFlowInstruction::SetValue(CFlowThread& thread, const String& name, I32 value) {
+	if (name.IsEmpty() || FlowValueIsDigit(name.GetText()[0]))
+		return;
+	bool bPrefixed = false;
+	const DBRef store = FlowValueStore(thread, name, bPrefixed);
+	if (bPrefixed) {
+		CDBNode* pStore = store.GetNode();
+		if (pStore && !std::strchr(name.GetText(), '.'))
+			pStore->SetInt(name.GetText(), value);
+		return;
+	}
+	const TArray<String> pieces = name.SplitAtChar('.');
+	IFlowWorld* pWorld = thread.GetWorld();
+	if (pieces.GetCount() < 2 || !pWorld)
+		return;
+	// "mission" has no values to write: it names a level locator here.
+	CRefObject* pTarget = FlowValueTarget(thread, pieces[0]);
+	if (pTarget)
+		pWorld->SetObjectFlowValue(pTarget, pieces, value);
+}
+
+} // namespace vorn
