@@ -5,6 +5,8 @@
 #include "engine/draw/locale/LocString.h"
 #include "engine/platform/EngineGameApp.h"
 #include "engine/platform/input/GameTouch.h"
+#include "game/scenario/GameWorldScenario.h"
+#include "game/sim/SimScenario.h"
 #include "game/sim/Simulation.h"
 #include "game/sim/squad/SimSquad.h"
 #include "game/ui/controls/UIImage.h"
@@ -388,18 +390,27 @@ void UITopBar::OnDraw(SUIRenderContext& ctx) {
 	CSimulation* pSim = BarSimulation();
 	const bool bMission = pSim && pSim->GetState() == SIMSTATE_SCENARIO;
 	const Rect day = screen(m_DayRect);
-	if (!bMission && pSim && (m_iMode == 1 || m_iMode == 2)) {
-		StringW text = FormatDayText(I32(pSim->RoundProgress()) + 1);
+	StringW dayText;
+	if (bMission) {
+		// Only a running mission names itself; its card may be gone already.
+		CRefObject* pWorld = m_LinkedWorld.Get();
+		CSimScenario* pCard = pSim->GetScenario();
+		if (pWorld && IsKindOf(pWorld, &CGameWorldScenario::s_ClassDesc) && pSim->GetCurrentEvent() && pCard)
+			dayText = SLocString(pCard->GetTitle()).GetString();
+	} else if (pSim && (m_iMode == 1 || m_iMode == 2)) {
+		dayText = FormatDayText(I32(pSim->RoundProgress()) + 1);
 		if (pSim->IsExploreMode()) {
-			text.Append(u" (");
-			text.Append(SLocString("ui_explore_mode").GetString());
-			text.Append(u")");
+			dayText.Append(u" (");
+			dayText.Append(SLocString("ui_explore_mode").GetString());
+			dayText.Append(u")");
 		}
+	}
+	if (!dayText.IsEmpty()) {
 		pDraw->SelectFont(kTextFont);
 		pDraw->m_fDrawScale = 1.0f;
 		SetDrawColor(Color4(), pDraw, (1.0f - f) * a);
 		pDraw->m_uiAlign = ALIGN_LEFT | ALIGN_VCENTER;
-		DrawUILabel(pDraw, day.x, day.y + day.h / 2.0f, 0, text);
+		DrawUILabel(pDraw, day.x, day.y + day.h / 2.0f, 0, dayText);
 	}
 
 	if (!bMission) {

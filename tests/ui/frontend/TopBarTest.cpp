@@ -192,3 +192,79 @@ TEST(TopBar, TitleItemSlidesInAndLeavesAndTheTitleModeReservesNothing) {
 	rig.RunFrames(2);
 	EXPECT_EQ(rig.Root().GetSafeRect().y, rig.Root().GetViewportRect().y) << "the title reserves no edge";
 }
+
+namespace {
+
+// Stands between the interface and the application for a few frames and
+// writes down the blur panels drawn, with the batcher's saturation then.
+class CBlurSpyHost : public IUIAppHost {
+public:
+	explicit CBlurSpyHost(IUIAppHost* pInner) : m_pInner(pInner) {}
+	CDrawBase* GetUIDraw() override { return m_pInner->GetUIDraw(); }
+	CFontCollection* GetUIFonts() override { return m_pInner->GetUIFonts(); }
+	CGenboxCollection* GetUIGenboxes() override { return m_pInner->GetUIGenboxes(); }
+	CDraw3D* GetDraw3D(UI32 uiIndex) const override { return m_pInner->GetDraw3D(uiIndex); }
+	SInputDeviceTracker& GetInputDeviceTracker() override { return m_pInner->GetInputDeviceTracker(); }
+	double GetClock() const override { return m_pInner->GetClock(); }
+	void SetClock(double clock) override { m_pInner->SetClock(clock); }
+	CSimulation* GetSimulation() override { return m_pInner->GetSimulation(); }
+	void GoToStage(const String& name) override { m_pInner->GoToStage(name); }
+	I32 SaveGame() override { return m_pInner->SaveGame(); }
+	void ExitToTitle() override { m_pInner->ExitToTitle(); }
+	DBRef GetProfile() override { return m_pInner->GetProfile(); }
+	bool ApplyProfileSettings() override { return m_pInner->ApplyProfileSettings(); }
+	I32 GetGfxDetailLevel() override { return m_pInner->GetGfxDetailLevel(); }
+	bool HasCampaign() const override { return m_pInner->HasCampaign(); }
+	DBRef GetCampaign() const override { return m_pInner->GetCampaign(); }
+	void DrawBlurPanel(CDrawBase& batch, const Rect& rect, I32 iStrength, const Color4& tint, const Color4& flat) override {
+		m_Calls.push_back({iStrength, batch.m_fSaturation, tint.a});
+		m_pInner->DrawBlurPanel(batch, rect, iStrength, tint, flat);
+	}
+
+	struct SCall {
+		I32 m_iStrength;
+		float m_fSaturation;
+		float m_fTintAlpha;
+	};
+	IUIAppHost* m_pInner;
+	std::vector<SCall> m_Calls;
+};
+
+} // namespace
+
+TEST(TopBar, TheBackdropBlursByThePullAndDrainsTheColours) {
+	CUIRig rig(BarScreen());
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	UITopBar* pBar = Bar(rig, 1);
+	ASSERT_NE(pBar, nullptr);
+	IUIAppHost* pApp = GetUIAppHost();
+	CBlurSpyHost spy(pApp);
+	SetUIAppHost(&spy);
+	rig.RunFrames(3);
+	EXPECT_TRUE(spy.m_Calls.empty()) << "a closed panel draws no backdrop";
+	// The music page open, as the player would leave it.
+	pBar->GetSettingsView()->GetMainList()->OnCtrlEvent(
+		static_cast<IUIListViewItem*>(pBar->GetSettingsView()->GetMainList()->FindChild(String("vol_music"))), 0);
+	pBar->OpenPanel();
+	int partial = 0;
+	for (int i = 0; i < 60; ++i) {
+		spy.m_Calls.clear();
+		rig.RunFrame();
+		const float f = pBar->GetPanelFraction();
+		if (f <= 0.004f) {
+			EXPECT_TRUE(spy.m_Calls.empty()) << i;
+			continue;
+		}
+		ASSERT_EQ(spy.m_Calls.size(), 1u) << i;
+		partial += f < 1.0f ? 1 : 0;
+		EXPECT_EQ(spy.m_Calls[0].m_iStrength, I32(16.0f * f + 8.0f)) << f;
+		EXPECT_NEAR(spy.m_Calls[0].m_fSaturation, 1.0f - 0.6f * f, 1e-5f) << f;
+		EXPECT_NEAR(spy.m_Calls[0].m_fTintAlpha, std::min(12.0f * f, 1.0f), 1e-5f) << f;
+	}
+	SetUIAppHost(pApp);
+	EXPECT_GT(partial, 2) << "some frames caught the pull half way";
+	ASSERT_FALSE(spy.m_Calls.empty());
+	EXPECT_EQ(spy.m_Calls.back().m_iStrength, 24);
+	EXPECT_NEAR(spy.m_Calls.back().m_fSaturation, 0.4f, 1e-5f);
+	EXPECT_EQ(std::string(pBar->GetSettingsView()->GetPageCtrl()->GetCurrentPageName().GetText()), "vol_music");
+}
