@@ -7,6 +7,7 @@
 // "settings" node, and the volume in the saved profile file.
 #include "engine/db/Database.h"
 #include "engine/draw/locale/LocaleManager.h"
+#include "game/app/App.h"
 #include "game/app/RegisterTypes.h"
 #include "game/app/save/AppSave.h"
 #include "game/ui/frontend/UISettingsPages.h"

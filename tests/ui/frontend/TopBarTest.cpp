@@ -4,10 +4,12 @@
 // resources revealed by the campaign, blinking in or steady; a claim's
 // shortfall colour; the title item's slide; the title mode's empty bar.
 #include "engine/db/Database.h"
+#include "game/app/App.h"
 #include "game/sim/Simulation.h"
 #include "game/ui/frontend/UITopBar.h"
 #include "game/ui/gameplay/UIAppHost.h"
 #include "game/ui/view/UIViewController.h"
+#include "tests/ui/frontend/BlurSpyHost.h"
 #include "tests/ui/rig/UIRig.h"
 
 #include <gtest/gtest.h>
@@ -193,44 +195,6 @@ TEST(TopBar, TitleItemSlidesInAndLeavesAndTheTitleModeReservesNothing) {
 	EXPECT_EQ(rig.Root().GetSafeRect().y, rig.Root().GetViewportRect().y) << "the title reserves no edge";
 }
 
-namespace {
-
-// Stands between the interface and the application for a few frames and
-// writes down the blur panels drawn, with the batcher's saturation then.
-class CBlurSpyHost : public IUIAppHost {
-public:
-	explicit CBlurSpyHost(IUIAppHost* pInner) : m_pInner(pInner) {}
-	CDrawBase* GetUIDraw() override { return m_pInner->GetUIDraw(); }
-	CFontCollection* GetUIFonts() override { return m_pInner->GetUIFonts(); }
-	CGenboxCollection* GetUIGenboxes() override { return m_pInner->GetUIGenboxes(); }
-	CDraw3D* GetDraw3D(UI32 uiIndex) const override { return m_pInner->GetDraw3D(uiIndex); }
-	SInputDeviceTracker& GetInputDeviceTracker() override { return m_pInner->GetInputDeviceTracker(); }
-	double GetClock() const override { return m_pInner->GetClock(); }
-	void SetClock(double clock) override { m_pInner->SetClock(clock); }
-	CSimulation* GetSimulation() override { return m_pInner->GetSimulation(); }
-	void GoToStage(const String& name) override { m_pInner->GoToStage(name); }
-	I32 SaveGame() override { return m_pInner->SaveGame(); }
-	void ExitToTitle() override { m_pInner->ExitToTitle(); }
-	DBRef GetProfile() override { return m_pInner->GetProfile(); }
-	bool ApplyProfileSettings() override { return m_pInner->ApplyProfileSettings(); }
-	I32 GetGfxDetailLevel() override { return m_pInner->GetGfxDetailLevel(); }
-	bool HasCampaign() const override { return m_pInner->HasCampaign(); }
-	DBRef GetCampaign() const override { return m_pInner->GetCampaign(); }
-	void DrawBlurPanel(CDrawBase& batch, const Rect& rect, I32 iStrength, const Color4& tint, const Color4& flat) override {
-		m_Calls.push_back({iStrength, batch.m_fSaturation, tint.a});
-		m_pInner->DrawBlurPanel(batch, rect, iStrength, tint, flat);
-	}
-
-	struct SCall {
-		I32 m_iStrength;
-		float m_fSaturation;
-		float m_fTintAlpha;
-	};
-	IUIAppHost* m_pInner;
-	std::vector<SCall> m_Calls;
-};
-
-} // namespace
 
 TEST(TopBar, TheBackdropBlursByThePullAndDrainsTheColours) {
 	CUIRig rig(BarScreen());
@@ -238,7 +202,7 @@ TEST(TopBar, TheBackdropBlursByThePullAndDrainsTheColours) {
 	UITopBar* pBar = Bar(rig, 1);
 	ASSERT_NE(pBar, nullptr);
 	IUIAppHost* pApp = GetUIAppHost();
-	CBlurSpyHost spy(pApp);
+	vorn::test::CBlurSpyHost spy(pApp);
 	SetUIAppHost(&spy);
 	rig.RunFrames(3);
 	EXPECT_TRUE(spy.m_Calls.empty()) << "a closed panel draws no backdrop";
@@ -259,7 +223,7 @@ TEST(TopBar, TheBackdropBlursByThePullAndDrainsTheColours) {
 		partial += f < 1.0f ? 1 : 0;
 		EXPECT_EQ(spy.m_Calls[0].m_iStrength, I32(16.0f * f + 8.0f)) << f;
 		EXPECT_NEAR(spy.m_Calls[0].m_fSaturation, 1.0f - 0.6f * f, 1e-5f) << f;
-		EXPECT_NEAR(spy.m_Calls[0].m_fTintAlpha, std::min(12.0f * f, 1.0f), 1e-5f) << f;
+		EXPECT_NEAR(spy.m_Calls[0].m_Tint.a, std::min(12.0f * f, 1.0f), 1e-5f) << f;
 	}
 	SetUIAppHost(pApp);
 	EXPECT_GT(partial, 2) << "some frames caught the pull half way";

@@ -1893,6 +1893,7 @@ node game
 		{
 			tex sample { string url = "file:ui/sets/bg/sample.png"; bool linear = true; }
 			tex station_bg { string url = "file:ui/sets/bg/station_bg.png"; bool linear = true; }
+			tex title_bg { string url = "file:ui/sets/bg/title_bg.png"; bool linear = true; }
 		}
 		node side_chars
 		{
