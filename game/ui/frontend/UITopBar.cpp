@@ -84,6 +84,21 @@ StringW BarAmount(I32 amount, bool bSigned) {
 	return text;
 }
 
+// The bar's small font has a space of three pixels, which the boxes of the
+// letters beside it all but fill ("Day 1" read "Day1"): the bar's titles
+// space their words twice.
+StringW BarReadableSpaces(const StringW& text) {
+	StringW out;
+	const char16_t* p = text.GetText();
+	for (; p && *p; ++p) {
+		const char16_t c[2] = {*p, 0};
+		out.Append(c);
+		if (*p == u' ')
+			out.Append(c);
+	}
+	return out;
+}
+
 } // namespace
 
 bool SUIBlinker::Step(float dt) {
@@ -410,7 +425,7 @@ void UITopBar::OnDraw(SUIRenderContext& ctx) {
 		pDraw->m_fDrawScale = 1.0f;
 		SetDrawColor(Color4(), pDraw, (1.0f - f) * a);
 		pDraw->m_uiAlign = ALIGN_LEFT | ALIGN_VCENTER;
-		DrawUILabel(pDraw, day.x, day.y + day.h / 2.0f, 0, dayText);
+		DrawUILabel(pDraw, day.x, day.y + day.h / 2.0f, 0, BarReadableSpaces(dayText));
 	}
 
 	if (!bMission) {
@@ -423,7 +438,7 @@ void UITopBar::OnDraw(SUIRenderContext& ctx) {
 			SetDrawColor(Color4(), pDraw, a * m_fTitleSlide);
 			pDraw->m_uiAlign = ALIGN_LEFT | ALIGN_BOTTOM;
 			DrawUILabel(pDraw, area.x,
-				BarNearest(area.y + area.h / 2.0f + BarBoxSize("TITLE_BAR").y / 2.0f) - 8.0f, 0, title);
+				BarNearest(area.y + area.h / 2.0f + BarBoxSize("TITLE_BAR").y / 2.0f) - 8.0f, 0, BarReadableSpaces(title));
 		}
 		const bool bField = m_iMode == 2;
 		I32 stock[4];
