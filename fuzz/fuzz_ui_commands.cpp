@@ -22,6 +22,8 @@
 // "hide_logo_and_campaign", "create_campaign", "camera_set" with paths):
 // "create_campaign" of plain words must act only on exactly two arguments,
 // and a "camera_set" path that does not resolve must keep the camera node.
+// Some host the credits' interface and send "end_credits" with any words:
+// the fade it starts must have a finite, positive speed.
 // One rig serves every
 // input: it starts in about a second, so each input only clears what the
 // one before left.
@@ -35,6 +37,7 @@
 #include "game/ui/basecamp/UIGameplayBaseCamp.h"
 #include "game/world/camera/BaseCampCamera.h"
 #include "game/world/GameWorldBaseCamp.h"
+#include "game/ui/frontend/UIGameplayCredits.h"
 #include "game/ui/frontend/UIGameplayCutscene.h"
 #include "game/ui/frontend/UIGameplayTitle.h"
 #include "game/ui/gameplay/UIAppHost.h"
@@ -45,6 +48,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -362,6 +366,30 @@ void RunFrontEnd(test::CUIRig& rig, CSteer& steer, const uint8_t* data, size_t s
 	rig.App().GetSimulation()->Init(pDb->GetRoot().GetOrCreateChild("ui_basecamp_campaign"));
 }
 
+// The credits' interface over the rig's world, sent "end_credits" with any
+// words ("3%", "nan", "1e40", a token of 1 MiB): the speed of the fade it
+// starts must be finite and positive.
+void RunCredits(test::CUIRig& rig, CSteer& steer, const uint8_t* data, size_t size) {
+	TSmartPtr<CUIGameplayCredits> spUI = MakeRef<CUIGameplayCredits>(&rig.World());
+	spUI->Update(1.0f / 60.0f);
+	bool bLongUsed = false;
+	for (int lines = 0; lines < 8 && steer.More(); ++lines) {
+		std::string line = "end_credits";
+		const int words = steer.Next() % 3;
+		for (int i = 0; i < words; ++i)
+			line += " " + Word(steer, data, size, bLongUsed);
+		rig.Console(line.c_str());
+		const float speed = spUI->GetFadeSpeed();
+		Check(std::isfinite(speed) && speed > 0.0f, "end_credits began a fade that never covers the screen");
+		if (steer.Next() & 1)
+			spUI->Update(1.0f / 60.0f);
+		StayInRigState(rig);
+		CheckLinks(spUI->GetRoot());
+	}
+	spUI = nullptr;
+	StayInRigState(rig);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -369,7 +397,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	test::CUIRig& rig = s_Holder.rig;
 	Reset(s_Holder);
 	CSteer steer(data, size);
-	// One input in four is the front end's.
+	// One input in four is the front end's, one in four of those the
+	// credits'.
+	if (size > 0 && (data[0] & 3) == 3 && (data[0] & 0x18) == 0x18) {
+		steer.Next();
+		RunCredits(rig, steer, data, size);
+		rig.RunFrame();
+		StayInRigState(rig);
+		return 0;
+	}
 	if (size > 0 && (data[0] & 3) == 3) {
 		steer.Next();
 		RunFrontEnd(rig, steer, data, size, (data[0] & 4) != 0);

@@ -219,3 +219,21 @@ TEST(CreditsState, AnEndedCampaignAsksToExploreAndClosesTheRoll) {
 	EXPECT_EQ(pState->GetUI()->GetRoot().FindChild(String("skipper")), nullptr) << "closed";
 	EXPECT_EQ(CreditsCount(rig.CommandsRun(), "exit_campaign"), 0);
 }
+
+TEST(CreditsState, TheTitlePictureCoversTheViewportAtItsAspect) {
+	const struct {
+		Rect viewport;
+		Rect expected;
+	} cases[] = {
+		{Rect(0, 0, 1280, 720), Rect(0, -120, 1280, 960)}, // wider: cropped top and bottom
+		{Rect(0, 0, 800, 720), Rect(-80, 0, 960, 720)},	   // narrower: cropped at the sides
+		{Rect(0, 0, 1024, 768), Rect(0, 0, 1024, 768)},
+	};
+	for (const auto& c : cases) {
+		const Rect r = CAppStateCredits::CoverViewport(c.viewport, 1024.0f, 768.0f);
+		EXPECT_FLOAT_EQ(r.x, c.expected.x);
+		EXPECT_FLOAT_EQ(r.y, c.expected.y);
+		EXPECT_FLOAT_EQ(r.w, c.expected.w);
+		EXPECT_FLOAT_EQ(r.h, c.expected.h);
+	}
+}
