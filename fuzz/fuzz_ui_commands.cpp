@@ -27,6 +27,8 @@
 // same words and with drop points' names, hostile ones among them, frames
 // between: the line "sim deploy" makes of a name must hand the name on as
 // one token, the same token the command was given.
+// Some host the credits' interface and send "end_credits" with any words:
+// the fade it starts must have a finite, positive speed.
 // One rig serves every
 // input: it starts in about a second, so each input only clears what the
 // one before left.
@@ -40,6 +42,7 @@
 #include "game/ui/basecamp/UIGameplayBaseCamp.h"
 #include "game/world/camera/BaseCampCamera.h"
 #include "game/world/GameWorldBaseCamp.h"
+#include "game/ui/frontend/UIGameplayCredits.h"
 #include "game/ui/frontend/UIGameplayCutscene.h"
 #include "game/ui/frontend/UIGameplayTitle.h"
 #include "game/ui/worldmap/UIGameplayWorldMap.h"
@@ -54,6 +57,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -489,6 +493,30 @@ void RunWorldMap(SRigHolder& holder, CSteer& steer, const uint8_t* data, size_t 
 	pSim->Init(pDb->GetRoot().GetOrCreateChild("ui_basecamp_campaign"));
 }
 
+// The credits' interface over the rig's world, sent "end_credits" with any
+// words ("3%", "nan", "1e40", a token of 1 MiB): the speed of the fade it
+// starts must be finite and positive.
+void RunCredits(test::CUIRig& rig, CSteer& steer, const uint8_t* data, size_t size) {
+	TSmartPtr<CUIGameplayCredits> spUI = MakeRef<CUIGameplayCredits>(&rig.World());
+	spUI->Update(1.0f / 60.0f);
+	bool bLongUsed = false;
+	for (int lines = 0; lines < 8 && steer.More(); ++lines) {
+		std::string line = "end_credits";
+		const int words = steer.Next() % 3;
+		for (int i = 0; i < words; ++i)
+			line += " " + Word(steer, data, size, bLongUsed);
+		rig.Console(line.c_str());
+		const float speed = spUI->GetFadeSpeed();
+		Check(std::isfinite(speed) && speed > 0.0f, "end_credits began a fade that never covers the screen");
+		if (steer.Next() & 1)
+			spUI->Update(1.0f / 60.0f);
+		StayInRigState(rig);
+		CheckLinks(spUI->GetRoot());
+	}
+	spUI = nullptr;
+	StayInRigState(rig);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -500,6 +528,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	if (size > 0 && (data[0] & 0xC3) == 0x42) {
 		steer.Next();
 		RunWorldMap(s_Holder, steer, data, size);
+		rig.RunFrame();
+		StayInRigState(rig);
+		return 0;
+	}
+	// One input in four is the front end's, one in four of those the
+	// credits'.
+	if (size > 0 && (data[0] & 3) == 3 && (data[0] & 0x18) == 0x18) {
+		steer.Next();
+		RunCredits(rig, steer, data, size);
 		rig.RunFrame();
 		StayInRigState(rig);
 		return 0;

@@ -45,7 +45,9 @@ set(test_card_outputs ${test_card_dir}/test_card.tga ${test_card_dir}/test_card.
   ${test_card_dir}/test_card.png ${test_card_dir}/test_card.dds ${test_card_dir}/top_bottom.png
   ${VORN_GENERATED_DIR}/frontend/textures/fow_blurred.png ${VORN_GENERATED_DIR}/frontend/textures/Env_Default.pvr
   ${VORN_GENERATED_DIR}/frontend/frontend/splash/game_bg_color.png ${VORN_GENERATED_DIR}/frontend/frontend/splash/cn_wolf.png
-  ${VORN_GENERATED_DIR}/frontend/frontend/splash/cn_bear.png ${VORN_GENERATED_DIR}/frontend/frontend/splash/cn_hawk.png)
+  ${VORN_GENERATED_DIR}/frontend/frontend/splash/cn_bear.png ${VORN_GENERATED_DIR}/frontend/frontend/splash/cn_hawk.png
+  ${VORN_GENERATED_DIR}/frontend/frontend/splash/credit_a.png ${VORN_GENERATED_DIR}/frontend/frontend/splash/credit_b.png
+  ${VORN_GENERATED_DIR}/frontend/frontend/splash/credit_c.png ${VORN_GENERATED_DIR}/frontend/ui/sets/bg/title_bg.png)
 add_custom_command(
   OUTPUT ${test_card_outputs}
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/images/make_images.py ${VORN_GENERATED_DIR}/frontend
@@ -81,7 +83,8 @@ set(content_sounds ${VORN_GENERATED_DIR}/data/sounds/test_tone.wav ${VORN_GENERA
   ${VORN_GENERATED_DIR}/data/sounds/card_flip.wav ${VORN_GENERATED_DIR}/data/sounds/card_flip_multi.wav
   ${VORN_GENERATED_DIR}/data/sounds/card_shuffle.wav ${VORN_GENERATED_DIR}/data/sounds/menu_invalid.wav
   ${VORN_GENERATED_DIR}/data/sounds/amb_loop.qsn ${VORN_GENERATED_DIR}/data/sounds/shot.wav)
-foreach(tone music_base_a_l music_base_a_r music_base_b_l music_base_b_r music_home_l music_home_r)
+foreach(tone music_base_a_l music_base_a_r music_base_b_l music_base_b_r music_home_l music_home_r
+    music_alien_l music_alien_r)
   list(APPEND content_sounds ${VORN_GENERATED_DIR}/data/sounds/${tone}.wav)
 endforeach()
 # The world map's taps, orders, travel loops and drop helicopter.

@@ -18,6 +18,7 @@
 #include "game/draw/UIAtlasHandles.h"
 #include "game/app/Profile.h"
 #include "game/app/RegisterTypes.h"
+#include "game/app/states/AppStateCredits.h"
 #include "game/app/states/AppStateCutscene.h"
 #include "game/app/states/AppStateInit.h"
 #include "game/app/states/AppStateLoad.h"

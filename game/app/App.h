@@ -101,7 +101,7 @@ public:
 	// The title without a campaign name.
 	void ResumeCampaign() override;
 	void SetCampaignEnded(bool bEnded) override { m_bCampaignEnded = bEnded; }
-	bool IsCampaignEnded() const { return m_bCampaignEnded; }
+	bool IsCampaignEnded() const override { return m_bCampaignEnded; }
 	// A person's session on a headless platform (the program's console
 	// mode): the save points write, and the start-up's hand-over leaves the
 	// run to the console instead of ending it.

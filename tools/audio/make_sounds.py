@@ -324,7 +324,8 @@ def write_content(out):
     put(out, "sounds/heli_drop.wav", wave_pcm16(1, rate, drop))
     # Music loops, one tone per side, each a whole number of cycles in one
     # second so the loop has no seam: the base camp's two tracks and the
-    # world map's track, each side and track at its own frequency and level.
+    # world map's track and the credits' alien track, each side and track at
+    # its own frequency and level.
     for name, freq, peak in MUSIC_TONES:
         put(out, "sounds/" + name + ".wav", wave_pcm16(1, rate, sine(freq, rate, rate, peak)))
 
@@ -339,7 +340,8 @@ MAP_LOOPS = [("map_travel", (90, 135), 3000), ("map_travel_jungle", (140, 210), 
 # name, frequency (Hz), peak
 MUSIC_TONES = [("music_base_a_l", 220, 8000), ("music_base_a_r", 330, 8000),
                ("music_base_b_l", 247, 8000), ("music_base_b_r", 370, 8000),
-               ("music_home_l", 440, 12000), ("music_home_r", 550, 12000)]
+               ("music_home_l", 440, 12000), ("music_home_r", 550, 12000),
+               ("music_alien_l", 294, 10000), ("music_alien_r", 415, 10000)]
 
 
 def main(argv):

@@ -22,7 +22,10 @@ and warm ground below, lighter towards the rim). The save-slot cards'
 pictures go to OUTPUT_FOLDER/frontend/splash/: game_bg_color.png, a light
 grey ground that a card tints (256 x 128), and one picture per first part of
 a campaign name, cn_wolf.png, cn_bear.png and cn_hawk.png (256 x 128, a sky
-of the part's colour over a darker ridge)."""
+of the part's colour over a darker ridge), and the credits' portraits
+credit_a.png, credit_b.png and credit_c.png (128 x 160). The title
+background goes to OUTPUT_FOLDER/ui/sets/bg/title_bg.png (1024 x 768, four
+coloured quadrants)."""
 import math
 import os
 import struct
@@ -166,6 +169,36 @@ def campaign_picture(sky, ridge):
     return rows
 
 
+# The credits' portraits: a head and shoulders in the colour over a lighter
+# ground, 128 x 160.
+CREDIT_PICTURES = [("credit_a", (200, 90, 70)), ("credit_b", (80, 150, 200)), ("credit_c", (110, 180, 90))]
+PORTRAIT_W, PORTRAIT_H = 128, 160
+# The title background, 4:3; its four quadrants in their own colours, so a
+# crop shows which edges went.
+TITLE_BG_W, TITLE_BG_H = 1024, 768
+TITLE_BG_QUADRANTS = [[(200, 60, 50), (60, 170, 70)], [(60, 90, 200), (220, 190, 60)]]
+
+
+def credit_portrait(colour):
+    rows = []
+    for y in range(PORTRAIT_H):
+        row = []
+        for x in range(PORTRAIT_W):
+            head = (x - 64) ** 2 + (y - 56) ** 2 < 30 * 30
+            shoulders = y > 96 and abs(x - 64) < 56 - max(0, 120 - y) // 2
+            if head or shoulders:
+                row.append(colour + (255,))
+            else:
+                row.append((230, 226, 218, 255))
+        rows.append(row)
+    return rows
+
+
+def title_background():
+    return [[TITLE_BG_QUADRANTS[y * 2 // TITLE_BG_H][x * 2 // TITLE_BG_W] + (255,) for x in range(TITLE_BG_W)]
+            for y in range(TITLE_BG_H)]
+
+
 def main() -> int:
     out = os.path.join(sys.argv[1] if len(sys.argv) > 1 else ".", "ui")
     os.makedirs(out, exist_ok=True)
@@ -193,6 +226,13 @@ def main() -> int:
     for name, sky, ridge in CAMPAIGN_PICTURES:
         with open(os.path.join(splash, name + ".png"), "wb") as f:
             f.write(png(campaign_picture(sky, ridge)))
+    for name, colour in CREDIT_PICTURES:
+        with open(os.path.join(splash, name + ".png"), "wb") as f:
+            f.write(png(credit_portrait(colour)))
+    backgrounds = os.path.join(out, "sets", "bg")
+    os.makedirs(backgrounds, exist_ok=True)
+    with open(os.path.join(backgrounds, "title_bg.png"), "wb") as f:
+        f.write(png(title_background()))
     return 0
 
 

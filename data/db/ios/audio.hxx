@@ -140,7 +140,8 @@ node samples
 
 // The music: a playlist is a node of tracks, each naming its left and right
 // sample. The base camp's stage plays "pl_basecamp"; the world map plays
-// "pl_homebase". Each side is a one-second tone that loops seamlessly; at
+// "pl_homebase"; the credits play "pl_alien" (or "pl_homebase" at the
+// story's end). Each side is a one-second tone that loops seamlessly; at
 // volume 0.5 the mixer plays it at its own level, so the music's fades stay
 // straight up to full volume.
 node music
@@ -153,6 +154,8 @@ node music
 		sample base_b_r { string url = "file:sounds/music_base_b_r.wav"; real volume = 0.5; bool loop = true; }
 		sample home_l { string url = "file:sounds/music_home_l.wav"; real volume = 0.5; bool loop = true; }
 		sample home_r { string url = "file:sounds/music_home_r.wav"; real volume = 0.5; bool loop = true; }
+		sample alien_l { string url = "file:sounds/music_alien_l.wav"; real volume = 0.5; bool loop = true; }
+		sample alien_r { string url = "file:sounds/music_alien_r.wav"; real volume = 0.5; bool loop = true; }
 	}
 	node pl_basecamp
 	{
@@ -162,5 +165,9 @@ node music
 	node pl_homebase
 	{
 		node track_home { string music_l = "/music.samples.home_l"; string music_r = "/music.samples.home_r"; }
+	}
+	node pl_alien
+	{
+		node track_alien { string music_l = "/music.samples.alien_l"; string music_r = "/music.samples.alien_r"; }
 	}
 }

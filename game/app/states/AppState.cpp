@@ -3,6 +3,5 @@
 namespace vorn {
 
 VORN_DEFINE_CLASS(CAppState, IObject);
-VORN_DEFINE_CLASS(CAppStateCredits, CAppState);
 
 } // namespace vorn

@@ -4,7 +4,7 @@
  * life and hands the current one every frame's update and render and each
  * input and focus event; the defaults do nothing, so a state answers only
  * what it cares about. The back key is handled unless a state says
- * otherwise. Also the named states that do nothing yet of their own.
+ * otherwise.
  */
 #pragma once
 
@@ -48,16 +48,5 @@ public:
 private:
 	CApp* m_pApp;
 };
-
-// The states whose behaviour arrives with the application's later parts;
-// until then each is only its name.
-#define VORN_NAMED_APP_STATE(Class, Name)                                       \
-	class Class : public CAppState {                                          \
-	public:                                                                   \
-		explicit Class(CApp* pApp) : CAppState(Name, pApp) {}                 \
-		VORN_DECLARE_CLASS()                                                  \
-	};
-
-VORN_NAMED_APP_STATE(CAppStateCredits, "CREDITS")
 
 } // namespace vorn

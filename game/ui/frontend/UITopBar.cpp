@@ -5,6 +5,8 @@
 #include "engine/draw/locale/LocString.h"
 #include "engine/platform/EngineGameApp.h"
 #include "engine/platform/input/GameTouch.h"
+#include "game/scenario/GameWorldScenario.h"
+#include "game/sim/SimScenario.h"
 #include "game/sim/Simulation.h"
 #include "game/sim/squad/SimSquad.h"
 #include "game/ui/controls/UIImage.h"
@@ -80,6 +82,21 @@ StringW BarAmount(I32 amount, bool bSigned) {
 		text.Append(c);
 	}
 	return text;
+}
+
+// The bar's small font has a space of three pixels, which the boxes of the
+// letters beside it all but fill ("Day 1" read "Day1"): the bar's titles
+// space their words twice.
+StringW BarReadableSpaces(const StringW& text) {
+	StringW out;
+	const char16_t* p = text.GetText();
+	for (; p && *p; ++p) {
+		const char16_t c[2] = {*p, 0};
+		out.Append(c);
+		if (*p == u' ')
+			out.Append(c);
+	}
+	return out;
 }
 
 } // namespace
@@ -388,18 +405,27 @@ void UITopBar::OnDraw(SUIRenderContext& ctx) {
 	CSimulation* pSim = BarSimulation();
 	const bool bMission = pSim && pSim->GetState() == SIMSTATE_SCENARIO;
 	const Rect day = screen(m_DayRect);
-	if (!bMission && pSim && (m_iMode == 1 || m_iMode == 2)) {
-		StringW text = FormatDayText(I32(pSim->RoundProgress()) + 1);
+	StringW dayText;
+	if (bMission) {
+		// Only a running mission names itself; its card may be gone already.
+		CRefObject* pWorld = m_LinkedWorld.Get();
+		CSimScenario* pCard = pSim->GetScenario();
+		if (pWorld && IsKindOf(pWorld, &CGameWorldScenario::s_ClassDesc) && pSim->GetCurrentEvent() && pCard)
+			dayText = SLocString(pCard->GetTitle()).GetString();
+	} else if (pSim && (m_iMode == 1 || m_iMode == 2)) {
+		dayText = FormatDayText(I32(pSim->RoundProgress()) + 1);
 		if (pSim->IsExploreMode()) {
-			text.Append(u" (");
-			text.Append(SLocString("ui_explore_mode").GetString());
-			text.Append(u")");
+			dayText.Append(u" (");
+			dayText.Append(SLocString("ui_explore_mode").GetString());
+			dayText.Append(u")");
 		}
+	}
+	if (!dayText.IsEmpty()) {
 		pDraw->SelectFont(kTextFont);
 		pDraw->m_fDrawScale = 1.0f;
 		SetDrawColor(Color4(), pDraw, (1.0f - f) * a);
 		pDraw->m_uiAlign = ALIGN_LEFT | ALIGN_VCENTER;
-		DrawUILabel(pDraw, day.x, day.y + day.h / 2.0f, 0, text);
+		DrawUILabel(pDraw, day.x, day.y + day.h / 2.0f, 0, BarReadableSpaces(dayText));
 	}
 
 	if (!bMission) {
@@ -412,7 +438,7 @@ void UITopBar::OnDraw(SUIRenderContext& ctx) {
 			SetDrawColor(Color4(), pDraw, a * m_fTitleSlide);
 			pDraw->m_uiAlign = ALIGN_LEFT | ALIGN_BOTTOM;
 			DrawUILabel(pDraw, area.x,
-				BarNearest(area.y + area.h / 2.0f + BarBoxSize("TITLE_BAR").y / 2.0f) - 8.0f, 0, title);
+				BarNearest(area.y + area.h / 2.0f + BarBoxSize("TITLE_BAR").y / 2.0f) - 8.0f, 0, BarReadableSpaces(title));
 		}
 		const bool bField = m_iMode == 2;
 		I32 stock[4];

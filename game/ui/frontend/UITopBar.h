@@ -76,11 +76,7 @@ public:
 	I32 GetLayer() const override { return 500; }
 
 	// A controller's back that nothing took.
-	void OpenPanel() {
-		m_bPanelWanted = true;
-		++m_iOpenCount;
-	}
-	I32 GetOpenCount() const { return m_iOpenCount; }
+	void OpenPanel() { m_bPanelWanted = true; }
 	// Kept only when it differs from the current mode.
 	void SetMode(I32 mode) {
 		if (mode != m_iMode)
@@ -148,7 +144,6 @@ private:
 	Rect m_TitleArea;
 	Rect m_BgRect;
 	I32 m_iMode = 0;
-	I32 m_iOpenCount = 0;
 	TWeakRef<IUIItem> m_TitleItem;
 	Rect m_TitleItemRect;
 	String m_sTitleText;

@@ -104,6 +104,9 @@ public:
 	virtual void ResumeCampaign() {}
 	// The platform's achievements screen; 1 when it was shown.
 	virtual I32 ShowAchievementsUI() { return 0; }
+	// The campaign has reached its end (the credits then ask whether to
+	// keep exploring).
+	virtual bool IsCampaignEnded() const { return false; }
 };
 
 // Null uninstalls.

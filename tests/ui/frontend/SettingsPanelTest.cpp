@@ -4,17 +4,23 @@
 // choosing and closing pages, the exit button joining the row, the pages'
 // initial selections reaching the profile, the game page's options and
 // switches, the bound sliders, and settings kept when the profile had no
-// "settings" node.
+// "settings" node, and the volume in the saved profile file.
+#include "engine/db/Database.h"
 #include "engine/draw/locale/LocaleManager.h"
+#include "game/app/App.h"
+#include "game/app/RegisterTypes.h"
+#include "game/app/save/AppSave.h"
 #include "game/ui/frontend/UISettingsPages.h"
 #include "game/ui/frontend/UISettingsView.h"
 #include "game/ui/gameplay/UIAppHost.h"
+#include "game/ui/style/UIStyles.h"
 #include "game/ui/view/UIViewController.h"
 #include "tests/ui/rig/UIRig.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -241,9 +247,98 @@ TEST(SettingsPanel, SlidersWriteTheProfileAndApplyOnceEachEvenWithoutSettings) {
 	rig.RunFrame();
 	EXPECT_FLOAT_EQ(v.GetMusicButton()->m_fFill, 0.5f);
 
+	// Saved, the profile file holds the volume: read back by a manager of
+	// its own.
+	rig.Console("game_save");
+	TSmartPtr<CDatabase> spOther = MakeRef<CDatabase>();
+	RegisterAppNodeTypes(*spOther);
+	TSmartPtr<CAppSave> spReload = MakeRef<CAppSave>(spOther->GetRoot());
+	ASSERT_TRUE(spReload->LoadProfile());
+	EXPECT_FLOAT_EQ(
+		float(spReload->GetProfile().FindChild("settings").GetReal("music_volume", -1.0f)), 0.5f);
+
 	// The language choice is kept as well.
 	Profile().RemoveChild("settings");
 	p.Choose("lang");
 	EXPECT_TRUE(Profile().FindChild("settings").GetString("language", EmptyString()) ==
 		CLocaleManager::Get()->GetCurrentLanguageID());
+}
+
+namespace {
+
+enum class EMenuQuad { Frame, Border, Text, Other };
+
+// By the settings menu's colours: the frame box dark blue-grey, the border
+// light grey, the label white.
+EMenuQuad MenuQuadKind(const vorn::test::SRigQuad& q) {
+	const int r = int(q.color & 0xFF), g = int((q.color >> 8) & 0xFF), b = int((q.color >> 16) & 0xFF);
+	const auto near = [](int v, float want) { return std::abs(v - int(want * 255.0f + 0.5f)) <= 3; };
+	if (near(r, 0.25f) && near(g, 0.27f) && near(b, 0.3f))
+		return EMenuQuad::Frame;
+	if (near(r, 0.6f) && near(g, 0.58f) && near(b, 0.55f))
+		return EMenuQuad::Border;
+	if (r == 255 && g == 255 && b == 255)
+		return EMenuQuad::Text;
+	return EMenuQuad::Other;
+}
+
+} // namespace
+
+TEST(SettingsPanel, AMenuButtonClipsItsFrameByItsFillAndPlacesItsTexts) {
+	CUIRig rig;
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	const DBRef btn = GetUIStyle("settings_menu.main").FindChild("btn");
+	ASSERT_TRUE(btn);
+	const float X = 500.0f, Y = 500.0f, W = 220.0f, H = 60.0f;
+	struct SCase {
+		float fill;
+		bool bIcon;
+		const char* value;
+		float frameRight; // < 0: no frame box
+		float textLeft, textCentre; // < 0: not checked
+	};
+	const SCase cases[] = {
+		{0.5f, true, "", X + 110.0f, X + 16.0f, -1.0f},
+		{0.0f, true, "", -1.0f, -1.0f, -1.0f},
+		{1.0f, true, "", X + W, X + 16.0f, -1.0f},
+		{1.5f, false, "ui_on", X + W, -1.0f, X + W / 2.0f},
+		{1.0f, false, "", X + W, -1.0f, X + 16.0f},
+	};
+	for (const SCase& c : cases) {
+		const SUIImage icon = c.bIcon ? SUIImage("ICON_MUSIC") : SUIImage();
+		TSmartPtr<UIMenuButton> spButton = new UIMenuButton(btn, "settings_music_vol", icon, "probe");
+		rig.Root().AddChild(spButton, "probe", Rect(X, Y, W, H));
+		spButton->m_fFill = c.fill;
+		spButton->m_ValueText = String(c.value);
+		rig.RunFrame();
+		float frameRight = -1.0f, borderRight = -1.0f;
+		float textLeft = 1e9f, textRight = -1e9f;
+		for (const vorn::test::SRigQuad& q : rig.Quads()) {
+			// A label centred on the left inset reaches out of the button.
+			if (q.x0 < X - W || q.x1 > X + 2.0f * W || q.y0 < Y - 4.0f || q.y1 > Y + H + 4.0f)
+				continue;
+			switch (MenuQuadKind(q)) {
+			case EMenuQuad::Frame: frameRight = std::max(frameRight, q.x1); break;
+			case EMenuQuad::Border: borderRight = std::max(borderRight, q.x1); break;
+			case EMenuQuad::Text:
+				// The icon is white as well; it sits in its own box at the right.
+				if (!c.bIcon || q.x1 < X + W - 62.0f) {
+					textLeft = std::min(textLeft, q.x0);
+					textRight = std::max(textRight, q.x1);
+				}
+				break;
+			case EMenuQuad::Other: break;
+			}
+		}
+		const std::string label = std::to_string(c.fill) + (c.bIcon ? " icon " : " no icon ") + c.value;
+		EXPECT_NEAR(frameRight, c.frameRight, 1.0f) << label;
+		EXPECT_NEAR(borderRight, X + W, 1.0f) << label << ": the border always";
+		if (c.textLeft >= 0.0f) {
+			EXPECT_NEAR(textLeft, c.textLeft, 2.0f) << label;
+		}
+		if (c.textCentre >= 0.0f) {
+			EXPECT_NEAR((textLeft + textRight) / 2.0f, c.textCentre, 2.0f) << label;
+		}
+		rig.Root().RemoveChild(spButton);
+	}
 }

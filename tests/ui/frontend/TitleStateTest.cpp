@@ -190,5 +190,5 @@ TEST(TitleState, AFinishedCampaignAsksToExploreAndTheBackActionToQuit) {
 	const std::vector<std::string> expectedQuit = {
 		"popup_yes_no", "ui_exit_game_title", "Quit the game?", "quit_nice", "", "ui_yes", "ui_no"};
 	EXPECT_EQ(quit, expectedQuit);
-	EXPECT_EQ(TitleUI(*rig)->GetTopBar()->GetOpenCount(), 0);
+	EXPECT_FALSE(TitleUI(*rig)->GetTopBar()->IsPanelWanted());
 }

@@ -4,10 +4,12 @@
 // resources revealed by the campaign, blinking in or steady; a claim's
 // shortfall colour; the title item's slide; the title mode's empty bar.
 #include "engine/db/Database.h"
+#include "game/app/App.h"
 #include "game/sim/Simulation.h"
 #include "game/ui/frontend/UITopBar.h"
 #include "game/ui/gameplay/UIAppHost.h"
 #include "game/ui/view/UIViewController.h"
+#include "tests/ui/frontend/BlurSpyHost.h"
 #include "tests/ui/rig/UIRig.h"
 
 #include <gtest/gtest.h>
@@ -191,4 +193,42 @@ TEST(TopBar, TitleItemSlidesInAndLeavesAndTheTitleModeReservesNothing) {
 	pBar->SetMode(4);
 	rig.RunFrames(2);
 	EXPECT_EQ(rig.Root().GetSafeRect().y, rig.Root().GetViewportRect().y) << "the title reserves no edge";
+}
+
+
+TEST(TopBar, TheBackdropBlursByThePullAndDrainsTheColours) {
+	CUIRig rig(BarScreen());
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	UITopBar* pBar = Bar(rig, 1);
+	ASSERT_NE(pBar, nullptr);
+	IUIAppHost* pApp = GetUIAppHost();
+	vorn::test::CBlurSpyHost spy(pApp);
+	SetUIAppHost(&spy);
+	rig.RunFrames(3);
+	EXPECT_TRUE(spy.m_Calls.empty()) << "a closed panel draws no backdrop";
+	// The music page open, as the player would leave it.
+	pBar->GetSettingsView()->GetMainList()->OnCtrlEvent(
+		static_cast<IUIListViewItem*>(pBar->GetSettingsView()->GetMainList()->FindChild(String("vol_music"))), 0);
+	pBar->OpenPanel();
+	int partial = 0;
+	for (int i = 0; i < 60; ++i) {
+		spy.m_Calls.clear();
+		rig.RunFrame();
+		const float f = pBar->GetPanelFraction();
+		if (f <= 0.004f) {
+			EXPECT_TRUE(spy.m_Calls.empty()) << i;
+			continue;
+		}
+		ASSERT_EQ(spy.m_Calls.size(), 1u) << i;
+		partial += f < 1.0f ? 1 : 0;
+		EXPECT_EQ(spy.m_Calls[0].m_iStrength, I32(16.0f * f + 8.0f)) << f;
+		EXPECT_NEAR(spy.m_Calls[0].m_fSaturation, 1.0f - 0.6f * f, 1e-5f) << f;
+		EXPECT_NEAR(spy.m_Calls[0].m_Tint.a, std::min(12.0f * f, 1.0f), 1e-5f) << f;
+	}
+	SetUIAppHost(pApp);
+	EXPECT_GT(partial, 2) << "some frames caught the pull half way";
+	ASSERT_FALSE(spy.m_Calls.empty());
+	EXPECT_EQ(spy.m_Calls.back().m_iStrength, 24);
+	EXPECT_NEAR(spy.m_Calls.back().m_fSaturation, 0.4f, 1e-5f);
+	EXPECT_EQ(std::string(pBar->GetSettingsView()->GetPageCtrl()->GetCurrentPageName().GetText()), "vol_music");
 }

@@ -257,17 +257,24 @@ TEST(UIGameplay, AControllerBackNoViewTakesOpensTheTopBarUnlessPausedOrTheStateT
 	EXPECT_EQ(ui.GetTopBar(), pBar);
 	rig.GameKey(0x40, true);
 	rig.RunFrame();
-	EXPECT_EQ(pBar->GetOpenCount(), 1);
+	EXPECT_TRUE(pBar->IsPanelWanted());
+	// Out and back in again, so that another opening would show.
+	rig.RunFrames(60);
+	ASSERT_TRUE(pBar->OnBack());
+	rig.RunFrames(90);
+	ASSERT_FALSE(pBar->IsPanelWanted());
 	rig.Console("pause");
 	rig.GameKey(0x20, true);
 	rig.Console("resume");
 	ui.m_iExitAnswer = 1;
 	rig.GameKey(0x40, true);
-	EXPECT_EQ(pBar->GetOpenCount(), 1);
+	rig.RunFrame();
+	EXPECT_FALSE(pBar->IsPanelWanted());
 	// A key that is no back does not open it either.
 	ui.m_iExitAnswer = 0;
 	rig.GameKey(0x10, true);
-	EXPECT_EQ(pBar->GetOpenCount(), 1);
+	rig.RunFrame();
+	EXPECT_FALSE(pBar->IsPanelWanted());
 }
 
 TEST(UIGameplay, KeysOfTheOtherDeviceCountOnlyForPauseAndBackAndTheBackKeyArrivesNextFrame) {

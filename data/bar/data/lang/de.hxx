@@ -1237,4 +1237,49 @@ node strings
 		string id = "biome_inaccessible_desc";
 		string data = "Kein Durchkommen.";
 	}
+	node credits0
+	{
+		string id = "cred_a_game_by";
+		string data = "Ein Spiel von";
+	}
+	node credits1
+	{
+		string id = "cred_special_thanks";
+		string data = "Besonderer Dank";
+	}
+	node credits2
+	{
+		string id = "cred_lead";
+		string data = "Ada Lindqvist, für alles";
+	}
+	node credits3
+	{
+		string id = "cred_name_a";
+		string data = "Ada Lindqvist";
+	}
+	node credits4
+	{
+		string id = "cred_work_a";
+		string data = "Design und Leitung";
+	}
+	node credits5
+	{
+		string id = "cred_name_b";
+		string data = "Bo Sandvik";
+	}
+	node credits6
+	{
+		string id = "cred_work_b";
+		string data = "Programmierung";
+	}
+	node credits7
+	{
+		string id = "cred_name_c";
+		string data = "Cecilia Moro";
+	}
+	node credits8
+	{
+		string id = "cred_work_c";
+		string data = "Grafik und Ton";
+	}
 }

@@ -1733,6 +1733,13 @@ node game
 					{
 						uint width = 940;
 						uint height = 80;
+						box box_knob { string box = "SETTINGSBAR_KNOB"; }
+						string col_bg = "panel";
+						argb col_bg_hl = 0.9 0.2 0.2 0.22;
+						string col_slider_off = "text_dim";
+						string col_slider_on = "accent";
+						string col_knob = "white";
+						string col_text = "text";
 					}
 				}
 			}
@@ -1898,6 +1905,7 @@ node game
 		{
 			tex sample { string url = "file:ui/sets/bg/sample.png"; bool linear = true; }
 			tex station_bg { string url = "file:ui/sets/bg/station_bg.png"; bool linear = true; }
+			tex title_bg { string url = "file:ui/sets/bg/title_bg.png"; bool linear = true; }
 		}
 		node side_chars
 		{
