@@ -1,5 +1,6 @@
 #include "engine/db/Database.h"
 #include "game/scenario/ScenarioAbility.h"
+#include "game/scenario/ScenarioObject.h"
 #include "game/scenario/ScenarioState.h"
 #include "game/scenario/ScenarioUnit.h"
 #include "game/scenario/ScenarioUnitDef.h"
@@ -23,6 +24,8 @@ CObjectCreator* const kScenarioCreators[] = {
 	&CScenarioUnit::s_Creator,
 	&CScenarioUnitDef::s_Creator,
 	&CScenarioOperativeDef::s_Creator,
+	&CScenarioObjectDef::s_Creator,
+	&CScenarioObject::s_Creator,
 };
 
 } // namespace
