@@ -198,13 +198,11 @@ void CGameWorld::Render(CSGCamera* pCamera, bool bDrawNow) {
 	RenderScenePass(pCamera);
 	RenderFogOfWar(pCamera);
 	RenderLights(pCamera, m_vViewFocus);
-	// The outlines are made from the outlined objects' ids, which the custom
-	// pass draws; without them there is nothing to outline.
-	if (IRenderTarget* pIds = m_spEnv->m_spCustomTarget) {
+	if (IRenderTarget* pScene = m_spEnv->m_spSceneTarget) {
 		const IRenderTarget* pMain = m_spEnv->m_spMainTarget;
-		m_spEnv->m_Outlines.SetSource(pIds);
-		m_spEnv->m_Outlines.SetSize(pMain ? pMain->GetWidth() : pIds->GetWidth(),
-			pMain ? pMain->GetHeight() : pIds->GetHeight());
+		m_spEnv->m_Outlines.SetSource(pScene);
+		m_spEnv->m_Outlines.SetSize(pMain ? pMain->GetWidth() : pScene->GetWidth(),
+			pMain ? pMain->GetHeight() : pScene->GetHeight());
 		m_spEnv->m_Outlines.Apply(&m_renderContext);
 	}
 	m_FogRenderer.RenderDepth(pCamera, m_renderContext);
