@@ -1,5 +1,7 @@
 #include "engine/db/Database.h"
 #include "game/scenario/ScenarioAbility.h"
+#include "game/scenario/ScenarioCamera.h"
+#include "game/scenario/ScenarioItem.h"
 #include "game/scenario/ScenarioObject.h"
 #include "game/scenario/ScenarioState.h"
 #include "game/scenario/ScenarioUnit.h"
@@ -26,6 +28,10 @@ CObjectCreator* const kScenarioCreators[] = {
 	&CScenarioOperativeDef::s_Creator,
 	&CScenarioObjectDef::s_Creator,
 	&CScenarioObject::s_Creator,
+	&CScenarioCameraDef::s_Creator,
+	&CScenarioCamera::s_Creator,
+	&CScenarioItemDef::s_Creator,
+	&CScenarioItem::s_Creator,
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 // distances to the entry point) and the area query with its influence
 // filter.
 #include "game/scenario/InfluenceFilter.h"
+#include "game/scenario/ScenarioItem.h"
 #include "game/scenario/ScenarioObject.h"
 #include "game/scenario/ScenarioUnitDef.h"
 #include "tests/scenario/MissionFixture.h"
@@ -163,6 +164,25 @@ TEST_F(MissionObjects, TheAreaQueryTakesWhatTheFilterAndTheAreaTake) {
 	EXPECT_FALSE((SInfluenceFilter {63, nullptr}.Matches(nullptr)));
 	CollectEntitiesInArea(nullptr, circle, found, SInfluenceFilter {});
 	EXPECT_EQ(found.GetCount(), 4u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MissionObjects, ItemsAreMissionEntitiesOfTheirOwnKind) {
+	const DBRef placed = m_spDb->GetRoot().ResolvePath("/items.placed");
+	ASSERT_TRUE(IsKindOf(placed.Get(), &CScenarioItem::s_ClassDesc));
+	EXPECT_FALSE(IsKindOf(placed.Get(), &CScenarioUnit::s_ClassDesc));
+	EXPECT_TRUE(IsKindOf(static_cast<CScenarioItem*>(placed.Get())->GetDef().Get(), &CScenarioItemDef::s_ClassDesc));
+	// Into the records and the world as any entity.
+	const DBRef record = placed.Clone();
+	Records().AddChild(record, false);
+	CScenarioItem* pItem = static_cast<CScenarioItem*>(record.Get());
+	ASSERT_TRUE(IsKindOf(pItem, &CScenarioItem::s_ClassDesc));
+	EXPECT_TRUE(pItem->OnSpawn(m_spWorld.Get()));
+	EXPECT_EQ(pItem->GetPosition(), Vec3f(4, 0, 6));
+	EXPECT_TRUE(pItem->GetFlags() & ENTITY_SET_UP);
 }
 
 } // namespace
