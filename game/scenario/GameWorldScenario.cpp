@@ -1,4 +1,5 @@
 #include "game/scenario/GameWorldScenario.h"
+#include "game/scenario/ScenarioCamera.h"
 
 #include "engine/platform/Platform.h"
 #include "game/scenario/ScenarioUnit.h"
@@ -133,8 +134,14 @@ void CGameWorldScenario::Update(Real dt) {
 
 void CGameWorldScenario::Render(CSGCamera* pCamera, bool bDrawNow) {
 	m_vClearColor = Color4(1.0f, 0.0f, 0.0f, 0.0f);
-	// The mission camera places the view here once it exists.
+	if (CScenarioCamera* pMissionCamera = m_spRunState ? m_spRunState->GetCamera() : nullptr)
+		pMissionCamera->ApplyToView(pCamera);
 	CGameWorld::Render(pCamera, bDrawNow);
+}
+
+void CGameWorldScenario::AddRumble(const Vec3f& source, Real strength) {
+	if (CScenarioCamera* pCamera = m_spRunState ? m_spRunState->GetCamera() : nullptr)
+		pCamera->AddRumble(source, strength);
 }
 
 void CGameWorldScenario::DrawEffects(CSGCamera* pCamera, SSGRenderContext& context) {

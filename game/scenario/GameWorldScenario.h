@@ -41,6 +41,8 @@ public:
 	// Opaque black behind the mission, whatever the level's "clearcolor".
 	void Render(CSGCamera* pCamera, bool bDrawNow) override;
 	void DrawEffects(CSGCamera* pCamera, SSGRenderContext& context) override;
+	// The mission camera's rumble, once there is a camera.
+	void AddRumble(const Vec3f& source, Real strength) override;
 	// Level entities go to the run state; "nullpoint" spawns nothing.
 	void SpawnLocator(db::CDBGameLocator* pLocator, bool bAutomatic) override;
 	void DespawnLocator(db::CDBGameLocator* pLocator) override;

@@ -1,5 +1,8 @@
 #include "engine/db/Database.h"
 #include "game/scenario/ScenarioAbility.h"
+#include "game/scenario/ScenarioCamera.h"
+#include "game/scenario/ScenarioItem.h"
+#include "game/scenario/ScenarioObject.h"
 #include "game/scenario/ScenarioState.h"
 #include "game/scenario/ScenarioUnit.h"
 #include "game/scenario/ScenarioUnitDef.h"
@@ -23,6 +26,12 @@ CObjectCreator* const kScenarioCreators[] = {
 	&CScenarioUnit::s_Creator,
 	&CScenarioUnitDef::s_Creator,
 	&CScenarioOperativeDef::s_Creator,
+	&CScenarioObjectDef::s_Creator,
+	&CScenarioObject::s_Creator,
+	&CScenarioCameraDef::s_Creator,
+	&CScenarioCamera::s_Creator,
+	&CScenarioItemDef::s_Creator,
+	&CScenarioItem::s_Creator,
 };
 
 } // namespace

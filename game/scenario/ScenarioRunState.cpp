@@ -4,6 +4,7 @@
 #include "game/scenario/GameWorldScenario.h"
 #include "game/scenario/ScenarioAbility.h"
 #include "game/scenario/ScenarioHost.h"
+#include "game/scenario/ScenarioCamera.h"
 #include "game/scenario/ScenarioState.h"
 #include "game/scenario/ScenarioUnit.h"
 #include "game/scenario/TagList.h"
@@ -259,6 +260,8 @@ bool CScenarioRunState::Generate() {
 	return CompleteSetup(true);
 }
 
+CScenarioCamera* CScenarioRunState::GetCamera() const { return m_Camera.Get(); }
+
 bool CScenarioRunState::CompleteSetup(bool bGenerated) {
 	if (!m_pWorld)
 		return false;
@@ -276,6 +279,13 @@ bool CScenarioRunState::CompleteSetup(bool bGenerated) {
 		}
 		// One zero-length tick shows the restored mission while paused.
 		m_bRefresh = true;
+	}
+	// A camera record becomes the mission's camera.
+	const DBRef cameras = GetEntityNode();
+	for (I32 i = 0; i < cameras.GetChildCount(); ++i) {
+		CDBNode* pNode = cameras.GetChild(i).GetNode();
+		if (pNode && IsKindOf(pNode, &CScenarioCamera::s_ClassDesc))
+			m_Camera = static_cast<CScenarioCamera*>(pNode);
 	}
 	m_aExitLocators.RemoveAll();
 	const DBRef root = m_pWorld->GetLocators().GetItemsNode();

@@ -25,6 +25,7 @@ namespace vorn {
 class CDatabase;
 class CGameWorldScenario;
 class CScenarioEntity;
+class CScenarioCamera;
 class CScenarioUnit;
 class CScenarioOperative;
 struct SScenarioHit;
@@ -130,6 +131,9 @@ public:
 	DBRef GetPaletteChild(const char* name);
 	I32 GetNpcRotationStart() const { return m_iNpcStart; }
 	void SetNpcRotationStart(I32 start) { m_iNpcStart = start; }
+	// The mission camera: the camera record CompleteSetup found; null
+	// until there is one.
+	CScenarioCamera* GetCamera() const;
 	bool IsRefreshDue() const { return m_bRefresh; }
 	void RequestRefresh() { m_bRefresh = true; }
 
@@ -207,6 +211,7 @@ private:
 	UI32 m_uiPause = 1;
 	Real m_fTickTimer = 0.0f;
 	TArray<TWeakRef<CScenarioUnit>> m_aSquad;
+	TWeakRef<CScenarioCamera> m_Camera;
 	String m_strObjectiveOperative;
 	TWeakRef<CScenarioOperative> m_ObjectiveOperative;
 	CGameWorldScenario* m_pWorld = nullptr;

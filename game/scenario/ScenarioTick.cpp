@@ -1,5 +1,6 @@
 #include "engine/core/math/FastMath.h"
 #include "game/scenario/GameWorldScenario.h"
+#include "game/scenario/ScenarioCamera.h"
 #include "game/scenario/ScenarioState.h"
 #include "game/scenario/ScenarioUnit.h"
 
@@ -57,7 +58,9 @@ void CScenarioRunState::Update(Real dt) {
 		m_bRefresh = false;
 		Tick(0.0f);
 	}
-	// The mission camera keeps moving while paused once it exists.
+	// The mission camera keeps moving while paused.
+	if (CScenarioCamera* pCamera = GetCamera())
+		pCamera->Update(false, dt);
 }
 
 void CScenarioRunState::Tick(Real dt) {

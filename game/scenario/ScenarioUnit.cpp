@@ -1,5 +1,6 @@
 #include "game/scenario/ScenarioUnit.h"
 
+#include "game/scenario/ScenarioObject.h"
 #include "game/scenario/ScenarioUnitDef.h"
 
 #include "engine/db/Database.h"
@@ -152,12 +153,25 @@ const String& CScenarioUnit::GetGender() const {
 	return s_strNoGender;
 }
 
-bool CScenarioUnit::IsOccupyingSniperNest() const { return CScenarioObject::IsSniperNest(GetOccupied()); }
+bool CScenarioUnit::IsOccupyingSniperNest() const {
+	db::CDBGamePersistentEntity* pOccupied = GetOccupied();
+	if (pOccupied && IsKindOf(pOccupied, &CScenarioObject::s_ClassDesc))
+		return static_cast<const CScenarioObject*>(pOccupied)->IsSniperNest();
+	return CScenarioObject::IsSniperNest(pOccupied);
+}
 
 CScenarioOperative::CScenarioOperative() { SetString("gender", "male", &m_strGender); }
 
-bool CScenarioObject::IsSniperNest(const db::CDBGamePersistentEntity* pObject) {
-	return pObject && pObject->GetDef().GetBool("sniper_nest", false);
+void CScenarioUnit::SetOccupiedObject(CScenarioEntity* pObject) {
+	m_Occupy.Set(pObject);
+	if (pObject && IsKindOf(pObject, &CScenarioObject::s_ClassDesc))
+		SetPosition(static_cast<CScenarioObject*>(pObject)->GetOccupyPositionFor(this));
+}
+
+void CScenarioUnit::LeaveOccupiedObject(CScenarioEntity* pObject) {
+	if (pObject && IsKindOf(pObject, &CScenarioObject::s_ClassDesc))
+		SetPosition(static_cast<CScenarioObject*>(pObject)->GetEntryPosition());
+	m_Occupy.Set(nullptr);
 }
 
 } // namespace vorn

@@ -293,6 +293,11 @@ public:
 	virtual bool MoveBy(const Vec3f& direction, Real distance);
 	// Stores "goto" and, for a mobile unit, raises "bgoto".
 	virtual void SetMoveTarget(const Vec3f& point);
+	// Stores the object's name and link and moves the unit to its place
+	// there.
+	void SetOccupiedObject(CScenarioEntity* pObject);
+	// Moves the unit to the object's entry point and clears name and link.
+	void LeaveOccupiedObject(CScenarioEntity* pObject);
 	void SetAction(UI32 uiType, Real duration);
 	I32 GetInteractIndex() const { return m_iInteractIndex; }
 	// "max_auto_attacks" above 0.
@@ -356,11 +361,6 @@ class CScenarioNPC : public CScenarioUnit {
 public:
 	bool IsNPC() const override { return true; }
 };
-
-namespace CScenarioObject {
-// The entity's definition's "sniper_nest"; false for null.
-bool IsSniperNest(const db::CDBGamePersistentEntity* pObject);
-} // namespace CScenarioObject
 
 // The entity kinds and the entity definition in the database's node factory.
 void RegisterScenarioUnitKinds(CDatabase& db);

@@ -350,6 +350,12 @@ public:
 	CWorldObject* GetHighlightAt(UI32 index) const;
 	// The primary highlight or a listed one (a dead link reads as null).
 	bool IsHighlighted(const CWorldObject* pObject) const;
+	// Shakes the view by the strength at the source; a world without a
+	// shaking camera ignores it.
+	virtual void AddRumble(const Vec3f& source, Real strength) {
+		(void)source;
+		(void)strength;
+	}
 
 	// ---- conditions, fog of war, instance search (GameWorldSignals.cpp) ----
 	// The flow condition "<scope> signal <number> <state>": exactly four

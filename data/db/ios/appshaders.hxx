@@ -38,6 +38,12 @@ node game
 			node copybloom { string vertex = "copy.vsh"; string fragment = "BloomCopy.fsh"; }
 			node copyaddbloom { string vertex = "copy.vsh"; string fragment = "AddBloom.fsh"; }
 			node applyoutlines { string vertex = "copy.vsh"; string fragment = "ApplyOutlines.fsh"; }
+			// Outlines: the ids of outlined objects, then their edges in the
+			// outline table's colours (the same programs for float targets).
+			node addcustomz { string vertex = "Matte.vsh"; string fragment = "AddCustomZ.fsh"; }
+			node addcustomzfloat { string vertex = "Matte.vsh"; string fragment = "AddCustomZ.fsh"; }
+			node postoutlines { string vertex = "PostOutLines.vsh"; string fragment = "PostOutLines.fsh"; }
+			node postoutlinesfloat { string vertex = "PostOutLines.vsh"; string fragment = "PostOutLines.fsh"; }
 		}
 	}
 }

@@ -1,0 +1,42 @@
+#include "game/scenario/InfluenceFilter.h"
+
+#include "game/scenario/ScenarioObject.h"
+#include "game/scenario/ScenarioState.h"
+#include "game/scenario/ScenarioUnitDef.h"
+
+namespace vorn {
+
+bool SInfluenceFilter::Matches(const CScenarioEntity* pCandidate) const {
+	if (!pCandidate || (!(uiBits & SELF) && pCandidate == pSource))
+		return false;
+	if (!IsKindOf(pCandidate, &CScenarioUnit::s_ClassDesc))
+		return IsKindOf(pCandidate, &CScenarioObject::s_ClassDesc) && (uiBits & OBJECTS) != 0;
+	const CScenarioUnit* pUnit = static_cast<const CScenarioUnit*>(pCandidate);
+	if (!(uiBits & DEAD_OR_ALIVE) && pUnit->IsDead() != ((uiBits & DEAD_ONLY) != 0))
+		return false;
+	if (pSource) {
+		if (!(uiBits & HOSTILE) && pSource->IsHostileTo(pUnit))
+			return false;
+		if (!(uiBits & FRIENDLY) && pSource->IsFriendlyTo(pUnit))
+			return false;
+	}
+	const CScenarioUnitDef* pDef = pUnit->GetUnitDef();
+	return !(pDef && pDef->m_bImmortal);
+}
+
+void CollectEntitiesInArea(CScenarioRunState* pRunState, const SScenarioArea& area, TArray<CScenarioEntity*>& out,
+	const SInfluenceFilter& filter) {
+	if (!pRunState)
+		return;
+	const DBRef records = pRunState->GetEntityNode();
+	for (I32 i = 0; i < records.GetChildCount(); ++i) {
+		CDBNode* pNode = records.GetChild(i).GetNode();
+		if (!pNode || !IsKindOf(pNode, &CScenarioEntity::s_ClassDesc))
+			continue;
+		CScenarioEntity* pEntity = static_cast<CScenarioEntity*>(pNode);
+		if (filter.Matches(pEntity) && area.Contains(pEntity->GetPosition(), pEntity->GetRadius()))
+			out.Add(pEntity);
+	}
+}
+
+} // namespace vorn

@@ -1,0 +1,31 @@
+/*
+ * ScenarioCapturePoint.h: CScenarioCapturePoint ("scenario_capture_point"),
+ * a mission unit that operatives capture by standing at its interaction
+ * points. Until capture points are built, a point offers no interaction
+ * points and refuses every interaction; units and orders ask it through
+ * these calls already. Main thread only.
+ */
+#pragma once
+
+#include "game/scenario/ScenarioUnit.h"
+
+namespace vorn {
+
+// "sCPP".
+class CScenarioCapturePoint : public CScenarioUnit {
+	VORN_DECLARE_DBNODE(CScenarioCapturePoint)
+public:
+	CScenarioCapturePoint();
+	~CScenarioCapturePoint() override;
+
+	virtual I32 GetInteractCount() const { return 0; }
+	// The point's position and facing; only indexes below the count mean
+	// anything.
+	virtual Vec3f GetInteractPoint(I32 index) const;
+	virtual Vec3f GetInteractDirection(I32 index) const;
+	virtual bool CanInteract(const CScenarioUnit* pUnit) const;
+	virtual bool BeginInteract(CScenarioUnit* pUnit, I32 index);
+	virtual bool EndInteract(CScenarioUnit* pUnit);
+};
+
+} // namespace vorn
