@@ -92,6 +92,10 @@ foreach(sound map_deploy map_tap_poi map_tap_drop_point map_tap_terrain map_play
     map_travel map_travel_jungle map_travel_swamp heli_idle heli_drop)
   list(APPEND content_sounds ${VORN_GENERATED_DIR}/data/sounds/${sound}.wav)
 endforeach()
+# The headquarters mail's arrival, open and close.
+foreach(sound mail_new mail_open mail_close)
+  list(APPEND content_sounds ${VORN_GENERATED_DIR}/data/sounds/${sound}.wav)
+endforeach()
 add_custom_command(
   OUTPUT ${content_sounds}
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/audio/make_sounds.py content ${VORN_GENERATED_DIR}/data

@@ -13,7 +13,9 @@ from paint import Canvas, Tones, circle, fill, fill_outline, png_bytes, rrect, s
 # Each splash portrait's colour and the emblem of the station it speaks for.
 SPLASHES = [("TUT_COMMANDER", (70, 90, 120), "star5"), ("TUT_DEPLOY", (80, 110, 70), "arrow_up"),
             ("TUT_HOSPITAL", (150, 70, 70), "medic"), ("TUT_TREATMENT", (70, 130, 140), "flask"),
-            ("TUT_ARMORY", (120, 100, 60), "bullets"), ("TUT_RECRUIT", (110, 80, 130), "person_plus")]
+            ("TUT_ARMORY", (120, 100, 60), "bullets"), ("TUT_RECRUIT", (110, 80, 130), "person_plus"),
+            # The envoys who write to the headquarters.
+            ("MAIL_BRAKMOOR", (120, 70, 55), "shield"), ("MAIL_SALTMARCH", (60, 110, 120), "flask")]
 
 
 class Picture:

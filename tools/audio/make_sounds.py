@@ -256,6 +256,23 @@ def write_content(out):
     idle = [int(2500 * math.sin(2 * math.pi * 80 * n / rate) + 1200 * math.sin(2 * math.pi * 120 * n / rate))
             for n in range(rate)]
     put(out, "sounds/station_idle.wav", wave_pcm16(1, rate, idle))
+    # Headquarters mail: new mail is a three-note rising chime (660, 880,
+    # 1100 Hz, 70 ms each) under a fast decay; opening and closing a mail
+    # are 0.1 s glides up and down between 700 and 1000 Hz under a
+    # half-sine, all faded in over 1 ms.
+    arrival = []
+    for f in (660.0, 880.0, 1100.0):
+        arrival += [int(7000 * min(1.0, n / 44.0) * math.exp(-n / 900.0) * math.sin(2 * math.pi * f * n / rate))
+                    for n in range(int(0.07 * rate))]
+    put(out, "sounds/mail_new.wav", wave_pcm16(1, rate, arrival))
+    for name, f0, f1 in (("mail_open", 700.0, 1000.0), ("mail_close", 1000.0, 700.0)):
+        frames = int(0.1 * rate)
+        phase = 0.0
+        glide = []
+        for n in range(frames):
+            phase += 2 * math.pi * (f0 + (f1 - f0) * n / frames) / rate
+            glide.append(int(7000 * min(1.0, n / 44.0) * math.sin(math.pi * n / frames) * math.sin(phase)))
+        put(out, "sounds/%s.wav" % name, wave_pcm16(1, rate, glide))
     # A two-second hum whose 110 Hz and 165 Hz partials both close their
     # cycles at the loop point, so the loop has no seam.
     amb_rate = 22050

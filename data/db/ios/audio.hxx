@@ -121,6 +121,10 @@ node samples
 	sample UI_drop { string url = "file:sounds/menu_next.wav"; real volume = 0.7; }
 	sample UI_drag_cancel { string url = "file:sounds/menu_invalid.wav"; real volume = 0.6; }
 	sample UI_station_idle { string url = "file:sounds/station_idle.wav"; real volume = 0.3; bool loop = true; }
+	// Headquarters mail: new mail announced, a mail opened and closed.
+	sample UI_mail_new { string url = "file:sounds/mail_new.wav"; real volume = 0.8; }
+	sample UI_mail_open { string url = "file:sounds/mail_open.wav"; real volume = 0.7; }
+	sample UI_mail_close { string url = "file:sounds/mail_close.wav"; real volume = 0.7; }
 	// The world map's taps and squad orders, its travel loops (one over any
 	// land, two biomes' own) and the drop helicopter's idle loop and drop.
 	sample MAP_deploy { string url = "file:sounds/map_deploy.wav"; real volume = 0.8; }

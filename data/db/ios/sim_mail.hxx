@@ -27,6 +27,14 @@ node game
 		}
 		node basecamp
 		{
+			// Who writes the mail: a text key and a picture (an atlas box, else
+			// a splash portrait) per sender id.
+			node mail_contacts
+			{
+				node mail_from_command { string display_name = "mail_from_command"; string box_icon = "TUT_COMMANDER"; }
+				node mail_from_brakmoor { string display_name = "mail_from_brakmoor"; string box_icon = "MAIL_BRAKMOOR"; }
+				node mail_from_saltmarch { string display_name = "mail_from_saltmarch"; string box_icon = "MAIL_SALTMARCH"; }
+			}
 			node mails
 			{
 				sim_Mail mail_welcome

@@ -786,6 +786,53 @@ String MakeLowerCaseKey(const String& text) {
 	return MapChars(text, FoldAscii);
 }
 
+// ---- 16-bit texts shown to the player ------------------------------------
+
+void ToUpperAsciiW(StringW& text) {
+	const I32 n = text.GetLength();
+	TArray<char16_t> units;
+	units.SetCount(UI32(n));
+	for (I32 i = 0; i < n; ++i) {
+		const char16_t c = text[i];
+		units[UI32(i)] = (c >= u'a' && c <= u'z') ? char16_t(c - (u'a' - u'A')) : c;
+	}
+	// A fresh string: a block shared with other copies is never written.
+	StringW upper;
+	upper.Assign(n > 0 ? &units[0] : nullptr, n);
+	text = upper;
+}
+
+I32 ReplaceAllW(StringW& text, const StringW& token, const StringW& replacement) {
+	const I32 n = text.GetLength(), t = token.GetLength();
+	if (t == 0 || n < t)
+		return 0;
+	const char16_t* src = text.GetText();
+	const char16_t* tok = token.GetText();
+	StringW out;
+	I32 count = 0, i = 0, copied = 0;
+	while (i + t <= n) {
+		bool bMatch = true;
+		for (I32 k = 0; k < t && bMatch; ++k)
+			bMatch = src[i + k] == tok[k];
+		if (!bMatch) {
+			++i;
+			continue;
+		}
+		const I32 before = out.GetLength();
+		if (!out.Append(src + copied, i - copied) || !out.Append(replacement)) {
+			out.Erase(before, out.GetLength() - before);
+			break;
+		}
+		++count;
+		i += t;
+		copied = i;
+	}
+	if (count == 0 || !out.Append(src + copied, n - copied))
+		return 0;
+	text = out;
+	return count;
+}
+
 SVersion::SVersion(const String& text) : m_aPart{0, 0, 0, 0} {
 	const TArray<String> pieces = text.SplitAtChar('.', false);
 	for (UI32 i = 0; i < pieces.GetCount() && i < 4; ++i)

@@ -125,6 +125,19 @@ I32 CharToWide(char16_t* dest, I32 count, const char* bytes);
 // A copy with 'A' to 'Z' lowered; every other byte kept.
 String MakeLowerCaseKey(const String& text);
 
+// ---- 16-bit texts shown to the player ------------------------------------
+
+// 'a' to 'z' raised in place; every other unit kept. Copies that shared the
+// text keep theirs.
+void ToUpperAsciiW(StringW& text);
+// Every occurrence of the token, scanned from the left, replaced; the scan
+// goes on after each inserted replacement, so a replacement holding the
+// token is not replaced again. An empty token replaces nothing. Stops
+// before a replacement that would pass the length limit and keeps the rest
+// as it was (a text that cannot hold even that stays unchanged, answer 0).
+// The number of replacements.
+I32 ReplaceAllW(StringW& text, const StringW& token, const StringW& replacement);
+
 // A version a.b.c.d of four 16-bit parts, most significant first.
 struct SVersion {
 	SVersion() : m_aPart{0, 0, 0, 0} {}

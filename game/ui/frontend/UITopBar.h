@@ -102,6 +102,9 @@ public:
 		m_aiRequired[3] = bio;
 		m_fRequiredTime = seconds;
 	}
+	// Funds, research, technology, samples (0..3) as last shown; 0 outside.
+	I32 GetRequiredResource(I32 index) const { return index >= 0 && index < 4 ? m_aiRequired[index] : 0; }
+	float GetRequiredTime() const { return m_fRequiredTime; }
 
 	// The bar's lower edge on screen.
 	float GetBottom() const {

@@ -297,3 +297,50 @@ TEST(Runtime, LibraryPassThrough) {
 	EXPECT_EQ(items[0], 1);
 	EXPECT_EQ(items[2], 3);
 }
+
+TEST(StringUtilWide, UpperCasingRaisesOnlyAsciiLettersAndLeavesSharedCopiesAlone) {
+	StringW text(u"operation \u00e9clair-7 zulu \u00e4 and a long tail");
+	const StringW copy = text;
+	ASSERT_GT(text.GetShareCount(), 1);
+	ToUpperAsciiW(text);
+	EXPECT_EQ(W(text), u"OPERATION \u00e9CLAIR-7 ZULU \u00e4 AND A LONG TAIL");
+	EXPECT_EQ(W(copy), u"operation \u00e9clair-7 zulu \u00e4 and a long tail");
+	StringW empty;
+	ToUpperAsciiW(empty);
+	EXPECT_TRUE(empty.IsEmpty());
+}
+
+TEST(StringUtilWide, ReplacingAllCountsEachTokenAndNeverRescansAReplacement) {
+	const struct {
+		const char16_t* text;
+		const char16_t* token;
+		const char16_t* replacement;
+		const char16_t* expected;
+		I32 count;
+	} cases[] = {
+		{u"A <op> and <op>.", u"<op>", u"RED", u"A RED and RED.", 2},
+		{u"<op><op>", u"<op>", u"", u"", 2},
+		{u"nothing here", u"<op>", u"RED", u"nothing here", 0},
+		{u"keep", u"", u"RED", u"keep", 0},
+		{u"<op>", u"<op>", u"<op>", u"<op>", 1},
+		{u"x <op> y", u"<op>", u"<op><op>", u"x <op><op> y", 1},
+		{u"aaa", u"aa", u"b", u"ba", 1},
+		{u"", u"<op>", u"RED", u"", 0},
+	};
+	for (const auto& c : cases) {
+		StringW text(c.text);
+		EXPECT_EQ(ReplaceAllW(text, StringW(c.token), StringW(c.replacement)), c.count) << W(StringW(c.text)).size();
+		EXPECT_EQ(W(text), std::u16string(c.expected));
+	}
+}
+
+TEST(StringUtilWide, ReplacingStopsBeforePassingTheLengthLimit) {
+	std::u16string big(size_t(StringW::MAX_LENGTH - 12), u'x');
+	big += u"<a><a>";
+	StringW text(big.c_str());
+	std::u16string eight(8, u'y');
+	EXPECT_EQ(ReplaceAllW(text, StringW(u"<a>"), StringW(eight.c_str())), 1);
+	EXPECT_EQ(text.GetLength(), StringW::MAX_LENGTH - 12 + 8 + 3);
+	EXPECT_EQ(text[StringW::MAX_LENGTH - 5], u'y');
+	EXPECT_EQ(text[StringW::MAX_LENGTH - 4], u'<');
+}

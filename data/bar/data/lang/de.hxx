@@ -527,7 +527,7 @@ node strings
 	node mail4
 	{
 		string id = "mail_welcome_body";
-		string data = "Kommandant, das Lager gehört Ihnen. Werben Sie einen Trupp an, schicken Sie ihn in die Region und melden Sie, was Sie finden. Mittel für die ersten Tage liegen bei.";
+		string data = "Kommandant, die Operation {<operation_name>} beginnt heute, und das Lager gehört Ihnen. Werben Sie einen Trupp an, schicken Sie ihn in die Region und melden Sie, was Sie finden. Mittel für die ersten Tage liegen bei.";
 	}
 	node mail5
 	{
@@ -1281,5 +1281,45 @@ node strings
 	{
 		string id = "cred_work_c";
 		string data = "Grafik und Ton";
+	}
+	node hqmail0
+	{
+		string id = "hq_mail_title";
+		string data = "Post des Hauptquartiers";
+	}
+	node hqmail1
+	{
+		string id = "hq_mail_from";
+		string data = "Von:";
+	}
+	node hqmail2
+	{
+		string id = "hq_mail_subject";
+		string data = "Betreff:";
+	}
+	node hqmail3
+	{
+		string id = "hq_mail_time_limit";
+		string data = "Frist:";
+	}
+	node hqmail4
+	{
+		string id = "hq_mail_days";
+		string data = "Tage";
+	}
+	node hqmail5
+	{
+		string id = "hq_mail_rewards";
+		string data = "Belohnung:";
+	}
+	node hqmail6
+	{
+		string id = "hq_mail_complete";
+		string data = "Auftrag erfüllt";
+	}
+	node hqmail7
+	{
+		string id = "hq_mail_failed";
+		string data = "Auftrag gescheitert";
 	}
 }

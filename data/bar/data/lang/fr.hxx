@@ -527,7 +527,7 @@ node strings
 	node mail4
 	{
 		string id = "mail_welcome_body";
-		string data = "Commander, the camp is yours. Recruit a squad, send it into the region and report what you find. Funds for your first days are attached.";
+		string data = "Commander, operation {<operation_name>} begins today, and the camp is yours. Recruit a squad, send it into the region and report what you find. Funds for your first days are attached.";
 	}
 	node mail5
 	{
@@ -870,5 +870,45 @@ node strings
 	{
 		string id = "biome_inaccessible_desc";
 		string data = "Aucun passage.";
+	}
+	node hqmail0
+	{
+		string id = "hq_mail_title";
+		string data = "Courrier du QG";
+	}
+	node hqmail1
+	{
+		string id = "hq_mail_from";
+		string data = "De :";
+	}
+	node hqmail2
+	{
+		string id = "hq_mail_subject";
+		string data = "Objet :";
+	}
+	node hqmail3
+	{
+		string id = "hq_mail_time_limit";
+		string data = "Délai :";
+	}
+	node hqmail4
+	{
+		string id = "hq_mail_days";
+		string data = "jours";
+	}
+	node hqmail5
+	{
+		string id = "hq_mail_rewards";
+		string data = "Récompenses :";
+	}
+	node hqmail6
+	{
+		string id = "hq_mail_complete";
+		string data = "Mission accomplie";
+	}
+	node hqmail7
+	{
+		string id = "hq_mail_failed";
+		string data = "Mission échouée";
 	}
 }

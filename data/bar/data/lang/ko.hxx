@@ -412,7 +412,7 @@ node strings
 	node mail4
 	{
 		string id = "mail_welcome_body";
-		string data = "Commander, the camp is yours. Recruit a squad, send it into the region and report what you find. Funds for your first days are attached.";
+		string data = "Commander, operation {<operation_name>} begins today, and the camp is yours. Recruit a squad, send it into the region and report what you find. Funds for your first days are attached.";
 	}
 	node mail5
 	{
@@ -755,5 +755,45 @@ node strings
 	{
 		string id = "biome_inaccessible_desc";
 		string data = "No way through.";
+	}
+	node hqmail0
+	{
+		string id = "hq_mail_title";
+		string data = "Headquarters mail";
+	}
+	node hqmail1
+	{
+		string id = "hq_mail_from";
+		string data = "From:";
+	}
+	node hqmail2
+	{
+		string id = "hq_mail_subject";
+		string data = "Subject:";
+	}
+	node hqmail3
+	{
+		string id = "hq_mail_time_limit";
+		string data = "Time limit:";
+	}
+	node hqmail4
+	{
+		string id = "hq_mail_days";
+		string data = "days";
+	}
+	node hqmail5
+	{
+		string id = "hq_mail_rewards";
+		string data = "Rewards:";
+	}
+	node hqmail6
+	{
+		string id = "hq_mail_complete";
+		string data = "Mission complete";
+	}
+	node hqmail7
+	{
+		string id = "hq_mail_failed";
+		string data = "Mission failed";
 	}
 }

@@ -1020,7 +1020,203 @@ node game
 				real margin_bottom = 0;
 				string snd_open = "MENU_open";
 				string snd_close = "MENU_close";
-				node mail_client { }
+				// The headquarters mail: a header with the icon, the title and a back
+				// button; the list and the open mail share the "view" area (the
+				// cards' looks per state under "mail", one child per sender for
+				// the open mail's colours); the claim button along the bottom.
+				node mail_client
+				{
+					int bg_style = 1;
+					string col_bg = "panel";
+					node title
+					{
+						node icon { real scale = 1; }
+						node text
+						{
+							string col_text = "text";
+							string font = "medium_upper";
+							int align_h = 1;
+						}
+						node btn_back
+						{
+							string col_frame = "accent";
+							string col_frame_hl = "white";
+							string col_frame_disabled = "locked";
+							string col_icon = "white";
+							string col_icon_hl = "black";
+							real press_delay = 0.2;
+							string snd_pressed = "MENU_click";
+						}
+					}
+					node view
+					{
+						string col_scroll_bar = "white";
+						real scroll_bar_thickness = 6;
+						real content_margin_left = 8;
+						real content_margin_right = 8;
+						real content_margin_top = 8;
+						real content_margin_bottom = 8;
+						string snd_new_mail = "UI_mail_new";
+						string snd_open_mail = "UI_mail_open";
+						string snd_close_mail = "UI_mail_close";
+						node mail
+						{
+							node unread
+							{
+								argb col_bg_closed = 1 0.95 0.82 0.35;
+								argb col_bg_closed_prio = 1 1 0.6 0.3;
+								argb col_bg_open_body = 1 0.93 0.92 0.88;
+								argb col_bg_open_subject = 1 0.78 0.8 0.76;
+								argb col_bg_open_status = 1 0.9 0.8 0.5;
+								argb col_bg_open_reward = 1 0.84 0.86 0.8;
+								argb col_text_header = 1 0.1 0.1 0.1;
+								argb col_text_open_header = 1 0.12 0.13 0.14;
+								argb col_text_status = 1 0.1 0.1 0.1;
+								argb col_text_reward = 1 0.15 0.4 0.12;
+								argb col_text_body_a = 1 0.12 0.12 0.12;
+								argb col_text_body_b = 1 0.55 0.2 0.1;
+								node icon_header { box box_icon { string box = "ICON_MAIL_CLIENTICON"; } }
+								node icon_header_prio { box box_icon { string box = "ICON_MAIL_CLIENTICON"; } argb col_icon = 1 1 0.55 0.3; }
+								string font_body = "mail_body";
+							}
+							node claimable
+							{
+								argb col_bg_closed = 1 0.62 0.85 0.45;
+								argb col_bg_closed_prio = 1 0.7 0.9 0.4;
+								argb col_bg_open_body = 1 0.93 0.92 0.88;
+								argb col_bg_open_subject = 1 0.78 0.8 0.76;
+								argb col_bg_open_status = 1 0.75 0.88 0.6;
+								argb col_bg_open_reward = 1 0.84 0.86 0.8;
+								argb col_text_header = 1 0.08 0.1 0.08;
+								argb col_text_open_header = 1 0.12 0.13 0.14;
+								argb col_text_status = 1 0.1 0.1 0.1;
+								argb col_text_reward = 1 0.15 0.4 0.12;
+								argb col_text_body_a = 1 0.12 0.12 0.12;
+								argb col_text_body_b = 1 0.55 0.2 0.1;
+								node icon_header { box box_icon { string box = "ICON_MAIL_CLIENTICON"; } }
+								node icon_header_prio { box box_icon { string box = "ICON_MAIL_CLIENTICON"; } argb col_icon = 1 1 0.55 0.3; }
+								string font_body = "mail_body";
+							}
+							node unclaimable
+							{
+								argb col_bg_closed = 1 0.5 0.53 0.55;
+								argb col_bg_closed_prio = 1 0.6 0.5 0.45;
+								argb col_bg_open_body = 1 0.93 0.92 0.88;
+								argb col_bg_open_subject = 1 0.78 0.8 0.76;
+								argb col_bg_open_status = 1 0.8 0.8 0.78;
+								argb col_bg_open_reward = 1 0.84 0.86 0.8;
+								argb col_text_header = 1 0.92 0.92 0.92;
+								argb col_text_open_header = 1 0.12 0.13 0.14;
+								argb col_text_status = 1 0.1 0.1 0.1;
+								argb col_text_reward = 1 0.15 0.4 0.12;
+								argb col_text_body_a = 1 0.12 0.12 0.12;
+								argb col_text_body_b = 1 0.55 0.2 0.1;
+								node icon_header { box box_icon { string box = "ICON_MAIL_CLIENTICON"; } }
+								node icon_header_prio { box box_icon { string box = "ICON_MAIL_CLIENTICON"; } argb col_icon = 1 1 0.55 0.3; }
+								string font_body = "mail_body";
+							}
+							node claimed
+							{
+								argb col_bg_closed = 1 0.3 0.33 0.35;
+								argb col_bg_closed_prio = 1 0.3 0.33 0.35;
+								argb col_bg_open_body = 1 0.93 0.92 0.88;
+								argb col_bg_open_subject = 1 0.78 0.8 0.76;
+								argb col_bg_open_status = 1 0.7 0.85 0.6;
+								argb col_bg_open_reward = 1 0.84 0.86 0.8;
+								argb col_text_header = 1 0.7 0.72 0.72;
+								argb col_text_open_header = 1 0.12 0.13 0.14;
+								argb col_text_status = 1 0.1 0.1 0.1;
+								argb col_text_reward = 1 0.15 0.4 0.12;
+								argb col_text_body_a = 1 0.12 0.12 0.12;
+								argb col_text_body_b = 1 0.55 0.2 0.1;
+								node icon_header { box box_icon { string box = "ICON_MAIL_CLIENTICON"; } }
+								node icon_header_prio { box box_icon { string box = "ICON_MAIL_CLIENTICON"; } argb col_icon = 1 1 0.55 0.3; }
+								string font_body = "mail_body";
+							}
+							node failed
+							{
+								argb col_bg_closed = 1 0.35 0.22 0.22;
+								argb col_bg_closed_prio = 1 0.35 0.22 0.22;
+								argb col_bg_open_body = 1 0.93 0.92 0.88;
+								argb col_bg_open_subject = 1 0.78 0.8 0.76;
+								argb col_bg_open_status = 1 0.9 0.55 0.5;
+								argb col_bg_open_reward = 1 0.84 0.86 0.8;
+								argb col_text_header = 1 0.8 0.65 0.65;
+								argb col_text_open_header = 1 0.12 0.13 0.14;
+								argb col_text_status = 1 0.1 0.1 0.1;
+								argb col_text_reward = 1 0.15 0.4 0.12;
+								argb col_text_body_a = 1 0.12 0.12 0.12;
+								argb col_text_body_b = 1 0.55 0.2 0.1;
+								node icon_header { box box_icon { string box = "ICON_MAIL_CLIENTICON"; } }
+								node icon_header_prio { box box_icon { string box = "ICON_MAIL_CLIENTICON"; } argb col_icon = 1 1 0.55 0.3; }
+								string font_body = "mail_body";
+							}
+							node read
+							{
+								argb col_bg_closed = 1 0.4 0.43 0.46;
+								argb col_bg_closed_prio = 1 0.45 0.4 0.4;
+								argb col_bg_open_body = 1 0.93 0.92 0.88;
+								argb col_bg_open_subject = 1 0.78 0.8 0.76;
+								argb col_bg_open_status = 1 0.85 0.85 0.82;
+								argb col_bg_open_reward = 1 0.84 0.86 0.8;
+								argb col_text_header = 1 0.9 0.9 0.9;
+								argb col_text_open_header = 1 0.12 0.13 0.14;
+								argb col_text_status = 1 0.1 0.1 0.1;
+								argb col_text_reward = 1 0.15 0.4 0.12;
+								argb col_text_body_a = 1 0.12 0.12 0.12;
+								argb col_text_body_b = 1 0.55 0.2 0.1;
+								node icon_header { box box_icon { string box = "ICON_MAIL_CLIENTICON"; } }
+								node icon_header_prio { box box_icon { string box = "ICON_MAIL_CLIENTICON"; } argb col_icon = 1 1 0.55 0.3; }
+								string font_body = "mail_body";
+							}
+							node endgame
+							{
+								argb col_bg_closed = 1 0.85 0.3 0.25;
+								argb col_bg_closed_prio = 1 0.85 0.3 0.25;
+								argb col_bg_open_body = 1 0.93 0.92 0.88;
+								argb col_bg_open_subject = 1 0.78 0.8 0.76;
+								argb col_bg_open_status = 1 0.95 0.6 0.5;
+								argb col_bg_open_reward = 1 0.84 0.86 0.8;
+								argb col_text_header = 1 1 1 1;
+								argb col_text_open_header = 1 0.12 0.13 0.14;
+								argb col_text_status = 1 0.1 0.1 0.1;
+								argb col_text_reward = 1 0.15 0.4 0.12;
+								argb col_text_body_a = 1 0.12 0.12 0.12;
+								argb col_text_body_b = 1 0.55 0.2 0.1;
+								node icon_header { box box_icon { string box = "ICON_MAIL_CLIENTICON"; } }
+								node icon_header_prio { box box_icon { string box = "ICON_MAIL_CLIENTICON"; } argb col_icon = 1 1 0.55 0.3; }
+								string font_body = "mail_body";
+							}
+							node sender
+							{
+								node mail_from_brakmoor { argb col_bg_open_subject = 1 0.82 0.72 0.66; }
+								node mail_from_saltmarch { argb col_bg_open_subject = 1 0.66 0.78 0.82; }
+							}
+							node btn_delete
+							{
+								string col_frame = "accent";
+								string col_frame_hl = "white";
+								string col_icon = "white";
+								node icon { box box_icon { string box = "GFX_TRASHBIN"; } real scale = 0.5; }
+								real press_delay = 0.2;
+								string snd_pressed = "MENU_click";
+							}
+						}
+					}
+					node btn_claim
+					{
+						string col_frame = "locked";
+						string col_text = "black";
+						string col_text_disabled = "text_dim";
+						string col_frame_pulse_a = "accent";
+						argb col_frame_pulse_b = 1 1 0.82 0.5;
+						argb col_text_claimed = 1 0.3 0.3 0.3;
+						node icon { box box_icon { string box = "ICON_CONFIRMBTN_SMALL"; } }
+						node icon_hint { box box_icon { string box = "ICON_CONFIRMBTN_SMALL_GLOW"; } }
+						real press_delay = 0.2;
+						string snd_pressed = "MENU_click";
+					}
+				}
 				node character
 				{
 					string box_char = "officer";
