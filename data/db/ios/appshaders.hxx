@@ -38,6 +38,9 @@ node game
 			node copybloom { string vertex = "copy.vsh"; string fragment = "BloomCopy.fsh"; }
 			node copyaddbloom { string vertex = "copy.vsh"; string fragment = "AddBloom.fsh"; }
 			node applyoutlines { string vertex = "copy.vsh"; string fragment = "ApplyOutlines.fsh"; }
+			// Lens flares over the finished frame, in clip space.
+			node lensflare { string vertex = "LensFlare.vsh"; string fragment = "LensFlare.fsh"; }
+			node lensflarefloat { string vertex = "LensFlare.vsh"; string fragment = "LensFlare.fsh"; }
 		}
 	}
 }
