@@ -44,6 +44,9 @@ node game
 			node addcustomzfloat { string vertex = "Matte.vsh"; string fragment = "AddCustomZ.fsh"; }
 			node postoutlines { string vertex = "PostOutLines.vsh"; string fragment = "PostOutLines.fsh"; }
 			node postoutlinesfloat { string vertex = "PostOutLines.vsh"; string fragment = "PostOutLines.fsh"; }
+			// Lens flares over the finished frame, in clip space.
+			node lensflare { string vertex = "LensFlare.vsh"; string fragment = "LensFlare.fsh"; }
+			node lensflarefloat { string vertex = "LensFlare.vsh"; string fragment = "LensFlare.fsh"; }
 		}
 	}
 }

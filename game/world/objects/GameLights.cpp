@@ -7,6 +7,7 @@
 #include "engine/platform/MathDevice.h"
 #include "engine/render/TextureManager.h"
 #include "game/draw/UIAtlasHandles.h"
+#include "game/world/env/InstanceEnv.h"
 #include "game/world/GameWorld.h"
 
 #include <cmath>
@@ -424,7 +425,8 @@ void CDBGameLight::DrawSpot(CDrawBase& draw, const Vec2f& scale, const Vec2f& of
 
 } // namespace db
 
-CGameLights::CGameLights(CGameWorld* pWorld) : m_pWorld(pWorld) {}
+CGameLights::CGameLights(CGameWorld* pWorld)
+	: m_pWorld(pWorld), m_Flares(MAX_FLARE_QUADS), m_Beams(2 * MAX_BEAMS), m_spShading(MakeRef<CASInstanceEnv>()) {}
 
 CGameLights::~CGameLights() {
 	// Dying lights must not reach back into a set that is going.
@@ -510,12 +512,6 @@ void CGameLights::RenderLightSprites(CDrawBase& draw, const Vec2f& scale, const 
 	drawList(m_aFrame);
 	m_fTime = 0.0f;
 	m_aFrame.RemoveAll();
-}
-
-void CGameLights::Render3D(CSGCamera* pCamera, CDraw2D* pDraw) {
-	(void)pCamera;
-	(void)pDraw;
-	m_aDynamic.RemoveAll();
 }
 
 db::CDBGameLight* CGameLights::FindLight(const String& name) const {

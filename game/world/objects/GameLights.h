@@ -20,11 +20,13 @@
 #include "engine/db/DBRef.h"
 #include "engine/world/sound/SoundEmitter.h"
 #include "game/world/level/GameInstance.h"
+#include "game/world/objects/LightQuadBatch.h"
+#include "game/world/render/QuadMesh.h"
 
 namespace vorn {
 
+class CASInstanceEnv;
 class CDatabase;
-class CDraw2D;
 class CDrawBase;
 class CGameLights;
 class CGameWorld;
@@ -175,10 +177,21 @@ public:
 	// Every placed, registered and frame light into the light map's batcher:
 	// a world point (x, z) lands at (x, z) * scale + offset.
 	void RenderLightSprites(CDrawBase& draw, const Vec2f& scale, const Vec2f& offset);
-	// The beams and lens flares over the finished scene; the beams and
-	// flares themselves come with the world's presentation, so for now the
-	// frame's beams are only let go.
-	void Render3D(CSGCamera* pCamera, CDraw2D* pDraw);
+	// The frame's beams, then the lens flares of every light, over the
+	// finished scene; the screen batcher's view gives the flares their size
+	// and bounds. The beams are let go afterwards.
+	void Render3D(CSGCamera* pCamera, CDrawBase* pDraw);
+	// One light's flare (and streak) into the flare batch; nothing when the
+	// light has no flare, is off, hidden, too far or faces away.
+	void DrawFlare(const db::CDBGameLight& light, CSGCamera& camera, CDrawBase* pDraw);
+	// A quad centred on a pixel of the platform's view, size in pixels.
+	void BuildFlareQuad(const Vec2f& centre, const Vec2f& size, const Color4& color, const SGenbox* pBox, Real depth);
+	void FlushFlares();
+	static constexpr UI32 MAX_BEAMS = 64;
+	static constexpr UI32 MAX_FLARE_QUADS = 128;
+	CQuadMesh& GetBeamMesh() { return m_Beams; }
+	CLightQuadBatch& GetFlareBatch() { return m_Flares; }
+	CASInstanceEnv* GetShadingRecord() const { return m_spShading; }
 
 	// A dying light leaves both lists.
 	void Forget(const db::CDBGameLight* pLight);
@@ -192,6 +205,17 @@ private:
 	TArray<TWeakRef<db::CDBGameLight>> m_aRegistered;
 	TArray<TWeakRef<db::CDBGameLight>> m_aFrame;
 	TArray<SDynamicLight> m_aDynamic;
+	CLightQuadBatch m_Flares;
+	CQuadMesh m_Beams;
+	TSmartPtr<CASInstanceEnv> m_spShading;
+	// The camera's depth axis and the world's depth scale, for this frame's
+	// flares.
+	Vec3f m_vDepthAxis;
+	Real m_fDepthOffset = 0.0f;
+	Real m_fDepthScale = 1.0f;
+
+	void DrawBeams(CSGCamera* pCamera);
+	void DrawFlares(CSGCamera* pCamera, CDrawBase* pDraw);
 };
 
 void RegisterGameLightKinds(CDatabase& database);

@@ -9,6 +9,7 @@
 #include "engine/render/shader/ShaderFactory.h"
 #include "engine/scene/SGCamera.h"
 #include "engine/world/particles/ParticleManager.h"
+#include "game/draw/Draw2D.h"
 #include "game/draw/Draw3D.h"
 #include "game/world/character/GameCharacter.h"
 #include "game/world/GameWorldAppHost.h"

@@ -555,3 +555,60 @@ TEST_F(GameWorldLightMapGLTest, PointLightsAddThemselvesIntoTheMap) {
 }
 
 } // namespace
+
+namespace {
+
+// A lens flare over the frame: the flare program adds the light's glow in a
+// square of r pixels centred on its projected point, and nothing beyond. (The
+// test platform's view is wider than the 64-pixel target, so the square is
+// narrower than it is tall.)
+TEST_F(GameWorldLightMapGLTest, AFlareGlowsCentredOnTheLightsProjectedPoint) {
+	namespace fs = std::filesystem;
+	for (const char* source : {"LensFlare.vsh", "LensFlare.fsh"})
+		fs::copy_file(std::string(SourcePath("/data/bar/shaders/shaders/")) + source, m_Bundle / "shaders" / source);
+	{
+		CDBConsole console(m_spDb, 0);
+		console.Execute("node game { node appshaders { node programs { "
+						"node lensflare { string vertex = \"LensFlare.vsh\"; string fragment = \"LensFlare.fsh\"; } "
+						"node lensflarefloat { string vertex = \"LensFlare.vsh\"; string fragment = \"LensFlare.fsh\"; } } } }");
+		CDBConsole::FreeLexicons();
+	}
+	CAppShaderFactory game(m_spDb);
+	ASSERT_NE(game.m_LensFlare.m_pProgram, nullptr);
+	CShaderFactory::SetActive(&game);
+	SGenbox* pSaved = LIGHTBLOB_ADD;
+	LIGHTBLOB_ADD = m_Host.m_spBoxes->Find("box").Get();
+	m_spWorld->SetFogOfWar(false);
+	m_spWorld->GetInstanceEnv()->m_WorldEnv = m_spWorld->GetEnv();
+	m_spWorld->GetRenderContext().m_pEnvironment = m_spWorld->GetInstanceEnv();
+	DBRef lights = m_spDb->GetRoot().GetOrCreateChild("level").GetOrCreateChild("lights");
+	m_spWorld->GetLights().SetLightsNode(lights);
+	db::CDBGameLight* pLight = new db::CDBGameLight();
+	CDBNodePtr spNode(pLight);
+	spNode->SetName("gate");
+	ASSERT_TRUE(lights.GetNode()->AddChild(spNode));
+	// A flare of 4 at signal 0.1: r = 85 x 64 / 1080 x 4 = 20 pixels, S 0.4
+	// (no streak), each channel 0.28 + (0.4 - 0.28) x 0.1 = 0.292 of full.
+	pLight->m_fFlare = 4.0f;
+	pLight->m_iChannel = 5;
+	m_spWorld->SetSignal(5, 0.1f);
+	m_spCamera->Apply();
+	m_pDevice->SetRenderTarget(nullptr, RENDER_LOAD_CLEAR, RENDER_LOAD_CLEAR);
+	const std::vector<unsigned char> before = ReadPixels(0, 0, 64, 64);
+	m_spWorld->GetLights().Render3D(m_spCamera, nullptr);
+	const std::vector<unsigned char> after = ReadPixels(0, 0, 64, 64);
+	CShaderFactory::SetActive(m_pFactory.get());
+	LIGHTBLOB_ADD = pSaved;
+	WritePNG(OutputPath("lens_flare.png"), after, 64, 64);
+	const auto rise = [&](int x, int y) {
+		const size_t i = (size_t(y) * 64 + size_t(x)) * 4;
+		return int(after[i]) - int(before[i]);
+	};
+	EXPECT_NEAR(rise(32, 32), 74, 4);
+	EXPECT_NEAR(rise(32, 40), 74, 4);
+	EXPECT_NEAR(rise(32, 24), 74, 4);
+	for (const auto& p : {std::pair(32, 45), std::pair(32, 19), std::pair(19, 32), std::pair(45, 32)})
+		EXPECT_EQ(rise(p.first, p.second), 0) << p.first << ", " << p.second;
+}
+
+} // namespace
