@@ -5,7 +5,7 @@
 #include "engine/db/Database.h"
 #include "engine/platform/Platform.h"
 #include "game/world/collision/GameWorldCollision.h"
-#include "game/world/render/GameCuller.h"
+#include "game/world/scene/GameCuller.h"
 
 #include <cstdio>
 
