@@ -7,6 +7,7 @@
 #include "game/world/objects/GameEffects.h"
 #include "game/world/objects/GameObjectDef.h"
 #include "game/world/puppet/PuppetInputs.h"
+#include "game/world/render/GameSplatManager.h"
 #include "game/world/level/GameLocator.h"
 #include "game/draw/DBGenbox.h"
 #include "game/scenario/ScenarioAbility.h"
@@ -50,6 +51,7 @@ void RegisterLevelNodeKinds(CDatabase& db) {
 	RegisterGameWorldNodeTypes(db);
 	RegisterGameLocatorKinds(db);
 	RegisterGameLightKinds(db);
+	RegisterSplatNodeKinds(db);
 }
 
 // The groups in the table's order: the mission records, the object
