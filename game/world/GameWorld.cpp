@@ -71,7 +71,7 @@ CGameWorld::CGameWorld() {
 	m_spPaths = MakeRef<CGamePaths>(this);
 	m_spTriggers = MakeRef<CGameTriggers>();
 	m_spEffects = MakeRef<CGameEffects>();
-	m_spDecors = MakeRef<CGameDecorContainer>();
+	m_spDecors = MakeRef<CGameDecorContainer>(this);
 	m_apContainers.Add(m_spLights);
 	m_apContainers.Add(m_spLocators);
 	m_apContainers.Add(m_spPaths);

@@ -30,7 +30,7 @@
 #include "game/flow/FlowMachine.h"
 #include "game/world/render/CustomDrawEventHandler.h"
 #include "game/world/env/EnvironmentNodes.h"
-#include "game/world/render/GameDecors.h"
+#include "game/world/scene/Decor.h"
 #include "game/world/objects/GameEffects.h"
 #include "game/world/render/GameFogRenderer.h"
 #include "game/world/objects/GameObject.h"
@@ -349,6 +349,8 @@ public:
 	CWorldObject* GetHighlightAt(UI32 index) const;
 	// The primary highlight or a listed one (a dead link reads as null).
 	bool IsHighlighted(const CWorldObject* pObject) const;
+	// A scene node counts when it or a group above it is highlighted.
+	bool IsHighlighted(const CSGObject* pNode) const;
 
 	// ---- conditions, fog of war, instance search (GameWorldSignals.cpp) ----
 	// The flow condition "<scope> signal <number> <state>": exactly four
