@@ -32,6 +32,7 @@
 #include "game/world/collision/AppTriangle.h"
 #include "game/world/character/CharacterMessages.h"
 #include "game/world/objects/GameObject.h"
+#include "game/world/scene/GameCuller.h"
 #include "game/world/level/GameInstance.h"
 
 #include <chrono>
@@ -398,11 +399,12 @@ bool CApp::OnInit() {
 	RegisterGameObjects(m_spDatabase);
 	CGameCharacter::Register(m_spDatabase);
 	RegisterEntityNotifications(m_spDatabase);
-	// Scene streams may hold the game's materials and collision triangles;
-	// the game's culler arrives with the world's scene.
+	// Scene streams may hold the game's materials and collision triangles,
+	// and a level's scene may have the game's culler as its root.
 	if (CResourceManager* pResources = GetResourceManager()) {
 		pResources->GetObjectFactory().Register(&CAppRenderMaterialArray::s_Creator);
 		pResources->GetObjectFactory().Register(&AppCollision::CAppTriangleArray::s_Creator);
+		pResources->GetObjectFactory().Register(&CGameCuller::s_Creator);
 	}
 	CreateStates();
 	RegisterCommands();

@@ -7,6 +7,8 @@
 #include "game/world/objects/GameEffects.h"
 #include "game/world/objects/GameObjectDef.h"
 #include "game/world/puppet/PuppetInputs.h"
+#include "game/world/render/GameSplatManager.h"
+#include "game/world/scene/Decor.h"
 #include "game/world/level/GameLocator.h"
 #include "game/draw/DBGenbox.h"
 #include "game/flow/FlowInstructions.h"
@@ -51,6 +53,13 @@ void RegisterLevelNodeKinds(CDatabase& db) {
 	RegisterGameWorldNodeTypes(db);
 	RegisterGameLocatorKinds(db);
 	RegisterGameLightKinds(db);
+	RegisterDecorNodeKinds(db);
+	RegisterSplatNodeKinds(db);
+}
+
+void RegisterObjectDefKinds(CDatabase& db) {
+	RegisterDecorDefKind(db);
+	RegisterGameObjectDef(db);
 }
 
 // The groups in the table's order: the mission records, the object
@@ -61,7 +70,7 @@ using PFN_RegisterGroup = void (*)(CDatabase&);
 constexpr PFN_RegisterGroup kGroups[] = {
 	RegisterLevelNodeKinds,
 	RegisterScenarioNodeKinds,
-	RegisterGameObjectDef,
+	RegisterObjectDefKinds,
 	RegisterFlowNodeTypes,
 	RegisterPuppetInputType,
 	RegisterAudioPreset,

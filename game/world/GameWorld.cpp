@@ -5,7 +5,7 @@
 #include "engine/db/Database.h"
 #include "engine/platform/Platform.h"
 #include "game/world/collision/GameWorldCollision.h"
-#include "game/world/render/GameCuller.h"
+#include "game/world/scene/GameCuller.h"
 
 #include <cstdio>
 
@@ -72,7 +72,7 @@ CGameWorld::CGameWorld() {
 	m_spPaths = MakeRef<CGamePaths>(this);
 	m_spTriggers = MakeRef<CGameTriggers>();
 	m_spEffects = MakeRef<CGameEffects>();
-	m_spDecors = MakeRef<CGameDecorContainer>();
+	m_spDecors = MakeRef<CGameDecorContainer>(this);
 	m_apContainers.Add(m_spLights);
 	m_apContainers.Add(m_spLocators);
 	m_apContainers.Add(m_spPaths);

@@ -31,7 +31,7 @@
 #include "game/flow/FlowWorld.h"
 #include "game/world/render/CustomDrawEventHandler.h"
 #include "game/world/env/EnvironmentNodes.h"
-#include "game/world/render/GameDecors.h"
+#include "game/world/scene/Decor.h"
 #include "game/world/objects/GameEffects.h"
 #include "game/world/render/GameFogRenderer.h"
 #include "game/world/objects/GameObject.h"
@@ -356,6 +356,8 @@ public:
 		(void)source;
 		(void)strength;
 	}
+	// A scene node counts when it or a group above it is highlighted.
+	bool IsHighlighted(const CSGObject* pNode) const;
 
 	// ---- conditions, fog of war, instance search (GameWorldSignals.cpp) ----
 	// The flow condition "<scope> signal <number> <state>": exactly four

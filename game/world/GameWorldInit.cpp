@@ -13,7 +13,7 @@
 #include "engine/scene/objects/SGUtil.h"
 #include "engine/world/collision/Collision.h"
 #include "engine/world/particles/ParticleManager.h"
-#include "game/world/render/GameCuller.h"
+#include "game/world/scene/GameCuller.h"
 #include "game/world/GameWorldAppHost.h"
 #include "game/world/objects/SceneClone.h"
 

@@ -51,4 +51,15 @@ bool CGameWorld::IsHighlighted(const CWorldObject* pObject) const {
 	return false;
 }
 
+bool CGameWorld::IsHighlighted(const CSGObject* pNode) const {
+	for (const CSGObject* p = pNode; p; p = p->GetParentGroup()) {
+		if (m_pHighlight.Get() && static_cast<const CSGObject*>(m_pHighlight.Get()) == p)
+			return true;
+		for (UI32 i = 0; i < m_aHighlights.GetCount(); ++i)
+			if (m_aHighlights[i].Get() && static_cast<const CSGObject*>(m_aHighlights[i].Get()) == p)
+				return true;
+	}
+	return false;
+}
+
 } // namespace vorn

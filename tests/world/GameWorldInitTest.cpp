@@ -12,7 +12,7 @@
 #include "engine/scene/objects/SGSpatial.h"
 #include "engine/world/collision/Collision.h"
 #include "engine/world/particles/ParticleManager.h"
-#include "game/world/render/GameCuller.h"
+#include "game/world/scene/GameCuller.h"
 #include "game/world/GameWorld.h"
 #include "game/world/GameWorldAppHost.h"
 #include "game/world/objects/SceneClone.h"

@@ -5,7 +5,7 @@
 // out while every member still stands.
 #include "engine/db/Database.h"
 #include "engine/platform/Platform.h"
-#include "game/world/render/GameCuller.h"
+#include "game/world/scene/GameCuller.h"
 #include "game/world/GameWorld.h"
 #include "tests/platform/TempRoots.h"
 #include "tests/world/WorldProbe.h"

@@ -10,7 +10,7 @@
 #include "engine/render/RenderContext.h"
 #include "engine/scene/objects/SGSpatial.h"
 #include "game/world/render/CustomDrawEventHandler.h"
-#include "game/world/render/GameCuller.h"
+#include "game/world/scene/GameCuller.h"
 #include "game/world/objects/GameEffects.h"
 #include "game/world/GameWorld.h"
 #include "game/world/render/ShaderConstants.h"

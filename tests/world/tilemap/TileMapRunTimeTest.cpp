@@ -7,7 +7,7 @@
 #include "engine/db/Database.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/objects/SGSpatial.h"
-#include "game/world/render/GameCuller.h"
+#include "game/world/scene/GameCuller.h"
 #include "game/world/objects/GameObject.h"
 #include "game/world/tilemap/TileMap.h"
 #include "tests/TestPaths.h"
