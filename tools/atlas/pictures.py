@@ -8,7 +8,7 @@ import cairo
 
 import symbols
 from art import head_silhouette
-from paint import Canvas, Tones, circle, fill, fill_outline, png_bytes, rrect, stroke
+from paint import Canvas, Tones, circle, fill, fill_outline, png_bytes, poly, rrect, stroke
 
 # Each splash portrait's colour and the emblem of the station it speaks for.
 SPLASHES = [("TUT_COMMANDER", (70, 90, 120), "star5"), ("TUT_DEPLOY", (80, 110, 70), "arrow_up"),
@@ -69,6 +69,79 @@ def face(ink, trim):
     standing in its trauma circle (two of the circle's 48 quarters wide)."""
     c = Canvas(96, 104)
     head_silhouette(c.cr, 48, 6, 2.0, ink, trim, bottom=104)
+    return Picture(c)
+
+
+# The operatives' weapons and armour that data/db/ios/sim_operatives.hxx
+# names, as 96 x 96 pictures on a clear ground: a side view in the gear's
+# colour with a darker outline, so the stat rows and gear boxes show which
+# piece a row describes.
+def _gun_shape(cr, length, stock, scope):
+    """A firearm seen from the side, muzzle to the right, 96 units wide."""
+    x0 = 48 - length / 2.0
+    poly(cr, [(x0, 36), (x0 + length, 36), (x0 + length, 47), (x0 + stock + 24, 47), (x0 + stock + 18, 70),
+              (x0 + stock + 5, 70), (x0 + stock + 8, 52), (x0, 60)])
+    if scope:
+        cr.new_sub_path()
+        rrect(cr, x0 + stock + 14, 24, 26, 9, 4)
+
+
+def _bow_shape(cr, span):
+    """A bow standing upright with its string, span units tall."""
+    top, bottom = 48 - span / 2.0, 48 + span / 2.0
+    cr.move_to(40, top)
+    cr.curve_to(72, top + span * 0.2, 72, bottom - span * 0.2, 40, bottom)
+    cr.line_to(44, bottom)
+    cr.curve_to(64, bottom - span * 0.25, 64, top + span * 0.25, 44, top)
+    cr.close_path()
+
+
+def _armour_shape(cr, kind):
+    """A torso piece seen from the front: a vest, a plate, a long coat or a
+    suit with a hood."""
+    if kind == "coat":
+        poly(cr, [(38, 14), (58, 14), (72, 26), (70, 86), (26, 86), (24, 26)])
+    elif kind == "hood":
+        circle(cr, 48, 24, 14)
+        cr.new_sub_path()
+        poly(cr, [(30, 32), (66, 32), (74, 44), (72, 86), (24, 86), (22, 44)])
+    elif kind == "plate":
+        poly(cr, [(34, 14), (62, 14), (76, 26), (72, 82), (48, 90), (24, 82), (20, 26)])
+    else:
+        poly(cr, [(38, 14), (58, 14), (62, 24), (74, 28), (72, 82), (24, 82), (22, 28), (34, 24)])
+
+
+GEAR = [("icon_weapon_carbine", (130, 132, 140), ("gun", 70, 14, False)),
+        ("icon_weapon_rifle", (120, 104, 80), ("gun", 84, 18, False)),
+        ("icon_weapon_rifle_mk2", (96, 110, 96), ("gun", 88, 18, True)),
+        ("icon_weapon_bow", (150, 110, 70), ("bow", 64)),
+        ("icon_weapon_longbow", (130, 90, 56), ("bow", 84)),
+        ("icon_weapon_pistol", (110, 112, 124), ("gun", 48, 4, False)),
+        ("icon_weapon_dart_gun", (90, 140, 150), ("gun", 60, 6, True)),
+        ("icon_armor_vest", (96, 110, 80), ("armour", "vest")),
+        ("icon_armor_plate", (120, 124, 134), ("armour", "plate")),
+        ("icon_armor_plate_mk2", (90, 104, 140), ("armour", "plate")),
+        ("icon_armor_cloak", (80, 96, 70), ("armour", "hood")),
+        ("icon_armor_leather", (140, 96, 60), ("armour", "vest")),
+        ("icon_armor_lab_coat", (220, 224, 228), ("armour", "coat")),
+        ("icon_armor_hazmat", (214, 190, 60), ("armour", "hood"))]
+
+
+def gear_icon(base, shape):
+    c = Canvas(96, 96)
+    cr = c.cr
+    t = Tones(base)
+    if shape[0] == "gun":
+        _gun_shape(cr, *shape[1:])
+    elif shape[0] == "bow":
+        _bow_shape(cr, shape[1])
+    else:
+        _armour_shape(cr, shape[1])
+    fill_outline(cr, t.base, t.dark, 3)
+    if shape[0] == "bow":
+        cr.move_to(42, 48 - shape[1] / 2.0)
+        cr.line_to(42, 48 + shape[1] / 2.0)
+        stroke(cr, t.dark, 1.5)
     return Picture(c)
 
 
@@ -199,6 +272,8 @@ def pictures():
     out = {"frontend/splash/%s.png" % n: splash(base, emblem) for n, base, emblem in SPLASHES}
     for name, ink, trim in FACES:
         out["frontend/splash/%s.png" % name] = face(ink, trim)
+    for name, base, shape in GEAR:
+        out["frontend/splash/%s.png" % name] = gear_icon(base, shape)
     out["ui/sets/patterns/stripes.png"] = stripes()
     out["ui/sets/patterns/spatter.png"] = spatter()
     out["ui/sets/full_cards/sample.png"] = full_card()

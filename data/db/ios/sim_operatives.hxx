@@ -33,9 +33,9 @@ node game
 					}
 					node armor
 					{
-						sim_OperativeStats a1 { uint health_max = 10; string armor_title = "armor_vest"; }
-						sim_OperativeStats a2 { uint health_max = 20; string armor_title = "armor_plate"; }
-						sim_OperativeStats a3 { uint health_max = 30; string armor_title = "armor_plate_mk2"; }
+						sim_OperativeStats a1 { uint health_max = 10; string armor_title = "armor_vest"; string armor_icon = "icon_armor_vest"; }
+						sim_OperativeStats a2 { uint health_max = 20; string armor_title = "armor_plate"; string armor_icon = "icon_armor_plate"; }
+						sim_OperativeStats a3 { uint health_max = 30; string armor_title = "armor_plate_mk2"; string armor_icon = "icon_armor_plate_mk2"; }
 					}
 				}
 				node ranger
@@ -55,8 +55,8 @@ node game
 					}
 					node armor
 					{
-						sim_OperativeStats a1 { uint health_max = 5; string armor_title = "armor_cloak"; }
-						sim_OperativeStats a2 { uint health_max = 10; string armor_title = "armor_leather"; }
+						sim_OperativeStats a1 { uint health_max = 5; string armor_title = "armor_cloak"; string armor_icon = "icon_armor_cloak"; }
+						sim_OperativeStats a2 { uint health_max = 10; string armor_title = "armor_leather"; string armor_icon = "icon_armor_leather"; }
 					}
 				}
 				node scientist
@@ -76,8 +76,8 @@ node game
 					}
 					node armor
 					{
-						sim_OperativeStats a1 { uint health_max = 5; string armor_title = "armor_lab_coat"; }
-						sim_OperativeStats a2 { uint health_max = 10; string armor_title = "armor_hazmat"; }
+						sim_OperativeStats a1 { uint health_max = 5; string armor_title = "armor_lab_coat"; string armor_icon = "icon_armor_lab_coat"; }
+						sim_OperativeStats a2 { uint health_max = 10; string armor_title = "armor_hazmat"; string armor_icon = "icon_armor_hazmat"; }
 					}
 				}
 				node tourist

@@ -48,12 +48,14 @@ I64 Magnitude(I32 v) { return v < 0 ? -I64(v) : I64(v); }
 } // namespace
 
 template <class R> I32 TSimResources<R>::Read(const sim_resources::SResourceKeys& keys) const {
-	const I32 amount = GetNodeI32(m_Amounts, DBUrl(keys.pszAmount), 0);
+	// The keys are bare parameter names: read without building a path, as
+	// screens ask for the funds every frame.
+	const I32 amount = m_Amounts.GetI32(keys.pszAmount, 0);
 	if (amount == 0)
 		return 0;
 	if (m_Modifier.IsNull())
 		return amount;
-	return sim_resources::ScaleAmount(amount, GetNodeI32(m_Modifier, DBUrl(keys.pszModifier), 0));
+	return sim_resources::ScaleAmount(amount, m_Modifier.GetI32(keys.pszModifier, 0));
 }
 
 template <class R> void TSimResources<R>::Write(const sim_resources::SResourceKeys& keys, I64 value) {

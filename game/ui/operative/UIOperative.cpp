@@ -144,10 +144,16 @@ void UIOperative::Refresh(const ISimOperative* pOperative) {
 		ReadOperative(pOperative);
 		m_Name = m_Info.m_sName;
 		const ISimOperativeAppearance* pLook = pOperative->GetAppearance();
-		const String portrait = pLook ? pLook->GetImage() : String();
-		if (!m_bPicturesRead || !portrait.Equals(m_sPortraitName)) {
-			m_Portrait.SetFromName(portrait, SUIImage());
-			m_sPortraitName = portrait;
+		// The same appearance card names the same picture: look it up again
+		// only when the operative's look changed.
+		const auto* pCard = dynamic_cast<const CSimOperativeAppearance*>(pLook);
+		if (!m_bPicturesRead || !pCard || !pCard->GetAppearanceId().Equals(m_sPortraitFor)) {
+			const String portrait = pLook ? pLook->GetImage() : String();
+			if (!m_bPicturesRead || !portrait.Equals(m_sPortraitName)) {
+				m_Portrait.SetFromName(portrait, SUIImage());
+				m_sPortraitName = portrait;
+			}
+			m_sPortraitFor = pCard ? pCard->GetAppearanceId() : String();
 		}
 	}
 	const bool bLabel = (m_uiCardFlags & OPCARD_NAME_LABEL) != 0;

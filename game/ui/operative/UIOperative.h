@@ -166,6 +166,8 @@ protected:
 	// What the pictures and the label were last made from: a refresh that
 	// finds the same names keeps them rather than looking them up again.
 	String m_sPortraitName;
+	// The appearance card the portrait was looked up for.
+	String m_sPortraitFor;
 	String m_sIconRole;
 	String m_sLabelKey;
 	// The name and the price as drawn, made when the card refreshes.

@@ -47,6 +47,12 @@ SOpPropertyInfo MakeProperty(const ISimOperative& op, const String& name, I32 un
 	return p;
 }
 
+// Most reads find the same texts again: copy only what changed.
+void OpInfoCopyText(String& to, const String& from) {
+	if (!to.Equals(from))
+		to = from;
+}
+
 bool Contains(const TArray<String>& list, const String& name) {
 	for (UI32 i = 0; i < list.GetCount(); ++i)
 		if (list[i].Equals(name))
@@ -61,15 +67,15 @@ void IUIOperativeInfo::ReadOperative(const ISimOperative* pOperative) {
 		return;
 	const ISimOperative& op = *pOperative;
 	SOperativeInfo& info = m_Info;
-	info.m_sName = op.GetId();
-	info.m_sRole = op.GetRole();
-	info.m_sStation = op.GetStation();
+	OpInfoCopyText(info.m_sName, op.GetId());
+	OpInfoCopyText(info.m_sRole, op.GetRole());
+	OpInfoCopyText(info.m_sStation, op.GetStation());
 	const ISimOperativeAppearance* pLook = op.GetAppearance();
 	// The key is the name card's title: the same name id finds the same card.
 	const auto* pNamed = dynamic_cast<const CSimOperativeAppearance*>(pLook);
 	if (!pNamed || !m_bNameRead || !m_sNameId.Equals(pNamed->GetNameId()))
 		info.m_sNameKey = pLook ? pLook->GetNameKey() : String();
-	m_sNameId = pNamed ? pNamed->GetNameId() : String();
+	OpInfoCopyText(m_sNameId, pNamed ? pNamed->GetNameId() : EmptyString());
 	m_bNameRead = true;
 
 	const I32 level = I32(op.GetLevel()), weaponLevel = I32(op.GetWeaponLevel()), armorLevel = I32(op.GetArmorLevel());
@@ -93,9 +99,9 @@ void IUIOperativeInfo::ReadOperative(const ISimOperative* pOperative) {
 	info.m_iMorale = I32(op.GetMorale());
 	info.m_iTrauma = I32(op.GetTrauma());
 	// The operative's own answer sums its stat rows again for the maximum.
-	const auto* pStored = dynamic_cast<const CSimOperative*>(&op);
-	info.m_iExposure = bSameRows && pStored
-		? std::clamp(I32(pStored->GetStoredExposure()), 0, std::max(info.m_iExposureMax, 0))
+	const auto* pOwn = dynamic_cast<const CSimOperative*>(&op);
+	info.m_iExposure = bSameRows && pOwn
+		? std::clamp(I32(pOwn->GetStoredExposure()), 0, std::max(info.m_iExposureMax, 0))
 		: I32(op.GetExposure());
 	info.m_iHappiness = op.GetHappiness();
 	info.m_iHappinessMax = op.GetMaxHappiness();
@@ -105,7 +111,6 @@ void IUIOperativeInfo::ReadOperative(const ISimOperative* pOperative) {
 	info.m_iArmorLevelMax = I32(op.GetArmorLevelCap());
 	info.m_iPrice = 0;
 
-	const auto* pOwn = dynamic_cast<const CSimOperative*>(&op);
 	const bool bSameLists = bSameRows && pOwn && m_sRowsTraits.Equals(pOwn->GetTraits()) &&
 		m_sRowsMutations.Equals(pOwn->GetMutations());
 	if (bSameLists) {
@@ -134,8 +139,8 @@ void IUIOperativeInfo::ReadOperative(const ISimOperative* pOperative) {
 				MakeProperty(op, i < mutations ? op.GetMutation(i) : String(), unlock, i < mutations));
 		}
 	}
-	m_sRowsTraits = pOwn ? pOwn->GetTraits() : String();
-	m_sRowsMutations = pOwn ? pOwn->GetMutations() : String();
+	OpInfoCopyText(m_sRowsTraits, pOwn ? pOwn->GetTraits() : EmptyString());
+	OpInfoCopyText(m_sRowsMutations, pOwn ? pOwn->GetMutations() : EmptyString());
 	if (bSameRows) {
 		// Only the charges move between reads of the same rows.
 		for (UI32 i = 0; i < info.m_aSkills.GetCount(); ++i) {
@@ -163,13 +168,16 @@ void IUIOperativeInfo::ReadOperative(const ISimOperative* pOperative) {
 				}
 	}
 	m_bRowsRead = true;
-	m_sRowsRole = op.GetRole();
+	OpInfoCopyText(m_sRowsRole, op.GetRole());
 	m_iRowsLevel = level;
 	m_iRowsWeapon = weaponLevel;
 	m_iRowsArmor = armorLevel;
 
 	info.m_bTourist = op.IsTourist();
-	info.m_bCanPromote = op.CheckEvolve() == OPCHECK_OK;
+	// Promotion needs full exposure first: the whole check (which sums the
+	// stat rows twice) runs only for an operative that could pass it.
+	const bool bExposureFull = info.m_iExposureMax < 0 || info.m_iExposure >= info.m_iExposureMax;
+	info.m_bCanPromote = bExposureFull && !info.m_bTourist && op.CheckEvolve() == OPCHECK_OK;
 	info.m_bWeaponUpgradable = info.m_iWeaponLevel < info.m_iLevel && !info.m_bTourist;
 	info.m_bArmorUpgradable = info.m_iArmorLevel < info.m_iLevel && !info.m_bTourist;
 }
