@@ -1237,4 +1237,10 @@ node strings
 		string id = "biome_inaccessible_desc";
 		string data = "Kein Durchkommen.";
 	}
+	// The map event view: the prompt under a dealt event card.
+	node worldmap30
+	{
+		string id = "tap_to_draw";
+		string data = "Tippen zum Ziehen";
+	}
 }

@@ -756,4 +756,10 @@ node strings
 		string id = "biome_inaccessible_desc";
 		string data = "No way through.";
 	}
+	// The map event view: the prompt under a dealt event card.
+	node worldmap30
+	{
+		string id = "tap_to_draw";
+		string data = "Tap to draw";
+	}
 }
