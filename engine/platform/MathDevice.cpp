@@ -36,6 +36,23 @@ void CMathDeviceIOS::Seed(UI32 uiSeed) {
 
 I32 CMathDeviceIOS::RandomSigned32() { return I32(mrand48()); }
 
+CMathDevice::SState CMathDeviceIOS::GetState() {
+	// seed48 answers the state it replaces: it is read, then put back.
+	unsigned short probe[3] = {0, 0, 0};
+	const unsigned short* pOld = seed48(probe);
+	SState state;
+	unsigned short words[3] = {pOld[0], pOld[1], pOld[2]};
+	for (int i = 0; i < 3; ++i)
+		state.m_aWords[i] = UI16(words[i]);
+	seed48(words);
+	return state;
+}
+
+void CMathDeviceIOS::SetState(const SState& state) {
+	unsigned short words[3] = {state.m_aWords[0], state.m_aWords[1], state.m_aWords[2]};
+	seed48(words);
+}
+
 I32 CMathDeviceIOS::Random31() { return I32(lrand48()); }
 
 Real CMathDeviceIOS::RandomUnit() {

@@ -28,6 +28,15 @@ public:
 	// One of the 65536 values 0, 1/65536 ... 65535/65536.
 	virtual Real RandomUnit() = 0;
 
+	// The generator's whole state: put back after draws that must not move
+	// the sequence the campaign draws from. A device without a state of its
+	// own keeps none.
+	struct SState {
+		UI16 m_aWords[3] = {0, 0, 0};
+	};
+	virtual SState GetState() { return SState(); }
+	virtual void SetState(const SState& state) { (void)state; }
+
 	// 0 without drawing when n < 2; otherwise in [0, n).
 	UI32 RandomInt(UI32 n);
 	// lo = min(a, b), hi = max(a, b): lo without drawing when hi - lo is below
@@ -54,6 +63,8 @@ public:
 	I32 RandomSigned32() override;
 	I32 Random31() override;
 	Real RandomUnit() override;
+	SState GetState() override;
+	void SetState(const SState& state) override;
 
 private:
 	UI32 m_uiSeed;

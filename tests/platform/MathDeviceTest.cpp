@@ -126,3 +126,22 @@ TEST(MathDeviceTest, FloatsLieOnTheUnitGrid) {
 	EXPECT_EQ(pDevice->RandomUnit(), Real(UI32(raw) & 0xFFFF) / 65536.0f);
 	GetMathDevice()->Seed(1);
 }
+
+// Draws made between reading the state and putting it back leave the
+// sequence as if they had not been made.
+TEST(MathDeviceTest, AStatePutBackUndoesTheDrawsSinceItWasRead) {
+	CMathDevice* pDevice = GetMathDevice();
+	pDevice->Seed(77);
+	pDevice->Random31();
+	const CMathDevice::SState state = pDevice->GetState();
+	const I32 next = pDevice->Random31();
+	pDevice->Random31();
+	pDevice->RandomUnit();
+	pDevice->SetState(state);
+	EXPECT_EQ(pDevice->Random31(), next);
+	// Reading the state draws nothing.
+	pDevice->SetState(state);
+	(void)pDevice->GetState();
+	EXPECT_EQ(pDevice->Random31(), next);
+	GetMathDevice()->Seed(1);
+}

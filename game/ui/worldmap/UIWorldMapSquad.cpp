@@ -2,6 +2,7 @@
 
 #include "engine/db/console/CommandLine.h"
 #include "engine/platform/EngineGameApp.h"
+#include "engine/platform/MathDevice.h"
 #include "game/sim/operatives/SimOperative.h"
 #include "game/sim/Simulation.h"
 #include "game/sim/squad/SimSquad.h"
@@ -36,6 +37,11 @@ UIMapOperative* UIWorldMapSquad::GetCard(UI32 index) const {
 
 void UIWorldMapSquad::Place(const Rect& frame, const String& placement) {
 	(void)placement;
+	// The cards' looks draw from the one random source; the panel shows up
+	// on its own whenever the squad is on the map, so what the campaign draws
+	// next must not depend on it: the source's state is put back.
+	CMathDevice* pMath = GetMathDevice();
+	const CMathDevice::SState random = pMath->GetState();
 	if (ISimSquad* pSquad = SquadPanelSquad()) {
 		const DBRef style = GetUIStyle("world_map_operative");
 		for (UI32 i = 0; i < pSquad->GetSlotCount(); ++i) {
@@ -48,6 +54,7 @@ void UIWorldMapSquad::Place(const Rect& frame, const String& placement) {
 			AddChild(pCard, pOperative->GetId(), Rect(0.0f, 0.0f, 0.0f, 0.0f));
 		}
 	}
+	pMath->SetState(random);
 	OnParentResize(frame);
 }
 

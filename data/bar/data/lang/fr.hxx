@@ -911,4 +911,10 @@ node strings
 		string id = "hq_mail_failed";
 		string data = "Mission échouée";
 	}
+	// The map event view: the prompt under a dealt event card.
+	node worldmap30
+	{
+		string id = "tap_to_draw";
+		string data = "Touchez pour tirer";
+	}
 }

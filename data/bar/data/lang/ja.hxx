@@ -796,4 +796,10 @@ node strings
 		string id = "hq_mail_failed";
 		string data = "Mission failed";
 	}
+	// The map event view: the prompt under a dealt event card.
+	node worldmap30
+	{
+		string id = "tap_to_draw";
+		string data = "Tap to draw";
+	}
 }

@@ -2063,6 +2063,7 @@ node game
 			{
 				argb col_outline = 1 0.1 0.1 0.1;
 				argb col_bg = 1 0.95 0.92 0.85;
+				string snd_appear = "CARD_shuffle";
 				argb col_bg_image = 1 1 1 1;
 				argb col_title_text = 1 0.1 0.1 0.1;
 				argb col_desc_bg = 1 0.93 0.9 0.82;
