@@ -178,7 +178,7 @@ void CDBFlowCycle::Exit(CFlowThread& thread) {
 		SetName(name);
 	}
 	CFlowMachine* pMachine = thread.GetMachine();
-	if (!pMachine || pMachine->GetVariables().IsNull()) {
+	if (!pMachine || !pMachine->GetVariableNode()) {
 		thread.Advance(false);
 		return;
 	}

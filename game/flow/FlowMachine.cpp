@@ -12,7 +12,7 @@ CFlowMachine::~CFlowMachine() {
 	// The threads go first: they point back at the machine.
 	DropThreads();
 	m_Owner = nullptr;
-	m_Variables = DBRef();
+	m_spVariables = nullptr;
 	m_Script = DBRef();
 }
 
@@ -30,7 +30,7 @@ void CFlowMachine::Setup(IFlowWorld* pWorld, const DBRef& script, CRefObject* pO
 	m_bDetached = false;
 	m_pWorld = pWorld;
 	m_Script = script;
-	m_Variables = DBRef(MakeRef<CDBNode>());
+	m_spVariables = MakeRef<CDBNode>();
 	m_Owner = pOwner;
 	m_bLoggedThreadLimit = false;
 	m_bLoggedUpdateLimit = false;
@@ -65,7 +65,7 @@ int CFlowMachine::TriggerBlock(const DBRef& block) {
 	if (block.GetBool("once", false)) {
 		// The mark is the parameter of the block's very name, whatever
 		// characters it holds.
-		CDBNode* pStore = m_Variables.GetNode();
+		CDBNode* pStore = m_spVariables;
 		const char* mark = block.GetName().GetText();
 		if (pStore && pStore->GetBool(mark, false))
 			return TRIGGER_ONCE_DONE;

@@ -15,6 +15,7 @@
 #include "engine/core/containers/Array.h"
 #include "engine/core/object/Object.h"
 #include "engine/core/text/String.h"
+#include "engine/db/DBNode.h"
 #include "engine/db/DBRef.h"
 
 namespace vorn {
@@ -61,7 +62,9 @@ public:
 	// Starts a thread on the block: one of ETriggerResult.
 	int TriggerBlock(const DBRef& block);
 
-	DBRef GetVariables() const { return m_Variables; }
+	DBRef GetVariables() const { return DBRef(m_spVariables.Get()); }
+	// The same store as a node; null before the first Setup.
+	CDBNode* GetVariableNode() const { return m_spVariables; }
 	const DBRef& GetScript() const { return m_Script; }
 	IFlowWorld* GetWorld() const { return m_pWorld; }
 	// Null once the owner is gone.
@@ -85,7 +88,7 @@ private:
 	void DropThreads();
 
 	DBRef m_Script;
-	DBRef m_Variables;
+	TSmartPtr<CDBNode> m_spVariables;
 	IFlowWorld* m_pWorld = nullptr;
 	TWeakRef<CRefObject> m_Owner;
 	TArray<TSmartPtr<CFlowThread>> m_aThreads;

@@ -7,24 +7,24 @@
 
 namespace vorn {
 
-CDBFlowInstruction* AsFlowInstruction(CDBNode* pNode) {
+CDBFlowInstruction* AsFlowInstruction(CMetaData* pNode) {
 	return pNode && IsKindOf(pNode, &CDBFlowInstruction::s_ClassDesc) ? static_cast<CDBFlowInstruction*>(pNode) : nullptr;
 }
 
 namespace {
 
+// Blocks are nodes; asked through the metadata base, which needs no class test.
 UI32 FlowThreadChildCount(const DBRef& block) {
-	const CDBNode* pNode = block.GetNode();
-	return pNode ? pNode->GetChildCount() : 0;
+	const CMetaData* pBlock = block.Get();
+	return pBlock ? pBlock->GetChildCount() : 0;
 }
 
 } // namespace
 
 CFlowThread::CFlowThread(const DBRef& block, CFlowMachine* pMachine, IFlowWorld* pWorld)
 	: m_pWorld(pWorld), m_pMachine(pMachine), m_RootBlock(block), m_CurrentBlock(block) {
-	const DBRef store = pMachine ? pMachine->GetVariables() : DBRef();
-	if (store.GetNode())
-		m_TempVariables = store;
+	if (pMachine)
+		m_spTempVariables = pMachine->GetVariableNode();
 }
 
 bool CFlowThread::ShouldStop() const {
@@ -56,14 +56,14 @@ void CFlowThread::Update(Real dt) {
 	const UI32 setup = m_pMachine ? m_pMachine->GetSetupCount() : 0;
 	const auto machineChanged = [this, setup]() { return m_pMachine && m_pMachine->GetSetupCount() != setup; };
 	while (m_CurrentBlock.IsValid() && m_uiPosition < FlowThreadChildCount(m_CurrentBlock)) {
-		// Held while it runs: its command may take the script apart.
-		const TSmartPtr<CDBNode> spChild(m_CurrentBlock.GetNode()->GetChild(m_uiPosition));
-		CDBFlowInstruction* pInstruction = AsFlowInstruction(spChild);
+		CDBFlowInstruction* pInstruction = AsFlowInstruction(m_CurrentBlock.Get()->GetChild(m_uiPosition));
 		if (!pInstruction) {
 			Advance(false);
 			m_bStartPending = true;
 			continue;
 		}
+		// Held while it runs: its command may take the script apart.
+		const TSmartPtr<CDBFlowInstruction> spHold(pInstruction);
 		if (m_bStartPending) {
 			pInstruction->Start(*this);
 			if (machineChanged())
@@ -107,7 +107,7 @@ void CFlowThread::Advance(bool afterFalse) {
 				m_CurrentBlock = DBRef(pParent);
 			} while (m_uiPosition >= FlowThreadChildCount(m_CurrentBlock));
 		}
-		CDBFlowInstruction* pNext = AsFlowInstruction(m_CurrentBlock.GetNode()->GetChild(m_uiPosition));
+		CDBFlowInstruction* pNext = AsFlowInstruction(m_CurrentBlock.Get()->GetChild(m_uiPosition));
 		if (!pNext || !pNext->IsElse())
 			return;
 		afterFalse = false;

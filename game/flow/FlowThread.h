@@ -9,6 +9,7 @@
 #pragma once
 
 #include "engine/core/object/Object.h"
+#include "engine/db/DBNode.h"
 #include "engine/db/DBRef.h"
 
 namespace vorn {
@@ -28,7 +29,8 @@ public:
 	void EnterBlock(const DBRef& block, UI32 position);
 	bool IsFinished() const;
 
-	DBRef GetTempVariables() const { return m_TempVariables; }
+	DBRef GetTempVariables() const { return DBRef(m_spTempVariables.Get()); }
+	CDBNode* GetTempVariableNode() const { return m_spTempVariables; }
 	CFlowMachine* GetMachine() const { return m_pMachine; }
 	IFlowWorld* GetWorld() const { return m_pWorld; }
 	const DBRef& GetRootBlock() const { return m_RootBlock; }
@@ -42,7 +44,7 @@ private:
 	IFlowWorld* m_pWorld;
 	CFlowMachine* m_pMachine;
 	bool m_bStartPending = true;
-	DBRef m_TempVariables;
+	TSmartPtr<CDBNode> m_spTempVariables;
 	DBRef m_RootBlock;
 	DBRef m_CurrentBlock;
 	UI32 m_uiPosition = 0;
@@ -50,6 +52,6 @@ private:
 };
 
 // The node as an instruction, or null.
-CDBFlowInstruction* AsFlowInstruction(CDBNode* pNode);
+CDBFlowInstruction* AsFlowInstruction(CMetaData* pNode);
 
 } // namespace vorn

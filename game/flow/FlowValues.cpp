@@ -18,20 +18,20 @@ bool FlowValueIsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The store a prefixed variable lives in; null for a name without a
 // prefix, and for a store that is missing.
-DBRef FlowValueStore(CFlowThread& thread, const String& name, bool& bPrefixed) {
+CDBNode* FlowValueStore(CFlowThread& thread, const String& name, bool& bPrefixed) {
 	bPrefixed = true;
 	if (name.StartsWith("tmp_"))
-		return thread.GetTempVariables();
+		return thread.GetTempVariableNode();
 	CFlowMachine* pMachine = thread.GetMachine();
 	if (name.StartsWith("my_") || name.StartsWith("me_"))
-		return pMachine ? pMachine->GetVariables() : DBRef();
+		return pMachine ? pMachine->GetVariableNode() : nullptr;
 	if (name.StartsWith("all_")) {
 		IFlowWorld* pWorld = thread.GetWorld();
 		CFlowMachine* pWorldMachine = pWorld ? pWorld->GetWorldFlowMachine() : nullptr;
-		return pWorldMachine ? pWorldMachine->GetVariables() : DBRef();
+		return pWorldMachine ? pWorldMachine->GetVariableNode() : nullptr;
 	}
 	bPrefixed = false;
-	return DBRef();
+	return nullptr;
 }
 
 // The object a dotted name's first piece selects: the owner for "me", else
@@ -53,10 +53,9 @@ I32 CDBFlowInstruction::GetValue(CFlowThread& thread, const String& expression) 
 	if (FlowValueIsDigit(expression.GetText()[0]))
 		return ParseInteger(expression.GetText());
 	bool bPrefixed = false;
-	const DBRef store = FlowValueStore(thread, expression, bPrefixed);
+	CDBNode* pStore = FlowValueStore(thread, expression, bPrefixed);
 	if (bPrefixed) {
 		// A dot would address a child node of the store, and stores have none.
-		CDBNode* pStore = store.GetNode();
 		if (!pStore || std::strchr(expression.GetText(), '.'))
 			return 0;
 		return pStore->GetInt(expression.GetText(), 0);
@@ -77,9 +76,8 @@ void CDBFlowInstruction::SetValue(CFlowThread& thread, const String& name, I32 v
 	if (name.IsEmpty() || FlowValueIsDigit(name.GetText()[0]))
 		return;
 	bool bPrefixed = false;
-	const DBRef store = FlowValueStore(thread, name, bPrefixed);
+	CDBNode* pStore = FlowValueStore(thread, name, bPrefixed);
 	if (bPrefixed) {
-		CDBNode* pStore = store.GetNode();
 		if (pStore && !std::strchr(name.GetText(), '.'))
 			pStore->SetInt(name.GetText(), value);
 		return;

@@ -80,8 +80,14 @@ void CAppStateGame::OnEvent(Event_Update& e) {
 		current.SetBool("instant_go_home", false);
 		GetApp()->ResumeCampaign();
 	}
-	if (m_spUI)
-		m_spUI->Update(e.m_fDt);
+	if (m_spUI) {
+		// A command the world's flow script runs ("go") may leave this state
+		// in the middle of the frame: the interface and its world last until
+		// their update is over.
+		const TSmartPtr<CUIBase> spUI = m_spUI;
+		const TSmartPtr<CGameWorld> spWorld = m_spWorld;
+		spUI->Update(e.m_fDt);
+	}
 	// Asked again every frame: the manager changes the music only when the
 	// pair does, and a track that "music" chose from another playlist
 	// lasts until here.
