@@ -33,6 +33,7 @@
 #include "game/world/character/CharacterMessages.h"
 #include "game/world/objects/GameObject.h"
 #include "game/world/scene/GameCuller.h"
+#include "game/ui/view/UICurves.h"
 #include "game/world/level/GameInstance.h"
 
 #include <chrono>
@@ -319,6 +320,12 @@ DBRef CApp::GetProfile() { return DBRef(vorn::GetProfile(*m_spAppSave)); }
 DBRef CApp::GetProfileSettings() { return vorn::GetProfile(*m_spAppSave)->GetSettings(); }
 
 I32 CApp::GetGfxDetailLevel() { return vorn::GetGfxDetailLevel(); }
+
+DBRef CApp::GetCampaignUI() {
+	return m_spSimulation && m_spSimulation->HasCampaign() ? m_spSimulation->GetUINode() : DBRef();
+}
+
+Real CApp::EaseInOut1(Real s) { return GetCurveEaseInOut1()->Evaluate(s); }
 
 void CApp::SetGfxDetailLevel(I32 level) { vorn::SetGfxDetailLevel(level); }
 

@@ -193,6 +193,9 @@ public:
 
 	CDBConsole& GetConsole() override { return *m_pConsole; }
 	ILog* GetConsoleLog() override { return m_pConsole; }
+	// The world's camera curves and saved camera place.
+	DBRef GetCampaignUI() override;
+	Real EaseInOut1(Real s) override;
 	CSimulation* GetSimulation() const { return m_spSimulation; }
 	// The save's campaign node (null while the save holds none).
 	DBRef GetCampaign() const override;

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioPreset.h"
 #include "engine/db/Database.h"
 #include "game/app/Profile.h"
+#include "game/world/camera/BaseCampCamera.h"
 #include "game/world/env/EnvironmentNodes.h"
 #include "game/world/objects/GameEffects.h"
 #include "game/world/objects/GameObjectDef.h"
@@ -78,6 +79,7 @@ constexpr PFN_RegisterGroup kGroups[] = {
 	db::CDB_profile::RegisterCreator,
 	RegisterGameDrawNodeKinds,
 	CSimulation::RegisterNodeTypes,
+	RegisterBaseCampCameraDef,
 };
 
 } // namespace

@@ -57,6 +57,10 @@ public:
 		(void)uiIndex;
 		return nullptr;
 	}
+	// The campaign's "ui" node; null without a campaign.
+	virtual DBRef GetCampaignUI() { return DBRef(); }
+	// The interface's ease-in-out curve at s (0..1).
+	virtual Real EaseInOut1(Real s);
 };
 
 // Null uninstalls.

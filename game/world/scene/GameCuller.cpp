@@ -356,7 +356,8 @@ void CGameCuller::RemoveFromCell(SGameCullerCell& cell, I32 iKey, Dynamic* pEntr
 }
 
 void CGameCuller::ReleaseCell(SGameCullerCell* pCell, I32 iKey) {
-	const I32 boxKey = GetCellKeyAt((pCell->m_vMin.x + pCell->m_vMax.x) * 0.5f, (pCell->m_vMin.z + pCell->m_vMax.z) * 0.5f, false);
+	const I32 boxKey =
+		GetCellKeyAt((pCell->m_vMin.x + pCell->m_vMax.x) * 0.5f, (pCell->m_vMin.z + pCell->m_vMax.z) * 0.5f, false);
 	const I32 key = FindCell(boxKey) == pCell ? boxKey : iKey;
 	if (key < 0 || !m_Cells.Remove(UI32(key), pCell))
 		return;
