@@ -35,15 +35,22 @@ void ReadArmor(SOpArmorInfo& to, const SSimOperativeStats& stats) {
 	to.m_Icon = SUIImage(stats.armor_icon);
 }
 
+// The operative adds its counts to what the two fields hold: start both at 0.
+void ReadCharges(const ISimOperative& op, SOpPropertyInfo& p) {
+	p.m_iCharges = 0;
+	p.m_iChargesLeft = 0;
+	if (!p.m_sName.IsEmpty() && !op.GetCharges(p.m_sName.GetText(), &p.m_iCharges, &p.m_iChargesLeft)) {
+		p.m_iCharges = 0;
+		p.m_iChargesLeft = 0;
+	}
+}
+
 SOpPropertyInfo MakeProperty(const ISimOperative& op, const String& name, I32 unlockLevel, bool bOwned) {
 	SOpPropertyInfo p;
 	p.m_sName = name;
 	p.m_iUnlockLevel = unlockLevel;
 	p.m_bOwned = bOwned;
-	if (!name.IsEmpty() && !op.GetCharges(name.GetText(), &p.m_iCharges, &p.m_iChargesLeft)) {
-		p.m_iCharges = 0;
-		p.m_iChargesLeft = 0;
-	}
+	ReadCharges(op, p);
 	return p;
 }
 
@@ -116,10 +123,8 @@ void IUIOperativeInfo::ReadOperative(const ISimOperative* pOperative) {
 	if (bSameLists) {
 		// Only the charges move between reads of the same lists.
 		for (TArray<SOpPropertyInfo>* pList : {&info.m_aTraits, &info.m_aMutations})
-			for (UI32 i = 0; i < pList->GetCount(); ++i) {
-				SOpPropertyInfo& entry = (*pList)[i];
-				entry = MakeProperty(op, entry.m_sName, entry.m_iUnlockLevel, entry.m_bOwned);
-			}
+			for (UI32 i = 0; i < pList->GetCount(); ++i)
+				ReadCharges(op, (*pList)[i]);
 	} else {
 		info.m_aTraits.RemoveAll();
 		const UI32 traits = op.GetTraitCount();
@@ -143,10 +148,8 @@ void IUIOperativeInfo::ReadOperative(const ISimOperative* pOperative) {
 	OpInfoCopyText(m_sRowsMutations, pOwn ? pOwn->GetMutations() : EmptyString());
 	if (bSameRows) {
 		// Only the charges move between reads of the same rows.
-		for (UI32 i = 0; i < info.m_aSkills.GetCount(); ++i) {
-			SOpPropertyInfo& skill = info.m_aSkills[i];
-			skill = MakeProperty(op, skill.m_sName, skill.m_iUnlockLevel, skill.m_bOwned);
-		}
+		for (UI32 i = 0; i < info.m_aSkills.GetCount(); ++i)
+			ReadCharges(op, info.m_aSkills[i]);
 	} else {
 		info.m_aSkills.RemoveAll();
 		const TArray<String> all = op.GetAllSkills();
