@@ -15,25 +15,29 @@ void STraumaChange::SetDeltas(const SSimOperativeChange& change) {
 	m_iTrauma = change.trauma;
 }
 
-namespace {
-
-void ReadWeapon(SOpWeaponInfo& to, const SSimOperativeStats& stats) {
+SOpWeaponInfo ReadOpWeaponInfo(const SSimOperativeStats& stats) {
+	SOpWeaponInfo to;
 	to.m_iDamage = stats.attack_damage;
 	to.m_fInterval = float(stats.attack_interval);
 	to.m_fRpmFactor = float(stats.display_rpm_factor);
 	to.m_Range = stats.attack_range;
 	to.m_sTitle = stats.weapon_title;
 	to.m_Icon = SUIImage(stats.weapon_icon);
+	return to;
 }
 
-void ReadArmor(SOpArmorInfo& to, const SSimOperativeStats& stats) {
+SOpArmorInfo ReadOpArmorInfo(const SSimOperativeStats& stats) {
+	SOpArmorInfo to;
 	to.m_iHealthBonus = I32(stats.health_max);
 	to.m_fMoveSpeed = float(stats.move_speed);
 	to.m_fDetectRange = float(stats.detect_range);
 	to.m_iWeightCapacity = stats.weight_capacity;
 	to.m_sTitle = stats.armor_title;
 	to.m_Icon = SUIImage(stats.armor_icon);
+	return to;
 }
+
+namespace {
 
 // The operative adds its counts to what the two fields hold: start both at 0.
 void ReadCharges(const ISimOperative& op, SOpPropertyInfo& p) {
@@ -93,10 +97,10 @@ void IUIOperativeInfo::ReadOperative(const ISimOperative* pOperative) {
 		info.m_iHealthMax = I32(total.health_max);
 		info.m_iMoraleMax = I32(total.morale_max);
 		info.m_iExposureMax = I32(total.exposure_max);
-		ReadWeapon(info.m_Weapon, op.GetCurrentStats());
-		ReadWeapon(info.m_NextWeapon, op.GetNextWeaponStats());
-		ReadArmor(info.m_Armor, op.GetArmorStats());
-		ReadArmor(info.m_NextArmor, op.GetNextArmorStats());
+		info.m_Weapon = ReadOpWeaponInfo(op.GetCurrentStats());
+		info.m_NextWeapon = ReadOpWeaponInfo(op.GetNextWeaponStats());
+		info.m_Armor = ReadOpArmorInfo(op.GetArmorStats());
+		info.m_NextArmor = ReadOpArmorInfo(op.GetNextArmorStats());
 	}
 	info.m_iHealthLimit = info.m_iHealthMax;
 
