@@ -35,6 +35,7 @@
 #include "game/ui/basecamp/UIStationCharacter.h"
 #include "game/ui/basecamp/UIStationTitle.h"
 #include "game/ui/operative/UIOperative.h"
+#include "game/ui/operative/UIOperativeInfo.h"
 #include "game/ui/style/UIBox.h"
 #include "game/ui/controls/UICardStack.h"
 #include "game/ui/controls/UIClaimButtonCtrl.h"
@@ -367,10 +368,15 @@ void DrawStationControls(CDrawBase& d, const DBRef& style) {
 	spRoot->AddChild(new UIInfoBox(style, String("k")), "info", Rect(0, 700, 1024, 68));
 	spRoot->AddChild(new UIArmoryCtrl(nullptr, style), "ac", Rect(40, 40, 950, 350));
 	UIOperativeGearBox* pGear =
-		static_cast<UIOperativeGearBox*>(spRoot->AddChild(new UIOperativeGearBox(style), "", Rect(600, 420, 200, 160)));
-	SUIGearRecord gear;
-	gear.m_sIcon = String("UPGRADE_GEAR");
+		static_cast<UIOperativeGearBox*>(spRoot->AddChild(new UIOperativeGearBox(nullptr, style), "", Rect(600, 420, 200, 160)));
+	SOpWeaponInfo gear;
+	gear.m_Icon = SUIImage(String("UPGRADE_GEAR"));
+	gear.m_fInterval = 0.0f;
 	pGear->SetWeapon(3, gear);
+	SOpArmorInfo armor;
+	armor.m_iWeightCapacity = -1;
+	static_cast<UIOperativeGearBox*>(spRoot->AddChild(new UIOperativeGearBox(nullptr, style), "", Rect(0, 0, 0, 0)))
+		->SetArmor(-1, armor);
 	// No simulation here: the bar keeps its start and draws its cells.
 	spRoot->AddChild(new UIGroupHarmonyCtrl(style), "", Rect(0, 0, 40, 8));
 	// Without a station every slot is locked, the first one purchasable.

@@ -9,6 +9,7 @@
 #include "game/sim/operatives/SimOperative.h"
 #include "game/sim/stations/SimStation.h"
 #include "game/ui/gameplay/UIAppHost.h"
+#include "game/ui/operative/UIOperativeInfo.h"
 #include "game/ui/operative/UIPriceTag.h"
 #include "game/ui/style/UIColor.h"
 #include "game/ui/style/UILabel.h"
@@ -59,13 +60,6 @@ struct SArmoryDrawState {
 };
 
 StringW Text(const char* key) { return SLocString(String(key)).GetString(); }
-
-SUIGearRecord Gear(const String& title, const String& icon) {
-	SUIGearRecord record;
-	record.m_sTitle = title;
-	record.m_sIcon = icon;
-	return record;
-}
 
 } // namespace
 
@@ -178,8 +172,8 @@ void UIArmoryCtrl::Place(const Rect& frame, const String& placement) {
 	const DBRef button = GetUIStyle("default.btn_std");
 	TSmartPtr<UIButtonCtrl> spWeaponHeader = MakeRef<UIButtonCtrl>(m_pDelegate, header, String("Weapon"));
 	TSmartPtr<UIButtonCtrl> spArmorHeader = MakeRef<UIButtonCtrl>(m_pDelegate, header, String("Armor"));
-	TSmartPtr<UIOperativeGearBox> spWeaponBox = MakeRef<UIOperativeGearBox>(gear);
-	TSmartPtr<UIOperativeGearBox> spArmorBox = MakeRef<UIOperativeGearBox>(gear);
+	TSmartPtr<UIOperativeGearBox> spWeaponBox = MakeRef<UIOperativeGearBox>(m_pDelegate, gear);
+	TSmartPtr<UIOperativeGearBox> spArmorBox = MakeRef<UIOperativeGearBox>(m_pDelegate, gear);
 	TSmartPtr<IUIUpgradeCtrl> spWeapon = MakeRef<UIUpgradeWeaponCtrl>(m_pDelegate, button);
 	TSmartPtr<IUIUpgradeCtrl> spArmor = MakeRef<UIUpgradeArmorCtrl>(m_pDelegate, button);
 	AddChild(spWeaponHeader, EmptyString(), Rect());
@@ -281,9 +275,9 @@ void UIArmoryCtrl::Refresh() {
 		if (UIButtonCtrl* pHeader = m_ArmorHeader.Get())
 			pHeader->SetTextKey(stats.armor_title);
 		if (UIOperativeGearBox* pBox = m_WeaponBox.Get())
-			pBox->SetWeapon(I32(pOperative->GetWeaponLevel()), Gear(stats.weapon_title, stats.weapon_icon));
+			pBox->SetWeapon(I32(pOperative->GetWeaponLevel()), ReadOpWeaponInfo(stats));
 		if (UIOperativeGearBox* pBox = m_ArmorBox.Get())
-			pBox->SetArmor(I32(pOperative->GetArmorLevel()), Gear(stats.armor_title, stats.armor_icon));
+			pBox->SetArmor(I32(pOperative->GetArmorLevel()), ReadOpArmorInfo(pOperative->GetArmorStats()));
 	}
 	struct {
 		IUIUpgradeCtrl* pButton;

@@ -1,36 +1,40 @@
 /*
  * UIOperativeGearBox.h: the box that shows one piece of an operative's
- * gear (its weapon or its armor): the gear's icon fitted into the box and
- * its level as a number in the lower right corner. It keeps the level and
- * the gear record (title and icon) it was last given; an empty record
- * draws the level alone, level 0 draws nothing but the box. It takes no
+ * gear, its weapon or its armour: the gear's picture in a coloured disc
+ * and its stat rows (level and values) beside it or under it, as the style
+ * orients it. The armory keeps one for each piece of the operative it
+ * holds and fills it again whenever that operative changes. It takes no
  * input. Main thread only.
  */
 #pragma once
 
 #include "engine/core/math/Color.h"
-#include "engine/core/text/String.h"
 #include "game/ui/controls/UICtrl.h"
 #include "game/ui/controls/UIImage.h"
-#include "game/ui/style/UIBox.h"
+#include "game/ui/operative/GearStatRows.h"
 
 namespace vorn {
 
-// The record of one gear level as the operative's stats name it.
-struct SUIGearRecord {
-	String m_sTitle; // text key
-	String m_sIcon;	 // atlas box name
-};
+struct SOpArmorInfo;
+struct SOpWeaponInfo;
 
 class UIOperativeGearBox : public IUICtrl {
 	VORN_DECLARE_CLASS()
 public:
-	explicit UIOperativeGearBox(const DBRef& style);
+	// Orientation 1 puts the picture left of the rows; any other value puts
+	// it above them.
+	static constexpr I32 ORIENT_SIDE = 1;
+	// The height a side-by-side box is placed with, whatever its frame.
+	static constexpr float SIDE_HEIGHT = 140.0f;
+
+	UIOperativeGearBox(IUICtrlDelegate* pDelegate, const DBRef& style);
 	~UIOperativeGearBox() override;
 
-	void SetWeapon(I32 level, const SUIGearRecord& record);
-	void SetArmor(I32 level, const SUIGearRecord& record);
+	// The rows and the picture of that weapon or armour.
+	void SetWeapon(I32 level, const SOpWeaponInfo& weapon);
+	void SetArmor(I32 level, const SOpArmorInfo& armor);
 
+	void Place(const Rect& frame, const String& placement) override;
 	void ApplyStyle(const DBRef& style) override;
 	void OnDraw(SUIRenderContext& ctx) override;
 	bool OnTouch(SUIInputContext& ctx) override {
@@ -39,21 +43,18 @@ public:
 	}
 	bool IsEnabled() const override { return false; }
 
-	I32 GetLevel() const { return m_iLevel; }
-	const SUIGearRecord& GetRecord() const { return m_Record; }
-	bool IsArmor() const { return m_bArmor; }
+	const TGearStatRows& GetRows() const { return m_Rows; }
+	const SUIImage& GetImage() const { return m_Image; }
+	I32 GetOrientation() const { return m_iOrientation; }
 
 private:
-	void Set(I32 level, const SUIGearRecord& record, bool bArmor);
-
-	I32 m_iLevel = 0;
-	SUIGearRecord m_Record;
-	SUIImage m_imgIcon;
-	bool m_bArmor = false;
-	SUIBox m_Box;
-	Color4 m_colBox;
-	Color4 m_colIcon;
-	Color4 m_colText;
+	SUIImage m_Image;
+	TGearStatRows m_Rows;
+	Color4 m_colBg {1.0f, 1.0f, 1.0f, 1.0f};
+	Color4 m_colCircle {1.0f, 1.0f, 1.0f, 1.0f};
+	Color4 m_colText {1.0f, 1.0f, 1.0f, 1.0f};
+	Color4 m_colSeparator {1.0f, 1.0f, 1.0f, 1.0f};
+	I32 m_iOrientation = ORIENT_SIDE;
 };
 
 } // namespace vorn

@@ -15,24 +15,38 @@ void STraumaChange::SetDeltas(const SSimOperativeChange& change) {
 	m_iTrauma = change.trauma;
 }
 
-namespace {
-
-void ReadWeapon(SOpWeaponInfo& to, const SSimOperativeStats& stats) {
+SOpWeaponInfo ReadOpWeaponInfo(const SSimOperativeStats& stats) {
+	SOpWeaponInfo to;
 	to.m_iDamage = stats.attack_damage;
 	to.m_fInterval = float(stats.attack_interval);
 	to.m_fRpmFactor = float(stats.display_rpm_factor);
 	to.m_Range = stats.attack_range;
 	to.m_sTitle = stats.weapon_title;
 	to.m_Icon = SUIImage(stats.weapon_icon);
+	return to;
 }
 
-void ReadArmor(SOpArmorInfo& to, const SSimOperativeStats& stats) {
+SOpArmorInfo ReadOpArmorInfo(const SSimOperativeStats& stats) {
+	SOpArmorInfo to;
 	to.m_iHealthBonus = I32(stats.health_max);
 	to.m_fMoveSpeed = float(stats.move_speed);
 	to.m_fDetectRange = float(stats.detect_range);
 	to.m_iWeightCapacity = stats.weight_capacity;
 	to.m_sTitle = stats.armor_title;
 	to.m_Icon = SUIImage(stats.armor_icon);
+	return to;
+}
+
+namespace {
+
+// The operative adds its counts to what the two fields hold: start both at 0.
+void ReadCharges(const ISimOperative& op, SOpPropertyInfo& p) {
+	p.m_iCharges = 0;
+	p.m_iChargesLeft = 0;
+	if (!p.m_sName.IsEmpty() && !op.GetCharges(p.m_sName.GetText(), &p.m_iCharges, &p.m_iChargesLeft)) {
+		p.m_iCharges = 0;
+		p.m_iChargesLeft = 0;
+	}
 }
 
 SOpPropertyInfo MakeProperty(const ISimOperative& op, const String& name, I32 unlockLevel, bool bOwned) {
@@ -40,10 +54,7 @@ SOpPropertyInfo MakeProperty(const ISimOperative& op, const String& name, I32 un
 	p.m_sName = name;
 	p.m_iUnlockLevel = unlockLevel;
 	p.m_bOwned = bOwned;
-	if (!name.IsEmpty() && !op.GetCharges(name.GetText(), &p.m_iCharges, &p.m_iChargesLeft)) {
-		p.m_iCharges = 0;
-		p.m_iChargesLeft = 0;
-	}
+	ReadCharges(op, p);
 	return p;
 }
 
@@ -86,10 +97,10 @@ void IUIOperativeInfo::ReadOperative(const ISimOperative* pOperative) {
 		info.m_iHealthMax = I32(total.health_max);
 		info.m_iMoraleMax = I32(total.morale_max);
 		info.m_iExposureMax = I32(total.exposure_max);
-		ReadWeapon(info.m_Weapon, op.GetCurrentStats());
-		ReadWeapon(info.m_NextWeapon, op.GetNextWeaponStats());
-		ReadArmor(info.m_Armor, op.GetArmorStats());
-		ReadArmor(info.m_NextArmor, op.GetNextArmorStats());
+		info.m_Weapon = ReadOpWeaponInfo(op.GetCurrentStats());
+		info.m_NextWeapon = ReadOpWeaponInfo(op.GetNextWeaponStats());
+		info.m_Armor = ReadOpArmorInfo(op.GetArmorStats());
+		info.m_NextArmor = ReadOpArmorInfo(op.GetNextArmorStats());
 	}
 	info.m_iHealthLimit = info.m_iHealthMax;
 
@@ -116,10 +127,8 @@ void IUIOperativeInfo::ReadOperative(const ISimOperative* pOperative) {
 	if (bSameLists) {
 		// Only the charges move between reads of the same lists.
 		for (TArray<SOpPropertyInfo>* pList : {&info.m_aTraits, &info.m_aMutations})
-			for (UI32 i = 0; i < pList->GetCount(); ++i) {
-				SOpPropertyInfo& entry = (*pList)[i];
-				entry = MakeProperty(op, entry.m_sName, entry.m_iUnlockLevel, entry.m_bOwned);
-			}
+			for (UI32 i = 0; i < pList->GetCount(); ++i)
+				ReadCharges(op, (*pList)[i]);
 	} else {
 		info.m_aTraits.RemoveAll();
 		const UI32 traits = op.GetTraitCount();
@@ -143,10 +152,8 @@ void IUIOperativeInfo::ReadOperative(const ISimOperative* pOperative) {
 	OpInfoCopyText(m_sRowsMutations, pOwn ? pOwn->GetMutations() : EmptyString());
 	if (bSameRows) {
 		// Only the charges move between reads of the same rows.
-		for (UI32 i = 0; i < info.m_aSkills.GetCount(); ++i) {
-			SOpPropertyInfo& skill = info.m_aSkills[i];
-			skill = MakeProperty(op, skill.m_sName, skill.m_iUnlockLevel, skill.m_bOwned);
-		}
+		for (UI32 i = 0; i < info.m_aSkills.GetCount(); ++i)
+			ReadCharges(op, info.m_aSkills[i]);
 	} else {
 		info.m_aSkills.RemoveAll();
 		const TArray<String> all = op.GetAllSkills();

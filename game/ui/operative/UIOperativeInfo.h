@@ -20,6 +20,7 @@ namespace vorn {
 
 class CDrawBase;
 class ISimOperative;
+struct SSimOperativeStats;
 struct STraumaChange;
 
 struct SOpWeaponInfo {
@@ -39,6 +40,11 @@ struct SOpArmorInfo {
 	String m_sTitle;
 	SUIImage m_Icon;
 };
+
+// The weapon and armour blocks of a row of stats, as the snapshot and the
+// gear boxes show them.
+SOpWeaponInfo ReadOpWeaponInfo(const SSimOperativeStats& stats);
+SOpArmorInfo ReadOpArmorInfo(const SSimOperativeStats& stats);
 
 // A skill, trait or mutation of the operative, or a place for one that a
 // later level unlocks (empty name).

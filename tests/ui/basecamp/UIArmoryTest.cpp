@@ -192,7 +192,10 @@ TEST_F(Armory, ADroppedCardOpensTheBoxAndTheButtonsActOnItAfterAnotherCardIsSele
 	ASSERT_NE(pBox->GetHeldCard(), nullptr);
 	EXPECT_EQ(pBox->GetHeldCard()->GetName(), String("ar_x"));
 	ASSERT_NE(pBox->GetWeaponBox(), nullptr);
-	EXPECT_EQ(pBox->GetWeaponBox()->GetLevel(), 2);
+	ASSERT_EQ(pBox->GetWeaponBox()->GetRows().GetCount(), 3u) << "level, damage and rate";
+	EXPECT_TRUE(pBox->GetWeaponBox()->GetRows()[0].m_Value.Equals(StringW(u"2")));
+	ASSERT_NE(pBox->GetArmorBox(), nullptr);
+	EXPECT_EQ(pBox->GetArmorBox()->GetRows().GetCount(), 3u) << "level, bonus and capacity";
 }
 
 TEST_F(Armory, TheButtonsShowWhyAnOperativeCannotBeUpgraded) {

@@ -1328,4 +1328,179 @@ node strings
 		string id = "tap_to_draw";
 		string data = "Tippen zum Ziehen";
 	}
+	node opsheet1
+	{
+		string id = "prop_type_affliction";
+		string data = "Leiden";
+	}
+	node opsheet2
+	{
+		string id = "prop_type_gear";
+		string data = "Ausrüstung";
+	}
+	node opsheet3
+	{
+		string id = "trauma_title";
+		string data = "Trauma";
+	}
+	node opsheet4
+	{
+		string id = "trauma_desc";
+		string data = "Eine schwere Erinnerung lastet auf diesem Agenten. Ruhe im Feldlazarett lindert sie.";
+	}
+	node opsheet5
+	{
+		string id = "trauma_desc_tourist";
+		string data = "Dafür nicht gemacht. Jeder Schock bleibt haften.";
+	}
+	node opsheet6
+	{
+		string id = "exp_sickness_title";
+		string data = "Belastungskrankheit";
+	}
+	node opsheet7
+	{
+		string id = "exp_sickness_desc";
+		string data = "Zu viel Belastung. Das Behandlungszentrum kann sie heilen.";
+	}
+	node opsheet8
+	{
+		string id = "skill_title";
+		string data = "Fertigkeit";
+	}
+	node opsheet9
+	{
+		string id = "trait_title";
+		string data = "Eigenschaft";
+	}
+	node opsheet10
+	{
+		string id = "trait_title_locked";
+		string data = "Unbekannte Eigenschaft";
+	}
+	node opsheet11
+	{
+		string id = "trait_desc_future";
+		string data = "Eine neue Eigenschaft zeigt sich auf einer späteren Stufe.";
+	}
+	node opsheet12
+	{
+		string id = "mutation_title";
+		string data = "Mutation";
+	}
+	node opsheet13
+	{
+		string id = "mutation_title_locked";
+		string data = "Unbekannte Mutation";
+	}
+	node opsheet14
+	{
+		string id = "mutation_desc_future";
+		string data = "Auf einer späteren Stufe kann sich eine Mutation zeigen.";
+	}
+	node opsheet15
+	{
+		string id = "weapon_title";
+		string data = "Waffe";
+	}
+	node opsheet16
+	{
+		string id = "armor_title";
+		string data = "Panzerung";
+	}
+	node opsheet17
+	{
+		string id = "usage_passive";
+		string data = "Passiv";
+	}
+	node opsheet18
+	{
+		string id = "usage_mission";
+		string data = "Einsatz";
+	}
+	node opsheet19
+	{
+		string id = "likes_title";
+		string data = "Mag";
+	}
+	node opsheet20
+	{
+		string id = "dislikes_title";
+		string data = "Mag nicht";
+	}
+	node opsheet21
+	{
+		string id = "sheet_group_afflictions";
+		string data = "Leiden";
+	}
+	node opsheet22
+	{
+		string id = "sheet_group_traits";
+		string data = "Eigenschaften";
+	}
+	node opsheet23
+	{
+		string id = "sheet_group_mutations";
+		string data = "Mutationen";
+	}
+	node opsheet24
+	{
+		string id = "sheet_group_gear";
+		string data = "Ausrüstung";
+	}
+	node opsheet25
+	{
+		string id = "affliction_desc_trauma_1";
+		string data = "Erschüttert. Ruhe hilft.";
+	}
+	node opsheet26
+	{
+		string id = "affliction_desc_trauma_2";
+		string data = "Belastet. Die Moral leidet im Einsatz.";
+	}
+	node opsheet27
+	{
+		string id = "affliction_desc_trauma_3";
+		string data = "Schwer belastet. Besser nicht in den Einsatz.";
+	}
+	node opsheet28
+	{
+		string id = "affliction_desc_trauma_4";
+		string data = "Gebrochen. Nur lange Pflege bringt sie zurück.";
+	}
+	node opsheet29
+	{
+		string id = "affliction_desc_trauma_tourist_1";
+		string data = "Von der Reise bisher mitgenommen.";
+	}
+	node opsheet30
+	{
+		string id = "affliction_desc_trauma_tourist_2";
+		string data = "Will nach Hause.";
+	}
+	node opsheet31
+	{
+		string id = "affliction_desc_trauma_tourist_3";
+		string data = "Kurz vor der Panik.";
+	}
+	node opsheet32
+	{
+		string id = "affliction_desc_trauma_tourist_4";
+		string data = "In Panik.";
+	}
+	node opsheet33
+	{
+		string id = "affliction_desc_exp_sickness";
+		string data = "Belastungskrankheit: geschwächt bis zur Behandlung.";
+	}
+	node opsheet34
+	{
+		string id = "level_title";
+		string data = "Stufe";
+	}
+	node opsheet35
+	{
+		string id = "class_title";
+		string data = "Klasse";
+	}
 }

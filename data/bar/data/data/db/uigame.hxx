@@ -811,12 +811,10 @@ node game
 					node gear_box
 					{
 						argb col_bg = 0.5 0 0 0;
-						int bg_style = 4;
-						box box_bg_tl { string box = "BTNBOX_R10_FLAT_TL"; }
-						box box_bg_t { string box = "BTNBOX_R10_FLAT_T"; }
-						box box_bg_l { string box = "BTNBOX_R10_FLAT_L"; }
-						string col_icon = "white";
+						argb col_circle = 0.35 1 1 1;
 						string col_text = "accent";
+						argb col_separator = 0.5 1 1 1;
+						int orientation = 1;
 					}
 				}
 				node character
