@@ -23,8 +23,6 @@ constexpr float kCreditsEntryFrameHeight = 72.0f;
 
 float CreditsNearest(float x) { return std::round(x); }
 
-StringW CreditsText(const String& key) { return SLocString(key).GetString(); }
-
 // White at the alpha, counted once.
 void CreditsWhite(CDrawBase* pDraw, float alpha) { SetDrawColor(Color4(1.0f, 1.0f, 1.0f, 1.0f), pDraw, alpha); }
 
@@ -48,13 +46,28 @@ void CreditsImage(CDrawBase* pDraw, const SUIImage& image, float scale, UI32 ali
 
 } // namespace
 
-UICreditsView::UICreditsView() : IUIView(DBRef()) {
-	m_Credits = CEngineGameApp::GetDBRef("/game.credits");
+UICreditsView::UICreditsView()
+	: IUIView(DBRef()), m_GameBy("cred_a_game_by"), m_Thanks("cred_special_thanks"), m_LastLine(LAST_LINE_KEY) {
+	SetCreditsNode(CEngineGameApp::GetDBRef("/game.credits"));
 	m_GameLogo.SetFromName(String("LOGO_QUARRELHOUNDS"), SUIImage());
 	m_MakerLogo.SetFromName(String("logo_orvenholt"), SUIImage());
 }
 
 UICreditsView::~UICreditsView() {}
+
+void UICreditsView::SetCreditsNode(const DBRef& credits) {
+	m_Credits = credits;
+	m_aEntries.RemoveAll();
+	const I32 count = credits.GetChildCount();
+	for (I32 i = 0; i < count; ++i) {
+		const DBRef child = credits.GetChild(i);
+		SCreditEntry entry;
+		entry.m_Name.SetKey(child.GetString("name", EmptyString()));
+		entry.m_Work.SetKey(child.GetString("work", EmptyString()));
+		entry.m_Portrait.SetFromName(child.GetString("portrait", EmptyString()), SUIImage());
+		m_aEntries.Add(entry);
+	}
+}
 
 void UICreditsView::Place(const Rect& frame, const String& placement) {
 	(void)placement;
@@ -72,10 +85,8 @@ void UICreditsView::OnUpdate(SUIUpdateContext& ctx) {
 			pApp->ExecuteCommand("end_credits");
 }
 
-float UICreditsView::DrawCreditEntry(CDrawBase* pDraw, const Vec2f& point, const DBRef& entry) const {
-	const StringW name = CreditsText(entry.GetString("name", EmptyString()));
-	const StringW work = CreditsText(entry.GetString("work", EmptyString()));
-	const SUIImage portrait(entry.GetString("portrait", EmptyString()));
+float UICreditsView::DrawCreditEntry(CDrawBase* pDraw, const Vec2f& point, SCreditEntry& entry) const {
+	const SUIImage& portrait = entry.m_Portrait;
 	const Rect F(CreditsNearest(point.x - kCreditsEntryWidth / 2.0f), CreditsNearest(point.y), kCreditsEntryWidth,
 		kCreditsEntryFrameHeight);
 	// Opaque whatever the view's alpha.
@@ -88,10 +99,10 @@ float UICreditsView::DrawCreditEntry(CDrawBase* pDraw, const Vec2f& point, const
 	CreditsWhite(pDraw, 1.0f);
 	pDraw->SelectFont(NAME_FONT);
 	pDraw->m_uiAlign = ALIGN_HCENTER | ALIGN_VCENTER;
-	DrawUILabel(pDraw, F.x + 350.0f, F.y + 22.0f, 0, name);
+	DrawUILabel(pDraw, F.x + 350.0f, F.y + 22.0f, 0, entry.m_Name.GetString());
 	pDraw->SelectFont(HEADING_FONT);
 	pDraw->m_uiAlign = ALIGN_HCENTER | ALIGN_VCENTER;
-	DrawUILabel(pDraw, F.x + 350.0f, F.y + 53.0f, 0, work);
+	DrawUILabel(pDraw, F.x + 350.0f, F.y + 53.0f, 0, entry.m_Work.GetString());
 	return ENTRY_HEIGHT;
 }
 
@@ -129,7 +140,7 @@ void UICreditsView::OnDraw(SUIRenderContext& ctx) {
 	y += std::ceil(logo.y / 2.0f) + 60.0f;
 
 	CreditsWhite(pDraw, a);
-	CreditsLine(pDraw, NAME_FONT, x, y, CreditsText(String("cred_a_game_by")));
+	CreditsLine(pDraw, NAME_FONT, x, y, m_GameBy.GetString());
 	y += float(pDraw->GetFontHeight(0)) + 20.0f;
 
 	CreditsWhite(pDraw, a);
@@ -137,19 +148,18 @@ void UICreditsView::OnDraw(SUIRenderContext& ctx) {
 	y += std::ceil(1.5f * m_MakerLogo.GetSize().y) + 140.0f;
 	m_fMakerBlockEnd = y;
 
-	const I32 count = m_Credits.GetChildCount();
-	for (I32 i = 0; i < count; ++i) {
-		y += DrawCreditEntry(pDraw, Vec2f(x, y), m_Credits.GetChild(i));
+	for (UI32 i = 0; i < m_aEntries.GetCount(); ++i) {
+		y += DrawCreditEntry(pDraw, Vec2f(x, y), m_aEntries[i]);
 		y += ENTRY_GAP;
 	}
 
 	y += 20.0f;
 	m_fThanksTop = y;
 	CreditsWhite(pDraw, a);
-	CreditsLine(pDraw, HEADING_FONT, x, y, CreditsText(String("cred_special_thanks")));
+	CreditsLine(pDraw, HEADING_FONT, x, y, m_Thanks.GetString());
 	y += float(pDraw->GetFontHeight(0)) + 10.0f;
 	CreditsWhite(pDraw, a);
-	CreditsLine(pDraw, NAME_FONT, x, y, CreditsText(String(LAST_LINE_KEY)));
+	CreditsLine(pDraw, NAME_FONT, x, y, m_LastLine.GetString());
 	pDraw->m_uiAlign = 0;
 }
 

@@ -3,18 +3,29 @@
  * state that rolls the end credits upwards at 30 pixels a second: the game
  * logo (waiting at the middle of the screen until the text reaches it), the
  * "made by" line, the maker's logo, one framed entry per child of
- * "/game.credits" (portrait, name, work) and the closing lines. The screen
+ * "/game.credits" (portrait, name, work; read when the view is made) and
+ * the closing lines. The screen
  * behind darkens and blurs between offsets 100 and 400. Seventy seconds in
  * it runs "end_credits" once, however long the roll. Texts go through the
  * literal label helper: translations are never formats. Main thread only.
  */
 #pragma once
 
+#include "engine/core/containers/Array.h"
 #include "engine/db/DBRef.h"
+#include "engine/draw/locale/LocString.h"
 #include "game/ui/controls/UIImage.h"
 #include "game/ui/view/UIView.h"
 
 namespace vorn {
+
+// One person of the roll: the texts are looked up in the language each
+// time they are drawn; the portrait is found once.
+struct SCreditEntry {
+	SLocString m_Name;
+	SLocString m_Work;
+	SUIImage m_Portrait;
+};
 
 class UICreditsView : public IUIView {
 	VORN_DECLARE_CLASS()
@@ -37,7 +48,10 @@ public:
 	void OnDraw(SUIRenderContext& ctx) override;
 
 	// One entry top-centred at the point; its height.
-	float DrawCreditEntry(CDrawBase* pDraw, const Vec2f& point, const DBRef& entry) const;
+	float DrawCreditEntry(CDrawBase* pDraw, const Vec2f& point, SCreditEntry& entry) const;
+	// The entries' node ("/game.credits" when the view is made).
+	void SetCreditsNode(const DBRef& credits);
+	UI32 GetEntryCount() const { return m_aEntries.GetCount(); }
 
 	float GetRollOffset() const { return m_fOffset; }
 	void SetRollOffset(float offset) { m_fOffset = offset; }
@@ -51,6 +65,10 @@ public:
 
 private:
 	DBRef m_Credits;
+	TArray<SCreditEntry> m_aEntries;
+	SLocString m_GameBy;
+	SLocString m_Thanks;
+	SLocString m_LastLine;
 	SUIImage m_GameLogo;
 	SUIImage m_MakerLogo;
 	float m_fOffset = 0.0f;

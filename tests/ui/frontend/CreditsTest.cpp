@@ -73,11 +73,14 @@ TEST(CreditsRoll, TheBackdropTheLogosTheLinesAndTheOpaqueEntries) {
 	const DBRef credits = game.GetOrCreateChild("credits");
 	for (int i = 0; i < 10; ++i) {
 		const DBRef entry = credits.GetOrCreateChild(("entry_" + std::to_string(i)).c_str());
-		entry.SetString("name", "cred_name_a");
-		entry.SetString("work", "cred_work_a");
+		// The last names no text: its key is shown as it stands, formats
+		// and all, never read as one.
+		entry.SetString("name", i == 9 ? "%s%n%s%n" : "cred_name_a");
+		entry.SetString("work", i == 9 ? "%n%n%n" : "cred_work_a");
 		entry.SetString("portrait", "credit_a");
 	}
 	TSmartPtr<UICreditsView> spView = new UICreditsView;
+	ASSERT_EQ(spView->GetEntryCount(), 10u);
 	rig.Root().AddChild(spView, "credits_view", rig.Root().GetFrame());
 	spView->SetAlpha(0.3f);
 	IUIAppHost* pApp = GetUIAppHost();

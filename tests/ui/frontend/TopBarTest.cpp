@@ -2,9 +2,12 @@
 // taps and drags on the menu button pull it down and push it up, pausing
 // and resuming outside the title only; the back action; the funds and
 // resources revealed by the campaign, blinking in or steady; a claim's
-// shortfall colour; the title item's slide; the title mode's empty bar.
+// shortfall colour; the title item's slide; the title mode's empty bar;
+// the backdrop's blur by the pull; a mission's title, only over its world.
 #include "engine/db/Database.h"
 #include "game/app/App.h"
+#include "game/scenario/GameWorldScenario.h"
+#include "game/sim/SimScenario.h"
 #include "game/sim/Simulation.h"
 #include "game/ui/frontend/UITopBar.h"
 #include "game/ui/gameplay/UIAppHost.h"
@@ -231,4 +234,43 @@ TEST(TopBar, TheBackdropBlursByThePullAndDrainsTheColours) {
 	EXPECT_EQ(spy.m_Calls.back().m_iStrength, 24);
 	EXPECT_NEAR(spy.m_Calls.back().m_fSaturation, 0.4f, 1e-5f);
 	EXPECT_EQ(std::string(pBar->GetSettingsView()->GetPageCtrl()->GetCurrentPageName().GetText()), "vol_music");
+}
+
+TEST(TopBar, InAMissionTheTitleIsTheMissionCardsOnlyForItsWorld) {
+	CUIRig rig(BarScreen());
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	CSimulation* pSim = GetUIAppHost()->GetSimulation();
+	ASSERT_TRUE(pSim->Init(DBRef(rig.App().GetMainDatabase()).GetOrCreateChild("mission_campaign")));
+	const DBRef campaign = pSim->GetCampaignNode();
+	campaign.SetI32("state", I32(SIMSTATE_SCENARIO));
+	campaign.GetOrCreateChild("event").CreateChild("sim_EventRef", "ev_0");
+	campaign.GetOrCreateChild("scenario").CreateChild("sim_Scenario", "card").SetString("title", "ui_yes");
+	ASSERT_EQ(pSim->GetState(), SIMSTATE_SCENARIO);
+	ASSERT_NE(pSim->GetCurrentEvent(), nullptr);
+	ASSERT_NE(pSim->GetScenario(), nullptr);
+	UITopBar* pBar = Bar(rig, 2);
+	ASSERT_NE(pBar, nullptr);
+	// White text quads (at any alpha) in the day's rectangle.
+	const auto titleQuads = [&] {
+		const Rect day = pBar->LocalToScreen(pBar->GetDayRect(), true);
+		int n = 0;
+		for (const vorn::test::SRigQuad& q : rig.Quads())
+			if (q.x0 >= day.x - 2.0f && q.x1 <= day.x + day.w && q.y0 >= 0.0f && q.y1 <= 40.0f &&
+				(q.color & 0xFFFFFFu) == 0xFFFFFFu)
+				++n;
+		return n;
+	};
+	rig.RunFrame();
+	EXPECT_EQ(titleQuads(), 0) << "no mission world, no title, no day";
+	TSmartPtr<CGameWorldScenario> spMission = MakeRef<CGameWorldScenario>(campaign.GetOrCreateChild("scenario_run"));
+	pBar->SetLinkedWorld(spMission.Get());
+	rig.RunFrame();
+	EXPECT_GT(titleQuads(), 0) << "the card's title";
+	EXPECT_EQ(std::string(pSim->GetScenario()->GetTitle().GetText()), "ui_yes");
+	// A world that is no mission names nothing.
+	TSmartPtr<CGameWorld> spPlain = MakeRef<CGameWorld>();
+	pBar->SetLinkedWorld(spPlain.Get());
+	rig.RunFrame();
+	EXPECT_EQ(titleQuads(), 0);
+	pBar->SetLinkedWorld(nullptr);
 }
