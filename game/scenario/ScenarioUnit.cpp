@@ -56,11 +56,6 @@ Real CScenarioUnit::GetRadius() const {
 	return pDef ? pDef->m_fCollisionRadius : 0.4f;
 }
 
-void CScenarioUnit::Kill() {
-	if (!IsDead())
-		m_Stats.ZeroHealth();
-}
-
 bool CScenarioUnit::CanBeTargeted() const {
 	const CScenarioUnitDef* pDef = GetUnitDef();
 	if (pDef && pDef->m_bImmortal)

@@ -175,8 +175,8 @@ public:
 	// immunities from the definition. False without a unit definition.
 	bool SetupFromDef() override;
 	void Update(bool bSlowTick, Real dt) override;
-	// Answers whether the unit may act this frame; status upkeep comes with
-	// the attacks.
+	// Answers whether the unit may act this frame: timers, the current
+	// action, and on a slow tick the ground under it and burning.
 	virtual bool UpdateConditions(bool bSlowTick, Real dt);
 	// Rooted units stay; else UpdateMovement. True when it did not move.
 	virtual bool UpdateMotion(Real dt);
@@ -283,8 +283,26 @@ public:
 	CScenarioUnitDef* GetUnitDef() const;
 	SScenarioUnitStats& Stats() { return m_Stats; }
 	const SScenarioUnitStats& Stats() const { return m_Stats; }
-	// Unless already dead: health 0 (dying itself comes with the attacks).
+	// Unless already dead: health 0, then Die.
 	virtual void Kill();
+	// The death notification, the run state's bookkeeping and
+	// "spawn_on_death" at the unit's transform.
+	virtual void Die();
+
+	// ---- fighting (ScenarioUnitCombat.cpp) ----
+	// Statuses, healing, damage through immunities and protective buffs,
+	// floating numbers and the damage notification; only a revive acts on
+	// a dead unit, nothing on an unbound one.
+	void ApplyHit(const SScenarioHit& hit) override;
+	void OnStatusAdded(const SEntityStatusSet& set, UI32 uiId, I32 count) override;
+	void OnStatusRemoved(const SEntityStatusSet& set, UI32 uiId) override;
+	// The stats' modifiers of a status that starts (+1) or ends (-1).
+	void OnStatusChanged(const SEntityStatusSet& set, UI32 uiId, I32 sign);
+	// The effect definition of the normal (0) or sniper-nest (1) auto-attack,
+	// the normal one when the other is missing; null when neither resolves.
+	DBRef GetAutoAttackEffect(UI32 uiWhich) const;
+	Real GetHealAverage() const { return m_fHealAverage; }
+	Real GetHitTimer() const { return m_fHitTimer; }
 	virtual bool CanBeTargeted() const;
 	virtual bool IsAttackable() const;
 	virtual bool IsKillable() const;
@@ -335,9 +353,17 @@ public:
 	String m_strActionAnim;
 	Vec3f m_vVelocity;
 	Real m_fHitFlash = -1.0f;
+	Real m_fHitTimer = -1.0f;
+	I32 m_iHealRemainder = 0;
+	Real m_fHealAccumulator = 0.0f;
+	Real m_fHealAverage = 0.0f;
 	TArray<String> m_aEntities;
 
 private:
+	void UpdateGroundAndBurning();
+	void ApplyStatusOfHit(const SScenarioHit& hit);
+	void ShowNumber(I32 value, bool bHeal, const SScenarioHit& hit);
+
 	TArray<TWeakRef<CScenarioUnit>> m_aRelays;
 	TArray<TWeakRef<CScenarioUnit>> m_aSighted;
 };
