@@ -366,9 +366,19 @@ I32 CScenarioRunState::GetEvacStatus() const {
 	}
 	if (live == 0)
 		return -1;
-	// The evacuation zone arrives with the operatives; no link is active
-	// until the objectives do.
-	return 3;
+	I32 inside = 0;
+	for (UI32 i = 0; i < m_aSquad.GetCount(); ++i) {
+		const CScenarioUnit* pUnit = m_aSquad[i].Get();
+		if (pUnit && !pUnit->IsDead() && pUnit->IsInEvacZone())
+			++inside;
+	}
+	// Objectives cannot finish yet: a link with both ends is an open one.
+	bool bActive = false;
+	for (UI32 i = 0; i < m_aEntityLinks.GetCount(); ++i)
+		bActive = bActive || m_aEntityLinks[i].IsLive();
+	if (!bActive)
+		return 3;
+	return inside == live ? 2 : (inside > 0 ? 1 : 0);
 }
 
 bool CScenarioRunState::GetAbilityCharges(const String& operative, const char* ability, I32* pCurrent, I32* pMaximum) const {

@@ -141,6 +141,9 @@ public:
 	bool CheckLineTo(const Vec3f& point, Real* pFree, Real range, Real targetRadius) const;
 	// Room for the entity's radius at the point, among level and entities.
 	bool FitsAt(const Vec3f& point) const;
+	// Inside an object that enables evacuation, or on a cell of the
+	// level's evacuation zone (flag 0x40).
+	bool IsInEvacZone() const;
 
 protected:
 	// The children "buff", "debuff" and "immunity", made when missing.
