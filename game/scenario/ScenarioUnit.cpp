@@ -155,7 +155,6 @@ bool CScenarioUnit::IsOccupyingSniperNest() const {
 	return CScenarioObject::IsSniperNest(pOccupied);
 }
 
-CScenarioOperative::CScenarioOperative() { SetString("gender", "male", &m_strGender); }
 
 void CScenarioUnit::SetOccupiedObject(CScenarioEntity* pObject) {
 	m_Occupy.Set(pObject);

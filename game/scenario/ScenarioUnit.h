@@ -38,6 +38,7 @@ namespace vorn {
 
 class CGameWorldScenario;
 class CScenarioUnitDef;
+class CScenarioOperativeDesc;
 
 // "dENT".
 class CScenarioEntityDef : public CDBGameObjectDef {
@@ -371,18 +372,74 @@ private:
 	TArray<TWeakRef<CScenarioUnit>> m_aSighted;
 };
 
+// "sOPE": the squad member in a mission, with its standing order
+// ("soo_order": 0 none, 1 move, 2 work a capture point, 3 occupy an object,
+// 4 attack, 5 use an ability), its combat timer and the campaign
+// operative's looks and ailments (ScenarioOperative.cpp).
 class CScenarioOperative : public CScenarioUnit {
 	VORN_DECLARE_DBNODE(CScenarioOperative)
 public:
+	enum EOrder : I32 { ORDER_NONE = 0, ORDER_MOVE, ORDER_INTERACT, ORDER_OCCUPY, ORDER_ATTACK, ORDER_ABILITY };
+
 	CScenarioOperative();
 
 	bool IsOperative() const override { return true; }
 	const String& GetGender() const override { return m_strGender; }
-	// The capture point of its standing order, or null.
-	db::CDBGamePersistentEntity* GetCapturePointTarget() const override { return m_pCapturePoint.Get(); }
+	// The capture point of its standing order (order 2), or null.
+	db::CDBGamePersistentEntity* GetCapturePointTarget() const override;
+	I32 GetPathSearchBudget() const override { return 50; }
+	I32 GetPathSearchBudgetB() const override { return 25; }
+	bool AcceptPathGoal(IAIPathFinder*) override { return false; }
+	// A search of 1000 iterations is given up.
+	bool ShouldStopPathSearch(IAIPathFinder* pFinder) override;
+
+	// ---- orders ----
+	void OrderMove(const Vec3f& position);
+	// Index -1 takes the nearest interaction point; false for null or a
+	// point without interaction points.
+	bool OrderInteract(CScenarioEntity* pCapturePoint, I32 index);
+	bool OrderOccupy(CScenarioEntity* pObject);
+	void OrderAttack(CScenarioEntity* pTarget);
+	void OrderUseAbilityAt(const String& ability, const Vec3f& point);
+	void OrderUseAbilityOn(const String& ability, CScenarioEntity* pTarget);
+	void Halt();
+	void ClearOrder();
+	void CancelInteractOrder();
+	void LeaveObject();
+	I32 GetOrder() const { return m_iOrder; }
+	const Vec3f& GetOrderPosition() const { return m_vOrderPosition; }
+	const String& GetOrderContext() const { return m_strOrderContext; }
+	I32 GetOrderSubIndex() const { return m_iOrderSubIndex; }
+	CScenarioEntity* GetOrderTarget() const { return m_OrderTarget.Get(); }
+	// The order's target when the order is 3 and it is an object, else null.
+	CScenarioEntity* GetOccupyOrderTarget() const;
+	// The order's target when the order is 4 and it is a unit, else null.
+	CScenarioUnit* GetAttackOrderTarget() const;
+	bool IsStopFire() const { return m_bStopFire; }
+	bool IsInCombat() const { return m_fCombatTimer >= 0.5f; }
+	Real GetCombatTimer() const { return m_fCombatTimer; }
+	void SetCombatTimer(Real t) { m_fCombatTimer = t; }
+	// The base stats, without modifiers, into the description.
+	void WriteStatsToDesc(CScenarioOperativeDesc* pDesc) const;
 
 	String m_strGender;
-	TWeakRef<db::CDBGamePersistentEntity> m_pCapturePoint;
+
+private:
+	void LeaveCapturePoint();
+
+	bool m_bStopFire = true;
+	Real m_fCombatTimer = 0.0f;
+	I32 m_iOrder = ORDER_NONE;
+	String m_strOrderContext;
+	SNamedEntityRef<CScenarioEntity> m_OrderTarget;
+	I32 m_iOrderSubIndex = -1;
+	Vec3f m_vOrderPosition = Vec3f(0, 0, 0);
+	String m_strPortrait;
+	String m_strDisplayName;
+	bool m_bExpSick = false;
+	bool m_bDeathDoor = false;
+	UI32 m_uiExhaust = 0;
+	UI32 m_uiDemoral = 0;
 };
 
 class CScenarioNPC : public CScenarioUnit {
