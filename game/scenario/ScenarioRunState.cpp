@@ -347,13 +347,23 @@ void CScenarioRunState::WriteOutState(CScenarioIOState* pInState, CScenarioIOSta
 		out.SetI32(pszKey, run.GetI32(pszKey, 0));
 	const DBRef outSquad = pOutState->GetSquadNode();
 	const DBRef inSquad = pInState ? pInState->GetSquadNode() : DBRef();
+	const DBRef records = GetEntityNode();
 	for (I32 i = 0; i < inSquad.GetChildCount(); ++i) {
 		const DBRef desc = inSquad.GetChild(i);
-		if (!IsKindOf(desc.Get(), &CScenarioOperativeDesc::s_ClassDesc) || outSquad.FindChild(desc.GetName()).IsValid())
+		if (!IsKindOf(desc.Get(), &CScenarioOperativeDesc::s_ClassDesc))
 			continue;
-		const DBRef copy = desc.Clone();
-		if (copy.IsValid())
-			outSquad.AddChild(copy, false);
+		DBRef written = outSquad.FindChild(desc.GetName());
+		if (written.IsNull()) {
+			written = desc.Clone();
+			if (written.IsValid())
+				outSquad.AddChild(written, false);
+		}
+		// An operative without a live record keeps its description as it came in.
+		const DBRef record = records.FindChild(desc.GetName());
+		if (IsKindOf(written.Get(), &CScenarioOperativeDesc::s_ClassDesc) &&
+			IsKindOf(record.Get(), &CScenarioOperative::s_ClassDesc))
+			static_cast<const CScenarioOperative*>(record.Get())
+				->WriteStatsToDesc(static_cast<CScenarioOperativeDesc*>(written.Get()));
 	}
 }
 
