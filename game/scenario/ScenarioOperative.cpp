@@ -1,9 +1,12 @@
 // CScenarioOperative: the squad member's keys, its standing orders and
 // their queries, and its stats written back into its description.
+#include "game/scenario/GameWorldScenario.h"
 #include "game/scenario/ScenarioCapturePoint.h"
 #include "game/scenario/ScenarioObject.h"
 #include "game/scenario/ScenarioState.h"
 #include "game/scenario/ScenarioUnit.h"
+
+#include <algorithm>
 
 namespace vorn {
 
@@ -22,6 +25,106 @@ CScenarioOperative::CScenarioOperative() {
 	SetBool("AILMENT_deathdoor", false, &m_bDeathDoor);
 	SetUInt("AILMENT_exhaust", 0, &m_uiExhaust);
 	SetUInt("AILMENT_demoral", 0, &m_uiDemoral);
+}
+
+bool CScenarioOperative::OnSpawn(CGameWorldScenario* pWorld) {
+	if (!CScenarioUnit::OnSpawn(pWorld))
+		return false;
+	if (CScenarioRunState* pRun = m_pWorld ? m_pWorld->GetRunState() : nullptr)
+		pRun->AddSquadUnit(this);
+	return true;
+}
+
+void CScenarioOperative::RemoveFromWorld() {
+	if (CScenarioRunState* pRun = m_pWorld ? m_pWorld->GetRunState() : nullptr)
+		pRun->RemoveSquadUnit(this);
+	CScenarioUnit::RemoveFromWorld();
+}
+
+void CScenarioOperative::Update(bool bSlowTick, Real dt) {
+	// The hold test that would read "stopfire" comes after this clearing,
+	// so it never holds a walking operative; kept as the orders write it.
+	m_bStopFire = false;
+	m_Target.Set(nullptr);
+	Vec3f point = GetPosition();
+	bool bWalk = false;
+	const auto planarNear = [this](const Vec3f& p) {
+		const Vec3f here = GetPosition();
+		return (p.x - here.x) * (p.x - here.x) + (p.z - here.z) * (p.z - here.z) <= 1.0f;
+	};
+	CScenarioEntity* pTarget = m_OrderTarget.Get();
+	switch (m_iOrder) {
+	case ORDER_MOVE:
+		point = m_vOrderPosition;
+		if (!m_bGoto) {
+			ClearOrder();
+			point = GetPosition();
+		} else {
+			bWalk = true;
+		}
+		break;
+	case ORDER_INTERACT: {
+		CScenarioCapturePoint* pPoint = pTarget && IsKindOf(pTarget, &CScenarioCapturePoint::s_ClassDesc)
+			? static_cast<CScenarioCapturePoint*>(pTarget)
+			: nullptr;
+		if (!pPoint || !pPoint->CanInteract(this)) {
+			ClearOrder();
+		} else if (planarNear(pPoint->GetInteractPoint(m_iOrderSubIndex))) {
+			pPoint->BeginInteract(this, m_iOrderSubIndex);
+			ClearOrder();
+		} else {
+			point = pPoint->GetInteractPoint(m_iOrderSubIndex);
+			bWalk = true;
+		}
+		break;
+	}
+	case ORDER_OCCUPY: {
+		CScenarioObject* pObject = pTarget && IsKindOf(pTarget, &CScenarioObject::s_ClassDesc)
+			? static_cast<CScenarioObject*>(pTarget)
+			: nullptr;
+		if (!pObject || !pObject->CanBeOccupiedBy(this)) {
+			ClearOrder();
+		} else if (planarNear(pObject->GetEntryPosition())) {
+			pObject->AddOccupant(this);
+			ClearOrder();
+			point = GetPosition();
+		} else {
+			point = pObject->GetEntryPosition();
+			bWalk = true;
+		}
+		break;
+	}
+	case ORDER_ATTACK: {
+		CScenarioUnit* pUnit = GetAttackOrderTarget();
+		if (!pUnit || pUnit->IsDead()) {
+			ClearOrder();
+			break;
+		}
+		if (!CanSee(pUnit) && !GetOccupied()) {
+			point = pUnit->GetPosition();
+			bWalk = true;
+		}
+		m_Target.Set(pUnit);
+		break;
+	}
+	case ORDER_ABILITY:
+		// Abilities are used once they run; the order ends either way.
+		ClearOrder();
+		break;
+	default: break;
+	}
+	if (HasBuff(0x20002) && !GetAttackOrderTarget()) {
+		m_fAttackTimer = 0.0f;
+		m_fCombatTimer = 0.0f;
+		m_bStopFire = false;
+	} else if (m_fCombatTimer > 0.0f || bSlowTick) {
+		const Vec2f range = m_Stats.AttackRange();
+		CScenarioUnit* pSeen = SelectTarget(1, range.x, range.y);
+		m_fCombatTimer = pSeen && CanSee(pSeen) ? std::min(m_fCombatTimer + dt, 1.0f) : std::max(m_fCombatTimer - dt, 0.0f);
+	}
+	SetMoveTarget(point);
+	m_bGoto = bWalk;
+	CScenarioUnit::Update(bSlowTick, dt);
 }
 
 bool CScenarioOperative::ShouldStopPathSearch(IAIPathFinder* pFinder) {

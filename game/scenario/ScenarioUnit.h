@@ -387,6 +387,12 @@ public:
 	const String& GetGender() const override { return m_strGender; }
 	// The capture point of its standing order (order 2), or null.
 	db::CDBGamePersistentEntity* GetCapturePointTarget() const override;
+	// The unit's spawn, then a place in the run state's operative list.
+	bool OnSpawn(CGameWorldScenario* pWorld) override;
+	void RemoveFromWorld() override;
+	// Carries out the standing order and keeps the combat timer, then the
+	// unit's update.
+	void Update(bool bSlowTick, Real dt) override;
 	I32 GetPathSearchBudget() const override { return 50; }
 	I32 GetPathSearchBudgetB() const override { return 25; }
 	bool AcceptPathGoal(IAIPathFinder*) override { return false; }

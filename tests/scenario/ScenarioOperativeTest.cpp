@@ -124,3 +124,50 @@ TEST_F(MissionOperatives, StatsGoBackIntoTheDescription) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MissionOperatives, TheUpdateCarriesOutTheOrders) {
+	CScenarioOperative* pOp = Operative("op", Vec3f(2.5f, 0, 2.5f));
+	CScenarioRunState* pRun = m_spWorld->GetRunState();
+	ASSERT_EQ(pRun->GetSquadUnits().GetCount(), 1u);
+	EXPECT_EQ(pRun->GetSquadUnits()[0].Get(), pOp);
+	CTileMap& map = m_spWorld->GetTileMap();
+	for (int z = 0; z < 40; ++z)
+		for (int x = 0; x < 40; ++x)
+			map.GetCell(tilemap::MakeCellKey(float(x), float(z))).m_iBlockHeight = 0;
+	map.SetBounds(0.0f, 0.0f, 40.0f, 40.0f);
+	map.RebuildDistanceField();
+	const Real dt = 1.0f / 60.0f;
+
+	// Occupy: walks to the entry point and is taken in; the order ends.
+	CScenarioObject* pTower = Make<CScenarioObject>("scenario_object", "/objects.tower", "tower", Vec3f(6.5f, 0, 5.5f));
+	ASSERT_TRUE(pOp->OrderOccupy(pTower));
+	for (int frame = 0; frame < 600 && pOp->GetOrder() != CScenarioOperative::ORDER_NONE; ++frame)
+		pOp->Update(false, dt);
+	EXPECT_EQ(pOp->GetOrder(), CScenarioOperative::ORDER_NONE);
+	EXPECT_EQ(pOp->GetOccupied(), pTower);
+
+	// Move: out of the tower, walking until it arrives; then the order ends.
+	pOp->OrderMove(Vec3f(12.5f, 0, 2.5f));
+	EXPECT_EQ(pOp->GetOccupied(), nullptr);
+	for (int frame = 0; frame < 900 && pOp->GetOrder() == CScenarioOperative::ORDER_MOVE; ++frame)
+		pOp->Update(false, dt);
+	EXPECT_EQ(pOp->GetOrder(), CScenarioOperative::ORDER_NONE);
+	EXPECT_LT((pOp->GetPosition() - Vec3f(12.5f, 0, 2.5f)).Length(), 0.5f);
+
+	// Attack: the order's target becomes the unit's; one that dies ends it.
+	CScenarioUnit* pFoe = Make<CScenarioUnit>("scenario_unit", "/seers.mutant", "foe", Vec3f(14.5f, 0, 2.5f));
+	pOp->OrderAttack(pFoe);
+	pOp->Update(false, dt);
+	EXPECT_EQ(pOp->GetOrder(), CScenarioOperative::ORDER_ATTACK);
+	pFoe->Kill();
+	pOp->Update(false, dt);
+	EXPECT_EQ(pOp->GetOrder(), CScenarioOperative::ORDER_NONE);
+
+	// Out of the world it leaves the squad list.
+	pOp->RemoveFromWorld();
+	EXPECT_EQ(pRun->GetSquadUnits().GetCount(), 0u);
+}
+
+} // namespace
