@@ -127,7 +127,7 @@ struct SMissionScene {
 			if (map.SampleDistance(p, 0) < 1.0f)
 				continue;
 			TSmartPtr<CBenchPost> spPost(new CBenchPost());
-			char name[16];
+			char name[32];
 			std::snprintf(name, sizeof(name), "post_%03d", placed++);
 			spPost->SetName(name);
 			spPost->SetPosition(p);

@@ -1,5 +1,7 @@
 #include "game/scenario/ScenarioObject.h"
 
+#include "game/scenario/GameWorldScenario.h"
+
 #include "engine/db/Database.h"
 #include "game/scenario/TagList.h"
 
@@ -121,6 +123,20 @@ I32 CScenarioObject::FindPlace(const CScenarioUnit* pUnit) const {
 bool CScenarioObject::EnablesEvac() const {
 	const CScenarioObjectDef* pDef = GetObjectDef();
 	return pDef && pDef->EnablesEvac();
+}
+
+bool CScenarioEntity::IsInEvacZone() const {
+	if (IsKindOf(this, &CScenarioUnit::s_ClassDesc)) {
+		db::CDBGamePersistentEntity* pOccupied = static_cast<const CScenarioUnit*>(this)->GetOccupied();
+		if (pOccupied && IsKindOf(pOccupied, &CScenarioObject::s_ClassDesc) &&
+			static_cast<const CScenarioObject*>(pOccupied)->EnablesEvac())
+			return true;
+	}
+	if (!m_pWorld)
+		return false;
+	const Vec3f p = GetPosition();
+	const STileCell& cell = m_pWorld->GetTileMap().FindCell(tilemap::MakeCellKey(std::floor(p.x), std::floor(p.z)));
+	return (cell.m_uiFlags & 0x40) != 0;
 }
 
 bool CScenarioObject::IsSniperNest() const {

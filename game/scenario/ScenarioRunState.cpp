@@ -347,13 +347,23 @@ void CScenarioRunState::WriteOutState(CScenarioIOState* pInState, CScenarioIOSta
 		out.SetI32(pszKey, run.GetI32(pszKey, 0));
 	const DBRef outSquad = pOutState->GetSquadNode();
 	const DBRef inSquad = pInState ? pInState->GetSquadNode() : DBRef();
+	const DBRef records = GetEntityNode();
 	for (I32 i = 0; i < inSquad.GetChildCount(); ++i) {
 		const DBRef desc = inSquad.GetChild(i);
-		if (!IsKindOf(desc.Get(), &CScenarioOperativeDesc::s_ClassDesc) || outSquad.FindChild(desc.GetName()).IsValid())
+		if (!IsKindOf(desc.Get(), &CScenarioOperativeDesc::s_ClassDesc))
 			continue;
-		const DBRef copy = desc.Clone();
-		if (copy.IsValid())
-			outSquad.AddChild(copy, false);
+		DBRef written = outSquad.FindChild(desc.GetName());
+		if (written.IsNull()) {
+			written = desc.Clone();
+			if (written.IsValid())
+				outSquad.AddChild(written, false);
+		}
+		// An operative without a live record keeps its description as it came in.
+		const DBRef record = records.FindChild(desc.GetName());
+		if (IsKindOf(written.Get(), &CScenarioOperativeDesc::s_ClassDesc) &&
+			IsKindOf(record.Get(), &CScenarioOperative::s_ClassDesc))
+			static_cast<const CScenarioOperative*>(record.Get())
+				->WriteStatsToDesc(static_cast<CScenarioOperativeDesc*>(written.Get()));
 	}
 }
 
@@ -366,9 +376,19 @@ I32 CScenarioRunState::GetEvacStatus() const {
 	}
 	if (live == 0)
 		return -1;
-	// The evacuation zone arrives with the operatives; no link is active
-	// until the objectives do.
-	return 3;
+	I32 inside = 0;
+	for (UI32 i = 0; i < m_aSquad.GetCount(); ++i) {
+		const CScenarioUnit* pUnit = m_aSquad[i].Get();
+		if (pUnit && !pUnit->IsDead() && pUnit->IsInEvacZone())
+			++inside;
+	}
+	// Objectives cannot finish yet: a link with both ends is an open one.
+	bool bActive = false;
+	for (UI32 i = 0; i < m_aEntityLinks.GetCount(); ++i)
+		bActive = bActive || m_aEntityLinks[i].IsLive();
+	if (!bActive)
+		return 3;
+	return inside == live ? 2 : (inside > 0 ? 1 : 0);
 }
 
 bool CScenarioRunState::GetAbilityCharges(const String& operative, const char* ability, I32* pCurrent, I32* pMaximum) const {

@@ -56,11 +56,6 @@ Real CScenarioUnit::GetRadius() const {
 	return pDef ? pDef->m_fCollisionRadius : 0.4f;
 }
 
-void CScenarioUnit::Kill() {
-	if (!IsDead())
-		m_Stats.ZeroHealth();
-}
-
 bool CScenarioUnit::CanBeTargeted() const {
 	const CScenarioUnitDef* pDef = GetUnitDef();
 	if (pDef && pDef->m_bImmortal)
@@ -160,7 +155,6 @@ bool CScenarioUnit::IsOccupyingSniperNest() const {
 	return CScenarioObject::IsSniperNest(pOccupied);
 }
 
-CScenarioOperative::CScenarioOperative() { SetString("gender", "male", &m_strGender); }
 
 void CScenarioUnit::SetOccupiedObject(CScenarioEntity* pObject) {
 	m_Occupy.Set(pObject);

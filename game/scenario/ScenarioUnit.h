@@ -38,6 +38,7 @@ namespace vorn {
 
 class CGameWorldScenario;
 class CScenarioUnitDef;
+class CScenarioOperativeDesc;
 
 // "dENT".
 class CScenarioEntityDef : public CDBGameObjectDef {
@@ -141,6 +142,9 @@ public:
 	bool CheckLineTo(const Vec3f& point, Real* pFree, Real range, Real targetRadius) const;
 	// Room for the entity's radius at the point, among level and entities.
 	bool FitsAt(const Vec3f& point) const;
+	// Inside an object that enables evacuation, or on a cell of the
+	// level's evacuation zone (flag 0x40).
+	bool IsInEvacZone() const;
 
 protected:
 	// The children "buff", "debuff" and "immunity", made when missing.
@@ -175,8 +179,8 @@ public:
 	// immunities from the definition. False without a unit definition.
 	bool SetupFromDef() override;
 	void Update(bool bSlowTick, Real dt) override;
-	// Answers whether the unit may act this frame; status upkeep comes with
-	// the attacks.
+	// Answers whether the unit may act this frame: timers, the current
+	// action, and on a slow tick the ground under it and burning.
 	virtual bool UpdateConditions(bool bSlowTick, Real dt);
 	// Rooted units stay; else UpdateMovement. True when it did not move.
 	virtual bool UpdateMotion(Real dt);
@@ -283,8 +287,26 @@ public:
 	CScenarioUnitDef* GetUnitDef() const;
 	SScenarioUnitStats& Stats() { return m_Stats; }
 	const SScenarioUnitStats& Stats() const { return m_Stats; }
-	// Unless already dead: health 0 (dying itself comes with the attacks).
+	// Unless already dead: health 0, then Die.
 	virtual void Kill();
+	// The death notification, the run state's bookkeeping and
+	// "spawn_on_death" at the unit's transform.
+	virtual void Die();
+
+	// ---- fighting (ScenarioUnitCombat.cpp) ----
+	// Statuses, healing, damage through immunities and protective buffs,
+	// floating numbers and the damage notification; only a revive acts on
+	// a dead unit, nothing on an unbound one.
+	void ApplyHit(const SScenarioHit& hit) override;
+	void OnStatusAdded(const SEntityStatusSet& set, UI32 uiId, I32 count) override;
+	void OnStatusRemoved(const SEntityStatusSet& set, UI32 uiId) override;
+	// The stats' modifiers of a status that starts (+1) or ends (-1).
+	void OnStatusChanged(const SEntityStatusSet& set, UI32 uiId, I32 sign);
+	// The effect definition of the normal (0) or sniper-nest (1) auto-attack,
+	// the normal one when the other is missing; null when neither resolves.
+	DBRef GetAutoAttackEffect(UI32 uiWhich) const;
+	Real GetHealAverage() const { return m_fHealAverage; }
+	Real GetHitTimer() const { return m_fHitTimer; }
 	virtual bool CanBeTargeted() const;
 	virtual bool IsAttackable() const;
 	virtual bool IsKillable() const;
@@ -335,25 +357,95 @@ public:
 	String m_strActionAnim;
 	Vec3f m_vVelocity;
 	Real m_fHitFlash = -1.0f;
+	Real m_fHitTimer = -1.0f;
+	I32 m_iHealRemainder = 0;
+	Real m_fHealAccumulator = 0.0f;
+	Real m_fHealAverage = 0.0f;
 	TArray<String> m_aEntities;
 
 private:
+	void UpdateGroundAndBurning();
+	void ApplyStatusOfHit(const SScenarioHit& hit);
+	void ShowNumber(I32 value, bool bHeal, const SScenarioHit& hit);
+
 	TArray<TWeakRef<CScenarioUnit>> m_aRelays;
 	TArray<TWeakRef<CScenarioUnit>> m_aSighted;
 };
 
+// "sOPE": the squad member in a mission, with its standing order
+// ("soo_order": 0 none, 1 move, 2 work a capture point, 3 occupy an object,
+// 4 attack, 5 use an ability), its combat timer and the campaign
+// operative's looks and ailments (ScenarioOperative.cpp).
 class CScenarioOperative : public CScenarioUnit {
 	VORN_DECLARE_DBNODE(CScenarioOperative)
 public:
+	enum EOrder : I32 { ORDER_NONE = 0, ORDER_MOVE, ORDER_INTERACT, ORDER_OCCUPY, ORDER_ATTACK, ORDER_ABILITY };
+
 	CScenarioOperative();
 
 	bool IsOperative() const override { return true; }
 	const String& GetGender() const override { return m_strGender; }
-	// The capture point of its standing order, or null.
-	db::CDBGamePersistentEntity* GetCapturePointTarget() const override { return m_pCapturePoint.Get(); }
+	// The capture point of its standing order (order 2), or null.
+	db::CDBGamePersistentEntity* GetCapturePointTarget() const override;
+	// The unit's spawn, then a place in the run state's operative list.
+	bool OnSpawn(CGameWorldScenario* pWorld) override;
+	void RemoveFromWorld() override;
+	// Carries out the standing order and keeps the combat timer, then the
+	// unit's update.
+	void Update(bool bSlowTick, Real dt) override;
+	I32 GetPathSearchBudget() const override { return 50; }
+	I32 GetPathSearchBudgetB() const override { return 25; }
+	bool AcceptPathGoal(IAIPathFinder*) override { return false; }
+	// A search of 1000 iterations is given up.
+	bool ShouldStopPathSearch(IAIPathFinder* pFinder) override;
+
+	// ---- orders ----
+	void OrderMove(const Vec3f& position);
+	// Index -1 takes the nearest interaction point; false for null or a
+	// point without interaction points.
+	bool OrderInteract(CScenarioEntity* pCapturePoint, I32 index);
+	bool OrderOccupy(CScenarioEntity* pObject);
+	void OrderAttack(CScenarioEntity* pTarget);
+	void OrderUseAbilityAt(const String& ability, const Vec3f& point);
+	void OrderUseAbilityOn(const String& ability, CScenarioEntity* pTarget);
+	void Halt();
+	void ClearOrder();
+	void CancelInteractOrder();
+	void LeaveObject();
+	I32 GetOrder() const { return m_iOrder; }
+	const Vec3f& GetOrderPosition() const { return m_vOrderPosition; }
+	const String& GetOrderContext() const { return m_strOrderContext; }
+	I32 GetOrderSubIndex() const { return m_iOrderSubIndex; }
+	CScenarioEntity* GetOrderTarget() const { return m_OrderTarget.Get(); }
+	// The order's target when the order is 3 and it is an object, else null.
+	CScenarioEntity* GetOccupyOrderTarget() const;
+	// The order's target when the order is 4 and it is a unit, else null.
+	CScenarioUnit* GetAttackOrderTarget() const;
+	bool IsStopFire() const { return m_bStopFire; }
+	bool IsInCombat() const { return m_fCombatTimer >= 0.5f; }
+	Real GetCombatTimer() const { return m_fCombatTimer; }
+	void SetCombatTimer(Real t) { m_fCombatTimer = t; }
+	// The base stats, without modifiers, into the description.
+	void WriteStatsToDesc(CScenarioOperativeDesc* pDesc) const;
 
 	String m_strGender;
-	TWeakRef<db::CDBGamePersistentEntity> m_pCapturePoint;
+
+private:
+	void LeaveCapturePoint();
+
+	bool m_bStopFire = true;
+	Real m_fCombatTimer = 0.0f;
+	I32 m_iOrder = ORDER_NONE;
+	String m_strOrderContext;
+	SNamedEntityRef<CScenarioEntity> m_OrderTarget;
+	I32 m_iOrderSubIndex = -1;
+	Vec3f m_vOrderPosition = Vec3f(0, 0, 0);
+	String m_strPortrait;
+	String m_strDisplayName;
+	bool m_bExpSick = false;
+	bool m_bDeathDoor = false;
+	UI32 m_uiExhaust = 0;
+	UI32 m_uiDemoral = 0;
 };
 
 class CScenarioNPC : public CScenarioUnit {

@@ -82,23 +82,16 @@ void CScenarioUnit::Update(bool bSlowTick, Real dt) {
 		return;
 	if (UpdateMotion(dt)) {
 		UpdateAutoAttack(dt);
-	} else if (m_uiActionType == kActionAttackPending) {
+		return;
+	}
+	// A unit that moved or turned starts its attack interval afresh once it
+	// stands.
+	if (m_uiActionType == kActionAttackPending) {
 		m_uiActionType = 0;
 		m_fActionTime = 0.0f;
 		m_fActionDuration = 0.0f;
-		m_fAttackTimer = 0.0f;
 	}
-}
-
-bool CScenarioUnit::UpdateConditions(bool bSlowTick, Real dt) {
-	(void)bSlowTick;
-	(void)dt;
-	return true;
-}
-
-bool CScenarioUnit::UpdateAutoAttack(Real dt) {
-	(void)dt;
-	return true;
+	m_fAttackTimer = 0.0f;
 }
 
 bool CScenarioUnit::UpdateMotion(Real dt) {

@@ -7,6 +7,8 @@
 #include "game/scenario/ScenarioUnitDef.h"
 #include "tests/scenario/MissionFixture.h"
 
+#include <cmath>
+
 using namespace vorn;
 
 namespace {
@@ -183,6 +185,31 @@ TEST_F(MissionObjects, ItemsAreMissionEntitiesOfTheirOwnKind) {
 	EXPECT_TRUE(pItem->OnSpawn(m_spWorld.Get()));
 	EXPECT_EQ(pItem->GetPosition(), Vec3f(4, 0, 6));
 	EXPECT_TRUE(pItem->GetFlags() & ENTITY_SET_UP);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MissionObjects, EvacuationZonesAndTheEvacuationStatus) {
+	CScenarioRunState* pRun = m_spWorld->GetRunState();
+	EXPECT_EQ(pRun->GetEvacStatus(), -1);
+	CScenarioUnit* pUnit = Unit("/seers.squad", "u", Vec3f(2.5f, 0, 2.5f));
+	pRun->AddSquadUnit(pUnit);
+	EXPECT_FALSE(pUnit->IsInEvacZone());
+	// Inside a bunker that enables evacuation; no objective link is open.
+	CScenarioObject* pBunker = Object("/objects.bunker", "bunker", Vec3f(20, 0, 20));
+	ASSERT_TRUE(pBunker->AddOccupant(pUnit));
+	EXPECT_TRUE(pUnit->IsInEvacZone());
+	EXPECT_EQ(pRun->GetEvacStatus(), 3);
+	// Out again, on a cell of the level's zone.
+	EXPECT_TRUE(pBunker->RemoveOccupant(pUnit));
+	EXPECT_FALSE(pUnit->IsInEvacZone());
+	const Vec3f at = pUnit->GetPosition();
+	m_spWorld->GetTileMap().GetCell(tilemap::MakeCellKey(std::floor(at.x), std::floor(at.z))).m_uiFlags |= 0x40;
+	EXPECT_TRUE(pUnit->IsInEvacZone());
+	pUnit->Kill();
+	EXPECT_EQ(pRun->GetEvacStatus(), -1);
 }
 
 } // namespace

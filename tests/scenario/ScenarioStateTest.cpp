@@ -2,6 +2,7 @@
 // results written from a run state.
 #include "game/scenario/ScenarioAbility.h"
 #include "game/scenario/ScenarioState.h"
+#include "game/scenario/ScenarioUnit.h"
 
 #include "engine/db/Database.h"
 
@@ -86,6 +87,32 @@ TEST_F(ScenarioStateTest, WriteOutStateCopiesResourcesAndKeepsDescriptions) {
 	// A copy, not the in_state's record.
 	EXPECT_NE(copy, pIn->GetSquadNode().FindChild("op_1"));
 	static_cast<CScenarioRunState*>(run.Get())->WriteOutState(pIn, nullptr);
+}
+
+TEST_F(ScenarioStateTest, WriteOutStateWritesTheOperativesStatsBack) {
+	const DBRef run = Make("scenario_run_state", "run_state");
+	const DBRef in = Make("scenario_io_state", "in_state");
+	const DBRef out = Make("scenario_io_state", "out_state");
+	CScenarioIOState* pIn = static_cast<CScenarioIOState*>(in.Get());
+	CScenarioIOState* pOut = static_cast<CScenarioIOState*>(out.Get());
+	CScenarioRunState* pRun = static_cast<CScenarioRunState*>(run.Get());
+	for (const char* name : {"op_1", "op_2", "op_3"}) {
+		pIn->GetSquadNode().CreateChild("scenario_operative_desc", name).SetUI32("health", 90);
+		CScenarioOperative* pOp = static_cast<CScenarioOperative*>(pRun->GetEntityNode().CreateChild("scenario_operative", name).Get());
+		pOp->Stats().Damage(25);
+		pOp->Stats().level = 3;
+	}
+	// The second one's record is gone.
+	pRun->GetEntityNode().RemoveChild("op_2");
+	pRun->WriteOutState(pIn, pOut);
+	const DBRef squad = out.FindChild("squad");
+	ASSERT_EQ(squad.GetChildCount(), 3);
+	EXPECT_EQ(squad.FindChild("op_2").GetUI32("health", 0), 90u);
+	EXPECT_EQ(squad.FindChild("op_2").GetUI32("level", 0), 1u);
+	for (const char* name : {"op_1", "op_3"}) {
+		EXPECT_EQ(squad.FindChild(name).GetUI32("health", 0), 75u) << name;
+		EXPECT_EQ(squad.FindChild(name).GetUI32("level", 0), 3u) << name;
+	}
 }
 
 TEST_F(ScenarioStateTest, AbilityChargesFromTheDefinitions) {
