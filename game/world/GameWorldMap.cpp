@@ -41,6 +41,7 @@ bool CGameWorldMap::Init(const DBRef& level) {
 	if (!CGameWorld::Init(level))
 		return false;
 	m_spCamera = MakeRef<CWorldMapCamera>();
+	m_spCamera->LoadLimits(*this);
 	m_bPending = false;
 	m_bPendingValid = false;
 	m_SelectedDestination = nullptr;
