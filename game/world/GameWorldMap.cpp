@@ -26,7 +26,13 @@ Vec2f CGameWorldMap::WorldToMap(const Vec3f& world) {
 	return Vec2f(MAP_ORIGIN - world.x * MAP_UNITS_PER_WORLD_UNIT, MAP_ORIGIN - world.z * MAP_UNITS_PER_WORLD_UNIT);
 }
 
-DBRef CGameWorldMap::GetPlaylist() { return ResolveAbsolute("/music.pl_homebase"); }
+DBRef CGameWorldMap::GetPlaylist() {
+	// The base camp's music while the player chooses where to deploy; the
+	// level's own after.
+	if (m_pSource && m_pSource->GetState() == 1)
+		return ResolveAbsolute("/music.pl_homebase");
+	return CGameWorld::GetPlaylist();
+}
 
 Vec2f CGameWorldMap::GetLocatorMapPosition(const char* name) const {
 	if (!name || !m_Level.IsValid())
@@ -37,11 +43,17 @@ Vec2f CGameWorldMap::GetLocatorMapPosition(const char* name) const {
 	return WorldToMap(locator.GetVec3("pos", Vec3f()));
 }
 
+void CGameWorldMap::Update(Real dt) {
+	CGameWorld::Update(dt);
+	m_Grid.Update(float(dt));
+}
+
 bool CGameWorldMap::Init(const DBRef& level) {
 	if (!CGameWorld::Init(level))
 		return false;
 	m_spCamera = MakeRef<CWorldMapCamera>();
 	m_spCamera->LoadLimits(*this);
+	m_Grid.Init();
 	m_bPending = false;
 	m_bPendingValid = false;
 	m_SelectedDestination = nullptr;

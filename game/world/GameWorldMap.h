@@ -6,7 +6,8 @@
  * -x and map y towards world -z) and answers where its named locators lie.
  * The conversions use no world state. The simulation keeps only a weak link
  * to the world (ISimulation::OnWorldMapCreated). Its music is the playlist
- * "/music.pl_homebase", whatever the level names.
+ * "/music.pl_homebase" while the campaign is in its base camp, else the
+ * level's.
  *
  * It owns the world-map camera (made by Init) and places the render camera
  * from its focus and zoom before it draws. The destination the screens
@@ -19,6 +20,7 @@
 
 #include "engine/core/text/String.h"
 #include "game/world/GameWorld.h"
+#include "game/world/worldmap/MapGridOverlay.h"
 #include "game/world/worldmap/WorldMapCamera.h"
 #include "game/world/worldmap/WorldMapSource.h"
 
@@ -47,7 +49,8 @@ public:
 	// "locators" with a "pos"); (0, 0) when there is none.
 	Vec2f GetLocatorMapPosition(const char* name) const;
 
-	// The map plays its own playlist, whatever the level names.
+	// "/music.pl_homebase" while the campaign's state is the base camp (1);
+	// otherwise, and without a source, the level's playlist.
 	DBRef GetPlaylist() override;
 	// The base world's, then a new camera; the destination and the pending
 	// point are cleared.
@@ -55,6 +58,10 @@ public:
 	// Places the render camera from the map camera's focus and zoom, then
 	// draws.
 	void Render(CSGCamera* pCamera, bool bDrawNow) override;
+	// The world's frame, then the ground grid's fade.
+	void Update(Real dt) override;
+	// The ground grid's colour and axes.
+	CMapGridOverlay& GetGrid() { return m_Grid; }
 
 	// ---- the screens' side
 	// A new reference to the camera; null before Init.
@@ -86,6 +93,7 @@ public:
 
 private:
 	TSmartPtr<CWorldMapCamera> m_spCamera;
+	CMapGridOverlay m_Grid;
 	IWorldMapSource* m_pSource = nullptr;
 	TWeakRef<CDBNode> m_SelectedDestination;
 	Vec2f m_vPending {0.0f, 0.0f};

@@ -205,3 +205,110 @@ TEST_F(WorldMapCamera, TheLimitPolygonHoldsTheFocusAndDropsPointsAtAnAngleTaken)
 }
 
 } // namespace
+
+// The ground grid's fade and axes.
+#include "game/world/env/WorldEnv.h"
+#include "game/world/worldmap/MapGridOverlay.h"
+
+namespace {
+
+TEST(MapGridOverlay, FadesEaseInQuadraticallyRestartFromTheShownColourAndTakeATimelessTargetAtOnce) {
+	CMapGridOverlay grid;
+	const Color4 white(1.0f, 1.0f, 1.0f, 1.0f), black(1.0f, 0.0f, 0.0f, 0.0f);
+	// The set-up call: black in no time is the state already.
+	grid.SetFade(black, 0.0f);
+	EXPECT_FALSE(grid.IsVisible());
+	grid.SetFade(white, 1.0f);
+	grid.Update(0.5f);
+	EXPECT_EQ(grid.Evaluate(nullptr), Color4(1.0f, 0.25f, 0.25f, 0.25f));
+	// The same call every frame does not restart it.
+	grid.SetFade(white, 1.0f);
+	EXPECT_FLOAT_EQ(grid.GetClock(), 0.5f);
+	// Back to black from the colour shown, over a whole second.
+	grid.SetFade(black, 1.0f);
+	grid.Update(0.5f);
+	EXPECT_EQ(grid.Evaluate(nullptr), Color4(1.0f, 0.25f - 0.25f * 0.25f, 0.25f - 0.25f * 0.25f, 0.25f - 0.25f * 0.25f));
+	grid.Update(0.5f);
+	EXPECT_EQ(grid.Evaluate(nullptr), black);
+	grid.Update(3.0f);
+	EXPECT_FLOAT_EQ(grid.GetClock(), 1.0f);
+	// No time, or less: the target at once, every value finite.
+	for (float d : {0.0f, -1.0f}) {
+		grid.SetFade(white, 0.5f);
+		grid.SetFade(Color4(1.0f, 0.5f, 0.5f, 0.5f), d);
+		const Color4 c = grid.Evaluate(nullptr);
+		EXPECT_EQ(c, Color4(1.0f, 0.5f, 0.5f, 0.5f)) << d;
+		grid.Update(1.0f / 60.0f);
+		EXPECT_TRUE(std::isfinite(grid.Evaluate(nullptr).r));
+	}
+	TSmartPtr<CASWorldEnv> spEnv(new CASWorldEnv());
+	grid.Evaluate(spEnv);
+	EXPECT_EQ(spEnv->m_colGrid, grid.GetCurrent());
+}
+
+TEST(MapGridOverlay, AxesTakeTheirGroundPartsAndReachTheShaderConstants) {
+	CMapGridOverlay grid;
+	TSmartPtr<CASWorldEnv> spEnv(new CASWorldEnv());
+	CASWorldEnv& env = *spEnv;
+	const struct {
+		Vec3f a, b, u, v;
+	} cases[] = {
+		// A camera looking straight down along z.
+		{Vec3f(1.0f, 0.0f, 0.0f), Vec3f(0.0f, 1.0f, -1.0f), Vec3f(1.0f, 0.0f, 0.0f), Vec3f(0.0f, 0.0f, -1.0f)},
+		{Vec3f(3.0f, 5.0f, 4.0f), Vec3f(0.0f, -2.0f, 2.0f), Vec3f(0.6f, 0.0f, 0.8f), Vec3f(0.0f, 0.0f, 1.0f)},
+		// No ground part: left as it is, not normalised.
+		{Vec3f(0.0f, 1.0f, 0.0f), Vec3f(0.001f, 0.0f, 0.0f), Vec3f(0.0f, 0.0f, 0.0f), Vec3f(0.001f, 0.0f, 0.0f)},
+	};
+	for (const auto& c : cases) {
+		grid.SetAxes(&env, c.a, c.b);
+		EXPECT_NEAR((grid.GetAxisU() - c.u).LengthSq(), 0.0f, 1e-10f);
+		EXPECT_NEAR((grid.GetAxisV() - c.v).LengthSq(), 0.0f, 1e-10f);
+		EXPECT_EQ(env.m_vGridAxisX, grid.GetAxisU());
+		EXPECT_EQ(env.m_vGridAxisZ, grid.GetAxisV() * -1.0f);
+	}
+}
+
+} // namespace
+
+// The map's music by the campaign's state.
+#include "engine/db/Database.h"
+#include "game/world/GameWorldMap.h"
+
+namespace {
+
+struct SStateSource : IWorldMapSource {
+	I32 m_iState = 1;
+	bool FindDestination(const String& name, SWorldMapPlace& out) override {
+		(void)name;
+		(void)out;
+		return false;
+	}
+	I32 GetState() const override { return m_iState; }
+};
+
+TEST(WorldMapScene, TheBaseCampPlaysTheHomeBaseMusicAndTheWorldMapTheLevels) {
+	CDatabase db;
+	DBRef music = db.GetRoot().CreateChild("node", "music");
+	const DBRef home = music.CreateChild("node", "pl_homebase");
+	const DBRef own = music.CreateChild("node", "pl_worldmap");
+	DBRef level = db.GetRoot().CreateChild("node", "worldmap");
+	level.CreateChild("node", "environment").SetString("playlist", "/music.pl_worldmap");
+	TSmartPtr<CGameWorldMap> spMap = MakeRef<CGameWorldMap>();
+	ASSERT_TRUE(spMap->Init(level));
+	EXPECT_EQ(spMap->GetPlaylist(), own) << "without a source";
+	SStateSource source;
+	spMap->SetSource(&source);
+	EXPECT_EQ(spMap->GetPlaylist(), home);
+	source.m_iState = 2;
+	EXPECT_EQ(spMap->GetPlaylist(), own);
+	spMap->SetSource(nullptr);
+	// A second Init keeps a fresh camera and grid.
+	spMap->GetGrid().SetFade(Color4(1.0f, 1.0f, 1.0f, 1.0f), 1.0f);
+	const TSmartPtr<CWorldMapCamera> spFirst = spMap->GetCamera();
+	ASSERT_TRUE(spMap->Init(level));
+	EXPECT_NE(spMap->GetCamera(), spFirst);
+	EXPECT_FALSE(spMap->GetGrid().IsVisible());
+	EXPECT_EQ(spMap->GetGrid().GetTarget(), Color4(1.0f, 0.0f, 0.0f, 0.0f));
+}
+
+} // namespace
