@@ -157,7 +157,13 @@ void CWorldMapCamera::LoadLimits(CGameWorld& world) {
 	LoadLimitPoints(points);
 }
 
-void CWorldMapCamera::LoadLimitPoints(const TArray<Vec3f>& points) {
+void CWorldMapCamera::LoadLimitPoints(const TArray<Vec3f>& given) {
+	// A point off the finite numbers would make every key and then the
+	// focus NaN: such points take no part.
+	TArray<Vec3f> points;
+	for (const Vec3f& p : given)
+		if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))
+			points.Add(p);
 	const UI32 n = points.GetCount();
 	if (n < 2)
 		return;

@@ -56,7 +56,8 @@ public:
 	void LoadLimits(CGameWorld& world);
 	// The polygon from those points, ordered round their centroid so that
 	// each edge's normal points outwards; points at an angle already taken
-	// are dropped. Fewer than two leave it as it was.
+	// and points off the finite numbers are dropped. Fewer than two leave it
+	// as it was.
 	void LoadLimitPoints(const TArray<Vec3f>& points);
 	// Holds the focus (and the drag's start) inside the polygon; nothing
 	// with fewer than three points.

@@ -193,6 +193,21 @@ TEST_F(WorldMapCamera, TheLimitPolygonHoldsTheFocusAndDropsPointsAtAnAngleTaken)
 	one.Add(Vec3f(1.0f, 0.0f, 1.0f));
 	spCamera->LoadLimitPoints(one);
 	EXPECT_EQ(spCamera->GetLimits().GetCount(), 4u);
+	// Points off the finite numbers take no part; collinear ones keep the
+	// focus finite.
+	TArray<Vec3f> odd;
+	odd.Add(Vec3f(std::nanf(""), 0.0f, 0.0f));
+	odd.Add(Vec3f(INFINITY, 0.0f, 1.0f));
+	odd.Add(Vec3f(0.0f, 0.0f, 0.0f));
+	spCamera->LoadLimitPoints(odd);
+	EXPECT_EQ(spCamera->GetLimits().GetCount(), 4u);
+	TArray<Vec3f> line;
+	for (int i = 0; i < 4; ++i)
+		line.Add(Vec3f(float(i), 0.0f, 0.0f));
+	spCamera->LoadLimitPoints(line);
+	spCamera->SetFocus(Vec3f(3.0f, 0.0f, 7.0f));
+	spCamera->Update(spView, kFrame);
+	EXPECT_TRUE(std::isfinite(spCamera->GetFocus().x) && std::isfinite(spCamera->GetFocus().z));
 	// All at one point: one point, no limits, the focus free and finite.
 	TArray<Vec3f> same;
 	for (int i = 0; i < 3; ++i)
