@@ -49,11 +49,23 @@ void CGameWorldMap::Update(Real dt) {
 }
 
 bool CGameWorldMap::Init(const DBRef& level) {
+	// A second Init must not leave the old route light listed and lit.
+	if (m_spRouteLight) {
+		m_spRouteLight->SetOn(false);
+		if (m_spLights)
+			m_spLights->Forget(m_spRouteLight);
+		m_spRouteLight = nullptr;
+	}
 	if (!CGameWorld::Init(level))
 		return false;
 	m_spCamera = MakeRef<CWorldMapCamera>();
 	m_spCamera->LoadLimits(*this);
 	m_Grid.Init();
+	if (m_spLights) {
+		m_spRouteLight = m_spLights->CreateLight(DBRef(), false);
+		if (m_spRouteLight)
+			m_spRouteLight->SetOn(false);
+	}
 	m_bPending = false;
 	m_bPendingValid = false;
 	m_SelectedDestination = nullptr;

@@ -52,8 +52,8 @@ public:
 	// "/music.pl_homebase" while the campaign's state is the base camp (1);
 	// otherwise, and without a source, the level's playlist.
 	DBRef GetPlaylist() override;
-	// The base world's, then a new camera; the destination and the pending
-	// point are cleared.
+	// The base world's, then a new camera, grid and route light; the
+	// destination and the pending point are cleared.
 	bool Init(const DBRef& level) override;
 	// Places the render camera from the map camera's focus and zoom, then
 	// draws.
@@ -62,6 +62,9 @@ public:
 	void Update(Real dt) override;
 	// The ground grid's colour and axes.
 	CMapGridOverlay& GetGrid() { return m_Grid; }
+	// The light of the route's animation, off until used; a new one per
+	// Init (the old one switched off and let go first).
+	db::CDBGameLight* GetRouteLight() const { return m_spRouteLight; }
 
 	// ---- the screens' side
 	// A new reference to the camera; null before Init.
@@ -94,6 +97,7 @@ public:
 private:
 	TSmartPtr<CWorldMapCamera> m_spCamera;
 	CMapGridOverlay m_Grid;
+	TSmartPtr<db::CDBGameLight> m_spRouteLight;
 	IWorldMapSource* m_pSource = nullptr;
 	TWeakRef<CDBNode> m_SelectedDestination;
 	Vec2f m_vPending {0.0f, 0.0f};

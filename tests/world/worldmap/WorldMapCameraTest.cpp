@@ -317,11 +317,22 @@ TEST(WorldMapScene, TheBaseCampPlaysTheHomeBaseMusicAndTheWorldMapTheLevels) {
 	source.m_iState = 2;
 	EXPECT_EQ(spMap->GetPlaylist(), own);
 	spMap->SetSource(nullptr);
-	// A second Init keeps a fresh camera and grid.
+	// A second Init: a fresh camera and grid, and a new route light while
+	// the old one is off and no longer listed.
 	spMap->GetGrid().SetFade(Color4(1.0f, 1.0f, 1.0f, 1.0f), 1.0f);
 	const TSmartPtr<CWorldMapCamera> spFirst = spMap->GetCamera();
+	TSmartPtr<db::CDBGameLight> spOldLight = spMap->GetRouteLight();
+	ASSERT_NE(spOldLight, nullptr);
+	EXPECT_FALSE(spOldLight->IsOn());
+	const I32 listed = spMap->GetLights().GetRegisteredCount();
+	spOldLight->SetOn(true);
 	ASSERT_TRUE(spMap->Init(level));
 	EXPECT_NE(spMap->GetCamera(), spFirst);
+	ASSERT_NE(spMap->GetRouteLight(), nullptr);
+	EXPECT_NE(spMap->GetRouteLight(), spOldLight.Get());
+	EXPECT_FALSE(spOldLight->IsOn());
+	EXPECT_FALSE(spMap->GetRouteLight()->IsOn());
+	EXPECT_EQ(spMap->GetLights().GetRegisteredCount(), listed);
 	EXPECT_FALSE(spMap->GetGrid().IsVisible());
 	EXPECT_EQ(spMap->GetGrid().GetTarget(), Color4(1.0f, 0.0f, 0.0f, 0.0f));
 }
