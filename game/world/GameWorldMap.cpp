@@ -1,7 +1,12 @@
 #include "game/world/GameWorldMap.h"
 
+#include <cmath>
+
 #include "game/draw/Draw2D.h"
 #include "engine/scene/SGCamera.h"
+#include "engine/platform/EngineGameApp.h"
+#include "engine/scene/objects/SGObject.h"
+#include "engine/scene/objects/SGSpatial.h"
 #include "game/world/GameWorldAppHost.h"
 
 namespace vorn {
@@ -66,6 +71,16 @@ bool CGameWorldMap::Init(const DBRef& level) {
 		if (m_spRouteLight)
 			m_spRouteLight->SetOn(false);
 	}
+	m_spHelicopter = nullptr;
+	const DBRef model = CEngineGameApp::GetDBRef("/game.model.helicopter");
+	if (model.IsValid()) {
+		CEngineGameApp* pApp = EngineApp();
+		model.LoadResources(pApp ? pApp->GetResourceManager() : nullptr, 0);
+		CRefObject* pObject = model.GetResource();
+		if (pObject && IsKindOf(pObject, &CSGObject::s_ClassDesc))
+			m_spHelicopter = static_cast<CSGObject*>(pObject);
+	}
+	m_bHelicopterVisible = false;
 	m_bPending = false;
 	m_bPendingValid = false;
 	m_SelectedDestination = nullptr;
@@ -91,6 +106,10 @@ void CGameWorldMap::Render(CSGCamera* pCamera, bool bDrawNow) {
 		}
 	}
 	CGameWorld::Render(pCamera, bDrawNow);
+	if (m_spHelicopter && m_bHelicopterVisible && pCamera) {
+		m_spHelicopter->UpdateTransformRoot(pCamera, 0);
+		m_spHelicopter->Cull(pCamera, &m_renderContext);
+	}
 }
 
 CDBNode* CGameWorldMap::FindDestination(const String& name) const {
@@ -111,10 +130,25 @@ void CGameWorldMap::SetPendingDestination(const Vec2f& map, bool bValid) {
 	m_bPendingValid = bValid;
 }
 
+Matrix43 CGameWorldMap::HelicopterTransform(const Vec3f& position, float heading, float bank) {
+	const float ch = std::cos(heading), sh = std::sin(heading), ca = std::cos(bank), sa = std::sin(bank);
+	Matrix43 m;
+	m.SetRow(0, Vec3f(ch * ca, -sa, sh * ca) * 0.4f);
+	m.SetRow(1, Vec3f(ch * sa, ca, sh * sa) * 0.4f);
+	m.SetRow(2, Vec3f(-sh, 0.0f, ch) * 0.4f);
+	m.SetRow(3, position);
+	return m;
+}
+
 void CGameWorldMap::PlaceHelicopter(const Vec3f& position, float heading, float bank) {
 	m_vHelicopter = position;
 	m_fHelicopterHeading = heading;
 	m_fHelicopterBank = bank;
+	CSpatial* pSpatial = m_spHelicopter ? m_spHelicopter->GetSpatial() : nullptr;
+	if (!pSpatial)
+		return;
+	pSpatial->SetTransform(HelicopterTransform(position, heading, bank));
+	m_spHelicopter->SetHidden(false);
 }
 
 } // namespace vorn

@@ -14,7 +14,8 @@
  * chose is looked up through the campaign's IWorldMapSource (the map lies
  * below the campaign) and held as a weak link: the campaign may remove the
  * place while it is selected. The helicopter is only placed and shown or
- * hidden until its model exists. Main thread only.
+ * hidden; its model comes from the data when the data has one. Main
+ * thread only.
  */
 #pragma once
 
@@ -86,8 +87,13 @@ public:
 	const Vec2f& GetPendingPoint() const { return m_vPending; }
 	void SetHelicopterVisible(bool bVisible) { m_bHelicopterVisible = bVisible; }
 	bool IsHelicopterVisible() const { return m_bHelicopterVisible; }
-	// World position, heading and bank (radians) of the drop helicopter.
+	// World position, heading and bank (radians) of the drop helicopter;
+	// the model, when there is one, takes HelicopterTransform of them.
 	void PlaceHelicopter(const Vec3f& position, float heading, float bank);
+	// Scale 0.4, banked about the model's z axis, turned about the vertical.
+	static Matrix43 HelicopterTransform(const Vec3f& position, float heading, float bank);
+	// The model of "/game.model.helicopter"; null when the data has none.
+	CSGObject* GetHelicopter() const { return m_spHelicopter; }
 	const Vec3f& GetHelicopterPosition() const { return m_vHelicopter; }
 	float GetHelicopterHeading() const { return m_fHelicopterHeading; }
 	float GetHelicopterBank() const { return m_fHelicopterBank; }
@@ -103,6 +109,7 @@ private:
 	Vec2f m_vPending {0.0f, 0.0f};
 	bool m_bPending = false;
 	bool m_bPendingValid = false;
+	TSmartPtr<CSGObject> m_spHelicopter;
 	Vec3f m_vHelicopter {0.0f, 0.0f, 0.0f};
 	float m_fHelicopterHeading = 0.0f;
 	float m_fHelicopterBank = 0.0f;

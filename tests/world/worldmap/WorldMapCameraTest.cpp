@@ -338,3 +338,37 @@ TEST(WorldMapScene, TheBaseCampPlaysTheHomeBaseMusicAndTheWorldMapTheLevels) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(WorldMapScene, TheHelicoptersTransformIsScaledBankedThenTurned) {
+	const float kPi = 3.14159265f;
+	const struct {
+		float heading, bank;
+		Vec3f x, y, z;
+	} rows[] = {
+		{0.0f, 0.0f, Vec3f(0.4f, 0.0f, 0.0f), Vec3f(0.0f, 0.4f, 0.0f), Vec3f(0.0f, 0.0f, 0.4f)},
+		{kPi / 2.0f, 0.0f, Vec3f(0.0f, 0.0f, 0.4f), Vec3f(0.0f, 0.4f, 0.0f), Vec3f(-0.4f, 0.0f, 0.0f)},
+		{0.0f, kPi / 2.0f, Vec3f(0.0f, -0.4f, 0.0f), Vec3f(0.4f, 0.0f, 0.0f), Vec3f(0.0f, 0.0f, 0.4f)},
+		{kPi, kPi / 6.0f, Vec3f(-0.4f * 0.8660254f, -0.2f, 0.0f), Vec3f(-0.2f, 0.4f * 0.8660254f, 0.0f),
+			Vec3f(0.0f, 0.0f, -0.4f)},
+	};
+	const Vec3f p(3.0f, 2.0f, -7.0f);
+	for (const auto& r : rows) {
+		const Matrix43 m = CGameWorldMap::HelicopterTransform(p, r.heading, r.bank);
+		const Vec3f want[4] = {r.x, r.y, r.z, p};
+		for (int i = 0; i < 4; ++i)
+			EXPECT_NEAR((m.Row(i) - want[i]).LengthSq(), 0.0f, 1e-10f) << r.heading << " " << r.bank << " row " << i;
+	}
+	// Without a model nothing is placed, yet the place is kept.
+	CDatabase db;
+	DBRef level = db.GetRoot().CreateChild("node", "worldmap");
+	level.CreateChild("node", "environment");
+	TSmartPtr<CGameWorldMap> spMap = MakeRef<CGameWorldMap>();
+	ASSERT_TRUE(spMap->Init(level));
+	EXPECT_EQ(spMap->GetHelicopter(), nullptr);
+	spMap->PlaceHelicopter(p, 1.0f, 0.5f);
+	EXPECT_EQ(spMap->GetHelicopterPosition(), p);
+}
+
+} // namespace
