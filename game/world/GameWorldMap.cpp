@@ -1,7 +1,12 @@
 #include "game/world/GameWorldMap.h"
 
+#include <cmath>
+
 #include "game/draw/Draw2D.h"
 #include "engine/scene/SGCamera.h"
+#include "engine/platform/EngineGameApp.h"
+#include "engine/scene/objects/SGObject.h"
+#include "engine/scene/objects/SGSpatial.h"
 #include "game/world/GameWorldAppHost.h"
 
 namespace vorn {
@@ -26,7 +31,13 @@ Vec2f CGameWorldMap::WorldToMap(const Vec3f& world) {
 	return Vec2f(MAP_ORIGIN - world.x * MAP_UNITS_PER_WORLD_UNIT, MAP_ORIGIN - world.z * MAP_UNITS_PER_WORLD_UNIT);
 }
 
-DBRef CGameWorldMap::GetPlaylist() { return ResolveAbsolute("/music.pl_homebase"); }
+DBRef CGameWorldMap::GetPlaylist() {
+	// The base camp's music while the player chooses where to deploy; the
+	// level's own after.
+	if (m_pSource && m_pSource->GetState() == 1)
+		return ResolveAbsolute("/music.pl_homebase");
+	return CGameWorld::GetPlaylist();
+}
 
 Vec2f CGameWorldMap::GetLocatorMapPosition(const char* name) const {
 	if (!name || !m_Level.IsValid())
@@ -37,10 +48,39 @@ Vec2f CGameWorldMap::GetLocatorMapPosition(const char* name) const {
 	return WorldToMap(locator.GetVec3("pos", Vec3f()));
 }
 
+void CGameWorldMap::Update(Real dt) {
+	CGameWorld::Update(dt);
+	m_Grid.Update(float(dt));
+}
+
 bool CGameWorldMap::Init(const DBRef& level) {
+	// A second Init must not leave the old route light listed and lit.
+	if (m_spRouteLight) {
+		m_spRouteLight->SetOn(false);
+		if (m_spLights)
+			m_spLights->Forget(m_spRouteLight);
+		m_spRouteLight = nullptr;
+	}
 	if (!CGameWorld::Init(level))
 		return false;
 	m_spCamera = MakeRef<CWorldMapCamera>();
+	m_spCamera->LoadLimits(*this);
+	m_Grid.Init();
+	if (m_spLights) {
+		m_spRouteLight = m_spLights->CreateLight(DBRef(), false);
+		if (m_spRouteLight)
+			m_spRouteLight->SetOn(false);
+	}
+	m_spHelicopter = nullptr;
+	const DBRef model = CEngineGameApp::GetDBRef("/game.model.helicopter");
+	if (model.IsValid()) {
+		CEngineGameApp* pApp = EngineApp();
+		model.LoadResources(pApp ? pApp->GetResourceManager() : nullptr, 0);
+		CRefObject* pObject = model.GetResource();
+		if (pObject && IsKindOf(pObject, &CSGObject::s_ClassDesc))
+			m_spHelicopter = static_cast<CSGObject*>(pObject);
+	}
+	m_bHelicopterVisible = false;
 	m_bPending = false;
 	m_bPendingValid = false;
 	m_SelectedDestination = nullptr;
@@ -66,6 +106,10 @@ void CGameWorldMap::Render(CSGCamera* pCamera, bool bDrawNow) {
 		}
 	}
 	CGameWorld::Render(pCamera, bDrawNow);
+	if (m_spHelicopter && m_bHelicopterVisible && pCamera) {
+		m_spHelicopter->UpdateTransformRoot(pCamera, 0);
+		m_spHelicopter->Cull(pCamera, &m_renderContext);
+	}
 }
 
 CDBNode* CGameWorldMap::FindDestination(const String& name) const {
@@ -86,10 +130,25 @@ void CGameWorldMap::SetPendingDestination(const Vec2f& map, bool bValid) {
 	m_bPendingValid = bValid;
 }
 
+Matrix43 CGameWorldMap::HelicopterTransform(const Vec3f& position, float heading, float bank) {
+	const float ch = std::cos(heading), sh = std::sin(heading), ca = std::cos(bank), sa = std::sin(bank);
+	Matrix43 m;
+	m.SetRow(0, Vec3f(ch * ca, -sa, sh * ca) * 0.4f);
+	m.SetRow(1, Vec3f(ch * sa, ca, sh * sa) * 0.4f);
+	m.SetRow(2, Vec3f(-sh, 0.0f, ch) * 0.4f);
+	m.SetRow(3, position);
+	return m;
+}
+
 void CGameWorldMap::PlaceHelicopter(const Vec3f& position, float heading, float bank) {
 	m_vHelicopter = position;
 	m_fHelicopterHeading = heading;
 	m_fHelicopterBank = bank;
+	CSpatial* pSpatial = m_spHelicopter ? m_spHelicopter->GetSpatial() : nullptr;
+	if (!pSpatial)
+		return;
+	pSpatial->SetTransform(HelicopterTransform(position, heading, bank));
+	m_spHelicopter->SetHidden(false);
 }
 
 } // namespace vorn

@@ -6,19 +6,22 @@
  * -x and map y towards world -z) and answers where its named locators lie.
  * The conversions use no world state. The simulation keeps only a weak link
  * to the world (ISimulation::OnWorldMapCreated). Its music is the playlist
- * "/music.pl_homebase", whatever the level names.
+ * "/music.pl_homebase" while the campaign is in its base camp, else the
+ * level's.
  *
  * It owns the world-map camera (made by Init) and places the render camera
  * from its focus and zoom before it draws. The destination the screens
  * chose is looked up through the campaign's IWorldMapSource (the map lies
  * below the campaign) and held as a weak link: the campaign may remove the
  * place while it is selected. The helicopter is only placed and shown or
- * hidden until its model exists. Main thread only.
+ * hidden; its model comes from the data when the data has one. Main
+ * thread only.
  */
 #pragma once
 
 #include "engine/core/text/String.h"
 #include "game/world/GameWorld.h"
+#include "game/world/worldmap/MapGridOverlay.h"
 #include "game/world/worldmap/WorldMapCamera.h"
 #include "game/world/worldmap/WorldMapSource.h"
 
@@ -47,14 +50,22 @@ public:
 	// "locators" with a "pos"); (0, 0) when there is none.
 	Vec2f GetLocatorMapPosition(const char* name) const;
 
-	// The map plays its own playlist, whatever the level names.
+	// "/music.pl_homebase" while the campaign's state is the base camp (1);
+	// otherwise, and without a source, the level's playlist.
 	DBRef GetPlaylist() override;
-	// The base world's, then a new camera; the destination and the pending
-	// point are cleared.
+	// The base world's, then a new camera, grid and route light; the
+	// destination and the pending point are cleared.
 	bool Init(const DBRef& level) override;
 	// Places the render camera from the map camera's focus and zoom, then
 	// draws.
 	void Render(CSGCamera* pCamera, bool bDrawNow) override;
+	// The world's frame, then the ground grid's fade.
+	void Update(Real dt) override;
+	// The ground grid's colour and axes.
+	CMapGridOverlay& GetGrid() { return m_Grid; }
+	// The light of the route's animation, off until used; a new one per
+	// Init (the old one switched off and let go first).
+	db::CDBGameLight* GetRouteLight() const { return m_spRouteLight; }
 
 	// ---- the screens' side
 	// A new reference to the camera; null before Init.
@@ -76,8 +87,13 @@ public:
 	const Vec2f& GetPendingPoint() const { return m_vPending; }
 	void SetHelicopterVisible(bool bVisible) { m_bHelicopterVisible = bVisible; }
 	bool IsHelicopterVisible() const { return m_bHelicopterVisible; }
-	// World position, heading and bank (radians) of the drop helicopter.
+	// World position, heading and bank (radians) of the drop helicopter;
+	// the model, when there is one, takes HelicopterTransform of them.
 	void PlaceHelicopter(const Vec3f& position, float heading, float bank);
+	// Scale 0.4, banked about the model's z axis, turned about the vertical.
+	static Matrix43 HelicopterTransform(const Vec3f& position, float heading, float bank);
+	// The model of "/game.model.helicopter"; null when the data has none.
+	CSGObject* GetHelicopter() const { return m_spHelicopter; }
 	const Vec3f& GetHelicopterPosition() const { return m_vHelicopter; }
 	float GetHelicopterHeading() const { return m_fHelicopterHeading; }
 	float GetHelicopterBank() const { return m_fHelicopterBank; }
@@ -86,11 +102,14 @@ public:
 
 private:
 	TSmartPtr<CWorldMapCamera> m_spCamera;
+	CMapGridOverlay m_Grid;
+	TSmartPtr<db::CDBGameLight> m_spRouteLight;
 	IWorldMapSource* m_pSource = nullptr;
 	TWeakRef<CDBNode> m_SelectedDestination;
 	Vec2f m_vPending {0.0f, 0.0f};
 	bool m_bPending = false;
 	bool m_bPendingValid = false;
+	TSmartPtr<CSGObject> m_spHelicopter;
 	Vec3f m_vHelicopter {0.0f, 0.0f, 0.0f};
 	float m_fHelicopterHeading = 0.0f;
 	float m_fHelicopterBank = 0.0f;

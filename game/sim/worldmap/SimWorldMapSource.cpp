@@ -18,4 +18,6 @@ bool CSimWorldMapSource::FindDestination(const String& name, SWorldMapPlace& out
 	return true;
 }
 
+I32 CSimWorldMapSource::GetState() const { return I32(m_Sim.GetState()); }
+
 } // namespace vorn

@@ -17,6 +17,8 @@ public:
 	explicit CSimWorldMapSource(ISimulation& sim) : m_Sim(sim) {}
 	// A point of interest of that name, else a drop point.
 	bool FindDestination(const String& name, SWorldMapPlace& out) override;
+	// The simulation's state.
+	I32 GetState() const override;
 
 private:
 	ISimulation& m_Sim;

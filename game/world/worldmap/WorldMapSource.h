@@ -28,6 +28,9 @@ public:
 	// The point of interest of that name, else the drop point of that name;
 	// false (and the place untouched) when there is neither.
 	virtual bool FindDestination(const String& name, SWorldMapPlace& out) = 0;
+	// The campaign's state (1 the base camp, 2 the world map); a source
+	// that cannot tell answers -1.
+	virtual I32 GetState() const { return -1; }
 
 protected:
 	~IWorldMapSource() {}
