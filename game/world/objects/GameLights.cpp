@@ -17,6 +17,9 @@ namespace vorn {
 namespace {
 
 constexpr SDBKind kGameLightKind = {FourCC("dbLI"), "glight"};
+// The world makes its light set itself; the id it shares with the locator is
+// never registered for it.
+constexpr SDBKind kGameLightsKind = {FourCC("dbGL"), "CGameLights"};
 
 constexpr Real kLightTurn = 6.283f;
 constexpr Real kLightEpsilon = 0.0001f;
@@ -326,7 +329,11 @@ void CDBGameLight::UpdateAndDraw(CGameWorld* pWorld, CDrawBase& draw, const Vec2
 		if (CDatabase* pDb = GetDatabase()) {
 			const DBRef textures = pDb->GetRoot().FindChild("game").FindChild("light_textures");
 			if (textures.IsValid()) {
-				CRefObject* pFound = textures.FindResource(DBUrl(m_strTexture));
+				if (!m_strTextureParsed.Equals(m_strTexture)) {
+					m_TextureUrl.Parse(m_strTexture);
+					m_strTextureParsed = m_strTexture;
+				}
+				CRefObject* pFound = textures.FindResource(m_TextureUrl);
 				if (pFound && IsKindOf(pFound, &CTexture::s_ClassDesc))
 					m_spTexture = static_cast<CTexture*>(pFound);
 			}
@@ -425,6 +432,8 @@ void CDBGameLight::DrawSpot(CDrawBase& draw, const Vec2f& scale, const Vec2f& of
 
 } // namespace db
 
+VORN_DEFINE_DBNODE(CGameLights, CDBGameInstanceContainer, kGameLightsKind);
+
 CGameLights::CGameLights(CGameWorld* pWorld)
 	: m_pWorld(pWorld), m_Flares(MAX_FLARE_QUADS), m_Beams(2 * MAX_BEAMS), m_spShading(MakeRef<CASInstanceEnv>()) {}
 
@@ -460,6 +469,28 @@ TSmartPtr<db::CDBGameLight> CGameLights::CreateLight(const DBRef& definition, bo
 		m_aRegistered.Add(TWeakRef<db::CDBGameLight>(spLight.Get()));
 	spLight->m_iChannel = 256;
 	return spLight;
+}
+
+TSmartPtr<IDBGameInstance> CGameLights::CreateItem(const SInstanceDesc& desc) {
+	const DBRef definition = ResolveDefinition(desc.def, m_Lights.GetNode());
+	TSmartPtr<db::CDBGameLight> spLight;
+	const DBRef instance = definition.IsValid() ? definition.FindChild("instance") : DBRef();
+	CDBNode* pTemplate = instance.GetNode();
+	if (pTemplate && IsKindOf(pTemplate, &db::CDBGameLight::s_ClassDesc)) {
+		CDBNodePtr spCopy = pTemplate->Clone();
+		if (spCopy && IsKindOf(spCopy.Get(), &db::CDBGameLight::s_ClassDesc))
+			spLight = static_cast<db::CDBGameLight*>(spCopy.Get());
+	}
+	if (!spLight)
+		spLight = MakeRef<db::CDBGameLight>();
+	if (definition.IsValid()) {
+		spLight->SetName(definition.GetName().GetText());
+		spLight->SetDef(definition);
+	}
+	spLight->SetPosition(desc.pos);
+	if (!AddItem(spLight))
+		return TSmartPtr<IDBGameInstance>();
+	return TSmartPtr<IDBGameInstance>(spLight.Get());
 }
 
 void CGameLights::AddFrameLight(db::CDBGameLight* pLight) {
@@ -530,6 +561,7 @@ db::CDBGameLight* CGameLights::GetLight(I32 index) const {
 }
 
 void RegisterGameLightKinds(CDatabase& database) {
+	RegisterDBNodeTypeName(kGameLightsKind.pszTypeName);
 	if (!database.GetObjectFactory().FindCreator(db::CDBGameLight::s_Creator.GetClassId()))
 		database.RegisterCreator(&db::CDBGameLight::s_Creator);
 }

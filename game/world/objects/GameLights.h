@@ -18,6 +18,7 @@
 #include "engine/db/DBKinds.h"
 #include "engine/db/DBNode.h"
 #include "engine/db/DBRef.h"
+#include "engine/db/DBUrl.h"
 #include "engine/world/sound/SoundEmitter.h"
 #include "game/world/level/GameInstance.h"
 #include "game/world/objects/LightQuadBatch.h"
@@ -127,6 +128,10 @@ private:
 	mutable String m_strDefResolved;
 	SGenbox* m_pBox = nullptr;
 	TSmartPtr<CTexture> m_spTexture;
+	// The texture's name parsed once per change: the lookup itself runs
+	// every frame.
+	DBUrl m_TextureUrl;
+	String m_strTextureParsed;
 	TWeakRef<CDBNode> m_SoundDef;
 	TWeakRef<CDBNode> m_PlayingSound;
 	bool m_bSoundResolved = false;
@@ -151,7 +156,10 @@ struct SDynamicLight {
 	Color4 m_colEnd;
 };
 
-class CGameLights : public CRefObject {
+// The level's placed lights are the container's items: level editing adds
+// a light as a child of the lights node and it is drawn from then on.
+class CGameLights : public CDBGameInstanceContainer {
+	VORN_DECLARE_DBNODE(CGameLights)
 public:
 	explicit CGameLights(CGameWorld* pWorld = nullptr);
 	~CGameLights() override;
@@ -159,6 +167,12 @@ public:
 	// Null unbinds.
 	void SetLightsNode(const DBRef& lights) { m_Lights = lights; }
 	const DBRef& GetLightsNode() const { return m_Lights; }
+	// A copy of the definition's "instance" light (a new light without
+	// one) at the record's position, named after the definition and played
+	// from it, appended to the lights node.
+	TSmartPtr<IDBGameInstance> CreateItem(const SInstanceDesc& desc) override;
+	DBRef GetItemsNode() const override { return m_Lights; }
+	const char* GetItemKindName() const override { return "light"; }
 	// By name, ASCII case ignored; null when there is none.
 	db::CDBGameLight* FindLight(const String& name) const;
 	db::CDBGameLight* GetLight(I32 index) const;

@@ -11,6 +11,7 @@
 #include "engine/render/IndexBuffer.h"
 #include "engine/render/RenderCall.h"
 #include "engine/render/RenderContext.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/render/VertexBuffer.h"
 
 namespace vorn {

@@ -296,6 +296,35 @@ TEST_F(GameLights, CreateLightCopiesTheDefinitionsInstance) {
 	EXPECT_EQ(spLight->m_iChannel, 256);
 }
 
+TEST_F(GameLights, TheSetPlacesLightsAsItsItemsAndIsNoRegisteredKind) {
+	CGameLights& set = spWorld->GetLights();
+	EXPECT_TRUE(IsKindOf(&set, &CDBGameInstanceContainer::s_ClassDesc));
+	EXPECT_STREQ(set.GetItemKindName(), "light");
+	EXPECT_EQ(set.GetItemsNode().GetNode(), lights.GetNode());
+	DBRef def = spDb->GetRoot().GetOrCreateChild("game").GetOrCreateChild("lights").GetOrCreateChild("torch");
+	AddLight(def, "instance")->SetReal("radius", 9.0f);
+	SInstanceDesc desc;
+	desc.def = "/game.lights.torch";
+	desc.pos = Vec3f(3, 1, 4);
+	TSmartPtr<IDBGameInstance> spItem = set.CreateItem(desc);
+	ASSERT_TRUE(spItem);
+	db::CDBGameLight* pLight = set.GetLight(0);
+	ASSERT_EQ(pLight, spItem.Get());
+	EXPECT_EQ(pLight->GetRadius(), 9.0f);
+	EXPECT_EQ(pLight->GetDef().GetNode(), def.GetNode());
+	EXPECT_EQ(pLight->GetPosition().x, 3.0f);
+	EXPECT_EQ(set.FindLight(String("torch")), pLight);
+	// Drawn as a placed light from then on; an unknown definition gives a
+	// default light.
+	EXPECT_EQ(Frame().size(), 4u);
+	desc.def = "/game.lights.none";
+	ASSERT_TRUE(set.CreateItem(desc));
+	EXPECT_EQ(set.GetLight(1)->GetRadius(), 5.0f);
+	EXPECT_EQ(Frame().size(), 8u);
+	// "dbGL" stays the locator's: the set is made by its world only.
+	EXPECT_EQ(spDb->GetObjectFactory().FindCreator(FourCC("dbGL")), nullptr);
+}
+
 TEST_F(GameLights, BeamsOfOneOwnerKeyReplaceEachOtherAndNullKeysAdd) {
 	CGameLights& set = spWorld->GetLights();
 	int key = 0;
