@@ -4,6 +4,7 @@
 #include "game/scenario/ScenarioCapturePoint.h"
 #include "game/scenario/ScenarioObject.h"
 #include "game/scenario/ScenarioState.h"
+#include "game/scenario/ScenarioUnitDef.h"
 #include "tests/scenario/MissionFixture.h"
 
 #include <algorithm>
@@ -247,6 +248,34 @@ TEST_F(MissionOperatives, HealthAndMoraleFlowBackEveryFrame) {
 	pOp->Stats().health = 70;
 	pOp->Update(false, dt);
 	EXPECT_EQ(campaign.m_aiHealthDeltas.size(), 4u);
+}
+
+// The content's squad classes: each an operative definition at both levels,
+// an auto-attack effect named for every weapon level.
+TEST(MissionOperativeContent, EveryClassHasItsLevelsAndWeaponEffects) {
+	CPlatform platform(test::SourcePath("/data/db"), test::SourcePath("/data/db"));
+	TSmartPtr<CDatabase> spDb(new CDatabase());
+	spDb->GetRoot().Rename("SG");
+	RegisterWorldClasses(spDb);
+	RegisterGameObjects(spDb);
+	CGameCharacter::Register(spDb);
+	RegisterGameLocatorKinds(*spDb);
+	RegisterGameObjectDef(*spDb);
+	RegisterScenarioNodeKinds(*spDb);
+	ASSERT_EQ(spDb->LoadTextInto("actors.hxx", spDb->GetRoot()), 1);
+	static const String s_strNone;
+	for (const char* role : {"marine", "ranger", "scientist", "tourist"}) {
+		for (const char* suffix : {"", "_LVL2"}) {
+			const std::string path = std::string("/game.actor.") + role + suffix;
+			const DBRef def = spDb->GetRoot().ResolvePath(path.c_str());
+			ASSERT_TRUE(def.IsValid()) << path;
+			EXPECT_TRUE(IsKindOf(def.GetNode(), &CScenarioOperativeDef::s_ClassDesc)) << path;
+			for (int level = 1; level <= 5; ++level) {
+				const std::string key = "effect_" + std::to_string(level);
+				EXPECT_FALSE(def.FindChild("autoattack").GetString(key.c_str(), s_strNone).IsEmpty()) << path << " " << key;
+			}
+		}
+	}
 }
 
 } // namespace
