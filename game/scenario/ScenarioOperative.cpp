@@ -6,6 +6,7 @@
 #include "game/scenario/ScenarioHost.h"
 #include "game/scenario/ScenarioObject.h"
 #include "game/scenario/ScenarioState.h"
+#include "game/scenario/ScenarioUnitDef.h"
 #include "game/scenario/ScenarioUnit.h"
 
 #include <algorithm>
