@@ -107,6 +107,81 @@ node game
 			real collision_radius = 0.5;
 			scenario_unit instance {}
 		}
+		// The squad's operatives by class, on the walker's build; the second
+		// level moves a little quicker. Each auto-attack names one effect per
+		// weapon level, which the campaign operative's level picks.
+		scenario_operative_def marine
+		{
+			string type = "game_char";
+			res scene { string url = "file:models/samples/walker.qdc"; }
+			uint faction = 0;
+			real move_speed = 3.5;
+			node autoattack { string effect_1 = "marine_shot_1"; string effect_2 = "marine_shot_2"; string effect_3 = "marine_shot_3"; string effect_4 = "marine_shot_4"; string effect_5 = "marine_shot_5"; }
+			scenario_operative instance {}
+		}
+		scenario_operative_def marine_LVL2
+		{
+			string type = "game_char";
+			res scene { string url = "file:models/samples/walker.qdc"; }
+			uint faction = 0;
+			real move_speed = 4;
+			node autoattack { string effect_1 = "marine_shot_1"; string effect_2 = "marine_shot_2"; string effect_3 = "marine_shot_3"; string effect_4 = "marine_shot_4"; string effect_5 = "marine_shot_5"; }
+			scenario_operative instance {}
+		}
+		scenario_operative_def ranger
+		{
+			string type = "game_char";
+			res scene { string url = "file:models/samples/walker.qdc"; }
+			uint faction = 0;
+			real move_speed = 4;
+			node autoattack { string effect_1 = "ranger_shot_1"; string effect_2 = "ranger_shot_2"; string effect_3 = "ranger_shot_3"; string effect_4 = "ranger_shot_4"; string effect_5 = "ranger_shot_5"; }
+			scenario_operative instance {}
+		}
+		scenario_operative_def ranger_LVL2
+		{
+			string type = "game_char";
+			res scene { string url = "file:models/samples/walker.qdc"; }
+			uint faction = 0;
+			real move_speed = 4.5;
+			node autoattack { string effect_1 = "ranger_shot_1"; string effect_2 = "ranger_shot_2"; string effect_3 = "ranger_shot_3"; string effect_4 = "ranger_shot_4"; string effect_5 = "ranger_shot_5"; }
+			scenario_operative instance {}
+		}
+		scenario_operative_def scientist
+		{
+			string type = "game_char";
+			res scene { string url = "file:models/samples/walker.qdc"; }
+			uint faction = 0;
+			real move_speed = 3;
+			node autoattack { string effect_1 = "scientist_shot_1"; string effect_2 = "scientist_shot_2"; string effect_3 = "scientist_shot_3"; string effect_4 = "scientist_shot_4"; string effect_5 = "scientist_shot_5"; }
+			scenario_operative instance {}
+		}
+		scenario_operative_def scientist_LVL2
+		{
+			string type = "game_char";
+			res scene { string url = "file:models/samples/walker.qdc"; }
+			uint faction = 0;
+			real move_speed = 3.5;
+			node autoattack { string effect_1 = "scientist_shot_1"; string effect_2 = "scientist_shot_2"; string effect_3 = "scientist_shot_3"; string effect_4 = "scientist_shot_4"; string effect_5 = "scientist_shot_5"; }
+			scenario_operative instance {}
+		}
+		scenario_operative_def tourist
+		{
+			string type = "game_char";
+			res scene { string url = "file:models/samples/walker.qdc"; }
+			uint faction = 0;
+			real move_speed = 3;
+			node autoattack { string effect_1 = "tourist_shot_1"; string effect_2 = "tourist_shot_2"; string effect_3 = "tourist_shot_3"; string effect_4 = "tourist_shot_4"; string effect_5 = "tourist_shot_5"; }
+			scenario_operative instance {}
+		}
+		scenario_operative_def tourist_LVL2
+		{
+			string type = "game_char";
+			res scene { string url = "file:models/samples/walker.qdc"; }
+			uint faction = 0;
+			real move_speed = 3.5;
+			node autoattack { string effect_1 = "tourist_shot_1"; string effect_2 = "tourist_shot_2"; string effect_3 = "tourist_shot_3"; string effect_4 = "tourist_shot_4"; string effect_5 = "tourist_shot_5"; }
+			scenario_operative instance {}
+		}
 	}
 	// Effects a set's entries link to: an entry whose node has the type
 	// "fx" plays an effect, any other a sound.

@@ -26,6 +26,8 @@
 #include "game/app/states/AppStateTitle.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/SimScenario.h"
+#include "game/sim/operatives/SimOperative.h"
+#include "game/sim/stations/SimStation.h"
 #include "game/ui/style/UIStyles.h"
 #include "game/world/render/AppRenderMaterial.h"
 #include "game/world/character/GameCharacter.h"
@@ -148,6 +150,11 @@ StringW CApp::GetCampaignTitle(const String& id) const {
 }
 
 DBRef CApp::GetScenarioNode() { return m_spAppSave->GetCampaign().GetOrCreateChild("scenario"); }
+
+IScenarioCampaignOperative* CApp::FindCampaignOperative(const String& name) {
+	CSimStation* pBarracks = m_spSimulation && !name.IsEmpty() ? m_spSimulation->GetBarracksStation() : nullptr;
+	return pBarracks ? pBarracks->FindOperative(name.GetText()) : nullptr;
+}
 
 bool CApp::IsHeadless() const {
 	CPlatform* pPlatform = Platform();

@@ -142,6 +142,8 @@ public:
 	// ---- IScenarioHost (the scenario node is ISimAppHost's) ----
 	DBRef GetProfileNode() override { return GetProfile(); }
 	IAchievement* GetAchievement() override { return m_pAchievements; }
+	// The barracks' operative of the name.
+	IScenarioCampaignOperative* FindCampaignOperative(const String& name) override;
 	// The profile's "settings"; null when it has none.
 	DBRef GetProfileSettings() override;
 	// ---- IGameWorldAppHost: the graphics quality module ----

@@ -2,17 +2,20 @@
  * ScenarioHost.h: IScenarioHost, the one way a mission reaches the campaign
  * and the application around it: the save's scenario node (where the mission
  * records live), the player profile (its "mutants_killed") and the
- * achievement tracker. The application installs itself while it lives;
+ * achievement tracker, and the campaign operatives behind the squad. The
+ * application installs itself while it lives;
  * tests install their own. Without a host every answer is neutral: no
  * node, no tracker. The host is not owned. Main thread only.
  */
 #pragma once
 
+#include "engine/core/text/String.h"
 #include "engine/db/DBRef.h"
 
 namespace vorn {
 
 class IAchievement;
+class IScenarioCampaignOperative;
 
 class IScenarioHost {
 public:
@@ -23,6 +26,12 @@ public:
 	virtual DBRef GetProfileNode() { return DBRef(); }
 	// The achievement tracker; null without one.
 	virtual IAchievement* GetAchievement() { return nullptr; }
+	// The campaign operative of this name in the barracks; null without one.
+	// Not owned and not kept: ask again each frame.
+	virtual IScenarioCampaignOperative* FindCampaignOperative(const String& name) {
+		(void)name;
+		return nullptr;
+	}
 };
 
 // Null uninstalls.

@@ -1,12 +1,16 @@
 // CScenarioOperative: the squad member's keys, its standing orders and
 // their queries, and its stats written back into its description.
 #include "game/scenario/GameWorldScenario.h"
+#include "game/scenario/ScenarioCampaignOperative.h"
 #include "game/scenario/ScenarioCapturePoint.h"
+#include "game/scenario/ScenarioHost.h"
 #include "game/scenario/ScenarioObject.h"
 #include "game/scenario/ScenarioState.h"
+#include "game/scenario/ScenarioUnitDef.h"
 #include "game/scenario/ScenarioUnit.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace vorn {
 
@@ -30,6 +34,13 @@ CScenarioOperative::CScenarioOperative() {
 bool CScenarioOperative::OnSpawn(CGameWorldScenario* pWorld) {
 	if (!CScenarioUnit::OnSpawn(pWorld))
 		return false;
+	if (IScenarioCampaignOperative* pCampaign = GetSimOperative()) {
+		ChooseWeaponEffects(*pCampaign);
+		const TArray<String> names = pCampaign->GetMissionAbilityNames();
+		for (UI32 i = 0; i < names.GetCount(); ++i)
+			AddAbilities(names[i]);
+		RebuildAbilities();
+	}
 	if (CScenarioRunState* pRun = m_pWorld ? m_pWorld->GetRunState() : nullptr)
 		pRun->AddSquadUnit(this);
 	return true;
@@ -124,7 +135,42 @@ void CScenarioOperative::Update(bool bSlowTick, Real dt) {
 	}
 	SetMoveTarget(point);
 	m_bGoto = bWalk;
+	if (IScenarioCampaignOperative* pCampaign = GetSimOperative()) {
+		// The campaign follows the mission each frame; its adders clamp and
+		// keep the trauma of what is missing.
+		pCampaign->AddHealth(I32(I64(m_Stats.health) - I64(pCampaign->GetHealth())));
+		pCampaign->AddMorale(I32(I64(m_Stats.morale) - I64(pCampaign->GetMorale())));
+	}
 	CScenarioUnit::Update(bSlowTick, dt);
+}
+
+IScenarioCampaignOperative* CScenarioOperative::GetSimOperative() const {
+	IScenarioHost* pHost = GetScenarioHost();
+	return pHost ? pHost->FindCampaignOperative(GetName()) : nullptr;
+}
+
+void CScenarioOperative::ChooseWeaponEffects(const IScenarioCampaignOperative& campaign) {
+	const CScenarioUnitDef* pDef = GetUnitDef();
+	if (!pDef)
+		return;
+	const DBRef def(const_cast<CScenarioUnitDef*>(pDef));
+	const DBRef normal = def.FindChild("autoattack");
+	const DBRef nest = def.FindChild("autoattack2");
+	static const String s_strNone;
+	String normalName, nestName;
+	const UI32 level = std::clamp<UI32>(campaign.GetWeaponLevel(), 1u, 5u);
+	for (UI32 n = level; n >= 1 && (normalName.IsEmpty() || nestName.IsEmpty()); --n) {
+		char key[16];
+		std::snprintf(key, sizeof(key), "effect_%u", unsigned(n));
+		if (normalName.IsEmpty())
+			normalName = normal.GetString(key, s_strNone);
+		if (nestName.IsEmpty())
+			nestName = nest.GetString(key, s_strNone);
+	}
+	if (!normalName.IsEmpty())
+		SetAutoAttackEffectName(0, normalName);
+	if (!nestName.IsEmpty())
+		SetAutoAttackEffectName(1, nestName);
 }
 
 bool CScenarioOperative::ShouldStopPathSearch(IAIPathFinder* pFinder) {

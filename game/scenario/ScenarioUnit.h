@@ -39,6 +39,7 @@ namespace vorn {
 class CGameWorldScenario;
 class CScenarioUnitDef;
 class CScenarioOperativeDesc;
+class IScenarioCampaignOperative;
 
 // "dENT".
 class CScenarioEntityDef : public CDBGameObjectDef {
@@ -305,6 +306,11 @@ public:
 	// The effect definition of the normal (0) or sniper-nest (1) auto-attack,
 	// the normal one when the other is missing; null when neither resolves.
 	DBRef GetAutoAttackEffect(UI32 uiWhich) const;
+	// An effect name (under "/game.effect") the unit fires in place of its
+	// definition's for the normal (0) or sniper-nest (1) auto-attack; an
+	// empty name gives the definition's back. Not saved: chosen at spawn.
+	void SetAutoAttackEffectName(UI32 uiWhich, const String& name);
+	const String& GetAutoAttackEffectName(UI32 uiWhich) const { return m_astrAutoAttackEffect[uiWhich ? 1 : 0]; }
 	Real GetHealAverage() const { return m_fHealAverage; }
 	Real GetHitTimer() const { return m_fHitTimer; }
 	virtual bool CanBeTargeted() const;
@@ -333,6 +339,7 @@ public:
 	bool m_bGoto = false;
 	I32 m_iAutoAttackCount = 0;
 	UI32 m_uiCurrentAutoAttack = 0;
+	String m_astrAutoAttackEffect[2];
 	I32 m_iInteractIndex = 0;
 	SScenarioUnitStats m_Stats;
 
@@ -427,6 +434,12 @@ public:
 	void SetCombatTimer(Real t) { m_fCombatTimer = t; }
 	// The base stats, without modifiers, into the description.
 	void WriteStatsToDesc(CScenarioOperativeDesc* pDesc) const;
+	// The campaign's operative of this node's name, through the host; null
+	// without one (then nothing is written back and the definition's
+	// attacks stay).
+	IScenarioCampaignOperative* GetSimOperative() const;
+	// The auto-attack effects by the campaign operative's weapon level.
+	void ChooseWeaponEffects(const IScenarioCampaignOperative& campaign);
 
 	String m_strGender;
 

@@ -174,8 +174,10 @@ DBRef CScenarioUnit::GetAutoAttackEffect(UI32 uiWhich) const {
 		return DBRef();
 	const DBRef def(const_cast<CScenarioUnitDef*>(pDef));
 	static const String s_strNone;
-	for (const char* child : {uiWhich == 1 ? "autoattack2" : "autoattack", "autoattack"}) {
-		const String& name = def.FindChild(child).GetString("effect", s_strNone);
+	for (const UI32 which : {uiWhich == 1 ? 1u : 0u, 0u}) {
+		const String& chosen = m_astrAutoAttackEffect[which];
+		const String& name =
+			chosen.IsEmpty() ? def.FindChild(which ? "autoattack2" : "autoattack").GetString("effect", s_strNone) : chosen;
 		if (name.IsEmpty() || std::strchr(name.GetText(), '.'))
 			continue;
 		const DBRef effect = def.ResolvePath((String("/game.effect.") + name).GetText());
@@ -183,6 +185,10 @@ DBRef CScenarioUnit::GetAutoAttackEffect(UI32 uiWhich) const {
 			return effect;
 	}
 	return DBRef();
+}
+
+void CScenarioUnit::SetAutoAttackEffectName(UI32 uiWhich, const String& name) {
+	m_astrAutoAttackEffect[uiWhich ? 1 : 0] = name;
 }
 
 bool CScenarioUnit::UpdateAutoAttack(Real dt) {

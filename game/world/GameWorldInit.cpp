@@ -124,7 +124,10 @@ bool CGameWorld::Init(const DBRef& level) {
 		CSGObject* pChild = m_spSceneRoot->GetChild(i);
 		if (!pChild)
 			continue;
-		if (IsKindOf(pChild, &CSGCuller::s_ClassDesc)) {
+		// The group spawned objects join keeps no layer of its own: its mask
+		// would hold characters out of the passes after the scene's (the
+		// custom-draw and tinted ones), so its scene children take it.
+		if (IsKindOf(pChild, &CSGCuller::s_ClassDesc) || pChild == m_pObjectGroup) {
 			const CSGGroup* pCuller = static_cast<const CSGGroup*>(pChild);
 			for (UI32 k = 0; k < pCuller->GetChildCount(); ++k) {
 				CSGObject* pInner = pCuller->GetChild(k);

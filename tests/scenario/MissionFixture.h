@@ -10,6 +10,7 @@
 #include "engine/platform/Platform.h"
 #include "game/scenario/GameWorldScenario.h"
 #include "game/scenario/ScenarioAbility.h"
+#include "game/scenario/ScenarioCampaignOperative.h"
 #include "game/scenario/ScenarioHost.h"
 #include "game/scenario/ScenarioUnit.h"
 #include "game/world/character/GameCharacter.h"
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <iterator>
 #include <string>
 
@@ -31,8 +33,13 @@ class CTestScenarioHost : public IScenarioHost {
 public:
 	DBRef GetScenarioNode() override { return m_Scenario; }
 	DBRef GetProfileNode() override { return m_Profile; }
+	IScenarioCampaignOperative* FindCampaignOperative(const String& name) override {
+		const auto found = m_Campaign.find(name.GetText());
+		return found == m_Campaign.end() ? nullptr : found->second;
+	}
 	DBRef m_Scenario;
 	DBRef m_Profile;
+	std::map<std::string, IScenarioCampaignOperative*> m_Campaign;
 };
 
 class MissionFixture : public ::testing::Test {

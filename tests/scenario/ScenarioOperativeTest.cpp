@@ -1,9 +1,15 @@
 // The squad's operatives in a mission: their keys, standing orders and
-// the order queries, and their stats written back into a description.
+// the order queries, their stats written back into a description, and the
+// campaign operative behind them (weapon level, health and morale).
 #include "game/scenario/ScenarioCapturePoint.h"
 #include "game/scenario/ScenarioObject.h"
 #include "game/scenario/ScenarioState.h"
+#include "game/scenario/ScenarioUnitDef.h"
 #include "tests/scenario/MissionFixture.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 using namespace vorn;
 
@@ -168,6 +174,108 @@ TEST_F(MissionOperatives, TheUpdateCarriesOutTheOrders) {
 	// Out of the world it leaves the squad list.
 	pOp->RemoveFromWorld();
 	EXPECT_EQ(pRun->GetSquadUnits().GetCount(), 0u);
+}
+
+// A campaign operative as the barracks would answer it: health and morale
+// clamped to 0..100 (health answered as at least 1), every delta recorded.
+class CScriptedCampaignOperative : public IScenarioCampaignOperative {
+public:
+	UI32 GetWeaponLevel() const override { return m_uiWeaponLevel; }
+	UI32 GetHealth() const override { return m_iHealth < 1 ? 1u : UI32(m_iHealth); }
+	UI32 GetMorale() const override { return UI32(m_iMorale); }
+	void AddHealth(I32 delta) override {
+		m_aiHealthDeltas.push_back(delta);
+		m_iHealth = std::clamp(m_iHealth + delta, 0, 100);
+	}
+	void AddMorale(I32 delta) override {
+		m_aiMoraleDeltas.push_back(delta);
+		m_iMorale = std::clamp(m_iMorale + delta, 0, 100);
+	}
+	void AddTouristHappiness(I32) override {}
+	TArray<String> GetMissionAbilityNames() const override { return TArray<String>(); }
+
+	UI32 m_uiWeaponLevel = 1;
+	I32 m_iHealth = 80;
+	I32 m_iMorale = 50;
+	std::vector<I32> m_aiHealthDeltas, m_aiMoraleDeltas;
+};
+
+TEST_F(MissionOperatives, TheWeaponLevelChoosesTheAutoAttackEffects) {
+	// (weapon level, normal effect, sniper-nest effect): from the level
+	// (at most 5) down to 1 until both are found; none without a campaign
+	// operative, so the definition's stays.
+	struct SCase {
+		I32 level;
+		const char* normal;
+		const char* nest;
+	};
+	const SCase cases[] = {{7, "shot_3", "nest_2"}, {3, "shot_3", "nest_2"}, {2, "shot_1", "nest_2"},
+		{0, "shot_1", ""}, {-1, "", ""}};
+	for (const SCase& c : cases) {
+		CScriptedCampaignOperative campaign;
+		campaign.m_uiWeaponLevel = UI32(c.level < 0 ? 0 : c.level);
+		const std::string name = "armed" + std::to_string(c.level + 1);
+		if (c.level >= 0)
+			m_Host.m_Campaign[name] = &campaign;
+		CScenarioOperative* pOp = Make<CScenarioOperative>("scenario_operative", "/units.armed", name.c_str(), Vec3f(2, 0, 2));
+		EXPECT_STREQ(pOp->GetAutoAttackEffectName(0).GetText(), c.normal) << c.level;
+		EXPECT_STREQ(pOp->GetAutoAttackEffectName(1).GetText(), c.nest) << c.level;
+		pOp->RemoveFromWorld();
+		m_Host.m_Campaign.clear();
+	}
+}
+
+TEST_F(MissionOperatives, HealthAndMoraleFlowBackEveryFrame) {
+	CScriptedCampaignOperative campaign;
+	m_Host.m_Campaign["op"] = &campaign;
+	CScenarioOperative* pOp = Operative("op", Vec3f(2.5f, 0, 2.5f));
+	pOp->Stats().health = 90;
+	pOp->Stats().morale = 40;
+	const Real dt = 1.0f / 60.0f;
+	pOp->Update(false, dt);
+	pOp->Update(false, dt);
+	pOp->Stats().health = 0;
+	pOp->Update(false, dt);
+	pOp->Update(false, dt);
+	// Each frame the mission's value less the campaign's answer (a health
+	// of 0 answers 1, so a dead operative keeps pushing it down).
+	EXPECT_EQ(campaign.m_aiHealthDeltas, (std::vector<I32>{10, 0, -90, -1}));
+	EXPECT_EQ(campaign.m_aiMoraleDeltas, (std::vector<I32>{-10, 0, 0, 0}));
+	EXPECT_EQ(campaign.m_iHealth, 0);
+
+	// Without its campaign operative it still updates and writes nothing.
+	m_Host.m_Campaign.clear();
+	pOp->Stats().health = 70;
+	pOp->Update(false, dt);
+	EXPECT_EQ(campaign.m_aiHealthDeltas.size(), 4u);
+}
+
+// The content's squad classes: each an operative definition at both levels,
+// an auto-attack effect named for every weapon level.
+TEST(MissionOperativeContent, EveryClassHasItsLevelsAndWeaponEffects) {
+	CPlatform platform(test::SourcePath("/data/db"), test::SourcePath("/data/db"));
+	TSmartPtr<CDatabase> spDb(new CDatabase());
+	spDb->GetRoot().Rename("SG");
+	RegisterWorldClasses(spDb);
+	RegisterGameObjects(spDb);
+	CGameCharacter::Register(spDb);
+	RegisterGameLocatorKinds(*spDb);
+	RegisterGameObjectDef(*spDb);
+	RegisterScenarioNodeKinds(*spDb);
+	ASSERT_EQ(spDb->LoadTextInto("actors.hxx", spDb->GetRoot()), 1);
+	static const String s_strNone;
+	for (const char* role : {"marine", "ranger", "scientist", "tourist"}) {
+		for (const char* suffix : {"", "_LVL2"}) {
+			const std::string path = std::string("/game.actor.") + role + suffix;
+			const DBRef def = spDb->GetRoot().ResolvePath(path.c_str());
+			ASSERT_TRUE(def.IsValid()) << path;
+			EXPECT_TRUE(IsKindOf(def.GetNode(), &CScenarioOperativeDef::s_ClassDesc)) << path;
+			for (int level = 1; level <= 5; ++level) {
+				const std::string key = "effect_" + std::to_string(level);
+				EXPECT_FALSE(def.FindChild("autoattack").GetString(key.c_str(), s_strNone).IsEmpty()) << path << " " << key;
+			}
+		}
+	}
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 """Reads one pixel of a frame a test wrote and checks its colour.
 
-usage: check_probe.py FRAME.tga X Y red|blue
+usage: check_probe.py FRAME.tga X Y red|blue|figure|nofigure
 
 X and Y count from the frame's top left. "red": red at least 100 and above
-blue; "blue": blue above red.
+blue; "blue": blue above red. "figure": within 3 pixels of the point some
+pixel is not grass (its green not above both red and blue); "nofigure":
+every pixel there is grass.
 """
 import struct
 import sys
@@ -20,8 +22,18 @@ def pixel(path, x, y):
     return r, g, b
 
 
+def is_grass(rgb):
+    r, g, b = rgb
+    return g > r and g > b
+
+
 def main():
     path, x, y, want = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+    if want in ("figure", "nofigure"):
+        box = [pixel(path, x + dx, y + dy) for dy in range(-3, 4) for dx in range(-3, 4)]
+        found = [p for p in box if not is_grass(p)]
+        print("probe (%d, %d): %d of %d pixels not grass" % (x, y, len(found), len(box)))
+        return 0 if bool(found) == (want == "figure") else 1
     r, g, b = pixel(path, x, y)
     ok = (r >= 100 and r > b) if want == "red" else (b > r)
     print("probe (%d, %d): %d %d %d" % (x, y, r, g, b))

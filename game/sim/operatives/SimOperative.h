@@ -16,6 +16,7 @@
 #include "engine/core/text/String.h"
 #include "engine/core/math/Vector.h"
 #include "engine/db/DBRef.h"
+#include "game/scenario/ScenarioCampaignOperative.h"
 #include "game/sim/SimNode.h"
 
 namespace vorn {
@@ -207,7 +208,7 @@ public:
 	virtual TArray<String> GetEffectNames() const = 0;
 };
 
-class CSimOperative : public ISimOperative, public CDBNode {
+class CSimOperative : public ISimOperative, public IScenarioCampaignOperative, public CDBNode {
 	VORN_DECLARE_SIMNODE(CSimOperative)
 public:
 	// The happiness scale's top.
@@ -337,6 +338,13 @@ public:
 	I32 GetTouristReward() const override;
 	void AddHappiness(I32 amount);
 	SSimOperativeChange HappinessChange(I32 amount) const;
+
+	// ---- in a mission: the squad member's health and morale flow back
+	// each frame; its weapon level and cards' abilities are read at spawn.
+	void AddHealth(I32 delta) override { ApplyHealthChange(delta); }
+	void AddMorale(I32 delta) override { ApplyMoraleChange(delta); }
+	void AddTouristHappiness(I32 amount) override { AddHappiness(amount); }
+	TArray<String> GetMissionAbilityNames() const override { return GetEffectNames(); }
 
 	// ---- round, slot, deployment, homecoming (SimOperativeRound.cpp) ---------
 	// The base-camp round of an operative held by the barracks: a tourist

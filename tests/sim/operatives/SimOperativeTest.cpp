@@ -462,6 +462,28 @@ TEST_F(SimOperativeTest, HealthChangesRaiseTraumaAndHealingRestoresTheBands) {
 	EXPECT_EQ(pOp->GetMorale(), 25u);
 }
 
+TEST_F(SimOperativeTest, AMissionChangesTheOperativeThroughItsCampaignSide) {
+	CSimOperative* pOp = m_World.AddOperative("op_1", "marine", 1);
+	DBRef node(pOp);
+	node.SetI32("health_max_mod", 100 - 113);
+	node.SetUI32("health", 100);
+	node.SetUI32("trauma", 0);
+	IScenarioCampaignOperative& campaign = *pOp;
+	EXPECT_EQ(campaign.GetWeaponLevel(), pOp->GetWeaponLevel());
+	// The mission's losses clamp and raise the trauma as the campaign's own.
+	campaign.AddHealth(-60);
+	EXPECT_EQ(pOp->GetStoredHealth(), 40u);
+	EXPECT_EQ(pOp->GetTrauma(), 2u);
+	campaign.AddHealth(-500);
+	EXPECT_EQ(pOp->GetStoredHealth(), 0u);
+	EXPECT_EQ(campaign.GetHealth(), 1u);
+	EXPECT_EQ(pOp->GetTrauma(), 4u);
+	// Happiness is a tourist's alone.
+	const I32 happy = pOp->GetHappiness();
+	campaign.AddTouristHappiness(5);
+	EXPECT_EQ(pOp->GetHappiness(), happy);
+}
+
 TEST_F(SimOperativeTest, ExposureIsCappedNeverLoweredAndScaledByTheCards) {
 	CSimOperative* pOp = m_World.AddOperative("op_1", "marine", 1);
 	DBRef node(pOp);
