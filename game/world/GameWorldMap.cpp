@@ -112,6 +112,11 @@ void CGameWorldMap::Render(CSGCamera* pCamera, bool bDrawNow) {
 	}
 }
 
+void CGameWorldMap::DrawEffects(CSGCamera* pCamera, SSGRenderContext& context) {
+	CGameWorld::DrawEffects(pCamera, context);
+	GetTileMap().GetBorders().Render(pCamera, &context);
+}
+
 CDBNode* CGameWorldMap::FindDestination(const String& name) const {
 	SWorldMapPlace place;
 	if (!m_pSource || name.IsEmpty() || !m_pSource->FindDestination(name, place))
