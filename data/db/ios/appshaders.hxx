@@ -38,6 +38,8 @@ node game
 			node copybloom { string vertex = "copy.vsh"; string fragment = "BloomCopy.fsh"; }
 			node copyaddbloom { string vertex = "copy.vsh"; string fragment = "AddBloom.fsh"; }
 			node applyoutlines { string vertex = "copy.vsh"; string fragment = "ApplyOutlines.fsh"; }
+			// The world map's zone borders.
+			node borderwall { string vertex = "BorderWall.vsh"; string fragment = "BorderWall.fsh"; }
 		}
 	}
 }

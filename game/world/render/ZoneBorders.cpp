@@ -566,7 +566,7 @@ void CZoneBorders::BuildMeshes() {
 	m_bMeshBuilt = false;
 
 	Color4 ribbon[LIST_COUNT], curtain[LIST_COUNT];
-	const DBRef zones = CEngineGameApp::GetDBRef("game.tile.zone");
+	const DBRef zones = CEngineGameApp::GetDBRef("/game.tile.zone");
 	for (UI32 i = 0; i < LIST_COUNT; ++i) {
 		ribbon[i] = Color4(1.0f, 0.18431373f, 0.18431373f, 0.18431373f);
 		curtain[i] = Color4(1.0f, 0.49803922f, 0.49803922f, 0.49803922f);

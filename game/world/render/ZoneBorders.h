@@ -17,6 +17,7 @@
 #include "engine/core/object/Object.h"
 #include "engine/render/IndexBuffer.h"
 #include "engine/render/RenderCall.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/render/VertexBuffer.h"
 
 namespace vorn {
