@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/draw/Draw2D.h"
+#include "engine/scene/ResourceManager.h"
 #include "engine/scene/SGCamera.h"
 #include "engine/platform/EngineGameApp.h"
 #include "engine/scene/objects/SGObject.h"
