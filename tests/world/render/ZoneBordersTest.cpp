@@ -21,7 +21,7 @@ using namespace vorn::tilemap;
 
 namespace {
 
-struct SBorderCellSpec {
+struct SBorderCellData {
 	UI32 zone = 0;
 	I16 ground = 0;
 	I16 block = 0;
@@ -29,14 +29,14 @@ struct SBorderCellSpec {
 
 // Fills the cells [1, size + 1)^2 from the function of (x - 1, z - 1): with
 // size 16 exactly one chunk, so no blank cells of zone 0 border it.
-void FillBorderMap(CTileMap& map, int size, const std::function<SBorderCellSpec(int, int)>& cellAt) {
+void FillBorderMap(CTileMap& map, int size, const std::function<SBorderCellData(int, int)>& cellAt) {
 	for (int x = 0; x < size; ++x)
 		for (int z = 0; z < size; ++z) {
-			const SBorderCellSpec spec = cellAt(x, z);
+			const SBorderCellData fill = cellAt(x, z);
 			STileCell& cell = map.GetCell(MakeCellKey(float(x) + 1.5f, float(z) + 1.5f));
-			cell.m_iFloorHeight = spec.ground;
-			cell.m_iBlockHeight = spec.block;
-			cell.m_uiFlags = (spec.zone & ZONE_MASK) << ZONE_SHIFT;
+			cell.m_iFloorHeight = fill.ground;
+			cell.m_iBlockHeight = fill.block;
+			cell.m_uiFlags = (fill.zone & ZONE_MASK) << ZONE_SHIFT;
 		}
 }
 
@@ -72,7 +72,7 @@ void Geometry(const CZoneBorders& borders, TArray<SZoneBorderVertex>& vertices, 
 
 TEST(ZoneBorders, AStraightBoundaryIsOneOpenFadedLineOfTheLargerZone) {
 	CTileMap map;
-	FillBorderMap(map, 16, [](int x, int) { return SBorderCellSpec{x < 8 ? 2u : 5u, 0, 0}; });
+	FillBorderMap(map, 16, [](int x, int) { return SBorderCellData{x < 8 ? 2u : 5u, 0, 0}; });
 	CZoneBorders& borders = map.GetBorders();
 	borders.SetTileMap(&map);
 	borders.Rebuild();
@@ -143,7 +143,7 @@ TEST(ZoneBorders, AStraightBoundaryIsOneOpenFadedLineOfTheLargerZone) {
 
 TEST(ZoneBorders, AnEnclosedZoneIsClosedUnfadedAndMitredAlikeAtTheSeam) {
 	CTileMap map;
-	FillBorderMap(map, 16, [](int x, int z) { return SBorderCellSpec{(x >= 5 && x < 9 && z >= 5 && z < 9) ? 3u : 0u, 0, 0}; });
+	FillBorderMap(map, 16, [](int x, int z) { return SBorderCellData{(x >= 5 && x < 9 && z >= 5 && z < 9) ? 3u : 0u, 0, 0}; });
 	CZoneBorders& borders = map.GetBorders();
 	borders.SetTileMap(&map);
 	borders.Rebuild();
@@ -192,17 +192,17 @@ TEST(ZoneBorders, RaisedAndSunkenCellsTable) {
 	for (const SCase& c : cases) {
 		CTileMap map;
 		FillBorderMap(map, 16, [&](int x, int z) {
-			SBorderCellSpec spec{x < 8 ? 1u : 2u, 0, 0};
+			SBorderCellData fill{x < 8 ? 1u : 2u, 0, 0};
 			if (c.bRowOnly && z != 4)
-				return spec;
+				return fill;
 			if (x == 7) {
-				spec.ground = c.ground7;
-				spec.block = c.block7;
+				fill.ground = c.ground7;
+				fill.block = c.block7;
 			} else if (x == 8) {
-				spec.ground = c.ground8;
-				spec.block = c.block8;
+				fill.ground = c.ground8;
+				fill.block = c.block8;
 			}
-			return spec;
+			return fill;
 		});
 		CZoneBorders& borders = map.GetBorders();
 		borders.SetTileMap(&map);
@@ -214,7 +214,7 @@ TEST(ZoneBorders, RaisedAndSunkenCellsTable) {
 
 TEST(ZoneBorders, AFourZoneCrossingStaysInPlace) {
 	CTileMap map;
-	FillBorderMap(map, 16, [](int x, int z) { return SBorderCellSpec{UI32((x >= 8 ? 1 : 0) + (z >= 8 ? 2 : 0)), 0, 0}; });
+	FillBorderMap(map, 16, [](int x, int z) { return SBorderCellData{UI32((x >= 8 ? 1 : 0) + (z >= 8 ? 2 : 0)), 0, 0}; });
 	CZoneBorders& borders = map.GetBorders();
 	borders.SetTileMap(&map);
 	borders.Rebuild();
@@ -236,7 +236,7 @@ TEST(ZoneBorders, AFourZoneCrossingStaysInPlace) {
 
 TEST(ZoneBorders, TheSameMapKeepsTheLinesUntilTheNextRebuildAnotherDropsThem) {
 	CTileMap map, other;
-	FillBorderMap(map, 16, [](int x, int) { return SBorderCellSpec{x < 8 ? 0u : 1u, 0, 0}; });
+	FillBorderMap(map, 16, [](int x, int) { return SBorderCellData{x < 8 ? 0u : 1u, 0, 0}; });
 	CZoneBorders& borders = map.GetBorders();
 	borders.SetTileMap(&map);
 	borders.Rebuild();
@@ -260,7 +260,7 @@ TEST(ZoneBorders, TheSameMapKeepsTheLinesUntilTheNextRebuildAnotherDropsThem) {
 TEST(ZoneBorders, ACheckerboardKeepsWithinSixteenBitIndicesAndSaysSoOnce) {
 	CBorderLogPlatform platform;
 	CTileMap map;
-	FillBorderMap(map, 300, [](int x, int z) { return SBorderCellSpec{UI32((x + z) & 1), 0, 0}; });
+	FillBorderMap(map, 300, [](int x, int z) { return SBorderCellData{UI32((x + z) & 1), 0, 0}; });
 	CZoneBorders& borders = map.GetBorders();
 	borders.SetTileMap(&map);
 	borders.Rebuild();
