@@ -2,12 +2,16 @@
 // even, the rest is a whole node stream read as a save or a stage is (the
 // level with its "tiles" node, its version and its "data" blob come from
 // the bytes); odd, the rest is the blob's bytes inside a level node built
-// here. The loaded map then answers the queries path finding asks.
+// here. The loaded map then answers the queries path finding asks, and
+// its zone borders are traced and meshed within 16-bit indices.
 #include "engine/core/io/MemoryStream.h"
 #include "engine/db/DBNode.h"
 #include "engine/db/DBRef.h"
 #include "engine/db/Database.h"
+#include "game/world/render/ZoneBorders.h"
 #include "game/world/tilemap/TileMap.h"
+
+#include <cstdlib>
 
 #include <cstddef>
 #include <cstdint>
@@ -42,5 +46,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	(void)map.RayMarch(centre, Vec3f(0.0f, 0.0f, 1.0f), 0, 1, 40.0f, 0.25f);
 	float value = 0.0f;
 	(void)map.GetSlopeGradient(centre, 1, value);
+	CZoneBorders& borders = map.GetBorders();
+	borders.Rebuild();
+	TArray<SZoneBorderLine> lists[CZoneBorders::LIST_COUNT];
+	for (UI32 i = 0; i < CZoneBorders::LIST_COUNT; ++i)
+		lists[i] = borders.GetList(i);
+	Color4 ribbon[CZoneBorders::LIST_COUNT], curtain[CZoneBorders::LIST_COUNT];
+	TArray<SZoneBorderVertex> vertices;
+	TArray<UI16> indices;
+	CZoneBorders::BuildGeometry(lists, ribbon, curtain, vertices, indices);
+	if (vertices.GetCount() > CZoneBorders::MAX_VERTICES)
+		std::abort();
+	for (UI16 index : indices)
+		if (UI32(index) >= vertices.GetCount())
+			std::abort();
 	return 0;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/draw/Draw2D.h"
+#include "engine/scene/ResourceManager.h"
 #include "engine/scene/SGCamera.h"
 #include "engine/platform/EngineGameApp.h"
 #include "engine/scene/objects/SGObject.h"
@@ -110,6 +111,11 @@ void CGameWorldMap::Render(CSGCamera* pCamera, bool bDrawNow) {
 		m_spHelicopter->UpdateTransformRoot(pCamera, 0);
 		m_spHelicopter->Cull(pCamera, &m_renderContext);
 	}
+}
+
+void CGameWorldMap::DrawEffects(CSGCamera* pCamera, SSGRenderContext& context) {
+	CGameWorld::DrawEffects(pCamera, context);
+	GetTileMap().GetBorders().Render(pCamera, &context);
 }
 
 CDBNode* CGameWorldMap::FindDestination(const String& name) const {

@@ -59,6 +59,8 @@ public:
 	// Places the render camera from the map camera's focus and zoom, then
 	// draws.
 	void Render(CSGCamera* pCamera, bool bDrawNow) override;
+	// The world's effects, then the map's overlays: the zone borders.
+	void DrawEffects(CSGCamera* pCamera, SSGRenderContext& context) override;
 	// The world's frame, then the ground grid's fade.
 	void Update(Real dt) override;
 	// The ground grid's colour and axes.

@@ -25,7 +25,11 @@ a campaign name, cn_wolf.png, cn_bear.png and cn_hawk.png (256 x 128, a sky
 of the part's colour over a darker ridge), and the credits' portraits
 credit_a.png, credit_b.png and credit_c.png (128 x 160). The title
 background goes to OUTPUT_FOLDER/ui/sets/bg/title_bg.png (1024 x 768, four
-coloured quadrants)."""
+coloured quadrants). The world map's zone borders take
+border.png (32 x 32: white, brightest along the middle of v with soft
+pulses along u, so the ribbon glows and its light runs when scrolled) and
+border_grad.png (4 x 64: white, alpha falling from 255 at the top row to 0 a
+quarter of the way down, the curtain's fade from the ground up)."""
 import math
 import os
 import struct
@@ -132,6 +136,26 @@ def pvr_rgba8888(rows) -> bytes:
     return header + b"".join(bytes(c for p in row for c in p) for row in rows)
 
 
+BORDER_SIZE = 32
+
+
+def border_ribbon():
+    rows = []
+    for y in range(BORDER_SIZE):
+        across = 1.0 - abs((y + 0.5) / BORDER_SIZE - 0.5) * 2.0
+        row = []
+        for x in range(BORDER_SIZE):
+            pulse = 0.75 + 0.25 * math.cos(2.0 * math.pi * (x + 0.5) / BORDER_SIZE)
+            a = int(round(255 * min(1.0, max(0.0, across * 1.5)) * pulse))
+            row.append((255, 255, 255, a))
+        rows.append(row)
+    return rows
+
+
+def border_gradient():
+    return [[(255, 255, 255, int(round(255 * max(0.0, 1.0 - y / 16.0))))] * 4 for y in range(64)]
+
+
 def png(rows) -> bytes:
     """RGBA rows of any size."""
     def chunk(kind, body):
@@ -219,6 +243,10 @@ def main() -> int:
         f.write(png(fow_brush()))
     with open(os.path.join(textures, "Env_Default.pvr"), "wb") as f:
         f.write(pvr_rgba8888(env_map()))
+    with open(os.path.join(textures, "border.png"), "wb") as f:
+        f.write(png(border_ribbon()))
+    with open(os.path.join(textures, "border_grad.png"), "wb") as f:
+        f.write(png(border_gradient()))
     splash = os.path.join(os.path.dirname(out), "frontend", "splash")
     os.makedirs(splash, exist_ok=True)
     with open(os.path.join(splash, "game_bg_color.png"), "wb") as f:

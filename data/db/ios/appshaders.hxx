@@ -47,6 +47,8 @@ node game
 			// Lens flares over the finished frame, in clip space.
 			node lensflare { string vertex = "LensFlare.vsh"; string fragment = "LensFlare.fsh"; }
 			node lensflarefloat { string vertex = "LensFlare.vsh"; string fragment = "LensFlare.fsh"; }
+			// The world map's zone borders.
+			node borderwall { string vertex = "BorderWall.vsh"; string fragment = "BorderWall.fsh"; }
 		}
 	}
 }

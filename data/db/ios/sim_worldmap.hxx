@@ -9,9 +9,28 @@ node game
 	{
 		node zone
 		{
-			node outskirts { }
-			node ashlands { }
-			node crater { }
+			node outskirts { argb color = 1 0.35 0.75 0.45; }
+			node ashlands { argb color = 1 0.85 0.5 0.25; }
+			node crater { argb color = 1 0.8 0.25 0.2; }
+		}
+	}
+	node ui
+	{
+		// The world map's textures: the zone borders' ribbon and curtain.
+		node worldmap
+		{
+			tex border_tex
+			{
+				string url = "file:textures/border.png";
+				bool linear = true;
+				bool clampv = true;
+			}
+			tex bordergrad_tex
+			{
+				string url = "file:textures/border_grad.png";
+				bool linear = true;
+				bool clampv = true;
+			}
 		}
 	}
 	node sim
