@@ -288,7 +288,8 @@ void CDBGameLight::ApplyKeyframe(const DBRef& def, CDBGameLight& key) {
 		m_fFlare = key.m_fFlare;
 	}
 	m_strTexture = key.m_strTexture;
-	m_pBox = static_cast<SGenbox*>(DBRef(&key).GetBox("box", LIGHTBLOB_ADD));
+	// A keyframe's own box is a child of it; most keyframes have none.
+	m_pBox = key.GetChildCount() == 0 ? LIGHTBLOB_ADD : static_cast<SGenbox*>(DBRef(&key).GetBox("box", LIGHTBLOB_ADD));
 }
 
 void CDBGameLight::UpdateSound(CDBGameLight& key, const CGameWorld* pWorld) {
@@ -579,8 +580,9 @@ db::CDBGameLight* CGameLights::FindLight(const String& name) const {
 }
 
 db::CDBGameLight* CGameLights::GetLight(I32 index) const {
-	CDBNode* pNode = m_Lights.GetChild(index).GetNode();
-	return pNode && IsKindOf(pNode, &db::CDBGameLight::s_ClassDesc) ? static_cast<db::CDBGameLight*>(pNode) : nullptr;
+	CDBNode* pLights = m_Lights.GetNode();
+	return pLights && index >= 0 && UI32(index) < pLights->GetChildCount() ? AsGameLight(pLights->GetChild(UI32(index)))
+																		   : nullptr;
 }
 
 void RegisterGameLightKinds(CDatabase& database) {
