@@ -4,7 +4,8 @@
 // light set (BM_LightSetLightMap), against a plain loop that computes the
 // same rectangles, kites and colours into a std::vector and copies them once
 // into a buffer (BM_PlainLightLoop). BM_LightTextureLookup runs only the
-// per-frame texture lookup of the 50 textured lights, for its share.
+// per-frame texture lookup of the 50 textured lights, for its share: the
+// texture library found once, each light's texture in it.
 // BM_LightSetFrame adds the overlay of the same frame: 64 beams and the lens
 // flares of 128 of the lights through Render3D, beside BM_PlainLightFrame,
 // which computes the same beam and flare vertices in a plain loop too. All
@@ -367,11 +368,13 @@ BENCHMARK(BM_PlainLightFrame);
 void BM_LightTextureLookup(benchmark::State& state) {
 	SLightBenchWorld& w = BenchWorld();
 	CDatabase* pDb = w.spDb;
+	// As the set does it: the library once a frame, then each textured
+	// light's name (parsed once) in it.
+	const DBUrl name("bench_light");
 	TimeFrames(state, [&] {
-		for (UI32 i = 0; i < kBenchLights / 4; ++i) {
-			const DBRef textures = pDb->GetRoot().FindChild("game").FindChild("light_textures");
-			benchmark::DoNotOptimize(textures.FindResource(DBUrl("bench_light")));
-		}
+		const DBRef textures = pDb->GetRoot().FindChild("game").FindChild("light_textures");
+		for (UI32 i = 0; i < kBenchLights / 4; ++i)
+			benchmark::DoNotOptimize(textures.FindResource(name));
 	});
 }
 BENCHMARK(BM_LightTextureLookup);

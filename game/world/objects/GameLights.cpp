@@ -74,6 +74,21 @@ CMathDevice& LightRandom() {
 	return s_Random;
 }
 
+// A node's own class is asked first: nearly every node tested here is a
+// light, and the walk up the class chain is then never taken.
+db::CDBGameLight* AsGameLight(CDBNode* pNode) {
+	if (!pNode)
+		return nullptr;
+	const SClassDesc* pDesc = pNode->GetClassDesc();
+	return pDesc == &db::CDBGameLight::s_ClassDesc || IsKindOf(pNode, &db::CDBGameLight::s_ClassDesc)
+		? static_cast<db::CDBGameLight*>(pNode)
+		: nullptr;
+}
+
+DBRef FindLightTextures(const CDatabase* pDb) {
+	return pDb ? pDb->GetRoot().FindChild("game").FindChild("light_textures") : DBRef();
+}
+
 } // namespace
 
 namespace db {
@@ -212,10 +227,8 @@ void CDBGameLight::SetRadius(Real radius) {
 }
 
 CDBGameLight* CDBGameLight::KeyframeAt(const DBRef& def, UI32 index) const {
-	if (index >= UI32(def.GetChildCount()))
-		return nullptr;
-	CDBNode* pNode = def.GetChild(I32(index)).GetNode();
-	return pNode && IsKindOf(pNode, &CDBGameLight::s_ClassDesc) ? static_cast<CDBGameLight*>(pNode) : nullptr;
+	CDBNode* pDef = def.GetNode();
+	return pDef && index < pDef->GetChildCount() ? AsGameLight(pDef->GetChild(index)) : nullptr;
 }
 
 CDBGameLight* CDBGameLight::AdvanceKeyframe(const DBRef& def, Real dt, const CGameWorld* pWorld) {
@@ -275,7 +288,8 @@ void CDBGameLight::ApplyKeyframe(const DBRef& def, CDBGameLight& key) {
 		m_fFlare = key.m_fFlare;
 	}
 	m_strTexture = key.m_strTexture;
-	m_pBox = static_cast<SGenbox*>(DBRef(&key).GetBox("box", LIGHTBLOB_ADD));
+	// A keyframe's own box is a child of it; most keyframes have none.
+	m_pBox = key.GetChildCount() == 0 ? LIGHTBLOB_ADD : static_cast<SGenbox*>(DBRef(&key).GetBox("box", LIGHTBLOB_ADD));
 }
 
 void CDBGameLight::UpdateSound(CDBGameLight& key, const CGameWorld* pWorld) {
@@ -309,7 +323,8 @@ Real CDBGameLight::ChannelScale(const CGameWorld* pWorld) const {
 	return pWorld->GetSignal(m_iChannel >= 1 ? m_iChannel : 0);
 }
 
-void CDBGameLight::UpdateAndDraw(CGameWorld* pWorld, CDrawBase& draw, const Vec2f& scale, const Vec2f& offset, Real dt) {
+void CDBGameLight::UpdateAndDraw(
+	CGameWorld* pWorld, CDrawBase& draw, const Vec2f& scale, const Vec2f& offset, Real dt, const DBRef* pTextures) {
 	if (!m_bOn)
 		return;
 	if (m_bUseDef) {
@@ -326,24 +341,28 @@ void CDBGameLight::UpdateAndDraw(CGameWorld* pWorld, CDrawBase& draw, const Vec2
 	// Looked up every frame: a texture may come and go with its library.
 	m_spTexture = nullptr;
 	if (!m_strTexture.IsEmpty()) {
-		if (CDatabase* pDb = GetDatabase()) {
-			const DBRef textures = pDb->GetRoot().FindChild("game").FindChild("light_textures");
-			if (textures.IsValid()) {
-				if (!m_strTextureParsed.Equals(m_strTexture)) {
-					m_TextureUrl.Parse(m_strTexture);
-					m_strTextureParsed = m_strTexture;
-				}
-				CRefObject* pFound = textures.FindResource(m_TextureUrl);
-				if (pFound && IsKindOf(pFound, &CTexture::s_ClassDesc))
-					m_spTexture = static_cast<CTexture*>(pFound);
+		const DBRef textures = pTextures ? *pTextures : FindLightTextures(GetDatabase());
+		if (textures.IsValid()) {
+			if (!m_strTextureParsed.Equals(m_strTexture)) {
+				m_TextureUrl.Parse(m_strTexture);
+				m_strTextureParsed = m_strTexture;
 			}
+			CRefObject* pFound = textures.FindResource(m_TextureUrl);
+			if (pFound && IsKindOf(pFound, &CTexture::s_ClassDesc))
+				m_spTexture = static_cast<CTexture*>(pFound);
 		}
 		m_pBox = nullptr;
 	}
 
 	Real h = m_fIntensity;
 	if (pWorld) {
-		const UI32 flags = pWorld->GetTileMap().FindCell(tilemap::MakeCellKey(std::floor(m_vPosition.x), std::floor(m_vPosition.z))).m_uiFlags;
+		// The cell's flags are read every frame; its key only when the
+		// light has moved (carriers write the position directly).
+		if (!(m_vCellKeyAt.x == m_vPosition.x && m_vCellKeyAt.y == m_vPosition.z)) {
+			m_uiCellKey = tilemap::MakeCellKey(std::floor(m_vPosition.x), std::floor(m_vPosition.z));
+			m_vCellKeyAt = Vec2f(m_vPosition.x, m_vPosition.z);
+		}
+		const UI32 flags = pWorld->GetTileMap().FindCell(m_uiCellKey).m_uiFlags;
 		m_iCellState = (flags & 1) ? 1 : 2;
 		if ((flags & 1) && !pWorld->IsIndoors())
 			h *= pWorld->GetIndoorFade();
@@ -523,10 +542,14 @@ void CGameLights::Forget(const db::CDBGameLight* pLight) {
 void CGameLights::RenderLightSprites(CDrawBase& draw, const Vec2f& scale, const Vec2f& offset) {
 	if (!m_pWorld)
 		return;
-	for (I32 i = 0; i < m_Lights.GetChildCount(); ++i)
-		if (db::CDBGameLight* pLight = GetLight(i))
-			pLight->UpdateAndDraw(m_pWorld, draw, scale, offset, m_fTime);
+	// The texture library is looked up once a frame for every light of the
+	// set's database; each light still finds its texture in it every frame.
 	CDatabase* pDb = m_Lights.GetDatabase();
+	const DBRef textures = FindLightTextures(pDb);
+	CDBNode* pLights = m_Lights.GetNode();
+	for (UI32 i = 0; pLights && i < pLights->GetChildCount(); ++i)
+		if (db::CDBGameLight* pLight = AsGameLight(pLights->GetChild(i)))
+			pLight->UpdateAndDraw(m_pWorld, draw, scale, offset, m_fTime, pLight->GetDatabase() == pDb ? &textures : nullptr);
 	const auto drawList = [&](TArray<TWeakRef<db::CDBGameLight>>& list) {
 		for (UI32 i = 0; i < list.GetCount(); ++i) {
 			// Held while it draws: a light may be let go by its carrier
@@ -536,7 +559,8 @@ void CGameLights::RenderLightSprites(CDrawBase& draw, const Vec2f& scale, const 
 				continue;
 			if (pDb)
 				spLight->SetDatabase(pDb);
-			spLight->UpdateAndDraw(m_pWorld, draw, scale, offset, m_fTime);
+			spLight->UpdateAndDraw(
+				m_pWorld, draw, scale, offset, m_fTime, spLight->GetDatabase() == pDb ? &textures : nullptr);
 		}
 	};
 	drawList(m_aRegistered);
@@ -556,8 +580,9 @@ db::CDBGameLight* CGameLights::FindLight(const String& name) const {
 }
 
 db::CDBGameLight* CGameLights::GetLight(I32 index) const {
-	CDBNode* pNode = m_Lights.GetChild(index).GetNode();
-	return pNode && IsKindOf(pNode, &db::CDBGameLight::s_ClassDesc) ? static_cast<db::CDBGameLight*>(pNode) : nullptr;
+	CDBNode* pLights = m_Lights.GetNode();
+	return pLights && index >= 0 && UI32(index) < pLights->GetChildCount() ? AsGameLight(pLights->GetChild(UI32(index)))
+																		   : nullptr;
 }
 
 void RegisterGameLightKinds(CDatabase& database) {

@@ -24,6 +24,8 @@
 #include "game/world/objects/LightQuadBatch.h"
 #include "game/world/render/QuadMesh.h"
 
+#include <limits>
+
 namespace vorn {
 
 class CASInstanceEnv;
@@ -77,8 +79,11 @@ public:
 
 	// Draws the light into the light map's batcher (additive blending set):
 	// a world point (x, z) lands at (x, z) * scale + offset; dt is the time
-	// since the previous light map.
-	virtual void UpdateAndDraw(CGameWorld* pWorld, CDrawBase& draw, const Vec2f& scale, const Vec2f& offset, Real dt);
+	// since the previous light map. A caller drawing many lights of one
+	// database looks its "game"."light_textures" up once a frame and hands
+	// it in; without it the light looks it up itself.
+	virtual void UpdateAndDraw(CGameWorld* pWorld, CDrawBase& draw, const Vec2f& scale, const Vec2f& offset, Real dt,
+		const DBRef* pTextures = nullptr);
 
 	CGameLights* GetOwner() const { return m_pOwner.Get(); }
 	void SetOwner(CGameLights* pOwner) { m_pOwner = pOwner; }
@@ -120,6 +125,9 @@ private:
 	void DrawSpot(CDrawBase& draw, const Vec2f& scale, const Vec2f& offset, Real h, Real u);
 
 	I32 m_iCellState = 0;
+	// The cell key of the position it was made from (NaN: none yet).
+	Vec2f m_vCellKeyAt = Vec2f(std::numeric_limits<Real>::quiet_NaN(), 0.0f);
+	UI32 m_uiCellKey = 0;
 	Vec3f m_vDirection;
 	Vec2f m_vTextureOffset;
 	bool m_bOn = true;

@@ -3,11 +3,14 @@
 // indoor fade's cells, keyframes with their sounds, rotations that must end
 // for any angle; and the light set's lists: frame lights drawn once,
 // not-listed lights not at all, beams replaced by owner key.
+#include "engine/audio/AudioManager.h"
+#include "engine/db/DBResourceLoaders.h"
 #include "engine/db/Database.h"
 #include "game/draw/UIAtlasHandles.h"
 #include "game/world/GameWorld.h"
 #include "game/world/level/GameLocator.h"
 #include "game/world/objects/GameLights.h"
+#include "tests/audio/AudioTestRig.h"
 #include "tests/draw/DrawRecorder.h"
 #include "tests/world/WorldFixture.h"
 
@@ -64,6 +67,45 @@ struct GameLights : test::TDrawFixture<> {
 	DBRef lights;
 	SGenbox* m_pSavedBlob;
 	SGenbox* m_pSavedBlob2;
+};
+
+// An audio manager over the mixer with two one-shot samples below "snd" of
+// the database, counting the sounds each sample has started.
+struct LightSoundRig {
+	explicit LightSoundRig(CDatabase& db) : m_Db(db) {
+		m_Platform.Get().SetAudioDevice(&m_Rig.Device());
+		SetDBSampleLoader(&m_Rig.Device());
+		CDBConsole console(&db, 0);
+		console.Execute("node snd {\n"
+						"  sample crack { string url = \"file:sine1k_22050.wav\"; }\n"
+						"  sample hiss { string url = \"file:mono16_1000.wav\"; }\n"
+						"}\n");
+		CDBConsole::FreeLexicons();
+		for (const char* name : {"crack", "hiss"})
+			At(name).LoadResources(nullptr, 0);
+		m_Manager.Init();
+	}
+	~LightSoundRig() {
+		m_Manager.Shutdown();
+		SetDBSampleLoader(nullptr);
+		m_Platform.Get().SetAudioDevice(nullptr);
+	}
+	DBRef At(const char* name) const { return m_Db.GetRoot().FindChild("snd").FindChild(name); }
+	// Every sound of the sample on the manager's lists (nothing updates the
+	// manager, so a started one-shot stays listed).
+	size_t Started(const char* name) const {
+		const CSample* pSample = static_cast<CSample*>(At(name).GetResource());
+		size_t count = 0;
+		for (const CAudioManager::CSoundList* pList : {&m_Manager.GetPlaying(), &m_Manager.GetStopping()})
+			for (CSound* p = pList->GetFirst(); p; p = p->GetNext())
+				count += p->GetSample() == pSample ? 1 : 0;
+		return count;
+	}
+
+	CDatabase& m_Db;
+	audio_test::CFixturePlatform m_Platform;
+	audio_test::CRenderRig m_Rig;
+	CAudioManager m_Manager;
 };
 
 TEST_F(GameLights, TheKindIsALocatorAndTheKeysComeInTheirOrder) {
@@ -191,8 +233,10 @@ TEST_F(GameLights, KeyframesHoldBlendWrapAndStartTheirSoundsOnce) {
 	pKey0->SetColor("color", Color4(1, 0, 0, 0));
 	pKey1->SetVector2("duration", Vec2f(2, 2));
 	pKey1->SetColor("color", Color4(1, 1, 1, 1));
-	// Sounds that never resolve stop the emitter and are counted by it.
-	pKey0->SetString("sound", "/");
+	LightSoundRig audio(*spDb);
+	ASSERT_NE(audio.At("crack").GetResource(), nullptr);
+	pKey0->SetString("sound", "/snd.crack");
+	pKey1->SetString("sound", "/snd.hiss");
 	db::CDBGameLight* pLight = Place("fire");
 	pLight->SetDef(def);
 	pLight->SetBool("usedef", true);
@@ -200,6 +244,8 @@ TEST_F(GameLights, KeyframesHoldBlendWrapAndStartTheirSoundsOnce) {
 	Frame(0.25f);
 	EXPECT_EQ(pLight->GetKeyframeIndex(), 1u);
 	EXPECT_FLOAT_EQ(pLight->GetDuration().x, 1.75f);
+	EXPECT_EQ(audio.Started("hiss"), 1u);
+	EXPECT_EQ(audio.Started("crack"), 0u);
 	Frame(1.5f);
 	EXPECT_EQ(pLight->GetKeyframeIndex(), 1u);
 	EXPECT_FLOAT_EQ(pLight->m_colColor.r, 1.0f);
@@ -212,10 +258,14 @@ TEST_F(GameLights, KeyframesHoldBlendWrapAndStartTheirSoundsOnce) {
 		Frame(0.25f);
 		EXPECT_NEAR(pLight->m_colColor.r, t, 1e-5f);
 	}
-	// One long step crosses keyframes 1, 0 and 1 again.
+	EXPECT_EQ(audio.Started("crack"), 1u);
+	// One long step crosses keyframes 1, 0 and 1 again: each entry starts
+	// its keyframe's sound once.
 	Frame(0.25f + 2.0f + 1.0f + 0.5f);
 	EXPECT_EQ(pLight->GetKeyframeIndex(), 1u);
 	EXPECT_FLOAT_EQ(pLight->GetDuration().x, 1.5f);
+	EXPECT_EQ(audio.Started("hiss"), 1u + 2u);
+	EXPECT_EQ(audio.Started("crack"), 1u + 1u);
 	// Off then on: the next frame moves on at once.
 	pLight->SetOn(false);
 	EXPECT_TRUE(Frame(0.1f).empty());
@@ -224,12 +274,15 @@ TEST_F(GameLights, KeyframesHoldBlendWrapAndStartTheirSoundsOnce) {
 	pLight->SetOn(true);
 	Frame(0.01f);
 	EXPECT_EQ(pLight->GetKeyframeIndex(), 0u);
-	// A single keyframe is current every frame and never advances.
+	EXPECT_EQ(audio.Started("crack"), 3u);
+	// A single keyframe is current every frame, never advances and never
+	// starts its sound.
 	def.GetChild(1).RemoveFromParent();
 	for (int i = 0; i < 3; ++i)
 		Frame(5.0f);
 	EXPECT_EQ(pLight->GetKeyframeIndex(), 0u);
-	EXPECT_FALSE(pLight->GetSoundEmitter().IsBound());
+	EXPECT_EQ(audio.Started("crack"), 3u);
+	EXPECT_EQ(audio.Started("hiss"), 3u);
 }
 
 TEST_F(GameLights, AThousandZeroLengthKeyframesAndStepsOfNoNumberEnd) {
