@@ -50,6 +50,7 @@ void RegisterLevelNodeKinds(CDatabase& db) {
 	RegisterGameWorldNodeTypes(db);
 	RegisterGameLocatorKinds(db);
 	RegisterGameLightKinds(db);
+	RegisterGameEffectKinds(db);
 }
 
 // The groups in the table's order: the mission records, the object
