@@ -2,8 +2,12 @@
 // listed, kept, dropped and found, where effects stand and face, and how far
 // nested effects go.
 #include "engine/db/Database.h"
+#include "engine/db/console/DBConsole.h"
+#include "engine/platform/Platform.h"
+#include "engine/world/particles/DBParticleEmitter.h"
 #include "engine/scene/objects/SGSpatial.h"
 #include "game/world/objects/GameEffects.h"
+#include "tests/TestPaths.h"
 #include "tests/world/WorldFixture.h"
 #include "tests/world/effects/EffectFixture.h"
 
@@ -268,6 +272,40 @@ TEST_F(GameEffectsTest, NestedEffectsStartAtTheParentAndSelfNestingEnds) {
 	EXPECT_EQ(Running(), 511u);
 	spEffects->Update(0.1f);
 	EXPECT_EQ(Running(), 511u);
+}
+
+// Every effect the game ships has a template, and what its template names
+// is there: emitters are emitters, lights have their own template.
+TEST(GameEffectsContent, TheShippedEffectsNameWhatExists) {
+	CPlatform platform(test::SourcePath("/data/db/ios"), test::SourcePath("/data/db/ios"));
+	TSmartPtr<CDatabase> spDb = test::MakeWorldDatabase();
+	RegisterGameLightKinds(*spDb);
+	spDb->RegisterCreator(&CDBParticleEmitter::s_Creator);
+	spDb->GetRoot().SetName("SG", false);
+	// The particles' plate and materials are other kinds, not known here.
+	for (const char* file : {"particles.hxx", "lights.hxx"})
+		ASSERT_EQ(spDb->LoadTextInto(file, spDb->GetRoot()), 1) << file;
+	I32 reports = -1;
+	ASSERT_EQ(spDb->LoadTextInto("fx.hxx", spDb->GetRoot(), &reports), 1);
+	EXPECT_EQ(reports, 0);
+	const DBRef fx = spDb->GetRoot().ResolvePath("/game.fx");
+	ASSERT_GE(fx.GetChildCount(), 3);
+	for (I32 i = 0; i < fx.GetChildCount(); ++i) {
+		const DBRef definition = fx.GetChild(i);
+		SCOPED_TRACE(definition.GetName().GetText());
+		auto* pTemplate = dynamic_cast<CDBGameFX_Simple*>(definition.FindChild("instance").GetNode());
+		ASSERT_NE(pTemplate, nullptr);
+		for (const String* pEmit : {&pTemplate->m_strEmit, &pTemplate->m_strEmit2}) {
+			if (!pEmit->IsEmpty()) {
+				EXPECT_TRUE(IsKindOf(spDb->GetRoot().ResolvePath(*pEmit).GetNode(), &CDBParticleEmitter::s_ClassDesc))
+					<< pEmit->GetText();
+			}
+		}
+		if (!pTemplate->m_strLight.IsEmpty()) {
+			EXPECT_TRUE(spDb->GetRoot().ResolvePath(pTemplate->m_strLight).FindChild("instance").IsValid());
+		}
+	}
+	CDBConsole::FreeLexicons();
 }
 
 } // namespace
