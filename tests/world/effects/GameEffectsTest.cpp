@@ -5,6 +5,9 @@
 #include "engine/db/console/DBConsole.h"
 #include "engine/platform/Platform.h"
 #include "engine/world/particles/DBParticleEmitter.h"
+#include "engine/world/particles/ParticleEmitter.h"
+#include "engine/world/particles/ParticleManager.h"
+#include "game/world/GameWorld.h"
 #include "engine/scene/objects/SGSpatial.h"
 #include "game/world/objects/GameEffects.h"
 #include "tests/TestPaths.h"
@@ -272,6 +275,56 @@ TEST_F(GameEffectsTest, NestedEffectsStartAtTheParentAndSelfNestingEnds) {
 	EXPECT_EQ(Running(), 511u);
 	spEffects->Update(0.1f);
 	EXPECT_EQ(Running(), 511u);
+}
+
+// Emitters on an effect in a world: placed every frame, held back over
+// indoor cells, stopped while the bound object is out of view and re-armed
+// the frame it is back; a frame of no time keeps their velocity.
+TEST_F(GameEffectsTest, EmittersFollowTheirEffectInAWorld) {
+	spDb->RegisterCreator(&CDBParticleEmitter::s_Creator);
+	fx.CreateChild("emitter", "puff").SetReal("duration", 0.5f);
+	CDBGameFX_Simple* pInstance = nullptr;
+	const DBRef fire = Def("fire", &pInstance);
+	pInstance->m_strEmit = "/fx.puff";
+	CParticleManager particles;
+	TSmartPtr<CGameWorld> spWorld = MakeRef<CGameWorld>();
+	spWorld->SetEventManagers(nullptr, &particles);
+	const DBRef level = spDb->GetRoot().GetOrCreateChild("level");
+	level.GetOrCreateChild("environment");
+	ASSERT_TRUE(spWorld->Init(level));
+	spWorld->GetTileMap().GetCell(tilemap::MakeCellKey(3.0f, 3.0f)).m_uiFlags |= 1u;
+
+	CGameEffects& effects = spWorld->GetEffects();
+	TSmartPtr<CDBGameFX> spEffect = effects.CreateFX(fire);
+	ASSERT_NE(spEffect.Get(), nullptr);
+	Matrix43 pose = Matrix43::Identity();
+	pose.SetRow(3, Vec3f(1.5f, 0, 1.5f));
+	TSmartPtr<CSGSpatial> spNode = Node(pose, true);
+	spEffect->BindTo(spNode);
+	effects.Update(0.1f);
+	auto* pEmitter = dynamic_cast<CParticleEmitter*>(spEffect->GetAttachment(0));
+	ASSERT_NE(pEmitter, nullptr);
+	EXPECT_EQ(pEmitter->GetEmissionPoint(), Vec3f(1.5f, 0, 1.5f));
+	EXPECT_EQ(pEmitter->GetSpawnScale(), 1.0f);
+	EXPECT_GT(pEmitter->m_fDurationTimer, 0.0f);
+
+	// Over the indoor cell, 1.5 to the side in 0.1 s.
+	spNode->m_World.m_mMatrix.SetRow(3, Vec3f(3.5f, 0, 3.5f));
+	effects.Update(0.1f);
+	EXPECT_EQ(pEmitter->GetSpawnScale(), 0.0f);
+	EXPECT_NEAR(pEmitter->m_vParentVelocity.x, 20.0f, 1e-3f);
+	spEffect->Update(0.0f);
+	EXPECT_NEAR(pEmitter->m_vParentVelocity.x, 20.0f, 1e-3f);
+
+	spNode->SetFlags(0);
+	effects.Update(0.1f);
+	EXPECT_EQ(pEmitter->m_fDurationTimer, 0.0f);
+	EXPECT_EQ(pEmitter->GetEmissionPoint(), Vec3f(3.5f, 0, 3.5f));
+	spNode->SetFlags(SG_FLAG_IN_VIEW);
+	spNode->m_World.m_mMatrix.SetRow(3, Vec3f(5.5f, 0, 5.5f));
+	effects.Update(0.1f);
+	EXPECT_GT(pEmitter->m_fDurationTimer, 0.0f);
+	EXPECT_EQ(pEmitter->GetSpawnScale(), 1.0f);
 }
 
 // Every effect the game ships has a template, and what its template names
