@@ -218,10 +218,11 @@ void CInGameCommands::EffectCommand(Event_UserCommand& e, CDBConsole& reply) {
 		CSGObject* pNode = SG::Find(m_pWorld->GetSceneRoot(), place.GetText());
 		if (pNode) {
 			bFound = true;
+			bStarted = bPlay;
 			if (bPlay)
-				bStarted = effects.PlayFXOnNode(definition, pNode) != 0;
+				effects.PlayOnObject(definition, pNode);
 			else
-				effects.RemoveFX(effects.FindOnNode(definition, pNode));
+				effects.Remove(effects.FindBound(definition, pNode));
 		}
 	} else {
 		Vec3f position;
@@ -246,10 +247,11 @@ void CInGameCommands::EffectCommand(Event_UserCommand& e, CDBConsole& reply) {
 			direction = world.Row(2);
 		}
 		if (bFound) {
+			bStarted = bPlay;
 			if (bPlay)
-				bStarted = effects.PlayFX(definition, position, direction, nullptr, nullptr, nullptr, 0, 1.0f) != 0;
+				effects.PlayFX(definition, position, direction, nullptr, nullptr, nullptr);
 			else
-				effects.RemoveFX(effects.FindNearest(definition, position, 0.0001f));
+				effects.Remove(effects.FindNearest(definition, position, 0.0001f));
 		}
 	}
 	if (!bFound) {

@@ -54,6 +54,7 @@ void RegisterLevelNodeKinds(CDatabase& db) {
 	RegisterGameWorldNodeTypes(db);
 	RegisterGameLocatorKinds(db);
 	RegisterGameLightKinds(db);
+	RegisterGameEffectKinds(db);
 	RegisterDecorNodeKinds(db);
 	RegisterSplatNodeKinds(db);
 }

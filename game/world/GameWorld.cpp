@@ -71,7 +71,7 @@ CGameWorld::CGameWorld() {
 	m_spLocators = MakeRef<CDBGameLocatorContainer>(this);
 	m_spPaths = MakeRef<CGamePaths>(this);
 	m_spTriggers = MakeRef<CGameTriggers>();
-	m_spEffects = MakeRef<CGameEffects>();
+	m_spEffects = MakeRef<CGameEffects>(this);
 	m_spDecors = MakeRef<CGameDecorContainer>(this);
 	m_apContainers.Add(m_spLights);
 	m_apContainers.Add(m_spLocators);

@@ -11,6 +11,8 @@
 #include "tests/app/VornRun.h"
 #include "tests/app/states/StateTestPlatform.h"
 
+#include "tests/world/effects/EffectFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -42,7 +44,7 @@ struct InGameCommandsTest : ::testing::Test {
 		const DBRef root = app.GetDatabase()->GetRoot();
 		root.GetOrCreateChild("defs").CreateChild("game_obj_def", "door").SetI32("hp", 1);
 		root.GetOrCreateChild("defs").GetOrCreateChild("door").SetString("type", "game_obj");
-		root.GetOrCreateChild("fx").GetOrCreateChild("sparks").SetI32("count", 4);
+		test::MakeEffectDefinition(root.GetOrCreateChild("fx"), "sparks").SetI32("count", 4);
 		root.GetOrCreateChild("snd").GetOrCreateChild("bang").SetI32("volume", 1);
 		root.GetOrCreateChild("platform").GetOrCreateChild("url").SetString("rategame", "https://example.org/rate");
 		const DBRef playlists = root.GetOrCreateChild("game").GetOrCreateChild("mission").GetOrCreateChild("environment");
@@ -164,10 +166,10 @@ TEST_F(InGameCommandsTest, TheRepliesMatchTheTranscript) {
 	// the gate is gone.
 	ASSERT_EQ(commands.GetPlayedFx().GetCount(), 3u);
 	EXPECT_EQ(commands.GetPlayedFx()[0][1], String("lamp_post"));
-	EXPECT_EQ(world->GetEffects().GetEffects().GetCount(), 2u);
+	EXPECT_EQ(world->GetEffects().GetRunning().GetCount(), 2u);
 	// The locator is unspawned: the effect faces from its tile to the tile of its look-at point.
-	EXPECT_EQ(world->GetEffects().GetEffects()[0].m_vDirection, Vec3f(1, 0, 0));
-	EXPECT_EQ(world->GetEffects().GetEffects()[0].m_vPosition, Vec3f(3.5f, 0, 4.5f));
+	EXPECT_EQ(world->GetEffects().GetRunning()[0]->GetDirection(), Vec3f(1, 0, 0));
+	EXPECT_EQ(world->GetEffects().GetRunning()[0]->GetPosition(), Vec3f(3.5f, 0, 4.5f));
 	EXPECT_EQ(GetProfile(*app.GetAppSave())->GetAchievementQueue().GetChildCount(), 0);
 }
 

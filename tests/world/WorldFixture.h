@@ -5,6 +5,7 @@
 
 #include "engine/db/Database.h"
 #include "engine/world/WorldMessage.h"
+#include "game/world/objects/GameEffects.h"
 #include "game/world/objects/GameObject.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@ inline TSmartPtr<CDatabase> MakeWorldDatabase() {
 	TSmartPtr<CDatabase> spDb(new CDatabase());
 	RegisterWorldClasses(spDb);
 	RegisterGameObjects(spDb);
+	RegisterGameEffectKinds(*spDb);
 	return spDb;
 }
 

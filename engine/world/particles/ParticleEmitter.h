@@ -84,6 +84,10 @@ public:
 			m_fDurationTimer = Template().m_fDuration;
 	}
 	void Stop() { m_fDurationTimer = 0.0f; }
+	// Scales the emission rate: 0 spawns nothing while particles already
+	// out live on.
+	void SetSpawnScale(Real fScale) { m_fSpawnScale = fScale; }
+	Real GetSpawnScale() const { return m_fSpawnScale; }
 	void SetWindScale(Real fScale) { m_fWindMultiplier = fScale; }
 
 	// The emitter whose template values new particles take (itself when none).
@@ -121,6 +125,7 @@ public:
 	Real m_fMinAngle = 0.0f, m_fMaxAngle = 0.0f, m_fMinSpin = 0.0f, m_fMaxSpin = 0.0f;
 	UI32 m_uiColor = 0;
 	Real m_fAlphaFactor = 1.0f;
+	Real m_fSpawnScale = 1.0f;
 	UI32 m_uiLive = 0;
 	Vec3f m_vLocalOffset;
 	Real m_fRadius = 0.0f;

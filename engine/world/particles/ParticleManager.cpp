@@ -368,7 +368,7 @@ void CParticleManager::UpdateEmitters(Real dt) {
 		if (!(pEmitter->m_uiFlags & CParticleEmitter::EMITTING))
 			continue;
 		const CParticleEmitter& t = pEmitter->Template();
-		const Real f = pEmitter->m_fEmitRate * m_fRateScale;
+		const Real f = pEmitter->m_fEmitRate * m_fRateScale * pEmitter->m_fSpawnScale;
 		if (t.GetFrameCount() == 0 || !(f > MANAGER_TINY))
 			continue;
 		pEmitter->m_uiFlags |= CParticleEmitter::DONE_THIS_FRAME;

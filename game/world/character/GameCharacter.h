@@ -17,7 +17,7 @@
 #include "game/world/character/CharacterMessages.h"
 #include "game/world/character/CharacterUnit.h"
 #include "game/world/puppet/FXPuppet.h"
-#include "game/world/objects/GameFX.h"
+#include "game/world/effects/GameFX.h"
 #include "game/world/env/InstanceEnv.h"
 #include "game/world/level/GameLocator.h"
 

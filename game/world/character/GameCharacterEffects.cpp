@@ -95,7 +95,7 @@ void CGameCharacter::PlayEffect(SCharacterFX& slot, const Vec3f& position, const
 	}
 	// Fire and forget: the effects container keeps the instance until it ends.
 	if (TSmartPtr<CDBGameFX> spInstance = CreateSlotInstance(slot)) {
-		spInstance->SetAutoRelease(true);
+		spInstance->m_bFireAndForget = true;
 		spInstance->AttachTo(this, position, direction);
 	}
 }
@@ -112,7 +112,7 @@ void CGameCharacter::SustainEffect(SCharacterFX& slot, Real fSeconds, const Vec3
 		if (!slot.spInstance)
 			return;
 		slot.spInstance->SetFollowObject(this);
-		slot.spInstance->SetAutoRelease(false);
+		slot.spInstance->m_bFireAndForget = false;
 		slot.spInstance->SetOwner(this);
 	}
 	slot.spInstance->SetPosition(position);
@@ -128,8 +128,8 @@ void CGameCharacter::PlayDeathEffect(SCharacterFX& slot) {
 		return;
 	spInstance->SetPosition(GetCenter());
 	spInstance->SetDirection(GetModelForward());
-	spInstance->AttachToNode(slot.pAttachNode.Get());
-	spInstance->SetAutoRelease(true);
+	spInstance->BindTo(slot.pAttachNode.Get());
+	spInstance->m_bFireAndForget = true;
 	spInstance->SetOwner(this);
 	spInstance->SetFollowObject(this);
 }
@@ -259,7 +259,7 @@ void CGameCharacter::PlayFootstep(CGameWorld& world) {
 		d = lengthSq > kEffectsMinFootDirection ? d * (1.0f / std::sqrt(lengthSq)) : GetModelForward();
 		const Vec3f at(p.x, p.y > floor ? p.y : floor, p.z);
 		const Color4 tint(f * f, 1.0f, 1.0f, 1.0f);
-		world.GetEffects().PlayFX(slot.def, at, d, this, &tint, nullptr, 0, 1.0f);
+		world.GetEffects().PlayFX(slot.def, at, d, this, &tint, nullptr);
 	}
 }
 

@@ -1,85 +1,195 @@
 #include "game/world/objects/GameEffects.h"
 
 #include "engine/db/Database.h"
+#include "engine/scene/objects/SGSpatial.h"
 
 namespace vorn {
 
-UI32 CGameEffects::PlayFX(const DBRef& definition, const Vec3f& position, const Vec3f& direction, CRefObject* pOwner,
-	const Color4* pTint, CSGObject* pFollow, I32 flags, Real scale) {
-	(void)flags;
-	(void)scale;
-	SPlacedEffect effect;
-	effect.m_uiId = m_uiNextId++;
-	effect.m_Definition = definition;
-	effect.m_vPosition = position;
-	effect.m_vDirection = direction;
-	effect.m_Node = pFollow;
-	effect.m_Owner = pOwner;
-	if (pTint) {
-		effect.m_Tint = *pTint;
-		effect.m_bTinted = true;
-	}
-	m_aEffects.Add(effect);
-	return effect.m_uiId;
+namespace {
+
+// The world makes its effect set itself; the id it shares with the light
+// set is never registered for it.
+constexpr SDBKind kGameEffectsKind = {FourCC("dbGL"), "CGameEffects"};
+
+CDBGameFX* EffectsTemplateOf(const DBRef& definition) {
+	const DBRef instance = definition.IsValid() ? definition.FindChild("instance") : DBRef();
+	return AsGameFX(instance.GetNode());
 }
 
-void CGameEffects::Update(Real dt) {
-	m_fTime += dt;
-	for (UI32 i = m_aInstances.GetCount(); i-- > 0;) {
-		CDBGameFX* pInstance = m_aInstances[i];
-		if (pInstance->IsAutoRelease() || pInstance->GetRefCount() <= 1)
-			m_aInstances.RemoveAt(i);
-	}
+TSmartPtr<CDBGameFX> EffectsCopyOf(const CDBGameFX* pTemplate) {
+	if (!pTemplate)
+		return TSmartPtr<CDBGameFX>();
+	CDBNodePtr spCopy = pTemplate->Clone();
+	return TSmartPtr<CDBGameFX>(AsGameFX(spCopy.Get()));
+}
+
+} // namespace
+
+VORN_DEFINE_DBNODE(CGameEffects, CDBGameInstanceContainer, kGameEffectsKind);
+
+CGameEffects::CGameEffects(CGameWorld* pWorld) : m_pWorld(pWorld) {}
+
+CGameEffects::~CGameEffects() {
+	for (UI32 i = 0; i < m_aRunning.GetCount(); ++i)
+		if (m_aRunning[i])
+			m_aRunning[i]->SetContainer(nullptr);
+	m_aRunning.RemoveAll();
 }
 
 TSmartPtr<CDBGameFX> CGameEffects::CreateFX(const DBRef& definition) {
-	if (!definition.IsValid())
-		return TSmartPtr<CDBGameFX>();
-	TSmartPtr<CDBGameFX> spInstance(new CDBGameFX(definition));
-	m_aInstances.Add(spInstance);
-	return spInstance;
+	TSmartPtr<CDBGameFX> spEffect = EffectsCopyOf(EffectsTemplateOf(definition));
+	if (!spEffect)
+		return spEffect;
+	spEffect->SetDefinition(definition);
+	spEffect->m_bFireAndForget = false;
+	spEffect->m_bRestartPending = true;
+	spEffect->SetContainer(this);
+	m_aRunning.Add(spEffect);
+	return spEffect;
 }
 
-UI32 CGameEffects::PlayFXOnNode(const DBRef& definition, CSGObject* pNode) {
-	SPlacedEffect effect;
-	effect.m_uiId = m_uiNextId++;
-	effect.m_Definition = definition;
-	effect.m_Node = pNode;
-	effect.m_bOnNode = true;
-	m_aEffects.Add(effect);
-	return effect.m_uiId;
+void CGameEffects::PlayFX(const DBRef& definition, const Vec3f& position, const Vec3f& direction, CSGObject* pOwner,
+	const Color4* pTint, CSGObject* pFollow) {
+	TSmartPtr<CDBGameFX> spEffect = CreateFX(definition);
+	if (!spEffect)
+		return;
+	spEffect->m_bFireAndForget = true;
+	spEffect->SetPosition(position);
+	spEffect->m_vDir = direction;
+	spEffect->SetOwner(pOwner);
+	spEffect->SetFollowObject(pFollow);
+	if (pTint)
+		spEffect->m_cTint = *pTint;
 }
 
-UI32 CGameEffects::FindOnNode(const DBRef& definition, CSGObject* pNode) const {
-	for (UI32 i = 0; i < m_aEffects.GetCount(); ++i)
-		if (m_aEffects[i].m_bOnNode && m_aEffects[i].m_Definition == definition && m_aEffects[i].m_Node.Get() == pNode)
-			return m_aEffects[i].m_uiId;
-	return 0;
+void CGameEffects::PlayFXAt(const DBRef& definition, const Vec3f& position, CSGObject* pOwner, const Color4* pTint) {
+	PlayFX(definition, position, Vec3f(0, 0, 1), pOwner, pTint, nullptr);
 }
 
-UI32 CGameEffects::FindNearest(const DBRef& definition, const Vec3f& position, Real radius) const {
-	UI32 best = 0;
-	Real bestDistance = radius * radius;
-	for (UI32 i = 0; i < m_aEffects.GetCount(); ++i) {
-		const SPlacedEffect& effect = m_aEffects[i];
-		if (effect.m_bOnNode || !(effect.m_Definition == definition))
+void CGameEffects::PlayOnObject(const DBRef& definition, CSGObject* pObject) {
+	if (!pObject || !pObject->GetSpatial())
+		return;
+	TSmartPtr<CDBGameFX> spEffect = CreateFX(definition);
+	if (!spEffect)
+		return;
+	spEffect->m_bFireAndForget = true;
+	spEffect->BindTo(pObject);
+}
+
+CDBGameFX* CGameEffects::FindBound(const DBRef& definition, CSGObject* pObject) const {
+	CDBNode* pDef = definition.GetNode();
+	for (UI32 i = 0; i < m_aRunning.GetCount(); ++i) {
+		CDBGameFX* pEffect = m_aRunning[i];
+		if (pEffect && pEffect->GetDef().GetNode() == pDef && pEffect->GetBound() == pObject)
+			return pEffect;
+	}
+	return nullptr;
+}
+
+CDBGameFX* CGameEffects::FindNearest(const DBRef& definition, const Vec3f& point, Real radius) const {
+	CDBNode* pDef = definition.GetNode();
+	CDBGameFX* pBest = nullptr;
+	Real best = radius * radius;
+	for (UI32 i = 0; i < m_aRunning.GetCount(); ++i) {
+		CDBGameFX* pEffect = m_aRunning[i];
+		if (!pEffect || pEffect->GetDef().GetNode() != pDef)
 			continue;
-		const Vec3f d = effect.m_vPosition - position;
-		const Real distance = d.x * d.x + d.y * d.y + d.z * d.z;
-		if (distance <= bestDistance) {
-			best = effect.m_uiId;
-			bestDistance = distance;
+		const Vec3f d = pEffect->GetPosition() - point;
+		const Real distance = d.Dot(d);
+		if (distance < best) {
+			best = distance;
+			pBest = pEffect;
 		}
 	}
-	return best;
+	return pBest;
 }
 
-void CGameEffects::RemoveFX(UI32 id) {
-	for (UI32 i = 0; i < m_aEffects.GetCount(); ++i)
-		if (m_aEffects[i].m_uiId == id) {
-			m_aEffects.RemoveAt(i);
+void CGameEffects::Remove(CDBGameFX* pEffect) {
+	if (!pEffect)
+		return;
+	pEffect->SetContainer(nullptr);
+	for (UI32 i = 0; i < m_aRunning.GetCount(); ++i)
+		if (m_aRunning[i].Get() == pEffect) {
+			// The effect may die with the list's reference: unlist it first.
+			TSmartPtr<CDBGameFX> spKeep = m_aRunning[i];
+			m_aRunning.RemoveAt(i);
 			return;
 		}
+}
+
+void CGameEffects::Reset() {
+	for (I32 i = 0; i < m_effectsNode.GetChildCount(); ++i)
+		if (CDBGameFX* pPlaced = AsGameFX(m_effectsNode.GetChild(i).GetNode()))
+			pPlaced->Restart();
+	TArray<TSmartPtr<CDBGameFX>> running = m_aRunning;
+	m_aRunning.RemoveAll();
+	for (UI32 i = 0; i < running.GetCount(); ++i)
+		if (running[i])
+			running[i]->SetContainer(nullptr);
+}
+
+void CGameEffects::Update(Real dt) {
+	if (!(dt > 0.0f))
+		return;
+	for (I32 i = 0; i < m_effectsNode.GetChildCount(); ++i)
+		if (CDBGameFX* pPlaced = AsGameFX(m_effectsNode.GetChild(i).GetNode())) {
+			pPlaced->SetWorld(m_pWorld);
+			pPlaced->Update(dt);
+		}
+	for (UI32 i = 0; i < m_aRunning.GetCount();) {
+		// The list holds a count; effects spawned meanwhile are appended
+		// and run in this same pass.
+		CDBGameFX* pEffect = m_aRunning[i];
+		if (!pEffect) {
+			++i;
+			continue;
+		}
+		pEffect->SetWorld(m_pWorld);
+		pEffect->Update(dt);
+		if (i >= m_aRunning.GetCount() || m_aRunning[i].Get() != pEffect)
+			continue;
+		const bool bDrop =
+			pEffect->IsFinished() || (!pEffect->m_bFireAndForget && m_aRunning[i]->GetRefCount() == 1);
+		if (!bDrop) {
+			++i;
+			continue;
+		}
+		pEffect->SetContainer(nullptr);
+		TSmartPtr<CDBGameFX> spKeep = m_aRunning[i];
+		m_aRunning.RemoveAt(i);
+	}
+}
+
+void CGameEffects::Draw(CSGCamera* pCamera, const SSGRenderContext& context) {
+	for (I32 i = 0; i < m_effectsNode.GetChildCount(); ++i)
+		if (CDBGameFX* pPlaced = AsGameFX(m_effectsNode.GetChild(i).GetNode())) {
+			pPlaced->SetWorld(m_pWorld);
+			pPlaced->Draw(pCamera, &context);
+		}
+	for (UI32 i = 0; i < m_aRunning.GetCount(); ++i)
+		if (CDBGameFX* pEffect = m_aRunning[i]) {
+			pEffect->SetWorld(m_pWorld);
+			pEffect->Draw(pCamera, &context);
+		}
+}
+
+TSmartPtr<IDBGameInstance> CGameEffects::CreateItem(const SInstanceDesc& desc) {
+	const DBRef definition = ResolveDefinition(desc.def, m_effectsNode.GetNode());
+	TSmartPtr<CDBGameFX> spEffect = EffectsCopyOf(EffectsTemplateOf(definition));
+	if (!spEffect)
+		spEffect = MakeRef<CDBGameFX>();
+	if (definition.IsValid())
+		spEffect->SetName(definition.GetName().GetText());
+	spEffect->SetDefinition(definition);
+	spEffect->SetPosition(desc.pos);
+	if (!AddItem(spEffect))
+		return TSmartPtr<IDBGameInstance>();
+	return TSmartPtr<IDBGameInstance>(spEffect.Get());
+}
+
+void RegisterGameEffectKinds(CDatabase& database) {
+	RegisterDBNodeTypeName(kGameEffectsKind.pszTypeName);
+	RegisterGameFXKinds(database);
 }
 
 } // namespace vorn

@@ -1,9 +1,10 @@
 /*
- * GameEffects.h: the effects placed in a level. CGameEffects keeps every
- * placed effect (its definition, where it is, or the scene node it follows)
- * so scripts can find and remove them again. What an effect looks like comes
- * with the world's presentation; here it is the bookkeeping scripts and
- * commands rely on. Main thread only.
+ * GameEffects.h: CGameEffects, one world's effect set. It holds the level's
+ * placed effects (the children of its "effects" node, living as long as the
+ * level) and the effects made at run time from definitions: those a caller
+ * holds run until it lets go, fire-and-forget ones until they finish. The
+ * world updates it once a frame and lets it draw in its effect pass; every
+ * effect the game shows goes through here. Main thread only.
  */
 #pragma once
 
@@ -14,72 +15,70 @@
 #include "engine/db/DBNode.h"
 #include "engine/db/DBRef.h"
 #include "engine/scene/objects/SGObject.h"
-#include "game/world/objects/GameFX.h"
+#include "game/world/effects/GameFX.h"
+#include "game/world/level/GameInstance.h"
 #include "game/world/objects/GameLights.h"
 
 namespace vorn {
 
 class CDatabase;
-class CDraw2D;
-class CDrawBase;
+class CGameWorld;
 class CSGCamera;
 struct SSGRenderContext;
 
-struct SPlacedEffect {
-	UI32 m_uiId = 0;
-	DBRef m_Definition;
-	Vec3f m_vPosition;
-	Vec3f m_vDirection;
-	TWeakRef<CSGObject> m_Node;
-	bool m_bOnNode = false;
-	// Who started it and its tint (alpha, red, green, blue), when given.
-	TWeakRef<CRefObject> m_Owner;
-	Color4 m_Tint;
-	bool m_bTinted = false;
-};
-
-class CGameEffects : public CRefObject {
+class CGameEffects : public CDBGameInstanceContainer {
+	VORN_DECLARE_DBNODE(CGameEffects)
 public:
+	explicit CGameEffects(CGameWorld* pWorld = nullptr);
+	~CGameEffects() override;
+
 	// The level node whose children are its placed effects; null unbinds.
-	void SetEffectsNode(const DBRef& items) { m_Items = items; }
-	const DBRef& GetEffectsNode() const { return m_Items; }
-	// Restarts the level's effects; a placed effect has no running state
-	// of its own yet, so there is nothing to rewind.
-	void Reset() {}
-	// The world's frame step. Placed effects keep no running state yet; the
-	// container counts the time it has run, which their animation reads.
-	// Running instances have no length of their own yet either: one marked
-	// auto-release ends at the next step, and one its maker let go is
-	// dropped.
+	void SetEffectsNode(const DBRef& items) { m_effectsNode = items; }
+	const DBRef& GetEffectsNode() const { return m_effectsNode; }
+	DBRef GetItemsNode() const override { return m_effectsNode; }
+	const char* GetItemKindName() const override { return "FX"; }
+	// A copy of the definition's "instance" effect (a plain effect without
+	// one) at the record's position, named after the definition, added.
+	TSmartPtr<IDBGameInstance> CreateItem(const SInstanceDesc& desc) override;
+
+	// Restarts the placed effects and lets every running one go.
+	void Reset();
+	// Placed effects, then the running ones in order, those spawned during
+	// the pass included; finished ones and ones only the set still holds
+	// (unless fire-and-forget) are dropped. Nothing at all for dt <= 0.
 	void Update(Real dt);
-	Real GetTime() const { return m_fTime; }
-	// The new effect's id (never 0).
-	UI32 PlayFX(const DBRef& definition, const Vec3f& position, const Vec3f& direction, CRefObject* pOwner,
-		const Color4* pTint, CSGObject* pFollow, I32 flags, Real scale);
-	// A running instance of the definition, held by the container too until
-	// it ends; null for a definition that is not there.
+	void Draw(CSGCamera* pCamera, const SSGRenderContext& context);
+
+	// A listed, not yet started copy of the definition's "instance" effect;
+	// null when the definition has none. Held by the caller, it runs; once
+	// let go it is dropped at the next update.
 	TSmartPtr<CDBGameFX> CreateFX(const DBRef& definition);
-	const TArray<TSmartPtr<CDBGameFX>>& GetInstances() const { return m_aInstances; }
-	UI32 PlayFXOnNode(const DBRef& definition, CSGObject* pNode);
-	// 0 when none matches.
-	UI32 FindOnNode(const DBRef& definition, CSGObject* pNode) const;
-	UI32 FindNearest(const DBRef& definition, const Vec3f& position, Real radius) const;
-	void RemoveFX(UI32 id);
-	const TArray<SPlacedEffect>& GetEffects() const { return m_aEffects; }
-	// The effects' pass of the frame; the placed effects draw nothing of
-	// their own yet.
-	void Draw(CSGCamera* pCamera, const SSGRenderContext& context) {
-		(void)pCamera;
-		(void)context;
-	}
+	// Fire and forget; a null tint or follow object leaves them unset.
+	void PlayFX(const DBRef& definition, const Vec3f& position, const Vec3f& direction, CSGObject* pOwner,
+		const Color4* pTint, CSGObject* pFollow);
+	void PlayFXAt(const DBRef& definition, const Vec3f& position, CSGObject* pOwner, const Color4* pTint);
+	// Fire and forget, bound to the object's pose; nothing for an object
+	// without a place.
+	void PlayOnObject(const DBRef& definition, CSGObject* pObject);
+	// The first running effect of the definition bound to the object (a null
+	// object: bound to nothing alive). No reference is added.
+	CDBGameFX* FindBound(const DBRef& definition, CSGObject* pObject) const;
+	// The nearest running effect of the definition closer than the radius;
+	// the earlier one of equals.
+	CDBGameFX* FindNearest(const DBRef& definition, const Vec3f& point, Real radius) const;
+	// Unlists the effect; it dies unless someone else holds it.
+	void Remove(CDBGameFX* pEffect);
+	const TArray<TSmartPtr<CDBGameFX>>& GetRunning() const { return m_aRunning; }
+	CGameWorld* GetWorld() const { return m_pWorld; }
 
 private:
-	DBRef m_Items;
-	TArray<SPlacedEffect> m_aEffects;
-	TArray<TSmartPtr<CDBGameFX>> m_aInstances;
-	UI32 m_uiNextId = 1;
-	Real m_fTime = 0.0f;
+	DBRef m_effectsNode;
+	TArray<TSmartPtr<CDBGameFX>> m_aRunning;
+	CGameWorld* m_pWorld = nullptr;
 };
 
+// The effect set's type name and the effect kinds, handed to a database
+// once.
+void RegisterGameEffectKinds(CDatabase& database);
 
 } // namespace vorn

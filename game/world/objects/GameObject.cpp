@@ -324,8 +324,7 @@ void CGameObject::DoBreak() {
 		CWorldObject* pBreaker = m_Breaker.Get();
 		const Vec3f facing = GetWorldTransform().Row(2);
 		pWorld->GetEffects().PlayFX(
-			breakFX, m_vFootprintCentre, facing, pBreaker ? pBreaker : static_cast<CRefObject*>(this), nullptr,
-			nullptr, 0, 1.0f);
+			breakFX, m_vFootprintCentre, facing, pBreaker ? pBreaker : static_cast<CSGObject*>(this), nullptr, nullptr);
 	}
 	if (pWorld && m_OnBreak.IsValid())
 		pWorld->GetFlowMachine().Trigger(m_OnBreak.GetName());

@@ -26,7 +26,7 @@
 #include "engine/db/DBRef.h"
 #include "engine/scene/objects/SGSpatial.h"
 #include "engine/world/World.h"
-#include "game/world/objects/GameFX.h"
+#include "game/world/effects/GameFX.h"
 #include "game/world/objects/GameObjectDef.h"
 
 namespace vorn {

@@ -82,7 +82,7 @@ void CGameObject::OnWorldMessage(CWorldMsg& msg) {
 		const DBRef captured = m_pObjectDef ? m_pObjectDef->GetLinkedNode(GAME_OBJECT_FX_CAPTURED) : DBRef();
 		if (pWorld && captured.IsValid())
 			pWorld->GetEffects().PlayFX(
-				captured, m_vFootprintCentre, GetWorldTransform().Row(2), this, nullptr, nullptr, 0, 1.0f);
+				captured, m_vFootprintCentre, GetWorldTransform().Row(2), this, nullptr, nullptr);
 	} else if (Is(name, "capturing")) {
 		if (!state.m_bValue) {
 			if (progress >= 0)

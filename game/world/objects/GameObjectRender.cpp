@@ -164,7 +164,7 @@ bool CGameObject::SetHidden(bool bHidden) {
 			if (m_aAttached[i].m_spLight)
 				m_aAttached[i].m_spLight->SetOn(!bHidden);
 			if (m_aAttached[i].m_spFX)
-				m_aAttached[i].m_spFX->SetHidden(bHidden);
+				m_aAttached[i].m_spFX->m_bHidden = bHidden;
 		}
 	}
 	return CWorldObject::SetHidden(bHidden);

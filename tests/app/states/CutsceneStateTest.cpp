@@ -7,6 +7,7 @@
 #include "engine/render/Render.h"
 #include "game/app/states/AppStateCutscene.h"
 #include "tests/app/states/StateTestPlatform.h"
+#include "tests/world/effects/EffectFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ struct CutsceneStateTest : ::testing::Test {
 			for (const char* block : {"OnStart", "OnStart_TEXT", "OnStart_SFX", "OnAnimationEnd", "OnGateOpen"})
 				entry.GetOrCreateChild(block).SetBool("once", false);
 		}
-		root.GetOrCreateChild("fx").GetOrCreateChild("smoke").SetI32("count", 1);
+		test::MakeEffectDefinition(root.GetOrCreateChild("fx"), "smoke").SetI32("count", 1);
 		root.GetOrCreateChild("snd").GetOrCreateChild("wind").SetI32("volume", 1);
 		root.FindChild("game").FindChild("mission").GetOrCreateChild("locators").CreateChild("gloc", "door");
 		root.FindChild("game").FindChild("mission").GetOrCreateChild("environment");
@@ -145,14 +146,14 @@ TEST_F(CutsceneStateTest, TheJumpToTheEndStopsPlaybackAndShowsTheIntrosLogo) {
 	Update();
 	app.GetConsole().Execute("playfx /fx.smoke door");
 	app.GetConsole().Execute("playsnd /snd.wind");
-	ASSERT_EQ(state->GetWorld()->GetEffects().GetEffects().GetCount(), 1u);
+	ASSERT_EQ(state->GetWorld()->GetEffects().GetRunning().GetCount(), 1u);
 	const size_t before = spy.m_Lines.size();
 	app.GetConsole().Execute("skip_to_cutscene_end");
 	Lines commands = UICommands();
 	commands.erase(commands.begin(), commands.begin() + before);
 	EXPECT_EQ(commands, (Lines {"hide_logo_and_campaign", "show_logo", "setup_campaign"}));
 	// The recorded effect was stopped by its words.
-	EXPECT_EQ(state->GetWorld()->GetEffects().GetEffects().GetCount(), 0u);
+	EXPECT_EQ(state->GetWorld()->GetEffects().GetRunning().GetCount(), 0u);
 	Update();
 	EXPECT_EQ(state->GetPlaying(), 2);
 	Started();

@@ -115,24 +115,32 @@ struct CharacterWorldFixture : ::testing::Test {
 	// they were made, separated by spaces.
 	std::string Effects() const {
 		std::string names;
-		const TArray<TSmartPtr<CDBGameFX>>& instances = spWorld->GetEffects().GetInstances();
+		const TArray<TSmartPtr<CDBGameFX>>& instances = spWorld->GetEffects().GetRunning();
 		for (UI32 i = 0; i < instances.GetCount(); ++i) {
 			if (!names.empty())
 				names += ' ';
-			names += instances[i]->GetDefinition().GetName().GetText();
+			names += instances[i]->GetDef().GetName().GetText();
 		}
 		return names;
 	}
 	// The first running instance of the definition name, or null.
 	CDBGameFX* FindEffect(const char* name) const {
-		const TArray<TSmartPtr<CDBGameFX>>& instances = spWorld->GetEffects().GetInstances();
+		const TArray<TSmartPtr<CDBGameFX>>& instances = spWorld->GetEffects().GetRunning();
 		for (UI32 i = 0; i < instances.GetCount(); ++i)
-			if (instances[i]->GetDefinition().GetName() == String(name))
+			if (instances[i]->GetDef().GetName() == String(name))
 				return instances[i];
 		return nullptr;
 	}
-	// Ends the fired-and-forgotten instances.
-	void FlushEffects() { spWorld->GetEffects().Update(0.0f); }
+	// Lets the fired-and-forgotten instances go, and those nobody but the
+	// world's effects holds any more.
+	void FlushEffects() {
+		CGameEffects& effects = spWorld->GetEffects();
+		for (UI32 i = effects.GetRunning().GetCount(); i-- > 0;) {
+			CDBGameFX* pEffect = effects.GetRunning()[i];
+			if (pEffect->m_bFireAndForget || pEffect->GetRefCount() == 1)
+				effects.Remove(pEffect);
+		}
+	}
 
 	CPlatform platform;
 	TSmartPtr<CDatabase> spDb;

@@ -102,9 +102,9 @@ TEST_F(BehaviourDamage, EachHitHealAndImmunityPlaysItsMiscSlot) {
 			EXPECT_FLOAT_EQ(dz, -1.0f);
 			EXPECT_NEAR(weight, c.hitWeight, 1e-5f);
 		}
-		FlushEffects();
 		spWorld->DespawnLocator(pUnit);
 		spWorld->Update(0.0f);
+		FlushEffects();
 	}
 }
 
@@ -119,9 +119,8 @@ TEST_F(BehaviourDamage, OnceEffectsAreFiredAndForgottenSustainedOnesKeptByTheSlo
 	Damage(pCharacter, 4, 0, -3, 0);
 	CDBGameFX* pFire = FindEffect("m27");
 	ASSERT_NE(pFire, nullptr);
-	EXPECT_TRUE(pFire->IsAutoRelease());
-	EXPECT_EQ(pFire->GetAttachedObject(), pCharacter);
-	EXPECT_EQ(pFire->GetFollowObject(), nullptr);
+	EXPECT_TRUE(pFire->m_bFireAndForget);
+	EXPECT_EQ(pFire->GetFollowObject(), pCharacter);
 	EXPECT_FLOAT_EQ(pFire->GetPosition().z, kHit.z);
 	EXPECT_FLOAT_EQ(pFire->GetDirection().z, -1.0f);
 	EXPECT_EQ(pCharacter->GetMiscFX(27).spInstance.Get(), nullptr);
@@ -142,7 +141,7 @@ TEST_F(BehaviourDamage, OnceEffectsAreFiredAndForgottenSustainedOnesKeptByTheSlo
 	const SCharacterFX& slot = pCharacter->GetMiscFX(13);
 	ASSERT_TRUE(slot.spInstance);
 	CDBGameFX* pRadiation = slot.spInstance;
-	EXPECT_FALSE(pRadiation->IsAutoRelease());
+	EXPECT_FALSE(pRadiation->m_bFireAndForget);
 	EXPECT_EQ(pRadiation->GetFollowObject(), pCharacter);
 	EXPECT_EQ(pRadiation->GetOwner(), pCharacter);
 	EXPECT_FLOAT_EQ(pRadiation->GetPosition().y, kHit.y);
@@ -188,11 +187,11 @@ TEST_F(BehaviourDamage, DeathPicksAVariantByTheDeathCountAndPlaysItsSlot) {
 			EXPECT_EQ(Effects(), name);
 			CDBGameFX* pEffect = FindEffect(name);
 			ASSERT_NE(pEffect, nullptr);
-			EXPECT_TRUE(pEffect->IsAutoRelease());
+			EXPECT_TRUE(pEffect->m_bFireAndForget);
 			EXPECT_EQ(pEffect->GetFollowObject(), pCharacter);
 			EXPECT_EQ(pEffect->GetOwner(), pCharacter);
-			EXPECT_EQ(pEffect->GetAttachNode(), pCharacter->GetDeathFX(variant).pAttachNode.Get());
-			EXPECT_STREQ(pEffect->GetAttachNode()->GetName().GetText(), variant == 0 ? "slimeEmitter" : "head");
+			EXPECT_EQ(pEffect->GetBound(), pCharacter->GetDeathFX(variant).pAttachNode.Get());
+			EXPECT_STREQ(pEffect->GetBound()->GetName().GetText(), variant == 0 ? "slimeEmitter" : "head");
 			EXPECT_FLOAT_EQ(pEffect->GetPosition().x, 2.5f);
 			EXPECT_EQ(pCharacter->GetDeathFX(variant).spInstance.Get(), nullptr);
 			FlushEffects();
@@ -315,7 +314,7 @@ TEST_F(BehaviourTick, APendingAttackStartsOnceAndPinsAnNpcButNotAnOperative) {
 		// unless the body walks (walking puts the flash out).
 		CDBGameFX* pPending = pCharacter->GetMiscFX(8).spInstance;
 		ASSERT_NE(pPending, nullptr);
-		EXPECT_STREQ(pPending->GetDefinition().GetName().GetText(), "m8");
+		EXPECT_STREQ(pPending->GetDef().GetName().GetText(), "m8");
 		EXPECT_FLOAT_EQ(pCharacter->GetMiscFX(8).fSustain, 0.25f);
 		EXPECT_EQ(pCharacter->GetAutoAttack(0).fElapsed, c.bPinned ? 0.0f : FLT_MAX);
 		EXPECT_EQ(Calls(pCharacter, "Move"), c.bPinned ? 0u : 1u);

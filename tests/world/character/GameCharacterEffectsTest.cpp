@@ -136,12 +136,12 @@ struct GameCharacterEffects : ::testing::Test {
 		pNode->GetSpatial()->SetTransform(m);
 	}
 	// The tinted effects (footsteps) placed since the world held `before`.
-	TArray<const SPlacedEffect*> StepsSince(UI32 before) const {
-		TArray<const SPlacedEffect*> steps;
-		const TArray<SPlacedEffect>& effects = spWorld->GetEffects().GetEffects();
+	TArray<const CDBGameFX*> StepsSince(UI32 before) const {
+		TArray<const CDBGameFX*> steps;
+		const TArray<TSmartPtr<CDBGameFX>>& effects = spWorld->GetEffects().GetRunning();
 		for (UI32 i = before; i < effects.GetCount(); ++i)
-			if (effects[i].m_bTinted)
-				steps.Add(&effects[i]);
+			if (effects[i]->m_bFireAndForget && !effects[i]->GetFollowObject() && !effects[i]->GetBound())
+				steps.Add(effects[i]);
 		return steps;
 	}
 
@@ -235,24 +235,24 @@ TEST_F(GameCharacterEffects, AFootSoundsTheGroundUnderIt) {
 		PlaceNode(pPuppet->GetRightFoot(), Vec3f(0.2f, c.rightY, 0.0f), Vec3f(0.0f, 0.0f, 2.0f));
 		pPuppet->SetFootsteps(c.bits);
 		pPuppet->m_fMoveSpeed = c.speed;
-		const UI32 before = spWorld->GetEffects().GetEffects().GetCount();
+		const UI32 before = spWorld->GetEffects().GetRunning().GetCount();
 		pWalker->UpdateEffects(0.1f);
-		const TArray<const SPlacedEffect*> steps = StepsSince(before);
+		const TArray<const CDBGameFX*> steps = StepsSince(before);
 		if (!c.effect) {
 			EXPECT_EQ(steps.GetCount(), 0u) << c.what;
 			continue;
 		}
 		ASSERT_EQ(steps.GetCount(), 1u) << c.what;
-		const SPlacedEffect& step = *steps[0];
-		EXPECT_STREQ(step.m_Definition.GetName().GetText(), c.effect) << c.what;
-		EXPECT_FLOAT_EQ(step.m_vPosition.x, (c.bits & 2) ? 2.7f : 2.3f) << c.what;
-		EXPECT_FLOAT_EQ(step.m_vPosition.y, c.atY) << c.what;
-		EXPECT_FLOAT_EQ(step.m_Tint.a, c.alpha) << c.what;
-		EXPECT_FLOAT_EQ(step.m_Tint.r, 1.0f) << c.what;
-		EXPECT_EQ(step.m_Owner.Get(), static_cast<CRefObject*>(pWalker)) << c.what;
-		EXPECT_EQ(step.m_Node.Get(), nullptr) << c.what;
+		const CDBGameFX& step = *steps[0];
+		EXPECT_STREQ(step.GetDef().GetName().GetText(), c.effect) << c.what;
+		EXPECT_FLOAT_EQ(step.GetPosition().x, (c.bits & 2) ? 2.7f : 2.3f) << c.what;
+		EXPECT_FLOAT_EQ(step.GetPosition().y, c.atY) << c.what;
+		EXPECT_FLOAT_EQ(step.m_cTint.a, c.alpha) << c.what;
+		EXPECT_FLOAT_EQ(step.m_cTint.r, 1.0f) << c.what;
+		EXPECT_EQ(step.GetOwner(), static_cast<CSGObject*>(pWalker)) << c.what;
+		EXPECT_EQ(step.GetFollowObject(), nullptr) << c.what;
 		// The right foot's forward row, normalised; the left one's is unit.
-		EXPECT_FLOAT_EQ(step.m_vDirection.z, 1.0f) << c.what;
+		EXPECT_FLOAT_EQ(step.GetDirection().z, 1.0f) << c.what;
 	}
 
 	// A foot without a direction of its own steps along the model's forward row.
@@ -262,21 +262,21 @@ TEST_F(GameCharacterEffects, AFootSoundsTheGroundUnderIt) {
 	pWalker->SetTransform(turned);
 	PlaceNode(pPuppet->GetLeftFoot(), Vec3f(0.0f, 0.05f, 0.0f), Vec3f(0.0f, 0.0f, 0.0f));
 	pPuppet->SetFootsteps(1);
-	const UI32 before = spWorld->GetEffects().GetEffects().GetCount();
+	const UI32 before = spWorld->GetEffects().GetRunning().GetCount();
 	pWalker->UpdateEffects(0.1f);
-	const TArray<const SPlacedEffect*> steps = StepsSince(before);
+	const TArray<const CDBGameFX*> steps = StepsSince(before);
 	ASSERT_EQ(steps.GetCount(), 1u);
-	EXPECT_FLOAT_EQ(steps[0]->m_vDirection.x, 1.0f);
-	EXPECT_FLOAT_EQ(steps[0]->m_vDirection.z, 0.0f);
+	EXPECT_FLOAT_EQ(steps[0]->GetDirection().x, 1.0f);
+	EXPECT_FLOAT_EQ(steps[0]->GetDirection().z, 0.0f);
 }
 
 struct GameCharacterEffectLoops : GameCharacterEffects {
 	// How many instances of the effect the world's effects have made so far.
 	UI32 Made(const char* name) const {
 		UI32 count = 0;
-		const TArray<TSmartPtr<CDBGameFX>>& instances = spWorld->GetEffects().GetInstances();
+		const TArray<TSmartPtr<CDBGameFX>>& instances = spWorld->GetEffects().GetRunning();
 		for (UI32 i = 0; i < instances.GetCount(); ++i)
-			if (instances[i]->GetDefinition().GetName() == String(name))
+			if (instances[i]->GetDef().GetName() == String(name))
 				++count;
 		return count;
 	}
@@ -394,10 +394,10 @@ TEST_F(GameCharacterEffectLoops, TheEntityListCuesItsTurns) {
 		EXPECT_EQ(Made("disengage"), s.disengage) << s.entities;
 	}
 	// A cue is fired and forgotten, facing the model's forward row.
-	const TArray<TSmartPtr<CDBGameFX>>& instances = spWorld->GetEffects().GetInstances();
+	const TArray<TSmartPtr<CDBGameFX>>& instances = spWorld->GetEffects().GetRunning();
 	const CDBGameFX* pCue = instances[instances.GetCount() - 1];
-	EXPECT_TRUE(pCue->IsAutoRelease());
-	EXPECT_EQ(pCue->GetAttachedObject(), static_cast<CSGObject*>(pWalker));
+	EXPECT_TRUE(pCue->m_bFireAndForget);
+	EXPECT_EQ(pCue->GetFollowObject(), static_cast<CSGObject*>(pWalker));
 	EXPECT_FLOAT_EQ(pCue->GetPosition().x, 2.5f);
 	EXPECT_FLOAT_EQ(pCue->GetDirection().z, 1.0f);
 }
@@ -509,7 +509,7 @@ TEST_F(GameCharacterEffectLoops, FogSilencesStepsAndStatusesButNotHitsOrDeaths) 
 	pPuppet->m_fMoveSpeed = 1.0f;
 	ASSERT_TRUE(pEnemy->IsHiddenByFog());
 
-	const UI32 before = spWorld->GetEffects().GetEffects().GetCount();
+	const UI32 before = spWorld->GetEffects().GetRunning().GetCount();
 	pEnemy->UpdateEffects(0.125f);
 	EXPECT_EQ(StepsSince(before).GetCount(), 0u);
 	EXPECT_FALSE(Playing(pEnemy, 24));

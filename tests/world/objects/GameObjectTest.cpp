@@ -17,6 +17,7 @@
 #include "game/world/GameWorld.h"
 #include "game/world/level/GameLocator.h"
 #include "game/world/objects/GameEffects.h"
+#include "tests/world/effects/EffectFixture.h"
 #include "game/world/objects/GameObject.h"
 #include "game/world/objects/GameObjectLink.h"
 #include "game/world/render/AppShaderFactory.h"
@@ -114,7 +115,7 @@ struct GameObjects : ::testing::Test {
 			"once", false);
 		fx = spDb->GetRoot().GetOrCreateChild("fx");
 		for (const char* name : {"smoke", "spark", "glow", "sparkle", "capture", "captured"})
-			fx.GetOrCreateChild(name);
+			test::MakeEffectDefinition(fx, name);
 		fx.CreateChild("glight", "lamp");
 		spWorld = test::MakeInitialisedWorld<CGameWorld>(spDb);
 		g_ObjectCulls.clear();
@@ -207,7 +208,7 @@ TEST_F(GameObjects, ABreakableObjectBreaksOnceAndIsRestoredWithoutEffect) {
 	const DBRef def = MakeDef("crate", true);
 	def.SetString("break_fx", "/fx.smoke");
 	CGameObject* pCrate = Place(def, "crate_a");
-	const UI32 placedEffects = spWorld->GetEffects().GetEffects().GetCount();
+	const UI32 placedEffects = spWorld->GetEffects().GetRunning().GetCount();
 
 	EXPECT_TRUE(Command(pCrate, {"signal", "crate_a", "off"}));
 	EXPECT_TRUE(pCrate->IsBroken());
@@ -215,12 +216,12 @@ TEST_F(GameObjects, ABreakableObjectBreaksOnceAndIsRestoredWithoutEffect) {
 	EXPECT_TRUE(Shown(pCrate, "broken"));
 	EXPECT_EQ(pCrate->GetCollisionState(), 1);
 	EXPECT_EQ(BlockHeight(), 64);
-	ASSERT_EQ(spWorld->GetEffects().GetEffects().GetCount(), placedEffects + 1);
-	const SPlacedEffect& broke = spWorld->GetEffects().GetEffects()[placedEffects];
-	EXPECT_EQ(broke.m_Definition.GetName(), String("smoke"));
-	EXPECT_EQ(broke.m_vPosition, pCrate->GetFootprintCentre());
-	EXPECT_EQ(broke.m_vDirection, Vec3f(0.0f, 0.0f, 1.0f));
-	EXPECT_EQ(broke.m_Owner.Get(), pCrate);
+	ASSERT_EQ(spWorld->GetEffects().GetRunning().GetCount(), placedEffects + 1);
+	const CDBGameFX& broke = *spWorld->GetEffects().GetRunning()[placedEffects];
+	EXPECT_EQ(broke.GetDef().GetName(), String("smoke"));
+	EXPECT_EQ(broke.GetPosition(), pCrate->GetFootprintCentre());
+	EXPECT_EQ(broke.GetDirection(), Vec3f(0.0f, 0.0f, 1.0f));
+	EXPECT_EQ(broke.GetOwner(), pCrate);
 	ASSERT_EQ(spWorld->GetFlowMachine().GetStarted().GetCount(), 1u);
 	EXPECT_EQ(spWorld->GetFlowMachine().GetStarted()[0], String("OnBreak_crate_a"));
 	// Broken attached effects are let go.
@@ -228,7 +229,7 @@ TEST_F(GameObjects, ABreakableObjectBreaksOnceAndIsRestoredWithoutEffect) {
 
 	// A second break does nothing.
 	pCrate->TurnOff(false);
-	EXPECT_EQ(spWorld->GetEffects().GetEffects().GetCount(), placedEffects + 1);
+	EXPECT_EQ(spWorld->GetEffects().GetRunning().GetCount(), placedEffects + 1);
 	EXPECT_EQ(spWorld->GetFlowMachine().GetStarted().GetCount(), 1u);
 
 	// "on" restores it, with no effect.
@@ -237,7 +238,7 @@ TEST_F(GameObjects, ABreakableObjectBreaksOnceAndIsRestoredWithoutEffect) {
 	EXPECT_TRUE(Shown(pCrate, "intact"));
 	EXPECT_EQ(pCrate->GetCollisionState(), 0);
 	EXPECT_EQ(BlockHeight(), 256);
-	EXPECT_EQ(spWorld->GetEffects().GetEffects().GetCount(), placedEffects + 1);
+	EXPECT_EQ(spWorld->GetEffects().GetRunning().GetCount(), placedEffects + 1);
 }
 
 TEST_F(GameObjects, ANonBreakableObjectPlaysItsSequencesInstead) {
@@ -336,7 +337,7 @@ TEST_F(GameObjects, ADestroyedEntityPlacedFromASaveShowsItsBrokenModel) {
 	EXPECT_FALSE(Shown(pCrate, "intact"));
 	EXPECT_TRUE(Shown(pCrate, "broken"));
 	EXPECT_EQ(pCrate->GetCollisionState(), 1);
-	EXPECT_EQ(spWorld->GetEffects().GetEffects().GetCount(), 0u);
+	EXPECT_EQ(spWorld->GetEffects().GetRunning().GetCount(), 0u);
 	EXPECT_EQ(spWorld->GetFlowMachine().GetStarted().GetCount(), 0u);
 
 	// The tick mirrors a change of the entity.
@@ -363,14 +364,14 @@ TEST_F(GameObjects, CaptureNotificationsDriveTheEffectsAndProgress) {
 	def.SetString("captured_fx", "/fx.captured");
 	TSmartPtr<CScriptedObjectEntity> spEntity = MakeEntity();
 	CGameObject* pTerm = Place(def, "term_a", DBRef(spEntity.Get()));
-	const UI32 instances = spWorld->GetEffects().GetInstances().GetCount();
+	const UI32 instances = spWorld->GetEffects().GetRunning().GetCount();
 
 	Notify(pTerm, "capturing", true);
 	Notify(pTerm, "capturing", true);
 	ASSERT_NE(pTerm->GetCapturingFX(), nullptr);
-	EXPECT_EQ(spWorld->GetEffects().GetInstances().GetCount(), instances + 1);
+	EXPECT_EQ(spWorld->GetEffects().GetRunning().GetCount(), instances + 1);
 	EXPECT_EQ(pTerm->GetCapturingFX()->GetPosition(), kWhere);
-	EXPECT_EQ(pTerm->GetCapturingFX()->GetDefinition().GetName(), String("capture"));
+	EXPECT_EQ(pTerm->GetCapturingFX()->GetDef().GetName(), String("capture"));
 	EXPECT_TRUE(Playing(pTerm, "progress"));
 
 	// Paused, it keeps its frame.
@@ -384,11 +385,11 @@ TEST_F(GameObjects, CaptureNotificationsDriveTheEffectsAndProgress) {
 	EXPECT_FLOAT_EQ(pAnim->GetPosition(progress), frame);
 
 	Notify(pTerm, "capturing", true);
-	const UI32 placed = spWorld->GetEffects().GetEffects().GetCount();
+	const UI32 placed = spWorld->GetEffects().GetRunning().GetCount();
 	Notify(pTerm, "captured", true);
 	EXPECT_EQ(pTerm->GetCapturingFX(), nullptr);
-	ASSERT_EQ(spWorld->GetEffects().GetEffects().GetCount(), placed + 1);
-	EXPECT_EQ(spWorld->GetEffects().GetEffects()[placed].m_Definition.GetName(), String("captured"));
+	ASSERT_EQ(spWorld->GetEffects().GetRunning().GetCount(), placed + 1);
+	EXPECT_EQ(spWorld->GetEffects().GetRunning()[placed]->GetDef().GetName(), String("captured"));
 
 	// The "dormant" verb reaches capture points only.
 	EXPECT_TRUE(Command(pTerm, {"signal", "term_a", "dormant"}));
@@ -443,8 +444,8 @@ TEST_F(GameObjects, EffectsFollowTheirNodesAndTheObjectEffectIsKept) {
 	// The object effect first, then FX_fire07, fx_fire and FX_lamp.
 	const TArray<SAttachedFX>& attached = pTerm->GetAttachedFX();
 	ASSERT_EQ(attached.GetCount(), 4u);
-	EXPECT_EQ(attached[0].m_spFX->GetDefinition().GetName(), String("glow"));
-	EXPECT_EQ(attached[1].m_spFX->GetDefinition().GetName(), String("spark"));
+	EXPECT_EQ(attached[0].m_spFX->GetDef().GetName(), String("glow"));
+	EXPECT_EQ(attached[1].m_spFX->GetDef().GetName(), String("spark"));
 	EXPECT_EQ(attached[1].m_spFX->GetPosition(), kWhere + Vec3f(0.0f, 1.0f, 0.0f));
 	EXPECT_EQ(attached[1].m_spFX->GetDirection(), Vec3f(1.0f, 0.0f, 0.0f));
 	EXPECT_EQ(attached[2].m_Follow.Get(), SG::Find(pTerm->GetModel(), "fx_fire"));
@@ -470,12 +471,12 @@ TEST_F(GameObjects, EffectsFollowTheirNodesAndTheObjectEffectIsKept) {
 	pTerm->SetHidden(true);
 	for (UI32 i = 0; i < attached.GetCount(); ++i) {
 		EXPECT_TRUE(!attached[i].m_spLight || !attached[i].m_spLight->IsOn());
-		EXPECT_TRUE(!attached[i].m_spFX || attached[i].m_spFX->IsHidden());
+		EXPECT_TRUE(!attached[i].m_spFX || attached[i].m_spFX->m_bHidden);
 	}
 	pTerm->SetHidden(false);
 	for (UI32 i = 0; i < attached.GetCount(); ++i) {
 		EXPECT_TRUE(!attached[i].m_spLight || attached[i].m_spLight->IsOn());
-		EXPECT_TRUE(!attached[i].m_spFX || !attached[i].m_spFX->IsHidden());
+		EXPECT_TRUE(!attached[i].m_spFX || !attached[i].m_spFX->m_bHidden);
 	}
 }
 
