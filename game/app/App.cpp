@@ -32,6 +32,7 @@
 #include "game/world/render/AppRenderMaterial.h"
 #include "game/world/character/GameCharacter.h"
 #include "game/world/collision/AppTriangle.h"
+#include "game/world/scene/GameFog.h"
 #include "game/world/character/CharacterMessages.h"
 #include "game/world/objects/GameObject.h"
 #include "game/world/scene/GameCuller.h"
@@ -411,6 +412,7 @@ bool CApp::OnInit() {
 	// world reads its objects and messages from.
 	RegisterWorldClasses(m_spDatabase);
 	RegisterGameObjects(m_spDatabase);
+	RegisterGameFogObject(m_spDatabase);
 	CGameCharacter::Register(m_spDatabase);
 	RegisterEntityNotifications(m_spDatabase);
 	// Scene streams may hold the game's materials and collision triangles,

@@ -10,6 +10,7 @@
 #include "game/world/puppet/PuppetInputs.h"
 #include "game/world/render/GameSplatManager.h"
 #include "game/world/scene/Decor.h"
+#include "game/world/scene/GameFog.h"
 #include "game/world/level/GameLocator.h"
 #include "game/draw/DBGenbox.h"
 #include "game/flow/FlowInstructions.h"
@@ -62,6 +63,7 @@ void RegisterLevelNodeKinds(CDatabase& db) {
 void RegisterObjectDefKinds(CDatabase& db) {
 	RegisterDecorDefKind(db);
 	RegisterGameObjectDef(db);
+	RegisterGameFogDefKind(db);
 }
 
 // The groups in the table's order: the mission records, the object

@@ -34,6 +34,7 @@
 #include "game/world/scene/Decor.h"
 #include "game/world/objects/GameEffects.h"
 #include "game/world/render/GameFogRenderer.h"
+#include "game/world/scene/GameFog.h"
 #include "game/world/objects/GameObject.h"
 #include "game/world/objects/GameTriggers.h"
 #include "game/world/env/InstanceEnv.h"
@@ -292,6 +293,8 @@ public:
 	CFlowMachine& GetFlowMachine() { return *m_spFlowMachine; }
 	const TArray<TWeakRef<CSGAnimation>>& GetAnimations() const { return m_aAnimations; }
 	CASWorldEnv* GetEnv() const { return m_spEnv; }
+	// The live fog volumes and their two passes.
+	CGameFogRederer& GetFogRenderer() { return m_FogRenderer; }
 	CASInstanceEnv* GetInstanceEnv() const { return m_spInstanceEnv; }
 	const STimeOfDayValues& GetEnvValues() const { return m_Env; }
 	CSwingTrailManager* GetSwingTrails() const { return m_spSwingTrails; }

@@ -16,6 +16,7 @@
 #include "engine/render/RenderEffect.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/TextureManager.h"
+#include "engine/scene/SGCamera.h"
 
 namespace vorn {
 
@@ -121,6 +122,8 @@ public:
 	TMatrix44<float> m_amCascade[CASCADE_COUNT] = {TMatrix44<float>::Identity(), TMatrix44<float>::Identity(),
 		TMatrix44<float>::Identity(), TMatrix44<float>::Identity()};
 	TMatrix44<float> m_mShadowMap = TMatrix44<float>::Identity();
+	// The shadow cascades' light camera, made on the first shadowed frame.
+	TSmartPtr<CSGCamera> m_spLightCamera;
 	// The device's projection as the frame's camera set it.
 	TMatrix44<float> m_mProjection = TMatrix44<float>::Identity();
 };

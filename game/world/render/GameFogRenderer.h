@@ -1,12 +1,9 @@
 /*
- * GameFogRenderer.h: the world's level-fog renderer and the shadow view
- * record its render passes share. Both are members of the world, made
- * empty with it. The frame calls the fog renderer three times: ClearVisible
- * at the end of the scene pre-pass, RenderDepth before the main pass and
- * RenderComposite at its end; the fog volumes themselves come with the
- * world's presentation, so until then the three draw nothing. The shadow
- * record keeps the render environment's shadow target at its size. Main
- * thread only.
+ * GameFogRenderer.h: the shadow view record, a member of the world made
+ * empty with it: the depth range of the time of day, and the shadow target
+ * kept at its size. The cascades that draw the shadows are in
+ * scene/ShadowCascades.h, the fog volumes and their renderer in
+ * scene/GameFog.h. Main thread only.
  */
 #pragma once
 
@@ -17,24 +14,6 @@ namespace vorn {
 class CASWorldEnv;
 class CSGCamera;
 class CWorld;
-struct SSGRenderContext;
-
-class CGameFogRederer {
-public:
-	CGameFogRederer() = default;
-	CGameFogRederer(const CGameFogRederer&) = delete;
-	CGameFogRederer& operator=(const CGameFogRederer&) = delete;
-
-	void ClearVisible() {}
-	void RenderDepth(CSGCamera* pCamera, const SSGRenderContext& context) {
-		(void)pCamera;
-		(void)context;
-	}
-	void RenderComposite(CSGCamera* pCamera, const SSGRenderContext& context) {
-		(void)pCamera;
-		(void)context;
-	}
-};
 
 // The view and light volume of the shadow pass: the depth range the
 // shadow map covers, given by the world's time of day.
@@ -47,7 +26,8 @@ struct SViewVolume {
 
 	// The shadow target of the environment's size value (at most
 	// MAX_SHADOW_SIZE a side), made again when missing or of another size.
-	// What the world casts into it comes with the world's presentation.
+	// The cascades are drawn by RenderShadowCascades once the programs
+	// sample them in the same layout.
 	void Render(CWorld& world, CSGCamera* pCamera, CASWorldEnv& env, Real range);
 };
 
