@@ -1243,4 +1243,50 @@ node strings
 		string id = "tap_to_draw";
 		string data = "Tippen zum Ziehen";
 	}
+	// The map event view: the kinds of encounter and the option cards' captions.
+	node worldmap31
+	{
+		string id = "event_travel";
+		string data = "Begegnung unterwegs";
+	}
+	node worldmap32
+	{
+		string id = "event_random_encounter";
+		string data = "Zufällige Begegnung";
+	}
+	node worldmap33
+	{
+		string id = "event_arrived";
+		string data = "Angekommen";
+	}
+	node worldmap34
+	{
+		string id = "event_break";
+		string data = "Rast";
+	}
+	node worldmap35
+	{
+		string id = "card_cat_squad";
+		string data = "Trupp";
+	}
+	node worldmap36
+	{
+		string id = "card_cat_mia";
+		string data = "Vermisst";
+	}
+	node worldmap37
+	{
+		string id = "card_cat_random";
+		string data = "Ungewisser Ausgang";
+	}
+	node worldmap38
+	{
+		string id = "card_cat_rescue";
+		string data = "Rettung";
+	}
+	node worldmap39
+	{
+		string id = "card_cat_resources";
+		string data = "Ressourcen";
+	}
 }

@@ -1243,4 +1243,50 @@ node strings
 		string id = "tap_to_draw";
 		string data = "Tap to draw";
 	}
+	// The map event view: the kinds of encounter and the option cards' captions.
+	node worldmap31
+	{
+		string id = "event_travel";
+		string data = "Encounter on the road";
+	}
+	node worldmap32
+	{
+		string id = "event_random_encounter";
+		string data = "Random encounter";
+	}
+	node worldmap33
+	{
+		string id = "event_arrived";
+		string data = "Arrived";
+	}
+	node worldmap34
+	{
+		string id = "event_break";
+		string data = "Rest";
+	}
+	node worldmap35
+	{
+		string id = "card_cat_squad";
+		string data = "Squad";
+	}
+	node worldmap36
+	{
+		string id = "card_cat_mia";
+		string data = "Missing in action";
+	}
+	node worldmap37
+	{
+		string id = "card_cat_random";
+		string data = "Unknown outcome";
+	}
+	node worldmap38
+	{
+		string id = "card_cat_rescue";
+		string data = "Rescue";
+	}
+	node worldmap39
+	{
+		string id = "card_cat_resources";
+		string data = "Resources";
+	}
 }

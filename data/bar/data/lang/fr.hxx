@@ -877,4 +877,50 @@ node strings
 		string id = "tap_to_draw";
 		string data = "Touchez pour tirer";
 	}
+	// The map event view: the kinds of encounter and the option cards' captions.
+	node worldmap31
+	{
+		string id = "event_travel";
+		string data = "Rencontre en chemin";
+	}
+	node worldmap32
+	{
+		string id = "event_random_encounter";
+		string data = "Rencontre fortuite";
+	}
+	node worldmap33
+	{
+		string id = "event_arrived";
+		string data = "Arrivée";
+	}
+	node worldmap34
+	{
+		string id = "event_break";
+		string data = "Halte";
+	}
+	node worldmap35
+	{
+		string id = "card_cat_squad";
+		string data = "Escouade";
+	}
+	node worldmap36
+	{
+		string id = "card_cat_mia";
+		string data = "Disparus";
+	}
+	node worldmap37
+	{
+		string id = "card_cat_random";
+		string data = "Issue incertaine";
+	}
+	node worldmap38
+	{
+		string id = "card_cat_rescue";
+		string data = "Sauvetage";
+	}
+	node worldmap39
+	{
+		string id = "card_cat_resources";
+		string data = "Ressources";
+	}
 }
