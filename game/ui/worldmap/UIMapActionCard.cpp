@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/draw/DrawBase.h"
 #include "engine/platform/EngineGameApp.h"
 #include "game/sim/worldmap/SimEvent.h"
 #include "game/sim/worldmap/SimEventOption.h"
@@ -122,15 +121,6 @@ void UIMapActionCard::OnUpdate(SUIUpdateContext& ctx) {
 	if (m_nUses == 0)
 		SetEnabled(false);
 	m_sndConsume.Play(1.0f);
-}
-
-void UIMapActionCard::DrawCard(CDrawBase* pDraw, const Rect& rect, float alpha) {
-	// The picture and the title only: the composed face is not drawn yet.
-	if (!pDraw)
-		return;
-	DrawBackground(pDraw, rect, alpha);
-	const Rect title(rect.x + 0.1f * rect.w, rect.y + 0.05f * rect.h, 0.8f * rect.w, 0.12f * rect.h);
-	DrawTitle(pDraw, title, m_colTitleText, alpha);
 }
 
 } // namespace vorn

@@ -32,6 +32,16 @@ struct SActionCardPortrait {
 	float m_fScale = 1.0f;
 };
 
+// One value chip of the card's text field, built while drawing.
+struct SActionCardChip {
+	StringW m_sLabel;
+	SUIImage m_Icon;
+	SUIImage m_SmallIcon;
+	float m_fScale = 1.0f;
+	I32 m_iValue = 0;
+	bool m_bShowPlus = true;
+};
+
 struct SOperativePreview {
 	String m_sOperative;
 	STraumaChange m_Change;
@@ -45,6 +55,8 @@ public:
 	// Badges "NBR_R_0", "NBR_G_1" .. "NBR_G_20".
 	static constexpr UI32 NUMBER_BADGES = 21;
 	static constexpr float BLINK_PERIOD = 0.125f;
+	// Skulls a full card shows at most, as the event card's threat row.
+	static constexpr I32 MAX_THREAT_ICONS = 5;
 
 	UIMapActionCard(const DBRef& style, CSimEvent* pEvent, ISimEventOption* pOption, const Vec2f& mapPosition);
 	~UIMapActionCard() override;
@@ -55,8 +67,11 @@ public:
 	void ApplyStyle(const DBRef& style) override;
 	// The pulse, the speech line and the consume blink.
 	void OnUpdate(SUIUpdateContext& ctx) override;
+	// The face (UIMapActionCardFace.cpp).
 	void DrawCard(CDrawBase* pDraw, const Rect& rect, float alpha) override;
 	Vec2f GetCardSize() const override { return Vec2f(CARD_WIDTH, CARD_HEIGHT); }
+
+	void DrawChip(CDrawBase* pDraw, const Vec2f& q, const SActionCardChip& chip, float alpha, float scale) const;
 
 	// The first squad member of that name (exact), over the slots in order.
 	static CSimOperative* FindSquadOperative(const String& name);
@@ -110,6 +125,8 @@ public:
 	const Color4& GetDisabledDescBgColor() const { return m_colDescBgDisabled; }
 
 protected:
+	void DrawPortraits(CDrawBase* pDraw, const Rect& picture, float alpha, float saturation);
+
 	TWeakRef<CDBNode> m_wEvent;
 	TWeakRef<CDBNode> m_wOption;
 	String m_sCategory;

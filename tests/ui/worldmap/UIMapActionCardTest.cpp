@@ -4,12 +4,14 @@
 // option keeping its content, and the card's own updates: the speech line
 // once each time the card becomes current, and the three-blink consume.
 // Frames are 1/60 s.
+#include "engine/draw/DrawBase.h"
 #include "game/sim/Simulation.h"
 #include "game/sim/operatives/SimOperative.h"
 #include "game/sim/squad/SimSquad.h"
 #include "game/sim/stations/SimStation.h"
 #include "game/sim/worldmap/SimEvent.h"
 #include "game/sim/worldmap/SimEventOption.h"
+#include "game/ui/gameplay/UIAppHost.h"
 #include "game/ui/style/UIStyles.h"
 #include "game/ui/view/UIContext.h"
 #include "game/ui/worldmap/UIMapActionCard.h"
@@ -17,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 using namespace vorn;
 using vorn::test::CUIRig;
@@ -29,6 +33,10 @@ class CActionCardProbe : public UIMapActionCard {
 public:
 	using UIMapActionCard::UIMapActionCard;
 	void SetWeight(float weight) { m_fCurrentWeight = weight; }
+	void ShowUses(I32 uses) {
+		m_bShowUses = true;
+		m_nUses = uses;
+	}
 	DBRef StyleNode() const { return GetStyleNode(); }
 };
 
@@ -258,6 +266,64 @@ TEST_F(ActionCard, ThreeBlinksConsumeOneUse) {
 	spCard->m_nConsumeBlinks = 3;
 	Frames(*spCard, 1, 1.0f);
 	EXPECT_EQ(spCard->m_nConsumeBlinks, 2);
+}
+
+// The corners' top-left texture coordinates of each quad drawn.
+struct SActionQuadSink {
+	std::vector<SDrawVertex> corners;
+	static void Take(SDrawVertex* pCorner, void* pUser) { static_cast<SActionQuadSink*>(pUser)->corners.push_back(*pCorner); }
+	size_t CountOf(const char* box) const {
+		const SGenbox* pBox = SUIImage(String(box)).GetBox();
+		size_t n = 0;
+		for (size_t i = 0; pBox && i + 3 < corners.size(); i += 4) {
+			float u = corners[i].u, v = corners[i].v;
+			for (size_t k = i; k < i + 4; ++k)
+				u = std::min(u, corners[k].u), v = std::min(v, corners[k].v);
+			n += std::fabs(u - pBox->m_fU) < 1e-5f && std::fabs(v - pBox->m_fV) < 1e-5f ? 1 : 0;
+		}
+		return n;
+	}
+	bool AllFinite() const {
+		for (const SDrawVertex& c : corners)
+			if (!std::isfinite(c.x) || !std::isfinite(c.y))
+				return false;
+		return true;
+	}
+};
+
+SActionQuadSink ActionCardQuads(UIMapActionCard& card) {
+	CDrawBase* pDraw = GetUIAppHost()->GetUIDraw();
+	SActionQuadSink sink;
+	pDraw->DrawBeginUntracked();
+	pDraw->SetVertexCallback(&SActionQuadSink::Take, &sink);
+	card.DrawCard(pDraw, Rect(0.0f, 0.0f, 280.0f, 400.0f), 1.0f);
+	pDraw->ClearVertexCallback();
+	pDraw->DrawEndUntracked(0);
+	return sink;
+}
+
+// The uses badge by the count, the shadow and outline of the card in front
+// only, the grey of a disabled card undone afterwards.
+TEST_F(ActionCard, TheFaceShowsTheBadgeOfTheUsesAndTheFrontCardsShadow) {
+	TSmartPtr<CActionCardProbe> spCard = Make(Option("use", "", "", "medkit"));
+	spCard->ShowUses(25);
+	SActionQuadSink quads = ActionCardQuads(*spCard);
+	EXPECT_EQ(quads.CountOf("NBR_G_20"), 1u);
+	EXPECT_EQ(quads.CountOf("BOX_SHADOW_L_TOPLEFT"), 0u);
+	EXPECT_TRUE(quads.AllFinite());
+	spCard->ShowUses(-4);
+	spCard->SetWeight(1.0f);
+	quads = ActionCardQuads(*spCard);
+	EXPECT_EQ(quads.CountOf("NBR_R_0"), 1u);
+	EXPECT_GT(quads.CountOf("BOX_SHADOW_L_TOPLEFT"), 0u);
+	EXPECT_GT(quads.CountOf("CARDS_OUTLINE_TL"), 0u);
+	spCard->SetWeight(0.04f);
+	quads = ActionCardQuads(*spCard);
+	EXPECT_EQ(quads.CountOf("BOX_SHADOW_L_TOPLEFT"), 0u);
+	EXPECT_EQ(quads.CountOf("CARDS_OUTLINE_TL"), 0u);
+	spCard->SetEnabled(false);
+	ActionCardQuads(*spCard);
+	EXPECT_EQ(GetUIAppHost()->GetUIDraw()->m_fSaturation, 1.0f);
 }
 
 } // namespace
