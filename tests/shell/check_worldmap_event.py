@@ -6,7 +6,7 @@ The script drops the editor squad on the map and starts the squad's own
 event where it stands. OUT.tga (1024 x 768) must show the event card in
 place at the upper right (its cream description box), the header with the
 kind of encounter in light letters at the top centre, and the front option
-card in the middle (its sky picture). A mismatching image is also written
+card in the middle (its sky picture over its dark green name band). A mismatching image is also written
 as a PNG beside OUT.tga.
 """
 import os
@@ -17,7 +17,8 @@ from check_screenshot import run_for_frame  # noqa: E402
 
 DESCRIPTION = (740, 420, 900, 540)
 HEADER = (420, 60, 600, 92)
-FRONT_CARD = (420, 240, 620, 420)
+FRONT_CARD = (440, 300, 590, 360)
+NAME_BAND = (380, 436, 640, 458)
 
 
 def area(box):
@@ -36,6 +37,9 @@ def main():
     sky = frame.count(FRONT_CARD, lambda c: c[2] > c[0] + 20 and c[2] > 180)
     if sky * 10 < area(FRONT_CARD) * 8:
         faults.append("the front option card has %d sky of %d pixels" % (sky, area(FRONT_CARD)))
+    band = frame.count(NAME_BAND, lambda c: max(c) < 110 and c[1] >= c[0])
+    if band * 10 < area(NAME_BAND) * 7:
+        faults.append("the front option card's name band has %d dark of %d pixels" % (band, area(NAME_BAND)))
     if faults:
         frame.fail(faults)
     print("worldmap event: the event card, the header and the front option card shown")
