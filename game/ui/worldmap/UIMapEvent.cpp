@@ -5,6 +5,7 @@
 
 #include "engine/db/console/CommandLine.h"
 #include "engine/draw/DrawBase.h"
+#include "engine/platform/MathDevice.h"
 #include "engine/platform/EngineGameApp.h"
 #include "game/sim/Simulation.h"
 #include "game/sim/squad/SimSquad.h"
@@ -78,6 +79,11 @@ void UIMapEvent::Build(CSimEvent* pEvent, bool bPlaced) {
 	const DBRef actionStyle = GetUIStyle("action_card");
 	RemoveAllChildren();
 	const float W = m_Frame.w, H = m_Frame.h;
+	// The cards' jitter draws from the one random source; the view appears
+	// on its own with every event, so what the campaign draws next must not
+	// depend on it: the source's state is put back.
+	CMathDevice* pMath = GetMathDevice();
+	const CMathDevice::SState random = pMath->GetState();
 
 	UICardStackCtrl* pStack = new UICardStackCtrl(this, GetStyleChild("card_stack", DBRef()));
 	AddChild(pStack, String("card_stack"), Rect(0.0f, 0.0f, W, H));
@@ -110,6 +116,7 @@ void UIMapEvent::Build(CSimEvent* pEvent, bool bPlaced) {
 	const Vec2f size = pCard->GetCardSize();
 	AddChild(pCard, String("event"), Rect(0.8f * W - size.x * 0.5f, 0.35f * (H - size.y), size.x, size.y));
 	m_wEventCard = pCard;
+	pMath->SetState(random);
 
 	m_sEventName = pEvent->GetName();
 	m_fTimer = 0.0f;
