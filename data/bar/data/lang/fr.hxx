@@ -923,4 +923,65 @@ node strings
 		string id = "card_cat_resources";
 		string data = "Ressources";
 	}
+	// The action cards' text field: effect sentences and resource rows.
+	node worldmap40
+	{
+		string id = "card_fx_health_morale_pos";
+		string data = "Santé et moral en hausse";
+	}
+	node worldmap41
+	{
+		string id = "card_fx_health_morale_neg";
+		string data = "Santé et moral en baisse";
+	}
+	node worldmap42
+	{
+		string id = "card_fx_health_pos";
+		string data = "Santé en hausse";
+	}
+	node worldmap43
+	{
+		string id = "card_fx_health_neg";
+		string data = "Santé en baisse";
+	}
+	node worldmap44
+	{
+		string id = "card_fx_morale_pos";
+		string data = "Moral en hausse";
+	}
+	node worldmap45
+	{
+		string id = "card_fx_morale_neg";
+		string data = "Moral en baisse";
+	}
+	node worldmap46
+	{
+		string id = "card_fx_exposure";
+		string data = "Contamination";
+	}
+	node worldmap47
+	{
+		string id = "res_doc";
+		string data = "Recherche";
+	}
+	node worldmap48
+	{
+		string id = "res_tech";
+		string data = "Technologie";
+	}
+	node worldmap49
+	{
+		string id = "res_bio";
+		string data = "Échantillons";
+	}
+	node worldmap50
+	{
+		string id = "res_cash";
+		string data = "Fonds";
+	}
+	node worldmap51
+	{
+		string id = "gen_resources";
+		string data = "Ressources";
+	}
 }

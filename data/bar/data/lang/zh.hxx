@@ -808,4 +808,65 @@ node strings
 		string id = "card_cat_resources";
 		string data = "Resources";
 	}
+	// The action cards' text field: effect sentences and resource rows.
+	node worldmap40
+	{
+		string id = "card_fx_health_morale_pos";
+		string data = "Health and morale rise";
+	}
+	node worldmap41
+	{
+		string id = "card_fx_health_morale_neg";
+		string data = "Health and morale suffer";
+	}
+	node worldmap42
+	{
+		string id = "card_fx_health_pos";
+		string data = "Health rises";
+	}
+	node worldmap43
+	{
+		string id = "card_fx_health_neg";
+		string data = "Health suffers";
+	}
+	node worldmap44
+	{
+		string id = "card_fx_morale_pos";
+		string data = "Morale rises";
+	}
+	node worldmap45
+	{
+		string id = "card_fx_morale_neg";
+		string data = "Morale suffers";
+	}
+	node worldmap46
+	{
+		string id = "card_fx_exposure";
+		string data = "Exposure";
+	}
+	node worldmap47
+	{
+		string id = "res_doc";
+		string data = "Research";
+	}
+	node worldmap48
+	{
+		string id = "res_tech";
+		string data = "Technology";
+	}
+	node worldmap49
+	{
+		string id = "res_bio";
+		string data = "Samples";
+	}
+	node worldmap50
+	{
+		string id = "res_cash";
+		string data = "Funds";
+	}
+	node worldmap51
+	{
+		string id = "gen_resources";
+		string data = "Resources";
+	}
 }
