@@ -1503,4 +1503,111 @@ node strings
 		string id = "class_title";
 		string data = "Klasse";
 	}
+	// The map event view: the kinds of encounter and the option cards' captions.
+	node worldmap31
+	{
+		string id = "event_travel";
+		string data = "Begegnung unterwegs";
+	}
+	node worldmap32
+	{
+		string id = "event_random_encounter";
+		string data = "Zufällige Begegnung";
+	}
+	node worldmap33
+	{
+		string id = "event_arrived";
+		string data = "Angekommen";
+	}
+	node worldmap34
+	{
+		string id = "event_break";
+		string data = "Rast";
+	}
+	node worldmap35
+	{
+		string id = "card_cat_squad";
+		string data = "Trupp";
+	}
+	node worldmap36
+	{
+		string id = "card_cat_mia";
+		string data = "Vermisst";
+	}
+	node worldmap37
+	{
+		string id = "card_cat_random";
+		string data = "Ungewisser Ausgang";
+	}
+	node worldmap38
+	{
+		string id = "card_cat_rescue";
+		string data = "Rettung";
+	}
+	node worldmap39
+	{
+		string id = "card_cat_resources";
+		string data = "Ressourcen";
+	}
+	// The action cards' text field: effect sentences and resource rows.
+	node worldmap40
+	{
+		string id = "card_fx_health_morale_pos";
+		string data = "Gesundheit und Moral steigen";
+	}
+	node worldmap41
+	{
+		string id = "card_fx_health_morale_neg";
+		string data = "Gesundheit und Moral leiden";
+	}
+	node worldmap42
+	{
+		string id = "card_fx_health_pos";
+		string data = "Gesundheit steigt";
+	}
+	node worldmap43
+	{
+		string id = "card_fx_health_neg";
+		string data = "Gesundheit leidet";
+	}
+	node worldmap44
+	{
+		string id = "card_fx_morale_pos";
+		string data = "Moral steigt";
+	}
+	node worldmap45
+	{
+		string id = "card_fx_morale_neg";
+		string data = "Moral leidet";
+	}
+	node worldmap46
+	{
+		string id = "card_fx_exposure";
+		string data = "Verseuchung";
+	}
+	node worldmap47
+	{
+		string id = "res_doc";
+		string data = "Forschung";
+	}
+	node worldmap48
+	{
+		string id = "res_tech";
+		string data = "Technologie";
+	}
+	node worldmap49
+	{
+		string id = "res_bio";
+		string data = "Proben";
+	}
+	node worldmap50
+	{
+		string id = "res_cash";
+		string data = "Mittel";
+	}
+	node worldmap51
+	{
+		string id = "gen_resources";
+		string data = "Ressourcen";
+	}
 }

@@ -917,4 +917,111 @@ node strings
 		string id = "tap_to_draw";
 		string data = "Touchez pour tirer";
 	}
+	// The map event view: the kinds of encounter and the option cards' captions.
+	node worldmap31
+	{
+		string id = "event_travel";
+		string data = "Rencontre en chemin";
+	}
+	node worldmap32
+	{
+		string id = "event_random_encounter";
+		string data = "Rencontre fortuite";
+	}
+	node worldmap33
+	{
+		string id = "event_arrived";
+		string data = "Arrivée";
+	}
+	node worldmap34
+	{
+		string id = "event_break";
+		string data = "Halte";
+	}
+	node worldmap35
+	{
+		string id = "card_cat_squad";
+		string data = "Escouade";
+	}
+	node worldmap36
+	{
+		string id = "card_cat_mia";
+		string data = "Disparus";
+	}
+	node worldmap37
+	{
+		string id = "card_cat_random";
+		string data = "Issue incertaine";
+	}
+	node worldmap38
+	{
+		string id = "card_cat_rescue";
+		string data = "Sauvetage";
+	}
+	node worldmap39
+	{
+		string id = "card_cat_resources";
+		string data = "Ressources";
+	}
+	// The action cards' text field: effect sentences and resource rows.
+	node worldmap40
+	{
+		string id = "card_fx_health_morale_pos";
+		string data = "Santé et moral en hausse";
+	}
+	node worldmap41
+	{
+		string id = "card_fx_health_morale_neg";
+		string data = "Santé et moral en baisse";
+	}
+	node worldmap42
+	{
+		string id = "card_fx_health_pos";
+		string data = "Santé en hausse";
+	}
+	node worldmap43
+	{
+		string id = "card_fx_health_neg";
+		string data = "Santé en baisse";
+	}
+	node worldmap44
+	{
+		string id = "card_fx_morale_pos";
+		string data = "Moral en hausse";
+	}
+	node worldmap45
+	{
+		string id = "card_fx_morale_neg";
+		string data = "Moral en baisse";
+	}
+	node worldmap46
+	{
+		string id = "card_fx_exposure";
+		string data = "Contamination";
+	}
+	node worldmap47
+	{
+		string id = "res_doc";
+		string data = "Recherche";
+	}
+	node worldmap48
+	{
+		string id = "res_tech";
+		string data = "Technologie";
+	}
+	node worldmap49
+	{
+		string id = "res_bio";
+		string data = "Échantillons";
+	}
+	node worldmap50
+	{
+		string id = "res_cash";
+		string data = "Fonds";
+	}
+	node worldmap51
+	{
+		string id = "gen_resources";
+		string data = "Ressources";
+	}
 }

@@ -802,4 +802,111 @@ node strings
 		string id = "tap_to_draw";
 		string data = "Tap to draw";
 	}
+	// The map event view: the kinds of encounter and the option cards' captions.
+	node worldmap31
+	{
+		string id = "event_travel";
+		string data = "Encounter on the road";
+	}
+	node worldmap32
+	{
+		string id = "event_random_encounter";
+		string data = "Random encounter";
+	}
+	node worldmap33
+	{
+		string id = "event_arrived";
+		string data = "Arrived";
+	}
+	node worldmap34
+	{
+		string id = "event_break";
+		string data = "Rest";
+	}
+	node worldmap35
+	{
+		string id = "card_cat_squad";
+		string data = "Squad";
+	}
+	node worldmap36
+	{
+		string id = "card_cat_mia";
+		string data = "Missing in action";
+	}
+	node worldmap37
+	{
+		string id = "card_cat_random";
+		string data = "Unknown outcome";
+	}
+	node worldmap38
+	{
+		string id = "card_cat_rescue";
+		string data = "Rescue";
+	}
+	node worldmap39
+	{
+		string id = "card_cat_resources";
+		string data = "Resources";
+	}
+	// The action cards' text field: effect sentences and resource rows.
+	node worldmap40
+	{
+		string id = "card_fx_health_morale_pos";
+		string data = "Health and morale rise";
+	}
+	node worldmap41
+	{
+		string id = "card_fx_health_morale_neg";
+		string data = "Health and morale suffer";
+	}
+	node worldmap42
+	{
+		string id = "card_fx_health_pos";
+		string data = "Health rises";
+	}
+	node worldmap43
+	{
+		string id = "card_fx_health_neg";
+		string data = "Health suffers";
+	}
+	node worldmap44
+	{
+		string id = "card_fx_morale_pos";
+		string data = "Morale rises";
+	}
+	node worldmap45
+	{
+		string id = "card_fx_morale_neg";
+		string data = "Morale suffers";
+	}
+	node worldmap46
+	{
+		string id = "card_fx_exposure";
+		string data = "Exposure";
+	}
+	node worldmap47
+	{
+		string id = "res_doc";
+		string data = "Research";
+	}
+	node worldmap48
+	{
+		string id = "res_tech";
+		string data = "Technology";
+	}
+	node worldmap49
+	{
+		string id = "res_bio";
+		string data = "Samples";
+	}
+	node worldmap50
+	{
+		string id = "res_cash";
+		string data = "Funds";
+	}
+	node worldmap51
+	{
+		string id = "gen_resources";
+		string data = "Resources";
+	}
 }

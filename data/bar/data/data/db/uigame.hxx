@@ -2083,6 +2083,58 @@ node game
 				node mia { argb col_bar = 1 0.5 0.3 0.6; }
 				node concluded { argb col_bar = 1 0.4 0.4 0.4; string str_name = "cat_concluded_label"; }
 			}
+			// The map event view: the options' card stack below the event
+			// card, and the header naming the kind of encounter.
+			node view_map_event
+			{
+				node card_stack
+				{
+					string col_confirm = "text";
+					string font_confirm = "medium_upper";
+					string str_confirm = "ui_ok";
+					bool confirm_above = false;
+					bool show_navigation = true;
+					string snd_card_flip_single = "CARD_flip";
+					string snd_card_flip_multi = "CARD_flip_multi";
+					string snd_shuffle = "CARD_shuffle";
+					string snd_invalid_selection = "MENU_invalid";
+				}
+				node header
+				{
+					argb col_bg = 0 0 0 0;
+					string font = "medium_upper";
+					string col_text = "text";
+					int align_h = 1;
+					int align_v = 1;
+				}
+			}
+			// The action cards of an event's options: the base look, then
+			// one child per option category or effect category ("fx_" and
+			// the category), whose keys win over the base.
+			node action_card
+			{
+				argb col_outline = 1 0.1 0.1 0.1;
+				argb col_bg = 1 0.95 0.92 0.85;
+				argb col_bg_disabled = 1 0.7 0.7 0.7;
+				argb col_desc_bg = 1 0.93 0.9 0.82;
+				argb col_desc_bg_disabled = 1 0.75 0.75 0.75;
+				argb col_name_bar = 1 0.3 0.35 0.3;
+				argb col_title_text = 1 0.1 0.1 0.1;
+				argb col_desc_text_a = 1 0.15 0.15 0.15;
+				argb col_desc_text_b = 1 0.6 0.2 0.1;
+				string snd_consume_blink = "MENU_tick";
+				string snd_activate = "CARD_flip";
+				node trait { argb col_name_bar = 1 0.25 0.4 0.6; }
+				node mutation { argb col_name_bar = 1 0.45 0.25 0.55; }
+				node class { argb col_name_bar = 1 0.5 0.4 0.2; }
+				node fx_loot { argb col_name_bar = 1 0.55 0.45 0.2; }
+				node fx_mia { argb col_name_bar = 1 0.5 0.3 0.6; }
+				node fx_scenario { argb col_name_bar = 1 0.6 0.3 0.2; }
+				node equipment { argb col_name_bar = 1 0.3 0.45 0.45; }
+				node scenario_ability { argb col_name_bar = 1 0.6 0.3 0.2; }
+				node scenario_equipment { argb col_name_bar = 1 0.6 0.3 0.2; }
+				node full_card { string full_card = "sample"; bool show_threat = true; }
+			}
 		}
 		// The texture sets: one texture node per texture, named as the
 		// screens ask for it; each loads when first asked for.

@@ -1,0 +1,329 @@
+// The action card of an event option over the fixture campaign with a
+// squad of three on the map: what each kind of option shows (caption, icon,
+// portraits, uses, previews), that a second Setup gives the same, a gone
+// option keeping its content, and the card's own updates: the speech line
+// once each time the card becomes current, and the three-blink consume.
+// Frames are 1/60 s.
+#include "engine/draw/DrawBase.h"
+#include "game/sim/Simulation.h"
+#include "game/sim/operatives/SimOperative.h"
+#include "game/sim/squad/SimSquad.h"
+#include "game/sim/stations/SimStation.h"
+#include "game/sim/worldmap/SimEvent.h"
+#include "game/sim/worldmap/SimEventOption.h"
+#include "game/ui/gameplay/UIAppHost.h"
+#include "game/ui/style/UIStyles.h"
+#include "game/ui/view/UIContext.h"
+#include "game/ui/worldmap/UIMapActionCard.h"
+#include "tests/ui/worldmap/UIWorldMapCampaign.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace vorn;
+using vorn::test::CUIRig;
+
+namespace {
+
+// Lets the test put the card in front of the stack without a stack.
+class CActionCardProbe : public UIMapActionCard {
+public:
+	using UIMapActionCard::UIMapActionCard;
+	void SetWeight(float weight) { m_fCurrentWeight = weight; }
+	void ShowUses(I32 uses) {
+		m_bShowUses = true;
+		m_nUses = uses;
+	}
+	DBRef StyleNode() const { return GetStyleNode(); }
+};
+
+std::string ActionCardStr(const String& s) { return s.GetText() ? s.GetText() : ""; }
+
+struct ActionCard : ::testing::Test {
+	void SetUp() override {
+		ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+		pSim = test::StartWorldMapCampaign(rig);
+		ASSERT_NE(pSim, nullptr);
+		spMap = test::MakeWorldMapLevel(rig);
+		ASSERT_TRUE(spMap);
+		CSimStation* pBarracks = pSim->GetBarracksStation();
+		CSimOperative* pFirst = pBarracks->FindOperative("op_0");
+		ASSERT_NE(pFirst, nullptr);
+		const DBRef barracks(pBarracks);
+		for (const char* id : {"op_1", "op_2"}) {
+			const DBRef copy = barracks.CreateChild("sim_Operative", id);
+			copy.GetNode()->CopyFrom(pFirst);
+			copy.GetNode()->SetName(id);
+		}
+		CSimStation* pDeployment = pSim->FindStation("deployment");
+		ASSERT_NE(pDeployment, nullptr);
+		for (UI32 i = 0; i < pDeployment->GetSlotCount(); ++i)
+			pDeployment->Recall(i, false);
+		UI32 slot = 0;
+		for (const char* id : {"op_0", "op_1", "op_2"})
+			DBRef(pBarracks->FindOperative(id)).SetUI32("status", OPSTATUS_ACTIVE);
+		for (const char* id : {"op_0", "op_1", "op_2"})
+			ASSERT_TRUE(pDeployment->Assign(pBarracks->FindOperative(id), slot++)) << id;
+		rig.Console("sim deploy dp_1");
+		ASSERT_EQ(pSim->GetState(), SIMSTATE_WORLD_MAP);
+		ASSERT_GE(pSim->GetSquad()->GetSlotCount(), 3u);
+		// Fit for duty, so that only the cases make anyone incapacitated.
+		for (const char* id : {"op_0", "op_1", "op_2"}) {
+			DBRef(Member(id)).SetUI32("health", 50);
+			DBRef(Member(id)).SetUI32("morale", 50);
+			DBRef(Member(id)).SetUI32("status", OPSTATUS_ACTIVE);
+		}
+		pEvent = pSim->FindPointOfInterest("mission_a");
+		ASSERT_NE(pEvent, nullptr);
+		// Effects of the cases beside the content's own.
+		const DBRef effects = CEngineGameApp::GetDBRef("/game.sim.world_map.event_effects");
+		effects.GetOrCreateChild("ui_loot_upper").SetString("category", "Loot");
+		effects.GetOrCreateChild("ui_supplied").SetString("supply", "rations");
+		effects.GetOrCreateChild("ui_hurt").SetI32("health", 2);
+		effects.FindChild("ui_hurt").SetI32("morale", -3);
+	}
+	void TearDown() override {
+		rig.Root().RemoveAllChildren();
+		spMap = nullptr;
+	}
+	CSimEventOption* Option(const char* category, const char* operative, const char* effect,
+		const char* consumable = "", bool bDisabled = false, const char* speech = "") {
+		return pEvent->AddOption(String(category), String(operative), String("opt_title"), String("opt_desc"),
+			String(consumable), bDisabled, String(), String(effect), String(speech));
+	}
+	TSmartPtr<CActionCardProbe> Make(ISimEventOption* pOption) {
+		const DBRef style = GetUIStyle("action_card");
+		TSmartPtr<CActionCardProbe> spCard =
+			MakeRef<CActionCardProbe>(style, pEvent, pOption, pEvent->GetLocation());
+		spCard->ApplyStyle(spCard->StyleNode());
+		return spCard;
+	}
+	static void Frames(UIMapActionCard& card, int count, float dt = 1.0f / 60.0f) {
+		SUIUpdateContext ctx;
+		ctx.m_fDt = dt;
+		for (int i = 0; i < count; ++i)
+			card.OnUpdate(ctx);
+	}
+	CSimOperative* Member(const char* id) { return pSim->GetSquad()->FindOrgOperative(String(id)); }
+
+	CUIRig rig;
+	CSimulation* pSim = nullptr;
+	CSimEvent* pEvent = nullptr;
+	TSmartPtr<CGameWorldMap> spMap;
+};
+
+struct SActionCardLook {
+	std::string caption;
+	bool bIcon;
+	UI32 portraits;
+	UI32 previews;
+	bool bUses;
+};
+
+SActionCardLook ActionCardLook(const UIMapActionCard& card) {
+	return {ActionCardStr(card.GetCaption()), card.GetCategoryIcon().IsValid(), card.GetPortraits().GetCount(),
+		card.m_arrOperativePreviews.GetCount(), card.ShowsUses()};
+}
+
+// One row per kind of option; every card gives the same content when set
+// up a second time.
+TEST_F(ActionCard, EachKindOfOptionShowsItsCaptionPortraitsAndPreviews) {
+	DBRef(Member("op_2")).SetUI32("status", OPSTATUS_INCAPACITATED);
+	DBRef(Member("op_0")).SetUI32("status", OPSTATUS_INCAPACITATED);
+	const CSimOperative* pOne = Member("op_1");
+	ASSERT_NE(pOne, nullptr);
+	const std::string nameKey = ActionCardStr(pOne->GetAppearance()->GetNameKey());
+	// An option's name is made of its category, operative and consumable:
+	// every row's differs.
+	const struct {
+		const char* label;
+		CSimEventOption* pOption;
+		SActionCardLook look;
+	} rows[] = {
+		{"whole squad", Option("talk", "squad", "ui_hurt"), {"card_cat_squad", true, 3, 3, false}},
+		{"one operative", Option("talk", "op_1", "ui_hurt"), {nameKey, true, 1, 1, false}},
+		{"squad without effect", Option("chat", "squad", ""), {"chat", false, 0, 0, false}},
+		{"leave behind", Option("leave", "", "leave_behind"), {"card_cat_mia", true, 2, 2, false}},
+		{"loot", Option("look", "", "investigate"), {"card_cat_random", true, 0, 0, false}},
+		{"Loot is no loot", Option("peek", "", "ui_loot_upper"), {"peek", false, 0, 0, false}},
+		{"rescue", Option("search", "", "mia_found"), {"card_cat_rescue", true, 0, 0, false}},
+		{"trait", Option("trait", "op_1", "ui_hurt", "fx_fortify"), {nameKey, true, 0, 3, true}},
+		{"item with supply", Option("use", "", "ui_supplied", "medkit"), {"item_medkit", true, 1, 0, true}},
+		{"unknown item", Option("use", "", "", "no_such_item"), {"use", false, 0, 0, false}},
+	};
+	for (const auto& row : rows) {
+		SCOPED_TRACE(row.label);
+		ASSERT_NE(row.pOption, nullptr);
+		TSmartPtr<CActionCardProbe> spCard = Make(row.pOption);
+		for (int pass = 0; pass < 2; ++pass) {
+			const SActionCardLook got = ActionCardLook(*spCard);
+			EXPECT_EQ(got.caption, row.look.caption);
+			EXPECT_EQ(got.bIcon, row.look.bIcon);
+			EXPECT_EQ(got.portraits, row.look.portraits);
+			EXPECT_EQ(got.previews, row.look.previews);
+			EXPECT_EQ(got.bUses, row.look.bUses);
+			EXPECT_TRUE(spCard->IsEnabled());
+			spCard->Setup();
+		}
+	}
+}
+
+// The values behind the portraits and previews of the richer kinds.
+TEST_F(ActionCard, PreviewsScalesAndUsesFollowTheOption) {
+	TSmartPtr<CActionCardProbe> spSquad = Make(Option("talk", "squad", "ui_hurt"));
+	EXPECT_EQ(spSquad->GetHealth(), 2);
+	EXPECT_EQ(spSquad->GetMorale(), -3);
+	ASSERT_EQ(spSquad->m_arrOperativePreviews.GetCount(), 3u);
+	for (UI32 i = 0; i < 3; ++i) {
+		const SOperativePreview& preview = spSquad->m_arrOperativePreviews[i];
+		EXPECT_EQ(preview.m_Change.m_bActive, 1);
+		EXPECT_EQ(preview.m_Change.m_bIncapacitated, 0);
+		EXPECT_EQ(ActionCardStr(preview.m_sOperative), "op_" + std::to_string(i));
+	}
+	EXPECT_FALSE(spSquad->HasPulsingTint());
+
+	DBRef(Member("op_1")).SetUI32("status", OPSTATUS_INCAPACITATED);
+	TSmartPtr<CActionCardProbe> spLeave = Make(Option("leave", "", "leave_behind"));
+	ASSERT_EQ(spLeave->m_arrOperativePreviews.GetCount(), 1u);
+	EXPECT_EQ(ActionCardStr(spLeave->m_arrOperativePreviews[0].m_sOperative), "op_1");
+	EXPECT_EQ(spLeave->m_arrOperativePreviews[0].m_Change.m_bIncapacitated, 1);
+	EXPECT_EQ(spLeave->m_arrOperativePreviews[0].m_Change.m_iHealth, 0);
+	EXPECT_TRUE(spLeave->HasPulsingTint());
+	EXPECT_EQ(spLeave->GetPortraits()[0].m_fScale, 1.0f);
+
+	TSmartPtr<CActionCardProbe> spTrait = Make(Option("trait", "op_1", "ui_hurt", "fx_fortify"));
+	EXPECT_EQ(spTrait->m_nUses, 3);
+	for (UI32 i = 0; i < spTrait->GetPortraits().GetCount(); ++i)
+		EXPECT_EQ(spTrait->GetPortraits()[i].m_fScale, 1.25f);
+
+	TSmartPtr<CActionCardProbe> spItem = Make(Option("use", "", "ui_supplied", "medkit"));
+	EXPECT_EQ(spItem->m_nUses, I32(pSim->GetSquad()->GetItemCount("medkit", false)));
+	ASSERT_EQ(spItem->GetPortraits().GetCount(), 1u);
+	EXPECT_EQ(spItem->GetPortraits()[0].m_fScale, 0.8f);
+
+	TSmartPtr<CActionCardProbe> spOff = Make(Option("talk", "op_1", "", "", true));
+	EXPECT_FALSE(spOff->IsEnabled());
+	EXPECT_EQ(spOff->GetCardSize(), Vec2f(280.0f, 400.0f));
+}
+
+// A gone option leaves the card as it was, past the reset.
+TEST_F(ActionCard, AGoneOptionKeepsTheTextsAndEnabledState) {
+	CSimEventOption* pOption = Option("talk", "op_1", "", "", true);
+	TSmartPtr<CActionCardProbe> spCard = Make(pOption);
+	const std::string caption = ActionCardStr(spCard->GetCaption());
+	ASSERT_EQ(spCard->GetPortraits().GetCount(), 1u);
+	(void)DBRef(pOption).RemoveFromParent();
+	spCard->Setup();
+	EXPECT_EQ(ActionCardStr(spCard->GetCaption()), caption);
+	EXPECT_FALSE(spCard->IsEnabled());
+	EXPECT_EQ(spCard->GetPortraits().GetCount(), 0u);
+}
+
+// The speech line runs once per time the card becomes current, enabled or
+// not.
+TEST_F(ActionCard, TheSpeechLineRunsEachTimeTheCardBecomesCurrent) {
+	TSmartPtr<CActionCardProbe> spCard = Make(Option("talk", "op_1", "", "", true, "greet"));
+	const std::string line = ActionCardStr(spCard->GetSpeechCommand());
+	ASSERT_FALSE(line.empty());
+	rig.CommandsRun().clear();
+	spCard->SetWeight(1.0f);
+	Frames(*spCard, 10);
+	EXPECT_EQ(rig.CommandsRun().size(), 1u);
+	spCard->SetWeight(0.5f);
+	Frames(*spCard, 1);
+	spCard->SetWeight(0.95f);
+	Frames(*spCard, 3);
+	ASSERT_EQ(rig.CommandsRun().size(), 2u);
+	EXPECT_EQ(rig.CommandsRun()[1], line);
+}
+
+// Three blinks of 0.125 s, then one use less; the last use disables the
+// card; a long frame completes one blink only.
+TEST_F(ActionCard, ThreeBlinksConsumeOneUse) {
+	TSmartPtr<CActionCardProbe> spCard = Make(Option("talk", "squad", "ui_hurt"));
+	for (const I32 uses : {2, 1}) {
+		SCOPED_TRACE(uses);
+		spCard->SetEnabled(true);
+		spCard->m_nUses = uses;
+		spCard->m_nConsumeBlinks = 3;
+		Frames(*spCard, 1);
+		EXPECT_TRUE(spCard->IsBlinkOn());
+		Frames(*spCard, 7);
+		EXPECT_EQ(spCard->m_nConsumeBlinks, 2);
+		EXPECT_TRUE(spCard->IsBlinkOn());
+		Frames(*spCard, 14);
+		EXPECT_EQ(spCard->m_nConsumeBlinks, 1);
+		EXPECT_EQ(spCard->m_nUses, uses);
+		Frames(*spCard, 1);
+		EXPECT_EQ(spCard->m_nConsumeBlinks, 0);
+		EXPECT_FALSE(spCard->IsBlinkOn());
+		EXPECT_EQ(spCard->m_nUses, uses - 1);
+		EXPECT_EQ(spCard->IsEnabled(), uses - 1 != 0);
+	}
+	spCard->m_nConsumeBlinks = 3;
+	Frames(*spCard, 1, 1.0f);
+	EXPECT_EQ(spCard->m_nConsumeBlinks, 2);
+}
+
+// The corners' top-left texture coordinates of each quad drawn.
+struct SActionQuadSink {
+	std::vector<SDrawVertex> corners;
+	static void Take(SDrawVertex* pCorner, void* pUser) { static_cast<SActionQuadSink*>(pUser)->corners.push_back(*pCorner); }
+	size_t CountOf(const char* box) const {
+		const SGenbox* pBox = SUIImage(String(box)).GetBox();
+		size_t n = 0;
+		for (size_t i = 0; pBox && i + 3 < corners.size(); i += 4) {
+			float u = corners[i].u, v = corners[i].v;
+			for (size_t k = i; k < i + 4; ++k)
+				u = std::min(u, corners[k].u), v = std::min(v, corners[k].v);
+			n += std::fabs(u - pBox->m_fU) < 1e-5f && std::fabs(v - pBox->m_fV) < 1e-5f ? 1 : 0;
+		}
+		return n;
+	}
+	bool AllFinite() const {
+		for (const SDrawVertex& c : corners)
+			if (!std::isfinite(c.x) || !std::isfinite(c.y))
+				return false;
+		return true;
+	}
+};
+
+SActionQuadSink ActionCardQuads(UIMapActionCard& card) {
+	CDrawBase* pDraw = GetUIAppHost()->GetUIDraw();
+	SActionQuadSink sink;
+	pDraw->DrawBeginUntracked();
+	pDraw->SetVertexCallback(&SActionQuadSink::Take, &sink);
+	card.DrawCard(pDraw, Rect(0.0f, 0.0f, 280.0f, 400.0f), 1.0f);
+	pDraw->ClearVertexCallback();
+	pDraw->DrawEndUntracked(0);
+	return sink;
+}
+
+// The uses badge by the count, the shadow and outline of the card in front
+// only, the grey of a disabled card undone afterwards.
+TEST_F(ActionCard, TheFaceShowsTheBadgeOfTheUsesAndTheFrontCardsShadow) {
+	TSmartPtr<CActionCardProbe> spCard = Make(Option("use", "", "", "medkit"));
+	spCard->ShowUses(25);
+	SActionQuadSink quads = ActionCardQuads(*spCard);
+	EXPECT_EQ(quads.CountOf("NBR_G_20"), 1u);
+	EXPECT_EQ(quads.CountOf("BOX_SHADOW_L_TOPLEFT"), 0u);
+	EXPECT_TRUE(quads.AllFinite());
+	spCard->ShowUses(-4);
+	spCard->SetWeight(1.0f);
+	quads = ActionCardQuads(*spCard);
+	EXPECT_EQ(quads.CountOf("NBR_R_0"), 1u);
+	EXPECT_GT(quads.CountOf("BOX_SHADOW_L_TOPLEFT"), 0u);
+	EXPECT_GT(quads.CountOf("CARDS_OUTLINE_TL"), 0u);
+	spCard->SetWeight(0.04f);
+	quads = ActionCardQuads(*spCard);
+	EXPECT_EQ(quads.CountOf("BOX_SHADOW_L_TOPLEFT"), 0u);
+	EXPECT_EQ(quads.CountOf("CARDS_OUTLINE_TL"), 0u);
+	spCard->SetEnabled(false);
+	ActionCardQuads(*spCard);
+	EXPECT_EQ(GetUIAppHost()->GetUIDraw()->m_fSaturation, 1.0f);
+}
+
+} // namespace
