@@ -148,7 +148,7 @@ void CScenarioEntity::RebuildAbilities() {
 			continue;
 		m_aAbilities.Add(ref);
 		m_aAbilityNames.Add(names[i]);
-		if (ref.IsRunning())
+		if (ref.IsBusy())
 			m_CurrentAbility = ref;
 	}
 }
@@ -167,17 +167,19 @@ void CScenarioEntity::RemoveAbilitiesAt(UI32 index, UI32 count) {
 	}
 }
 
-bool CScenarioEntity::StartAbility(const SAbilityRef& ability) {
-	if (m_CurrentAbility.IsRunning() && !(m_CurrentAbility == ability))
+bool CScenarioEntity::StartAbility(const SAbilityRef& ability, const String& anim, Real duration) {
+	(void)anim;
+	(void)duration;
+	if (m_CurrentAbility.IsBusy() && !(m_CurrentAbility == ability))
 		return false;
 	m_CurrentAbility = ability;
 	return true;
 }
 
 bool CScenarioEntity::StopAbility(const SAbilityRef& ability) {
-	if (m_CurrentAbility.IsRunning() && !(m_CurrentAbility == ability))
+	if (m_CurrentAbility.IsBusy() && !(m_CurrentAbility == ability))
 		return false;
-	m_CurrentAbility.Reset();
+	m_CurrentAbility.Clear();
 	return true;
 }
 
@@ -210,13 +212,16 @@ bool CScenarioEntity::GetAbilityCharges(const String& name, I32* pLeft, I32* pLi
 
 void CScenarioEntity::Update(bool bSlowTick, Real dt) {
 	(void)bSlowTick;
-	if (!m_CurrentAbility.IsRunning())
-		m_CurrentAbility.Reset();
+	if (!m_CurrentAbility.IsBusy())
+		m_CurrentAbility.Clear();
 	for (UI32 i = 0; i < m_aAbilities.GetCount();) {
 		if (!m_aAbilities[i].IsLive()) {
 			RemoveAbilitiesAt(i, 1);
 			continue;
 		}
+		// A copy: the update may rebuild the list.
+		const SAbilityRef ref = m_aAbilities[i];
+		ref.Update(dt);
 		++i;
 	}
 	Buffs().Tick(dt);

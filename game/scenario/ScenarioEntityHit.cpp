@@ -70,7 +70,13 @@ void CScenarioEntity::ApplyHit(const SScenarioHit& hit) {
 		return;
 	if ((hit.m_iType & HIT_DAMAGE_MASK) == 0 || hit.m_iAmount < 1)
 		return;
-	// The abilities that react to hits hear of it once they run (usage 1).
+	{
+		// A copy: a reaction may change the list.
+		const TArray<SAbilityRef> abilities = m_aAbilities;
+		for (UI32 i = 0; i < abilities.GetCount(); ++i)
+			if (abilities[i].IsLive() && abilities[i].GetUsage() == CScenarioAbility::USAGE_ON_HIT)
+				abilities[i].m_Ability.Get()->OnOwnerHit(abilities[i].m_Data.Get(), hit);
+	}
 	if (!hit.m_pAttacker)
 		return;
 	// A hit sent back is never answered again: two entities returning hits

@@ -118,10 +118,18 @@ void CScenarioOperative::Update(bool bSlowTick, Real dt) {
 		m_Target.Set(pUnit);
 		break;
 	}
-	case ORDER_ABILITY:
-		// Abilities are used once they run; the order ends either way.
+	case ORDER_ABILITY: {
+		// The order ends whether the use succeeded or not.
+		const SAbilityRef ref = SAbilityRef::Find(this, m_strOrderContext);
+		if (ref.IsLive()) {
+			if (CScenarioEntity* pTarget = m_OrderTarget.Get())
+				ref.m_Ability.Get()->UseOn(ref.m_Data.Get(), pTarget);
+			else
+				ref.m_Ability.Get()->UseAt(ref.m_Data.Get(), m_vOrderPosition);
+		}
 		ClearOrder();
 		break;
+	}
 	default: break;
 	}
 	if (HasBuff(0x20002) && !GetAttackOrderTarget()) {

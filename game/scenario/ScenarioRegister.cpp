@@ -1,6 +1,7 @@
 #include "engine/db/Database.h"
 #include "game/scenario/ScenarioAbility.h"
 #include "game/scenario/ScenarioCamera.h"
+#include "game/scenario/ScenarioEffect.h"
 #include "game/scenario/ScenarioItem.h"
 #include "game/scenario/ScenarioObject.h"
 #include "game/scenario/ScenarioState.h"
@@ -32,6 +33,8 @@ CObjectCreator* const kScenarioCreators[] = {
 	&CScenarioCamera::s_Creator,
 	&CScenarioItemDef::s_Creator,
 	&CScenarioItem::s_Creator,
+	&CScenarioEffectDef::s_Creator,
+	&CScenarioEffect::s_Creator,
 };
 
 } // namespace

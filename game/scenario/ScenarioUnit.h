@@ -84,7 +84,9 @@ public:
 	virtual void ResetPerception() { m_uiFlags &= ~ENTITY_SEEN; }
 	virtual void RelaySightings() {}
 	virtual void RebuildAbilities();
-	virtual bool StartAbility(const SAbilityRef& ability);
+	// A unit shows the ability's action, playing the animation for the
+	// duration.
+	virtual bool StartAbility(const SAbilityRef& ability, const String& anim = String(), Real duration = 0.0f);
 	virtual bool StopAbility(const SAbilityRef& ability);
 	virtual bool IsAllyOf(const CScenarioEntity* pOther) const;
 	virtual bool IsFriendlyTo(const CScenarioEntity* pOther) const;
@@ -278,6 +280,8 @@ public:
 	UI32 GetMaxHitPoints() const override { return m_Stats.MaxHitPoints(); }
 	Real GetEffectiveHealth() const override { return static_cast<Real>(m_Stats.HitPoints()); }
 	bool IsOperative() const override { return false; }
+	bool StartAbility(const SAbilityRef& ability, const String& anim = String(), Real duration = 0.0f) override;
+	bool StopAbility(const SAbilityRef& ability) override;
 	bool IsNPC() const override { return false; }
 	const String& GetGender() const override;
 	db::CDBGamePersistentEntity* GetCapturePointTarget() const override { return nullptr; }

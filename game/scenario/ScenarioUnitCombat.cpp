@@ -348,9 +348,17 @@ void CScenarioUnit::ApplyHit(const SScenarioHit& hit) {
 
 	I32 lost = 0;
 	bool bImmune = false;
+	SScenarioHit filtered = hit;
 	if (d >= 1) {
-		// The abilities that react to hits filter them once abilities run.
-		CScenarioEntity::ApplyHit(hit);
+		const TArray<SAbilityRef> abilities = m_aAbilities;
+		for (UI32 i = 0; i < abilities.GetCount(); ++i)
+			if (abilities[i].IsLive() && abilities[i].GetUsage() == CScenarioAbility::USAGE_ON_HIT)
+				abilities[i].m_Ability.Get()->FilterOwnerHit(abilities[i].m_Data.Get(), filtered);
+		// What the filters took off (or added) counts against the damage.
+		d += filtered.m_iAmount - hit.m_iAmount;
+	}
+	if (d >= 1) {
+		CScenarioEntity::ApplyHit(filtered);
 		m_fHitTimer = 0.0f;
 		const Real facing = hit.m_vDirection.Dot(GetForward());
 		bImmune = (t == kCombatTypeRadiation && ((pDef && pDef->m_bImmuneRadiation) || HasBuff(kCombatRadiationProof))) ||
@@ -478,6 +486,29 @@ void CScenarioUnit::OnStatusChanged(const SEntityStatusSet& set, UI32 uiId, I32 
 	}
 }
 
+// ---- abilities ------------------------------------------------------------------------
+
+bool CScenarioUnit::StartAbility(const SAbilityRef& ability, const String& anim, Real duration) {
+	if (!CScenarioEntity::StartAbility(ability, anim, duration))
+		return false;
+	m_uiActionType = kCombatActionAbility;
+	m_fActionTime = 0.0f;
+	m_fActionDuration = duration;
+	++m_uiActionId;
+	m_strActionAnim = anim;
+	return true;
+}
+
+bool CScenarioUnit::StopAbility(const SAbilityRef& ability) {
+	if (!CScenarioEntity::StopAbility(ability))
+		return false;
+	m_uiActionType = 0;
+	m_fActionTime = 0.0f;
+	m_fActionDuration = 0.0f;
+	m_strActionAnim = String();
+	return true;
+}
+
 // ---- death --------------------------------------------------------------------------------
 
 void CScenarioUnit::Kill() {
@@ -491,7 +522,12 @@ void CScenarioUnit::Die() {
 	m_fAttackTimer = 0.0f;
 	if (m_CurrentAbility.IsLive())
 		StopAbility(m_CurrentAbility);
-	// Abilities used on death (usage 2) run once abilities do.
+	{
+		const TArray<SAbilityRef> abilities = m_aAbilities;
+		for (UI32 i = 0; i < abilities.GetCount(); ++i)
+			if (abilities[i].IsLive() && abilities[i].GetUsage() == CScenarioAbility::USAGE_ON_DEATH)
+				abilities[i].m_Ability.Get()->Use(abilities[i].m_Data.Get());
+	}
 	if (CWorldObject* pObject = GetWorldObject()) {
 		Notify_Death notify;
 		pObject->OnWorldMessage(notify);

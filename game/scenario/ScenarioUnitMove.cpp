@@ -75,6 +75,8 @@ void CScenarioUnit::Update(bool bSlowTick, Real dt) {
 	m_vVelocity = Vec3f(0, 0, 0);
 	if (IsDead()) {
 		m_bGoto = false;
+		if (m_CurrentAbility.IsBusy() && m_CurrentAbility.GetUsage() == CScenarioAbility::USAGE_ON_DEATH)
+			m_CurrentAbility.Update(dt);
 		return;
 	}
 	CScenarioEntity::Update(bSlowTick, dt);
