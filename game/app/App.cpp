@@ -24,6 +24,7 @@
 #include "game/app/states/AppStateLoad.h"
 #include "game/app/states/AppStateGame.h"
 #include "game/app/states/AppStateTitle.h"
+#include "game/sim/SimDisplayText.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/SimScenario.h"
 #include "game/sim/operatives/SimOperative.h"
@@ -156,6 +157,8 @@ IScenarioCampaignOperative* CApp::FindCampaignOperative(const String& name) {
 	CSimStation* pBarracks = m_spSimulation && !name.IsEmpty() ? m_spSimulation->GetBarracksStation() : nullptr;
 	return pBarracks ? pBarracks->FindOperative(name.GetText()) : nullptr;
 }
+
+DBRef CApp::MakeTitleDescriptionRef(const String& name) { return vorn::MakeTitleDescriptionRef(name.GetText()); }
 
 bool CApp::IsHeadless() const {
 	CPlatform* pPlatform = Platform();

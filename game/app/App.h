@@ -144,6 +144,7 @@ public:
 	IAchievement* GetAchievement() override { return m_pAchievements; }
 	// The barracks' operative of the name.
 	IScenarioCampaignOperative* FindCampaignOperative(const String& name) override;
+	DBRef MakeTitleDescriptionRef(const String& name) override;
 	// The profile's "settings"; null when it has none.
 	DBRef GetProfileSettings() override;
 	// ---- IGameWorldAppHost: the graphics quality module ----

@@ -2,6 +2,7 @@
 
 #include "engine/db/Database.h"
 #include "game/scenario/GameWorldScenario.h"
+#include "game/scenario/ScenarioHost.h"
 #include "game/scenario/ScenarioUnit.h"
 
 #include <algorithm>
@@ -130,6 +131,43 @@ bool SAbilityRef::TargetsEntity() const {
 	case 8: return IsLive();
 	default: return false;
 	}
+}
+
+// ---- texts -------------------------------------------------------------------------------
+
+void CScenarioAbility::RefreshTexts() {
+	IScenarioHost* pHost = GetScenarioHost();
+	const DBRef entry = pHost ? pHost->MakeTitleDescriptionRef(GetName()) : DBRef();
+	const String* pTitle = entry.IsValid() ? entry.GetNode()->GetString("title", nullptr) : nullptr;
+	const String* pText = entry.IsValid() ? entry.GetNode()->GetString("text", nullptr) : nullptr;
+	const String* pIcon = entry.IsValid() ? entry.GetNode()->GetString("icon", nullptr) : nullptr;
+	m_Title.SetKey(pTitle ? *pTitle : String());
+	m_Description.SetKey(pText ? *pText : String());
+	m_Icon = pIcon ? *pIcon : String();
+}
+
+const char16_t* CScenarioAbility::GetTitle() {
+	if (m_Title.IsEmpty())
+		RefreshTexts();
+	return m_Title.GetText();
+}
+
+const char16_t* CScenarioAbility::GetDescription() {
+	if (m_Title.IsEmpty())
+		RefreshTexts();
+	return m_Description.GetText();
+}
+
+const String& CScenarioAbility::GetIconName() {
+	if (m_Title.IsEmpty())
+		RefreshTexts();
+	return m_Icon.GetName();
+}
+
+SGenbox* CScenarioAbility::GetIconBox(CGenboxCollection* pCollection) {
+	if (m_Title.IsEmpty())
+		RefreshTexts();
+	return m_Icon.GetName().IsEmpty() ? nullptr : m_Icon.Resolve(pCollection);
 }
 
 // ---- rules -------------------------------------------------------------------------------

@@ -29,6 +29,8 @@
 #include "engine/core/object/Object.h"
 #include "engine/db/DBNode.h"
 #include "engine/db/DBRef.h"
+#include "engine/draw/Genbox.h"
+#include "engine/draw/locale/LocString.h"
 #include "game/scenario/ScenarioEntityRef.h"
 #include "game/scenario/UnitStats.h"
 
@@ -138,8 +140,17 @@ public:
 	Vec3f GetImpactPoint(const CScenarioAbilityData* pData, const SAbilityTarget* pTarget) const;
 	// Runs one command list against the entity or the area.
 	void RunAction(CScenarioAbilityData* pData, CScenarioEntity* pEntity, const SScenarioArea& area);
+	// The texts of the campaign's title-and-description entry named like
+	// the ability, taken again while the title reads empty.
+	const char16_t* GetTitle();
+	const char16_t* GetDescription();
+	const String& GetIconName();
+	// The icon's box in the collection (the default one when null).
+	SGenbox* GetIconBox(CGenboxCollection* pCollection = nullptr);
 
 protected:
+	void RefreshTexts();
+
 	UI32 m_uiUsage = 0;
 	UI32 m_uiTarget = 0;
 	UI32 m_uiScope = 0;
@@ -158,6 +169,9 @@ protected:
 	bool m_bRequiresOccupy = false;
 	bool m_bRequiresGround = false;
 	SScenarioHitParams m_Hit;
+	SLocString m_Title;
+	SLocString m_Description;
+	SGenboxRef m_Icon;
 };
 
 // "dSAD".

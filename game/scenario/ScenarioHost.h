@@ -32,6 +32,12 @@ public:
 		(void)name;
 		return nullptr;
 	}
+	// The campaign's title-and-description entry of that name ("title",
+	// "text", "icon"); null without one.
+	virtual DBRef MakeTitleDescriptionRef(const String& name) {
+		(void)name;
+		return DBRef();
+	}
 };
 
 // Null uninstalls.

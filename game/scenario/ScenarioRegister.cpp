@@ -1,5 +1,6 @@
 #include "engine/db/Database.h"
 #include "game/scenario/ScenarioAbility.h"
+#include "game/scenario/ScenarioAbilityKinds.h"
 #include "game/scenario/ScenarioCamera.h"
 #include "game/scenario/ScenarioEffect.h"
 #include "game/scenario/ScenarioItem.h"
@@ -35,6 +36,14 @@ CObjectCreator* const kScenarioCreators[] = {
 	&CScenarioItem::s_Creator,
 	&CScenarioEffectDef::s_Creator,
 	&CScenarioEffect::s_Creator,
+	&CScenarioAbility_Projectile::s_Creator,
+	&CScenarioAbility_Aura::s_Creator,
+	&CScenarioAbility_Stance::s_Creator,
+	&CScenarioAbility_Buff::s_Creator,
+	&CScenarioAbility_HitRecovery::s_Creator,
+	&CScenarioAbility_PsionicLink::s_Creator,
+	&CScenarioAbility_Selfie::s_Creator,
+	&CScenarioAbility_SpotterAlert::s_Creator,
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "game/app/Achievement.h"
 #include "game/scenario/GameWorldScenario.h"
 #include "game/scenario/ScenarioAbility.h"
+#include "game/scenario/ScenarioEffect.h"
 #include "game/scenario/ScenarioHost.h"
 #include "game/scenario/ScenarioCamera.h"
 #include "game/scenario/ScenarioState.h"
@@ -226,9 +227,16 @@ void CScenarioRunState::RemoveEntitiesFromWorld() {
 }
 
 void CScenarioRunState::DrawEffects(CSGCamera* pCamera, SSGRenderContext& context) {
-	// The mission's effects draw their streak lights here once they exist.
 	(void)pCamera;
 	(void)context;
+	if (!m_pWorld)
+		return;
+	const DBRef records = GetEntityNode();
+	for (I32 i = 0; i < records.GetChildCount(); ++i) {
+		const CDBNode* pNode = records.GetChild(i).GetNode();
+		if (IsKindOf(pNode, &CScenarioEffect::s_ClassDesc) && !static_cast<const CScenarioEffect*>(pNode)->IsDestroyed())
+			static_cast<const CScenarioEffect*>(pNode)->SubmitStreakLights(m_pWorld->GetLights());
+	}
 }
 
 bool CScenarioRunState::ApplyHit(const SScenarioHit& hit) {

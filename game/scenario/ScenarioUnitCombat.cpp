@@ -3,6 +3,7 @@
 // numbers, the damage notification) and death.
 #include "engine/platform/MathDevice.h"
 #include "game/scenario/GameWorldScenario.h"
+#include "game/scenario/ScenarioEffect.h"
 #include "game/scenario/ScenarioObject.h"
 #include "game/scenario/ScenarioState.h"
 #include "game/scenario/ScenarioUnit.h"
@@ -238,6 +239,19 @@ bool CScenarioUnit::UpdateAutoAttack(Real dt) {
 			Matrix43 at = m_mFrame;
 			at.SetRow(3, GetHitPoint());
 			pSpawned = pRun->CreateEntity(effect, at, true);
+			if (IsKindOf(pSpawned, &CScenarioEffect::s_ClassDesc)) {
+				CScenarioEffect* pEffect = static_cast<CScenarioEffect*>(pSpawned);
+				pEffect->SetSource(this);
+				pEffect->SetSourcePos(at.Row(3));
+				pEffect->SetTarget(pTarget);
+				pEffect->SetTargetPos(pTarget->GetPosition() + Vec3f(0.0f, 1.6f, 0.0f));
+				pEffect->SetInfluence(1);
+				pEffect->SetFaction(GetFaction());
+				SScenarioHitParams values;
+				values.type = type;
+				values.amount = damage;
+				pEffect->SetHit(values, SScenarioArea());
+			}
 			if (GetFaction() == FACTION_SQUAD && !bNest)
 				Buffs().AddTimed(kCombatFiredReveal, 1.0f);
 		}
@@ -539,8 +553,16 @@ void CScenarioUnit::Die() {
 	if (!pRun || !pDef || pDef->m_strSpawnOnDeath.IsEmpty())
 		return;
 	const DBRef remains = m_pWorld->ResolveNode(pDef->m_strSpawnOnDeath.GetText());
-	if (remains.IsValid())
-		pRun->CreateEntity(remains, m_mFrame, true);
+	CScenarioEntity* pRemains = remains.IsValid() ? pRun->CreateEntity(remains, m_mFrame, true) : nullptr;
+	if (IsKindOf(pRemains, &CScenarioEffect::s_ClassDesc)) {
+		CScenarioEffect* pEffect = static_cast<CScenarioEffect*>(pRemains);
+		const Vec3f ground(GetPosition().x, 0.0f, GetPosition().z);
+		pEffect->SetSource(this);
+		pEffect->SetSourcePos(ground);
+		pEffect->SetTarget(nullptr);
+		pEffect->SetTargetPos(ground);
+		pEffect->SetFaction(GetFaction());
+	}
 }
 
 } // namespace vorn
