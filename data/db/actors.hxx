@@ -113,19 +113,21 @@ node game
 		scenario_operative_def marine
 		{
 			string type = "game_char";
+			string native_abilities = "regrowth";
 			res scene { string url = "file:models/samples/walker.qdc"; }
 			uint faction = 0;
 			real move_speed = 3.5;
-			node autoattack { string effect_1 = "marine_shot_1"; string effect_2 = "marine_shot_2"; string effect_3 = "marine_shot_3"; string effect_4 = "marine_shot_4"; string effect_5 = "marine_shot_5"; }
+			node autoattack { string effect_1 = "bullet"; string effect_2 = "bullet"; string effect_3 = "tracer"; string effect_4 = "tracer"; string effect_5 = "tracer"; }
 			scenario_operative instance {}
 		}
 		scenario_operative_def marine_LVL2
 		{
 			string type = "game_char";
+			string native_abilities = "regrowth";
 			res scene { string url = "file:models/samples/walker.qdc"; }
 			uint faction = 0;
 			real move_speed = 4;
-			node autoattack { string effect_1 = "marine_shot_1"; string effect_2 = "marine_shot_2"; string effect_3 = "marine_shot_3"; string effect_4 = "marine_shot_4"; string effect_5 = "marine_shot_5"; }
+			node autoattack { string effect_1 = "bullet"; string effect_2 = "bullet"; string effect_3 = "tracer"; string effect_4 = "tracer"; string effect_5 = "tracer"; }
 			scenario_operative instance {}
 		}
 		scenario_operative_def ranger
@@ -134,7 +136,7 @@ node game
 			res scene { string url = "file:models/samples/walker.qdc"; }
 			uint faction = 0;
 			real move_speed = 4;
-			node autoattack { string effect_1 = "ranger_shot_1"; string effect_2 = "ranger_shot_2"; string effect_3 = "ranger_shot_3"; string effect_4 = "ranger_shot_4"; string effect_5 = "ranger_shot_5"; }
+			node autoattack { string effect_1 = "bullet"; string effect_2 = "bullet"; string effect_3 = "tracer"; string effect_4 = "tracer"; string effect_5 = "tracer"; }
 			scenario_operative instance {}
 		}
 		scenario_operative_def ranger_LVL2
@@ -143,43 +145,47 @@ node game
 			res scene { string url = "file:models/samples/walker.qdc"; }
 			uint faction = 0;
 			real move_speed = 4.5;
-			node autoattack { string effect_1 = "ranger_shot_1"; string effect_2 = "ranger_shot_2"; string effect_3 = "ranger_shot_3"; string effect_4 = "ranger_shot_4"; string effect_5 = "ranger_shot_5"; }
+			node autoattack { string effect_1 = "bullet"; string effect_2 = "bullet"; string effect_3 = "tracer"; string effect_4 = "tracer"; string effect_5 = "tracer"; }
 			scenario_operative instance {}
 		}
 		scenario_operative_def scientist
 		{
 			string type = "game_char";
+			string native_abilities = "heal_pulse";
 			res scene { string url = "file:models/samples/walker.qdc"; }
 			uint faction = 0;
 			real move_speed = 3;
-			node autoattack { string effect_1 = "scientist_shot_1"; string effect_2 = "scientist_shot_2"; string effect_3 = "scientist_shot_3"; string effect_4 = "scientist_shot_4"; string effect_5 = "scientist_shot_5"; }
+			node autoattack { string effect_1 = "bullet"; string effect_2 = "bullet"; string effect_3 = "tracer"; string effect_4 = "tracer"; string effect_5 = "tracer"; }
 			scenario_operative instance {}
 		}
 		scenario_operative_def scientist_LVL2
 		{
 			string type = "game_char";
+			string native_abilities = "heal_pulse";
 			res scene { string url = "file:models/samples/walker.qdc"; }
 			uint faction = 0;
 			real move_speed = 3.5;
-			node autoattack { string effect_1 = "scientist_shot_1"; string effect_2 = "scientist_shot_2"; string effect_3 = "scientist_shot_3"; string effect_4 = "scientist_shot_4"; string effect_5 = "scientist_shot_5"; }
+			node autoattack { string effect_1 = "bullet"; string effect_2 = "bullet"; string effect_3 = "tracer"; string effect_4 = "tracer"; string effect_5 = "tracer"; }
 			scenario_operative instance {}
 		}
 		scenario_operative_def tourist
 		{
 			string type = "game_char";
+			string native_abilities = "snapshot";
 			res scene { string url = "file:models/samples/walker.qdc"; }
 			uint faction = 0;
 			real move_speed = 3;
-			node autoattack { string effect_1 = "tourist_shot_1"; string effect_2 = "tourist_shot_2"; string effect_3 = "tourist_shot_3"; string effect_4 = "tourist_shot_4"; string effect_5 = "tourist_shot_5"; }
+			node autoattack { string effect_1 = "bullet"; string effect_2 = "bullet"; string effect_3 = "tracer"; string effect_4 = "tracer"; string effect_5 = "tracer"; }
 			scenario_operative instance {}
 		}
 		scenario_operative_def tourist_LVL2
 		{
 			string type = "game_char";
+			string native_abilities = "snapshot";
 			res scene { string url = "file:models/samples/walker.qdc"; }
 			uint faction = 0;
 			real move_speed = 3.5;
-			node autoattack { string effect_1 = "tourist_shot_1"; string effect_2 = "tourist_shot_2"; string effect_3 = "tourist_shot_3"; string effect_4 = "tourist_shot_4"; string effect_5 = "tourist_shot_5"; }
+			node autoattack { string effect_1 = "bullet"; string effect_2 = "bullet"; string effect_3 = "tracer"; string effect_4 = "tracer"; string effect_5 = "tracer"; }
 			scenario_operative instance {}
 		}
 	}

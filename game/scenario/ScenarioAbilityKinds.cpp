@@ -1,6 +1,7 @@
 #include "game/scenario/ScenarioAbilityKinds.h"
 
 #include "engine/db/Database.h"
+#include "engine/draw/locale/LocString.h"
 #include "engine/platform/MathDevice.h"
 #include "game/scenario/GameWorldScenario.h"
 #include "game/scenario/InfluenceFilter.h"
@@ -187,7 +188,9 @@ void CScenarioAbility_Selfie::HitArea(CScenarioAbilityData* pData, CGameWorldSce
 	text.m_Color = Color4(0.75f, 1.0f, 1.0f, 0.0f);
 	text.m_fDrag = 16.0f;
 	text.m_fRemaining = 1.1f;
-	text.m_strText.AssignUTF8("+1 gen_happiness");
+	text.m_strText.AssignUTF8("+1 ");
+	SLocString happiness("gen_happiness");
+	text.m_strText.Append(happiness.GetString());
 	pScreen->Print3D(text);
 }
 

@@ -174,6 +174,11 @@ TEST_F(AbilityKinds, ASelfieCountsOneLiveMonster) {
 	EXPECT_EQ(tourist.m_iHappy, 1);
 	ASSERT_EQ(m_Screen.m_aTexts.size(), 1u);
 	EXPECT_FLOAT_EQ(m_Screen.m_aTexts[0].m_vPosition.y, 2.0f);
+	// No language loaded: the key stands for its text.
+	std::string shown;
+	for (I32 i = 0; i < m_Screen.m_aTexts[0].m_strText.GetLength(); ++i)
+		shown += char(m_Screen.m_aTexts[0].m_strText.GetText()[i]);
+	EXPECT_EQ(shown, "+1 gen_happiness");
 	m_Host.m_Campaign.clear();
 }
 

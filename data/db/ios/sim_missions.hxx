@@ -134,6 +134,20 @@ node game
 				}
 				node missing_in_action_engage { string title = "missing_in_action_engage"; string text = "missing_in_action_engage_desc"; }
 				node missing_in_action_avoid { string title = "missing_in_action_avoid"; string text = "missing_in_action_avoid_desc"; }
+				// The missions' abilities, by ability name.
+				node grenade { string title = "ab_grenade"; string text = "ab_grenade_desc"; }
+				node heal_pulse { string title = "ab_heal_pulse"; string text = "ab_heal_pulse_desc"; }
+				node lob { string title = "ab_lob"; string text = "ab_lob_desc"; }
+				node leap { string title = "ab_leap"; string text = "ab_leap_desc"; }
+				node guard_stance { string title = "ab_guard_stance"; string text = "ab_guard_stance_desc"; }
+				node regrowth { string title = "ab_regrowth"; string text = "ab_regrowth_desc"; }
+				node mind_link { string title = "ab_mind_link"; string text = "ab_mind_link_desc"; }
+				node snapshot { string title = "ab_snapshot"; string text = "ab_snapshot_desc"; }
+				node spotter { string title = "ab_spotter"; string text = "ab_spotter_desc"; }
+				node death_burst { string title = "ab_death_burst"; string text = "ab_death_burst_desc"; }
+				node thick_hide { string title = "ab_thick_hide"; string text = "ab_thick_hide_desc"; }
+				node slam { string title = "ab_slam"; string text = "ab_slam_desc"; }
+				node flare { string title = "ab_flare"; string text = "ab_flare_desc"; }
 			}
 		}
 	}

@@ -1610,4 +1610,134 @@ node strings
 		string id = "gen_resources";
 		string data = "Ressourcen";
 	}
+	node ability0
+	{
+		string id = "ab_grenade";
+		string data = "Granate";
+	}
+	node ability1
+	{
+		string id = "ab_grenade_desc";
+		string data = "Wirft eine Ladung, die alles um den Aufschlag trifft.";
+	}
+	node ability2
+	{
+		string id = "ab_heal_pulse";
+		string data = "Heilimpuls";
+	}
+	node ability3
+	{
+		string id = "ab_heal_pulse_desc";
+		string data = "Heilt alle paar Sekunden den Trupp in der Nähe.";
+	}
+	node ability4
+	{
+		string id = "ab_lob";
+		string data = "Mörser";
+	}
+	node ability5
+	{
+		string id = "ab_lob_desc";
+		string data = "Schießt eine Granate im Bogen auf einen Feind.";
+	}
+	node ability6
+	{
+		string id = "ab_leap";
+		string data = "Sprung";
+	}
+	node ability7
+	{
+		string id = "ab_leap_desc";
+		string data = "Springt an einen Punkt in Reichweite.";
+	}
+	node ability8
+	{
+		string id = "ab_guard_stance";
+		string data = "Schutzhaltung";
+	}
+	node ability9
+	{
+		string id = "ab_guard_stance_desc";
+		string data = "Wehrt Treffer ab, solange sie an ist.";
+	}
+	node ability10
+	{
+		string id = "ab_regrowth";
+		string data = "Nachwachsen";
+	}
+	node ability11
+	{
+		string id = "ab_regrowth_desc";
+		string data = "Gibt mit der Zeit die Hälfte des Schadens zurück.";
+	}
+	node ability12
+	{
+		string id = "ab_mind_link";
+		string data = "Geistverbindung";
+	}
+	node ability13
+	{
+		string id = "ab_mind_link_desc";
+		string data = "Teilt Schaden mit dem Trupp in der Nähe.";
+	}
+	node ability14
+	{
+		string id = "ab_snapshot";
+		string data = "Schnappschuss";
+	}
+	node ability15
+	{
+		string id = "ab_snapshot_desc";
+		string data = "Ein Foto neben einem Monster freut einen Touristen.";
+	}
+	node ability16
+	{
+		string id = "ab_spotter";
+		string data = "Späher";
+	}
+	node ability17
+	{
+		string id = "ab_spotter_desc";
+		string data = "Hält Wache und meldet weiter, was er sieht.";
+	}
+	node ability18
+	{
+		string id = "ab_death_burst";
+		string data = "Todesstoß";
+	}
+	node ability19
+	{
+		string id = "ab_death_burst_desc";
+		string data = "Verbrennt beim Tod alles in der Nähe.";
+	}
+	node ability20
+	{
+		string id = "ab_thick_hide";
+		string data = "Dicke Haut";
+	}
+	node ability21
+	{
+		string id = "ab_thick_hide_desc";
+		string data = "Nimmt nur halben Schaden von Schüssen.";
+	}
+	node ability22
+	{
+		string id = "ab_slam";
+		string data = "Stampfer";
+	}
+	node ability23
+	{
+		string id = "ab_slam_desc";
+		string data = "Schlägt um sich auf den Boden.";
+	}
+	node ability24
+	{
+		string id = "ab_flare";
+		string data = "Leuchtkugel";
+	}
+	node ability25
+	{
+		string id = "ab_flare_desc";
+		string data = "Erhellt eine Weile ein Gebiet.";
+	}
 }

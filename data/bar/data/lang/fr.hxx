@@ -1024,4 +1024,134 @@ node strings
 		string id = "gen_resources";
 		string data = "Ressources";
 	}
+	node ability0
+	{
+		string id = "ab_grenade";
+		string data = "Grenade";
+	}
+	node ability1
+	{
+		string id = "ab_grenade_desc";
+		string data = "Lance une charge qui frappe tout autour du point d'impact.";
+	}
+	node ability2
+	{
+		string id = "ab_heal_pulse";
+		string data = "Onde de soin";
+	}
+	node ability3
+	{
+		string id = "ab_heal_pulse_desc";
+		string data = "Soigne l'escouade proche toutes les quelques secondes.";
+	}
+	node ability4
+	{
+		string id = "ab_lob";
+		string data = "Tir en cloche";
+	}
+	node ability5
+	{
+		string id = "ab_lob_desc";
+		string data = "Envoie un obus en cloche sur un ennemi.";
+	}
+	node ability6
+	{
+		string id = "ab_leap";
+		string data = "Bond";
+	}
+	node ability7
+	{
+		string id = "ab_leap_desc";
+		string data = "Bondit vers un point à portée.";
+	}
+	node ability8
+	{
+		string id = "ab_guard_stance";
+		string data = "Garde";
+	}
+	node ability9
+	{
+		string id = "ab_guard_stance_desc";
+		string data = "Encaisse mieux les coups tant qu'elle est active.";
+	}
+	node ability10
+	{
+		string id = "ab_regrowth";
+		string data = "Régénération";
+	}
+	node ability11
+	{
+		string id = "ab_regrowth_desc";
+		string data = "Rend peu à peu la moitié des dégâts subis.";
+	}
+	node ability12
+	{
+		string id = "ab_mind_link";
+		string data = "Lien psychique";
+	}
+	node ability13
+	{
+		string id = "ab_mind_link_desc";
+		string data = "Partage les dégâts avec l'escouade proche.";
+	}
+	node ability14
+	{
+		string id = "ab_snapshot";
+		string data = "Photo souvenir";
+	}
+	node ability15
+	{
+		string id = "ab_snapshot_desc";
+		string data = "Une photo près d'un monstre réjouit un touriste.";
+	}
+	node ability16
+	{
+		string id = "ab_spotter";
+		string data = "Guetteur";
+	}
+	node ability17
+	{
+		string id = "ab_spotter_desc";
+		string data = "Fait le guet et transmet plus loin ce qu'il voit.";
+	}
+	node ability18
+	{
+		string id = "ab_death_burst";
+		string data = "Explosion mortelle";
+	}
+	node ability19
+	{
+		string id = "ab_death_burst_desc";
+		string data = "Brûle tout alentour en mourant.";
+	}
+	node ability20
+	{
+		string id = "ab_thick_hide";
+		string data = "Cuir épais";
+	}
+	node ability21
+	{
+		string id = "ab_thick_hide_desc";
+		string data = "Ne subit que la moitié des dégâts des tirs.";
+	}
+	node ability22
+	{
+		string id = "ab_slam";
+		string data = "Frappe au sol";
+	}
+	node ability23
+	{
+		string id = "ab_slam_desc";
+		string data = "Frappe le sol autour de lui.";
+	}
+	node ability24
+	{
+		string id = "ab_flare";
+		string data = "Fusée éclairante";
+	}
+	node ability25
+	{
+		string id = "ab_flare_desc";
+		string data = "Éclaire une zone un moment.";
+	}
 }

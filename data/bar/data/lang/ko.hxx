@@ -909,4 +909,134 @@ node strings
 		string id = "gen_resources";
 		string data = "Resources";
 	}
+	node ability0
+	{
+		string id = "ab_grenade";
+		string data = "Grenade";
+	}
+	node ability1
+	{
+		string id = "ab_grenade_desc";
+		string data = "Throws a charge that blasts everything around where it lands.";
+	}
+	node ability2
+	{
+		string id = "ab_heal_pulse";
+		string data = "Healing pulse";
+	}
+	node ability3
+	{
+		string id = "ab_heal_pulse_desc";
+		string data = "Heals the squad nearby every few seconds.";
+	}
+	node ability4
+	{
+		string id = "ab_lob";
+		string data = "Lob";
+	}
+	node ability5
+	{
+		string id = "ab_lob_desc";
+		string data = "Lobs a shell at an enemy.";
+	}
+	node ability6
+	{
+		string id = "ab_leap";
+		string data = "Leap";
+	}
+	node ability7
+	{
+		string id = "ab_leap_desc";
+		string data = "Leaps to a spot within reach.";
+	}
+	node ability8
+	{
+		string id = "ab_guard_stance";
+		string data = "Guard stance";
+	}
+	node ability9
+	{
+		string id = "ab_guard_stance_desc";
+		string data = "Braces against hits while on.";
+	}
+	node ability10
+	{
+		string id = "ab_regrowth";
+		string data = "Regrowth";
+	}
+	node ability11
+	{
+		string id = "ab_regrowth_desc";
+		string data = "Gives back half of the damage taken over time.";
+	}
+	node ability12
+	{
+		string id = "ab_mind_link";
+		string data = "Mind link";
+	}
+	node ability13
+	{
+		string id = "ab_mind_link_desc";
+		string data = "Shares damage with the squad nearby.";
+	}
+	node ability14
+	{
+		string id = "ab_snapshot";
+		string data = "Snapshot";
+	}
+	node ability15
+	{
+		string id = "ab_snapshot_desc";
+		string data = "A photo next to a monster cheers up a tourist.";
+	}
+	node ability16
+	{
+		string id = "ab_spotter";
+		string data = "Spotter";
+	}
+	node ability17
+	{
+		string id = "ab_spotter_desc";
+		string data = "Keeps watch and passes on what it sees further.";
+	}
+	node ability18
+	{
+		string id = "ab_death_burst";
+		string data = "Death burst";
+	}
+	node ability19
+	{
+		string id = "ab_death_burst_desc";
+		string data = "Burns everything nearby when it dies.";
+	}
+	node ability20
+	{
+		string id = "ab_thick_hide";
+		string data = "Thick hide";
+	}
+	node ability21
+	{
+		string id = "ab_thick_hide_desc";
+		string data = "Takes half the damage from shots.";
+	}
+	node ability22
+	{
+		string id = "ab_slam";
+		string data = "Slam";
+	}
+	node ability23
+	{
+		string id = "ab_slam_desc";
+		string data = "Strikes the ground around itself.";
+	}
+	node ability24
+	{
+		string id = "ab_flare";
+		string data = "Flare";
+	}
+	node ability25
+	{
+		string id = "ab_flare_desc";
+		string data = "Lights up an area for a while.";
+	}
 }
