@@ -432,4 +432,74 @@ TEST_F(Abilities, AreaHitsFallOffPerEntity) {
 	EXPECT_LT(monsters[2]->Stats().HitPoints() - monsters[0]->Stats().HitPoints(), 40u);
 }
 
+TEST_F(Abilities, DeathSequencesOrdersTitlesAndRestoredEffects) {
+	// An on-death sequence goes on while its owner lies dead.
+	CScenarioUnit* pDying = Mutant("dying", Vec3f(5, 0, 5));
+	const SAbilityRef rites = Give(pDying, "last_rites");
+	m_Screen.m_aTypes.clear();
+	pDying->Kill();
+	EXPECT_EQ(m_Screen.m_aTypes.size(), 1u);
+	EXPECT_TRUE(pDying->GetCurrentAbility() == rites);
+	pDying->Update(false, 1.0f);
+	EXPECT_EQ(m_Screen.m_aTypes.size(), 2u);
+	pDying->Update(false, 1.0f);
+	EXPECT_FALSE(rites.IsBusy());
+
+	// The standing order to use an ability uses it and ends.
+	CScenarioOperative* pThrower =
+		static_cast<CScenarioOperative*>(Spawn("/game.abl_units.operative", "thrower", Vec3f(20, 0, 20), "scenario_operative"));
+	const SAbilityRef grenade = Give(pThrower, "grenade");
+	pThrower->OrderUseAbilityAt("grenade", Vec3f(24, 0, 20));
+	m_Screen.m_aTypes.clear();
+	pThrower->Update(false, 0.1f);
+	EXPECT_EQ(m_Screen.m_aTypes, std::vector<I32>{AREA_CIRCLE});
+	EXPECT_EQ(pThrower->GetOrder(), CScenarioOperative::ORDER_NONE);
+	EXPECT_TRUE(A(grenade).IsCoolingDown(D(grenade)));
+
+	// Titles come from the campaign's entry named like the ability.
+	struct STitleHost : test::CTestScenarioHost {
+		DBRef MakeTitleDescriptionRef(const String& name) override { return m_Entries.FindChild(name); }
+		DBRef m_Entries;
+	} host;
+	host.m_Scenario = m_Scenario;
+	host.m_Entries = m_spDb->GetRoot().GetOrCreateChild("titles");
+	DBRef entry = host.m_Entries.GetOrCreateChild("grenade");
+	entry.SetString("title", "ab_grenade");
+	entry.SetString("text", "ab_grenade_desc");
+	entry.SetString("icon", "icon_grenade");
+	SetScenarioHost(&host);
+	const std::u16string title(A(grenade).GetTitle());
+	EXPECT_EQ(title, u"ab_grenade");
+	EXPECT_EQ(std::u16string(A(grenade).GetDescription()), u"ab_grenade_desc");
+	EXPECT_EQ(std::string(A(grenade).GetIconName().GetText()), "icon_grenade");
+	SetScenarioHost(&m_Host);
+
+	// An instant homing effect follows its source, not its target.
+	CScenarioUnit* pSource = Squad("source", Vec3f(30, 0, 5));
+	CScenarioUnit* pMutant = Mutant("mutant", Vec3f(35, 0, 5));
+	TSmartPtr<CScenarioEffect> spFollow = Fire("follow", pSource, pMutant, pMutant->GetPosition(), 1);
+	spFollow->Update(false, 0.1f);
+	pSource->SetPosition(Vec3f(31, 0, 6));
+	spFollow->Update(false, 0.1f);
+	EXPECT_FLOAT_EQ(spFollow->GetTargetPos().x, 31.0f);
+	EXPECT_FLOAT_EQ(spFollow->GetTargetPos().z, 6.0f);
+
+	// A saved streak effect goes on with its remaining bursts only.
+	TSmartPtr<CScenarioEffect> spTracer = Fire("tracer", pSource, nullptr, Vec3f(31, 0, 30), 0);
+	spTracer->Update(false, 0.1f);
+	ASSERT_EQ(spTracer->GetBurst(), 2);
+	DBRef copy = DBRef(spTracer.Get()).Clone();
+	spTracer->Destroy();
+	Records().AddChild(copy, false);
+	CScenarioEffect* pRestored = static_cast<CScenarioEffect*>(copy.Get());
+	pRestored->SetFlags(pRestored->GetFlags() & ~UI32(ENTITY_DESTROYED));
+	pRestored->SetDef(m_spDb->GetRoot().ResolvePath("/game.effect.tracer"));
+	ASSERT_TRUE(pRestored->OnSpawn(m_spWorld.Get()));
+	EXPECT_EQ(pRestored->GetBurst(), 2);
+	EXPECT_TRUE(pRestored->GetStreaks().IsEmpty());
+	pRestored->Update(false, 0.1f);
+	EXPECT_EQ(pRestored->GetBurst(), 3);
+	EXPECT_EQ(pRestored->GetStreaks().GetCount(), 4u);
+}
+
 } // namespace
