@@ -502,4 +502,46 @@ TEST_F(Abilities, DeathSequencesOrdersTitlesAndRestoredEffects) {
 	EXPECT_EQ(pRestored->GetStreaks().GetCount(), 4u);
 }
 
+TEST_F(Abilities, EffectsAndSpawnsCarryTheAbilitysHitAndArea) {
+	std::vector<CScenarioUnit*> monsters;
+	for (int i = 0; i < 3; ++i)
+		monsters.push_back(Mutant(("m" + std::to_string(i)).c_str(), Vec3f(20.0f + 1.1f * i, 0, 20)));
+	CScenarioUnit* pOwner = Squad("owner", Vec3f(20, 0, 14));
+	const SAbilityRef shell = Give(pOwner, "shell");
+	const I32 before = Records().GetChildCount();
+	EXPECT_TRUE(A(shell).UseAt(D(shell), Vec3f(20, 0, 20)));
+	ASSERT_EQ(Records().GetChildCount(), before + 1);
+	CScenarioEffect* pEffect = static_cast<CScenarioEffect*>(Records().GetChild(before).Get());
+	ASSERT_TRUE(IsKindOf(pEffect, &CScenarioEffect::s_ClassDesc));
+	EXPECT_EQ(pEffect->GetSource(), pOwner);
+	EXPECT_EQ(pEffect->GetArea().type, I32(AREA_CIRCLE));
+	EXPECT_FLOAT_EQ(pEffect->GetArea().ext.x, 3.0f);
+	EXPECT_EQ(pEffect->GetHitParams().amount, 40);
+	EXPECT_EQ(pEffect->GetFaction(), 0u);
+	pEffect->Update(false, 0.016f);
+	const SScenarioArea area = pEffect->GetArea();
+	for (CScenarioUnit* pMonster : monsters) {
+		const Real factor = area.Falloff(pMonster->GetPosition(), pMonster->GetRadius());
+		EXPECT_EQ(pMonster->Stats().HitPoints(), 100u - UI32(I32(40.0f * factor * factor))) << pMonster->GetName().GetText();
+	}
+	EXPECT_EQ(pOwner->Stats().HitPoints(), 100u);
+
+	// "spawn" places its entity on the ground at the area's point, facing
+	// away from the owner; "teleport" moves the owner there.
+	CScenarioUnit* pDropper = Squad("dropper", Vec3f(5, 0, 30));
+	const SAbilityRef drop = Give(pDropper, "drop");
+	const I32 count = Records().GetChildCount();
+	EXPECT_TRUE(A(drop).UseAt(D(drop), Vec3f(5, 0, 35)));
+	ASSERT_EQ(Records().GetChildCount(), count + 1);
+	CScenarioEffect* pDropped = static_cast<CScenarioEffect*>(Records().GetChild(count).Get());
+	EXPECT_FLOAT_EQ(pDropped->GetSourcePos().z, 35.0f);
+	EXPECT_NEAR(pDropped->ConstMatrix().Row(2).z, 1.0f, 0.01f);
+	EXPECT_EQ(pDropped->GetHitParams().amount, 20);
+	CScenarioUnit* pBlinker = Squad("blinker", Vec3f(30, 0, 30));
+	const SAbilityRef blink = Give(pBlinker, "blink");
+	EXPECT_TRUE(A(blink).UseAt(D(blink), Vec3f(33, 0, 34)));
+	EXPECT_FLOAT_EQ(pBlinker->GetPosition().x, 33.0f);
+	EXPECT_FLOAT_EQ(pBlinker->GetPosition().z, 34.0f);
+}
+
 } // namespace
