@@ -7,6 +7,7 @@
 #include "game/scenario/ScenarioEffect.h"
 #include "game/world/objects/GameLights.h"
 #include "tests/scenario/MissionFixture.h"
+#include "tests/world/effects/EffectFixture.h"
 
 #include <cmath>
 #include <string>
@@ -542,6 +543,48 @@ TEST_F(Abilities, EffectsAndSpawnsCarryTheAbilitysHitAndArea) {
 	EXPECT_TRUE(A(blink).UseAt(D(blink), Vec3f(33, 0, 34)));
 	EXPECT_FLOAT_EQ(pBlinker->GetPosition().x, 33.0f);
 	EXPECT_FLOAT_EQ(pBlinker->GetPosition().z, 34.0f);
+}
+
+TEST_F(Abilities, StartAndTravelEffectsPlayAsTheDefinitionSays) {
+	const DBRef game = m_spDb->GetRoot().FindChild("game");
+	test::MakeEffectDefinition(game, "fx_start");
+	test::MakeEffectDefinition(game, "fx_travel");
+	const DBRef effects = game.FindChild("effect");
+	auto define = [&](const char* name, bool bEveryBurst) {
+		DBRef def = effects.CreateChild("scenario_effect_def", name);
+		def.SetReal("speed", 40.0f);
+		def.SetI32("streaks", 1);
+		def.SetI32("streak_bursts", 3);
+		def.SetBool("start_fx_burst", bEveryBurst);
+		def.SetString("start_fx", "fx_start");
+		def.CreateChild("scenario_effect", "instance");
+	};
+	define("every_burst", true);
+	define("first_burst", false);
+	CScenarioUnit* pSource = Squad("source", Vec3f(5, 0, 5));
+	CGameEffects& fx = m_spWorld->GetEffects();
+	for (const auto& [name, plays] : {std::pair<const char*, UI32>{"every_burst", 3u}, {"first_burst", 1u}}) {
+		const UI32 before = fx.GetRunning().GetCount();
+		TSmartPtr<CScenarioEffect> spEffect = Fire(name, pSource, nullptr, Vec3f(5, 0, 15), 0);
+		for (int i = 0; i < 100 && !spEffect->IsDestroyed(); ++i)
+			spEffect->Update(false, 0.05f);
+		EXPECT_TRUE(spEffect->IsDestroyed()) << name;
+		EXPECT_EQ(fx.GetRunning().GetCount(), before + plays) << name;
+	}
+
+	// A delayed instant effect glides its travel effect to the target.
+	DBRef glide = effects.CreateChild("scenario_effect_def", "glide");
+	glide.SetReal("instant_hit_delay", 1.0f);
+	glide.SetString("travel_fx", "fx_travel");
+	glide.CreateChild("scenario_effect", "instance");
+	TSmartPtr<CScenarioEffect> spGlide = Fire("glide", pSource, nullptr, Vec3f(5, 0, 15), 0);
+	spGlide->Update(false, 0.5f);
+	ASSERT_NE(spGlide->GetTravelFx(), nullptr);
+	spGlide->Update(false, 0.25f);
+	EXPECT_NEAR(spGlide->GetTravelFx()->GetPosition().z, 10.0f, 0.01f);
+	spGlide->Update(false, 0.5f);
+	EXPECT_TRUE(spGlide->IsDestroyed());
+	EXPECT_EQ(spGlide->GetTravelFx(), nullptr);
 }
 
 } // namespace
