@@ -587,4 +587,52 @@ TEST_F(Abilities, StartAndTravelEffectsPlayAsTheDefinitionSays) {
 	EXPECT_EQ(spGlide->GetTravelFx(), nullptr);
 }
 
+TEST_F(Abilities, TargetPointsAreasAndPreviews) {
+	// A ground path makes the sight test moot, and a point at the owner's
+	// feet passes before the room test.
+	CScenarioUnit* pWalker = Squad("walker", Vec3f(10, 0, 10));
+	Mutant("crowd", Vec3f(10, 0, 10.3f));
+	const SAbilityRef walk = Give(pWalker, "walk_to");
+	EXPECT_FALSE(pWalker->FitsAt(Vec3f(10.005f, 0, 10)));
+	EXPECT_TRUE(A(walk).IsPositionValid(D(walk), Vec3f(10.005f, 0, 10), 0.0f));
+	EXPECT_TRUE(A(walk).IsPositionValid(D(walk), Vec3f(16, 0, 10), 0.0f));
+	EXPECT_FALSE(A(walk).IsPositionValid(D(walk), Vec3f(21, 0, 10), 0.0f));
+	// A wall across the way.
+	CTileMap& map = m_spWorld->GetTileMap();
+	for (int z = 5; z < 15; ++z)
+		map.GetCell(tilemap::MakeCellKey(13.0f, float(z))).m_iBlockHeight = 512;
+	map.RebuildDistanceField();
+	EXPECT_FALSE(A(walk).IsPositionValid(D(walk), Vec3f(16, 0, 10), 0.0f));
+
+	// An area is worth drawing with a damage type, or as a capsule.
+	const DBRef abilities = m_spDb->GetRoot().FindChild("game").FindChild("ability");
+	EXPECT_TRUE(static_cast<CScenarioAbility*>(abilities.FindChild("shell").Get())->ShowsArea());
+	EXPECT_TRUE(static_cast<CScenarioAbility*>(abilities.FindChild("lane").Get())->ShowsArea());
+	EXPECT_FALSE(static_cast<CScenarioAbility*>(abilities.FindChild("ring").Get())->ShowsArea());
+	EXPECT_FALSE(static_cast<CScenarioAbility*>(abilities.FindChild("aimed").Get())->ShowsArea());
+
+	// The preview of a circle takes who stands in it; of a single target,
+	// the target even when there is none.
+	CScenarioUnit* pThrower = Squad("thrower", Vec3f(30, 0, 30));
+	CScenarioUnit* pNear = Mutant("near", Vec3f(30, 0, 33));
+	Mutant("far", Vec3f(30, 0, 38));
+	const SAbilityRef ring = Give(pThrower, "ring");
+	SAbilityTarget at;
+	at.m_vPoint = Vec3f(30, 0, 33);
+	TArray<CScenarioEntity*> preview;
+	A(ring).PreviewTargets(D(ring), preview, &at);
+	ASSERT_EQ(preview.GetCount(), 1u);
+	EXPECT_EQ(preview[0], pNear);
+	const SAbilityRef aimed = Give(pThrower, "aimed");
+	A(aimed).PreviewTargets(D(aimed), preview, nullptr);
+	ASSERT_EQ(preview.GetCount(), 1u);
+	EXPECT_EQ(preview[0], nullptr);
+	EXPECT_TRUE(aimed.TargetsEntity());
+	EXPECT_FALSE(aimed.TargetsPosition());
+	EXPECT_TRUE(ring.TargetsPosition());
+	SAbilityRef gone;
+	EXPECT_EQ(gone.GetInfluence(), 23u);
+	EXPECT_FALSE(gone.IsTargeted());
+}
+
 } // namespace
