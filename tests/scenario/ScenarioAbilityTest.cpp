@@ -3,6 +3,7 @@
 // scopes and sequences, hit reactions that strike back, and the effects an
 // ability or a unit fires (instant, delayed, travelling, streaks, leaps,
 // area hits with falloff).
+#include "engine/render/RenderContext.h"
 #include "game/scenario/InfluenceFilter.h"
 #include "game/scenario/ScenarioEffect.h"
 #include "game/world/objects/GameLights.h"
@@ -383,6 +384,11 @@ TEST_F(Abilities, StreaksBurstsLightsAndLeaps) {
 	EXPECT_FLOAT_EQ(inner.m_fEndWidth, 2.0f);
 	EXPECT_FLOAT_EQ(outer.m_fStartWidth, 5.0f);
 	EXPECT_FLOAT_EQ(outer.m_colStart.r, 0.5f);
+	// The mission's draw hands every live effect's streaks to the lights.
+	SSGRenderContext context;
+	const UI32 drawn = lights.GetDynamicLights().GetCount();
+	m_spWorld->GetRunState()->DrawEffects(nullptr, context);
+	EXPECT_EQ(lights.GetDynamicLights().GetCount(), drawn + 8);
 	for (int i = 0; i < 200 && !spTracer->IsDestroyed(); ++i) {
 		spTracer->Update(false, 0.05f);
 		if (spTracer->HasHit() && !spTracer->IsDestroyed()) {
