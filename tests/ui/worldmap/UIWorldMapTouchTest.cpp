@@ -33,6 +33,13 @@ namespace {
 
 constexpr Real kTouchDt = 1.0f / 60.0f;
 
+// With the mixer, so that the map's samples load and play.
+test::SUIRigOptions TouchRigOptions() {
+	test::SUIRigOptions options;
+	options.m_bMixer = true;
+	return options;
+}
+
 struct WorldMapTouch : ::testing::Test {
 	void SetUp() override {
 		ASSERT_TRUE(rig.IsReady()) << rig.GetError();
@@ -40,6 +47,11 @@ struct WorldMapTouch : ::testing::Test {
 		ASSERT_NE(pSim, nullptr);
 		spMap = test::MakeWorldMapLevel(rig);
 		ASSERT_TRUE(spMap);
+		// The map's own samples, which its stage would load.
+		const DBRef samples = CEngineGameApp::GetDBRef("/samples");
+		for (I32 i = 0; i < samples.GetChildCount(); ++i)
+			if (std::string(samples.GetChild(i).GetName().GetText()).rfind("MAP_", 0) == 0)
+				samples.GetChild(i).LoadResources(rig.App().GetResourceLoader(), 0);
 	}
 	void TearDown() override {
 		spUI = nullptr;
@@ -114,7 +126,7 @@ struct WorldMapTouch : ::testing::Test {
 	UIWorldMapView& View() { return *spUI->GetMainView(); }
 	std::string Name() const { return spUI->GetDestination().m_sName.GetText(); }
 
-	CUIRig rig;
+	CUIRig rig {TouchRigOptions()};
 	CSimulation* pSim = nullptr;
 	TSmartPtr<CGameWorldMap> spMap;
 	TSmartPtr<CUIGameplayWorldMap> spUI;
@@ -155,11 +167,14 @@ TEST_F(WorldMapTouch, ASecondTapOnTheChosenDropPointOpensItsDeploymentScreen) {
 	Place("dp_1", spUI->ScreenToMap(Vec2f(300.0f, 450.0f)));
 	Tap(pSim->FindDropPoint("dp_1")->GetLocation());
 	EXPECT_EQ(Name(), "dp_1");
+	EXPECT_TRUE(Playing("map_tap_drop_point"));
+	EXPECT_FALSE(Playing("map_deploy"));
 	EXPECT_EQ(Count("ui_show_station deployment \"dp_1\" "), 0u);
 	Frame(40);
 	EXPECT_EQ(View().GetDestinationStack()->GetCurrentEvent(), pSim->FindDropPoint("dp_1"));
 	Tap(pSim->FindDropPoint("dp_1")->GetLocation());
 	EXPECT_EQ(Count("ui_show_station deployment \"dp_1\" "), 1u);
+	EXPECT_TRUE(Playing("map_deploy"));
 	// A point of interest tapped twice: the second tap selects it again and
 	// runs nothing.
 	Place("poi_rich", kJungle);
@@ -175,8 +190,10 @@ TEST_F(WorldMapTouch, ASecondTapOnTheChosenDropPointOpensItsDeploymentScreen) {
 // terrain sound; corrupted ground empties the stack and leaves none.
 TEST_F(WorldMapTouch, PickingFreeGroundDependsOnItsBiome) {
 	Make();
+	EXPECT_FALSE(Playing("map_tap_terrain"));
 	spUI->OnPickTap(Vec2f(600.4f, 599.6f), 10.0f);
 	EXPECT_EQ(Name(), "");
+	EXPECT_TRUE(Playing("map_tap_terrain"));
 	EXPECT_TRUE(spUI->GetDestination().m_bValid);
 	EXPECT_EQ(spUI->GetDestination().m_vPosition, Vec2f(600.0f, 600.0f));
 	Frame(40);
@@ -299,9 +316,38 @@ TEST_F(WorldMapTouch, ASquadLetGoOnItselfPlansNothing) {
 	Touch(squad, 1);
 	Frame(15);
 	rig.CommandsRun().clear();
+	EXPECT_FALSE(Playing("map_drag_cancel"));
 	Touch(squad, 3);
 	Frame(2);
+	EXPECT_TRUE(Playing("map_drag_cancel"));
 	EXPECT_EQ(Count("sim move_plan"), 0u);
+	for (const std::string& line : rig.CommandsRun())
+		EXPECT_EQ(line.rfind("sim move_plan", 0), std::string::npos) << line;
+}
+
+// Input taken away mid-drag (the interface lost its focus): the drag ends
+// without planning, the marker goes and the destination shows again.
+TEST_F(WorldMapTouch, ADragWhoseTouchDiesPlansNothing) {
+	MakeOnMap();
+	const Vec2f squad = Screen(pSim->GetSquad()->GetLocation());
+	Touch(squad, 0);
+	Frame();
+	Touch(Screen(Vec2f(1000.0f, 700.0f)), 1);
+	Frame(15);
+	ASSERT_TRUE(spUI->IsDraggingSquad());
+	ASSERT_TRUE(spMap->IsPending());
+	rig.CommandsRun().clear();
+	spUI->CancelInput();
+	Frame(3);
+	EXPECT_FALSE(spUI->IsDraggingSquad());
+	EXPECT_EQ(spUI->GetDragTouch(), nullptr);
+	EXPECT_FALSE(spMap->IsPending());
+	for (const std::string& line : rig.CommandsRun())
+		EXPECT_EQ(line.rfind("sim move_plan", 0), std::string::npos) << line;
+	EXPECT_FALSE(Playing("map_drag_cancel"));
+	// The finger's own lift afterwards is no release either.
+	Touch(Screen(Vec2f(1000.0f, 700.0f)), 3);
+	Frame(2);
 	for (const std::string& line : rig.CommandsRun())
 		EXPECT_EQ(line.rfind("sim move_plan", 0), std::string::npos) << line;
 }
