@@ -237,6 +237,41 @@ TEST_F(WorldMapTouch, APlanOfNoNumberIsRefused) {
 	EXPECT_EQ(spUI->GetDestination().m_vPosition, before.m_vPosition);
 }
 
+// A new destination outside the middle band of the screen (20-70 % of the
+// width, 35-85 % of the height at 1024 x 768) glides the camera until it
+// lies on the band's nearest edge; one inside moves nothing. (Past a corner
+// both corrections start from the same screen point, so in perspective it
+// lands near the corner, not on it: one side at a time here.)
+TEST_F(WorldMapTouch, KeepingAPlaceInViewBringsItToTheBandsEdge) {
+	MakeOnMap();
+	struct Case {
+		Vec2f screen, expected;
+	};
+	const Case cases[] = {
+		{{950.0f, 500.0f}, {716.8f, 500.0f}},
+		{{100.0f, 450.0f}, {204.8f, 450.0f}},
+		{{500.0f, 150.0f}, {500.0f, 268.8f}},
+		{{500.0f, 740.0f}, {500.0f, 652.8f}},
+		{{500.0f, 450.0f}, {500.0f, 450.0f}},
+	};
+	// The map places its render camera from the map camera as it draws;
+	// an unprojection brings the camera's world transform up to date.
+	const auto place = [&] {
+		spMap->Render(spUI->GetCamera(), false);
+		spUI->ScreenToMap(Vec2f(0.0f, 0.0f));
+	};
+	for (const Case& c : cases) {
+		place();
+		const Vec2f point = spUI->ScreenToMap(c.screen);
+		spUI->KeepInView(point);
+		Frame(240);
+		place();
+		const Vec2f at = Screen(point);
+		EXPECT_NEAR(at.x, c.expected.x, 2.0f) << c.screen.x << "," << c.screen.y;
+		EXPECT_NEAR(at.y, c.expected.y, 2.0f) << c.screen.x << "," << c.screen.y;
+	}
+}
+
 // Taps with the squad standing: on the squad it asks for the squad's event,
 // on the destination it starts the march; while it walks any tap pauses.
 TEST_F(WorldMapTouch, TapsOnTheSquadAndTheDestinationStopAndStartTheMarch) {
