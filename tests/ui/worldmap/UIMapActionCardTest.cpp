@@ -5,6 +5,7 @@
 // once each time the card becomes current, and the three-blink consume.
 // Frames are 1/60 s.
 #include "engine/draw/DrawBase.h"
+#include "engine/render/TextureManager.h"
 #include "game/sim/Simulation.h"
 #include "game/sim/operatives/SimOperative.h"
 #include "game/sim/squad/SimSquad.h"
@@ -21,6 +22,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace vorn;
@@ -38,6 +40,21 @@ public:
 		m_nUses = uses;
 	}
 	DBRef StyleNode() const { return GetStyleNode(); }
+	// The full card's face with its threat row.
+	void ShowFullCard(CTexture* pTexture, I32 severity) {
+		m_spFullCardTexture = pTexture;
+		m_bShowThreat = true;
+		m_nSeverity = severity;
+	}
+};
+
+// A texture of a full card's size that holds no picture.
+class CFullCardStandIn : public CTexture {
+public:
+	CFullCardStandIn() {
+		m_Size.iWidth = 280;
+		m_Size.iHeight = 400;
+	}
 };
 
 std::string ActionCardStr(const String& s) { return s.GetText() ? s.GetText() : ""; }
@@ -324,6 +341,23 @@ TEST_F(ActionCard, TheFaceShowsTheBadgeOfTheUsesAndTheFrontCardsShadow) {
 	spCard->SetEnabled(false);
 	ActionCardQuads(*spCard);
 	EXPECT_EQ(GetUIAppHost()->GetUIDraw()->m_fSaturation, 1.0f);
+}
+
+// A full card shows the event's severity as skulls, at most five however
+// large a save says it is.
+TEST_F(ActionCard, AFullCardsThreatRowStopsAtFiveSkulls) {
+	// The rig's recording device loads no pictures: a texture of the full
+	// card's size stands in for it.
+	TSmartPtr<CFullCardStandIn> spFull = MakeRef<CFullCardStandIn>();
+	CTexture* pFull = spFull;
+	TSmartPtr<CActionCardProbe> spCard = Make(Option("talk", "squad", ""));
+	for (const auto& [severity, skulls] : {std::pair<I32, size_t>(3, 3), {5, 5}, {6, 5}, {0x7FFFFFFF, 5}}) {
+		SCOPED_TRACE(severity);
+		spCard->ShowFullCard(pFull, severity);
+		const SActionQuadSink quads = ActionCardQuads(*spCard);
+		EXPECT_EQ(quads.CountOf("ICON_SKULL_LARGE"), skulls);
+		EXPECT_TRUE(quads.AllFinite());
+	}
 }
 
 } // namespace

@@ -2061,7 +2061,7 @@ node game
 			{
 				argb col_outline = 1 0.1 0.1 0.1;
 				argb col_bg = 1 0.95 0.92 0.85;
-				string snd_appear = "CARD_shuffle";
+				string snd_appear = "EVENT_appear";
 				argb col_bg_image = 1 1 1 1;
 				argb col_title_text = 1 0.1 0.1 0.1;
 				argb col_desc_bg = 1 0.93 0.9 0.82;
@@ -2069,7 +2069,7 @@ node game
 				argb col_desc_text_b = 1 0.6 0.2 0.1;
 				argb col_icon = 1 1 1 1;
 				argb col_bar = 1 0.3 0.35 0.3;
-				string snd_reveal = "CARD_flip";
+				string snd_reveal = "EVENT_reveal";
 				string snd_magnify = "CARD_flip";
 				string snd_minimize = "CARD_flip";
 				node drop_point { argb col_bar = 1 0.2 0.45 0.7; }
@@ -2122,7 +2122,7 @@ node game
 				argb col_title_text = 1 0.1 0.1 0.1;
 				argb col_desc_text_a = 1 0.15 0.15 0.15;
 				argb col_desc_text_b = 1 0.6 0.2 0.1;
-				string snd_consume_blink = "MENU_tick";
+				string snd_consume_blink = "ACTION_blink";
 				string snd_activate = "CARD_flip";
 				node trait { argb col_name_bar = 1 0.25 0.4 0.6; }
 				node mutation { argb col_name_bar = 1 0.45 0.25 0.55; }
