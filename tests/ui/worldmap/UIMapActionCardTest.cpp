@@ -101,6 +101,7 @@ struct ActionCard : ::testing::Test {
 		effects.GetOrCreateChild("ui_supplied").SetString("supply", "rations");
 		effects.GetOrCreateChild("ui_hurt").SetI32("health", 2);
 		effects.FindChild("ui_hurt").SetI32("morale", -3);
+		test::LoadSamples(rig, "ACTION_");
 	}
 	void TearDown() override {
 		rig.Root().RemoveAllChildren();
@@ -126,7 +127,14 @@ struct ActionCard : ::testing::Test {
 	}
 	CSimOperative* Member(const char* id) { return pSim->GetSquad()->FindOrgOperative(String(id)); }
 
-	CUIRig rig;
+	bool Playing(const char* part) const {
+		for (const std::string& name : rig.PlayingSounds())
+			if (name.find(part) != std::string::npos)
+				return true;
+		return false;
+	}
+
+	CUIRig rig {test::MixerRigOptions()};
 	CSimulation* pSim = nullptr;
 	CSimEvent* pEvent = nullptr;
 	TSmartPtr<CGameWorldMap> spMap;
@@ -257,10 +265,11 @@ TEST_F(ActionCard, TheSpeechLineRunsEachTimeTheCardBecomesCurrent) {
 	EXPECT_EQ(rig.CommandsRun()[1], line);
 }
 
-// Three blinks of 0.125 s, then one use less; the last use disables the
-// card; a long frame completes one blink only.
+// Three blinks of 0.125 s, each with its tick, then one use less and the
+// item's consume sound; the last use disables the card; a long frame
+// completes one blink only.
 TEST_F(ActionCard, ThreeBlinksConsumeOneUse) {
-	TSmartPtr<CActionCardProbe> spCard = Make(Option("talk", "squad", "ui_hurt"));
+	TSmartPtr<CActionCardProbe> spCard = Make(Option("use", "", "", "rations"));
 	for (const I32 uses : {2, 1}) {
 		SCOPED_TRACE(uses);
 		spCard->SetEnabled(true);
@@ -270,6 +279,11 @@ TEST_F(ActionCard, ThreeBlinksConsumeOneUse) {
 		EXPECT_TRUE(spCard->IsBlinkOn());
 		Frames(*spCard, 7);
 		EXPECT_EQ(spCard->m_nConsumeBlinks, 2);
+		if (uses == 2) {
+			// A tick ends each blink; the first use is not consumed yet.
+			EXPECT_TRUE(Playing("action_blink"));
+			EXPECT_FALSE(Playing("action_consume"));
+		}
 		EXPECT_TRUE(spCard->IsBlinkOn());
 		Frames(*spCard, 14);
 		EXPECT_EQ(spCard->m_nConsumeBlinks, 1);
@@ -278,6 +292,7 @@ TEST_F(ActionCard, ThreeBlinksConsumeOneUse) {
 		EXPECT_EQ(spCard->m_nConsumeBlinks, 0);
 		EXPECT_FALSE(spCard->IsBlinkOn());
 		EXPECT_EQ(spCard->m_nUses, uses - 1);
+		EXPECT_TRUE(Playing("action_consume"));
 		EXPECT_EQ(spCard->IsEnabled(), uses - 1 != 0);
 	}
 	spCard->m_nConsumeBlinks = 3;

@@ -109,6 +109,22 @@ inline bool DeploySquadOfThree(CUIRig& rig, CSimulation* pSim, const char* dropP
 	return pSim->GetState() == SIMSTATE_WORLD_MAP && pSim->GetSquad() && pSim->GetSquad()->GetSlotCount() >= 3;
 }
 
+// The rig with the software mixer, so that loaded samples play.
+inline SUIRigOptions MixerRigOptions() {
+	SUIRigOptions options;
+	options.m_bMixer = true;
+	return options;
+}
+
+// Loads the samples whose names begin with the prefix, as the stage that
+// plays them would (the rig loads none of a stage's samples).
+inline void LoadSamples(CUIRig& rig, const char* prefix) {
+	const DBRef samples = CEngineGameApp::GetDBRef("/samples");
+	for (I32 i = 0; i < samples.GetChildCount(); ++i)
+		if (std::string(samples.GetChild(i).GetName().GetText()).rfind(prefix, 0) == 0)
+			samples.GetChild(i).LoadResources(rig.App().GetResourceLoader(), 0);
+}
+
 // The map point at the centre of world cell (x, z).
 inline Vec2f MapCell(int x, int z) { return CGameWorldMap::WorldToMap(Vec3f(float(x) + 0.5f, 0.0f, float(z) + 0.5f)); }
 

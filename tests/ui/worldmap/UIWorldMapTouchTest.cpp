@@ -33,13 +33,6 @@ namespace {
 
 constexpr Real kTouchDt = 1.0f / 60.0f;
 
-// With the mixer, so that the map's samples load and play.
-test::SUIRigOptions TouchRigOptions() {
-	test::SUIRigOptions options;
-	options.m_bMixer = true;
-	return options;
-}
-
 struct WorldMapTouch : ::testing::Test {
 	void SetUp() override {
 		ASSERT_TRUE(rig.IsReady()) << rig.GetError();
@@ -47,11 +40,7 @@ struct WorldMapTouch : ::testing::Test {
 		ASSERT_NE(pSim, nullptr);
 		spMap = test::MakeWorldMapLevel(rig);
 		ASSERT_TRUE(spMap);
-		// The map's own samples, which its stage would load.
-		const DBRef samples = CEngineGameApp::GetDBRef("/samples");
-		for (I32 i = 0; i < samples.GetChildCount(); ++i)
-			if (std::string(samples.GetChild(i).GetName().GetText()).rfind("MAP_", 0) == 0)
-				samples.GetChild(i).LoadResources(rig.App().GetResourceLoader(), 0);
+		test::LoadSamples(rig, "MAP_");
 	}
 	void TearDown() override {
 		spUI = nullptr;
@@ -126,7 +115,7 @@ struct WorldMapTouch : ::testing::Test {
 	UIWorldMapView& View() { return *spUI->GetMainView(); }
 	std::string Name() const { return spUI->GetDestination().m_sName.GetText(); }
 
-	CUIRig rig {TouchRigOptions()};
+	CUIRig rig {test::MixerRigOptions()};
 	CSimulation* pSim = nullptr;
 	TSmartPtr<CGameWorldMap> spMap;
 	TSmartPtr<CUIGameplayWorldMap> spUI;
