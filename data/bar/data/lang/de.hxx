@@ -1835,4 +1835,44 @@ node strings
 		string id = "speech_rested";
 		string data = "Bereit, wenn du es bist.";
 	}
+	node mapopt45
+	{
+		string id = "dp_continue";
+		string data = "Aufbrechen";
+	}
+	node mapopt46
+	{
+		string id = "dp_continue_desc";
+		string data = "Den Landeplatz verlassen und weitermarschieren.";
+	}
+	node mapopt47
+	{
+		string id = "evt_search";
+		string data = "Durchsuchen";
+	}
+	node mapopt48
+	{
+		string id = "evt_fight";
+		string data = "Kämpfen";
+	}
+	node mapopt49
+	{
+		string id = "evt_flee";
+		string data = "Fliehen";
+	}
+	node mapopt50
+	{
+		string id = "evt_rest";
+		string data = "Rasten";
+	}
+	node mapopt51
+	{
+		string id = "evt_take";
+		string data = "Mitnehmen";
+	}
+	node mapopt52
+	{
+		string id = "evt_bring_home";
+		string data = "Heimbringen";
+	}
 }

@@ -1249,4 +1249,44 @@ node strings
 		string id = "speech_rested";
 		string data = "Prêt quand tu veux.";
 	}
+	node mapopt45
+	{
+		string id = "dp_continue";
+		string data = "Se mettre en route";
+	}
+	node mapopt46
+	{
+		string id = "dp_continue_desc";
+		string data = "Quitter la zone d'atterrissage et poursuivre la marche.";
+	}
+	node mapopt47
+	{
+		string id = "evt_search";
+		string data = "Fouiller";
+	}
+	node mapopt48
+	{
+		string id = "evt_fight";
+		string data = "Combattre";
+	}
+	node mapopt49
+	{
+		string id = "evt_flee";
+		string data = "Fuir";
+	}
+	node mapopt50
+	{
+		string id = "evt_rest";
+		string data = "Se reposer";
+	}
+	node mapopt51
+	{
+		string id = "evt_take";
+		string data = "Le prendre";
+	}
+	node mapopt52
+	{
+		string id = "evt_bring_home";
+		string data = "Les ramener";
+	}
 }

@@ -1134,4 +1134,44 @@ node strings
 		string id = "speech_rested";
 		string data = "Ready when you are.";
 	}
+	node mapopt45
+	{
+		string id = "dp_continue";
+		string data = "Move out";
+	}
+	node mapopt46
+	{
+		string id = "dp_continue_desc";
+		string data = "Leave the landing and march on.";
+	}
+	node mapopt47
+	{
+		string id = "evt_search";
+		string data = "Search";
+	}
+	node mapopt48
+	{
+		string id = "evt_fight";
+		string data = "Fight";
+	}
+	node mapopt49
+	{
+		string id = "evt_flee";
+		string data = "Flee";
+	}
+	node mapopt50
+	{
+		string id = "evt_rest";
+		string data = "Rest";
+	}
+	node mapopt51
+	{
+		string id = "evt_take";
+		string data = "Take it";
+	}
+	node mapopt52
+	{
+		string id = "evt_bring_home";
+		string data = "Bring them home";
+	}
 }
