@@ -196,6 +196,72 @@ TEST_F(ActionCard, EachKindOfOptionShowsItsCaptionPortraitsAndPreviews) {
 	}
 }
 
+// The fixture's travel events, started as the campaign starts them: the
+// engage option of each is one kind of card.
+TEST_F(ActionCard, EachFixtureEventsEngageOptionIsItsKindOfCard) {
+	ASSERT_TRUE(test::LoadEventCases(rig));
+	rig.Console("sim squad_add_item medkit 2");
+	rig.Console("sim squad_add_item rations 3");
+	const I32 medkits = I32(pSim->GetSquad()->GetItemCount("medkit", false));
+	const I32 rations = I32(pSim->GetSquad()->GetItemCount("rations", false));
+	ASSERT_GE(medkits, 2);
+	const struct {
+		const char* event;
+		SActionCardLook look;
+		I32 uses;
+		bool bEnabled;
+		const char* style; // the style node the card reads its look from
+	} rows[] = {
+		{"ui_ev_item", {"item_medkit", true, 1, 3, true}, medkits, true, "equipment"},
+		{"ui_ev_loot", {"card_cat_random", true, 0, 0, false}, 0, true, "fx_loot"},
+		// "Loot" is no loot to the content, but style children are found by
+		// name without regard to case: it takes the loot look.
+		{"ui_ev_loot_upper", {"engage", false, 0, 0, false}, 0, true, "fx_loot"},
+		{"ui_ev_rescue", {"card_cat_rescue", true, 0, 0, false}, 0, true, "action_card"},
+		{"ui_ev_scenario", {"item_rations", true, 1, 0, true}, rations, true, "scenario_equipment"},
+		{"ui_ev_funds", {"card_cat_resources", true, 0, 0, false}, 0, true, "action_card"},
+		{"ui_ev_funds_item", {"card_cat_resources", true, 1, 0, true}, rations, true, "equipment"},
+		{"ui_ev_supplied", {"item_medkit", true, 1, 0, true}, medkits, true, "equipment"},
+		{"ui_ev_disabled", {"item_flare", true, 1, 1, true}, 0, false, "equipment"},
+	};
+	for (const auto& row : rows) {
+		SCOPED_TRACE(row.event);
+		ASSERT_EQ(pSim->GetState(), SIMSTATE_WORLD_MAP);
+		rig.Console((std::string("sim event ") + row.event).c_str());
+		ASSERT_EQ(pSim->GetState(), SIMSTATE_WORLD_MAP_EVENT);
+		CSimEvent* pCurrent = pSim->GetCurrentEvent();
+		ASSERT_NE(pCurrent, nullptr);
+		ISimEventOption* pEngage = pCurrent->GetOption(0);
+		ASSERT_NE(pEngage, nullptr);
+		const DBRef style = GetUIStyle("action_card");
+		TSmartPtr<CActionCardProbe> spCard = MakeRef<CActionCardProbe>(style, pCurrent, pEngage, pCurrent->GetLocation());
+		spCard->ApplyStyle(spCard->StyleNode());
+		for (int pass = 0; pass < 2; ++pass) {
+			const SActionCardLook got = ActionCardLook(*spCard);
+			if (!row.look.caption.empty()) {
+				EXPECT_EQ(got.caption, row.look.caption);
+			}
+			EXPECT_EQ(got.bIcon, row.look.bIcon);
+			EXPECT_EQ(got.portraits, row.look.portraits);
+			EXPECT_EQ(got.previews, row.look.previews);
+			EXPECT_EQ(got.bUses, row.look.bUses);
+			if (row.look.bUses) {
+				EXPECT_EQ(spCard->m_nUses, row.uses);
+			}
+			EXPECT_EQ(spCard->IsEnabled(), row.bEnabled);
+			EXPECT_STREQ(spCard->StyleNode().GetName().GetText(), row.style);
+			spCard->Setup();
+		}
+		// Away again by the event's own way out.
+		I32 avoid = -1;
+		for (UI32 i = 0; i < pCurrent->GetOptionCount(); ++i)
+			if (pCurrent->GetOption(i) && pCurrent->GetOption(i)->GetCategory() == String("avoid"))
+				avoid = I32(i);
+		ASSERT_GE(avoid, 0);
+		rig.Console((std::string("sim event_option ") + std::to_string(avoid)).c_str());
+	}
+}
+
 // The values behind the portraits and previews of the richer kinds.
 TEST_F(ActionCard, PreviewsScalesAndUsesFollowTheOption) {
 	TSmartPtr<CActionCardProbe> spSquad = Make(Option("talk", "squad", "ui_hurt"));

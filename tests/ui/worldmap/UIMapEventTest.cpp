@@ -152,9 +152,13 @@ TEST_F(MapEventView, ThePlacedCardsStackFadesInAndShowsItsFirstCard) {
 }
 
 // A travel encounter's card is dealt: the stack waits for the two taps.
+// The reason is compared without regard to case.
 TEST_F(MapEventView, ATravelEncountersStackWaitsForTheCardToBeDrawn) {
-	CSimEvent* pEvent = StartArrival();
+	ASSERT_TRUE(test::LoadEventCases(rig));
+	rig.Console("sim event ui_ev_loot");
+	CSimEvent* pEvent = pSim->GetCurrentEvent();
 	ASSERT_NE(pEvent, nullptr);
+	ASSERT_EQ(MapEventStr(pEvent->GetReason()), "event_travel");
 	pEvent->SetReason(String("Event_Travel"));
 	UIMapEvent* pMade = Make();
 	Frames(*pMade, 1);

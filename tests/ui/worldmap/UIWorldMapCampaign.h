@@ -125,6 +125,27 @@ inline void LoadSamples(CUIRig& rig, const char* prefix) {
 			samples.GetChild(i).LoadResources(rig.App().GetResourceLoader(), 0);
 }
 
+// The event cases of tests/fixtures/ui/ui_events.hxx laid into the
+// content's event effects and travel events; false when a step fails.
+inline bool LoadEventCases(CUIRig& rig) {
+	CDatabase* pDb = rig.App().GetDatabase();
+	if (!RunFixture(pDb, "ui_events.hxx"))
+		return false;
+	const DBRef root = pDb->GetRoot();
+	const char* const pairs[][2] = {{"/ui_events.event_effects", "/game.sim.world_map.event_effects"},
+		{"/ui_events.travel_events", "/game.sim.world_map.events.travel_events"}};
+	for (const auto& pair : pairs) {
+		const DBRef from = root.ResolvePath(pair[0]);
+		const DBRef to = CEngineGameApp::GetDBRef(pair[1]);
+		if (!from.IsValid() || !to.IsValid())
+			return false;
+		for (I32 i = 0; i < from.GetChildCount(); ++i)
+			if (!to.AddChild(from.GetChild(i).Clone(), true))
+				return false;
+	}
+	return true;
+}
+
 // The map point at the centre of world cell (x, z).
 inline Vec2f MapCell(int x, int z) { return CGameWorldMap::WorldToMap(Vec3f(float(x) + 0.5f, 0.0f, float(z) + 0.5f)); }
 
