@@ -1875,4 +1875,34 @@ node strings
 		string id = "evt_bring_home";
 		string data = "Heimbringen";
 	}
+	node mapopt53
+	{
+		string id = "avoid";
+		string data = "Ausweichen";
+	}
+	node mapopt54
+	{
+		string id = "engage";
+		string data = "Eingreifen";
+	}
+	node mapopt55
+	{
+		string id = "dp_evac";
+		string data = "Evakuierung";
+	}
+	node mapopt56
+	{
+		string id = "camp";
+		string data = "Lager";
+	}
+	node mapopt57
+	{
+		string id = "em_evac";
+		string data = "Notevakuierung";
+	}
+	node mapopt58
+	{
+		string id = "concluded_evac";
+		string data = "Rückkehr";
+	}
 }

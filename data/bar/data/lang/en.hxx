@@ -1875,4 +1875,34 @@ node strings
 		string id = "evt_bring_home";
 		string data = "Bring them home";
 	}
+	node mapopt53
+	{
+		string id = "avoid";
+		string data = "Avoid";
+	}
+	node mapopt54
+	{
+		string id = "engage";
+		string data = "Engage";
+	}
+	node mapopt55
+	{
+		string id = "dp_evac";
+		string data = "Evacuation";
+	}
+	node mapopt56
+	{
+		string id = "camp";
+		string data = "Camp";
+	}
+	node mapopt57
+	{
+		string id = "em_evac";
+		string data = "Extraction";
+	}
+	node mapopt58
+	{
+		string id = "concluded_evac";
+		string data = "Return";
+	}
 }

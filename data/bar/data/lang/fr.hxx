@@ -1289,4 +1289,34 @@ node strings
 		string id = "evt_bring_home";
 		string data = "Les ramener";
 	}
+	node mapopt53
+	{
+		string id = "avoid";
+		string data = "Éviter";
+	}
+	node mapopt54
+	{
+		string id = "engage";
+		string data = "S'engager";
+	}
+	node mapopt55
+	{
+		string id = "dp_evac";
+		string data = "Évacuation";
+	}
+	node mapopt56
+	{
+		string id = "camp";
+		string data = "Camp";
+	}
+	node mapopt57
+	{
+		string id = "em_evac";
+		string data = "Extraction";
+	}
+	node mapopt58
+	{
+		string id = "concluded_evac";
+		string data = "Retour";
+	}
 }
