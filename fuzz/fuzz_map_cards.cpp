@@ -9,8 +9,14 @@
 // flip 0 to pi and back, and drawn flat through the interface's batcher.
 // Must hold: no crash or sanitizer report, every vertex finite, at most five
 // threat icons on a face, and of the missing the first three the
-// campaign knows, in order, on at most three portraits. One rig serves
-// every input.
+// campaign knows, in order, on at most three portraits. Then up to 12
+// options on that event (any category, operative, consumable and effect:
+// names of nothing, of the wrong kind, paths; effects with values at the
+// extremes; disabled, kept open, with speech tags) become action cards of
+// a squad of three: a second Setup gives the same content, every vertex is
+// finite, at most three portraits and one uses badge are drawn per card.
+// Speech lines run only when a card becomes current, which none does here.
+// One rig serves every input.
 #include "engine/draw/DrawBase.h"
 #include "engine/draw/Genbox.h"
 #include "game/app/App.h"
@@ -19,7 +25,9 @@
 #include "game/ui/controls/UIImage.h"
 #include "game/ui/gameplay/UIAppHost.h"
 #include "game/ui/style/UIStyles.h"
+#include "game/ui/worldmap/UIMapActionCard.h"
 #include "game/ui/worldmap/UIMapDestinationStack.h"
+#include "game/sim/worldmap/SimEventOption.h"
 #include "game/sim/operatives/SimOperative.h"
 #include "game/sim/Simulation.h"
 #include "game/sim/stations/SimStation.h"
@@ -32,6 +40,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 using namespace vorn;
 using fuzz::CSteer;
@@ -64,6 +73,52 @@ struct SCardsRig {
 			if (i == 3)
 				copy.SetString("appearanceId", String("no_such_look"));
 		}
+		// A squad of three on the map, for the options' cards.
+		spMap = test::MakeWorldMapLevel(rig);
+		if (!spMap || !test::DeploySquadOfThree(rig, pSim, "dp_1")) {
+			std::fprintf(stderr, "fuzz_map_cards: the squad was not deployed (the fixture tiles are missing?)\n");
+			std::abort();
+		}
+	}
+	~SCardsRig() { spMap = nullptr; }
+	TSmartPtr<CGameWorldMap> spMap;
+};
+
+const char* const kOptionCategories[] = {"talk", "trait", "mutation", "class", "use", "dp_evac", "leave", "squad"};
+const char* const kOperatives[] = {"", "squad", "op_0", "op_1", "op_2", "fz_op_3", "nobody", "/game.sim"};
+const char* const kConsumables[] = {"", "medkit", "rations", "flare", "fx_fortify", "fx_tough", "no_such", "/samples"};
+const char* const kEffects[] = {"", "fz_fx", "leave_behind", "investigate", "mia_found", "fight", "nothing", "/game"};
+const char* const kEffectCategories[] = {"", "loot", "Loot", "mia", "mia_success", "mia_fail", "scenario", "Scenario"};
+
+// What a card shows, to compare two Setups.
+std::string CardContent(const UIMapActionCard& card) {
+	std::string out = card.GetCaption().GetText() ? card.GetCaption().GetText() : "";
+	char numbers[160];
+	std::snprintf(numbers, sizeof(numbers), "|%d|%d|%d|%u|%u|%d|%d|%d|%d|%d|%d|%d|%d", card.GetCategoryIcon().IsValid() ? 1 : 0,
+		card.ShowsUses() ? 1 : 0, card.m_nUses, card.GetPortraits().GetCount(), card.m_arrOperativePreviews.GetCount(),
+		card.GetHealth(), card.GetMorale(), card.GetExposure(), card.GetFunds(), card.GetBiologicalSamples(),
+		card.GetResearchDocuments(), card.GetExperimentalTechnology(), card.IsEnabled() ? 1 : 0);
+	return out + numbers;
+}
+
+// Counts the quads drawn of a set of boxes by their first corner's
+// texture coordinates.
+struct SBoxCount {
+	std::vector<const SGenbox*> boxes;
+	size_t corners = 0;
+	size_t hits = 0;
+	static void Take(SDrawVertex* pCorner, void* pUser) {
+		SBoxCount& self = *static_cast<SBoxCount*>(pUser);
+		if (!std::isfinite(pCorner->x) || !std::isfinite(pCorner->y) || !std::isfinite(pCorner->u) ||
+			!std::isfinite(pCorner->v))
+			std::abort();
+		if (self.corners++ % 4 != 0)
+			return;
+		for (const SGenbox* pBox : self.boxes)
+			if (pBox && pCorner->u == pBox->m_fU && pCorner->v == pBox->m_fV) {
+				++self.hits;
+				return;
+			}
 	}
 };
 
@@ -208,5 +263,52 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	}
 	pDraw->ClearVertexCallback();
 	pDraw->DrawEndUntracked(0);
+
+	// The event's options as action cards.
+	const DBRef effect = CEngineGameApp::GetDBRef("/game.sim.world_map.event_effects").GetOrCreateChild("fz_fx");
+	effect.SetString("category", String(kEffectCategories[steer.Next() % 8]));
+	for (const char* key : {"health", "morale", "exposure", "funds", "biological_samples"})
+		effect.SetI32(key, I32(Word(steer)));
+	effect.SetString("supply", String(kConsumables[steer.Next() % 8]));
+	const size_t optionCount = steer.Next() % 13;
+	std::vector<TSmartPtr<UIMapActionCard>> cards;
+	for (size_t i = 0; i < optionCount; ++i) {
+		const uint8_t how = steer.Next();
+		const std::string category = how < 224 ? kOptionCategories[how % 8] : Text(steer, 12);
+		const uint8_t flags = steer.Next();
+		CSimEventOption* pOption = pEvent->AddOption(String(category.c_str()), String(kOperatives[steer.Next() % 8]),
+			String("opt_camp"), String("opt_camp_desc"), String(kConsumables[steer.Next() % 8]), (flags & 1) != 0,
+			String(), String(kEffects[steer.Next() % 8]), String((flags & 2) ? "idle" : ""));
+		if (!pOption)
+			continue;
+		DBRef(pOption).SetBool("keep_event_open", (flags & 4) != 0);
+		cards.push_back(MakeRef<UIMapActionCard>(GetUIStyle("action_card"), pEvent, pOption, pEvent->GetLocation()));
+	}
+	SBoxCount portraits, badges;
+	for (UI32 n = 0; n < UIMapActionCard::NUMBER_BADGES; ++n)
+		badges.boxes.push_back(nullptr);
+	for (TSmartPtr<UIMapActionCard>& spCard : cards) {
+		spCard->ApplyStyle(spCard->GetStyleNode());
+		const std::string first = CardContent(*spCard);
+		spCard->Setup();
+		if (CardContent(*spCard) != first)
+			std::abort();
+		spCard->m_nUses = I32(Word(steer));
+		portraits.boxes.clear();
+		for (UI32 p = 0; p < spCard->GetPortraits().GetCount(); ++p)
+			portraits.boxes.push_back(spCard->GetPortraits()[p].m_Image.GetBox());
+		for (UI32 n = 0; n < UIMapActionCard::NUMBER_BADGES; ++n)
+			badges.boxes[n] = spCard->GetNumberBadge(I32(n)).GetBox();
+		portraits.hits = badges.hits = 0;
+		pDraw->DrawBeginUntracked();
+		pDraw->SetVertexCallback(&SBoxCount::Take, &portraits);
+		spCard->DrawCard(pDraw, Rect(0.0f, 0.0f, 280.0f, 400.0f), 1.0f);
+		pDraw->SetVertexCallback(&SBoxCount::Take, &badges);
+		spCard->DrawCard(pDraw, Rect(0.0f, 0.0f, 280.0f, 400.0f), 1.0f);
+		pDraw->ClearVertexCallback();
+		pDraw->DrawEndUntracked(0);
+		if (portraits.hits > 3 || badges.hits > 1)
+			std::abort();
+	}
 	return 0;
 }

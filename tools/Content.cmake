@@ -92,6 +92,10 @@ foreach(sound map_deploy map_tap_poi map_tap_drop_point map_tap_terrain map_play
     map_travel map_travel_jungle map_travel_swamp heli_idle heli_drop)
   list(APPEND content_sounds ${VORN_GENERATED_DIR}/data/sounds/${sound}.wav)
 endforeach()
+# The map event's dealt and drawn card, an option's use blinking and consumed.
+foreach(sound event_appear event_reveal action_blink action_consume)
+  list(APPEND content_sounds ${VORN_GENERATED_DIR}/data/sounds/${sound}.wav)
+endforeach()
 # The headquarters mail's arrival, open and close.
 foreach(sound mail_new mail_open mail_close)
   list(APPEND content_sounds ${VORN_GENERATED_DIR}/data/sounds/${sound}.wav)

@@ -321,6 +321,26 @@ def write_content(out):
                 * (math.sin(2 * math.pi * 180 * n / rate) + 0.3 * math.sin(2 * math.pi * 540 * n / rate)))
             for n in range(buzz_frames)]
     put(out, "sounds/menu_invalid.wav", wave_pcm16(1, rate, buzz + gap + buzz))
+    # The map event's cards: dealt with a 0.3 s swell of soft noise, drawn
+    # with a flip under an 80 ms note at 1320 Hz; an option's use blinks
+    # with a 50 ms tick at 1500 Hz and is consumed with a falling pair of
+    # 80 ms notes, 660 then 440 Hz.
+    appear_frames = int(0.3 * rate)
+    breath = noise(appear_frames, 9091)
+    put(out, "sounds/event_appear.wav",
+        wave_pcm16(1, rate, [int(7000 * math.sin(math.pi * n / appear_frames) * breath[n]) for n in range(appear_frames)]))
+
+    def ping(freq, seconds, peak):
+        return [peak * min(1.0, n / 44.0) * math.exp(-n / 900.0) * math.sin(2 * math.pi * freq * n / rate)
+                for n in range(int(seconds * rate))]
+
+    reveal = ping(1320, 0.08, 7000.0)
+    for n, v in enumerate(flip):
+        reveal[n] += 12000.0 * v
+    put(out, "sounds/event_reveal.wav", wave_pcm16(1, rate, [int(v) for v in reveal]))
+    put(out, "sounds/action_blink.wav", wave_pcm16(1, rate, [int(v) for v in ping(1500, 0.05, 6000.0)]))
+    put(out, "sounds/action_consume.wav",
+        wave_pcm16(1, rate, [int(v) for v in ping(660, 0.08, 8000.0) + ping(440, 0.08, 8000.0)]))
     # The world map's taps and squad orders: 80 ms notes under a fast decay,
     # faded in over 1 ms, one pitch each so they tell apart.
     for name, freq in MAP_NOTES:

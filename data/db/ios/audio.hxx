@@ -127,6 +127,10 @@ node samples
 	sample UI_mail_close { string url = "file:sounds/mail_close.wav"; real volume = 0.7; }
 	// The world map's taps and squad orders, its travel loops (one over any
 	// land, two biomes' own) and the drop helicopter's idle loop and drop.
+	sample EVENT_appear { string url = "file:sounds/event_appear.wav"; real volume = 0.7; }
+	sample EVENT_reveal { string url = "file:sounds/event_reveal.wav"; real volume = 0.8; }
+	sample ACTION_blink { string url = "file:sounds/action_blink.wav"; real volume = 0.6; }
+	sample ACTION_consume { string url = "file:sounds/action_consume.wav"; real volume = 0.8; }
 	sample MAP_deploy { string url = "file:sounds/map_deploy.wav"; real volume = 0.8; }
 	sample MAP_tap_poi { string url = "file:sounds/map_tap_poi.wav"; real volume = 0.8; }
 	sample MAP_tap_drop_point { string url = "file:sounds/map_tap_drop_point.wav"; real volume = 0.8; }

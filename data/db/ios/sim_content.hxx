@@ -22,7 +22,7 @@ node game
 					uint count = 1;
 					uint max_count = 4;
 					string icon = "icon_item_medkit";
-					string snd_consume = "snd_item_medkit";
+					string snd_consume = "ACTION_consume";
 					uint weight = 2;
 				}
 				// A camp on the world map eats one.
@@ -33,6 +33,7 @@ node game
 					uint cost1 = 10;
 					uint count = 5;
 					string icon = "icon_item_rations";
+					string snd_consume = "ACTION_consume";
 					uint weight = 1;
 				}
 				// Calls the squad home from wherever the zone and biome allow it.

@@ -97,6 +97,9 @@ public:
 	// Touch on the map: the views first, then pinches, the squad's drags
 	// and taps in mode 3, picking in mode 0, else the camera.
 	I32 DispatchInput(CGameTouchInput& input) override;
+	// Input taken away (the focus lost) ends a squad drag without planning:
+	// the finger never let go where it last was.
+	void CancelInput() override;
 	void UpdateState(Real dt) override;
 	void OnWorldMapCommand(Event_UserCommand& e);
 

@@ -196,6 +196,15 @@ I32 CUIGameplayWorldMap::DispatchInput(CGameTouchInput& input) {
 	return spCamera && spCamera->OnDrag(input) ? 1 : 0;
 }
 
+void CUIGameplayWorldMap::CancelInput() {
+	// The touch manager reports each cancelled touch once more as lifted,
+	// which would read as a release over the marker and plan a route. With
+	// the link dropped first, the next frame ends the drag as for a touch
+	// that went away: no plan, the edge push stopped, the destination shown.
+	m_pDragTouch.Reset();
+	CUIGameplay::CancelInput();
+}
+
 void CUIGameplayWorldMap::StartSquadDrag(CGameTouchInput& input, I32 kind) {
 	if (m_bSquadMoving)
 		MapTouchRun("ui_squad_pause");

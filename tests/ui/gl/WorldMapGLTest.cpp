@@ -4,9 +4,11 @@
 // face at flip 0 and its back (mirrored) at pi, each cut out of the frame
 // and held to tests/golden/ui/worldmap_card_face.png and
 // worldmap_card_back.png (2 a channel), and edge-on a few pixels wide about
-// its centre; and the map's view choosing a drop point, the whole frame held
-// to worldmap_pick.png.
+// its centre; the map's view choosing a drop point, the whole frame held
+// to worldmap_pick.png; the squad walking, held to worldmap_walk.png; and
+// the squad's event with its options, held to worldmap_event.png.
 #include "game/sim/Simulation.h"
+#include "game/sim/squad/SimSquad.h"
 #include "game/sim/worldmap/SimEvent.h"
 #include "game/ui/style/UIStyles.h"
 #include "game/ui/view/UIView.h"
@@ -14,6 +16,7 @@
 #include "game/ui/worldmap/UIGameplayWorldMap.h"
 #include "game/ui/worldmap/UIMapDestinationStack.h"
 #include "game/ui/worldmap/UIMapEventCard.h"
+#include "game/ui/worldmap/UIWorldMapSquad.h"
 #include "game/ui/worldmap/UIWorldMapView.h"
 #include "tests/render/gles/GLTestContext.h"
 #include "tests/ui/worldmap/UIWorldMapCampaign.h"
@@ -140,6 +143,57 @@ TEST_F(WorldMapGL, TheMapChoosesADropPoint) {
 	ASSERT_EQ(pView->GetDestinationStack()->GetCardCount(), 3u);
 	std::string why;
 	EXPECT_TRUE(test::MatchesGolden("worldmap_pick.png", MapFrame(rig), kMapFrameW, kMapFrameH, 2, &why, "ui")) << why;
+}
+
+// The squad of three walking from dp_1 towards a planned place: its column
+// of cards at the left edge and the halt button, the whole frame held to
+// worldmap_walk.png.
+TEST_F(WorldMapGL, TheSquadWalksTowardsItsDestination) {
+	ASSERT_TRUE(test::DeploySquadOfThree(rig, pSim, "dp_1"));
+	TSmartPtr<CUIGameplayWorldMap> spUI = CreateWorldMapUI(spMap);
+	for (int i = 0; i < 40; ++i)
+		spUI->Update(1.0f / 60.0f);
+	SMapDestination D;
+	D.Set(String(), Vec2f(516.0f, 516.0f));
+	ASSERT_TRUE(spUI->PlanMove(D, false));
+	rig.Console("ui_squad_play");
+	for (int i = 0; i < 30; ++i) {
+		rig.RunFrame();
+		spUI->Update(1.0f / 60.0f);
+	}
+	ASSERT_TRUE(pSim->GetSquad()->IsMoving());
+	UIWorldMapView* pView = spUI->GetMainView();
+	UIWorldMapSquad* pPanel = static_cast<UIWorldMapSquad*>(spUI->GetRoot().FindChild(String("squad")));
+	ASSERT_NE(pView, nullptr);
+	ASSERT_NE(pPanel, nullptr);
+	ASSERT_TRUE(spUI->GetRoot().MoveChildTo(pView, &rig.Root()));
+	ASSERT_TRUE(spUI->GetRoot().MoveChildTo(pPanel, &rig.Root()));
+	rig.RunFrames(20);
+	std::string why;
+	EXPECT_TRUE(test::MatchesGolden("worldmap_walk.png", MapFrame(rig), kMapFrameW, kMapFrameH, 2, &why, "ui")) << why;
+}
+
+// The squad's own event where it stands: the event card placed at the
+// upper right, the reason's header, the option cards with the first in
+// front and the squad's column, the whole frame held to worldmap_event.png.
+TEST_F(WorldMapGL, TheSquadsEventShowsItsCardAndOptions) {
+	ASSERT_TRUE(test::DeploySquadOfThree(rig, pSim, "dp_1"));
+	TSmartPtr<CUIGameplayWorldMap> spUI = CreateWorldMapUI(spMap);
+	for (int i = 0; i < 40; ++i)
+		spUI->Update(1.0f / 60.0f);
+	rig.Console("sim event squad");
+	ASSERT_EQ(pSim->GetState(), SIMSTATE_WORLD_MAP_EVENT);
+	for (int i = 0; i < 5; ++i)
+		spUI->Update(1.0f / 60.0f);
+	IUIItem* pEvent = spUI->GetRoot().FindChild(String("map_event"));
+	IUIItem* pPanel = spUI->GetRoot().FindChild(String("squad"));
+	ASSERT_NE(pEvent, nullptr);
+	ASSERT_NE(pPanel, nullptr);
+	ASSERT_TRUE(spUI->GetRoot().MoveChildTo(pPanel, &rig.Root()));
+	ASSERT_TRUE(spUI->GetRoot().MoveChildTo(pEvent, &rig.Root()));
+	rig.RunFrames(60);
+	std::string why;
+	EXPECT_TRUE(test::MatchesGolden("worldmap_event.png", MapFrame(rig), kMapFrameW, kMapFrameH, 2, &why, "ui")) << why;
 }
 
 } // namespace

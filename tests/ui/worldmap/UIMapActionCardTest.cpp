@@ -5,6 +5,7 @@
 // once each time the card becomes current, and the three-blink consume.
 // Frames are 1/60 s.
 #include "engine/draw/DrawBase.h"
+#include "engine/render/TextureManager.h"
 #include "game/sim/Simulation.h"
 #include "game/sim/operatives/SimOperative.h"
 #include "game/sim/squad/SimSquad.h"
@@ -21,6 +22,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace vorn;
@@ -38,6 +40,21 @@ public:
 		m_nUses = uses;
 	}
 	DBRef StyleNode() const { return GetStyleNode(); }
+	// The full card's face with its threat row.
+	void ShowFullCard(CTexture* pTexture, I32 severity) {
+		m_spFullCardTexture = pTexture;
+		m_bShowThreat = true;
+		m_nSeverity = severity;
+	}
+};
+
+// A texture of a full card's size that holds no picture.
+class CFullCardStandIn : public CTexture {
+public:
+	CFullCardStandIn() {
+		m_Size.iWidth = 280;
+		m_Size.iHeight = 400;
+	}
 };
 
 std::string ActionCardStr(const String& s) { return s.GetText() ? s.GetText() : ""; }
@@ -84,6 +101,7 @@ struct ActionCard : ::testing::Test {
 		effects.GetOrCreateChild("ui_supplied").SetString("supply", "rations");
 		effects.GetOrCreateChild("ui_hurt").SetI32("health", 2);
 		effects.FindChild("ui_hurt").SetI32("morale", -3);
+		test::LoadSamples(rig, "ACTION_");
 	}
 	void TearDown() override {
 		rig.Root().RemoveAllChildren();
@@ -109,7 +127,14 @@ struct ActionCard : ::testing::Test {
 	}
 	CSimOperative* Member(const char* id) { return pSim->GetSquad()->FindOrgOperative(String(id)); }
 
-	CUIRig rig;
+	bool Playing(const char* part) const {
+		for (const std::string& name : rig.PlayingSounds())
+			if (name.find(part) != std::string::npos)
+				return true;
+		return false;
+	}
+
+	CUIRig rig {test::MixerRigOptions()};
 	CSimulation* pSim = nullptr;
 	CSimEvent* pEvent = nullptr;
 	TSmartPtr<CGameWorldMap> spMap;
@@ -168,6 +193,72 @@ TEST_F(ActionCard, EachKindOfOptionShowsItsCaptionPortraitsAndPreviews) {
 			EXPECT_TRUE(spCard->IsEnabled());
 			spCard->Setup();
 		}
+	}
+}
+
+// The fixture's travel events, started as the campaign starts them: the
+// engage option of each is one kind of card.
+TEST_F(ActionCard, EachFixtureEventsEngageOptionIsItsKindOfCard) {
+	ASSERT_TRUE(test::LoadEventCases(rig));
+	rig.Console("sim squad_add_item medkit 2");
+	rig.Console("sim squad_add_item rations 3");
+	const I32 medkits = I32(pSim->GetSquad()->GetItemCount("medkit", false));
+	const I32 rations = I32(pSim->GetSquad()->GetItemCount("rations", false));
+	ASSERT_GE(medkits, 2);
+	const struct {
+		const char* event;
+		SActionCardLook look;
+		I32 uses;
+		bool bEnabled;
+		const char* style; // the style node the card reads its look from
+	} rows[] = {
+		{"ui_ev_item", {"item_medkit", true, 1, 3, true}, medkits, true, "equipment"},
+		{"ui_ev_loot", {"card_cat_random", true, 0, 0, false}, 0, true, "fx_loot"},
+		// "Loot" is no loot to the content, but style children are found by
+		// name without regard to case: it takes the loot look.
+		{"ui_ev_loot_upper", {"engage", false, 0, 0, false}, 0, true, "fx_loot"},
+		{"ui_ev_rescue", {"card_cat_rescue", true, 0, 0, false}, 0, true, "action_card"},
+		{"ui_ev_scenario", {"item_rations", true, 1, 0, true}, rations, true, "scenario_equipment"},
+		{"ui_ev_funds", {"card_cat_resources", true, 0, 0, false}, 0, true, "action_card"},
+		{"ui_ev_funds_item", {"card_cat_resources", true, 1, 0, true}, rations, true, "equipment"},
+		{"ui_ev_supplied", {"item_medkit", true, 1, 0, true}, medkits, true, "equipment"},
+		{"ui_ev_disabled", {"item_flare", true, 1, 1, true}, 0, false, "equipment"},
+	};
+	for (const auto& row : rows) {
+		SCOPED_TRACE(row.event);
+		ASSERT_EQ(pSim->GetState(), SIMSTATE_WORLD_MAP);
+		rig.Console((std::string("sim event ") + row.event).c_str());
+		ASSERT_EQ(pSim->GetState(), SIMSTATE_WORLD_MAP_EVENT);
+		CSimEvent* pCurrent = pSim->GetCurrentEvent();
+		ASSERT_NE(pCurrent, nullptr);
+		ISimEventOption* pEngage = pCurrent->GetOption(0);
+		ASSERT_NE(pEngage, nullptr);
+		const DBRef style = GetUIStyle("action_card");
+		TSmartPtr<CActionCardProbe> spCard = MakeRef<CActionCardProbe>(style, pCurrent, pEngage, pCurrent->GetLocation());
+		spCard->ApplyStyle(spCard->StyleNode());
+		for (int pass = 0; pass < 2; ++pass) {
+			const SActionCardLook got = ActionCardLook(*spCard);
+			if (!row.look.caption.empty()) {
+				EXPECT_EQ(got.caption, row.look.caption);
+			}
+			EXPECT_EQ(got.bIcon, row.look.bIcon);
+			EXPECT_EQ(got.portraits, row.look.portraits);
+			EXPECT_EQ(got.previews, row.look.previews);
+			EXPECT_EQ(got.bUses, row.look.bUses);
+			if (row.look.bUses) {
+				EXPECT_EQ(spCard->m_nUses, row.uses);
+			}
+			EXPECT_EQ(spCard->IsEnabled(), row.bEnabled);
+			EXPECT_STREQ(spCard->StyleNode().GetName().GetText(), row.style);
+			spCard->Setup();
+		}
+		// Away again by the event's own way out.
+		I32 avoid = -1;
+		for (UI32 i = 0; i < pCurrent->GetOptionCount(); ++i)
+			if (pCurrent->GetOption(i) && pCurrent->GetOption(i)->GetCategory() == String("avoid"))
+				avoid = I32(i);
+		ASSERT_GE(avoid, 0);
+		rig.Console((std::string("sim event_option ") + std::to_string(avoid)).c_str());
 	}
 }
 
@@ -240,10 +331,11 @@ TEST_F(ActionCard, TheSpeechLineRunsEachTimeTheCardBecomesCurrent) {
 	EXPECT_EQ(rig.CommandsRun()[1], line);
 }
 
-// Three blinks of 0.125 s, then one use less; the last use disables the
-// card; a long frame completes one blink only.
+// Three blinks of 0.125 s, each with its tick, then one use less and the
+// item's consume sound; the last use disables the card; a long frame
+// completes one blink only.
 TEST_F(ActionCard, ThreeBlinksConsumeOneUse) {
-	TSmartPtr<CActionCardProbe> spCard = Make(Option("talk", "squad", "ui_hurt"));
+	TSmartPtr<CActionCardProbe> spCard = Make(Option("use", "", "", "rations"));
 	for (const I32 uses : {2, 1}) {
 		SCOPED_TRACE(uses);
 		spCard->SetEnabled(true);
@@ -253,6 +345,11 @@ TEST_F(ActionCard, ThreeBlinksConsumeOneUse) {
 		EXPECT_TRUE(spCard->IsBlinkOn());
 		Frames(*spCard, 7);
 		EXPECT_EQ(spCard->m_nConsumeBlinks, 2);
+		if (uses == 2) {
+			// A tick ends each blink; the first use is not consumed yet.
+			EXPECT_TRUE(Playing("action_blink"));
+			EXPECT_FALSE(Playing("action_consume"));
+		}
 		EXPECT_TRUE(spCard->IsBlinkOn());
 		Frames(*spCard, 14);
 		EXPECT_EQ(spCard->m_nConsumeBlinks, 1);
@@ -261,6 +358,7 @@ TEST_F(ActionCard, ThreeBlinksConsumeOneUse) {
 		EXPECT_EQ(spCard->m_nConsumeBlinks, 0);
 		EXPECT_FALSE(spCard->IsBlinkOn());
 		EXPECT_EQ(spCard->m_nUses, uses - 1);
+		EXPECT_TRUE(Playing("action_consume"));
 		EXPECT_EQ(spCard->IsEnabled(), uses - 1 != 0);
 	}
 	spCard->m_nConsumeBlinks = 3;
@@ -324,6 +422,23 @@ TEST_F(ActionCard, TheFaceShowsTheBadgeOfTheUsesAndTheFrontCardsShadow) {
 	spCard->SetEnabled(false);
 	ActionCardQuads(*spCard);
 	EXPECT_EQ(GetUIAppHost()->GetUIDraw()->m_fSaturation, 1.0f);
+}
+
+// A full card shows the event's severity as skulls, at most five however
+// large a save says it is.
+TEST_F(ActionCard, AFullCardsThreatRowStopsAtFiveSkulls) {
+	// The rig's recording device loads no pictures: a texture of the full
+	// card's size stands in for it.
+	TSmartPtr<CFullCardStandIn> spFull = MakeRef<CFullCardStandIn>();
+	CTexture* pFull = spFull;
+	TSmartPtr<CActionCardProbe> spCard = Make(Option("talk", "squad", ""));
+	for (const auto& [severity, skulls] : {std::pair<I32, size_t>(3, 3), {5, 5}, {6, 5}, {0x7FFFFFFF, 5}}) {
+		SCOPED_TRACE(severity);
+		spCard->ShowFullCard(pFull, severity);
+		const SActionQuadSink quads = ActionCardQuads(*spCard);
+		EXPECT_EQ(quads.CountOf("ICON_SKULL_LARGE"), skulls);
+		EXPECT_TRUE(quads.AllFinite());
+	}
 }
 
 } // namespace

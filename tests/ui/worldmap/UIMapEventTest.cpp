@@ -54,6 +54,7 @@ struct MapEventView : ::testing::Test {
 		rig.Console("sim deploy dp_1");
 		ASSERT_EQ(pSim->GetState(), SIMSTATE_WORLD_MAP);
 		rig.Root().RemoveAllChildren();
+		test::LoadSamples(rig, "EVENT_");
 	}
 	void TearDown() override {
 		rig.Root().RemoveAllChildren();
@@ -76,7 +77,14 @@ struct MapEventView : ::testing::Test {
 			view.OnUpdate(ctx);
 	}
 
-	CUIRig rig;
+	bool Playing(const char* part) const {
+		for (const std::string& name : rig.PlayingSounds())
+			if (name.find(part) != std::string::npos)
+				return true;
+		return false;
+	}
+
+	CUIRig rig {test::MixerRigOptions()};
 	CSimulation* pSim = nullptr;
 	TSmartPtr<CGameWorldMap> spMap;
 };
@@ -130,6 +138,7 @@ TEST_F(MapEventView, ThePlacedCardsStackFadesInAndShowsItsFirstCard) {
 	UIMapEvent* pView = Make();
 	Frames(*pView, 1);
 	ASSERT_EQ(pView->GetEventCard()->GetState(), UIMapEventCard_Animated::STATE_PLACED);
+	EXPECT_FALSE(Playing("event_appear"));
 	UICardStackCtrl* pStack = pView->GetCardStack();
 	EXPECT_EQ(pStack->GetAlpha(), 0.0f);
 	EXPECT_TRUE(pStack->IsDealing());
@@ -143,16 +152,23 @@ TEST_F(MapEventView, ThePlacedCardsStackFadesInAndShowsItsFirstCard) {
 }
 
 // A travel encounter's card is dealt: the stack waits for the two taps.
+// The reason is compared without regard to case.
 TEST_F(MapEventView, ATravelEncountersStackWaitsForTheCardToBeDrawn) {
-	CSimEvent* pEvent = StartArrival();
+	ASSERT_TRUE(test::LoadEventCases(rig));
+	rig.Console("sim event ui_ev_loot");
+	CSimEvent* pEvent = pSim->GetCurrentEvent();
 	ASSERT_NE(pEvent, nullptr);
+	ASSERT_EQ(MapEventStr(pEvent->GetReason()), "event_travel");
 	pEvent->SetReason(String("Event_Travel"));
 	UIMapEvent* pMade = Make();
 	Frames(*pMade, 1);
 	ASSERT_EQ(pMade->GetEventCard()->GetState(), UIMapEventCard_Animated::STATE_DEALT);
+	EXPECT_TRUE(Playing("event_appear"));
 	Frames(*pMade, 60);
 	EXPECT_EQ(pMade->GetCardStack()->GetAlpha(), 0.0f);
+	EXPECT_FALSE(Playing("event_reveal"));
 	pMade->GetEventCard()->OnActivate(0);
+	EXPECT_TRUE(Playing("event_reveal"));
 	pMade->GetEventCard()->OnActivate(0);
 	Frames(*pMade, 30);
 	EXPECT_EQ(pMade->GetCardStack()->GetAlpha(), 1.0f);

@@ -14,6 +14,9 @@
 #include "engine/platform/EngineGameApp.h"
 #include "game/app/App.h"
 #include "game/sim/Simulation.h"
+#include "game/sim/operatives/SimOperative.h"
+#include "game/sim/squad/SimSquad.h"
+#include "game/sim/stations/SimStation.h"
 #include "game/sim/worldmap/SimEvent.h"
 #include "game/ui/controls/UICtrl.h"
 #include "game/world/GameWorldMap.h"
@@ -77,6 +80,70 @@ inline TSmartPtr<CGameWorldMap> MakeWorldMapLevel(CUIRig& rig) {
 		return TSmartPtr<CGameWorldMap>();
 	rig.App().GetSimulation()->OnWorldMapCreated(spMap);
 	return spMap;
+}
+
+// Three operatives like the campaign's first one ("op_0", "op_1", "op_2")
+// assigned to the deployment station and dropped at a drop point by the
+// campaign's own command; false when a step fails.
+inline bool DeploySquadOfThree(CUIRig& rig, CSimulation* pSim, const char* dropPoint) {
+	CSimStation* pBarracks = pSim->GetBarracksStation();
+	CSimOperative* pFirst = pBarracks ? pBarracks->FindOperative("op_0") : nullptr;
+	CSimStation* pDeployment = pSim->FindStation("deployment");
+	if (!pFirst || !pDeployment)
+		return false;
+	const DBRef barracks(pBarracks);
+	for (const char* id : {"op_1", "op_2"}) {
+		const DBRef copy = barracks.CreateChild("sim_Operative", id);
+		copy.GetNode()->CopyFrom(pFirst);
+		copy.GetNode()->SetName(id);
+	}
+	for (UI32 i = 0; i < pDeployment->GetSlotCount(); ++i)
+		pDeployment->Recall(i, false);
+	UI32 slot = 0;
+	for (const char* id : {"op_0", "op_1", "op_2"})
+		DBRef(pBarracks->FindOperative(id)).SetUI32("status", OPSTATUS_ACTIVE);
+	for (const char* id : {"op_0", "op_1", "op_2"})
+		if (!pDeployment->Assign(pBarracks->FindOperative(id), slot++))
+			return false;
+	rig.Console((std::string("sim deploy ") + dropPoint).c_str());
+	return pSim->GetState() == SIMSTATE_WORLD_MAP && pSim->GetSquad() && pSim->GetSquad()->GetSlotCount() >= 3;
+}
+
+// The rig with the software mixer, so that loaded samples play.
+inline SUIRigOptions MixerRigOptions() {
+	SUIRigOptions options;
+	options.m_bMixer = true;
+	return options;
+}
+
+// Loads the samples whose names begin with the prefix, as the stage that
+// plays them would (the rig loads none of a stage's samples).
+inline void LoadSamples(CUIRig& rig, const char* prefix) {
+	const DBRef samples = CEngineGameApp::GetDBRef("/samples");
+	for (I32 i = 0; i < samples.GetChildCount(); ++i)
+		if (std::string(samples.GetChild(i).GetName().GetText()).rfind(prefix, 0) == 0)
+			samples.GetChild(i).LoadResources(rig.App().GetResourceLoader(), 0);
+}
+
+// The event cases of tests/fixtures/ui/ui_events.hxx laid into the
+// content's event effects and travel events; false when a step fails.
+inline bool LoadEventCases(CUIRig& rig) {
+	CDatabase* pDb = rig.App().GetDatabase();
+	if (!RunFixture(pDb, "ui_events.hxx"))
+		return false;
+	const DBRef root = pDb->GetRoot();
+	const char* const pairs[][2] = {{"/ui_events.event_effects", "/game.sim.world_map.event_effects"},
+		{"/ui_events.travel_events", "/game.sim.world_map.events.travel_events"}};
+	for (const auto& pair : pairs) {
+		const DBRef from = root.ResolvePath(pair[0]);
+		const DBRef to = CEngineGameApp::GetDBRef(pair[1]);
+		if (!from.IsValid() || !to.IsValid())
+			return false;
+		for (I32 i = 0; i < from.GetChildCount(); ++i)
+			if (!to.AddChild(from.GetChild(i).Clone(), true))
+				return false;
+	}
+	return true;
 }
 
 // The map point at the centre of world cell (x, z).

@@ -32,27 +32,7 @@ struct WorldMapSquadPanel : ::testing::Test {
 		spMap = test::MakeWorldMapLevel(rig);
 		ASSERT_TRUE(spMap);
 		// Three operatives like the campaign's first one, deployed.
-		CSimStation* pBarracks = pSim->GetBarracksStation();
-		CSimOperative* pFirst = pBarracks->FindOperative("op_0");
-		ASSERT_NE(pFirst, nullptr);
-		const DBRef barracks(pBarracks);
-		for (const char* id : {"op_1", "op_2"}) {
-			const DBRef copy = barracks.CreateChild("sim_Operative", id);
-			copy.GetNode()->CopyFrom(pFirst);
-			copy.GetNode()->SetName(id);
-		}
-		CSimStation* pDeployment = pSim->FindStation("deployment");
-		ASSERT_NE(pDeployment, nullptr);
-		for (UI32 i = 0; i < pDeployment->GetSlotCount(); ++i)
-			pDeployment->Recall(i, false);
-		UI32 slot = 0;
-		for (const char* id : {"op_0", "op_1", "op_2"})
-			DBRef(pBarracks->FindOperative(id)).SetUI32("status", OPSTATUS_ACTIVE);
-		for (const char* id : {"op_0", "op_1", "op_2"})
-			ASSERT_TRUE(pDeployment->Assign(pBarracks->FindOperative(id), slot++)) << id;
-		rig.Console("sim deploy dp_1");
-		ASSERT_EQ(pSim->GetState(), SIMSTATE_WORLD_MAP);
-		ASSERT_EQ(pSim->GetSquad()->GetSlotCount() >= 3, true);
+		ASSERT_TRUE(test::DeploySquadOfThree(rig, pSim, "dp_1"));
 		rig.Root().RemoveAllChildren();
 	}
 	void TearDown() override {

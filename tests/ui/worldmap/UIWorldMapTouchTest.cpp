@@ -40,6 +40,7 @@ struct WorldMapTouch : ::testing::Test {
 		ASSERT_NE(pSim, nullptr);
 		spMap = test::MakeWorldMapLevel(rig);
 		ASSERT_TRUE(spMap);
+		test::LoadSamples(rig, "MAP_");
 	}
 	void TearDown() override {
 		spUI = nullptr;
@@ -114,7 +115,7 @@ struct WorldMapTouch : ::testing::Test {
 	UIWorldMapView& View() { return *spUI->GetMainView(); }
 	std::string Name() const { return spUI->GetDestination().m_sName.GetText(); }
 
-	CUIRig rig;
+	CUIRig rig {test::MixerRigOptions()};
 	CSimulation* pSim = nullptr;
 	TSmartPtr<CGameWorldMap> spMap;
 	TSmartPtr<CUIGameplayWorldMap> spUI;
@@ -155,11 +156,14 @@ TEST_F(WorldMapTouch, ASecondTapOnTheChosenDropPointOpensItsDeploymentScreen) {
 	Place("dp_1", spUI->ScreenToMap(Vec2f(300.0f, 450.0f)));
 	Tap(pSim->FindDropPoint("dp_1")->GetLocation());
 	EXPECT_EQ(Name(), "dp_1");
+	EXPECT_TRUE(Playing("map_tap_drop_point"));
+	EXPECT_FALSE(Playing("map_deploy"));
 	EXPECT_EQ(Count("ui_show_station deployment \"dp_1\" "), 0u);
 	Frame(40);
 	EXPECT_EQ(View().GetDestinationStack()->GetCurrentEvent(), pSim->FindDropPoint("dp_1"));
 	Tap(pSim->FindDropPoint("dp_1")->GetLocation());
 	EXPECT_EQ(Count("ui_show_station deployment \"dp_1\" "), 1u);
+	EXPECT_TRUE(Playing("map_deploy"));
 	// A point of interest tapped twice: the second tap selects it again and
 	// runs nothing.
 	Place("poi_rich", kJungle);
@@ -175,8 +179,10 @@ TEST_F(WorldMapTouch, ASecondTapOnTheChosenDropPointOpensItsDeploymentScreen) {
 // terrain sound; corrupted ground empties the stack and leaves none.
 TEST_F(WorldMapTouch, PickingFreeGroundDependsOnItsBiome) {
 	Make();
+	EXPECT_FALSE(Playing("map_tap_terrain"));
 	spUI->OnPickTap(Vec2f(600.4f, 599.6f), 10.0f);
 	EXPECT_EQ(Name(), "");
+	EXPECT_TRUE(Playing("map_tap_terrain"));
 	EXPECT_TRUE(spUI->GetDestination().m_bValid);
 	EXPECT_EQ(spUI->GetDestination().m_vPosition, Vec2f(600.0f, 600.0f));
 	Frame(40);
@@ -218,6 +224,41 @@ TEST_F(WorldMapTouch, APlanOfNoNumberIsRefused) {
 	EXPECT_FALSE(spUI->PlanMove(D, true));
 	EXPECT_EQ(Count("sim move_plan --- 516.0000000"), 1u);
 	EXPECT_EQ(spUI->GetDestination().m_vPosition, before.m_vPosition);
+}
+
+// A new destination outside the middle band of the screen (20-70 % of the
+// width, 35-85 % of the height at 1024 x 768) glides the camera until it
+// lies on the band's nearest edge; one inside moves nothing. (Past a corner
+// both corrections start from the same screen point, so in perspective it
+// lands near the corner, not on it: one side at a time here.)
+TEST_F(WorldMapTouch, KeepingAPlaceInViewBringsItToTheBandsEdge) {
+	MakeOnMap();
+	struct Case {
+		Vec2f screen, expected;
+	};
+	const Case cases[] = {
+		{{950.0f, 500.0f}, {716.8f, 500.0f}},
+		{{100.0f, 450.0f}, {204.8f, 450.0f}},
+		{{500.0f, 150.0f}, {500.0f, 268.8f}},
+		{{500.0f, 740.0f}, {500.0f, 652.8f}},
+		{{500.0f, 450.0f}, {500.0f, 450.0f}},
+	};
+	// The map places its render camera from the map camera as it draws;
+	// an unprojection brings the camera's world transform up to date.
+	const auto place = [&] {
+		spMap->Render(spUI->GetCamera(), false);
+		spUI->ScreenToMap(Vec2f(0.0f, 0.0f));
+	};
+	for (const Case& c : cases) {
+		place();
+		const Vec2f point = spUI->ScreenToMap(c.screen);
+		spUI->KeepInView(point);
+		Frame(240);
+		place();
+		const Vec2f at = Screen(point);
+		EXPECT_NEAR(at.x, c.expected.x, 2.0f) << c.screen.x << "," << c.screen.y;
+		EXPECT_NEAR(at.y, c.expected.y, 2.0f) << c.screen.x << "," << c.screen.y;
+	}
 }
 
 // Taps with the squad standing: on the squad it asks for the squad's event,
@@ -299,9 +340,38 @@ TEST_F(WorldMapTouch, ASquadLetGoOnItselfPlansNothing) {
 	Touch(squad, 1);
 	Frame(15);
 	rig.CommandsRun().clear();
+	EXPECT_FALSE(Playing("map_drag_cancel"));
 	Touch(squad, 3);
 	Frame(2);
+	EXPECT_TRUE(Playing("map_drag_cancel"));
 	EXPECT_EQ(Count("sim move_plan"), 0u);
+	for (const std::string& line : rig.CommandsRun())
+		EXPECT_EQ(line.rfind("sim move_plan", 0), std::string::npos) << line;
+}
+
+// Input taken away mid-drag (the interface lost its focus): the drag ends
+// without planning, the marker goes and the destination shows again.
+TEST_F(WorldMapTouch, ADragWhoseTouchDiesPlansNothing) {
+	MakeOnMap();
+	const Vec2f squad = Screen(pSim->GetSquad()->GetLocation());
+	Touch(squad, 0);
+	Frame();
+	Touch(Screen(Vec2f(1000.0f, 700.0f)), 1);
+	Frame(15);
+	ASSERT_TRUE(spUI->IsDraggingSquad());
+	ASSERT_TRUE(spMap->IsPending());
+	rig.CommandsRun().clear();
+	spUI->CancelInput();
+	Frame(3);
+	EXPECT_FALSE(spUI->IsDraggingSquad());
+	EXPECT_EQ(spUI->GetDragTouch(), nullptr);
+	EXPECT_FALSE(spMap->IsPending());
+	for (const std::string& line : rig.CommandsRun())
+		EXPECT_EQ(line.rfind("sim move_plan", 0), std::string::npos) << line;
+	EXPECT_FALSE(Playing("map_drag_cancel"));
+	// The finger's own lift afterwards is no release either.
+	Touch(Screen(Vec2f(1000.0f, 700.0f)), 3);
+	Frame(2);
 	for (const std::string& line : rig.CommandsRun())
 		EXPECT_EQ(line.rfind("sim move_plan", 0), std::string::npos) << line;
 }

@@ -1740,4 +1740,299 @@ node strings
 		string id = "ab_flare_desc";
 		string data = "Erhellt eine Weile ein Gebiet.";
 	}
+	node mapopt0
+	{
+		string id = "opt_dp_evac";
+		string data = "Evakuieren";
+	}
+	node mapopt1
+	{
+		string id = "opt_dp_evac_desc";
+		string data = "Den Hubschrauber rufen und den Trupp heimfliegen.";
+	}
+	node mapopt2
+	{
+		string id = "opt_camp";
+		string data = "Lager aufschlagen";
+	}
+	node mapopt3
+	{
+		string id = "opt_camp_desc";
+		string data = "Rationen essen und die Nacht über ruhen.";
+	}
+	node mapopt4
+	{
+		string id = "opt_em_evac";
+		string data = "Notevakuierung";
+	}
+	node mapopt5
+	{
+		string id = "opt_em_evac_desc";
+		string data = "Das Signal zünden und den Trupp von hier heimfliegen.";
+	}
+	node mapopt6
+	{
+		string id = "opt_concluded_evac";
+		string data = "Heimkehren";
+	}
+	node mapopt7
+	{
+		string id = "opt_concluded_evac_desc";
+		string data = "Der Einsatz ist vorbei: den Trupp heimfliegen.";
+	}
+	node mapopt8
+	{
+		string id = "squad_break_avoid";
+		string data = "Weiterziehen";
+	}
+	node mapopt9
+	{
+		string id = "squad_break_avoid_desc";
+		string data = "Diesen Ort verlassen und weitergehen.";
+	}
+	node mapopt10
+	{
+		string id = "incapacitated";
+		string data = "Außer Gefecht";
+	}
+	node mapopt11
+	{
+		string id = "incapacitated_desc";
+		string data = "Ein Agent kann nicht mehr gehen.";
+	}
+	node mapopt12
+	{
+		string id = "leave_behind_avoid";
+		string data = "Mittragen";
+	}
+	node mapopt13
+	{
+		string id = "leave_behind_avoid_desc";
+		string data = "Der Trupp trägt seine Verwundeten weiter.";
+	}
+	node mapopt14
+	{
+		string id = "squad_lost_avoid";
+		string data = "Sammeln";
+	}
+	node mapopt15
+	{
+		string id = "squad_lost_avoid_desc";
+		string data = "Der Trupp sammelt sich und sucht einen Ausweg.";
+	}
+	node mapopt16
+	{
+		string id = "missing_in_action";
+		string data = "Vermisst";
+	}
+	node mapopt17
+	{
+		string id = "missing_in_action_desc";
+		string data = "Ein Agent ging unterwegs verloren.";
+	}
+	node mapopt18
+	{
+		string id = "missing_in_action_engage";
+		string data = "Suchen";
+	}
+	node mapopt19
+	{
+		string id = "missing_in_action_engage_desc";
+		string data = "Die Gegend nach dem Vermissten absuchen.";
+	}
+	node mapopt20
+	{
+		string id = "missing_in_action_avoid";
+		string data = "Weiterziehen";
+	}
+	node mapopt21
+	{
+		string id = "missing_in_action_avoid_desc";
+		string data = "Den Vermissten zurücklassen.";
+	}
+	node mapopt22
+	{
+		string id = "item_medkit";
+		string data = "Verbandskasten";
+	}
+	node mapopt23
+	{
+		string id = "item_medkit_desc";
+		string data = "Heilt die Wunden eines Agenten.";
+	}
+	node mapopt24
+	{
+		string id = "item_rations";
+		string data = "Rationen";
+	}
+	node mapopt25
+	{
+		string id = "item_rations_desc";
+		string data = "Essen für eine Nacht im Lager.";
+	}
+	node mapopt26
+	{
+		string id = "item_emergency_extraction";
+		string data = "Evakuierungssignal";
+	}
+	node mapopt27
+	{
+		string id = "item_emergency_extraction_desc";
+		string data = "Ruft den Hubschrauber, wo immer der Trupp steht.";
+	}
+	node mapopt28
+	{
+		string id = "item_flare";
+		string data = "Leuchtfackel";
+	}
+	node mapopt29
+	{
+		string id = "item_flare_desc";
+		string data = "Erhellt den Weg und verscheucht, was lauert.";
+	}
+	node mapopt30
+	{
+		string id = "evt_road_ambush";
+		string data = "Hinterhalt";
+	}
+	node mapopt31
+	{
+		string id = "evt_road_ambush_desc";
+		string data = "In den Gräben am Weg bewegt sich etwas.";
+	}
+	node mapopt32
+	{
+		string id = "evt_cache";
+		string data = "Verstecktes Lager";
+	}
+	node mapopt33
+	{
+		string id = "evt_cache_desc";
+		string data = "Jemand hat hier Vorräte vergraben.";
+	}
+	node mapopt34
+	{
+		string id = "evt_quiet_night";
+		string data = "Ruhige Nacht";
+	}
+	node mapopt35
+	{
+		string id = "evt_quiet_night_desc";
+		string data = "Nichts rührt sich. Der Trupp schläft gut.";
+	}
+	node mapopt36
+	{
+		string id = "evt_supply_crate";
+		string data = "Versorgungskiste";
+	}
+	node mapopt37
+	{
+		string id = "evt_supply_crate_desc";
+		string data = "Eine abgeworfene Kiste liegt im Gras.";
+	}
+	node mapopt38
+	{
+		string id = "evt_mia_found";
+		string data = "Gefunden";
+	}
+	node mapopt39
+	{
+		string id = "evt_mia_found_desc";
+		string data = "Der Vermisste stolpert zum Trupp zurück.";
+	}
+	node mapopt40
+	{
+		string id = "speech_wounded";
+		string data = "Ich brauche einen Sanitäter.";
+	}
+	node mapopt41
+	{
+		string id = "speech_veteran";
+		string data = "Schon Schlimmeres gesehen. Weiter.";
+	}
+	node mapopt42
+	{
+		string id = "speech_ambush";
+		string data = "Feindkontakt! In Deckung!";
+	}
+	node mapopt43
+	{
+		string id = "speech_idle";
+		string data = "Ruhig hier. Zu ruhig.";
+	}
+	node mapopt44
+	{
+		string id = "speech_rested";
+		string data = "Bereit, wenn du es bist.";
+	}
+	node mapopt45
+	{
+		string id = "dp_continue";
+		string data = "Aufbrechen";
+	}
+	node mapopt46
+	{
+		string id = "dp_continue_desc";
+		string data = "Den Landeplatz verlassen und weitermarschieren.";
+	}
+	node mapopt47
+	{
+		string id = "evt_search";
+		string data = "Durchsuchen";
+	}
+	node mapopt48
+	{
+		string id = "evt_fight";
+		string data = "Kämpfen";
+	}
+	node mapopt49
+	{
+		string id = "evt_flee";
+		string data = "Fliehen";
+	}
+	node mapopt50
+	{
+		string id = "evt_rest";
+		string data = "Rasten";
+	}
+	node mapopt51
+	{
+		string id = "evt_take";
+		string data = "Mitnehmen";
+	}
+	node mapopt52
+	{
+		string id = "evt_bring_home";
+		string data = "Heimbringen";
+	}
+	node mapopt53
+	{
+		string id = "avoid";
+		string data = "Ausweichen";
+	}
+	node mapopt54
+	{
+		string id = "engage";
+		string data = "Eingreifen";
+	}
+	node mapopt55
+	{
+		string id = "dp_evac";
+		string data = "Evakuierung";
+	}
+	node mapopt56
+	{
+		string id = "camp";
+		string data = "Lager";
+	}
+	node mapopt57
+	{
+		string id = "em_evac";
+		string data = "Notevakuierung";
+	}
+	node mapopt58
+	{
+		string id = "concluded_evac";
+		string data = "Rückkehr";
+	}
 }

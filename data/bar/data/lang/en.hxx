@@ -1740,4 +1740,299 @@ node strings
 		string id = "ab_flare_desc";
 		string data = "Lights up an area for a while.";
 	}
+	node mapopt0
+	{
+		string id = "opt_dp_evac";
+		string data = "Evacuate";
+	}
+	node mapopt1
+	{
+		string id = "opt_dp_evac_desc";
+		string data = "Call the helicopter and fly the squad home.";
+	}
+	node mapopt2
+	{
+		string id = "opt_camp";
+		string data = "Make camp";
+	}
+	node mapopt3
+	{
+		string id = "opt_camp_desc";
+		string data = "Eat rations and rest for the night.";
+	}
+	node mapopt4
+	{
+		string id = "opt_em_evac";
+		string data = "Emergency extraction";
+	}
+	node mapopt5
+	{
+		string id = "opt_em_evac_desc";
+		string data = "Fire the beacon and fly the squad home from here.";
+	}
+	node mapopt6
+	{
+		string id = "opt_concluded_evac";
+		string data = "Return home";
+	}
+	node mapopt7
+	{
+		string id = "opt_concluded_evac_desc";
+		string data = "The operation is over: fly the squad home.";
+	}
+	node mapopt8
+	{
+		string id = "squad_break_avoid";
+		string data = "Move on";
+	}
+	node mapopt9
+	{
+		string id = "squad_break_avoid_desc";
+		string data = "Leave this place and keep walking.";
+	}
+	node mapopt10
+	{
+		string id = "incapacitated";
+		string data = "Incapacitated";
+	}
+	node mapopt11
+	{
+		string id = "incapacitated_desc";
+		string data = "An operative can no longer walk.";
+	}
+	node mapopt12
+	{
+		string id = "leave_behind_avoid";
+		string data = "Carry them";
+	}
+	node mapopt13
+	{
+		string id = "leave_behind_avoid_desc";
+		string data = "The squad carries its wounded on.";
+	}
+	node mapopt14
+	{
+		string id = "squad_lost_avoid";
+		string data = "Regroup";
+	}
+	node mapopt15
+	{
+		string id = "squad_lost_avoid_desc";
+		string data = "The squad gathers and looks for a way out.";
+	}
+	node mapopt16
+	{
+		string id = "missing_in_action";
+		string data = "Missing in action";
+	}
+	node mapopt17
+	{
+		string id = "missing_in_action_desc";
+		string data = "An operative was lost on the way.";
+	}
+	node mapopt18
+	{
+		string id = "missing_in_action_engage";
+		string data = "Search";
+	}
+	node mapopt19
+	{
+		string id = "missing_in_action_engage_desc";
+		string data = "Search the area for the missing operative.";
+	}
+	node mapopt20
+	{
+		string id = "missing_in_action_avoid";
+		string data = "Move on";
+	}
+	node mapopt21
+	{
+		string id = "missing_in_action_avoid_desc";
+		string data = "Leave the missing operative behind.";
+	}
+	node mapopt22
+	{
+		string id = "item_medkit";
+		string data = "Medkit";
+	}
+	node mapopt23
+	{
+		string id = "item_medkit_desc";
+		string data = "Heals an operative's wounds.";
+	}
+	node mapopt24
+	{
+		string id = "item_rations";
+		string data = "Rations";
+	}
+	node mapopt25
+	{
+		string id = "item_rations_desc";
+		string data = "Food for one night in camp.";
+	}
+	node mapopt26
+	{
+		string id = "item_emergency_extraction";
+		string data = "Extraction beacon";
+	}
+	node mapopt27
+	{
+		string id = "item_emergency_extraction_desc";
+		string data = "Calls the helicopter wherever the squad stands.";
+	}
+	node mapopt28
+	{
+		string id = "item_flare";
+		string data = "Flare";
+	}
+	node mapopt29
+	{
+		string id = "item_flare_desc";
+		string data = "Lights the way and scares off what lurks.";
+	}
+	node mapopt30
+	{
+		string id = "evt_road_ambush";
+		string data = "Road ambush";
+	}
+	node mapopt31
+	{
+		string id = "evt_road_ambush_desc";
+		string data = "Shapes move in the ditches along the road.";
+	}
+	node mapopt32
+	{
+		string id = "evt_cache";
+		string data = "Hidden cache";
+	}
+	node mapopt33
+	{
+		string id = "evt_cache_desc";
+		string data = "Someone buried supplies here.";
+	}
+	node mapopt34
+	{
+		string id = "evt_quiet_night";
+		string data = "Quiet night";
+	}
+	node mapopt35
+	{
+		string id = "evt_quiet_night_desc";
+		string data = "Nothing stirs. The squad sleeps well.";
+	}
+	node mapopt36
+	{
+		string id = "evt_supply_crate";
+		string data = "Supply crate";
+	}
+	node mapopt37
+	{
+		string id = "evt_supply_crate_desc";
+		string data = "A dropped crate lies in the grass.";
+	}
+	node mapopt38
+	{
+		string id = "evt_mia_found";
+		string data = "Found";
+	}
+	node mapopt39
+	{
+		string id = "evt_mia_found_desc";
+		string data = "The missing operative stumbles back to the squad.";
+	}
+	node mapopt40
+	{
+		string id = "speech_wounded";
+		string data = "I need a medic.";
+	}
+	node mapopt41
+	{
+		string id = "speech_veteran";
+		string data = "Seen worse. Keep moving.";
+	}
+	node mapopt42
+	{
+		string id = "speech_ambush";
+		string data = "Contact! Take cover!";
+	}
+	node mapopt43
+	{
+		string id = "speech_idle";
+		string data = "Quiet out here. Too quiet.";
+	}
+	node mapopt44
+	{
+		string id = "speech_rested";
+		string data = "Ready when you are.";
+	}
+	node mapopt45
+	{
+		string id = "dp_continue";
+		string data = "Move out";
+	}
+	node mapopt46
+	{
+		string id = "dp_continue_desc";
+		string data = "Leave the landing and march on.";
+	}
+	node mapopt47
+	{
+		string id = "evt_search";
+		string data = "Search";
+	}
+	node mapopt48
+	{
+		string id = "evt_fight";
+		string data = "Fight";
+	}
+	node mapopt49
+	{
+		string id = "evt_flee";
+		string data = "Flee";
+	}
+	node mapopt50
+	{
+		string id = "evt_rest";
+		string data = "Rest";
+	}
+	node mapopt51
+	{
+		string id = "evt_take";
+		string data = "Take it";
+	}
+	node mapopt52
+	{
+		string id = "evt_bring_home";
+		string data = "Bring them home";
+	}
+	node mapopt53
+	{
+		string id = "avoid";
+		string data = "Avoid";
+	}
+	node mapopt54
+	{
+		string id = "engage";
+		string data = "Engage";
+	}
+	node mapopt55
+	{
+		string id = "dp_evac";
+		string data = "Evacuation";
+	}
+	node mapopt56
+	{
+		string id = "camp";
+		string data = "Camp";
+	}
+	node mapopt57
+	{
+		string id = "em_evac";
+		string data = "Extraction";
+	}
+	node mapopt58
+	{
+		string id = "concluded_evac";
+		string data = "Return";
+	}
 }

@@ -1154,4 +1154,299 @@ node strings
 		string id = "ab_flare_desc";
 		string data = "Éclaire une zone un moment.";
 	}
+	node mapopt0
+	{
+		string id = "opt_dp_evac";
+		string data = "Évacuer";
+	}
+	node mapopt1
+	{
+		string id = "opt_dp_evac_desc";
+		string data = "Appeler l'hélicoptère et ramener l'escouade.";
+	}
+	node mapopt2
+	{
+		string id = "opt_camp";
+		string data = "Installer le camp";
+	}
+	node mapopt3
+	{
+		string id = "opt_camp_desc";
+		string data = "Manger des rations et se reposer pour la nuit.";
+	}
+	node mapopt4
+	{
+		string id = "opt_em_evac";
+		string data = "Extraction d'urgence";
+	}
+	node mapopt5
+	{
+		string id = "opt_em_evac_desc";
+		string data = "Activer la balise et ramener l'escouade d'ici.";
+	}
+	node mapopt6
+	{
+		string id = "opt_concluded_evac";
+		string data = "Rentrer";
+	}
+	node mapopt7
+	{
+		string id = "opt_concluded_evac_desc";
+		string data = "L'opération est terminée : ramener l'escouade.";
+	}
+	node mapopt8
+	{
+		string id = "squad_break_avoid";
+		string data = "Repartir";
+	}
+	node mapopt9
+	{
+		string id = "squad_break_avoid_desc";
+		string data = "Quitter cet endroit et continuer la marche.";
+	}
+	node mapopt10
+	{
+		string id = "incapacitated";
+		string data = "Hors de combat";
+	}
+	node mapopt11
+	{
+		string id = "incapacitated_desc";
+		string data = "Un agent ne peut plus marcher.";
+	}
+	node mapopt12
+	{
+		string id = "leave_behind_avoid";
+		string data = "Les porter";
+	}
+	node mapopt13
+	{
+		string id = "leave_behind_avoid_desc";
+		string data = "L'escouade porte ses blessés.";
+	}
+	node mapopt14
+	{
+		string id = "squad_lost_avoid";
+		string data = "Se regrouper";
+	}
+	node mapopt15
+	{
+		string id = "squad_lost_avoid_desc";
+		string data = "L'escouade se rassemble et cherche une issue.";
+	}
+	node mapopt16
+	{
+		string id = "missing_in_action";
+		string data = "Disparu au combat";
+	}
+	node mapopt17
+	{
+		string id = "missing_in_action_desc";
+		string data = "Un agent s'est perdu en chemin.";
+	}
+	node mapopt18
+	{
+		string id = "missing_in_action_engage";
+		string data = "Chercher";
+	}
+	node mapopt19
+	{
+		string id = "missing_in_action_engage_desc";
+		string data = "Fouiller les environs pour retrouver l'agent.";
+	}
+	node mapopt20
+	{
+		string id = "missing_in_action_avoid";
+		string data = "Repartir";
+	}
+	node mapopt21
+	{
+		string id = "missing_in_action_avoid_desc";
+		string data = "Abandonner l'agent disparu.";
+	}
+	node mapopt22
+	{
+		string id = "item_medkit";
+		string data = "Trousse de soins";
+	}
+	node mapopt23
+	{
+		string id = "item_medkit_desc";
+		string data = "Soigne les blessures d'un agent.";
+	}
+	node mapopt24
+	{
+		string id = "item_rations";
+		string data = "Rations";
+	}
+	node mapopt25
+	{
+		string id = "item_rations_desc";
+		string data = "De quoi manger pour une nuit au camp.";
+	}
+	node mapopt26
+	{
+		string id = "item_emergency_extraction";
+		string data = "Balise d'extraction";
+	}
+	node mapopt27
+	{
+		string id = "item_emergency_extraction_desc";
+		string data = "Appelle l'hélicoptère où que soit l'escouade.";
+	}
+	node mapopt28
+	{
+		string id = "item_flare";
+		string data = "Fusée éclairante";
+	}
+	node mapopt29
+	{
+		string id = "item_flare_desc";
+		string data = "Éclaire le chemin et fait fuir ce qui rôde.";
+	}
+	node mapopt30
+	{
+		string id = "evt_road_ambush";
+		string data = "Embuscade";
+	}
+	node mapopt31
+	{
+		string id = "evt_road_ambush_desc";
+		string data = "Des silhouettes bougent dans les fossés.";
+	}
+	node mapopt32
+	{
+		string id = "evt_cache";
+		string data = "Cache secrète";
+	}
+	node mapopt33
+	{
+		string id = "evt_cache_desc";
+		string data = "Quelqu'un a enterré des vivres ici.";
+	}
+	node mapopt34
+	{
+		string id = "evt_quiet_night";
+		string data = "Nuit calme";
+	}
+	node mapopt35
+	{
+		string id = "evt_quiet_night_desc";
+		string data = "Rien ne bouge. L'escouade dort bien.";
+	}
+	node mapopt36
+	{
+		string id = "evt_supply_crate";
+		string data = "Caisse de ravitaillement";
+	}
+	node mapopt37
+	{
+		string id = "evt_supply_crate_desc";
+		string data = "Une caisse larguée gît dans l'herbe.";
+	}
+	node mapopt38
+	{
+		string id = "evt_mia_found";
+		string data = "Retrouvé";
+	}
+	node mapopt39
+	{
+		string id = "evt_mia_found_desc";
+		string data = "L'agent disparu rejoint l'escouade en titubant.";
+	}
+	node mapopt40
+	{
+		string id = "speech_wounded";
+		string data = "Il me faut un médecin.";
+	}
+	node mapopt41
+	{
+		string id = "speech_veteran";
+		string data = "J'ai vu pire. On avance.";
+	}
+	node mapopt42
+	{
+		string id = "speech_ambush";
+		string data = "Contact ! À couvert !";
+	}
+	node mapopt43
+	{
+		string id = "speech_idle";
+		string data = "C'est calme. Trop calme.";
+	}
+	node mapopt44
+	{
+		string id = "speech_rested";
+		string data = "Prêt quand tu veux.";
+	}
+	node mapopt45
+	{
+		string id = "dp_continue";
+		string data = "Se mettre en route";
+	}
+	node mapopt46
+	{
+		string id = "dp_continue_desc";
+		string data = "Quitter la zone d'atterrissage et poursuivre la marche.";
+	}
+	node mapopt47
+	{
+		string id = "evt_search";
+		string data = "Fouiller";
+	}
+	node mapopt48
+	{
+		string id = "evt_fight";
+		string data = "Combattre";
+	}
+	node mapopt49
+	{
+		string id = "evt_flee";
+		string data = "Fuir";
+	}
+	node mapopt50
+	{
+		string id = "evt_rest";
+		string data = "Se reposer";
+	}
+	node mapopt51
+	{
+		string id = "evt_take";
+		string data = "Le prendre";
+	}
+	node mapopt52
+	{
+		string id = "evt_bring_home";
+		string data = "Les ramener";
+	}
+	node mapopt53
+	{
+		string id = "avoid";
+		string data = "Éviter";
+	}
+	node mapopt54
+	{
+		string id = "engage";
+		string data = "S'engager";
+	}
+	node mapopt55
+	{
+		string id = "dp_evac";
+		string data = "Évacuation";
+	}
+	node mapopt56
+	{
+		string id = "camp";
+		string data = "Camp";
+	}
+	node mapopt57
+	{
+		string id = "em_evac";
+		string data = "Extraction";
+	}
+	node mapopt58
+	{
+		string id = "concluded_evac";
+		string data = "Retour";
+	}
 }

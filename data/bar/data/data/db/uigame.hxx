@@ -2061,7 +2061,7 @@ node game
 			{
 				argb col_outline = 1 0.1 0.1 0.1;
 				argb col_bg = 1 0.95 0.92 0.85;
-				string snd_appear = "CARD_shuffle";
+				string snd_appear = "EVENT_appear";
 				argb col_bg_image = 1 1 1 1;
 				argb col_title_text = 1 0.1 0.1 0.1;
 				argb col_desc_bg = 1 0.93 0.9 0.82;
@@ -2069,7 +2069,7 @@ node game
 				argb col_desc_text_b = 1 0.6 0.2 0.1;
 				argb col_icon = 1 1 1 1;
 				argb col_bar = 1 0.3 0.35 0.3;
-				string snd_reveal = "CARD_flip";
+				string snd_reveal = "EVENT_reveal";
 				string snd_magnify = "CARD_flip";
 				string snd_minimize = "CARD_flip";
 				node drop_point { argb col_bar = 1 0.2 0.45 0.7; }
@@ -2110,7 +2110,9 @@ node game
 			}
 			// The action cards of an event's options: the base look, then
 			// one child per option category or effect category ("fx_" and
-			// the category), whose keys win over the base.
+			// the category). The card takes its category's child as its
+			// whole style, so each child carries the whole look: the base's
+			// keys with its own colours.
 			node action_card
 			{
 				argb col_outline = 1 0.1 0.1 0.1;
@@ -2122,18 +2124,150 @@ node game
 				argb col_title_text = 1 0.1 0.1 0.1;
 				argb col_desc_text_a = 1 0.15 0.15 0.15;
 				argb col_desc_text_b = 1 0.6 0.2 0.1;
-				string snd_consume_blink = "MENU_tick";
+				string snd_consume_blink = "ACTION_blink";
 				string snd_activate = "CARD_flip";
-				node trait { argb col_name_bar = 1 0.25 0.4 0.6; }
-				node mutation { argb col_name_bar = 1 0.45 0.25 0.55; }
-				node class { argb col_name_bar = 1 0.5 0.4 0.2; }
-				node fx_loot { argb col_name_bar = 1 0.55 0.45 0.2; }
-				node fx_mia { argb col_name_bar = 1 0.5 0.3 0.6; }
-				node fx_scenario { argb col_name_bar = 1 0.6 0.3 0.2; }
-				node equipment { argb col_name_bar = 1 0.3 0.45 0.45; }
-				node scenario_ability { argb col_name_bar = 1 0.6 0.3 0.2; }
-				node scenario_equipment { argb col_name_bar = 1 0.6 0.3 0.2; }
-				node full_card { string full_card = "sample"; bool show_threat = true; }
+				node trait
+				{
+					argb col_outline = 1 0.1 0.1 0.1;
+					argb col_bg = 1 0.95 0.92 0.85;
+					argb col_bg_disabled = 1 0.7 0.7 0.7;
+					argb col_desc_bg = 1 0.93 0.9 0.82;
+					argb col_desc_bg_disabled = 1 0.75 0.75 0.75;
+					argb col_name_bar = 1 0.25 0.4 0.6;
+					argb col_title_text = 1 0.1 0.1 0.1;
+					argb col_desc_text_a = 1 0.15 0.15 0.15;
+					argb col_desc_text_b = 1 0.6 0.2 0.1;
+					string snd_consume_blink = "ACTION_blink";
+					string snd_activate = "CARD_flip";
+				}
+				node mutation
+				{
+					argb col_outline = 1 0.1 0.1 0.1;
+					argb col_bg = 1 0.95 0.92 0.85;
+					argb col_bg_disabled = 1 0.7 0.7 0.7;
+					argb col_desc_bg = 1 0.93 0.9 0.82;
+					argb col_desc_bg_disabled = 1 0.75 0.75 0.75;
+					argb col_name_bar = 1 0.45 0.25 0.55;
+					argb col_title_text = 1 0.1 0.1 0.1;
+					argb col_desc_text_a = 1 0.15 0.15 0.15;
+					argb col_desc_text_b = 1 0.6 0.2 0.1;
+					string snd_consume_blink = "ACTION_blink";
+					string snd_activate = "CARD_flip";
+				}
+				node class
+				{
+					argb col_outline = 1 0.1 0.1 0.1;
+					argb col_bg = 1 0.95 0.92 0.85;
+					argb col_bg_disabled = 1 0.7 0.7 0.7;
+					argb col_desc_bg = 1 0.93 0.9 0.82;
+					argb col_desc_bg_disabled = 1 0.75 0.75 0.75;
+					argb col_name_bar = 1 0.5 0.4 0.2;
+					argb col_title_text = 1 0.1 0.1 0.1;
+					argb col_desc_text_a = 1 0.15 0.15 0.15;
+					argb col_desc_text_b = 1 0.6 0.2 0.1;
+					string snd_consume_blink = "ACTION_blink";
+					string snd_activate = "CARD_flip";
+				}
+				node fx_loot
+				{
+					argb col_outline = 1 0.1 0.1 0.1;
+					argb col_bg = 1 0.95 0.92 0.85;
+					argb col_bg_disabled = 1 0.7 0.7 0.7;
+					argb col_desc_bg = 1 0.93 0.9 0.82;
+					argb col_desc_bg_disabled = 1 0.75 0.75 0.75;
+					argb col_name_bar = 1 0.55 0.45 0.2;
+					argb col_title_text = 1 0.1 0.1 0.1;
+					argb col_desc_text_a = 1 0.15 0.15 0.15;
+					argb col_desc_text_b = 1 0.6 0.2 0.1;
+					string snd_consume_blink = "ACTION_blink";
+					string snd_activate = "CARD_flip";
+				}
+				node fx_mia
+				{
+					argb col_outline = 1 0.1 0.1 0.1;
+					argb col_bg = 1 0.95 0.92 0.85;
+					argb col_bg_disabled = 1 0.7 0.7 0.7;
+					argb col_desc_bg = 1 0.93 0.9 0.82;
+					argb col_desc_bg_disabled = 1 0.75 0.75 0.75;
+					argb col_name_bar = 1 0.5 0.3 0.6;
+					argb col_title_text = 1 0.1 0.1 0.1;
+					argb col_desc_text_a = 1 0.15 0.15 0.15;
+					argb col_desc_text_b = 1 0.6 0.2 0.1;
+					string snd_consume_blink = "ACTION_blink";
+					string snd_activate = "CARD_flip";
+				}
+				node fx_scenario
+				{
+					argb col_outline = 1 0.1 0.1 0.1;
+					argb col_bg = 1 0.95 0.92 0.85;
+					argb col_bg_disabled = 1 0.7 0.7 0.7;
+					argb col_desc_bg = 1 0.93 0.9 0.82;
+					argb col_desc_bg_disabled = 1 0.75 0.75 0.75;
+					argb col_name_bar = 1 0.6 0.3 0.2;
+					argb col_title_text = 1 0.1 0.1 0.1;
+					argb col_desc_text_a = 1 0.15 0.15 0.15;
+					argb col_desc_text_b = 1 0.6 0.2 0.1;
+					string snd_consume_blink = "ACTION_blink";
+					string snd_activate = "CARD_flip";
+				}
+				node equipment
+				{
+					argb col_outline = 1 0.1 0.1 0.1;
+					argb col_bg = 1 0.95 0.92 0.85;
+					argb col_bg_disabled = 1 0.7 0.7 0.7;
+					argb col_desc_bg = 1 0.93 0.9 0.82;
+					argb col_desc_bg_disabled = 1 0.75 0.75 0.75;
+					argb col_name_bar = 1 0.3 0.45 0.45;
+					argb col_title_text = 1 0.1 0.1 0.1;
+					argb col_desc_text_a = 1 0.15 0.15 0.15;
+					argb col_desc_text_b = 1 0.6 0.2 0.1;
+					string snd_consume_blink = "ACTION_blink";
+					string snd_activate = "CARD_flip";
+				}
+				node scenario_ability
+				{
+					argb col_outline = 1 0.1 0.1 0.1;
+					argb col_bg = 1 0.95 0.92 0.85;
+					argb col_bg_disabled = 1 0.7 0.7 0.7;
+					argb col_desc_bg = 1 0.93 0.9 0.82;
+					argb col_desc_bg_disabled = 1 0.75 0.75 0.75;
+					argb col_name_bar = 1 0.6 0.3 0.2;
+					argb col_title_text = 1 0.1 0.1 0.1;
+					argb col_desc_text_a = 1 0.15 0.15 0.15;
+					argb col_desc_text_b = 1 0.6 0.2 0.1;
+					string snd_consume_blink = "ACTION_blink";
+					string snd_activate = "CARD_flip";
+				}
+				node scenario_equipment
+				{
+					argb col_outline = 1 0.1 0.1 0.1;
+					argb col_bg = 1 0.95 0.92 0.85;
+					argb col_bg_disabled = 1 0.7 0.7 0.7;
+					argb col_desc_bg = 1 0.93 0.9 0.82;
+					argb col_desc_bg_disabled = 1 0.75 0.75 0.75;
+					argb col_name_bar = 1 0.6 0.3 0.2;
+					argb col_title_text = 1 0.1 0.1 0.1;
+					argb col_desc_text_a = 1 0.15 0.15 0.15;
+					argb col_desc_text_b = 1 0.6 0.2 0.1;
+					string snd_consume_blink = "ACTION_blink";
+					string snd_activate = "CARD_flip";
+				}
+				node full_card
+				{
+					argb col_outline = 1 0.1 0.1 0.1;
+					argb col_bg = 1 0.95 0.92 0.85;
+					argb col_bg_disabled = 1 0.7 0.7 0.7;
+					argb col_desc_bg = 1 0.93 0.9 0.82;
+					argb col_desc_bg_disabled = 1 0.75 0.75 0.75;
+					argb col_name_bar = 1 0.3 0.35 0.3;
+					argb col_title_text = 1 0.1 0.1 0.1;
+					argb col_desc_text_a = 1 0.15 0.15 0.15;
+					argb col_desc_text_b = 1 0.6 0.2 0.1;
+					string snd_consume_blink = "ACTION_blink";
+					string snd_activate = "CARD_flip";
+					string full_card = "sample";
+					bool show_threat = true;
+				}
 			}
 		}
 		// The texture sets: one texture node per texture, named as the
