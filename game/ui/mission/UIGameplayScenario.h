@@ -138,6 +138,9 @@ public:
 	void OnUserCommand(Event_UserCommand& e);
 	void NextYaw();
 	void PrevYaw();
+	// Into (0, one turn]: a yaw above one turn loses whole turns, one of 0
+	// or below gains them; one that is not finite rests at YAW_ZERO.
+	static Real WrapYaw(Real yaw);
 
 	// ---- the HUD (UIScenarioHUD.cpp)
 	void UpdateHUD(Real dt);

@@ -119,16 +119,20 @@ void CUIGameplayScenario::SetYaw(Real yaw) {
 	CScenarioCamera* pCamera = pRun ? pRun->GetCamera() : nullptr;
 	if (!pCamera)
 		return;
-	// Wrapped into (0, one turn]; fmod keeps a huge saved angle from
-	// stalling a subtraction loop.
+	yaw = WrapYaw(yaw);
+	pCamera->SetAngle(yaw);
+	GetMission()->SetViewYaw(yaw * 180.0f / 3.1415f);
+}
+
+Real CUIGameplayScenario::WrapYaw(Real yaw) {
+	// fmod keeps a huge saved angle from stalling a subtraction loop.
 	if (!std::isfinite(yaw))
-		yaw = YAW_ZERO;
+		return YAW_ZERO;
 	if (yaw > YAW_TURN)
 		yaw = std::fmod(yaw, YAW_TURN);
 	else if (yaw < 0.0f)
 		yaw = std::fmod(yaw, YAW_TURN) + YAW_TURN;
-	pCamera->SetAngle(yaw);
-	GetMission()->SetViewYaw(yaw * 180.0f / 3.1415f);
+	return yaw;
 }
 
 void CUIGameplayScenario::NextYaw() {

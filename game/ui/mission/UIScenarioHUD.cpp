@@ -77,7 +77,8 @@ void CUIGameplayScenario::UpdateHUD(Real dt) {
 	m_fPulsePhase += 3.14f * dt;
 	while (m_fPulsePhase >= 6.283f)
 		m_fPulsePhase -= 6.283f;
-	if (pRun->GetEvacStatus() == -1) {
+	// A mission that never had a squad has none to lose.
+	if (pRun->GetSquadUnits().GetCount() > 0 && pRun->GetEvacStatus() == -1) {
 		m_fSquadLost = std::min(m_fSquadLost + 0.5f * dt, 1.0f);
 		if (m_fSquadLost >= 1.0f && pRun->GetWorld() && GetMission()->GetState() == SCN_PHASE_RUNNING) {
 			if (CEngineGameApp* pApp = EngineApp())
@@ -152,7 +153,7 @@ void CUIGameplayScenario::DrawHUD(CDrawBase* pDraw) {
 		pDraw->m_fDrawScale = scale;
 	}
 	// The squad-lost notice.
-	if (pRun->GetEvacStatus() == -1) {
+	if (pRun->GetSquadUnits().GetCount() > 0 && pRun->GetEvacStatus() == -1) {
 		pDraw->SetFont(13);
 		pDraw->m_uiAlign = ALIGN_HCENTER | ALIGN_VCENTER;
 		pDraw->m_auiColors[0] = PackColor(Color4(std::clamp(m_fSquadLost, 0.0f, 1.0f), 1.0f, 1.0f, 1.0f));

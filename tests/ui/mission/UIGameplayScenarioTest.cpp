@@ -1,0 +1,243 @@
+// The mission screen over a mission world on the rig's application: its
+// commands by the phase table, the main view's button column, the message
+// list's timing and the HUD touch areas.
+#include "engine/platform/input/GameTouch.h"
+#include "game/app/App.h"
+#include "game/scenario/GameWorldScenario.h"
+#include "game/ui/controls/UIButtonCtrl.h"
+#include "game/ui/controls/UIStaticCtrls.h"
+#include "game/ui/mission/MissionMessageQueue.h"
+#include "game/ui/mission/UIGameplayScenario.h"
+#include "game/ui/mission/UIScenarioView.h"
+#include "game/ui/style/UIStyles.h"
+#include "tests/ui/rig/UIRig.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+using namespace vorn;
+using vorn::test::CUIRig;
+
+namespace {
+
+struct SMission {
+	explicit SMission(CUIRig& rig)
+		: spWorld(MakeRef<CGameWorldScenario>(rig.App().GetScenarioNode())), spScreen(CreateScenarioUI(spWorld)) {}
+	~SMission() {
+		spScreen = nullptr;
+		spWorld = nullptr;
+	}
+	TSmartPtr<CGameWorldScenario> spWorld;
+	TSmartPtr<CUIGameplayScenario> spScreen;
+};
+
+} // namespace
+
+TEST(MissionScreen, TheEndCommandsFollowThePhaseTable) {
+	CUIRig rig;
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	SMission mission(rig);
+	CGameWorldScenario& world = *mission.spWorld;
+	EXPECT_TRUE(rig.App().IsCommandRegistered("ui_pause"));
+	struct SCase {
+		UI32 state;
+		const char* line;
+		UI32 wantState;
+		UI32 wantOutcome;
+	};
+	const SCase cases[] = {
+		{0, "ui_scenario_force_victory", 0, 0},
+		{0, "ui_scenario_close_debriefing", 0, 0},
+		{0, "ui_scenario_close_briefing", 1, 0},
+		{1, "ui_scenario_close_briefing", 1, 0},
+		{1, "ui_scenario_force_victory", 2, 1},
+		{1, "ui_scenario_force_retreat", 2, 2},
+		{1, "ui_scenario_force_defeat", 2, 3},
+		{2, "ui_scenario_force_defeat", 2, 0},
+		{0, "ui_action_evac_nowarn", 2, 1},
+	};
+	for (const SCase& c : cases) {
+		world.SetState(c.state);
+		world.SetOutcome(0);
+		rig.Console(c.line);
+		EXPECT_EQ(world.GetState(), c.wantState) << c.line << " from " << c.state;
+		EXPECT_EQ(world.GetOutcome(), c.wantOutcome) << c.line << " from " << c.state;
+	}
+	// Once the screen is gone its commands are gone.
+	mission.spScreen = nullptr;
+	EXPECT_FALSE(rig.App().IsCommandRegistered("ui_pause"));
+	EXPECT_FALSE(rig.App().IsCommandRegistered("ui_message"));
+}
+
+TEST(MissionScreen, TextsAndCardsComeFromTheirCommands) {
+	CUIRig rig;
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	SMission mission(rig);
+	CUIGameplayScenario& screen = *mission.spScreen;
+	rig.Console("ui_print3d ui_yes 2 0x80FF0000 1 2 3 0 1 0 0.5");
+	ASSERT_EQ(screen.GetFloatingTexts().GetCount(), 1u);
+	const SPrint3DText& text = screen.GetFloatingTexts()[0];
+	EXPECT_NEAR(text.m_Color.a, 0.502f, 0.001f);
+	EXPECT_FLOAT_EQ(text.m_Color.r, 1.0f);
+	EXPECT_FLOAT_EQ(text.m_Color.g, 0.0f);
+	EXPECT_EQ(text.m_vPosition, Vec3f(1, 2, 3));
+	EXPECT_EQ(text.m_vVelocity, Vec3f(0, 1, 0));
+	EXPECT_FLOAT_EQ(text.m_fDrag, 0.5f);
+	EXPECT_FLOAT_EQ(text.m_fRemaining, 2.0f);
+	EXPECT_FLOAT_EQ(text.m_fLeftIconScale, 1.0f);
+	// A number that overflows to infinity would fly the text away: left out.
+	rig.Console("ui_print3d ui_yes 2 0 1 2 1000000000000000000000000000000000000000000000000");
+	EXPECT_EQ(screen.GetFloatingTexts().GetCount(), 1u);
+
+	rig.Console("ui_message GOOD k1 k2");
+	rig.Console("ui_message info k3 k4 NO_SUCH_BOX 7");
+	rig.Console("ui_message");
+	const SMissionMessageQueue& cards = screen.GetMessages();
+	ASSERT_EQ(cards.m_aPending.GetCount(), 3u);
+	EXPECT_EQ(cards.m_aPending[0].m_iKind, MISSION_MSG_GOOD);
+	EXPECT_FLOAT_EQ(cards.m_aPending[0].m_fSeconds, 5.0f);
+	EXPECT_NE(cards.m_aPending[0].m_pIcon, nullptr) << "the warning icon by default";
+	EXPECT_EQ(cards.m_aPending[1].m_iKind, MISSION_MSG_INFO);
+	EXPECT_FLOAT_EQ(cards.m_aPending[1].m_fSeconds, 7.0f);
+	EXPECT_EQ(cards.m_aPending[2].m_iKind, MISSION_MSG_BAD);
+	EXPECT_EQ(cards.m_iVisibleLimit, 5);
+}
+
+TEST(MissionScreen, AreaWarningsLastTheirTimeAndThePhaseShowsItsViews) {
+	CUIRig rig;
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	SMission mission(rig);
+	CUIGameplayScenario& screen = *mission.spScreen;
+	screen.ShowAreaWarning(SScenarioAreaRecord(), 3, 2.0f);
+	for (int frame = 1; frame <= 5; ++frame) {
+		screen.UpdateState(0.5f);
+		EXPECT_EQ(screen.GetAreaWarnings().GetCount(), frame <= 4 ? 1u : 0u) << "frame " << frame;
+	}
+	EXPECT_EQ(mission.spWorld->GetState(), 1u) << "the first frame starts a prepared mission";
+	IUIItem* pMain = screen.GetRoot().FindChild(String("main_view"));
+	ASSERT_NE(pMain, nullptr);
+	EXPECT_TRUE(IsKindOf(pMain, &UIScenarioView::s_ClassDesc));
+	EXPECT_EQ(screen.GetRoot().FindChild(String("debriefing")), nullptr) << "made only once the mission is over";
+	mission.spWorld->SetState(2);
+	screen.UpdateState(0.5f);
+	EXPECT_NE(screen.GetRoot().FindChild(String("debriefing")), nullptr);
+
+}
+
+TEST(MissionScreen, YawStepsWrapByWholeTurns) {
+	EXPECT_NEAR(CUIGameplayScenario::WrapYaw(5.5f + CUIGameplayScenario::YAW_STEP), 0.78775f, 1e-4f);
+	EXPECT_NEAR(CUIGameplayScenario::WrapYaw(0.5f - CUIGameplayScenario::YAW_STEP), 5.21225f, 1e-4f);
+	EXPECT_FLOAT_EQ(CUIGameplayScenario::WrapYaw(2.0f), 2.0f);
+	// A saved angle of any size comes back within one turn at once.
+	const Real huge = CUIGameplayScenario::WrapYaw(1e30f);
+	EXPECT_TRUE(huge >= 0.0f && huge <= CUIGameplayScenario::YAW_TURN) << huge;
+	EXPECT_FLOAT_EQ(CUIGameplayScenario::WrapYaw(std::numeric_limits<float>::infinity()), CUIGameplayScenario::YAW_ZERO);
+	EXPECT_NEAR(CUIGameplayScenario::YAW_ZERO * 180.0f / 3.1415f, 45.0f, 1e-4f);
+}
+
+TEST(MissionMainView, TheDeveloperButtonsStackAtTheTopRight) {
+	CUIRig rig;
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	TSmartPtr<UIScenarioView> spView = MakeRef<UIScenarioView>();
+	IUIItem* pView = rig.Root().AddChild(spView, String("main_view"), Rect(0, 0, 1024, 768), String());
+	ASSERT_NE(pView, nullptr);
+	IUIItem* pPause = pView->AddChild(MakeRef<UIButtonCtrl>(spView.Get(), GetUIStyle("default.btn_next")),
+		String("ui_pause_toggle"), Rect(0, 0, 10, 10), String());
+	IUIItem* pZoom = pView->AddChild(MakeRef<UIButtonCtrl>(spView.Get(), GetUIStyle("default.btn_next")),
+		String("ui_zoom_in"), Rect(0, 0, 10, 10), String());
+	IUIItem* pLabel = pView->AddChild(MakeRef<UIStaticTextCtrl>(spView.Get(), DBRef(), StringW(u"x")),
+		String("ui_zoom_out"), Rect(5, 6, 7, 8), String());
+	ASSERT_TRUE(pPause && pZoom && pLabel);
+	const Rect keep = pLabel->GetFrame();
+	spView->Place(Rect(0, 0, 1024, 768), String());
+	EXPECT_EQ(pZoom->GetFrame(), Rect(754, 24, 240, 60));
+	EXPECT_EQ(pPause->GetFrame(), Rect(754, 104, 240, 60));
+	EXPECT_EQ(pLabel->GetFrame(), keep) << "no button, no slot";
+	EXPECT_FALSE(spView->IsModal());
+	rig.CommandsRun().clear();
+	EXPECT_EQ(spView->OnCtrlEvent(static_cast<UIButtonCtrl*>(pPause), 0), 1);
+	ASSERT_EQ(rig.CommandsRun().size(), 1u);
+	EXPECT_EQ(rig.CommandsRun()[0], "ui_pause_toggle");
+}
+
+TEST(MissionMessages, CardsEnterOneAtATimeStayTheirTimeAndLeave) {
+	SMissionMessageQueue queue;
+	queue.SetArea(524, 100, 500, 500, 100);
+	EXPECT_EQ(queue.m_iVisibleLimit, 5);
+	const float dt = 1.0f / 60.0f;
+	for (int i = 0; i < 3; ++i)
+		queue.Add(MISSION_MSG_INFO, String("t"), String("d"), nullptr, 5.0f);
+	queue.Update(dt);
+	EXPECT_EQ(queue.m_aVisible.GetCount(), 1u);
+	int frames = 1;
+	while (queue.m_aVisible.GetCount() < 2 && frames < 200) {
+		queue.Update(dt);
+		++frames;
+	}
+	EXPECT_NEAR(frames * dt, 0.5f + dt, 2.0f * dt) << "the second enters once the first has";
+	// One card from the start: 0.5 s in, 5 s staying, 0.25 s out.
+	SMissionMessageQueue one;
+	one.SetArea(0, 0, 500, 500, 100);
+	one.Add(7, String("t"), String("d"), nullptr, 5.0f);
+	int life = 0;
+	do {
+		one.Update(dt);
+		++life;
+	} while (one.m_aVisible.GetCount() > 0 && life < 1000);
+	EXPECT_NEAR(life * dt, 5.75f, 3.0f * dt);
+	// Six visible cards: the oldest leaves at once.
+	SMissionMessageQueue full;
+	full.SetArea(0, 0, 500, 500, 100);
+	for (int i = 0; i < 6; ++i) {
+		full.Add(MISSION_MSG_INFO, String("t"), String("d"), nullptr, 50.0f);
+		for (int f = 0; f < (i < 5 ? 31 : 1); ++f)
+			full.Update(dt);
+	}
+	ASSERT_EQ(full.m_aVisible.GetCount(), 6u);
+	EXPECT_GT(full.m_aVisible[0].m_fLeave, 0.0f);
+	EXPECT_FLOAT_EQ(full.m_aVisible[1].m_fLeave, 0.0f);
+	EXPECT_FLOAT_EQ(SMissionMessageQueue::Ease(0.5f), 1.1f);
+	EXPECT_FLOAT_EQ(SMissionMessageQueue::Ease(1.0f), 1.0f);
+}
+
+TEST(MissionMessages, TouchAreasClickOnlyOnATapEndingInside) {
+	CGameTouchInput touch(1, nullptr);
+	const auto at = [&](float sx, float sy, float cx, float cy, I32 state, bool bDown) {
+		touch.m_Start.m_fX = sx;
+		touch.m_Start.m_fY = sy;
+		touch.m_Current.m_fX = cx;
+		touch.m_Current.m_fY = cy;
+		touch.m_iState = state;
+		touch.m_bDown = bDown;
+	};
+	SHUDHitArea area;
+	area.m_fX = 100;
+	area.m_fY = 100;
+	area.m_fW = 50;
+	area.m_fH = 50;
+	at(120, 120, 300, 300, GESTURE_TAP, false);
+	EXPECT_TRUE(area.HitTest(touch));
+	EXPECT_FALSE(area.m_bClicked);
+	EXPECT_FALSE(area.m_bHover);
+	at(120, 120, 130, 130, GESTURE_TAP, false);
+	EXPECT_TRUE(area.HitTest(touch));
+	EXPECT_TRUE(area.m_bClicked);
+	EXPECT_TRUE(area.m_bFlash);
+	for (int i = 0; i < 8; ++i)
+		area.Update(1.0f / 60.0f);
+	EXPECT_FLOAT_EQ(area.m_fHoverFade, 1.0f);
+	EXPECT_FALSE(area.m_bFlash);
+	at(120, 120, 130, 130, GESTURE_DRAG_X, false);
+	EXPECT_TRUE(area.HitTest(touch));
+	EXPECT_FALSE(area.m_bClicked);
+	at(50, 120, 130, 130, GESTURE_TAP, false);
+	EXPECT_FALSE(area.HitTest(touch));
+	area.m_fMargin = 10;
+	at(90, 120, 130, 130, GESTURE_TAP, true);
+	EXPECT_TRUE(area.HitTest(touch));
+	EXPECT_TRUE(area.m_bHover);
+}
