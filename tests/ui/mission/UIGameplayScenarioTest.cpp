@@ -3,13 +3,19 @@
 // list's timing and the HUD touch areas.
 #include "engine/platform/input/GameTouch.h"
 #include "game/app/App.h"
+#include "engine/db/Database.h"
+#include "engine/platform/EngineGameApp.h"
+#include "engine/platform/Platform.h"
 #include "game/scenario/GameWorldScenario.h"
+#include "game/scenario/ScenarioCamera.h"
+#include "game/scenario/ScenarioUnit.h"
 #include "game/ui/controls/UIButtonCtrl.h"
 #include "game/ui/controls/UIStaticCtrls.h"
 #include "game/ui/mission/MissionMessageQueue.h"
 #include "game/ui/mission/UIGameplayScenario.h"
 #include "game/ui/mission/UIScenarioView.h"
 #include "game/ui/style/UIStyles.h"
+#include "tests/ui/UITestSupport.h"
 #include "tests/ui/rig/UIRig.h"
 
 #include <gtest/gtest.h>
@@ -240,4 +246,111 @@ TEST(MissionMessages, TouchAreasClickOnlyOnATapEndingInside) {
 	at(90, 120, 130, 130, GESTURE_TAP, true);
 	EXPECT_TRUE(area.HitTest(touch));
 	EXPECT_TRUE(area.m_bHover);
+}
+
+namespace {
+
+// The fixture level as a mission with its camera, the screen over it.
+struct SMissionLevel {
+	explicit SMissionLevel(CUIRig& rig) {
+		CDatabase* pDb = rig.App().GetMainDatabase();
+		bReady = test::RunFixture(pDb, "ui_mission.hxx");
+		const DBRef scenario = rig.App().GetScenarioNode();
+		scenario.SetUI32("state", 0);
+		spWorld = MakeRef<CGameWorldScenario>(scenario);
+		bReady = bReady && spWorld->Init(CEngineGameApp::GetDBRef("/ui_mission.level"));
+		pRun = spWorld->GetRunState();
+		if (!pRun)
+			return;
+		const DBRef camera = pRun->GetEntityNode().CreateChild("scenario_camera", "camera");
+		pCamera = static_cast<CScenarioCamera*>(camera.Get());
+		pCamera->SetDef(CEngineGameApp::GetDBRef("/ui_mission.defs.view"));
+		pRun->RestoreAfterLoad();
+		spScreen = CreateScenarioUI(spWorld);
+	}
+	~SMissionLevel() {
+		spScreen = nullptr;
+		if (pRun)
+			pRun->RemoveEntitiesFromWorld();
+		spWorld = nullptr;
+	}
+	CScenarioUnit* Unit(const char* name) const {
+		CDBNode* pNode = pRun ? pRun->GetEntityNode().FindChild(name).GetNode() : nullptr;
+		return pNode && IsKindOf(pNode, &CScenarioUnit::s_ClassDesc) ? static_cast<CScenarioUnit*>(pNode) : nullptr;
+	}
+	bool bReady = false;
+	TSmartPtr<CGameWorldScenario> spWorld;
+	CScenarioRunState* pRun = nullptr;
+	CScenarioCamera* pCamera = nullptr;
+	TSmartPtr<CUIGameplayScenario> spScreen;
+};
+
+} // namespace
+
+TEST(MissionScreen, CameraAndPauseCommandsReachTheRunState) {
+	CUIRig rig;
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	SMissionLevel mission(rig);
+	ASSERT_TRUE(mission.bReady);
+	ASSERT_NE(mission.pCamera, nullptr);
+	ASSERT_EQ(mission.pRun->GetCamera(), mission.pCamera);
+	CScenarioCamera& camera = *mission.pCamera;
+	CScenarioRunState& run = *mission.pRun;
+	CUIGameplayScenario& screen = *mission.spScreen;
+
+	camera.SetAngle(5.5f);
+	rig.Console("ui_next_yaw");
+	EXPECT_NEAR(camera.GetAngle(), 0.78775f, 1e-4f);
+	camera.SetAngle(0.5f);
+	rig.Console("ui_prev_yaw");
+	EXPECT_NEAR(camera.GetAngle(), 5.21225f, 1e-4f);
+	camera.SetAngle(1e30f);
+	rig.Console("ui_next_yaw");
+	EXPECT_LE(camera.GetAngle(), CUIGameplayScenario::YAW_TURN);
+	rig.Console("ui_zero_yaw");
+	EXPECT_NEAR(mission.spWorld->GetViewYaw(), 45.0f, 1e-3f);
+
+	rig.Console("ui_zoom_out");
+	EXPECT_FLOAT_EQ(camera.GetZoomTarget(), 0.5f);
+	rig.Console("ui_zoom_in");
+	EXPECT_FLOAT_EQ(camera.GetZoomTarget(), 0.0f);
+	Event_MouseWheel wheel {-1};
+	EXPECT_EQ(screen.OnEvent(wheel), 1);
+	EXPECT_FLOAT_EQ(camera.GetZoomTarget(), 0.5f);
+	wheel.m_iDelta = 1;
+	EXPECT_EQ(screen.OnEvent(wheel), 1);
+	EXPECT_FLOAT_EQ(camera.GetZoomTarget(), 0.0f);
+	wheel.m_iDelta = 0;
+	EXPECT_EQ(screen.OnEvent(wheel), 0);
+
+	rig.Console("ui_unpause");
+	EXPECT_FALSE(run.IsPaused(SCN_PAUSE_PLAYER));
+	rig.Console("ui_pause_toggle");
+	EXPECT_TRUE(run.IsPaused(SCN_PAUSE_PLAYER));
+	rig.Console("ui_pause_toggle");
+	EXPECT_FALSE(run.IsPaused(SCN_PAUSE_PLAYER));
+	// Focus lost pauses; its return leaves the pause to the player.
+	Event_Focus focus {true, false};
+	screen.OnEvent(focus);
+	EXPECT_TRUE(run.IsPaused(SCN_PAUSE_PLAYER));
+	focus.m_bLost = false;
+	screen.OnEvent(focus);
+	EXPECT_TRUE(run.IsPaused(SCN_PAUSE_PLAYER));
+	rig.Console("ui_unpause");
+	EXPECT_FALSE(run.IsPaused(SCN_PAUSE_PLAYER));
+}
+
+TEST(MissionScreen, TheKillCommandSparesFactionsFriendlyToTheSquad) {
+	CUIRig rig;
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	SMissionLevel mission(rig);
+	ASSERT_TRUE(mission.bReady);
+	CScenarioUnit* pGrunt = mission.Unit("grunt_1");
+	CScenarioUnit* pGuard = mission.Unit("guard_1");
+	ASSERT_TRUE(pGrunt && pGuard);
+	EXPECT_FALSE(pGrunt->IsDead());
+	rig.Console("dbg_kill_all_enemies");
+	EXPECT_TRUE(mission.Unit("grunt_1") == nullptr || mission.Unit("grunt_1")->IsDead());
+	ASSERT_NE(mission.Unit("guard_1"), nullptr);
+	EXPECT_FALSE(mission.Unit("guard_1")->IsDead()) << "faction 7 is the squad's";
 }
