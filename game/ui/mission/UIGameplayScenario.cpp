@@ -219,9 +219,9 @@ void CUIGameplayScenario::Print3D(const SPrint3DText& text) {
 
 void CUIGameplayScenario::OnCustomObjectsDrawn() {
 	CUIGameplay::OnCustomObjectsDrawn();
+	m_uiLightKey = 0;
 	DrawAreaWarnings();
 }
 
-void CUIGameplayScenario::OnCustomDrawObject(CWorldObject* pObject) { CUIGameplay::OnCustomDrawObject(pObject); }
 
 } // namespace vorn

@@ -213,6 +213,11 @@ private:
 	bool m_bTutorialMessageShown = false;
 	// Advances 3.14 per second, wrapping at one turn.
 	float m_fPulsePhase = 0.0f;
+	// The keys of the lights the rings stand in the world; each frame's
+	// lights replace the last frame's in turn.
+	static constexpr UI32 LIGHT_KEYS = 64;
+	char m_aLightKeys[LIGHT_KEYS] = {};
+	UI32 m_uiLightKey = 0;
 };
 
 // The SCENARIO state's interface over its world.

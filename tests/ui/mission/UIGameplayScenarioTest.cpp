@@ -4,6 +4,9 @@
 #include "engine/platform/input/GameTouch.h"
 #include "game/app/App.h"
 #include "engine/db/Database.h"
+#include "engine/scene/SGCamera.h"
+#include "game/draw/Draw3D.h"
+#include "game/ui/gameplay/UIAppHost.h"
 #include "engine/platform/EngineGameApp.h"
 #include "engine/platform/Platform.h"
 #include "game/scenario/GameWorldScenario.h"
@@ -21,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <vector>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -353,4 +358,76 @@ TEST(MissionScreen, TheKillCommandSparesFactionsFriendlyToTheSquad) {
 	EXPECT_TRUE(mission.Unit("grunt_1") == nullptr || mission.Unit("grunt_1")->IsDead());
 	ASSERT_NE(mission.Unit("guard_1"), nullptr);
 	EXPECT_FALSE(mission.Unit("guard_1")->IsDead()) << "faction 7 is the squad's";
+}
+
+namespace {
+
+struct SPlaneQuads {
+	std::vector<SDrawVertex> corners;
+	static void Collect(SDrawVertex* pCorner, void* pUser) { static_cast<SPlaneQuads*>(pUser)->corners.push_back(*pCorner); }
+	// Each quad as (x, y, w, h, colour).
+	std::vector<std::array<float, 5>> Quads() const {
+		std::vector<std::array<float, 5>> out;
+		for (size_t i = 0; i + 3 < corners.size(); i += 4) {
+			float x0 = corners[i].x, y0 = corners[i].y, x1 = x0, y1 = y0;
+			for (size_t k = i; k < i + 4; ++k) {
+				x0 = std::min(x0, corners[k].x);
+				y0 = std::min(y0, corners[k].y);
+				x1 = std::max(x1, corners[k].x);
+				y1 = std::max(y1, corners[k].y);
+			}
+			// The colour's bytes, kept exact in a float's mantissa: b, g, r.
+			out.push_back({x0, y0, x1 - x0, y1 - y0, float(corners[i].uiColor & 0xFFFFFFu)});
+		}
+		return out;
+	}
+};
+
+} // namespace
+
+TEST(MissionScreen, AlliesOfTheSquadCarryAStatusBarOfAttacksOrHealth) {
+	CUIRig rig;
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	SMissionLevel mission(rig);
+	ASSERT_TRUE(mission.bReady);
+	CScenarioUnit* pGuard = mission.Unit("guard_1");
+	CScenarioUnit* pAlly = mission.Unit("ally_1");
+	CScenarioUnit* pGrunt = mission.Unit("grunt_1");
+	ASSERT_TRUE(pGuard && pAlly && pGrunt);
+	ASSERT_TRUE(pGuard->GetWorldObject() && pAlly->GetWorldObject() && pGrunt->GetWorldObject());
+	IUIAppHost* pHost = GetUIAppHost();
+	CDraw3D* pDraw = pHost ? pHost->GetDraw3D(0) : nullptr;
+	ASSERT_NE(pDraw, nullptr);
+	TSmartPtr<CSGCamera> spCamera = MakeRef<CSGCamera>();
+	const auto barsOf = [&](CScenarioUnit* pUnit) {
+		SPlaneQuads quads;
+		pDraw->Begin3D(spCamera);
+		pDraw->SetVertexCallback(&SPlaneQuads::Collect, &quads);
+		mission.spScreen->OnCustomDrawObject(pUnit->GetWorldObject());
+		pDraw->ClearVertexCallback();
+		pDraw->End3D();
+		return quads.Quads();
+	};
+	struct SCase {
+		int count;
+		float width;
+		UI32 color;
+	};
+	const UI32 yellow = PackColor(Color4(0.75f, 1.0f, 1.0f, 0.0f)) & 0xFFFFFFu;
+	for (const SCase& c : {SCase{1, 75.0f, yellow}, SCase{4, 0.0f, yellow}, SCase{9, 0.0f, yellow}}) {
+		pGuard->m_iAutoAttackCount = c.count;
+		const auto bars = barsOf(pGuard);
+		ASSERT_GE(bars.size(), 1u) << c.count;
+		EXPECT_EQ(bars[0], (std::array<float, 5>{-50.0f, 40.0f, 100.0f, 8.0f, float(PackColor(Color4(0.75f, 0, 0, 0)) & 0xFFFFFFu)}));
+		if (c.width > 0.0f) {
+			ASSERT_EQ(bars.size(), 2u);
+			EXPECT_EQ(bars[1], (std::array<float, 5>{-50.0f, 40.0f, c.width, 8.0f, float(c.color)})) << c.count;
+		}
+	}
+	// Without the key the bar shows health, in dark green.
+	const auto health = barsOf(pAlly);
+	ASSERT_EQ(health.size(), 2u);
+	EXPECT_EQ(health[1][2], 100.0f);
+	EXPECT_EQ(UI32(health[1][4]), PackColor(Color4(0.75f, 0.0f, 0.5f, 0.0f)) & 0xFFFFFFu) << std::hex << UI32(health[1][4]);
+	EXPECT_TRUE(barsOf(pGrunt).empty()) << "no bar over a hostile unit";
 }
