@@ -152,6 +152,7 @@ public:
 	void PauseMission();
 	void ResumeMission();
 	void StopOperatives();
+	void SelectOperativeByName(const String& name);
 	// 0.5 + 0.5 |sin p| of the HUD's pulse phase.
 	float PulseAlpha() const;
 	// The named child of the parent, made when missing, opened or closed.
@@ -189,6 +190,8 @@ private:
 	void DrawStatusBar(const Vec3f& position, float fill, const Color4& color);
 	void DrawRing(const Vec3f& position, const Color4& color, float pulse, float lightSize, bool bCentreLight);
 	void PlayActionSample();
+	void DrawFloatingTexts(CDrawBase* pDraw);
+	void DrawPortraits(CDrawBase* pDraw, const Rect& safe);
 
 	bool m_bLastPaused = false;
 	TArray<SPrint3DText> m_aFloatingTexts;

@@ -13,7 +13,10 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/input/GameTouch.h"
 #include "game/scenario/GameWorldScenario.h"
+#include "engine/scene/SGCamera.h"
+#include "game/draw/Draw2D.h"
 #include "game/scenario/ScenarioUnit.h"
+#include "game/ui/controls/UIImage.h"
 #include "game/ui/frontend/UITopBar.h"
 #include "game/ui/gameplay/UIAppHost.h"
 #include "game/ui/mission/UIDebriefing.h"
@@ -116,6 +119,7 @@ void CUIGameplayScenario::DrawHUD(CDrawBase* pDraw) {
 	}
 	const float pulse = PulseAlpha();
 	const bool bPlayerPause = pRun->IsPaused(SCN_PAUSE_PLAYER);
+	DrawFloatingTexts(pDraw);
 	// The pause button.
 	const Vec2f p(safe.x + 20.0f, safe.y + safe.h - 100.0f);
 	if (SHUDButton* pButton = m_Buttons.Add()) {
@@ -189,8 +193,153 @@ void CUIGameplayScenario::DrawHUD(CDrawBase* pDraw) {
 		const StringW label = m_aTexts[bMoveOut ? 6 : 7].GetString();
 		pDraw->DrawTextPos(Vec2f(c.x, m.y + 32.0f), u"%s", label.GetText() ? label.GetText() : u"");
 	}
+	DrawPortraits(pDraw, safe);
 	pDraw->m_uiAlign = 0;
 	m_Messages.Draw(pDraw);
+	pDraw->m_uiAlign = 0;
+	pDraw->m_auiColors[0] = 0xFFFFFFFFu;
+}
+
+void CUIGameplayScenario::DrawFloatingTexts(CDrawBase* pDraw) {
+	CSGCamera* pCamera = GetCamera();
+	if (!pCamera)
+		return;
+	for (const SPrint3DText& text : m_aFloatingTexts) {
+		float point[2];
+		if (!pCamera->ProjectToScreen(point, text.m_vPosition) || !std::isfinite(point[0]) || !std::isfinite(point[1]))
+			continue;
+		const float alpha = text.m_Color.a;
+		pDraw->SetFont(alpha >= 1.0f ? 10 : 9);
+		const float s = 0.5f + 2.0f * text.m_fRemaining * alpha;
+		const float fade = std::clamp(2.0f * text.m_fRemaining, 0.0f, 1.0f);
+		const char16_t* pszText = text.m_strText.GetText() ? text.m_strText.GetText() : u"";
+		const float scale = pDraw->m_fDrawScale;
+		pDraw->m_uiAlign = ALIGN_HCENTER | ALIGN_VCENTER;
+		if (text.m_pLeftIcon || text.m_pRightIcon) {
+			pDraw->m_fDrawScale = s;
+			const float width = float(pDraw->GetTextWidthFlagsF(8, u"%s", pszText));
+			pDraw->m_auiColors[0] = PackColor(Color4(fade, 1.0f, 1.0f, 1.0f));
+			if (text.m_pLeftIcon) {
+				const float iconW = pDraw->GetGenboxSize(text.m_pLeftIcon).x;
+				const float ls = s * text.m_fLeftIconScale;
+				pDraw->DrawGenboxScaled(Vec2f(point[0] - (ls * iconW + width) * 0.5f, point[1]), text.m_pLeftIcon, 8, 0, ls);
+			}
+			if (text.m_pRightIcon) {
+				const float iconW = pDraw->GetGenboxSize(text.m_pRightIcon).x;
+				const float rs = s * text.m_fRightIconScale;
+				pDraw->DrawGenboxScaled(Vec2f(point[0] + (rs * iconW + width) * 0.5f, point[1]), text.m_pRightIcon, 8, 0, rs);
+			}
+		}
+		Color4 color = text.m_Color;
+		color.a = alpha * fade;
+		pDraw->m_auiColors[0] = PackColor(color);
+		pDraw->m_fDrawScale = s;
+		pDraw->DrawTextPosFlags(Vec2f(point[0], point[1]), 8, u"%s", pszText);
+		pDraw->m_fDrawScale = scale;
+	}
+	pDraw->m_uiAlign = 0;
+}
+
+void CUIGameplayScenario::DrawPortraits(CDrawBase* pDraw, const Rect& safe) {
+	CScenarioRunState* pRun = GetRunState();
+	CSGCamera* pCamera = GetCamera();
+	const TArray<TWeakRef<CScenarioUnit>>& squad = pRun->GetSquadUnits();
+	const I32 n = I32(squad.GetCount());
+	const float pulse = PulseAlpha();
+	SUIImage unknown;
+	unknown.SetFromName(String("FACTION_LOGO_UNKNOWN"), SUIImage());
+	CDraw2D* pDraw2D = dynamic_cast<CDraw2D*>(pDraw);
+	for (I32 i = 0; i < n; ++i) {
+		CScenarioUnit* pUnit = squad[UI32(i)].Get();
+		if (!pUnit || !IsKindOf(pUnit, &CScenarioOperative::s_ClassDesc))
+			continue;
+		CScenarioOperative* pOp = static_cast<CScenarioOperative*>(pUnit);
+		SUIImage portrait;
+		if (pOp->GetPortrait().IsEmpty() || !portrait.SetFromName(pOp->GetPortrait(), unknown))
+			portrait = unknown;
+		// A box without area counts as none: the portrait is a square.
+		const Vec2f size = portrait.GetSize();
+		const bool bSized = size.x >= 0.0001f && size.y >= 0.0001f;
+		if (!bSized)
+			portrait = unknown;
+		const float h = bSized ? size.y * 70.0f / size.x : 70.0f;
+		const float top = safe.y + safe.h * 0.5f - 50.0f + 145.0f * (float(i) - float(n - 1) * 0.5f);
+		const float left = safe.x + 25.0f;
+		const float cx = left + 35.0f;
+		const float cy = top + h * 0.5f;
+		const float bottom = top + h;
+		Vec2f screenPoint(cx, cy);
+		float projected[2];
+		if (pCamera && pCamera->ProjectToScreen(projected, pOp->GetPosition()) && std::isfinite(projected[0]) &&
+			std::isfinite(projected[1]))
+			screenPoint = Vec2f(projected[0], projected[1]);
+		if (SHUDButton* pButton = m_Buttons.Add()) {
+			pButton->m_fX = left;
+			pButton->m_fY = top;
+			pButton->m_fW = 70.0f;
+			pButton->m_fH = h;
+			pButton->m_Command = "select_op";
+			pButton->m_Argument = pOp->GetName();
+		}
+		m_aAnchors[std::min(i, 3)] = Vec2f(cx, cy);
+		const float hitTimer = pOp->GetHitTimer();
+		const float flashBase = std::clamp(1.0f - 2.0f * hitTimer, 0.0f, 1.0f);
+		const float flash = hitTimer > 0.0001f ? flashBase * flashBase : 0.0f;
+		const float hf = std::clamp(pOp->Stats().HealthFraction(), 0.0f, 1.0f);
+		const Color4 red(1.0f, 1.0f, 0.0f, 0.0f);
+		Color4 ring = HudLerp(m_HealthFill, red, pulse);
+		ring = HudLerp(ring, m_HealthFill, hf * hf);
+		ring = HudLerp(ring, red, flash);
+		ring.a = std::clamp(ring.a, 0.0f, 1.0f);
+		const float r = 35.0f;
+		const Vec2f toPoint(screenPoint.x - cx, screenPoint.y - cy);
+		const float d2 = toPoint.x * toPoint.x + toPoint.y * toPoint.y;
+		if (d2 > 0.0001f) {
+			if (TSmartPtr<SGenbox> spArrow = pDraw->FindGenbox("ARROW_SMALL_L")) {
+				const float len = std::sqrt(d2);
+				const Vec2f d(toPoint.x / len, toPoint.y / len);
+				const bool bInside = screenPoint.x >= safe.x && screenPoint.x <= safe.x + safe.w &&
+					screenPoint.y >= safe.y && screenPoint.y <= safe.y + safe.h;
+				const float scale = pDraw->m_fDrawScale;
+				const float angle = pDraw->m_fDrawAngle;
+				pDraw->m_uiAlign = ALIGN_HCENTER | ALIGN_VCENTER;
+				pDraw->m_fDrawScale = bInside ? 0.3f : 0.6f;
+				pDraw->m_fDrawAngle = std::atan2(d.y, d.x) + 3.1415f;
+				pDraw->m_auiColors[0] = PackColor(ring);
+				pDraw->DrawGenboxScaledXY(Vec2f(cx + (r + 5.0f) * d.x, cy + (r + 5.0f) * d.y),
+					Vec2f(70.0f / std::max(pDraw->GetGenboxSize(spArrow.Get()).x, 1.0f) * pDraw->m_fDrawScale,
+						h / std::max(pDraw->GetGenboxSize(spArrow.Get()).y, 1.0f) * pDraw->m_fDrawScale),
+					spArrow.Get(), 8, 0);
+				pDraw->m_fDrawScale = scale;
+				pDraw->m_fDrawAngle = angle;
+			}
+		}
+		m_aAnchors[std::min(i, 3) + 3] = screenPoint;
+		if (pDraw2D) {
+			pDraw2D->m_uiAlign = ALIGN_HCENTER | ALIGN_VCENTER;
+			const Vec2f centre(cx, cy + (h - 70.0f) * 0.5f);
+			pDraw2D->m_auiColors[0] = PackColor(Color4(1.0f, 0.0f, 0.0f, 0.0f));
+			pDraw2D->DrawRingAAPos(centre, 0, r - 8.0f, r + 5.0f, 6.283f, 1.0f);
+			pDraw2D->m_auiColors[0] = PackColor(ring);
+			pDraw2D->DrawRingAAPos(centre, 0, r - 5.0f, r + 5.0f, hf * 6.283f, 1.0f);
+		}
+		const bool bDown = pOp->IsDead();
+		pDraw->m_uiAlign = ALIGN_BOTTOM | ALIGN_HCENTER;
+		pDraw->m_auiColors[0] = bDown ? PackColor(red) : 0xFFFFFFFFu;
+		portrait.DrawStretched(pDraw, Rect(cx - 35.0f, bottom - h, 70.0f, h), 0, 0);
+		pDraw->SetFont(5);
+		pDraw->m_uiAlign = ALIGN_HCENTER;
+		pDraw->m_auiColors[0] = bDown ? PackColor(Color4(1.0f, 1.0f, 0.5f, 0.5f)) : 0xFFFFFFFFu;
+		const StringW name = SLocString(pOp->GetDisplayName()).GetString();
+		pDraw->DrawTextFitPos(Vec2f(cx, bottom), std::fabs(cx - safe.x) * 2.0f + 16.0f, u"%s",
+			name.GetText() ? name.GetText() : u"");
+		if (pOp->IsInEvacZone())
+			if (TSmartPtr<SGenbox> spReady = pDraw->FindGenbox("ICON_READY_TO_MOVE")) {
+				pDraw->m_uiAlign = ALIGN_HCENTER | ALIGN_VCENTER;
+				pDraw->m_auiColors[0] = PackColor(Color4(1.0f, 0.5f + 0.5f * (1.0f - pulse), 1.0f, 1.0f));
+				pDraw->DrawGenboxPos(Vec2f(cx, bottom - 15.0f), spReady.Get(), 0, 0);
+			}
+	}
 	pDraw->m_uiAlign = 0;
 	pDraw->m_auiColors[0] = 0xFFFFFFFFu;
 }
@@ -230,6 +379,9 @@ bool CUIGameplayScenario::OnHUDButton(CGameTouchInput& input) {
 		ResumeMission();
 	} else if (button.m_Command.Equals(String("evac"), true)) {
 		RequestRetreat();
+	} else if (button.m_Command.Equals(String("select_op"), true)) {
+		HudHaptic(1);
+		SelectOperativeByName(button.m_Argument);
 	} else if (button.m_Command.Equals(String("stop_operatives"), true)) {
 		HudHaptic(1);
 		m_bStopPressed = true;
@@ -254,6 +406,13 @@ void CUIGameplayScenario::ResumeMission() {
 	PlayActionSample();
 	if (CScenarioRunState* pRun = GetRunState())
 		pRun->Resume(SCN_PAUSE_PLAYER);
+}
+
+void CUIGameplayScenario::SelectOperativeByName(const String& name) {
+	// The selection lives in the radial menu, a later step; for now the
+	// tap only answers with the action sample.
+	(void)name;
+	PlayActionSample();
 }
 
 void CUIGameplayScenario::StopOperatives() {
