@@ -10,6 +10,7 @@
 #include "engine/platform/EngineGameApp.h"
 #include "engine/platform/Platform.h"
 #include "game/scenario/GameWorldScenario.h"
+#include "game/sim/Simulation.h"
 #include "game/scenario/ScenarioCamera.h"
 #include "game/scenario/ScenarioUnit.h"
 #include "game/ui/controls/UIButtonCtrl.h"
@@ -430,4 +431,111 @@ TEST(MissionScreen, AlliesOfTheSquadCarryAStatusBarOfAttacksOrHealth) {
 	EXPECT_EQ(health[1][2], 100.0f);
 	EXPECT_EQ(UI32(health[1][4]), PackColor(Color4(0.75f, 0.0f, 0.5f, 0.0f)) & 0xFFFFFFu) << std::hex << UI32(health[1][4]);
 	EXPECT_TRUE(barsOf(pGrunt).empty()) << "no bar over a hostile unit";
+}
+
+TEST(MissionScreen, ANotificationsDismissFlagIsReadOnlyAsAPlainKeyOfTheUINode) {
+	CUIRig rig;
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	CSimulation* pSim = rig.App().GetSimulation();
+	ASSERT_NE(pSim, nullptr);
+	ASSERT_TRUE(pSim->Init(rig.App().GetMainDatabase()->GetRoot().GetOrCreateChild("mission_campaign")));
+	SMission mission(rig);
+	const CUITutorialDirector& director = mission.spScreen->GetTutorialDirector();
+	const DBRef ui = pSim->GetUINode();
+	ui.SetBool("seen", true);
+	// A key outside the "ui" node names no flag, even one that is set.
+	rig.App().GetMainDatabase()->GetRoot().SetBool("outside", true);
+	struct SCase {
+		const char* line;
+		const char* wantMessage;
+	};
+	const SCase cases[] = {
+		{"ui_notify ICON_X k_always nodismiss", "k_always"},
+		{"ui_notify ICON_X k_seen seen", "k_always"},
+		{"ui_notify ICON_X k_new unseen", "k_new"},
+		{"ui_notify ICON_X k_outside /outside", "k_outside"},
+		{"ui_notify ICON_X k_up ..", "k_up"},
+		{"ui_notify ICON_X k_plain", "k_plain"},
+	};
+	for (const SCase& c : cases) {
+		rig.Console(c.line);
+		EXPECT_STREQ(director.GetPending().m_Message.GetText(), c.wantMessage) << c.line;
+	}
+	EXPECT_STREQ(director.GetPending().m_DismissKey.GetText(), "") << "no third word, no flag";
+	ui.SetBool("seen", false);
+	rig.Console("ui_notify ICON_X k_seen seen");
+	EXPECT_STREQ(director.GetPending().m_Message.GetText(), "k_seen");
+}
+
+TEST(MissionHUD, ThePauseButtonTakesATapEndingOnItAndFloatingTextsSlowDown) {
+	CUIRig rig;
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	SMissionLevel mission(rig);
+	ASSERT_TRUE(mission.bReady);
+	CUIGameplayScenario& screen = *mission.spScreen;
+	CScenarioRunState& run = *mission.pRun;
+	mission.spWorld->SetState(1);
+	run.Resume(0xFFFFFFFFu);
+	IUIAppHost* pHost = GetUIAppHost();
+	CDrawBase* pDraw = pHost ? pHost->GetUIDraw() : nullptr;
+	ASSERT_NE(pDraw, nullptr);
+	const auto pass = [&] {
+		screen.UpdateHUD(1.0f / 60.0f);
+		pDraw->DrawBeginUntracked();
+		screen.DrawHUD(pDraw);
+		pDraw->DrawEndUntracked(0);
+	};
+	pass();
+	ASSERT_GE(screen.GetButtons().m_aButtons.GetCount(), 2u);
+	EXPECT_STREQ(screen.GetButtons().m_aButtons[0].m_Command.GetText(), "pause");
+	EXPECT_STREQ(screen.GetButtons().m_aButtons[1].m_Command.GetText(), "stop_operatives");
+	const Vec2f pause = screen.GetAnchor(10);
+	CGameTouchInput touch(1, nullptr);
+	touch.m_iState = GESTURE_TAP;
+	touch.m_bDown = false;
+	// Started elsewhere, ended on the button: nothing.
+	touch.m_Start.m_fX = 500.0f;
+	touch.m_Start.m_fY = 300.0f;
+	touch.m_Current.m_fX = pause.x;
+	touch.m_Current.m_fY = pause.y;
+	EXPECT_FALSE(screen.OnHUDButton(touch));
+	EXPECT_FALSE(run.IsPaused(SCN_PAUSE_PLAYER));
+	touch.m_Start = touch.m_Current;
+	const size_t hapticsBefore = rig.Haptics().size();
+	EXPECT_TRUE(screen.OnHUDButton(touch));
+	EXPECT_TRUE(run.IsPaused(SCN_PAUSE_PLAYER));
+	EXPECT_EQ(rig.Haptics().size(), hapticsBefore + 1);
+	pass();
+	EXPECT_TRUE(screen.IsLastPaused()) << "the world is frozen with the mission";
+	EXPECT_STREQ(screen.GetButtons().m_aButtons[0].m_Command.GetText(), "unpause");
+	EXPECT_TRUE(screen.OnHUDButton(touch));
+	EXPECT_FALSE(run.IsPaused(SCN_PAUSE_PLAYER));
+	// The halt button stops the squad and says so for the tutorial.
+	const Vec2f halt = screen.GetAnchor(11);
+	touch.m_Start.m_fX = touch.m_Current.m_fX = halt.x;
+	touch.m_Start.m_fY = touch.m_Current.m_fY = halt.y;
+	pass();
+	EXPECT_TRUE(screen.OnHUDButton(touch));
+	EXPECT_TRUE(screen.IsStopPressed());
+
+	// A text rising at 2 with drag 0.5 for a second: 1.2105 left of its
+	// speed, 1.579 higher.
+	SPrint3DText text;
+	text.m_vVelocity = Vec3f(0.0f, 2.0f, 0.0f);
+	text.m_fDrag = 0.5f;
+	text.m_fRemaining = 5.0f;
+	screen.Print3D(text);
+	for (int i = 0; i < 60; ++i)
+		screen.UpdateHUD(1.0f / 60.0f);
+	ASSERT_EQ(screen.GetFloatingTexts().GetCount(), 1u);
+	EXPECT_NEAR(screen.GetFloatingTexts()[0].m_vVelocity.y, 1.2105f, 1e-3f);
+	EXPECT_NEAR(screen.GetFloatingTexts()[0].m_vPosition.y, 1.579f, 2e-3f);
+	// The application's pause sets bit 4 and ends the update there.
+	screen.Pause();
+	screen.UpdateHUD(1.0f / 60.0f);
+	EXPECT_TRUE(run.IsPaused(SCN_PAUSE_APP));
+	EXPECT_NEAR(screen.GetFloatingTexts()[0].m_vPosition.y, 1.579f, 2e-3f);
+	screen.Resume();
+	screen.UpdateHUD(1.0f / 60.0f);
+	EXPECT_FALSE(run.IsPaused(SCN_PAUSE_APP));
 }
