@@ -19,10 +19,6 @@ void PlayQueueSample(const DBRef& sample) {
 		PlaySample(pApp->GetAudioManager(), sample, 1.0f, 0.0f, 0.0f);
 }
 
-const char16_t* MessageText(const String& key, StringW& holder) {
-	holder = SLocString(key).GetString();
-	return holder.GetText() ? holder.GetText() : u"";
-}
 
 } // namespace
 
@@ -48,6 +44,8 @@ void SMissionMessageQueue::Add(I32 kind, const String& titleKey, const String& d
 	message.m_iKind = kind;
 	message.m_TitleKey = titleKey;
 	message.m_DescKey = descKey;
+	message.m_Title = SLocString(titleKey);
+	message.m_Desc = SLocString(descKey);
 	message.m_pIcon = pIcon;
 	message.m_fSeconds = seconds;
 	m_aPending.Add(message);
@@ -86,7 +84,7 @@ void SMissionMessageQueue::Update(float dt) {
 
 float SMissionMessageQueue::Ease(float t) { return std::min(2.0f * t, 1.0f) * 1.1f - 0.1f * std::max(2.0f * t - 1.0f, 0.0f); }
 
-void SMissionMessageQueue::Draw(CDrawBase* pDraw) const {
+void SMissionMessageQueue::Draw(CDrawBase* pDraw) {
 	const I32 n = I32(m_aVisible.GetCount());
 	if (!pDraw || n == 0)
 		return;
@@ -102,10 +100,9 @@ void SMissionMessageQueue::Draw(CDrawBase* pDraw) const {
 	if (overflow > 0.0f)
 		textWidth = std::max(textWidth - overflow, 0.0f);
 	textWidth = std::max(textWidth - 2.0f * margin, 0.0f);
-	StringW holder;
 	float rowY = m_fY;
 	for (I32 i = n - 1; i >= 0; --i) {
-		const SMissionMessage& card = m_aVisible[UI32(i)];
+		SMissionMessage& card = m_aVisible[UI32(i)];
 		if (i == n - 2)
 			rowY = m_fY + Ease(m_fSlide) * rowH;
 		else if (i < n - 2)
@@ -134,13 +131,13 @@ void SMissionMessageQueue::Draw(CDrawBase* pDraw) const {
 		pDraw->m_uiAlign = 128;
 		const float scale = pDraw->m_fDrawScale;
 		pDraw->m_fDrawScale = 1.25f;
-		pDraw->DrawTextFitPosFlags(Vec2f(textX, top + margin), 8, textWidth, u"%s", MessageText(card.m_TitleKey, holder));
+		pDraw->DrawTextFitPosFlags(Vec2f(textX, top + margin), 8, textWidth, u"%s", card.m_Title.GetText());
 		pDraw->m_fDrawScale = scale;
 		pDraw->SetFont(9);
 		pDraw->m_uiAlign = 32;
 		pDraw->m_auiColors[0] = 0xFFFFFFFFu;
 		const float descY = top + boxH * 0.5f + margin + std::max(boxH * 0.5f - 2.0f * margin, 0.0f);
-		pDraw->DrawTextFitPos(Vec2f(textX, descY), textWidth, u"%s", MessageText(card.m_DescKey, holder));
+		pDraw->DrawTextFitPos(Vec2f(textX, descY), textWidth, u"%s", card.m_Desc.GetText());
 		pDraw->m_uiAlign = 0;
 	}
 }

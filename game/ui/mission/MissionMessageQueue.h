@@ -19,6 +19,7 @@
 #include "engine/core/containers/Array.h"
 #include "engine/core/text/String.h"
 #include "engine/db/DBRef.h"
+#include "engine/draw/locale/LocString.h"
 
 namespace vorn {
 
@@ -35,6 +36,9 @@ struct SMissionMessage {
 	const SGenbox* m_pIcon = nullptr;
 	// How long the card stays once it has entered.
 	float m_fSeconds = 0.0f;
+	// The keys' texts, looked up again only when the language changes.
+	SLocString m_Title;
+	SLocString m_Desc;
 	// 1 when added, down to 0 while sliding in.
 	float m_fEnter = 1.0f;
 	// 0 while staying; 1 when leaving starts, down to 0, then removed.
@@ -49,7 +53,7 @@ struct SMissionMessageQueue {
 	void SetArea(float x, float y, float w, float h, float rowHeight);
 	void Add(I32 kind, const String& titleKey, const String& descKey, const SGenbox* pIcon, float seconds);
 	void Update(float dt);
-	void Draw(CDrawBase* pDraw) const;
+	void Draw(CDrawBase* pDraw);
 
 	// The list's ease: rises to 1.1 at 0.5 and settles at 1 at 1.
 	static float Ease(float t);

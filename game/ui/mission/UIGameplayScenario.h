@@ -109,6 +109,16 @@ public:
 	static constexpr Real YAW_ZERO = 0.785375f;
 	static constexpr Real LOW_HEALTH = 0.25f;
 	static constexpr UI32 ANCHOR_COUNT = 16;
+	enum EHudBox : UI32 {
+		HUD_BOX_PAUSE,
+		HUD_BOX_PAUSED,
+		HUD_BOX_HALT,
+		HUD_BOX_MOVE_OUT,
+		HUD_BOX_ARROW,
+		HUD_BOX_READY,
+		HUD_BOX_UNKNOWN,
+		HUD_BOX_COUNT
+	};
 
 	explicit CUIGameplayScenario(CGameWorldScenario* pWorld);
 	~CUIGameplayScenario() override;
@@ -190,6 +200,7 @@ private:
 	void DrawStatusBar(const Vec3f& position, float fill, const Color4& color);
 	void DrawRing(const Vec3f& position, const Color4& color, float pulse, float lightSize, bool bCentreLight);
 	void PlayActionSample();
+	SGenbox* HudBox(CDrawBase* pDraw, UI32 box);
 	void DrawFloatingTexts(CDrawBase* pDraw);
 	void DrawPortraits(CDrawBase* pDraw, const Rect& safe);
 
@@ -214,6 +225,10 @@ private:
 	bool m_bStopPressed = false;
 	Vec2f m_aAnchors[ANCHOR_COUNT];
 	bool m_bTutorialMessageShown = false;
+	TSmartPtr<SGenbox> m_aspHudBoxes[HUD_BOX_COUNT];
+	TSmartPtr<SGenbox> m_spFactionRing;
+	// The portraits' names, by squad slot.
+	TArray<SLocString> m_aPortraitNames;
 	// Advances 3.14 per second, wrapping at one turn.
 	float m_fPulsePhase = 0.0f;
 	// The keys of the lights the rings stand in the world; each frame's

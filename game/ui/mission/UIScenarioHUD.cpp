@@ -35,10 +35,29 @@ Color4 HudLerp(const Color4& a, const Color4& b, float t) {
 	return Color4(a.a + (b.a - a.a) * t, a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t);
 }
 
+// The buttons' commands, shared by every pass's buttons.
+const String kHudPause("pause");
+const String kHudUnpause("unpause");
+const String kHudEvac("evac");
+const String kHudStop("stop_operatives");
+const String kHudSelect("select_op");
+
 const Color4 kHudLightCyan(1.0f, 0.5f, 1.0f, 1.0f);
 const Color4 kHudWhite(1.0f, 1.0f, 1.0f, 1.0f);
 
+// The HUD's atlas boxes, in the order of EHudBox.
+const char* const kHudBoxNames[] = {"ICON_SCENARIO_PAUSE", "ICON_SCENARIO_PAUSED", "ICON_SCENARIO_HALT",
+	"ICON_MOVE_OUT", "ARROW_SMALL_L", "ICON_READY_TO_MOVE", "FACTION_LOGO_UNKNOWN"};
+static_assert(sizeof(kHudBoxNames) / sizeof(kHudBoxNames[0]) == CUIGameplayScenario::HUD_BOX_COUNT);
+
 } // namespace
+
+SGenbox* CUIGameplayScenario::HudBox(CDrawBase* pDraw, UI32 box) {
+	// Looked up until found, then kept: a name lookup builds a string.
+	if (!m_aspHudBoxes[box] && pDraw)
+		m_aspHudBoxes[box] = pDraw->FindGenbox(kHudBoxNames[box]);
+	return m_aspHudBoxes[box].Get();
+}
 
 SHUDButton* SHUDButtonList::Add() {
 	m_aButtons.Add(SHUDButton());
@@ -127,19 +146,19 @@ void CUIGameplayScenario::DrawHUD(CDrawBase* pDraw) {
 		pButton->m_fY = p.y - 20.0f;
 		pButton->m_fW = p.x + 120.0f;
 		pButton->m_fH = screen.y + screen.h - p.y + 120.0f;
-		pButton->m_Command = bPlayerPause ? "unpause" : "pause";
+		pButton->m_Command = bPlayerPause ? kHudUnpause : kHudPause;
 	}
 	m_aAnchors[10] = Vec2f(p.x + 40.0f, p.y + 40.0f);
 	pDraw->m_uiAlign = 0;
 	if (bPlayerPause) {
-		if (TSmartPtr<SGenbox> spBox = pDraw->FindGenbox("ICON_SCENARIO_PAUSED")) {
+		if (SGenbox* pBox = HudBox(pDraw, HUD_BOX_PAUSED)) {
 			pDraw->m_uiAlign = ALIGN_HCENTER | ALIGN_VCENTER;
 			pDraw->m_auiColors[0] = PackColor(HudLerp(kHudLightCyan, kHudWhite, pulse));
-			pDraw->DrawGenboxScaled(m_aAnchors[10], spBox.Get(), 0, 0, 0.9f + 0.1f * pulse * pulse);
+			pDraw->DrawGenboxScaled(m_aAnchors[10], pBox, 0, 0, 0.9f + 0.1f * pulse * pulse);
 		}
-	} else if (TSmartPtr<SGenbox> spBox = pDraw->FindGenbox("ICON_SCENARIO_PAUSE")) {
+	} else if (SGenbox* pBox = HudBox(pDraw, HUD_BOX_PAUSE)) {
 		pDraw->m_auiColors[0] = 0xFFFFFFFFu;
-		pDraw->DrawGenboxRect(Rect(p.x, p.y, 80.0f, 80.0f), spBox.Get(), 0, 0);
+		pDraw->DrawGenboxRect(Rect(p.x, p.y, 80.0f, 80.0f), pBox, 0, 0);
 	}
 	// The paused overlay's text.
 	if (m_fPauseFade > 0.0f) {
@@ -151,9 +170,8 @@ void CUIGameplayScenario::DrawHUD(CDrawBase* pDraw) {
 		Color4 color = HudLerp(kHudLightCyan, kHudWhite, pulse);
 		color.a = f;
 		pDraw->m_auiColors[0] = PackColor(color);
-		const StringW text = m_aTexts[0].GetString();
 		pDraw->DrawTextPosFlags(Vec2f(safe.x + safe.w * 0.5f, safe.y + safe.h - 20.0f - 40.0f * (1.0f - f)), 8, u"%s",
-			text.GetText() ? text.GetText() : u"");
+			m_aTexts[0].GetText());
 		pDraw->m_fDrawScale = scale;
 	}
 	// The squad-lost notice.
@@ -161,37 +179,35 @@ void CUIGameplayScenario::DrawHUD(CDrawBase* pDraw) {
 		pDraw->SetFont(13);
 		pDraw->m_uiAlign = ALIGN_HCENTER | ALIGN_VCENTER;
 		pDraw->m_auiColors[0] = PackColor(Color4(std::clamp(m_fSquadLost, 0.0f, 1.0f), 1.0f, 1.0f, 1.0f));
-		const StringW text = m_aTexts[8].GetString();
-		pDraw->DrawTextPos(Vec2f(safe.x + safe.w * 0.5f, safe.y + safe.h * 0.5f), u"%s", text.GetText() ? text.GetText() : u"");
+		pDraw->DrawTextPos(Vec2f(safe.x + safe.w * 0.5f, safe.y + safe.h * 0.5f), u"%s", m_aTexts[8].GetText());
 	}
 	// Move out or halt.
 	const I32 evac = pRun->GetEvacStatus();
 	const bool bMoveOut = evac == 2 || evac == 3;
-	if (TSmartPtr<SGenbox> spBox = pDraw->FindGenbox(bMoveOut ? "ICON_MOVE_OUT" : "ICON_SCENARIO_HALT")) {
-		const Vec2f size = pDraw->GetGenboxSize(spBox.Get());
+	if (SGenbox* pBox = HudBox(pDraw, bMoveOut ? HUD_BOX_MOVE_OUT : HUD_BOX_HALT)) {
+		const Vec2f size = pDraw->GetGenboxSize(pBox);
 		const Vec2f c(safe.x + safe.w - 20.0f - size.x, safe.y + safe.h - 20.0f - size.y);
 		if (SHUDButton* pButton = m_Buttons.Add()) {
 			pButton->m_fX = c.x - 20.0f;
 			pButton->m_fY = c.y - 20.0f;
 			pButton->m_fW = size.x + 140.0f;
 			pButton->m_fH = size.y + 140.0f;
-			pButton->m_Command = bMoveOut ? "evac" : "stop_operatives";
+			pButton->m_Command = bMoveOut ? kHudEvac : kHudStop;
 		}
 		const Vec2f m(c.x + size.x * 0.5f, c.y + size.y * 0.5f);
 		m_aAnchors[11] = m;
 		pDraw->m_auiColors[0] = 0xFFFFFFFFu;
 		if (bMoveOut) {
 			pDraw->m_uiAlign = ALIGN_HCENTER | ALIGN_VCENTER;
-			pDraw->DrawGenboxScaled(m, spBox.Get(), 0, 0, 1.0f + 0.25f * std::pow(pulse, 16.0f));
+			pDraw->DrawGenboxScaled(m, pBox, 0, 0, 1.0f + 0.25f * std::pow(pulse, 16.0f));
 		} else {
 			pDraw->m_uiAlign = 0;
-			pDraw->DrawGenboxRect(Rect(c.x, c.y, size.x, size.y), spBox.Get(), 0, 0);
+			pDraw->DrawGenboxRect(Rect(c.x, c.y, size.x, size.y), pBox, 0, 0);
 		}
 		pDraw->SetFont(12);
 		pDraw->m_uiAlign = ALIGN_RIGHT | ALIGN_VCENTER;
 		pDraw->m_auiColors[0] = bMoveOut ? 0xFFFFFFFFu : PackColor(Color4(0.7f, 1.0f, 1.0f, 1.0f));
-		const StringW label = m_aTexts[bMoveOut ? 6 : 7].GetString();
-		pDraw->DrawTextPos(Vec2f(c.x, m.y + 32.0f), u"%s", label.GetText() ? label.GetText() : u"");
+		pDraw->DrawTextPos(Vec2f(c.x, m.y + 32.0f), u"%s", m_aTexts[bMoveOut ? 6 : 7].GetText());
 	}
 	DrawPortraits(pDraw, safe);
 	pDraw->m_uiAlign = 0;
@@ -246,8 +262,9 @@ void CUIGameplayScenario::DrawPortraits(CDrawBase* pDraw, const Rect& safe) {
 	const TArray<TWeakRef<CScenarioUnit>>& squad = pRun->GetSquadUnits();
 	const I32 n = I32(squad.GetCount());
 	const float pulse = PulseAlpha();
-	SUIImage unknown;
-	unknown.SetFromName(String("FACTION_LOGO_UNKNOWN"), SUIImage());
+	const SUIImage unknown(HudBox(pDraw, HUD_BOX_UNKNOWN));
+	while (m_aPortraitNames.GetCount() < UI32(n))
+		m_aPortraitNames.Add(SLocString());
 	CDraw2D* pDraw2D = dynamic_cast<CDraw2D*>(pDraw);
 	for (I32 i = 0; i < n; ++i) {
 		CScenarioUnit* pUnit = squad[UI32(i)].Get();
@@ -278,7 +295,7 @@ void CUIGameplayScenario::DrawPortraits(CDrawBase* pDraw, const Rect& safe) {
 			pButton->m_fY = top;
 			pButton->m_fW = 70.0f;
 			pButton->m_fH = h;
-			pButton->m_Command = "select_op";
+			pButton->m_Command = kHudSelect;
 			pButton->m_Argument = pOp->GetName();
 		}
 		m_aAnchors[std::min(i, 3)] = Vec2f(cx, cy);
@@ -295,7 +312,7 @@ void CUIGameplayScenario::DrawPortraits(CDrawBase* pDraw, const Rect& safe) {
 		const Vec2f toPoint(screenPoint.x - cx, screenPoint.y - cy);
 		const float d2 = toPoint.x * toPoint.x + toPoint.y * toPoint.y;
 		if (d2 > 0.0001f) {
-			if (TSmartPtr<SGenbox> spArrow = pDraw->FindGenbox("ARROW_SMALL_L")) {
+			if (SGenbox* pArrow = HudBox(pDraw, HUD_BOX_ARROW)) {
 				const float len = std::sqrt(d2);
 				const Vec2f d(toPoint.x / len, toPoint.y / len);
 				const bool bInside = screenPoint.x >= safe.x && screenPoint.x <= safe.x + safe.w &&
@@ -307,9 +324,9 @@ void CUIGameplayScenario::DrawPortraits(CDrawBase* pDraw, const Rect& safe) {
 				pDraw->m_fDrawAngle = std::atan2(d.y, d.x) + 3.1415f;
 				pDraw->m_auiColors[0] = PackColor(ring);
 				pDraw->DrawGenboxScaledXY(Vec2f(cx + (r + 5.0f) * d.x, cy + (r + 5.0f) * d.y),
-					Vec2f(70.0f / std::max(pDraw->GetGenboxSize(spArrow.Get()).x, 1.0f) * pDraw->m_fDrawScale,
-						h / std::max(pDraw->GetGenboxSize(spArrow.Get()).y, 1.0f) * pDraw->m_fDrawScale),
-					spArrow.Get(), 8, 0);
+					Vec2f(70.0f / std::max(pDraw->GetGenboxSize(pArrow).x, 1.0f) * pDraw->m_fDrawScale,
+						h / std::max(pDraw->GetGenboxSize(pArrow).y, 1.0f) * pDraw->m_fDrawScale),
+					pArrow, 8, 0);
 				pDraw->m_fDrawScale = scale;
 				pDraw->m_fDrawAngle = angle;
 			}
@@ -330,14 +347,15 @@ void CUIGameplayScenario::DrawPortraits(CDrawBase* pDraw, const Rect& safe) {
 		pDraw->SetFont(5);
 		pDraw->m_uiAlign = ALIGN_HCENTER;
 		pDraw->m_auiColors[0] = bDown ? PackColor(Color4(1.0f, 1.0f, 0.5f, 0.5f)) : 0xFFFFFFFFu;
-		const StringW name = SLocString(pOp->GetDisplayName()).GetString();
-		pDraw->DrawTextFitPos(Vec2f(cx, bottom), std::fabs(cx - safe.x) * 2.0f + 16.0f, u"%s",
-			name.GetText() ? name.GetText() : u"");
+		SLocString& name = m_aPortraitNames[UI32(i)];
+		if (!name.GetKey().Equals(pOp->GetDisplayName()))
+			name.SetKey(pOp->GetDisplayName());
+		pDraw->DrawTextFitPos(Vec2f(cx, bottom), std::fabs(cx - safe.x) * 2.0f + 16.0f, u"%s", name.GetText());
 		if (pOp->IsInEvacZone())
-			if (TSmartPtr<SGenbox> spReady = pDraw->FindGenbox("ICON_READY_TO_MOVE")) {
+			if (SGenbox* pReady = HudBox(pDraw, HUD_BOX_READY)) {
 				pDraw->m_uiAlign = ALIGN_HCENTER | ALIGN_VCENTER;
 				pDraw->m_auiColors[0] = PackColor(Color4(1.0f, 0.5f + 0.5f * (1.0f - pulse), 1.0f, 1.0f));
-				pDraw->DrawGenboxPos(Vec2f(cx, bottom - 15.0f), spReady.Get(), 0, 0);
+				pDraw->DrawGenboxPos(Vec2f(cx, bottom - 15.0f), pReady, 0, 0);
 			}
 	}
 	pDraw->m_uiAlign = 0;
@@ -371,18 +389,18 @@ bool CUIGameplayScenario::OnHUDButton(CGameTouchInput& input) {
 	const SHUDButton& button = m_Buttons.m_aButtons[UI32(m_Buttons.m_iStart)];
 	if (!button.m_bClicked)
 		return true;
-	if (button.m_Command.Equals(String("pause"), true)) {
+	if (button.m_Command.Equals(kHudPause, true)) {
 		HudHaptic(1);
 		PauseMission();
-	} else if (button.m_Command.Equals(String("unpause"), true)) {
+	} else if (button.m_Command.Equals(kHudUnpause, true)) {
 		HudHaptic(1);
 		ResumeMission();
-	} else if (button.m_Command.Equals(String("evac"), true)) {
+	} else if (button.m_Command.Equals(kHudEvac, true)) {
 		RequestRetreat();
-	} else if (button.m_Command.Equals(String("select_op"), true)) {
+	} else if (button.m_Command.Equals(kHudSelect, true)) {
 		HudHaptic(1);
 		SelectOperativeByName(button.m_Argument);
-	} else if (button.m_Command.Equals(String("stop_operatives"), true)) {
+	} else if (button.m_Command.Equals(kHudStop, true)) {
 		HudHaptic(1);
 		m_bStopPressed = true;
 		StopOperatives();

@@ -65,14 +65,16 @@ void CUIGameplayScenario::DrawRing(const Vec3f& position, const Color4& color, f
 	CGameWorldScenario* pMission = GetMission();
 	if (!pDraw || !pMission)
 		return;
-	if (TSmartPtr<SGenbox> spRing = pDraw->FindGenbox("FACTION_RING")) {
+	if (!m_spFactionRing)
+		m_spFactionRing = pDraw->FindGenbox("FACTION_RING");
+	if (SGenbox* pRing = m_spFactionRing.Get()) {
 		pDraw->SetPlane(0);
 		pDraw->SetOrigin(position + Vec3f(0.0f, 0.1f, 0.0f));
 		pDraw->m_uiAlign = 20;
 		Color4 ring = color;
 		ring.a = std::clamp(pulse, 0.0f, 1.0f);
 		pDraw->m_auiColors[0] = PackColor(ring);
-		pDraw->DrawGenboxScaled(Vec2f(0.0f, 0.0f), spRing.Get(), 8, 0, pulse);
+		pDraw->DrawGenboxScaled(Vec2f(0.0f, 0.0f), pRing, 8, 0, pulse);
 		pDraw->m_uiAlign = 0;
 	}
 	// One light per ring, replaced frame by frame (keyed by the ring's
