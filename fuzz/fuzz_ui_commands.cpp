@@ -31,7 +31,7 @@
 // the fade it starts must have a finite, positive speed.
 // Some host the mission screen over the rig's mission fixture and send it
 // its 21 commands with the same words, frames between: no floating text
-// may hold a number that is not finite, and a line of one statement may
+// may hold a number that is not finite, and a line of plain words may
 // change the mission's "state" and "outcome" only as its command allows.
 // One rig serves every
 // input: it starts in about a second, so each input only clears what the
@@ -539,7 +539,7 @@ void RunCredits(test::CUIRig& rig, CSteer& steer, const uint8_t* data, size_t si
 } // namespace
 
 // The mission screen over the fixture mission, sent its commands. A line of
-// one statement may move "state" and "outcome" only as its command allows;
+// plain words may move "state" and "outcome" only as its command allows;
 // the floating texts stay finite.
 void RunMission(SRigHolder& holder, CSteer& steer, const uint8_t* data, size_t size) {
 	CGameWorldScenario* pMission = holder.spMission;
@@ -555,17 +555,18 @@ void RunMission(SRigHolder& holder, CSteer& steer, const uint8_t* data, size_t s
 		}
 		const size_t command = steer.Next() % kMissionCommandCount;
 		std::string line = kMissionCommands[command];
-		const int words = steer.Next() % 11;
-		for (int i = 0; i < words; ++i) {
-			line += " ";
-			line += Word(steer, data, size, bLongUsed);
+		std::vector<std::string> words(steer.Next() % 11);
+		for (std::string& word : words) {
+			word = Word(steer, data, size, bLongUsed);
+			line += " " + word;
 		}
 		const UI32 state = pMission->GetState();
 		const UI32 outcome = pMission->GetOutcome();
 		holder.rig.Console(line.c_str());
 		StayInRigState(holder.rig);
-		const std::string read(line.c_str());
-		if (read.find_first_of(";\n\r") == std::string::npos) {
+		// Only a line of plain words surely runs as one statement (a quote
+		// left open or a closing backslash holds the line back).
+		if (IsPlainLine(words)) {
 			const UI32 nowState = pMission->GetState();
 			const UI32 nowOutcome = pMission->GetOutcome();
 			const std::string name = kMissionCommands[command];
