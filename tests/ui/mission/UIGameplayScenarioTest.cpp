@@ -539,3 +539,95 @@ TEST(MissionHUD, ThePauseButtonTakesATapEndingOnItAndFloatingTextsSlowDown) {
 	screen.UpdateHUD(1.0f / 60.0f);
 	EXPECT_FALSE(run.IsPaused(SCN_PAUSE_APP));
 }
+
+TEST(MissionHUD, PortraitsFillTheAnchorsAndABoxWithoutAreaGivesASquare) {
+	CUIRig rig;
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	SMissionLevel mission(rig);
+	ASSERT_TRUE(mission.bReady);
+	CUIGameplayScenario& screen = *mission.spScreen;
+	CScenarioRunState& run = *mission.pRun;
+	mission.spWorld->SetState(1);
+	IUIAppHost* pHost = GetUIAppHost();
+	CDrawBase* pDraw = pHost ? pHost->GetUIDraw() : nullptr;
+	ASSERT_TRUE(pDraw && pDraw->GetGenboxCollection());
+	TSmartPtr<SGenbox> spFlat = new SGenbox();
+	spFlat->m_uiWidth = 0;
+	spFlat->m_uiHeight = 40;
+	pDraw->GetGenboxCollection()->Add("ui_mission_flat_portrait", spFlat);
+	TSmartPtr<SGenbox> spTall = new SGenbox();
+	spTall->m_uiWidth = 50;
+	spTall->m_uiHeight = 100;
+	spTall->m_fDrawWidth = 50.0f;
+	spTall->m_fDrawHeight = 100.0f;
+	pDraw->GetGenboxCollection()->Add("ui_mission_tall_portrait", spTall);
+	const DBRef def = CEngineGameApp::GetDBRef("/ui_mission.defs.op");
+	const auto addOperative = [&](float x) {
+		Matrix43 at = Matrix43::Identity();
+		at.SetRow(3, Vec3f(x, 0.0f, 2.0f));
+		return run.CreateEntity(def, at, true);
+	};
+	const auto pass = [&] {
+		pDraw->DrawBeginUntracked();
+		screen.DrawHUD(pDraw);
+		pDraw->DrawEndUntracked(0);
+	};
+	const auto portraitButton = [&](UI32 slot) { return screen.GetButtons().m_aButtons[2 + slot]; };
+	CScenarioEntity* pFirst = addOperative(2.0f);
+	ASSERT_NE(pFirst, nullptr);
+	DBRef(pFirst).SetString("portrait", "ui_mission_flat_portrait");
+	CScenarioEntity* pSecond = addOperative(3.0f);
+	ASSERT_NE(pSecond, nullptr);
+	DBRef(pSecond).SetString("portrait", "ui_mission_tall_portrait");
+	ASSERT_NE(addOperative(4.0f), nullptr);
+	ASSERT_EQ(run.GetSquadUnits().GetCount(), 3u);
+	pass();
+	ASSERT_EQ(screen.GetButtons().m_aButtons.GetCount(), 5u) << "pause, halt, three portraits";
+	const SHUDButton first = portraitButton(0);
+	EXPECT_STREQ(first.m_Command.GetText(), "select_op");
+	EXPECT_EQ(first.m_fW, 70.0f);
+	EXPECT_EQ(first.m_fH, 70.0f) << "a box of no width counts as none";
+	EXPECT_EQ(portraitButton(1).m_fH, 140.0f) << "70 wide at the box's proportions";
+	// Three operatives: slot 3 holds the first one's screen point.
+	const Vec2f firstPoint = screen.GetAnchor(3);
+	EXPECT_TRUE(std::isfinite(firstPoint.x) && std::isfinite(firstPoint.y));
+	for (int i = 3; i < 5; ++i)
+		ASSERT_NE(addOperative(2.0f + float(i)), nullptr);
+	pass();
+	ASSERT_EQ(screen.GetButtons().m_aButtons.GetCount(), 7u);
+	// Five: slot 3 ends at the fifth one's portrait centre.
+	const SHUDButton fifth = portraitButton(4);
+	EXPECT_EQ(screen.GetAnchor(3), Vec2f(fifth.m_fX + 35.0f, fifth.m_fY + fifth.m_fH * 0.5f));
+	EXPECT_EQ(screen.GetAnchor(2), Vec2f(portraitButton(2).m_fX + 35.0f, portraitButton(2).m_fY + portraitButton(2).m_fH * 0.5f));
+	// Portraits stand 145 apart about the safe area's middle.
+	EXPECT_EQ(portraitButton(1).m_fY - portraitButton(0).m_fY, 145.0f);
+}
+
+TEST(MissionMessages, ACardIsAGreyBoxSlidingInFromTheRight) {
+	CUIRig rig;
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	IUIAppHost* pHost = GetUIAppHost();
+	CDrawBase* pDraw = pHost ? pHost->GetUIDraw() : nullptr;
+	ASSERT_NE(pDraw, nullptr);
+	SMissionMessageQueue queue;
+	queue.SetArea(524, 100, 500, 500, 100);
+	queue.Add(MISSION_MSG_INFO, String("ui_yes"), String("ui_no"), nullptr, 5.0f);
+	const auto firstQuad = [&] {
+		SPlaneQuads quads;
+		pDraw->DrawBeginUntracked();
+		pDraw->SetVertexCallback(&SPlaneQuads::Collect, &quads);
+		queue.Draw(pDraw);
+		pDraw->DrawEndUntracked(0);
+		const auto all = quads.Quads();
+		return all.empty() ? std::array<float, 5>{} : all[0];
+	};
+	queue.Update(0.25f);
+	// Half way in, e(0.5) = 1.1 overshoots: the box stands a tenth of its width left of its rest.
+	const std::array<float, 5> entering = firstQuad();
+	EXPECT_NEAR(entering[0], 574.0f - 45.0f, 0.01f);
+	EXPECT_EQ(entering[1], 102.0f);
+	EXPECT_EQ(entering[3], 96.0f);
+	EXPECT_EQ(UI32(entering[4]), PackColor(44, 44, 44, 178) & 0xFFFFFFu);
+	queue.Update(0.5f);
+	EXPECT_EQ(firstQuad()[0], 574.0f) << "at rest";
+}
