@@ -173,6 +173,16 @@ void CUIGameplayScenario::DrawHUD(CDrawBase* pDraw) {
 		pDraw->DrawTextPosFlags(Vec2f(safe.x + safe.w * 0.5f, safe.y + safe.h - 20.0f - 40.0f * (1.0f - f)), 8, u"%s",
 			m_aTexts[0].GetText());
 		pDraw->m_fDrawScale = scale;
+		// A cyan glow closing in from the screen's edges, clear at the middle.
+		if (screen.w > 0.0001f) {
+			const UI32 savedOuter = pDraw->m_auiColors[1];
+			pDraw->m_uiAlign = ALIGN_HCENTER | ALIGN_VCENTER;
+			pDraw->m_auiColors[0] = PackColor(Color4(0.0f, 0.0f, 1.0f, 1.0f));
+			pDraw->m_auiColors[1] = PackColor(Color4(0.5f * std::min(1.0f, 2.0f * f * f), 0.5f, 1.0f, 1.0f));
+			pDraw->DrawRing(DRAW_SHADE_V, screen.x + screen.w * 0.5f, screen.y + screen.h * 0.5f, screen.w * 0.5f,
+				screen.w, 6.283f, screen.h / screen.w);
+			pDraw->m_auiColors[1] = savedOuter;
+		}
 	}
 	// The squad-lost notice.
 	if (pRun->GetSquadUnits().GetCount() > 0 && pRun->GetEvacStatus() == -1) {
