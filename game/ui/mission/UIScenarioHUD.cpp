@@ -47,7 +47,7 @@ const Color4 kHudWhite(1.0f, 1.0f, 1.0f, 1.0f);
 
 // The HUD's atlas boxes, in the order of EHudBox.
 const char* const kHudBoxNames[] = {"ICON_SCENARIO_PAUSE", "ICON_SCENARIO_PAUSED", "ICON_SCENARIO_HALT",
-	"ICON_MOVE_OUT", "ARROW_SMALL_L", "ICON_READY_TO_MOVE", "FACTION_LOGO_UNKNOWN"};
+	"ICON_MOVE_OUT", "ARROW_SMALL_L", "ICON_READY_TO_MOVE", "FACTION_LOGO_UNKNOWN", "LIGHTBLOB_ADD"};
 static_assert(sizeof(kHudBoxNames) / sizeof(kHudBoxNames[0]) == CUIGameplayScenario::HUD_BOX_COUNT);
 
 } // namespace
@@ -208,8 +208,25 @@ void CUIGameplayScenario::DrawHUD(CDrawBase* pDraw) {
 		m_aAnchors[11] = m;
 		pDraw->m_auiColors[0] = 0xFFFFFFFFu;
 		if (bMoveOut) {
+			// A soft light behind and in front of the pulsing icon.
+			const float q = std::pow(pulse, 16.0f);
+			SGenbox* pBlob = HudBox(pDraw, HUD_BOX_BLOB_ADD);
+			const auto blob = [&](const Color4& colour) {
+				if (!pBlob)
+					return;
+				Color4 c = colour;
+				c.a = std::clamp(0.2f * q, 0.0f, 1.0f);
+				pDraw->SetBlendMode(BLEND_ADD);
+				pDraw->m_uiAlign = 0;
+				pDraw->m_auiColors[0] = PackColor(c);
+				pDraw->DrawGenboxRect(Rect(m.x - 1.5f * size.x, m.y - 1.5f * size.y, 3.0f * size.x, 3.0f * size.y), pBlob, 0, 0);
+				pDraw->SetBlendMode(BLEND_NORMAL);
+				pDraw->m_auiColors[0] = 0xFFFFFFFFu;
+			};
+			blob(kHudLightCyan);
 			pDraw->m_uiAlign = ALIGN_HCENTER | ALIGN_VCENTER;
-			pDraw->DrawGenboxScaled(m, pBox, 0, 0, 1.0f + 0.25f * std::pow(pulse, 16.0f));
+			pDraw->DrawGenboxScaled(m, pBox, 0, 0, 1.0f + 0.25f * q);
+			blob(kHudWhite);
 		} else {
 			pDraw->m_uiAlign = 0;
 			pDraw->DrawGenboxRect(Rect(c.x, c.y, size.x, size.y), pBox, 0, 0);

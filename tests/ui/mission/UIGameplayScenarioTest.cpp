@@ -582,7 +582,10 @@ TEST(MissionHUD, PortraitsFillTheAnchorsAndABoxWithoutAreaGivesASquare) {
 	ASSERT_NE(addOperative(4.0f), nullptr);
 	ASSERT_EQ(run.GetSquadUnits().GetCount(), 3u);
 	pass();
-	ASSERT_EQ(screen.GetButtons().m_aButtons.GetCount(), 5u) << "pause, halt, three portraits";
+	ASSERT_EQ(screen.GetButtons().m_aButtons.GetCount(), 5u) << "pause, move out, three portraits";
+	// A live squad and no open objective: the squad may move out.
+	ASSERT_EQ(run.GetEvacStatus(), 3);
+	EXPECT_STREQ(screen.GetButtons().m_aButtons[1].m_Command.GetText(), "evac");
 	const SHUDButton first = portraitButton(0);
 	EXPECT_STREQ(first.m_Command.GetText(), "select_op");
 	EXPECT_EQ(first.m_fW, 70.0f);
