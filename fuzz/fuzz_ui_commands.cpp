@@ -29,6 +29,10 @@
 // one token, the same token the command was given.
 // Some host the credits' interface and send "end_credits" with any words:
 // the fade it starts must have a finite, positive speed.
+// Some host the mission screen over the rig's mission fixture and send it
+// its 21 commands with the same words, frames between: no floating text
+// may hold a number that is not finite, and a line of plain words may
+// change the mission's "state" and "outcome" only as its command allows.
 // One rig serves every
 // input: it starts in about a second, so each input only clears what the
 // one before left.
@@ -43,6 +47,8 @@
 #include "game/world/camera/BaseCampCamera.h"
 #include "game/world/GameWorldBaseCamp.h"
 #include "game/ui/frontend/UIGameplayCredits.h"
+#include "game/scenario/GameWorldScenario.h"
+#include "game/ui/mission/UIGameplayScenario.h"
 #include "game/ui/frontend/UIGameplayCutscene.h"
 #include "game/ui/frontend/UIGameplayTitle.h"
 #include "game/ui/worldmap/UIGameplayWorldMap.h"
@@ -114,6 +120,13 @@ const char* const kWorldMapWords[] = {"dp_0", "dp_1", "dp_2", "DP_1", "mission_a
 constexpr size_t kWorldMapWordCount = sizeof(kWorldMapWords) / sizeof(kWorldMapWords[0]);
 constexpr I32 kWorldMapSpyId = 0x776d; // "wm"
 
+const char* const kMissionCommands[] = {"ui_scenario_close_debriefing", "ui_scenario_close_briefing",
+	"ui_scenario_force_retreat", "ui_scenario_force_victory", "ui_scenario_force_defeat", "ui_action_evac_nowarn",
+	"ui_zoom_out", "ui_zoom_in", "ui_next_yaw", "ui_prev_yaw", "ui_zero_yaw", "ui_pause", "ui_unpause",
+	"ui_pause_toggle", "dbg_reset_abilities", "dbg_kill_all_enemies", "dbg_full_heal_all", "scenario_tutorial_mode",
+	"ui_print3d", "ui_notify", "ui_message"};
+constexpr size_t kMissionCommandCount = sizeof(kMissionCommands) / sizeof(kMissionCommands[0]);
+
 constexpr size_t kLongest = size_t(1) << 20;
 
 void Check(bool ok, const char* what) {
@@ -159,6 +172,7 @@ struct SRigHolder {
 	DBRef target;
 	bool bCommandMode = false;
 	TSmartPtr<CGameWorldBaseCamp> spCamp;
+	TSmartPtr<CGameWorldScenario> spMission;
 	SRigHolder() {
 		if (!rig.IsReady()) {
 			std::fprintf(stderr, "fuzz_ui_commands: the rig did not start: %s\n", rig.GetError().c_str());
@@ -186,6 +200,11 @@ struct SRigHolder {
 		}
 		spCamp = MakeRef<CGameWorldBaseCamp>();
 		Check(spCamp->Init(pDb->GetRoot().ResolvePath("/ui_basecamp.level")), "the camp level did not load");
+		Check(test::RunFixture(pDb, "ui_mission.hxx"), "the mission fixture did not load");
+		const DBRef scenario = rig.App().GetScenarioNode();
+		Check(scenario.IsValid(), "no scenario node for the mission");
+		spMission = MakeRef<CGameWorldScenario>(scenario);
+		Check(spMission->Init(pDb->GetRoot().ResolvePath("/ui_mission.level")), "the mission level did not load");
 		pDb->RegisterCommand(kWorldMapSpyId, "fuzz_wm_spy", "Records its arguments for the world map's lines.",
 			spy.listener, &spy, &SWorldMapSpy::OnSpy);
 	}
@@ -519,6 +538,61 @@ void RunCredits(test::CUIRig& rig, CSteer& steer, const uint8_t* data, size_t si
 
 } // namespace
 
+// The mission screen over the fixture mission, sent its commands. A line of
+// plain words may move "state" and "outcome" only as its command allows;
+// the floating texts stay finite.
+void RunMission(SRigHolder& holder, CSteer& steer, const uint8_t* data, size_t size) {
+	CGameWorldScenario* pMission = holder.spMission;
+	pMission->SetState(steer.Next() % 3);
+	pMission->SetOutcome(steer.Next() % 4);
+	TSmartPtr<CUIGameplayScenario> spUI = CreateScenarioUI(pMission);
+	bool bLongUsed = false;
+	for (int lines = 0; lines < 16 && steer.More(); ++lines) {
+		const uint8_t op = steer.Next();
+		if (op % 8 == 7) {
+			spUI->Update(1.0f / 60.0f);
+			continue;
+		}
+		const size_t command = steer.Next() % kMissionCommandCount;
+		std::string line = kMissionCommands[command];
+		std::vector<std::string> words(steer.Next() % 11);
+		for (std::string& word : words) {
+			word = Word(steer, data, size, bLongUsed);
+			line += " " + word;
+		}
+		const UI32 state = pMission->GetState();
+		const UI32 outcome = pMission->GetOutcome();
+		holder.rig.Console(line.c_str());
+		StayInRigState(holder.rig);
+		// Only a line of plain words surely runs as one statement (a quote
+		// left open or a closing backslash holds the line back).
+		if (IsPlainLine(words)) {
+			const UI32 nowState = pMission->GetState();
+			const UI32 nowOutcome = pMission->GetOutcome();
+			const std::string name = kMissionCommands[command];
+			if (name == "ui_scenario_close_briefing")
+				Check(nowOutcome == outcome && nowState == (state == 0 ? 1u : state), "the briefing's close moved the phase wrongly");
+			else if (name == "ui_scenario_force_retreat" || name == "ui_scenario_force_victory" ||
+				name == "ui_scenario_force_defeat")
+				Check(state == 1 ? nowState == 2 && nowOutcome >= 1 && nowOutcome <= 3
+								 : nowState == state && nowOutcome == outcome,
+					"a forced end ignored its phase");
+			else if (name == "ui_action_evac_nowarn")
+				Check(nowState == 2 && (nowOutcome == 1 || nowOutcome == 2), "the evacuation did not end the mission");
+			else if (name != "ui_scenario_close_debriefing" || state != 2)
+				Check(nowState == state && nowOutcome == outcome, "a command moved the mission's phase");
+		}
+		for (const SPrint3DText& text : spUI->GetFloatingTexts()) {
+			const float values[] = {text.m_vPosition.x, text.m_vPosition.y, text.m_vPosition.z, text.m_vVelocity.x,
+				text.m_vVelocity.y, text.m_vVelocity.z, text.m_Color.a, text.m_Color.r, text.m_Color.g, text.m_Color.b,
+				text.m_fDrag, text.m_fRemaining};
+			for (float value : values)
+				Check(std::isfinite(value), "a floating text holds a number that is not finite");
+		}
+	}
+	spUI = nullptr;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	static SRigHolder s_Holder;
 	test::CUIRig& rig = s_Holder.rig;
@@ -528,6 +602,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	if (size > 0 && (data[0] & 0xC3) == 0x42) {
 		steer.Next();
 		RunWorldMap(s_Holder, steer, data, size);
+		rig.RunFrame();
+		StayInRigState(rig);
+		return 0;
+	}
+	// One input in sixteen is the mission screen's.
+	if (size > 0 && (data[0] & 0xC3) == 0x81) {
+		steer.Next();
+		RunMission(s_Holder, steer, data, size);
 		rig.RunFrame();
 		StayInRigState(rig);
 		return 0;

@@ -78,6 +78,8 @@ set(content_sounds ${VORN_GENERATED_DIR}/data/sounds/test_tone.wav ${VORN_GENERA
   ${VORN_GENERATED_DIR}/data/sounds/menu_open.wav ${VORN_GENERATED_DIR}/data/sounds/menu_close.wav
   ${VORN_GENERATED_DIR}/data/sounds/menu_click.wav
   ${VORN_GENERATED_DIR}/data/sounds/menu_station_tap.wav
+  ${VORN_GENERATED_DIR}/data/sounds/menu_action.wav ${VORN_GENERATED_DIR}/data/sounds/menu_obj_warning.wav
+  ${VORN_GENERATED_DIR}/data/sounds/menu_obj_success.wav
   ${VORN_GENERATED_DIR}/data/sounds/notify_appear.wav ${VORN_GENERATED_DIR}/data/sounds/notify_dismiss.wav
   ${VORN_GENERATED_DIR}/data/sounds/text_type.wav ${VORN_GENERATED_DIR}/data/sounds/blink.wav
   ${VORN_GENERATED_DIR}/data/sounds/card_flip.wav ${VORN_GENERATED_DIR}/data/sounds/card_flip_multi.wav

@@ -65,6 +65,9 @@ public:
 	void SetUICallback(IScenarioUICallback* pCallback) { m_pUICallback = pCallback; }
 	IScenarioUICallback* GetUICallback() const { return m_pUICallback; }
 	const Color4& GetClearColor() const { return m_vClearColor; }
+	// The view's yaw in degrees, as the screen's yaw commands last set it.
+	Real GetViewYaw() const { return m_fViewYaw; }
+	void SetViewYaw(Real degrees) { m_fViewYaw = degrees; }
 
 	// ---- room at points and along lines (GameWorldScenarioQueries.cpp) ----
 	// Flag 0x08 reads the level's distance field (layer 1 with 0x04), 0x10
@@ -96,6 +99,7 @@ private:
 	TSmartPtr<CScenarioRunState> m_spRunState;
 	TSmartPtr<CScenarioIOState> m_spOutState;
 	IScenarioUICallback* m_pUICallback = nullptr;
+	Real m_fViewYaw = 0.0f;
 	TEventListener<Event_PreSave> m_PreSaveListener;
 	bool m_bCaching = false;
 	bool m_bCacheFilled = false;

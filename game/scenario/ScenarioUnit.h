@@ -444,6 +444,9 @@ public:
 	IScenarioCampaignOperative* GetSimOperative() const;
 	// The auto-attack effects by the campaign operative's weapon level.
 	void ChooseWeaponEffects(const IScenarioCampaignOperative& campaign);
+	// The portrait's atlas box or picture name, and the name shown for it.
+	const String& GetPortrait() const { return m_strPortrait; }
+	const String& GetDisplayName() const { return m_strDisplayName; }
 
 	String m_strGender;
 

@@ -1,9 +1,12 @@
 """Reads one pixel of a frame a test wrote and checks its colour.
 
-usage: check_probe.py FRAME.tga X Y red|blue|figure|nofigure
+usage: check_probe.py FRAME.tga X Y red|blue|grey|gold|figure|nofigure
 
 X and Y count from the frame's top left. "red": red at least 100 and above
-blue; "blue": blue above red. "figure": within 3 pixels of the point some
+blue; "blue": blue above red; "grey": the three channels within 6 of each
+other, between 20 and 60 (a message card's box over a black ground);
+"gold": red at least 150, green above blue and blue at least 60 below red
+(the lit pause icon). "figure": within 3 pixels of the point some
 pixel is not grass (its green not above both red and blue); "nofigure":
 every pixel there is grass.
 """
@@ -35,7 +38,14 @@ def main():
         print("probe (%d, %d): %d of %d pixels not grass" % (x, y, len(found), len(box)))
         return 0 if bool(found) == (want == "figure") else 1
     r, g, b = pixel(path, x, y)
-    ok = (r >= 100 and r > b) if want == "red" else (b > r)
+    if want == "red":
+        ok = r >= 100 and r > b
+    elif want == "grey":
+        ok = max(r, g, b) - min(r, g, b) <= 6 and 20 <= min(r, g, b) and max(r, g, b) <= 60
+    elif want == "gold":
+        ok = r >= 150 and g > b and r - b >= 60
+    else:
+        ok = b > r
     print("probe (%d, %d): %d %d %d" % (x, y, r, g, b))
     return 0 if ok else 1
 

@@ -225,6 +225,19 @@ def write_content(out):
         chime += [int(8000 * min(1.0, n / 44.0) * math.exp(-n / 700.0) * math.sin(2 * math.pi * f * n / rate))
                   for n in range(2646)]
     put(out, "sounds/menu_station_tap.wav", wave_pcm16(1, rate, chime))
+    # The mission's HUD: a button's action, a 50 ms tick at 1.5 kHz under a
+    # fast decay; a card's warning, two falling notes (660 Hz, then 440 Hz,
+    # 80 ms each); a card's success, two rising ones (660 Hz, then 990 Hz).
+    # Each faded in over 1 ms.
+    tick = [int(8000 * min(1.0, n / 44.0) * math.exp(-n / 400.0) * math.sin(2 * math.pi * 1500 * n / rate))
+            for n in range(2205)]
+    put(out, "sounds/menu_action.wav", wave_pcm16(1, rate, tick))
+    for name, notes in (("menu_obj_warning", (660.0, 440.0)), ("menu_obj_success", (660.0, 990.0))):
+        pair = []
+        for f in notes:
+            pair += [int(8000 * min(1.0, n / 44.0) * math.exp(-n / 1200.0) * math.sin(2 * math.pi * f * n / rate))
+                     for n in range(3528)]
+        put(out, "sounds/%s.wav" % name, wave_pcm16(1, rate, pair))
     # The notification banner: a 0.2 s glide up as it slides in, a 0.15 s
     # glide down as a message is tapped away, both faded in over 2 ms and
     # out under a half-sine.

@@ -106,6 +106,10 @@ node samples
 	sample MENU_close { string url = "file:sounds/menu_close.wav"; real volume = 0.8; }
 	sample MENU_click { string url = "file:sounds/menu_click.wav"; real volume = 0.8; }
 	sample MENU_station_tap { string url = "file:sounds/menu_station_tap.wav"; real volume = 0.8; }
+	// The mission HUD's buttons and message cards.
+	sample MENU_action { string url = "file:sounds/menu_action.wav"; real volume = 0.8; }
+	sample MENU_obj_warning { string url = "file:sounds/menu_obj_warning.wav"; real volume = 0.8; }
+	sample MENU_obj_success { string url = "file:sounds/menu_obj_success.wav"; real volume = 0.8; }
 	sample CARD_flip { string url = "file:sounds/card_flip.wav"; real volume = 0.7; }
 	sample CARD_flip_multi { string url = "file:sounds/card_flip_multi.wav"; real volume = 0.7; }
 	sample CARD_shuffle { string url = "file:sounds/card_shuffle.wav"; real volume = 0.8; }

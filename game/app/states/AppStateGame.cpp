@@ -5,6 +5,7 @@
 #include "game/scenario/GameWorldScenario.h"
 #include "game/ui/gameplay/UIGameplay.h"
 #include "game/ui/basecamp/UIGameplayBaseCamp.h"
+#include "game/ui/mission/UIGameplayScenario.h"
 #include "game/ui/worldmap/UIGameplayWorldMap.h"
 #include "game/world/GameWorldBaseCamp.h"
 #include "game/world/GameWorldMap.h"
@@ -217,7 +218,7 @@ TSmartPtr<CGameWorld> CAppStateScenario::CreateWorld(const DBRef& level) {
 }
 
 TSmartPtr<CUIBase> CAppStateScenario::CreateUI(CGameWorld* pWorld) {
-	return MakeRef<CUIGameplayScenario>(static_cast<CGameWorldScenario*>(pWorld));
+	return CreateScenarioUI(static_cast<CGameWorldScenario*>(pWorld));
 }
 
 void CAppStateScenario::OnEvent(Event_Update& e) {

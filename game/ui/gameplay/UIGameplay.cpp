@@ -9,7 +9,6 @@
 #include "engine/render/Render.h"
 #include "engine/scene/SGCamera.h"
 #include "game/draw/Draw3D.h"
-#include "game/scenario/GameWorldScenario.h"
 #include "game/ui/gameplay/InputDeviceTracker.h"
 #include "game/ui/gameplay/UIAppHost.h"
 #include "game/ui/text/UINotification.h"
@@ -27,7 +26,6 @@ namespace vorn {
 
 VORN_DEFINE_CLASS(CUITouch, CGameTouchManager);
 VORN_DEFINE_CLASS(CUIGameplay, CUIBase);
-VORN_DEFINE_CLASS(CUIGameplayScenario, CUIGameplay);
 
 namespace {
 
@@ -386,39 +384,5 @@ bool CUIGameplay::IsNotificationShown() const {
 void CUIGameplay::ShowHintMessage(const String& portrait, const String& textKey, const String& dismissKey, UI8 hint) {
 	m_Director.ShowHintMessage(portrait, textKey, dismissKey, hint);
 }
-
-// ---- the states' interfaces ---------------------------------------------------------
-
-CUIGameplayScenario::CUIGameplayScenario(CGameWorldScenario* pWorld) : CUIGameplay(pWorld) {
-	if (pWorld)
-		pWorld->SetUICallback(this);
-}
-
-CUIGameplayScenario::~CUIGameplayScenario() {
-	CGameWorldScenario* pMission = GetMission();
-	if (pMission && pMission->GetUICallback() == this)
-		pMission->SetUICallback(nullptr);
-}
-
-CGameWorldScenario* CUIGameplayScenario::GetMission() const {
-	CGameWorld* pWorld = GetWorld();
-	return pWorld && IsKindOf(pWorld, &CGameWorldScenario::s_ClassDesc) ? static_cast<CGameWorldScenario*>(pWorld) : nullptr;
-}
-
-void CUIGameplayScenario::UpdateState(Real dt) {
-	if (!m_bStarted) {
-		m_bStarted = true;
-		CGameWorldScenario* pMission = GetMission();
-		if (pMission && pMission->GetState() == 0)
-			pMission->SetState(1);
-	}
-	m_Director.Update(UI_CONTEXT_MISSION, dt);
-}
-
-void CUIGameplayScenario::ShowAreaWarning(const SScenarioAreaRecord& area, I32 faction, Real seconds) {
-	m_aAreaWarnings.Add(SAreaWarning{seconds, area, faction});
-}
-
-void CUIGameplayScenario::Print3D(const SPrint3DText& text) { m_aFloatingTexts.Add(text); }
 
 } // namespace vorn

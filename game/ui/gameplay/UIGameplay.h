@@ -1,9 +1,9 @@
 /*
  * UIGameplay.h: CUIGameplay, the gameplay interface every in-game state
  * uses through its own subclass, with its touch tracker CUITouch and the
- * subclasses of a mission (the base camp's, the world map's and the
- * cutscene's live with their screens: game/ui/basecamp/UIGameplayBaseCamp.h,
- * game/ui/worldmap/UIGameplayWorldMap.h, game/ui/frontend/UIGameplayCutscene.h).
+ * subclasses of the states (they live with their screens:
+ * game/ui/basecamp/UIGameplayBaseCamp.h, game/ui/worldmap/UIGameplayWorldMap.h,
+ * game/ui/frontend/UIGameplayCutscene.h, game/ui/mission/UIGameplayScenario.h).
  *
  * The host owns the root of the state's views, the gesture tracker, the HUD
  * text, the tutorial director, the full-screen colour, the vignette and the
@@ -40,13 +40,11 @@
 #include "game/ui/text/UIOverlays.h"
 #include "game/ui/tutorial/UITutorialDirector.h"
 #include "game/ui/view/UIViewController.h"
-#include "game/scenario/ScenarioUICallback.h"
 #include "game/world/render/CustomDrawEventHandler.h"
 
 namespace vorn {
 
 class CGameWorldBaseCamp;
-class CGameWorldScenario;
 class CSGCamera;
 class CUIGameplay;
 class IUIStationView;
@@ -262,34 +260,5 @@ T* ShowChildView(IUIItem* pParent, const String& name, bool bShow, const String&
 	}
 	return pView;
 }
-
-// Runs the director in the mission context. It is the mission world's
-// screen callback while it lives, keeping the warnings and floating texts
-// the mission posts; its first frame starts a prepared mission ("state" 0
-// becomes 1).
-class CUIGameplayScenario : public CUIGameplay, public IScenarioUICallback {
-	VORN_DECLARE_CLASS()
-public:
-	explicit CUIGameplayScenario(CGameWorldScenario* pWorld);
-	~CUIGameplayScenario() override;
-	void UpdateState(Real dt) override;
-
-	struct SAreaWarning {
-		Real m_fRemaining;
-		SScenarioAreaRecord m_Area;
-		I32 m_iFaction;
-	};
-	void ShowAreaWarning(const SScenarioAreaRecord& area, I32 faction, Real seconds) override;
-	void Print3D(const SPrint3DText& text) override;
-	const TArray<SPrint3DText>& GetFloatingTexts() const { return m_aFloatingTexts; }
-	const TArray<SAreaWarning>& GetAreaWarnings() const { return m_aAreaWarnings; }
-
-private:
-	CGameWorldScenario* GetMission() const;
-
-	TArray<SPrint3DText> m_aFloatingTexts;
-	TArray<SAreaWarning> m_aAreaWarnings;
-	bool m_bStarted = false;
-};
 
 } // namespace vorn

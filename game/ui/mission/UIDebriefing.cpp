@@ -1,6 +1,7 @@
 #include "game/ui/mission/UIDebriefing.h"
 
 #include "engine/platform/EngineGameApp.h"
+#include "game/scenario/GameWorldScenario.h"
 #include "game/sim/Simulation.h"
 #include "game/ui/basecamp/UIScreenButtons.h"
 #include "game/ui/gameplay/UIAppHost.h"
@@ -14,6 +15,7 @@ VORN_DEFINE_CLASS(UIDebriefingBGView, IUIFramedView);
 VORN_DEFINE_CLASS(IUIDebriefingView, IUIFramedView);
 VORN_DEFINE_CLASS(UIRoundDebriefingView, IUIDebriefingView);
 VORN_DEFINE_CLASS(UIExpeditionDebriefingView, IUIDebriefingView);
+VORN_DEFINE_CLASS(UIScenarioDebriefingView, IUIFramedView);
 
 namespace {
 
@@ -72,6 +74,35 @@ void UIExpeditionDebriefingView::OnContinue() {
 	BeginClose(false);
 	if (CEngineGameApp* pApp = EngineApp())
 		pApp->ExecuteCommand("sim round");
+}
+
+UIScenarioDebriefingView::UIScenarioDebriefingView() : IUIFramedView(GetUIStyle("view_scenario_debriefing"), String()) {}
+
+UIScenarioDebriefingView::~UIScenarioDebriefingView() {}
+
+void UIScenarioDebriefingView::CreateContent(const Rect& frame) {
+	SetRect(Rect(frame.x, frame.y, std::min(IUIDebriefingView::WIDTH, frame.w), std::min(IUIDebriefingView::HEIGHT, frame.h)));
+	const float w = m_Content.w;
+	const float h = m_Content.h;
+	AddChild(MakeRef<UINextButtonCtrl>(this, GetUIStyle("default.btn_next")), String("continue"),
+		Rect(std::max(w - kContinueWidth - kContinueMargin, 0.0f), std::max(h - kContinueHeight - kContinueMargin, 0.0f),
+			kContinueWidth, kContinueHeight));
+}
+
+I32 UIScenarioDebriefingView::OnCtrlEvent(IUICtrl* pSender, I32 code) {
+	(void)code;
+	if (!pSender || !static_cast<IUIItem*>(pSender)->GetName().Equals(String("continue")))
+		return 0;
+	if (CEngineGameApp* pApp = EngineApp())
+		pApp->ExecuteCommand("ui_scenario_close_debriefing");
+	return 1;
+}
+
+void UIScenarioDebriefingView::SetWorld(CGameWorldScenario* pWorld) { m_World = pWorld; }
+
+CGameWorldScenario* UIScenarioDebriefingView::GetWorld() const {
+	CRefObject* pWorld = m_World.Get();
+	return pWorld ? static_cast<CGameWorldScenario*>(pWorld) : nullptr;
 }
 
 } // namespace vorn

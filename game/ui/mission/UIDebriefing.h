@@ -65,4 +65,26 @@ protected:
 	void OnContinue() override;
 };
 
+class CGameWorldScenario;
+
+// The debriefing of an ended mission, styled by "view_scenario_debriefing":
+// for now its frame and the "continue" button (style "default.btn_next"),
+// which hands the mission's outcome to the campaign through
+// "ui_scenario_close_debriefing". The mission screen gives it the world
+// every frame; layer 20.
+class UIScenarioDebriefingView : public IUIFramedView {
+	VORN_DECLARE_CLASS()
+public:
+	UIScenarioDebriefingView();
+	~UIScenarioDebriefingView() override;
+	void CreateContent(const Rect& frame) override;
+	I32 GetLayer() const override { return 20; }
+	I32 OnCtrlEvent(IUICtrl* pSender, I32 code) override;
+	void SetWorld(CGameWorldScenario* pWorld);
+	CGameWorldScenario* GetWorld() const;
+
+private:
+	TWeakRef<CRefObject> m_World;
+};
+
 } // namespace vorn

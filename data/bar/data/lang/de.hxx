@@ -2035,4 +2035,49 @@ node strings
 		string id = "concluded_evac";
 		string data = "Rückkehr";
 	}
+	node t23
+	{
+		string id = "ui_game_tac_pause";
+		string data = "Taktische Pause";
+	}
+	node t24
+	{
+		string id = "status_incapacitated";
+		string data = "Kampfunfähig";
+	}
+	node t25
+	{
+		string id = "action_using_ability";
+		string data = "Setzt Fähigkeit ein";
+	}
+	node t26
+	{
+		string id = "action_enter";
+		string data = "Betreten";
+	}
+	node t27
+	{
+		string id = "Sniper nest";
+		string data = "Scharfschützennest";
+	}
+	node t28
+	{
+		string id = "ui_game_req_sniper_train";
+		string data = "Erfordert Scharfschützenausbildung";
+	}
+	node t29
+	{
+		string id = "scn_move_out";
+		string data = "Abrücken";
+	}
+	node t30
+	{
+		string id = "scn_halt";
+		string data = "Halt";
+	}
+	node t31
+	{
+		string id = "ui_game_squad_lost";
+		string data = "Trupp verloren";
+	}
 }

@@ -2035,4 +2035,49 @@ node strings
 		string id = "concluded_evac";
 		string data = "Return";
 	}
+	node t23
+	{
+		string id = "ui_game_tac_pause";
+		string data = "Tactical pause";
+	}
+	node t24
+	{
+		string id = "status_incapacitated";
+		string data = "Incapacitated";
+	}
+	node t25
+	{
+		string id = "action_using_ability";
+		string data = "Using ability";
+	}
+	node t26
+	{
+		string id = "action_enter";
+		string data = "Enter";
+	}
+	node t27
+	{
+		string id = "Sniper nest";
+		string data = "Sniper nest";
+	}
+	node t28
+	{
+		string id = "ui_game_req_sniper_train";
+		string data = "Requires sniper training";
+	}
+	node t29
+	{
+		string id = "scn_move_out";
+		string data = "Move out";
+	}
+	node t30
+	{
+		string id = "scn_halt";
+		string data = "Halt";
+	}
+	node t31
+	{
+		string id = "ui_game_squad_lost";
+		string data = "Squad lost";
+	}
 }

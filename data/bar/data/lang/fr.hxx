@@ -1449,4 +1449,49 @@ node strings
 		string id = "concluded_evac";
 		string data = "Retour";
 	}
+	node t23
+	{
+		string id = "ui_game_tac_pause";
+		string data = "Pause tactique";
+	}
+	node t24
+	{
+		string id = "status_incapacitated";
+		string data = "Hors de combat";
+	}
+	node t25
+	{
+		string id = "action_using_ability";
+		string data = "Utilise une capacité";
+	}
+	node t26
+	{
+		string id = "action_enter";
+		string data = "Entrer";
+	}
+	node t27
+	{
+		string id = "Sniper nest";
+		string data = "Nid de tireur";
+	}
+	node t28
+	{
+		string id = "ui_game_req_sniper_train";
+		string data = "Formation de tireur d'élite requise";
+	}
+	node t29
+	{
+		string id = "scn_move_out";
+		string data = "En route";
+	}
+	node t30
+	{
+		string id = "scn_halt";
+		string data = "Halte";
+	}
+	node t31
+	{
+		string id = "ui_game_squad_lost";
+		string data = "Escouade perdue";
+	}
 }

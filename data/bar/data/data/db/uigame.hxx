@@ -700,6 +700,17 @@ node game
 				string snd_close = "MENU_close";
 				string col_bg = "panel";
 			}
+			// The debriefing of an ended mission, over the mission's world.
+			node view_scenario_debriefing
+			{
+				int wipe_in_style = 2;
+				int wipe_out_style = 2;
+				bool close_button = false;
+				bool title_bar = false;
+				string snd_open = "MENU_open";
+				string snd_close = "MENU_close";
+				string col_bg = "panel";
+			}
 			node view_debriefing_bg
 			{
 				int wipe_in_style = 1;

@@ -1,0 +1,225 @@
+// One frame of the mission screen on the plain render device: the HUD's
+// update and its 2D pass with 6 operatives' portraits, 5 message cards and
+// 100 floating texts, then the world marks of 200 allied units (their
+// status bars on the 3D layer), each drawn as the mission's custom-draw
+// pass draws them; beside it the floor: the very quads that frame wrote
+// (caught once at the batchers' vertex writer), written again from a
+// prebuilt array through the same writer. Each reports the quads per frame
+// and the heap allocations of its measured frames. The mission is the
+// interface tests' fixture level (tests/fixtures/ui/ui_mission.hxx) in the
+// sample campaign; needs the content build next to the benchmark build
+// (VORN_CONTENT_DIR). The plain device has no antialiasing texture for the
+// portraits' health rings, so each ring looks it up again (two heap blocks
+// a ring); with the content's texture the frame allocates nothing. The
+// figures are for reading; nothing checks them.
+#define VORN_COUNT_MALLOC
+#include "bench/AllocationCounter.h"
+#include "engine/db/Database.h"
+#include "engine/db/console/DBConsole.h"
+#include "engine/draw/DrawBase.h"
+#include "engine/draw/Genbox.h"
+#include "engine/platform/EngineGameApp.h"
+#include "engine/platform/MathDevice.h"
+#include "engine/platform/Platform.h"
+#include "engine/scene/SGCamera.h"
+#include "game/app/App.h"
+#include "game/app/EngineModules.h"
+#include "game/draw/Draw3D.h"
+#include "game/scenario/GameWorldScenario.h"
+#include "game/scenario/ScenarioUnit.h"
+#include "game/ui/gameplay/UIAppHost.h"
+#include "game/ui/mission/UIGameplayScenario.h"
+#include "tests/TestPaths.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace vorn;
+
+namespace {
+
+constexpr int kOperatives = 6;
+constexpr int kAllies = 200;
+constexpr int kCards = 5;
+constexpr int kTexts = 100;
+
+std::string DocumentsFolder() {
+	const std::filesystem::path dir = std::filesystem::temp_directory_path() / "vorn-bench-documents";
+	std::filesystem::create_directories(dir);
+	return dir.string();
+}
+
+TSmartPtr<SGenbox> StandInBox(UI32 w, UI32 h) {
+	TSmartPtr<SGenbox> spBox = new SGenbox();
+	spBox->m_uiWidth = w;
+	spBox->m_uiHeight = h;
+	spBox->m_fDrawWidth = float(w);
+	spBox->m_fDrawHeight = float(h);
+	return spBox;
+}
+
+struct SCaught {
+	std::vector<SDrawVertex> corners;
+	static void Catch(SDrawVertex* pCorner, void* pUser) { static_cast<SCaught*>(pUser)->corners.push_back(*pCorner); }
+};
+
+struct SMissionFrame {
+	std::string documents = DocumentsFolder();
+	CPlatform platform{VORN_CONTENT_DIR, documents.c_str()};
+	CGameEngineModules modules;
+	CApp app;
+	TSmartPtr<CGameWorldScenario> spWorld;
+	TSmartPtr<CUIGameplayScenario> spScreen;
+	TSmartPtr<CSGCamera> spCamera = MakeRef<CSGCamera>();
+	std::vector<CWorldObject*> allies;
+	CDrawBase* pDraw = nullptr;
+	CDraw3D* pDraw3D = nullptr;
+	UI32 quads = 0;
+
+	// Null when the frame stands; else what is missing.
+	const char* Start() {
+		// The engine's modules on a platform without a GL device: the plain
+		// render device.
+		app.SetEngineModules(&modules);
+		app.Init();
+		if (!app.HasCompiledDatabase())
+			return "no content build";
+		GetMathDevice()->Seed(1);
+		app.StartCampaign("easy");
+		CDatabase* pDb = app.GetMainDatabase();
+		std::ifstream in(std::string(test::SourcePath("/tests/fixtures/ui/ui_mission.hxx")), std::ios::binary);
+		const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+		CDBConsole console(pDb, 0);
+		console.Execute(text.c_str());
+		const DBRef scenario = app.GetScenarioNode();
+		scenario.SetUI32("state", 1);
+		spWorld = MakeRef<CGameWorldScenario>(scenario);
+		if (!spWorld->Init(CEngineGameApp::GetDBRef("/ui_mission.level")))
+			return "the fixture mission did not start";
+		CScenarioRunState* pRun = spWorld->GetRunState();
+		const DBRef op = CEngineGameApp::GetDBRef("/ui_mission.defs.op");
+		const DBRef ally = CEngineGameApp::GetDBRef("/ui_mission.defs.guard");
+		for (int i = 0; i < kOperatives; ++i) {
+			Matrix43 at = Matrix43::Identity();
+			at.SetRow(3, Vec3f(2.0f + float(i), 0.0f, 2.0f));
+			pRun->CreateEntity(op, at, true);
+		}
+		for (int i = 0; i < kAllies; ++i) {
+			Matrix43 at = Matrix43::Identity();
+			at.SetRow(3, Vec3f(float(i % 20), 0.0f, 4.0f + float(i / 20)));
+			CScenarioEntity* pEntity = pRun->CreateEntity(ally, at, true);
+			if (pEntity && pEntity->GetWorldObject())
+				allies.push_back(pEntity->GetWorldObject());
+		}
+		IUIAppHost* pHost = GetUIAppHost();
+		pDraw = pHost ? pHost->GetUIDraw() : nullptr;
+		pDraw3D = pHost ? pHost->GetDraw3D(0) : nullptr;
+		if (!pDraw || !pDraw3D)
+			return "no batchers";
+		// The plain device loads no atlas: stand-in boxes of the HUD's names.
+		for (CDrawBase* pBatch : {pDraw, static_cast<CDrawBase*>(pDraw3D)})
+			if (CGenboxCollection* pBoxes = pBatch->GetGenboxCollection())
+				for (const char* name : {"ICON_SCENARIO_PAUSE", "ICON_SCENARIO_PAUSED", "ICON_SCENARIO_HALT",
+						 "ICON_MOVE_OUT", "ICON_NOTIFICATION_WARNING", "FACTION_LOGO_UNKNOWN", "ARROW_SMALL_L",
+						 "FACTION_RING", "ICON_READY_TO_MOVE"})
+					if (!pBoxes->Find(name))
+						pBoxes->Add(name, StandInBox(64, 64));
+		pRun->Resume(0xFFFFFFFFu);
+		spScreen = CreateScenarioUI(spWorld);
+		for (int i = 0; i < kCards; ++i)
+			app.ExecuteCommand("ui_message good ui_yes ui_no ICON_NOTIFICATION_WARNING 100000");
+		for (int i = 0; i < kTexts; ++i) {
+			SPrint3DText floating;
+			floating.m_vPosition = Vec3f(float(i % 10), 1.0f, float(i / 10));
+			floating.m_fRemaining = 1.0e9f;
+			floating.m_strText = StringW(u"-12");
+			spScreen->Print3D(floating);
+		}
+		// The cards enter and settle before the measured frames.
+		for (int i = 0; i < 120; ++i)
+			spScreen->UpdateHUD(1.0f / 60.0f);
+		if (int(pRun->GetSquadUnits().GetCount()) != kOperatives)
+			return "the operatives did not join the squad";
+		if (int(allies.size()) != kAllies)
+			return "the allies have no characters";
+		return nullptr;
+	}
+
+	// With catchers, every corner written is caught too (a pass's begin
+	// clears the writer's callback, so it is set after it).
+	void Frame(SCaught* pFlat = nullptr, SCaught* pWorld = nullptr) {
+		spScreen->UpdateHUD(1.0f / 60.0f);
+		pDraw->DrawBeginUntracked();
+		if (pFlat)
+			pDraw->SetVertexCallback(&SCaught::Catch, pFlat);
+		spScreen->DrawHUD(pDraw);
+		quads = pDraw->GetQuadsWritten();
+		pDraw->DrawEndUntracked(0);
+		pDraw3D->Begin3D(spCamera);
+		if (pWorld)
+			pDraw3D->SetVertexCallback(&SCaught::Catch, pWorld);
+		for (CWorldObject* pObject : allies)
+			spScreen->OnCustomDrawObject(pObject);
+		quads += pDraw3D->GetQuadsWritten();
+		pDraw3D->ClearVertexCallback();
+		pDraw3D->End3D();
+	}
+};
+
+std::unique_ptr<SMissionFrame> StartFrame(benchmark::State& state) {
+	std::unique_ptr<SMissionFrame> frame(new SMissionFrame());
+	if (const char* pszMissing = frame->Start()) {
+		state.SkipWithError((std::string(pszMissing) + " (content build at " + VORN_CONTENT_DIR + ")").c_str());
+		return nullptr;
+	}
+	return frame;
+}
+
+void MissionHudFrame(benchmark::State& state) {
+	std::unique_ptr<SMissionFrame> frame = StartFrame(state);
+	if (!frame)
+		return;
+	for (int warm = 0; warm < 10; ++warm)
+		frame->Frame();
+	const size_t before = g_nAllocations;
+	for (auto _ : state)
+		frame->Frame();
+	state.counters["allocations"] = double(g_nAllocations - before);
+	state.counters["quads"] = double(frame->quads);
+}
+
+// The floor: the frame's quads, caught once at the two batchers' vertex
+// writer, written again through it from the array.
+void SameQuadsThroughTheWriter(benchmark::State& state) {
+	std::unique_ptr<SMissionFrame> frame = StartFrame(state);
+	if (!frame)
+		return;
+	frame->Frame();
+	SCaught flat, world;
+	frame->Frame(&flat, &world);
+	const size_t before = g_nAllocations;
+	for (auto _ : state) {
+		frame->pDraw->DrawBeginUntracked();
+		for (size_t i = 0; i + 3 < flat.corners.size(); i += 4)
+			frame->pDraw->EmitVertex(&flat.corners[i]);
+		frame->pDraw->DrawEndUntracked(0);
+		frame->pDraw3D->Begin3D(frame->spCamera);
+		for (size_t i = 0; i + 3 < world.corners.size(); i += 4)
+			frame->pDraw3D->EmitVertex(&world.corners[i]);
+		frame->pDraw3D->End3D();
+	}
+	state.counters["allocations"] = double(g_nAllocations - before);
+	state.counters["quads"] = double((flat.corners.size() + world.corners.size()) / 4);
+}
+
+} // namespace
+
+BENCHMARK(MissionHudFrame);
+BENCHMARK(SameQuadsThroughTheWriter);
+BENCHMARK_MAIN();
