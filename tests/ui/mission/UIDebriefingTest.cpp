@@ -1,0 +1,205 @@
+// The debriefings over the campaigns of tests/fixtures/ui/ui_debrief.hxx on
+// the real simulation, in the interface rig: what the expedition report
+// reads from the campaign's newest expedition output (each operative's
+// fate, the resources, the tourists), what it turns on, how it draws, and
+// how the debriefing views lay out their report and button.
+#include "engine/core/text/StringUtil.h"
+#include "engine/db/Database.h"
+#include "engine/draw/locale/LocString.h"
+#include "game/app/App.h"
+#include "game/draw/UIAtlasHandles.h"
+#include "game/sim/Simulation.h"
+#include "game/ui/basecamp/UIScreenButtons.h"
+#include "game/ui/controls/UIScrollView.h"
+#include "game/ui/mission/UIDebriefing.h"
+#include "game/ui/mission/UIExpeditionDebriefingCtrl.h"
+#include "game/ui/operative/UIOperative.h"
+#include "game/ui/style/UIStyles.h"
+#include "tests/ui/UITestSupport.h"
+#include "tests/ui/rig/UIRig.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace vorn;
+using test::CUIRig;
+
+namespace debriefing_test {
+
+std::string Utf8(const StringW& text) {
+	char utf8[2048];
+	WideToUTF8(utf8, I32(sizeof(utf8)), text.GetText() ? text.GetText() : u"", -1);
+	return utf8;
+}
+
+std::string Translated(const char* key) { return Utf8(SLocString(String(key)).GetString()); }
+
+struct UIDebriefing : ::testing::Test {
+	void SetUp() override {
+		ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+		ASSERT_TRUE(test::RunFixture(rig.App().GetDatabase(), "ui_debrief.hxx"));
+		pSim = rig.App().GetSimulation();
+		ASSERT_NE(pSim, nullptr);
+		ASSERT_TRUE(pSim->Init(Root().GetOrCreateChild("debrief_campaign")));
+		const DBRef campaign = pSim->GetCampaignNode();
+		campaign.SetUI32("round_progress", 10);
+		const DBRef barracks = campaign.FindChild("stations").FindChild("barracks");
+		ASSERT_TRUE(barracks.IsValid());
+		barracks.RemoveChildren(nullptr);
+		const DBRef ops = Root().ResolvePath("/ui_debrief.barracks");
+		for (I32 i = 0; i < ops.GetChildCount(); ++i)
+			ASSERT_TRUE(barracks.AddChild(ops.GetChild(i).Clone(), false));
+	}
+	DBRef Root() const { return rig.App().GetDatabase()->GetRoot(); }
+	// The expedition of that name becomes the campaign's newest.
+	void UseExpedition(const char* name) {
+		const DBRef list = pSim->GetCampaignNode().GetOrCreateChild("expedition_output");
+		list.RemoveChildren(nullptr);
+		const DBRef copy = Root().ResolvePath((std::string("/ui_debrief.expeditions.") + name).c_str()).Clone();
+		ASSERT_TRUE(copy.IsValid());
+		copy.SetName("round_10", false);
+		ASSERT_TRUE(list.AddChild(copy, false));
+	}
+	bool Flag(const char* name) { return pSim->GetUINode().GetBool(name, false); }
+
+	CUIRig rig;
+	CSimulation* pSim = nullptr;
+};
+
+std::vector<std::string> Names(const TArray<SExpeditionOperativeLine>& lines) {
+	std::vector<std::string> names;
+	for (const SExpeditionOperativeLine& line : lines)
+		names.push_back(line.card ? line.card->GetInfo().m_sName.GetText() : "(none)");
+	return names;
+}
+
+TEST_F(UIDebriefing, TheExpeditionReportTellsEachOperativesFate) {
+	UseExpedition("every");
+	const TSmartPtr<UIExpeditionDebriefingCtrl> spCtrl = MakeRef<UIExpeditionDebriefingCtrl>(DBRef());
+	EXPECT_EQ(Utf8(spCtrl->GetTitle()), Translated("dbrf_expedition_success"));
+	EXPECT_EQ(Utf8(spCtrl->GetDay()), Utf8(FormatDayText(11)));
+	const TArray<SExpeditionOperativeLine>& lines = spCtrl->GetOperativeLines();
+	ASSERT_EQ(Names(lines), (std::vector<std::string>{"ex_ok", "ex_hurt", "ex_mia", "ex_down", "ex_sick", "ex_odd",
+								"ex_guest", "ex_lost"}))
+		<< "the dangling name is left out";
+	const Color4 negative = GetUIColor("text_negative");
+	const struct {
+		const char* text; // null: empty
+		SGenbox* icon;
+		bool bNegative;
+	} kFates[] = {{"dbrf_op_unscathed", nullptr, false}, {"dbrf_op_traumatized", ICON_TRAUMA, false},
+		{"dbrf_op_mia", ICON_ASSIGN_MIA, true}, {"dbrf_op_incapacitated", ICON_TRAUMA, true},
+		{"dbrf_op_exp_sick", ICON_EXPOSURE_SICKNESS_SMALL, false}, {nullptr, nullptr, false},
+		{"dbrf_op_unscathed", nullptr, false}, {"dbrf_op_mia", ICON_ASSIGN_MIA, true}};
+	for (UI32 i = 0; i < lines.GetCount(); ++i) {
+		SCOPED_TRACE(Names(lines)[i]);
+		EXPECT_EQ(Utf8(lines[i].text), kFates[i].text ? Translated(kFates[i].text) : std::string());
+		EXPECT_EQ(lines[i].icon.GetBox(), kFates[i].icon);
+		const Color4 want = kFates[i].bNegative ? negative : Color4();
+		EXPECT_EQ(lines[i].color.r, want.r);
+		EXPECT_EQ(lines[i].color.g, want.g);
+	}
+	// The missing tourist has its line but no reward row.
+	ASSERT_EQ(spCtrl->GetTourists().GetCount(), 1u);
+	EXPECT_EQ(spCtrl->GetTourists()[0].card, lines[6].card);
+	EXPECT_EQ(spCtrl->GetTourists()[0].reward, pSim->FindOperative("ex_guest")->GetTouristReward());
+	EXPECT_EQ(spCtrl->GetResources().GetFunds(), 300);
+	EXPECT_EQ(spCtrl->GetResources().GetBiologicalSamples(), 3);
+	EXPECT_TRUE(Flag("show_resources")) << "samples came back";
+
+	// A language change reads the report again: everyone once.
+	spCtrl->RefreshText();
+	EXPECT_EQ(spCtrl->GetOperativeLines().GetCount(), 8u);
+	EXPECT_EQ(spCtrl->GetTourists().GetCount(), 1u);
+}
+
+TEST_F(UIDebriefing, TheExpeditionReportsTitleAndResourceFlagFollowTheOutput) {
+	const struct {
+		const char* expedition;
+		const char* title;
+		UI32 operatives;
+		bool bResources;
+	} kCases[] = {{"defeat", "dbrf_expedition_fail", 2, false}, {"funds_only", "dbrf_expedition_success", 1, false},
+		{"nothing", "dbrf_expedition_success", 2, false}};
+	for (const auto& c : kCases) {
+		SCOPED_TRACE(c.expedition);
+		pSim->GetUINode().SetBool("show_resources", false);
+		UseExpedition(c.expedition);
+		const TSmartPtr<UIExpeditionDebriefingCtrl> spCtrl = MakeRef<UIExpeditionDebriefingCtrl>(DBRef());
+		EXPECT_EQ(Utf8(spCtrl->GetTitle()), Translated(c.title));
+		EXPECT_EQ(spCtrl->GetOperativeLines().GetCount(), c.operatives);
+		EXPECT_EQ(Flag("show_resources"), c.bResources) << "funds alone do not turn the rows on";
+		EXPECT_TRUE(spCtrl->GetTourists().IsEmpty());
+	}
+}
+
+// The drawn report's height: title 80, day 54, 54 a status row; with
+// resources a sub-title (54) and 52 a row; the tourists likewise; the last
+// row's gap replaced by the padding of 40, below the top margin of 60.
+TEST_F(UIDebriefing, TheExpeditionReportDrawsItsRowsAndEndsAfterTheLastOne) {
+	const struct {
+		const char* expedition;
+		bool bFunds;
+		float height;
+	} kCases[] = {
+		{"nothing", true, 60 + 80 + 54 + 2 * 54 - 10 + 40},
+		{"funds_only", false, 60 + 80 + 54 + 54 + 54 - 4 + 40},
+		{"funds_only", true, 60 + 80 + 54 + 54 + 54 + 52 - 8 + 40},
+		// Eight status rows; funds and samples; one tourist.
+		{"every", true, 60 + 80 + 54 + 8 * 54 + 54 + 2 * 52 + 54 + 52 - 8 + 40},
+	};
+	for (const auto& c : kCases) {
+		SCOPED_TRACE(testing::Message() << c.expedition << " funds " << c.bFunds);
+		pSim->GetUINode().SetBool("show_funds", c.bFunds);
+		pSim->GetUINode().SetBool("show_resources", false);
+		UseExpedition(c.expedition);
+		rig.Root().RemoveAllChildren();
+		const TSmartPtr<UIExpeditionDebriefingCtrl> spCtrl = MakeRef<UIExpeditionDebriefingCtrl>(DBRef());
+		rig.Root().AddChild(spCtrl, String("report"), Rect(0.0f, 0.0f, 1024.0f, 700.0f));
+		rig.RunFrames(2);
+		EXPECT_FLOAT_EQ(spCtrl->GetContentHeight(), c.height);
+		EXPECT_FLOAT_EQ(spCtrl->GetFrame().h, c.height);
+	}
+}
+
+TEST_F(UIDebriefing, TheExpeditionViewCentresItsReportAndPutsTheButtonInTheCorner) {
+	UseExpedition("every");
+	IUIDebriefingView* pView = static_cast<IUIDebriefingView*>(
+		rig.Root().AddChild(new UIExpeditionDebriefingView(), String("debriefing"), rig.Root().GetFrame()));
+	rig.RunFrames(3);
+	EXPECT_EQ(pView->GetLayer(), 20);
+	EXPECT_EQ(pView->GetViewKind(), 1);
+	EXPECT_TRUE(pView->IsModal());
+	ASSERT_NE(pView->GetScrollView(), nullptr);
+	ASSERT_NE(pView->GetSummary(), nullptr);
+	ASSERT_NE(pView->GetContinueButton(), nullptr);
+	EXPECT_EQ(pView->FindDescendant(String("debrief")), pView->GetSummary());
+	EXPECT_EQ(pView->FindChild(String("continue")), pView->GetContinueButton());
+	EXPECT_TRUE(IsKindOf(pView->GetSummary(), &UIExpeditionDebriefingCtrl::s_ClassDesc));
+
+	const Rect content = pView->GetContentRect();
+	const Rect scroll = pView->GetScrollView()->GetFrame();
+	EXPECT_FLOAT_EQ(scroll.w, 1024.0f);
+	EXPECT_NEAR(scroll.x + scroll.w / 2.0f, content.w / 2.0f, 0.5f) << "centred in the content";
+	EXPECT_FLOAT_EQ(scroll.h, content.h);
+	// The button's bottom right corner is the screen's less 32 on each side.
+	const Rect button = pView->GetContinueButton()->GetFrame();
+	EXPECT_GT(button.w, 0.0f);
+	const Rect onScreen = pView->LocalToScreen(button, true);
+	EXPECT_NEAR(onScreen.x + onScreen.w, float(rig.GetWidth()) - 32.0f, 1.0f);
+	EXPECT_NEAR(onScreen.y + onScreen.h, float(rig.GetHeight()) - 32.0f, 1.0f);
+	// The report's height is its content once drawn.
+	EXPECT_GT(pView->GetSummary()->GetContentHeight(), 40.0f);
+	EXPECT_FLOAT_EQ(pView->GetSummary()->GetFrame().h, pView->GetSummary()->GetContentHeight());
+}
+
+TEST_F(UIDebriefing, TheBackgroundViewIsPlainOnLayerOne) {
+	UIDebriefingBGView* pView = static_cast<UIDebriefingBGView*>(
+		rig.Root().AddChild(new UIDebriefingBGView(), String("debriefing_bg"), rig.Root().GetFrame()));
+	EXPECT_EQ(pView->GetLayer(), 1);
+	EXPECT_EQ(pView->GetViewKind(), 0);
+}
+
+} // namespace debriefing_test
