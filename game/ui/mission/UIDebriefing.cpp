@@ -7,6 +7,7 @@
 #include "game/ui/gameplay/UIAppHost.h"
 #include "game/ui/mission/UIExpeditionDebriefingCtrl.h"
 #include "game/ui/mission/UIListSummary.h"
+#include "game/ui/mission/UIRoundDebriefingCtrl.h"
 #include "game/ui/style/UIStyles.h"
 #include "game/ui/view/UIMath.h"
 
@@ -79,8 +80,7 @@ UIRoundDebriefingView::UIRoundDebriefingView() {}
 UIRoundDebriefingView::~UIRoundDebriefingView() {}
 
 TSmartPtr<IUIListSummaryCtrl> UIRoundDebriefingView::MakeSummary(const DBRef& style) {
-	(void)style;
-	return nullptr;
+	return TSmartPtr<IUIListSummaryCtrl>(new UIRoundDebriefingCtrl(style));
 }
 
 void UIRoundDebriefingView::OnContinue() {

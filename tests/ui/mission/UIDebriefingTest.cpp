@@ -8,11 +8,13 @@
 #include "engine/draw/locale/LocString.h"
 #include "game/app/App.h"
 #include "game/draw/UIAtlasHandles.h"
+#include "game/sim/SimDisplayText.h"
 #include "game/sim/Simulation.h"
 #include "game/ui/basecamp/UIScreenButtons.h"
 #include "game/ui/controls/UIScrollView.h"
 #include "game/ui/mission/UIDebriefing.h"
 #include "game/ui/mission/UIExpeditionDebriefingCtrl.h"
+#include "game/ui/mission/UIRoundDebriefingCtrl.h"
 #include "game/ui/operative/UIOperative.h"
 #include "game/ui/style/UIStyles.h"
 #include "tests/ui/UITestSupport.h"
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -58,6 +61,15 @@ struct UIDebriefing : ::testing::Test {
 		const DBRef list = pSim->GetCampaignNode().GetOrCreateChild("expedition_output");
 		list.RemoveChildren(nullptr);
 		const DBRef copy = Root().ResolvePath((std::string("/ui_debrief.expeditions.") + name).c_str()).Clone();
+		ASSERT_TRUE(copy.IsValid());
+		copy.SetName("round_10", false);
+		ASSERT_TRUE(list.AddChild(copy, false));
+	}
+	// The round output of that name becomes the campaign's newest.
+	void UseRound(const char* name) {
+		const DBRef list = pSim->GetCampaignNode().GetOrCreateChild("round_output");
+		list.RemoveChildren(nullptr);
+		const DBRef copy = Root().ResolvePath((std::string("/ui_debrief.rounds.") + name).c_str()).Clone();
 		ASSERT_TRUE(copy.IsValid());
 		copy.SetName("round_10", false);
 		ASSERT_TRUE(list.AddChild(copy, false));
@@ -200,6 +212,97 @@ TEST_F(UIDebriefing, TheBackgroundViewIsPlainOnLayerOne) {
 		rig.Root().AddChild(new UIDebriefingBGView(), String("debriefing_bg"), rig.Root().GetFrame()));
 	EXPECT_EQ(pView->GetLayer(), 1);
 	EXPECT_EQ(pView->GetViewKind(), 0);
+}
+
+struct SLineText {
+	std::string label, value;
+	bool operator==(const SLineText& o) const { return label == o.label && value == o.value; }
+};
+std::ostream& operator<<(std::ostream& out, const SLineText& line) {
+	return out << "{" << line.label << " | " << line.value << "}";
+}
+std::vector<SLineText> Lines(const SOperativeBlock& block) {
+	std::vector<SLineText> out;
+	for (const SSummaryLine& line : block.lines)
+		out.push_back({Utf8(line.label), Utf8(line.value)});
+	return out;
+}
+
+TEST_F(UIDebriefing, TheRoundReportGathersEachOperativesLinesInOneBlock) {
+	UseRound("report");
+	// The faction the campaign knows.
+	ASSERT_NE(pSim->GetFactionRef("brakmoor"), nullptr);
+	const TSmartPtr<UIRoundDebriefingCtrl> spCtrl = MakeRef<UIRoundDebriefingCtrl>(DBRef());
+	EXPECT_TRUE(Flag("show_funds"));
+	EXPECT_EQ(Utf8(spCtrl->GetTitle()), Utf8(FormatDayText(11)));
+	EXPECT_EQ(spCtrl->GetDailyFunding(), 250);
+
+	const TArray<SOperativeBlock>& blocks = spCtrl->GetOperativeBlocks();
+	std::vector<std::string> names;
+	for (const SOperativeBlock& block : blocks)
+		names.push_back(block.card->GetInfo().m_sName.GetText());
+	EXPECT_EQ(names, (std::vector<std::string>{"ex_ok", "ex_hurt", "ex_sick", "ex_down", "ex_guest", "ex_mia"}))
+		<< "in the order of first mention; nobody's entries add nothing";
+	ASSERT_EQ(blocks.GetCount(), 6u);
+	const std::string heal = Translated("dbrf_heal_result");
+	const std::string by = Translated("by");
+	const std::string tough = Utf8(SLocString(GetNodeTitle(MakeTitleDescriptionRef("tough"))).GetString());
+	EXPECT_EQ(Lines(blocks[0]), (std::vector<SLineText>{{Translated("dbrf_heal_title"), heal}, {tough, heal}}));
+	EXPECT_EQ(Lines(blocks[1]), (std::vector<SLineText>{{"", Translated("heal")},
+									{Translated("dbrf_cleanse_title"), Translated("dbrf_cleanse_result")}}))
+		<< "a heal of 0 is a plain command line";
+	EXPECT_EQ(Lines(blocks[2])[0].label, Translated("dbrf_evolve_title"));
+	EXPECT_EQ(Lines(blocks[3]), (std::vector<SLineText>{{"", Translated("x") + " " + by + " 5"},
+									{"", Translated("x") + " " + by + " -3"}}));
+	EXPECT_EQ(Lines(blocks[4]), (std::vector<SLineText>{{Translated("tourist_title"), Translated("dbrf_left_base")}}));
+	EXPECT_EQ(Lines(blocks[5]),
+		(std::vector<SLineText>{{Translated("card_cat_mia"), Translated("dbrf_returned_to_base")}}));
+	// The heal of 2 and a trauma change at the top of the range saturate.
+	EXPECT_EQ(blocks[0].traumaChange, 2147483647);
+	EXPECT_EQ(blocks[1].traumaChange, 0);
+	for (const SOperativeBlock& block : blocks)
+		for (const SSummaryLine& line : block.lines)
+			EXPECT_EQ(line.font.m_iIndex, 5);
+
+	const TArray<SFactionBlock>& factions = spCtrl->GetFactionBlocks();
+	ASSERT_EQ(factions.GetCount(), 2u);
+	EXPECT_STREQ(factions[0].faction.GetText(), "brakmoor");
+	ASSERT_EQ(factions[0].lines.GetCount(), 2u);
+	EXPECT_EQ(factions[0].lines[0].amount, 5);
+	EXPECT_EQ(Utf8(factions[0].lines[0].label), Translated("dbrf_daily_progress"));
+	EXPECT_EQ(factions[0].lines[1].amount, -2);
+	EXPECT_EQ(factions[0].lines[1].icon.GetBox(), ICON_MUTATION);
+	EXPECT_STREQ(factions[1].faction.GetText(), "nowhere");
+
+	// The notices: the unread mail, then the recruits.
+	std::string notice;
+	if (const UI32 unread = pSim->GetUnreadMailCount())
+		notice = Utf8(FormatDataW(SLocString("dbrf_unread_mail").GetText(), {int(unread)})) + "\n";
+	notice += Utf8(FormatDataW(SLocString("dbrf_new_recruits").GetText(), {2}));
+	EXPECT_EQ(Utf8(spCtrl->GetNotice()), notice);
+
+	// Drawn: the unknown faction's block is skipped, the rest stack up.
+	rig.Root().AddChild(spCtrl, String("report"), Rect(0.0f, 0.0f, 1024.0f, 700.0f));
+	rig.RunFrames(2);
+	EXPECT_GT(spCtrl->GetContentHeight(), 40.0f + 40.0f + 60.0f + 100.0f);
+	size_t teal = 0;
+	for (const test::SRigQuad& q : rig.Quads())
+		teal += q.color == 0xFF554513u ? 1 : 0; // 19, 69, 85
+	EXPECT_GT(teal, 0u) << "the known faction's box";
+	spCtrl->RefreshText();
+	EXPECT_EQ(spCtrl->GetOperativeBlocks().GetCount(), 6u) << "rebuilt, not appended";
+}
+
+TEST_F(UIDebriefing, AQuietRoundShowsTheDayAlone) {
+	UseRound("quiet");
+	pSim->GetCampaignNode().RemoveChild("mailbox");
+	const TSmartPtr<UIRoundDebriefingCtrl> spCtrl = MakeRef<UIRoundDebriefingCtrl>(DBRef());
+	EXPECT_TRUE(spCtrl->GetNotice().IsEmpty());
+	EXPECT_EQ(spCtrl->GetDailyFunding(), 0);
+	rig.Root().AddChild(spCtrl, String("report"), Rect(0.0f, 0.0f, 1024.0f, 700.0f));
+	rig.RunFrames(2);
+	// Top margin 40, the title's box 60, the padding 40.
+	EXPECT_FLOAT_EQ(spCtrl->GetContentHeight(), 140.0f);
 }
 
 } // namespace debriefing_test
