@@ -15,6 +15,9 @@
 #include "game/ui/mission/UIDebriefing.h"
 #include "game/ui/mission/UIExpeditionDebriefingCtrl.h"
 #include "game/ui/mission/UIRoundDebriefingCtrl.h"
+#include "game/ui/mission/UIScenarioDebriefingCtrl.h"
+#include "game/sim/squad/SimSquad.h"
+#include "game/sim/worldmap/SimEvent.h"
 #include "game/ui/operative/UIOperative.h"
 #include "game/ui/style/UIStyles.h"
 #include "tests/ui/UITestSupport.h"
@@ -303,6 +306,107 @@ TEST_F(UIDebriefing, AQuietRoundShowsTheDayAlone) {
 	rig.RunFrames(2);
 	// Top margin 40, the title's box 60, the padding 40.
 	EXPECT_FLOAT_EQ(spCtrl->GetContentHeight(), 140.0f);
+}
+
+// The mission's card, its event and a squad of a soldier, a tourist and a
+// missing operative.
+struct UIMissionDebriefing : UIDebriefing {
+	void SetUp() override {
+		UIDebriefing::SetUp();
+		if (HasFatalFailure())
+			return;
+		const DBRef campaign = pSim->GetCampaignNode();
+		campaign.GetOrCreateChild("scenario").CreateChild("sim_Scenario", "card").SetString("title", "ui_yes");
+		const DBRef event = campaign.GetOrCreateChild("event").CreateChild("sim_EventRef", "ev_0");
+		event.SetString("event_data", "/ui_debrief.mission.data");
+		ASSERT_NE(pSim->GetCurrentEvent(), nullptr);
+		pSim->GetCurrentEvent()->ResolveDataFromUrl();
+		ASSERT_EQ(pSim->GetCurrentEvent()->GetSeverity(), 2u);
+		CSimSquad* pSquad = pSim->GetSquad();
+		ASSERT_NE(pSquad, nullptr);
+		ASSERT_GE(pSquad->GetSlotCount(), 3u);
+		const char* const kSquad[] = {"ex_ok", "ex_guest", "ex_mia"};
+		for (UI32 i = 0; i < 3; ++i)
+			ASSERT_TRUE(pSquad->Assign(pSim->FindOperative(kSquad[i]), i)) << kSquad[i];
+	}
+	CSimOperative* Member(UI32 i) { return pSim->GetSquad()->GetOperative(i); }
+};
+
+TEST_F(UIMissionDebriefing, EachOutcomeGivesTheSquadItsChanges) {
+	ASSERT_NE(Member(1), nullptr);
+	ASSERT_TRUE(Member(1)->IsTourist());
+	const I32 start = Member(1)->GetScenarioStartHappiness();
+	const I32 xp = pSim->GetCurrentEvent()->GetExperienceReward();
+	EXPECT_EQ(xp, 15) << "the severity-two reward row";
+	const struct {
+		UI32 outcome;
+		const char* text;
+		I32 soldier[2], tourist[2];
+		bool bResources;
+	} kCases[] = {
+		{SCENARIO_VICTORY, "dbrf_mission_success", {xp, 10}, {Member(1)->GetHappinessAfterVictory() - start, 10}, true},
+		{SCENARIO_RETREAT, "dbrf_mission_retreat", {0, -10}, {Member(1)->GetHappinessAfterRetreat() - start, -10}, false},
+		{SCENARIO_DEFEAT, "dbrf_mission_defeated", {0, 0}, {Member(1)->GetHappinessAfterDefeat() - start, 0}, false},
+		{7, nullptr, {0, 0}, {Member(1)->GetHappinessAfterDefeat() - start, 0}, false},
+	};
+	for (const auto& c : kCases) {
+		SCOPED_TRACE(c.outcome);
+		const TSmartPtr<UIScenarioDebriefingCtrl> spCtrl = MakeRef<UIScenarioDebriefingCtrl>(DBRef(), c.outcome);
+		EXPECT_EQ(Utf8(spCtrl->GetTitle()), Translated("ui_yes"));
+		EXPECT_EQ(Utf8(spCtrl->GetOutcomeText()), c.text ? Translated(c.text) : std::string());
+		const TArray<SScenarioDebriefingRow>& rows = spCtrl->GetRows();
+		ASSERT_EQ(rows.GetCount(), 3u);
+		EXPECT_EQ(rows[0].first, c.soldier[0]);
+		EXPECT_EQ(rows[0].morale, c.soldier[1]);
+		EXPECT_EQ(rows[1].first, c.tourist[0]);
+		EXPECT_EQ(rows[1].morale, c.tourist[1]);
+		EXPECT_EQ(rows[2].first, 0) << "the missing operative";
+		EXPECT_EQ(rows[2].morale, 0);
+		EXPECT_EQ(spCtrl->GetResources().Any(), c.bResources);
+		if (c.bResources) {
+			EXPECT_EQ(spCtrl->GetResources().GetBiologicalSamples(), 3);
+			EXPECT_EQ(spCtrl->GetResources().GetFunds(), 0);
+		}
+	}
+}
+
+// Victory with samples only: the sub-title and the single samples row
+// (52) below the title (80), outcome (54) and three stats rows (84 each).
+TEST_F(UIMissionDebriefing, AVictoryWithSamplesOnlyDrawsOneResourceRow) {
+	const TSmartPtr<UIScenarioDebriefingCtrl> spCtrl = MakeRef<UIScenarioDebriefingCtrl>(DBRef(), SCENARIO_VICTORY);
+	rig.Root().AddChild(spCtrl, String("report"), Rect(0.0f, 0.0f, 936.0f, 600.0f));
+	rig.RunFrames(2);
+	EXPECT_FLOAT_EQ(spCtrl->GetContentHeight(), 60 + 80 + 54 + 3 * 84 + 54 + 52 - 8 + 40);
+	const TSmartPtr<UIScenarioDebriefingCtrl> spDefeat = MakeRef<UIScenarioDebriefingCtrl>(DBRef(), SCENARIO_DEFEAT);
+	rig.Root().AddChild(spDefeat, String("defeat"), Rect(0.0f, 0.0f, 936.0f, 600.0f));
+	rig.RunFrames(2);
+	EXPECT_FLOAT_EQ(spDefeat->GetContentHeight(), 60 + 80 + 54 + 3 * 84 - 10 + 40) << "no resources after a defeat";
+}
+
+TEST_F(UIMissionDebriefing, WithoutTheCardOrTheEventTheReportIsEmpty) {
+	for (const char* list : {"scenario", "event"}) {
+		SCOPED_TRACE(list);
+		SetUp();
+		pSim->GetCampaignNode().FindChild(list).RemoveChildren(nullptr);
+		const TSmartPtr<UIScenarioDebriefingCtrl> spCtrl =
+			MakeRef<UIScenarioDebriefingCtrl>(DBRef(), SCENARIO_VICTORY);
+		EXPECT_TRUE(spCtrl->GetTitle().IsEmpty());
+		EXPECT_TRUE(spCtrl->GetRows().IsEmpty());
+		EXPECT_FALSE(spCtrl->GetResources().Any());
+	}
+}
+
+TEST(UIMissionDebriefingLayout, AWholeScreenViewportKeepsTheMinimumMargins) {
+	const Rect screen(0.0f, 0.0f, 1000.0f, 600.0f);
+	const SScenarioDebriefingLayout layout = LayoutScenarioDebriefing(Rect(0, 0, 1000, 600), screen, screen);
+	EXPECT_EQ(layout.scroll, Rect(32, 0, 936, 500));
+	EXPECT_EQ(layout.list, Rect(0, 0, 936, 600));
+	EXPECT_EQ(layout.button, Rect(588, 516, 380, 64));
+	// A viewport inset by 40 on the left and 10 at the bottom.
+	const SScenarioDebriefingLayout inset =
+		LayoutScenarioDebriefing(Rect(0, 0, 1000, 600), screen, Rect(40, 0, 960, 590));
+	EXPECT_EQ(inset.scroll, Rect(56, 0, 912, 500));
+	EXPECT_EQ(inset.button, Rect(588, 516, 380, 64));
 }
 
 } // namespace debriefing_test
