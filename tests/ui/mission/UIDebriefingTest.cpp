@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -381,6 +382,17 @@ TEST_F(UIMissionDebriefing, AVictoryWithSamplesOnlyDrawsOneResourceRow) {
 	rig.Root().AddChild(spDefeat, String("defeat"), Rect(0.0f, 0.0f, 936.0f, 600.0f));
 	rig.RunFrames(2);
 	EXPECT_FLOAT_EQ(spDefeat->GetContentHeight(), 60 + 80 + 54 + 3 * 84 - 10 + 40) << "no resources after a defeat";
+}
+
+// A save's start happiness at the bottom of the range: the tourist's change
+// saturates instead of overflowing.
+TEST_F(UIMissionDebriefing, ATouristsChangeFromACorruptSaveSaturates) {
+	DBRef(Member(1)).SetI32("scenario_start_happy", -2147483647 - 1);
+	ASSERT_EQ(Member(1)->GetScenarioStartHappiness(), -2147483647 - 1);
+	const TSmartPtr<UIScenarioDebriefingCtrl> spCtrl = MakeRef<UIScenarioDebriefingCtrl>(DBRef(), SCENARIO_DEFEAT);
+	ASSERT_EQ(spCtrl->GetRows().GetCount(), 3u);
+	const I64 exact = I64(Member(1)->GetHappinessAfterDefeat()) + 2147483648LL;
+	EXPECT_EQ(spCtrl->GetRows()[1].first, I32(std::min<I64>(exact, 2147483647)));
 }
 
 TEST_F(UIMissionDebriefing, WithoutTheCardOrTheEventTheReportIsEmpty) {
