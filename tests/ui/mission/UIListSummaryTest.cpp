@@ -239,6 +239,22 @@ TEST_F(UIListSummary, AStatsRowCentresItsIconsAtLeftPlus418OnItsTwoLines) {
 		}
 }
 
+// Texts are data: conversions in a translation or a name are drawn as the
+// characters they are, and a lone percent sign shows itself.
+TEST_F(UIListSummary, RowTextsAreDrawnAsTheyStand) {
+	const struct {
+		const char16_t* text;
+		size_t glyphs; // one quad a character, the blank included
+	} kCases[] = {{u"50%s %n", 7}, {u"%s %d", 5}, {u"+5% ", 4}, {u"100%%", 4}};
+	for (const auto& c : kCases) {
+		SCOPED_TRACE(testing::Message() << c.glyphs);
+		Draw([&](IUIListSummaryCtrl& l, CDrawBase* d, SSummaryCursor& cur) {
+			l.DrawValueRow(d, cur, StringW(c.text), SUIImage(), StringW());
+		});
+		EXPECT_EQ(WhiteIn(0.0f, 2000.0f).size(), c.glyphs);
+	}
+}
+
 TEST_F(UIListSummary, TheResourceRowsFollowTheCampaignsFlags) {
 	const CSummaryResources some(250, 3, 0, 2);
 	const struct {
