@@ -297,6 +297,24 @@ TEST_F(UIDebriefing, TheRoundReportGathersEachOperativesLinesInOneBlock) {
 	EXPECT_EQ(spCtrl->GetOperativeBlocks().GetCount(), 6u) << "rebuilt, not appended";
 }
 
+// Read endgame mails warn in "{...}", once each, the market before the
+// brakmoor word; unread ones only count as unread mail.
+TEST_F(UIDebriefing, TheNoticesWarnOfReadEndgameMailsOnly) {
+	UseRound("quiet");
+	const DBRef campaign = pSim->GetCampaignNode();
+	campaign.RemoveChild("mailbox");
+	ASSERT_TRUE(campaign.AddChild(Root().ResolvePath("/ui_debrief.mailbox").Clone(), false));
+	campaign.SetString("player_tags", "dbrf_endgame_market_brakmoor2, dbrf_endgame_brakmoor2, dbrf_plain_note2");
+	ASSERT_EQ(pSim->GetMailCount(), 4u);
+	ASSERT_EQ(pSim->GetUnreadMailCount(), 1u);
+	const TSmartPtr<UIRoundDebriefingCtrl> spCtrl = MakeRef<UIRoundDebriefingCtrl>(DBRef());
+	const auto format = [](const char* key, int value) {
+		return Utf8(FormatDataW(SLocString(key).GetText(), {value}));
+	};
+	EXPECT_EQ(Utf8(spCtrl->GetNotice()), "{" + format("dbrf_warn_market_end", 7) + "}\n{" +
+											 format("dbrf_warn_brak_end", 5) + "}\n" + format("dbrf_unread_mail", 1));
+}
+
 TEST_F(UIDebriefing, AQuietRoundShowsTheDayAlone) {
 	UseRound("quiet");
 	pSim->GetCampaignNode().RemoveChild("mailbox");
