@@ -1,15 +1,17 @@
 /*
  * SummaryListBench.cpp: one frame of a round report on the plain render
- * device, through a batcher over the generated UI atlas and font pages (every
- * font index the rows use is the content's "medium_bold"): 50 operative blocks of four lines and five faction blocks (the
- * sample campaign knows two factions; the other three are looked up and
- * skipped, as a report of factions the campaign does not know is), drawn by
- * the summary list with its per-frame lookups, translations and column
- * splits; beside it the anchor: the very quads that frame wrote (read back
- * once from the device), written from a prebuilt
- * array as plain boxes in the same run. Needs the content build next to the
- * benchmark build (VORN_CONTENT_DIR). The figures are for reading; nothing
- * checks them.
+ * device, through a batcher over the generated UI atlas and font pages
+ * (every font index the rows use is the content's "medium_bold"): 50
+ * operative blocks of four lines and five faction blocks (the sample
+ * campaign knows two factions; the other three are looked up and skipped,
+ * as a report's blocks of factions the campaign does not know are), drawn
+ * by the summary list with its per-frame lookups, translations and column
+ * splits. Beside it the anchor: the very quads that frame wrote (read back
+ * once from the device), written from a prebuilt array as plain boxes in
+ * the same run. The batcher's view is tall enough for the whole report, so
+ * neither side is culled. Needs the content build next to the benchmark
+ * build (VORN_CONTENT_DIR). The figures are for reading; nothing checks
+ * them.
  */
 #include "engine/core/io/MemoryStream.h"
 #include "engine/db/DBResourceLoaders.h"
