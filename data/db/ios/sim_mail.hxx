@@ -1,5 +1,7 @@
 // Mail of the sample campaign under /game.sim.basecamp.mails, and the
-// balance rows (severity 1 to 5) that scale the amounts of mail claims.
+// balance rows (severity 1 to 5) that scale the amounts of mail claims; a
+// reward row's "experience" is what a won mission of that severity is
+// reported to give each healthy operative.
 // Mail ids end in a letter: an id ending in digits would be stored in the
 // player's tags as a shorter name with a count and never read as read.
 node game
@@ -18,11 +20,11 @@ node game
 			}
 			node rewards
 			{
-				node severity_one { int cash = 100; int bio = 100; int data = 100; int tech = 100; int funding = 100; }
-				node severity_two { int cash = 120; int bio = 120; int data = 120; int tech = 120; int funding = 120; }
-				node severity_three { int cash = 140; int bio = 140; int data = 140; int tech = 140; int funding = 140; }
-				node severity_four { int cash = 170; int bio = 170; int data = 170; int tech = 170; int funding = 170; }
-				node severity_five { int cash = 200; int bio = 200; int data = 200; int tech = 200; int funding = 200; }
+				node severity_one { int cash = 100; int bio = 100; int data = 100; int tech = 100; int funding = 100; int experience = 10; }
+				node severity_two { int cash = 120; int bio = 120; int data = 120; int tech = 120; int funding = 120; int experience = 15; }
+				node severity_three { int cash = 140; int bio = 140; int data = 140; int tech = 140; int funding = 140; int experience = 20; }
+				node severity_four { int cash = 170; int bio = 170; int data = 170; int tech = 170; int funding = 170; int experience = 25; }
+				node severity_five { int cash = 200; int bio = 200; int data = 200; int tech = 200; int funding = 200; int experience = 30; }
 			}
 		}
 		node basecamp

@@ -57,6 +57,9 @@ public:
 	virtual I32 GetExposure() const = 0;
 	// What a won mission gives and a retreat costs in morale.
 	virtual I32 GetMissionMorale() const = 0;
+	// The experience a won mission is reported to give: the reward balance
+	// row's "experience" for the severity, 0 without one.
+	virtual I32 GetExperienceReward() const = 0;
 	// Children of "options", whatever their class (0 when there is none).
 	virtual UI32 GetOptionCount() const = 0;
 	// Null out of range or for a child of another class.
@@ -103,6 +106,7 @@ public:
 	const String& GetCategory() const override;
 	UI32 GetSeverity() const override;
 	I32 GetMissionMorale() const override { return 10; }
+	I32 GetExperienceReward() const override;
 	UI32 GetOptionCount() const override;
 	ISimEventOption* GetOption(UI32 index) const override;
 	I32 GetRoundDuration() const override { return m_iRoundDuration; }

@@ -205,6 +205,11 @@ I32 CSimEvent::ScaleExposure(I32 amount) const {
 	return value < 1 ? 1 : value;
 }
 
+I32 CSimEvent::GetExperienceReward() const {
+	CSimulation* pSim = Simulation();
+	return pSim ? pSim->GetRewardBalance(GetSeverity()).GetI32("experience", 0) : 0;
+}
+
 I32 CSimEvent::GetExposure() const { return ScaleExposure(Data()->GetExposure()); }
 
 I32 CSimEvent::GetEffectExposure(const DBConstRef& effect) const { return ScaleExposure(effect.GetI32("exposure", 0)); }

@@ -4,8 +4,13 @@
 #include "game/scenario/GameWorldScenario.h"
 #include "game/sim/Simulation.h"
 #include "game/ui/basecamp/UIScreenButtons.h"
+#include "game/ui/controls/UIScrollView.h"
 #include "game/ui/gameplay/UIAppHost.h"
+#include "game/ui/mission/UIExpeditionDebriefingCtrl.h"
+#include "game/ui/mission/UIListSummary.h"
+#include "game/ui/mission/UIRoundDebriefingCtrl.h"
 #include "game/ui/style/UIStyles.h"
+#include "game/ui/view/UIMath.h"
 
 #include <algorithm>
 
@@ -17,14 +22,6 @@ VORN_DEFINE_CLASS(UIRoundDebriefingView, IUIDebriefingView);
 VORN_DEFINE_CLASS(UIExpeditionDebriefingView, IUIDebriefingView);
 VORN_DEFINE_CLASS(UIScenarioDebriefingView, IUIFramedView);
 
-namespace {
-
-constexpr float kContinueWidth = 320.0f;
-constexpr float kContinueHeight = 72.0f;
-constexpr float kContinueMargin = 24.0f;
-
-} // namespace
-
 UIDebriefingBGView::UIDebriefingBGView() : IUIFramedView(GetUIStyle("view_debriefing_bg"), String()) {}
 
 UIDebriefingBGView::~UIDebriefingBGView() {}
@@ -33,15 +30,40 @@ void UIDebriefingBGView::CreateContent(const Rect& frame) { SetRect(Rect(frame.x
 
 IUIDebriefingView::IUIDebriefingView() : IUIFramedView(GetUIStyle("view_debriefing"), String()) {}
 
-IUIDebriefingView::~IUIDebriefingView() {}
+IUIDebriefingView::~IUIDebriefingView() {
+	m_spContinue = nullptr;
+	m_spSummary = nullptr;
+	m_spScroll = nullptr;
+}
 
 void IUIDebriefingView::CreateContent(const Rect& frame) {
-	SetRect(Rect(frame.x, frame.y, std::min(WIDTH, frame.w), std::min(HEIGHT, frame.h)));
-	const float w = m_Content.w;
-	const float h = m_Content.h;
-	AddChild(MakeRef<UINextButtonCtrl>(this, GetUIStyle("default.btn_next")), String("continue"),
-		Rect(std::max(w - kContinueWidth - kContinueMargin, 0.0f), std::max(h - kContinueHeight - kContinueMargin, 0.0f),
-			kContinueWidth, kContinueHeight));
+	SetRect(Rect(frame.x + frame.w * 0.5f, frame.y + frame.h * 0.5f, WIDTH, HEIGHT));
+	m_spScroll = MakeRef<UIScrollView>(nullptr, GetStyleChild("scroll_view", DBRef()));
+	AddChild(m_spScroll, String(), Rect());
+	m_spSummary = MakeSummary(GetStyleChild("ctrl", DBRef()));
+	if (m_spSummary)
+		m_spScroll->AddChild(m_spSummary, String("debrief"), Rect());
+	m_spContinue = MakeRef<UINextButtonCtrl>(this, GetUIStyle("default.btn_next"));
+	AddChild(m_spContinue, String("continue"), Rect());
+}
+
+void IUIDebriefingView::OnParentResize(const Rect& parentFrame) {
+	SetRect(GetSafeRect());
+	const float cw = m_Content.w, ch = m_Content.h;
+	if (m_spScroll) {
+		m_spScroll->SetRect(Rect(UIRound(cw / 2.0f - COLUMN_WIDTH / 2.0f), 0.0f, COLUMN_WIDTH, ch));
+		if (m_spSummary)
+			m_spSummary->SetRect(Rect(0.0f, 0.0f, m_spScroll->GetContentRect().w, ch));
+	}
+	if (!m_spContinue)
+		return;
+	const Vec2f size = m_spContinue->GetPreferredSize();
+	const Rect given = LocalToScreen(parentFrame, false);
+	const Rect shrunk(given.x + BUTTON_MARGIN, given.y + BUTTON_MARGIN, std::max(given.w - 2.0f * BUTTON_MARGIN, 0.0f),
+		std::max(given.h - 2.0f * BUTTON_MARGIN, 0.0f));
+	const Rect area = ScreenToLocal(UIIntersectRects(shrunk, GetViewportRect()), true);
+	m_spContinue->SetRect(
+		Rect(UIRound(area.x + area.w - size.x), UIRound(area.y + area.h - size.y), size.x, size.y));
 }
 
 I32 IUIDebriefingView::OnCtrlEvent(IUICtrl* pSender, I32 code) {
@@ -59,6 +81,10 @@ UIRoundDebriefingView::UIRoundDebriefingView() {}
 
 UIRoundDebriefingView::~UIRoundDebriefingView() {}
 
+TSmartPtr<IUIListSummaryCtrl> UIRoundDebriefingView::MakeSummary(const DBRef& style) {
+	return TSmartPtr<IUIListSummaryCtrl>(new UIRoundDebriefingCtrl(style));
+}
+
 void UIRoundDebriefingView::OnContinue() {
 	IUIAppHost* pHost = GetUIAppHost();
 	if (CSimulation* pSim = pHost ? pHost->GetSimulation() : nullptr)
@@ -69,6 +95,10 @@ void UIRoundDebriefingView::OnContinue() {
 UIExpeditionDebriefingView::UIExpeditionDebriefingView() {}
 
 UIExpeditionDebriefingView::~UIExpeditionDebriefingView() {}
+
+TSmartPtr<IUIListSummaryCtrl> UIExpeditionDebriefingView::MakeSummary(const DBRef& style) {
+	return TSmartPtr<IUIListSummaryCtrl>(new UIExpeditionDebriefingCtrl(style));
+}
 
 void UIExpeditionDebriefingView::OnContinue() {
 	BeginClose(false);

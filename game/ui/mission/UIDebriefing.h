@@ -1,19 +1,25 @@
 /*
  * UIDebriefing.h: the debriefings the base camp shows over its screen: the
  * framed background behind them, the output of a finished round and the
- * result of the expedition. For now each debriefing is an empty panel with
- * one "continue" button (the next button of the station screens): the
- * round's clears the campaign's "show_round_output" and closes the panel,
- * the expedition's closes the panel and then runs "sim round". The
- * background counts as neither a framed view nor a popup, so it never
- * holds a debriefing back. The campaign is reached through the interface's
- * host. Main thread only.
+ * result of the expedition. Each debriefing is a scroll view holding its
+ * report (a summary list, UIListSummary.h) in a 1024-wide column centred on
+ * the safe area, and a "continue" button (the next button of the station
+ * screens) at the bottom right: the round's clears the campaign's
+ * "show_round_output" and closes the panel, the expedition's closes the
+ * panel and then runs "sim round". The background counts as neither a
+ * framed view nor a popup, so it never holds a debriefing back. The
+ * campaign is reached through the interface's host. Main thread only.
  */
 #pragma once
 
+#include "engine/core/object/Object.h"
 #include "game/ui/view/UIFramedView.h"
 
 namespace vorn {
+
+class IUIListSummaryCtrl;
+class UIScrollView;
+class UINextButtonCtrl;
 
 // Styled by "view_debriefing_bg"; covers its parent's frame; layer 1.
 class UIDebriefingBGView : public IUIFramedView {
@@ -26,23 +32,38 @@ public:
 	I32 GetLayer() const override { return 1; }
 };
 
-// A debriefing panel styled by "view_debriefing" with its "continue"
-// button (style "default.btn_next"); layer 20.
+// A debriefing panel styled by "view_debriefing": a scroll view (style
+// child "scroll_view") holding the report "debrief" (style child "ctrl")
+// and its "continue" button (style "default.btn_next"); layer 20.
 class IUIDebriefingView : public IUIFramedView {
 	VORN_DECLARE_CLASS()
 public:
-	static constexpr float WIDTH = 960.0f;
-	static constexpr float HEIGHT = 560.0f;
+	static constexpr float WIDTH = 1000.0f;
+	static constexpr float HEIGHT = 600.0f;
+	static constexpr float COLUMN_WIDTH = 1024.0f;
+	static constexpr float BUTTON_MARGIN = 32.0f;
 
 	IUIDebriefingView();
 	~IUIDebriefingView() override;
 	void CreateContent(const Rect& frame) override;
+	// The safe area; the report's column centred in it, the button in the
+	// bottom right corner of the given rectangle less the margin.
+	void OnParentResize(const Rect& parentFrame) override;
 	I32 GetLayer() const override { return 20; }
 	// "continue" runs OnContinue once; every other sender is not handled.
 	I32 OnCtrlEvent(IUICtrl* pSender, I32 code) override;
 
+	UIScrollView* GetScrollView() const { return m_spScroll; }
+	IUIListSummaryCtrl* GetSummary() const { return m_spSummary; }
+	UINextButtonCtrl* GetContinueButton() const { return m_spContinue; }
+
 protected:
 	virtual void OnContinue() = 0;
+	virtual TSmartPtr<IUIListSummaryCtrl> MakeSummary(const DBRef& style) = 0;
+
+	TSmartPtr<UIScrollView> m_spScroll;
+	TSmartPtr<IUIListSummaryCtrl> m_spSummary;
+	TSmartPtr<UINextButtonCtrl> m_spContinue;
 };
 
 class UIRoundDebriefingView : public IUIDebriefingView {
@@ -53,6 +74,7 @@ public:
 
 protected:
 	void OnContinue() override;
+	TSmartPtr<IUIListSummaryCtrl> MakeSummary(const DBRef& style) override;
 };
 
 class UIExpeditionDebriefingView : public IUIDebriefingView {
@@ -63,6 +85,7 @@ public:
 
 protected:
 	void OnContinue() override;
+	TSmartPtr<IUIListSummaryCtrl> MakeSummary(const DBRef& style) override;
 };
 
 class CGameWorldScenario;

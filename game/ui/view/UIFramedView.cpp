@@ -33,8 +33,8 @@ constexpr float kCloseDelay = 0.15f;
 constexpr float kCloseFlashEnd = 0.1f;
 // Below this the backdrop and the shadow would not show.
 constexpr float kVisibleAlpha = 0.004f;
-constexpr UI32 kAlignTopLeft = 1;
-constexpr UI32 kAlignCentre = 20;
+constexpr UI32 kFrameAlignTopLeft = 1;
+constexpr UI32 kFrameAlignCentre = 20;
 constexpr UI32 kScaledFlag = 8;
 constexpr UI32 kAllCorners = 15;
 
@@ -275,7 +275,7 @@ void IUIFramedView::OnDraw(SUIRenderContext& ctx) {
 	if (shadow > kVisibleAlpha) {
 		pDraw->PushClipRect(pDraw->GetScreenRect(), false);
 		SetDrawColor(Color4(Clamp01(shadow), 0.0f, 0.0f, 0.0f), pDraw, 1.0f);
-		pDraw->m_uiAlign = kAlignTopLeft;
+		pDraw->m_uiAlign = kFrameAlignTopLeft;
 		pDraw->DrawBox(Rect(f.x - 56.0f, f.y - 48.0f, f.w + 128.0f, f.h + 128.0f), BOX_SHADOW_L_TOPLEFT, BOX_SHADOW_L_TOP,
 			BOX_SHADOW_L_LEFT, 1, kAllCorners, 0);
 		pDraw->PopClipRect();
@@ -287,7 +287,7 @@ void IUIFramedView::OnDraw(SUIRenderContext& ctx) {
 		pDraw->m_fDrawScale = s + (0.9f * s - s) * m_fCloseHover;
 		const Color4 c = LerpFrameColour(m_CloseBg, m_CloseBgHighlight, m_fCloseHover);
 		SetDrawColor(Color4(o * m_CloseBg.a, c.r, c.g, c.b), pDraw, 1.0f);
-		pDraw->m_uiAlign = kAlignCentre;
+		pDraw->m_uiAlign = kFrameAlignCentre;
 		pDraw->DrawGenboxAt(ICON_X, kScaledFlag, 0, f.x + f.w - 4.0f, f.y + 4.0f);
 		pDraw->m_fDrawScale = scale;
 	}
@@ -320,7 +320,7 @@ void IUIFramedView::DrawFrame(SUIRenderContext& ctx, const Rect& frame) {
 	if (m_TitleKey.IsEmpty())
 		return;
 	const float scale = pDraw->m_fDrawScale;
-	pDraw->m_uiAlign = kAlignCentre;
+	pDraw->m_uiAlign = kFrameAlignCentre;
 	SetDrawColor(m_TitleTextColor, pDraw, a);
 	m_TitleFont.Apply(pDraw);
 	SLocString title(m_TitleKey);

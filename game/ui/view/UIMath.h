@@ -52,4 +52,19 @@ inline TArray<Rect> SplitRectColumns(const Rect& rect, UI32 n, float g) {
 	return columns;
 }
 
+// n rows of the rectangle, g apart, each (h - (n - 1) g) / n high (not
+// rounded) and as wide as the rectangle; none for n 0, the rectangle itself
+// for n 1.
+inline TArray<Rect> SplitRectRows(const Rect& rect, UI32 n, float g) {
+	TArray<Rect> rows;
+	if (n == 1)
+		rows.Add(rect);
+	if (n < 2)
+		return rows;
+	const float h = (rect.h - float(n - 1) * g) / float(n);
+	for (UI32 i = 0; i < n; ++i)
+		rows.Add(Rect(rect.x, rect.y + float(i) * (h + g), rect.w, h));
+	return rows;
+}
+
 } // namespace vorn

@@ -2080,4 +2080,169 @@ node strings
 		string id = "ui_game_squad_lost";
 		string data = "Trupp verloren";
 	}
+	node debrief1
+	{
+		string id = "dbrf_expedition_success";
+		string data = "Expedition abgeschlossen";
+	}
+	node debrief2
+	{
+		string id = "dbrf_expedition_fail";
+		string data = "Expedition gescheitert";
+	}
+	node debrief3
+	{
+		string id = "dbrf_op_unscathed";
+		string data = "Unversehrt";
+	}
+	node debrief4
+	{
+		string id = "dbrf_op_traumatized";
+		string data = "Traumatisiert";
+	}
+	node debrief5
+	{
+		string id = "dbrf_op_mia";
+		string data = "Vermisst";
+	}
+	node debrief6
+	{
+		string id = "dbrf_op_incapacitated";
+		string data = "Außer Gefecht";
+	}
+	node debrief7
+	{
+		string id = "dbrf_op_exp_sick";
+		string data = "Strahlenkrank";
+	}
+	node debrief8
+	{
+		string id = "dbrf_resources_gathered";
+		string data = "Gesammelte Ressourcen";
+	}
+	node debrief9
+	{
+		string id = "dbrf_tourists";
+		string data = "Touristen";
+	}
+	node debrief10
+	{
+		string id = "dbrf_faction_influence";
+		string data = "Einfluss";
+	}
+	node debrief11
+	{
+		string id = "dbrf_mission_success";
+		string data = "Mission erfüllt";
+	}
+	node debrief12
+	{
+		string id = "dbrf_mission_retreat";
+		string data = "Rückzug";
+	}
+	node debrief13
+	{
+		string id = "dbrf_mission_defeated";
+		string data = "Besiegt";
+	}
+	node debrief14
+	{
+		string id = "dbrf_daily_funding";
+		string data = "Tägliche Mittel";
+	}
+	node debrief15
+	{
+		string id = "dbrf_warn_market_end";
+		string data = "Der Schwarzmarkt schließt in %d Tagen";
+	}
+	node debrief16
+	{
+		string id = "dbrf_warn_brak_end";
+		string data = "Brakmoor fällt in %d Tagen";
+	}
+	node debrief17
+	{
+		string id = "dbrf_unread_mail";
+		string data = "Ungelesene Post: %d";
+	}
+	node debrief18
+	{
+		string id = "dbrf_new_recruits";
+		string data = "Neue Rekruten: %d";
+	}
+	node debrief19
+	{
+		string id = "dbrf_daily_progress";
+		string data = "Täglicher Fortschritt";
+	}
+	node debrief20
+	{
+		string id = "dbrf_heal_title";
+		string data = "Feldlazarett";
+	}
+	node debrief21
+	{
+		string id = "dbrf_heal_result";
+		string data = "Trauma geheilt";
+	}
+	node debrief22
+	{
+		string id = "dbrf_evolve_title";
+		string data = "Behandlung";
+	}
+	node debrief23
+	{
+		string id = "dbrf_evolve_result";
+		string data = "Stufe %d erreicht";
+	}
+	node debrief24
+	{
+		string id = "dbrf_new_skill";
+		string data = "Neue Fähigkeit";
+	}
+	node debrief25
+	{
+		string id = "dbrf_new_trait";
+		string data = "Neue Eigenschaft";
+	}
+	node debrief26
+	{
+		string id = "dbrf_new_mutation";
+		string data = "Neue Mutation";
+	}
+	node debrief27
+	{
+		string id = "dbrf_cleanse_title";
+		string data = "Reinigung";
+	}
+	node debrief28
+	{
+		string id = "dbrf_cleanse_result";
+		string data = "Belastung entfernt";
+	}
+	node debrief29
+	{
+		string id = "dbrf_left_base";
+		string data = "Hat die Basis verlassen";
+	}
+	node debrief30
+	{
+		string id = "dbrf_returned_to_base";
+		string data = "Zur Basis zurückgekehrt";
+	}
+	node debrief31
+	{
+		string id = "by";
+		string data = "um";
+	}
+	node debrief32
+	{
+		string id = "heal";
+		string data = "Heilen";
+	}
+	node debrief33
+	{
+		string id = "tourist_title";
+		string data = "Tourist";
+	}
 }

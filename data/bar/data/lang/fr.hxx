@@ -1494,4 +1494,169 @@ node strings
 		string id = "ui_game_squad_lost";
 		string data = "Escouade perdue";
 	}
+	node debrief1
+	{
+		string id = "dbrf_expedition_success";
+		string data = "Expédition terminée";
+	}
+	node debrief2
+	{
+		string id = "dbrf_expedition_fail";
+		string data = "Expédition échouée";
+	}
+	node debrief3
+	{
+		string id = "dbrf_op_unscathed";
+		string data = "Indemne";
+	}
+	node debrief4
+	{
+		string id = "dbrf_op_traumatized";
+		string data = "Traumatisé";
+	}
+	node debrief5
+	{
+		string id = "dbrf_op_mia";
+		string data = "Porté disparu";
+	}
+	node debrief6
+	{
+		string id = "dbrf_op_incapacitated";
+		string data = "Hors de combat";
+	}
+	node debrief7
+	{
+		string id = "dbrf_op_exp_sick";
+		string data = "Mal d'exposition";
+	}
+	node debrief8
+	{
+		string id = "dbrf_resources_gathered";
+		string data = "Ressources rapportées";
+	}
+	node debrief9
+	{
+		string id = "dbrf_tourists";
+		string data = "Touristes";
+	}
+	node debrief10
+	{
+		string id = "dbrf_faction_influence";
+		string data = "influence";
+	}
+	node debrief11
+	{
+		string id = "dbrf_mission_success";
+		string data = "Mission accomplie";
+	}
+	node debrief12
+	{
+		string id = "dbrf_mission_retreat";
+		string data = "Retraite";
+	}
+	node debrief13
+	{
+		string id = "dbrf_mission_defeated";
+		string data = "Défaite";
+	}
+	node debrief14
+	{
+		string id = "dbrf_daily_funding";
+		string data = "Financement du jour";
+	}
+	node debrief15
+	{
+		string id = "dbrf_warn_market_end";
+		string data = "Le marché noir ferme dans %d jours";
+	}
+	node debrief16
+	{
+		string id = "dbrf_warn_brak_end";
+		string data = "Brakmoor tombe dans %d jours";
+	}
+	node debrief17
+	{
+		string id = "dbrf_unread_mail";
+		string data = "Courrier non lu : %d";
+	}
+	node debrief18
+	{
+		string id = "dbrf_new_recruits";
+		string data = "Nouvelles recrues : %d";
+	}
+	node debrief19
+	{
+		string id = "dbrf_daily_progress";
+		string data = "Progrès du jour";
+	}
+	node debrief20
+	{
+		string id = "dbrf_heal_title";
+		string data = "Hôpital de campagne";
+	}
+	node debrief21
+	{
+		string id = "dbrf_heal_result";
+		string data = "Trauma soigné";
+	}
+	node debrief22
+	{
+		string id = "dbrf_evolve_title";
+		string data = "Traitement";
+	}
+	node debrief23
+	{
+		string id = "dbrf_evolve_result";
+		string data = "Niveau %d atteint";
+	}
+	node debrief24
+	{
+		string id = "dbrf_new_skill";
+		string data = "Nouvelle compétence";
+	}
+	node debrief25
+	{
+		string id = "dbrf_new_trait";
+		string data = "Nouveau trait";
+	}
+	node debrief26
+	{
+		string id = "dbrf_new_mutation";
+		string data = "Nouvelle mutation";
+	}
+	node debrief27
+	{
+		string id = "dbrf_cleanse_title";
+		string data = "Purification";
+	}
+	node debrief28
+	{
+		string id = "dbrf_cleanse_result";
+		string data = "Exposition purgée";
+	}
+	node debrief29
+	{
+		string id = "dbrf_left_base";
+		string data = "A quitté la base";
+	}
+	node debrief30
+	{
+		string id = "dbrf_returned_to_base";
+		string data = "De retour à la base";
+	}
+	node debrief31
+	{
+		string id = "by";
+		string data = "de";
+	}
+	node debrief32
+	{
+		string id = "heal";
+		string data = "Soigner";
+	}
+	node debrief33
+	{
+		string id = "tourist_title";
+		string data = "Touriste";
+	}
 }

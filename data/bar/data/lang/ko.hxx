@@ -1379,4 +1379,169 @@ node strings
 		string id = "ui_game_squad_lost";
 		string data = "Squad lost";
 	}
+	node debrief1
+	{
+		string id = "dbrf_expedition_success";
+		string data = "Expedition complete";
+	}
+	node debrief2
+	{
+		string id = "dbrf_expedition_fail";
+		string data = "Expedition failed";
+	}
+	node debrief3
+	{
+		string id = "dbrf_op_unscathed";
+		string data = "Unscathed";
+	}
+	node debrief4
+	{
+		string id = "dbrf_op_traumatized";
+		string data = "Traumatized";
+	}
+	node debrief5
+	{
+		string id = "dbrf_op_mia";
+		string data = "Missing in action";
+	}
+	node debrief6
+	{
+		string id = "dbrf_op_incapacitated";
+		string data = "Incapacitated";
+	}
+	node debrief7
+	{
+		string id = "dbrf_op_exp_sick";
+		string data = "Exposure sickness";
+	}
+	node debrief8
+	{
+		string id = "dbrf_resources_gathered";
+		string data = "Resources gathered";
+	}
+	node debrief9
+	{
+		string id = "dbrf_tourists";
+		string data = "Tourists";
+	}
+	node debrief10
+	{
+		string id = "dbrf_faction_influence";
+		string data = "influence";
+	}
+	node debrief11
+	{
+		string id = "dbrf_mission_success";
+		string data = "Mission accomplished";
+	}
+	node debrief12
+	{
+		string id = "dbrf_mission_retreat";
+		string data = "Retreat";
+	}
+	node debrief13
+	{
+		string id = "dbrf_mission_defeated";
+		string data = "Defeated";
+	}
+	node debrief14
+	{
+		string id = "dbrf_daily_funding";
+		string data = "Daily funding";
+	}
+	node debrief15
+	{
+		string id = "dbrf_warn_market_end";
+		string data = "The black market closes in %d days";
+	}
+	node debrief16
+	{
+		string id = "dbrf_warn_brak_end";
+		string data = "Brakmoor falls in %d days";
+	}
+	node debrief17
+	{
+		string id = "dbrf_unread_mail";
+		string data = "Unread mail: %d";
+	}
+	node debrief18
+	{
+		string id = "dbrf_new_recruits";
+		string data = "New recruits: %d";
+	}
+	node debrief19
+	{
+		string id = "dbrf_daily_progress";
+		string data = "Daily progress";
+	}
+	node debrief20
+	{
+		string id = "dbrf_heal_title";
+		string data = "Field hospital";
+	}
+	node debrief21
+	{
+		string id = "dbrf_heal_result";
+		string data = "Trauma healed";
+	}
+	node debrief22
+	{
+		string id = "dbrf_evolve_title";
+		string data = "Treatment";
+	}
+	node debrief23
+	{
+		string id = "dbrf_evolve_result";
+		string data = "Reached level %d";
+	}
+	node debrief24
+	{
+		string id = "dbrf_new_skill";
+		string data = "New skill";
+	}
+	node debrief25
+	{
+		string id = "dbrf_new_trait";
+		string data = "New trait";
+	}
+	node debrief26
+	{
+		string id = "dbrf_new_mutation";
+		string data = "New mutation";
+	}
+	node debrief27
+	{
+		string id = "dbrf_cleanse_title";
+		string data = "Cleansing";
+	}
+	node debrief28
+	{
+		string id = "dbrf_cleanse_result";
+		string data = "Exposure cleansed";
+	}
+	node debrief29
+	{
+		string id = "dbrf_left_base";
+		string data = "Left the base";
+	}
+	node debrief30
+	{
+		string id = "dbrf_returned_to_base";
+		string data = "Returned to base";
+	}
+	node debrief31
+	{
+		string id = "by";
+		string data = "by";
+	}
+	node debrief32
+	{
+		string id = "heal";
+		string data = "Heal";
+	}
+	node debrief33
+	{
+		string id = "tourist_title";
+		string data = "Tourist";
+	}
 }

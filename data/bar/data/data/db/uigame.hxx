@@ -699,6 +699,18 @@ node game
 				string snd_open = "MENU_open";
 				string snd_close = "MENU_close";
 				string col_bg = "panel";
+				// The report scrolls in a column of its own; the report
+				// itself draws its rows and has no style of its own yet.
+				node scroll_view
+				{
+					string col_scroll_bar = "white";
+					real scroll_bar_thickness = 8;
+					real rubber_band_scrollable = 0.2;
+					real rubber_band_static = 0.2;
+				}
+				node ctrl
+				{
+				}
 			}
 			// The debriefing of an ended mission, over the mission's world.
 			node view_scenario_debriefing
