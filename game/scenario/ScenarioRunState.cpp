@@ -25,9 +25,6 @@ const char* const s_apszResourceKeys[4] = {"bio", "tech", "data", "cash"};
 // stop.
 constexpr I32 kMaxHitDepth = 8;
 
-// Two exit locators this close (squared) count as one.
-constexpr Real kExitMergeDistance2 = 25.0f;
-
 UI32 FoldFaction(UI32 faction) { return faction == FACTION_SQUAD_ALIAS ? FACTION_SQUAD : faction; }
 
 template <class T> void AddUnique(TArray<TWeakRef<T>>& list, T* p) {
@@ -249,62 +246,6 @@ bool CScenarioRunState::ApplyHit(const SScenarioHit& hit) {
 	++m_iHitDepth;
 	pTarget->ApplyHit(hit);
 	--m_iHitDepth;
-	return true;
-}
-
-// ---- layout --------------------------------------------------------------------------------
-
-bool CScenarioRunState::Generate() {
-	// A new run state waits paused until its layout stands.
-	m_uiPause = 0;
-	return CompleteSetup(true);
-}
-
-CScenarioCamera* CScenarioRunState::GetCamera() const { return m_Camera.Get(); }
-
-bool CScenarioRunState::CompleteSetup(bool bGenerated) {
-	if (!m_pWorld)
-		return false;
-	if (!bGenerated) {
-		const DBRef records = GetEntityNode();
-		for (I32 i = 0; i < records.GetChildCount();) {
-			CScenarioEntity* pEntity = AsEntity(records.GetChild(i));
-			if (pEntity && !pEntity->OnSpawn(m_pWorld)) {
-				TSmartPtr<CScenarioEntity> spKeep(pEntity);
-				pEntity->Destroy();
-				DBRef(pEntity).RemoveFromParent();
-				continue;
-			}
-			++i;
-		}
-		// One zero-length tick shows the restored mission while paused.
-		m_bRefresh = true;
-	}
-	// A camera record becomes the mission's camera.
-	const DBRef cameras = GetEntityNode();
-	for (I32 i = 0; i < cameras.GetChildCount(); ++i) {
-		CDBNode* pNode = cameras.GetChild(i).GetNode();
-		if (pNode && IsKindOf(pNode, &CScenarioCamera::s_ClassDesc))
-			m_Camera = static_cast<CScenarioCamera*>(pNode);
-	}
-	m_aExitLocators.RemoveAll();
-	const DBRef root = m_pWorld->GetLocators().GetItemsNode();
-	root.CollectByString("nulltype", "start_edge", m_aExitLocators);
-	root.CollectByString("nulltype", "exit_location", m_aExitLocators);
-	for (UI32 i = 0; i < m_aExitLocators.GetCount(); ++i) {
-		const db::CDBGameLocator* pFirst = AsGameLocator(m_aExitLocators[i]);
-		if (!pFirst)
-			continue;
-		for (UI32 j = m_aExitLocators.GetCount(); j-- > i + 1;) {
-			const db::CDBGameLocator* pLater = AsGameLocator(m_aExitLocators[j]);
-			if (!pLater)
-				continue;
-			const Vec3f d = pLater->GetPosition() - pFirst->GetPosition();
-			if (d.x * d.x + d.y * d.y + d.z * d.z <= kExitMergeDistance2)
-				m_aExitLocators.RemoveAt(j);
-		}
-	}
-	RebuildEntityLinks();
 	return true;
 }
 

@@ -434,6 +434,8 @@ public:
 	void SetCombatTimer(Real t) { m_fCombatTimer = t; }
 	// The base stats, without modifiers, into the description.
 	void WriteStatsToDesc(CScenarioOperativeDesc* pDesc) const;
+	// Named, built and dressed as the description says (generation).
+	void SetupFromDesc(const CScenarioOperativeDesc& desc);
 	// The campaign's operative of this node's name, through the host; null
 	// without one (then nothing is written back and the definition's
 	// attacks stay).
