@@ -29,7 +29,6 @@ constexpr UI32 kMaxPaletteCopies = 20;
 // Operative levels above this are no level a definition is written for; a
 // broken save's four billion stops here.
 constexpr UI32 kMaxOperativeLevel = 99;
-constexpr I32 kStartFloodBudget = 800;
 
 CScenarioEntity* AsLayoutRecord(const DBRef& node) {
 	return IsKindOf(node.Get(), &CScenarioEntity::s_ClassDesc) ? static_cast<CScenarioEntity*>(node.Get()) : nullptr;
@@ -190,13 +189,7 @@ bool CScenarioRunState::Generate() {
 	}
 	SetStartArea(start, sev.GetReal("start_safe_radius", 10.0f), sev.GetReal("hot_spot_scatter_distance", 10.0f));
 
-	// ---- start area by walking distance ----
-	m_spStartFlood = CreatePathFinder(pathfinder::KIND_FLOOD);
-	if (AIPF_AStar_GridSDF_Flood* pFlood = dynamic_cast<AIPF_AStar_GridSDF_Flood*>(m_spStartFlood.Get()))
-		pFlood->SetLayer(1);
-	++m_uiFloods;
-	m_spStartFlood->StartFloodWithin(m_pWorld, start, nullptr, 0.1f, m_fStartSafeRadius);
-	m_spStartFlood->Step(kStartFloodBudget);
+	FloodStartArea();
 
 	// ---- spawn list ----
 	static const String s_strNone;
@@ -307,6 +300,15 @@ bool CScenarioRunState::Generate() {
 	// Dormant candidates wait for the capture points that may stand dormant.
 	m_aDormantCandidates.RemoveAll();
 	return CompleteSetup(true);
+}
+
+void CScenarioRunState::FloodStartArea() {
+	m_spStartFlood = CreatePathFinder(pathfinder::KIND_FLOOD);
+	if (AIPF_AStar_GridSDF_Flood* pFlood = dynamic_cast<AIPF_AStar_GridSDF_Flood*>(m_spStartFlood.Get()))
+		pFlood->SetLayer(1);
+	++m_uiFloods;
+	m_spStartFlood->StartFloodWithin(m_pWorld, m_vStart, nullptr, 0.1f, m_fStartSafeRadius);
+	m_spStartFlood->Step(AIPF_AStar_GridSDF_Flood::NODE_LIMIT);
 }
 
 bool CScenarioRunState::MakeCamera() {

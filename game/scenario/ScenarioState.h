@@ -252,6 +252,8 @@ public:
 		m_fScatterDistance = scatter;
 	}
 	const Vec3f& GetStartPosition() const { return m_vStart; }
+	// The flood that measures the start area by walking distance.
+	void FloodStartArea();
 	IAIPathFinder* GetStartFlood() const { return m_spStartFlood; }
 	TArray<SPendingSpawn>& PendingSpawns() { return m_aPending; }
 	void RebuildEnemyEnhancements();
