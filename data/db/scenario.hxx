@@ -1,5 +1,6 @@
 // What a new mission is laid out with: the mission camera, the enemies of
-// each setting by severity, and the enemy enhancements mission tags name.
+// each setting by severity, the objectives mission tags name and the enemy
+// enhancements.
 node game
 {
 	node class
@@ -29,6 +30,13 @@ node game
 				node grunts { string type = "mutant_grunt"; uint min = 4; uint max = 6; }
 			}
 		}
+	}
+	node objectives
+	{
+		objective_kill o_kill_all { string desc = "obj_kill_all"; string complete_cmd = "set_channel 3 1"; }
+		objective_kill o_survive_ambush { string desc = "obj_survive_ambush"; string target_type = "mutant_grunt"; int target_type_min = 3; string next = "o_retreat"; }
+		objective_discover o_scout { string desc = "obj_scout"; string target = "any_mutant"; }
+		objective_retreat o_retreat { string desc = "obj_retreat"; }
 	}
 	node enemy_enhancements
 	{

@@ -29,6 +29,8 @@ constexpr UI32 kMaxPaletteCopies = 20;
 // Operative levels above this are no level a definition is written for; a
 // broken save's four billion stops here.
 constexpr UI32 kMaxOperativeLevel = 99;
+// Preparation rounds: follow-ups naming each other in a ring end here.
+constexpr I32 kMaxPreparePasses = 50;
 
 CScenarioEntity* AsLayoutRecord(const DBRef& node) {
 	return IsKindOf(node.Get(), &CScenarioEntity::s_ClassDesc) ? static_cast<CScenarioEntity*>(node.Get()) : nullptr;
@@ -209,6 +211,27 @@ bool CScenarioRunState::Generate() {
 	RebuildEnemyEnhancements();
 	RebuildEntityLinks();
 
+	// ---- objectives: preparation may add follow-ups, prepared in turn ----
+	TArray<SEntityLink> pendingLinks = m_aEntityLinks;
+	TArray<SEntityLink> prepared;
+	for (I32 pass = 0; pass < kMaxPreparePasses && pendingLinks.GetCount() > 0; ++pass) {
+		for (UI32 i = 0; i < pendingLinks.GetCount(); ++i) {
+			pendingLinks[i].Prepare();
+			prepared.Add(pendingLinks[i]);
+		}
+		pendingLinks.RemoveAll();
+		for (UI32 i = 0; i < m_aEntityLinks.GetCount(); ++i) {
+			bool bDone = false;
+			for (UI32 d = 0; d < prepared.GetCount() && !bDone; ++d)
+				bDone = prepared[d].m_Data.Get() == m_aEntityLinks[i].m_Data.Get() &&
+						prepared[d].m_Objective.Get() == m_aEntityLinks[i].m_Objective.Get();
+			if (!bDone)
+				pendingLinks.Add(m_aEntityLinks[i]);
+		}
+	}
+	for (UI32 i = 0; i < m_aEntityLinks.GetCount(); ++i)
+		m_aEntityLinks[i].AddRequiredSpawns(spawnList);
+
 	// ---- hand-placed spawn points ----
 	for (UI32 j = 0; j < spawnList.GetCount();) {
 		const DBRef def = actors.FindChild(spawnList[j]);
@@ -296,6 +319,11 @@ bool CScenarioRunState::Generate() {
 	}
 	m_aPending.RemoveAll();
 	m_spStartFlood = nullptr;
+
+	for (UI32 i = 0; i < m_aEntityLinks.GetCount(); ++i)
+		m_aEntityLinks[i].OnLayoutPlaced();
+	for (UI32 i = 0; i < m_aEntityLinks.GetCount(); ++i)
+		m_aEntityLinks[i].OnLayoutComplete();
 
 	// Dormant candidates wait for the capture points that may stand dormant.
 	m_aDormantCandidates.RemoveAll();

@@ -3,6 +3,7 @@
 #include "game/scenario/ScenarioCamera.h"
 #include "game/scenario/ScenarioItem.h"
 #include "game/scenario/ScenarioObject.h"
+#include "game/scenario/ScenarioObjective.h"
 #include "game/scenario/ScenarioState.h"
 #include "game/scenario/ScenarioUnit.h"
 #include "game/scenario/ScenarioUnitDef.h"
@@ -32,6 +33,14 @@ CObjectCreator* const kScenarioCreators[] = {
 	&CScenarioCamera::s_Creator,
 	&CScenarioItemDef::s_Creator,
 	&CScenarioItem::s_Creator,
+	&CScenarioObjective::s_Creator,
+	&CScenarioObjectiveData::s_Creator,
+	&CScenarioObjective_Retreat::s_Creator,
+	&CScenarioObjectiveData_Kill::s_Creator,
+	&CScenarioObjective_Kill::s_Creator,
+	&CScenarioObjectiveData_Capture::s_Creator,
+	&CScenarioObjective_Capture::s_Creator,
+	&CScenarioObjective_Discover::s_Creator,
 };
 
 } // namespace

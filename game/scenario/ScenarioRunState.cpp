@@ -5,10 +5,12 @@
 #include "game/scenario/ScenarioAbility.h"
 #include "game/scenario/ScenarioHost.h"
 #include "game/scenario/ScenarioCamera.h"
+#include "game/scenario/ScenarioObjective.h"
 #include "game/scenario/ScenarioState.h"
 #include "game/scenario/ScenarioUnit.h"
 #include "game/scenario/TagList.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -252,8 +254,13 @@ bool CScenarioRunState::ApplyHit(const SScenarioHit& hit) {
 // ---- objectives --------------------------------------------------------------------------------
 
 void CScenarioRunState::RebuildEntityLinks() {
-	// No objective kind is registered yet: every name resolves to nothing.
 	m_aEntityLinks.RemoveAll();
+	const TArray<String> names = SplitCommaList(m_strObjectives);
+	for (UI32 i = 0; i < names.GetCount(); ++i) {
+		const SEntityLink link = MakeObjectiveLink(*this, names[i]);
+		if (link.IsLive())
+			m_aEntityLinks.Add(link);
+	}
 }
 
 void CScenarioRunState::AddObjectives(const String& names) {
@@ -261,17 +268,41 @@ void CScenarioRunState::AddObjectives(const String& names) {
 	RebuildEntityLinks();
 }
 
-void CScenarioRunState::ShowObjectives(const String& names) { (void)names; }
-
-void CScenarioRunState::HideObjectives(const String& names) { (void)names; }
-
-I32 CScenarioRunState::GetLowestObjectiveRating() const {
-	return m_aEntityLinks.GetCount() == 0 ? 0x7FFFFFFF : 0;
+void CScenarioRunState::ShowObjectives(const String& names) {
+	const TArray<String> list = SplitCommaList(names);
+	for (UI32 i = 0; i < list.GetCount(); ++i) {
+		SEntityLink link = MakeObjectiveLink(*this, list[i]);
+		link.Show();
+	}
 }
 
-bool CScenarioRunState::HasPendingObjective() const { return false; }
+void CScenarioRunState::HideObjectives(const String& names) {
+	const TArray<String> list = SplitCommaList(names);
+	for (UI32 i = 0; i < list.GetCount(); ++i) {
+		SEntityLink link = MakeObjectiveLink(*this, list[i]);
+		link.Hide();
+	}
+}
+
+I32 CScenarioRunState::GetLowestObjectiveRating() const {
+	I32 lowest = 0x7FFFFFFF;
+	for (UI32 i = 0; i < m_aEntityLinks.GetCount(); ++i)
+		lowest = std::min(lowest, m_aEntityLinks[i].GetRating());
+	return lowest;
+}
+
+bool CScenarioRunState::HasPendingObjective() const {
+	for (UI32 i = 0; i < m_aEntityLinks.GetCount(); ++i)
+		if (m_aEntityLinks[i].IsPending())
+			return true;
+	return false;
+}
 
 void CScenarioRunState::FinishMission() {
+	// Resolving may add links (a retreat's follow-ups): walk a copy.
+	TArray<SEntityLink> links = m_aEntityLinks;
+	for (UI32 i = 0; i < links.GetCount(); ++i)
+		links[i].Resolve();
 	if (!m_pWorld)
 		return;
 	WriteOutState(m_pWorld->GetInState(), m_pWorld->RefreshOutState());
@@ -323,10 +354,9 @@ I32 CScenarioRunState::GetEvacStatus() const {
 		if (pUnit && !pUnit->IsDead() && pUnit->IsInEvacZone())
 			++inside;
 	}
-	// Objectives cannot finish yet: a link with both ends is an open one.
 	bool bActive = false;
 	for (UI32 i = 0; i < m_aEntityLinks.GetCount(); ++i)
-		bActive = bActive || m_aEntityLinks[i].IsLive();
+		bActive = bActive || m_aEntityLinks[i].IsActive();
 	if (!bActive)
 		return 3;
 	return inside == live ? 2 : (inside > 0 ? 1 : 0);

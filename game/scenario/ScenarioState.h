@@ -30,6 +30,8 @@ class CScenarioEntity;
 class CScenarioCamera;
 class CScenarioUnit;
 class CScenarioOperative;
+class CScenarioObjective;
+class CScenarioObjectiveData;
 struct SScenarioHit;
 class CSGCamera;
 struct SSGRenderContext;
@@ -92,7 +94,31 @@ struct SEntityLink {
 	TWeakRef<CDBNode> m_Data;
 	TWeakRef<CDBNode> m_Objective;
 
-	bool IsLive() const { return m_Data.Get() && m_Objective.Get(); }
+	// Both ends live and of their classes.
+	bool IsLive() const { return GetData() && GetObjective(); }
+
+	// ---- the definition's operations on the data (ScenarioObjective.cpp);
+	// false, 0 or nothing unless both ends live ----
+	CScenarioObjectiveData* GetData() const;
+	CScenarioObjective* GetObjective() const;
+	void Prepare();
+	void AddRequiredSpawns(TArray<String>& spawnList);
+	void OnLayoutPlaced();
+	void OnLayoutComplete();
+	void Resolve();
+	void Update(Real dt);
+	I32 GetRating() const;
+	bool IsSucceeded() const;
+	bool IsFailed() const;
+	bool IsPending() const;
+	Real GetStateTimer() const;
+	// The state timer restarts and the definition hears of it.
+	void Show();
+	void Hide();
+	// True when either end is gone.
+	bool IsHidden() const;
+	// Both ends live, neither succeeded nor failed.
+	bool IsActive() const;
 };
 
 // "sRUS": the live mission. Its resource parameters "cash", "bio", "data"

@@ -1024,4 +1024,24 @@ node strings
 		string id = "gen_resources";
 		string data = "Ressources";
 	}
+	node scenario_obj0
+	{
+		string id = "obj_kill_all";
+		string data = "Tuer tous les mutants";
+	}
+	node scenario_obj1
+	{
+		string id = "obj_survive_ambush";
+		string data = "Survivre à l'embuscade";
+	}
+	node scenario_obj2
+	{
+		string id = "obj_scout";
+		string data = "Trouver les mutants";
+	}
+	node scenario_obj3
+	{
+		string id = "obj_retreat";
+		string data = "Évacuer l'escouade";
+	}
 }
