@@ -80,4 +80,9 @@ SAbilityRef SAbilityRef::Find(CScenarioEntity* pOwner, const String& name) {
 	return ref;
 }
 
+bool CScenarioAbility::CanUse(CScenarioAbilityData*) { return false; }
+bool CScenarioAbility::Use(CScenarioAbilityData*) { return false; }
+bool CScenarioAbility::UseAt(CScenarioAbilityData*, const Vec3f&) { return false; }
+bool CScenarioAbility::UseOn(CScenarioAbilityData*, CScenarioEntity*) { return false; }
+
 } // namespace vorn

@@ -12,6 +12,7 @@
  */
 #pragma once
 
+#include "engine/core/math/Vector.h"
 #include "engine/core/object/Object.h"
 #include "engine/db/DBNode.h"
 #include "engine/db/DBRef.h"
@@ -45,6 +46,12 @@ public:
 	}
 	// The entity the record belongs to, or null.
 	static CScenarioEntity* GetOwner(const CScenarioAbilityData* pData);
+
+	// Using the ability; none can be used yet, so every one answers false.
+	virtual bool CanUse(CScenarioAbilityData* pData);
+	virtual bool Use(CScenarioAbilityData* pData);
+	virtual bool UseAt(CScenarioAbilityData* pData, const Vec3f& point);
+	virtual bool UseOn(CScenarioAbilityData* pData, CScenarioEntity* pTarget);
 
 private:
 	UI32 m_uiUsage;

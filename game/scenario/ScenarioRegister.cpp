@@ -41,6 +41,8 @@ CObjectCreator* const kScenarioCreators[] = {
 	&CScenarioObjectiveData_Capture::s_Creator,
 	&CScenarioObjective_Capture::s_Creator,
 	&CScenarioObjective_Discover::s_Creator,
+	&CScenarioNPCDef::s_Creator,
+	&CScenarioNPCGenerator::s_Creator,
 };
 
 } // namespace
