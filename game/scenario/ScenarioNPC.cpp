@@ -63,7 +63,6 @@ CScenarioNPCDef::~CScenarioNPCDef() {}
 
 CScenarioNPC::CScenarioNPC() {
 	SetString("generator", "", &m_strGenerator);
-	m_fThinkTimer = RandFloat(-2.0f, 2.0f);
 }
 
 CScenarioNPC::~CScenarioNPC() {}
@@ -133,6 +132,12 @@ void CScenarioNPC::Update(bool bSlowTick, Real dt) {
 	if (IsDead()) {
 		UpdateDead(dt);
 		return;
+	}
+	// Drawn on the first frame rather than at construction: loading
+	// definitions and saves must not move the shared random source.
+	if (!m_bThinkTimerSet) {
+		m_fThinkTimer = RandFloat(-2.0f, 2.0f);
+		m_bThinkTimerSet = true;
 	}
 	m_fThinkTimer += dt;
 	CScenarioEntity::Update(bSlowTick, dt);

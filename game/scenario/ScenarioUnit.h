@@ -488,7 +488,10 @@ public:
 	void SetGenerator(CScenarioNPCGenerator* pGenerator);
 	CScenarioNPCGenerator* GetGenerator();
 	Real GetThinkTimer() const { return m_fThinkTimer; }
-	void SetThinkTimer(Real t) { m_fThinkTimer = t; }
+	void SetThinkTimer(Real t) {
+		m_fThinkTimer = t;
+		m_bThinkTimerSet = true;
+	}
 	const Vec3f& GetStrafeOffset() const { return m_vStrafe; }
 
 protected:
@@ -497,6 +500,7 @@ protected:
 
 	String m_strGenerator;
 	Real m_fThinkTimer = 0.0f;
+	bool m_bThinkTimerSet = false;
 	Vec3f m_vStrafe = Vec3f(0, 0, 0);
 	TWeakRef<CScenarioNPCGenerator> m_Generator;
 };
