@@ -15,19 +15,41 @@ node game
 			{
 				real start_safe_radius = 10;
 				real hot_spot_scatter_distance = 8;
+				node nest
+				{
+					int spawn_max_count = 3; real spawn_interval = 6; bool cycle = true;
+					node a { string actor = "mutant_grunt"; vec3 offset = 0 0 2; }
+					node b { string actor = "mutant_grunt"; vec3 offset = 1.5 0 1.5; vec3 dir = 1 0 1; }
+					node c { string actor = "mutant_grunt"; vec3 offset = -1.5 0 1.5; vec3 dir = -1 0 1; }
+				}
 				node grunts { string type = "mutant_grunt"; uint min = 1; uint max = 2; }
 			}
 			node sev_2
 			{
 				real start_safe_radius = 10;
 				real hot_spot_scatter_distance = 8;
+				node nest
+				{
+					int spawn_max_count = 3; real spawn_interval = 6; bool cycle = true;
+					node a { string actor = "mutant_grunt"; vec3 offset = 0 0 2; }
+					node b { string actor = "mutant_grunt"; vec3 offset = 1.5 0 1.5; vec3 dir = 1 0 1; }
+					node c { string actor = "mutant_grunt"; vec3 offset = -1.5 0 1.5; vec3 dir = -1 0 1; }
+				}
 				node grunts { string type = "mutant_grunt"; uint min = 2; uint max = 4; }
 			}
 			node sev_3
 			{
 				real start_safe_radius = 10;
 				real hot_spot_scatter_distance = 8;
+				node nest
+				{
+					int spawn_max_count = 3; real spawn_interval = 6; bool cycle = true;
+					node a { string actor = "mutant_grunt"; vec3 offset = 0 0 2; }
+					node b { string actor = "mutant_grunt"; vec3 offset = 1.5 0 1.5; vec3 dir = 1 0 1; }
+					node c { string actor = "mutant_grunt"; vec3 offset = -1.5 0 1.5; vec3 dir = -1 0 1; }
+				}
 				node grunts { string type = "mutant_grunt"; uint min = 4; uint max = 6; }
+				node nests { string type = "mutant_nest"; uint min = 0; uint max = 1; }
 			}
 		}
 	}
