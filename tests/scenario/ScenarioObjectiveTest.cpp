@@ -19,13 +19,15 @@ namespace {
 // The console as the objectives see it: every line kept.
 class CCommandApp : public CEngineGameApp {
 public:
-	CDatabase* GetDatabase(const char*) override { return nullptr; }
+	CDatabase* GetDatabase(const char*) override { return m_pDatabase; }
 	void ExecuteCommand(const char* line) override { m_Lines.push_back(line ? line : ""); }
 	std::vector<std::string> m_Lines;
+	CDatabase* m_pDatabase = nullptr;
 };
 
 class Objectives : public MissionFixture {
 protected:
+	Objectives() { m_App.m_pDatabase = m_spDb; }
 	void HandOver(const char* tags, const char* setting = "none") {
 		const DBRef in = m_Scenario.CreateChild("scenario_io_state", "in_state");
 		in.SetString("tags", tags);
@@ -204,4 +206,44 @@ TEST_F(Objectives, DiscoveryNeedsASightedMutantOnRevealedGround) {
 	// The other one looks for the targets of an objective not in the
 	// mission: that objective's targets are still found.
 	EXPECT_TRUE(pFind->IsSucceeded());
+}
+
+TEST_F(Objectives, ARestoredMissionRespawnsItsRecordsAndRunsAFinishedCommandAgain) {
+	HandOver("kill_all", "woods");
+	m_Scenario.FindChild("in_state").GetOrCreateChild("squad").CreateChild("scenario_operative_desc", "op_a").SetString("def", "soldier");
+	TSmartPtr<CGameWorldScenario> spWorld = MakeMission(0);
+	CScenarioRunState* pRun = spWorld->GetRunState();
+	for (CScenarioUnit* pGrunt : Grunts())
+		pGrunt->Kill();
+	pRun->Tick(0.1f);
+	ASSERT_TRUE(Link(*pRun, "o_kill_all")->IsSucceeded());
+	ASSERT_EQ(m_App.m_Lines.size(), 1u);
+	// What a save holds: the run state as it stands, then the world goes.
+	std::vector<std::string> names;
+	std::vector<Vec3f> positions;
+	for (I32 i = 0; i < Records().GetChildCount(); ++i) {
+		names.push_back(Records().GetChild(i).GetName().GetText());
+		positions.push_back(static_cast<CScenarioEntity*>(Records().GetChild(i).Get())->GetPosition());
+	}
+	const DBRef saved = m_Scenario.FindChild("run_state").Clone();
+	spWorld = nullptr;
+	ASSERT_FALSE(m_Scenario.FindChild("run_state").IsValid());
+	m_Scenario.AddChild(saved, false);
+	// Resumed: the same records back in the world, no new layout.
+	spWorld = MakeMission(1);
+	pRun = spWorld->GetRunState();
+	ASSERT_EQ(Records().GetChildCount(), I32(names.size()));
+	for (I32 i = 0; i < Records().GetChildCount(); ++i) {
+		CScenarioEntity* pEntity = static_cast<CScenarioEntity*>(Records().GetChild(i).Get());
+		EXPECT_EQ(pEntity->GetName(), String(names[i].c_str()));
+		EXPECT_EQ(pEntity->GetPosition(), positions[i]) << names[i];
+		EXPECT_TRUE(pEntity->IsInWorld() || pEntity->IsDestroyed()) << names[i];
+	}
+	EXPECT_TRUE(pRun->IsRefreshDue());
+	EXPECT_TRUE(pRun->GetCamera());
+	EXPECT_EQ(pRun->GetSquadUnits().GetCount(), 1u);
+	// The finished objective's command runs once more, as written.
+	pRun->Tick(0.1f);
+	EXPECT_TRUE(Link(*pRun, "o_kill_all")->IsSucceeded());
+	EXPECT_EQ(m_App.m_Lines, std::vector<std::string>({"set_channel 3 1", "set_channel 3 1"}));
 }
