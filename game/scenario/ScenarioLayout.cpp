@@ -92,6 +92,7 @@ bool CScenarioRunState::Generate() {
 	m_uiPause = 0;
 	m_uiPositionTests = 0;
 	m_uiFloods = 0;
+	m_uiFloodSteps = 0;
 	CDatabase* pDatabase = GetDatabase();
 	if (!m_pWorld || !pDatabase)
 		return false;
@@ -336,7 +337,7 @@ void CScenarioRunState::FloodStartArea() {
 		pFlood->SetLayer(1);
 	++m_uiFloods;
 	m_spStartFlood->StartFloodWithin(m_pWorld, m_vStart, nullptr, 0.1f, m_fStartSafeRadius);
-	m_spStartFlood->Step(AIPF_AStar_GridSDF_Flood::NODE_LIMIT);
+	m_uiFloodSteps += UI32(m_spStartFlood->Step(AIPF_AStar_GridSDF_Flood::NODE_LIMIT));
 }
 
 bool CScenarioRunState::MakeCamera() {

@@ -147,7 +147,7 @@ void CScenarioRunState::PlacePendingSpawns() {
 			generator.m_fMaxDistance2 = m_fScatterDistance * m_fScatterDistance;
 			++m_uiFloods;
 			generator.m_spFinder->StartFlood(m_pWorld, target, &generator, 0.5f);
-			generator.m_spFinder->Step(kPlacementFloodBudget);
+			m_uiFloodSteps += UI32(generator.m_spFinder->Step(kPlacementFloodBudget));
 			if (generator.m_aCandidates.GetCount() > 0) {
 				spawn.m_vPosition = generator.m_aCandidates[RandInt(generator.m_aCandidates.GetCount())];
 				break;

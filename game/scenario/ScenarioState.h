@@ -288,6 +288,7 @@ public:
 	// Clearance tests and floods the last layout ran.
 	UI32 GetPositionTestCount() const { return m_uiPositionTests; }
 	UI32 GetFloodCount() const { return m_uiFloods; }
+	UI32 GetFloodStepCount() const { return m_uiFloodSteps; }
 
 private:
 	UI32 m_uiPause = 1;
@@ -325,6 +326,7 @@ private:
 	TArray<SPendingSpawn> m_aPending;
 	UI32 m_uiPositionTests = 0;
 	UI32 m_uiFloods = 0;
+	UI32 m_uiFloodSteps = 0;
 	// Definition name (any case) to the comma list of ability tags.
 	TMap<String, String, TStdHash<8, true>, TStdAllocator<256, 64>, TValueCompareIgnoreCase<String>> m_EnemyEnhancements;
 };
