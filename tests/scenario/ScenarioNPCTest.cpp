@@ -170,3 +170,65 @@ TEST_F(Creatures, AWanderingCreatureHeadsSomewhereWithinSeven) {
 	EXPECT_LE(std::abs(to.z), 14.01f);
 	EXPECT_GT(to.x * to.x + to.z * to.z, 0.0f);
 }
+
+TEST_F(Creatures, ACreatureHoldsInsideItsPreferredDistanceAndBacksOffInsideItsMinimum) {
+	// imp_a: attack range 1 to 5, so the preferred distance is 4.
+	m_Scenario.FindChild("in_state").GetOrCreateChild("squad");
+	CScenarioEntity* pSoldier = Make("/game.actor.soldier", Vec3f(40.5f, 0, 40.5f));
+	ASSERT_TRUE(IsKindOf(pSoldier, &CScenarioUnit::s_ClassDesc));
+	CScenarioUnit* pTarget = static_cast<CScenarioUnit*>(pSoldier);
+	struct SCase {
+		Real distance;
+		Real goalFromTarget; // how far from the target "goto" lands
+	};
+	// Beyond 4: straight at it; 1 to 4: stays; inside 1: back to 3.6.
+	const SCase cases[] = {{8.0f, 0.0f}, {3.0f, 3.0f}, {0.6f, 3.6f}};
+	for (const SCase& c : cases) {
+		CScenarioNPC* pImp = static_cast<CScenarioNPC*>(Make("/game.actor.imp_a", Vec3f(40.5f - c.distance, 0, 40.5f)));
+		pImp->SetThinkTimer(0.0f);
+		pImp->AddSighting(pTarget, false);
+		pImp->Update(false, 0.01f);
+		EXPECT_EQ(pImp->GetTarget(), pTarget) << c.distance;
+		const Vec3f d = pImp->m_vGoto - pTarget->GetPosition();
+		EXPECT_NEAR(std::sqrt(d.x * d.x + d.z * d.z), c.goalFromTarget, 0.05f) << c.distance;
+		TSmartPtr<CScenarioNPC> spKeep(pImp);
+		pImp->Destroy();
+		DBRef(pImp).RemoveFromParent();
+	}
+}
+
+TEST_F(Creatures, ARabidCreatureHeadsBesideItsTargetJustAfterThinking) {
+	CScenarioUnit* pTarget = static_cast<CScenarioUnit*>(Make("/game.actor.soldier", Vec3f(40.5f, 0, 40.5f)));
+	int beside = 0;
+	for (int attempt = 0; attempt < 6; ++attempt) {
+		CScenarioNPC* pImp = static_cast<CScenarioNPC*>(Make("/game.actor.rabid_imp", Vec3f(32.5f, 0, 40.5f)));
+		pImp->SetThinkTimer(0.0f);
+		pImp->AddSighting(pTarget, false);
+		pImp->Update(false, 0.01f);
+		const Vec3f strafe = pImp->GetStrafeOffset();
+		if (strafe.x * strafe.x + strafe.z * strafe.z > 0.0001f) {
+			++beside;
+			// Across the line to the target, 3.6 to 10.8 long, and "goto" there
+			// (within the walker's own placement of its goal).
+			EXPECT_NEAR(strafe.x, 0.0f, 0.01f);
+			EXPECT_GE(std::abs(strafe.z), 3.6f - 0.01f);
+			EXPECT_LE(std::abs(strafe.z), 10.8f + 0.01f);
+			const Vec3f goal = pTarget->GetPosition() + strafe;
+			EXPECT_NEAR(pImp->m_vGoto.x, goal.x, 0.1f);
+			EXPECT_NEAR(pImp->m_vGoto.z, goal.z, 0.1f);
+		}
+		TSmartPtr<CScenarioNPC> spKeep(pImp);
+		pImp->Destroy();
+		DBRef(pImp).RemoveFromParent();
+	}
+	EXPECT_GT(beside, 0);
+}
+
+TEST_F(Creatures, AnImmobileCreatureChoosesItsTargetAfreshEveryFrame) {
+	CScenarioUnit* pTarget = static_cast<CScenarioUnit*>(Make("/game.actor.soldier", Vec3f(40.5f, 0, 40.5f)));
+	// The nest is a creature that stands; without sightings it has none.
+	CScenarioNPCGenerator* pNest = MakeNest();
+	DBRef(pNest).SetString("target", pTarget->GetName().GetText());
+	static_cast<CScenarioNPC*>(pNest)->CScenarioNPC::Update(false, 0.01f);
+	EXPECT_EQ(pNest->GetTarget(), nullptr);
+}
