@@ -4,14 +4,16 @@
 // mission world resumes it on that level and runs 300 frames, then is
 // destroyed. Must hold: no crash, hang or leak; set-up fails only when
 // "in_state" or "run_state" is a record of the wrong class (or the input
-// took the level's environment away), and the evacuation status answers
-// in -1..3 every frame, and every unit's position stays finite.
+// took the level's environment or the mission camera's definition away),
+// the evacuation status answers in -1..3 every frame, and every unit's
+// position stays finite.
 #include "engine/db/Database.h"
 #include "engine/db/console/DBConsole.h"
 #include "engine/platform/Platform.h"
 #include "fuzz/FuzzHelpers.h"
 #include "game/scenario/GameWorldScenario.h"
 #include "game/scenario/ScenarioAbility.h"
+#include "game/scenario/ScenarioCamera.h"
 #include "game/scenario/ScenarioHost.h"
 #include "game/scenario/ScenarioTypes.h"
 #include "game/scenario/ScenarioUnit.h"
@@ -86,7 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 			const bool bWrong = IsWrongRecord(scenario, "in_state", &CScenarioIOState::s_ClassDesc) ||
 				IsWrongRecord(scenario, "run_state", &CScenarioRunState::s_ClassDesc);
 			const DBRef level = spDb->GetRoot().FindChild("level");
-			const bool bLevelWhole = level.FindChild("environment").IsValid();
+			// Without the mission camera's definition no mission can stand.
+			const bool bLevelWhole = level.FindChild("environment").IsValid() &&
+				IsKindOf(spDb->GetRoot().ResolvePath("/game.class.default_camera.instance").Get(),
+						 &CScenarioCamera::s_ClassDesc);
 			TSmartPtr<CGameWorldScenario> spWorld = MakeRef<CGameWorldScenario>(scenario);
 			const bool bReady = spWorld->Init(level);
 			if (bLevelWhole && bReady == bWrong) {

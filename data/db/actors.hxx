@@ -98,14 +98,27 @@ node game
 			real reveal_fow = 5;
 			scenario_unit instance {}
 		}
-		// A mutant grunt on the same build, a little broader.
-		scenario_unit_def mutant_grunt
+		// A mutant grunt on the same build, a little broader: a creature
+		// that wanders and closes in.
+		scenario_npc_def mutant_grunt
 		{
 			string type = "game_char";
 			res scene { string url = "file:models/samples/walker.qdc"; }
 			uint faction = 1;
 			real collision_radius = 0.5;
-			scenario_unit instance {}
+			scenario_npc instance {}
+		}
+		// A nest breeding grunts from the mission palette's "nest"; it
+		// stands where it is put.
+		scenario_npc_def mutant_nest
+		{
+			string type = "game_char";
+			res scene { string url = "file:models/samples/walker.qdc"; }
+			uint faction = 1;
+			bool mobile = false;
+			real collision_radius = 1;
+			string spawn_palette = "nest";
+			scenario_npc_gen instance {}
 		}
 		// The squad's operatives by class, on the walker's build; the second
 		// level moves a little quicker. Each auto-attack names one effect per

@@ -16,4 +16,11 @@ void SetNodeUI32(const DBRef& ref, const char* path, UI32 value) {
 	ref.SetUI32(url, value);
 }
 
+Vec3f GetNodeVec3(const DBRef& ref, const char* path, const Vec3f& def) {
+	if (!path || !*path)
+		return def;
+	DBUrl url(path);
+	return ref.GetVec3(url, def);
+}
+
 } // namespace vorn

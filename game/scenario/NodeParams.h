@@ -8,6 +8,7 @@
  */
 #pragma once
 
+#include "engine/core/math/Vector.h"
 #include "engine/db/DBRef.h"
 
 namespace vorn {
@@ -18,5 +19,7 @@ UI32 GetNodeUI32(const DBRef& ref, const char* path, UI32 def);
 // Writes it, adding the parameter when missing; nothing when the node or a
 // step of the path is missing (no node is made) or the path is null or empty.
 void SetNodeUI32(const DBRef& ref, const char* path, UI32 value);
+// A vector3 parameter by path; the default as for GetNodeUI32.
+Vec3f GetNodeVec3(const DBRef& ref, const char* path, const Vec3f& def);
 
 } // namespace vorn

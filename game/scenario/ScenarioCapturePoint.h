@@ -26,6 +26,19 @@ public:
 	virtual bool CanInteract(const CScenarioUnit* pUnit) const;
 	virtual bool BeginInteract(CScenarioUnit* pUnit, I32 index);
 	virtual bool EndInteract(CScenarioUnit* pUnit);
+
+	// ---- as an objective's target ----
+	// Until capturing is built a point is never captured.
+	virtual bool IsCaptured() const { return false; }
+	bool IsInert() const override { return m_bInert; }
+	void SetInert(bool bInert) { m_bInert = bInert; }
+	// The objective's spot the point was placed for.
+	void SetObjectivePoint(const DBRef& spot) { m_ObjectivePoint = spot; }
+	const DBRef& GetObjectivePoint() const { return m_ObjectivePoint; }
+
+private:
+	bool m_bInert = false;
+	DBRef m_ObjectivePoint;
 };
 
 } // namespace vorn

@@ -326,4 +326,23 @@ void CScenarioOperative::WriteStatsToDesc(CScenarioOperativeDesc* pDesc) const {
 		pDesc->Stats().CopyBase(m_Stats);
 }
 
+void CScenarioOperative::SetupFromDesc(const CScenarioOperativeDesc& desc) {
+	const DBRef self(this);
+	const DBRef from(const_cast<CScenarioOperativeDesc*>(&desc));
+	self.SetName(desc.GetName(), true);
+	m_Stats.CopyBase(desc.GetStats());
+	AddAbilities(desc.GetAbilities());
+	RebuildAbilities();
+	static const String s_strNone;
+	m_strPortrait = from.GetString("portrait", s_strNone);
+	m_strDisplayName = from.GetString("display_name", s_strNone);
+	m_strGender = from.GetString("gender", m_strGender);
+	m_bExpSick = from.GetBool("AILMENT_expsick", false);
+	m_bDeathDoor = from.GetBool("AILMENT_deathdoor", false);
+	m_uiExhaust = from.GetUI32("AILMENT_exhaust", 0);
+	m_uiDemoral = from.GetUI32("AILMENT_demoral", 0);
+	if (IScenarioCampaignOperative* pCampaign = GetSimOperative())
+		ChooseWeaponEffects(*pCampaign);
+}
+
 } // namespace vorn

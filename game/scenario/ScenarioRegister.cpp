@@ -5,6 +5,7 @@
 #include "game/scenario/ScenarioEffect.h"
 #include "game/scenario/ScenarioItem.h"
 #include "game/scenario/ScenarioObject.h"
+#include "game/scenario/ScenarioObjective.h"
 #include "game/scenario/ScenarioState.h"
 #include "game/scenario/ScenarioUnit.h"
 #include "game/scenario/ScenarioUnitDef.h"
@@ -44,6 +45,16 @@ CObjectCreator* const kScenarioCreators[] = {
 	&CScenarioAbility_PsionicLink::s_Creator,
 	&CScenarioAbility_Selfie::s_Creator,
 	&CScenarioAbility_SpotterAlert::s_Creator,
+	&CScenarioObjective::s_Creator,
+	&CScenarioObjectiveData::s_Creator,
+	&CScenarioObjective_Retreat::s_Creator,
+	&CScenarioObjectiveData_Kill::s_Creator,
+	&CScenarioObjective_Kill::s_Creator,
+	&CScenarioObjectiveData_Capture::s_Creator,
+	&CScenarioObjective_Capture::s_Creator,
+	&CScenarioObjective_Discover::s_Creator,
+	&CScenarioNPCDef::s_Creator,
+	&CScenarioNPCGenerator::s_Creator,
 };
 
 } // namespace

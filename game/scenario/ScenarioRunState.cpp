@@ -6,10 +6,12 @@
 #include "game/scenario/ScenarioEffect.h"
 #include "game/scenario/ScenarioHost.h"
 #include "game/scenario/ScenarioCamera.h"
+#include "game/scenario/ScenarioObjective.h"
 #include "game/scenario/ScenarioState.h"
 #include "game/scenario/ScenarioUnit.h"
 #include "game/scenario/TagList.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -25,9 +27,6 @@ const char* const s_apszResourceKeys[4] = {"bio", "tech", "data", "cash"};
 // Hits may cause hits (returns, deaths that blast); deeper than this they
 // stop.
 constexpr I32 kMaxHitDepth = 8;
-
-// Two exit locators this close (squared) count as one.
-constexpr Real kExitMergeDistance2 = 25.0f;
 
 UI32 FoldFaction(UI32 faction) { return faction == FACTION_SQUAD_ALIAS ? FACTION_SQUAD : faction; }
 
@@ -260,67 +259,16 @@ bool CScenarioRunState::ApplyHit(const SScenarioHit& hit) {
 	return true;
 }
 
-// ---- layout --------------------------------------------------------------------------------
-
-bool CScenarioRunState::Generate() {
-	// A new run state waits paused until its layout stands.
-	m_uiPause = 0;
-	return CompleteSetup(true);
-}
-
-CScenarioCamera* CScenarioRunState::GetCamera() const { return m_Camera.Get(); }
-
-bool CScenarioRunState::CompleteSetup(bool bGenerated) {
-	if (!m_pWorld)
-		return false;
-	if (!bGenerated) {
-		const DBRef records = GetEntityNode();
-		for (I32 i = 0; i < records.GetChildCount();) {
-			CScenarioEntity* pEntity = AsEntity(records.GetChild(i));
-			if (pEntity && !pEntity->OnSpawn(m_pWorld)) {
-				TSmartPtr<CScenarioEntity> spKeep(pEntity);
-				pEntity->Destroy();
-				DBRef(pEntity).RemoveFromParent();
-				continue;
-			}
-			++i;
-		}
-		// One zero-length tick shows the restored mission while paused.
-		m_bRefresh = true;
-	}
-	// A camera record becomes the mission's camera.
-	const DBRef cameras = GetEntityNode();
-	for (I32 i = 0; i < cameras.GetChildCount(); ++i) {
-		CDBNode* pNode = cameras.GetChild(i).GetNode();
-		if (pNode && IsKindOf(pNode, &CScenarioCamera::s_ClassDesc))
-			m_Camera = static_cast<CScenarioCamera*>(pNode);
-	}
-	m_aExitLocators.RemoveAll();
-	const DBRef root = m_pWorld->GetLocators().GetItemsNode();
-	root.CollectByString("nulltype", "start_edge", m_aExitLocators);
-	root.CollectByString("nulltype", "exit_location", m_aExitLocators);
-	for (UI32 i = 0; i < m_aExitLocators.GetCount(); ++i) {
-		const db::CDBGameLocator* pFirst = AsGameLocator(m_aExitLocators[i]);
-		if (!pFirst)
-			continue;
-		for (UI32 j = m_aExitLocators.GetCount(); j-- > i + 1;) {
-			const db::CDBGameLocator* pLater = AsGameLocator(m_aExitLocators[j]);
-			if (!pLater)
-				continue;
-			const Vec3f d = pLater->GetPosition() - pFirst->GetPosition();
-			if (d.x * d.x + d.y * d.y + d.z * d.z <= kExitMergeDistance2)
-				m_aExitLocators.RemoveAt(j);
-		}
-	}
-	RebuildEntityLinks();
-	return true;
-}
-
 // ---- objectives --------------------------------------------------------------------------------
 
 void CScenarioRunState::RebuildEntityLinks() {
-	// No objective kind is registered yet: every name resolves to nothing.
 	m_aEntityLinks.RemoveAll();
+	const TArray<String> names = SplitCommaList(m_strObjectives);
+	for (UI32 i = 0; i < names.GetCount(); ++i) {
+		const SEntityLink link = MakeObjectiveLink(*this, names[i]);
+		if (link.IsLive())
+			m_aEntityLinks.Add(link);
+	}
 }
 
 void CScenarioRunState::AddObjectives(const String& names) {
@@ -328,17 +276,41 @@ void CScenarioRunState::AddObjectives(const String& names) {
 	RebuildEntityLinks();
 }
 
-void CScenarioRunState::ShowObjectives(const String& names) { (void)names; }
-
-void CScenarioRunState::HideObjectives(const String& names) { (void)names; }
-
-I32 CScenarioRunState::GetLowestObjectiveRating() const {
-	return m_aEntityLinks.GetCount() == 0 ? 0x7FFFFFFF : 0;
+void CScenarioRunState::ShowObjectives(const String& names) {
+	const TArray<String> list = SplitCommaList(names);
+	for (UI32 i = 0; i < list.GetCount(); ++i) {
+		SEntityLink link = MakeObjectiveLink(*this, list[i]);
+		link.Show();
+	}
 }
 
-bool CScenarioRunState::HasPendingObjective() const { return false; }
+void CScenarioRunState::HideObjectives(const String& names) {
+	const TArray<String> list = SplitCommaList(names);
+	for (UI32 i = 0; i < list.GetCount(); ++i) {
+		SEntityLink link = MakeObjectiveLink(*this, list[i]);
+		link.Hide();
+	}
+}
+
+I32 CScenarioRunState::GetLowestObjectiveRating() const {
+	I32 lowest = 0x7FFFFFFF;
+	for (UI32 i = 0; i < m_aEntityLinks.GetCount(); ++i)
+		lowest = std::min(lowest, m_aEntityLinks[i].GetRating());
+	return lowest;
+}
+
+bool CScenarioRunState::HasPendingObjective() const {
+	for (UI32 i = 0; i < m_aEntityLinks.GetCount(); ++i)
+		if (m_aEntityLinks[i].IsPending())
+			return true;
+	return false;
+}
 
 void CScenarioRunState::FinishMission() {
+	// Resolving may add links (a retreat's follow-ups): walk a copy.
+	TArray<SEntityLink> links = m_aEntityLinks;
+	for (UI32 i = 0; i < links.GetCount(); ++i)
+		links[i].Resolve();
 	if (!m_pWorld)
 		return;
 	WriteOutState(m_pWorld->GetInState(), m_pWorld->RefreshOutState());
@@ -390,10 +362,9 @@ I32 CScenarioRunState::GetEvacStatus() const {
 		if (pUnit && !pUnit->IsDead() && pUnit->IsInEvacZone())
 			++inside;
 	}
-	// Objectives cannot finish yet: a link with both ends is an open one.
 	bool bActive = false;
 	for (UI32 i = 0; i < m_aEntityLinks.GetCount(); ++i)
-		bActive = bActive || m_aEntityLinks[i].IsLive();
+		bActive = bActive || m_aEntityLinks[i].IsActive();
 	if (!bActive)
 		return 3;
 	return inside == live ? 2 : (inside > 0 ? 1 : 0);

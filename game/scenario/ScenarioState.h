@@ -13,11 +13,13 @@
  */
 #pragma once
 
+#include "engine/core/containers/Map.h"
 #include "engine/core/math/Matrix.h"
 #include "engine/core/math/Vector.h"
 #include "engine/core/object/Object.h"
 #include "engine/db/DBNode.h"
 #include "engine/db/DBRef.h"
+#include "game/scenario/PathFinder.h"
 #include "game/scenario/UnitStats.h"
 
 namespace vorn {
@@ -28,9 +30,15 @@ class CScenarioEntity;
 class CScenarioCamera;
 class CScenarioUnit;
 class CScenarioOperative;
+class CScenarioObjective;
+class CScenarioObjectiveData;
 struct SScenarioHit;
 class CSGCamera;
 struct SSGRenderContext;
+
+// The operative definition for a description: "def" + "_LVL" + level,
+// walking down to the bare "def"; null when none resolves under actors.
+DBRef FindOperativeDefinition(const DBRef& actors, const String& def, UI32 level);
 
 // "sIOS": one bound key, "tags"; "severity", "biome", "zone", "setting" and
 // the resource keys are plain parameters of the node.
@@ -86,7 +94,31 @@ struct SEntityLink {
 	TWeakRef<CDBNode> m_Data;
 	TWeakRef<CDBNode> m_Objective;
 
-	bool IsLive() const { return m_Data.Get() && m_Objective.Get(); }
+	// Both ends live and of their classes.
+	bool IsLive() const { return GetData() && GetObjective(); }
+
+	// ---- the definition's operations on the data (ScenarioObjective.cpp);
+	// false, 0 or nothing unless both ends live ----
+	CScenarioObjectiveData* GetData() const;
+	CScenarioObjective* GetObjective() const;
+	void Prepare();
+	void AddRequiredSpawns(TArray<String>& spawnList);
+	void OnLayoutPlaced();
+	void OnLayoutComplete();
+	void Resolve();
+	void Update(Real dt);
+	I32 GetRating() const;
+	bool IsSucceeded() const;
+	bool IsFailed() const;
+	bool IsPending() const;
+	Real GetStateTimer() const;
+	// The state timer restarts and the definition hears of it.
+	void Show();
+	void Hide();
+	// True when either end is gone.
+	bool IsHidden() const;
+	// Both ends live, neither succeeded nor failed.
+	bool IsActive() const;
 };
 
 // "sRUS": the live mission. Its resource parameters "cash", "bio", "data"
@@ -164,10 +196,13 @@ public:
 	// source's hidden status. Hits nested deeper than 8 are dropped.
 	bool ApplyHit(const SScenarioHit& hit);
 
-	// ---- layout (ScenarioRunState.cpp) ----
+	// ---- layout (ScenarioLayout.cpp) ----
+	// A new layout from the hand-over; false without a mission camera.
 	bool Generate();
 	bool RestoreAfterLoad() { return CompleteSetup(false); }
 	bool CompleteSetup(bool bGenerated);
+	// The camera record from "/game.class.default_camera"; false when none.
+	bool MakeCamera();
 	const TArray<DBRef>& GetExitLocators() const { return m_aExitLocators; }
 
 	// ---- objectives ----
@@ -199,13 +234,61 @@ public:
 	// Iterations of path search for a request: faction 0 always 25 or 50,
 	// the others share about 50 a tick.
 	I32 GetPathBudget(I32 faction, I32 kind, Real wait) const;
-	// The ability tags the mission adds to units of the named definition;
-	// none until the mission's enemy enhancements are given out.
-	String GetEnemyEnhancement(const String& defName) const {
-		(void)defName;
-		return String();
-	}
 	void UsePathBudget(I32 iterations, I32 faction, I32 kind);
+
+	// ---- placement and enhancements (ScenarioPlacement.cpp) ----
+	// An enemy generation still has to stand somewhere; the hotspot it was
+	// scattered round, null until placed.
+	struct SPendingSpawn {
+		TWeakRef<CDBNode> m_Hotspot;
+		DBRef m_Def;
+		Real m_fRadius = 1.0f;
+		Vec3f m_vPosition = Vec3f(0, 0, 0);
+	};
+	// The flood callback that gathers the points round one hotspot where an
+	// enemy of the given radius fits.
+	class CEnemyLocationGenerator : public IAIPathFinder_Callback {
+	public:
+		explicit CEnemyLocationGenerator(CScenarioRunState* pRun) : m_pRun(pRun) {}
+		virtual ~CEnemyLocationGenerator() = default;
+		void Begin(I32 flying);
+		bool AcceptGoal(IAIPathFinder* pFinder, const Vec3f& position, float g, float f, float h) override;
+		bool ShouldStop(IAIPathFinder*) override { return false; }
+		bool CanStep(const Vec3f& from, const Vec3f& to) override;
+
+		Vec3f m_vTarget = Vec3f(0, 0, 0);
+		Real m_fRadius = 1.0f;
+		Real m_fMaxDistance2 = 100.0f;
+		TSmartPtr<IAIPathFinder> m_spFinder;
+		TArray<Vec3f> m_aCandidates;
+		I32 m_iFlying = 0;
+		CScenarioRunState* m_pRun;
+	};
+	// Out of the start area (by walking distance once the start flood
+	// stands) and clear of every record and placed pending spawn by the
+	// clearance radius; the deepest overlap is left in GetContact/GetDepth.
+	bool IsPositionFree(const Vec3f& point);
+	void PlacePendingSpawns();
+	void SetClearanceRadius(Real radius) { m_fClearanceRadius = radius; }
+	const Vec3f& GetContact() const { return m_vContact; }
+	Real GetDepth() const { return m_fDepth; }
+	void SetStartArea(const Vec3f& start, Real safeRadius, Real scatter) {
+		m_vStart = start;
+		m_fStartSafeRadius = safeRadius;
+		m_fScatterDistance = scatter;
+	}
+	const Vec3f& GetStartPosition() const { return m_vStart; }
+	// The flood that measures the start area by walking distance.
+	void FloodStartArea();
+	IAIPathFinder* GetStartFlood() const { return m_spStartFlood; }
+	TArray<SPendingSpawn>& PendingSpawns() { return m_aPending; }
+	void RebuildEnemyEnhancements();
+	// The ability tags the mission adds to units of the named definition.
+	String GetEnemyEnhancement(const String& defName) const;
+	// Clearance tests and floods the last layout ran.
+	UI32 GetPositionTestCount() const { return m_uiPositionTests; }
+	UI32 GetFloodCount() const { return m_uiFloods; }
+	UI32 GetFloodStepCount() const { return m_uiFloodSteps; }
 
 private:
 	UI32 m_uiPause = 1;
@@ -231,6 +314,21 @@ private:
 	// was reported.
 	I32 m_iHitDepth = 0;
 	bool m_bHitDepthReported = false;
+
+	// Placement, only while a layout is made.
+	Vec3f m_vStart = Vec3f(0, 0, 0);
+	Real m_fStartSafeRadius = 10.0f;
+	Real m_fScatterDistance = 10.0f;
+	TSmartPtr<IAIPathFinder> m_spStartFlood;
+	Real m_fClearanceRadius = 1.0f;
+	Vec3f m_vContact = Vec3f(0, 0, 0);
+	Real m_fDepth = 0.0f;
+	TArray<SPendingSpawn> m_aPending;
+	UI32 m_uiPositionTests = 0;
+	UI32 m_uiFloods = 0;
+	UI32 m_uiFloodSteps = 0;
+	// Definition name (any case) to the comma list of ability tags.
+	TMap<String, String, TStdHash<8, true>, TStdAllocator<256, 64>, TValueCompareIgnoreCase<String>> m_EnemyEnhancements;
 };
 
 } // namespace vorn

@@ -211,7 +211,10 @@ void CScenarioRunState::Tick(Real dt) {
 			pUnit->SetFlags(pUnit->GetFlags() | ENTITY_SEEN);
 	}
 
-	// 10. The objectives update through their links once they exist.
+	// 10. The objectives; an update may add links (follow-ups): walk a copy.
+	TArray<SEntityLink> links = m_aEntityLinks;
+	for (UI32 i = 0; i < links.GetCount(); ++i)
+		links[i].Update(dt);
 }
 
 I32 CScenarioRunState::GetPathBudget(I32 faction, I32 kind, Real wait) const {

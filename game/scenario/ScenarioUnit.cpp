@@ -13,7 +13,6 @@ namespace vorn {
 
 VORN_DEFINE_SERIALIZABLE(CScenarioUnit, CScenarioEntity, FourCC("sUNI"), 0, 0, "scenario_unit");
 VORN_DEFINE_SERIALIZABLE(CScenarioOperative, CScenarioUnit, FourCC("sOPE"), 0, 0, "scenario_operative");
-VORN_DEFINE_SERIALIZABLE(CScenarioNPC, CScenarioUnit, FourCC("sNPC"), 0, 0, "scenario_npc");
 
 CScenarioUnit::CScenarioUnit() {
 	SetVector3("goto", Vec3f(0, 0, 0), &m_vGoto);

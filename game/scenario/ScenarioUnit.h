@@ -438,6 +438,8 @@ public:
 	void SetCombatTimer(Real t) { m_fCombatTimer = t; }
 	// The base stats, without modifiers, into the description.
 	void WriteStatsToDesc(CScenarioOperativeDesc* pDesc) const;
+	// Named, built and dressed as the description says (generation).
+	void SetupFromDesc(const CScenarioOperativeDesc& desc);
 	// The campaign's operative of this node's name, through the host; null
 	// without one (then nothing is written back and the definition's
 	// attacks stay).
@@ -468,10 +470,86 @@ private:
 	UI32 m_uiDemoral = 0;
 };
 
+class CScenarioNPCGenerator;
+
+// "sNPC": a creature of the mission (ScenarioNPC.cpp). It wanders while it
+// has nothing to do, closes in on its target to a preferred distance inside
+// its attack range (a "rabid" one circles it), uses its activated
+// abilities by their hints and leaves its generator when it dies.
 class CScenarioNPC : public CScenarioUnit {
 	VORN_DECLARE_DBNODE(CScenarioNPC)
 public:
+	CScenarioNPC();
+	~CScenarioNPC() override;
+
 	bool IsNPC() const override { return true; }
+	void Update(bool bSlowTick, Real dt) override;
+	I32 GetPathSearchBudget() const override { return m_fSinceProgress < 2.0f ? 10 : 6; }
+	I32 GetPathSearchBudgetB() const override { return m_fSinceProgress < 2.0f ? 14 : 6; }
+	// A search ends at the first node the target can be attacked from.
+	bool AcceptPathGoal(IAIPathFinder* pFinder) override;
+	bool ShouldStopPathSearch(IAIPathFinder* pFinder) override;
+	void Die() override;
+
+	// Leaves the old generator, joins the new one (null: none).
+	void SetGenerator(CScenarioNPCGenerator* pGenerator);
+	CScenarioNPCGenerator* GetGenerator();
+	Real GetThinkTimer() const { return m_fThinkTimer; }
+	void SetThinkTimer(Real t) {
+		m_fThinkTimer = t;
+		m_bThinkTimerSet = true;
+	}
+	const Vec3f& GetStrafeOffset() const { return m_vStrafe; }
+
+protected:
+	// Dead: the death ability runs on, else the body goes after 5 s.
+	void UpdateDead(Real dt);
+
+	String m_strGenerator;
+	Real m_fThinkTimer = 0.0f;
+	bool m_bThinkTimerSet = false;
+	Vec3f m_vStrafe = Vec3f(0, 0, 0);
+	TWeakRef<CScenarioNPCGenerator> m_Generator;
+};
+
+// "sNPG": an NPC that spawns NPCs from a spawn palette of the mission's
+// palette, at an interval, while fewer than its maximum live.
+class CScenarioNPCGenerator : public CScenarioNPC {
+	VORN_DECLARE_DBNODE(CScenarioNPCGenerator)
+public:
+	CScenarioNPCGenerator();
+	~CScenarioNPCGenerator() override;
+
+	bool OnSpawn(CGameWorldScenario* pWorld) override;
+	void Update(bool bSlowTick, Real dt) override;
+	bool IsDestroyedForObjectives() const override { return m_bHasSpawned; }
+	bool SetupFromDef() override;
+	bool MoveBy(const Vec3f& direction, Real distance) override;
+	virtual CScenarioNPCGenerator* AttachSpawn(CScenarioNPC* pNpc);
+	virtual void DetachSpawn(CScenarioNPC* pNpc);
+
+	I32 GetSpawnCount() const { return m_iSpawnCount; }
+	I32 GetSpawnMaxCount() const { return m_iSpawnMaxCount; }
+	I32 GetSpawnCounter() const { return m_iSpawnCounter; }
+	Real GetSpawnTimer() const { return m_fSpawnTimer; }
+	void SetSpawnTimer(Real t) { m_fSpawnTimer = t; }
+	Real GetSpawnInterval() const { return m_fSpawnInterval; }
+	bool HasSpawned() const { return m_bHasSpawned; }
+
+private:
+	void Spawn();
+
+	I32 m_iSpawnCount = 0;
+	I32 m_iSpawnMaxCount = 5;
+	I32 m_iSpawnCounter = 0;
+	UI32 m_uiSpawnFx = 0;
+	Real m_fSpawnInterval = 5.0f;
+	Real m_fSpawnTimer = 0.0f;
+	bool m_bSpawnOnEnemy = false;
+	String m_strSpawnPalette;
+	bool m_bNpcLogic = false;
+	bool m_bMobileCopy = true;
+	bool m_bHasSpawned = false;
 };
 
 // The entity kinds and the entity definition in the database's node factory.

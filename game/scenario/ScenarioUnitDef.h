@@ -58,6 +58,15 @@ private:
 	SScenarioUnitStats m_Stats;
 };
 
+// "dNPC": a unit definition whose level instances wait as spawn points
+// ("repolicy" 1).
+class CScenarioNPCDef : public CScenarioUnitDef {
+	VORN_DECLARE_DBNODE(CScenarioNPCDef)
+public:
+	CScenarioNPCDef();
+	~CScenarioNPCDef() override;
+};
+
 // "dOPE".
 class CScenarioOperativeDef : public CScenarioUnitDef {
 	VORN_DECLARE_DBNODE(CScenarioOperativeDef)

@@ -3,6 +3,7 @@
 // leaves out, pausing, the clear colour, the fog kept through a save, and
 // what its destruction leaves on the scenario node.
 #include "engine/platform/Platform.h"
+#include "game/scenario/ScenarioCamera.h"
 #include "tests/scenario/MissionFixture.h"
 
 #include <gtest/gtest.h>
@@ -32,11 +33,14 @@ TEST_F(MissionWorld, ANewMissionTakesLevelEntitiesByTheirPolicy) {
 	EXPECT_TRUE(pBeacon->IsInWorld());
 	// "ambush2" is not held by an empty tag list.
 	EXPECT_FALSE(Records().FindChild("beacon_s").IsValid());
-	EXPECT_EQ(Records().GetChildCount(), 2);
-	ASSERT_EQ(pRun->GetSpawnPoints().GetCount(), 1u);
-	EXPECT_EQ(pRun->GetSpawnPoints()[0].Get()->GetName(), String("spawner_1"));
-	ASSERT_EQ(pRun->GetDormantCandidates().GetCount(), 1u);
-	EXPECT_EQ(pRun->GetDormantCandidates()[0].Get()->GetName(), String("dormant_1"));
+	// The spawn point and the dormant candidate reached the layout, which
+	// had nothing to put on them: no record, and both lists used up.
+	EXPECT_EQ(Records().GetChildCount(), 3);
+	EXPECT_TRUE(IsKindOf(Records().FindChild("default_camera").Get(), &CScenarioCamera::s_ClassDesc));
+	EXPECT_FALSE(Records().FindChild("spawner_1").IsValid());
+	EXPECT_FALSE(Records().FindChild("dormant_1").IsValid());
+	EXPECT_EQ(pRun->GetSpawnPoints().GetCount(), 0u);
+	EXPECT_EQ(pRun->GetDormantCandidates().GetCount(), 0u);
 	// Null points in any case, the far edge and "noauto" spawn nothing.
 	const DBRef level = Level();
 	EXPECT_TRUE(IsSpawned(level, "crate_1"));

@@ -7,6 +7,7 @@
 #include "engine/core/io/Log.h"
 #include "engine/db/DBExport.h"
 #include "engine/db/Database.h"
+#include "engine/platform/MathDevice.h"
 #include "engine/platform/Platform.h"
 #include "game/scenario/GameWorldScenario.h"
 #include "game/scenario/ScenarioAbility.h"
@@ -59,6 +60,8 @@ protected:
 		m_Host.m_Scenario = m_Scenario;
 		m_Host.m_Profile = m_spDb->GetRoot().GetOrCreateChild("profile");
 		SetScenarioHost(&m_Host);
+		// Layouts draw from the shared source; the same draws every run.
+		GetMathDevice()->Seed(1);
 	}
 	~MissionFixture() override { SetScenarioHost(nullptr); }
 

@@ -97,9 +97,9 @@ TEST_F(ScenarioEntity, FlagsDecideSetUpAndTheWorldObject) {
 	EXPECT_EQ(FindMissionEntity(String("run_state.entity.spawner")), nullptr);
 	// A dead link reads as null once the record goes.
 	pRun->AddSpawnPoint(pGhost);
-	ASSERT_EQ(pRun->GetSpawnPoints().GetCount(), 2u);
+	ASSERT_EQ(pRun->GetSpawnPoints().GetCount(), 1u);
 	DBRef(pGhost).RemoveFromParent();
-	EXPECT_EQ(pRun->GetSpawnPoints()[1].Get(), nullptr);
+	EXPECT_EQ(pRun->GetSpawnPoints()[0].Get(), nullptr);
 }
 
 class CCountingEntity : public CScenarioEntity {

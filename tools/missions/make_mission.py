@@ -27,7 +27,8 @@ spawn nothing), one more null point ("nullpoint") and the two mission
 beacons: "beacon_n", taken into every mission, and "beacon_s", whose
 definition is flavoured "ambush" and joins only missions tagged so. Two
 units: the squad's "scout" west of the ruin, walking to a place east of
-it, and a "mutant_grunt" beyond the ruin. The level objects: the breakable crate "crate_a" and the terminal "term_a";
+it, and a "mutant_grunt" spawn point beyond the ruin (a creature, taken when
+the mission's palette asks for grunts). The level objects: the breakable crate "crate_a" and the terminal "term_a";
 the stage's flow script has the block "OnBreak_crate_a" the crate starts
 when it breaks.
 
@@ -81,13 +82,14 @@ BEACONS = [
     ("scenario_entity", "beacon_n", "/game.actor.beacon", (0.5, 8.5)),
     ("scenario_entity", "beacon_s", "/game.actor.beacon_ambush", (0.5, -12.5)),
 ]
-# name, definition, position (x, z), extra keys: the mission's units. The
-# scout starts west of the ruin, already set up (flags 1) and walking
-# ("bgoto") to its "goto" east of it; the grunt waits beyond the ruin.
+# kind, name, definition, position (x, z), extra keys: the mission's units.
+# The scout starts west of the ruin, already set up (flags 1) and walking
+# ("bgoto") to its "goto" east of it; the grunt's spawn point lies beyond
+# the ruin.
 UNITS = [
-    ("scout", "/game.actor.scout", (-13.5, -6.5),
+    ("scenario_unit", "scout", "/game.actor.scout", (-13.5, -6.5),
      "uint flags = 1; real move_speed = 3; vec3 goto = 3.5 0 -3.5; bool bgoto = true; "),
-    ("mutant_grunt", "/game.actor.mutant_grunt", (8.5, -3.5), ""),
+    ("scenario_npc", "mutant_grunt", "/game.actor.mutant_grunt", (8.5, -3.5), ""),
 ]
 # name, definition, position (x, z): the level objects.
 OBJECTS = [
@@ -173,9 +175,9 @@ def stage_text(blob: bytes) -> str:
     for kind, name, definition, (x, z) in BEACONS:
         lines.append("\t\t\t%s %s { string def = \"%s\"; vec3 pos = %s 0 %s; }"
                      % (kind, name, definition, number(x), number(z)))
-    for name, definition, (x, z), keys in UNITS:
-        lines.append("\t\t\tscenario_unit %s { string def = \"%s\"; vec3 pos = %s 0 %s; %s}"
-                     % (name, definition, number(x), number(z), keys))
+    for kind, name, definition, (x, z), keys in UNITS:
+        lines.append("\t\t\t%s %s { string def = \"%s\"; vec3 pos = %s 0 %s; %s}"
+                     % (kind, name, definition, number(x), number(z), keys))
     for name, definition, (x, z) in OBJECTS:
         lines.append("\t\t\tgloc %s { string def = \"%s\"; vec3 pos = %s 0 %s; }"
                      % (name, definition, number(x), number(z)))

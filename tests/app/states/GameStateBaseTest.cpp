@@ -215,9 +215,12 @@ TEST_F(GameStateBaseTest, TheMissionWorldSitsOnTheScenarioNodeAndItsEntitiesAreS
 	missionState.OnEnter(nullptr);
 	ASSERT_TRUE(IsKindOf(missionState.GetWorld(), &CGameWorldScenario::s_ClassDesc));
 	EXPECT_EQ(static_cast<CGameWorldScenario*>(missionState.GetWorld())->GetScenarioNode(), scenario);
-	// A mission not running starts its run state afresh, with no entity.
+	// A mission not running starts its run state afresh: the old entity is
+	// gone and the new layout holds its camera alone (no squad, no palette).
 	EXPECT_TRUE(IsKindOf(scenario.FindChild("in_state").Get(), &CScenarioIOState::s_ClassDesc));
-	EXPECT_EQ(scenario.FindChild("run_state").FindChild("entity").GetChildCount(), 0);
+	EXPECT_FALSE(scenario.FindChild("run_state").FindChild("entity").FindChild("sentry").IsValid());
+	EXPECT_EQ(scenario.FindChild("run_state").FindChild("entity").GetChildCount(), 1);
+	EXPECT_EQ(scenario.FindChild("run_state").FindChild("entity").GetChild(0).GetName(), String("default_camera"));
 	EXPECT_EQ(missionState.GetSignalListCount(), 2);
 	scenario.FindChild("run_state").GetOrCreateChild("entity").GetOrCreateChild("sentry_2");
 	EXPECT_EQ(missionState.GetSignalList(0), scenario.FindChild("run_state").FindChild("entity"));

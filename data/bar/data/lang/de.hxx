@@ -2245,4 +2245,24 @@ node strings
 		string id = "tourist_title";
 		string data = "Tourist";
 	}
+	node scenario_obj0
+	{
+		string id = "obj_kill_all";
+		string data = "Alle Mutanten töten";
+	}
+	node scenario_obj1
+	{
+		string id = "obj_survive_ambush";
+		string data = "Den Hinterhalt überleben";
+	}
+	node scenario_obj2
+	{
+		string id = "obj_scout";
+		string data = "Die Mutanten finden";
+	}
+	node scenario_obj3
+	{
+		string id = "obj_retreat";
+		string data = "Den Trupp herausbringen";
+	}
 }

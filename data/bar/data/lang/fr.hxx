@@ -1659,4 +1659,24 @@ node strings
 		string id = "tourist_title";
 		string data = "Touriste";
 	}
+	node scenario_obj0
+	{
+		string id = "obj_kill_all";
+		string data = "Tuer tous les mutants";
+	}
+	node scenario_obj1
+	{
+		string id = "obj_survive_ambush";
+		string data = "Survivre à l'embuscade";
+	}
+	node scenario_obj2
+	{
+		string id = "obj_scout";
+		string data = "Trouver les mutants";
+	}
+	node scenario_obj3
+	{
+		string id = "obj_retreat";
+		string data = "Évacuer l'escouade";
+	}
 }

@@ -1544,4 +1544,24 @@ node strings
 		string id = "tourist_title";
 		string data = "Tourist";
 	}
+	node scenario_obj0
+	{
+		string id = "obj_kill_all";
+		string data = "Kill every mutant";
+	}
+	node scenario_obj1
+	{
+		string id = "obj_survive_ambush";
+		string data = "Survive the ambush";
+	}
+	node scenario_obj2
+	{
+		string id = "obj_scout";
+		string data = "Find the mutants";
+	}
+	node scenario_obj3
+	{
+		string id = "obj_retreat";
+		string data = "Get the squad out";
+	}
 }
