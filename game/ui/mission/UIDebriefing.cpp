@@ -9,6 +9,7 @@
 #include "game/ui/mission/UIExpeditionDebriefingCtrl.h"
 #include "game/ui/mission/UIListSummary.h"
 #include "game/ui/mission/UIRoundDebriefingCtrl.h"
+#include "game/ui/mission/UIScenarioDebriefingCtrl.h"
 #include "game/ui/style/UIStyles.h"
 #include "game/ui/view/UIMath.h"
 
@@ -112,11 +113,39 @@ UIScenarioDebriefingView::~UIScenarioDebriefingView() {}
 
 void UIScenarioDebriefingView::CreateContent(const Rect& frame) {
 	SetRect(Rect(frame.x, frame.y, std::min(IUIDebriefingView::WIDTH, frame.w), std::min(IUIDebriefingView::HEIGHT, frame.h)));
-	const float w = m_Content.w;
-	const float h = m_Content.h;
-	AddChild(MakeRef<UINextButtonCtrl>(this, GetUIStyle("default.btn_next")), String("continue"),
-		Rect(std::max(w - kContinueWidth - kContinueMargin, 0.0f), std::max(h - kContinueHeight - kContinueMargin, 0.0f),
-			kContinueWidth, kContinueHeight));
+	m_ParentFrame = frame;
+	m_spScroll = MakeRef<UIScrollView>(nullptr, GetStyleChild("scroll_view", DBRef()));
+	AddChild(m_spScroll, String(), Rect());
+	m_spContinue = MakeRef<UINextButtonCtrl>(this, GetUIStyle("default.btn_next"));
+	AddChild(m_spContinue, String("continue"), Rect());
+	LayoutReport();
+}
+
+void UIScenarioDebriefingView::OnUpdate(SUIUpdateContext& ctx) {
+	IUIFramedView::OnUpdate(ctx);
+	CGameWorldScenario* pWorld = GetWorld();
+	if (m_spSummary || !m_spScroll || !pWorld)
+		return;
+	m_spSummary = TSmartPtr<IUIListSummaryCtrl>(new UIScenarioDebriefingCtrl(GetStyleChild("ctrl", DBRef()), pWorld));
+	m_spScroll->AddChild(m_spSummary, String("debrief"), Rect());
+	LayoutReport();
+}
+
+void UIScenarioDebriefingView::OnParentResize(const Rect& parentFrame) {
+	IUIFramedView::OnParentResize(parentFrame);
+	m_ParentFrame = parentFrame;
+	LayoutReport();
+}
+
+void UIScenarioDebriefingView::LayoutReport() {
+	const Rect view(0.0f, 0.0f, m_Content.w, m_Content.h);
+	const SScenarioDebriefingLayout layout = LayoutScenarioDebriefing(view, m_ParentFrame, GetViewportRect());
+	if (m_spScroll)
+		m_spScroll->SetRect(layout.scroll);
+	if (m_spSummary)
+		m_spSummary->SetRect(layout.list);
+	if (m_spContinue)
+		m_spContinue->SetRect(layout.button);
 }
 
 I32 UIScenarioDebriefingView::OnCtrlEvent(IUICtrl* pSender, I32 code) {

@@ -101,13 +101,23 @@ public:
 	UIScenarioDebriefingView();
 	~UIScenarioDebriefingView() override;
 	void CreateContent(const Rect& frame) override;
+	void OnUpdate(SUIUpdateContext& ctx) override;
+	void OnParentResize(const Rect& parentFrame) override;
 	I32 GetLayer() const override { return 20; }
 	I32 OnCtrlEvent(IUICtrl* pSender, I32 code) override;
 	void SetWorld(CGameWorldScenario* pWorld);
 	CGameWorldScenario* GetWorld() const;
 
 private:
+	void LayoutReport();
+
 	TWeakRef<CRefObject> m_World;
+	TSmartPtr<UIScrollView> m_spScroll;
+	// Made once, on the first update that has the world: the report reads
+	// the outcome and the squad as they stand when the mission ended.
+	TSmartPtr<IUIListSummaryCtrl> m_spSummary;
+	TSmartPtr<UINextButtonCtrl> m_spContinue;
+	Rect m_ParentFrame;
 };
 
 } // namespace vorn

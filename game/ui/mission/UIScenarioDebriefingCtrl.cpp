@@ -1,4 +1,5 @@
 #include "game/ui/mission/UIScenarioDebriefingCtrl.h"
+#include "game/ui/mission/UIGameplayScenario.h"
 
 #include "engine/core/math/Saturate.h"
 #include "engine/draw/locale/LocString.h"
@@ -28,11 +29,11 @@ StringW MissionL(const char* key) {
 
 const char* OutcomeKey(UI32 outcome) {
 	switch (outcome) {
-	case SCENARIO_VICTORY:
+	case SCN_OUTCOME_VICTORY:
 		return "dbrf_mission_success";
-	case SCENARIO_RETREAT:
+	case SCN_OUTCOME_RETREAT:
 		return "dbrf_mission_retreat";
-	case SCENARIO_DEFEAT:
+	case SCN_OUTCOME_DEFEAT:
 		return "dbrf_mission_defeated";
 	default:
 		return "";
@@ -75,10 +76,10 @@ void UIScenarioDebriefingCtrl::Build(UI32 outcome) {
 		const bool bTourist = pOp->IsTourist();
 		// Happiness values come from the save: their difference saturates.
 		const I32 start = pOp->GetScenarioStartHappiness();
-		if (outcome == SCENARIO_RETREAT && bHealthy) {
+		if (outcome == SCN_OUTCOME_RETREAT && bHealthy) {
 			row.first = bTourist ? SatSub(pOp->GetHappinessAfterRetreat(), start) : 0;
 			row.morale = SatSub(0, morale);
-		} else if (outcome == SCENARIO_VICTORY && bHealthy) {
+		} else if (outcome == SCN_OUTCOME_VICTORY && bHealthy) {
 			row.first = bTourist ? SatSub(pOp->GetHappinessAfterVictory(), start) : experience;
 			row.morale = morale;
 		} else {
@@ -87,7 +88,7 @@ void UIScenarioDebriefingCtrl::Build(UI32 outcome) {
 		}
 		m_aRows.Add(row);
 	}
-	if (outcome == SCENARIO_VICTORY)
+	if (outcome == SCN_OUTCOME_VICTORY)
 		m_Resources = CSummaryResources(pEvent->GetRewards());
 }
 

@@ -26,13 +26,11 @@ struct SScenarioDebriefingRow {
 	I32 morale = 0;
 };
 
-// The mission's outcomes as the exchange node keeps them.
-enum EScenarioOutcome : UI32 { SCENARIO_VICTORY = 1, SCENARIO_RETREAT = 2, SCENARIO_DEFEAT = 3 };
-
 class UIScenarioDebriefingCtrl : public IUIListSummaryCtrl {
 	VORN_DECLARE_CLASS()
 public:
-	// The outcome is the world's; a null world reads as no outcome.
+	// The outcome is the world's (`EScenarioOutcome`); a null world reads as
+	// no outcome.
 	UIScenarioDebriefingCtrl(const DBRef& style, CGameWorldScenario* pWorld);
 	UIScenarioDebriefingCtrl(const DBRef& style, UI32 outcome);
 	~UIScenarioDebriefingCtrl() override;

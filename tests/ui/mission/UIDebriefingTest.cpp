@@ -16,6 +16,7 @@
 #include "game/ui/mission/UIExpeditionDebriefingCtrl.h"
 #include "game/ui/mission/UIRoundDebriefingCtrl.h"
 #include "game/ui/mission/UIScenarioDebriefingCtrl.h"
+#include "game/ui/mission/UIGameplayScenario.h"
 #include "game/sim/squad/SimSquad.h"
 #include "game/sim/worldmap/SimEvent.h"
 #include "game/ui/operative/UIOperative.h"
@@ -363,9 +364,9 @@ TEST_F(UIMissionDebriefing, EachOutcomeGivesTheSquadItsChanges) {
 		I32 soldier[2], tourist[2];
 		bool bResources;
 	} kCases[] = {
-		{SCENARIO_VICTORY, "dbrf_mission_success", {xp, 10}, {Member(1)->GetHappinessAfterVictory() - start, 10}, true},
-		{SCENARIO_RETREAT, "dbrf_mission_retreat", {0, -10}, {Member(1)->GetHappinessAfterRetreat() - start, -10}, false},
-		{SCENARIO_DEFEAT, "dbrf_mission_defeated", {0, 0}, {Member(1)->GetHappinessAfterDefeat() - start, 0}, false},
+		{SCN_OUTCOME_VICTORY, "dbrf_mission_success", {xp, 10}, {Member(1)->GetHappinessAfterVictory() - start, 10}, true},
+		{SCN_OUTCOME_RETREAT, "dbrf_mission_retreat", {0, -10}, {Member(1)->GetHappinessAfterRetreat() - start, -10}, false},
+		{SCN_OUTCOME_DEFEAT, "dbrf_mission_defeated", {0, 0}, {Member(1)->GetHappinessAfterDefeat() - start, 0}, false},
 		{7, nullptr, {0, 0}, {Member(1)->GetHappinessAfterDefeat() - start, 0}, false},
 	};
 	for (const auto& c : kCases) {
@@ -392,11 +393,11 @@ TEST_F(UIMissionDebriefing, EachOutcomeGivesTheSquadItsChanges) {
 // Victory with samples only: the sub-title and the single samples row
 // (52) below the title (80), outcome (54) and three stats rows (84 each).
 TEST_F(UIMissionDebriefing, AVictoryWithSamplesOnlyDrawsOneResourceRow) {
-	const TSmartPtr<UIScenarioDebriefingCtrl> spCtrl = MakeRef<UIScenarioDebriefingCtrl>(DBRef(), SCENARIO_VICTORY);
+	const TSmartPtr<UIScenarioDebriefingCtrl> spCtrl = MakeRef<UIScenarioDebriefingCtrl>(DBRef(), SCN_OUTCOME_VICTORY);
 	rig.Root().AddChild(spCtrl, String("report"), Rect(0.0f, 0.0f, 936.0f, 600.0f));
 	rig.RunFrames(2);
 	EXPECT_FLOAT_EQ(spCtrl->GetContentHeight(), 60 + 80 + 54 + 3 * 84 + 54 + 52 - 8 + 40);
-	const TSmartPtr<UIScenarioDebriefingCtrl> spDefeat = MakeRef<UIScenarioDebriefingCtrl>(DBRef(), SCENARIO_DEFEAT);
+	const TSmartPtr<UIScenarioDebriefingCtrl> spDefeat = MakeRef<UIScenarioDebriefingCtrl>(DBRef(), SCN_OUTCOME_DEFEAT);
 	rig.Root().AddChild(spDefeat, String("defeat"), Rect(0.0f, 0.0f, 936.0f, 600.0f));
 	rig.RunFrames(2);
 	EXPECT_FLOAT_EQ(spDefeat->GetContentHeight(), 60 + 80 + 54 + 3 * 84 - 10 + 40) << "no resources after a defeat";
@@ -407,7 +408,7 @@ TEST_F(UIMissionDebriefing, AVictoryWithSamplesOnlyDrawsOneResourceRow) {
 TEST_F(UIMissionDebriefing, ATouristsChangeFromACorruptSaveSaturates) {
 	DBRef(Member(1)).SetI32("scenario_start_happy", -2147483647 - 1);
 	ASSERT_EQ(Member(1)->GetScenarioStartHappiness(), -2147483647 - 1);
-	const TSmartPtr<UIScenarioDebriefingCtrl> spCtrl = MakeRef<UIScenarioDebriefingCtrl>(DBRef(), SCENARIO_DEFEAT);
+	const TSmartPtr<UIScenarioDebriefingCtrl> spCtrl = MakeRef<UIScenarioDebriefingCtrl>(DBRef(), SCN_OUTCOME_DEFEAT);
 	ASSERT_EQ(spCtrl->GetRows().GetCount(), 3u);
 	const I64 exact = I64(Member(1)->GetHappinessAfterDefeat()) + 2147483648LL;
 	EXPECT_EQ(spCtrl->GetRows()[1].first, I32(std::min<I64>(exact, 2147483647)));
@@ -419,7 +420,7 @@ TEST_F(UIMissionDebriefing, WithoutTheCardOrTheEventTheReportIsEmpty) {
 		SetUp();
 		pSim->GetCampaignNode().FindChild(list).RemoveChildren(nullptr);
 		const TSmartPtr<UIScenarioDebriefingCtrl> spCtrl =
-			MakeRef<UIScenarioDebriefingCtrl>(DBRef(), SCENARIO_VICTORY);
+			MakeRef<UIScenarioDebriefingCtrl>(DBRef(), SCN_OUTCOME_VICTORY);
 		EXPECT_TRUE(spCtrl->GetTitle().IsEmpty());
 		EXPECT_TRUE(spCtrl->GetRows().IsEmpty());
 		EXPECT_FALSE(spCtrl->GetResources().Any());

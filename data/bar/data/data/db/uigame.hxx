@@ -722,6 +722,16 @@ node game
 				string snd_open = "MENU_open";
 				string snd_close = "MENU_close";
 				string col_bg = "panel";
+				node scroll_view
+				{
+					string col_scroll_bar = "white";
+					real scroll_bar_thickness = 8;
+					real rubber_band_scrollable = 0.2;
+					real rubber_band_static = 0.2;
+				}
+				node ctrl
+				{
+				}
 			}
 			node view_debriefing_bg
 			{
