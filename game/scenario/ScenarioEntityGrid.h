@@ -4,8 +4,8 @@
  * asks only those that can be near. It is a picture of one moment: the
  * world fills it when a path search takes a step and drops it afterwards,
  * while no entity moves. Entities whose reach is unknown are asked by every
- * query. The answers equal those of a scan over every entity. Main thread
- * only.
+ * query. The nearest distance found equals that of a scan over every
+ * entity. Main thread only.
  */
 #pragma once
 
@@ -21,8 +21,8 @@ class CScenarioEntity;
 
 class CScenarioEntityGrid {
 public:
-	// Fills the buckets from the entity records (children of the node that
-	// are scenario entities, destroyed ones left out) for the query flags.
+	// Fills the buckets for the query flags with the entities forEach hands
+	// to the function it is given (the live ones, in record order).
 	template <class TEach> void Fill(UI32 uiFlags, TEach&& forEach) {
 		Clear();
 		m_uiFlags = uiFlags;
