@@ -74,6 +74,11 @@ public:
 		const Vec3f p = GetPosition();
 		return std::sqrt((point.x - p.x) * (point.x - p.x) + (point.z - p.z) * (point.z - p.z)) - 0.5f;
 	}
+	bool GetQueryReach(UI32, Vec3f& centre, Real& reach) const override {
+		centre = GetPosition();
+		reach = 0.5f;
+		return true;
+	}
 };
 
 class CBenchHost : public IScenarioHost {

@@ -242,11 +242,15 @@ void CDrawBase::AddVertex(UI32 uiColor, float x, float y, float u, float v) {
 	m_uiCorners = 0;
 	SDrawVertex quad[4];
 	std::memcpy(quad, m_aQuad, sizeof(quad));
+	SubmitQuad(quad);
+}
+
+void CDrawBase::SubmitQuad(SDrawVertex* quad) {
 	if (!m_aClipStack.IsEmpty()) {
 		const Rect& r = m_aClipStack[m_aClipStack.GetCount() - 1];
 		bool bInside = true;
-		for (const SDrawVertex& c : quad)
-			if (!(r.x <= c.x && c.x <= r.x + r.w && r.y <= c.y && c.y <= r.y + r.h))
+		for (int i = 0; i < 4; ++i)
+			if (const SDrawVertex& c = quad[i]; !(r.x <= c.x && c.x <= r.x + r.w && r.y <= c.y && c.y <= r.y + r.h))
 				bInside = false;
 		if (!bInside) {
 			const bool bAxisAligned =
@@ -307,16 +311,42 @@ void CDrawBase::AddVertex(UI32 uiColor, float x, float y, float u, float v) {
 }
 
 void CDrawBase::EmitVertex(const SDrawVertex* pQuad) {
+	if (m_pWritePointer && m_uiVerticesWritten + 4 <= m_uiVertexCount) {
+		WriteQuad(pQuad);
+		return;
+	}
+	// A flush may draw through this batcher again: the quad is kept apart.
 	SDrawVertex quad[4];
 	std::memcpy(quad, pQuad, sizeof(quad));
-	if (!MakeQuadRoom())
-		return;
-	for (int i = 0; i < 4; ++i) {
-		SDrawVertex c = quad[i];
-		if (m_pfnVertexCallback)
+	if (MakeQuadRoom())
+		WriteQuad(quad);
+}
+
+void CDrawBase::WriteQuad(const SDrawVertex* pQuad) {
+	if (m_pfnVertexCallback) {
+		for (int i = 0; i < 4; ++i) {
+			SDrawVertex c = pQuad[i];
 			m_pfnVertexCallback(&c, m_pVertexCallbackUser);
-		WriteVertex(Vec3f(c.x, c.y, 0.0f), c.uiColor, c.u, c.v, c.s, c.t, c.w);
+			WriteVertex(Vec3f(c.x, c.y, 0.0f), c.uiColor, c.u, c.v, c.s, c.t, c.w);
+		}
+		++m_uiQuadsWritten;
+		return;
 	}
+	// Without a callback the corners go straight into the locked buffer.
+	float* p = reinterpret_cast<float*>(m_pWritePointer + size_t(m_uiVerticesWritten) * VERTEX_SIZE);
+	for (int i = 0; i < 4; ++i, p += VERTEX_SIZE / sizeof(float)) {
+		const SDrawVertex& c = pQuad[i];
+		p[0] = c.x;
+		p[1] = c.y;
+		p[2] = 0.0f;
+		std::memcpy(p + 3, &c.uiColor, 4);
+		p[4] = c.u;
+		p[5] = c.v;
+		p[6] = c.s;
+		p[7] = c.t;
+		p[8] = c.w;
+	}
+	m_uiVerticesWritten += 4;
 	++m_uiQuadsWritten;
 }
 

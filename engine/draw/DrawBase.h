@@ -228,7 +228,7 @@ public:
 	virtual float DrawGenboxScaledXY(const Vec2f& pos, const Vec2f& scale, const SGenbox* pBox, UI32 uiSet,
 									 UI32 uiClear);
 	virtual Vec2f GetGenboxSize(const SGenbox* pBox);
-	virtual void AddVertex(UI32 uiColor, float x, float y, float u, float v);
+	void AddVertex(UI32 uiColor, float x, float y, float u, float v);
 	virtual void EmitVertex(const SDrawVertex* pQuad);
 	virtual bool UsesBaseFonts() const { return true; }
 	virtual bool WantsScaledFonts(int) const { return false; }
@@ -402,6 +402,11 @@ protected:
 	// Whether four more vertices fit in the locked buffer, after submitting
 	// a full one when flushing is on; false: the quad is dropped.
 	bool MakeQuadRoom();
+	// A whole quad, as AddVertex hands on its fourth corner: cut to the clip
+	// rectangle, then emitted.
+	void SubmitQuad(SDrawVertex* quad);
+	// The four corners into the buffer, which has room for them.
+	void WriteQuad(const SDrawVertex* pQuad);
 	// Writes one vertex at the next position of the locked buffer, which the
 	// caller has made sure exists.
 	void WriteVertex(const Vec3f& pos, UI32 uiColor, float u, float v, float s, float t, float w);

@@ -242,6 +242,26 @@ void CDrawBase::EmitQuad(const Rect& r, const Rect& uv, UI32 f) {
 	const float k = (f & DRAW_ITALIC) ? m_fItalicShear : 0.0f;
 	UI32 c[4];
 	CornerColors(m_auiColors, f, c);
+	// No corner of another quad waits: the four go on as one.
+	if (m_uiCorners == 0) {
+		if (!m_pWritePointer)
+			return;
+		const float xs[4] = {r.x + k, r.x + r.w + k, r.x + r.w, r.x}, ys[4] = {r.y, r.y, r.y + r.h, r.y + r.h};
+		const float us[4] = {uL, uR, uR, uL}, vs[4] = {vT, vT, vB, vB};
+		SDrawVertex quad[4];
+		for (int i = 0; i < 4; ++i) {
+			SDrawVertex& q = quad[i];
+			q.x = xs[i];
+			q.y = ys[i];
+			q.u = us[i];
+			q.v = vs[i];
+			q.s = q.t = 0.0f;
+			q.w = m_fSaturation;
+			q.uiColor = c[i];
+		}
+		SubmitQuad(quad);
+		return;
+	}
 	AddVertex(c[0], r.x + k, r.y, uL, vT);
 	AddVertex(c[1], r.x + r.w + k, r.y, uR, vT);
 	AddVertex(c[2], r.x + r.w, r.y + r.h, uR, vB);

@@ -485,6 +485,25 @@ void CDrawBase::DrawQuadUV(const SDrawUVCorner& c0, const SDrawUVCorner& c1, con
 	else
 		SetTexture(pTexture);
 	const SDrawUVCorner* c[4] = {&c0, &c1, &c2, &c3};
+	// No corner of another quad waits: the four go on as one.
+	if (m_uiCorners == 0) {
+		if (!m_pWritePointer)
+			return;
+		SDrawVertex quad[4];
+		for (int i = 0; i < 4; ++i) {
+			const SDrawUVCorner* p = c[i];
+			SDrawVertex& q = quad[i];
+			q.x = p->x;
+			q.y = p->y;
+			q.u = pBox ? pBox->m_fU + p->s * pBox->m_fUWidth : p->s;
+			q.v = pBox ? pBox->m_fV + p->t * pBox->m_fVHeight : p->t;
+			q.s = q.t = 0.0f;
+			q.w = m_fSaturation;
+			q.uiColor = PackColor(p->color);
+		}
+		SubmitQuad(quad);
+		return;
+	}
 	for (const SDrawUVCorner* p : c) {
 		const float u = pBox ? pBox->m_fU + p->s * pBox->m_fUWidth : p->s;
 		const float v = pBox ? pBox->m_fV + p->t * pBox->m_fVHeight : p->t;

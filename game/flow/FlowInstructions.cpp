@@ -86,8 +86,11 @@ void CDBFlowCmd::Substitute(CFlowThread& thread, String& out) const {
 	const char* p = m_strCmd.GetText();
 	while (*p) {
 		if (*p != '@') {
-			out.Append(p, 1);
-			++p;
+			// The run up to the next '@' goes in at once.
+			const char* pRun = p;
+			while (*p && *p != '@')
+				++p;
+			out.Append(pRun, I32(p - pRun));
 			continue;
 		}
 		++p;

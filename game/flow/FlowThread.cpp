@@ -28,7 +28,17 @@ CFlowThread::CFlowThread(const DBRef& block, CFlowMachine* pMachine, IFlowWorld*
 }
 
 bool CFlowThread::ShouldStop() const {
-	const String* pNames = m_RootBlock.Get()->GetString("stop_if_not_friendly", nullptr);
+	const CMetaData* pRoot = m_RootBlock.Get();
+	const UI64 stamp = pRoot->GetLayoutStamp();
+	const UI32 count = pRoot->GetParamCount();
+	if (stamp == m_uiNoStopStamp && count == m_uiNoStopCount)
+		return false;
+	if (!pRoot->FindConst("stop_if_not_friendly") && !pRoot->FindConst("stop_on_death")) {
+		m_uiNoStopStamp = stamp;
+		m_uiNoStopCount = count;
+		return false;
+	}
+	const String* pNames = pRoot->GetString("stop_if_not_friendly", nullptr);
 	if (pNames && !pNames->IsEmpty() && m_pWorld) {
 		const TArray<String> names = pNames->Split(",");
 		for (UI32 i = 0; i < names.GetCount(); ++i)

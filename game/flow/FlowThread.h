@@ -49,6 +49,10 @@ private:
 	DBRef m_CurrentBlock;
 	UI32 m_uiPosition = 0;
 	Real m_fWaitTimer = 0.0f;
+	// The root block's parameter layout when it was last seen to name
+	// neither stop rule; while it stands there is nothing to read.
+	mutable UI64 m_uiNoStopStamp = 0;
+	mutable UI32 m_uiNoStopCount = 0;
 };
 
 // The node as an instruction, or null.

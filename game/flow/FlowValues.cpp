@@ -16,16 +16,21 @@ namespace {
 
 bool FlowValueIsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The name starts with the n characters of prefix (case counts).
+bool FlowValueHasPrefix(const String& name, const char* prefix, I32 n) {
+	return name.GetLength() >= n && std::memcmp(name.GetText(), prefix, size_t(n)) == 0;
+}
+
 // The store a prefixed variable lives in; null for a name without a
 // prefix, and for a store that is missing.
 CDBNode* FlowValueStore(CFlowThread& thread, const String& name, bool& bPrefixed) {
 	bPrefixed = true;
-	if (name.StartsWith("tmp_"))
+	if (FlowValueHasPrefix(name, "tmp_", 4))
 		return thread.GetTempVariableNode();
 	CFlowMachine* pMachine = thread.GetMachine();
-	if (name.StartsWith("my_") || name.StartsWith("me_"))
+	if (FlowValueHasPrefix(name, "my_", 3) || FlowValueHasPrefix(name, "me_", 3))
 		return pMachine ? pMachine->GetVariableNode() : nullptr;
-	if (name.StartsWith("all_")) {
+	if (FlowValueHasPrefix(name, "all_", 4)) {
 		IFlowWorld* pWorld = thread.GetWorld();
 		CFlowMachine* pWorldMachine = pWorld ? pWorld->GetWorldFlowMachine() : nullptr;
 		return pWorldMachine ? pWorldMachine->GetVariableNode() : nullptr;

@@ -17,6 +17,7 @@
 
 #include "engine/core/object/Event.h"
 #include "engine/db/DBRef.h"
+#include "game/scenario/ScenarioEntityGrid.h"
 #include "game/scenario/ScenarioState.h"
 #include "game/scenario/ScenarioUICallback.h"
 #include "game/world/GameWorld.h"
@@ -88,9 +89,19 @@ public:
 	// Marches keep the entities near their line here; outside a march every
 	// query scans them all.
 	void SetQueryCacheEnabled(bool bEnabled) { m_bCacheAllowed = bEnabled; }
+	// From Begin to the matching End no entity moves, comes or goes (a path
+	// search's step): the queries then sort the entities into buckets once
+	// and ask only those that can be near. Calls nest.
+	void BeginEntitySnapshot() { ++m_uiSnapshotDepth; }
+	void EndEntitySnapshot();
 
 private:
 	Real FieldClearance(const Vec3f& point, UI32 uiFlags);
+	// The nearest entity's distance where it is below the limit (which may
+	// answer something else, at least the limit, otherwise).
+	Real NearestEntityWithin(const CScenarioEntity* pSelf, const Vec3f& point, UI32 uiFlags,
+	                         CScenarioEntity** ppNearest, Real limit);
+	template <class TEach> void ForEachLiveEntity(TEach&& each);
 
 	void OnPreSave(Event_PreSave& e);
 
@@ -108,6 +119,9 @@ private:
 	bool m_bMarching = false;
 	// Off only to check that cached marches answer as uncached ones.
 	bool m_bCacheAllowed = true;
+	CScenarioEntityGrid m_EntityGrid;
+	UI32 m_uiSnapshotDepth = 0;
+	UI32 m_uiMarchStamp = 0;
 };
 
 } // namespace vorn

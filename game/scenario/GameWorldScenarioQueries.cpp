@@ -28,8 +28,34 @@ Real CGameWorldScenario::FieldClearance(const Vec3f& point, UI32 uiFlags) {
 	return a < kQueryNothing ? a : kQueryNothing;
 }
 
+void CGameWorldScenario::EndEntitySnapshot() {
+	if (m_uiSnapshotDepth > 0 && --m_uiSnapshotDepth == 0)
+		m_EntityGrid.Clear();
+}
+
+template <class TEach> void CGameWorldScenario::ForEachLiveEntity(TEach&& each) {
+	CScenarioRunState* pRunState = GetRunState();
+	if (!pRunState)
+		return;
+	const DBRef records = pRunState->GetEntityNode();
+	for (I32 i = 0; i < records.GetChildCount(); ++i) {
+		CDBNode* pNode = records.GetChild(i).GetNode();
+		if (!pNode || !IsKindOf(pNode, &CScenarioEntity::s_ClassDesc))
+			continue;
+		CScenarioEntity* pEntity = static_cast<CScenarioEntity*>(pNode);
+		// A destroyed record waits for removal; it is no longer there.
+		if (!pEntity->IsDestroyed())
+			each(pEntity);
+	}
+}
+
 Real CGameWorldScenario::NearestEntityDistance(const CScenarioEntity* pSelf, const Vec3f& point, UI32 uiFlags,
                                                CScenarioEntity** ppNearest) {
+	return NearestEntityWithin(pSelf, point, uiFlags, ppNearest, kQueryNothing);
+}
+
+Real CGameWorldScenario::NearestEntityWithin(const CScenarioEntity* pSelf, const Vec3f& point, UI32 uiFlags,
+                                             CScenarioEntity** ppNearest, Real limit) {
 	Real best = kQueryNothing;
 	auto consider = [&](CScenarioEntity* pEntity) -> Real {
 		const Real d = pEntity->DistanceTo(point, uiFlags, nullptr);
@@ -41,6 +67,33 @@ Real CGameWorldScenario::NearestEntityDistance(const CScenarioEntity* pSelf, con
 		return d;
 	};
 
+	// Inside a snapshot the buckets answer, unless the nearest entity itself
+	// is asked for: among equal distances the scan's order picks it.
+	if (m_uiSnapshotDepth > 0 && !ppNearest) {
+		if (!m_EntityGrid.IsFilled() || m_EntityGrid.GetFlags() != uiFlags)
+			m_EntityGrid.Fill(uiFlags, [this](auto&& add) { ForEachLiveEntity(add); });
+		if (m_bCaching) {
+			// A march forgets an entity once it lies beyond the march's
+			// reach, as the candidate list does; one never near enough to
+			// be the nearest is not asked at all.
+			m_EntityGrid.VisitNear(
+				pSelf, point,
+				[&](CScenarioEntity* pEntity, UI32& mark) -> Real {
+					if (mark == m_uiMarchStamp)
+						return kQueryNothing;
+					const Real d = consider(pEntity);
+					if (d > m_fCacheRadius)
+						mark = m_uiMarchStamp;
+					return d;
+				},
+				[limit](Real nearest) { return nearest < limit ? nearest : limit; });
+		} else {
+			m_EntityGrid.VisitNear(
+				pSelf, point, [&](CScenarioEntity* pEntity, UI32&) { return consider(pEntity); },
+				[limit](Real nearest) { return nearest < limit ? nearest : limit; });
+		}
+		return best;
+	}
 	if (m_bCaching && m_bCacheFilled) {
 		for (UI32 i = 0; i < m_aCacheCandidates.GetCount();) {
 			const Real d = consider(m_aCacheCandidates[i]);
@@ -53,22 +106,13 @@ Real CGameWorldScenario::NearestEntityDistance(const CScenarioEntity* pSelf, con
 	}
 	if (m_bCaching)
 		m_bCacheFilled = true;
-	CScenarioRunState* pRunState = GetRunState();
-	if (!pRunState)
-		return best;
-	const DBRef records = pRunState->GetEntityNode();
-	for (I32 i = 0; i < records.GetChildCount(); ++i) {
-		CDBNode* pNode = records.GetChild(i).GetNode();
-		if (!pNode || pNode == pSelf || !IsKindOf(pNode, &CScenarioEntity::s_ClassDesc))
-			continue;
-		CScenarioEntity* pEntity = static_cast<CScenarioEntity*>(pNode);
-		// A destroyed record waits for removal; it is no longer there.
-		if (pEntity->IsDestroyed())
-			continue;
+	ForEachLiveEntity([&](CScenarioEntity* pEntity) {
+		if (pEntity == pSelf)
+			return;
 		const Real d = consider(pEntity);
 		if (m_bCaching && d <= m_fCacheRadius)
 			m_aCacheCandidates.Add(pEntity);
-	}
+	});
 	return best;
 }
 
@@ -77,7 +121,9 @@ Real CGameWorldScenario::ClearanceAt(const CScenarioEntity* pSelf, const Vec3f& 
 	const Real a = FieldClearance(point, uiFlags);
 	if ((uiFlags & 0x10) == 0)
 		return a;
-	const Real e = NearestEntityDistance(pSelf, point, uiFlags, ppNearest);
+	// Without the nearest entity asked for, those beyond the field's room
+	// cannot change the answer.
+	const Real e = NearestEntityWithin(pSelf, point, uiFlags, ppNearest, ppNearest ? kQueryNothing : a);
 	return e < a ? e : a;
 }
 
@@ -104,6 +150,9 @@ Real CGameWorldScenario::MarchClearance(const CScenarioEntity* pSelf, const Vec3
 	const bool bEntities = (uiFlags & 0x10) != 0;
 	if (bEntities && m_bCacheAllowed) {
 		m_bCaching = true;
+		// Never 0, the mark of a fresh bucket entry.
+		if (++m_uiMarchStamp == 0)
+			m_uiMarchStamp = 1;
 		m_bCacheFilled = false;
 		m_fCacheRadius = kQueryNothing;
 		m_aCacheCandidates.RemoveAll();

@@ -14,6 +14,25 @@ constexpr float kScenarioReuseRadius = -1.0f;
 // Bodies up to this radius walk continuous positions.
 constexpr float kScenarioSnapRadius = 1.0f;
 
+// Nothing moves while a search starts or steps: the world may sort its
+// entities into buckets for the queries in between.
+class CScenarioSnapshotScope {
+public:
+	explicit CScenarioSnapshotScope(CGameWorldScenario* pWorld) : m_pWorld(pWorld) {
+		if (m_pWorld)
+			m_pWorld->BeginEntitySnapshot();
+	}
+	~CScenarioSnapshotScope() {
+		if (m_pWorld)
+			m_pWorld->EndEntitySnapshot();
+	}
+	CScenarioSnapshotScope(const CScenarioSnapshotScope&) = delete;
+	CScenarioSnapshotScope& operator=(const CScenarioSnapshotScope&) = delete;
+
+private:
+	CGameWorldScenario* m_pWorld;
+};
+
 } // namespace
 
 AIPF_Scenario::AIPF_Scenario(bool bExactGoal, UI32 layer) : m_bExactGoal(bExactGoal) {
@@ -45,7 +64,15 @@ void AIPF_Scenario::StartSearch(CGameWorld* pWorld, const Vec3f& start, const Ve
 		if (radius != kScenarioReuseRadius)
 			Reset();
 	}
+	const CScenarioSnapshotScope scope(m_pScenarioWorld);
 	AIPF_AStar_GridSDF::StartSearch(pWorld, start, goal, pCallback, radius);
+}
+
+I32 AIPF_Scenario::Step(I32 budget) {
+	// A finished search touches no world, which may be gone by now.
+	const bool bFinished = m_spHead || m_Nodes.GetInsertions() > m_uiNodeLimit || m_Open.IsEmpty();
+	const CScenarioSnapshotScope scope(budget > 0 && !bFinished ? m_pScenarioWorld : nullptr);
+	return AIPF_AStar_GridSDF::Step(budget);
 }
 
 float AIPF_Scenario::RayDistance(const Vec3f& from, const Vec3f& direction, float maxLength, float radius) {

@@ -29,6 +29,8 @@ public:
 	void SetOwner(CScenarioEntity* pOwner, UI32 uiQuery) override;
 	void StartSearch(CGameWorld* pWorld, const Vec3f& start, const Vec3f& goal, IAIPathFinder_Callback* pCallback,
 	                 float radius) override;
+	// A step's queries see the entities as they stand when it begins.
+	I32 Step(I32 budget) override;
 	float RayDistance(const Vec3f& from, const Vec3f& direction, float maxLength, float radius) override;
 	float Clearance(const Vec3f& point) override;
 	Vec3f SnapToCell(const Vec3f& point, float& clearance) override;

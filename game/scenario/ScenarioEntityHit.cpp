@@ -29,6 +29,8 @@ Real CScenarioEntity::DistanceTo(const Vec3f& point, UI32 uiQuery, I32* pPart) c
 	return squared <= kScenarioEpsilon ? 0.0f : squared * FastInvSqrt(squared);
 }
 
+bool CScenarioEntity::GetQueryReach(UI32, Vec3f&, Real&) const { return false; }
+
 Real CScenarioEntity::IntersectRay(const Vec3f& origin, const Vec3f& direction, UI32 uiQuery, I32* pPart) const {
 	const Real height = origin.y - GetPosition().y;
 	// Same sign, zero counting as positive: the ray runs away from the

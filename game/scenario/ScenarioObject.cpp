@@ -159,6 +159,18 @@ Real CScenarioObject::DistanceTo(const Vec3f& point, UI32 uiQuery, I32* pPart) c
 	return (squared < 0.0001f ? 0.0f : std::sqrt(squared)) - 0.5f;
 }
 
+bool CScenarioObject::GetQueryReach(UI32 uiQuery, Vec3f& centre, Real& reach) const {
+	if (uiQuery & 0x100) {
+		centre = GetEntryPosition();
+		reach = 0.5f;
+	} else {
+		// Without the ground flag the base answers none at all.
+		centre = GetPosition();
+		reach = 0.0f;
+	}
+	return true;
+}
+
 Vec3f CScenarioObject::GetAimPoint(I32) const { return GetEntryPosition(); }
 
 bool CScenarioObject::SetupFromDef() {

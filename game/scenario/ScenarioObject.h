@@ -78,6 +78,7 @@ public:
 	// With 0x100 the ground distance to the entry point less 0.5; else the
 	// entity's answer.
 	Real DistanceTo(const Vec3f& point, UI32 uiQuery, I32* pPart) const override;
+	bool GetQueryReach(UI32 uiQuery, Vec3f& centre, Real& reach) const override;
 	// The entry position, for every index.
 	Vec3f GetAimPoint(I32 index) const override;
 	// Only with an object definition.

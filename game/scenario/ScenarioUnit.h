@@ -100,6 +100,11 @@ public:
 	virtual Real GetRadius() const { return 0.0f; }
 	// With 0x100 the ground distance (x and z) to the point; else none.
 	virtual Real DistanceTo(const Vec3f& point, UI32 uiQuery, I32* pPart) const;
+	// A circle on the ground that bounds DistanceTo for the query: every
+	// answer is at least the ground distance to centre less reach. False
+	// when unknown, which every class that changes DistanceTo answers
+	// unless it tells its own circle.
+	virtual bool GetQueryReach(UI32 uiQuery, Vec3f& centre, Real& reach) const;
 	virtual Real IntersectRay(const Vec3f& origin, const Vec3f& direction, UI32 uiQuery, I32* pPart) const;
 	virtual I32 GetAimPointCount() const { return 1; }
 	virtual Vec3f GetAimPoint(I32 index) const;
@@ -236,6 +241,7 @@ public:
 	bool CanAttackFrom(const Vec3f& point, const CScenarioEntity* pTarget) const override;
 	// How this unit blocks the query (see the flags in the source).
 	Real DistanceTo(const Vec3f& point, UI32 uiQuery, I32* pPart) const override;
+	bool GetQueryReach(UI32 uiQuery, Vec3f& centre, Real& reach) const override;
 	bool IsAllyOf(const CScenarioEntity* pOther) const override;
 	// Null, non-units, itself, its lists; dead units within its vision.
 	bool CanPerceive(const CScenarioEntity* pEntity) const;

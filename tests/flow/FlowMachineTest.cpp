@@ -144,6 +144,28 @@ TEST_F(FlowMachineTest, StopTestsEndOnlyThreadsWhoseLocatorsLackACharacter) {
 	EXPECT_EQ(rig.spMachine->GetThreadCount(), 0u);
 }
 
+TEST_F(FlowMachineTest, AStopRuleGivenToARunningBlockCountsFromTheNextFrame) {
+	rig.world.Place("hero", "Ana");
+	rig.world.Place("crate");
+	const DBRef waiting = rig.spMachine->GetBlock(String("waiting"));
+	// "exclusive" is read at the start; the block holds nothing else.
+	EXPECT_EQ(rig.spMachine->Trigger(String("waiting")), 0);
+	rig.spMachine->Update(0.1f);
+	rig.spMachine->Update(0.1f);
+	ASSERT_EQ(rig.spMachine->GetThreadCount(), 1u);
+	// Appended, then changed in place, then removed and put back.
+	waiting.SetString("stop_if_not_friendly", "nobody_here");
+	waiting.SetString("stop_if_not_friendly", "hero");
+	rig.spMachine->Update(0.1f);
+	ASSERT_EQ(rig.spMachine->GetThreadCount(), 1u) << "the hero's locator holds a character";
+	waiting.GetNode()->Remove("stop_if_not_friendly");
+	rig.spMachine->Update(0.1f);
+	ASSERT_EQ(rig.spMachine->GetThreadCount(), 1u);
+	waiting.SetString("stop_if_not_friendly", "crate");
+	rig.spMachine->Update(0.1f);
+	EXPECT_EQ(rig.spMachine->GetThreadCount(), 0u);
+}
+
 TEST_F(FlowMachineTest, SelfStartingScriptsStayWithinTheLimits) {
 	// Each thread starts the next and ends: the frame ends at the update limit.
 	rig.spMachine->Trigger(String("storm"));

@@ -24,6 +24,17 @@ public:
 	}
 };
 
+// The same post telling the circle its answers keep to, as units and
+// mission objects do.
+class CReachPost : public CPostEntity {
+public:
+	bool GetQueryReach(UI32, Vec3f& centre, Real& reach) const override {
+		centre = GetPosition();
+		reach = 1.0f;
+		return true;
+	}
+};
+
 class MissionQueries : public test::MissionFixture {
 protected:
 	MissionQueries() {
@@ -53,8 +64,8 @@ protected:
 		return pEntity;
 	}
 
-	CScenarioEntity* PlacePost(const char* name, const Vec3f& position) {
-		TSmartPtr<CPostEntity> spPost(new CPostEntity());
+	template <class TPost = CPostEntity> CScenarioEntity* PlacePost(const char* name, const Vec3f& position) {
+		TSmartPtr<TPost> spPost(new TPost());
 		spPost->SetName(name);
 		spPost->SetPosition(position);
 		Records().GetNode()->AddChild(CDBNodePtr(spPost.Get()));
@@ -156,6 +167,66 @@ TEST_F(MissionQueries, CachedMarchesAnswerAsUncachedOnes) {
 		EXPECT_EQ(m_spWorld->MarchClearance(nullptr, m.origin, m.direction, kAll, true, m.length, m.radius), cached[i])
 		    << i;
 	}
+}
+
+// A path search's step sorts the entities into buckets: every answer is
+// the one a scan over all of them gives, for entities with and without a
+// known reach, points among them, far outside them and on them, with and
+// without self, and marches with their candidate cache.
+TEST_F(MissionQueries, SnapshotBucketsAnswerAsAFullScan) {
+	std::mt19937 random(1150);
+	std::uniform_real_distribution<float> coord(10.0f, 50.0f);
+	std::vector<CScenarioEntity*> entities;
+	for (int i = 0; i < 60; ++i) {
+		const std::string name = "p" + std::to_string(i);
+		const Vec3f at(coord(random), 0, coord(random));
+		entities.push_back(i % 3 == 0 ? PlacePost<CPostEntity>(name.c_str(), at)
+		                   : i % 3 == 1 ? PlacePost<CReachPost>(name.c_str(), at)
+		                                : Place(name.c_str(), at));
+	}
+	std::uniform_real_distribution<float> anywhere(-30.0f, 90.0f), angle(0.0f, 6.2831853f), length(0.0f, 40.0f),
+	    radius(0.0f, 0.8f);
+	struct SQuery {
+		const CScenarioEntity* pSelf;
+		Vec3f point, direction;
+		Real length, radius;
+	};
+	std::vector<SQuery> queries;
+	for (int i = 0; i < 300; ++i) {
+		const float a = angle(random);
+		const CScenarioEntity* pSelf = i % 4 == 0 ? entities[size_t(i) % entities.size()] : nullptr;
+		// Some start on an entity's very centre.
+		const Vec3f point = i % 7 == 0 ? entities[size_t(i) % entities.size()]->GetPosition()
+		                               : Vec3f(anywhere(random), 0, anywhere(random));
+		queries.push_back({pSelf, point, Vec3f(std::cos(a), 0, std::sin(a)), length(random), radius(random)});
+	}
+	CGameWorldScenario& w = *m_spWorld;
+	std::vector<Real> points, marches;
+	for (const SQuery& q : queries) {
+		points.push_back(w.ClearanceAt(q.pSelf, q.point, kAll));
+		marches.push_back(w.MarchClearance(q.pSelf, q.point, q.direction, kAll, true, q.length, q.radius));
+	}
+	w.BeginEntitySnapshot();
+	w.BeginEntitySnapshot();
+	for (size_t i = 0; i < queries.size(); ++i) {
+		const SQuery& q = queries[i];
+		EXPECT_EQ(w.ClearanceAt(q.pSelf, q.point, kAll), points[i]) << i;
+		EXPECT_EQ(w.MarchClearance(q.pSelf, q.point, q.direction, kAll, true, q.length, q.radius), marches[i]) << i;
+	}
+	w.EndEntitySnapshot();
+	// Still inside the outer one: the same buckets answer.
+	EXPECT_EQ(w.ClearanceAt(nullptr, queries[1].point, kAll), points[1]);
+	w.EndEntitySnapshot();
+
+	// Between snapshots entities move: the next one sees them where they are.
+	const Vec3f probe(55.5f, 0, 55.5f);
+	CScenarioEntity* pMoved = entities[1];
+	pMoved->SetPosition(probe + Vec3f(3.0f, 0, 0));
+	w.BeginEntitySnapshot();
+	EXPECT_NEAR(w.ClearanceAt(nullptr, probe, kAll), w.NearestEntityDistance(nullptr, probe, kAll), 1e-6f);
+	EXPECT_LE(w.ClearanceAt(nullptr, probe, kAll), 2.0f + 1e-5f);
+	w.EndEntitySnapshot();
+	EXPECT_LE(w.ClearanceAt(nullptr, probe, kAll), 2.0f + 1e-5f);
 }
 
 TEST_F(MissionQueries, MissionFinderSteersRoundEntitiesButNotItsOwner) {

@@ -15,14 +15,20 @@ void SLocString::Resolve() {
 	if (!current && !m_Key.IsEmpty() && pManager)
 		m_Source = pManager->FindString(m_Key.GetText(), m_uiGeneration, m_uiFlags);
 	const locale::CComponentString* pSource = m_Source.Get();
-	m_Text.Clear();
 	if (!pSource) {
+		// A key the language lacks is widened once and then kept.
+		if (m_bKeyText)
+			return;
+		m_Text.Clear();
 		for (I32 i = 0; i < m_Key.GetLength(); ++i) {
 			const char16_t unit = char16_t(UI8(m_Key[i]));
 			m_Text.Append(&unit, 1);
 		}
+		m_bKeyText = true;
 		return;
 	}
+	m_bKeyText = false;
+	m_Text.Clear();
 	pSource->AppendText(m_Text);
 }
 

@@ -24,10 +24,12 @@ struct SLocString {
 	void SetKey(const String& key) {
 		m_Key = key;
 		m_uiGeneration = 0;
+		m_bKeyText = false;
 	}
 	void SetKey(const char* pszKey) { SetKey(String(pszKey)); }
 	void Invalidate() {
 		m_uiGeneration = 0;
+		m_bKeyText = false;
 		m_uiFlags &= ~UI32(FLAG_PLACEHOLDER);
 	}
 
@@ -58,6 +60,8 @@ private:
 	TWeakRef<locale::CComponentString> m_Source;
 	UI32 m_uiGeneration = 0;
 	UI32 m_uiFlags = 0;
+	// The text is the key itself, already widened.
+	bool m_bKeyText = false;
 };
 
 } // namespace vorn

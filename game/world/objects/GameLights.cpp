@@ -339,7 +339,7 @@ void CDBGameLight::UpdateAndDraw(
 	}
 
 	// Looked up every frame: a texture may come and go with its library.
-	m_spTexture = nullptr;
+	CTexture* pTexture = nullptr;
 	if (!m_strTexture.IsEmpty()) {
 		const DBRef textures = pTextures ? *pTextures : FindLightTextures(GetDatabase());
 		if (textures.IsValid()) {
@@ -349,10 +349,13 @@ void CDBGameLight::UpdateAndDraw(
 			}
 			CRefObject* pFound = textures.FindResource(m_TextureUrl);
 			if (pFound && IsKindOf(pFound, &CTexture::s_ClassDesc))
-				m_spTexture = static_cast<CTexture*>(pFound);
+				pTexture = static_cast<CTexture*>(pFound);
 		}
 		m_pBox = nullptr;
 	}
+	// Set once: the same texture frame after frame keeps its count.
+	if (m_spTexture.Get() != pTexture)
+		m_spTexture = pTexture;
 
 	Real h = m_fIntensity;
 	if (pWorld) {

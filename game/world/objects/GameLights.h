@@ -208,6 +208,9 @@ public:
 	void DrawFlare(const db::CDBGameLight& light, CSGCamera& camera, CDrawBase* pDraw);
 	// A quad centred on a pixel of the platform's view, size in pixels.
 	void BuildFlareQuad(const Vec2f& centre, const Vec2f& size, const Color4& color, const SGenbox* pBox, Real depth);
+	// The same on a view of that width and height.
+	void BuildFlareQuad(
+		const Vec2f& view, const Vec2f& centre, const Vec2f& size, const Color4& color, const SGenbox* pBox, Real depth);
 	void FlushFlares();
 	static constexpr UI32 MAX_BEAMS = 64;
 	static constexpr UI32 MAX_FLARE_QUADS = 128;
@@ -235,6 +238,8 @@ private:
 	Vec3f m_vDepthAxis;
 	Real m_fDepthOffset = 0.0f;
 	Real m_fDepthScale = 1.0f;
+	// The platform's view of the frame's flares.
+	Vec2f m_vFlareView = Vec2f(0, 0);
 
 	void DrawBeams(CSGCamera* pCamera);
 	void DrawFlares(CSGCamera* pCamera, CDrawBase* pDraw);

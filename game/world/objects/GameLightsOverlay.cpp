@@ -63,6 +63,15 @@ void OverlayCallState(SRenderCall& call, UI32 uiFlags) {
 	call.m_iColorMode = 0;
 }
 
+// Nearly every child of the set is a light: its own class is asked first.
+db::CDBGameLight* OverlayLight(CDBNode* pNode) {
+	if (!pNode)
+		return nullptr;
+	return pNode->GetClassDesc() == &db::CDBGameLight::s_ClassDesc || IsKindOf(pNode, &db::CDBGameLight::s_ClassDesc)
+		? static_cast<db::CDBGameLight*>(pNode)
+		: nullptr;
+}
+
 Color4 OverlayScale(const Color4& c, Real k) { return Color4(c.a * k, c.r * k, c.g * k, c.b * k); }
 
 } // namespace
@@ -137,8 +146,12 @@ void CGameLights::DrawFlares(CSGCamera* pCamera, CDrawBase* pDraw) {
 		m_fDepthOffset = view.Row(3).z;
 		const CASWorldEnv* pEnv = m_pWorld->GetEnv();
 		m_fDepthScale = pEnv ? pEnv->m_fDepthScale : 1.0f;
-		for (I32 i = 0; i < m_Lights.GetChildCount(); ++i)
-			if (db::CDBGameLight* pLight = GetLight(i))
+		// The platform's view, read once for every flare of the frame.
+		const CPlatform* pPlatform = CPlatform::Get();
+		m_vFlareView = pPlatform ? Vec2f(Real(pPlatform->GetViewWidth()), Real(pPlatform->GetViewHeight())) : Vec2f(0, 0);
+		CDBNode* pLights = m_Lights.GetNode();
+		for (UI32 i = 0; pLights && i < pLights->GetChildCount(); ++i)
+			if (db::CDBGameLight* pLight = OverlayLight(pLights->GetChild(i)))
 				DrawFlare(*pLight, *pCamera, pDraw);
 		for (TArray<TWeakRef<db::CDBGameLight>>* pList : {&m_aRegistered, &m_aFrame})
 			for (UI32 i = 0; i < pList->GetCount(); ++i)
@@ -190,10 +203,7 @@ void CGameLights::DrawFlare(const db::CDBGameLight& light, CSGCamera& camera, CD
 	float screen[2];
 	if (!camera.ProjectToScreen(screen, P))
 		return;
-	CPlatform* pPlatform = CPlatform::Get();
-	RectI view(0, 0, pPlatform ? pPlatform->GetViewWidth() : 0, pPlatform ? pPlatform->GetViewHeight() : 0);
-	if (pDraw)
-		view = pDraw->GetViewport();
+	const RectI view = pDraw ? pDraw->GetViewport() : RectI(0, 0, I32(m_vFlareView.x), I32(m_vFlareView.y));
 	const Real F = Real(view.h) / 1080.0f;
 	const Real r = kOverlayFlareSize * F * A;
 	if (screen[0] + r < Real(view.x) || screen[0] - r > Real(view.x + view.w) || screen[1] + r < Real(view.y) ||
@@ -204,20 +214,25 @@ void CGameLights::DrawFlare(const db::CDBGameLight& light, CSGCamera& camera, CD
 	const Real t = 0.25f * S;
 	const Color4 C(c.a + (S - c.a) * t, c.r + (S - c.r) * t, c.g + (S - c.g) * t, c.b + (S - c.b) * t);
 	const Vec2f centre(screen[0], screen[1]);
-	BuildFlareQuad(centre, Vec2f(r, r), C, LIGHTBLOB_ADD, depth);
+	BuildFlareQuad(m_vFlareView, centre, Vec2f(r, r), C, LIGHTBLOB_ADD, depth);
 	const Real s = 2.0f * (S - 0.5f);
 	if (s > 0.0f) {
 		const Color4 white(C.a + (1.0f - C.a) * 0.5f, C.r + (1.0f - C.r) * 0.5f, C.g + (1.0f - C.g) * 0.5f,
 			C.b + (1.0f - C.b) * 0.5f);
 		const Real k = s * ((d > 50.0f ? d : 50.0f) / 70.0f) * s * F * 0.5f;
-		BuildFlareQuad(centre, Vec2f(1000.0f * k, 50.0f * k), OverlayScale(white, s * s), LIGHTBLOB_ADD, depth);
+		BuildFlareQuad(m_vFlareView, centre, Vec2f(1000.0f * k, 50.0f * k), OverlayScale(white, s * s), LIGHTBLOB_ADD, depth);
 	}
 }
 
 void CGameLights::BuildFlareQuad(const Vec2f& centre, const Vec2f& size, const Color4& color, const SGenbox* pBox, Real depth) {
 	CPlatform* pPlatform = CPlatform::Get();
-	const Real W = pPlatform ? Real(pPlatform->GetViewWidth()) : 0.0f;
-	const Real H = pPlatform ? Real(pPlatform->GetViewHeight()) : 0.0f;
+	const Vec2f view = pPlatform ? Vec2f(Real(pPlatform->GetViewWidth()), Real(pPlatform->GetViewHeight())) : Vec2f(0, 0);
+	BuildFlareQuad(view, centre, size, color, pBox, depth);
+}
+
+void CGameLights::BuildFlareQuad(
+	const Vec2f& view, const Vec2f& centre, const Vec2f& size, const Color4& color, const SGenbox* pBox, Real depth) {
+	const Real W = view.x, H = view.y;
 	// Before the view exists its size is 0: no quad rather than endless ones.
 	if (!(W >= 1.0f) || !(H >= 1.0f))
 		return;

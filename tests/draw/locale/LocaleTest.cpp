@@ -140,6 +140,18 @@ TEST_F(LocaleTest, LocalisedStringsFollowTheLanguageTheirKeyAndTheirEntry) {
 	todo.Invalidate();
 	EXPECT_EQ(todo.GetFlags() & 1, 0u);
 	EXPECT_TRUE(SLocString().IsEmpty());
+
+	// A missing key reads as itself on every read, and a new key is read
+	// afresh, found or missing.
+	SLocString missing("ui_none");
+	EXPECT_EQ(Narrow(missing.GetText()), "ui_none");
+	EXPECT_EQ(Narrow(missing.GetText()), "ui_none");
+	missing.SetKey("ui_ok");
+	EXPECT_EQ(Narrow(missing.GetText()), "OK");
+	missing.SetKey("ui_zz");
+	EXPECT_EQ(Narrow(missing.GetText()), "ui_zz");
+	missing.SetKey("ui_none");
+	EXPECT_EQ(Narrow(missing.GetText()), "ui_none");
 }
 
 TEST_F(LocaleTest, ComponentStringsMarkOnlyTheExactPlaceholder) {

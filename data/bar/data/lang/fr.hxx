@@ -871,6 +871,51 @@ node strings
 		string id = "biome_inaccessible_desc";
 		string data = "Aucun passage.";
 	}
+	node credits0
+	{
+		string id = "cred_a_game_by";
+		string data = "Un jeu de";
+	}
+	node credits1
+	{
+		string id = "cred_special_thanks";
+		string data = "Remerciements particuliers";
+	}
+	node credits2
+	{
+		string id = "cred_lead";
+		string data = "Ada Lindqvist, pour tout";
+	}
+	node credits3
+	{
+		string id = "cred_name_a";
+		string data = "Ada Lindqvist";
+	}
+	node credits4
+	{
+		string id = "cred_work_a";
+		string data = "Conception et direction";
+	}
+	node credits5
+	{
+		string id = "cred_name_b";
+		string data = "Bo Sandvik";
+	}
+	node credits6
+	{
+		string id = "cred_work_b";
+		string data = "Programmation";
+	}
+	node credits7
+	{
+		string id = "cred_name_c";
+		string data = "Cecilia Moro";
+	}
+	node credits8
+	{
+		string id = "cred_work_c";
+		string data = "Graphismes et son";
+	}
 	node hqmail0
 	{
 		string id = "hq_mail_title";

@@ -756,6 +756,51 @@ node strings
 		string id = "biome_inaccessible_desc";
 		string data = "No way through.";
 	}
+	node credits0
+	{
+		string id = "cred_a_game_by";
+		string data = "A game by";
+	}
+	node credits1
+	{
+		string id = "cred_special_thanks";
+		string data = "Special thanks";
+	}
+	node credits2
+	{
+		string id = "cred_lead";
+		string data = "Ada Lindqvist, for everything";
+	}
+	node credits3
+	{
+		string id = "cred_name_a";
+		string data = "Ada Lindqvist";
+	}
+	node credits4
+	{
+		string id = "cred_work_a";
+		string data = "Design and direction";
+	}
+	node credits5
+	{
+		string id = "cred_name_b";
+		string data = "Bo Sandvik";
+	}
+	node credits6
+	{
+		string id = "cred_work_b";
+		string data = "Programming";
+	}
+	node credits7
+	{
+		string id = "cred_name_c";
+		string data = "Cecilia Moro";
+	}
+	node credits8
+	{
+		string id = "cred_work_c";
+		string data = "Art and sound";
+	}
 	node hqmail0
 	{
 		string id = "hq_mail_title";
