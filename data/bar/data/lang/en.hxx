@@ -1610,4 +1610,9 @@ node strings
 		string id = "gen_resources";
 		string data = "Resources";
 	}
+	node equipment_full
+	{
+		string id = "deploy_backpack_full";
+		string data = "Backpack full";
+	}
 }

@@ -1024,4 +1024,9 @@ node strings
 		string id = "gen_resources";
 		string data = "Ressources";
 	}
+	node equipment_full
+	{
+		string id = "deploy_backpack_full";
+		string data = "Sac à dos plein";
+	}
 }

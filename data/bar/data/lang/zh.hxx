@@ -909,4 +909,9 @@ node strings
 		string id = "gen_resources";
 		string data = "Resources";
 	}
+	node equipment_full
+	{
+		string id = "deploy_backpack_full";
+		string data = "Backpack full";
+	}
 }
