@@ -22,8 +22,8 @@ constexpr UI32 kActionScaled = DRAW_SCALE;
 constexpr UI32 kActionColourToggles = 0x2000;
 constexpr int kActionTextFont = 5;
 constexpr int kActionChipFont = 9;
-constexpr UI32 kAlignTopLeft = 0;
-constexpr UI32 kAlignCentre = ALIGN_HCENTER | ALIGN_VCENTER;
+constexpr UI32 kFaceAlignTopLeft = 0;
+constexpr UI32 kFaceAlignCentre = ALIGN_HCENTER | ALIGN_VCENTER;
 constexpr UI32 kAlignLeftMiddle = ALIGN_LEFT | ALIGN_VCENTER;
 constexpr UI32 kAlignTopCentre = ALIGN_HCENTER | ALIGN_TOP;
 constexpr UI32 kAlignBottomCentre = ALIGN_HCENTER | ALIGN_BOTTOM;
@@ -88,7 +88,7 @@ void UIMapActionCard::DrawPortraits(CDrawBase* pDraw, const Rect& P, float a, fl
 	// The first portrait, over the whole area, goes on top.
 	for (UI32 i = count; i-- > 0;) {
 		const SActionCardPortrait& portrait = m_arrPortraits[i];
-		pDraw->m_uiAlign = kAlignCentre;
+		pDraw->m_uiAlign = kFaceAlignCentre;
 		SetDrawColor(tint, pDraw, a);
 		pDraw->m_fDrawScale = portrait.m_Image.GetFitScale(cells[i]) * portrait.m_fScale;
 		portrait.m_Image.Draw(pDraw, Vec2f(cells[i].x + 0.5f * cells[i].w, cells[i].y + 0.5f * cells[i].h), kActionScaled, 0);
@@ -137,7 +137,7 @@ void UIMapActionCard::DrawCard(CDrawBase* pDraw, const Rect& R, float a) {
 	// 3. Shadow.
 	if (f > 0.04f) {
 		pDraw->PushClipRect(Rect(x - 40.0f, y - 20.0f, w + 80.0f, h + 80.0f), false);
-		pDraw->m_uiAlign = kAlignTopLeft;
+		pDraw->m_uiAlign = kFaceAlignTopLeft;
 		SetDrawColor(Color4(1.0f, 0.0f, 0.0f, 0.0f), pDraw, std::clamp(f * a * 0.8f, 0.0f, 1.0f));
 		pDraw->DrawBox(Rect(x - 40.0f, y - 20.0f, w + 80.0f, h + 80.0f), ActionBox("BOX_SHADOW_L_TOPLEFT"),
 			ActionBox("BOX_SHADOW_L_TOP"), ActionBox("BOX_SHADOW_L_LEFT"), 1, 15, 0);
@@ -149,7 +149,7 @@ void UIMapActionCard::DrawCard(CDrawBase* pDraw, const Rect& R, float a) {
 	I32 fullW = 0, fullH = 0;
 	if (pFull && pFull->GetPixelSize(fullW, fullH) && fullH > 0) {
 		const float k = float(fullW) / float(fullH);
-		pDraw->m_uiAlign = kAlignTopLeft;
+		pDraw->m_uiAlign = kFaceAlignTopLeft;
 		SetDrawColor(kActionWhite, pDraw, a);
 		pDraw->DrawTexture(Rect(x + 0.5f * w - 0.5f * k * h, y, k * h, h), pFull, 0);
 	} else {
@@ -157,14 +157,14 @@ void UIMapActionCard::DrawCard(CDrawBase* pDraw, const Rect& R, float a) {
 		DrawBackground(pDraw, P, a);
 		if (!m_bIgnoreItemIcons)
 			DrawPortraits(pDraw, P, a, saturation);
-		pDraw->m_uiAlign = kAlignTopLeft;
+		pDraw->m_uiAlign = kFaceAlignTopLeft;
 		SetDrawColor(bg, pDraw, a);
 		pDraw->DrawGenboxRect(R, ActionBox("BG_CARD_WORN"), 0, 0);
 	}
 
 	// 5. Border.
 	if (m_imgBorder.IsValid()) {
-		pDraw->m_uiAlign = kAlignTopLeft;
+		pDraw->m_uiAlign = kFaceAlignTopLeft;
 		SetDrawColor(Desaturate(m_colBorder, bEnabled ? 1.0f : 0.0f), pDraw, a);
 		m_imgBorder.DrawStretched(pDraw, R, 0, 0);
 	}
@@ -173,7 +173,7 @@ void UIMapActionCard::DrawCard(CDrawBase* pDraw, const Rect& R, float a) {
 	if (f > 0.04f) {
 		pDraw->PushClipRect(Rect(x - 8.0f, y - 8.0f, w + 16.0f, h + 16.0f), false);
 		const float worn = ActionBoxWidth("BG_CARD_WORN");
-		pDraw->m_uiAlign = kAlignTopLeft;
+		pDraw->m_uiAlign = kFaceAlignTopLeft;
 		SetDrawColor(bEnabled ? m_colOutline : kActionWhite, pDraw, std::clamp(f * a * 0.8f, 0.0f, 1.0f));
 		pDraw->m_fDrawScale = worn > 0.0f ? w / worn : 1.0f;
 		pDraw->DrawBox(Rect(x - 8.0f, y - 8.0f, w + 16.0f, h + 16.0f), ActionBox("CARDS_OUTLINE_TL"),
@@ -192,14 +192,14 @@ void UIMapActionCard::DrawCard(CDrawBase* pDraw, const Rect& R, float a) {
 			const float s = UIRound(1.5f * ActionBoxWidth("ICON_SKULL_LARGE"));
 			float sx = x + 0.5f * w - UIRound(0.5f * s * float(skulls - 1));
 			const float sy = Y1 + 0.75f * H1;
-			pDraw->m_uiAlign = kAlignCentre;
+			pDraw->m_uiAlign = kFaceAlignCentre;
 			SetDrawColor(kActionWhite, pDraw, a);
 			for (I32 k = 0; k < skulls; ++k, sx += s)
 				SUIImage(String("ICON_SKULL_LARGE")).Draw(pDraw, Vec2f(sx, sy), 0, 0);
 		}
 	} else {
 		// 9. The text field.
-		pDraw->m_uiAlign = kAlignTopLeft;
+		pDraw->m_uiAlign = kFaceAlignTopLeft;
 		SetDrawColor(fieldBg, pDraw, a);
 		pDraw->DrawGenboxRect(F, ActionBox("CARD_TEXTFIELD"), 0, 0);
 		Rect area = I;
@@ -232,7 +232,7 @@ void UIMapActionCard::DrawCard(CDrawBase* pDraw, const Rect& R, float a) {
 				const Color4 sentence = bEnabled
 					? ActionTowardWhite(bPositive ? Color4(1.0f, 0.0f, 1.0f, 0.0f) : orange, p)
 					: m_colDescTextB;
-				pDraw->m_uiAlign = kAlignCentre;
+				pDraw->m_uiAlign = kFaceAlignCentre;
 				SetDrawColor(sentence, pDraw, a);
 				pDraw->SelectFont(kActionTextFont);
 				DrawUILabel(pDraw, Q.x, Q.y, 0, ActionText(key));
@@ -243,7 +243,7 @@ void UIMapActionCard::DrawCard(CDrawBase* pDraw, const Rect& R, float a) {
 				m_sDescription = StringW();
 			}
 			if (m_nExposure != 0) {
-				pDraw->m_uiAlign = kAlignCentre;
+				pDraw->m_uiAlign = kFaceAlignCentre;
 				SetDrawColor(ActionTowardWhite(orange, p), pDraw, a);
 				pDraw->SelectFont(kActionTextFont);
 				DrawUILabel(pDraw, Q.x, Q.y, 0, ActionText("card_fx_exposure"));
@@ -327,7 +327,7 @@ void UIMapActionCard::DrawCard(CDrawBase* pDraw, const Rect& R, float a) {
 
 		// 13. Name band.
 		const Rect band(x + 1.0f, N.y - 1.0f, w - 2.0f, C + 2.0f);
-		pDraw->m_uiAlign = kAlignTopLeft;
+		pDraw->m_uiAlign = kFaceAlignTopLeft;
 		SetDrawColor(m_colNameBar, pDraw, a);
 		pDraw->DrawBox(band, ActionBox("FLATBOX_SET_TL"), ActionBox("FLATBOX_SET_T"), ActionBox("FLATBOX_SET_L"), 1, 15, 0);
 		const Vec2f iconSize = m_imgCategoryIcon.IsValid() ? m_imgCategoryIcon.GetSize() : Vec2f(0.0f, 0.0f);
@@ -338,7 +338,7 @@ void UIMapActionCard::DrawCard(CDrawBase* pDraw, const Rect& R, float a) {
 				const float bw = 0.7f * badge.GetSize().x;
 				const Vec2f c(K.x + K.w - 0.5f * bw, K.y + 0.5f * K.h);
 				K.w -= bw;
-				pDraw->m_uiAlign = kAlignCentre;
+				pDraw->m_uiAlign = kFaceAlignCentre;
 				SetDrawColor(kActionWhite, pDraw, a);
 				pDraw->m_fDrawScale = 0.75f;
 				badge.Draw(pDraw, c, kActionScaled, 0);
