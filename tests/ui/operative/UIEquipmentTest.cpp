@@ -219,6 +219,33 @@ TEST_F(Equipment, ATapBuysOneWithItsSoundAndTheMaximumTurnsPlusOff) {
 	EXPECT_EQ(pItem->GetQuantityCtrl()->GetValue(), 1);
 }
 
+// Item names come from content and saves: each line carries the name as
+// one quoted token, whatever it holds.
+TEST_F(Equipment, ANameWithQuotesAndSemicolonsStaysOneToken) {
+	Prepare();
+	const char* const names[] = {"q\";sim refund \"A", "semi;colon", "back\\slash", "two words"};
+	const DBRef items = rig.App().GetDatabase()->GetRoot().ResolvePath("/game.sim.world_map.items");
+	for (const char* name : names) {
+		SCOPED_TRACE(name);
+		DBRef item = items.CreateChild("sim_Item", name);
+		ASSERT_TRUE(item.IsValid());
+		item.SetUI32("cost1", 1);
+		item.SetUI32("count", 1);
+		UIEquipmentItem* pItem = AddItem(name);
+		rig.RunFrame();
+		rig.CommandsRun().clear();
+		pItem->OnActivate(UI_ACTIVATED_BY_TAP);
+		ASSERT_EQ(Lines().size(), 1u);
+		EXPECT_EQ(Lines()[0], (Tokens {"sim", "outfit", name}));
+		EXPECT_EQ(Count(name), 1u);
+		Press(pItem, "minus");
+		ASSERT_EQ(Lines().size(), 2u);
+		EXPECT_EQ(Lines()[1], (Tokens {"sim", "refund", name}));
+		EXPECT_EQ(Count(name), 0u);
+		EXPECT_EQ(Count("A"), 0u);
+	}
+}
+
 TEST_F(Equipment, TheControlSnapsToWhatTheSquadCarries) {
 	Prepare();
 	UIEquipmentItem* pC = AddItem("C");
