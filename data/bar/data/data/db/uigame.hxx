@@ -1334,35 +1334,19 @@ node game
 						{
 							node btn_minus
 							{
-								string col_frame = "accent";
-								string col_frame_hl = "white";
-								string col_frame_disabled = "locked";
 								string col_icon = "white";
 								string col_icon_hl = "black";
 								string col_icon_disabled = "text_dim";
 								real disabled_saturation = 0;
-								int frame_style = 4;
-								box box_frame_tl { string box = "BTNBOX_R10_TL"; }
-								box box_frame_t { string box = "BTNBOX_R10_T"; }
-								box box_frame_l { string box = "BTNBOX_R10_L"; }
-								node icon { real scale = 1; }
 								real press_delay = 0;
 								string snd_pressed = "MENU_click";
 							}
 							node btn_plus
 							{
-								string col_frame = "accent";
-								string col_frame_hl = "white";
-								string col_frame_disabled = "locked";
 								string col_icon = "white";
 								string col_icon_hl = "black";
 								string col_icon_disabled = "text_dim";
 								real disabled_saturation = 0;
-								int frame_style = 4;
-								box box_frame_tl { string box = "BTNBOX_R10_TL"; }
-								box box_frame_t { string box = "BTNBOX_R10_T"; }
-								box box_frame_l { string box = "BTNBOX_R10_L"; }
-								node icon { real scale = 1; }
 								real press_delay = 0;
 								string snd_pressed = "MENU_click";
 							}
