@@ -3,11 +3,16 @@
 #include "engine/draw/DrawBase.h"
 #include "engine/platform/input/GameTouch.h"
 #include "game/draw/UIAtlasHandles.h"
+#include "game/sim/Simulation.h"
+#include "game/sim/content/SimCard.h"
+#include "game/ui/gameplay/UIAppHost.h"
+#include "game/ui/operative/OpPropertyContainerKinds.h"
 #include "game/ui/operative/UIOpSheetCover.h"
 #include "game/ui/operative/UIOperative.h"
 #include "game/ui/operative/UIOperativeDraw.h"
 #include "game/ui/operative/UIZoomProperty.h"
 #include "game/ui/style/UIColor.h"
+#include "game/ui/style/UIStyles.h"
 #include "game/ui/view/UIViewController.h"
 
 #include <algorithm>
@@ -21,6 +26,55 @@ UIOpSheetCards::UIOpSheetCards(IUICtrlDelegate* pOwner, const DBRef& style) : UI
 UIOpSheetCards::~UIOpSheetCards() {}
 
 void UIOpSheetCards::SetOperativeCard(UIOperative* pCard) { m_OperativeCard = pCard; }
+
+void UIOpSheetCards::AddGroup(UIOpSheetCover* pCover, const char* name) {
+	AddChild(pCover, String(name), Rect());
+}
+
+void UIOpSheetCards::SetOperative(UIOperative* pCard) {
+	RemoveAllChildren();
+	if (!pCard) {
+		m_OperativeCard = nullptr;
+		return;
+	}
+	if (m_OperativeCard.Get() != pCard)
+		m_OperativeCard = pCard;
+	const SOperativeInfo& info = pCard->GetInfo();
+	const float H = m_Content.h;
+	const DBRef S = GetUIStyle("operative_sheet").FindChild("op_info").FindChild("card_view");
+	auto child = [](const DBRef& node, const char* name) { return node.IsValid() ? node.FindChild(name) : DBRef(); };
+	const I32 afflictions = info.m_iTrauma + (info.m_iStatus == OPINFO_EXPOSURE_SICK ? 1 : 0);
+	if (afflictions != 0) {
+		TSmartPtr<UIOpPropertyContainer_Afflictions> spCards =
+			new UIOpPropertyContainer_Afflictions(pCard, child(S, "afflictions"));
+		UIOpSheetCoverAfflictions* pCover = new UIOpSheetCoverAfflictions(spCards, this,
+			GetStyleChild("afflictions", DBRef()), String("sheet_group_afflictions"), H);
+		pCover->SetTourist(spCards->IsTourist());
+		AddGroup(pCover, "afflictions");
+	}
+	if (!info.m_aSkills.IsEmpty()) {
+		IUIAppHost* pHost = GetUIAppHost();
+		CSimulation* pSim = pHost ? pHost->GetSimulation() : nullptr;
+		const CSimCard* pClass = pSim && !info.m_sRole.IsEmpty() ? pSim->FindClassProps(info.m_sRole.GetText()) : nullptr;
+		const DBRef skills = GetStyleChild("skills", DBRef());
+		TSmartPtr<IUIOpPropertyContainer> spCards = new UIOpPropertyContainer_Skills(pCard, child(S, "skills"));
+		AddGroup(new UIOpSheetCover(spCards, this, info.m_sRole.IsEmpty() ? DBRef() : child(skills, info.m_sRole.GetText()),
+					 pClass ? pClass->GetTitle() : String(), H),
+			"skills");
+	}
+	if (!info.m_aTraits.IsEmpty() && !info.m_aTraits[0].m_sName.IsEmpty()) {
+		TSmartPtr<IUIOpPropertyContainer> spCards = new UIOpPropertyContainer_Traits(pCard, child(S, "traits"));
+		AddGroup(new UIOpSheetCover(spCards, this, GetStyleChild("traits", DBRef()), String("sheet_group_traits"), H),
+			"traits");
+	}
+	if (!info.m_aMutations.IsEmpty() && !info.m_aMutations[0].m_sName.IsEmpty()) {
+		TSmartPtr<IUIOpPropertyContainer> spCards = new UIOpPropertyContainer_Mutations(pCard, child(S, "mutations"));
+		AddGroup(new UIOpSheetCover(spCards, this, GetStyleChild("mutations", DBRef()), String("sheet_group_mutations"), H),
+			"mutations");
+	}
+	TSmartPtr<IUIOpPropertyContainer> spGear = new UIOpPropertyContainer_Gear(pCard, child(S, "gear"));
+	AddGroup(new UIOpSheetCover(spGear, this, GetStyleChild("gear", DBRef()), String("sheet_group_gear"), H), "gear");
+}
 
 UIOperative* UIOpSheetCards::GetOperativeCard() const { return m_OperativeCard.Get(); }
 

@@ -4,7 +4,8 @@
  * its background. A cover that closes is scrolled into view; one that opens
  * is followed for a second while it grows; a tapped card of an open cover is
  * shown enlarged by a zoom item laid over the whole screen. Touches inside
- * the row never reach the sheet behind it. Main thread only.
+ * the row never reach the sheet behind it. The groups come from an
+ * operative card's snapshot (SetOperative). Main thread only.
  */
 #pragma once
 
@@ -53,6 +54,13 @@ public:
 		(void)pDragged;
 		return false;
 	}
+
+	// The groups of the card's operative, in order: afflictions, skills,
+	// traits, mutations, gear (each only when it applies; gear always). A
+	// null card empties the row.
+	void SetOperative(UIOperative* pCard);
+	// The cover as a child of that name; the row lays it out.
+	void AddGroup(UIOpSheetCover* pCover, const char* name);
 
 	// The fades' widths for the scroller's position now.
 	float GetLeftFadeWidth() const;

@@ -7,7 +7,9 @@
 #include "engine/platform/input/GameTouch.h"
 #include "game/app/App.h"
 #include "game/draw/UIAtlasHandles.h"
+#include "game/sim/operatives/SimOperative.h"
 #include "game/ui/operative/OpPropertyContainer.h"
+#include "game/ui/operative/UIOperative.h"
 #include "game/ui/operative/UIOpSheetCards.h"
 #include "game/ui/operative/UIOpSheetCover.h"
 #include "game/ui/operative/UIZoomProperty.h"
@@ -275,6 +277,42 @@ TEST_F(SheetRow, TwoZoomsCloseOnTheirOwnAndScrollingMovesTheCard) {
 	m_Rig.RunFrames(9);
 	EXPECT_EQ(first.Get(), nullptr);
 	EXPECT_EQ(pCover->GetZoomedCard(), 1);
+}
+
+// The groups come from the card's snapshot in a fixed order: afflictions
+// for trauma or exposure sickness, skills, traits and mutations when the
+// operative has them, gear always; each cover as tall as the row's content.
+TEST_F(SheetRow, AnOperativesGroupsFollowItsSnapshot) {
+	UIOpSheetCards* pRow = MakeRow(Rect(0, 100, 1024, 320), 0);
+	const DBRef ops = m_Rig.App().GetDatabase()->GetRoot().FindChild("ui_operatives");
+	struct Case {
+		const char* id;
+		std::vector<std::string> groups;
+	};
+	const Case cases[] = {
+		{"op_vet", {"skills", "traits", "gear"}},
+		{"op_sick", {"afflictions", "skills", "gear"}},
+		{"op_hurt", {"afflictions", "skills", "gear"}},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.id);
+		CDBNode* pNode = ops.FindChild(c.id).GetNode();
+		ASSERT_TRUE(pNode && IsKindOf(pNode, &CSimOperative::s_ClassDesc));
+		TSmartPtr<UIOperative> spCard = new UIOperative(static_cast<CSimOperative*>(pNode), DBRef(), 0x38);
+		pRow->SetOperative(spCard);
+		EXPECT_EQ(pRow->GetOperativeCard(), spCard.Get());
+		std::vector<std::string> groups;
+		for (UI32 i = 0; i < pRow->GetChildCount(); ++i) {
+			groups.push_back(pRow->GetChild(i)->GetName().GetText());
+			EXPECT_FLOAT_EQ(Cover(pRow, i)->GetFrame().h, pRow->GetContentRect().h);
+		}
+		EXPECT_EQ(groups, c.groups);
+		EXPECT_TRUE(IsKindOf(pRow->GetChild(0), &UIOpSheetCoverAfflictions::s_ClassDesc) == (c.groups[0] == "afflictions"));
+		m_Rig.RunFrame();
+	}
+	pRow->SetOperative(nullptr);
+	EXPECT_EQ(pRow->GetChildCount(), 0u);
+	EXPECT_EQ(pRow->GetOperativeCard(), nullptr);
 }
 
 } // namespace
