@@ -180,8 +180,13 @@ void UIEquipmentItem::OnUpdate(SUIUpdateContext& ctx) {
 			m_bCanBuy = false;
 		if (pItem->IsCostFromSeverity())
 			m_uiSeverityMarks = pSim->GetDeploySeverity();
-		m_Picture.SetFromName(pItem->GetIcon(), SUIImage());
+		// Looked up again only when the definition names another picture.
+		if (!m_sPictureName.Equals(pItem->GetIcon()) || m_sPictureName.IsEmpty()) {
+			m_sPictureName = pItem->GetIcon();
+			m_Picture.SetFromName(m_sPictureName, SUIImage());
+		}
 	} else {
+		m_sPictureName = String();
 		m_Picture.Reset();
 	}
 	bEnabled = bEnabled && m_bCanBuy && m_bCanAdd;

@@ -91,6 +91,7 @@ private:
 	float m_fPopVelocity = 0.0f;
 	float m_fFlipAngle = EDGE_ON;
 	SUIImage m_Picture;
+	String m_sPictureName;
 	Color4 m_ColHasItems {1.0f, 1.0f, 1.0f, 1.0f};
 	Color4 m_ColNoItems {1.0f, 1.0f, 1.0f, 1.0f};
 	Color4 m_ColUnavailable {1.0f, 1.0f, 1.0f, 1.0f};

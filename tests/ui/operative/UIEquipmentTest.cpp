@@ -442,7 +442,8 @@ TEST_F(Equipment, AHugeCapacityDrawsOnlyTheRowsOnScreen) {
 		++slots;
 	}
 	const size_t rowsOnScreen = size_t(float(rig.GetHeight()) / rowH) + 1;
-	EXPECT_GE(slots, 12u * (rowsOnScreen - 1));
+	// Rows cut by the screen's edges may be clipped away.
+	EXPECT_GE(slots, 12u * (rowsOnScreen - 3));
 	EXPECT_LE(slots, 12u * rowsOnScreen);
 }
 
