@@ -31,7 +31,10 @@
 #include "game/ui/basecamp/UITreatmentCenter.h"
 #include "game/ui/basecamp/UIRecruitmentCenter.h"
 #include "game/ui/gameplay/UIGameplay.h"
+#include "game/ui/operative/UIEquipmentCtrl.h"
+#include "game/ui/operative/UIEquipmentItem.h"
 #include "game/ui/operative/UIMapOperative.h"
+#include "game/ui/operative/UIQuantityCtrl.h"
 #include "game/ui/operative/UIOperative.h"
 #include "game/ui/style/UIStyles.h"
 #include "tests/ui/rig/UIRig.h"
@@ -209,6 +212,54 @@ void CheckQuads(const test::CUIRig& rig) {
 			"a vertex is not finite");
 }
 
+// The gear-up page over item kinds of any price, weight, limit and count a
+// purchase, with members whose carrying capacity runs from -1 to the top of
+// the range: cards and their buttons are tapped and the page drawn.
+void WorkEquipment(CSteer& steer, test::CUIRig& rig, CSimulation& sim, UIDeploymentStation* pDeploy) {
+	const DBRef root = rig.App().GetDatabase()->GetRoot();
+	static const I32 kCapacities[] = {-1, 0, 1, 11, 14, 1000, 0x7fffffff};
+	const DBRef classes = root.ResolvePath("/game.sim.operative.classes");
+	for (I32 c = 0; c < classes.GetChildCount(); ++c) {
+		const DBRef levels = classes.GetChild(c).FindChild("levels");
+		for (I32 l = 0; l < levels.GetChildCount(); ++l)
+			levels.GetChild(l).SetI32("weight_capacity", kCapacities[steer.Next() % 7]);
+	}
+	const DBRef items = root.ResolvePath("/game.sim.world_map.items");
+	const int kinds = int(steer.Next() % 4);
+	for (int i = 0; i < kinds && items.IsValid(); ++i) {
+		std::string id = std::string(kIdParts[steer.Next() % (sizeof(kIdParts) / sizeof(kIdParts[0]))]) + std::to_string(i);
+		DBRef item = items.CreateChild("sim_Item", id.c_str());
+		item.SetUI32("cost1", steer.Next() % 3 ? steer.Next() % 200 : 0xffffffffu);
+		item.SetUI32("weight", steer.Next() % 3 ? steer.Next() % 5 : 0xffffffffu);
+		item.SetUI32("max_count", steer.Next() % 4);
+		item.SetUI32("count", steer.Next() % 3 ? steer.Next() % 6 : 0x7fffffffu);
+	}
+	sim.GetCampaignNode().SetString("deploy_dp", steer.Next() % 4 ? "dp" : "");
+	pDeploy->SetPage(1);
+	rig.RunFrames(10);
+	UIEquipmentCtrl* pList = pDeploy->GetEquipment();
+	for (UI32 i = 0; pList && i < pList->GetChildCount(); ++i) {
+		IUIItem* pChild = pList->GetChild(i);
+		if (!pChild || !IsKindOf(pChild, &UIEquipmentItem::s_ClassDesc))
+			continue;
+		UIEquipmentItem* pItem = static_cast<UIEquipmentItem*>(pChild);
+		for (int k = 0; k < 3; ++k) {
+			if (steer.Next() % 2) {
+				pItem->OnActivate(UI_ACTIVATED_BY_TAP);
+			} else if (UIQuantityCtrl* pQ = pItem->GetQuantityCtrl()) {
+				IUIItem* pButton = pQ->FindChild(String(steer.Next() % 2 ? "plus" : "minus"));
+				if (pButton)
+					pQ->OnCtrlEvent(static_cast<IUICtrl*>(pButton), 0);
+			}
+			rig.RunFrame();
+		}
+	}
+	rig.RunFrames(2);
+	CheckQuads(rig);
+	pDeploy->OnBack();
+	rig.RunFrames(10);
+}
+
 void CloseStation(test::CUIRig& rig) {
 	for (int i = 0; i < 60 && rig.Gameplay().GetStationView(); ++i) {
 		rig.Gameplay().GetStationView()->BeginClose(true);
@@ -320,6 +371,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 		} else if (pView && IsKindOf(pView, &UIDeploymentStation::s_ClassDesc)) {
 			UIDeploymentStation* pDeploy = static_cast<UIDeploymentStation*>(pView);
 			WorkSlots(steer, rig, pDeploy->GetOperativeList(), pDeploy->GetSlots());
+			WorkEquipment(steer, rig, *pSim, pDeploy);
 		} else if (pView && IsKindOf(pView, &UIFieldHospital::s_ClassDesc)) {
 			UIFieldHospital* pHospital = static_cast<UIFieldHospital*>(pView);
 			WorkSlots(steer, rig, pHospital->GetOperativeList(), pHospital->GetSlots());

@@ -29,7 +29,8 @@
 // (NaN and +-1e9 positions, pinches whose partner goes, drags whose touch
 // dies) and frames of 0 s: no crash, at most one "sim move_plan" per
 // release, each coordinate in such a line a number with seven decimals or
-// "---".
+// "---". Others host the operative sheet's group row with zooms and the
+// gear-up page (RunSheetAndEquipmentInput).
 #include "engine/platform/EngineGameApp.h"
 #include "engine/platform/PlatformIOS.h"
 #include "game/app/App.h"
@@ -45,6 +46,14 @@
 #include "game/ui/style/UIStyles.h"
 #include "game/ui/view/UIView.h"
 #include "game/ui/frontend/UITopBar.h"
+#include "game/draw/Draw3D.h"
+#include "game/sim/Simulation.h"
+#include "game/ui/operative/OpPropertyContainer.h"
+#include "game/ui/operative/UIEquipmentCtrl.h"
+#include "game/ui/operative/UIOpSheetCards.h"
+#include "game/ui/operative/UIOpSheetCover.h"
+#include "game/ui/operative/UIZoomProperty.h"
+#include "tests/ui/basecamp/UIStationsCampaign.h"
 #include "game/ui/gameplay/UIAppHost.h"
 #include "tests/ui/rig/UIDragControls.h"
 #include "tests/ui/rig/UIRig.h"
@@ -485,13 +494,87 @@ void RunWorldMapInput(test::CUIRig& rig, CSteer& steer) {
 	current.SetString("world", world);
 }
 
+// The sheet's group row with covers of a few cards each and, beside it, the
+// gear-up page's list over the stations' campaign with a squad being
+// prepared, given touches through the rig (taps on cards while zooms still
+// close) and frames, with the covers replaced mid-zoom as when the sheet
+// shows another operative. Must hold: at most one "sim" line per step, the
+// zooms' frames and their batchers' plane axes finite.
+void RunSheetAndEquipmentInput(test::CUIRig& rig, CSteer& steer) {
+	CSimulation* pSim = test::StartStationsCampaign(rig);
+	Check(pSim != nullptr, "the stations' campaign did not start");
+	pSim->GetCampaignNode().SetString("deploy_dp", "dp");
+	const DBRef style = GetUIStyle("operative_sheet");
+	UIOpSheetCards* pRow = static_cast<UIOpSheetCards*>(
+		rig.Root().AddChild(TSmartPtr<IUIItem>(new UIOpSheetCards(nullptr, style)), String("row"), Rect(0, 40, 1024, 330)));
+	auto fill = [&]() {
+		pRow->RemoveAllChildren();
+		const int covers = 1 + steer.Next() % 4;
+		for (int i = 0; i < covers; ++i) {
+			TSmartPtr<IUIOpPropertyContainer> spCards = new IUIOpPropertyContainer(style);
+			const int cards = steer.Next() % 6;
+			for (int k = 0; k < cards; ++k) {
+				SOpPropertySource prop;
+				prop.m_sId = String("p");
+				prop.m_sTitleKey = String("trait_tough");
+				spCards->AddProperty(prop, DBRef());
+			}
+			pRow->AddChild(TSmartPtr<IUIItem>(new UIOpSheetCover(spCards, pRow, style, String(), 300.0f)), String("cover"),
+				Rect());
+		}
+	};
+	fill();
+	rig.Root().AddChild(TSmartPtr<IUIItem>(new UIEquipmentCtrl(nullptr)), String("equipment"), Rect(0, 380, 1024, 388));
+	rig.RunFrame();
+	const float positions[] = {std::numeric_limits<float>::quiet_NaN(), -1e9f, 1e9f, 0.0f, 60.0f, 150.0f, 240.0f, 330.0f,
+		420.0f, 512.0f, 600.0f, 700.0f, 767.0f, 1023.0f, 200.0f, 300.0f};
+	for (int steps = 0; steps < 48 && steer.More(); ++steps) {
+		const uint8_t op = steer.Next();
+		const float x = positions[steer.Next() % 16], y = positions[steer.Next() % 16];
+		rig.CommandsRun().clear();
+		switch (op % 6) {
+		case 0: rig.TouchDown(x, y, 1 + op / 64); break;
+		case 1: rig.TouchMove(x, y, 1 + op / 64); break;
+		case 2: rig.TouchUp(x, y, 1 + op / 64); break;
+		case 3: rig.Tap(x, y); break;
+		case 4: fill(); break;
+		default: rig.RunFrames(1 + op % 8); break;
+		}
+		rig.RunFrame();
+		size_t sims = 0;
+		for (const std::string& line : rig.CommandsRun())
+			sims += line.rfind("sim ", 0) == 0 ? 1 : 0;
+		Check(sims <= 1, "more than one sim line in a step");
+		for (UI32 i = 0; i < rig.Root().GetChildCount(); ++i) {
+			IUIItem* pChild = rig.Root().GetChild(i);
+			if (!pChild || !IsKindOf(pChild, &UIZoomProperty::s_ClassDesc))
+				continue;
+			const UIZoomProperty* pZoom = static_cast<const UIZoomProperty*>(pChild);
+			const Rect& f = pZoom->GetFrame();
+			Check(std::isfinite(f.x) && std::isfinite(f.y) && std::isfinite(f.w) && std::isfinite(f.h), "a zoom's frame");
+			const Vec3f u = pZoom->GetDraw3D()->GetPlaneU(CDraw3D::CUSTOM_PLANE);
+			const Vec3f v = pZoom->GetDraw3D()->GetPlaneV(CDraw3D::CUSTOM_PLANE);
+			Check(std::isfinite(u.x + u.y + u.z + v.x + v.y + v.z), "a zoom's plane axes");
+			Check(std::isfinite(pZoom->GetProgress()), "a zoom's progress");
+		}
+	}
+	rig.Platform().ResetTouches();
+	rig.RunFrames(12);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	test::CUIRig& rig = Rig();
 	Reset(rig);
-	// One input in sixteen is the world map's.
+	// One input in sixteen is the world map's, one in sixteen the sheet's
+	// row and the gear-up page.
 	if (size > 0 && (data[0] & 0xC3) == 0x42) {
 		CSteer steer(data + 1, size - 1);
 		RunWorldMapInput(rig, steer);
+		return 0;
+	}
+	if (size > 0 && (data[0] & 0xC3) == 0x81) {
+		CSteer steer(data + 1, size - 1);
+		RunSheetAndEquipmentInput(rig, steer);
 		return 0;
 	}
 	UITestGameplay& ui = rig.Gameplay();

@@ -12,7 +12,9 @@
 // bar (one too small for its insets), a row of station slots from the
 // node's margins, spacing, band colours and texts (one tapped to shake),
 // and the barracks grid from the style's card size and spacing; the
-// armory's box (its gradient, slot and columns) and a gear box. Every vertex the device is handed must be
+// armory's box (its gradient, slot and columns) and a gear box; the
+// quantity control, an equipment card, the weights bar and the sheet's
+// group row with a cover. Every vertex the device is handed must be
 // finite, a box that reads kind 0 writes no quad, and the scroller's value,
 // target and velocity and the stack's position and speed stay finite.
 #include "engine/db/DBRef.h"
@@ -34,7 +36,13 @@
 #include "game/ui/basecamp/UIOperativeSlot.h"
 #include "game/ui/basecamp/UIStationCharacter.h"
 #include "game/ui/basecamp/UIStationTitle.h"
+#include "game/ui/operative/OpPropertyContainer.h"
+#include "game/ui/operative/UIEquipmentCtrl.h"
+#include "game/ui/operative/UIEquipmentItem.h"
+#include "game/ui/operative/UIOpSheetCards.h"
+#include "game/ui/operative/UIOpSheetCover.h"
 #include "game/ui/operative/UIOperative.h"
+#include "game/ui/operative/UIQuantityCtrl.h"
 #include "game/ui/operative/UIOperativeInfo.h"
 #include "game/ui/style/UIBox.h"
 #include "game/ui/controls/UICardStack.h"
@@ -385,6 +393,20 @@ void DrawStationControls(CDrawBase& d, const DBRef& style) {
 	if (IUISlotCtrl* pFirst = pSlots->GetSlot(0))
 		pFirst->OnActivate(0);
 	spRoot->AddChild(new UISlotGroup(style), "tiny", Rect(0, 0, 0, 0));
+	// The gear-up page's parts (no campaign: nothing to buy) and the sheet's
+	// group row with a cover of the node's style.
+	UIQuantityCtrl* pQuantity =
+		static_cast<UIQuantityCtrl*>(spRoot->AddChild(new UIQuantityCtrl(nullptr, style, 0, 0, 8), "q", Rect(0, 0, 100, 40)));
+	pQuantity->OnCtrlEvent(pQuantity->GetPlusButton(), 0);
+	spRoot->AddChild(new UIEquipmentItem(nullptr, style), "item", Rect(500, 0, 0, 600));
+	spRoot->AddChild(new UIEquipmentWeightsCtrl(style), "weights", Rect(200, 700, 500, 60));
+	UIOpSheetCards* pRow =
+		static_cast<UIOpSheetCards*>(spRoot->AddChild(new UIOpSheetCards(nullptr, style), "row", Rect(0, 400, 600, 300)));
+	TSmartPtr<IUIOpPropertyContainer> spCards = new IUIOpPropertyContainer(style);
+	SOpPropertySource prop;
+	prop.m_sId = String("p");
+	spCards->AddProperty(prop, style);
+	pRow->AddChild(new UIOpSheetCover(spCards, pRow, style, String("k"), 280.0f), "cover", Rect());
 	SUIUpdateContext update;
 	update.m_fDt = 1.0f / 60.0f;
 	SUIRenderContext render;

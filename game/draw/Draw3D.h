@@ -53,8 +53,10 @@ public:
 	const Vec3f& GetPlaneV(UI32 uiIndex) const { return m_aPlaneV[uiIndex < PLANE_COUNT ? uiIndex : CUSTOM_PLANE]; }
 	// Added to every 2D point before it goes onto the plane.
 	void SetOffset(const Vec2f& offset) { m_Offset = offset; }
+	const Vec2f& GetOffset() const { return m_Offset; }
 	// The world position of the plane's point (0, 0).
 	void SetOrigin(const Vec3f& origin) { m_Origin = origin; }
+	const Vec3f& GetOrigin() const { return m_Origin; }
 
 	// Depth test and depth writes of the batches, and whether depth compares
 	// with greater-than instead of less-than.

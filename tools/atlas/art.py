@@ -700,9 +700,10 @@ def bar(cr, w, h, t, arg):
         fill(cr, white)
         circle(cr, 24, 24, 21)
         stroke(cr, (190, 190, 190), 3)
-    elif arg == "cover_l" or arg == "cover_r":
+    elif arg.lower() in ("cover_l", "cover_r"):
+        # The row's edge fades: opaque at the outer edge, clear inside.
         g = cairo.LinearGradient(0, 0, 48, 0)
-        on, off = (0, 1) if arg == "cover_l" else (1, 0)
+        on, off = (0, 1) if arg.lower() == "cover_l" else (1, 0)
         g.add_color_stop_rgba(on, 1, 1, 1, 1)
         g.add_color_stop_rgba(off, 1, 1, 1, 0)
         cr.set_source(g)

@@ -182,8 +182,8 @@ ROWS = [
     (r"ICON_USEIN_COMBAT", "plate", "crosshair"),
     (r"ICON_USEIN_STAT", "plate", "chart"),
     (r"ICON_USEIN_TRAVEL", "plate", "compass"),
-    (r"ICON_WEIGHT", "plate", "weight"),
-    (r"ICON_WEIGHT_EMPTY", "plate", "weight_empty"),
+    (r"ICON_WEIGHT", "weight", "full"),
+    (r"ICON_WEIGHT_EMPTY", "weight", "empty"),
 
     # ---- numbers that are marks, not digits ------------------------------------------
     (r"NBR_G_COOLDOWN", "plain", "hourglass", "green"),

@@ -145,6 +145,26 @@ def gear_icon(base, shape):
     return Picture(c)
 
 
+# The item kinds that data/db/ios/sim_content.hxx names: each a symbol on a
+# round plate of its colour, 128 x 128, which the equipment card shows at its
+# own size in the middle of its picture band.
+ITEMS = [("icon_item_medkit", (190, 60, 60), "medic"), ("icon_item_rations", (150, 120, 70), "can"),
+         ("icon_item_emergency_extraction", (70, 110, 150), "helicopter"),
+         ("icon_item_flare", (210, 130, 40), "flare")]
+
+
+def item_icon(base, symbol):
+    c = Canvas(128, 128)
+    cr = c.cr
+    t = Tones(base)
+    circle(cr, 64, 64, 56)
+    fill_outline(cr, t.base, t.dark, 4)
+    circle(cr, 64, 64, 46)
+    fill(cr, t.light, 0.25)
+    symbols.draw(cr, symbol, t.light, t.dark, 64, 64, 70)
+    return Picture(c)
+
+
 def stripes():
     """64 x 64 diagonal stripes, 8 pixels across, that tile both ways."""
     rgba = bytearray()
@@ -272,6 +292,8 @@ def pictures():
     out = {"frontend/splash/%s.png" % n: splash(base, emblem) for n, base, emblem in SPLASHES}
     for name, ink, trim in FACES:
         out["frontend/splash/%s.png" % name] = face(ink, trim)
+    for name, base, symbol in ITEMS:
+        out["frontend/splash/%s.png" % name] = item_icon(base, symbol)
     for name, base, shape in GEAR:
         out["frontend/splash/%s.png" % name] = gear_icon(base, shape)
     out["ui/sets/patterns/stripes.png"] = stripes()

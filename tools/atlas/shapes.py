@@ -239,6 +239,23 @@ def cross_shape(name, arg, groups, size=56):
     return Shape(size, size, paint=paint)
 
 
+def weight_shape(name, arg, groups, w=22, h=18):
+    """A weight unit of the backpack's rows and the equipment cards: a
+    kettlebell, filled ("full") or as an outline ("empty"), white so the
+    draw colour tints it (red when it no longer fits). Sized to stand in
+    rows 25 apart and 20 high."""
+    def paint(cr):
+        cr.new_path()
+        cr.arc(w / 2.0, 5.0, 3.4, math.pi, 2 * math.pi)
+        stroke(cr, (255, 255, 255), 1.8)
+        poly(cr, [(2.5, h - 1.5), (w - 2.5, h - 1.5), (w - 5.5, 6.0), (5.5, 6.0)])
+        if arg == "full":
+            fill(cr, (255, 255, 255))
+        else:
+            stroke(cr, (255, 255, 255), 1.6)
+    return Shape(w, h, paint=paint, white=True)
+
+
 def card_shape(name, arg, groups, w=280, h=400, r=14.0):
     """The card stack's face: warm paper with a dark rim, a little darker
     towards the bottom."""
@@ -342,6 +359,7 @@ SHAPES = {
     "hand": hand_shape,
     "cross": cross_shape,
     "card": card_shape,
+    "weight": weight_shape,
     "charslot": charslot_shape,
     "pad_button": pad_button_shape,
     "number": number_shape,

@@ -378,6 +378,21 @@ def write_content(out):
     # its own frequency and level.
     for name, freq, peak in MUSIC_TONES:
         put(out, "sounds/" + name + ".wav", wave_pcm16(1, rate, sine(freq, rate, rate, peak)))
+    # The equipment page: a reveal, a 0.25 s rising sweep from 300 Hz to
+    # 900 Hz under a half-sine; a purchase, two 60 ms notes a fifth apart
+    # (880 Hz, then 1320 Hz) under fast decays, faded in over 1 ms.
+    reveal_frames = int(0.25 * rate)
+    phase = 0.0
+    reveal = []
+    for n in range(reveal_frames):
+        phase += 2 * math.pi * (300.0 + 600.0 * n / reveal_frames) / rate
+        reveal.append(int(8000 * math.sin(math.pi * n / reveal_frames) * math.sin(phase)))
+    put(out, "sounds/menu_reveal.wav", wave_pcm16(1, rate, reveal))
+    buy = []
+    for freq in (880.0, 1320.0):
+        buy += [int(8000 * min(1.0, n / 44.0) * math.exp(-n / 600.0) * math.sin(2 * math.pi * freq * n / rate))
+                for n in range(int(0.06 * rate))]
+    put(out, "sounds/menu_buy.wav", wave_pcm16(1, rate, buy))
 
 
 # The world map's notes: name, frequency (Hz).

@@ -114,6 +114,9 @@ node samples
 	sample CARD_flip_multi { string url = "file:sounds/card_flip_multi.wav"; real volume = 0.7; }
 	sample CARD_shuffle { string url = "file:sounds/card_shuffle.wav"; real volume = 0.8; }
 	sample MENU_invalid { string url = "file:sounds/menu_invalid.wav"; real volume = 0.8; }
+	// The equipment page: the cards flipping in, an item bought.
+	sample MENU_reveal { string url = "file:sounds/menu_reveal.wav"; real volume = 0.7; }
+	sample MENU_buy { string url = "file:sounds/menu_buy.wav"; real volume = 0.8; }
 	// The notification banner and the gauges.
 	sample UI_notify_appear { string url = "file:sounds/notify_appear.wav"; real volume = 0.7; }
 	sample UI_notify_dismiss { string url = "file:sounds/notify_dismiss.wav"; real volume = 0.7; }

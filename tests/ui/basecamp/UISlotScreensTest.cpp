@@ -16,7 +16,10 @@
 #include "game/ui/basecamp/UIOperativeSlot.h"
 #include "game/ui/basecamp/UITreatmentCenter.h"
 #include "game/ui/controls/UIDragContainer.h"
+#include "game/ui/operative/UIEquipmentCtrl.h"
+#include "game/ui/operative/UIEquipmentItem.h"
 #include "game/ui/operative/UIOperative.h"
+#include "game/sim/content/SimItem.h"
 #include "tests/ui/basecamp/UISlotsCampaign.h"
 #include "tests/ui/rig/UIRig.h"
 
@@ -652,6 +655,54 @@ TEST_F(SlotScreens, BackRefundsTheGearOnPageOneAndRecallsTheSquadAfterTheWipeOnP
 	EXPECT_EQ(recalls[0], (Tokens {"sim", "recall", "deployment", "0", ";", "sim", "recall", "deployment", "2"}));
 	EXPECT_EQ(Op("sl_fine")->GetStation(), String("barracks"));
 	EXPECT_EQ(Op("sl_ready")->GetStation(), String("barracks"));
+}
+
+TEST_F(SlotScreens, GearingUpBuysWithTheCardsAndBackSellsEverythingAgain) {
+	UIDeploymentStation* pView = OpenDeployment();
+	ASSERT_NE(pView, nullptr);
+	// The drop point stands for one the world map offers.
+	pSim->GetCampaignNode().SetString("deploy_dp", "dp_1");
+	CSimStation* pDeployment = pSim->GetDeploymentStation();
+	ASSERT_TRUE(pDeployment->Assign(Op("sl_fine"), 0));
+	ASSERT_TRUE(pDeployment->Assign(Op("sl_ready"), 1));
+	const I32 funds = Funds();
+	const ISimSquad* pSquad = pSim->GetSquad();
+	ASSERT_GE(pSquad->GetWeightCapacity(), 6);
+	pView->OnCtrlEvent(static_cast<IUICtrl*>(pView->GetContinueButton()), 0);
+	rig.RunFrames(kOpenFrames);
+	ASSERT_EQ(pView->GetCurrentPage(), 1u);
+	UIEquipmentCtrl* pList = pView->GetEquipment();
+	ASSERT_NE(pList, nullptr);
+	for (const char* name : {"medkit", "rations", "emergency_extraction", "flare"})
+		EXPECT_NE(pList->FindChild(String(name)), nullptr) << name;
+	EXPECT_GE(pList->GetRevealCount(), 1u);
+
+	auto tapCard = [&](const char* name) {
+		auto* pItem = static_cast<UIEquipmentItem*>(pList->FindChild(String(name)));
+		const Rect card = pItem->LocalToScreen(pItem->GetCardRect(), true);
+		rig.Tap(card.x + card.w / 2.0f, card.y + card.h / 2.0f);
+		rig.RunFrames(2);
+	};
+	rig.CommandsRun().clear();
+	tapCard("medkit");
+	tapCard("medkit");
+	tapCard("flare");
+	const std::vector<Tokens> bought = Lines("sim ");
+	ASSERT_EQ(bought.size(), 3u);
+	EXPECT_EQ(bought[2], (Tokens {"sim", "outfit", "flare"}));
+	const I32 medkit = I32(pSim->FindItem("medkit")->GetCost()), flare = I32(pSim->FindItem("flare")->GetCost());
+	EXPECT_EQ(Funds(), funds - 2 * medkit - flare);
+	EXPECT_EQ(pSquad->GetItemCount("medkit", false), 2u);
+	EXPECT_EQ(pSquad->GetItemCount("flare", false), 2u) << "two flares a purchase";
+	EXPECT_EQ(pSquad->GetCarriedWeight(), 6u) << "six weight slots filled";
+
+	rig.CommandsRun().clear();
+	EXPECT_TRUE(pView->OnBack());
+	EXPECT_EQ(Lines("sim ").size(), 1u);
+	rig.RunFrames(kOpenFrames);
+	EXPECT_EQ(pView->GetCurrentPage(), 0u);
+	EXPECT_EQ(Funds(), funds);
+	EXPECT_EQ(pSquad->GetCarriedWeight(), 0u);
 }
 
 TEST_F(SlotScreens, SlotEventsAreNamedSlotInAnyCaseAndPlacedOperativesLeaveTheList) {

@@ -5,8 +5,13 @@
 // pattern lies still on the screen, and a locked slot's icon is grey. The
 // deployment screen with nobody placed yet is held to
 // tests/golden/ui/station_deployment.png.
+#include "game/sim/squad/SimSquad.h"
+#include "game/sim/stations/SimStation.h"
+#include "game/ui/basecamp/UIDeploymentStation.h"
 #include "game/ui/basecamp/UIFieldHospital.h"
 #include "game/ui/basecamp/UIOperativeSlot.h"
+#include "game/ui/operative/UIEquipmentCtrl.h"
+#include "game/ui/operative/UIEquipmentItem.h"
 #include "game/ui/style/UIStyles.h"
 #include "game/ui/view/UIViewController.h"
 #include "tests/render/gles/GLTestContext.h"
@@ -123,6 +128,51 @@ TEST(UISlotScreensGL, TheDeploymentShowsTheBarracksEmptySlotsTheHarmonyBarAndThe
 	std::string why;
 	EXPECT_TRUE(test::MatchesGolden("station_deployment.png", SlotsFrame(rig), kSlotsWidth, kSlotsHeight, 2, &why, "ui"))
 		<< why;
+}
+
+// The gear-up page with two operatives placed and one medkit bought by a
+// tap on its card: the cards of the campaign's item kinds face-on, the
+// medkit's count 1 under it and two of the backpack's slots filled, held to
+// tests/golden/ui/station_equipment.png.
+TEST(UISlotScreensGL, TheGearUpPageShowsTheItemCardsAndTheBoughtMedkit) {
+	test::CUIRig rig(SlotsPixels());
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	CSimulation* pSim = test::StartSlotsCampaign(rig, 1000);
+	ASSERT_NE(pSim, nullptr);
+	ASSERT_NE(rig.Gameplay().ShowTopBar(), nullptr);
+	pSim->GetUINode().SetUI32("deploy_slots_successful_drops", 5);
+	CSimStation* pDeployment = pSim->GetDeploymentStation();
+	ASSERT_TRUE(pDeployment->Assign(pSim->FindOperative("sl_fine"), 0));
+	ASSERT_TRUE(pDeployment->Assign(pSim->FindOperative("sl_ready"), 1));
+	rig.Console("ui_show_station deployment dp_0");
+	// The drop point stands for one the world map offers.
+	pSim->GetCampaignNode().SetString("deploy_dp", "dp_0");
+	rig.RunFrames(60);
+	IUIStationView* pView = rig.Gameplay().GetStationView();
+	ASSERT_TRUE(pView && IsKindOf(pView, &UIDeploymentStation::s_ClassDesc));
+	UIDeploymentStation* pDeploy = static_cast<UIDeploymentStation*>(pView);
+	pDeploy->OnCtrlEvent(static_cast<IUICtrl*>(pDeploy->GetContinueButton()), 0);
+	rig.RunFrames(60);
+	auto* pMedkit = static_cast<UIEquipmentItem*>(pDeploy->GetEquipment()->FindChild(String("medkit")));
+	ASSERT_NE(pMedkit, nullptr);
+	const Rect card = pMedkit->LocalToScreen(pMedkit->GetCardRect(), true);
+	rig.Tap(card.x + card.w / 2.0f, card.y + card.h / 2.0f);
+	rig.RunFrames(120);
+	ASSERT_EQ(pMedkit->GetSquadCount(), 1u);
+	const std::vector<unsigned char> frame = SlotsFrame(rig);
+	// The number under the card: the green digit at the control's middle.
+	const Rect area = pMedkit->LocalToScreen(pMedkit->GetQuantityArea(), true);
+	int light = 0;
+	for (int dy = -8; dy <= 8; ++dy)
+		for (int dx = -6; dx <= 6; ++dx) {
+			const unsigned char* p = SlotsPixelAt(frame, int(area.x + area.w / 2.0f) + dx, int(area.y + area.h / 2.0f) + dy);
+			light += p[1] > 150 && p[1] > p[0] + 40 ? 1 : 0;
+		}
+	EXPECT_GT(light, 6) << "the count's digit";
+	// Two of the backpack's slots are filled (the medkit weighs 2).
+	EXPECT_EQ(static_cast<const ISimSquad*>(pSim->GetSquad())->GetCarriedWeight(), 2u);
+	std::string why;
+	EXPECT_TRUE(test::MatchesGolden("station_equipment.png", frame, kSlotsWidth, kSlotsHeight, 2, &why, "ui")) << why;
 }
 
 } // namespace

@@ -2265,4 +2265,9 @@ node strings
 		string id = "obj_retreat";
 		string data = "Den Trupp herausbringen";
 	}
+	node equipment_full
+	{
+		string id = "deploy_backpack_full";
+		string data = "Rucksack voll";
+	}
 }

@@ -2265,4 +2265,9 @@ node strings
 		string id = "obj_retreat";
 		string data = "Get the squad out";
 	}
+	node equipment_full
+	{
+		string id = "deploy_backpack_full";
+		string data = "Backpack full";
+	}
 }

@@ -1724,4 +1724,9 @@ node strings
 		string id = "obj_retreat";
 		string data = "Évacuer l'escouade";
 	}
+	node equipment_full
+	{
+		string id = "deploy_backpack_full";
+		string data = "Sac à dos plein";
+	}
 }

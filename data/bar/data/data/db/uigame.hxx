@@ -1333,7 +1333,59 @@ node game
 					vec2 pos_mouth = 300 120;
 					real scale = 1;
 				}
-				node weights { }
+				// The gear-up page's backpack bar: the slots lie on a dark band.
+				node weights
+				{
+					string col_bg = "shade";
+					int bg_style = 4;
+					box box_bg_tl { string box = "BTNBOX_R10_FLAT_TL"; }
+					box box_bg_t { string box = "BTNBOX_R10_FLAT_T"; }
+					box box_bg_l { string box = "BTNBOX_R10_FLAT_L"; }
+				}
+				// The gear-up page's row of item cards.
+				node equipment_ctrl
+				{
+					int orientation = 1;
+					argb col_bg = 0 0 0 0;
+					string col_scroll_bar = "white";
+					real scroll_bar_thickness = 8;
+					real content_margin_left = 16;
+					real content_margin_right = 16;
+					real content_margin_top = 8;
+					real content_margin_bottom = 8;
+					string snd_reveal = "MENU_reveal";
+					node equipment
+					{
+						argb col_bg_has_items = 1 0.55 0.5 0.3;
+						argb col_bg_no_items = 1 0.4 0.42 0.45;
+						argb col_bg_unavailable = 1 0.3 0.3 0.3;
+						argb col_desc_bg = 0.85 0.1 0.11 0.13;
+						string col_desc_text_a = "text";
+						string col_desc_text_b = "accent";
+						string snd_increase_quantity = "MENU_buy";
+						node quantity
+						{
+							node btn_minus
+							{
+								string col_icon = "white";
+								string col_icon_hl = "black";
+								string col_icon_disabled = "text_dim";
+								real disabled_saturation = 0;
+								real press_delay = 0;
+								string snd_pressed = "MENU_click";
+							}
+							node btn_plus
+							{
+								string col_icon = "white";
+								string col_icon_hl = "black";
+								string col_icon_disabled = "text_dim";
+								real disabled_saturation = 0;
+								real press_delay = 0;
+								string snd_pressed = "MENU_click";
+							}
+						}
+					}
+				}
 				node btn_upgrade { }
 				string snd_idle_loop = "UI_station_idle";
 			}
