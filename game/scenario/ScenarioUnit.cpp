@@ -39,7 +39,7 @@ bool CScenarioUnit::ShouldWriteParameter(const SMetaParam& param, const SMetaVal
 }
 
 CScenarioUnitDef* CScenarioUnit::GetUnitDef() const {
-	CDBNode* pDef = GetDef().GetNode();
+	CDBNode* pDef = GetDefNode();
 	return pDef && IsKindOf(pDef, &CScenarioUnitDef::s_ClassDesc) ? static_cast<CScenarioUnitDef*>(pDef) : nullptr;
 }
 

@@ -254,7 +254,7 @@ public:
 	const TArray<TWeakRef<CScenarioUnit>>& GetRelays() const { return m_aRelays; }
 	void ResetPerception() override;
 
-	bool IsDead() const override { return m_Stats.HitPoints() == 0; }
+	bool IsDead() const override { return m_Stats.IsDepleted(); }
 	// "mod_" keys are saved only when they differ from 1.0.
 	bool ShouldWriteParameter(const SMetaParam& param, const SMetaValue& value) const override;
 	UI32 GetFaction() const override;
@@ -387,6 +387,10 @@ private:
 
 	TArray<TWeakRef<CScenarioUnit>> m_aRelays;
 	TArray<TWeakRef<CScenarioUnit>> m_aSighted;
+	// Marks of the relay walk in progress (never saved): reached as a
+	// partner, already offered as a relayed sighting.
+	UI32 m_uiRelayQueued = 0;
+	UI32 m_uiRelayOffered = 0;
 };
 
 // "sOPE": the squad member in a mission, with its standing order

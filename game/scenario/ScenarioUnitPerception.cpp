@@ -75,24 +75,33 @@ void CScenarioUnit::AddSighting(CScenarioUnit* pSeen, bool bDirect) {
 }
 
 void CScenarioUnit::RelaySightings() {
-	TArray<CScenarioUnit*> visited;
-	visited.Add(this);
+	// Every partner is walked once and every unit offered once: a second
+	// offer of the same unit within one walk changes nothing, as nothing it
+	// tests changes during the walk. The marks are numbered per walk, so
+	// they need no clearing.
+	static UI32 s_uiWalk = 0;
+	if (++s_uiWalk == 0)
+		++s_uiWalk;
+	const UI32 walk = s_uiWalk;
+	auto offer = [&](CScenarioUnit* pSeen) {
+		if (pSeen->m_uiRelayOffered == walk)
+			return;
+		pSeen->m_uiRelayOffered = walk;
+		AddSighting(pSeen, false);
+	};
+	m_uiRelayQueued = walk;
 	TArray<CScenarioUnit*> queue;
 	for (UI32 i = 0; i < m_aRelays.GetCount(); ++i)
-		if (CScenarioUnit* p = m_aRelays[i].Get())
+		if (CScenarioUnit* p = m_aRelays[i].Get(); p && p->m_uiRelayQueued != walk) {
+			p->m_uiRelayQueued = walk;
 			queue.Add(p);
+		}
 	for (UI32 q = 0; q < queue.GetCount(); ++q) {
 		CScenarioUnit* pPartner = queue[q];
-		bool bSeen = false;
-		for (UI32 v = 0; v < visited.GetCount() && !bSeen; ++v)
-			bSeen = visited[v] == pPartner;
-		if (bSeen)
-			continue;
-		visited.Add(pPartner);
 		const TArray<TWeakRef<CScenarioUnit>>& sighted = pPartner->GetSighted();
 		for (UI32 i = 0; i < sighted.GetCount(); ++i)
 			if (CScenarioUnit* pSeen = sighted[i].Get())
-				AddSighting(pSeen, false);
+				offer(pSeen);
 		const TArray<TWeakRef<CScenarioUnit>>& relays = pPartner->GetRelays();
 		const bool bHostile = pPartner->IsHostileTo(this);
 		for (UI32 i = 0; i < relays.GetCount(); ++i) {
@@ -100,8 +109,11 @@ void CScenarioUnit::RelaySightings() {
 			if (!pNext)
 				continue;
 			if (bHostile)
-				AddSighting(pNext, false);
-			queue.Add(pNext);
+				offer(pNext);
+			if (pNext->m_uiRelayQueued != walk) {
+				pNext->m_uiRelayQueued = walk;
+				queue.Add(pNext);
+			}
 		}
 	}
 }
@@ -141,30 +153,25 @@ bool CScenarioUnit::CanAttackFrom(const Vec3f& point, const CScenarioEntity* pTa
 Real CScenarioUnit::DistanceTo(const Vec3f& point, UI32 uiQuery, I32* pPart) const {
 	if (pPart)
 		*pPart = -1;
-	const Real distance = PerceiveDistance(point, GetPosition()) - GetRadius();
+	// Measured only once the query is known to count this unit: sight lines
+	// ask every unit on every ray and most answer nothing.
+	auto distance = [&] { return PerceiveDistance(point, GetPosition()) - GetRadius(); };
 	if (uiQuery & kQueryGround)
-		return IsImmortal(this) ? kSeeNothing : distance;
+		return IsImmortal(this) ? kSeeNothing : distance();
+	if (uiQuery & kQueryFlying)
+		return kSeeNothing;
 	if (IsDead())
 		return kSeeNothing;
 	if ((uiQuery & kQuerySquad) && GetFaction() == 0)
 		return kSeeNothing;
-	if (uiQuery & kQueryFlying)
-		return kSeeNothing;
 	const bool bMobile = IsMobile();
 	if ((uiQuery & kQueryStatic) && !(uiQuery & kQueryNoStatic) && !bMobile)
-		return distance;
+		return distance();
 	if (!(uiQuery & kQueryMover))
 		return kSeeNothing;
 	if ((uiQuery & kQueryLarge) && bMobile && GetFaction() == 1 && GetRadius() < 1.0f)
 		return kSeeNothing;
-	return distance;
-}
-
-bool CScenarioUnit::GetQueryReach(UI32, Vec3f& centre, Real& reach) const {
-	// The distance in space is never below the one on the ground.
-	centre = GetPosition();
-	reach = GetRadius();
-	return true;
+	return distance();
 }
 
 bool CScenarioUnit::IsAllyOf(const CScenarioEntity* pOther) const {

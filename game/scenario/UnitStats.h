@@ -51,6 +51,8 @@ struct SScenarioUnitStats {
 
 	UI32 MaxHitPoints() const;
 	UI32 HitPoints() const;
+	// HitPoints () == 0 without the maximum's rounding.
+	bool IsDepleted() const;
 	// Shown points over the maximum; the maximum through pMax when given.
 	Real HealthFraction(UI32* pMax = nullptr) const;
 	Real MoveSpeed() const;

@@ -108,10 +108,12 @@ CSGObject* CDBGameLocator::GetModel() const {
 	return pObject ? pObject->GetModel().Get() : nullptr;
 }
 
-DBRef CDBGameLocator::GetDef() const {
+DBRef CDBGameLocator::GetDef() const { return DBRef(GetDefNode()); }
+
+CDBNode* CDBGameLocator::GetDefNode() const {
 	if (!m_pDefLink.Get())
 		m_pDefLink = ResolveDefinition(m_strDef, this).GetNode();
-	return DBRef(m_pDefLink.Get());
+	return m_pDefLink.Get();
 }
 
 void CDBGameLocator::SetDef(const DBRef& definition) {

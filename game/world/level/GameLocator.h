@@ -42,6 +42,8 @@ public:
 	CSGObject* GetModel() const override;
 	// "def" resolved from the application database's root, cached weakly.
 	DBRef GetDef() const override;
+	// The same node without a counted reference, for per-frame queries.
+	CDBNode* GetDefNode() const;
 	// Converts the legacy cell keys "a" (position) and "la" (look-at) first.
 	void SyncFrom(const CDBNode* pOther) override;
 
