@@ -2,6 +2,7 @@
 // buffs with their floating numbers, condition upkeep (ground, burning,
 // running dry), the auto-attack's shots per frame, and death with its
 // remains and the kill count.
+#include "game/scenario/ScenarioEffect.h"
 #include "game/scenario/ScenarioUnitDef.h"
 #include "tests/scenario/MissionFixture.h"
 
@@ -227,6 +228,43 @@ TEST_F(UnitCombat, DeathLeavesRemainsAndCountsMutants) {
 	// Dead already: no second death.
 	pRaider->Kill();
 	EXPECT_EQ(m_Host.m_Profile.GetI32("mutants_killed", 0), killed + 1);
+}
+
+// A shooter whose definition names an effect fires it instead of hitting
+// at once: the effect carries the shooter, its target and the shot, and its
+// hit takes the points off as an instant shot would.
+TEST_F(UnitCombat, AnEffectCarriesTheShotToTheTarget) {
+	const DBRef game = m_spDb->GetRoot().FindChild("game");
+	ASSERT_EQ(m_spDb->LoadTextInto("effects.hxx", game), 1);
+	const DBRef def = m_spDb->GetRoot().FindChild("fighters").CreateChild("scenario_unit_def", "shooter");
+	def.SetUI32("faction", 0);
+	def.SetReal("attack_interval", 0.5f);
+	def.SetUI32("attack_damage", 4);
+	def.SetVec2("attack_range", Vec2f(0.0f, 10.0f));
+	def.SetReal("vision_range", 10.0f);
+	def.CreateChild("node", "autoattack").SetString("effect", "now");
+	CScenarioUnit* pShooter = Spawn("/fighters.shooter", "shooter", Vec3f(5, 0, 5));
+	CScenarioUnit* pTarget = Spawn("/fighters.armoured", "target", Vec3f(8, 0, 5));
+	const UI32 health = pTarget->Stats().HitPoints();
+	pShooter->AddSighting(pTarget, true);
+	const I32 before = Records().GetChildCount();
+	pShooter->UpdateAutoAttack(0.6f);
+	pShooter->UpdateAutoAttack(0.1f);
+	EXPECT_EQ(pShooter->m_iAutoAttackCount, 1);
+	ASSERT_EQ(Records().GetChildCount(), before + 1);
+	CScenarioEntity* pSpawned = static_cast<CScenarioEntity*>(Records().GetChild(before).Get());
+	ASSERT_TRUE(IsKindOf(pSpawned, &CScenarioEffect::s_ClassDesc));
+	CScenarioEffect* pShot = static_cast<CScenarioEffect*>(pSpawned);
+	EXPECT_EQ(pShot->GetSource(), pShooter);
+	EXPECT_EQ(pShot->GetTargetEntity(), pTarget);
+	EXPECT_EQ(pShot->GetTargetPos(), Vec3f(8.0f, 1.6f, 5.0f));
+	EXPECT_EQ(pShot->GetFaction(), 0u);
+	EXPECT_EQ(pShot->GetInfluence(), 1u);
+	EXPECT_EQ(pShot->GetHitParams().amount, 4);
+	// Not hit yet: the effect's own update lands the shot.
+	EXPECT_EQ(pTarget->Stats().HitPoints(), health);
+	pShot->Update(false, 1.0f / 60.0f);
+	EXPECT_EQ(pTarget->Stats().HitPoints(), health - 4);
 }
 
 } // namespace
