@@ -290,9 +290,6 @@ public:
 	CGameTriggers& GetTriggers() { return *m_spTriggers; }
 	CGameDecorContainer& GetDecors() { return *m_spDecors; }
 	const TArray<CRefObject*>& GetContainers() const { return m_apContainers; }
-	// Degrees the view is turned by, added to the light direction's angle.
-	Real GetViewAngle() const { return m_fViewAngle; }
-	void SetViewAngle(Real degrees) { m_fViewAngle = degrees; }
 	CFlowMachine& GetFlowMachine() { return *m_spFlowMachine; }
 	const TArray<TWeakRef<CSGAnimation>>& GetAnimations() const { return m_aAnimations; }
 	CASWorldEnv* GetEnv() const { return m_spEnv; }
@@ -364,6 +361,10 @@ public:
 	}
 	// A scene node counts when it or a group above it is highlighted.
 	bool IsHighlighted(const CSGObject* pNode) const;
+	// Degrees added to the heading of the world's light, so the light keeps
+	// its side of the scene when the view turns round it.
+	void SetViewAngle(Real degrees) { m_fSunHeadingOffset = degrees; }
+	Real GetViewAngle() const { return m_fSunHeadingOffset; }
 
 	// ---- conditions, fog of war, instance search (GameWorldSignals.cpp) ----
 	// The flow condition "<scope> signal <number> <state>": exactly four
@@ -460,7 +461,6 @@ protected:
 	CGameFogRederer m_FogRenderer;
 	TSmartPtr<CSwingTrailManager> m_spSwingTrails;
 	Real m_fLightMapScale = 0.0f;
-	Real m_fViewAngle = 0.0f;
 	UI8 m_bFogOfWar = 1;
 	UI8 m_bFogOfWarReady = 0;
 	UI8 m_bFogRedrawAll = 0;

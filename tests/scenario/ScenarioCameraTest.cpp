@@ -83,6 +83,18 @@ TEST_F(MissionCamera, RumbleFallsOffWithTheDistanceFromThePanPoint) {
 	EXPECT_EQ(pCamera->GetRumble(), 9.0f);
 }
 
+// Setting up, the world's light turns with the camera: an eighth turn is
+// 45 degrees of view angle.
+TEST_F(MissionCamera, SetUpTurnsTheWorldsViewWithTheCamera) {
+	CScenarioCamera* pCamera = Make("/cameras.view");
+	pCamera->SetAngle(0.785375f);
+	ASSERT_TRUE(m_spWorld->GetRunState()->CompleteSetup(true));
+	EXPECT_NEAR(m_spWorld->GetViewAngle(), 45.0f, 1e-4f);
+	pCamera->SetAngle(3.0f * 1.57075f + 0.785375f);
+	ASSERT_TRUE(m_spWorld->GetRunState()->CompleteSetup(false));
+	EXPECT_NEAR(m_spWorld->GetViewAngle(), 315.0f, 1e-3f);
+}
+
 TEST_F(MissionCamera, TheViewOrbitsThePanPoint) {
 	CScenarioCamera* pCamera = Make("/cameras.view");
 	pCamera->SetPan(Vec3f(5, 1, -2));
