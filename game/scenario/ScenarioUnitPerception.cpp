@@ -174,6 +174,13 @@ Real CScenarioUnit::DistanceTo(const Vec3f& point, UI32 uiQuery, I32* pPart) con
 	return distance();
 }
 
+bool CScenarioUnit::GetQueryReach(UI32, Vec3f& centre, Real& reach) const {
+	// The distance in space is never below the one on the ground.
+	centre = GetPosition();
+	reach = GetRadius();
+	return true;
+}
+
 bool CScenarioUnit::IsAllyOf(const CScenarioEntity* pOther) const {
 	if (pOther && (pOther == GetOccupied() || pOther == GetInteractTarget()))
 		return true;
