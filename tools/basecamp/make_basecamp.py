@@ -115,6 +115,24 @@ STATION_HANDLES = [
     ("handle_dp_tap", (6.5, -4.5)),
 ]
 
+# The camera path's keys, west to east (name, eye, target): the player drags
+# the camera sideways along them; the middle key is the yard's "view" camera
+# of the model tool's scene, so the camp opens on that view. Each key looks
+# from its eye towards its target and sees 60 degrees from 1 to 200 units.
+VIEW_EYE, VIEW_TARGET = (16.0, 10.0, -28.0), (-3.0, 0.0, 8.0)
+PATH_SIDE = (0.884399, 0.0, 0.466766)  # horizontal, square to the view
+CAMERA_PATH = [("campath_%d" % (n + 1),
+                tuple(e + side * 7.0 * (n - 2) for e, side in zip(VIEW_EYE, PATH_SIDE)),
+                tuple(t + side * 2.8 * (n - 2) for t, side in zip(VIEW_TARGET, PATH_SIDE)))
+               for n in range(5)]
+# The fixed cameras ("set_base_cam n"): high over the yard, from the west
+# wall and by the pond (name, eye, target).
+FIXED_CAMERAS = [
+    ("Camera_1", (0.0, 42.0, -14.0), (0.0, 0.0, 2.0)),
+    ("Camera_2", (-30.0, 9.0, 2.0), (2.0, 0.0, 4.0)),
+    ("Camera_3", (28.0, 7.0, 26.0), (12.0, 0.0, 10.0)),
+]
+
 # The yard's day: (entry, outdoors keys, indoors keys, extra entry lines).
 # Each variant lists only the keys that differ from a new entry's.
 DAY = [
@@ -197,6 +215,35 @@ def yaw_rows(yaw: float) -> str:
     r = math.radians(yaw)
     c, s = math.cos(r), math.sin(r)
     return " ".join(number(v) for v in (c, 0, s, 0, 1, 0, -s, 0, c))
+
+
+def look_rows(eye, target) -> str:
+    """The rotation rows (right, up, forward) of a locator at eye whose
+    forward row points at target, the world's up kept upright."""
+    f = [t - e for t, e in zip(target, eye)]
+    length = math.sqrt(sum(v * v for v in f))
+    f = [v / length for v in f]
+    r = [f[2], 0.0, -f[0]]  # up x forward
+    length = math.sqrt(sum(v * v for v in r))
+    r = [v / length for v in r]
+    u = [f[1] * r[2] - f[2] * r[1], f[2] * r[0] - f[0] * r[2], f[0] * r[1] - f[1] * r[0]]
+    return " ".join(number(v) for v in r + u + f)
+
+
+def camera_locator_lines(indent: str) -> list:
+    """The camera path's keys and the fixed cameras: places only, each with
+    its view's angle and depth range; the fixed ones marked "is_camera"."""
+    lines = []
+    for name, eye, target in CAMERA_PATH:
+        lines += block(indent, "gloc " + name, ["string def = \"\";", "matrix33 rot = %s;" % look_rows(eye, target),
+                                                "vec3 pos = %s;" % " ".join(number(v) for v in eye),
+                                                "real fov = 60;", "real near = 1;", "real far = 200;"])
+    for name, eye, target in FIXED_CAMERAS:
+        lines += block(indent, "gloc " + name, ["string def = \"\";", "matrix33 rot = %s;" % look_rows(eye, target),
+                                                "vec3 pos = %s;" % " ".join(number(v) for v in eye),
+                                                "bool is_camera = true;", "real fov = 55;", "real near = 1;",
+                                                "real far = 200;"])
+    return lines
 
 
 def block(indent: str, head: str, body) -> list:
@@ -410,6 +457,7 @@ def stage_text() -> str:
         lines.append("\t\t\t\tvec3 pos = %s 0 %s;" % (number(x), number(z)))
         lines.append("\t\t\t}")
     lines += station_locator_lines("\t\t\t")
+    lines += camera_locator_lines("\t\t\t")
     lines += ["\t\t}", "\t\tnode lights", "\t\t{"]
     for name, keys in LIGHTS:
         lines += block("\t\t\t", "glight " + name, keys)
