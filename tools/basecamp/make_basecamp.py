@@ -125,10 +125,11 @@ CAMERA_PATH = [("campath_%d" % (n + 1),
                 tuple(e + side * 7.0 * (n - 2) for e, side in zip(VIEW_EYE, PATH_SIDE)),
                 tuple(t + side * 2.8 * (n - 2) for t, side in zip(VIEW_TARGET, PATH_SIDE)))
                for n in range(5)]
-# The fixed cameras ("set_base_cam n"): high over the yard, from the west
-# wall and by the pond (name, eye, target).
+# The fixed cameras ("set_base_cam n"): high over the yard, looking down on
+# the deployment station's handle (the camp opens from there and glides to
+# its path), from the west wall and by the pond (name, eye, target).
 FIXED_CAMERAS = [
-    ("Camera_1", (0.0, 42.0, -14.0), (0.0, 0.0, 2.0)),
+    ("Camera_1", (6.5, 40.0, -20.5), (6.5, 0.0, -4.5)),
     ("Camera_2", (-30.0, 9.0, 2.0), (2.0, 0.0, 4.0)),
     ("Camera_3", (28.0, 7.0, 26.0), (12.0, 0.0, 10.0)),
 ]
@@ -137,9 +138,9 @@ FIXED_CAMERAS = [
 # Each variant lists only the keys that differ from a new entry's.
 DAY = [
     ("day",
-     ["real d = 90;", "real n = 35;", "real a = 55;", "real sb = 1.6;", "argb l = 1 1 0.95 0.85;",
+     ["real d = 90;", "real n = 250;", "real a = 40;", "real sb = 1.6;", "argb l = 1 1 0.95 0.85;",
       "argb s = 1 0.3 0.35 0.45;"],
-     ["real d = 90;", "real n = 35;", "real a = 55;", "real sb = 1.2;", "argb l = 1 0.8 0.78 0.72;",
+     ["real d = 90;", "real n = 250;", "real a = 40;", "real sb = 1.2;", "argb l = 1 0.8 0.78 0.72;",
       "argb s = 1 0.35 0.35 0.4;"],
      []),
     ("dusk",
@@ -279,15 +280,18 @@ def environment_lines(indent: str) -> list:
     for name, keys in FLASHES:
         lines += block(indent + "\t\t", "time_of_day " + name, keys)
     lines += [indent + "\t}", indent + "}"]
-    # Dusk alone, still, for the lights to show ("set_timeofday" takes it).
-    lines += [indent + "node timeofday_dusk", indent + "{", indent + "\tnode ground_floor", indent + "\t{"]
-    for name, outdoors, indoors, extra in DAY:
-        if name == "dusk":
-            lines += [inner + "node " + name, inner + "{"]
-            lines += block(inner + "\t", "time_of_day outdoors", outdoors)
-            lines += block(inner + "\t", "time_of_day indoors", indoors)
-            lines += [inner + "}"]
-    lines += [indent + "\t}", indent + "}"]
+    # Dusk alone, still, for the lights to show, and the day alone, still,
+    # for a sun that casts the same shadows every frame ("set_timeofday"
+    # takes either).
+    for still in ("dusk", "day"):
+        lines += [indent + "node timeofday_" + still, indent + "{", indent + "\tnode ground_floor", indent + "\t{"]
+        for name, outdoors, indoors, extra in DAY:
+            if name == still:
+                lines += [inner + "node " + name, inner + "{"]
+                lines += block(inner + "\t", "time_of_day outdoors", outdoors)
+                lines += block(inner + "\t", "time_of_day indoors", indoors)
+                lines += [inner + "}"]
+        lines += [indent + "\t}", indent + "}"]
     lines += block(indent, "db_foliage foliage",
                    ["vec3 d = 1 0 0.5;", "real t = 0.1;", "real g = 1;", "real gmin = 0.05;", "real gmax = 0.3;"])
     lines += block(indent, "db_verticalgradient verticalgradient",

@@ -195,6 +195,10 @@ void CGameWorld::Render(CSGCamera* pCamera, bool bDrawNow) {
 	// The world's full-screen passes read the world's record through its own.
 	m_renderContext.m_PassState.m_pCallback = m_spInstanceEnv;
 	RenderShadowCascades(*this, *m_spEnv, pCamera, m_spEnv->m_fRange);
+	// The light camera was the device's view for the cascades; the
+	// interface's screen projections of this frame expect the camera's.
+	if (pCamera && pRender)
+		pCamera->Apply();
 	RenderScenePass(pCamera);
 	RenderFogOfWar(pCamera);
 	RenderLights(pCamera, m_vViewFocus);

@@ -36,8 +36,8 @@ node game
 						time_of_day outdoors
 						{
 							real d = 90;
-							real n = 35;
-							real a = 55;
+							real n = 250;
+							real a = 40;
 							real sb = 1.6;
 							argb l = 1 1 0.95 0.85;
 							argb s = 1 0.3 0.35 0.45;
@@ -45,8 +45,8 @@ node game
 						time_of_day indoors
 						{
 							real d = 90;
-							real n = 35;
-							real a = 55;
+							real n = 250;
+							real a = 40;
 							real sb = 1.2;
 							argb l = 1 0.8 0.78 0.72;
 							argb s = 1 0.35 0.35 0.4;
@@ -123,6 +123,33 @@ node game
 							real sb = 1;
 							argb l = 1 0.75 0.55 0.4;
 							argb s = 1 0.3 0.25 0.35;
+						}
+					}
+				}
+			}
+			node timeofday_day
+			{
+				node ground_floor
+				{
+					node day
+					{
+						time_of_day outdoors
+						{
+							real d = 90;
+							real n = 250;
+							real a = 40;
+							real sb = 1.6;
+							argb l = 1 1 0.95 0.85;
+							argb s = 1 0.3 0.35 0.45;
+						}
+						time_of_day indoors
+						{
+							real d = 90;
+							real n = 250;
+							real a = 40;
+							real sb = 1.2;
+							argb l = 1 0.8 0.78 0.72;
+							argb s = 1 0.35 0.35 0.4;
 						}
 					}
 				}
@@ -369,8 +396,8 @@ node game
 			gloc Camera_1
 			{
 				string def = "";
-				matrix33 rot = 1 0 0 0 0.355995 0.934488 0 -0.934488 0.355995;
-				vec3 pos = 0 42 -14;
+				matrix33 rot = 1 0 0 0 0.371391 0.928477 0 -0.928477 0.371391;
+				vec3 pos = 6.5 40 -20.5;
 				bool is_camera = true;
 				real fov = 55;
 				real near = 1;
