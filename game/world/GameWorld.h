@@ -33,7 +33,6 @@
 #include "game/world/env/EnvironmentNodes.h"
 #include "game/world/scene/Decor.h"
 #include "game/world/objects/GameEffects.h"
-#include "game/world/render/GameFogRenderer.h"
 #include "game/world/scene/GameFog.h"
 #include "game/world/objects/GameObject.h"
 #include "game/world/objects/GameTriggers.h"
@@ -457,7 +456,6 @@ protected:
 	TSmartPtr<CASWorldEnv> m_spEnv;
 	TSmartPtr<CASInstanceEnv> m_spInstanceEnv;
 	TSmartPtr<CDrawBase> m_spLightDraw;
-	SViewVolume m_ViewVolume;
 	CGameFogRederer m_FogRenderer;
 	TSmartPtr<CSwingTrailManager> m_spSwingTrails;
 	Real m_fLightMapScale = 0.0f;

@@ -3,10 +3,12 @@
 usage: check_pick.py OUT.tga PROGRAM ARG...
 
 The script leaves two stations tappable and picks the drop point, so the
-camp closes behind a blocky black vignette on its way to the world map. A
-quarter of a second in, OUT.tga (2048 x 1536) must have its four corner
-blocks closed (black within 2 a channel) while the camp still shows through
-at least a third of the frame. A mismatching image is also written as a
+camp closes behind a blocky black vignette on its way to the world map,
+towards the deployment station's marker. Seen from the camp's camera path
+the marker lies below and left of the frame's middle, so a quarter of a
+second in, OUT.tga (2048 x 1536) must have its three corner blocks away
+from it closed (black within 2 a channel), the bottom left one still open,
+while the camp still shows through at least a third of the frame. A mismatching image is also written as a
 PNG beside OUT.tga.
 """
 import os
@@ -26,14 +28,17 @@ def main():
         return max(c) <= 2
 
     faults = []
-    # The vignette's cells close from the screen's edges in: a corner cell is
-    # the first to be whole.
-    for name, (x0, y0) in (("top left", (0, 0)), ("top right", (w - CELL, 0)),
-                           ("bottom left", (0, h - CELL)), ("bottom right", (w - CELL, h - CELL))):
+    # The vignette's cells close from the marker out: the corners farthest
+    # from it are the first to be whole, the nearest the last.
+    for name, (x0, y0), closed in (("top left", (0, 0), True), ("top right", (w - CELL, 0), True),
+                                   ("bottom left", (0, h - CELL), False),
+                                   ("bottom right", (w - CELL, h - CELL), True)):
         box = (x0 + 8, y0 + 8, x0 + CELL - 8, y0 + CELL - 8)
         lit = frame.count(box, lambda c: not black(c))
-        if lit:
+        if closed and lit:
             faults.append("the %s corner block has %d pixels that are not black" % (name, lit))
+        if not closed and not lit:
+            faults.append("the %s corner block, nearest the marker, is closed already" % name)
     step = 4
     samples = [(x, y) for y in range(0, h, step) for x in range(0, w, step)]
     shown = sum(1 for x, y in samples if not black(frame.rgb(x, y)))
@@ -41,7 +46,7 @@ def main():
         faults.append("only %d of %d sampled pixels are not black" % (shown, len(samples)))
     if faults:
         frame.fail(faults)
-    print("pick: corners closed, %d%% of the frame still shows the camp" % (100 * shown // len(samples)))
+    print("pick: far corners closed, %d%% of the frame still shows the camp" % (100 * shown // len(samples)))
 
 
 if __name__ == "__main__":

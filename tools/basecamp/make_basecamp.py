@@ -115,13 +115,32 @@ STATION_HANDLES = [
     ("handle_dp_tap", (6.5, -4.5)),
 ]
 
+# The camera path's keys, west to east (name, eye, target): the player drags
+# the camera sideways along them; the middle key is the yard's "view" camera
+# of the model tool's scene, so the camp opens on that view. Each key looks
+# from its eye towards its target and sees 60 degrees from 1 to 200 units.
+VIEW_EYE, VIEW_TARGET = (16.0, 10.0, -28.0), (-3.0, 0.0, 8.0)
+PATH_SIDE = (0.884399, 0.0, 0.466766)  # horizontal, square to the view
+CAMERA_PATH = [("campath_%d" % (n + 1),
+                tuple(e + side * 7.0 * (n - 2) for e, side in zip(VIEW_EYE, PATH_SIDE)),
+                tuple(t + side * 2.8 * (n - 2) for t, side in zip(VIEW_TARGET, PATH_SIDE)))
+               for n in range(5)]
+# The fixed cameras ("set_base_cam n"): high over the yard, looking down on
+# the deployment station's handle (the camp opens from there and glides to
+# its path), from the west wall and by the pond (name, eye, target).
+FIXED_CAMERAS = [
+    ("Camera_1", (6.5, 40.0, -20.5), (6.5, 0.0, -4.5)),
+    ("Camera_2", (-30.0, 9.0, 2.0), (2.0, 0.0, 4.0)),
+    ("Camera_3", (28.0, 7.0, 26.0), (12.0, 0.0, 10.0)),
+]
+
 # The yard's day: (entry, outdoors keys, indoors keys, extra entry lines).
 # Each variant lists only the keys that differ from a new entry's.
 DAY = [
     ("day",
-     ["real d = 90;", "real n = 35;", "real a = 55;", "real sb = 1.6;", "argb l = 1 1 0.95 0.85;",
+     ["real d = 90;", "real n = 250;", "real a = 40;", "real sb = 1.6;", "argb l = 1 1 0.95 0.85;",
       "argb s = 1 0.3 0.35 0.45;"],
-     ["real d = 90;", "real n = 35;", "real a = 55;", "real sb = 1.2;", "argb l = 1 0.8 0.78 0.72;",
+     ["real d = 90;", "real n = 250;", "real a = 40;", "real sb = 1.2;", "argb l = 1 0.8 0.78 0.72;",
       "argb s = 1 0.35 0.35 0.4;"],
      []),
     ("dusk",
@@ -199,6 +218,35 @@ def yaw_rows(yaw: float) -> str:
     return " ".join(number(v) for v in (c, 0, s, 0, 1, 0, -s, 0, c))
 
 
+def look_rows(eye, target) -> str:
+    """The rotation rows (right, up, forward) of a locator at eye whose
+    forward row points at target, the world's up kept upright."""
+    f = [t - e for t, e in zip(target, eye)]
+    length = math.sqrt(sum(v * v for v in f))
+    f = [v / length for v in f]
+    r = [f[2], 0.0, -f[0]]  # up x forward
+    length = math.sqrt(sum(v * v for v in r))
+    r = [v / length for v in r]
+    u = [f[1] * r[2] - f[2] * r[1], f[2] * r[0] - f[0] * r[2], f[0] * r[1] - f[1] * r[0]]
+    return " ".join(number(v) for v in r + u + f)
+
+
+def camera_locator_lines(indent: str) -> list:
+    """The camera path's keys and the fixed cameras: places only, each with
+    its view's angle and depth range; the fixed ones marked "is_camera"."""
+    lines = []
+    for name, eye, target in CAMERA_PATH:
+        lines += block(indent, "gloc " + name, ["string def = \"\";", "matrix33 rot = %s;" % look_rows(eye, target),
+                                                "vec3 pos = %s;" % " ".join(number(v) for v in eye),
+                                                "real fov = 60;", "real near = 1;", "real far = 200;"])
+    for name, eye, target in FIXED_CAMERAS:
+        lines += block(indent, "gloc " + name, ["string def = \"\";", "matrix33 rot = %s;" % look_rows(eye, target),
+                                                "vec3 pos = %s;" % " ".join(number(v) for v in eye),
+                                                "bool is_camera = true;", "real fov = 55;", "real near = 1;",
+                                                "real far = 200;"])
+    return lines
+
+
 def block(indent: str, head: str, body) -> list:
     """A node on one line when it is short, else opened over several."""
     one = "%s%s { %s }" % (indent, head, " ".join(body)) if body else "%s%s {}" % (indent, head)
@@ -232,15 +280,18 @@ def environment_lines(indent: str) -> list:
     for name, keys in FLASHES:
         lines += block(indent + "\t\t", "time_of_day " + name, keys)
     lines += [indent + "\t}", indent + "}"]
-    # Dusk alone, still, for the lights to show ("set_timeofday" takes it).
-    lines += [indent + "node timeofday_dusk", indent + "{", indent + "\tnode ground_floor", indent + "\t{"]
-    for name, outdoors, indoors, extra in DAY:
-        if name == "dusk":
-            lines += [inner + "node " + name, inner + "{"]
-            lines += block(inner + "\t", "time_of_day outdoors", outdoors)
-            lines += block(inner + "\t", "time_of_day indoors", indoors)
-            lines += [inner + "}"]
-    lines += [indent + "\t}", indent + "}"]
+    # Dusk alone, still, for the lights to show, and the day alone, still,
+    # for a sun that casts the same shadows every frame ("set_timeofday"
+    # takes either).
+    for still in ("dusk", "day"):
+        lines += [indent + "node timeofday_" + still, indent + "{", indent + "\tnode ground_floor", indent + "\t{"]
+        for name, outdoors, indoors, extra in DAY:
+            if name == still:
+                lines += [inner + "node " + name, inner + "{"]
+                lines += block(inner + "\t", "time_of_day outdoors", outdoors)
+                lines += block(inner + "\t", "time_of_day indoors", indoors)
+                lines += [inner + "}"]
+        lines += [indent + "\t}", indent + "}"]
     lines += block(indent, "db_foliage foliage",
                    ["vec3 d = 1 0 0.5;", "real t = 0.1;", "real g = 1;", "real gmin = 0.05;", "real gmax = 0.3;"])
     lines += block(indent, "db_verticalgradient verticalgradient",
@@ -410,6 +461,7 @@ def stage_text() -> str:
         lines.append("\t\t\t\tvec3 pos = %s 0 %s;" % (number(x), number(z)))
         lines.append("\t\t\t}")
     lines += station_locator_lines("\t\t\t")
+    lines += camera_locator_lines("\t\t\t")
     lines += ["\t\t}", "\t\tnode lights", "\t\t{"]
     for name, keys in LIGHTS:
         lines += block("\t\t\t", "glight " + name, keys)

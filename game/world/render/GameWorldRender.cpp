@@ -13,6 +13,7 @@
 #include "game/draw/Draw3D.h"
 #include "game/world/character/GameCharacter.h"
 #include "game/world/GameWorldAppHost.h"
+#include "game/world/scene/ShadowCascades.h"
 
 #include <cmath>
 
@@ -193,9 +194,11 @@ void CGameWorld::Render(CSGCamera* pCamera, bool bDrawNow) {
 	}
 	// The world's full-screen passes read the world's record through its own.
 	m_renderContext.m_PassState.m_pCallback = m_spInstanceEnv;
-	m_ViewVolume.m_fShadowMin = m_fShadowMin;
-	m_ViewVolume.m_fShadowMax = m_fShadowMax;
-	m_ViewVolume.Render(*this, pCamera, *m_spEnv, m_spEnv->m_fRange);
+	RenderShadowCascades(*this, *m_spEnv, pCamera, m_spEnv->m_fRange);
+	// The light camera was the device's view for the cascades; the
+	// interface's screen projections of this frame expect the camera's.
+	if (pCamera && pRender)
+		pCamera->Apply();
 	RenderScenePass(pCamera);
 	RenderFogOfWar(pCamera);
 	RenderLights(pCamera, m_vViewFocus);

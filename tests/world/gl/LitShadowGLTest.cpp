@@ -1,8 +1,14 @@
 // The sun's shadow in the content's lit programs on Mesa: the programs are
 // built from data/bar/shaders/shaders/ and drawn bare over an 8 x 8 screen
-// with a 2 x 1 shadow map (left texel depth 0, right texel depth 1); each
-// cascade matrix sends every point to one of the texels. The screen's
-// colour is the shadow colour (0.2) plus the sun (0.6) times its share.
+// with an 8 x 8 shadow map whose quarters hold depth 0 in one half and
+// depth 1 in the other: the left half is the dark one in the quarters of
+// cascades 0 and 3, the right half in those of cascades 1 and 2 (cascade i
+// draws into quarter (i mod 2, i / 2) counted from the top left, and the
+// map's rows run from the bottom). Each cascade matrix sends every point into
+// the light's clip space at x -0.5 or 0.5, so a program reading another
+// cascade's quarter reads the other depth. The spheres carry the radius
+// squared. The screen's colour is the shadow colour (0.2) plus the
+// sun (0.6) times its share.
 #include "tests/render/gles/GLTestContext.h"
 #include "tests/TestPaths.h"
 
@@ -57,11 +63,11 @@ GLuint Link(const char* vertex, const char* fragment, std::string& log) {
 	return program;
 }
 
-GLuint Texture(GLsizei w, const unsigned char* rgba) {
+GLuint Texture(GLsizei w, GLsizei h, const unsigned char* rgba) {
 	GLuint name = 0;
 	glGenTextures(1, &name);
 	glBindTexture(GL_TEXTURE_2D, name);
-	glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+	glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -69,23 +75,27 @@ GLuint Texture(GLsizei w, const unsigned char* rgba) {
 	return name;
 }
 
-// A matrix (column-major) sending every point to (u, 0.5) at depth 0.5.
-void ToTexel(float u, float* m) {
+// A matrix (column-major) sending every point to clip (x, 0, 0): depth 0.5.
+void ToClip(float x, float* m) {
 	for (int i = 0; i < 16; ++i)
 		m[i] = 0.0f;
-	m[12] = u;
-	m[13] = 0.5f;
-	m[14] = 0.5f;
+	m[12] = x;
 	m[15] = 1.0f;
 }
 
-constexpr float SHADOW_TEXEL = 0.25f, LIT_TEXEL = 0.75f, FAR_AWAY = 1000.0f;
+constexpr bool SHADOW_TEXEL = true, LIT_TEXEL = false;
+constexpr float FAR_AWAY = 1000.0f, MAP_SIZE = 8.0f;
+
+bool LeftIsDark(int cascade) { return cascade == 0 || cascade == 3; }
+
+// The clip x at which a cascade's quarter holds the depth asked for.
+float ClipX(int cascade, bool dark) { return LeftIsDark(cascade) == dark ? -0.5f : 0.5f; }
 
 struct SShadowCase {
 	const char* what;
 	float mapSize;			   // 0: no shadow map
 	float sphereX[4];		   // the cascades' sphere centres along x (radius 5)
-	float texel[4];			   // where each cascade's matrix sends a point
+	bool texel[4];			   // whether each cascade's matrix sends a point to its dark half
 	unsigned char expected; // the screen's red, green and blue
 };
 
@@ -93,15 +103,19 @@ TEST(LitShadowGL, TheFirstCascadeHoldingAPointDecidesItsSunShare) {
 	VORN_REQUIRE_GL();
 	SGLTestScreen screen(8, 8);
 	const unsigned char white[4] = {255, 255, 255, 255}, noLights[4] = {0, 0, 0, 255};
-	const unsigned char depths[8] = {0, 0, 0, 255, 255, 255, 255, 255};
-	const GLuint albedo = Texture(1, white), lightMap = Texture(1, noLights), shadowMap = Texture(2, depths);
+	unsigned char depths[8 * 8 * 4];
+	for (int y = 0; y < 8; ++y)
+		for (int x = 0; x < 8; ++x)
+			for (int k = 0; k < 4; ++k)
+				depths[(y * 8 + x) * 4 + k] = ((x & 3) < 2) == LeftIsDark((x >> 2) + (y < 4 ? 2 : 0)) ? 0 : 255;
+	const GLuint albedo = Texture(1, 1, white), lightMap = Texture(1, 1, noLights), shadowMap = Texture(8, 8, depths);
 	static const SShadowCase s_aCases[] = {
 		{"no shadow map: all sun", 0.0f, {0, 0, 0, 0}, {SHADOW_TEXEL, SHADOW_TEXEL, SHADOW_TEXEL, SHADOW_TEXEL}, 204},
-		{"first cascade in shadow", 64.0f, {0, 0, 0, 0}, {SHADOW_TEXEL, LIT_TEXEL, LIT_TEXEL, LIT_TEXEL}, 51},
-		{"first cascade in the sun", 64.0f, {0, 0, 0, 0}, {LIT_TEXEL, SHADOW_TEXEL, SHADOW_TEXEL, SHADOW_TEXEL}, 204},
-		{"third cascade the first to hold the point", 64.0f, {FAR_AWAY, FAR_AWAY, 0, 0},
+		{"first cascade in shadow", MAP_SIZE, {0, 0, 0, 0}, {SHADOW_TEXEL, LIT_TEXEL, LIT_TEXEL, LIT_TEXEL}, 51},
+		{"first cascade in the sun", MAP_SIZE, {0, 0, 0, 0}, {LIT_TEXEL, SHADOW_TEXEL, SHADOW_TEXEL, SHADOW_TEXEL}, 204},
+		{"third cascade the first to hold the point", MAP_SIZE, {FAR_AWAY, FAR_AWAY, 0, 0},
 			{LIT_TEXEL, LIT_TEXEL, SHADOW_TEXEL, LIT_TEXEL}, 51},
-		{"no cascade holds the point", 64.0f, {FAR_AWAY, FAR_AWAY, FAR_AWAY, FAR_AWAY},
+		{"no cascade holds the point", MAP_SIZE, {FAR_AWAY, FAR_AWAY, FAR_AWAY, FAR_AWAY},
 			{SHADOW_TEXEL, SHADOW_TEXEL, SHADOW_TEXEL, SHADOW_TEXEL}, 204},
 	};
 	// The ground's layers are laid by the vertex colour: black keeps its base.
@@ -169,8 +183,8 @@ TEST(LitShadowGL, TheFirstCascadeHoldingAPointDecidesItsSunShare) {
 			for (int i = 0; i < 4; ++i) {
 				spheres[i * 4] = c.sphereX[i];
 				spheres[i * 4 + 1] = spheres[i * 4 + 2] = 0.0f;
-				spheres[i * 4 + 3] = 5.0f;
-				ToTexel(c.texel[i], matrices + i * 16);
+				spheres[i * 4 + 3] = 25.0f;
+				ToClip(ClipX(i, c.texel[i]), matrices + i * 16);
 			}
 			glUniform4fv(at("u_csmBoundingSpheres"), 4, spheres);
 			glUniformMatrix4fv(at("u_mtxShadowMapCsm"), 4, GL_FALSE, matrices);

@@ -27,22 +27,26 @@ varying vec4 v_gradient;
 varying float v_depth;
 varying vec3 v_world;
 // The sun's share at a world point: the first cascade whose sphere holds it
-// maps it into the shadow map (its matrix takes it to its own part of the
-// map, depth in red), four taps a texel apart; all sun without a map.
+// (w is the radius squared) maps it into the light's clip space; cascade i
+// was drawn into quarter (i mod 2, i / 2) of the map counted from its top
+// left, and the map's rows run from the bottom; depth in red. Four taps a
+// texel apart, kept inside the quarter; all sun without a map.
 float SunShare(vec3 w) {
 	if (u_vecShadowMapSize.x <= 0.0)
 		return 1.0;
 	for (int i = 0; i < 4; ++i) {
 		vec3 d = w - u_csmBoundingSpheres[i].xyz;
-		if (dot(d, d) <= u_csmBoundingSpheres[i].w * u_csmBoundingSpheres[i].w) {
+		if (dot(d, d) <= u_csmBoundingSpheres[i].w) {
 			vec4 p = u_mtxShadowMapCsm[i] * vec4(w, 1.0);
-			vec3 s = p.xyz / p.w;
+			vec3 s = p.xyz / p.w * 0.5 + 0.5;
 			float z = s.z - 0.002;
 			vec2 t = u_vecShadowMapSize.zw * 0.5;
-			float lit = step(z, texture2D(u_texShadowMapCSM, s.xy + vec2(-t.x, -t.y)).r);
-			lit += step(z, texture2D(u_texShadowMapCSM, s.xy + vec2(t.x, -t.y)).r);
-			lit += step(z, texture2D(u_texShadowMapCSM, s.xy + vec2(-t.x, t.y)).r);
-			lit += step(z, texture2D(u_texShadowMapCSM, s.xy + vec2(t.x, t.y)).r);
+			vec2 q = vec2(mod(float(i), 2.0), 1.0 - floor(float(i) * 0.5)) * 0.5;
+			vec2 c = q + clamp(s.xy * 0.5, t * 2.0, vec2(0.5) - t * 2.0);
+			float lit = step(z, texture2D(u_texShadowMapCSM, c + vec2(-t.x, -t.y)).r);
+			lit += step(z, texture2D(u_texShadowMapCSM, c + vec2(t.x, -t.y)).r);
+			lit += step(z, texture2D(u_texShadowMapCSM, c + vec2(-t.x, t.y)).r);
+			lit += step(z, texture2D(u_texShadowMapCSM, c + vec2(t.x, t.y)).r);
 			return lit * 0.25;
 		}
 	}

@@ -2425,6 +2425,19 @@ node game
 				}
 			}
 		}
+		// The base camp's camera path: each key names a locator of the
+		// camp's level, west to east; the camera starts at the middle one.
+		node basecamp_cameras
+		{
+			node path_main
+			{
+				node key_1 { string name = "campath_1"; }
+				node key_2 { string name = "campath_2"; }
+				node key_3 { string name = "campath_3"; }
+				node key_4 { string name = "campath_4"; }
+				node key_5 { string name = "campath_5"; }
+			}
+		}
 		// The base camp's stations, named as the campaign names them, each a
 		// "ui_station": its name's text key, the upgrade level it shows
 		// ("capacity" or "efficiency"; others always show their first), the

@@ -36,8 +36,8 @@ node game
 						time_of_day outdoors
 						{
 							real d = 90;
-							real n = 35;
-							real a = 55;
+							real n = 250;
+							real a = 40;
 							real sb = 1.6;
 							argb l = 1 1 0.95 0.85;
 							argb s = 1 0.3 0.35 0.45;
@@ -45,8 +45,8 @@ node game
 						time_of_day indoors
 						{
 							real d = 90;
-							real n = 35;
-							real a = 55;
+							real n = 250;
+							real a = 40;
 							real sb = 1.2;
 							argb l = 1 0.8 0.78 0.72;
 							argb s = 1 0.35 0.35 0.4;
@@ -123,6 +123,33 @@ node game
 							real sb = 1;
 							argb l = 1 0.75 0.55 0.4;
 							argb s = 1 0.3 0.25 0.35;
+						}
+					}
+				}
+			}
+			node timeofday_day
+			{
+				node ground_floor
+				{
+					node day
+					{
+						time_of_day outdoors
+						{
+							real d = 90;
+							real n = 250;
+							real a = 40;
+							real sb = 1.6;
+							argb l = 1 1 0.95 0.85;
+							argb s = 1 0.3 0.35 0.45;
+						}
+						time_of_day indoors
+						{
+							real d = 90;
+							real n = 250;
+							real a = 40;
+							real sb = 1.2;
+							argb l = 1 0.8 0.78 0.72;
+							argb s = 1 0.35 0.35 0.4;
 						}
 					}
 				}
@@ -321,6 +348,81 @@ node game
 			gloc handle_rc_icon { string def = ""; vec3 pos = -1 0 14.5; }
 			gloc handle_dp_icon { string def = ""; vec3 pos = 6.5 0 -2.5; }
 			gloc handle_dp_tap { string def = ""; vec3 pos = 6.5 0 -4.5; }
+			gloc campath_1
+			{
+				string def = "";
+				matrix33 rot = 0.960468 0 0.278391 -0.065121 0.972256 0.224671 -0.270668 -0.233918 0.933821;
+				vec3 pos = 3.618414 10 -34.534724;
+				real fov = 60;
+				real near = 1;
+				real far = 200;
+			}
+			gloc campath_2
+			{
+				string def = "";
+				matrix33 rot = 0.92762 0 0.373525 -0.088667 0.971417 0.220199 -0.362848 -0.23738 0.901106;
+				vec3 pos = 9.809207 10 -31.267362;
+				real fov = 60;
+				real near = 1;
+				real far = 200;
+			}
+			gloc campath_3
+			{
+				string def = "";
+				matrix33 rot = 0.884385 0 0.466759 -0.111354 0.971126 0.210987 -0.453281 -0.238569 0.858849;
+				vec3 pos = 16 10 -28;
+				real fov = 60;
+				real near = 1;
+				real far = 200;
+			}
+			gloc campath_4
+			{
+				string def = "";
+				matrix33 rot = 0.831809 0 0.555063 -0.131761 0.971417 0.197455 -0.539197 -0.23738 0.808033;
+				vec3 pos = 22.190793 10 -24.732638;
+				real fov = 60;
+				real near = 1;
+				real far = 200;
+			}
+			gloc campath_5
+			{
+				string def = "";
+				matrix33 rot = 0.771803 0 0.635862 -0.14874 0.972256 0.180539 -0.618221 -0.233918 0.75039;
+				vec3 pos = 28.381586 10 -21.465276;
+				real fov = 60;
+				real near = 1;
+				real far = 200;
+			}
+			gloc Camera_1
+			{
+				string def = "";
+				matrix33 rot = 1 0 0 0 0.371391 0.928477 0 -0.928477 0.371391;
+				vec3 pos = 6.5 40 -20.5;
+				bool is_camera = true;
+				real fov = 55;
+				real near = 1;
+				real far = 200;
+			}
+			gloc Camera_2
+			{
+				string def = "";
+				matrix33 rot = 0.062378 0 -0.998053 0.269731 0.962788 0.016858 0.960913 -0.270257 0.060057;
+				vec3 pos = -30 9 2;
+				bool is_camera = true;
+				real fov = 55;
+				real near = 1;
+				real far = 200;
+			}
+			gloc Camera_3
+			{
+				string def = "";
+				matrix33 rot = -0.707107 0 0.707107 -0.208979 0.95533 -0.208979 -0.675521 -0.29554 -0.675521;
+				vec3 pos = 28 7 26;
+				bool is_camera = true;
+				real fov = 55;
+				real near = 1;
+				real far = 200;
+			}
 		}
 		node lights
 		{
