@@ -115,7 +115,21 @@ void CGameWorldMap::Render(CSGCamera* pCamera, bool bDrawNow) {
 
 void CGameWorldMap::DrawEffects(CSGCamera* pCamera, SSGRenderContext& context) {
 	CGameWorld::DrawEffects(pCamera, context);
+	DrawGrid(pCamera);
 	GetTileMap().GetBorders().Render(pCamera, &context);
+}
+
+void CGameWorldMap::DrawGrid(CSGCamera* pCamera) {
+	// The grid shows while the player chooses where to deploy and fades
+	// away in every other state; its lines follow the screen's horizontal
+	// and the view direction on the ground.
+	const bool bChoosing = m_pSource && m_pSource->GetState() == 1;
+	m_Grid.SetFade(bChoosing ? Color4(1.0f, 1.0f, 1.0f, 1.0f) : Color4(1.0f, 0.0f, 0.0f, 0.0f), 1.0f);
+	if (pCamera) {
+		const Matrix43& m = pCamera->GetWorldTransform();
+		m_Grid.SetAxes(GetEnv(), m.Row(0), m.Row(2));
+	}
+	m_Grid.Render(*this, pCamera);
 }
 
 CDBNode* CGameWorldMap::FindDestination(const String& name) const {

@@ -59,8 +59,13 @@ public:
 	// Places the render camera from the map camera's focus and zoom, then
 	// draws.
 	void Render(CSGCamera* pCamera, bool bDrawNow) override;
-	// The world's effects, then the map's overlays: the zone borders.
+	// The world's effects, then the map's overlays: the ground grid and the
+	// zone borders.
 	void DrawEffects(CSGCamera* pCamera, SSGRenderContext& context) override;
+	// Fades the grid in while the campaign is in its base camp (out
+	// otherwise, and without a source) and draws it along the camera's
+	// ground axes.
+	void DrawGrid(CSGCamera* pCamera);
 	// The world's frame, then the ground grid's fade.
 	void Update(Real dt) override;
 	// The ground grid's colour and axes.
