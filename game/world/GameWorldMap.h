@@ -27,6 +27,8 @@
 
 namespace vorn {
 
+class CDraw3D;
+
 namespace worldmap {
 
 // Map (300, 300) is the world origin.
@@ -62,6 +64,16 @@ public:
 	// The world's effects, then the map's overlays: the ground grid and the
 	// zone borders.
 	void DrawEffects(CSGCamera* pCamera, SSGRenderContext& context) override;
+	// The locators of the definition again, then the campaign's markers.
+	void RespawnLocatorsOfDef(const DBRef& def) override;
+	// The level's "map_label" locators (collected on the first draw that
+	// finds none) as texts on the ground in D, each twice: a dark shadow
+	// on the ground and a light copy 2 units above. A zone label shows the
+	// zone's title and its severity as skulls, which shake and glow red in
+	// the upper copy when the squad is weaker; a free label its "text".
+	// Texts are data: they never reach the batcher as formats.
+	void DrawMapLabels(CDraw3D& draw);
+	const TArray<DBRef>& GetMapLabels() const { return m_aLabels; }
 	// Fades the grid in while the campaign is in its base camp (out
 	// otherwise, and without a source) and draws it along the camera's
 	// ground axes.
@@ -110,6 +122,7 @@ public:
 private:
 	TSmartPtr<CWorldMapCamera> m_spCamera;
 	CMapGridOverlay m_Grid;
+	TArray<DBRef> m_aLabels;
 	TSmartPtr<db::CDBGameLight> m_spRouteLight;
 	IWorldMapSource* m_pSource = nullptr;
 	TWeakRef<CDBNode> m_SelectedDestination;
