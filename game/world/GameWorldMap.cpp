@@ -2,7 +2,12 @@
 
 #include <cmath>
 
+#include "engine/draw/Genbox.h"
+#include "engine/draw/locale/LocString.h"
+#include "engine/platform/MathDevice.h"
 #include "game/draw/Draw2D.h"
+#include "game/draw/Draw3D.h"
+#include "game/world/level/GameLocator.h"
 #include "engine/scene/ResourceManager.h"
 #include "engine/scene/SGCamera.h"
 #include "engine/platform/EngineGameApp.h"
@@ -115,7 +120,125 @@ void CGameWorldMap::Render(CSGCamera* pCamera, bool bDrawNow) {
 
 void CGameWorldMap::DrawEffects(CSGCamera* pCamera, SSGRenderContext& context) {
 	CGameWorld::DrawEffects(pCamera, context);
+	DrawGrid(pCamera);
 	GetTileMap().GetBorders().Render(pCamera, &context);
+	IGameWorldAppHost* pHost = GetGameWorldAppHost();
+	if (CDraw3D* pDraw = pHost ? pHost->GetDraw3D(2) : nullptr) {
+		if (pCamera)
+			SetGroundPlane(*pDraw, pCamera->GetWorldTransform());
+		DrawMapLabels(*pDraw);
+	}
+}
+
+void CGameWorldMap::SetGroundPlane(CDraw3D& draw, const Matrix43& camera) {
+	// A hundredth of a unit per pixel, reading upright from the camera:
+	// x along its right on the ground, y down towards the viewer.
+	Vec3f u(camera.Row(0).x, 0.0f, camera.Row(0).z), v(camera.Row(2).x, 0.0f, camera.Row(2).z);
+	const float lu = u.Length(), lv = v.Length();
+	u = lu > 0.0001f ? u * (1.0f / lu) : Vec3f(1.0f, 0.0f, 0.0f);
+	v = lv > 0.0001f ? v * (-1.0f / lv) : Vec3f(0.0f, 0.0f, -1.0f);
+	draw.SetPresetPlane(0, u, v, Vec2f(-0.01f, -0.01f));
+}
+
+void CGameWorldMap::RespawnLocatorsOfDef(const DBRef& def) {
+	CGameWorld::RespawnLocatorsOfDef(def);
+	if (m_pSource)
+		m_pSource->SpawnMapMarkers();
+}
+
+void CGameWorldMap::DrawMapLabels(CDraw3D& draw) {
+	// A level without labels searches again each frame: labels may arrive
+	// with a later load.
+	if (m_aLabels.IsEmpty() && m_spLocators)
+		GetLocators().GetItemsNode().CollectByString("nulltype", "map_label", m_aLabels);
+	const UI32 strength = m_pSource ? m_pSource->GetSquadStrength() : 0;
+	const float pulse = float(GetPulse());
+	const TSmartPtr<SGenbox> spSkull = draw.FindGenbox("ICON_SKULL_LARGE");
+	const TSmartPtr<SGenbox> spGlow = draw.FindGenbox("LIGHTBLOB_ADD");
+	const UI32 uiAlign = draw.m_uiAlign, uiColor = draw.m_auiColors[0];
+	static const String s_strNone;
+	for (const DBRef& label : m_aLabels) {
+		CDBNode* pNode = label.GetNode();
+		if (!pNode || !IsKindOf(pNode, &db::CDBGameLocator::s_ClassDesc))
+			continue;
+		const db::CDBGameLocator& locator = *static_cast<const db::CDBGameLocator*>(pNode);
+		String key;
+		UI32 skulls = 0;
+		const String zoneName = label.GetString("zone", s_strNone);
+		if (!zoneName.IsEmpty()) {
+			SWorldMapZone zone;
+			if (!m_pSource || !m_pSource->FindZone(zoneName, zone))
+				continue;
+			key = zone.m_strTitle;
+			skulls = zone.m_uiSeverity;
+		} else {
+			key = label.GetString("text", s_strNone);
+		}
+		if (key.IsEmpty())
+			continue;
+		SLocString text(key);
+		const bool bDangerous = strength > 0 && skulls > strength;
+		const Vec3f scale = locator.GetScale();
+		const Vec2f size = label.GetBool("free_scale", false) ? Vec2f(-4.0f * scale.z, -4.0f * scale.x) : Vec2f(-4.0f, -4.0f);
+		if (label.GetBool("free_rotate", false)) {
+			const Matrix43& frame = locator.ConstMatrix();
+			draw.SetCustomPlane(frame.Row(0), frame.Row(2), size * 0.01f);
+		} else {
+			draw.SetScaledPlane(0, size);
+		}
+		const Vec3f position = locator.GetPosition();
+		draw.SetOrigin(position + Vec3f(0.0f, 0.1f, 0.0f));
+		for (UI32 pass = 0; pass < 2; ++pass) {
+			const UI32 uiPassColor = pass == 0 ? PackColor(Color4(0.35f, 0.0f, 0.0f, 0.0f)) : PackColor(Color4(0.65f, 1.0f, 1.0f, 1.0f));
+			draw.m_uiAlign = ALIGN_HCENTER | ALIGN_VCENTER;
+			draw.m_auiColors[0] = uiPassColor;
+			draw.SelectFont(14);
+			draw.DrawTextPos(Vec2f(0.0f, 0.0f), u"%s", text.GetText());
+			if (skulls > 0 && spSkull) {
+				const float spacing = std::round(draw.GetGenboxSize(spSkull).x * 0.75f * 1.5f);
+				float x = -std::round(float(skulls - 1) * spacing * 0.5f);
+				const float y = 25.0f;
+				for (UI32 i = 0; i < skulls; ++i, x += spacing) {
+					Vec2f at(x, y);
+					draw.m_uiAlign = ALIGN_HCENTER | ALIGN_TOP;
+					if (pass == 1 && bDangerous) {
+						const float shake = 0.25f * pulse * pulse * pulse;
+						at = at + Vec2f(float(RandSigned()), float(RandSigned())) * shake;
+						const float q = 0.75f + 0.25f * pulse;
+						draw.m_auiColors[0] = PackColor(Color4(0.9f, 1.0f, 1.0f - 0.5f * q, 1.0f - 0.5f * q));
+						if (spGlow) {
+							const float g = 0.25f + 0.25f * pulse;
+							const UI32 uiSkull = draw.m_auiColors[0];
+							draw.m_auiColors[0] = PackColor(Color4(g * 0.65f, g, 0.0f, 0.0f));
+							draw.SetBlendMode(BLEND_ADD);
+							draw.DrawGenboxScaled(Vec2f(at.x, at.y - 18.0f), spGlow, DRAW_SCALE, 0, 0.75f);
+							draw.SetBlendMode(BLEND_NORMAL);
+							draw.m_auiColors[0] = uiSkull;
+						}
+					} else {
+						draw.m_auiColors[0] = uiPassColor;
+					}
+					draw.DrawGenboxScaled(at, spSkull, DRAW_SCALE, 0, 0.75f);
+				}
+			}
+			draw.SetOrigin(position + Vec3f(0.0f, 2.0f, 0.0f));
+		}
+	}
+	draw.m_uiAlign = uiAlign;
+	draw.m_auiColors[0] = uiColor;
+}
+
+void CGameWorldMap::DrawGrid(CSGCamera* pCamera) {
+	// The grid shows while the player chooses where to deploy and fades
+	// away in every other state; its lines follow the screen's horizontal
+	// and the view direction on the ground.
+	const bool bChoosing = m_pSource && m_pSource->GetState() == 1;
+	m_Grid.SetFade(bChoosing ? Color4(1.0f, 1.0f, 1.0f, 1.0f) : Color4(1.0f, 0.0f, 0.0f, 0.0f), 1.0f);
+	if (pCamera) {
+		const Matrix43& m = pCamera->GetWorldTransform();
+		m_Grid.SetAxes(GetEnv(), m.Row(0), m.Row(2));
+	}
+	m_Grid.Render(*this, pCamera);
 }
 
 CDBNode* CGameWorldMap::FindDestination(const String& name) const {

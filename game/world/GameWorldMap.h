@@ -27,6 +27,8 @@
 
 namespace vorn {
 
+class CDraw3D;
+
 namespace worldmap {
 
 // Map (300, 300) is the world origin.
@@ -59,8 +61,25 @@ public:
 	// Places the render camera from the map camera's focus and zoom, then
 	// draws.
 	void Render(CSGCamera* pCamera, bool bDrawNow) override;
-	// The world's effects, then the map's overlays: the zone borders.
+	// The world's effects, then the map's overlays: the ground grid and the
+	// zone borders.
 	void DrawEffects(CSGCamera* pCamera, SSGRenderContext& context) override;
+	// The locators of the definition again, then the campaign's markers.
+	void RespawnLocatorsOfDef(const DBRef& def) override;
+	// The level's "map_label" locators (collected on the first draw that
+	// finds none) as texts on the ground in D, each twice: a dark shadow
+	// on the ground and a light copy 2 units above. A zone label shows the
+	// zone's title and its severity as skulls, which shake and glow red in
+	// the upper copy when the squad is weaker; a free label its "text".
+	// Texts are data: they never reach the batcher as formats.
+	void DrawMapLabels(CDraw3D& draw);
+	// D's plane 0 on the ground, 0.01 units a pixel, upright to the camera.
+	static void SetGroundPlane(CDraw3D& draw, const Matrix43& camera);
+	const TArray<DBRef>& GetMapLabels() const { return m_aLabels; }
+	// Fades the grid in while the campaign is in its base camp (out
+	// otherwise, and without a source) and draws it along the camera's
+	// ground axes.
+	void DrawGrid(CSGCamera* pCamera);
 	// The world's frame, then the ground grid's fade.
 	void Update(Real dt) override;
 	// The ground grid's colour and axes.
@@ -105,6 +124,7 @@ public:
 private:
 	TSmartPtr<CWorldMapCamera> m_spCamera;
 	CMapGridOverlay m_Grid;
+	TArray<DBRef> m_aLabels;
 	TSmartPtr<db::CDBGameLight> m_spRouteLight;
 	IWorldMapSource* m_pSource = nullptr;
 	TWeakRef<CDBNode> m_SelectedDestination;

@@ -6,7 +6,10 @@ The script picks the drop point in the base camp, so the world map opens
 choosing one. OUT.tga (1024 x 768) must show the destination stack's page
 counter (a black plate with white digits above the pile's right edge), the
 front card's title band (the card's brown frame, not the map) and the
-deploy button (the accent orange) at the bottom centre. A mismatching image
+deploy button (the accent orange) at the bottom centre, and the ground
+left of the stack must carry the grid: along each probed row its brightest
+pixel (a line) outshines the row's median (the ground between lines) by
+more than 40 in every channel's sum. A mismatching image
 is also written as a PNG beside OUT.tga.
 """
 import os
@@ -20,6 +23,8 @@ STACK_X, STACK_Y = 1024 - 10 - 322, 768 - 10 - 460
 PLATE = (STACK_X + 322 - 90, STACK_Y - 30, STACK_X + 322, STACK_Y - 4)
 BAND = (STACK_X + 70, STACK_Y + 8, STACK_X + 250, STACK_Y + 40)
 DEPLOY = (430, 660, 600, 740)
+# Rows across open ground between the hint and the button bar.
+GRID_X, GRID_ROWS = (260, 420), (460, 500, 550)
 
 
 def main():
@@ -38,9 +43,13 @@ def main():
     orange = frame.count(DEPLOY, lambda c: c[0] > 200 and 120 < c[1] < 190 and c[2] < 90)
     if orange * 2 < deploy_px:
         faults.append("the deploy button has %d orange of %d pixels" % (orange, deploy_px))
+    for y in GRID_ROWS:
+        row = sorted(sum(frame.rgb(x, y)) for x in range(*GRID_X))
+        if row[-1] - row[len(row) // 2] <= 40:
+            faults.append("no grid line on row %d: brightest %d, median %d" % (y, row[-1], row[len(row) // 2]))
     if faults:
         frame.fail(faults)
-    print("worldmap pick: counter, title band and deploy button shown")
+    print("worldmap pick: counter, title band, deploy button and the ground grid shown")
 
 
 if __name__ == "__main__":

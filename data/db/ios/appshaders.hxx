@@ -49,6 +49,9 @@ node game
 			node lensflarefloat { string vertex = "LensFlare.vsh"; string fragment = "LensFlare.fsh"; }
 			// The world map's zone borders.
 			node borderwall { string vertex = "BorderWall.vsh"; string fragment = "BorderWall.fsh"; }
+			// The world map's ground grid while a drop point is chosen.
+			node gridpostprocess { string vertex = "GridPostProcess.vsh"; string fragment = "GridPostProcess.fsh"; }
+			node gridpostprocessfloat { string vertex = "GridPostProcess.vsh"; string fragment = "GridPostProcess.fsh"; }
 		}
 	}
 }

@@ -1,6 +1,8 @@
 #include "game/sim/worldmap/SimWorldMapSource.h"
 
 #include "game/sim/Simulation.h"
+#include "game/sim/content/SimMapZone.h"
+#include "game/sim/squad/SimSquad.h"
 #include "game/sim/worldmap/SimEvent.h"
 
 namespace vorn {
@@ -19,5 +21,21 @@ bool CSimWorldMapSource::FindDestination(const String& name, SWorldMapPlace& out
 }
 
 I32 CSimWorldMapSource::GetState() const { return I32(m_Sim.GetState()); }
+
+bool CSimWorldMapSource::FindZone(const String& name, SWorldMapZone& out) {
+	CSimMapZone* pZone = name.IsEmpty() ? nullptr : m_Sim.FindZone(name.GetText());
+	if (!pZone)
+		return false;
+	out.m_strTitle = pZone->GetTitle();
+	out.m_uiSeverity = pZone->GetSeverity();
+	return true;
+}
+
+UI32 CSimWorldMapSource::GetSquadStrength() const {
+	CSimSquad* pSquad = m_Sim.GetSquad();
+	return pSquad ? pSquad->GetStrength() : 0;
+}
+
+void CSimWorldMapSource::SpawnMapMarkers() { m_Sim.SpawnMapMarkers(); }
 
 } // namespace vorn

@@ -19,6 +19,9 @@ public:
 	bool FindDestination(const String& name, SWorldMapPlace& out) override;
 	// The simulation's state.
 	I32 GetState() const override;
+	bool FindZone(const String& name, SWorldMapZone& out) override;
+	UI32 GetSquadStrength() const override;
+	void SpawnMapMarkers() override;
 
 private:
 	ISimulation& m_Sim;

@@ -1,6 +1,12 @@
 #include "game/world/worldmap/MapGridOverlay.h"
 
+#include "engine/render/Render.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/shader/ShaderFactory.h"
+#include "engine/scene/SGCamera.h"
+#include "game/world/GameWorld.h"
 #include "game/world/env/WorldEnv.h"
+#include "game/world/render/AppShaders.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +14,8 @@
 namespace vorn {
 
 namespace {
+
+constexpr int kGridShaderId = 0x44495267; // gRID
 
 Vec3f GridGroundAxis(const Vec3f& axis) {
 	const Vec3f ground(axis.x, 0.0f, axis.z);
@@ -65,6 +73,20 @@ void CMapGridOverlay::SetAxes(CASWorldEnv* pEnv, const Vec3f& a, const Vec3f& b)
 		pEnv->m_vGridAxisX = m_vAxisU;
 		pEnv->m_vGridAxisZ = m_vAxisV * -1.0f;
 	}
+}
+
+void CMapGridOverlay::Render(CGameWorld& world, CSGCamera* pCamera) {
+	CASWorldEnv* pEnv = world.GetEnv();
+	Evaluate(pEnv);
+	if (!IsVisible() || !pEnv || !pCamera)
+		return;
+	CRender* pRender = CRender::Get();
+	CShaderFactory* pFactory = CShaderFactory::Get();
+	CShader* pShader = pFactory ? pFactory->GetShader(kGridShaderId) : nullptr;
+	if (!pRender || !pShader || !IsKindOf(pShader, &CAppShader_Program::s_ClassDesc))
+		return;
+	pCamera->Apply();
+	pRender->ApplyShader(pEnv->m_spSceneTarget, pEnv->m_spMainTarget, pShader, 2, &world.GetRenderContext(), pCamera);
 }
 
 } // namespace vorn

@@ -16,6 +16,8 @@
 namespace vorn {
 
 class CASWorldEnv;
+class CGameWorld;
+class CSGCamera;
 
 class CMapGridOverlay {
 public:
@@ -33,6 +35,10 @@ public:
 	// The colour of this moment, kept as the current one and, with an
 	// environment, set as its grid colour.
 	Color4 Evaluate(CASWorldEnv* pEnv);
+	// The colour of this moment over the world's picture: a full-screen pass
+	// of the "gRID" program from the world's scene target into its frame.
+	// Nothing while the grid is black or without that program.
+	void Render(CGameWorld& world, CSGCamera* pCamera);
 	// The grid draws at all: the current colour's r + g + b is above 0.
 	bool IsVisible() const { return m_Current.r + m_Current.g + m_Current.b > 0.0f; }
 

@@ -147,7 +147,7 @@ void CWorldMapCamera::ApplyLimits() {
 
 void CWorldMapCamera::LoadLimits(CGameWorld& world) {
 	TArray<DBRef> found;
-	DBRef(&world.GetLocators()).CollectByString("nulltype", "camera_limit", found);
+	world.GetLocators().GetItemsNode().CollectByString("nulltype", "camera_limit", found);
 	TArray<Vec3f> points;
 	for (const DBRef& ref : found) {
 		CDBNode* pNode = ref.GetNode();

@@ -23,6 +23,12 @@ struct SWorldMapPlace {
 	Vec2f m_vMap {0.0f, 0.0f};
 };
 
+// A zone of the campaign's map as its labels show it.
+struct SWorldMapZone {
+	String m_strTitle; // a text key
+	UI32 m_uiSeverity = 0;
+};
+
 class IWorldMapSource {
 public:
 	// The point of interest of that name, else the drop point of that name;
@@ -31,6 +37,19 @@ public:
 	// The campaign's state (1 the base camp, 2 the world map); a source
 	// that cannot tell answers -1.
 	virtual I32 GetState() const { return -1; }
+	// The zone of that name; false (and the zone untouched) when there is
+	// none.
+	virtual bool FindZone(const String& name, SWorldMapZone& out) {
+		(void)name;
+		(void)out;
+		return false;
+	}
+	// The deployed squad's strength (1 to 5); 0 without a squad, so that
+	// nothing counts as dangerous.
+	virtual UI32 GetSquadStrength() const { return 0; }
+	// Removes and spawns again the map's markers of every drop point, point
+	// of interest and the squad.
+	virtual void SpawnMapMarkers() {}
 
 protected:
 	~IWorldMapSource() {}

@@ -337,6 +337,37 @@ TEST(WorldMapScene, TheBaseCampPlaysTheHomeBaseMusicAndTheWorldMapTheLevels) {
 	EXPECT_EQ(spMap->GetGrid().GetTarget(), Color4(1.0f, 0.0f, 0.0f, 0.0f));
 }
 
+// The grid fades in while a drop point is chosen and out in every other
+// state, each draw starting from the colour the last one showed.
+TEST(WorldMapScene, TheGridFadesInInTheBaseCampAndOutElsewhere) {
+	CDatabase db;
+	DBRef level = db.GetRoot().CreateChild("node", "worldmap");
+	level.CreateChild("node", "environment");
+	TSmartPtr<CGameWorldMap> spMap = MakeRef<CGameWorldMap>();
+	ASSERT_TRUE(spMap->Init(level));
+	CMapGridOverlay& grid = spMap->GetGrid();
+	spMap->DrawGrid(nullptr);
+	EXPECT_EQ(grid.GetTarget(), Color4(1.0f, 0.0f, 0.0f, 0.0f)) << "without a source";
+	EXPECT_FALSE(grid.IsVisible());
+	SStateSource source;
+	spMap->SetSource(&source);
+	spMap->DrawGrid(nullptr);
+	EXPECT_EQ(grid.GetTarget(), Color4(1.0f, 1.0f, 1.0f, 1.0f));
+	EXPECT_EQ(grid.GetDuration(), 1.0f);
+	spMap->Update(0.5);
+	spMap->DrawGrid(nullptr);
+	EXPECT_EQ(grid.GetClock(), 0.5f) << "the same target again keeps the fade going";
+	EXPECT_FLOAT_EQ(grid.GetCurrent().r, 0.25f);
+	source.m_iState = 2;
+	spMap->DrawGrid(nullptr);
+	EXPECT_EQ(grid.GetTarget(), Color4(1.0f, 0.0f, 0.0f, 0.0f));
+	EXPECT_FLOAT_EQ(grid.GetCurrent().g, 0.25f) << "a new fade starts from the shown colour";
+	spMap->Update(1.0);
+	spMap->DrawGrid(nullptr);
+	EXPECT_FALSE(grid.IsVisible());
+	spMap->SetSource(nullptr);
+}
+
 } // namespace
 
 namespace {
