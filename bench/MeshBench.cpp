@@ -1,6 +1,6 @@
 /*
  * MeshBench.cpp: the mesh pipeline beside its yardsticks.
- *   VertexCache/*  OptimizeVertexCache (cache 16) beside meshoptimizer's
+ *   VertexCache/... OptimizeVertexCache (cache 16) beside meshoptimizer's
  *                  meshopt_optimizeVertexCache (the same kind of greedy walk)
  *                  and meshopt_optimizeVertexCacheFifo (a faster walk for a
  *                  FIFO cache of 16) on the same indices: a shuffled grid of
@@ -11,14 +11,14 @@
  *                  meshopt_analyzeVertexCache's (16 entries) of each output,
  *                  "ns_per_triangle" the time over the triangle count, so the
  *                  boxes compare with the grid of the same size.
- *   Weld/*         TVBuffer::AddUniqueVertex over 1M builder vertices with
+ *   Weld/...        TVBuffer::AddUniqueVertex over 1M builder vertices with
  *                  30 % duplicates beside meshopt_generateVertexRemap.
- *   Cull/*         BeginCull, AddCell and DrawCulled over 64 000 cells (one in
+ *   Cull/...        BeginCull, AddCell and DrawCulled over 64 000 cells (one in
  *                  eight visible, 8 materials) on the plain device with a hook
  *                  that takes the calls, beside sorting the visible ranges per
  *                  material and merging touching ones, and beside the chain
  *                  walk from the head that the mesh's hint spares.
- *   Load/*         a scene stream of a 20 MB mesh inflated and read through the
+ *   Load/...        a scene stream of a 20 MB mesh inflated and read through the
  *                  resource manager, beside zlib's inflate alone.
  * The figures are for reading; nothing checks them.
  */

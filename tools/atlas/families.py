@@ -37,7 +37,7 @@ COLOURS = {
 }
 
 # The drawings shapes.py sizes; every other drawing is a 48 x 48 picture.
-SHAPE_DRAWINGS = {"slice", "vignette", "ring", "dot", "hand", "cross", "card", "pad_button", "number", "charslot"}
+SHAPE_DRAWINGS = {"slice", "vignette", "ring", "dot", "hand", "cross", "card", "pad_button", "number", "charslot", "weight"}
 
 SLICED = (r"(BTNBOX|BOX|BTNANGLEFRAME|BTNFRAME|FLATBOX_SET|FRAME_6|BAR_PROGRESS|BAR_GLOW_3X1|HLINE|LIST_BG_BAR|"
           r"NAMEBAR|SETTINGSBAR|SKILLBAR|CARDS_OUTLINE|CARD_R46_OUTLINE|UI_SLIDER_BG|BUTTON_6)_\w+")

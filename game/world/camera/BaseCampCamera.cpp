@@ -302,4 +302,6 @@ void RegisterBaseCampCameraDef(CDatabase& database) {
 	RegisterDBNodeTypeName(kBaseCampCameraDefKind.pszTypeName);
 }
 
+CGameWorld* CBaseCampCamera::GetWorld() const { return m_pWorld.Get(); }
+
 } // namespace vorn

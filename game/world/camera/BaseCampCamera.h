@@ -89,7 +89,7 @@ public:
 	virtual bool HandleTouch(CGameTouchInput& touch);
 	// The captured touch still lives and has been held DRAG_SECONDS.
 	bool IsDragging() const;
-	CGameWorld* GetWorld() const { return m_pWorld.Get(); }
+	CGameWorld* GetWorld() const;
 
 	Real GetPathParameter() const { return m_fPathT; }
 	Real GetPathVelocity() const { return m_fVelocity; }
