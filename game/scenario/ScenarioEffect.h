@@ -17,7 +17,10 @@
 
 namespace vorn {
 
+namespace db {
 class CDBGameFX;
+}
+using db::CDBGameFX;
 class CGameLights;
 class CScenarioRunState;
 
