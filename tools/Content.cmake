@@ -94,6 +94,11 @@ foreach(sound map_deploy map_tap_poi map_tap_drop_point map_tap_terrain map_play
     map_travel map_travel_jungle map_travel_swamp heli_idle heli_drop)
   list(APPEND content_sounds ${VORN_GENERATED_DIR}/data/sounds/${sound}.wav)
 endforeach()
+# The radial action menu's and the radars' glides.
+foreach(sound menu_popup menu_back menu_locked menu_drag_item menu_drag_cancel menu_drop_item radar_enemy_scan
+    radar_enemy_blip radar_predator_scan radar_predator_blip radar_objective_scan radar_objective_blip)
+  list(APPEND content_sounds ${VORN_GENERATED_DIR}/data/sounds/${sound}.wav)
+endforeach()
 # The map event's dealt and drawn card, an option's use blinking and consumed.
 foreach(sound event_appear event_reveal action_blink action_consume)
   list(APPEND content_sounds ${VORN_GENERATED_DIR}/data/sounds/${sound}.wav)

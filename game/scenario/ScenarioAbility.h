@@ -126,6 +126,9 @@ public:
 	Real GetInterval() const { return m_fInterval; }
 	Real GetRadiusKey() const { return m_fRadius; }
 	Real GetRange() const { return m_fRange; }
+	// A box scope's width and length.
+	Real GetExtX() const { return m_fExtX; }
+	Real GetExtY() const { return m_fExtY; }
 	UI32 GetExtraBuff() const { return m_uiExtraBuff; }
 	const String& GetAIHint() const { return m_strAIHint; }
 	const SScenarioHitParams& GetHitParams() const { return m_Hit; }

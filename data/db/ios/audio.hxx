@@ -113,6 +113,21 @@ node samples
 	sample CARD_flip { string url = "file:sounds/card_flip.wav"; real volume = 0.7; }
 	sample CARD_flip_multi { string url = "file:sounds/card_flip_multi.wav"; real volume = 0.7; }
 	sample CARD_shuffle { string url = "file:sounds/card_shuffle.wav"; real volume = 0.8; }
+	// The radial action menu: opened, closed, a refusal, an ability picked
+	// up, a drag cancelled and an ability dropped; the radars' scans and
+	// blips.
+	sample MENU_popup { string url = "file:sounds/menu_popup.wav"; real volume = 0.8; }
+	sample MENU_back { string url = "file:sounds/menu_back.wav"; real volume = 0.8; }
+	sample MENU_locked { string url = "file:sounds/menu_locked.wav"; real volume = 0.8; }
+	sample MENU_drag_item { string url = "file:sounds/menu_drag_item.wav"; real volume = 0.7; }
+	sample MENU_drag_cancel { string url = "file:sounds/menu_drag_cancel.wav"; real volume = 0.8; }
+	sample MENU_drop_item { string url = "file:sounds/menu_drop_item.wav"; real volume = 0.8; }
+	sample RADAR_enemy_scan { string url = "file:sounds/radar_enemy_scan.wav"; real volume = 0.6; }
+	sample RADAR_enemy_blip { string url = "file:sounds/radar_enemy_blip.wav"; real volume = 0.7; }
+	sample RADAR_predator_scan { string url = "file:sounds/radar_predator_scan.wav"; real volume = 0.6; }
+	sample RADAR_predator_blip { string url = "file:sounds/radar_predator_blip.wav"; real volume = 0.7; }
+	sample RADAR_objective_scan { string url = "file:sounds/radar_objective_scan.wav"; real volume = 0.6; }
+	sample RADAR_objective_blip { string url = "file:sounds/radar_objective_blip.wav"; real volume = 0.7; }
 	sample MENU_invalid { string url = "file:sounds/menu_invalid.wav"; real volume = 0.8; }
 	// The equipment page: the cards flipping in, an item bought.
 	sample MENU_reveal { string url = "file:sounds/menu_reveal.wav"; real volume = 0.7; }

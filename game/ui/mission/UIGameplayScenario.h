@@ -32,6 +32,7 @@
 #include "game/scenario/ScenarioUICallback.h"
 #include "game/ui/gameplay/UIGameplay.h"
 #include "game/ui/mission/MissionMessageQueue.h"
+#include "game/ui/mission/UIScenarioRadialMenu.h"
 
 namespace vorn {
 
@@ -100,7 +101,7 @@ struct SHUDButtonList {
 	I32 m_iOver = -1;
 };
 
-class CUIGameplayScenario : public CUIGameplay, public IScenarioUICallback {
+class CUIGameplayScenario : public CUIGameplay, public IScenarioUICallback, public IRadialMenuHost {
 	VORN_DECLARE_CLASS()
 public:
 	// Half a turn of 3.1415 per quarter step, and the resting yaw.
@@ -166,13 +167,24 @@ public:
 	void SelectOperativeByName(const String& name);
 	// 0.5 + 0.5 |sin p| of the HUD's pulse phase.
 	float PulseAlpha() const;
+
+	// ---- the radial menu's host, until the touch layer holds the menu
+	CGameWorldScenario* GetScenarioWorld() const override { return GetMission(); }
+	float GetPulseScale() const override;
+	float GetSweep() const override;
+	// The camera's focus belongs to the touch layer; nothing here.
+	void FocusCameraOnArea(const Vec3f& point, float value) override { (void)point, (void)value; }
+	void FocusCamera(CScenarioEntity* pEntity) override { (void)pEntity; }
+	void PlayMenuSample(const DBRef& sample, float volume) override;
+	UIScenarioRadialMenu& GetRadialMenu() { return m_RadialMenu; }
 	// The named child of the parent, made when missing, opened or closed.
 	UIScenarioView* ShowMissionView(IUIItem* pParent, const String& name, bool bShow);
 	UIScenarioDebriefingView* ShowDebriefingView(IUIItem* pParent, const String& name, bool bShow);
 	// Later steps of the mission screens; nothing yet.
 	void UpdateTutorial(Real dt) { (void)dt; }
 	bool OnTutorialTouch(CGameTouchInput& input) { return (void)input, false; }
-	void DrawAreaWarnings() {}
+	// Its first step, the armed ability in the world, is all there is yet.
+	void DrawAreaWarnings();
 	void DrawOperativeOverlay(CWorldObject* pCharacter) { (void)pCharacter; }
 	void DrawUnitMarkers(CWorldObject* pCharacter) { (void)pCharacter; }
 	void RequestRetreat() {}
@@ -232,6 +244,9 @@ private:
 	TArray<SLocString> m_aPortraitNames;
 	// Advances 3.14 per second, wrapping at one turn.
 	float m_fPulsePhase = 0.0f;
+	// Advances 0.1 per second, wrapping at 1.
+	float m_fBlinkClock = 0.0f;
+	UIScenarioRadialMenu m_RadialMenu {this};
 	// The keys of the lights the rings stand in the world; each frame's
 	// lights replace the last frame's in turn.
 	static constexpr UI32 LIGHT_KEYS = 64;

@@ -99,6 +99,9 @@ void CUIGameplayScenario::UpdateHUD(Real dt) {
 	m_fPulsePhase += 3.14f * dt;
 	while (m_fPulsePhase >= 6.283f)
 		m_fPulsePhase -= 6.283f;
+	m_fBlinkClock += 0.1f * dt;
+	m_fBlinkClock -= std::floor(m_fBlinkClock);
+	m_RadialMenu.Update(dt);
 	// A mission that never had a squad has none to lose.
 	if (pRun->GetSquadUnits().GetCount() > 0 && pRun->GetEvacStatus() == -1) {
 		m_fSquadLost = std::min(m_fSquadLost + 0.5f * dt, 1.0f);
@@ -108,8 +111,16 @@ void CUIGameplayScenario::UpdateHUD(Real dt) {
 		}
 	}
 	IUIItem* pPopup = m_spRoot->FindChild(String("popup"));
-	if ((pPopup && pPopup->IsVisible()) || IsNotificationShown())
+	if (m_RadialMenu.IsOpen() || (pPopup && pPopup->IsVisible()) || IsNotificationShown())
 		pRun->Pause(SCN_PAUSE_SCREEN);
+	// Someone is always selected, so the portraits and the tutorial have an
+	// operative to point at; the menu stays closed.
+	if (!m_RadialMenu.GetSelected())
+		for (const TWeakRef<CScenarioUnit>& member : pRun->GetSquadUnits())
+			if (CScenarioUnit* pUnit = member.Get()) {
+				m_RadialMenu.SelectByName(pUnit->GetName());
+				break;
+			}
 	UpdateTutorial(dt);
 	m_Messages.Update(dt);
 	const float fade = pRun->IsPaused(SCN_PAUSE_PLAYER) ? m_fPauseFade + 4.0f * dt : m_fPauseFade - 8.0f * dt;
@@ -117,6 +128,19 @@ void CUIGameplayScenario::UpdateHUD(Real dt) {
 }
 
 float CUIGameplayScenario::PulseAlpha() const { return 0.5f + 0.5f * std::fabs(std::sin(m_fPulsePhase)); }
+
+float CUIGameplayScenario::GetPulseScale() const { return 0.5f + 0.5f * (0.5f + 0.5f * std::sin(m_fPulsePhase)); }
+
+float CUIGameplayScenario::GetSweep() const {
+	const float t = 5.0f * m_fBlinkClock;
+	return t - std::floor(t);
+}
+
+void CUIGameplayScenario::PlayMenuSample(const DBRef& sample, float volume) {
+	CEngineGameApp* pApp = EngineApp();
+	if (pApp && sample.IsValid())
+		PlaySample(pApp->GetAudioManager(), sample, volume, 0.0f, 0.0f);
+}
 
 // ---- the 2D pass --------------------------------------------------------------------------
 
@@ -139,6 +163,9 @@ void CUIGameplayScenario::DrawHUD(CDrawBase* pDraw) {
 	const float pulse = PulseAlpha();
 	const bool bPlayerPause = pRun->IsPaused(SCN_PAUSE_PLAYER);
 	DrawFloatingTexts(pDraw);
+	m_RadialMenu.Draw(pDraw, GetCamera());
+	pDraw->m_uiAlign = 0;
+	pDraw->m_auiColors[0] = 0xFFFFFFFFu;
 	// The pause button.
 	const Vec2f p(safe.x + 20.0f, safe.y + safe.h - 100.0f);
 	if (SHUDButton* pButton = m_Buttons.Add()) {
@@ -191,10 +218,13 @@ void CUIGameplayScenario::DrawHUD(CDrawBase* pDraw) {
 		pDraw->m_auiColors[0] = PackColor(Color4(std::clamp(m_fSquadLost, 0.0f, 1.0f), 1.0f, 1.0f, 1.0f));
 		pDraw->DrawTextPos(Vec2f(safe.x + safe.w * 0.5f, safe.y + safe.h * 0.5f), u"%s", m_aTexts[8].GetText());
 	}
-	// Move out or halt.
+	// Move out or halt, only while the menu is shut.
 	const I32 evac = pRun->GetEvacStatus();
 	const bool bMoveOut = evac == 2 || evac == 3;
-	if (SGenbox* pBox = HudBox(pDraw, bMoveOut ? HUD_BOX_MOVE_OUT : HUD_BOX_HALT)) {
+	SGenbox* pEvacBox = m_RadialMenu.IsOpen() || !m_RadialMenu.GetArmed().IsEmpty()
+		? nullptr
+		: HudBox(pDraw, bMoveOut ? HUD_BOX_MOVE_OUT : HUD_BOX_HALT);
+	if (SGenbox* pBox = pEvacBox) {
 		const Vec2f size = pDraw->GetGenboxSize(pBox);
 		const Vec2f c(safe.x + safe.w - 20.0f - size.x, safe.y + safe.h - 20.0f - size.y);
 		if (SHUDButton* pButton = m_Buttons.Add()) {
@@ -394,7 +424,7 @@ void CUIGameplayScenario::DrawPortraits(CDrawBase* pDraw, const Rect& safe) {
 bool CUIGameplayScenario::OnMissionTouch(CGameTouchInput& input) {
 	if (input.m_iState != GESTURE_TAKEN && (CUIGameplay::DispatchInput(input) || OnHUDButton(input)))
 		return true;
-	return false;
+	return m_RadialMenu.IsOpen() && m_RadialMenu.OnTouch(input);
 }
 
 bool CUIGameplayScenario::OnHUDButton(CGameTouchInput& input) {
@@ -454,10 +484,15 @@ void CUIGameplayScenario::ResumeMission() {
 }
 
 void CUIGameplayScenario::SelectOperativeByName(const String& name) {
-	// The selection lives in the radial menu, a later step; for now the
-	// tap only answers with the action sample.
-	(void)name;
+	CScenarioEntity* pSelected = m_RadialMenu.GetSelected();
+	if (m_RadialMenu.IsOpen() && pSelected && pSelected->GetName().Equals(name, true)) {
+		m_RadialMenu.Close();
+		return;
+	}
+	m_RadialMenu.SelectByName(name);
 	PlayActionSample();
+	if (CScenarioEntity* pNow = m_RadialMenu.GetSelected())
+		m_RadialMenu.Open(pNow);
 }
 
 void CUIGameplayScenario::StopOperatives() {
