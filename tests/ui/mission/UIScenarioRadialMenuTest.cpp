@@ -61,7 +61,7 @@ struct SRadialMission {
 		CDatabase* pDb = rig.App().GetMainDatabase();
 		bReady = test::RunFixture(pDb, "ui_mission.hxx");
 		const DBRef scenario = rig.App().GetScenarioNode();
-		scenario.SetUI32("state", 1);
+		scenario.SetUI32("state", 0);
 		spWorld = MakeRef<CGameWorldScenario>(scenario);
 		bReady = bReady && spWorld->Init(CEngineGameApp::GetDBRef("/ui_mission.level"));
 		pRun = spWorld->GetRunState();
@@ -106,14 +106,18 @@ struct SRadialMission {
 		menu.Update(1.0f);
 		Frame();
 	}
-	void Frame(float dt = 0.0f) {
+	// The quads go to the callback when one is given.
+	void Frame(float dt = 0.0f, PFN_DrawVertexCallback pfnQuads = nullptr, void* pUser = nullptr) {
 		if (dt > 0.0f)
 			menu.Update(dt);
 		if (CScenarioEntity* pEntity = menu.GetSelected())
 			pCamera->SetPan(pEntity->GetPosition());
 		pCamera->ApplyToView(spView);
 		pDraw->DrawBeginUntracked();
+		if (pfnQuads)
+			pDraw->SetVertexCallback(pfnQuads, pUser);
 		menu.Draw(pDraw, spView);
+		pDraw->ClearVertexCallback();
 		pDraw->DrawEndUntracked(0);
 	}
 	const SRadialMenuButton* Find(const char* ability) const {
@@ -442,4 +446,187 @@ TEST(RadialMenu, AnAreaDropOverTheSquadWarnsOnceAndStillOrders) {
 		EXPECT_EQ(pOp->GetOrder(), CScenarioOperative::ORDER_ABILITY) << bPause;
 	}
 	SetScenarioHost(pSaved);
+}
+
+TEST(RadialMenu, AnEntityAbilityHoversTheNearestTarget) {
+	CUIRig rig;
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	SRadialMission m(rig);
+	ASSERT_TRUE(m.bReady);
+	CScenarioUnit* pGrunt = m.Unit("grunt_1");
+	ASSERT_NE(pGrunt, nullptr);
+	CScenarioOperative* pOp = m.AddOperative("/ui_mission.defs.op", Vec3f(6.5f, 0, 8), "t_lob");
+	ASSERT_NE(pOp, nullptr);
+	// The hover sample belongs to the touch layer's content; a stand-in.
+	const DBRef samples = CEngineGameApp::GetDBRef("/samples");
+	if (!samples.FindChild("MENU_value").IsValid())
+		samples.CreateChild("node", "MENU_value");
+	// Beside the grunt: hovered, its sample once, and the order on release.
+	m.OpenOn(pOp);
+	m.host.samples.clear();
+	RadialDragTo(m, ButtonCentre(*m.Find("t_lob")), pGrunt->GetPosition() + Vec3f(0.3f, 0, 0));
+	EXPECT_EQ(m.host.Count("MENU_value"), 1u);
+	EXPECT_EQ(pOp->GetOrder(), CScenarioOperative::ORDER_ABILITY);
+	EXPECT_EQ(pOp->GetOrderTarget(), pGrunt);
+	// Open ground: no target, the aim is invalid and the drop cancelled.
+	pOp->ClearOrder();
+	m.OpenOn(pOp);
+	RadialDragTo(m, ButtonCentre(*m.Find("t_lob")), Vec3f(4.0f, 0, 10.0f), false);
+	EXPECT_TRUE(m.menu.m_bAimInvalid);
+	EXPECT_EQ(m.menu.m_Hovered.Get(), nullptr);
+
+}
+
+TEST(RadialMenu, ButtonsShowChargesOutOfChargesAndCooldown) {
+	CUIRig rig;
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	SRadialMission m(rig);
+	ASSERT_TRUE(m.bReady);
+	CScenarioOperative* pOp = m.AddOperative("/ui_mission.defs.op", Vec3f(5, 0, 5), "t_frag");
+	ASSERT_NE(pOp, nullptr);
+	m.OpenOn(pOp);
+	const SAbilityRef frag = m.Find("t_frag")->m_Ability;
+	CScenarioAbilityData* pData = frag.m_Data.Get();
+	struct SQuads {
+		std::vector<SDrawVertex> corners;
+		static void Collect(SDrawVertex* pCorner, void* pUser) { static_cast<SQuads*>(pUser)->corners.push_back(*pCorner); }
+		// Quads of that width (within a pixel) and colour.
+		int Count(float width, UI32 colour) const {
+			int n = 0;
+			for (size_t i = 0; i + 3 < corners.size(); i += 4) {
+				float x0 = corners[i].x, x1 = x0;
+				for (size_t k = i; k < i + 4; ++k) {
+					x0 = std::min(x0, corners[k].x);
+					x1 = std::max(x1, corners[k].x);
+				}
+				n += std::fabs(x1 - x0 - width) < 1.0f && corners[i].uiColor == colour;
+			}
+			return n;
+		}
+	};
+	const auto pass = [&] {
+		SQuads quads;
+		m.Frame(0.0f, &SQuads::Collect, &quads);
+		return quads;
+	};
+	const float dotBg = 14.0f * 0.75f, dot = 10.0f * 0.75f;
+	const float button = m.Find("t_frag")->m_fW;
+	const UI32 white = 0xFFFFFFFFu, black = PackColor(Color4(1, 0, 0, 0)), red = PackColor(Color4(1, 1, 0, 0));
+	// Three charges, one left: three dark pips, one lit.
+	pData->m_uiCharges = 1;
+	SQuads q = pass();
+	EXPECT_EQ(q.Count(dotBg, black), 3);
+	EXPECT_EQ(q.Count(dot, white), 1);
+	// None left: the button is red and shows no cooldown pie.
+	pData->m_uiCharges = 0;
+	q = pass();
+	EXPECT_GE(q.Count(button, red), 1);
+	EXPECT_EQ(q.Count(dot, white), 0);
+	// Cooling with charges left: a half-black pie over the button.
+	pData->m_uiCharges = 2;
+	pData->m_fCooldown = 0.5f;
+	q = pass();
+	EXPECT_GE(q.Count(button, PackColor(Color4(0.5f, 0, 0, 0))), 0);
+	EXPECT_EQ(q.Count(dotBg, black), 0) << "the pie replaces the pips";
+	// A definition with a count of charges no loop should run to: 64 pips.
+	pData->m_fCooldown = 100.0f;
+	DBRef(frag.m_Ability.Get()).SetUI32("charges", 0x80000000u);
+	ASSERT_EQ(frag.m_Ability.Get()->GetCharges(), 0x80000000u);
+	pData->m_uiCharges = 5;
+	q = pass();
+	EXPECT_EQ(q.Count(dotBg, black), 64);
+	EXPECT_EQ(q.Count(dot, white), 5);
+}
+
+TEST(RadialMenu, TheRadarSweepsPulsesAndKeepsBlipsOfLiveHostiles) {
+	CUIRig rig;
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	SRadialMission m(rig);
+	ASSERT_TRUE(m.bReady);
+	CScenarioOperative* pOp = m.AddOperative("/ui_mission.defs.op", Vec3f(5, 0, 9), "S_t_recon,M_t_sense");
+	ASSERT_NE(pOp, nullptr);
+	m.OpenOn(pOp);
+	RadialTap(m.menu, ButtonCentre(*m.Find("S_t_recon")));
+	ASSERT_TRUE(m.menu.IsRadarArmed());
+	ASSERT_EQ(m.host.focusEntities.size(), 1u) << "the camera goes to the scanning operative";
+	m.host.samples.clear();
+	const float dt = 1.0f / 60.0f;
+	for (int i = 0; i < 306; ++i)
+		m.menu.Update(dt);
+	EXPECT_EQ(m.host.Count("RADAR_enemy_scan"), 4u) << "a turn each 1.25 s";
+	EXPECT_GE(m.host.Count("RADAR_enemy_blip"), 1u);
+	EXPECT_TRUE(m.menu.m_Radar.m_bGrid);
+	EXPECT_FLOAT_EQ(m.menu.m_Radar.m_fOpacity, 1.0f);
+	// The grunt is hostile, the guard and ally are not; an "S_" scan adds
+	// the exit.
+	const SScenarioRadar& radar = m.menu.m_Radar;
+	CScenarioUnit* pGrunt = m.Unit("grunt_1");
+	ASSERT_NE(pGrunt, nullptr);
+	int units = 0, exits = 0;
+	for (const SRadarBlip& blip : radar.m_aBlips) {
+		units += blip.m_iKind == 0;
+		exits += blip.m_iKind == SScenarioRadar::KIND_EXIT;
+	}
+	EXPECT_EQ(units, 1);
+	EXPECT_EQ(exits, 1);
+	pGrunt->Kill();
+	m.menu.Update(dt);
+	for (const SRadarBlip& blip : radar.m_aBlips)
+		EXPECT_NE(blip.m_pObject, pGrunt) << "gone in the frame it died";
+	// Disarmed: no opacity, no blips; a mutation scan pulses without grid.
+	m.menu.m_Armed.Clear();
+	m.menu.Update(dt);
+	EXPECT_EQ(radar.m_fOpacity, 0.0f);
+	EXPECT_TRUE(radar.m_aBlips.IsEmpty());
+	m.Frame();
+	RadialTap(m.menu, ButtonCentre(*m.Find("M_t_sense")));
+	m.menu.Update(0.5f);
+	EXPECT_EQ(radar.m_iMode, SScenarioRadar::MODE_PULSE);
+	EXPECT_FALSE(radar.m_bGrid);
+	EXPECT_FLOAT_EQ(radar.m_fOpacity, 0.5f) << "rising over a second";
+}
+
+TEST(RadialRadar, APulseLightsABlipOnceItsFrontHasPassed) {
+	struct SCase {
+		float phase;
+		float wantWeight;
+	};
+	// A blip 10 away shows at v = 2.4; range 7.5 puts the front there at
+	// phase 0.32, and full weight 0.1 beyond.
+	const float v = 2.4f;
+	const SCase cases[] = {{0.2f, 0.01f * 0.8f}, {0.9f, 0.1f}, {(v + 0.1f) / 7.5f, 1.0f - (v + 0.1f) / 7.5f}};
+	for (const SCase& c : cases) {
+		SScenarioRadar radar;
+		radar.m_iMode = SScenarioRadar::MODE_PULSE;
+		radar.m_fRange = 7.5f;
+		radar.m_fSpeed = 1.0f;
+		radar.m_fPhase = c.phase;
+		radar.Found(&radar, Vec3f(10, 0, 0), 0);
+		radar.Update(0.0f);
+		ASSERT_EQ(radar.m_aBlips.GetCount(), 1u);
+		EXPECT_NEAR(radar.m_aBlips[0].m_fIntensity, 0.35f * c.wantWeight * v, 1e-3f) << c.phase;
+		EXPECT_NEAR(radar.m_aBlips[0].m_vOffset.x, v, 1e-2f);
+	}
+	// Each blip plays once a second while the pulse runs.
+	struct SCount {
+		static void Play(const DBRef&, float, void* pUser) { ++*static_cast<int*>(pUser); }
+	};
+	CUIRig rig;
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	int plays = 0;
+	SScenarioRadar radar;
+	radar.m_iMode = SScenarioRadar::MODE_PULSE;
+	radar.m_fSpeed = 1.2f;
+	radar.m_fRange = 7.5f;
+	radar.m_BlipSample = CEngineGameApp::GetDBRef("/samples.RADAR_enemy_blip");
+	ASSERT_TRUE(radar.m_BlipSample.IsValid());
+	radar.m_pfnSample = &SCount::Play;
+	radar.m_pSampleUser = &plays;
+	for (int i = 0; i < 180; ++i) {
+		for (SRadarBlip& blip : radar.m_aBlips)
+			blip.m_uiSeen = 0;
+		radar.Found(&radar, Vec3f(3, 0, 4), 0);
+		radar.Update(1.0f / 60.0f);
+	}
+	EXPECT_EQ(plays, 3);
 }
