@@ -414,6 +414,13 @@ TEST_F(BaseCampUI, TheExpeditionDebriefingRunsTheRoundAfterItBeginsClosing) {
 	bClosingWhenRun = pView->IsClosing();
 	EXPECT_EQ(Count("sim round"), 1u);
 	EXPECT_TRUE(bClosingWhenRun);
+	// The round took the campaign out of the evacuated state, so the report
+	// does not come back once it has closed.
+	EXPECT_NE(pSim->GetState(), SIMSTATE_EVACUATED);
+	UntilGone("debriefing");
+	Frame(3);
+	EXPECT_EQ(Child("debriefing"), nullptr);
+	EXPECT_EQ(Count("sim round"), 1u);
 	// The top bar keeps the plain base camp while no station screen is open.
 	ASSERT_NE(spUI->GetTopBar(), nullptr);
 	EXPECT_EQ(spUI->GetTopBar()->GetMode(), 1);
