@@ -393,6 +393,18 @@ def write_content(out):
         buy += [int(8000 * min(1.0, n / 44.0) * math.exp(-n / 600.0) * math.sin(2 * math.pi * freq * n / rate))
                 for n in range(int(0.06 * rate))]
     put(out, "sounds/menu_buy.wav", wave_pcm16(1, rate, buy))
+    # The operative sheet: a card stack fanning out and closing, short
+    # 0.12 s glides (500 to 800 Hz and back); a card zooming in and out,
+    # 0.2 s glides an octave up or down from 700 Hz, under half-sines.
+    for name, f0, f1, length in (("menu_expand", 500.0, 800.0, 0.12), ("menu_collapse", 800.0, 500.0, 0.12),
+                                 ("menu_zoom_in", 700.0, 1400.0, 0.2), ("menu_zoom_out", 1400.0, 700.0, 0.2)):
+        frames = int(length * rate)
+        phase = 0.0
+        glide = []
+        for n in range(frames):
+            phase += 2 * math.pi * (f0 + (f1 - f0) * n / frames) / rate
+            glide.append(int(7000 * math.sin(math.pi * n / frames) * math.sin(phase)))
+        put(out, "sounds/%s.wav" % name, wave_pcm16(1, rate, glide))
 
 
 # The world map's notes: name, frequency (Hz).
