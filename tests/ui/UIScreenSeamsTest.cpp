@@ -46,7 +46,8 @@ TEST(UIScreens, EachLiesOnItsLayerWithItsKindAndAnswersTheClassTestsOfItsFamily)
 	     UI_VIEW_POPUP, true, &IUIUpgradeView::s_ClassDesc},
 	    {"UIUpgradeSlotView", [] { return new UIUpgradeSlotView(nullptr, String("s"), String("a"), String("c")); },
 	     400, UI_VIEW_POPUP, true, &IUIUpgradeView::s_ClassDesc},
-	    {"UIOperativeSheet", [] { return new UIOperativeSheet(DBRef()); }, 50, UI_VIEW_FRAMED, true, nullptr},
+	    {"UIOperativeSheet", [] { return new UIOperativeSheet(DBRef()); }, 50, UI_VIEW_FRAMED, true,
+	     &IUIFramedView::s_ClassDesc},
 	    {"UITopBar", [] { return new UITopBar; }, 500, UI_VIEW_PLAIN, false, nullptr},
 	    {"UIRecruitmentCenter", [] { return new UIRecruitmentCenter; }, 2, UI_VIEW_FRAMED, true,
 	     &IUIStationView::s_ClassDesc},
@@ -103,23 +104,6 @@ TEST(UIGameDialogView, KeepsItsButtonsInOrderAndTheBackActionPressesTheFirstCanc
 	EXPECT_FALSE(spOk->OnBack());
 	EXPECT_FALSE(spOk->IsClosing());
 	EXPECT_TRUE(spOk->GetPendingCommand().IsEmpty());
-}
-
-TEST(UIOperativeSheet, AskingAgainForTheShownOperativeClosesAndAnotherOneSwitches) {
-	TSmartPtr<UIOperativeSheet> spSheet = new UIOperativeSheet(DBRef());
-	// The interface first places the sheet with an empty name.
-	spSheet->ShowOperative(String());
-	spSheet->ShowOperative(String());
-	EXPECT_FALSE(spSheet->IsClosing());
-
-	spSheet->ShowOperative(String("Vasquez"));
-	spSheet->ShowOperative(String("Okafor"));
-	EXPECT_FALSE(spSheet->IsClosing());
-	EXPECT_EQ(std::string(spSheet->GetOperativeName().GetText()), "Okafor");
-
-	spSheet->ShowOperative(String("Okafor"));
-	EXPECT_TRUE(spSheet->IsClosing());
-	EXPECT_TRUE(spSheet->GetPendingCommand().IsEmpty());
 }
 
 } // namespace

@@ -393,7 +393,7 @@ def write_content(out):
         buy += [int(8000 * min(1.0, n / 44.0) * math.exp(-n / 600.0) * math.sin(2 * math.pi * freq * n / rate))
                 for n in range(int(0.06 * rate))]
     put(out, "sounds/menu_buy.wav", wave_pcm16(1, rate, buy))
-    # The radial action menu and the radar: short glides (up to open, down
+    # The radial action menu, the radar and the operative sheet: short glides (up to open, down
     # to close, to cancel and to drop), notes for a picked-up ability and a
     # refusal, and each radar's scan sweep and blip, under half-sines so
     # none ends with a pop.
@@ -413,7 +413,10 @@ MENU_GLIDES = [("menu_popup", 500, 1000, 0.12, 8000), ("menu_back", 1000, 500, 0
                ("menu_drag_cancel", 800, 400, 0.15, 8000), ("menu_drop_item", 900, 600, 0.1, 9000),
                ("radar_enemy_scan", 400, 1200, 0.3, 5000), ("radar_enemy_blip", 1600, 1600, 0.06, 6000),
                ("radar_predator_scan", 150, 300, 0.35, 6000), ("radar_predator_blip", 300, 260, 0.08, 6000),
-               ("radar_objective_scan", 600, 900, 0.3, 5000), ("radar_objective_blip", 1200, 1400, 0.06, 6000)]
+               ("radar_objective_scan", 600, 900, 0.3, 5000), ("radar_objective_blip", 1200, 1400, 0.06, 6000),
+               # The operative sheet: a card stack fanning out and closing, a card zooming in and out.
+               ("menu_expand", 500, 800, 0.12, 7000), ("menu_collapse", 800, 500, 0.12, 7000),
+               ("menu_zoom_in", 700, 1400, 0.2, 7000), ("menu_zoom_out", 1400, 700, 0.2, 7000)]
 
 # The world map's notes: name, frequency (Hz).
 MAP_NOTES = [("map_deploy", 660), ("map_tap_poi", 990), ("map_tap_drop_point", 880), ("map_tap_terrain", 740),

@@ -132,6 +132,12 @@ node samples
 	// The equipment page: the cards flipping in, an item bought.
 	sample MENU_reveal { string url = "file:sounds/menu_reveal.wav"; real volume = 0.7; }
 	sample MENU_buy { string url = "file:sounds/menu_buy.wav"; real volume = 0.8; }
+	// The operative sheet: a cover's stack opening and closing, a card
+	// zoomed and given back.
+	sample MENU_expand { string url = "file:sounds/menu_expand.wav"; real volume = 0.7; }
+	sample MENU_collapse { string url = "file:sounds/menu_collapse.wav"; real volume = 0.7; }
+	sample MENU_zoom_in { string url = "file:sounds/menu_zoom_in.wav"; real volume = 0.7; }
+	sample MENU_zoom_out { string url = "file:sounds/menu_zoom_out.wav"; real volume = 0.7; }
 	// The notification banner and the gauges.
 	sample UI_notify_appear { string url = "file:sounds/notify_appear.wav"; real volume = 0.7; }
 	sample UI_notify_dismiss { string url = "file:sounds/notify_dismiss.wav"; real volume = 0.7; }

@@ -257,7 +257,7 @@ void CUIGameplay::OnUserCommand(Event_UserCommand& e) {
 		UIOperativeSheet* pSheet = ShowChildView<UIOperativeSheet>(m_spRoot, String("op_sheet"), true, String(),
 			[] { return new UIOperativeSheet(GetUIStyle("operative_sheet")); });
 		if (pSheet)
-			pSheet->ShowOperative(args.Text(1));
+			pSheet->SetOperative(args.Text(1));
 		break;
 	}
 	case UI_CMD_SET_HINT_MESSAGE:

@@ -50,6 +50,7 @@ public:
 	Rect GetCardRect(const Vec2f& pos, float h, I32 index) const;
 
 	IUIOpPropertyContainer* GetContainer() const { return m_spContainer; }
+	const String& GetTitleKey() const { return m_sTitleKey; }
 	bool IsOpen() const { return m_bOpen; }
 	float GetProgress() const { return m_fProgress; }
 	I32 GetTouchedCard() const { return m_iTouchedCard; }

@@ -265,10 +265,206 @@ node game
 				string snd_pressed = "MENU_click";
 			}
 			// A squad member's sheet, opened over the station screens.
+			// The operative sheet ("ui_show_op_sheet"): a framed view of 1000 x 680
+			// without title or close button over the dimmed screen; "op_info" is
+			// its info panel, whose "card_view" is the group row with one child
+			// per group: the group's cards and its cover (the skills cover by
+			// the operative's class, one child per class).
 			node operative_sheet
 			{
 				string col_bg = "panel";
 				int bg_style = 1;
+				int wipe_in_style = 2;
+				int wipe_out_style = 2;
+				bool title_bar = false;
+				bool close_button = false;
+				bool dim_bg = true;
+				real margin_left = 10;
+				real margin_right = 10;
+				real margin_top = 45;
+				real margin_bottom = 45;
+				string snd_open = "MENU_open";
+				string snd_close = "MENU_close";
+				node op_info
+				{
+					string col_title_bg = "accent";
+					string col_title_text = "black";
+					node card_view
+					{
+						int orientation = 1;
+						argb col_bg = 1 0.08 0.09 0.11;
+						real rubber_band_scrollable = 0.2;
+						real rubber_band_static = 0.2;
+						node afflictions
+						{
+							argb col_card = 1 0.16 0.17 0.19;
+							string col_card_disabled = "locked";
+							argb col_image_bg_a = 1 0.55 0.16 0.16;
+							argb col_image_bg_b = 1 0.25 0.06 0.06;
+							argb col_image_bg_disabled_a = 1 0.3 0.3 0.3;
+							argb col_image_bg_disabled_b = 1 0.15 0.15 0.15;
+							string col_title = "text";
+							string col_title_disabled = "text_dim";
+							argb col_desc_bg = 1 0.1 0.1 0.11;
+							argb col_desc_bg_disabled = 1 0.18 0.18 0.18;
+							string col_desc_text_req = "accent";
+							string col_desc_text_a = "text";
+							string col_desc_text_b = "accent";
+							box box_image { string box = "CARDICON_AILMENTS"; }
+							string snd_expand = "MENU_expand";
+							string snd_collapse = "MENU_collapse";
+							string snd_zoom_in = "MENU_zoom_in";
+							string snd_zoom_out = "MENU_zoom_out";
+							// A trauma level's and the sickness's own look.
+							node trauma { argb col_image_bg_a = 1 0.7 0.12 0.12; argb col_image_bg_b = 1 0.3 0.04 0.04; }
+							node exposure_sickness { argb col_image_bg_a = 1 0.5 0.75 0.15; argb col_image_bg_b = 1 0.18 0.3 0.05; string col_image = "exposure_bar_fill"; }
+						}
+						node skills
+						{
+							argb col_card = 1 0.16 0.17 0.19;
+							string col_card_disabled = "locked";
+							argb col_image_bg_a = 1 0.2 0.42 0.62;
+							argb col_image_bg_b = 1 0.08 0.16 0.26;
+							argb col_image_bg_disabled_a = 1 0.3 0.3 0.3;
+							argb col_image_bg_disabled_b = 1 0.15 0.15 0.15;
+							string col_title = "text";
+							string col_title_disabled = "text_dim";
+							argb col_desc_bg = 1 0.1 0.1 0.11;
+							argb col_desc_bg_disabled = 1 0.18 0.18 0.18;
+							string col_desc_text_req = "accent";
+							string col_desc_text_a = "text";
+							string col_desc_text_b = "accent";
+							// The cover by the operative's class.
+							node marine
+							{
+								argb col_card = 1 0.16 0.17 0.19;
+								string col_title = "text";
+								string col_title_disabled = "text_dim";
+								box box_image { string box = "CARDGROUP_MARINE"; }
+								string snd_expand = "MENU_expand";
+								string snd_collapse = "MENU_collapse";
+								string snd_zoom_in = "MENU_zoom_in";
+								string snd_zoom_out = "MENU_zoom_out";
+							}
+							node ranger
+							{
+								argb col_card = 1 0.16 0.17 0.19;
+								string col_title = "text";
+								string col_title_disabled = "text_dim";
+								box box_image { string box = "CARDGROUP_RANGER"; }
+								string snd_expand = "MENU_expand";
+								string snd_collapse = "MENU_collapse";
+								string snd_zoom_in = "MENU_zoom_in";
+								string snd_zoom_out = "MENU_zoom_out";
+							}
+							node scientist
+							{
+								argb col_card = 1 0.16 0.17 0.19;
+								string col_title = "text";
+								string col_title_disabled = "text_dim";
+								box box_image { string box = "CARDGROUP_SCIENTIST"; }
+								string snd_expand = "MENU_expand";
+								string snd_collapse = "MENU_collapse";
+								string snd_zoom_in = "MENU_zoom_in";
+								string snd_zoom_out = "MENU_zoom_out";
+							}
+							node tourist
+							{
+								argb col_card = 1 0.16 0.17 0.19;
+								string col_title = "text";
+								string col_title_disabled = "text_dim";
+								box box_image { string box = "CARDGROUP_TOURIST"; }
+								string snd_expand = "MENU_expand";
+								string snd_collapse = "MENU_collapse";
+								string snd_zoom_in = "MENU_zoom_in";
+								string snd_zoom_out = "MENU_zoom_out";
+							}
+						}
+						node traits
+						{
+							argb col_card = 1 0.16 0.17 0.19;
+							string col_card_disabled = "locked";
+							argb col_image_bg_a = 1 0.5 0.42 0.2;
+							argb col_image_bg_b = 1 0.22 0.18 0.08;
+							argb col_image_bg_disabled_a = 1 0.3 0.3 0.3;
+							argb col_image_bg_disabled_b = 1 0.15 0.15 0.15;
+							string col_title = "text";
+							string col_title_disabled = "text_dim";
+							argb col_desc_bg = 1 0.1 0.1 0.11;
+							argb col_desc_bg_disabled = 1 0.18 0.18 0.18;
+							string col_desc_text_req = "accent";
+							string col_desc_text_a = "text";
+							string col_desc_text_b = "accent";
+							box box_image { string box = "CARDGROUP_TRAITS"; }
+							string snd_expand = "MENU_expand";
+							string snd_collapse = "MENU_collapse";
+							string snd_zoom_in = "MENU_zoom_in";
+							string snd_zoom_out = "MENU_zoom_out";
+							// Places a later level unlocks.
+							node disabled { string col_card = "locked"; argb col_image_bg_a = 1 0.3 0.3 0.3; argb col_image_bg_b = 1 0.15 0.15 0.15; string col_image = "text_dim"; argb col_desc_bg = 1 0.18 0.18 0.18; }
+							// The likes and dislikes under a trait's description.
+							argb col_tags_bg = 0.8 0 0 0;
+							string col_like_title = "text_positive";
+							string col_like_items = "text";
+							string col_dislike_title = "text_negative";
+							string col_dislike_items = "text";
+							string font_tags_title = "small_bold";
+							string font_tags_items = "small";
+						}
+						node mutations
+						{
+							argb col_card = 1 0.16 0.17 0.19;
+							string col_card_disabled = "locked";
+							argb col_image_bg_a = 1 0.3 0.55 0.25;
+							argb col_image_bg_b = 1 0.12 0.24 0.1;
+							argb col_image_bg_disabled_a = 1 0.3 0.3 0.3;
+							argb col_image_bg_disabled_b = 1 0.15 0.15 0.15;
+							string col_title = "text";
+							string col_title_disabled = "text_dim";
+							argb col_desc_bg = 1 0.1 0.1 0.11;
+							argb col_desc_bg_disabled = 1 0.18 0.18 0.18;
+							string col_desc_text_req = "accent";
+							string col_desc_text_a = "text";
+							string col_desc_text_b = "accent";
+							box box_image { string box = "CARDGROUP_MUTATIONS"; }
+							string snd_expand = "MENU_expand";
+							string snd_collapse = "MENU_collapse";
+							string snd_zoom_in = "MENU_zoom_in";
+							string snd_zoom_out = "MENU_zoom_out";
+							// Places a later level unlocks.
+							node disabled { string col_card = "locked"; argb col_image_bg_a = 1 0.3 0.3 0.3; argb col_image_bg_b = 1 0.15 0.15 0.15; string col_image = "text_dim"; argb col_desc_bg = 1 0.18 0.18 0.18; }
+						}
+						node gear
+						{
+							argb col_card = 1 0.16 0.17 0.19;
+							string col_card_disabled = "locked";
+							argb col_image_bg_a = 1 0.42 0.42 0.46;
+							argb col_image_bg_b = 1 0.18 0.18 0.2;
+							argb col_image_bg_disabled_a = 1 0.3 0.3 0.3;
+							argb col_image_bg_disabled_b = 1 0.15 0.15 0.15;
+							string col_title = "text";
+							string col_title_disabled = "text_dim";
+							argb col_desc_bg = 1 0.1 0.1 0.11;
+							argb col_desc_bg_disabled = 1 0.18 0.18 0.18;
+							string col_desc_text_req = "accent";
+							string col_desc_text_a = "text";
+							string col_desc_text_b = "accent";
+							box box_image { string box = "CARDGROUP_GEAR"; }
+							string snd_expand = "MENU_expand";
+							string snd_collapse = "MENU_collapse";
+							string snd_zoom_in = "MENU_zoom_in";
+							string snd_zoom_out = "MENU_zoom_out";
+						}
+						// One icon per usage a property names.
+						node usage_icons
+						{
+							node passive { box box_icon { string box = "ICON_CARDSTACK"; } }
+							node mission { box box_icon { string box = "ICON_CARDSTACK_OPEN"; } }
+							node weapon { box box_icon { string box = "CARDGROUP_WEAPON"; } }
+							node armor { box box_icon { string box = "CARDGROUP_GEAR"; } }
+						}
+					}
+				}
 			}
 			// ---- the notification banner and the command centre's gauges
 			// The tutorial's banner: a light bubble at the top with the
