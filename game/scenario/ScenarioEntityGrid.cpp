@@ -23,6 +23,9 @@ void CScenarioEntityGrid::Clear() {
 }
 
 void CScenarioEntityGrid::Add(CScenarioEntity* pEntity, UI32 uiFlags) {
+	// Answers none to this query wherever it is asked: left out.
+	if (pEntity->IgnoresQuery(uiFlags))
+		return;
 	Vec3f centre;
 	Real reach = 0.0f;
 	// Far out or without a known reach: asked by every query.

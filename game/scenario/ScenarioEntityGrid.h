@@ -4,7 +4,7 @@
  * asks only those that can be near. It is a picture of one moment: the
  * world fills it when a path search takes a step and drops it afterwards,
  * while no entity moves. Entities whose reach is unknown are asked by every
- * query. The nearest distance found equals that of a scan over every
+ * query, those that ignore the query by none. The nearest distance found equals that of a scan over every
  * entity. Main thread only.
  */
 #pragma once

@@ -31,6 +31,8 @@ Real CScenarioEntity::DistanceTo(const Vec3f& point, UI32 uiQuery, I32* pPart) c
 
 bool CScenarioEntity::GetQueryReach(UI32, Vec3f&, Real&) const { return false; }
 
+bool CScenarioEntity::IgnoresQuery(UI32) const { return false; }
+
 Real CScenarioEntity::IntersectRay(const Vec3f& origin, const Vec3f& direction, UI32 uiQuery, I32* pPart) const {
 	const Real height = origin.y - GetPosition().y;
 	// Same sign, zero counting as positive: the ray runs away from the

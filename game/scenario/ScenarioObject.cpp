@@ -171,6 +171,8 @@ bool CScenarioObject::GetQueryReach(UI32 uiQuery, Vec3f& centre, Real& reach) co
 	return true;
 }
 
+bool CScenarioObject::IgnoresQuery(UI32 uiQuery) const { return (uiQuery & 0x100) == 0; }
+
 Vec3f CScenarioObject::GetAimPoint(I32) const { return GetEntryPosition(); }
 
 bool CScenarioObject::SetupFromDef() {

@@ -79,6 +79,7 @@ public:
 	// entity's answer.
 	Real DistanceTo(const Vec3f& point, UI32 uiQuery, I32* pPart) const override;
 	bool GetQueryReach(UI32 uiQuery, Vec3f& centre, Real& reach) const override;
+	bool IgnoresQuery(UI32 uiQuery) const override;
 	// The entry position, for every index.
 	Vec3f GetAimPoint(I32 index) const override;
 	// Only with an object definition.

@@ -93,7 +93,10 @@ void CScenarioRunState::Tick(Real dt) {
 			units.Add(pUnit);
 	}
 
-	// 3. Sightings and relay links, pair by pair.
+	// 3. Sightings and relay links, pair by pair. Nothing moves, comes or
+	// goes meanwhile, so the sight lines ask the entities through buckets.
+	if (m_pWorld)
+		m_pWorld->BeginEntitySnapshot();
 	for (UI32 i = 0; i < units.GetCount(); ++i) {
 		for (UI32 j = i + 1; j < units.GetCount(); ++j) {
 			CScenarioUnit* pA = units[i];
@@ -107,6 +110,8 @@ void CScenarioRunState::Tick(Real dt) {
 			TestRelay(pB, pA, d);
 		}
 	}
+	if (m_pWorld)
+		m_pWorld->EndEntitySnapshot();
 
 	// 4. Every record; NPCs (and effects, once they exist) wait their turn.
 	TArray<DBRef> removals;

@@ -105,6 +105,11 @@ public:
 	// when unknown, which every class that changes DistanceTo answers
 	// unless it tells its own circle.
 	virtual bool GetQueryReach(UI32 uiQuery, Vec3f& centre, Real& reach) const;
+	// True when DistanceTo answers none at every point for the query,
+	// whatever the entity's state: queries then pass it by. False when
+	// unknown, which every class that changes DistanceTo answers unless it
+	// tells its own.
+	virtual bool IgnoresQuery(UI32 uiQuery) const;
 	virtual Real IntersectRay(const Vec3f& origin, const Vec3f& direction, UI32 uiQuery, I32* pPart) const;
 	virtual I32 GetAimPointCount() const { return 1; }
 	virtual Vec3f GetAimPoint(I32 index) const;
@@ -242,6 +247,7 @@ public:
 	// How this unit blocks the query (see the flags in the source).
 	Real DistanceTo(const Vec3f& point, UI32 uiQuery, I32* pPart) const override;
 	bool GetQueryReach(UI32 uiQuery, Vec3f& centre, Real& reach) const override;
+	bool IgnoresQuery(UI32 uiQuery) const override;
 	bool IsAllyOf(const CScenarioEntity* pOther) const override;
 	// Null, non-units, itself, its lists; dead units within its vision.
 	bool CanPerceive(const CScenarioEntity* pEntity) const;

@@ -181,6 +181,11 @@ bool CScenarioUnit::GetQueryReach(UI32, Vec3f& centre, Real& reach) const {
 	return true;
 }
 
+bool CScenarioUnit::IgnoresQuery(UI32 uiQuery) const {
+	// Flying queries pass every unit unless they ask the plain distance.
+	return (uiQuery & kQueryGround) == 0 && (uiQuery & kQueryFlying) != 0;
+}
+
 bool CScenarioUnit::IsAllyOf(const CScenarioEntity* pOther) const {
 	if (pOther && (pOther == GetOccupied() || pOther == GetInteractTarget()))
 		return true;

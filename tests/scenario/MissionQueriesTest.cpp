@@ -2,9 +2,12 @@
 // field, the mission's entities, the march's candidate cache, and the
 // entity tests built on them; the mission units' path finder asking them.
 #include "game/scenario/PathFinderScenario.h"
+#include "game/scenario/ScenarioCapturePoint.h"
+#include "game/scenario/ScenarioUnit.h"
 #include "tests/scenario/MissionFixture.h"
 
 #include <cmath>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -227,6 +230,69 @@ TEST_F(MissionQueries, SnapshotBucketsAnswerAsAFullScan) {
 	EXPECT_LE(w.ClearanceAt(nullptr, probe, kAll), 2.0f + 1e-5f);
 	w.EndEntitySnapshot();
 	EXPECT_LE(w.ClearanceAt(nullptr, probe, kAll), 2.0f + 1e-5f);
+}
+
+// The perception pass asks through buckets too, and entities that ignore a
+// query are left out of them: units of every sort (dead, immortal, static,
+// large), mission objects, a capture point and posts answer, for each query
+// flag set, as the scan over all of them does.
+TEST_F(MissionQueries, BucketsLeaveOutOnlyThoseThatIgnoreTheQuery) {
+	ASSERT_EQ(m_spDb->LoadTextInto("units.hxx", m_spDb->GetRoot()), 1);
+	static const char* const kDefs[] = {"/seers.squad",  "/seers.mutant", "/seers.static_mutant",
+	                                    "/seers.big",    "/seers.ghost",  "/objects.tower",
+	                                    "/units.grunt", "/units.plain"};
+	std::mt19937 random(1160);
+	std::uniform_real_distribution<float> coord(10.0f, 50.0f);
+	std::vector<CScenarioEntity*> entities;
+	for (int i = 0; i < 48; ++i) {
+		const std::string name = "u" + std::to_string(i);
+		const char* def = kDefs[size_t(i) % std::size(kDefs)];
+		CScenarioEntity* pEntity = nullptr;
+		if (i == 47) {
+			TSmartPtr<CScenarioCapturePoint> spPoint(new CScenarioCapturePoint());
+			spPoint->SetName(name.c_str());
+			Records().GetNode()->AddChild(CDBNodePtr(spPoint.Get()));
+			pEntity = spPoint.Get();
+		} else {
+			const char* kind = def[1] == 'o' ? "scenario_object" : "scenario_unit";
+			pEntity = static_cast<CScenarioEntity*>(Records().CreateChild(kind, name.c_str()).Get());
+		}
+		pEntity->SetPosition(Vec3f(coord(random), 0, coord(random)));
+		pEntity->SetDef(m_spDb->GetRoot().ResolvePath(def));
+		EXPECT_TRUE(pEntity->OnSpawn(m_spWorld.Get())) << def;
+		if (i % 5 == 0 && IsKindOf(pEntity, &CScenarioUnit::s_ClassDesc))
+			static_cast<CScenarioUnit*>(pEntity)->Kill();
+		entities.push_back(pEntity);
+	}
+	PlacePost<CPostEntity>("post", Vec3f(30, 0, 30));
+	std::uniform_real_distribution<float> anywhere(0.0f, 60.0f), angle(0.0f, 6.2831853f), length(0.0f, 40.0f);
+	CGameWorldScenario& w = *m_spWorld;
+	// Sight lines, walkers, flyers, a squad walker, a large one, statics
+	// only, plain distances.
+	for (UI32 flags : {0x1Fu, 0x19u, 0x1Du, 0x219u, 0x419u, 0x1Au, 0x81Bu, 0x118u, 0x11Cu}) {
+		std::vector<Vec3f> points, directions;
+		std::vector<Real> lengths;
+		for (int i = 0; i < 60; ++i) {
+			const float a = angle(random);
+			points.push_back(Vec3f(anywhere(random), 0, anywhere(random)));
+			directions.push_back(Vec3f(std::cos(a), 0, std::sin(a)));
+			lengths.push_back(length(random));
+		}
+		std::vector<Real> near, marches;
+		for (size_t i = 0; i < points.size(); ++i) {
+			const CScenarioEntity* pSelf = entities[i % entities.size()];
+			near.push_back(w.ClearanceAt(pSelf, points[i], flags));
+			marches.push_back(w.MarchClearance(pSelf, points[i], directions[i], flags, true, lengths[i], 0.0f));
+		}
+		w.BeginEntitySnapshot();
+		for (size_t i = 0; i < points.size(); ++i) {
+			const CScenarioEntity* pSelf = entities[i % entities.size()];
+			EXPECT_EQ(w.ClearanceAt(pSelf, points[i], flags), near[i]) << flags << " " << i;
+			EXPECT_EQ(w.MarchClearance(pSelf, points[i], directions[i], flags, true, lengths[i], 0.0f), marches[i])
+			    << flags << " " << i;
+		}
+		w.EndEntitySnapshot();
+	}
 }
 
 TEST_F(MissionQueries, MissionFinderSteersRoundEntitiesButNotItsOwner) {
