@@ -208,7 +208,6 @@ node game
 	{
 		node ricochet { string type = "fx"; }
 		node collapse { string type = "fx"; }
-		node blade_trail { string type = "fx"; }
 	}
 	// The sets' own sounds, cut from the sample sounds; loaded at start-up
 	// so the first step of a figure is heard.
@@ -246,11 +245,8 @@ node game
 				node immune { uint fx = 22; string link = "/game.actor_effects.ricochet"; }
 				node burn { uint fx = 25; string link = "/game.actor_sounds.burn"; }
 			}
-			node swingtrails
-			{
-				string left_hand = "/game.actor_effects.blade_trail";
-				string right_hand = "/game.actor_effects.blade_trail";
-			}
+			// The trail look (ios/fx.hxx's "swingtrails") of each hand.
+			node swingtrails { string right_hand = "blade"; }
 		}
 	}
 }

@@ -116,7 +116,7 @@ bool CGameWorld::Init(const DBRef& level) {
 	}
 	SetDetailLevel(CurrentDetailLevel());
 	m_spSwingTrails = MakeRef<CSwingTrailManager>();
-	m_spSwingTrails->Init(64);
+	m_spSwingTrails->Init(64, ResolveAbsolute("/swingtrails"));
 	m_aAnimations.RemoveAll();
 	SG::ForEach(m_spSceneRoot, &CGameWorld::CollectAnimation, &m_aAnimations);
 

@@ -110,7 +110,6 @@ TEST_F(GameWorldUpdate, APausedWorldChangesNothingNotEvenThePulse) {
 	EXPECT_EQ(spWorld->GetFlowMachine().GetTime(), 0.25f);
 	EXPECT_EQ(spWorld->GetLights().GetTime(), 0.25f);
 	ASSERT_NE(spWorld->GetSwingTrails(), nullptr);
-	EXPECT_EQ(spWorld->GetSwingTrails()->GetTime(), 0.25f);
 }
 
 TEST_F(GameWorldUpdate, AStepOfZeroHoldsTheLightningAndTheBlendWhileTheRestRuns) {

@@ -405,6 +405,25 @@ def write_content(out):
             phase += 2 * math.pi * (f0 + (f1 - f0) * n / frames) / rate
             glide.append(int(peak * math.sin(math.pi * n / frames) * math.sin(phase)))
         put(out, "sounds/" + name + ".wav", wave_pcm16(1, rate, glide))
+    # The camp fire's loop: 2 s of seeded noise through a one-pole low-pass
+    # (the roar) under sparse decaying cracks, its ends faded over 20 ms so
+    # the loop joins without a click.
+    fire_frames = 2 * rate
+    roar_noise = noise(fire_frames, 2718)
+    crack_noise = noise(fire_frames, 3141)
+    fire = []
+    low = 0.0
+    crack = 0.0
+    seed = 99
+    for n in range(fire_frames):
+        low += 0.05 * (roar_noise[n] - low)
+        seed = (seed * 214013 + 2531011) & 0xFFFFFFFF
+        if ((seed >> 16) & 0x7FFF) < 12:
+            crack = 1.0
+        crack *= 0.995
+        edge = min(1.0, n / (0.02 * rate), (fire_frames - 1 - n) / (0.02 * rate))
+        fire.append(int(edge * (20000 * low + 9000 * crack * crack_noise[n])))
+    put(out, "sounds/fire_loop.wav", wave_pcm16(1, rate, fire))
 
 
 # The radial menu's and radar's glides: name, from and to (Hz), seconds, peak.

@@ -63,6 +63,10 @@ const SAttachment kAttachments[] = {
 	{"muzzle", "arm_r", Vec3f(0, -0.46f, 0.4f), Vec3f(0.05f, 0.05f, 0.06f), Vec3f(0, 0, 0.06f), FLASH, true},
 	{"attack", "muzzle", Vec3f(0, 0, 0), Vec3f(), Vec3f(), 0, false},
 	{"slimeEmitter", "spine", Vec3f(0, 0.2f, 0), Vec3f(), Vec3f(), 0, false},
+	// The right hand and the tip of a blade held in it, pointing down along
+	// the arm: the anchors of the right hand's swing trail.
+	{"hand_r", "arm_r", Vec3f(0, -0.5f, 0), Vec3f(), Vec3f(), 0, false},
+	{"blade_tip", "arm_r", Vec3f(0, -1.2f, 0), Vec3f(), Vec3f(), 0, false},
 	// What a puppet looks for: the upper body it aims, the centre of mass,
 	// the soles it steps with, the living body and three flat corpses that
 	// effects swap in (hidden until then).

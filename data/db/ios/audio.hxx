@@ -78,6 +78,8 @@ node game
 			sample ambience { string url = "file:sounds/amb_loop.qsn"; real volume = 0.6; bool loop = true; string output = "env"; }
 			// The camp fire's crack as its flicker comes round.
 			sample crackle { string url = "file:sounds/click.wav"; real volume = 0.5; real range = 20; real pitch = -0.4; string output = "world"; }
+			// The camp fire's roar, looping while the fire burns.
+			sample fire_loop { string url = "file:sounds/fire_loop.wav"; real volume = 0.6; real range = 20; bool loop = true; string output = "world"; }
 			node ui_hover
 			{
 				bool cycle = true;

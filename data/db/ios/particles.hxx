@@ -16,6 +16,8 @@ node particles
 		node mat0 { string plate_ref = "/particles.atlas"; }
 		node mat1 { string plate_ref = "/particles.atlas"; bool additive = true; }
 		node mat2 { string plate_ref = "/particles.atlas"; bool alphaadd2 = true; }
+		// The effects' own boxes (the UI's effects plate), added on.
+		node mat3 { string plate_ref = "/game.ui_plates.effects"; bool additive = true; }
 	}
 	node emitters
 	{
@@ -72,6 +74,29 @@ node particles
 			argb color = 0.6 1 1 1;
 			string material = "mat0";
 			string box0 = "PARTICLE_SMOKE";
+		}
+		// Flames licking up from a small bed, shrinking as they rise: the
+		// camp fire's, emitting for as long as its effect re-arms it.
+		emitter fire
+		{
+			real emit_rate = 40;
+			real duration = 0.5;
+			real life_time = 0.7;
+			real fade_in_time = 0.1;
+			real fade_out_time = 0.4;
+			real width = 0.45;
+			real height = 0.6;
+			real base_width = 0.2;
+			real base_height = 0.3;
+			real radius = 1.5;
+			bool local = true;
+			vec3 min_position = -0.25 0 -0.25;
+			vec3 max_position = 0.25 0.1 0.25;
+			vec3 min_velocity = -0.1 0.8 -0.1;
+			vec3 max_velocity = 0.1 1.4 0.1;
+			argb color = 1 1 0.75 0.35;
+			string material = "mat3";
+			string box0 = "FLAME_B_ADD";
 		}
 		// Dust kicked out all round, settling back to the ground.
 		emitter dust

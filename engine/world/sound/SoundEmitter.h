@@ -48,6 +48,8 @@ struct SSoundEmitter {
 	bool IsOneShot() const { return m_bOneShot; }
 	bool IsPositioned() const { return m_bPositioned; }
 	CSound* GetSound() const { return m_spSound; }
+	// The definition bound last; null before the first.
+	const DBRef& GetSoundNode() const { return m_SoundNode; }
 	Real GetHoldTime() const { return m_fHoldTime; }
 	const Vec3f& GetPosition() const { return m_vPosition; }
 

@@ -10,6 +10,8 @@
 #include "engine/world/particles/ParticleManager.h"
 #include "engine/world/WorldObject.h"
 #include "game/world/character/GameCharacter.h"
+#include "game/world/effects/GameFXKeyframe.h"
+#include "game/world/effects/GameFXSequence.h"
 #include "game/world/GameWorld.h"
 #include "game/world/objects/GameEffects.h"
 #include "game/world/objects/GameLights.h"
@@ -221,11 +223,8 @@ void CDBGameFX::Update(Real dt) {
 			if (dt > 0.0f)
 				pEmitter->m_vParentVelocity = (at - m_vLastEmitterPos[i]) * (1.0f / dt);
 			m_vLastEmitterPos[i] = at;
-			if (m_pWorld) {
-				const STileCell& cell =
-					m_pWorld->GetTileMap().FindCell(tilemap::MakeCellKey(std::floor(at.x), std::floor(at.z)));
-				pEmitter->SetSpawnScale((cell.m_uiFlags & 1u) ? 0.0f : 1.0f);
-			}
+			if (m_pWorld)
+				pEmitter->SetSpawnScale(IsIndoorsAt(at) ? 0.0f : 1.0f);
 			if (bVisible)
 				pEmitter->Restart();
 			else
@@ -237,6 +236,14 @@ void CDBGameFX::Update(Real dt) {
 			}
 		}
 	}
+}
+
+bool CDBGameFX::IsIndoorsAt(const Vec3f& point) const {
+	if (!m_pWorld)
+		return false;
+	const STileCell& cell =
+		m_pWorld->GetTileMap().FindCell(tilemap::MakeCellKey(std::floor(point.x), std::floor(point.z)));
+	return (cell.m_uiFlags & 1u) != 0;
 }
 
 void CDBGameFX::Draw(CSGCamera* pCamera, const SSGRenderContext* pContext) {
@@ -342,8 +349,18 @@ void CDBGameFX_Simple::Play() {
 	// in when there is no application to resolve through.
 	GetDef();
 	const CDBNode* pContext = GetDatabase() ? static_cast<const CDBNode*>(this) : m_defCache.Get();
-	// A keyframe definition lends its sources; until keyframes exist as a
-	// kind of their own, every definition falls back to the own strings.
+	// A keyframe definition lends its sources; any other definition leaves
+	// the own strings.
+	if (m_bPredef)
+		if (const CDBGameFX_Keyframe* pKey = AsGameFXKeyframe(m_defCache.Get())) {
+			emit[0] = pKey->GetEmitter(0);
+			emit[1] = pKey->GetEmitter(1);
+			sound = pKey->GetSound(DBRef());
+			light = pKey->GetLight();
+			m_fAttachmentY[0] = pKey->m_fEmitY;
+			m_fAttachmentY[1] = pKey->m_fEmit2Y;
+			m_fSoundY = pKey->m_fSoundY;
+		}
 	if (!emit[0].IsValid())
 		emit[0] = FXResolve(m_strEmit, pContext);
 	if (!emit[1].IsValid())
@@ -404,12 +421,16 @@ CDBGameFX* AsGameFX(CDBNode* pNode) {
 }
 
 void RegisterGameFXKinds(CDatabase& database) {
-	RegisterDBNodeTypeName(kGameFXKind.pszTypeName);
-	RegisterDBNodeTypeName(kGameFXSimpleKind.pszTypeName);
-	if (!database.GetObjectFactory().FindCreator(CDBGameFX::s_Creator.GetClassId()))
-		database.RegisterCreator(&CDBGameFX::s_Creator);
-	if (!database.GetObjectFactory().FindCreator(CDBGameFX_Simple::s_Creator.GetClassId()))
-		database.RegisterCreator(&CDBGameFX_Simple::s_Creator);
+	static const char* const s_apszTypeNames[] = {"CDBGameFX", "gFX", "gFX_seq", "gFX_key"};
+	for (const char* pszName : s_apszTypeNames)
+		RegisterDBNodeTypeName(pszName);
+	// The creators in the order the kinds derive: instance, simple,
+	// sequence, keyframe.
+	CObjectCreator* apCreators[] = {&CDBGameFX::s_Creator, &CDBGameFX_Simple::s_Creator,
+		&CDBGameFX_Sequence::s_Creator, &CDBGameFX_Keyframe::s_Creator};
+	for (CObjectCreator* pCreator : apCreators)
+		if (!database.GetObjectFactory().FindCreator(pCreator->GetClassId()))
+			database.RegisterCreator(pCreator);
 }
 
 } // namespace vorn

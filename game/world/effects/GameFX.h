@@ -123,8 +123,17 @@ public:
 	// Set on the objects that carry the effect: emitters stop emitting while
 	// it is on, the pose stays.
 	bool m_bHidden = false;
+	// Emissive animation of the followed object, written by keyframes:
+	// target colour (a: blend factor per frame), mode and p0..p3.
+	Color4 m_cEmissive = Color4(0, 0, 0, 0);
+	Real m_afEmissiveParams[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+	UI32 m_uiEmissiveAnim = 0;
 
 protected:
+	// Whether the tile-map cell under the point is indoors; false without a
+	// world.
+	bool IsIndoorsAt(const Vec3f& point) const;
+
 	TSmartPtr<CRefObject> m_spAttachment[2];
 	mutable TWeakRef<CDBNode> m_defCache;
 	TWeakRef<CSGObject> m_wpOwner;

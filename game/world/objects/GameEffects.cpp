@@ -1,5 +1,6 @@
 #include "game/world/objects/GameEffects.h"
 
+#include "engine/core/io/Log.h"
 #include "engine/db/Database.h"
 #include "engine/scene/objects/SGSpatial.h"
 
@@ -43,6 +44,15 @@ TSmartPtr<CDBGameFX> CGameEffects::CreateFX(const DBRef& definition) {
 	spEffect->SetDefinition(definition);
 	spEffect->m_bFireAndForget = false;
 	spEffect->m_bRestartPending = true;
+	if (m_aRunning.GetCount() >= MAX_RUNNING) {
+		static bool s_bSaid = false;
+		if (!s_bSaid) {
+			s_bSaid = true;
+			DebugPrint("effects: more than %u running effects; %s is not listed\n", MAX_RUNNING,
+				definition.GetName().GetText());
+		}
+		return spEffect;
+	}
 	spEffect->SetContainer(this);
 	m_aRunning.Add(spEffect);
 	return spEffect;

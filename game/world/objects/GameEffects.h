@@ -29,6 +29,11 @@ struct SSGRenderContext;
 class CGameEffects : public CDBGameInstanceContainer {
 	VORN_DECLARE_DBNODE(CGameEffects)
 public:
+	// The most running effects the set lists: nested effects that never
+	// finish, spawned again by a looping sequence, would grow without end.
+	// Beyond it CreateFX still hands out the effect, unlisted.
+	static constexpr UI32 MAX_RUNNING = 4096;
+
 	explicit CGameEffects(CGameWorld* pWorld = nullptr);
 	~CGameEffects() override;
 
@@ -50,7 +55,8 @@ public:
 	void Draw(CSGCamera* pCamera, const SSGRenderContext& context);
 
 	// A listed, not yet started copy of the definition's "instance" effect;
-	// null when the definition has none. Held by the caller, it runs; once
+	// null when the definition has none. Past MAX_RUNNING it is not listed:
+	// the set never updates or draws it. Held by the caller, it runs; once
 	// let go it is dropped at the next update.
 	TSmartPtr<CDBGameFX> CreateFX(const DBRef& definition);
 	// Fire and forget; a null tint or follow object leaves them unset.

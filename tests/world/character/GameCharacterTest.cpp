@@ -216,8 +216,8 @@ TEST_F(GameCharacterSetup, SpawningBindsTheUnitAndReadsTheEffectSet) {
 	const SSwingTrail* pRight = pTrails->FindTrail(pGuard->GetRightTrail());
 	ASSERT_NE(pLeft, nullptr);
 	ASSERT_NE(pRight, nullptr);
-	EXPECT_STREQ(pLeft->strEffect.GetText(), "trail_left");
-	EXPECT_STREQ(pRight->strEffect.GetText(), "trail_right");
+	EXPECT_STREQ(pLeft->m_Effect.Get()->m_strName.GetText(), "trail_left");
+	EXPECT_STREQ(pRight->m_Effect.Get()->m_strName.GetText(), "trail_right");
 	const struct {
 		UI32 flags;
 		bool bLeft;
@@ -226,8 +226,8 @@ TEST_F(GameCharacterSetup, SpawningBindsTheUnitAndReadsTheEffectSet) {
 		{5, true, false}, {10, true, true}, {12, false, false}};
 	for (const auto& s : switches) {
 		pGuard->SetSwingTrails(s.flags);
-		EXPECT_EQ(pTrails->FindTrail(pGuard->GetLeftTrail())->bActive, s.bLeft) << s.flags;
-		EXPECT_EQ(pTrails->FindTrail(pGuard->GetRightTrail())->bActive, s.bRight) << s.flags;
+		EXPECT_EQ(pTrails->FindTrail(pGuard->GetLeftTrail())->m_bActive, s.bLeft) << s.flags;
+		EXPECT_EQ(pTrails->FindTrail(pGuard->GetRightTrail())->m_bActive, s.bRight) << s.flags;
 	}
 
 	// Moving by hand reaches the unit's locator while the unit lives.

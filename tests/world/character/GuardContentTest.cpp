@@ -47,6 +47,8 @@ TEST(GuardContent, TheGuardFindsItsNodesOnTheWalkerAndItsSetsLinksResolve) {
 	// The set's shot is one of the game's own sounds (whose mixer kinds this
 	// database does not know: only the samples matter here).
 	ASSERT_EQ(spDb->LoadTextInto("ios/audio.hxx", spDb->GetRoot()), 1);
+	// The trail looks the set names.
+	ASSERT_EQ(spDb->LoadTextInto("ios/fx.hxx", spDb->GetRoot()), 1);
 
 	// The walker of the content's objects.bar stands in for the loaded mesh.
 	ios::CFileDeviceIOS files(VORN_CONTENT_DIR, roots.Documents().c_str());
@@ -127,6 +129,8 @@ TEST(GuardContent, TheGuardFindsItsNodesOnTheWalkerAndItsSetsLinksResolve) {
 	}
 	CSwingTrailManager* pTrails = spWorld->GetSwingTrails();
 	ASSERT_TRUE(pTrails);
-	EXPECT_NE(pTrails->FindTrail(character.GetLeftTrail()), nullptr);
-	EXPECT_NE(pTrails->FindTrail(character.GetRightTrail()), nullptr);
+	EXPECT_EQ(character.GetLeftTrail(), -1);
+	const SSwingTrail* pBlade = pTrails->FindTrail(character.GetRightTrail());
+	ASSERT_NE(pBlade, nullptr);
+	EXPECT_EQ(pBlade->m_iAnchors, 2) << "the walker's hand_r and blade_tip";
 }

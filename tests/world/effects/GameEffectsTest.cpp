@@ -8,6 +8,8 @@
 #include "engine/world/particles/ParticleEmitter.h"
 #include "engine/world/particles/ParticleManager.h"
 #include "game/world/GameWorld.h"
+#include "game/world/effects/GameFXKeyframe.h"
+#include "game/world/effects/GameFXSequence.h"
 #include "engine/scene/objects/SGSpatial.h"
 #include "game/world/objects/GameEffects.h"
 #include "tests/TestPaths.h"
@@ -327,8 +329,9 @@ TEST_F(GameEffectsTest, EmittersFollowTheirEffectInAWorld) {
 	EXPECT_EQ(pEmitter->GetSpawnScale(), 1.0f);
 }
 
-// Every effect the game ships has a template, and what its template names
-// is there: emitters are emitters, lights have their own template.
+// Every effect the game ships has a template, and what it names is there:
+// attachments are emitters or nested effects, lights have their own
+// template, sounds are sounds; a sequence's keyframes name the same kinds.
 TEST(GameEffectsContent, TheShippedEffectsNameWhatExists) {
 	CPlatform platform(test::SourcePath("/data/db/ios"), test::SourcePath("/data/db/ios"));
 	TSmartPtr<CDatabase> spDb = test::MakeWorldDatabase();
@@ -336,28 +339,60 @@ TEST(GameEffectsContent, TheShippedEffectsNameWhatExists) {
 	spDb->RegisterCreator(&CDBParticleEmitter::s_Creator);
 	spDb->GetRoot().SetName("SG", false);
 	// The particles' plate and materials are other kinds, not known here.
-	for (const char* file : {"particles.hxx", "lights.hxx"})
+	for (const char* file : {"particles.hxx", "lights.hxx", "audio.hxx"})
 		ASSERT_EQ(spDb->LoadTextInto(file, spDb->GetRoot()), 1) << file;
 	I32 reports = -1;
 	ASSERT_EQ(spDb->LoadTextInto("fx.hxx", spDb->GetRoot(), &reports), 1);
 	EXPECT_EQ(reports, 0);
-	const DBRef fx = spDb->GetRoot().ResolvePath("/game.fx");
-	ASSERT_GE(fx.GetChildCount(), 3);
+	const DBRef root = spDb->GetRoot();
+	static const String s_strNoType;
+	auto expectAttachment = [&](const String& path) {
+		if (path.IsEmpty())
+			return;
+		const DBRef node = root.ResolvePath(path);
+		const bool bEmitter = IsKindOf(node.GetNode(), &CDBParticleEmitter::s_ClassDesc);
+		const bool bNested = node.GetString("type", s_strNoType) == "fx" && node.FindChild("instance").IsValid();
+		EXPECT_TRUE(bEmitter || bNested) << path.GetText();
+	};
+	auto expectLight = [&](const String& path) {
+		if (!path.IsEmpty()) {
+			EXPECT_TRUE(root.ResolvePath(path).FindChild("instance").IsValid()) << path.GetText();
+		}
+	};
+	auto expectSound = [&](const String& path) {
+		if (!path.IsEmpty() && !(path == "*")) {
+			EXPECT_TRUE(root.ResolvePath(path).IsValid()) << path.GetText();
+		}
+	};
+	const DBRef fx = root.ResolvePath("/game.fx");
+	ASSERT_GE(fx.GetChildCount(), 4);
 	for (I32 i = 0; i < fx.GetChildCount(); ++i) {
 		const DBRef definition = fx.GetChild(i);
 		SCOPED_TRACE(definition.GetName().GetText());
-		auto* pTemplate = dynamic_cast<CDBGameFX_Simple*>(definition.FindChild("instance").GetNode());
+		CDBGameFX* pTemplate = AsGameFX(definition.FindChild("instance").GetNode());
 		ASSERT_NE(pTemplate, nullptr);
-		for (const String* pEmit : {&pTemplate->m_strEmit, &pTemplate->m_strEmit2}) {
-			if (!pEmit->IsEmpty()) {
-				EXPECT_TRUE(IsKindOf(spDb->GetRoot().ResolvePath(*pEmit).GetNode(), &CDBParticleEmitter::s_ClassDesc))
-					<< pEmit->GetText();
-			}
+		if (auto* pSimple = dynamic_cast<CDBGameFX_Simple*>(pTemplate)) {
+			expectAttachment(pSimple->m_strEmit);
+			expectAttachment(pSimple->m_strEmit2);
+			expectLight(pSimple->m_strLight);
+			expectSound(pSimple->m_strSound);
+			continue;
 		}
-		if (!pTemplate->m_strLight.IsEmpty()) {
-			EXPECT_TRUE(spDb->GetRoot().ResolvePath(pTemplate->m_strLight).FindChild("instance").IsValid());
+		ASSERT_NE(dynamic_cast<CDBGameFX_Sequence*>(pTemplate), nullptr);
+		I32 keys = 0;
+		while (CDBGameFX_Keyframe* pKey = AsGameFXKeyframe(definition.GetChild(keys).GetNode())) {
+			expectAttachment(pKey->m_strEmit);
+			expectAttachment(pKey->m_strEmit2);
+			expectLight(pKey->m_strLight);
+			expectSound(pKey->m_strSound);
+			++keys;
 		}
+		EXPECT_GT(keys, 0);
 	}
+	// The trail look the soldiers' sets name, and its material.
+	const DBRef blade = root.ResolvePath("/swingtrails.swingeffects.blade");
+	ASSERT_TRUE(blade.IsValid());
+	EXPECT_TRUE(root.ResolvePath("/swingtrails.swingmaterials.swingweapon").IsValid());
 	CDBConsole::FreeLexicons();
 }
 
