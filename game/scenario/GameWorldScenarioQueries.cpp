@@ -72,6 +72,8 @@ Real CGameWorldScenario::NearestEntityWithin(const CScenarioEntity* pSelf, const
 	if (m_uiSnapshotDepth > 0 && !ppNearest) {
 		if (!m_EntityGrid.IsFilled() || m_EntityGrid.GetFlags() != uiFlags)
 			m_EntityGrid.Fill(uiFlags, [this](auto&& add) { ForEachLiveEntity(add); });
+		if (m_EntityGrid.IsEmpty())
+			return best;
 		if (m_bCaching) {
 			// A march forgets an entity once it lies beyond the march's
 			// reach, as the candidate list does; one never near enough to

@@ -31,6 +31,8 @@ public:
 	}
 	void Clear();
 	bool IsFilled() const { return m_bFilled; }
+	// Filled with nothing a query would ask.
+	bool IsEmpty() const { return m_aEntries.IsEmpty() && m_aAlways.IsEmpty(); }
 	UI32 GetFlags() const { return m_uiFlags; }
 
 	// Calls consider (entity, mark) -> distance for every entity other than

@@ -30,6 +30,7 @@ Real Distance(const Vec3f& a, const Vec3f& b) {
 void TestSighting(CScenarioUnit* pSeer, CScenarioUnit* pSeen, Real d) {
 	if (!pSeer->IsHostileTo(pSeen))
 		return;
+	pSeer->CountHostile();
 	const Real vision = pSeer->VisionRange();
 	const Real detect = pSeen->DetectRange();
 	if (vision > 0.0f && detect > 0.0f && vision >= d - detect)
@@ -75,7 +76,8 @@ void CScenarioRunState::Tick(Real dt) {
 
 	const DBRef records = GetEntityNode();
 	// 2. Perception starts afresh.
-	TArray<CScenarioUnit*> units;
+	// Held to the tick's end: their relay bookkeeping is cleared there.
+	TArray<TSmartPtr<CScenarioUnit>> units;
 	for (I32 i = 0; i < records.GetChildCount(); ++i) {
 		CDBNode* pNode = records.GetChild(i).GetNode();
 		if (!pNode || !IsKindOf(pNode, &CScenarioEntity::s_ClassDesc))
@@ -89,8 +91,10 @@ void CScenarioRunState::Tick(Real dt) {
 		CScenarioUnit* pUnit = static_cast<CScenarioUnit*>(pEntity);
 		if (pUnit->IsDead())
 			pUnit->SetFlags(pUnit->GetFlags() | ENTITY_SEEN);
-		else
-			units.Add(pUnit);
+		else {
+			units.Add(TSmartPtr<CScenarioUnit>(pUnit));
+			pUnit->BeginHostileCount();
+		}
 	}
 
 	// 3. Sightings and relay links, pair by pair. Nothing moves, comes or
@@ -112,6 +116,11 @@ void CScenarioRunState::Tick(Real dt) {
 	}
 	if (m_pWorld)
 		m_pWorld->EndEntitySnapshot();
+	bool bAllPairs = true;
+	for (UI32 i = 0; i < units.GetCount(); ++i)
+		bAllPairs = bAllPairs && units[i]->IsInWorld();
+	for (UI32 i = 0; i < units.GetCount() && bAllPairs; ++i)
+		units[i]->SetHostileCountKnown(true);
 
 	// 4. Every record; NPCs (and effects, once they exist) wait their turn.
 	TArray<DBRef> removals;
@@ -166,6 +175,8 @@ void CScenarioRunState::Tick(Real dt) {
 		}
 	}
 	++m_iNpcStart;
+	for (UI32 i = 0; i < units.GetCount(); ++i)
+		units[i]->SetHostileCountKnown(false);
 
 	// 7. Removal of what was queued.
 	for (UI32 i = 0; i < removals.GetCount(); ++i) {

@@ -257,6 +257,16 @@ public:
 	virtual CScenarioUnit* SelectTarget(I32 mode, Real minRange, Real maxRange);
 	bool IsInSniperNest() const { return IsOccupyingSniperNest(); }
 	void AddRelay(CScenarioUnit* pUnit);
+	// The tick's bookkeeping for the relay walk: between BeginHostileCount
+	// and EndHostileCount the only units in any sighting or relay list are
+	// the tick's, and CountHostile is told of each of them hostile to this
+	// one, so a walk may end once every one of them is sighted.
+	void BeginHostileCount() {
+		m_uiTickHostiles = 0;
+		m_bTickHostilesKnown = false;
+	}
+	void CountHostile() { ++m_uiTickHostiles; }
+	void SetHostileCountKnown(bool bKnown) { m_bTickHostilesKnown = bKnown; }
 	const TArray<TWeakRef<CScenarioUnit>>& GetRelays() const { return m_aRelays; }
 	void ResetPerception() override;
 
@@ -397,6 +407,10 @@ private:
 	// partner, already offered as a relayed sighting.
 	UI32 m_uiRelayQueued = 0;
 	UI32 m_uiRelayOffered = 0;
+	// The tick's units hostile to this one, counted by the tick's pair pass
+	// and known from then to the end of that tick's updates.
+	UI32 m_uiTickHostiles = 0;
+	bool m_bTickHostilesKnown = false;
 };
 
 // "sOPE": the squad member in a mission, with its standing order

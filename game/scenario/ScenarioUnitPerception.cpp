@@ -46,8 +46,13 @@ Real CScenarioUnit::RelayRange() const { return m_Stats.RelayRange(); }
 Real CScenarioUnit::DetectValue() const { return m_Stats.DetectRange(); }
 
 bool CScenarioUnit::HasSighted(const CScenarioUnit* pUnit) const {
+	// A living unit's links all share its one proxy; one nobody links to
+	// has none yet.
+	const CProxyObject* pProxy = pUnit ? pUnit->m_pProxy : nullptr;
+	if (!pProxy)
+		return false;
 	for (UI32 i = 0; i < m_aSighted.GetCount(); ++i)
-		if (m_aSighted[i].Get() == pUnit)
+		if (m_aSighted[i].GetProxy() == pProxy)
 			return true;
 	return false;
 }
@@ -79,15 +84,22 @@ void CScenarioUnit::RelaySightings() {
 	// offer of the same unit within one walk changes nothing, as nothing it
 	// tests changes during the walk. The marks are numbered per walk, so
 	// they need no clearing.
+	// Within a tick every unit a walk can offer is one of the tick's: once
+	// all those hostile to this one are sighted, no offer can add anything.
+	const auto allSighted = [this] { return m_bTickHostilesKnown && m_aSighted.GetCount() >= m_uiTickHostiles; };
+	if (allSighted())
+		return;
 	static UI32 s_uiWalk = 0;
 	if (++s_uiWalk == 0)
 		++s_uiWalk;
 	const UI32 walk = s_uiWalk;
+	bool bDone = false;
 	auto offer = [&](CScenarioUnit* pSeen) {
 		if (pSeen->m_uiRelayOffered == walk)
 			return;
 		pSeen->m_uiRelayOffered = walk;
 		AddSighting(pSeen, false);
+		bDone = allSighted();
 	};
 	m_uiRelayQueued = walk;
 	TArray<CScenarioUnit*> queue;
@@ -96,15 +108,15 @@ void CScenarioUnit::RelaySightings() {
 			p->m_uiRelayQueued = walk;
 			queue.Add(p);
 		}
-	for (UI32 q = 0; q < queue.GetCount(); ++q) {
+	for (UI32 q = 0; q < queue.GetCount() && !bDone; ++q) {
 		CScenarioUnit* pPartner = queue[q];
 		const TArray<TWeakRef<CScenarioUnit>>& sighted = pPartner->GetSighted();
-		for (UI32 i = 0; i < sighted.GetCount(); ++i)
+		for (UI32 i = 0; i < sighted.GetCount() && !bDone; ++i)
 			if (CScenarioUnit* pSeen = sighted[i].Get())
 				offer(pSeen);
 		const TArray<TWeakRef<CScenarioUnit>>& relays = pPartner->GetRelays();
 		const bool bHostile = pPartner->IsHostileTo(this);
-		for (UI32 i = 0; i < relays.GetCount(); ++i) {
+		for (UI32 i = 0; i < relays.GetCount() && !bDone; ++i) {
 			CScenarioUnit* pNext = relays[i].Get();
 			if (!pNext)
 				continue;

@@ -168,4 +168,30 @@ TEST_F(UnitPerception, TheTickSpotsWhatTheSquadSeesAndWalksUnits) {
 	EXPECT_NEAR(pSquad->GetPosition().z, 7.0f, 0.05f);
 }
 
+// Each squad unit sees one mutant the other cannot; the tick's relay walk
+// brings each the other's, after its own, whether or not a third mutant
+// stays out of everyone's sight.
+TEST_F(UnitPerception, TheTicksRelayWalkBringsWhatOnlyPartnersSee) {
+	for (bool bThird : {false, true}) {
+		for (I32 i = Records().GetChildCount() - 1; i >= 0; --i)
+			Records().RemoveChild(Records().GetChild(i).GetName().GetText());
+		CScenarioUnit* pA = Spawn("squad", "a", Vec3f(5, 0, 5));
+		CScenarioUnit* pB = Spawn("squad", "b", Vec3f(9, 0, 5));
+		CScenarioUnit* pWest = Spawn("mutant", "west", Vec3f(1, 0, 9));
+		CScenarioUnit* pEast = Spawn("mutant", "east", Vec3f(13, 0, 9));
+		if (bThird)
+			Spawn("mutant", "far", Vec3f(35, 0, 35));
+		CScenarioRunState* pRun = m_spWorld->GetRunState();
+		pRun->Resume(PAUSE_ANY);
+		pRun->Tick(1.0f / 60.0f);
+		ASSERT_EQ(pA->GetSighted().GetCount(), 2u) << bThird;
+		EXPECT_EQ(pA->GetSighted()[0].Get(), pWest);
+		EXPECT_EQ(pA->GetSighted()[1].Get(), pEast);
+		ASSERT_EQ(pB->GetSighted().GetCount(), 2u) << bThird;
+		EXPECT_EQ(pB->GetSighted()[0].Get(), pEast);
+		EXPECT_EQ(pB->GetSighted()[1].Get(), pWest);
+		pRun->RemoveEntitiesFromWorld();
+	}
+}
+
 } // namespace
