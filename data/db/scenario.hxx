@@ -57,8 +57,8 @@ node game
 			real streak_spread = 0.3; real streak_stretch = 0.6; real streak_thick_a = 0.3; real streak_thick_b = 0.1;
 			scenario_effect instance {}
 		}
-		scenario_effect_def shell { real speed = 12; real reveal_fow = 2.5; string hit_spawn = "/game.effect.fire_patch"; int area_type = 1; vec2 area_ext = 3 0; scenario_effect instance {} }
-		scenario_effect_def lob_shell { real speed = 10; real reveal_fow = 2.5; string hit_spawn = "/game.effect.fire_patch"; int area_type = 1; vec2 area_ext = 2.5 0; scenario_effect instance {} }
+		scenario_effect_def shell { real speed = 12; uint warning_type = 4; real reveal_fow = 2.5; string hit_spawn = "/game.effect.fire_patch"; int area_type = 1; vec2 area_ext = 3 0; scenario_effect instance {} }
+		scenario_effect_def lob_shell { real speed = 10; uint warning_type = 4; real reveal_fow = 2.5; string hit_spawn = "/game.effect.fire_patch"; int area_type = 1; vec2 area_ext = 2.5 0; scenario_effect instance {} }
 		scenario_effect_def leap { real speed = 9; bool teleport_owner = true; scenario_effect instance {} }
 		scenario_effect_def fx_M_Psionic_Link { real speed = 0; real instant_hit_delay = 0.3; scenario_effect instance {} }
 		// What a shell leaves burning where it lands.

@@ -271,6 +271,10 @@ public:
 	void ResetPerception() override;
 
 	bool IsDead() const override { return m_Stats.IsDepleted(); }
+	// Whether the mission screen marks the unit, and the strength of the
+	// threat rings it shows (none at 0).
+	virtual bool IsMarkable() const { return true; }
+	virtual Real GetRingValue() const { return 0.0f; }
 	// "mod_" keys are saved only when they differ from 1.0.
 	bool ShouldWriteParameter(const SMetaParam& param, const SMetaValue& value) const override;
 	UI32 GetFaction() const override;

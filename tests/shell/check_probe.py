@@ -1,12 +1,14 @@
 """Reads one pixel of a frame a test wrote and checks its colour.
 
-usage: check_probe.py FRAME.tga X Y red|blue|grey|gold|figure|nofigure
+usage: check_probe.py FRAME.tga X Y red|blue|grey|gold|bubble|ring|figure|nofigure
 
 X and Y count from the frame's top left. "red": red at least 100 and above
 blue; "blue": blue above red; "grey": the three channels within 6 of each
 other, between 20 and 60 (a message card's box over a black ground);
 "gold": red at least 150, green above blue and blue at least 60 below red
-(the lit pause icon). "figure": within 3 pixels of the point some
+(the lit pause icon); "bubble": within 6 of (242, 242, 166), the
+speech bubble's pale yellow; "ring": every channel at least 190 and within
+20 of each other (the white ring under an operative's feet). "figure": within 3 pixels of the point some
 pixel is not grass (its green not above both red and blue); "nofigure":
 every pixel there is grass.
 """
@@ -42,6 +44,10 @@ def main():
         ok = r >= 100 and r > b
     elif want == "grey":
         ok = max(r, g, b) - min(r, g, b) <= 6 and 20 <= min(r, g, b) and max(r, g, b) <= 60
+    elif want == "bubble":
+        ok = abs(r - 242) <= 6 and abs(g - 242) <= 6 and abs(b - 166) <= 6
+    elif want == "ring":
+        ok = min(r, g, b) >= 190 and max(r, g, b) - min(r, g, b) <= 20
     elif want == "gold":
         ok = r >= 150 and g > b and r - b >= 60
     else:

@@ -103,6 +103,7 @@ LOADING_BOXES = [
     ("BOX_BUBBLE_L", 224, 64, 16, 16),
     ("BOX_BUBBLE_ARRROW", 240, 64, 16, 16),
     ("flatbox", 248, 248, 8, 8),
+    ("feet_ring", 0, 128, 64, 64),
 ]
 
 
@@ -122,6 +123,13 @@ def loading_pixel(x, y):
         if x < 208 and (15 - bx) ** 2 + (15 - by) ** 2 > 225:
             return (255, 255, 255, 0)
         return (255, 255, 255, 255)
+    if 128 <= y < 192 and x < 64:
+        # The ring under a unit's feet: white, soft on both sides of a rim
+        # just inside the box's edge.
+        cx, cy = x - 31.5, (y - 128) - 31.5
+        r = (cx * cx + cy * cy) ** 0.5 / 32.0
+        a = max(0.0, 1.0 - abs(r - 0.86) / 0.1)
+        return (255, 255, 255, int(255 * a))
     return (0, 0, 0, 0)
 
 

@@ -221,6 +221,16 @@ void CUIGameplayScenario::OnCustomObjectsDrawn() {
 	CUIGameplay::OnCustomObjectsDrawn();
 	m_uiLightKey = 0;
 	DrawAreaWarnings();
+	CScenarioRunState* pRun = GetRunState();
+	if (!pRun)
+		return;
+	const DBRef records = pRun->GetEntityNode();
+	for (I32 i = 0; i < records.GetChildCount(); ++i) {
+		CDBNode* pNode = records.GetChild(i).GetNode();
+		if (pNode && IsKindOf(pNode, &CScenarioEntity::s_ClassDesc))
+			if (CWorldObject* pObject = static_cast<CScenarioEntity*>(pNode)->GetWorldObject())
+				DrawOperativeOverlay(pObject);
+	}
 }
 
 

@@ -40,6 +40,8 @@ class CDrawBase;
 class CGameWorldScenario;
 class CScenarioCamera;
 class CScenarioEntity;
+class CScenarioOperative;
+class CScenarioUnit;
 class CScenarioRunState;
 class IUIDebriefingHost;
 class UIScenarioDebriefingView;
@@ -119,6 +121,9 @@ public:
 		HUD_BOX_READY,
 		HUD_BOX_UNKNOWN,
 		HUD_BOX_BLOB_ADD,
+		HUD_BOX_MAIL_CIRCLE,
+		HUD_BOX_MAIL_IMPORTANT,
+		HUD_BOX_MAIL_DONE,
 		HUD_BOX_COUNT
 	};
 
@@ -180,14 +185,49 @@ public:
 	// The named child of the parent, made when missing, opened or closed.
 	UIScenarioView* ShowMissionView(IUIItem* pParent, const String& name, bool bShow);
 	UIScenarioDebriefingView* ShowDebriefingView(IUIItem* pParent, const String& name, bool bShow);
-	// Later steps of the mission screens; nothing yet.
-	void UpdateTutorial(Real dt) { (void)dt; }
-	bool OnTutorialTouch(CGameTouchInput& input) { return (void)input, false; }
-	// Its first step, the armed ability in the world, is all there is yet.
+
+	// ---- the tutorial (UIScenarioTutorial.cpp)
+	// One step of the first mission's lessons, or the one-time hints
+	// outside it; its progress lives in the campaign's "scn_tut".
+	void UpdateTutorial(Real dt);
+	// Binds "scn_tut" and looks for a capture worth scanning, once.
+	void LoadTutorialState();
+	// True when the tutorial takes the touch (only asked while it shows a
+	// message).
+	bool OnTutorialTouch(CGameTouchInput& input);
+	bool CanDismissTutorialMessage() const;
+	void DrawTutorialBubble(CDrawBase* pDraw, const Rect& safe);
+
+	// ---- alerts and the retreat (UIScenarioAlerts.cpp)
+	// At most one changed objective per frame becomes a message.
+	void UpdateObjectiveEvents();
+	void UpdateHealthAlerts();
+	// Ends the mission at once with nothing open, else asks first.
+	void RequestRetreat();
+
+	// ---- marks in the world (UIScenarioOverlays.cpp)
 	void DrawAreaWarnings();
-	void DrawOperativeOverlay(CWorldObject* pCharacter) { (void)pCharacter; }
-	void DrawUnitMarkers(CWorldObject* pCharacter) { (void)pCharacter; }
-	void RequestRetreat() {}
+	void DrawOperativeOverlay(CWorldObject* pCharacter);
+	void DrawUnitMarkers(CWorldObject* pCharacter);
+
+	// What the touch layer and the radial menu tell the screen: the two
+	// "issued" flags are set by them when the player rallies the squad or
+	// gives a dragged operative an order (the tutorial clears and reads
+	// them); the rest they rewrite every frame.
+	struct STouchState {
+		bool m_bSquadRallyIssued = false;
+		bool m_bOperativeDragIssued = false;
+		// The entity the radial menu is open on, null while it is closed.
+		TWeakRef<CScenarioEntity> m_MenuEntity;
+		bool m_bRadarArmed = false;
+		// The centre of the menu's recon button, while it shows one.
+		bool m_bReconButton = false;
+		Vec2f m_vReconButton = Vec2f(0, 0);
+		// The operative being dragged and the entity under the drag.
+		TWeakRef<CScenarioEntity> m_DragOperative;
+		TWeakRef<CScenarioEntity> m_DragTarget;
+	};
+	STouchState& GetTouchState() { return m_Touch; }
 
 	// ---- what tests ask
 	CGameWorldScenario* GetMission() const;
@@ -204,6 +244,16 @@ public:
 	const Vec2f& GetAnchor(UI32 slot) const { return m_aAnchors[slot < ANCHOR_COUNT ? slot : 0]; }
 	const SHUDButtonList& GetButtons() const { return m_Buttons; }
 	bool IsTutorialMessageShown() const { return m_bTutorialMessageShown; }
+	const SLocString& GetTutorialText() const { return m_TutorialText; }
+	I32 GetTutorialPointer() const { return m_iTutorialPointer; }
+	I32 GetHighlightSlot() const { return m_iHighlightSlot; }
+	I32 GetHighlightMode() const { return m_iHighlightMode; }
+	bool IsHaltActive() const { return m_bHaltActive; }
+	bool IsTutorialHint() const { return m_bTutorialHint; }
+	const Rect& GetBubbleRect() const { return m_BubbleRect; }
+	const DBRef& GetTutorialNode() const { return m_TutorialNode; }
+	const TArray<String>& GetDownNames() const { return m_aLowHealthShown; }
+	void SetTutorialTimer(float t) { m_fTutorialTimer = t; }
 
 private:
 	void RegisterScenarioCommands();
@@ -216,6 +266,24 @@ private:
 	SGenbox* HudBox(CDrawBase* pDraw, UI32 box);
 	void DrawFloatingTexts(CDrawBase* pDraw);
 	void DrawPortraits(CDrawBase* pDraw, const Rect& safe);
+	void DrawObjectives(CDrawBase* pDraw, const Rect& safe);
+	// The steps of the tutorial's message (UIScenarioTutorial.cpp).
+	void ShowTutorialMessage(I32 id, const char* key, I32 pointer);
+	void HideTutorialMessage();
+	void UpdateTutorialHints(I32 scientist, I32 ranger, CScenarioUnit* pRanger);
+	void UpdateHaltSequence(CScenarioRunState* pRun);
+	void DrawTutorialHand(CDrawBase* pDraw, const Rect& safe);
+	// Mission ended by the squad leaving: open objectives fail, the
+	// results are written, the outcome follows the lowest result.
+	void FinishByEvacuation();
+	// The overlay's parts (UIScenarioOverlays.cpp).
+	void DrawEffectWarning(const Vec3f& at, float radius, bool bBlob, bool bRing);
+	void DrawDangerRing(const Vec3f& at, float radius);
+	void DrawOperativeLabel(CScenarioOperative& op, const Vec3f& at, const StringW& line1, const StringW& line2,
+		float progress);
+	void DrawAbilityTarget(CScenarioOperative& op);
+	void DrawOperativeBars(CScenarioOperative& op, const Vec3f& at);
+	SGenbox* OverlayBox(UI32 box);
 
 	bool m_bLastPaused = false;
 	TArray<SPrint3DText> m_aFloatingTexts;
@@ -252,6 +320,28 @@ private:
 	static constexpr UI32 LIGHT_KEYS = 64;
 	char m_aLightKeys[LIGHT_KEYS] = {};
 	UI32 m_uiLightKey = 0;
+
+	// The tutorial.
+	float m_fTutorialTimer = 0.0f;
+	float m_fMessageAge = 0.0f;
+	I32 m_iTutorialPointer = 0;
+	I32 m_iHaltStep = 0;
+	bool m_bHaltActive = false;
+	bool m_bMoveOutShown = false;
+	bool m_bTutorialHint = false;
+	I32 m_iTutorialMessage = 0;
+	SLocString m_TutorialText;
+	bool m_bTutorialLoaded = false;
+	bool m_bScanHintRelevant = false;
+	DBRef m_TutorialNode;
+	Rect m_BubbleRect;
+	I32 m_iHighlightSlot = 0;
+	I32 m_iHighlightMode = 0;
+	SLocString m_DismissText;
+
+	STouchState m_Touch;
+	// The world marks' atlas boxes, looked up until found.
+	TSmartPtr<SGenbox> m_aspOverlayBoxes[6];
 };
 
 // The SCENARIO state's interface over its world.

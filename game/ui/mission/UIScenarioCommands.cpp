@@ -178,15 +178,7 @@ void CUIGameplayScenario::OnUserCommand(Event_UserCommand& e) {
 	case SCN_CMD_FORCE_RETREAT: ForceEnd(SCN_OUTCOME_RETREAT); return;
 	case SCN_CMD_FORCE_VICTORY: ForceEnd(SCN_OUTCOME_VICTORY); return;
 	case SCN_CMD_FORCE_DEFEAT: ForceEnd(SCN_OUTCOME_DEFEAT); return;
-	case SCN_CMD_EVAC_NOWARN:
-		if (pRun) {
-			pRun->FinishMission();
-			pMission->SetOutcome(pRun->GetLowestObjectiveRating() < 1 ? SCN_OUTCOME_RETREAT : SCN_OUTCOME_VICTORY);
-		} else {
-			pMission->SetOutcome(SCN_OUTCOME_VICTORY);
-		}
-		pMission->SetState(SCN_PHASE_OVER);
-		return;
+	case SCN_CMD_EVAC_NOWARN: FinishByEvacuation(); return;
 	case SCN_CMD_ZOOM_OUT:
 		if (pCamera)
 			pCamera->SetZoomTarget(false, 0.5f);

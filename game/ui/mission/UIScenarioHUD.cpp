@@ -15,7 +15,13 @@
 #include "game/scenario/GameWorldScenario.h"
 #include "engine/scene/SGCamera.h"
 #include "game/draw/Draw2D.h"
+#include "game/scenario/ScenarioObjective.h"
 #include "game/scenario/ScenarioUnit.h"
+#include "game/ui/style/UILabel.h"
+#include "game/sim/Simulation.h"
+#include "game/sim/operatives/SimOperative.h"
+#include "game/sim/stations/SimStation.h"
+#include "game/ui/operative/UIOperativeDraw.h"
 #include "game/ui/controls/UIImage.h"
 #include "game/ui/frontend/UITopBar.h"
 #include "game/ui/gameplay/UIAppHost.h"
@@ -42,12 +48,26 @@ const String kHudEvac("evac");
 const String kHudStop("stop_operatives");
 const String kHudSelect("select_op");
 
+// The shield buff, whose value is the share of the shield left.
+constexpr UI32 kHudShieldBuff = 0x20000;
+
+// The class card's icon of the campaign operative behind a squad member;
+// empty without one.
+SUIImage HudClassIcon(const String& name) {
+	IUIAppHost* pHost = GetUIAppHost();
+	CSimulation* pSim = pHost ? pHost->GetSimulation() : nullptr;
+	CSimStation* pBarracks = pSim && !name.IsEmpty() ? pSim->GetBarracksStation() : nullptr;
+	CSimOperative* pOp = pBarracks ? pBarracks->FindOperative(name.GetText()) : nullptr;
+	return pOp ? GetOperativeClassIcon(pOp->GetRole()) : SUIImage();
+}
+
 const Color4 kHudLightCyan(1.0f, 0.5f, 1.0f, 1.0f);
 const Color4 kHudWhite(1.0f, 1.0f, 1.0f, 1.0f);
 
 // The HUD's atlas boxes, in the order of EHudBox.
 const char* const kHudBoxNames[] = {"ICON_SCENARIO_PAUSE", "ICON_SCENARIO_PAUSED", "ICON_SCENARIO_HALT",
-	"ICON_MOVE_OUT", "ARROW_SMALL_L", "ICON_READY_TO_MOVE", "FACTION_LOGO_UNKNOWN", "LIGHTBLOB_ADD"};
+	"ICON_MOVE_OUT", "ARROW_SMALL_L", "ICON_READY_TO_MOVE", "FACTION_LOGO_UNKNOWN", "LIGHTBLOB_ADD", "ICON_MAIL_CIRCLE",
+	"ICON_MAIL_IMPORTANT", "ICON_MAIL_CANCOMPLETE"};
 static_assert(sizeof(kHudBoxNames) / sizeof(kHudBoxNames[0]) == CUIGameplayScenario::HUD_BOX_COUNT);
 
 } // namespace
@@ -80,6 +100,7 @@ void CUIGameplayScenario::UpdateHUD(Real dt) {
 		return;
 	}
 	pRun->Resume(SCN_PAUSE_APP);
+	UpdateObjectiveEvents();
 	for (UI32 i = 0; i < m_aFloatingTexts.GetCount();) {
 		SPrint3DText& text = m_aFloatingTexts[i];
 		text.m_fRemaining -= dt;
@@ -102,6 +123,8 @@ void CUIGameplayScenario::UpdateHUD(Real dt) {
 	m_fBlinkClock += 0.1f * dt;
 	m_fBlinkClock -= std::floor(m_fBlinkClock);
 	m_RadialMenu.Update(dt);
+	m_Touch.m_MenuEntity = m_RadialMenu.IsOpen() ? m_RadialMenu.GetSelected() : nullptr;
+	m_Touch.m_bRadarArmed = m_RadialMenu.IsRadarArmed();
 	// A mission that never had a squad has none to lose.
 	if (pRun->GetSquadUnits().GetCount() > 0 && pRun->GetEvacStatus() == -1) {
 		m_fSquadLost = std::min(m_fSquadLost + 0.5f * dt, 1.0f);
@@ -122,6 +145,7 @@ void CUIGameplayScenario::UpdateHUD(Real dt) {
 				break;
 			}
 	UpdateTutorial(dt);
+	UpdateHealthAlerts();
 	m_Messages.Update(dt);
 	const float fade = pRun->IsPaused(SCN_PAUSE_PLAYER) ? m_fPauseFade + 4.0f * dt : m_fPauseFade - 8.0f * dt;
 	m_fPauseFade = std::clamp(fade, 0.0f, 1.0f);
@@ -266,9 +290,11 @@ void CUIGameplayScenario::DrawHUD(CDrawBase* pDraw) {
 		pDraw->m_auiColors[0] = bMoveOut ? 0xFFFFFFFFu : PackColor(Color4(0.7f, 1.0f, 1.0f, 1.0f));
 		pDraw->DrawTextPos(Vec2f(c.x, m.y + 32.0f), u"%s", m_aTexts[bMoveOut ? 6 : 7].GetText());
 	}
+	DrawObjectives(pDraw, safe);
 	DrawPortraits(pDraw, safe);
 	pDraw->m_uiAlign = 0;
 	m_Messages.Draw(pDraw);
+	DrawTutorialBubble(pDraw, safe);
 	pDraw->m_uiAlign = 0;
 	pDraw->m_auiColors[0] = 0xFFFFFFFFu;
 }
@@ -311,6 +337,70 @@ void CUIGameplayScenario::DrawFloatingTexts(CDrawBase* pDraw) {
 		pDraw->m_fDrawScale = scale;
 	}
 	pDraw->m_uiAlign = 0;
+}
+
+void CUIGameplayScenario::DrawObjectives(CDrawBase* pDraw, const Rect& safe) {
+	CScenarioRunState* pRun = GetRunState();
+	const float x0 = safe.x + 10.0f;
+	float y = safe.y + 10.0f;
+	SGenbox* pCircle = HudBox(pDraw, HUD_BOX_MAIL_CIRCLE);
+	const float scale = pDraw->m_fDrawScale;
+	for (const SEntityLink& link : pRun->GetEntityLinks()) {
+		CScenarioObjective* pObjective = link.GetObjective();
+		CScenarioObjectiveData* pData = link.GetData();
+		if (link.IsHidden() || !pObjective || !pData)
+			continue;
+		const float t = link.GetStateTimer();
+		const float fresh = 1.0f - std::min(1.5f * std::max(t, 0.0f), 1.0f);
+		const float s = std::isfinite(fresh) ? 1.0f + 0.2f * fresh * fresh : 1.0f;
+		const float rowH = 40.0f * s;
+		SLocString title = pObjective->GetDescription();
+		StringW text(title.GetText());
+		float v = 1.0f;
+		Color4 textColour(1.0f, 1.0f, 1.0f, 1.0f);
+		SGenbox* pMark = nullptr;
+		Color4 markColour(1.0f, 1.0f, 1.0f, 1.0f);
+		if (link.IsActive()) {
+			if (pData->m_iMaxProgress != 0 || pData->m_iProgress != 0) {
+				// How far it has come, only when the objective counts.
+				text.Append(u" (");
+				text.AppendInt(pData->m_iProgress);
+				if (pData->m_iMaxProgress != 0) {
+					text.Append(u"/");
+					text.AppendInt(pData->m_iMaxProgress);
+				}
+				text.Append(u")");
+			}
+		} else if (link.IsFailed()) {
+			pMark = HudBox(pDraw, HUD_BOX_MAIL_IMPORTANT);
+			markColour = Color4(1.0f, 1.0f, 0.0f, 0.0f);
+			textColour = Color4(0.5f, 1.0f, 0.0f, 0.0f);
+		} else {
+			v = 1.0f - std::clamp(t - 4.0f, 0.0f, 1.0f);
+			if (!(v >= 0.0001f))
+				continue;
+			pMark = HudBox(pDraw, HUD_BOX_MAIL_DONE);
+			markColour = Color4(v, 0.0f, 1.0f, 0.0f);
+			textColour = Color4(std::clamp(0.5f * v, 0.0f, 1.0f), 1.0f, 1.0f, 1.0f);
+		}
+		pDraw->m_uiAlign = 0;
+		pDraw->m_fDrawScale = s;
+		if (pCircle) {
+			pDraw->m_auiColors[0] = PackColor(Color4(v, 1.0f, 1.0f, 1.0f));
+			pDraw->DrawGenboxScaled(Vec2f(x0, y), pCircle, 8, 0, s);
+		}
+		if (pMark) {
+			pDraw->m_auiColors[0] = PackColor(markColour);
+			pDraw->DrawGenboxScaled(Vec2f(x0, y), pMark, 8, 0, s);
+		}
+		pDraw->SetFont(9);
+		pDraw->m_auiColors[0] = PackColor(textColour);
+		DrawUILabel(pDraw, x0 + 52.0f * s, y + 5.0f, 8, text);
+		pDraw->m_fDrawScale = scale;
+		y += rowH * v;
+	}
+	pDraw->m_uiAlign = 0;
+	pDraw->m_auiColors[0] = 0xFFFFFFFFu;
 }
 
 void CUIGameplayScenario::DrawPortraits(CDrawBase* pDraw, const Rect& safe) {
@@ -359,6 +449,13 @@ void CUIGameplayScenario::DrawPortraits(CDrawBase* pDraw, const Rect& safe) {
 		const float hitTimer = pOp->GetHitTimer();
 		const float flashBase = std::clamp(1.0f - 2.0f * hitTimer, 0.0f, 1.0f);
 		const float flash = hitTimer > 0.0001f ? flashBase * flashBase : 0.0f;
+		const bool bDown = pOp->IsDead();
+		const SUIImage classIcon = HudClassIcon(pOp->GetName());
+		if (classIcon.IsValid()) {
+			pDraw->m_uiAlign = 0;
+			pDraw->m_auiColors[0] = bDown ? PackColor(Color4(1.0f, 1.0f, 0.0f, 0.0f)) : 0xFFFFFFFFu;
+			classIcon.DrawStretched(pDraw, Rect(cx + 34.0f - 10.0f, bottom - 4.0f - 10.0f, 20.0f, 20.0f), 0, 0);
+		}
 		const float hf = std::clamp(pOp->Stats().HealthFraction(), 0.0f, 1.0f);
 		const Color4 red(1.0f, 1.0f, 0.0f, 0.0f);
 		Color4 ring = HudLerp(m_HealthFill, red, pulse);
@@ -388,6 +485,10 @@ void CUIGameplayScenario::DrawPortraits(CDrawBase* pDraw, const Rect& safe) {
 				pDraw->m_fDrawAngle = angle;
 			}
 		}
+		if (classIcon.GetBox() && classIcon.GetBox() == pDraw->FindGenbox("ICON_CLASS_RANGER").Get()) {
+			m_aAnchors[13] = Vec2f(cx, cy);
+			m_aAnchors[12] = screenPoint;
+		}
 		m_aAnchors[std::min(i, 3) + 3] = screenPoint;
 		if (pDraw2D) {
 			pDraw2D->m_uiAlign = ALIGN_HCENTER | ALIGN_VCENTER;
@@ -397,7 +498,6 @@ void CUIGameplayScenario::DrawPortraits(CDrawBase* pDraw, const Rect& safe) {
 			pDraw2D->m_auiColors[0] = PackColor(ring);
 			pDraw2D->DrawRingAAPos(centre, 0, r - 5.0f, r + 5.0f, hf * 6.283f, 1.0f);
 		}
-		const bool bDown = pOp->IsDead();
 		pDraw->m_uiAlign = ALIGN_BOTTOM | ALIGN_HCENTER;
 		pDraw->m_auiColors[0] = bDown ? PackColor(red) : 0xFFFFFFFFu;
 		portrait.DrawStretched(pDraw, Rect(cx - 35.0f, bottom - h, 70.0f, h), 0, 0);
@@ -413,6 +513,17 @@ void CUIGameplayScenario::DrawPortraits(CDrawBase* pDraw, const Rect& safe) {
 				pDraw->m_uiAlign = ALIGN_HCENTER | ALIGN_VCENTER;
 				pDraw->m_auiColors[0] = PackColor(Color4(1.0f, 0.5f + 0.5f * (1.0f - pulse), 1.0f, 1.0f));
 				pDraw->DrawGenboxPos(Vec2f(cx, bottom - 15.0f), pReady, 0, 0);
+			}
+		// A shielded operative's portrait glows by what is left of it.
+		if (pOp->HasBuff(kHudShieldBuff))
+			if (SGenbox* pBlob = HudBox(pDraw, HUD_BOX_BLOB_ADD)) {
+				const float value = pOp->Buffs().Lookup(kHudShieldBuff, false).m_fCount;
+				const float a = std::isfinite(value) ? std::clamp(0.5f * pulse * value, 0.0f, 1.0f) : 0.0f;
+				pDraw->SetBlendMode(BLEND_ADD);
+				pDraw->m_uiAlign = 0;
+				pDraw->m_auiColors[0] = PackColor(Color4(a, 1.0f, 0.2f, 0.8f));
+				pDraw->DrawGenboxRect(Rect(cx - 70.0f, cy + 10.0f - h, 140.0f, 2.0f * h), pBlob, 0, 0);
+				pDraw->SetBlendMode(BLEND_NORMAL);
 			}
 	}
 	pDraw->m_uiAlign = 0;

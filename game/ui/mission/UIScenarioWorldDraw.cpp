@@ -94,12 +94,6 @@ void CUIGameplayScenario::DrawRing(const Vec3f& position, const Color4& color, f
 	pMission->GetLights().SetDynamicLight(light);
 }
 
-void CUIGameplayScenario::DrawAreaWarnings() {
-	IUIAppHost* pHost = GetUIAppHost();
-	if (pHost)
-		m_RadialMenu.DrawWorld(pHost->GetDraw3D(0), pHost->GetDraw3D(1));
-}
-
 void CUIGameplayScenario::OnCustomDrawObject(CWorldObject* pObject) {
 	CGameWorldScenario* pMission = GetMission();
 	const float pulse = PulseAlpha();

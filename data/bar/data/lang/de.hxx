@@ -2270,4 +2270,109 @@ node strings
 		string id = "deploy_backpack_full";
 		string data = "Rucksack voll";
 	}
+	node mission_alert0
+	{
+		string id = "tut_scn_intro";
+		string data = "Willkommen zu deinem ersten Einsatz. Dein Trupp ist bereit: lerne, ihn zu führen.";
+	}
+	node mission_alert1
+	{
+		string id = "tut_scn_squad_rally";
+		string data = "Tippe auf den Boden, um den ganzen Trupp {gemeinsam} zu bewegen.";
+	}
+	node mission_alert2
+	{
+		string id = "tut_scn_single_move";
+		string data = "Ziehe ein Porträt auf den Boden, um {einen Agenten} allein zu bewegen.";
+	}
+	node mission_alert3
+	{
+		string id = "tut_scn_recon_A";
+		string data = "Tippe auf den Späher, um sein {Aktionsmenü} zu öffnen.";
+	}
+	node mission_alert4
+	{
+		string id = "tut_scn_recon_B";
+		string data = "Tippe auf die Fähigkeit {Aufklärung}, um sie scharf zu machen.";
+	}
+	node mission_alert5
+	{
+		string id = "tut_scn_recon_C";
+		string data = "Aufklärung deckt die Umgebung des gewählten Punkts auf. Finde den Feind, bevor er dich findet.";
+	}
+	node mission_alert6
+	{
+		string id = "tut_scn_halt";
+		string data = "Feinde! Tippe auf {Halt}, um den Trupp anzuhalten.";
+	}
+	node mission_alert7
+	{
+		string id = "tut_scn_tactical_pause";
+		string data = "Der Einsatz ist pausiert: gib in Ruhe Befehle und tippe dann auf {Pause}.";
+	}
+	node mission_alert8
+	{
+		string id = "tut_scn_move_out_A";
+		string data = "Alle sind bereit: tippe auf {Abrücken}, um das Gebiet zu verlassen.";
+	}
+	node mission_alert9
+	{
+		string id = "tut_scn_move_out_B";
+		string data = "Bring den {ganzen Trupp} in die Evakuierungszone, um abzurücken.";
+	}
+	node mission_alert10
+	{
+		string id = "tut_hint_scientist_scan";
+		string data = "Deine Wissenschaftlerin kann das Gebiet {scannen}, um das Ziel zu finden.";
+	}
+	node mission_alert11
+	{
+		string id = "tut_hint_sniper_nest";
+		string data = "Aus einem {Scharfschützennest} sieht und schießt der Späher weiter.";
+	}
+	node mission_alert12
+	{
+		string id = "scn_msg_failed";
+		string data = "Ziel verfehlt";
+	}
+	node mission_alert13
+	{
+		string id = "scn_msg_success";
+		string data = "Ziel erreicht";
+	}
+	node mission_alert14
+	{
+		string id = "scn_msg_warning";
+		string data = "Warnung";
+	}
+	node mission_alert15
+	{
+		string id = "scn_msg_op_down";
+		string data = "Ein Agent ist ausgefallen";
+	}
+	node mission_alert16
+	{
+		string id = "scn_msg_health_critical";
+		string data = "Die Gesundheit eines Agenten ist kritisch";
+	}
+	node mission_alert17
+	{
+		string id = "scn_confirm_retreat_title";
+		string data = "Abrücken?";
+	}
+	node mission_alert18
+	{
+		string id = "scn_confirm_retreat_msg";
+		string data = "Nicht alle Ziele sind erfüllt. Wer jetzt abrückt, verfehlt die offenen Ziele und zieht sich zurück.";
+	}
+	node mission_alert19
+	{
+		string id = "scn_confirm_retreat_yes";
+		string data = "Abrücken";
+	}
+	node mission_alert20
+	{
+		string id = "scn_confirm_retreat_no";
+		string data = "Bleiben";
+	}
 }

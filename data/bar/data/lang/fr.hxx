@@ -1729,4 +1729,109 @@ node strings
 		string id = "deploy_backpack_full";
 		string data = "Sac à dos plein";
 	}
+	node mission_alert0
+	{
+		string id = "tut_scn_intro";
+		string data = "Bienvenue dans ta première mission. Ton escouade est prête : apprends à la diriger.";
+	}
+	node mission_alert1
+	{
+		string id = "tut_scn_squad_rally";
+		string data = "Touche le sol pour déplacer toute l'escouade {ensemble}.";
+	}
+	node mission_alert2
+	{
+		string id = "tut_scn_single_move";
+		string data = "Fais glisser un portrait sur le sol pour déplacer {un seul agent}.";
+	}
+	node mission_alert3
+	{
+		string id = "tut_scn_recon_A";
+		string data = "Touche l'éclaireur pour ouvrir son {menu d'actions}.";
+	}
+	node mission_alert4
+	{
+		string id = "tut_scn_recon_B";
+		string data = "Touche la capacité {reconnaissance} pour l'armer.";
+	}
+	node mission_alert5
+	{
+		string id = "tut_scn_recon_C";
+		string data = "La reconnaissance révèle les alentours du point choisi. Trouve l'ennemi avant qu'il ne te trouve.";
+	}
+	node mission_alert6
+	{
+		string id = "tut_scn_halt";
+		string data = "Des ennemis ! Touche {Halte} pour arrêter l'escouade.";
+	}
+	node mission_alert7
+	{
+		string id = "tut_scn_tactical_pause";
+		string data = "La mission est en pause : donne tes ordres au calme, puis touche {pause}.";
+	}
+	node mission_alert8
+	{
+		string id = "tut_scn_move_out_A";
+		string data = "Tout le monde est prêt : touche {Partir} pour quitter la zone.";
+	}
+	node mission_alert9
+	{
+		string id = "tut_scn_move_out_B";
+		string data = "Amène {toute l'escouade} dans la zone d'évacuation pour partir.";
+	}
+	node mission_alert10
+	{
+		string id = "tut_hint_scientist_scan";
+		string data = "Ta scientifique peut {scanner} la zone pour trouver ce que l'objectif demande.";
+	}
+	node mission_alert11
+	{
+		string id = "tut_hint_sniper_nest";
+		string data = "Depuis un {nid de tireur}, l'éclaireur voit et tire plus loin.";
+	}
+	node mission_alert12
+	{
+		string id = "scn_msg_failed";
+		string data = "Objectif échoué";
+	}
+	node mission_alert13
+	{
+		string id = "scn_msg_success";
+		string data = "Objectif accompli";
+	}
+	node mission_alert14
+	{
+		string id = "scn_msg_warning";
+		string data = "Attention";
+	}
+	node mission_alert15
+	{
+		string id = "scn_msg_op_down";
+		string data = "Un agent est à terre";
+	}
+	node mission_alert16
+	{
+		string id = "scn_msg_health_critical";
+		string data = "La santé d'un agent est critique";
+	}
+	node mission_alert17
+	{
+		string id = "scn_confirm_retreat_title";
+		string data = "Partir ?";
+	}
+	node mission_alert18
+	{
+		string id = "scn_confirm_retreat_msg";
+		string data = "Tous les objectifs ne sont pas remplis. Partir maintenant les fait échouer et compte comme une retraite.";
+	}
+	node mission_alert19
+	{
+		string id = "scn_confirm_retreat_yes";
+		string data = "Partir";
+	}
+	node mission_alert20
+	{
+		string id = "scn_confirm_retreat_no";
+		string data = "Rester";
+	}
 }

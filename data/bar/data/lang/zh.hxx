@@ -1614,4 +1614,109 @@ node strings
 		string id = "deploy_backpack_full";
 		string data = "Backpack full";
 	}
+	node mission_alert0
+	{
+		string id = "tut_scn_intro";
+		string data = "Welcome to your first mission. Your squad is ready: let's learn how to lead it.";
+	}
+	node mission_alert1
+	{
+		string id = "tut_scn_squad_rally";
+		string data = "Tap the ground to move the whole squad {together}.";
+	}
+	node mission_alert2
+	{
+		string id = "tut_scn_single_move";
+		string data = "Drag an operative's portrait onto the ground to move {one operative} alone.";
+	}
+	node mission_alert3
+	{
+		string id = "tut_scn_recon_A";
+		string data = "Tap the ranger to open its {action menu}.";
+	}
+	node mission_alert4
+	{
+		string id = "tut_scn_recon_B";
+		string data = "Tap the {recon} ability to arm it.";
+	}
+	node mission_alert5
+	{
+		string id = "tut_scn_recon_C";
+		string data = "Recon reveals the area around the chosen point. Use it to find the enemy before it finds you.";
+	}
+	node mission_alert6
+	{
+		string id = "tut_scn_halt";
+		string data = "Enemies! Tap {Halt} to stop the squad.";
+	}
+	node mission_alert7
+	{
+		string id = "tut_scn_tactical_pause";
+		string data = "The mission is paused: give your orders calmly, then tap {pause} to carry on.";
+	}
+	node mission_alert8
+	{
+		string id = "tut_scn_move_out_A";
+		string data = "Everyone is ready: tap {Move out} to leave the area.";
+	}
+	node mission_alert9
+	{
+		string id = "tut_scn_move_out_B";
+		string data = "Bring the {whole squad} into the evacuation zone to move out.";
+	}
+	node mission_alert10
+	{
+		string id = "tut_hint_scientist_scan";
+		string data = "Your scientist can {scan} the area to find what the objective needs.";
+	}
+	node mission_alert11
+	{
+		string id = "tut_hint_sniper_nest";
+		string data = "From a {sniper nest} the ranger sees and shoots farther.";
+	}
+	node mission_alert12
+	{
+		string id = "scn_msg_failed";
+		string data = "Objective failed";
+	}
+	node mission_alert13
+	{
+		string id = "scn_msg_success";
+		string data = "Objective complete";
+	}
+	node mission_alert14
+	{
+		string id = "scn_msg_warning";
+		string data = "Warning";
+	}
+	node mission_alert15
+	{
+		string id = "scn_msg_op_down";
+		string data = "An operative is down";
+	}
+	node mission_alert16
+	{
+		string id = "scn_msg_health_critical";
+		string data = "An operative's health is critical";
+	}
+	node mission_alert17
+	{
+		string id = "scn_confirm_retreat_title";
+		string data = "Move out?";
+	}
+	node mission_alert18
+	{
+		string id = "scn_confirm_retreat_msg";
+		string data = "Not every objective is done. Leaving now fails the open objectives and counts as a retreat.";
+	}
+	node mission_alert19
+	{
+		string id = "scn_confirm_retreat_yes";
+		string data = "Move out";
+	}
+	node mission_alert20
+	{
+		string id = "scn_confirm_retreat_no";
+		string data = "Stay";
+	}
 }

@@ -1,0 +1,210 @@
+// The first mission's lessons over the fixture level: the scripted steps
+// by taps and by what the player does, the halt lessons when the squad is
+// engaged, the move-out message, the progress kept in the campaign and the
+// bubble's place.
+#include "tests/ui/mission/MissionScreenRig.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+using namespace vorn;
+using namespace vorn::mission_test;
+
+namespace tutorial_test {
+
+struct SLessons {
+	explicit SLessons(test::CUIRig& rig, const char* campaign = "lessons") : m(rig, campaign) {
+		if (!m.bReady)
+			return;
+		// An open objective keeps the squad from moving out.
+		m.pRun->AddObjectives(String("ui_obj_open"));
+		pScout = m.AddOperative(2.0f, 2.0f);
+		pRanger = m.AddOperative(3.0f, 2.0f);
+		if (!pScout || !pRanger)
+			return;
+		DBRef(pRanger).SetString("abilities", "S_ranger_recon");
+		pRanger->RebuildAbilities();
+		m.Screen();
+		rig.Console("scenario_tutorial_mode");
+		bReady = true;
+	}
+	CUIGameplayScenario& Screen() { return m.Screen(); }
+	std::string Text() { return Screen().IsTutorialMessageShown() ? Screen().GetTutorialText().GetKey().GetText() : ""; }
+	I32 Progress() { return Screen().GetTutorialNode().GetI32("progress", -1); }
+	// Frames until the message is that one (at most 5 s).
+	bool Until(const char* text) {
+		for (int i = 0; i < 300; ++i) {
+			if (Text() == text)
+				return true;
+			m.Frame();
+		}
+		return Text() == text;
+	}
+	bool TapBubble() {
+		const Rect& r = Screen().GetBubbleRect();
+		CGameTouchInput tap = SMissionRig::Tap(Vec2f(r.x + r.w * 0.5f, r.y + r.h * 0.5f));
+		return Screen().OnTutorialTouch(tap);
+	}
+
+	SMissionRig m;
+	CScenarioOperative* pScout = nullptr;
+	CScenarioOperative* pRanger = nullptr;
+	bool bReady = false;
+};
+
+} // namespace tutorial_test
+
+using namespace tutorial_test;
+
+TEST(MissionTutorial, TheScriptedStepsRunByTapsAndByWhatThePlayerDoes) {
+	test::CUIRig rig;
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	SLessons t(rig);
+	ASSERT_TRUE(t.bReady);
+	CUIGameplayScenario& screen = t.Screen();
+	t.m.Frame();
+	EXPECT_EQ(t.Text(), "tut_scn_intro");
+	EXPECT_TRUE(screen.GetTutorialNode().GetBool("tap_skip", false));
+	for (int i = 0; i < 10; ++i) {
+		t.m.Frame();
+		EXPECT_TRUE(t.m.pRun->IsPaused(SCN_PAUSE_SCREEN)) << "held while the message waits";
+	}
+	EXPECT_EQ(t.Progress(), 0);
+	// Within the first second a tap on the bubble is taken and dismisses
+	// nothing; one beside it passes on.
+	EXPECT_FALSE(screen.CanDismissTutorialMessage());
+	EXPECT_TRUE(t.TapBubble());
+	CGameTouchInput beside = SMissionRig::Tap(Vec2f(5.0f, 5.0f));
+	EXPECT_FALSE(screen.OnTutorialTouch(beside));
+	EXPECT_EQ(t.Text(), "tut_scn_intro");
+	t.m.Frame(60);
+	EXPECT_TRUE(screen.CanDismissTutorialMessage());
+	EXPECT_TRUE(t.TapBubble());
+	EXPECT_EQ(t.Progress(), 1);
+	EXPECT_FALSE(screen.IsTutorialMessageShown());
+
+	ASSERT_TRUE(t.Until("tut_scn_squad_rally"));
+	EXPECT_EQ(screen.GetHighlightMode(), 1);
+	EXPECT_FALSE(screen.GetTutorialNode().GetBool("tap_skip", true));
+	EXPECT_FALSE(screen.OnTutorialTouch(beside)) << "the HUD and the world get it";
+	screen.GetTouchState().m_bSquadRallyIssued = true;
+	t.m.Frame();
+	EXPECT_FALSE(screen.IsTutorialMessageShown());
+	EXPECT_EQ(t.Progress(), 3);
+	EXPECT_NEAR(screen.GetTutorialNode().GetReal("delay", 0.0f), 1.5f, 1e-5f);
+	ASSERT_TRUE(t.Until("tut_scn_single_move"));
+	EXPECT_EQ(screen.GetHighlightSlot(), 3);
+	EXPECT_EQ(screen.GetHighlightMode(), 2);
+
+	// A new screen over the saved step takes it up again.
+	t.m.spScreen = nullptr;
+	t.m.Frame();
+	EXPECT_EQ(t.Text(), "tut_scn_single_move");
+	CUIGameplayScenario& again = t.Screen();
+	again.GetTouchState().m_bOperativeDragIssued = true;
+	ASSERT_TRUE(t.Until("tut_scn_recon_A"));
+	EXPECT_EQ(again.GetTutorialPointer(), 1) << "the ranger's slot";
+	EXPECT_EQ(again.GetHighlightSlot(), 13);
+	EXPECT_EQ(again.GetHighlightMode(), 3);
+	again.GetTouchState().m_MenuEntity = t.pRanger;
+	again.GetTouchState().m_bReconButton = true;
+	again.GetTouchState().m_vReconButton = Vec2f(400.0f, 300.0f);
+	ASSERT_TRUE(t.Until("tut_scn_recon_B"));
+	EXPECT_EQ(again.GetAnchor(14), Vec2f(400.0f, 300.0f));
+	EXPECT_EQ(again.GetHighlightSlot(), 14);
+	// The menu closing takes the lesson back a step.
+	again.GetTouchState().m_MenuEntity = nullptr;
+	ASSERT_TRUE(t.Until("tut_scn_recon_A"));
+	again.GetTouchState().m_MenuEntity = t.pRanger;
+	ASSERT_TRUE(t.Until("tut_scn_recon_B"));
+	again.GetTouchState().m_bRadarArmed = true;
+	ASSERT_TRUE(t.Until("tut_scn_recon_C"));
+	t.m.Frame(61);
+	EXPECT_TRUE(t.TapBubble());
+	EXPECT_EQ(t.Progress(), 9);
+	t.m.Frame(2);
+	EXPECT_EQ(t.Progress(), 900);
+	EXPECT_FALSE(again.IsTutorialMessageShown());
+}
+
+TEST(MissionTutorial, EngagementStartsTheHaltLessonsAndMovingOutInterrupts) {
+	test::CUIRig rig;
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	SLessons t(rig);
+	ASSERT_TRUE(t.bReady);
+	CUIGameplayScenario& screen = t.Screen();
+	t.m.Frame();
+	screen.GetTutorialNode().SetI32("progress", 4);
+	screen.GetTutorialNode().SetBool("tap_skip", false);
+	ASSERT_TRUE(t.Until("tut_scn_single_move"));
+	t.pScout->SetCombatTimer(1.0f);
+	t.m.Frame();
+	EXPECT_EQ(t.Text(), "tut_scn_halt");
+	EXPECT_TRUE(screen.IsHaltActive());
+	EXPECT_EQ(screen.GetHighlightSlot(), 11);
+	EXPECT_EQ(screen.GetHighlightMode(), 4);
+	// The pause holds until the halt button is tapped, whatever the player does.
+	t.pScout->SetCombatTimer(0.0f);
+	t.m.pRun->Resume(SCN_PAUSE_PLAYER);
+	t.m.Frame(3);
+	EXPECT_TRUE(t.m.pRun->IsPaused(SCN_PAUSE_PLAYER));
+	EXPECT_EQ(t.Text(), "tut_scn_halt");
+	CGameTouchInput halt = SMissionRig::Tap(screen.GetAnchor(11));
+	EXPECT_TRUE(screen.OnHUDButton(halt));
+	// The tap is seen on the next step, the next message a step later.
+	t.m.Frame(2);
+	EXPECT_EQ(t.Text(), "tut_scn_tactical_pause");
+	t.m.Frame(5);
+	EXPECT_EQ(t.Text(), "tut_scn_tactical_pause");
+	EXPECT_EQ(screen.GetHighlightSlot(), 10);
+	screen.ResumeMission();
+	t.m.Frame();
+	EXPECT_FALSE(screen.IsTutorialMessageShown());
+	EXPECT_EQ(t.Progress(), 4) << "the scripted steps wait behind the halt lessons";
+	// With nothing left open the squad may move out, mid-sequence.
+	MakeObjectiveLink(*t.m.pRun, String("ui_obj_open")).GetData()->m_iRating = 1;
+	t.m.Frame();
+	EXPECT_EQ(t.Text(), "tut_scn_move_out_A");
+}
+
+TEST(MissionTutorial, ASavedDelayThatIsNoNumberReadsAsNone) {
+	test::CUIRig rig;
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+		SLessons t(rig, std::isnan(bad) ? "lessons_nan" : "lessons_inf");
+		ASSERT_TRUE(t.bReady);
+		t.m.Frame();
+		const DBRef node = t.Screen().GetTutorialNode();
+		node.SetI32("progress", 3);
+		node.SetBool("tap_skip", false);
+		node.SetReal("delay", bad);
+		t.m.Frame();
+		EXPECT_EQ(t.Progress(), 4) << "no wait";
+		EXPECT_TRUE(std::isfinite(node.GetReal("delay", 0.0f)));
+	}
+}
+
+TEST(MissionTutorial, TheBubbleSitsHighInTheMiddleAndPointsAtAPortrait) {
+	test::CUIRig rig;
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	SLessons t(rig);
+	ASSERT_TRUE(t.bReady);
+	t.m.Frame(2);
+	ASSERT_EQ(t.Text(), "tut_scn_intro");
+	IUIAppHost* pHost = GetUIAppHost();
+	CDrawBase* pDraw = pHost ? pHost->GetUIDraw() : nullptr;
+	ASSERT_NE(pDraw, nullptr);
+	const Rect safe = pDraw->GetSafeRect();
+	const Rect bubble = t.Screen().GetBubbleRect();
+	EXPECT_NEAR(bubble.x + bubble.w * 0.5f, safe.x + safe.w * 0.5f, 0.01f);
+	EXPECT_LE(bubble.w, safe.w * 0.5f + 75.0f);
+	EXPECT_GT(bubble.w, 75.0f);
+	EXPECT_GE(bubble.h, 160.0f) << "a short text still gets the full height";
+	// A fifth down the safe area below the top bar.
+	const float cy = bubble.y + bubble.h * 0.5f;
+	EXPECT_GT(cy, safe.y + 0.2f * safe.h);
+	EXPECT_LT(cy, safe.y + 0.2f * safe.h + 120.0f);
+}
