@@ -123,21 +123,10 @@ void CGameWorldMap::DrawEffects(CSGCamera* pCamera, SSGRenderContext& context) {
 	DrawGrid(pCamera);
 	GetTileMap().GetBorders().Render(pCamera, &context);
 	IGameWorldAppHost* pHost = GetGameWorldAppHost();
-	if (CDraw3D* pDraw = pHost ? pHost->GetDraw3D(2) : nullptr) {
-		if (pCamera)
-			SetGroundPlane(*pDraw, pCamera->GetWorldTransform());
+	// The labels lie on plane 0, which the interface sets from its camera
+	// every frame before the world draws.
+	if (CDraw3D* pDraw = pHost ? pHost->GetDraw3D(2) : nullptr)
 		DrawMapLabels(*pDraw);
-	}
-}
-
-void CGameWorldMap::SetGroundPlane(CDraw3D& draw, const Matrix43& camera) {
-	// A hundredth of a unit per pixel, reading upright from the camera:
-	// x along its right on the ground, y down towards the viewer.
-	Vec3f u(camera.Row(0).x, 0.0f, camera.Row(0).z), v(camera.Row(2).x, 0.0f, camera.Row(2).z);
-	const float lu = u.Length(), lv = v.Length();
-	u = lu > 0.0001f ? u * (1.0f / lu) : Vec3f(1.0f, 0.0f, 0.0f);
-	v = lv > 0.0001f ? v * (-1.0f / lv) : Vec3f(0.0f, 0.0f, -1.0f);
-	draw.SetPresetPlane(0, u, v, Vec2f(-0.01f, -0.01f));
 }
 
 void CGameWorldMap::RespawnLocatorsOfDef(const DBRef& def) {

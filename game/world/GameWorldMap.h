@@ -73,8 +73,6 @@ public:
 	// the upper copy when the squad is weaker; a free label its "text".
 	// Texts are data: they never reach the batcher as formats.
 	void DrawMapLabels(CDraw3D& draw);
-	// D's plane 0 on the ground, 0.01 units a pixel, upright to the camera.
-	static void SetGroundPlane(CDraw3D& draw, const Matrix43& camera);
 	const TArray<DBRef>& GetMapLabels() const { return m_aLabels; }
 	// Fades the grid in while the campaign is in its base camp (out
 	// otherwise, and without a source) and draws it along the camera's
