@@ -29,6 +29,8 @@
 #include "game/sim/SimScenario.h"
 #include "game/sim/operatives/SimOperative.h"
 #include "game/sim/stations/SimStation.h"
+#include "game/ui/controls/UIImage.h"
+#include "game/ui/gameplay/InputDeviceTracker.h"
 #include "game/ui/style/UIStyles.h"
 #include "game/world/render/AppRenderMaterial.h"
 #include "game/world/character/GameCharacter.h"
@@ -337,6 +339,19 @@ DBRef CApp::GetCampaignUI() {
 }
 
 Real CApp::EaseInOut1(Real s) { return GetCurveEaseInOut1()->Evaluate(s); }
+
+Color4 CApp::GetUIColor(const char* pszName) { return vorn::GetUIColor(pszName); }
+
+SGenbox* CApp::GetTimeLimitIcon(I32 rounds) { return vorn::GetTimeLimitIcon(rounds).GetBox(); }
+
+bool CApp::DrawUIImage(CDrawBase& draw, const String& name, const Vec2f& at, float fScale) {
+	const SUIImage image(name);
+	if (!image.IsValid())
+		return false;
+	draw.m_fDrawScale = fScale;
+	image.Draw(&draw, at, DRAW_SCALE, 0);
+	return true;
+}
 
 void CApp::SetGfxDetailLevel(I32 level) { vorn::SetGfxDetailLevel(level); }
 

@@ -199,6 +199,9 @@ public:
 	// The world's camera curves and saved camera place.
 	DBRef GetCampaignUI() override;
 	Real EaseInOut1(Real s) override;
+	Color4 GetUIColor(const char* pszName) override;
+	SGenbox* GetTimeLimitIcon(I32 rounds) override;
+	bool DrawUIImage(CDrawBase& draw, const String& name, const Vec2f& at, float fScale) override;
 	CSimulation* GetSimulation() const { return m_spSimulation; }
 	// The save's campaign node (null while the save holds none).
 	DBRef GetCampaign() const override;

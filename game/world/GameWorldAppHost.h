@@ -19,6 +19,8 @@
 namespace vorn {
 
 class CDraw3D;
+class CDrawBase;
+struct SGenbox;
 class CShader;
 class IRenderTarget;
 struct SSGRenderContext;
@@ -61,6 +63,27 @@ public:
 	virtual DBRef GetCampaignUI() { return DBRef(); }
 	// The interface's ease-in-out curve at s (0..1).
 	virtual Real EaseInOut1(Real s);
+	// The interface's colour of that name; white without an interface.
+	virtual Color4 GetUIColor(const char* pszName) {
+		(void)pszName;
+		return Color4(1.0f, 1.0f, 1.0f, 1.0f);
+	}
+	// The interface's time-limit icon of a number of rounds (its own for
+	// 1 to 9, the plain one otherwise); null without one.
+	virtual SGenbox* GetTimeLimitIcon(I32 rounds) {
+		(void)rounds;
+		return nullptr;
+	}
+	// An interface image by name (an atlas box, else a picture) at the point
+	// under the batcher's alignment, at that scale; false, drawing nothing,
+	// when there is none.
+	virtual bool DrawUIImage(CDrawBase& draw, const String& name, const Vec2f& at, float fScale) {
+		(void)draw;
+		(void)name;
+		(void)at;
+		(void)fScale;
+		return false;
+	}
 };
 
 // Null uninstalls.

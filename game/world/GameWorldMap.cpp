@@ -25,6 +25,7 @@ CGameWorldMap::CGameWorldMap() {
 	// The map's land is seen from far above: its light map keeps one fixed
 	// scale rather than following the camera's distance.
 	m_fLightMapScale = 0.006f;
+	m_RouteMesh.Create(1024);
 }
 
 CGameWorldMap::~CGameWorldMap() {}
@@ -57,6 +58,17 @@ Vec2f CGameWorldMap::GetLocatorMapPosition(const char* name) const {
 void CGameWorldMap::Update(Real dt) {
 	CGameWorld::Update(dt);
 	m_Grid.Update(float(dt));
+	if (m_spHelicopter)
+		m_spHelicopter->Update(float(dt));
+	// The destination pulse fades in over 0.4 s; then the pause before the
+	// dots run again counts down.
+	if (m_fRoutePhase < 1.0f) {
+		m_fRoutePhase += 2.5f * float(dt);
+	} else if (m_fRoutePause > 0.0f) {
+		m_fRoutePause -= float(dt);
+		if (m_fRoutePause <= 0.0f)
+			m_fRouteStart = m_pSource ? m_pSource->GetSquad().m_fRouteProgress : 0.0f;
+	}
 }
 
 bool CGameWorldMap::Init(const DBRef& level) {
@@ -120,24 +132,15 @@ void CGameWorldMap::Render(CSGCamera* pCamera, bool bDrawNow) {
 
 void CGameWorldMap::DrawEffects(CSGCamera* pCamera, SSGRenderContext& context) {
 	CGameWorld::DrawEffects(pCamera, context);
-	DrawGrid(pCamera);
+	DrawDestinations(pCamera);
+	if (pCamera)
+		pCamera->Apply();
 	GetTileMap().GetBorders().Render(pCamera, &context);
 	IGameWorldAppHost* pHost = GetGameWorldAppHost();
-	if (CDraw3D* pDraw = pHost ? pHost->GetDraw3D(2) : nullptr) {
-		if (pCamera)
-			SetGroundPlane(*pDraw, pCamera->GetWorldTransform());
+	// The labels lie on plane 0, which the interface sets from its camera
+	// every frame before the world draws.
+	if (CDraw3D* pDraw = pHost ? pHost->GetDraw3D(2) : nullptr)
 		DrawMapLabels(*pDraw);
-	}
-}
-
-void CGameWorldMap::SetGroundPlane(CDraw3D& draw, const Matrix43& camera) {
-	// A hundredth of a unit per pixel, reading upright from the camera:
-	// x along its right on the ground, y down towards the viewer.
-	Vec3f u(camera.Row(0).x, 0.0f, camera.Row(0).z), v(camera.Row(2).x, 0.0f, camera.Row(2).z);
-	const float lu = u.Length(), lv = v.Length();
-	u = lu > 0.0001f ? u * (1.0f / lu) : Vec3f(1.0f, 0.0f, 0.0f);
-	v = lv > 0.0001f ? v * (-1.0f / lv) : Vec3f(0.0f, 0.0f, -1.0f);
-	draw.SetPresetPlane(0, u, v, Vec2f(-0.01f, -0.01f));
 }
 
 void CGameWorldMap::RespawnLocatorsOfDef(const DBRef& def) {
@@ -157,6 +160,13 @@ void CGameWorldMap::DrawMapLabels(CDraw3D& draw) {
 	const TSmartPtr<SGenbox> spGlow = draw.FindGenbox("LIGHTBLOB_ADD");
 	const UI32 uiAlign = draw.m_uiAlign, uiColor = draw.m_auiColors[0];
 	static const String s_strNone;
+	// The skulls' shake draws from the one random source, but how many
+	// frames are drawn must not change what the campaign draws next: the
+	// labels draw from a state of their own and the campaign's is put back.
+	CMathDevice* pMath = GetMathDevice();
+	const CMathDevice::SState campaign = pMath->GetState();
+	if (m_bShakeState)
+		pMath->SetState(m_ShakeState);
 	for (const DBRef& label : m_aLabels) {
 		CDBNode* pNode = label.GetNode();
 		if (!pNode || !IsKindOf(pNode, &db::CDBGameLocator::s_ClassDesc))
@@ -224,6 +234,9 @@ void CGameWorldMap::DrawMapLabels(CDraw3D& draw) {
 			draw.SetOrigin(position + Vec3f(0.0f, 2.0f, 0.0f));
 		}
 	}
+	m_ShakeState = pMath->GetState();
+	m_bShakeState = true;
+	pMath->SetState(campaign);
 	draw.m_uiAlign = uiAlign;
 	draw.m_auiColors[0] = uiColor;
 }
@@ -251,6 +264,9 @@ CDBNode* CGameWorldMap::FindDestination(const String& name) const {
 void CGameWorldMap::SelectDestination(const String& name) {
 	m_bPending = false;
 	m_SelectedDestination = FindDestination(name);
+	m_fRouteStart = 0.0f;
+	m_fRoutePause = 0.0f;
+	m_fRoutePhase = 1.0f;
 }
 
 void CGameWorldMap::SetPendingDestination(const Vec2f& map, bool bValid) {

@@ -20,7 +20,9 @@
 #pragma once
 
 #include "engine/core/text/String.h"
+#include "engine/platform/MathDevice.h"
 #include "game/world/GameWorld.h"
+#include "game/world/render/QuadMesh.h"
 #include "game/world/worldmap/MapGridOverlay.h"
 #include "game/world/worldmap/WorldMapCamera.h"
 #include "game/world/worldmap/WorldMapSource.h"
@@ -73,14 +75,37 @@ public:
 	// the upper copy when the squad is weaker; a free label its "text".
 	// Texts are data: they never reach the batcher as formats.
 	void DrawMapLabels(CDraw3D& draw);
-	// D's plane 0 on the ground, 0.01 units a pixel, upright to the camera.
-	static void SetGroundPlane(CDraw3D& draw, const Matrix43& camera);
 	const TArray<DBRef>& GetMapLabels() const { return m_aLabels; }
 	// Fades the grid in while the campaign is in its base camp (out
 	// otherwise, and without a source) and draws it along the camera's
 	// ground axes.
 	void DrawGrid(CSGCamera* pCamera);
-	// The world's frame, then the ground grid's fade.
+
+	// ---- the destination overlay
+	// Marker types: points of interest (other, "mission", "mia"), drop
+	// points in the base camp and elsewhere, and the route's end.
+	enum : UI32 { MARKER_POINT = 0, MARKER_MISSION = 1, MARKER_MIA = 2, MARKER_DROP_BASECAMP = 3, MARKER_DROP = 4, MARKER_ROUTE_END = 5 };
+	enum : UI32 { MARKER_DANGEROUS = 0x1, MARKER_SELECTED = 0x100 };
+	// The grid, every place's marker, then (unless a destination is being
+	// dragged, when the dashed line to it is drawn instead) the route and
+	// the beam over the squad; in the base camp markers and grid only.
+	void DrawDestinations(CSGCamera* pCamera);
+	// One marker into D (its label into the first 3D batcher): the ring on
+	// the ground when selected (or the route's end), a beam, the plate with
+	// the title (drawn literally), danger skulls, the extraction, supply
+	// and time-limit icons. The event may be null.
+	void DrawDestinationMarker(UI32 type, CDraw3D& draw, const Vec2f& map, const String& title, const Color4& pulse, UI32 skulls,
+		UI32 flags, const SWorldMapEvent* pEvent);
+	// The squad's route: moving dots with a light ahead, then the strip.
+	void DrawRoute(const Color4& pulse);
+	// The land's colour under a world point, by its biome.
+	Color4 GetBiomeColor(const Vec3f& world);
+	CQuadMesh& GetRouteMesh() { return m_RouteMesh; }
+	float GetRouteAnimationStart() const { return m_fRouteStart; }
+	float GetRouteAnimationPause() const { return m_fRoutePause; }
+	float GetRouteAnimationPhase() const { return m_fRoutePhase; }
+	// The world's frame, the ground grid's fade, the helicopter and the
+	// route animation's clock.
 	void Update(Real dt) override;
 	// The ground grid's colour and axes.
 	CMapGridOverlay& GetGrid() { return m_Grid; }
@@ -122,7 +147,18 @@ public:
 	static float EyeDistance(float zoom);
 
 private:
+	void DrawPendingLine(CDraw3D& d1, CDraw3D& d2, const Vec2f& squadMap);
+	void BuildRouteStrip(const IWorldMapRoute& route, const Vec3f& S, const Vec3f& A, float trim, float p);
+
 	TSmartPtr<CWorldMapCamera> m_spCamera;
+	CQuadMesh m_RouteMesh;
+	float m_fRouteStart = 0.0f;
+	float m_fRoutePause = 0.0f;
+	float m_fRoutePhase = 1.0f;
+	TArray<SWorldMapEvent> m_aPlaces;
+	// Where the labels' shake left the random sequence.
+	CMathDevice::SState m_ShakeState;
+	bool m_bShakeState = false;
 	CMapGridOverlay m_Grid;
 	TArray<DBRef> m_aLabels;
 	TSmartPtr<db::CDBGameLight> m_spRouteLight;

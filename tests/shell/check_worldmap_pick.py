@@ -9,7 +9,9 @@ front card's title band (the card's brown frame, not the map) and the
 deploy button (the accent orange) at the bottom centre, and the ground
 left of the stack must carry the grid: along each probed row its brightest
 pixel (a line) outshines the row's median (the ground between lines) by
-more than 40 in every channel's sum. A mismatching image
+more than 40 in every channel's sum. The outskirts' name lies on the ground
+up-left of the drop point: its dark copy darkens the green ground and its
+light copy, 2 units above, outshines the grid's lines. A mismatching image
 is also written as a PNG beside OUT.tga.
 """
 import os
@@ -25,6 +27,8 @@ BAND = (STACK_X + 70, STACK_Y + 8, STACK_X + 250, STACK_Y + 40)
 DEPLOY = (430, 660, 600, 740)
 # Rows across open ground between the hint and the button bar.
 GRID_X, GRID_ROWS = (260, 420), (460, 500, 550)
+# The zone label "Outskirts" (world (25, -13)) with its shadow below.
+LABEL = (280, 250, 430, 315)
 
 
 def main():
@@ -47,9 +51,13 @@ def main():
         row = sorted(sum(frame.rgb(x, y)) for x in range(*GRID_X))
         if row[-1] - row[len(row) // 2] <= 40:
             faults.append("no grid line on row %d: brightest %d, median %d" % (y, row[-1], row[len(row) // 2]))
+    shadow = frame.count(LABEL, lambda c: sum(c) < 440)
+    light = frame.count(LABEL, lambda c: sum(c) > 645)
+    if shadow < 200 or light < 40:
+        faults.append("the zone label has %d shadow and %d light pixels" % (shadow, light))
     if faults:
         frame.fail(faults)
-    print("worldmap pick: counter, title band, deploy button and the ground grid shown")
+    print("worldmap pick: counter, title band, deploy button, the ground grid and the zone label shown")
 
 
 if __name__ == "__main__":

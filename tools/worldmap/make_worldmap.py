@@ -62,6 +62,20 @@ LOCATORS = [
     ("loc_relay", -900, 300),      # the story's relay mission: world (25, 0)
 ]
 
+# The corners the world-map camera's focus keeps within (world x, z), a
+# little inside the walls.
+CAMERA_LIMITS = [(-28, -28), (29, -28), (29, 29), (-28, 29)]
+
+# Texts lying on the ground: (name, world x, world z, parameters, scale,
+# turn about y in degrees). A zone label shows the zone's title and its
+# danger; a free label its text key, sized and turned by its locator.
+MAP_LABELS = [
+    ("label_outskirts", 25, -13, ["string zone = \"outskirts\";"], None, 0),
+    ("label_ashlands", -3, -12, ["string zone = \"ashlands\";"], None, 0),
+    ("label_lake", 21.5, 5.5, ["string text = \"map_label_lake\";", "bool free_scale = true;",
+                               "bool free_rotate = true;"], (0.75, 1, 0.75), 20),
+]
+
 
 def f32(x: float) -> float:
     return struct.unpack("<f", struct.pack("<f", x))[0]
@@ -164,6 +178,20 @@ def number(v: float) -> str:
     return ("%g" % v) if v != int(v) else str(int(v))
 
 
+def yaw_rows(degrees: float) -> str:
+    """The rotation rows (right, up, forward) of a turn about y."""
+    a = math.radians(degrees)
+    c, s = round(math.cos(a), 6), round(math.sin(a), 6)
+    return " ".join(number(v) for v in (c, 0, -s, 0, 1, 0, s, 0, c))
+
+
+def gloc_lines(name: str, x: float, z: float, body, indent: str = "\t\t\t"):
+    lines = [indent + "gloc " + name, indent + "{", indent + "\tstring def = \"\";"]
+    lines += [indent + "\t" + line for line in body]
+    lines += [indent + "\tvec3 pos = %s 0 %s;" % (number(x), number(z)), indent + "}"]
+    return lines
+
+
 def stage_text(blob: bytes) -> str:
     lines = [
         "// The sample campaign's world map, written by tools/worldmap/make_worldmap.py.",
@@ -197,6 +225,15 @@ def stage_text(blob: bytes) -> str:
     for name, map_x, map_y in LOCATORS:
         x, z = world_of(map_x, map_y)
         lines.append("\t\t\tnode %s { vec3 pos = %s 0 %s }" % (name, number(x), number(z)))
+    for i, (x, z) in enumerate(CAMERA_LIMITS):
+        lines += gloc_lines("camera_limit_%d" % i, x, z, ["string nulltype = \"camera_limit\";"])
+    for name, x, z, params, scale, yaw in MAP_LABELS:
+        body = ["string nulltype = \"map_label\";"] + params
+        if yaw:
+            body.append("matrix33 rot = %s;" % yaw_rows(yaw))
+        if scale:
+            body.append("vec3 scale = %s;" % " ".join(number(v) for v in scale))
+        lines += gloc_lines(name, x, z, body)
     lines += ["\t\t}", "\t}", "}", ""]
     return "\n".join(lines)
 

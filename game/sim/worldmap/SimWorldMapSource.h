@@ -10,6 +10,7 @@
 
 namespace vorn {
 
+class ISimSquadPath;
 class ISimulation;
 
 class CSimWorldMapSource : public IWorldMapSource {
@@ -22,9 +23,28 @@ public:
 	bool FindZone(const String& name, SWorldMapZone& out) override;
 	UI32 GetSquadStrength() const override;
 	void SpawnMapMarkers() override;
+	void GetPointsOfInterest(TArray<SWorldMapEvent>& out) override;
+	void GetDropPoints(TArray<SWorldMapEvent>& out) override;
+	SWorldMapSquad GetSquad() const override;
+	// The squad's path over its samples (the route's waypoints for the map).
+	const IWorldMapRoute* GetRoute() const override;
+	UI32 GetSquadItemCount(const String& item) const override;
+	bool FindItemIcon(const String& item, String& outIcon) override;
 
 private:
+	// The squad's path as the map reads it; re-pointed on every GetRoute.
+	class CRoute : public IWorldMapRoute {
+	public:
+		const ISimSquadPath* m_pPath = nullptr;
+		Vec2f GetDestination() const override;
+		UI32 GetWaypointCount() const override;
+		SWorldMapWaypoint GetWaypoint(UI32 index) const override;
+		bool Advance(float& t, float fDistance) const override;
+		Vec2f GetPointAt(float t) const override;
+	};
+
 	ISimulation& m_Sim;
+	mutable CRoute m_Route;
 };
 
 } // namespace vorn

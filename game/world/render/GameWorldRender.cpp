@@ -332,6 +332,10 @@ void CGameWorld::RenderComposite(CSGCamera* pCamera, const Vec3f& focus, I32 wid
 	if (m_spLights)
 		m_spLights->Render3D(pCamera, pHost ? pHost->GetDraw2D(0) : nullptr);
 	CloseWorldFrameDraw3D(0);
+	// The third batcher's overlays are hidden by the scene in front of
+	// them: they must reach the main target, whose depth is the scene's,
+	// before it is composited onto the screen, which has none of it.
+	CloseWorldFrameDraw3D(2);
 	if (m_spEnv->m_abQualitySwitches[CASWorldEnv::QUALITY_BLOOM]) {
 		BlurSceneTarget(pMain);
 		pRender->ApplyShader(m_spEnv->m_Blur.GetLevel(CRenderBlurFast::LEVELS - 1), pMain,

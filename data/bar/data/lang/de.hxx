@@ -2375,4 +2375,24 @@ node strings
 		string id = "scn_confirm_retreat_no";
 		string data = "Bleiben";
 	}
+	node map_label0
+	{
+		string id = "zone_outskirts";
+		string data = "Randgebiet";
+	}
+	node map_label1
+	{
+		string id = "zone_ashlands";
+		string data = "Aschelande";
+	}
+	node map_label2
+	{
+		string id = "zone_crater";
+		string data = "Der Krater";
+	}
+	node map_label3
+	{
+		string id = "map_label_lake";
+		string data = "Stiller See";
+	}
 }

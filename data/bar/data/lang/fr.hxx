@@ -1834,4 +1834,24 @@ node strings
 		string id = "scn_confirm_retreat_no";
 		string data = "Rester";
 	}
+	node map_label0
+	{
+		string id = "zone_outskirts";
+		string data = "Périphérie";
+	}
+	node map_label1
+	{
+		string id = "zone_ashlands";
+		string data = "Terres de cendre";
+	}
+	node map_label2
+	{
+		string id = "zone_crater";
+		string data = "Le Cratère";
+	}
+	node map_label3
+	{
+		string id = "map_label_lake";
+		string data = "Lac Tranquille";
+	}
 }

@@ -1719,4 +1719,24 @@ node strings
 		string id = "scn_confirm_retreat_no";
 		string data = "Stay";
 	}
+	node map_label0
+	{
+		string id = "zone_outskirts";
+		string data = "Outskirts";
+	}
+	node map_label1
+	{
+		string id = "zone_ashlands";
+		string data = "Ashlands";
+	}
+	node map_label2
+	{
+		string id = "zone_crater";
+		string data = "The Crater";
+	}
+	node map_label3
+	{
+		string id = "map_label_lake";
+		string data = "Still Lake";
+	}
 }
