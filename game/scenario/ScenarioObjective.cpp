@@ -1,5 +1,6 @@
 #include "game/scenario/ScenarioObjective.h"
 
+#include "engine/core/io/Log.h"
 #include "engine/db/Database.h"
 #include "engine/platform/EngineGameApp.h"
 #include "engine/platform/MathDevice.h"
@@ -253,8 +254,16 @@ void CScenarioObjective_Capture::OnLayoutPlaced(CScenarioObjectiveData& data) {
 	CScenarioObjectiveData_Capture& capture = static_cast<CScenarioObjectiveData_Capture&>(data);
 	const DBRef spots = DBRef(this).FindChild("spots");
 	I32 placed = 0;
-	// Ten target references: further spots are not placed.
-	for (I32 i = 0; i < spots.GetChildCount() && placed < CScenarioObjectiveData_Capture::MAX_TARGETS; ++i) {
+	// Ten target references: further spots are not placed, and the author
+	// hears of it once.
+	for (I32 i = 0; i < spots.GetChildCount(); ++i) {
+		if (placed == CScenarioObjectiveData_Capture::MAX_TARGETS) {
+			if (CEngineGameApp* pApp = EngineApp())
+				if (ILog* pLog = pApp->GetConsoleLog())
+					pLog->Printf("Objective '%s': %d spots past the first %d placed are left out.\r\n", GetName().GetText(),
+						spots.GetChildCount() - i, CScenarioObjectiveData_Capture::MAX_TARGETS);
+			break;
+		}
 		const DBRef spot = spots.GetChild(i);
 		if (spot.IsNull())
 			continue;

@@ -2,6 +2,7 @@
 #include "game/scenario/ScenarioAbility.h"
 #include "game/scenario/ScenarioAbilityKinds.h"
 #include "game/scenario/ScenarioCamera.h"
+#include "game/scenario/ScenarioCapturePoint.h"
 #include "game/scenario/ScenarioEffect.h"
 #include "game/scenario/ScenarioItem.h"
 #include "game/scenario/ScenarioObject.h"
@@ -55,6 +56,9 @@ CObjectCreator* const kScenarioCreators[] = {
 	&CScenarioObjective_Discover::s_Creator,
 	&CScenarioNPCDef::s_Creator,
 	&CScenarioNPCGenerator::s_Creator,
+	&CScenarioCapturePointDef::s_Creator,
+	&CScenarioCapturePoint::s_Creator,
+	&CScenarioDoor::s_Creator,
 };
 
 } // namespace

@@ -81,6 +81,12 @@ void CScenarioRunState::AddSpawnPoint(CScenarioEntity* pEntity) { AddUnique(m_aS
 
 void CScenarioRunState::AddDormantCandidate(CScenarioEntity* pEntity) { AddUnique(m_aDormantCandidates, pEntity); }
 
+void CScenarioRunState::RemoveDormantCandidate(CScenarioEntity* pEntity) {
+	for (UI32 i = m_aDormantCandidates.GetCount(); i-- > 0;)
+		if (m_aDormantCandidates[i].Get() == pEntity)
+			m_aDormantCandidates.RemoveAt(i);
+}
+
 void CScenarioRunState::AddSquadUnit(CScenarioUnit* pUnit) { AddUnique(m_aSquad, pUnit); }
 
 void CScenarioRunState::RemoveSquadUnit(CScenarioUnit* pUnit) {

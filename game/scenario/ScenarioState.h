@@ -153,6 +153,8 @@ public:
 	// The level entities generation places (repolicy 1 and 2).
 	void AddSpawnPoint(CScenarioEntity* pEntity);
 	void AddDormantCandidate(CScenarioEntity* pEntity);
+	// An objective took it: it is no candidate any more.
+	void RemoveDormantCandidate(CScenarioEntity* pEntity);
 	const TArray<TWeakRef<CScenarioEntity>>& GetSpawnPoints() const { return m_aSpawnPoints; }
 	const TArray<TWeakRef<CScenarioEntity>>& GetDormantCandidates() const { return m_aDormantCandidates; }
 	// The operatives in the world.

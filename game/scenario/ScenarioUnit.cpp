@@ -1,5 +1,6 @@
 #include "game/scenario/ScenarioUnit.h"
 
+#include "game/scenario/ScenarioCapturePoint.h"
 #include "game/scenario/ScenarioObject.h"
 #include "game/scenario/ScenarioUnitDef.h"
 
@@ -165,6 +166,25 @@ void CScenarioUnit::LeaveOccupiedObject(CScenarioEntity* pObject) {
 	if (pObject && IsKindOf(pObject, &CScenarioObject::s_ClassDesc))
 		SetPosition(static_cast<CScenarioObject*>(pObject)->GetEntryPosition());
 	m_Occupy.Set(nullptr);
+}
+
+void CScenarioUnit::SetInteractTarget(CScenarioEntity* pPoint, I32 index) {
+	m_Interact.Set(pPoint);
+	m_iInteractIndex = index;
+	if (!pPoint || !IsKindOf(pPoint, &CScenarioCapturePoint::s_ClassDesc))
+		return;
+	const CScenarioCapturePoint* pCapture = static_cast<const CScenarioCapturePoint*>(pPoint);
+	if (index < 0 || index >= pCapture->GetInteractCount())
+		return;
+	const Vec3f at = pCapture->GetInteractPoint(index);
+	SetPosition(at);
+	LookAt(at + pCapture->GetInteractDirection(index));
+}
+
+void CScenarioUnit::ClearInteractTarget(CScenarioEntity* pPoint) {
+	if (pPoint && m_Interact.Get() != pPoint)
+		return;
+	m_Interact.Set(nullptr);
 }
 
 } // namespace vorn

@@ -356,6 +356,11 @@ public:
 	void SetOccupiedObject(CScenarioEntity* pObject);
 	// Moves the unit to the object's entry point and clears name and link.
 	void LeaveOccupiedObject(CScenarioEntity* pObject);
+	// Name, link and index of the capture point the unit works; the unit
+	// stands at that interaction point, facing its direction.
+	void SetInteractTarget(CScenarioEntity* pPoint, I32 index);
+	// Only while the unit works that point.
+	void ClearInteractTarget(CScenarioEntity* pPoint);
 	void SetAction(UI32 uiType, Real duration);
 	I32 GetInteractIndex() const { return m_iInteractIndex; }
 	// "max_auto_attacks" above 0.

@@ -139,6 +139,10 @@ public:
 	virtual DBRef GetPlaylist();
 	// The game world makes no local actor.
 	virtual void SpawnLocalActor(db::CDBGameLocator* pStart) { (void)pStart; }
+	// The player's own actor, which doors never turn away; null while there
+	// is none.
+	CWorldObject* GetLocalActor() const { return m_LocalActor.Get(); }
+	void SetLocalActor(CWorldObject* pActor) { m_LocalActor = pActor; }
 	virtual bool IsPaused() const { return m_bHold != 0 || m_iHoldCount > 0; }
 	// An object of the locator's definition at its place, kept as its world
 	// object through a weak link. Nothing when it is spawned already, has no
@@ -477,6 +481,7 @@ protected:
 	TSmartPtr<CGameDecorContainer> m_spDecors;
 	// Counted: a command its script runs may release the world mid-update.
 	TSmartPtr<CFlowMachine> m_spFlowMachine;
+	TWeakRef<CWorldObject> m_LocalActor;
 	TSmartPtr<CUICameraFree> m_spFreeCamera;
 	TSmartPtr<CSGCamera> m_spCamera;
 	TSmartPtr<CUICameraSG> m_spUICamera;

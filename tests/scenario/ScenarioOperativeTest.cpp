@@ -95,9 +95,8 @@ TEST_F(MissionOperatives, OrdersAndTheirQueries) {
 	EXPECT_EQ(pOp->GetOccupied(), nullptr);
 	EXPECT_EQ(pTower->GetOccupant(0), nullptr);
 
-	// A capture point without interaction points refuses; abilities and halt.
-	CScenarioCapturePoint point;
-	EXPECT_FALSE(pOp->OrderInteract(&point, -1));
+	// Nothing to work without a capture point; abilities and halt.
+	EXPECT_FALSE(pOp->OrderInteract(pTower, -1));
 	EXPECT_FALSE(pOp->OrderInteract(nullptr, 0));
 	pOp->OrderUseAbilityAt("grenade", Vec3f(3, 0, 3));
 	EXPECT_EQ(pOp->GetOrder(), CScenarioOperative::ORDER_ABILITY);

@@ -55,7 +55,10 @@ DBRef CharacterGameNode(const DBRef& definition) {
 
 CGameCharacter::CGameCharacter() {}
 
-CGameCharacter::~CGameCharacter() {}
+CGameCharacter::~CGameCharacter() {
+	if (m_spFlowMachine)
+		m_spFlowMachine->Detach();
+}
 
 void CGameCharacter::Register(CDatabase* pDatabase) {
 	CObjectFactory* pFactory = pDatabase ? pDatabase->GetFactory("worldobject") : nullptr;
@@ -90,6 +93,9 @@ bool CGameCharacter::Setup() {
 	else
 		m_spModel = MakeRef<CSGNode>(m_def.GetName().GetText());
 	ReadLamps();
+	if (!m_spFlowMachine)
+		m_spFlowMachine = MakeRef<CFlowMachine>();
+	m_spFlowMachine->Setup(GetGameWorld(), m_def.FindChild("script"), this);
 	m_iWeapon = 0;
 	ReadWeaponSlots();
 	m_spInstanceEnv = MakeRef<CASInstanceEnv>();

@@ -15,6 +15,7 @@
 #include "engine/world/sound/SoundEmitter.h"
 #include "engine/world/WorldObject.h"
 #include "game/world/character/CharacterMessages.h"
+#include "game/flow/FlowMachine.h"
 #include "game/world/character/CharacterUnit.h"
 #include "game/world/puppet/FXPuppet.h"
 #include "game/world/effects/GameFX.h"
@@ -111,6 +112,10 @@ public:
 	IGameCharacterUnit* GetUnit() const;
 	db::CDBGamePersistentEntity* GetUnitEntity() const { return m_pUnit.Get(); }
 	CFXPuppet* GetPuppet() const { return m_spPuppet; }
+	// The character's own flow script (its definition's "script"), where
+	// what happens to it is told (a locked door's "OnDoorLocked"); null
+	// before Setup.
+	CFlowMachine* GetFlowMachine() const { return m_spFlowMachine; }
 	CASInstanceEnv* GetInstanceEnv() const { return m_spInstanceEnv; }
 	const SCharacterFX& GetStepFX(UI32 i) const { return m_stepFX[i]; }
 	const SCharacterFX& GetDeathFX(UI32 i) const { return m_deathFX[i]; }
@@ -196,6 +201,7 @@ private:
 	I32 m_iWeapon = 0;
 	TSmartPtr<CASInstanceEnv> m_spInstanceEnv;
 	TSmartPtr<CFXPuppet> m_spPuppet;
+	TSmartPtr<CFlowMachine> m_spFlowMachine;
 	TWeakRef<db::CDBGamePersistentEntity> m_pUnit;
 	TArray<SCharacterLamp> m_lamps;
 	Real m_fClock = 0.0f;

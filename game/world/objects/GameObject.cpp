@@ -11,6 +11,7 @@
 #include "game/world/env/InstanceEnv.h"
 #include "game/world/GameWorld.h"
 #include "game/world/level/GameLocator.h"
+#include "game/world/objects/GameDoor.h"
 #include "game/world/objects/GameEffects.h"
 #include "game/world/objects/GameObjectLink.h"
 
@@ -38,6 +39,7 @@ void RegisterGameObjects(CDatabase* pDatabase) {
 	pFactory->Register(&CGameObject::s_Creator);
 	pFactory->Register(&CGameObject_Map::s_Creator);
 	pFactory->Register(&CGameBarrier::s_Creator);
+	pFactory->Register(&CGameDoor::s_Creator);
 }
 
 CRefObject* SAttachedFX::GetEffect() const {

@@ -7,6 +7,7 @@
  */
 #pragma once
 
+#include "engine/core/math/Rect.h"
 #include "engine/core/math/Vector.h"
 #include "engine/core/Types.h"
 
@@ -22,6 +23,15 @@ public:
 	// Capture points alone take the "dormant" verb of the object command.
 	virtual bool IsCapturePoint() const { return false; }
 	virtual void SetInert(bool bInert) { (void)bInert; }
+
+	// A mission door blocks the ground until it is taken; its door object
+	// hands it the rectangles its leaves cover (index 0 and 1).
+	virtual bool IsMissionDoor() const { return false; }
+	virtual bool IsBlocking() const { return false; }
+	virtual void SetBlockRect(I32 index, const Rect& rect) {
+		(void)index;
+		(void)rect;
+	}
 
 	// A barrier's run: seconds since it rose, how long it stands, its shape
 	// (0 and 1 are drawn) and its size in tiles.
