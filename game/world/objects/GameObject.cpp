@@ -12,6 +12,7 @@
 #include "game/world/GameWorld.h"
 #include "game/world/level/GameLocator.h"
 #include "game/world/objects/GameEffects.h"
+#include "game/world/objects/GameItem.h"
 #include "game/world/objects/GameObjectLink.h"
 
 namespace vorn {
@@ -38,6 +39,7 @@ void RegisterGameObjects(CDatabase* pDatabase) {
 	pFactory->Register(&CGameObject::s_Creator);
 	pFactory->Register(&CGameObject_Map::s_Creator);
 	pFactory->Register(&CGameBarrier::s_Creator);
+	pFactory->Register(&CGameItem::s_Creator);
 }
 
 CRefObject* SAttachedFX::GetEffect() const {
