@@ -32,6 +32,7 @@
 #include "game/scenario/ScenarioUICallback.h"
 #include "game/ui/gameplay/UIGameplay.h"
 #include "game/ui/mission/MissionMessageQueue.h"
+#include "game/ui/mission/UXScenario.h"
 
 namespace vorn {
 
@@ -100,7 +101,7 @@ struct SHUDButtonList {
 	I32 m_iOver = -1;
 };
 
-class CUIGameplayScenario : public CUIGameplay, public IScenarioUICallback {
+class CUIGameplayScenario : public CUIGameplay, public IScenarioUICallback, public IScenarioTouchHost {
 	VORN_DECLARE_CLASS()
 public:
 	// Half a turn of 3.1415 per quarter step, and the resting yaw.
@@ -177,6 +178,11 @@ public:
 	void DrawUnitMarkers(CWorldObject* pCharacter) { (void)pCharacter; }
 	void RequestRetreat() {}
 
+	// ---- the touch interaction's host
+	CGameWorldScenario* GetTouchWorld() const override { return GetMission(); }
+	CSGCamera* GetTouchCamera() override { return GetCamera(); }
+	UXScenario& GetUX() { return m_UX; }
+
 	// ---- what tests ask
 	CGameWorldScenario* GetMission() const;
 	CScenarioRunState* GetRunState() const;
@@ -237,6 +243,8 @@ private:
 	static constexpr UI32 LIGHT_KEYS = 64;
 	char m_aLightKeys[LIGHT_KEYS] = {};
 	UI32 m_uiLightKey = 0;
+	// Gestures the screen's own widgets leave go here while the mission runs.
+	UXScenario m_UX{this};
 };
 
 // The SCENARIO state's interface over its world.

@@ -95,7 +95,9 @@ void CUIGameplayScenario::UpdateHUD(Real dt) {
 		}
 		++i;
 	}
+	// The interaction sets the bit again while an operative is dragged.
 	pRun->Resume(SCN_PAUSE_SCREEN);
+	m_UX.Update(dt);
 	m_fPulsePhase += 3.14f * dt;
 	while (m_fPulsePhase >= 6.283f)
 		m_fPulsePhase -= 6.283f;
@@ -392,9 +394,9 @@ void CUIGameplayScenario::DrawPortraits(CDrawBase* pDraw, const Rect& safe) {
 // ---- touches ------------------------------------------------------------------------------
 
 bool CUIGameplayScenario::OnMissionTouch(CGameTouchInput& input) {
-	if (input.m_iState != GESTURE_TAKEN && (CUIGameplay::DispatchInput(input) || OnHUDButton(input)))
-		return true;
-	return false;
+	if (input.m_iState == GESTURE_TAKEN)
+		return false;
+	return CUIGameplay::DispatchInput(input) || OnHUDButton(input) || m_UX.HandleTouch(input);
 }
 
 bool CUIGameplayScenario::OnHUDButton(CGameTouchInput& input) {

@@ -2270,4 +2270,14 @@ node strings
 		string id = "deploy_backpack_full";
 		string data = "Rucksack voll";
 	}
+	node rally_squad
+	{
+		string id = "ui_game_rally_squad";
+		string data = "Trupp sammeln";
+	}
+	node rally_tapslashdrag
+	{
+		string id = "ui_game_tapslashdrag";
+		string data = "Tippen / ziehen";
+	}
 }

@@ -1729,4 +1729,14 @@ node strings
 		string id = "deploy_backpack_full";
 		string data = "Sac à dos plein";
 	}
+	node rally_squad
+	{
+		string id = "ui_game_rally_squad";
+		string data = "Rallier l'escouade";
+	}
+	node rally_tapslashdrag
+	{
+		string id = "ui_game_tapslashdrag";
+		string data = "Toucher / glisser";
+	}
 }

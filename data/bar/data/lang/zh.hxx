@@ -1614,4 +1614,14 @@ node strings
 		string id = "deploy_backpack_full";
 		string data = "Backpack full";
 	}
+	node rally_squad
+	{
+		string id = "ui_game_rally_squad";
+		string data = "Rally squad";
+	}
+	node rally_tapslashdrag
+	{
+		string id = "ui_game_tapslashdrag";
+		string data = "Tap / drag";
+	}
 }
