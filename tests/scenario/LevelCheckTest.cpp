@@ -99,7 +99,8 @@ TEST_F(LevelCheck, KindsCountOnlyUsableLocatorsAndEntriesNumberInFindingOrder) {
 	Place("edge1", "start_edge", 1, 1);
 	Place("edge2", "start_edge", 2, 1);
 	Place("centre1", "start_center", 1, 2);
-	// On the bounds' edge: inside. Just past it: out.
+	// On the bounds' edge: inside, where the ground's room is 0, so it
+	// stands in the wall. Just past the edge: out.
 	Place("centre2", "start_center", 0, 5);
 	Place("hot1", "hotspot", -0.01f, 3);
 	Place("reward", "reward_spot", 5, 5);
@@ -107,17 +108,21 @@ TEST_F(LevelCheck, KindsCountOnlyUsableLocatorsAndEntriesNumberInFindingOrder) {
 	locators.GetOrCreateChild("junk").SetString("nulltype", "secret_spot");
 	spWorld->CheckLevel();
 	// The node that is no locator is found by both passes.
-	EXPECT_EQ(Entries(), (std::vector<std::string>{"ERROR_001___hot1___OUT_OF_BOUNDS", "ERROR_002___hotspot___MISSING",
-	                         "ERROR_003___junk___CORRUPT_LOCATOR", "ERROR_004___secret_spot___MISSING",
-	                         "ERROR_005___junk___CORRUPT_LOCATOR"}));
-	EXPECT_EQ(Param(Entry(0), "target"), "/check.locators.hot1");
-	EXPECT_EQ(Param(Entry(0), "fix"), "delete_locator");
+	EXPECT_EQ(Entries(), (std::vector<std::string>{"ERROR_001___centre2___INSIDE_COLLISION",
+	                         "WARNING_002___start_center___TOO_FEW", "ERROR_003___hot1___OUT_OF_BOUNDS",
+	                         "ERROR_004___hotspot___MISSING", "ERROR_005___junk___CORRUPT_LOCATOR",
+	                         "ERROR_006___secret_spot___MISSING", "ERROR_007___junk___CORRUPT_LOCATOR"}));
+	EXPECT_EQ(Param(Entry(0), "fix"), "no_fix");
 	EXPECT_EQ(Param(Entry(1), "fix"), "user");
+	EXPECT_EQ(Param(Entry(2), "target"), "/check.locators.hot1");
+	EXPECT_EQ(Param(Entry(2), "fix"), "delete_locator");
 
 	// One hotspot is a warning; one reward spot is enough.
 	DBRef(locators.FindChild("hot1")).RemoveFromParent();
 	Place("hot1", "hotspot", 3, 3);
 	DBRef(locators.FindChild("junk")).RemoveFromParent();
+	DBRef(locators.FindChild("centre2")).RemoveFromParent();
+	Place("centre2", "start_center", 2, 2);
 	Place("secret", "secret_spot", 6, 6);
 	spWorld->CheckLevel();
 	EXPECT_EQ(Entries(), std::vector<std::string>{"WARNING_001___hotspot___TOO_FEW"});
