@@ -14,6 +14,8 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <string>
 #include <vector>
 
 using namespace vorn;
@@ -33,8 +35,7 @@ public:
 class TouchMission : public ::testing::Test, public IScenarioTouchHost {
 protected:
 	TouchMission()
-		: m_Platform(test::SourcePath("/tests/fixtures/scenario").c_str(),
-			  test::SourcePath("/tests/fixtures/scenario").c_str()),
+		: m_Fixtures(test::SourcePath("/tests/fixtures/scenario")), m_Platform(m_Fixtures.c_str(), m_Fixtures.c_str()),
 		  m_spDb(new CDatabase()), m_Manager(nullptr) {
 		m_spDb->GetRoot().Rename("SG");
 		RegisterWorldClasses(m_spDb);
@@ -56,6 +57,7 @@ protected:
 		m_spView = MakeRef<CSGCamera>();
 		m_spView->SetPerspective(1.5f, 45.0f, 1.0f, 200.0f);
 		m_spView->LookAtPoint(Vec3f(0, 30, -20), Vec3f(0, 0, 0));
+		m_spView->UpdateFromRoot(nullptr, SG_UPDATE_FORCE);
 		m_spUX.reset(new UXScenario(this));
 	}
 	~TouchMission() override {
@@ -100,9 +102,17 @@ protected:
 		s.m_vOrigin = at + Vec3f(0, 10, 0);
 		s.m_vDirection = Vec3f(0, -1, 0);
 	}
-	bool Touch(CGameTouchInput& g) { return m_spUX->HandleTouch(g); }
+	// A gesture whose finger is up has been reported for the last time:
+	// its manager lets it go, as at its next update.
+	bool Touch(CGameTouchInput& g) {
+		const bool bTaken = m_spUX->HandleTouch(g);
+		if (!g.m_bDown)
+			g.m_pManager = nullptr;
+		return bTaken;
+	}
 	std::vector<I32>& Haptics() { return m_Platform.haptics; }
 
+	std::string m_Fixtures;
 	CHapticPlatform m_Platform;
 	TSmartPtr<CDatabase> m_spDb;
 	test::CTestScenarioHost m_Host;
