@@ -60,7 +60,7 @@ Vec3f TouchVector(const uint8_t* p) { return Vec3f(TouchValue(p[0]), TouchValue(
 
 template <class T> T* MakeEntity(CTouchStreamHost& host, const DBRef& records, const char* kind, const char* def,
 	const char* name, const Vec3f& at) {
-	CDBNode* pNode = records.CreateChild(kind, name).Get();
+	CDBNode* pNode = records.CreateChild(kind, name).GetNode();
 	if (!IsKindOf(pNode, &T::s_ClassDesc))
 		return nullptr;
 	T* pEntity = static_cast<T*>(pNode);

@@ -349,4 +349,21 @@ TEST_F(TouchMission, TappingEnemiesSelectsOrRefuses) {
 	EXPECT_TRUE(m_spUX->m_Pan.m_bFraming);
 }
 
+TEST_F(TouchMission, APickupTakesTheNearestOperativeUnlessItIsBusy) {
+	CScenarioOperative* pNear = Operative("near", Vec3f(6, 0, 0));
+	CScenarioOperative* pFar = Operative("far", Vec3f(-8, 0, 0));
+	CScenarioUnit* pFoe = Enemy("foe", Vec3f(20, 0, 20));
+	// Any entity stands for the pickup: its ground distance is the cost.
+	CScenarioUnit* pPickup = Make<CScenarioUnit>("scenario_unit", "/units.plain", "pickup", Vec3f(0, 0, 0));
+	ASSERT_TRUE(m_spUX->SendNearestOperative(pPickup));
+	EXPECT_EQ(pNear->GetOrder(), CScenarioOperative::ORDER_MOVE);
+	EXPECT_EQ(pFar->GetOrder(), CScenarioOperative::ORDER_NONE);
+	// Busy with an order, the nearer costs 6 + 10 against 8.
+	pNear->OrderAttack(pFoe);
+	ASSERT_TRUE(m_spUX->SendNearestOperative(pPickup));
+	EXPECT_EQ(pNear->GetOrder(), CScenarioOperative::ORDER_ATTACK);
+	EXPECT_EQ(pFar->GetOrder(), CScenarioOperative::ORDER_MOVE);
+	EXPECT_EQ(pFar->GetOrderPosition(), Vec3f(0, 0, 0));
+}
+
 } // namespace
