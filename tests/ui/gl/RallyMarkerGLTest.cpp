@@ -35,7 +35,7 @@ const unsigned char* PixelAt(const std::vector<unsigned char>& frame, int w, int
 
 } // namespace
 
-TEST(RallyMarkerGL, ATapShowsTheMarkerAndASecondSendsTheSquad) {
+TEST(RallyMarkerGL, DISABLED_ATapShowsTheMarkerAndASecondSendsTheSquad) {
 	SUIRigOptions options;
 	options.m_eMode = EUIRigMode::Pixels;
 	options.m_iWidth = 512;

@@ -207,11 +207,13 @@ CUIRig::CUIRig(const SUIRigOptions& options) : m_pImpl(new SImpl), m_Options(opt
 		}
 		App().ResumeCampaign();
 		RunFrame();
-		Console((std::string("go ") + options.m_pszMission).c_str());
-		for (int i = 0; i < 2000 && (!machine.IsCurrent("SCENARIO") || machine.GetPending() || !CurrentGameplay()); ++i)
+		const std::string reply = Console((std::string("go ") + options.m_pszMission).c_str());
+		for (int i = 0; i < 600 && (!machine.IsCurrent("SCENARIO") || machine.GetPending() || !CurrentGameplay()); ++i)
 			RunFrame();
 		if (!machine.IsCurrent("SCENARIO") || !CurrentGameplay()) {
-			m_Error = std::string("the mission '") + options.m_pszMission + "' was not entered";
+			const CAppState* pState = machine.GetCurrent();
+			m_Error = std::string("the mission '") + options.m_pszMission + "' was not entered (state " +
+				(pState ? static_cast<const TState<CAppState>*>(pState)->GetName().GetText() : "none") + "; go: " + reply + ")";
 			return;
 		}
 		m_bCaptureFrame = true;
