@@ -2,8 +2,11 @@
 // the node "/level" of a fresh database that knows the world's object,
 // locator, light and environment kinds; a game world is set up on it,
 // restarted twice, and given "set_detaillevel" and "set_3dres" with the
-// input's last line as their arguments. Must hold: no crash, hang or leak,
-// and set-up fails only for a level without an "environment".
+// input's last line as their arguments; the level's triggers are brushed
+// with that line's words, and a mission world on the same level checks it
+// and repairs every entry. Must hold: no crash, hang or leak, set-up fails
+// only for a level without an "environment", and the repairs detach
+// nothing outside the level's locators.
 #include "engine/db/Database.h"
 #include "engine/db/console/DBConsole.h"
 #include "engine/platform/Platform.h"
@@ -12,6 +15,8 @@
 #include "game/world/objects/GameObject.h"
 #include "game/world/GameWorld.h"
 #include "game/world/level/GameLocator.h"
+#include "game/scenario/GameWorldScenario.h"
+#include "game/scenario/ScenarioAbility.h"
 #include "fuzz/FuzzHelpers.h"
 #include "tests/TestPaths.h"
 
@@ -68,6 +73,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 		CDBConsole console(spDb, 1);
 		console.Execute(("set_detaillevel " + arguments).c_str());
 		console.Execute(("set_3dres " + arguments).c_str());
+		if (bHasEnvironment) {
+			TArray<String> words = String(arguments.c_str()).Split(" ");
+			String mode = words.GetCount() > 1 ? words[1] : String("expand");
+			const DBRef triggers = spWorld->GetTriggers().GetSource();
+			for (I32 i = 0; i < triggers.GetChildCount() && i < 16; ++i) {
+				IDBGameInstance* pTrigger = AsGameInstance(triggers.GetChild(i));
+				spWorld->GetTriggers().ApplyBrush(pTrigger, mode, words);
+				spWorld->GetTriggers().ToggleBrushMode(mode);
+				spWorld->GetTriggers().ApplyBrush(pTrigger, mode, words);
+			}
+		}
+		spWorld = nullptr;
+
+		// The checks and repairs of a mission world on the same level.
+		RegisterScenarioNodeKinds(*spDb);
+		const DBRef sentinel = spDb->GetRoot().GetOrCreateChild("sentinel").GetOrCreateChild("kept");
+		const DBRef scenario = spDb->GetRoot().GetOrCreateChild("save").GetOrCreateChild("scenario");
+		TSmartPtr<CGameWorldScenario> spMission = MakeRef<CGameWorldScenario>(scenario);
+		spMission->Init(level);
+		spMission->CheckLevel();
+		spMission->FixAllErrors();
+		const DBRef errors = spMission->GetErrorsNode();
+		for (I32 i = 0; i < errors.GetChildCount(); ++i)
+			spMission->FixErrors(errors.GetChild(i));
+		spMission->CheckLevel();
+		if (sentinel.GetParent().GetParent().Get() != spDb->GetRoot().Get() ||
+			level.GetParent().Get() != spDb->GetRoot().Get() || scenario.GetParent().GetParent().Get() != spDb->GetRoot().Get()) {
+			std::fprintf(stderr, "fuzz_level: a repair detached a node outside the level's locators\n");
+			std::abort();
+		}
+		spMission = nullptr;
 	}
 	return 0;
 }

@@ -79,6 +79,7 @@ set(content_sounds ${VORN_GENERATED_DIR}/data/sounds/test_tone.wav ${VORN_GENERA
   ${VORN_GENERATED_DIR}/data/sounds/menu_click.wav
   ${VORN_GENERATED_DIR}/data/sounds/menu_station_tap.wav
   ${VORN_GENERATED_DIR}/data/sounds/menu_action.wav ${VORN_GENERATED_DIR}/data/sounds/menu_obj_warning.wav
+  ${VORN_GENERATED_DIR}/data/sounds/menu_value.wav
   ${VORN_GENERATED_DIR}/data/sounds/menu_obj_success.wav
   ${VORN_GENERATED_DIR}/data/sounds/notify_appear.wav ${VORN_GENERATED_DIR}/data/sounds/notify_dismiss.wav
   ${VORN_GENERATED_DIR}/data/sounds/text_type.wav ${VORN_GENERATED_DIR}/data/sounds/blink.wav
@@ -171,7 +172,7 @@ list(APPEND sample_models ${VORN_GENERATED_DIR}/objects/models/samples/camp.qdc
   ${VORN_GENERATED_DIR}/objects/models/samples/title.qdc)
 list(APPEND sample_models ${VORN_GENERATED_DIR}/objects/models/samples/intro.qdc)
 list(APPEND sample_models ${VORN_GENERATED_DIR}/objects/models/samples/jungle_crate.qdc
-  ${VORN_GENERATED_DIR}/objects/models/samples/terminal.qdc)
+  ${VORN_GENERATED_DIR}/objects/models/samples/terminal.qdc ${VORN_GENERATED_DIR}/objects/models/samples/spore_pod.qdc)
 add_custom_command(
   OUTPUT ${sample_models}
   COMMAND makemodels ${VORN_GENERATED_DIR}/objects ${worldmap_tiles} ${jungle_tiles}

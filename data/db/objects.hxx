@@ -13,6 +13,7 @@ node game
 			node terminal_captured { string type = "fx"; }
 			node terminal_capturing { string type = "fx"; }
 			glight terminal_lamp {}
+			node spore_burst { string type = "fx"; }
 		}
 	}
 	node object
@@ -53,6 +54,13 @@ node game
 					+ clear
 					+ 4 93 42 108 0 0 1 0 122 218 11 177 0 1 0 0 255 127 255 127 0 1 0 0 0 3 0 0 128 0 0 0 0 0
 				}
+			}
+			// A contact pickup that bursts twice, then is gone.
+			game_item_def spore_pod
+			{
+				int intersection_max = 2;
+				string intersection_fx = "/game.fx.jungle.spore_burst";
+				res mesh { string url = "file:models/samples/spore_pod.qdc"; }
 			}
 		}
 	}

@@ -51,6 +51,25 @@ public:
 	// Despawns every level locator whose definition names a "flavor".
 	void DespawnFlavored();
 
+	// ---- level checks and repairs (GameWorldScenarioChecks.cpp) ----
+	// Refills "/scenario_errors" with the level's problems, numbered in
+	// finding order; a level without any gets the single warning
+	// "This_level_might_be_error_free".
+	void CheckLevel() override;
+	// Applies one entry's "delete_locator" repair. Only entries of the
+	// errors node are taken, and only locators of this level are detached;
+	// anything else answers false. A target that no longer resolves counts
+	// as repaired.
+	bool FixErrors(const DBRef& error) override;
+	// Every entry in order; true when every repair was applied.
+	bool FixAllErrors() override;
+	DBRef GetErrorsNode() override;
+	void AddLevelError(const DBRef& target, const char* pszCode, const char* pszFix);
+	void AddLevelErrorText(const char* pszText, const char* pszCode, const char* pszFix);
+	void AddLevelWarningText(const char* pszText, const char* pszCode, const char* pszFix);
+	// The tile map's bounds, edges included.
+	bool IsInsideLevelBounds(const Vec3f& point) const;
+
 	// "state": 0 prepared, 1 running, 2 over; missing reads 0.
 	UI32 GetState() const { return m_Scenario.GetUI32("state", 0); }
 	void SetState(UI32 state) const { m_Scenario.SetUI32("state", state); }
@@ -96,6 +115,8 @@ public:
 	void EndEntitySnapshot();
 
 private:
+	void AddLevelEntry(bool bError, const String& targetName, const DBRef& target, const char* pszCode,
+		const char* pszFix);
 	Real FieldClearance(const Vec3f& point, UI32 uiFlags);
 	// The nearest entity's distance where it is below the limit (which may
 	// answer something else, at least the limit, otherwise).

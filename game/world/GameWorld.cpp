@@ -70,7 +70,7 @@ CGameWorld::CGameWorld() {
 	m_spLights = MakeRef<CGameLights>(this);
 	m_spLocators = MakeRef<CDBGameLocatorContainer>(this);
 	m_spPaths = MakeRef<CGamePaths>(this);
-	m_spTriggers = MakeRef<CGameTriggers>();
+	m_spTriggers = MakeRef<CGameTriggers>(this);
 	m_spEffects = MakeRef<CGameEffects>(this);
 	m_spDecors = MakeRef<CGameDecorContainer>(this);
 	m_apContainers.Add(m_spLights);

@@ -423,8 +423,8 @@ public:
 	I32 GetObjectFlowValue(CRefObject* pObject, const TArray<String>& pieces) override;
 	void SetObjectFlowValue(CRefObject* pObject, const TArray<String>& pieces, I32 value) override;
 	bool GetFlowCharacterName(CRefObject* pObject, String& name) override;
-	virtual void OnItemAdded(CGameObject* pItem) { (void)pItem; }
-	virtual void OnItemRemoved(CGameObject* pItem) { (void)pItem; }
+	virtual void OnItemAdded(CWorldObject* pItem) { (void)pItem; }
+	virtual void OnItemRemoved(CWorldObject* pItem) { (void)pItem; }
 	virtual void OnCharacterSpawned(CGameCharacter* pCharacter) { (void)pCharacter; }
 	virtual void OnCharacterRemoved(CGameCharacter* pCharacter) { (void)pCharacter; }
 

@@ -232,6 +232,11 @@ def write_content(out):
     tick = [int(8000 * min(1.0, n / 44.0) * math.exp(-n / 400.0) * math.sin(2 * math.pi * 1500 * n / rate))
             for n in range(2205)]
     put(out, "sounds/menu_action.wav", wave_pcm16(1, rate, tick))
+    # A dragged operative comes over something it can act on: a 30 ms blip
+    # at 1.2 kHz under a fast decay, faded in over 1 ms.
+    blip = [int(7000 * min(1.0, n / 44.0) * math.exp(-n / 250.0) * math.sin(2 * math.pi * 1200 * n / rate))
+            for n in range(1323)]
+    put(out, "sounds/menu_value.wav", wave_pcm16(1, rate, blip))
     for name, notes in (("menu_obj_warning", (660.0, 440.0)), ("menu_obj_success", (660.0, 990.0))):
         pair = []
         for f in notes:

@@ -38,7 +38,11 @@ data/db/objects.hxx, which the content build compiles with the other
 definitions. "/game.object.jungle.crate" breaks ("breakable", "break_fx",
 slots 0 intact and 1 broken); ".terminal" carries "object_fx",
 "captured_fx", "capturing_fx" and the light "FX_lamp" (slots 0 and 2
-dormant).
+dormant); ".spore_pod" is a game item that bursts on contact twice
+("intersection_max" 2, "intersection_fx").
+
+The stage's "triggers" hold two trigger areas: "sneak_grass" over the deep
+grass ("must_sneak") and "ruin_inside" within the ruin.
 """
 
 import math
@@ -62,6 +66,11 @@ GROUND_GRASS = 9
 BORDER_WALL = 512
 
 NULL = "/game.mission.objects.null"
+# Trigger areas: name, flags, cells x0..x1, z0..z1 (inclusive).
+TRIGGERS = (
+    ("sneak_grass", "bool must_sneak = true;", (-16, -11, 6, 11)),
+    ("ruin_inside", "", (-7, -5, -7, -5)),
+)
 # name, nulltype, position (x, z).
 PLACES = [
     ("start_edge_w", "start_edge", (-20.5, 0.5)),
@@ -182,6 +191,20 @@ def stage_text(blob: bytes) -> str:
         lines.append("\t\t\tgloc %s { string def = \"%s\"; vec3 pos = %s 0 %s; }"
                      % (name, definition, number(x), number(z)))
     lines += ["\t\t}",
+              "\t\t// Trigger areas, cell by cell: the deep grass asks units to sneak.",
+              "\t\tnode triggers",
+              "\t\t{"]
+    for name, flags, (x0, x1, z0, z1) in TRIGGERS:
+        lines.append("\t\t\tgtrigger %s" % name)
+        lines.append("\t\t\t{")
+        if flags:
+            lines.append("\t\t\t\t%s" % flags)
+        for z in range(z0, z1 + 1):
+            for x in range(x0, x1 + 1):
+                key = ((z + CELL_BIAS) << 16) | (x + CELL_BIAS)
+                lines.append("\t\t\t\tnode _%d { uint a = %d; }" % (key, key))
+        lines.append("\t\t\t}")
+    lines += ["\t\t}",
               "\t\t// The stage's flow script: the crate's break starts its block.",
               "\t\tnode script",
               "\t\t{",
@@ -224,6 +247,7 @@ def objects_text() -> str:
         "\t\t\tnode terminal_captured { string type = \"fx\"; }",
         "\t\t\tnode terminal_capturing { string type = \"fx\"; }",
         "\t\t\tglight terminal_lamp {}",
+        "\t\t\tnode spore_burst { string type = \"fx\"; }",
         "\t\t}",
         "\t}",
         "\tnode object",
@@ -251,7 +275,17 @@ def objects_text() -> str:
     ]
     lines += slot_lines("coll0", terminal, "\t\t\t\t")
     lines += slot_lines("coll2", terminal_dormant, "\t\t\t\t")
-    lines += ["\t\t\t}", "\t\t}", "\t}", "}", ""]
+    lines += [
+        "\t\t\t}",
+        "\t\t\t// A contact pickup that bursts twice, then is gone.",
+        "\t\t\tgame_item_def spore_pod",
+        "\t\t\t{",
+        "\t\t\t\tint intersection_max = 2;",
+        "\t\t\t\tstring intersection_fx = \"/game.fx.jungle.spore_burst\";",
+        "\t\t\t\tres mesh { string url = \"file:models/samples/spore_pod.qdc\"; }",
+        "\t\t\t}",
+    ]
+    lines += ["\t\t}", "\t}", "}", ""]
     return "\n".join(lines)
 
 

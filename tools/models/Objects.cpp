@@ -14,6 +14,8 @@ constexpr UI32 kRubbleBlue = 0xFFE03020u;
 constexpr UI32 kTerminalGrey = 0xFF606060u;
 constexpr UI32 kScreenGreen = 0xFF30E030u;
 constexpr UI32 kScreenDark = 0xFF202020u;
+constexpr UI32 kSporeGreen = 0xFF40C080u;
+constexpr UI32 kSporeCap = 0xFF3080E0u;
 
 // A shape of one box mesh; null when the mesh could not be built.
 CSGPolyShape* BoxShape(const char* name, const Vec3f& half, const Vec3f& centre, UI32 colour) {
@@ -65,6 +67,21 @@ TSmartPtr<CSGNode> BuildJungleCrate() {
 	spCrate->AddChild(Marker("FX_smoke01", Vec3f(0, 0.9f, 0)));
 	spCrate->UpdateFromRoot(nullptr, SG_UPDATE_FORCE);
 	return spCrate;
+}
+
+TSmartPtr<CSGNode> BuildSporePod() {
+	TSmartPtr<CSGNode> spPod = MakeRef<CSGNode>("spore_pod");
+	CSGPolyShape* pBody = BoxShape("body", Vec3f(0.2f, 0.2f, 0.2f), Vec3f(0, 0.2f, 0), kSporeGreen);
+	CSGPolyShape* pCap = BoxShape("cap", Vec3f(0.12f, 0.06f, 0.12f), Vec3f(0, 0.46f, 0), kSporeCap);
+	if (!pBody || !pCap) {
+		delete pBody;
+		delete pCap;
+		return nullptr;
+	}
+	spPod->AddChild(pBody);
+	spPod->AddChild(pCap);
+	spPod->UpdateFromRoot(nullptr, SG_UPDATE_FORCE);
+	return spPod;
 }
 
 TSmartPtr<CSGAnimation> BuildTerminal() {

@@ -16,5 +16,7 @@ namespace vorn {
 // Null when a mesh could not be built.
 TSmartPtr<CSGNode> BuildJungleCrate();
 TSmartPtr<CSGAnimation> BuildTerminal();
+// The mission's contact pickup: a small pod under a cap.
+TSmartPtr<CSGNode> BuildSporePod();
 
 } // namespace vorn

@@ -110,6 +110,8 @@ node samples
 	sample MENU_station_tap { string url = "file:sounds/menu_station_tap.wav"; real volume = 0.8; }
 	// The mission HUD's buttons and message cards.
 	sample MENU_action { string url = "file:sounds/menu_action.wav"; real volume = 0.8; }
+	// A dragged operative over something it can act on.
+	sample MENU_value { string url = "file:sounds/menu_value.wav"; real volume = 0.8; }
 	sample MENU_obj_warning { string url = "file:sounds/menu_obj_warning.wav"; real volume = 0.8; }
 	sample MENU_obj_success { string url = "file:sounds/menu_obj_success.wav"; real volume = 0.8; }
 	sample CARD_flip { string url = "file:sounds/card_flip.wav"; real volume = 0.7; }

@@ -221,6 +221,7 @@ void CUIGameplayScenario::OnCustomObjectsDrawn() {
 	CUIGameplay::OnCustomObjectsDrawn();
 	m_uiLightKey = 0;
 	DrawAreaWarnings();
+	m_UX.DrawRally();
 	CScenarioRunState* pRun = GetRunState();
 	if (!pRun)
 		return;

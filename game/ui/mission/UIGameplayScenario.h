@@ -33,6 +33,7 @@
 #include "game/ui/gameplay/UIGameplay.h"
 #include "game/ui/mission/MissionMessageQueue.h"
 #include "game/ui/mission/UIScenarioRadialMenu.h"
+#include "game/ui/mission/UXScenario.h"
 
 namespace vorn {
 
@@ -103,7 +104,7 @@ struct SHUDButtonList {
 	I32 m_iOver = -1;
 };
 
-class CUIGameplayScenario : public CUIGameplay, public IScenarioUICallback, public IRadialMenuHost {
+class CUIGameplayScenario : public CUIGameplay, public IScenarioUICallback, public IRadialMenuHost, public IScenarioTouchHost {
 	VORN_DECLARE_CLASS()
 public:
 	// Half a turn of 3.1415 per quarter step, and the resting yaw.
@@ -177,9 +178,9 @@ public:
 	CGameWorldScenario* GetScenarioWorld() const override { return GetMission(); }
 	float GetPulseScale() const override;
 	float GetSweep() const override;
-	// The camera's focus belongs to the touch layer; nothing here.
-	void FocusCameraOnArea(const Vec3f& point, float value) override { (void)point, (void)value; }
-	void FocusCamera(CScenarioEntity* pEntity) override { (void)pEntity; }
+	// The camera's focus belongs to the touch layer.
+	void FocusCameraOnArea(const Vec3f& point, float value) override { m_UX.FocusCameraOnArea(point, value); }
+	void FocusCamera(CScenarioEntity* pEntity) override;
 	void PlayMenuSample(const DBRef& sample, float volume) override;
 	UIScenarioRadialMenu& GetRadialMenu() { return m_RadialMenu; }
 	// The named child of the parent, made when missing, opened or closed.
@@ -228,6 +229,11 @@ public:
 		TWeakRef<CScenarioEntity> m_DragTarget;
 	};
 	STouchState& GetTouchState() { return m_Touch; }
+
+	// ---- the touch interaction's host
+	CGameWorldScenario* GetTouchWorld() const override { return GetMission(); }
+	CSGCamera* GetTouchCamera() override { return GetCamera(); }
+	UXScenario& GetUX() { return m_UX; }
 
 	// ---- what tests ask
 	CGameWorldScenario* GetMission() const;
@@ -342,6 +348,8 @@ private:
 	STouchState m_Touch;
 	// The world marks' atlas boxes, looked up until found.
 	TSmartPtr<SGenbox> m_aspOverlayBoxes[6];
+	// Gestures the screen's own widgets leave go here while the mission runs.
+	UXScenario m_UX{this};
 };
 
 // The SCENARIO state's interface over its world.

@@ -154,7 +154,6 @@ void CUIGameplayScenario::OnUserCommand(Event_UserCommand& e) {
 	CScenarioRunState* pRun = pMission ? pMission->GetRunState() : nullptr;
 	if (!pMission)
 		return;
-	CScenarioCamera* pCamera = pRun ? pRun->GetCamera() : nullptr;
 	switch (e.id) {
 	case SCN_CMD_CLOSE_DEBRIEFING: {
 		if (pMission->GetState() != SCN_PHASE_OVER)
@@ -180,12 +179,10 @@ void CUIGameplayScenario::OnUserCommand(Event_UserCommand& e) {
 	case SCN_CMD_FORCE_DEFEAT: ForceEnd(SCN_OUTCOME_DEFEAT); return;
 	case SCN_CMD_EVAC_NOWARN: FinishByEvacuation(); return;
 	case SCN_CMD_ZOOM_OUT:
-		if (pCamera)
-			pCamera->SetZoomTarget(false, 0.5f);
+		m_UX.ZoomOut();
 		return;
 	case SCN_CMD_ZOOM_IN:
-		if (pCamera)
-			pCamera->SetZoomTarget(false, 0.0f);
+		m_UX.ZoomIn();
 		return;
 	case SCN_CMD_NEXT_YAW: NextYaw(); return;
 	case SCN_CMD_PREV_YAW: PrevYaw(); return;

@@ -116,7 +116,9 @@ void CUIGameplayScenario::UpdateHUD(Real dt) {
 		}
 		++i;
 	}
+	// The interaction sets the bit again while an operative is dragged.
 	pRun->Resume(SCN_PAUSE_SCREEN);
+	m_UX.Update(dt);
 	m_fPulsePhase += 3.14f * dt;
 	while (m_fPulsePhase >= 6.283f)
 		m_fPulsePhase -= 6.283f;
@@ -158,6 +160,11 @@ float CUIGameplayScenario::GetPulseScale() const { return 0.5f + 0.5f * (0.5f + 
 float CUIGameplayScenario::GetSweep() const {
 	const float t = 5.0f * m_fBlinkClock;
 	return t - std::floor(t);
+}
+
+void CUIGameplayScenario::FocusCamera(CScenarioEntity* pEntity) {
+	if (pEntity)
+		m_UX.FocusCamera(pEntity->GetPosition());
 }
 
 void CUIGameplayScenario::PlayMenuSample(const DBRef& sample, float volume) {
@@ -535,7 +542,9 @@ void CUIGameplayScenario::DrawPortraits(CDrawBase* pDraw, const Rect& safe) {
 bool CUIGameplayScenario::OnMissionTouch(CGameTouchInput& input) {
 	if (input.m_iState != GESTURE_TAKEN && (CUIGameplay::DispatchInput(input) || OnHUDButton(input)))
 		return true;
-	return m_RadialMenu.IsOpen() && m_RadialMenu.OnTouch(input);
+	if (m_RadialMenu.IsOpen() && m_RadialMenu.OnTouch(input))
+		return true;
+	return input.m_iState != GESTURE_TAKEN && m_UX.HandleTouch(input);
 }
 
 bool CUIGameplayScenario::OnHUDButton(CGameTouchInput& input) {

@@ -189,6 +189,18 @@ public:
 	virtual void CollectItemsInScreenRect(
 		TArray<IDBGameInstance*>& out, CSGCamera* pCamera, float x, float y, float width, float height) const;
 	virtual void CollectItemsInCellRect(TArray<IDBGameInstance*>& out, CellKey a, CellKey b) const;
+	// The level editor's brush on one item; containers without a brush
+	// answer false.
+	virtual bool ApplyBrush(IDBGameInstance* pItem, const String& mode, const TArray<String>& args) {
+		(void)pItem;
+		(void)mode;
+		(void)args;
+		return false;
+	}
+	virtual bool ToggleBrushMode(String& mode) const {
+		(void)mode;
+		return false;
+	}
 	virtual IDBGameInstance* DefaultItemA() const { return nullptr; }
 	virtual IDBGameInstance* DefaultItemB() const { return nullptr; }
 };

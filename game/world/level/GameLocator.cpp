@@ -4,6 +4,7 @@
 #include "engine/db/Database.h"
 #include "engine/db/DBUrl.h"
 #include "game/world/GameWorld.h"
+#include "game/world/objects/GameTriggers.h"
 #include "game/world/level/GamePaths.h"
 
 #include <cmath>
@@ -202,6 +203,7 @@ void RegisterGameLocatorKinds(CDatabase& database) {
 	for (const SDBKind& kind : {kGameLocatorKind, kPersistentEntityKind, kLocatorContainerKind})
 		RegisterDBNodeTypeName(kind.pszTypeName);
 	RegisterGamePathTypeNames();
+	RegisterGameTriggerKinds(database);
 }
 
 db::CDBGameLocator* AsGameLocator(CDBNode* pNode) {

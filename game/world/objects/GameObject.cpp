@@ -13,6 +13,7 @@
 #include "game/world/level/GameLocator.h"
 #include "game/world/objects/GameDoor.h"
 #include "game/world/objects/GameEffects.h"
+#include "game/world/objects/GameItem.h"
 #include "game/world/objects/GameObjectLink.h"
 
 namespace vorn {
@@ -40,6 +41,7 @@ void RegisterGameObjects(CDatabase* pDatabase) {
 	pFactory->Register(&CGameObject_Map::s_Creator);
 	pFactory->Register(&CGameBarrier::s_Creator);
 	pFactory->Register(&CGameDoor::s_Creator);
+	pFactory->Register(&CGameItem::s_Creator);
 }
 
 CRefObject* SAttachedFX::GetEffect() const {

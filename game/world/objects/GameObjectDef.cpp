@@ -1,4 +1,5 @@
 #include "game/world/objects/GameObjectDef.h"
+#include "game/world/objects/GameItem.h"
 
 #include "engine/db/Database.h"
 #include "engine/db/DBUrl.h"
@@ -284,6 +285,7 @@ void RegisterGameObjectDef(CDatabase& database) {
 			static_cast<const CObjectCreator*>(&CDBGameDoorDef::s_Creator)})
 		if (!database.GetObjectFactory().FindCreator(pCreator->GetClassId()))
 			database.RegisterCreator(const_cast<CObjectCreator*>(pCreator));
+	RegisterGameItemDef(database);
 }
 
 } // namespace vorn

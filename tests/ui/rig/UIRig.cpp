@@ -200,6 +200,28 @@ CUIRig::CUIRig(const SUIRigOptions& options) : m_pImpl(new SImpl), m_Options(opt
 	}
 	pDatabase->RegisterCommand(kRigMarkId, "rig_mark", "Records its arguments for the interface tests.", m_pImpl->m_MarkListener,
 		m_pImpl.get(), &SImpl::OnMark);
+	if (options.m_pszMission) {
+		if (!App().StartCampaign("easy")) {
+			m_Error = "no campaign could be started for the mission";
+			return;
+		}
+		App().ResumeCampaign();
+		RunFrame();
+		const std::string reply = Console((std::string("go ") + options.m_pszMission).c_str());
+		for (int i = 0; i < 600 && (!machine.IsCurrent("SCENARIO") || machine.GetPending() || !CurrentGameplay()); ++i)
+			RunFrame();
+		if (!machine.IsCurrent("SCENARIO") || !CurrentGameplay()) {
+			const CAppState* pState = machine.GetCurrent();
+			m_Error = std::string("the mission '") + options.m_pszMission + "' was not entered (state " +
+				(pState ? static_cast<const TState<CAppState>*>(pState)->GetName().GetText() : "none") + "; go: " + reply + ")";
+			return;
+		}
+		m_bCaptureFrame = true;
+		if (options.m_bUncover)
+			RunFrames(20);
+		m_Commands.clear();
+		return;
+	}
 	if (options.m_bTitle) {
 		if (options.m_fnBeforeTitle)
 			options.m_fnBeforeTitle(App());
@@ -246,7 +268,7 @@ CApp& CUIRig::App() const { return *static_cast<CApp*>(EngineApp()); }
 CPlatformIOS& CUIRig::Platform() const { return *m_pImpl->m_pPlatform; }
 
 UIViewController& CUIRig::Root() const {
-	if (m_Options.m_bTitle && CurrentGameplay())
+	if ((m_Options.m_bTitle || m_Options.m_pszMission) && CurrentGameplay())
 		return CurrentGameplay()->GetRoot();
 	return Gameplay().GetRoot();
 }

@@ -55,6 +55,11 @@ struct SUIRigOptions {
 	// Title road only: called once INIT has ended, before the title loads
 	// (saves made here are there when the title first looks).
 	std::function<void(CApp&)> m_fnBeforeTitle;
+	// The program's road into a mission: a new "easy" campaign, then "go"
+	// to this stage; the SCENARIO state's mission screen is the interface
+	// the rig drives, so touches reach its touch interaction as in the
+	// program.
+	const char* m_pszMission = nullptr;
 };
 
 // The rig's level world: it counts its updates.

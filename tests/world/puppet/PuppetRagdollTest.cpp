@@ -4,6 +4,7 @@
 // it again); a ragdoll that already lies takes neither; a second after
 // death the bodies are let go on every frame.
 #include "engine/db/DBResource.h"
+#include "engine/platform/MathDevice.h"
 #include "engine/world/physics/Physics.h"
 #include "game/world/character/AnimationInstanceRagdoll.h"
 #include "game/world/puppet/FXPuppet.h"

@@ -2395,4 +2395,14 @@ node strings
 		string id = "map_label_lake";
 		string data = "Stiller See";
 	}
+	node rally_squad
+	{
+		string id = "ui_game_rally_squad";
+		string data = "Trupp sammeln";
+	}
+	node rally_tapslashdrag
+	{
+		string id = "ui_game_tapslashdrag";
+		string data = "Tippen / ziehen";
+	}
 }

@@ -1854,4 +1854,14 @@ node strings
 		string id = "map_label_lake";
 		string data = "Lac Tranquille";
 	}
+	node rally_squad
+	{
+		string id = "ui_game_rally_squad";
+		string data = "Rallier l'escouade";
+	}
+	node rally_tapslashdrag
+	{
+		string id = "ui_game_tapslashdrag";
+		string data = "Toucher / glisser";
+	}
 }
