@@ -38,7 +38,9 @@ data/db/objects.hxx, which the content build compiles with the other
 definitions. "/game.object.jungle.crate" breaks ("breakable", "break_fx",
 slots 0 intact and 1 broken); ".terminal" carries "object_fx",
 "captured_fx", "capturing_fx" and the light "FX_lamp" (slots 0 and 2
-dormant).
+dormant); ".gate" is a door ("game_objdoor_def", models/samples/door.qdc)
+that stamps its open collision a second after it starts opening (slots 0
+shut and 1 open).
 """
 
 import math
@@ -208,6 +210,11 @@ def objects_text() -> str:
     crate_broken = slot_blob(512, [dict(x=0, z=0, a=FLOOR, b=3, f=32)])
     terminal = slot_blob(512, block_records(1, 1, 384, 3) + [dict(x=0, z=0, a=TALL_D, d=384, b=3 << 16)])
     terminal_dormant = slot_blob(256, block_records(1, 1, 128, 3))
+    # The door: shut, four cells across stop everything; open, only the
+    # posts at either end stand.
+    door_shut = slot_blob(256, [dict(r, x=r["x"] - 2) for r in block_records(4, 1, 384, 3)])
+    door_open = slot_blob(256, [r for r in (dict(r, x=r["x"] - 2) for r in block_records(4, 1, 384, 3))
+                                if r["x"] in (-2, 1)])
     lines = [
         "// The missions' level objects, written by tools/missions/make_mission.py",
         "// --objects: their models, effects and collision slots (coll0 intact,",
@@ -224,6 +231,8 @@ def objects_text() -> str:
         "\t\t\tnode terminal_captured { string type = \"fx\"; }",
         "\t\t\tnode terminal_capturing { string type = \"fx\"; }",
         "\t\t\tglight terminal_lamp {}",
+        "\t\t\tnode gate_open { string type = \"fx\"; }",
+        "\t\t\tnode gate_close { string type = \"fx\"; }",
         "\t\t}",
         "\t}",
         "\tnode object",
@@ -251,6 +260,18 @@ def objects_text() -> str:
     ]
     lines += slot_lines("coll0", terminal, "\t\t\t\t")
     lines += slot_lines("coll2", terminal_dormant, "\t\t\t\t")
+    lines += [
+        "\t\t\t}",
+        "\t\t\tgame_objdoor_def gate",
+        "\t\t\t{",
+        "\t\t\t\treal timed = 1.0;",
+        "\t\t\t\tvec3 ext = 4 1 1;",
+        "\t\t\t\tstring open_fx = \"/game.fx.jungle.gate_open\";",
+        "\t\t\t\tstring close_fx = \"/game.fx.jungle.gate_close\";",
+        "\t\t\t\tres mesh { string url = \"file:models/samples/door.qdc\"; }",
+    ]
+    lines += slot_lines("coll0", door_shut, "\t\t\t\t")
+    lines += slot_lines("coll1", door_open, "\t\t\t\t")
     lines += ["\t\t\t}", "\t\t}", "\t}", "}", ""]
     return "\n".join(lines)
 
