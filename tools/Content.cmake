@@ -172,7 +172,8 @@ list(APPEND sample_models ${VORN_GENERATED_DIR}/objects/models/samples/camp.qdc
   ${VORN_GENERATED_DIR}/objects/models/samples/title.qdc)
 list(APPEND sample_models ${VORN_GENERATED_DIR}/objects/models/samples/intro.qdc)
 list(APPEND sample_models ${VORN_GENERATED_DIR}/objects/models/samples/jungle_crate.qdc
-  ${VORN_GENERATED_DIR}/objects/models/samples/terminal.qdc ${VORN_GENERATED_DIR}/objects/models/samples/spore_pod.qdc)
+  ${VORN_GENERATED_DIR}/objects/models/samples/terminal.qdc ${VORN_GENERATED_DIR}/objects/models/samples/spore_pod.qdc
+  ${VORN_GENERATED_DIR}/objects/models/samples/door.qdc)
 add_custom_command(
   OUTPUT ${sample_models}
   COMMAND makemodels ${VORN_GENERATED_DIR}/objects ${worldmap_tiles} ${jungle_tiles}

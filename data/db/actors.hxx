@@ -86,6 +86,134 @@ node game
 			res mesh { string url = "file:models/samples/beacon.qdc"; }
 			scenario_entity instance {}
 		}
+		// The mission's terminals: a squad unit captures one by working it
+		// ("terminal") or by standing within 5 of it ("field_terminal"); the
+		// screen goes dark ("off") once it is taken. The unit stands at the
+		// model's "use_point".
+		scenario_capture_point_def terminal
+		{
+			string type = "game_obj";
+			string object_fx = "/game.fx.jungle.terminal_glow";
+			string captured_fx = "/game.fx.jungle.terminal_captured";
+			string capturing_fx = "/game.fx.jungle.terminal_capturing";
+			string FX_lamp = "/game.fx.jungle.terminal_lamp";
+			res mesh { string url = "file:models/samples/terminal.qdc"; }
+			string interact_null = "use_point";
+			string captured_state = "off";
+			blob coll0
+			{
+				+ clear
+				+ 4 93 42 108 0 0 1 0 122 218 11 177 0 2 0 0 255 127 255 127 0 1 0 0 0 3 0 0 128 1 0 0 0 0 0 0 255 127 255 127 0 2 0 0 0 0 3 0 0 0 128 1 0 0 0 0
+			}
+			blob coll2
+			{
+				+ clear
+				+ 4 93 42 108 0 0 1 0 122 218 11 177 0 1 0 0 255 127 255 127 0 1 0 0 0 3 0 0 128 0 0 0 0 0
+			}
+			scenario_capture_point instance {}
+		}
+		scenario_capture_point_def field_terminal
+		{
+			string type = "game_obj";
+			string object_fx = "/game.fx.jungle.terminal_glow";
+			string captured_fx = "/game.fx.jungle.terminal_captured";
+			string capturing_fx = "/game.fx.jungle.terminal_capturing";
+			string FX_lamp = "/game.fx.jungle.terminal_lamp";
+			res mesh { string url = "file:models/samples/terminal.qdc"; }
+			string interact_null = "use_point";
+			string captured_state = "off";
+			bool req_interact = false;
+			real vision_range = 6;
+			blob coll0
+			{
+				+ clear
+				+ 4 93 42 108 0 0 1 0 122 218 11 177 0 2 0 0 255 127 255 127 0 1 0 0 0 3 0 0 128 1 0 0 0 0 0 0 255 127 255 127 0 2 0 0 0 0 3 0 0 0 128 1 0 0 0 0
+			}
+			blob coll2
+			{
+				+ clear
+				+ 4 93 42 108 0 0 1 0 122 218 11 177 0 1 0 0 255 127 255 127 0 1 0 0 0 3 0 0 128 0 0 0 0 0
+			}
+			scenario_capture_point instance {}
+		}
+		// A bunker's door: a capture point whose door object blocks the ground
+		// its leaves cover until the squad works it open.
+		scenario_capture_point_def bunker_door
+		{
+			string type = "game_objdoor";
+			vec3 ext = 4 1 1;
+			vec3 interact_pos = 0 0 -1.2;
+			res mesh { string url = "file:models/samples/door.qdc"; }
+			blob coll0
+			{
+				+ clear
+				+ 4 93 42 108 0 0 1 0 122 218 11 177 0 1 0 0 253 127 255 127 0 1 0 0 0 3 0 0 128 1 0 0 0 0 254 127 255 127 0 1 0 0 0 3 0 0 128 1 0 0 0 0 255 127 255 127 0 1 0 0 0 3 0 0
+				+ 128 1 0 0 0 0 0 128 255 127 0 1 0 0 0 3 0 0 128 1 0 0 0 0
+			}
+			blob coll1
+			{
+				+ clear
+				+ 4 93 42 108 0 0 1 0 122 218 11 177 0 1 0 0 253 127 255 127 0 1 0 0 0 3 0 0 128 1 0 0 0 0 0 128 255 127 0 1 0 0 0 3 0 0 128 1 0 0 0 0
+			}
+			scenario_door instance {}
+		}
+		// A tripwire shocks hostile units that come near it every second; a
+		// mine bursts into flame when it is set off.
+		scenario_unit_def tripwire
+		{
+			string type = "game_obj";
+			uint faction = 0;
+			uint health = 30;
+			uint health_max = 30;
+			bool auto_attack = false;
+			string native_abilities = "trip_shock";
+			scenario_trap instance {}
+		}
+		scenario_unit_def mine
+		{
+			string type = "game_obj";
+			uint faction = 0;
+			uint health = 10;
+			uint health_max = 10;
+			bool auto_attack = false;
+			string native_abilities = "death_burst";
+			scenario_trap instance {}
+		}
+		// Pickups an ally collects by stepping next to them: a cache of funds
+		// and samples, a kit that teaches the healing pulse.
+		scenario_unit_def supply_cache
+		{
+			string type = "game_obj";
+			uint faction = 0;
+			real vision_range = 2;
+			bool auto_attack = false;
+			string pickup = "reward";
+			int funds = 50;
+			int biological_samples = 2;
+			res mesh { string url = "file:models/samples/jungle_crate.qdc"; }
+			scenario_pickup instance {}
+		}
+		scenario_unit_def medkit
+		{
+			string type = "game_obj";
+			uint faction = 0;
+			real vision_range = 2;
+			bool auto_attack = false;
+			string pickup = "ability";
+			string pickup_ability = "heal_pulse";
+			scenario_pickup instance {}
+		}
+		// A ring of force 3 across with a wall 1 thick, standing 15 s.
+		scenario_barrier_def shield_ring
+		{
+			string type = "game_barrier";
+			uint faction = 0;
+			bool auto_attack = false;
+			uint barrier_shape = 0;
+			vec3 barrier_extents = 3 0 1;
+			real barrier_duration = 15;
+			scenario_barrier instance {}
+		}
 		// A squad scout on the walker's build: slow on its feet, quick to
 		// turn, and it reveals the fog 5 around itself.
 		scenario_unit_def scout

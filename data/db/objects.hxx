@@ -14,6 +14,8 @@ node game
 			node terminal_capturing { string type = "fx"; }
 			glight terminal_lamp {}
 			node spore_burst { string type = "fx"; }
+			node gate_open { string type = "fx"; }
+			node gate_close { string type = "fx"; }
 		}
 	}
 	node object
@@ -61,6 +63,25 @@ node game
 				int intersection_max = 2;
 				string intersection_fx = "/game.fx.jungle.spore_burst";
 				res mesh { string url = "file:models/samples/spore_pod.qdc"; }
+			}
+			game_objdoor_def gate
+			{
+				real timed = 1.0;
+				vec3 ext = 4 1 1;
+				string open_fx = "/game.fx.jungle.gate_open";
+				string close_fx = "/game.fx.jungle.gate_close";
+				res mesh { string url = "file:models/samples/door.qdc"; }
+				blob coll0
+				{
+					+ clear
+					+ 4 93 42 108 0 0 1 0 122 218 11 177 0 1 0 0 253 127 255 127 0 1 0 0 0 3 0 0 128 1 0 0 0 0 254 127 255 127 0 1 0 0 0 3 0 0 128 1 0 0 0 0 255 127 255 127 0 1 0 0 0 3 0 0
+					+ 128 1 0 0 0 0 0 128 255 127 0 1 0 0 0 3 0 0 128 1 0 0 0 0
+				}
+				blob coll1
+				{
+					+ clear
+					+ 4 93 42 108 0 0 1 0 122 218 11 177 0 1 0 0 253 127 255 127 0 1 0 0 0 3 0 0 128 1 0 0 0 0 0 128 255 127 0 1 0 0 0 3 0 0 128 1 0 0 0 0
+				}
 			}
 		}
 	}

@@ -30,6 +30,8 @@ node game
 		ability_psioniclink mind_link { uint usage = 1; real radius = 6; uint influence = 6; }
 		ability_selfie snapshot { uint usage = 256; uint scope = 3; real radius = 8; real cooldown = 20; string action = "hit"; }
 		ability_spotteralert spotter { uint usage = 0; real interval = 1.5; uint scope = 3; real radius = 1; string action = "hit"; }
+		// A tripwire's shock: hostile units within 1.5, every second.
+		scenario_ability trip_shock { uint usage = 0; real interval = 1; uint scope = 3; real radius = 1.5; uint influence = 1; string action = "hit"; int hit_type = 1; int hit_amount = 6; }
 		scenario_ability death_burst { uint usage = 2; uint scope = 3; real radius = 3; string action = "hit;warn"; int hit_type = 4; int hit_amount = 20; int hit_falloff = 1; }
 		// The enhancement "e_tough" names this: a thicker hide while it lives.
 		scenario_ability thick_hide { uint usage = 0; uint extra_buff = 0x2000a; }
@@ -120,6 +122,18 @@ node game
 		objective_kill o_survive_ambush { string desc = "obj_survive_ambush"; string target_type = "mutant_grunt"; int target_type_min = 3; string next = "o_retreat"; }
 		objective_discover o_scout { string desc = "obj_scout"; string target = "any_mutant"; }
 		objective_retreat o_retreat { string desc = "obj_retreat"; }
+		// Three terminals round the hotspots; the relay ends it at once, the
+		// uplink says so when it is taken.
+		objective_capture o_hack_computers
+		{
+			string desc = "obj_hack_computers";
+			node spots
+			{
+				node terminal_a { string type = "/game.actor.terminal"; string at = "hotspot"; }
+				node uplink { string type = "/game.actor.terminal"; string at = "hotspot"; string complete_msg = "obj_uplink_open"; }
+				node relay { string type = "/game.actor.terminal"; string at = "hotspot"; bool instant_success = true; }
+			}
+		}
 	}
 	node enemy_enhancements
 	{

@@ -28,6 +28,7 @@
 #include "game/sim/SimLookup.h"
 #include "game/sim/SimScenario.h"
 #include "game/sim/operatives/SimOperative.h"
+#include "game/sim/round/SimResources.h"
 #include "game/sim/stations/SimStation.h"
 #include "game/ui/controls/UIImage.h"
 #include "game/ui/gameplay/InputDeviceTracker.h"
@@ -158,6 +159,18 @@ DBRef CApp::GetScenarioNode() { return m_spAppSave->GetCampaign().GetOrCreateChi
 IScenarioCampaignOperative* CApp::FindCampaignOperative(const String& name) {
 	CSimStation* pBarracks = m_spSimulation && !name.IsEmpty() ? m_spSimulation->GetBarracksStation() : nullptr;
 	return pBarracks ? pBarracks->FindOperative(name.GetText()) : nullptr;
+}
+
+DBConstRef CApp::GetRewardBalance(UI32 severity) {
+	return m_spSimulation ? m_spSimulation->GetRewardBalance(severity) : DBConstRef();
+}
+
+void CApp::ReadResources(const DBConstRef& node, const DBConstRef& row, I32 out[4]) {
+	const TSimResources<DBConstRef> amounts(node, row);
+	out[0] = amounts.GetBiologicalSamples();
+	out[1] = amounts.GetResearchDocuments();
+	out[2] = amounts.GetExperimentalTechnology();
+	out[3] = amounts.GetFunds();
 }
 
 DBRef CApp::MakeTitleDescriptionRef(const String& name) { return vorn::MakeTitleDescriptionRef(name.GetText()); }

@@ -145,6 +145,10 @@ public:
 	// The barracks' operative of the name.
 	IScenarioCampaignOperative* FindCampaignOperative(const String& name) override;
 	DBRef MakeTitleDescriptionRef(const String& name) override;
+	// The campaign's balance row for the severity, and resources read
+	// through it.
+	DBConstRef GetRewardBalance(UI32 severity) override;
+	void ReadResources(const DBConstRef& node, const DBConstRef& row, I32 out[4]) override;
 	// The profile's "settings"; null when it has none.
 	DBRef GetProfileSettings() override;
 	// ---- IGameWorldAppHost: the graphics quality module ----

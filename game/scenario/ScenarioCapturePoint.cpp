@@ -248,6 +248,9 @@ Real CScenarioCapturePoint::GetCaptureProgress() const {
 void CScenarioCapturePoint::UpdateCapture() {
 	if (IsInert() || m_bCaptured)
 		return;
+	// A save's NaN progress starts again from nothing.
+	if (std::isnan(m_fCaptureTimer))
+		m_fCaptureTimer = 0.0f;
 	if (CScenarioRunState::IsHostile(0, GetFaction())) {
 		if (IsDead())
 			CompleteCapture();

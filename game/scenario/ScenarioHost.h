@@ -32,6 +32,17 @@ public:
 		(void)name;
 		return nullptr;
 	}
+	// The campaign's reward balance row for a mission severity (its "cash",
+	// "bio", "data" and "tech" percentages); null without one.
+	virtual DBConstRef GetRewardBalance(UI32 severity) {
+		(void)severity;
+		return DBConstRef();
+	}
+	// The node's "biological_samples", "research_documents",
+	// "experimental_technology" and "funds", in that order; with a row, each
+	// non-zero amount becomes max(1, amount x percent / 100) as the
+	// campaign scales rewards.
+	virtual void ReadResources(const DBConstRef& node, const DBConstRef& row, I32 out[4]);
 	// The campaign's title-and-description entry of that name ("title",
 	// "text", "icon"); null without one.
 	virtual DBRef MakeTitleDescriptionRef(const String& name) {

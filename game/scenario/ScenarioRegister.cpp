@@ -4,6 +4,7 @@
 #include "game/scenario/ScenarioCamera.h"
 #include "game/scenario/ScenarioCapturePoint.h"
 #include "game/scenario/ScenarioEffect.h"
+#include "game/scenario/ScenarioHazards.h"
 #include "game/scenario/ScenarioItem.h"
 #include "game/scenario/ScenarioObject.h"
 #include "game/scenario/ScenarioObjective.h"
@@ -59,6 +60,10 @@ CObjectCreator* const kScenarioCreators[] = {
 	&CScenarioCapturePointDef::s_Creator,
 	&CScenarioCapturePoint::s_Creator,
 	&CScenarioDoor::s_Creator,
+	&CScenarioTrap::s_Creator,
+	&CScenarioPickup::s_Creator,
+	&CScenarioBarrierDef::s_Creator,
+	&CScenarioBarrier::s_Creator,
 };
 
 } // namespace

@@ -39,7 +39,9 @@ definitions. "/game.object.jungle.crate" breaks ("breakable", "break_fx",
 slots 0 intact and 1 broken); ".terminal" carries "object_fx",
 "captured_fx", "capturing_fx" and the light "FX_lamp" (slots 0 and 2
 dormant); ".spore_pod" is a game item that bursts on contact twice
-("intersection_max" 2, "intersection_fx").
+("intersection_max" 2, "intersection_fx"); ".gate" is a door
+("game_objdoor_def", models/samples/door.qdc) that stamps its open
+collision a second after it starts opening (slots 0 shut and 1 open).
 
 The stage's "triggers" hold two trigger areas: "sneak_grass" over the deep
 grass ("must_sneak") and "ruin_inside" within the ruin.
@@ -231,6 +233,11 @@ def objects_text() -> str:
     crate_broken = slot_blob(512, [dict(x=0, z=0, a=FLOOR, b=3, f=32)])
     terminal = slot_blob(512, block_records(1, 1, 384, 3) + [dict(x=0, z=0, a=TALL_D, d=384, b=3 << 16)])
     terminal_dormant = slot_blob(256, block_records(1, 1, 128, 3))
+    # The door: shut, four cells across stop everything; open, only the
+    # posts at either end stand.
+    door_shut = slot_blob(256, [dict(r, x=r["x"] - 2) for r in block_records(4, 1, 384, 3)])
+    door_open = slot_blob(256, [r for r in (dict(r, x=r["x"] - 2) for r in block_records(4, 1, 384, 3))
+                                if r["x"] in (-2, 1)])
     lines = [
         "// The missions' level objects, written by tools/missions/make_mission.py",
         "// --objects: their models, effects and collision slots (coll0 intact,",
@@ -248,6 +255,8 @@ def objects_text() -> str:
         "\t\t\tnode terminal_capturing { string type = \"fx\"; }",
         "\t\t\tglight terminal_lamp {}",
         "\t\t\tnode spore_burst { string type = \"fx\"; }",
+        "\t\t\tnode gate_open { string type = \"fx\"; }",
+        "\t\t\tnode gate_close { string type = \"fx\"; }",
         "\t\t}",
         "\t}",
         "\tnode object",
@@ -284,8 +293,17 @@ def objects_text() -> str:
         "\t\t\t\tstring intersection_fx = \"/game.fx.jungle.spore_burst\";",
         "\t\t\t\tres mesh { string url = \"file:models/samples/spore_pod.qdc\"; }",
         "\t\t\t}",
+        "\t\t\tgame_objdoor_def gate",
+        "\t\t\t{",
+        "\t\t\t\treal timed = 1.0;",
+        "\t\t\t\tvec3 ext = 4 1 1;",
+        "\t\t\t\tstring open_fx = \"/game.fx.jungle.gate_open\";",
+        "\t\t\t\tstring close_fx = \"/game.fx.jungle.gate_close\";",
+        "\t\t\t\tres mesh { string url = \"file:models/samples/door.qdc\"; }",
     ]
-    lines += ["\t\t}", "\t}", "}", ""]
+    lines += slot_lines("coll0", door_shut, "\t\t\t\t")
+    lines += slot_lines("coll1", door_open, "\t\t\t\t")
+    lines += ["\t\t\t}", "\t\t}", "\t}", "}", ""]
     return "\n".join(lines)
 
 

@@ -87,4 +87,74 @@ TSmartPtr<CSGAnimation> BuildSampleGate() {
 	return spGate;
 }
 
+namespace {
+
+// A leaf hung at its outer edge: a node at the hinge whose box mesh reaches
+// towards the middle (the sign of the reach), with its box for the ground.
+CSGNode* MissionDoorLeaf(const char* name, Real hingeX, Real reach) {
+	const Vec3f half(0.75f, 1.1f, 0.08f);
+	const Vec3f centre(0.75f * reach, 1.1f, 0.0f);
+	TSmartPtr<CPolyMesh> spMesh = BuildBox(half, centre, WOOD);
+	if (!spMesh)
+		return nullptr;
+	CSGNode* pLeaf = new CSGNode(name);
+	Matrix43 m = Matrix43::Identity();
+	m.SetRow(3, Vec3f(hingeX, 0, 0));
+	pLeaf->SetTransform(m);
+	pLeaf->m_Box.m_vCentre = centre;
+	pLeaf->m_Box.m_vExtent = half;
+	CSGPolyShape* pShape = new CSGPolyShape((String(name) + "_mesh").GetText());
+	pShape->SetMesh(spMesh);
+	pLeaf->AddChild(pShape);
+	return pLeaf;
+}
+
+} // namespace
+
+TSmartPtr<CAnimationData> BuildLeafSwing(bool bOpening) {
+	constexpr UI32 FRAMES = 30;
+	TSmartPtr<CAnimationData> spClip = MakeRef<CAnimationData>();
+	spClip->m_fRate = 30;
+	spClip->m_uiFrameCount = FRAMES;
+	CAnimationData::SChannel* pChannel =
+		spClip->AddChannel("ROTATION", CAnimationData::TYPE_QUAT, CAnimationData::CHANNEL_SPHERICAL, 2);
+	pChannel->m_aTargets[0].m_strName = String("door_l");
+	pChannel->m_aTargets[1].m_strName = String("door_r");
+	UI32 at = 0;
+	for (UI32 f = 0; f < FRAMES; ++f) {
+		const double t = double(f) / double(FRAMES - 1);
+		const double turn = (bOpening ? t : 1.0 - t) * 90.0 * 3.14159265358979323846 / 360.0;
+		// Both leaves swing back (-z): the left one left-handed about Y, the
+		// right one the other way.
+		for (double half : {turn, -turn})
+			for (float c : {0.0f, float(std::sin(half)), 0.0f, float(std::cos(half))})
+				pChannel->m_aData[at++] = c;
+	}
+	return spClip;
+}
+
+TSmartPtr<CSGAnimation> BuildMissionDoor() {
+	TSmartPtr<CSGAnimation> spDoor = MakeRef<CSGAnimation>("door");
+	CSGNode* apParts[] = {
+		SolidPart("post_l", Vec3f(-1.65f, 0, 0), Vec3f(0.12f, 1.3f, 0.12f), Vec3f(0, 1.3f, 0), STONE),
+		SolidPart("post_r", Vec3f(1.65f, 0, 0), Vec3f(0.12f, 1.3f, 0.12f), Vec3f(0, 1.3f, 0), STONE),
+		MissionDoorLeaf("door_l", -1.5f, 1.0f),
+		MissionDoorLeaf("door_r", 1.5f, -1.0f),
+	};
+	for (CSGNode* pPart : apParts) {
+		if (!pPart)
+			return nullptr;
+		spDoor->AddChild(pPart);
+	}
+	for (bool bOpening : {true, false}) {
+		CAnimationInstance* pInstance = new CAnimationInstance(bOpening ? "open" : "close");
+		pInstance->SetClip(BuildLeafSwing(bOpening));
+		pInstance->m_uiPlayMode = CAnimationInstance::MODE_HOLD;
+		if (!spDoor->AddAnimation(pInstance))
+			delete pInstance;
+	}
+	spDoor->UpdateFromRoot(nullptr, SG_UPDATE_FORCE);
+	return spDoor;
+}
+
 } // namespace vorn

@@ -15,5 +15,12 @@ TSmartPtr<CSGAnimation> BuildSampleGate();
 // The swing of both gates: the node "door" a quarter turn about Y in 30
 // frames at 30 a second.
 TSmartPtr<CAnimationData> BuildDoorSwing();
+// The missions' door: a CSGAnimation "door" of two posts and the leaves
+// "door_l" and "door_r" hung at the posts (boxes for the ground they
+// cover, no collision of their own: the door's slots block), with "open"
+// swinging both back a quarter turn in 30 frames and "close" swinging them
+// shut, each held at its end.
+TSmartPtr<CSGAnimation> BuildMissionDoor();
+TSmartPtr<CAnimationData> BuildLeafSwing(bool bOpening);
 
 } // namespace vorn

@@ -16,6 +16,7 @@
 //   intro.qdc  the intro cutscene: ground, three blocks and its cameras
 //              (Intro.h).
 //   jungle_crate.qdc, terminal.qdc, spore_pod.qdc the missions' level objects (Objects.h).
+//   door.qdc   the missions' door with its two leaves (Gate.h).
 //   worldmap.qdc the world map's terrain over the tile-map blob WORLDMAP_TILES
 //              (Worldmap.h); written only when that file is named.
 #include "engine/core/io/FileDevice.h"
@@ -160,7 +161,8 @@ int main(int argc, char** argv) {
 			status = 1;
 		if (!WriteModel(manager, device, "models/samples/jungle_crate.qdc", BuildJungleCrate()) ||
 			!WriteModel(manager, device, "models/samples/terminal.qdc", BuildTerminal()) ||
-			!WriteModel(manager, device, "models/samples/spore_pod.qdc", BuildSporePod()))
+			!WriteModel(manager, device, "models/samples/spore_pod.qdc", BuildSporePod()) ||
+			!WriteModel(manager, device, "models/samples/door.qdc", BuildMissionDoor()))
 			status = 1;
 		if (argc >= 3) {
 			std::string error;

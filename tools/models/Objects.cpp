@@ -97,6 +97,8 @@ TSmartPtr<CSGAnimation> BuildTerminal() {
 	for (CSGPolyShape* pPart : apParts)
 		spTerminal->AddChild(pPart);
 	spTerminal->AddChild(Marker("FX_lamp", Vec3f(0, 1.4f, 0)));
+	// Where an operative stands to work it: before the screen, facing it.
+	spTerminal->AddChild(Marker("use_point", Vec3f(0, 0, -0.8f)));
 	const struct {
 		const char* name;
 		UI32 frames;

@@ -4,7 +4,8 @@
  * low blue slab of rubble, with the node "FX_smoke01" on its top where its
  * definition attaches its smoke. terminal.qdc: an animated terminal (its
  * root plays "on", "off" and "progress") whose screen shows green while
- * "active" and dark while "inactive", with the node "FX_lamp" above it.
+ * "active" and dark while "inactive", with the node "FX_lamp" above it and
+ * "use_point" before the screen, where an operative stands to work it.
  */
 #pragma once
 

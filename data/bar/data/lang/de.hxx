@@ -2265,6 +2265,16 @@ node strings
 		string id = "obj_retreat";
 		string data = "Den Trupp herausbringen";
 	}
+	node scenario_obj4
+	{
+		string id = "obj_hack_computers";
+		string data = "Die Computer hacken";
+	}
+	node scenario_obj5
+	{
+		string id = "obj_uplink_open";
+		string data = "Die Verbindung steht";
+	}
 	node equipment_full
 	{
 		string id = "deploy_backpack_full";

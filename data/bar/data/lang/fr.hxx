@@ -1724,6 +1724,16 @@ node strings
 		string id = "obj_retreat";
 		string data = "Évacuer l'escouade";
 	}
+	node scenario_obj4
+	{
+		string id = "obj_hack_computers";
+		string data = "Pirater les ordinateurs";
+	}
+	node scenario_obj5
+	{
+		string id = "obj_uplink_open";
+		string data = "La liaison est ouverte";
+	}
 	node equipment_full
 	{
 		string id = "deploy_backpack_full";

@@ -1609,6 +1609,16 @@ node strings
 		string id = "obj_retreat";
 		string data = "Get the squad out";
 	}
+	node scenario_obj4
+	{
+		string id = "obj_hack_computers";
+		string data = "Hack the computers";
+	}
+	node scenario_obj5
+	{
+		string id = "obj_uplink_open";
+		string data = "The uplink is open";
+	}
 	node equipment_full
 	{
 		string id = "deploy_backpack_full";
