@@ -8,6 +8,7 @@
 #include "engine/render/TextureManager.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace vorn {
 
@@ -248,6 +249,25 @@ void CDrawBase::EmitQuad(const Rect& r, const Rect& uv, UI32 f) {
 			return;
 		const float xs[4] = {r.x + k, r.x + r.w + k, r.x + r.w, r.x}, ys[4] = {r.y, r.y, r.y + r.h, r.y + r.h};
 		const float us[4] = {uL, uR, uR, uL}, vs[4] = {vT, vT, vB, vB};
+		// Nothing to cut or hand to a callback and room in the buffer: the
+		// corners go straight in, as WriteQuad would put them.
+		if (m_aClipStack.IsEmpty() && !m_pfnVertexCallback && m_uiVerticesWritten + 4 <= m_uiVertexCount) {
+			float* p = reinterpret_cast<float*>(m_pWritePointer + size_t(m_uiVerticesWritten) * VERTEX_SIZE);
+			for (int i = 0; i < 4; ++i, p += VERTEX_SIZE / sizeof(float)) {
+				p[0] = xs[i];
+				p[1] = ys[i];
+				p[2] = 0.0f;
+				std::memcpy(p + 3, &c[i], 4);
+				p[4] = us[i];
+				p[5] = vs[i];
+				p[6] = 0.0f;
+				p[7] = 0.0f;
+				p[8] = m_fSaturation;
+			}
+			m_uiVerticesWritten += 4;
+			++m_uiQuadsWritten;
+			return;
+		}
 		SDrawVertex quad[4];
 		for (int i = 0; i < 4; ++i) {
 			SDrawVertex& q = quad[i];
