@@ -411,6 +411,10 @@ private:
 	// and known from then to the end of that tick's updates.
 	UI32 m_uiTickHostiles = 0;
 	bool m_bTickHostilesKnown = false;
+	// The definition node the unit last asked for and its class test's
+	// answer (never saved): asked on every query and faction test.
+	mutable TWeakRef<CDBNode> m_UnitDefNode;
+	mutable CScenarioUnitDef* m_pUnitDef = nullptr;
 };
 
 // "sOPE": the squad member in a mission, with its standing order
