@@ -249,9 +249,11 @@ void CDrawBase::EmitQuad(const Rect& r, const Rect& uv, UI32 f) {
 			return;
 		const float xs[4] = {r.x + k, r.x + r.w + k, r.x + r.w, r.x}, ys[4] = {r.y, r.y, r.y + r.h, r.y + r.h};
 		const float us[4] = {uL, uR, uR, uL}, vs[4] = {vT, vT, vB, vB};
-		// Nothing to cut or hand to a callback and room in the buffer: the
-		// corners go straight in, as WriteQuad would put them.
-		if (m_aClipStack.IsEmpty() && !m_pfnVertexCallback && m_uiVerticesWritten + 4 <= m_uiVertexCount) {
+		// Nothing to cut or hand to a callback, room in the buffer and the
+		// base's own vertex writer: the corners go straight in, as WriteQuad
+		// would put them.
+		if (m_bPlainQuads && m_aClipStack.IsEmpty() && !m_pfnVertexCallback &&
+			m_uiVerticesWritten + 4 <= m_uiVertexCount) {
 			float* p = reinterpret_cast<float*>(m_pWritePointer + size_t(m_uiVerticesWritten) * VERTEX_SIZE);
 			for (int i = 0; i < 4; ++i, p += VERTEX_SIZE / sizeof(float)) {
 				p[0] = xs[i];
@@ -279,7 +281,9 @@ void CDrawBase::EmitQuad(const Rect& r, const Rect& uv, UI32 f) {
 			q.w = m_fSaturation;
 			q.uiColor = c[i];
 		}
+		m_pPlainQuadProbe = quad;
 		SubmitQuad(quad);
+		m_pPlainQuadProbe = nullptr;
 		return;
 	}
 	AddVertex(c[0], r.x + k, r.y, uL, vT);
