@@ -254,6 +254,9 @@ void CDrawBase::EmitQuad(const Rect& r, const Rect& uv, UI32 f) {
 		// would put them.
 		if (m_bPlainQuads && m_aClipStack.IsEmpty() && !m_pfnVertexCallback &&
 			m_uiVerticesWritten + 4 <= m_uiVertexCount) {
+			// The members are read before the first store: stores through a
+			// float pointer could otherwise make each be read again.
+			const float w = m_fSaturation;
 			float* p = reinterpret_cast<float*>(m_pWritePointer + size_t(m_uiVerticesWritten) * VERTEX_SIZE);
 			for (int i = 0; i < 4; ++i, p += VERTEX_SIZE / sizeof(float)) {
 				p[0] = xs[i];
@@ -264,7 +267,7 @@ void CDrawBase::EmitQuad(const Rect& r, const Rect& uv, UI32 f) {
 				p[5] = vs[i];
 				p[6] = 0.0f;
 				p[7] = 0.0f;
-				p[8] = m_fSaturation;
+				p[8] = w;
 			}
 			m_uiVerticesWritten += 4;
 			++m_uiQuadsWritten;
