@@ -18,10 +18,6 @@ public:
 	CScenarioCapturePoint();
 	~CScenarioCapturePoint() override;
 
-	// A point may be seen and shot at in ways a unit is not: no query
-	// passes it by unasked.
-	bool IgnoresQuery(UI32) const override { return false; }
-
 	virtual I32 GetInteractCount() const { return 0; }
 	// The point's position and facing; only indexes below the count mean
 	// anything.
