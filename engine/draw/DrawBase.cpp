@@ -311,6 +311,8 @@ void CDrawBase::SubmitQuad(SDrawVertex* quad) {
 }
 
 void CDrawBase::EmitVertex(const SDrawVertex* pQuad) {
+	if (pQuad == m_pPlainQuadProbe)
+		m_bPlainQuads = true;
 	if (m_pWritePointer && m_uiVerticesWritten + 4 <= m_uiVertexCount) {
 		WriteQuad(pQuad);
 		return;

@@ -488,6 +488,11 @@ protected:
 	TMap<String, I32, TStdHash<8>> m_AlignKeywords;
 	SDrawVertex m_aQuad[4];
 	UI32 m_uiCorners = 0;
+	// EmitQuad writes plain quads itself once this batcher's own EmitVertex
+	// has taken one of them as built (an override that places vertices
+	// its own way never sets it): the quad it hands on, while it does.
+	const SDrawVertex* m_pPlainQuadProbe = nullptr;
+	bool m_bPlainQuads = false;
 	TArray<SDrawBatch, 32, 8> m_aBatches;
 	UI32 m_uiPendingFirstIndex = 0;
 	TEventListener<Event_WindowSize> m_WindowListener;

@@ -32,6 +32,9 @@ template <class T> struct SNamedEntityRef {
 	T* Get() const {
 		if (T* pLive = m_Link.Get(); pLive && m_strLinked == m_strName)
 			return pLive;
+		// No name finds nothing (asked on every query for the empty ones).
+		if (m_strName.IsEmpty())
+			return nullptr;
 		CScenarioEntity* pFound = FindMissionEntity(m_strName);
 		if (!IsEntityOfClass(pFound, &T::s_ClassDesc))
 			return nullptr;

@@ -171,7 +171,10 @@ bool CScenarioObject::GetQueryReach(UI32 uiQuery, Vec3f& centre, Real& reach) co
 	return true;
 }
 
-bool CScenarioObject::IgnoresQuery(UI32 uiQuery) const { return (uiQuery & 0x100) == 0; }
+bool CScenarioObject::IgnoresQuery(UI32 uiQuery) const {
+	// Only the plain mission object is known to answer as the base does.
+	return GetClassDesc() == &CScenarioObject::s_ClassDesc && (uiQuery & 0x100) == 0;
+}
 
 Vec3f CScenarioObject::GetAimPoint(I32) const { return GetEntryPosition(); }
 

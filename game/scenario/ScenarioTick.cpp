@@ -76,7 +76,7 @@ void CScenarioRunState::Tick(Real dt) {
 
 	const DBRef records = GetEntityNode();
 	// 2. Perception starts afresh.
-	// Held to the tick's end: their relay bookkeeping is cleared there.
+	// Held until their relay bookkeeping is cleared, after the updates.
 	TArray<TSmartPtr<CScenarioUnit>> units;
 	for (I32 i = 0; i < records.GetChildCount(); ++i) {
 		CDBNode* pNode = records.GetChild(i).GetNode();
@@ -177,6 +177,8 @@ void CScenarioRunState::Tick(Real dt) {
 	++m_iNpcStart;
 	for (UI32 i = 0; i < units.GetCount(); ++i)
 		units[i]->SetHostileCountKnown(false);
+	// Let go before the removals, which may hold a record's last reference.
+	units.RemoveAll();
 
 	// 7. Removal of what was queued.
 	for (UI32 i = 0; i < removals.GetCount(); ++i) {

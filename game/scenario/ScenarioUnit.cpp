@@ -41,7 +41,14 @@ bool CScenarioUnit::ShouldWriteParameter(const SMetaParam& param, const SMetaVal
 
 CScenarioUnitDef* CScenarioUnit::GetUnitDef() const {
 	CDBNode* pDef = GetDefNode();
-	return pDef && IsKindOf(pDef, &CScenarioUnitDef::s_ClassDesc) ? static_cast<CScenarioUnitDef*>(pDef) : nullptr;
+	if (!pDef)
+		return nullptr;
+	// A node's class never changes while it lives.
+	if (m_UnitDefNode.Get() != pDef) {
+		m_UnitDefNode = pDef;
+		m_pUnitDef = IsKindOf(pDef, &CScenarioUnitDef::s_ClassDesc) ? static_cast<CScenarioUnitDef*>(pDef) : nullptr;
+	}
+	return m_pUnitDef;
 }
 
 UI32 CScenarioUnit::GetFaction() const {
@@ -121,9 +128,11 @@ Real CScenarioUnit::TurnDuration(Real angle) const {
 void CScenarioUnit::AddRelay(CScenarioUnit* pUnit) {
 	if (!pUnit)
 		return;
-	for (UI32 i = 0; i < m_aRelays.GetCount(); ++i)
-		if (m_aRelays[i].Get() == pUnit)
-			return;
+	// Links to one living unit share its proxy (see HasSighted).
+	if (const CProxyObject* pProxy = pUnit->m_pProxy)
+		for (UI32 i = 0; i < m_aRelays.GetCount(); ++i)
+			if (m_aRelays[i].GetProxy() == pProxy)
+				return;
 	m_aRelays.Add(TWeakRef<CScenarioUnit>(pUnit));
 }
 

@@ -107,8 +107,8 @@ public:
 	virtual bool GetQueryReach(UI32 uiQuery, Vec3f& centre, Real& reach) const;
 	// True when DistanceTo answers none at every point for the query,
 	// whatever the entity's state: queries then pass it by. False when
-	// unknown, which every class that changes DistanceTo answers unless it
-	// tells its own.
+	// unknown: units and mission objects tell it for their own kinds only,
+	// so a kind derived from them answers false unless it tells its own.
 	virtual bool IgnoresQuery(UI32 uiQuery) const;
 	virtual Real IntersectRay(const Vec3f& origin, const Vec3f& direction, UI32 uiQuery, I32* pPart) const;
 	virtual I32 GetAimPointCount() const { return 1; }
@@ -420,6 +420,10 @@ private:
 	// and known from then to the end of that tick's updates.
 	UI32 m_uiTickHostiles = 0;
 	bool m_bTickHostilesKnown = false;
+	// The definition node the unit last asked for and its class test's
+	// answer (never saved): asked on every query and faction test.
+	mutable TWeakRef<CDBNode> m_UnitDefNode;
+	mutable CScenarioUnitDef* m_pUnitDef = nullptr;
 };
 
 // "sOPE": the squad member in a mission, with its standing order

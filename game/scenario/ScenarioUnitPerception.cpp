@@ -194,7 +194,13 @@ bool CScenarioUnit::GetQueryReach(UI32, Vec3f& centre, Real& reach) const {
 }
 
 bool CScenarioUnit::IgnoresQuery(UI32 uiQuery) const {
-	// Flying queries pass every unit unless they ask the plain distance.
+	// Flying queries pass every unit unless they ask the plain distance;
+	// told only for the kinds known to keep this DistanceTo, since a
+	// kind that blocks in its own way may not have said so here.
+	const SClassDesc* pClass = GetClassDesc();
+	if (pClass != &CScenarioUnit::s_ClassDesc && pClass != &CScenarioOperative::s_ClassDesc &&
+		pClass != &CScenarioNPC::s_ClassDesc)
+		return false;
 	return (uiQuery & kQueryGround) == 0 && (uiQuery & kQueryFlying) != 0;
 }
 

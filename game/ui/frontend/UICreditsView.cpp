@@ -89,14 +89,17 @@ float UICreditsView::DrawCreditEntry(CDrawBase* pDraw, const Vec2f& point, SCred
 	const SUIImage& portrait = entry.m_Portrait;
 	const Rect F(CreditsNearest(point.x - kCreditsEntryWidth / 2.0f), CreditsNearest(point.y), kCreditsEntryWidth,
 		kCreditsEntryFrameHeight);
-	// Opaque whatever the view's alpha.
-	SetDrawColor(Color4(1.0f, 0.11f, 0.11f, 0.11f), pDraw, 1.0f);
+	// Opaque whatever the view's alpha; the colours are packed once, as
+	// every entry draws in the same two.
+	static const UI32 s_uiFrameColor = PackUIColor(Color4(1.0f, 0.11f, 0.11f, 0.11f), 1.0f);
+	static const UI32 s_uiWhite = PackUIColor(Color4(1.0f, 1.0f, 1.0f, 1.0f), 1.0f);
+	pDraw->m_auiColors[0] = s_uiFrameColor;
 	pDraw->m_uiAlign = 0;
 	pDraw->m_fDrawScale = 1.0f;
 	pDraw->DrawBox(F, BTNBOX_R10_FLAT_TL, BTNBOX_R10_FLAT_T, BTNBOX_R10_FLAT_L, 1, 15, 0);
-	CreditsWhite(pDraw, 1.0f);
+	pDraw->m_auiColors[0] = s_uiWhite;
 	CreditsImage(pDraw, portrait, 0.5f, ALIGN_HCENTER | ALIGN_BOTTOM, Vec2f(F.x + 40.0f, F.y + 92.0f));
-	CreditsWhite(pDraw, 1.0f);
+	pDraw->m_auiColors[0] = s_uiWhite;
 	pDraw->SelectFont(NAME_FONT);
 	pDraw->m_uiAlign = ALIGN_HCENTER | ALIGN_VCENTER;
 	DrawUILabel(pDraw, F.x + 350.0f, F.y + 22.0f, 0, entry.m_Name.GetString());
