@@ -30,6 +30,7 @@
 #include "engine/draw/locale/LocString.h"
 #include "engine/db/DBRef.h"
 #include "game/scenario/ScenarioUICallback.h"
+#include "game/ui/controls/UIImage.h"
 #include "game/ui/gameplay/UIGameplay.h"
 #include "game/ui/mission/MissionMessageQueue.h"
 
@@ -175,6 +176,9 @@ public:
 	float GetPulse() const;
 	// A saw-tooth from 0 to 1 twice a second.
 	float GetBlink() const;
+	// The class card's icon of the campaign operative of that name; empty
+	// without one.
+	static SUIImage OperativeClassIcon(const String& name);
 	// The named child of the parent, made when missing, opened or closed.
 	UIScenarioView* ShowMissionView(IUIItem* pParent, const String& name, bool bShow);
 	UIScenarioDebriefingView* ShowDebriefingView(IUIItem* pParent, const String& name, bool bShow);
