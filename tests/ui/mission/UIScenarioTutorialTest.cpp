@@ -3,6 +3,7 @@
 // engaged, the move-out message, the progress kept in the campaign and the
 // bubble's place.
 #include "game/scenario/ScenarioObject.h"
+#include "game/scenario/ScenarioObjective.h"
 #include "tests/ui/mission/MissionScreenRig.h"
 
 #include <gtest/gtest.h>
