@@ -30,6 +30,7 @@
 #include "engine/draw/locale/LocString.h"
 #include "engine/db/DBRef.h"
 #include "game/scenario/ScenarioUICallback.h"
+#include "game/ui/controls/UIImage.h"
 #include "game/ui/gameplay/UIGameplay.h"
 #include "game/ui/mission/MissionMessageQueue.h"
 #include "game/ui/mission/UIScenarioRadialMenu.h"
@@ -183,6 +184,9 @@ public:
 	void FocusCamera(CScenarioEntity* pEntity) override;
 	void PlayMenuSample(const DBRef& sample, float volume) override;
 	UIScenarioRadialMenu& GetRadialMenu() { return m_RadialMenu; }
+	// The class card's icon of the campaign operative of that name; empty
+	// without one.
+	static SUIImage OperativeClassIcon(const String& name);
 	// The named child of the parent, made when missing, opened or closed.
 	UIScenarioView* ShowMissionView(IUIItem* pParent, const String& name, bool bShow);
 	UIScenarioDebriefingView* ShowDebriefingView(IUIItem* pParent, const String& name, bool bShow);

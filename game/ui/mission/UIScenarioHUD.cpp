@@ -51,16 +51,6 @@ const String kHudSelect("select_op");
 // The shield buff, whose value is the share of the shield left.
 constexpr UI32 kHudShieldBuff = 0x20000;
 
-// The class card's icon of the campaign operative behind a squad member;
-// empty without one.
-SUIImage HudClassIcon(const String& name) {
-	IUIAppHost* pHost = GetUIAppHost();
-	CSimulation* pSim = pHost ? pHost->GetSimulation() : nullptr;
-	CSimStation* pBarracks = pSim && !name.IsEmpty() ? pSim->GetBarracksStation() : nullptr;
-	CSimOperative* pOp = pBarracks ? pBarracks->FindOperative(name.GetText()) : nullptr;
-	return pOp ? GetOperativeClassIcon(pOp->GetRole()) : SUIImage();
-}
-
 const Color4 kHudLightCyan(1.0f, 0.5f, 1.0f, 1.0f);
 const Color4 kHudWhite(1.0f, 1.0f, 1.0f, 1.0f);
 
@@ -71,6 +61,14 @@ const char* const kHudBoxNames[] = {"ICON_SCENARIO_PAUSE", "ICON_SCENARIO_PAUSED
 static_assert(sizeof(kHudBoxNames) / sizeof(kHudBoxNames[0]) == CUIGameplayScenario::HUD_BOX_COUNT);
 
 } // namespace
+
+SUIImage CUIGameplayScenario::OperativeClassIcon(const String& name) {
+	IUIAppHost* pHost = GetUIAppHost();
+	CSimulation* pSim = pHost ? pHost->GetSimulation() : nullptr;
+	CSimStation* pBarracks = pSim && !name.IsEmpty() ? pSim->GetBarracksStation() : nullptr;
+	CSimOperative* pOp = pBarracks ? pBarracks->FindOperative(name.GetText()) : nullptr;
+	return pOp ? GetOperativeClassIcon(pOp->GetRole()) : SUIImage();
+}
 
 SGenbox* CUIGameplayScenario::HudBox(CDrawBase* pDraw, UI32 box) {
 	// Looked up until found, then kept: a name lookup builds a string.
@@ -457,7 +455,7 @@ void CUIGameplayScenario::DrawPortraits(CDrawBase* pDraw, const Rect& safe) {
 		const float flashBase = std::clamp(1.0f - 2.0f * hitTimer, 0.0f, 1.0f);
 		const float flash = hitTimer > 0.0001f ? flashBase * flashBase : 0.0f;
 		const bool bDown = pOp->IsDead();
-		const SUIImage classIcon = HudClassIcon(pOp->GetName());
+		const SUIImage classIcon = OperativeClassIcon(pOp->GetName());
 		if (classIcon.IsValid()) {
 			pDraw->m_uiAlign = 0;
 			pDraw->m_auiColors[0] = bDown ? PackColor(Color4(1.0f, 1.0f, 0.0f, 0.0f)) : 0xFFFFFFFFu;

@@ -13,6 +13,7 @@
 #include "game/scenario/GameWorldScenario.h"
 #include "game/scenario/ScenarioAbility.h"
 #include "game/scenario/ScenarioEffect.h"
+#include "game/scenario/ScenarioHost.h"
 #include "game/scenario/ScenarioObject.h"
 #include "game/scenario/ScenarioUnit.h"
 #include "game/scenario/ScenarioUnitDef.h"
@@ -65,6 +66,12 @@ CScenarioEntity* OverlayEntity(CWorldObject* pObject) {
 }
 
 float OvlFrac(float v) { return v - std::floor(v); }
+
+// Whether a campaign operative stands behind the squad member.
+bool GetScenarioHostOperative(const CScenarioOperative& op) {
+	IScenarioHost* pHost = GetScenarioHost();
+	return pHost && pHost->FindCampaignOperative(op.GetName()) != nullptr;
+}
 
 // The value of a buff the unit holds, 0 without it.
 float OvlBuffValue(CScenarioUnit& unit, UI32 id) {
@@ -159,7 +166,6 @@ void CUIGameplayScenario::DrawAreaWarnings() {
 
 void CUIGameplayScenario::DrawOperativeLabel(CScenarioOperative& op, const Vec3f& at, const StringW& line1,
 	const StringW& line2, float progress) {
-	(void)op;
 	CDraw3D* pDraw = OverlayDraw();
 	if (!pDraw)
 		return;
@@ -197,6 +203,12 @@ void CUIGameplayScenario::DrawOperativeLabel(CScenarioOperative& op, const Vec3f
 	if (!line2.IsEmpty()) {
 		pDraw->m_auiColors[0] = PackColor(kOvlBlue);
 		DrawUILabel(pDraw, 0.0f, y, 0, line2);
+	}
+	const SUIImage classIcon = OperativeClassIcon(op.GetName());
+	if (classIcon.IsValid()) {
+		pDraw->m_uiAlign = 0;
+		pDraw->m_auiColors[0] = PackColor(kOvlWhite);
+		classIcon.DrawStretched(pDraw, Rect(box.x - 16.0f - 16.0f, box.y, 32.0f, 32.0f), 0, 0);
 	}
 	pDraw->m_uiAlign = 0;
 }
@@ -334,6 +346,28 @@ void CUIGameplayScenario::DrawOperativeOverlay(CWorldObject* pCharacter) {
 		feetRing(d, destColour);
 	if (m_Touch.m_MenuEntity.Get() != &op)
 		feetRing(c, ownColour);
+
+	// Its portrait standing where it goes, clearer the farther it has to go.
+	const SUIImage classIcon = OperativeClassIcon(op.GetName());
+	SUIImage portrait;
+	if (GetScenarioHostOperative(op) && !op.GetPortrait().IsEmpty() && portrait.SetFromName(op.GetPortrait(), SUIImage())) {
+		const Vec3f cd = d - c;
+		const float a = pRun->IsPaused(SCN_PAUSE_PLAYER)
+			? 1.0f
+			: std::clamp(std::sqrt(cd.x * cd.x + cd.y * cd.y + cd.z * cd.z) + 0.2f, 0.0f, 1.0f);
+		const Vec2f size = portrait.GetSize();
+		if (size.x > 0.0001f && size.y > 0.0001f && std::isfinite(a)) {
+			const float w = 184.0f * k;
+			const float h = w * size.y / size.x;
+			pDraw->SetPlane(0);
+			pDraw->SetOrigin(Vec3f(d.x, d.y + 0.1f, d.z));
+			pDraw->m_uiAlign = 0;
+			pDraw->m_auiColors[0] = PackColor(Color4(a, 1.0f, 1.0f, 1.0f));
+			portrait.DrawStretched(pDraw, Rect(-w * 0.5f, 92.0f * k - h, w, h), 0, 0);
+			if (classIcon.IsValid())
+				classIcon.DrawStretched(pDraw, Rect(70.0f * k - 30.0f * k, 70.0f * k - 30.0f * k, 60.0f * k, 60.0f * k), 0, 0);
+		}
+	}
 
 	// Lines on the ground to what it goes for.
 	const Vec3f lift(0.0f, 0.1f, 0.0f);

@@ -2,6 +2,8 @@
 // by taps and by what the player does, the halt lessons when the squad is
 // engaged, the move-out message, the progress kept in the campaign and the
 // bubble's place.
+#include "game/scenario/ScenarioObject.h"
+#include "game/scenario/ScenarioObjective.h"
 #include "tests/ui/mission/MissionScreenRig.h"
 
 #include <gtest/gtest.h>
@@ -207,4 +209,39 @@ TEST(MissionTutorial, TheBubbleSitsHighInTheMiddleAndPointsAtAPortrait) {
 	const float cy = bubble.y + bubble.h * 0.5f;
 	EXPECT_GT(cy, safe.y + 0.2f * safe.h);
 	EXPECT_LT(cy, safe.y + 0.2f * safe.h + 120.0f);
+}
+
+TEST(MissionTutorial, OutsideTheLessonsTheSniperNestHintShowsOncePerCampaign) {
+	test::CUIRig rig;
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	SMissionRig m(rig, "lessons_hints");
+	ASSERT_TRUE(m.bReady);
+	m.pRun->AddObjectives(String("ui_obj_open"));
+	ASSERT_NE(m.AddOperative(2.0f, 2.0f), nullptr);
+	CScenarioOperative* pRanger = m.AddOperative(3.0f, 2.0f);
+	ASSERT_NE(pRanger, nullptr);
+	DBRef(pRanger).SetString("abilities", "S_ranger_recon");
+	pRanger->RebuildAbilities();
+	CScenarioEntity* pTower = m.Add("/ui_mission.defs.watchtower", 6.0f, 6.0f);
+	ASSERT_TRUE(pTower && IsKindOf(pTower, &CScenarioObject::s_ClassDesc));
+	m.Frame(2);
+	EXPECT_FALSE(m.Screen().IsTutorialMessageShown()) << "no lessons without the buff";
+	ASSERT_TRUE(static_cast<CScenarioObject*>(pTower)->AddOccupant(pRanger));
+	m.Frame();
+	CUIGameplayScenario& screen = m.Screen();
+	ASSERT_TRUE(screen.IsTutorialMessageShown());
+	EXPECT_STREQ(screen.GetTutorialText().GetKey().GetText(), "tut_hint_sniper_nest");
+	EXPECT_TRUE(screen.IsTutorialHint());
+	EXPECT_EQ(screen.GetTutorialPointer(), 1);
+	EXPECT_TRUE(screen.GetTutorialNode().GetBool("hint_ranger_sniper", false));
+	EXPECT_FALSE(m.pRun->IsPaused(SCN_PAUSE_SCREEN)) << "a hint does not hold the mission";
+	// Any touch is taken once the hint is a second old; a tap dismisses it.
+	m.Frame(61);
+	CGameTouchInput tap = SMissionRig::Tap(Vec2f(5.0f, 5.0f));
+	EXPECT_TRUE(screen.OnTutorialTouch(tap));
+	EXPECT_FALSE(screen.IsTutorialMessageShown());
+	// A new screen in the same campaign does not show it again.
+	m.spScreen = nullptr;
+	m.Frame(3);
+	EXPECT_FALSE(m.Screen().IsTutorialMessageShown());
 }
