@@ -126,7 +126,7 @@ node game
 		scenario_operative_def marine
 		{
 			string type = "game_char";
-			string native_abilities = "regrowth";
+			string native_abilities = "regrowth,guard_stance";
 			res scene { string url = "file:models/samples/walker.qdc"; }
 			uint faction = 0;
 			real move_speed = 3.5;
@@ -136,7 +136,7 @@ node game
 		scenario_operative_def marine_LVL2
 		{
 			string type = "game_char";
-			string native_abilities = "regrowth";
+			string native_abilities = "regrowth,guard_stance";
 			res scene { string url = "file:models/samples/walker.qdc"; }
 			uint faction = 0;
 			real move_speed = 4;
@@ -146,6 +146,7 @@ node game
 		scenario_operative_def ranger
 		{
 			string type = "game_char";
+			string native_abilities = "S_ranger_recon,grenade";
 			res scene { string url = "file:models/samples/walker.qdc"; }
 			uint faction = 0;
 			real move_speed = 4;
@@ -155,6 +156,7 @@ node game
 		scenario_operative_def ranger_LVL2
 		{
 			string type = "game_char";
+			string native_abilities = "S_ranger_recon,grenade";
 			res scene { string url = "file:models/samples/walker.qdc"; }
 			uint faction = 0;
 			real move_speed = 4.5;
@@ -164,7 +166,7 @@ node game
 		scenario_operative_def scientist
 		{
 			string type = "game_char";
-			string native_abilities = "heal_pulse";
+			string native_abilities = "heal_pulse,S_scientist_scan";
 			res scene { string url = "file:models/samples/walker.qdc"; }
 			uint faction = 0;
 			real move_speed = 3;
@@ -174,7 +176,7 @@ node game
 		scenario_operative_def scientist_LVL2
 		{
 			string type = "game_char";
-			string native_abilities = "heal_pulse";
+			string native_abilities = "heal_pulse,S_scientist_scan";
 			res scene { string url = "file:models/samples/walker.qdc"; }
 			uint faction = 0;
 			real move_speed = 3.5;
