@@ -30,7 +30,12 @@
 // dies) and frames of 0 s: no crash, at most one "sim move_plan" per
 // release, each coordinate in such a line a number with seven decimals or
 // "---". Others host the operative sheet's group row with zooms and the
-// gear-up page (RunSheetAndEquipmentInput).
+// gear-up page (RunSheetAndEquipmentInput). Others open the radial action
+// menu on an operative of the mission fixture with every kind of ability
+// and give it touches of any state, position and ray (NaN, infinities,
+// 1e9), ends without beginnings and frames of 0 s: no crash, every ability
+// order carries a finite point, at most one order per release
+// (RunRadialMenuInput).
 #include "engine/platform/EngineGameApp.h"
 #include "engine/platform/PlatformIOS.h"
 #include "game/app/App.h"
@@ -53,6 +58,12 @@
 #include "game/ui/operative/UIOpSheetCards.h"
 #include "game/ui/operative/UIOpSheetCover.h"
 #include "game/ui/operative/UIZoomProperty.h"
+#include "game/ui/mission/UIScenarioRadialMenu.h"
+#include "game/scenario/GameWorldScenario.h"
+#include "game/scenario/ScenarioCamera.h"
+#include "game/scenario/ScenarioUnit.h"
+#include "engine/scene/SGCamera.h"
+#include "engine/platform/input/GameTouch.h"
 #include "tests/ui/basecamp/UIStationsCampaign.h"
 #include "game/ui/gameplay/UIAppHost.h"
 #include "tests/ui/rig/UIDragControls.h"
@@ -562,6 +573,97 @@ void RunSheetAndEquipmentInput(test::CUIRig& rig, CSteer& steer) {
 	rig.RunFrames(12);
 }
 
+struct SFuzzMenuHost : IRadialMenuHost {
+	CGameWorldScenario* GetScenarioWorld() const override { return pWorld; }
+	float GetPulseScale() const override { return 0.75f; }
+	float GetSweep() const override { return 0.25f; }
+	void FocusCameraOnArea(const Vec3f&, float) override {}
+	void FocusCamera(CScenarioEntity*) override {}
+	void PlayMenuSample(const DBRef&, float) override {}
+	CGameWorldScenario* pWorld = nullptr;
+};
+
+void RunRadialMenuInput(test::CUIRig& rig, CSteer& steer) {
+	const DBRef scenario = rig.App().GetScenarioNode();
+	scenario.SetUI32("state", 0);
+	TSmartPtr<CGameWorldScenario> spWorld = MakeRef<CGameWorldScenario>(scenario);
+	Check(spWorld->Init(CEngineGameApp::GetDBRef("/ui_mission.level")), "the mission fixture did not load");
+	CScenarioRunState* pRun = spWorld->GetRunState();
+	Check(pRun != nullptr, "the mission has no run state");
+	CScenarioCamera* pCamera =
+		static_cast<CScenarioCamera*>(pRun->GetEntityNode().CreateChild("scenario_camera", "camera").Get());
+	pCamera->SetDef(CEngineGameApp::GetDBRef("/ui_mission.defs.view"));
+	pRun->RestoreAfterLoad();
+	Matrix43 at = Matrix43::Identity();
+	at.SetRow(3, Vec3f(6, 0, 6));
+	CScenarioEntity* pEntity = pRun->CreateEntity(CEngineGameApp::GetDBRef("/ui_mission.defs.op"), at, true);
+	Check(pEntity && IsKindOf(pEntity, &CScenarioOperative::s_ClassDesc), "no operative");
+	CScenarioOperative* pOp = static_cast<CScenarioOperative*>(pEntity);
+	pOp->AddAbilities(String("t_stance,t_frag,t_leap,t_lob,t_beam,t_box,t_burst,S_t_recon,M_t_sense,T_t_goals"));
+	pOp->RebuildAbilities();
+	SFuzzMenuHost host;
+	host.pWorld = spWorld;
+	UIScenarioRadialMenu menu(&host);
+	TSmartPtr<CSGCamera> spView = MakeRef<CSGCamera>();
+	pCamera->SetPan(pOp->GetPosition());
+	pCamera->ApplyToView(spView);
+	CDrawBase* pDraw = GetUIAppHost() ? GetUIAppHost()->GetUIDraw() : nullptr;
+	CDraw3D* pDraw3D = GetUIAppHost() ? GetUIAppHost()->GetDraw3D(0) : nullptr;
+	menu.Open(pOp);
+	menu.Update(1.0f);
+	const float kNaN = std::numeric_limits<float>::quiet_NaN();
+	const float kInf = std::numeric_limits<float>::infinity();
+	const float positions[] = {kNaN, 1e9f, -1e9f, kInf, 0.0f, 200.0f, 300.0f, 384.0f, 412.0f, 450.0f, 512.0f, 560.0f,
+		612.0f, 700.0f, 1023.0f, -kInf};
+	const float grounds[] = {kNaN, kInf, 1e9f, -1e9f, 0.0f, 0.5f, 1.0f, 3.0f, 6.0f, 7.9f, 8.0f, 12.0f, 20.0f, -3.0f, -kInf, 2.0f};
+	CGameTouchInput touch(1, nullptr);
+	for (int steps = 0; steps < 48 && steer.More(); ++steps) {
+		const uint8_t op = steer.Next();
+		if (op % 4 == 3) {
+			menu.Update((op & 4) ? 0.0f : 1.0f / 60.0f);
+			if (pDraw) {
+				pDraw->DrawBeginUntracked();
+				menu.Draw(pDraw, spView);
+				pDraw->DrawEndUntracked(0);
+			}
+			if (pDraw3D && (op & 8)) {
+				pDraw3D->Begin3D(spView);
+				menu.DrawWorld(pDraw3D, pDraw3D);
+				pDraw3D->End3D();
+			}
+			if (!menu.IsOpen() && (op & 16))
+				menu.Open(pOp);
+			continue;
+		}
+		if (op % 4 == 0) {
+			// A new finger: the record starts over, sometimes ended at once.
+			touch.m_pOwnerObject = nullptr;
+			touch.m_Start.m_fX = positions[steer.Next() % 16];
+			touch.m_Start.m_fY = positions[steer.Next() % 16];
+			touch.m_fAge = 0.0f;
+		}
+		touch.m_Current.m_fX = positions[steer.Next() % 16];
+		touch.m_Current.m_fY = positions[steer.Next() % 16];
+		touch.m_iState = I32(steer.Next() % 10);
+		touch.m_bDown = (op & 8) != 0;
+		touch.m_bDragging = (op & 16) != 0;
+		touch.m_fAge += float(steer.Next() % 8) * 0.05f;
+		const uint8_t ray = steer.Next();
+		const Vec3f ground(pOp->GetPosition().x + grounds[ray % 16], 0.0f, pOp->GetPosition().z + grounds[(ray >> 4) % 16]);
+		touch.m_Current.m_vOrigin = (op & 32) ? Vec3f(kNaN, 20.0f, 0.0f) : ground + Vec3f(0.0f, 20.0f, 0.0f);
+		touch.m_Current.m_vDirection = (op & 64) ? Vec3f(0.0f, 0.0f, 0.0f) : Vec3f(0.0f, -1.0f, 0.0f);
+		pOp->ClearOrder();
+		menu.OnTouch(touch);
+		if (pOp->GetOrder() == CScenarioOperative::ORDER_ABILITY) {
+			const Vec3f& p = pOp->GetOrderPosition();
+			Check(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z), "an ability order to a point that is not finite");
+			Check(!touch.m_bDown, "an order while the finger is down");
+		}
+	}
+	menu.Close();
+	pRun->RemoveEntitiesFromWorld();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	test::CUIRig& rig = Rig();
 	Reset(rig);
@@ -575,6 +677,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	if (size > 0 && (data[0] & 0xC3) == 0x81) {
 		CSteer steer(data + 1, size - 1);
 		RunSheetAndEquipmentInput(rig, steer);
+		return 0;
+	}
+	if (size > 0 && (data[0] & 0xC3) == 0xC2) {
+		CSteer steer(data + 1, size - 1);
+		RunRadialMenuInput(rig, steer);
 		return 0;
 	}
 	UITestGameplay& ui = rig.Gameplay();

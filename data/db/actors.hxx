@@ -254,7 +254,7 @@ node game
 		scenario_operative_def marine
 		{
 			string type = "game_char";
-			string native_abilities = "regrowth";
+			string native_abilities = "regrowth,guard_stance";
 			res scene { string url = "file:models/samples/walker.qdc"; }
 			uint faction = 0;
 			real move_speed = 3.5;
@@ -264,7 +264,7 @@ node game
 		scenario_operative_def marine_LVL2
 		{
 			string type = "game_char";
-			string native_abilities = "regrowth";
+			string native_abilities = "regrowth,guard_stance";
 			res scene { string url = "file:models/samples/walker.qdc"; }
 			uint faction = 0;
 			real move_speed = 4;
@@ -274,6 +274,7 @@ node game
 		scenario_operative_def ranger
 		{
 			string type = "game_char";
+			string native_abilities = "S_ranger_recon,grenade";
 			res scene { string url = "file:models/samples/walker.qdc"; }
 			uint faction = 0;
 			real move_speed = 4;
@@ -283,6 +284,7 @@ node game
 		scenario_operative_def ranger_LVL2
 		{
 			string type = "game_char";
+			string native_abilities = "S_ranger_recon,grenade";
 			res scene { string url = "file:models/samples/walker.qdc"; }
 			uint faction = 0;
 			real move_speed = 4.5;
@@ -292,7 +294,7 @@ node game
 		scenario_operative_def scientist
 		{
 			string type = "game_char";
-			string native_abilities = "heal_pulse";
+			string native_abilities = "heal_pulse,S_scientist_scan";
 			res scene { string url = "file:models/samples/walker.qdc"; }
 			uint faction = 0;
 			real move_speed = 3;
@@ -302,7 +304,7 @@ node game
 		scenario_operative_def scientist_LVL2
 		{
 			string type = "game_char";
-			string native_abilities = "heal_pulse";
+			string native_abilities = "heal_pulse,S_scientist_scan";
 			res scene { string url = "file:models/samples/walker.qdc"; }
 			uint faction = 0;
 			real move_speed = 3.5;

@@ -25,7 +25,7 @@ node game
 			string action = "anim throw;effect lob_shell;warn"; int hit_type = 1; int hit_amount = 25; int hit_falloff = 1;
 		}
 		scenario_ability leap { uint usage = 256; uint target = 5; real range = 8; uint scope = 3; real radius = 1; real cooldown = 6; string ai_hint = "travel"; bool requires_ground_path = true; string action = "effect leap"; }
-		ability_stance guard_stance { uint usage = 512; string action = "hit"; int hit_status = 0x20006; int hit_status_mod = -3; }
+		ability_stance guard_stance { uint usage = 512; uint target = 0; string action = "hit"; int hit_status = 0x20006; int hit_status_mod = -3; }
 		ability_hitrecovery regrowth { uint usage = 1; real interval = 1; string action = "hit"; int hit_type = 256; int hit_amount = 50; int hit_status_mod = 4; }
 		ability_psioniclink mind_link { uint usage = 1; real radius = 6; uint influence = 6; }
 		ability_selfie snapshot { uint usage = 256; uint scope = 3; real radius = 8; real cooldown = 20; string action = "hit"; }
@@ -33,6 +33,11 @@ node game
 		// A tripwire's shock: hostile units within 1.5, every second.
 		scenario_ability trip_shock { uint usage = 0; real interval = 1; uint scope = 3; real radius = 1.5; uint influence = 1; string action = "hit"; int hit_type = 1; int hit_amount = 6; }
 		scenario_ability death_burst { uint usage = 2; uint scope = 3; real radius = 3; string action = "hit;warn"; int hit_type = 4; int hit_amount = 20; int hit_falloff = 1; }
+		// Scans, armed from the radial menu: the ranger's sweep for hostile
+		// units (and, as a skill, the exits), the scientist's pulse for the
+		// objectives' targets.
+		scenario_ability S_ranger_recon { uint usage = 256; uint target = 6; real cooldown = 1; }
+		scenario_ability S_scientist_scan { uint usage = 256; uint target = 7; real cooldown = 1; }
 		// The enhancement "e_tough" names this: a thicker hide while it lives.
 		scenario_ability thick_hide { uint usage = 0; uint extra_buff = 0x2000a; }
 		scenario_ability slam { uint usage = 256; uint target = 0; uint scope = 3; real radius = 2.5; real cooldown = 5; string sequence = "slam"; int hit_type = 1; int hit_amount = 15; }

@@ -37,7 +37,7 @@ COLOURS = {
 }
 
 # The drawings shapes.py sizes; every other drawing is a 48 x 48 picture.
-SHAPE_DRAWINGS = {"slice", "vignette", "ring", "dot", "hand", "cross", "card", "pad_button", "number", "charslot", "weight"}
+SHAPE_DRAWINGS = {"slice", "vignette", "ring", "radial_button", "dot", "hand", "cross", "card", "pad_button", "number", "charslot", "weight"}
 
 SLICED = (r"(BTNBOX|BOX|BTNANGLEFRAME|BTNFRAME|FLATBOX_SET|FRAME_6|BAR_PROGRESS|BAR_GLOW_3X1|HLINE|LIST_BG_BAR|"
           r"NAMEBAR|SETTINGSBAR|SKILLBAR|CARDS_OUTLINE|CARD_R46_OUTLINE|UI_SLIDER_BG|BUTTON_6)_\w+")
@@ -334,8 +334,9 @@ ROWS = [
     (r"FACTION_LOGO_NEWS", "logo", "book", "orange"),
     (r"FACTION_LOGO_RESISTANCE", "logo", "fist", "red"),
     (r"FACTION_LOGO_UNKNOWN", "logo", "question", "grey"),
-    (r"FACTION_RING|RADIALMENU_BUTTON|RADIALMENU_CENTER", "white_disc", "ring"),
-    (r"RADIALMENU_BUTTON_SELECTED", "white_disc", ""),
+    (r"FACTION_RING|RADIALMENU_CENTER", "white_disc", "ring"),
+    (r"RADIALMENU_BUTTON", "radial_button", ""),
+    (r"RADIALMENU_BUTTON_SELECTED", "radial_button", "selected"),
     (r"RADIALMENU_ICON_DEFENSEBUFF", "plain", "shield_up"),
     (r"RADIALMENU_ICON_GRENADE", "plain", "grenade"),
     (r"GLOW_BLOB(_\d+)?|LIGHTBLOB\w*", "glow", "blob"),

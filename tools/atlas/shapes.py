@@ -190,6 +190,27 @@ def ring_shape(name, arg, groups, size=64, width=5):
     return Shape(size, size, pixel=fn, white=True)
 
 
+def radial_button_shape(name, arg, groups, size=96):
+    """A radial menu button: a dark disc that an icon reads on, under a
+    white rim; "selected" fills it light. Drawn white, so the draw colour
+    tints the rim (red for an ability out of charges) and the disc."""
+    c = size / 2.0
+    outer = c - 1.0
+    rim = 4.0
+    inside = (235, 235, 235) if arg == "selected" else (34, 38, 46)
+    alpha = 250 if arg == "selected" else 215
+
+    def fn(x, y):
+        d = hypot(x + 0.5 - c, y + 0.5 - c)
+        cover = coverage(outer - d)
+        if d > outer - rim:
+            return (255, 255, 255, alpha_byte(cover))
+        edge = coverage(outer - rim - d)
+        shade = tuple(int(255 * (1 - edge) + v * edge) for v in inside)
+        return shade + (int(alpha * edge + 255 * (1 - edge)),)
+    return Shape(size, size, pixel=fn)
+
+
 # The marks drawn several to a row (pips 18 pixels apart) or under a number.
 DOTS = {"ICON_DOT": 10, "ICON_DOT_BG": 14, "ICON_MAIL_FILLEDCIRCLE": 30}
 
@@ -355,6 +376,7 @@ SHAPES = {
     "slice": slice_shape,
     "vignette": vignette_shape,
     "ring": ring_shape,
+    "radial_button": radial_button_shape,
     "dot": dot_shape,
     "hand": hand_shape,
     "cross": cross_shape,

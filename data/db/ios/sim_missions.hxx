@@ -135,11 +135,11 @@ node game
 				node missing_in_action_engage { string title = "missing_in_action_engage"; string text = "missing_in_action_engage_desc"; }
 				node missing_in_action_avoid { string title = "missing_in_action_avoid"; string text = "missing_in_action_avoid_desc"; }
 				// The missions' abilities, by ability name.
-				node grenade { string title = "ab_grenade"; string text = "ab_grenade_desc"; }
+				node grenade { string title = "ab_grenade"; string text = "ab_grenade_desc"; string icon = "ABILITY_GRENADE"; }
 				node heal_pulse { string title = "ab_heal_pulse"; string text = "ab_heal_pulse_desc"; }
 				node lob { string title = "ab_lob"; string text = "ab_lob_desc"; }
 				node leap { string title = "ab_leap"; string text = "ab_leap_desc"; }
-				node guard_stance { string title = "ab_guard_stance"; string text = "ab_guard_stance_desc"; }
+				node guard_stance { string title = "ab_guard_stance"; string text = "ab_guard_stance_desc"; string icon = "ABILITY_FORTIFY"; }
 				node regrowth { string title = "ab_regrowth"; string text = "ab_regrowth_desc"; }
 				node mind_link { string title = "ab_mind_link"; string text = "ab_mind_link_desc"; }
 				node snapshot { string title = "ab_snapshot"; string text = "ab_snapshot_desc"; }
@@ -148,6 +148,8 @@ node game
 				node thick_hide { string title = "ab_thick_hide"; string text = "ab_thick_hide_desc"; }
 				node slam { string title = "ab_slam"; string text = "ab_slam_desc"; }
 				node flare { string title = "ab_flare"; string text = "ab_flare_desc"; }
+				node S_ranger_recon { string title = "ab_S_ranger_recon"; string text = "ab_S_ranger_recon_desc"; string icon = "ABILITY_S_RANGER_RECON"; }
+				node S_scientist_scan { string title = "ab_S_scientist_scan"; string text = "ab_S_scientist_scan_desc"; string icon = "ABILITY_S_SCIENTIST_SCAN"; }
 			}
 		}
 	}

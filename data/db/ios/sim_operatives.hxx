@@ -42,7 +42,7 @@ node game
 				{
 					node levels
 					{
-						sim_OperativeStats l1 { uint health_max = 80; uint morale_max = 60; uint exposure_max = 80; int weight_capacity = 8; real move_speed = 2.5; string skill = "scout"; string valid_traits = "brave"; }
+						sim_OperativeStats l1 { uint health_max = 80; uint morale_max = 60; uint exposure_max = 80; int weight_capacity = 8; real move_speed = 2.5; string skill = "scout,S_ranger_recon"; string valid_traits = "brave"; }
 						sim_OperativeStats l2 { uint health_max = 90; uint morale_max = 65; uint exposure_max = 80; int weight_capacity = 9; real move_speed = 2.5; string valid_traits = "brave"; }
 						sim_OperativeStats l3 { uint health_max = 100; uint morale_max = 70; uint exposure_max = 80; int weight_capacity = 10; real move_speed = 2.5; string valid_traits = "brave"; string valid_mutations = "mutant"; }
 						sim_OperativeStats l4 { uint health_max = 110; uint morale_max = 75; uint exposure_max = 80; int weight_capacity = 11; real move_speed = 2.5; string valid_traits = "brave"; string valid_mutations = "mutant"; }
@@ -63,7 +63,7 @@ node game
 				{
 					node levels
 					{
-						sim_OperativeStats l1 { uint health_max = 60; uint morale_max = 70; uint exposure_max = 120; int weight_capacity = 6; real move_speed = 2.0; string skill = "analyse"; string valid_traits = "calm"; }
+						sim_OperativeStats l1 { uint health_max = 60; uint morale_max = 70; uint exposure_max = 120; int weight_capacity = 6; real move_speed = 2.0; string skill = "analyse,S_scientist_scan"; string valid_traits = "calm"; }
 						sim_OperativeStats l2 { uint health_max = 65; uint morale_max = 75; uint exposure_max = 120; int weight_capacity = 7; real move_speed = 2.0; string valid_traits = "calm"; }
 						sim_OperativeStats l3 { uint health_max = 70; uint morale_max = 80; uint exposure_max = 120; int weight_capacity = 8; real move_speed = 2.0; string valid_traits = "calm"; string valid_mutations = "mutant"; }
 						sim_OperativeStats l4 { uint health_max = 75; uint morale_max = 85; uint exposure_max = 120; int weight_capacity = 9; real move_speed = 2.0; string valid_traits = "calm"; string valid_mutations = "mutant"; }

@@ -2415,4 +2415,49 @@ node strings
 		string id = "ui_game_tapslashdrag";
 		string data = "Tippen / ziehen";
 	}
+	node radial_menu0
+	{
+		string id = "action_cancel";
+		string data = "Abbrechen";
+	}
+	node radial_menu1
+	{
+		string id = "ui_game_close";
+		string data = "Schließen";
+	}
+	node radial_menu2
+	{
+		string id = "tut_scn_friendly_fire";
+		string data = "Eigenbeschuss!";
+	}
+	node radial_menu3
+	{
+		string id = "tut_friendly_fire2";
+		string data = "Diese Explosion würde deinen eigenen Trupp treffen. Ziele weg von deinen Agenten.";
+	}
+	node radial_menu5
+	{
+		string id = "scn_msg_friendly_fire";
+		string data = "Deine Agenten sind im Explosionsbereich";
+	}
+	node radial_menu6
+	{
+		string id = "ab_S_ranger_recon";
+		string data = "Aufklärungsscan";
+	}
+	node radial_menu7
+	{
+		string id = "ab_S_ranger_recon_desc";
+		string data = "Sucht die Umgebung des Rangers nach Feinden und Ausgängen ab.";
+	}
+	node radial_menu8
+	{
+		string id = "ab_S_scientist_scan";
+		string data = "Zielscan";
+	}
+	node radial_menu9
+	{
+		string id = "ab_S_scientist_scan_desc";
+		string data = "Sendet Impulse aus, die die Ziele der Mission finden.";
+	}
 }

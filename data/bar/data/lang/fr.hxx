@@ -1874,4 +1874,49 @@ node strings
 		string id = "ui_game_tapslashdrag";
 		string data = "Toucher / glisser";
 	}
+	node radial_menu0
+	{
+		string id = "action_cancel";
+		string data = "Annuler";
+	}
+	node radial_menu1
+	{
+		string id = "ui_game_close";
+		string data = "Fermer";
+	}
+	node radial_menu2
+	{
+		string id = "tut_scn_friendly_fire";
+		string data = "Tir ami !";
+	}
+	node radial_menu3
+	{
+		string id = "tut_friendly_fire2";
+		string data = "Cette explosion toucherait votre propre escouade. Visez loin de vos agents.";
+	}
+	node radial_menu5
+	{
+		string id = "scn_msg_friendly_fire";
+		string data = "Vos agents sont dans la zone de l'explosion";
+	}
+	node radial_menu6
+	{
+		string id = "ab_S_ranger_recon";
+		string data = "Balayage de reconnaissance";
+	}
+	node radial_menu7
+	{
+		string id = "ab_S_ranger_recon_desc";
+		string data = "Balaie les environs de l'éclaireur à la recherche d'ennemis et de sorties.";
+	}
+	node radial_menu8
+	{
+		string id = "ab_S_scientist_scan";
+		string data = "Scan des objectifs";
+	}
+	node radial_menu9
+	{
+		string id = "ab_S_scientist_scan_desc";
+		string data = "Émet des impulsions pour trouver les cibles des objectifs.";
+	}
 }

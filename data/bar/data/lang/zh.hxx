@@ -1759,4 +1759,49 @@ node strings
 		string id = "ui_game_tapslashdrag";
 		string data = "Tap / drag";
 	}
+	node radial_menu0
+	{
+		string id = "action_cancel";
+		string data = "Cancel";
+	}
+	node radial_menu1
+	{
+		string id = "ui_game_close";
+		string data = "Close";
+	}
+	node radial_menu2
+	{
+		string id = "tut_scn_friendly_fire";
+		string data = "Friendly fire!";
+	}
+	node radial_menu3
+	{
+		string id = "tut_friendly_fire2";
+		string data = "That blast would hit your own squad. Aim it away from your operatives.";
+	}
+	node radial_menu5
+	{
+		string id = "scn_msg_friendly_fire";
+		string data = "Your operatives are in the blast area";
+	}
+	node radial_menu6
+	{
+		string id = "ab_S_ranger_recon";
+		string data = "Recon sweep";
+	}
+	node radial_menu7
+	{
+		string id = "ab_S_ranger_recon_desc";
+		string data = "Sweeps the area around the ranger for hostiles and exits.";
+	}
+	node radial_menu8
+	{
+		string id = "ab_S_scientist_scan";
+		string data = "Objective scan";
+	}
+	node radial_menu9
+	{
+		string id = "ab_S_scientist_scan_desc";
+		string data = "Pulses for the targets of the mission's objectives.";
+	}
 }
