@@ -4,8 +4,8 @@ usage: check_worldmap_route.py GOLDEN.png OUT.tga PROGRAM ARG...
 
 The script plans the squad's route to the northern drop point and starts
 it. OUT.tga (1024 x 768) must show the route's strip in the land's tint
-where it crosses the grass: up-left of the squad, over the swamp, a pixel
-redder and much bluer than the grass beside it; nearer the squad, over the
+where it crosses the grass: up-left of the squad, over the swamp, pixels
+of its stepping stones redder and much bluer than the grass beside them; nearer the squad, over the
 jungle, one much bluer in the grass's green. Away from the route the grass
 carries no grid: along each probed row its brightest pixel outshines the
 row's median by at most 40 in the channels' sum. The whole frame is held
@@ -40,8 +40,9 @@ def main():
     golden, out = sys.argv[1], sys.argv[2]
     frame = run_for_frame(out, sys.argv[3:], (1024, 768))
     faults = []
-    if not tinted(frame, 300, lambda c, g: c[0] - g[0] > 20 and c[2] - g[2] > 40):
-        faults.append("no swamp-tinted route at x 300")
+    # Over the swamp the strip runs as stepping stones: some of its columns.
+    if not any(tinted(frame, x, lambda c, g: c[0] - g[0] > 20 and c[2] - g[2] > 40) for x in range(250, 351, 25)):
+        faults.append("no swamp-tinted route between x 250 and 350")
     if not tinted(frame, 420, lambda c, g: c[2] - g[2] > 30 and abs(c[1] - g[1]) < 20):
         faults.append("no jungle-tinted route at x 420")
     for y in GRID_ROWS:
