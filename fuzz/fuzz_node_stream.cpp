@@ -12,6 +12,10 @@
 // 999 levels, and the station lets go of everything it took. Game lights
 // ("glight") are turned and drawn 30 times on that world with a step from
 // the input: every corner drawn is finite and no keyframe row hangs.
+// World-map cameras ("world_map_camera") read as their own kind; the
+// stream's "camera_limit" locators (coincident, collinear, off the finite
+// numbers) bound each of them and a fresh one: the limits end and a frame
+// leaves the focus and the zoom finite.
 #include "engine/core/io/MemoryStream.h"
 #include "engine/db/DBNode.h"
 #include "engine/db/DBRef.h"
@@ -30,6 +34,7 @@
 #include "game/world/GameWorld.h"
 #include "game/world/level/GameLocator.h"
 #include "game/world/level/GamePaths.h"
+#include "game/world/worldmap/WorldMapCamera.h"
 
 #include <cmath>
 #include <cstdio>
@@ -245,6 +250,32 @@ void ExerciseStations(CDBNode* pRoot) {
 	}
 }
 
+const String s_strNoType;
+
+void ExerciseWorldMapCameras(CDBNode* pRoot) {
+	std::vector<CDBNodePtr> open{CDBNodePtr(pRoot)};
+	std::vector<TSmartPtr<CWorldMapCamera>> cameras{MakeRef<CWorldMapCamera>()};
+	TArray<Vec3f> limits;
+	UI32 visited = 0;
+	while (!open.empty() && visited++ < 4096) {
+		const CDBNodePtr spNode = open.back();
+		open.pop_back();
+		if (IsKindOf(spNode.Get(), &CWorldMapCamera::s_ClassDesc) && cameras.size() < 8)
+			cameras.push_back(TSmartPtr<CWorldMapCamera>(static_cast<CWorldMapCamera*>(spNode.Get())));
+		else if (db::CDBGameLocator* pLocator = AsGameLocator(spNode.Get()))
+			if (DBRef(pLocator).GetString("nulltype", s_strNoType) == String("camera_limit"))
+				limits.Add(pLocator->GetPosition());
+		for (UI32 i = 0; i < spNode->GetNumChildren(); ++i)
+			open.push_back(CDBNodePtr(spNode->GetChildAt(i)));
+	}
+	for (const TSmartPtr<CWorldMapCamera>& spCamera : cameras) {
+		spCamera->LoadLimitPoints(limits);
+		spCamera->Update(nullptr, 1.0f / 60.0f);
+		if (!IsFinite(spCamera->GetFocus()) || !std::isfinite(spCamera->GetZoom()))
+			std::abort();
+	}
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -256,6 +287,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	RegisterGameLocatorKinds(db);
 	RegisterBaseCampStationDef(db);
 	RegisterGameLightKinds(db);
+	if (!db.GetObjectFactory().FindCreator(CWorldMapCamera::s_Creator.GetClassId()))
+		db.RegisterCreator(&CWorldMapCamera::s_Creator);
 	{
 		CConstBufferStream stream(data, UI32(size));
 		CDBNodePtr node = db.ReadNode(&stream);
@@ -274,6 +307,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 			ExerciseInstances(node);
 			ExerciseStations(node);
 			ExerciseLights(node, data, size);
+			ExerciseWorldMapCameras(node);
 		}
 	}
 	{

@@ -44,6 +44,7 @@ set(test_card_dir ${VORN_GENERATED_DIR}/frontend/ui)
 set(test_card_outputs ${test_card_dir}/test_card.tga ${test_card_dir}/test_card.pvr
   ${test_card_dir}/test_card.png ${test_card_dir}/test_card.dds ${test_card_dir}/top_bottom.png
   ${VORN_GENERATED_DIR}/frontend/textures/fow_blurred.png ${VORN_GENERATED_DIR}/frontend/textures/Env_Default.pvr
+  ${VORN_GENERATED_DIR}/frontend/textures/path.png
   ${VORN_GENERATED_DIR}/frontend/frontend/splash/game_bg_color.png ${VORN_GENERATED_DIR}/frontend/frontend/splash/cn_wolf.png
   ${VORN_GENERATED_DIR}/frontend/frontend/splash/cn_bear.png ${VORN_GENERATED_DIR}/frontend/frontend/splash/cn_hawk.png
   ${VORN_GENERATED_DIR}/frontend/frontend/splash/credit_a.png ${VORN_GENERATED_DIR}/frontend/frontend/splash/credit_b.png

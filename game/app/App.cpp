@@ -361,8 +361,10 @@ bool CApp::DrawUIImage(CDrawBase& draw, const String& name, const Vec2f& at, flo
 	const SUIImage image(name);
 	if (!image.IsValid())
 		return false;
+	const float fPrevious = draw.m_fDrawScale;
 	draw.m_fDrawScale = fScale;
 	image.Draw(&draw, at, DRAW_SCALE, 0);
+	draw.m_fDrawScale = fPrevious;
 	return true;
 }
 

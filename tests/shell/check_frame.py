@@ -63,14 +63,15 @@ def read_png(path):
     return width, height, rows
 
 
-def main():
-    golden, out = sys.argv[1], sys.argv[2]
-    frame = run_for_frame(out, sys.argv[3:])
+def hold_to_golden(frame, golden, out):
+    """Holds a frame to the golden PNG (or, with VORN_UPDATE_GOLDEN=1, makes
+    it the golden); ends the check on a mismatch, the frame kept as a PNG
+    beside OUT."""
     png = out[:-4] + ".png"
     if os.environ.get("VORN_UPDATE_GOLDEN") == "1":
         write_png(golden, frame.width, frame.height, frame.pixels)
         print("frame: %s written" % golden)
-        return 0
+        return
     width, height, rows = read_png(golden)
     if (width, height) != (frame.width, frame.height):
         write_png(png, frame.width, frame.height, frame.pixels)
@@ -87,6 +88,11 @@ def main():
         sys.exit("%d of %d pixels differ from %s by more than %d (the frame: %s)" %
                  (off, width * height, golden, CHANNEL_TOLERANCE, png))
     print("frame: %d of %d pixels off %s" % (off, width * height, os.path.basename(golden)))
+
+
+def main():
+    golden, out = sys.argv[1], sys.argv[2]
+    hold_to_golden(run_for_frame(out, sys.argv[3:]), golden, out)
     return 0
 
 

@@ -1,6 +1,6 @@
 """Runs the program on examples/worldmap_pick.txt and probes the frame it wrote.
 
-usage: check_worldmap_pick.py OUT.tga PROGRAM ARG...
+usage: check_worldmap_pick.py GOLDEN.png OUT.tga PROGRAM ARG...
 
 The script picks the drop point in the base camp, so the world map opens
 choosing one. OUT.tga (1024 x 768) must show the destination stack's page
@@ -9,7 +9,8 @@ front card's title band (the card's brown frame, not the map) and the
 deploy button (the accent orange) at the bottom centre, and the ground
 left of the stack must carry the grid: along each probed row its brightest
 pixel (a line) outshines the row's median (the ground between lines) by
-more than 40 in every channel's sum. The outskirts' name lies on the ground
+more than 40 in every channel's sum, and the whole frame is held to GOLDEN
+as check_frame.py holds its frames. The outskirts' name lies on the ground
 up-left of the drop point: its dark copy darkens the green ground and its
 light copy, 2 units above, outshines the grid's lines. A mismatching image
 is also written as a PNG beside OUT.tga.
@@ -18,6 +19,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from check_frame import hold_to_golden  # noqa: E402
 from check_screenshot import run_for_frame  # noqa: E402
 
 # The stack is 322 x 460, 10 pixels from the right and bottom edges.
@@ -32,7 +34,8 @@ LABEL = (280, 250, 430, 315)
 
 
 def main():
-    frame = run_for_frame(sys.argv[1], sys.argv[2:], (1024, 768))
+    golden, out = sys.argv[1], sys.argv[2]
+    frame = run_for_frame(out, sys.argv[3:], (1024, 768))
     faults = []
     plate_px = (PLATE[2] - PLATE[0]) * (PLATE[3] - PLATE[1])
     black = frame.count(PLATE, lambda c: max(c) <= 8)
@@ -57,6 +60,7 @@ def main():
         faults.append("the zone label has %d shadow and %d light pixels" % (shadow, light))
     if faults:
         frame.fail(faults)
+    hold_to_golden(frame, golden, out)
     print("worldmap pick: counter, title band, deploy button, the ground grid and the zone label shown")
 
 

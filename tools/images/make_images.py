@@ -29,7 +29,11 @@ coloured quadrants). The world map's zone borders take
 border.png (32 x 32: white, brightest along the middle of v with soft
 pulses along u, so the ribbon glows and its light runs when scrolled) and
 border_grad.png (4 x 64: white, alpha falling from 255 at the top row to 0 a
-quarter of the way down, the curtain's fade from the ground up)."""
+quarter of the way down, the curtain's fade from the ground up). The squad's
+route strip takes path.png (64 x 16: white, opaque along the middle of v with
+soft edges; along u a plain stretch (0 to 2), the way into a swamp (2 to 6),
+a swamp's stepping stones (6 to 60) and the way out (60 to 64), as the strip's
+texture coordinates pick them by the land under each waypoint)."""
 import math
 import os
 import struct
@@ -152,6 +156,30 @@ def border_ribbon():
     return rows
 
 
+PATH_WIDTH, PATH_HEIGHT = 64, 16
+
+
+def path_strip():
+    rows = []
+    for y in range(PATH_HEIGHT):
+        across = 1.0 - abs((y + 0.5) / PATH_HEIGHT - 0.5) * 2.0
+        row = []
+        for x in range(PATH_WIDTH):
+            stones = 1.0 if (x // 4) % 2 == 0 else 0.35
+            if x < 2:
+                k = 0.0
+            elif x < 6:
+                k = (x - 2 + 0.5) / 4.0
+            elif x < 60:
+                k = 1.0
+            else:
+                k = 1.0 - (x - 60 + 0.5) / 4.0
+            a = min(1.0, across * 2.0) * (1.0 - k + k * stones)
+            row.append((255, 255, 255, int(round(255 * a))))
+        rows.append(row)
+    return rows
+
+
 def border_gradient():
     return [[(255, 255, 255, int(round(255 * max(0.0, 1.0 - y / 16.0))))] * 4 for y in range(64)]
 
@@ -247,6 +275,8 @@ def main() -> int:
         f.write(png(border_ribbon()))
     with open(os.path.join(textures, "border_grad.png"), "wb") as f:
         f.write(png(border_gradient()))
+    with open(os.path.join(textures, "path.png"), "wb") as f:
+        f.write(png(path_strip()))
     splash = os.path.join(os.path.dirname(out), "frontend", "splash")
     os.makedirs(splash, exist_ok=True)
     with open(os.path.join(splash, "game_bg_color.png"), "wb") as f:

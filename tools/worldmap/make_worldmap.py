@@ -73,7 +73,7 @@ MAP_LABELS = [
     ("label_outskirts", 25, -13, ["string zone = \"outskirts\";"], None, 0),
     ("label_ashlands", -3, -12, ["string zone = \"ashlands\";"], None, 0),
     ("label_lake", 21.5, 5.5, ["string text = \"map_label_lake\";", "bool free_scale = true;",
-                               "bool free_rotate = true;"], (0.75, 1, 0.75), 20),
+                               "bool free_rotate = true;"], (0.75, 1, 0.75), 200),
 ]
 
 

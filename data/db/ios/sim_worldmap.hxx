@@ -16,7 +16,8 @@ node game
 	}
 	node ui
 	{
-		// The world map's textures: the zone borders' ribbon and curtain.
+		// The world map's textures: the zone borders' ribbon and curtain, the
+		// route strip.
 		node worldmap
 		{
 			tex border_tex
@@ -28,6 +29,13 @@ node game
 			tex bordergrad_tex
 			{
 				string url = "file:textures/border_grad.png";
+				bool linear = true;
+				bool clampv = true;
+			}
+			// The squad's route strip.
+			tex path_texture_tex
+			{
+				string url = "file:textures/path.png";
 				bool linear = true;
 				bool clampv = true;
 			}

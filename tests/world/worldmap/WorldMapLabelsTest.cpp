@@ -4,6 +4,7 @@
 // level's locators; the camera's limits from the level's locators.
 #include "engine/db/Database.h"
 #include "engine/draw/Genbox.h"
+#include "engine/platform/MathDevice.h"
 #include "engine/scene/SGCamera.h"
 #include "game/draw/Draw3D.h"
 #include "game/world/GameWorldMap.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 using namespace vorn;
@@ -105,6 +107,15 @@ TEST_F(WorldMapLabels, AZoneLabelsSkullsAreStillAndDarkBelowAndShakeRedAboveWhen
 	EXPECT_NEAR(v[16].y - v[0].y, 1.9f, 1e-4f);
 	EXPECT_NEAR(v[16].x, v[0].x, 1e-4f);
 	EXPECT_NEAR(v[16].z, v[0].z, 1e-4f);
+
+	// The shake draws random numbers, yet what the campaign draws next does
+	// not depend on how many frames were drawn.
+	CMathDevice* pMath = GetMathDevice();
+	const CMathDevice::SState before = pMath->GetState();
+	Draw();
+	Draw();
+	const CMathDevice::SState after = pMath->GetState();
+	EXPECT_EQ(std::memcmp(&before, &after, sizeof(before)), 0);
 
 	// As strong as the zone: the same plain skulls in both copies.
 	m_Source.m_uiStrength = 3;
