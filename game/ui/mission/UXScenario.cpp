@@ -23,7 +23,8 @@ namespace {
 
 // The selection keeps the camera still for entities holding this buff.
 constexpr UI32 kNoFramingStatus = 0x20013;
-const Color4 kRallyCyan(0.5f, 1.0f, 1.0f, 1.0f);
+// Light cyan (alpha first).
+const Color4 kRallyCyan(1.0f, 0.5f, 1.0f, 1.0f);
 
 bool IsFiniteVec(const Vec3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -290,12 +291,12 @@ void UXSF_SquadRally::Draw(const SScenarioUpdateContext& ctx) {
 	pDraw->SetOrigin(m_vMarker + Vec3f(0.0f, 0.1f, 0.0f));
 	pDraw->m_auiColors[0] = cyan(a * 0.25f);
 	pDraw->m_auiColors[1] = cyan(0.0f);
-	pDraw->DrawRingPos(Vec2f(0, 0), DRAW_SHADE_V, 0.0f, 300.0f, 1.0f, 1.0f);
+	pDraw->DrawRingPos(Vec2f(0, 0), DRAW_SHADE_V, 0.0f, 300.0f, CDrawBase::FULL_TURN, 1.0f);
 
 	UXScenario* pUX = ctx.pUX;
 	pDraw->SetFont(14);
 	pDraw->m_fDrawScale = 1.5f;
-	pDraw->m_auiColors[0] = pDraw->m_auiColors[1] = PackColor(Color4(1.0f, 1.0f, 1.0f, a));
+	pDraw->m_auiColors[0] = pDraw->m_auiColors[1] = PackColor(Color4(a, 1.0f, 1.0f, 1.0f));
 	pDraw->DrawTextXYFlags(0.0f, 110.0f, 8, u"%s", pUX->m_RallyText.GetText());
 	pDraw->SetFont(12);
 	pDraw->m_fDrawScale = 1.0f;
@@ -313,7 +314,8 @@ void UXSF_SquadRally::Draw(const SScenarioUpdateContext& ctx) {
 			pDraw->SetOrigin(places[i] + Vec3f(0.0f, 0.1f, 0.0f));
 			pDraw->m_auiColors[0] = cyan(a * 0.15f);
 			pDraw->m_auiColors[1] = cyan(0.0f);
-			pDraw->DrawRingPos(Vec2f(0, 0), DRAW_SHADE_V, 0.0f, 21.0f + 79.0f * pUX->GetPulseScale(), 1.0f, 1.0f);
+			pDraw->DrawRingPos(
+				Vec2f(0, 0), DRAW_SHADE_V, 0.0f, 21.0f + 79.0f * pUX->GetPulseScale(), CDrawBase::FULL_TURN, 1.0f);
 		}
 	}
 	pDraw->m_uiAlign = uiAlign;

@@ -201,12 +201,21 @@ CUIRig::CUIRig(const SUIRigOptions& options) : m_pImpl(new SImpl), m_Options(opt
 	pDatabase->RegisterCommand(kRigMarkId, "rig_mark", "Records its arguments for the interface tests.", m_pImpl->m_MarkListener,
 		m_pImpl.get(), &SImpl::OnMark);
 	if (options.m_pszMission) {
+		// As the console program does: each step waits until no stage loads
+		// or waits to, and the campaign until the saves are listed.
+		auto settle = [&]() {
+			for (int i = 0; i < 600 && (machine.IsCurrent("INIT") || machine.IsCurrent("LOAD") || machine.GetPending() ||
+											App().IsCloudBusy());
+				 ++i)
+				RunFrame();
+		};
+		settle();
 		if (!App().StartCampaign("easy")) {
 			m_Error = "no campaign could be started for the mission";
 			return;
 		}
 		App().ResumeCampaign();
-		RunFrame();
+		settle();
 		const std::string reply = Console((std::string("go ") + options.m_pszMission).c_str());
 		for (int i = 0; i < 600 && (!machine.IsCurrent("SCENARIO") || machine.GetPending() || !CurrentGameplay()); ++i)
 			RunFrame();
