@@ -6,6 +6,7 @@
 #include "game/scenario/GameWorldScenario.h"
 #include "game/scenario/ScenarioCamera.h"
 #include "game/scenario/ScenarioCapturePoint.h"
+#include "game/scenario/ScenarioHazards.h"
 #include "game/scenario/ScenarioObject.h"
 #include "game/scenario/ScenarioState.h"
 #include "game/scenario/ScenarioUnit.h"
@@ -27,13 +28,6 @@ constexpr UI32 kNoFramingStatus = 0x20013;
 const Color4 kRallyCyan(1.0f, 0.5f, 1.0f, 1.0f);
 
 bool IsFiniteVec(const Vec3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-bool IsOfClassNamed(const CScenarioEntity* pEntity, const char* pszName) {
-	for (const SClassDesc* pDesc = pEntity ? pEntity->GetClassDesc() : nullptr; pDesc; pDesc = pDesc->pParent)
-		if (std::strcmp(pDesc->pszName, pszName) == 0)
-			return true;
-	return false;
-}
 
 void TouchHaptic(I32 kind) {
 	if (CPlatform* pPlatform = Platform())
@@ -640,8 +634,10 @@ bool UXScenario::IsFree(const CScenarioOperative* pOperative) {
 		!pOperative->GetOccupyOrderTarget() && !pOperative->GetCapturePointTarget();
 }
 
-bool UXScenario::IsPickup(const CScenarioEntity* pEntity) { return IsOfClassNamed(pEntity, "CScenarioPickup"); }
-bool UXScenario::IsDoor(const CScenarioEntity* pEntity) { return IsOfClassNamed(pEntity, "CScenarioDoor"); }
+bool UXScenario::IsPickup(const CScenarioEntity* pEntity) {
+	return pEntity && IsKindOf(pEntity, &CScenarioPickup::s_ClassDesc);
+}
+bool UXScenario::IsDoor(const CScenarioEntity* pEntity) { return pEntity && IsKindOf(pEntity, &CScenarioDoor::s_ClassDesc); }
 
 CScenarioOperative* UXScenario::PickOperative(const SScenarioTouchRay& ray, UI32 uiFlags) const {
 	TArray<CScenarioOperative*> squad;
