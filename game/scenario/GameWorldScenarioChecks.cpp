@@ -7,6 +7,7 @@
 
 #include "engine/db/DBUrl.h"
 #include "engine/db/Database.h"
+#include "game/scenario/ScenarioCapturePoint.h"
 #include "game/scenario/ScenarioUnit.h"
 #include "game/world/level/GameLocator.h"
 
@@ -32,14 +33,8 @@ constexpr SLevelKindRule kLevelKindRules[] = {
 	{"secret_spot", 1, 1},
 };
 
-// Doors are the mission's door entities, known here by their class's name:
-// the class itself lives with the doors.
-bool IsLevelDoor(const CDBNode* pNode) {
-	for (const SClassDesc* pDesc = pNode ? pNode->GetClassDesc() : nullptr; pDesc; pDesc = pDesc->pParent)
-		if (std::strcmp(pDesc->pszName, "CScenarioDoor") == 0)
-			return true;
-	return false;
-}
+// Doors are the mission's door entities.
+bool IsLevelDoor(const CDBNode* pNode) { return pNode && IsKindOf(pNode, &CScenarioDoor::s_ClassDesc); }
 
 String NodePathText(const DBRef& node) {
 	DBUrl url;

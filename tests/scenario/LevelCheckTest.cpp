@@ -14,14 +14,6 @@ using namespace vorn;
 
 namespace {
 
-// Doors are known to the check by their class's name.
-class CScenarioDoor : public CScenarioCapturePoint {
-	VORN_DECLARE_CLASS()
-public:
-	CDBNodePtr CreateNew() const override { return CDBNodePtr(new CScenarioDoor()); }
-};
-const SClassDesc CScenarioDoor::s_ClassDesc = {"CScenarioDoor", &CScenarioCapturePoint::s_ClassDesc};
-
 constexpr float kAway = 200.0f;
 
 std::string Param(const DBRef& entry, const char* key) {

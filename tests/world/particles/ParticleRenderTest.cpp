@@ -37,7 +37,7 @@ std::vector<SVertex> ReadVertices(CParticleManager& manager, UI32 count) {
 	return out;
 }
 
-void ExpectNear(const Vec3f& a, const Vec3f& b, const char* what) {
+void ExpectVertexNear(const Vec3f& a, const Vec3f& b, const char* what) {
 	EXPECT_NEAR(a.x, b.x, 1e-5f) << what;
 	EXPECT_NEAR(a.y, b.y, 1e-5f) << what;
 	EXPECT_NEAR(a.z, b.z, 1e-5f) << what;
@@ -58,10 +58,10 @@ TEST(ParticleRender, AGrowingParticleIsHalfSizePlusItsBaseWithItsFrameAndPremult
 	ASSERT_EQ(v.size(), 4u);
 	const Matrix43 camera = rig.m_spCamera->GetWorldMatrix();
 	const Vec3f R = camera.Row(0) * 1.5f, U = camera.Row(1) * 0.75f, P(0.0f, 0.0f, 10.0f);
-	ExpectNear(v[0].m_vPosition, P + U - R, "corner 0");
-	ExpectNear(v[1].m_vPosition, P + U + R, "corner 1");
-	ExpectNear(v[2].m_vPosition, P - U - R, "corner 2");
-	ExpectNear(v[3].m_vPosition, P - U + R, "corner 3");
+	ExpectVertexNear(v[0].m_vPosition, P + U - R, "corner 0");
+	ExpectVertexNear(v[1].m_vPosition, P + U + R, "corner 1");
+	ExpectVertexNear(v[2].m_vPosition, P - U - R, "corner 2");
+	ExpectVertexNear(v[3].m_vPosition, P - U + R, "corner 3");
 	const Real uv[4][2] = {{0.5f, 0.0f}, {1.0f, 0.0f}, {0.5f, 1.0f}, {1.0f, 1.0f}};
 	for (UI32 k = 0; k < 4; ++k) {
 		EXPECT_EQ(v[k].m_fU, uv[k][0]) << k;
@@ -143,13 +143,13 @@ TEST(ParticleRender, PlainQuadNormalsLeanFromTheCentreOrFaceTheCameraWhenFlat) {
 		const Vec3f offsets[4] = {U - R, U + R, -U - R, R - U};
 		for (UI32 k = 0; k < 4; ++k) {
 			const std::string what = std::string(c.emitter) + " corner " + std::to_string(k);
-			ExpectNear(v[k].m_vPosition, P + offsets[k], what.c_str());
+			ExpectVertexNear(v[k].m_vPosition, P + offsets[k], what.c_str());
 			Vec3f n = -F;
 			if (std::string(c.emitter) == "plain")
 				n = offsets[k] - F;
 			else if (std::string(c.emitter) == "up")
 				n = offsets[k] + Vec3f(0.0f, 1.0f, 0.0f);
-			ExpectNear(v[k].m_vNormal, n * (1.0f / n.Length()), what.c_str());
+			ExpectVertexNear(v[k].m_vNormal, n * (1.0f / n.Length()), what.c_str());
 		}
 	}
 }
@@ -168,7 +168,7 @@ TEST(ParticleRender, WhenTheEmitterDiesLocalParticlesGoAndWorldOnesTakeTheCamera
 	EXPECT_EQ(rig.m_Manager.GetVisible()[0].m_pParticle, p);
 	const std::vector<SVertex> v = ReadVertices(rig.m_Manager, 4);
 	const Matrix43 camera = rig.m_spCamera->GetWorldMatrix();
-	ExpectNear(v[1].m_vPosition, Vec3f(0.0f, 0.0f, 10.0f) + camera.Row(1) + camera.Row(0), "corner 1");
+	ExpectVertexNear(v[1].m_vPosition, Vec3f(0.0f, 0.0f, 10.0f) + camera.Row(1) + camera.Row(0), "corner 1");
 }
 
 TEST(ParticleRender, EachMaterialWithParticlesIsOneIndexedDrawInPassOne) {
