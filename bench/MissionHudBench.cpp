@@ -1,10 +1,12 @@
 // One frame of the mission screen on the plain render device: the HUD's
 // update and its 2D pass with 6 operatives' portraits, 5 message cards and
 // 100 floating texts, then the world marks of 200 allied units (their
-// status bars on the 3D layer), each drawn as the mission's custom-draw
-// pass draws them; beside it the floor: the very quads that frame wrote
-// (caught once at the batchers' vertex writer), written again from a
-// prebuilt array through the same writer. Each reports the quads per frame
+// status bars on the 3D layer), the six operatives' overlays (label, bars,
+// feet rings, destination line) and 200 immobile tagged hostile units under
+// the paused mission (tag rings, red ring, health bar), each drawn as the
+// mission's custom-draw pass draws them; beside it the floor: the very
+// quads that frame wrote (caught once at the batchers' vertex writer),
+// written again from a prebuilt array through the same writer. Each reports the quads per frame
 // and the heap allocations of its measured frames. The mission is the
 // interface tests' fixture level (tests/fixtures/ui/ui_mission.hxx) in the
 // sample campaign; needs the content build next to the benchmark build
@@ -48,6 +50,7 @@ constexpr int kOperatives = 6;
 constexpr int kAllies = 200;
 constexpr int kCards = 5;
 constexpr int kTexts = 100;
+constexpr int kMarked = 200;
 
 std::string DocumentsFolder() {
 	const std::filesystem::path dir = std::filesystem::temp_directory_path() / "vorn-bench-documents";
@@ -78,6 +81,7 @@ struct SMissionFrame {
 	TSmartPtr<CUIGameplayScenario> spScreen;
 	TSmartPtr<CSGCamera> spCamera = MakeRef<CSGCamera>();
 	std::vector<CWorldObject*> allies;
+	std::vector<CWorldObject*> marked;
 	CDrawBase* pDraw = nullptr;
 	CDraw3D* pDraw3D = nullptr;
 	UI32 quads = 0;
@@ -117,6 +121,18 @@ struct SMissionFrame {
 			if (pEntity && pEntity->GetWorldObject())
 				allies.push_back(pEntity->GetWorldObject());
 		}
+		// Immobile hostile units carrying the tag buff: three tag rings each,
+		// and, with the mission paused, a red ring and a health bar.
+		const DBRef turret = CEngineGameApp::GetDBRef("/ui_mission.defs.turret");
+		for (int i = 0; i < kMarked; ++i) {
+			Matrix43 at = Matrix43::Identity();
+			at.SetRow(3, Vec3f(float(i % 20), 0.0f, 20.0f + float(i / 20)));
+			CScenarioEntity* pEntity = pRun->CreateEntity(turret, at, true);
+			if (!pEntity || !pEntity->GetWorldObject())
+				continue;
+			pEntity->Buffs().AddPermanent(0x20017);
+			marked.push_back(pEntity->GetWorldObject());
+		}
 		IUIAppHost* pHost = GetUIAppHost();
 		pDraw = pHost ? pHost->GetUIDraw() : nullptr;
 		pDraw3D = pHost ? pHost->GetDraw3D(0) : nullptr;
@@ -127,10 +143,12 @@ struct SMissionFrame {
 			if (CGenboxCollection* pBoxes = pBatch->GetGenboxCollection())
 				for (const char* name : {"ICON_SCENARIO_PAUSE", "ICON_SCENARIO_PAUSED", "ICON_SCENARIO_HALT",
 						 "ICON_MOVE_OUT", "ICON_NOTIFICATION_WARNING", "FACTION_LOGO_UNKNOWN", "ARROW_SMALL_L",
-						 "FACTION_RING", "ICON_READY_TO_MOVE"})
+						 "FACTION_RING", "ICON_READY_TO_MOVE", "feet_ring", "LIGHTBLOB", "LIGHTBLOB_ADD",
+						 "ICON_AT_DEATHS_DOOR", "ICON_MAIL_CIRCLE"})
 					if (!pBoxes->Find(name))
 						pBoxes->Add(name, StandInBox(64, 64));
 		pRun->Resume(0xFFFFFFFFu);
+		pRun->Pause(1);
 		spScreen = CreateScenarioUI(spWorld);
 		for (int i = 0; i < kCards; ++i)
 			app.ExecuteCommand("ui_message good ui_yes ui_no ICON_NOTIFICATION_WARNING 100000");
@@ -148,6 +166,8 @@ struct SMissionFrame {
 			return "the operatives did not join the squad";
 		if (int(allies.size()) != kAllies)
 			return "the allies have no characters";
+		if (int(marked.size()) != kMarked)
+			return "the marked units have no characters";
 		return nullptr;
 	}
 
@@ -165,6 +185,11 @@ struct SMissionFrame {
 		if (pWorld)
 			pDraw3D->SetVertexCallback(&SCaught::Catch, pWorld);
 		for (CWorldObject* pObject : allies)
+			spScreen->OnCustomDrawObject(pObject);
+		// The world overlays: warnings and the six operatives' labels, bars,
+		// rings and lines, then the marked units.
+		spScreen->OnCustomObjectsDrawn();
+		for (CWorldObject* pObject : marked)
 			spScreen->OnCustomDrawObject(pObject);
 		quads += pDraw3D->GetQuadsWritten();
 		pDraw3D->ClearVertexCallback();
