@@ -123,8 +123,6 @@ void CUIGameplayScenario::UpdateHUD(Real dt) {
 	m_fBlinkClock += 0.1f * dt;
 	m_fBlinkClock -= std::floor(m_fBlinkClock);
 	m_RadialMenu.Update(dt);
-	m_Touch.m_MenuEntity = m_RadialMenu.IsOpen() ? m_RadialMenu.GetSelected() : nullptr;
-	m_Touch.m_bRadarArmed = m_RadialMenu.IsRadarArmed();
 	// A mission that never had a squad has none to lose.
 	if (pRun->GetSquadUnits().GetCount() > 0 && pRun->GetEvacStatus() == -1) {
 		m_fSquadLost = std::min(m_fSquadLost + 0.5f * dt, 1.0f);
