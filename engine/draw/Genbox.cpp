@@ -98,18 +98,14 @@ TSmartPtr<SGenbox> CGenboxCollection::Find(const char* pszName) const {
 }
 
 SGenbox* SGenboxRef::Resolve(CGenboxCollection* pCollection) {
-	if (m_pBox)
-		return m_pBox;
+	if (m_spBox)
+		return m_spBox.Get();
 	if (!pCollection)
 		pCollection = GetDefaultGenboxCollection();
 	if (!pCollection)
 		return nullptr;
-	// The count Find took stays with the cache: the box outlives its collection.
-	TSmartPtr<SGenbox> spBox = pCollection->Find(m_Name.GetText());
-	m_pBox = spBox.Get();
-	if (m_pBox)
-		m_pBox->AddRef();
-	return m_pBox;
+	m_spBox = pCollection->Find(m_Name.GetText());
+	return m_spBox.Get();
 }
 
 } // namespace vorn

@@ -88,8 +88,10 @@ private:
 void SetDefaultGenboxCollection(CGenboxCollection* pCollection);
 CGenboxCollection* GetDefaultGenboxCollection();
 
-// A box named once and found on first use; the found box is kept (with the
-// count Find gave) for the rest of the run, so copies share it uncounted.
+// A box named once and found on first use. The found box is counted: it
+// outlives its collection, and a reference that goes (a definition freed with
+// its database) gives its box back, so an application made twice in one
+// process leaves none of the first one's boxes behind.
 struct SGenboxRef {
 	SGenboxRef() = default;
 	explicit SGenboxRef(const String& name) : m_Name(name) {}
@@ -98,7 +100,7 @@ struct SGenboxRef {
 	// A new name: the kept box is forgotten.
 	SGenboxRef& operator=(const String& name) {
 		m_Name = name;
-		m_pBox = nullptr;
+		m_spBox = nullptr;
 		return *this;
 	}
 
@@ -108,7 +110,7 @@ struct SGenboxRef {
 	const String& GetName() const { return m_Name; }
 
 	String m_Name;
-	SGenbox* m_pBox = nullptr;
+	TSmartPtr<SGenbox> m_spBox;
 };
 
 } // namespace vorn

@@ -27,12 +27,13 @@ constexpr UI32 kHazardGroundQuery = 0x100;
 
 Real HazardLength(const Vec3f& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
-// The screen's resource icons, found in the interface atlases on first use
-// and kept for the run.
-SGenboxRef& ResourceIcon(int index) {
-	static SGenboxRef s_aIcons[4] = {SGenboxRef(String("ICON_RESOURCE_BIO")), SGenboxRef(String("ICON_RESOURCE_RESEARCH")),
-		SGenboxRef(String("ICON_RESOURCE_TECH")), SGenboxRef(String("ICON_CURRENCY"))};
-	return s_aIcons[index];
+// The screen's resource icons, looked up in the application's atlases each
+// pickup: a box kept across runs would outlive the atlas it was cut from.
+SGenbox* ResourceIcon(int index) {
+	static const char* const s_apIcons[4] = {"ICON_RESOURCE_BIO", "ICON_RESOURCE_RESEARCH", "ICON_RESOURCE_TECH",
+		"ICON_CURRENCY"};
+	const CGenboxCollection* pCollection = GetDefaultGenboxCollection();
+	return pCollection ? pCollection->Find(s_apIcons[index]).Get() : nullptr;
 }
 
 } // namespace
@@ -160,7 +161,7 @@ void CScenarioPickup::PayReward() {
 			text.m_strText.AssignUTF8(buffer);
 			text.m_fLeftIconScale = 1.0f;
 			text.m_fRightIconScale = 0.5f;
-			text.m_pRightIcon = ResourceIcon(i).Resolve(nullptr);
+			text.m_pRightIcon = ResourceIcon(i);
 			pScreen->Print3D(text);
 		}
 		const I64 total = I64(run.GetI32(s_apKeys[i], 0)) + amounts[i];

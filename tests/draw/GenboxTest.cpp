@@ -73,7 +73,7 @@ TEST(Genbox, ReferencesResolveLateKeepTheirBoxAndForgetItOnANewName) {
 	EXPECT_EQ(ref.Resolve(nullptr)->m_uiWidth, 7);
 	ref = String("other");
 	EXPECT_EQ(ref.Resolve(&other), nullptr);
-	pBox->Release(); // the count the reference kept for the rest of the run
+	EXPECT_EQ(copy.Resolve(nullptr), pBox); // the copy counts the box it shares
 }
 
 TEST(Genbox, ReferencesWithoutACollectionUseTheDefaultOne) {
@@ -87,7 +87,6 @@ TEST(Genbox, ReferencesWithoutACollectionUseTheDefaultOne) {
 	ASSERT_NE(pBox, nullptr);
 	EXPECT_EQ(pBox->m_uiWidth, 3);
 	SetDefaultGenboxCollection(nullptr);
-	pBox->Release();
 }
 
 TEST(Genbox, ANewGenboxNodeCarriesItsDefaults) {
