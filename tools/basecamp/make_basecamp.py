@@ -83,6 +83,17 @@ LIGHTS = [
                   "int channel = 256;"]),
 ]
 
+# The yard's placed effects (copies of /game.fx.campfire's template, its
+# light left to the level's own): the camp fire, burning from the start, and
+# the gate's signal fire, lit by the gate's signal 7.
+CAMPFIRE_KEYS = ["string def = \"/game.fx.campfire\";", "string emit = \"/particles.emitters.fire\";",
+                 "string emit2 = \"/particles.emitters.smoke\";", "real emit2_Y = 0.4;",
+                 "string sound = \"/game.audio.sounds.fire_loop\";"]
+EFFECTS = [
+    ("campfire", ["vec3 pos = -4.5 0 6.5;"] + CAMPFIRE_KEYS),
+    ("gate_fire", ["vec3 pos = 2.5 0 -8.5;", "int channel = 7;"] + CAMPFIRE_KEYS),
+]
+
 # The stations' objects: crates and huts whose names carry the upgrade
 # levels that show them ("bk_23_hut" stands at levels 2 and 3), so one
 # pattern per level of a station's definition ("/game.ui.basecamp_stations")
@@ -465,6 +476,9 @@ def stage_text() -> str:
     lines += ["\t\t}", "\t\tnode lights", "\t\t{"]
     for name, keys in LIGHTS:
         lines += block("\t\t\t", "glight " + name, keys)
+    lines += ["\t\t}", "\t\tnode effects", "\t\t{"]
+    for name, keys in EFFECTS:
+        lines += block("\t\t\t", "gFX " + name, keys)
     lines += ["\t\t}", "\t\tnode paths", "\t\t{", "\t\t\tgpath PATROL_guard", "\t\t\t{"]
     for n, (x, z) in enumerate(PATROL):
         nx, nz = PATROL[(n + 1) % len(PATROL)]
@@ -500,8 +514,24 @@ def stage_text() -> str:
               "\t\t\t\tstring type = \"game_obj\";",
               "\t\t\t\tstring object_fx = \"/game.object.basecamp.fx_station_idle\";",
               "\t\t\t}",
-              "\t\t\tnode fx_station_idle { string type = \"fx\"; }",
-              "\t\t\tnode fx_station_busy { string type = \"fx\"; }",
+              "\t\t\t// The stations' looping effects: a wisp of smoke from an idle",
+              "\t\t\t// station's roof, sparks and smoke from a busy one.",
+              "\t\t\tnode fx_station_idle",
+              "\t\t\t{",
+              "\t\t\t\tstring type = \"fx\";",
+              "\t\t\t\tgFX instance { string emit = \"/particles.emitters.smoke\"; real emit_Y = 1.5; }",
+              "\t\t\t}",
+              "\t\t\tnode fx_station_busy",
+              "\t\t\t{",
+              "\t\t\t\tstring type = \"fx\";",
+              "\t\t\t\tgFX instance",
+              "\t\t\t\t{",
+              "\t\t\t\t\tstring emit = \"/particles.emitters.smoke\";",
+              "\t\t\t\t\treal emit_Y = 1.5;",
+              "\t\t\t\t\tstring emit2 = \"/particles.emitters.spark\";",
+              "\t\t\t\t\treal emit2_Y = 1;",
+              "\t\t\t\t}",
+              "\t\t\t}",
               "\t\t\t// A place only: the level spawns nothing at it.",
               "\t\t\tnode startpoint { string type = \"StartPoint\"; }",
               "\t\t}",

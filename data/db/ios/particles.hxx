@@ -16,8 +16,6 @@ node particles
 		node mat0 { string plate_ref = "/particles.atlas"; }
 		node mat1 { string plate_ref = "/particles.atlas"; bool additive = true; }
 		node mat2 { string plate_ref = "/particles.atlas"; bool alphaadd2 = true; }
-		// The effects' own boxes (the UI's effects plate), added on.
-		node mat3 { string plate_ref = "/game.ui_plates.effects"; bool additive = true; }
 	}
 	node emitters
 	{
@@ -79,7 +77,7 @@ node particles
 		// camp fire's, emitting for as long as its effect re-arms it.
 		emitter fire
 		{
-			real emit_rate = 40;
+			real emit_rate = 16;
 			real duration = 0.5;
 			real life_time = 0.7;
 			real fade_in_time = 0.1;
@@ -94,9 +92,9 @@ node particles
 			vec3 max_position = 0.25 0.1 0.25;
 			vec3 min_velocity = -0.1 0.8 -0.1;
 			vec3 max_velocity = 0.1 1.4 0.1;
-			argb color = 1 1 0.75 0.35;
-			string material = "mat3";
-			string box0 = "FLAME_B_ADD";
+			argb color = 0.5 1 0.4 0.08;
+			string material = "mat1";
+			string box0 = "PARTICLE_GLOW";
 		}
 		// Dust kicked out all round, settling back to the ground.
 		emitter dust

@@ -8,6 +8,8 @@
 #include "engine/platform/Platform.h"
 #include "engine/scene/objects/SGSpatial.h"
 #include "game/world/character/GameCharacter.h"
+#include "game/world/effects/GameFXKeyframe.h"
+#include "game/world/effects/GameFXSequence.h"
 #include "game/world/GameWorld.h"
 #include "tests/TestPaths.h"
 #include "tests/world/character/CharacterFixture.h"
@@ -278,6 +280,51 @@ TEST_F(GameCharacterSetup, ALocatorWithoutAUnitIsDropped) {
 	EXPECT_EQ(Spawn(pPlain), nullptr);
 	EXPECT_FALSE(pPlain->IsSpawned());
 	EXPECT_EQ(spWorld->GetObjectCount(), objects);
+}
+
+} // namespace
+
+namespace {
+
+// A keyframed effect following the guard: "body_mesh" -1 and 4 leave its
+// body, 2 switches it; "swing_flags" 5 starts the left trail (bit 2 is
+// ignored then) and leaves the right one off.
+TEST_F(GameCharacterSetup, KeyframesSwitchTheFollowedCharactersBodyAndTrails) {
+	CScriptedCharacterUnit* pUnit = Place<CScriptedCharacterUnit>("fx_guard", "/defs.guard", Vec3f(2.5f, 0.0f, 3.5f));
+	CGameCharacter* pGuard = Spawn(pUnit);
+	ASSERT_NE(pGuard, nullptr);
+	ASSERT_NE(pGuard->GetPuppet(), nullptr);
+	const DBRef def = spDb->GetRoot().GetOrCreateChild("fx_body");
+	const struct {
+		I32 body;
+		I32 flags;
+	} keys[] = {{-1, 0}, {4, 0}, {2, 5}};
+	for (const auto& k : keys) {
+		TSmartPtr<CDBGameFX_Keyframe> spKey(new CDBGameFX_Keyframe());
+		spKey->m_vDuration = Vec2f(1.0f, 1.0f);
+		spKey->m_iBodyMesh = k.body;
+		spKey->m_iSwingFlags = k.flags;
+		def.GetNode()->AddChild(CDBNodePtr(spKey.Get()));
+	}
+	TSmartPtr<CDBGameFX_Sequence> spInstance(new CDBGameFX_Sequence());
+	spInstance->SetName("instance");
+	def.GetNode()->AddChild(CDBNodePtr(spInstance.Get()));
+	TSmartPtr<CDBGameFX> spEffect = spWorld->GetEffects().CreateFX(def);
+	ASSERT_NE(spEffect.Get(), nullptr);
+	spEffect->SetFollowObject(pGuard);
+	CSwingTrailManager* pTrails = spWorld->GetSwingTrails();
+	const UI32 body = pGuard->GetPuppet()->GetBodyMesh();
+	const struct {
+		Real dt;
+		UI32 body;
+		bool bLeft;
+	} steps[] = {{0.1f, body, false}, {1.0f, body, false}, {1.0f, 2u, true}};
+	for (const auto& s : steps) {
+		spWorld->GetEffects().Update(s.dt);
+		EXPECT_EQ(pGuard->GetPuppet()->GetBodyMesh(), s.body) << s.dt;
+		EXPECT_EQ(pTrails->FindTrail(pGuard->GetLeftTrail())->m_bActive, s.bLeft) << s.dt;
+		EXPECT_FALSE(pTrails->FindTrail(pGuard->GetRightTrail())->m_bActive) << s.dt;
+	}
 }
 
 } // namespace

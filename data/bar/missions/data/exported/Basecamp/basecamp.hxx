@@ -445,6 +445,28 @@ node game
 				int channel = 256;
 			}
 		}
+		node effects
+		{
+			gFX campfire
+			{
+				vec3 pos = -4.5 0 6.5;
+				string def = "/game.fx.campfire";
+				string emit = "/particles.emitters.fire";
+				string emit2 = "/particles.emitters.smoke";
+				real emit2_Y = 0.4;
+				string sound = "/game.audio.sounds.fire_loop";
+			}
+			gFX gate_fire
+			{
+				vec3 pos = 2.5 0 -8.5;
+				int channel = 7;
+				string def = "/game.fx.campfire";
+				string emit = "/particles.emitters.fire";
+				string emit2 = "/particles.emitters.smoke";
+				real emit2_Y = 0.4;
+				string sound = "/game.audio.sounds.fire_loop";
+			}
+		}
 		node paths
 		{
 			gpath PATROL_guard
@@ -2023,8 +2045,24 @@ node game
 				string type = "game_obj";
 				string object_fx = "/game.object.basecamp.fx_station_idle";
 			}
-			node fx_station_idle { string type = "fx"; }
-			node fx_station_busy { string type = "fx"; }
+			// The stations' looping effects: a wisp of smoke from an idle
+			// station's roof, sparks and smoke from a busy one.
+			node fx_station_idle
+			{
+				string type = "fx";
+				gFX instance { string emit = "/particles.emitters.smoke"; real emit_Y = 1.5; }
+			}
+			node fx_station_busy
+			{
+				string type = "fx";
+				gFX instance
+				{
+					string emit = "/particles.emitters.smoke";
+					real emit_Y = 1.5;
+					string emit2 = "/particles.emitters.spark";
+					real emit2_Y = 1;
+				}
+			}
 			// A place only: the level spawns nothing at it.
 			node startpoint { string type = "StartPoint"; }
 		}
