@@ -1729,4 +1729,15 @@ node strings
 		string id = "deploy_backpack_full";
 		string data = "Sac à dos plein";
 	}
+	// The pause summary's mission headings.
+	node pause_summary0
+	{
+		string id = "gen_objectives";
+		string data = "Objectifs";
+	}
+	node pause_summary1
+	{
+		string id = "gen_rewards";
+		string data = "Récompenses";
+	}
 }

@@ -1614,4 +1614,15 @@ node strings
 		string id = "deploy_backpack_full";
 		string data = "Backpack full";
 	}
+	// The pause summary's mission headings.
+	node pause_summary0
+	{
+		string id = "gen_objectives";
+		string data = "Objectives";
+	}
+	node pause_summary1
+	{
+		string id = "gen_rewards";
+		string data = "Rewards";
+	}
 }
