@@ -4,18 +4,24 @@
 #include "engine/core/text/StringUtil.h"
 #include "engine/db/Database.h"
 #include "engine/draw/locale/LocString.h"
+#include "engine/platform/EngineGameApp.h"
 #include "game/app/App.h"
+#include "game/scenario/GameWorldScenario.h"
+#include "game/scenario/ScenarioObjective.h"
+#include "game/scenario/ScenarioState.h"
 #include "game/sim/Simulation.h"
 #include "game/sim/content/SimFaction.h"
 #include "game/sim/content/SimItem.h"
 #include "game/sim/squad/SimSquad.h"
 #include "game/sim/stations/SimStation.h"
+#include "game/sim/worldmap/SimEvent.h"
 #include "game/ui/frontend/UIPauseSummary.h"
 #include "game/ui/gameplay/InputDeviceTracker.h"
 #include "game/ui/gameplay/UIAppHost.h"
 #include "game/ui/operative/UIEquipmentItem.h"
 #include "game/ui/style/UIStyles.h"
 #include "tests/ui/basecamp/UISlotsCampaign.h"
+#include "tests/ui/UITestSupport.h"
 #include "tests/ui/rig/UIRig.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +58,12 @@ public:
 		const StringW& value) override {
 		m_Rows.push_back("row " + PauseUtf8(label) + " = " + PauseUtf8(value));
 		UIPauseSummary::DrawValueRow(pDraw, cur, label, icon, value);
+	}
+	void DrawNumberRow(CDrawBase* pDraw, SSummaryCursor& cur, const StringW& label, const SUIImage& icon, I32 value,
+		bool bPlus) override {
+		m_Rows.push_back("number " + PauseUtf8(label) + " = " + std::to_string(value) + (bPlus ? " signed" : "") +
+			(icon.IsValid() ? " +icon" : ""));
+		UIPauseSummary::DrawNumberRow(pDraw, cur, label, icon, value, bPlus);
 	}
 	void DrawResourceRows(CDrawBase* pDraw, SSummaryCursor& cur, const ISimResources& resources, bool bSign,
 		bool bNonZero) override {
@@ -172,6 +184,49 @@ TEST_F(PauseSummary, TheWorldMapSpreadsACardPerCarriedKindAndDropsThem) {
 	}
 	m_Rig.RunFrame();
 	EXPECT_EQ(m_pSummary->GetChildCount(), 0u) << "no card left behind";
+}
+
+// Four links: one whose data is gone, one done, one open without a
+// description, one open with one: "1 / 3" under the last one's text.
+TEST_F(PauseSummary, AMissionCountsItsLiveLinksUnderTheFirstOpenDescription) {
+	CDatabase* pDb = m_Rig.App().GetMainDatabase();
+	ASSERT_TRUE(test::RunFixture(pDb, "ui_mission.hxx"));
+	const DBRef scenario = m_Rig.App().GetScenarioNode();
+	scenario.SetUI32("state", 0);
+	TSmartPtr<CGameWorldScenario> spWorld = MakeRef<CGameWorldScenario>(scenario);
+	ASSERT_TRUE(spWorld->Init(CEngineGameApp::GetDBRef("/ui_mission.level")));
+	CScenarioRunState* pRun = spWorld->GetRunState();
+	ASSERT_NE(pRun, nullptr);
+	const DBRef defs = DBRef(pDb->GetRoot()).GetOrCreateChild("game").GetOrCreateChild("objectives");
+	const char* const names[] = {"ps_gone", "ps_done", "ps_open", "ps_later"};
+	const char* const descs[] = {"gen_rewards", "gen_resources", "", "gen_exp"};
+	for (int i = 0; i < 4; ++i) {
+		const DBRef def = defs.CreateChild("scenario_objective", names[i]);
+		def.SetString("desc", descs[i]);
+		ASSERT_TRUE(IsKindOf(def.GetNode(), &CScenarioObjective::s_ClassDesc));
+		static_cast<CScenarioObjective*>(def.GetNode())->RefreshDescription();
+	}
+	pRun->AddObjectives(String("ps_gone,ps_done,ps_open,ps_later"));
+	ASSERT_EQ(pRun->GetEntityLinks().GetCount(), 4u);
+	pRun->GetEntityLinks()[1].GetData()->m_iRating = 1;
+	DBRef(pRun->GetEntityLinks()[0].GetData()).RemoveFromParent();
+	ASSERT_FALSE(pRun->GetEntityLinks()[0].IsLive());
+
+	const DBRef campaign = m_pSim->GetCampaignNode();
+	campaign.SetI32("state", I32(SIMSTATE_SCENARIO));
+	campaign.GetOrCreateChild("event").CreateChild("sim_EventRef", "ev_0");
+	campaign.GetOrCreateChild("scenario").CreateChild("sim_Scenario", "card").SetString("title", "ui_yes");
+	ASSERT_NE(m_pSim->GetCurrentEvent(), nullptr);
+	ASSERT_EQ(m_pSim->GetCurrentEvent()->GetExposure(), 0);
+	m_pSummary->Refresh(spWorld.Get());
+	EXPECT_EQ(Rows(), (std::vector<std::string> {"title " + PauseL("ui_yes"), "heading " + PauseL("gen_objectives"),
+						  "row " + PauseL("gen_exp") + " = 1 / 3", "heading " + PauseL("gen_rewards"),
+						  "number " + PauseL("gen_exp") + " = 0 signed +icon",
+						  "row " + PauseL("gen_exp") + " = +0", "resources signed"}));
+	// Without the mission world, nothing.
+	m_pSummary->Refresh(nullptr);
+	EXPECT_TRUE(Rows().empty());
+	pRun->RemoveEntitiesFromWorld();
 }
 
 } // namespace
