@@ -33,7 +33,8 @@
 // its 21 commands with the same words, frames between: no floating text
 // may hold a number that is not finite, and a line of plain words may
 // change the mission's "state" and "outcome" only as its command allows.
-// One rig serves every
+// However its words read, "ui_show_op_sheet" leaves at most one sheet on
+// the root. One rig serves every
 // input: it starts in about a second, so each input only clears what the
 // one before left.
 #include "engine/db/console/DBConsole.h"
@@ -143,6 +144,14 @@ void CheckLinks(const IUIItem& item) {
 		Check(pChild && pChild->GetParent() == &item, "an item's parent link does not name its holder");
 		CheckLinks(*pChild);
 	}
+}
+
+// "ui_show_op_sheet" keeps at most one sheet on the root, whatever its words.
+void CheckOneSheet(const IUIItem& root) {
+	UI32 sheets = 0;
+	for (UI32 i = 0; i < root.GetChildCount(); ++i)
+		sheets += root.GetChild(i)->GetName().Equals(String("op_sheet")) ? 1 : 0;
+	Check(sheets <= 1, "more than one operative sheet on the root");
 }
 
 bool IsQuery(size_t command) {
@@ -683,9 +692,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 			std::abort();
 		}
 		CheckLinks(rig.Root());
+		CheckOneSheet(rig.Root());
 	}
 	rig.RunFrame();
 	CheckLinks(rig.Root());
+	CheckOneSheet(rig.Root());
 	spCamp = nullptr;
 	StayInRigState(rig);
 	return 0;

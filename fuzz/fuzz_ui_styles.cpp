@@ -13,8 +13,8 @@
 // node's margins, spacing, band colours and texts (one tapped to shake),
 // and the barracks grid from the style's card size and spacing; the
 // armory's box (its gradient, slot and columns) and a gear box; the
-// quantity control, an equipment card, the weights bar and the sheet's
-// group row with a cover. Every vertex the device is handed must be
+// quantity control, an equipment card, the weights bar, the sheet's
+// group row with a cover and its info panel (one too small for its insets). Every vertex the device is handed must be
 // finite, a box that reads kind 0 writes no quad, and the scroller's value,
 // target and velocity and the stack's position and speed stay finite.
 #include "engine/db/DBRef.h"
@@ -41,6 +41,7 @@
 #include "game/ui/operative/UIEquipmentItem.h"
 #include "game/ui/operative/UIOpSheetCards.h"
 #include "game/ui/operative/UIOpSheetCover.h"
+#include "game/ui/operative/UIOperativeInfoPanel.h"
 #include "game/ui/operative/UIOperative.h"
 #include "game/ui/operative/UIQuantityCtrl.h"
 #include "game/ui/operative/UIOperativeInfo.h"
@@ -407,6 +408,10 @@ void DrawStationControls(CDrawBase& d, const DBRef& style) {
 	prop.m_sId = String("p");
 	spCards->AddProperty(prop, style);
 	pRow->AddChild(new UIOpSheetCover(spCards, pRow, style, String("k"), 280.0f), "cover", Rect());
+	// The sheet's info panel of the node's style (no card: it lays out and
+	// pulses, and draws nothing), its own group row from "card_view".
+	spRoot->AddChild(new UIOperativeInfo(style), "info", Rect(0, 0, 980, 590));
+	spRoot->AddChild(new UIOperativeInfo(style), "info_small", Rect(0, 0, 10, 10));
 	SUIUpdateContext update;
 	update.m_fDt = 1.0f / 60.0f;
 	SUIRenderContext render;

@@ -82,24 +82,24 @@ node game
 			}
 			node title_description
 			{
-				node tough { string title = "trait_tough"; string text = "trait_tough_desc"; }
-				node steady { string title = "trait_steady"; string text = "trait_steady_desc"; }
-				node drilled { string title = "trait_drilled"; string text = "trait_drilled_desc"; }
-				node focused { string title = "trait_focused"; string text = "trait_focused_desc"; }
-				node hardy { string title = "trait_hardy"; string text = "trait_hardy_desc"; }
-				node seasoned { string title = "trait_seasoned"; string text = "trait_seasoned_desc"; }
-				node T_Insomniac { string title = "trait_insomniac"; string text = "trait_insomniac_desc"; }
-				node T_Natural_Leader { string title = "trait_natural_leader"; string text = "trait_natural_leader_desc"; }
-				node T_Spec_Ops_Training { string title = "trait_spec_ops"; string text = "trait_spec_ops_desc"; }
-				node T_First_Aid_Training { string title = "trait_first_aid"; string text = "trait_first_aid_desc"; }
-				node gills { string title = "mutation_gills"; string text = "mutation_gills_desc"; }
-				node claws { string title = "mutation_claws"; string text = "mutation_claws_desc"; }
-				node spines { string title = "mutation_spines"; string text = "mutation_spines_desc"; }
-				node fortify { string title = "skill_fortify"; string text = "skill_fortify_desc"; }
-				node suppress { string title = "skill_suppress"; string text = "skill_suppress_desc"; }
-				node rally { string title = "skill_rally"; string text = "skill_rally_desc"; }
-				node scout { string title = "skill_scout"; string text = "skill_scout_desc"; }
-				node analyse { string title = "skill_analyse"; string text = "skill_analyse_desc"; }
+				node tough { string title = "trait_tough"; string text = "trait_tough_desc"; string usage = "passive"; string image = "CARDGROUP_TRAITS"; string ui_hints = "like hardy, dislike T_Insomniac"; }
+				node steady { string title = "trait_steady"; string text = "trait_steady_desc"; string usage = "passive"; string image = "CARDGROUP_TRAITS"; string ui_hints = "like seasoned, like drilled"; }
+				node drilled { string title = "trait_drilled"; string text = "trait_drilled_desc"; string usage = "passive"; string image = "CARDGROUP_TRAITS"; }
+				node focused { string title = "trait_focused"; string text = "trait_focused_desc"; string usage = "passive"; string image = "CARDGROUP_TRAITS"; }
+				node hardy { string title = "trait_hardy"; string text = "trait_hardy_desc"; string usage = "passive"; string image = "CARDGROUP_TRAITS"; }
+				node seasoned { string title = "trait_seasoned"; string text = "trait_seasoned_desc"; string usage = "passive"; string image = "CARDGROUP_TRAITS"; }
+				node T_Insomniac { string title = "trait_insomniac"; string text = "trait_insomniac_desc"; string usage = "passive"; string image = "CARDGROUP_TRAITS"; }
+				node T_Natural_Leader { string title = "trait_natural_leader"; string text = "trait_natural_leader_desc"; string usage = "passive"; string image = "CARDGROUP_TRAITS"; }
+				node T_Spec_Ops_Training { string title = "trait_spec_ops"; string text = "trait_spec_ops_desc"; string usage = "passive"; string image = "CARDGROUP_TRAITS"; }
+				node T_First_Aid_Training { string title = "trait_first_aid"; string text = "trait_first_aid_desc"; string usage = "passive"; string image = "CARDGROUP_TRAITS"; }
+				node gills { string title = "mutation_gills"; string text = "mutation_gills_desc"; string usage = "passive"; string image = "CARDGROUP_MUTATIONS"; }
+				node claws { string title = "mutation_claws"; string text = "mutation_claws_desc"; string usage = "passive"; string image = "CARDGROUP_MUTATIONS"; }
+				node spines { string title = "mutation_spines"; string text = "mutation_spines_desc"; string usage = "passive"; string image = "CARDGROUP_MUTATIONS"; }
+				node fortify { string title = "skill_fortify"; string text = "skill_fortify_desc"; string usage = "mission"; string image = "CARDGROUP_MARINE"; }
+				node suppress { string title = "skill_suppress"; string text = "skill_suppress_desc"; string usage = "mission"; string image = "CARDGROUP_MARINE"; }
+				node rally { string title = "skill_rally"; string text = "skill_rally_desc"; string usage = "mission"; string image = "CARDGROUP_RANGER"; }
+				node scout { string title = "skill_scout"; string text = "skill_scout_desc"; string usage = "mission"; string image = "CARDGROUP_RANGER"; }
+				node analyse { string title = "skill_analyse"; string text = "skill_analyse_desc"; string usage = "mission"; string image = "CARDGROUP_SCIENTIST"; }
 				// The effect cards' own entries, by card id: an event option
 				// that a card offers shows these.
 				node fx_tough { string title = "trait_tough"; string text = "trait_tough_desc"; }

@@ -111,15 +111,16 @@ public:
 	float GetContentHeight() const { return m_fContentHeight; }
 
 	// ---- rows, at the cursor; each sets the row bottom and moves the cursor
-	void DrawTitleRow(CDrawBase* pDraw, SSummaryCursor& cur, const StringW& text);
-	void DrawSubtitleRow(CDrawBase* pDraw, SSummaryCursor& cur, const StringW& text);
-	void DrawValueRow(CDrawBase* pDraw, SSummaryCursor& cur, const StringW& label, const SUIImage& icon,
+	// (the summaries' own rows can be heard by a subclass)
+	virtual void DrawTitleRow(CDrawBase* pDraw, SSummaryCursor& cur, const StringW& text);
+	virtual void DrawSubtitleRow(CDrawBase* pDraw, SSummaryCursor& cur, const StringW& text);
+	virtual void DrawValueRow(CDrawBase* pDraw, SSummaryCursor& cur, const StringW& label, const SUIImage& icon,
 		const StringW& value);
-	void DrawNumberRow(CDrawBase* pDraw, SSummaryCursor& cur, const StringW& label, const SUIImage& icon, I32 value,
+	virtual void DrawNumberRow(CDrawBase* pDraw, SSummaryCursor& cur, const StringW& label, const SUIImage& icon, I32 value,
 		bool bPlus);
 	// The funds row when the campaign's "show_funds" is set, the three
 	// resource rows when its "show_resources" is; bNonZero leaves out zeros.
-	void DrawResourceRows(CDrawBase* pDraw, SSummaryCursor& cur, const ISimResources& resources, bool bSign,
+	virtual void DrawResourceRows(CDrawBase* pDraw, SSummaryCursor& cur, const ISimResources& resources, bool bSign,
 		bool bNonZero);
 	void DrawFundsRow(CDrawBase* pDraw, SSummaryCursor& cur, const StringW& title, I32 amount);
 	// Text between "{" and "}" shows in "text_negative".

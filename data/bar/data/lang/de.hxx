@@ -2460,4 +2460,15 @@ node strings
 		string id = "ab_S_scientist_scan_desc";
 		string data = "Sendet Impulse aus, die die Ziele der Mission finden.";
 	}
+	// The pause summary's mission headings.
+	node pause_summary0
+	{
+		string id = "gen_objectives";
+		string data = "Ziele";
+	}
+	node pause_summary1
+	{
+		string id = "gen_rewards";
+		string data = "Belohnungen";
+	}
 }

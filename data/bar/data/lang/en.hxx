@@ -2460,4 +2460,15 @@ node strings
 		string id = "ab_S_scientist_scan_desc";
 		string data = "Pulses for the targets of the mission's objectives.";
 	}
+	// The pause summary's mission headings.
+	node pause_summary0
+	{
+		string id = "gen_objectives";
+		string data = "Objectives";
+	}
+	node pause_summary1
+	{
+		string id = "gen_rewards";
+		string data = "Rewards";
+	}
 }

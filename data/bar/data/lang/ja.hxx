@@ -1804,4 +1804,191 @@ node strings
 		string id = "ab_S_scientist_scan_desc";
 		string data = "Pulses for the targets of the mission's objectives.";
 	}
+	// The pause summary's mission headings.
+	node pause_summary0
+	{
+		string id = "gen_objectives";
+		string data = "Objectives";
+	}
+	node pause_summary1
+	{
+		string id = "gen_rewards";
+		string data = "Rewards";
+	}
+	// The operative sheet's texts (English until translated).
+	node opsheet1
+	{
+		string id = "prop_type_affliction";
+		string data = "Affliction";
+	}
+	node opsheet2
+	{
+		string id = "prop_type_gear";
+		string data = "Gear";
+	}
+	node opsheet3
+	{
+		string id = "trauma_title";
+		string data = "Trauma";
+	}
+	node opsheet4
+	{
+		string id = "trauma_desc";
+		string data = "A hard memory weighs on this operative. Rest in the field hospital eases it.";
+	}
+	node opsheet5
+	{
+		string id = "trauma_desc_tourist";
+		string data = "Not made for this. Every shock stays with them.";
+	}
+	node opsheet6
+	{
+		string id = "exp_sickness_title";
+		string data = "Exposure sickness";
+	}
+	node opsheet7
+	{
+		string id = "exp_sickness_desc";
+		string data = "Too much exposure. The treatment centre can cure it.";
+	}
+	node opsheet8
+	{
+		string id = "skill_title";
+		string data = "Skill";
+	}
+	node opsheet9
+	{
+		string id = "trait_title";
+		string data = "Trait";
+	}
+	node opsheet10
+	{
+		string id = "trait_title_locked";
+		string data = "Unknown trait";
+	}
+	node opsheet11
+	{
+		string id = "trait_desc_future";
+		string data = "A new trait shows at a later level.";
+	}
+	node opsheet12
+	{
+		string id = "mutation_title";
+		string data = "Mutation";
+	}
+	node opsheet13
+	{
+		string id = "mutation_title_locked";
+		string data = "Unknown mutation";
+	}
+	node opsheet14
+	{
+		string id = "mutation_desc_future";
+		string data = "A mutation may show at a later level.";
+	}
+	node opsheet15
+	{
+		string id = "weapon_title";
+		string data = "Weapon";
+	}
+	node opsheet16
+	{
+		string id = "armor_title";
+		string data = "Armour";
+	}
+	node opsheet17
+	{
+		string id = "usage_passive";
+		string data = "Passive";
+	}
+	node opsheet18
+	{
+		string id = "usage_mission";
+		string data = "Mission";
+	}
+	node opsheet19
+	{
+		string id = "likes_title";
+		string data = "Likes";
+	}
+	node opsheet20
+	{
+		string id = "dislikes_title";
+		string data = "Dislikes";
+	}
+	node opsheet21
+	{
+		string id = "sheet_group_afflictions";
+		string data = "Afflictions";
+	}
+	node opsheet22
+	{
+		string id = "sheet_group_traits";
+		string data = "Traits";
+	}
+	node opsheet23
+	{
+		string id = "sheet_group_mutations";
+		string data = "Mutations";
+	}
+	node opsheet24
+	{
+		string id = "sheet_group_gear";
+		string data = "Gear";
+	}
+	node opsheet25
+	{
+		string id = "affliction_desc_trauma_1";
+		string data = "Shaken. Rest will help.";
+	}
+	node opsheet26
+	{
+		string id = "affliction_desc_trauma_2";
+		string data = "Troubled. Morale suffers on missions.";
+	}
+	node opsheet27
+	{
+		string id = "affliction_desc_trauma_3";
+		string data = "Deeply troubled. Keep them out of the field.";
+	}
+	node opsheet28
+	{
+		string id = "affliction_desc_trauma_4";
+		string data = "Broken. Only long care can bring them back.";
+	}
+	node opsheet29
+	{
+		string id = "affliction_desc_trauma_tourist_1";
+		string data = "Rattled by the trip so far.";
+	}
+	node opsheet30
+	{
+		string id = "affliction_desc_trauma_tourist_2";
+		string data = "Wants to go home.";
+	}
+	node opsheet31
+	{
+		string id = "affliction_desc_trauma_tourist_3";
+		string data = "Close to panic.";
+	}
+	node opsheet32
+	{
+		string id = "affliction_desc_trauma_tourist_4";
+		string data = "Panicking.";
+	}
+	node opsheet33
+	{
+		string id = "affliction_desc_exp_sickness";
+		string data = "Exposure sickness: weakened until treated.";
+	}
+	node opsheet34
+	{
+		string id = "level_title";
+		string data = "Level";
+	}
+	node opsheet35
+	{
+		string id = "class_title";
+		string data = "Class";
+	}
 }

@@ -293,6 +293,8 @@ node game
 					{
 						int orientation = 1;
 						argb col_bg = 1 0.08 0.09 0.11;
+						argb col_scroll_bar = 0.35 1 1 1;
+						real scroll_bar_thickness = 4;
 						real rubber_band_scrollable = 0.2;
 						real rubber_band_static = 0.2;
 						node afflictions

@@ -1,0 +1,51 @@
+"""Runs the program on examples/operative_sheet.txt and probes the frame it wrote.
+
+usage: check_operative_sheet.py OUT.tga PROGRAM ARG...
+
+The script recruits op_4, fills its exposure and opens its sheet at
+1024 x 768. OUT.tga must show the sheet's name bar in "col_title_bg" (the
+accent orange along (100..450, 120..128)), the gear cover's stack at the
+row's right end (its cards' grey picture band along (851..858, 400..530))
+and the row's edge fading into the row's "col_bg" over that cover (the
+column x 976..977 in that colour, the cover's own dark brown 46 pixels
+further left). A mismatching image is also written as a PNG beside OUT.tga.
+"""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from check_screenshot import run_for_frame  # noqa: E402
+
+
+def near(c, rgb, tolerance):
+    return all(abs(c[i] - rgb[i]) <= tolerance for i in range(3))
+
+
+def main():
+    frame = run_for_frame(sys.argv[1], sys.argv[2:], (1024, 768))
+
+    def title_bg(c):
+        return near(c, (245, 158, 41), 8)
+
+    def gear_band(c):
+        return 60 < c[0] < 130 and abs(c[0] - c[1]) <= 6 and c[2] > c[0] + 3
+
+    def row_bg(c):
+        return near(c, (20, 23, 28), 5)
+
+    faults = []
+    if frame.count((100, 120, 450, 129), title_bg) < 0.9 * 350 * 9:
+        faults.append("no name bar in the accent colour along (100..450, 120..128)")
+    if frame.count((851, 400, 859, 530), gear_band) < 0.5 * 8 * 130:
+        faults.append("no gear stack's grey picture band along (851..858, 400..530)")
+    if frame.count((976, 380, 978, 680), row_bg) < 0.9 * 2 * 300:
+        faults.append("the row's right edge does not fade into its background along x 976..977")
+    if frame.count((930, 380, 932, 680), row_bg) > 0.5 * 2 * 300:
+        faults.append("the gear cover does not show left of the fade along x 930..931")
+    if faults:
+        frame.fail(faults)
+    print("operative sheet: the name bar, the gear stack and the row's faded edge as drawn")
+
+
+if __name__ == "__main__":
+    main()
