@@ -217,7 +217,11 @@ void CDBGameFX::Update(Real dt) {
 	}
 	for (UI32 i = 0; i < 2; ++i) {
 		CRefObject* pAttachment = m_spAttachment[i].Get();
-		if (auto* pEmitter = dynamic_cast<CParticleEmitter*>(pAttachment)) {
+		// The class test, not a dynamic_cast: every effect asks it of both
+		// attachments each frame.
+		if (auto* pEmitter = IsKindOf(pAttachment, &CParticleEmitter::s_ClassDesc)
+				? static_cast<CParticleEmitter*>(pAttachment)
+				: nullptr) {
 			const Vec3f at = m_vPos + Vec3f(0, m_fAttachmentY[i], 0);
 			pEmitter->SetMatrix(EffectFrameBasis(m_vDir, at));
 			if (dt > 0.0f)
