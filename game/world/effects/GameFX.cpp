@@ -215,16 +215,33 @@ void CDBGameFX::Update(Real dt) {
 			m_vDir = m.Row(2);
 		}
 	}
+	// Both emitters differ only in height: they share the frame's axes and
+	// the cell under them, each made once an update.
+	Matrix43 basis;
+	bool bBasis = false;
+	I32 iIndoors = -1;
 	for (UI32 i = 0; i < 2; ++i) {
 		CRefObject* pAttachment = m_spAttachment[i].Get();
-		if (auto* pEmitter = dynamic_cast<CParticleEmitter*>(pAttachment)) {
+		// The class test, not a dynamic_cast: every effect asks it of both
+		// attachments each frame.
+		if (auto* pEmitter = IsKindOf(pAttachment, &CParticleEmitter::s_ClassDesc)
+				? static_cast<CParticleEmitter*>(pAttachment)
+				: nullptr) {
 			const Vec3f at = m_vPos + Vec3f(0, m_fAttachmentY[i], 0);
-			pEmitter->SetMatrix(EffectFrameBasis(m_vDir, at));
+			if (!bBasis) {
+				basis = EffectFrameBasis(m_vDir, at);
+				bBasis = true;
+			}
+			basis.SetRow(3, at);
+			pEmitter->SetMatrix(basis);
 			if (dt > 0.0f)
 				pEmitter->m_vParentVelocity = (at - m_vLastEmitterPos[i]) * (1.0f / dt);
 			m_vLastEmitterPos[i] = at;
-			if (m_pWorld)
-				pEmitter->SetSpawnScale(IsIndoorsAt(at) ? 0.0f : 1.0f);
+			if (m_pWorld) {
+				if (iIndoors < 0)
+					iIndoors = IsIndoorsAt(at) ? 1 : 0;
+				pEmitter->SetSpawnScale(iIndoors ? 0.0f : 1.0f);
+			}
 			if (bVisible)
 				pEmitter->Restart();
 			else

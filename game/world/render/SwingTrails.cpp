@@ -27,7 +27,11 @@ constexpr I32 kSwingBlendReplace = 8;
 // Passes 0 and 1 draw at once; 1 keeps the call's own state.
 constexpr UI32 kSwingDrawNow = 1;
 
-Real SwingClamp(Real x, Real lo, Real hi) { return std::fmin(std::fmax(x, lo), hi); }
+// std::fmax and std::fmin (a NaN side gives way to the other) in plain
+// comparisons: the library calls were most of a trail's vertex cost.
+Real SwingMax(Real a, Real b) { return a < b || a != a ? b : a; }
+Real SwingMin(Real a, Real b) { return a > b || a != a ? b : a; }
+Real SwingClamp(Real x, Real lo, Real hi) { return SwingMin(SwingMax(x, lo), hi); }
 
 // The remainder taken into 0 .. n - 1 for a negative a too: the ring's
 // "two before the write" wraps back past 0.
@@ -312,7 +316,7 @@ void SSwingTrail::Update(Real dt) {
 			const Vec3f d = s.m_vPosition - p.m_vPosition;
 			const Real dAge = std::fabs(p.m_fAge - s.m_fAge) + 0.0001f;
 			const Real speed2 = d.Dot(d) / (dAge * dAge);
-			const Real speed = std::fmin(std::fmax(speed2 - pEffect->m_fLowSpeed2, 0.0f) * pEffect->m_fInvSpeedRange2, 1.0f);
+			const Real speed = SwingMin(SwingMax(speed2 - pEffect->m_fLowSpeed2, 0.0f) * pEffect->m_fInvSpeedRange2, 1.0f);
 			const Real life = 1.0f - SwingClamp(s.m_fAge * pEffect->m_fInvLifetime, 0.0f, 1.0f);
 			s.m_fAlpha = life * f * speed;
 			s.m_fAge += dt;

@@ -27,31 +27,15 @@ UI8 EncodeDistance(float v) {
 	return UI8(b);
 }
 
-bool CellCoord(float v, UI32& biased) {
+bool FarCellCoord(float v, UI32& biased) {
 	if (!std::isfinite(v))
 		return false;
-	I64 cell;
-	if (std::fabs(v) < 1073741824.0f) {
-		// floor without the library call: a float this small converts to an
-		// integer exactly, and truncation is one too high only below zero.
-		cell = I64(v);
-		if (float(cell) > v)
-			--cell;
-	} else {
-		// Floats this large are whole numbers; only their residue matters.
-		double m = std::fmod(double(v), 65536.0);
-		cell = I64(m);
-	}
-	biased = UI32(cell + I64(CELL_BIAS)) & 0xFFFF;
+	if (std::fabs(v) < 1073741824.0f)
+		return CellCoord(v, biased);
+	// Floats this large are whole numbers; only their residue matters.
+	const double m = std::fmod(double(v), 65536.0);
+	biased = UI32(I64(m) + I64(CELL_BIAS)) & 0xFFFF;
 	return true;
-}
-
-CellKey MakeCellKey(float x, float z) {
-	UI32 bx = 0;
-	UI32 bz = 0;
-	if (!CellCoord(x, bx) || !CellCoord(z, bz))
-		return 0;
-	return bx | (bz << 16);
 }
 
 } // namespace tilemap
@@ -221,11 +205,6 @@ STileCell& CTileMap::GetCell(CellKey key) {
 	EmptyNeighbourCache(KeyOffset(key, 0, 1));
 	EmptyNeighbourCache(KeyOffset(key, 1, 1));
 	return cell;
-}
-
-const STileCell& CTileMap::FindCell(CellKey key) {
-	STileChunk* pChunk = LookupChunk(ChunkKeyOf(key));
-	return pChunk ? pChunk->m_aCells[CellIndexOf(key)] : m_DefaultCell;
 }
 
 void CTileMap::Clear() {

@@ -64,13 +64,33 @@ inline constexpr float RAY_THRESHOLD = 0.078431375f;
 inline float DecodeDistance(UI8 b) { return float(b) * DISTANCE_SCALE - 2.0f; }
 UI8 EncodeDistance(float v);
 
+// CellCoord's answer for coordinates of 2^30 and more, NaN and infinity.
+bool FarCellCoord(float v, UI32& biased);
 // The biased 16-bit cell coordinate of a world coordinate, floor rounding
 // towards minus infinity and taken modulo 65536. False for NaN or infinity,
-// which name no cell.
-bool CellCoord(float v, UI32& biased);
+// which name no cell. Inline: sight lines and path searches ask it for
+// every distance sample.
+inline bool CellCoord(float v, UI32& biased) {
+	// NaN fails the test and goes the far way, which refuses it.
+	if (!(v > -1073741824.0f && v < 1073741824.0f))
+		return FarCellCoord(v, biased);
+	// floor without the library call: a float this small converts to an
+	// integer exactly, and truncation is one too high only below zero.
+	I64 cell = I64(v);
+	if (float(cell) > v)
+		--cell;
+	biased = UI32(cell + I64(CELL_BIAS)) & 0xFFFF;
+	return true;
+}
 // The key of the cell under (x, z); a non-finite coordinate gives the key of
 // the far corner cell (0, 0), which no level uses.
-CellKey MakeCellKey(float x, float z);
+inline CellKey MakeCellKey(float x, float z) {
+	UI32 bx = 0;
+	UI32 bz = 0;
+	if (!CellCoord(x, bx) || !CellCoord(z, bz))
+		return 0;
+	return bx | (bz << 16);
+}
 inline UI32 ChunkKeyOf(CellKey k) { return ((k >> 4) & 0xFFF) | ((k >> 8) & 0xFFF000); }
 inline UI32 CellIndexOf(CellKey k) { return (k & 0xF) | ((k >> 12) & 0xF0); }
 inline CellKey KeyOffset(CellKey k, I32 dx, I32 dz) {
@@ -176,7 +196,13 @@ public:
 	// Releases the cell's run-time links.
 	void DestroyCell(STileCell& cell);
 	// The cell, or the default cell when its chunk does not exist.
-	const STileCell& FindCell(CellKey key);
+	const STileCell& FindCell(CellKey key) {
+		// The last chunk found is asked first without a call: runs of samples
+		// stay within one chunk.
+		const UI32 chunkKey = tilemap::ChunkKeyOf(key);
+		STileChunk* pChunk = chunkKey == m_uiCachedKey && m_pCachedChunk ? m_pCachedChunk : LookupChunk(chunkKey);
+		return pChunk ? pChunk->m_aCells[tilemap::CellIndexOf(key)] : m_DefaultCell;
+	}
 	const STileCell& GetDefaultCell() const { return m_DefaultCell; }
 	// The audio-preset id of the cell under (x, z), the default cell's when
 	// its chunk does not exist.
