@@ -126,6 +126,7 @@ public:
 		HUD_BOX_MAIL_CIRCLE,
 		HUD_BOX_MAIL_IMPORTANT,
 		HUD_BOX_MAIL_DONE,
+		HUD_BOX_DEATHS_DOOR,
 		HUD_BOX_COUNT
 	};
 
@@ -214,29 +215,22 @@ public:
 	void DrawAreaWarnings();
 	void DrawOperativeOverlay(CWorldObject* pCharacter);
 	void DrawUnitMarkers(CWorldObject* pCharacter);
-
-	// What the touch layer and the radial menu tell the screen: the two
-	// "issued" flags are set by them when the player rallies the squad or
-	// gives a dragged operative an order (the tutorial clears and reads
-	// them); the rest they rewrite every frame.
-	struct STouchState {
-		bool m_bSquadRallyIssued = false;
-		bool m_bOperativeDragIssued = false;
-		// The entity the radial menu is open on, null while it is closed.
-		TWeakRef<CScenarioEntity> m_MenuEntity;
-		bool m_bRadarArmed = false;
-		// The centre of the menu's recon button, while it shows one.
-		bool m_bReconButton = false;
-		Vec2f m_vReconButton = Vec2f(0, 0);
-		// The operative being dragged and the entity under the drag.
-		TWeakRef<CScenarioEntity> m_DragOperative;
-		TWeakRef<CScenarioEntity> m_DragTarget;
+	// What an operative's label says it is doing; progress below 0 shows
+	// no bar.
+	struct SOperativeLabel {
+		StringW line1;
+		StringW line2;
+		float progress = -1.0f;
+		// Its standing order uses an ability, whose target is marked.
+		bool bAbilityOrder = false;
 	};
-	STouchState& GetTouchState() { return m_Touch; }
+	SOperativeLabel OperativeLabel(CScenarioOperative& op);
 
 	// ---- the touch interaction's host
 	CGameWorldScenario* GetTouchWorld() const override { return GetMission(); }
 	CSGCamera* GetTouchCamera() override { return GetCamera(); }
+	// Opens the radial menu on it.
+	void OnEntitySelected(CScenarioEntity* pEntity) override;
 	UXScenario& GetUX() { return m_UX; }
 
 	// ---- what tests ask
@@ -273,6 +267,8 @@ private:
 	void DrawStatusBar(const Vec3f& position, float fill, const Color4& color);
 	void DrawRing(const Vec3f& position, const Color4& color, float pulse, float lightSize, bool bCentreLight);
 	void PlayActionSample();
+	// The touch layer's view of the menu follows whether it is open.
+	void SyncOperativePanel();
 	SGenbox* HudBox(CDrawBase* pDraw, UI32 box);
 	void DrawFloatingTexts(CDrawBase* pDraw);
 	void DrawPortraits(CDrawBase* pDraw, const Rect& safe);
@@ -349,7 +345,6 @@ private:
 	I32 m_iHighlightMode = 0;
 	SLocString m_DismissText;
 
-	STouchState m_Touch;
 	// The world marks' atlas boxes, looked up until found.
 	TSmartPtr<SGenbox> m_aspOverlayBoxes[6];
 	// Gestures the screen's own widgets leave go here while the mission runs.

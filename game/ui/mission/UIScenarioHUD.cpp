@@ -57,7 +57,7 @@ const Color4 kHudWhite(1.0f, 1.0f, 1.0f, 1.0f);
 // The HUD's atlas boxes, in the order of EHudBox.
 const char* const kHudBoxNames[] = {"ICON_SCENARIO_PAUSE", "ICON_SCENARIO_PAUSED", "ICON_SCENARIO_HALT",
 	"ICON_MOVE_OUT", "ARROW_SMALL_L", "ICON_READY_TO_MOVE", "FACTION_LOGO_UNKNOWN", "LIGHTBLOB_ADD", "ICON_MAIL_CIRCLE",
-	"ICON_MAIL_IMPORTANT", "ICON_MAIL_CANCOMPLETE"};
+	"ICON_MAIL_IMPORTANT", "ICON_MAIL_CANCOMPLETE", "ICON_AT_DEATHS_DOOR"};
 static_assert(sizeof(kHudBoxNames) / sizeof(kHudBoxNames[0]) == CUIGameplayScenario::HUD_BOX_COUNT);
 
 } // namespace
@@ -123,6 +123,7 @@ void CUIGameplayScenario::UpdateHUD(Real dt) {
 	m_fBlinkClock += 0.1f * dt;
 	m_fBlinkClock -= std::floor(m_fBlinkClock);
 	m_RadialMenu.Update(dt);
+	SyncOperativePanel();
 	// A mission that never had a squad has none to lose.
 	if (pRun->GetSquadUnits().GetCount() > 0 && pRun->GetEvacStatus() == -1) {
 		m_fSquadLost = std::min(m_fSquadLost + 0.5f * dt, 1.0f);
@@ -435,6 +436,22 @@ void CUIGameplayScenario::DrawPortraits(CDrawBase* pDraw, const Rect& safe) {
 		const float cx = left + 35.0f;
 		const float cy = top + h * 0.5f;
 		const float bottom = top + h;
+		// An operative the armed ability would reach glows behind its
+		// portrait: red for a blast that marks an area, else white.
+		CScenarioAbility* pArmed = m_RadialMenu.GetArmed().IsLive() ? m_RadialMenu.GetArmed().m_Ability.Get() : nullptr;
+		CGameWorldScenario* pMission = GetMission();
+		const bool bArmedTarget = pArmed && pMission && pOp->GetWorldObject() &&
+			pMission->IsHighlighted(pOp->GetWorldObject());
+		const bool bAreaMark = bArmedTarget && pArmed->ShowsArea();
+		if (bArmedTarget)
+			if (SGenbox* pBlob = HudBox(pDraw, HUD_BOX_BLOB_ADD)) {
+				pDraw->SetBlendMode(BLEND_ADD);
+				pDraw->m_uiAlign = 0;
+				pDraw->m_auiColors[0] = PackColor(bAreaMark ? Color4(GetPulseScale(), 1.0f, 0.0f, 0.0f)
+														 : Color4(GetPulseScale(), 1.0f, 1.0f, 1.0f));
+				pDraw->DrawGenboxRect(Rect(cx - 65.0f, bottom - 35.0f - 65.0f, 130.0f, 130.0f), pBlob, 0, 0);
+				pDraw->SetBlendMode(BLEND_NORMAL);
+			}
 		Vec2f screenPoint(cx, cy);
 		float projected[2];
 		if (pCamera && pCamera->ProjectToScreen(projected, pOp->GetPosition()) && std::isfinite(projected[0]) &&
@@ -517,6 +534,17 @@ void CUIGameplayScenario::DrawPortraits(CDrawBase* pDraw, const Rect& safe) {
 				pDraw->m_auiColors[0] = PackColor(Color4(1.0f, 0.5f + 0.5f * (1.0f - pulse), 1.0f, 1.0f));
 				pDraw->DrawGenboxPos(Vec2f(cx, bottom - 15.0f), pReady, 0, 0);
 			}
+		// Beside it, what the armed ability would do to it.
+		if (bArmedTarget) {
+			SGenbox* pMark = bAreaMark ? HudBox(pDraw, HUD_BOX_DEATHS_DOOR) : pArmed->GetIconBox();
+			if (pMark) {
+				const float g = GetPulseScale();
+				const float g2 = g * g, g4 = g2 * g2, g12 = g4 * g4 * g4;
+				pDraw->m_uiAlign = ALIGN_HCENTER | ALIGN_VCENTER;
+				pDraw->m_auiColors[0] = PackColor(Color4(0.9f, 1.0f, 1.0f, 1.0f));
+				pDraw->DrawGenboxScaled(Vec2f(cx + 35.0f, bottom - 70.0f), pMark, 8, 0, 0.5f + 0.2f * g12);
+			}
+		}
 		// A shielded operative's portrait glows by what is left of it.
 		if (pOp->HasBuff(kHudShieldBuff))
 			if (SGenbox* pBlob = HudBox(pDraw, HUD_BOX_BLOB_ADD)) {
@@ -538,8 +566,11 @@ void CUIGameplayScenario::DrawPortraits(CDrawBase* pDraw, const Rect& safe) {
 bool CUIGameplayScenario::OnMissionTouch(CGameTouchInput& input) {
 	if (input.m_iState != GESTURE_TAKEN && (CUIGameplay::DispatchInput(input) || OnHUDButton(input)))
 		return true;
-	if (m_RadialMenu.IsOpen() && m_RadialMenu.OnTouch(input))
+	if (m_RadialMenu.IsOpen() && m_RadialMenu.OnTouch(input)) {
+		SyncOperativePanel();
 		return true;
+	}
+	SyncOperativePanel();
 	return input.m_iState != GESTURE_TAKEN && m_UX.HandleTouch(input);
 }
 
@@ -603,12 +634,26 @@ void CUIGameplayScenario::SelectOperativeByName(const String& name) {
 	CScenarioEntity* pSelected = m_RadialMenu.GetSelected();
 	if (m_RadialMenu.IsOpen() && pSelected && pSelected->GetName().Equals(name, true)) {
 		m_RadialMenu.Close();
+		SyncOperativePanel();
 		return;
 	}
 	m_RadialMenu.SelectByName(name);
 	PlayActionSample();
 	if (CScenarioEntity* pNow = m_RadialMenu.GetSelected())
-		m_RadialMenu.Open(pNow);
+		m_UX.SelectEntity(pNow);
+}
+
+void CUIGameplayScenario::OnEntitySelected(CScenarioEntity* pEntity) {
+	m_RadialMenu.Open(pEntity);
+	SyncOperativePanel();
+}
+
+void CUIGameplayScenario::SyncOperativePanel() {
+	// The touch layer keeps its gestures to the camera while the menu shows.
+	if (m_RadialMenu.IsOpen())
+		m_UX.m_OpSheet.Open();
+	else
+		m_UX.m_OpSheet.Close();
 }
 
 void CUIGameplayScenario::StopOperatives() {

@@ -12,6 +12,7 @@
 #include "game/draw/Draw3D.h"
 #include "game/scenario/GameWorldScenario.h"
 #include "game/scenario/ScenarioAbility.h"
+#include "game/scenario/ScenarioCapturePoint.h"
 #include "game/scenario/ScenarioEffect.h"
 #include "game/scenario/ScenarioHost.h"
 #include "game/scenario/ScenarioObject.h"
@@ -285,13 +286,59 @@ void CUIGameplayScenario::DrawOperativeBars(CScenarioOperative& op, const Vec3f&
 	pDraw->m_uiAlign = 0;
 }
 
+CUIGameplayScenario::SOperativeLabel CUIGameplayScenario::OperativeLabel(CScenarioOperative& op) {
+	SOperativeLabel label;
+	StringW& line1 = label.line1;
+	StringW& line2 = label.line2;
+	const auto text = [](const String& key) { return StringW(SLocString(key).GetText()); };
+	const SAbilityRef orderAbility =
+		op.GetOrder() == CScenarioOperative::ORDER_ABILITY ? SAbilityRef::Find(&op, op.GetOrderContext()) : SAbilityRef();
+	const SAbilityRef active = op.GetCurrentAbility();
+	const bool bAttacking = op.GetTarget() && op.GetAttackTimer() > 0.0f;
+	const auto asPoint = [](CDBNode* pNode) {
+		return pNode && IsKindOf(pNode, &CScenarioCapturePoint::s_ClassDesc) ? static_cast<CScenarioCapturePoint*>(pNode)
+																				: nullptr;
+	};
+	CScenarioCapturePoint* pDraggedOver = m_UX.GetDraggedEntity() == &op ? asPoint(m_UX.GetDragTarget()) : nullptr;
+	CScenarioCapturePoint* pWorking = asPoint(op.GetInteractTarget());
+	CScenarioCapturePoint* pOrdered = asPoint(op.GetCapturePointTarget());
+	if (op.IsDead()) {
+		line1 = StringW(m_aTexts[1].GetText());
+		line2 = text(op.GetDisplayName());
+	} else if (pDraggedOver) {
+		// What letting go would do wins over whatever it does now.
+		line1 = text(pDraggedOver->GetInteractDisplayName());
+		line2 = text(pDraggedOver->GetDisplayName());
+	} else if (orderAbility.IsLive()) {
+		line1 = text(op.GetDisplayName());
+		line2 = StringW(orderAbility.m_Ability.Get()->GetTitle());
+		label.bAbilityOrder = true;
+	} else if (active.IsLive()) {
+		line1 = StringW(m_aTexts[2].GetText());
+		line2 = StringW(active.m_Ability.Get()->GetTitle());
+	} else if (!bAttacking && pWorking) {
+		line1 = text(pWorking->GetInteractingDisplayName());
+		line2 = text(pWorking->GetDisplayName());
+		label.progress = pWorking->GetCaptureProgress();
+	} else if (!bAttacking && pOrdered) {
+		line1 = text(pOrdered->GetInteractDisplayName());
+		line2 = text(pOrdered->GetDisplayName());
+	} else if (!bAttacking && op.GetOccupyOrderTarget()) {
+		line1 = StringW(m_aTexts[3].GetText());
+		line2 = StringW(m_aTexts[4].GetText());
+	} else {
+		line1 = text(op.GetDisplayName());
+	}
+	return label;
+}
+
 void CUIGameplayScenario::DrawOperativeOverlay(CWorldObject* pCharacter) {
 	CScenarioEntity* pEntity = OverlayEntity(pCharacter);
 	CDraw3D* pDraw = OverlayDraw();
 	CGameWorldScenario* pMission = GetMission();
 	CScenarioRunState* pRun = GetRunState();
 	if (!pEntity || !pDraw || !pMission || !pRun || !IsKindOf(pEntity, &CScenarioOperative::s_ClassDesc) ||
-		m_Touch.m_bRadarArmed)
+		m_RadialMenu.IsRadarArmed())
 		return;
 	CScenarioOperative& op = *static_cast<CScenarioOperative*>(pEntity);
 	const float k = std::max(op.GetRadius(), 0.7f);
@@ -307,30 +354,10 @@ void CUIGameplayScenario::DrawOperativeOverlay(CWorldObject* pCharacter) {
 	const Color4 ownColour = bInEvac ? evacColour : kOvlWhite;
 
 	// What it is doing, in two lines.
-	StringW line1, line2;
-	float progress = -1.0f;
-	const auto text = [](const String& key) { return StringW(SLocString(key).GetText()); };
-	const SAbilityRef orderAbility =
-		op.GetOrder() == CScenarioOperative::ORDER_ABILITY ? SAbilityRef::Find(&op, op.GetOrderContext()) : SAbilityRef();
-	const SAbilityRef active = op.GetCurrentAbility();
-	const bool bAttacking = op.GetTarget() && op.GetAttackTimer() > 0.0f;
-	if (op.IsDead()) {
-		line1 = StringW(m_aTexts[1].GetText());
-		line2 = text(op.GetDisplayName());
-	} else if (orderAbility.IsLive()) {
-		line1 = text(op.GetDisplayName());
-		line2 = StringW(orderAbility.m_Ability.Get()->GetTitle());
+	const SOperativeLabel label = OperativeLabel(op);
+	if (label.bAbilityOrder)
 		DrawAbilityTarget(op);
-	} else if (active.IsLive()) {
-		line1 = StringW(m_aTexts[2].GetText());
-		line2 = StringW(active.m_Ability.Get()->GetTitle());
-	} else if (!bAttacking && op.GetOccupyOrderTarget()) {
-		line1 = StringW(m_aTexts[3].GetText());
-		line2 = StringW(m_aTexts[4].GetText());
-	} else {
-		line1 = text(op.GetDisplayName());
-	}
-	DrawOperativeLabel(op, c, line1, line2, progress);
+	DrawOperativeLabel(op, c, label.line1, label.line2, label.progress);
 
 	SGenbox* pFeet = OverlayBox(OVL_FEET);
 	const auto feetRing = [&](const Vec3f& at, const Color4& colour) {
@@ -344,7 +371,7 @@ void CUIGameplayScenario::DrawOperativeOverlay(CWorldObject* pCharacter) {
 	};
 	if (op.GetOrder() == CScenarioOperative::ORDER_MOVE)
 		feetRing(d, destColour);
-	if (m_Touch.m_MenuEntity.Get() != &op)
+	if (!m_RadialMenu.IsOpen() || m_RadialMenu.GetSelected() != &op)
 		feetRing(c, ownColour);
 
 	// Its portrait standing where it goes, clearer the farther it has to go.
@@ -371,7 +398,7 @@ void CUIGameplayScenario::DrawOperativeOverlay(CWorldObject* pCharacter) {
 
 	// Lines on the ground to what it goes for.
 	const Vec3f lift(0.0f, 0.1f, 0.0f);
-	CScenarioEntity* pDragTarget = m_Touch.m_DragOperative.Get() == &op ? m_Touch.m_DragTarget.Get() : nullptr;
+	CScenarioEntity* pDragTarget = m_UX.GetDraggedEntity() == &op ? m_UX.GetDragTarget() : nullptr;
 	CScenarioEntity* pFoe = op.GetAttackOrderTarget();
 	if (!pFoe && pDragTarget && IsKindOf(pDragTarget, &CScenarioNPC::s_ClassDesc))
 		pFoe = pDragTarget;
@@ -466,7 +493,7 @@ void CUIGameplayScenario::DrawUnitMarkers(CWorldObject* pCharacter) {
 		ring(0.1f, 200.0f * r, OvlAlpha(red, 0.5f * GetPulseScale()));
 	}
 	// The unit the squad goes for.
-	bool bTarget = m_Touch.m_DragTarget.Get() == &unit;
+	bool bTarget = m_UX.GetDragTarget() == &unit;
 	for (const TWeakRef<CScenarioUnit>& member : pRun->GetSquadUnits()) {
 		CScenarioUnit* pMember = member.Get();
 		if (pMember && IsKindOf(pMember, &CScenarioOperative::s_ClassDesc) &&

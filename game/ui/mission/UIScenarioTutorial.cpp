@@ -177,7 +177,7 @@ void CUIGameplayScenario::UpdateTutorial(Real dt) {
 	} else if (p > 9) {
 		HideTutorialMessage();
 	} else {
-		CScenarioEntity* pMenuOn = m_Touch.m_MenuEntity.Get();
+		CScenarioEntity* pMenuOn = m_RadialMenu.IsOpen() ? m_RadialMenu.GetSelected() : nullptr;
 		const bool bMenuOnRanger = TutHasAbility(pMenuOn, "S_ranger_recon");
 		switch (p) {
 		case 0:
@@ -186,28 +186,28 @@ void CUIGameplayScenario::UpdateTutorial(Real dt) {
 			d = 0.5f;
 			break;
 		case 1:
-			m_Touch.m_bSquadRallyIssued = false;
+			m_UX.m_bSquadRallyIssued = false;
 			p = 2;
 			break;
 		case 2:
 			ShowTutorialMessage(TUT_MSG_RALLY, "tut_scn_squad_rally", 0);
 			m_iHighlightSlot = 15;
 			m_iHighlightMode = 1;
-			if (m_Touch.m_bSquadRallyIssued) {
+			if (m_UX.m_bSquadRallyIssued) {
 				HideTutorialMessage();
 				p = 3;
 				d = 1.5f;
 			}
 			break;
 		case 3:
-			m_Touch.m_bOperativeDragIssued = false;
+			m_UX.m_bOperativeDragIssued = false;
 			p = 4;
 			break;
 		case 4:
 			ShowTutorialMessage(TUT_MSG_SINGLE_MOVE, "tut_scn_single_move", 0);
 			m_iHighlightSlot = 3;
 			m_iHighlightMode = 2;
-			if (m_Touch.m_bOperativeDragIssued) {
+			if (m_UX.m_bOperativeDragIssued) {
 				HideTutorialMessage();
 				p = 5;
 				d = 1.5f;
@@ -231,11 +231,18 @@ void CUIGameplayScenario::UpdateTutorial(Real dt) {
 				break;
 			}
 			ShowTutorialMessage(TUT_MSG_RECON_B, "tut_scn_recon_B", ranger);
-			if (m_Touch.m_bReconButton)
-				m_aAnchors[14] = m_Touch.m_vReconButton;
+			// The buttons of the last drawn menu.
+			for (const SRadialMenuButton& button : m_RadialMenu.GetButtons()) {
+				const CScenarioAbility* pAbility = button.m_Ability.m_Ability.Get();
+				if (pAbility && button.m_EntryName.Equals(String("ability"), true) &&
+					pAbility->GetName().Equals(String("S_ranger_recon"), true)) {
+					m_aAnchors[14] = Vec2f(button.m_fX + 0.5f * button.m_fW, button.m_fY + 0.5f * button.m_fH);
+					break;
+				}
+			}
 			m_iHighlightSlot = 14;
 			m_iHighlightMode = 3;
-			if (m_Touch.m_bRadarArmed) {
+			if (m_RadialMenu.IsRadarArmed()) {
 				HideTutorialMessage();
 				p = 8;
 				d = 1.5f;

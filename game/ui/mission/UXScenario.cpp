@@ -228,6 +228,8 @@ bool UXSF_SquadRally::OnTouchEarly(const SScenarioTouchContext& ctx) {
 		return false;
 	m_vMarker = ctx.vGround;
 	const UI32 sent = ctx.pUX->SendSquadTo(m_vMarker, nullptr);
+	if (sent > 0)
+		ctx.pUX->m_bSquadRallyIssued = true;
 	if (g.m_iState == GESTURE_TAP) {
 		m_bShown = false;
 		if (sent > 0)
@@ -255,6 +257,7 @@ void UXSF_SquadRally::Update(const SScenarioUpdateContext& ctx) {
 	m_fTimer = 0.0f;
 	Vec3f mean;
 	if (ctx.pUX->SendSquadTo(m_vMarker, &mean) > 0) {
+		ctx.pUX->m_bSquadRallyIssued = true;
 		UXSF_CameraPan& pan = ctx.pUX->m_Pan;
 		pan.m_vTarget = m_vMarker;
 		pan.m_vSquadCentre = mean;
@@ -406,7 +409,9 @@ void UXSF_OperativeDrag::EndDrag(const SScenarioTouchContext& ctx) {
 	if (pOperative && pTarget && ActOnTarget(ctx.pUX, pTarget)) {
 		m_vDropPoint = pTarget->GetAimPoint(m_iHoveredPart);
 		TouchHaptic(4);
+		ctx.pUX->m_bOperativeDragIssued = true;
 	} else if (pOperative) {
+		ctx.pUX->m_bOperativeDragIssued = true;
 		TouchHaptic(1);
 		if (pOperative->GetOccupied())
 			pOperative->LeaveObject();
@@ -601,9 +606,13 @@ void UXScenario::FocusCameraIfIdle(const Vec3f& point) {
 	FocusCamera(point);
 }
 
+CScenarioEntity* UXScenario::GetDraggedEntity() const { return IsDragging() ? m_Drag.GetOperative() : nullptr; }
+
 bool UXScenario::SelectEntity(CScenarioEntity* pEntity) {
 	m_Selected = pEntity;
 	m_OpSheet.SetEntity(pEntity);
+	if (m_pHost)
+		m_pHost->OnEntitySelected(pEntity);
 	if (pEntity) {
 		FocusCameraOnArea(pEntity->GetPosition(), 5.0f);
 		if (pEntity->Buffs().Has(kNoFramingStatus))

@@ -39,6 +39,8 @@ class IScenarioTouchHost {
 public:
 	virtual CGameWorldScenario* GetTouchWorld() const = 0;
 	virtual CSGCamera* GetTouchCamera() = 0;
+	// An entity was chosen: the screen opens its operative panel on it.
+	virtual void OnEntitySelected(CScenarioEntity* pEntity) { (void)pEntity; }
 
 protected:
 	~IScenarioTouchHost() {}
@@ -189,6 +191,11 @@ public:
 	float PulseAlpha() const { return 0.5f + 0.5f * m_fAbsPulse; }
 	void DrawRally();
 	bool CanOperativeActOn(CScenarioOperative* pOperative, CScenarioEntity* pEntity) const;
+	// The drag as the screen draws it: the operative held and the entity
+	// it would act on if let go now.
+	bool IsDragging() const { return m_Drag.m_bDragging && m_Drag.GetOperative(); }
+	CScenarioEntity* GetDraggedEntity() const;
+	CScenarioEntity* GetDragTarget() const { return IsDragging() ? m_Drag.GetHovered() : nullptr; }
 	void ZoomIn();
 	void ZoomOut();
 
@@ -251,6 +258,10 @@ public:
 	float m_fAbsPulse = 0.0f;
 	float m_fSweep = 0.0f;
 	Vec3f m_vLastDirection = Vec3f(1, 0, 0);
+	// Set when the player sent operatives to the rally marker, or gave a
+	// dragged operative an order; only the lessons clear them.
+	bool m_bSquadRallyIssued = false;
+	bool m_bOperativeDragIssued = false;
 
 private:
 	IScenarioTouchHost* m_pHost;

@@ -3,6 +3,7 @@
 // ground, the squad's bars and the marks on other units.
 #include "engine/scene/SGCamera.h"
 #include "game/draw/Draw3D.h"
+#include "game/scenario/ScenarioCapturePoint.h"
 #include "game/scenario/ScenarioEffect.h"
 #include "game/world/objects/GameLights.h"
 #include "tests/ui/mission/MissionScreenRig.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace vorn;
@@ -175,8 +177,81 @@ TEST(MissionOverlays, AShieldedOperativeShowsTheShieldBarAndAnArmedRadarHidesThe
 	const auto shielded = bars();
 	EXPECT_EQ(shielded.first, 0);
 	EXPECT_GE(shielded.second, 1);
-	screen.GetTouchState().m_bRadarArmed = true;
+	// A scan armed in the menu: its sweep has the screen to itself.
+	pOp->AddAbilities(String("S_t_recon"));
+	pOp->RebuildAbilities();
+	UIScenarioRadialMenu& menu = screen.GetRadialMenu();
+	menu.Open(pOp);
+	menu.m_Armed = SAbilityRef::Find(pOp, String("S_t_recon"));
+	ASSERT_TRUE(menu.IsRadarArmed());
 	EXPECT_TRUE(Drawn([&] { screen.DrawOperativeOverlay(pOp->GetWorldObject()); }).empty());
+}
+
+TEST(MissionOverlays, AnOperativesLabelSaysWhatItDoesAtACapturePoint) {
+	test::CUIRig rig;
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	SMissionRig m(rig);
+	ASSERT_TRUE(m.bReady);
+	CScenarioOperative* pOp = m.AddOperative(2.0f, 2.0f);
+	CScenarioEntity* pBrute = m.Add("/ui_mission.defs.brute", 4.0f, 9.0f);
+	CScenarioEntity* pEntity = m.Add("/ui_mission.defs.uplink", 8.0f, 8.0f);
+	ASSERT_TRUE(pOp && pBrute && pEntity && IsKindOf(pEntity, &CScenarioCapturePoint::s_ClassDesc));
+	CScenarioCapturePoint* pPoint = static_cast<CScenarioCapturePoint*>(pEntity);
+	pPoint->SetFlags(pPoint->GetFlags() | 4);
+	CUIGameplayScenario& screen = m.Screen();
+	m.Frame();
+	const auto lines = [&] {
+		const CUIGameplayScenario::SOperativeLabel label = screen.OperativeLabel(*pOp);
+		std::string out;
+		for (const StringW* pLine : {&label.line1, &label.line2}) {
+			for (I32 i = 0; i < I32(pLine->GetLength()); ++i)
+				out += char((*pLine)[i]);
+			out += "|";
+		}
+		return out + (label.progress >= 0.0f ? std::to_string(int(label.progress * 100.0f + 0.5f)) : "-");
+	};
+
+	// Dragged over the point, it says what letting go would do, whatever
+	// its order.
+	CGameTouchManager manager(nullptr);
+	CGameTouchInput& drag = *manager.GetInput(manager.AddInput(1));
+	drag.m_iState = GESTURE_DRAG_X;
+	drag.m_bDown = true;
+	drag.m_Start.m_vOrigin = Vec3f(2.0f, 10.0f, 2.0f);
+	drag.m_Current.m_vOrigin = drag.m_Previous.m_vOrigin = Vec3f(8.0f, 10.0f, 8.0f);
+	for (STouchSnapshot* pAt : {&drag.m_Start, &drag.m_Current, &drag.m_Previous})
+		pAt->m_vDirection = Vec3f(0.0f, -1.0f, 0.0f);
+	EXPECT_TRUE(screen.GetUX().HandleTouch(drag));
+	ASSERT_EQ(screen.GetUX().GetDraggedEntity(), pOp);
+	ASSERT_EQ(screen.GetUX().GetDragTarget(), pPoint);
+	pOp->OrderAttack(pBrute);
+	EXPECT_EQ(lines(), "Hack|Uplink|-");
+	screen.GetUX().m_Drag.Cancel();
+	EXPECT_NE(lines(), "Hack|Uplink|-");
+	pOp->ClearOrder();
+
+	// Sent to work it: what working it is called, and the point's name.
+	ASSERT_TRUE(pOp->OrderInteract(pPoint, -1));
+	EXPECT_EQ(lines(), "Hack|Uplink|-");
+	// Working it: the progress shows as a blue bar in a box 210 wide.
+	pOp->SetInteractTarget(pPoint, 0);
+	DBRef(pPoint).SetReal("capture_timer", 2.5f);
+	EXPECT_EQ(lines(), "Hacking|Uplink|50");
+	const UI32 blue = PackColor(Color4(1.0f, 0.137f, 0.382f, 0.775f)) & 0xFFFFFFu;
+	const std::vector<SQuad> quads = Drawn([&] { screen.DrawOperativeOverlay(pOp->GetWorldObject()); });
+	const auto has = [&](float w, float h, UI32 rgb) {
+		return std::any_of(quads.begin(), quads.end(), [&](const SQuad& q) {
+			return std::fabs(q.w - w) < 0.01f && std::fabs(q.h - h) < 0.01f && q.rgb == rgb;
+		});
+	};
+	EXPECT_TRUE(has(210.0f, 68.0f, 0)) << "the box, both lines";
+	EXPECT_TRUE(has(105.0f, 34.0f, blue)) << "half the box";
+	// Attacking, it is not said to be working the point.
+	pOp->OrderAttack(pBrute);
+	DBRef(pOp).SetString("target", pBrute->GetName().GetText());
+	DBRef(pOp).SetReal("attack_timer", 1.0f);
+	ASSERT_TRUE(pOp->GetTarget() && pOp->GetAttackTimer() > 0.0f);
+	EXPECT_EQ(lines().rfind("Hacking", 0), std::string::npos);
 }
 
 TEST(MissionOverlays, HostileUnitsShowHealthOnlyWhilePausedAndTargetsArePulsedAndLit) {

@@ -2,6 +2,7 @@
 // by taps and by what the player does, the halt lessons when the squad is
 // engaged, the move-out message, the progress kept in the campaign and the
 // bubble's place.
+#include "game/scenario/ScenarioCapturePoint.h"
 #include "game/scenario/ScenarioObject.h"
 #include "game/scenario/ScenarioObjective.h"
 #include "tests/ui/mission/MissionScreenRig.h"
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 using namespace vorn;
 using namespace vorn::mission_test;
@@ -45,6 +47,33 @@ struct SLessons {
 		}
 		return Text() == text;
 	}
+	// A finger as the touch manager reports it: at the screen point, its
+	// rays straight down onto the ground points. The features keep their
+	// gestures, so the test does too.
+	CGameTouchInput& Gesture(I32 state, const Vec2f& screen, const Vec3f& start, const Vec3f& now) {
+		aspGestures.push_back(MakeRef<CGameTouchInput>(I32(aspGestures.size()) + 1, nullptr));
+		CGameTouchInput& g = *aspGestures.back();
+		g.m_iState = state;
+		g.m_bDown = false;
+		for (STouchSnapshot* pAt : {&g.m_Start, &g.m_Current, &g.m_Previous}) {
+			pAt->m_fX = screen.x;
+			pAt->m_fY = screen.y;
+			pAt->m_vOrigin = (pAt == &g.m_Start ? start : now) + Vec3f(0.0f, 10.0f, 0.0f);
+			pAt->m_vDirection = Vec3f(0.0f, -1.0f, 0.0f);
+		}
+		return g;
+	}
+	// Through the screen's own dispatch, as the application hands it on.
+	bool Touch(CGameTouchInput& g) { return Screen().DispatchInput(g) != 0; }
+	bool TapGround(const Vec3f& at) { return Touch(Gesture(GESTURE_TAP, kWorldPoint, at, at)); }
+	bool TapScreen(const Vec2f& at) { return Touch(Gesture(GESTURE_TAP, at, Vec3f(0, 0, 0), Vec3f(0, 0, 0))); }
+	const SRadialMenuButton* MenuButton(const char* ability) {
+		for (const SRadialMenuButton& b : Screen().GetRadialMenu().GetButtons())
+			if (const CScenarioAbility* p = b.m_Ability.m_Ability.Get())
+				if (p->GetName().Equals(String(ability)) && b.m_fW > 0.0f)
+					return &b;
+		return nullptr;
+	}
 	bool TapBubble() {
 		const Rect& r = Screen().GetBubbleRect();
 		CGameTouchInput tap = SMissionRig::Tap(Vec2f(r.x + r.w * 0.5f, r.y + r.h * 0.5f));
@@ -55,6 +84,9 @@ struct SLessons {
 	CScenarioOperative* pScout = nullptr;
 	CScenarioOperative* pRanger = nullptr;
 	bool bReady = false;
+	std::vector<TSmartPtr<CGameTouchInput>> aspGestures;
+	// Clear of the bubble, the portraits and the HUD's buttons.
+	static inline const Vec2f kWorldPoint = Vec2f(700.0f, 500.0f);
 };
 
 } // namespace tutorial_test
@@ -92,7 +124,13 @@ TEST(MissionTutorial, TheScriptedStepsRunByTapsAndByWhatThePlayerDoes) {
 	EXPECT_EQ(screen.GetHighlightMode(), 1);
 	EXPECT_FALSE(screen.GetTutorialNode().GetBool("tap_skip", true));
 	EXPECT_FALSE(screen.OnTutorialTouch(beside)) << "the HUD and the world get it";
-	screen.GetTouchState().m_bSquadRallyIssued = true;
+	// The rally marker placed, then tapped: the squad goes.
+	EXPECT_TRUE(t.TapGround(Vec3f(10.0f, 0.0f, 10.0f)));
+	ASSERT_TRUE(screen.GetUX().m_Rally.m_bShown);
+	EXPECT_FALSE(screen.GetUX().m_bSquadRallyIssued);
+	EXPECT_TRUE(t.TapGround(Vec3f(10.5f, 0.0f, 10.0f)));
+	EXPECT_TRUE(screen.GetUX().m_bSquadRallyIssued);
+	EXPECT_EQ(t.pScout->GetOrder(), CScenarioOperative::ORDER_MOVE);
 	t.m.Frame();
 	EXPECT_FALSE(screen.IsTutorialMessageShown());
 	EXPECT_EQ(t.Progress(), 3);
@@ -106,23 +144,42 @@ TEST(MissionTutorial, TheScriptedStepsRunByTapsAndByWhatThePlayerDoes) {
 	t.m.Frame();
 	EXPECT_EQ(t.Text(), "tut_scn_single_move");
 	CUIGameplayScenario& again = t.Screen();
-	again.GetTouchState().m_bOperativeDragIssued = true;
+	// A move given by dragging the scout out; dropping it where it stands
+	// would still be an order.
+	t.m.Frame();
+	CGameTouchInput& drag =
+		t.Gesture(GESTURE_DRAG_X, SLessons::kWorldPoint, Vec3f(2.0f, 0.0f, 2.0f), Vec3f(-3.0f, 0.0f, 5.0f));
+	EXPECT_TRUE(t.Touch(drag));
+	EXPECT_TRUE(again.GetUX().m_bOperativeDragIssued);
 	ASSERT_TRUE(t.Until("tut_scn_recon_A"));
 	EXPECT_EQ(again.GetTutorialPointer(), 1) << "the ranger's slot";
 	EXPECT_EQ(again.GetHighlightSlot(), 13);
 	EXPECT_EQ(again.GetHighlightMode(), 3);
-	again.GetTouchState().m_MenuEntity = t.pRanger;
-	again.GetTouchState().m_bReconButton = true;
-	again.GetTouchState().m_vReconButton = Vec2f(400.0f, 300.0f);
+	// The ranger's portrait opens its menu; the hand then points at the
+	// recon button as last drawn.
+	const Vec2f rangerPortrait = again.GetAnchor(1);
+	EXPECT_TRUE(t.TapScreen(rangerPortrait));
+	ASSERT_TRUE(again.GetRadialMenu().IsOpen());
+	EXPECT_EQ(again.GetRadialMenu().GetSelected(), t.pRanger);
 	ASSERT_TRUE(t.Until("tut_scn_recon_B"));
-	EXPECT_EQ(again.GetAnchor(14), Vec2f(400.0f, 300.0f));
+	t.m.Frame(30);
+	const SRadialMenuButton* pRecon = t.MenuButton("S_ranger_recon");
+	ASSERT_TRUE(pRecon);
+	const Vec2f reconCentre(pRecon->m_fX + 0.5f * pRecon->m_fW, pRecon->m_fY + 0.5f * pRecon->m_fH);
+	EXPECT_EQ(again.GetAnchor(14), reconCentre);
 	EXPECT_EQ(again.GetHighlightSlot(), 14);
-	// The menu closing takes the lesson back a step.
-	again.GetTouchState().m_MenuEntity = nullptr;
+	// The same portrait again closes the menu, which takes the lesson back
+	// a step.
+	EXPECT_TRUE(t.TapScreen(rangerPortrait));
+	EXPECT_FALSE(again.GetRadialMenu().IsOpen());
 	ASSERT_TRUE(t.Until("tut_scn_recon_A"));
-	again.GetTouchState().m_MenuEntity = t.pRanger;
+	EXPECT_TRUE(t.TapScreen(rangerPortrait));
 	ASSERT_TRUE(t.Until("tut_scn_recon_B"));
-	again.GetTouchState().m_bRadarArmed = true;
+	t.m.Frame(30);
+	pRecon = t.MenuButton("S_ranger_recon");
+	ASSERT_TRUE(pRecon);
+	EXPECT_TRUE(t.TapScreen(Vec2f(pRecon->m_fX + 0.5f * pRecon->m_fW, pRecon->m_fY + 0.5f * pRecon->m_fH)));
+	EXPECT_TRUE(again.GetRadialMenu().IsRadarArmed());
 	ASSERT_TRUE(t.Until("tut_scn_recon_C"));
 	t.m.Frame(61);
 	EXPECT_TRUE(t.TapBubble());
@@ -244,4 +301,58 @@ TEST(MissionTutorial, OutsideTheLessonsTheSniperNestHintShowsOncePerCampaign) {
 	m.spScreen = nullptr;
 	m.Frame(3);
 	EXPECT_FALSE(m.Screen().IsTutorialMessageShown());
+}
+
+TEST(MissionTutorial, OutsideTheLessonsAStandingCapturePointGivesTheScanHintOnce) {
+	test::CUIRig rig;
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	struct SCase {
+		const char* pszCampaign;
+		bool bCaptured;
+		bool bRangerInNest;
+		const char* pszHint; // null: none
+	};
+	const SCase cases[] = {
+		{"scan_hint_open", false, false, "tut_hint_scientist_scan"},
+		{"scan_hint_taken", true, false, nullptr},
+		// Both in one frame: the nest's hint replaces the scan's, and both count as shown.
+		{"scan_hint_nest", false, true, "tut_hint_sniper_nest"},
+	};
+	for (const SCase& c : cases) {
+		SMissionRig m(rig, c.pszCampaign);
+		ASSERT_TRUE(m.bReady);
+		m.pRun->AddObjectives(String("ui_obj_capture"));
+		CScenarioOperative* pScientist = m.AddOperative(2.0f, 2.0f);
+		CScenarioOperative* pRanger = m.AddOperative(3.0f, 2.0f);
+		CScenarioEntity* pPoint = m.Add("/ui_mission.defs.uplink", 8.0f, 8.0f);
+		ASSERT_TRUE(pScientist && pRanger && pPoint && IsKindOf(pPoint, &CScenarioCapturePoint::s_ClassDesc));
+		DBRef(pScientist).SetString("abilities", "S_scientist_scan");
+		pScientist->RebuildAbilities();
+		DBRef(pRanger).SetString("abilities", "S_ranger_recon");
+		pRanger->RebuildAbilities();
+		SEntityLink capture = MakeObjectiveLink(*m.pRun, String("ui_obj_capture"));
+		ASSERT_TRUE(capture.GetData() && IsKindOf(capture.GetData(), &CScenarioObjectiveData_Capture::s_ClassDesc));
+		static_cast<CScenarioObjectiveData_Capture*>(capture.GetData())->SetTarget(0, pPoint);
+		DBRef(pPoint).SetBool("captured", c.bCaptured);
+		if (c.bRangerInNest) {
+			CScenarioEntity* pTower = m.Add("/ui_mission.defs.watchtower", 6.0f, 6.0f);
+			ASSERT_TRUE(pTower && static_cast<CScenarioObject*>(pTower)->AddOccupant(pRanger));
+		}
+		m.Frame();
+		CUIGameplayScenario& screen = m.Screen();
+		EXPECT_EQ(screen.IsTutorialMessageShown(), c.pszHint != nullptr) << c.pszCampaign;
+		EXPECT_EQ(screen.GetTutorialNode().GetBool("hint_scientist_scan", false), !c.bCaptured) << c.pszCampaign;
+		if (!c.pszHint)
+			continue;
+		EXPECT_STREQ(screen.GetTutorialText().GetKey().GetText(), c.pszHint);
+		EXPECT_TRUE(screen.IsTutorialHint());
+		EXPECT_EQ(screen.GetTutorialPointer(), c.bRangerInNest ? 1 : 0) << "the slot of the one it is about";
+		// Once per campaign: a new screen over the same one stays quiet.
+		m.Frame(61);
+		CGameTouchInput tap = SMissionRig::Tap(Vec2f(5.0f, 5.0f));
+		EXPECT_TRUE(screen.OnTutorialTouch(tap));
+		m.spScreen = nullptr;
+		m.Frame(3);
+		EXPECT_FALSE(m.Screen().IsTutorialMessageShown()) << c.pszCampaign;
+	}
 }
