@@ -8,6 +8,7 @@
 #include "game/scenario/GameWorldScenario.h"
 #include "game/scenario/PathFinderFlood.h"
 #include "game/scenario/ScenarioCamera.h"
+#include "game/scenario/ScenarioCapturePoint.h"
 #include "game/scenario/ScenarioState.h"
 #include "game/scenario/ScenarioUnit.h"
 #include "game/scenario/ScenarioUnitDef.h"
@@ -326,7 +327,19 @@ bool CScenarioRunState::Generate() {
 	for (UI32 i = 0; i < m_aEntityLinks.GetCount(); ++i)
 		m_aEntityLinks[i].OnLayoutComplete();
 
-	// Dormant candidates wait for the capture points that may stand dormant.
+	// Capture points the designer left dormant join the mission standing
+	// inert, so objectives can wake them; other dormant entities stay out.
+	for (UI32 i = 0; i < m_aDormantCandidates.GetCount(); ++i) {
+		CScenarioEntity* pCandidate = m_aDormantCandidates[i].Get();
+		if (!pCandidate)
+			continue;
+		const DBRef def = pCandidate->GetDef();
+		if (!IsKindOf(def.Get(), &CScenarioCapturePointDef::s_ClassDesc) || !def.GetBool("allow_dormant", true))
+			continue;
+		CScenarioEntity* pCopy = AdoptEntity(pCandidate);
+		if (pCopy && IsKindOf(pCopy, &CScenarioCapturePoint::s_ClassDesc))
+			static_cast<CScenarioCapturePoint*>(pCopy)->SetInert(true);
+	}
 	m_aDormantCandidates.RemoveAll();
 	return CompleteSetup(true);
 }

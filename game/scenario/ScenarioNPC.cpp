@@ -120,9 +120,12 @@ bool CScenarioNPC::ShouldStopPathSearch(IAIPathFinder* pFinder) {
 void CScenarioNPC::UpdateDead(Real dt) {
 	m_fAttackTimer += dt;
 	const SAbilityRef current = GetCurrentAbility();
-	// A death ability still running keeps the body (it runs on by itself).
-	if (current.IsBusy() && current.GetUsage() == kUsageOnDeath)
+	// A death ability still running keeps the body; nothing else advances
+	// a dead creature's abilities, so its sequence is run on from here.
+	if (current.IsBusy() && current.GetUsage() == kUsageOnDeath) {
+		current.Update(dt);
 		return;
+	}
 	if (m_fAttackTimer > kBodyTime)
 		Destroy();
 }

@@ -1,6 +1,7 @@
 // A new mission's layout on the fixture level, and where its enemies stand.
 #include "engine/platform/MathDevice.h"
 #include "game/scenario/ScenarioCamera.h"
+#include "game/scenario/ScenarioCapturePoint.h"
 #include "game/scenario/ScenarioState.h"
 #include "tests/scenario/MissionFixture.h"
 
@@ -214,6 +215,25 @@ TEST_F(MissionLayout, SpawnPointsTakeTheirOwnTypeOutsideTheStartArea) {
 	EXPECT_TRUE(RecordsOf("/game.actor.turret").empty());
 	EXPECT_EQ(RecordsOf("/game.actor.grunt").size(), 1u);
 	EXPECT_EQ(spWorld->GetRunState()->GetSpawnPoints().GetCount(), 0u);
+}
+
+TEST_F(MissionLayout, DormantCapturePointsJoinInertAndOtherDormantEntitiesStayOut) {
+	AddLevelEntity("scenario_capture_point", "uplink_1", "/game.actor.uplink", Vec3f(30.5f, 0, 20.5f));
+	AddLevelEntity("scenario_capture_point", "uplink_awake_1", "/game.actor.uplink_awake", Vec3f(30.5f, 0, 24.5f));
+	TSmartPtr<CGameWorldScenario> spWorld = MakeMission(0);
+	const DBRef uplink = Records().FindChild("uplink_1");
+	ASSERT_TRUE(IsKindOf(uplink.Get(), &CScenarioCapturePoint::s_ClassDesc));
+	CScenarioCapturePoint* pPoint = static_cast<CScenarioCapturePoint*>(uplink.Get());
+	EXPECT_TRUE(pPoint->IsInWorld());
+	EXPECT_TRUE(pPoint->IsInert());
+	EXPECT_EQ(pPoint->GetFaction(), 10u);
+	// The record keeps its inert state for a save.
+	EXPECT_TRUE(uplink.GetBool("dormant", false));
+	// A point that may not stand dormant, and a plain dormant entity, make
+	// no record; the list is used up either way.
+	EXPECT_FALSE(Records().FindChild("uplink_awake_1").IsValid());
+	EXPECT_FALSE(Records().FindChild("dormant_1").IsValid());
+	EXPECT_EQ(spWorld->GetRunState()->GetDormantCandidates().GetCount(), 0u);
 }
 
 TEST_F(MissionLayout, WithoutHotspotsNoFreeEnemyIsMade) {

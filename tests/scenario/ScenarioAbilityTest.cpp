@@ -642,3 +642,61 @@ TEST_F(Abilities, TargetPointsAreasAndPreviews) {
 }
 
 } // namespace
+
+TEST_F(Abilities, CreaturesUseTheirHintedAbilitiesAndLieWhileAnOnDeathOneRuns) {
+	const auto creature = [&](const char* name, const Vec3f& at) {
+		CScenarioNPC* pNpc = static_cast<CScenarioNPC*>(Spawn("/game.abl_units.creature", name, at, "scenario_npc"));
+		pNpc->SetThinkTimer(0.0f);
+		return pNpc;
+	};
+	// "travel": used toward a move target more than 5 away, not a nearer one.
+	struct SGoto {
+		Real distance;
+		bool used;
+	};
+	const SGoto gotos[] = {{4.0f, false}, {8.0f, true}};
+	for (const SGoto& g : gotos) {
+		const Vec3f at(5.5f + g.distance, 0, 30.5f);
+		CScenarioNPC* pNpc = creature(g.used ? "hopper_far" : "hopper_near", at);
+		const SAbilityRef hop = Give(pNpc, "hop");
+		pNpc->SetMoveTarget(at + Vec3f(g.distance, 0, 0));
+		ASSERT_TRUE(pNpc->m_bGoto);
+		pNpc->Update(false, 0.01f);
+		EXPECT_EQ(A(hop).IsCoolingDown(D(hop)), g.used) << g.distance;
+	}
+
+	// "invis": used without a target or with one farther than 5.
+	CScenarioNPC* pAlone = creature("fader_alone", Vec3f(5.5f, 0, 5.5f));
+	const SAbilityRef fadeAlone = Give(pAlone, "fade");
+	pAlone->Update(false, 0.01f);
+	EXPECT_TRUE(A(fadeAlone).IsCoolingDown(D(fadeAlone)));
+	struct STarget {
+		Real distance;
+		bool used;
+	};
+	const STarget targets[] = {{3.0f, false}, {8.0f, true}};
+	for (const STarget& t : targets) {
+		const Vec3f at(20.5f, 0, 5.5f + 12.0f * Real(t.used));
+		CScenarioUnit* pSquad = Squad(t.used ? "watched_far" : "watched_near", at + Vec3f(t.distance, 0, 0));
+		CScenarioNPC* pNpc = creature(t.used ? "fader_far" : "fader_near", at);
+		const SAbilityRef fade = Give(pNpc, "fade");
+		pNpc->AddSighting(pSquad, false);
+		pNpc->Update(false, 0.01f);
+		EXPECT_EQ(pNpc->GetTarget(), pSquad) << t.distance;
+		EXPECT_EQ(A(fade).IsCoolingDown(D(fade)), t.used) << t.distance;
+	}
+
+	// A dead creature lies past its five seconds while its on-death
+	// sequence (eight seconds) runs, and goes once it has ended.
+	CScenarioNPC* pDying = creature("dying_creature", Vec3f(30.5f, 0, 30.5f));
+	const SAbilityRef rites = Give(pDying, "long_rites");
+	pDying->Kill();
+	ASSERT_TRUE(rites.IsBusy());
+	for (int i = 0; i < 70; ++i)
+		pDying->Update(false, 0.1f);
+	EXPECT_FALSE(pDying->IsDestroyed());
+	EXPECT_TRUE(rites.IsBusy());
+	for (int i = 0; i < 20 && !pDying->IsDestroyed(); ++i)
+		pDying->Update(false, 0.1f);
+	EXPECT_TRUE(pDying->IsDestroyed());
+}
