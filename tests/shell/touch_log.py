@@ -65,6 +65,19 @@ def main():
             if any(line.startswith("<TC") for line in lines):
                 break
         x11.XCloseDisplay(display)
+        # A loaded machine draws few frames a second: the last drag's release
+        # may still be queued, so the run ends once every press it reported has its lift.
+        deadline = time.monotonic() + 30
+        seen, quiet_since = -1, time.monotonic()
+        while time.monotonic() < deadline:
+            reports = [line for line in lines if line.startswith("<TC")]
+            if len(reports) != seen:
+                seen, quiet_since = len(reports), time.monotonic()
+            begun = sum(1 for line in reports if " BEGIN " in line)
+            ended = sum(1 for line in reports if " END " in line)
+            if begun and ended >= begun and time.monotonic() - quiet_since > 2.0:
+                break
+            time.sleep(0.2)
         time.sleep(0.5)
     fault = end_run(run, 60)
     if fault:
