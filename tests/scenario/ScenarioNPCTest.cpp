@@ -104,7 +104,7 @@ TEST_F(Creatures, ANestSpawnsEveryFourToSixSecondsUntilFiveLive) {
 	}
 }
 
-TEST_F(Creatures, TheFirstSpawnBreaksABreakableNestOnce) {
+TEST_F(Creatures, TheFirstSpawnBreaksABreakableNestAndSpawnFxPicksTheEntrance) {
 	CScenarioNPCGenerator* pNest = MakeNest("/game.actor.mound_nest");
 	ASSERT_TRUE(pNest);
 	ASSERT_TRUE(IsKindOf(pNest->GetWorldObject(), &CGameObject::s_ClassDesc));
@@ -113,9 +113,12 @@ TEST_F(Creatures, TheFirstSpawnBreaksABreakableNestOnce) {
 	EXPECT_FALSE(pMound->IsBroken());
 	ASSERT_GE(RunUntilCount(pNest, 1, 10.0f), 0.0f);
 	EXPECT_TRUE(pMound->IsBroken());
-	// Broken once, it goes on breeding.
-	EXPECT_GE(RunUntilCount(pNest, 2, 10.0f), 0.0f);
+	// Broken once, it goes on breeding; with "spawn_fx" 1 its brood enters
+	// with the other entrance.
+	DBRef(pNest).SetUI32("spawn_fx", 1);
+	ASSERT_GE(RunUntilCount(pNest, 2, 10.0f), 0.0f);
 	EXPECT_TRUE(pMound->IsBroken());
+	EXPECT_EQ(Spawns(pNest).back()->GetActionType(), 0x2000u);
 }
 
 TEST_F(Creatures, ACyclingPaletteTakesItsEntriesInTurnFromTheSecond) {
