@@ -21,7 +21,7 @@ constexpr UI32 kSporeGreen = 0xFF40C080u;
 constexpr UI32 kSporeCap = 0xFF3080E0u;
 constexpr UI32 kNestBrown = 0xFF205080u;
 constexpr UI32 kNestRubble = 0xFF183040u;
-constexpr UI32 kFireOrange = 0xFF1080FFu;
+constexpr UI32 kFireOrange = 0xFF1048FFu;
 
 // A shape of one box mesh; null when the mesh could not be built.
 CSGPolyShape* BoxShape(const char* name, const Vec3f& half, const Vec3f& centre, UI32 colour) {
