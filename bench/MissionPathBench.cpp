@@ -1,7 +1,7 @@
 /*
  * MissionPathBench.cpp: the mission units' path finder (AIPF_Scenario, 80
- * insertions) on three 128 x 128 maps (open ground, a serpentine maze, 30
- * random blocks) among 0, 50 and 150 entities of the run state, beside the
+ * insertions) on three 128 x 128 maps of the fixture writer (open ground,
+ * a serpentine maze, 30 blocks) among 0, 50 and 150 entities of the run state, beside the
  * plain grid A* capped at the same 80 insertions on the same maps, in time
  * per node inserted; MarchClearance rays among 0 and 150 entities beside
  * the tile map's RayMarch alone; and a frame of searches for six squad
@@ -21,11 +21,13 @@
 #include "game/world/character/GameCharacter.h"
 #include "game/world/objects/GameObject.h"
 #include "tests/TestPaths.h"
+#include "tests/scenario/FixtureMaps.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <vector>
@@ -39,32 +41,9 @@ constexpr float kBodyRadius = 0.4f;
 
 enum EMissionMap { MAP_OPEN, MAP_MAZE, MAP_OBSTACLES };
 
-bool MissionBlocked(EMissionMap kind, int x, int z) {
-	if (x == 0 || z == 0 || x == kSide - 1 || z == kSide - 1)
-		return true;
-	switch (kind) {
-	case MAP_MAZE:
-		if (x % 16 == 8)
-			return (x / 16) % 2 == 0 ? z < kSide - 8 : z >= 8;
-		return false;
-	case MAP_OBSTACLES: {
-		// 30 blocks of 4 x 4 at places fixed by the seed, none at the corners.
-		static std::vector<std::pair<int, int>> s_blocks;
-		if (s_blocks.empty()) {
-			std::mt19937 random(30);
-			std::uniform_int_distribution<int> at(12, kSide - 16);
-			while (s_blocks.size() < 30)
-				s_blocks.emplace_back(at(random), at(random));
-		}
-		for (const auto& b : s_blocks)
-			if (x >= b.first && x < b.first + 4 && z >= b.second && z < b.second + 4)
-				return true;
-		return false;
-	}
-	default:
-		return false;
-	}
-}
+// The fixture writer's maps (tests/tools/make_fixtures.py), walled round
+// their border: open ground, a serpentine maze, 30 blocks of 4 x 4.
+const char* const kMissionMapNames[] = {"open_128", "maze_128", "obstacles30_128"};
 
 // A round body of radius 0.5 that counts for every query, as a unit does
 // for another side's searches.
@@ -116,12 +95,11 @@ struct SMissionScene {
 		spWorld = MakeRef<CGameWorldScenario>(host.m_Scenario);
 		spWorld->Init(spDb->GetRoot().FindChild("level"));
 		CTileMap& map = spWorld->GetTileMap();
-		for (int z = 0; z < kSide; ++z)
-			for (int x = 0; x < kSide; ++x)
-				map.GetCell(tilemap::MakeCellKey(float(x), float(z))).m_iBlockHeight =
-					MissionBlocked(kind, x, z) ? 512 : 0;
-		map.SetBounds(0.0f, 0.0f, float(kSide), float(kSide));
-		map.RebuildDistanceField();
+		if (!test::LoadFixtureMap(map, kMissionMapNames[kind])) {
+			std::fprintf(stderr, "MissionPathBench: no fixture map %s under %s/tiles\n", kMissionMapNames[kind],
+				test::paths::Fixtures());
+			std::exit(1);
+		}
 		DBRef records = host.m_Scenario.FindChild("run_state").FindChild("entity");
 		for (I32 i = records.GetChildCount() - 1; i >= 0; --i)
 			records.RemoveChild(records.GetChild(i).GetName().GetText());

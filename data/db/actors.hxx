@@ -237,11 +237,13 @@ node game
 			scenario_npc instance {}
 		}
 		// A nest breeding grunts from the mission palette's "nest"; it
-		// stands where it is put.
+		// stands where it is put, a mound that breaks open at its first
+		// brood.
 		scenario_npc_def mutant_nest
 		{
-			string type = "game_char";
-			res scene { string url = "file:models/samples/walker.qdc"; }
+			string type = "game_obj";
+			bool breakable = true;
+			res mesh { string url = "file:models/samples/nest.qdc"; }
 			uint faction = 1;
 			bool mobile = false;
 			real collision_radius = 1;

@@ -142,6 +142,6 @@ node game
 	}
 	node enemy_enhancements
 	{
-		node e_tough { string mutant_grunt = "tough_hide"; }
+		node e_tough { string mutant_grunt = "thick_hide"; }
 	}
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -278,4 +279,46 @@ TEST(ConsoleCampaign, ASaveTheDiskRefusesIsNamedAndThePreviousSaveStays) {
 	std::filesystem::remove(next);
 	const SRun resumed = RunVornIn(roots, "--resume console --exec 'sim funds 0'");
 	EXPECT_NE(resumed.output.find("added 0, new total is 1100"), std::string::npos) << resumed.output;
+}
+
+namespace {
+
+// The run state's records as a listing shows them: each record's kind and
+// name with its position, in order.
+std::vector<std::string> MissionRecords(const std::string& listing) {
+	const size_t entity = listing.find("node entity");
+	const size_t end = listing.find("\n   }", entity);
+	const std::string records = entity == std::string::npos ? std::string() : listing.substr(entity, end - entity);
+	const std::regex line("\n      (scenario_[a-z_]+ [A-Za-z0-9_]+)\r?\n|\n         (vec3 pos = [^\r\n]*)");
+	std::vector<std::string> found;
+	for (std::sregex_iterator i(records.begin(), records.end(), line), e; i != e; ++i)
+		found.push_back((*i)[1].matched ? (*i)[1].str() : (*i)[2].str());
+	return found;
+}
+
+float TickTimer(const std::string& listing) { return std::stof("0" + ValueOf(listing, "real tick_timer")); }
+
+} // namespace
+
+// A mission quit while it runs is saved with its layout; the resumed run
+// respawns every record where it stood instead of laying the mission out
+// anew (each start draws from a fresh seed, so a new layout would put the
+// grunts elsewhere) and its mission clock goes on from the saved one.
+TEST(ConsoleCampaign, AMissionQuitWhileItRunsResumesItsOwnRecords) {
+	std::vector<std::string> lines;
+	for (const std::string& line : ScriptLines("/examples/mission.txt"))
+		if (line.rfind("ls ", 0) != 0)
+			lines.push_back(line);
+	lines.push_back("ls gamestate.campaign.scenario.run_state r");
+	CTempRoots roots;
+	const SRun saved = RunVornIn(roots, "--campaign easy" + ExecArguments(lines, 0, lines.size()));
+	ASSERT_EQ(saved.exitCode, 0) << saved.output;
+	const SRun resumed = RunVornIn(roots, "--resume console --exec 'ls gamestate.campaign.scenario' --exec 'ls gamestate.campaign.scenario.run_state r'");
+	ASSERT_EQ(resumed.exitCode, 0) << resumed.output;
+	EXPECT_EQ(ValueOf(resumed.output, "uint state"), "1");
+	const std::vector<std::string> before = MissionRecords(saved.output);
+	ASSERT_GE(before.size(), 10u) << saved.output;
+	EXPECT_TRUE(std::find(before.begin(), before.end(), "scenario_npc mutant_grunt") != before.end());
+	EXPECT_EQ(MissionRecords(resumed.output), before);
+	EXPECT_GT(TickTimer(resumed.output), TickTimer(saved.output));
 }

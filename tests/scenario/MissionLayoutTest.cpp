@@ -3,6 +3,7 @@
 #include "game/scenario/ScenarioCamera.h"
 #include "game/scenario/ScenarioCapturePoint.h"
 #include "game/scenario/ScenarioState.h"
+#include "tests/scenario/FixtureMaps.h"
 #include "tests/scenario/MissionFixture.h"
 
 #include <gtest/gtest.h>
@@ -247,22 +248,9 @@ TEST_F(MissionLayout, ThePositionTestKeepsTheStartAreaByWalkingDistance) {
 	HandOver("", 0, "none");
 	TSmartPtr<CGameWorldScenario> spWorld = MakeMission(0);
 	CScenarioRunState* pRun = spWorld->GetRunState();
-	// A wall between the start and a point 3 units north; the way round
-	// through the gap at the east end walks about 12.
-	DrawBlocks(*spWorld, {
-		"..............",
-		"..............",
-		"..............",
-		"..............",
-		"..............",
-		"..............",
-		"..............",
-		"###########...",
-		"..............",
-		"..............",
-		"..............",
-		"..............",
-	});
+	// "corridor": a wall between the start and a point 3 units north; the
+	// way round through the gap at the east end walks about 12.
+	ASSERT_TRUE(LoadFixtureMap(spWorld->GetTileMap(), "corridor"));
 	const Vec3f start(4.5f, 0, 5.5f);
 	pRun->SetClearanceRadius(0.5f);
 	pRun->SetStartArea(start, 10.0f, 8.0f);

@@ -4,6 +4,7 @@
 #include "game/scenario/PathFinderScenario.h"
 #include "game/scenario/ScenarioCapturePoint.h"
 #include "game/scenario/ScenarioUnit.h"
+#include "tests/scenario/FixtureMaps.h"
 #include "tests/scenario/MissionFixture.h"
 
 #include <cmath>
@@ -42,14 +43,9 @@ class MissionQueries : public test::MissionFixture {
 protected:
 	MissionQueries() {
 		m_spWorld = MakeMission(0);
-		// A one-cell wall at x = 20 from z = 0 to 29 in a 60 x 60 field.
-		CTileMap& map = m_spWorld->GetTileMap();
-		for (int z = 0; z < 60; ++z)
-			for (int x = 0; x < 60; ++x)
-				map.GetCell(tilemap::MakeCellKey(float(x), float(z))).m_iBlockHeight =
-				    (x == 20 && z < 30) ? 512 : 0;
-		map.SetBounds(0.0f, 0.0f, 60.0f, 60.0f);
-		map.RebuildDistanceField();
+		// "thin_wall": a one-cell wall at x = 20 from z = 0 to 29 in a 60 x 60
+		// field.
+		EXPECT_TRUE(test::LoadFixtureMap(m_spWorld->GetTileMap(), "thin_wall"));
 		// The fixture's own records stay out of the way.
 		for (I32 i = Records().GetChildCount() - 1; i >= 0; --i)
 			Records().RemoveChild(Records().GetChild(i).GetName().GetText());

@@ -2,7 +2,7 @@
 // dead owners, occupants, targets), execution through the command list,
 // scopes and sequences, hit reactions that strike back, and the effects an
 // ability or a unit fires (instant, delayed, travelling, streaks, leaps,
-// area hits with falloff).
+// area hits with falloff), and the creatures that use them by their hints.
 #include "engine/render/RenderContext.h"
 #include "game/scenario/InfluenceFilter.h"
 #include "game/scenario/ScenarioEffect.h"

@@ -2,6 +2,7 @@
 #include "engine/platform/MathDevice.h"
 #include "game/scenario/ScenarioState.h"
 #include "game/scenario/ScenarioUnitDef.h"
+#include "game/world/objects/GameObject.h"
 #include "tests/scenario/MissionFixture.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,23 @@ TEST_F(Creatures, ANestSpawnsEveryFourToSixSecondsUntilFiveLive) {
 		pNest->Destroy();
 		DBRef(pNest).RemoveFromParent();
 	}
+}
+
+TEST_F(Creatures, TheFirstSpawnBreaksABreakableNestAndSpawnFxPicksTheEntrance) {
+	CScenarioNPCGenerator* pNest = MakeNest("/game.actor.mound_nest");
+	ASSERT_TRUE(pNest);
+	ASSERT_TRUE(IsKindOf(pNest->GetWorldObject(), &CGameObject::s_ClassDesc));
+	const CGameObject* pMound = static_cast<const CGameObject*>(pNest->GetWorldObject());
+	ASSERT_TRUE(pMound->IsBreakable());
+	EXPECT_FALSE(pMound->IsBroken());
+	ASSERT_GE(RunUntilCount(pNest, 1, 10.0f), 0.0f);
+	EXPECT_TRUE(pMound->IsBroken());
+	// Broken once, it goes on breeding; with "spawn_fx" 1 its brood enters
+	// with the other entrance.
+	DBRef(pNest).SetUI32("spawn_fx", 1);
+	ASSERT_GE(RunUntilCount(pNest, 2, 10.0f), 0.0f);
+	EXPECT_TRUE(pMound->IsBroken());
+	EXPECT_EQ(Spawns(pNest).back()->GetActionType(), 0x2000u);
 }
 
 TEST_F(Creatures, ACyclingPaletteTakesItsEntriesInTurnFromTheSecond) {

@@ -2,6 +2,7 @@
 // speed, rooted or without speed, giving up or trying again when stuck, and
 // reporting their searches to the run state. Fixed steps of 1/60 s.
 #include "game/scenario/ScenarioUnitDef.h"
+#include "tests/scenario/FixtureMaps.h"
 #include "tests/scenario/MissionFixture.h"
 
 #include <algorithm>
@@ -49,15 +50,9 @@ protected:
 		map.RebuildDistanceField();
 	}
 
-	// The wall x = 20 from z = 14 to 25 and its foot z = 25 from x = 14.
-	void DrawLWall() {
-		CTileMap& map = m_spWorld->GetTileMap();
-		for (int z = 14; z < 26; ++z)
-			map.GetCell(tilemap::MakeCellKey(20.0f, float(z))).m_iBlockHeight = 512;
-		for (int x = 14; x < 21; ++x)
-			map.GetCell(tilemap::MakeCellKey(float(x), 25.0f)).m_iBlockHeight = 512;
-		map.RebuildDistanceField();
-	}
+	// "l_wall": the wall x = 20 from z = 14 to 25 and its foot z = 25 from
+	// x = 14, on a 40 x 40 field.
+	void DrawLWall() { ASSERT_TRUE(test::LoadFixtureMap(m_spWorld->GetTileMap(), "l_wall")); }
 
 	CScenarioUnit* Spawn(const char* def, const char* name, const Vec3f& position) {
 		const DBRef node = Records().CreateChild("scenario_unit", name);

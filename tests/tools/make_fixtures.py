@@ -560,6 +560,95 @@ def box_table_tiles() -> bytes:
     return tile_map_of(cells)
 
 
+def tile_map_drawn(width: int, depth: int, blocked) -> bytes:
+    """A version-512 map of the cells world x 0..width-1, z 0..depth-1 (the
+    chunks that hold them; their other cells are flat ground): blocked(x, z)
+    cells carry a block 2 units high, the rest are flat ground. The readers
+    set the bounds to the drawing and rebuild the distance field."""
+    out = tile_header(512)
+    first = 0x7FFF // 16
+    for cz in range(first, (depth - 1 + 0x7FFF) // 16 + 1):
+        for cx in range(first, (width - 1 + 0x7FFF) // 16 + 1):
+            out += struct.pack("<I", cx | (cz << 12))
+            for i in range(16):
+                for j in range(16):
+                    x = cx * 16 + i - 0x7FFF
+                    z = cz * 16 + j - 0x7FFF
+                    inside = 0 <= x < width and 0 <= z < depth
+                    block = 512 if inside and blocked(x, z) else 0
+                    out += tile_cell(512, 0, block, 0, 0, bytes(4), 0, b"\xff" * 8)
+    return out
+
+
+def drawn_rows(rows):
+    """blocked(x, z) of a drawing whose rows run along x, row z from 0."""
+    return lambda x, z: rows[z][x] == "#"
+
+
+MISSION_SIDE = 128
+
+
+def mission_border(x: int, z: int) -> bool:
+    return x in (0, MISSION_SIDE - 1) or z in (0, MISSION_SIDE - 1)
+
+
+def mission_maze(x: int, z: int) -> bool:
+    """A serpentine: a wall every 16 cells along x (at x = 8, 24, ...),
+    open at the far end for even ones and at the near end for odd ones."""
+    if mission_border(x, z):
+        return True
+    if x % 16 == 8:
+        return z < MISSION_SIDE - 8 if (x // 16) % 2 == 0 else z >= 8
+    return False
+
+
+def mission_obstacle_blocks():
+    """30 blocks of 4 x 4 at places drawn from a fixed LCG, none nearer the
+    corners than 12 cells, so both ends of a corner-to-corner search are free."""
+    state = 30
+    blocks = []
+    while len(blocks) < 30:
+        pair = []
+        for _ in range(2):
+            state = (state * 1103515245 + 12345) & 0x7FFFFFFF
+            pair.append(12 + (state >> 8) % (MISSION_SIDE - 16 - 12 + 1))
+        blocks.append(tuple(pair))
+    return blocks
+
+
+MISSION_OBSTACLES = mission_obstacle_blocks()
+
+
+def mission_obstacles(x: int, z: int) -> bool:
+    if mission_border(x, z):
+        return True
+    return any(bx <= x < bx + 4 and bz <= z < bz + 4 for bx, bz in MISSION_OBSTACLES)
+
+
+def write_mission_maps(out: str) -> None:
+    """tiles/: the mission units' maps, each drawn from world (0, 0):
+    l_wall (40 x 40: a wall x = 20 from z = 14 to 25 and its foot z = 25
+    from x = 14 to 20), thin_wall (60 x 60: a wall one cell thick x = 20
+    from z = 0 to 29), corridor (14 x 12: a wall along z = 7 from x = 0 to
+    10, the way round open at its east end), and three of 128 x 128 walled
+    round their border: open_128, maze_128 (mission_maze) and
+    obstacles30_128 (mission_obstacles)."""
+    folder = os.path.join(out, "tiles")
+    os.makedirs(folder, exist_ok=True)
+    corridor = ["." * 14] * 7 + ["###########..."] + ["." * 14] * 4
+    maps = {
+        "l_wall": (40, 40, lambda x, z: (x == 20 and 14 <= z <= 25) or (z == 25 and 14 <= x <= 20)),
+        "thin_wall": (60, 60, lambda x, z: x == 20 and z < 30),
+        "corridor": (14, 12, drawn_rows(corridor)),
+        "open_128": (MISSION_SIDE, MISSION_SIDE, mission_border),
+        "maze_128": (MISSION_SIDE, MISSION_SIDE, mission_maze),
+        "obstacles30_128": (MISSION_SIDE, MISSION_SIDE, mission_obstacles),
+    }
+    for name, (width, depth, blocked) in maps.items():
+        with open(os.path.join(folder, name + ".tiles"), "wb") as f:
+            f.write(tile_map_drawn(width, depth, blocked))
+
+
 def write_tile_maps(out: str) -> None:
     """tiles/: blobs of the tile map, with and without the container header."""
     folder = os.path.join(out, "tiles")
@@ -581,6 +670,7 @@ def write_tile_maps(out: str) -> None:
         + tile_sample_chunk(512)[:4] + bytes(256 * 24))
     put("worldmap_64.tiles", world_map_tiles())
     put("boxes.tiles", box_table_tiles())
+    write_mission_maps(out)
 
 
 # --- collision slots of game object definitions ("coll0" ...) ------------------

@@ -15,7 +15,8 @@
 //              (Title.h).
 //   intro.qdc  the intro cutscene: ground, three blocks and its cameras
 //              (Intro.h).
-//   jungle_crate.qdc, terminal.qdc, spore_pod.qdc the missions' level objects (Objects.h).
+//   jungle_crate.qdc, terminal.qdc, spore_pod.qdc, nest.qdc, fire_patch.qdc the missions'
+//              level objects (Objects.h).
 //   door.qdc   the missions' door with its two leaves (Gate.h).
 //   worldmap.qdc the world map's terrain over the tile-map blob WORLDMAP_TILES
 //              (Worldmap.h); written only when that file is named.
@@ -162,7 +163,9 @@ int main(int argc, char** argv) {
 		if (!WriteModel(manager, device, "models/samples/jungle_crate.qdc", BuildJungleCrate()) ||
 			!WriteModel(manager, device, "models/samples/terminal.qdc", BuildTerminal()) ||
 			!WriteModel(manager, device, "models/samples/spore_pod.qdc", BuildSporePod()) ||
-			!WriteModel(manager, device, "models/samples/door.qdc", BuildMissionDoor()))
+			!WriteModel(manager, device, "models/samples/door.qdc", BuildMissionDoor()) ||
+			!WriteModel(manager, device, "models/samples/nest.qdc", BuildNest()) ||
+			!WriteModel(manager, device, "models/samples/fire_patch.qdc", BuildFirePatch()))
 			status = 1;
 		if (argc >= 3) {
 			std::string error;

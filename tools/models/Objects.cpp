@@ -4,6 +4,9 @@
 #include "engine/scene/mesh/SGPolyShape.h"
 #include "tools/models/MeshModels.h"
 
+#include <cmath>
+#include <vector>
+
 namespace vorn {
 
 namespace {
@@ -16,6 +19,9 @@ constexpr UI32 kScreenGreen = 0xFF30E030u;
 constexpr UI32 kScreenDark = 0xFF202020u;
 constexpr UI32 kSporeGreen = 0xFF40C080u;
 constexpr UI32 kSporeCap = 0xFF3080E0u;
+constexpr UI32 kNestBrown = 0xFF205080u;
+constexpr UI32 kNestRubble = 0xFF183040u;
+constexpr UI32 kFireOrange = 0xFF1048FFu;
 
 // A shape of one box mesh; null when the mesh could not be built.
 CSGPolyShape* BoxShape(const char* name, const Vec3f& half, const Vec3f& centre, UI32 colour) {
@@ -51,7 +57,55 @@ TSmartPtr<CAnimationData> StillClip(UI32 frames) {
 	return spClip;
 }
 
+// A flat disc of the radius just above the ground, facing up; its
+// triangles are written both ways round so no culling hides it.
+TSmartPtr<CPolyMesh> BuildDisc(float radius, UI32 colour) {
+	constexpr int kSegments = 24;
+	constexpr float kLift = 0.02f;
+	std::vector<SModelVertex> vertices;
+	vertices.push_back({{0.0f, kLift, 0.0f}, {0.0f, 1.0f, 0.0f}, colour, {0.5f, 0.5f}});
+	for (int i = 0; i < kSegments; ++i) {
+		const float a = 6.2831853f * float(i) / float(kSegments);
+		const float c = std::cos(a), s = std::sin(a);
+		vertices.push_back({{radius * c, kLift, radius * s}, {0.0f, 1.0f, 0.0f}, colour, {0.5f + 0.5f * c, 0.5f + 0.5f * s}});
+	}
+	std::vector<UI16> indices;
+	for (int i = 0; i < kSegments; ++i) {
+		const UI16 a = UI16(1 + i), b = UI16(1 + (i + 1) % kSegments);
+		for (UI16 index : {UI16(0), b, a, UI16(0), a, b})
+			indices.push_back(index);
+	}
+	return BuildVertexColourMesh(vertices, indices);
+}
+
 } // namespace
+
+TSmartPtr<CSGNode> BuildNest() {
+	TSmartPtr<CSGNode> spNest = MakeRef<CSGNode>("nest");
+	CSGPolyShape* pIntact = BoxShape("intact", Vec3f(0.8f, 0.5f, 0.8f), Vec3f(0, 0.5f, 0), kNestBrown);
+	CSGPolyShape* pBroken = BoxShape("broken", Vec3f(1.0f, 0.1f, 1.0f), Vec3f(0, 0.1f, 0), kNestRubble);
+	if (!pIntact || !pBroken) {
+		delete pIntact;
+		delete pBroken;
+		return nullptr;
+	}
+	spNest->AddChild(pIntact);
+	spNest->AddChild(pBroken);
+	spNest->UpdateFromRoot(nullptr, SG_UPDATE_FORCE);
+	return spNest;
+}
+
+TSmartPtr<CSGNode> BuildFirePatch() {
+	TSmartPtr<CPolyMesh> spDisc = BuildDisc(1.2f, kFireOrange);
+	if (!spDisc)
+		return nullptr;
+	TSmartPtr<CSGNode> spPatch = MakeRef<CSGNode>("fire_patch");
+	CSGPolyShape* pShape = new CSGPolyShape("flames");
+	pShape->SetMesh(spDisc);
+	spPatch->AddChild(pShape);
+	spPatch->UpdateFromRoot(nullptr, SG_UPDATE_FORCE);
+	return spPatch;
+}
 
 TSmartPtr<CSGNode> BuildJungleCrate() {
 	TSmartPtr<CSGNode> spCrate = MakeRef<CSGNode>("jungle_crate");

@@ -6,6 +6,9 @@
  * root plays "on", "off" and "progress") whose screen shows green while
  * "active" and dark while "inactive", with the node "FX_lamp" above it and
  * "use_point" before the screen, where an operative stands to work it.
+ * nest.qdc: a creature nest whose node "intact" is a brown mound and
+ * "broken" a low dark slab of its remains. fire_patch.qdc: an orange disc
+ * lying on the ground, the fire a shell leaves.
  */
 #pragma once
 
@@ -19,5 +22,7 @@ TSmartPtr<CSGNode> BuildJungleCrate();
 TSmartPtr<CSGAnimation> BuildTerminal();
 // The mission's contact pickup: a small pod under a cap.
 TSmartPtr<CSGNode> BuildSporePod();
+TSmartPtr<CSGNode> BuildNest();
+TSmartPtr<CSGNode> BuildFirePatch();
 
 } // namespace vorn
