@@ -164,8 +164,15 @@ TEST(MissionAlerts, AnOperativeIsWarnedOncePerFallAndTheWarningMayPause) {
 }
 
 TEST(MissionAlerts, MovingOutEndsAtOnceOrAsksWhileAnObjectiveIsOpen) {
-	test::CUIRig rig;
+	// The mixer loads the interface's sounds, so the action sample is heard.
+	test::SUIRigOptions options;
+	options.m_bMixer = true;
+	test::CUIRig rig(options);
 	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	const auto actionSamples = [&] {
+		const std::vector<std::string> sounds = rig.PlayingSounds();
+		return std::count(sounds.begin(), sounds.end(), std::string("sounds/menu_action.wav"));
+	};
 	struct SCase {
 		I32 done, lost;
 		bool bOpen;
@@ -183,8 +190,10 @@ TEST(MissionAlerts, MovingOutEndsAtOnceOrAsksWhileAnObjectiveIsOpen) {
 		test::CQuestionSpy spy(rig.App().GetMainDatabase());
 		m.spWorld->SetState(SCN_PHASE_RUNNING);
 		m.spWorld->SetOutcome(0);
+		const auto before = actionSamples();
 		m.Screen().RequestRetreat();
 		if (!c.bOpen) {
+			EXPECT_EQ(actionSamples(), before + 1);
 			EXPECT_TRUE(spy.m_Lines.empty());
 			EXPECT_EQ(m.spWorld->GetState(), UI32(SCN_PHASE_OVER));
 			EXPECT_EQ(m.spWorld->GetOutcome(), c.wantOutcome);
@@ -200,6 +209,7 @@ TEST(MissionAlerts, MovingOutEndsAtOnceOrAsksWhileAnObjectiveIsOpen) {
 		rig.Console("");
 		EXPECT_EQ(m.spWorld->GetState(), UI32(SCN_PHASE_RUNNING));
 		rig.Console("ui_action_evac_nowarn ");
+		EXPECT_EQ(actionSamples(), before) << "the answer ends it without the sample";
 		EXPECT_EQ(m.spWorld->GetState(), UI32(SCN_PHASE_OVER));
 		EXPECT_EQ(m.spWorld->GetOutcome(), UI32(SCN_OUTCOME_RETREAT));
 		EXPECT_TRUE(MakeObjectiveLink(*m.pRun, String("ui_obj_open")).IsFailed());

@@ -12,9 +12,11 @@
 #include "game/scenario/GameWorldScenario.h"
 #include "game/scenario/ScenarioCamera.h"
 #include "game/scenario/ScenarioHost.h"
+#include "game/scenario/ScenarioObjective.h"
 #include "game/scenario/ScenarioUnit.h"
 #include "game/ui/gameplay/UIAppHost.h"
 #include "game/ui/mission/UIScenarioRadialMenu.h"
+#include "game/world/tilemap/TileMap.h"
 #include "tests/ui/UITestSupport.h"
 #include "tests/ui/rig/UIRig.h"
 
@@ -584,6 +586,97 @@ TEST(RadialMenu, TheRadarSweepsPulsesAndKeepsBlipsOfLiveHostiles) {
 	EXPECT_EQ(radar.m_iMode, SScenarioRadar::MODE_PULSE);
 	EXPECT_FALSE(radar.m_bGrid);
 	EXPECT_FLOAT_EQ(radar.m_fOpacity, 0.5f) << "rising over a second";
+}
+
+TEST(RadialMenu, AnAimThatNeedsAGroundPathStopsShortOfAWall) {
+	CUIRig rig;
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	SRadialMission m(rig);
+	ASSERT_TRUE(m.bReady);
+	// Open ground 40 x 40 with a wall along z = 8 for x below 16.
+	CTileMap& map = m.spWorld->GetTileMap();
+	for (int z = 0; z < 40; ++z)
+		for (int x = 0; x < 40; ++x)
+			map.GetCell(tilemap::MakeCellKey(float(x), float(z))).m_iBlockHeight = (z == 8 && x < 16) ? 512 : 0;
+	map.SetBounds(0.0f, 0.0f, 40.0f, 40.0f);
+	map.RebuildDistanceField();
+	CScenarioOperative* pOp = m.AddOperative("/ui_mission.defs.op", Vec3f(5, 0, 5), "t_leap");
+	ASSERT_NE(pOp, nullptr);
+	const Vec3f e = pOp->GetPosition();
+	struct SCase {
+		const char* what;
+		Vec3f point;
+		float wantDistance;
+		bool bInvalid;
+	};
+	const SCase cases[] = {
+		{"along the wall: as far as the finger", e + Vec3f(3, 0, 0), 3.0f, false},
+		{"through the wall: at its face", e + Vec3f(0, 0, 6), 3.0f, true},
+	};
+	for (const SCase& c : cases) {
+		m.OpenOn(pOp);
+		const SRadialMenuButton* pLeap = m.Find("t_leap");
+		ASSERT_NE(pLeap, nullptr);
+		RadialDragTo(m, ButtonCentre(*pLeap), c.point, false);
+		ASSERT_TRUE(m.menu.m_bAiming) << c.what;
+		const Vec3f d = m.menu.m_vAimPoint - e;
+		EXPECT_NEAR(std::sqrt(d.x * d.x + d.z * d.z), c.wantDistance, 0.05f) << c.what;
+		EXPECT_EQ(m.menu.m_bAimInvalid, c.bInvalid) << c.what;
+		m.menu.Close();
+		m.menu.Update(1.0f);
+	}
+}
+
+TEST(RadialMenu, AnObjectiveScanFindsWhatTheOpenObjectivesStillWant) {
+	CUIRig rig;
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	SRadialMission m(rig);
+	ASSERT_TRUE(m.bReady);
+	CScenarioOperative* pOp = m.AddOperative("/ui_mission.defs.op", Vec3f(5, 0, 9), "T_t_goals");
+	ASSERT_NE(pOp, nullptr);
+	const auto add = [&](const char* def, const Vec3f& at) {
+		Matrix43 frame = Matrix43::Identity();
+		frame.SetRow(3, at);
+		return m.pRun->CreateEntity(CEngineGameApp::GetDBRef(def), frame, true);
+	};
+	CScenarioEntity* pStanding = add("/ui_mission.defs.uplink", Vec3f(8, 0, 8));
+	CScenarioEntity* pTaken = add("/ui_mission.defs.uplink", Vec3f(10, 0, 8));
+	CScenarioEntity* pBrute = add("/ui_mission.defs.brute", Vec3f(3, 0, 12));
+	CScenarioUnit* pFallen = static_cast<CScenarioUnit*>(add("/ui_mission.defs.brute", Vec3f(4, 0, 12)));
+	ASSERT_TRUE(pStanding && pTaken && pBrute && pFallen);
+	DBRef(pTaken).SetBool("captured", true);
+	pFallen->Kill();
+	m.pRun->AddObjectives(String("ui_obj_capture,ui_obj_kill"));
+	SEntityLink capture = MakeObjectiveLink(*m.pRun, String("ui_obj_capture"));
+	SEntityLink kill = MakeObjectiveLink(*m.pRun, String("ui_obj_kill"));
+	ASSERT_TRUE(capture.GetData() && kill.GetData());
+	auto* pCapture = static_cast<CScenarioObjectiveData_Capture*>(capture.GetData());
+	pCapture->SetTarget(0, pStanding);
+	pCapture->SetTarget(1, pTaken);
+	auto* pKill = static_cast<CScenarioObjectiveData_Kill*>(kill.GetData());
+	pKill->m_aTargets.Add(TWeakRef<CScenarioUnit>(static_cast<CScenarioUnit*>(pBrute)));
+	pKill->m_aTargets.Add(TWeakRef<CScenarioUnit>(pFallen));
+
+	m.OpenOn(pOp);
+	RadialTap(m.menu, ButtonCentre(*m.Find("T_t_goals")));
+	ASSERT_TRUE(m.menu.IsRadarArmed());
+	const auto found = [&] {
+		std::vector<const void*> out;
+		for (const SRadarBlip& blip : m.menu.m_Radar.m_aBlips)
+			out.push_back(blip.m_pObject);
+		std::sort(out.begin(), out.end());
+		return out;
+	};
+	for (int i = 0; i < 60; ++i)
+		m.menu.Update(1.0f / 60.0f);
+	// Not the taken point, the fallen target, nor hostiles no objective names.
+	std::vector<const void*> want = {pStanding, pBrute};
+	std::sort(want.begin(), want.end());
+	EXPECT_EQ(found(), want);
+	// A done objective wants nothing more.
+	capture.GetData()->m_iRating = 1;
+	m.menu.Update(1.0f / 60.0f);
+	EXPECT_EQ(found(), std::vector<const void*>{pBrute});
 }
 
 TEST(RadialRadar, APulseLightsABlipOnceItsFrontHasPassed) {
