@@ -18,6 +18,7 @@
 #include "game/ui/mission/UIScenarioRadialMenu.h"
 #include "game/world/tilemap/TileMap.h"
 #include "tests/ui/UITestSupport.h"
+#include "tests/ui/mission/MissionScreenRig.h"
 #include "tests/ui/rig/UIRig.h"
 
 #include <gtest/gtest.h>
@@ -677,6 +678,82 @@ TEST(RadialMenu, AnObjectiveScanFindsWhatTheOpenObjectivesStillWant) {
 	capture.GetData()->m_iRating = 1;
 	m.menu.Update(1.0f / 60.0f);
 	EXPECT_EQ(found(), std::vector<const void*>{pBrute});
+}
+
+TEST(RadialMenu, HoldingASkillsButtonShowsItsCardInTheCornerBox) {
+	CUIRig rig;
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	mission_test::SMissionRig m(rig, "info_box_campaign");
+	ASSERT_TRUE(m.bReady);
+	// A campaign ranger whose first level's skills list the recon scan,
+	// and the mission's operative of its name.
+	const DBRef barracks = m.pSim->GetCampaignNode().FindChild("stations").FindChild("barracks");
+	ASSERT_TRUE(barracks.IsValid());
+	const DBRef sim = barracks.CreateChild("sim_Operative", "info_ranger");
+	sim.SetString("role", "ranger");
+	sim.SetString("station", "barracks");
+	sim.SetUI32("level", 1);
+	sim.SetUI32("health", 80);
+	sim.SetUI32("morale", 50);
+	CScenarioOperative* pOp = m.AddOperative(5.0f, 5.0f);
+	ASSERT_NE(pOp, nullptr);
+	ASSERT_TRUE(DBRef(pOp).Rename("info_ranger"));
+	ASSERT_NE(pOp->GetSimOperative(), nullptr);
+	pOp->AddAbilities(String("S_ranger_recon,t_frag"));
+	pOp->RebuildAbilities();
+	CUIGameplayScenario& screen = m.Screen();
+	UIScenarioRadialMenu& menu = screen.GetRadialMenu();
+	m.Frame();
+	menu.Open(pOp);
+	m.Frame(30);
+	IUIAppHost* pHost = GetUIAppHost();
+	CDrawBase* pDraw = pHost ? pHost->GetUIDraw() : nullptr;
+	ASSERT_TRUE(pDraw);
+	const RectI& view = pDraw->GetViewport();
+	const Rect box(float(view.x + view.w) - 20.0f - 253.0f, float(view.y + view.h) - 20.0f - 362.0f, 253.0f, 362.0f);
+	// The quads of one HUD pass lying wholly in the box.
+	const auto inBox = [&] {
+		std::vector<SDrawVertex> corners;
+		pDraw->DrawBeginUntracked();
+		pDraw->SetVertexCallback(
+			[](SDrawVertex* pCorner, void* pUser) { static_cast<std::vector<SDrawVertex>*>(pUser)->push_back(*pCorner); },
+			&corners);
+		screen.DrawHUD(pDraw);
+		pDraw->ClearVertexCallback();
+		pDraw->DrawEndUntracked(0);
+		int count = 0;
+		for (size_t i = 0; i + 3 < corners.size(); i += 4) {
+			bool bInside = true;
+			for (size_t k = i; k < i + 4; ++k)
+				bInside = bInside && corners[k].x >= box.x - 0.5f && corners[k].x <= box.x + box.w + 0.5f &&
+					corners[k].y >= box.y - 0.5f && corners[k].y <= box.y + box.h + 0.5f;
+			count += bInside;
+		}
+		return count;
+	};
+	EXPECT_EQ(inBox(), 0) << "nothing held, nothing armed";
+	struct SCase {
+		const char* pszAbility;
+		bool bCard;
+	};
+	// A skill of the campaign operative has a card; a plain ability none.
+	for (const SCase& c : {SCase{"S_ranger_recon", true}, SCase{"t_frag", false}}) {
+		const SRadialMenuButton* pButton = nullptr;
+		for (const SRadialMenuButton& b : menu.GetButtons())
+			if (const CScenarioAbility* p = b.m_Ability.m_Ability.Get())
+				if (p->GetName().Equals(String(c.pszAbility)) && b.m_fW > 0.0f)
+					pButton = &b;
+		ASSERT_NE(pButton, nullptr) << c.pszAbility;
+		SRadialTouch hold;
+		const Vec2f at = ButtonCentre(*pButton);
+		hold.At(at, at, GESTURE_HOLD, true, 0.3f);
+		EXPECT_TRUE(menu.OnTouch(hold.input));
+		ASSERT_TRUE(menu.m_Info.IsLive()) << c.pszAbility;
+		EXPECT_EQ(inBox() > 0, c.bCard) << c.pszAbility;
+		hold.input.m_bDown = false;
+		menu.OnTouch(hold.input);
+		EXPECT_EQ(inBox(), 0) << "let go";
+	}
 }
 
 TEST(RadialRadar, APulseLightsABlipOnceItsFrontHasPassed) {
