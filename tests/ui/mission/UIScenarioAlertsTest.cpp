@@ -139,7 +139,7 @@ TEST(MissionAlerts, AnOperativeIsWarnedOncePerFallAndTheWarningMayPause) {
 		CScenarioOperative* pOp = m.AddOperative(5.0f, 7.0f);
 		ASSERT_NE(pOp, nullptr);
 		CUIGameplayScenario& screen = m.Screen();
-		m.pCamera->SetPan(Vec3f(0, 0, 0));
+		screen.GetUX().m_Pan.m_bActive = false;
 		const auto step = [&](UI32 health) {
 			pOp->Stats().health = health;
 			const size_t before = Cards(screen.GetMessages()).size();
@@ -152,7 +152,11 @@ TEST(MissionAlerts, AnOperativeIsWarnedOncePerFallAndTheWarningMayPause) {
 		EXPECT_FALSE(m.pRun->IsPaused(SCN_PAUSE_PLAYER));
 		EXPECT_EQ(step(0), "1 scn_msg_warning scn_msg_health_critical");
 		EXPECT_EQ(m.pRun->IsPaused(SCN_PAUSE_PLAYER), bPause);
-		EXPECT_EQ(m.pCamera->GetPan() == pOp->GetPosition(), bPause);
+		// The camera eases to it.
+		EXPECT_EQ(screen.GetUX().m_Pan.m_bActive, bPause);
+		if (bPause) {
+			EXPECT_EQ(screen.GetUX().m_Pan.m_vTarget, pOp->GetPosition());
+		}
 		EXPECT_EQ(step(0), "");
 		EXPECT_EQ(step(20), "") << "still critical";
 		EXPECT_EQ(step(70), "") << "not yet above 0.7";
