@@ -7,7 +7,6 @@
 #include "engine/draw/DrawBase.h"
 #include "engine/platform/EngineGameApp.h"
 #include "game/scenario/GameWorldScenario.h"
-#include "game/scenario/ScenarioCamera.h"
 #include "game/scenario/ScenarioHost.h"
 #include "game/scenario/ScenarioObjective.h"
 #include "game/scenario/ScenarioUnit.h"
@@ -96,8 +95,9 @@ void CUIGameplayScenario::UpdateHealthAlerts() {
 			const DBRef profile = pHost ? pHost->GetProfileNode() : DBRef();
 			if (profile.IsNull() || profile.GetBool("pause_on_low_health", true)) {
 				pRun->Pause(SCN_PAUSE_PLAYER);
-				if (CScenarioCamera* pCamera = pRun->GetCamera())
-					pCamera->SetPan(pUnit->GetPosition());
+				// Not while the player is busy with the menu, a drag or the
+				// rally marker.
+				m_UX.FocusCameraIfIdle(pUnit->GetPosition());
 			}
 			m_aLowHealth.Add(name);
 		} else if (f > kAlertRecovered) {

@@ -139,7 +139,7 @@ TEST(MissionAlerts, AnOperativeIsWarnedOncePerFallAndTheWarningMayPause) {
 		CScenarioOperative* pOp = m.AddOperative(5.0f, 7.0f);
 		ASSERT_NE(pOp, nullptr);
 		CUIGameplayScenario& screen = m.Screen();
-		m.pCamera->SetPan(Vec3f(0, 0, 0));
+		screen.GetUX().m_Pan.m_bActive = false;
 		const auto step = [&](UI32 health) {
 			pOp->Stats().health = health;
 			const size_t before = Cards(screen.GetMessages()).size();
@@ -152,7 +152,11 @@ TEST(MissionAlerts, AnOperativeIsWarnedOncePerFallAndTheWarningMayPause) {
 		EXPECT_FALSE(m.pRun->IsPaused(SCN_PAUSE_PLAYER));
 		EXPECT_EQ(step(0), "1 scn_msg_warning scn_msg_health_critical");
 		EXPECT_EQ(m.pRun->IsPaused(SCN_PAUSE_PLAYER), bPause);
-		EXPECT_EQ(m.pCamera->GetPan() == pOp->GetPosition(), bPause);
+		// The camera eases to it.
+		EXPECT_EQ(screen.GetUX().m_Pan.m_bActive, bPause);
+		if (bPause) {
+			EXPECT_EQ(screen.GetUX().m_Pan.m_vTarget, pOp->GetPosition());
+		}
 		EXPECT_EQ(step(0), "");
 		EXPECT_EQ(step(20), "") << "still critical";
 		EXPECT_EQ(step(70), "") << "not yet above 0.7";
@@ -164,8 +168,15 @@ TEST(MissionAlerts, AnOperativeIsWarnedOncePerFallAndTheWarningMayPause) {
 }
 
 TEST(MissionAlerts, MovingOutEndsAtOnceOrAsksWhileAnObjectiveIsOpen) {
-	test::CUIRig rig;
+	// The mixer loads the interface's sounds, so the action sample is heard.
+	test::SUIRigOptions options;
+	options.m_bMixer = true;
+	test::CUIRig rig(options);
 	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	const auto actionSamples = [&] {
+		const std::vector<std::string> sounds = rig.PlayingSounds();
+		return std::count(sounds.begin(), sounds.end(), std::string("sounds/menu_action.wav"));
+	};
 	struct SCase {
 		I32 done, lost;
 		bool bOpen;
@@ -183,8 +194,10 @@ TEST(MissionAlerts, MovingOutEndsAtOnceOrAsksWhileAnObjectiveIsOpen) {
 		test::CQuestionSpy spy(rig.App().GetMainDatabase());
 		m.spWorld->SetState(SCN_PHASE_RUNNING);
 		m.spWorld->SetOutcome(0);
+		const auto before = actionSamples();
 		m.Screen().RequestRetreat();
 		if (!c.bOpen) {
+			EXPECT_EQ(actionSamples(), before + 1);
 			EXPECT_TRUE(spy.m_Lines.empty());
 			EXPECT_EQ(m.spWorld->GetState(), UI32(SCN_PHASE_OVER));
 			EXPECT_EQ(m.spWorld->GetOutcome(), c.wantOutcome);
@@ -200,6 +213,7 @@ TEST(MissionAlerts, MovingOutEndsAtOnceOrAsksWhileAnObjectiveIsOpen) {
 		rig.Console("");
 		EXPECT_EQ(m.spWorld->GetState(), UI32(SCN_PHASE_RUNNING));
 		rig.Console("ui_action_evac_nowarn ");
+		EXPECT_EQ(actionSamples(), before) << "the answer ends it without the sample";
 		EXPECT_EQ(m.spWorld->GetState(), UI32(SCN_PHASE_OVER));
 		EXPECT_EQ(m.spWorld->GetOutcome(), UI32(SCN_OUTCOME_RETREAT));
 		EXPECT_TRUE(MakeObjectiveLink(*m.pRun, String("ui_obj_open")).IsFailed());

@@ -12,10 +12,13 @@
 #include "game/scenario/GameWorldScenario.h"
 #include "game/scenario/ScenarioCamera.h"
 #include "game/scenario/ScenarioHost.h"
+#include "game/scenario/ScenarioObjective.h"
 #include "game/scenario/ScenarioUnit.h"
 #include "game/ui/gameplay/UIAppHost.h"
 #include "game/ui/mission/UIScenarioRadialMenu.h"
+#include "game/world/tilemap/TileMap.h"
 #include "tests/ui/UITestSupport.h"
+#include "tests/ui/mission/MissionScreenRig.h"
 #include "tests/ui/rig/UIRig.h"
 
 #include <gtest/gtest.h>
@@ -584,6 +587,173 @@ TEST(RadialMenu, TheRadarSweepsPulsesAndKeepsBlipsOfLiveHostiles) {
 	EXPECT_EQ(radar.m_iMode, SScenarioRadar::MODE_PULSE);
 	EXPECT_FALSE(radar.m_bGrid);
 	EXPECT_FLOAT_EQ(radar.m_fOpacity, 0.5f) << "rising over a second";
+}
+
+TEST(RadialMenu, AnAimThatNeedsAGroundPathStopsShortOfAWall) {
+	CUIRig rig;
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	SRadialMission m(rig);
+	ASSERT_TRUE(m.bReady);
+	// Open ground 40 x 40 with a wall along z = 8 for x below 16.
+	CTileMap& map = m.spWorld->GetTileMap();
+	for (int z = 0; z < 40; ++z)
+		for (int x = 0; x < 40; ++x)
+			map.GetCell(tilemap::MakeCellKey(float(x), float(z))).m_iBlockHeight = (z == 8 && x < 16) ? 512 : 0;
+	map.SetBounds(0.0f, 0.0f, 40.0f, 40.0f);
+	map.RebuildDistanceField();
+	CScenarioOperative* pOp = m.AddOperative("/ui_mission.defs.op", Vec3f(5, 0, 5), "t_leap");
+	ASSERT_NE(pOp, nullptr);
+	const Vec3f e = pOp->GetPosition();
+	struct SCase {
+		const char* what;
+		Vec3f point;
+		float wantDistance;
+		bool bInvalid;
+	};
+	const SCase cases[] = {
+		{"along the wall: as far as the finger", e + Vec3f(3, 0, 0), 3.0f, false},
+		{"through the wall: at its face", e + Vec3f(0, 0, 6), 3.0f, true},
+	};
+	for (const SCase& c : cases) {
+		m.OpenOn(pOp);
+		const SRadialMenuButton* pLeap = m.Find("t_leap");
+		ASSERT_NE(pLeap, nullptr);
+		RadialDragTo(m, ButtonCentre(*pLeap), c.point, false);
+		ASSERT_TRUE(m.menu.m_bAiming) << c.what;
+		const Vec3f d = m.menu.m_vAimPoint - e;
+		EXPECT_NEAR(std::sqrt(d.x * d.x + d.z * d.z), c.wantDistance, 0.05f) << c.what;
+		EXPECT_EQ(m.menu.m_bAimInvalid, c.bInvalid) << c.what;
+		m.menu.Close();
+		m.menu.Update(1.0f);
+	}
+}
+
+TEST(RadialMenu, AnObjectiveScanFindsWhatTheOpenObjectivesStillWant) {
+	CUIRig rig;
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	SRadialMission m(rig);
+	ASSERT_TRUE(m.bReady);
+	CScenarioOperative* pOp = m.AddOperative("/ui_mission.defs.op", Vec3f(5, 0, 9), "T_t_goals");
+	ASSERT_NE(pOp, nullptr);
+	const auto add = [&](const char* def, const Vec3f& at) {
+		Matrix43 frame = Matrix43::Identity();
+		frame.SetRow(3, at);
+		return m.pRun->CreateEntity(CEngineGameApp::GetDBRef(def), frame, true);
+	};
+	CScenarioEntity* pStanding = add("/ui_mission.defs.uplink", Vec3f(8, 0, 8));
+	CScenarioEntity* pTaken = add("/ui_mission.defs.uplink", Vec3f(10, 0, 8));
+	CScenarioEntity* pBrute = add("/ui_mission.defs.brute", Vec3f(3, 0, 12));
+	CScenarioUnit* pFallen = static_cast<CScenarioUnit*>(add("/ui_mission.defs.brute", Vec3f(4, 0, 12)));
+	ASSERT_TRUE(pStanding && pTaken && pBrute && pFallen);
+	DBRef(pTaken).SetBool("captured", true);
+	pFallen->Kill();
+	m.pRun->AddObjectives(String("ui_obj_capture,ui_obj_kill"));
+	SEntityLink capture = MakeObjectiveLink(*m.pRun, String("ui_obj_capture"));
+	SEntityLink kill = MakeObjectiveLink(*m.pRun, String("ui_obj_kill"));
+	ASSERT_TRUE(capture.GetData() && kill.GetData());
+	auto* pCapture = static_cast<CScenarioObjectiveData_Capture*>(capture.GetData());
+	pCapture->SetTarget(0, pStanding);
+	pCapture->SetTarget(1, pTaken);
+	auto* pKill = static_cast<CScenarioObjectiveData_Kill*>(kill.GetData());
+	pKill->m_aTargets.Add(TWeakRef<CScenarioUnit>(static_cast<CScenarioUnit*>(pBrute)));
+	pKill->m_aTargets.Add(TWeakRef<CScenarioUnit>(pFallen));
+
+	m.OpenOn(pOp);
+	RadialTap(m.menu, ButtonCentre(*m.Find("T_t_goals")));
+	ASSERT_TRUE(m.menu.IsRadarArmed());
+	const auto found = [&] {
+		std::vector<const void*> out;
+		for (const SRadarBlip& blip : m.menu.m_Radar.m_aBlips)
+			out.push_back(blip.m_pObject);
+		std::sort(out.begin(), out.end());
+		return out;
+	};
+	for (int i = 0; i < 60; ++i)
+		m.menu.Update(1.0f / 60.0f);
+	// Not the taken point, the fallen target, nor hostiles no objective names.
+	std::vector<const void*> want = {pStanding, pBrute};
+	std::sort(want.begin(), want.end());
+	EXPECT_EQ(found(), want);
+	// A done objective wants nothing more.
+	capture.GetData()->m_iRating = 1;
+	m.menu.Update(1.0f / 60.0f);
+	EXPECT_EQ(found(), std::vector<const void*>{pBrute});
+}
+
+TEST(RadialMenu, HoldingASkillsButtonShowsItsCardInTheCornerBox) {
+	CUIRig rig;
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	mission_test::SMissionRig m(rig, "info_box_campaign");
+	ASSERT_TRUE(m.bReady);
+	// A campaign ranger whose first level's skills list the recon scan,
+	// and the mission's operative of its name.
+	const DBRef barracks = m.pSim->GetCampaignNode().FindChild("stations").FindChild("barracks");
+	ASSERT_TRUE(barracks.IsValid());
+	const DBRef sim = barracks.CreateChild("sim_Operative", "info_ranger");
+	sim.SetString("role", "ranger");
+	sim.SetString("station", "barracks");
+	sim.SetUI32("level", 1);
+	sim.SetUI32("health", 80);
+	sim.SetUI32("morale", 50);
+	CScenarioOperative* pOp = m.AddOperative(5.0f, 5.0f);
+	ASSERT_NE(pOp, nullptr);
+	ASSERT_TRUE(DBRef(pOp).Rename("info_ranger"));
+	ASSERT_NE(pOp->GetSimOperative(), nullptr);
+	pOp->AddAbilities(String("S_ranger_recon,t_frag"));
+	pOp->RebuildAbilities();
+	CUIGameplayScenario& screen = m.Screen();
+	UIScenarioRadialMenu& menu = screen.GetRadialMenu();
+	m.Frame();
+	menu.Open(pOp);
+	m.Frame(30);
+	IUIAppHost* pHost = GetUIAppHost();
+	CDrawBase* pDraw = pHost ? pHost->GetUIDraw() : nullptr;
+	ASSERT_TRUE(pDraw);
+	const RectI& view = pDraw->GetViewport();
+	const Rect box(float(view.x + view.w) - 20.0f - 253.0f, float(view.y + view.h) - 20.0f - 362.0f, 253.0f, 362.0f);
+	// The quads of one HUD pass lying wholly in the box.
+	const auto inBox = [&] {
+		std::vector<SDrawVertex> corners;
+		pDraw->DrawBeginUntracked();
+		pDraw->SetVertexCallback(
+			[](SDrawVertex* pCorner, void* pUser) { static_cast<std::vector<SDrawVertex>*>(pUser)->push_back(*pCorner); },
+			&corners);
+		screen.DrawHUD(pDraw);
+		pDraw->ClearVertexCallback();
+		pDraw->DrawEndUntracked(0);
+		int count = 0;
+		for (size_t i = 0; i + 3 < corners.size(); i += 4) {
+			bool bInside = true;
+			for (size_t k = i; k < i + 4; ++k)
+				bInside = bInside && corners[k].x >= box.x - 0.5f && corners[k].x <= box.x + box.w + 0.5f &&
+					corners[k].y >= box.y - 0.5f && corners[k].y <= box.y + box.h + 0.5f;
+			count += bInside;
+		}
+		return count;
+	};
+	EXPECT_EQ(inBox(), 0) << "nothing held, nothing armed";
+	struct SCase {
+		const char* pszAbility;
+		bool bCard;
+	};
+	// A skill of the campaign operative has a card; a plain ability none.
+	for (const SCase& c : {SCase{"S_ranger_recon", true}, SCase{"t_frag", false}}) {
+		const SRadialMenuButton* pButton = nullptr;
+		for (const SRadialMenuButton& b : menu.GetButtons())
+			if (const CScenarioAbility* p = b.m_Ability.m_Ability.Get())
+				if (p->GetName().Equals(String(c.pszAbility)) && b.m_fW > 0.0f)
+					pButton = &b;
+		ASSERT_NE(pButton, nullptr) << c.pszAbility;
+		SRadialTouch hold;
+		const Vec2f at = ButtonCentre(*pButton);
+		hold.At(at, at, GESTURE_HOLD, true, 0.3f);
+		EXPECT_TRUE(menu.OnTouch(hold.input));
+		ASSERT_TRUE(menu.m_Info.IsLive()) << c.pszAbility;
+		EXPECT_EQ(inBox() > 0, c.bCard) << c.pszAbility;
+		hold.input.m_bDown = false;
+		menu.OnTouch(hold.input);
+		EXPECT_EQ(inBox(), 0) << "let go";
+	}
 }
 
 TEST(RadialRadar, APulseLightsABlipOnceItsFrontHasPassed) {
