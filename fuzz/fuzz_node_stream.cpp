@@ -20,6 +20,8 @@
 #include "engine/db/DBNode.h"
 #include "engine/db/DBRef.h"
 #include "engine/db/Database.h"
+#include "engine/db/DBResource.h"
+#include "engine/render/RenderContext.h"
 #include "fuzz/FuzzHelpers.h"
 #include "engine/draw/DrawBase.h"
 #include "engine/draw/Genbox.h"
@@ -32,8 +34,11 @@
 #include "game/world/objects/GameEffects.h"
 #include "game/world/objects/GameObject.h"
 #include "game/world/GameWorld.h"
+#include "game/world/env/InstanceEnv.h"
 #include "game/world/level/GameLocator.h"
 #include "game/world/level/GamePaths.h"
+#include "game/world/scene/Decor.h"
+#include "game/world/scene/GameFog.h"
 #include "game/world/worldmap/WorldMapCamera.h"
 
 #include <cmath>
@@ -125,6 +130,21 @@ public:
 		RegisterGameObjects(m_spDb);
 		RegisterGameLocatorKinds(*m_spDb);
 		RegisterGameLightKinds(*m_spDb);
+		RegisterGameFogDefKind(*m_spDb);
+		RegisterGameFogObject(m_spDb);
+		RegisterDecorDefKind(*m_spDb);
+		m_DecorDef = m_spDb->GetRoot().GetOrCreateChild("defs").CreateChild("game_decor_def", "rock");
+		m_DecorDef.SetString("mesh", "model");
+		m_FogDef = m_spDb->GetRoot().GetOrCreateChild("defs").CreateChild("game_objfog_def", "bank");
+		const std::pair<DBRef, const char*> meshes[] = {{m_DecorDef, "model"}, {m_FogDef, "mesh"}};
+		for (const auto& [owner, name] : meshes) {
+			TSmartPtr<CSGNode> spBox = MakeRef<CSGNode>("box");
+			spBox->m_Box.m_vExtent = Vec3f(1.0f, 1.0f, 1.0f);
+			TSmartPtr<CDBResource> spMesh(new CDBResource());
+			spMesh->SetName(name);
+			spMesh->SetObject(spBox);
+			owner.AddChild(DBRef(spMesh.Get()), false);
+		}
 		const DBRef def = m_spDb->GetRoot().GetOrCreateChild("defs").GetOrCreateChild("crate");
 		def.SetString("type", "game_obj");
 		const DBRef level = m_spDb->GetRoot().GetOrCreateChild("level");
@@ -198,7 +218,55 @@ public:
 		m_spDraw->ClearVertexCallback();
 	}
 
+	// The stream's decor placed with the host's definition in the world,
+	// which is culled once; then the instance leaves the world again.
+	void RunDecor(CDBGameDecor* pDecor) {
+		pDecor->SetDef(m_DecorDef);
+		pDecor->AttachToWorld(m_spWorld);
+		CullWorld();
+		pDecor->AttachToWorld(nullptr);
+	}
+
+	// A fog volume placed by the stream's keys: its values within their
+	// bounds, its records finite after a colour pass's cull.
+	void RunFog(const DBRef& keys) {
+		CWorldLocator at;
+		at.m_strName = String("fog");
+		at.m_transform = Matrix43::Identity();
+		at.m_def = keys;
+		CWorldObject* pObject = m_spWorld->CreateObject(m_FogDef, &at, CWorld::LOCAL_ID);
+		if (!IsKindOf(pObject, &CGameFog::s_ClassDesc))
+			std::abort();
+		CGameFog* pFog = static_cast<CGameFog*>(pObject);
+		const Color4& tint = pFog->GetTint();
+		for (Real value : {pFog->GetNear(), pFog->GetFar(), pFog->GetBoost()})
+			if (!std::isfinite(value) || value < 0.0f)
+				std::abort();
+		for (Real value : {pFog->GetMinDensity(), pFog->GetMaxDensity()})
+			if (!(value >= 0.0f && value <= 1.0f))
+				std::abort();
+		if (!std::isfinite(tint.a) || !std::isfinite(tint.r) || !std::isfinite(tint.g) || !std::isfinite(tint.b))
+			std::abort();
+		SSGRenderContext context;
+		context.m_uiLayerMask = 1;
+		pFog->Cull(m_spCamera, &context);
+		const CASInstanceEnv* pEnv = pFog->GetInstanceEnv();
+		if (pEnv)
+			for (Real value : {pEnv->m_afFog[0], pEnv->m_afFog[1], pEnv->m_afFog[2], pEnv->m_afFog[3], pEnv->m_fFogExponent})
+				if (!std::isfinite(value))
+					std::abort();
+		CullWorld();
+		m_spWorld->RemoveObject(pObject);
+	}
+
 private:
+	void CullWorld() {
+		if (CSGGroup* pRoot = m_spWorld->GetSceneRoot()) {
+			pRoot->UpdateTransformRoot(nullptr, SG_UPDATE_FORCE);
+			pRoot->UpdateAndCull(m_spCamera, nullptr);
+		}
+	}
+
 	CRender m_Render;
 	SInputDeviceTracker m_Tracker;
 	TSmartPtr<CGenboxCollection> m_spBoxes;
@@ -206,6 +274,8 @@ private:
 	TSmartPtr<CDatabase> m_spDb;
 	TSmartPtr<CGameWorld> m_spWorld;
 	TSmartPtr<CSGCamera> m_spCamera;
+	DBRef m_DecorDef;
+	DBRef m_FogDef;
 };
 
 CStationFuzzHost& FuzzHost() {
@@ -252,6 +322,33 @@ void ExerciseStations(CDBNode* pRoot) {
 
 const String s_strNoType;
 
+// The first few decor instances and fog locators of the tree on the host's
+// world. A locator places a volume when it holds any of the fog's keys.
+void ExerciseDecorAndFog(CDBNode* pRoot) {
+	static const char* const s_apFogKeys[] = {"minDensity", "maxDensity", "near", "far", "fogBoost", "fogTint"};
+	std::vector<CDBNodePtr> open{CDBNodePtr(pRoot)};
+	UI32 visited = 0;
+	I32 placed = 0;
+	while (!open.empty() && visited++ < 4096 && placed < 8) {
+		const CDBNodePtr spNode = open.back();
+		open.pop_back();
+		if (IsKindOf(spNode.Get(), &CDBGameDecor::s_ClassDesc)) {
+			FuzzHost().RunDecor(static_cast<CDBGameDecor*>(spNode.Get()));
+			++placed;
+		} else if (AsGameLocator(spNode.Get())) {
+			const DBRef keys(spNode.Get());
+			for (const char* key : s_apFogKeys)
+				if (keys.HasParameter(key)) {
+					FuzzHost().RunFog(keys);
+					++placed;
+					break;
+				}
+		}
+		for (UI32 i = 0; i < spNode->GetNumChildren(); ++i)
+			open.push_back(CDBNodePtr(spNode->GetChildAt(i)));
+	}
+}
+
 void ExerciseWorldMapCameras(CDBNode* pRoot) {
 	std::vector<CDBNodePtr> open{CDBNodePtr(pRoot)};
 	std::vector<TSmartPtr<CWorldMapCamera>> cameras{MakeRef<CWorldMapCamera>()};
@@ -287,6 +384,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	RegisterGameLocatorKinds(db);
 	RegisterBaseCampStationDef(db);
 	RegisterGameLightKinds(db);
+	RegisterDecorNodeKinds(db);
 	if (!db.GetObjectFactory().FindCreator(CWorldMapCamera::s_Creator.GetClassId()))
 		db.RegisterCreator(&CWorldMapCamera::s_Creator);
 	{
@@ -308,6 +406,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 			ExerciseStations(node);
 			ExerciseLights(node, data, size);
 			ExerciseWorldMapCameras(node);
+			ExerciseDecorAndFog(node);
 		}
 	}
 	{

@@ -39,11 +39,16 @@ node game
 			node copyaddbloom { string vertex = "copy.vsh"; string fragment = "AddBloom.fsh"; }
 			node applyoutlines { string vertex = "copy.vsh"; string fragment = "ApplyOutlines.fsh"; }
 			// Outlines: the ids of outlined objects, then their edges in the
-			// outline table's colours (the same programs for float targets).
+			// outline table's colours (the same programs for float targets);
+			// addcustomz also gathers fog volumes' depths.
 			node addcustomz { string vertex = "Matte.vsh"; string fragment = "AddCustomZ.fsh"; }
 			node addcustomzfloat { string vertex = "Matte.vsh"; string fragment = "AddCustomZ.fsh"; }
 			node postoutlines { string vertex = "PostOutLines.vsh"; string fragment = "PostOutLines.fsh"; }
 			node postoutlinesfloat { string vertex = "PostOutLines.vsh"; string fragment = "PostOutLines.fsh"; }
+			// Fog volumes over the scene, by the depths the outline ids'
+			// programs (addcustomz) left in the fog target.
+			node fog { string vertex = "FogVolume.vsh"; string fragment = "FogVolume.fsh"; }
+			node fogfloat { string vertex = "FogVolume.vsh"; string fragment = "FogVolume.fsh"; }
 			// Lens flares over the finished frame, in clip space.
 			node lensflare { string vertex = "LensFlare.vsh"; string fragment = "LensFlare.fsh"; }
 			node lensflarefloat { string vertex = "LensFlare.vsh"; string fragment = "LensFlare.fsh"; }

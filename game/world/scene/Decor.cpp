@@ -119,6 +119,11 @@ void CDBGameDecor::SetRotation(const Vec3f& degrees) {
 		m_spNode->UpdateFromRoot(nullptr, 0);
 }
 
+Vec3f CDBGameDecor::GetRotation() const {
+	const auto finite = [](float degrees) { return std::isfinite(degrees) ? degrees : 0.0f; };
+	return Vec3f(finite(m_vRot.x), finite(m_vRot.y), finite(m_vRot.z));
+}
+
 void CDBGameDecor::SetScale(const Vec3f& scale) { SetVector3("scl", scale); }
 
 DBRef CDBGameDecor::GetDef() const {

@@ -59,7 +59,9 @@ public:
 	Vec3f GetPosition() const override { return m_vPos; }
 	// Each angle keeps the remainder of its division by 360, with its sign.
 	void SetRotation(const Vec3f& degrees) override;
-	Vec3f GetRotation() const override { return m_vRot; }
+	// A stream's angle that is no finite number counts as 0, as one set
+	// through SetRotation does: no NaN reaches the placement.
+	Vec3f GetRotation() const override;
 	void SetScale(const Vec3f& scale) override;
 	Vec3f GetScale() const override { return m_vScl; }
 	CSGObject* GetModel() const override;

@@ -128,8 +128,9 @@ void CGameFog::SetFromLocator(const CWorldLocator* pLocator) {
 	m_fFar = FogNonNegative(keys.GetReal("far", 5.0f), 5.0f);
 	m_fBoost = FogNonNegative(keys.GetReal("fogBoost", 2.0f), 2.0f);
 	const Color4 tint = keys.GetColor4("fogTint", Color4(1.0f, 1.0f, 1.0f, 1.0f));
-	m_colTint = Color4(std::isfinite(tint.r) ? tint.r : 1.0f, std::isfinite(tint.g) ? tint.g : 1.0f,
-		std::isfinite(tint.b) ? tint.b : 1.0f, std::isfinite(tint.a) ? tint.a : 1.0f);
+	// Colours are (a, r, g, b): each channel keeps its place.
+	m_colTint = Color4(std::isfinite(tint.a) ? tint.a : 1.0f, std::isfinite(tint.r) ? tint.r : 1.0f,
+		std::isfinite(tint.g) ? tint.g : 1.0f, std::isfinite(tint.b) ? tint.b : 1.0f);
 	m_bVisible = false;
 	if (m_spModel)
 		SG::ForEach(m_spModel, FogSkipFrustum, nullptr);

@@ -94,6 +94,12 @@ TEST_F(DecorTest, ThePlacementRowsComeFromTheAnglesAndTheScale) {
 	EXPECT_EQ(decor.GetVector3("rot", Vec3f()), Vec3f(10, -30, 0));
 	decor.SetRotation(Vec3f(std::nanf(""), 45, 0));
 	EXPECT_EQ(decor.GetRotation(), Vec3f(0, 45, 0));
+	// "rot" as a stream may hold it, past SetRotation: no NaN reaches the rows.
+	decor.SetVector3("rot", Vec3f(std::nanf(""), 90, -INFINITY));
+	EXPECT_EQ(decor.GetRotation(), Vec3f(0, 90, 0));
+	const Matrix43 m = decor.ComputeTransform();
+	for (int r = 0; r < 3; ++r)
+		EXPECT_TRUE(std::isfinite(m.Row(r).x) && std::isfinite(m.Row(r).y) && std::isfinite(m.Row(r).z)) << r;
 }
 
 TEST_F(DecorTest, AChangedDefIsResolvedAnewAndTheInstanceTemplateIsCopied) {

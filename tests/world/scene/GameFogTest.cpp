@@ -126,8 +126,8 @@ TEST_F(GameFogTest, PlacedKeysAreClampedAndReachTheEnvironmentOnlyInAColourPass)
 				k.SetReal("fogBoost", 3.0f);
 				k.SetColor4("fogTint", Color4(0.5f, 0.6f, 0.7f, 0.8f));
 			},
-			// As the database reads the colour back.
-			{0.2f, 0.8f, 1.0f, 6.0f, 3.0f}, Color4(0.6f, 0.7f, 0.8f, 0.5f)},
+			// Each channel of the tint in its own place.
+			{0.2f, 0.8f, 1.0f, 6.0f, 3.0f}, Color4(0.5f, 0.6f, 0.7f, 0.8f)},
 		// What is no finite number keeps the default, so no NaN reaches a shader.
 		{"nonfinite",
 			[](const DBRef& k) {
@@ -138,7 +138,7 @@ TEST_F(GameFogTest, PlacedKeysAreClampedAndReachTheEnvironmentOnlyInAColourPass)
 				k.SetReal("fogBoost", kFogNaN);
 				k.SetColor4("fogTint", Color4(kFogNaN, 0.5f, kFogInf, 1.0f));
 			},
-			{0.0f, 1.0f, 0.0f, 5.0f, 2.0f}, Color4(0.5f, 1.0f, 1.0f, 1.0f)},
+			{0.0f, 1.0f, 0.0f, 5.0f, 2.0f}, Color4(1.0f, 0.5f, 1.0f, 1.0f)},
 	};
 	const DBRef def = MakeDef("bank");
 	Real x = 0.0f;
