@@ -18,7 +18,7 @@ RELEASE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_TESTS=OFF \
 run: deps
 	cmake -S . -B $(BUILD)/release $(RELEASE_FLAGS) -DVORN_CONTENT_FROM= >/dev/null
 	cmake --build $(BUILD)/release -j $(JOBS) --target vorn content
-	$(BUILD)/release/vorn $(ARGS)
+	bash scripts/run.sh $(BUILD)/release/vorn $(ARGS)
 
 # The test build: one configuration with AddressSanitizer and UBSan, plus a tiny
 # ThreadSanitizer build of the threaded tests only, both with warnings as

@@ -180,6 +180,10 @@ bool CApp::IsHeadless() const {
 	return pPlatform && pPlatform->IsHeadless();
 }
 
+bool CApp::HasSavedCampaign() const {
+	return m_spAppSave && !m_spAppSave->GetCampaign().GetString("campaign_name", EmptyString()).IsEmpty();
+}
+
 I32 CApp::SaveGame() {
 	++m_uiSaveRequests;
 	if (!m_spAppSave || (IsHeadless() && !m_bConsoleSession))

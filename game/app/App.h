@@ -114,6 +114,9 @@ public:
 	void GoToStage(const String& name) override;
 	// The engine's answer: whether the platform has no presentation.
 	bool IsHeadless() const override;
+	// The save's campaign has a name, so the resume does not fall back to
+	// the title.
+	bool HasSavedCampaign() const override;
 	// Requests a cutscene stage of "data/cutscenes/", also while a stage
 	// loads (the record is rewritten, nothing switches).
 	void PlayCutscene(const String& name, bool bTitleScreen) override;

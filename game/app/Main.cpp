@@ -53,6 +53,7 @@
 #include "engine/platform/os/AppleOS.h"
 #include "engine/platform/linux/Shell.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/net/TelnetDevice.h"
 #include "engine/platform/PlatformIOS.h"
 #include "engine/platform/time/InternetTimer.h"
 #include "engine/render/Render.h"
@@ -104,8 +105,9 @@ void PrintUsage() {
 		"usage: vorn [FOLDER] [--documents DIR] [--campaign SETTINGS | --resume NAME] [--exec LINE]... [--frames N]\n"
 		"            [--model ID] [--tablet]\n"
 		"       vorn --window [SCRIPT]... [--size WxH] [--frames N] [--touch-log] [--screenshot FILE] [--ntp HOST]\n"
+		"            [--telnet PORT]\n"
 		"       vorn --headless [SCRIPT]... [--size WxH] [--frames N] [--screenshot FILE] [--ntp HOST] [--metal-record FILE]\n"
-		"            [--audio-wav FILE]\n");
+		"            [--audio-wav FILE] [--telnet PORT]\n");
 }
 
 // The content build sits next to the program, as the bundle does on the
@@ -559,6 +561,9 @@ struct SShellArgs {
 	// frame's command log goes to this file.
 	const char* m_pszMetalRecord = nullptr;
 	const char* m_pszAudioWav = nullptr;
+	// The telnet console's port on the loopback address (0: any free one);
+	// -1: none is opened.
+	int m_iTelnetPort = -1;
 	std::vector<const char*> m_aScripts;
 	// The console mode: the session's frame hook feeds the console.
 	CConsoleSession* m_pConsole = nullptr;
@@ -624,6 +629,21 @@ void PrintStartLines(CLinuxShell& shell, CPlatformIOS& platform) {
 	if (!programs.IsEmpty())
 		std::printf("vorn: %s\n", programs.GetText());
 	std::fflush(stdout);
+}
+
+// The development console over telnet: a client on the loopback address
+// types the application's console lines and reads what it writes. Only the
+// machine itself reaches it: the lines run any command.
+bool OpenTelnetConsole(CPlatform& platform, int port) {
+	CTelnetDevice* pTelnet = platform.GetTelnetDevice();
+	CApp* pApp = App();
+	if (!pTelnet || !pApp || !pTelnet->Open(port))
+		return false;
+	pTelnet->ListenTo(pApp->GetConsole().m_output);
+	pApp->GetConsole().AttachInput(pTelnet->m_OnLine);
+	std::printf("vorn: telnet console on %s port %d\n", pTelnet->GetAddress().GetText(), pTelnet->GetPort());
+	std::fflush(stdout);
+	return true;
 }
 
 // Runs the application in a window or headless; the exit code.
@@ -742,6 +762,10 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 			PrintStartLines(shell, platform);
 			shell.SetFrameHook([&scripted] { scripted.Frame(); });
 		}
+		if (args.m_iTelnetPort >= 0 && !OpenTelnetConsole(platform, args.m_iTelnetPort)) {
+			std::fprintf(stderr, "vorn: cannot open the telnet console on port %d\n", args.m_iTelnetPort);
+			platform.RequestExit(1);
+		}
 		// The console ends its run itself, however long a person types.
 		code = shell.Run(maxFrames);
 		if (recording && !recording->WriteLastFrame(args.m_pszMetalRecord)) {
@@ -836,6 +860,17 @@ int main(int argc, char** argv) {
 				shellArgs.m_pszAudioWav = value;
 			continue;
 		}
+		if (std::strcmp(arg, "--telnet") == 0) {
+			char* end = nullptr;
+			const long port = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : -1;
+			if (i + 1 >= argc || !*argv[i + 1] || *end || port < 0 || port > 65535) {
+				std::fprintf(stderr, "vorn: --telnet wants a port, 0 to 65535\n");
+				return 2;
+			}
+			shellArgs.m_iTelnetPort = int(port);
+			++i;
+			continue;
+		}
 		if (shellArgs.m_iMode >= 0 && std::strncmp(arg, "--", 2) != 0) {
 			shellArgs.m_aScripts.push_back(arg);
 			continue;
@@ -890,6 +925,11 @@ int main(int argc, char** argv) {
 		refused = campaignSettings ? "--campaign" : resume ? "--resume" : !lines.empty() ? "--exec" : nullptr;
 	if (shellArgs.m_iMode == SHELL_WINDOW && shellArgs.m_pszAudioWav)
 		refused = "--audio-wav";
+	if (shellArgs.m_iMode < 0 && shellArgs.m_iTelnetPort >= 0) {
+		std::fprintf(stderr, "vorn: --telnet is taken with --window or --headless\n");
+		PrintUsage();
+		return 2;
+	}
 	if (refused) {
 		std::fprintf(stderr, "vorn: %s is not taken with %s\n", refused,
 			shellArgs.m_iMode == SHELL_WINDOW ? "--window" : "--headless");

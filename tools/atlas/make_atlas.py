@@ -107,10 +107,53 @@ LOADING_BOXES = [
 ]
 
 
+# The game's name on its logo, in letters of 5 x 7 cells.
+LOGO_LETTERS = {
+    "V": ["10001", "10001", "10001", "10001", "10001", "01010", "00100"],
+    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
+    "N": ["10001", "11001", "10101", "10011", "10001", "10001", "10001"],
+}
+LOGO_CELL = 6
+LOGO_GAP = 10
+LOGO_WORD = "VORN"
+LOGO_LEFT = (256 - (len(LOGO_WORD) * 5 * LOGO_CELL + (len(LOGO_WORD) - 1) * LOGO_GAP)) // 2
+LOGO_TOP = (64 - 7 * LOGO_CELL) // 2
+
+
+def logo_cell(x, y):
+    """Whether the point lies on a letter of the logo's word."""
+    if y < LOGO_TOP or x < LOGO_LEFT:
+        return False
+    row = (y - LOGO_TOP) // LOGO_CELL
+    step = 5 * LOGO_CELL + LOGO_GAP
+    letter, inside = divmod(x - LOGO_LEFT, step)
+    if row >= 7 or letter >= len(LOGO_WORD) or inside >= 5 * LOGO_CELL:
+        return False
+    return LOGO_LETTERS[LOGO_WORD[letter]][row][inside // LOGO_CELL] == "1"
+
+
+def logo_pixel(x, y):
+    """The title's logo: gold letters with a dark drop shadow on a dark
+    plate with a gold rim and rounded corners."""
+    r = 10
+    cx, cy = min(max(x, r), 255 - r), min(max(y, r), 63 - r)
+    d = ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5
+    if d > r:
+        return (0, 0, 0, 0)
+    if d > r - 3 or x < 3 or x > 252 or y < 3 or y > 60:
+        return (230, 180, 40, 255)
+    if logo_cell(x, y):
+        shade = 255 - 4 * ((y - LOGO_TOP) % LOGO_CELL)
+        return (shade, int(shade * 0.78), 50, 255)
+    if logo_cell(x - 3, y - 3):
+        return (8, 14, 10, 255)
+    return (24, 46, 32, 255)
+
+
 def loading_pixel(x, y):
     if y < 64:
-        on = ((x // 8) + (y // 8)) % 2 == 0
-        return (230, 180, 40, 255) if on else (40, 30, 10, 255)
+        return logo_pixel(x, y)
     if y < 128 and x < 192:
         cx, cy = (x % 64) - 32, (y - 64) - 32
         a = max(0, 255 - (cx * cx + cy * cy) // 4)

@@ -107,7 +107,9 @@ void CSimulation::QuickStartStage(const String& stage) {
 	ISimAppHost* pHost = GetSimAppHost();
 	if (!pHost)
 		return;
-	if (pHost->IsHeadless())
+	// Without a saved campaign the resume would go to the title and leave
+	// the mission started but never shown.
+	if (pHost->IsHeadless() || !pHost->HasSavedCampaign())
 		pHost->GoToStage(stage);
 	else
 		pHost->ResumeCampaign();

@@ -37,6 +37,9 @@ public:
 	// True on a platform without presentation, where a mission is entered
 	// by its stage name rather than through the campaign's own resume.
 	virtual bool IsHeadless() const { return false; }
+	// Whether the save holds a campaign the resume can continue; a bare
+	// stage jump binds the simulation to a scratch campaign it cannot.
+	virtual bool HasSavedCampaign() const { return true; }
 };
 
 // Null uninstalls.
