@@ -4,7 +4,10 @@
 // status bars on the 3D layer), the six operatives' overlays (label, bars,
 // feet rings, destination line) and 200 immobile tagged hostile units under
 // the paused mission (tag rings, red ring, health bar), each drawn as the
-// mission's custom-draw pass draws them; beside it the floor: the very
+// mission's custom-draw pass draws them. The argument opens the radial
+// menu on the squad's ranger: 1 with its scan armed over the hostile
+// units (radar sweep and blips), 2 with its frag aimed among them (range
+// rings, aim disc and the affected units' marks). Beside it the floor: the very
 // quads that frame wrote (caught once at the batchers' vertex writer),
 // written again from a prebuilt array through the same writer. Each reports the quads per frame
 // and the heap allocations of its measured frames. The mission is the
@@ -28,6 +31,7 @@
 #include "game/app/EngineModules.h"
 #include "game/draw/Draw3D.h"
 #include "game/scenario/GameWorldScenario.h"
+#include "game/scenario/ScenarioAbility.h"
 #include "game/scenario/ScenarioUnit.h"
 #include "game/ui/gameplay/UIAppHost.h"
 #include "game/ui/mission/UIGameplayScenario.h"
@@ -51,6 +55,7 @@ constexpr int kAllies = 200;
 constexpr int kCards = 5;
 constexpr int kTexts = 100;
 constexpr int kMarked = 200;
+enum EMenuMode { MENU_CLOSED = 0, MENU_RADAR = 1, MENU_AIM = 2 };
 
 std::string DocumentsFolder() {
 	const std::filesystem::path dir = std::filesystem::temp_directory_path() / "vorn-bench-documents";
@@ -87,7 +92,7 @@ struct SMissionFrame {
 	UI32 quads = 0;
 
 	// Null when the frame stands; else what is missing.
-	const char* Start() {
+	const char* Start(int menu) {
 		// The engine's modules on a platform without a GL device: the plain
 		// render device.
 		app.SetEngineModules(&modules);
@@ -108,11 +113,13 @@ struct SMissionFrame {
 			return "the fixture mission did not start";
 		CScenarioRunState* pRun = spWorld->GetRunState();
 		const DBRef op = CEngineGameApp::GetDBRef("/ui_mission.defs.op");
+		const DBRef ranger = CEngineGameApp::GetDBRef("/ui_mission.defs.ranger");
 		const DBRef ally = CEngineGameApp::GetDBRef("/ui_mission.defs.guard");
+		CScenarioEntity* pRanger = nullptr;
 		for (int i = 0; i < kOperatives; ++i) {
 			Matrix43 at = Matrix43::Identity();
 			at.SetRow(3, Vec3f(2.0f + float(i), 0.0f, 2.0f));
-			pRun->CreateEntity(op, at, true);
+			pRanger = pRun->CreateEntity(i + 1 == kOperatives ? ranger : op, at, true);
 		}
 		for (int i = 0; i < kAllies; ++i) {
 			Matrix43 at = Matrix43::Identity();
@@ -159,9 +166,24 @@ struct SMissionFrame {
 			floating.m_strText = StringW(u"-12");
 			spScreen->Print3D(floating);
 		}
+		if (menu != MENU_CLOSED) {
+			UIScenarioRadialMenu& radial = spScreen->GetRadialMenu();
+			radial.Open(pRanger);
+			radial.m_Armed = SAbilityRef::Find(pRanger, String(menu == MENU_RADAR ? "S_t_recon" : "t_frag"));
+			if (!radial.GetArmed().IsLive())
+				return "the ranger lacks its abilities";
+			if (menu == MENU_AIM) {
+				// Among the marked units, out of the frag's range: the aim is
+				// drawn where it stands.
+				radial.m_bAiming = true;
+				radial.m_vAimPoint = Vec3f(9.5f, 0.0f, 22.0f);
+			}
+		}
 		// The cards enter and settle before the measured frames.
 		for (int i = 0; i < 120; ++i)
 			spScreen->UpdateHUD(1.0f / 60.0f);
+		if (menu != MENU_CLOSED && !spScreen->GetRadialMenu().IsOpen())
+			return "the menu closed";
 		if (int(pRun->GetSquadUnits().GetCount()) != kOperatives)
 			return "the operatives did not join the squad";
 		if (int(allies.size()) != kAllies)
@@ -199,7 +221,7 @@ struct SMissionFrame {
 
 std::unique_ptr<SMissionFrame> StartFrame(benchmark::State& state) {
 	std::unique_ptr<SMissionFrame> frame(new SMissionFrame());
-	if (const char* pszMissing = frame->Start()) {
+	if (const char* pszMissing = frame->Start(int(state.range(0)))) {
 		state.SkipWithError((std::string(pszMissing) + " (content build at " + VORN_CONTENT_DIR + ")").c_str());
 		return nullptr;
 	}
@@ -217,6 +239,8 @@ void MissionHudFrame(benchmark::State& state) {
 		frame->Frame();
 	state.counters["allocations"] = double(g_nAllocations - before);
 	state.counters["quads"] = double(frame->quads);
+	state.counters["blips"] = double(frame->spScreen->GetRadialMenu().m_Radar.m_aBlips.GetCount());
+	state.counters["affected"] = double(frame->spWorld->GetHighlightCount());
 }
 
 // The floor: the frame's quads, caught once at the two batchers' vertex
@@ -245,6 +269,6 @@ void SameQuadsThroughTheWriter(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(MissionHudFrame);
-BENCHMARK(SameQuadsThroughTheWriter);
+BENCHMARK(MissionHudFrame)->Arg(MENU_CLOSED)->Arg(MENU_RADAR)->Arg(MENU_AIM);
+BENCHMARK(SameQuadsThroughTheWriter)->Arg(MENU_CLOSED)->Arg(MENU_RADAR)->Arg(MENU_AIM);
 BENCHMARK_MAIN();

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/math/FastMath.h"
+#include "engine/draw/Genbox.h"
 #include "game/draw/Draw3D.h"
 
 namespace vorn {
