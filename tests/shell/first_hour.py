@@ -1,0 +1,367 @@
+"""A player's first hour in a window, played with the pointer through
+xdotool (SDL2 turns the clicks into touches), each step's frame held to a
+golden PNG.
+
+usage: first_hour.py GOLDEN_DIR OUT_DIR PROGRAM ARG...
+
+The script starts an X server of its own (Xvfb) of the window's size and
+runs the program there with --window, --telnet 0 and a fresh documents
+folder. Each step acts as a person would (a click, a drag, a key) and then
+waits for the window to show the step's golden: a frame matches when at
+most 2 % of its pixels differ from the golden's by more than 40 in a
+channel (the camp's people walk, the sea moves). The development console on
+the loopback address stands in only where clicks would take minutes, as a
+developer would use it. The run is ended as a player closes the window and
+started again: the title offers to continue, and continuing shows the same
+camp with the same funds and operatives.
+
+A step that never matches writes its last frame to OUT_DIR as NN_name.png,
+beside the golden's name, for a person to open. With VORN_UPDATE_GOLDEN=1
+the frames after each step's wait become the goldens instead. Without an X
+server the check is skipped (exit code 77); without xdotool it fails.
+"""
+import ctypes
+import os
+import re
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from check_frame import read_png  # noqa: E402
+from check_screenshot import end_run, write_png  # noqa: E402
+from station_window import XImage, start_x_server, xdotool  # noqa: E402
+import station_window  # noqa: E402
+
+SKIP = 77
+SIZE = (1024, 768)
+CHANNEL_TOLERANCE = 40
+PIXELS_OFF_FRACTION = 0.02
+# Seconds a step may take to show its frame: the sanitizer build draws a
+# few frames a second on two cores.
+PATIENCE = 180
+# Seconds a frame is left to settle before it becomes a golden.
+SETTLE = 15
+
+
+class Screen:
+    """The X server's screen read back as rows of RGB bytes from the top."""
+
+    def __init__(self, display_name):
+        x11 = ctypes.CDLL("libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x11.XGetImage.restype = ctypes.POINTER(XImage)
+        x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                  ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        x11.XDestroyImage.argtypes = [ctypes.POINTER(XImage)]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.x11 = x11
+        self.display = x11.XOpenDisplay(display_name.encode())
+        if not self.display:
+            raise OSError("cannot open the display %s" % display_name)
+        self.root = x11.XDefaultRootWindow(self.display)
+
+    def grab(self):
+        w, h = SIZE
+        image = self.x11.XGetImage(self.display, self.root, 0, 0, w, h, 0xFFFFFFFF, 2)  # ZPixmap
+        if not image:
+            raise OSError("XGetImage failed")
+        try:
+            info = image.contents
+            if info.bits_per_pixel != 32:
+                raise OSError("%d bits a pixel" % info.bits_per_pixel)
+            data = ctypes.string_at(info.data, info.bytes_per_line * h)
+            stride = info.bytes_per_line
+        finally:
+            self.x11.XDestroyImage(image)
+        rows = []
+        for y in range(h):
+            bgrx = data[y * stride:y * stride + w * 4]
+            row = bytearray(w * 3)
+            row[0::3], row[1::3], row[2::3] = bgrx[2::4], bgrx[1::4], bgrx[0::4]
+            rows.append(bytes(row))
+        return rows
+
+    def close(self):
+        self.x11.XCloseDisplay(self.display)
+
+
+def save_png(path, rows):
+    h, w = len(rows), len(rows[0]) // 3
+    bgr = bytearray()
+    for row in reversed(rows):
+        out = bytearray(len(row))
+        out[0::3], out[1::3], out[2::3] = row[2::3], row[1::3], row[0::3]
+        bgr += out
+    write_png(path, w, h, bytes(bgr))
+
+
+def off_fraction(rows, golden):
+    """The share of pixels off by more than the tolerance, every second
+    pixel of every second row looked at."""
+    off = total = 0
+    for y in range(0, len(golden), 2):
+        a, b = rows[y], golden[y]
+        for x in range(0, len(b), 6):
+            total += 1
+            if (abs(a[x] - b[x]) > CHANNEL_TOLERANCE or abs(a[x + 1] - b[x + 1]) > CHANNEL_TOLERANCE or
+                    abs(a[x + 2] - b[x + 2]) > CHANNEL_TOLERANCE):
+                off += 1
+    return off / float(total)
+
+
+class Console:
+    """The program's telnet console: a line and what it wrote back."""
+
+    def __init__(self, port):
+        self.sock = socket.create_connection(("127.0.0.1", port), timeout=30)
+        self.read(1.0)
+
+    def read(self, quiet):
+        self.sock.settimeout(quiet)
+        out = b""
+        try:
+            while True:
+                data = self.sock.recv(65536)
+                if not data:
+                    break
+                out += data
+        except socket.timeout:
+            pass
+        return out.decode("utf-8", "replace")
+
+    def run(self, line, quiet=3.0):
+        self.sock.sendall(line.encode() + b"\r\n")
+        return self.read(quiet)
+
+    def close(self):
+        self.sock.close()
+
+
+class Play:
+    def __init__(self, golden_dir, out_dir, program, documents):
+        self.golden_dir, self.out_dir = golden_dir, out_dir
+        self.program, self.documents = program, documents
+        self.update = os.environ.get("VORN_UPDATE_GOLDEN") == "1"
+        self.failures = []
+        self.run = self.screen = self.console = None
+        self.lines = []
+
+    # ---- the program ----
+
+    def start(self, display):
+        self.lines = []
+        self.run = subprocess.Popen(self.program + ["--window", "--size", "%dx%d" % SIZE, "--telnet", "0",
+                                                    "--documents", self.documents],
+                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        port = None
+        deadline = time.time() + PATIENCE
+        while port is None and time.time() < deadline:
+            line = self.run.stdout.readline()
+            if not line:
+                break
+            self.lines.append(line)
+            match = re.match(r"vorn: telnet console on 127\.0\.0\.1 port (\d+)", line)
+            if match:
+                port = int(match.group(1))
+        if port is None:
+            raise RuntimeError("the program opened no telnet console:\n" + "".join(self.lines))
+        threading.Thread(target=lambda: self.lines.extend(self.run.stdout), daemon=True).start()
+        self.console = Console(port)
+
+    def stop(self):
+        """Ends the run as a player closing the window; its exit code."""
+        if self.console:
+            self.console.close()
+            self.console = None
+        fault = end_run(self.run, 120)
+        if fault:
+            self.failures.append(fault)
+        return self.run.returncode
+
+    # ---- input ----
+
+    def click(self, x, y):
+        xdotool("mousemove", str(x), str(y))
+        time.sleep(0.3)
+        xdotool("mousedown", "1")
+        time.sleep(0.15)
+        xdotool("mouseup", "1")
+
+    def drag(self, x0, y0, x1, y1):
+        xdotool("mousemove", str(x0), str(y0))
+        time.sleep(0.3)
+        xdotool("mousedown", "1")
+        time.sleep(0.3)
+        for i in range(1, 11):
+            xdotool("mousemove", str(x0 + (x1 - x0) * i // 10), str(y0 + (y1 - y0) * i // 10))
+            time.sleep(0.1)
+        time.sleep(0.3)
+        xdotool("mouseup", "1")
+
+    # ---- frames ----
+
+    def step(self, name):
+        """Waits for the step's golden; False when it never showed."""
+        golden_path = os.path.join(self.golden_dir, name + ".png")
+        if self.update:
+            time.sleep(SETTLE)
+            save_png(golden_path, self.screen.grab())
+            print("first_hour: %s written" % golden_path)
+            return True
+        _, _, golden = read_png(golden_path)
+        deadline = time.time() + PATIENCE
+        best = 1.0
+        while True:
+            rows = self.screen.grab()
+            off = off_fraction(rows, golden)
+            best = min(best, off)
+            if off <= PIXELS_OFF_FRACTION:
+                print("first_hour: %s matched (%.2f %% off)" % (name, off * 100.0))
+                return True
+            if time.time() > deadline or self.run.poll() is not None:
+                break
+            time.sleep(0.5)
+        out = os.path.join(self.out_dir, name + ".png")
+        save_png(out, rows)
+        self.failures.append("%s: the window never matched its golden (at best %.1f %% of the pixels off); "
+                             "the last frame is %s" % (name, best * 100.0, out))
+        return False
+
+
+def campaign_state(console):
+    """What must survive a save and a restart: funds, operatives, round."""
+    state = []
+    for path in ("/gamestate.campaign.simulation.resources", "/gamestate.campaign.simulation.stations.barracks"):
+        text = console.run("ls %s r" % path)
+        state += [line.strip() for line in text.splitlines()
+                  if re.search(r"\b(funds|sim_Operative|name|level)\b", line)]
+    text = console.run("ls /gamestate.campaign.simulation")
+    state += [line.strip() for line in text.splitlines() if "round_progress" in line]
+    return state
+
+
+def run_steps(p, steps):
+    """Each step's action, then its frame; False at the first that never showed."""
+    for name, act in steps:
+        if act:
+            act()
+        if not p.step(name):
+            return False
+    return True
+
+
+def skip_intro(p):
+    # The skip text shows on a first tap; a tap on it within its blinks skips.
+    p.click(512, 400)
+    time.sleep(1.0)
+    p.click(990, 25)
+
+
+def back_to_camp(p):
+    p.click(132, 717)  # the station's back button
+    time.sleep(3.0)
+    p.drag(600, 600, 560, 600)  # a turn of the camera shows the markers again
+
+
+def send_squad_out(p):
+    # The tutorial has not opened the deployment station yet: the console
+    # puts the two operatives in its slots and asks for a drop point, as
+    # the station's own button does.
+    for line in ("sim assign op_0 deployment 0", "sim assign op_1 deployment 1", "pick_drop_point"):
+        p.console.run(line)
+
+
+def play(p, display):
+    p.start(display)
+    p.screen = Screen(display)
+    if not run_steps(p, [
+            ("01_title", None),
+            ("02_difficulty", lambda: p.click(511, 551)),  # NEW GAME
+            ("03_intro", lambda: p.click(512, 582)),  # the first difficulty's card
+            ("04_campaign_name", lambda: skip_intro(p)),
+            ("05_basecamp", lambda: p.click(512, 717)),  # CREATE
+            ("06_recruitment", lambda: p.click(420, 362)),  # the recruitment station's marker
+            ("07_recruited", lambda: p.drag(438, 250, 800, 250)),  # the first candidate onto the barracks
+            ("08_basecamp_again", lambda: back_to_camp(p)),
+            ("09_drop_point", lambda: send_squad_out(p)),
+            ("10_squad", lambda: (p.click(560, 160), time.sleep(2.0), p.click(512, 700))),  # the hint, Deploy
+            ("11_gear_up", lambda: p.click(890, 717)),  # the squad screen's next button
+            ("12_worldmap", lambda: p.click(890, 717)),  # the gear's next button: the squad lands
+    ]):
+        return
+    # The evacuation, by the simulation's own line, brings the squad home
+    # (the world map's events are drawn from a shuffled deck: the route and
+    # the mission it may lead to are no fixed frames).
+    p.console.run("sim evac")
+    if not run_steps(p, [("13_basecamp_return", None)]):
+        return
+    before = campaign_state(p.console)
+    if not run_steps(p, [
+            ("14_pause", lambda: p.click(981, 24)),
+            ("15_title_continue", lambda: p.click(950, 89)),  # EXIT CAMPAIGN
+    ]):
+        return
+    code = p.stop()
+    if code != 0:
+        p.failures.append("the first run ended with exit code %d" % code)
+        return
+
+    # The program started again offers the campaign and continues it.
+    p.start(display)
+    if not run_steps(p, [("16_title_again", None), ("17_basecamp_continued", lambda: p.click(512, 552))]):
+        return
+    after = campaign_state(p.console)
+    if not before or before != after:
+        p.failures.append("the continued campaign differs:\nbefore %s\nafter  %s" % (before, after))
+    else:
+        print("first_hour: the continued campaign holds %s" % "; ".join(after))
+    code = p.stop()
+    if code != 0:
+        p.failures.append("the second run ended with exit code %d" % code)
+
+
+def main():
+    golden_dir, out_dir, program = sys.argv[1], sys.argv[2], sys.argv[3:]
+    if not shutil.which("xdotool"):
+        sys.exit("xdotool is missing: scripts/install-deps.sh installs it")
+    station_window.SCREEN = SIZE
+    started = start_x_server()
+    if not started:
+        print("first_hour: skipped: no X server could be started (Xvfb)")
+        return SKIP
+    server, display = started
+    os.makedirs(out_dir, exist_ok=True)
+    for name in os.listdir(out_dir):
+        if name.endswith(".png"):
+            os.remove(os.path.join(out_dir, name))
+    os.environ["DISPLAY"] = display
+    documents = tempfile.mkdtemp(prefix="first_hour_")
+    p = Play(golden_dir, out_dir, program, documents)
+    try:
+        play(p, display)
+    except Exception as error:  # the run's own lines say more than the trace
+        p.failures.append("%s: %s" % (type(error).__name__, error))
+    finally:
+        if p.run and p.run.poll() is None:
+            p.stop()
+        if p.screen:
+            p.screen.close()
+        server.terminate()
+        server.wait()
+        shutil.rmtree(documents, ignore_errors=True)
+    sys.stdout.write("".join(line for line in p.lines if not line.startswith("ALSA lib")))
+    for failure in p.failures:
+        print("first_hour: " + failure, file=sys.stderr)
+    return 1 if p.failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
