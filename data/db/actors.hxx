@@ -123,6 +123,9 @@ node game
 			string interact_null = "use_point";
 			string captured_state = "off";
 			bool req_interact = false;
+			// Taken by presence: the squad's own heals round it do not set
+			// it back.
+			bool capture_reset_on_damage = false;
 			real vision_range = 6;
 			blob coll0
 			{

@@ -1,6 +1,6 @@
 """Reads one pixel of a frame a test wrote and checks its colour.
 
-usage: check_probe.py FRAME.tga X Y red|blue|grey|gold|bubble|ring|figure|nofigure
+usage: check_probe.py FRAME.tga X Y red|blue|grey|gold|bubble|ring|screen|darkscreen|figure|nofigure
 
 X and Y count from the frame's top left. "red": red at least 100 and above
 blue; "blue": blue above red; "grey": the three channels within 6 of each
@@ -8,7 +8,9 @@ other, between 20 and 60 (a message card's box over a black ground);
 "gold": red at least 150, green above blue and blue at least 60 below red
 (the lit pause icon); "bubble": within 6 of (242, 242, 166), the
 speech bubble's pale yellow; "ring": every channel at least 190 and within
-20 of each other (the white ring under an operative's feet). "figure": within 3 pixels of the point some
+20 of each other (the white ring under an operative's feet). "screen": green
+at least 100 (a terminal's lit screen); "darkscreen": green at most 40 (its
+screen once off). "figure": within 3 pixels of the point some
 pixel is not grass (its green not above both red and blue); "nofigure":
 every pixel there is grass.
 """
@@ -48,6 +50,10 @@ def main():
         ok = abs(r - 242) <= 6 and abs(g - 242) <= 6 and abs(b - 166) <= 6
     elif want == "ring":
         ok = min(r, g, b) >= 190 and max(r, g, b) - min(r, g, b) <= 20
+    elif want == "screen":
+        ok = g >= 100
+    elif want == "darkscreen":
+        ok = g <= 40
     elif want == "gold":
         ok = r >= 150 and g > b and r - b >= 60
     else:

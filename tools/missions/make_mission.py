@@ -28,9 +28,13 @@ beacons: "beacon_n", taken into every mission, and "beacon_s", whose
 definition is flavoured "ambush" and joins only missions tagged so. Two
 units: the squad's "scout" west of the ruin, walking to a place east of
 it, and a "mutant_grunt" spawn point beyond the ruin (a creature, taken when
-the mission's palette asks for grunts). The level objects: the breakable crate "crate_a" and the terminal "term_a";
-the stage's flow script has the block "OnBreak_crate_a" the crate starts
-when it breaks.
+the mission's palette asks for grunts). The mission's own objects: a
+"field_terminal" and a "supply_cache" beside each start_edge place, the
+bunker door "bunker_a", a medkit, a tripwire and two mines. The level
+objects: the breakable crate "crate_a", the terminal "term_a" and the gate
+"gate_a" on signal channel 3 ("value_open" 1); the stage's flow script has
+the blocks "OnBreak_crate_a" the crate starts when it breaks and
+"OnOpen_gate_a" the gate starts when it opens.
 
 With --objects it writes the level objects' definitions instead, with their
 effects and their collision slots (collision_slots.py): the committed
@@ -102,10 +106,29 @@ UNITS = [
      "uint flags = 1; real move_speed = 3; vec3 goto = 3.5 0 -3.5; bool bgoto = true; "),
     ("scenario_npc", "mutant_grunt", "/game.actor.mutant_grunt", (8.5, -3.5), ""),
 ]
-# name, definition, position (x, z): the level objects.
+# kind, name, definition, position (x, z), extra keys: the mission's own
+# objects. Beside
+# each edge start a field terminal the squad takes by standing near it and a
+# supply cache one step from where the squad's rear stands; a bunker door
+# south-east, a medkit, and north-east, away from the scout's walk, a
+# tripwire and two mines.
+HAZARDS = [
+    ("scenario_capture_point", "field_terminal_w", "/game.actor.field_terminal", (-18.5, 3.5), ""),
+    ("scenario_capture_point", "field_terminal_e", "/game.actor.field_terminal", (18.5, 3.5), ""),
+    ("scenario_pickup", "supply_cache_w", "/game.actor.supply_cache", (-22.5, -0.5), ""),
+    ("scenario_pickup", "supply_cache_e", "/game.actor.supply_cache", (22.5, -0.5), ""),
+    ("scenario_door", "bunker_a", "/game.actor.bunker_door", (8.5, -17.5), ""),
+    ("scenario_pickup", "medkit_a", "/game.actor.medkit", (-4.5, 4.5), ""),
+    ("scenario_trap", "tripwire_a", "/game.actor.tripwire", (12.5, 8.5), ""),
+    ("scenario_trap", "mine_0", "/game.actor.mine", (15.5, 6.5), ""),
+    ("scenario_trap", "mine_1", "/game.actor.mine", (16.5, 9.5), ""),
+]
+# name, definition, position (x, z), extra keys: the level objects. The gate
+# north of the west start follows signal channel 3 (open at 1).
 OBJECTS = [
-    ("crate_a", "/game.object.jungle.crate", (-1.5, -6.5)),
-    ("term_a", "/game.object.jungle.terminal", (1.5, -6.5)),
+    ("crate_a", "/game.object.jungle.crate", (-1.5, -6.5), ""),
+    ("term_a", "/game.object.jungle.terminal", (1.5, -6.5), ""),
+    ("gate_a", "/game.object.jungle.gate", (-20.5, 6.5), "int channel = 3; real value_open = 1; "),
 ]
 
 
@@ -189,9 +212,12 @@ def stage_text(blob: bytes) -> str:
     for kind, name, definition, (x, z), keys in UNITS:
         lines.append("\t\t\t%s %s { string def = \"%s\"; vec3 pos = %s 0 %s; %s}"
                      % (kind, name, definition, number(x), number(z), keys))
-    for name, definition, (x, z) in OBJECTS:
-        lines.append("\t\t\tgloc %s { string def = \"%s\"; vec3 pos = %s 0 %s; }"
-                     % (name, definition, number(x), number(z)))
+    for kind, name, definition, (x, z), keys in HAZARDS:
+        lines.append("\t\t\t%s %s { string def = \"%s\"; vec3 pos = %s 0 %s; %s}"
+                     % (kind, name, definition, number(x), number(z), keys))
+    for name, definition, (x, z), keys in OBJECTS:
+        lines.append("\t\t\tgloc %s { string def = \"%s\"; vec3 pos = %s 0 %s; %s}"
+                     % (name, definition, number(x), number(z), keys))
     lines += ["\t\t}",
               "\t\t// Trigger areas, cell by cell: the deep grass asks units to sneak.",
               "\t\tnode triggers",
@@ -207,12 +233,14 @@ def stage_text(blob: bytes) -> str:
                 lines.append("\t\t\t\tnode _%d { uint a = %d; }" % (key, key))
         lines.append("\t\t\t}")
     lines += ["\t\t}",
-              "\t\t// The stage's flow script: the crate's break starts its block.",
+              "\t\t// The stage's flow script: the crate's break and the gate's opening",
+              "\t\t// start their blocks.",
               "\t\tnode script",
               "\t\t{",
               "\t\t\tnode mission",
               "\t\t\t{",
               "\t\t\t\tnode OnBreak_crate_a { bool once = false; }",
+              "\t\t\t\tnode OnOpen_gate_a { bool once = false; }",
               "\t\t\t}",
               "\t\t}",
               "\t\tnode tiles",

@@ -5,6 +5,7 @@
 #include "tools/models/MeshModels.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace vorn {
@@ -17,11 +18,15 @@ constexpr UI32 kRubbleBlue = 0xFFE03020u;
 constexpr UI32 kTerminalGrey = 0xFF606060u;
 constexpr UI32 kScreenGreen = 0xFF30E030u;
 constexpr UI32 kScreenDark = 0xFF202020u;
+constexpr UI32 kScreenOff = 0xFF000000u;
 constexpr UI32 kSporeGreen = 0xFF40C080u;
 constexpr UI32 kSporeCap = 0xFF3080E0u;
 constexpr UI32 kNestBrown = 0xFF205080u;
 constexpr UI32 kNestRubble = 0xFF183040u;
 constexpr UI32 kFireOrange = 0xFF1048FFu;
+// How far the terminal's green glass sinks back when it goes off: its box
+// then lies wholly inside the body.
+constexpr float kScreenSunk = 0.25f;
 
 // A shape of one box mesh; null when the mesh could not be built.
 CSGPolyShape* BoxShape(const char* name, const Vec3f& half, const Vec3f& centre, UI32 colour) {
@@ -76,6 +81,22 @@ TSmartPtr<CPolyMesh> BuildDisc(float radius, UI32 colour) {
 			indices.push_back(index);
 	}
 	return BuildVertexColourMesh(vertices, indices);
+}
+
+// The terminal's sequences: still, each holding its screen where the state
+// wants it. Off sinks the green glass into the body, baring the dark one
+// under it; on and progress keep it at rest.
+TSmartPtr<CAnimationData> ScreenClip(UI32 frames, bool bOff) {
+	TSmartPtr<CAnimationData> spClip = StillClip(frames);
+	CAnimationData::SChannel* pChannel =
+		spClip->AddChannel("POSITION", CAnimationData::TYPE_VEC3, CAnimationData::CHANNEL_LINEAR, 1);
+	pChannel->m_aTargets[0].m_strName = String("active");
+	const float depth = bOff ? kScreenSunk : 0.0f;
+	UI32 at = 0;
+	for (UI32 f = 0; f < frames; ++f)
+		for (float c : {0.0f, -depth, 0.0f})
+			pChannel->m_aData[at++] = c;
+	return spClip;
 }
 
 } // namespace
@@ -142,8 +163,11 @@ TSmartPtr<CSGAnimation> BuildTerminal() {
 	TSmartPtr<CSGAnimation> spTerminal = MakeRef<CSGAnimation>("terminal");
 	CSGPolyShape* apParts[] = {
 		BoxShape("body", Vec3f(0.3f, 0.6f, 0.2f), Vec3f(0, 0.6f, 0), kTerminalGrey),
-		BoxShape("active", Vec3f(0.22f, 0.16f, 0.02f), Vec3f(0, 0.9f, -0.21f), kScreenGreen),
-		BoxShape("inactive", Vec3f(0.22f, 0.16f, 0.02f), Vec3f(0, 0.9f, -0.21f), kScreenDark),
+		// The screen lies on the top, where the mission's high camera sees it.
+		BoxShape("active", Vec3f(0.26f, 0.02f, 0.16f), Vec3f(0, 1.21f, 0), kScreenGreen),
+		BoxShape("inactive", Vec3f(0.26f, 0.02f, 0.16f), Vec3f(0, 1.21f, 0), kScreenDark),
+		// The dark glass under the green one, bared when "off" sinks it.
+		BoxShape("screen_back", Vec3f(0.26f, 0.005f, 0.16f), Vec3f(0, 1.2f, 0), kScreenOff),
 	};
 	for (CSGPolyShape* pPart : apParts)
 		if (!pPart)
@@ -159,7 +183,7 @@ TSmartPtr<CSGAnimation> BuildTerminal() {
 	} kSequences[] = {{"on", 15}, {"off", 15}, {"progress", 90}};
 	for (const auto& seq : kSequences) {
 		CAnimationInstance* pInstance = new CAnimationInstance(seq.name);
-		pInstance->SetClip(StillClip(seq.frames));
+		pInstance->SetClip(ScreenClip(seq.frames, std::strcmp(seq.name, "off") == 0));
 		pInstance->m_uiPlayMode = CAnimationInstance::MODE_HOLD;
 		if (!spTerminal->AddAnimation(pInstance))
 			delete pInstance;

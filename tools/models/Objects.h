@@ -3,8 +3,10 @@
  * jungle_crate.qdc: a crate whose node "intact" is a red box and "broken" a
  * low blue slab of rubble, with the node "FX_smoke01" on its top where its
  * definition attaches its smoke. terminal.qdc: an animated terminal (its
- * root plays "on", "off" and "progress") whose screen shows green while
- * "active" and dark while "inactive", with the node "FX_lamp" above it and
+ * root plays "on", "off" and "progress") whose screen on its top shows
+ * green while "active" and dark while "inactive" (dormant); "off" sinks the
+ * green glass into the body, baring the dark "screen_back" under it. The
+ * node "FX_lamp" lies above it and
  * "use_point" before the screen, where an operative stands to work it.
  * nest.qdc: a creature nest whose node "intact" is a brown mound and
  * "broken" a low dark slab of its remains. fire_patch.qdc: an orange disc
