@@ -176,6 +176,8 @@ list(APPEND sample_models ${VORN_GENERATED_DIR}/objects/models/samples/jungle_cr
   ${VORN_GENERATED_DIR}/objects/models/samples/terminal.qdc ${VORN_GENERATED_DIR}/objects/models/samples/spore_pod.qdc
   ${VORN_GENERATED_DIR}/objects/models/samples/door.qdc ${VORN_GENERATED_DIR}/objects/models/samples/nest.qdc
   ${VORN_GENERATED_DIR}/objects/models/samples/fire_patch.qdc)
+list(APPEND sample_models ${VORN_GENERATED_DIR}/objects/models/samples/rock.qdc
+  ${VORN_GENERATED_DIR}/objects/models/samples/tree.qdc ${VORN_GENERATED_DIR}/objects/models/samples/fog_box.qdc)
 add_custom_command(
   OUTPUT ${sample_models}
   COMMAND makemodels ${VORN_GENERATED_DIR}/objects ${worldmap_tiles} ${jungle_tiles}

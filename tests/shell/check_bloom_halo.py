@@ -15,9 +15,10 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from check_screenshot import run_for_frame  # noqa: E402
 
-# (x0, y0, x1, y1) from the top left: just under the sky, and further down.
+# (x0, y0, x1, y1) from the top left: just under the sky, and further down,
+# left of the trees on the yard's north edge.
 UNDER_SKY = (200, 92, 312, 97)
-FURTHER_DOWN = (200, 146, 312, 151)
+FURTHER_DOWN = (200, 146, 240, 151)
 
 
 def mean(frame, box):

@@ -5,8 +5,9 @@ usage: check_pond_frames.py OUTDIR FRAMES_A FRAMES_B PROGRAM ARG...
 
 The program runs twice with --frames FRAMES_A and FRAMES_B and
 --screenshot OUTDIR/pond_N.tga appended (512 x 384). The pond's box must
-differ between the frames by more than 8 a channel on average (its ripples
-scroll with the clock), a box of open grass by less than 1.
+differ between the frames by more than 4 a channel on average (its ripples
+scroll with the clock, seen through the fog bank that lies over the pond),
+a box of open grass by less than 1.
 """
 import os
 import sys
@@ -38,7 +39,7 @@ def main():
     pond, grass = mean_change(frames[0], frames[1], POND), mean_change(frames[0], frames[1], GRASS)
     print("change between frames %s and %s: pond %.1f, grass %.1f" % (first, second, pond, grass))
     faults = []
-    if pond <= 8:
+    if pond <= 4:
         faults.append("the pond did not move between the frames (%.1f)" % pond)
     if grass >= 1:
         faults.append("the open grass changed between the frames (%.1f)" % grass)

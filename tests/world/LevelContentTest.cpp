@@ -17,6 +17,8 @@
 #include "game/world/objects/GameLights.h"
 #include "game/world/objects/GameObjectDef.h"
 #include "game/world/level/GameLocator.h"
+#include "game/world/scene/Decor.h"
+#include "game/world/scene/GameFog.h"
 #include "game/world/tilemap/TileMap.h"
 #include "tests/TestPaths.h"
 #include "tests/platform/TempRoots.h"
@@ -49,6 +51,10 @@ TSmartPtr<CDatabase> MakeLevelDatabase() {
 	RegisterGameLightKinds(*spDb);
 	// The stage's flow script is made of instruction nodes.
 	RegisterFlowNodeTypes(*spDb);
+	// The camp's decor and its fog bank.
+	RegisterDecorNodeKinds(*spDb);
+	RegisterDecorDefKind(*spDb);
+	RegisterGameFogDefKind(*spDb);
 	return spDb;
 }
 

@@ -7,9 +7,11 @@ keys, the clear colour, the sky-dome backdrop and the room acoustics), its
 sounds, its signals, its flow script and faction relations, its edit
 settings, its placed locators (a crate, one spawned on request only, a
 start point and two border nulls, the guard, a unit shown as a character,
-the stations' objects per upgrade level and their marker handles), its two
+the stations' objects per upgrade level and their marker handles, the fog
+bank over the pond), its decor (rocks and trees), its two
 patrol paths and its tile map; the
-camp's object definitions /game.object.basecamp; and the editor's tile
+camp's object definitions /game.object.basecamp (with the pond's fog
+bank), the decor definitions /game.decor; and the editor's tile
 brush /edit.brush.
 
     make_basecamp.py OUTPUT.hxx
@@ -69,6 +71,34 @@ LOCATORS = [
 FIGURES = [
     ("scenario_npc", "Guard", "/game.actor.guard", (6.5, -16.5), 200),
 ]
+
+# The yard's decor ("gdecor" under the level's "decors"): trees along the
+# north and west edges and rocks about the yard, clear of the buildings,
+# the road and the ramp (name, definition, position (x, z), yaw in
+# degrees, uniform scale).
+DECOR_ROCK = "/game.decor.default"
+DECOR_TREE = "/game.decor.tree"
+DECORS = [
+    ("tree_1", DECOR_TREE, (-21, 20.5), 0, 1.0),
+    ("tree_2", DECOR_TREE, (-16.5, 21.5), 30, 1.2),
+    ("tree_3", DECOR_TREE, (-9, 21), 60, 0.9),
+    ("tree_4", DECOR_TREE, (7, 21.5), 15, 1.1),
+    ("tree_5", DECOR_TREE, (-22, 7), 45, 1.0),
+    ("tree_6", DECOR_TREE, (-21.5, -7), 10, 1.3),
+    ("rock_1", DECOR_ROCK, (-7.5, 5.5), 20, 1.0),
+    ("rock_2", DECOR_ROCK, (9, 14.5), 70, 1.4),
+    ("rock_3", DECOR_ROCK, (14.5, 15), 0, 0.8),
+    ("rock_4", DECOR_ROCK, (21.5, 12.5), 35, 1.1),
+    ("rock_5", DECOR_ROCK, (-19, -20), 50, 1.2),
+    ("rock_6", DECOR_ROCK, (2.5, -20.5), 80, 0.9),
+]
+
+# The fog bank over the pond (cells x = 16..19, z = 14..17): its box model
+# (fog_box.qdc) stands about the locator, which carries the fog's keys.
+POND_FOG = "/game.object.basecamp.pond_fog"
+POND_FOG_LOCATOR = ("pond_fog", POND_FOG, (18, 0.5, 16),
+                    ["real minDensity = 0.2;", "real maxDensity = 0.8;", "real far = 6;",
+                     "argb fogTint = 1 0.82 0.88 0.92;"])
 
 TIME_OF_DAY_ROOT = "/game.mission.environment.timeofday"
 
@@ -473,6 +503,14 @@ def stage_text() -> str:
         lines.append("\t\t\t}")
     lines += station_locator_lines("\t\t\t")
     lines += camera_locator_lines("\t\t\t")
+    name, definition, (x, y, z), keys = POND_FOG_LOCATOR
+    lines += block("\t\t\t", "gloc " + name, ["string def = \"%s\";" % definition,
+                   "vec3 pos = %s %s %s;" % (number(x), number(y), number(z))] + keys)
+    lines += ["\t\t}", "\t\tnode decors", "\t\t{"]
+    for name, definition, (x, z), yaw, scale in DECORS:
+        lines += block("\t\t\t", "gdecor " + name, ["string def = \"%s\";" % definition,
+                       "vec3 pos = %s 0 %s;" % (number(x), number(z)), "vec3 rot = 0 %s 0;" % number(yaw),
+                       "vec3 scl = %s %s %s;" % (number(scale), number(scale), number(scale))])
     lines += ["\t\t}", "\t\tnode lights", "\t\t{"]
     for name, keys in LIGHTS:
         lines += block("\t\t\t", "glight " + name, keys)
@@ -534,6 +572,29 @@ def stage_text() -> str:
               "\t\t\t}",
               "\t\t\t// A place only: the level spawns nothing at it.",
               "\t\t\tnode startpoint { string type = \"StartPoint\"; }",
+              "\t\t\t// The fog bank over the pond (POND_FOG_LOCATOR).",
+              "\t\t\tgame_objfog_def pond_fog",
+              "\t\t\t{",
+              "\t\t\t\tstring type = \"game_objfog\";",
+              "\t\t\t\tres mesh { string url = \"file:models/samples/fog_box.qdc\"; }",
+              "\t\t\t}",
+              "\t\t}",
+              "\t}",
+              "\t// The decor the yard's \"gdecor\" instances name (DECORS): a rock,",
+              "\t// the instances' default, and a tree; \"mesh\" names the resource.",
+              "\tnode decor",
+              "\t{",
+              "\t\tgame_decor_def default",
+              "\t\t{",
+              "\t\t\tstring type = \"gdecor\";",
+              "\t\t\tstring mesh = \"model\";",
+              "\t\t\tres model { string url = \"file:models/samples/rock.qdc\"; }",
+              "\t\t}",
+              "\t\tgame_decor_def tree",
+              "\t\t{",
+              "\t\t\tstring type = \"gdecor\";",
+              "\t\t\tstring mesh = \"model\";",
+              "\t\t\tres model { string url = \"file:models/samples/tree.qdc\"; }",
               "\t\t}",
               "\t}",
               "}",

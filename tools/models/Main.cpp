@@ -18,6 +18,7 @@
 //   jungle_crate.qdc, terminal.qdc, spore_pod.qdc, nest.qdc, fire_patch.qdc the missions'
 //              level objects (Objects.h).
 //   door.qdc   the missions' door with its two leaves (Gate.h).
+//   rock.qdc, tree.qdc, fog_box.qdc the camp's decor and fog bank (Dressing.h).
 //   worldmap.qdc the world map's terrain over the tile-map blob WORLDMAP_TILES
 //              (Worldmap.h); written only when that file is named.
 #include "engine/core/io/FileDevice.h"
@@ -35,6 +36,7 @@
 #include "tools/models/Basecamp.h"
 #include "tools/models/Camp.h"
 #include "tools/models/Jungle.h"
+#include "tools/models/Dressing.h"
 #include "tools/models/Objects.h"
 #include "tools/models/Worldmap.h"
 #include "tools/models/Title.h"
@@ -166,6 +168,10 @@ int main(int argc, char** argv) {
 			!WriteModel(manager, device, "models/samples/door.qdc", BuildMissionDoor()) ||
 			!WriteModel(manager, device, "models/samples/nest.qdc", BuildNest()) ||
 			!WriteModel(manager, device, "models/samples/fire_patch.qdc", BuildFirePatch()))
+			status = 1;
+		if (!WriteModel(manager, device, "models/samples/rock.qdc", BuildRock()) ||
+			!WriteModel(manager, device, "models/samples/tree.qdc", BuildTree()) ||
+			!WriteModel(manager, device, "models/samples/fog_box.qdc", BuildFogBox()))
 			status = 1;
 		if (argc >= 3) {
 			std::string error;

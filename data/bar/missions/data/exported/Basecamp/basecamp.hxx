@@ -423,6 +423,96 @@ node game
 				real near = 1;
 				real far = 200;
 			}
+			gloc pond_fog
+			{
+				string def = "/game.object.basecamp.pond_fog";
+				vec3 pos = 18 0.5 16;
+				real minDensity = 0.2;
+				real maxDensity = 0.8;
+				real far = 6;
+				argb fogTint = 1 0.82 0.88 0.92;
+			}
+		}
+		node decors
+		{
+			gdecor tree_1
+			{
+				string def = "/game.decor.tree";
+				vec3 pos = -21 0 20.5;
+				vec3 rot = 0 0 0;
+				vec3 scl = 1 1 1;
+			}
+			gdecor tree_2
+			{
+				string def = "/game.decor.tree";
+				vec3 pos = -16.5 0 21.5;
+				vec3 rot = 0 30 0;
+				vec3 scl = 1.2 1.2 1.2;
+			}
+			gdecor tree_3
+			{
+				string def = "/game.decor.tree";
+				vec3 pos = -9 0 21;
+				vec3 rot = 0 60 0;
+				vec3 scl = 0.9 0.9 0.9;
+			}
+			gdecor tree_4
+			{
+				string def = "/game.decor.tree";
+				vec3 pos = 7 0 21.5;
+				vec3 rot = 0 15 0;
+				vec3 scl = 1.1 1.1 1.1;
+			}
+			gdecor tree_5 { string def = "/game.decor.tree"; vec3 pos = -22 0 7; vec3 rot = 0 45 0; vec3 scl = 1 1 1; }
+			gdecor tree_6
+			{
+				string def = "/game.decor.tree";
+				vec3 pos = -21.5 0 -7;
+				vec3 rot = 0 10 0;
+				vec3 scl = 1.3 1.3 1.3;
+			}
+			gdecor rock_1
+			{
+				string def = "/game.decor.default";
+				vec3 pos = -7.5 0 5.5;
+				vec3 rot = 0 20 0;
+				vec3 scl = 1 1 1;
+			}
+			gdecor rock_2
+			{
+				string def = "/game.decor.default";
+				vec3 pos = 9 0 14.5;
+				vec3 rot = 0 70 0;
+				vec3 scl = 1.4 1.4 1.4;
+			}
+			gdecor rock_3
+			{
+				string def = "/game.decor.default";
+				vec3 pos = 14.5 0 15;
+				vec3 rot = 0 0 0;
+				vec3 scl = 0.8 0.8 0.8;
+			}
+			gdecor rock_4
+			{
+				string def = "/game.decor.default";
+				vec3 pos = 21.5 0 12.5;
+				vec3 rot = 0 35 0;
+				vec3 scl = 1.1 1.1 1.1;
+			}
+			gdecor rock_5
+			{
+				string def = "/game.decor.default";
+				vec3 pos = -19 0 -20;
+				vec3 rot = 0 50 0;
+				vec3 scl = 1.2 1.2 1.2;
+			}
+			gdecor rock_6
+			{
+				string def = "/game.decor.default";
+				vec3 pos = 2.5 0 -20.5;
+				vec3 rot = 0 80 0;
+				vec3 scl = 0.9 0.9 0.9;
+			}
 		}
 		node lights
 		{
@@ -2065,6 +2155,29 @@ node game
 			}
 			// A place only: the level spawns nothing at it.
 			node startpoint { string type = "StartPoint"; }
+			// The fog bank over the pond (POND_FOG_LOCATOR).
+			game_objfog_def pond_fog
+			{
+				string type = "game_objfog";
+				res mesh { string url = "file:models/samples/fog_box.qdc"; }
+			}
+		}
+	}
+	// The decor the yard's "gdecor" instances name (DECORS): a rock,
+	// the instances' default, and a tree; "mesh" names the resource.
+	node decor
+	{
+		game_decor_def default
+		{
+			string type = "gdecor";
+			string mesh = "model";
+			res model { string url = "file:models/samples/rock.qdc"; }
+		}
+		game_decor_def tree
+		{
+			string type = "gdecor";
+			string mesh = "model";
+			res model { string url = "file:models/samples/tree.qdc"; }
 		}
 	}
 }
