@@ -62,9 +62,10 @@ TEST(RallyMarkerGL, ATapShowsTheMarkerAndASecondSendsTheSquad) {
 	};
 	setBusy(pRun->GetCamera());
 
-	// A point of open ground a little off the view's centre; the disc is
+	// A point of the road left of the squad, clear of the field terminal
+	// beside its start (a tap near that is the terminal's); the disc is
 	// drawn where the marker's ground point shows.
-	const int x = 300, y = 200;
+	const int x = 150, y = 200;
 	const std::vector<unsigned char> before = OpaqueMissionFrame(rig);
 	rig.Tap(float(x), float(y));
 	ASSERT_TRUE(ux.m_Rally.m_bShown);
