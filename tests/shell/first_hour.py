@@ -41,6 +41,9 @@ SKIP = 77
 SIZE = (1024, 768)
 CHANNEL_TOLERANCE = 40
 PIXELS_OFF_FRACTION = 0.02
+# The top bar's band: the bar slides in and out on a timer of its own, so a
+# screen may settle with it half drawn or whole; its rows are left out.
+TOP_BAR_ROWS = 36
 # Seconds a step may take to show its frame: the sanitizer build draws a
 # few frames a second on two cores.
 PATIENCE = 180
@@ -105,9 +108,9 @@ def save_png(path, rows):
 
 def off_fraction(rows, golden):
     """The share of pixels off by more than the tolerance, every second
-    pixel of every second row looked at."""
+    pixel of every second row below the top bar's band looked at."""
     off = total = 0
-    for y in range(0, len(golden), 2):
+    for y in range(TOP_BAR_ROWS, len(golden), 2):
         a, b = rows[y], golden[y]
         for x in range(0, len(b), 6):
             total += 1
