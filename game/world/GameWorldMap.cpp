@@ -124,10 +124,6 @@ void CGameWorldMap::Render(CSGCamera* pCamera, bool bDrawNow) {
 		}
 	}
 	CGameWorld::Render(pCamera, bDrawNow);
-	if (m_spHelicopter && m_bHelicopterVisible && pCamera) {
-		m_spHelicopter->UpdateTransformRoot(pCamera, 0);
-		m_spHelicopter->Cull(pCamera, &m_renderContext);
-	}
 }
 
 void CGameWorldMap::DrawEffects(CSGCamera* pCamera, SSGRenderContext& context) {
@@ -141,6 +137,12 @@ void CGameWorldMap::DrawEffects(CSGCamera* pCamera, SSGRenderContext& context) {
 	// every frame before the world draws.
 	if (CDraw3D* pDraw = pHost ? pHost->GetDraw3D(2) : nullptr)
 		DrawMapLabels(*pDraw);
+	// Culled inside the effect pass so that its calls join the pass's queue,
+	// drawn before the frame closes rather than left for the next frame's.
+	if (m_spHelicopter && m_bHelicopterVisible && pCamera) {
+		m_spHelicopter->UpdateTransformRoot(pCamera, 0);
+		m_spHelicopter->Cull(pCamera, &context);
+	}
 }
 
 void CGameWorldMap::RespawnLocatorsOfDef(const DBRef& def) {
