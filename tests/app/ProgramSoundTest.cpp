@@ -199,6 +199,23 @@ TEST(ProgramSound, ALoopingHumRisesToItsLevelInsteadOfStartingThere) {
 	}
 }
 
+// The camp's signal fire, lit by its channel (as examples/headless_fx.txt
+// lights it), roars from its first frames for as long as it burns: what the
+// run adds over one of the same script without the channel.
+TEST(ProgramSound, TheCampsSignalFireRoarsWhileItsChannelLightsIt) {
+	const SWav lit = Record("program_fire.wav", "--frames 120", {"go Basecamp", "camera_set view 1", "set_channel 7 1"});
+	const SWav dark = Record("program_fire_reference.wav", "--frames 120", {"go Basecamp", "camera_set view 1", "echo ."});
+	ASSERT_EQ(lit.left.size(), dark.left.size());
+	std::vector<short> fire;
+	for (size_t i = 0; i < lit.left.size(); ++i)
+		fire.push_back(short(lit.left[i] - dark.left[i]));
+	const size_t heard = FirstSounding(fire);
+	ASSERT_LT(heard + 60, fire.size() / FRAME) << "the fire is never heard";
+	// A loop held every frame: each later second sounds, none falls silent.
+	for (size_t f = heard + 10; f + 10 < fire.size() / FRAME; f += 10)
+		EXPECT_GT(Rms(fire, f * FRAME, (f + 10) * FRAME), 100.0) << "frame " << f;
+}
+
 // A headless run records the frames it was asked for, at 735 samples each
 // (its first frame also steps the time since the start-up, which the
 // platform bounds).

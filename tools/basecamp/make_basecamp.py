@@ -118,7 +118,7 @@ LIGHTS = [
 # the gate's signal fire, lit by the gate's signal 7.
 CAMPFIRE_KEYS = ["string def = \"/game.fx.campfire\";", "string emit = \"/particles.emitters.fire\";",
                  "string emit2 = \"/particles.emitters.smoke\";", "real emit2_Y = 0.4;",
-                 "string sound = \"/game.audio.sounds.fire_loop\";"]
+                 "string sound = \"/game.mission.sounds.fire_loop\";"]
 EFFECTS = [
     ("campfire", ["vec3 pos = -4.5 0 6.5;"] + CAMPFIRE_KEYS),
     ("gate_fire", ["vec3 pos = 2.5 0 -8.5;", "int channel = 7;"] + CAMPFIRE_KEYS),
@@ -477,6 +477,10 @@ def stage_text() -> str:
         "\t\t\tsample hum { string url = \"file:sounds/amb_loop.qsn\"; real volume = 0.6; bool loop = true; }",
         "\t\t\t// The storm's thunder, heard across the yard.",
         "\t\t\tsample thunder { string url = \"file:sounds/shot.wav\"; real volume = 0.8; real range = 200; }",
+        "\t\t\t// The yard's fires' roar, heard within 30 units (the gate's fire from",
+        "\t\t\t// the first camera, 26 units off): the stage's own, so that it loads",
+        "\t\t\t// with the stage (a run without the start-up's sounds hears it too).",
+        "\t\t\tsample fire_loop { string url = \"file:sounds/fire_loop.wav\"; real volume = 0.6; real range = 30; bool loop = true; string output = \"world\"; }",
         "\t\t}",
     ]
     lines += script_lines("\t\t")

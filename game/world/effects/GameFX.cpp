@@ -398,7 +398,8 @@ void CDBGameFX_Simple::Play() {
 		m_spLight.Release();
 	}
 	if (sound.IsValid())
-		m_soundEmitter.SetSoundAtPosition(sound, GetPosition() + Vec3f(0, m_fSoundY, 0), false, DBRef(), -1.0f);
+		m_soundEmitter.SetSoundAtPosition(
+			sound, GetPosition() + Vec3f(0, m_fSoundY, 0), false, DBRef(), SSoundEmitter::DEFAULT_HOLD);
 	else
 		m_soundEmitter.Stop();
 }

@@ -238,6 +238,13 @@ TEST_F(GameFXSequenceTest, APredefinedSimpleEffectReadsAKeyframeDefinition) {
 	EXPECT_NE(pPreset->GetAttachment(1), nullptr);
 	EXPECT_EQ(pPreset->GetSoundEmitter().GetSoundNode(), Def("hum"));
 	EXPECT_NE(spOwn->GetAttachment(0), nullptr);
+	// A running simple effect triggers its loop for the emitter's default
+	// hold every frame, so that the loop sounds from the next frame on (a
+	// hold of no time left a camp fire silent).
+	for (int frame = 0; frame < 3; ++frame) {
+		Effects().Update(0.05f);
+		EXPECT_FLOAT_EQ(pPreset->GetSoundEmitter().GetHoldTime(), SSoundEmitter::DEFAULT_HOLD) << frame;
+	}
 }
 
 } // namespace

@@ -183,6 +183,10 @@ node game
 			sample hum { string url = "file:sounds/amb_loop.qsn"; real volume = 0.6; bool loop = true; }
 			// The storm's thunder, heard across the yard.
 			sample thunder { string url = "file:sounds/shot.wav"; real volume = 0.8; real range = 200; }
+			// The yard's fires' roar, heard within 30 units (the gate's fire from
+			// the first camera, 26 units off): the stage's own, so that it loads
+			// with the stage (a run without the start-up's sounds hears it too).
+			sample fire_loop { string url = "file:sounds/fire_loop.wav"; real volume = 0.6; real range = 30; bool loop = true; string output = "world"; }
 		}
 		node signals
 		{
@@ -544,7 +548,7 @@ node game
 				string emit = "/particles.emitters.fire";
 				string emit2 = "/particles.emitters.smoke";
 				real emit2_Y = 0.4;
-				string sound = "/game.audio.sounds.fire_loop";
+				string sound = "/game.mission.sounds.fire_loop";
 			}
 			gFX gate_fire
 			{
@@ -554,7 +558,7 @@ node game
 				string emit = "/particles.emitters.fire";
 				string emit2 = "/particles.emitters.smoke";
 				real emit2_Y = 0.4;
-				string sound = "/game.audio.sounds.fire_loop";
+				string sound = "/game.mission.sounds.fire_loop";
 			}
 		}
 		node paths
