@@ -24,6 +24,9 @@
 #include "game/draw/UIAtlasHandles.h"
 #include "game/world/GameWorld.h"
 #include "game/world/GameWorldAppHost.h"
+#include "game/world/effects/GameFX.h"
+#include "game/world/objects/GameEffects.h"
+#include "game/world/objects/GameLights.h"
 #include "game/world/env/InstanceEnv.h"
 #include "game/world/render/AppShaderFactory.h"
 #include "engine/db/console/DBConsole.h"
@@ -552,6 +555,42 @@ TEST_F(GameWorldLightMapGLTest, PointLightsAddThemselvesIntoTheMap) {
 	EXPECT_NEAR(Texel(map, 10.0f, -4.5f)[0], 42, 3);
 	EXPECT_NEAR(Texel(map, 10.0f, 4.5f)[0], 42, 3);
 	EXPECT_NEAR(Texel(map, 10.0f, 0.0f)[0], 84, 4);
+}
+
+// A fire's effect carries its light: played in the world and drawn, the
+// effect adds its light into the map where it burns, as a camp fire lights
+// the ground round it.
+TEST_F(GameWorldLightMapGLTest, AFiresEffectAddsItsLightIntoTheMap) {
+	SGenbox* pSaved = LIGHTBLOB2_ADD;
+	LIGHTBLOB2_ADD = m_Host.m_spBoxes->Find("box").Get();
+	m_spWorld->SetFogOfWar(false);
+	m_spWorld->SetupFogOfWar(0, 0, 64, 64);
+	m_spWorld->GetLights().SetLightsNode(m_spDb->GetRoot().GetOrCreateChild("level").GetOrCreateChild("lights"));
+	const DBRef fx = m_spDb->GetRoot().GetOrCreateChild("fx");
+	TSmartPtr<db::CDBGameLight> spFlame(new db::CDBGameLight());
+	spFlame->SetName("flame");
+	spFlame->SetRadius(4.0f);
+	ASSERT_TRUE(fx.GetNode()->AddChild(CDBNodePtr(spFlame.Get())));
+	DBRef fire = fx.GetOrCreateChild("fire");
+	TSmartPtr<CDBGameFX_Simple> spTemplate(new CDBGameFX_Simple());
+	spTemplate->SetName("instance");
+	spTemplate->m_strLight = String("/fx.flame");
+	ASSERT_TRUE(fire.GetNode()->AddChild(CDBNodePtr(spTemplate.Get())));
+
+	TSmartPtr<CDBGameFX> spEffect = m_spWorld->GetEffects().CreateFX(fire);
+	ASSERT_NE(spEffect.Get(), nullptr);
+	spEffect->SetPosition(Vec3f(-10.0f, 0.0f, 0.0f));
+	m_spWorld->GetEffects().Update(0.1f);
+	ASSERT_NE(static_cast<CDBGameFX_Simple*>(spEffect.Get())->GetLight(), nullptr);
+	m_spWorld->GetEffects().Draw(m_spCamera, m_spWorld->GetRenderContext());
+	const std::vector<unsigned char> map = Frame();
+	LIGHTBLOB2_ADD = pSaved;
+	ASSERT_EQ(map.size(), size_t(kMapSide * kMapSide * 4));
+	WritePNG(OutputPath("light_map_fire.png"), map, kMapSide, kMapSide);
+	EXPECT_GT(Texel(map, -10.0f, 0.0f)[0], 100);
+	// Lit where it burns only (the brush here is the plain box).
+	for (const Vec2f& p : {Vec2f(-10.0f, 12.0f), Vec2f(-10.0f, -12.0f), Vec2f(10.0f, 0.0f)})
+		EXPECT_LE(Texel(map, p.x, p.y)[0], 2) << p.x << ", " << p.y;
 }
 
 } // namespace
