@@ -16,6 +16,9 @@
 // stream's "camera_limit" locators (coincident, collinear, off the finite
 // numbers) bound each of them and a fresh one: the limits end and a frame
 // leaves the focus and the zoom finite.
+// Camera paths are built on that world from the stream's nodes whose
+// children carry a "name" and sampled along and past their ends: every
+// sample finite. Base-camp camera definitions read as their own kind.
 #include "engine/core/io/MemoryStream.h"
 #include "engine/db/DBNode.h"
 #include "engine/db/DBRef.h"
@@ -34,6 +37,7 @@
 #include "game/world/objects/GameEffects.h"
 #include "game/world/objects/GameObject.h"
 #include "game/world/GameWorld.h"
+#include "game/world/camera/BaseCampCamera.h"
 #include "game/world/env/InstanceEnv.h"
 #include "game/world/level/GameLocator.h"
 #include "game/world/level/GamePaths.h"
@@ -259,6 +263,24 @@ public:
 		m_spWorld->RemoveObject(pObject);
 	}
 
+	// A camera path whose keys name the host world's locators (or none):
+	// keys only for the names that are locators, and every sample of a path
+	// with keys finite, wherever along it and past its ends.
+	void RunCameraPath(const DBRef& path) {
+		const TSmartPtr<CCameraPath> spPath = MakeRef<CCameraPath>(m_spWorld.Get(), path);
+		if (spPath->GetKeyCount() > UI32(path.GetChildCount()) + 2)
+			std::abort();
+		const Real last = spPath->GetLastParameter();
+		for (Real x : {0.0f, 0.37f, 1.0f, last, last + 1.5f, -5.0f, 1e30f, -1e30f, INFINITY, NAN}) {
+			SCameraPathKey key;
+			if (!spPath->Sample(x, key))
+				continue;
+			if (!IsFinite(key.m_vPosition) || !IsFinite(key.m_vLookAt) || !std::isfinite(key.m_fFov) ||
+				!std::isfinite(key.m_fNear) || !std::isfinite(key.m_fFar))
+				std::abort();
+		}
+	}
+
 private:
 	void CullWorld() {
 		if (CSGGroup* pRoot = m_spWorld->GetSceneRoot()) {
@@ -315,6 +337,28 @@ void ExerciseStations(CDBNode* pRoot) {
 		open.pop_back();
 		if (IsKindOf(spNode.Get(), &DBBaseCampStationDef::s_ClassDesc))
 			s_Host.RunStation(DBRef(spNode.Get()), stations++);
+		for (UI32 i = 0; i < spNode->GetNumChildren(); ++i)
+			open.push_back(CDBNodePtr(spNode->GetChildAt(i)));
+	}
+}
+
+// The first few camera paths of the tree (a node whose children carry a
+// "name") on the host's world; camera definitions read as their own kind.
+void ExerciseCameraPaths(CDBNode* pRoot) {
+	std::vector<CDBNodePtr> open{CDBNodePtr(pRoot)};
+	UI32 visited = 0;
+	I32 paths = 0;
+	while (!open.empty() && visited++ < 4096 && paths < 8) {
+		const CDBNodePtr spNode = open.back();
+		open.pop_back();
+		const DBRef node(spNode.Get());
+		if (node.GetChildCount() > 0 && node.GetChild(0).HasParameter("name")) {
+			FuzzHost().RunCameraPath(node);
+			++paths;
+		}
+		if (IsKindOf(spNode.Get(), &db::CDBBasecampCameraDef::s_ClassDesc) &&
+			static_cast<db::CDBBasecampCameraDef*>(spNode.Get())->GetCapability5() != 0)
+			std::abort();
 		for (UI32 i = 0; i < spNode->GetNumChildren(); ++i)
 			open.push_back(CDBNodePtr(spNode->GetChildAt(i)));
 	}
@@ -385,6 +429,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	RegisterBaseCampStationDef(db);
 	RegisterGameLightKinds(db);
 	RegisterDecorNodeKinds(db);
+	RegisterBaseCampCameraDef(db);
 	if (!db.GetObjectFactory().FindCreator(CWorldMapCamera::s_Creator.GetClassId()))
 		db.RegisterCreator(&CWorldMapCamera::s_Creator);
 	{
@@ -407,6 +452,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 			ExerciseLights(node, data, size);
 			ExerciseWorldMapCameras(node);
 			ExerciseDecorAndFog(node);
+			ExerciseCameraPaths(node);
 		}
 	}
 	{
