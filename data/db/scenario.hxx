@@ -68,8 +68,16 @@ node game
 		scenario_effect_def lob_shell { real speed = 10; uint warning_type = 4; real reveal_fow = 2.5; string hit_spawn = "/game.effect.fire_patch"; int area_type = 1; vec2 area_ext = 2.5 0; scenario_effect instance {} }
 		scenario_effect_def leap { real speed = 9; bool teleport_owner = true; scenario_effect instance {} }
 		scenario_effect_def fx_M_Psionic_Link { real speed = 0; real instant_hit_delay = 0.3; scenario_effect instance {} }
-		// What a shell leaves burning where it lands.
-		scenario_entity_def fire_patch { real reveal_fow = 2; scenario_entity instance { uint flags = 8; } }
+		// What a shell leaves burning where it lands: an orange disc on the
+		// ground for 20 s.
+		scenario_entity_def fire_patch
+		{
+			string type = "game_obj";
+			real reveal_fow = 2;
+			real lifetime = 20;
+			res mesh { string url = "file:models/samples/fire_patch.qdc"; }
+			scenario_entity instance {}
+		}
 	}
 	node class
 	{

@@ -5,6 +5,8 @@
 #include "game/scenario/ScenarioUnit.h"
 #include "game/scenario/TagList.h"
 
+#include <cmath>
+
 namespace vorn {
 
 VORN_DEFINE_SERIALIZABLE(CScenarioEntityDef, CDBGameObjectDef, FourCC("dENT"), 0, 0, "scenario_entity_def");
@@ -16,6 +18,7 @@ CScenarioEntityDef::CScenarioEntityDef() {
 	SetUInt("repolicy", 0, &m_uiRepolicy);
 	SetString("cat_tags", "", &m_strCatTags);
 	SetReal("reveal_fow", 0.0f, &m_fRevealFog);
+	SetReal("lifetime", 0.0f, &m_fLifetime);
 }
 
 CScenarioEntityDef::~CScenarioEntityDef() {}
@@ -231,6 +234,17 @@ void CScenarioEntity::Update(bool bSlowTick, Real dt) {
 	if (m_pWorld && pDef && pDef->GetRevealFog() > kScenarioEpsilon) {
 		const Vec3f p = GetPosition();
 		m_pWorld->AddRevealCircle(p.x, p.y, p.z, pDef->GetRevealFog());
+	}
+	if (pDef && pDef->GetLifetime() > 0.0f) {
+		// Kept on the record only for entities that age, so the records of
+		// every other entity read as before.
+		const DBRef self(this);
+		Real lived = self.GetReal("life_timer", 0.0f);
+		// A NaN time from a save counts as run out.
+		lived = std::isnan(lived) ? pDef->GetLifetime() : lived + dt;
+		self.SetReal("life_timer", lived);
+		if (lived >= pDef->GetLifetime())
+			Destroy();
 	}
 }
 

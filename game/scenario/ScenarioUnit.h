@@ -51,11 +51,15 @@ public:
 	virtual UI32 GetRepolicy() const { return m_uiRepolicy; }
 	virtual const String& GetCatTags() const { return m_strCatTags; }
 	Real GetRevealFog() const { return m_fRevealFog; }
+	// "lifetime": seconds an entity of this definition stays before it
+	// goes by itself; 0 for ever.
+	Real GetLifetime() const { return m_fLifetime; }
 
 private:
 	UI32 m_uiRepolicy = 0;
 	String m_strCatTags;
 	Real m_fRevealFog = 0.0f;
+	Real m_fLifetime = 0.0f;
 };
 
 // "sENT".
@@ -80,6 +84,9 @@ public:
 	virtual void RemoveFromWorld();
 	// Flag 2, every weak link to the entity cut, out of the world.
 	virtual void Destroy();
+	// Abilities, status sets, the definition's reveal circle; past the
+	// definition's lifetime the entity is destroyed (the time lived is the
+	// record's "life_timer", so a loaded run goes on counting).
 	virtual void Update(bool bSlowTick, Real dt);
 	virtual void ResetPerception() { m_uiFlags &= ~ENTITY_SEEN; }
 	virtual void RelaySightings() {}

@@ -1,7 +1,8 @@
 // Traps, pickups and barriers: collecting rewards scaled by the campaign's
 // balance (the run state's resources and the floating texts), abilities
 // that only operatives take, what hurts a trap, how long the dead stay,
-// and a barrier's time and shapes.
+// a barrier's time and shapes, and an entity's lifetime.
+#include "engine/core/io/MemoryStream.h"
 #include "game/scenario/ScenarioHazards.h"
 #include "game/scenario/ScenarioState.h"
 #include "tests/scenario/MissionFixture.h"
@@ -195,6 +196,45 @@ TEST_F(Hazards, ABarrierStandsItsTimeAndTakesNoHits) {
 	pSaved->SetBarrierTimer(std::nanf(""));
 	pSaved->Update(false, 0.1f);
 	EXPECT_TRUE(pSaved->IsDestroyed());
+}
+
+TEST_F(Hazards, AnEntityWithALifetimeGoesWhenItRunsOutAndASaveKeepsItsAge) {
+	auto make = [&](const char* name) {
+		CScenarioEntity* pEntity = static_cast<CScenarioEntity*>(Records().CreateChild("scenario_entity", name).Get());
+		pEntity->SetFlags(ENTITY_NO_WORLD_OBJECT);
+		pEntity->SetDef(m_spDb->GetRoot().ResolvePath("/hazards.ember"));
+		EXPECT_TRUE(pEntity->OnSpawn(m_spWorld.Get()));
+		return pEntity;
+	};
+	CScenarioEntity* pEmber = make("ember");
+	pEmber->Update(false, 1.5f);
+	EXPECT_FALSE(pEmber->IsDestroyed());
+	EXPECT_FLOAT_EQ(DBRef(pEmber).GetReal("life_timer", -1.0f), 1.5f);
+	CMemoryStream stream;
+	ASSERT_TRUE(m_spDb->WriteNode(&stream, DBRef(pEmber)));
+	CConstBufferStream in(stream.GetData(), stream.GetSize());
+	const CDBNodePtr spBack = m_spDb->ReadNode(&in);
+	ASSERT_TRUE(spBack);
+	EXPECT_FLOAT_EQ(DBRef(spBack.Get()).GetReal("life_timer", -1.0f), 1.5f);
+	pEmber->Update(false, 0.5f);
+	EXPECT_TRUE(pEmber->IsDestroyed());
+
+	// A loaded record goes on from the age it holds; a NaN age has run out.
+	CScenarioEntity* pLoaded = make("loaded");
+	DBRef(pLoaded).SetReal("life_timer", 1.9f);
+	pLoaded->Update(false, 0.05f);
+	EXPECT_FALSE(pLoaded->IsDestroyed());
+	pLoaded->Update(false, 0.1f);
+	EXPECT_TRUE(pLoaded->IsDestroyed());
+	CScenarioEntity* pBroken = make("broken");
+	DBRef(pBroken).SetReal("life_timer", std::nanf(""));
+	pBroken->Update(false, 0.0f);
+	EXPECT_TRUE(pBroken->IsDestroyed());
+
+	// Entities without a lifetime stay, and their records gain no age.
+	CScenarioBarrier* pRing = Make<CScenarioBarrier>("scenario_barrier", "/hazards.ring", "ring", Vec3f(10, 0, 10));
+	pRing->Update(false, 1.0f);
+	EXPECT_FALSE(DBRef(pRing).HasParameter("life_timer"));
 }
 
 TEST_F(Hazards, BarrierShapesAnswerPathQueries) {

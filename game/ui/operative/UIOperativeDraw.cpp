@@ -191,16 +191,25 @@ void DrawRectOutline(float alpha, CDrawBase* pDraw, const Rect& rect, const Colo
 
 float DrawMeterRow(CDrawBase* pDraw, const Vec2f& pos, const SUIImage& icon, const StringW& label,
 	const Color4& fill, const Color4& bg, const Color4& text, I32 value, I32 limit, I32 maximum, I32 segments,
-	float width, float alpha, float glow) {
+	float width, float alpha, float glow, float iconHeight) {
 	if (!pDraw)
 		return 0.0f;
 	Rect meter(pos.x, pos.y, width, kMeterRowHeight);
 	float height = kMeterRowHeight;
 	if (icon.IsValid()) {
-		const Vec2f size = icon.GetSize();
+		Vec2f size = icon.GetSize();
 		pDraw->m_uiAlign = kDrawAlignTopCentre;
 		SetDrawColor(kDrawWhite, pDraw, alpha);
-		icon.Draw(pDraw, Vec2f(pos.x + size.x / 2.0f, pos.y), 0, DRAW_SCALE);
+		if (iconHeight > 0.0f && size.y > iconHeight) {
+			const float k = iconHeight / size.y;
+			size = Vec2f(size.x * k, iconHeight);
+			const float savedScale = pDraw->m_fDrawScale;
+			pDraw->m_fDrawScale = k;
+			icon.Draw(pDraw, Vec2f(pos.x + size.x / 2.0f, pos.y), DRAW_SCALE, 0);
+			pDraw->m_fDrawScale = savedScale;
+		} else {
+			icon.Draw(pDraw, Vec2f(pos.x + size.x / 2.0f, pos.y), 0, DRAW_SCALE);
+		}
 		meter.x = pos.x + size.x + kMeterRowGap;
 		meter.w = width - size.x - kMeterRowGap;
 		meter.y = UIRound(pos.y + 0.75f * size.y - 6.0f);
@@ -338,41 +347,45 @@ struct SRowKind {
 };
 
 float DrawInfoRow(CDrawBase* pDraw, const Vec2f& pos, const SRowKind& kind, I32 value, I32 limit, I32 maximum,
-	float width, float alpha, float glow) {
+	float width, float alpha, float glow, float iconHeight) {
 	if (!pDraw)
 		return 0.0f;
 	const SUIDrawState saved(pDraw);
 	return DrawMeterRow(pDraw, pos, SUIImage(*kind.ppIcon), SLocString(String(kind.pszLabel)).GetString(),
 		GetUIColor(kind.pszFill), GetUIColor(kind.pszBg), GetUIColor("text_primary"), value, limit, maximum,
-		kind.segments, width, alpha, glow);
+		kind.segments, width, alpha, glow, iconHeight);
 }
 
 } // namespace
 
-float IUIOperativeInfo::DrawHealthRow(CDrawBase* pDraw, const Vec2f& pos, float width, float alpha, float glow) const {
+float IUIOperativeInfo::DrawHealthRow(
+	CDrawBase* pDraw, const Vec2f& pos, float width, float alpha, float glow, float iconHeight) const {
 	(void)glow;
 	static const SRowKind kKind = {&ICON_HEALTH, "gen_health", "health_bar_fill", "health_bar_bg", 4};
-	return DrawInfoRow(pDraw, pos, kKind, m_Info.m_iHealth, m_Info.m_iHealthLimit, m_Info.m_iHealthMax, width, alpha, 0.0f);
+	return DrawInfoRow(pDraw, pos, kKind, m_Info.m_iHealth, m_Info.m_iHealthLimit, m_Info.m_iHealthMax, width, alpha, 0.0f, iconHeight);
 }
 
-float IUIOperativeInfo::DrawMoraleRow(CDrawBase* pDraw, const Vec2f& pos, float width, float alpha, float glow) const {
+float IUIOperativeInfo::DrawMoraleRow(
+	CDrawBase* pDraw, const Vec2f& pos, float width, float alpha, float glow, float iconHeight) const {
 	(void)glow;
 	static const SRowKind kKind = {&ICON_DEFENSE, "gen_morale", "morale_bar_fill", "morale_bar_bg", 4};
-	return DrawInfoRow(pDraw, pos, kKind, m_Info.m_iMorale, m_Info.m_iMoraleMax, m_Info.m_iMoraleMax, width, alpha, 0.0f);
+	return DrawInfoRow(pDraw, pos, kKind, m_Info.m_iMorale, m_Info.m_iMoraleMax, m_Info.m_iMoraleMax, width, alpha, 0.0f, iconHeight);
 }
 
-float IUIOperativeInfo::DrawHappinessRow(CDrawBase* pDraw, const Vec2f& pos, float width, float alpha, float glow) const {
+float IUIOperativeInfo::DrawHappinessRow(
+	CDrawBase* pDraw, const Vec2f& pos, float width, float alpha, float glow, float iconHeight) const {
 	(void)glow;
 	static const SRowKind kKind = {&ICON_HAPPINESS, "gen_happiness", "happiness_bar_fill", "happiness_bar_bg", 4};
 	return DrawInfoRow(pDraw, pos, kKind, m_Info.m_iHappiness, m_Info.m_iHappinessMax, m_Info.m_iHappinessMax, width,
-		alpha, 0.0f);
+		alpha, 0.0f, iconHeight);
 }
 
-float IUIOperativeInfo::DrawExposureRow(CDrawBase* pDraw, const Vec2f& pos, float width, float alpha, float glow) const {
+float IUIOperativeInfo::DrawExposureRow(
+	CDrawBase* pDraw, const Vec2f& pos, float width, float alpha, float glow, float iconHeight) const {
 	static const SRowKind kKind = {&ICON_EXPOSURE, "gen_exp", "exposure_bar_fill", "exposure_bar_bg", 1};
 	const bool bFull = m_Info.m_iExposure >= m_Info.m_iExposureMax;
 	return DrawInfoRow(pDraw, pos, kKind, m_Info.m_iExposure, m_Info.m_iExposureMax, m_Info.m_iExposureMax, width, alpha,
-		bFull ? glow : 0.0f);
+		bFull ? glow : 0.0f, iconHeight);
 }
 
 } // namespace vorn

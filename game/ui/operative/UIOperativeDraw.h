@@ -46,10 +46,12 @@ void DrawMeter(float alpha, CDrawBase* pDraw, const Rect& rect, const Color4& fi
 // Four strips of the thickness inside the rectangle.
 void DrawRectOutline(float alpha, CDrawBase* pDraw, const Rect& rect, const Color4& color, float thickness);
 // Icon, meter, "value (maximum)" and the label over it, from the point at
-// the width; glow above 0.005 lights the meter. Answers the row's height.
+// the width; glow above 0.005 lights the meter. An icon taller than a
+// positive iconHeight is drawn shrunk to it, so rows fit a fixed area.
+// Answers the row's height.
 float DrawMeterRow(CDrawBase* pDraw, const Vec2f& pos, const SUIImage& icon, const StringW& label,
 	const Color4& fill, const Color4& bg, const Color4& text, I32 value, I32 limit, I32 maximum, I32 segments,
-	float width, float alpha, float glow);
+	float width, float alpha, float glow, float iconHeight = 0.0f);
 
 // Alignment, colours, draw scale and angle, saturation and font of the
 // batcher, given back when it goes.

@@ -123,10 +123,15 @@ public:
 	void DrawClassIcon(float saturation, float alpha, float scale, CDrawBase* pDraw, const Vec2f& pos,
 		UI32 align) const;
 	// The labelled meter rows of the info panel; each answers its height.
-	float DrawHealthRow(CDrawBase* pDraw, const Vec2f& pos, float width, float alpha, float glow) const;
-	float DrawMoraleRow(CDrawBase* pDraw, const Vec2f& pos, float width, float alpha, float glow) const;
-	float DrawHappinessRow(CDrawBase* pDraw, const Vec2f& pos, float width, float alpha, float glow) const;
-	float DrawExposureRow(CDrawBase* pDraw, const Vec2f& pos, float width, float alpha, float glow) const;
+	// A positive iconHeight caps the row's icon (see DrawMeterRow).
+	float DrawHealthRow(
+		CDrawBase* pDraw, const Vec2f& pos, float width, float alpha, float glow, float iconHeight = 0.0f) const;
+	float DrawMoraleRow(
+		CDrawBase* pDraw, const Vec2f& pos, float width, float alpha, float glow, float iconHeight = 0.0f) const;
+	float DrawHappinessRow(
+		CDrawBase* pDraw, const Vec2f& pos, float width, float alpha, float glow, float iconHeight = 0.0f) const;
+	float DrawExposureRow(
+		CDrawBase* pDraw, const Vec2f& pos, float width, float alpha, float glow, float iconHeight = 0.0f) const;
 
 protected:
 	SOperativeInfo m_Info;

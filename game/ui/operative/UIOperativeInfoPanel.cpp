@@ -161,14 +161,17 @@ void UIOperativeInfo::OnDraw(SUIRenderContext& ctx) {
 		DrawUILabelFit(pDraw, Q.x + Q.w - iw / 2.0f, Q.y, 0, iw, PanelText("class_title"));
 	}
 
+	// Three rows and their two gaps stay inside the meter rectangle, above
+	// the group row's headings, whatever size the atlas gives the icons.
+	const float icon = MeterIconHeight(M.h);
 	Vec2f row(M.x, M.y);
-	row.y += pCard->DrawHealthRow(pDraw, row, M.w, a, 0.0f) + METER_GAP;
-	row.y += pCard->DrawMoraleRow(pDraw, row, M.w, a, 0.0f) + METER_GAP;
+	row.y += pCard->DrawHealthRow(pDraw, row, M.w, a, 0.0f, icon) + METER_GAP;
+	row.y += pCard->DrawMoraleRow(pDraw, row, M.w, a, 0.0f, icon) + METER_GAP;
 	m_bDrewHappiness = pOp->IsTourist();
 	if (m_bDrewHappiness)
-		pCard->DrawHappinessRow(pDraw, row, M.w, a, 0.0f);
+		pCard->DrawHappinessRow(pDraw, row, M.w, a, 0.0f, icon);
 	else
-		pCard->DrawExposureRow(pDraw, row, M.w, a, m_fPulse);
+		pCard->DrawExposureRow(pDraw, row, M.w, a, m_fPulse, icon);
 
 	if (GFX_CHARSHEETCLIP) {
 		pDraw->PushClipRect(pDraw->GetScreenRect(), false);

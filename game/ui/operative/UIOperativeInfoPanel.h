@@ -29,6 +29,12 @@ public:
 	static constexpr float PULSE_MIN = 0.4f;
 	static constexpr float PULSE_MAX = 1.0f;
 	static constexpr float METER_GAP = 16.0f;
+	// The tallest meter-row icon that lets three rows and their two gaps
+	// fit a meter rectangle of that height (whole pixels, at least 12).
+	static float MeterIconHeight(float meterHeight) {
+		const float h = static_cast<float>(static_cast<I32>((meterHeight - 2.0f * METER_GAP) / 3.0f));
+		return h < 12.0f ? 12.0f : h;
+	}
 	// The paper clip's distance from the panel's right edge and its top.
 	static constexpr float CLIP_RIGHT = 44.0f;
 	static constexpr float CLIP_TOP = 20.0f;

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -271,6 +272,34 @@ TEST_F(InfoPanel, LaysOutFromItsContentSize) {
 		ASSERT_NE(pPanel->GetCards(), nullptr);
 		EXPECT_EQ(pPanel->GetCards()->GetName(), String("cards"));
 		EXPECT_EQ(pPanel->GetCards()->GetFrame(), c.row);
+		pPanel->RemoveFromParent();
+		m_Rig.RunFrame();
+	}
+}
+
+// The atlas's 48-pixel row icons would push three rows past the meter
+// rectangle into the group row's headings: they shrink to fit it.
+TEST_F(InfoPanel, TheThreeMeterRowsFitTheMeterRectangle) {
+	ASSERT_TRUE(ICON_HEALTH);
+	const float natural = float(ICON_HEALTH->GetHeight());
+	TSmartPtr<UIOperative> spVet = Card("op_vet");
+	for (const Rect& frame : {Rect(0, 0, 980, 590), Rect(10, 20, 700, 400)}) {
+		UIOperativeInfo* pPanel = MakePanel(frame);
+		pPanel->SetCard(spVet);
+		m_Rig.RunFrame();
+		const Rect M = pPanel->GetMeterRect();
+		const float icon = std::floor((M.h - 32.0f) / 3.0f);
+		ASSERT_LT(icon, natural) << "the case must shrink the icons";
+		// Row icons: squares at the rectangle's left edge, one per row.
+		std::vector<float> tops;
+		for (const test::SRigQuad& q : QuadsIn(Rect(frame.x + M.x - 0.5f, frame.y + M.y - 0.5f, icon + 1.0f, M.h + 1.0f)))
+			if (std::fabs(q.x1 - q.x0 - icon) < 0.6f && std::fabs(q.y1 - q.y0 - icon) < 0.6f)
+				tops.push_back(q.y0 - frame.y - M.y);
+		std::sort(tops.begin(), tops.end());
+		ASSERT_EQ(tops.size(), 3u) << frame.w;
+		for (UI32 i = 0; i < 3; ++i)
+			EXPECT_NEAR(tops[i], float(i) * (icon + 16.0f), 0.6f) << frame.w << " row " << i;
+		EXPECT_LE(tops[2] + icon, M.h);
 		pPanel->RemoveFromParent();
 		m_Rig.RunFrame();
 	}

@@ -2471,4 +2471,210 @@ node strings
 		string id = "gen_rewards";
 		string data = "Belohnungen";
 	}
+	// The sample traits', mutations' and skills' titles and descriptions.
+	node props0
+	{
+		string id = "trait_tough";
+		string data = "Zäh";
+	}
+	node props1
+	{
+		string id = "trait_tough_desc";
+		string data = "Hält mehr aus: 10 Gesundheit mehr.";
+	}
+	node props2
+	{
+		string id = "trait_steady";
+		string data = "Standhaft";
+	}
+	node props3
+	{
+		string id = "trait_steady_desc";
+		string data = "Behält einen kühlen Kopf: 5 Moral mehr.";
+	}
+	node props4
+	{
+		string id = "trait_drilled";
+		string data = "Gedrillt";
+	}
+	node props5
+	{
+		string id = "trait_drilled_desc";
+		string data = "Kennt den Drill und gibt ihn an den Trupp weiter.";
+	}
+	node props6
+	{
+		string id = "trait_focused";
+		string data = "Fokussiert";
+	}
+	node props7
+	{
+		string id = "trait_focused_desc";
+		string data = "Verliert das Ziel nie aus den Augen und hält den Trupp daran.";
+	}
+	node props8
+	{
+		string id = "trait_hardy";
+		string data = "Robust";
+	}
+	node props9
+	{
+		string id = "trait_hardy_desc";
+		string data = "Erholt sich unterwegs um 1 Gesundheit.";
+	}
+	node props10
+	{
+		string id = "trait_seasoned";
+		string data = "Erfahren";
+	}
+	node props11
+	{
+		string id = "trait_seasoned_desc";
+		string data = "Lernt schnell: anderthalbmal so viel Erfahrung.";
+	}
+	node props12
+	{
+		string id = "trait_insomniac";
+		string data = "Schlaflos";
+	}
+	node props13
+	{
+		string id = "trait_insomniac_desc";
+		string data = "Schläft wenig und wacht lange.";
+	}
+	node props14
+	{
+		string id = "trait_natural_leader";
+		string data = "Geborener Anführer";
+	}
+	node props15
+	{
+		string id = "trait_natural_leader_desc";
+		string data = "Andere folgen, ohne dass man es ihnen sagt.";
+	}
+	node props16
+	{
+		string id = "trait_spec_ops";
+		string data = "Spezialeinheit";
+	}
+	node props17
+	{
+		string id = "trait_spec_ops_desc";
+		string data = "Ausgebildet für Einsätze, über die niemand spricht.";
+	}
+	node props18
+	{
+		string id = "trait_first_aid";
+		string data = "Erste Hilfe";
+	}
+	node props19
+	{
+		string id = "trait_first_aid_desc";
+		string data = "Kann eine Wunde im Feld versorgen.";
+	}
+	node props20
+	{
+		string id = "mutation_gills";
+		string data = "Kiemen";
+	}
+	node props21
+	{
+		string id = "mutation_gills_desc";
+		string data = "Atmet, wo andere ertrinken.";
+	}
+	node props22
+	{
+		string id = "mutation_claws";
+		string data = "Klauen";
+	}
+	node props23
+	{
+		string id = "mutation_claws_desc";
+		string data = "Schlägt schneller zu: Angriffe dauern ein Fünftel kürzer.";
+	}
+	node props24
+	{
+		string id = "mutation_spines";
+		string data = "Stacheln";
+	}
+	node props25
+	{
+		string id = "mutation_spines_desc";
+		string data = "Schwer zu ertragen: 5 Moral weniger.";
+	}
+	node props26
+	{
+		string id = "skill_fortify";
+		string data = "Verschanzen";
+	}
+	node props27
+	{
+		string id = "skill_fortify_desc";
+		string data = "Verschanzt sich, wo der Trupp steht, und hält die Stellung.";
+	}
+	node props28
+	{
+		string id = "skill_fortify_use";
+		string data = "Verschanzen";
+	}
+	node props29
+	{
+		string id = "skill_suppress";
+		string data = "Niederhalten";
+	}
+	node props30
+	{
+		string id = "skill_suppress_desc";
+		string data = "Hält den Feind mit Deckungsfeuer nieder.";
+	}
+	node props31
+	{
+		string id = "skill_suppress_use";
+		string data = "Niederhalten";
+	}
+	node props32
+	{
+		string id = "skill_rally";
+		string data = "Sammeln";
+	}
+	node props33
+	{
+		string id = "skill_rally_desc";
+		string data = "Ruft den Trupp zusammen und hebt seine Stimmung.";
+	}
+	node props34
+	{
+		string id = "skill_rally_use";
+		string data = "Sammeln";
+	}
+	node props35
+	{
+		string id = "skill_scout";
+		string data = "Erkunden";
+	}
+	node props36
+	{
+		string id = "skill_scout_desc";
+		string data = "Geht voraus und meldet, was dort lauert.";
+	}
+	node props37
+	{
+		string id = "skill_scout_use";
+		string data = "Erkunden";
+	}
+	node props38
+	{
+		string id = "skill_analyse";
+		string data = "Analysieren";
+	}
+	node props39
+	{
+		string id = "skill_analyse_desc";
+		string data = "Untersucht einen Fund und erkennt, wofür er taugt.";
+	}
+	node props40
+	{
+		string id = "skill_analyse_use";
+		string data = "Analysieren";
+	}
 }

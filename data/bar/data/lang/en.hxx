@@ -2471,4 +2471,210 @@ node strings
 		string id = "gen_rewards";
 		string data = "Rewards";
 	}
+	// The sample traits', mutations' and skills' titles and descriptions.
+	node props0
+	{
+		string id = "trait_tough";
+		string data = "Tough";
+	}
+	node props1
+	{
+		string id = "trait_tough_desc";
+		string data = "Takes more punishment: 10 more health.";
+	}
+	node props2
+	{
+		string id = "trait_steady";
+		string data = "Steady";
+	}
+	node props3
+	{
+		string id = "trait_steady_desc";
+		string data = "Keeps a cool head: 5 more morale.";
+	}
+	node props4
+	{
+		string id = "trait_drilled";
+		string data = "Drilled";
+	}
+	node props5
+	{
+		string id = "trait_drilled_desc";
+		string data = "Knows the drill and lends it to the squad.";
+	}
+	node props6
+	{
+		string id = "trait_focused";
+		string data = "Focused";
+	}
+	node props7
+	{
+		string id = "trait_focused_desc";
+		string data = "Never loses sight of the goal, and keeps the squad on it.";
+	}
+	node props8
+	{
+		string id = "trait_hardy";
+		string data = "Hardy";
+	}
+	node props9
+	{
+		string id = "trait_hardy_desc";
+		string data = "Recovers 1 health on the move.";
+	}
+	node props10
+	{
+		string id = "trait_seasoned";
+		string data = "Seasoned";
+	}
+	node props11
+	{
+		string id = "trait_seasoned_desc";
+		string data = "Learns fast: half again as much experience.";
+	}
+	node props12
+	{
+		string id = "trait_insomniac";
+		string data = "Insomniac";
+	}
+	node props13
+	{
+		string id = "trait_insomniac_desc";
+		string data = "Sleeps little and watches long.";
+	}
+	node props14
+	{
+		string id = "trait_natural_leader";
+		string data = "Natural leader";
+	}
+	node props15
+	{
+		string id = "trait_natural_leader_desc";
+		string data = "Others follow without being told.";
+	}
+	node props16
+	{
+		string id = "trait_spec_ops";
+		string data = "Spec ops";
+	}
+	node props17
+	{
+		string id = "trait_spec_ops_desc";
+		string data = "Trained for the missions nobody talks about.";
+	}
+	node props18
+	{
+		string id = "trait_first_aid";
+		string data = "First aid";
+	}
+	node props19
+	{
+		string id = "trait_first_aid_desc";
+		string data = "Can patch up a wound in the field.";
+	}
+	node props20
+	{
+		string id = "mutation_gills";
+		string data = "Gills";
+	}
+	node props21
+	{
+		string id = "mutation_gills_desc";
+		string data = "Breathes where others drown.";
+	}
+	node props22
+	{
+		string id = "mutation_claws";
+		string data = "Claws";
+	}
+	node props23
+	{
+		string id = "mutation_claws_desc";
+		string data = "Strikes faster: attacks take a fifth less time.";
+	}
+	node props24
+	{
+		string id = "mutation_spines";
+		string data = "Spines";
+	}
+	node props25
+	{
+		string id = "mutation_spines_desc";
+		string data = "Hard to be near: 5 less morale.";
+	}
+	node props26
+	{
+		string id = "skill_fortify";
+		string data = "Fortify";
+	}
+	node props27
+	{
+		string id = "skill_fortify_desc";
+		string data = "Digs in where the squad stands and holds the ground.";
+	}
+	node props28
+	{
+		string id = "skill_fortify_use";
+		string data = "Fortify";
+	}
+	node props29
+	{
+		string id = "skill_suppress";
+		string data = "Suppress";
+	}
+	node props30
+	{
+		string id = "skill_suppress_desc";
+		string data = "Pins the enemy down with covering fire.";
+	}
+	node props31
+	{
+		string id = "skill_suppress_use";
+		string data = "Suppress";
+	}
+	node props32
+	{
+		string id = "skill_rally";
+		string data = "Rally";
+	}
+	node props33
+	{
+		string id = "skill_rally_desc";
+		string data = "Calls the squad together and lifts its spirits.";
+	}
+	node props34
+	{
+		string id = "skill_rally_use";
+		string data = "Rally";
+	}
+	node props35
+	{
+		string id = "skill_scout";
+		string data = "Scout";
+	}
+	node props36
+	{
+		string id = "skill_scout_desc";
+		string data = "Goes ahead and reports what lies in wait.";
+	}
+	node props37
+	{
+		string id = "skill_scout_use";
+		string data = "Scout";
+	}
+	node props38
+	{
+		string id = "skill_analyse";
+		string data = "Analyse";
+	}
+	node props39
+	{
+		string id = "skill_analyse_desc";
+		string data = "Studies a find and learns what it is for.";
+	}
+	node props40
+	{
+		string id = "skill_analyse_use";
+		string data = "Analyse";
+	}
 }

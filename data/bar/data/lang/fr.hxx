@@ -2106,4 +2106,210 @@ node strings
 		string id = "class_title";
 		string data = "Class";
 	}
+	// The sample traits', mutations' and skills' titles and descriptions.
+	node props0
+	{
+		string id = "trait_tough";
+		string data = "Coriace";
+	}
+	node props1
+	{
+		string id = "trait_tough_desc";
+		string data = "Encaisse davantage : 10 points de santé en plus.";
+	}
+	node props2
+	{
+		string id = "trait_steady";
+		string data = "Imperturbable";
+	}
+	node props3
+	{
+		string id = "trait_steady_desc";
+		string data = "Garde la tête froide : 5 points de moral en plus.";
+	}
+	node props4
+	{
+		string id = "trait_drilled";
+		string data = "Entraîné";
+	}
+	node props5
+	{
+		string id = "trait_drilled_desc";
+		string data = "Connaît les exercices et en fait profiter l'escouade.";
+	}
+	node props6
+	{
+		string id = "trait_focused";
+		string data = "Concentré";
+	}
+	node props7
+	{
+		string id = "trait_focused_desc";
+		string data = "Ne perd jamais l'objectif de vue et y maintient l'escouade.";
+	}
+	node props8
+	{
+		string id = "trait_hardy";
+		string data = "Robuste";
+	}
+	node props9
+	{
+		string id = "trait_hardy_desc";
+		string data = "Récupère 1 point de santé en chemin.";
+	}
+	node props10
+	{
+		string id = "trait_seasoned";
+		string data = "Aguerri";
+	}
+	node props11
+	{
+		string id = "trait_seasoned_desc";
+		string data = "Apprend vite : moitié plus d'expérience.";
+	}
+	node props12
+	{
+		string id = "trait_insomniac";
+		string data = "Insomniaque";
+	}
+	node props13
+	{
+		string id = "trait_insomniac_desc";
+		string data = "Dort peu et veille longtemps.";
+	}
+	node props14
+	{
+		string id = "trait_natural_leader";
+		string data = "Meneur né";
+	}
+	node props15
+	{
+		string id = "trait_natural_leader_desc";
+		string data = "Les autres suivent sans qu'on le leur dise.";
+	}
+	node props16
+	{
+		string id = "trait_spec_ops";
+		string data = "Forces spéciales";
+	}
+	node props17
+	{
+		string id = "trait_spec_ops_desc";
+		string data = "Formé aux missions dont personne ne parle.";
+	}
+	node props18
+	{
+		string id = "trait_first_aid";
+		string data = "Premiers secours";
+	}
+	node props19
+	{
+		string id = "trait_first_aid_desc";
+		string data = "Sait panser une blessure sur le terrain.";
+	}
+	node props20
+	{
+		string id = "mutation_gills";
+		string data = "Branchies";
+	}
+	node props21
+	{
+		string id = "mutation_gills_desc";
+		string data = "Respire là où les autres se noient.";
+	}
+	node props22
+	{
+		string id = "mutation_claws";
+		string data = "Griffes";
+	}
+	node props23
+	{
+		string id = "mutation_claws_desc";
+		string data = "Frappe plus vite : les attaques durent un cinquième de moins.";
+	}
+	node props24
+	{
+		string id = "mutation_spines";
+		string data = "Épines";
+	}
+	node props25
+	{
+		string id = "mutation_spines_desc";
+		string data = "Difficile à côtoyer : 5 points de moral en moins.";
+	}
+	node props26
+	{
+		string id = "skill_fortify";
+		string data = "Retranchement";
+	}
+	node props27
+	{
+		string id = "skill_fortify_desc";
+		string data = "Se retranche là où se tient l'escouade et tient le terrain.";
+	}
+	node props28
+	{
+		string id = "skill_fortify_use";
+		string data = "Se retrancher";
+	}
+	node props29
+	{
+		string id = "skill_suppress";
+		string data = "Suppression";
+	}
+	node props30
+	{
+		string id = "skill_suppress_desc";
+		string data = "Cloue l'ennemi au sol par un tir de couverture.";
+	}
+	node props31
+	{
+		string id = "skill_suppress_use";
+		string data = "Neutraliser";
+	}
+	node props32
+	{
+		string id = "skill_rally";
+		string data = "Ralliement";
+	}
+	node props33
+	{
+		string id = "skill_rally_desc";
+		string data = "Rassemble l'escouade et lui remonte le moral.";
+	}
+	node props34
+	{
+		string id = "skill_rally_use";
+		string data = "Rallier";
+	}
+	node props35
+	{
+		string id = "skill_scout";
+		string data = "Reconnaissance";
+	}
+	node props36
+	{
+		string id = "skill_scout_desc";
+		string data = "Part en avant et signale ce qui attend.";
+	}
+	node props37
+	{
+		string id = "skill_scout_use";
+		string data = "Reconnaître";
+	}
+	node props38
+	{
+		string id = "skill_analyse";
+		string data = "Analyse";
+	}
+	node props39
+	{
+		string id = "skill_analyse_desc";
+		string data = "Étudie une trouvaille et comprend à quoi elle sert.";
+	}
+	node props40
+	{
+		string id = "skill_analyse_use";
+		string data = "Analyser";
+	}
 }
