@@ -103,16 +103,28 @@ SCullerBenchLevel& CullerBenchLevel() {
 
 void BM_GameCullerFrame(benchmark::State& state) {
 	SCullerBenchLevel& level = CullerBenchLevel();
+	// The game's objects hold on to their entries; the culler's own lookup
+	// walks the whole list, so it is asked once, before the frames.
+	std::vector<CSGCuller::Dynamic*> entries;
+	for (const TSmartPtr<CCullerBenchMover>& spMover : level.aMovers)
+		if (CSGCuller::Dynamic* pEntry = level.spCuller->FindDynamic(spMover))
+			entries.push_back(pEntry);
 	size_t visible = 0;
 	for (auto _ : state) {
 		level.Move();
-		for (const TSmartPtr<CCullerBenchMover>& spMover : level.aMovers)
-			if (CSGCuller::Dynamic* pEntry = level.spCuller->FindDynamic(spMover))
-				level.spCuller->OnEntryMoved(pEntry);
+		for (CSGCuller::Dynamic* pEntry : entries)
+			level.spCuller->OnEntryMoved(pEntry);
 		level.spCuller->CullEntries(level.spCamera, nullptr);
-		visible = level.spCuller->GetVisibleEntries().GetCount();
+		// An entry is collected once a pass: the next pass starts with the
+		// marks cleared, as the culler's Cull clears them (only the collected
+		// ones carry a mark).
+		const TArray<CSGCuller::Dynamic*>& seen = level.spCuller->GetVisibleEntries();
+		visible = seen.GetCount();
+		for (UI32 i = 0; i < seen.GetCount(); ++i)
+			seen[i]->m_uiFlags &= ~CSGCuller::ENTRY_COLLECTED;
 		benchmark::ClobberMemory();
 	}
+	state.counters["movers_found"] = double(entries.size());
 	state.counters["us_per_frame"] =
 		benchmark::Counter(double(state.iterations()) * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 	state.counters["visible"] = double(visible) / double(level.aObjects.size());

@@ -10,7 +10,7 @@
 // rings, aim disc and the affected units' marks). Beside it the floor: the very
 // quads that frame wrote (caught once at the batchers' vertex writer),
 // written again from a prebuilt array through the same writer. Each reports the quads per frame
-// and the heap allocations of its measured frames. The mission is the
+// and the heap allocations of a measured frame. The mission is the
 // interface tests' fixture level (tests/fixtures/ui/ui_mission.hxx) in the
 // sample campaign; needs the content build next to the benchmark build
 // (VORN_CONTENT_DIR). The plain device has no antialiasing texture for the
@@ -217,6 +217,11 @@ struct SMissionFrame {
 		pDraw3D->ClearVertexCallback();
 		pDraw3D->End3D();
 	}
+	// What the world's render does after the overlays: the frame's dynamic
+	// lights (the aim's beams on the affected units) are drawn and let go.
+	// Not the screen's work, so outside the timing; without it the list
+	// would grow by every frame's lights.
+	void EndWorldFrame() { spWorld->GetLights().Render3D(spCamera, pDraw); }
 };
 
 std::unique_ptr<SMissionFrame> StartFrame(benchmark::State& state) {
@@ -232,12 +237,21 @@ void MissionHudFrame(benchmark::State& state) {
 	std::unique_ptr<SMissionFrame> frame = StartFrame(state);
 	if (!frame)
 		return;
-	for (int warm = 0; warm < 10; ++warm)
+	for (int warm = 0; warm < 10; ++warm) {
 		frame->Frame();
+		frame->EndWorldFrame();
+	}
+	size_t outside = 0;
 	const size_t before = g_nAllocations;
-	for (auto _ : state)
+	for (auto _ : state) {
 		frame->Frame();
-	state.counters["allocations"] = double(g_nAllocations - before);
+		state.PauseTiming();
+		const size_t atEnd = g_nAllocations;
+		frame->EndWorldFrame();
+		outside += g_nAllocations - atEnd;
+		state.ResumeTiming();
+	}
+	state.counters["allocations"] = benchmark::Counter(double(g_nAllocations - before - outside), benchmark::Counter::kAvgIterations);
 	state.counters["quads"] = double(frame->quads);
 	state.counters["blips"] = double(frame->spScreen->GetRadialMenu().m_Radar.m_aBlips.GetCount());
 	state.counters["affected"] = double(frame->spWorld->GetHighlightCount());
@@ -263,7 +277,7 @@ void SameQuadsThroughTheWriter(benchmark::State& state) {
 			frame->pDraw3D->EmitVertex(&world.corners[i]);
 		frame->pDraw3D->End3D();
 	}
-	state.counters["allocations"] = double(g_nAllocations - before);
+	state.counters["allocations"] = benchmark::Counter(double(g_nAllocations - before), benchmark::Counter::kAvgIterations);
 	state.counters["quads"] = double((flat.corners.size() + world.corners.size()) / 4);
 }
 

@@ -143,9 +143,24 @@ void CDBFlowSignal::Start(CFlowThread& thread) {
 }
 
 bool CDBFlowSyncCmd::IsDone(CFlowThread& thread) {
+	if (!m_bCmdSeen || !m_strCmdSeen.Equals(m_strCmd)) {
+		m_strCmdSeen = m_strCmd;
+		m_bCmdSeen = true;
+		// A text cut short by a zero goes through Substitute too, which stops there.
+		m_bCmdSubstitutes = std::strchr(m_strCmd.GetText(), '@') != nullptr ||
+			std::strlen(m_strCmd.GetText()) != size_t(m_strCmd.GetLength());
+		m_bCmdDotted = std::strchr(m_strCmd.GetText(), '.') != nullptr;
+	}
+	// Without "@" the line is the field's text, shared rather than copied
+	// (and kept alive should the command set the field again).
 	String line;
-	Substitute(thread, line);
-	if (std::strchr(line.GetText(), '.'))
+	bool bDotted = m_bCmdDotted;
+	if (m_bCmdSubstitutes) {
+		Substitute(thread, line);
+		bDotted = std::strchr(line.GetText(), '.') != nullptr;
+	} else
+		line = m_strCmd;
+	if (bDotted)
 		return GetValue(thread, line) != 0;
 	IFlowAppHost* pHost = GetFlowAppHost();
 	if (!pHost)
@@ -247,9 +262,9 @@ I32 CDBFlowSet::Compute(I32 b, const String& op, I32 c) {
 }
 
 void CDBFlowSet::Start(CFlowThread& thread) {
-	const I32 b = GetValue(thread, m_strB);
-	const I32 c = GetValue(thread, m_strC);
-	SetValue(thread, m_strA, Compute(b, m_strOp, c));
+	const I32 b = m_OperandB.Read(thread, m_strB);
+	const I32 c = m_OperandC.Read(thread, m_strC);
+	m_OperandA.Write(thread, m_strA, Compute(b, m_strOp, c));
 }
 
 // ---- conditions ----
@@ -273,8 +288,8 @@ bool CDBFlowIf::IsTaken(I32 a, const String& op, I32 b) {
 }
 
 void CDBFlowIf::Exit(CFlowThread& thread) {
-	const I32 a = GetValue(thread, m_strA);
-	const I32 b = GetValue(thread, m_strB);
+	const I32 a = m_OperandA.Read(thread, m_strA);
+	const I32 b = m_OperandB.Read(thread, m_strB);
 	if (!IsTaken(a, m_strOp, b))
 		thread.Advance(true);
 	else if (GetChildCount() == 0)

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "engine/db/DBNode.h"
+#include "game/flow/FlowValues.h"
 
 namespace vorn {
 
@@ -70,6 +71,14 @@ class CDBFlowSyncCmd : public CDBFlowCmd {
 public:
 	void Start(CFlowThread& thread) override { (void)thread; }
 	bool IsDone(CFlowThread& thread) override;
+
+private:
+	// What "cmd" held when last looked at: a line without "@" is the line
+	// itself every frame, with nothing to substitute.
+	String m_strCmdSeen;
+	bool m_bCmdSeen = false;
+	bool m_bCmdSubstitutes = false;
+	bool m_bCmdDotted = false;
 };
 
 class CDBFlowWait : public CDBFlowInstruction {
@@ -109,6 +118,7 @@ private:
 	String m_strB;
 	String m_strOp;
 	String m_strC;
+	CFlowOperand m_OperandA, m_OperandB, m_OperandC;
 };
 
 class CDBFlowIf : public CDBFlowInstruction {
@@ -123,6 +133,7 @@ private:
 	String m_strA;
 	String m_strOp;
 	String m_strB;
+	CFlowOperand m_OperandA, m_OperandB;
 };
 
 class CDBFlowElseIf : public CDBFlowIf {

@@ -52,7 +52,7 @@ CRefObject* FlowValueTarget(CFlowThread& thread, const String& first) {
 
 } // namespace
 
-I32 CDBFlowInstruction::GetValue(CFlowThread& thread, const String& expression) {
+I32 ReadFlowValue(CFlowThread& thread, const String& expression) {
 	if (expression.IsEmpty())
 		return 0;
 	if (FlowValueIsDigit(expression.GetText()[0]))
@@ -77,7 +77,7 @@ I32 CDBFlowInstruction::GetValue(CFlowThread& thread, const String& expression) 
 	return pTarget ? pWorld->GetObjectFlowValue(pTarget, pieces) : 0;
 }
 
-void CDBFlowInstruction::SetValue(CFlowThread& thread, const String& name, I32 value) {
+void WriteFlowValue(CFlowThread& thread, const String& name, I32 value) {
 	if (name.IsEmpty() || FlowValueIsDigit(name.GetText()[0]))
 		return;
 	bool bPrefixed = false;
@@ -95,6 +95,123 @@ void CDBFlowInstruction::SetValue(CFlowThread& thread, const String& name, I32 v
 	CRefObject* pTarget = FlowValueTarget(thread, pieces[0]);
 	if (pTarget)
 		pWorld->SetObjectFlowValue(pTarget, pieces, value);
+}
+
+I32 CDBFlowInstruction::GetValue(CFlowThread& thread, const String& expression) {
+	return ReadFlowValue(thread, expression);
+}
+
+void CDBFlowInstruction::SetValue(CFlowThread& thread, const String& name, I32 value) {
+	WriteFlowValue(thread, name, value);
+}
+
+// ---- CFlowOperand ----
+
+namespace {
+
+// Whether the operand's text is still the one it looked at: fields are a
+// few characters, so a plain compare beats the general string one.
+bool FlowOperandSameText(const String& seen, const String& text) {
+	const I32 length = seen.GetLength();
+	return length == text.GetLength() && std::memcmp(seen.GetText(), text.GetText(), size_t(length)) == 0;
+}
+
+} // namespace
+
+void CFlowOperand::Look(const String& text) {
+	m_Text = text;
+	m_bLooked = true;
+	m_pSlotStore = nullptr;
+	m_iLiteral = 0;
+	if (text.IsEmpty()) {
+		m_eKind = EKind::Nothing;
+		return;
+	}
+	if (FlowValueIsDigit(text.GetText()[0])) {
+		m_eKind = EKind::Literal;
+		m_iLiteral = ParseInteger(text.GetText());
+		return;
+	}
+	const bool bDotted = std::strchr(text.GetText(), '.') != nullptr;
+	if (FlowValueHasPrefix(text, "tmp_", 4))
+		m_eStore = EStore::Temp;
+	else if (FlowValueHasPrefix(text, "my_", 3) || FlowValueHasPrefix(text, "me_", 3))
+		m_eStore = EStore::Machine;
+	else if (FlowValueHasPrefix(text, "all_", 4))
+		m_eStore = EStore::World;
+	else {
+		// Without a dot an unprefixed name is one piece, which names nothing.
+		m_eKind = bDotted ? EKind::General : EKind::Nothing;
+		return;
+	}
+	// A dot after a prefix would address a child node of the store.
+	m_eKind = bDotted ? EKind::Nothing : EKind::Variable;
+}
+
+CDBNode* CFlowOperand::GetStore(CFlowThread& thread) const {
+	if (m_eStore == EStore::Temp)
+		return thread.GetTempVariableNode();
+	CFlowMachine* pMachine = thread.GetMachine();
+	if (m_eStore == EStore::Machine)
+		return pMachine ? pMachine->GetVariableNode() : nullptr;
+	IFlowWorld* pWorld = thread.GetWorld();
+	CFlowMachine* pWorldMachine = pWorld ? pWorld->GetWorldFlowMachine() : nullptr;
+	return pWorldMachine ? pWorldMachine->GetVariableNode() : nullptr;
+}
+
+SMetaValue* CFlowOperand::FindSlot(CDBNode* pStore) {
+	const UI64 stamp = pStore->GetLayoutStamp();
+	if (pStore == m_pSlotStore && stamp == m_uiSlotStamp && m_uiSlot < pStore->GetParamCount())
+		return pStore->GetParamValue(m_uiSlot);
+	const I32 at = pStore->FindIndex(m_Text.GetText());
+	if (at < 0)
+		return nullptr;
+	// Found once, the name keeps its position until something is removed
+	// from the store (which ends the stamp).
+	m_pSlotStore = pStore;
+	m_uiSlotStamp = stamp;
+	m_uiSlot = UI32(at);
+	return pStore->GetParamValue(m_uiSlot);
+}
+
+I32 CFlowOperand::Read(CFlowThread& thread, const String& text) {
+	if (!m_bLooked || !FlowOperandSameText(m_Text, text))
+		Look(text);
+	switch (m_eKind) {
+	case EKind::Literal:
+		return m_iLiteral;
+	case EKind::Variable: {
+		CDBNode* pStore = GetStore(thread);
+		const SMetaValue* pSlot = pStore ? FindSlot(pStore) : nullptr;
+		return pSlot ? pSlot->ToInt() : 0;
+	}
+	case EKind::General:
+		return ReadFlowValue(thread, text);
+	case EKind::Nothing:
+		break;
+	}
+	return 0;
+}
+
+void CFlowOperand::Write(CFlowThread& thread, const String& text, I32 value) {
+	if (!m_bLooked || !FlowOperandSameText(m_Text, text))
+		Look(text);
+	if (m_eKind == EKind::General) {
+		WriteFlowValue(thread, text, value);
+		return;
+	}
+	if (m_eKind != EKind::Variable)
+		return;
+	CDBNode* pStore = GetStore(thread);
+	if (!pStore)
+		return;
+	if (SMetaValue* pSlot = FindSlot(pStore)) {
+		// What SetInt does to a parameter it finds.
+		pSlot->Set(value);
+		pStore->OnChanged();
+		return;
+	}
+	pStore->SetInt(m_Text.GetText(), value);
 }
 
 } // namespace vorn

@@ -58,6 +58,43 @@ String FlowSubstituted(SFlowRig& rig, const char* cmd) {
 
 } // namespace
 
+// A set runs every frame on the same fields, so it remembers where its
+// variables sit; a store that lost a parameter, a new store and a field set
+// again must each still reach the named variable.
+TEST_F(FlowInstructionsTest, ASetFollowsItsVariablesThroughStoreAndFieldChanges) {
+	TSmartPtr<CDBFlowSet> spSet = MakeRef<CDBFlowSet>();
+	spSet->SetString("a", "my_count");
+	spSet->SetString("b", "my_count");
+	spSet->SetString("c", "1");
+	TSmartPtr<CFlowThread> spThread = MakeRef<CFlowThread>(rig.Script("branches"), rig.spMachine, &rig.world);
+	const auto store = [&]() { return rig.spMachine->GetVariableNode(); };
+	store()->SetInt("my_first", 100);
+	spSet->Start(*spThread);
+	spSet->Start(*spThread);
+	EXPECT_EQ(store()->GetInt("my_count", 0), 2);
+	// The variable moves down one place.
+	store()->Remove("my_first");
+	spSet->Start(*spThread);
+	EXPECT_EQ(store()->GetInt("my_count", 0), 3);
+	EXPECT_EQ(store()->GetParamCount(), 1u);
+	// A new run of the machine has a new, empty store.
+	rig.Setup("branches");
+	spThread = MakeRef<CFlowThread>(rig.Script("branches"), rig.spMachine, &rig.world);
+	store()->SetInt("my_other", 7);
+	spSet->Start(*spThread);
+	EXPECT_EQ(store()->GetInt("my_count", 0), 1);
+	EXPECT_EQ(store()->GetInt("my_other", 0), 7);
+	// Fields set again are read again: the same length, then a literal.
+	spSet->SetString("a", "my_other");
+	spSet->SetString("b", "my_other");
+	spSet->Start(*spThread);
+	EXPECT_EQ(store()->GetInt("my_other", 0), 8);
+	spSet->SetString("b", "40");
+	spSet->Start(*spThread);
+	EXPECT_EQ(store()->GetInt("my_other", 0), 41);
+	EXPECT_EQ(store()->GetInt("my_count", 0), 1);
+}
+
 TEST_F(FlowInstructionsTest, ASyncCommandRunsEveryFrameUntilItAnswersANumber) {
 	rig.console.m_Results = {"0", "0", "0x1"};
 	rig.spMachine->Trigger(String("sync"));

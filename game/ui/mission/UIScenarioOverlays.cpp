@@ -333,12 +333,15 @@ CUIGameplayScenario::SOperativeLabel CUIGameplayScenario::OperativeLabel(CScenar
 }
 
 void CUIGameplayScenario::DrawOperativeOverlay(CWorldObject* pCharacter) {
+	// Every entity of the level comes here each frame and few are the
+	// squad's: the entity's class is asked before the screen's state.
 	CScenarioEntity* pEntity = OverlayEntity(pCharacter);
+	if (!pEntity || !IsKindOf(pEntity, &CScenarioOperative::s_ClassDesc))
+		return;
 	CDraw3D* pDraw = OverlayDraw();
 	CGameWorldScenario* pMission = GetMission();
 	CScenarioRunState* pRun = GetRunState();
-	if (!pEntity || !pDraw || !pMission || !pRun || !IsKindOf(pEntity, &CScenarioOperative::s_ClassDesc) ||
-		m_RadialMenu.IsRadarArmed())
+	if (!pDraw || !pMission || !pRun || m_RadialMenu.IsRadarArmed())
 		return;
 	CScenarioOperative& op = *static_cast<CScenarioOperative*>(pEntity);
 	const float k = std::max(op.GetRadius(), 0.7f);

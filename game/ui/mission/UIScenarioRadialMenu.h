@@ -164,6 +164,8 @@ struct UIScenarioRadialMenu {
 	TWeakRef<CScenarioEntity> m_Selected;
 	TWeakRef<CScenarioEntity> m_Hovered;
 	TArray<SRadialMenuButton> m_aButtons;
+	// The aim's affected units, gathered again every frame into kept storage.
+	TArray<CScenarioEntity*> m_aAffected;
 	I32 m_iStart = -1;
 	I32 m_iOver = -1;
 	SScenarioRadar m_Radar;

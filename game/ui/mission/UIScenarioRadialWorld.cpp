@@ -100,14 +100,13 @@ void UIScenarioRadialMenu::DrawWorld(CDraw3D* pMarks, CDraw3D* pGround) {
 	const UI32 saved1 = pMarks->m_auiColors[1];
 
 	if (m_bAiming && !m_bAimInvalid) {
-		TArray<CScenarioEntity*> affected;
 		SAbilityTarget target;
 		target.m_vPoint = m_vAimPoint;
-		pAbility->PreviewTargets(pData, affected, &target);
+		pAbility->PreviewTargets(pData, m_aAffected, &target);
 		if (pWorld)
 			pWorld->ClearHighlights();
 		const bool bArea = pAbility->ShowsArea();
-		for (CScenarioEntity* pHit : affected) {
+		for (CScenarioEntity* pHit : m_aAffected) {
 			if (!pHit)
 				continue;
 			if (bArea && IsKindOf(pHit, &CScenarioOperative::s_ClassDesc))
