@@ -96,6 +96,8 @@ public:
 	const Vec3f GetEmissionPoint() const { return m_mMatrix.Row(3); }
 	const Matrix43& GetMatrix() const { return m_mMatrix; }
 	void SetMatrix(const Matrix43& m) { m_mMatrix = m; }
+	// Moves the emitter, its axes staying.
+	void SetEmissionPoint(const Vec3f& at) { m_mMatrix.SetRow(3, at); }
 	CSGObject* GetParent() const { return m_Parent.Get(); }
 	CParticleManager* GetManager() const { return m_pManager; }
 	const CDBParticleEmitter* GetDefinition() const { return m_pDefinition; }

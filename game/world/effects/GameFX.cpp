@@ -232,8 +232,11 @@ void CDBGameFX::Update(Real dt) {
 				basis = EffectFrameBasis(m_vDir, at);
 				bBasis = true;
 			}
-			basis.SetRow(3, at);
+			// The axes, then the point: the point written into the local
+			// matrix just before copying it out made every copy wait on
+			// that store.
 			pEmitter->SetMatrix(basis);
+			pEmitter->SetEmissionPoint(at);
 			if (dt > 0.0f)
 				pEmitter->m_vParentVelocity = (at - m_vLastEmitterPos[i]) * (1.0f / dt);
 			m_vLastEmitterPos[i] = at;
