@@ -235,17 +235,21 @@ void CScenarioEntity::Update(bool bSlowTick, Real dt) {
 		const Vec3f p = GetPosition();
 		m_pWorld->AddRevealCircle(p.x, p.y, p.z, pDef->GetRevealFog());
 	}
-	if (pDef && pDef->GetLifetime() > 0.0f) {
-		// Kept on the record only for entities that age, so the records of
-		// every other entity read as before.
-		const DBRef self(this);
-		Real lived = self.GetReal("life_timer", 0.0f);
-		// A NaN time from a save counts as run out.
-		lived = std::isnan(lived) ? pDef->GetLifetime() : lived + dt;
-		self.SetReal("life_timer", lived);
-		if (lived >= pDef->GetLifetime())
-			Destroy();
-	}
+}
+
+void CScenarioEntity::UpdateLifetime(Real dt) {
+	const CScenarioEntityDef* pDef = GetScenarioDef();
+	if (IsDestroyed() || !pDef || !(pDef->GetLifetime() > 0.0f))
+		return;
+	// Kept on the record only for entities that age, so the records of
+	// every other entity read as before.
+	const DBRef self(this);
+	Real lived = self.GetReal("life_timer", 0.0f);
+	// A NaN time from a save counts as run out.
+	lived = std::isnan(lived) ? pDef->GetLifetime() : lived + dt;
+	self.SetReal("life_timer", lived);
+	if (lived >= pDef->GetLifetime())
+		Destroy();
 }
 
 void CScenarioEntity::OnStatusAdded(const SEntityStatusSet& set, UI32 uiId, I32 count) {

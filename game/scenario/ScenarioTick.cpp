@@ -144,6 +144,7 @@ void CScenarioRunState::Tick(Real dt) {
 		if (pEntity->IsInWorld()) {
 			pEntity->RelaySightings();
 			pEntity->Update(bSlowTick, dt);
+			pEntity->UpdateLifetime(dt);
 		}
 	}
 
@@ -171,6 +172,7 @@ void CScenarioRunState::Tick(Real dt) {
 			if (pNpc->IsInWorld()) {
 				pNpc->RelaySightings();
 				pNpc->Update(bSlowTick, dt);
+				pNpc->UpdateLifetime(dt);
 			}
 		}
 	}

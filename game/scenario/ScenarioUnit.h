@@ -84,10 +84,11 @@ public:
 	virtual void RemoveFromWorld();
 	// Flag 2, every weak link to the entity cut, out of the world.
 	virtual void Destroy();
-	// Abilities, status sets, the definition's reveal circle; past the
-	// definition's lifetime the entity is destroyed (the time lived is the
-	// record's "life_timer", so a loaded run goes on counting).
 	virtual void Update(bool bSlowTick, Real dt);
+	// Past the definition's lifetime the entity is destroyed; the time
+	// lived is the record's "life_timer", so a loaded run goes on counting.
+	// The tick calls it after Update, which every kind may finish first.
+	void UpdateLifetime(Real dt);
 	virtual void ResetPerception() { m_uiFlags &= ~ENTITY_SEEN; }
 	virtual void RelaySightings() {}
 	virtual void RebuildAbilities();

@@ -206,8 +206,9 @@ TEST_F(Hazards, AnEntityWithALifetimeGoesWhenItRunsOutAndASaveKeepsItsAge) {
 		EXPECT_TRUE(pEntity->OnSpawn(m_spWorld.Get()));
 		return pEntity;
 	};
+	// Through the mission's tick, which ages what it updates.
 	CScenarioEntity* pEmber = make("ember");
-	pEmber->Update(false, 1.5f);
+	m_spWorld->GetRunState()->Tick(1.5f);
 	EXPECT_FALSE(pEmber->IsDestroyed());
 	EXPECT_FLOAT_EQ(DBRef(pEmber).GetReal("life_timer", -1.0f), 1.5f);
 	CMemoryStream stream;
@@ -216,24 +217,24 @@ TEST_F(Hazards, AnEntityWithALifetimeGoesWhenItRunsOutAndASaveKeepsItsAge) {
 	const CDBNodePtr spBack = m_spDb->ReadNode(&in);
 	ASSERT_TRUE(spBack);
 	EXPECT_FLOAT_EQ(DBRef(spBack.Get()).GetReal("life_timer", -1.0f), 1.5f);
-	pEmber->Update(false, 0.5f);
+	m_spWorld->GetRunState()->Tick(0.5f);
 	EXPECT_TRUE(pEmber->IsDestroyed());
 
 	// A loaded record goes on from the age it holds; a NaN age has run out.
 	CScenarioEntity* pLoaded = make("loaded");
 	DBRef(pLoaded).SetReal("life_timer", 1.9f);
-	pLoaded->Update(false, 0.05f);
+	pLoaded->UpdateLifetime(0.05f);
 	EXPECT_FALSE(pLoaded->IsDestroyed());
-	pLoaded->Update(false, 0.1f);
+	pLoaded->UpdateLifetime(0.1f);
 	EXPECT_TRUE(pLoaded->IsDestroyed());
 	CScenarioEntity* pBroken = make("broken");
 	DBRef(pBroken).SetReal("life_timer", std::nanf(""));
-	pBroken->Update(false, 0.0f);
+	pBroken->UpdateLifetime(0.0f);
 	EXPECT_TRUE(pBroken->IsDestroyed());
 
 	// Entities without a lifetime stay, and their records gain no age.
 	CScenarioBarrier* pRing = Make<CScenarioBarrier>("scenario_barrier", "/hazards.ring", "ring", Vec3f(10, 0, 10));
-	pRing->Update(false, 1.0f);
+	pRing->UpdateLifetime(1.0f);
 	EXPECT_FALSE(DBRef(pRing).HasParameter("life_timer"));
 }
 

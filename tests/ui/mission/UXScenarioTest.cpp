@@ -366,4 +366,20 @@ TEST_F(TouchMission, APickupTakesTheNearestOperativeUnlessItIsBusy) {
 	EXPECT_EQ(pFar->GetOrderPosition(), Vec3f(0, 0, 0));
 }
 
+// A tap on a real pickup takes the pickup's path (the nearest operative
+// walks to it), not the attack every other unit kind gets.
+TEST_F(TouchMission, ATappedPickupSendsTheNearestOperativeAndNotTheSquad) {
+	ASSERT_EQ(m_spDb->LoadTextInto("hazards.hxx", m_spDb->GetRoot()), 1);
+	CScenarioOperative* pNear = Operative("near", Vec3f(3, 0, 0));
+	CScenarioOperative* pFar = Operative("far", Vec3f(-9, 0, 0));
+	CScenarioEntity* pCache = Make<CScenarioEntity>("scenario_pickup", "/hazards.cache", "cache", Vec3f(5, 0, 0));
+	ASSERT_TRUE(UXScenario::IsPickup(pCache));
+	UXSF_EntityTap tap;
+	EXPECT_TRUE(tap.OnEntityTapped(m_spUX.get(), pCache));
+	EXPECT_EQ(pNear->GetOrder(), CScenarioOperative::ORDER_MOVE);
+	EXPECT_EQ(pNear->GetOrderPosition(), Vec3f(5, 0, 0));
+	EXPECT_EQ(pFar->GetOrder(), CScenarioOperative::ORDER_NONE);
+	EXPECT_EQ(Haptics().back(), 0);
+}
+
 } // namespace
