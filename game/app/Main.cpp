@@ -105,9 +105,9 @@ void PrintUsage() {
 		"usage: vorn [FOLDER] [--documents DIR] [--campaign SETTINGS | --resume NAME] [--exec LINE]... [--frames N]\n"
 		"            [--model ID] [--tablet]\n"
 		"       vorn --window [SCRIPT]... [--size WxH] [--frames N] [--touch-log] [--screenshot FILE] [--ntp HOST]\n"
-		"            [--telnet PORT]\n"
+		"            [--telnet PORT] [--frame-log]\n"
 		"       vorn --headless [SCRIPT]... [--size WxH] [--frames N] [--screenshot FILE] [--ntp HOST] [--metal-record FILE]\n"
-		"            [--audio-wav FILE] [--telnet PORT]\n");
+		"            [--audio-wav FILE] [--telnet PORT] [--frame-log]\n");
 }
 
 // The content build sits next to the program, as the bundle does on the
@@ -272,6 +272,31 @@ struct SScriptedFrames {
 			m_Lines.pop_front();
 			pApp->GetConsole().Execute(line.c_str());
 		}
+	}
+};
+
+// The frames drawn in each second of the run, a line a second, for a person
+// or a script that measures how smoothly the game draws.
+struct SFrameRateLog {
+	bool m_bOn = false;
+	int m_iSecond = 0;
+	int m_iFrames = 0;
+	std::chrono::steady_clock::time_point m_Start;
+
+	void Frame() {
+		if (!m_bOn)
+			return;
+		const auto now = std::chrono::steady_clock::now();
+		if (m_iSecond == 0 && m_iFrames == 0)
+			m_Start = now;
+		const int second = int(std::chrono::duration_cast<std::chrono::seconds>(now - m_Start).count());
+		if (m_iSecond < second) {
+			// A second without a frame (a long load) is a second of none.
+			for (; m_iSecond < second; ++m_iSecond, m_iFrames = 0)
+				std::printf("vorn: second %d: %d frames\n", m_iSecond, m_iFrames);
+			std::fflush(stdout);
+		}
+		++m_iFrames;
 	}
 };
 
@@ -564,6 +589,7 @@ struct SShellArgs {
 	// The telnet console's port on the loopback address (0: any free one);
 	// -1: none is opened.
 	int m_iTelnetPort = -1;
+	bool m_bFrameLog = false;
 	std::vector<const char*> m_aScripts;
 	// The console mode: the session's frame hook feeds the console.
 	CConsoleSession* m_pConsole = nullptr;
@@ -664,6 +690,7 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 	CLinuxShell shell;
 	CConsoleSession* pConsole = args.m_pConsole;
 	SScriptedFrames scripted;
+	SFrameRateLog frameLog;
 	scripted.m_bCounting = !pConsole && args.m_iFrames >= 0;
 	scripted.m_bScripts = !args.m_aScripts.empty();
 	scripted.m_iFramesLeft = args.m_iFrames;
@@ -760,7 +787,11 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 			shell.SetFrameHook([pConsole] { pConsole->Frame(); });
 		} else {
 			PrintStartLines(shell, platform);
-			shell.SetFrameHook([&scripted] { scripted.Frame(); });
+			frameLog.m_bOn = args.m_bFrameLog;
+			shell.SetFrameHook([&scripted, &frameLog] {
+				scripted.Frame();
+				frameLog.Frame();
+			});
 		}
 		if (args.m_iTelnetPort >= 0 && !OpenTelnetConsole(platform, args.m_iTelnetPort)) {
 			std::fprintf(stderr, "vorn: cannot open the telnet console on port %d\n", args.m_iTelnetPort);
@@ -822,6 +853,10 @@ int main(int argc, char** argv) {
 		}
 		if (std::strcmp(arg, "--touch-log") == 0) {
 			shellArgs.m_bTouchLog = true;
+			continue;
+		}
+		if (std::strcmp(arg, "--frame-log") == 0) {
+			shellArgs.m_bFrameLog = true;
 			continue;
 		}
 		if (std::strcmp(arg, "--metal-record") == 0) {
@@ -925,6 +960,11 @@ int main(int argc, char** argv) {
 		refused = campaignSettings ? "--campaign" : resume ? "--resume" : !lines.empty() ? "--exec" : nullptr;
 	if (shellArgs.m_iMode == SHELL_WINDOW && shellArgs.m_pszAudioWav)
 		refused = "--audio-wav";
+	if (shellArgs.m_iMode < 0 && shellArgs.m_bFrameLog) {
+		std::fprintf(stderr, "vorn: --frame-log is taken with --window or --headless\n");
+		PrintUsage();
+		return 2;
+	}
 	if (shellArgs.m_iMode < 0 && shellArgs.m_iTelnetPort >= 0) {
 		std::fprintf(stderr, "vorn: --telnet is taken with --window or --headless\n");
 		PrintUsage();

@@ -4,7 +4,9 @@
 // character map of the sample texts is written inside the documents folder,
 // and the loading plate written by the atlas tool registers its boxes. Every
 // text key the sample content's mail and screens can show has a text in
-// every language, since a language shows a key it lacks as it stands.
+// every language, since a language shows a key it lacks as it stands; so
+// does every text of the world map's event decks and every reason an event
+// card's heading shows.
 #include "engine/draw/DrawPlate.h"
 #include "engine/draw/locale/LocString.h"
 #include "engine/platform/Platform.h"
@@ -115,6 +117,19 @@ TEST(SampleTexts, EveryKeyTheMailAndScreensShowHasATextInEveryLanguage) {
 	ASSERT_GT(factions.GetChildCount(), 0);
 	AddChildKeys(keys, factions, {"display_name"});
 	AddDirectorKeys(keys);
+	// The event cards: each deck's titles and texts, its options' captions.
+	for (const char* deck : {"travel_events", "camp_events", "loot_events", "mia_events"}) {
+		const DBRef cards = root.ResolvePath(String("/game.sim.world_map.events.") + deck);
+		ASSERT_GT(cards.GetChildCount(), 0) << deck;
+		AddChildKeys(keys, cards, {"title", "description", "engage_title", "engage_description", "avoid_title",
+									  "avoid_description"});
+	}
+	// A card's heading names why the event happened.
+	for (const char* reason : {"event_random_encounter", "event_travel", "event_camp", "event_arrived",
+			 "event_break", "event_incapacitated", "event_squad_lost", "event_searching", "event_investigating",
+			 "incapacitated", "concluded"})
+		keys.emplace(reason, "an event card's heading");
+	ASSERT_TRUE(keys.count("evt_road_ambush"));
 	ASSERT_TRUE(keys.count("mail_story_relay_objective"));
 	ASSERT_TRUE(keys.count("hint_hq_mail_1"));
 

@@ -1524,6 +1524,36 @@ node strings
 		string id = "event_break";
 		string data = "Rast";
 	}
+	node worldmap52
+	{
+		string id = "event_camp";
+		string data = "Lager";
+	}
+	node worldmap53
+	{
+		string id = "event_investigating";
+		string data = "Untersuchung";
+	}
+	node worldmap54
+	{
+		string id = "event_searching";
+		string data = "Suche";
+	}
+	node worldmap55
+	{
+		string id = "event_incapacitated";
+		string data = "Verwundet";
+	}
+	node worldmap56
+	{
+		string id = "event_squad_lost";
+		string data = "Trupp verloren";
+	}
+	node worldmap57
+	{
+		string id = "concluded";
+		string data = "Expedition beendet";
+	}
 	node worldmap35
 	{
 		string id = "card_cat_squad";

@@ -1524,6 +1524,36 @@ node strings
 		string id = "event_break";
 		string data = "Rest";
 	}
+	node worldmap52
+	{
+		string id = "event_camp";
+		string data = "Camp";
+	}
+	node worldmap53
+	{
+		string id = "event_investigating";
+		string data = "Investigating";
+	}
+	node worldmap54
+	{
+		string id = "event_searching";
+		string data = "Searching";
+	}
+	node worldmap55
+	{
+		string id = "event_incapacitated";
+		string data = "Wounded";
+	}
+	node worldmap56
+	{
+		string id = "event_squad_lost";
+		string data = "Squad lost";
+	}
+	node worldmap57
+	{
+		string id = "concluded";
+		string data = "Expedition over";
+	}
 	node worldmap35
 	{
 		string id = "card_cat_squad";

@@ -983,6 +983,36 @@ node strings
 		string id = "event_break";
 		string data = "Halte";
 	}
+	node worldmap52
+	{
+		string id = "event_camp";
+		string data = "Campement";
+	}
+	node worldmap53
+	{
+		string id = "event_investigating";
+		string data = "Enquête";
+	}
+	node worldmap54
+	{
+		string id = "event_searching";
+		string data = "Recherche";
+	}
+	node worldmap55
+	{
+		string id = "event_incapacitated";
+		string data = "Blessés";
+	}
+	node worldmap56
+	{
+		string id = "event_squad_lost";
+		string data = "Escouade perdue";
+	}
+	node worldmap57
+	{
+		string id = "concluded";
+		string data = "Expédition terminée";
+	}
 	node worldmap35
 	{
 		string id = "card_cat_squad";
