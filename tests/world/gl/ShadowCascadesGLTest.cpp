@@ -59,7 +59,8 @@ bool ReadShadowDepth(GLuint texture, int side, std::vector<float>& depth) {
 										   "  colour = vec4(floor(d) / 255.0, fract(d), 0.0, 1.0);\n"
 										   "}\n";
 	const GLuint program = glCreateProgram();
-	for (const auto& [kind, source] : {std::pair {GLenum(GL_VERTEX_SHADER), s_pVertex}, {GLenum(GL_FRAGMENT_SHADER), s_pFragment}}) {
+	const std::pair<GLenum, const char*> stages[] = {{GL_VERTEX_SHADER, s_pVertex}, {GL_FRAGMENT_SHADER, s_pFragment}};
+	for (const auto& [kind, source] : stages) {
 		const GLuint shader = glCreateShader(kind);
 		glShaderSource(shader, 1, &source, nullptr);
 		glCompileShader(shader);
@@ -159,25 +160,29 @@ TEST(ShadowCascadesGL, TheCrateShadowsTheGroundAndEachCascadeDrawsItsQuarter) {
 	ASSERT_EQ(side, 1024);
 	pRender->SetRenderTarget(pEnv->m_spShadowTarget.Get(), RENDER_LOAD_KEEP, RENDER_LOAD_KEEP);
 	GLint texture = 0;
-	glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &texture);
+	glGetFramebufferAttachmentParameteriv(
+		GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &texture);
 	ASSERT_NE(texture, 0) << "the shadow target has no depth texture";
 	std::vector<float> depth;
 	ASSERT_TRUE(ReadShadowDepth(GLuint(texture), side, depth));
 	std::vector<unsigned char> picture(depth.size() * 4, 255);
 	for (size_t i = 0; i < depth.size(); ++i)
-		picture[i * 4] = picture[i * 4 + 1] = picture[i * 4 + 2] = (unsigned char)(std::clamp(depth[i], 0.0f, 1.0f) * 255.0f);
+		picture[i * 4] = picture[i * 4 + 1] = picture[i * 4 + 2] =
+			(unsigned char)(std::clamp(depth[i], 0.0f, 1.0f) * 255.0f);
 	WritePNG(OutputPath("shadow_cascades_depth.png"), picture, side, side);
 
+	// Cascade j draws into quarter (j mod 2, j / 2) counted from the top
+	// left; the rows read back run from the bottom.
 	const int half = side / 2;
-	for (int quarter = 0; quarter < 4; ++quarter) {
+	for (int cascade = 0; cascade < 4; ++cascade) {
+		const int x0 = (cascade & 1) ? half : 0, y0 = (cascade & 2) ? 0 : half;
 		float lo = 2.0f, hi = -1.0f;
-		for (int y = (quarter & 2) ? half : 0; y < ((quarter & 2) ? side : half); ++y)
-			for (int x = (quarter & 1) ? half : 0; x < ((quarter & 1) ? side : half); ++x) {
+		for (int y = y0; y < y0 + half; ++y)
+			for (int x = x0; x < x0 + half; ++x) {
 				lo = std::min(lo, depth[size_t(y) * size_t(side) + size_t(x)]);
 				hi = std::max(hi, depth[size_t(y) * size_t(side) + size_t(x)]);
 			}
-		EXPECT_GT(hi - lo, 0.01f) << "cascade " << quarter << " drew nothing: depth " << lo << " to " << hi;
-		EXPECT_LT(lo, 0.999f) << "cascade " << quarter;
+		EXPECT_GT(hi - lo, 0.01f) << "cascade " << cascade << " drew nothing: depth " << lo << " to " << hi;
+		EXPECT_LT(lo, 0.999f) << "cascade " << cascade;
 	}
-
 }
