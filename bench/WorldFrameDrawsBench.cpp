@@ -9,35 +9,13 @@
 // device makes, the meshes' included, queued calls where the queue is
 // drawn. The figures are for reading; nothing checks them. The frame's
 // anchor is its own GL stream replayed bare (GLFrameReplay.h).
-#include "engine/audio/DBAudioDefs.h"
-#include "engine/core/io/FileDevice.h"
-#include "engine/db/DBRef.h"
-#include "engine/db/DBResource.h"
-#include "engine/db/Database.h"
-#include "engine/db/console/DBConsole.h"
-#include "engine/draw/DBDrawPlate.h"
-#include "engine/draw/Genbox.h"
-#include "engine/platform/EngineGameApp.h"
 #include "engine/render/Render.h"
-#include "engine/render/TextureManager.h"
-#include "engine/render/image/Image.h"
-#include "engine/scene/anim/DBBlendTree.h"
-#include "engine/scene/ResourceManager.h"
 #include "engine/scene/SGCamera.h"
-#include "engine/world/WorldMessage.h"
-#include "engine/world/particles/DBParticleEmitter.h"
-#include "game/draw/Draw2D.h"
-#include "game/world/render/AppShaderFactory.h"
-#include "game/world/render/AppRenderMaterial.h"
-#include "game/world/env/EnvironmentNodes.h"
-#include "game/world/objects/GameObject.h"
 #include "game/world/GameWorld.h"
-#include "game/world/GameWorldAppHost.h"
 #include "game/world/env/WorldEnv.h"
-#include "game/world/level/GameLocator.h"
 #include "bench/GLFrameReplay.h"
-#include "tests/TestPaths.h"
 #include "tests/render/gles/GLTestContext.h"
+#include "tests/world/gl/BasecampWorldRig.h"
 
 #include <benchmark/benchmark.h>
 
@@ -147,137 +125,34 @@ private:
 	UI32 m_uPass = PASS_OTHER;
 };
 
-// Presents the frame straight onto the screen.
-class CFrameDrawsHost : public IGameWorldAppHost {
-public:
-	CFrameDrawsHost() { SetGameWorldAppHost(this); }
-	~CFrameDrawsHost() override { SetGameWorldAppHost(nullptr); }
-	DBRef GetProfileSettings() override { return DBRef(); }
-	I32 GetGfxDetailLevel() override { return 0; }
-	void SetGfxDetailLevel(I32) override {}
-	void CompositeToScaledTarget(IRenderTarget* pSource, CShader* pShader, const SSGRenderContext* pInputs) override {
-		CRender::Get()->ApplyShader(pSource, nullptr, pShader, 0, pInputs, nullptr);
-	}
-	// The fog's and the lights' quads, as the program draws them.
-	TSmartPtr<CDraw2D> CreateDraw2D(I32 iMode, I32 iQuads) override {
-		TSmartPtr<CDraw2D> spDraw(new CDraw2D(UI32(iQuads), iMode == 1));
-		spDraw->Init(nullptr, m_spBoxes, false);
-		return spDraw;
-	}
-	TSmartPtr<CGenboxCollection> m_spBoxes;
-};
-
-// The content's database as the program holds it: the engine's node kinds,
-// the game's classes, and the base camp's stage as the content build packed it.
-class CFrameDrawsApp : public CEngineGameApp {
-public:
-	CFrameDrawsApp() {
-		static constexpr PFN_RegisterDBNodeKinds s_apfn[] = {RegisterDrawNodeKinds, RegisterWorldNodeKinds,
-															  RegisterSceneNodeKinds, RegisterAudioNodeKinds};
-		SetDBKindRegistrations(s_apfn, 4);
-		m_spDb = new CDatabase();
-		RegisterWorldClasses(m_spDb);
-		RegisterGameObjects(m_spDb);
-		RegisterGameWorldNodeTypes(*m_spDb);
-		RegisterGameLocatorKinds(*m_spDb);
-		CDBConsole console(m_spDb, 0);
-		// The game's program definitions, which the compiled database holds
-		// for the program: without them every game shader draws nothing.
-		std::ifstream programs(std::string(paths::Source()) + "/data/db/ios/appshaders.hxx");
-		std::stringstream text;
-		text << programs.rdbuf();
-		m_bPrograms = !text.str().empty();
-		console.Execute(text.str().c_str());
-		TSmartPtr<CFile> spStage = Platform()->GetFileDevice()->OpenStream("data/exported/Basecamp/basecamp.hxx", 0);
-		if (spStage)
-			console.RunStream(spStage->GetStream(), false, "basecamp.hxx", 0);
-		CDBConsole::FreeLexicons();
-	}
-	CDatabase* GetDatabase(const char*) override { return m_spDb; }
-	DBRef At(const char* path) const { return m_spDb->GetRoot().ResolvePath(path); }
-
-	TSmartPtr<CDatabase> m_spDb;
-	bool m_bPrograms = false;
-};
-
 // The screen, the content and the base camp's world, made once for both
 // benchmarks; nullptr (with the reason printed) when any is missing.
 struct SFrameDrawsRig {
-	std::unique_ptr<CGLTestPlatform> m_pPlatform;
-	std::unique_ptr<CFrameDrawsDevice> m_pDevice;
-	std::unique_ptr<CAppShaderFactory> m_pShaders;
-	std::unique_ptr<CFrameDrawsHost> m_pHost;
-	std::unique_ptr<CFrameDrawsApp> m_pApp;
-	TSmartPtr<CGenboxCollection> m_spBoxes;
-	std::unique_ptr<CResourceManager> m_pResources;
-	TSmartPtr<CGameWorld> m_spWorld;
+	SBasecampWorldRig m_World;
+	CFrameDrawsDevice* m_pDevice = nullptr;
+	CGameWorld* m_pWorld = nullptr;
 	TSmartPtr<CSGCamera> m_spCamera;
 	std::string m_strWhy;
 	I32 m_iPrinted = 0;
 
 	bool Make() {
-		std::string why;
-		if (!MakeGLContext(&why))
-			return Fail("no OpenGL ES context: " + why);
-		const std::string content = paths::Content();
-		if (!std::filesystem::exists(content + "/objects.bar"))
-			return Fail("no content build at " + content);
-		m_pPlatform = std::make_unique<CGLTestPlatform>(kFrameDrawsWidth, kFrameDrawsHeight, content.c_str());
-		m_pDevice = std::make_unique<CFrameDrawsDevice>();
-		CRenderGL3::Install(m_pDevice.get());
-		// The game's shaders, as the application installs them.
-		m_pShaders = std::make_unique<CAppShaderFactory>();
-		CShaderFactory::SetActive(m_pShaders.get());
-		m_pDevice->BeginFrame();
-		m_pDevice->SetRenderTarget(nullptr, 1, 1);
-		for (const char* archive : {"shaders.bar", "data.bar", "frontend.bar", "objects.bar", "missions.bar"})
-			if (!m_pPlatform->GetFileDevice()->Mount(archive, 0))
-				return Fail(std::string("cannot mount ") + archive);
-		m_spBoxes = new CGenboxCollection();
-		// The batchers draw once a box is known; the program's come with its
-		// interface plates, which this frame does without.
-		m_spBoxes->Add("box", new SGenbox());
-		SetDefaultGenboxCollection(m_spBoxes);
-		m_pHost = std::make_unique<CFrameDrawsHost>();
-		m_pHost->m_spBoxes = m_spBoxes;
-		m_pApp = std::make_unique<CFrameDrawsApp>();
-		if (!m_pApp->m_bPrograms)
-			return Fail("no program definitions in data/db/ios/appshaders.hxx");
-		// The game's shaders again, now with their programs (the registry is
-		// one: the first factory goes before the second is made).
-		CShaderFactory::ResetActive();
-		m_pShaders.reset();
-		m_pShaders = std::make_unique<CAppShaderFactory>(m_pApp->m_spDb);
-		CShaderFactory::SetActive(m_pShaders.get());
-		const DBRef level = m_pApp->At("/game.mission");
-		if (!level.FindChild("environment").IsValid())
-			return Fail("no base camp stage in missions.bar");
-		m_pResources = std::make_unique<CResourceManager>();
-		// The pond wears the game's scrolling material.
-		m_pResources->GetObjectFactory().Register(&CAppRenderMaterialArray::s_Creator);
-		// The stage's sounds need an audio device, which a frame of pictures
-		// does without.
-		for (I32 i = 0; i < level.GetChildCount(); ++i) {
-			const DBRef child = level.GetChild(i);
-			if (std::strcmp(child.GetName().GetText(), "sounds") != 0 && !child.LoadResources(m_pResources.get(), 0))
-				return Fail(std::string("the base camp's ") + child.GetName().GetText() + " did not load");
+		auto pDevice = std::make_unique<CFrameDrawsDevice>();
+		m_pDevice = pDevice.get();
+		if (!m_World.Make(kFrameDrawsWidth, kFrameDrawsHeight, std::move(pDevice))) {
+			m_strWhy = m_World.m_strWhy;
+			return false;
 		}
-		if (!MakeFogBrush())
-			return Fail("no fog brush");
-		m_spWorld = MakeRef<CGameWorld>();
-		if (!m_spWorld->Init(level))
-			return Fail("the base camp's world did not initialise");
+		m_pWorld = m_World.m_spWorld;
 		m_spCamera = MakeRef<CSGCamera>();
 		m_spCamera->SetPerspective(Real(kFrameDrawsWidth) / Real(kFrameDrawsHeight), 60.0f, 0.5f, 200.0f);
 		m_spCamera->LookAt(Vec3f(-3.0f, 18.0f, 38.0f), Vec3f(-3.0f, 0.0f, 20.0f), Vec3f(0, 1, 0));
 		m_spCamera->UpdateProjection();
-		m_spWorld->SetupFogOfWar(0, 0, 128, 128);
 		return true;
 	}
 	// The first frames of a detail level make its targets; the table is of a
 	// settled frame, printed once a level.
 	void SetDetailLevel(I32 level) {
-		m_spWorld->SetDetailLevel(level);
+		m_pWorld->SetDetailLevel(level);
 		for (int i = 0; i < 3; ++i)
 			Frame();
 		if (m_iPrinted & (1 << level))
@@ -287,36 +162,14 @@ struct SFrameDrawsRig {
 		WritePNG(OutputPath("basecamp_frame_draws_" + std::to_string(level) + ".png"),
 			ReadPixels(0, 0, kFrameDrawsWidth, kFrameDrawsHeight), kFrameDrawsWidth, kFrameDrawsHeight);
 	}
-	// The fog's brush where the game's data keeps it: a white disc whose
-	// alpha fades at its rim (only its draws count here, not its look).
-	bool MakeFogBrush() {
-		constexpr UI32 side = 32;
-		TSmartPtr<CImage> spImage(new CImage(side, side, RGBA_8888, String("fow_blurred")));
-		byte* p = spImage->GetData(0);
-		for (UI32 y = 0; y < side; ++y)
-			for (UI32 x = 0; x < side; ++x) {
-				const float d = std::hypot(float(x) + 0.5f - 16.0f, float(y) + 0.5f - 16.0f);
-				byte* q = p + (size_t(y) * side + x) * 4;
-				q[0] = q[1] = q[2] = 255;
-				q[3] = byte(std::fmin(std::fmax((16.0f - d) / 8.0f, 0.0f), 1.0f) * 255.0f);
-			}
-		TSmartPtr<CTexture> spBrush =
-			m_pResources->GetTextureManager()->CreateTextureFromImage(spImage, String("fow_blurred"), nullptr, 0);
-		const DBRef brush =
-			m_pApp->m_spDb->GetRoot().GetOrCreateChild("game").GetOrCreateChild("special").CreateChild("tex", "fow_blurred");
-		if (!spBrush || !brush.IsValid())
-			return false;
-		static_cast<CDBResource*>(brush.GetNode())->SetObject(spBrush);
-		return true;
-	}
 	SFrameDrawsTally Frame() {
 		// A squad of four in sight of the camera reveals its circles, as the
 		// world's update does every frame.
-		m_spWorld->ClearRevealNow();
+		m_pWorld->ClearRevealNow();
 		for (int unit = 0; unit < 4; ++unit)
-			m_spWorld->AddRevealCircle(-6.0f + 2.0f * Real(unit), 0.0f, 20.0f, 8.0f);
-		m_pDevice->StartFrame(m_spWorld->GetEnv());
-		m_spWorld->RenderFromCamera(m_spCamera, nullptr, 0);
+			m_pWorld->AddRevealCircle(-6.0f + 2.0f * Real(unit), 0.0f, 20.0f, 8.0f);
+		m_pDevice->StartFrame(m_pWorld->GetEnv());
+		m_pWorld->RenderFromCamera(m_spCamera, nullptr, 0);
 		m_pDevice->SetRenderTarget(nullptr, RENDER_LOAD_KEEP, RENDER_LOAD_KEEP);
 		const SFrameDrawsTally tally = m_pDevice->CloseFrame();
 		m_pDevice->SetStats(nullptr);
@@ -337,13 +190,6 @@ struct SFrameDrawsRig {
 		}
 		std::printf("%-10s %6u %9u %7u\n", "frame", total.auBinds[0], total.auDraws[0], total.auIssued[0]);
 		std::fflush(stdout);
-	}
-	bool Fail(const std::string& why) {
-		m_strWhy = why;
-		if (m_pPlatform)
-			for (const std::string& line : m_pPlatform->m_Log)
-				m_strWhy += "\n  " + line;
-		return false;
 	}
 };
 
