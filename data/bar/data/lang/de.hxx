@@ -2707,4 +2707,74 @@ node strings
 		string id = "skill_analyse_use";
 		string data = "Analysieren";
 	}
+	node gear0
+	{
+		string id = "weapon_carbine";
+		string data = "Karabiner";
+	}
+	node gear1
+	{
+		string id = "weapon_rifle";
+		string data = "Gewehr";
+	}
+	node gear2
+	{
+		string id = "weapon_rifle_mk2";
+		string data = "Gewehr Mk II";
+	}
+	node gear3
+	{
+		string id = "weapon_bow";
+		string data = "Bogen";
+	}
+	node gear4
+	{
+		string id = "weapon_longbow";
+		string data = "Langbogen";
+	}
+	node gear5
+	{
+		string id = "weapon_pistol";
+		string data = "Pistole";
+	}
+	node gear6
+	{
+		string id = "weapon_dart_gun";
+		string data = "Pfeilpistole";
+	}
+	node gear7
+	{
+		string id = "armor_vest";
+		string data = "Weste";
+	}
+	node gear8
+	{
+		string id = "armor_plate";
+		string data = "Plattenrüstung";
+	}
+	node gear9
+	{
+		string id = "armor_plate_mk2";
+		string data = "Plattenrüstung Mk II";
+	}
+	node gear10
+	{
+		string id = "armor_cloak";
+		string data = "Umhang";
+	}
+	node gear11
+	{
+		string id = "armor_leather";
+		string data = "Lederrüstung";
+	}
+	node gear12
+	{
+		string id = "armor_lab_coat";
+		string data = "Laborkittel";
+	}
+	node gear13
+	{
+		string id = "armor_hazmat";
+		string data = "Schutzanzug";
+	}
 }

@@ -2342,4 +2342,74 @@ node strings
 		string id = "skill_analyse_use";
 		string data = "Analyser";
 	}
+	node gear0
+	{
+		string id = "weapon_carbine";
+		string data = "Carabine";
+	}
+	node gear1
+	{
+		string id = "weapon_rifle";
+		string data = "Fusil";
+	}
+	node gear2
+	{
+		string id = "weapon_rifle_mk2";
+		string data = "Fusil Mk II";
+	}
+	node gear3
+	{
+		string id = "weapon_bow";
+		string data = "Arc";
+	}
+	node gear4
+	{
+		string id = "weapon_longbow";
+		string data = "Arc long";
+	}
+	node gear5
+	{
+		string id = "weapon_pistol";
+		string data = "Pistolet";
+	}
+	node gear6
+	{
+		string id = "weapon_dart_gun";
+		string data = "Pistolet à fléchettes";
+	}
+	node gear7
+	{
+		string id = "armor_vest";
+		string data = "Gilet";
+	}
+	node gear8
+	{
+		string id = "armor_plate";
+		string data = "Armure de plaques";
+	}
+	node gear9
+	{
+		string id = "armor_plate_mk2";
+		string data = "Armure de plaques Mk II";
+	}
+	node gear10
+	{
+		string id = "armor_cloak";
+		string data = "Cape";
+	}
+	node gear11
+	{
+		string id = "armor_leather";
+		string data = "Armure de cuir";
+	}
+	node gear12
+	{
+		string id = "armor_lab_coat";
+		string data = "Blouse de labo";
+	}
+	node gear13
+	{
+		string id = "armor_hazmat";
+		string data = "Combinaison NRBC";
+	}
 }

@@ -2227,4 +2227,74 @@ node strings
 		string id = "skill_analyse_use";
 		string data = "Analyse";
 	}
+	node gear0
+	{
+		string id = "weapon_carbine";
+		string data = "Carbine";
+	}
+	node gear1
+	{
+		string id = "weapon_rifle";
+		string data = "Rifle";
+	}
+	node gear2
+	{
+		string id = "weapon_rifle_mk2";
+		string data = "Rifle Mk II";
+	}
+	node gear3
+	{
+		string id = "weapon_bow";
+		string data = "Bow";
+	}
+	node gear4
+	{
+		string id = "weapon_longbow";
+		string data = "Longbow";
+	}
+	node gear5
+	{
+		string id = "weapon_pistol";
+		string data = "Pistol";
+	}
+	node gear6
+	{
+		string id = "weapon_dart_gun";
+		string data = "Dart Gun";
+	}
+	node gear7
+	{
+		string id = "armor_vest";
+		string data = "Vest";
+	}
+	node gear8
+	{
+		string id = "armor_plate";
+		string data = "Plate Armour";
+	}
+	node gear9
+	{
+		string id = "armor_plate_mk2";
+		string data = "Plate Armour Mk II";
+	}
+	node gear10
+	{
+		string id = "armor_cloak";
+		string data = "Cloak";
+	}
+	node gear11
+	{
+		string id = "armor_leather";
+		string data = "Leather Armour";
+	}
+	node gear12
+	{
+		string id = "armor_lab_coat";
+		string data = "Lab Coat";
+	}
+	node gear13
+	{
+		string id = "armor_hazmat";
+		string data = "Hazmat Suit";
+	}
 }
