@@ -5,7 +5,8 @@ usage: check_operative_sheet.py OUT.tga PROGRAM ARG...
 The script recruits op_4, fills its exposure and opens its sheet at
 1024 x 768. OUT.tga must show the sheet's name bar in "col_title_bg" (the
 accent orange along (100..450, 120..128)), the gear cover's stack at the
-row's right end (its cards' grey picture band along (851..858, 400..530))
+row's right end (the cover's dark brown, which fills its card, along
+(851..858, 400..530))
 and the row's edge fading into the row's "col_bg" over that cover (the
 column x 976..977 in that colour, the cover's own dark brown 46 pixels
 further left). A mismatching image is also written as a PNG beside OUT.tga.
@@ -28,7 +29,7 @@ def main():
         return near(c, (245, 158, 41), 8)
 
     def gear_band(c):
-        return 60 < c[0] < 130 and abs(c[0] - c[1]) <= 6 and c[2] > c[0] + 3
+        return c[0] < 40 and c[0] > c[1] > c[2]
 
     def row_bg(c):
         return near(c, (20, 23, 28), 5)
@@ -37,7 +38,7 @@ def main():
     if frame.count((100, 120, 450, 129), title_bg) < 0.9 * 350 * 9:
         faults.append("no name bar in the accent colour along (100..450, 120..128)")
     if frame.count((851, 400, 859, 530), gear_band) < 0.5 * 8 * 130:
-        faults.append("no gear stack's grey picture band along (851..858, 400..530)")
+        faults.append("no gear cover's dark brown along (851..858, 400..530)")
     if frame.count((976, 380, 978, 680), row_bg) < 0.9 * 2 * 300:
         faults.append("the row's right edge does not fade into its background along x 976..977")
     if frame.count((930, 380, 932, 680), row_bg) > 0.5 * 2 * 300:

@@ -21,8 +21,9 @@ def main():
     def empty_band(c):
         return max(c) < 60 and abs(c[0] - c[1]) <= 8
 
+    # The style's "locked" grey, 0.45.
     def disabled(c):
-        return c[0] == c[1] == c[2] and 70 < c[0] < 110
+        return c[0] == c[1] == c[2] and 100 < c[0] < 130
 
     def orange(c):
         return c[0] > 150 and 90 < c[1] < 160 and c[2] < 80

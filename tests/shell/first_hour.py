@@ -15,6 +15,12 @@ developer would use it. The run is ended as a player closes the window and
 started again: the title offers to continue, and continuing shows the same
 camp with the same funds and operatives.
 
+The run prints what a person measuring the window wants: the frames drawn
+in each second (the program's --frame-log), their median and worst second
+by screen, and the program's resident memory at the first and second visit
+of the camp. Those figures are printed, never held to a bound: a test does
+not assert on time.
+
 A step that never matches writes its last frame to OUT_DIR as NN_name.png,
 beside the golden's name, for a person to open. With VORN_UPDATE_GOLDEN=1
 the frames after each step's wait become the goldens instead. Without an X
@@ -156,13 +162,18 @@ class Play:
         self.failures = []
         self.run = self.screen = self.console = None
         self.lines = []
+        # The step each second of frames was drawn in: (step, frames).
+        self.seconds = []
+        self.current = "01_title"
+        # (moment, resident KiB, peak resident KiB)
+        self.memory = []
 
     # ---- the program ----
 
     def start(self, display):
         self.lines = []
         self.run = subprocess.Popen(self.program + ["--window", "--size", "%dx%d" % SIZE, "--telnet", "0",
-                                                    "--documents", self.documents],
+                                                    "--frame-log", "--documents", self.documents],
                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         port = None
         deadline = time.time() + PATIENCE
@@ -176,8 +187,25 @@ class Play:
                 port = int(match.group(1))
         if port is None:
             raise RuntimeError("the program opened no telnet console:\n" + "".join(self.lines))
-        threading.Thread(target=lambda: self.lines.extend(self.run.stdout), daemon=True).start()
+        threading.Thread(target=self.read_lines, daemon=True).start()
         self.console = Console(port)
+
+    def read_lines(self):
+        for line in self.run.stdout:
+            match = re.match(r"vorn: second \d+: (\d+) frames", line)
+            if match:
+                self.seconds.append((self.current, int(match.group(1))))
+            else:
+                self.lines.append(line)
+
+    def note_memory(self, moment):
+        """The program's resident and peak resident memory now (KiB)."""
+        fields = {}
+        with open("/proc/%d/status" % self.run.pid) as status:
+            for line in status:
+                name, _, value = line.partition(":")
+                fields[name] = value.split()[0] if value.split() else "0"
+        self.memory.append((moment, int(fields.get("VmRSS", 0)), int(fields.get("VmHWM", 0))))
 
     def stop(self):
         """Ends the run as a player closing the window; its exit code."""
@@ -211,11 +239,11 @@ class Play:
 
     # ---- frames ----
 
-    def step(self, name):
+    def step(self, name, settle=SETTLE):
         """Waits for the step's golden; False when it never showed."""
         golden_path = os.path.join(self.golden_dir, name + ".png")
         if self.update:
-            time.sleep(SETTLE)
+            time.sleep(settle)
             save_png(golden_path, self.screen.grab())
             print("first_hour: %s written" % golden_path)
             return True
@@ -252,11 +280,13 @@ def campaign_state(console):
 
 
 def run_steps(p, steps):
-    """Each step's action, then its frame; False at the first that never showed."""
-    for name, act in steps:
+    """Each step's action, then its frame; False at the first that never showed.
+    A step may name the seconds its golden is left to settle."""
+    for name, act, *settle in steps:
+        p.current = name
         if act:
             act()
-        if not p.step(name):
+        if not p.step(name, *settle):
             return False
     return True
 
@@ -282,6 +312,14 @@ def send_squad_out(p):
         p.console.run(line)
 
 
+def answer_card(p):
+    # The first tap draws the card from the deck; a tap on the card shows
+    # its options.
+    p.click(560, 300)
+    time.sleep(3.0)
+    p.click(512, 400)
+
+
 def play(p, display):
     p.start(display)
     p.screen = Screen(display)
@@ -291,6 +329,10 @@ def play(p, display):
             ("03_intro", lambda: p.click(512, 582)),  # the first difficulty's card
             ("04_campaign_name", lambda: skip_intro(p)),
             ("05_basecamp", lambda: p.click(512, 717)),  # CREATE
+    ]):
+        return
+    p.note_memory("first camp visit")
+    if not run_steps(p, [
             ("06_recruitment", lambda: p.click(420, 362)),  # the recruitment station's marker
             ("07_recruited", lambda: p.drag(438, 250, 800, 250)),  # the first candidate onto the barracks
             ("08_basecamp_again", lambda: back_to_camp(p)),
@@ -298,18 +340,28 @@ def play(p, display):
             ("10_squad", lambda: (p.click(560, 160), time.sleep(2.0), p.click(512, 700))),  # the hint, Deploy
             ("11_gear_up", lambda: p.click(890, 717)),  # the squad screen's next button
             ("12_worldmap", lambda: p.click(890, 717)),  # the gear's next button: the squad lands
+            ("13_route", lambda: p.click(350, 300)),  # the Outskirts: a route planned
+            # The road's encounter is drawn from a shuffled deck: the
+            # simulation's own line names the deck's ambush, so the card and
+            # the mission it leads to are the same each run.
+            ("14_encounter", lambda: p.console.run("sim event road_ambush")),
+            ("15_event_options", lambda: answer_card(p)),
+            ("16_mission", lambda: p.click(512, 520)),  # Fight: the ambush's mission and its HUD
+            # Winning by clicks would take minutes: the mission's own line.
+            ("17_debriefing", lambda: p.console.run("ui_scenario_force_victory")),
+            # The debriefing's button: back on the map, where the landing's
+            # card deals its options one by one.
+            ("18_worldmap_arrived", lambda: p.click(780, 630), 45),
+            ("19_expedition_home", lambda: p.click(512, 520)),  # Evacuate: the expedition's debriefing
+            ("20_next_day", lambda: p.click(790, 705)),  # its button: the next day's funding
+            ("21_basecamp_return", lambda: p.click(790, 705)),  # its button: the camp
     ]):
         return
-    # The evacuation, by the simulation's own line, brings the squad home
-    # (the world map's events are drawn from a shuffled deck: the route and
-    # the mission it may lead to are no fixed frames).
-    p.console.run("sim evac")
-    if not run_steps(p, [("13_basecamp_return", None)]):
-        return
+    p.note_memory("second camp visit")
     before = campaign_state(p.console)
     if not run_steps(p, [
-            ("14_pause", lambda: p.click(981, 24)),
-            ("15_title_continue", lambda: p.click(950, 89)),  # EXIT CAMPAIGN
+            ("22_pause", lambda: p.click(981, 24)),
+            ("23_title_continue", lambda: p.click(950, 89)),  # EXIT CAMPAIGN
     ]):
         return
     code = p.stop()
@@ -319,7 +371,7 @@ def play(p, display):
 
     # The program started again offers the campaign and continues it.
     p.start(display)
-    if not run_steps(p, [("16_title_again", None), ("17_basecamp_continued", lambda: p.click(512, 552))]):
+    if not run_steps(p, [("24_title_again", None), ("25_basecamp_continued", lambda: p.click(512, 552))]):
         return
     after = campaign_state(p.console)
     if not before or before != after:
@@ -329,6 +381,28 @@ def play(p, display):
     code = p.stop()
     if code != 0:
         p.failures.append("the second run ended with exit code %d" % code)
+
+
+def report_figures(p):
+    """Frames a second (median and worst, overall and by step) and memory."""
+    if p.seconds:
+        counts = sorted(n for _, n in p.seconds)
+        print("first_hour: frames a second over %d s: median %d, worst %d" %
+              (len(counts), counts[len(counts) // 2], counts[0]))
+        steps = []
+        for name, n in p.seconds:
+            if not steps or steps[-1][0] != name:
+                steps.append((name, []))
+            steps[-1][1].append(n)
+        for name, values in steps:
+            values = sorted(values)
+            print("first_hour:   %-22s %4d s, median %3d, worst %3d" %
+                  (name, len(values), values[len(values) // 2], values[0]))
+    for moment, rss, peak in p.memory:
+        print("first_hour: memory at the %s: resident %d KiB, peak %d KiB" % (moment, rss, peak))
+    if len(p.memory) == 2 and p.memory[0][1]:
+        print("first_hour: resident memory at the second camp visit is %.1f %% of the first" %
+              (100.0 * p.memory[1][1] / p.memory[0][1]))
 
 
 def main():
@@ -361,6 +435,7 @@ def main():
         server.wait()
         shutil.rmtree(documents, ignore_errors=True)
     sys.stdout.write("".join(line for line in p.lines if not line.startswith("ALSA lib")))
+    report_figures(p)
     for failure in p.failures:
         print("first_hour: " + failure, file=sys.stderr)
     return 1 if p.failures else 0

@@ -571,8 +571,12 @@ def logo(cr, w, h, t, arg):
 
 
 def card_back(cr, w, h, t, arg):
-    """A card's background: a small card face; the argument draws on it."""
+    """A card's background: a small card face; the argument draws on it.
+    The card fills its box: the faces stretch it over the whole card, so
+    clear sides would leave the card's picture and bands outside its frame."""
     _unit(cr, w, h)
+    cr.scale(48.0 / 32.0, 48.0 / 44.0)
+    cr.translate(-8, -2)
     rrect(cr, 8, 2, 32, 44, 4)
     fill_outline(cr, t.base, t.dark, OUTLINE)
     cr.save()

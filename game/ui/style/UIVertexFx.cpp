@@ -74,8 +74,10 @@ SUIPatternFill::SUIPatternFill(CDrawBase* pDraw, CTexture* pTexture, const Vec2f
 	m_Matrix.m[3][1] = -oy / h;
 	if (!m_pDraw)
 		return;
-	m_pDraw->SetExtraTexture(TSmartPtr<CTexture>(pTexture), 0);
+	// The shader change closes the batch before, so the pattern goes only
+	// with the quads drawn through it.
 	m_pDraw->SetShader(UI_PATTERN_SHADER);
+	m_pDraw->SetExtraTexture(TSmartPtr<CTexture>(pTexture), 0);
 	m_pDraw->SetVertexCallback(PatternVertex, this);
 }
 
@@ -83,6 +85,9 @@ SUIPatternFill::~SUIPatternFill() {
 	if (!m_pDraw)
 		return;
 	m_pDraw->ResetShader();
+	// A pattern left bound would go with every batch after it: the default
+	// shader's pictures came out as white shapes.
+	m_pDraw->SetExtraTexture(TSmartPtr<CTexture>(), 0);
 	m_pDraw->ClearVertexCallback();
 }
 
