@@ -4,8 +4,10 @@
 #include "engine/core/text/StringUtil.h"
 #include "game/ui/basecamp/UIScreenButtons.h"
 #include "game/ui/basecamp/UIStationTitle.h"
+#include "game/ui/style/UIStyles.h"
 #include "game/ui/text/UIGameDialogView.h"
 #include "game/ui/view/UIViewController.h"
+#include "tests/ui/rig/UIRig.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +95,21 @@ TEST(UIScreenButtons, TakeTouchesInAtLeast300By128AboutTheirCentre) {
 			EXPECT_FLOAT_EQ(r.w, c.touch.w);
 			EXPECT_FLOAT_EQ(r.h, c.touch.h);
 		}
+	}
+}
+
+// The screens make their back and next buttons with a style and no text:
+// the game's styles give each its arrow, so none is a blank orange bar.
+TEST(UIScreenButtons, TheGamesBackAndNextStylesGiveTheButtonsTheirArrow) {
+	test::CUIRig rig;
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	UIBackButtonCtrl back(nullptr, GetUIStyle("default.btn_back"));
+	UINextButtonCtrl next(nullptr, GetUIStyle("default.btn_next"));
+	for (const UIButtonCtrl* pButton : {static_cast<const UIButtonCtrl*>(&back), static_cast<const UIButtonCtrl*>(&next)}) {
+		SCOPED_TRACE(pButton->GetClassDesc()->pszName);
+		EXPECT_TRUE(pButton->GetTextKey().IsEmpty());
+		ASSERT_EQ(pButton->GetIcon().m_aLayers.GetCount(), 1u);
+		EXPECT_TRUE(pButton->GetIcon().m_aLayers[0].m_Image.IsValid());
 	}
 }
 
