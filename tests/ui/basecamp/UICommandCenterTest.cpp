@@ -79,10 +79,15 @@ struct CommandCenterNarrow : CommandCenter {
 	CommandCenterNarrow() : CommandCenter(Narrow()) {}
 };
 
-const UIStationCharacter* Character(const UICommandCenter& view) {
-	const IUIItem* pItem = view.GetCharacter();
-	return pItem && IsKindOf(pItem, &UIStationCharacter::s_ClassDesc) ? static_cast<const UIStationCharacter*>(pItem)
-																		: nullptr;
+// The character with a picture's size (the rig loads no side pictures), the
+// screen laid out again.
+const UIStationCharacter* Character(UICommandCenter& view) {
+	IUIItem* pItem = view.GetCharacter();
+	if (!pItem || !IsKindOf(pItem, &UIStationCharacter::s_ClassDesc) || !view.GetParent())
+		return nullptr;
+	pItem->SetRect(Rect(0.0f, 0.0f, 230.0f, 480.0f));
+	view.OnParentResize(view.GetParent()->GetFrame());
+	return static_cast<const UIStationCharacter*>(pItem);
 }
 
 TEST_F(CommandCenter, TheGaugesStackDownTheLeftWithTheFundingUnderTheOwnFaction) {

@@ -2,6 +2,7 @@
 // phases and enabling, the screen buttons' touch areas, the info box's
 // slide, and level texts whose translation is no fitting format.
 #include "engine/core/text/StringUtil.h"
+#include "game/draw/UIAtlasHandles.h"
 #include "game/ui/basecamp/UIScreenButtons.h"
 #include "game/ui/basecamp/UIStationTitle.h"
 #include "game/ui/style/UIStyles.h"
@@ -99,18 +100,29 @@ TEST(UIScreenButtons, TakeTouchesInAtLeast300By128AboutTheirCentre) {
 }
 
 // The screens make their back and next buttons with a style and no text:
-// the game's styles give each its arrow, so none is a blank orange bar.
+// the game's styles name each its arrow, a box of the interface's atlas, so
+// none is a blank orange bar.
 TEST(UIScreenButtons, TheGamesBackAndNextStylesGiveTheButtonsTheirArrow) {
 	test::CUIRig rig;
 	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
-	UIBackButtonCtrl back(nullptr, GetUIStyle("default.btn_back"));
-	UINextButtonCtrl next(nullptr, GetUIStyle("default.btn_next"));
-	for (const UIButtonCtrl* pButton : {static_cast<const UIButtonCtrl*>(&back), static_cast<const UIButtonCtrl*>(&next)}) {
-		SCOPED_TRACE(pButton->GetClassDesc()->pszName);
-		EXPECT_TRUE(pButton->GetTextKey().IsEmpty());
-		ASSERT_EQ(pButton->GetIcon().m_aLayers.GetCount(), 1u);
-		EXPECT_TRUE(pButton->GetIcon().m_aLayers[0].m_Image.IsValid());
+	const struct {
+		const char* style;
+		const char* box;
+	} kCases[] = {{"default.btn_back", "ICON_BACKBTN_SMALL"}, {"default.btn_next", "ICON_FWD_SMALL"}};
+	for (const auto& c : kCases) {
+		SCOPED_TRACE(c.style);
+		const DBRef style = GetUIStyle(c.style);
+		ASSERT_TRUE(style);
+		const DBRef box = style.FindChild("icon").FindChild("box_icon");
+		ASSERT_TRUE(box);
+		EXPECT_EQ(box.GetString("box", EmptyString()), String(c.box));
+		bool bInAtlas = false;
+		for (const SUIAtlasHandle& handle : GetUIAtlasHandles())
+			bInAtlas = bInAtlas || String(handle.pszName) == String(c.box);
+		EXPECT_TRUE(bInAtlas);
 	}
+	UIBackButtonCtrl back(nullptr, GetUIStyle("default.btn_back"));
+	EXPECT_TRUE(back.GetTextKey().IsEmpty()) << "the arrow is the whole caption";
 }
 
 TEST(UIInfoBox, SlidesInAtOneAndAHalfASecond) {
