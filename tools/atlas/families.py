@@ -37,7 +37,7 @@ COLOURS = {
 }
 
 # The drawings shapes.py sizes; every other drawing is a 48 x 48 picture.
-SHAPE_DRAWINGS = {"slice", "vignette", "ring", "radial_button", "dot", "hand", "cross", "card", "pad_button", "number", "charslot", "weight"}
+SHAPE_DRAWINGS = {"slice", "vignette", "ring", "radial_button", "dot", "hand", "cross", "card", "panel", "pad_button", "number", "charslot", "weight"}
 
 SLICED = (r"(BTNBOX|BOX|BTNANGLEFRAME|BTNFRAME|FLATBOX_SET|FRAME_6|BAR_PROGRESS|BAR_GLOW_3X1|HLINE|LIST_BG_BAR|"
           r"NAMEBAR|SETTINGSBAR|SKILLBAR|CARDS_OUTLINE|CARD_R46_OUTLINE|UI_SLIDER_BG|BUTTON_6)_\w+")
@@ -74,7 +74,7 @@ ROWS = [
     (r"ACTIVE_CARD_BG", "card", ""),
     (r"(GAMEPAD_ALT|GAMEPAD|GKI|IOS)_(A|B|X|Y|DPAD|L1|L2|R1|R2|LSTICK|RSTICK|PAUSE)", "pad_button", "{1}:{2}"),
     (r"NBR_(G|R|GRAY|LVL|LVLHL|LVLINV|GEARLVL|GEARLVLUP)_(\d+)", "number", "{1}:{2}"),
-    (r"BAR_PROGRESS_FUNDS", "bar", "panel"),
+    (r"BAR_PROGRESS_FUNDS", "panel", ""),
     (r"SETTINGSBAR_KNOB", "bar", "knob"),
     (SLICED, "slice", ""),
 

@@ -291,6 +291,16 @@ def card_shape(name, arg, groups, w=280, h=400, r=14.0):
     return Shape(w, h, paint=paint)
 
 
+def panel_shape(name, arg, groups, w=352, h=60, r=8.0):
+    """A plain rounded panel the size of the gauge it backs (the
+    headquarters' funding income, as wide as a faction's gauge), white for
+    the draw colour to tint: the gauge takes its size from the box."""
+    def paint(cr):
+        rrect(cr, 1, 1, w - 2, h - 2, r)
+        fill(cr, (255, 255, 255))
+    return Shape(w, h, paint=paint, white=True)
+
+
 def charslot_shape(name, arg, groups, w=274, h=304, slot_w=200, slot_h=280):
     """The armory's character slot: a light rim round a sunken card place of
     slot_w x slot_h, centred; the interface tints it and lays the card in
@@ -381,6 +391,7 @@ SHAPES = {
     "hand": hand_shape,
     "cross": cross_shape,
     "card": card_shape,
+    "panel": panel_shape,
     "weight": weight_shape,
     "charslot": charslot_shape,
     "pad_button": pad_button_shape,

@@ -154,6 +154,7 @@ STATION_HANDLES = [
     ("handle_rc_icon", (-1, 14.5)),
     ("handle_dp_icon", (6.5, -2.5)),
     ("handle_dp_tap", (6.5, -4.5)),
+    ("handle_ar_icon", (4.5, -10.5)),  # at the armory's crate ("crate_3")
 ]
 
 # The camera path's keys, west to east (name, eye, target): the player drags

@@ -379,24 +379,38 @@ Vec3f CBaseCampStation::GetIconPoint() const {
 
 // ---- the marker ----------------------------------------------------------------------------
 
-void CBaseCampStation::DrawHud(CSGCamera* pCamera, float fOpacity) {
-	IUIAppHost* pHost = GetUIAppHost();
-	CDrawBase* pDraw = pHost ? pHost->GetUIDraw() : nullptr;
-	if (!pDraw || !pCamera || m_aLevels.IsEmpty())
-		return;
-	const CSimStation* pRecord = FindRecord();
+bool CBaseCampStation::HasMarker() const {
+	if (m_aLevels.IsEmpty())
+		return false;
 	if (m_iLevelKind != BASECAMP_LEVEL_NONE) {
+		const CSimStation* pRecord = FindRecord();
 		const UI32 recordLevel = !pRecord ? 0
 								 : m_iLevelKind == BASECAMP_LEVEL_CAPACITY ? pRecord->GetCapacityLevel()
 																		   : pRecord->GetEfficiencyLevel();
 		if (recordLevel - 1u >= m_aLevels.GetCount())
-			return;
+			return false;
 	}
+	const SLevel* pLevel = GetLevel(GetCurrentLevel());
+	return pLevel && !pLevel->m_aInstances.IsEmpty();
+}
+
+bool CBaseCampStation::GetDrawnRect(Rect& out) const {
+	if (!m_bDrawn)
+		return false;
+	out = m_DrawnRect;
+	return true;
+}
+
+void CBaseCampStation::DrawHud(CSGCamera* pCamera, float fOpacity) {
+	m_bDrawn = false;
+	IUIAppHost* pHost = GetUIAppHost();
+	CDrawBase* pDraw = pHost ? pHost->GetUIDraw() : nullptr;
+	if (!pDraw || !pCamera || !HasMarker())
+		return;
+	const CSimStation* pRecord = FindRecord();
 	if (m_fMarkerAlpha < 0.004f || !(fOpacity * m_fMarkerAlpha >= 0.004f))
 		return;
 	const SLevel* pLevel = GetLevel(GetCurrentLevel());
-	if (!pLevel || pLevel->m_aInstances.IsEmpty())
-		return;
 	const CDBNode* pIcon = m_pIconHandle.Get();
 	const Vec3f anchor = pIcon ? StationInstancePosition(pIcon) : pLevel->m_vCentre;
 	float screen[2];
@@ -467,6 +481,8 @@ void CBaseCampStation::DrawMarker(CDrawBase* pDraw, const CSimStation* pRecord, 
 	};
 	x = inside(x, left, right, area.x, area.w);
 	y = inside(y, top, bottom, area.y, area.h);
+	m_DrawnRect = Rect(x + left, y + top, right - left, bottom - top);
+	m_bDrawn = true;
 
 	if (bLabel) {
 		const float shift = rectW * (1.0f - GetCurveEaseOut2()->Evaluate(m_fLabelAlpha));

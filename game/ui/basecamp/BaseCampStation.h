@@ -17,6 +17,7 @@
 #pragma once
 
 #include "engine/core/containers/Array.h"
+#include "engine/core/math/Rect.h"
 #include "engine/core/math/Vector.h"
 #include "engine/core/object/Object.h"
 #include "engine/core/text/String.h"
@@ -106,6 +107,16 @@ public:
 	// The level index the campaign's record asks for; -1 when the record's
 	// level is 0.
 	I32 GetCurrentLevel() const;
+	// False when the station has no marker to draw at all: no level objects,
+	// or a record level the definition has no objects for.
+	bool HasMarker() const;
+	// A marker, or a handle placed for its taps. A station with neither
+	// has no place in the camp (its point would be made up), so a tap
+	// never picks it.
+	bool HasTapPoint() const { return HasMarker() || m_pIconHandle.Get() || m_pTapHandle.Get(); }
+	// The rectangle the marker covered when last drawn (icon, label, pips
+	// and badge, in screen pixels); false when the last draw left it out.
+	bool GetDrawnRect(Rect& out) const;
 
 	void SetAttention(bool bOn, Real seconds);
 	void SetGlow(Real glow) { m_fGlow = glow; }
@@ -167,6 +178,8 @@ private:
 	TArray<SLevel> m_aLevels;
 	TWeakRef<CDBNode> m_pIconHandle;
 	TWeakRef<CDBNode> m_pTapHandle;
+	Rect m_DrawnRect;
+	bool m_bDrawn = false;
 };
 
 } // namespace vorn

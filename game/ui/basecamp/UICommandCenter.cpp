@@ -10,6 +10,8 @@
 #include "game/ui/style/UIStyles.h"
 #include "game/ui/view/UIMath.h"
 
+#include <algorithm>
+
 namespace vorn {
 
 VORN_DEFINE_CLASS(UICommandCenter, IUIStationView);
@@ -43,6 +45,10 @@ UICommandCenter::~UICommandCenter() {
 
 void UICommandCenter::CreatePage(UI32 page) {
 	(void)page;
+	// The character first, so that it stands behind the gauges and the
+	// mail: on a narrow screen the left column is no wider than a gauge.
+	m_spCharacter = new UIStationCharacter(GetStyleChild("character", DBRef()), GetStationConfig());
+	AddChild(m_spCharacter, String("char"), Rect());
 	m_spMailClient = new UIMailClient(this, FindTopBar(), GetStyleChild("mail_client", DBRef()));
 	AddChild(m_spMailClient, EmptyString(), Rect());
 	// The screen may give its own gauges; else the shared "progress" style.
@@ -61,8 +67,6 @@ void UICommandCenter::CreatePage(UI32 page) {
 	}
 	m_spFundingBar = new UIFundingBar(progress.FindChild("funding"), m_spMailClient);
 	AddChild(m_spFundingBar, String("funding"), Rect());
-	m_spCharacter = new UIStationCharacter(GetStyleChild("character", DBRef()), GetStationConfig());
-	AddChild(m_spCharacter, String("char"), Rect());
 }
 
 void UICommandCenter::LayoutContent(const Rect& content) {
@@ -71,8 +75,13 @@ void UICommandCenter::LayoutContent(const Rect& content) {
 	if (m_spMailClient)
 		m_spMailClient->SetRect(Rect(x + l + 4.0f, y, w - l - 24.0f, h + kMailReach));
 	Vec2f funding(x, y);
+	// A gauge is as wide as it likes up to the left column's width, so
+	// that it never runs under the mail.
+	const auto fitColumn = [l](Vec2f size) { return Vec2f(std::min(size.x, std::max(l, 0.0f)), size.y); };
+	float gaugeWidth = 0.0f;
 	if (!m_aProgressBars.IsEmpty()) {
-		const Vec2f size = m_aProgressBars[0]->GetPreferredSize();
+		const Vec2f size = fitColumn(m_aProgressBars[0]->GetPreferredSize());
+		gaugeWidth = size.x;
 		const float fundingHeight = m_spFundingBar ? m_spFundingBar->GetPreferredSize().y : 0.0f;
 		Vec2f cursor(UIRound(x), UIRound(y));
 		for (UI32 i = 0; i < m_aProgressBars.GetCount(); ++i) {
@@ -87,12 +96,17 @@ void UICommandCenter::LayoutContent(const Rect& content) {
 		}
 	}
 	if (m_spFundingBar) {
-		const Vec2f size = m_spFundingBar->GetPreferredSize();
+		const Vec2f size = fitColumn(m_spFundingBar->GetPreferredSize());
 		m_spFundingBar->SetRect(Rect(funding.x, funding.y, size.x, size.y));
+		gaugeWidth = std::max(gaugeWidth, size.x);
 	}
 	if (m_spCharacter) {
 		const Rect& f = m_spCharacter->GetFrame();
 		m_spCharacter->SetRect(Rect(x + l - f.w, y - 30.0f, f.w, f.h));
+		// Where the gauges fill the column the character would stand
+		// mostly behind them: it is left out rather than shown in pieces.
+		if (IsKindOf(m_spCharacter, &UIStationCharacter::s_ClassDesc))
+			static_cast<UIStationCharacter*>(m_spCharacter.Get())->SetPictureShown(l - gaugeWidth >= f.w * 0.5f);
 	}
 }
 

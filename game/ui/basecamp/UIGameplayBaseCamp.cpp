@@ -145,6 +145,13 @@ void CUIGameplayBaseCamp::ShowRoundDebriefing() {
 // ---- the frame --------------------------------------------------------------------------------
 
 void CUIGameplayBaseCamp::UpdateState(Real dt) {
+	// The camp comes back when a station screen starts to close: its
+	// markers show again, so a player who only taps finds the stations.
+	const IUIStationView* pOpenStation = GetStationView();
+	const bool bStationShown = pOpenStation && !pOpenStation->IsWipingOut();
+	if (m_bStationShown && !bStationShown)
+		ShowAllLabels();
+	m_bStationShown = bStationShown;
 	if (UIBaseCampView* pMain = ShowMainView()) {
 		pMain->SetStations(m_aStations);
 		// The station screen's background lets the camp through, its
@@ -217,25 +224,41 @@ void CUIGameplayBaseCamp::UpdateDebriefings() {
 
 // ---- input -----------------------------------------------------------------------------------
 
+CBaseCampStation* CUIGameplayBaseCamp::PickStation(float x, float y) {
+	// A marker on the screen takes the taps on it, its label included;
+	// where markers overlap, the one drawn last lies on top.
+	for (UI32 i = m_aStations.GetCount(); i-- > 0;) {
+		Rect drawn;
+		if (m_aStations[i]->GetDrawnRect(drawn) && x >= drawn.x && x <= drawn.x + drawn.w && y >= drawn.y &&
+			y <= drawn.y + drawn.h)
+			return m_aStations[i];
+	}
+	// Elsewhere the nearest station point within reach, of the stations
+	// placed in the camp: one without a place of its own must not take
+	// the taps meant for its neighbours.
+	CSGCamera* pCamera = GetCamera();
+	CBaseCampStation* pWinner = nullptr;
+	float best = TAP_RADIUS * TAP_RADIUS;
+	for (const TSmartPtr<CBaseCampStation>& spStation : m_aStations) {
+		float screen[2];
+		if (!spStation->HasTapPoint() || !pCamera || !pCamera->ProjectToScreen(screen, spStation->GetIconPoint()))
+			continue;
+		const float dx = screen[0] - x;
+		const float dy = screen[1] - y;
+		const float d = dx * dx + dy * dy;
+		if (d < best) {
+			best = d;
+			pWinner = spStation;
+		}
+	}
+	return pWinner;
+}
+
 I32 CUIGameplayBaseCamp::DispatchInput(CGameTouchInput& input) {
 	if (CUIGameplay::DispatchInput(input))
 		return 1;
 	if (input.m_iState == GESTURE_TAP && !input.m_bDown && m_fTapDelay <= 0.0f) {
-		CSGCamera* pCamera = GetCamera();
-		CBaseCampStation* pWinner = nullptr;
-		float best = TAP_RADIUS * TAP_RADIUS;
-		for (const TSmartPtr<CBaseCampStation>& spStation : m_aStations) {
-			float screen[2];
-			if (!pCamera || !pCamera->ProjectToScreen(screen, spStation->GetIconPoint()))
-				continue;
-			const float dx = screen[0] - input.m_Current.m_fX;
-			const float dy = screen[1] - input.m_Current.m_fY;
-			const float d = dx * dx + dy * dy;
-			if (d < best) {
-				best = d;
-				pWinner = spStation;
-			}
-		}
+		CBaseCampStation* pWinner = PickStation(input.m_Current.m_fX, input.m_Current.m_fY);
 		m_spPickedStation = pWinner;
 		if (!pWinner || pWinner->IsMarkerHidden()) {
 			ShowAllLabels();

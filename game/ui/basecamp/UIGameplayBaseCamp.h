@@ -82,6 +82,9 @@ public:
 	const String& GetPendingCommand() const { return m_sPendingCommand; }
 	Real GetTapDelay() const { return m_fTapDelay; }
 	CGameWorldBaseCamp* GetBaseCampWorld() const;
+	// The station a tap at the screen point picks: the marker drawn there,
+	// else the nearest station point within TAP_RADIUS; null for none.
+	CBaseCampStation* PickStation(float x, float y);
 
 private:
 	void LoadStations();
@@ -100,6 +103,8 @@ private:
 	Real m_fTapDelay = 0.0f;
 	SUISound m_sndStationTap;
 	bool m_bRoundOutputSeen = false;
+	// A station screen was shown (not closing) last frame.
+	bool m_bStationShown = false;
 };
 
 // The BASECAMP state's interface over its world.

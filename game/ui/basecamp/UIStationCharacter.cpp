@@ -190,7 +190,7 @@ bool UIStationCharacter::OnTouch(SUIInputContext& ctx) {
 
 void UIStationCharacter::OnDraw(SUIRenderContext& ctx) {
 	CDrawBase* pDraw = ctx.m_pDraw;
-	if (!pDraw || !m_imgChar.IsValid())
+	if (!pDraw || !m_imgChar.IsValid() || !m_bPictureShown)
 		return;
 	const SBubbleDrawState saved(pDraw);
 	const float x = m_Frame.x + ctx.m_vOrigin.x, y = m_Frame.y + ctx.m_vOrigin.y;

@@ -47,6 +47,10 @@ public:
 	void ApplyStyle(const DBRef& style) override;
 
 	void SetHint(const String& hint, bool bSticky, float dt);
+	// False leaves the picture out (a screen without room for it beside its
+	// controls); hints and their bubble go on as before.
+	void SetPictureShown(bool bShown) { m_bPictureShown = bShown; }
+	bool IsPictureShown() const { return m_bPictureShown; }
 	void DrawBubble(SUIRenderContext& ctx);
 
 	const String& GetHint() const { return m_sHint; }
@@ -67,6 +71,7 @@ private:
 	float m_fDismiss = 0.0f;
 	float m_fBubbleProgress = 0.0f;
 	bool m_bBubbleShown = false;
+	bool m_bPictureShown = true;
 	bool m_bSticky = false;
 	String m_sHint;
 	Rect m_BubbleRect;

@@ -25,6 +25,12 @@ public:
 	~UIMenuButton() override;
 
 	void OnDraw(SUIRenderContext& ctx) override;
+	// The style's width, or the narrower width the row gives it so that
+	// every button fits the screen (0: the style's).
+	float GetItemWidth() const override {
+		return m_fFitWidth > 0.0f && m_fFitWidth < m_fWidth ? m_fFitWidth : m_fWidth;
+	}
+	void SetFitWidth(float fWidth) { m_fFitWidth = fWidth; }
 
 	// A language key; empty: no value text.
 	String m_ValueText;
@@ -36,6 +42,7 @@ private:
 		const Color4& color, float alpha);
 
 	SLocString m_ValueLoc;
+	float m_fFitWidth = 0.0f;
 };
 
 } // namespace vorn

@@ -8,6 +8,7 @@
 #include "game/ui/style/UIStyles.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vorn {
 
@@ -29,12 +30,12 @@ SUIImage SettingsLanguageFlag(const String& id) {
 }
 
 // The row's menu buttons; the list may hold other children of its own.
-float SettingsRowWidth(const UIListView& list) {
+UI32 SettingsRowCount(const UIListView& list) {
 	UI32 n = 0;
 	for (UI32 i = 0; i < list.GetChildCount(); ++i)
-		if (IsKindOf(list.GetChild(i), &IUIListViewItem::s_ClassDesc))
+		if (IsKindOf(list.GetChild(i), &UIMenuButton::s_ClassDesc))
 			++n;
-	return UISettingsView::BUTTON_WIDTH * float(n) + UISettingsView::BUTTON_GAP * (float(n) - 1.0f);
+	return n;
 }
 
 } // namespace
@@ -83,15 +84,43 @@ void UISettingsView::Place(const Rect& frame, const String& placement) {
 void UISettingsView::OnParentResize(const Rect& parentFrame) {
 	SetRect(Rect(parentFrame.x, -HEIGHT, parentFrame.w, HEIGHT));
 	const float C = m_Content.w;
-	if (m_spMainList) {
-		const float W = SettingsRowWidth(*m_spMainList);
-		m_spMainList->SetRect(Rect(C / 2.0f - W / 2.0f, ROW_TOP, W, ROW_HEIGHT));
-	}
+	if (m_spMainList)
+		LayoutRow(ROW_TOP, ROW_HEIGHT);
 	if (m_spPageCtrl) {
+		// The page area narrows with the row on a narrow screen.
 		const float H = m_spPageCtrl->GetFrame().h;
-		m_PageArea = Rect(C / 2.0f - PAGE_WIDTH / 2.0f, PAGE_BOTTOM - H, PAGE_WIDTH, H);
+		const float P = std::min(PAGE_WIDTH, std::max(RowSpace() - 2.0f * BUTTON_GAP, 0.0f));
+		m_PageArea = Rect(C / 2.0f - P / 2.0f, PAGE_BOTTOM - H, P, H);
 		m_spPageCtrl->SetRect(m_PageArea);
 	}
+}
+
+float UISettingsView::RowButtonWidth(UI32 count, float fSpace) {
+	if (count == 0)
+		return BUTTON_WIDTH;
+	const float fit = std::floor((fSpace - 2.0f * BUTTON_GAP - BUTTON_GAP * float(count - 1)) / float(count));
+	return std::max(std::min(BUTTON_WIDTH, fit), 0.0f);
+}
+
+float UISettingsView::RowSpace() const {
+	const float C = m_Content.w;
+	const Rect safe = GetSafeRect();
+	return safe.w > 0.0f ? std::min(C, safe.w) : C;
+}
+
+void UISettingsView::LayoutRow(float top, float height) {
+	// The row is centred on the panel; on a screen narrower than the row
+	// the buttons narrow (their labels shrink to fit) so the row stays
+	// inside the safe area with a gap at either end.
+	const float C = m_Content.w;
+	const float space = RowSpace();
+	const UI32 n = SettingsRowCount(*m_spMainList);
+	const float w = RowButtonWidth(n, space);
+	for (UI32 i = 0; i < m_spMainList->GetChildCount(); ++i)
+		if (IsKindOf(m_spMainList->GetChild(i), &UIMenuButton::s_ClassDesc))
+			static_cast<UIMenuButton*>(m_spMainList->GetChild(i))->SetFitWidth(w);
+	const float W = n > 0 ? w * float(n) + BUTTON_GAP * (float(n) - 1.0f) : 0.0f;
+	m_spMainList->SetRect(Rect(C / 2.0f - W / 2.0f, top, W, height));
 }
 
 void UISettingsView::LayoutWithParent() {
@@ -137,9 +166,8 @@ void UISettingsView::SetExitButtonShown(bool bShown) {
 	if (bShown && pExit && m_spMainList && pExit->GetParent() != m_spMainList.Get()) {
 		m_spMainList->AddItem(pExit, true);
 		m_spExitKeep = nullptr;
-		const float W = SettingsRowWidth(*m_spMainList);
-		const Rect& f = m_spMainList->GetFrame();
-		m_spMainList->SetRect(Rect(m_Content.w / 2.0f - W / 2.0f, f.y, W, f.h));
+		const Rect f = m_spMainList->GetFrame();
+		LayoutRow(f.y, f.h);
 	}
 	m_bExitShown = bShown;
 }

@@ -67,8 +67,15 @@ public:
 	UIMenuButton* GetExitButton() const { return m_ExitButton.Get(); }
 	bool IsExitButtonShown() const { return m_bExitShown; }
 	const Rect& GetPageArea() const { return m_PageArea; }
+	// A row button's width when count buttons share the given width: the
+	// style's 220, or less so the row and a gap at either end fit.
+	static float RowButtonWidth(UI32 count, float fSpace);
 
 private:
+	// The width the row and the page area may take: the panel's, within
+	// the safe area.
+	float RowSpace() const;
+	void LayoutRow(float top, float height);
 	void LayoutWithParent();
 	// Writes nothing without a player profile.
 	void ApplySettings();

@@ -5,12 +5,14 @@
 #include "game/sim/Simulation.h"
 #include "game/sim/content/SimFaction.h"
 #include "game/ui/basecamp/UICommandCenter.h"
+#include "game/ui/basecamp/UIStationCharacter.h"
 #include "tests/ui/rig/UIRig.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 using namespace vorn;
 using vorn::test::CUIRig;
@@ -26,7 +28,13 @@ struct CommandCenter : ::testing::Test {
 		options.m_iHeight = 1536;
 		return options;
 	}
-	CommandCenter() : rig(Large()) {}
+	static test::SUIRigOptions Narrow() {
+		test::SUIRigOptions options;
+		options.m_iWidth = 1024;
+		options.m_iHeight = 768;
+		return options;
+	}
+	explicit CommandCenter(const test::SUIRigOptions& options = Large()) : rig(options) {}
 	void SetUp() override {
 		ASSERT_TRUE(rig.IsReady()) << rig.GetError();
 		pSim = rig.App().GetSimulation();
@@ -67,6 +75,21 @@ struct CommandCenter : ::testing::Test {
 	DBRef m_Phase;
 };
 
+struct CommandCenterNarrow : CommandCenter {
+	CommandCenterNarrow() : CommandCenter(Narrow()) {}
+};
+
+// The character with a picture's size (the rig loads no side pictures), the
+// screen laid out again.
+const UIStationCharacter* Character(UICommandCenter& view) {
+	IUIItem* pItem = view.GetCharacter();
+	if (!pItem || !IsKindOf(pItem, &UIStationCharacter::s_ClassDesc) || !view.GetParent())
+		return nullptr;
+	pItem->SetRect(Rect(0.0f, 0.0f, 230.0f, 480.0f));
+	view.OnParentResize(view.GetParent()->GetFrame());
+	return static_cast<const UIStationCharacter*>(pItem);
+}
+
 TEST_F(CommandCenter, TheGaugesStackDownTheLeftWithTheFundingUnderTheOwnFaction) {
 	UICommandCenter* pView = Open();
 	ASSERT_NE(pView, nullptr);
@@ -95,6 +118,35 @@ TEST_F(CommandCenter, TheGaugesStackDownTheLeftWithTheFundingUnderTheOwnFaction)
 	ASSERT_NE(pView->GetMailClient(), nullptr);
 	EXPECT_EQ(pView->GetMailClient()->GetFrame(),
 		Rect(content.x + l + 4.0f, content.y, content.w - l - 24.0f, content.h + 70.0f));
+	// The funding gauge's box is as wide as a faction's, and the
+	// character has room beside the gauges.
+	EXPECT_EQ(pFunding->GetFrame().w, size.x);
+	ASSERT_NE(Character(*pView), nullptr);
+	EXPECT_TRUE(Character(*pView)->IsPictureShown());
+}
+
+// At 1024 x 768 the left column is narrower than a gauge: the gauges take
+// its width and stop short of the mail, the funding's amount stays inside
+// its box, and the character (no room beside the gauges) is left out.
+TEST_F(CommandCenterNarrow, TheGaugesKeepToTheLeftColumnAndTheCharacterStepsAside) {
+	UICommandCenter* pView = Open();
+	ASSERT_NE(pView, nullptr);
+	ASSERT_GT(pView->GetProgressBarCount(), 1u);
+	const Rect mail = pView->GetMailClient()->GetFrame();
+	const float column = mail.x - 4.0f - pView->GetProgressBar(0)->GetFrame().x;
+	ASSERT_LT(column, pView->GetProgressBar(0)->GetPreferredSize().x);
+	std::vector<const IUIItem*> gauges;
+	for (UI32 i = 0; i < pView->GetProgressBarCount(); ++i)
+		gauges.push_back(pView->GetProgressBar(i));
+	gauges.push_back(pView->GetFundingBar());
+	for (const IUIItem* pGauge : gauges) {
+		SCOPED_TRACE(pGauge->GetName().GetText());
+		EXPECT_EQ(pGauge->GetFrame().w, column);
+		EXPECT_LE(pGauge->GetFrame().x + pGauge->GetFrame().w, mail.x);
+		EXPECT_GE(pGauge->GetFrame().x, 0.0f);
+	}
+	ASSERT_NE(Character(*pView), nullptr);
+	EXPECT_FALSE(Character(*pView)->IsPictureShown());
 }
 
 TEST_F(CommandCenter, WithoutFactionBarsTheFundingSitsAtTheContentsCorner) {

@@ -357,6 +357,77 @@ TEST_F(BaseCampUI, TheNearerStationWinsAndOnATieTheEarlierOne) {
 	EXPECT_EQ(spUI->GetPickedStation(), Station("barracks"));
 }
 
+// The markers as the camp view draws them, labels out: a tap anywhere on a
+// marker (its label's far end included) picks that station, though another
+// station's point may lie nearer the tap.
+TEST_F(BaseCampUI, ATapOnADrawnMarkerPicksItsOwnStation) {
+	for (const TSmartPtr<CBaseCampStation>& spStation : spUI->GetStations())
+		spStation->SetAttention(true, 5.0f);
+	Frame(70);
+	for (const TSmartPtr<CBaseCampStation>& spStation : spUI->GetStations())
+		spStation->DrawHud(spUI->GetCamera());
+	int drawn = 0, nearerElsewhere = 0;
+	for (const TSmartPtr<CBaseCampStation>& spStation : spUI->GetStations()) {
+		Rect r;
+		if (!spStation->GetDrawnRect(r))
+			continue;
+		SCOPED_TRACE(spStation->GetName().GetText());
+		++drawn;
+		EXPECT_GT(spStation->GetLabelAlpha(), 0.9f);
+		const Vec2f end(r.x + r.w - 2.0f, r.y + r.h * 0.5f);
+		EXPECT_EQ(spUI->PickStation(end.x, end.y), spStation.Get());
+		// Whose point is nearest the label's end: the old rule's pick.
+		float best = 1e9f;
+		CBaseCampStation* pNearest = nullptr;
+		for (const TSmartPtr<CBaseCampStation>& spOther : spUI->GetStations()) {
+			float p[2];
+			if (spUI->GetCamera()->ProjectToScreen(p, spOther->GetIconPoint()) &&
+				Distance(end, Vec2f(p[0], p[1])) < best) {
+				best = Distance(end, Vec2f(p[0], p[1]));
+				pNearest = spOther;
+			}
+		}
+		nearerElsewhere += pNearest != spStation.Get() ? 1 : 0;
+	}
+	EXPECT_GE(drawn, 3);
+	EXPECT_GE(nearerElsewhere, 1) << "the fixture no longer puts a label's end nearer another station";
+	// Through the touch path too: the tap's station runs its line.
+	Rect r;
+	ASSERT_TRUE(Station("barracks")->GetDrawnRect(r));
+	Tap(Vec2f(r.x + r.w - 2.0f, r.y + r.h * 0.5f));
+	EXPECT_EQ(spUI->GetPendingCommand(), String("ui_show_station barracks"));
+}
+
+// "empty" has no objects and no handles: its made-up point (the level's
+// origin) lies on the screen but never takes a tap from its neighbours.
+TEST_F(BaseCampUI, AStationWithoutAPlaceInTheCampIsNeverPicked) {
+	EXPECT_FALSE(Station("empty")->HasTapPoint());
+	EXPECT_TRUE(Station("deployment")->HasTapPoint()) << "a handle is a place";
+	Tap(Icon("empty"));
+	EXPECT_NE(spUI->GetPickedStation(), Station("empty"));
+	EXPECT_NE(spUI->GetPendingCommand(), String("ui_show_station empty"));
+}
+
+// A player who only taps: the markers have faded while a station screen was
+// open, and its closing brings them back for the label time.
+TEST_F(BaseCampUI, TheMarkersShowAgainWhenAStationScreenCloses) {
+	Tap(Beside("barracks", 200.0f));
+	Frame(40);
+	IUIStationView* pView = spUI->GetStationView();
+	ASSERT_NE(pView, nullptr);
+	for (const TSmartPtr<CBaseCampStation>& spStation : spUI->GetStations())
+		spStation->SetAttention(false, 0.0f);
+	Frame(5);
+	for (const TSmartPtr<CBaseCampStation>& spStation : spUI->GetStations())
+		EXPECT_FALSE(spStation->HasAttention()) << "no attention while the screen is open";
+	pView->BeginClose(false);
+	Frame(2);
+	for (const TSmartPtr<CBaseCampStation>& spStation : spUI->GetStations()) {
+		EXPECT_TRUE(spStation->HasAttention()) << spStation->GetName().GetText();
+		EXPECT_NEAR(spStation->GetAttentionTime(), CUIGameplayBaseCamp::LABEL_SECONDS, 3.0f * kCampDt);
+	}
+}
+
 TEST_F(BaseCampUI, TheRoundDebriefingWaitsForOpenPanelsAndIsFollowedByTheRatingQuestion) {
 	CQuestionSpy spy(Db());
 	const struct {

@@ -2,10 +2,13 @@
 // phases and enabling, the screen buttons' touch areas, the info box's
 // slide, and level texts whose translation is no fitting format.
 #include "engine/core/text/StringUtil.h"
+#include "game/draw/UIAtlasHandles.h"
 #include "game/ui/basecamp/UIScreenButtons.h"
 #include "game/ui/basecamp/UIStationTitle.h"
+#include "game/ui/style/UIStyles.h"
 #include "game/ui/text/UIGameDialogView.h"
 #include "game/ui/view/UIViewController.h"
+#include "tests/ui/rig/UIRig.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +97,32 @@ TEST(UIScreenButtons, TakeTouchesInAtLeast300By128AboutTheirCentre) {
 			EXPECT_FLOAT_EQ(r.h, c.touch.h);
 		}
 	}
+}
+
+// The screens make their back and next buttons with a style and no text:
+// the game's styles name each its arrow, a box of the interface's atlas, so
+// none is a blank orange bar.
+TEST(UIScreenButtons, TheGamesBackAndNextStylesGiveTheButtonsTheirArrow) {
+	test::CUIRig rig;
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	const struct {
+		const char* style;
+		const char* box;
+	} kCases[] = {{"default.btn_back", "ICON_BACKBTN_SMALL"}, {"default.btn_next", "ICON_FWD_SMALL"}};
+	for (const auto& c : kCases) {
+		SCOPED_TRACE(c.style);
+		const DBRef style = GetUIStyle(c.style);
+		ASSERT_TRUE(style);
+		const DBRef box = style.FindChild("icon").FindChild("box_icon");
+		ASSERT_TRUE(box);
+		EXPECT_EQ(box.GetString("box", EmptyString()), String(c.box));
+		bool bInAtlas = false;
+		for (const SUIAtlasHandle& handle : GetUIAtlasHandles())
+			bInAtlas = bInAtlas || String(handle.pszName) == String(c.box);
+		EXPECT_TRUE(bInAtlas);
+	}
+	UIBackButtonCtrl back(nullptr, GetUIStyle("default.btn_back"));
+	EXPECT_TRUE(back.GetTextKey().IsEmpty()) << "the arrow is the whole caption";
 }
 
 TEST(UIInfoBox, SlidesInAtOneAndAHalfASecond) {

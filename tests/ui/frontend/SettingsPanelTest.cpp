@@ -146,6 +146,48 @@ TEST(SettingsPanel, RowPageAreaAndTheExitButton) {
 	EXPECT_EQ(v.GetMainList()->FindChild(String("exit")), v.GetExitButton());
 }
 
+// On a screen narrower than the five buttons' 1180 (1024 x 768) the row
+// and the page area fit inside the safe area with a gap at either end; the
+// buttons narrow and their entries still follow one another 20 apart.
+TEST(SettingsPanel, OnANarrowScreenTheRowAndPageAreaFitTheSafeArea) {
+	SUIRigOptions options;
+	options.m_iWidth = 1024;
+	options.m_iHeight = 768;
+	CUIRig rig(options);
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	TSmartPtr<IUIItem> spBar = new IUIItem;
+	rig.Root().AddChild(spBar, "bar", Rect(0, 0, 1024, 34));
+	TSmartPtr<UISettingsView> spView = new UISettingsView;
+	spBar->AddChild(spView, EmptyString(), Rect(0, 0, 1024, 34));
+	rig.RunFrames(2);
+	spView->SetExitButtonShown(true);
+	rig.RunFrames(2);
+	const Rect safe = spView->GetSafeRect();
+	ASSERT_GT(safe.w, 0.0f);
+	const UIListView& list = *spView->GetMainList();
+	const Rect row = list.LocalToScreen(list.GetFrame(), false);
+	EXPECT_GE(row.x, safe.x + 20.0f);
+	EXPECT_LE(row.x + row.w, safe.x + safe.w - 20.0f);
+	float right = row.x;
+	for (const char* name : {"lang", "game_settings", "vol_music", "vol_sfx", "exit"}) {
+		SCOPED_TRACE(name);
+		const IUIItem* pButton = list.FindChild(String(name));
+		ASSERT_NE(pButton, nullptr);
+		const Rect f = list.LocalToScreen(pButton->GetFrame(), true);
+		EXPECT_EQ(f.w, UISettingsView::RowButtonWidth(5, 1024.0f));
+		EXPECT_GE(f.x, right);
+		EXPECT_LE(f.x + f.w, row.x + row.w);
+		right = f.x + f.w;
+	}
+	const Rect area = spView->LocalToScreen(spView->GetPageArea(), true);
+	EXPECT_GE(area.x, safe.x);
+	EXPECT_LE(area.x + area.w, safe.x + safe.w);
+	// A screen wide enough keeps the 220 of the style.
+	EXPECT_EQ(UISettingsView::RowButtonWidth(5, 2048.0f), 220.0f);
+	EXPECT_EQ(UISettingsView::RowButtonWidth(4, 1024.0f), 220.0f);
+	EXPECT_EQ(UISettingsView::RowButtonWidth(5, 1024.0f), 180.0f);
+}
+
 TEST(SettingsPanel, ChoosingPagesLanguageAndExit) {
 	CUIRig rig(PanelScreen());
 	ASSERT_TRUE(rig.IsReady()) << rig.GetError();

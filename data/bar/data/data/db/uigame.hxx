@@ -512,7 +512,7 @@ node game
 				}
 				node funding
 				{
-					string col_bg = "white";
+					string col_bg = "panel";
 					string col_title = "text";
 					string font_title = "medium";
 					string col_amount = "accent";
@@ -743,6 +743,8 @@ node game
 					real fade_out_speed = 4;
 					string snd_pressed = "MENU_click";
 				}
+				// The station screens' and debriefings' back and next buttons: the
+				// screens give them no text, so their arrow is their caption.
 				node btn_back
 				{
 					string col_frame = "accent";
@@ -780,7 +782,7 @@ node game
 					box box_hint_tl { string box = "BTNBOX_R10_TL"; }
 					box box_hint_t { string box = "BTNBOX_R10_T"; }
 					box box_hint_l { string box = "BTNBOX_R10_L"; }
-					node icon { real scale = 1; }
+					node icon { real scale = 1; box box_icon { string box = "ICON_BACKBTN_SMALL"; } }
 					uint width = 400;
 					uint height = 60;
 					real opacity_shadow = 0.5;
@@ -827,7 +829,7 @@ node game
 					box box_hint_tl { string box = "BTNBOX_R10_TL"; }
 					box box_hint_t { string box = "BTNBOX_R10_T"; }
 					box box_hint_l { string box = "BTNBOX_R10_L"; }
-					node icon { real scale = 1; }
+					node icon { real scale = 1; box box_icon { string box = "ICON_FWD_SMALL"; } }
 					uint width = 400;
 					uint height = 60;
 					real opacity_shadow = 0.5;
@@ -2685,6 +2687,12 @@ node game
 				string display_name = "ui_station_armory";
 				string upgrade_desc = "upgrade_desc_armory";
 				string level_type = "efficiency";
+				// The yard's crate by the gate, at every level.
+				string object_name = "crate_3";
+				string icon_handle_name = "handle_ar_icon";
+				node level_1 { string objects = "crate_3"; }
+				node level_2 { string objects = "crate_3"; }
+				node level_3 { string objects = "crate_3"; }
 				string icon_s = "ICON_STRUCTURE_ARMORY";
 				string icon_l = "ICON_STRUCTURE_L_ARMORY";
 			}

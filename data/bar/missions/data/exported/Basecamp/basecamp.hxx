@@ -352,6 +352,7 @@ node game
 			gloc handle_rc_icon { string def = ""; vec3 pos = -1 0 14.5; }
 			gloc handle_dp_icon { string def = ""; vec3 pos = 6.5 0 -2.5; }
 			gloc handle_dp_tap { string def = ""; vec3 pos = 6.5 0 -4.5; }
+			gloc handle_ar_icon { string def = ""; vec3 pos = 4.5 0 -10.5; }
 			gloc campath_1
 			{
 				string def = "";
