@@ -35,7 +35,8 @@ TEST(InterfaceContent, StationsStylesSoundsAndTextsAreThereFromTheStart) {
 		EXPECT_FALSE(station.GetBool("tutorial_hint_sticky", true)) << name;
 	}
 	// Every station is a definition; three of them own objects of the camp's
-	// level, by upgrade kind, with one name pattern per level.
+	// level by upgrade kind, with one name pattern per level (the armory its
+	// one crate at every level).
 	const struct {
 		const char* name;
 		I32 kind;
@@ -45,7 +46,7 @@ TEST(InterfaceContent, StationsStylesSoundsAndTextsAreThereFromTheStart) {
 		{"headquarter", BASECAMP_LEVEL_EFFICIENCY, 3, "ICON_STRUCTURE_COMMAND"},
 		{"barracks", BASECAMP_LEVEL_CAPACITY, 3, "ICON_STRUCTURE_BARRACKS"},
 		{"recruitment", BASECAMP_LEVEL_NONE, 0, "ICON_STRUCTURE_RECRUIT"},
-		{"armory", BASECAMP_LEVEL_EFFICIENCY, 0, "ICON_STRUCTURE_ARMORY"},
+		{"armory", BASECAMP_LEVEL_EFFICIENCY, 3, "ICON_STRUCTURE_ARMORY"},
 	};
 	for (const auto& d : defs) {
 		const DBRef station = stations.FindChild(d.name);

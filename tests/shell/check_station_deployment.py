@@ -31,10 +31,11 @@ def main():
     faults = []
     if frame.count((872, 600, 900, 680), empty_band) < 0.9 * 28 * 80:
         faults.append("no empty slot's dark bottom band at (872..900, 600..680)")
-    if frame.count((1830, 1460, 1990, 1500), disabled) < 0.9 * 160 * 40:
-        faults.append("no disabled grey continue button at (1830..1990, 1460..1500)")
-    if frame.count((60, 1460, 200, 1500), orange) < 0.9 * 140 * 40:
-        faults.append("no orange back button at (60..200, 1460..1500)")
+    # Both buttons carry their arrow in the middle: the probes stay beside it.
+    if frame.count((1830, 1460, 1875, 1500), disabled) < 0.9 * 45 * 40:
+        faults.append("no disabled grey continue button at (1830..1875, 1460..1500)")
+    if frame.count((45, 1460, 95, 1500), orange) < 0.9 * 50 * 40:
+        faults.append("no orange back button at (45..95, 1460..1500)")
     if faults:
         frame.fail(faults)
     print("station deployment: an empty slot, back and the disabled continue as drawn")
