@@ -112,13 +112,32 @@ def save_png(path, rows):
     write_png(path, w, h, bytes(bgr))
 
 
-def off_fraction(rows, golden):
+# A running mission goes on while the frame is waited for (its squad and
+# enemies move, the camera follows, the objective counts down at the speed
+# the machine draws): only its HUD's fixed parts are held to the golden.
+HUD_ONLY = {
+    "16_mission": [(8, 40, 60, 95), (0, 280, 110, 460), (20, 668, 100, 748), (955, 700, 1005, 765)],
+    # Its debriefing lies over that mission, which shows through; the fight's
+    # own figures (exposure, morale) are the mission's too.
+    "17_debriefing": [(260, 186, 765, 236), (385, 268, 640, 302), (260, 541, 765, 577), (594, 602, 966, 656)],
+    # The expedition's summary names how each operative came out of that
+    # fight: the heading, the missing one's row and the button are fixed.
+    "19_expedition_home": [(64, 84, 960, 136), (470, 168, 556, 200), (64, 216, 960, 256), (596, 680, 988, 732)],
+}
+
+
+def off_fraction(rows, golden, rects=None):
     """The share of pixels off by more than the tolerance, every second
-    pixel of every second row below the top bar's band looked at."""
+    pixel of every second row below the top bar's band looked at (only
+    inside the rectangles, when given)."""
     off = total = 0
     for y in range(TOP_BAR_ROWS, len(golden), 2):
         a, b = rows[y], golden[y]
-        for x in range(0, len(b), 6):
+        if rects is not None:
+            xs = [x for (x0, y0, x1, y1) in rects if y0 <= y < y1 for x in range(x0 * 3, x1 * 3, 6)]
+        else:
+            xs = range(0, len(b), 6)
+        for x in xs:
             total += 1
             if (abs(a[x] - b[x]) > CHANNEL_TOLERANCE or abs(a[x + 1] - b[x + 1]) > CHANNEL_TOLERANCE or
                     abs(a[x + 2] - b[x + 2]) > CHANNEL_TOLERANCE):
@@ -252,7 +271,7 @@ class Play:
         best = 1.0
         while True:
             rows = self.screen.grab()
-            off = off_fraction(rows, golden)
+            off = off_fraction(rows, golden, HUD_ONLY.get(name))
             best = min(best, off)
             if off <= PIXELS_OFF_FRACTION:
                 print("first_hour: %s matched (%.2f %% off)" % (name, off * 100.0))
