@@ -312,9 +312,22 @@ def run_steps(p, steps):
 
 def skip_intro(p):
     # The skip text shows on a first tap; a tap on it within its blinks skips.
-    p.click(512, 400)
-    time.sleep(1.0)
-    p.click(990, 25)
+    # A first tap that comes before the cutscene takes touches arms nothing,
+    # so while the intro still shows (the name screen's golden far off) the
+    # pair is tapped again; the name screen itself is never tapped here.
+    name_path = os.path.join(p.golden_dir, "04_campaign_name.png")
+    golden = read_png(name_path)[2] if not p.update and os.path.exists(name_path) else None
+    for _ in range(5):
+        p.click(512, 400)
+        time.sleep(1.0)
+        p.click(990, 25)
+        if golden is None:
+            return
+        deadline = time.time() + 8.0
+        while time.time() < deadline:
+            if off_fraction(p.screen.grab(), golden) <= 0.5:
+                return
+            time.sleep(0.5)
 
 
 def back_to_camp(p):
