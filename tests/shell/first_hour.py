@@ -114,9 +114,11 @@ def save_png(path, rows):
 
 # A running mission goes on while the frame is waited for (its squad and
 # enemies move, the camera follows, the objective counts down at the speed
-# the machine draws): only its HUD's fixed parts are held to the golden.
+# the machine draws), and where the squad starts on the ambush's ground
+# changes from run to run: only the HUD's opaque parts are held to the
+# golden (the objective's ring and the portrait show the ground through).
 HUD_ONLY = {
-    "16_mission": [(8, 40, 60, 95), (0, 280, 110, 460), (20, 668, 100, 748), (955, 700, 1005, 765)],
+    "16_mission": [(28, 676, 92, 738), (962, 706, 998, 742)],
     # Its debriefing lies over that mission, which shows through; the fight's
     # own figures (exposure, morale) are the mission's too.
     "17_debriefing": [(260, 186, 765, 236), (385, 268, 640, 302), (260, 541, 765, 577), (594, 602, 966, 656)],
