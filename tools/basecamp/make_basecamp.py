@@ -145,6 +145,8 @@ STATION_OBJECTS = [
     ("bk_3_crate", STATION_CRATE, (19.5, 9.5), 45),
     ("rc_tent", STATION_HUT, (-2.5, 12.5), 180),
     ("rc_crate", STATION_CRATE, (0.5, 12.5), 0),
+    ("hs_tent", STATION_HUT, (-4.0, -14.6), 0),  # the yard's tent with the red cross
+    ("tr_crate", STATION_CRATE, (-6.5, -9.5), 0),  # the crates beside it
 ]
 # (name, position (x, z)): the points a station's icon and tap lie at.
 STATION_HANDLES = [
@@ -155,6 +157,8 @@ STATION_HANDLES = [
     ("handle_dp_icon", (6.5, -2.5)),
     ("handle_dp_tap", (6.5, -4.5)),
     ("handle_ar_icon", (4.5, -10.5)),  # at the armory's crate ("crate_3")
+    ("handle_hs_icon", (-4.0, -13.0)),
+    ("handle_tr_icon", (-6.5, -8.5)),
 ]
 
 # The camera path's keys, west to east (name, eye, target): the player drags

@@ -2704,6 +2704,9 @@ node game
 				string level_type = "capacity";
 				string icon_s = "ICON_STRUCTURE_HOSPITAL";
 				string icon_l = "ICON_STRUCTURE_L_HOSPITAL";
+				// The yard's tent with the red cross.
+				string object_name = "hs_*";
+				string icon_handle_name = "handle_hs_icon";
 				node heal { string upgrade_desc = "upgrade_desc_slot_heal"; string box_icon = "ICON_STRUCTURE_L_HOSPITAL"; }
 			}
 			ui_station treatment
@@ -2714,6 +2717,9 @@ node game
 				string level_type = "efficiency";
 				string icon_s = "ICON_STRUCTURE_TREATMENT";
 				string icon_l = "ICON_STRUCTURE_L_TREATMENT";
+				// Beside the hospital's tent.
+				string object_name = "tr_*";
+				string icon_handle_name = "handle_tr_icon";
 				node evolve { string upgrade_desc = "upgrade_desc_slot_evolve"; string box_icon = "ICON_STRUCTURE_L_TREATMENT"; }
 				node cleanse { string upgrade_desc = "upgrade_desc_slot_cleanse"; string box_icon = "ICON_STRUCTURE_L_TREATMENT"; }
 			}

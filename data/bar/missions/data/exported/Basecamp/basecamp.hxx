@@ -346,6 +346,18 @@ node game
 				matrix33 rot = 1 0 0 0 1 0 0 0 1;
 				vec3 pos = 0.5 0 12.5;
 			}
+			gloc hs_tent
+			{
+				string def = "/game.object.basecamp.station_hut";
+				matrix33 rot = 1 0 0 0 1 0 0 0 1;
+				vec3 pos = -4 0 -14.6;
+			}
+			gloc tr_crate
+			{
+				string def = "/game.object.basecamp.station_crate";
+				matrix33 rot = 1 0 0 0 1 0 0 0 1;
+				vec3 pos = -6.5 0 -9.5;
+			}
 			gloc handle_hq_icon { string def = ""; vec3 pos = -12.5 0 2.5; }
 			gloc handle_hq_tap { string def = ""; vec3 pos = -12.5 0 0.5; }
 			gloc handle_bk_icon { string def = ""; vec3 pos = 17.5 0 8.5; }
@@ -353,6 +365,8 @@ node game
 			gloc handle_dp_icon { string def = ""; vec3 pos = 6.5 0 -2.5; }
 			gloc handle_dp_tap { string def = ""; vec3 pos = 6.5 0 -4.5; }
 			gloc handle_ar_icon { string def = ""; vec3 pos = 4.5 0 -10.5; }
+			gloc handle_hs_icon { string def = ""; vec3 pos = -4 0 -13; }
+			gloc handle_tr_icon { string def = ""; vec3 pos = -6.5 0 -8.5; }
 			gloc campath_1
 			{
 				string def = "";
