@@ -139,7 +139,11 @@ TEST(LevelContent, TheBaseCampStageHoldsItsLookAsEnvironmentNodes) {
 		{"bk_123_hut", false, "station_hut"},
 		{"bk_23_hut", true, "station_hut"},
 		{"rc_tent", false, "station_hut"},
+		{"hs_tent", false, "station_hut"},
+		{"tr_crate", false, "station_crate"},
 		{"handle_bk_icon", false, nullptr},
+		{"handle_hs_icon", false, nullptr},
+		{"handle_tr_icon", false, nullptr},
 	};
 	for (const auto& o : objects) {
 		const db::CDBGameLocator* pObject =
