@@ -12,7 +12,8 @@
  * world map of its own over the content's stage, drawn as the interface
  * draws the program's (planes set from the camera, the world's frame, the
  * queued and late calls). Beside it in the same run, its anchor: the same
- * frame's GL stream replayed bare (GLFrameReplay.h). The frame is printed as
+ * frame's GL stream replayed bare (GLFrameReplay.h), alone and in turns with
+ * the frame (each replay after a frame's uploads). The frame is printed as
  * a PNG for a person to look at; nothing checks the figures. Built only with
  * the tests (the rig is theirs).
  */
