@@ -147,6 +147,7 @@ public:
 	static float EyeDistance(float zoom);
 
 private:
+	void SwitchOffRouteLight();
 	void DrawPendingLine(CDraw3D& d1, CDraw3D& d2, const Vec2f& squadMap);
 	void BuildRouteStrip(const IWorldMapRoute& route, const Vec3f& S, const Vec3f& A, float trim, float p);
 

@@ -110,6 +110,7 @@ void CGameWorldMap::DrawDestinations(CSGCamera* pCamera) {
 		pD1->Begin3D(pCamera);
 	DrawGrid(pD2 && pD2->GetCamera() ? pD2->GetCamera().Get() : pCamera);
 	if (!m_pSource || !pD2) {
+		SwitchOffRouteLight();
 		if (pD1)
 			pD1->End3D();
 		return;
@@ -141,6 +142,7 @@ void CGameWorldMap::DrawDestinations(CSGCamera* pCamera) {
 	}
 
 	if (m_bPending) {
+		SwitchOffRouteLight();
 		if (squad.m_bPresent && !bBaseCamp)
 			DrawPendingLine(*pD1, *pD2, squad.m_vMap);
 		if (pD1)
@@ -159,6 +161,10 @@ void CGameWorldMap::DrawDestinations(CSGCamera* pCamera) {
 			bRoute = true;
 		}
 	}
+	// The light belongs to the route's animation: where no route is drawn
+	// it must not stay lit where the last drawing left it.
+	if (bBaseCamp || !bRoute)
+		SwitchOffRouteLight();
 	if (!bBaseCamp) {
 		if (bRoute)
 			DrawRoute(pulse);
@@ -175,6 +181,11 @@ void CGameWorldMap::DrawDestinations(CSGCamera* pCamera) {
 	}
 	if (pD1)
 		pD1->End3D();
+}
+
+void CGameWorldMap::SwitchOffRouteLight() {
+	if (m_spRouteLight)
+		m_spRouteLight->SetOn(false);
 }
 
 void CGameWorldMap::DrawPendingLine(CDraw3D& d1, CDraw3D& d2, const Vec2f& squadMap) {
@@ -338,14 +349,18 @@ void CGameWorldMap::DrawDestinationMarker(UI32 type, CDraw3D& draw, const Vec2f&
 void CGameWorldMap::DrawRoute(const Color4& pulse) {
 	(void)pulse;
 	const IWorldMapRoute* pRoute = m_pSource ? m_pSource->GetRoute() : nullptr;
-	if (!pRoute)
+	if (!pRoute) {
+		SwitchOffRouteLight();
 		return;
+	}
 	const SWorldMapSquad squad = m_pSource->GetSquad();
 	const Vec3f S = MapToWorld(squad.m_vMap, kMapOverlayHeight), A = MapToWorld(pRoute->GetDestination(), kMapOverlayHeight);
 	const float trim = m_SelectedDestination.Get() ? 1.125f : 0.15f;
 	const float Q = trim * trim;
-	if (MapGroundDistSq(S, A) < Q)
+	if (MapGroundDistSq(S, A) < Q) {
+		SwitchOffRouteLight();
 		return;
+	}
 	const float p = squad.m_fRouteProgress;
 	IGameWorldAppHost* pHost = GetGameWorldAppHost();
 	CDraw3D* pD2 = pHost ? pHost->GetDraw3D(2) : nullptr;

@@ -116,8 +116,54 @@ def white_disc(cr, w, h, t, arg):
         rrect(cr, 3, 3, 42, 42, 9)
         fill(cr, (255, 255, 255))
         return
+    if arg == "event_ring":
+        # The ground ring under a chosen destination: a bold rim and a
+        # faint inner one, clear in the middle so the land shows through.
+        circle(cr, 24, 24, 20.5)
+        stroke(cr, (255, 255, 255), 5)
+        circle(cr, 24, 24, 14)
+        stroke(cr, (255, 255, 255), 1.5, 0.6)
+        return
+    if arg == "event_dot":
+        # A route's dot: a solid middle whose light fades out to the rim.
+        import cairo
+        g = cairo.RadialGradient(24, 24, 0, 24, 24, 22)
+        g.add_color_stop_rgba(0.0, 1, 1, 1, 1)
+        g.add_color_stop_rgba(0.4, 1, 1, 1, 1)
+        g.add_color_stop_rgba(1.0, 1, 1, 1, 0)
+        circle(cr, 24, 24, 22)
+        cr.set_source(g)
+        cr.fill()
+        return
     circle(cr, 24, 24, 22)
     fill(cr, (255, 255, 255))
+
+
+def _rimmed_symbol(cr, name, cx, cy, size, rim=(24, 26, 30)):
+    """A symbol in white over a dark rim, legible on any ground; what is
+    not the symbol stays clear."""
+    for dx, dy in ((-1.4, 0), (1.4, 0), (0, -1.4), (0, 1.4), (-1, -1), (1, -1), (-1, 1), (1, 1)):
+        _sym(cr, name, rim, rim, cx + dx, cy + dy, size)
+    _sym(cr, name, (255, 255, 255), rim, cx, cy, size)
+
+
+def map_sign(cr, w, h, t, arg):
+    """The world map's signs over a marker's label, drawn white and tinted
+    by the draw colour: "helicopter" the extraction's silhouette,
+    "supply" the warning triangle a required item's picture sits in, and
+    any other symbol that picture itself (clear around it)."""
+    _unit(cr, w, h)
+    if arg == "supply":
+        cr.set_line_join(1)
+        poly(cr, [(24, 4), (45, 41), (3, 41)])
+        fill_outline(cr, (36, 38, 44), (255, 255, 255), 3.5)
+        poly(cr, [(24, 10.5), (39.5, 37.5), (8.5, 37.5)])
+        stroke(cr, (232, 196, 48), 1.6)
+        return
+    if arg == "helicopter":
+        _rimmed_symbol(cr, arg, 24, 24, 40)
+        return
+    _rimmed_symbol(cr, arg, 24, 25, 30)
 
 
 def glow(cr, w, h, t, arg):

@@ -288,4 +288,35 @@ TEST_F(WorldMapMarkers, TheDotsRunWithTheLightAndPauseHalfASecondOnReachingTheEn
 	EXPECT_LE(m_spMap->GetRouteAnimationPause(), 0.0f);
 }
 
+TEST_F(WorldMapMarkers, TheRouteLightGoesOutWhereverNoRouteIsDrawn) {
+	Start();
+	m_Source.m_bRoute = true;
+	m_Source.m_Squad.m_bPresent = true;
+	m_Source.m_Squad.m_vMap = m_Source.m_Route.At(0.0f);
+	// Each way the route stops being drawn, after a frame that lit it.
+	struct SNoRoute {
+		const char* what;
+		void (*apply)(SMarkerSource&, CGameWorldMap&);
+	};
+	const SNoRoute cases[] = {
+		{"the base camp", [](SMarkerSource& s, CGameWorldMap&) { s.m_iState = 1; }},
+		{"a dragged destination", [](SMarkerSource&, CGameWorldMap& m) { m.SetPendingDestination(Vec2f(250.0f, 250.0f), true); }},
+		{"the route gone", [](SMarkerSource& s, CGameWorldMap&) { s.m_bRoute = false; }},
+		{"the squad at its end", [](SMarkerSource& s, CGameWorldMap&) { s.m_Squad.m_vMap = s.m_Route.GetDestination(); }},
+		{"no source", [](SMarkerSource&, CGameWorldMap& m) { m.SetSource(nullptr); }},
+	};
+	for (const SNoRoute& c : cases) {
+		m_Source.m_iState = 2;
+		m_Source.m_bRoute = true;
+		m_Source.m_Squad.m_vMap = m_Source.m_Route.At(0.0f);
+		m_spMap->SetSource(&m_Source);
+		m_spMap->SelectDestination(String());
+		Draw(true);
+		ASSERT_TRUE(m_spMap->GetRouteLight()->IsOn()) << c.what;
+		c.apply(m_Source, *m_spMap);
+		Draw();
+		EXPECT_FALSE(m_spMap->GetRouteLight()->IsOn()) << c.what;
+	}
+}
+
 } // namespace
