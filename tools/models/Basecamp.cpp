@@ -183,8 +183,8 @@ TSmartPtr<CSGGrid2Culler> BuildBasecampScene(CPolyMesh* pCrate) {
 		return nullptr;
 	TSmartPtr<CSGGrid2Culler> spRoot = MakeRef<CSGGrid2Culler>();
 	spRoot->SetName("basecamp");
-	spRoot->SetGrid(Vec3f(-HALF, 0, -HALF), Vec3f(HALF, 4, HALF), Vec3f(-HALF, 0, -HALF), CELLS, CELLS, CELL_SIZE,
-		CELL_SIZE, CELLS * CELLS);
+	spRoot->SetGrid(Vec3f(-HALF, 0, -HALF), Vec3f(HALF, 4, HALF), Vec3f(-HALF, 0, -HALF), CELLS, CELLS,
+		1.0f / CELL_SIZE, 1.0f / CELL_SIZE, CELLS * CELLS);
 	spRoot->SetFollowCamera(true);
 	CSGPolyShape* pGround = new CSGPolyShape("ground");
 	pGround->SetMesh(spGround);

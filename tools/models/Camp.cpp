@@ -123,8 +123,8 @@ TSmartPtr<CSGGrid2Culler> BuildCamp(CPolyMesh* pCrate) {
 		return nullptr;
 	TSmartPtr<CSGGrid2Culler> spCamp = MakeRef<CSGGrid2Culler>();
 	spCamp->SetName("camp");
-	spCamp->SetGrid(Vec3f(-HALF, 0, -HALF), Vec3f(HALF, 4, HALF), Vec3f(-HALF, 0, -HALF), CELLS, CELLS, CELL_SIZE,
-		CELL_SIZE, CELLS * CELLS);
+	spCamp->SetGrid(Vec3f(-HALF, 0, -HALF), Vec3f(HALF, 4, HALF), Vec3f(-HALF, 0, -HALF), CELLS, CELLS,
+		1.0f / CELL_SIZE, 1.0f / CELL_SIZE, CELLS * CELLS);
 	// Each cell's box, tested against the frustum before its entries.
 	for (UI32 cell = 0; cell < CELLS * CELLS; ++cell) {
 		CSGGrid2Culler::SGridCell& c = spCamp->GetCell(cell);

@@ -432,46 +432,53 @@ void CGameCuller::RefreshTree() {
 
 void CGameCuller::RebuildTree() {
 	m_aTree.RemoveAll();
-	TArray<UI32> keys;
+	m_aTreeItems.RemoveAll();
 	SGameCullerTreeNode root;
+	const UI32 width = m_uiWidth ? m_uiWidth : 1;
 	for (auto& link : m_Cells) {
-		keys.Add(link.m_Key);
+		m_aTreeItems.Add(SGameCullerTreeItem {link.m_Key, link.m_Key % width, 0, link.m_Value});
 		CullerGrow(root.m_vMin, root.m_vMax, link.m_Value->m_vMin, link.m_Value->m_vMax);
 	}
-	root.m_iValue = keys.GetCount() == 0 ? -1 : keys.GetCount() == 1 ? I32(keys[0]) : -2;
+	const UI32 count = m_aTreeItems.GetCount();
+	root.m_iValue = count == 0 ? -1 : count == 1 ? I32(m_aTreeItems[0].m_uiKey) : -2;
 	m_aTree.Add(root);
-	if (keys.GetCount() > 1)
-		SplitNode(0, keys);
+	if (count > 1)
+		SplitNode(0, 0, count);
 }
 
-void CGameCuller::SplitNode(UI32 uiNode, TArray<UI32>& keys) {
+// Each node's cells are one run of the item list: a split sorts the run and
+// halves it, so the whole build works in that one list.
+void CGameCuller::SplitNode(UI32 uiNode, UI32 uiBegin, UI32 uiEnd) {
 	const UI32 right = 2 * uiNode + 2;
 	if (m_aTree.GetCount() < right + 1)
 		m_aTree.SetCount(right + 1);
 	const SGameCullerTreeNode& node = m_aTree[uiNode];
 	const bool bAlongX = (node.m_vMax.x - node.m_vMin.x) > (node.m_vMax.z - node.m_vMin.z);
-	const UI32 width = m_uiWidth ? m_uiWidth : 1;
-	if (bAlongX)
-		std::stable_sort(&keys[0], &keys[0] + keys.GetCount(),
-			[width](UI32 a, UI32 b) { return a % width < b % width; });
-	else
-		std::stable_sort(&keys[0], &keys[0] + keys.GetCount());
-	const UI32 half = keys.GetCount() / 2;
-	TArray<UI32> parts[2];
-	for (UI32 i = 0; i < keys.GetCount(); ++i)
-		parts[i < half ? 0 : 1].Add(keys[i]);
+	SGameCullerTreeItem* pItems = &m_aTreeItems[0];
+	if (bAlongX) {
+		// By column, cells of one column in the order they came.
+		for (UI32 i = uiBegin; i < uiEnd; ++i)
+			pItems[i].m_uiOrder = i;
+		std::sort(pItems + uiBegin, pItems + uiEnd, [](const SGameCullerTreeItem& a, const SGameCullerTreeItem& b) {
+			return a.m_uiColumn != b.m_uiColumn ? a.m_uiColumn < b.m_uiColumn : a.m_uiOrder < b.m_uiOrder;
+		});
+	} else {
+		std::sort(pItems + uiBegin, pItems + uiEnd,
+			[](const SGameCullerTreeItem& a, const SGameCullerTreeItem& b) { return a.m_uiKey < b.m_uiKey; });
+	}
+	const UI32 middle = uiBegin + (uiEnd - uiBegin) / 2;
+	const UI32 bounds[3] = {uiBegin, middle, uiEnd};
 	for (UI32 side = 0; side < 2; ++side) {
 		SGameCullerTreeNode child;
-		for (UI32 key : parts[side])
-			if (const SGameCullerCell* pCell = m_Cells.Find(key, nullptr))
-				CullerGrow(child.m_vMin, child.m_vMax, pCell->m_vMin, pCell->m_vMax);
-		const UI32 count = parts[side].GetCount();
-		child.m_iValue = count == 0 ? -1 : count == 1 ? I32(parts[side][0]) : -2;
+		for (UI32 i = bounds[side]; i < bounds[side + 1]; ++i)
+			CullerGrow(child.m_vMin, child.m_vMax, pItems[i].m_pCell->m_vMin, pItems[i].m_pCell->m_vMax);
+		const UI32 count = bounds[side + 1] - bounds[side];
+		child.m_iValue = count == 0 ? -1 : count == 1 ? I32(pItems[bounds[side]].m_uiKey) : -2;
 		m_aTree[2 * uiNode + 1 + side] = child;
 	}
 	for (UI32 side = 0; side < 2; ++side)
-		if (parts[side].GetCount() > 1)
-			SplitNode(2 * uiNode + 1 + side, parts[side]);
+		if (bounds[side + 1] - bounds[side] > 1)
+			SplitNode(2 * uiNode + 1 + side, bounds[side], bounds[side + 1]);
 }
 
 void CGameCuller::CullEntries(CSGCamera* pCamera, const SSGRenderContext* pContext) {

@@ -36,6 +36,15 @@ struct SGameCullerTreeNode {
 	Vec3f m_vMax {-3.4028235e38f, -3.4028235e38f, -3.4028235e38f};
 };
 
+// A cell while the tree is built: its key, its column and its place in the
+// node's list before the node's sort (equal columns keep that order).
+struct SGameCullerTreeItem {
+	UI32 m_uiKey = 0;
+	UI32 m_uiColumn = 0;
+	UI32 m_uiOrder = 0;
+	const SGameCullerCell* m_pCell = nullptr;
+};
+
 class CGameCuller : public CSGCuller {
 	VORN_DECLARE_SERIALIZABLE(CGameCuller)
 public:
@@ -112,7 +121,8 @@ private:
 	void ReleaseCell(SGameCullerCell* pCell, I32 iKey);
 	void RecomputeBox(UI32 uiKey, SGameCullerCell& cell);
 	void RebuildTree();
-	void SplitNode(UI32 uiNode, TArray<UI32>& keys);
+	// Splits the node holding the items [uiBegin, uiEnd).
+	void SplitNode(UI32 uiNode, UI32 uiBegin, UI32 uiEnd);
 	// The clip box of the bake; false when nothing is clipped.
 	bool GetClipBox(Vec3f& vMin, Vec3f& vMax) const;
 	void ReleaseEmptyCells();
@@ -138,6 +148,8 @@ private:
 	bool m_bTreeDirty = true;
 	bool m_bRefreshAll = false;
 	TArray<SGameCullerTreeNode> m_aTree;
+	// The cells of the tree being built, kept from build to build.
+	TArray<SGameCullerTreeItem> m_aTreeItems;
 };
 
 } // namespace vorn

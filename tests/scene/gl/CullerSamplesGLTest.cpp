@@ -136,6 +136,14 @@ TEST_F(CullerSamplesGLTest, TheCampFromAboveDrawsTheCratesNearTheFocusAndTheBlob
 	context.m_PassState.m_pStaticCollision = &floor;
 	Frame(spCamp, Vec3f(5, 11, 12), Vec3f(0, 0, 0), &context);
 
+	// The grid's scales are positions per unit: every crate lies in a cell,
+	// none is left to the one-by-one test outside the grid.
+	EXPECT_FLOAT_EQ(spCamp->GetXScale() * 4.0f, 1.0f);
+	UI32 inCells = 0;
+	for (UI32 c = 0; c < spCamp->GetCellCount(); ++c)
+		inCells += spCamp->GetCellObjectCount(c);
+	EXPECT_GE(inCells, 120u);
+
 	UI32 all = 0, drawn = 0;
 	CountShapes(spCamp, "crate", all, drawn);
 	EXPECT_EQ(all, 120u);
