@@ -33,7 +33,7 @@ the mission's palette asks for grunts). The mission's own objects: a
 bunker door "bunker_a", a medkit, a tripwire and two mines. Drills for
 missions tagged so ("flavor" on their definitions): "turret_drill" brings
 the turret "turret_a" and the raiders "raider_1" and "raider_2" walking at
-it, "lob_drill" the grenadier's post "grenadier" 12 south of the east start
+it, "lob_drill" the grenadier's post "grenadier" 11 south of the east start
 and the mark "lob_mark" it shells among the squad.
 The level
 objects: the breakable crate "crate_a", the terminal "term_a" and the gate
@@ -132,7 +132,7 @@ HAZARDS = [
 # definitions are flavoured, so only missions tagged "turret_drill" or
 # "lob_drill" take them in. Beside the east start (where the editor's squad
 # stands) a turret, and west of it two raiders, already set up (flags 1, so
-# the keys here are their stats) and walking at it; 12 south of that start,
+# the keys here are their stats) and walking at it; 11 south of that start,
 # in the open, a grenadier's post, and among the squad the mark it shells
 # (the squad's operatives carry no detect range, so no enemy can aim at
 # them).
@@ -144,8 +144,8 @@ DRILLS = [
     ("scenario_unit", "raider_2", "/game.actor.raider", (13.5, 1.5),
      "uint flags = 1; uint health = 30; uint health_max = 30; real move_speed = 1.5; "
      "vec3 goto = 22.5 0 -3.5; bool bgoto = true; "),
-    ("scenario_npc", "grenadier", "/game.actor.grenadier_post", (20.5, -11.5), ""),
-    ("scenario_unit", "lob_mark", "/game.actor.lob_mark", (20.5, -3.5), ""),
+    ("scenario_npc", "grenadier", "/game.actor.grenadier_post", (20.5, -10.5), ""),
+    ("scenario_unit", "lob_mark", "/game.actor.lob_mark", (20.5, 2.5), ""),
 ]
 # name, definition, position (x, z), extra keys: the level objects. The gate
 # north of the west start follows signal channel 3 (open at 1).
