@@ -253,6 +253,73 @@ node game
 			string spawn_palette = "nest";
 			scenario_npc_gen instance {}
 		}
+		// A fixed gun of the squad's side on the beacon's post: it never moves,
+		// sees 12 round itself and fires at what comes within that. Placed on
+		// the jungle stage for missions tagged "turret_drill" only.
+		scenario_unit_def turret
+		{
+			string type = "game_obj";
+			res mesh { string url = "file:models/samples/beacon.qdc"; }
+			string flavor = "turret_drill";
+			uint faction = 0;
+			bool mobile = false;
+			uint health = 200;
+			uint health_max = 200;
+			uint attack_damage = 30;
+			vec2 attack_range = 0 12;
+			real vision_range = 12;
+			real reveal_fow = 8;
+			scenario_unit instance {}
+		}
+		// Raiders on the walker's build: a weak mutant that walks at the
+		// squad's positions and leaves its remains where it falls.
+		scenario_unit_def raider
+		{
+			string type = "game_char";
+			res scene { string url = "file:models/samples/walker.qdc"; }
+			string flavor = "turret_drill";
+			uint faction = 1;
+			uint health = 30;
+			uint health_max = 30;
+			real move_speed = 1.5;
+			string spawn_on_death = "/game.actor.raider_remains";
+			scenario_unit instance {}
+		}
+		scenario_entity_def raider_remains
+		{
+			string type = "game_obj";
+			res mesh { string url = "file:models/samples/remains.qdc"; }
+			scenario_entity instance {}
+		}
+		// A grenadier dug in at its post: it never moves, sees 14 round itself
+		// and lobs shells at what it sees. Placed on the jungle stage for
+		// missions tagged "lob_drill" only.
+		// The grenadier drill's mark beside the squad's start: a post of the
+		// squad's side that never moves nor fires and stands a long shelling.
+		scenario_unit_def lob_mark
+		{
+			string type = "game_obj";
+			res mesh { string url = "file:models/samples/beacon.qdc"; }
+			string flavor = "lob_drill";
+			uint faction = 0;
+			bool mobile = false;
+			bool auto_attack = false;
+			uint health = 1000;
+			uint health_max = 1000;
+			scenario_unit instance {}
+		}
+		scenario_npc_def grenadier_post
+		{
+			string type = "game_char";
+			res scene { string url = "file:models/samples/walker.qdc"; }
+			string flavor = "lob_drill";
+			uint repolicy = 0;
+			uint faction = 1;
+			bool mobile = false;
+			real vision_range = 14;
+			string native_abilities = "lob";
+			scenario_npc instance {}
+		}
 		// The squad's operatives by class, on the walker's build; the second
 		// level moves a little quicker. Each auto-attack names one effect per
 		// weapon level, which the campaign operative's level picks.

@@ -1,6 +1,6 @@
 """Reads one pixel of a frame a test wrote and checks its colour.
 
-usage: check_probe.py FRAME.tga X Y red|blue|grey|gold|bubble|ring|screen|darkscreen|figure|nofigure
+usage: check_probe.py FRAME.tga X Y red|blue|grey|gold|bubble|ring|screen|darkscreen|remains|fire|figure|nofigure
 
 X and Y count from the frame's top left. "red": red at least 100 and above
 blue; "blue": blue above red; "grey": the three channels within 6 of each
@@ -10,7 +10,9 @@ other, between 20 and 60 (a message card's box over a black ground);
 speech bubble's pale yellow; "ring": every channel at least 190 and within
 20 of each other (the white ring under an operative's feet). "screen": green
 at least 100 (a terminal's lit screen); "darkscreen": green at most 40 (its
-screen once off). "figure": within 3 pixels of the point some
+screen once off). "remains": red above 100 and above green (a fallen
+raider's dark-red slab); "fire": red above 150 and above blue (a fire
+patch's orange). "figure": within 3 pixels of the point some
 pixel is not grass (its green not above both red and blue); "nofigure":
 every pixel there is grass.
 """
@@ -54,6 +56,10 @@ def main():
         ok = g >= 100
     elif want == "darkscreen":
         ok = g <= 40
+    elif want == "remains":
+        ok = r > 100 and r > g
+    elif want == "fire":
+        ok = r > 150 and r > b
     elif want == "gold":
         ok = r >= 150 and g > b and r - b >= 60
     else:

@@ -30,7 +30,12 @@ units: the squad's "scout" west of the ruin, walking to a place east of
 it, and a "mutant_grunt" spawn point beyond the ruin (a creature, taken when
 the mission's palette asks for grunts). The mission's own objects: a
 "field_terminal" and a "supply_cache" beside each start_edge place, the
-bunker door "bunker_a", a medkit, a tripwire and two mines. The level
+bunker door "bunker_a", a medkit, a tripwire and two mines. Drills for
+missions tagged so ("flavor" on their definitions): "turret_drill" brings
+the turret "turret_a" and the raiders "raider_1" and "raider_2" walking at
+it, "lob_drill" the grenadier's post "grenadier" 11 south of the east start
+and the mark "lob_mark" it shells among the squad.
+The level
 objects: the breakable crate "crate_a", the terminal "term_a" and the gate
 "gate_a" on signal channel 3 ("value_open" 1); the stage's flow script has
 the blocks "OnBreak_crate_a" the crate starts when it breaks and
@@ -123,6 +128,25 @@ HAZARDS = [
     ("scenario_trap", "mine_0", "/game.actor.mine", (15.5, 6.5), ""),
     ("scenario_trap", "mine_1", "/game.actor.mine", (16.5, 9.5), ""),
 ]
+# kind, name, definition, position (x, z), extra keys: drills whose
+# definitions are flavoured, so only missions tagged "turret_drill" or
+# "lob_drill" take them in. Beside the east start (where the editor's squad
+# stands) a turret, and west of it two raiders, already set up (flags 1, so
+# the keys here are their stats) and walking at it; 11 south of that start,
+# in the open, a grenadier's post, and among the squad the mark it shells
+# (the squad's operatives carry no detect range, so no enemy can aim at
+# them).
+DRILLS = [
+    ("scenario_unit", "turret_a", "/game.actor.turret", (22.5, -3.5), ""),
+    ("scenario_unit", "raider_1", "/game.actor.raider", (14.5, -4.5),
+     "uint flags = 1; uint health = 30; uint health_max = 30; real move_speed = 1.5; "
+     "vec3 goto = 22.5 0 -3.5; bool bgoto = true; "),
+    ("scenario_unit", "raider_2", "/game.actor.raider", (13.5, 1.5),
+     "uint flags = 1; uint health = 30; uint health_max = 30; real move_speed = 1.5; "
+     "vec3 goto = 22.5 0 -3.5; bool bgoto = true; "),
+    ("scenario_npc", "grenadier", "/game.actor.grenadier_post", (20.5, -10.5), ""),
+    ("scenario_unit", "lob_mark", "/game.actor.lob_mark", (20.5, 2.5), ""),
+]
 # name, definition, position (x, z), extra keys: the level objects. The gate
 # north of the west start follows signal channel 3 (open at 1).
 OBJECTS = [
@@ -213,6 +237,9 @@ def stage_text(blob: bytes) -> str:
         lines.append("\t\t\t%s %s { string def = \"%s\"; vec3 pos = %s 0 %s; %s}"
                      % (kind, name, definition, number(x), number(z), keys))
     for kind, name, definition, (x, z), keys in HAZARDS:
+        lines.append("\t\t\t%s %s { string def = \"%s\"; vec3 pos = %s 0 %s; %s}"
+                     % (kind, name, definition, number(x), number(z), keys))
+    for kind, name, definition, (x, z), keys in DRILLS:
         lines.append("\t\t\t%s %s { string def = \"%s\"; vec3 pos = %s 0 %s; %s}"
                      % (kind, name, definition, number(x), number(z), keys))
     for name, definition, (x, z), keys in OBJECTS:

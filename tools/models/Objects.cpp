@@ -24,6 +24,7 @@ constexpr UI32 kSporeCap = 0xFF3080E0u;
 constexpr UI32 kNestBrown = 0xFF205080u;
 constexpr UI32 kNestRubble = 0xFF183040u;
 constexpr UI32 kFireOrange = 0xFF1048FFu;
+constexpr UI32 kRemainsRed = 0xFF1820B0u;
 // How far the terminal's green glass sinks back when it goes off: its box
 // then lies wholly inside the body.
 constexpr float kScreenSunk = 0.25f;
@@ -126,6 +127,16 @@ TSmartPtr<CSGNode> BuildFirePatch() {
 	spPatch->AddChild(pShape);
 	spPatch->UpdateFromRoot(nullptr, SG_UPDATE_FORCE);
 	return spPatch;
+}
+
+TSmartPtr<CSGNode> BuildRemains() {
+	CSGPolyShape* pSlab = BoxShape("slab", Vec3f(0.6f, 0.08f, 0.4f), Vec3f(0, 0.08f, 0), kRemainsRed);
+	if (!pSlab)
+		return nullptr;
+	TSmartPtr<CSGNode> spRemains = MakeRef<CSGNode>("remains");
+	spRemains->AddChild(pSlab);
+	spRemains->UpdateFromRoot(nullptr, SG_UPDATE_FORCE);
+	return spRemains;
 }
 
 TSmartPtr<CSGNode> BuildJungleCrate() {

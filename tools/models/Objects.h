@@ -10,7 +10,8 @@
  * "use_point" before the screen, where an operative stands to work it.
  * nest.qdc: a creature nest whose node "intact" is a brown mound and
  * "broken" a low dark slab of its remains. fire_patch.qdc: an orange disc
- * lying on the ground, the fire a shell leaves.
+ * lying on the ground, the fire a shell leaves. remains.qdc: a low dark-red
+ * slab, what a fallen raider leaves.
  */
 #pragma once
 
@@ -26,5 +27,6 @@ TSmartPtr<CSGAnimation> BuildTerminal();
 TSmartPtr<CSGNode> BuildSporePod();
 TSmartPtr<CSGNode> BuildNest();
 TSmartPtr<CSGNode> BuildFirePatch();
+TSmartPtr<CSGNode> BuildRemains();
 
 } // namespace vorn

@@ -197,6 +197,29 @@ node game
 						string engage_effect = "mia_found";
 					}
 				}
+				// Drills no deck draws: "sim prepare" of one lays the jungle
+				// stage out for its tag, which brings in the level's
+				// placements flavoured so (a turret against two raiders, a
+				// grenadier's post).
+				node drill_events
+				{
+					sim_Event turret_drill
+					{
+						string title = "evt_turret_drill";
+						string category = "drill";
+						string event_tags = "turret_drill";
+						string mission = "Scenario_Jungle_A";
+						uint severity = 1;
+					}
+					sim_Event lob_drill
+					{
+						string title = "evt_lob_drill";
+						string category = "drill";
+						string event_tags = "lob_drill";
+						string mission = "Scenario_Jungle_A";
+						uint severity = 1;
+					}
+				}
 			}
 		}
 		node speech

@@ -2777,4 +2777,14 @@ node strings
 		string id = "armor_hazmat";
 		string data = "Schutzanzug";
 	}
+	node drill_turret
+	{
+		string id = "evt_turret_drill";
+		string data = "Geschützübung";
+	}
+	node drill_lob
+	{
+		string id = "evt_lob_drill";
+		string data = "Grenadierübung";
+	}
 }

@@ -2777,4 +2777,14 @@ node strings
 		string id = "armor_hazmat";
 		string data = "Hazmat Suit";
 	}
+	node drill_turret
+	{
+		string id = "evt_turret_drill";
+		string data = "Turret drill";
+	}
+	node drill_lob
+	{
+		string id = "evt_lob_drill";
+		string data = "Grenadier drill";
+	}
 }

@@ -2412,4 +2412,14 @@ node strings
 		string id = "armor_hazmat";
 		string data = "Combinaison NRBC";
 	}
+	node drill_turret
+	{
+		string id = "evt_turret_drill";
+		string data = "Exercice de tourelle";
+	}
+	node drill_lob
+	{
+		string id = "evt_lob_drill";
+		string data = "Exercice du grenadier";
+	}
 }
