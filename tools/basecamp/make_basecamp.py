@@ -145,6 +145,8 @@ STATION_OBJECTS = [
     ("bk_3_crate", STATION_CRATE, (19.5, 9.5), 45),
     ("rc_tent", STATION_HUT, (-2.5, 12.5), 180),
     ("rc_crate", STATION_CRATE, (0.5, 12.5), 0),
+    # The armory's shed (the model's "armory_shed") stands at every level.
+    ("ar_123_shed", STATION_CRATE, (-16.0, -16.0), -90),
 ]
 # (name, position (x, z)): the points a station's icon and tap lie at.
 STATION_HANDLES = [
@@ -154,7 +156,7 @@ STATION_HANDLES = [
     ("handle_rc_icon", (-1, 14.5)),
     ("handle_dp_icon", (6.5, -2.5)),
     ("handle_dp_tap", (6.5, -4.5)),
-    ("handle_ar_icon", (4.5, -10.5)),  # at the armory's crate ("crate_3")
+    ("handle_ar_icon", (-15.0, -14.0)),  # at the armory shed's door side
 ]
 
 # The camera path's keys, west to east (name, eye, target): the player drags
