@@ -450,6 +450,17 @@ TEST(UICardStack, DrawsAtMost24CardsWithTheCurrentOneLastAndCentred) {
 			}
 		}
 	}
+	// A stack settling from above leaves the current card a hair left of
+	// the position: it is still drawn last, over its later neighbour.
+	SStackBench bench(rig, 3);
+	bench.m_pStack->SetCurrentCard(1);
+	bench.Frames(30);
+	bench.m_aCards[1]->SetSlotOffset(-0.01f);
+	bench.Frames(1);
+	ASSERT_LT(bench.m_aCards[1]->GetSlotOffset(), 0.0f);
+	const std::vector<std::pair<I32, SRigQuad>> fills = bench.CardFills();
+	ASSERT_FALSE(fills.empty());
+	EXPECT_EQ(fills.back().first, 1);
 }
 
 TEST(UICardStack, WithoutTheCardBackgroundOnlyDotsAndHintAreDrawnAndTapsFindNoCard) {
