@@ -36,7 +36,7 @@ TEST(InterfaceContent, StationsStylesSoundsAndTextsAreThereFromTheStart) {
 	}
 	// Every station is a definition; three of them own objects of the camp's
 	// level by upgrade kind, with one name pattern per level (the armory its
-	// one crate at every level).
+	// one shed at every level).
 	const struct {
 		const char* name;
 		I32 kind;

@@ -40,7 +40,7 @@ TEST(UIAtlasStart, AfterTheStartUpEveryHandlePointsAtItsBoxInTheFirstBatcher) {
 		EXPECT_NE(LOGO_QUARRELHOUNDS->m_pPlate, VIGNETTE->m_pPlate);
 		EXPECT_EQ(LIGHTBLOB->m_pPlate, LOGO_QUARRELHOUNDS->m_pPlate);
 		EXPECT_EQ(ACTIVE_CARD_BG->m_pPlate, VIGNETTE->m_pPlate);
-		EXPECT_EQ(ACTIVE_CARD_BG->GetWidth(), 280u);
+		EXPECT_EQ(ACTIVE_CARD_BG->GetWidth(), 232u);
 		EXPECT_EQ(ACTIVE_CARD_BG->GetHeight(), 400u);
 		const auto fxNames = GetFXAtlasNames();
 		for (UI32 i = 0; i < FX_ATLAS_HANDLE_COUNT; ++i) {

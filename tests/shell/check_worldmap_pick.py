@@ -6,7 +6,8 @@ The script picks the drop point in the base camp, so the world map opens
 choosing one. OUT.tga (1024 x 768) must show the destination stack's page
 counter (a black plate with white digits above the pile's right edge), the
 front card's title band (the card's brown frame, not the map) and the
-deploy button (the accent orange) at the bottom centre, and the ground
+deploy button at the bottom centre (its accent orange frame round its
+green plate, the title's light letters on the plate), and the ground
 left of the stack must carry the grid: along each probed row its brightest
 pixel (a line) outshines the row's median (the ground between lines) by
 more than 40 in every channel's sum, and the whole frame is held to GOLDEN
@@ -48,8 +49,11 @@ def main():
         faults.append("the card's title band has %d brown of %d pixels" % (brown, band_px))
     deploy_px = (DEPLOY[2] - DEPLOY[0]) * (DEPLOY[3] - DEPLOY[1])
     orange = frame.count(DEPLOY, lambda c: c[0] > 200 and 120 < c[1] < 190 and c[2] < 90)
-    if orange * 2 < deploy_px:
-        faults.append("the deploy button has %d orange of %d pixels" % (orange, deploy_px))
+    green = frame.count(DEPLOY, lambda c: c[1] > c[0] + 30 and c[1] > c[2] + 30)
+    letters = frame.count(DEPLOY, lambda c: min(c) >= 190)
+    if (orange + green) * 4 < deploy_px * 3 or orange * 8 < deploy_px or green * 4 < deploy_px or letters < 15:
+        faults.append("the deploy button has %d orange, %d green and %d light of %d pixels"
+                      % (orange, green, letters, deploy_px))
     for y in GRID_ROWS:
         row = sorted(sum(frame.rgb(x, y)) for x in range(*GRID_X))
         if row[-1] - row[len(row) // 2] <= 40:

@@ -37,7 +37,7 @@ COLOURS = {
 }
 
 # The drawings shapes.py sizes; every other drawing is a 48 x 48 picture.
-SHAPE_DRAWINGS = {"slice", "vignette", "ring", "radial_button", "dot", "hand", "cross", "card", "panel", "pad_button", "number", "charslot", "weight"}
+SHAPE_DRAWINGS = {"slice", "vignette", "ring", "radial_button", "dot", "hand", "cross", "card", "panel", "caption_plate", "pad_button", "number", "charslot", "weight"}
 
 SLICED = (r"(BTNBOX|BOX|BTNANGLEFRAME|BTNFRAME|FLATBOX_SET|FRAME_6|BAR_PROGRESS|BAR_GLOW_3X1|HLINE|LIST_BG_BAR|"
           r"NAMEBAR|SETTINGSBAR|SKILLBAR|CARDS_OUTLINE|CARD_R46_OUTLINE|UI_SLIDER_BG|BUTTON_6)_\w+")
@@ -326,7 +326,8 @@ ROWS = [
     (r"BTN_PAUSE_CIRCLE|BUTTON_PAUSE_MENU", "button", "pause"),
     (r"BUTTON_BUY_ADD_R", "button", "plus", "green"),
     (r"BUTTON_BUY_SUBTRACT_L", "button", "minus", "red"),
-    (r"BUTTON_DEPLOY", "button", "arrow_up", "green"),
+    # The deploy button's face: its title is drawn across the middle.
+    (r"BUTTON_DEPLOY", "caption_plate", ""),
     (r"CORNER_FOR_TRASHBIN", "scene", "corner", "steel"),
     (r"COVERGRAD_(L|R)", "bar", "cover_{1}"),
     (r"FACTION_LOGO_BK", "logo", "shield", "blue"),

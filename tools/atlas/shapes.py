@@ -9,7 +9,7 @@ import re
 
 import cairo
 
-from paint import circle, fill, fill_outline, poly, rrect, stroke, stroke_text, text_width
+from paint import Tones, circle, fill, fill_outline, poly, rrect, stroke, stroke_text, text_width
 
 
 class Shape:
@@ -277,9 +277,12 @@ def weight_shape(name, arg, groups, w=22, h=18):
     return Shape(w, h, paint=paint, white=True)
 
 
-def card_shape(name, arg, groups, w=280, h=400, r=14.0):
+def card_shape(name, arg, groups, w=232, h=400, r=14.0):
     """The card stack's face: warm paper with a dark rim, a little darker
-    towards the bottom."""
+    towards the bottom. Its width is the stack's card area, which spaces the
+    fanned cards (a neighbour's centre 0.9 of it beside the current card's):
+    narrower than the 280-wide cards, so that a 1024-wide screen shows the
+    side cards whole beside the world map's squad column."""
     def paint(cr):
         g = cairo.LinearGradient(0, 0, 0, h)
         g.add_color_stop_rgb(0, 236 / 255.0, 232 / 255.0, 222 / 255.0)
@@ -299,6 +302,21 @@ def panel_shape(name, arg, groups, w=352, h=60, r=8.0):
         rrect(cr, 1, 1, w - 2, h - 2, r)
         fill(cr, (255, 255, 255))
     return Shape(w, h, paint=paint, white=True)
+
+
+def caption_plate_shape(name, arg, groups, w=168, h=60, r=12.0):
+    """A button's face that carries its caption: a green rounded plate with
+    a lighter top band and a dark rim, and no mark of its own, so a white
+    title drawn across its middle reads (the world map's deploy button)."""
+    base = (72, 162, 72)
+    t = Tones(base)
+
+    def paint(cr):
+        rrect(cr, 1.5, 1.5, w - 3, h - 3, r)
+        fill_outline(cr, t.base, t.dark, 3)
+        rrect(cr, 6, 5, w - 12, h * 0.42, r * 0.6)
+        fill(cr, t.mid, 0.55)
+    return Shape(w, h, paint=paint)
 
 
 def charslot_shape(name, arg, groups, w=274, h=304, slot_w=200, slot_h=280):
@@ -392,6 +410,7 @@ SHAPES = {
     "cross": cross_shape,
     "card": card_shape,
     "panel": panel_shape,
+    "caption_plate": caption_plate_shape,
     "weight": weight_shape,
     "charslot": charslot_shape,
     "pad_button": pad_button_shape,

@@ -145,6 +145,8 @@ STATION_OBJECTS = [
     ("bk_3_crate", STATION_CRATE, (19.5, 9.5), 45),
     ("rc_tent", STATION_HUT, (-2.5, 12.5), 180),
     ("rc_crate", STATION_CRATE, (0.5, 12.5), 0),
+    # The armory's shed (the model's "armory_shed") stands at every level.
+    ("ar_123_shed", STATION_CRATE, (-16.0, -16.0), -90),
     ("hs_tent", STATION_HUT, (-4.0, -14.6), 0),  # the yard's tent with the red cross
     ("tr_crate", STATION_CRATE, (-6.5, -9.5), 0),  # the crates beside it
 ]
@@ -156,7 +158,7 @@ STATION_HANDLES = [
     ("handle_rc_icon", (-1, 14.5)),
     ("handle_dp_icon", (6.5, -2.5)),
     ("handle_dp_tap", (6.5, -4.5)),
-    ("handle_ar_icon", (4.5, -10.5)),  # at the armory's crate ("crate_3")
+    ("handle_ar_icon", (-15.0, -14.0)),  # at the armory shed's door side
     ("handle_hs_icon", (-4.0, -13.0)),
     ("handle_tr_icon", (-6.5, -8.5)),
 ]

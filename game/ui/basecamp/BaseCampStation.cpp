@@ -215,8 +215,9 @@ CSimStation* CBaseCampStation::FindRecord() const {
 	return pSimulation ? pSimulation->FindStation(m_sName.GetText()) : nullptr;
 }
 
-I32 CBaseCampStation::GetCurrentLevel() const {
-	const CSimStation* pRecord = FindRecord();
+I32 CBaseCampStation::GetCurrentLevel() const { return RecordLevel(FindRecord()); }
+
+I32 CBaseCampStation::RecordLevel(const CSimStation* pRecord) const {
 	if (!pRecord)
 		return 0;
 	// Levels count from 1 in the record; a record at 0 shows no level.
@@ -379,19 +380,20 @@ Vec3f CBaseCampStation::GetIconPoint() const {
 
 // ---- the marker ----------------------------------------------------------------------------
 
-bool CBaseCampStation::HasMarker() const {
+bool CBaseCampStation::HasMarker() const { return MarkerLevel(FindRecord()) != nullptr; }
+
+const CBaseCampStation::SLevel* CBaseCampStation::MarkerLevel(const CSimStation* pRecord) const {
 	if (m_aLevels.IsEmpty())
-		return false;
+		return nullptr;
 	if (m_iLevelKind != BASECAMP_LEVEL_NONE) {
-		const CSimStation* pRecord = FindRecord();
 		const UI32 recordLevel = !pRecord ? 0
 								 : m_iLevelKind == BASECAMP_LEVEL_CAPACITY ? pRecord->GetCapacityLevel()
 																		   : pRecord->GetEfficiencyLevel();
 		if (recordLevel - 1u >= m_aLevels.GetCount())
-			return false;
+			return nullptr;
 	}
-	const SLevel* pLevel = GetLevel(GetCurrentLevel());
-	return pLevel && !pLevel->m_aInstances.IsEmpty();
+	const SLevel* pLevel = GetLevel(RecordLevel(pRecord));
+	return pLevel && !pLevel->m_aInstances.IsEmpty() ? pLevel : nullptr;
 }
 
 bool CBaseCampStation::GetDrawnRect(Rect& out) const {
@@ -405,12 +407,14 @@ void CBaseCampStation::DrawHud(CSGCamera* pCamera, float fOpacity) {
 	m_bDrawn = false;
 	IUIAppHost* pHost = GetUIAppHost();
 	CDrawBase* pDraw = pHost ? pHost->GetUIDraw() : nullptr;
-	if (!pDraw || !pCamera || !HasMarker())
+	if (!pDraw || !pCamera || m_fMarkerAlpha < 0.004f || !(fOpacity * m_fMarkerAlpha >= 0.004f))
 		return;
+	// One look-up of the record a frame: the level and the marker's pips
+	// both come from it.
 	const CSimStation* pRecord = FindRecord();
-	if (m_fMarkerAlpha < 0.004f || !(fOpacity * m_fMarkerAlpha >= 0.004f))
+	const SLevel* pLevel = MarkerLevel(pRecord);
+	if (!pLevel)
 		return;
-	const SLevel* pLevel = GetLevel(GetCurrentLevel());
 	const CDBNode* pIcon = m_pIconHandle.Get();
 	const Vec3f anchor = pIcon ? StationInstancePosition(pIcon) : pLevel->m_vCentre;
 	float screen[2];

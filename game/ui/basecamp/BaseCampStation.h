@@ -148,6 +148,11 @@ public:
 private:
 	CSimStation* FindRecord() const;
 	const SLevel* GetLevel(I32 level) const;
+	// GetCurrentLevel for a record already found.
+	I32 RecordLevel(const CSimStation* pRecord) const;
+	// The level whose objects the marker stands over, or null when
+	// HasMarker would say false.
+	const SLevel* MarkerLevel(const CSimStation* pRecord) const;
 	// At the anchor, moved as little as keeps the whole marker on the
 	// screen; s is the interface's scale.
 	void DrawMarker(CDrawBase* pDraw, const CSimStation* pRecord, float x, float y, float s, float fOpacity);

@@ -17,6 +17,8 @@
 #include "game/ui/style/UIStyles.h"
 #include "game/ui/view/UIMath.h"
 
+#include <algorithm>
+
 namespace vorn {
 
 VORN_DEFINE_CLASS(UIDeploymentStation, IUIStationView);
@@ -24,6 +26,8 @@ VORN_DEFINE_CLASS(UIDeploymentStation, IUIStationView);
 namespace {
 
 constexpr float kDeploySlotsWidth = 840.0f;
+// Between the character's right edge and the first slot where they meet.
+constexpr float kDeployCharacterGap = 10.0f;
 constexpr float kEquipmentHeight = 550.0f;
 constexpr float kHarmonyWidth = 420.0f;
 
@@ -229,14 +233,21 @@ void UIDeploymentStation::OnPageChanged(UI32 page) {
 void UIDeploymentStation::LayoutContent(const Rect& content) {
 	const SStationBand band = StationBand(content);
 	const float d = UIRound(content.w * 0.25f);
+	const float slotsX = UIRound(band.m_fE + (content.w - d) / 2.0f - kDeploySlotsWidth / 2.0f);
 	if (m_spSlots)
-		m_spSlots->SetRect(Rect(UIRound(band.m_fE + (content.w - d) / 2.0f - kDeploySlotsWidth / 2.0f), band.m_fBandY,
-			kDeploySlotsWidth, STATION_BAND_HEIGHT));
+		m_spSlots->SetRect(Rect(slotsX, band.m_fBandY, kDeploySlotsWidth, STATION_BAND_HEIGHT));
 	if (m_spList)
 		LayoutStationList(*this, *m_spList, content, band);
 	if (m_spCharacter) {
+		// Below about 1300 wide the slots reach past the character's right
+		// edge: it steps left of them, and is left out rather than shown
+		// mostly off the screen.
 		const Rect& f = m_spCharacter->GetFrame();
-		m_spCharacter->SetRect(Rect(band.m_fE + 70.0f - f.w, content.y - 60.0f, f.w, f.h));
+		const float right = std::min(band.m_fE + 70.0f, slotsX - kDeployCharacterGap);
+		m_spCharacter->SetRect(Rect(right - f.w, content.y - 60.0f, f.w, f.h));
+		if (IsKindOf(m_spCharacter, &UIStationCharacter::s_ClassDesc))
+			static_cast<UIStationCharacter*>(m_spCharacter.Get())
+				->SetPictureShown(right - GetSafeRect().x >= f.w * 0.5f);
 	}
 	if (m_spEquipment) {
 		const Rect screen = GetViewportRect();

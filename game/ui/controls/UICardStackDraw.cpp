@@ -122,7 +122,8 @@ void UICardStackCtrl::OnDraw(SUIRenderContext& ctx) {
 		return;
 	// Cards left of the position (D < 0) go first, the others after them in
 	// reverse, so the current card is drawn last and overlaps its neighbours.
-	SCardDraw aBefore[kMaxDrawn], aAfter[kMaxDrawn];
+	SCardDraw aBefore[kMaxDrawn], aAfter[kMaxDrawn], current {};
+	bool bHaveCurrent = false;
 	I32 before = 0, after = 0;
 	const I32 first = I32(std::max<I64>(I64(m_iCurrentIndex) - CARDS_EACH_SIDE, 0));
 	const I32 end = I32(std::min<I64>(I64(m_iCurrentIndex) + CARDS_EACH_SIDE, I64(n)));
@@ -147,7 +148,11 @@ void UICardStackCtrl::OnDraw(SUIRenderContext& ctx) {
 			m_fFlashProgress = 0.0f;
 			m_FlashRect = Rect(cx - size.x / 2, cy - size.y / 2, size.x, size.y);
 		}
-		SCardDraw& d = D < 0.0f ? aBefore[before++] : aAfter[after++];
+		// The current card goes last whichever side of the position it
+		// lies: a stack settling from above leaves it a hair left of the
+		// position, and its later neighbour would be drawn over it.
+		SCardDraw& d = bCurrent ? current : D < 0.0f ? aBefore[before++] : aAfter[after++];
+		bHaveCurrent = bHaveCurrent || bCurrent;
 		d.m_pCard = pCard;
 		d.m_Local = Rect(-size.x / 2, -size.y / 2, size.x, size.y);
 		d.m_fAlpha = bCurrent ? cardAlpha : stackAlpha;
@@ -158,6 +163,8 @@ void UICardStackCtrl::OnDraw(SUIRenderContext& ctx) {
 		DrawOneCard(pDraw, aBefore[k]);
 	for (I32 k = after; k-- > 0;)
 		DrawOneCard(pDraw, aAfter[k]);
+	if (bHaveCurrent)
+		DrawOneCard(pDraw, current);
 
 	// A finished flash has faded out: it draws nothing again.
 	if (m_bFlashStarted && m_fFlashProgress < 1.0f)

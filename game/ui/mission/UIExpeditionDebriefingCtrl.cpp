@@ -50,6 +50,11 @@ void UIExpeditionDebriefingCtrl::BuildReport() {
 	// Funds alone do not turn the resource rows on.
 	if (m_Resources.AnyGoods())
 		pSim->GetUINode().SetBool("show_resources", true);
+	// The first expedition home can come before any round's report has
+	// shown funds: its takings turn the funds row on, so that "Resources
+	// gathered" never stands over nothing.
+	if (m_Resources.GetFunds() != 0)
+		pSim->GetUINode().SetBool("show_funds", true);
 	m_Title = ExpL(pOutput->IsDefeat() ? "dbrf_expedition_fail" : "dbrf_expedition_success");
 	m_Day = FormatDayText(I32(std::min<UI32>(pSim->RoundProgress(), 0x7FFFFFFEu) + 1));
 

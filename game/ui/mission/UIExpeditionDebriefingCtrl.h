@@ -34,7 +34,8 @@ public:
 	void RefreshText() override;
 	void DrawSummary(CDrawBase* pDraw, const Rect& screen, float alpha) override;
 	// Reads the report again; sets the campaign's "show_resources" when
-	// samples, documents or technology came back.
+	// samples, documents or technology came back, and "show_funds" when
+	// funds did.
 	void BuildReport();
 
 	const StringW& GetTitle() const { return m_Title; }

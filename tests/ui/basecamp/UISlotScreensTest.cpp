@@ -14,6 +14,7 @@
 #include "game/ui/basecamp/UIFieldHospital.h"
 #include "game/ui/basecamp/UIOperativeList.h"
 #include "game/ui/basecamp/UIOperativeSlot.h"
+#include "game/ui/basecamp/UIStationCharacter.h"
 #include "game/ui/basecamp/UITreatmentCenter.h"
 #include "game/ui/controls/UIDragContainer.h"
 #include "game/ui/operative/UIEquipmentCtrl.h"
@@ -93,7 +94,7 @@ struct SlotScreens : ::testing::Test {
 		options.m_bMixer = true;
 		return options;
 	}
-	SlotScreens() : rig(Large()) {}
+	explicit SlotScreens(const test::SUIRigOptions& options = Large()) : rig(options) {}
 	void SetUp() override {
 		ASSERT_TRUE(rig.IsReady()) << rig.GetError();
 		Start(1000);
@@ -737,6 +738,34 @@ TEST_F(SlotScreens, TheDeploymentShowsTheHandForFiveDrops) {
 		ASSERT_NE(pView, nullptr);
 		EXPECT_EQ(pView->WantsDragTutorial(), drops <= 4);
 	}
+}
+
+struct SlotScreensNarrow : SlotScreens {
+	static test::SUIRigOptions Narrow() {
+		test::SUIRigOptions options = Large();
+		options.m_iWidth = 1024;
+		options.m_iHeight = 768;
+		return options;
+	}
+	SlotScreensNarrow() : SlotScreens(Narrow()) {}
+};
+
+// On a screen narrower than about 1300 the deploy slots start left of the
+// character's right edge: the character (given a picture's size; the rig
+// loads no side pictures) steps left of the first slot and keeps its
+// picture while at least half of it stands on the screen.
+TEST_F(SlotScreensNarrow, TheDeploymentsCharacterStandsClearOfTheSlots) {
+	UIDeploymentStation* pView = OpenDeployment();
+	ASSERT_NE(pView, nullptr);
+	IUIItem* pItem = pView->GetCharacter();
+	ASSERT_TRUE(pItem && IsKindOf(pItem, &UIStationCharacter::s_ClassDesc) && pView->GetParent());
+	pItem->SetRect(Rect(0.0f, 0.0f, 230.0f, 480.0f));
+	pView->OnParentResize(pView->GetParent()->GetFrame());
+	const Rect character = pItem->LocalToScreen(pItem->GetFrame(), false);
+	const Rect slots = pView->GetSlots()->LocalToScreen(pView->GetSlots()->GetFrame(), false);
+	EXPECT_LE(character.x + character.w, slots.x);
+	EXPECT_GE(character.x + character.w, 115.0f);
+	EXPECT_TRUE(static_cast<UIStationCharacter*>(pItem)->IsPictureShown());
 }
 
 } // namespace

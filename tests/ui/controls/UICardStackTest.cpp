@@ -31,11 +31,11 @@ using vorn::test::UITestCard;
 
 namespace {
 
-// The stack's frame on the rig's 1024 x 768 screen; the 280 x 400 card
-// area sits in its middle at (372, 184), the current card centred on
-// (512, 404).
+// The stack's frame on the rig's 1024 x 768 screen; the 232 x 400 card
+// area (the atlas's card background) sits in its middle at (396, 184), the
+// current card centred on (512, 404).
 const Rect kFrame(112, 84, 800, 600);
-constexpr float kCardX = 372, kCardY = 184, kCentreX = 512, kCentreY = 404;
+constexpr float kCardX = 396, kCardY = 184, kCardW = 232, kCentreX = 512, kCentreY = 404;
 
 class COwner : public IUICtrlDelegate {
 public:
@@ -145,7 +145,7 @@ TEST(UICardStack, ANewStackDealsAndSnapToCardGlidesInCardByCard) {
 	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
 	SStackBench bench(rig, 4);
 	UICardStackCtrl& stack = *bench.m_pStack;
-	EXPECT_EQ(stack.GetCardRect(), Rect(kCardX, kCardY, 280, 400));
+	EXPECT_EQ(stack.GetCardRect(), Rect(kCardX, kCardY, kCardW, 400));
 	EXPECT_EQ(stack.GetCurrentIndex(), 4);
 	EXPECT_EQ(stack.GetPosition(), 4.0f);
 	EXPECT_EQ(stack.GetCurrentCard(), nullptr);
@@ -227,7 +227,7 @@ TEST(UICardStack, TapsBesideTheCardPageAndTwentyPixelsIsStillATap) {
 		{"left pages to the next", 1, 200, kCentreY, 0, 2, false},
 		{"right pages to the previous", 1, 850, kCentreY, 0, 0, false},
 		{"left of the last stays", 3, kCardX - 1, kCentreY, 0, 3, false},
-		{"right of the first stays", 0, kCardX + 281, kCentreY, 0, 0, false},
+		{"right of the first stays", 0, kCardX + kCardW + 1, kCentreY, 0, 0, false},
 		{"above does nothing", 1, kCentreX, 120, 0, 1, false},
 		{"below does nothing", 1, kCentreX, 670, 0, 1, false},
 		{"20 pixels across is a tap", 1, kCentreX, kCentreY, 20, 1, true},
@@ -427,7 +427,7 @@ TEST(UICardStack, DrawsAtMost24CardsWithTheCurrentOneLastAndCentred) {
 		ASSERT_EQ(fills.size(), c.drawn) << c.cards << " " << c.current;
 		// The card background, stretched 100 pixels below the card area.
 		const bool bBackground = std::any_of(rig.Quads().begin(), rig.Quads().end(), [](const SRigQuad& q) {
-			return q.x0 == kCardX && q.y0 == kCardY && q.x1 == kCardX + 280 && q.y1 == kCardY + 500;
+			return q.x0 == kCardX && q.y0 == kCardY && q.x1 == kCardX + kCardW && q.y1 == kCardY + 500;
 		});
 		EXPECT_TRUE(bBackground) << c.cards;
 		if (c.cards == 0) {
@@ -450,6 +450,17 @@ TEST(UICardStack, DrawsAtMost24CardsWithTheCurrentOneLastAndCentred) {
 			}
 		}
 	}
+	// A stack settling from above leaves the current card a hair left of
+	// the position: it is still drawn last, over its later neighbour.
+	SStackBench bench(rig, 3);
+	bench.m_pStack->SetCurrentCard(1);
+	bench.Frames(30);
+	bench.m_aCards[1]->SetSlotOffset(-0.01f);
+	bench.Frames(1);
+	ASSERT_LT(bench.m_aCards[1]->GetSlotOffset(), 0.0f);
+	const std::vector<std::pair<I32, SRigQuad>> fills = bench.CardFills();
+	ASSERT_FALSE(fills.empty());
+	EXPECT_EQ(fills.back().first, 1);
 }
 
 TEST(UICardStack, WithoutTheCardBackgroundOnlyDotsAndHintAreDrawnAndTapsFindNoCard) {

@@ -138,16 +138,19 @@ TEST_F(UIDebriefing, TheExpeditionReportsTitleAndResourceFlagFollowTheOutput) {
 		const char* title;
 		UI32 operatives;
 		bool bResources;
-	} kCases[] = {{"defeat", "dbrf_expedition_fail", 2, false}, {"funds_only", "dbrf_expedition_success", 1, false},
-		{"nothing", "dbrf_expedition_success", 2, false}};
+		bool bFunds;
+	} kCases[] = {{"defeat", "dbrf_expedition_fail", 2, false, false},
+		{"funds_only", "dbrf_expedition_success", 1, false, true}, {"nothing", "dbrf_expedition_success", 2, false, false}};
 	for (const auto& c : kCases) {
 		SCOPED_TRACE(c.expedition);
 		pSim->GetUINode().SetBool("show_resources", false);
+		pSim->GetUINode().SetBool("show_funds", false);
 		UseExpedition(c.expedition);
 		const TSmartPtr<UIExpeditionDebriefingCtrl> spCtrl = MakeRef<UIExpeditionDebriefingCtrl>(DBRef());
 		EXPECT_EQ(Utf8(spCtrl->GetTitle()), Translated(c.title));
 		EXPECT_EQ(spCtrl->GetOperativeLines().GetCount(), c.operatives);
 		EXPECT_EQ(Flag("show_resources"), c.bResources) << "funds alone do not turn the rows on";
+		EXPECT_EQ(Flag("show_funds"), c.bFunds) << "funds brought home turn the funds row on";
 		EXPECT_TRUE(spCtrl->GetTourists().IsEmpty());
 	}
 }
@@ -162,7 +165,9 @@ TEST_F(UIDebriefing, TheExpeditionReportDrawsItsRowsAndEndsAfterTheLastOne) {
 		float height;
 	} kCases[] = {
 		{"nothing", true, 60 + 80 + 54 + 2 * 54 - 10 + 40},
-		{"funds_only", false, 60 + 80 + 54 + 54 + 54 - 4 + 40},
+		// The first funds home: the sub-title has its funds row although no
+		// round's report has turned the row on yet.
+		{"funds_only", false, 60 + 80 + 54 + 54 + 54 + 52 - 8 + 40},
 		{"funds_only", true, 60 + 80 + 54 + 54 + 54 + 52 - 8 + 40},
 		// Eight status rows; funds and samples; one tourist.
 		{"every", true, 60 + 80 + 54 + 8 * 54 + 54 + 2 * 52 + 54 + 52 - 8 + 40},

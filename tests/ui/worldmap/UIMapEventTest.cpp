@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 using namespace vorn;
@@ -124,6 +125,14 @@ TEST_F(MapEventView, BuildsOneCardPerOptionAndLaysThemOut) {
 	EXPECT_TRUE(bEvac);
 
 	MapEventExpectRect(pStack->GetFrame(), Rect(0.0f, 38.4f, 1024.0f, 729.6f));
+	// The game's card area spaces the fan so that the option card beside
+	// the current one (a step to the left, at 0.8 of its size, tilted and
+	// nudged by its jitter) stands whole right of the squad's column of
+	// 160-wide cards at x = 8.
+	const Rect area = pStack->GetCardRect();
+	const float side = area.x + area.w / 2.0f - 1.025f * 0.9f * area.w - 1.2f;
+	const float halfW = 0.8f * UIMapActionCard::CARD_WIDTH / 2.0f, halfH = 0.8f * UIMapActionCard::CARD_HEIGHT / 2.0f;
+	EXPECT_GE(side - halfW - halfH * std::sin(0.025f), 8.0f + 160.0f);
 	ASSERT_NE(pView->GetEventCard(), nullptr);
 	MapEventExpectRect(pView->GetEventCard()->GetFrame(), Rect(658.2f, 107.8f, 322.0f, 460.0f));
 	ASSERT_NE(pView->GetHeader(), nullptr);

@@ -2687,12 +2687,12 @@ node game
 				string display_name = "ui_station_armory";
 				string upgrade_desc = "upgrade_desc_armory";
 				string level_type = "efficiency";
-				// The yard's crate by the gate, at every level.
-				string object_name = "crate_3";
+				// The shed in the yard's corner, at every level.
+				string object_name = "ar_*";
 				string icon_handle_name = "handle_ar_icon";
-				node level_1 { string objects = "crate_3"; }
-				node level_2 { string objects = "crate_3"; }
-				node level_3 { string objects = "crate_3"; }
+				node level_1 { string objects = "ar_*1*"; }
+				node level_2 { string objects = "ar_*2*"; }
+				node level_3 { string objects = "ar_*3*"; }
 				string icon_s = "ICON_STRUCTURE_ARMORY";
 				string icon_l = "ICON_STRUCTURE_L_ARMORY";
 			}

@@ -346,6 +346,12 @@ node game
 				matrix33 rot = 1 0 0 0 1 0 0 0 1;
 				vec3 pos = 0.5 0 12.5;
 			}
+			gloc ar_123_shed
+			{
+				string def = "/game.object.basecamp.station_crate";
+				matrix33 rot = 0 0 -1 0 1 0 1 0 0;
+				vec3 pos = -16 0 -16;
+			}
 			gloc hs_tent
 			{
 				string def = "/game.object.basecamp.station_hut";
@@ -364,7 +370,7 @@ node game
 			gloc handle_rc_icon { string def = ""; vec3 pos = -1 0 14.5; }
 			gloc handle_dp_icon { string def = ""; vec3 pos = 6.5 0 -2.5; }
 			gloc handle_dp_tap { string def = ""; vec3 pos = 6.5 0 -4.5; }
-			gloc handle_ar_icon { string def = ""; vec3 pos = 4.5 0 -10.5; }
+			gloc handle_ar_icon { string def = ""; vec3 pos = -15 0 -14; }
 			gloc handle_hs_icon { string def = ""; vec3 pos = -4 0 -13; }
 			gloc handle_tr_icon { string def = ""; vec3 pos = -6.5 0 -8.5; }
 			gloc campath_1
