@@ -332,6 +332,20 @@ def skip_intro(p):
             time.sleep(0.5)
 
 
+def tap_until_changed(p, x, y):
+    # A tap the program did not take (seen once at the pause button after
+    # the camp's return) leaves the screen as it was: tapped again while
+    # the screen stays within a few percent of the frame before the tap.
+    before = p.screen.grab()
+    for _ in range(3):
+        p.click(x, y)
+        deadline = time.time() + 8.0
+        while time.time() < deadline:
+            if off_fraction(p.screen.grab(), before) > 0.2:
+                return
+            time.sleep(0.5)
+
+
 def back_to_camp(p):
     p.click(132, 717)  # the station's back button
     time.sleep(3.0)
@@ -394,8 +408,8 @@ def play(p, display):
     p.note_memory("second camp visit")
     before = campaign_state(p.console)
     if not run_steps(p, [
-            ("22_pause", lambda: p.click(981, 24)),
-            ("23_title_continue", lambda: p.click(950, 89)),  # EXIT CAMPAIGN
+            ("22_pause", lambda: tap_until_changed(p, 981, 24)),
+            ("23_title_continue", lambda: tap_until_changed(p, 950, 89)),  # EXIT CAMPAIGN
     ]):
         return
     code = p.stop()
