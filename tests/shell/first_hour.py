@@ -332,16 +332,17 @@ def skip_intro(p):
             time.sleep(0.5)
 
 
-def tap_until_changed(p, x, y):
-    # A tap the program did not take (seen once at the pause button after
-    # the camp's return) leaves the screen as it was: tapped again while
-    # the screen stays within a few percent of the frame before the tap.
+def tap_until_changed(p, x, y, changed=0.2):
+    # A tap the program did not take (seen at the pause button after the
+    # camp's return, and at the Outskirts right after the squad landed)
+    # leaves the screen as it was: tapped again while less than the changed
+    # share of the screen differs from the frame before the tap.
     before = p.screen.grab()
     for _ in range(3):
         p.click(x, y)
         deadline = time.time() + 8.0
         while time.time() < deadline:
-            if off_fraction(p.screen.grab(), before) > 0.2:
+            if off_fraction(p.screen.grab(), before) > changed:
                 return
             time.sleep(0.5)
 
@@ -388,7 +389,9 @@ def play(p, display):
             ("10_squad", lambda: (p.click(560, 160), time.sleep(2.0), p.click(512, 700))),  # the hint, Deploy
             ("11_gear_up", lambda: p.click(890, 717)),  # the squad screen's next button
             ("12_worldmap", lambda: p.click(890, 717)),  # the gear's next button: the squad lands
-            ("13_route", lambda: p.click(350, 300)),  # the Outskirts: a route planned
+            # The Outskirts: a route planned, and the destination's card
+            # over a fifth of the screen.
+            ("13_route", lambda: tap_until_changed(p, 350, 300, 0.08)),
             # The road's encounter is drawn from a shuffled deck: the
             # simulation's own line names the deck's ambush, so the card and
             # the mission it leads to are the same each run.
