@@ -55,7 +55,7 @@ node game
 					uint count = 2;
 					uint max_count = 6;
 					string icon = "icon_item_flare";
-					string required_icon = "icon_item_flare_req";
+					string required_icon = "GEAR_REQ_EVAC";
 					uint weight = 1;
 				}
 			}
