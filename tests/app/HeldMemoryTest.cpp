@@ -1,6 +1,6 @@
 // What the program holds over a long run: a console campaign plays the base
-// camp, then the world map with the squad travelling, for a thousand frames
-// each after a warm-up, and its resident memory ends each stretch about
+// camp, then the world map with the squad travelling, for two thousand
+// frames each after a warm-up, and its resident memory ends each stretch about
 // where it began. Nothing is asserted on time: the lines run one a frame on
 // the fixed step, and the memory is read when the run prints a mark.
 #include "tests/app/VornRun.h"
@@ -21,11 +21,15 @@ namespace {
 // settled (with the game's own programs the camp still moved its reading
 // by a few hundred KiB either way until about frame 1 000).
 constexpr int kWarmFrames = 1000;
-constexpr int kMeasuredFrames = 1000;
 // The allocators' bookkeeping moves a reading by some hundred KiB either
-// way, and an arena grows in steps of 512 KiB; the growers this guards
-// against held about 1 KiB a frame and more, and a frame that left this
-// much behind would hold 160 MiB an hour.
+// way, and an arena grows in steps of 512 KiB: over a thousand frames two
+// steps in one stretch (seen once in a loaded test run, 964 KiB where the
+// stretches before and after held some 100 KiB) passed the bound. Two
+// thousand frames leave room for them and still catch a grower of 1 KiB
+// a frame.
+constexpr int kMeasuredFrames = 2000;
+// The growers this guards against held about 1 KiB a frame and more, and
+// a frame that left this much behind would hold 160 MiB an hour.
 constexpr long kHeldBytesPerFrame = 768;
 
 // The resident memory of a process in bytes; -1 when it cannot be read.
@@ -80,7 +84,7 @@ std::map<std::string, long> RunAndRead(const std::string& arguments, const std::
 
 std::string Frames(int count) { return std::string(size_t(count), '\n'); }
 
-TEST(HeldMemory, TheBaseCampAndTheTravellingSquadsWorldMapHoldNoMoreAfterAThousandFrames) {
+TEST(HeldMemory, TheBaseCampAndTheTravellingSquadsWorldMapHoldNoMoreOverTwoThousandFrames) {
 	const std::string lines = Frames(kWarmFrames) + "echo held_camp_start\n" + Frames(kMeasuredFrames) +
 							  "echo held_camp_end\n"
 							  "sim deploy dp_0\nsim move_plan -660 -564\nsim move_start\n" +
