@@ -332,15 +332,18 @@ def skip_intro(p):
             time.sleep(0.5)
 
 
-def tap_until_changed(p, x, y, changed=0.2):
-    # A tap the program did not take (seen at the pause button after the
-    # camp's return, and at the Outskirts right after the squad landed)
-    # leaves the screen as it was: tapped again while less than the changed
-    # share of the screen differs from the frame before the tap.
+def tap_until_changed(p, x, y, changed=0.1):
+    # A busy program may not take a tap: one that comes while a screen still
+    # deals its cards in or fades out leaves the screen as it was (seen at
+    # the intro, the Outskirts right after the squad landed, the event card
+    # still dealing and the pause button after the camp's return). The tap
+    # is given again while less than the changed share of the screen
+    # differs from the frame before it; every step that taps this way
+    # changes much more of the screen within a second or two of a tap taken.
     before = p.screen.grab()
     for _ in range(3):
         p.click(x, y)
-        deadline = time.time() + 8.0
+        deadline = time.time() + 12.0
         while time.time() < deadline:
             if off_fraction(p.screen.grab(), before) > changed:
                 return
@@ -364,9 +367,9 @@ def send_squad_out(p):
 def answer_card(p):
     # The first tap draws the card from the deck; a tap on the card shows
     # its options.
-    p.click(560, 300)
+    tap_until_changed(p, 560, 300)
     time.sleep(3.0)
-    p.click(512, 400)
+    tap_until_changed(p, 512, 400)
 
 
 def play(p, display):
@@ -374,21 +377,21 @@ def play(p, display):
     p.screen = Screen(display)
     if not run_steps(p, [
             ("01_title", None),
-            ("02_difficulty", lambda: p.click(511, 551)),  # NEW GAME
-            ("03_intro", lambda: p.click(512, 582)),  # the first difficulty's card
+            ("02_difficulty", lambda: tap_until_changed(p, 511, 551)),  # NEW GAME
+            ("03_intro", lambda: tap_until_changed(p, 512, 582)),  # the first difficulty's card
             ("04_campaign_name", lambda: skip_intro(p)),
-            ("05_basecamp", lambda: p.click(512, 717)),  # CREATE
+            ("05_basecamp", lambda: tap_until_changed(p, 512, 717)),  # CREATE
     ]):
         return
     p.note_memory("first camp visit")
     if not run_steps(p, [
-            ("06_recruitment", lambda: p.click(420, 362)),  # the recruitment station's marker
+            ("06_recruitment", lambda: tap_until_changed(p, 420, 362)),  # the recruitment station's marker
             ("07_recruited", lambda: p.drag(438, 250, 800, 250)),  # the first candidate onto the barracks
             ("08_basecamp_again", lambda: back_to_camp(p)),
             ("09_drop_point", lambda: send_squad_out(p)),
             ("10_squad", lambda: (p.click(560, 160), time.sleep(2.0), p.click(512, 700))),  # the hint, Deploy
-            ("11_gear_up", lambda: p.click(890, 717)),  # the squad screen's next button
-            ("12_worldmap", lambda: p.click(890, 717)),  # the gear's next button: the squad lands
+            ("11_gear_up", lambda: tap_until_changed(p, 890, 717)),  # the squad screen's next button
+            ("12_worldmap", lambda: tap_until_changed(p, 890, 717)),  # the gear's next button: the squad lands
             # The Outskirts: a route planned, and the destination's card
             # over a fifth of the screen.
             ("13_route", lambda: tap_until_changed(p, 350, 300, 0.08)),
@@ -397,22 +400,22 @@ def play(p, display):
             # the mission it leads to are the same each run.
             ("14_encounter", lambda: p.console.run("sim event road_ambush")),
             ("15_event_options", lambda: answer_card(p)),
-            ("16_mission", lambda: p.click(512, 520)),  # Fight: the ambush's mission and its HUD
+            ("16_mission", lambda: tap_until_changed(p, 512, 520)),  # Fight: the ambush's mission and its HUD
             # Winning by clicks would take minutes: the mission's own line.
             ("17_debriefing", lambda: p.console.run("ui_scenario_force_victory")),
             # The debriefing's button: back on the map, where the landing's
             # card deals its options one by one.
-            ("18_worldmap_arrived", lambda: p.click(780, 630), 45),
-            ("19_expedition_home", lambda: p.click(512, 520)),  # Evacuate: the expedition's debriefing
-            ("20_next_day", lambda: p.click(790, 705)),  # its button: the next day's funding
-            ("21_basecamp_return", lambda: p.click(790, 705)),  # its button: the camp
+            ("18_worldmap_arrived", lambda: tap_until_changed(p, 780, 630), 45),
+            ("19_expedition_home", lambda: tap_until_changed(p, 512, 520)),  # Evacuate: the expedition's debriefing
+            ("20_next_day", lambda: tap_until_changed(p, 790, 705)),  # its button: the next day's funding
+            ("21_basecamp_return", lambda: tap_until_changed(p, 790, 705)),  # its button: the camp
     ]):
         return
     p.note_memory("second camp visit")
     before = campaign_state(p.console)
     if not run_steps(p, [
-            ("22_pause", lambda: tap_until_changed(p, 981, 24)),
-            ("23_title_continue", lambda: tap_until_changed(p, 950, 89)),  # EXIT CAMPAIGN
+            ("22_pause", lambda: tap_until_changed(p, 981, 24, 0.2)),
+            ("23_title_continue", lambda: tap_until_changed(p, 950, 89, 0.2)),  # EXIT CAMPAIGN
     ]):
         return
     code = p.stop()
@@ -422,7 +425,7 @@ def play(p, display):
 
     # The program started again offers the campaign and continues it.
     p.start(display)
-    if not run_steps(p, [("24_title_again", None), ("25_basecamp_continued", lambda: p.click(512, 552))]):
+    if not run_steps(p, [("24_title_again", None), ("25_basecamp_continued", lambda: tap_until_changed(p, 512, 552))]):
         return
     after = campaign_state(p.console)
     if not before or before != after:
