@@ -244,7 +244,12 @@ class Play:
         xdotool("mousemove", str(x), str(y))
         time.sleep(0.3)
         xdotool("mousedown", "1")
-        time.sleep(0.15)
+        # A finger down for 0.2 s is a hold, not a tap, and its age grows by
+        # each frame's whole step (up to 5/60 s) from the frame that first
+        # sees it: a press of 0.15 s over three slow frames read as a hold,
+        # which a card or a button does not take. A player's quick tap is
+        # about this short.
+        time.sleep(0.05)
         xdotool("mouseup", "1")
 
     def drag(self, x0, y0, x1, y1):
@@ -339,7 +344,8 @@ def tap_until_changed(p, x, y, changed=0.1):
     # still dealing and the pause button after the camp's return). The tap
     # is given again while less than the changed share of the screen
     # differs from the frame before it; every step that taps this way
-    # changes much more of the screen within a second or two of a tap taken.
+    # changes much more of the screen than its threshold within a second or
+    # two of a tap taken (the goldens of two steps differ by 8 % to 97 %).
     before = p.screen.grab()
     for _ in range(3):
         p.click(x, y)
@@ -407,7 +413,9 @@ def play(p, display):
             # card deals its options one by one.
             ("18_worldmap_arrived", lambda: tap_until_changed(p, 780, 630), 45),
             ("19_expedition_home", lambda: tap_until_changed(p, 512, 520)),  # Evacuate: the expedition's debriefing
-            ("20_next_day", lambda: tap_until_changed(p, 790, 705)),  # its button: the next day's funding
+            # Its button: the next day's funding, a page much like the
+            # expedition's (under 3 % of the screen differs; both stand still).
+            ("20_next_day", lambda: tap_until_changed(p, 790, 705, 0.01)),
             ("21_basecamp_return", lambda: tap_until_changed(p, 790, 705)),  # its button: the camp
     ]):
         return
