@@ -3,6 +3,7 @@
 #include "engine/render/gles/GLFunctions.h"
 #include "engine/render/gles/GLState.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace vorn::bench {
@@ -387,6 +388,17 @@ void CGLFrameReplay::Replay() const {
 	}
 	glFinish();
 	GLES_ResetCache();
+}
+
+size_t CountDifferingPixels(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int tolerance) {
+	size_t differing = 0;
+	for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
+		for (size_t c = 0; c < 3; ++c)
+			if (std::abs(int(a[i + c]) - int(b[i + c])) > tolerance) {
+				++differing;
+				break;
+			}
+	return differing;
 }
 
 } // namespace vorn::bench

@@ -100,4 +100,8 @@ private:
 	size_t m_uDraws = 0, m_uClears = 0, m_uSkipped = 0;
 };
 
+// Pixels of two RGBA readings whose colour differs by more than the
+// tolerance in a channel: how far a replay's picture is from its frame's.
+size_t CountDifferingPixels(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int tolerance);
+
 } // namespace vorn::bench

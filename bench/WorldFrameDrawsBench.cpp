@@ -248,13 +248,7 @@ void BM_BaseCampFrameReplay(benchmark::State& state) {
 	const auto frame = ReadPixels(0, 0, kFrameDrawsWidth, kFrameDrawsHeight);
 	replay.Replay();
 	const auto replayed = ReadPixels(0, 0, kFrameDrawsWidth, kFrameDrawsHeight);
-	size_t differing = 0;
-	for (size_t i = 0; i + 3 < frame.size() && i + 3 < replayed.size(); i += 4)
-		for (size_t c = 0; c < 3; ++c)
-			if (std::abs(int(frame[i + c]) - int(replayed[i + c])) > 2) {
-				++differing;
-				break;
-			}
+	const size_t differing = bench::CountDifferingPixels(frame, replayed, 2);
 	// Once a level: the benchmark runs the function again to size its loop.
 	static UI32 s_uPrinted = 0;
 	if (!(s_uPrinted & (1u << state.range(0)))) {

@@ -278,6 +278,13 @@ void BM_WorldMapFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_WorldMapFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// One frame of the rig drawn while the replay takes its GL stream down.
+void RecordMapFrame(bench::CGLFrameReplay& replay) {
+	replay.BeginRecording();
+	s_pMapRig->Frame();
+	replay.EndRecording();
+}
+
 // The anchor: the same frame's GL stream, taken down once and played back
 // bare (glUseProgram, glUniform*, the state calls that change something,
 // glDrawElements and glFinish). The frame is to stay within 1.25x of it.
@@ -287,21 +294,13 @@ void BM_WorldMapFrameReplay(benchmark::State& state) {
 		return;
 	}
 	bench::CGLFrameReplay replay;
-	replay.BeginRecording();
-	s_pMapRig->Frame();
-	replay.EndRecording();
+	RecordMapFrame(replay);
 	// The replay draws the frame's own picture: the pixels that differ by
 	// more than 2 a channel are counted (the screen is the last target).
 	const auto frame = test::ReadPixels(0, 0, kMapFrameWidth, kMapFrameHeight);
 	replay.Replay();
 	const auto replayed = test::ReadPixels(0, 0, kMapFrameWidth, kMapFrameHeight);
-	size_t differing = 0;
-	for (size_t i = 0; i + 3 < frame.size() && i + 3 < replayed.size(); i += 4)
-		for (size_t c = 0; c < 3; ++c)
-			if (std::abs(int(frame[i + c]) - int(replayed[i + c])) > 2) {
-				++differing;
-				break;
-			}
+	const size_t differing = bench::CountDifferingPixels(frame, replayed, 2);
 	// Once: the benchmark runs the function again to size its loop.
 	static bool s_bPrinted = false;
 	if (!s_bPrinted) {
@@ -328,9 +327,7 @@ void BM_WorldMapFrameAgainstReplay(benchmark::State& state) {
 		return;
 	}
 	bench::CGLFrameReplay replay;
-	replay.BeginRecording();
-	s_pMapRig->Frame();
-	replay.EndRecording();
+	RecordMapFrame(replay);
 	using Clock = std::chrono::steady_clock;
 	Clock::duration frame {}, bare {};
 	for (auto _ : state) {

@@ -22,16 +22,21 @@ namespace {
 // The binder's own list of names and handles.
 const std::span<const SUIAtlasHandle> kHandles = GetUIAtlasHandles();
 
+// Runs the application's start-up through its INIT state's last step.
+void StartUp(CApp& app) {
+	ASSERT_TRUE(app.Init());
+	const auto* pInit = static_cast<const CAppStateInit*>(app.GetStateMachine().FindState("INIT"));
+	ASSERT_NE(pInit, nullptr);
+	for (int i = 0; i < 1000 && pInit->GetStep() != CAppStateInit::STEP_DONE; ++i)
+		RunFrame(app);
+	ASSERT_EQ(pInit->GetStep(), UI32(CAppStateInit::STEP_DONE));
+}
+
 TEST(UIAtlasStart, AfterTheStartUpEveryHandlePointsAtItsBoxInTheFirstBatcher) {
 	CStateTestPlatform platform(false, test::BuildFolder() + "content");
 	{
 		CApp app;
-		ASSERT_TRUE(app.Init());
-		const auto* pInit = static_cast<const CAppStateInit*>(app.GetStateMachine().FindState("INIT"));
-		ASSERT_NE(pInit, nullptr);
-		for (int i = 0; i < 1000 && pInit->GetStep() != CAppStateInit::STEP_DONE; ++i)
-			RunFrame(app);
-		ASSERT_EQ(pInit->GetStep(), UI32(CAppStateInit::STEP_DONE));
+		ASSERT_NO_FATAL_FAILURE(StartUp(app));
 		const CDraw2D* pDraw = app.GetDraw2D(0);
 		for (const SUIAtlasHandle& h : kHandles) {
 			ASSERT_NE(*h.ppHandle, nullptr) << h.pszName;
@@ -65,12 +70,7 @@ TEST(UIAtlasStart, EveryItemsIconAndRequiredSignNameABoxOrAPicture) {
 	CStateTestPlatform platform(false, test::BuildFolder() + "content");
 	{
 		CApp app;
-		ASSERT_TRUE(app.Init());
-		const auto* pInit = static_cast<const CAppStateInit*>(app.GetStateMachine().FindState("INIT"));
-		ASSERT_NE(pInit, nullptr);
-		for (int i = 0; i < 1000 && pInit->GetStep() != CAppStateInit::STEP_DONE; ++i)
-			RunFrame(app);
-		ASSERT_EQ(pInit->GetStep(), UI32(CAppStateInit::STEP_DONE));
+		ASSERT_NO_FATAL_FAILURE(StartUp(app));
 		const CDraw2D* pDraw = app.GetDraw2D(0);
 		const DBRef items = app.GetDatabase()->GetRoot().ResolvePath("/game.sim.world_map.items");
 		ASSERT_GT(items.GetChildCount(), 0);
