@@ -204,7 +204,12 @@ void CRenderOutlines::Apply(const SSGRenderContext* pContext, CShader*) {
 	const Color4 saved = pRender->GetClearColor();
 	pRender->SetClearColor(Color4(0.0f, 0.0f, 0.0f, 0.0f));
 	pRender->SetRenderTarget(m_spTarget, RENDER_LOAD_CLEAR, RENDER_LOAD_CLEAR);
-	pRender->ApplyShader(pSource, m_spTarget, pOutline, 0, pContext, nullptr);
+	// A source holding one colour has every pixel covered or none, which
+	// outlines nothing: the cleared target is the whole answer. The search
+	// over each pixel's neighbours is the dearest pass of a frame where no
+	// object is outlined, which is most of them.
+	if (!pSource->m_bColorBlank)
+		pRender->ApplyShader(pSource, m_spTarget, pOutline, 0, pContext, nullptr);
 	pRender->SetClearColor(saved);
 }
 

@@ -55,6 +55,11 @@ class IRenderTarget : public CRefObject {
 	VORN_DECLARE_CLASS()
 public:
 	bool m_bEnableInvalidate = true;
+	// True while the colour attachments hold nothing but the clear the
+	// device gave them: set by its clear, dropped by every draw or blit
+	// into the target. A device that does not follow it leaves it false,
+	// which passes reading the target take as "may hold anything".
+	bool m_bColorBlank = false;
 
 	virtual bool IsValid() const = 0;
 	virtual UI32 Reserved0() const { return 0; }

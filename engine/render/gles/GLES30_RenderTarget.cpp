@@ -229,6 +229,8 @@ void GLES30_RenderTarget::BlitFrom(IRenderTarget* pSource, UI32 uiMask) {
 	if (!pSource || !IsKindOf(pSource, &GLES20_RenderTarget::s_ClassDesc))
 		return;
 	const GLES20_RenderTarget* pFrom = static_cast<const GLES20_RenderTarget*>(pSource);
+	if (uiMask & 0x1)
+		m_bColorBlank = false;
 	GLES_BindFramebuffer(GL_DRAW_FRAMEBUFFER, GetBindFramebuffer());
 	GLES_BindFramebuffer(GL_READ_FRAMEBUFFER, pFrom->GetBindFramebuffer());
 	GLbitfield bits = 0;

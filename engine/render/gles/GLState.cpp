@@ -130,6 +130,11 @@ void GLES_Disable(GLenum cap) {
 		s_cache.m_Desired.m_aCapabilities[i] = CAP_DISABLED;
 }
 
+bool GLES_IsEnabled(GLenum cap) {
+	const int i = CapabilityIndex(cap);
+	return i >= 0 && s_cache.m_Desired.m_aCapabilities[i] == CAP_ENABLED;
+}
+
 void GLES_Viewport(GLint x, GLint y, GLsizei w, GLsizei h) {
 	I32* v = s_cache.m_Desired.m_aViewport;
 	v[0] = x;

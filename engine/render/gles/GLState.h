@@ -20,6 +20,8 @@ void GLES_ResetCache();
 // Capabilities outside the cache's table never reach GL.
 void GLES_Enable(GLenum cap);
 void GLES_Disable(GLenum cap);
+// What callers last asked for, sent to GL or not yet.
+bool GLES_IsEnabled(GLenum cap);
 void GLES_Viewport(GLint x, GLint y, GLsizei w, GLsizei h);
 void GLES_DepthMask(GLboolean flag);
 void GLES_ColorMask(GLboolean r, GLboolean g, GLboolean b, GLboolean a);

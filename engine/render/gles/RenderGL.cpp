@@ -528,6 +528,9 @@ void CRenderGL2::SetViewport(I32 x, I32 y, I32 w, I32 h) {
 void CRenderGL2::Clear(bool bColor, bool bDepth) {
 	if (IRenderTarget* pTarget = GetCurrentTarget()) {
 		pTarget->Clear(bColor, bDepth);
+		// A scissored clear leaves the rest of the target as it was.
+		if (bColor)
+			pTarget->m_bColorBlank = !GLES_IsEnabled(GL_SCISSOR_TEST);
 		return;
 	}
 	GLbitfield bits = 0;
@@ -550,6 +553,7 @@ void CRenderGL2::DrawFullScreenQuad() {
 	GLES_BindBuffer(GL_ARRAY_BUFFER, m_uiQuadBuffer);
 	GLES_EnableVertexAttribArray(0);
 	GLES_VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+	MarkTargetDrawn();
 	GLES_DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 	GLES_BindBuffer(GL_ARRAY_BUFFER, 0);
 }
@@ -835,6 +839,7 @@ void CRenderGL2::DrawCall(const SRenderCall& call, UI32 uiFirst, UI32 uiCount, U
 	}
 	m_bAttributesValid = true;
 
+	MarkTargetDrawn();
 	if (pIndices) {
 		const GLenum primitive = GLPrimitive(uiPrimitiveType ? uiPrimitiveType : pIndices->m_usPrimitiveType);
 		const GLenum type = GLIndexType(pIndices->m_uiIndexType);

@@ -141,6 +141,11 @@ protected:
 	void SetupDefaultFramebuffer();
 	void ResolveMultisample();
 	void DrawFullScreenQuad();
+	// The target about to be drawn into no longer holds only its clear.
+	void MarkTargetDrawn() {
+		if (IRenderTarget* pTarget = GetCurrentTarget())
+			pTarget->m_bColorBlank = false;
+	}
 	void DeleteMultisampleBuffers();
 	// The upload of a value by its type code; samplers upload only when asked.
 	void Upload(const SShaderVar& var, const void* pData, I32 iCount, bool bSamplers);

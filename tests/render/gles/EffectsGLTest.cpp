@@ -165,14 +165,17 @@ TEST_F(EffectsGLTest, TheClipBlurTakesItsRectangleUprightForTheBatcher) {
 	EXPECT_LT(highest, 192);
 }
 
+// The game's outline program comes with its content; a copy stands in, so
+// a pass that runs shows its source in its result.
+struct COutlineCopyFactory : CShaderFactory {
+	CShader* GetShader(int id) override {
+		return id == CRenderOutlines::OUTLINE_SHADER_ID ? &m_Outline : CShaderFactory::GetShader(id);
+	}
+	CShaderCopyRect m_Outline;
+};
+
 TEST_F(EffectsGLTest, TheOutlinePassDrawsIntoItsTargetAndLeavesTheClearColour) {
-	// The game's outline program comes with its content; a copy stands in.
-	struct COutlineFactory : CShaderFactory {
-		CShader* GetShader(int id) override {
-			return id == CRenderOutlines::OUTLINE_SHADER_ID ? &m_Outline : CShaderFactory::GetShader(id);
-		}
-		CShaderCopyRect m_Outline;
-	} factory;
+	COutlineCopyFactory factory;
 	CShaderFactory::SetActive(&factory);
 	TSmartPtr<GLES20_RenderTarget> spSource = Picture(64, 64, Pattern);
 	ASSERT_TRUE(spSource);
@@ -190,6 +193,49 @@ TEST_F(EffectsGLTest, TheOutlinePassDrawsIntoItsTargetAndLeavesTheClearColour) {
 	EXPECT_EQ(m_pDevice->GetClearColor().r, 0.0f);
 	m_pDevice->SetRenderTarget(nullptr, 0, 0);
 	EXPECT_EQ(ReadPixel(5, 5), 0x00FF00FFu);
+	outlines.SetSource(nullptr);
+	factory.ReleaseShaders();
+	CShaderFactory::ResetActive();
+}
+
+TEST_F(EffectsGLTest, AnOutlineSourceHoldingOnlyItsClearOutlinesNothing) {
+	// A pass that is skipped leaves the cleared target.
+	COutlineCopyFactory factory;
+	CShaderFactory::SetActive(&factory);
+	TSmartPtr<GLES20_RenderTarget> spPattern = Picture(64, 64, Pattern);
+	TSmartPtr<GLES20_RenderTarget> spSource = Picture(64, 64, [](int, int) { return 0u; });
+	ASSERT_TRUE(spPattern && spSource);
+	CRenderOutlines outlines;
+	outlines.SetSource(spSource);
+	outlines.SetSize(64, 64);
+	const std::vector<unsigned char> blank(64 * 64 * 4, 0);
+	struct SCase {
+		const char* what;
+		std::function<void()> fill;
+		bool bOutlined;
+	};
+	const SCase cases[] = {
+		{"cleared whole", [&] { m_pDevice->SetClearColor(Color4(1.0f, 1.0f, 1.0f, 1.0f)); m_pDevice->SetRenderTarget(spSource, 0, 0); }, false},
+		{"drawn into after its clear", [&] { m_pDevice->ApplyShader(spPattern, spSource, nullptr, 0, nullptr, nullptr); }, true},
+		{"cleared again", [&] { m_pDevice->SetRenderTarget(spSource, 0, 0); }, false},
+		{"cleared under a scissor", [&] {
+			m_pDevice->ApplyShader(spPattern, spSource, nullptr, 0, nullptr, nullptr);
+			m_pDevice->SetRenderTarget(spSource, 1, 1);
+			m_pDevice->SetScissor(0, 0, 8, 8);
+			m_pDevice->SetRenderTarget(spSource, 0, 1);
+			m_pDevice->DisableScissor();
+		}, true},
+	};
+	for (const SCase& c : cases) {
+		c.fill();
+		m_pDevice->SetRenderTarget(nullptr, 1, 1);
+		outlines.Apply(nullptr);
+		const std::vector<unsigned char> result = Read(outlines.GetResult());
+		if (c.bOutlined)
+			EXPECT_EQ(result, Read(spSource)) << c.what;
+		else
+			EXPECT_EQ(result, blank) << c.what;
+	}
 	outlines.SetSource(nullptr);
 	factory.ReleaseShaders();
 	CShaderFactory::ResetActive();

@@ -34,27 +34,33 @@ varying vec2 v_uvSplat;
 // (w is the radius squared) maps it into the light's clip space; cascade i
 // was drawn into quarter (i mod 2, i / 2) of the map counted from its top
 // left, and the map's rows run from the bottom; depth in red. Four taps a
-// texel apart, kept inside the quarter; all sun without a map.
+// texel apart, kept inside the quarter; all sun without a map. The cascade
+// is picked before the map is read: a device running pixels in step would
+// pay for the taps of every cascade had they been taken inside the loop.
 float SunShare(vec3 w) {
 	if (u_vecShadowMapSize.x <= 0.0)
 		return 1.0;
+	vec4 p = vec4(0.0, 0.0, 0.0, 1.0);
+	float cascade = -1.0;
 	for (int i = 0; i < 4; ++i) {
 		vec3 d = w - u_csmBoundingSpheres[i].xyz;
-		if (dot(d, d) <= u_csmBoundingSpheres[i].w) {
-			vec4 p = u_mtxShadowMapCsm[i] * vec4(w, 1.0);
-			vec3 s = p.xyz / p.w * 0.5 + 0.5;
-			float z = s.z - 0.002;
-			vec2 t = u_vecShadowMapSize.zw * 0.5;
-			vec2 q = vec2(mod(float(i), 2.0), 1.0 - floor(float(i) * 0.5)) * 0.5;
-			vec2 c = q + clamp(s.xy * 0.5, t * 2.0, vec2(0.5) - t * 2.0);
-			float lit = step(z, texture2D(u_texShadowMapCSM, c + vec2(-t.x, -t.y)).r);
-			lit += step(z, texture2D(u_texShadowMapCSM, c + vec2(t.x, -t.y)).r);
-			lit += step(z, texture2D(u_texShadowMapCSM, c + vec2(-t.x, t.y)).r);
-			lit += step(z, texture2D(u_texShadowMapCSM, c + vec2(t.x, t.y)).r);
-			return lit * 0.25;
+		if (cascade < 0.0 && dot(d, d) <= u_csmBoundingSpheres[i].w) {
+			p = u_mtxShadowMapCsm[i] * vec4(w, 1.0);
+			cascade = float(i);
 		}
 	}
-	return 1.0;
+	if (cascade < 0.0)
+		return 1.0;
+	vec3 s = p.xyz / p.w * 0.5 + 0.5;
+	float z = s.z - 0.002;
+	vec2 t = u_vecShadowMapSize.zw * 0.5;
+	vec2 q = vec2(mod(cascade, 2.0), 1.0 - floor(cascade * 0.5)) * 0.5;
+	vec2 c = q + clamp(s.xy * 0.5, t * 2.0, vec2(0.5) - t * 2.0);
+	float lit = step(z, texture2D(u_texShadowMapCSM, c + vec2(-t.x, -t.y)).r);
+	lit += step(z, texture2D(u_texShadowMapCSM, c + vec2(t.x, -t.y)).r);
+	lit += step(z, texture2D(u_texShadowMapCSM, c + vec2(-t.x, t.y)).r);
+	lit += step(z, texture2D(u_texShadowMapCSM, c + vec2(t.x, t.y)).r);
+	return lit * 0.25;
 }
 void main() {
 	vec4 albedo = texture2D(u_texture0, v_uv);
