@@ -69,7 +69,8 @@ void CScenarioUnit::AddSighting(CScenarioUnit* pSeen, bool bDirect) {
 		const Real d = PerceiveDistance(from, to);
 		if (d - pSeen->GetRadius() > 0.0001f && m_pWorld) {
 			const Vec3f direction = (to - from) * (1.0f / d);
-			if (m_pWorld->MarchClearance(this, from, direction, kSightQuery, true, d, 0.0f) < d - 0.0001f)
+			if (!m_pWorld->IsSurelyClear(this, from, direction, kSightQuery, d, 0.0f) &&
+				m_pWorld->MarchClearance(this, from, direction, kSightQuery, true, d, 0.0f) < d - 0.0001f)
 				return;
 		}
 	}
