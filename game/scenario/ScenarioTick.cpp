@@ -94,6 +94,7 @@ void CScenarioRunState::Tick(Real dt) {
 		else {
 			units.Add(TSmartPtr<CScenarioUnit>(pUnit));
 			pUnit->BeginHostileCount();
+			pUnit->BeginPairPass();
 		}
 	}
 
@@ -116,6 +117,8 @@ void CScenarioRunState::Tick(Real dt) {
 	}
 	if (m_pWorld)
 		m_pWorld->EndEntitySnapshot();
+	for (UI32 i = 0; i < units.GetCount(); ++i)
+		units[i]->EndPairPass();
 	bool bAllPairs = true;
 	for (UI32 i = 0; i < units.GetCount(); ++i)
 		bAllPairs = bAllPairs && units[i]->IsInWorld();

@@ -129,7 +129,8 @@ void CScenarioUnit::AddRelay(CScenarioUnit* pUnit) {
 	if (!pUnit)
 		return;
 	// Links to one living unit share its proxy (see HasSighted).
-	if (const CProxyObject* pProxy = pUnit->m_pProxy)
+	const CProxyObject* pProxy = m_bPairPass ? nullptr : pUnit->m_pProxy;
+	if (pProxy)
 		for (UI32 i = 0; i < m_aRelays.GetCount(); ++i)
 			if (m_aRelays[i].GetProxy() == pProxy)
 				return;

@@ -58,7 +58,7 @@ bool CScenarioUnit::HasSighted(const CScenarioUnit* pUnit) const {
 }
 
 void CScenarioUnit::AddSighting(CScenarioUnit* pSeen, bool bDirect) {
-	if (!pSeen || !IsHostileTo(pSeen) || HasSighted(pSeen))
+	if (!pSeen || (!(m_bPairPass && bDirect) && (!IsHostileTo(pSeen) || HasSighted(pSeen))))
 		return;
 	if (!bDirect) {
 		if (pSeen->IsOccupyingSniperNest() || !(pSeen->DetectRange() > 0.0f))
