@@ -52,6 +52,8 @@ CScenarioUnitDef* CScenarioUnit::GetUnitDef() const {
 }
 
 UI32 CScenarioUnit::GetFaction() const {
+	if (m_bPairPass)
+		return m_uiPassFaction;
 	const CScenarioUnitDef* pDef = GetUnitDef();
 	return pDef ? pDef->m_uiFaction : 0u;
 }
