@@ -105,6 +105,11 @@ public:
 	// entity's DistanceTo must not march.
 	Real MarchClearance(const CScenarioEntity* pSelf, const Vec3f& origin, const Vec3f& direction, UI32 uiFlags,
 	                    bool bRefine, Real length, Real radius);
+	// Inside an entity snapshot: true when a march along the segment could
+	// not stop short of its end, as every distance sample and every entity
+	// it could ask leaves the body room. False tells nothing: march then.
+	bool IsSurelyClear(const CScenarioEntity* pSelf, const Vec3f& origin, const Vec3f& direction, UI32 uiFlags,
+	                   Real length, Real radius);
 	// Marches keep the entities near their line here; outside a march every
 	// query scans them all.
 	void SetQueryCacheEnabled(bool bEnabled) { m_bCacheAllowed = bEnabled; }
@@ -118,6 +123,11 @@ private:
 	void AddLevelEntry(bool bError, const String& targetName, const DBRef& target, const char* pszCode,
 		const char* pszFix);
 	Real FieldClearance(const Vec3f& point, UI32 uiFlags);
+	// No distance sample that a point of the segment reads is below room.
+	bool IsFieldSurelyClear(const Vec3f& a, const Vec3f& b, UI32 layer, Real room);
+	// The lowest distance byte of a block of cells on the layer, found once
+	// a snapshot.
+	UI8 BlockFloor(UI32 blockX, UI32 blockZ, UI32 layer);
 	// The nearest entity's distance where it is below the limit (which may
 	// answer something else, at least the limit, otherwise).
 	Real NearestEntityWithin(const CScenarioEntity* pSelf, const Vec3f& point, UI32 uiFlags,
@@ -142,6 +152,11 @@ private:
 	bool m_bCacheAllowed = true;
 	CScenarioEntityGrid m_EntityGrid;
 	UI32 m_uiSnapshotDepth = 0;
+	// The blocks over the level's bounds, laid out again in each snapshot
+	// that asks: 0 not yet found, else 0x10000 | layer 1 << 8 | layer 0.
+	TArray<UI32> m_aBlockFloors;
+	UI32 m_uiBlockX0 = 0, m_uiBlockZ0 = 0, m_uiBlockWidth = 0, m_uiBlockDepth = 0;
+	bool m_bBlocksLaidOut = false;
 	UI32 m_uiMarchStamp = 0;
 };
 

@@ -2,6 +2,7 @@
 #include "game/scenario/GameWorldScenario.h"
 #include "game/scenario/ScenarioUnit.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -19,7 +20,130 @@ Vec3f QueryAlong(const Vec3f& origin, const Vec3f& direction, Real t) {
 	return Vec3f(origin.x + direction.x * t, origin.y + direction.y * t, origin.z + direction.z * t);
 }
 
+// A sure answer keeps this much more room than a march needs: the points a
+// march reaches stray from the line by rounding, and interpolated samples
+// may round below their lowest corner.
+constexpr Real kSureMargin = 0.01f;
+// Sight lines longer than this, or spanning more cells, are marched.
+constexpr Real kSureMaxLength = 512.0f;
+// Cells a side of a block of the sure test's field floors.
+constexpr UI32 kBlockShift = 3;
+// Levels wider than this many blocks find their floors anew each time.
+constexpr UI32 kBlockSideMax = 1024;
+
+// The room to the level's edge as the distance samples measure it; below 0
+// outside. Inside, the least room along a segment lies at one of its ends.
+Real EdgeRoom(const STileBounds& bounds, const Vec3f& p) {
+	const Real hw = bounds.width * 0.5f, hd = bounds.depth * 0.5f;
+	const Real ax = std::fabs(p.x - (bounds.x + hw)) - hw;
+	const Real az = std::fabs(p.z - (bounds.z + hd)) - hd;
+	return ax < 0.0f && az < 0.0f ? -(ax > az ? ax : az) : -1.0f;
+}
+
 } // namespace
+
+bool CGameWorldScenario::IsSurelyClear(const CScenarioEntity* pSelf, const Vec3f& origin, const Vec3f& direction,
+                                       UI32 uiFlags, Real length, Real radius) {
+	if (m_uiSnapshotDepth == 0 || !(length > 0.0f && length < kSureMaxLength))
+		return false;
+	const Real room = kQueryFreeStep + radius + kSureMargin;
+	const Vec3f end = QueryAlong(origin, direction, length);
+	if (!(room > 0.0f) || !std::isfinite(end.x) || !std::isfinite(end.z) || !std::isfinite(origin.x) ||
+		!std::isfinite(origin.z))
+		return false;
+	if ((uiFlags & 0x08) && !IsFieldSurelyClear(origin, end, (uiFlags & 0x04) ? 1u : 0u, room))
+		return false;
+	if (uiFlags & 0x10) {
+		if (!m_EntityGrid.IsFilled() || m_EntityGrid.GetFlags() != uiFlags)
+			m_EntityGrid.Fill(uiFlags, [this](auto&& add) { ForEachLiveEntity(add); });
+		if (!m_EntityGrid.IsClearOfSegment(pSelf, origin, end, room))
+			return false;
+	}
+	return true;
+}
+
+bool CGameWorldScenario::IsFieldSurelyClear(const Vec3f& a, const Vec3f& b, UI32 layer, Real room) {
+	const STileBounds& bounds = GetTileMap().Bounds();
+	if (!(EdgeRoom(bounds, a) >= room) || !(EdgeRoom(bounds, b) >= room))
+		return false;
+	// A point's sample reads its own cell and the next ones in x and z.
+	UI32 x0 = 0, x1 = 0, z0 = 0, z1 = 0;
+	if (!tilemap::CellCoord(std::min(a.x, b.x) - kSureMargin, x0) ||
+		!tilemap::CellCoord(std::max(a.x, b.x) + kSureMargin, x1) ||
+		!tilemap::CellCoord(std::min(a.z, b.z) - kSureMargin, z0) ||
+		!tilemap::CellCoord(std::max(a.z, b.z) + kSureMargin, z1))
+		return false;
+	++x1;
+	++z1;
+	// Wrapped around the map's coordinates: leave it to the march.
+	if (x1 < x0 || z1 < z0 || x1 > 0xFFFF || z1 > 0xFFFF)
+		return false;
+	// The least distance byte that decodes to room or more.
+	if (!(tilemap::DecodeDistance(0xFF) >= room))
+		return false;
+	const Real guess = std::ceil((room - tilemap::DISTANCE_MIN) / tilemap::DISTANCE_SCALE);
+	UI32 least = guess <= 0.0f ? 0u : guess >= 255.0f ? 255u : UI32(guess);
+	while (least < 0xFF && !(tilemap::DecodeDistance(UI8(least)) >= room))
+		++least;
+	while (least > 0 && tilemap::DecodeDistance(UI8(least - 1)) >= room)
+		--least;
+	if (!m_bBlocksLaidOut)
+		BlockFloor(x0 >> kBlockShift, z0 >> kBlockShift, layer);
+	const UI32 shift = 8 * (layer & 1);
+	for (UI32 bz = z0 >> kBlockShift; bz <= z1 >> kBlockShift; ++bz) {
+		for (UI32 bx = x0 >> kBlockShift; bx <= x1 >> kBlockShift; ++bx) {
+			const UI32 wx = bx - m_uiBlockX0, wz = bz - m_uiBlockZ0;
+			const UI32 kept = wx < m_uiBlockWidth && wz < m_uiBlockDepth ? m_aBlockFloors[wz * m_uiBlockWidth + wx] : 0u;
+			const UI32 low = kept ? (kept >> shift) & 0xFF : BlockFloor(bx, bz, layer);
+			if (low < least)
+				return false;
+		}
+	}
+	return true;
+}
+
+UI8 CGameWorldScenario::BlockFloor(UI32 blockX, UI32 blockZ, UI32 layer) {
+	if (!m_bBlocksLaidOut) {
+		m_bBlocksLaidOut = true;
+		const STileBounds& bounds = GetTileMap().Bounds();
+		UI32 x0 = 0, x1 = 0, z0 = 0, z1 = 0;
+		m_uiBlockWidth = m_uiBlockDepth = 0;
+		if (tilemap::CellCoord(bounds.x, x0) && tilemap::CellCoord(bounds.x + bounds.width, x1) &&
+			tilemap::CellCoord(bounds.z, z0) && tilemap::CellCoord(bounds.z + bounds.depth, z1) && x0 <= x1 &&
+			z0 <= z1 && ((x1 - x0) >> kBlockShift) < kBlockSideMax && ((z1 - z0) >> kBlockShift) < kBlockSideMax) {
+			m_uiBlockX0 = x0 >> kBlockShift;
+			m_uiBlockZ0 = z0 >> kBlockShift;
+			// One more for the next cells a sample reads.
+			m_uiBlockWidth = ((x1 + 1) >> kBlockShift) - m_uiBlockX0 + 1;
+			m_uiBlockDepth = ((z1 + 1) >> kBlockShift) - m_uiBlockZ0 + 1;
+		}
+		m_aBlockFloors.SetCount(m_uiBlockWidth * m_uiBlockDepth);
+		for (UI32& floor : m_aBlockFloors)
+			floor = 0;
+	}
+	UI32* pKept = nullptr;
+	const UI32 wx = blockX - m_uiBlockX0, wz = blockZ - m_uiBlockZ0;
+	if (wx < m_uiBlockWidth && wz < m_uiBlockDepth) {
+		pKept = &m_aBlockFloors[wz * m_uiBlockWidth + wx];
+		if (*pKept)
+			return UI8(*pKept >> (8 * (layer & 1)));
+	}
+	UI8 low[2] = {0xFF, 0xFF};
+	CTileMap& map = GetTileMap();
+	const UI32 side = 1u << kBlockShift;
+	for (UI32 z = 0; z < side; ++z) {
+		for (UI32 x = 0; x < side; ++x) {
+			const CellKey cell = (((blockX << kBlockShift) + x) & 0xFFFF) | ((((blockZ << kBlockShift) + z) & 0xFFFF) << 16);
+			const UI8(&samples)[2][4] = map.FindCell(cell).m_auiDistance;
+			for (UI32 l = 0; l < 2; ++l)
+				for (UI32 k = 0; k < 4; ++k)
+					low[l] = samples[l][k] < low[l] ? samples[l][k] : low[l];
+		}
+	}
+	if (pKept)
+		*pKept = 0x10000u | (UI32(low[1]) << 8) | low[0];
+	return low[layer & 1];
+}
 
 Real CGameWorldScenario::FieldClearance(const Vec3f& point, UI32 uiFlags) {
 	if ((uiFlags & 0x08) == 0)
@@ -29,8 +153,11 @@ Real CGameWorldScenario::FieldClearance(const Vec3f& point, UI32 uiFlags) {
 }
 
 void CGameWorldScenario::EndEntitySnapshot() {
-	if (m_uiSnapshotDepth > 0 && --m_uiSnapshotDepth == 0)
+	if (m_uiSnapshotDepth > 0 && --m_uiSnapshotDepth == 0) {
 		m_EntityGrid.Clear();
+		// The field may change once the snapshot ends.
+		m_bBlocksLaidOut = false;
+	}
 }
 
 template <class TEach> void CGameWorldScenario::ForEachLiveEntity(TEach&& each) {

@@ -77,4 +77,23 @@ void CScenarioEntityGrid::Build() {
 	m_aPending.RemoveAll();
 }
 
+bool CScenarioEntityGrid::IsClearOfSegment(const CScenarioEntity* pSelf, const Vec3f& a, const Vec3f& b,
+                                           Real room) const {
+	for (const SEntry& e : m_aAlways)
+		if (e.pEntity != pSelf)
+			return false;
+	const Real sx = b.x - a.x, sz = b.z - a.z;
+	const Real squared = sx * sx + sz * sz;
+	for (const SEntry& e : m_aEntries) {
+		if (e.pEntity == pSelf)
+			continue;
+		Real t = squared > 0.0f ? ((e.x - a.x) * sx + (e.z - a.z) * sz) / squared : 0.0f;
+		t = std::clamp(t, 0.0f, 1.0f);
+		const Real dx = e.x - (a.x + sx * t), dz = e.z - (a.z + sz * t);
+		if (!(LowerBound(std::sqrt(dx * dx + dz * dz), e.reach) >= room))
+			return false;
+	}
+	return true;
+}
+
 } // namespace vorn

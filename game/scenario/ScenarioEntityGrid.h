@@ -43,6 +43,10 @@ public:
 	template <class TConsider, class TLimit>
 	void VisitNear(const CScenarioEntity* pSelf, const Vec3f& point, TConsider&& consider, TLimit&& limit) const;
 
+	// True when no entity other than self can answer less than room at any
+	// point of the ground segment from a to b; false when one might.
+	bool IsClearOfSegment(const CScenarioEntity* pSelf, const Vec3f& a, const Vec3f& b, Real room) const;
+
 private:
 	struct SEntry {
 		CScenarioEntity* pEntity;

@@ -26,25 +26,28 @@ Real Distance(const Vec3f& a, const Vec3f& b) {
 	return squared < kScenarioEpsilon ? 0.0f : squared * FastInvSqrt(squared);
 }
 
+// A unit of the pair pass with its ranges, read once: nothing the pass does
+// changes them.
+struct SPerceiver {
+	CScenarioUnit* pUnit;
+	Real vision, detect, relay;
+};
+
 // i sees j when hostile and within its vision of j's detection.
-void TestSighting(CScenarioUnit* pSeer, CScenarioUnit* pSeen, Real d) {
-	if (!pSeer->IsHostileTo(pSeen))
+void TestSighting(const SPerceiver& seer, const SPerceiver& seen, Real d) {
+	if (!seer.pUnit->IsHostileTo(seen.pUnit))
 		return;
-	pSeer->CountHostile();
-	const Real vision = pSeer->VisionRange();
-	const Real detect = pSeen->DetectRange();
-	if (vision > 0.0f && detect > 0.0f && vision >= d - detect)
-		pSeer->AddSighting(pSeen, true);
+	seer.pUnit->CountHostile();
+	if (seer.vision > 0.0f && seen.detect > 0.0f && seer.vision >= d - seen.detect)
+		seer.pUnit->AddSighting(seen.pUnit, true);
 }
 
 // j relays to i when it is i's ally within i's vision of j's relay range.
-void TestRelay(CScenarioUnit* pSeer, CScenarioUnit* pRelay, Real d) {
-	if (!pRelay->IsAllyOf(pSeer))
+void TestRelay(const SPerceiver& seer, const SPerceiver& relay, Real d) {
+	if (!relay.pUnit->IsAllyOf(seer.pUnit))
 		return;
-	const Real vision = pSeer->VisionRange();
-	const Real relay = pRelay->RelayRange();
-	if (vision > 0.0f && relay > 0.0f && vision >= d - relay)
-		pSeer->AddRelay(pRelay);
+	if (seer.vision > 0.0f && relay.relay > 0.0f && seer.vision >= d - relay.relay)
+		seer.pUnit->AddRelay(relay.pUnit);
 }
 
 } // namespace
@@ -94,6 +97,7 @@ void CScenarioRunState::Tick(Real dt) {
 		else {
 			units.Add(TSmartPtr<CScenarioUnit>(pUnit));
 			pUnit->BeginHostileCount();
+			pUnit->BeginPairPass();
 		}
 	}
 
@@ -101,21 +105,29 @@ void CScenarioRunState::Tick(Real dt) {
 	// goes meanwhile, so the sight lines ask the entities through buckets.
 	if (m_pWorld)
 		m_pWorld->BeginEntitySnapshot();
+	TArray<SPerceiver> perceivers;
+	perceivers.SetCount(units.GetCount());
 	for (UI32 i = 0; i < units.GetCount(); ++i) {
-		for (UI32 j = i + 1; j < units.GetCount(); ++j) {
-			CScenarioUnit* pA = units[i];
-			CScenarioUnit* pB = units[j];
-			if (!pA->IsInWorld() || !pB->IsInWorld())
+		CScenarioUnit* pUnit = units[i];
+		perceivers[i] = SPerceiver {pUnit, pUnit->VisionRange(), pUnit->DetectRange(), pUnit->RelayRange()};
+	}
+	for (UI32 i = 0; i < perceivers.GetCount(); ++i) {
+		const SPerceiver& a = perceivers[i];
+		for (UI32 j = i + 1; j < perceivers.GetCount(); ++j) {
+			const SPerceiver& b = perceivers[j];
+			if (!a.pUnit->IsInWorld() || !b.pUnit->IsInWorld())
 				continue;
-			const Real d = Distance(pA->GetPosition(), pB->GetPosition());
-			TestSighting(pA, pB, d);
-			TestSighting(pB, pA, d);
-			TestRelay(pA, pB, d);
-			TestRelay(pB, pA, d);
+			const Real d = Distance(a.pUnit->GetPosition(), b.pUnit->GetPosition());
+			TestSighting(a, b, d);
+			TestSighting(b, a, d);
+			TestRelay(a, b, d);
+			TestRelay(b, a, d);
 		}
 	}
 	if (m_pWorld)
 		m_pWorld->EndEntitySnapshot();
+	for (UI32 i = 0; i < units.GetCount(); ++i)
+		units[i]->EndPairPass();
 	bool bAllPairs = true;
 	for (UI32 i = 0; i < units.GetCount(); ++i)
 		bAllPairs = bAllPairs && units[i]->IsInWorld();

@@ -52,6 +52,8 @@ CScenarioUnitDef* CScenarioUnit::GetUnitDef() const {
 }
 
 UI32 CScenarioUnit::GetFaction() const {
+	if (m_bPairPass)
+		return m_uiPassFaction;
 	const CScenarioUnitDef* pDef = GetUnitDef();
 	return pDef ? pDef->m_uiFaction : 0u;
 }
@@ -129,7 +131,8 @@ void CScenarioUnit::AddRelay(CScenarioUnit* pUnit) {
 	if (!pUnit)
 		return;
 	// Links to one living unit share its proxy (see HasSighted).
-	if (const CProxyObject* pProxy = pUnit->m_pProxy)
+	const CProxyObject* pProxy = m_bPairPass ? nullptr : pUnit->m_pProxy;
+	if (pProxy)
 		for (UI32 i = 0; i < m_aRelays.GetCount(); ++i)
 			if (m_aRelays[i].GetProxy() == pProxy)
 				return;

@@ -275,6 +275,16 @@ public:
 	}
 	void CountHostile() { ++m_uiTickHostiles; }
 	void SetHostileCountKnown(bool bKnown) { m_bTickHostilesKnown = bKnown; }
+	// Between these the tick offers each pair of its units once to lists it
+	// has just emptied, sightings only after asking hostility: a direct
+	// sighting and a relay then need no check for a second offer, and a
+	// direct sighting none for hostility. The faction, asked for every
+	// pair, is read once for the pass.
+	void BeginPairPass() {
+		m_uiPassFaction = CScenarioUnit::GetFaction();
+		m_bPairPass = m_aSighted.IsEmpty() && m_aRelays.IsEmpty();
+	}
+	void EndPairPass() { m_bPairPass = false; }
 	const TArray<TWeakRef<CScenarioUnit>>& GetRelays() const { return m_aRelays; }
 	void ResetPerception() override;
 
@@ -428,6 +438,8 @@ private:
 	// and known from then to the end of that tick's updates.
 	UI32 m_uiTickHostiles = 0;
 	bool m_bTickHostilesKnown = false;
+	bool m_bPairPass = false;
+	UI32 m_uiPassFaction = 0;
 	// The definition node the unit last asked for and its class test's
 	// answer (never saved): asked on every query and faction test.
 	mutable TWeakRef<CDBNode> m_UnitDefNode;

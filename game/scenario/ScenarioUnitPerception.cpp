@@ -58,7 +58,7 @@ bool CScenarioUnit::HasSighted(const CScenarioUnit* pUnit) const {
 }
 
 void CScenarioUnit::AddSighting(CScenarioUnit* pSeen, bool bDirect) {
-	if (!pSeen || !IsHostileTo(pSeen) || HasSighted(pSeen))
+	if (!pSeen || (!(m_bPairPass && bDirect) && (!IsHostileTo(pSeen) || HasSighted(pSeen))))
 		return;
 	if (!bDirect) {
 		if (pSeen->IsOccupyingSniperNest() || !(pSeen->DetectRange() > 0.0f))
@@ -69,7 +69,8 @@ void CScenarioUnit::AddSighting(CScenarioUnit* pSeen, bool bDirect) {
 		const Real d = PerceiveDistance(from, to);
 		if (d - pSeen->GetRadius() > 0.0001f && m_pWorld) {
 			const Vec3f direction = (to - from) * (1.0f / d);
-			if (m_pWorld->MarchClearance(this, from, direction, kSightQuery, true, d, 0.0f) < d - 0.0001f)
+			if (!m_pWorld->IsSurelyClear(this, from, direction, kSightQuery, d, 0.0f) &&
+				m_pWorld->MarchClearance(this, from, direction, kSightQuery, true, d, 0.0f) < d - 0.0001f)
 				return;
 		}
 	}

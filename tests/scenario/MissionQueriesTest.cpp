@@ -228,6 +228,55 @@ TEST_F(MissionQueries, SnapshotBucketsAnswerAsAFullScan) {
 	EXPECT_LE(w.ClearanceAt(nullptr, probe, kAll), 2.0f + 1e-5f);
 }
 
+// Inside a snapshot a line called surely clear is one the march runs to its
+// end: random lines over the thin wall's field on both layers, among posts
+// of known reach, with and without self, some of them called clear and some
+// blocked. A post of unknown reach leaves only its own lines sure, and
+// nothing is sure outside a snapshot.
+TEST_F(MissionQueries, SurelyClearLinesAreOnesTheMarchRunsToTheirEnd) {
+	std::mt19937 random(1170);
+	std::uniform_real_distribution<float> coord(1.0f, 59.0f), angle(0.0f, 6.2831853f), length(0.5f, 40.0f),
+	    radius(0.0f, 0.8f);
+	std::vector<CScenarioEntity*> posts;
+	for (int i = 0; i < 8; ++i)
+		posts.push_back(PlacePost<CReachPost>(("p" + std::to_string(i)).c_str(), Vec3f(coord(random), 0, coord(random))));
+	CGameWorldScenario& w = *m_spWorld;
+	const Vec3f east(1, 0, 0);
+	EXPECT_FALSE(w.IsSurelyClear(nullptr, Vec3f(5.5f, 0, 35.5f), east, 0x1F, 10.0f, 0.0f));
+	const auto check = [&](int lines, int& sure, int& blocked) {
+		for (int i = 0; i < lines; ++i) {
+			const float a = angle(random);
+			const UI32 flags = i % 2 ? 0x1Fu : UI32(kAll);
+			const CScenarioEntity* pSelf = i % 3 == 0 ? posts[size_t(i) % posts.size()] : nullptr;
+			const Vec3f origin = pSelf ? pSelf->GetPosition() : Vec3f(coord(random), 0, coord(random));
+			const Vec3f direction(std::cos(a), 0, std::sin(a));
+			const Real l = length(random), r = radius(random);
+			const bool bSure = w.IsSurelyClear(pSelf, origin, direction, flags, l, r);
+			const Real march = w.MarchClearance(pSelf, origin, direction, flags, true, l, r);
+			if (bSure) {
+				++sure;
+				EXPECT_GE(march, l - 0.0001f) << i;
+			} else if (march < l - 0.0001f) {
+				++blocked;
+			}
+		}
+	};
+	int sure = 0, blocked = 0;
+	w.BeginEntitySnapshot();
+	check(600, sure, blocked);
+	w.EndEntitySnapshot();
+	EXPECT_GT(sure, 60);
+	EXPECT_GT(blocked, 60);
+
+	CScenarioEntity* pRound = PlacePost<CPostEntity>("round", Vec3f(30.5f, 0, 45.5f));
+	w.BeginEntitySnapshot();
+	const Vec3f open(30.5f, 0, 50.5f);
+	EXPECT_FALSE(w.IsSurelyClear(nullptr, open, east, kAll, 3.0f, 0.0f));
+	EXPECT_TRUE(w.IsSurelyClear(pRound, open, east, kAll, 3.0f, 0.0f));
+	EXPECT_TRUE(w.IsSurelyClear(nullptr, open, east, 0x08, 3.0f, 0.0f));
+	w.EndEntitySnapshot();
+}
+
 // The perception pass asks through buckets too, and entities that ignore a
 // query are left out of them: units of every sort (dead, immortal, static,
 // large), mission objects, a capture point and posts answer, for each query

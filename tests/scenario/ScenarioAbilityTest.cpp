@@ -421,6 +421,65 @@ TEST_F(Abilities, StreaksBurstsLightsAndLeaps) {
 	EXPECT_EQ(pLeaper->GetOrder(), CScenarioOperative::ORDER_NONE);
 }
 
+TEST_F(Abilities, AShellInFlightRevealsItsTrailAndOnlyStreaksLight) {
+	// The mission's own frames: the world empties the frame's reveal
+	// circles, the run state ticks, the draw hands the effects' lights on.
+	m_Scenario.SetUI32("state", 1);
+	m_spWorld->SetupFogOfWar(0, 0, 40, 40);
+	m_spWorld->SetFogOfWar(true);
+	CScenarioUnit* pShooter = Squad("shooter", Vec3f(5, 0, 5));
+	TSmartPtr<CScenarioEffect> spShell = Fire("shell", pShooter, nullptr, Vec3f(5, 0, 25), 0);
+	TSmartPtr<CScenarioEffect> spTracer = Fire("tracer", pShooter, nullptr, Vec3f(15, 0, 5), 0);
+	CGameLights& lights = m_spWorld->GetLights();
+	SSGRenderContext context;
+	int frames = 0;
+	bool bTracerLit = false;
+	for (; frames < 40; ++frames) {
+		const Vec3f at = spShell->GetPosition();
+		m_spWorld->Update(0.1f);
+		if (spShell->IsDestroyed())
+			break;
+		// One circle this frame, the shell's own, where it stood.
+		const TArray<Vec3f>& now = m_spWorld->GetRevealNow();
+		ASSERT_EQ(now.GetCount(), 1u) << frames;
+		EXPECT_FLOAT_EQ(now[0].x, at.x);
+		EXPECT_FLOAT_EQ(now[0].y, at.z);
+		EXPECT_FLOAT_EQ(now[0].z, 2.5f);
+		EXPECT_TRUE(m_spWorld->IsRevealed(at.x + 2.0f, 0.0f, at.z, 0.1f));
+		// A shell without streaks gives no light; each live streak two.
+		const UI32 streaks = spTracer->IsDestroyed() ? 0u : spTracer->GetStreaks().GetCount();
+		bTracerLit = bTracerLit || streaks > 0;
+		const UI32 before = lights.GetDynamicLights().GetCount();
+		m_spWorld->GetRunState()->DrawEffects(nullptr, context);
+		ASSERT_EQ(lights.GetDynamicLights().GetCount(), before + 2 * streaks) << frames;
+		for (UI32 i = 0; i < streaks; ++i) {
+			const SDynamicLight& light = lights.GetDynamicLights()[before + 2 * i];
+			EXPECT_EQ(light.m_pOwnerKey, nullptr);
+			EXPECT_FLOAT_EQ(light.m_vStart.x, spTracer->GetStreaks()[i].m_vHead.x);
+		}
+	}
+	EXPECT_TRUE(bTracerLit);
+	// Landed half a unit short after about two seconds of flight.
+	EXPECT_TRUE(spShell->IsDestroyed());
+	EXPECT_NEAR(frames, 20, 1);
+	// The explored trail follows the flight, a circle every unit and a
+	// quarter or more, from the launch to the last stretch.
+	const TArray<Vec3f>& explored = m_spWorld->GetRevealExplored();
+	ASSERT_GE(explored.GetCount(), 8u);
+	EXPECT_FLOAT_EQ(explored[0].y, 5.0f);
+	for (UI32 i = 0; i < explored.GetCount(); ++i) {
+		EXPECT_FLOAT_EQ(explored[i].x, 5.0f);
+		EXPECT_FLOAT_EQ(explored[i].z, 2.5f);
+		if (i > 0) {
+			EXPECT_GT(explored[i].y - explored[i - 1].y, 1.25f);
+		}
+	}
+	EXPECT_GT(explored[explored.GetCount() - 1].y, 21.0f);
+	// Gone, it reveals nothing more.
+	m_spWorld->Update(0.1f);
+	EXPECT_EQ(m_spWorld->GetRevealNow().GetCount(), 0u);
+}
+
 TEST_F(Abilities, AreaHitsFallOffPerEntity) {
 	std::vector<CScenarioUnit*> monsters;
 	for (int i = 0; i < 3; ++i)
