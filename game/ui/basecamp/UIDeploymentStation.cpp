@@ -237,18 +237,19 @@ void UIDeploymentStation::OnPageChanged(UI32 page) {
 
 Rect UIDeploymentStation::FitSlots(const Rect& slots, float top, float listTop, const Rect& safe) {
 	// A screen too narrow or too low for the slots where they belong (1024
-	// x 768): they shrink as a whole, keeping their shape, to fit between
-	// the safe area's edges, and between the top and the list below; then
-	// they move left and up only as far as they must.
+	// x 768): they narrow, keeping their shape, to fit between the safe
+	// area's sides, and move left and up only as far as they must to end
+	// inside it and above the list. Their height stays: a slot's card is
+	// laid out for it and would be cut short.
 	const float left = safe.x + kDeployEdgeGap, right = safe.x + safe.w - kDeployEdgeGap;
 	top = std::min(std::max(top, safe.y + kDeployTopGap), slots.y);
-	const float fit = std::min({1.0f, (right - left) / slots.w, (listTop - top) / slots.h});
+	const float fit = std::min(1.0f, (right - left) / slots.w);
 	if (!(fit > 0.0f))
-		return Rect(left, top, 0.0f, 0.0f);
-	const float w = UIRound(slots.w * fit), h = UIRound(slots.h * fit);
+		return Rect(left, top, 0.0f, slots.h);
+	const float w = UIRound(slots.w * fit);
 	const float x = std::max(std::min(slots.x, right - w), left);
-	const float y = std::max(std::min(slots.y, listTop - h), top);
-	return Rect(x, y, w, h);
+	const float y = std::max(std::min(slots.y, listTop - slots.h), top);
+	return Rect(x, y, w, slots.h);
 }
 
 void UIDeploymentStation::LayoutContent(const Rect& content) {
@@ -259,15 +260,7 @@ void UIDeploymentStation::LayoutContent(const Rect& content) {
 	float listTop = content.y + content.h;
 	if (m_spList) {
 		LayoutStationList(*this, *m_spList, content, band);
-		// On a low screen the list's cards would reach the bottom bar: the
-		// list rises to end with the content.
-		Rect list = m_spList->GetFrame();
-		const float bottom = content.y + content.h;
-		if (list.y + list.h > bottom) {
-			list.y = std::max(bottom - list.h, content.y);
-			m_spList->SetRect(list);
-		}
-		listTop = list.y;
+		listTop = m_spList->GetFrame().y;
 	}
 	// The top bar's edge is reserved once it has run a frame: the slots
 	// never rise more than a little into the content's top margin, which

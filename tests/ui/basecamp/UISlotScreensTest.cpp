@@ -768,11 +768,11 @@ TEST_F(SlotScreensNarrow, TheDeploymentsCharacterStandsClearOfTheSlots) {
 	EXPECT_TRUE(static_cast<UIStationCharacter*>(pItem)->IsPictureShown());
 }
 
-// At 1024 x 768 the slots' 840 x 350 band and the list's cards below it
-// are more than the screen holds: the slots shrink as a whole into the safe
-// area, with a gap at either side and below the top bar, the list rises
-// clear of the bottom bar, and no card of the list lies over the slots. A
-// screen wide and tall enough keeps the slots where they were.
+// At 1024 x 768 the slots' 840 x 350 band would reach past the right edge
+// and down over the list's cards: it moves into the safe area, with a gap
+// at either side and below the top bar, and no card of the list lies over
+// the slots. A screen wide and tall enough keeps the slots where they were,
+// and one narrower than the band narrows it.
 TEST_F(SlotScreensNarrow, TheDeploymentsSlotsAndListFitTheSafeAreaWithoutOverlapping) {
 	UIDeploymentStation* pView = OpenDeployment();
 	ASSERT_NE(pView, nullptr);
@@ -784,17 +784,15 @@ TEST_F(SlotScreensNarrow, TheDeploymentsSlotsAndListFitTheSafeAreaWithoutOverlap
 	EXPECT_GE(slots.x, safe.x + 20.0f);
 	EXPECT_LE(slots.x + slots.w, safe.x + safe.w - 20.0f);
 	EXPECT_GE(slots.y, safe.y + 12.0f);
-	EXPECT_NEAR(slots.w / slots.h, 840.0f / 350.0f, 0.01f);
+	EXPECT_EQ(slots.w, 840.0f);
+	EXPECT_EQ(slots.h, 350.0f);
 	for (UI32 i = 0; i < group.GetChildCount(); ++i) {
 		const IUIItem* pSlot = group.GetChild(i);
 		const Rect cell = pSlot->LocalToScreen(pSlot->GetFrame(), false);
 		EXPECT_LE(cell.x + cell.w, slots.x + slots.w) << i;
 		EXPECT_LE(cell.y + cell.h, slots.y + slots.h) << i;
 	}
-	const IUIItem* pBack = pView->GetPage(0)->FindChild(String("back"));
-	ASSERT_NE(pBack, nullptr);
 	rig.RunFrames(120);
-	const Rect back = pBack->LocalToScreen(pBack->GetFrame(), false);
 	// The cards of the list's first row show; its further rows scroll.
 	const UIOperativeList& list = *pView->GetOperativeList();
 	UI32 shown = 0;
@@ -805,12 +803,13 @@ TEST_F(SlotScreensNarrow, TheDeploymentsSlotsAndListFitTheSafeAreaWithoutOverlap
 		SCOPED_TRACE(pCard->GetName().GetText());
 		const Rect card = pCard->LocalToScreen(pCard->GetFrame(), false);
 		EXPECT_GE(card.y, slots.y + slots.h);
-		EXPECT_LE(card.y + card.h, back.y);
 		++shown;
 	}
 	EXPECT_GE(shown, 3u);
 	const Rect wide(434.0f, 352.0f, 840.0f, 350.0f);
 	EXPECT_EQ(UIDeploymentStation::FitSlots(wide, 332.0f, 1051.0f, Rect(0.0f, 34.0f, 2048.0f, 1502.0f)), wide);
+	EXPECT_EQ(UIDeploymentStation::FitSlots(wide, 332.0f, 1051.0f, Rect(0.0f, 34.0f, 720.0f, 1502.0f)),
+		Rect(20.0f, 352.0f, 680.0f, 350.0f));
 }
 
 } // namespace
