@@ -137,6 +137,14 @@ public:
 	// In the coordinates of the frame (the parent's content).
 	const Rect& GetCardRect() const { return m_CardRect; }
 	float GetCardScale() const { return m_fCardScale; }
+	// Set: cards wider than the fan's step are drawn smaller, at the scale
+	// at which a neighbour one step aside (tilted and jittered at most)
+	// stands whole beside the current card. Off: the cards' own size, and a
+	// neighbour may lie partly under the current card.
+	void SetFitNeighbours(bool bFit) { m_bFitNeighbours = bFit; }
+	bool FitsNeighbours() const { return m_bFitNeighbours; }
+	// That scale for a card of this size in a card area this wide (at most 1).
+	static float NeighbourFitScale(const Vec2f& cardSize, float areaWidth);
 	float GetSnapTarget() const { return m_fSnapTarget; }
 	bool IsSnapping() const { return m_bSnapping; }
 	// The current card's press-and-pop scale.
@@ -187,6 +195,7 @@ protected:
 	String m_ConfirmTextKey;
 	bool m_bConfirmAbove = false;
 	bool m_bShowNavigation = true;
+	bool m_bFitNeighbours = false;
 	SUISound m_FlipSingle;
 	SUISound m_FlipMulti;
 	SUISound m_Shuffle;

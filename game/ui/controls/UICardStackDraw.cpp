@@ -47,7 +47,24 @@ void DrawOneCard(CDrawBase* pDraw, SCardDraw& d) {
 	pDraw->ClearVertexCallback();
 }
 
+// A neighbour's offset from the centre, in card areas: a full step (E = 1)
+// plus its 0.025 step of spread, times 0.9; its scale; its jitter across.
+constexpr float kNeighbourStep = 1.025f * 0.9f;
+constexpr float kNeighbourScale = 0.8f;
+constexpr float kJitterAcross = 1.2f;
+
 } // namespace
+
+float UICardStackCtrl::NeighbourFitScale(const Vec2f& cardSize, float areaWidth) {
+	// Half the current card's width plus the neighbour's half extent across
+	// at its largest tilt must not pass the step between their centres.
+	const float halfW = cardSize.x / 2, halfH = cardSize.y / 2;
+	const float reach = halfW + kNeighbourScale * (halfW * std::cos(kTilt) + halfH * std::sin(kTilt));
+	const float room = kNeighbourStep * areaWidth - kJitterAcross;
+	if (!(reach > 0.0f) || !(room > 0.0f))
+		return 1.0f;
+	return std::min(room / reach, 1.0f);
+}
 
 void UICardStackCtrl::OnDraw(SUIRenderContext& ctx) {
 	CDrawBase* pDraw = ctx.m_pDraw;
@@ -136,9 +153,10 @@ void UICardStackCtrl::OnDraw(SUIRenderContext& ctx) {
 		const float E = std::sin(std::clamp(-UI_HALF_PI * D, -UI_HALF_PI, UI_HALF_PI));
 		const Vec2f size = pCard->GetCardSize();
 		const bool bCurrent = i == m_iCurrentIndex;
-		const float s = (1.0f - 0.2f * E * E) * (bCurrent ? m_fCurrentScale : 1.0f);
+		const float fit = m_bFitNeighbours ? NeighbourFitScale(size, w) : 1.0f;
+		const float s = (1.0f - 0.2f * E * E) * (bCurrent ? m_fCurrentScale : 1.0f) * fit;
 		const float theta = kTilt * pCard->GetJitterAngle() * E;
-		float cardX = cx + (E - 0.025f * D) * 0.9f * w + 1.2f * pCard->GetJitterX() * E;
+		float cardX = cx + (E - 0.025f * D) * 0.9f * w + kJitterAcross * pCard->GetJitterX() * E;
 		if (bCurrent && m_fShakeTimer > 0.0f)
 			cardX += kShakeAmplitude * GetCurveShake1()->EvaluateSmooth(m_fShakeTimer);
 		const float L = pCard->GetLift();
@@ -146,7 +164,7 @@ void UICardStackCtrl::OnDraw(SUIRenderContext& ctx) {
 		if (bCurrent && m_bConfirmPending && !m_bFlashStarted) {
 			m_bFlashStarted = true;
 			m_fFlashProgress = 0.0f;
-			m_FlashRect = Rect(cx - size.x / 2, cy - size.y / 2, size.x, size.y);
+			m_FlashRect = Rect(cx - fit * size.x / 2, cy - fit * size.y / 2, fit * size.x, fit * size.y);
 		}
 		// The current card goes last whichever side of the position it
 		// lies: a stack settling from above leaves it a hair left of the

@@ -87,6 +87,10 @@ void UIMapEvent::Build(CSimEvent* pEvent, bool bPlaced) {
 
 	UICardStackCtrl* pStack = new UICardStackCtrl(this, GetStyleChild("card_stack", DBRef()));
 	AddChild(pStack, String("card_stack"), Rect(0.0f, 0.0f, W, H));
+	// The card area is narrowed so the fan stands beside the squad's column
+	// on a 1024-wide screen, which leaves a step narrower than an option
+	// card: the cards are drawn smaller, so that every option shows whole.
+	pStack->SetFitNeighbours(true);
 	CSimulation* pSim = MapEventSimulation();
 	const Vec2f position = pSim && pSim->GetSquad() ? pSim->GetSquad()->GetLocation() : Vec2f(0.0f, 0.0f);
 	for (UI32 i = 0, count = pEvent->GetOptionCount(); i < count; ++i) {

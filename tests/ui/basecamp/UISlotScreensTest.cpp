@@ -768,4 +768,48 @@ TEST_F(SlotScreensNarrow, TheDeploymentsCharacterStandsClearOfTheSlots) {
 	EXPECT_TRUE(static_cast<UIStationCharacter*>(pItem)->IsPictureShown());
 }
 
+// At 1024 x 768 the slots' 840 x 350 band would reach past the right edge
+// and down over the list's cards: it moves into the safe area, with a gap
+// at either side and below the top bar, and no card of the list lies over
+// the slots. A screen wide and tall enough keeps the slots where they were,
+// and one narrower than the band narrows it.
+TEST_F(SlotScreensNarrow, TheDeploymentsSlotsAndListFitTheSafeAreaWithoutOverlapping) {
+	UIDeploymentStation* pView = OpenDeployment();
+	ASSERT_NE(pView, nullptr);
+	const Rect safe = pView->GetSafeRect();
+	ASSERT_GT(safe.w, 0.0f);
+	ASSERT_GT(safe.y, 0.0f) << "the top bar reserves its edge";
+	const UISlotGroup& group = *pView->GetSlots();
+	const Rect slots = group.LocalToScreen(group.GetFrame(), false);
+	EXPECT_GE(slots.x, safe.x + 20.0f);
+	EXPECT_LE(slots.x + slots.w, safe.x + safe.w - 20.0f);
+	EXPECT_GE(slots.y, safe.y + 12.0f);
+	EXPECT_EQ(slots.w, 840.0f);
+	EXPECT_EQ(slots.h, 350.0f);
+	for (UI32 i = 0; i < group.GetChildCount(); ++i) {
+		const IUIItem* pSlot = group.GetChild(i);
+		const Rect cell = pSlot->LocalToScreen(pSlot->GetFrame(), false);
+		EXPECT_LE(cell.x + cell.w, slots.x + slots.w) << i;
+		EXPECT_LE(cell.y + cell.h, slots.y + slots.h) << i;
+	}
+	rig.RunFrames(120);
+	// The cards of the list's first row show; its further rows scroll.
+	const UIOperativeList& list = *pView->GetOperativeList();
+	UI32 shown = 0;
+	for (UI32 i = 0; i < list.GetChildCount(); ++i) {
+		const IUIItem* pCard = list.GetChild(i);
+		if (!IsKindOf(pCard, &UIOperative::s_ClassDesc) || !pCard->IsVisible())
+			continue;
+		SCOPED_TRACE(pCard->GetName().GetText());
+		const Rect card = pCard->LocalToScreen(pCard->GetFrame(), false);
+		EXPECT_GE(card.y, slots.y + slots.h);
+		++shown;
+	}
+	EXPECT_GE(shown, 3u);
+	const Rect wide(434.0f, 352.0f, 840.0f, 350.0f);
+	EXPECT_EQ(UIDeploymentStation::FitSlots(wide, 332.0f, 1051.0f, Rect(0.0f, 34.0f, 2048.0f, 1502.0f)), wide);
+	EXPECT_EQ(UIDeploymentStation::FitSlots(wide, 332.0f, 1051.0f, Rect(0.0f, 34.0f, 720.0f, 1502.0f)),
+		Rect(20.0f, 352.0f, 680.0f, 350.0f));
+}
+
 } // namespace

@@ -463,6 +463,34 @@ TEST(UICardStack, DrawsAtMost24CardsWithTheCurrentOneLastAndCentred) {
 	EXPECT_EQ(fills.back().first, 1);
 }
 
+// The 232-wide card area steps a neighbour 214 from the centre, too little
+// for 280-wide cards: fitted, every card is drawn smaller, centred as
+// before, and both neighbours (tilted and jittered as dealt) stand whole
+// beside the current card; a card the step holds keeps its size.
+TEST(UICardStack, FittedNeighboursStandWholeBesideTheCurrentCard) {
+	CUIRig rig;
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	SStackBench bench(rig, 3);
+	bench.m_pStack->SetFitNeighbours(true);
+	bench.m_pStack->SetCurrentCard(1);
+	bench.Frames(30);
+	const std::vector<std::pair<I32, SRigQuad>> fills = bench.CardFills();
+	ASSERT_EQ(fills.size(), 3u);
+	const auto fill = [&](I32 index) {
+		return std::find_if(fills.begin(), fills.end(), [&](const auto& f) { return f.first == index; })->second;
+	};
+	const SRigQuad current = fill(1), later = fill(2), earlier = fill(0);
+	const float fit = UICardStackCtrl::NeighbourFitScale(Vec2f(UITestCard::WIDTH, UITestCard::HEIGHT), kCardW);
+	EXPECT_LT(fit, 0.9f);
+	EXPECT_NEAR(current.x1 - current.x0, fit * UITestCard::WIDTH, 0.01f);
+	EXPECT_NEAR((current.x0 + current.x1) / 2, kCentreX, 0.01f);
+	EXPECT_LE(later.x1, current.x0);
+	EXPECT_GE(earlier.x0, current.x1);
+
+	EXPECT_EQ(UICardStackCtrl::NeighbourFitScale(Vec2f(UITestCard::WIDTH, UITestCard::HEIGHT), 400.0f), 1.0f);
+	EXPECT_EQ(UICardStackCtrl::NeighbourFitScale(Vec2f(200.0f, 300.0f), kCardW), 1.0f);
+}
+
 TEST(UICardStack, WithoutTheCardBackgroundOnlyDotsAndHintAreDrawnAndTapsFindNoCard) {
 	CUIRig rig;
 	ASSERT_TRUE(rig.IsReady()) << rig.GetError();

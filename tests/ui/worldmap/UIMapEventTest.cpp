@@ -128,11 +128,18 @@ TEST_F(MapEventView, BuildsOneCardPerOptionAndLaysThemOut) {
 	// The game's card area spaces the fan so that the option card beside
 	// the current one (a step to the left, at 0.8 of its size, tilted and
 	// nudged by its jitter) stands whole right of the squad's column of
-	// 160-wide cards at x = 8.
+	// 160-wide cards at x = 8; the option cards are drawn small enough for
+	// that neighbour to stand whole beside the current card (the stack's
+	// tests hold the fit), which ends left of the event card.
+	ASSERT_TRUE(pStack->FitsNeighbours());
 	const Rect area = pStack->GetCardRect();
+	const float fit = UICardStackCtrl::NeighbourFitScale(
+		Vec2f(UIMapActionCard::CARD_WIDTH, UIMapActionCard::CARD_HEIGHT), area.w);
 	const float side = area.x + area.w / 2.0f - 1.025f * 0.9f * area.w - 1.2f;
-	const float halfW = 0.8f * UIMapActionCard::CARD_WIDTH / 2.0f, halfH = 0.8f * UIMapActionCard::CARD_HEIGHT / 2.0f;
+	const float halfW = 0.8f * fit * UIMapActionCard::CARD_WIDTH / 2.0f;
+	const float halfH = 0.8f * fit * UIMapActionCard::CARD_HEIGHT / 2.0f;
 	EXPECT_GE(side - halfW - halfH * std::sin(0.025f), 8.0f + 160.0f);
+	EXPECT_LE(area.x + area.w / 2.0f + fit * UIMapActionCard::CARD_WIDTH / 2.0f, 658.2f);
 	ASSERT_NE(pView->GetEventCard(), nullptr);
 	MapEventExpectRect(pView->GetEventCard()->GetFrame(), Rect(658.2f, 107.8f, 322.0f, 460.0f));
 	ASSERT_NE(pView->GetHeader(), nullptr);
