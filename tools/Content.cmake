@@ -175,7 +175,8 @@ list(APPEND sample_models ${VORN_GENERATED_DIR}/objects/models/samples/intro.qdc
 list(APPEND sample_models ${VORN_GENERATED_DIR}/objects/models/samples/jungle_crate.qdc
   ${VORN_GENERATED_DIR}/objects/models/samples/terminal.qdc ${VORN_GENERATED_DIR}/objects/models/samples/spore_pod.qdc
   ${VORN_GENERATED_DIR}/objects/models/samples/door.qdc ${VORN_GENERATED_DIR}/objects/models/samples/nest.qdc
-  ${VORN_GENERATED_DIR}/objects/models/samples/fire_patch.qdc ${VORN_GENERATED_DIR}/objects/models/samples/remains.qdc)
+  ${VORN_GENERATED_DIR}/objects/models/samples/fire_patch.qdc ${VORN_GENERATED_DIR}/objects/models/samples/remains.qdc
+  ${VORN_GENERATED_DIR}/objects/models/samples/watchtower.qdc ${VORN_GENERATED_DIR}/objects/models/samples/relic.qdc)
 list(APPEND sample_models ${VORN_GENERATED_DIR}/objects/models/samples/rock.qdc
   ${VORN_GENERATED_DIR}/objects/models/samples/tree.qdc ${VORN_GENERATED_DIR}/objects/models/samples/fog_box.qdc)
 add_custom_command(

@@ -272,18 +272,21 @@ node game
 			scenario_unit instance {}
 		}
 		// Raiders on the walker's build: a weak mutant that walks at the
-		// squad's positions and leaves its remains where it falls.
-		scenario_unit_def raider
+		// squad's positions and leaves its remains where it falls; placed
+		// at once, not queued as a spawn point, and, as every creature, its
+		// body is taken away five seconds after its death.
+		scenario_npc_def raider
 		{
 			string type = "game_char";
 			res scene { string url = "file:models/samples/walker.qdc"; }
 			string flavor = "turret_drill";
+			uint repolicy = 0;
 			uint faction = 1;
 			uint health = 30;
 			uint health_max = 30;
 			real move_speed = 1.5;
 			string spawn_on_death = "/game.actor.raider_remains";
-			scenario_unit instance {}
+			scenario_npc instance {}
 		}
 		scenario_entity_def raider_remains
 		{
@@ -292,22 +295,9 @@ node game
 			scenario_entity instance {}
 		}
 		// A grenadier dug in at its post: it never moves, sees 14 round itself
-		// and lobs shells at what it sees. Placed on the jungle stage for
-		// missions tagged "lob_drill" only.
-		// The grenadier drill's mark beside the squad's start: a post of the
-		// squad's side that never moves nor fires and stands a long shelling.
-		scenario_unit_def lob_mark
-		{
-			string type = "game_obj";
-			res mesh { string url = "file:models/samples/beacon.qdc"; }
-			string flavor = "lob_drill";
-			uint faction = 0;
-			bool mobile = false;
-			bool auto_attack = false;
-			uint health = 1000;
-			uint health_max = 1000;
-			scenario_unit instance {}
-		}
+		// and lobs shells at what it sees; it carries no gun, so it does not
+		// fire between shells. Placed on the jungle stage for missions tagged
+		// "lob_drill" only.
 		scenario_npc_def grenadier_post
 		{
 			string type = "game_char";
@@ -316,9 +306,33 @@ node game
 			uint repolicy = 0;
 			uint faction = 1;
 			bool mobile = false;
+			bool auto_attack = false;
 			real vision_range = 14;
 			string native_abilities = "lob";
 			scenario_npc instance {}
+		}
+		// A watch tower of two places on its deck, a sniper nest: units
+		// climb in from its front and, up there, go unseen and fire the
+		// sniper's shot. With a relic, a find of no use of its own, placed on
+		// the jungle stage for missions tagged "tower_drill" only.
+		scenario_object_def watchtower
+		{
+			string type = "game_obj";
+			res mesh { string url = "file:models/samples/watchtower.qdc"; }
+			string flavor = "tower_drill";
+			int max_occupants = 2;
+			vec3 entry_pos = 0 0 1.4;
+			vec3 occupy_pos = -0.4 2.5 0;
+			vec3 occupy2 = 0.4 2.5 0;
+			bool sniper_nest = true;
+			scenario_object instance {}
+		}
+		scenario_item_def relic
+		{
+			string type = "game_obj";
+			res mesh { string url = "file:models/samples/relic.qdc"; }
+			string flavor = "tower_drill";
+			scenario_item instance {}
 		}
 		// The squad's operatives by class, on the walker's build; the second
 		// level moves a little quicker. Each auto-attack names one effect per

@@ -22,7 +22,7 @@ node game
 		scenario_ability lob
 		{
 			uint usage = 256; uint target = 2; uint scope = 0; real range = 14; real cooldown = 4;
-			string action = "anim throw;effect lob_shell;warn"; int hit_type = 1; int hit_amount = 25; int hit_falloff = 1;
+			string action = "anim throw;effect lob_shell;warn"; int hit_type = 1; int hit_amount = 10; int hit_falloff = 1;
 		}
 		scenario_ability leap { uint usage = 256; uint target = 5; real range = 8; uint scope = 3; real radius = 1; real cooldown = 6; string ai_hint = "travel"; bool requires_ground_path = true; string action = "effect leap"; }
 		ability_stance guard_stance { uint usage = 512; uint target = 0; string action = "hit"; int hit_status = 0x20006; int hit_status_mod = -3; }

@@ -33,8 +33,9 @@ the mission's palette asks for grunts). The mission's own objects: a
 bunker door "bunker_a", a medkit, a tripwire and two mines. Drills for
 missions tagged so ("flavor" on their definitions): "turret_drill" brings
 the turret "turret_a" and the raiders "raider_1" and "raider_2" walking at
-it, "lob_drill" the grenadier's post "grenadier" 11 south of the east start
-and the mark "lob_mark" it shells among the squad.
+it, "lob_drill" the grenadier's post "grenadier" 11 south of the east start,
+which shells the squad, "tower_drill" the watch tower "tower_a" west of that
+start and the relic "relic_a" at its foot.
 The level
 objects: the breakable crate "crate_a", the terminal "term_a" and the gate
 "gate_a" on signal channel 3 ("value_open" 1); the stage's flow script has
@@ -133,19 +134,19 @@ HAZARDS = [
 # "lob_drill" take them in. Beside the east start (where the editor's squad
 # stands) a turret, and west of it two raiders, already set up (flags 1, so
 # the keys here are their stats) and walking at it; 11 south of that start,
-# in the open, a grenadier's post, and among the squad the mark it shells
-# (the squad's operatives carry no detect range, so no enemy can aim at
-# them).
+# in the open, a grenadier's post that shells the squad; west of it a watch
+# tower (a sniper nest of two places entered from its front) and a relic.
 DRILLS = [
     ("scenario_unit", "turret_a", "/game.actor.turret", (22.5, -3.5), ""),
-    ("scenario_unit", "raider_1", "/game.actor.raider", (14.5, -4.5),
+    ("scenario_npc", "raider_1", "/game.actor.raider", (14.5, -4.5),
      "uint flags = 1; uint health = 30; uint health_max = 30; real move_speed = 1.5; "
      "vec3 goto = 22.5 0 -3.5; bool bgoto = true; "),
-    ("scenario_unit", "raider_2", "/game.actor.raider", (13.5, 1.5),
+    ("scenario_npc", "raider_2", "/game.actor.raider", (13.5, 1.5),
      "uint flags = 1; uint health = 30; uint health_max = 30; real move_speed = 1.5; "
      "vec3 goto = 22.5 0 -3.5; bool bgoto = true; "),
     ("scenario_npc", "grenadier", "/game.actor.grenadier_post", (20.5, -10.5), ""),
-    ("scenario_unit", "lob_mark", "/game.actor.lob_mark", (20.5, 2.5), ""),
+    ("scenario_object", "tower_a", "/game.actor.watchtower", (15.5, -0.5), ""),
+    ("scenario_item", "relic_a", "/game.actor.relic", (16.5, 1.5), ""),
 ]
 # name, definition, position (x, z), extra keys: the level objects. The gate
 # north of the west start follows signal channel 3 (open at 1).

@@ -16,7 +16,7 @@
 //   intro.qdc  the intro cutscene: ground, three blocks and its cameras
 //              (Intro.h).
 //   jungle_crate.qdc, terminal.qdc, spore_pod.qdc, nest.qdc, fire_patch.qdc,
-//              remains.qdc the missions'
+//              remains.qdc, watchtower.qdc, relic.qdc the missions'
 //              level objects (Objects.h).
 //   door.qdc   the missions' door with its two leaves (Gate.h).
 //   rock.qdc, tree.qdc, fog_box.qdc the camp's decor and fog bank (Dressing.h).
@@ -169,7 +169,9 @@ int main(int argc, char** argv) {
 			!WriteModel(manager, device, "models/samples/door.qdc", BuildMissionDoor()) ||
 			!WriteModel(manager, device, "models/samples/nest.qdc", BuildNest()) ||
 			!WriteModel(manager, device, "models/samples/fire_patch.qdc", BuildFirePatch()) ||
-			!WriteModel(manager, device, "models/samples/remains.qdc", BuildRemains()))
+			!WriteModel(manager, device, "models/samples/remains.qdc", BuildRemains()) ||
+			!WriteModel(manager, device, "models/samples/watchtower.qdc", BuildWatchtower()) ||
+			!WriteModel(manager, device, "models/samples/relic.qdc", BuildRelic()))
 			status = 1;
 		if (!WriteModel(manager, device, "models/samples/rock.qdc", BuildRock()) ||
 			!WriteModel(manager, device, "models/samples/tree.qdc", BuildTree()) ||

@@ -25,6 +25,9 @@ constexpr UI32 kNestBrown = 0xFF205080u;
 constexpr UI32 kNestRubble = 0xFF183040u;
 constexpr UI32 kFireOrange = 0xFF1048FFu;
 constexpr UI32 kRemainsRed = 0xFF1820B0u;
+constexpr UI32 kTowerWood = 0xFF305878u;
+constexpr UI32 kTowerDeck = 0xFF40709Cu;
+constexpr UI32 kRelicGold = 0xFF20C0E8u;
 // How far the terminal's green glass sinks back when it goes off: its box
 // then lies wholly inside the body.
 constexpr float kScreenSunk = 0.25f;
@@ -137,6 +140,41 @@ TSmartPtr<CSGNode> BuildRemains() {
 	spRemains->AddChild(pSlab);
 	spRemains->UpdateFromRoot(nullptr, SG_UPDATE_FORCE);
 	return spRemains;
+}
+
+TSmartPtr<CSGNode> BuildWatchtower() {
+	TSmartPtr<CSGNode> spTower = MakeRef<CSGNode>("watchtower");
+	// Four posts 2.4 high at the corners of a 1.6 square, the deck on them
+	// and a low rail round it.
+	const float kPost = 0.7f;
+	const char* const postNames[] = {"post_0", "post_1", "post_2", "post_3"};
+	for (int i = 0; i < 4; ++i) {
+		const float x = (i & 1) ? kPost : -kPost, z = (i & 2) ? kPost : -kPost;
+		CSGPolyShape* pPost = BoxShape(postNames[i], Vec3f(0.08f, 1.2f, 0.08f), Vec3f(x, 1.2f, z), kTowerWood);
+		if (!pPost)
+			return nullptr;
+		spTower->AddChild(pPost);
+	}
+	CSGPolyShape* pDeck = BoxShape("deck", Vec3f(0.9f, 0.08f, 0.9f), Vec3f(0, 2.4f, 0), kTowerDeck);
+	if (!pDeck)
+		return nullptr;
+	spTower->AddChild(pDeck);
+	CSGPolyShape* pRail = BoxShape("rail", Vec3f(0.9f, 0.2f, 0.05f), Vec3f(0, 2.68f, 0.85f), kTowerWood);
+	if (!pRail)
+		return nullptr;
+	spTower->AddChild(pRail);
+	spTower->UpdateFromRoot(nullptr, SG_UPDATE_FORCE);
+	return spTower;
+}
+
+TSmartPtr<CSGNode> BuildRelic() {
+	CSGPolyShape* pIdol = BoxShape("idol", Vec3f(0.15f, 0.3f, 0.15f), Vec3f(0, 0.3f, 0), kRelicGold);
+	if (!pIdol)
+		return nullptr;
+	TSmartPtr<CSGNode> spRelic = MakeRef<CSGNode>("relic");
+	spRelic->AddChild(pIdol);
+	spRelic->UpdateFromRoot(nullptr, SG_UPDATE_FORCE);
+	return spRelic;
 }
 
 TSmartPtr<CSGNode> BuildJungleCrate() {

@@ -11,7 +11,9 @@
  * nest.qdc: a creature nest whose node "intact" is a brown mound and
  * "broken" a low dark slab of its remains. fire_patch.qdc: an orange disc
  * lying on the ground, the fire a shell leaves. remains.qdc: a low dark-red
- * slab, what a fallen raider leaves.
+ * slab, what a fallen raider leaves. watchtower.qdc: a wooden deck 2.4 high
+ * on four posts, the tower units climb into. relic.qdc: a small gold idol,
+ * a find lying in a mission.
  */
 #pragma once
 
@@ -28,5 +30,7 @@ TSmartPtr<CSGNode> BuildSporePod();
 TSmartPtr<CSGNode> BuildNest();
 TSmartPtr<CSGNode> BuildFirePatch();
 TSmartPtr<CSGNode> BuildRemains();
+TSmartPtr<CSGNode> BuildWatchtower();
+TSmartPtr<CSGNode> BuildRelic();
 
 } // namespace vorn

@@ -200,7 +200,7 @@ node game
 				// Drills no deck draws: "sim prepare" of one lays the jungle
 				// stage out for its tag, which brings in the level's
 				// placements flavoured so (a turret against two raiders, a
-				// grenadier's post).
+				// grenadier's post, a watch tower with a relic).
 				node drill_events
 				{
 					sim_Event turret_drill
@@ -216,6 +216,14 @@ node game
 						string title = "evt_lob_drill";
 						string category = "drill";
 						string event_tags = "lob_drill";
+						string mission = "Scenario_Jungle_A";
+						uint severity = 1;
+					}
+					sim_Event tower_drill
+					{
+						string title = "evt_tower_drill";
+						string category = "drill";
+						string event_tags = "tower_drill";
 						string mission = "Scenario_Jungle_A";
 						uint severity = 1;
 					}

@@ -7,7 +7,9 @@
 // sim_recruitment.hxx.
 // Read as text after the compiled database, once the simulation has
 // registered its node kinds. Every level row passes sightings on 1 unit
-// ("relay_range"), so the mission's pickups beside an operative find it.
+// ("relay_range"), so the mission's pickups beside an operative find it,
+// and is noticed 1 unit beyond an enemy's sight ("detect_range"), so the
+// mission's enemies see and aim at the squad.
 node game
 {
 	node sim
@@ -20,11 +22,11 @@ node game
 				{
 					node levels
 					{
-						sim_OperativeStats l1 { real relay_range = 1; uint health_max = 100; uint morale_max = 50; uint exposure_max = 100; int weight_capacity = 10; real move_speed = 2.0; string skill = "fortify"; string valid_traits = "brave"; }
-						sim_OperativeStats l2 { real relay_range = 1; uint health_max = 120; uint morale_max = 60; uint exposure_max = 100; int weight_capacity = 11; real move_speed = 2.0; string valid_traits = "brave"; }
-						sim_OperativeStats l3 { real relay_range = 1; uint health_max = 140; uint morale_max = 70; uint exposure_max = 100; int weight_capacity = 12; real move_speed = 2.0; string skill = "suppress"; string skill_requirement = "weapon"; string valid_traits = "brave"; string valid_mutations = "mutant"; }
-						sim_OperativeStats l4 { real relay_range = 1; uint health_max = 160; uint morale_max = 80; uint exposure_max = 100; int weight_capacity = 13; real move_speed = 2.0; string skill = "rally"; string valid_traits = "brave"; string valid_mutations = "mutant"; }
-						sim_OperativeStats l5 { real relay_range = 1; uint health_max = 180; uint morale_max = 90; uint exposure_max = 100; int weight_capacity = 14; real move_speed = 2.0; string valid_traits = "brave,veteran"; string valid_mutations = "mutant"; }
+						sim_OperativeStats l1 { real relay_range = 1; real detect_range = 1; uint health_max = 100; uint morale_max = 50; uint exposure_max = 100; int weight_capacity = 10; real move_speed = 2.0; string skill = "fortify"; string valid_traits = "brave"; }
+						sim_OperativeStats l2 { real relay_range = 1; real detect_range = 1; uint health_max = 120; uint morale_max = 60; uint exposure_max = 100; int weight_capacity = 11; real move_speed = 2.0; string valid_traits = "brave"; }
+						sim_OperativeStats l3 { real relay_range = 1; real detect_range = 1; uint health_max = 140; uint morale_max = 70; uint exposure_max = 100; int weight_capacity = 12; real move_speed = 2.0; string skill = "suppress"; string skill_requirement = "weapon"; string valid_traits = "brave"; string valid_mutations = "mutant"; }
+						sim_OperativeStats l4 { real relay_range = 1; real detect_range = 1; uint health_max = 160; uint morale_max = 80; uint exposure_max = 100; int weight_capacity = 13; real move_speed = 2.0; string skill = "rally"; string valid_traits = "brave"; string valid_mutations = "mutant"; }
+						sim_OperativeStats l5 { real relay_range = 1; real detect_range = 1; uint health_max = 180; uint morale_max = 90; uint exposure_max = 100; int weight_capacity = 14; real move_speed = 2.0; string valid_traits = "brave,veteran"; string valid_mutations = "mutant"; }
 					}
 					node weapon
 					{
@@ -43,11 +45,11 @@ node game
 				{
 					node levels
 					{
-						sim_OperativeStats l1 { real relay_range = 1; uint health_max = 80; uint morale_max = 60; uint exposure_max = 80; int weight_capacity = 8; real move_speed = 2.5; string skill = "scout,S_ranger_recon"; string valid_traits = "brave"; }
-						sim_OperativeStats l2 { real relay_range = 1; uint health_max = 90; uint morale_max = 65; uint exposure_max = 80; int weight_capacity = 9; real move_speed = 2.5; string valid_traits = "brave"; }
-						sim_OperativeStats l3 { real relay_range = 1; uint health_max = 100; uint morale_max = 70; uint exposure_max = 80; int weight_capacity = 10; real move_speed = 2.5; string valid_traits = "brave"; string valid_mutations = "mutant"; }
-						sim_OperativeStats l4 { real relay_range = 1; uint health_max = 110; uint morale_max = 75; uint exposure_max = 80; int weight_capacity = 11; real move_speed = 2.5; string valid_traits = "brave"; string valid_mutations = "mutant"; }
-						sim_OperativeStats l5 { real relay_range = 1; uint health_max = 120; uint morale_max = 80; uint exposure_max = 80; int weight_capacity = 12; real move_speed = 2.5; string valid_traits = "brave,veteran"; string valid_mutations = "mutant"; }
+						sim_OperativeStats l1 { real relay_range = 1; real detect_range = 1; uint health_max = 80; uint morale_max = 60; uint exposure_max = 80; int weight_capacity = 8; real move_speed = 2.5; string skill = "scout,S_ranger_recon"; string valid_traits = "brave"; }
+						sim_OperativeStats l2 { real relay_range = 1; real detect_range = 1; uint health_max = 90; uint morale_max = 65; uint exposure_max = 80; int weight_capacity = 9; real move_speed = 2.5; string valid_traits = "brave"; }
+						sim_OperativeStats l3 { real relay_range = 1; real detect_range = 1; uint health_max = 100; uint morale_max = 70; uint exposure_max = 80; int weight_capacity = 10; real move_speed = 2.5; string valid_traits = "brave"; string valid_mutations = "mutant"; }
+						sim_OperativeStats l4 { real relay_range = 1; real detect_range = 1; uint health_max = 110; uint morale_max = 75; uint exposure_max = 80; int weight_capacity = 11; real move_speed = 2.5; string valid_traits = "brave"; string valid_mutations = "mutant"; }
+						sim_OperativeStats l5 { real relay_range = 1; real detect_range = 1; uint health_max = 120; uint morale_max = 80; uint exposure_max = 80; int weight_capacity = 12; real move_speed = 2.5; string valid_traits = "brave,veteran"; string valid_mutations = "mutant"; }
 					}
 					node weapon
 					{
@@ -64,11 +66,11 @@ node game
 				{
 					node levels
 					{
-						sim_OperativeStats l1 { real relay_range = 1; uint health_max = 60; uint morale_max = 70; uint exposure_max = 120; int weight_capacity = 6; real move_speed = 2.0; string skill = "analyse,S_scientist_scan"; string valid_traits = "calm"; }
-						sim_OperativeStats l2 { real relay_range = 1; uint health_max = 65; uint morale_max = 75; uint exposure_max = 120; int weight_capacity = 7; real move_speed = 2.0; string valid_traits = "calm"; }
-						sim_OperativeStats l3 { real relay_range = 1; uint health_max = 70; uint morale_max = 80; uint exposure_max = 120; int weight_capacity = 8; real move_speed = 2.0; string valid_traits = "calm"; string valid_mutations = "mutant"; }
-						sim_OperativeStats l4 { real relay_range = 1; uint health_max = 75; uint morale_max = 85; uint exposure_max = 120; int weight_capacity = 9; real move_speed = 2.0; string valid_traits = "calm"; string valid_mutations = "mutant"; }
-						sim_OperativeStats l5 { real relay_range = 1; uint health_max = 80; uint morale_max = 90; uint exposure_max = 120; int weight_capacity = 10; real move_speed = 2.0; string valid_traits = "calm"; string valid_mutations = "mutant"; }
+						sim_OperativeStats l1 { real relay_range = 1; real detect_range = 1; uint health_max = 60; uint morale_max = 70; uint exposure_max = 120; int weight_capacity = 6; real move_speed = 2.0; string skill = "analyse,S_scientist_scan"; string valid_traits = "calm"; }
+						sim_OperativeStats l2 { real relay_range = 1; real detect_range = 1; uint health_max = 65; uint morale_max = 75; uint exposure_max = 120; int weight_capacity = 7; real move_speed = 2.0; string valid_traits = "calm"; }
+						sim_OperativeStats l3 { real relay_range = 1; real detect_range = 1; uint health_max = 70; uint morale_max = 80; uint exposure_max = 120; int weight_capacity = 8; real move_speed = 2.0; string valid_traits = "calm"; string valid_mutations = "mutant"; }
+						sim_OperativeStats l4 { real relay_range = 1; real detect_range = 1; uint health_max = 75; uint morale_max = 85; uint exposure_max = 120; int weight_capacity = 9; real move_speed = 2.0; string valid_traits = "calm"; string valid_mutations = "mutant"; }
+						sim_OperativeStats l5 { real relay_range = 1; real detect_range = 1; uint health_max = 80; uint morale_max = 90; uint exposure_max = 120; int weight_capacity = 10; real move_speed = 2.0; string valid_traits = "calm"; string valid_mutations = "mutant"; }
 					}
 					node weapon
 					{
@@ -85,9 +87,9 @@ node game
 				{
 					node levels
 					{
-						sim_OperativeStats l1 { real relay_range = 1; uint health_max = 50; uint morale_max = 50; uint exposure_max = 50; int weight_capacity = 5; }
-						sim_OperativeStats l2 { real relay_range = 1; uint health_max = 55; uint morale_max = 55; uint exposure_max = 50; int weight_capacity = 5; }
-						sim_OperativeStats l3 { real relay_range = 1; uint health_max = 60; uint morale_max = 60; uint exposure_max = 50; int weight_capacity = 5; }
+						sim_OperativeStats l1 { real relay_range = 1; real detect_range = 1; uint health_max = 50; uint morale_max = 50; uint exposure_max = 50; int weight_capacity = 5; }
+						sim_OperativeStats l2 { real relay_range = 1; real detect_range = 1; uint health_max = 55; uint morale_max = 55; uint exposure_max = 50; int weight_capacity = 5; }
+						sim_OperativeStats l3 { real relay_range = 1; real detect_range = 1; uint health_max = 60; uint morale_max = 60; uint exposure_max = 50; int weight_capacity = 5; }
 					}
 					node weapon { sim_OperativeStats w1 {} }
 					node armor { sim_OperativeStats a1 {} }

@@ -2787,4 +2787,9 @@ node strings
 		string id = "evt_lob_drill";
 		string data = "Grenadierübung";
 	}
+	node drill_tower
+	{
+		string id = "evt_tower_drill";
+		string data = "Wachturmübung";
+	}
 }

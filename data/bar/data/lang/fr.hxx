@@ -2422,4 +2422,9 @@ node strings
 		string id = "evt_lob_drill";
 		string data = "Exercice du grenadier";
 	}
+	node drill_tower
+	{
+		string id = "evt_tower_drill";
+		string data = "Exercice de la tour de guet";
+	}
 }

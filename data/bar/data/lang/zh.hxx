@@ -2307,4 +2307,9 @@ node strings
 		string id = "evt_lob_drill";
 		string data = "Grenadier drill";
 	}
+	node drill_tower
+	{
+		string id = "evt_tower_drill";
+		string data = "Watchtower drill";
+	}
 }
