@@ -8,7 +8,8 @@
 //   walker.qdc the animated walker (Walker.h).
 //   gate.qdc   the gate that opens by itself, with its collision nodes (Gate.h).
 //   dome.qdc   the levels' backdrop: a shape "dome" holding the sky dome.
-//   basecamp.qdc the base camp: ground, crates, buildings and static collision
+//   basecamp.qdc the base camp baked under the game's culler: ground, crates,
+//              buildings, its placements, cameras and static collision
 //              (Basecamp.h); yard.tga the texture of its ground (Yard.h).
 //   camp.qdc, rooms.qdc, blob.tga the crate standing in cullers (Camp.h).
 //   title.qdc  the title screen: ground, three blocks and the camera "Ortho"

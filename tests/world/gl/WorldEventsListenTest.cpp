@@ -32,6 +32,7 @@
 #include "engine/world/particles/ParticleManager.h"
 #include "engine/world/sound/SoundActor.h"
 #include "game/world/render/AppRenderMaterial.h"
+#include "game/world/scene/GameCuller.h"
 #include "tests/TestPaths.h"
 #include "tests/platform/TempRoots.h"
 #include "tests/render/gles/GLTestContext.h"
@@ -145,6 +146,8 @@ TEST(WorldEventsListen, TheGateClanksOnceWithSparksWhereItStops) {
 		{
 			CResourceManager resources(nullptr);
 			resources.GetObjectFactory().Register(&CAppRenderMaterialArray::s_Creator);
+			// The camp's scene is baked under the game's culler.
+			resources.GetObjectFactory().Register(&CGameCuller::s_Creator);
 			ASSERT_TRUE(app.At("/game.mission").LoadResources(&resources, 0));
 			ASSERT_TRUE(app.At("/particles").LoadResources(&resources, 0));
 			ASSERT_NE(spBoxes->Find("PARTICLE_SPARK").Get(), nullptr);
