@@ -8,7 +8,11 @@
 #include "engine/scene/objects/SGLeaves.h"
 #include "engine/scene/mesh/SGPolyShape.h"
 #include "engine/scene/objects/SGUtil.h"
+#include "engine/db/DBRef.h"
+#include "engine/db/Database.h"
+#include "engine/db/console/DBConsole.h"
 #include "game/world/GameWorld.h"
+#include "game/world/scene/Decor.h"
 #include "tools/models/Buildings.h"
 #include "tools/models/Camp.h"
 #include "tools/models/Gate.h"
@@ -19,6 +23,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <initializer_list>
 #include <vector>
 
@@ -174,9 +180,48 @@ CSGMetaRef* Placement(const char* name, const char* reference, const Matrix43& a
 	return pRef;
 }
 
+// The stage's "gdecor" instances, each a copy of its definition's model
+// placed as the world places it; false (with the reason) when the stage or
+// a model cannot be had.
+bool CampDecor(const char* pszStage, FCampModel pfnModel, TArray<TSmartPtr<CSGObject>>& decor, std::string& error) {
+	std::ifstream file(pszStage);
+	std::stringstream text;
+	text << file.rdbuf();
+	if (!file || text.str().empty()) {
+		error = std::string("no camp stage ") + pszStage;
+		return false;
+	}
+	TSmartPtr<CDatabase> spDb = new CDatabase();
+	RegisterDecorNodeKinds(*spDb);
+	{
+		CDBConsole console(spDb, 0);
+		console.Execute(text.str().c_str());
+	}
+	const DBRef decors = spDb->GetRoot().ResolvePath("/game.mission.decors");
+	for (I32 i = 0; i < decors.GetChildCount(); ++i) {
+		const DBRef item = decors.GetChild(i);
+		if (!IsKindOf(item.Get(), &CDBGameDecor::s_ClassDesc))
+			continue;
+		const CDBGameDecor& instance = static_cast<const CDBGameDecor&>(*item.Get());
+		static const String s_strDefault("/game.decor.default"), s_strMesh("mesh"), s_strNone;
+		const DBRef def = spDb->GetRoot().ResolvePath(item.GetString("def", s_strDefault));
+		const DBRef model = def.FindChild(def.GetString("mesh", s_strMesh));
+		const String& url = model.GetString("url", s_strNone);
+		const char* pszPath = url.GetText() + (url.StartsWith("file:") ? 5 : 0);
+		TSmartPtr<CSGObject> spCopy = pfnModel ? pfnModel(pszPath) : TSmartPtr<CSGObject>();
+		if (!spCopy) {
+			error = std::string("no model for the decor ") + item.Get()->GetName().GetText();
+			return false;
+		}
+		spCopy->GetSpatial()->SetTransform(instance.ComputeTransform());
+		decor.Add(spCopy);
+	}
+	return true;
+}
+
 } // namespace
 
-TSmartPtr<CGameCuller> BuildBasecampScene(CPolyMesh* pCrate) {
+TSmartPtr<CGameCuller> BuildBasecampScene(CPolyMesh* pCrate, const char* pszStage, FCampModel pfnModel, std::string& error) {
 	// The yard's 6 x 6 tiles of 8 are the culler's cells and the ground's.
 	constexpr UI32 CELLS = 6;
 	constexpr UI32 CELL_SIZE = 8;
@@ -194,7 +239,6 @@ TSmartPtr<CGameCuller> BuildBasecampScene(CPolyMesh* pCrate) {
 	// first: its cell's merged mesh keeps the game's scrolling material of
 	// the first mesh it takes.
 	const auto scenery = [&](CSGObject* pObject) {
-		pObject->SetLayerMask(GAME_WORLD_SCENE_LAYERS);
 		SG::ForEach(pObject, [](CSGObject* pNode, void*) { pNode->SetLayerMask(GAME_WORLD_SCENE_LAYERS); }, nullptr);
 		// Placed and sized first: its entry's cell is where its sphere lies.
 		pObject->UpdateFromRoot(nullptr, SG_UPDATE_FORCE);
@@ -245,6 +289,15 @@ TSmartPtr<CGameCuller> BuildBasecampScene(CPolyMesh* pCrate) {
 		if (!pShape)
 			return nullptr;
 		scenery(pShape);
+	}
+	// The yard's decor as the stage places it: a baked culler turns the
+	// stage's instances away, so the bake alone shows them.
+	if (pszStage) {
+		TArray<TSmartPtr<CSGObject>> decor;
+		if (!CampDecor(pszStage, pfnModel, decor, error))
+			return nullptr;
+		for (const TSmartPtr<CSGObject>& spDecor : decor)
+			scenery(spDecor);
 	}
 	// The gate goes into its cell's merged node whole, still animated.
 	scenery(spGate);

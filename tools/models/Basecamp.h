@@ -17,9 +17,18 @@
 #include "engine/scene/mesh/PolyMesh.h"
 #include "game/world/scene/GameCuller.h"
 
+#include <string>
+
 namespace vorn {
 
 // Null without a crate or when the ground could not be built.
-TSmartPtr<CGameCuller> BuildBasecampScene(CPolyMesh* pCrate);
+// A model of the content by its path under OUTPUT_DIR ("models/samples/..."),
+// built anew; null for one the tool does not make.
+using FCampModel = TSmartPtr<CSGObject> (*)(const char* pszPath);
+// With a stage (the camp's "basecamp.hxx"), its "gdecor" instances are baked
+// in too, their models made by pfnModel. Null (error says why for the stage)
+// without a crate, a stage's model, or when the ground could not be built.
+TSmartPtr<CGameCuller> BuildBasecampScene(CPolyMesh* pCrate, const char* pszStage, FCampModel pfnModel,
+	std::string& error);
 
 } // namespace vorn

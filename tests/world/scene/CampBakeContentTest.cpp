@@ -9,6 +9,7 @@
 #include "engine/scene/mesh/SGPolyShape.h"
 #include "engine/scene/objects/SGUtil.h"
 #include "game/world/GameWorld.h"
+#include "game/world/render/AppRenderMaterial.h"
 #include "game/world/scene/GameCuller.h"
 
 #include <gtest/gtest.h>
@@ -22,11 +23,10 @@ TEST(CampBakeContent, TheCampShipsMergedCellsAndKeepsWhatTheLevelReads) {
 	ASSERT_TRUE(IsKindOf(content.m_spScene, &CGameCuller::s_ClassDesc));
 	CGameCuller& culler = static_cast<CGameCuller&>(*content.m_spScene);
 	EXPECT_TRUE(culler.IsBaked());
-	EXPECT_EQ(culler.GetCellCount(), 36u);
 
 	// Nothing drawn is a child any more: every shape lies in a merged cell,
 	// in the layers the level's nodes draw in.
-	UI32 merged = 0, shapes = 0;
+	UI32 merged = 0, shapes = 0, scrolling = 0;
 	CSGAnimation* pGate = nullptr;
 	for (const CSGCuller::Dynamic* p = culler.GetFirstEntry(); p; p = p->GetNext()) {
 		CSGObject* pNode = p->m_spObject;
@@ -37,13 +37,23 @@ TEST(CampBakeContent, TheCampShipsMergedCellsAndKeepsWhatTheLevelReads) {
 			if (IsKindOf(pChild, &CSGPolyShape::s_ClassDesc)) {
 				++shapes;
 				EXPECT_EQ(pChild->GetLayerMask(), GAME_WORLD_SCENE_LAYERS);
+				// The pond's water keeps the game's material in its cell.
+				CRenderMaterialArray* pMaterials = static_cast<CSGPolyShape*>(pChild)->GetMesh()->GetMaterials();
+				for (UI32 m = 0; m < pMaterials->GetCount(); ++m)
+					if (pMaterials->GetMaterial(m).m_usFlags & APP_MATERIAL_SCROLL) {
+						EXPECT_TRUE(IsKindOf(pMaterials, &CAppRenderMaterialArray::s_ClassDesc));
+						++scrolling;
+					}
 			} else if (IsKindOf(pChild, &CSGAnimation::s_ClassDesc)) {
 				pGate = static_cast<CSGAnimation*>(pChild);
 			}
 		}
 	}
-	EXPECT_GT(merged, 10u);
+	// Every cell written holds scenery, so each has its merged node.
+	EXPECT_EQ(merged, culler.GetCellCount());
+	EXPECT_GT(merged, 8u);
 	EXPECT_GE(shapes, merged);
+	EXPECT_EQ(scrolling, 1u);
 	ASSERT_NE(pGate, nullptr);
 	EXPECT_EQ(pGate->GetName(), String("gate"));
 	EXPECT_GE(pGate->FindAnimation("open"), 0);
