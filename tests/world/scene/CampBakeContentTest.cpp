@@ -18,6 +18,7 @@ using namespace vorn;
 using namespace vorn::test;
 
 TEST(CampBakeContent, TheCampShipsMergedCellsAndKeepsWhatTheLevelReads) {
+	RegisterCollisionSceneClasses();
 	const SBasecampContent content = ReadBasecampContent();
 	ASSERT_TRUE(content.m_strError.empty()) << content.m_strError;
 	ASSERT_TRUE(IsKindOf(content.m_spScene, &CGameCuller::s_ClassDesc));
@@ -49,10 +50,11 @@ TEST(CampBakeContent, TheCampShipsMergedCellsAndKeepsWhatTheLevelReads) {
 			}
 		}
 	}
-	// Every cell written holds scenery, so each has its merged node.
+	// Every cell written holds scenery, so each has its merged node (the
+	// gate's cell only the gate).
 	EXPECT_EQ(merged, culler.GetCellCount());
 	EXPECT_GT(merged, 8u);
-	EXPECT_GE(shapes, merged);
+	EXPECT_EQ(shapes + 1, merged);
 	EXPECT_EQ(scrolling, 1u);
 	ASSERT_NE(pGate, nullptr);
 	EXPECT_EQ(pGate->GetName(), String("gate"));
