@@ -9,9 +9,9 @@
 // back from its bake, statics merged per cell, the tree kept from loading).
 // All report microseconds per frame ("us_per_frame") and the share of
 // objects in view ("visible").
-// The camp's scene baked the same way (the content's "basecamp.qdc" under a
-// game culler, written) is read back (BM_BakedCampRead) beside zlib's
-// uncompress of the same bytes (BM_BakedCampUncompress).
+// The camp's scene as the content ships it, baked ("basecamp.qdc"), is read
+// back (BM_BakedCampRead) beside zlib's uncompress of the same bytes
+// (BM_BakedCampUncompress).
 #include "engine/core/io/MemoryStream.h"
 #include "engine/platform/FileDeviceIOS.h"
 #include "engine/render/Render.h"
@@ -264,8 +264,8 @@ void BM_BruteForceSphereFrame(benchmark::State& state) {
 
 // ---- the camp's baked scene ------------------------------------------------------------
 
-// The content build's camp scene with every child put under a game culler
-// and written: the bake the camp ships. Its bytes and their zlib form.
+// The content build's camp scene, which ships baked: read back and written
+// again, its bytes are the bake the camp ships. Its bytes and their zlib form.
 struct SCampBake {
 	SCampBake() {
 		CRender::Install(&render);
@@ -278,18 +278,11 @@ struct SCampBake {
 		TSmartPtr<CFile> spFile =
 			files.Mount("objects.bar", 0) ? files.OpenStream("models/samples/basecamp.qdc", 0) : nullptr;
 		TSmartPtr<CSerializable> spScene = spFile ? manager.ReadStream(spFile->GetStream()) : nullptr;
-		if (!IsKindOf(spScene, &CSGGroup::s_ClassDesc)) {
-			error = "no models/samples/basecamp.qdc in " + (content / "objects.bar").string();
+		if (!IsKindOf(spScene, &CGameCuller::s_ClassDesc) || !static_cast<CGameCuller&>(*spScene).IsBaked()) {
+			error = "no baked models/samples/basecamp.qdc in " + (content / "objects.bar").string();
 			return;
 		}
-		CSGGroup& camp = static_cast<CSGGroup&>(*spScene);
-		TSmartPtr<CGameCuller> spCuller = MakeRef<CGameCuller>();
-		spCuller->SetGrid(Vec3f(-24, 0, -24), 8, 6, 6);
-		while (camp.GetChildCount() > 0) {
-			TSmartPtr<CSGObject> spChild(camp.GetChild(0));
-			camp.RemoveChild(spChild);
-			spCuller->AddChild(spChild);
-		}
+		TSmartPtr<CGameCuller> spCuller(static_cast<CGameCuller*>(spScene.Get()));
 		spCuller->UpdateFromRoot(nullptr, SG_UPDATE_FORCE);
 		cells = spCuller->GetCellCount();
 		bytes = CullerBenchWrite(manager, spCuller);

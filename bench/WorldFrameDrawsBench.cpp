@@ -7,8 +7,11 @@
 // device's own count (calls handed over with a vertex buffer of ours, the
 // batchers' and full-screen passes'); "issued" counts every GL draw the
 // device makes, the meshes' included, queued calls where the queue is
-// drawn. The figures are for reading; nothing checks them. The frame's
-// anchor is its own GL stream replayed bare (GLFrameReplay.h).
+// drawn. The camp is drawn as it ships (baked, with its decor and the
+// pond's fog bank) under four shadow cascades at every detail level, their
+// draws in the shadow row. The figures are for reading; nothing checks
+// them. The frame's anchor is its own GL stream replayed bare
+// (GLFrameReplay.h).
 #include "engine/render/Render.h"
 #include "engine/scene/SGCamera.h"
 #include "game/world/GameWorld.h"
@@ -153,6 +156,9 @@ struct SFrameDrawsRig {
 	// settled frame, printed once a level.
 	void SetDetailLevel(I32 level) {
 		m_pWorld->SetDetailLevel(level);
+		// Every level's frame casts the four cascades the world starts with
+		// (a detail level keeps one cascade per step of quality).
+		m_pWorld->GetEnv()->m_iQualityClass = 4;
 		for (int i = 0; i < 3; ++i)
 			Frame();
 		if (m_iPrinted & (1 << level))
@@ -224,6 +230,8 @@ void BM_BaseCampFrame(benchmark::State& state) {
 	state.counters["submitted"] = submitted;
 	state.counters["issued"] = issued;
 	state.counters["binds"] = binds;
+	// The four shadow cascades' draws, all into the one shadow target.
+	state.counters["shadow_issued"] = tally.auIssued[PASS_SHADOW];
 }
 // The argument is the detail level: 1 and 2 add the bloom's passes.
 BENCHMARK(BM_BaseCampFrame)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Arg(2);

@@ -179,10 +179,12 @@ list(APPEND sample_models ${VORN_GENERATED_DIR}/objects/models/samples/jungle_cr
   ${VORN_GENERATED_DIR}/objects/models/samples/watchtower.qdc ${VORN_GENERATED_DIR}/objects/models/samples/relic.qdc)
 list(APPEND sample_models ${VORN_GENERATED_DIR}/objects/models/samples/rock.qdc
   ${VORN_GENERATED_DIR}/objects/models/samples/tree.qdc ${VORN_GENERATED_DIR}/objects/models/samples/fog_box.qdc)
+# The camp's stage places the decor its baked scene takes in.
+set(camp_stage ${VORN_DATA_DIR}/bar/missions/data/exported/Basecamp/basecamp.hxx)
 add_custom_command(
   OUTPUT ${sample_models}
-  COMMAND makemodels ${VORN_GENERATED_DIR}/objects ${worldmap_tiles} ${jungle_tiles}
-  DEPENDS makemodels ${worldmap_tiles} ${jungle_tiles}
+  COMMAND makemodels ${VORN_GENERATED_DIR}/objects ${worldmap_tiles} ${jungle_tiles} ${camp_stage}
+  DEPENDS makemodels ${worldmap_tiles} ${jungle_tiles} ${camp_stage}
   COMMENT "Building the sample models"
   VERBATIM)
 

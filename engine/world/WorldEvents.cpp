@@ -1,6 +1,7 @@
 // The world's reactions to animation events: the record of parsed actions,
 // how the world reads them from "game_events" and how it carries them out.
 #include "engine/world/World.h"
+#include "engine/scene/cull/SGCuller.h"
 
 #include "engine/audio/AudioManager.h"
 #include "engine/audio/PlaySample.h"
@@ -71,6 +72,9 @@ bool CWorld::HoldsSceneNode(const CSGObject* pNode) const {
 	}
 	if (!pTop)
 		return false;
+	// A baked scene's cells are the culler's entries, not its children.
+	if (IsKindOf(m_pObjectGroup, &CSGCuller::s_ClassDesc) && static_cast<const CSGCuller*>(m_pObjectGroup)->FindDynamic(pTop))
+		return true;
 	for (const TDoubleLinkList<CWorldObject>* pList : {&m_activeObjects, &m_inactiveObjects})
 		for (const CWorldObject* pObject = pList->GetFirst(); pObject; pObject = pObject->GetNext())
 			if (pObject->GetModel().Get() == pTop)

@@ -64,6 +64,10 @@ inline constexpr I32 TEAM_NEUTRAL = 1;
 inline constexpr I32 TEAM_HOSTILE = 2;
 // Signals 0..255, as doors, effect channels and the console address them.
 inline constexpr I32 WORLD_SIGNAL_COUNT = 256;
+// The render layers the level's own scene nodes draw in: a node of no layer
+// takes them when the level loads; a baked scene's merged cells carry them
+// from the bake.
+inline constexpr UI32 GAME_WORLD_SCENE_LAYERS = 7;
 
 // The level's rectangle on the ground plane.
 struct SLevelBounds {

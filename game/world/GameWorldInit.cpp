@@ -21,9 +21,6 @@ namespace vorn {
 
 namespace {
 
-// The render layer the level's own scene nodes draw in.
-constexpr UI32 kGameWorldSceneLayer = 7;
-
 struct SDetailLevelRow {
 	I32 m_iQualityClass;
 	Real m_fRange;
@@ -119,6 +116,13 @@ bool CGameWorld::Init(const DBRef& level) {
 	m_spSwingTrails->Init(64, ResolveAbsolute("/swingtrails"));
 	m_aAnimations.RemoveAll();
 	SG::ForEach(m_spSceneRoot, &CGameWorld::CollectAnimation, &m_aAnimations);
+	// A baked scene's animated nodes live in its merged cells, which are
+	// the culler's entries and no children of it.
+	if (IsKindOf(m_pObjectGroup, &CSGCuller::s_ClassDesc))
+		for (const CSGCuller::Dynamic* pEntry = static_cast<CSGCuller*>(m_pObjectGroup)->GetFirstEntry(); pEntry;
+			 pEntry = pEntry->GetNext())
+			if (CSGObject* pObject = pEntry->m_spObject; pObject && (pObject->GetFlags() & CGameCuller::SG_FLAG_MERGED))
+				SG::ForEach(pObject, &CGameWorld::CollectAnimation, &m_aAnimations);
 
 	for (UI32 i = 0; i < m_spSceneRoot->GetChildCount(); ++i) {
 		CSGObject* pChild = m_spSceneRoot->GetChild(i);
@@ -132,10 +136,10 @@ bool CGameWorld::Init(const DBRef& level) {
 			for (UI32 k = 0; k < pCuller->GetChildCount(); ++k) {
 				CSGObject* pInner = pCuller->GetChild(k);
 				if (pInner && pInner->GetLayerMask() == 0)
-					pInner->SetLayerMask(kGameWorldSceneLayer);
+					pInner->SetLayerMask(GAME_WORLD_SCENE_LAYERS);
 			}
 		} else if (pChild->GetLayerMask() == 0) {
-			pChild->SetLayerMask(kGameWorldSceneLayer);
+			pChild->SetLayerMask(GAME_WORLD_SCENE_LAYERS);
 		}
 	}
 

@@ -7,6 +7,12 @@
 #include "engine/scene/SGCamera.h"
 #include "engine/scene/objects/SGLeaves.h"
 #include "engine/scene/mesh/SGPolyShape.h"
+#include "engine/scene/objects/SGUtil.h"
+#include "engine/db/DBRef.h"
+#include "engine/db/Database.h"
+#include "engine/db/console/DBConsole.h"
+#include "game/world/GameWorld.h"
+#include "game/world/scene/Decor.h"
 #include "tools/models/Buildings.h"
 #include "tools/models/Camp.h"
 #include "tools/models/Gate.h"
@@ -17,6 +23,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <initializer_list>
 #include <vector>
 
@@ -172,23 +180,80 @@ CSGMetaRef* Placement(const char* name, const char* reference, const Matrix43& a
 	return pRef;
 }
 
+// The stage's "gdecor" instances, each a copy of its definition's model
+// placed as the world places it; false (with the reason) when the stage or
+// a model cannot be had.
+bool CampDecor(const char* pszStage, FCampModel pfnModel, TArray<TSmartPtr<CSGObject>>& decor, std::string& error) {
+	std::ifstream file(pszStage);
+	std::stringstream text;
+	text << file.rdbuf();
+	if (!file || text.str().empty()) {
+		error = std::string("no camp stage ") + pszStage;
+		return false;
+	}
+	TSmartPtr<CDatabase> spDb = new CDatabase();
+	RegisterDecorNodeKinds(*spDb);
+	{
+		CDBConsole console(spDb, 0);
+		console.Execute(text.str().c_str());
+	}
+	const DBRef decors = spDb->GetRoot().ResolvePath("/game.mission.decors");
+	for (I32 i = 0; i < decors.GetChildCount(); ++i) {
+		const DBRef item = decors.GetChild(i);
+		if (!IsKindOf(item.Get(), &CDBGameDecor::s_ClassDesc))
+			continue;
+		const CDBGameDecor& instance = static_cast<const CDBGameDecor&>(*item.Get());
+		static const String s_strDefault("/game.decor.default"), s_strMesh("mesh"), s_strNone;
+		const DBRef def = spDb->GetRoot().ResolvePath(item.GetString("def", s_strDefault));
+		const DBRef model = def.FindChild(def.GetString("mesh", s_strMesh));
+		const String& url = model.GetString("url", s_strNone);
+		const char* pszPath = url.GetText() + (url.StartsWith("file:") ? 5 : 0);
+		TSmartPtr<CSGObject> spCopy = pfnModel ? pfnModel(pszPath) : TSmartPtr<CSGObject>();
+		if (!spCopy) {
+			error = std::string("no model for the decor ") + item.Get()->GetName().GetText();
+			return false;
+		}
+		spCopy->GetSpatial()->SetTransform(instance.ComputeTransform());
+		decor.Add(spCopy);
+	}
+	return true;
+}
+
 } // namespace
 
-TSmartPtr<CSGGrid2Culler> BuildBasecampScene(CPolyMesh* pCrate) {
+TSmartPtr<CGameCuller> BuildBasecampScene(CPolyMesh* pCrate, const char* pszStage, FCampModel pfnModel, std::string& error) {
 	// The yard's 6 x 6 tiles of 8 are the culler's cells and the ground's.
 	constexpr UI32 CELLS = 6;
-	constexpr float CELL_SIZE = 8.0f, HALF = 24.0f;
-	TSmartPtr<CLinearCullMesh> spGround = BuildCellGround(CELLS, CELL_SIZE, YARD_TEXTURE_PATH, true);
-	if (!pCrate || !spGround)
+	constexpr UI32 CELL_SIZE = 8;
+	constexpr float HALF = 24.0f;
+	TSmartPtr<CPolyMesh> spPond = BuildPond();
+	TSmartPtr<CSGAnimation> spGate = BuildGate();
+	TSmartPtr<CPolyMesh> spRamp = BuildRamp();
+	if (!pCrate || !spPond || !spGate || !spRamp)
 		return nullptr;
-	TSmartPtr<CSGGrid2Culler> spRoot = MakeRef<CSGGrid2Culler>();
+	TSmartPtr<CGameCuller> spRoot = MakeRef<CGameCuller>();
 	spRoot->SetName("basecamp");
-	spRoot->SetGrid(Vec3f(-HALF, 0, -HALF), Vec3f(HALF, 4, HALF), Vec3f(-HALF, 0, -HALF), CELLS, CELLS,
-		1.0f / CELL_SIZE, 1.0f / CELL_SIZE, CELLS * CELLS);
-	spRoot->SetFollowCamera(true);
+	spRoot->SetGrid(Vec3f(-HALF, 0, -HALF), CELL_SIZE, CELLS, CELLS);
+	// What is drawn goes in as static scenery that the bake merges cell by
+	// cell, in the layers the level's own nodes draw in. The pond comes
+	// first: its cell's merged mesh keeps the game's scrolling material of
+	// the first mesh it takes.
+	const auto scenery = [&](CSGObject* pObject) {
+		SG::ForEach(pObject, [](CSGObject* pNode, void*) { pNode->SetLayerMask(GAME_WORLD_SCENE_LAYERS); }, nullptr);
+		// Placed and sized first: its entry's cell is where its sphere lies.
+		pObject->UpdateFromRoot(nullptr, SG_UPDATE_FORCE);
+		pObject->GetBoundingSphere();
+		spRoot->AddChild(pObject);
+	};
+	CSGPolyShape* pPond = new CSGPolyShape("pond");
+	pPond->SetMesh(spPond);
+	scenery(pPond);
+	TSmartPtr<CPolyMesh> spGround = BuildPlainGround(CELLS, float(CELL_SIZE), YARD_TEXTURE_PATH, true);
+	if (!spGround)
+		return nullptr;
 	CSGPolyShape* pGround = new CSGPolyShape("ground");
 	pGround->SetMesh(spGround);
-	spRoot->AddChild(pGround);
+	scenery(pGround);
 	// Crates stacked by the road and along the yard's edge, off the ramp.
 	static const float s_aCrates[][3] = {{-4, -12, 0}, {-1.8f, -12, 20}, {-16, 4, 45}, {-18, 14, 10}, {21, 20, 30},
 		{0, 18, 0}};
@@ -203,7 +268,7 @@ TSmartPtr<CSGGrid2Culler> BuildBasecampScene(CPolyMesh* pCrate) {
 		CSGPolyShape* pShape = new CSGPolyShape(name);
 		pShape->SetMesh(pCrate);
 		pShape->SetTransform(m);
-		spRoot->AddChild(pShape);
+		scenery(pShape);
 	}
 	// The stations' buildings, each at its own site. They stand whatever a
 	// station's upgrade level: the objects a level shows are the level's
@@ -223,16 +288,36 @@ TSmartPtr<CSGGrid2Culler> BuildBasecampScene(CPolyMesh* pCrate) {
 		CSGPolyShape* pShape = Building(building.name, building.build, building.site);
 		if (!pShape)
 			return nullptr;
-		spRoot->AddChild(pShape);
+		scenery(pShape);
 	}
+	// The yard's decor as the stage places it: a baked culler turns the
+	// stage's instances away, so the bake alone shows them.
+	if (pszStage) {
+		TArray<TSmartPtr<CSGObject>> decor;
+		if (!CampDecor(pszStage, pfnModel, decor, error))
+			return nullptr;
+		for (const TSmartPtr<CSGObject>& spDecor : decor)
+			scenery(spDecor);
+	}
+	// The gate goes into its cell's merged node whole, still animated.
+	scenery(spGate);
+	CSGPolyShape* pRamp = new CSGPolyShape("ramp");
+	pRamp->SetMesh(spRamp);
+	scenery(pRamp);
+
+	// What the level reads rather than draws (placements, collision,
+	// cameras) stays a child of the baked culler: a group without a place of
+	// its own joins the culler as no scenery, so the bake writes it as it is.
+	CSGGroup* pFixed = new CSGGroup();
+	pFixed->SetName("fixed");
 	// Placements the level spawns its objects at; the stored one, under a
 	// hidden group, only when the level asks for hidden ones too.
-	spRoot->AddChild(Placement("crate_1", "crate", At(8, 0, -16)));
-	spRoot->AddChild(Placement("crate_2", "crate", At(10, 0, -16)));
+	pFixed->AddChild(Placement("crate_1", "crate", At(8, 0, -16)));
+	pFixed->AddChild(Placement("crate_2", "crate", At(10, 0, -16)));
 	CSGNode* pStore = new CSGNode("store");
 	pStore->SetHidden(true);
 	pStore->AddChild(Placement("crate_3", "crate", At(12, 0, -16)));
-	spRoot->AddChild(pStore);
+	pFixed->AddChild(pStore);
 	// The shed's collision: a box only for collision, hidden once built, and
 	// a visible collider that keeps its own place.
 	CSGNode* pShed = new CSGNode("shed");
@@ -250,21 +335,7 @@ TSmartPtr<CSGGrid2Culler> BuildBasecampScene(CPolyMesh* pCrate) {
 	pCollider->SetUInt("vorn_eCollisionType", COLLISION_SPHERE);
 	pCollider->SetBool("vorn_bIntersectionOnly", true);
 	pShed->AddChild(pCollider);
-	spRoot->AddChild(pShed);
-	TSmartPtr<CSGAnimation> spGate = BuildGate();
-	TSmartPtr<CPolyMesh> spRamp = BuildRamp();
-	if (!spGate || !spRamp)
-		return nullptr;
-	spRoot->AddChild(spGate);
-	CSGPolyShape* pRamp = new CSGPolyShape("ramp");
-	pRamp->SetMesh(spRamp);
-	spRoot->AddChild(pRamp);
-	TSmartPtr<CPolyMesh> spPond = BuildPond();
-	if (!spPond)
-		return nullptr;
-	CSGPolyShape* pPond = new CSGPolyShape("pond");
-	pPond->SetMesh(spPond);
-	spRoot->AddChild(pPond);
+	pFixed->AddChild(pShed);
 	// A view over the yard from its south-east corner towards the gate, the
 	// sky dome above the far edge ("camera_set view").
 	CSGNode* pCameras = new CSGNode("cameras");
@@ -280,15 +351,14 @@ TSmartPtr<CSGGrid2Culler> BuildBasecampScene(CPolyMesh* pCrate) {
 	pOverlook->SetPerspective(4.0f / 3.0f, 60.0f, 1.0f, 200.0f);
 	pOverlook->LookAtPoint(Vec3f(30, 14, 30), Vec3f(8, 0, 8));
 	pCameras->AddChild(pOverlook);
-	spRoot->AddChild(pCameras);
-	// A culler keeps spatial children only: the collision node stands in a
-	// node of its own.
+	pFixed->AddChild(pCameras);
 	CSGNode* pStatic = new CSGNode("static");
 	CSGCollision* pCollision = new CSGCollision();
 	pCollision->SetName("collision");
 	pCollision->m_spCollision = BuildCollision().Get();
 	pStatic->AddChild(pCollision);
-	spRoot->AddChild(pStatic);
+	pFixed->AddChild(pStatic);
+	spRoot->AddChild(pFixed);
 	spRoot->UpdateFromRoot(nullptr, SG_UPDATE_FORCE);
 	return spRoot;
 }

@@ -48,12 +48,13 @@ CSGPolyShape* Shape(const char* name, CPolyMesh* pMesh, const Matrix43& m) {
 
 } // namespace
 
-TSmartPtr<CLinearCullMesh> BuildCellGround(UI32 uiCells, float fCellSize, const char* pszTexture, bool bLayered) {
+namespace {
+
+// The ground's quads, cell gx + gz x cells after one another: four vertices
+// and six indices each.
+void CellGroundQuads(UI32 uiCells, float fCellSize, bool bLayered, std::vector<SModelVertex>& vertices,
+	std::vector<UI16>& indices) {
 	const float half = float(uiCells) * fCellSize * 0.5f;
-	std::vector<SModelVertex> vertices;
-	std::vector<UI16> indices;
-	TArray<SCullCell> cells;
-	TArray<SCullRange> ranges;
 	for (UI32 cell = 0; cell < uiCells * uiCells; ++cell) {
 		const float x = float(cell % uiCells) * fCellSize - half, z = float(cell / uiCells) * fCellSize - half;
 		const UI16 base = UI16(vertices.size());
@@ -69,28 +70,26 @@ TSmartPtr<CLinearCullMesh> BuildCellGround(UI32 uiCells, float fCellSize, const 
 			}
 			vertices.push_back({{px, 0, pz}, {0, 1, 0}, colour, {(px + half) / (2 * half), (pz + half) / (2 * half)}});
 		}
-		SCullRange r;
-		r.m_uiMaterial = 0;
-		r.m_uiFirstIndex = UI32(indices.size());
-		r.m_uiIndexCount = 6;
-		r.m_uiLowestVertex = base;
-		r.m_uiHighestVertex = base + 3u;
 		for (UI16 i : {0, 1, 2, 0, 2, 3})
 			indices.push_back(UI16(base + i));
-		cells.Add(SCullCell {1, cell});
-		ranges.Add(r);
 	}
-	TSmartPtr<CLinearCullMesh> sp = MakeRef<CLinearCullMesh>();
-	sp->AllocateBuffers(1, 1);
-	SVertexBuffer& vb = *sp->GetVertexBuffer(0);
-	// Position, normal, colour and texture coordinates, as SModelVertex.
-	vb.Create(0x2121u, UI32(vertices.size()), 5, 1);
-	std::memcpy(vb.Lock(0, vb.m_uiCount), vertices.data(), vertices.size() * sizeof(SModelVertex));
+}
+
+// Position, normal, colour and texture coordinates, as SModelVertex.
+void FillGroundBuffers(CPolyMesh& mesh, const SModelVertex* pVertices, UI32 uiVertices, const UI16* pIndices,
+	UI32 uiIndices) {
+	mesh.AllocateBuffers(1, 1);
+	SVertexBuffer& vb = *mesh.GetVertexBuffer(0);
+	vb.Create(0x2121u, uiVertices, 5, 1);
+	std::memcpy(vb.Lock(0, vb.m_uiCount), pVertices, uiVertices * sizeof(SModelVertex));
 	vb.Unlock(0);
-	SIndexBuffer& ib = *sp->GetIndexBuffer(0);
-	ib.Create(SIndexBuffer::INDEX_16, UI32(indices.size()), 5, 1);
-	std::memcpy(ib.Lock(0, ib.m_uiCount), indices.data(), indices.size() * 2);
+	SIndexBuffer& ib = *mesh.GetIndexBuffer(0);
+	ib.Create(SIndexBuffer::INDEX_16, uiIndices, 5, 1);
+	std::memcpy(ib.Lock(0, ib.m_uiCount), pIndices, uiIndices * 2);
 	ib.Unlock();
+}
+
+TSmartPtr<CRenderMaterialArray> CellGroundMaterials(const char* pszTexture, bool bLayered) {
 	TSmartPtr<CRenderMaterialArray> spMaterials = MakeRef<CRenderMaterialArray>();
 	spMaterials->Allocate(1);
 	// Colour mode 0: the texture times the (white) vertex colours.
@@ -109,11 +108,54 @@ TSmartPtr<CLinearCullMesh> BuildCellGround(UI32 uiCells, float fCellSize, const 
 		m.SetColor("pbr_layer0", Color4(0.9f, 1.0f, 0.0f, 0.0f));
 		m.SetColor("pbr_layer1", Color4(0.6f, 1.0f, 0.0f, 0.0f));
 	}
-	sp->SetMaterials(spMaterials);
+	return spMaterials;
+}
+
+} // namespace
+
+TSmartPtr<CLinearCullMesh> BuildCellGround(UI32 uiCells, float fCellSize, const char* pszTexture, bool bLayered) {
+	const float half = float(uiCells) * fCellSize * 0.5f;
+	std::vector<SModelVertex> vertices;
+	std::vector<UI16> indices;
+	CellGroundQuads(uiCells, fCellSize, bLayered, vertices, indices);
+	TArray<SCullCell> cells;
+	TArray<SCullRange> ranges;
+	for (UI32 cell = 0; cell < uiCells * uiCells; ++cell) {
+		SCullRange r;
+		r.m_uiMaterial = 0;
+		r.m_uiFirstIndex = 6 * cell;
+		r.m_uiIndexCount = 6;
+		r.m_uiLowestVertex = 4 * cell;
+		r.m_uiHighestVertex = 4 * cell + 3u;
+		cells.Add(SCullCell {1, cell});
+		ranges.Add(r);
+	}
+	TSmartPtr<CLinearCullMesh> sp = MakeRef<CLinearCullMesh>();
+	FillGroundBuffers(*sp, vertices.data(), UI32(vertices.size()), indices.data(), UI32(indices.size()));
+	sp->SetMaterials(CellGroundMaterials(pszTexture, bLayered));
 	sp->m_Box.m_vExtent = Vec3f(half, 0, half);
 	sp->m_Sphere.m_fRadius = half * 1.4143f;
 	if (!sp->SetCells(cells, ranges))
 		return nullptr;
+	return sp;
+}
+
+TSmartPtr<CPolyMesh> BuildPlainGround(UI32 uiCells, float fCellSize, const char* pszTexture, bool bLayered) {
+	std::vector<SModelVertex> vertices;
+	std::vector<UI16> indices;
+	CellGroundQuads(uiCells, fCellSize, bLayered, vertices, indices);
+	TSmartPtr<CPolyMesh> sp = MakeRef<CPolyMesh>();
+	FillGroundBuffers(*sp, vertices.data(), UI32(vertices.size()), indices.data(), UI32(indices.size()));
+	sp->SetMaterials(CellGroundMaterials(pszTexture, bLayered));
+	SMeshRange r;
+	r.m_uiMaterial = 0;
+	r.m_uiFirstIndex = 0;
+	r.m_uiIndexCount = UI32(indices.size());
+	r.m_uiHighestVertex = UI32(vertices.size()) - 1u;
+	sp->m_aRanges.Add(r);
+	const float half = float(uiCells) * fCellSize * 0.5f;
+	sp->m_Box.m_vExtent = Vec3f(half, 0, half);
+	sp->m_Sphere.m_fRadius = half * 1.4143f;
 	return sp;
 }
 

@@ -27,6 +27,8 @@ TSmartPtr<CSGGrid2Culler> BuildCamp(CPolyMesh* pCrate);
 // bLayered: the game's ground ("aGRO"), the texture its base and the two
 // ground layers laid over it by the vertex colours' red and green.
 TSmartPtr<CLinearCullMesh> BuildCellGround(UI32 uiCells, float fCellSize, const char* pszTexture, bool bLayered = false);
+// The same ground as one plain mesh of one range, drawn whole.
+TSmartPtr<CPolyMesh> BuildPlainGround(UI32 uiCells, float fCellSize, const char* pszTexture, bool bLayered);
 TSmartPtr<CSGPortalCuller> BuildRooms(CPolyMesh* pCrate);
 // 64 x 64, black, its alpha falling off from the middle to nothing 4 pixels
 // before the rim (a clamped edge adds nothing).

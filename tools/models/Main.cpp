@@ -1,5 +1,5 @@
-// makemodels OUTPUT_DIR [WORLDMAP_TILES]: builds the sample models with the engine's own
-// scene classes and writes them as the engine writes scene streams, under
+// makemodels OUTPUT_DIR [WORLDMAP_TILES [MISSION_TILES [CAMP_STAGE]]]: builds
+// the sample models with the engine's own scene classes and writes them as the engine writes scene streams, under
 // OUTPUT_DIR/models/samples/, for the content build to pack into objects.bar.
 //   scene.qdc  a node "root" holding a group of two lights, a marker with
 //              parameters, a marker reference, a text, a closed curve, a
@@ -8,7 +8,9 @@
 //   walker.qdc the animated walker (Walker.h).
 //   gate.qdc   the gate that opens by itself, with its collision nodes (Gate.h).
 //   dome.qdc   the levels' backdrop: a shape "dome" holding the sky dome.
-//   basecamp.qdc the base camp: ground, crates, buildings and static collision
+//   basecamp.qdc the base camp baked under the game's culler: ground, crates,
+//              buildings, the stage's decor (CAMP_STAGE), its placements,
+//              cameras and static collision
 //              (Basecamp.h); yard.tga the texture of its ground (Yard.h).
 //   camp.qdc, rooms.qdc, blob.tga the crate standing in cullers (Camp.h).
 //   title.qdc  the title screen: ground, three blocks and the camera "Ortho"
@@ -45,6 +47,7 @@
 #include "tools/models/Yard.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -106,6 +109,23 @@ TSmartPtr<CSGNode> BuildScene() {
 	return spRoot;
 }
 
+// The camp's dressing, which its stage names by these paths.
+const struct {
+	const char* path;
+	TSmartPtr<CSGNode> (*build)();
+} kCampDressing[] = {
+	{"models/samples/rock.qdc", BuildRock},
+	{"models/samples/tree.qdc", BuildTree},
+	{"models/samples/fog_box.qdc", BuildFogBox},
+};
+
+TSmartPtr<CSGObject> BuildCampModel(const char* pszPath) {
+	for (const auto& model : kCampDressing)
+		if (std::strcmp(model.path, pszPath) == 0)
+			return TSmartPtr<CSGObject>(model.build().Get());
+	return nullptr;
+}
+
 bool WriteModel(CResourceManager& manager, CFileDevice& device, const char* path, const CSerializable* pObject) {
 	TSmartPtr<CFile> spFile = device.OpenWriteAuto(path);
 	if (!pObject || !spFile || !manager.GetObjectFactory().WriteToStream(pObject, spFile->GetStream())) {
@@ -118,8 +138,8 @@ bool WriteModel(CResourceManager& manager, CFileDevice& device, const char* path
 } // namespace
 
 int main(int argc, char** argv) {
-	if (argc < 2 || argc > 4) {
-		std::fprintf(stderr, "usage: makemodels OUTPUT_DIR [WORLDMAP_TILES [MISSION_TILES]]\n");
+	if (argc < 2 || argc > 5) {
+		std::fprintf(stderr, "usage: makemodels OUTPUT_DIR [WORLDMAP_TILES [MISSION_TILES [CAMP_STAGE]]]\n");
 		return 2;
 	}
 	RecordMainThread();
@@ -149,7 +169,11 @@ int main(int argc, char** argv) {
 		if (!spDome || !WriteModel(manager, device, "models/samples/dome.qdc", spDomeShape))
 			status = 1;
 		TSmartPtr<CPolyMesh> spCrate = BuildCrate();
-		if (!WriteModel(manager, device, "models/samples/basecamp.qdc", BuildBasecampScene(spCrate)) ||
+		std::string campError;
+		TSmartPtr<CGameCuller> spCamp = BuildBasecampScene(spCrate, argc == 5 ? argv[4] : nullptr, BuildCampModel, campError);
+		if (!campError.empty())
+			std::fprintf(stderr, "makemodels: %s\n", campError.c_str());
+		if (!WriteModel(manager, device, "models/samples/basecamp.qdc", spCamp) ||
 			!WriteYardTexture((samples + "/" + YARD_TEXTURE).c_str()) ||
 			!WriteGroundLayerTexture((samples + "/" + GROUND_LAYER_TEXTURES[0]).c_str(), 0) ||
 			!WriteGroundLayerTexture((samples + "/" + GROUND_LAYER_TEXTURES[1]).c_str(), 1) ||
@@ -173,10 +197,9 @@ int main(int argc, char** argv) {
 			!WriteModel(manager, device, "models/samples/watchtower.qdc", BuildWatchtower()) ||
 			!WriteModel(manager, device, "models/samples/relic.qdc", BuildRelic()))
 			status = 1;
-		if (!WriteModel(manager, device, "models/samples/rock.qdc", BuildRock()) ||
-			!WriteModel(manager, device, "models/samples/tree.qdc", BuildTree()) ||
-			!WriteModel(manager, device, "models/samples/fog_box.qdc", BuildFogBox()))
-			status = 1;
+		for (const auto& model : kCampDressing)
+			if (!WriteModel(manager, device, model.path, model.build()))
+				status = 1;
 		if (argc >= 3) {
 			std::string error;
 			TSmartPtr<CSGNode> spWorldmap = BuildWorldmapScene(argv[2], error);
@@ -185,7 +208,7 @@ int main(int argc, char** argv) {
 			if (!spWorldmap || !WriteModel(manager, device, "models/samples/worldmap.qdc", spWorldmap))
 				status = 1;
 		}
-		if (argc == 4) {
+		if (argc >= 4) {
 			std::string error;
 			TSmartPtr<CSGNode> spJungle = BuildJungleScene(argv[3], error);
 			if (!spJungle)

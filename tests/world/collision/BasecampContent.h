@@ -13,6 +13,7 @@
 #include "engine/scene/objects/SGUtil.h"
 #include "engine/world/collision/StaticCollision.h"
 #include "game/world/render/AppRenderMaterial.h"
+#include "game/world/scene/GameCuller.h"
 
 #include <filesystem>
 #include <string>
@@ -47,6 +48,8 @@ inline SBasecampContent ReadBasecampContent() {
 	CResourceManager manager(nullptr);
 	// The pond wears the game's scrolling material.
 	manager.GetObjectFactory().Register(&CAppRenderMaterialArray::s_Creator);
+	// The camp's scene is baked under the game's culler.
+	manager.GetObjectFactory().Register(&CGameCuller::s_Creator);
 	CCaptureLog log;
 	CStaticCollision::SetLog(&log);
 	result.m_spScene = manager.ReadStream(spFile->GetStream());

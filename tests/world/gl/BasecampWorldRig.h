@@ -27,6 +27,7 @@
 #include "game/world/level/GameLocator.h"
 #include "game/world/objects/GameObject.h"
 #include "game/world/render/AppRenderMaterial.h"
+#include "game/world/scene/GameCuller.h"
 #include "game/world/render/AppShaderFactory.h"
 #include "tests/TestPaths.h"
 #include "tests/render/gles/GLTestContext.h"
@@ -168,6 +169,8 @@ struct SBasecampWorldRig {
 		m_pResources = std::make_unique<CResourceManager>();
 		// The pond wears the game's scrolling material.
 		m_pResources->GetObjectFactory().Register(&CAppRenderMaterialArray::s_Creator);
+		// The camp's scene is baked under the game's culler.
+		m_pResources->GetObjectFactory().Register(&CGameCuller::s_Creator);
 		// The stage's sounds need an audio device, which a frame of pictures
 		// does without.
 		for (I32 i = 0; i < level.GetChildCount(); ++i) {

@@ -32,6 +32,8 @@
 #include "engine/world/particles/ParticleManager.h"
 #include "engine/world/sound/SoundActor.h"
 #include "game/world/render/AppRenderMaterial.h"
+#include "game/world/scene/GameCuller.h"
+#include "engine/scene/cull/SGCuller.h"
 #include "tests/TestPaths.h"
 #include "tests/platform/TempRoots.h"
 #include "tests/render/gles/GLTestContext.h"
@@ -145,6 +147,8 @@ TEST(WorldEventsListen, TheGateClanksOnceWithSparksWhereItStops) {
 		{
 			CResourceManager resources(nullptr);
 			resources.GetObjectFactory().Register(&CAppRenderMaterialArray::s_Creator);
+			// The camp's scene is baked under the game's culler.
+			resources.GetObjectFactory().Register(&CGameCuller::s_Creator);
 			ASSERT_TRUE(app.At("/game.mission").LoadResources(&resources, 0));
 			ASSERT_TRUE(app.At("/particles").LoadResources(&resources, 0));
 			ASSERT_NE(spBoxes->Find("PARTICLE_SPARK").Get(), nullptr);
@@ -167,7 +171,12 @@ TEST(WorldEventsListen, TheGateClanksOnceWithSparksWhereItStops) {
 				TSmartPtr<CWorld> spWorld = MakeRef<CWorld>();
 				spWorld->SetEventManagers(&audio, &particles);
 				ASSERT_TRUE(spWorld->Init(app.At("/game.mission.environment")));
-				CSGObject* pGate = SG::Find(spWorld->GetSceneRoot(), "gate");
+				// The camp ships baked: the gate lives in its merged cell, an
+				// entry of the culler.
+				CSGObject* pGate = nullptr;
+				if (auto* pCuller = static_cast<CSGCuller*>(SG::FindByClass(spWorld->GetSceneRoot(), &CSGCuller::s_ClassDesc)))
+					for (const CSGCuller::Dynamic* p = pCuller->GetFirstEntry(); p && !pGate; p = p->GetNext())
+						pGate = SG::Find(p->m_spObject, "gate");
 				ASSERT_TRUE(IsKindOf(pGate, &CSGAnimation::s_ClassDesc));
 				CSGAnimation* pAnimation = static_cast<CSGAnimation*>(pGate);
 				const I32 open = pAnimation->FindAnimation("open");
