@@ -132,14 +132,23 @@ TSmartPtr<CSGNode> BuildFirePatch() {
 	return spPatch;
 }
 
-TSmartPtr<CSGNode> BuildRemains() {
-	CSGPolyShape* pSlab = BoxShape("slab", Vec3f(0.6f, 0.08f, 0.4f), Vec3f(0, 0.08f, 0), kRemainsRed);
-	if (!pSlab)
+namespace {
+
+// A model of one coloured box under its named node.
+TSmartPtr<CSGNode> OneBoxModel(const char* name, const char* box, const Vec3f& half, const Vec3f& centre, UI32 colour) {
+	CSGPolyShape* pBox = BoxShape(box, half, centre, colour);
+	if (!pBox)
 		return nullptr;
-	TSmartPtr<CSGNode> spRemains = MakeRef<CSGNode>("remains");
-	spRemains->AddChild(pSlab);
-	spRemains->UpdateFromRoot(nullptr, SG_UPDATE_FORCE);
-	return spRemains;
+	TSmartPtr<CSGNode> spModel = MakeRef<CSGNode>(name);
+	spModel->AddChild(pBox);
+	spModel->UpdateFromRoot(nullptr, SG_UPDATE_FORCE);
+	return spModel;
+}
+
+} // namespace
+
+TSmartPtr<CSGNode> BuildRemains() {
+	return OneBoxModel("remains", "slab", Vec3f(0.6f, 0.08f, 0.4f), Vec3f(0, 0.08f, 0), kRemainsRed);
 }
 
 TSmartPtr<CSGNode> BuildWatchtower() {
@@ -168,13 +177,7 @@ TSmartPtr<CSGNode> BuildWatchtower() {
 }
 
 TSmartPtr<CSGNode> BuildRelic() {
-	CSGPolyShape* pIdol = BoxShape("idol", Vec3f(0.15f, 0.3f, 0.15f), Vec3f(0, 0.3f, 0), kRelicGold);
-	if (!pIdol)
-		return nullptr;
-	TSmartPtr<CSGNode> spRelic = MakeRef<CSGNode>("relic");
-	spRelic->AddChild(pIdol);
-	spRelic->UpdateFromRoot(nullptr, SG_UPDATE_FORCE);
-	return spRelic;
+	return OneBoxModel("relic", "idol", Vec3f(0.15f, 0.3f, 0.15f), Vec3f(0, 0.3f, 0), kRelicGold);
 }
 
 TSmartPtr<CSGNode> BuildJungleCrate() {
