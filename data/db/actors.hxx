@@ -336,7 +336,9 @@ node game
 		}
 		// The squad's operatives by class, on the walker's build; the second
 		// level moves a little quicker. Each auto-attack names one effect per
-		// weapon level, which the campaign operative's level picks.
+		// weapon level, which the campaign operative's level picks. Their
+		// sight and their shot's reach and pace are the campaign class's;
+		// a tourist, unarmed there, never fires.
 		scenario_operative_def marine
 		{
 			string type = "game_char";
@@ -403,6 +405,7 @@ node game
 			string native_abilities = "snapshot";
 			res scene { string url = "file:models/samples/walker.qdc"; }
 			uint faction = 0;
+			bool auto_attack = false;
 			real move_speed = 3;
 			node autoattack { string effect_1 = "bullet"; string effect_2 = "bullet"; string effect_3 = "tracer"; string effect_4 = "tracer"; string effect_5 = "tracer"; }
 			scenario_operative instance {}
@@ -413,6 +416,7 @@ node game
 			string native_abilities = "snapshot";
 			res scene { string url = "file:models/samples/walker.qdc"; }
 			uint faction = 0;
+			bool auto_attack = false;
 			real move_speed = 3.5;
 			node autoattack { string effect_1 = "bullet"; string effect_2 = "bullet"; string effect_3 = "tracer"; string effect_4 = "tracer"; string effect_5 = "tracer"; }
 			scenario_operative instance {}

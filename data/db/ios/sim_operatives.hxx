@@ -9,7 +9,15 @@
 // registered its node kinds. Every level row passes sightings on 1 unit
 // ("relay_range"), so the mission's pickups beside an operative find it,
 // and is noticed 1 unit beyond an enemy's sight ("detect_range"), so the
-// mission's enemies see and aim at the squad.
+// mission's enemies see and aim at the squad. The level rows give the
+// class's sight ("vision_range"), the weapon rows the shot's reach
+// ("attack_range", nearest and farthest) and pace ("attack_interval", with
+// "display_rpm_factor" 1 the screens show one round a shot): the marine's
+// guns reach mid range quickly, the ranger sees farthest and its bows
+// reach nearly as far but slowly, the scientist's sidearms reach short.
+// Each reach stays within the class's sight; the marine's and the ranger's
+// pass the 4 a creature reaches, so they open fire first. The tourist
+// carries nothing (its mission figure never fires).
 node game
 {
 	node sim
@@ -22,17 +30,17 @@ node game
 				{
 					node levels
 					{
-						sim_OperativeStats l1 { real relay_range = 1; real detect_range = 1; uint health_max = 100; uint morale_max = 50; uint exposure_max = 100; int weight_capacity = 10; real move_speed = 2.0; string skill = "fortify"; string valid_traits = "brave"; }
-						sim_OperativeStats l2 { real relay_range = 1; real detect_range = 1; uint health_max = 120; uint morale_max = 60; uint exposure_max = 100; int weight_capacity = 11; real move_speed = 2.0; string valid_traits = "brave"; }
-						sim_OperativeStats l3 { real relay_range = 1; real detect_range = 1; uint health_max = 140; uint morale_max = 70; uint exposure_max = 100; int weight_capacity = 12; real move_speed = 2.0; string skill = "suppress"; string skill_requirement = "weapon"; string valid_traits = "brave"; string valid_mutations = "mutant"; }
-						sim_OperativeStats l4 { real relay_range = 1; real detect_range = 1; uint health_max = 160; uint morale_max = 80; uint exposure_max = 100; int weight_capacity = 13; real move_speed = 2.0; string skill = "rally"; string valid_traits = "brave"; string valid_mutations = "mutant"; }
-						sim_OperativeStats l5 { real relay_range = 1; real detect_range = 1; uint health_max = 180; uint morale_max = 90; uint exposure_max = 100; int weight_capacity = 14; real move_speed = 2.0; string valid_traits = "brave,veteran"; string valid_mutations = "mutant"; }
+						sim_OperativeStats l1 { real relay_range = 1; real detect_range = 1; real vision_range = 8; uint health_max = 100; uint morale_max = 50; uint exposure_max = 100; int weight_capacity = 10; real move_speed = 2.0; string skill = "fortify"; string valid_traits = "brave"; }
+						sim_OperativeStats l2 { real relay_range = 1; real detect_range = 1; real vision_range = 8; uint health_max = 120; uint morale_max = 60; uint exposure_max = 100; int weight_capacity = 11; real move_speed = 2.0; string valid_traits = "brave"; }
+						sim_OperativeStats l3 { real relay_range = 1; real detect_range = 1; real vision_range = 8; uint health_max = 140; uint morale_max = 70; uint exposure_max = 100; int weight_capacity = 12; real move_speed = 2.0; string skill = "suppress"; string skill_requirement = "weapon"; string valid_traits = "brave"; string valid_mutations = "mutant"; }
+						sim_OperativeStats l4 { real relay_range = 1; real detect_range = 1; real vision_range = 8; uint health_max = 160; uint morale_max = 80; uint exposure_max = 100; int weight_capacity = 13; real move_speed = 2.0; string skill = "rally"; string valid_traits = "brave"; string valid_mutations = "mutant"; }
+						sim_OperativeStats l5 { real relay_range = 1; real detect_range = 1; real vision_range = 8; uint health_max = 180; uint morale_max = 90; uint exposure_max = 100; int weight_capacity = 14; real move_speed = 2.0; string valid_traits = "brave,veteran"; string valid_mutations = "mutant"; }
 					}
 					node weapon
 					{
-						sim_OperativeStats w1 { int attack_damage = 5; string weapon_title = "weapon_carbine"; string weapon_icon = "icon_weapon_carbine"; }
-						sim_OperativeStats w2 { int attack_damage = 8; string weapon_title = "weapon_rifle"; string weapon_icon = "icon_weapon_rifle"; }
-						sim_OperativeStats w3 { int attack_damage = 11; string weapon_title = "weapon_rifle_mk2"; string weapon_icon = "icon_weapon_rifle_mk2"; }
+						sim_OperativeStats w1 { int attack_damage = 5; real attack_interval = 0.5; real display_rpm_factor = 1; vec2 attack_range = 0 6; string weapon_title = "weapon_carbine"; string weapon_icon = "icon_weapon_carbine"; }
+						sim_OperativeStats w2 { int attack_damage = 8; real attack_interval = 0.5; real display_rpm_factor = 1; vec2 attack_range = 0 7; string weapon_title = "weapon_rifle"; string weapon_icon = "icon_weapon_rifle"; }
+						sim_OperativeStats w3 { int attack_damage = 11; real attack_interval = 0.5; real display_rpm_factor = 1; vec2 attack_range = 0 8; string weapon_title = "weapon_rifle_mk2"; string weapon_icon = "icon_weapon_rifle_mk2"; }
 					}
 					node armor
 					{
@@ -45,16 +53,16 @@ node game
 				{
 					node levels
 					{
-						sim_OperativeStats l1 { real relay_range = 1; real detect_range = 1; uint health_max = 80; uint morale_max = 60; uint exposure_max = 80; int weight_capacity = 8; real move_speed = 2.5; string skill = "scout,S_ranger_recon"; string valid_traits = "brave"; }
-						sim_OperativeStats l2 { real relay_range = 1; real detect_range = 1; uint health_max = 90; uint morale_max = 65; uint exposure_max = 80; int weight_capacity = 9; real move_speed = 2.5; string valid_traits = "brave"; }
-						sim_OperativeStats l3 { real relay_range = 1; real detect_range = 1; uint health_max = 100; uint morale_max = 70; uint exposure_max = 80; int weight_capacity = 10; real move_speed = 2.5; string valid_traits = "brave"; string valid_mutations = "mutant"; }
-						sim_OperativeStats l4 { real relay_range = 1; real detect_range = 1; uint health_max = 110; uint morale_max = 75; uint exposure_max = 80; int weight_capacity = 11; real move_speed = 2.5; string valid_traits = "brave"; string valid_mutations = "mutant"; }
-						sim_OperativeStats l5 { real relay_range = 1; real detect_range = 1; uint health_max = 120; uint morale_max = 80; uint exposure_max = 80; int weight_capacity = 12; real move_speed = 2.5; string valid_traits = "brave,veteran"; string valid_mutations = "mutant"; }
+						sim_OperativeStats l1 { real relay_range = 1; real detect_range = 1; real vision_range = 11; uint health_max = 80; uint morale_max = 60; uint exposure_max = 80; int weight_capacity = 8; real move_speed = 2.5; string skill = "scout,S_ranger_recon"; string valid_traits = "brave"; }
+						sim_OperativeStats l2 { real relay_range = 1; real detect_range = 1; real vision_range = 11; uint health_max = 90; uint morale_max = 65; uint exposure_max = 80; int weight_capacity = 9; real move_speed = 2.5; string valid_traits = "brave"; }
+						sim_OperativeStats l3 { real relay_range = 1; real detect_range = 1; real vision_range = 11; uint health_max = 100; uint morale_max = 70; uint exposure_max = 80; int weight_capacity = 10; real move_speed = 2.5; string valid_traits = "brave"; string valid_mutations = "mutant"; }
+						sim_OperativeStats l4 { real relay_range = 1; real detect_range = 1; real vision_range = 11; uint health_max = 110; uint morale_max = 75; uint exposure_max = 80; int weight_capacity = 11; real move_speed = 2.5; string valid_traits = "brave"; string valid_mutations = "mutant"; }
+						sim_OperativeStats l5 { real relay_range = 1; real detect_range = 1; real vision_range = 11; uint health_max = 120; uint morale_max = 80; uint exposure_max = 80; int weight_capacity = 12; real move_speed = 2.5; string valid_traits = "brave,veteran"; string valid_mutations = "mutant"; }
 					}
 					node weapon
 					{
-						sim_OperativeStats w1 { int attack_damage = 4; string weapon_title = "weapon_bow"; string weapon_icon = "icon_weapon_bow"; }
-						sim_OperativeStats w2 { int attack_damage = 6; string weapon_title = "weapon_longbow"; string weapon_icon = "icon_weapon_longbow"; }
+						sim_OperativeStats w1 { int attack_damage = 4; real attack_interval = 1; real display_rpm_factor = 1; vec2 attack_range = 0 9; string weapon_title = "weapon_bow"; string weapon_icon = "icon_weapon_bow"; }
+						sim_OperativeStats w2 { int attack_damage = 6; real attack_interval = 1; real display_rpm_factor = 1; vec2 attack_range = 0 11; string weapon_title = "weapon_longbow"; string weapon_icon = "icon_weapon_longbow"; }
 					}
 					node armor
 					{
@@ -66,16 +74,16 @@ node game
 				{
 					node levels
 					{
-						sim_OperativeStats l1 { real relay_range = 1; real detect_range = 1; uint health_max = 60; uint morale_max = 70; uint exposure_max = 120; int weight_capacity = 6; real move_speed = 2.0; string skill = "analyse,S_scientist_scan"; string valid_traits = "calm"; }
-						sim_OperativeStats l2 { real relay_range = 1; real detect_range = 1; uint health_max = 65; uint morale_max = 75; uint exposure_max = 120; int weight_capacity = 7; real move_speed = 2.0; string valid_traits = "calm"; }
-						sim_OperativeStats l3 { real relay_range = 1; real detect_range = 1; uint health_max = 70; uint morale_max = 80; uint exposure_max = 120; int weight_capacity = 8; real move_speed = 2.0; string valid_traits = "calm"; string valid_mutations = "mutant"; }
-						sim_OperativeStats l4 { real relay_range = 1; real detect_range = 1; uint health_max = 75; uint morale_max = 85; uint exposure_max = 120; int weight_capacity = 9; real move_speed = 2.0; string valid_traits = "calm"; string valid_mutations = "mutant"; }
-						sim_OperativeStats l5 { real relay_range = 1; real detect_range = 1; uint health_max = 80; uint morale_max = 90; uint exposure_max = 120; int weight_capacity = 10; real move_speed = 2.0; string valid_traits = "calm"; string valid_mutations = "mutant"; }
+						sim_OperativeStats l1 { real relay_range = 1; real detect_range = 1; real vision_range = 6; uint health_max = 60; uint morale_max = 70; uint exposure_max = 120; int weight_capacity = 6; real move_speed = 2.0; string skill = "analyse,S_scientist_scan"; string valid_traits = "calm"; }
+						sim_OperativeStats l2 { real relay_range = 1; real detect_range = 1; real vision_range = 6; uint health_max = 65; uint morale_max = 75; uint exposure_max = 120; int weight_capacity = 7; real move_speed = 2.0; string valid_traits = "calm"; }
+						sim_OperativeStats l3 { real relay_range = 1; real detect_range = 1; real vision_range = 6; uint health_max = 70; uint morale_max = 80; uint exposure_max = 120; int weight_capacity = 8; real move_speed = 2.0; string valid_traits = "calm"; string valid_mutations = "mutant"; }
+						sim_OperativeStats l4 { real relay_range = 1; real detect_range = 1; real vision_range = 6; uint health_max = 75; uint morale_max = 85; uint exposure_max = 120; int weight_capacity = 9; real move_speed = 2.0; string valid_traits = "calm"; string valid_mutations = "mutant"; }
+						sim_OperativeStats l5 { real relay_range = 1; real detect_range = 1; real vision_range = 6; uint health_max = 80; uint morale_max = 90; uint exposure_max = 120; int weight_capacity = 10; real move_speed = 2.0; string valid_traits = "calm"; string valid_mutations = "mutant"; }
 					}
 					node weapon
 					{
-						sim_OperativeStats w1 { int attack_damage = 2; string weapon_title = "weapon_pistol"; string weapon_icon = "icon_weapon_pistol"; }
-						sim_OperativeStats w2 { int attack_damage = 3; string weapon_title = "weapon_dart_gun"; string weapon_icon = "icon_weapon_dart_gun"; }
+						sim_OperativeStats w1 { int attack_damage = 2; real attack_interval = 0.75; real display_rpm_factor = 1; vec2 attack_range = 0 4; string weapon_title = "weapon_pistol"; string weapon_icon = "icon_weapon_pistol"; }
+						sim_OperativeStats w2 { int attack_damage = 3; real attack_interval = 0.75; real display_rpm_factor = 1; vec2 attack_range = 0 5; string weapon_title = "weapon_dart_gun"; string weapon_icon = "icon_weapon_dart_gun"; }
 					}
 					node armor
 					{
@@ -87,9 +95,9 @@ node game
 				{
 					node levels
 					{
-						sim_OperativeStats l1 { real relay_range = 1; real detect_range = 1; uint health_max = 50; uint morale_max = 50; uint exposure_max = 50; int weight_capacity = 5; }
-						sim_OperativeStats l2 { real relay_range = 1; real detect_range = 1; uint health_max = 55; uint morale_max = 55; uint exposure_max = 50; int weight_capacity = 5; }
-						sim_OperativeStats l3 { real relay_range = 1; real detect_range = 1; uint health_max = 60; uint morale_max = 60; uint exposure_max = 50; int weight_capacity = 5; }
+						sim_OperativeStats l1 { real relay_range = 1; real detect_range = 1; real vision_range = 5; uint health_max = 50; uint morale_max = 50; uint exposure_max = 50; int weight_capacity = 5; }
+						sim_OperativeStats l2 { real relay_range = 1; real detect_range = 1; real vision_range = 5; uint health_max = 55; uint morale_max = 55; uint exposure_max = 50; int weight_capacity = 5; }
+						sim_OperativeStats l3 { real relay_range = 1; real detect_range = 1; real vision_range = 5; uint health_max = 60; uint morale_max = 60; uint exposure_max = 50; int weight_capacity = 5; }
 					}
 					node weapon { sim_OperativeStats w1 {} }
 					node armor { sim_OperativeStats a1 {} }
