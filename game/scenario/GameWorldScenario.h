@@ -157,6 +157,19 @@ private:
 	TArray<UI32> m_aBlockFloors;
 	UI32 m_uiBlockX0 = 0, m_uiBlockZ0 = 0, m_uiBlockWidth = 0, m_uiBlockDepth = 0;
 	bool m_bBlocksLaidOut = false;
+	// Boxes of blocks (inclusive) whose floors all leave the room of a
+	// least distance byte on a layer, found in this snapshot.
+	struct SClearBlocks {
+		UI32 x0, z0, x1, z1, layer, least;
+		bool Holds(const SClearBlocks& o) const {
+			return layer == o.layer && least == o.least && x0 <= o.x0 && z0 <= o.z0 && x1 >= o.x1 && z1 >= o.z1;
+		}
+	};
+	TArray<SClearBlocks> m_aClearBlocks;
+	// The room the sure test last asked for and the least distance byte
+	// that leaves it (0x100: none does).
+	Real m_fLeastRoom = -1.0f;
+	UI32 m_uiLeastByte = 0x100;
 	UI32 m_uiMarchStamp = 0;
 };
 

@@ -30,6 +30,8 @@ constexpr Real kSureMaxLength = 512.0f;
 constexpr UI32 kBlockShift = 3;
 // Levels wider than this many blocks find their floors anew each time.
 constexpr UI32 kBlockSideMax = 1024;
+// Boxes of blocks found clear that a snapshot keeps.
+constexpr UI32 kClearBoxesMax = 8;
 
 // The room to the level's edge as the distance samples measure it; below 0
 // outside. Inside, the least room along a segment lies at one of its ends.
@@ -78,20 +80,35 @@ bool CGameWorldScenario::IsFieldSurelyClear(const Vec3f& a, const Vec3f& b, UI32
 	// Wrapped around the map's coordinates: leave it to the march.
 	if (x1 < x0 || z1 < z0 || x1 > 0xFFFF || z1 > 0xFFFF)
 		return false;
-	// The least distance byte that decodes to room or more.
-	if (!(tilemap::DecodeDistance(0xFF) >= room))
+	// The least distance byte that decodes to room or more; the lines of a
+	// pass all ask with the same room.
+	if (!(room == m_fLeastRoom)) {
+		m_fLeastRoom = room;
+		m_uiLeastByte = 0x100;
+		if (tilemap::DecodeDistance(0xFF) >= room) {
+			const Real guess = std::ceil((room - tilemap::DISTANCE_MIN) / tilemap::DISTANCE_SCALE);
+			UI32 least = guess <= 0.0f ? 0u : guess >= 255.0f ? 255u : UI32(guess);
+			while (least < 0xFF && !(tilemap::DecodeDistance(UI8(least)) >= room))
+				++least;
+			while (least > 0 && tilemap::DecodeDistance(UI8(least - 1)) >= room)
+				--least;
+			m_uiLeastByte = least;
+		}
+	}
+	const UI32 least = m_uiLeastByte;
+	if (least > 0xFF)
 		return false;
-	const Real guess = std::ceil((room - tilemap::DISTANCE_MIN) / tilemap::DISTANCE_SCALE);
-	UI32 least = guess <= 0.0f ? 0u : guess >= 255.0f ? 255u : UI32(guess);
-	while (least < 0xFF && !(tilemap::DecodeDistance(UI8(least)) >= room))
-		++least;
-	while (least > 0 && tilemap::DecodeDistance(UI8(least - 1)) >= room)
-		--least;
 	if (!m_bBlocksLaidOut)
 		BlockFloor(x0 >> kBlockShift, z0 >> kBlockShift, layer);
+	const SClearBlocks box {x0 >> kBlockShift, z0 >> kBlockShift, x1 >> kBlockShift, z1 >> kBlockShift, layer & 1, least};
+	// Within a box of blocks already found clear for the same room and
+	// layer every block answers as it did there.
+	for (const SClearBlocks& clear : m_aClearBlocks)
+		if (clear.Holds(box))
+			return true;
 	const UI32 shift = 8 * (layer & 1);
-	for (UI32 bz = z0 >> kBlockShift; bz <= z1 >> kBlockShift; ++bz) {
-		for (UI32 bx = x0 >> kBlockShift; bx <= x1 >> kBlockShift; ++bx) {
+	for (UI32 bz = box.z0; bz <= box.z1; ++bz) {
+		for (UI32 bx = box.x0; bx <= box.x1; ++bx) {
 			const UI32 wx = bx - m_uiBlockX0, wz = bz - m_uiBlockZ0;
 			const UI32 kept = wx < m_uiBlockWidth && wz < m_uiBlockDepth ? m_aBlockFloors[wz * m_uiBlockWidth + wx] : 0u;
 			const UI32 low = kept ? (kept >> shift) & 0xFF : BlockFloor(bx, bz, layer);
@@ -99,6 +116,15 @@ bool CGameWorldScenario::IsFieldSurelyClear(const Vec3f& a, const Vec3f& b, UI32
 				return false;
 		}
 	}
+	// Kept in place of the boxes it holds, up to a few.
+	for (UI32 i = 0; i < m_aClearBlocks.GetCount();) {
+		if (box.Holds(m_aClearBlocks[i]))
+			m_aClearBlocks.RemoveAt(i);
+		else
+			++i;
+	}
+	if (m_aClearBlocks.GetCount() < kClearBoxesMax)
+		m_aClearBlocks.Add(box);
 	return true;
 }
 
@@ -157,6 +183,7 @@ void CGameWorldScenario::EndEntitySnapshot() {
 		m_EntityGrid.Clear();
 		// The field may change once the snapshot ends.
 		m_bBlocksLaidOut = false;
+		m_aClearBlocks.RemoveAll();
 	}
 }
 

@@ -5,6 +5,7 @@
 #include "game/scenario/ScenarioUnit.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace vorn {
 
@@ -26,16 +27,53 @@ Real Distance(const Vec3f& a, const Vec3f& b) {
 	return squared < kScenarioEpsilon ? 0.0f : squared * FastInvSqrt(squared);
 }
 
-// A unit of the pair pass with its ranges, read once: nothing the pass does
-// changes them.
+// Kinds that keep the unit's own relations: hostility and alliance by the
+// faction table, alliance also with what the unit sits in or works. Any
+// other kind, one a content author or a test derives included, is asked.
+bool HasPlainRelations(const CScenarioUnit* pUnit) {
+	const std::type_info& type = typeid(*pUnit);
+	return type == typeid(CScenarioUnit) || type == typeid(CScenarioOperative) || type == typeid(CScenarioNPC) ||
+	       type == typeid(CScenarioNPCGenerator);
+}
+
+// A unit of the pair pass with what the pass asks of it, read once: nothing
+// the pass does moves a unit or changes its ranges, faction or links.
 struct SPerceiver {
-	CScenarioUnit* pUnit;
-	Real vision, detect, relay;
+	CScenarioUnit* pUnit = nullptr;
+	Vec3f position;
+	Real vision = 0.0f, detect = 0.0f, relay = 0.0f;
+	// For a plain kind: its faction and the entities it counts as allies.
+	bool bPlain = false;
+	UI32 faction = 0;
+	const db::CDBGamePersistentEntity* pOccupied = nullptr;
+	const db::CDBGamePersistentEntity* pInteract = nullptr;
+
+	void Read(CScenarioUnit* p) {
+		pUnit = p;
+		position = p->GetPosition();
+		vision = p->VisionRange();
+		detect = p->DetectRange();
+		relay = p->RelayRange();
+		bPlain = HasPlainRelations(p);
+		faction = bPlain ? p->GetFaction() : 0u;
+		pOccupied = bPlain ? p->GetOccupied() : nullptr;
+		pInteract = bPlain ? p->GetInteractTarget() : nullptr;
+	}
+	bool IsHostileTo(const SPerceiver& other) const {
+		return bPlain && other.bPlain ? CScenarioRunState::IsHostile(faction, other.faction)
+		                              : pUnit->IsHostileTo(other.pUnit);
+	}
+	bool IsAllyOf(const SPerceiver& other) const {
+		if (!(bPlain && other.bPlain))
+			return pUnit->IsAllyOf(other.pUnit);
+		const db::CDBGamePersistentEntity* pOther = other.pUnit;
+		return pOther == pOccupied || pOther == pInteract || CScenarioRunState::IsAllied(faction, other.faction);
+	}
 };
 
 // i sees j when hostile and within its vision of j's detection.
 void TestSighting(const SPerceiver& seer, const SPerceiver& seen, Real d) {
-	if (!seer.pUnit->IsHostileTo(seen.pUnit))
+	if (!seer.IsHostileTo(seen))
 		return;
 	seer.pUnit->CountHostile();
 	if (seer.vision > 0.0f && seen.detect > 0.0f && seer.vision >= d - seen.detect)
@@ -44,7 +82,7 @@ void TestSighting(const SPerceiver& seer, const SPerceiver& seen, Real d) {
 
 // j relays to i when it is i's ally within i's vision of j's relay range.
 void TestRelay(const SPerceiver& seer, const SPerceiver& relay, Real d) {
-	if (!relay.pUnit->IsAllyOf(seer.pUnit))
+	if (!relay.IsAllyOf(seer))
 		return;
 	if (seer.vision > 0.0f && relay.relay > 0.0f && seer.vision >= d - relay.relay)
 		seer.pUnit->AddRelay(relay.pUnit);
@@ -107,17 +145,15 @@ void CScenarioRunState::Tick(Real dt) {
 		m_pWorld->BeginEntitySnapshot();
 	TArray<SPerceiver> perceivers;
 	perceivers.SetCount(units.GetCount());
-	for (UI32 i = 0; i < units.GetCount(); ++i) {
-		CScenarioUnit* pUnit = units[i];
-		perceivers[i] = SPerceiver {pUnit, pUnit->VisionRange(), pUnit->DetectRange(), pUnit->RelayRange()};
-	}
+	for (UI32 i = 0; i < units.GetCount(); ++i)
+		perceivers[i].Read(units[i]);
 	for (UI32 i = 0; i < perceivers.GetCount(); ++i) {
 		const SPerceiver& a = perceivers[i];
 		for (UI32 j = i + 1; j < perceivers.GetCount(); ++j) {
 			const SPerceiver& b = perceivers[j];
 			if (!a.pUnit->IsInWorld() || !b.pUnit->IsInWorld())
 				continue;
-			const Real d = Distance(a.pUnit->GetPosition(), b.pUnit->GetPosition());
+			const Real d = Distance(a.position, b.position);
 			TestSighting(a, b, d);
 			TestSighting(b, a, d);
 			TestRelay(a, b, d);
