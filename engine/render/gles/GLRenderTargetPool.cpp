@@ -46,7 +46,8 @@ TSmartPtr<IRenderTarget> CGLRenderTargetPool::Take(const SRenderTargetDesc& desc
 	for (UI32 i = 0; i < m_aEntries.GetCount(); ++i) {
 		if (!IsIdle(i) || !SameDesc(m_aEntries[i].m_Desc, desc))
 			continue;
-		const SEntry entry = m_aEntries[i];
+		SEntry entry = m_aEntries[i];
+		entry.m_uiIdleFrames = 0;
 		m_aEntries.RemoveAt(i);
 		m_aEntries.Add(entry);
 		entry.m_pGL->Recycle(desc);
@@ -73,6 +74,16 @@ void CGLRenderTargetPool::Trim() {
 			continue;
 		idle += StorageBytes(m_aEntries[i].m_Desc);
 		if (idle > IDLE_BUDGET)
+			m_aEntries.RemoveAt(i);
+	}
+}
+
+void CGLRenderTargetPool::Age() {
+	for (UI32 i = m_aEntries.GetCount(); i-- > 0;) {
+		SEntry& entry = m_aEntries[i];
+		if (!IsIdle(i))
+			entry.m_uiIdleFrames = 0;
+		else if (++entry.m_uiIdleFrames > MAX_IDLE_FRAMES)
 			m_aEntries.RemoveAt(i);
 	}
 }

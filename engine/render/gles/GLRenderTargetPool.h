@@ -6,8 +6,10 @@
  * thread, tens of megabytes at a world's first frame. A target asked for
  * with a description equal to an idle one's is that one, back as it was
  * made: its storage cleared to zero, its clear colours and selections
- * those of its description. Idle targets beyond a byte budget go, the
- * longest idle first. Main thread, context current.
+ * those of its description. A target idle for some seconds of frames
+ * goes (the next world has come by then, or a screen without one, whose
+ * memory should stay flat), and so do idle targets beyond a byte budget,
+ * the longest idle first. Main thread, context current.
  */
 #pragma once
 
@@ -22,7 +24,9 @@ class GLES20_RenderTarget;
 class CGLRenderTargetPool {
 public:
 	// Idle targets are kept up to this many bytes of storage.
-	static constexpr size_t IDLE_BUDGET = size_t(96) << 20;
+	static constexpr size_t IDLE_BUDGET = size_t(64) << 20;
+	// Ten seconds at 60 frames: a loading page the player reads included.
+	static constexpr UI32 MAX_IDLE_FRAMES = 600;
 
 	CGLRenderTargetPool() {}
 	~CGLRenderTargetPool() { Clear(); }
@@ -39,6 +43,8 @@ public:
 	TSmartPtr<IRenderTarget> Take(const SRenderTargetDesc& desc);
 	// A target just made: it comes back here once its owners let it go.
 	void Keep(const SRenderTargetDesc& desc, GLES20_RenderTarget* pTarget);
+	// A frame begun: targets idle too long go.
+	void Age();
 	// Every idle target goes; those still held stay with their owners.
 	void Clear();
 
@@ -50,6 +56,7 @@ private:
 		SRenderTargetDesc m_Desc;
 		TSmartPtr<IRenderTarget> m_spTarget;
 		GLES20_RenderTarget* m_pGL = nullptr; // the same target
+		UI32 m_uiIdleFrames = 0;
 	};
 	bool IsIdle(UI32 index) const;
 	void Trim();

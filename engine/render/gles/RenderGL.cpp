@@ -323,6 +323,7 @@ void CRenderGL2::ResetStates() {
 
 void CRenderGL2::BeginFrame() {
 	m_bAttributesValid = false;
+	m_TargetPool.Age();
 	CRender::BeginFrame();
 	ResetStates();
 	if (m_bRenderToMultisample && m_bHasMultisampleBuffers) {

@@ -320,6 +320,15 @@ TEST_F(RenderTargetGLTest, ATargetLetGoComesBackAsNewForAnEqualDescription) {
 	ASSERT_TRUE(spWider);
 	EXPECT_NE(spWider.Get(), pFirst);
 	EXPECT_EQ(spWider->GetWidth(), 16u);
+
+	// Let go of for longer than the pool waits, a target goes for good.
+	TWeakRef<IRenderTarget> wider(spWider.Get());
+	spWider = nullptr;
+	for (UI32 i = 0; i < CGLRenderTargetPool::MAX_IDLE_FRAMES; ++i)
+		m_pDevice->BeginFrame();
+	EXPECT_TRUE(wider.Get());
+	m_pDevice->BeginFrame();
+	EXPECT_FALSE(wider.Get());
 }
 
 TEST_F(RenderTargetGLTest, AFramesFirstBindOfTheScreenBindsTheViewAndClearsWhatItAsks) {
