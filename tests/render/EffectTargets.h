@@ -1,8 +1,10 @@
 /*
  * EffectTargets.h: makes the three screen effects on the installed device,
  * sizes them (and runs them once over a source), lets them go, and counts
- * the targets they made that are still alive. Every device must answer 0:
- * an effect's smart pointers hold the only references to its targets.
+ * the targets they made that are still held. Every device must answer 0:
+ * an effect's smart pointers hold the only references to its targets but
+ * for those of a device that pools the targets let go of (a GL device
+ * keeps one reference of each, uiPoolRefs).
  */
 #pragma once
 
@@ -14,7 +16,7 @@ namespace vorn::test {
 
 // The number of the effects' targets that outlive the effects; pMade gets
 // how many targets they made.
-inline UI32 EffectTargetsLeftAfterDestruction(IRenderTarget* pSource, UI32* pMade = nullptr) {
+inline UI32 EffectTargetsLeftAfterDestruction(IRenderTarget* pSource, UI32* pMade = nullptr, UI32 uiPoolRefs = 0) {
 	std::vector<TWeakRef<IRenderTarget>> made;
 	{
 		TSmartPtr<CRenderBlurFast> spBlur = new CRenderBlurFast;
@@ -41,7 +43,7 @@ inline UI32 EffectTargetsLeftAfterDestruction(IRenderTarget* pSource, UI32* pMad
 	for (const TWeakRef<IRenderTarget>& target : made) {
 		// A target the device refused is not counted as made.
 		uiMade += target.GetProxy() ? 1 : 0;
-		uiLeft += target.Get() ? 1 : 0;
+		uiLeft += target.Get() && target.Get()->GetRefCount() > uiPoolRefs ? 1 : 0;
 	}
 	if (pMade)
 		*pMade = uiMade;

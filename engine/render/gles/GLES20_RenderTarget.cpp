@@ -309,6 +309,28 @@ void GLES20_RenderTarget::Clear(bool bColor, bool bDepth) {
 		GLES_Clear(bits);
 }
 
+void GLES20_RenderTarget::Recycle(const SRenderTargetDesc&) {
+	m_bEnableInvalidate = true;
+	m_bColorBlank = false;
+	if (m_idFramebuffer == NONE)
+		return;
+	GLint previous = 0;
+	GLES_GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+	GLES_BindFramebuffer(GL_FRAMEBUFFER, m_idFramebuffer);
+	ResetDrawBuffers();
+	GLbitfield bits = m_eType == 3 ? GLbitfield(GL_DEPTH_BUFFER_BIT) : GLbitfield(GL_COLOR_BUFFER_BIT);
+	if (HasDepth())
+		bits |= GL_DEPTH_BUFFER_BIT;
+	if (HasStencil())
+		bits |= GL_STENCIL_BUFFER_BIT;
+	GLES_ClearBoundToZero(bits);
+	if (const CRender* pDevice = CRender::Get()) {
+		const Color4& c = pDevice->GetClearColor();
+		GLES_ClearColor(c.r, c.g, c.b, c.a);
+	}
+	GLES_BindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+}
+
 void GLES20_RenderTarget::ReleaseGL() {
 	if (m_idFramebuffer != NONE) {
 		const GLuint id = m_idFramebuffer;

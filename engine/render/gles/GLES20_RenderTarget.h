@@ -45,6 +45,9 @@ public:
 	void Clear(bool bColor, bool bDepth) override;
 
 	void ReleaseGL() override;
+	// Back as Init made it from the description, for a new owner: its
+	// storage zero (as fresh storage is), its flags and selections reset.
+	virtual void Recycle(const SRenderTargetDesc& desc);
 	virtual void TexImage(UI32 target, I32 level, UI32 internalFormat, I32 width, I32 height, I32 border,
 		UI32 format, UI32 type, const void* pData);
 
@@ -90,6 +93,8 @@ public:
 	UI32 m_glesParamBindType;
 
 protected:
+	// With the target's framebuffer bound: the draw buffers Init left.
+	virtual void ResetDrawBuffers() {}
 	bool InitCubeMap(const SRenderTargetDesc& desc);
 	// The target's own texture of that kind, made and bound on unit 0.
 	UI32 GenTargetTexture(UI32 bindType);

@@ -86,6 +86,23 @@ bool GLES30_RenderTarget::InitAttachments(const SRenderTargetDesc& desc) {
 	for (UI32 i = 0; i < m_uiAttachmentCount; ++i) {
 		GLES_FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, m_aAttachments[i].idTexture, 0);
 		buffers[i] = GL_COLOR_ATTACHMENT0 + i;
+	}
+	SetClearColors(desc);
+	if (m_idDepthbuffer != NONE)
+		GLES_FramebufferTexture2D(GL_FRAMEBUFFER, m_idStencilbuffer == 2 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+			GL_TEXTURE_2D, m_idDepthbuffer, 0);
+	GLES_BindTexture(GL_TEXTURE_2D, 0);
+	GLES_DrawBuffers(GLsizei(m_uiAttachmentCount), buffers);
+	if (GLES_CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+		ReleaseGL();
+		return false;
+	}
+	GLES_BindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+	return IsValid();
+}
+
+void GLES30_RenderTarget::SetClearColors(const SRenderTargetDesc& desc) {
+	for (UI32 i = 0; i < m_uiAttachmentCount; ++i) {
 		float* pClear = m_aAttachments[i].afClear;
 		if (desc.m_aAttachments[i].m_iFormat == 7) {
 			// The far value of a depth written as colour.
@@ -106,17 +123,23 @@ bool GLES30_RenderTarget::InitAttachments(const SRenderTargetDesc& desc) {
 			pClear[3] = c.a;
 		}
 	}
-	if (m_idDepthbuffer != NONE)
-		GLES_FramebufferTexture2D(GL_FRAMEBUFFER, m_idStencilbuffer == 2 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
-			GL_TEXTURE_2D, m_idDepthbuffer, 0);
-	GLES_BindTexture(GL_TEXTURE_2D, 0);
-	GLES_DrawBuffers(GLsizei(m_uiAttachmentCount), buffers);
-	if (GLES_CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-		ReleaseGL();
-		return false;
-	}
-	GLES_BindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
-	return IsValid();
+}
+
+void GLES30_RenderTarget::Recycle(const SRenderTargetDesc& desc) {
+	for (SAttachment& a : m_aAttachments)
+		a.afClear[0] = a.afClear[1] = a.afClear[2] = a.afClear[3] = 0.0f;
+	if (m_eType == 5)
+		SetClearColors(desc);
+	for (UI32& selected : m_aSelected)
+		selected = NONE;
+	m_uiSelectedCount = 0;
+	GLES20_RenderTarget::Recycle(desc);
+}
+
+void GLES30_RenderTarget::ResetDrawBuffers() {
+	static const GLenum s_aAll[MAX_ATTACHMENTS] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2,
+		GL_COLOR_ATTACHMENT3};
+	GLES_DrawBuffers(m_eType == 5 ? GLsizei(m_uiAttachmentCount) : 1, s_aAll);
 }
 
 // One level of storage, whatever level was asked for.

@@ -38,6 +38,7 @@ public:
 	void SetAttachmentClearColor(UI32 uiAttachment, const Color4& color) override;
 	UI32 GetAttachmentCount() const override { return m_eType == 5 ? m_uiAttachmentCount : 1; }
 	void ReleaseGL() override;
+	void Recycle(const SRenderTargetDesc& desc) override;
 	void TexImage(UI32 target, I32 level, UI32 internalFormat, I32 width, I32 height, I32 border, UI32 format,
 		UI32 type, const void* pData) override;
 
@@ -50,8 +51,12 @@ public:
 	UI32 m_uiSelectedCount = 0;
 	UI32 m_uiAttachmentCount = 0;
 
+protected:
+	void ResetDrawBuffers() override;
+
 private:
 	bool InitAttachments(const SRenderTargetDesc& desc);
+	void SetClearColors(const SRenderTargetDesc& desc);
 };
 
 } // namespace vorn

@@ -353,6 +353,20 @@ void GLES_Clear(GLbitfield mask) {
 	GL().Clear(mask);
 }
 
+void GLES_ClearBoundToZero(GLbitfield mask) {
+	const SDeferredState wished = s_cache.m_Desired;
+	const float fDepth = s_cache.m_fClearDepth;
+	GLES_DepthMask(1);
+	GLES_ColorMask(1, 1, 1, 1);
+	GLES_Disable(GL_SCISSOR_TEST);
+	GLES_ClearDepthf(0.0f);
+	GL().ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+	GLES_Clear(mask);
+	// A clear depth never set is GL's own, 1.
+	GLES_ClearDepthf(fDepth >= 0.0f && fDepth <= 1.0f ? fDepth : 1.0f);
+	s_cache.m_Desired = wished;
+}
+
 void GLES_TexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei w, GLsizei h, GLint border,
 	GLenum format, GLenum type, const void* pixels) {
 	GLES_ApplyTextures();

@@ -56,6 +56,10 @@ void GLES_DrawArrays(GLenum mode, GLint first, GLsizei count);
 void GLES_DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices);
 void GLES_DrawBuffers(GLsizei n, const GLenum* bufs);
 void GLES_Clear(GLbitfield mask);
+// The bound framebuffer's buffers in the mask set to zero, as fresh
+// storage is, whatever masks and scissor callers asked for; their wishes
+// stay and reach GL at the next draw. The clear colour is left at zero.
+void GLES_ClearBoundToZero(GLbitfield mask);
 void GLES_TexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei w, GLsizei h, GLint border,
 	GLenum format, GLenum type, const void* pixels);
 void GLES_TexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei w, GLsizei h, GLenum format,

@@ -126,6 +126,7 @@ void GLES20_Extensions::Parse(const char* extensions, UI32 uiMajorVersion) {
 CRenderGL2::CRenderGL2() { m_pFactory = new CGLSLFactory(); }
 
 CRenderGL2::~CRenderGL2() {
+	m_TargetPool.Clear();
 	if (m_uiWhiteTexture && GLES_IsTexture(m_uiWhiteTexture)) {
 		const GLuint id = m_uiWhiteTexture;
 		GLES_DeleteTextures(1, &id);
@@ -322,6 +323,7 @@ void CRenderGL2::ResetStates() {
 
 void CRenderGL2::BeginFrame() {
 	m_bAttributesValid = false;
+	m_TargetPool.Age();
 	CRender::BeginFrame();
 	ResetStates();
 	if (m_bRenderToMultisample && m_bHasMultisampleBuffers) {
@@ -719,22 +721,28 @@ CTexture* CRenderGL2::CreateTexture(CTextureData* pData, UI32 uiFlags, UI32) { r
 
 namespace {
 
-// The local reference goes with the target that fails, which it deletes.
-TSmartPtr<IRenderTarget> InitOrDrop(GLES20_RenderTarget* pNew, const SRenderTargetDesc& desc) {
+// The local reference goes with the target that fails, which it deletes;
+// one that works is kept for the next owner of its description.
+TSmartPtr<IRenderTarget> InitOrDrop(GLES20_RenderTarget* pNew, const SRenderTargetDesc& desc, CGLRenderTargetPool& pool) {
 	TSmartPtr<GLES20_RenderTarget> spTarget(pNew);
 	if (!spTarget->Init(desc))
 		return TSmartPtr<IRenderTarget>();
+	pool.Keep(desc, spTarget);
 	return TSmartPtr<IRenderTarget>(spTarget);
 }
 
 } // namespace
 
 TSmartPtr<IRenderTarget> CRenderGL2::CreateRenderTarget(const SRenderTargetDesc& desc) {
-	return InitOrDrop(new GLES20_RenderTarget(), desc);
+	if (TSmartPtr<IRenderTarget> spIdle = m_TargetPool.Take(desc))
+		return spIdle;
+	return InitOrDrop(new GLES20_RenderTarget(), desc, m_TargetPool);
 }
 
 TSmartPtr<IRenderTarget> CRenderGL3::CreateRenderTarget(const SRenderTargetDesc& desc) {
-	return InitOrDrop(new GLES30_RenderTarget(), desc);
+	if (TSmartPtr<IRenderTarget> spIdle = m_TargetPool.Take(desc))
+		return spIdle;
+	return InitOrDrop(new GLES30_RenderTarget(), desc, m_TargetPool);
 }
 
 // ---- buffers -----------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "engine/render/Render.h"
+#include "engine/render/gles/GLRenderTargetPool.h"
 
 namespace vorn {
 
@@ -117,6 +118,7 @@ public:
 	bool HasMultisampleBuffers() const { return m_bHasMultisampleBuffers; }
 	UI32 GetMultisampleFramebuffer() const { return m_uiMultisampleFramebuffer; }
 	CGLSLFactory* GetGLSLFactory() const { return m_pFactory; }
+	const CGLRenderTargetPool& GetTargetPool() const { return m_TargetPool; }
 
 	// Parse the extensions as on an OpenGL ES 2 context (major version 0)
 	// whatever the context says: the ES 2 path on a context that is always 3.
@@ -167,6 +169,7 @@ protected:
 	SAttribute m_aApplied[MAX_ATTRIBUTES];
 	SAttribute m_aPending[MAX_ATTRIBUTES];
 	GLES20_Extensions m_Extensions;
+	CGLRenderTargetPool m_TargetPool;
 };
 
 class CRenderGL3 : public CRenderGL2 {

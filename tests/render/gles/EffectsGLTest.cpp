@@ -244,16 +244,17 @@ TEST_F(EffectsGLTest, AnOutlineSourceHoldingOnlyItsClearOutlinesNothing) {
 TEST_F(EffectsGLTest, EffectsLetGoOfEveryTargetTheyMadeOnBothDevices) {
 	TSmartPtr<GLES20_RenderTarget> spSource = Picture(32, 32, Pattern);
 	ASSERT_TRUE(spSource);
-	EXPECT_EQ(spSource->GetRefCount(), 1u);
+	// The test's reference and the device's pool's.
+	EXPECT_EQ(spSource->GetRefCount(), 2u);
 	UI32 made = 0;
-	EXPECT_EQ(EffectTargetsLeftAfterDestruction(spSource, &made), 0u);
+	EXPECT_EQ(EffectTargetsLeftAfterDestruction(spSource, &made, 1), 0u);
 	EXPECT_EQ(made, 14u);
 	{
 		// The OpenGL ES 2 device over the same context.
 		CRenderGL2 device2;
 		CRenderGL2::Install(&device2);
 		device2.BeginFrame();
-		EXPECT_EQ(EffectTargetsLeftAfterDestruction(spSource, &made), 0u);
+		EXPECT_EQ(EffectTargetsLeftAfterDestruction(spSource, &made, 1), 0u);
 		EXPECT_EQ(made, 14u);
 		CRenderGL2::Install(nullptr);
 	}

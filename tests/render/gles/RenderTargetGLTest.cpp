@@ -1,8 +1,9 @@
 // Off-screen render targets on Mesa and the device operations over them:
 // formats and sampling, cube maps, four colour attachments with their own
 // clear colours, attachment selection, blits, invalidation, clears, target
-// drawing, copies, fills and the device's bound-target record, which a
-// bound target that dies hands back to the view.
+// drawing, copies, fills, the device's bound-target record, which a
+// bound target that dies hands back to the view, and the device's pool,
+// which gives a target let go of to the next equal description.
 #include "engine/render/gles/GLES30_RenderTarget.h"
 #include "engine/render/gles/GLState.h"
 #include "engine/render/gles/RenderGL.h"
@@ -230,8 +231,9 @@ TEST_F(RenderTargetGLTest, ATargetDestroyedWhileBoundHandsTheDeviceBackToTheView
 	GLES20_RenderTarget* pView = m_pPlatform->GetView();
 	ASSERT_NE(pView, nullptr);
 	{
-		TSmartPtr<GLES30_RenderTarget> spDoomed = Make(Desc(0, 0x41, 16, 16));
-		ASSERT_TRUE(spDoomed);
+		// Made outside the device's pool, which would keep it.
+		TSmartPtr<GLES30_RenderTarget> spDoomed(new GLES30_RenderTarget());
+		ASSERT_TRUE(spDoomed->Init(Desc(0, 0x41, 16, 16)));
 		m_pDevice->SetRenderTarget(spDoomed, 0, 0);
 	}
 	EXPECT_EQ(m_pDevice->GetCurrentTarget(), static_cast<IRenderTarget*>(pView));
@@ -259,6 +261,74 @@ TEST_F(RenderTargetGLTest, ATargetDestroyedWhileBoundHandsTheDeviceBackToTheView
 	spOther = nullptr;
 	EXPECT_EQ(m_pDevice->GetCurrentTarget(), pCurrent);
 	EXPECT_EQ(BoundFramebuffer(), pView->m_idFramebuffer);
+}
+
+TEST_F(RenderTargetGLTest, ATargetLetGoComesBackAsNewForAnEqualDescription) {
+	SRenderTargetDesc desc = Desc(5, 0x80, 8, 8);
+	desc.m_iColorAttachments = 2;
+	desc.m_aAttachments[0].m_iFormat = desc.m_aAttachments[1].m_iFormat = 1;
+	desc.m_aAttachments[1].m_colClear = Color4(1, 0, 1, 0);
+	const UI32 idleBefore = m_pDevice->GetTargetPool().GetIdleCount();
+	TSmartPtr<GLES30_RenderTarget> spFirst = Make(desc);
+	ASSERT_TRUE(spFirst);
+	GLES30_RenderTarget* pFirst = spFirst.Get();
+	// Its owner draws, changes its clear colours, selection and invalidation.
+	m_pDevice->SetClearColor(Color4(1.0f, 1.0f, 0.0f, 0.0f));
+	m_pDevice->SetRenderTarget(spFirst, 0, 0);
+	ASSERT_NE(ReadAttachment(spFirst->m_idFramebuffer, 1), 0u);
+	spFirst->SetAttachmentClearColor(1, Color4(1, 0, 0, 1));
+	spFirst->SelectAttachment(1);
+	spFirst->SetDrawBuffers(0x2);
+	spFirst->m_bEnableInvalidate = false;
+	m_pDevice->SetRenderTarget(nullptr, 1, 1);
+	// A scissor and masks the owner of the screen asked for stay asked for.
+	GLES_Enable(GL_SCISSOR_TEST);
+	GLES_ColorMask(0, 0, 0, 0);
+	spFirst = nullptr;
+	EXPECT_EQ(m_pDevice->GetTargetPool().GetIdleCount(), idleBefore + 1);
+
+	const GLuint bound = BoundFramebuffer();
+	TSmartPtr<GLES30_RenderTarget> spSecond = Make(desc);
+	EXPECT_EQ(spSecond.Get(), pFirst);
+	EXPECT_EQ(BoundFramebuffer(), bound);
+	EXPECT_TRUE(GLES_IsEnabled(GL_SCISSOR_TEST));
+	GLES_Disable(GL_SCISSOR_TEST);
+	GLES_ColorMask(1, 1, 1, 1);
+	// Storage zero in both attachments, as fresh storage is.
+	EXPECT_EQ(ReadAttachment(spSecond->m_idFramebuffer, 0), 0u);
+	EXPECT_EQ(ReadAttachment(spSecond->m_idFramebuffer, 1), 0u);
+	GLES_ResetCache();
+	// The description's green, not the owner's blue.
+	EXPECT_EQ(spSecond->m_aAttachments[1].afClear[1], 1.0f);
+	EXPECT_EQ(spSecond->m_aAttachments[1].afClear[2], 0.0f);
+	EXPECT_EQ(spSecond->m_uiSelectedCount, 0u);
+	EXPECT_TRUE(spSecond->m_bEnableInvalidate);
+	EXPECT_FALSE(spSecond->m_bColorBlank);
+	// Both attachments drawn again: the owner's draw buffers went with it.
+	m_pDevice->SetRenderTarget(spSecond, 0, 0);
+	EXPECT_NE(ReadAttachment(spSecond->m_idFramebuffer, 0), 0u);
+	EXPECT_NE(ReadAttachment(spSecond->m_idFramebuffer, 1), 0u);
+	GLES_ResetCache();
+	m_pDevice->SetRenderTarget(nullptr, 1, 1);
+
+	// One still held is never handed out twice; another size is another target.
+	TSmartPtr<GLES30_RenderTarget> spThird = Make(desc);
+	ASSERT_TRUE(spThird);
+	EXPECT_NE(spThird.Get(), spSecond.Get());
+	desc.m_iWidth = 16;
+	TSmartPtr<GLES30_RenderTarget> spWider = Make(desc);
+	ASSERT_TRUE(spWider);
+	EXPECT_NE(spWider.Get(), pFirst);
+	EXPECT_EQ(spWider->GetWidth(), 16u);
+
+	// Let go of for longer than the pool waits, a target goes for good.
+	TWeakRef<IRenderTarget> wider(spWider.Get());
+	spWider = nullptr;
+	for (UI32 i = 0; i < CGLRenderTargetPool::MAX_IDLE_FRAMES; ++i)
+		m_pDevice->BeginFrame();
+	EXPECT_TRUE(wider.Get());
+	m_pDevice->BeginFrame();
+	EXPECT_FALSE(wider.Get());
 }
 
 TEST_F(RenderTargetGLTest, AFramesFirstBindOfTheScreenBindsTheViewAndClearsWhatItAsks) {
