@@ -6,8 +6,9 @@ The script drops the editor squad on the map and starts the squad's own
 event where it stands. OUT.tga (1024 x 768) must show the event card in
 place at the upper right (its cream description box), the header with the
 kind of encounter in light letters at the top centre, and the front option
-card in the middle (its sky picture over its dark green name band). A mismatching image is also written
-as a PNG beside OUT.tga.
+card in the middle (its sky picture over its dark green name band), with
+no pale backing showing above or below it. A mismatching image is also
+written as a PNG beside OUT.tga.
 """
 import os
 import sys
@@ -19,6 +20,8 @@ DESCRIPTION = (740, 420, 900, 540)
 HEADER = (420, 60, 600, 92)
 FRONT_CARD = (440, 300, 590, 360)
 NAME_BAND = (380, 436, 640, 458)
+# Above and below the front card, where a backing larger than the card shows.
+PAST_CARD = [(420, 210, 600, 240), (420, 600, 600, 690)]
 
 
 def area(box):
@@ -40,6 +43,10 @@ def main():
     band = frame.count(NAME_BAND, lambda c: max(c) < 110 and c[1] >= c[0])
     if band * 10 < area(NAME_BAND) * 7:
         faults.append("the front option card's name band has %d dark of %d pixels" % (band, area(NAME_BAND)))
+    for box in PAST_CARD:
+        pale = frame.count(box, lambda c: min(c) > 200)
+        if pale * 10 > area(box):
+            faults.append("%d pale pixels of the stack's backing show at %s" % (pale, box))
     if faults:
         frame.fail(faults)
     print("worldmap event: the event card, the header and the front option card shown")

@@ -75,17 +75,14 @@ void UIArmory::CreatePage(UI32 page) {
 
 void UIArmory::LayoutContent(const Rect& content) {
 	const SStationBand band = StationBand(content);
-	if (UIArmoryCtrl* pCtrl = m_ArmoryCtrl.Get()) {
-		const float cx = band.m_fE + (content.w - (band.m_fE - content.x)) / 2.0f;
-		const float cy = content.y + band.m_fF / 2.0f;
-		pCtrl->SetRect(Rect(UIRound(cx - CTRL_WIDTH / 2.0f), UIRound(cy - CTRL_HEIGHT / 2.0f), CTRL_WIDTH, CTRL_HEIGHT));
-	}
-	if (m_spList)
-		LayoutStationList(*this, *m_spList, content, band);
-	if (m_spCharacter) {
-		const Rect& f = m_spCharacter->GetFrame();
-		m_spCharacter->SetRect(Rect(band.m_fE + 70.0f - f.w, content.y - 40.0f, f.w, f.h));
-	}
+	const float cx = band.m_fE + (content.w - (band.m_fE - content.x)) / 2.0f;
+	const float cy = content.y + band.m_fF / 2.0f;
+	const Rect natural(UIRound(cx - CTRL_WIDTH / 2.0f), UIRound(cy - CTRL_HEIGHT / 2.0f), CTRL_WIDTH, CTRL_HEIGHT);
+	const Rect panel = LayoutStationBand(*this, m_spList, content, band, natural,
+		m_spCharacter ? m_spCharacter->GetFrame().w : 0.0f);
+	if (UIArmoryCtrl* pCtrl = m_ArmoryCtrl.Get())
+		pCtrl->SetRect(panel);
+	PlaceStationCharacter(*this, m_spCharacter, band.m_fE + 70.0f, content.y - 40.0f, panel.x);
 }
 
 void UIArmory::CreateBottomBar(UI32 page) {

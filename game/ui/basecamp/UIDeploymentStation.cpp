@@ -26,13 +26,6 @@ VORN_DEFINE_CLASS(UIDeploymentStation, IUIStationView);
 namespace {
 
 constexpr float kDeploySlotsWidth = 840.0f;
-// Kept between the slots and the safe area's edges (and the top bar above).
-constexpr float kDeployEdgeGap = 20.0f;
-constexpr float kDeployTopGap = 12.0f;
-// How far the slots may rise into the content's top margin to make room.
-constexpr float kDeployRise = 20.0f;
-// Between the character's right edge and the first slot where they meet.
-constexpr float kDeployCharacterGap = 10.0f;
 constexpr float kEquipmentHeight = 550.0f;
 constexpr float kHarmonyWidth = 420.0f;
 
@@ -235,55 +228,16 @@ void UIDeploymentStation::OnPageChanged(UI32 page) {
 	}
 }
 
-Rect UIDeploymentStation::FitSlots(const Rect& slots, float top, float listTop, const Rect& safe) {
-	// A screen too narrow or too low for the slots where they belong (1024
-	// x 768): they narrow, keeping their shape, to fit between the safe
-	// area's sides, and move left and up only as far as they must to end
-	// inside it and above the list. Their height stays: a slot's card is
-	// laid out for it and would be cut short.
-	const float left = safe.x + kDeployEdgeGap, right = safe.x + safe.w - kDeployEdgeGap;
-	top = std::min(std::max(top, safe.y + kDeployTopGap), slots.y);
-	const float fit = std::min(1.0f, (right - left) / slots.w);
-	if (!(fit > 0.0f))
-		return Rect(left, top, 0.0f, slots.h);
-	const float w = UIRound(slots.w * fit);
-	const float x = std::max(std::min(slots.x, right - w), left);
-	const float y = std::max(std::min(slots.y, listTop - slots.h), top);
-	return Rect(x, y, w, slots.h);
-}
-
 void UIDeploymentStation::LayoutContent(const Rect& content) {
 	const SStationBand band = StationBand(content);
 	const float d = UIRound(content.w * 0.25f);
-	Rect slots(UIRound(band.m_fE + (content.w - d) / 2.0f - kDeploySlotsWidth / 2.0f), band.m_fBandY, kDeploySlotsWidth,
-		STATION_BAND_HEIGHT);
-	float listTop = content.y + content.h;
-	if (m_spList) {
-		LayoutStationList(*this, *m_spList, content, band);
-		listTop = m_spList->GetFrame().y;
-	}
-	// The top bar's edge is reserved once it has run a frame: the slots
-	// never rise more than a little into the content's top margin, which
-	// keeps them below it all the same.
-	const Vec2f origin = LocalToScreenPoint(Vec2f(0.0f, 0.0f), true);
-	const Rect safe = GetSafeRect();
-	if (safe.w > 0.0f && safe.h > 0.0f)
-		slots = FitSlots(slots, content.y - kDeployRise, listTop,
-			Rect(safe.x - origin.x, safe.y - origin.y, safe.w, safe.h));
-	const float slotsX = slots.x;
+	const Rect natural(UIRound(band.m_fE + (content.w - d) / 2.0f - kDeploySlotsWidth / 2.0f), band.m_fBandY,
+		kDeploySlotsWidth, STATION_BAND_HEIGHT);
+	const float characterWidth = m_spCharacter ? m_spCharacter->GetFrame().w : 0.0f;
+	const Rect slots = LayoutStationBand(*this, m_spList, content, band, natural, characterWidth);
 	if (m_spSlots)
 		m_spSlots->SetRect(slots);
-	if (m_spCharacter) {
-		// Below about 1300 wide the slots reach past the character's right
-		// edge: it steps left of them, and is left out rather than shown
-		// mostly off the screen.
-		const Rect& f = m_spCharacter->GetFrame();
-		const float right = std::min(band.m_fE + 70.0f, slotsX - kDeployCharacterGap);
-		m_spCharacter->SetRect(Rect(right - f.w, content.y - 60.0f, f.w, f.h));
-		if (IsKindOf(m_spCharacter, &UIStationCharacter::s_ClassDesc))
-			static_cast<UIStationCharacter*>(m_spCharacter.Get())
-				->SetPictureShown(right - GetSafeRect().x >= f.w * 0.5f);
-	}
+	PlaceStationCharacter(*this, m_spCharacter, band.m_fE + 70.0f, content.y - 60.0f, slots.x);
 	if (m_spEquipment) {
 		const Rect screen = GetViewportRect();
 		m_spEquipment->SetRect(Rect(UIRound(content.x + content.w / 2.0f - screen.w / 2.0f),

@@ -49,10 +49,6 @@ public:
 	void UpdateDeployButton();
 	// The operative may join the squad.
 	static bool CanDeploy(const CSimOperative* pOperative);
-	// The slots' rectangle, narrowed and moved where they would reach past
-	// the safe area's sides, and raised towards the given top (and the safe
-	// area's) where they would reach down past the list's top; else as given.
-	static Rect FitSlots(const Rect& slots, float top, float listTop, const Rect& safe);
 
 	const String& GetDropPoint() const { return m_sDropPoint; }
 	UI32 GetDeployMin() const { return m_nDeployMin; }

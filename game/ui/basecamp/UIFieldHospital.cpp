@@ -73,14 +73,12 @@ void UIFieldHospital::CreatePage(UI32 page) {
 
 void UIFieldHospital::LayoutContent(const Rect& content) {
 	const SStationBand band = StationBand(content);
+	const Rect natural(band.m_fBandX, band.m_fBandY, STATION_BAND_WIDTH, STATION_BAND_HEIGHT);
+	const Rect slots = LayoutStationBand(*this, m_spList, content, band, natural,
+		m_spCharacter ? m_spCharacter->GetFrame().w : 0.0f);
 	if (m_spSlots)
-		m_spSlots->SetRect(Rect(band.m_fBandX, band.m_fBandY, STATION_BAND_WIDTH, STATION_BAND_HEIGHT));
-	if (m_spList)
-		LayoutStationList(*this, *m_spList, content, band);
-	if (m_spCharacter) {
-		const Rect& f = m_spCharacter->GetFrame();
-		m_spCharacter->SetRect(Rect(band.m_fE + 80.0f - f.w, content.y - 50.0f, f.w, f.h));
-	}
+		m_spSlots->SetRect(slots);
+	PlaceStationCharacter(*this, m_spCharacter, band.m_fE + 80.0f, content.y - 50.0f, slots.x);
 }
 
 void UIFieldHospital::CreateBottomBar(UI32 page) {

@@ -45,6 +45,9 @@ constexpr I32 kSlotNameFont = 8;
 constexpr I32 kSlotDescFont = 1;
 constexpr I32 kSlotInCareFont = 7;
 constexpr UI32 kSlotBraceColours = 0x2000;
+// The steps the description shrinks by where it would not fit, and how far.
+constexpr float kSlotDescScaleStep = 0.05f;
+constexpr float kSlotDescMinScale = 0.7f;
 const Color4 kSlotWhite(1.0f, 1.0f, 1.0f, 1.0f);
 
 struct SFaceDrawState {
@@ -262,8 +265,23 @@ void UIOperativeSlot::DrawTexts(CDrawBase* pDraw, const Rect& title, const Rect&
 	SetDrawColor(descColor, pDraw, alpha);
 	SetDrawColor2(descHighlight, pDraw, alpha);
 	const StringW text = SLocString(descKey).GetString();
-	const float th = MeasureUILabelHeight(pDraw, text, desc.w);
-	DrawUILabelWrapped(pDraw, desc.x + desc.w * 0.5f, desc.y + UIRound(0.3f * (desc.h - th)), desc.w, kSlotBraceColours, text);
+	float th = MeasureUILabelHeight(pDraw, text, desc.w);
+	// A slot narrowed to fit a small screen wraps the text into more lines
+	// than its face holds, which would run up over the title: it is drawn
+	// smaller until it fits, down to a size still read at arm's length.
+	UI32 flags = kSlotBraceColours;
+	const float savedScale = pDraw->m_fDrawScale;
+	if (th > desc.h && desc.h > 0.0f) {
+		flags |= DRAW_SCALE;
+		for (float s = 1.0f - kSlotDescScaleStep; s >= kSlotDescMinScale; s -= kSlotDescScaleStep) {
+			pDraw->m_fDrawScale = s;
+			th = MeasureUILabelHeight(pDraw, text, desc.w, flags);
+			if (th <= desc.h)
+				break;
+		}
+	}
+	DrawUILabelWrapped(pDraw, desc.x + desc.w * 0.5f, desc.y + UIRound(0.3f * (desc.h - th)), desc.w, flags, text);
+	pDraw->m_fDrawScale = savedScale;
 }
 
 void UIOperativeSlot::DrawLockedFace(CDrawBase* pDraw, const Rect& portrait, const Rect& title, const Rect& desc,

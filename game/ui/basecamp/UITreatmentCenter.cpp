@@ -101,28 +101,26 @@ void UITreatmentCenter::CreatePage(UI32 page) {
 
 void UITreatmentCenter::LayoutContent(const Rect& content) {
 	const SStationBand band = StationBand(content);
+	const Rect natural(band.m_fBandX, band.m_fBandY, STATION_BAND_WIDTH, STATION_BAND_HEIGHT);
+	const Rect slots = LayoutStationBand(*this, m_spList, content, band, natural,
+		m_spCharacter ? m_spCharacter->GetFrame().w : 0.0f);
 	if (m_spEvolve && m_spCleanse) {
 		const UI32 ne = m_spEvolve->GetChildCount(), nc = m_spCleanse->GetChildCount();
 		// One kind alone takes the whole band; with none both are 0 wide.
 		float evolveW = 0.0f, cleanseW = 0.0f;
 		if (ne > 0 && nc > 0) {
-			evolveW = UIRound(float(ne) / float(ne + nc) * STATION_BAND_WIDTH) - kTreatmentGroupGap / 2.0f;
-			cleanseW = STATION_BAND_WIDTH - (evolveW + kTreatmentGroupGap);
+			evolveW = UIRound(float(ne) / float(ne + nc) * slots.w) - kTreatmentGroupGap / 2.0f;
+			cleanseW = slots.w - (evolveW + kTreatmentGroupGap);
 		} else if (ne > 0) {
-			evolveW = STATION_BAND_WIDTH;
+			evolveW = slots.w;
 		} else if (nc > 0) {
-			cleanseW = STATION_BAND_WIDTH;
+			cleanseW = slots.w;
 		}
-		const float cleanseX = ne > 0 && nc > 0 ? band.m_fBandX + evolveW + kTreatmentGroupGap : band.m_fBandX;
-		m_spEvolve->SetRect(Rect(band.m_fBandX, band.m_fBandY, evolveW, STATION_BAND_HEIGHT));
-		m_spCleanse->SetRect(Rect(cleanseX, band.m_fBandY, cleanseW, STATION_BAND_HEIGHT));
+		const float cleanseX = ne > 0 && nc > 0 ? slots.x + evolveW + kTreatmentGroupGap : slots.x;
+		m_spEvolve->SetRect(Rect(slots.x, slots.y, evolveW, slots.h));
+		m_spCleanse->SetRect(Rect(cleanseX, slots.y, cleanseW, slots.h));
 	}
-	if (m_spList)
-		LayoutStationList(*this, *m_spList, content, band);
-	if (m_spCharacter) {
-		const Rect& f = m_spCharacter->GetFrame();
-		m_spCharacter->SetRect(Rect(band.m_fE + 100.0f - f.w, content.y - 50.0f, f.w, f.h));
-	}
+	PlaceStationCharacter(*this, m_spCharacter, band.m_fE + 100.0f, content.y - 50.0f, slots.x);
 }
 
 void UITreatmentCenter::CreateBottomBar(UI32 page) {

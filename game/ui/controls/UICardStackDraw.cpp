@@ -99,9 +99,19 @@ void UICardStackCtrl::OnDraw(SUIRenderContext& ctx) {
 	}
 	const float cx = x + w / 2, cy = top + areaH / 2;
 
+	IUICardStackItem* pCurrent = GetCurrentCard();
+	// Cards drawn smaller to stand whole beside their neighbours would
+	// leave the backing showing above and below the current one: it lies
+	// where that card rests, at the size it is drawn.
+	Rect backing(x, y, w, h + kBackgroundOverhang);
+	if (m_bFitNeighbours && pCurrent) {
+		const Vec2f size = pCurrent->GetCardSize();
+		const float fit = NeighbourFitScale(size, w);
+		backing = Rect(cx - fit * size.x / 2, cy - fit * size.y / 2, fit * size.x, fit * size.y);
+	}
 	pDraw->m_uiAlign = 0;
 	SetDrawColor(Color4(1.0f, 1.0f, 1.0f, 1.0f), pDraw, stackAlpha);
-	pDraw->DrawGenboxRect(Rect(x, y, w, h + kBackgroundOverhang), ACTIVE_CARD_BG, 0, 0);
+	pDraw->DrawGenboxRect(backing, ACTIVE_CARD_BG, 0, 0);
 
 	const UI32 n = GetChildCount();
 	if (m_bShowNavigation && n > 0 && EVENTICON_CIRCLE) {
@@ -122,7 +132,6 @@ void UICardStackCtrl::OnDraw(SUIRenderContext& ctx) {
 		pDraw->m_fDrawScale = fSavedScale;
 	}
 
-	IUICardStackItem* pCurrent = GetCurrentCard();
 	const String& key =
 		pCurrent && !pCurrent->GetConfirmTextKey().IsEmpty() ? pCurrent->GetConfirmTextKey() : m_ConfirmTextKey;
 	if (!key.IsEmpty()) {

@@ -126,18 +126,18 @@ Rect UIListView::NextTarget(const IUIListViewItem& item, const Rect& area, float
 	const bool bShown = item.GetAlpha() > HIDDEN_ALPHA;
 	if (m_iLayout == LAYOUT_LINEAR) {
 		if (!IsHorizontal()) {
-			const float h = item.GetItemHeight();
+			const float h = item.GetItemHeight() * m_fItemScale;
 			if (bShown)
 				cy += s + h;
 			return Rect(area.x, bShown ? cy - s - h : cy, area.w, h);
 		}
-		const float w = item.GetItemWidth();
+		const float w = item.GetItemWidth() * m_fItemScale;
 		if (bShown)
 			cx += s + w;
 		return Rect(bShown ? cx - s - w : cx, area.y, w, area.h);
 	}
 	if (m_iLayout == LAYOUT_FLOW) {
-		const float w = item.GetItemWidth(), h = item.GetItemHeight();
+		const float w = item.GetItemWidth() * m_fItemScale, h = item.GetItemHeight() * m_fItemScale;
 		// Hidden entries wrap too, and an entry wider than the area starts
 		// a new row even when it would be the first in its row.
 		if (cx + w > area.x + area.w) {
@@ -188,7 +188,7 @@ void UIListView::Layout(float dt) {
 			if (!pItem)
 				continue;
 			const bool bShown = pItem->GetAlpha() > HIDDEN_ALPHA;
-			const float h = pItem->GetItemHeight();
+			const float h = pItem->GetItemHeight() * m_fItemScale;
 			if (bShown)
 				cy += s + h;
 			PlaceEntry(*pItem, Rect(area.x, bShown ? cy - s - h : cy, area.w, h), bAnimated, t);

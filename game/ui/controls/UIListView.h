@@ -109,6 +109,10 @@ public:
 	IUIListViewItem* GetPressCandidate() const { return m_Candidate.Get(); }
 	float GetHoldTimer() const { return m_fHoldTimer; }
 	float GetItemSpacing() const { return m_fItemSpacing; }
+	// Entries are laid out at this share of their own size (1 unless set),
+	// for a screen with too little room for them.
+	void SetItemScale(float scale) { m_fItemScale = scale; }
+	float GetItemScale() const { return m_fItemScale; }
 	I32 GetLayout() const { return m_iLayout; }
 	// The text key a subclass shows while the list is empty.
 	const String& GetEmptyMessage() const { return m_EmptyMsg; }
@@ -119,6 +123,7 @@ protected:
 	Vec2f m_vPress {0.0f, 0.0f};
 	float m_fHoldTimer = 0.0f; // seconds; 0 when not running
 	float m_fItemSpacing = 4.0f;
+	float m_fItemScale = 1.0f;
 	I32 m_iLayout = LAYOUT_LINEAR;
 	String m_EmptyMsg;
 	SUISound m_SndDrag;

@@ -55,11 +55,11 @@ float DrawUILabelWrapped(CDrawBase* pDraw, float x, float y, float fWidth, UI32 
 	return pDraw->DrawTextWrappedFlagsXY(x, y, fWidth, uiFlags, u"%s", shown.GetText());
 }
 
-float MeasureUILabelHeight(CDrawBase* pDraw, const StringW& text, float fWidth) {
+float MeasureUILabelHeight(CDrawBase* pDraw, const StringW& text, float fWidth, UI32 uiFlags) {
 	if (!pDraw)
 		return 0.0f;
 	const StringW shown = UILabelText(text);
-	return pDraw->GetTextHeight(shown.GetText(), fWidth);
+	return pDraw->GetTextHeightFlags(uiFlags, shown.GetText(), fWidth);
 }
 
 } // namespace vorn

@@ -26,7 +26,8 @@ float MeasureUILabel(CDrawBase* pDraw, const StringW& text);
 // Word-wrapped into a column of the width; text flags 0 or DRAW_SCALE (and
 // the batcher's other text flags). The height used.
 float DrawUILabelWrapped(CDrawBase* pDraw, float x, float y, float fWidth, UI32 uiFlags, const StringW& text);
-// The height the text needs wrapped at the width, unscaled.
-float MeasureUILabelHeight(CDrawBase* pDraw, const StringW& text, float fWidth);
+// The height the text needs wrapped at the width: unscaled, or with
+// DRAW_SCALE in the flags at the batcher's draw scale.
+float MeasureUILabelHeight(CDrawBase* pDraw, const StringW& text, float fWidth, UI32 uiFlags = 0);
 
 } // namespace vorn

@@ -10,11 +10,14 @@
 #include "game/sim/operatives/SimOperative.h"
 #include "game/sim/squad/SimSquad.h"
 #include "game/sim/stations/SimStation.h"
+#include "game/ui/basecamp/UIArmory.h"
+#include "game/ui/basecamp/UIArmoryCtrl.h"
 #include "game/ui/basecamp/UIDeploymentStation.h"
 #include "game/ui/basecamp/UIFieldHospital.h"
 #include "game/ui/basecamp/UIOperativeList.h"
 #include "game/ui/basecamp/UIOperativeSlot.h"
 #include "game/ui/basecamp/UIStationCharacter.h"
+#include "game/ui/basecamp/UIStationLayout.h"
 #include "game/ui/basecamp/UITreatmentCenter.h"
 #include "game/ui/controls/UIDragContainer.h"
 #include "game/ui/operative/UIEquipmentCtrl.h"
@@ -768,11 +771,34 @@ TEST_F(SlotScreensNarrow, TheDeploymentsCharacterStandsClearOfTheSlots) {
 	EXPECT_TRUE(static_cast<UIStationCharacter*>(pItem)->IsPictureShown());
 }
 
+// The cards of a station's list that show lie below the band and end
+// above the bottom bar's back button; its first row shows at least `least`.
+void ExpectCardsBetween(CUIRig& rig, IUIStationView& view, const UIOperativeList& list, const Rect& band, UI32 least) {
+	const IUIItem* pBack = view.FindDescendant(String("back"));
+	ASSERT_NE(pBack, nullptr);
+	rig.RunFrames(120);
+	const Rect back = pBack->LocalToScreen(pBack->GetFrame(), false);
+	UI32 shown = 0;
+	for (UI32 i = 0; i < list.GetChildCount(); ++i) {
+		const IUIItem* pCard = list.GetChild(i);
+		if (!IsKindOf(pCard, &UIOperative::s_ClassDesc) || !pCard->IsVisible())
+			continue;
+		SCOPED_TRACE(pCard->GetName().GetText());
+		const Rect card = pCard->LocalToScreen(pCard->GetFrame(), false);
+		EXPECT_GE(card.y, band.y + band.h);
+		EXPECT_LE(card.y + card.h, back.y);
+		EXPECT_GE(card.h, 200.0f) << "a card shrunk out of reach";
+		++shown;
+	}
+	EXPECT_GE(shown, least);
+}
+
 // At 1024 x 768 the slots' 840 x 350 band would reach past the right edge
 // and down over the list's cards: it moves into the safe area, with a gap
 // at either side and below the top bar, and no card of the list lies over
-// the slots. A screen wide and tall enough keeps the slots where they were,
-// and one narrower than the band narrows it.
+// the slots; the list's cards, too tall for the room left, grow shorter to
+// end above the bottom bar. A screen wide and tall enough keeps the slots
+// where they were, and one narrower than the band narrows it.
 TEST_F(SlotScreensNarrow, TheDeploymentsSlotsAndListFitTheSafeAreaWithoutOverlapping) {
 	UIDeploymentStation* pView = OpenDeployment();
 	ASSERT_NE(pView, nullptr);
@@ -792,24 +818,73 @@ TEST_F(SlotScreensNarrow, TheDeploymentsSlotsAndListFitTheSafeAreaWithoutOverlap
 		EXPECT_LE(cell.x + cell.w, slots.x + slots.w) << i;
 		EXPECT_LE(cell.y + cell.h, slots.y + slots.h) << i;
 	}
-	rig.RunFrames(120);
 	// The cards of the list's first row show; its further rows scroll.
-	const UIOperativeList& list = *pView->GetOperativeList();
-	UI32 shown = 0;
-	for (UI32 i = 0; i < list.GetChildCount(); ++i) {
-		const IUIItem* pCard = list.GetChild(i);
-		if (!IsKindOf(pCard, &UIOperative::s_ClassDesc) || !pCard->IsVisible())
-			continue;
-		SCOPED_TRACE(pCard->GetName().GetText());
-		const Rect card = pCard->LocalToScreen(pCard->GetFrame(), false);
-		EXPECT_GE(card.y, slots.y + slots.h);
-		++shown;
-	}
-	EXPECT_GE(shown, 3u);
+	ExpectCardsBetween(rig, *pView, *pView->GetOperativeList(), slots, 3u);
 	const Rect wide(434.0f, 352.0f, 840.0f, 350.0f);
-	EXPECT_EQ(UIDeploymentStation::FitSlots(wide, 332.0f, 1051.0f, Rect(0.0f, 34.0f, 2048.0f, 1502.0f)), wide);
-	EXPECT_EQ(UIDeploymentStation::FitSlots(wide, 332.0f, 1051.0f, Rect(0.0f, 34.0f, 720.0f, 1502.0f)),
+	EXPECT_EQ(FitStationBand(wide, 332.0f, 1051.0f, Rect(0.0f, 34.0f, 2048.0f, 1502.0f), 0.0f), wide);
+	EXPECT_EQ(FitStationBand(wide, 332.0f, 1051.0f, Rect(0.0f, 34.0f, 720.0f, 1502.0f), 0.0f),
 		Rect(20.0f, 352.0f, 680.0f, 350.0f));
+	// Room kept for a character narrows the band further.
+	EXPECT_EQ(FitStationBand(wide, 332.0f, 1051.0f, Rect(0.0f, 34.0f, 720.0f, 1502.0f), 125.0f),
+		Rect(125.0f, 352.0f, 575.0f, 350.0f));
+}
+
+// The hospital's and the treatment centre's 940 x 350 slot band and the
+// armory's 950 x 350 panel are wider than a 1024 x 768 screen leaves right
+// of their character (given a picture's size; the rig loads no side
+// pictures): each moves left and narrows, its height kept, to end inside
+// the safe area, and the character steps left of it with half of itself
+// still on the screen; the list's cards lie between the band and the
+// bottom bar.
+TEST_F(SlotScreensNarrow, TheStationBandsFitBesideTheCharacterAndAboveTheCards) {
+	struct SCase {
+		const char* line;
+		const char* group; // the band's children, or null for the view's own panel
+	} const cases[] = {
+		{"ui_show_station hospital", "hospital_slots"},
+		{"ui_show_station treatment", "evolve_slots"},
+		{"ui_show_station armory", nullptr},
+	};
+	for (const SCase& c : cases) {
+		SCOPED_TRACE(c.line);
+		Start(1000);
+		IUIStationView* pView = Open<IUIStationView>(c.line);
+		ASSERT_NE(pView, nullptr);
+		IUIItem* pCharacter = pView->GetCharacter();
+		ASSERT_TRUE(pCharacter && IsKindOf(pCharacter, &UIStationCharacter::s_ClassDesc) && pView->GetParent());
+		pCharacter->SetRect(Rect(0.0f, 0.0f, 230.0f, 480.0f));
+		pView->OnParentResize(pView->GetParent()->GetFrame());
+		Rect band;
+		const UIOperativeList* pList = nullptr;
+		if (UIArmory* pArmory = IsKindOf(pView, &UIArmory::s_ClassDesc) ? static_cast<UIArmory*>(pView) : nullptr) {
+			band = pArmory->GetArmoryCtrl()->LocalToScreen(pArmory->GetArmoryCtrl()->GetFrame(), false);
+			pList = pArmory->GetOperativeList();
+		} else {
+			// The treatment's two groups share one band.
+			const IUIItem* pFirst = pView->FindDescendant(String(c.group));
+			ASSERT_NE(pFirst, nullptr);
+			band = pFirst->LocalToScreen(pFirst->GetFrame(), false);
+			if (const IUIItem* pCleanse = pView->FindDescendant(String("cleanse_slots"))) {
+				const Rect cleanse = pCleanse->LocalToScreen(pCleanse->GetFrame(), false);
+				band.w = cleanse.x + cleanse.w - band.x;
+			}
+			const IUIItem* pItem = pView->FindDescendant(String("operative_list"));
+			ASSERT_TRUE(pItem && IsKindOf(pItem, &UIOperativeList::s_ClassDesc));
+			pList = static_cast<const UIOperativeList*>(pItem);
+		}
+		const Rect safe = pView->GetSafeRect();
+		EXPECT_GE(band.y, safe.y + 12.0f);
+		EXPECT_LE(band.x + band.w, safe.x + safe.w - 20.0f);
+		EXPECT_EQ(band.h, 350.0f);
+		EXPECT_GE(band.w, 800.0f);
+		const Rect character = pCharacter->LocalToScreen(pCharacter->GetFrame(), false);
+		EXPECT_LE(character.x + character.w, band.x - 10.0f);
+		EXPECT_GE(character.x + character.w, safe.x + 115.0f);
+		EXPECT_TRUE(static_cast<UIStationCharacter*>(pCharacter)->IsPictureShown());
+		ASSERT_NE(pList, nullptr);
+		// The hospital lists only the wounded, the others every operative.
+		ExpectCardsBetween(rig, *pView, *pList, band, 2u);
+	}
 }
 
 } // namespace

@@ -466,7 +466,8 @@ TEST(UICardStack, DrawsAtMost24CardsWithTheCurrentOneLastAndCentred) {
 // The 232-wide card area steps a neighbour 214 from the centre, too little
 // for 280-wide cards: fitted, every card is drawn smaller, centred as
 // before, and both neighbours (tilted and jittered as dealt) stand whole
-// beside the current card; a card the step holds keeps its size.
+// beside the current card, with the backing under it at its size; a card
+// the step holds keeps its size.
 TEST(UICardStack, FittedNeighboursStandWholeBesideTheCurrentCard) {
 	CUIRig rig;
 	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
@@ -486,6 +487,16 @@ TEST(UICardStack, FittedNeighboursStandWholeBesideTheCurrentCard) {
 	EXPECT_NEAR((current.x0 + current.x1) / 2, kCentreX, 0.01f);
 	EXPECT_LE(later.x1, current.x0);
 	EXPECT_GE(earlier.x0, current.x1);
+	// The backing lies under the current card as drawn, not around it.
+	const auto near = [](const SRigQuad& a, const SRigQuad& b) {
+		return std::fabs(a.x0 - b.x0) < 0.01f && std::fabs(a.y0 - b.y0) < 0.01f && std::fabs(a.x1 - b.x1) < 0.01f &&
+			   std::fabs(a.y1 - b.y1) < 0.01f;
+	};
+	const bool bBacking = std::any_of(rig.Quads().begin(), rig.Quads().end(),
+		[&](const SRigQuad& q) { return UITestCard::IndexOfColor(q.color) < 0 && near(q, current); });
+	EXPECT_TRUE(bBacking);
+	EXPECT_FALSE(std::any_of(rig.Quads().begin(), rig.Quads().end(),
+		[](const SRigQuad& q) { return q.x0 == kCardX && q.y0 == kCardY && q.y1 == kCardY + 500; }));
 
 	EXPECT_EQ(UICardStackCtrl::NeighbourFitScale(Vec2f(UITestCard::WIDTH, UITestCard::HEIGHT), 400.0f), 1.0f);
 	EXPECT_EQ(UICardStackCtrl::NeighbourFitScale(Vec2f(200.0f, 300.0f), kCardW), 1.0f);
