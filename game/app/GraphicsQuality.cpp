@@ -22,6 +22,9 @@ constexpr UI32 LAST_LOW_DETAIL_MODEL = 43;
 // while the target is drawn and are never stored.
 constexpr UI32 SCALED_TARGET_FLAGS = 0x307F;
 constexpr I32 FORMAT_BGRA8 = 1;
+// The widest panel blur drawn from a copy at half the screen's size: a
+// framed view's dimmed backdrop, 24 unless its style asks for more.
+constexpr UI32 BLUR_PANEL_FINE_RADIUS = 24;
 
 struct SGraphicsQuality {
 	I32 m_iDetailLevel = GFX_DETAIL_MEDIUM;
@@ -196,8 +199,19 @@ void DrawBlurPanel(CDrawBase& batch, const Rect& rect, I32 iRadius, const Color4
 	const float kx = float(pTarget->GetWidth()) / float(view.w);
 	const float ky = float(pTarget->GetHeight()) / float(view.h);
 	const Rect clip(rect.x * kx, rect.y * ky, rect.w * kx, rect.h * ky);
-	pBlur->SetSource(pTarget, clip, PixelCountOf(clip.w / 2.0f), PixelCountOf(clip.h / 2.0f));
-	pBlur->SetRadius(iRadius > 0 ? UI32(iRadius) : 0u);
+	// Each pass costs its taps over every pixel of the copy. A blur wider
+	// than a dialog's (a whole-screen event's, the credits') is as smooth
+	// from a copy of a quarter of the size with half the taps, an eighth of
+	// the work; narrower ones keep the finer copy they would show the
+	// coarseness of.
+	UI32 uiRadius = iRadius > 0 ? UI32(iRadius) : 0u;
+	float fShrink = 2.0f;
+	if (uiRadius > BLUR_PANEL_FINE_RADIUS) {
+		uiRadius = (uiRadius + 1) / 2;
+		fShrink = 4.0f;
+	}
+	pBlur->SetSource(pTarget, clip, PixelCountOf(clip.w / fShrink), PixelCountOf(clip.h / fShrink));
+	pBlur->SetRadius(uiRadius);
 	pBlur->Apply(nullptr, nullptr);
 	pRender->DrawQueuedCalls(0, RENDER_QUEUED_ALL);
 	// A translucent tint lets the scene show through, so the target's
