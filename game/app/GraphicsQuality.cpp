@@ -202,11 +202,14 @@ void DrawBlurPanel(CDrawBase& batch, const Rect& rect, I32 iRadius, const Color4
 	// Each pass costs its taps over every pixel of the copy. A blur wider
 	// than a dialog's (a whole-screen event's, the credits') is as smooth
 	// from a copy of a quarter of the size with half the taps, an eighth of
-	// the work; narrower ones keep the finer copy they would show the
-	// coarseness of.
+	// the work, and so is a dialog's behind a page that covers most of the
+	// screen (the pause menu, the day's pages), where nothing sharp stands
+	// beside it to show the difference. A narrower panel over part of the
+	// scene keeps the finer copy it would show the coarseness of.
 	UI32 uiRadius = iRadius > 0 ? UI32(iRadius) : 0u;
 	float fShrink = 2.0f;
-	if (uiRadius > BLUR_PANEL_FINE_RADIUS) {
+	const bool bMostOfScreen = clip.w * clip.h * 2.0f >= float(pTarget->GetWidth()) * float(pTarget->GetHeight());
+	if (uiRadius > BLUR_PANEL_FINE_RADIUS || (bMostOfScreen && uiRadius >= BLUR_PANEL_FINE_RADIUS)) {
 		uiRadius = (uiRadius + 1) / 2;
 		fShrink = 4.0f;
 	}

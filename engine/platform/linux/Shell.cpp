@@ -14,6 +14,7 @@
 #include <SDL2/SDL_syswm.h>
 
 #include <csignal>
+#include <malloc.h>
 #include <cstdio>
 #include <memory>
 #include <thread>
@@ -104,6 +105,21 @@ I32 KeyCodeOf(SDL_Keycode key) {
 
 constexpr UI64 kMouseFinger = 1;
 
+// A software renderer keeps every texture and render target in heap
+// memory, and a world change frees and asks again for nearly the same
+// sizes. Left to the defaults the C library maps each large block afresh
+// and hands it back on free, so every world change faults its textures'
+// pages in again inside a frame: on a virtual machine that costs
+// milliseconds a megabyte. Kept in the heap, a freed block serves the
+// next one of its size. The heap then stays at its high-water mark, which
+// is what the game needs again at its next world change anyway.
+void KeepFreedStorage() {
+	constexpr int kLargestHeapBlock = 32 << 20;
+	constexpr int kTrimAbove = 1 << 30;
+	mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
+	mallopt(M_TRIM_THRESHOLD, kTrimAbove);
+}
+
 } // namespace
 
 struct CLinuxShell::SImpl {
@@ -130,6 +146,7 @@ CLinuxShell::~CLinuxShell() {
 
 bool CLinuxShell::Open(I32 mode, I32 width, I32 height, I32 glesVersion) {
 	m_iMode = mode;
+	KeepFreedStorage();
 	VORNEAGLContext& holder = VORNEAGLContext::sharedInstance();
 	holder.setAPI(glesVersion);
 	if (mode != SHELL_WINDOW) {
