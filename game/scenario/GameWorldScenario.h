@@ -125,6 +125,8 @@ private:
 	Real FieldClearance(const Vec3f& point, UI32 uiFlags);
 	// No distance sample that a point of the segment reads is below room.
 	bool IsFieldSurelyClear(const Vec3f& a, const Vec3f& b, UI32 layer, Real room);
+	// The same for every segment within the box of a and b.
+	bool IsFieldBoxSurelyClear(const Vec3f& a, const Vec3f& b, UI32 layer, Real room);
 	// The lowest distance byte of a block of cells on the layer, found once
 	// a snapshot.
 	UI8 BlockFloor(UI32 blockX, UI32 blockZ, UI32 layer);
@@ -166,6 +168,21 @@ private:
 		}
 	};
 	TArray<SClearBlocks> m_aClearBlocks;
+	// A box on the ground every segment within which was found clear for a
+	// room and layer in this snapshot: a pass's lines between units mostly
+	// lie inside the box around all of them, and answer by four compares.
+	struct SClearArea {
+		Real x0 = 0.0f, z0 = 0.0f, x1 = -1.0f, z1 = -1.0f, room = -1.0f;
+		UI32 layer = 0;
+		bool Holds(const Vec3f& a, const Vec3f& b, UI32 uiLayer, Real fRoom) const {
+			return uiLayer == layer && fRoom == room && a.x >= x0 && a.x <= x1 && b.x >= x0 && b.x <= x1 &&
+			       a.z >= z0 && a.z <= z1 && b.z >= z0 && b.z <= z1;
+		}
+	};
+	SClearArea m_ClearArea;
+	// Failed tries to widen the area in this snapshot; past a few, a level
+	// with obstacles between its lines stops paying for them.
+	UI32 m_uiAreaMisses = 0;
 	// The room the sure test last asked for and the least distance byte
 	// that leaves it (0x100: none does).
 	Real m_fLeastRoom = -1.0f;

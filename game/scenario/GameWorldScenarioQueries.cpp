@@ -32,6 +32,8 @@ constexpr UI32 kBlockShift = 3;
 constexpr UI32 kBlockSideMax = 1024;
 // Boxes of blocks found clear that a snapshot keeps.
 constexpr UI32 kClearBoxesMax = 8;
+// Tries to widen the clear area that may fail in a snapshot.
+constexpr UI32 kAreaMissesMax = 4;
 
 // The room to the level's edge as the distance samples measure it; below 0
 // outside. Inside, the least room along a segment lies at one of its ends.
@@ -65,6 +67,31 @@ bool CGameWorldScenario::IsSurelyClear(const CScenarioEntity* pSelf, const Vec3f
 }
 
 bool CGameWorldScenario::IsFieldSurelyClear(const Vec3f& a, const Vec3f& b, UI32 layer, Real room) {
+	// A segment lies within the box of its ends, and every answer below
+	// reads only that box, so a box found clear answers for all inside it.
+	if (m_ClearArea.Holds(a, b, layer, room))
+		return true;
+	if (m_uiAreaMisses < kAreaMissesMax) {
+		const bool bFirst = !(m_ClearArea.room == room && m_ClearArea.layer == layer);
+		const Vec3f lo(bFirst ? std::min(a.x, b.x) : std::min({m_ClearArea.x0, a.x, b.x}), 0.0f,
+		               bFirst ? std::min(a.z, b.z) : std::min({m_ClearArea.z0, a.z, b.z}));
+		const Vec3f hi(bFirst ? std::max(a.x, b.x) : std::max({m_ClearArea.x1, a.x, b.x}), 0.0f,
+		               bFirst ? std::max(a.z, b.z) : std::max({m_ClearArea.z1, a.z, b.z}));
+		if (IsFieldBoxSurelyClear(lo, hi, layer, room)) {
+			m_ClearArea = SClearArea {lo.x, lo.z, hi.x, hi.z, room, layer};
+			return true;
+		}
+		// The segment's own box was the whole try.
+		if (bFirst)
+			return false;
+		++m_uiAreaMisses;
+	}
+	return IsFieldBoxSurelyClear(a, b, layer, room);
+}
+
+bool CGameWorldScenario::IsFieldBoxSurelyClear(const Vec3f& a, const Vec3f& b, UI32 layer, Real room) {
+	// The room to the edge is least at a corner of the box, and a and b
+	// between them give each side's least.
 	const STileBounds& bounds = GetTileMap().Bounds();
 	if (!(EdgeRoom(bounds, a) >= room) || !(EdgeRoom(bounds, b) >= room))
 		return false;
@@ -184,6 +211,8 @@ void CGameWorldScenario::EndEntitySnapshot() {
 		// The field may change once the snapshot ends.
 		m_bBlocksLaidOut = false;
 		m_aClearBlocks.RemoveAll();
+		m_ClearArea = SClearArea {};
+		m_uiAreaMisses = 0;
 	}
 }
 

@@ -36,6 +36,22 @@ bool HasPlainRelations(const CScenarioUnit* pUnit) {
 	       type == typeid(CScenarioNPCGenerator);
 }
 
+// The faction table's answers for the factions units carry, read by the
+// pair pass for every pair instead of asked.
+struct SFactionRelations {
+	static constexpr UI32 kFactions = 16;
+	bool bHostile[kFactions][kFactions];
+	bool bAllied[kFactions][kFactions];
+	SFactionRelations() {
+		for (UI32 a = 0; a < kFactions; ++a)
+			for (UI32 b = 0; b < kFactions; ++b) {
+				bHostile[a][b] = CScenarioRunState::IsHostile(a, b);
+				bAllied[a][b] = CScenarioRunState::IsAllied(a, b);
+			}
+	}
+};
+const SFactionRelations s_Relations;
+
 // A unit of the pair pass with what the pass asks of it, read once: nothing
 // the pass does moves a unit or changes its ranges, faction or links.
 struct SPerceiver {
@@ -60,14 +76,21 @@ struct SPerceiver {
 		pInteract = bPlain ? p->GetInteractTarget() : nullptr;
 	}
 	bool IsHostileTo(const SPerceiver& other) const {
-		return bPlain && other.bPlain ? CScenarioRunState::IsHostile(faction, other.faction)
-		                              : pUnit->IsHostileTo(other.pUnit);
+		if (!(bPlain && other.bPlain))
+			return pUnit->IsHostileTo(other.pUnit);
+		return faction < SFactionRelations::kFactions && other.faction < SFactionRelations::kFactions
+		           ? s_Relations.bHostile[faction][other.faction]
+		           : CScenarioRunState::IsHostile(faction, other.faction);
 	}
 	bool IsAllyOf(const SPerceiver& other) const {
 		if (!(bPlain && other.bPlain))
 			return pUnit->IsAllyOf(other.pUnit);
 		const db::CDBGamePersistentEntity* pOther = other.pUnit;
-		return pOther == pOccupied || pOther == pInteract || CScenarioRunState::IsAllied(faction, other.faction);
+		if (pOther == pOccupied || pOther == pInteract)
+			return true;
+		return faction < SFactionRelations::kFactions && other.faction < SFactionRelations::kFactions
+		           ? s_Relations.bAllied[faction][other.faction]
+		           : CScenarioRunState::IsAllied(faction, other.faction);
 	}
 };
 

@@ -231,8 +231,9 @@ TEST_F(MissionQueries, SnapshotBucketsAnswerAsAFullScan) {
 // Inside a snapshot a line called surely clear is one the march runs to its
 // end: random lines over the thin wall's field on both layers, among posts
 // of known reach, with and without self, some of them called clear and some
-// blocked. A post of unknown reach leaves only its own lines sure, and
-// nothing is sure outside a snapshot.
+// blocked, for bodies of many radii and for sight lines alone. A post of
+// unknown reach leaves only its own lines sure, and nothing is sure outside
+// a snapshot.
 TEST_F(MissionQueries, SurelyClearLinesAreOnesTheMarchRunsToTheirEnd) {
 	std::mt19937 random(1170);
 	std::uniform_real_distribution<float> coord(1.0f, 59.0f), angle(0.0f, 6.2831853f), length(0.5f, 40.0f),
@@ -243,14 +244,14 @@ TEST_F(MissionQueries, SurelyClearLinesAreOnesTheMarchRunsToTheirEnd) {
 	CGameWorldScenario& w = *m_spWorld;
 	const Vec3f east(1, 0, 0);
 	EXPECT_FALSE(w.IsSurelyClear(nullptr, Vec3f(5.5f, 0, 35.5f), east, 0x1F, 10.0f, 0.0f));
-	const auto check = [&](int lines, int& sure, int& blocked) {
+	const auto check = [&](int lines, int& sure, int& blocked, bool bThin) {
 		for (int i = 0; i < lines; ++i) {
 			const float a = angle(random);
-			const UI32 flags = i % 2 ? 0x1Fu : UI32(kAll);
+			const UI32 flags = i % 2 || bThin ? 0x1Fu : UI32(kAll);
 			const CScenarioEntity* pSelf = i % 3 == 0 ? posts[size_t(i) % posts.size()] : nullptr;
 			const Vec3f origin = pSelf ? pSelf->GetPosition() : Vec3f(coord(random), 0, coord(random));
 			const Vec3f direction(std::cos(a), 0, std::sin(a));
-			const Real l = length(random), r = radius(random);
+			const Real l = length(random), r = bThin ? 0.0f : radius(random);
 			const bool bSure = w.IsSurelyClear(pSelf, origin, direction, flags, l, r);
 			const Real march = w.MarchClearance(pSelf, origin, direction, flags, true, l, r);
 			if (bSure) {
@@ -263,7 +264,15 @@ TEST_F(MissionQueries, SurelyClearLinesAreOnesTheMarchRunsToTheirEnd) {
 	};
 	int sure = 0, blocked = 0;
 	w.BeginEntitySnapshot();
-	check(600, sure, blocked);
+	check(600, sure, blocked, false);
+	w.EndEntitySnapshot();
+	EXPECT_GT(sure, 60);
+	EXPECT_GT(blocked, 60);
+	// Sight lines all ask with one room, so what one line found clear
+	// answers for the next ones.
+	sure = blocked = 0;
+	w.BeginEntitySnapshot();
+	check(600, sure, blocked, true);
 	w.EndEntitySnapshot();
 	EXPECT_GT(sure, 60);
 	EXPECT_GT(blocked, 60);
