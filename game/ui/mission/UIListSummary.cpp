@@ -32,6 +32,8 @@ constexpr UI32 kSumLeft = ALIGN_LEFT | ALIGN_VCENTER;
 constexpr UI32 kSumRight = ALIGN_RIGHT | ALIGN_VCENTER;
 // A corrupt save may claim any maximum happiness; the pips stay countable.
 constexpr I32 kSumMostPips = 32;
+// Room between a value row's icon and its value where they would meet.
+constexpr float kSumIconGap = 8.0f;
 
 Color4 SumRgb(float r, float g, float b) { return Color4(1.0f, r / 255.0f, g / 255.0f, b / 255.0f); }
 
@@ -208,8 +210,21 @@ void IUIListSummaryCtrl::DrawValueRow(CDrawBase* pDraw, SSummaryCursor& cur, con
 	SumText(pDraw, 5, kSumLeft, kSumWhite, cur.alpha, cur.left + 80.0f, line, label);
 	const float r = UIRound(0.7f * I) - 20.0f;
 	const float ih = icon.GetSize().y;
-	SumImage(pDraw, icon, cur.left + 160.0f + r, line, ih > 34.0f ? 34.0f / ih : 1.0f, kSumWhite, cur.alpha);
-	SumText(pDraw, 5, kSumRight, kSumWhite, cur.alpha, cur.left + 80.0f + I, line, value);
+	const float scale = ih > 34.0f ? 34.0f / ih : 1.0f;
+	const float valueRight = cur.left + 80.0f + I;
+	float iconX = cur.left + 160.0f + r;
+	// On a narrow row (the pause page at 1024 points) the icon's place lies
+	// over the value's last digits: it then stands just left of the value.
+	if (icon.IsValid() && !value.IsEmpty()) {
+		SUIFont(5).Apply(pDraw);
+		pDraw->m_fDrawScale = 1.0f;
+		const float valueLeft = valueRight - float(pDraw->GetTextWidth(value.GetText(), false));
+		const float half = 0.5f * icon.GetSize().x * scale;
+		if (iconX + half + kSumIconGap > valueLeft)
+			iconX = valueLeft - kSumIconGap - half;
+	}
+	SumImage(pDraw, icon, iconX, line, scale, kSumWhite, cur.alpha);
+	SumText(pDraw, 5, kSumRight, kSumWhite, cur.alpha, valueRight, line, value);
 	m_fRowBottom = cur.y + 44.0f;
 	cur.y += 52.0f;
 }

@@ -210,6 +210,43 @@ TEST_F(UIListSummary, AValueRowPlacesItsIconInTheColumnAtLeftPlus403) {
 	EXPECT_LE(icon.H(), 34.5f);
 }
 
+// The pause page at 1024 points gives its rows 424: the icon's column then
+// lies over the value's last digits, so the icon stands just left of the
+// value; a value short of the column keeps the icon there.
+TEST_F(UIListSummary, AValueRowsIconStandsClearOfItsValue) {
+	const struct {
+		float width;
+		const char16_t* value;
+		bool bMoved;
+	} kCases[] = {{424.0f, u"1,245", true}, {kListWidth - 400.0f, u"1,245", true}, {kListWidth - 400.0f, u"7", false}};
+	for (const auto& c : kCases) {
+		const auto row = [&c](const char16_t* value) {
+			return [&c, value](IUIListSummaryCtrl& l, CDrawBase* d, SSummaryCursor& cur) {
+				cur.right = cur.left + c.width;
+				l.DrawValueRow(d, cur, StringW(), SUIImage(ICON_CURRENCY), StringW(value));
+			};
+		};
+		Draw(row(u""));
+		const std::vector<test::SRigQuad> alone = WhiteIn(0.0f, 2000.0f);
+		ASSERT_EQ(alone.size(), 1u) << "the currency icon alone";
+		const float iw = alone[0].x1 - alone[0].x0, ih = alone[0].y1 - alone[0].y0;
+		Draw(row(c.value));
+		SBounds icon, value;
+		for (const test::SRigQuad& q : WhiteIn(0.0f, 2000.0f)) {
+			const bool bIcon = std::fabs(q.x1 - q.x0 - iw) < 0.01f && std::fabs(q.y1 - q.y0 - ih) < 0.01f;
+			(bIcon && icon.Empty() ? icon : value).Add(q);
+		}
+		ASSERT_FALSE(icon.Empty());
+		ASSERT_FALSE(value.Empty()) << "the value's digits";
+		EXPECT_NEAR(value.x1, kLeft + 80.0f + (c.width - 160.0f), 2.0f) << "the value ends at the inner width";
+		EXPECT_LE(icon.x1, value.x0) << "row " << c.width;
+		if (c.bMoved)
+			EXPECT_NEAR(icon.x1, value.x0 - 8.0f, 1.0f) << "row " << c.width << ": the icon just left of the value";
+		else
+			EXPECT_NEAR(icon.CX(), (alone[0].x0 + alone[0].x1) / 2.0f, 0.01f) << "the icon keeps its column";
+	}
+}
+
 TEST_F(UIListSummary, AStatsRowCentresItsIconsAtLeftPlus418OnItsTwoLines) {
 	Draw([](IUIListSummaryCtrl& l, CDrawBase* d, SSummaryCursor& c) {
 		l.DrawOperativeStatsRow(d, c, nullptr, SUIImage(), 5, -3);
