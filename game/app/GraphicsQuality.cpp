@@ -25,6 +25,8 @@ constexpr I32 FORMAT_BGRA8 = 1;
 // The widest panel blur drawn from a copy at half the screen's size: a
 // framed view's dimmed backdrop, 24 unless its style asks for more.
 constexpr UI32 BLUR_PANEL_FINE_RADIUS = 24;
+// From this strength a panel over most of the screen blurs the coarse copy.
+constexpr UI32 BLUR_PANEL_COARSE_RADIUS = 8;
 
 struct SGraphicsQuality {
 	I32 m_iDetailLevel = GFX_DETAIL_MEDIUM;
@@ -203,13 +205,14 @@ void DrawBlurPanel(CDrawBase& batch, const Rect& rect, I32 iRadius, const Color4
 	// than a dialog's (a whole-screen event's, the credits') is as smooth
 	// from a copy of a quarter of the size with half the taps, an eighth of
 	// the work, and so is a dialog's behind a page that covers most of the
-	// screen (the pause menu, the day's pages), where nothing sharp stands
-	// beside it to show the difference. A narrower panel over part of the
-	// scene keeps the finer copy it would show the coarseness of.
+	// screen (the pause menu, the day's pages, and both pages while one
+	// gives way to the next), where nothing sharp stands beside it to show
+	// the difference. A narrower panel over part of the scene keeps the
+	// finer copy it would show the coarseness of.
 	UI32 uiRadius = iRadius > 0 ? UI32(iRadius) : 0u;
 	float fShrink = 2.0f;
 	const bool bMostOfScreen = clip.w * clip.h * 2.0f >= float(pTarget->GetWidth()) * float(pTarget->GetHeight());
-	if (uiRadius > BLUR_PANEL_FINE_RADIUS || (bMostOfScreen && uiRadius >= BLUR_PANEL_FINE_RADIUS)) {
+	if (uiRadius > BLUR_PANEL_FINE_RADIUS || (bMostOfScreen && uiRadius >= BLUR_PANEL_COARSE_RADIUS)) {
 		uiRadius = (uiRadius + 1) / 2;
 		fShrink = 4.0f;
 	}
