@@ -73,10 +73,12 @@ bool CGameWorldScenario::IsFieldSurelyClear(const Vec3f& a, const Vec3f& b, UI32
 		return true;
 	if (m_uiAreaMisses < kAreaMissesMax) {
 		const bool bFirst = !(m_ClearArea.room == room && m_ClearArea.layer == layer);
-		const Vec3f lo(bFirst ? std::min(a.x, b.x) : std::min({m_ClearArea.x0, a.x, b.x}), 0.0f,
-		               bFirst ? std::min(a.z, b.z) : std::min({m_ClearArea.z0, a.z, b.z}));
-		const Vec3f hi(bFirst ? std::max(a.x, b.x) : std::max({m_ClearArea.x1, a.x, b.x}), 0.0f,
-		               bFirst ? std::max(a.z, b.z) : std::max({m_ClearArea.z1, a.z, b.z}));
+		Vec3f lo(std::min(a.x, b.x), 0.0f, std::min(a.z, b.z));
+		Vec3f hi(std::max(a.x, b.x), 0.0f, std::max(a.z, b.z));
+		if (!bFirst) {
+			lo = Vec3f(std::min(lo.x, m_ClearArea.x0), 0.0f, std::min(lo.z, m_ClearArea.z0));
+			hi = Vec3f(std::max(hi.x, m_ClearArea.x1), 0.0f, std::max(hi.z, m_ClearArea.z1));
+		}
 		if (IsFieldBoxSurelyClear(lo, hi, layer, room)) {
 			m_ClearArea = SClearArea {lo.x, lo.z, hi.x, hi.z, room, layer};
 			return true;

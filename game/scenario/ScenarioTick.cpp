@@ -37,20 +37,29 @@ bool HasPlainRelations(const CScenarioUnit* pUnit) {
 }
 
 // The faction table's answers for the factions units carry, read by the
-// pair pass for every pair instead of asked.
-struct SFactionRelations {
-	static constexpr UI32 kFactions = 16;
-	bool bHostile[kFactions][kFactions];
-	bool bAllied[kFactions][kFactions];
-	SFactionRelations() {
+// pair pass for every pair instead of asked; any other faction is asked.
+class CFactionRelations {
+public:
+	CFactionRelations() {
 		for (UI32 a = 0; a < kFactions; ++a)
 			for (UI32 b = 0; b < kFactions; ++b) {
-				bHostile[a][b] = CScenarioRunState::IsHostile(a, b);
-				bAllied[a][b] = CScenarioRunState::IsAllied(a, b);
+				m_bHostile[a][b] = CScenarioRunState::IsHostile(a, b);
+				m_bAllied[a][b] = CScenarioRunState::IsAllied(a, b);
 			}
 	}
+	bool IsHostile(UI32 a, UI32 b) const {
+		return a < kFactions && b < kFactions ? m_bHostile[a][b] : CScenarioRunState::IsHostile(a, b);
+	}
+	bool IsAllied(UI32 a, UI32 b) const {
+		return a < kFactions && b < kFactions ? m_bAllied[a][b] : CScenarioRunState::IsAllied(a, b);
+	}
+
+private:
+	static constexpr UI32 kFactions = 16;
+	bool m_bHostile[kFactions][kFactions];
+	bool m_bAllied[kFactions][kFactions];
 };
-const SFactionRelations s_Relations;
+const CFactionRelations s_Relations;
 
 // A unit of the pair pass with what the pass asks of it, read once: nothing
 // the pass does moves a unit or changes its ranges, faction or links.
@@ -76,21 +85,14 @@ struct SPerceiver {
 		pInteract = bPlain ? p->GetInteractTarget() : nullptr;
 	}
 	bool IsHostileTo(const SPerceiver& other) const {
-		if (!(bPlain && other.bPlain))
-			return pUnit->IsHostileTo(other.pUnit);
-		return faction < SFactionRelations::kFactions && other.faction < SFactionRelations::kFactions
-		           ? s_Relations.bHostile[faction][other.faction]
-		           : CScenarioRunState::IsHostile(faction, other.faction);
+		return bPlain && other.bPlain ? s_Relations.IsHostile(faction, other.faction)
+		                              : pUnit->IsHostileTo(other.pUnit);
 	}
 	bool IsAllyOf(const SPerceiver& other) const {
 		if (!(bPlain && other.bPlain))
 			return pUnit->IsAllyOf(other.pUnit);
 		const db::CDBGamePersistentEntity* pOther = other.pUnit;
-		if (pOther == pOccupied || pOther == pInteract)
-			return true;
-		return faction < SFactionRelations::kFactions && other.faction < SFactionRelations::kFactions
-		           ? s_Relations.bAllied[faction][other.faction]
-		           : CScenarioRunState::IsAllied(faction, other.faction);
+		return pOther == pOccupied || pOther == pInteract || s_Relations.IsAllied(faction, other.faction);
 	}
 };
 
