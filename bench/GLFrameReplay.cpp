@@ -3,8 +3,10 @@
 #include "engine/render/gles/GLFunctions.h"
 #include "engine/render/gles/GLState.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace vorn::bench {
 
@@ -81,6 +83,22 @@ void RecClear(GLbitfield mask) {
 		s_pRecording->AddClear(mask);
 }
 
+void RecBufferData(GLenum target, GLsizeiptr size, const void* pData, GLenum usage) {
+	GLES_SystemFunctions().BufferData(target, size, pData, usage);
+	if (s_pRecording)
+		s_pRecording->AddBufferUpload(target, 0, size, pData, usage, false);
+}
+
+void RecBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* pData) {
+	GLES_SystemFunctions().BufferSubData(target, offset, size, pData);
+	if (s_pRecording)
+		s_pRecording->AddBufferUpload(target, offset, size, pData, 0, true);
+}
+
+GLenum BindingOf(GLenum target) {
+	return target == GL_ELEMENT_ARRAY_BUFFER ? GL_ELEMENT_ARRAY_BUFFER_BINDING : GL_ARRAY_BUFFER_BINDING;
+}
+
 void SetCapability(GLenum cap, GLboolean on) {
 	if (on)
 		glEnable(cap);
@@ -95,6 +113,8 @@ void CGLFrameReplay::BeginRecording() {
 	m_aStates.clear();
 	m_aUploads.clear();
 	m_aValues.clear();
+	m_aBuffers.clear();
+	m_aBytes.clear();
 	m_uDraws = m_uClears = m_uSkipped = 0;
 	s_Table = GLES_SystemFunctions();
 #define VORN_REPLAY_HOOK(name) s_Table.name = &Rec##name;
@@ -123,6 +143,8 @@ void CGLFrameReplay::BeginRecording() {
 	VORN_REPLAY_HOOK(DrawElements)
 	VORN_REPLAY_HOOK(DrawArrays)
 	VORN_REPLAY_HOOK(Clear)
+	VORN_REPLAY_HOOK(BufferData)
+	VORN_REPLAY_HOOK(BufferSubData)
 #undef VORN_REPLAY_HOOK
 	s_pRecording = this;
 	GLES_SetFunctions(&s_Table);
@@ -189,6 +211,34 @@ void CGLFrameReplay::AddClear(GLbitfield mask) {
 	Capture(m_aStates.back());
 	m_aEvents.push_back(e);
 	++m_uClears;
+}
+
+void CGLFrameReplay::AddBufferUpload(GLenum target, GLintptr offset, GLsizeiptr size, const void* pData, GLenum usage,
+	bool bSub) {
+	if (target != GL_ARRAY_BUFFER && target != GL_ELEMENT_ARRAY_BUFFER)
+		return;
+	if (size < 0 || (bSub && !pData))
+		return;
+	SBufferUpload u;
+	GLint buffer = 0;
+	glGetIntegerv(BindingOf(target), &buffer);
+	u.target = target;
+	u.usage = usage;
+	u.buffer = GLuint(buffer);
+	u.offset = offset;
+	u.size = size;
+	u.bSub = bSub;
+	u.bBytes = pData != nullptr;
+	u.first = m_aBytes.size();
+	if (pData) {
+		m_aBytes.resize(m_aBytes.size() + size_t(size));
+		std::memcpy(m_aBytes.data() + u.first, pData, size_t(size));
+	}
+	SEvent e;
+	e.kind = E_BUFFER;
+	e.index = m_aBuffers.size();
+	m_aBuffers.push_back(u);
+	m_aEvents.push_back(e);
 }
 
 void CGLFrameReplay::Capture(SState& s) {
@@ -371,6 +421,20 @@ void CGLFrameReplay::Replay() const {
 			}
 			continue;
 		}
+		if (e.kind == E_BUFFER) {
+			const SBufferUpload& u = m_aBuffers[e.index];
+			glBindBuffer(u.target, u.buffer);
+			const void* pBytes = u.bBytes ? m_aBytes.data() + u.first : nullptr;
+			if (u.bSub)
+				glBufferSubData(u.target, u.offset, u.size, pBytes);
+			else
+				glBufferData(u.target, u.size, pBytes, u.usage);
+			// The index buffer's binding is the draws' state: the last
+			// draw's again, which the next one's is compared with.
+			if (u.target == GL_ELEMENT_ARRAY_BUFFER && pLast)
+				glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, GLuint(pLast->elementBuffer));
+			continue;
+		}
 		const SState& s = m_aStates[e.index];
 		Apply(s, pLast);
 		// Uploads switch programs too: the program is followed here alone.
@@ -399,6 +463,39 @@ size_t CountDifferingPixels(const std::vector<unsigned char>& a, const std::vect
 				break;
 			}
 	return differing;
+}
+
+size_t CompareReplayOnScreen(const CGLFrameReplay& replay, int width, int height, std::vector<unsigned char>* pFrame,
+	std::vector<unsigned char>* pReplayed) {
+	const auto read = [&](std::vector<unsigned char>& out) {
+		out.assign(size_t(width) * size_t(height) * 4, 0);
+		glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+	};
+	std::vector<unsigned char> frame, replayed;
+	read(frame);
+	replay.Replay();
+	read(replayed);
+	const size_t differing = CountDifferingPixels(frame, replayed, 2);
+	if (pFrame)
+		*pFrame = std::move(frame);
+	if (pReplayed)
+		*pReplayed = std::move(replayed);
+	return differing;
+}
+
+void PrintReplay(const char* pszWhat, const CGLFrameReplay& replay, size_t differing) {
+	std::printf("%s's GL stream: %zu draws, %zu uniform uploads, %zu buffer uploads, %zu clears (%zu from client"
+				" memory not replayed); replayed, %zu pixels differ from the frame\n",
+		pszWhat, replay.GetDraws(), replay.GetUploads(), replay.GetBufferUploads(), replay.GetClears(),
+		replay.GetSkipped(), differing);
+	std::fflush(stdout);
+}
+
+void TimeReplay(benchmark::State& state, const CGLFrameReplay& replay) {
+	for (auto _ : state)
+		replay.Replay();
+	state.counters["draws"] = double(replay.GetDraws());
+	state.counters["uploads"] = double(replay.GetUploads());
 }
 
 } // namespace vorn::bench

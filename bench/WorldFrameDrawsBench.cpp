@@ -251,26 +251,18 @@ void BM_BaseCampFrameReplay(benchmark::State& state) {
 	replay.BeginRecording();
 	pRig->Frame();
 	replay.EndRecording();
-	// The replay draws the frame's own picture: the pixels that differ by
-	// more than 2 a channel are counted (the screen is the last target).
-	const auto frame = ReadPixels(0, 0, kFrameDrawsWidth, kFrameDrawsHeight);
-	replay.Replay();
-	const auto replayed = ReadPixels(0, 0, kFrameDrawsWidth, kFrameDrawsHeight);
-	const size_t differing = bench::CountDifferingPixels(frame, replayed, 2);
+	// The replay draws the frame's own picture (the screen is the last
+	// target).
+	const size_t differing = bench::CompareReplayOnScreen(replay, kFrameDrawsWidth, kFrameDrawsHeight);
 	// Once a level: the benchmark runs the function again to size its loop.
 	static UI32 s_uPrinted = 0;
 	if (!(s_uPrinted & (1u << state.range(0)))) {
 		s_uPrinted |= 1u << state.range(0);
-		std::printf("base camp frame's GL stream at detail level %d: %zu draws, %zu uniform uploads, %zu clears"
-					" (%zu from client memory not replayed); replayed, %zu pixels differ from the frame\n",
-			I32(state.range(0)), replay.GetDraws(), replay.GetUploads(), replay.GetClears(), replay.GetSkipped(),
-			differing);
-		std::fflush(stdout);
+		char what[64];
+		std::snprintf(what, sizeof(what), "base camp frame at detail level %d", I32(state.range(0)));
+		bench::PrintReplay(what, replay, differing);
 	}
-	for (auto _ : state)
-		replay.Replay();
-	state.counters["draws"] = double(replay.GetDraws());
-	state.counters["uploads"] = double(replay.GetUploads());
+	bench::TimeReplay(state, replay);
 }
 BENCHMARK(BM_BaseCampFrameReplay)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Arg(2);
 

@@ -34,7 +34,6 @@
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -295,32 +294,22 @@ void BM_WorldMapFrameReplay(benchmark::State& state) {
 	}
 	bench::CGLFrameReplay replay;
 	RecordMapFrame(replay);
-	// The replay draws the frame's own picture: the pixels that differ by
-	// more than 2 a channel are counted (the screen is the last target).
-	const auto frame = test::ReadPixels(0, 0, kMapFrameWidth, kMapFrameHeight);
-	replay.Replay();
-	const auto replayed = test::ReadPixels(0, 0, kMapFrameWidth, kMapFrameHeight);
-	const size_t differing = bench::CountDifferingPixels(frame, replayed, 2);
+	// The replay draws the frame's own picture (the screen is the last
+	// target).
+	std::vector<unsigned char> frame;
+	const size_t differing = bench::CompareReplayOnScreen(replay, kMapFrameWidth, kMapFrameHeight, &frame);
 	// Once: the benchmark runs the function again to size its loop.
 	static bool s_bPrinted = false;
 	if (!s_bPrinted) {
 		s_bPrinted = true;
 		test::WritePNG(test::OutputPath("worldmap_frame_draws.png"), frame, kMapFrameWidth, kMapFrameHeight);
-		std::printf("world map frame's GL stream: %zu draws, %zu uniform uploads, %zu clears (%zu from client memory"
-					" not replayed); replayed, %zu pixels differ from the frame\n",
-			replay.GetDraws(), replay.GetUploads(), replay.GetClears(), replay.GetSkipped(), differing);
-		std::fflush(stdout);
+		bench::PrintReplay("world map frame", replay, differing);
 	}
-	for (auto _ : state)
-		replay.Replay();
-	state.counters["draws"] = double(replay.GetDraws());
-	state.counters["uploads"] = double(replay.GetUploads());
+	bench::TimeReplay(state, replay);
 }
 BENCHMARK(BM_WorldMapFrameReplay)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The two in turns, each iteration a frame then its replay, so that a
-// machine whose load drifts during the run weighs on both alike: the
-// counters are the mean wall time of each (ms) and their ratio.
+// The two in turns, each iteration a frame then its replay.
 void BM_WorldMapFrameAgainstReplay(benchmark::State& state) {
 	if (!s_pMapRig) {
 		state.SkipWithError(s_strMapWhy.c_str());
@@ -328,23 +317,7 @@ void BM_WorldMapFrameAgainstReplay(benchmark::State& state) {
 	}
 	bench::CGLFrameReplay replay;
 	RecordMapFrame(replay);
-	using Clock = std::chrono::steady_clock;
-	Clock::duration frame {}, bare {};
-	for (auto _ : state) {
-		const Clock::time_point t0 = Clock::now();
-		s_pMapRig->Frame();
-		const Clock::time_point t1 = Clock::now();
-		replay.Replay();
-		const Clock::time_point t2 = Clock::now();
-		frame += t1 - t0;
-		bare += t2 - t1;
-	}
-	const double n = double(state.iterations());
-	const double frameMs = std::chrono::duration<double, std::milli>(frame).count() / n;
-	const double bareMs = std::chrono::duration<double, std::milli>(bare).count() / n;
-	state.counters["frame_ms"] = frameMs;
-	state.counters["replay_ms"] = bareMs;
-	state.counters["ratio"] = bareMs > 0.0 ? frameMs / bareMs : 0.0;
+	bench::TimeFrameAgainstReplay(state, replay, [] { s_pMapRig->Frame(); });
 }
 BENCHMARK(BM_WorldMapFrameAgainstReplay)->Unit(benchmark::kMillisecond)->UseRealTime();
 
