@@ -269,6 +269,14 @@ void CApp::DrawBlurPanel(CDrawBase& batch, const Rect& rect, I32 iStrength, cons
 	vorn::DrawBlurPanel(batch, rect, iStrength, tint, flat);
 }
 
+void CApp::DrawBackdropPanel(CDrawBase& batch, const Rect& rect, I32 iStrength, const Color4& tint, const Color4& flat) {
+	vorn::DrawBlurPanel(batch, rect, iStrength, tint, flat, true);
+}
+
+bool CApp::SkipSceneUnderBackdrop(const CDrawBase& batch, const Rect& rect, I32 iStrength) {
+	return vorn::SkipSceneUnderBackdrop(batch, rect, iStrength);
+}
+
 void CApp::StartStageLoad() {
 	TStateMachine<CAppState>& machine = m_spImpl->m_Machine;
 	if (!machine.IsCurrent("LOAD"))

@@ -291,6 +291,8 @@ public:
 	CGenboxCollection* GetUIGenboxes() override { return m_spGenboxes; }
 	// The graphics settings' panel (GraphicsQuality.h).
 	void DrawBlurPanel(CDrawBase& batch, const Rect& rect, I32 iStrength, const Color4& tint, const Color4& flat) override;
+	void DrawBackdropPanel(CDrawBase& batch, const Rect& rect, I32 iStrength, const Color4& tint, const Color4& flat) override;
+	bool SkipSceneUnderBackdrop(const CDrawBase& batch, const Rect& rect, I32 iStrength) override;
 	// The game's shader factory, active from the start-up to the teardown.
 	CAppShaderFactory* GetShaderFactory() const { return m_pShaderFactory; }
 	CGameSplatManager* GetSplatManager() const { return m_spSplats; }

@@ -28,6 +28,23 @@ constexpr UI32 BLUR_PANEL_FINE_RADIUS = 24;
 // From this strength a panel over most of the screen blurs the coarse copy.
 constexpr UI32 BLUR_PANEL_COARSE_RADIUS = 8;
 
+// What a kept backdrop was made from: the panel's rectangle in its batch's
+// coordinates, the batch's viewport, the blur's strength and the target.
+struct SKeptBackdrop {
+	bool bKept = false;
+	Rect rect;
+	RectI view;
+	UI32 uiRadius = 0;
+	const IRenderTarget* pTarget = nullptr;
+	UI32 uiWidth = 0, uiHeight = 0;
+
+	bool Matches(const Rect& r, const RectI& v, UI32 radius, const IRenderTarget* pT) const {
+		return bKept && r.x == rect.x && r.y == rect.y && r.w == rect.w && r.h == rect.h && v.x == view.x &&
+			v.y == view.y && v.w == view.w && v.h == view.h && radius == uiRadius && pT == pTarget && pT &&
+			pT->GetWidth() == uiWidth && pT->GetHeight() == uiHeight;
+	}
+};
+
 struct SGraphicsQuality {
 	I32 m_iDetailLevel = GFX_DETAIL_MEDIUM;
 	// A device model the table does not list: the automatic level of such a
@@ -38,6 +55,16 @@ struct SGraphicsQuality {
 	TSmartPtr<CRenderBlurClip> m_spPanelBlur;
 	// Whether the scaled target was bound for drawing since the frame began.
 	bool m_bTargetDrawn = false;
+	// The blur of a panel that covers the whole screen in an opaque tint
+	// (a settled page's dimmed backdrop), in an effect of its own so that
+	// the later panels of the frame leave it: while the next frame asks for
+	// the same backdrop, its scene need not be drawn at all.
+	TSmartPtr<CRenderBlurClip> m_spBackdropBlur;
+	SKeptBackdrop m_Backdrop;
+	// This frame: the scene left undrawn under the kept backdrop, and
+	// whether a backdrop to keep for the next frame was drawn.
+	bool m_bSceneSkipped = false;
+	bool m_bBackdropDrawn = false;
 };
 
 SGraphicsQuality& State() {
@@ -116,12 +143,16 @@ void InitScaledRendering() {
 		state.m_spScaledTarget = CreateScaledRenderTarget();
 	if (!state.m_spPanelBlur)
 		state.m_spPanelBlur = MakeRef<CRenderBlurClip>();
+	if (!state.m_spBackdropBlur)
+		state.m_spBackdropBlur = MakeRef<CRenderBlurClip>();
 }
 
 void ReleaseScaledRendering() {
 	SGraphicsQuality& state = State();
 	state.m_spScaledTarget.Release();
 	state.m_spPanelBlur.Release();
+	state.m_spBackdropBlur.Release();
+	state.m_Backdrop = SKeptBackdrop();
 }
 
 void UpdateScaledRenderTarget() {
@@ -142,6 +173,8 @@ void BeginScaledFrame(bool bBind) {
 	SGraphicsQuality& state = State();
 	UpdateScaledRenderTarget();
 	state.m_bTargetDrawn = false;
+	state.m_bSceneSkipped = false;
+	state.m_bBackdropDrawn = false;
 	CRender* pRender = CRender::Get();
 	if (bBind && pRender) {
 		pRender->SetRenderTarget(state.m_spScaledTarget, RENDER_LOAD_CLEAR, RENDER_LOAD_CLEAR);
@@ -162,6 +195,8 @@ void CompositeToScaledTarget(IRenderTarget* pSource, CShader* pShader, const SSG
 
 void EndScaledFrame() {
 	SGraphicsQuality& state = State();
+	// A backdrop is kept only from one frame to the next that draws it.
+	state.m_Backdrop.bKept = state.m_Backdrop.bKept && state.m_bBackdropDrawn;
 	IRenderTarget* pTarget = state.m_spScaledTarget;
 	CRender* pRender = CRender::Get();
 	// A frame that drew nothing into the target (a screen without a 3D
@@ -174,7 +209,30 @@ void EndScaledFrame() {
 
 // ---- panels -----------------------------------------------------------------------
 
-void DrawBlurPanel(CDrawBase& batch, const Rect& rect, I32 iRadius, const Color4& tint, const Color4& flat) {
+namespace {
+
+UI32 PanelRadius(I32 iRadius) { return iRadius > 0 ? UI32(iRadius) : 0u; }
+
+} // namespace
+
+bool SkipSceneUnderBackdrop(const CDrawBase& batch, const Rect& rect, I32 iRadius) {
+	SGraphicsQuality& state = State();
+	IRenderTarget* pTarget = state.m_spScaledTarget;
+	CRender* pRender = CRender::Get();
+	if (!pRender || state.m_bTargetDrawn || state.m_iDetailLevel == GFX_DETAIL_LOW || !state.m_spBackdropBlur ||
+		!state.m_spBackdropBlur->GetResult() ||
+		!state.m_Backdrop.Matches(rect, batch.GetViewport(), PanelRadius(iRadius), pTarget))
+		return false;
+	// The target keeps the last frame, all of which the backdrop covers; it
+	// is bound as a drawn scene's composite leaves it.
+	pRender->SetRenderTarget(pTarget, RENDER_LOAD_DEFAULT, RENDER_LOAD_DEFAULT);
+	state.m_bTargetDrawn = true;
+	state.m_bSceneSkipped = true;
+	return true;
+}
+
+void DrawBlurPanel(CDrawBase& batch, const Rect& rect, I32 iRadius, const Color4& tint, const Color4& flat,
+	bool bHidesScreen) {
 	SGraphicsQuality& state = State();
 	if (state.m_iDetailLevel == GFX_DETAIL_LOW) {
 		batch.m_auiColors[0] = PackColor(flat);
@@ -198,6 +256,28 @@ void DrawBlurPanel(CDrawBase& batch, const Rect& rect, I32 iRadius, const Color4
 	// is copied.
 	batch.DrawEndUntracked(0);
 	pRender->DrawQueuedCalls(0, RENDER_QUEUED_ALL);
+	const UI32 uiStrength = PanelRadius(iRadius);
+	// The frame's first panel that hides the screen is its backdrop: with
+	// the scene left undrawn it is the one kept, else it is made afresh and
+	// kept. Any other panel ahead of it on such a frame lies under it.
+	const bool bBackdrop = bHidesScreen && !state.m_bBackdropDrawn && tint.a >= 1.0f;
+	if (state.m_bSceneSkipped && !state.m_bBackdropDrawn) {
+		// What the frame drew so far lies under the panel, as the blur
+		// would have taken it: drawn before it, not batched with it.
+		batch.DrawEndUntracked(0);
+		pRender->DrawQueuedCalls(0, RENDER_QUEUED_ALL);
+		batch.DrawBeginUntracked();
+		batch.m_auiColors[0] = PackColor(bBackdrop ? tint : Color4(1.0f, flat.r, flat.g, flat.b));
+		if (bBackdrop && state.m_Backdrop.Matches(rect, view, uiStrength, pTarget)) {
+			state.m_bBackdropDrawn = true;
+			batch.DrawTexture(rect, state.m_spBackdropBlur->GetResult()->GetTexture(), 0);
+		} else {
+			batch.DrawRect(rect, 0, 0);
+		}
+		return;
+	}
+	if (bBackdrop)
+		pBlur = state.m_spBackdropBlur ? state.m_spBackdropBlur.Get() : pBlur;
 	const float kx = float(pTarget->GetWidth()) / float(view.w);
 	const float ky = float(pTarget->GetHeight()) / float(view.h);
 	const Rect clip(rect.x * kx, rect.y * ky, rect.w * kx, rect.h * ky);
@@ -209,7 +289,7 @@ void DrawBlurPanel(CDrawBase& batch, const Rect& rect, I32 iRadius, const Color4
 	// gives way to the next), where nothing sharp stands beside it to show
 	// the difference. A narrower panel over part of the scene keeps the
 	// finer copy it would show the coarseness of.
-	UI32 uiRadius = iRadius > 0 ? UI32(iRadius) : 0u;
+	UI32 uiRadius = uiStrength;
 	float fShrink = 2.0f;
 	const bool bMostOfScreen = clip.w * clip.h * 2.0f >= float(pTarget->GetWidth()) * float(pTarget->GetHeight());
 	if (uiRadius > BLUR_PANEL_FINE_RADIUS || (bMostOfScreen && uiRadius >= BLUR_PANEL_COARSE_RADIUS)) {
@@ -228,6 +308,16 @@ void DrawBlurPanel(CDrawBase& batch, const Rect& rect, I32 iRadius, const Color4
 	batch.m_auiColors[0] = PackColor(tint);
 	if (IRenderTarget* pResult = pBlur->GetResult())
 		batch.DrawTexture(rect, pResult->GetTexture(), 0);
+	if (bBackdrop && pBlur == state.m_spBackdropBlur.Get()) {
+		state.m_bBackdropDrawn = true;
+		state.m_Backdrop.bKept = true;
+		state.m_Backdrop.rect = rect;
+		state.m_Backdrop.view = view;
+		state.m_Backdrop.uiRadius = uiStrength;
+		state.m_Backdrop.pTarget = pTarget;
+		state.m_Backdrop.uiWidth = pTarget->GetWidth();
+		state.m_Backdrop.uiHeight = pTarget->GetHeight();
+	}
 }
 
 } // namespace vorn

@@ -64,7 +64,17 @@ void EndScaledFrame();
 
 // ---- panels -----------------------------------------------------------------------
 // The rectangle in the batch's coordinates: a blurred copy of the scene
-// behind it in the tint, or on low detail a flat fill.
-void DrawBlurPanel(CDrawBase& batch, const Rect& rect, I32 iRadius, const Color4& tint, const Color4& flat);
+// behind it in the tint, or on low detail a flat fill. bHidesScreen: the
+// caller's word that the panel in an opaque tint, with what it draws beside
+// it, hides the whole screen (a page's dimmed backdrop); the frame's first
+// such panel is its backdrop, whose blur is kept for the next frame.
+void DrawBlurPanel(CDrawBase& batch, const Rect& rect, I32 iRadius, const Color4& tint, const Color4& flat,
+	bool bHidesScreen = false);
+// Asked before a frame's scene is drawn, for the backdrop the frame will
+// draw (rectangle and strength): whether the last frame's backdrop was the
+// same, drawn from a complete scene. When it was, the scene is not to be
+// drawn: the scaled target is bound as though it had been, and the
+// backdrop shows the kept blur.
+bool SkipSceneUnderBackdrop(const CDrawBase& batch, const Rect& rect, I32 iRadius);
 
 } // namespace vorn

@@ -81,7 +81,11 @@ public:
 	void ExitToTitle() override {}
 	// Writes the call down with the batcher's saturation at that moment.
 	void DrawBlurPanel(CDrawBase& batch, const Rect& rect, I32 iStrength, const Color4& tint, const Color4& flat) override {
-		m_BlurPanels.push_back({rect, iStrength, tint, flat, batch.m_fSaturation});
+		m_BlurPanels.push_back({rect, iStrength, tint, flat, batch.m_fSaturation, false});
+	}
+	void DrawBackdropPanel(CDrawBase& batch, const Rect& rect, I32 iStrength, const Color4& tint,
+		const Color4& flat) override {
+		m_BlurPanels.push_back({rect, iStrength, tint, flat, batch.m_fSaturation, true});
 	}
 
 	struct SBlurPanelCall {
@@ -89,6 +93,8 @@ public:
 		I32 m_iStrength;
 		Color4 m_Tint, m_Flat;
 		float m_fSaturation;
+		// Drawn as a backdrop that hides the screen.
+		bool m_bBackdrop;
 	};
 	std::vector<SBlurPanelCall> m_BlurPanels;
 	SInputDeviceTracker m_Tracker;

@@ -376,6 +376,30 @@ void UITopBar::DrawResourceEntry(CDrawBase* pDraw, const Rect& rect, const char*
 	DrawUILabel(pDraw, rect.x + icon.GetSize().x + 10.0f, cy, 0, BarAmount(amount, bSigned));
 }
 
+bool UITopBar::GetPanelBackdrop(const CDrawBase& draw, Rect& rect) const {
+	if (!(m_fPanelFraction > 0.004f) || m_iMode == 4)
+		return false;
+	// From the bar's top to the bottom of the screen.
+	const Rect bg = LocalToScreen(m_BgRect, true);
+	const float bottom = float(draw.GetViewport().y + draw.GetViewport().h);
+	rect = Rect(bg.x, bg.y, bg.w, bottom - bg.y);
+	return true;
+}
+
+I32 UITopBar::PanelBlurStrength(float a) const { return I32(16.0f * a * m_fPanelFraction + 8.0f); }
+
+float UITopBar::PanelTintAlpha(float a) const { return std::clamp(12.0f * a * m_fPanelFraction, 0.0f, 1.0f); }
+
+bool UITopBar::HidesScreen(float a) const { return a >= 1.0f && PanelTintAlpha(a) >= 1.0f; }
+
+bool UITopBar::GetOpaqueBackdrop(const CDrawBase& draw, Rect& rect, I32& iStrength) const {
+	const float a = std::clamp(GetDrawnAlpha(), 0.0f, 1.0f);
+	if (!GetPanelBackdrop(draw, rect) || !HidesScreen(a))
+		return false;
+	iStrength = PanelBlurStrength(a);
+	return true;
+}
+
 void UITopBar::OnDraw(SUIRenderContext& ctx) {
 	CDrawBase* pDraw = ctx.m_pDraw;
 	if (!pDraw)
@@ -386,14 +410,16 @@ void UITopBar::OnDraw(SUIRenderContext& ctx) {
 	const Rect bg = screen(m_BgRect);
 	IUIAppHost* pHost = GetUIAppHost();
 
-	if (f > 0.004f && m_iMode != 4) {
-		const float bottom = float(pDraw->GetViewport().y + pDraw->GetViewport().h);
-		const Rect backdrop(bg.x, bg.y, bg.w, bottom - bg.y);
+	Rect backdrop;
+	if (GetPanelBackdrop(*pDraw, backdrop)) {
 		pDraw->m_fSaturation = 1.0f - 0.6f * f;
-		if (pHost)
-			pHost->DrawBlurPanel(*pDraw, backdrop, I32(16.0f * a * f + 8.0f),
-				Color4(std::clamp(12.0f * a * f, 0.0f, 1.0f), 1.0f - 0.3f * f, 1.0f - 0.3f * f, 1.0f - 0.3f * f),
-				Color4(0.8f, 0.1f, 0.1f, 0.1f));
+		const Color4 tint(PanelTintAlpha(a), 1.0f - 0.3f * f, 1.0f - 0.3f * f, 1.0f - 0.3f * f);
+		const Color4 flat(0.8f, 0.1f, 0.1f, 0.1f);
+		// Opaque, and with the bar's strip above it, it hides the screen.
+		if (pHost && HidesScreen(a))
+			pHost->DrawBackdropPanel(*pDraw, backdrop, PanelBlurStrength(a), tint, flat);
+		else if (pHost)
+			pHost->DrawBlurPanel(*pDraw, backdrop, PanelBlurStrength(a), tint, flat);
 		pDraw->m_fSaturation = 1.0f;
 		BarFill(pDraw, backdrop, Color4(0.4f * a * f, 0.3f, 0.3f, 0.3f));
 	}

@@ -69,6 +69,8 @@ public:
 	void ApplyStyle(const DBRef& style) override;
 	void OnUpdate(SUIUpdateContext& ctx) override;
 	void OnDraw(SUIRenderContext& ctx) override;
+	// The open panel's backdrop once its tint is opaque.
+	bool GetOpaqueBackdrop(const CDrawBase& draw, Rect& rect, I32& iStrength) const override;
 	bool OnTouch(SUIInputContext& ctx) override;
 	// The back action closes an open panel.
 	bool OnKey(const Event_GameKey& key, SUIInputContext& ctx) override;
@@ -139,6 +141,13 @@ private:
 	// The amount in the rectangle, with its icon, in the colour.
 	void DrawResourceEntry(CDrawBase* pDraw, const Rect& rect, const char* pszIcon, I32 amount, bool bSigned,
 		const Color4& color, float alpha);
+	// The open panel's frosted backdrop: where it lies, how strongly it
+	// blurs and how opaque its tint is at the alpha the bar is drawn at.
+	bool GetPanelBackdrop(const CDrawBase& draw, Rect& rect) const;
+	I32 PanelBlurStrength(float a) const;
+	float PanelTintAlpha(float a) const;
+	// The backdrop's opaque tint and the opaque strip above it.
+	bool HidesScreen(float a) const;
 
 	Rect m_DayRect;
 	Rect m_FundsRect;

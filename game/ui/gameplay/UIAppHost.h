@@ -53,6 +53,19 @@ public:
 	// Fills the rectangle with the screen behind it blurred by the strength
 	// and tinted, or at low graphics detail with the flat colour.
 	virtual void DrawBlurPanel(CDrawBase& batch, const Rect& rect, I32 iStrength, const Color4& tint, const Color4& flat) = 0;
+	// As DrawBlurPanel, for a panel whose opaque tint, with what its view
+	// draws beside it, hides the whole screen: a page's dimmed backdrop.
+	virtual void DrawBackdropPanel(CDrawBase& batch, const Rect& rect, I32 iStrength, const Color4& tint,
+		const Color4& flat) {
+		DrawBlurPanel(batch, rect, iStrength, tint, flat);
+	}
+	// Asked before the frame's scene is drawn, for the backdrop panel the
+	// frame will draw: whether the scene is left undrawn, the last frame's
+	// blur of it standing in.
+	virtual bool SkipSceneUnderBackdrop(const CDrawBase& batch, const Rect& rect, I32 iStrength) {
+		(void)batch, (void)rect, (void)iStrength;
+		return false;
+	}
 	// The result the application console's last line left: "" when no
 	// command took the line or the command left none.
 	virtual String GetConsoleResult() const { return String(); }

@@ -230,7 +230,13 @@ void CUIGameplay::OnEvent(Event_Render& e) {
 	CDrawBase* pDraw = UIDraw();
 	if (pDraw)
 		pDraw->DrawBegin("CUIGameplay", "OnEvent", __LINE__);
-	GetWorld()->RenderFromCamera(pCamera, this, 0);
+	if (IsSceneUnderKeptBackdrop(pDraw)) {
+		// The screen projections of this frame still expect its camera.
+		if (pCamera)
+			pCamera->Apply();
+	} else {
+		GetWorld()->RenderFromCamera(pCamera, this, 0);
+	}
 	if (CRender* pRender = CRender::Get()) {
 		pRender->DrawQueuedCalls(0, 11);
 		pRender->DrawLateCalls(0);
@@ -251,6 +257,23 @@ void CUIGameplay::OnEvent(Event_Render& e) {
 			m_spHUDText->Render(ctx);
 		pDraw->DrawEnd("CUIGameplay", "OnEvent", __LINE__, 0);
 	}
+}
+
+bool CUIGameplay::IsSceneUnderKeptBackdrop(const CDrawBase* pDraw) const {
+	IUIAppHost* pHost = GetUIAppHost();
+	if (!pDraw || !pHost)
+		return false;
+	// The host holds the frame to the first such panel it draws: one asked
+	// for here that it does not draw first is answered no.
+	for (UI32 i = 0; i < m_spRoot->GetChildCount(); ++i) {
+		const IUIItem* pChild = m_spRoot->GetChild(i);
+		Rect rect;
+		I32 strength = 0;
+		if (IsKindOf(pChild, &IUIView::s_ClassDesc) &&
+			static_cast<const IUIView*>(pChild)->GetOpaqueBackdrop(*pDraw, rect, strength))
+			return pHost->SkipSceneUnderBackdrop(*pDraw, rect, strength);
+	}
+	return false;
 }
 
 void CUIGameplay::DrawViews(SUIRenderContext& ctx, const Rect& screen) {

@@ -184,6 +184,9 @@ public:
 protected:
 	void RefreshMailStats();
 	void RefreshCameraLink();
+	// Whether a page's backdrop hides the whole scene this frame and the
+	// host keeps last frame's blur of it: the scene is then not drawn.
+	bool IsSceneUnderKeptBackdrop(const CDrawBase* pDraw) const;
 	void UpdateTransition(Real dt);
 	void UpdateAmbience(Real dt);
 	void UpdateNotification();

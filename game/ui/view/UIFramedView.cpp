@@ -192,6 +192,18 @@ void IUIFramedView::OnUpdate(SUIUpdateContext& ctx) {
 
 // ---- drawing ---------------------------------------------------------------------------------
 
+bool IUIFramedView::GetOpaqueBackdrop(const CDrawBase& draw, Rect& rect, I32& iStrength) const {
+	const float t = GetDrawnAlpha();
+	if (!m_bDimBackground || t <= kVisibleAlpha ||
+		!(LerpFrameColour(Color4(1.0f, 1.0f, 1.0f, 1.0f), m_DimColor, t).a >= 1.0f))
+		return false;
+	rect = draw.GetScreenRect();
+	iStrength = DimStrength(t);
+	return true;
+}
+
+I32 IUIFramedView::DimStrength(float t) const { return I32(m_fDimBlur * t); }
+
 void IUIFramedView::DrawDimBackground(SUIRenderContext& ctx, float t) {
 	CDrawBase* pDraw = ctx.m_pDraw;
 	if (!pDraw || t <= kVisibleAlpha)
@@ -202,8 +214,12 @@ void IUIFramedView::DrawDimBackground(SUIRenderContext& ctx, float t) {
 	SetDrawColor(tint, pDraw, 1.0f);
 	const Color4 second(0.9f * t, 0.25f * m_DimColor.r, 0.25f * m_DimColor.g, 0.25f * m_DimColor.b);
 	pDraw->m_fSaturation = 1.0f + (m_fDimSaturation - 1.0f) * t;
-	if (IUIAppHost* pHost = GetUIAppHost())
-		pHost->DrawBlurPanel(*pDraw, screen, I32(m_fDimBlur * t), tint, second);
+	// Opaque, over the whole screen, it is the frame's backdrop.
+	IUIAppHost* pHost = GetUIAppHost();
+	if (pHost && tint.a >= 1.0f)
+		pHost->DrawBackdropPanel(*pDraw, screen, DimStrength(t), tint, second);
+	else if (pHost)
+		pHost->DrawBlurPanel(*pDraw, screen, DimStrength(t), tint, second);
 	pDraw->m_fSaturation = 1.0f;
 	pDraw->PopClipRect();
 }

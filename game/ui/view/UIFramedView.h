@@ -67,11 +67,14 @@ public:
 	float GetCloseHover() const { return m_fCloseHover; }
 	float GetCloseTimer() const { return m_fCloseTimer; }
 	CDraw3D* GetDraw3D() const { return m_spDraw3D; }
+	// The dimmed backdrop where its tint is opaque.
+	bool GetOpaqueBackdrop(const CDrawBase& draw, Rect& rect, I32& iStrength) const override;
 	CSGCamera* GetCamera() const { return m_spCamera; }
 
 protected:
 	// The screen behind the view, blurred and tinted by the strength t.
 	void DrawDimBackground(SUIRenderContext& ctx, float t);
+	I32 DimStrength(float t) const;
 	// The close button's touch area on screen, from the origin of the
 	// view's parent's content.
 	Rect GetCloseButtonRect(const Vec2f& origin) const;

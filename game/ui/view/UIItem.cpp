@@ -171,6 +171,16 @@ void IUIItem::GetSpacing(float& left, float& right, float& top, float& bottom) c
 
 bool IUIItem::IsVisible() const { return m_fAlpha >= 1.0f / 256.0f && m_ucOnScreen != 0; }
 
+float IUIItem::GetDrawnAlpha() const {
+	float alpha = 1.0f;
+	for (const IUIItem* pItem = this; pItem; pItem = pItem->GetParent()) {
+		if (!pItem->IsVisible())
+			return 0.0f;
+		alpha *= pItem->GetAlpha();
+	}
+	return alpha;
+}
+
 Rect IUIItem::GetViewportRect() const {
 	if (const IUIItem* pParent = GetParent())
 		return pParent->GetViewportRect();

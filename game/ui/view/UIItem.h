@@ -183,6 +183,9 @@ public:
 	void MarkOnScreen(bool bOn);
 	bool IsOnScreen() const { return m_ucOnScreen != 0; }
 	float GetAlpha() const { return m_fAlpha; }
+	// The alpha the item is drawn at: its own times its ancestors'; 0 when
+	// one of them is hidden.
+	float GetDrawnAlpha() const;
 	void SetAlpha(float alpha) { m_fAlpha = alpha; }
 	UI32 GetFlags() const { return m_uiFlags; }
 	void SetFlags(UI32 flags) { m_uiFlags = flags; }

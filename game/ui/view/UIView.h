@@ -75,6 +75,13 @@ public:
 	virtual I32 GetViewKind() const { return UI_VIEW_PLAIN; }
 	// Higher layers are drawn above and touched first.
 	virtual I32 GetLayer() const { return 0; }
+	// Whether the view draws a panel this frame that hides the whole screen
+	// behind it in an opaque tint (a page's dimmed backdrop); the panel's
+	// rectangle in the batch's coordinates and its blur strength.
+	virtual bool GetOpaqueBackdrop(const CDrawBase& draw, Rect& rect, I32& iStrength) const {
+		(void)draw, (void)rect, (void)iStrength;
+		return false;
+	}
 	I32 OnCtrlEvent(IUICtrl* pSender, I32 code) override {
 		(void)pSender;
 		(void)code;

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace vorn;
 using namespace vorn::test;
@@ -65,6 +67,39 @@ protected:
 		}
 		m_pPlatform.reset();
 	}
+	// A checkerboard of 16-pixel squares in a target of the view's size.
+	TSmartPtr<GLES20_RenderTarget> MakeBoard() {
+		SRenderTargetDesc desc;
+		desc.m_uiFlags = 0x5F;
+		desc.m_iWidth = I32(W);
+		desc.m_iHeight = I32(H);
+		desc.m_aAttachments[0].m_iFormat = 1;
+		TSmartPtr<GLES20_RenderTarget> spScene(
+			static_cast<GLES20_RenderTarget*>(m_pDevice->CreateRenderTarget(desc).Get()));
+		if (!spScene)
+			return spScene;
+		std::vector<unsigned char> board(size_t(W) * H * 4);
+		for (UI32 y = 0; y < H; ++y)
+			for (UI32 x = 0; x < W; ++x) {
+				const unsigned char v = ((x / 16 + y / 16) & 1) ? 255 : 0;
+				unsigned char* p = &board[(size_t(y) * W + x) * 4];
+				p[0] = p[1] = p[2] = v;
+				p[3] = 255;
+			}
+		glActiveTexture(GL_TEXTURE0);
+		glBindTexture(GL_TEXTURE_2D, spScene->m_idTexture);
+		glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(W), GLsizei(H), GL_RGBA, GL_UNSIGNED_BYTE, board.data());
+		glBindTexture(GL_TEXTURE_2D, 0);
+		GLES_ResetCache();
+		return spScene;
+	}
+	// The batcher draws once it has a box; the panel needs no page.
+	void MakeBatch() {
+		TSmartPtr<CGenboxCollection> spBoxes(new CGenboxCollection());
+		spBoxes->Add("box", TSmartPtr<SGenbox>(new SGenbox()).Get());
+		m_spDraw = new CDraw2D(256, true);
+		m_spDraw->Init(nullptr, spBoxes, false);
+	}
 	void ApplyResolution(Real resolution) {
 		const DBRef settings = m_Database.GetRoot().GetOrCreateChild("settings");
 		settings.SetReal("resolution", resolution);
@@ -104,36 +139,13 @@ TEST_F(GraphicsQualityGLTest, APanelOnMediumDetailShowsABlurredCopyOfTheSceneBeh
 	// The scene: a checkerboard of 16-pixel squares in a full-size target.
 	ApplyResolution(1.0f);
 	InitScaledRendering();
-	IRenderTarget* pTarget = GetScaledRenderTarget();
-	ASSERT_NE(pTarget, nullptr);
-	SRenderTargetDesc desc;
-	desc.m_uiFlags = 0x5F;
-	desc.m_iWidth = I32(W);
-	desc.m_iHeight = I32(H);
-	desc.m_aAttachments[0].m_iFormat = 1;
-	TSmartPtr<GLES20_RenderTarget> spScene(static_cast<GLES20_RenderTarget*>(m_pDevice->CreateRenderTarget(desc).Get()));
+	ASSERT_NE(GetScaledRenderTarget(), nullptr);
+	TSmartPtr<GLES20_RenderTarget> spScene = MakeBoard();
 	ASSERT_TRUE(spScene);
-	std::vector<unsigned char> board(size_t(W) * H * 4);
-	for (UI32 y = 0; y < H; ++y)
-		for (UI32 x = 0; x < W; ++x) {
-			const unsigned char v = ((x / 16 + y / 16) & 1) ? 255 : 0;
-			unsigned char* p = &board[(size_t(y) * W + x) * 4];
-			p[0] = p[1] = p[2] = v;
-			p[3] = 255;
-		}
-	glActiveTexture(GL_TEXTURE0);
-	glBindTexture(GL_TEXTURE_2D, spScene->m_idTexture);
-	glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(W), GLsizei(H), GL_RGBA, GL_UNSIGNED_BYTE, board.data());
-	glBindTexture(GL_TEXTURE_2D, 0);
-	GLES_ResetCache();
+	MakeBatch();
 
 	BeginScaledFrame(false);
 	CompositeToScaledTarget(spScene, nullptr, nullptr);
-	// The batcher draws once it has a box; the panel needs no page.
-	TSmartPtr<CGenboxCollection> spBoxes(new CGenboxCollection());
-	spBoxes->Add("box", TSmartPtr<SGenbox>(new SGenbox()).Get());
-	m_spDraw = new CDraw2D(256, true);
-	m_spDraw->Init(nullptr, spBoxes, false);
 	m_spDraw->DrawBeginUntracked();
 	// The panel covers the middle of the view: x 40..120, y 32..88.
 	DrawBlurPanel(*m_spDraw, Rect(40.0f, 32.0f, 80.0f, 56.0f), 8, Color4(1.0f, 1.0f, 1.0f, 1.0f),
@@ -172,6 +184,65 @@ TEST_F(GraphicsQualityGLTest, APanelOnMediumDetailShowsABlurredCopyOfTheSceneBeh
 	EXPECT_LT(flat.variance, 1.0);
 	EXPECT_EQ(ReadPixel(72, 56), 0x000000FFu);
 	EXPECT_EQ(ReadPixel(8, 8), 0x000000FFu);
+	EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(GraphicsQualityGLTest, ABackdropThatHidesTheScreenIsKeptForTheNextFrameThatAsksForIt) {
+	ApplyResolution(1.0f);
+	InitScaledRendering();
+	IRenderTarget* pTarget = GetScaledRenderTarget();
+	ASSERT_NE(pTarget, nullptr);
+	TSmartPtr<GLES20_RenderTarget> spScene = MakeBoard();
+	ASSERT_TRUE(spScene);
+	MakeBatch();
+	const Rect screen(0.0f, 0.0f, float(W), float(H));
+	const Color4 tint(1.0f, 0.8f, 0.8f, 0.8f), flat(1.0f, 1.0f, 0.0f, 0.0f);
+	// One frame: the scene drawn unless the backdrop asked for is kept, then
+	// the backdrop; what the view shows.
+	const auto frame = [&](I32 strength, bool bHidesScreen) {
+		BeginScaledFrame(false);
+		const bool bSkipped = SkipSceneUnderBackdrop(*m_spDraw, screen, strength);
+		if (!bSkipped)
+			CompositeToScaledTarget(spScene, nullptr, nullptr);
+		m_spDraw->DrawBeginUntracked();
+		DrawBlurPanel(*m_spDraw, screen, strength, tint, flat, bHidesScreen);
+		m_spDraw->DrawEndUntracked(0);
+		EndScaledFrame();
+		return std::make_pair(bSkipped, ReadPixels(0, 0, int(W), int(H)));
+	};
+
+	// A strength a fine copy blurs, so that the squares still show.
+	const auto first = frame(4, true);
+	EXPECT_FALSE(first.first) << "nothing was kept yet";
+	// The target is made to hold something else: a kept backdrop never
+	// reads it.
+	m_pDevice->SetRenderTarget(pTarget, RENDER_LOAD_DEFAULT, RENDER_LOAD_DEFAULT);
+	m_pDevice->SetClearColor(Color4(1.0f, 1.0f, 0.0f, 0.0f));
+	m_pDevice->Clear(true, true);
+	const auto second = frame(4, true);
+	EXPECT_TRUE(second.first);
+	EXPECT_TRUE(first.second == second.second) << "the same picture";
+	EXPECT_GT(Spread(second.second).variance, 100.0) << "the blurred board, not a flat fill";
+
+	// Another strength draws the scene again, and is kept in turn.
+	EXPECT_FALSE(frame(5, true).first);
+	EXPECT_TRUE(frame(5, true).first);
+	// A frame whose panel does not hide the screen, or that has none,
+	// keeps nothing.
+	const auto sceneFrame = [&](bool bPanel) {
+		BeginScaledFrame(false);
+		CompositeToScaledTarget(spScene, nullptr, nullptr);
+		m_spDraw->DrawBeginUntracked();
+		if (bPanel)
+			DrawBlurPanel(*m_spDraw, screen, 5, tint, flat, false);
+		m_spDraw->DrawEndUntracked(0);
+		EndScaledFrame();
+	};
+	sceneFrame(true);
+	EXPECT_FALSE(frame(5, true).first);
+	sceneFrame(false);
+	EXPECT_FALSE(frame(5, true).first);
+	EXPECT_TRUE(frame(5, true).first);
 	EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

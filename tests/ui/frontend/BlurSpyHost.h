@@ -32,17 +32,30 @@ public:
 	DBRef GetCampaign() const override { return m_pInner->GetCampaign(); }
 	bool IsCampaignEnded() const override { return m_pInner->IsCampaignEnded(); }
 	void DrawBlurPanel(CDrawBase& batch, const Rect& rect, I32 iStrength, const Color4& tint, const Color4& flat) override {
-		m_Calls.push_back({iStrength, batch.m_fSaturation, tint});
+		m_Calls.push_back({iStrength, batch.m_fSaturation, tint, rect, false});
 		m_pInner->DrawBlurPanel(batch, rect, iStrength, tint, flat);
+	}
+	void DrawBackdropPanel(CDrawBase& batch, const Rect& rect, I32 iStrength, const Color4& tint,
+		const Color4& flat) override {
+		m_Calls.push_back({iStrength, batch.m_fSaturation, tint, rect, true});
+		m_pInner->DrawBackdropPanel(batch, rect, iStrength, tint, flat);
+	}
+	bool SkipSceneUnderBackdrop(const CDrawBase& batch, const Rect& rect, I32 iStrength) override {
+		return m_bKeepBackdrops && m_pInner->SkipSceneUnderBackdrop(batch, rect, iStrength);
 	}
 
 	struct SCall {
 		I32 m_iStrength;
 		float m_fSaturation;
 		Color4 m_Tint;
+		Rect m_Rect;
+		// Drawn as a backdrop that hides the screen.
+		bool m_bBackdrop;
 	};
 	IUIAppHost* m_pInner;
 	std::vector<SCall> m_Calls;
+	// Off: every frame draws its scene, whatever backdrop hides it.
+	bool m_bKeepBackdrops = true;
 };
 
 } // namespace vorn::test

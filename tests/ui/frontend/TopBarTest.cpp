@@ -227,6 +227,17 @@ TEST(TopBar, TheBackdropBlursByThePullAndDrainsTheColours) {
 		EXPECT_EQ(spy.m_Calls[0].m_iStrength, I32(16.0f * f + 8.0f)) << f;
 		EXPECT_NEAR(spy.m_Calls[0].m_fSaturation, 1.0f - 0.6f * f, 1e-5f) << f;
 		EXPECT_NEAR(spy.m_Calls[0].m_Tint.a, std::min(12.0f * f, 1.0f), 1e-5f) << f;
+		// Once its tint is opaque the backdrop, with the bar's strip above
+		// it, hides the screen, and the bar says so as the frame drew it.
+		Rect backdrop;
+		I32 strength = -1;
+		const bool bHides = pBar->GetOpaqueBackdrop(*pApp->GetUIDraw(), backdrop, strength);
+		EXPECT_EQ(spy.m_Calls[0].m_bBackdrop, 12.0f * f >= 1.0f) << f;
+		EXPECT_EQ(bHides, spy.m_Calls[0].m_bBackdrop) << f;
+		if (bHides) {
+			EXPECT_EQ(backdrop, spy.m_Calls[0].m_Rect) << f;
+			EXPECT_EQ(strength, spy.m_Calls[0].m_iStrength) << f;
+		}
 	}
 	SetUIAppHost(pApp);
 	EXPECT_GT(partial, 2) << "some frames caught the pull half way";

@@ -428,14 +428,24 @@ TEST_F(UIFramedViewBackdrop, TheBackdropIsBlurredAndTintedByTheViewsAlphaAndTheS
 		Begin();
 		spRoot->Render(ctx, m_spDraw->GetScreenRect());
 		End();
+		Rect backdrop;
+		I32 strength = -1;
+		const bool bBackdrop = pView->GetOpaqueBackdrop(*m_spDraw, backdrop, strength);
 		if (std::string(style) == "plain") {
 			EXPECT_TRUE(m_App.m_BlurPanels.empty());
+			EXPECT_FALSE(bBackdrop);
 			continue;
 		}
 		ASSERT_EQ(m_App.m_BlurPanels.size(), 1u);
 		const auto& call = m_App.m_BlurPanels[0];
 		EXPECT_EQ(call.m_Rect, m_spDraw->GetScreenRect());
 		EXPECT_EQ(call.m_iStrength, I32(24.0f * t));
+		// Its opaque tint hides the screen: the view says so before drawing
+		// it, with the same rectangle and strength.
+		EXPECT_TRUE(call.m_bBackdrop);
+		EXPECT_TRUE(bBackdrop);
+		EXPECT_EQ(backdrop, call.m_Rect);
+		EXPECT_EQ(strength, call.m_iStrength);
 		const float grey = 1.0f + (0.5f - 1.0f) * t;
 		EXPECT_FLOAT_EQ(call.m_Tint.a, 1.0f);
 		EXPECT_FLOAT_EQ(call.m_Tint.r, grey);
