@@ -62,25 +62,38 @@ private:
 const CFactionRelations s_Relations;
 
 // A unit of the pair pass with what the pass asks of it, read once: nothing
-// the pass does moves a unit or changes its ranges, faction or links.
+// the pass does moves a unit or changes its ranges, radius, faction or links.
 struct SPerceiver {
 	CScenarioUnit* pUnit = nullptr;
 	Vec3f position;
 	Real vision = 0.0f, detect = 0.0f, relay = 0.0f;
-	// For a plain kind: its faction and the entities it counts as allies.
+	// Its slot in the tick's sight table.
+	UI32 slot = 0;
+	// Whether its lists, emptied, name the tick's table: links then go
+	// straight to them.
+	bool bPass = false;
+	// For a plain kind: its faction, the entities it counts as allies and
+	// its radius; and whether its direct sightings, which it takes as
+	// AddSighting does, go straight to its list.
 	bool bPlain = false;
+	bool bDirect = false;
 	UI32 faction = 0;
+	Real radius = 0.0f;
 	const db::CDBGamePersistentEntity* pOccupied = nullptr;
 	const db::CDBGamePersistentEntity* pInteract = nullptr;
 
-	void Read(CScenarioUnit* p) {
+	void Read(CScenarioUnit* p, UI32 uiSlot) {
 		pUnit = p;
 		position = p->GetPosition();
 		vision = p->VisionRange();
 		detect = p->DetectRange();
 		relay = p->RelayRange();
+		slot = uiSlot;
 		bPlain = HasPlainRelations(p);
+		bPass = p->IsInPairPass();
+		bDirect = bPlain && bPass;
 		faction = bPlain ? p->GetFaction() : 0u;
+		radius = bPlain ? p->GetRadius() : 0.0f;
 		pOccupied = bPlain ? p->GetOccupied() : nullptr;
 		pInteract = bPlain ? p->GetInteractTarget() : nullptr;
 	}
@@ -96,20 +109,50 @@ struct SPerceiver {
 	}
 };
 
+// The exact line between a pair's units, measured once for both ways: the
+// way back has the same length and the opposite direction, to the bit.
+struct SPairLine {
+	const SPerceiver& from;
+	const SPerceiver& to;
+	bool bMeasured = false;
+	Real length = 0.0f;
+	Vec3f direction = Vec3f(0, 0, 0);
+
+	Vec3f DirectionFrom(const SPerceiver& seer) {
+		if (!bMeasured) {
+			bMeasured = true;
+			length = CScenarioUnit::PerceiveDistance(from.position, to.position);
+			direction = (to.position - from.position) * (1.0f / length);
+		}
+		return &seer == &from ? direction : -direction;
+	}
+};
+
 // i sees j when hostile and within its vision of j's detection.
-void TestSighting(const SPerceiver& seer, const SPerceiver& seen, Real d) {
+void TestSighting(const SPerceiver& seer, const SPerceiver& seen, Real d, SPairLine& line) {
 	if (!seer.IsHostileTo(seen))
 		return;
 	seer.pUnit->CountHostile();
-	if (seer.vision > 0.0f && seen.detect > 0.0f && seer.vision >= d - seen.detect)
+	if (!(seer.vision > 0.0f && seen.detect > 0.0f && seer.vision >= d - seen.detect))
+		return;
+	if (!seer.bDirect) {
 		seer.pUnit->AddSighting(seen.pUnit, true);
+		return;
+	}
+	const Vec3f direction = line.DirectionFrom(seer);
+	seer.pUnit->AddPassSighting(seen.pUnit, seen.slot, direction, line.length,
+	                            seen.bPlain ? seen.radius : seen.pUnit->GetRadius());
 }
 
 // j relays to i when it is i's ally within i's vision of j's relay range.
 void TestRelay(const SPerceiver& seer, const SPerceiver& relay, Real d) {
 	if (!relay.IsAllyOf(seer))
 		return;
-	if (seer.vision > 0.0f && relay.relay > 0.0f && seer.vision >= d - relay.relay)
+	if (!(seer.vision > 0.0f && relay.relay > 0.0f && seer.vision >= d - relay.relay))
+		return;
+	if (seer.bPass)
+		seer.pUnit->AddPassRelay(relay.slot);
+	else
 		seer.pUnit->AddRelay(relay.pUnit);
 }
 
@@ -157,11 +200,20 @@ void CScenarioRunState::Tick(Real dt) {
 		CScenarioUnit* pUnit = static_cast<CScenarioUnit*>(pEntity);
 		if (pUnit->IsDead())
 			pUnit->SetFlags(pUnit->GetFlags() | ENTITY_SEEN);
-		else {
+		else
 			units.Add(TSmartPtr<CScenarioUnit>(pUnit));
-			pUnit->BeginHostileCount();
-			pUnit->BeginPairPass();
-		}
+	}
+	// The lists just emptied let go of the last tick's table; one a unit
+	// left out still holds stays as it is.
+	if (!m_spSightTable || m_spSightTable->GetRefCount() > 1)
+		m_spSightTable = MakeRef<CScenarioSightTable>();
+	else
+		m_spSightTable->Clear();
+	TArray<UI32> slots;
+	slots.SetCount(units.GetCount());
+	for (UI32 i = 0; i < units.GetCount(); ++i) {
+		units[i]->BeginHostileCount();
+		slots[i] = units[i]->BeginPairPass(*m_spSightTable);
 	}
 
 	// 3. Sightings and relay links, pair by pair. Nothing moves, comes or
@@ -171,7 +223,7 @@ void CScenarioRunState::Tick(Real dt) {
 	TArray<SPerceiver> perceivers;
 	perceivers.SetCount(units.GetCount());
 	for (UI32 i = 0; i < units.GetCount(); ++i)
-		perceivers[i].Read(units[i]);
+		perceivers[i].Read(units[i], slots[i]);
 	for (UI32 i = 0; i < perceivers.GetCount(); ++i) {
 		const SPerceiver& a = perceivers[i];
 		for (UI32 j = i + 1; j < perceivers.GetCount(); ++j) {
@@ -179,8 +231,9 @@ void CScenarioRunState::Tick(Real dt) {
 			if (!a.pUnit->IsInWorld() || !b.pUnit->IsInWorld())
 				continue;
 			const Real d = Distance(a.position, b.position);
-			TestSighting(a, b, d);
-			TestSighting(b, a, d);
+			SPairLine line {a, b};
+			TestSighting(a, b, d, line);
+			TestSighting(b, a, d, line);
 			TestRelay(a, b, d);
 			TestRelay(b, a, d);
 		}
@@ -279,9 +332,9 @@ void CScenarioRunState::Tick(Real dt) {
 		if (m_pWorld)
 			m_pWorld->AddRevealCircle(p.x, p.y, p.z, pUnit->VisionRange());
 		const Real relayed = std::clamp(pUnit->DetectValue(), kRelayRevealMin, kRelayRevealMax);
-		const TArray<TWeakRef<CScenarioUnit>>& relays = pUnit->GetRelays();
+		const CScenarioSightList& relays = pUnit->GetRelays();
 		for (UI32 k = 0; k < relays.GetCount(); ++k) {
-			CScenarioUnit* pRelay = relays[k].Get();
+			CScenarioUnit* pRelay = relays.Get(k);
 			if (!pRelay || (pRelay->GetFlags() & ENTITY_SEEN))
 				continue;
 			pRelay->SetFlags(pRelay->GetFlags() | ENTITY_SEEN);

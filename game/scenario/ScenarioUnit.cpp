@@ -128,21 +128,51 @@ Real CScenarioUnit::TurnDuration(Real angle) const {
 }
 
 void CScenarioUnit::AddRelay(CScenarioUnit* pUnit) {
-	if (!pUnit)
-		return;
-	// Links to one living unit share its proxy (see HasSighted).
-	const CProxyObject* pProxy = m_bPairPass ? nullptr : pUnit->m_pProxy;
-	if (pProxy)
-		for (UI32 i = 0; i < m_aRelays.GetCount(); ++i)
-			if (m_aRelays[i].GetProxy() == pProxy)
-				return;
-	m_aRelays.Add(TWeakRef<CScenarioUnit>(pUnit));
+	if (pUnit)
+		AddToList(m_Relays, pUnit);
 }
 
 void CScenarioUnit::ResetPerception() {
 	CScenarioEntity::ResetPerception();
-	m_aRelays.RemoveAll();
-	m_aSighted.RemoveAll();
+	m_Relays.Clear();
+	m_Sighted.Clear();
+}
+
+UI32 CScenarioUnit::BeginPairPass(CScenarioSightTable& table) {
+	m_uiPassFaction = CScenarioUnit::GetFaction();
+	m_bPairPass = m_Sighted.IsEmpty() && m_Relays.IsEmpty();
+	if (m_bPairPass) {
+		m_Sighted.SetTable(&table);
+		m_Relays.SetTable(&table);
+	}
+	m_uiSightSlot = table.Add(this);
+	return m_uiSightSlot;
+}
+
+UI32 CScenarioUnit::FindSightSlot(const CScenarioSightTable& table, const CScenarioUnit* pUnit) {
+	// Every link to a living unit shares its one weak record; a unit nobody
+	// links to has none yet.
+	const CProxyObject* pProxy = pUnit->m_pProxy;
+	return pProxy ? table.Find(pProxy, pUnit->m_uiSightSlot) : CScenarioSightTable::NO_SLOT;
+}
+
+bool CScenarioUnit::ListHolds(const CScenarioSightList& list, const CScenarioUnit* pUnit) {
+	const CScenarioSightTable* pTable = list.GetTable();
+	return pTable && list.HasSlot(FindSightSlot(*pTable, pUnit));
+}
+
+UI32 CScenarioUnit::SightSlotOf(CScenarioSightTable& table, CScenarioUnit* pUnit) {
+	UI32 slot = FindSightSlot(table, pUnit);
+	if (slot == CScenarioSightTable::NO_SLOT)
+		slot = table.Add(pUnit);
+	pUnit->m_uiSightSlot = slot;
+	return slot;
+}
+
+void CScenarioUnit::AddToList(CScenarioSightList& list, CScenarioUnit* pUnit) {
+	if (!list.GetTable())
+		list.SetTable(MakeRef<CScenarioSightTable>());
+	list.AddSlot(SightSlotOf(*list.GetTable(), pUnit));
 }
 
 bool CScenarioUnit::IsMobile() const {

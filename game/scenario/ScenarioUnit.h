@@ -26,6 +26,7 @@
 #include "game/scenario/ScenarioEntityRef.h"
 #include "game/scenario/PathFinder.h"
 #include "game/scenario/ScenarioHit.h"
+#include "game/scenario/ScenarioSightList.h"
 #include "game/scenario/ScenarioStatus.h"
 #include "game/scenario/ScenarioTypes.h"
 #include "game/scenario/UnitStats.h"
@@ -33,6 +34,8 @@
 #include "game/world/level/GameLocator.h"
 #include "game/world/objects/GameObjectDef.h"
 #include "game/world/objects/GameObjectLink.h"
+
+#include <cmath>
 
 namespace vorn {
 
@@ -236,6 +239,11 @@ public:
 
 	
 	// ---- perception (ScenarioUnitPerception.cpp) ----
+	// The distance in space every perception test measures.
+	static Real PerceiveDistance(const Vec3f& a, const Vec3f& b) {
+		const Vec3f d = a - b;
+		return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+	}
 	virtual Real VisionRange() const;
 	// 0 while it sits in a sniper nest.
 	virtual Real DetectRange() const;
@@ -246,7 +254,11 @@ public:
 	// be detectable; a direct one needs a free line to it. A sighting by the
 	// squad shows the enemy.
 	virtual void AddSighting(CScenarioUnit* pSeen, bool bDirect);
-	const TArray<TWeakRef<CScenarioUnit>>& GetSighted() const { return m_aSighted; }
+	// The pair pass's direct sighting, for a unit in the pass whose kind
+	// keeps AddSighting, of a unit of the tick's table at its slot: as
+	// AddSighting would, along the line the pass measured from here.
+	void AddPassSighting(CScenarioUnit* pSeen, UI32 uiSlot, const Vec3f& direction, Real length, Real seenRadius);
+	const CScenarioSightList& GetSighted() const { return m_Sighted; }
 	bool HasSighted(const CScenarioUnit* pUnit) const;
 	// Sightings flow in from the relay partners, and on through theirs.
 	void RelaySightings() override;
@@ -265,6 +277,9 @@ public:
 	virtual CScenarioUnit* SelectTarget(I32 mode, Real minRange, Real maxRange);
 	bool IsInSniperNest() const { return IsOccupyingSniperNest(); }
 	void AddRelay(CScenarioUnit* pUnit);
+	// The pair pass's relay link to a unit of the tick's table at its slot,
+	// for a unit in the pass: as AddRelay.
+	void AddPassRelay(UI32 uiSlot) { m_Relays.AddSlot(uiSlot); }
 	// The tick's bookkeeping for the relay walk: between BeginHostileCount
 	// and EndHostileCount the only units in any sighting or relay list are
 	// the tick's, and CountHostile is told of each of them hostile to this
@@ -279,13 +294,13 @@ public:
 	// has just emptied, sightings only after asking hostility: a direct
 	// sighting and a relay then need no check for a second offer, and a
 	// direct sighting none for hostility. The faction, asked for every
-	// pair, is read once for the pass.
-	void BeginPairPass() {
-		m_uiPassFaction = CScenarioUnit::GetFaction();
-		m_bPairPass = m_aSighted.IsEmpty() && m_aRelays.IsEmpty();
-	}
+	// pair, is read once for the pass. The unit joins the tick's table,
+	// fresh for the tick, which its emptied lists then name their units by;
+	// answers its slot there.
+	UI32 BeginPairPass(CScenarioSightTable& table);
 	void EndPairPass() { m_bPairPass = false; }
-	const TArray<TWeakRef<CScenarioUnit>>& GetRelays() const { return m_aRelays; }
+	bool IsInPairPass() const { return m_bPairPass; }
+	const CScenarioSightList& GetRelays() const { return m_Relays; }
 	void ResetPerception() override;
 
 	bool IsDead() const override { return m_Stats.IsDepleted(); }
@@ -428,8 +443,24 @@ private:
 	void ApplyStatusOfHit(const SScenarioHit& hit);
 	void ShowNumber(I32 value, bool bHeal, const SScenarioHit& hit);
 
-	TArray<TWeakRef<CScenarioUnit>> m_aRelays;
-	TArray<TWeakRef<CScenarioUnit>> m_aSighted;
+	// The unit's slot in the table, or NO_SLOT.
+	static UI32 FindSightSlot(const CScenarioSightTable& table, const CScenarioUnit* pUnit);
+	// Its slot there, given one when missing.
+	static UI32 SightSlotOf(CScenarioSightTable& table, CScenarioUnit* pUnit);
+	static bool ListHolds(const CScenarioSightList& list, const CScenarioUnit* pUnit);
+	// At the end of the list unless it holds the unit; a list without a
+	// table gets one of its own.
+	static void AddToList(CScenarioSightList& list, CScenarioUnit* pUnit);
+	// Whether a march along the line stops short of its end.
+	bool IsSightLineBlocked(const Vec3f& from, const Vec3f& direction, Real length) const;
+	// TargetScore of a candidate at that distance.
+	Real TargetScoreAt(const CScenarioUnit& candidate, I32 mode, Real distance) const;
+
+	CScenarioSightList m_Relays;
+	CScenarioSightList m_Sighted;
+	// The unit's slot in the table it was last given one in (never saved):
+	// tables check it before they answer by it.
+	UI32 m_uiSightSlot = CScenarioSightTable::NO_SLOT;
 	// Marks of the relay walk in progress (never saved): reached as a
 	// partner, already offered as a relayed sighting.
 	UI32 m_uiRelayQueued = 0;

@@ -185,11 +185,11 @@ TEST_F(UnitPerception, TheTicksRelayWalkBringsWhatOnlyPartnersSee) {
 		pRun->Resume(PAUSE_ANY);
 		pRun->Tick(1.0f / 60.0f);
 		ASSERT_EQ(pA->GetSighted().GetCount(), 2u) << bThird;
-		EXPECT_EQ(pA->GetSighted()[0].Get(), pWest);
-		EXPECT_EQ(pA->GetSighted()[1].Get(), pEast);
+		EXPECT_EQ(pA->GetSighted().Get(0), pWest);
+		EXPECT_EQ(pA->GetSighted().Get(1), pEast);
 		ASSERT_EQ(pB->GetSighted().GetCount(), 2u) << bThird;
-		EXPECT_EQ(pB->GetSighted()[0].Get(), pEast);
-		EXPECT_EQ(pB->GetSighted()[1].Get(), pWest);
+		EXPECT_EQ(pB->GetSighted().Get(0), pEast);
+		EXPECT_EQ(pB->GetSighted().Get(1), pWest);
 		pRun->RemoveEntitiesFromWorld();
 	}
 }
