@@ -2,6 +2,8 @@
 
 #include "game/scenario/ScenarioUnit.h"
 
+#include <bit>
+
 namespace vorn {
 
 UI32 CScenarioSightTable::FindAnywhere(const CProxyObject* pProxy) const {
@@ -26,6 +28,23 @@ bool CScenarioSightList::GrowBits(UI32 uiSlot) {
 	for (UI32 i = from; i < m_aBits.GetCount(); ++i)
 		m_aBits[i] = 0;
 	return true;
+}
+
+void CScenarioSightList::AddSlots(const UI64* pBits, UI32 uiWords) {
+	if (uiWords == 0 || (uiWords > m_aBits.GetCount() && !GrowBits(uiWords * 64 - 1)))
+		return;
+	UI32 at = m_aSlots.GetCount();
+	UI32 added = 0;
+	for (UI32 w = 0; w < uiWords; ++w)
+		added += UI32(std::popcount(pBits[w] & ~m_aBits[w]));
+	if (!m_aSlots.SetCount(at + added))
+		return;
+	for (UI32 w = 0; w < uiWords; ++w) {
+		const UI64 fresh = pBits[w] & ~m_aBits[w];
+		m_aBits[w] |= fresh;
+		for (UI64 bits = fresh; bits; bits &= bits - 1)
+			m_aSlots[at++] = w * 64 + UI32(std::countr_zero(bits));
+	}
 }
 
 void CScenarioSightList::Clear() {

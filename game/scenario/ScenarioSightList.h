@@ -72,6 +72,9 @@ public:
 		if (!(m_aBits[word] & bit) && m_aSlots.Emplace(uiSlot))
 			m_aBits[word] |= bit;
 	}
+	// Every slot whose bit is set (uiWords words of 64 slots each), in slot
+	// order, that the list lacks.
+	void AddSlots(const UI64* pBits, UI32 uiWords);
 	// Empty and without a table; the storage stays for the next tick.
 	void Clear();
 

@@ -5,7 +5,6 @@
 #include "game/scenario/ScenarioUnit.h"
 
 #include <algorithm>
-#include <typeinfo>
 
 namespace vorn {
 
@@ -25,15 +24,6 @@ Real Distance(const Vec3f& a, const Vec3f& b) {
 	const Vec3f d = a - b;
 	const Real squared = d.x * d.x + d.y * d.y + d.z * d.z;
 	return squared < kScenarioEpsilon ? 0.0f : squared * FastInvSqrt(squared);
-}
-
-// Kinds that keep the unit's own relations: hostility and alliance by the
-// faction table, alliance also with what the unit sits in or works. Any
-// other kind, one a content author or a test derives included, is asked.
-bool HasPlainRelations(const CScenarioUnit* pUnit) {
-	const std::type_info& type = typeid(*pUnit);
-	return type == typeid(CScenarioUnit) || type == typeid(CScenarioOperative) || type == typeid(CScenarioNPC) ||
-	       type == typeid(CScenarioNPCGenerator);
 }
 
 // The faction table's answers for the factions units carry, read by the
@@ -63,35 +53,44 @@ const CFactionRelations s_Relations;
 
 // A unit of the pair pass with what the pass asks of it, read once: nothing
 // the pass does moves a unit or changes its ranges, radius, faction or links.
+// What the pass finds for it is kept here until the pass ends: no one reads
+// a unit's lists, flags or count of hostiles meanwhile.
 struct SPerceiver {
 	CScenarioUnit* pUnit = nullptr;
 	Vec3f position;
 	Real vision = 0.0f, detect = 0.0f, relay = 0.0f;
 	// Its slot in the tick's sight table.
 	UI32 slot = 0;
-	// Whether its lists, emptied, name the tick's table: links then go
-	// straight to them.
+	// Whether its lists, emptied, name the tick's table: its relay links
+	// are then kept as bits by slot, and so are the direct sightings of a
+	// plain kind, which takes them as AddSighting does.
 	bool bPass = false;
-	// For a plain kind: its faction, the entities it counts as allies and
-	// its radius; and whether its direct sightings, which it takes as
-	// AddSighting does, go straight to its list.
-	bool bPlain = false;
 	bool bDirect = false;
+	UI64* pSighted = nullptr;
+	UI64* pRelays = nullptr;
+	UI32 hostiles = 0;
+	// Sighted by the squad: its figure shows.
+	bool bSeenBySquad = false;
+	// For a plain kind: its faction, the entities it counts as allies and
+	// its radius.
+	bool bPlain = false;
 	UI32 faction = 0;
 	Real radius = 0.0f;
 	const db::CDBGamePersistentEntity* pOccupied = nullptr;
 	const db::CDBGamePersistentEntity* pInteract = nullptr;
 
-	void Read(CScenarioUnit* p, UI32 uiSlot) {
+	void Read(CScenarioUnit* p, UI32 uiSlot, UI64* pLinks, UI32 words) {
 		pUnit = p;
 		position = p->GetPosition();
 		vision = p->VisionRange();
 		detect = p->DetectRange();
 		relay = p->RelayRange();
 		slot = uiSlot;
-		bPlain = HasPlainRelations(p);
-		bPass = p->IsInPairPass();
+		bPlain = p->IsPlainKind();
+		bPass = pLinks && p->IsInPairPass();
 		bDirect = bPlain && bPass;
+		pSighted = pLinks;
+		pRelays = pLinks ? pLinks + words : nullptr;
 		faction = bPlain ? p->GetFaction() : 0u;
 		radius = bPlain ? p->GetRadius() : 0.0f;
 		pOccupied = bPlain ? p->GetOccupied() : nullptr;
@@ -128,30 +127,43 @@ struct SPairLine {
 	}
 };
 
+void SetSlotBit(UI64* pBits, UI32 slot) { pBits[slot >> 6] |= UI64(1) << (slot & 63); }
+
+// The two tests below are made for every pair of the pass, where a call
+// costs about as much as the test: they are kept inline.
+
 // i sees j when hostile and within its vision of j's detection.
-void TestSighting(const SPerceiver& seer, const SPerceiver& seen, Real d, SPairLine& line) {
+[[gnu::always_inline]] inline void TestSighting(SPerceiver& seer, SPerceiver& seen, Real d, SPairLine& line) {
 	if (!seer.IsHostileTo(seen))
 		return;
-	seer.pUnit->CountHostile();
+	++seer.hostiles;
 	if (!(seer.vision > 0.0f && seen.detect > 0.0f && seer.vision >= d - seen.detect))
 		return;
 	if (!seer.bDirect) {
 		seer.pUnit->AddSighting(seen.pUnit, true);
 		return;
 	}
+	// Most lines lie where the snapshot's memos clear them at once.
 	const Vec3f direction = line.DirectionFrom(seer);
-	seer.pUnit->AddPassSighting(seen.pUnit, seen.slot, direction, line.length,
-	                            seen.bPlain ? seen.radius : seen.pUnit->GetRadius());
+	const CGameWorldScenario* pWorld = seer.pUnit->GetWorld();
+	const bool bClear =
+		pWorld && pWorld->IsSurelyClearByMemo(seer.position, direction, CScenarioUnit::SIGHT_QUERY, line.length, 0.0f);
+	if (!bClear && seer.pUnit->IsPassSightBlocked(seer.position, direction, line.length,
+	                                              seen.bPlain ? seen.radius : seen.pUnit->GetRadius()))
+		return;
+	SetSlotBit(seer.pSighted, seen.slot);
+	if (seer.faction == 0)
+		seen.bSeenBySquad = true;
 }
 
 // j relays to i when it is i's ally within i's vision of j's relay range.
-void TestRelay(const SPerceiver& seer, const SPerceiver& relay, Real d) {
+[[gnu::always_inline]] inline void TestRelay(const SPerceiver& seer, const SPerceiver& relay, Real d) {
 	if (!relay.IsAllyOf(seer))
 		return;
 	if (!(seer.vision > 0.0f && relay.relay > 0.0f && seer.vision >= d - relay.relay))
 		return;
 	if (seer.bPass)
-		seer.pUnit->AddPassRelay(relay.slot);
+		SetSlotBit(seer.pRelays, relay.slot);
 	else
 		seer.pUnit->AddRelay(relay.pUnit);
 }
@@ -220,17 +232,36 @@ void CScenarioRunState::Tick(Real dt) {
 	// goes meanwhile, so the sight lines ask the entities through buckets.
 	if (m_pWorld)
 		m_pWorld->BeginEntitySnapshot();
+	// The table is fresh, so the units' slots are their places in the
+	// pass; a table or store short of room leaves every link to the lists.
+	const UI32 words = (units.GetCount() + 63) >> 6;
+	TArray<UI64> kept;
+	bool bKept = kept.SetCount(2 * words * units.GetCount());
+	for (UI32 i = 0; i < units.GetCount(); ++i)
+		bKept = bKept && slots[i] == i;
+	for (UI64& bits : kept)
+		bits = 0;
 	TArray<SPerceiver> perceivers;
 	perceivers.SetCount(units.GetCount());
 	for (UI32 i = 0; i < units.GetCount(); ++i)
-		perceivers[i].Read(units[i], slots[i]);
+		perceivers[i].Read(units[i], slots[i], bKept ? &kept[2 * words * i] : nullptr, words);
+	// The distances of a unit's pairs, measured in a row of their own: a
+	// loop with nothing else to do measures them several at once.
+	TArray<Vec3f> positions;
+	TArray<Real> distances;
+	positions.SetCount(perceivers.GetCount());
+	distances.SetCount(perceivers.GetCount());
+	for (UI32 i = 0; i < perceivers.GetCount(); ++i)
+		positions[i] = perceivers[i].position;
 	for (UI32 i = 0; i < perceivers.GetCount(); ++i) {
-		const SPerceiver& a = perceivers[i];
+		SPerceiver& a = perceivers[i];
+		for (UI32 j = i + 1; j < perceivers.GetCount(); ++j)
+			distances[j] = Distance(a.position, positions[j]);
 		for (UI32 j = i + 1; j < perceivers.GetCount(); ++j) {
-			const SPerceiver& b = perceivers[j];
+			SPerceiver& b = perceivers[j];
 			if (!a.pUnit->IsInWorld() || !b.pUnit->IsInWorld())
 				continue;
-			const Real d = Distance(a.position, b.position);
+			const Real d = distances[j];
 			SPairLine line {a, b};
 			TestSighting(a, b, d, line);
 			TestSighting(b, a, d, line);
@@ -240,8 +271,11 @@ void CScenarioRunState::Tick(Real dt) {
 	}
 	if (m_pWorld)
 		m_pWorld->EndEntitySnapshot();
-	for (UI32 i = 0; i < units.GetCount(); ++i)
-		units[i]->EndPairPass();
+	for (const SPerceiver& p : perceivers) {
+		if (p.bSeenBySquad)
+			p.pUnit->SetFlags(p.pUnit->GetFlags() | ENTITY_SEEN);
+		p.pUnit->EndPairPass(p.pSighted, p.pRelays, p.pSighted ? words : 0u, p.hostiles);
+	}
 	bool bAllPairs = true;
 	for (UI32 i = 0; i < units.GetCount(); ++i)
 		bAllPairs = bAllPairs && units[i]->IsInWorld();

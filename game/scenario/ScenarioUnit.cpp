@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace vorn {
 
@@ -49,6 +50,12 @@ CScenarioUnitDef* CScenarioUnit::GetUnitDef() const {
 		m_pUnitDef = IsKindOf(pDef, &CScenarioUnitDef::s_ClassDesc) ? static_cast<CScenarioUnitDef*>(pDef) : nullptr;
 	}
 	return m_pUnitDef;
+}
+
+bool CScenarioUnit::IsPlainKind() const {
+	const std::type_info& type = typeid(*this);
+	return type == typeid(CScenarioUnit) || type == typeid(CScenarioOperative) || type == typeid(CScenarioNPC) ||
+	       type == typeid(CScenarioNPCGenerator);
 }
 
 UI32 CScenarioUnit::GetFaction() const {
@@ -147,6 +154,13 @@ UI32 CScenarioUnit::BeginPairPass(CScenarioSightTable& table) {
 	}
 	m_uiSightSlot = table.Add(this);
 	return m_uiSightSlot;
+}
+
+void CScenarioUnit::EndPairPass(const UI64* pSighted, const UI64* pRelays, UI32 uiWords, UI32 uiHostiles) {
+	m_Sighted.AddSlots(pSighted, uiWords);
+	m_Relays.AddSlots(pRelays, uiWords);
+	m_uiTickHostiles += uiHostiles;
+	m_bPairPass = false;
 }
 
 UI32 CScenarioUnit::FindSightSlot(const CScenarioSightTable& table, const CScenarioUnit* pUnit) {

@@ -239,6 +239,8 @@ public:
 
 	
 	// ---- perception (ScenarioUnitPerception.cpp) ----
+	// The query of lines of sight and fire: level and entities on layer 0.
+	static constexpr UI32 SIGHT_QUERY = 31;
 	// The distance in space every perception test measures.
 	static Real PerceiveDistance(const Vec3f& a, const Vec3f& b) {
 		const Vec3f d = a - b;
@@ -254,10 +256,10 @@ public:
 	// be detectable; a direct one needs a free line to it. A sighting by the
 	// squad shows the enemy.
 	virtual void AddSighting(CScenarioUnit* pSeen, bool bDirect);
-	// The pair pass's direct sighting, for a unit in the pass whose kind
-	// keeps AddSighting, of a unit of the tick's table at its slot: as
-	// AddSighting would, along the line the pass measured from here.
-	void AddPassSighting(CScenarioUnit* pSeen, UI32 uiSlot, const Vec3f& direction, Real length, Real seenRadius);
+	// The pair pass's test of a direct sighting from the point, along the
+	// line it measured, of a unit of the radius: whether AddSighting would
+	// find the line blocked.
+	bool IsPassSightBlocked(const Vec3f& from, const Vec3f& direction, Real length, Real seenRadius) const;
 	const CScenarioSightList& GetSighted() const { return m_Sighted; }
 	bool HasSighted(const CScenarioUnit* pUnit) const;
 	// Sightings flow in from the relay partners, and on through theirs.
@@ -269,6 +271,12 @@ public:
 	bool GetQueryReach(UI32 uiQuery, Vec3f& centre, Real& reach) const override;
 	bool IgnoresQuery(UI32 uiQuery) const override;
 	bool IsAllyOf(const CScenarioEntity* pOther) const override;
+	// One of the kinds the game makes (unit, operative, NPC, NPC generator):
+	// they keep the unit's relations (hostility and alliance by the faction
+	// table, alliance also with what the unit sits in or works), faction,
+	// radius, sightings and CanSee. Any other kind, one a content author or
+	// a test derives included, is asked.
+	bool IsPlainKind() const;
 	// Null, non-units, itself, its lists; dead units within its vision.
 	bool CanPerceive(const CScenarioEntity* pEntity) const;
 	Real TargetScore(const CScenarioUnit* pCandidate, I32 mode) const;
@@ -277,18 +285,15 @@ public:
 	virtual CScenarioUnit* SelectTarget(I32 mode, Real minRange, Real maxRange);
 	bool IsInSniperNest() const { return IsOccupyingSniperNest(); }
 	void AddRelay(CScenarioUnit* pUnit);
-	// The pair pass's relay link to a unit of the tick's table at its slot,
-	// for a unit in the pass: as AddRelay.
-	void AddPassRelay(UI32 uiSlot) { m_Relays.AddSlot(uiSlot); }
 	// The tick's bookkeeping for the relay walk: between BeginHostileCount
-	// and EndHostileCount the only units in any sighting or relay list are
-	// the tick's, and CountHostile is told of each of them hostile to this
-	// one, so a walk may end once every one of them is sighted.
+	// and the end of the tick's updates the only units in any sighting or
+	// relay list are the tick's, and EndPairPass is told how many of them
+	// are hostile to this one, so a walk may end once every one of them is
+	// sighted.
 	void BeginHostileCount() {
 		m_uiTickHostiles = 0;
 		m_bTickHostilesKnown = false;
 	}
-	void CountHostile() { ++m_uiTickHostiles; }
 	void SetHostileCountKnown(bool bKnown) { m_bTickHostilesKnown = bKnown; }
 	// Between these the tick offers each pair of its units once to lists it
 	// has just emptied, sightings only after asking hostility: a direct
@@ -298,7 +303,11 @@ public:
 	// fresh for the tick, which its emptied lists then name their units by;
 	// answers its slot there.
 	UI32 BeginPairPass(CScenarioSightTable& table);
-	void EndPairPass() { m_bPairPass = false; }
+	// The links the pass kept for the unit while its lists were empty join
+	// them, in slot order: the direct sightings and relay partners at the
+	// set bits (uiWords words each); and the count of the tick's units
+	// hostile to this one.
+	void EndPairPass(const UI64* pSighted, const UI64* pRelays, UI32 uiWords, UI32 uiHostiles);
 	bool IsInPairPass() const { return m_bPairPass; }
 	const CScenarioSightList& GetRelays() const { return m_Relays; }
 	void ResetPerception() override;

@@ -9,8 +9,6 @@ namespace vorn {
 namespace {
 
 constexpr Real kSeeNothing = 3.4e38f;
-// Level and entities on layer 0, for lines of sight and fire.
-constexpr UI32 kSightQuery = 31;
 
 // Query flags a unit reads in DistanceTo.
 constexpr UI32 kQueryMover = 0x01;       // a walker's own sweeps and searches
@@ -43,9 +41,9 @@ Real CScenarioUnit::DetectValue() const { return m_Stats.DetectRange(); }
 bool CScenarioUnit::HasSighted(const CScenarioUnit* pUnit) const { return pUnit && ListHolds(m_Sighted, pUnit); }
 
 bool CScenarioUnit::IsSightLineBlocked(const Vec3f& from, const Vec3f& direction, Real length) const {
-	return !m_pWorld->IsSurelyClearByMemo(from, direction, kSightQuery, length, 0.0f) &&
-	       !m_pWorld->IsSurelyClear(this, from, direction, kSightQuery, length, 0.0f) &&
-	       m_pWorld->MarchClearance(this, from, direction, kSightQuery, true, length, 0.0f) < length - 0.0001f;
+	return !m_pWorld->IsSurelyClearByMemo(from, direction, SIGHT_QUERY, length, 0.0f) &&
+	       !m_pWorld->IsSurelyClear(this, from, direction, SIGHT_QUERY, length, 0.0f) &&
+	       m_pWorld->MarchClearance(this, from, direction, SIGHT_QUERY, true, length, 0.0f) < length - 0.0001f;
 }
 
 void CScenarioUnit::AddSighting(CScenarioUnit* pSeen, bool bDirect) {
@@ -67,14 +65,9 @@ void CScenarioUnit::AddSighting(CScenarioUnit* pSeen, bool bDirect) {
 		pSeen->SetFlags(pSeen->GetFlags() | ENTITY_SEEN);
 }
 
-void CScenarioUnit::AddPassSighting(CScenarioUnit* pSeen, UI32 uiSlot, const Vec3f& direction, Real length,
-                                    Real seenRadius) {
-	if (length - seenRadius > 0.0001f && m_pWorld && IsSightLineBlocked(GetPosition(), direction, length))
-		return;
-	m_Sighted.AddSlot(uiSlot);
-	// The kind keeps its faction, which the pass has read.
-	if (m_uiPassFaction == 0)
-		pSeen->SetFlags(pSeen->GetFlags() | ENTITY_SEEN);
+bool CScenarioUnit::IsPassSightBlocked(const Vec3f& from, const Vec3f& direction, Real length,
+                                       Real seenRadius) const {
+	return length - seenRadius > 0.0001f && m_pWorld && IsSightLineBlocked(from, direction, length);
 }
 
 void CScenarioUnit::RelaySightings() {
@@ -154,7 +147,7 @@ bool CScenarioUnit::CanAttackFrom(const Vec3f& point, const CScenarioEntity* pTa
 		return false;
 	if (e > 0.0001f && m_pWorld && d > 0.0f) {
 		const Vec3f direction = (to - point) * (1.0f / d);
-		if (m_pWorld->MarchClearance(this, point, direction, kSightQuery, true, d, 0.0f) < d - 0.0001f)
+		if (m_pWorld->MarchClearance(this, point, direction, SIGHT_QUERY, true, d, 0.0f) < d - 0.0001f)
 			return false;
 	}
 	return true;
@@ -243,8 +236,9 @@ CScenarioUnit* CScenarioUnit::SelectTarget(I32 mode, Real minRange, Real maxRang
 	    IsScenarioUnit(pCurrentEntity) ? static_cast<CScenarioUnit*>(pCurrentEntity) : nullptr;
 	CScenarioUnit* pBest = nullptr;
 	Real best = kSeeNothing;
-	// Nothing asked below moves a unit.
+	// Nothing asked below moves a unit; a plain kind sees all it sighted.
 	const Vec3f from = GetPosition();
+	const bool bSeesSighted = IsPlainKind();
 	for (UI32 i = 0; i < m_Sighted.GetCount(); ++i) {
 		CScenarioUnit* pUnit = m_Sighted.Get(i);
 		if (!pUnit)
@@ -256,7 +250,7 @@ CScenarioUnit* CScenarioUnit::SelectTarget(I32 mode, Real minRange, Real maxRang
 		const Real s = TargetScoreAt(*pUnit, mode, distance);
 		if (pUnit == pCurrent && s < kSeeNothing)
 			return pCurrent;
-		if (s < best && (IsMobile() || CanSee(pUnit))) {
+		if (s < best && (bSeesSighted || IsMobile() || CanSee(pUnit))) {
 			best = s;
 			pBest = pUnit;
 		}
