@@ -110,6 +110,23 @@ public:
 	// it could ask leaves the body room. False tells nothing: march then.
 	bool IsSurelyClear(const CScenarioEntity* pSelf, const Vec3f& origin, const Vec3f& direction, UI32 uiFlags,
 	                   Real length, Real radius);
+	// The sure test as far as the snapshot's clear area and entity buckets
+	// answer it at once, which a pass's lines mostly are: true only where
+	// IsSurelyClear answers true, for any self, and then leaves both as they
+	// are; false tells nothing.
+	bool IsSurelyClearByMemo(const Vec3f& origin, const Vec3f& direction, UI32 uiFlags, Real length,
+	                         Real radius) const {
+		if (m_uiSnapshotDepth == 0 || !(length > 0.0f && length < SURE_MAX_LENGTH) || !(uiFlags & 0x08))
+			return false;
+		// Buckets filled with nothing count no entity, self or other.
+		if ((uiFlags & 0x10) &&
+			!(m_EntityGrid.IsFilled() && m_EntityGrid.GetFlags() == uiFlags && m_EntityGrid.IsEmpty()))
+			return false;
+		// The area holds only finite points, for a room found above 0.
+		const Vec3f end(origin.x + direction.x * length, origin.y + direction.y * length,
+		                origin.z + direction.z * length);
+		return m_ClearArea.Holds(origin, end, (uiFlags & 0x04) ? 1u : 0u, QUERY_FREE_STEP + radius + SURE_MARGIN);
+	}
 	// Marches keep the entities near their line here; outside a march every
 	// query scans them all.
 	void SetQueryCacheEnabled(bool bEnabled) { m_bCacheAllowed = bEnabled; }
@@ -120,6 +137,16 @@ public:
 	void EndEntitySnapshot();
 
 private:
+	// Two steps of the distance field's byte encoding: less room than this
+	// is contact.
+	static constexpr Real QUERY_FREE_STEP = 0.078431375f;
+	// A sure answer keeps this much more room than a march needs: the points
+	// a march reaches stray from the line by rounding, and interpolated
+	// samples may round below their lowest corner.
+	static constexpr Real SURE_MARGIN = 0.01f;
+	// Sight lines longer than this, or spanning more cells, are marched.
+	static constexpr Real SURE_MAX_LENGTH = 512.0f;
+
 	void AddLevelEntry(bool bError, const String& targetName, const DBRef& target, const char* pszCode,
 		const char* pszFix);
 	Real FieldClearance(const Vec3f& point, UI32 uiFlags);

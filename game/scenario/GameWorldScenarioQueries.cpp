@@ -11,21 +11,12 @@ namespace vorn {
 namespace {
 
 constexpr Real kQueryNothing = 3.4028235e38f;
-// Two steps of the distance field's byte encoding: less room than this is
-// contact.
-constexpr Real kQueryFreeStep = 0.078431375f;
 constexpr Real kQueryGradientStep = 0.2f;
 
 Vec3f QueryAlong(const Vec3f& origin, const Vec3f& direction, Real t) {
 	return Vec3f(origin.x + direction.x * t, origin.y + direction.y * t, origin.z + direction.z * t);
 }
 
-// A sure answer keeps this much more room than a march needs: the points a
-// march reaches stray from the line by rounding, and interpolated samples
-// may round below their lowest corner.
-constexpr Real kSureMargin = 0.01f;
-// Sight lines longer than this, or spanning more cells, are marched.
-constexpr Real kSureMaxLength = 512.0f;
 // Cells a side of a block of the sure test's field floors.
 constexpr UI32 kBlockShift = 3;
 // Levels wider than this many blocks find their floors anew each time.
@@ -48,9 +39,9 @@ Real EdgeRoom(const STileBounds& bounds, const Vec3f& p) {
 
 bool CGameWorldScenario::IsSurelyClear(const CScenarioEntity* pSelf, const Vec3f& origin, const Vec3f& direction,
                                        UI32 uiFlags, Real length, Real radius) {
-	if (m_uiSnapshotDepth == 0 || !(length > 0.0f && length < kSureMaxLength))
+	if (m_uiSnapshotDepth == 0 || !(length > 0.0f && length < SURE_MAX_LENGTH))
 		return false;
-	const Real room = kQueryFreeStep + radius + kSureMargin;
+	const Real room = QUERY_FREE_STEP + radius + SURE_MARGIN;
 	const Vec3f end = QueryAlong(origin, direction, length);
 	if (!(room > 0.0f) || !std::isfinite(end.x) || !std::isfinite(end.z) || !std::isfinite(origin.x) ||
 		!std::isfinite(origin.z))
@@ -99,10 +90,10 @@ bool CGameWorldScenario::IsFieldBoxSurelyClear(const Vec3f& a, const Vec3f& b, U
 		return false;
 	// A point's sample reads its own cell and the next ones in x and z.
 	UI32 x0 = 0, x1 = 0, z0 = 0, z1 = 0;
-	if (!tilemap::CellCoord(std::min(a.x, b.x) - kSureMargin, x0) ||
-		!tilemap::CellCoord(std::max(a.x, b.x) + kSureMargin, x1) ||
-		!tilemap::CellCoord(std::min(a.z, b.z) - kSureMargin, z0) ||
-		!tilemap::CellCoord(std::max(a.z, b.z) + kSureMargin, z1))
+	if (!tilemap::CellCoord(std::min(a.x, b.x) - SURE_MARGIN, x0) ||
+		!tilemap::CellCoord(std::max(a.x, b.x) + SURE_MARGIN, x1) ||
+		!tilemap::CellCoord(std::min(a.z, b.z) - SURE_MARGIN, z0) ||
+		!tilemap::CellCoord(std::max(a.z, b.z) + SURE_MARGIN, z1))
 		return false;
 	++x1;
 	++z1;
@@ -353,7 +344,7 @@ Real CGameWorldScenario::MarchClearance(const CScenarioEntity* pSelf, const Vec3
 				m_fCacheRadius = length + radius - t;
 			const Real h = ClearanceAt(pSelf, p, uiFlags) - radius;
 			d = t + h;
-			if (h >= kQueryFreeStep) {
+			if (h >= QUERY_FREE_STEP) {
 				p = QueryAlong(origin, direction, d);
 				if (d >= length)
 					break;
@@ -367,7 +358,7 @@ Real CGameWorldScenario::MarchClearance(const CScenarioEntity* pSelf, const Vec3
 			if (!(h == h))
 				break;
 			const Real stay = d;
-			t += std::fabs(h) > kQueryFreeStep ? std::fabs(h) : kQueryFreeStep;
+			t += std::fabs(h) > QUERY_FREE_STEP ? std::fabs(h) : QUERY_FREE_STEP;
 			const Vec3f q = QueryAlong(origin, direction, t);
 			if (ClearanceAt(pSelf, q, uiFlags) - radius < h) {
 				d = stay;

@@ -85,9 +85,9 @@ void CScenarioPickup::Update(bool bSlowTick, Real dt) {
 		UpdateHazardDying(*this, dt);
 		return;
 	}
-	const TArray<TWeakRef<CScenarioUnit>>& partners = GetRelays();
+	const CScenarioSightList& partners = GetRelays();
 	for (UI32 i = 0; i < partners.GetCount(); ++i) {
-		CScenarioUnit* pUnit = partners[i].Get();
+		CScenarioUnit* pUnit = partners.Get(i);
 		if (!pUnit)
 			continue;
 		const Vec3f d = pUnit->GetPosition() - GetPosition();

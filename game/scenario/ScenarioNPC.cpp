@@ -263,9 +263,9 @@ void CScenarioNPC::Update(bool bSlowTick, Real dt) {
 				if (!pAbility->CanUse(ref.m_Data.Get()) ||
 					!DBRef(pAbility).GetString("ai_hint", s_strNone).IsEmpty())
 					continue;
-				const TArray<TWeakRef<CScenarioUnit>> sighted = GetSighted();
+				const CScenarioSightList sighted = GetSighted();
 				for (UI32 u = 0; u < sighted.GetCount() && !bUsed; ++u)
-					if (CScenarioUnit* pSeen = sighted[u].Get())
+					if (CScenarioUnit* pSeen = sighted.Get(u))
 						bUsed = pAbility->UseOn(ref.m_Data.Get(), pSeen);
 			}
 		}

@@ -370,9 +370,9 @@ void CScenarioObjective_Discover::Update(CScenarioObjectiveData& data, Real dt) 
 			const CScenarioUnit* pUnit = squad[i].Get();
 			if (!pUnit)
 				continue;
-			const TArray<TWeakRef<CScenarioUnit>> sighted = pUnit->GetSighted();
+			const CScenarioSightList sighted = pUnit->GetSighted();
 			for (UI32 j = 0; j < sighted.GetCount(); ++j) {
-				CScenarioUnit* pSeen = sighted[j].Get();
+				CScenarioUnit* pSeen = sighted.Get(j);
 				if (pSeen && pSeen->CanBeTargeted() && pSeen->GetFaction() == FACTION_MUTANT)
 					candidates.Add(SObjectiveTarget{pSeen->GetPosition(), pSeen});
 			}

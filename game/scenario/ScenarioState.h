@@ -20,6 +20,7 @@
 #include "engine/db/DBNode.h"
 #include "engine/db/DBRef.h"
 #include "game/scenario/PathFinder.h"
+#include "game/scenario/ScenarioSightList.h"
 #include "game/scenario/UnitStats.h"
 
 namespace vorn {
@@ -312,6 +313,9 @@ private:
 	TArray<TWeakRef<CScenarioEntity>> m_aDormantCandidates;
 	TArray<DBRef> m_aExitLocators;
 	I32 m_aiPathBudget[4] = {0, 0, 0, 0};
+	// The units the tick's sightings and relay links name; made anew only
+	// while a list of an earlier tick still holds it.
+	TSmartPtr<CScenarioSightTable> m_spSightTable;
 	// How deep hits are nested in ApplyHit now, and whether a dropped one
 	// was reported.
 	I32 m_iHitDepth = 0;

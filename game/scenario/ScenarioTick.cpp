@@ -5,7 +5,6 @@
 #include "game/scenario/ScenarioUnit.h"
 
 #include <algorithm>
-#include <typeinfo>
 
 namespace vorn {
 
@@ -25,15 +24,6 @@ Real Distance(const Vec3f& a, const Vec3f& b) {
 	const Vec3f d = a - b;
 	const Real squared = d.x * d.x + d.y * d.y + d.z * d.z;
 	return squared < kScenarioEpsilon ? 0.0f : squared * FastInvSqrt(squared);
-}
-
-// Kinds that keep the unit's own relations: hostility and alliance by the
-// faction table, alliance also with what the unit sits in or works. Any
-// other kind, one a content author or a test derives included, is asked.
-bool HasPlainRelations(const CScenarioUnit* pUnit) {
-	const std::type_info& type = typeid(*pUnit);
-	return type == typeid(CScenarioUnit) || type == typeid(CScenarioOperative) || type == typeid(CScenarioNPC) ||
-	       type == typeid(CScenarioNPCGenerator);
 }
 
 // The faction table's answers for the factions units carry, read by the
@@ -62,25 +52,47 @@ private:
 const CFactionRelations s_Relations;
 
 // A unit of the pair pass with what the pass asks of it, read once: nothing
-// the pass does moves a unit or changes its ranges, faction or links.
+// the pass does moves a unit or changes its ranges, radius, faction or links.
+// What the pass finds for it is kept here until the pass ends: no one reads
+// a unit's lists, flags or count of hostiles meanwhile.
 struct SPerceiver {
 	CScenarioUnit* pUnit = nullptr;
 	Vec3f position;
 	Real vision = 0.0f, detect = 0.0f, relay = 0.0f;
-	// For a plain kind: its faction and the entities it counts as allies.
+	// Its slot in the tick's sight table.
+	UI32 slot = 0;
+	// Whether its lists, emptied, name the tick's table: its relay links
+	// are then kept as bits by slot, and so are the direct sightings of a
+	// plain kind, which takes them as AddSighting does.
+	bool bPass = false;
+	bool bDirect = false;
+	UI64* pSighted = nullptr;
+	UI64* pRelays = nullptr;
+	UI32 hostiles = 0;
+	// Sighted by the squad: its figure shows.
+	bool bSeenBySquad = false;
+	// For a plain kind: its faction, the entities it counts as allies and
+	// its radius.
 	bool bPlain = false;
 	UI32 faction = 0;
+	Real radius = 0.0f;
 	const db::CDBGamePersistentEntity* pOccupied = nullptr;
 	const db::CDBGamePersistentEntity* pInteract = nullptr;
 
-	void Read(CScenarioUnit* p) {
+	void Read(CScenarioUnit* p, UI32 uiSlot, UI64* pLinks, UI32 words) {
 		pUnit = p;
 		position = p->GetPosition();
 		vision = p->VisionRange();
 		detect = p->DetectRange();
 		relay = p->RelayRange();
-		bPlain = HasPlainRelations(p);
+		slot = uiSlot;
+		bPlain = p->IsPlainKind();
+		bPass = pLinks && p->IsInPairPass();
+		bDirect = bPlain && bPass;
+		pSighted = pLinks;
+		pRelays = pLinks ? pLinks + words : nullptr;
 		faction = bPlain ? p->GetFaction() : 0u;
+		radius = bPlain ? p->GetRadius() : 0.0f;
 		pOccupied = bPlain ? p->GetOccupied() : nullptr;
 		pInteract = bPlain ? p->GetInteractTarget() : nullptr;
 	}
@@ -96,20 +108,63 @@ struct SPerceiver {
 	}
 };
 
+// The exact line between a pair's units, measured once for both ways: the
+// way back has the same length and the opposite direction, to the bit.
+struct SPairLine {
+	const SPerceiver& from;
+	const SPerceiver& to;
+	bool bMeasured = false;
+	Real length = 0.0f;
+	Vec3f direction = Vec3f(0, 0, 0);
+
+	Vec3f DirectionFrom(const SPerceiver& seer) {
+		if (!bMeasured) {
+			bMeasured = true;
+			length = CScenarioUnit::PerceiveDistance(from.position, to.position);
+			direction = (to.position - from.position) * (1.0f / length);
+		}
+		return &seer == &from ? direction : -direction;
+	}
+};
+
+void SetSlotBit(UI64* pBits, UI32 slot) { pBits[slot >> 6] |= UI64(1) << (slot & 63); }
+
+// The two tests below are made for every pair of the pass, where a call
+// costs about as much as the test: they are kept inline.
+
 // i sees j when hostile and within its vision of j's detection.
-void TestSighting(const SPerceiver& seer, const SPerceiver& seen, Real d) {
+[[gnu::always_inline]] inline void TestSighting(SPerceiver& seer, SPerceiver& seen, Real d, SPairLine& line) {
 	if (!seer.IsHostileTo(seen))
 		return;
-	seer.pUnit->CountHostile();
-	if (seer.vision > 0.0f && seen.detect > 0.0f && seer.vision >= d - seen.detect)
+	++seer.hostiles;
+	if (!(seer.vision > 0.0f && seen.detect > 0.0f && seer.vision >= d - seen.detect))
+		return;
+	if (!seer.bDirect) {
 		seer.pUnit->AddSighting(seen.pUnit, true);
+		return;
+	}
+	// Most lines lie where the snapshot's memos clear them at once.
+	const Vec3f direction = line.DirectionFrom(seer);
+	const CGameWorldScenario* pWorld = seer.pUnit->GetWorld();
+	const bool bClear =
+		pWorld && pWorld->IsSurelyClearByMemo(seer.position, direction, CScenarioUnit::SIGHT_QUERY, line.length, 0.0f);
+	if (!bClear && seer.pUnit->IsPassSightBlocked(seer.position, direction, line.length,
+	                                              seen.bPlain ? seen.radius : seen.pUnit->GetRadius()))
+		return;
+	SetSlotBit(seer.pSighted, seen.slot);
+	if (seer.faction == 0)
+		seen.bSeenBySquad = true;
 }
 
 // j relays to i when it is i's ally within i's vision of j's relay range.
-void TestRelay(const SPerceiver& seer, const SPerceiver& relay, Real d) {
+[[gnu::always_inline]] inline void TestRelay(const SPerceiver& seer, const SPerceiver& relay, Real d) {
 	if (!relay.IsAllyOf(seer))
 		return;
-	if (seer.vision > 0.0f && relay.relay > 0.0f && seer.vision >= d - relay.relay)
+	if (!(seer.vision > 0.0f && relay.relay > 0.0f && seer.vision >= d - relay.relay))
+		return;
+	if (seer.bPass)
+		SetSlotBit(seer.pRelays, relay.slot);
+	else
 		seer.pUnit->AddRelay(relay.pUnit);
 }
 
@@ -157,38 +212,70 @@ void CScenarioRunState::Tick(Real dt) {
 		CScenarioUnit* pUnit = static_cast<CScenarioUnit*>(pEntity);
 		if (pUnit->IsDead())
 			pUnit->SetFlags(pUnit->GetFlags() | ENTITY_SEEN);
-		else {
+		else
 			units.Add(TSmartPtr<CScenarioUnit>(pUnit));
-			pUnit->BeginHostileCount();
-			pUnit->BeginPairPass();
-		}
+	}
+	// The lists just emptied let go of the last tick's table; one a unit
+	// left out still holds stays as it is.
+	if (!m_spSightTable || m_spSightTable->GetRefCount() > 1)
+		m_spSightTable = MakeRef<CScenarioSightTable>();
+	else
+		m_spSightTable->Clear();
+	TArray<UI32> slots;
+	slots.SetCount(units.GetCount());
+	for (UI32 i = 0; i < units.GetCount(); ++i) {
+		units[i]->BeginHostileCount();
+		slots[i] = units[i]->BeginPairPass(*m_spSightTable);
 	}
 
 	// 3. Sightings and relay links, pair by pair. Nothing moves, comes or
 	// goes meanwhile, so the sight lines ask the entities through buckets.
 	if (m_pWorld)
 		m_pWorld->BeginEntitySnapshot();
+	// The table is fresh, so the units' slots are their places in the
+	// pass; a table or store short of room leaves every link to the lists.
+	const UI32 words = (units.GetCount() + 63) >> 6;
+	TArray<UI64> kept;
+	bool bKept = kept.SetCount(2 * words * units.GetCount());
+	for (UI32 i = 0; i < units.GetCount(); ++i)
+		bKept = bKept && slots[i] == i;
+	for (UI64& bits : kept)
+		bits = 0;
 	TArray<SPerceiver> perceivers;
 	perceivers.SetCount(units.GetCount());
 	for (UI32 i = 0; i < units.GetCount(); ++i)
-		perceivers[i].Read(units[i]);
+		perceivers[i].Read(units[i], slots[i], bKept ? &kept[2 * words * i] : nullptr, words);
+	// The distances of a unit's pairs, measured in a row of their own: a
+	// loop with nothing else to do measures them several at once.
+	TArray<Vec3f> positions;
+	TArray<Real> distances;
+	positions.SetCount(perceivers.GetCount());
+	distances.SetCount(perceivers.GetCount());
+	for (UI32 i = 0; i < perceivers.GetCount(); ++i)
+		positions[i] = perceivers[i].position;
 	for (UI32 i = 0; i < perceivers.GetCount(); ++i) {
-		const SPerceiver& a = perceivers[i];
+		SPerceiver& a = perceivers[i];
+		for (UI32 j = i + 1; j < perceivers.GetCount(); ++j)
+			distances[j] = Distance(a.position, positions[j]);
 		for (UI32 j = i + 1; j < perceivers.GetCount(); ++j) {
-			const SPerceiver& b = perceivers[j];
+			SPerceiver& b = perceivers[j];
 			if (!a.pUnit->IsInWorld() || !b.pUnit->IsInWorld())
 				continue;
-			const Real d = Distance(a.position, b.position);
-			TestSighting(a, b, d);
-			TestSighting(b, a, d);
+			const Real d = distances[j];
+			SPairLine line {a, b};
+			TestSighting(a, b, d, line);
+			TestSighting(b, a, d, line);
 			TestRelay(a, b, d);
 			TestRelay(b, a, d);
 		}
 	}
 	if (m_pWorld)
 		m_pWorld->EndEntitySnapshot();
-	for (UI32 i = 0; i < units.GetCount(); ++i)
-		units[i]->EndPairPass();
+	for (const SPerceiver& p : perceivers) {
+		if (p.bSeenBySquad)
+			p.pUnit->SetFlags(p.pUnit->GetFlags() | ENTITY_SEEN);
+		p.pUnit->EndPairPass(p.pSighted, p.pRelays, p.pSighted ? words : 0u, p.hostiles);
+	}
 	bool bAllPairs = true;
 	for (UI32 i = 0; i < units.GetCount(); ++i)
 		bAllPairs = bAllPairs && units[i]->IsInWorld();
@@ -279,9 +366,9 @@ void CScenarioRunState::Tick(Real dt) {
 		if (m_pWorld)
 			m_pWorld->AddRevealCircle(p.x, p.y, p.z, pUnit->VisionRange());
 		const Real relayed = std::clamp(pUnit->DetectValue(), kRelayRevealMin, kRelayRevealMax);
-		const TArray<TWeakRef<CScenarioUnit>>& relays = pUnit->GetRelays();
+		const CScenarioSightList& relays = pUnit->GetRelays();
 		for (UI32 k = 0; k < relays.GetCount(); ++k) {
-			CScenarioUnit* pRelay = relays[k].Get();
+			CScenarioUnit* pRelay = relays.Get(k);
 			if (!pRelay || (pRelay->GetFlags() & ENTITY_SEEN))
 				continue;
 			pRelay->SetFlags(pRelay->GetFlags() | ENTITY_SEEN);

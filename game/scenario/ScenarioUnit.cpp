@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace vorn {
 
@@ -49,6 +50,12 @@ CScenarioUnitDef* CScenarioUnit::GetUnitDef() const {
 		m_pUnitDef = IsKindOf(pDef, &CScenarioUnitDef::s_ClassDesc) ? static_cast<CScenarioUnitDef*>(pDef) : nullptr;
 	}
 	return m_pUnitDef;
+}
+
+bool CScenarioUnit::IsPlainKind() const {
+	const std::type_info& type = typeid(*this);
+	return type == typeid(CScenarioUnit) || type == typeid(CScenarioOperative) || type == typeid(CScenarioNPC) ||
+	       type == typeid(CScenarioNPCGenerator);
 }
 
 UI32 CScenarioUnit::GetFaction() const {
@@ -128,21 +135,58 @@ Real CScenarioUnit::TurnDuration(Real angle) const {
 }
 
 void CScenarioUnit::AddRelay(CScenarioUnit* pUnit) {
-	if (!pUnit)
-		return;
-	// Links to one living unit share its proxy (see HasSighted).
-	const CProxyObject* pProxy = m_bPairPass ? nullptr : pUnit->m_pProxy;
-	if (pProxy)
-		for (UI32 i = 0; i < m_aRelays.GetCount(); ++i)
-			if (m_aRelays[i].GetProxy() == pProxy)
-				return;
-	m_aRelays.Add(TWeakRef<CScenarioUnit>(pUnit));
+	if (pUnit)
+		AddToList(m_Relays, pUnit);
 }
 
 void CScenarioUnit::ResetPerception() {
 	CScenarioEntity::ResetPerception();
-	m_aRelays.RemoveAll();
-	m_aSighted.RemoveAll();
+	m_Relays.Clear();
+	m_Sighted.Clear();
+}
+
+UI32 CScenarioUnit::BeginPairPass(CScenarioSightTable& table) {
+	m_uiPassFaction = CScenarioUnit::GetFaction();
+	m_bPairPass = m_Sighted.IsEmpty() && m_Relays.IsEmpty();
+	if (m_bPairPass) {
+		m_Sighted.SetTable(&table);
+		m_Relays.SetTable(&table);
+	}
+	m_uiSightSlot = table.Add(this);
+	return m_uiSightSlot;
+}
+
+void CScenarioUnit::EndPairPass(const UI64* pSighted, const UI64* pRelays, UI32 uiWords, UI32 uiHostiles) {
+	m_Sighted.AddSlots(pSighted, uiWords);
+	m_Relays.AddSlots(pRelays, uiWords);
+	m_uiTickHostiles += uiHostiles;
+	m_bPairPass = false;
+}
+
+UI32 CScenarioUnit::FindSightSlot(const CScenarioSightTable& table, const CScenarioUnit* pUnit) {
+	// Every link to a living unit shares its one weak record; a unit nobody
+	// links to has none yet.
+	const CProxyObject* pProxy = pUnit->m_pProxy;
+	return pProxy ? table.Find(pProxy, pUnit->m_uiSightSlot) : CScenarioSightTable::NO_SLOT;
+}
+
+bool CScenarioUnit::ListHolds(const CScenarioSightList& list, const CScenarioUnit* pUnit) {
+	const CScenarioSightTable* pTable = list.GetTable();
+	return pTable && list.HasSlot(FindSightSlot(*pTable, pUnit));
+}
+
+UI32 CScenarioUnit::SightSlotOf(CScenarioSightTable& table, CScenarioUnit* pUnit) {
+	UI32 slot = FindSightSlot(table, pUnit);
+	if (slot == CScenarioSightTable::NO_SLOT)
+		slot = table.Add(pUnit);
+	pUnit->m_uiSightSlot = slot;
+	return slot;
+}
+
+void CScenarioUnit::AddToList(CScenarioSightList& list, CScenarioUnit* pUnit) {
+	if (!list.GetTable())
+		list.SetTable(MakeRef<CScenarioSightTable>());
+	list.AddSlot(SightSlotOf(*list.GetTable(), pUnit));
 }
 
 bool CScenarioUnit::IsMobile() const {

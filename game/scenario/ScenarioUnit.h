@@ -26,6 +26,7 @@
 #include "game/scenario/ScenarioEntityRef.h"
 #include "game/scenario/PathFinder.h"
 #include "game/scenario/ScenarioHit.h"
+#include "game/scenario/ScenarioSightList.h"
 #include "game/scenario/ScenarioStatus.h"
 #include "game/scenario/ScenarioTypes.h"
 #include "game/scenario/UnitStats.h"
@@ -33,6 +34,8 @@
 #include "game/world/level/GameLocator.h"
 #include "game/world/objects/GameObjectDef.h"
 #include "game/world/objects/GameObjectLink.h"
+
+#include <cmath>
 
 namespace vorn {
 
@@ -236,6 +239,13 @@ public:
 
 	
 	// ---- perception (ScenarioUnitPerception.cpp) ----
+	// The query of lines of sight and fire: level and entities on layer 0.
+	static constexpr UI32 SIGHT_QUERY = 31;
+	// The distance in space every perception test measures.
+	static Real PerceiveDistance(const Vec3f& a, const Vec3f& b) {
+		const Vec3f d = a - b;
+		return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+	}
 	virtual Real VisionRange() const;
 	// 0 while it sits in a sniper nest.
 	virtual Real DetectRange() const;
@@ -246,7 +256,11 @@ public:
 	// be detectable; a direct one needs a free line to it. A sighting by the
 	// squad shows the enemy.
 	virtual void AddSighting(CScenarioUnit* pSeen, bool bDirect);
-	const TArray<TWeakRef<CScenarioUnit>>& GetSighted() const { return m_aSighted; }
+	// The pair pass's test of a direct sighting from the point, along the
+	// line it measured, of a unit of the radius: whether AddSighting would
+	// find the line blocked.
+	bool IsPassSightBlocked(const Vec3f& from, const Vec3f& direction, Real length, Real seenRadius) const;
+	const CScenarioSightList& GetSighted() const { return m_Sighted; }
 	bool HasSighted(const CScenarioUnit* pUnit) const;
 	// Sightings flow in from the relay partners, and on through theirs.
 	void RelaySightings() override;
@@ -257,6 +271,12 @@ public:
 	bool GetQueryReach(UI32 uiQuery, Vec3f& centre, Real& reach) const override;
 	bool IgnoresQuery(UI32 uiQuery) const override;
 	bool IsAllyOf(const CScenarioEntity* pOther) const override;
+	// One of the kinds the game makes (unit, operative, NPC, NPC generator):
+	// they keep the unit's relations (hostility and alliance by the faction
+	// table, alliance also with what the unit sits in or works), faction,
+	// radius, sightings and CanSee. Any other kind, one a content author or
+	// a test derives included, is asked.
+	bool IsPlainKind() const;
 	// Null, non-units, itself, its lists; dead units within its vision.
 	bool CanPerceive(const CScenarioEntity* pEntity) const;
 	Real TargetScore(const CScenarioUnit* pCandidate, I32 mode) const;
@@ -266,26 +286,30 @@ public:
 	bool IsInSniperNest() const { return IsOccupyingSniperNest(); }
 	void AddRelay(CScenarioUnit* pUnit);
 	// The tick's bookkeeping for the relay walk: between BeginHostileCount
-	// and EndHostileCount the only units in any sighting or relay list are
-	// the tick's, and CountHostile is told of each of them hostile to this
-	// one, so a walk may end once every one of them is sighted.
+	// and the end of the tick's updates the only units in any sighting or
+	// relay list are the tick's, and EndPairPass is told how many of them
+	// are hostile to this one, so a walk may end once every one of them is
+	// sighted.
 	void BeginHostileCount() {
 		m_uiTickHostiles = 0;
 		m_bTickHostilesKnown = false;
 	}
-	void CountHostile() { ++m_uiTickHostiles; }
 	void SetHostileCountKnown(bool bKnown) { m_bTickHostilesKnown = bKnown; }
 	// Between these the tick offers each pair of its units once to lists it
 	// has just emptied, sightings only after asking hostility: a direct
 	// sighting and a relay then need no check for a second offer, and a
 	// direct sighting none for hostility. The faction, asked for every
-	// pair, is read once for the pass.
-	void BeginPairPass() {
-		m_uiPassFaction = CScenarioUnit::GetFaction();
-		m_bPairPass = m_aSighted.IsEmpty() && m_aRelays.IsEmpty();
-	}
-	void EndPairPass() { m_bPairPass = false; }
-	const TArray<TWeakRef<CScenarioUnit>>& GetRelays() const { return m_aRelays; }
+	// pair, is read once for the pass. The unit joins the tick's table,
+	// fresh for the tick, which its emptied lists then name their units by;
+	// answers its slot there.
+	UI32 BeginPairPass(CScenarioSightTable& table);
+	// The links the pass kept for the unit while its lists were empty join
+	// them, in slot order: the direct sightings and relay partners at the
+	// set bits (uiWords words each); and the count of the tick's units
+	// hostile to this one.
+	void EndPairPass(const UI64* pSighted, const UI64* pRelays, UI32 uiWords, UI32 uiHostiles);
+	bool IsInPairPass() const { return m_bPairPass; }
+	const CScenarioSightList& GetRelays() const { return m_Relays; }
 	void ResetPerception() override;
 
 	bool IsDead() const override { return m_Stats.IsDepleted(); }
@@ -428,8 +452,24 @@ private:
 	void ApplyStatusOfHit(const SScenarioHit& hit);
 	void ShowNumber(I32 value, bool bHeal, const SScenarioHit& hit);
 
-	TArray<TWeakRef<CScenarioUnit>> m_aRelays;
-	TArray<TWeakRef<CScenarioUnit>> m_aSighted;
+	// The unit's slot in the table, or NO_SLOT.
+	static UI32 FindSightSlot(const CScenarioSightTable& table, const CScenarioUnit* pUnit);
+	// Its slot there, given one when missing.
+	static UI32 SightSlotOf(CScenarioSightTable& table, CScenarioUnit* pUnit);
+	static bool ListHolds(const CScenarioSightList& list, const CScenarioUnit* pUnit);
+	// At the end of the list unless it holds the unit; a list without a
+	// table gets one of its own.
+	static void AddToList(CScenarioSightList& list, CScenarioUnit* pUnit);
+	// Whether a march along the line stops short of its end.
+	bool IsSightLineBlocked(const Vec3f& from, const Vec3f& direction, Real length) const;
+	// TargetScore of a candidate at that distance.
+	Real TargetScoreAt(const CScenarioUnit& candidate, I32 mode, Real distance) const;
+
+	CScenarioSightList m_Relays;
+	CScenarioSightList m_Sighted;
+	// The unit's slot in the table it was last given one in (never saved):
+	// tables check it before they answer by it.
+	UI32 m_uiSightSlot = CScenarioSightTable::NO_SLOT;
 	// Marks of the relay walk in progress (never saved): reached as a
 	// partner, already offered as a relayed sighting.
 	UI32 m_uiRelayQueued = 0;

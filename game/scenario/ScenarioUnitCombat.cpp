@@ -98,7 +98,7 @@ bool CScenarioUnit::UpdateConditions(bool bSlowTick, Real dt) {
 				Buffs().Remove(kCombatFrenzyFirst);
 			} else {
 				for (UI32 i = 0; i < GetRelays().GetCount(); ++i) {
-					const CScenarioUnit* pPartner = GetRelays()[i].Get();
+					const CScenarioUnit* pPartner = GetRelays().Get(i);
 					if (pPartner && pPartner->HasBuff(kCombatFrenzyAura) &&
 						(pPartner->GetPosition() - GetPosition()).Length() <= kCombatFrenzyReach)
 						Buffs().AddTimed(kCombatFrenzyFirst, 3.0f);

@@ -9,8 +9,6 @@ namespace vorn {
 namespace {
 
 constexpr Real kSeeNothing = 3.4e38f;
-// Level and entities on layer 0, for lines of sight and fire.
-constexpr UI32 kSightQuery = 31;
 
 // Query flags a unit reads in DistanceTo.
 constexpr UI32 kQueryMover = 0x01;       // a walker's own sweeps and searches
@@ -20,11 +18,6 @@ constexpr UI32 kQueryGround = 0x100;     // plain distance
 constexpr UI32 kQuerySquad = 0x200;      // a squad mover passes squad units
 constexpr UI32 kQueryLarge = 0x400;      // a large mover passes small mutants
 constexpr UI32 kQueryNoStatic = 0x800;  // immobile units do not count as static either
-
-Real PerceiveDistance(const Vec3f& a, const Vec3f& b) {
-	const Vec3f d = a - b;
-	return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-}
 
 bool IsScenarioUnit(const CScenarioEntity* pEntity) {
 	return pEntity && IsKindOf(pEntity, &CScenarioUnit::s_ClassDesc);
@@ -45,16 +38,12 @@ Real CScenarioUnit::RelayRange() const { return m_Stats.RelayRange(); }
 
 Real CScenarioUnit::DetectValue() const { return m_Stats.DetectRange(); }
 
-bool CScenarioUnit::HasSighted(const CScenarioUnit* pUnit) const {
-	// A living unit's links all share its one proxy; one nobody links to
-	// has none yet.
-	const CProxyObject* pProxy = pUnit ? pUnit->m_pProxy : nullptr;
-	if (!pProxy)
-		return false;
-	for (UI32 i = 0; i < m_aSighted.GetCount(); ++i)
-		if (m_aSighted[i].GetProxy() == pProxy)
-			return true;
-	return false;
+bool CScenarioUnit::HasSighted(const CScenarioUnit* pUnit) const { return pUnit && ListHolds(m_Sighted, pUnit); }
+
+bool CScenarioUnit::IsSightLineBlocked(const Vec3f& from, const Vec3f& direction, Real length) const {
+	return !m_pWorld->IsSurelyClearByMemo(from, direction, SIGHT_QUERY, length, 0.0f) &&
+	       !m_pWorld->IsSurelyClear(this, from, direction, SIGHT_QUERY, length, 0.0f) &&
+	       m_pWorld->MarchClearance(this, from, direction, SIGHT_QUERY, true, length, 0.0f) < length - 0.0001f;
 }
 
 void CScenarioUnit::AddSighting(CScenarioUnit* pSeen, bool bDirect) {
@@ -67,17 +56,18 @@ void CScenarioUnit::AddSighting(CScenarioUnit* pSeen, bool bDirect) {
 		const Vec3f from = GetPosition();
 		const Vec3f to = pSeen->GetPosition();
 		const Real d = PerceiveDistance(from, to);
-		if (d - pSeen->GetRadius() > 0.0001f && m_pWorld) {
-			const Vec3f direction = (to - from) * (1.0f / d);
-			if (!m_pWorld->IsSurelyClear(this, from, direction, kSightQuery, d, 0.0f) &&
-				m_pWorld->MarchClearance(this, from, direction, kSightQuery, true, d, 0.0f) < d - 0.0001f)
-				return;
-		}
+		if (d - pSeen->GetRadius() > 0.0001f && m_pWorld && IsSightLineBlocked(from, (to - from) * (1.0f / d), d))
+			return;
 	}
-	m_aSighted.Add(TWeakRef<CScenarioUnit>(pSeen));
+	AddToList(m_Sighted, pSeen);
 	// The squad's sightings show the enemy's figure.
 	if (GetFaction() == 0)
 		pSeen->SetFlags(pSeen->GetFlags() | ENTITY_SEEN);
+}
+
+bool CScenarioUnit::IsPassSightBlocked(const Vec3f& from, const Vec3f& direction, Real length,
+                                       Real seenRadius) const {
+	return length - seenRadius > 0.0001f && m_pWorld && IsSightLineBlocked(from, direction, length);
 }
 
 void CScenarioUnit::RelaySightings() {
@@ -87,7 +77,7 @@ void CScenarioUnit::RelaySightings() {
 	// they need no clearing.
 	// Within a tick every unit a walk can offer is one of the tick's: once
 	// all those hostile to this one are sighted, no offer can add anything.
-	const auto allSighted = [this] { return m_bTickHostilesKnown && m_aSighted.GetCount() >= m_uiTickHostiles; };
+	const auto allSighted = [this] { return m_bTickHostilesKnown && m_Sighted.GetCount() >= m_uiTickHostiles; };
 	if (allSighted())
 		return;
 	static UI32 s_uiWalk = 0;
@@ -104,21 +94,21 @@ void CScenarioUnit::RelaySightings() {
 	};
 	m_uiRelayQueued = walk;
 	TArray<CScenarioUnit*> queue;
-	for (UI32 i = 0; i < m_aRelays.GetCount(); ++i)
-		if (CScenarioUnit* p = m_aRelays[i].Get(); p && p->m_uiRelayQueued != walk) {
+	for (UI32 i = 0; i < m_Relays.GetCount(); ++i)
+		if (CScenarioUnit* p = m_Relays.Get(i); p && p->m_uiRelayQueued != walk) {
 			p->m_uiRelayQueued = walk;
 			queue.Add(p);
 		}
 	for (UI32 q = 0; q < queue.GetCount() && !bDone; ++q) {
 		CScenarioUnit* pPartner = queue[q];
-		const TArray<TWeakRef<CScenarioUnit>>& sighted = pPartner->GetSighted();
+		const CScenarioSightList& sighted = pPartner->GetSighted();
 		for (UI32 i = 0; i < sighted.GetCount() && !bDone; ++i)
-			if (CScenarioUnit* pSeen = sighted[i].Get())
+			if (CScenarioUnit* pSeen = sighted.Get(i))
 				offer(pSeen);
-		const TArray<TWeakRef<CScenarioUnit>>& relays = pPartner->GetRelays();
+		const CScenarioSightList& relays = pPartner->GetRelays();
 		const bool bHostile = pPartner->IsHostileTo(this);
 		for (UI32 i = 0; i < relays.GetCount() && !bDone; ++i) {
-			CScenarioUnit* pNext = relays[i].Get();
+			CScenarioUnit* pNext = relays.Get(i);
 			if (!pNext)
 				continue;
 			if (bHostile)
@@ -157,7 +147,7 @@ bool CScenarioUnit::CanAttackFrom(const Vec3f& point, const CScenarioEntity* pTa
 		return false;
 	if (e > 0.0001f && m_pWorld && d > 0.0f) {
 		const Vec3f direction = (to - point) * (1.0f / d);
-		if (m_pWorld->MarchClearance(this, point, direction, kSightQuery, true, d, 0.0f) < d - 0.0001f)
+		if (m_pWorld->MarchClearance(this, point, direction, SIGHT_QUERY, true, d, 0.0f) < d - 0.0001f)
 			return false;
 	}
 	return true;
@@ -215,25 +205,27 @@ bool CScenarioUnit::CanPerceive(const CScenarioEntity* pEntity) const {
 	if (!pEntity || !IsScenarioUnit(pEntity) || pEntity == this)
 		return true;
 	const CScenarioUnit* pUnit = static_cast<const CScenarioUnit*>(pEntity);
-	if (HasSighted(pUnit))
+	if (HasSighted(pUnit) || ListHolds(m_Relays, pUnit))
 		return true;
-	for (UI32 i = 0; i < m_aRelays.GetCount(); ++i)
-		if (m_aRelays[i].Get() == pUnit)
-			return true;
 	if (!pUnit->IsDead())
 		return false;
 	return PerceiveDistance(GetPosition(), pUnit->GetPosition()) <= VisionRange();
 }
 
 Real CScenarioUnit::TargetScore(const CScenarioUnit* pCandidate, I32 mode) const {
-	if (!pCandidate || pCandidate->IsDead() || !pCandidate->CanBeTargeted())
+	if (!pCandidate)
 		return kSeeNothing;
-	const Real d = PerceiveDistance(GetPosition(), pCandidate->GetPosition());
+	return TargetScoreAt(*pCandidate, mode, PerceiveDistance(GetPosition(), pCandidate->GetPosition()));
+}
+
+Real CScenarioUnit::TargetScoreAt(const CScenarioUnit& candidate, I32 mode, Real distance) const {
+	if (candidate.IsDead() || !candidate.CanBeTargeted())
+		return kSeeNothing;
 	switch (mode) {
-	case 1: return d - pCandidate->DetectRange();
-	case 2: return -d;
-	case 3: return static_cast<Real>(pCandidate->Stats().HitPoints());
-	case 4: return -static_cast<Real>(pCandidate->Stats().HitPoints());
+	case 1: return distance - candidate.DetectRange();
+	case 2: return -distance;
+	case 3: return static_cast<Real>(candidate.Stats().HitPoints());
+	case 4: return -static_cast<Real>(candidate.Stats().HitPoints());
 	default: return 1.0f;
 	}
 }
@@ -244,17 +236,21 @@ CScenarioUnit* CScenarioUnit::SelectTarget(I32 mode, Real minRange, Real maxRang
 	    IsScenarioUnit(pCurrentEntity) ? static_cast<CScenarioUnit*>(pCurrentEntity) : nullptr;
 	CScenarioUnit* pBest = nullptr;
 	Real best = kSeeNothing;
-	for (UI32 i = 0; i < m_aSighted.GetCount(); ++i) {
-		CScenarioUnit* pUnit = m_aSighted[i].Get();
+	// Nothing asked below moves a unit; a plain kind sees all it sighted.
+	const Vec3f from = GetPosition();
+	const bool bSeesSighted = IsPlainKind();
+	for (UI32 i = 0; i < m_Sighted.GetCount(); ++i) {
+		CScenarioUnit* pUnit = m_Sighted.Get(i);
 		if (!pUnit)
 			continue;
-		const Real d = PerceiveDistance(GetPosition(), pUnit->GetPosition()) - pUnit->GetRadius();
+		const Real distance = PerceiveDistance(from, pUnit->GetPosition());
+		const Real d = distance - pUnit->GetRadius();
 		if (d < minRange || d > maxRange)
 			continue;
-		const Real s = TargetScore(pUnit, mode);
+		const Real s = TargetScoreAt(*pUnit, mode, distance);
 		if (pUnit == pCurrent && s < kSeeNothing)
 			return pCurrent;
-		if (s < best && (IsMobile() || CanSee(pUnit))) {
+		if (s < best && (bSeesSighted || IsMobile() || CanSee(pUnit))) {
 			best = s;
 			pBest = pUnit;
 		}

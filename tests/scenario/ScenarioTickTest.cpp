@@ -186,7 +186,7 @@ TEST_F(ScenarioTick, HostileUnitsSeeEachOtherAndAlliesRelayWithinRange) {
 	EXPECT_NE(log.find("op>mutant"), std::string::npos) << log;
 	EXPECT_EQ(log.find("mutant>"), std::string::npos) << log;
 	ASSERT_EQ(pOp->GetRelays().GetCount(), 1u);
-	EXPECT_EQ(pOp->GetRelays()[0].Get(), pMate);
+	EXPECT_EQ(pOp->GetRelays().Get(0), pMate);
 	// A dead operative of the squad reveals 2 around itself.
 	m_pRun->AddSquadUnit(pOp);
 	pOp->Stats().ZeroHealth();

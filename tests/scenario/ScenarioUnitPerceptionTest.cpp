@@ -185,13 +185,86 @@ TEST_F(UnitPerception, TheTicksRelayWalkBringsWhatOnlyPartnersSee) {
 		pRun->Resume(PAUSE_ANY);
 		pRun->Tick(1.0f / 60.0f);
 		ASSERT_EQ(pA->GetSighted().GetCount(), 2u) << bThird;
-		EXPECT_EQ(pA->GetSighted()[0].Get(), pWest);
-		EXPECT_EQ(pA->GetSighted()[1].Get(), pEast);
+		EXPECT_EQ(pA->GetSighted().Get(0), pWest);
+		EXPECT_EQ(pA->GetSighted().Get(1), pEast);
 		ASSERT_EQ(pB->GetSighted().GetCount(), 2u) << bThird;
-		EXPECT_EQ(pB->GetSighted()[0].Get(), pEast);
-		EXPECT_EQ(pB->GetSighted()[1].Get(), pWest);
+		EXPECT_EQ(pB->GetSighted().Get(0), pEast);
+		EXPECT_EQ(pB->GetSighted().Get(1), pWest);
 		pRun->RemoveEntitiesFromWorld();
 	}
+}
+
+// The lists name their units through the tick's table: a unit destroyed or
+// deleted reads as null, one sighted again after its destruction reads anew,
+// and lists kept past a tick, by a copy or by a unit the next tick leaves
+// out, keep naming the units they named.
+TEST_F(UnitPerception, SightingsNameTheirUnitsUntilTheyGo) {
+	CScenarioUnit* pA = Spawn("squad", "a", Vec3f(5, 0, 5));
+	CScenarioUnit* pB = Spawn("squad", "b", Vec3f(7, 0, 5));
+	CScenarioUnit* pNear = Spawn("mutant", "near", Vec3f(5, 0, 8));
+	CScenarioUnit* pGone = Spawn("mutant", "gone", Vec3f(7, 0, 8));
+	CScenarioRunState* pRun = m_spWorld->GetRunState();
+	pRun->Resume(PAUSE_ANY);
+	pRun->Tick(1.0f / 60.0f);
+	ASSERT_EQ(pA->GetSighted().GetCount(), 2u);
+	const CScenarioSightList kept = pA->GetSighted();
+	pA->RemoveFromWorld();
+	pRun->Tick(1.0f / 60.0f);
+	ASSERT_EQ(pB->GetSighted().GetCount(), 2u);
+	for (const CScenarioSightList* pList : {&pA->GetSighted(), &kept, &pB->GetSighted()}) {
+		EXPECT_EQ(pList->Get(0), pNear);
+		EXPECT_EQ(pList->Get(1), pGone);
+	}
+	EXPECT_TRUE(pA->HasSighted(pNear));
+	EXPECT_TRUE(pA->CanPerceive(pB));
+
+	pNear->Destroy();
+	pGone->RemoveFromWorld();
+	Records().RemoveChild("gone");
+	for (const CScenarioSightList* pList : {&pA->GetSighted(), &kept, &pB->GetSighted()}) {
+		EXPECT_EQ(pList->Get(0), nullptr);
+		EXPECT_EQ(pList->Get(1), nullptr);
+	}
+	EXPECT_FALSE(pA->HasSighted(pNear));
+	EXPECT_FALSE(pB->HasSighted(pNear));
+	pB->AddSighting(pNear, true);
+	ASSERT_EQ(pB->GetSighted().GetCount(), 3u);
+	EXPECT_EQ(pB->GetSighted().Get(0), nullptr);
+	EXPECT_EQ(pB->GetSighted().Get(2), pNear);
+	EXPECT_TRUE(pB->HasSighted(pNear));
+	EXPECT_FALSE(pA->HasSighted(pNear));
+}
+
+// A list keeps its slots in the order they came, once each, over several
+// words of bits; slots taken from bits follow in slot order.
+TEST_F(UnitPerception, SightListsKeepSlotsInOrderOnceEach) {
+	TSmartPtr<CScenarioSightTable> spTable = MakeRef<CScenarioSightTable>();
+	TArray<CScenarioUnit*> units;
+	char name[16];
+	for (UI32 i = 0; i < 130; ++i) {
+		std::snprintf(name, sizeof(name), "u%u", i);
+		units.Add(Spawn("squad", name, Vec3f(1, 0, 1)));
+		ASSERT_EQ(spTable->Add(units[i]), i);
+	}
+	CScenarioSightList list;
+	list.SetTable(spTable);
+	for (UI32 slot : {70u, 3u, 70u, 129u, CScenarioSightTable::NO_SLOT, 3u})
+		list.AddSlot(slot);
+	const UI64 bits[3] = {(1ull << 3) | (1ull << 5), 0, 3};
+	list.AddSlots(bits, 3);
+	const UI32 expected[] = {70, 3, 129, 5, 128};
+	ASSERT_EQ(list.GetCount(), 5u);
+	for (UI32 i = 0; i < 5; ++i) {
+		EXPECT_EQ(list.Get(i), units[expected[i]]) << i;
+		EXPECT_TRUE(list.HasSlot(expected[i])) << i;
+	}
+	EXPECT_FALSE(list.HasSlot(4));
+	EXPECT_FALSE(list.HasSlot(200));
+	list.Clear();
+	EXPECT_TRUE(list.IsEmpty());
+	EXPECT_EQ(list.GetTable(), nullptr);
+	EXPECT_FALSE(list.HasSlot(70));
+	EXPECT_FALSE(list.HasSlot(128));
 }
 
 } // namespace

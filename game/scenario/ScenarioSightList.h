@@ -1,0 +1,90 @@
+/*
+ * ScenarioSightList.h: what a unit has sighted and whom it takes sightings
+ * from. CScenarioSightTable names units once each, by a weak link at a
+ * slot: the run state keeps one for every tick's units. A
+ * CScenarioSightList holds slots of one table in the order they came, with
+ * a bit a slot for membership, so emptying it each tick lets go of nothing
+ * but its hold on the table. Slots are only ever added to a table while
+ * anyone holds it, so a slot names the same unit for as long as a list
+ * does; a unit deleted or destroyed since reads as null. Main thread only.
+ */
+#pragma once
+
+#include "engine/core/containers/Array.h"
+#include "engine/core/object/Object.h"
+
+namespace vorn {
+
+class CScenarioUnit;
+
+class CScenarioSightTable : public CRefObject {
+public:
+	static constexpr UI32 NO_SLOT = 0xFFFFFFFFu;
+
+	UI32 GetCount() const { return m_aEntries.GetCount(); }
+	// Null once the unit is deleted or destroyed.
+	CScenarioUnit* GetUnit(UI32 uiSlot) const {
+		const SEntry& entry = m_aEntries[uiSlot];
+		return entry.link.GetProxy()->m_pObject ? entry.pUnit : nullptr;
+	}
+	// The slot of the unit whose weak record this is, asked first at the
+	// hint; NO_SLOT when the table has none.
+	UI32 Find(const CProxyObject* pProxy, UI32 uiHint) const {
+		if (uiHint < m_aEntries.GetCount() && m_aEntries[uiHint].link.GetProxy() == pProxy)
+			return uiHint;
+		return FindAnywhere(pProxy);
+	}
+	// A new slot for a unit the table does not name yet.
+	UI32 Add(CScenarioUnit* pUnit);
+	// Only while nobody else holds the table.
+	void Clear() { m_aEntries.RemoveAll(); }
+
+private:
+	UI32 FindAnywhere(const CProxyObject* pProxy) const;
+
+	struct SEntry {
+		TWeakRef<CScenarioUnit> link;
+		// Read only while the link's record still holds it.
+		CScenarioUnit* pUnit;
+	};
+	TArray<SEntry> m_aEntries;
+};
+
+class CScenarioSightList {
+public:
+	UI32 GetCount() const { return m_aSlots.GetCount(); }
+	bool IsEmpty() const { return m_aSlots.IsEmpty(); }
+	// The unit at that place of the list; null once it is gone.
+	CScenarioUnit* Get(UI32 i) const { return m_spTable->GetUnit(m_aSlots[i]); }
+	CScenarioSightTable* GetTable() const { return m_spTable; }
+	bool HasSlot(UI32 uiSlot) const {
+		const UI32 word = uiSlot >> 6;
+		return word < m_aBits.GetCount() && ((m_aBits[word] >> (uiSlot & 63)) & 1u) != 0;
+	}
+	// Only for an empty list: the table its slots will be of.
+	void SetTable(CScenarioSightTable* pTable) { m_spTable = pTable; }
+	// At the end, unless the list has it already.
+	void AddSlot(UI32 uiSlot) {
+		const UI32 word = uiSlot >> 6;
+		if (word >= m_aBits.GetCount() && !GrowBits(uiSlot))
+			return;
+		const UI64 bit = UI64(1) << (uiSlot & 63);
+		if (!(m_aBits[word] & bit) && m_aSlots.Emplace(uiSlot))
+			m_aBits[word] |= bit;
+	}
+	// Every slot whose bit is set (uiWords words of 64 slots each), in slot
+	// order, that the list lacks.
+	void AddSlots(const UI64* pBits, UI32 uiWords);
+	// Empty and without a table; the storage stays for the next tick.
+	void Clear();
+
+private:
+	// Room for the slot's bit; false for NO_SLOT or when the heap refused.
+	bool GrowBits(UI32 uiSlot);
+
+	TSmartPtr<CScenarioSightTable> m_spTable;
+	TArray<UI32> m_aSlots;
+	TArray<UI64> m_aBits;
+};
+
+} // namespace vorn
