@@ -239,15 +239,25 @@ CScenarioUnit* CScenarioUnit::SelectTarget(I32 mode, Real minRange, Real maxRang
 	// Nothing asked below moves a unit; a plain kind sees all it sighted.
 	const Vec3f from = GetPosition();
 	const bool bSeesSighted = IsPlainKind();
+	// Whether the unit is a candidate in the band, at the score it has.
+	const auto candidate = [&](const CScenarioUnit& unit, Real& score) {
+		const Real distance = PerceiveDistance(from, unit.GetPosition());
+		const Real d = distance - unit.GetRadius();
+		if (d < minRange || d > maxRange)
+			return false;
+		score = TargetScoreAt(unit, mode, distance);
+		return true;
+	};
+	// The walk below ends at the current target whenever it reaches it as a
+	// candidate, whatever came before it: asked first, a fight's steady
+	// state needs no walk.
+	Real s = kSeeNothing;
+	if (pCurrent && HasSighted(pCurrent) && candidate(*pCurrent, s) && s < kSeeNothing)
+		return pCurrent;
 	for (UI32 i = 0; i < m_Sighted.GetCount(); ++i) {
 		CScenarioUnit* pUnit = m_Sighted.Get(i);
-		if (!pUnit)
+		if (!pUnit || !candidate(*pUnit, s))
 			continue;
-		const Real distance = PerceiveDistance(from, pUnit->GetPosition());
-		const Real d = distance - pUnit->GetRadius();
-		if (d < minRange || d > maxRange)
-			continue;
-		const Real s = TargetScoreAt(*pUnit, mode, distance);
 		if (pUnit == pCurrent && s < kSeeNothing)
 			return pCurrent;
 		if (s < best && (bSeesSighted || IsMobile() || CanSee(pUnit))) {

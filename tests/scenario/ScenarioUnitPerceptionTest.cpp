@@ -141,6 +141,10 @@ TEST_F(UnitPerception, TargetChoiceByModeAndKeepingTheTarget) {
 	EXPECT_EQ(pSquad->SelectTarget(1, 0.0f, 100.0f), pFar);
 	// Out of the band it gives way.
 	EXPECT_EQ(pSquad->SelectTarget(1, 0.0f, 4.0f), pNear);
+	// So does one the unit has not sighted, however near.
+	CScenarioUnit* pUnseen = Spawn("mutant", "unseen", Vec3f(6, 0, 6));
+	pSquad->m_Target.Set(pUnseen);
+	EXPECT_EQ(pSquad->SelectTarget(1, 0.0f, 100.0f), pNear);
 	pSquad->m_Target.Set(nullptr);
 	EXPECT_EQ(pSquad->SelectTarget(1, 10.0f, 100.0f), nullptr);
 }
