@@ -425,10 +425,18 @@ void CGLFrameReplay::Replay() const {
 			const SBufferUpload& u = m_aBuffers[e.index];
 			glBindBuffer(u.target, u.buffer);
 			const void* pBytes = u.bBytes ? m_aBytes.data() + u.first : nullptr;
+			// Storage already large enough is written into, not made anew:
+			// the bare floor reuses it, where a fresh store would cost the
+			// driver an allocation a frame.
+			GLint have = 0;
+			if (!u.bSub)
+				glGetBufferParameteriv(u.target, GL_BUFFER_SIZE, &have);
 			if (u.bSub)
 				glBufferSubData(u.target, u.offset, u.size, pBytes);
-			else
+			else if (GLsizeiptr(have) < u.size)
 				glBufferData(u.target, u.size, pBytes, u.usage);
+			else if (pBytes)
+				glBufferSubData(u.target, 0, u.size, pBytes);
 			// The index buffer's binding is the draws' state: the last
 			// draw's again, which the next one's is compared with.
 			if (u.target == GL_ELEMENT_ARRAY_BUFFER && pLast)

@@ -8,8 +8,9 @@
  * first units, vertex attributes and index buffer); a buffer's upload keeps
  * the buffer and its bytes, since streamed vertices are written over within
  * the frame. The replay issues the same events with plain glUseProgram,
- * glUniform*, glBufferData / glBufferSubData, state calls only where a value
- * changed, glDrawElements / glDrawArrays and a glFinish. Draws from
+ * glUniform*, glBufferSubData (glBufferData only where the storage is too
+ * small), state calls only where a value changed, glDrawElements /
+ * glDrawArrays and a glFinish. Draws from
  * client memory are not kept (their memory is gone by then) and are
  * counted. Main thread, one current context.
  */
