@@ -262,10 +262,8 @@ void DrawBlurPanel(CDrawBase& batch, const Rect& rect, I32 iRadius, const Color4
 	// kept. Any other panel ahead of it on such a frame lies under it.
 	const bool bBackdrop = bHidesScreen && !state.m_bBackdropDrawn && tint.a >= 1.0f;
 	if (state.m_bSceneSkipped && !state.m_bBackdropDrawn) {
-		// What the frame drew so far lies under the panel, as the blur
-		// would have taken it: drawn before it, not batched with it.
-		batch.DrawEndUntracked(0);
-		pRender->DrawQueuedCalls(0, RENDER_QUEUED_ALL);
+		// What the frame drew so far, drawn out above, lies under the panel
+		// as the blur would have taken it.
 		batch.DrawBeginUntracked();
 		batch.m_auiColors[0] = PackColor(bBackdrop ? tint : Color4(1.0f, flat.r, flat.g, flat.b));
 		if (bBackdrop && state.m_Backdrop.Matches(rect, view, uiStrength, pTarget)) {
@@ -310,13 +308,8 @@ void DrawBlurPanel(CDrawBase& batch, const Rect& rect, I32 iRadius, const Color4
 		batch.DrawTexture(rect, pResult->GetTexture(), 0);
 	if (bBackdrop && pBlur == state.m_spBackdropBlur.Get()) {
 		state.m_bBackdropDrawn = true;
-		state.m_Backdrop.bKept = true;
-		state.m_Backdrop.rect = rect;
-		state.m_Backdrop.view = view;
-		state.m_Backdrop.uiRadius = uiStrength;
-		state.m_Backdrop.pTarget = pTarget;
-		state.m_Backdrop.uiWidth = pTarget->GetWidth();
-		state.m_Backdrop.uiHeight = pTarget->GetHeight();
+		state.m_Backdrop =
+			SKeptBackdrop {true, rect, view, uiStrength, pTarget, pTarget->GetWidth(), pTarget->GetHeight()};
 	}
 }
 

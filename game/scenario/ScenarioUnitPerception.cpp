@@ -248,9 +248,8 @@ CScenarioUnit* CScenarioUnit::SelectTarget(I32 mode, Real minRange, Real maxRang
 		score = TargetScoreAt(unit, mode, distance);
 		return true;
 	};
-	// The walk below ends at the current target whenever it reaches it as a
-	// candidate, whatever came before it: asked first, a fight's steady
-	// state needs no walk.
+	// The current target stays whenever it is a sighted candidate, whatever
+	// else was sighted: asked first, a fight's steady state needs no walk.
 	Real s = kSeeNothing;
 	if (pCurrent && HasSighted(pCurrent) && candidate(*pCurrent, s) && s < kSeeNothing)
 		return pCurrent;
@@ -258,8 +257,6 @@ CScenarioUnit* CScenarioUnit::SelectTarget(I32 mode, Real minRange, Real maxRang
 		CScenarioUnit* pUnit = m_Sighted.Get(i);
 		if (!pUnit || !candidate(*pUnit, s))
 			continue;
-		if (pUnit == pCurrent && s < kSeeNothing)
-			return pCurrent;
 		if (s < best && (bSeesSighted || IsMobile() || CanSee(pUnit))) {
 			best = s;
 			pBest = pUnit;
