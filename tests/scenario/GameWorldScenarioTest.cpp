@@ -179,11 +179,12 @@ TEST_F(MissionWorld, LevelEntitiesDespawnAndMoveThroughTheirRecords) {
 	// Moved: the record follows and its object is made again there.
 	db::CDBGameLocator* pLocator = AsGameLocator(pLevelBeacon);
 	pLocator->SetPosition(Vec3f(12.5f, 0.0f, 3.5f));
-	CWorldObject* pOld = pRecord->GetWorldObject();
+	// Held, so that the new object cannot take the old one's address.
+	const TSmartPtr<CWorldObject> spOld(pRecord->GetWorldObject());
 	spWorld->OnInstanceChanged(pLocator, false);
 	EXPECT_EQ(pRecord->GetPosition(), Vec3f(12.5f, 0.0f, 3.5f));
 	EXPECT_TRUE(pRecord->GetWorldObject());
-	EXPECT_NE(pRecord->GetWorldObject(), pOld);
+	EXPECT_NE(pRecord->GetWorldObject(), spOld.Get());
 	// Despawned: the record is destroyed, and the next tick drops it.
 	spWorld->DespawnLocator(pLocator);
 	EXPECT_TRUE(pRecord->IsDestroyed());

@@ -3,6 +3,7 @@
 // cards are dragged in as the platform's touches, and the upgrades run on
 // the real simulation.
 #include "engine/platform/EngineGameApp.h"
+#include "game/app/App.h"
 #include "game/draw/UIAtlasHandles.h"
 #include "game/sim/Simulation.h"
 #include "game/sim/operatives/SimOperative.h"

@@ -2,6 +2,7 @@
 // 2048 x 1536: its gauges as the campaign's factions and story phase have
 // them, and back and "ui_refresh_mail" with and without an open mail.
 #include "engine/platform/EngineGameApp.h"
+#include "game/app/App.h"
 #include "game/sim/Simulation.h"
 #include "game/sim/content/SimFaction.h"
 #include "game/ui/basecamp/UICommandCenter.h"

@@ -5,6 +5,7 @@
 #include "engine/core/text/StringUtil.h"
 #include "engine/draw/locale/LocString.h"
 #include "engine/platform/EngineGameApp.h"
+#include "game/app/App.h"
 #include "game/sim/Simulation.h"
 #include "game/sim/stations/SimStation.h"
 #include "game/ui/basecamp/UIScreenButtons.h"

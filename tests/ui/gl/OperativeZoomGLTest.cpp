@@ -8,6 +8,7 @@
 #include "engine/db/Database.h"
 #include "game/app/App.h"
 #include "game/sim/Simulation.h"
+#include "game/sim/stations/SimStation.h"
 #include "game/ui/operative/OpPropertyContainer.h"
 #include "game/ui/operative/UIEquipmentItem.h"
 #include "game/ui/operative/UIOpSheetCover.h"

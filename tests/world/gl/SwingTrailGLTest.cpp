@@ -5,6 +5,7 @@
 // tests/golden/world/swing_trail.png within 2 per channel); switched off,
 // the ribbon is gone within its "fadeouttime" and the frame is the walker's
 // alone again. The frames go to the build's gl_frames/ for a person.
+#include "engine/core/io/FileDevice.h"
 #include "engine/db/Database.h"
 #include "engine/db/console/DBConsole.h"
 #include "engine/render/RenderContext.h"

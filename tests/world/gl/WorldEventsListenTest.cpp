@@ -26,6 +26,7 @@
 #include "engine/scene/anim/DBBlendTree.h"
 #include "engine/scene/ResourceManager.h"
 #include "engine/scene/anim/SGAnimation.h"
+#include "engine/scene/objects/SGUtil.h"
 #include "engine/scene/SGCamera.h"
 #include "engine/world/World.h"
 #include "engine/world/particles/DBParticleEmitter.h"
