@@ -127,6 +127,11 @@ public:
 		                origin.z + direction.z * length);
 		return m_ClearArea.Holds(origin, end, (uiFlags & 0x04) ? 1u : 0u, QUERY_FREE_STEP + radius + SURE_MARGIN);
 	}
+	// Inside an entity snapshot: true when every line between two points of
+	// the box (corners lo and hi) is surely clear, as IsSurelyClear would
+	// answer for it with any self; false tells nothing. Readies the memos
+	// for those lines either way.
+	bool IsBoxOfLinesSurelyClear(const Vec3f& lo, const Vec3f& hi, UI32 uiFlags, Real radius);
 	// Marches keep the entities near their line here; outside a march every
 	// query scans them all.
 	void SetQueryCacheEnabled(bool bEnabled) { m_bCacheAllowed = bEnabled; }
@@ -146,6 +151,8 @@ private:
 	static constexpr Real SURE_MARGIN = 0.01f;
 	// Sight lines longer than this, or spanning more cells, are marched.
 	static constexpr Real SURE_MAX_LENGTH = 512.0f;
+	// Squares of lengths surely below it once rooted and rounded.
+	static constexpr Real SURE_MAX_SQUARED = 511.0f * 511.0f;
 
 	void AddLevelEntry(bool bError, const String& targetName, const DBRef& target, const char* pszCode,
 		const char* pszFix);
@@ -162,6 +169,8 @@ private:
 	Real NearestEntityWithin(const CScenarioEntity* pSelf, const Vec3f& point, UI32 uiFlags,
 	                         CScenarioEntity** ppNearest, Real limit);
 	template <class TEach> void ForEachLiveEntity(TEach&& each);
+	// The snapshot's buckets, sorted for the flags unless they are already.
+	void FillEntityGrid(UI32 uiFlags);
 
 	void OnPreSave(Event_PreSave& e);
 

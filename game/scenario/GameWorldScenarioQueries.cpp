@@ -49,9 +49,38 @@ bool CGameWorldScenario::IsSurelyClear(const CScenarioEntity* pSelf, const Vec3f
 	if ((uiFlags & 0x08) && !IsFieldSurelyClear(origin, end, (uiFlags & 0x04) ? 1u : 0u, room))
 		return false;
 	if (uiFlags & 0x10) {
-		if (!m_EntityGrid.IsFilled() || m_EntityGrid.GetFlags() != uiFlags)
-			m_EntityGrid.Fill(uiFlags, [this](auto&& add) { ForEachLiveEntity(add); });
+		FillEntityGrid(uiFlags);
 		if (!m_EntityGrid.IsClearOfSegment(pSelf, origin, end, room))
+			return false;
+	}
+	return true;
+}
+
+void CGameWorldScenario::FillEntityGrid(UI32 uiFlags) {
+	if (!m_EntityGrid.IsFilled() || m_EntityGrid.GetFlags() != uiFlags)
+		m_EntityGrid.Fill(uiFlags, [this](auto&& add) { ForEachLiveEntity(add); });
+}
+
+bool CGameWorldScenario::IsBoxOfLinesSurelyClear(const Vec3f& lo, const Vec3f& hi, UI32 uiFlags, Real radius) {
+	const Real room = QUERY_FREE_STEP + radius + SURE_MARGIN;
+	if (m_uiSnapshotDepth == 0 || !(room > 0.0f) || !std::isfinite(lo.x) || !std::isfinite(lo.y) ||
+		!std::isfinite(lo.z) || !std::isfinite(hi.x) || !std::isfinite(hi.y) || !std::isfinite(hi.z))
+		return false;
+	// A march finds its end from the line's rounded length and direction:
+	// it strays from the point aimed at by a few roundings of the length
+	// and the coordinates, which this pad exceeds many times over.
+	const Real reach = std::max({std::fabs(lo.x), std::fabs(lo.z), std::fabs(hi.x), std::fabs(hi.z)});
+	const Real pad = (reach + SURE_MAX_LENGTH) * (1.0f / 262144.0f);
+	const Vec3f a(lo.x - pad, lo.y - pad, lo.z - pad), b(hi.x + pad, hi.y + pad, hi.z + pad);
+	// Every line inside is then short enough for the sure test.
+	const Vec3f diagonal = b - a;
+	if (!(diagonal.x * diagonal.x + diagonal.y * diagonal.y + diagonal.z * diagonal.z < SURE_MAX_SQUARED))
+		return false;
+	if ((uiFlags & 0x08) && !IsFieldSurelyClear(a, b, (uiFlags & 0x04) ? 1u : 0u, room))
+		return false;
+	if (uiFlags & 0x10) {
+		FillEntityGrid(uiFlags);
+		if (!m_EntityGrid.IsEmpty())
 			return false;
 	}
 	return true;
@@ -246,8 +275,7 @@ Real CGameWorldScenario::NearestEntityWithin(const CScenarioEntity* pSelf, const
 	// Inside a snapshot the buckets answer, unless the nearest entity itself
 	// is asked for: among equal distances the scan's order picks it.
 	if (m_uiSnapshotDepth > 0 && !ppNearest) {
-		if (!m_EntityGrid.IsFilled() || m_EntityGrid.GetFlags() != uiFlags)
-			m_EntityGrid.Fill(uiFlags, [this](auto&& add) { ForEachLiveEntity(add); });
+		FillEntityGrid(uiFlags);
 		if (m_EntityGrid.IsEmpty())
 			return best;
 		if (m_bCaching) {

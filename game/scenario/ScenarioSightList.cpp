@@ -33,24 +33,45 @@ bool CScenarioSightList::GrowBits(UI32 uiSlot) {
 void CScenarioSightList::AddSlots(const UI64* pBits, UI32 uiWords) {
 	if (uiWords == 0 || (uiWords > m_aBits.GetCount() && !GrowBits(uiWords * 64 - 1)))
 		return;
-	UI32 at = m_aSlots.GetCount();
-	UI32 added = 0;
-	for (UI32 w = 0; w < uiWords; ++w)
-		added += UI32(std::popcount(pBits[w] & ~m_aBits[w]));
-	if (!m_aSlots.SetCount(at + added))
+	if (m_uiUnlisted)
+		ListBits();
+	if (!m_aUnlisted.SetCount(uiWords))
 		return;
+	UI32 added = 0;
 	for (UI32 w = 0; w < uiWords; ++w) {
 		const UI64 fresh = pBits[w] & ~m_aBits[w];
-		m_aBits[w] |= fresh;
-		for (UI64 bits = fresh; bits; bits &= bits - 1)
-			m_aSlots[at++] = w * 64 + UI32(std::countr_zero(bits));
+		m_aUnlisted[w] = fresh;
+		added += UI32(std::popcount(fresh));
 	}
+	// Listing later must not fail where listing now would have.
+	if (!m_aSlots.Reserve(m_aSlots.GetCount() + added))
+		return;
+	for (UI32 w = 0; w < uiWords; ++w)
+		m_aBits[w] |= m_aUnlisted[w];
+	m_uiUnlisted = added;
+}
+
+void CScenarioSightList::ListBits() const {
+	UI32 at = m_aSlots.GetCount();
+	const UI32 count = m_uiUnlisted;
+	m_uiUnlisted = 0;
+	// A copy's storage may lack the room reserved: the heap refusing it
+	// leaves the members out, as AddSlots would have.
+	if (!m_aSlots.SetCount(at + count)) {
+		for (UI32 w = 0; w < m_aUnlisted.GetCount(); ++w)
+			m_aBits[w] &= ~m_aUnlisted[w];
+		return;
+	}
+	for (UI32 w = 0; w < m_aUnlisted.GetCount(); ++w)
+		for (UI64 bits = m_aUnlisted[w]; bits; bits &= bits - 1)
+			m_aSlots[at++] = w * 64 + UI32(std::countr_zero(bits));
 }
 
 void CScenarioSightList::Clear() {
 	for (UI64& word : m_aBits)
 		word = 0;
 	m_aSlots.RemoveAll();
+	m_uiUnlisted = 0;
 	m_spTable = nullptr;
 }
 

@@ -4,7 +4,8 @@
  * slot: the run state keeps one for every tick's units. A
  * CScenarioSightList holds slots of one table in the order they came, with
  * a bit a slot for membership, so emptying it each tick lets go of nothing
- * but its hold on the table. Slots are only ever added to a table while
+ * but its hold on the table. Slots added as a row of bits are listed only
+ * once someone walks the list: a tick's fight mostly asks membership. Slots are only ever added to a table while
  * anyone holds it, so a slot names the same unit for as long as a list
  * does; a unit deleted or destroyed since reads as null. Main thread only.
  */
@@ -52,10 +53,14 @@ private:
 
 class CScenarioSightList {
 public:
-	UI32 GetCount() const { return m_aSlots.GetCount(); }
-	bool IsEmpty() const { return m_aSlots.IsEmpty(); }
+	UI32 GetCount() const { return m_aSlots.GetCount() + m_uiUnlisted; }
+	bool IsEmpty() const { return GetCount() == 0; }
 	// The unit at that place of the list; null once it is gone.
-	CScenarioUnit* Get(UI32 i) const { return m_spTable->GetUnit(m_aSlots[i]); }
+	CScenarioUnit* Get(UI32 i) const {
+		if (m_uiUnlisted)
+			ListBits();
+		return m_spTable->GetUnit(m_aSlots[i]);
+	}
 	CScenarioSightTable* GetTable() const { return m_spTable; }
 	bool HasSlot(UI32 uiSlot) const {
 		const UI32 word = uiSlot >> 6;
@@ -65,6 +70,8 @@ public:
 	void SetTable(CScenarioSightTable* pTable) { m_spTable = pTable; }
 	// At the end, unless the list has it already.
 	void AddSlot(UI32 uiSlot) {
+		if (m_uiUnlisted)
+			ListBits();
 		const UI32 word = uiSlot >> 6;
 		if (word >= m_aBits.GetCount() && !GrowBits(uiSlot))
 			return;
@@ -81,10 +88,16 @@ public:
 private:
 	// Room for the slot's bit; false for NO_SLOT or when the heap refused.
 	bool GrowBits(UI32 uiSlot);
+	// Appends the unlisted slots in slot order, as AddSlots promised.
+	void ListBits() const;
 
 	TSmartPtr<CScenarioSightTable> m_spTable;
-	TArray<UI32> m_aSlots;
-	TArray<UI64> m_aBits;
+	// Listed slots; then, as members not yet listed, the bits of the last
+	// AddSlots (m_uiUnlisted of them).
+	mutable TArray<UI32> m_aSlots;
+	mutable TArray<UI64> m_aBits;
+	mutable TArray<UI64> m_aUnlisted;
+	mutable UI32 m_uiUnlisted = 0;
 };
 
 } // namespace vorn

@@ -5,6 +5,8 @@
 #include "game/scenario/ScenarioUnit.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 
 namespace vorn {
 
@@ -20,10 +22,14 @@ constexpr I32 kPathBudgetTotal = 50;
 
 bool IsUnit(const CDBNode* pNode) { return pNode && IsKindOf(pNode, &CScenarioUnit::s_ClassDesc); }
 
-Real Distance(const Vec3f& a, const Vec3f& b) {
-	const Vec3f d = a - b;
-	const Real squared = d.x * d.x + d.y * d.y + d.z * d.z;
-	return squared < kScenarioEpsilon ? 0.0f : squared * FastInvSqrt(squared);
+// Nearer than the epsilon's root counts as 0. Without a branch, so that a
+// row of them is measured several at once: squares are never below +0, so
+// they order as their bits do, and a mask picks the answer.
+Real Distance(Real ax, Real ay, Real az, Real bx, Real by, Real bz) {
+	const Real dx = ax - bx, dy = ay - by, dz = az - bz;
+	const Real squared = dx * dx + dy * dy + dz * dz;
+	const UI32 keep = 0u - UI32(std::bit_cast<UI32>(squared) >= std::bit_cast<UI32>(kScenarioEpsilon));
+	return std::bit_cast<Real>(std::bit_cast<UI32>(squared * FastInvSqrt(squared)) & keep);
 }
 
 // The faction table's answers for the factions units carry, read by the
@@ -66,6 +72,8 @@ struct SPerceiver {
 	// plain kind, which takes them as AddSighting does.
 	bool bPass = false;
 	bool bDirect = false;
+	// Every line it could look along was found clear before the pass.
+	bool bOpenLines = false;
 	UI64* pSighted = nullptr;
 	UI64* pRelays = nullptr;
 	UI32 hostiles = 0;
@@ -141,6 +149,12 @@ void SetSlotBit(UI64* pBits, UI32 slot) { pBits[slot >> 6] |= UI64(1) << (slot &
 		return;
 	if (!seer.bDirect) {
 		seer.pUnit->AddSighting(seen.pUnit, true);
+		return;
+	}
+	if (seer.bOpenLines) {
+		SetSlotBit(seer.pSighted, seen.slot);
+		if (seer.faction == 0)
+			seen.bSeenBySquad = true;
 		return;
 	}
 	// Most lines lie where the snapshot's memos clear them at once.
@@ -245,23 +259,45 @@ void CScenarioRunState::Tick(Real dt) {
 	perceivers.SetCount(units.GetCount());
 	for (UI32 i = 0; i < units.GetCount(); ++i)
 		perceivers[i].Read(units[i], slots[i], bKept ? &kept[2 * words * i] : nullptr, words);
+	// On open ground every line between the pass's units is clear at once;
+	// a point lost to min and max (not finite) leaves each line to its test.
+	if (m_pWorld && !perceivers.IsEmpty()) {
+		Vec3f lo = perceivers[0].position, hi = lo;
+		bool bFinite = true;
+		for (const SPerceiver& p : perceivers) {
+			const Vec3f& q = p.position;
+			bFinite = bFinite && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
+			lo = Vec3f(std::min(lo.x, q.x), std::min(lo.y, q.y), std::min(lo.z, q.z));
+			hi = Vec3f(std::max(hi.x, q.x), std::max(hi.y, q.y), std::max(hi.z, q.z));
+		}
+		if (bFinite && m_pWorld->IsBoxOfLinesSurelyClear(lo, hi, CScenarioUnit::SIGHT_QUERY, 0.0f))
+			for (SPerceiver& p : perceivers)
+				p.bOpenLines = p.bDirect && p.pUnit->GetWorld() == m_pWorld;
+	}
 	// The distances of a unit's pairs, measured in a row of their own: a
 	// loop with nothing else to do measures them several at once.
-	TArray<Vec3f> positions;
-	TArray<Real> distances;
-	positions.SetCount(perceivers.GetCount());
-	distances.SetCount(perceivers.GetCount());
-	for (UI32 i = 0; i < perceivers.GetCount(); ++i)
-		positions[i] = perceivers[i].position;
-	for (UI32 i = 0; i < perceivers.GetCount(); ++i) {
+	const UI32 count = perceivers.GetCount();
+	TArray<Real> coords;
+	coords.SetCount(4 * count);
+	Real* const pX = coords.GetData();
+	Real* const pY = pX + count;
+	Real* const pZ = pY + count;
+	Real* const pDistances = pZ + count;
+	for (UI32 i = 0; i < count; ++i) {
+		pX[i] = perceivers[i].position.x;
+		pY[i] = perceivers[i].position.y;
+		pZ[i] = perceivers[i].position.z;
+	}
+	for (UI32 i = 0; i < count; ++i) {
 		SPerceiver& a = perceivers[i];
-		for (UI32 j = i + 1; j < perceivers.GetCount(); ++j)
-			distances[j] = Distance(a.position, positions[j]);
-		for (UI32 j = i + 1; j < perceivers.GetCount(); ++j) {
+		const Real ax = pX[i], ay = pY[i], az = pZ[i];
+		for (UI32 j = i + 1; j < count; ++j)
+			pDistances[j] = Distance(ax, ay, az, pX[j], pY[j], pZ[j]);
+		for (UI32 j = i + 1; j < count; ++j) {
 			SPerceiver& b = perceivers[j];
 			if (!a.pUnit->IsInWorld() || !b.pUnit->IsInWorld())
 				continue;
-			const Real d = distances[j];
+			const Real d = pDistances[j];
 			SPairLine line {a, b};
 			TestSighting(a, b, d, line);
 			TestSighting(b, a, d, line);

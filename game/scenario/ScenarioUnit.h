@@ -423,6 +423,10 @@ public:
 	// Transient.
 	UI32 m_uiMovementSpace = 0;
 	Vec3f m_vFacePoint = Vec3f(0, 0, 0);
+	// FaceDirection's last answer: the direction and up row it was asked
+	// with, then the right, up and forward rows it set.
+	Vec3f m_avFaced[5];
+	bool m_bFaced = false;
 	TSmartPtr<IAIPathFinder> m_spCoarse;
 	TSmartPtr<IAIPathFinder> m_spFine;
 	Real m_fTurnTimer = 0.0f;

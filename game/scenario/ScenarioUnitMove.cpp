@@ -5,6 +5,7 @@
 #include "game/scenario/TagList.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace vorn {
@@ -27,6 +28,11 @@ constexpr I32 kPhaseFineStart = 2;
 constexpr I32 kPhaseFineStep = 3;
 
 Real MoveDot(const Vec3f& a, const Vec3f& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+bool IsSameToTheBit(const Vec3f& a, const Vec3f& b) {
+	return std::bit_cast<UI32>(a.x) == std::bit_cast<UI32>(b.x) && std::bit_cast<UI32>(a.y) == std::bit_cast<UI32>(b.y) &&
+	       std::bit_cast<UI32>(a.z) == std::bit_cast<UI32>(b.z);
+}
 
 Real MovePlanarLength(const Vec3f& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 
@@ -115,6 +121,16 @@ UI32 CScenarioUnit::GetMoveQueryFlags() const {
 }
 
 void CScenarioUnit::FaceDirection(const Vec3f& direction) {
+	// A unit shooting at a target that stands still faces it anew every
+	// tick. The rows set come from the direction and the up row alone, so
+	// the last answer stands while both are the same to the bit.
+	const Vec3f upAsked = m_mFrame.Row(1);
+	if (m_bFaced && IsSameToTheBit(direction, m_avFaced[0]) && IsSameToTheBit(upAsked, m_avFaced[1])) {
+		m_mFrame.SetRow(0, m_avFaced[2]);
+		m_mFrame.SetRow(1, m_avFaced[3]);
+		m_mFrame.SetRow(2, m_avFaced[4]);
+		return;
+	}
 	const Real length = std::sqrt(MoveDot(direction, direction));
 	if (!(length > 0.0001f))
 		return;
@@ -137,6 +153,12 @@ void CScenarioUnit::FaceDirection(const Vec3f& direction) {
 	m_mFrame.SetRow(0, right);
 	m_mFrame.SetRow(1, up);
 	m_mFrame.SetRow(2, forward);
+	m_avFaced[0] = direction;
+	m_avFaced[1] = upAsked;
+	m_avFaced[2] = right;
+	m_avFaced[3] = up;
+	m_avFaced[4] = forward;
+	m_bFaced = true;
 }
 
 void CScenarioUnit::StartTurn(const Vec3f& direction) {

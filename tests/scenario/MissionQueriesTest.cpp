@@ -286,6 +286,55 @@ TEST_F(MissionQueries, SurelyClearLinesAreOnesTheMarchRunsToTheirEnd) {
 	w.EndEntitySnapshot();
 }
 
+// A box called clear holds only lines the march runs to their end: random
+// boxes over the thin wall's field, with lines between random points and
+// corners of each, measured as the perception pass measures them. A post in
+// the box, a box too long for the sure test, a corner not finite or no
+// snapshot: not clear.
+TEST_F(MissionQueries, BoxesOfClearLinesHoldOnlyLinesTheMarchRunsToTheirEnd) {
+	std::mt19937 random(1180);
+	std::uniform_real_distribution<float> coord(1.0f, 59.0f), side(0.0f, 12.0f), share(0.0f, 1.0f);
+	CGameWorldScenario& w = *m_spWorld;
+	int clear = 0, notClear = 0;
+	w.BeginEntitySnapshot();
+	for (int i = 0; i < 300; ++i) {
+		const Vec3f lo(coord(random), 0, coord(random));
+		const Vec3f hi = lo + Vec3f(side(random), i % 5 == 0 ? 1.5f : 0.0f, side(random));
+		const UI32 flags = i % 2 ? 0x1Fu : UI32(kAll);
+		if (!w.IsBoxOfLinesSurelyClear(lo, hi, flags, 0.0f)) {
+			++notClear;
+			continue;
+		}
+		++clear;
+		for (int k = 0; k < 12; ++k) {
+			const auto inside = [&] {
+				return Vec3f(lo.x + (hi.x - lo.x) * share(random), lo.y + (hi.y - lo.y) * share(random),
+				             lo.z + (hi.z - lo.z) * share(random));
+			};
+			const Vec3f a = k == 0 ? lo : k == 1 ? Vec3f(lo.x, hi.y, hi.z) : inside();
+			const Vec3f b = k == 0 ? hi : k == 1 ? Vec3f(hi.x, lo.y, lo.z) : inside();
+			const Real l = CScenarioUnit::PerceiveDistance(a, b);
+			if (!(l > 0.0f))
+				continue;
+			const Vec3f direction = (b - a) * (1.0f / l);
+			EXPECT_GE(w.MarchClearance(nullptr, a, direction, flags, true, l, 0.0f), l - 0.0001f) << i << " " << k;
+		}
+	}
+	EXPECT_GT(clear, 50);
+	EXPECT_GT(notClear, 50);
+	const Vec3f lo(40.5f, 0, 40.5f), hi(50.5f, 0, 50.5f);
+	EXPECT_TRUE(w.IsBoxOfLinesSurelyClear(lo, hi, 0x1F, 0.0f));
+	EXPECT_FALSE(w.IsBoxOfLinesSurelyClear(lo, Vec3f(50.5f, 600.0f, 50.5f), 0x1F, 0.0f));
+	EXPECT_FALSE(w.IsBoxOfLinesSurelyClear(lo, Vec3f(50.5f, 0, std::nanf("")), 0x1F, 0.0f));
+	w.EndEntitySnapshot();
+	EXPECT_FALSE(w.IsBoxOfLinesSurelyClear(lo, hi, 0x1F, 0.0f));
+	PlacePost<CReachPost>("post", Vec3f(45.5f, 0, 45.5f));
+	w.BeginEntitySnapshot();
+	EXPECT_FALSE(w.IsBoxOfLinesSurelyClear(lo, hi, 0x1F, 0.0f));
+	EXPECT_TRUE(w.IsBoxOfLinesSurelyClear(lo, hi, 0x0F, 0.0f));
+	w.EndEntitySnapshot();
+}
+
 // The perception pass asks through buckets too, and entities that ignore a
 // query are left out of them: units of every sort (dead, immortal, static,
 // large), mission objects, a capture point and posts answer, for each query

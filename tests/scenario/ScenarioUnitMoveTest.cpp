@@ -127,6 +127,27 @@ TEST_F(UnitMove, ArrivingAtItsOwnPlaceTurnsToTheTarget) {
 	EXPECT_NEAR(pAimer->GetTurnTimer(), 1.5707963f * 90.0f / 270.0f, 0.001f);
 }
 
+// Facing a way again sets the rows the first facing set, whatever turned
+// the frame between; a tilted up row is answered anew.
+TEST_F(UnitMove, FacingTheSameWayAgainSetsTheSameRows) {
+	CScenarioUnit* pUnit = Spawn("squad", "facer", Vec3f(5.5f, 0, 5.5f));
+	const Vec3f way(3, 0, 4);
+	pUnit->FaceDirection(way);
+	const Matrix43 first = pUnit->Matrix();
+	pUnit->Matrix().SetRow(0, Vec3f(-1, 0, 0));
+	pUnit->Matrix().SetRow(2, Vec3f(0, 0, -1));
+	pUnit->FaceDirection(way);
+	for (UI32 row = 0; row < 3; ++row)
+		EXPECT_EQ(pUnit->Matrix().Row(row), first.Row(row)) << row;
+	pUnit->Matrix().SetRow(1, Vec3f(0.3f, 1, 0) * (1.0f / std::sqrt(1.09f)));
+	pUnit->FaceDirection(way);
+	const Vec3f forward = pUnit->GetForward(), up = pUnit->Matrix().Row(1);
+	EXPECT_NEAR(forward.x, 0.6f, 1e-6f);
+	EXPECT_NEAR(forward.z, 0.8f, 1e-6f);
+	EXPECT_GT(std::fabs(up.x), 0.1f);
+	EXPECT_NEAR(up.x * forward.x + up.y * forward.y + up.z * forward.z, 0.0f, 1e-6f);
+}
+
 TEST_F(UnitMove, TurnSpeedDecidesTurningFirst) {
 	struct SCase {
 		const char* def;

@@ -240,7 +240,8 @@ TEST_F(UnitPerception, SightingsNameTheirUnitsUntilTheyGo) {
 }
 
 // A list keeps its slots in the order they came, once each, over several
-// words of bits; slots taken from bits follow in slot order.
+// words of bits; slots taken from bits follow in slot order, before any
+// added after them, in the list and in a copy made before anyone read them.
 TEST_F(UnitPerception, SightListsKeepSlotsInOrderOnceEach) {
 	TSmartPtr<CScenarioSightTable> spTable = MakeRef<CScenarioSightTable>();
 	TArray<CScenarioUnit*> units;
@@ -256,12 +257,21 @@ TEST_F(UnitPerception, SightListsKeepSlotsInOrderOnceEach) {
 		list.AddSlot(slot);
 	const UI64 bits[3] = {(1ull << 3) | (1ull << 5), 0, 3};
 	list.AddSlots(bits, 3);
-	const UI32 expected[] = {70, 3, 129, 5, 128};
-	ASSERT_EQ(list.GetCount(), 5u);
-	for (UI32 i = 0; i < 5; ++i) {
+	const CScenarioSightList copy = list;
+	list.AddSlot(7);
+	const UI64 more[1] = {(1ull << 6) | (1ull << 3)};
+	list.AddSlots(more, 1);
+	EXPECT_EQ(copy.GetCount(), 5u);
+	const UI32 expected[] = {70, 3, 129, 5, 128, 7, 6};
+	ASSERT_EQ(list.GetCount(), 7u);
+	for (UI32 i = 0; i < 7; ++i) {
 		EXPECT_EQ(list.Get(i), units[expected[i]]) << i;
 		EXPECT_TRUE(list.HasSlot(expected[i])) << i;
+		if (i < 5) {
+			EXPECT_EQ(copy.Get(i), units[expected[i]]) << i;
+		}
 	}
+	EXPECT_FALSE(copy.HasSlot(7));
 	EXPECT_FALSE(list.HasSlot(4));
 	EXPECT_FALSE(list.HasSlot(200));
 	list.Clear();
