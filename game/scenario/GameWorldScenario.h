@@ -129,8 +129,7 @@ public:
 	}
 	// Inside an entity snapshot: true when every line between two points of
 	// the box (corners lo and hi) is surely clear, as IsSurelyClear would
-	// answer for it with any self; false tells nothing. Readies the memos
-	// for those lines either way.
+	// answer for it with any self; false tells nothing.
 	bool IsBoxOfLinesSurelyClear(const Vec3f& lo, const Vec3f& hi, UI32 uiFlags, Real radius);
 	// Marches keep the entities near their line here; outside a march every
 	// query scans them all.

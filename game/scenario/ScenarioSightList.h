@@ -5,9 +5,10 @@
  * CScenarioSightList holds slots of one table in the order they came, with
  * a bit a slot for membership, so emptying it each tick lets go of nothing
  * but its hold on the table. Slots added as a row of bits are listed only
- * once someone walks the list: a tick's fight mostly asks membership. Slots are only ever added to a table while
- * anyone holds it, so a slot names the same unit for as long as a list
- * does; a unit deleted or destroyed since reads as null. Main thread only.
+ * once someone walks the list: a tick's fight mostly asks membership.
+ * Slots are only ever added to a table while anyone holds it, so a slot
+ * names the same unit for as long as a list does; a unit deleted or
+ * destroyed since reads as null. Main thread only.
  */
 #pragma once
 
