@@ -191,9 +191,14 @@ bool CUploadDeviceIOS::Configure(const String& target) {
 		return CUploadDevice::Configure(target);
 	// The line never holds the refused credentials: an address that does not
 	// parse is not shown at all.
-	if (*pszRefusal)
-		Log(shown.empty() ? std::string(kConfigureHead) + " - the upload address is refused: " + pszRefusal
-						  : std::string(kConfigureHead) + " - '" + shown + "' refused: " + pszRefusal);
+	if (*pszRefusal) {
+		std::string line(kConfigureHead);
+		if (shown.empty())
+			line += " - the upload address is refused: ";
+		else
+			line.append(" - '").append(shown).append("' refused: ");
+		Log(line.append(pszRefusal));
+	}
 	CUploadDevice::Configure(String());
 	return false;
 }
