@@ -92,6 +92,10 @@ struct Event_Touch {
 	I32 m_iKind;
 	I32 m_iRawWord;
 	void* m_pUserData;
+	// When the finger did it, in seconds on the clock of GetFrameTime; 0
+	// when the platform gives no time (the report then counts as made at
+	// the frame that takes it).
+	double m_dTime;
 };
 enum { TOUCH_FLAG_DRAG = 1, TOUCH_FLAG_NOT_PRESSED = 2, TOUCH_FLAG_PRIMARY = 4 };
 struct Event_JoystickConnection {};
@@ -202,6 +206,19 @@ public:
 	// events come back through RaiseTouch.
 	virtual bool ConvertTouch(STouchSummary& out, const SPlatformTouch& touch) const;
 	virtual void InjectTouch(I32 rawWord, Real x, Real y);
+	// The report with the time the window system gave it (seconds on the
+	// clock of GetFrameTime; 0: none). A platform that keeps no times takes
+	// it as InjectTouch.
+	virtual void InjectTouchAt(I32 rawWord, Real x, Real y, double time) {
+		(void)time;
+		InjectTouch(rawWord, x, y);
+	}
+	// The present frame's time on the clock the touch reports are stamped
+	// with; 0 when the platform stamps none.
+	virtual double GetFrameTime() const { return 0; }
+	// Where the touch reports and the gestures made of them are written
+	// (--touch-log); null: nowhere.
+	virtual ILog* GetTouchLog() const { return nullptr; }
 	virtual I32 GetTouchCount() const { return m_TouchContainer.GetTouchCount(); }
 	virtual bool HasTouches() const { return m_TouchContainer.GetTouchCount() > 0; }
 	virtual void ResetTouches() { m_TouchContainer.Reset(); }

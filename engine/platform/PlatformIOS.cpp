@@ -321,18 +321,21 @@ void CPlatformIOS::StepDirectionKeys(I32 selector, Real dt) {
 	m_bSteppedTrackersIdle = idle;
 }
 
-void CPlatformIOS::InjectTouch(I32 rawWord, Real x, Real y) {
+void CPlatformIOS::InjectTouchAt(I32 rawWord, Real x, Real y, double time) {
 	// A point no screen can hold (not finite, or past what an integer
 	// pixel holds) is no touch at all: the report is dropped.
 	constexpr Real kFarthest = 1.0e9f;
 	if (!(std::fabs(x) <= kFarthest && std::fabs(y) <= kFarthest))
 		return;
+	// A time that is no reading of a clock is no time at all.
+	if (!(std::isfinite(time) && time > 0))
+		time = 0;
 	const I32 px = I32(Real(I32(x)) / m_fTouchDivisorX);
 	const I32 py = I32(Real(I32(y)) / m_fTouchDivisorY);
 	if ((rawWord & 3) == TOUCH_CODE_MOVED)
-		m_TouchContainer.MoveTouch(px, py, rawWord, this, true);
+		m_TouchContainer.MoveTouch(px, py, rawWord, this, true, time);
 	else
-		m_TouchContainer.BeginEndTouch(px, py, 0, rawWord, this, true);
+		m_TouchContainer.BeginEndTouch(px, py, 0, rawWord, this, true, time);
 }
 
 bool CPlatformIOS::WriteUserSetting(const String& key, CMemoryStream* pStream) {

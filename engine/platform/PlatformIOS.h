@@ -69,7 +69,7 @@ public:
 	bool Init() override { return InitApp(); }
 	void Resume() override { ResumeTime(); }
 	void Stop() override { m_bRunning = false; }
-	void InjectTouch(I32 rawWord, Real x, Real y) override;
+	void InjectTouch(I32 rawWord, Real x, Real y) override { InjectTouchAt(rawWord, x, y, 0); }
 	void Present() override { PresentIfLive(); }
 	void SetFrameTimestamp(double timestamp) override { m_dFrameTimestamp = timestamp; }
 	bool IsRunning() const override { return m_bRunning; }
@@ -83,6 +83,9 @@ public:
 	TArray<String> GetStartupCommands() const override { return m_Options.m_aStartupCommands; }
 	void PlayHaptic(I32 kind) override;
 	void SetTouchLog(ILog* pLog) override { m_TouchContainer.SetLog(pLog); }
+	ILog* GetTouchLog() const override { return m_TouchContainer.GetLog(); }
+	void InjectTouchAt(I32 rawWord, Real x, Real y, double time) override;
+	double GetFrameTime() const override { return m_dPrevFrameTime; }
 	bool CopyTouches(TArray<STouchPoint>* pOut) override {
 		(void)pOut;
 		return false;

@@ -105,9 +105,9 @@ void PrintUsage() {
 		"usage: vorn [FOLDER] [--documents DIR] [--campaign SETTINGS | --resume NAME] [--exec LINE]... [--frames N]\n"
 		"            [--model ID] [--tablet]\n"
 		"       vorn --window [SCRIPT]... [--size WxH] [--frames N] [--touch-log] [--screenshot FILE] [--ntp HOST]\n"
-		"            [--telnet PORT] [--frame-log]\n"
+		"            [--telnet PORT] [--frame-log] [--frame-sleep SECONDS]\n"
 		"       vorn --headless [SCRIPT]... [--size WxH] [--frames N] [--screenshot FILE] [--ntp HOST] [--metal-record FILE]\n"
-		"            [--audio-wav FILE] [--telnet PORT] [--frame-log]\n");
+		"            [--audio-wav FILE] [--telnet PORT] [--frame-log] [--frame-sleep SECONDS]\n");
 }
 
 // The content build sits next to the program, as the bundle does on the
@@ -590,6 +590,8 @@ struct SShellArgs {
 	// -1: none is opened.
 	int m_iTelnetPort = -1;
 	bool m_bFrameLog = false;
+	// Every frame lasts at least this many seconds (0: as fast as it runs).
+	double m_dFrameSleep = 0;
 	std::vector<const char*> m_aScripts;
 	// The console mode: the session's frame hook feeds the console.
 	CConsoleSession* m_pConsole = nullptr;
@@ -688,6 +690,7 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 	VORNInternetTimer::sharedInstance().SetHost(args.m_pszNtpHost ? args.m_pszNtpHost : "");
 
 	CLinuxShell shell;
+	shell.SetFrameSleep(args.m_dFrameSleep);
 	CConsoleSession* pConsole = args.m_pConsole;
 	SScriptedFrames scripted;
 	SFrameRateLog frameLog;
@@ -895,6 +898,18 @@ int main(int argc, char** argv) {
 				shellArgs.m_pszAudioWav = value;
 			continue;
 		}
+		if (std::strcmp(arg, "--frame-sleep") == 0) {
+			char* end = nullptr;
+			const double seconds = i + 1 < argc ? std::strtod(argv[i + 1], &end) : -1;
+			// NaN fails both comparisons.
+			if (i + 1 >= argc || !*argv[i + 1] || *end || !(seconds >= 0 && seconds <= 10)) {
+				std::fprintf(stderr, "vorn: --frame-sleep wants seconds, 0 to 10\n");
+				return 2;
+			}
+			shellArgs.m_dFrameSleep = seconds;
+			++i;
+			continue;
+		}
 		if (std::strcmp(arg, "--telnet") == 0) {
 			char* end = nullptr;
 			const long port = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : -1;
@@ -962,6 +977,11 @@ int main(int argc, char** argv) {
 		refused = "--audio-wav";
 	if (shellArgs.m_iMode < 0 && shellArgs.m_bFrameLog) {
 		std::fprintf(stderr, "vorn: --frame-log is taken with --window or --headless\n");
+		PrintUsage();
+		return 2;
+	}
+	if (shellArgs.m_iMode < 0 && shellArgs.m_dFrameSleep > 0) {
+		std::fprintf(stderr, "vorn: --frame-sleep is taken with --window or --headless\n");
 		PrintUsage();
 		return 2;
 	}

@@ -57,6 +57,28 @@ TEST(ConsoleMode, TheWindowAndHeadlessModesRefuseTheConsolesOptions) {
 	}
 }
 
+// The frame sleep takes only what it can use.
+TEST(ConsoleMode, TheFrameSleepRefusesWhatItCannotUse) {
+	struct SCase {
+		const char* arguments;
+		const char* line;
+	} const cases[] = {
+		{"--headless --frame-sleep -0.1", "vorn: --frame-sleep wants seconds, 0 to 10\n"},
+		{"--headless --frame-sleep 11", "vorn: --frame-sleep wants seconds, 0 to 10\n"},
+		{"--window --frame-sleep nan", "vorn: --frame-sleep wants seconds, 0 to 10\n"},
+		{"--headless --frame-sleep", "vorn: --frame-sleep wants seconds, 0 to 10\n"},
+		{"--frame-sleep 0.3", "vorn: --frame-sleep is taken with --window or --headless\nusage: vorn"},
+	};
+	for (const SCase& c : cases) {
+		// Built by appending: the release compiler warns falsely of a sum.
+		std::string arguments(c.arguments);
+		arguments.append(" 2>&1");
+		const SRun run = RunVorn(arguments);
+		EXPECT_EQ(run.exitCode, 2) << c.arguments;
+		EXPECT_NE(run.output.find(c.line), std::string::npos) << c.arguments << "\n" << run.output;
+	}
+}
+
 // What a start prints, on either stream, is the program's own output: no
 // developer's trace of the plates it loaded, and no line left empty by a
 // message that brought its own line end.

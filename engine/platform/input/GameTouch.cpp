@@ -1,5 +1,6 @@
 #include "engine/platform/input/GameTouch.h"
 
+#include "engine/core/io/Log.h"
 #include "engine/platform/os/AppleOS.h"
 #include "engine/platform/Platform.h"
 
@@ -98,8 +99,15 @@ void CGameTouchManager::OnTouch(const Event_Touch& event) {
 	input.m_Current.m_fX = Real(event.m_iX);
 	input.m_Current.m_fY = Real(event.m_iY);
 	ComputeRay(input.m_Current);
-	if (event.m_iPhase == TOUCH_ENDED)
+	if (event.m_iPhase == TOUCH_BEGAN && event.m_dTime > 0)
+		input.m_dDownTime = event.m_dTime;
+	if (event.m_iPhase == TOUCH_ENDED) {
 		input.m_bDown = false;
+		// The press lasted from its down to its up, however the frames fell.
+		const double held = event.m_dTime - input.m_dDownTime;
+		if (event.m_dTime > 0 && input.m_dDownTime > 0 && std::isfinite(held))
+			input.m_fAge = Real(held > 0 ? held : 0);
+	}
 	if (event.m_iFlags & TOUCH_FLAG_DRAG)
 		input.m_bDragging = true;
 	if (event.m_iPhase == TOUCH_BEGAN) {
@@ -169,9 +177,17 @@ void CGameTouchManager::UpdateInput(CGameTouchInput& input, Real dt) {
 	if (input.m_iState == GESTURE_FINISHED)
 		return;
 	if (input.m_bDown) {
-		// A broken frame time never makes an age NaN or shrink it.
-		if (dt > 0 && std::isfinite(dt))
+		// A broken frame time never makes an age NaN or shrink it. With the
+		// finger's own time the age is the time since it came down: a frame's
+		// whole step would count the time before the press, and a slow frame
+		// would make any press a hold.
+		const double held = m_dFrameTime - input.m_dDownTime;
+		if (m_dFrameTime > 0 && input.m_dDownTime > 0 && std::isfinite(held)) {
+			if (Real(held) > input.m_fAge)
+				input.m_fAge = Real(held);
+		} else if (dt > 0 && std::isfinite(dt)) {
 			input.m_fAge += dt;
+		}
 		if (m_pCamera) {
 			ComputeRay(input.m_Current);
 			if (input.m_bTrackCamera &&
@@ -180,7 +196,8 @@ void CGameTouchManager::UpdateInput(CGameTouchInput& input, Real dt) {
 				input.m_bChanged = true;
 		}
 	}
-	if (input.m_iState == GESTURE_UNDECIDED) {
+	const bool undecided = input.m_iState == GESTURE_UNDECIDED;
+	if (undecided) {
 		auto becomeDrag = [&input]() {
 			const Real dx = std::fabs(input.m_Current.m_fX - input.m_Start.m_fX);
 			const Real dy = std::fabs(input.m_Current.m_fY - input.m_Start.m_fY);
@@ -206,6 +223,8 @@ void CGameTouchManager::UpdateInput(CGameTouchInput& input, Real dt) {
 		}
 	}
 	const I32 state = input.m_iState;
+	if (m_pLog && undecided && state != GESTURE_UNDECIDED)
+		LogDecision(input);
 	if (state <= GESTURE_HOLD || (state <= GESTURE_PINCH_SECOND && input.m_bChanged))
 		OnInputReport(input);
 	if (input.m_iState == GESTURE_FINISHED)
@@ -216,6 +235,15 @@ void CGameTouchManager::UpdateInput(CGameTouchInput& input, Real dt) {
 	input.m_bNew = false;
 	input.m_Previous = input.m_Current;
 	input.m_bChanged = false;
+}
+
+void CGameTouchManager::LogDecision(const CGameTouchInput& input) const {
+	static const char* const s_apNames[] = {"undecided", "tap", "hold", "drag x", "drag y", "swipe", "pinch first",
+		"pinch second", "taken", "finished"};
+	const UI32 state = UI32(input.m_iState);
+	m_pLog->Printf("<GT%d> %s - %d,%d - age %.2f", int(input.m_iId),
+		state < sizeof(s_apNames) / sizeof(s_apNames[0]) ? s_apNames[state] : "?", int(input.m_Current.m_fX),
+		int(input.m_Current.m_fY), double(input.m_fAge));
 }
 
 } // namespace vorn

@@ -3,7 +3,11 @@
  * gesture inputs, one CGameTouchInput per finger: tap, hold, horizontal or
  * vertical drag, swipe, or one half of a pinch, each with a camera ray. The
  * owner (the gameplay UI) feeds it every touch event and updates it once a
- * frame; the virtual hooks report the inputs. The camera is reached through
+ * frame; the virtual hooks report the inputs. A press's age is real time:
+ * where the events carry the platform's times and the owner gives the
+ * frame's time (SetFrameTime), it is measured from the finger's own down
+ * and up, so a slow frame never turns a quick tap into a hold; without
+ * times it is summed from the frame steps. The camera is reached through
  * ITouchCamera, which the scene's camera implements (this library sits
  * below the scene). Main thread only.
  */
@@ -17,6 +21,7 @@ namespace vorn {
 
 struct Event_Touch;
 class CGameTouchManager;
+class ILog;
 
 // What the gestures ask of a camera: a screen point in pixels at a depth
 // turned into a world point, and the camera's world position.
@@ -64,6 +69,8 @@ public:
 	bool m_bNew = true;
 	bool m_bDown = true;
 	Real m_fAge = 0;
+	// When the finger came down on the platform's clock; 0: unknown.
+	double m_dDownTime = 0;
 	I32 m_iState = GESTURE_UNDECIDED;
 	STouchSnapshot m_Start;
 	STouchSnapshot m_Current;
@@ -80,7 +87,12 @@ public:
 	~CGameTouchManager() override;
 
 	void OnTouch(const Event_Touch& event);
+	// The frame's time on the clock the touch events are stamped with (0:
+	// none), for the ages of the inputs still down in the next Update.
+	void SetFrameTime(double now) { m_dFrameTime = now; }
 	void Update(Real dt);
+	// Where each input's gesture is written when it is decided; null: nowhere.
+	void SetLog(ILog* pLog) { m_pLog = pLog; }
 	// False (index 0) for the no-touch id or an id without an input.
 	bool FindTouch(I32 id, UI32* pIndex) const;
 	// Ends every input (the owner lost its input focus): the next Update
@@ -110,7 +122,11 @@ private:
 	TArray<TSmartPtr<CGameTouchInput>> m_aInputs;
 	// Fingers released while down; their moves and lift are ignored.
 	TArray<I32> m_aReleasedIds;
+	void LogDecision(const CGameTouchInput& input) const;
+
 	ITouchCamera* m_pCamera;
+	ILog* m_pLog = nullptr;
+	double m_dFrameTime = 0;
 	bool m_bGrowthLogged = false;
 };
 

@@ -40,7 +40,8 @@ STouch* CTouchContainer::Find(I32 id) {
 	return nullptr;
 }
 
-void CTouchContainer::BeginEndTouch(I32 x, I32 y, I32 kind, I32 rawWord, CPlatform* pTarget, bool pressed) {
+void CTouchContainer::BeginEndTouch(
+	I32 x, I32 y, I32 kind, I32 rawWord, CPlatform* pTarget, bool pressed, double time) {
 	const I32 id = IdOf(rawWord);
 	STouch* pTouch = Find(id);
 	const bool down = (rawWord & 1) != 0;
@@ -74,10 +75,11 @@ void CTouchContainer::BeginEndTouch(I32 x, I32 y, I32 kind, I32 rawWord, CPlatfo
 	pTouch->m_iY = y;
 	pTouch->m_bPressed = pressed;
 	pTouch->m_iRawWord = rawWord;
+	pTouch->m_dTime = time;
 	Dispatch(*pTouch, pTarget);
 }
 
-void CTouchContainer::MoveTouch(I32 x, I32 y, I32 rawWord, CPlatform* pTarget, bool pressed) {
+void CTouchContainer::MoveTouch(I32 x, I32 y, I32 rawWord, CPlatform* pTarget, bool pressed, double time) {
 	STouch* pTouch = Find(IdOf(rawWord));
 	if (!pTouch)
 		return;
@@ -94,6 +96,7 @@ void CTouchContainer::MoveTouch(I32 x, I32 y, I32 rawWord, CPlatform* pTarget, b
 	pTouch->m_iX = x;
 	pTouch->m_iY = y;
 	pTouch->m_iPhase = TOUCH_MOVED;
+	pTouch->m_dTime = time;
 	Dispatch(*pTouch, pTarget);
 }
 
@@ -125,6 +128,7 @@ void CTouchContainer::Dispatch(STouch& touch, CPlatform* pTarget) {
 	record.m_iKind = touch.m_iKind;
 	record.m_iRawWord = touch.m_iRawWord;
 	record.m_pUserData = touch.m_pUserData;
+	record.m_dTime = touch.m_dTime;
 	const bool ended = touch.m_iPhase == TOUCH_ENDED;
 	const I32 id = touch.m_iId;
 	// The target may add or remove touches, so the record is not used after.

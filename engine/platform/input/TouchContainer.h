@@ -34,6 +34,7 @@ struct STouch {
 	I32 m_iRawWord;
 	Real m_fAge; // seconds since the down report
 	void* m_pUserData;
+	double m_dTime; // of the last report on the platform's clock; 0: none given
 };
 
 // The copy of a touch that CopyTouches gives out.
@@ -78,10 +79,12 @@ public:
 	void Setup(I32 thresholdX, I32 thresholdY, bool zeroDeltaOnEnd);
 	// The debug lines "<TC%d> ..." go there; null: none.
 	void SetLog(ILog* pLog) { m_pLog = pLog; }
+	ILog* GetLog() const { return m_pLog; }
 
-	// A down or up report; events go to the target (none when null).
-	void BeginEndTouch(I32 x, I32 y, I32 kind, I32 rawWord, CPlatform* pTarget, bool pressed);
-	void MoveTouch(I32 x, I32 y, I32 rawWord, CPlatform* pTarget, bool pressed);
+	// A down or up report; events go to the target (none when null). The
+	// time is when the finger did it, passed on in the event (0: unknown).
+	void BeginEndTouch(I32 x, I32 y, I32 kind, I32 rawWord, CPlatform* pTarget, bool pressed, double time = 0);
+	void MoveTouch(I32 x, I32 y, I32 rawWord, CPlatform* pTarget, bool pressed, double time = 0);
 	void AdvanceAges(Real dt);
 	void BeginFrame() {}
 	void EndFrame() {}

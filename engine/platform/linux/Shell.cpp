@@ -13,6 +13,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 
+#include <chrono>
 #include <csignal>
 #include <malloc.h>
 #include <cstdio>
@@ -120,6 +121,38 @@ void KeepFreedStorage() {
 	mallopt(M_TRIM_THRESHOLD, kTrimAbove);
 }
 
+// The steady clock's reading in seconds: what a headless frame's sleep is
+// measured on.
+double SteadySeconds() {
+	return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The performance counter's reading in seconds: the clock of the window's
+// frame timestamps, which the touch reports are stamped on too.
+double PerformanceSeconds() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
+
+// The X server's time of an event that carries one (milliseconds); 0 for
+// the others.
+unsigned long ServerTimeOf(const XEvent& x) {
+	switch (x.type) {
+	case ButtonPress:
+	case ButtonRelease:
+		return x.xbutton.time;
+	case MotionNotify:
+		return x.xmotion.time;
+	case KeyPress:
+	case KeyRelease:
+		return x.xkey.time;
+	case EnterNotify:
+	case LeaveNotify:
+		return x.xcrossing.time;
+	case PropertyNotify:
+		return x.xproperty.time;
+	default:
+		return 0;
+	}
+}
+
 } // namespace
 
 struct CLinuxShell::SImpl {
@@ -127,6 +160,48 @@ struct CLinuxShell::SImpl {
 	bool m_bSDL = false;
 	bool m_bMouseDown = false;
 	std::vector<std::unique_ptr<CSDLControllerSource>> m_aControllers;
+	// SDL stamps an event when it takes it from the X server, which a slow
+	// frame may do long after the button moved: a quick click drawn out
+	// over a frame would read as a hold. The X server's own times say when
+	// the button went down and up; they become this clock's through the
+	// least delay seen between an event's server time and its arrival
+	// (events are late, never early).
+	bool m_bServerOffset = false;
+	double m_dServerOffset = 0;
+	// The X time of the last left-button press or release, for the SDL
+	// button event that follows it; 0: none waits.
+	double m_dButtonTime = 0;
+	bool m_bButtonDown = false;
+
+	// An SDL event's stamp (milliseconds of SDL's ticks) on the frame clock.
+	double m_dTicksOffset = 0;
+	double EventTime(Uint32 timestamp) const { return double(timestamp) * 0.001 + m_dTicksOffset; }
+
+	void NoteServerEvent(const XEvent& x, double arrival) {
+		const unsigned long ms = ServerTimeOf(x);
+		if (ms == 0)
+			return;
+		const double server = double(ms) * 0.001;
+		const double offset = arrival - server;
+		// A server time that wrapped (every 49 days) starts the estimate anew.
+		if (!m_bServerOffset || offset < m_dServerOffset || offset > m_dServerOffset + 1000.0) {
+			m_dServerOffset = offset;
+			m_bServerOffset = true;
+		}
+		if ((x.type == ButtonPress || x.type == ButtonRelease) && x.xbutton.button == Button1) {
+			m_dButtonTime = server + m_dServerOffset;
+			m_bButtonDown = x.type == ButtonPress;
+		}
+	}
+	// When the left button went down (or up): the server's time if it gave
+	// one for this press, else SDL's stamp.
+	double ButtonTime(const SDL_MouseButtonEvent& button) {
+		const double sdl = EventTime(button.timestamp);
+		const bool down = button.type == SDL_MOUSEBUTTONDOWN;
+		const double time = m_dButtonTime > 0 && m_bButtonDown == down && m_dButtonTime <= sdl ? m_dButtonTime : sdl;
+		m_dButtonTime = 0;
+		return time;
+	}
 };
 
 CLinuxShell::CLinuxShell() : m_pImpl(new SImpl) {}
@@ -173,6 +248,8 @@ bool CLinuxShell::Open(I32 mode, I32 width, I32 height, I32 glesVersion) {
 		return false;
 	}
 	SDL_DisableScreenSaver();
+	// The X server's events come along, for the times they carry.
+	SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 	return true;
 }
 
@@ -203,8 +280,13 @@ void CLinuxShell::PumpEvents() {
 		return;
 	SDL_Event e;
 	VORNGameView* pView = GetGameView();
+	m_pImpl->m_dTicksOffset = PerformanceSeconds() - double(SDL_GetTicks()) * 0.001;
 	while (SDL_PollEvent(&e)) {
 		switch (e.type) {
+		case SDL_SYSWMEVENT:
+			if (e.syswm.msg && e.syswm.msg->subsystem == SDL_SYSWM_X11)
+				m_pImpl->NoteServerEvent(e.syswm.msg->msg.x11.event, m_pImpl->EventTime(e.syswm.timestamp));
+			break;
 		case SDL_QUIT:
 			m_bQuit = true;
 			m_iExitCode = 0;
@@ -239,6 +321,7 @@ void CLinuxShell::PumpEvents() {
 					break;
 				touch.m_fX = Real(e.motion.x);
 				touch.m_fY = Real(e.motion.y);
+				touch.m_dTime = m_pImpl->EventTime(e.motion.timestamp);
 				mode = TOUCH_MODE_MOVED;
 			} else {
 				if (e.button.button != SDL_BUTTON_LEFT)
@@ -249,6 +332,7 @@ void CLinuxShell::PumpEvents() {
 				m_pImpl->m_bMouseDown = down;
 				touch.m_fX = Real(e.button.x);
 				touch.m_fY = Real(e.button.y);
+				touch.m_dTime = m_pImpl->ButtonTime(e.button);
 				mode = down ? TOUCH_MODE_BEGAN : TOUCH_MODE_ENDED;
 			}
 			if (pView)
@@ -260,7 +344,8 @@ void CLinuxShell::PumpEvents() {
 		case SDL_FINGERUP: {
 			int w = 0, h = 0;
 			SDL_GetWindowSize(m_pImpl->m_pWindow, &w, &h);
-			SViewTouch touch {(UI64(2) << 32) ^ UI64(e.tfinger.fingerId), e.tfinger.x * Real(w), e.tfinger.y * Real(h)};
+			SViewTouch touch {(UI64(2) << 32) ^ UI64(e.tfinger.fingerId), e.tfinger.x * Real(w), e.tfinger.y * Real(h),
+				m_pImpl->EventTime(e.tfinger.timestamp)};
 			const I32 mode = e.type == SDL_FINGERDOWN ? TOUCH_MODE_BEGAN
 													  : (e.type == SDL_FINGERMOTION ? TOUCH_MODE_MOVED : TOUCH_MODE_ENDED);
 			if (pView)
@@ -316,6 +401,7 @@ I32 CLinuxShell::Run(I32 maxFrames) {
 	const Uint64 frequency = window ? SDL_GetPerformanceFrequency() : 1;
 	Uint64 nextTick = window ? SDL_GetPerformanceCounter() : 0;
 	while (!m_bQuit) {
+		const double frameBegan = window ? PerformanceSeconds() : SteadySeconds();
 		if (s_bSignal) {
 			m_iExitCode = 0;
 			break;
@@ -352,13 +438,35 @@ I32 CLinuxShell::Run(I32 maxFrames) {
 			nextTick = (now > nextTick + period ? now : nextTick) + period;
 			ShellRunFrame(double(SDL_GetPerformanceCounter()) / double(frequency));
 		} else {
-			m_Clock.Advance(m_pPlatform->GetFramePeriod());
+			const double period = m_pPlatform->GetFramePeriod();
+			m_Clock.Advance(m_dFrameSleep > period ? m_dFrameSleep : period);
 			ShellRunFrame(m_Clock.GetSeconds());
 		}
 		++m_iFramesRun;
+		if (m_dFrameSleep > 0)
+			SleepRestOfFrame(frameBegan);
 	}
 	Terminate();
 	return m_iExitCode;
+}
+
+void CLinuxShell::SleepRestOfFrame(double frameBegan) {
+	if (m_iMode != SHELL_WINDOW) {
+		const double rest = frameBegan + m_dFrameSleep - SteadySeconds();
+		if (rest > 0)
+			std::this_thread::sleep_for(std::chrono::duration<double>(rest));
+		return;
+	}
+	// In short naps, taking the window system's events between them: SDL
+	// stamps each when it takes it, so a press and its release keep the
+	// time between them however long the frame is drawn out.
+	for (;;) {
+		SDL_PumpEvents();
+		const double rest = frameBegan + m_dFrameSleep - PerformanceSeconds();
+		if (rest <= 0)
+			break;
+		SDL_Delay(Uint32(rest < 0.005 ? rest * 1000.0 + 1.0 : 5.0));
+	}
 }
 
 void CLinuxShell::Terminate() {

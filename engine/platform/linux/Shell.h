@@ -6,7 +6,8 @@
  * one finger), SDL's touch fingers, the keyboard, the wheel and SDL's game
  * controllers into the platform's reports, and maps minimise and restore to
  * resign and become active. Headless, a fake clock advances one nominal
- * period per frame and nothing sleeps. Main thread only; one per process.
+ * period per frame and nothing sleeps, unless a frame sleep is set. Main
+ * thread only; one per process.
  */
 #pragma once
 
@@ -54,6 +55,10 @@ public:
 	// the exit code.
 	I32 Run(I32 maxFrames);
 	I32 GetFramesRun() const { return m_iFramesRun; }
+	// Stretches every frame to at least this many seconds by sleeping after
+	// it (0: none). Headless, the clock also advances that much a frame, so
+	// the application sees frames that long.
+	void SetFrameSleep(double seconds) { m_dFrameSleep = seconds > 0 ? seconds : 0; }
 	// Runs on the main thread before each frame (and before the checks that
 	// end the run), so a console can feed the application between frames.
 	void SetFrameHook(std::function<void()> hook) { m_FrameHook = std::move(hook); }
@@ -63,6 +68,7 @@ public:
 
 private:
 	void PumpEvents();
+	void SleepRestOfFrame(double frameBegan);
 	void Terminate();
 
 	struct SImpl;
@@ -74,6 +80,7 @@ private:
 	bool m_bQuit = false;
 	bool m_bPaused = false;
 	I32 m_iExitCode = 0;
+	double m_dFrameSleep = 0;
 	String m_Error;
 	std::function<void()> m_FrameHook;
 };

@@ -85,10 +85,10 @@ void VORNGameView::handleTouches(const SViewTouch* pTouches, I32 count, I32 mode
 		const I32 raw = I32(id << 16);
 		if (mode == TOUCH_MODE_BEGAN || mode == TOUCH_MODE_MOVED) {
 			if (pPlatform)
-				pPlatform->InjectTouch(mode | raw, x, y);
+				pPlatform->InjectTouchAt(mode | raw, x, y, touch.m_dTime);
 		} else {
 			if (pPlatform)
-				pPlatform->InjectTouch(raw, x, y);
+				pPlatform->InjectTouchAt(raw, x, y, touch.m_dTime);
 			RemoveTouch(touch.m_uiKey);
 		}
 	}

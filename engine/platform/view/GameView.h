@@ -21,11 +21,14 @@
 namespace vorn {
 
 // A finger as the window system reports it: a key that stays the same for
-// the finger's life (the system's touch object) and where it is in points.
+// the finger's life (the system's touch object), where it is in points and
+// when the system saw it (seconds on the platform's frame clock; 0: the
+// system gave no time).
 struct SViewTouch {
 	UI64 m_uiKey;
 	Real m_fX;
 	Real m_fY;
+	double m_dTime = 0;
 };
 
 // A finger's identity. Identities run 0..65535 and wrap; 64302 is never

@@ -109,6 +109,12 @@ CUIGameplay::~CUIGameplay() {
 // ---- the frame ----------------------------------------------------------------------
 
 void CUIGameplay::Update(Real dt) {
+	// The platform's clock, which its touch events are stamped with, decides
+	// how long a finger has been down; the touch log hears each gesture.
+	if (const CPlatform* pPlatform = Platform()) {
+		m_spTouches->SetFrameTime(pPlatform->GetFrameTime());
+		m_spTouches->SetLog(pPlatform->GetTouchLog());
+	}
 	m_spTouches->Update(dt);
 	if (!IsPaused()) {
 		GetWorld()->Update(dt);

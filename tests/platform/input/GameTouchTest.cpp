@@ -31,8 +31,9 @@ public:
 		Update(dt);
 		return m_Reports;
 	}
-	void Touch(I32 id, I32 phase, I32 x, I32 y, bool drag = false) {
+	void Touch(I32 id, I32 phase, I32 x, I32 y, bool drag = false, double time = 0) {
 		Event_Touch e {};
+		e.m_dTime = time;
 		e.m_iId = id;
 		e.m_iPhase = phase;
 		e.m_iX = x;
@@ -201,4 +202,67 @@ TEST(Gestures, RaysComeFromTheCameraAndBrokenFrameTimesNeverSpoilAges) {
 	EXPECT_FLOAT_EQ(input.m_Current.m_vDirection.x, 30.0f);
 	EXPECT_FLOAT_EQ(input.m_Current.m_vDirection.z, 1.0f);
 	EXPECT_FLOAT_EQ(input.m_Start.m_vOrigin.z, 10.0f);
+}
+
+// Frames of 0.3 s, with the fingers' own times: a press reads as the time
+// between its down and up, never as the frames it spanned.
+TEST(Gestures, TimedPressesOverSlowFramesAreTapsOrHoldsByTheirOwnTimes) {
+	struct SCase {
+		const char* m_pszName;
+		double m_dDown, m_dUp; // the up's frame: the first frame at or after it
+		I32 m_iState;
+	};
+	const SCase cases[] = {
+		{"a quick press over a frame's start", 10.25, 10.35, GESTURE_TAP},
+		{"a quick press inside one frame", 10.02, 10.12, GESTURE_TAP},
+		{"a long press inside one frame", 10.02, 10.27, GESTURE_HOLD},
+		{"a press just short of a hold", 10.25, 10.449, GESTURE_TAP},
+		{"a long press over two frames", 10.25, 10.75, GESTURE_HOLD},
+	};
+	for (const SCase& c : cases) {
+		SCOPED_TRACE(c.m_pszName);
+		CRecordingManager m;
+		std::string reports;
+		bool downSeen = false, upSeen = false;
+		for (double frame = 10.0; frame < 11.5; frame += 0.3) {
+			// A frame takes the events that came before it.
+			if (!downSeen && c.m_dDown <= frame) {
+				m.Touch(1, TOUCH_BEGAN, 50, 50, false, c.m_dDown);
+				downSeen = true;
+			}
+			if (!upSeen && c.m_dUp <= frame) {
+				m.Touch(1, TOUCH_ENDED, 50, 50, false, c.m_dUp);
+				upSeen = true;
+			}
+			m.SetFrameTime(frame);
+			reports += m.Step(0.3f);
+		}
+		// The last report, the finger up, gives the press's reading.
+		const std::string last = "1:" + std::to_string(c.m_iState) + " ";
+		EXPECT_TRUE(reports.size() >= last.size() && reports.compare(reports.size() - last.size(), last.size(), last) == 0)
+			<< reports;
+		EXPECT_EQ(m.GetInputCount(), 0);
+	}
+}
+
+// Without the frame's time, or for events without times, the age is
+// summed from the steps; an up's time still gives the whole press.
+TEST(Gestures, AgesAreSummedWhereTimesAreMissing) {
+	CRecordingManager m;
+	m.Touch(1, TOUCH_BEGAN, 0, 0, false, 5.0);
+	EXPECT_EQ(m.Step(0.1f), "1:0d "); // no frame time: 0.1
+	m.SetFrameTime(5.15);
+	EXPECT_EQ(m.Step(0.1f), "1:0d "); // the down's own time: 0.15
+	m.Touch(1, TOUCH_ENDED, 0, 0, false, 5.18);
+	EXPECT_EQ(m.Step(0.1f), "1:1 ");
+
+	m.Touch(2, TOUCH_BEGAN, 0, 0); // no time of its own
+	m.SetFrameTime(6.0);
+	EXPECT_EQ(m.Step(0.15f), "2:0d ");
+	EXPECT_EQ(m.Step(0.05f), "2:2d "); // 0.2 summed
+	// A time that is no reading never spoils the age.
+	m.Touch(3, TOUCH_BEGAN, 0, 0, false, std::numeric_limits<double>::quiet_NaN());
+	m.Touch(3, TOUCH_ENDED, 0, 0, false, std::numeric_limits<double>::infinity());
+	m.Step(0.05f);
+	EXPECT_EQ(m.StateOf(3), -1);
 }

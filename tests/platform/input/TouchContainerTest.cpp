@@ -183,3 +183,15 @@ TEST_F(CTouchFixture, RawWordsAndPositionsFromOutside) {
 	EXPECT_EQ(Last().m_iDy, INT_MAX);
 	EXPECT_EQ(Last().m_iFlags & TOUCH_FLAG_DRAG, TOUCH_FLAG_DRAG);
 }
+
+TEST_F(CTouchFixture, EachEventCarriesTheTimeOfItsReport) {
+	m_Touches.BeginEndTouch(1, 1, 0, Word(3, 1), &m_Platform, true, 4.25);
+	m_Touches.MoveTouch(2, 1, Word(3, 2), &m_Platform, true, 4.5);
+	m_Touches.BeginEndTouch(2, 1, 0, Word(3, 0), &m_Platform, true, 4.75);
+	Down(4, 0, 0); // a report without a time
+	ASSERT_EQ(m_Platform.m_aEvents.size(), 4u);
+	EXPECT_EQ(m_Platform.m_aEvents[0].m_dTime, 4.25);
+	EXPECT_EQ(m_Platform.m_aEvents[1].m_dTime, 4.5);
+	EXPECT_EQ(m_Platform.m_aEvents[2].m_dTime, 4.75);
+	EXPECT_EQ(m_Platform.m_aEvents[3].m_dTime, 0.0);
+}
