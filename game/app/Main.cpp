@@ -63,6 +63,7 @@
 #include "game/app/EngineModules.h"
 #include "game/app/GLDevice.h"
 #include "game/app/states/AppStateGame.h"
+#include "game/sim/SimRandom.h"
 #include "game/ui/gameplay/UIGameplay.h"
 
 #include <algorithm>
@@ -103,11 +104,11 @@ public:
 void PrintUsage() {
 	std::fprintf(stderr, "%s",
 		"usage: vorn [FOLDER] [--documents DIR] [--campaign SETTINGS | --resume NAME] [--exec LINE]... [--frames N]\n"
-		"            [--model ID] [--tablet]\n"
+		"            [--model ID] [--tablet] [--seed N]\n"
 		"       vorn --window [SCRIPT]... [--size WxH] [--frames N] [--touch-log] [--screenshot FILE] [--ntp HOST]\n"
-		"            [--telnet PORT] [--frame-log] [--frame-sleep SECONDS]\n"
+		"            [--telnet PORT] [--frame-log] [--frame-sleep SECONDS] [--seed N]\n"
 		"       vorn --headless [SCRIPT]... [--size WxH] [--frames N] [--screenshot FILE] [--ntp HOST] [--metal-record FILE]\n"
-		"            [--audio-wav FILE] [--telnet PORT] [--frame-log] [--frame-sleep SECONDS]\n");
+		"            [--audio-wav FILE] [--telnet PORT] [--frame-log] [--frame-sleep SECONDS] [--seed N]\n");
 }
 
 // The content build sits next to the program, as the bundle does on the
@@ -907,6 +908,18 @@ int main(int argc, char** argv) {
 				return 2;
 			}
 			shellArgs.m_dFrameSleep = seconds;
+			++i;
+			continue;
+		}
+		if (std::strcmp(arg, "--seed") == 0) {
+			char* end = nullptr;
+			const char* value = i + 1 < argc ? argv[i + 1] : "";
+			const unsigned long long seed = std::strtoull(value, &end, 10);
+			if (!*value || *value == '-' || *end || seed > 0xFFFFFFFFull) {
+				std::fprintf(stderr, "vorn: --seed wants a number, 0 to 4294967295\n");
+				return 2;
+			}
+			SetCampaignSeed(UI32(seed));
 			++i;
 			continue;
 		}

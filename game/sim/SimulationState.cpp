@@ -8,6 +8,7 @@
 #include "game/sim/host/SimAppHost.h"
 #include "game/sim/expedition/SimExpeditionOutput.h"
 #include "game/sim/SimLookup.h"
+#include "game/sim/SimRandom.h"
 #include "game/sim/operatives/SimOperative.h"
 #include "game/sim/SimSettings.h"
 #include "game/sim/squad/SimSquad.h"
@@ -68,6 +69,8 @@ bool CSimulation::Init(const DBRef& campaign) {
 		return ReportError("Init: unsupported campaign version %u", version) != 0;
 
 	if (version == 0) {
+		// A fixed seed deals every new campaign alike from its first draw.
+		RestartCampaignRandom();
 		m_Campaign.ClearParameters();
 		m_Campaign.RemoveChildren(nullptr);
 		// No mission of an earlier campaign may survive.

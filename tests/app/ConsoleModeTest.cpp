@@ -57,8 +57,8 @@ TEST(ConsoleMode, TheWindowAndHeadlessModesRefuseTheConsolesOptions) {
 	}
 }
 
-// The frame sleep takes only what it can use.
-TEST(ConsoleMode, TheFrameSleepRefusesWhatItCannotUse) {
+// The frame sleep and the campaign's seed take only what they can use.
+TEST(ConsoleMode, TheFrameSleepAndTheSeedRefuseWhatTheyCannotUse) {
 	struct SCase {
 		const char* arguments;
 		const char* line;
@@ -68,6 +68,9 @@ TEST(ConsoleMode, TheFrameSleepRefusesWhatItCannotUse) {
 		{"--window --frame-sleep nan", "vorn: --frame-sleep wants seconds, 0 to 10\n"},
 		{"--headless --frame-sleep", "vorn: --frame-sleep wants seconds, 0 to 10\n"},
 		{"--frame-sleep 0.3", "vorn: --frame-sleep is taken with --window or --headless\nusage: vorn"},
+		{"--seed -1", "vorn: --seed wants a number, 0 to 4294967295\n"},
+		{"--seed 4294967296", "vorn: --seed wants a number, 0 to 4294967295\n"},
+		{"--headless --seed 12x", "vorn: --seed wants a number, 0 to 4294967295\n"},
 	};
 	for (const SCase& c : cases) {
 		// Built by appending: the release compiler warns falsely of a sum.

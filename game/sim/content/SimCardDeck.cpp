@@ -1,3 +1,4 @@
+#include "game/sim/SimRandom.h"
 #include "game/sim/content/SimCardDeck.h"
 
 #include <cstring>
@@ -300,7 +301,7 @@ ISimCard* CSimCardDeck::Take(UI32 candidate) {
 
 ISimCard* CSimCardDeck::Draw(ICardValidator* pValidator) {
 	Evaluate(pValidator);
-	const UI32 r = GetMathDevice()->RandomInt(m_uiRemainingTotal);
+	const UI32 r = CampaignRandom()->RandomInt(m_uiRemainingTotal);
 	// r is below 2^32 - 1, so a 64-bit sum passes it where the saturating
 	// one does.
 	UI64 running = 0;

@@ -3,6 +3,7 @@
 // through the simulation installed for the operatives; without one (or
 // without a campaign) the outputs, funds, tags and graveyard are skipped.
 #include "engine/platform/MathDevice.h"
+#include "game/sim/SimRandom.h"
 #include "game/sim/SimLookup.h"
 #include "game/sim/operatives/SimOperative.h"
 #include "game/sim/operatives/SimOperativeEffect.h"
@@ -75,7 +76,7 @@ void CSimOperative::RoundUpdate() {
 		return;
 	if (GetExposure() < GetStats().exposure_max)
 		return;
-	const Real r = GetMathDevice()->RandomUnit();
+	const Real r = CampaignRandom()->RandomUnit();
 	if (r <= Real(GetLevel()) * 0.1f)
 		SetUInt("status", OPSTATUS_EXPOSED);
 }

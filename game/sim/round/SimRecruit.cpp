@@ -2,6 +2,7 @@
 // and moving them between the recruitment station and the barracks.
 #include "engine/core/math/Saturate.h"
 #include "engine/platform/MathDevice.h"
+#include "game/sim/SimRandom.h"
 #include "game/sim/content/SimCardDeck.h"
 #include "game/sim/operatives/SimOperative.h"
 #include "game/sim/round/SimRoundOutput.h"
@@ -103,7 +104,7 @@ UI32 CapacityLevel(CSimStation* pStation) { return pStation ? pStation->GetCapac
 // RandIntRange(1, max(L - 1, 1)) for the recruitment station's level L.
 I32 DrawTouristCount(UI32 capacityLevel) {
 	const I32 top = std::max(I32(std::min<UI32>(capacityLevel, 0x7FFFFFFF)) - 1, 1);
-	return RandIntRange(1, top);
+	return CampaignRandom()->RandomIntRange(1, top + 1);
 }
 
 } // namespace

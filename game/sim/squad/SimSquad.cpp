@@ -1,5 +1,6 @@
 // The squad's record and its queries over members, items, weight, tags and
 // position.
+#include "game/sim/SimRandom.h"
 #include "game/sim/squad/SimSquad.h"
 
 #include "engine/core/math/Saturate.h"
@@ -119,7 +120,7 @@ CSimOperative* CSimSquad::PickRandomActive() const {
 	const UI32 n = CountActive();
 	if (n == 0)
 		return nullptr;
-	const UI32 r = GetMathDevice()->RandomInt(n);
+	const UI32 r = CampaignRandom()->RandomInt(n);
 	UI32 k = 0;
 	const UI32 count = GetSlotCount();
 	for (UI32 i = 0; i < count; ++i) {

@@ -1,6 +1,7 @@
 // Story progress: the phase bookkeeping over "/game.sim.progress", the
 // endgame, exploration and debug story commands, and the locking and
 // unlocking of drop points and missions that story events use.
+#include "game/sim/SimRandom.h"
 #include "game/sim/Simulation.h"
 
 #include "engine/db/console/DBConsole.h"
@@ -172,7 +173,7 @@ I32 CSimulation::UnlockMission(const char* name) {
 	pEvent->ResolveData(def);
 	pEvent->SetLocation(location);
 	pEvent->SetRoundDuration(def.GetI32("round_duration", 0));
-	pEvent->SetRandomSeed(UI32(GetMathDevice()->Random31()));
+	pEvent->SetRandomSeed(UI32(CampaignRandom()->Random31()));
 	return 1;
 }
 

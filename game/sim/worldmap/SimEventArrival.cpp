@@ -2,6 +2,7 @@
 // avoid expanded over the squad, what the operatives' effects add, the rest
 // choices of breaks and points of interest), disabled choices last.
 #include "engine/platform/MathDevice.h"
+#include "game/sim/SimRandom.h"
 #include "game/sim/worldmap/SimEvent.h"
 #include "game/sim/content/SimEventData.h"
 #include "game/sim/worldmap/SimEventOption.h"
@@ -35,7 +36,7 @@ String PickSupplyItem(CSimulation* pSim, const DBConstRef& effectNode) {
 	if (!(supply == String("random")) || !pSim)
 		return supply;
 	const UI32 count = pSim->GetItemCount();
-	const CSimItem* pItem = count ? pSim->GetItem(GetMathDevice()->RandomInt(count)) : nullptr;
+	const CSimItem* pItem = count ? pSim->GetItem(CampaignRandom()->RandomInt(count)) : nullptr;
 	return pItem ? pItem->GetId() : supply;
 }
 

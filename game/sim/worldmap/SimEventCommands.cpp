@@ -4,6 +4,7 @@
 // decks), the built-in definitions of breaks, incapacitation and the lost
 // squad, the custom event, and the validators of the event draws.
 #include "engine/platform/MathDevice.h"
+#include "game/sim/SimRandom.h"
 #include "game/sim/content/SimCardDeck.h"
 #include "game/sim/worldmap/SimEvent.h"
 #include "game/sim/content/SimEventData.h"
@@ -52,7 +53,7 @@ CSimEventData* AsEventData(const DBRef& node) {
 																 : nullptr;
 }
 
-UI32 NewSeed() { return UI32(GetMathDevice()->RandomSigned32()); }
+UI32 NewSeed() { return UI32(CampaignRandom()->RandomSigned32()); }
 
 // The card drawn from the deck when it is an event definition; null for an
 // empty draw or a card of another class.

@@ -4,6 +4,7 @@
 // generator and the overlap tests keep every placed event on free ground of
 // its zone and apart from the others.
 #include "engine/platform/MathDevice.h"
+#include "game/sim/SimRandom.h"
 #include "game/sim/content/SimCardDeck.h"
 #include "game/sim/worldmap/SimEvent.h"
 #include "game/sim/content/SimEventData.h"
@@ -188,7 +189,7 @@ void CSimulation::CreatePointsOfInterest(const String& kind, I32 wanted) {
 		node.SetString("location_string", kind);
 		pPlace->SetLocation(Vec2f(location.x - anchor.x, location.y - anchor.y));
 		pPlace->SetRoundDuration(static_cast<CSimEventData*>(pCard)->GetRoundDuration());
-		pPlace->SetRandomSeed(UI32(GetMathDevice()->Random31()));
+		pPlace->SetRandomSeed(UI32(CampaignRandom()->Random31()));
 	}
 }
 
@@ -278,7 +279,7 @@ bool CSimulation::CreateMiA(const DBRef& action) {
 	}
 	pEvent->ResolveData(dataNode.GetNode());
 	pEvent->SetLocation(location);
-	pEvent->SetRandomSeed(UI32(GetMathDevice()->Random31()));
+	pEvent->SetRandomSeed(UI32(CampaignRandom()->Random31()));
 	pEvent->SetRoundDuration(bTutorial ? 0 : GetSettings().m_iMiaDuration);
 
 	const DBRef missing = dataNode.GetOrCreateChild("mia_ops");
@@ -339,7 +340,7 @@ bool CEventLocationGenerator::Generate(CGameWorldMap* pWorld, const Vec2f& ancho
 	m_spFinder->Step(MAX_ITERATIONS);
 	if (m_aCandidates.GetCount() == 0)
 		return false;
-	out = CGameWorldMap::WorldToMap(m_aCandidates[RandInt(m_aCandidates.GetCount())]);
+	out = CGameWorldMap::WorldToMap(m_aCandidates[CampaignRandom()->RandomInt(m_aCandidates.GetCount())]);
 	return true;
 }
 

@@ -1,3 +1,4 @@
+#include "game/sim/SimRandom.h"
 #include "game/ui/frontend/UISetupCampaignView.h"
 
 #include "engine/db/console/CommandLine.h"
@@ -93,7 +94,7 @@ void UISetupCampaignView::FillNameSpinner(UISpinnerCtrl& spinner, const DBRef& p
 		return;
 	for (I32 i = 0; i < count; ++i)
 		spinner.AddItem(SpinnerPartText(PartName(part.GetChild(i))));
-	CMathDevice* pMath = GetMathDevice();
+	CMathDevice* pMath = CampaignRandom();
 	spinner.SetIndex(pMath ? I32(pMath->RandomInt(UI32(spinner.GetCount()))) : 0);
 }
 
@@ -139,7 +140,7 @@ String UISetupCampaignView::MakeCampaignId() const {
 	if (m_spSpinnerB)
 		id.Append(m_PartB.GetChild(m_spSpinnerB->GetIndex()).GetName());
 	id.Append("_");
-	CMathDevice* pMath = GetMathDevice();
+	CMathDevice* pMath = CampaignRandom();
 	for (int i = 0; i < 4; ++i)
 		id.AppendInt(pMath ? I32(pMath->RandomInt(10)) : 0);
 	return id;
