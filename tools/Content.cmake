@@ -86,9 +86,10 @@ set(content_sounds ${VORN_GENERATED_DIR}/data/sounds/test_tone.wav ${VORN_GENERA
   ${VORN_GENERATED_DIR}/data/sounds/text_type.wav ${VORN_GENERATED_DIR}/data/sounds/blink.wav
   ${VORN_GENERATED_DIR}/data/sounds/card_flip.wav ${VORN_GENERATED_DIR}/data/sounds/card_flip_multi.wav
   ${VORN_GENERATED_DIR}/data/sounds/card_shuffle.wav ${VORN_GENERATED_DIR}/data/sounds/menu_invalid.wav
-  ${VORN_GENERATED_DIR}/data/sounds/amb_loop.qsn ${VORN_GENERATED_DIR}/data/sounds/shot.wav)
+  ${VORN_GENERATED_DIR}/data/sounds/amb_loop.qsn ${VORN_GENERATED_DIR}/data/sounds/shot.wav
+  ${VORN_GENERATED_DIR}/data/sounds/hit.wav)
 foreach(tone music_base_a_l music_base_a_r music_base_b_l music_base_b_r music_home_l music_home_r
-    music_alien_l music_alien_r)
+    music_alien_l music_alien_r music_title_l music_title_r music_intro_l music_intro_r music_jungle_l music_jungle_r)
   list(APPEND content_sounds ${VORN_GENERATED_DIR}/data/sounds/${tone}.wav)
 endforeach()
 # The world map's taps, orders, travel loops and drop helicopter.

@@ -222,6 +222,7 @@ node game
 		scenario_unit_def scout
 		{
 			string type = "game_char";
+			string fx = "squad";
 			res scene { string url = "file:models/samples/walker.qdc"; }
 			uint faction = 0;
 			real move_speed = 3;
@@ -234,6 +235,7 @@ node game
 		scenario_npc_def mutant_grunt
 		{
 			string type = "game_char";
+			string fx = "creature";
 			res scene { string url = "file:models/samples/walker.qdc"; }
 			uint faction = 1;
 			real collision_radius = 0.5;
@@ -278,6 +280,7 @@ node game
 		scenario_npc_def raider
 		{
 			string type = "game_char";
+			string fx = "creature";
 			res scene { string url = "file:models/samples/walker.qdc"; }
 			string flavor = "turret_drill";
 			uint repolicy = 0;
@@ -301,6 +304,7 @@ node game
 		scenario_npc_def grenadier_post
 		{
 			string type = "game_char";
+			string fx = "creature";
 			res scene { string url = "file:models/samples/walker.qdc"; }
 			string flavor = "lob_drill";
 			uint repolicy = 0;
@@ -342,6 +346,7 @@ node game
 		scenario_operative_def marine
 		{
 			string type = "game_char";
+			string fx = "squad";
 			string native_abilities = "regrowth,guard_stance";
 			res scene { string url = "file:models/samples/walker.qdc"; }
 			uint faction = 0;
@@ -352,6 +357,7 @@ node game
 		scenario_operative_def marine_LVL2
 		{
 			string type = "game_char";
+			string fx = "squad";
 			string native_abilities = "regrowth,guard_stance";
 			res scene { string url = "file:models/samples/walker.qdc"; }
 			uint faction = 0;
@@ -362,6 +368,7 @@ node game
 		scenario_operative_def ranger
 		{
 			string type = "game_char";
+			string fx = "squad";
 			string native_abilities = "S_ranger_recon,grenade";
 			res scene { string url = "file:models/samples/walker.qdc"; }
 			uint faction = 0;
@@ -372,6 +379,7 @@ node game
 		scenario_operative_def ranger_LVL2
 		{
 			string type = "game_char";
+			string fx = "squad";
 			string native_abilities = "S_ranger_recon,grenade";
 			res scene { string url = "file:models/samples/walker.qdc"; }
 			uint faction = 0;
@@ -382,6 +390,7 @@ node game
 		scenario_operative_def scientist
 		{
 			string type = "game_char";
+			string fx = "squad";
 			string native_abilities = "heal_pulse,S_scientist_scan";
 			res scene { string url = "file:models/samples/walker.qdc"; }
 			uint faction = 0;
@@ -392,6 +401,7 @@ node game
 		scenario_operative_def scientist_LVL2
 		{
 			string type = "game_char";
+			string fx = "squad";
 			string native_abilities = "heal_pulse,S_scientist_scan";
 			res scene { string url = "file:models/samples/walker.qdc"; }
 			uint faction = 0;
@@ -402,6 +412,7 @@ node game
 		scenario_operative_def tourist
 		{
 			string type = "game_char";
+			string fx = "squad";
 			string native_abilities = "snapshot";
 			res scene { string url = "file:models/samples/walker.qdc"; }
 			uint faction = 0;
@@ -413,6 +424,7 @@ node game
 		scenario_operative_def tourist_LVL2
 		{
 			string type = "game_char";
+			string fx = "squad";
 			string native_abilities = "snapshot";
 			res scene { string url = "file:models/samples/walker.qdc"; }
 			uint faction = 0;
@@ -440,6 +452,16 @@ node game
 		sample breath { string url = "file:sounds/amb_loop.qsn"; real volume = 0.1; real pitch = 0.5; real range = 8; bool loop = true; string output = "world"; }
 		sample aim { string url = "file:sounds/amb_loop.qsn"; real volume = 0.3; real pitch = 0.8; real range = 20; bool loop = true; string output = "world"; }
 		sample burn { string url = "file:sounds/amb_loop.qsn"; real volume = 0.5; real pitch = -0.5; real range = 20; bool loop = true; string output = "world"; }
+		// A mission's fight: a squad member's shot, and a body hit, heavier
+		// as the damage grows. Plain samples rather than a random group, so
+		// that a fight's sounds draw nothing from the random numbers its
+		// outcome is made of.
+		sample gunshot { string url = "file:sounds/shot.wav"; real volume = 0.8; real range = 40; string output = "world"; }
+		sample hit { string url = "file:sounds/hit.wav"; real volume = 0.6; real range = 30; string output = "world"; }
+		sample hit_hard { string url = "file:sounds/hit.wav"; real volume = 0.8; real pitch = -0.2; real range = 30; string output = "world"; }
+		sample hit_heavy { string url = "file:sounds/hit.wav"; real volume = 1; real pitch = -0.4; real range = 30; string output = "world"; }
+		// A creature's strike: the hit's thud, higher.
+		sample strike { string url = "file:sounds/hit.wav"; real volume = 0.7; real pitch = 0.3; real range = 30; string output = "world"; }
 	}
 	node actor_fx
 	{
@@ -467,6 +489,73 @@ node game
 			}
 			// The trail look (ios/fx.hxx's "swingtrails") of each hand.
 			node swingtrails { string right_hand = "blade"; }
+		}
+		// A mission's squad: footsteps, its shots and the hits it takes. An
+		// operative's set is named by its gender too; one of none (the
+		// editor's roster) takes the bare name.
+		node squad
+		{
+			node step
+			{
+				string default = "/game.actor_sounds.step";
+				string grass = "/game.actor_sounds.step_grass";
+				string water = "/game.actor_sounds.step_water";
+			}
+			node misc
+			{
+				node shot { uint fx = 6; string link = "/game.actor_sounds.gunshot"; }
+				node hit { uint fx = 10; string link = "/game.actor_sounds.hit"; }
+				node hit_hard { uint fx = 11; string link = "/game.actor_sounds.hit_hard"; }
+				node hit_heavy { uint fx = 12; string link = "/game.actor_sounds.hit_heavy"; }
+			}
+		}
+		node squad_female
+		{
+			node step
+			{
+				string default = "/game.actor_sounds.step";
+				string grass = "/game.actor_sounds.step_grass";
+				string water = "/game.actor_sounds.step_water";
+			}
+			node misc
+			{
+				node shot { uint fx = 6; string link = "/game.actor_sounds.gunshot"; }
+				node hit { uint fx = 10; string link = "/game.actor_sounds.hit"; }
+				node hit_hard { uint fx = 11; string link = "/game.actor_sounds.hit_hard"; }
+				node hit_heavy { uint fx = 12; string link = "/game.actor_sounds.hit_heavy"; }
+			}
+		}
+		node squad_male
+		{
+			node step
+			{
+				string default = "/game.actor_sounds.step";
+				string grass = "/game.actor_sounds.step_grass";
+				string water = "/game.actor_sounds.step_water";
+			}
+			node misc
+			{
+				node shot { uint fx = 6; string link = "/game.actor_sounds.gunshot"; }
+				node hit { uint fx = 10; string link = "/game.actor_sounds.hit"; }
+				node hit_hard { uint fx = 11; string link = "/game.actor_sounds.hit_hard"; }
+				node hit_heavy { uint fx = 12; string link = "/game.actor_sounds.hit_heavy"; }
+			}
+		}
+		// The mutants: softer steps, a strike and the hits they take.
+		node creature
+		{
+			node step
+			{
+				string default = "/game.actor_sounds.step_grass";
+				string water = "/game.actor_sounds.step_water";
+			}
+			node misc
+			{
+				node strike { uint fx = 6; string link = "/game.actor_sounds.strike"; }
+				node hit { uint fx = 10; string link = "/game.actor_sounds.hit"; }
+				node hit_hard { uint fx = 11; string link = "/game.actor_sounds.hit_hard"; }
+				node hit_heavy { uint fx = 12; string link = "/game.actor_sounds.hit_heavy"; }
+			}
 		}
 	}
 }

@@ -64,6 +64,13 @@ size_t FirstSounding(const std::vector<short>& v, size_t fromFrame = 0) {
 	return size_t(-1);
 }
 
+size_t FirstSilent(const std::vector<short>& v, size_t fromFrame) {
+	for (size_t f = fromFrame; f < v.size() / FRAME; ++f)
+		if (Rms(v, f * FRAME, (f + 1) * FRAME) == 0.0)
+			return f;
+	return size_t(-1);
+}
+
 // Half the zero crossings over one second from the frame.
 int Hz(const std::vector<short>& v, size_t frame) {
 	int crossings = 0;
@@ -98,8 +105,15 @@ TEST(ProgramSound, TheBaseCampMusicCrossfadesToTheWorldMapsWhenTheSquadDeploys) 
 	// The tones' own levels: the base camp's at peak 8000, the world map's
 	// at 12000.
 	const double base = 8000 / std::sqrt(2.0), home = 12000 / std::sqrt(2.0);
-	const size_t start = FirstSounding(wav.left);
+	// The new campaign passes through the intro on its way to the base
+	// camp: the intro's music rises for the few frames it is current, and
+	// leaving the intro stops it at once. The base camp's starts after that
+	// silence.
+	const size_t intro = FirstSounding(wav.left);
+	ASSERT_LT(intro, 60u);
+	const size_t start = FirstSounding(wav.left, FirstSilent(wav.left, intro));
 	ASSERT_LT(start, 60u);
+	EXPECT_LT(start - intro, 15u);
 	// The old pair reaches digital silence before the new one starts.
 	size_t cut = size_t(-1);
 	for (size_t f = start + 70; f < wav.Frames() && cut == size_t(-1); ++f)

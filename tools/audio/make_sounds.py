@@ -377,9 +377,22 @@ def write_content(out):
     drop = [int(9000 * math.sin(math.pi * n / drop_frames) * (0.6 + 0.4 * math.sin(2 * math.pi * 20 * n / rate))
                 * math.sin(2 * math.pi * 95 * n / rate)) for n in range(drop_frames)]
     put(out, "sounds/heli_drop.wav", wave_pcm16(1, rate, drop))
+    # A body hit in a fight: 0.12 s of seeded noise through a one-pole
+    # low-pass over a 90 Hz thump, both under a fast decay, faded in over
+    # 1 ms: duller and shorter than the shot.
+    hit_frames = int(0.12 * rate)
+    grit = noise(hit_frames, 1618)
+    hit = []
+    low = 0.0
+    for n in range(hit_frames):
+        low += 0.2 * (grit[n] - low)
+        hit.append(int(min(1.0, n / 44.0) * math.exp(-n / 900.0)
+                       * (20000 * low + 9000 * math.sin(2 * math.pi * 90 * n / rate))))
+    put(out, "sounds/hit.wav", wave_pcm16(1, rate, hit))
     # Music loops, one tone per side, each a whole number of cycles in one
     # second so the loop has no seam: the base camp's two tracks and the
-    # world map's track and the credits' alien track, each side and track at
+    # world map's track, the credits' alien track and the title's, the
+    # intro's and the jungle mission's tracks, each side and track at
     # its own frequency and level.
     for name, freq, peak in MUSIC_TONES:
         put(out, "sounds/" + name + ".wav", wave_pcm16(1, rate, sine(freq, rate, rate, peak)))
@@ -453,7 +466,13 @@ MAP_LOOPS = [("map_travel", (90, 135), 3000), ("map_travel_jungle", (140, 210), 
 MUSIC_TONES = [("music_base_a_l", 220, 8000), ("music_base_a_r", 330, 8000),
                ("music_base_b_l", 247, 8000), ("music_base_b_r", 370, 8000),
                ("music_home_l", 440, 12000), ("music_home_r", 550, 12000),
-               ("music_alien_l", 294, 10000), ("music_alien_r", 415, 10000)]
+               ("music_alien_l", 294, 10000), ("music_alien_r", 415, 10000),
+               # The title screen's, the intro's and the jungle mission's
+               # tracks, each pitch apart from the others' so a recording
+               # tells which screen it heard.
+               ("music_title_l", 262, 10000), ("music_title_r", 392, 10000),
+               ("music_intro_l", 185, 9000), ("music_intro_r", 277, 9000),
+               ("music_jungle_l", 165, 9000), ("music_jungle_r", 208, 9000)]
 
 
 def main(argv):

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes the mission stage "Scenario_Jungle_A": the level /game.mission
 that the application enters in its SCENARIO state, with its environment
-(the scene the model tool builds over the tile map and the clear colour
-the mission world paints over), its placed locators and its tile map.
+(the music playlist, the scene the model tool builds over the tile map and
+the clear colour the mission world paints over), its placed locators and
+its tile map.
 
     make_mission.py OUTPUT.hxx [TILES.bin]
     make_mission.py --objects OBJECTS.hxx
@@ -211,6 +212,8 @@ def stage_text(blob: bytes) -> str:
         "\t\tstring game_state = \"SCENARIO\";",
         "\t\tnode environment",
         "\t\t{",
+        "\t\t\t// The jungle's music.",
+        "\t\t\tstring playlist = \"/music.pl_jungle\";",
         "\t\t\tres scene",
         "\t\t\t{",
         "\t\t\t\tstring url = \"file:models/samples/jungle_a.qdc\";",

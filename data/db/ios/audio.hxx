@@ -181,7 +181,8 @@ node samples
 // The music: a playlist is a node of tracks, each naming its left and right
 // sample. The base camp's stage plays "pl_basecamp"; the world map plays
 // "pl_homebase"; the credits play "pl_alien" (or "pl_homebase" at the
-// story's end). Each side is a one-second tone that loops seamlessly; at
+// story's end); the title's stage "pl_title", the intro's and the outro's
+// "pl_intro" and the jungle mission's "pl_jungle". Each side is a one-second tone that loops seamlessly; at
 // volume 0.5 the mixer plays it at its own level, so the music's fades stay
 // straight up to full volume.
 node music
@@ -196,6 +197,12 @@ node music
 		sample home_r { string url = "file:sounds/music_home_r.wav"; real volume = 0.5; bool loop = true; }
 		sample alien_l { string url = "file:sounds/music_alien_l.wav"; real volume = 0.5; bool loop = true; }
 		sample alien_r { string url = "file:sounds/music_alien_r.wav"; real volume = 0.5; bool loop = true; }
+		sample title_l { string url = "file:sounds/music_title_l.wav"; real volume = 0.5; bool loop = true; }
+		sample title_r { string url = "file:sounds/music_title_r.wav"; real volume = 0.5; bool loop = true; }
+		sample intro_l { string url = "file:sounds/music_intro_l.wav"; real volume = 0.5; bool loop = true; }
+		sample intro_r { string url = "file:sounds/music_intro_r.wav"; real volume = 0.5; bool loop = true; }
+		sample jungle_l { string url = "file:sounds/music_jungle_l.wav"; real volume = 0.5; bool loop = true; }
+		sample jungle_r { string url = "file:sounds/music_jungle_r.wav"; real volume = 0.5; bool loop = true; }
 	}
 	node pl_basecamp
 	{
@@ -209,5 +216,17 @@ node music
 	node pl_alien
 	{
 		node track_alien { string music_l = "/music.samples.alien_l"; string music_r = "/music.samples.alien_r"; }
+	}
+	node pl_title
+	{
+		node track_title { string music_l = "/music.samples.title_l"; string music_r = "/music.samples.title_r"; }
+	}
+	node pl_intro
+	{
+		node track_intro { string music_l = "/music.samples.intro_l"; string music_r = "/music.samples.intro_r"; }
+	}
+	node pl_jungle
+	{
+		node track_jungle { string music_l = "/music.samples.jungle_l"; string music_r = "/music.samples.jungle_r"; }
 	}
 }

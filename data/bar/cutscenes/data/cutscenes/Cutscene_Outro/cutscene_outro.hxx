@@ -1,4 +1,4 @@
-// The campaign's closing cutscene (no music yet).
+// The campaign's closing cutscene, under the intro's music.
 node game
 {
 	node mission
@@ -9,6 +9,7 @@ node game
 		// credits.
 		node environment
 		{
+			string playlist = "/music.pl_intro";
 			res scene
 			{
 				string url = "file:models/samples/intro.qdc";

@@ -1,6 +1,6 @@
 // The title screen's cutscene, played when there is no campaign to resume:
 // its load enters TITLE, whose interface looks at the scene through the
-// scene's camera "Ortho".
+// scene's camera "Ortho", with the title's own music.
 node game
 {
 	node mission
@@ -8,6 +8,7 @@ node game
 		string game_state = "TITLE";
 		node environment
 		{
+			string playlist = "/music.pl_title";
 			res scene
 			{
 				string url = "file:models/samples/title.qdc";
