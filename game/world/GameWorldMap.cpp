@@ -151,6 +151,16 @@ void CGameWorldMap::RespawnLocatorsOfDef(const DBRef& def) {
 		m_pSource->SpawnMapMarkers();
 }
 
+namespace {
+
+// The light copy floats this high over its shadow on the ground. The map's
+// camera looks down at about 45 degrees on letters 1.2 units tall: a lift
+// of 2 units would stand the copy two lines above its shadow, and the name
+// would read twice; a fifth of a unit keeps the shadow under its letters.
+constexpr float kLabelLift = 0.2f;
+
+} // namespace
+
 void CGameWorldMap::DrawMapLabels(CDraw3D& draw) {
 	// A level without labels searches again each frame: labels may arrive
 	// with a later load.
@@ -233,7 +243,7 @@ void CGameWorldMap::DrawMapLabels(CDraw3D& draw) {
 					draw.DrawGenboxScaled(at, spSkull, DRAW_SCALE, 0, 0.75f);
 				}
 			}
-			draw.SetOrigin(position + Vec3f(0.0f, 2.0f, 0.0f));
+			draw.SetOrigin(position + Vec3f(0.0f, kLabelLift, 0.0f));
 		}
 	}
 	m_ShakeState = pMath->GetState();

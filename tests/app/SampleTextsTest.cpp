@@ -5,8 +5,8 @@
 // and the loading plate written by the atlas tool registers its boxes. Every
 // text key the sample content's mail and screens can show has a text in
 // every language, since a language shows a key it lacks as it stands; so
-// does every text of the world map's event decks and every reason an event
-// card's heading shows.
+// does every text of the world map's event decks, every reason an event
+// card's heading shows and every category its band shows.
 #include "engine/draw/DrawPlate.h"
 #include "engine/draw/locale/LocString.h"
 #include "engine/platform/Platform.h"
@@ -122,14 +122,20 @@ TEST(SampleTexts, EveryKeyTheMailAndScreensShowHasATextInEveryLanguage) {
 		const DBRef cards = root.ResolvePath(String("/game.sim.world_map.events.") + deck);
 		ASSERT_GT(cards.GetChildCount(), 0) << deck;
 		AddChildKeys(keys, cards, {"title", "description", "engage_title", "engage_description", "avoid_title",
-									  "avoid_description"});
+									  "avoid_description", "category"});
 	}
+	// The drills no deck draws still show their category on their card.
+	AddChildKeys(keys, root.ResolvePath(String("/game.sim.world_map.events.drill_events")), {"category"});
+	// The cards the campaign makes itself name their category in its code.
+	for (const char* category : {"squad_break", "incapacitated", "drop_point", "poi", "mission", "mia"})
+		keys.emplace(category, "an event card's category");
 	// A card's heading names why the event happened.
 	for (const char* reason : {"event_random_encounter", "event_travel", "event_camp", "event_arrived",
 			 "event_break", "event_incapacitated", "event_squad_lost", "event_searching", "event_investigating",
 			 "incapacitated", "concluded"})
 		keys.emplace(reason, "an event card's heading");
 	ASSERT_TRUE(keys.count("evt_road_ambush"));
+	ASSERT_TRUE(keys.count("loot"));
 	ASSERT_TRUE(keys.count("mail_story_relay_objective"));
 	ASSERT_TRUE(keys.count("hint_hq_mail_1"));
 

@@ -12,9 +12,11 @@ left of the stack must carry the grid: along each probed row its brightest
 pixel (a line) outshines the row's median (the ground between lines) by
 more than 40 in every channel's sum, and the whole frame is held to GOLDEN
 as check_frame.py holds its frames. The outskirts' name lies on the ground
-up-left of the drop point: its dark copy darkens the green ground and its
-light copy, 2 units above, outshines the grid's lines. A mismatching image
-is also written as a PNG beside OUT.tga.
+up-left of the drop point and reads once: its light letters (rows with
+more light pixels than a letter's strokes give, fewer than a grid line
+across the box) stand just over their dark shadow, so that the shadow's
+rows lie within the letters' rows, a few rows lower at most. A mismatching
+image is also written as a PNG beside OUT.tga.
 """
 import os
 import sys
@@ -30,8 +32,11 @@ BAND = (STACK_X + 70, STACK_Y + 8, STACK_X + 250, STACK_Y + 40)
 DEPLOY = (430, 660, 600, 740)
 # Rows across open ground between the hint and the button bar.
 GRID_X, GRID_ROWS = (260, 420), (460, 500, 550)
-# The zone label "Outskirts" (world (25, -13)) with its shadow below.
+# The zone label "Outskirts" (world (25, -13)) with its shadow, without the
+# skull below it; the shadow's rows end at most this many rows below the
+# letters'.
 LABEL = (280, 250, 430, 315)
+SHADOW_DROP = 4
 
 
 def main():
@@ -58,10 +63,23 @@ def main():
         row = sorted(sum(frame.rgb(x, y)) for x in range(*GRID_X))
         if row[-1] - row[len(row) // 2] <= 40:
             faults.append("no grid line on row %d: brightest %d, median %d" % (y, row[-1], row[len(row) // 2]))
-    shadow = frame.count(LABEL, lambda c: sum(c) < 440)
-    light = frame.count(LABEL, lambda c: sum(c) > 645)
-    if shadow < 200 or light < 40:
-        faults.append("the zone label has %d shadow and %d light pixels" % (shadow, light))
+    letter_rows, shadow_rows = [], []
+    for y in range(LABEL[1], LABEL[3]):
+        row = [frame.rgb(x, y) for x in range(LABEL[0], LABEL[2])]
+        light = sum(1 for c in row if min(c) > 200)
+        if 10 <= light < (LABEL[2] - LABEL[0]) // 2:
+            letter_rows.append(y)
+        # The ground's green darkened by the shadow's black.
+        if sum(1 for c in row if c[1] < 165 and c[1] > c[0] + 10) >= 2:
+            shadow_rows.append(y)
+    if len(letter_rows) < 8 or len(shadow_rows) < 4:
+        faults.append("the zone label has %d rows of letters and %d of shadow" % (len(letter_rows), len(shadow_rows)))
+    else:
+        under = [y for y in shadow_rows if letter_rows[0] - 2 <= y <= letter_rows[-1] + SHADOW_DROP]
+        if len(under) * 10 < len(shadow_rows) * 8:
+            faults.append("the zone label reads twice: letters on rows %d..%d, %d of %d shadow rows from %d on "
+                          "lie apart from them" % (letter_rows[0], letter_rows[-1], len(shadow_rows) - len(under),
+                                                   len(shadow_rows), shadow_rows[0]))
     if faults:
         frame.fail(faults)
     hold_to_golden(frame, golden, out)

@@ -1127,6 +1127,21 @@ node strings
 		string id = "cat_concluded_label";
 		string data = "Abgeschlossen";
 	}
+	node worldmap58
+	{
+		string id = "ambush";
+		string data = "Hinterhalt";
+	}
+	node worldmap59
+	{
+		string id = "loot";
+		string data = "Beute";
+	}
+	node worldmap60
+	{
+		string id = "drill";
+		string data = "Übung";
+	}
 	node worldmap8
 	{
 		string id = "unit_thousand";

@@ -761,6 +761,21 @@ node strings
 		string id = "cat_concluded_label";
 		string data = "Terminé";
 	}
+	node worldmap58
+	{
+		string id = "ambush";
+		string data = "Embuscade";
+	}
+	node worldmap59
+	{
+		string id = "loot";
+		string data = "Butin";
+	}
+	node worldmap60
+	{
+		string id = "drill";
+		string data = "Exercice";
+	}
 	node worldmap8
 	{
 		string id = "unit_thousand";

@@ -646,6 +646,21 @@ node strings
 		string id = "cat_concluded_label";
 		string data = "Concluded";
 	}
+	node worldmap58
+	{
+		string id = "ambush";
+		string data = "Ambush";
+	}
+	node worldmap59
+	{
+		string id = "loot";
+		string data = "Loot";
+	}
+	node worldmap60
+	{
+		string id = "drill";
+		string data = "Drill";
+	}
 	node worldmap8
 	{
 		string id = "unit_thousand";
