@@ -141,6 +141,14 @@ TEST_F(StationScreens, TheRecruitmentListsShowPricedCandidatesAndTheBarracksWith
 		// Marked as seen, although none is recruited.
 		EXPECT_TRUE(pSim->GetUINode().FindChild("seen_ops").GetBool(id, false)) << id;
 	}
+	// A refresh keeps the cards and their prices: a card's read alone
+	// would leave the candidates free.
+	UIOperative* pKept = pCandidates->FindCard(String("rc_b"));
+	rig.Console("ui_refresh_station");
+	rig.RunFrames(2);
+	EXPECT_EQ(pCandidates->FindCard(String("rc_b")), pKept);
+	for (const char* id : {"rc_a", "rc_b", "rc_c"})
+		EXPECT_EQ(pCandidates->FindCard(String(id))->GetPrice(), 100) << id;
 	// The one missing in action is neither listed nor a free place: 5 - 3.
 	EXPECT_EQ(StationCardNames(*pBarracks), (std::vector<std::string>{"bk_old", "bk_new", "(place)", "(place)"}));
 	// The barracks screen's list has no filter: three cards, still two places.
