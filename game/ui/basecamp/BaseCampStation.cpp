@@ -404,7 +404,11 @@ bool CBaseCampStation::GetDrawnRect(Rect& out) const {
 }
 
 void CBaseCampStation::DrawHud(CSGCamera* pCamera, float fOpacity) {
+	// A marker that is not drawn forgets its label: when it shows again,
+	// its label's place takes taps only once the label has shown.
+	const bool bLabelPlace = m_bLabelPlace;
 	m_bDrawn = false;
+	m_bLabelPlace = false;
 	IUIAppHost* pHost = GetUIAppHost();
 	CDrawBase* pDraw = pHost ? pHost->GetUIDraw() : nullptr;
 	if (!pDraw || !pCamera || m_fMarkerAlpha < 0.004f || !(fOpacity * m_fMarkerAlpha >= 0.004f))
@@ -423,6 +427,7 @@ void CBaseCampStation::DrawHud(CSGCamera* pCamera, float fOpacity) {
 	const Rect& area = pDraw->GetScreenRect();
 	if (screen[0] < area.x || screen[1] < area.y || screen[0] > area.x + area.w || screen[1] > area.y + area.h)
 		return;
+	m_bLabelPlace = bLabelPlace;
 	DrawMarker(pDraw, pRecord, std::round(screen[0]), std::round(screen[1]), UIScreenScale(area.w, area.h),
 		std::min(fOpacity, 1.0f));
 }
@@ -445,10 +450,15 @@ void CBaseCampStation::DrawMarker(CDrawBase* pDraw, const CSimStation* pRecord, 
 	// scale before anything is drawn, so that the whole marker can be kept
 	// on the screen.
 	const bool bLabel = m_fLabelAlpha > 0.005f;
+	// The label's place goes on taking taps after the label has faded,
+	// as long as the icon shows: a player reaches for the name they read,
+	// and the nearest icon to it may be another station's.
+	m_bLabelPlace = m_bLabelPlace || bLabel;
+	const bool bLabelArea = m_bLabelPlace;
 	pDraw->SelectFont(6);
-	const StringW text = bLabel ? SLocString(m_sDisplayName).GetString() : StringW();
+	const StringW text = bLabelArea ? SLocString(m_sDisplayName).GetString() : StringW();
 	const float r = pButton ? std::round(float(pButton->GetWidth()) * 0.5f * s) : 0.0f;
-	const float w = bLabel ? MeasureUILabel(pDraw, text) * s : 0.0f;
+	const float w = bLabelArea ? MeasureUILabel(pDraw, text) * s : 0.0f;
 	const float h = std::round(float(pDraw->GetFontHeight(0)) * s);
 	const float rectW = w + 8.0f * s + r;
 	const I32 capacity = pRecord ? pRecord->GetCapacity() : 0;
@@ -460,14 +470,16 @@ void CBaseCampStation::DrawMarker(CDrawBase* pDraw, const CSimStation* pRecord, 
 
 	const Rect& area = pDraw->GetScreenRect();
 	// A label that would run past the right edge goes left of the icon.
-	const bool bLabelLeft = bLabel && x + rectW > area.x + area.w && x - rectW >= area.x;
+	const bool bLabelLeft = bLabelArea && x + rectW > area.x + area.w && x - rectW >= area.x;
 	float left = -r, right = r, top = -r, bottom = r;
-	if (bLabel) {
-		left = std::min(left, bLabelLeft ? -rectW : 0.0f);
-		right = std::max(right, bLabelLeft ? 0.0f : rectW);
-		top = std::min(top, -s);
-		bottom = std::max(bottom, h + s);
-	}
+	const auto addLabel = [&](float& l, float& rt, float& t, float& b) {
+		l = std::min(l, bLabelLeft ? -rectW : 0.0f);
+		rt = std::max(rt, bLabelLeft ? 0.0f : rectW);
+		t = std::min(t, -s);
+		b = std::max(b, h + s);
+	};
+	if (bLabel)
+		addLabel(left, right, top, bottom);
 	if (pips > 0) {
 		left = std::min(left, pipStart - pipHalf);
 		right = std::max(right, -pipStart + pipHalf);
@@ -485,6 +497,10 @@ void CBaseCampStation::DrawMarker(CDrawBase* pDraw, const CSimStation* pRecord, 
 	};
 	x = inside(x, left, right, area.x, area.w);
 	y = inside(y, top, bottom, area.y, area.h);
+	// The faded label's place joins the tap area where it stood; the marker
+	// itself keeps to what is drawn.
+	if (bLabelArea && !bLabel)
+		addLabel(left, right, top, bottom);
 	m_DrawnRect = Rect(x + left, y + top, right - left, bottom - top);
 	m_bDrawn = true;
 

@@ -115,7 +115,9 @@ public:
 	// never picks it.
 	bool HasTapPoint() const { return HasMarker() || m_pIconHandle.Get() || m_pTapHandle.Get(); }
 	// The rectangle the marker covered when last drawn (icon, label, pips
-	// and badge, in screen pixels); false when the last draw left it out.
+	// and badge, in screen pixels; the label's place stays in it from the
+	// label's first showing until the marker is next left out); false when
+	// the last draw left it out.
 	bool GetDrawnRect(Rect& out) const;
 
 	void SetAttention(bool bOn, Real seconds);
@@ -185,6 +187,8 @@ private:
 	TWeakRef<CDBNode> m_pTapHandle;
 	Rect m_DrawnRect;
 	bool m_bDrawn = false;
+	// The label has shown since the marker was last left undrawn.
+	bool m_bLabelPlace = false;
 };
 
 } // namespace vorn

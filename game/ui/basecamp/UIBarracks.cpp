@@ -138,7 +138,10 @@ bool UITrashCan::OnDrop(IUIItem* pDragged, bool bCommit) {
 	const StringW display = SLocString(key.IsEmpty() ? id : key).GetString();
 	SCommandLine popup("popup_yes_no");
 	popup.AddQuoted("retire_title").AddQuotedW(TrashCanQuestion(display).GetText());
-	popup.AddQuoted(TrashCanCommand(id, bRecent).GetText()).AddQuoted("");
+	// The card stays shrunk as the drop left it while the question is open;
+	// declining refreshes the screen, which gives every card its normal
+	// state again, so "no" leaves the barracks as it was.
+	popup.AddQuoted(TrashCanCommand(id, bRecent).GetText()).AddQuoted("ui_refresh_station");
 	if (CEngineGameApp* pApp = EngineApp())
 		pApp->ExecuteCommand(popup.GetText());
 	return true;

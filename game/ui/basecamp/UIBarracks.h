@@ -7,7 +7,7 @@
  * (it never flies back) and the player is asked "popup_yes_no" whether to
  * part with the operative: yes runs "sim unrecruit" for this round's
  * recruit and "sim retire" for any other, then refreshes the screen; no
- * changes nothing. The can lights up while a card hovers over it. Main
+ * (or back) only refreshes it, so the card grows back in its place. The can lights up while a card hovers over it. Main
  * thread only.
  */
 #pragma once

@@ -142,15 +142,18 @@ void UIOperativeList::Refresh() {
 			}
 		if (!pCard) {
 			TSmartPtr<UIOperative> spCard = CreateOperativeCard(pOperative, m_uiCardFlags, m_pSource->GetName());
-			if ((m_uiCardFlags & OPCARD_RECRUIT_PRICE) && pSim)
-				spCard->SetPrice(SatSub(I32(0), pSim->GetRecruitCost(pOperative)));
-			if ((m_uiCardFlags & OPCARD_ACTION_PRICE) && m_pPriceSource)
-				spCard->SetPrice(SatSub(I32(0), m_pPriceSource->GetSlotFee(0, pOperative)));
 			spCard->SetAlpha(m_bFirstFill ? 1.0f : 0.0f);
 			AddItem(spCard, false);
 			spCard->SetAnimState(m_bFirstFill ? OPANIM_NORMAL : OPANIM_FLASH);
 			pCard = spCard;
 		}
+		// A card's read leaves its price at 0, the staying cards' too: every
+		// card is priced after it, or the candidates left after a hire
+		// would read free.
+		if ((m_uiCardFlags & OPCARD_RECRUIT_PRICE) && pSim)
+			pCard->SetPrice(SatSub(I32(0), pSim->GetRecruitCost(pOperative)));
+		if ((m_uiCardFlags & OPCARD_ACTION_PRICE) && m_pPriceSource)
+			pCard->SetPrice(SatSub(I32(0), m_pPriceSource->GetSlotFee(0, pOperative)));
 		if (!remembered.IsEmpty() && pCard->GetName().Equals(remembered))
 			pToSelect = pCard;
 	}

@@ -398,6 +398,81 @@ TEST_F(BaseCampUI, ATapOnADrawnMarkerPicksItsOwnStation) {
 	EXPECT_EQ(spUI->GetPendingCommand(), String("ui_show_station barracks"));
 }
 
+// The labels fade a second or more before the icons: a player reaching for
+// a name just read still gets its station, though another station's point
+// lies nearer. A marker left out forgets its label's place until the label
+// shows again.
+TEST_F(BaseCampUI, ALabelsPlaceKeepsItsStationAfterTheLabelFades) {
+	// From farther away, the stations' points crowd beside the labels.
+	spUI->GetCamera()->LookAt(Vec3f(0, 54, 30), Vec3f(0, 0, 0), Vec3f(0, 1, 0));
+	spUI->GetCamera()->UpdateDirtyTransforms();
+	const auto drawFrame = [this] {
+		Frame();
+		for (const TSmartPtr<CBaseCampStation>& spStation : spUI->GetStations())
+			spStation->DrawHud(spUI->GetCamera());
+	};
+	for (const TSmartPtr<CBaseCampStation>& spStation : spUI->GetStations())
+		spStation->SetAttention(true, 5.0f);
+	for (int i = 0; i < 70; ++i)
+		drawFrame();
+	// In each label, the point whose nearest station point is another
+	// station's, where there is one.
+	const auto nearestPoint = [this](const Vec2f& at) {
+		float best = 1e9f;
+		CBaseCampStation* pNearest = nullptr;
+		for (const TSmartPtr<CBaseCampStation>& spOther : spUI->GetStations()) {
+			float p[2];
+			if (spOther->HasTapPoint() && spUI->GetCamera()->ProjectToScreen(p, spOther->GetIconPoint()) &&
+				Distance(at, Vec2f(p[0], p[1])) < best) {
+				best = Distance(at, Vec2f(p[0], p[1]));
+				pNearest = spOther;
+			}
+		}
+		return pNearest;
+	};
+	std::vector<std::pair<CBaseCampStation*, Vec2f>> misleading;
+	int labelled = 0;
+	for (const TSmartPtr<CBaseCampStation>& spStation : spUI->GetStations()) {
+		Rect r;
+		if (!spStation->GetDrawnRect(r) || spStation->GetLabelAlpha() < 0.9f)
+			continue;
+		++labelled;
+		for (float x = r.x + 2.0f; x < r.x + r.w; x += 8.0f) {
+			const Vec2f at(x, r.y + r.h * 0.5f);
+			if (nearestPoint(at) != spStation.Get()) {
+				misleading.emplace_back(spStation.Get(), at);
+				break;
+			}
+		}
+	}
+	ASSERT_GE(labelled, 3);
+	ASSERT_FALSE(misleading.empty()) << "the fixture no longer puts a label nearer another station's point";
+	Rect barracks;
+	int faded = 0;
+	while (Station("barracks")->GetLabelAlpha() > 0.0f && faded < 600) {
+		drawFrame();
+		++faded;
+	}
+	ASSERT_EQ(Station("barracks")->GetLabelAlpha(), 0.0f);
+	ASSERT_GT(Station("barracks")->GetMarkerAlpha(), 0.5f) << "the icons went with the labels";
+	for (const auto& [pStation, at] : misleading) {
+		SCOPED_TRACE(pStation->GetName().GetText());
+		EXPECT_EQ(spUI->PickStation(at.x, at.y), pStation);
+	}
+	// Hidden, then shown again: the icon alone until its label comes out.
+	rig.Console("set_available_stations nothing_named_so");
+	for (int i = 0; i < 600 && Station("barracks")->GetDrawnRect(barracks); ++i)
+		drawFrame();
+	ASSERT_FALSE(Station("barracks")->GetDrawnRect(barracks));
+	rig.Console("set_available_stations");
+	Station("barracks")->SetAttention(true, 1.0f);
+	for (int i = 0; i < 600 && !Station("barracks")->GetDrawnRect(barracks); ++i)
+		drawFrame();
+	ASSERT_TRUE(Station("barracks")->GetDrawnRect(barracks));
+	EXPECT_EQ(Station("barracks")->GetLabelAlpha(), 0.0f);
+	EXPECT_LT(barracks.w, 150.0f) << "a label never shown takes no taps";
+}
+
 // "empty" has no objects and no handles: its made-up point (the level's
 // origin) lies on the screen but never takes a tap from its neighbours.
 TEST_F(BaseCampUI, AStationWithoutAPlaceInTheCampIsNeverPicked) {

@@ -141,6 +141,14 @@ TEST_F(StationScreens, TheRecruitmentListsShowPricedCandidatesAndTheBarracksWith
 		// Marked as seen, although none is recruited.
 		EXPECT_TRUE(pSim->GetUINode().FindChild("seen_ops").GetBool(id, false)) << id;
 	}
+	// A refresh keeps the cards and their prices: a card's read alone
+	// would leave the candidates free.
+	UIOperative* pKept = pCandidates->FindCard(String("rc_b"));
+	rig.Console("ui_refresh_station");
+	rig.RunFrames(2);
+	EXPECT_EQ(pCandidates->FindCard(String("rc_b")), pKept);
+	for (const char* id : {"rc_a", "rc_b", "rc_c"})
+		EXPECT_EQ(pCandidates->FindCard(String(id))->GetPrice(), 100) << id;
 	// The one missing in action is neither listed nor a free place: 5 - 3.
 	EXPECT_EQ(StationCardNames(*pBarracks), (std::vector<std::string>{"bk_old", "bk_new", "(place)", "(place)"}));
 	// The barracks screen's list has no filter: three cards, still two places.
@@ -649,14 +657,21 @@ TEST_F(StationScreens, ACardOnTheTrashCanAsksBeforePartingAndNeverFliesBack) {
 		EXPECT_EQ(tokens[0], "retire_title");
 		EXPECT_NE(tokens[1].find("?"), std::string::npos);
 		EXPECT_EQ(tokens[2], c.line);
-		EXPECT_EQ(tokens[3], "");
-		// Nothing changed before the answer, and the card did not fly back.
+		EXPECT_EQ(tokens[3], "ui_refresh_station");
+		// Nothing changed before the answer, and the card did not fly back:
+		// it stays shrunk in its place.
 		EXPECT_NE(pSim->GetBarracksStation()->FindOperative(c.id), nullptr);
 		EXPECT_FALSE(IUIDragContainer::IsDragging());
+		EXPECT_EQ(pCard->GetAnimState(), OPANIM_DIMMED);
 		for (UI32 i = 0; i < rig.Root().GetChildCount(); ++i)
 			if (rig.Root().GetChild(i)->GetName() == String("popup"))
 				static_cast<IUIView*>(rig.Root().GetChild(i))->BeginClose(true);
+		// "No" runs its line: the same card is back to normal.
+		rig.Console(tokens[3].c_str());
 		rig.RunFrames(kStationOpenFrames);
+		EXPECT_EQ(pView->GetOperativeList()->FindCard(String(c.id)), pCard);
+		EXPECT_EQ(pCard->GetAnimState(), OPANIM_NORMAL);
+		EXPECT_GT(pCard->GetVisibility(), 0.95f);
 	}
 	// Yes retires: the confirmed line as the dialog runs it.
 	rig.Console("sim retire \"bk_old\" ;ui_refresh_station");

@@ -1900,12 +1900,13 @@ node game
 				{
 					uint width = 200;
 					uint height = 280;
-					int bg_style = 4;
-					box box_bg_tl { string box = "BTNBOX_R10_MEDIUM_FRAME_TL"; }
-					box box_bg_t { string box = "BTNBOX_R10_MEDIUM_FRAME_T"; }
-					box box_bg_l { string box = "BTNBOX_R10_MEDIUM_FRAME_L"; }
-					bool fill_bg = false;
-					argb col_bg = 0.5 1 1 1;
+					bool view_as_card = true;
+					int border_style = 4;
+					box box_border_tl { string box = "BTNBOX_R10_MEDIUM_FRAME_TL"; }
+					box box_border_t { string box = "BTNBOX_R10_MEDIUM_FRAME_T"; }
+					box box_border_l { string box = "BTNBOX_R10_MEDIUM_FRAME_L"; }
+					bool fill_border = false;
+					argb col_border = 0.5 1 1 1;
 				}
 			}
 			// The barracks screen's grid; the trash can takes its last cell.
@@ -1933,12 +1934,13 @@ node game
 				{
 					uint width = 200;
 					uint height = 280;
-					int bg_style = 4;
-					box box_bg_tl { string box = "BTNBOX_R10_MEDIUM_FRAME_TL"; }
-					box box_bg_t { string box = "BTNBOX_R10_MEDIUM_FRAME_T"; }
-					box box_bg_l { string box = "BTNBOX_R10_MEDIUM_FRAME_L"; }
-					bool fill_bg = false;
-					argb col_bg = 0.5 1 1 1;
+					bool view_as_card = true;
+					int border_style = 4;
+					box box_border_tl { string box = "BTNBOX_R10_MEDIUM_FRAME_TL"; }
+					box box_border_t { string box = "BTNBOX_R10_MEDIUM_FRAME_T"; }
+					box box_border_l { string box = "BTNBOX_R10_MEDIUM_FRAME_L"; }
+					bool fill_border = false;
+					argb col_border = 0.5 1 1 1;
 				}
 				node operative { real width = 200; real height = 280; }
 				node trash_can

@@ -1,0 +1,68 @@
+"""Runs the program on examples/station_recruitment_hire.txt and probes the
+frame it wrote.
+
+usage: check_station_hire.py GOLDEN_TAG.png OUT.tga PROGRAM ARG...
+
+The script opens the recruitment screen at 1024 x 768, hires the first
+candidate (Ada) and refreshes the screen, as a drop on the barracks does.
+In OUT.tga the candidates who stay keep their price: Dan's tag, at the
+foot of his portrait in the second row, must match GOLDEN_TAG.png (it
+reads 50, not the free text a kept card's read leaves). The barracks list
+beside them shows its free places: below Ada's card, a place with its plus
+sign and its outline. A mismatching image is also written as a PNG beside
+OUT.tga.
+"""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from check_frame import read_png  # noqa: E402
+from check_screenshot import run_for_frame  # noqa: E402
+
+# Dan's price tag, where the deterministic layout and the card's own tag
+# offset put it.
+TAG_BOX = (428, 580, 476, 612)
+CHANNEL_TOLERANCE = 40
+TAG_PIXELS_OFF = 12
+
+
+def plus_blue(c):
+    return 120 < c[2] < 220 and c[2] > c[0] + 50 and c[2] > c[1] + 20
+
+
+def lightness(c):
+    return sum(c) / 3.0
+
+
+def main():
+    golden_path = sys.argv[1]
+    frame = run_for_frame(sys.argv[2], sys.argv[3:], (1024, 768))
+    faults = []
+    w, h, golden = read_png(golden_path)
+    x0, y0, x1, y1 = TAG_BOX
+    if (w, h) != (x1 - x0, y1 - y0):
+        sys.exit("%s is not %d x %d" % (golden_path, x1 - x0, y1 - y0))
+    off = 0
+    for y in range(h):
+        for x in range(w):
+            want = golden[y][3 * x:3 * x + 3]
+            got = frame.rgb(x0 + x, y0 + y)
+            off += any(abs(a - b) > CHANNEL_TOLERANCE for a, b in zip(want, got))
+    if off > TAG_PIXELS_OFF:
+        faults.append("Dan's price tag at %s differs from %s in %d pixels: it does not read the hire's price" %
+                      (TAG_BOX, os.path.basename(golden_path), off))
+    if frame.count((800, 488, 852, 540), plus_blue) < 800:
+        faults.append("no free place's plus sign below Ada's card around (826, 514)")
+    # The place's left edge, a half-white line, against the ground just
+    # inside the place.
+    edge = sum(lightness(frame.rgb(728, y)) for y in range(430, 650)) / 220.0
+    inside = sum(lightness(frame.rgb(740, y)) for y in range(430, 650)) / 220.0
+    if edge < inside + 12:
+        faults.append("no outline at the free place's left edge (x 728: %.0f, inside %.0f)" % (edge, inside))
+    if faults:
+        frame.fail(faults)
+    print("station hire: the staying candidates keep their price, the barracks shows its free place")
+
+
+if __name__ == "__main__":
+    main()
