@@ -161,11 +161,14 @@ node game
 			scenario_door instance {}
 		}
 		// A tripwire shocks hostile units that come near it every second; a
-		// mine bursts into flame when it is set off.
+		// mine bursts into flame when it is set off. Neither is seen by the
+		// creatures (a detect range of 0), which would otherwise stop to claw
+		// at the nearest trap rather than go for the squad.
 		scenario_unit_def tripwire
 		{
 			string type = "game_obj";
 			uint faction = 0;
+			real detect_range = 0;
 			uint health = 30;
 			uint health_max = 30;
 			bool auto_attack = false;
@@ -176,6 +179,7 @@ node game
 		{
 			string type = "game_obj";
 			uint faction = 0;
+			real detect_range = 0;
 			uint health = 10;
 			uint health_max = 10;
 			bool auto_attack = false;
@@ -183,11 +187,13 @@ node game
 			scenario_trap instance {}
 		}
 		// Pickups an ally collects by stepping next to them: a cache of funds
-		// and samples, a kit that teaches the healing pulse.
+		// and samples, a kit that teaches the healing pulse. Creatures do
+		// not see them either.
 		scenario_unit_def supply_cache
 		{
 			string type = "game_obj";
 			uint faction = 0;
+			real detect_range = 0;
 			real vision_range = 2;
 			bool auto_attack = false;
 			string pickup = "reward";
@@ -200,6 +206,7 @@ node game
 		{
 			string type = "game_obj";
 			uint faction = 0;
+			real detect_range = 0;
 			real vision_range = 2;
 			bool auto_attack = false;
 			string pickup = "ability";
@@ -231,7 +238,10 @@ node game
 			scenario_unit instance {}
 		}
 		// A mutant grunt on the same build, a little broader: a creature
-		// that wanders and closes in.
+		// that closes in and claws. It scents a squad anywhere in a
+		// clearing (an ambush comes to its prey, from wherever the layout
+		// put it), and is weak enough alone that one operative's gun
+		// stops three of them coming one by one.
 		scenario_npc_def mutant_grunt
 		{
 			string type = "game_char";
@@ -239,6 +249,12 @@ node game
 			res scene { string url = "file:models/samples/walker.qdc"; }
 			uint faction = 1;
 			real collision_radius = 0.5;
+			uint health = 30;
+			uint health_max = 30;
+			real move_speed = 1.5;
+			uint attack_damage = 4;
+			vec2 attack_range = 0 1.5;
+			real vision_range = 40;
 			scenario_npc instance {}
 		}
 		// A nest breeding grunts from the mission palette's "nest"; it

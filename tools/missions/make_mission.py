@@ -20,11 +20,14 @@ cells, world x and z from -24 to 23, flat at 0: walls 2 high on the +x edges
 of x = 23 and the +z edges of z = 23 (and of the cells outside x, z = -25,
 so the border closes), a ruin of walls half a unit to 1.5 high around x, z =
 -8..-4 with a gap on its -z side, a patch of mud (ground kind 8) at x, z =
-4..9, 10..15 and one of deep grass (kind 9) at x = -16..-11, z = 6..11.
+4..9, 10..15 and one of deep grass (kind 9) at x = -16..-11, z = 6..11;
+the cells x = 5..8, z = -1..2 are an evacuation pad (flag 0x40), which the
+model tool paints apart.
 
 Locators: two "start_edge" and two "start_center" places, four "hotspot"s,
 a "reward_spot", a "secret_spot" and an "exit_location" (null points, which
-spawn nothing), one more null point ("nullpoint") and the two mission
+spawn nothing), one more null point ("nullpoint"), two "bordernull"s at the
+clearing's corners (-24, -24) and (24, 24) that give the level its bounds, and the two mission
 beacons: "beacon_n", taken into every mission, and "beacon_s", whose
 definition is flavoured "ambush" and joins only missions tagged so. Two
 units: the squad's "scout" west of the ruin, walking to a place east of
@@ -77,6 +80,12 @@ GROUND_MUD = 8
 GROUND_GRASS = 9
 # A wall height above 1000 marks the wall's flag; 2 units in 1/256.
 BORDER_WALL = 512
+# The evacuation pad, cells x0..x1, z0..z1 (inclusive): a squad standing on
+# it may move out. It lies in the open a few steps east of the centre start,
+# in view from there, so a squad that has fought off an ambush sees where to
+# leave.
+EVAC = (5, 8, -1, 2)
+EVAC_FLAG = 0x40
 
 NULL = "/game.mission.objects.null"
 # Trigger areas: name, flags, cells x0..x1, z0..z1 (inclusive).
@@ -98,6 +107,11 @@ PLACES = [
     ("secret_spot", "secret_spot", (18.5, 18.5)),
     ("exit_location", "exit_location", (0.5, -20.5)),
     ("nullpoint", "", (0.5, 20.5)),
+    # The clearing's corners set the level's bounds: beyond them the ground
+    # is not drawn, and the distance field counts it as wall, so no unit
+    # walks or backs off out of the clearing.
+    ("border_sw", "bordernull", (LOW, LOW)),
+    ("border_ne", "bordernull", (HIGH + 1, HIGH + 1)),
 ]
 # kind, name, definition, position (x, z).
 BEACONS = [
@@ -185,6 +199,8 @@ def cell(x: int, z: int):
         surfaces[0] = GROUND_MUD
     if -16 <= x <= -11 and 6 <= z <= 11:
         surfaces[0] = GROUND_GRASS
+    if EVAC[0] <= x <= EVAC[1] and EVAC[2] <= z <= EVAC[3]:
+        flags |= EVAC_FLAG
     return floor, block, wall_z, wall_x, bytes(surfaces), flags
 
 

@@ -19,6 +19,9 @@ constexpr unsigned char kJungleGrass[3] = {70, 120, 52};
 constexpr unsigned char kJungleMud[3] = {104, 82, 56};
 constexpr unsigned char kJungleDeepGrass[3] = {40, 92, 40};
 constexpr unsigned char kJungleStone[3] = {126, 122, 112};
+// The evacuation pad, in the pale teal of the HUD's move-out marks.
+constexpr unsigned char kJungleEvac[3] = {96, 168, 168};
+constexpr UI32 kCellEvac = 0x40;
 constexpr UI32 kGroundMud = 8;
 constexpr UI32 kGroundDeepGrass = 9;
 // Walls are slabs this thick, standing on the cell's edge.
@@ -96,9 +99,10 @@ TSmartPtr<CSGNode> BuildJungleScene(const std::string& tilesPath, std::string& e
 			const float block = float(cell.m_iBlockHeight) / 256.0f;
 			// Alternate cells a shade apart, so the grid reads from above.
 			const float shade = ((x + z) & 1) ? 0.94f : 1.0f;
-			const unsigned char* rgb = cell.m_uiFloorSurface == kGroundMud ? kJungleMud
-				: cell.m_uiFloorSurface == kGroundDeepGrass                ? kJungleDeepGrass
-																		   : kJungleGrass;
+			const unsigned char* rgb = (cell.m_uiFlags & kCellEvac) != 0 ? kJungleEvac
+				: cell.m_uiFloorSurface == kGroundMud                        ? kJungleMud
+				: cell.m_uiFloorSurface == kGroundDeepGrass                  ? kJungleDeepGrass
+																			 : kJungleGrass;
 			if (block > 0.0f)
 				mesh.Box(Vec3f(fx, floor, fz), Vec3f(fx + 1, floor + block, fz + 1), JungleColour(kJungleStone, 1.0f),
 					JungleColour(kJungleStone, 0.75f));

@@ -241,7 +241,9 @@ I32 CSimulation::StartScenario() {
 	Print("StartScenario: scenario engaged");
 
 	const DBRef settings = m_Campaign.GetOrCreateChild(kSettingsNode);
-	const String defaultLevel("default level"), defaultTitle("default title"),
+	// A mission entered without an event (a stage jumped to) is titled from
+	// the language files, never by a placeholder the player would read.
+	const String defaultLevel("default level"), defaultTitle("scn_default_title"),
 		defaultDescription("default description"), none, jungle("jungle"), defaultZone("z1a");
 	const DBRef card(pCard);
 	card.SetString("level", settings.GetString("level", defaultLevel));

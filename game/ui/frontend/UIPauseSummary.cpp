@@ -203,7 +203,9 @@ void UIPauseSummary::DrawMission(CDrawBase* pDraw, SSummaryCursor& cur) {
 	const UI32 links = pRun ? pRun->GetEntityLinks().GetCount() : 0;
 	for (UI32 i = 0; i < links; ++i) {
 		const SEntityLink& link = pRun->GetEntityLinks()[i];
-		if (!link.IsLive())
+		// A follow-up not yet shown is no objective the player has: the HUD's
+		// list leaves it out, and so does this count.
+		if (!link.IsLive() || link.IsHidden())
 			continue;
 		++total;
 		if (link.IsSucceeded()) {

@@ -38,6 +38,8 @@
 
 namespace vorn {
 
+class CDBConsole;
+
 class CDrawBase;
 class CGameWorldScenario;
 class CScenarioCamera;
@@ -73,6 +75,7 @@ enum EScenarioCommand : I32 {
 	SCN_CMD_PRINT3D = 18,
 	SCN_CMD_NOTIFY = 19,
 	SCN_CMD_MESSAGE = 20,
+	SCN_CMD_WHERE = 21,
 };
 
 // The mission's pause bits (run state).
@@ -282,6 +285,10 @@ private:
 	// Mission ended by the squad leaving: open objectives fail, the
 	// results are written, the outcome follows the lowest result.
 	void FinishByEvacuation();
+	// "ui_scenario_where": each living unit's place on the screen, for tests
+	// that play by touch.
+	void PrintWhere(CDBConsole* pConsole);
+	void PrintWhereGround(CDBConsole* pConsole, float x, float z);
 	// The overlay's parts (UIScenarioOverlays.cpp).
 	void DrawEffectWarning(const Vec3f& at, float radius, bool bBlob, bool bRing);
 	void DrawDangerRing(const Vec3f& at, float radius);

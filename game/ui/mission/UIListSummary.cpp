@@ -207,7 +207,6 @@ void IUIListSummaryCtrl::DrawValueRow(CDrawBase* pDraw, SSummaryCursor& cur, con
 	const float W = cur.Width(), I = cur.Inner();
 	const float line = cur.y + 22.0f;
 	SumBox(pDraw, Rect(cur.left, cur.y, W, 44.0f), kSumDarkBox, cur.alpha);
-	SumText(pDraw, 5, kSumLeft, kSumWhite, cur.alpha, cur.left + 80.0f, line, label);
 	const float r = UIRound(0.7f * I) - 20.0f;
 	const float ih = icon.GetSize().y;
 	const float scale = ih > 34.0f ? 34.0f / ih : 1.0f;
@@ -225,6 +224,23 @@ void IUIListSummaryCtrl::DrawValueRow(CDrawBase* pDraw, SSummaryCursor& cur, con
 	}
 	SumImage(pDraw, icon, iconX, line, scale, kSumWhite, cur.alpha);
 	SumText(pDraw, 5, kSumRight, kSumWhite, cur.alpha, valueRight, line, value);
+	// A long label (an objective's title on the pause page) shrinks to end
+	// before the icon or the value rather than run into them.
+	if (!label.IsEmpty()) {
+		SUIFont(5).Apply(pDraw);
+		pDraw->m_fDrawScale = 1.0f;
+		float right = valueRight - (value.IsEmpty() ? 0.0f : float(pDraw->GetTextWidth(value.GetText(), false)));
+		if (icon.IsValid())
+			right = std::min(right, iconX - 0.5f * icon.GetSize().x * scale);
+		const float room = right - kSumIconGap - (cur.left + 80.0f);
+		const float width = float(pDraw->GetTextWidth(label.GetText(), false));
+		const float fit = width > room && room > 0.0f ? room / width : 1.0f;
+		pDraw->m_uiAlign = kSumLeft;
+		pDraw->m_fDrawScale = fit;
+		SetDrawColor(kSumWhite, pDraw, cur.alpha);
+		DrawUILabel(pDraw, cur.left + 80.0f, line, fit != 1.0f ? UI32(DRAW_SCALE) : 0u, label);
+		pDraw->m_fDrawScale = 1.0f;
+	}
 	m_fRowBottom = cur.y + 44.0f;
 	cur.y += 52.0f;
 }
@@ -369,19 +385,36 @@ void IUIListSummaryCtrl::DrawOperativeStatsRow(CDrawBase* pDraw, SSummaryCursor&
 	const float lr = UIRound(0.7f * lw) - 4.0f;
 	const float labelRight = cur.left + 80.0f + J + lr;
 	const float iconX = labelRight + 8.0f + (lw - lr - 8.0f) / 2.0f;
+	// The value's right edge lies so near the icon on a row of 1024 points
+	// that the icon covers the value's sign ("+10" read "10"): the values then
+	// end further right, in the row's free margin, so that they start clear
+	// of the icon.
+	float valueRight = cur.left + 80.0f + I;
+	{
+		SUIFont(5).Apply(pDraw);
+		pDraw->m_fDrawScale = 1.0f;
+		const float widest = float(std::max(pDraw->GetTextWidth(SumSigned(first).GetText(), false),
+			pDraw->GetTextWidth(SumSigned(second).GetText(), false)));
+		const float half = 0.5f * 0.55f *
+			std::max({SUIImage(ICON_EXPOSURE).GetSize().x, SUIImage(ICON_HAPPINESS).GetSize().x,
+				SUIImage(ICON_DEFENSE).GetSize().x});
+		const float start = iconX + half + kSumIconGap;
+		if (valueRight - widest < start)
+			valueRight = std::min(start + widest, cur.left + cur.Width() - 16.0f);
+	}
 	const struct {
 		const char* label;
 		SGenbox* icon;
 		I32 value;
 		float y;
-	} kLines[] = {{bTourist ? "gen_happiness" : "gen_exp", bTourist ? ICON_HAPPINESS : ICON_EXPOSURE, first,
+	} kLines[] = {{bTourist ? "gen_happiness" : "gen_experience", bTourist ? ICON_HAPPINESS : ICON_EXPOSURE, first,
 					  cur.y + 8.0f + 13.5f},
 		{"gen_morale", ICON_DEFENSE, second, cur.y + 8.0f + 44.5f}};
 	const Color4 negative = GetUIColor("text_negative");
 	for (const auto& line : kLines) {
 		SumText(pDraw, 5, kSumRight, kSumWhite, cur.alpha, labelRight, line.y, SumL(line.label));
 		SumImage(pDraw, SUIImage(line.icon), iconX, line.y, 0.55f, kSumWhite, cur.alpha);
-		SumText(pDraw, 5, kSumRight, line.value < 0 ? negative : kSumWhite, cur.alpha, cur.left + 80.0f + I, line.y,
+		SumText(pDraw, 5, kSumRight, line.value < 0 ? negative : kSumWhite, cur.alpha, valueRight, line.y,
 			SumSigned(line.value));
 	}
 	m_fRowBottom = cur.y + 74.0f;

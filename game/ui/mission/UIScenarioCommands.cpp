@@ -52,6 +52,7 @@ constexpr SScenarioCommandName kScenarioCommands[] = {
 	{SCN_CMD_NOTIFY, "ui_notify", "ui_notify <genbox> <locID> [dismiss_flag]"},
 	{SCN_CMD_MESSAGE, "ui_message",
 		"ui_message <good|bad|info> <title_locID> <descr_locID> [genbox=ICON_NOTIFICATION_WARNING] [time=5]"},
+	{SCN_CMD_WHERE, "ui_scenario_where", "ui_scenario_where [x z]: each living unit's screen point, health and target, or the ground point's"},
 };
 
 // The tutorial-mode buff.
@@ -291,7 +292,48 @@ void CUIGameplayScenario::OnUserCommand(Event_UserCommand& e) {
 		m_Messages.Add(kind, ScnArg(args, 2), ScnArg(args, 3), spIcon.Get(), std::isfinite(fSeconds) ? fSeconds : 5.0f);
 		return;
 	}
+	case SCN_CMD_WHERE:
+		if (args.GetCount() > 2)
+			PrintWhereGround(e.console, ScnArgFloat(args, 1), ScnArgFloat(args, 2));
+		else
+			PrintWhere(e.console);
+		return;
 	default: return;
+	}
+}
+
+void CUIGameplayScenario::PrintWhereGround(CDBConsole* pConsole, float x, float z) {
+	CSGCamera* pCamera = GetCamera();
+	if (!pConsole || !std::isfinite(x) || !std::isfinite(z))
+		return;
+	float screen[2] = {-1.0f, -1.0f};
+	const bool bShown = pCamera && pCamera->ProjectToScreen(screen, Vec3f(x, 0.0f, z)) && std::isfinite(screen[0]) &&
+		std::isfinite(screen[1]);
+	pConsole->Printf("ground at %.1f %.1f screen %s%.0f %.0f\r\n", x, z, bShown ? "" : "off ", screen[0], screen[1]);
+}
+
+void CUIGameplayScenario::PrintWhere(CDBConsole* pConsole) {
+	// Where a finger would find each unit: a test that plays by touch reads
+	// this and changes nothing.
+	CScenarioRunState* pRun = GetRunState();
+	CSGCamera* pCamera = GetCamera();
+	if (!pConsole || !pRun)
+		return;
+	TArray<TWeakRef<CScenarioUnit>> units;
+	ScnGatherUnits(pRun, units);
+	for (const TWeakRef<CScenarioUnit>& unit : units) {
+		CScenarioUnit* pUnit = unit.Get();
+		if (!pUnit || pUnit->IsDead())
+			continue;
+		const Vec3f p = pUnit->GetPosition();
+		float screen[2] = {-1.0f, -1.0f};
+		const bool bShown = pCamera && pCamera->ProjectToScreen(screen, p) && std::isfinite(screen[0]) &&
+			std::isfinite(screen[1]);
+		const db::CDBGamePersistentEntity* pTarget = pUnit->GetTarget();
+		pConsole->Printf("%s faction %u at %.1f %.1f screen %s%.0f %.0f health %u/%u target %s\r\n",
+			pUnit->GetName().GetText(), pUnit->GetFaction(), p.x, p.z, bShown ? "" : "off ", screen[0], screen[1],
+			pUnit->Stats().HitPoints(), pUnit->Stats().MaxHitPoints(),
+			pTarget ? pTarget->GetName().GetText() : "-");
 	}
 }
 

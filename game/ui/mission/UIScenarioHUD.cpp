@@ -518,7 +518,9 @@ void CUIGameplayScenario::DrawPortraits(CDrawBase* pDraw, const Rect& safe) {
 			pDraw2D->m_auiColors[0] = PackColor(ring);
 			pDraw2D->DrawRingAAPos(centre, 0, r - 5.0f, r + 5.0f, hf * 6.283f, 1.0f);
 		}
-		pDraw->m_uiAlign = ALIGN_BOTTOM | ALIGN_HCENTER;
+		// The rectangle is placed from its top left already: an alignment
+		// would move it again, off the ring it belongs in.
+		pDraw->m_uiAlign = 0;
 		pDraw->m_auiColors[0] = bDown ? PackColor(red) : 0xFFFFFFFFu;
 		portrait.DrawStretched(pDraw, Rect(cx - 35.0f, bottom - h, 70.0f, h), 0, 0);
 		pDraw->SetFont(5);

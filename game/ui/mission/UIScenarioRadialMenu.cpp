@@ -469,8 +469,20 @@ bool UIScenarioRadialMenu::OnTouch(CGameTouchInput& touch) {
 		Close();
 		return false;
 	}
-	if (touch.m_pOwnerObject && touch.m_pOwnerObject != this)
-		return false;
+	// A finger lifted where it went down is a tap to the player, however long
+	// it rested: on a slow frame a quick press already reads as a hold, which
+	// the camera's pan takes, and the menu would stay open over the ground
+	// that was tapped.
+	const bool bStillRelease = touch.m_iState == GESTURE_HOLD && !touch.m_bDown && !touch.m_bDragging;
+	if (touch.m_pOwnerObject && touch.m_pOwnerObject != this) {
+		if (!bStillRelease)
+			return false;
+		if (!m_Armed.IsEmpty())
+			Disarm();
+		else
+			Close();
+		return true;
+	}
 	m_Hint.Clear();
 	if (!touch.m_bDown)
 		m_Info.Clear();
@@ -550,7 +562,7 @@ bool UIScenarioRadialMenu::OnTouch(CGameTouchInput& touch) {
 	}
 	if (m_Armed.IsLive() && m_Armed.IsTargeted() && touch.m_pOwnerObject == this)
 		return Drag(touch);
-	if (touch.m_iState == GESTURE_TAP) {
+	if (touch.m_iState == GESTURE_TAP || bStillRelease) {
 		if (!m_Armed.IsEmpty())
 			Disarm();
 		else

@@ -223,6 +223,12 @@ TEST_F(PauseSummary, AMissionCountsItsLiveLinksUnderTheFirstOpenDescription) {
 						  "row " + PauseL("gen_exp") + " = 1 / 3", "heading " + PauseL("gen_rewards"),
 						  "number " + PauseL("gen_exp") + " = 0 signed +icon",
 						  "row " + PauseL("gen_exp") + " = +0", "resources signed"}));
+	// A follow-up not yet shown (a retreat after the fight) is no objective
+	// of the player's yet: the count leaves it out, as the HUD's list does.
+	SEntityLink later = pRun->GetEntityLinks()[3];
+	later.Hide();
+	m_pSummary->Refresh(spWorld.Get());
+	EXPECT_EQ(Rows()[2], "row  = 1 / 2");
 	// Without the mission world, nothing.
 	m_pSummary->Refresh(nullptr);
 	EXPECT_TRUE(Rows().empty());

@@ -855,6 +855,11 @@ node strings
 		string id = "gen_exp";
 		string data = "Belastung";
 	}
+	node operative9_experience
+	{
+		string id = "gen_experience";
+		string data = "Erfahrung";
+	}
 	node operative10
 	{
 		string id = "weapon_stat_level";
@@ -1939,6 +1944,11 @@ node strings
 	{
 		string id = "evt_road_ambush";
 		string data = "Hinterhalt";
+	}
+	node scn_default_title
+	{
+		string id = "scn_default_title";
+		string data = "Einsatz";
 	}
 	node mapopt31
 	{

@@ -855,6 +855,11 @@ node strings
 		string id = "gen_exp";
 		string data = "Exposure";
 	}
+	node operative9_experience
+	{
+		string id = "gen_experience";
+		string data = "Experience";
+	}
 	node operative10
 	{
 		string id = "weapon_stat_level";
@@ -1939,6 +1944,11 @@ node strings
 	{
 		string id = "evt_road_ambush";
 		string data = "Road ambush";
+	}
+	node scn_default_title
+	{
+		string id = "scn_default_title";
+		string data = "Mission";
 	}
 	node mapopt31
 	{

@@ -679,6 +679,11 @@ node strings
 		string id = "gen_exp";
 		string data = "Exposition";
 	}
+	node operative9_experience
+	{
+		string id = "gen_experience";
+		string data = "Expérience";
+	}
 	node operative10
 	{
 		string id = "weapon_stat_level";
@@ -1398,6 +1403,11 @@ node strings
 	{
 		string id = "evt_road_ambush";
 		string data = "Embuscade";
+	}
+	node scn_default_title
+	{
+		string id = "scn_default_title";
+		string data = "Mission";
 	}
 	node mapopt31
 	{

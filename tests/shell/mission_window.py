@@ -1,0 +1,300 @@
+"""Wins the road ambush's mission in a window by the pointer alone, through
+xdotool (SDL2 turns the clicks into touches), at 1024 x 768.
+
+usage: mission_window.py OUT_DIR PROGRAM ARG...
+
+ARG must open the road ambush's mission (examples/road_ambush.txt). The
+script starts an X server of its own (Xvfb) and runs the program there with
+--window, --size 1024x768 and --telnet 0. The telnet console is only read:
+"ui_scenario_where" says where on the screen each unit and a ground point
+stand, "ls" what the mission holds; no line changes the game. The play:
+
+- the tactical pause (the pause button at the bottom left) until its icon
+  is lit;
+- the first portrait: the radial menu opens on the marine, whose guard
+  stance is tapped twice (armed, then switched on);
+- a press of 0.35 s on open ground, which a slow frame reads as a hold:
+  the menu closes all the same;
+- unpaused, the grunts close in; once one stands on the screen the mission
+  is paused again and the marine is dragged onto it (an attack order);
+- the grunts down, the squad is rallied onto the teal pad east of the
+  start (a tap on the ground shows the rally marker, a second tap on it
+  sends the squad), "Move out" lights at the bottom right and a tap on it
+  ends the mission as a victory, its debriefing shown.
+
+Each step's frame is written to OUT_DIR as a PNG. Without an X server the
+check is skipped (exit code 77); without xdotool it fails.
+"""
+import os
+import re
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from check_screenshot import end_run  # noqa: E402
+from first_hour import Screen, save_png  # noqa: E402
+from station_window import start_x_server, xdotool  # noqa: E402
+import station_window  # noqa: E402
+
+SKIP = 77
+SIZE = (1024, 768)
+# Seconds a step may take: the sanitizer build draws a few frames a second.
+PATIENCE = 240
+PAUSE_BUTTON = (60, 708)
+FIRST_PORTRAIT = (60, 318)
+# The radial menu's guard stance button below the marine at the start.
+GUARD_BUTTON = (425, 457)
+OPEN_GROUND = (850, 650)
+MOVE_OUT = (980, 724)
+# A pixel of the button's face beside its arrow: blue while it says "Move
+# out", red while it says "Halt".
+MOVE_OUT_FACE = (964, 710)
+# The middle of the evacuation pad (cells x 5..8, z -1..2).
+PAD = (7.0, 0.5)
+
+
+def lit(c):
+    """The pause icon while paused: gold."""
+    return c[0] >= 150 and c[1] > c[2] and c[0] - c[2] >= 60
+
+
+def move_out_blue(c):
+    return c[2] > 150 and c[2] > c[0] + 60
+
+
+class Console:
+    def __init__(self, port):
+        self.sock = socket.create_connection(("127.0.0.1", port), timeout=30)
+        self.read(1.0)
+
+    def read(self, quiet):
+        self.sock.settimeout(quiet)
+        out = b""
+        try:
+            while True:
+                data = self.sock.recv(65536)
+                if not data:
+                    break
+                out += data
+        except socket.timeout:
+            pass
+        return out.decode("utf-8", "replace")
+
+    def run(self, line, quiet=1.5):
+        self.sock.sendall(line.encode() + b"\r\n")
+        return self.read(quiet)
+
+
+UNIT = re.compile(r"^(\S+) faction (\d+) at \S+ \S+ screen (off )?(-?\d+) (-?\d+) health (\d+)/(\d+) target (\S+)",
+                  re.M)
+
+
+class Mission:
+    def __init__(self, out_dir, screen, console):
+        self.out_dir, self.screen, self.console = out_dir, screen, console
+        self.failures = []
+        self.shots = 0
+
+    def shot(self, name):
+        rows = self.screen.grab()
+        self.shots += 1
+        save_png(os.path.join(self.out_dir, "%02d_%s.png" % (self.shots, name)), rows)
+        return rows
+
+    def pixel(self, rows, x, y):
+        row = rows[y]
+        return row[x * 3], row[x * 3 + 1], row[x * 3 + 2]
+
+    def click(self, x, y, hold=0.1):
+        xdotool("mousemove", str(x), str(y))
+        time.sleep(0.3)
+        xdotool("mousedown", "1")
+        time.sleep(hold)
+        xdotool("mouseup", "1")
+
+    def drag(self, x0, y0, x1, y1):
+        xdotool("mousemove", str(x0), str(y0))
+        time.sleep(0.3)
+        xdotool("mousedown", "1")
+        time.sleep(0.4)
+        for i in range(1, 11):
+            xdotool("mousemove", str(x0 + (x1 - x0) * i // 10), str(y0 + (y1 - y0) * i // 10))
+            time.sleep(0.1)
+        time.sleep(0.5)
+        xdotool("mouseup", "1")
+
+    def units(self):
+        return [(m.group(1), int(m.group(2)), m.group(3) is None, int(m.group(4)), int(m.group(5)), int(m.group(6)),
+                 m.group(8)) for m in UNIT.finditer(self.console.run("ui_scenario_where"))]
+
+    def ground(self, x, z):
+        m = re.search(r"screen (off )?(-?\d+) (-?\d+)", self.console.run("ui_scenario_where %g %g" % (x, z)))
+        return (int(m.group(2)), int(m.group(3))) if m and not m.group(1) else None
+
+    def until(self, what, test, act=None, every=2.0):
+        deadline = time.time() + PATIENCE
+        while time.time() < deadline:
+            if act:
+                act()
+            got = test()
+            if got:
+                return got
+            time.sleep(every)
+        self.shot("never_" + what.replace(" ", "_"))
+        self.failures.append("never: " + what)
+        return None
+
+    def paused(self):
+        return lit(self.pixel(self.screen.grab(), *PAUSE_BUTTON))
+
+    def set_pause(self, on):
+        # A tap that comes while the mission still fades in is not taken:
+        # it is given again until the icon says so.
+        return self.until("the pause " + ("on" if on else "off"), lambda: self.paused() == on,
+                          lambda: self.click(*PAUSE_BUTTON) if self.paused() != on else None, 3.0)
+
+    def ability_on(self, operative, ability):
+        text = self.console.run("ls /gamestate.campaign.scenario.run_state.entity.%s.ability.%s" % (operative, ability))
+        return "bool active = true" in text
+
+    def play(self):
+        if not self.until("the squad in the mission", lambda: any(u[0] == "op_1" for u in self.units())):
+            return
+        if not self.set_pause(True):
+            return
+        self.shot("paused")
+        before = self.screen.grab()
+        self.click(*FIRST_PORTRAIT)
+        time.sleep(2.0)
+        self.shot("radial_menu")
+        self.click(*GUARD_BUTTON)
+        time.sleep(1.5)
+        self.click(*GUARD_BUTTON)
+        if not self.until("the guard stance on", lambda: self.ability_on("op_1", "guard_stance"), every=1.0):
+            return
+        self.shot("guard_stance")
+        # The menu's backdrop darkens the ground round the marine; once
+        # closed, that ground is as it was before the menu opened.
+        probe = (700, 160)
+        self.click(OPEN_GROUND[0], OPEN_GROUND[1], 0.35)
+
+        def closed():
+            a, b = self.pixel(self.screen.grab(), *probe), self.pixel(before, *probe)
+            return max(abs(a[i] - b[i]) for i in range(3)) < 24
+        if not self.until("the radial menu closed by a long press outside it", closed, every=1.0):
+            return
+        self.shot("menu_closed")
+        if not self.set_pause(False):
+            return
+
+        def grunt_in_view():
+            for name, faction, shown, x, y, hp, _ in self.units():
+                # Clear of the portraits, the objectives and the buttons.
+                if faction == 1 and shown and 130 < x < 940 and 90 < y < 660 and hp > 0:
+                    return name, x, y
+            return None
+        found = self.until("a grunt on the screen", grunt_in_view, every=0.5)
+        if not found:
+            return
+        self.set_pause(True)
+        found = grunt_in_view()
+        units = {u[0]: u for u in self.units()}
+        grunt = units.get(found[0]) if found else None
+        marine = units.get("op_1")
+        if not grunt or not marine:
+            self.failures.append("no grunt on the screen once paused")
+        else:
+            self.shot("grunt_in_view")
+            self.drag(marine[3], marine[4], grunt[3], grunt[4])
+            time.sleep(1.0)
+            self.shot("attack_ordered")
+            record = self.console.run("ls /gamestate.campaign.scenario.run_state.entity.op_1")
+            if "int soo_order = 4" not in record and 'string target = "%s"' % grunt[0] not in record:
+                self.failures.append("the marine dragged onto %s has no attack order on it" % grunt[0])
+        self.set_pause(False)
+        if not self.until("every grunt down", lambda: not any(u[1] == 1 for u in self.units())):
+            return
+        self.shot("grunts_down")
+        pad = self.ground(*PAD)
+        if not pad:
+            self.failures.append("the evacuation pad is off the screen")
+            return
+        # The rally marker comes with the first tap; a tap on it sends the squad.
+        self.click(*pad)
+        time.sleep(1.0)
+        self.click(*pad)
+        self.until("Move out lit", lambda: move_out_blue(self.pixel(self.screen.grab(), *MOVE_OUT_FACE)),
+                   lambda: None, 1.0)
+        self.shot("move_out")
+        self.click(*MOVE_OUT)
+        outcome = self.until("the mission won", lambda: re.search(
+            r"uint outcome = 1\b", self.console.run("ls /gamestate.campaign.scenario")), every=1.0)
+        time.sleep(3.0)
+        self.shot("debriefing")
+        if outcome:
+            print("mission_window: won by play")
+
+
+def main():
+    out_dir, program = sys.argv[1], sys.argv[2:]
+    if not shutil.which("xdotool"):
+        sys.exit("xdotool is missing: scripts/install-deps.sh installs it")
+    station_window.SCREEN = SIZE
+    started = start_x_server()
+    if not started:
+        print("mission_window: skipped: no X server could be started (Xvfb)")
+        return SKIP
+    server, display = started
+    os.makedirs(out_dir, exist_ok=True)
+    for name in os.listdir(out_dir):
+        if name.endswith(".png"):
+            os.remove(os.path.join(out_dir, name))
+    os.environ["DISPLAY"] = display
+    documents = tempfile.mkdtemp(prefix="mission_window_")
+    run = subprocess.Popen(program[:1] + ["--window"] + program[1:] +
+                           ["--size", "%dx%d" % SIZE, "--telnet", "0", "--documents", documents],
+                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    lines = []
+    failures = []
+    screen = None
+    try:
+        port = None
+        while port is None:
+            line = run.stdout.readline()
+            if not line:
+                break
+            lines.append(line)
+            match = re.match(r"vorn: telnet console on 127\.0\.0\.1 port (\d+)", line)
+            if match:
+                port = int(match.group(1))
+        if port is None:
+            raise RuntimeError("the program opened no telnet console")
+        threading.Thread(target=lambda: [lines.append(line) for line in run.stdout], daemon=True).start()
+        screen = Screen(display)
+        mission = Mission(out_dir, screen, Console(port))
+        mission.play()
+        failures += mission.failures
+    except Exception as error:  # the run's own lines say more than the trace
+        failures.append("%s: %s" % (type(error).__name__, error))
+    finally:
+        fault = end_run(run, 60)
+        if fault:
+            failures.append(fault)
+        if screen:
+            screen.close()
+        server.terminate()
+        server.wait()
+        shutil.rmtree(documents, ignore_errors=True)
+    sys.stdout.write("".join(line for line in lines if not line.startswith("ALSA lib")))
+    for failure in failures:
+        print("mission_window: " + failure, file=sys.stderr)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
