@@ -167,6 +167,36 @@ TEST(MissionAlerts, AnOperativeIsWarnedOncePerFallAndTheWarningMayPause) {
 	}
 }
 
+// With the whole squad down the squad-lost notice fades in at half its
+// strength a second, and once it is whole, two seconds on, the mission ends
+// as a defeat.
+TEST(MissionAlerts, ALostSquadsNoticeFadesInForTwoSecondsThenTheMissionIsLost) {
+	test::CUIRig rig;
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	SMissionRig m(rig, "alerts_lost");
+	ASSERT_TRUE(m.bReady);
+	CScenarioOperative* pOp = m.AddOperative(5.0f, 7.0f);
+	ASSERT_NE(pOp, nullptr);
+	m.spWorld->SetState(SCN_PHASE_RUNNING);
+	CUIGameplayScenario& screen = m.Screen();
+	m.Frame();
+	ASSERT_GT(m.pRun->GetSquadUnits().GetCount(), 0u);
+	EXPECT_EQ(screen.GetSquadLostTimer(), 0.0f);
+	pOp->Kill();
+	ASSERT_EQ(m.pRun->GetEvacStatus(), -1);
+	const struct {
+		int frames;
+		float timer;
+		UI32 state;
+	} steps[] = {{60, 0.5f, SCN_PHASE_RUNNING}, {54, 0.95f, SCN_PHASE_RUNNING}, {7, 1.0f, SCN_PHASE_OVER}};
+	for (const auto& step : steps) {
+		m.Frame(step.frames);
+		EXPECT_NEAR(screen.GetSquadLostTimer(), step.timer, 0.005f) << step.frames;
+		EXPECT_EQ(m.spWorld->GetState(), step.state) << step.frames;
+	}
+	EXPECT_EQ(m.spWorld->GetOutcome(), UI32(SCN_OUTCOME_DEFEAT));
+}
+
 // Moving out without a warning ends by the lowest result the end leaves: a
 // result below 1 is a retreat (an objective worth 0 left open fails with 0),
 // 1 and more a victory.
