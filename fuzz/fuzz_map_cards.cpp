@@ -271,7 +271,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 		effect.SetI32(key, I32(Word(steer)));
 	effect.SetString("supply", String(kConsumables[steer.Next() % 8]));
 	const size_t optionCount = steer.Next() % 13;
-	std::vector<TSmartPtr<UIMapActionCard>> cards;
+	// An option is named by its category, operative and consumable, and a
+	// later one of an earlier one's name rewrites it: the cards are made
+	// once every option is there, as the event's options are built before
+	// they are shown.
+	std::vector<CSimEventOption*> options;
 	for (size_t i = 0; i < optionCount; ++i) {
 		const uint8_t how = steer.Next();
 		const std::string category = how < 224 ? kOptionCategories[how % 8] : Text(steer, 12);
@@ -282,8 +286,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 		if (!pOption)
 			continue;
 		DBRef(pOption).SetBool("keep_event_open", (flags & 4) != 0);
-		cards.push_back(MakeRef<UIMapActionCard>(GetUIStyle("action_card"), pEvent, pOption, pEvent->GetLocation()));
+		options.push_back(pOption);
 	}
+	std::vector<TSmartPtr<UIMapActionCard>> cards;
+	for (CSimEventOption* pOption : options)
+		cards.push_back(MakeRef<UIMapActionCard>(GetUIStyle("action_card"), pEvent, pOption, pEvent->GetLocation()));
 	SBoxCount portraits, badges;
 	for (UI32 n = 0; n < UIMapActionCard::NUMBER_BADGES; ++n)
 		badges.boxes.push_back(nullptr);

@@ -48,6 +48,10 @@ void CFlowMachine::Detach() {
 
 void CFlowMachine::AddThread(const DBRef& block) {
 	m_aThreads.Add(MakeRef<CFlowThread>(block, this, m_pWorld));
+	// The older half goes at once, so that a full record costs one move per
+	// half of its length, not one per start.
+	if (m_aStarted.GetCount() >= MAX_STARTED_NAMES)
+		m_aStarted.RemoveAt(0, MAX_STARTED_NAMES / 2);
 	m_aStarted.Add(block.GetName());
 }
 

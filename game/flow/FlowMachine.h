@@ -30,6 +30,9 @@ public:
 	static constexpr UI32 MAX_THREADS = 1024;
 	// Thread updates of one Update; the rest run in the next frame.
 	static constexpr UI32 MAX_THREAD_UPDATES = 1024;
+	// Names kept in the record of started blocks: a block that restarts
+	// itself every frame would otherwise grow it for the level's life.
+	static constexpr UI32 MAX_STARTED_NAMES = 256;
 
 	// Trigger answers.
 	enum ETriggerResult : int {
@@ -79,7 +82,7 @@ public:
 	Real GetTime() const { return m_fTime; }
 
 	// The names of the blocks threads were started on since the last Setup,
-	// in order (a test aid).
+	// in order, the newest MAX_STARTED_NAMES at most (a test aid).
 	const TArray<String>& GetStarted() const { return m_aStarted; }
 	void ClearStarted() { m_aStarted.RemoveAll(); }
 

@@ -171,6 +171,13 @@ TEST_F(FlowMachineTest, SelfStartingScriptsStayWithinTheLimits) {
 	rig.spMachine->Trigger(String("storm"));
 	rig.spMachine->Update(0.1f);
 	EXPECT_EQ(rig.spMachine->GetThreadCount(), 1u);
+	// A level's life of that keeps only the newest names of started blocks.
+	for (int frame = 0; frame < 200; ++frame)
+		rig.spMachine->Update(0.1f);
+	const TArray<String>& started = rig.spMachine->GetStarted();
+	EXPECT_LE(started.GetCount(), CFlowMachine::MAX_STARTED_NAMES);
+	ASSERT_GT(started.GetCount(), CFlowMachine::MAX_STARTED_NAMES / 2);
+	EXPECT_EQ(started[started.GetCount() - 1], String("storm"));
 	// Each thread starts the next and waits: the list ends at the thread limit.
 	rig.Setup("rules");
 	rig.spMachine->Trigger(String("swarm"));

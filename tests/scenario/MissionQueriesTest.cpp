@@ -119,6 +119,30 @@ TEST_F(MissionQueries, EntitiesBlockEveryoneButThemselves) {
 	EXPECT_TRUE(pWalker->FitsAt(Vec3f(5.5f, 0, 20.5f)));
 }
 
+// The mission path finder asks the world with its owner: its rays and its
+// room leave out the searching entity's own body and take in every other
+// one. A ray that passes through the walker runs on to the post; a finder
+// without an owner is stopped by the walker's body.
+TEST_F(MissionQueries, TheMissionPathFinderLooksPastItsOwnersBody) {
+	Place("post", Vec3f(10.5f, 0, 35.5f));
+	CScenarioEntity* pWalker = Place("walker", Vec3f(5.5f, 0, 35.5f), true);
+	const Vec3f at = pWalker->GetPosition(), east(1, 0, 0), goal(15.5f, 0, 35.5f);
+	TSmartPtr<IAIPathFinder> spOwned = CreatePathFinder(pathfinder::KIND_SCENARIO);
+	TSmartPtr<IAIPathFinder> spBare = CreatePathFinder(pathfinder::KIND_SCENARIO);
+	AIPF_Scenario& owned = *static_cast<AIPF_Scenario*>(spOwned.Get());
+	AIPF_Scenario& bare = *static_cast<AIPF_Scenario*>(spBare.Get());
+	owned.SetOwner(pWalker, kAll);
+	bare.SetOwner(nullptr, kAll);
+	for (AIPF_Scenario* pFinder : {&owned, &bare})
+		pFinder->StartSearch(m_spWorld, at, goal, nullptr, 0.5f);
+	const Vec3f behind = at - east * 2.0f;
+	const float past = owned.RayDistance(behind, east, 20.0f, 0.5f);
+	EXPECT_NEAR(past, 6.5f, 0.1f);
+	EXPECT_LT(bare.RayDistance(behind, east, 20.0f, 0.5f), past - 2.0f);
+	EXPECT_GT(owned.Clearance(at), 1.0f);
+	EXPECT_LT(bare.Clearance(at), 0.0f);
+}
+
 TEST_F(MissionQueries, LinesToTargets) {
 	CScenarioEntity* pShooter = Place("shooter", Vec3f(15.5f, 0, 10.5f), true);
 	ASSERT_EQ(pShooter->GetWorld(), m_spWorld.Get());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,33 @@ TEST(PathFinderAStar, MazePathSegmentsAreFree) {
 	EXPECT_EQ(ran, finder.GetIterationCount());
 	EXPECT_EQ(single.GetIterationCount(), finder.GetIterationCount());
 	EXPECT_EQ(PathOf(single), path);
+}
+
+// Every node the maze search made is scored f = 1000 + g + 5h, 1000 more in
+// open space (clearance above 1): the estimate counts five times the cost.
+// (A goal node's f is g + h alone.)
+TEST(PathFinderAStar, TheEstimateWeighsFiveTimesTheCost) {
+	struct SFinder : AIPF_AStar_GridSDF {
+		const ASNode* NodeIn(int x, int z) const {
+			return m_Nodes.Lookup(pathfinder::KeyOf(Vec3f(float(x) + 0.5f, 0.0f, float(z) + 0.5f)));
+		}
+	} finder;
+	TSmartPtr<CGameWorld> spWorld = MakePathWorld(s_aMaze);
+	finder.StartSearch(spWorld, s_vMazeStart, s_vMazeGoal, nullptr, 0.5f);
+	while (!finder.IsDone())
+		finder.Step(800);
+	UI32 scored = 0;
+	for (int z = 0; z < int(s_aMaze.size()); ++z)
+		for (int x = 0; x < int(std::strlen(s_aMaze[0])); ++x) {
+			const AIPF_AStar_GridSDF::ASNode* pNode = finder.NodeIn(x, z);
+			if (!pNode || pNode->IsGoalNode() || pNode->m_fEstimate < 1.0f)
+				continue;
+			const float open = pNode->m_fClearance > 1.0f ? 1000.0f : 0.0f;
+			EXPECT_NEAR(pNode->m_fPriority, 1000.0f + pNode->m_fCost + 5.0f * pNode->m_fEstimate + open, 0.01f)
+				<< "cell " << x << ", " << z;
+			++scored;
+		}
+	EXPECT_GT(scored, 10u);
 }
 
 TEST(PathFinderAStar, UnreachableGoalEndsAtTheBestNode) {

@@ -96,6 +96,24 @@ TEST_F(Objectives, AKillObjectiveSucceedsTheTickAfterItsLastTargetDies) {
 	EXPECT_EQ(m_App.m_Lines, std::vector<std::string>({"next_a"}));
 }
 
+// An objective still open when the mission ends fails, and its follow-ups,
+// which only a result reached in the mission reveals, stay hidden.
+TEST_F(Objectives, AnObjectiveLeftOpenFailsAtTheEndAndKeepsItsFollowUpsHidden) {
+	HandOver("o_kill_grunts", "woods");
+	TSmartPtr<CGameWorldScenario> spWorld = MakeMission(0);
+	CScenarioRunState& run = *spWorld->GetRunState();
+	run.Tick(0.1f);
+	const SEntityLink* pKill = Link(run, "o_kill_grunts");
+	ASSERT_TRUE(pKill);
+	ASSERT_TRUE(pKill->IsPending());
+	run.FinishMission();
+	EXPECT_TRUE(pKill->IsFailed());
+	for (const char* next : {"o_next_a", "o_next_b"}) {
+		ASSERT_TRUE(Link(run, next)) << next;
+		EXPECT_TRUE(Link(run, next)->IsHidden()) << next;
+	}
+}
+
 TEST_F(Objectives, AnEmptyTargetTypeCountsEveryHostileUnitAndRunsItsCommandOnce) {
 	HandOver("kill_all", "woods");
 	TSmartPtr<CGameWorldScenario> spWorld = MakeMission(0);

@@ -138,6 +138,37 @@ TEST_F(UnitCombat, HitsThroughStatusesHealingAndProtection) {
 	EXPECT_EQ(pHurt->Stats().HitPoints(), 2u);
 }
 
+// "immune_dmg_forward": a hit of type 1 or 3 that travels against the unit's
+// facing, less than a cosine of 0.6 along it (from the front, and from the
+// side), is turned away; one from behind, or of another type, hurts.
+TEST_F(UnitCombat, TheForwardImmunityTurnsAwayHitsFromTheFrontOnly) {
+	const struct {
+		const char* label;
+		I32 type;
+		Vec3f travel;
+		bool bHurts;
+	} cases[] = {
+		{"type 1 from the front", 1, Vec3f(0, 0, -1), false},
+		{"type 3 from the front", 3, Vec3f(0, 0, -1), false},
+		{"type 1 from the side", 1, Vec3f(1, 0, 0), false},
+		{"type 1 from behind", 1, Vec3f(0, 0, 1), true},
+		{"type 2 from the front", 2, Vec3f(0, 0, -1), true},
+	};
+	float x = 5.0f;
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.label);
+		CScenarioUnit* pUnit = Spawn("/fighters.shielded", c.label, Vec3f(x, 0, 5));
+		x += 3.0f;
+		pUnit->FaceDirection(Vec3f(0, 0, 1));
+		ASSERT_NEAR(pUnit->GetForward().z, 1.0f, 1e-4f);
+		const UI32 before = pUnit->Stats().HitPoints();
+		SScenarioHit hit = Hit(pUnit, c.type, 10);
+		hit.m_vDirection = c.travel;
+		pUnit->ApplyHit(hit);
+		EXPECT_EQ(pUnit->Stats().HitPoints() < before, c.bHurts) << pUnit->Stats().HitPoints();
+	}
+}
+
 TEST_F(UnitCombat, StatusesChangeTheStatsAndTheFrenzyIsBlocked) {
 	CScenarioUnit* pUnit = Spawn("/fighters.armoured", "unit", Vec3f(5, 0, 5));
 	const Real interval = pUnit->Stats().AttackInterval();

@@ -80,9 +80,12 @@ bool WritePondTexture(const char* path) {
 		const float u = float(x) / SIDE, v = float(y) / SIDE;
 		const float ripple = 0.5f + 0.25f * std::sin(TAU * (2.0f * u + v)) + 0.25f * std::sin(TAU * (3.0f * v - u));
 		const float crest = ripple > 0.8f ? (ripple - 0.8f) * 5.0f : 0.0f;
-		p[0] = (unsigned char)(30.0f + 40.0f * ripple + 150.0f * crest);
-		p[1] = (unsigned char)(80.0f + 50.0f * ripple + 130.0f * crest);
-		p[2] = (unsigned char)(100.0f + 60.0f * ripple + 90.0f * crest);
+		// The crests' sums pass 255 at the ripples' peaks: they saturate
+		// there, where a bare conversion would wrap them to black.
+		const auto channel = [](float f) { return (unsigned char)std::fmin(f, 255.0f); };
+		p[0] = channel(30.0f + 40.0f * ripple + 150.0f * crest);
+		p[1] = channel(80.0f + 50.0f * ripple + 130.0f * crest);
+		p[2] = channel(100.0f + 60.0f * ripple + 90.0f * crest);
 		p[3] = 210;
 	});
 }

@@ -565,15 +565,6 @@ bool CMeshBuilder::ProcessJob(const SJob& job, bool bRebuild, Vec3f& vMin, Vec3f
 	const UI32 unique = CountUniqueIndices(range, *pIndices);
 	if (unique == 0)
 		return false;
-	SMeshRange* pBatch = FindOrCreateBatch(UI32(job.iMaterial), *pSource, unique, range.m_uiIndexCount);
-	if (!pBatch)
-		return false;
-	const UI32 batchIndex = UI32(pBatch - m_aBatches.GetData());
-	TVBuffer<sFATVertex>& out = *m_aVertexBuffers[pBatch->m_uiVertexBuffer];
-	if (out.m_auiSourceTypes[VS_POSITION] != VC_FLOAT) {
-		bFailed = false;
-		return false;
-	}
 	TArray<UI32> triangles;
 	ExpandTriangles(*pIndices, range.m_uiPrimitive, range.m_uiFirstIndex, range.m_uiIndexCount, triangles);
 	// Triangles naming a vertex the buffer does not hold are dropped.
@@ -586,6 +577,19 @@ bool CMeshBuilder::ProcessJob(const SJob& job, bool bRebuild, Vec3f& vMin, Vec3f
 			triangles[kept++] = triangles[t + k];
 	}
 	triangles.SetCount(kept);
+	// The batch is chosen by the indices this range gives it, not by the
+	// count it claims (cut to its buffer, strips unrolled, bad triangles
+	// dropped): a rebuild of the rebuilt mesh then lays its ranges out the
+	// same way.
+	SMeshRange* pBatch = FindOrCreateBatch(UI32(job.iMaterial), *pSource, unique, kept);
+	if (!pBatch)
+		return false;
+	const UI32 batchIndex = UI32(pBatch - m_aBatches.GetData());
+	TVBuffer<sFATVertex>& out = *m_aVertexBuffers[pBatch->m_uiVertexBuffer];
+	if (out.m_auiSourceTypes[VS_POSITION] != VC_FLOAT) {
+		bFailed = false;
+		return false;
+	}
 	const byte* pData = triangles.IsEmpty() ? nullptr : static_cast<const byte*>(pSource->MapRead(0, vertexCount));
 	if (!pData)
 		return false;

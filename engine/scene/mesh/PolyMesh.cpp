@@ -98,10 +98,15 @@ bool CPolyMesh::Read(CStreamReader& reader) {
 		return false;
 	if (!AllocateBuffers(vertexBuffers, indexBuffers))
 		return false;
-	// A refused buffer record stays without data; the mesh goes on.
+	// A refused buffer record stays without data; the mesh goes on. One
+	// refused before it was made takes the format an empty record reads
+	// back with, three float positions (the reader turns a stored
+	// fixed-point position into floats): with the bare format 0 it would
+	// write a record that reads back as another.
 	ISeekableStream* pStream = reader.GetStream();
 	for (UI32 i = 0; i < vertexBuffers; ++i)
-		m_pVertexBuffers[i].Read(pStream, 0, 0);
+		if (!m_pVertexBuffers[i].Read(pStream, 0, 0) && m_pVertexBuffers[i].m_uiCount == 0)
+			m_pVertexBuffers[i].m_uiFormat |= 1;
 	for (UI32 i = 0; i < indexBuffers; ++i)
 		m_pIndexBuffers[i].Read(pStream, 0, 0);
 	if (version <= VERSION_REFUSED)

@@ -49,7 +49,7 @@ void CAppStateCredits::PlayCreditsMusic() {
 
 void CAppStateCredits::OnEnter(CAppState* pPrevious) {
 	(void)pPrevious;
-	m_pBackground = GetUIBackgrounds().GetTexture("title_bg");
+	m_spBackground = GetUIBackgrounds().GetTexture("title_bg");
 	m_spWorld = MakeRef<CGameWorld>();
 	// An empty level gives an empty world; the credits need nothing of it.
 	m_spWorld->Init(DBRef());
@@ -62,6 +62,7 @@ void CAppStateCredits::OnLeave(CAppState* pNext) {
 	(void)pNext;
 	m_spUI.Release();
 	m_spWorld.Release();
+	m_spBackground.Release();
 	ReleaseScaledRendering();
 }
 
@@ -69,16 +70,16 @@ void CAppStateCredits::OnEvent(Event_Render& e) {
 	// Into the capture, so that the roll's panel can blur what is drawn.
 	BeginScaledFrame(true);
 	CDrawBase* pDraw = GetApp()->GetDraw2D();
-	if (m_pBackground && pDraw) {
+	if (m_spBackground && pDraw) {
 		I32 tw = 0, th = 0;
-		m_pBackground->GetPixelSize(tw, th);
+		m_spBackground->GetPixelSize(tw, th);
 		const RectI& v = pDraw->GetViewport();
 		pDraw->DrawBegin("AppStateCredits", "OnEvent", __LINE__);
 		pDraw->m_uiAlign = 0;
 		pDraw->m_fDrawScale = 1.0f;
 		SetDrawColor(Color4(1.0f, 1.0f, 1.0f, 1.0f), pDraw, 1.0f);
 		pDraw->DrawTexture(CoverViewport(Rect(float(v.x), float(v.y), float(v.w), float(v.h)), float(tw), float(th)),
-			m_pBackground, 0);
+			m_spBackground, 0);
 		pDraw->DrawEnd("AppStateCredits", "OnEvent", __LINE__, 0);
 	}
 	if (m_spUI)

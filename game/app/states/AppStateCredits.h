@@ -40,15 +40,16 @@ public:
 
 	CGameWorld* GetWorld() const { return m_spWorld; }
 	CUIGameplayCredits* GetUI() const { return m_spUI; }
-	CTexture* GetBackground() const { return m_pBackground; }
+	CTexture* GetBackground() const { return m_spBackground; }
 
 private:
 	void PlayCreditsMusic();
 
 	TSmartPtr<CGameWorld> m_spWorld;
 	TSmartPtr<CUIGameplayCredits> m_spUI;
-	// Held by its node in the backgrounds' set.
-	CTexture* m_pBackground = nullptr;
+	// Counted: "ui_reload" drops the backgrounds' set node, and its texture
+	// with it, while the roll still draws.
+	TSmartPtr<CTexture> m_spBackground;
 };
 
 } // namespace vorn

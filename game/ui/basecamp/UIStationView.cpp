@@ -100,7 +100,7 @@ void IUIStationView::Place(const Rect& frame, const String& placement) {
 }
 
 void IUIStationView::CreateContent(const Rect& frame) {
-	m_pBackground = GetUIBackgrounds().GetTexture("station_bg");
+	m_spBackground = GetUIBackgrounds().GetTexture("station_bg");
 	m_nPage = m_nRequestedPage = 0;
 	if (GetPageCount() < 2) {
 		CreatePage(0);
@@ -237,15 +237,15 @@ void IUIStationView::OnDraw(SUIRenderContext& ctx) {
 
 void IUIStationView::DrawFrame(SUIRenderContext& ctx, const Rect& frame) {
 	CDrawBase* pDraw = ctx.m_pDraw;
-	if (!pDraw || !m_pBackground)
+	if (!pDraw || !m_spBackground)
 		return;
 	const float a = Clamp01(ctx.m_fAlpha * m_fAlpha);
 	I32 tw = 0, th = 0;
-	m_pBackground->GetPixelSize(tw, th);
+	m_spBackground->GetPixelSize(tw, th);
 	const UI32 align = pDraw->m_uiAlign;
 	pDraw->m_uiAlign = 0;
 	SetDrawColor(Color4(1.0f, 1.0f, 1.0f, 1.0f), pDraw, kBackgroundAlpha * a);
-	pDraw->DrawTexture(CoverRect(frame, float(tw), float(th), m_fZoom), m_pBackground, 0);
+	pDraw->DrawTexture(CoverRect(frame, float(tw), float(th), m_fZoom), m_spBackground, 0);
 	pDraw->m_uiAlign = align;
 }
 

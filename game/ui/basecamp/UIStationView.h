@@ -128,7 +128,8 @@ private:
 	String m_sDisplayName;
 	CSimStation* m_pStation;
 	DBRef m_Config;
-	CTexture* m_pBackground = nullptr; // the texture set holds it
+	// Counted: "ui_reload" drops the set's node, and its texture with it.
+	TSmartPtr<CTexture> m_spBackground;
 	float m_fZoom = 1.0f;
 	SUISound m_sndIdleLoop;
 	String m_sArgument;

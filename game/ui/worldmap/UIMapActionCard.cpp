@@ -28,7 +28,7 @@ void ActionCardRunLine(const String& line) {
 
 UIMapActionCard::UIMapActionCard(const DBRef& style, CSimEvent* pEvent, ISimEventOption* pOption,
 	const Vec2f& mapPosition)
-	: IUIMapCard(style, mapPosition) {
+	: IUIMapCard(style, mapPosition), m_BaseStyle(style) {
 	if (pEvent)
 		m_wEvent = pEvent->GetWeakRef();
 	if (pOption)

@@ -129,6 +129,10 @@ protected:
 
 	TWeakRef<CDBNode> m_wEvent;
 	TWeakRef<CDBNode> m_wOption;
+	// The style the card was made with: Setup takes the looks of categories,
+	// effects and items from its children, not from the look an earlier
+	// Setup chose (which has none of them).
+	DBRef m_BaseStyle;
 	String m_sCategory;
 	String m_sOperative;
 	String m_sConsumable;

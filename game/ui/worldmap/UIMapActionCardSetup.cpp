@@ -111,6 +111,10 @@ void UIMapActionCard::AddItemPortrait(const CSimItem* pItem, float scale) {
 }
 
 void UIMapActionCard::Setup() {
+	const auto LookOf = [this](const char* name, const DBRef& fallback) {
+		const DBRef look = m_BaseStyle.FindChild(name);
+		return look.IsValid() ? look : fallback;
+	};
 	// 1. Reset; the frame pictures come back with the style.
 	m_arrPortraits.RemoveAll();
 	m_arrOperativePreviews.RemoveAll();
@@ -146,7 +150,7 @@ void UIMapActionCard::Setup() {
 	m_sSpeechCommand = pOption->GetSpeechCommand();
 
 	// 4. The look of the option's category.
-	DBRef categoryStyle = GetStyleChild(m_sCategory.GetText(), DBRef());
+	DBRef categoryStyle = LookOf(m_sCategory.GetText(), DBRef());
 
 	// 5. The effect entry.
 	String effectCategory;
@@ -166,7 +170,7 @@ void UIMapActionCard::Setup() {
 		effectCategory = effect.GetString("category", none);
 		String fx("fx_");
 		fx.Append(effectCategory);
-		categoryStyle = GetStyleChild(fx.GetText(), categoryStyle);
+		categoryStyle = LookOf(fx.GetText(), categoryStyle);
 		SUIImage picture;
 		if (picture.SetFromName(effect.GetString("background", none), SUIImage()))
 			m_imgBackground = picture;
@@ -263,16 +267,16 @@ void UIMapActionCard::Setup() {
 		const String none;
 		m_imgBackground.SetFromName(entry.IsValid() ? entry.GetString("background", none) : none, SUIImage());
 		if (bScenario)
-			categoryStyle = GetStyleChild("scenario_ability", DBRef());
+			categoryStyle = LookOf("scenario_ability", DBRef());
 	} else if (!bSpecial && !bTermOption) {
 		// 10. An item used up, a supply shown, resources gained or lost.
 		if (CSimItem* pItem = !m_sConsumable.IsEmpty() && pSim ? pSim->FindItem(m_sConsumable.GetText()) : nullptr) {
 			if (bScenario) {
-				categoryStyle = GetStyleChild("scenario_equipment", DBRef());
+				categoryStyle = LookOf("scenario_equipment", DBRef());
 			} else {
 				String equipment("equipment_");
 				equipment.Append(m_sConsumable);
-				categoryStyle = GetStyleChild(equipment.GetText(), GetStyleChild("equipment", DBRef()));
+				categoryStyle = LookOf(equipment.GetText(), LookOf("equipment", DBRef()));
 			}
 			m_arrPortraits.RemoveAll();
 			AddItemPortrait(pItem, 0.8f);
@@ -303,8 +307,7 @@ void UIMapActionCard::Setup() {
 		m_fBlinkTimer = m_fBlinkPeriod != 0.0f ? m_fBlinkTimer / m_fBlinkPeriod * BLINK_PERIOD : 0.0f;
 		m_fBlinkPeriod = BLINK_PERIOD;
 	}
-	if (categoryStyle.IsValid())
-		SetStyleNode(categoryStyle);
+	SetStyleNode(categoryStyle.IsValid() ? categoryStyle : m_BaseStyle);
 }
 
 } // namespace vorn

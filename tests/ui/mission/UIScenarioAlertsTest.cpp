@@ -167,6 +167,65 @@ TEST(MissionAlerts, AnOperativeIsWarnedOncePerFallAndTheWarningMayPause) {
 	}
 }
 
+// With the whole squad down the squad-lost notice fades in at half its
+// strength a second, and once it is whole, two seconds on, the mission ends
+// as a defeat.
+TEST(MissionAlerts, ALostSquadsNoticeFadesInForTwoSecondsThenTheMissionIsLost) {
+	test::CUIRig rig;
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	SMissionRig m(rig, "alerts_lost");
+	ASSERT_TRUE(m.bReady);
+	CScenarioOperative* pOp = m.AddOperative(5.0f, 7.0f);
+	ASSERT_NE(pOp, nullptr);
+	m.spWorld->SetState(SCN_PHASE_RUNNING);
+	CUIGameplayScenario& screen = m.Screen();
+	m.Frame();
+	ASSERT_GT(m.pRun->GetSquadUnits().GetCount(), 0u);
+	EXPECT_EQ(screen.GetSquadLostTimer(), 0.0f);
+	pOp->Kill();
+	ASSERT_EQ(m.pRun->GetEvacStatus(), -1);
+	const struct {
+		int frames;
+		float timer;
+		UI32 state;
+	} steps[] = {{60, 0.5f, SCN_PHASE_RUNNING}, {54, 0.95f, SCN_PHASE_RUNNING}, {7, 1.0f, SCN_PHASE_OVER}};
+	for (const auto& step : steps) {
+		m.Frame(step.frames);
+		EXPECT_NEAR(screen.GetSquadLostTimer(), step.timer, 0.005f) << step.frames;
+		EXPECT_EQ(m.spWorld->GetState(), step.state) << step.frames;
+	}
+	EXPECT_EQ(m.spWorld->GetOutcome(), UI32(SCN_OUTCOME_DEFEAT));
+}
+
+// Moving out without a warning ends by the lowest result the end leaves: a
+// result below 1 is a retreat (an objective worth 0 left open fails with 0),
+// 1 and more a victory.
+TEST(MissionAlerts, MovingOutRetreatsBelowAResultOfOne) {
+	test::CUIRig rig;
+	ASSERT_TRUE(rig.IsReady()) << rig.GetError();
+	struct SCase {
+		const char* objective;
+		I32 rating; // given before the end; 0 leaves it open
+		UI32 wantOutcome;
+	};
+	for (const SCase& c : {SCase{"ui_obj_lost", -1, SCN_OUTCOME_RETREAT}, SCase{"ui_obj_worthless", 0, SCN_OUTCOME_RETREAT},
+			 SCase{"ui_obj_done", 1, SCN_OUTCOME_VICTORY}, SCase{"ui_obj_done", 2, SCN_OUTCOME_VICTORY}}) {
+		SCOPED_TRACE(std::string(c.objective) + " rated " + std::to_string(c.rating));
+		SMissionRig m(rig, "alerts_evac");
+		ASSERT_TRUE(m.bReady);
+		ASSERT_NE(m.AddOperative(2.0f, 2.0f), nullptr);
+		m.pRun->AddObjectives(String(c.objective));
+		Rate(*m.pRun, c.objective, c.rating);
+		m.spWorld->SetState(SCN_PHASE_RUNNING);
+		m.spWorld->SetOutcome(0);
+		m.Screen();
+		rig.Console("ui_action_evac_nowarn");
+		EXPECT_EQ(m.pRun->GetLowestObjectiveRating(), c.rating);
+		EXPECT_EQ(m.spWorld->GetState(), UI32(SCN_PHASE_OVER));
+		EXPECT_EQ(m.spWorld->GetOutcome(), c.wantOutcome);
+	}
+}
+
 TEST(MissionAlerts, MovingOutEndsAtOnceOrAsksWhileAnObjectiveIsOpen) {
 	// The mixer loads the interface's sounds, so the action sample is heard.
 	test::SUIRigOptions options;

@@ -300,6 +300,29 @@ TEST_F(ActionCard, PreviewsScalesAndUsesFollowTheOption) {
 	EXPECT_EQ(spOff->GetCardSize(), Vec2f(280.0f, 400.0f));
 }
 
+// An option is named by its category, operative and consumable: a second
+// one of that name rewrites the first, and the first's card set up again
+// is the card the rewritten option makes, its look too (a random outcome
+// becomes the medkit with its count).
+TEST_F(ActionCard, ASetupAfterTheOptionWasRewrittenShowsTheCardItMakesNow) {
+	CSimEventOption* pOption = Option("use", "", "investigate", "medkit");
+	TSmartPtr<CActionCardProbe> spCard = Make(pOption);
+	EXPECT_EQ(ActionCardStr(spCard->GetCaption()), "card_cat_random");
+	EXPECT_FALSE(spCard->ShowsUses());
+	ASSERT_EQ(Option("use", "", "", "medkit"), pOption);
+	spCard->Setup();
+	TSmartPtr<CActionCardProbe> spFresh = Make(pOption);
+	const SActionCardLook got = ActionCardLook(*spCard), want = ActionCardLook(*spFresh);
+	EXPECT_EQ(got.caption, "item_medkit");
+	EXPECT_EQ(got.caption, want.caption);
+	EXPECT_EQ(got.bIcon, want.bIcon);
+	EXPECT_EQ(got.portraits, want.portraits);
+	EXPECT_TRUE(got.bUses);
+	EXPECT_EQ(spCard->m_nUses, spFresh->m_nUses);
+	EXPECT_EQ(ActionCardStr(spCard->StyleNode().GetName()), ActionCardStr(spFresh->StyleNode().GetName()));
+	EXPECT_EQ(spCard->StyleNode(), spFresh->StyleNode());
+}
+
 // A gone option leaves the card as it was, past the reset.
 TEST_F(ActionCard, AGoneOptionKeepsTheTextsAndEnabledState) {
 	CSimEventOption* pOption = Option("talk", "op_1", "", "", true);
