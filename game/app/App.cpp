@@ -51,6 +51,10 @@ namespace vorn {
 namespace {
 CApp* s_pApp = nullptr;
 
+// A gear row's icon counts where the interface can show it: the content
+// keeps the gear pictures beside the atlas, as splash pictures.
+bool ResolveAppGenbox(const String& name) { return HasUIPicture(name); }
+
 } // namespace
 
 const char* const CApp::kUploadAddressSetting = "upload_base_address";
@@ -109,6 +113,7 @@ CApp::~CApp() {
 		SetFlowAppHost(nullptr);
 	if (GetDBBoxResolver() == &m_BoxResolver)
 		SetDBBoxResolver(nullptr);
+	SetSimGenboxResolver(nullptr);
 	LeaveWorldMap();
 	if (CLocaleManager::Get() == &m_spImpl->m_Locale)
 		CLocaleManager::Install(nullptr);
@@ -420,6 +425,9 @@ bool CApp::OnInit() {
 	SetDefaultGenboxCollection(m_spGenboxes);
 	m_BoxResolver = CGenboxResolver(m_spGenboxes);
 	SetDBBoxResolver(&m_BoxResolver);
+	// The operatives' stat sums take a gear row's icon only when it names a
+	// picture: without the question every icon of the sums stays empty.
+	SetSimGenboxResolver(&ResolveAppGenbox);
 	// The two 2D and three 3D batchers over the application's fonts and
 	// boxes; what the third 3D one draws is hidden by the scene in front of
 	// it but hides nothing drawn after it.

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "engine/draw/DrawBase.h"
+#include "engine/core/io/FileDevice.h"
 #include "engine/draw/Genbox.h"
+#include "engine/platform/Platform.h"
 #include "engine/platform/EngineGameApp.h"
 #include "engine/render/TextureManager.h"
 #include "engine/scene/ResourceManager.h"
@@ -26,6 +28,13 @@ bool IsPlainName(const String& name) {
 	return true;
 }
 
+String SplashPath(const String& name) {
+	String path("frontend/splash/");
+	path.Append(name);
+	path.Append(".png");
+	return path;
+}
+
 TSmartPtr<CTexture> LoadSplash(const String& name) {
 	if (!IsPlainName(name))
 		return nullptr;
@@ -34,13 +43,20 @@ TSmartPtr<CTexture> LoadSplash(const String& name) {
 	CTextureManager* pTextures = pResources ? pResources->GetTextureManager() : nullptr;
 	if (!pTextures)
 		return nullptr;
-	String path("frontend/splash/");
-	path.Append(name);
-	path.Append(".png");
-	return pTextures->CreateTexture(path, UI_SPLASH_TEXTURE_FLAGS);
+	return pTextures->CreateTexture(SplashPath(name), UI_SPLASH_TEXTURE_FLAGS);
 }
 
 } // namespace
+
+bool HasUIPicture(const String& name) {
+	if (name.IsEmpty())
+		return false;
+	if (const CGenboxCollection* pBoxes = GetDefaultGenboxCollection(); pBoxes && pBoxes->Find(name.GetText()))
+		return true;
+	CPlatform* pPlatform = Platform();
+	CFileDevice* pFiles = pPlatform ? pPlatform->GetFileDevice() : nullptr;
+	return pFiles && IsPlainName(name) && pFiles->Exists(SplashPath(name).GetText(), 0);
+}
 
 SGenbox* GetStyleBox(const DBRef& style, const char* key, SGenbox* pDefault) {
 	// Box nodes resolve only to atlas boxes (the application's resolver).

@@ -23,6 +23,10 @@ struct SGenbox;
 // The atlas box of a style's box node under the key, or the default.
 SGenbox* GetStyleBox(const DBRef& style, const char* key, SGenbox* pDefault = nullptr);
 
+// Whether SUIImage::SetFromName would find a picture of that name (an atlas
+// box, else a splash picture of the content), without loading one.
+bool HasUIPicture(const String& name);
+
 // Load flags of the splash pictures.
 inline constexpr UI32 UI_SPLASH_TEXTURE_FLAGS = 23;
 

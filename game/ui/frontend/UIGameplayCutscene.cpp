@@ -1,5 +1,6 @@
 #include "game/ui/frontend/UIGameplayCutscene.h"
 
+#include "engine/core/io/Log.h"
 #include "engine/db/console/CommandRegistry.h"
 #include "engine/db/console/Token.h"
 #include "engine/db/Database.h"
@@ -84,6 +85,15 @@ void CUIGameplayCutscene::CreateCampaign(const String& id, const String& difficu
 		pHost->GetProfile().SetString("current_campaign", String(pHost->GetCampaign().GetString("campaign_name", id)));
 		m_iRequest = CUTSCENE_REQ_CREATED;
 		return;
+	}
+	// Without a word the player lands back where they were and cannot tell
+	// a taken name from a busy cloud.
+	CEngineGameApp* pApp = EngineApp();
+	if (ILog* pLog = pApp ? pApp->GetConsoleLog() : nullptr) {
+		if (pHost->IsCloudBusy())
+			pLog->Printf("create_campaign: the saves are still being copied to the cloud; no campaign is created\r\n");
+		else
+			pLog->Printf("create_campaign: a campaign named '%s' exists already; no campaign is created\r\n", id.GetText());
 	}
 	pHost->ResumeCampaign();
 }

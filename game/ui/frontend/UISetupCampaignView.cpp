@@ -42,6 +42,16 @@ I32 FindLast(const StringW& text, char16_t c) {
 	return -1;
 }
 
+// The first two pieces of a campaign id ("wolf_red_0429": "wolf", "red").
+bool IdNameParts(const String& id, String& first, String& second) {
+	const TArray<String> pieces = id.Split("_");
+	if (pieces.GetCount() < 2)
+		return false;
+	first = pieces[0];
+	second = pieces[1];
+	return true;
+}
+
 Rect SetupShrunk(const Rect& r, float by) {
 	return Rect(r.x + by, r.y + by, std::max(r.w - 2.0f * by, 0.0f), std::max(r.h - 2.0f * by, 0.0f));
 }
@@ -83,6 +93,7 @@ void UISetupCampaignView::CreateContent(const Rect& frame) {
 	AddChild(m_spSpinnerB, String("spinner_b"), Rect());
 	FillNameSpinner(*m_spSpinnerB, m_PartB);
 	m_iLastPartB = NO_PART_B;
+	SkipUsedNames();
 	m_spCreateButton = MakeRef<UIButtonCtrl>(this, GetUIStyle("default.btn_std"), String("title_create"));
 	AddChild(m_spCreateButton, String("create_campaign"), Rect());
 	m_spCreateButton->SetFlags(m_spCreateButton->GetFlags() | UI_ITEM_UNCLIPPED);
@@ -96,6 +107,45 @@ void UISetupCampaignView::FillNameSpinner(UISpinnerCtrl& spinner, const DBRef& p
 		spinner.AddItem(SpinnerPartText(PartName(part.GetChild(i))));
 	CMathDevice* pMath = CampaignRandom();
 	spinner.SetIndex(pMath ? I32(pMath->RandomInt(UI32(spinner.GetCount()))) : 0);
+}
+
+bool UISetupCampaignView::IsNameUsed(I32 partA, I32 partB) const {
+	const String a = m_PartA.GetChild(partA).GetName();
+	const String b = m_PartB.GetChild(partB).GetName();
+	String first, second;
+	for (const SSaveSlotInfo& slot : GetSaveSlots())
+		if (IdNameParts(slot.m_strName, first, second) && first.Equals(a, true) && second.Equals(b, true))
+			return true;
+	return false;
+}
+
+bool UISetupCampaignView::IsIdUsed(const String& id) const {
+	for (const SSaveSlotInfo& slot : GetSaveSlots())
+		if (slot.m_strName.Equals(id, true))
+			return true;
+	return false;
+}
+
+void UISetupCampaignView::SkipUsedNames() {
+	// The random picks stand unless a save already carries that name: then
+	// the next name no save carries, in the parts' order, so a player's
+	// next campaign is offered a name of its own. Nothing more is drawn,
+	// and the draws stay those a fixed seed gives.
+	if (!m_spSpinnerA || !m_spSpinnerB)
+		return;
+	const I32 countA = m_spSpinnerA->GetCount(), countB = m_spSpinnerB->GetCount();
+	if (countA <= 0 || countB <= 0)
+		return;
+	const I32 startA = m_spSpinnerA->GetIndex(), startB = m_spSpinnerB->GetIndex();
+	for (I32 step = 0; step < countA * countB; ++step) {
+		const I32 a = (startA + (startB + step) / countB) % countA;
+		const I32 b = (startB + step) % countB;
+		if (!IsNameUsed(a, b)) {
+			m_spSpinnerA->SetIndex(a);
+			m_spSpinnerB->SetIndex(b);
+			return;
+		}
+	}
 }
 
 void UISetupCampaignView::OnUpdate(SUIUpdateContext& ctx) {
@@ -141,9 +191,20 @@ String UISetupCampaignView::MakeCampaignId() const {
 		id.Append(m_PartB.GetChild(m_spSpinnerB->GetIndex()).GetName());
 	id.Append("_");
 	CMathDevice* pMath = CampaignRandom();
+	I32 digits = 0;
 	for (int i = 0; i < 4; ++i)
-		id.AppendInt(pMath ? I32(pMath->RandomInt(10)) : 0);
-	return id;
+		digits = digits * 10 + (pMath ? I32(pMath->RandomInt(10)) : 0);
+	// Every name taken: the drawn number counts on to one no save has, or
+	// the new campaign would be refused for a name it was offered.
+	for (I32 step = 0; step < 10000; ++step) {
+		String numbered;
+		numbered.Format("%s%04d", id.GetText(), (digits + step) % 10000);
+		if (!IsIdUsed(numbered))
+			return numbered;
+	}
+	String numbered;
+	numbered.Format("%s%04d", id.GetText(), digits);
+	return numbered;
 }
 
 I32 UISetupCampaignView::OnCtrlEvent(IUICtrl* pSender, I32 code) {

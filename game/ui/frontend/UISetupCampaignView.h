@@ -47,7 +47,8 @@ public:
 	I32 OnCtrlEvent(IUICtrl* pSender, I32 code) override;
 	void CreateContent(const Rect& frame) override;
 
-	// The id the current picks give, with four fresh random digits.
+	// The id the current picks give, with four fresh random digits (counted
+	// on past the ids the saves have).
 	String MakeCampaignId() const;
 
 	const String& GetDifficulty() const { return m_Difficulty; }
@@ -58,6 +59,10 @@ public:
 
 private:
 	void FillNameSpinner(UISpinnerCtrl& spinner, const DBRef& part);
+	// Whether a save's id starts with the two parts' names.
+	bool IsNameUsed(I32 partA, I32 partB) const;
+	bool IsIdUsed(const String& id) const;
+	void SkipUsedNames();
 
 	String m_Difficulty;
 	TSmartPtr<UISpinnerCtrl> m_spSpinnerA;

@@ -119,9 +119,13 @@ bool CGameObject::HandleCommand(const TArray<String>& words) {
 	} else if (Is(verb, "off")) {
 		TurnOff(false);
 	} else if (Is(verb, "anim")) {
+		// An object without any animation has no sequence of that name
+		// either: whoever typed the line hears so rather than nothing.
 		CSGAnimation* pAnimation = GetAnimationNode();
-		if (!pAnimation)
+		if (!pAnimation) {
+			PrintToConsole("No such animation sequence.\r\n");
 			return true;
+		}
 		const I32 index = pAnimation->FindAnimation(words.GetCount() > 3 ? words[3] : String());
 		if (index < 0) {
 			PrintToConsole("No such animation sequence.\r\n");
