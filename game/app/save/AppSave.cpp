@@ -310,6 +310,9 @@ bool CAppSave::DeleteLocalFiles(const String& base) {
 // ---- the save root ------------------------------------------------------------
 
 void CAppSave::Update() {
+	// The queued copy goes first: the listing a refresh asks for then
+	// waits for it and lists it.
+	SendQueuedCloudCopy();
 	if (m_bRefreshLists && !IsCloudBusy()) {
 		RefreshLists();
 		m_bRefreshLists = false;
@@ -385,7 +388,7 @@ bool CAppSave::LoadCampaign(const char* name) {
 }
 
 bool CAppSave::SaveCampaign() {
-	if (IsCloudBusy())
+	if (IsCloudUsable() && m_cloudRead.m_bActive)
 		return false;
 	const DBRef campaign = GetCampaign();
 	const String name = campaign.GetString("campaign_name", EmptyString());

@@ -87,6 +87,11 @@ public:
 	void Update();
 	// The cloud gate: closed only while a usable cloud has work pending.
 	bool IsCloudBusy() const;
+	// A campaign save's cloud copy that waits for the gate to open (the
+	// local files hold that save already); Update sends it.
+	bool HasQueuedCloudCopy() const { return m_queuedCopy.m_bQueued; }
+	// Sends the queued copy when the gate is open; whether one went.
+	bool SendQueuedCloudCopy();
 	bool IsCloudUsable() const;
 	const DBRef& GetSaveRoot() const { return m_dbGameState; }
 	DBRef GetProfile();
@@ -98,6 +103,10 @@ public:
 	bool HasCampaign() const { return m_dbGameState.FindChild("campaign").IsValid(); }
 	bool NewCampaign(const char* name, const String& settingsName);
 	bool LoadCampaign(const char* name);
+	// Writes the campaign's local file at once, busy cloud or not: only a
+	// running cloud check, which may still put another copy in the
+	// campaign's place, turns it away. The cloud copy follows when the gate
+	// opens; of the saves made while it is closed only the newest is sent.
 	bool SaveCampaign();
 	void CloseCampaign();
 	bool DeleteCampaign(const char* name);
@@ -129,6 +138,7 @@ public:
 	// The campaign and the progress a cloud file's name holds.
 	static void ParseCloudName(const String& name, String& campaign, UI64& progress);
 	void ListenToCloud();
+	// Queued while the gate is closed (replacing a copy queued before).
 	bool UploadCampaign(const DBRef& node, const String& base, UI64 progress);
 	bool ReadCloudCampaign(const DBRef& node, const String& base, UI64 progress);
 	// "*.*" deletes every cloud file.
@@ -141,6 +151,16 @@ public:
 	bool IsCloudDeleting() const { return m_bCloudDelete; }
 
 private:
+	// A cloud copy made at its save and sent later: the bytes of that save,
+	// not of the campaign as it is by then.
+	struct SQueuedCopy {
+		bool m_bQueued = false;
+		String m_strName;
+		String m_strInfo;
+		UI64 m_uiProgress = 0;
+		TArray<byte> m_aSave;
+	};
+	bool SendCloudCopy(const String& fileName, const TArray<byte>& save, const String& info, UI64 progress);
 	bool UploadExport(const DBRef& node, const String& base, UI64 progress);
 	// Names the save file that failed and why: the C library's error, or
 	// pszWhat when there is none.
@@ -160,6 +180,7 @@ private:
 	bool m_bRefreshLists = false;
 	DBRef m_dbGameState;
 	SCloudCampaignRead m_cloudRead;
+	SQueuedCopy m_queuedCopy;
 	bool m_bCloudDelete = false;
 	bool m_bCloudDeleteAll = false;
 	String m_strDeletePrefix;

@@ -9,6 +9,8 @@
 #include "engine/platform/Platform.h"
 #include "game/app/save/SaveMeta.h"
 
+#include <cstring>
+
 namespace vorn {
 
 namespace {
@@ -114,23 +116,59 @@ void CAppSave::ListenToCloud() {
 
 bool CAppSave::UploadCampaign(const DBRef& node, const String& base, UI64 progress) {
 	ListenToCloud();
-	CCloudDevice* pCloud = CloudDevice();
-	const String fileName = MakeCloudFileName(base, progress);
+	if (!CloudDevice())
+		return false;
 	CMemoryStream save(0x20000, true, 64);
 	// The copy is of the save just written: it keeps that save's revision
 	// rather than counting as one more save.
 	const UI64 revision = node.GetUI64("APPSAVE_REVISION", 0);
 	if (revision > 0)
 		node.SetUI64("APPSAVE_REVISION", revision - 1);
-	if (!pCloud || !WriteTree(node, &save))
+	if (!WriteTree(node, &save))
 		return false;
-	save.Seek(0, 0);
-	if (pCloud->HasFileDescriptions())
-		return pCloud->WriteCloudFileWithDescription(fileName, &save, node.GetString("meta_info", EmptyString()));
-	if (!pCloud->WriteCloudFile(fileName, &save))
+	SQueuedCopy copy;
+	copy.m_strName = MakeCloudFileName(base, progress);
+	copy.m_strInfo = node.GetString("meta_info", EmptyString());
+	copy.m_uiProgress = progress;
+	if (!copy.m_aSave.SetCount(save.GetSize()))
 		return false;
+	if (save.GetSize() > 0)
+		std::memcpy(copy.m_aSave.GetData(), save.GetData(), save.GetSize());
+	if (!IsCloudBusy()) {
+		// A copy still queued is older than this one.
+		m_queuedCopy = SQueuedCopy();
+		return SendCloudCopy(copy.m_strName, copy.m_aSave, copy.m_strInfo, copy.m_uiProgress);
+	}
+	// The device may still list, read or delete for the copy before: a
+	// newer save while it works replaces the copy that waits.
+	copy.m_bQueued = true;
+	m_queuedCopy = copy;
+	return true;
+}
+
+bool CAppSave::SendQueuedCloudCopy() {
+	if (!m_queuedCopy.m_bQueued || !IsCloudUsable() || IsCloudBusy())
+		return false;
+	SQueuedCopy copy = m_queuedCopy;
+	m_queuedCopy = SQueuedCopy();
+	return SendCloudCopy(copy.m_strName, copy.m_aSave, copy.m_strInfo, copy.m_uiProgress);
+}
+
+bool CAppSave::SendCloudCopy(const String& fileName, const TArray<byte>& save, const String& info, UI64 progress) {
+	CCloudDevice* pCloud = CloudDevice();
+	if (!pCloud)
+		return false;
+	CConstBufferStream stream(save.GetCount() ? save.GetData() : nullptr, save.GetCount());
+	const bool bStarted = pCloud->HasFileDescriptions() ? pCloud->WriteCloudFileWithDescription(fileName, &stream, info)
+														: pCloud->WriteCloudFile(fileName, &stream);
+	if (!bStarted || pCloud->HasFileDescriptions())
+		return bStarted;
+	SSaveMeta meta;
+	meta.m_bValid = true;
+	meta.m_uiProgress = progress;
+	meta.m_strInfo = info;
 	CMemoryStream metaStream(256, true, 64);
-	if (WriteMetaRecord(node, progress, &metaStream)) {
+	if (meta.Write(&metaStream)) {
 		metaStream.Seek(0, 0);
 		String metaName(fileName);
 		metaName.Append(kMetaSuffix);
