@@ -214,16 +214,31 @@ bool CAppSave::SaveNode(const DBRef& node, const String& base, I32& slot, UI64 p
 			return false;
 		}
 		const bool written = WriteTree(node, pFile->GetStream());
-		// A file that did not reach the disk whole is no save.
+		// A file that did not reach the disk whole is no save. Its older
+		// save went when the file was created, so the cut file goes too, with
+		// its meta file: left, it would be named as damaged at every load.
 		if (!pFile->Close() || !written) {
-			ReportSaveFailure(fileName, errno, "it was not written whole");
+			const int error = errno;
+			pFile = nullptr;
+			pDevice->RemoveFile(fileName.GetText());
+			pDevice->RemoveFile(MetaFileName(fileName).GetText());
+			ReportSaveFailure(fileName, error, "it was not written whole");
 			return false;
 		}
 	}
 	if (progress != 0) {
-		if (TSmartPtr<CFile> pMeta = pDevice->CreateFile(MetaFileName(fileName).GetText())) {
-			WriteMetaRecord(node, progress, pMeta->GetStream());
-			pMeta->Close();
+		const String metaName = MetaFileName(fileName);
+		errno = 0;
+		TSmartPtr<CFile> pMeta = pDevice->CreateFile(metaName.GetText());
+		const bool written = pMeta && WriteMetaRecord(node, progress, pMeta->GetStream());
+		if (!(pMeta && pMeta->Close() && written)) {
+			// The save stands; the saves list shows it without its summary.
+			const int error = errno;
+			pMeta = nullptr;
+			pDevice->RemoveFile(metaName.GetText());
+			if (m_pLog)
+				m_pLog->Printf("AppSave: '%s' could not be written (%s); the save is listed without its summary\r\n",
+					metaName.GetText(), error != 0 ? std::strerror(error) : "it was not written whole");
 		}
 	}
 	slot = next;

@@ -161,6 +161,10 @@ bool CAppSave::SendCloudCopy(const String& fileName, const TArray<byte>& save, c
 	CConstBufferStream stream(save.GetCount() ? save.GetData() : nullptr, save.GetCount());
 	const bool bStarted = pCloud->HasFileDescriptions() ? pCloud->WriteCloudFileWithDescription(fileName, &stream, info)
 														: pCloud->WriteCloudFile(fileName, &stream);
+	if (!bStarted && m_pLog)
+		m_pLog->Printf("AppSave: the cloud copy '%s' could not be stored (the cloud refused it); the cloud keeps its "
+					   "older copies\r\n",
+			fileName.GetText());
 	if (!bStarted || pCloud->HasFileDescriptions())
 		return bStarted;
 	SSaveMeta meta;
@@ -281,8 +285,11 @@ void CAppSave::OnCloudMetaRead(Event_CloudRead& e) {
 }
 
 void CAppSave::OnCloudWrite(Event_CloudWrite& e) {
-	(void)e;
 	m_bRefreshLists = true;
+	if (e.m_bFailed && m_pLog)
+		m_pLog->Printf("AppSave: the cloud copy '%s' could not be stored (%s); the cloud keeps its older copies\r\n",
+			e.m_strAsked.IsEmpty() ? "?" : e.m_strAsked.GetText(),
+			e.m_iError != 0 ? std::strerror(e.m_iError) : "the cloud refused it");
 }
 
 void CAppSave::OnCloudList(Event_CloudList& e) {
