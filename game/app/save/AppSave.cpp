@@ -386,16 +386,21 @@ bool CAppSave::LoadCampaign(const char* name) {
 	m_dbGameState.RemoveChild("campaign");
 	const String reduced = MakeCampaignName(name);
 	DBRef campaign = m_dbGameState.GetOrCreateChild("campaign");
-	const bool bLoaded = LoadNode(campaign, CampaignBase(reduced), m_iCampaignSlot);
+	const bool bCloud = IsCloudUsable();
+	const bool bLoaded =
+		LoadNode(campaign, CampaignBase(reduced), m_iCampaignSlot, bCloud ? "the cloud's copies are tried next" : nullptr);
 	if (!bLoaded)
 		m_iCampaignSlot = 1;
 	RefreshLocalList();
-	if (!IsCloudUsable())
+	if (!bCloud)
 		return bLoaded;
 	// A cloud copy at least as far advanced replaces the campaign once it
-	// has been read; until then the gate stays closed.
+	// has been read; until then the gate stays closed. The flags are set
+	// before the listing, which a device may give inside the call.
 	campaign = GetCampaign();
 	campaign.SetString("campaign_name", reduced);
+	m_cloudRead.m_bLocalLoaded = bLoaded;
+	m_cloudRead.m_bLocalDamaged = !bLoaded && GetLocalList().HasParameter(reduced.GetText());
 	const bool bChecking =
 		ReadCloudCampaign(campaign, CampaignBase(reduced), campaign.GetUI64("campaign_progress", 0));
 	m_cloudRead.m_bLocalLoaded = bChecking && bLoaded;

@@ -35,8 +35,14 @@ struct SCloudCampaignRead {
 	// The campaign's older copies and stray meta files: deleted only once
 	// the chosen copy has been read.
 	TArray<String> m_aObsolete;
+	// The copies that may still be read, newest first: a chosen copy that
+	// does not read gives way to the next.
+	TArray<String> m_aCandidates;
 	// The local files loaded: a failed cloud read leaves the campaign.
 	bool m_bLocalLoaded = false;
+	// Local files were there and did not load: the check says what it
+	// loaded in their place.
+	bool m_bLocalDamaged = false;
 };
 
 class CAppSave : public CRefObject {
@@ -148,6 +154,9 @@ public:
 	void OnCloudWrite(Event_CloudWrite& e);
 	void OnCloudList(Event_CloudList& e);
 	const SCloudCampaignRead& GetCloudRead() const { return m_cloudRead; }
+	// A cloud copy read whole or stored in this session: the copies older
+	// than it may go.
+	bool IsCheckedCopy(const String& name) const;
 	bool IsCloudDeleting() const { return m_bCloudDelete; }
 
 private:
@@ -171,6 +180,10 @@ private:
 	void OnCloudListForRead(const Event_CloudList& e);
 	void OnCloudListForDelete(const Event_CloudList& e);
 	void MergeCloudList(const Event_CloudList& e);
+	// Reads the next candidate of the check; false when none is left or the
+	// device refused.
+	bool ReadNextCandidate();
+	void NoteCheckedCopy(const String& name);
 	bool IsCampaignFile(const String& name) const;
 	// The campaign save and meta files of the documents folder, by name.
 	static void ListCampaignFiles(TArray<String>& files);
@@ -181,6 +194,7 @@ private:
 	DBRef m_dbGameState;
 	SCloudCampaignRead m_cloudRead;
 	SQueuedCopy m_queuedCopy;
+	TArray<String> m_aCheckedCopies;
 	bool m_bCloudDelete = false;
 	bool m_bCloudDeleteAll = false;
 	String m_strDeletePrefix;
