@@ -647,8 +647,11 @@ bool CApp::ResumeSavedCampaign(const char* name) {
 bool CApp::WaitForCloud() {
 	CPlatform* pPlatform = Platform();
 	CCloudDevice* pCloud = pPlatform ? pPlatform->GetCloudDevice() : nullptr;
-	for (int wait = 0; pCloud && m_spAppSave->IsCloudBusy() && wait < 5000; ++wait) {
+	// A cloud copy queued behind the work in hand goes out as the gate opens.
+	for (int wait = 0; pCloud && (m_spAppSave->IsCloudBusy() || m_spAppSave->HasQueuedCloudCopy()) && wait < 5000;
+		 ++wait) {
 		pCloud->DeliverEvents();
+		m_spAppSave->SendQueuedCloudCopy();
 		std::this_thread::sleep_for(std::chrono::milliseconds(1));
 	}
 	return !m_spAppSave->IsCloudBusy();

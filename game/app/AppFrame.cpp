@@ -155,11 +155,12 @@ void CApp::OnGameKey(Event_GameKey& e) {
 
 void CApp::OnExitEvent(Event_Exit& e) {
 	(void)e;
-	// The busy gate turns a save away while the cloud still stores the last
-	// one; at the exit no later save point would catch up, so the cloud's
-	// work is let finish first.
+	// A save while the cloud still works queues its copy for a later frame;
+	// at the exit there is none, so the cloud's work is let finish first,
+	// and the exit's own copy after it, which names a copy that failed.
 	WaitForCloud();
 	SaveGame();
+	WaitForCloud();
 }
 
 void CApp::OnShouldSave(Event_ShouldSave& e) {

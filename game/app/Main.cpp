@@ -660,17 +660,38 @@ void PrintStartLines(CLinuxShell& shell, CPlatformIOS& platform) {
 	std::fflush(stdout);
 }
 
+// A token no other program can guess: sixteen bytes of the system's
+// randomness in hexadecimal; empty when there is none.
+String MakeTelnetToken() {
+	unsigned char bytes[16];
+	std::ifstream random("/dev/urandom", std::ios::binary);
+	if (!random.read(reinterpret_cast<char*>(bytes), sizeof(bytes)))
+		return String();
+	String token;
+	for (unsigned char b : bytes) {
+		char pair[3];
+		std::snprintf(pair, sizeof(pair), "%02x", b);
+		token.Append(pair);
+	}
+	return token;
+}
+
 // The development console over telnet: a client on the loopback address
 // types the application's console lines and reads what it writes. Only the
-// machine itself reaches it: the lines run any command.
+// machine itself reaches it, and there any program or web page could: the
+// lines run any command, so a client's first line is the token printed
+// here, on a line of its own after the address.
 bool OpenTelnetConsole(CPlatform& platform, int port) {
 	CTelnetDevice* pTelnet = platform.GetTelnetDevice();
 	CApp* pApp = App();
-	if (!pTelnet || !pApp || !pTelnet->Open(port))
+	const String token = MakeTelnetToken();
+	if (!pTelnet || !pApp || token.IsEmpty() || !pTelnet->Open(port))
 		return false;
+	pTelnet->SetToken(token);
 	pTelnet->ListenTo(pApp->GetConsole().m_output);
 	pApp->GetConsole().AttachInput(pTelnet->m_OnLine);
 	std::printf("vorn: telnet console on %s port %d\n", pTelnet->GetAddress().GetText(), pTelnet->GetPort());
+	std::printf("vorn: telnet token %s\n", token.GetText());
 	std::fflush(stdout);
 	return true;
 }

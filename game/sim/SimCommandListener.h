@@ -28,6 +28,8 @@ public:
 		String help;
 		Handler pfnHandler;
 		I32 iArguments;
+		// -1: any number of words.
+		I32 iMostArguments;
 	};
 	// 256 buckets of djb2-folded words; record storage for 256 commands up
 	// front, growing by 64.
@@ -59,7 +61,8 @@ public:
 
 	// Refusals are information lines: an empty word, a word already there,
 	// a null handler. A record that cannot be stored is dropped silently.
-	void RegisterCommand(const String& word, const String& help, Handler pfnHandler, I32 iArguments) {
+	void RegisterCommand(
+		const String& word, const String& help, Handler pfnHandler, I32 iArguments, I32 iMostArguments = -1) {
 		const String key = MakeLowerCaseKey(word);
 		if (key.IsEmpty()) {
 			Print("Don't register empty commands.\n");
@@ -73,7 +76,7 @@ public:
 			Print("Don't register a NULL command callback.\n");
 			return;
 		}
-		m_Commands.Insert(key, SCommandEntry{help, pfnHandler, iArguments});
+		m_Commands.Insert(key, SCommandEntry{help, pfnHandler, iArguments, iMostArguments});
 	}
 
 	// 0 for a filtered or unknown word (no message) and for too few arguments.
@@ -86,6 +89,10 @@ public:
 		if (I64(args.GetCount()) < I64(pEntry->iArguments)) {
 			Print("Not enough arguments for command '%s' (%d arguments required).", word.GetText(),
 				pEntry->iArguments);
+			return 0;
+		}
+		if (pEntry->iMostArguments >= 0 && I64(args.GetCount()) > I64(pEntry->iMostArguments)) {
+			Print("Too many arguments for command '%s' (%d arguments taken).", word.GetText(), pEntry->iMostArguments);
 			return 0;
 		}
 		return (static_cast<T*>(this)->*(pEntry->pfnHandler))(args);

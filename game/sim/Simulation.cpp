@@ -34,6 +34,9 @@ struct SCommandDef {
 	I32 iArguments;
 	const char* pszHelp;
 	CSimulation::Handler pfnHandler;
+	// The most words a command takes, -1 for any: a command of numbers
+	// refuses a line with more, which is a number it would misread.
+	I32 iMostArguments = -1;
 };
 
 // Registration order is also the order of the help listing.
@@ -42,7 +45,7 @@ const SCommandDef kCommands[] = {
 	{"evac", 0, "Exit World Map.", &CSimulation::Command_Evac},
 	{"poi", 1, "Trigger Point of Interest: <point of interest>", &CSimulation::Command_Poi},
 	{"event", 1, "Trigger Event: <event>", &CSimulation::Command_Event},
-	{"event_option", 1, "Trigger an Event Option <option index>", &CSimulation::Command_EventOption},
+	{"event_option", 1, "Trigger an Event Option <option index>", &CSimulation::Command_EventOption, 1},
 	{"scenario_victory", 0, "Exit a won Scenario and enter World Map.", &CSimulation::Command_ScenarioVictory},
 	{"scenario_retreat", 0, "Retreat from the Scenario and enter World Map.", &CSimulation::Command_ScenarioRetreat},
 	{"scenario_defeat", 0, "Exit a lost Scenario and return to Basecamp.", &CSimulation::Command_ScenarioDefeat},
@@ -53,16 +56,16 @@ const SCommandDef kCommands[] = {
 	{"assign", 3, "Assign an Operative to a Station or Squad: <operative> <station/squad> <slot>",
 		&CSimulation::Command_Assign},
 	{"recall", 2, "Recall an Operative to Barracks: <station> <slot>", &CSimulation::Command_Recall},
-	{"heal", 2, "Heal an Operative <operative> <amount>", &CSimulation::Command_Heal},
-	{"exposure", 2, "Expose an Operative <operative> <amount>", &CSimulation::Command_Exposure},
-	{"move_plan", 2, "Plan to move the Squad <X> <Y>", &CSimulation::Command_MovePlan},
+	{"heal", 2, "Heal an Operative <operative> <amount>", &CSimulation::Command_Heal, 2},
+	{"exposure", 2, "Expose an Operative <operative> <amount>", &CSimulation::Command_Exposure, 2},
+	{"move_plan", 2, "Plan to move the Squad <X> <Y>", &CSimulation::Command_MovePlan, 2},
 	{"move_start", 0, "Move according to plan", &CSimulation::Command_MoveStart},
 	{"move_stop", 0, "Halt and forget plan", &CSimulation::Command_MoveStop},
 	{"move_pause", 0, "Halt but do not forget plan", &CSimulation::Command_MovePause},
-	{"funds", 1, "Increase or decrease <funds>", &CSimulation::Command_Funds},
-	{"bio", 1, "Increase or decrease <biological samples>", &CSimulation::Command_Bio},
-	{"tech", 1, "Increase or decrease <experimental technology>", &CSimulation::Command_Tech},
-	{"doc", 1, "Increase or decrease <research documents>", &CSimulation::Command_Doc},
+	{"funds", 1, "Increase or decrease <funds>", &CSimulation::Command_Funds, 1},
+	{"bio", 1, "Increase or decrease <biological samples>", &CSimulation::Command_Bio, 1},
+	{"tech", 1, "Increase or decrease <experimental technology>", &CSimulation::Command_Tech, 1},
+	{"doc", 1, "Increase or decrease <research documents>", &CSimulation::Command_Doc, 1},
 	{"upgrade_capacity", 1, "Upgrade the Capacity level of a <Station>", &CSimulation::Command_UpgradeCapacity},
 	{"upgrade_efficiency", 1, "Upgrade the Efficiency level of a <Station>", &CSimulation::Command_UpgradeEfficiency},
 	{"downgrade_capacity", 1, "Downgrade the Capacity level of a <Station>", &CSimulation::Command_DowngradeCapacity},
@@ -77,17 +80,17 @@ const SCommandDef kCommands[] = {
 	{"refund", 1, "Refund an item from the Squad <Item>", &CSimulation::Command_Refund},
 	{"refund_all", 0, "Refund all items from the Squad <Item>", &CSimulation::Command_RefundAll},
 	{"squad_add_item", 1, "Give item without cost or weight checks. Syntax: squad_add_item <Item> [Count=1]",
-		&CSimulation::Command_SquadAddItem},
+		&CSimulation::Command_SquadAddItem, 2},
 	{"speech", 2, "Make someone speak <squad/op> <\"tag1,tag2\">", &CSimulation::Command_Speech},
 	{"read", 1, "Read <mail>", &CSimulation::Command_Read},
 	{"claim", 1, "Claim <mail>", &CSimulation::Command_Claim},
 	{"dismiss", 1, "Dismiss <mail>", &CSimulation::Command_Dismiss},
-	{"progress", 2, "Modify progress of <faction> by <amount>", &CSimulation::Command_Progress},
-	{"funding", 2, "Modify funding of <faction> by <amount>", &CSimulation::Command_Funding},
+	{"progress", 2, "Modify progress of <faction> by <amount>", &CSimulation::Command_Progress, 2},
+	{"funding", 2, "Modify funding of <faction> by <amount>", &CSimulation::Command_Funding, 2},
 	{"endgame", 1, "Trigger <faction> ending", &CSimulation::Command_Endgame},
 	{"explore", 0, "Convert current campaign to exploration mode (must be endgame)", &CSimulation::Command_Explore},
 	{"prepare_deploy", 1, "Prepare Simulation for deployment at <drop point id>", &CSimulation::Command_PrepareDeploy},
-	{"test_deck", 2, "Create a Deck and draw a number of cards <deck> <draw count> (at most 10000)", &CSimulation::Command_TestDeck},
+	{"test_deck", 2, "Create a Deck and draw a number of cards <deck> <draw count> (at most 10000)", &CSimulation::Command_TestDeck, 2},
 	{"editor", 1, "", &CSimulation::Command_Editor},
 	{"advance", 0, "DEBUG: Advance Story Progress one step", &CSimulation::Command_Advance},
 	{"lock", 1, "DEBUG: Lock drop point or mission", &CSimulation::Command_Lock},
@@ -159,7 +162,7 @@ CSimulation::~CSimulation() {
 
 void CSimulation::RegisterCommands() {
 	for (const SCommandDef& def : kCommands)
-		RegisterCommand(String(def.pszWord), String(def.pszHelp), def.pfnHandler, def.iArguments);
+		RegisterCommand(String(def.pszWord), String(def.pszHelp), def.pfnHandler, def.iArguments, def.iMostArguments);
 }
 
 void CSimulation::RegisterNodeTypes(CDatabase& db) {
@@ -255,6 +258,8 @@ void RunSimConsoleCommand(ISimulation& sim, Event_UserCommand& e, CDBConsole* pR
 
 I32 CSimulation::AddResourceCommand(
 	const char* word, const TArray<String>& args, const sim_resources::SResourceKeys& keys) {
+	if (!SimArgIsInt(args[0]))
+		return ReportError("%s: '%s' is no whole number", word, args[0].GetText());
 	const I32 amount = SimArgToInt(args[0]);
 	const TSimResources<DBConstRef> stock = static_cast<const CSimulation*>(this)->GetResources();
 	const I32 current = GetNodeI32(stock.GetAmountsRef(), DBUrl(keys.pszAmount), 0);

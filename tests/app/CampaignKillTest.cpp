@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <fcntl.h>
 #include <filesystem>
 #include <regex>
@@ -50,9 +51,18 @@ long long NewestCompletedRound(const std::string& documents) {
 	return newest;
 }
 
-// Runs vorn with the arguments and kills it a moment (delayMs) after it
-// printed the given number of completed rounds; what it printed until then.
-std::string RunKilled(const std::vector<std::string>& arguments, int rounds, int delayMs) {
+// How often the output holds the text.
+int CountOf(const std::string& output, const std::string& text) {
+	int count = 0;
+	for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1))
+		++count;
+	return count;
+}
+
+// Runs vorn with the arguments and kills it a moment (delayMs) after what
+// it printed satisfies the test; what it printed until then.
+std::string RunKilledWhen(
+	const std::vector<std::string>& arguments, const std::function<bool(const std::string&)>& due, int delayMs) {
 	const std::string program = test::BuildFolder() + "vorn";
 	std::vector<char*> argv {const_cast<char*>(program.c_str())};
 	for (const std::string& argument : arguments)
@@ -77,11 +87,7 @@ std::string RunKilled(const std::vector<std::string>& arguments, int rounds, int
 	char block[4096];
 	for (ssize_t n; spawned == 0 && (n = read(out[0], block, sizeof(block))) > 0;) {
 		output.append(block, size_t(n));
-		int done = 0;
-		for (size_t at = output.find("round: round complete"); at != std::string::npos;
-			 at = output.find("round: round complete", at + 1))
-			++done;
-		if (!killed && done >= rounds) {
+		if (!killed && due(output)) {
 			std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
 			kill(pid, SIGKILL);
 			killed = true;
@@ -92,6 +98,28 @@ std::string RunKilled(const std::vector<std::string>& arguments, int rounds, int
 	if (spawned == 0)
 		waitpid(pid, &status, 0);
 	return output;
+}
+
+// Killed a moment after it printed the given number of completed rounds.
+std::string RunKilled(const std::vector<std::string>& arguments, int rounds, int delayMs) {
+	return RunKilledWhen(
+		arguments, [rounds](const std::string& output) { return CountOf(output, "round: round complete") >= rounds; },
+		delayMs);
+}
+
+// The value on the key's n-th line (from 1) whose line end was printed;
+// empty while there is none.
+std::string NthValueOf(const std::string& output, const std::string& key, int n) {
+	const std::string head = key + " = ";
+	size_t at = std::string::npos;
+	for (int i = 0; i < n; ++i) {
+		at = output.find(head, at == std::string::npos ? 0 : at + 1);
+		if (at == std::string::npos)
+			return std::string();
+	}
+	const size_t start = at + head.size();
+	const size_t end = output.find_first_of("\r\n", start);
+	return end == std::string::npos ? std::string() : output.substr(start, end - start);
 }
 
 // Killed at a few dozen points of its rounds and saves (eight a chain, the
@@ -122,6 +150,31 @@ TEST_P(CampaignKill, EachResumeStartsAtTheNewestSaveTheKilledRunCompleted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Chains, CampaignKill, ::testing::Values(0, 1, 2));
+
+// Each save the console asks for is on the disk by the time the next line
+// runs, though the cloud may still store the copy of the save before it:
+// killed at once after the line that follows the k-th "game_save", the next
+// run resumes the round the killed run listed there.
+TEST(CampaignKillAfterSave, EachResumeLoadsTheRoundOfTheLastSaveTheKilledRunCompleted) {
+	CTempRoots roots;
+	ASSERT_EQ(test::RunVornIn(roots, "--campaign easy").exitCode, 0);
+	std::vector<std::string> arguments {"--documents", roots.Documents(), "--size", "160x120", "--resume", "console"};
+	for (int i = 0; i < 8; ++i)
+		for (const char* line : {"sim round", "game_save", "ls gamestate.campaign.simulation"})
+			arguments.insert(arguments.end(), {"--exec", line});
+	const std::string key = "uint round_progress";
+	for (int kill = 1; kill <= 8; ++kill) {
+		const std::string output = RunKilledWhen(
+			arguments, [&](const std::string& text) { return !NthValueOf(text, key, kill).empty(); }, 0);
+		const std::string reported = NthValueOf(output, key, kill);
+		ASSERT_FALSE(reported.empty()) << "kill " << kill << "\n" << output;
+		const std::string resumed =
+			test::ValueOf(test::RunVornIn(roots, "--size 160x120 --resume console --exec \"ls gamestate.campaign.simulation\"")
+							  .output,
+				key);
+		EXPECT_EQ(resumed, reported) << "kill " << kill;
+	}
+}
 
 } // namespace
 } // namespace vorn

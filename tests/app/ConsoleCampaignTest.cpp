@@ -281,6 +281,90 @@ TEST(ConsoleCampaign, ASaveTheDiskRefusesIsNamedAndThePreviousSaveStays) {
 	EXPECT_NE(resumed.output.find("added 0, new total is 1100"), std::string::npos) << resumed.output;
 }
 
+// A save the disk cuts short (a file size limit under the save's size, its
+// signal ignored) is named with the reason and leaves no cut file for the
+// next load to name as damaged; a cloud copy the store cannot take (a
+// folder in its scratch file's place) is named too.
+TEST(ConsoleCampaign, ASaveTheDiskCutsShortLeavesNoFileAndAFailedCloudCopyIsNamed) {
+	CTempRoots roots;
+	ASSERT_EQ(RunVornIn(roots, "--campaign easy --exec 'sim funds 100'").exitCode, 0); // _A
+	const std::string next = roots.Documents() + "/TQV_camp.console_B.sav";
+	ASSERT_FALSE(std::filesystem::exists(next));
+	CTempRoots home;
+	const SRun cut = vorn::test::RunShell("trap '' XFSZ; ulimit -f 2; XDG_DATA_HOME=" + Quoted(home.Base()) + " " +
+		Quoted(vorn::test::BuildFolder() + "vorn") + " --size 160x120 --documents " + Quoted(roots.Documents()) +
+		" --resume console --exec 'sim funds 1000' </dev/null");
+	EXPECT_NE(cut.output.find("AppSave: 'TQV_camp.console_B.sav' could not be written (File too large); "
+							  "the last save stays as it was\r\n"),
+		std::string::npos)
+		<< cut.output;
+	EXPECT_FALSE(std::filesystem::exists(next)) << std::filesystem::file_size(next) << " bytes";
+
+	// The copy there ("TQV_camp.console.PROGRESS.TAG.sg"); the next run's
+	// copy is one "sim" command further (the progress counts them in units
+	// of 65536) and is stored through "NAME.TAG.tmp".
+	const std::regex form("TQV_camp\\.console\\.([0-9]+)\\.([0-9a-f]+)\\.sg");
+	std::string copy, tag;
+	for (const auto& entry : std::filesystem::directory_iterator(roots.Documents() + "/cloud")) {
+		const std::string name = entry.path().filename().string();
+		std::smatch m;
+		if (std::regex_match(name, m, form)) {
+			copy = "TQV_camp.console." + std::to_string(std::stoull(m[1]) + 65536);
+			tag = m[2];
+		}
+	}
+	ASSERT_FALSE(copy.empty());
+	std::filesystem::create_directory(roots.Documents() + "/cloud/" + copy + "." + tag + ".tmp");
+	const SRun resumed = RunVornIn(roots, "--resume console --exec 'sim funds 0'");
+	EXPECT_NE(resumed.output.find("added 0, new total is 1100"), std::string::npos) << resumed.output;
+	EXPECT_EQ(resumed.output.find("is damaged"), std::string::npos) << resumed.output;
+	EXPECT_NE(resumed.output.find("AppSave: the cloud copy '" + copy + "' could not be stored (Is a directory); "
+								  "the cloud keeps its older copies\r\n"),
+		std::string::npos)
+		<< resumed.output;
+}
+
+// The cloud's newest copy damaged as well as the local pair: the resume
+// falls back to the older copy that reads (funds 1100), says what it loaded,
+// and no listing deletes that copy first.
+TEST(ConsoleCampaign, WithThePairAndTheNewestCopyDamagedTheOlderCopyResumes) {
+	CTempRoots roots;
+	ASSERT_EQ(RunVornIn(roots, "--campaign easy --exec 'sim funds 100'").exitCode, 0);
+	const std::string cloud = roots.Documents() + "/cloud/";
+	std::vector<std::pair<std::string, std::string>> older;
+	for (const auto& entry : std::filesystem::directory_iterator(cloud))
+		older.emplace_back(entry.path().filename().string(), CTempRoots::Read(entry.path().string()));
+	ASSERT_EQ(older.size(), 2u); // the copy and its meta copy
+	ASSERT_EQ(RunVornIn(roots, "--resume console --exec 'sim funds 50'").exitCode, 0);
+	// The newer copy is cut; the older one is back beside it.
+	std::string newer;
+	for (const auto& entry : std::filesystem::directory_iterator(cloud)) {
+		const std::string name = entry.path().filename().string();
+		if (name.find(".meta.") == std::string::npos && name != older[0].first && name != older[1].first) {
+			const std::string bytes = CTempRoots::Read(entry.path().string());
+			CTempRoots::Write(entry.path().string(), bytes.substr(0, bytes.size() / 2));
+			newer = name.substr(0, name.rfind('.', name.size() - 4));
+		}
+	}
+	ASSERT_FALSE(newer.empty());
+	for (const auto& file : older)
+		CTempRoots::Write(cloud + file.first, file.second);
+	const std::string copy = older[0].first.find(".meta.") == std::string::npos ? older[0].first : older[1].first;
+	const std::string olderName = copy.substr(0, copy.rfind('.', copy.size() - 4));
+	for (const char* pair : {"/TQV_camp.console_A.sav", "/TQV_camp.console_B.sav"})
+		CTempRoots::Write(roots.Documents() + pair, "not a save");
+
+	const SRun resumed = RunVornIn(roots, "--resume console --exec 'sim funds 0'");
+	EXPECT_EQ(resumed.exitCode, 0) << resumed.output;
+	EXPECT_NE(resumed.output.find("added 0, new total is 1100"), std::string::npos) << resumed.output;
+	for (const std::string& said :
+		{std::string("; the cloud's copies are tried next\r\n"),
+			"AppSave: the cloud copy '" + newer + "' is damaged (it is cut short); '" + olderName + "' is tried next\r\n",
+			"AppSave: the cloud copy '" + olderName + "' is loaded\r\n"})
+		EXPECT_NE(resumed.output.find(said), std::string::npos) << said << "\n" << resumed.output;
+	EXPECT_EQ(resumed.output.find("nothing is loaded"), std::string::npos) << resumed.output;
+}
+
 namespace {
 
 // The run state's records as a listing shows them: each record's kind and

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -97,4 +98,25 @@ TEST(ConsoleMode, AStartPrintsNoPlateTraceAndNoEmptyLine) {
 			before += line + "\n";
 		}
 	}
+}
+
+// A script that runs itself ("exec" runs each file in a console of its own)
+// stops at the console's nesting bound of 64 files with one error, where it
+// ran until the stack was gone.
+TEST(ConsoleMode, AScriptThatRunsItselfStopsAtTheNestingBoundWithOneError) {
+	vorn::CTempRoots roots;
+	std::filesystem::create_directories(roots.Bundle());
+	vorn::CTempRoots::Write(roots.Bundle() + "/self.txt", "exec \"self.txt\"\n");
+	const SRun run = RunVorn(vorn::test::Quoted(roots.Bundle()) + " --exec 'exec \"self.txt\"'");
+	EXPECT_EQ(run.exitCode, 0) << run.output.substr(0, 400);
+	auto count = [&](const std::string& text) {
+		int n = 0;
+		for (size_t at = run.output.find(text); at != std::string::npos; at = run.output.find(text, at + 1))
+			++n;
+		return n;
+	};
+	// The typed line's run and the 64 nested ones each announce the file.
+	EXPECT_EQ(count("exec : 'self.txt'\r\n"), 65);
+	EXPECT_EQ(count(" error DBCONSOLE: Files nested too deep! - File ignored.\r\n"), 1);
+	EXPECT_EQ(count("done.\r\n"), 65);
 }

@@ -59,6 +59,7 @@ TEST(SampleCampaignCommands, AWalledOffTargetIsUnreachable) {
 TEST(SampleCampaignCommands, MovePlanTakesOnlyNumbersThatNameAPlaceOnTheMap) {
 	const char* const plotted = "[SIM] INFO: move_plan: plotted path for squad";
 	const char* const refused = "[SIM] ERROR: move_plan: location unreachable";
+	const char* const tooMany = "[SIM] INFO: Too many arguments for command 'move_plan' (2 arguments taken).";
 	const struct {
 		const char* pszArgs;
 		const char* pszReply;
@@ -67,10 +68,15 @@ TEST(SampleCampaignCommands, MovePlanTakesOnlyNumbersThatNameAPlaceOnTheMap) {
 		{"-660.0 -564.0", plotted},
 		{"abc def", refused},
 		{"12.5 abc", refused},
-		{"12abc 0", refused},
-		// The console reads "1e38" as the two words "1" and "e38".
+		// Three words to the console.
+		{"12abc 0", tooMany},
+		// A number in exponent form is one word, read whole: "1e38" was once
+		// the two words "1" and "e38" and "-564e38" planned to -564.
+		{"-660e0 -564", plotted},
+		{"-6.6e+2 -5.64E2", plotted},
 		{"1e38 0", refused},
 		{"1e39 0", refused},
+		{"-660 -564e38", refused},
 		// 10^38, then 10^39: past a float's range.
 		{"0 -100000000000000000000000000000000000000", refused},
 		{"1000000000000000000000000000000000000000 0", refused},
@@ -86,13 +92,28 @@ TEST(SampleCampaignCommands, MovePlanTakesOnlyNumbersThatNameAPlaceOnTheMap) {
 	lines += "ls gamestate.campaign.simulation.squad.path r\\n";
 	const auto run = RunVorn("--campaign easy", lines.c_str());
 	std::string replies;
-	const std::string mark = "move_plan: ";
+	const std::string mark = "move_plan";
 	for (size_t at = run.output.find(mark); at != std::string::npos; at = run.output.find(mark, at + 1)) {
 		const size_t begin = run.output.rfind('\n', at) + 1;
 		replies += run.output.substr(begin, run.output.find('\n', at) - begin) + "\n";
 	}
 	EXPECT_EQ(replies, expected) << run.output;
 	// The last refusal left the squad without a route.
+	EXPECT_FALSE(Has(run.output, "sim_SquadWaypoint")) << run.output;
+}
+
+// A command of numbers takes its numbers whole and no more words: "1e309"
+// once added 1, and a word after the amount ran on unread.
+TEST(SampleCampaignCommands, NumericCommandsRefuseAnExponentFormAndExtraWords) {
+	const auto run = RunVorn("--campaign easy",
+		"sim funds 1e309\nsim funds 1e3\nsim funds 5 5\nsim funds 12\nsim bio 0x10\n"
+		"sim deploy dp_0\nsim move_plan -660 -564 7\n");
+	for (const char* line : {"[SIM] ERROR: funds: '1e309' is no whole number\n",
+			 "[SIM] ERROR: funds: '1e3' is no whole number\n",
+			 "[SIM] INFO: Too many arguments for command 'funds' (1 arguments taken).\n",
+			 "[SIM] INFO: funds: added 12, new total is 1012\n", "[SIM] INFO: bio: added 16,",
+			 "[SIM] INFO: Too many arguments for command 'move_plan' (2 arguments taken).\n"})
+		EXPECT_TRUE(Has(run.output, line)) << line << "\n" << run.output;
 	EXPECT_FALSE(Has(run.output, "sim_SquadWaypoint")) << run.output;
 }
 

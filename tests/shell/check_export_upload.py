@@ -73,6 +73,16 @@ def main():
             fail("the server saw %s" % requests)
         if output.count("' uploaded!") != 2:
             fail("the program did not log both uploads:\n" + output)
+        # A base with a query and a fragment: the name joins the path, the
+        # query stays with both, and the fragment (never sent) goes, where
+        # the name once landed in the query or fragment and both PUTs went
+        # to one address.
+        for base, query in (("http://127.0.0.1:PORT/internalsave/?sig=abc", "?sig=abc"),
+                            ("http://127.0.0.1:PORT/internalsave#part", ""),
+                            ("http://127.0.0.1:PORT/internalsave?k=1#part", "?k=1")):
+            requests, output = export(vorn, documents, "127.0.0.1", base)
+            if sorted(requests) != sorted([["PUT", name + query], ["PUT", name + ".meta" + query]]):
+                fail("with the base %s the server saw %s, not %s" % (base, requests, name + query))
         # A user part names this machine while the host is another address:
         # nothing may go there, and the refusal says why without the password.
         requests, output = export(vorn, documents, "127.0.0.2", "http://localhost:x@127.0.0.2:PORT/internalsave/")
@@ -82,7 +92,8 @@ def main():
                 not re.search(r"'http://127\.0\.0\.2:\d+/internalsave/' refused: it carries a user or password",
                               output) or "localhost:x" in output:
             fail("the refusal was not explained:\n" + output)
-    print("check_export_upload: two PUTs uploaded; a base with a user part refused")
+    print("check_export_upload: two PUTs uploaded, also under a base with a query or fragment; "
+          "a base with a user part refused")
 
 
 if __name__ == "__main__":

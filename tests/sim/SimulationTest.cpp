@@ -33,7 +33,8 @@ TEST_F(SimulationTest, DispatchChecksWordsArgumentsAndPrintsDataAsText) {
 	EXPECT_EQ(world.Run({"sim assign a b", "sim prepare_deploy \"50%d\"", "sim funds 5 extra"}),
 		"[SIM] INFO: Not enough arguments for command 'assign' (3 arguments required).\n=> 0\n"
 		"[SIM] ERROR: Command_PrepareDeploy: invalid drop point id: 50%d\n=> 0\n"
-		"[SIM] INFO: funds: added 5, new total is 305\n=> 1\n");
+		// A command of numbers refuses a word after them.
+		"[SIM] INFO: Too many arguments for command 'funds' (1 arguments taken).\n=> 0\n");
 	EXPECT_EQ(world.Sim().CommandProgress(), before + 3);
 
 	// Words are looked up as given: a capital letter finds nothing, silently.

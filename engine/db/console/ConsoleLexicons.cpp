@@ -226,6 +226,16 @@ void AddLanguageRules(int variant) {
 	for (UI32 i = 0; i < sizeof(s_apszTruthWords) / sizeof(s_apszTruthWords[0]); ++i)
 		lex.AddRule(TOKEN_INT_CONSTANT, s_apszTruthWords[i], (i & 1) ? "0" : "1", 0, nullptr);
 
+	// A number in exponent form is one token ("1e309", "-6.6e+2"): split, its
+	// exponent would run on as a word of its own.
+	for (const char* pszSign : {"", "-"})
+		for (const char* pszMantissa : {"[0-9]+", "[0-9]+.[0-9]+"})
+			for (const char* pszExponent : {"[eE][0-9]+", "[eE]-[0-9]+", "[eE][+][0-9]+"}) {
+				String pattern(pszSign);
+				pattern.Append(pszMantissa);
+				pattern.Append(pszExponent);
+				lex.AddRule(TOKEN_REAL_CONSTANT, pattern.GetText(), 0, nullptr);
+			}
 	lex.AddRule(TOKEN_REAL_CONSTANT, "[0-9]+.[0-9]+%", 0, nullptr);
 	lex.AddRule(TOKEN_REAL_CONSTANT, "-[0-9]+.[0-9]+%", 0, nullptr);
 	lex.AddRule(TOKEN_REAL_CONSTANT, "[0-9]+.[0-9]+f", 0, nullptr);

@@ -254,13 +254,21 @@ void CDBConsole::SetImportFolder(const char* folder) {
 	m_importFolder = String(folder);
 }
 
+int CDBConsole::GetRunNesting() const {
+	int depth = m_iRunDepth;
+	for (const CDBConsole* pParent = m_pParent; pParent; pParent = pParent->m_pParent)
+		depth += pParent->m_iRunDepth;
+	return depth;
+}
+
 void CDBConsole::RunStream(ISeekableStream* pStream, bool echo, const char* name, int lexicon) {
 	if (lexicon != 0 && lexicon != 1)
 		return;
-	if (m_iRunDepth >= MAX_RUN_DEPTH) {
+	if (GetRunNesting() >= MAX_RUN_DEPTH) {
 		// Import tracking compares names as written, so a file that imports
 		// itself under an ever longer path would otherwise recurse until the
-		// stack runs out. Reported where the run was asked for.
+		// stack runs out; so would a script that runs itself, each time in
+		// a new child console. Reported where the run was asked for.
 		ReportError(m_tokens.IsEmpty() ? 0 : m_tokens[0].line, "Files nested too deep! - File ignored.");
 		return;
 	}

@@ -35,7 +35,8 @@ public:
 	// The longest line ExecuteF formats; the rest is cut.
 	static constexpr I32 MAX_FORMATTED_LINE = 1023;
 	// Files run from inside other files (imports, compiled-file branches of
-	// loaders) nest at most this deep.
+	// loaders, a script's "exec", which runs in a child console) nest at
+	// most this deep, counted over the console and its parents.
 	static constexpr I32 MAX_RUN_DEPTH = 64;
 
 	// A stand-alone console on the database; commandMode != 0 sends every
@@ -242,6 +243,8 @@ private:
 	// refused block's "}" runs where it belongs. 0 outside one.
 	int m_iRefusedDepth = 0;
 	int m_iRunDepth;
+	// The files running here and in the parents this console prints to.
+	int GetRunNesting() const;
 	// The open CSV data section, owned; null outside one.
 	SCsvState* m_pCsv = nullptr;
 };

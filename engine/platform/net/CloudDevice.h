@@ -43,10 +43,13 @@ struct Event_CloudRead {
 	I32 m_iExtra = 0;
 };
 // The end of a write; failed is result 1, and a write that stored nothing
-// has no name.
+// has no name. The name asked for and the system's error (0 when unknown)
+// let the saves name a copy that failed.
 struct Event_CloudWrite {
 	bool m_bFailed = false;
 	String m_Name;
+	String m_strAsked;
+	I32 m_iError = 0;
 	I64 m_iReserved = 0;
 	I32 m_iUserValue = 0;
 	void* m_pUserData = nullptr;

@@ -197,9 +197,11 @@ bool CCloudDeviceGAMEKIT::WriteCloudFile(const String& name, IStream* pStream, I
 	for (I32 n; (n = pStream->Read(block, sizeof(block))) > 0;)
 		data.insert(data.end(), block, block + n);
 	BeginOperation("WritingCloud");
-	m_Store.Save(ToStd(name), std::move(data), [this, userValue](bool bStored, SSavedGame game, int error) {
+	m_Store.Save(ToStd(name), std::move(data), [this, userValue, asked = ToStd(name)](bool bStored, SSavedGame game, int error) {
 		Event_CloudWrite write;
 		write.m_bFailed = error != 0;
+		write.m_strAsked = asked.c_str();
+		write.m_iError = error;
 		if (bStored)
 			write.m_Name = game.m_Name.c_str();
 		write.m_iUserValue = userValue;

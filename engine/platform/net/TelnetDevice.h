@@ -66,6 +66,9 @@ public:
 	virtual void Send(const String& text) { (void)text; }
 	// Sends the line being typed back to the client.
 	virtual void SendInputLine() {}
+	// A token not empty must be the first line a client types before any
+	// line runs; a wrong first line closes the connection.
+	virtual void SetToken(const String& token) { (void)token; }
 	virtual int GetPort() const { return 0; }
 	virtual String GetAddress() const { return String("127.0.0.1"); }
 

@@ -17,12 +17,78 @@ constexpr UI32 READ_CHUNK = 4096;
 const char* const kIncomingCall = "Incoming call! Closing old connection and setting up new!";
 const char* const kTooLong = "telnet: line too long, dropped\r\n";
 const char* const kQueueFull = "telnet: output queue full, oldest text dropped\r\n";
+const char* const kTokenAsked = "telnet: type the token the program printed at start-up\r\n";
+const char* const kTokenAccepted = "telnet: token accepted\r\n";
+const char* const kTokenWrong = "telnet: wrong token, connection closed\r\n";
+
+// "METHOD TARGET HTTP/x": a browser's request, which a page can aim at any
+// port of this machine.
+bool IsHttpRequestLine(const String& line) {
+	const char* p = line.GetText();
+	const char* method = p;
+	while (*p >= 'A' && *p <= 'Z')
+		++p;
+	if (p == method || *p != ' ')
+		return false;
+	while (*p == ' ')
+		++p;
+	const char* target = p;
+	while (*p && *p != ' ')
+		++p;
+	if (p == target)
+		return false;
+	while (*p == ' ')
+		++p;
+	return p[0] == 'H' && p[1] == 'T' && p[2] == 'T' && p[3] == 'P' && p[4] == '/';
+}
+
+// The line without its CR or LF.
+String BareLine(const String& line) {
+	I32 n = line.GetLength();
+	while (n > 0 && (line[n - 1] == '\r' || line[n - 1] == '\n'))
+		--n;
+	String bare;
+	bare.Assign(line.GetText(), n);
+	return bare;
+}
 } // namespace
 
 struct CTelnetDeviceIOS::sImpl : public CTelnetLineParser::ISink {
 	explicit sImpl(CTelnetDeviceIOS* pOwner) : m_pOwner(pOwner) {}
 
-	void OnLine(String& line) override { m_pOwner->m_OnLine.Raise(line); }
+	void OnLine(String& line) override {
+		// The rest of a read that closed the client is not the next one's.
+		if (m_iClient < 0)
+			return;
+		const String bare = BareLine(line);
+		if (!m_bSeenLine && IsHttpRequestLine(bare)) {
+			std::fprintf(stderr, "CTelnetDeviceIOS: an HTTP request was refused\n");
+			CloseClient();
+			return;
+		}
+		if (!bare.IsEmpty())
+			m_bSeenLine = true;
+		if (!m_bAuthorised) {
+			if (bare.IsEmpty())
+				return;
+			if (bare.Equals(m_strToken, false)) {
+				m_bAuthorised = true;
+				m_bAfterToken = true;
+				m_strPreface.Append(kTokenAccepted);
+				Flush();
+				return;
+			}
+			m_strPreface.Append(kTokenWrong);
+			Flush();
+			CloseClient();
+			return;
+		}
+		// The LF of the token's CR LF ends an empty line of its own.
+		const bool bTokenEnd = m_bAfterToken && line == String("\n");
+		m_bAfterToken = false;
+		if (!bTokenEnd)
+			m_pOwner->m_OnLine.Raise(line);
+	}
 	void OnLineTooLong() override { m_pOwner->Send(String(kTooLong)); }
 
 	void CloseClient() {
@@ -30,6 +96,10 @@ struct CTelnetDeviceIOS::sImpl : public CTelnetLineParser::ISink {
 			close(m_iClient);
 		m_iClient = -1;
 		m_bGreetingDue = false;
+		m_bSeenLine = false;
+		m_bAuthorised = false;
+		m_bAfterToken = false;
+		m_strPreface = String();
 		m_Parser.Clear();
 	}
 	void CloseListener() {
@@ -60,8 +130,26 @@ struct CTelnetDeviceIOS::sImpl : public CTelnetLineParser::ISink {
 		}
 	}
 
+	// What goes to the client ahead of the queue, authorised or not: the
+	// greeting and the token's answers.
+	bool FlushPreface() {
+		while (m_iClient >= 0 && m_strPreface.GetLength() > 0) {
+			const ssize_t written = send(m_iClient, m_strPreface.GetText(), size_t(m_strPreface.GetLength()),
+				MSG_NOSIGNAL | MSG_DONTWAIT);
+			if (written < 0) {
+				if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+					CloseClient();
+				return false;
+			}
+			m_strPreface.Erase(0, I32(written));
+		}
+		return m_iClient >= 0;
+	}
+
 	// As much as the client takes now; an unwritten tail stays first.
 	void Flush() {
+		if (!FlushPreface() || !m_bAuthorised)
+			return;
 		while (m_iClient >= 0 && !m_bGreetingDue && m_aOutQueue.GetCount() > 0) {
 			const String& text = m_aOutQueue[0];
 			const UI32 left = UI32(text.GetLength()) - m_uiHeadOffset;
@@ -94,8 +182,9 @@ struct CTelnetDeviceIOS::sImpl : public CTelnetLineParser::ISink {
 		}
 		CloseClient();
 		m_iClient = client;
+		m_bAuthorised = m_strToken.IsEmpty();
 		// The greeting goes after what is already queued, at the first
-		// writable poll.
+		// writable poll; before the token, ahead of it, which waits.
 		m_bGreetingDue = true;
 	}
 
@@ -122,6 +211,13 @@ struct CTelnetDeviceIOS::sImpl : public CTelnetLineParser::ISink {
 	int m_iClient = -1;
 	bool m_bGreetingDue = false;
 	bool m_bOverflowNoticed = false;
+	// The client typed a line that was not empty; the first is checked for
+	// an HTTP request.
+	bool m_bSeenLine = false;
+	bool m_bAuthorised = false;
+	bool m_bAfterToken = false;
+	String m_strToken;
+	String m_strPreface;
 	CTelnetLineParser m_Parser;
 	TArray<String> m_aOutQueue;
 	UI32 m_uiHeadOffset = 0;
@@ -188,7 +284,7 @@ void CTelnetDeviceIOS::Update() {
 	if (impl.m_iClient >= 0) {
 		fds[1].fd = impl.m_iClient;
 		fds[1].events = POLLIN;
-		if (impl.m_bGreetingDue || impl.m_aOutQueue.GetCount() > 0)
+		if (impl.m_bGreetingDue || impl.m_aOutQueue.GetCount() > 0 || impl.m_strPreface.GetLength() > 0)
 			fds[1].events |= POLLOUT;
 		count = 2;
 	}
@@ -202,7 +298,12 @@ void CTelnetDeviceIOS::Update() {
 			impl.m_bGreetingDue = false;
 			String greeting;
 			greeting.Format("Connected to TelnetDeviceIOS( port: %d)...\r\n", m_iPort);
-			impl.Queue(greeting);
+			if (impl.m_bAuthorised) {
+				impl.Queue(greeting);
+			} else {
+				impl.m_strPreface.Append(greeting);
+				impl.m_strPreface.Append(kTokenAsked);
+			}
 		}
 		if (fds[1].revents & (POLLIN | POLLHUP | POLLERR))
 			impl.Read();
@@ -217,6 +318,8 @@ void CTelnetDeviceIOS::Send(const String& text) {
 	m_pImpl->Queue(text);
 	m_pImpl->Flush();
 }
+
+void CTelnetDeviceIOS::SetToken(const String& token) { m_pImpl->m_strToken = token; }
 
 void CTelnetDeviceIOS::SendInputLine() { Send(m_pImpl->m_Parser.GetPendingLine()); }
 

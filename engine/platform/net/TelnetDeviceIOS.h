@@ -4,6 +4,10 @@
  * commands that save, load and cheat; no other machine may reach it), one
  * client at a time, polled by Update without waiting. Texts for the client
  * wait in a queue of at most MAX_QUEUED bytes until the client takes them.
+ * A web page can make a browser send to a loopback port too, so a
+ * connection that opens with an HTTP request line is closed unread, and
+ * with a token set nothing runs and nothing queued is sent until the client
+ * typed the token as its first line.
  */
 #pragma once
 
@@ -26,6 +30,7 @@ public:
 	void Update() override;
 	void Send(const String& text) override;
 	void SendInputLine() override;
+	void SetToken(const String& token) override;
 	int GetPort() const override { return m_iPort; }
 	String GetAddress() const override { return m_sAddress; }
 

@@ -219,6 +219,43 @@ std::string CUploadDeviceIOS::EscapeSegment(const std::string& name) {
 	return out;
 }
 
+std::string CUploadDeviceIOS::JoinName(const std::string& base, const std::string& name) {
+	// The name goes into the path as libcurl reads the address: appended to
+	// the text it would land in a query or a fragment ("?sig=1/NAME"), and
+	// the save and its meta file would go to one address.
+	CURLU* pUrl = curl_url();
+	if (!pUrl)
+		return std::string();
+	std::string address;
+	char* pszPath = nullptr;
+	char* pszQuery = nullptr;
+	char* pszUrl = nullptr;
+	if (curl_url_set(pUrl, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK &&
+		curl_url_get(pUrl, CURLUPART_PATH, &pszPath, 0) == CURLUE_OK) {
+		const bool bQuery = curl_url_get(pUrl, CURLUPART_QUERY, &pszQuery, 0) == CURLUE_OK;
+		std::string path(pszPath);
+		if (path.empty() || (path.back() != '/' && path.back() != '\\'))
+			path += '/';
+		// The address up to the end of its path; the name is appended here
+		// as escaped, since libcurl would rewrite its escapes in lower case.
+		// A fragment never leaves this machine; the query stays with the
+		// address, as a signed upload address needs.
+		if (curl_url_set(pUrl, CURLUPART_PATH, path.c_str(), 0) == CURLUE_OK &&
+			curl_url_set(pUrl, CURLUPART_QUERY, nullptr, 0) == CURLUE_OK &&
+			curl_url_set(pUrl, CURLUPART_FRAGMENT, nullptr, 0) == CURLUE_OK &&
+			curl_url_get(pUrl, CURLUPART_URL, &pszUrl, 0) == CURLUE_OK) {
+			address.assign(pszUrl).append(EscapeSegment(name));
+			if (bQuery)
+				address.append("?").append(pszQuery);
+		}
+	}
+	curl_free(pszUrl);
+	curl_free(pszQuery);
+	curl_free(pszPath);
+	curl_url_cleanup(pUrl);
+	return address;
+}
+
 std::string CUploadDeviceIOS::LoggedAddress(const std::string& address) {
 	return address.substr(0, address.find_first_of("?#"));
 }
@@ -235,11 +272,12 @@ bool CUploadDeviceIOS::Upload(const String& name, IStream* pStream) {
 		return false;
 	}
 	const String& base = GetTarget();
-	pTransfer->m_Address.assign(base.GetText(), size_t(base.GetLength()));
-	const char last = pTransfer->m_Address.back();
-	if (last != '/' && last != '\\')
-		pTransfer->m_Address += '/';
-	pTransfer->m_Address += EscapeSegment(std::string(name.GetText(), size_t(name.GetLength())));
+	pTransfer->m_Address = JoinName(std::string(base.GetText(), size_t(base.GetLength())),
+		std::string(name.GetText(), size_t(name.GetLength())));
+	if (pTransfer->m_Address.empty()) {
+		delete pTransfer;
+		return false;
+	}
 	pTransfer->m_lTimeout = m_lTimeout;
 	pTransfer->m_pAbort = &m_bAbort;
 	++m_iPending;

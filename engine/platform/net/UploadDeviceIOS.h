@@ -1,7 +1,7 @@
 /*
  * UploadDeviceIOS.h: CUploadDeviceIOS, the upload device the platform makes
  * at start-up: one HTTP PUT of a copy of the stream's bytes per file, to the
- * base address followed by the name as one path segment. The transfers run
+ * base address with the name as one more segment of its path. The transfers run
  * on one thread of the device (libcurl's multi interface); their outcomes
  * come back as records on a thread-safe handler and are logged when the
  * frame delivers them (step 4). Destroying the device gives transfers still
@@ -58,6 +58,10 @@ public:
 	// The name as one path segment: unreserved characters kept, the rest
 	// percent-encoded.
 	static std::string EscapeSegment(const std::string& name);
+	// The base with the escaped name as the last segment of its path, its
+	// query kept and its fragment dropped; empty when the base does not
+	// parse.
+	static std::string JoinName(const std::string& base, const std::string& name);
 	static bool IsAcceptedBase(const std::string& address);
 	// Why Configure would refuse the address, null when it would accept it;
 	// shown is the address without user, password, query or fragment (empty

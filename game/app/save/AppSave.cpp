@@ -214,16 +214,31 @@ bool CAppSave::SaveNode(const DBRef& node, const String& base, I32& slot, UI64 p
 			return false;
 		}
 		const bool written = WriteTree(node, pFile->GetStream());
-		// A file that did not reach the disk whole is no save.
+		// A file that did not reach the disk whole is no save. Its older
+		// save went when the file was created, so the cut file goes too, with
+		// its meta file: left, it would be named as damaged at every load.
 		if (!pFile->Close() || !written) {
-			ReportSaveFailure(fileName, errno, "it was not written whole");
+			const int error = errno;
+			pFile = nullptr;
+			pDevice->RemoveFile(fileName.GetText());
+			pDevice->RemoveFile(MetaFileName(fileName).GetText());
+			ReportSaveFailure(fileName, error, "it was not written whole");
 			return false;
 		}
 	}
 	if (progress != 0) {
-		if (TSmartPtr<CFile> pMeta = pDevice->CreateFile(MetaFileName(fileName).GetText())) {
-			WriteMetaRecord(node, progress, pMeta->GetStream());
-			pMeta->Close();
+		const String metaName = MetaFileName(fileName);
+		errno = 0;
+		TSmartPtr<CFile> pMeta = pDevice->CreateFile(metaName.GetText());
+		const bool written = pMeta && WriteMetaRecord(node, progress, pMeta->GetStream());
+		if (!(pMeta && pMeta->Close() && written)) {
+			// The save stands; the saves list shows it without its summary.
+			const int error = errno;
+			pMeta = nullptr;
+			pDevice->RemoveFile(metaName.GetText());
+			if (m_pLog)
+				m_pLog->Printf("AppSave: '%s' could not be written (%s); the save is listed without its summary\r\n",
+					metaName.GetText(), error != 0 ? std::strerror(error) : "it was not written whole");
 		}
 	}
 	slot = next;
@@ -310,6 +325,9 @@ bool CAppSave::DeleteLocalFiles(const String& base) {
 // ---- the save root ------------------------------------------------------------
 
 void CAppSave::Update() {
+	// The queued copy goes first: the listing a refresh asks for then
+	// waits for it and lists it.
+	SendQueuedCloudCopy();
 	if (m_bRefreshLists && !IsCloudBusy()) {
 		RefreshLists();
 		m_bRefreshLists = false;
@@ -368,16 +386,21 @@ bool CAppSave::LoadCampaign(const char* name) {
 	m_dbGameState.RemoveChild("campaign");
 	const String reduced = MakeCampaignName(name);
 	DBRef campaign = m_dbGameState.GetOrCreateChild("campaign");
-	const bool bLoaded = LoadNode(campaign, CampaignBase(reduced), m_iCampaignSlot);
+	const bool bCloud = IsCloudUsable();
+	const bool bLoaded =
+		LoadNode(campaign, CampaignBase(reduced), m_iCampaignSlot, bCloud ? "the cloud's copies are tried next" : nullptr);
 	if (!bLoaded)
 		m_iCampaignSlot = 1;
 	RefreshLocalList();
-	if (!IsCloudUsable())
+	if (!bCloud)
 		return bLoaded;
 	// A cloud copy at least as far advanced replaces the campaign once it
-	// has been read; until then the gate stays closed.
+	// has been read; until then the gate stays closed. The flags are set
+	// before the listing, which a device may give inside the call.
 	campaign = GetCampaign();
 	campaign.SetString("campaign_name", reduced);
+	m_cloudRead.m_bLocalLoaded = bLoaded;
+	m_cloudRead.m_bLocalDamaged = !bLoaded && GetLocalList().HasParameter(reduced.GetText());
 	const bool bChecking =
 		ReadCloudCampaign(campaign, CampaignBase(reduced), campaign.GetUI64("campaign_progress", 0));
 	m_cloudRead.m_bLocalLoaded = bChecking && bLoaded;
@@ -385,7 +408,7 @@ bool CAppSave::LoadCampaign(const char* name) {
 }
 
 bool CAppSave::SaveCampaign() {
-	if (IsCloudBusy())
+	if (IsCloudUsable() && m_cloudRead.m_bActive)
 		return false;
 	const DBRef campaign = GetCampaign();
 	const String name = campaign.GetString("campaign_name", EmptyString());

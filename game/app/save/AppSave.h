@@ -35,8 +35,14 @@ struct SCloudCampaignRead {
 	// The campaign's older copies and stray meta files: deleted only once
 	// the chosen copy has been read.
 	TArray<String> m_aObsolete;
+	// The copies that may still be read, newest first: a chosen copy that
+	// does not read gives way to the next.
+	TArray<String> m_aCandidates;
 	// The local files loaded: a failed cloud read leaves the campaign.
 	bool m_bLocalLoaded = false;
+	// Local files were there and did not load: the check says what it
+	// loaded in their place.
+	bool m_bLocalDamaged = false;
 };
 
 class CAppSave : public CRefObject {
@@ -87,6 +93,11 @@ public:
 	void Update();
 	// The cloud gate: closed only while a usable cloud has work pending.
 	bool IsCloudBusy() const;
+	// A campaign save's cloud copy that waits for the gate to open (the
+	// local files hold that save already); Update sends it.
+	bool HasQueuedCloudCopy() const { return m_queuedCopy.m_bQueued; }
+	// Sends the queued copy when the gate is open; whether one went.
+	bool SendQueuedCloudCopy();
 	bool IsCloudUsable() const;
 	const DBRef& GetSaveRoot() const { return m_dbGameState; }
 	DBRef GetProfile();
@@ -98,6 +109,10 @@ public:
 	bool HasCampaign() const { return m_dbGameState.FindChild("campaign").IsValid(); }
 	bool NewCampaign(const char* name, const String& settingsName);
 	bool LoadCampaign(const char* name);
+	// Writes the campaign's local file at once, busy cloud or not: only a
+	// running cloud check, which may still put another copy in the
+	// campaign's place, turns it away. The cloud copy follows when the gate
+	// opens; of the saves made while it is closed only the newest is sent.
 	bool SaveCampaign();
 	void CloseCampaign();
 	bool DeleteCampaign(const char* name);
@@ -129,6 +144,7 @@ public:
 	// The campaign and the progress a cloud file's name holds.
 	static void ParseCloudName(const String& name, String& campaign, UI64& progress);
 	void ListenToCloud();
+	// Queued while the gate is closed (replacing a copy queued before).
 	bool UploadCampaign(const DBRef& node, const String& base, UI64 progress);
 	bool ReadCloudCampaign(const DBRef& node, const String& base, UI64 progress);
 	// "*.*" deletes every cloud file.
@@ -138,9 +154,22 @@ public:
 	void OnCloudWrite(Event_CloudWrite& e);
 	void OnCloudList(Event_CloudList& e);
 	const SCloudCampaignRead& GetCloudRead() const { return m_cloudRead; }
+	// A cloud copy read whole or stored in this session: the copies older
+	// than it may go.
+	bool IsCheckedCopy(const String& name) const;
 	bool IsCloudDeleting() const { return m_bCloudDelete; }
 
 private:
+	// A cloud copy made at its save and sent later: the bytes of that save,
+	// not of the campaign as it is by then.
+	struct SQueuedCopy {
+		bool m_bQueued = false;
+		String m_strName;
+		String m_strInfo;
+		UI64 m_uiProgress = 0;
+		TArray<byte> m_aSave;
+	};
+	bool SendCloudCopy(const String& fileName, const TArray<byte>& save, const String& info, UI64 progress);
 	bool UploadExport(const DBRef& node, const String& base, UI64 progress);
 	// Names the save file that failed and why: the C library's error, or
 	// pszWhat when there is none.
@@ -151,6 +180,10 @@ private:
 	void OnCloudListForRead(const Event_CloudList& e);
 	void OnCloudListForDelete(const Event_CloudList& e);
 	void MergeCloudList(const Event_CloudList& e);
+	// Reads the next candidate of the check; false when none is left or the
+	// device refused.
+	bool ReadNextCandidate();
+	void NoteCheckedCopy(const String& name);
 	bool IsCampaignFile(const String& name) const;
 	// The campaign save and meta files of the documents folder, by name.
 	static void ListCampaignFiles(TArray<String>& files);
@@ -160,6 +193,8 @@ private:
 	bool m_bRefreshLists = false;
 	DBRef m_dbGameState;
 	SCloudCampaignRead m_cloudRead;
+	SQueuedCopy m_queuedCopy;
+	TArray<String> m_aCheckedCopies;
 	bool m_bCloudDelete = false;
 	bool m_bCloudDeleteAll = false;
 	String m_strDeletePrefix;

@@ -9,6 +9,8 @@
 #include "engine/platform/Platform.h"
 #include "game/app/save/SaveMeta.h"
 
+#include <cstring>
+
 namespace vorn {
 
 namespace {
@@ -114,23 +116,63 @@ void CAppSave::ListenToCloud() {
 
 bool CAppSave::UploadCampaign(const DBRef& node, const String& base, UI64 progress) {
 	ListenToCloud();
-	CCloudDevice* pCloud = CloudDevice();
-	const String fileName = MakeCloudFileName(base, progress);
+	if (!CloudDevice())
+		return false;
 	CMemoryStream save(0x20000, true, 64);
 	// The copy is of the save just written: it keeps that save's revision
 	// rather than counting as one more save.
 	const UI64 revision = node.GetUI64("APPSAVE_REVISION", 0);
 	if (revision > 0)
 		node.SetUI64("APPSAVE_REVISION", revision - 1);
-	if (!pCloud || !WriteTree(node, &save))
+	if (!WriteTree(node, &save))
 		return false;
-	save.Seek(0, 0);
-	if (pCloud->HasFileDescriptions())
-		return pCloud->WriteCloudFileWithDescription(fileName, &save, node.GetString("meta_info", EmptyString()));
-	if (!pCloud->WriteCloudFile(fileName, &save))
+	SQueuedCopy copy;
+	copy.m_strName = MakeCloudFileName(base, progress);
+	copy.m_strInfo = node.GetString("meta_info", EmptyString());
+	copy.m_uiProgress = progress;
+	if (!copy.m_aSave.SetCount(save.GetSize()))
 		return false;
+	if (save.GetSize() > 0)
+		std::memcpy(copy.m_aSave.GetData(), save.GetData(), save.GetSize());
+	if (!IsCloudBusy()) {
+		// A copy still queued is older than this one.
+		m_queuedCopy = SQueuedCopy();
+		return SendCloudCopy(copy.m_strName, copy.m_aSave, copy.m_strInfo, copy.m_uiProgress);
+	}
+	// The device may still list, read or delete for the copy before: a
+	// newer save while it works replaces the copy that waits.
+	copy.m_bQueued = true;
+	m_queuedCopy = copy;
+	return true;
+}
+
+bool CAppSave::SendQueuedCloudCopy() {
+	if (!m_queuedCopy.m_bQueued || !IsCloudUsable() || IsCloudBusy())
+		return false;
+	SQueuedCopy copy = m_queuedCopy;
+	m_queuedCopy = SQueuedCopy();
+	return SendCloudCopy(copy.m_strName, copy.m_aSave, copy.m_strInfo, copy.m_uiProgress);
+}
+
+bool CAppSave::SendCloudCopy(const String& fileName, const TArray<byte>& save, const String& info, UI64 progress) {
+	CCloudDevice* pCloud = CloudDevice();
+	if (!pCloud)
+		return false;
+	CConstBufferStream stream(save.GetCount() ? save.GetData() : nullptr, save.GetCount());
+	const bool bStarted = pCloud->HasFileDescriptions() ? pCloud->WriteCloudFileWithDescription(fileName, &stream, info)
+														: pCloud->WriteCloudFile(fileName, &stream);
+	if (!bStarted && m_pLog)
+		m_pLog->Printf("AppSave: the cloud copy '%s' could not be stored (the cloud refused it); the cloud keeps its "
+					   "older copies\r\n",
+			fileName.GetText());
+	if (!bStarted || pCloud->HasFileDescriptions())
+		return bStarted;
+	SSaveMeta meta;
+	meta.m_bValid = true;
+	meta.m_uiProgress = progress;
+	meta.m_strInfo = info;
 	CMemoryStream metaStream(256, true, 64);
-	if (WriteMetaRecord(node, progress, &metaStream)) {
+	if (meta.Write(&metaStream)) {
 		metaStream.Seek(0, 0);
 		String metaName(fileName);
 		metaName.Append(kMetaSuffix);
@@ -149,6 +191,7 @@ bool CAppSave::ReadCloudCampaign(const DBRef& node, const String& base, UI64 pro
 	m_cloudRead.m_strFile.Clear();
 	m_cloudRead.m_dbCampaign = node;
 	m_cloudRead.m_aObsolete.RemoveAll();
+	m_cloudRead.m_aCandidates.RemoveAll();
 	CCloudDevice* pCloud = CloudDevice();
 	if (!pCloud || !pCloud->EnumerateCloudFiles(m_cloudRead.m_strPrefix)) {
 		ResetCloudRead();
@@ -185,7 +228,21 @@ void CAppSave::ResetCloudRead() {
 	m_cloudRead.m_strPrefix.Clear();
 	m_cloudRead.m_strFile.Clear();
 	m_cloudRead.m_aObsolete.RemoveAll();
+	m_cloudRead.m_aCandidates.RemoveAll();
 	m_cloudRead.m_bLocalLoaded = false;
+	m_cloudRead.m_bLocalDamaged = false;
+}
+
+bool CAppSave::IsCheckedCopy(const String& name) const {
+	for (UI32 i = 0; i < m_aCheckedCopies.GetCount(); ++i)
+		if (m_aCheckedCopies[i].Equals(name, true))
+			return true;
+	return false;
+}
+
+void CAppSave::NoteCheckedCopy(const String& name) {
+	if (!name.IsEmpty() && !EndsWithMeta(name) && !IsCheckedCopy(name))
+		m_aCheckedCopies.Add(name);
 }
 
 // A campaign's files are matched up to the '.' after its name, so a name
@@ -205,27 +262,56 @@ void CAppSave::OnCloudRead(Event_CloudRead& e) {
 		return;
 	const DBRef campaign = m_cloudRead.m_dbCampaign;
 	const DBRef parent = campaign.GetParent();
+	const String file = m_cloudRead.m_strFile;
+	const char* why = e.m_uiResult == Event_CloudRead::RESULT_MISSING ? "it is missing" : "it cannot be read";
 	DBRef tree;
-	if (e.m_uiResult == Event_CloudRead::RESULT_OK && e.m_Name.Equals(m_cloudRead.m_strFile, true) &&
-		e.m_aData.GetCount() > 0) {
+	if (e.m_uiResult == Event_CloudRead::RESULT_OK && e.m_Name.Equals(file, true) && e.m_aData.GetCount() > 0) {
 		CConstBufferStream stream(&e.m_aData[0], e.m_aData.GetCount());
-		tree = ReadTree(&stream);
+		tree = ReadTree(&stream, &why);
 	}
 	if (tree.IsValid() && parent.IsValid()) {
 		DBRef old = campaign;
 		old.RemoveFromParent();
 		parent.AddChild(tree, false);
+		NoteCheckedCopy(file);
+		if (m_pLog && m_cloudRead.m_bLocalDamaged)
+			m_pLog->Printf("AppSave: the cloud copy '%s' is loaded\r\n", file.GetText());
 		// The copy that won is in place: the older ones may go now.
 		if (CCloudDevice* pCloud = CloudDevice())
 			for (UI32 i = 0; i < m_cloudRead.m_aObsolete.GetCount(); ++i)
 				pCloud->DeleteCloudFile(m_cloudRead.m_aObsolete[i]);
-	} else if (!m_cloudRead.m_bLocalLoaded && parent.IsValid()) {
+		ResetCloudRead();
+		return;
+	}
+	// An older copy may still read; the copy that did not stays for a later
+	// look, and so does everything older.
+	if (parent.IsValid() && ReadNextCandidate()) {
+		if (m_pLog)
+			m_pLog->Printf("AppSave: the cloud copy '%s' is damaged (%s); '%s' is tried next\r\n", file.GetText(), why,
+				m_cloudRead.m_strFile.GetText());
+		return;
+	}
+	if (m_pLog)
+		m_pLog->Printf("AppSave: the cloud copy '%s' is damaged (%s); %s\r\n", file.GetText(), why,
+			m_cloudRead.m_bLocalLoaded ? "the local save stays" : "nothing is loaded");
+	if (!m_cloudRead.m_bLocalLoaded && parent.IsValid()) {
 		// Only the empty node of a failed local load goes; a campaign that
-		// loaded from its files stays, and so do the cloud's older copies.
+		// loaded from its files stays.
 		DBRef old = campaign;
 		old.RemoveFromParent();
 	}
 	ResetCloudRead();
+}
+
+bool CAppSave::ReadNextCandidate() {
+	CCloudDevice* pCloud = CloudDevice();
+	if (!pCloud || m_cloudRead.m_aCandidates.GetCount() == 0)
+		return false;
+	m_cloudRead.m_strFile = m_cloudRead.m_aCandidates[0];
+	m_cloudRead.m_aCandidates.RemoveAt(0);
+	const String& file = m_cloudRead.m_strFile;
+	m_cloudRead.m_uiProgress = ParseProgress(file.GetText() + FindLast(file, '.') + 1);
+	return pCloud->ReadCloudFile(file);
 }
 
 void CAppSave::OnCloudMetaRead(Event_CloudRead& e) {
@@ -243,8 +329,13 @@ void CAppSave::OnCloudMetaRead(Event_CloudRead& e) {
 }
 
 void CAppSave::OnCloudWrite(Event_CloudWrite& e) {
-	(void)e;
 	m_bRefreshLists = true;
+	if (!e.m_bFailed)
+		NoteCheckedCopy(e.m_Name);
+	if (e.m_bFailed && m_pLog)
+		m_pLog->Printf("AppSave: the cloud copy '%s' could not be stored (%s); the cloud keeps its older copies\r\n",
+			e.m_strAsked.IsEmpty() ? "?" : e.m_strAsked.GetText(),
+			e.m_iError != 0 ? std::strerror(e.m_iError) : "the cloud refused it");
 }
 
 void CAppSave::OnCloudList(Event_CloudList& e) {
@@ -257,40 +348,45 @@ void CAppSave::OnCloudList(Event_CloudList& e) {
 }
 
 void CAppSave::OnCloudListForRead(const Event_CloudList& e) {
-	String chosen;
-	UI64 reach = m_cloudRead.m_uiProgress;
-	TArray<String> others;
+	// The copies at least as far advanced as the local save, newest first;
+	// of two with one progress the one listed later comes first.
+	TArray<String> candidates, metas, older;
+	TArray<UI64> progresses;
 	for (UI32 i = 0; i < e.m_aEntries.GetCount(); ++i) {
 		const String& name = e.m_aEntries[i].m_Name;
 		if (!IsCampaignFile(name))
 			continue;
 		if (EndsWithMeta(name)) {
-			others.Add(name);
+			metas.Add(name);
 			continue;
 		}
 		const UI64 progress = ParseProgress(name.GetText() + FindLast(name, '.') + 1);
-		if (progress < reach) {
-			others.Add(name);
+		if (progress < m_cloudRead.m_uiProgress) {
+			older.Add(name);
 			continue;
 		}
-		// A copy chosen before and passed by this one is left for the next
-		// merge.
-		chosen = name;
-		reach = progress;
+		UI32 at = 0;
+		while (at < progresses.GetCount() && progresses[at] > progress)
+			++at;
+		candidates.Insert(at, name);
+		progresses.Insert(at, progress);
 	}
-	CCloudDevice* pCloud = CloudDevice();
-	if (chosen.IsEmpty() || !pCloud) {
+	if (candidates.GetCount() == 0) {
+		if (m_pLog && m_cloudRead.m_bLocalDamaged)
+			m_pLog->Printf("AppSave: the cloud holds no copy of '%s' either; nothing is loaded\r\n",
+				m_cloudRead.m_strPrefix.GetText());
 		ResetCloudRead();
 		return;
 	}
-	m_cloudRead.m_uiProgress = reach;
-	m_cloudRead.m_strFile = chosen;
-	String chosenMeta(chosen);
-	chosenMeta.Append(kMetaSuffix);
-	for (UI32 i = 0; i < others.GetCount(); ++i)
-		if (!others[i].Equals(chosenMeta, true))
-			m_cloudRead.m_aObsolete.Add(others[i]);
-	if (!pCloud->ReadCloudFile(chosen))
+	// Once a copy has been read, the copies older than the local save go,
+	// and the meta files of those and of no listed copy; the candidates
+	// keep theirs.
+	m_cloudRead.m_aObsolete = older;
+	for (UI32 i = 0; i < metas.GetCount(); ++i)
+		if (candidates.Find(StripMeta(metas[i])) == TArray<String>::NOT_FOUND)
+			m_cloudRead.m_aObsolete.Add(metas[i]);
+	m_cloudRead.m_aCandidates = candidates;
+	if (!ReadNextCandidate())
 		ResetCloudRead();
 }
 
@@ -323,7 +419,8 @@ void CAppSave::MergeCloudList(const Event_CloudList& e) {
 				return;
 		obsolete.Add(name);
 	};
-	TArray<String> seen;
+	TArray<String> seen, metas, copies, campaigns;
+	TArray<UI64> progresses;
 	for (UI32 i = 0; i < e.m_aEntries.GetCount(); ++i) {
 		const SCloudEntry& entry = e.m_aEntries[i];
 		// A name listed twice is one file: taken twice it would count as an
@@ -332,7 +429,7 @@ void CAppSave::MergeCloudList(const Event_CloudList& e) {
 			continue;
 		seen.Add(entry.m_Name);
 		if (EndsWithMeta(entry.m_Name)) {
-			addObsolete(entry.m_Name);
+			metas.Add(entry.m_Name);
 			continue;
 		}
 		String campaign;
@@ -341,33 +438,50 @@ void CAppSave::MergeCloudList(const Event_CloudList& e) {
 		// A file of no form this game writes is left alone.
 		if (!IsListableCampaign(campaign))
 			continue;
-		if (ListHas(list, campaign)) {
-			const UI64 known = list.GetUI64(campaign.GetText(), 0);
-			if (known >= progress) {
-				addObsolete(entry.m_Name);
-				continue;
-			}
-			addObsolete(MakeCloudFileName(CampaignBase(campaign), known));
-		}
+		copies.Add(entry.m_Name);
+		campaigns.Add(campaign);
+		progresses.Add(progress);
+		if (ListHas(list, campaign) && list.GetUI64(campaign.GetText(), 0) >= progress)
+			continue;
 		list.SetUI64(campaign.GetText(), progress);
 		String summary = entry.m_Description;
 		if (summary.IsEmpty() && ListHas(old, campaign) && old.GetUI64(campaign.GetText(), 0) == progress)
 			summary = oldMeta.GetString(campaign.GetText(), EmptyString());
 		meta.SetString(campaign.GetText(), summary);
 	}
+	// A copy goes only when a newer one of its campaign was read whole or
+	// stored in this session: the newest copy listed may be damaged, and
+	// the one before it the last that reads.
+	TArray<String> kept;
+	for (UI32 i = 0; i < copies.GetCount(); ++i) {
+		bool bPassed = false;
+		for (UI32 k = 0; k < copies.GetCount() && !bPassed; ++k)
+			bPassed = progresses[k] > progresses[i] && campaigns[k].Equals(campaigns[i], true) && IsCheckedCopy(copies[k]);
+		// One progress listed twice under two names is one save twice.
+		for (UI32 k = 0; k < i && !bPassed; ++k)
+			bPassed = progresses[k] == progresses[i] && campaigns[k].Equals(campaigns[i], true);
+		if (bPassed)
+			addObsolete(copies[i]);
+		else
+			kept.Add(copies[i]);
+	}
 	CCloudDevice* pCloud = CloudDevice();
 	if (!pCloud)
 		return;
+	// Meta files go with their copies; without file descriptions a kept
+	// copy keeps its own.
+	for (UI32 i = 0; i < metas.GetCount(); ++i) {
+		bool bOwnerKept = false;
+		for (UI32 k = 0; k < kept.GetCount() && !bOwnerKept && !pCloud->HasFileDescriptions(); ++k)
+			bOwnerKept = StripMeta(metas[i]).Equals(kept[k], true);
+		if (!bOwnerKept)
+			addObsolete(metas[i]);
+	}
 	if (!pCloud->HasFileDescriptions()) {
 		for (UI32 i = 0; i < list.GetParameterCount(); ++i) {
 			const String campaign = list.Get()->GetParamName(i);
 			String metaName = MakeCloudFileName(CampaignBase(campaign), list.GetUI64(campaign.GetText(), 0));
 			metaName.Append(kMetaSuffix);
-			for (UI32 k = 0; k < obsolete.GetCount(); ++k)
-				if (obsolete[k].Equals(metaName, true)) {
-					obsolete.RemoveAt(k);
-					break;
-				}
 			if (meta.GetString(campaign.GetText(), EmptyString()).IsEmpty())
 				pCloud->ReadCloudFile(metaName);
 		}

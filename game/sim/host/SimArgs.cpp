@@ -28,6 +28,27 @@ I32 SimArgToInt(const String& text, bool bAllowHex) {
 	return scan.Saturated<I32>();
 }
 
+bool SimArgIsInt(const String& text, bool bAllowHex) {
+	const char* p = SkipBlanks(text);
+	const char* end = text.GetText() + text.GetLength();
+	while (end > p && IsBlank(end[-1]))
+		--end;
+	if (p < end && (*p == '+' || *p == '-'))
+		++p;
+	const bool bHex = bAllowHex && end - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
+	if (bHex)
+		p += 2;
+	if (p == end)
+		return false;
+	for (; p < end; ++p) {
+		const char c = *p;
+		const bool bDigit = (c >= '0' && c <= '9') || (bHex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
+		if (!bDigit)
+			return false;
+	}
+	return true;
+}
+
 UI32 SimArgToUInt(const String& text) { return ParseIntegerTextSaturated<UI32>(text.GetText(), false); }
 
 Real SimArgToReal(const String& text) {

@@ -23,5 +23,8 @@ UI32 SimArgToUInt(const String& text);
 // beyond a float's range reads infinity, so that a command refuses them
 // instead of acting on 0 or on the number's first digits ("1e38" as 1).
 Real SimArgToReal(const String& text);
+// Whether the whole word is an integer as SimArgToInt reads one: a number
+// in exponent form ("1e309") or with more after it is none.
+bool SimArgIsInt(const String& text, bool bAllowHex = true);
 
 } // namespace vorn

@@ -141,19 +141,32 @@ struct CloudSaveTest : ::testing::Test {
 	TSmartPtr<CAppSave> save;
 };
 
-TEST_F(CloudSaveTest, TheMergeKeepsEachCampaignsNewestCopyAndItsMetaFile) {
+// The merge lists each campaign's newest copy. An older copy goes, with its
+// meta file, only once a newer one was read whole or stored in this
+// session: the newest copy may be damaged and the older the last that reads.
+TEST_F(CloudSaveTest, TheMergeKeepsOlderCopiesUntilANewerOneWasReadOrStored) {
 	AddCopy("wolf", 5);
 	AddCopy("wolf", 9);
 	Cloud().Put("TQV_camp.bear.3.meta", MetaBytes(3, "stray"));
 	save->RefreshLists();
 	Cloud().DeliverEvents(); // the list
 	EXPECT_EQ(save->GetCloudList().GetUI64("wolf", 0), 9u);
-	std::vector<std::string> deletes = Cloud().Deletes();
-	std::sort(deletes.begin(), deletes.end());
-	EXPECT_EQ(deletes, (std::vector<std::string>{"TQV_camp.bear.3.meta", "TQV_camp.wolf.5", "TQV_camp.wolf.5.meta"}));
+	EXPECT_EQ(Cloud().Deletes(), std::vector<std::string>{"TQV_camp.bear.3.meta"});
 	EXPECT_NE(std::find(Cloud().m_aCalls.begin(), Cloud().m_aCalls.end(), "read TQV_camp.wolf.9.meta"), Cloud().m_aCalls.end());
 	Cloud().DeliverEvents(); // the meta file
 	EXPECT_EQ(save->GetCloudList().FindChild("meta").GetString("wolf", EmptyString()), String("summary 9"));
+
+	// A load reads copy 9 whole: the next merge lets copy 5 go.
+	ASSERT_TRUE(save->LoadCampaign("wolf"));
+	Cloud().DeliverEvents(); // the list
+	Cloud().DeliverEvents(); // the read
+	EXPECT_EQ(Marker(), "cloud 9");
+	Cloud().m_aCalls.clear();
+	save->RefreshLists();
+	Cloud().DeliverEvents();
+	std::vector<std::string> deletes = Cloud().Deletes();
+	std::sort(deletes.begin(), deletes.end());
+	EXPECT_EQ(deletes, (std::vector<std::string>{"TQV_camp.wolf.5", "TQV_camp.wolf.5.meta"}));
 
 	// Listed newest first, the older copy is found obsolete at once.
 	Cloud().m_aFiles.clear();
@@ -163,6 +176,48 @@ TEST_F(CloudSaveTest, TheMergeKeepsEachCampaignsNewestCopyAndItsMetaFile) {
 	save->RefreshLists();
 	Cloud().DeliverEvents();
 	EXPECT_EQ(Cloud().Deletes(), std::vector<std::string>{"TQV_camp.wolf.5"});
+}
+
+// With the local pair damaged, a chosen copy that does not read gives way to
+// the next older one; each step is named, and nothing that reads is deleted.
+TEST_F(CloudSaveTest, ACopyThatDoesNotReadGivesWayToTheNextAndTheLoadSaysWhatLoaded) {
+	AddCopy("wolf", 5);
+	AddCopy("wolf", 9);
+	Cloud().Put("TQV_camp.wolf.9", "QdZP cut");
+	for (const char* file : {"TQV_camp.wolf_A.sav", "TQV_camp.wolf_B.sav"})
+		platform.Put(file, "not a save");
+	CLogCapture log;
+	save->SetLog(&log);
+	ASSERT_TRUE(save->LoadCampaign("wolf"));
+	Cloud().DeliverEvents(); // the list
+	Cloud().DeliverEvents(); // copy 9
+	Cloud().DeliverEvents(); // copy 5
+	EXPECT_FALSE(save->IsCloudBusy());
+	EXPECT_EQ(Marker(), "cloud 5");
+	EXPECT_EQ(log.m_Text,
+		"AppSave: 'TQV_camp.wolf_A.sav' is damaged (it is no compressed save file) and 'TQV_camp.wolf_B.sav' is "
+		"damaged (it is no compressed save file); the cloud's copies are tried next\r\n"
+		"AppSave: the cloud copy 'TQV_camp.wolf.9' is damaged (it is cut short); 'TQV_camp.wolf.5' is tried next\r\n"
+		"AppSave: the cloud copy 'TQV_camp.wolf.5' is loaded\r\n");
+	EXPECT_TRUE(Cloud().Deletes().empty());
+	// Copy 5 read is not newer than 9: a merge keeps both.
+	save->RefreshLists();
+	Cloud().DeliverEvents(); // the list
+	Cloud().DeliverEvents(); // the newest copy's meta file
+	EXPECT_TRUE(Cloud().Deletes().empty());
+
+	// No copy that reads: nothing is loaded, and nothing deleted.
+	Cloud().Put("TQV_camp.wolf.5", "QdZP cut");
+	log.m_Text.clear();
+	ASSERT_TRUE(save->LoadCampaign("wolf"));
+	for (int i = 0; i < 3; ++i)
+		Cloud().DeliverEvents();
+	EXPECT_FALSE(save->HasCampaign());
+	EXPECT_NE(log.m_Text.find("AppSave: the cloud copy 'TQV_camp.wolf.5' is damaged (it is cut short); nothing is "
+							  "loaded\r\n"),
+		std::string::npos)
+		<< log.m_Text;
+	EXPECT_TRUE(Cloud().Deletes().empty());
 }
 
 TEST_F(CloudSaveTest, ALoadTakesANewerCopyAndDeletesTheOthersOnlyOnceItIsRead) {

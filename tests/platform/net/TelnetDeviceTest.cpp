@@ -234,3 +234,41 @@ TEST(TelnetDeviceTest, APasteTooLongIsDroppedAndASlowReaderGetsEverything) {
 	EXPECT_TRUE(got == sent);
 	EXPECT_EQ(device.GetQueuedBytes(), 0u);
 }
+
+// With a token nothing a client types runs, and nothing queued reaches it,
+// until its first line is the token; a wrong first line closes the
+// connection with a notice, and a browser's request line (a web page can aim
+// one at this port) closes it unread, the request's further lines with it.
+TEST(TelnetDeviceTest, ATokenComesFirstAndAnHttpRequestIsClosedUnread) {
+	ios::CTelnetDeviceIOS device;
+	ASSERT_TRUE(device.Open(0));
+	device.SetToken(String("5ec2e7"));
+	const int port = device.GetPort();
+	SReceived received;
+	received.m_Listener.Subscribe(device.m_OnLine, &received, &SReceived::On);
+	device.Send(String("early\r\n"));
+	const std::string asked = Greeting(port) + "telnet: type the token the program printed at start-up\r\n";
+
+	CClient page(device, port);
+	EXPECT_EQ(page.ReadUntil(asked.size()), asked);
+	page.Write("POST / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\ndelete_all_saves\r\n");
+	StepUntil(device, [&] { return !device.HasClient(); });
+	EXPECT_FALSE(device.HasClient());
+	EXPECT_EQ(page.ReadUntil(asked.size() + 1), asked);
+
+	CClient stranger(device, port);
+	stranger.ReadUntil(asked.size());
+	stranger.Take();
+	stranger.Write("\r\ndir\r\n");
+	EXPECT_EQ(stranger.ReadUntil(0, "closed\r\n"), "telnet: wrong token, connection closed\r\n");
+	StepUntil(device, [&] { return !device.HasClient(); });
+
+	CClient client(device, port);
+	client.ReadUntil(asked.size());
+	client.Take();
+	client.Write("5ec2e7\r\ndir\r\n");
+	const std::string opened = "telnet: token accepted\r\nearly\r\n";
+	EXPECT_EQ(client.ReadUntil(opened.size()), opened);
+	StepUntil(device, [&] { return received.m_aLines.size() >= 2; });
+	EXPECT_EQ(received.m_aLines, (std::vector<std::string> {"dir\r\n", "\n"}));
+}

@@ -50,6 +50,9 @@ TEST(UploadDevice, APutCarriesExactlyTheBytesToTheEscapedName) {
 		{server.Base("/internalsave"), "TQV_camp.alpha.3.meta", "/internalsave/TQV_camp.alpha.3.meta"},
 		{server.Base("/internalsave\\"), "x", "/internalsave\\x"},
 		{server.Base("/"), "a b?c/d", "/a%20b%3Fc%2Fd"},
+		// The name joins the path, not the query or the fragment.
+		{server.Base("/saves/?sig=1"), "y", "/saves/y?sig=1"},
+		{server.Base("/saves#top"), "z", "/saves/z"},
 	};
 	for (const auto& c : cases) {
 		ASSERT_TRUE(device.Configure(String(c.base.c_str()))) << c.base;
