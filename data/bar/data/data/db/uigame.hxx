@@ -1571,7 +1571,9 @@ node game
 								string col_icon_hl = "black";
 								string col_icon_disabled = "text_dim";
 								real disabled_saturation = 0;
-								real press_delay = 0;
+								// A press is sent once its delay has run: a delay of 0
+								// would never send it.
+								real press_delay = 0.1;
 								string snd_pressed = "MENU_click";
 							}
 							node btn_plus
@@ -1580,7 +1582,9 @@ node game
 								string col_icon_hl = "black";
 								string col_icon_disabled = "text_dim";
 								real disabled_saturation = 0;
-								real press_delay = 0;
+								// A press is sent once its delay has run: a delay of 0
+								// would never send it.
+								real press_delay = 0.1;
 								string snd_pressed = "MENU_click";
 							}
 						}
