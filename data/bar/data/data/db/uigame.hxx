@@ -2751,6 +2751,11 @@ node game
 				string upgrade_desc = "upgrade_desc_deployment";
 				string icon_s = "ICON_STRUCTURE_DEPLOY";
 				string icon_l = "ICON_STRUCTURE_L_DEPLOY";
+				// The landing pad with its helicopter. A tap goes out to the
+				// world map to choose the drop point, which then opens the
+				// deployment's screen with it.
+				string object_name = "dp_*";
+				string tap_cmd = "pick_drop_point";
 				string icon_handle_name = "handle_dp_icon";
 				string tap_handle_name = "handle_dp_tap";
 			}
