@@ -30,7 +30,7 @@ TEST(StoryRun, TheSampleStoryRunsFromTheFirstActToExploration) {
 	CDBConsole& console = app.GetConsole();
 	// A new campaign starts in the tutorial; its first evacuation, or the
 	// debug advance here, starts the first act.
-	EXPECT_EQ(pSim->GetStoryPhase(), String("tutorial"));
+	EXPECT_EQ(pSim->GetStoryPhase(), String("tutorial_a"));
 	console.Execute("sim advance act1");
 	EXPECT_EQ(pSim->GetStoryPhase(), String("act1"));
 	EXPECT_NE(pSim->FindDropPoint("dp_0"), nullptr);

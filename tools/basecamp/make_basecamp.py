@@ -149,6 +149,7 @@ STATION_OBJECTS = [
     ("ar_123_shed", STATION_CRATE, (-16.0, -16.0), -90),
     ("hs_tent", STATION_HUT, (-4.0, -14.6), 0),  # the yard's tent with the red cross
     ("tr_crate", STATION_CRATE, (-6.5, -9.5), 0),  # the crates beside it
+    ("dp_pad", STATION_CRATE, (4.5, -6.5), 0),  # the landing pad (the model's "landing_pad")
 ]
 # (name, position (x, z)): the points a station's icon and tap lie at.
 STATION_HANDLES = [
@@ -156,8 +157,8 @@ STATION_HANDLES = [
     ("handle_hq_tap", (-12.5, 0.5)),
     ("handle_bk_icon", (17.5, 8.5)),
     ("handle_rc_icon", (-1, 14.5)),
-    ("handle_dp_icon", (6.5, -2.5)),
-    ("handle_dp_tap", (6.5, -4.5)),
+    ("handle_dp_icon", (4.5, -6.5)),
+    ("handle_dp_tap", (4.5, -6.5)),
     ("handle_ar_icon", (-15.0, -14.0)),  # at the armory shed's door side
     ("handle_hs_icon", (-4.0, -13.0)),
     ("handle_tr_icon", (-6.5, -8.5)),

@@ -283,6 +283,7 @@ TSmartPtr<CGameCuller> BuildBasecampScene(CPolyMesh* pCrate, const char* pszStag
 		{"headquarters", BuildHeadquarters, YARD_HEADQUARTERS},
 		{"hospital_tent", BuildHospitalTent, YARD_HOSPITAL},
 		{"armory_shed", BuildArmoryShed, YARD_ARMORY},
+		{"landing_pad", BuildLandingPad, YARD_DEPLOYMENT},
 	};
 	for (const auto& building : buildings) {
 		CSGPolyShape* pShape = Building(building.name, building.build, building.site);

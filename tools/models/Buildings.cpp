@@ -395,4 +395,93 @@ TSmartPtr<CPolyMesh> BuildArmoryShed(float fYawDegrees) {
 	return s.Build();
 }
 
+TSmartPtr<CPolyMesh> BuildLandingPad(float fYawDegrees) {
+	constexpr float HALF = 2.3f, PAD = 0.12f;
+	CSketch s(fYawDegrees);
+	// The pad: a plate of stone slabs with a painted ring and an H.
+	s.Box(Vec3f(-HALF, 0, -HALF), Vec3f(HALF, PAD, HALF), kStone);
+	for (float x : {-0.77f, 0.77f})
+		s.Quad(Vec3f(x - 0.02f, PAD + kLift * 0.5f, -HALF), Vec3f(0.04f, 0, 0), Vec3f(0, 0, 2 * HALF),
+			Vec3f(0, 1, 0), kSeam);
+	constexpr int RING = 16;
+	constexpr float R0 = 1.55f, R1 = 1.8f;
+	for (int i = 0; i < RING; ++i) {
+		const float a0 = 6.2831853f * float(i) / RING, a1 = 6.2831853f * float(i + 1) / RING;
+		const float y = PAD + kLift;
+		s.Face({Vec3f(R0 * std::cos(a0), y, R0 * std::sin(a0)), Vec3f(R1 * std::cos(a0), y, R1 * std::sin(a0)),
+				   Vec3f(R1 * std::cos(a1), y, R1 * std::sin(a1)), Vec3f(R0 * std::cos(a1), y, R0 * std::sin(a1))},
+			Vec3f(0, 1, 0), kMustard);
+	}
+	const float top = PAD + kLift;
+	for (float x : {-0.55f, 0.35f})
+		s.Quad(Vec3f(x, top, -0.8f), Vec3f(0.2f, 0, 0), Vec3f(0, 0, 1.6f), Vec3f(0, 1, 0), kCanvasWhite);
+	s.Quad(Vec3f(-0.35f, top + kLift * 0.5f, -0.1f), Vec3f(0.7f, 0, 0), Vec3f(0, 0, 0.2f), Vec3f(0, 1, 0),
+		kCanvasWhite);
+	// Landing lights at the corners.
+	for (float x : {-1.0f, 1.0f})
+		for (float z : {-1.0f, 1.0f}) {
+			s.Box(Vec3f(x * (HALF - 0.2f) - 0.08f, PAD, z * (HALF - 0.2f) - 0.08f),
+				Vec3f(x * (HALF - 0.2f) + 0.08f, PAD + 0.16f, z * (HALF - 0.2f) + 0.08f), kMetal);
+			s.Box(Vec3f(x * (HALF - 0.2f) - 0.06f, PAD + 0.16f, z * (HALF - 0.2f) - 0.06f),
+				Vec3f(x * (HALF - 0.2f) + 0.06f, PAD + 0.26f, z * (HALF - 0.2f) + 0.06f), kMustard);
+		}
+	// The helicopter waiting on the pad, its nose towards -z: skids on
+	// struts, the cabin with its windscreen, the tail boom and fin, and the
+	// rotor's two blades.
+	constexpr float SKID = PAD + 0.08f, CABIN = 0.75f;
+	for (float x : {-0.65f, 0.65f}) {
+		s.Box(Vec3f(x - 0.05f, PAD, -1.2f), Vec3f(x + 0.05f, SKID, 1.0f), kMetal);
+		for (float z : {-0.6f, 0.5f})
+			s.Box(Vec3f(x - 0.03f, SKID, z - 0.03f), Vec3f(x + 0.03f, CABIN, z + 0.03f), kMetal);
+	}
+	s.Box(Vec3f(-0.6f, CABIN, -1.1f), Vec3f(0.6f, 1.85f, 0.9f), kTinGreen);
+	s.Face({Vec3f(-0.55f, 1.0f, -1.1f - kLift), Vec3f(0.55f, 1.0f, -1.1f - kLift), Vec3f(0.55f, 1.75f, -1.1f - kLift),
+			   Vec3f(-0.55f, 1.75f, -1.1f - kLift)},
+		Vec3f(0, 0, -1), kGlass);
+	for (float side : {-1.0f, 1.0f}) {
+		s.WallX(side * 0.6f, side, -1.0f, -0.3f, 1.15f, 1.7f, kGlass);
+		s.WallX(side * 0.6f, side, 0.0f, 0.7f, 0.85f, 1.65f, kOpening);
+		// The white band of the squad's markings.
+		s.WallX(side * 0.6f + side * kLift, side, 0.05f, 0.25f, 0.85f, 1.65f, kCanvasWhite);
+	}
+	s.Box(Vec3f(-0.15f, 1.35f, 0.9f), Vec3f(0.15f, 1.65f, 3.1f), kTinGreen);
+	s.Box(Vec3f(-0.04f, 1.55f, 2.75f), Vec3f(0.04f, 2.35f, 3.1f), kTinGreen);
+	s.Box(Vec3f(-0.06f, 1.85f, -0.15f), Vec3f(0.06f, 2.05f, -0.03f), kMetal);
+	s.Box(Vec3f(-2.1f, 2.05f, -0.16f), Vec3f(2.1f, 2.1f, -0.02f), kWoodDark);
+	s.Box(Vec3f(-0.07f, 2.05f, -2.2f), Vec3f(0.07f, 2.1f, 2.0f), kWoodDark);
+	// The windsock on its pole at the pad's corner, blown away from it.
+	constexpr float POLE_X = HALF + 0.5f, POLE_Z = HALF + 0.2f, POLE = 3.2f;
+	s.Post(POLE_X, POLE_Z, POLE, 0.04f, kMetal);
+	const auto sock = [&](float x0, float x1, float h0, float h1, const SPaint& colour) {
+		s.Sheet({Vec3f(POLE_X + x0, POLE - 0.05f - h0, POLE_Z), Vec3f(POLE_X + x1, POLE - 0.1f - h1, POLE_Z),
+					Vec3f(POLE_X + x1, POLE - 0.1f + h1 - 0.35f, POLE_Z),
+					Vec3f(POLE_X + x0, POLE - 0.05f + h0 - 0.35f, POLE_Z)},
+			Vec3f(0, 0, -1), colour);
+	};
+	sock(0.04f, 0.4f, 0.0f, 0.03f, kRed);
+	sock(0.4f, 0.75f, 0.03f, 0.06f, kCanvasWhite);
+	sock(0.75f, 1.1f, 0.06f, 0.09f, kRed);
+	// Fuel drums by the pad.
+	for (int i = 0; i < 3; ++i) {
+		const float cx = -HALF - 0.45f, cz = -0.9f + 0.62f * float(i);
+		constexpr int SIDES = 8;
+		constexpr float R = 0.28f, H = 0.85f;
+		for (int k = 0; k < SIDES; ++k) {
+			const float a0 = 6.2831853f * float(k) / SIDES, a1 = 6.2831853f * float(k + 1) / SIDES;
+			const Vec3f p0(cx + R * std::cos(a0), 0, cz + R * std::sin(a0));
+			const Vec3f p1(cx + R * std::cos(a1), 0, cz + R * std::sin(a1));
+			const float am = 0.5f * (a0 + a1);
+			s.Face({p0, p1, p1 + Vec3f(0, H, 0), p0 + Vec3f(0, H, 0)}, Vec3f(std::cos(am), 0, std::sin(am)),
+				i == 1 ? kTinRust : kRed);
+		}
+		std::vector<Vec3f> lid;
+		for (int k = 0; k < SIDES; ++k) {
+			const float a = 6.2831853f * float(k) / SIDES;
+			lid.push_back(Vec3f(cx + R * std::cos(a), H, cz + R * std::sin(a)));
+		}
+		s.Face({lid[0], lid[1], lid[2], lid[3], lid[4], lid[5], lid[6], lid[7]}, Vec3f(0, 1, 0), kMetal);
+	}
+	return s.Build();
+}
+
 } // namespace vorn

@@ -15,7 +15,10 @@
  *                  a red-cross flag (4 x 3);
  *   armory         a plank shed with a roof sloping to the back, a braced
  *                  double door and ammunition boxes (4 x 4, the size of the
- *                  shed's collision box).
+ *                  shed's collision box);
+ *   landing pad    the deployment's stone pad with a painted ring and H,
+ *                  corner lights, a helicopter waiting on it, a windsock
+ *                  and fuel drums (4.6 x 4.6).
  * Null when the mesh builder made nothing.
  */
 #pragma once
@@ -31,5 +34,6 @@ TSmartPtr<CPolyMesh> BuildRecruitmentTent(float fYawDegrees);
 TSmartPtr<CPolyMesh> BuildHeadquarters(float fYawDegrees);
 TSmartPtr<CPolyMesh> BuildHospitalTent(float fYawDegrees);
 TSmartPtr<CPolyMesh> BuildArmoryShed(float fYawDegrees);
+TSmartPtr<CPolyMesh> BuildLandingPad(float fYawDegrees);
 
 } // namespace vorn

@@ -66,6 +66,7 @@ const std::vector<SYardTrack>& YardTracks() {
 		{{{1.8f, 5.0f}, {13.5f, 4.7f}, {16.5f, 3.9f}}, 0.85f, 0.95f, false},
 		{{{1.8f, 9.6f}, {-2.5f, 9.9f}}, 0.7f, 0.9f, false},
 		{{{0.5f, 0.5f}, {-9.6f, 0.5f}}, 0.85f, 0.95f, false},
+		{{{0.5f, 0.5f}, {3.2f, -4.1f}}, 0.75f, 0.9f, false},
 		{{{0.5f, 0.5f}, {-2.2f, -7.5f}, {-4.0f, -12.2f}}, 0.75f, 0.9f, false},
 		{{{-2.2f, -7.5f}, {-10.0f, -14.0f}, {-13.6f, -16.0f}}, 0.75f, 0.9f, false},
 		// The guard's round, trodden rather than worn.
@@ -139,7 +140,8 @@ void WearYard(CYardCanvas& canvas) {
 				});
 		}
 	}
-	for (const SYardSite& site : {YARD_BARRACKS, YARD_RECRUITMENT, YARD_HEADQUARTERS, YARD_HOSPITAL, YARD_ARMORY})
+	for (const SYardSite& site :
+		{YARD_BARRACKS, YARD_RECRUITMENT, YARD_HEADQUARTERS, YARD_HOSPITAL, YARD_ARMORY, YARD_DEPLOYMENT})
 		canvas.Around(site.x - site.halfX, site.z - site.halfZ, site.x + site.halfX, site.z + site.halfZ, 2.4f,
 			[&](int px, int py, float x, float z) {
 				const float dx = std::max(std::fabs(x - site.x) - site.halfX, 0.0f);

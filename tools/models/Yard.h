@@ -35,6 +35,9 @@ constexpr SYardSite YARD_HEADQUARTERS = {-12.5f, 0.5f, -90.0f, 2.0f, 2.5f};
 constexpr SYardSite YARD_HOSPITAL = {-4.0f, -14.6f, 0.0f, 2.1f, 1.5f};
 // The shed's collision box, facing the yard.
 constexpr SYardSite YARD_ARMORY = {-16.0f, -16.0f, -90.0f, 2.0f, 2.0f};
+// The deployment's landing pad between the ramp and the guard's round, the
+// helicopter's nose towards the yard's view.
+constexpr SYardSite YARD_DEPLOYMENT = {4.5f, -6.5f, 0.0f, 2.3f, 2.3f};
 
 // Deterministic: the same bytes on every run.
 bool WriteYardTexture(const char* path);

@@ -15,8 +15,10 @@ node game
 		{
 			// A new campaign starts here: the tutorial recruits, the first
 			// of them missing at the locator "tut_mia"; the first evacuation
-			// starts the story's first act.
-			node tutorial
+			// starts the story's first act. The name is the tutorial's first
+			// step: the camp asks for three able operatives, then sends them
+			// to the deployment station, and the map leads them out.
+			node tutorial_a
 			{
 				string display_name = "phase_tutorial";
 				bool generate_tutorial_ops = true;

@@ -195,8 +195,13 @@ void IUIStationView::OnUpdate(SUIUpdateContext& ctx) {
 			pTutorial->BeginClose(false);
 		}
 		m_DragTutorial = pTutorial;
+		// The hand shows the gesture only over the page that holds both
+		// items: over another page it would point at what is not drawn.
+		IUIItem* pSource = m_DragSource.Get();
+		IUIItem* pTarget = m_DragTarget.Get();
+		const bool bShown = IsOnShownPage(pSource) && IsOnShownPage(pTarget);
 		if (pTutorial)
-			pTutorial->SetItems(0, m_DragSource.Get(), m_DragTarget.Get());
+			pTutorial->SetItems(0, bShown ? pSource : nullptr, bShown ? pTarget : nullptr);
 	}
 
 	const String hint = m_Config.GetString("button_hint", EmptyString());
@@ -206,6 +211,16 @@ void IUIStationView::OnUpdate(SUIUpdateContext& ctx) {
 			static_cast<UIButtonCtrl*>(pButton)->SetHint(true);
 	}
 	m_sndIdleLoop.SetVolume(GetAlpha());
+}
+
+bool IUIStationView::IsOnShownPage(const IUIItem* pItem) const {
+	if (!pItem)
+		return false;
+	for (const IUIItem* pUp = pItem; pUp; pUp = pUp->GetParent())
+		for (UI32 p = 0; p < m_aPages.GetCount(); ++p)
+			if (m_aPages[p].Get() == pUp)
+				return p == m_nPage && m_nPage == m_nRequestedPage;
+	return true;
 }
 
 void IUIStationView::SetDragTutorial(IUIItem* pSource, IUIItem* pTarget) {

@@ -88,6 +88,9 @@ public:
 	UI32 GetCurrentPage() const { return m_nPage; }
 	void SetPage(UI32 page) { m_nRequestedPage = page; }
 	IUIItem* GetPage(UI32 index) const { return index < m_aPages.GetCount() ? m_aPages[index].Get() : nullptr; }
+	// True for an item of no page, or of the page shown and not fading
+	// out; false for null.
+	bool IsOnShownPage(const IUIItem* pItem) const;
 	void SetDisplayName(const String& key) { m_sDisplayName = key; }
 	const String& GetDisplayName() const { return m_sDisplayName; }
 	I32 GetUpgradeKind() const { return m_eUpgradeKind; }

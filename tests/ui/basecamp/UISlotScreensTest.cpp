@@ -23,6 +23,7 @@
 #include "game/ui/operative/UIEquipmentCtrl.h"
 #include "game/ui/operative/UIEquipmentItem.h"
 #include "game/ui/operative/UIOperative.h"
+#include "game/ui/tutorial/UIDragTutorial.h"
 #include "game/sim/content/SimItem.h"
 #include "tests/ui/basecamp/UISlotsCampaign.h"
 #include "tests/ui/rig/UIRig.h"
@@ -698,6 +699,22 @@ TEST_F(SlotScreens, GearingUpBuysWithTheCardsAndBackSellsEverythingAgain) {
 	EXPECT_EQ(Funds(), funds - 2 * medkit - flare);
 	EXPECT_EQ(pSquad->GetItemCount("medkit", false), 2u);
 	EXPECT_EQ(pSquad->GetItemCount("flare", false), 2u) << "two flares a purchase";
+
+	// The quantity's plus and minus buy and sell once their press has shown.
+	auto tapButton = [&](const char* item, const char* button) {
+		IUIItem* pButton = pList->FindChild(String(item))->FindChild(String("q"))->FindChild(String(button));
+		const Rect r = pButton->LocalToScreen(Rect(0.0f, 0.0f, pButton->GetFrame().w, pButton->GetFrame().h), true);
+		rig.Tap(r.x + r.w / 2.0f, r.y + r.h / 2.0f);
+		rig.RunFrames(kOpenFrames);
+	};
+	tapButton("medkit", "plus");
+	EXPECT_EQ(pSquad->GetItemCount("medkit", false), 3u);
+	tapButton("medkit", "minus");
+	EXPECT_EQ(pSquad->GetItemCount("medkit", false), 2u);
+	// The squad page's hand points at nothing over the gear.
+	auto* pHand = static_cast<UIDragTutorial*>(rig.Root().FindChild(String("drag_tutorial")));
+	ASSERT_NE(pHand, nullptr);
+	EXPECT_EQ(pHand->GetFade(), 0.0f);
 	EXPECT_EQ(pSquad->GetCarriedWeight(), 6u) << "six weight slots filled";
 
 	rig.CommandsRun().clear();

@@ -327,9 +327,11 @@ TEST_F(UIHintsCamp, AStoredDismissKeyThatIsNotAPlainNameIsNeitherReadNorWritten)
 	EXPECT_TRUE(IsPlainUIKey(String("day12_notify_Msg")));
 }
 
-// The sample story: no daily hint in its first phase, which holds
-// "tutorial"; after the lines of examples/ui_hints.txt the day's keys and
-// the hint shown are the golden file's.
+// The sample story: its first phase is the tutorial's first step, which
+// from the first frame keeps the camp to the recruitment station with the
+// commander's message and no daily hint; after the lines of
+// examples/ui_hints.txt the day's keys and the hint shown are the golden
+// file's.
 TEST(UIHints, TheSampleStoryFollowsItsGoldenTranscript) {
 	CUIRig rig;
 	ASSERT_TRUE(rig.IsReady()) << rig.GetError();

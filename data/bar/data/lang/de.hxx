@@ -132,12 +132,12 @@ node strings
 	node tut00
 	{
 		string id = "tut_hq_notify1";
-		string data = "Hier spricht der Kommandant. Wir brauchen Leute: Öffne die Rekrutierung und heuere Agenten an, bis drei in der Kaserne sind.";
+		string data = "Hier spricht der Kommandant. Wir brauchen einen einsatzfähigen Trupp aus drei Leuten: Öffne die Rekrutierung und heuere drei Agenten an.";
 	}
 	node tut01
 	{
 		string id = "tut_hq_notify2";
-		string data = "Gut, der Trupp ist komplett. Verlasse die Rekrutierung und geh zur Einsatzstation.";
+		string data = "Gut, der Trupp ist vollständig. Verlasse die Rekrutierung und tippe auf die Einsatzstation am Landeplatz.";
 	}
 	node tut02
 	{
@@ -167,7 +167,7 @@ node strings
 	node tut07
 	{
 		string id = "tut_deploy_notify1";
-		string data = "Setze drei Agenten in die Plätze des Trupps und schick sie los.";
+		string data = "Tippe auf der Karte auf den Absetzpunkt, setze dann drei Agenten in die Plätze des Trupps und schick sie los.";
 	}
 	node tut08
 	{

@@ -132,12 +132,12 @@ node strings
 	node tut00
 	{
 		string id = "tut_hq_notify1";
-		string data = "Commander here. We need people: open the recruitment station and hire operatives until the barracks hold three.";
+		string data = "Commander here. We need a squad of three fit for duty: open the recruitment station and hire three operatives.";
 	}
 	node tut01
 	{
 		string id = "tut_hq_notify2";
-		string data = "Good, the squad is complete. Leave the recruitment station and head to the deployment station.";
+		string data = "Good, the squad is complete. Leave the recruitment station and tap the deployment station on the landing pad.";
 	}
 	node tut02
 	{
@@ -167,7 +167,7 @@ node strings
 	node tut07
 	{
 		string id = "tut_deploy_notify1";
-		string data = "Put three operatives into the squad slots and deploy them.";
+		string data = "Tap the drop point on the map, then put three operatives into the squad's slots and deploy them.";
 	}
 	node tut08
 	{

@@ -1571,7 +1571,9 @@ node game
 								string col_icon_hl = "black";
 								string col_icon_disabled = "text_dim";
 								real disabled_saturation = 0;
-								real press_delay = 0;
+								// A press is sent once its delay has run: a delay of 0
+								// would never send it.
+								real press_delay = 0.1;
 								string snd_pressed = "MENU_click";
 							}
 							node btn_plus
@@ -1580,7 +1582,9 @@ node game
 								string col_icon_hl = "black";
 								string col_icon_disabled = "text_dim";
 								real disabled_saturation = 0;
-								real press_delay = 0;
+								// A press is sent once its delay has run: a delay of 0
+								// would never send it.
+								real press_delay = 0.1;
 								string snd_pressed = "MENU_click";
 							}
 						}
@@ -2749,6 +2753,11 @@ node game
 				string upgrade_desc = "upgrade_desc_deployment";
 				string icon_s = "ICON_STRUCTURE_DEPLOY";
 				string icon_l = "ICON_STRUCTURE_L_DEPLOY";
+				// The landing pad with its helicopter. A tap goes out to the
+				// world map to choose the drop point, which then opens the
+				// deployment's screen with it.
+				string object_name = "dp_*";
+				string tap_cmd = "pick_drop_point";
 				string icon_handle_name = "handle_dp_icon";
 				string tap_handle_name = "handle_dp_tap";
 			}

@@ -364,12 +364,18 @@ node game
 				matrix33 rot = 1 0 0 0 1 0 0 0 1;
 				vec3 pos = -6.5 0 -9.5;
 			}
+			gloc dp_pad
+			{
+				string def = "/game.object.basecamp.station_crate";
+				matrix33 rot = 1 0 0 0 1 0 0 0 1;
+				vec3 pos = 4.5 0 -6.5;
+			}
 			gloc handle_hq_icon { string def = ""; vec3 pos = -12.5 0 2.5; }
 			gloc handle_hq_tap { string def = ""; vec3 pos = -12.5 0 0.5; }
 			gloc handle_bk_icon { string def = ""; vec3 pos = 17.5 0 8.5; }
 			gloc handle_rc_icon { string def = ""; vec3 pos = -1 0 14.5; }
-			gloc handle_dp_icon { string def = ""; vec3 pos = 6.5 0 -2.5; }
-			gloc handle_dp_tap { string def = ""; vec3 pos = 6.5 0 -4.5; }
+			gloc handle_dp_icon { string def = ""; vec3 pos = 4.5 0 -6.5; }
+			gloc handle_dp_tap { string def = ""; vec3 pos = 4.5 0 -6.5; }
 			gloc handle_ar_icon { string def = ""; vec3 pos = -15 0 -14; }
 			gloc handle_hs_icon { string def = ""; vec3 pos = -4 0 -13; }
 			gloc handle_tr_icon { string def = ""; vec3 pos = -6.5 0 -8.5; }
