@@ -5,9 +5,10 @@ usage: check_pick.py OUT.tga PROGRAM ARG...
 The script leaves two stations tappable and picks the drop point, so the
 camp closes behind a blocky black vignette on its way to the world map,
 towards the deployment station's marker. Seen from the camp's camera path
-the marker lies below and left of the frame's middle, so a quarter of a
-second in, OUT.tga (2048 x 1536) must have its three corner blocks away
-from it closed (black within 2 a channel), the bottom left one still open,
+the marker (the landing pad's) lies below the frame's middle, so a quarter
+of a second in, OUT.tga (2048 x 1536) must have its two top corner blocks,
+away from it, closed (black within 2 a channel), the block at the middle of
+its bottom edge, near it, still open,
 while the camp still shows through at least a third of the frame. A mismatching image is also written as a
 PNG beside OUT.tga.
 """
@@ -31,14 +32,13 @@ def main():
     # The vignette's cells close from the marker out: the corners farthest
     # from it are the first to be whole, the nearest the last.
     for name, (x0, y0), closed in (("top left", (0, 0), True), ("top right", (w - CELL, 0), True),
-                                   ("bottom left", (0, h - CELL), False),
-                                   ("bottom right", (w - CELL, h - CELL), True)):
+                                   ("bottom middle", (w // 2 - CELL // 2, h - CELL), False)):
         box = (x0 + 8, y0 + 8, x0 + CELL - 8, y0 + CELL - 8)
         lit = frame.count(box, lambda c: not black(c))
         if closed and lit:
-            faults.append("the %s corner block has %d pixels that are not black" % (name, lit))
+            faults.append("the %s block has %d pixels that are not black" % (name, lit))
         if not closed and not lit:
-            faults.append("the %s corner block, nearest the marker, is closed already" % name)
+            faults.append("the %s block, near the marker, is closed already" % name)
     step = 4
     samples = [(x, y) for y in range(0, h, step) for x in range(0, w, step)]
     shown = sum(1 for x, y in samples if not black(frame.rgb(x, y)))

@@ -98,6 +98,9 @@ struct BaseCampUI : ::testing::Test {
 		pSim = rig.App().GetSimulation();
 		ASSERT_NE(pSim, nullptr);
 		ASSERT_TRUE(pSim->Init(Db()->GetRoot().GetOrCreateChild("ui_basecamp_campaign")));
+		// Past the tutorial, whose first step leaves only the recruitment
+		// station tappable.
+		pSim->GetCampaignNode().SetString("story_phase", "act1");
 		// The interface makes its stations from the fixture's definitions,
 		// the node of another type among them.
 		const DBRef list = CEngineGameApp::GetDBRef("/game.ui.basecamp_stations");
