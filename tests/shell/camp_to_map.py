@@ -33,7 +33,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from check_screenshot import end_run  # noqa: E402
-from first_hour import Console, Screen, save_png  # noqa: E402
+from first_hour import Console, Screen, read_telnet_address, save_png  # noqa: E402
 from station_window import start_x_server, xdotool  # noqa: E402
 import station_window  # noqa: E402
 
@@ -114,20 +114,9 @@ class Walk:
         self.run = subprocess.Popen(self.program + ["--window", "--size", "%dx%d" % SIZE, "--telnet", "0",
                                                     "--documents", self.documents],
                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-        port = None
-        deadline = time.time() + PATIENCE
-        while port is None and time.time() < deadline:
-            line = self.run.stdout.readline()
-            if not line:
-                break
-            self.lines.append(line)
-            match = re.match(r"vorn: telnet console on 127\.0\.0\.1 port (\d+)", line)
-            if match:
-                port = int(match.group(1))
-        if port is None:
-            raise RuntimeError("the program opened no telnet console")
+        port, token = read_telnet_address(self.run, self.lines)
         threading.Thread(target=lambda: self.lines.extend(self.run.stdout), daemon=True).start()
-        self.console = Console(port)
+        self.console = Console(port, token)
         self.screen = Screen(display)
 
     def shot(self, name):

@@ -37,7 +37,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from check_screenshot import end_run  # noqa: E402
-from first_hour import Screen, save_png  # noqa: E402
+from first_hour import Console, Screen, read_telnet_address, save_png  # noqa: E402
 from station_window import start_x_server, xdotool  # noqa: E402
 import station_window  # noqa: E402
 
@@ -46,9 +46,9 @@ SIZE = (1024, 768)
 # Seconds a step may take: the sanitizer build draws a few frames a second.
 PATIENCE = 240
 PAUSE_BUTTON = (60, 708)
-FIRST_PORTRAIT = (60, 318)
-# The radial menu's guard stance button below the marine at the start.
-GUARD_BUTTON = (425, 457)
+# The HUD's portraits down the left edge, by the squad's size.
+PORTRAITS = {1: [(60, 386)], 2: [(60, 318), (60, 458)], 3: [(60, 241), (60, 386), (60, 531)]}
+BUTTON = re.compile(r"^button (\S+) (\S+) screen (-?\d+) (-?\d+)", re.M)
 OPEN_GROUND = (850, 650)
 MOVE_OUT = (980, 724)
 # A pixel of the button's face beside its arrow: blue while it says "Move
@@ -67,29 +67,6 @@ def move_out_blue(c):
     return c[2] > 150 and c[2] > c[0] + 60
 
 
-class Console:
-    def __init__(self, port):
-        self.sock = socket.create_connection(("127.0.0.1", port), timeout=30)
-        self.read(1.0)
-
-    def read(self, quiet):
-        self.sock.settimeout(quiet)
-        out = b""
-        try:
-            while True:
-                data = self.sock.recv(65536)
-                if not data:
-                    break
-                out += data
-        except socket.timeout:
-            pass
-        return out.decode("utf-8", "replace")
-
-    def run(self, line, quiet=1.5):
-        self.sock.sendall(line.encode() + b"\r\n")
-        return self.read(quiet)
-
-
 UNIT = re.compile(r"^(\S+) faction (\d+) at \S+ \S+ screen (off )?(-?\d+) (-?\d+) health (\d+)/(\d+) target (\S+)",
                   re.M)
 
@@ -99,6 +76,33 @@ class Mission:
         self.out_dir, self.screen, self.console = out_dir, screen, console
         self.failures = []
         self.shots = 0
+        # The example's squad: the marine (the second of two) and its guard
+        # stance. A squad of a campaign names its own (configure_squad).
+        self.operative, self.portrait, self.ability = "op_1", PORTRAITS[2][0], "guard_stance"
+        self.ability_wanted = "guard_stance"
+
+    def configure_squad(self, squad):
+        """The operative whose portrait comes first (squad: the squad's
+        operatives in slot order) opens the menu."""
+        self.operative, self.portrait = squad[0], PORTRAITS[len(squad)][0]
+        self.ability_wanted = None
+
+    def buttons(self):
+        return [(m.group(1), m.group(2), int(m.group(3)), int(m.group(4)))
+                for m in BUTTON.finditer(self.console.run("ui_scenario_where", 0.5))]
+
+    def ability_button(self):
+        """The open menu's button of the ability wanted, else of the first
+        ability that is switched on and off; its name and screen point."""
+        abilities = [b for b in self.buttons() if b[0] == "ability" and b[1] != "-"]
+        for name, ability, x, y in abilities:
+            if ability == self.ability_wanted:
+                return ability, x, y
+        for name, ability, x, y in abilities:
+            # A stance is switched on by two taps and needs no aim.
+            if re.search(r"uint usage = 512\b", self.console.run("ls /game.ability.%s" % ability)):
+                return ability, x, y
+        return (abilities[0][1], abilities[0][2], abilities[0][3]) if abilities else None
 
     def shot(self, name):
         rows = self.screen.grab()
@@ -130,7 +134,7 @@ class Mission:
 
     def units(self):
         return [(m.group(1), int(m.group(2)), m.group(3) is None, int(m.group(4)), int(m.group(5)), int(m.group(6)),
-                 m.group(8)) for m in UNIT.finditer(self.console.run("ui_scenario_where"))]
+                 m.group(8)) for m in UNIT.finditer(self.console.run("ui_scenario_where", 0.3))]
 
     def ground(self, x, z):
         m = re.search(r"screen (off )?(-?\d+) (-?\d+)", self.console.run("ui_scenario_where %g %g" % (x, z)))
@@ -163,21 +167,26 @@ class Mission:
         return "bool active = true" in text
 
     def play(self):
-        if not self.until("the squad in the mission", lambda: any(u[0] == "op_1" for u in self.units())):
+        if not self.until("the squad in the mission", lambda: any(u[0] == self.operative for u in self.units())):
             return
         if not self.set_pause(True):
             return
         self.shot("paused")
         before = self.screen.grab()
-        self.click(*FIRST_PORTRAIT)
-        time.sleep(2.0)
-        self.shot("radial_menu")
-        self.click(*GUARD_BUTTON)
-        time.sleep(1.5)
-        self.click(*GUARD_BUTTON)
-        if not self.until("the guard stance on", lambda: self.ability_on("op_1", "guard_stance"), every=1.0):
+        self.click(*self.portrait)
+        found = self.until("the radial menu open", self.ability_button, every=1.0)
+        if not found:
             return
-        self.shot("guard_stance")
+        time.sleep(1.0)
+        self.shot("radial_menu")
+        self.ability, x, y = self.ability_button()
+        # The first tap arms the ability, the second switches it on.
+        self.click(x, y)
+        time.sleep(1.5)
+        self.click(x, y)
+        if not self.until("the %s on" % self.ability, lambda: self.ability_on(self.operative, self.ability), every=1.0):
+            return
+        self.shot("ability_on")
         # The menu's backdrop darkens the ground round the marine; once
         # closed, that ground is as it was before the menu opened.
         probe = (700, 160)
@@ -195,17 +204,27 @@ class Mission:
         def grunt_in_view():
             for name, faction, shown, x, y, hp, _ in self.units():
                 # Clear of the portraits, the objectives and the buttons.
-                if faction == 1 and shown and 130 < x < 940 and 90 < y < 660 and hp > 0:
+                if faction == 1 and shown and 130 < x < 940 and 90 < y < 680 and hp > 0:
                     return name, x, y
             return None
-        found = self.until("a grunt on the screen", grunt_in_view, every=0.5)
+        # The mission pauses itself when a grunt is first seen, which may be
+        # at the screen's edge under the portraits: the play goes on until
+        # one stands where a finger can reach it.
+        last_resume = [time.time()]
+
+        def resume_if_paused():
+            if time.time() - last_resume[0] > 3.0 and self.paused() and not grunt_in_view():
+                self.click(*PAUSE_BUTTON)
+                last_resume[0] = time.time()
+
+        found = self.until("a grunt on the screen", grunt_in_view, resume_if_paused, every=0.1)
         if not found:
             return
         self.set_pause(True)
         found = grunt_in_view()
         units = {u[0]: u for u in self.units()}
         grunt = units.get(found[0]) if found else None
-        marine = units.get("op_1")
+        marine = units.get(self.operative)
         if not grunt or not marine:
             self.failures.append("no grunt on the screen once paused")
         else:
@@ -213,11 +232,20 @@ class Mission:
             self.drag(marine[3], marine[4], grunt[3], grunt[4])
             time.sleep(1.0)
             self.shot("attack_ordered")
-            record = self.console.run("ls /gamestate.campaign.scenario.run_state.entity.op_1")
+            record = self.console.run("ls /gamestate.campaign.scenario.run_state.entity.%s" % self.operative)
             if "int soo_order = 4" not in record and 'string target = "%s"' % grunt[0] not in record:
-                self.failures.append("the marine dragged onto %s has no attack order on it" % grunt[0])
+                self.failures.append("%s dragged onto %s has no attack order on it" % (self.operative, grunt[0]))
         self.set_pause(False)
-        if not self.until("every grunt down", lambda: not any(u[1] == 1 for u in self.units())):
+        last_resume[0] = time.time()
+
+        def resume():
+            # A tactical pause the mission takes itself (an operative hurt)
+            # is ended as a player ends it.
+            if time.time() - last_resume[0] > 3.0 and self.paused():
+                self.click(*PAUSE_BUTTON)
+                last_resume[0] = time.time()
+
+        if not self.until("every grunt down", lambda: not any(u[1] == 1 for u in self.units()), resume):
             return
         self.shot("grunts_down")
         pad = self.ground(*PAD)
@@ -263,20 +291,10 @@ def main():
     failures = []
     screen = None
     try:
-        port = None
-        while port is None:
-            line = run.stdout.readline()
-            if not line:
-                break
-            lines.append(line)
-            match = re.match(r"vorn: telnet console on 127\.0\.0\.1 port (\d+)", line)
-            if match:
-                port = int(match.group(1))
-        if port is None:
-            raise RuntimeError("the program opened no telnet console")
+        port, token = read_telnet_address(run, lines)
         threading.Thread(target=lambda: [lines.append(line) for line in run.stdout], daemon=True).start()
         screen = Screen(display)
-        mission = Mission(out_dir, screen, Console(port))
+        mission = Mission(out_dir, screen, Console(port, token))
         mission.play()
         failures += mission.failures
     except Exception as error:  # the run's own lines say more than the trace

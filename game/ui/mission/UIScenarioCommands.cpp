@@ -52,7 +52,7 @@ constexpr SScenarioCommandName kScenarioCommands[] = {
 	{SCN_CMD_NOTIFY, "ui_notify", "ui_notify <genbox> <locID> [dismiss_flag]"},
 	{SCN_CMD_MESSAGE, "ui_message",
 		"ui_message <good|bad|info> <title_locID> <descr_locID> [genbox=ICON_NOTIFICATION_WARNING] [time=5]"},
-	{SCN_CMD_WHERE, "ui_scenario_where", "ui_scenario_where [x z]: each living unit's screen point, health and target, or the ground point's"},
+	{SCN_CMD_WHERE, "ui_scenario_where", "ui_scenario_where [x z]: each living unit's screen point, health and target and the open radial menu's buttons, or the ground point's"},
 };
 
 // The tutorial-mode buff.
@@ -334,6 +334,16 @@ void CUIGameplayScenario::PrintWhere(CDBConsole* pConsole) {
 			pUnit->GetName().GetText(), pUnit->GetFaction(), p.x, p.z, bShown ? "" : "off ", screen[0], screen[1],
 			pUnit->Stats().HitPoints(), pUnit->Stats().MaxHitPoints(),
 			pTarget ? pTarget->GetName().GetText() : "-");
+	}
+	// The open radial menu's buttons, where a finger would tap them.
+	if (!m_RadialMenu.IsOpen())
+		return;
+	for (const SRadialMenuButton& button : m_RadialMenu.GetButtons()) {
+		if (button.m_fW <= 0.0f || button.m_fH <= 0.0f)
+			continue;
+		const CScenarioAbility* pAbility = button.m_Ability.m_Ability.Get();
+		pConsole->Printf("button %s %s screen %.0f %.0f\r\n", button.m_EntryName.IsEmpty() ? "-" : button.m_EntryName.GetText(),
+			pAbility ? pAbility->GetName().GetText() : "-", button.m_fX + 0.5f * button.m_fW, button.m_fY + 0.5f * button.m_fH);
 	}
 }
 
