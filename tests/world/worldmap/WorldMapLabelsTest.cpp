@@ -102,9 +102,10 @@ TEST_F(WorldMapLabels, AZoneLabelsSkullsAreStillAndDarkBelowAndShakeRedAboveWhen
 		EXPECT_EQ(Red(colours[i + 1]), 255);
 		EXPECT_LT(Green(colours[i + 1]), 255) << "the skull leans to red";
 	}
-	// The shadow lies 0.1 above the ground, the upper copy 2 above (no
-	// pulse yet: the red skulls stand still).
-	EXPECT_NEAR(v[16].y - v[0].y, 1.9f, 1e-4f);
+	// The shadow lies 0.1 above the ground, the upper copy 0.2 above, so
+	// the name reads once with its shadow under the letters (no pulse yet:
+	// the red skulls stand still).
+	EXPECT_NEAR(v[16].y - v[0].y, 0.1f, 1e-4f);
 	EXPECT_NEAR(v[16].x, v[0].x, 1e-4f);
 	EXPECT_NEAR(v[16].z, v[0].z, 1e-4f);
 
