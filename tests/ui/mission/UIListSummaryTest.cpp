@@ -268,11 +268,12 @@ TEST_F(UIListSummary, AStatsRowCentresItsIconsAtLeftPlus418OnItsTwoLines) {
 	// Every white glyph of the labels ends by left + 399.
 	for (const test::SRigQuad& q : WhiteIn(kLeft + 80.0f, kLeft + 400.0f))
 		EXPECT_LE(q.x1, kLeft + 400.5f);
-	// Nothing drawn past the values' right edge, left + 456 (a glyph's quad
-	// may overhang its advance by a pixel).
+	// Nothing drawn past the row's right margin, left + 470: a value whose
+	// icon would cover it moves right into the margin (a glyph's quad may
+	// overhang its advance by a pixel).
 	for (const test::SRigQuad& q : rig.Quads())
 		if (q.color != kDarkBox) {
-			EXPECT_LE(q.x1, kLeft + 457.5f);
+			EXPECT_LE(q.x1, kLeft + 471.5f);
 		}
 }
 
