@@ -2,18 +2,34 @@
 xdotool (SDL2 turns the clicks into touches), each step's frame held to a
 golden PNG.
 
-usage: first_hour.py GOLDEN_DIR OUT_DIR PROGRAM ARG...
+usage: first_hour.py [--full] [--frame-sleep SECONDS] GOLDEN_DIR OUT_DIR PROGRAM ARG...
+
+Without --full the walk ends once the road's ambush is entered and its HUD
+shows. With --full it goes on: the mission won by play, the pause page's
+"Exit campaign", and the campaign continued after a restart. How the fight
+goes still varies from run to run (the mission's own draws are not fixed by
+--seed), so the full walk is not yet one `make test` runs.
+
+With --frame-sleep the program is started with that option, every frame
+stretched to at least SECONDS (0.3 gives the three frames a second of a
+slow device), and each step is given proportionally longer to show.
 
 The script starts an X server of its own (Xvfb) of the window's size and
 runs the program there with --window, --telnet 0 and a fresh documents
 folder. Each step acts as a person would (a click, a drag, a key) and then
 waits for the window to show the step's golden: a frame matches when at
 most 2 % of its pixels differ from the golden's by more than 40 in a
-channel (the camp's people walk, the sea moves). The development console on
-the loopback address stands in only where clicks would take minutes, as a
-developer would use it. The run is ended as a player closes the window and
-started again: the title offers to continue, and continuing shows the same
-camp with the same funds and operatives.
+channel (the camp's people walk, the sea moves). No line of the
+development console changes the game: it only reads what a step checks
+(the stage shown, the squad, where the mission's units stand on the
+screen, the campaign's state). The program's --seed fixes what the
+campaign draws, so the road's first encounter is the same ambush each run.
+The mission is won by play (mission_window.py's moves). How its fight went
+decides what the map deals next, so from the debriefing on the steps are
+held to the campaign's state. The run is ended from the pause page's "Exit
+campaign" and a player closing the window, and started again: the title
+offers to continue, and continuing shows the same funds, operatives and
+round.
 
 The run prints what a person measuring the window wants: the frames drawn
 in each second (the program's --frame-log), their median and worst second
@@ -55,6 +71,12 @@ TOP_BAR_ROWS = 36
 PATIENCE = 180
 # Seconds a frame is left to settle before it becomes a golden.
 SETTLE = 15
+# The campaign's draws (the names proposed, the recruits, the road's
+# encounters) are fixed by the program's --seed, so every run meets the
+# same ambush on the same road.
+SEED = 2
+# How much longer the frames are than a fast window's (--frame-sleep).
+SLOW = 1.0
 
 
 class Screen:
@@ -118,13 +140,11 @@ def save_png(path, rows):
 # changes from run to run: only the HUD's opaque parts are held to the
 # golden (the objective's ring and the portrait show the ground through).
 HUD_ONLY = {
-    "16_mission": [(28, 676, 92, 738), (962, 706, 998, 742)],
-    # Its debriefing lies over that mission, which shows through; the fight's
-    # own figures (exposure, morale) are the mission's too.
-    "17_debriefing": [(260, 186, 765, 236), (385, 268, 640, 302), (260, 541, 765, 577), (594, 602, 966, 656)],
-    # The expedition's summary names how each operative came out of that
-    # fight: the heading, the missing one's row and the button are fixed.
-    "19_expedition_home": [(64, 84, 960, 136), (470, 168, 556, 200), (64, 216, 960, 256), (596, 680, 988, 732)],
+    "18_mission": [(28, 676, 92, 738), (962, 706, 998, 742)],
+    # Its debriefing lies over that mission, which shows through, and each
+    # operative's row says how the fight went for it: the mission's title,
+    # the heading and the button are fixed.
+    "19_debriefing": [(254, 181, 770, 241), (385, 268, 640, 302), (594, 602, 966, 656)],
 }
 
 
@@ -148,11 +168,19 @@ def off_fraction(rows, golden, rects=None):
 
 
 class Console:
-    """The program's telnet console: a line and what it wrote back."""
+    """The program's telnet console: a line and what it wrote back. Its
+    first line is the token the program printed at start-up."""
 
-    def __init__(self, port):
+    def __init__(self, port, token):
         self.sock = socket.create_connection(("127.0.0.1", port), timeout=30)
         self.read(1.0)
+        self.sock.sendall(token.encode() + b"\r\n")
+        answer = ""
+        deadline = time.time() + 30
+        while "token accepted" not in answer and time.time() < deadline:
+            answer += self.read(1.0)
+        if "token accepted" not in answer:
+            raise RuntimeError("the telnet console refused the token: %r" % answer)
 
     def read(self, quiet):
         self.sock.settimeout(quiet)
@@ -173,6 +201,27 @@ class Console:
 
     def close(self):
         self.sock.close()
+
+
+def read_telnet_address(run, lines):
+    """The telnet console's port and token from the program's start-up
+    lines (each kept in lines)."""
+    port = token = None
+    deadline = time.time() + PATIENCE
+    while token is None and time.time() < deadline:
+        line = run.stdout.readline()
+        if not line:
+            break
+        lines.append(line)
+        match = re.match(r"vorn: telnet console on 127\.0\.0\.1 port (\d+)", line)
+        if match:
+            port = int(match.group(1))
+        match = re.match(r"vorn: telnet token ([0-9a-f]{32})$", line.strip())
+        if match:
+            token = match.group(1)
+    if port is None or token is None:
+        raise RuntimeError("the program opened no telnet console:\n" + "".join(lines))
+    return port, token
 
 
 class Play:
@@ -196,20 +245,9 @@ class Play:
         self.run = subprocess.Popen(self.program + ["--window", "--size", "%dx%d" % SIZE, "--telnet", "0",
                                                     "--frame-log", "--documents", self.documents],
                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-        port = None
-        deadline = time.time() + PATIENCE
-        while port is None and time.time() < deadline:
-            line = self.run.stdout.readline()
-            if not line:
-                break
-            self.lines.append(line)
-            match = re.match(r"vorn: telnet console on 127\.0\.0\.1 port (\d+)", line)
-            if match:
-                port = int(match.group(1))
-        if port is None:
-            raise RuntimeError("the program opened no telnet console:\n" + "".join(self.lines))
+        port, token = read_telnet_address(self.run, self.lines)
         threading.Thread(target=self.read_lines, daemon=True).start()
-        self.console = Console(port)
+        self.console = Console(port, token)
 
     def read_lines(self):
         for line in self.run.stdout:
@@ -244,12 +282,9 @@ class Play:
         xdotool("mousemove", str(x), str(y))
         time.sleep(0.3)
         xdotool("mousedown", "1")
-        # A finger down for 0.2 s is a hold, not a tap, and its age grows by
-        # each frame's whole step (up to 5/60 s) from the frame that first
-        # sees it: a press of 0.15 s over three slow frames read as a hold,
-        # which a card or a button does not take. A player's quick tap is
-        # about this short.
-        time.sleep(0.05)
+        # A player's ordinary tap: the press is measured by its own down and
+        # up times, so it stays a tap however long the frames are.
+        time.sleep(0.1)
         xdotool("mouseup", "1")
 
     def drag(self, x0, y0, x1, y1):
@@ -349,7 +384,7 @@ def tap_until_changed(p, x, y, changed=0.1):
     before = p.screen.grab()
     for _ in range(3):
         p.click(x, y)
-        deadline = time.time() + 12.0
+        deadline = time.time() + 12.0 * SLOW
         while time.time() < deadline:
             if off_fraction(p.screen.grab(), before) > changed:
                 return
@@ -362,12 +397,22 @@ def back_to_camp(p):
     p.drag(600, 600, 560, 600)  # a turn of the camera shows the markers again
 
 
-def send_squad_out(p):
-    # The tutorial has not opened the deployment station yet: the console
-    # puts the two operatives in its slots and asks for a drop point, as
-    # the station's own button does.
-    for line in ("sim assign op_0 deployment 0", "sim assign op_1 deployment 1", "pick_drop_point"):
-        p.console.run(line)
+def hire_three(p):
+    # The tutorial asks for three able operatives (the first one is broken):
+    # the first candidate below the recruiter's speech bubble onto the
+    # barracks, then twice the candidate now at the list's top onto the
+    # barracks' next free place.
+    for start, end in (((438, 330), (800, 380)), ((438, 250), (826, 520)), ((438, 250), (826, 520))):
+        p.drag(start[0], start[1], end[0], end[1])
+        time.sleep(3.0)
+
+
+def fill_squad(p):
+    # The barracks' cards move left as each is placed: the first card, three
+    # times, into the slots from left to right.
+    for slot in ((305, 350), (583, 350), (862, 350)):
+        p.drag(385, 540, slot[0], slot[1])
+        time.sleep(2.5)
 
 
 def answer_card(p):
@@ -378,6 +423,40 @@ def answer_card(p):
     tap_until_changed(p, 512, 400)
 
 
+def stage(p):
+    """The world the program shows ("Basecamp", "Worldmap", ...)."""
+    match = re.search(r'string world = "([^"]*)"', p.console.run("dir /game.current", 1.5))
+    return match.group(1) if match else None
+
+
+def wait_for(p, what, test):
+    deadline = time.time() + PATIENCE
+    while time.time() < deadline:
+        if test():
+            return True
+        if p.run.poll() is not None:
+            break
+        time.sleep(1.0)
+    out = os.path.join(p.out_dir, "never_%s.png" % re.sub(r"\W+", "_", what))
+    save_png(out, p.screen.grab())
+    p.failures.append("never: %s; the last frame is %s" % (what, out))
+    return False
+
+
+def win_mission(p):
+    """The mission played by the pointer: mission_window's play, the
+    console only read."""
+    from mission_window import Mission
+    mission = Mission(p.out_dir, p.screen, p.console)
+    squad = re.findall(r"string slot\d = \"(op_\d+)\"", p.console.run("ls /gamestate.campaign.simulation.squad"))
+    if not squad:
+        p.failures.append("the mission's squad is empty")
+        return
+    mission.configure_squad(squad)
+    mission.play()
+    p.failures += mission.failures
+
+
 def play(p, display):
     p.start(display)
     p.screen = Screen(display)
@@ -386,44 +465,51 @@ def play(p, display):
             ("02_difficulty", lambda: tap_until_changed(p, 511, 551)),  # NEW GAME
             ("03_intro", lambda: tap_until_changed(p, 512, 582)),  # the first difficulty's card
             ("04_campaign_name", lambda: skip_intro(p)),
-            ("05_basecamp", lambda: tap_until_changed(p, 512, 717)),  # CREATE
+            ("05_basecamp", lambda: tap_until_changed(p, 512, 717)),  # CREATE: the tutorial's banner
     ]):
         return
     p.note_memory("first camp visit")
     if not run_steps(p, [
             ("06_recruitment", lambda: tap_until_changed(p, 420, 362)),  # the recruitment station's marker
-            ("07_recruited", lambda: p.drag(438, 250, 800, 250)),  # the first candidate onto the barracks
+            ("07_recruited", lambda: hire_three(p)),
+            # Back in the camp the banner sends the squad to the deployment
+            # station.
             ("08_basecamp_again", lambda: back_to_camp(p)),
-            ("09_drop_point", lambda: send_squad_out(p)),
-            ("10_squad", lambda: (p.click(560, 160), time.sleep(2.0), p.click(512, 700))),  # the hint, Deploy
-            ("11_gear_up", lambda: tap_until_changed(p, 890, 717)),  # the squad screen's next button
-            ("12_worldmap", lambda: tap_until_changed(p, 890, 717)),  # the gear's next button: the squad lands
-            # The Outskirts: a route planned, and the destination's card
-            # over a fifth of the screen.
-            ("13_route", lambda: tap_until_changed(p, 350, 300, 0.08)),
-            # The road's encounter is drawn from a shuffled deck: the
-            # simulation's own line names the deck's ambush, so the card and
-            # the mission it leads to are the same each run.
-            ("14_encounter", lambda: p.console.run("sim event road_ambush")),
-            ("15_event_options", lambda: answer_card(p)),
-            ("16_mission", lambda: tap_until_changed(p, 512, 520)),  # Fight: the ambush's mission and its HUD
-            # Winning by clicks would take minutes: the mission's own line.
-            ("17_debriefing", lambda: p.console.run("ui_scenario_force_victory")),
-            # The debriefing's button: back on the map, where the landing's
-            # card deals its options one by one.
-            ("18_worldmap_arrived", lambda: tap_until_changed(p, 780, 630), 45),
-            ("19_expedition_home", lambda: tap_until_changed(p, 512, 520)),  # Evacuate: the expedition's debriefing
-            # Its button: the next day's funding, a page much like the
-            # expedition's (under 3 % of the screen differs; both stand still).
-            ("20_next_day", lambda: tap_until_changed(p, 790, 705, 0.01)),
-            ("21_basecamp_return", lambda: tap_until_changed(p, 790, 705)),  # its button: the camp
+            # Its marker opens the world map on the drop point.
+            ("09_drop_point", lambda: tap_until_changed(p, 517, 517)),
+            ("10_squad", lambda: tap_until_changed(p, 510, 385)),  # the drop point: the squad's page
+            ("11_squad_chosen", lambda: fill_squad(p)),
+            ("12_gear_up", lambda: tap_until_changed(p, 890, 717)),  # the squad page's next button
+            ("13_gear_bought", lambda: p.click(228, 572)),  # a medkit's plus
+            ("14_worldmap", lambda: tap_until_changed(p, 890, 717)),  # the gear's next button: the squad lands
+            # The Outskirts: a route planned, and the destination's card.
+            ("15_route", lambda: tap_until_changed(p, 350, 300, 0.08)),
+            # A tap on the destination starts the march; the road's first
+            # encounter is the seed's ambush.
+            ("16_encounter", lambda: p.click(350, 300), 30),
+            ("17_event_options", lambda: answer_card(p)),
+            ("18_mission", lambda: tap_until_changed(p, 512, 520)),  # Fight: the ambush's mission and its HUD
     ]):
         return
-    p.note_memory("second camp visit")
-    before = campaign_state(p.console)
+    if not p.full:
+        return
     if not run_steps(p, [
-            ("22_pause", lambda: tap_until_changed(p, 981, 24, 0.2)),
-            ("23_title_continue", lambda: tap_until_changed(p, 950, 89, 0.2)),  # EXIT CAMPAIGN
+            ("19_debriefing", lambda: win_mission(p)),
+    ]):
+        return
+    # How the fight went decides what the map deals next (an operative
+    # carried off wounded brings a card of its own), so from here a step
+    # is checked by what the campaign holds, not by its frame.
+    tap_until_changed(p, 780, 630)  # the debriefing's button: back on the map
+    if not wait_for(p, "the world map after the mission", lambda: stage(p) == "Worldmap"):
+        return
+    time.sleep(5.0)
+    p.note_memory("map after the mission")
+    before = campaign_state(p.console)
+    tap_until_changed(p, 981, 24, 0.2)  # the pause button: the pause page
+    time.sleep(2.0)
+    if not run_steps(p, [
+            ("20_title_continue", lambda: tap_until_changed(p, 950, 89, 0.2)),  # EXIT CAMPAIGN
     ]):
         return
     code = p.stop()
@@ -431,10 +517,15 @@ def play(p, display):
         p.failures.append("the first run ended with exit code %d" % code)
         return
 
-    # The program started again offers the campaign and continues it.
+    # The program started again offers the campaign and continues it, the
+    # squad still on the world map.
     p.start(display)
-    if not run_steps(p, [("24_title_again", None), ("25_basecamp_continued", lambda: tap_until_changed(p, 512, 552))]):
+    if not run_steps(p, [("21_title_again", None)]):
         return
+    tap_until_changed(p, 512, 552)  # CONTINUE
+    if not wait_for(p, "the continued campaign on the world map", lambda: stage(p) == "Worldmap"):
+        return
+    time.sleep(3.0)
     after = campaign_state(p.console)
     if not before or before != after:
         p.failures.append("the continued campaign differs:\nbefore %s\nafter  %s" % (before, after))
@@ -463,12 +554,27 @@ def report_figures(p):
     for moment, rss, peak in p.memory:
         print("first_hour: memory at the %s: resident %d KiB, peak %d KiB" % (moment, rss, peak))
     if len(p.memory) == 2 and p.memory[0][1]:
-        print("first_hour: resident memory at the second camp visit is %.1f %% of the first" %
-              (100.0 * p.memory[1][1] / p.memory[0][1]))
+        print("first_hour: resident memory at the %s is %.1f %% of the %s's" %
+              (p.memory[1][0], 100.0 * p.memory[1][1] / p.memory[0][1], p.memory[0][0]))
 
 
 def main():
-    golden_dir, out_dir, program = sys.argv[1], sys.argv[2], sys.argv[3:]
+    global PATIENCE, SLOW
+    args = sys.argv[1:]
+    frame_sleep = None
+    full = args[:1] == ["--full"]
+    if full:
+        args = args[1:]
+    if args[:1] == ["--frame-sleep"]:
+        frame_sleep, args = args[1], args[2:]
+        # Frames of 0.3 s draw a third of what a fast window draws, and
+        # every animation's step is capped: each step waits that much longer.
+        SLOW = max(1.0, float(frame_sleep) * 10.0)
+        PATIENCE = int(PATIENCE * SLOW)
+    golden_dir, out_dir, program = args[0], args[1], args[2:]
+    program = program + ["--seed", str(SEED)]
+    if frame_sleep:
+        program += ["--frame-sleep", frame_sleep]
     if not shutil.which("xdotool"):
         sys.exit("xdotool is missing: scripts/install-deps.sh installs it")
     station_window.SCREEN = SIZE
@@ -484,6 +590,7 @@ def main():
     os.environ["DISPLAY"] = display
     documents = tempfile.mkdtemp(prefix="first_hour_")
     p = Play(golden_dir, out_dir, program, documents)
+    p.full = full
     try:
         play(p, display)
     except Exception as error:  # the run's own lines say more than the trace

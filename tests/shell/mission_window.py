@@ -248,16 +248,38 @@ class Mission:
         if not self.until("every grunt down", lambda: not any(u[1] == 1 for u in self.units()), resume):
             return
         self.shot("grunts_down")
-        pad = self.ground(*PAD)
-        if not pad:
-            self.failures.append("the evacuation pad is off the screen")
-            return
-        # The rally marker comes with the first tap; a tap on it sends the squad.
-        self.click(*pad)
-        time.sleep(1.0)
-        self.click(*pad)
-        self.until("Move out lit", lambda: move_out_blue(self.pixel(self.screen.grab(), *MOVE_OUT_FACE)),
-                   lambda: None, 1.0)
+        # The rally marker comes with the first tap; a tap on it sends the
+        # squad. Where the pad lies off the screen (the squad started
+        # elsewhere on the ambush's ground) the squad is sent towards it, as
+        # far as the screen reaches, and the camera following it brings the
+        # pad into view.
+        def send_towards_pad():
+            m = re.search(r"screen (off )?(-?\d+) (-?\d+)", self.console.run("ui_scenario_where %g %g" % PAD))
+            if not m:
+                return
+            x, y = float(m.group(2)), float(m.group(3))
+            cx, cy = SIZE[0] / 2.0, SIZE[1] / 2.0
+            # Inside the ground a finger can reach: clear of the portraits,
+            # the objectives and the buttons.
+            scale = 1.0
+            for d, lo, hi, c in ((x - cx, 180, 900, cx), (y - cy, 130, 640, cy)):
+                if d and not (lo <= c + d <= hi):
+                    scale = min(scale, ((hi if d > 0 else lo) - c) / d)
+            tx, ty = int(cx + (x - cx) * scale), int(cy + (y - cy) * scale)
+            self.click(tx, ty)
+            time.sleep(1.0)
+            self.click(tx, ty)
+
+        lit_now = lambda: move_out_blue(self.pixel(self.screen.grab(), *MOVE_OUT_FACE))
+        last_send = [0.0]
+
+        def march():
+            resume()
+            if time.time() - last_send[0] > 8.0:
+                send_towards_pad()
+                last_send[0] = time.time()
+
+        self.until("Move out lit", lit_now, march, 1.0)
         self.shot("move_out")
         self.click(*MOVE_OUT)
         outcome = self.until("the mission won", lambda: re.search(
