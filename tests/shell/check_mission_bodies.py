@@ -3,7 +3,8 @@
 usage: check_mission_bodies.py OUT.tga PROGRAM ARG...
 
 ARG must open the road ambush's mission (examples/road_ambush.txt) headless
-at 1024 x 768; the script adds --telnet, --frame-sleep and --screenshot OUT.tga.
+at 1024 x 768; the script adds --telnet, --frame-sleep, --frames and --screenshot
+OUT.tga.
 Through the telnet console it only reads "ui_scenario_where" (each unit's
 screen point) until a grunt stands in the open middle of the screen, away
 from the other units' points, then ends the run, whose last frame is
@@ -123,12 +124,13 @@ def main():
             if not seen:
                 time.sleep(0.5)
     finally:
-        fault = end_run(run, 60)
+        # A loaded machine takes its time to leave and write the frame.
+        fault = end_run(run, 180)
         log.close()
     if fault:
         sys.exit(fault)
     if not seen:
-        sys.exit("no grunt came into the open middle of the screen in %d s" % PATIENCE)
+        sys.exit("no grunt came into the open middle of the screen in %d s (the run's output: %s.log)" % (PATIENCE, out))
     frame = read_tga(out)
     faults = []
     for name, x, y in seen:
