@@ -225,12 +225,17 @@ node game
 			scenario_barrier instance {}
 		}
 		// A squad scout on the walker's build: slow on its feet, quick to
-		// turn, and it reveals the fog 5 around itself.
+		// turn, and it reveals the fog 5 around itself. It and every other
+		// mission character on the walker play the guard's blend tree: a
+		// scene without one is no body a character can draw.
 		scenario_unit_def scout
 		{
 			string type = "game_char";
 			string fx = "squad";
 			res scene { string url = "file:models/samples/walker.qdc"; }
+			string blend_tree = "/game.actor.guard_tree";
+			real walk_anim_vel = 1.2;
+			real run_anim_vel = 3;
 			uint faction = 0;
 			real move_speed = 3;
 			real turn_speed = 120;
@@ -247,6 +252,9 @@ node game
 			string type = "game_char";
 			string fx = "creature";
 			res scene { string url = "file:models/samples/walker.qdc"; }
+			string blend_tree = "/game.actor.guard_tree";
+			real walk_anim_vel = 1.2;
+			real run_anim_vel = 3;
 			uint faction = 1;
 			real collision_radius = 0.5;
 			uint health = 30;
@@ -298,6 +306,9 @@ node game
 			string type = "game_char";
 			string fx = "creature";
 			res scene { string url = "file:models/samples/walker.qdc"; }
+			string blend_tree = "/game.actor.guard_tree";
+			real walk_anim_vel = 1.2;
+			real run_anim_vel = 3;
 			string flavor = "turret_drill";
 			uint repolicy = 0;
 			uint faction = 1;
@@ -322,6 +333,9 @@ node game
 			string type = "game_char";
 			string fx = "creature";
 			res scene { string url = "file:models/samples/walker.qdc"; }
+			string blend_tree = "/game.actor.guard_tree";
+			real walk_anim_vel = 1.2;
+			real run_anim_vel = 3;
 			string flavor = "lob_drill";
 			uint repolicy = 0;
 			uint faction = 1;
@@ -365,6 +379,9 @@ node game
 			string fx = "squad";
 			string native_abilities = "regrowth,guard_stance";
 			res scene { string url = "file:models/samples/walker.qdc"; }
+			string blend_tree = "/game.actor.guard_tree";
+			real walk_anim_vel = 1.2;
+			real run_anim_vel = 3;
 			uint faction = 0;
 			real move_speed = 3.5;
 			node autoattack { string effect_1 = "bullet"; string effect_2 = "bullet"; string effect_3 = "tracer"; string effect_4 = "tracer"; string effect_5 = "tracer"; }
@@ -376,6 +393,9 @@ node game
 			string fx = "squad";
 			string native_abilities = "regrowth,guard_stance";
 			res scene { string url = "file:models/samples/walker.qdc"; }
+			string blend_tree = "/game.actor.guard_tree";
+			real walk_anim_vel = 1.2;
+			real run_anim_vel = 3;
 			uint faction = 0;
 			real move_speed = 4;
 			node autoattack { string effect_1 = "bullet"; string effect_2 = "bullet"; string effect_3 = "tracer"; string effect_4 = "tracer"; string effect_5 = "tracer"; }
@@ -387,6 +407,9 @@ node game
 			string fx = "squad";
 			string native_abilities = "S_ranger_recon,grenade";
 			res scene { string url = "file:models/samples/walker.qdc"; }
+			string blend_tree = "/game.actor.guard_tree";
+			real walk_anim_vel = 1.2;
+			real run_anim_vel = 3;
 			uint faction = 0;
 			real move_speed = 4;
 			node autoattack { string effect_1 = "bullet"; string effect_2 = "bullet"; string effect_3 = "tracer"; string effect_4 = "tracer"; string effect_5 = "tracer"; }
@@ -398,6 +421,9 @@ node game
 			string fx = "squad";
 			string native_abilities = "S_ranger_recon,grenade";
 			res scene { string url = "file:models/samples/walker.qdc"; }
+			string blend_tree = "/game.actor.guard_tree";
+			real walk_anim_vel = 1.2;
+			real run_anim_vel = 3;
 			uint faction = 0;
 			real move_speed = 4.5;
 			node autoattack { string effect_1 = "bullet"; string effect_2 = "bullet"; string effect_3 = "tracer"; string effect_4 = "tracer"; string effect_5 = "tracer"; }
@@ -409,6 +435,9 @@ node game
 			string fx = "squad";
 			string native_abilities = "heal_pulse,S_scientist_scan";
 			res scene { string url = "file:models/samples/walker.qdc"; }
+			string blend_tree = "/game.actor.guard_tree";
+			real walk_anim_vel = 1.2;
+			real run_anim_vel = 3;
 			uint faction = 0;
 			real move_speed = 3;
 			node autoattack { string effect_1 = "bullet"; string effect_2 = "bullet"; string effect_3 = "tracer"; string effect_4 = "tracer"; string effect_5 = "tracer"; }
@@ -420,6 +449,9 @@ node game
 			string fx = "squad";
 			string native_abilities = "heal_pulse,S_scientist_scan";
 			res scene { string url = "file:models/samples/walker.qdc"; }
+			string blend_tree = "/game.actor.guard_tree";
+			real walk_anim_vel = 1.2;
+			real run_anim_vel = 3;
 			uint faction = 0;
 			real move_speed = 3.5;
 			node autoattack { string effect_1 = "bullet"; string effect_2 = "bullet"; string effect_3 = "tracer"; string effect_4 = "tracer"; string effect_5 = "tracer"; }
@@ -431,6 +463,9 @@ node game
 			string fx = "squad";
 			string native_abilities = "snapshot";
 			res scene { string url = "file:models/samples/walker.qdc"; }
+			string blend_tree = "/game.actor.guard_tree";
+			real walk_anim_vel = 1.2;
+			real run_anim_vel = 3;
 			uint faction = 0;
 			bool auto_attack = false;
 			real move_speed = 3;
@@ -443,6 +478,9 @@ node game
 			string fx = "squad";
 			string native_abilities = "snapshot";
 			res scene { string url = "file:models/samples/walker.qdc"; }
+			string blend_tree = "/game.actor.guard_tree";
+			real walk_anim_vel = 1.2;
+			real run_anim_vel = 3;
 			uint faction = 0;
 			bool auto_attack = false;
 			real move_speed = 3.5;

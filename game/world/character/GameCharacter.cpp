@@ -4,6 +4,7 @@
 #include "engine/db/Database.h"
 #include "engine/platform/EngineGameApp.h"
 #include "engine/platform/MathDevice.h"
+#include "engine/platform/Platform.h"
 #include "engine/scene/objects/SGSpatial.h"
 #include "engine/scene/objects/SGUtil.h"
 #include "game/world/GameWorld.h"
@@ -88,10 +89,17 @@ bool CGameCharacter::Setup() {
 	// A definition the puppet cannot animate (no scene, no blend tree) still
 	// makes a character: it stands as a bare node named after it, placed
 	// and moved by the character while the puppet's commands do nothing.
-	if (m_spPuppet->ReadDefinition(m_def, GetGameWorld()))
+	if (m_spPuppet->ReadDefinition(m_def, GetGameWorld())) {
 		m_spModel = m_spPuppet->GetModel();
-	else
+	} else {
 		m_spModel = MakeRef<CSGNode>(m_def.GetName().GetText());
+		// Content that names a scene but no blend tree would otherwise go
+		// unseen without a word.
+		if (m_def.FindResource(DBUrl("scene")))
+			if (CPlatform* pPlatform = Platform())
+				pPlatform->LogMessage("character '%s': its scene has no blend tree to animate it, so nothing is drawn",
+					m_def.GetName().GetText());
+	}
 	ReadLamps();
 	if (!m_spFlowMachine)
 		m_spFlowMachine = MakeRef<CFlowMachine>();

@@ -112,6 +112,13 @@ public:
 	IGameCharacterUnit* GetUnit() const;
 	db::CDBGamePersistentEntity* GetUnitEntity() const { return m_pUnit.Get(); }
 	CFXPuppet* GetPuppet() const { return m_spPuppet; }
+	// The puppet when its model is the character's body; null when its
+	// definition could not be read whole. Such a puppet may still hold the
+	// model it copied, left where the character was placed: drawn, it
+	// would stand at the spawn point while the character walks on.
+	CFXPuppet* GetBodyPuppet() const {
+		return m_spPuppet && m_spModel && m_spModel == m_spPuppet->GetModel() ? m_spPuppet.Get() : nullptr;
+	}
 	// The character's own flow script (its definition's "script"), where
 	// what happens to it is told (a locked door's "OnDoorLocked"); null
 	// before Setup.

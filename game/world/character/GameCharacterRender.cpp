@@ -115,15 +115,16 @@ void CGameCharacter::Cull(CSGCamera* pCamera, const SSGRenderContext* pContext) 
 		return;
 	}
 	CGameCuller* pCuller = CharacterSceneCuller(m_pWorld);
-	if ((flags & kCharacterPassMain) && m_spPuppet)
-		m_spPuppet->Cull(pCamera, pContext, pCuller);
+	CFXPuppet* pBody = GetBodyPuppet();
+	if ((flags & kCharacterPassMain) && pBody)
+		pBody->Cull(pCamera, pContext, pCuller);
 	// Read again: the puppet's cull may hand the context on.
 	if (pContext->m_uiLayerMask & kCharacterPassTinted) {
 		CullTinted(pCamera, pContext);
 		return;
 	}
-	if ((pContext->m_uiLayerMask & kCharacterPassFurther) && m_spPuppet)
-		m_spPuppet->Cull(pCamera, pContext, pCuller);
+	if ((pContext->m_uiLayerMask & kCharacterPassFurther) && pBody)
+		pBody->Cull(pCamera, pContext, pCuller);
 }
 
 void CGameCharacter::CullTinted(CSGCamera* pCamera, const SSGRenderContext* pContext) {
@@ -234,8 +235,8 @@ void CGameCharacter::CullTinted(CSGCamera* pCamera, const SSGRenderContext* pCon
 		}
 	}
 
-	if (alpha > 0.0f && m_spPuppet)
-		m_spPuppet->Cull(pCamera, &context, CharacterSceneCuller(m_pWorld));
+	if (alpha > 0.0f && GetBodyPuppet())
+		GetBodyPuppet()->Cull(pCamera, &context, CharacterSceneCuller(m_pWorld));
 
 	context.m_colMultiplier = Color4(1.0f, 1.0f, 1.0f, 1.0f);
 	context.m_fOpacity = 1.0f;
