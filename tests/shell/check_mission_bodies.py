@@ -52,8 +52,21 @@ def free_port():
         return s.getsockname()[1]
 
 
+def telnet_token(log_path, run):
+    """The token the program printed at start-up, which the telnet console
+    takes as a client's first line."""
+    deadline = time.time() + PATIENCE
+    while time.time() < deadline and run.poll() is None:
+        with open(log_path, errors="replace") as log:
+            match = re.search(r"^vorn: telnet token ([0-9a-f]{32})$", log.read(), re.M)
+        if match:
+            return match.group(1)
+        time.sleep(0.5)
+    sys.exit("the program printed no telnet token (its output: %s)" % log_path)
+
+
 class Console:
-    def __init__(self, port, run):
+    def __init__(self, port, run, token):
         deadline = time.time() + PATIENCE
         while True:
             try:
@@ -64,6 +77,9 @@ class Console:
                     sys.exit("the telnet console on port %d never opened" % port)
                 time.sleep(0.5)
         self.read(1.0)
+        self.sock.sendall(token.encode() + b"\r\n")
+        if "token accepted" not in self.read(30, b"token accepted"):
+            sys.exit("the telnet console refused the token")
 
     def read(self, quiet, end=None):
         self.sock.settimeout(quiet)
@@ -117,7 +133,8 @@ def main():
                                       "--screenshot", out], stdout=log, stderr=subprocess.STDOUT)
     seen = []
     try:
-        console = Console(port, run)
+        log.flush()
+        console = Console(port, run, telnet_token(out + ".log", run))
         deadline = time.time() + PATIENCE
         while time.time() < deadline and run.poll() is None and not seen:
             seen = grunts_in_view(console.units())
