@@ -17,11 +17,11 @@ import os
 import shutil
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from check_screenshot import end_run  # noqa: E402
-from station_window import SCREEN, Screen, Window, start_x_server, xdotool  # noqa: E402
+from station_window import Screen, Window, start_x_server  # noqa: E402
+import station_window  # noqa: E402
 
 SKIP = 77
 SIZE = (1024, 768)
@@ -50,17 +50,7 @@ def vest(c):
 
 
 def drag(window, start, end):
-    x0, y0 = window.x0 + start[0], window.y0 + start[1]
-    x1, y1 = window.x0 + end[0], window.y0 + end[1]
-    xdotool("mousemove", str(x0), str(y0))
-    time.sleep(0.3)
-    xdotool("mousedown", "1")
-    time.sleep(0.3)
-    for i in range(1, 11):
-        xdotool("mousemove", str(x0 + (x1 - x0) * i // 10), str(y0 + (y1 - y0) * i // 10))
-        time.sleep(0.1)
-    time.sleep(0.3)
-    xdotool("mouseup", "1")
+    station_window.drag(window.x0 + start[0], window.y0 + start[1], window.x0 + end[0], window.y0 + end[1])
 
 
 def main():

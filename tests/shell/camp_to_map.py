@@ -34,7 +34,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from check_screenshot import end_run  # noqa: E402
 from first_hour import Console, Screen, read_telnet_address, save_png  # noqa: E402
-from station_window import start_x_server, xdotool  # noqa: E402
+from station_window import drag, open_session, tap  # noqa: E402
 import station_window  # noqa: E402
 
 SKIP = 77
@@ -65,28 +65,6 @@ NEXT = (890, 717)
 MEDKIT_PLUS = (228, 572)
 # The commander's banner: a light band across the top below the top bar.
 BANNER = (180, 95, 1000, 230)
-
-
-def click(x, y):
-    xdotool("mousemove", str(x), str(y))
-    time.sleep(0.3)
-    xdotool("mousedown", "1")
-    # A quick tap: a press of 0.2 s or more is a hold at low frame rates.
-    time.sleep(0.05)
-    xdotool("mouseup", "1")
-
-
-def drag(start, end):
-    (x0, y0), (x1, y1) = start, end
-    xdotool("mousemove", str(x0), str(y0))
-    time.sleep(0.3)
-    xdotool("mousedown", "1")
-    time.sleep(0.3)
-    for i in range(1, 11):
-        xdotool("mousemove", str(x0 + (x1 - x0) * i // 10), str(y0 + (y1 - y0) * i // 10))
-        time.sleep(0.1)
-    time.sleep(0.3)
-    xdotool("mouseup", "1")
 
 
 def banner_shown(rows):
@@ -126,15 +104,14 @@ class Walk:
         return rows
 
     def read(self, path):
-        return self.console.run("ls " + path, 1.5)
+        return self.console.ask("ls " + path, 1.5)
 
     def value(self, path, key):
         match = re.search(r"\b%s = \"?([^\"\r\n]*)\"?" % re.escape(key), self.read(path))
         return match.group(1) if match else None
 
     def stage(self):
-        match = re.search(r'string world = "([^"]*)"', self.console.run("dir /game.current", 1.5))
-        return match.group(1) if match else None
+        return self.console.world()
 
     def wait(self, what, test, act=None, tries=1):
         """Acts (again on each try) until the test passes; False when it
@@ -166,17 +143,17 @@ def play(w, failures):
     time.sleep(5)
     if not w.wait("title", lambda: w.stage() is not None):
         return fail("title", "the program never showed a stage")
-    click(*NEW_GAME)
+    tap(*NEW_GAME)
     time.sleep(3)
-    click(*FIRST_DIFFICULTY)
+    tap(*FIRST_DIFFICULTY)
     time.sleep(4)
 
     def skip_and_create():
-        click(*INTRO_TAP)
+        tap(*INTRO_TAP)
         time.sleep(1.0)
-        click(*INTRO_SKIP)
+        tap(*INTRO_SKIP)
         time.sleep(4)
-        click(*CREATE)
+        tap(*CREATE)
 
     if not w.wait("camp", lambda: w.stage() == "Basecamp" and w.value(SIM, "story_phase") is not None,
                   skip_and_create, tries=4):
@@ -193,34 +170,34 @@ def play(w, failures):
     w.shot("camp_banner")
 
     # Three hires at the recruitment station.
-    click(*RECRUITMENT_MARKER)
+    tap(*RECRUITMENT_MARKER)
     time.sleep(4)
     w.shot("recruitment")
     for i, drop in enumerate(BARRACKS_DROP):
-        drag(FIRST_CANDIDATE if i == 0 else NEXT_CANDIDATE, drop)
+        drag(*(FIRST_CANDIDATE if i == 0 else NEXT_CANDIDATE), *drop)
         time.sleep(3)
     hired = re.findall(r"sim_Operative (op_\d+)", w.read(SIM + ".stations.barracks"))
     if len(hired) != 4:
         return fail("03_hired", "the barracks hold %s after three drags" % hired)
     w.shot("hired")
-    click(*BACK)
+    tap(*BACK)
     time.sleep(5)
     if not banner_shown(w.shot("camp_to_deployment")):
         return fail("04_camp", "no banner sends the squad to the deployment station")
 
     # The deployment station's marker: out to the world map to choose the
     # drop point.
-    click(*DEPLOYMENT_MARKER)
+    tap(*DEPLOYMENT_MARKER)
     if not w.wait("map", lambda: w.stage() == "Worldmap"):
         return fail("05_drop_point", "a tap on the deployment station's marker did not open the world map")
     time.sleep(5)
     w.shot("drop_point")
-    click(*DROP_POINT)
+    tap(*DROP_POINT)
     if not w.wait("squad", lambda: w.value(SIM, "deploy_dp") not in (None, "")):
         return fail("06_squad", "a tap on the drop point did not open the squad's page")
     time.sleep(3)
     for slot in SQUAD_SLOTS:
-        drag(SQUAD_CARD, slot)
+        drag(*SQUAD_CARD, *slot)
         time.sleep(2.5)
     slots = [w.value(SIM + ".stations.deployment", "slot%d" % i) for i in range(3)]
     if not all(slots):
@@ -228,15 +205,15 @@ def play(w, failures):
     w.shot("squad")
 
     # The gear: a medkit bought with a tap on its plus.
-    click(*NEXT)
+    tap(*NEXT)
     time.sleep(3)
-    click(*MEDKIT_PLUS)
+    tap(*MEDKIT_PLUS)
     if not w.wait("gear", lambda: re.search(r"node medkit\s*\{\s*uint count = 1\b", w.read(SIM + ".squad.items r"))):
         return fail("08_gear_up", "a tap on the medkit's plus bought nothing")
     w.shot("gear_up")
 
     # Deployed: the squad of three lands on the world map.
-    click(*NEXT)
+    tap(*NEXT)
     if not w.wait("landed", lambda: w.value(SIM, "state") == "2"):
         return fail("09_landed", "the squad never left the camp (state %s)" % w.value(SIM, "state"))
     time.sleep(6)
@@ -249,19 +226,11 @@ def play(w, failures):
 
 def main():
     out_dir, program = sys.argv[1], sys.argv[2:]
-    if not shutil.which("xdotool"):
-        sys.exit("xdotool is missing: scripts/install-deps.sh installs it")
     station_window.SCREEN = SIZE
-    started = start_x_server()
+    started = open_session("camp_to_map", out_dir)
     if not started:
-        print("camp_to_map: skipped: no X server could be started (Xvfb)")
         return SKIP
     server, display = started
-    os.makedirs(out_dir, exist_ok=True)
-    for name in os.listdir(out_dir):
-        if name.endswith(".png"):
-            os.remove(os.path.join(out_dir, name))
-    os.environ["DISPLAY"] = display
     documents = tempfile.mkdtemp(prefix="camp_to_map_")
     w = Walk(out_dir, program, documents)
     failures = []

@@ -56,7 +56,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from check_frame import read_png  # noqa: E402
 from check_screenshot import end_run, write_png  # noqa: E402
-from station_window import XImage, start_x_server, xdotool  # noqa: E402
+from station_window import XImage, drag, open_session, tap  # noqa: E402
 import station_window  # noqa: E402
 
 SKIP = 77
@@ -167,6 +167,11 @@ def off_fraction(rows, golden, rects=None):
     return off / float(total)
 
 
+# The console lines a window script may send: each lists what the game
+# holds or where it stands on the screen, and changes nothing.
+READ_ONLY = ("ls", "dir", "ui_scenario_where")
+
+
 class Console:
     """The program's telnet console: a line and what it wrote back. Its
     first line is the token the program printed at start-up."""
@@ -195,9 +200,18 @@ class Console:
             pass
         return out.decode("utf-8", "replace")
 
-    def run(self, line, quiet=3.0):
+    def ask(self, line, quiet=3.0):
+        """What a reading line answers. A line that could change the game
+        is refused here: a player's step is taken by the pointer."""
+        if line.split()[0] not in READ_ONLY:
+            raise ValueError("the console only reads here, not %r" % line)
         self.sock.sendall(line.encode() + b"\r\n")
         return self.read(quiet)
+
+    def world(self):
+        """The world the program shows ("Basecamp", "Worldmap", ...)."""
+        match = re.search(r'string world = "([^"]*)"', self.ask("dir /game.current", 1.5))
+        return match.group(1) if match else None
 
     def close(self):
         self.sock.close()
@@ -276,28 +290,6 @@ class Play:
             self.failures.append(fault)
         return self.run.returncode
 
-    # ---- input ----
-
-    def click(self, x, y):
-        xdotool("mousemove", str(x), str(y))
-        time.sleep(0.3)
-        xdotool("mousedown", "1")
-        # A player's ordinary tap: the press is measured by its own down and
-        # up times, so it stays a tap however long the frames are.
-        time.sleep(0.1)
-        xdotool("mouseup", "1")
-
-    def drag(self, x0, y0, x1, y1):
-        xdotool("mousemove", str(x0), str(y0))
-        time.sleep(0.3)
-        xdotool("mousedown", "1")
-        time.sleep(0.3)
-        for i in range(1, 11):
-            xdotool("mousemove", str(x0 + (x1 - x0) * i // 10), str(y0 + (y1 - y0) * i // 10))
-            time.sleep(0.1)
-        time.sleep(0.3)
-        xdotool("mouseup", "1")
-
     # ---- frames ----
 
     def step(self, name, settle=SETTLE):
@@ -332,10 +324,10 @@ def campaign_state(console):
     """What must survive a save and a restart: funds, operatives, round."""
     state = []
     for path in ("/gamestate.campaign.simulation.resources", "/gamestate.campaign.simulation.stations.barracks"):
-        text = console.run("ls %s r" % path)
+        text = console.ask("ls %s r" % path)
         state += [line.strip() for line in text.splitlines()
                   if re.search(r"\b(funds|sim_Operative|name|level)\b", line)]
-    text = console.run("ls /gamestate.campaign.simulation")
+    text = console.ask("ls /gamestate.campaign.simulation")
     state += [line.strip() for line in text.splitlines() if "round_progress" in line]
     return state
 
@@ -360,9 +352,9 @@ def skip_intro(p):
     name_path = os.path.join(p.golden_dir, "04_campaign_name.png")
     golden = read_png(name_path)[2] if not p.update and os.path.exists(name_path) else None
     for _ in range(5):
-        p.click(512, 400)
+        tap(512, 400)
         time.sleep(1.0)
-        p.click(990, 25)
+        tap(990, 25)
         if golden is None:
             return
         deadline = time.time() + 8.0
@@ -383,7 +375,7 @@ def tap_until_changed(p, x, y, changed=0.1):
     # two of a tap taken (the goldens of two steps differ by 8 % to 97 %).
     before = p.screen.grab()
     for _ in range(3):
-        p.click(x, y)
+        tap(x, y)
         deadline = time.time() + 12.0 * SLOW
         while time.time() < deadline:
             if off_fraction(p.screen.grab(), before) > changed:
@@ -392,9 +384,9 @@ def tap_until_changed(p, x, y, changed=0.1):
 
 
 def back_to_camp(p):
-    p.click(132, 717)  # the station's back button
+    tap(132, 717)  # the station's back button
     time.sleep(3.0)
-    p.drag(600, 600, 560, 600)  # a turn of the camera shows the markers again
+    drag(600, 600, 560, 600)  # a turn of the camera shows the markers again
 
 
 def hire_three(p):
@@ -403,7 +395,7 @@ def hire_three(p):
     # barracks, then twice the candidate now at the list's top onto the
     # barracks' next free place.
     for start, end in (((438, 330), (800, 380)), ((438, 250), (826, 520)), ((438, 250), (826, 520))):
-        p.drag(start[0], start[1], end[0], end[1])
+        drag(start[0], start[1], end[0], end[1])
         time.sleep(3.0)
 
 
@@ -411,7 +403,7 @@ def fill_squad(p):
     # The barracks' cards move left as each is placed: the first card, three
     # times, into the slots from left to right.
     for slot in ((305, 350), (583, 350), (862, 350)):
-        p.drag(385, 540, slot[0], slot[1])
+        drag(385, 540, slot[0], slot[1])
         time.sleep(2.5)
 
 
@@ -421,12 +413,6 @@ def answer_card(p):
     tap_until_changed(p, 560, 300)
     time.sleep(3.0)
     tap_until_changed(p, 512, 400)
-
-
-def stage(p):
-    """The world the program shows ("Basecamp", "Worldmap", ...)."""
-    match = re.search(r'string world = "([^"]*)"', p.console.run("dir /game.current", 1.5))
-    return match.group(1) if match else None
 
 
 def wait_for(p, what, test):
@@ -448,7 +434,7 @@ def win_mission(p):
     console only read."""
     from mission_window import Mission
     mission = Mission(p.out_dir, p.screen, p.console)
-    squad = re.findall(r"string slot\d = \"(op_\d+)\"", p.console.run("ls /gamestate.campaign.simulation.squad"))
+    squad = re.findall(r"string slot\d = \"(op_\d+)\"", p.console.ask("ls /gamestate.campaign.simulation.squad"))
     if not squad:
         p.failures.append("the mission's squad is empty")
         return
@@ -480,13 +466,13 @@ def play(p, display):
             ("10_squad", lambda: tap_until_changed(p, 510, 385)),  # the drop point: the squad's page
             ("11_squad_chosen", lambda: fill_squad(p)),
             ("12_gear_up", lambda: tap_until_changed(p, 890, 717)),  # the squad page's next button
-            ("13_gear_bought", lambda: p.click(228, 572)),  # a medkit's plus
+            ("13_gear_bought", lambda: tap(228, 572)),  # a medkit's plus
             ("14_worldmap", lambda: tap_until_changed(p, 890, 717)),  # the gear's next button: the squad lands
             # The Outskirts: a route planned, and the destination's card.
             ("15_route", lambda: tap_until_changed(p, 350, 300, 0.08)),
             # A tap on the destination starts the march; the road's first
             # encounter is the seed's ambush.
-            ("16_encounter", lambda: p.click(350, 300), 30),
+            ("16_encounter", lambda: tap(350, 300), 30),
             ("17_event_options", lambda: answer_card(p)),
             ("18_mission", lambda: tap_until_changed(p, 512, 520)),  # Fight: the ambush's mission and its HUD
     ]):
@@ -501,7 +487,7 @@ def play(p, display):
     # carried off wounded brings a card of its own), so from here a step
     # is checked by what the campaign holds, not by its frame.
     tap_until_changed(p, 780, 630)  # the debriefing's button: back on the map
-    if not wait_for(p, "the world map after the mission", lambda: stage(p) == "Worldmap"):
+    if not wait_for(p, "the world map after the mission", lambda: p.console.world() == "Worldmap"):
         return
     time.sleep(5.0)
     p.note_memory("map after the mission")
@@ -523,7 +509,7 @@ def play(p, display):
     if not run_steps(p, [("21_title_again", None)]):
         return
     tap_until_changed(p, 512, 552)  # CONTINUE
-    if not wait_for(p, "the continued campaign on the world map", lambda: stage(p) == "Worldmap"):
+    if not wait_for(p, "the continued campaign on the world map", lambda: p.console.world() == "Worldmap"):
         return
     time.sleep(3.0)
     after = campaign_state(p.console)
@@ -575,19 +561,11 @@ def main():
     program = program + ["--seed", str(SEED)]
     if frame_sleep:
         program += ["--frame-sleep", frame_sleep]
-    if not shutil.which("xdotool"):
-        sys.exit("xdotool is missing: scripts/install-deps.sh installs it")
     station_window.SCREEN = SIZE
-    started = start_x_server()
+    started = open_session("first_hour", out_dir)
     if not started:
-        print("first_hour: skipped: no X server could be started (Xvfb)")
         return SKIP
     server, display = started
-    os.makedirs(out_dir, exist_ok=True)
-    for name in os.listdir(out_dir):
-        if name.endswith(".png"):
-            os.remove(os.path.join(out_dir, name))
-    os.environ["DISPLAY"] = display
     documents = tempfile.mkdtemp(prefix="first_hour_")
     p = Play(golden_dir, out_dir, program, documents)
     p.full = full

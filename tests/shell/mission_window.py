@@ -28,7 +28,6 @@ check is skipped (exit code 77); without xdotool it fails.
 import os
 import re
 import shutil
-import socket
 import subprocess
 import sys
 import tempfile
@@ -38,7 +37,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from check_screenshot import end_run  # noqa: E402
 from first_hour import Console, Screen, read_telnet_address, save_png  # noqa: E402
-from station_window import start_x_server, xdotool  # noqa: E402
+from station_window import drag, open_session, tap  # noqa: E402
 import station_window  # noqa: E402
 
 SKIP = 77
@@ -89,7 +88,7 @@ class Mission:
 
     def buttons(self):
         return [(m.group(1), m.group(2), int(m.group(3)), int(m.group(4)))
-                for m in BUTTON.finditer(self.console.run("ui_scenario_where", 0.5))]
+                for m in BUTTON.finditer(self.console.ask("ui_scenario_where", 0.5))]
 
     def ability_button(self):
         """The open menu's button of the ability wanted, else of the first
@@ -100,7 +99,7 @@ class Mission:
                 return ability, x, y
         for name, ability, x, y in abilities:
             # A stance is switched on by two taps and needs no aim.
-            if re.search(r"uint usage = 512\b", self.console.run("ls /game.ability.%s" % ability)):
+            if re.search(r"uint usage = 512\b", self.console.ask("ls /game.ability.%s" % ability)):
                 return ability, x, y
         return (abilities[0][1], abilities[0][2], abilities[0][3]) if abilities else None
 
@@ -114,30 +113,12 @@ class Mission:
         row = rows[y]
         return row[x * 3], row[x * 3 + 1], row[x * 3 + 2]
 
-    def click(self, x, y, hold=0.1):
-        xdotool("mousemove", str(x), str(y))
-        time.sleep(0.3)
-        xdotool("mousedown", "1")
-        time.sleep(hold)
-        xdotool("mouseup", "1")
-
-    def drag(self, x0, y0, x1, y1):
-        xdotool("mousemove", str(x0), str(y0))
-        time.sleep(0.3)
-        xdotool("mousedown", "1")
-        time.sleep(0.4)
-        for i in range(1, 11):
-            xdotool("mousemove", str(x0 + (x1 - x0) * i // 10), str(y0 + (y1 - y0) * i // 10))
-            time.sleep(0.1)
-        time.sleep(0.5)
-        xdotool("mouseup", "1")
-
     def units(self):
         return [(m.group(1), int(m.group(2)), m.group(3) is None, int(m.group(4)), int(m.group(5)), int(m.group(6)),
-                 m.group(8)) for m in UNIT.finditer(self.console.run("ui_scenario_where", 0.3))]
+                 m.group(8)) for m in UNIT.finditer(self.console.ask("ui_scenario_where", 0.3))]
 
     def ground(self, x, z):
-        m = re.search(r"screen (off )?(-?\d+) (-?\d+)", self.console.run("ui_scenario_where %g %g" % (x, z)))
+        m = re.search(r"screen (off )?(-?\d+) (-?\d+)", self.console.ask("ui_scenario_where %g %g" % (x, z)))
         return (int(m.group(2)), int(m.group(3))) if m and not m.group(1) else None
 
     def until(self, what, test, act=None, every=2.0):
@@ -160,10 +141,10 @@ class Mission:
         # A tap that comes while the mission still fades in is not taken:
         # it is given again until the icon says so.
         return self.until("the pause " + ("on" if on else "off"), lambda: self.paused() == on,
-                          lambda: self.click(*PAUSE_BUTTON) if self.paused() != on else None, 3.0)
+                          lambda: tap(*PAUSE_BUTTON) if self.paused() != on else None, 3.0)
 
     def ability_on(self, operative, ability):
-        text = self.console.run("ls /gamestate.campaign.scenario.run_state.entity.%s.ability.%s" % (operative, ability))
+        text = self.console.ask("ls /gamestate.campaign.scenario.run_state.entity.%s.ability.%s" % (operative, ability))
         return "bool active = true" in text
 
     def play(self):
@@ -173,7 +154,7 @@ class Mission:
             return
         self.shot("paused")
         before = self.screen.grab()
-        self.click(*self.portrait)
+        tap(*self.portrait)
         found = self.until("the radial menu open", self.ability_button, every=1.0)
         if not found:
             return
@@ -181,16 +162,16 @@ class Mission:
         self.shot("radial_menu")
         self.ability, x, y = self.ability_button()
         # The first tap arms the ability, the second switches it on.
-        self.click(x, y)
+        tap(x, y)
         time.sleep(1.5)
-        self.click(x, y)
+        tap(x, y)
         if not self.until("the %s on" % self.ability, lambda: self.ability_on(self.operative, self.ability), every=1.0):
             return
         self.shot("ability_on")
         # The menu's backdrop darkens the ground round the marine; once
         # closed, that ground is as it was before the menu opened.
         probe = (700, 160)
-        self.click(OPEN_GROUND[0], OPEN_GROUND[1], 0.35)
+        tap(OPEN_GROUND[0], OPEN_GROUND[1], 0.35)
 
         def closed():
             a, b = self.pixel(self.screen.grab(), *probe), self.pixel(before, *probe)
@@ -214,7 +195,7 @@ class Mission:
 
         def resume_if_paused():
             if time.time() - last_resume[0] > 3.0 and self.paused() and not grunt_in_view():
-                self.click(*PAUSE_BUTTON)
+                tap(*PAUSE_BUTTON)
                 last_resume[0] = time.time()
 
         found = self.until("a grunt on the screen", grunt_in_view, resume_if_paused, every=0.1)
@@ -229,10 +210,10 @@ class Mission:
             self.failures.append("no grunt on the screen once paused")
         else:
             self.shot("grunt_in_view")
-            self.drag(marine[3], marine[4], grunt[3], grunt[4])
+            drag(marine[3], marine[4], grunt[3], grunt[4], hold=0.4, settle=0.5)
             time.sleep(1.0)
             self.shot("attack_ordered")
-            record = self.console.run("ls /gamestate.campaign.scenario.run_state.entity.%s" % self.operative)
+            record = self.console.ask("ls /gamestate.campaign.scenario.run_state.entity.%s" % self.operative)
             if "int soo_order = 4" not in record and 'string target = "%s"' % grunt[0] not in record:
                 self.failures.append("%s dragged onto %s has no attack order on it" % (self.operative, grunt[0]))
         self.set_pause(False)
@@ -242,7 +223,7 @@ class Mission:
             # A tactical pause the mission takes itself (an operative hurt)
             # is ended as a player ends it.
             if time.time() - last_resume[0] > 3.0 and self.paused():
-                self.click(*PAUSE_BUTTON)
+                tap(*PAUSE_BUTTON)
                 last_resume[0] = time.time()
 
         if not self.until("every grunt down", lambda: not any(u[1] == 1 for u in self.units()), resume):
@@ -254,7 +235,7 @@ class Mission:
         # far as the screen reaches, and the camera following it brings the
         # pad into view.
         def send_towards_pad():
-            m = re.search(r"screen (off )?(-?\d+) (-?\d+)", self.console.run("ui_scenario_where %g %g" % PAD))
+            m = re.search(r"screen (off )?(-?\d+) (-?\d+)", self.console.ask("ui_scenario_where %g %g" % PAD))
             if not m:
                 return
             x, y = float(m.group(2)), float(m.group(3))
@@ -266,9 +247,9 @@ class Mission:
                 if d and not (lo <= c + d <= hi):
                     scale = min(scale, ((hi if d > 0 else lo) - c) / d)
             tx, ty = int(cx + (x - cx) * scale), int(cy + (y - cy) * scale)
-            self.click(tx, ty)
+            tap(tx, ty)
             time.sleep(1.0)
-            self.click(tx, ty)
+            tap(tx, ty)
 
         lit_now = lambda: move_out_blue(self.pixel(self.screen.grab(), *MOVE_OUT_FACE))
         last_send = [0.0]
@@ -281,9 +262,9 @@ class Mission:
 
         self.until("Move out lit", lit_now, march, 1.0)
         self.shot("move_out")
-        self.click(*MOVE_OUT)
+        tap(*MOVE_OUT)
         outcome = self.until("the mission won", lambda: re.search(
-            r"uint outcome = 1\b", self.console.run("ls /gamestate.campaign.scenario")), every=1.0)
+            r"uint outcome = 1\b", self.console.ask("ls /gamestate.campaign.scenario")), every=1.0)
         time.sleep(3.0)
         self.shot("debriefing")
         if outcome:
@@ -292,19 +273,11 @@ class Mission:
 
 def main():
     out_dir, program = sys.argv[1], sys.argv[2:]
-    if not shutil.which("xdotool"):
-        sys.exit("xdotool is missing: scripts/install-deps.sh installs it")
     station_window.SCREEN = SIZE
-    started = start_x_server()
+    started = open_session("mission_window", out_dir)
     if not started:
-        print("mission_window: skipped: no X server could be started (Xvfb)")
         return SKIP
     server, display = started
-    os.makedirs(out_dir, exist_ok=True)
-    for name in os.listdir(out_dir):
-        if name.endswith(".png"):
-            os.remove(os.path.join(out_dir, name))
-    os.environ["DISPLAY"] = display
     documents = tempfile.mkdtemp(prefix="mission_window_")
     run = subprocess.Popen(program[:1] + ["--window"] + program[1:] +
                            ["--size", "%dx%d" % SIZE, "--telnet", "0", "--documents", documents],

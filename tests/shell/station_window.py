@@ -109,6 +109,26 @@ def start_x_server():
     return server, ":" + number.decode()
 
 
+def open_session(name, out_dir):
+    """The X server a window script plays in: xdotool checked, an Xvfb of
+    SCREEN's size started and made the environment's display (the program
+    and xdotool both reach it through DISPLAY), OUT_DIR emptied of the
+    frames of a run before. (process, display name), or None, the reason
+    printed, when no server can be started."""
+    if not shutil.which("xdotool"):
+        sys.exit("xdotool is missing: scripts/install-deps.sh installs it")
+    started = start_x_server()
+    if not started:
+        print("%s: skipped: no X server could be started (Xvfb)" % name)
+        return None
+    os.makedirs(out_dir, exist_ok=True)
+    for entry in os.listdir(out_dir):
+        if entry.endswith(".png"):
+            os.remove(os.path.join(out_dir, entry))
+    os.environ["DISPLAY"] = started[1]
+    return started
+
+
 def accent(c):
     return c[0] > 180 and 100 < c[1] < 200 and c[2] < 90
 
@@ -192,21 +212,36 @@ def xdotool(*args):
     subprocess.run(["xdotool"] + list(args), check=True, timeout=30)
 
 
+def tap(x, y, hold=0.1):
+    """A finger's tap at the screen point: the press is measured by its own
+    down and up times, so a tenth of a second stays a tap however long the
+    frames are (0.2 s or more is a hold)."""
+    xdotool("mousemove", str(x), str(y))
+    time.sleep(0.3)
+    xdotool("mousedown", "1")
+    time.sleep(hold)
+    xdotool("mouseup", "1")
+
+
+def drag(x0, y0, x1, y1, hold=0.3, settle=0.3):
+    """A finger held, then drawn to the end point in ten steps and lifted."""
+    xdotool("mousemove", str(x0), str(y0))
+    time.sleep(0.3)
+    xdotool("mousedown", "1")
+    time.sleep(hold)
+    for i in range(1, 11):
+        xdotool("mousemove", str(x0 + (x1 - x0) * i // 10), str(y0 + (y1 - y0) * i // 10))
+        time.sleep(0.1)
+    time.sleep(settle)
+    xdotool("mouseup", "1")
+
+
 def main():
     out_dir, program = sys.argv[1], sys.argv[2:]
-    if not shutil.which("xdotool"):
-        sys.exit("xdotool is missing: scripts/install-deps.sh installs it")
-    started = start_x_server()
+    started = open_session("station_window", out_dir)
     if not started:
-        print("station_window: skipped: no X server could be started (Xvfb)")
         return SKIP
     server, display = started
-    os.makedirs(out_dir, exist_ok=True)
-    for name in os.listdir(out_dir):
-        if name.endswith(".png"):
-            os.remove(os.path.join(out_dir, name))
-    # The program and xdotool both reach the server through the environment.
-    os.environ["DISPLAY"] = display
     size = (640, 480)
     run = subprocess.Popen(program + ["--size", "%dx%d" % size], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                            text=True)

@@ -14,13 +14,12 @@ button's own down and up. Each gesture line ("<GT...> tap - x,y - age
 import ctypes
 import os
 import re
-import subprocess
 import sys
-import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from check_screenshot import end_run  # noqa: E402
+from touch_log import start_window  # noqa: E402
 
 GESTURE = re.compile(r"^<GT(-?\d+)> (\w[\w ]*) - (-?\d+),(-?\d+) - age (\d+\.\d+)$")
 # (seconds held, what it must read as)
@@ -32,18 +31,7 @@ def main():
     program = sys.argv[3:]
     size = program[program.index("--size") + 1]
     width, height = (int(v) for v in size.split("x"))
-    run = subprocess.Popen(program, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-    lines = []
-    started = threading.Event()
-
-    def read():
-        for line in run.stdout:
-            lines.append(line)
-            if line.startswith("vorn: window"):
-                started.set()
-
-    reader = threading.Thread(target=read)
-    reader.start()
+    run, lines, reader, started = start_window(program)
     failures = []
     gestures = lambda: [line.rstrip("\n") for line in lines if line.startswith("<GT")]  # noqa: E731
     if not started.wait(120):

@@ -23,9 +23,10 @@ REPORT = re.compile(r"^<TC(-?\d+)> (\(prio\))? (BEGIN|MOVED|END) - (-?\d+),(-?\d
                     r"( - s: -?\d+,-?\d+ - d: -?\d+,-?\d+ - drag = (yes|no))?$")
 
 
-def main():
-    width, height = int(sys.argv[1]), int(sys.argv[2])
-    program = sys.argv[3:]
+def start_window(program):
+    """The program started with its output read as it comes: the process,
+    its lines so far (a list that grows), the reading thread, and an event
+    set once the window's start line came."""
     run = subprocess.Popen(program, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     lines = []
     started = threading.Event()
@@ -38,6 +39,13 @@ def main():
 
     reader = threading.Thread(target=read)
     reader.start()
+    return run, lines, reader, started
+
+
+def main():
+    width, height = int(sys.argv[1]), int(sys.argv[2])
+    program = sys.argv[3:]
+    run, lines, reader, started = start_window(program)
     failures = []
     if not started.wait(60):
         failures.append("no start line")
