@@ -86,6 +86,17 @@ enum EDrawBlend : UI32 {
 	BLEND_MAXVAL = 6,
 };
 
+// One line of text as the batcher laid it out, for the interface's layout
+// probe: its box before the clip, the clip it was drawn under (the screen
+// when none), the owner its drawer named and its text in UTF-8.
+struct SDrawnText {
+	Rect m_Rect;
+	Rect m_Clip;
+	const void* m_pOwner = nullptr;
+	float m_fAlpha = 1.0f;
+	String m_Text;
+};
+
 // A corner of the quad being built; what the vertex callback receives.
 struct SDrawVertex {
 	float x, y, u, v, s, t, w;
@@ -205,6 +216,17 @@ public:
 	const RectI& GetViewport() const { return m_Viewport; }
 	const RectI& GetFullRect() const { return m_FullRect; }
 	const Rect& GetScreenRect() const { return m_ScreenRect; }
+	// Every line any batcher draws while a log is set is appended to it
+	// (not owned; null stops the log): an interface hands its items' drawing
+	// to the plane batchers as well as to its own. The owner goes with the
+	// lines drawn after it. Main thread only.
+	static void SetTextLog(TArray<SDrawnText>* pLog) { s_pTextLog = pLog; }
+	static TArray<SDrawnText>* GetTextLog() { return s_pTextLog; }
+	static void SetTextOwner(const void* pOwner) { s_pTextOwner = pOwner; }
+	static const void* GetTextOwner() { return s_pTextOwner; }
+	// Where a rectangle of this batcher's coordinates lands in the view: the
+	// plane batchers lay their coordinates onto planes seen through a camera.
+	virtual Rect MapToView(const Rect& rect) { return rect; }
 	const Rect& GetSafeRect() const { return m_SafeRect; }
 	const TMatrix44<>& GetProjection() const { return m_mProjection; }
 	UI32 GetQuadCapacity() const { return m_uiQuadCapacity; }
@@ -428,6 +450,7 @@ protected:
 	// Draws a glyph box (DrawGlyph) or an image glyph at the pen; answers
 	// the pen's advance.
 	template <typename C> float DrawLineT(const C* pszText, I32 iLength, float x, float y);
+	template <typename C> void LogTextLine(const C* pszText, I32 iLength, const Rect& rect);
 	// The drop shadow pass: when the text flags ask for a shadow, sets the
 	// shadow's colour and flags and answers true with its offset; EndShadow
 	// puts the caller's colours and flags back.
@@ -477,6 +500,9 @@ protected:
 	int m_iFontIndex = 0;
 	UI32 m_uiSavedTextFlags = 0;
 	UI32 m_auiShadowSavedColors[2] = {0, 0};
+	bool m_bShadowPass = false;
+	static TArray<SDrawnText>* s_pTextLog;
+	static const void* s_pTextOwner;
 	bool m_bPixelSnap = true;
 	UI32 m_auiSavedColors[4] = {0, 0, 0, 0};
 	RectI m_FullRect {0, 0, 0, 0};

@@ -11,6 +11,7 @@
 #include "engine/draw/Font.h"
 #include "engine/draw/Genbox.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -43,6 +44,9 @@ const char16_t* FormatWide(const char16_t* pszFormat, va_list args) {
 }
 
 } // namespace
+
+TArray<SDrawnText>* CDrawBase::s_pTextLog = nullptr;
+const void* CDrawBase::s_pTextOwner = nullptr;
 
 char* CDrawBase::GetNarrowBuffer() { return s_aNarrowText; }
 char16_t* CDrawBase::GetWideBuffer() { return s_aWideText; }
@@ -105,6 +109,7 @@ bool CDrawBase::BeginShadow(Vec2f* pOffset) {
 	m_uiTextFlags &= ~UI32(DRAW_SHADE_V);
 	const float s = (m_uiTextFlags & DRAW_SCALE) ? m_fDrawScale : 1.0f;
 	*pOffset = Vec2f(m_pFont->GetShadowOffsetX() * s, m_pFont->GetShadowOffsetY() * s);
+	m_bShadowPass = true;
 	return true;
 }
 
@@ -114,6 +119,7 @@ void CDrawBase::EndShadow() {
 	m_auiColors[0] = m_auiShadowSavedColors[0];
 	m_auiColors[1] = m_auiShadowSavedColors[1];
 	m_uiTextFlags = m_uiSavedTextFlags;
+	m_bShadowPass = false;
 }
 
 // ---- entries ----------------------------------------------------------------------------
@@ -331,6 +337,9 @@ template <typename C> float CDrawBase::DrawLineT(const C* pszText, I32 iLength, 
 		x = std::trunc(x);
 		y = std::trunc(y);
 	}
+	// A shadow is the same line again, not a text of its own.
+	if (s_pTextLog && !m_bShadowPass)
+		LogTextLine(pszText, iLength, Rect(x, y, w, h));
 	Vec2f pivot;
 	GetAlignOffset(&pivot, w, h);
 	pivot.x += x;
@@ -375,6 +384,55 @@ template <typename C> float CDrawBase::DrawLineT(const C* pszText, I32 iLength, 
 	}
 	return pen - x;
 }
+
+template <typename C> void CDrawBase::LogTextLine(const C* pszText, I32 iLength, const Rect& rect) {
+	SDrawnText line;
+	Rect placed = rect;
+	// A vertex callback moves the quads after they are laid out (a wheel's
+	// bend, a card's turn): the box goes where its corners go.
+	if (m_pfnVertexCallback) {
+		float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+		for (int i = 0; i < 4; ++i) {
+			SDrawVertex corner {};
+			corner.x = (i & 1) ? rect.x + rect.w : rect.x;
+			corner.y = (i & 2) ? rect.y + rect.h : rect.y;
+			m_pfnVertexCallback(&corner, m_pVertexCallbackUser);
+			x0 = i == 0 ? corner.x : std::min(x0, corner.x);
+			x1 = i == 0 ? corner.x : std::max(x1, corner.x);
+			y0 = i == 0 ? corner.y : std::min(y0, corner.y);
+			y1 = i == 0 ? corner.y : std::max(y1, corner.y);
+		}
+		placed = Rect(x0, y0, x1 - x0, y1 - y0);
+	}
+	line.m_Rect = MapToView(placed);
+	if (!GetClipRect(&line.m_Clip))
+		line.m_Clip = m_ScreenRect;
+	else
+		line.m_Clip = MapToView(line.m_Clip);
+	line.m_pOwner = s_pTextOwner;
+	line.m_fAlpha = float(m_auiColors[0] >> 24) / 255.0f;
+	char utf8[3];
+	for (I32 i = 0; i < iLength; ++i) {
+		const UI32 c = UI32(Code(pszText[i]));
+		I32 n = 1;
+		if (c < 0x80) {
+			utf8[0] = char(c);
+		} else if (c < 0x800) {
+			utf8[0] = char(0xC0 | (c >> 6));
+			utf8[1] = char(0x80 | (c & 0x3F));
+			n = 2;
+		} else {
+			utf8[0] = char(0xE0 | (c >> 12));
+			utf8[1] = char(0x80 | ((c >> 6) & 0x3F));
+			utf8[2] = char(0x80 | (c & 0x3F));
+			n = 3;
+		}
+		line.m_Text.Append(utf8, n);
+	}
+	s_pTextLog->Add(line);
+}
+
+template void CDrawBase::LogTextLine<char16_t>(const char16_t*, I32, const Rect&);
 
 float CDrawBase::DrawGlyph(const Vec2f& pos, const SFontGlyph& glyph, UI32 uiSet, UI32 uiClear) {
 	const SGenbox* pBox = glyph.m_pBox;

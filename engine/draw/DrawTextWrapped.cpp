@@ -187,6 +187,8 @@ bool CDrawBase::DrawWrappedSegment(const char16_t* pszText, I32 a, I32 b, float 
 	const UI32 f = m_uiTextFlags;
 	const float s = (f & DRAW_SCALE) ? m_fDrawScale : 1.0f;
 	const I32 n = I32(std::char_traits<char16_t>::length(pszText));
+	if (s_pTextLog && !m_bShadowPass)
+		LogTextLine(pszText + a, b - a, Rect(x, y, lw, pFont->GetLineHeight() * s));
 	for (I32 i = a; i < b; ++i) {
 		const char16_t c = pszText[i];
 		const SFontGlyph& g = pFont->ResolveGlyph(UI16(c));

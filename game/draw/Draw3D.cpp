@@ -145,6 +145,25 @@ void CDraw3D::EmitVertex(const SDrawVertex* pQuad) {
 	++m_uiQuadsWritten;
 }
 
+Rect CDraw3D::MapToView(const Rect& rect) {
+	if (!m_bOpen || !m_spCamera)
+		return rect;
+	const Vec3f& u = m_aPlaneU[m_uiPlane];
+	const Vec3f& v = m_aPlaneV[m_uiPlane];
+	float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+	const float xs[2] = {rect.x, rect.x + rect.w}, ys[2] = {rect.y, rect.y + rect.h};
+	for (int i = 0; i < 4; ++i) {
+		float out[2];
+		const float qx = xs[i & 1] + m_Offset.x, qy = ys[i >> 1] + m_Offset.y;
+		m_spCamera->ProjectToScreen(out, m_Origin + u * qx + v * qy);
+		x0 = i == 0 ? out[0] : std::min(x0, out[0]);
+		x1 = i == 0 ? out[0] : std::max(x1, out[0]);
+		y0 = i == 0 ? out[1] : std::min(y0, out[1]);
+		y1 = i == 0 ? out[1] : std::max(y1, out[1]);
+	}
+	return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
 void CDraw3D::AddVertex3DUV2(const Vec3f& pos, UI32 uiColor, float u, float v, float u2, float v2) {
 	// Single vertices cannot flush (a quad would be split across buffers):
 	// past the end of the locked buffer they are refused.

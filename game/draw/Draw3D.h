@@ -52,6 +52,9 @@ public:
 	const Vec3f& GetPlaneU(UI32 uiIndex) const { return m_aPlaneU[uiIndex < PLANE_COUNT ? uiIndex : CUSTOM_PLANE]; }
 	const Vec3f& GetPlaneV(UI32 uiIndex) const { return m_aPlaneV[uiIndex < PLANE_COUNT ? uiIndex : CUSTOM_PLANE]; }
 	// Added to every 2D point before it goes onto the plane.
+	// The bounds of the rectangle's corners on the current plane as the
+	// open camera sees them; unchanged while no camera is open.
+	Rect MapToView(const Rect& rect) override;
 	void SetOffset(const Vec2f& offset) { m_Offset = offset; }
 	const Vec2f& GetOffset() const { return m_Offset; }
 	// The world position of the plane's point (0, 0).

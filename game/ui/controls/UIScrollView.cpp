@@ -247,6 +247,7 @@ void UIScrollView::Render(SUIRenderContext& ctx, const Rect& clip) {
 		MarkOnScreen(false);
 		return;
 	}
+	const CUITextOwnerScope owner(this);
 	const float saved = ctx.m_fAlpha;
 	const float alpha = std::clamp(float(ctx.m_fAlpha * m_fAlpha), 0.0f, 1.0f);
 	ctx.m_fAlpha = alpha;

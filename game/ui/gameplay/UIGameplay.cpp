@@ -27,6 +27,8 @@ namespace vorn {
 VORN_DEFINE_CLASS(CUITouch, CGameTouchManager);
 VORN_DEFINE_CLASS(CUIGameplay, CUIBase);
 
+bool CUIGameplay::s_bTextLog = false;
+
 namespace {
 
 CDrawBase* UIDraw() {
@@ -247,8 +249,14 @@ void CUIGameplay::OnEvent(Event_Render& e) {
 		pRender->DrawQueuedCalls(0, 11);
 		pRender->DrawLateCalls(0);
 	}
+	if (pDraw && s_bTextLog) {
+		m_aTextLog.RemoveAll();
+		CDrawBase::SetTextLog(&m_aTextLog);
+	}
 	if (pDraw) {
+		CDrawBase::SetTextOwner(this);
 		DrawWorldHud(pCamera);
+		CDrawBase::SetTextOwner(nullptr);
 		SUIRenderContext ctx;
 		ctx.m_pWorld = GetWorld();
 		ctx.m_ppInputTracker = &m_pInputTracker;
@@ -259,8 +267,11 @@ void CUIGameplay::OnEvent(Event_Render& e) {
 		DrawViews(ctx, pDraw->GetScreenRect());
 		m_Vignette.Draw(pDraw);
 		m_Overlay.Draw(pDraw);
+		CDrawBase::SetTextOwner(m_spHUDText.Get());
 		if (m_spHUDText)
 			m_spHUDText->Render(ctx);
+		CDrawBase::SetTextOwner(nullptr);
+		CDrawBase::SetTextLog(nullptr);
 		pDraw->DrawEnd("CUIGameplay", "OnEvent", __LINE__, 0);
 	}
 }

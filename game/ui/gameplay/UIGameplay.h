@@ -32,6 +32,7 @@
 #include <type_traits>
 
 #include "engine/core/object/Event.h"
+#include "engine/draw/DrawBase.h"
 #include "engine/platform/input/GameTouch.h"
 #include "engine/platform/net/OnlineDevices.h"
 #include "game/ui/gameplay/UIBase.h"
@@ -101,6 +102,7 @@ enum EUICommand : I32 {
 	UI_CMD_REFRESH_STATION = 25,
 	UI_CMD_REFRESH_MAIL = 26,
 	UI_CMD_REFRESH_MAIL_STATS = 27,
+	UI_CMD_TREE = 28,
 };
 
 class CUIGameplay : public CUIBase, public ICustomDrawEventHandler {
@@ -221,6 +223,10 @@ protected:
 	SUIColorFade m_Overlay;
 	SUIVignette m_Vignette;
 	TSmartPtr<IUIText> m_spHUDText;
+	// The last frame's text lines, kept once "ui_tree" was first asked
+	// of any interface (the program's later ones keep them too).
+	TArray<SDrawnText> m_aTextLog;
+	static bool s_bTextLog;
 	// Set once the stage switch was asked for: the application ignores a
 	// request while it loads, and the host does not repeat it.
 	bool m_bStageAsked = false;

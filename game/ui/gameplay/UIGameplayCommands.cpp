@@ -8,6 +8,7 @@
 #include "engine/db/console/DBConsole.h"
 #include "engine/db/console/Token.h"
 #include "engine/db/Database.h"
+#include "engine/draw/DrawBase.h"
 #include "engine/platform/EngineGameApp.h"
 #include "game/scenario/NodeParams.h"
 #include "game/sim/mail/SimMail.h"
@@ -16,6 +17,7 @@
 #include "game/ui/text/UICompleteTaskView.h"
 #include "game/ui/text/UIGameDialogView.h"
 #include "game/ui/gameplay/UIGameplay.h"
+#include "game/ui/gameplay/UILayoutDump.h"
 #include "game/ui/operative/UIOperativeSheet.h"
 #include "game/ui/basecamp/UIArmory.h"
 #include "game/ui/basecamp/UIBarracks.h"
@@ -71,6 +73,7 @@ const SUICommandDef kCommands[] = {
 	{UI_CMD_REFRESH_STATION, "ui_refresh_station", ""},
 	{UI_CMD_REFRESH_MAIL, "ui_refresh_mail", ""},
 	{UI_CMD_REFRESH_MAIL_STATS, "ui_refresh_mail_stats", ""},
+	{UI_CMD_TREE, "ui_tree", "ui_tree: each item drawn in the last frame with its screen rectangle and clip, and the text lines it drew"},
 };
 
 // The line's arguments: argument n is token n; a missing one is empty.
@@ -284,6 +287,17 @@ void CUIGameplay::OnUserCommand(Event_UserCommand& e) {
 		break;
 	case UI_CMD_REFRESH_MAIL_STATS:
 		RefreshMailStats();
+		break;
+	case UI_CMD_TREE:
+		if (!e.console)
+			break;
+		// The log costs a copy of every line, so it runs only once asked for.
+		if (!s_bTextLog) {
+			s_bTextLog = true;
+			e.console->Printf("ui_tree: text lines are kept from the next frame on; ask again after it\r\n");
+		} else if (CDrawBase* pDraw = GetUIAppHost() ? GetUIAppHost()->GetUIDraw() : nullptr) {
+			PrintUILayout(*e.console, *m_spRoot, pDraw->GetScreenRect(), m_aTextLog, this, m_spHUDText.Get());
+		}
 		break;
 	case 1:
 	case 8:

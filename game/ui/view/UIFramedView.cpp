@@ -230,6 +230,7 @@ void IUIFramedView::Render(SUIRenderContext& ctx, const Rect& clip) {
 		MarkOnScreen(false);
 		return;
 	}
+	const CUITextOwnerScope owner(this);
 	CDrawBase* pDraw = ctx.m_pDraw;
 	const float a = ctx.m_fAlpha * m_fAlpha;
 	if (m_bDimBackground && a > kVisibleAlpha)

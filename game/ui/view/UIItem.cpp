@@ -74,6 +74,7 @@ void IUIItem::Render(SUIRenderContext& ctx, const Rect& clip) {
 	const Rect inner = UIIntersectRects(content, clip);
 	const float alpha = ctx.m_fAlpha;
 	ctx.m_fAlpha *= m_fAlpha;
+	const CUITextOwnerScope owner(this);
 	OnDraw(ctx);
 	// A leaf has nothing to clip: its pass pushes no clip (a clip change breaks the batch).
 	if (!(m_uiFlags & UI_ITEM_SELF_DRAWN_CHILDREN) && !m_aChildren.IsEmpty()) {
@@ -87,6 +88,12 @@ void IUIItem::Render(SUIRenderContext& ctx, const Rect& clip) {
 	OnDrawOver(ctx);
 	ctx.m_fAlpha = alpha;
 }
+
+CUITextOwnerScope::CUITextOwnerScope(const IUIItem* pItem) : m_pOuter(CDrawBase::GetTextOwner()) {
+	CDrawBase::SetTextOwner(pItem);
+}
+
+CUITextOwnerScope::~CUITextOwnerScope() { CDrawBase::SetTextOwner(m_pOuter); }
 
 void IUIItem::RenderChildren(SUIRenderContext& ctx, const Rect& innerClip) {
 	if (m_aChildren.IsEmpty())

@@ -215,6 +215,20 @@ protected:
 	DBRef m_Style;
 };
 
+// Within its scope the text lines the batchers draw are filed under the
+// item (the layout probe behind "ui_tree"); the owner before comes back at
+// its end.
+class CUITextOwnerScope {
+public:
+	explicit CUITextOwnerScope(const IUIItem* pItem);
+	~CUITextOwnerScope();
+	CUITextOwnerScope(const CUITextOwnerScope&) = delete;
+	CUITextOwnerScope& operator=(const CUITextOwnerScope&) = delete;
+
+private:
+	const void* m_pOuter;
+};
+
 // The overlap of two rectangles; the zero rectangle when it is empty.
 Rect UIIntersectRects(const Rect& a, const Rect& b);
 

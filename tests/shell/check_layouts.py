@@ -1,0 +1,305 @@
+"""Lays out the first hour's screens at the device sizes and checks them
+from the interface's own tree.
+
+usage: check_layouts.py WORK_DIR PROGRAM [ARG...]
+
+For each screen of SCREENS and each size of SIZES the program runs
+headless on the screen's example script with --telnet; once its frames
+have run a while, the script reads "ui_tree" (the items drawn in the last
+frame with their screen rectangles and clips, and the text lines each drew)
+and checks:
+- every drawn item, as far as its ancestors' clips leave it, lies inside the
+  screen;
+- every drawn text line lies inside the screen;
+- no two text lines overlap;
+- no text line of a screen below a modal view lies under that view.
+Every fault is listed with the screen, the size and the items' names; the
+run's output stays in WORK_DIR.
+"""
+import os
+import re
+import socket
+import subprocess
+import sys
+import time
+from concurrent.futures import ThreadPoolExecutor
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from check_screenshot import end_run  # noqa: E402
+
+EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
+SIZES = ((1024, 768), (2048, 1536), (1136, 640), (1334, 750))
+# Each screen: its name, the example script that opens it, and extra lines
+# sent through the console once the script has run.
+SCREENS = (
+    ("title", None, ()),
+    ("save_slots", None, ("show_save_slots",)),
+    ("setup", "layout_setup.txt", ()),
+    ("camp", None, ("go Basecamp", "sim advance act1")),
+    ("recruitment", "station_recruitment.txt", ()),
+    ("hospital", "layout_hospital.txt", ()),
+    ("armory", "station_armory.txt", ()),
+    ("barracks", "station_barracks.txt", ()),
+    ("deployment", "station_deployment.txt", ()),
+    ("operative_sheet", "operative_sheet.txt", ()),
+    ("headquarter_mail", "hq_mail.txt", ()),
+    ("worldmap", "worldmap_pick.txt", ()),
+    ("worldmap_event", "worldmap_event.txt", ()),
+    ("mission_hud", "mission_hud.txt", ()),
+    ("mission_debriefing", "ambush_debriefing.txt", ()),
+    ("round_debriefing", "round_debriefing.txt", ()),
+    ("credits", "credits.txt", ()),
+)
+SETTLE = 2.5
+PATIENCE = 240
+# Sub-pixel rounding of the batcher's text boxes.
+SLACK = 1.0
+
+ITEM = re.compile(r"^( *)item (\S+) \"([^\"]*)\" at (\S+) (\S+) (\S+) (\S+) clip (\S+) (\S+) (\S+) (\S+)(.*)$")
+TEXT = re.compile(r"^( *)text at (\S+) (\S+) (\S+) (\S+) clip (\S+) (\S+) (\S+) (\S+) order (\d+) \"(.*)\"$")
+SCREEN = re.compile(r"screen (\S+) (\S+) (\S+) (\S+) texts")
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Console:
+    def __init__(self, port, run, log_path):
+        deadline = time.time() + PATIENCE
+        token = None
+        while token is None:
+            if run.poll() is not None or time.time() > deadline:
+                raise RuntimeError("the program printed no telnet token (%s)" % log_path)
+            with open(log_path, errors="replace") as log:
+                match = re.search(r"^vorn: telnet token ([0-9a-f]{32})$", log.read(), re.M)
+            token = match.group(1) if match else None
+            time.sleep(0.3)
+        while True:
+            try:
+                self.sock = socket.create_connection(("127.0.0.1", port), timeout=30)
+                break
+            except OSError:
+                if run.poll() is not None or time.time() > deadline:
+                    raise RuntimeError("the telnet console on port %d never opened" % port)
+                time.sleep(0.3)
+        self.read(1.0)
+        self.sock.sendall(token.encode() + b"\r\n")
+        if "token accepted" not in self.read(30, b"token accepted"):
+            raise RuntimeError("the telnet console refused the token")
+
+    def read(self, quiet, end=None):
+        self.sock.settimeout(quiet)
+        out = b""
+        try:
+            while end is None or end not in out:
+                data = self.sock.recv(65536)
+                if not data:
+                    break
+                out += data
+        except socket.timeout:
+            pass
+        return out.decode("utf-8", "replace")
+
+    def ask(self, line, end=None, quiet=2.0):
+        self.sock.sendall(line.encode() + b"\r\n")
+        return self.read(quiet if end is None else 30, end)
+
+
+class Node:
+    def __init__(self, kind, name, rect, clip, depth, extra=""):
+        self.kind, self.name, self.rect, self.clip, self.depth = kind, name, rect, clip, depth
+        self.modal = " modal" in extra
+        m = re.search(r" framed (\S+) (\S+) (\S+) (\S+)", extra)
+        self.panel = tuple(float(v) for v in m.groups()) if m else None
+        self.view = " view " in extra
+        self.texts = []
+        self.children = []
+        self.parent = None
+
+
+def parse(listing):
+    screen = None
+    root = Node("root", "", None, None, -1)
+    stack = [root]
+    for line in listing.splitlines():
+        m = SCREEN.search(line)
+        if m:
+            screen = tuple(float(v) for v in m.groups())
+            continue
+        if line.strip() in ("scene", "text_layer", "other"):
+            node = Node(line.strip(), line.strip(), None, None, 0)
+            node.parent = root
+            root.children.append(node)
+            stack = [root, node]
+            continue
+        m = ITEM.match(line)
+        if m:
+            depth = len(m.group(1)) // 2
+            node = Node(m.group(2), m.group(3), tuple(float(v) for v in m.group(4, 5, 6, 7)),
+                        tuple(float(v) for v in m.group(8, 9, 10, 11)), depth, m.group(12))
+            while len(stack) > 1 and stack[-1].depth >= depth:
+                stack.pop()
+            node.parent = stack[-1]
+            stack[-1].children.append(node)
+            stack.append(node)
+            continue
+        m = TEXT.match(line)
+        if m:
+            stack[-1].texts.append({"rect": tuple(float(v) for v in m.group(2, 3, 4, 5)),
+                                    "clip": tuple(float(v) for v in m.group(6, 7, 8, 9)),
+                                    "order": int(m.group(10)), "text": m.group(11), "owner": stack[-1]})
+    return screen, root
+
+
+def intersect(a, b):
+    x0, y0 = max(a[0], b[0]), max(a[1], b[1])
+    x1, y1 = min(a[0] + a[2], b[0] + b[2]), min(a[1] + a[3], b[1] + b[3])
+    return (x0, y0, x1 - x0, y1 - y0) if x1 > x0 and y1 > y0 else None
+
+
+def inside(r, s):
+    return (r[0] >= s[0] - SLACK and r[1] >= s[1] - SLACK and r[0] + r[2] <= s[0] + s[2] + SLACK
+            and r[1] + r[3] <= s[1] + s[3] + SLACK)
+
+
+def walk(node):
+    yield node
+    for child in node.children:
+        yield from walk(child)
+
+
+def path(node):
+    names = []
+    while node is not None and node.kind != "root":
+        names.append(node.name or node.kind)
+        node = node.parent
+    return "/".join(reversed(names))
+
+
+def check(screen, root):
+    faults = []
+    nodes = list(walk(root))
+    for node in nodes:
+        if node.rect is None or node.rect[2] <= 0 or node.rect[3] <= 0:
+            continue
+        shown = intersect(node.rect, node.clip)
+        if shown and not inside(shown, screen):
+            faults.append("%s (%s) at %s leaves the screen" % (path(node), node.kind, fmt(shown)))
+    texts = []
+    for node in nodes:
+        for t in node.texts:
+            shown = intersect(t["rect"], t["clip"])
+            if not shown or not t["text"].strip():
+                continue
+            t["shown"] = shown
+            texts.append(t)
+            if not inside(t["rect"], screen):
+                faults.append("text \"%s\" of %s at %s leaves the screen" % (t["text"], path(node), fmt(t["rect"])))
+    # What a framed view's opaque panel covers of the screens below is
+    # hidden, not overlapped.
+    for node in nodes:
+        if node.panel is None:
+            continue
+        mine = set(id(n) for n in walk(node))
+        first = min([t["order"] for n in walk(node) for t in n.texts] or [1 << 30])
+        texts = [t for t in texts if id(t["owner"]) in mine or t["order"] > first
+                 or not intersect(t["shown"], node.panel)]
+    for i, a in enumerate(texts):
+        for b in texts[i + 1:]:
+            if a["text"] == b["text"] and a["rect"] == b["rect"]:
+                continue  # the same line drawn twice (a glow under it)
+            both = intersect(a["shown"], b["shown"])
+            if both and both[2] > 2 and both[3] > 2:
+                faults.append("text \"%s\" of %s and text \"%s\" of %s overlap at %s" % (
+                    a["text"], path(a["owner"]), b["text"], path(b["owner"]), fmt(both)))
+    # A modal view hides what was drawn before it under its frame.
+    for node in nodes:
+        if not node.modal or node.panel is not None:
+            continue
+        mine = set(id(n) for n in walk(node))
+        first = min([t["order"] for n in walk(node) for t in n.texts] or [1 << 30])
+        for t in texts:
+            if id(t["owner"]) in mine or t["order"] > first:
+                continue
+            over = intersect(t["shown"], intersect(node.rect, node.clip) or (0, 0, 0, 0))
+            if over and over[2] > 2 and over[3] > 2:
+                faults.append("text \"%s\" of %s shows under the modal %s" % (t["text"], path(t["owner"]), path(node)))
+    return faults
+
+
+def fmt(r):
+    return "%.0f %.0f %.0f x %.0f" % r
+
+
+def lay_out(work, program, screen, script, lines, size):
+    name = "%s_%dx%d" % (screen, size[0], size[1])
+    documents = os.path.join(work, name + "_documents")
+    log_path = os.path.join(work, name + ".log")
+    # The script's lines go through the console, which runs each once the
+    # stage has settled, so the screen is up when the tree is read.
+    steps = []
+    if script is not None:
+        with open(os.path.join(EXAMPLES, script)) as f:
+            steps = [l.strip() for l in f if l.strip() and not l.startswith("//")]
+    script = os.path.join(work, "empty.txt")
+    port = free_port()
+    with open(log_path, "w") as log:
+        run = subprocess.Popen(program + ["--headless", "--documents", documents, script, "--size",
+                                          "%dx%d" % size, "--frames", "100000", "--telnet", str(port)],
+                               stdout=log, stderr=subprocess.STDOUT)
+        try:
+            console = Console(port, run, log_path)
+            console.ask("ui_tree", b"next frame")
+            for line in steps + list(lines):
+                console.ask(line, quiet=0.5)
+            # The script runs once the start-up has settled, after the
+            # console opened; the screen is read once its tree stays the
+            # same for two readings.
+            deadline = time.time() + PATIENCE
+            listing, last = "", None
+            while time.time() < deadline:
+                time.sleep(SETTLE)
+                listing = console.ask("ui_tree", b"end of tree")
+                items = [l for l in listing.splitlines() if " item " in " " + l]
+                if items and items == last:
+                    break
+                last = items
+        except RuntimeError as e:
+            return name, ["could not be reached: %s" % e]
+        finally:
+            end_run(run, 120)
+    with open(os.path.join(work, name + ".tree"), "w") as out:
+        out.write(listing)
+    screen_rect, root = parse(listing)
+    if screen_rect is None:
+        return name, ["no tree was listed (%s)" % log_path]
+    return name, check(screen_rect, root)
+
+
+def main():
+    work, program = sys.argv[1], sys.argv[2:]
+    os.makedirs(work, exist_ok=True)
+    open(os.path.join(work, "empty.txt"), "w").close()
+    only = os.environ.get("LAYOUT_SCREENS")
+    jobs = [(s, script, lines, size) for s, script, lines in SCREENS for size in SIZES
+            if not only or s in only.split(",")]
+    with ThreadPoolExecutor(max_workers=3) as pool:
+        results = list(pool.map(lambda j: lay_out(work, program, *j), jobs))
+    failed = 0
+    for name, faults in results:
+        if faults:
+            failed += 1
+            print("%s: %d faults" % (name, len(faults)))
+            for f in faults:
+                print("  " + f)
+        else:
+            print("%s: laid out inside the screen, no texts over texts" % name)
+    if failed:
+        sys.exit("%d of %d screens are laid out with faults" % (failed, len(results)))
+
+
+if __name__ == "__main__":
+    main()
