@@ -39,10 +39,10 @@ SPlatformSettings CApp::GetPlatformSettings(I32 platformType, const CDeviceInfo&
 
 void CApp::FitRenderSize(SStartupSettings& startup, const SDeviceModel& device) {
 	SPlatformSettings& settings = startup.m_Platform;
-	// A device of unknown size keeps the platform's default screen.
+	// A device of unknown size keeps the platform's default screen and view.
 	if (device.m_aPixelSize[0] > 0 && device.m_aPixelSize[1] > 0) {
-		settings.m_iScreenWidth = settings.m_iViewWidth = device.m_aPixelSize[0];
-		settings.m_iScreenHeight = settings.m_iViewHeight = device.m_aPixelSize[1];
+		settings.m_iScreenWidth = device.m_aPixelSize[0];
+		settings.m_iScreenHeight = device.m_aPixelSize[1];
 	}
 	Real w = 2.0f * Real(device.m_aPointSize[0]);
 	Real h = 2.0f * Real(device.m_aPointSize[1]);
@@ -66,6 +66,15 @@ void CApp::FitRenderSize(SStartupSettings& startup, const SDeviceModel& device) 
 	}
 	startup.m_iRenderWidth = I32(w);
 	startup.m_iRenderHeight = I32(h);
+	// The render size is the view: the space the interface is laid out in
+	// and touches arrive in, which the batcher stretches over the screen's
+	// pixels. The layouts are made for views between 1024 x 750 and about
+	// 1920 x 1080, whatever the device's pixel count.
+	if (startup.m_iRenderWidth > 0 && startup.m_iRenderHeight > 0 && device.m_aPixelSize[0] > 0 &&
+		device.m_aPixelSize[1] > 0) {
+		settings.m_iViewWidth = startup.m_iRenderWidth;
+		settings.m_iViewHeight = startup.m_iRenderHeight;
+	}
 }
 
 // ---- the frame ---------------------------------------------------------------------

@@ -100,6 +100,9 @@ TEST(AppStartup, RenderSizesFollowThePointSizeWithinTheirBounds) {
 		EXPECT_EQ(startup.m_iRenderWidth, c.renderW) << c.w << " x " << c.h;
 		EXPECT_EQ(startup.m_iRenderHeight, c.renderH) << c.w << " x " << c.h;
 		EXPECT_EQ(startup.m_Platform.m_iScreenWidth, 2 * c.w);
+		// The interface is laid out in the render size, not the pixels.
+		EXPECT_EQ(startup.m_Platform.m_iViewWidth, c.renderW);
+		EXPECT_EQ(startup.m_Platform.m_iViewHeight, c.renderH);
 		EXPECT_EQ(startup.m_Platform.m_iRandomSeed, 1);
 		EXPECT_EQ(startup.m_Platform.m_iFrameRate, 60);
 		EXPECT_EQ(startup.m_Platform.m_iGraphicsAPI, GRAPHICS_API_GLES3);
