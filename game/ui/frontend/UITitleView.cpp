@@ -155,6 +155,10 @@ void UITitleView::OnDraw(SUIRenderContext& ctx) {
 		const Rect& b = m_spChangelogButton->GetFrame();
 		pDraw->m_uiAlign = 12;
 		point = Vec2f(b.x + ctx.m_vOrigin.x + b.w * 0.5f, b.y + ctx.m_vOrigin.y + b.h - 4.0f);
+		// The button keeps only the screen's margin below it, less than the
+		// font's line: the line is lifted so the screen's edge does not cut it.
+		const Rect& view = pDraw->GetSafeRect();
+		point.y = std::min(point.y, view.y + view.h - float(pDraw->GetFontHeight(0)));
 	} else {
 		const Rect& view = pDraw->GetSafeRect();
 		pDraw->m_uiAlign = 34;
