@@ -114,6 +114,10 @@ class Node:
         self.modal = " modal" in extra
         m = re.search(r" framed (\S+) (\S+) (\S+) (\S+)", extra)
         self.panel = tuple(float(v) for v in m.groups()) if m else None
+        # A framed view as large as the screen (a station's screen) has no
+        # panel that hides what lies below it.
+        if self.panel and rect and inside(rect, self.panel):
+            self.panel = None
         self.view = " view " in extra
         self.texts = []
         self.children = []
@@ -183,9 +187,13 @@ def check(screen, root):
     faults = []
     nodes = list(walk(root))
     for node in nodes:
-        if node.rect is None or node.rect[2] <= 0 or node.rect[3] <= 0:
+        # A view is a screen or a panel's whole area, which may slide; its
+        # controls are what must stay on the screen.
+        if node.rect is None or node.view or node.rect[2] <= 0 or node.rect[3] <= 0:
             continue
-        shown = intersect(node.rect, node.clip)
+        # A clip as large as the screen (a full-screen view's content)
+        # hides nothing the screen's edge would not cut.
+        shown = node.rect if inside(screen, node.clip) else intersect(node.rect, node.clip)
         if shown and not inside(shown, screen):
             faults.append("%s (%s) at %s leaves the screen" % (path(node), node.kind, fmt(shown)))
     texts = []
@@ -267,7 +275,7 @@ def lay_out(work, program, screen, script, lines, size):
                 if items and items == last:
                     break
                 last = items
-        except RuntimeError as e:
+        except (RuntimeError, OSError) as e:
             return name, ["could not be reached: %s" % e]
         finally:
             end_run(run, 120)
@@ -286,7 +294,7 @@ def main():
     only = os.environ.get("LAYOUT_SCREENS")
     jobs = [(s, script, lines, size) for s, script, lines in SCREENS for size in SIZES
             if not only or s in only.split(",")]
-    with ThreadPoolExecutor(max_workers=3) as pool:
+    with ThreadPoolExecutor(max_workers=2) as pool:
         results = list(pool.map(lambda j: lay_out(work, program, *j), jobs))
     failed = 0
     for name, faults in results:
