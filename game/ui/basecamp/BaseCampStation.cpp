@@ -457,7 +457,12 @@ void CBaseCampStation::DrawMarker(CDrawBase* pDraw, const CSimStation* pRecord, 
 	const bool bLabelArea = m_bLabelPlace;
 	pDraw->SelectFont(6);
 	const StringW text = bLabelArea ? SLocString(m_sDisplayName).GetString() : StringW();
-	const float r = pButton ? std::round(float(pButton->GetWidth()) * 0.5f * s) : 0.0f;
+	// The label clears whatever is drawn at the anchor: the button's disc
+	// and the station's icon over it (an atlas without the disc still has
+	// the icon, which would otherwise cover the label's first letters).
+	const float iconWidth = m_Icon.IsValid() ? m_Icon.GetSize().x : 0.0f;
+	const float anchorWidth = std::max(pButton ? float(pButton->GetWidth()) : 0.0f, iconWidth);
+	const float r = std::round(anchorWidth * 0.5f * s);
 	const float w = bLabelArea ? MeasureUILabel(pDraw, text) * s : 0.0f;
 	const float h = std::round(float(pDraw->GetFontHeight(0)) * s);
 	const float rectW = w + 8.0f * s + r;
