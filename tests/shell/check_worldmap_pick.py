@@ -25,11 +25,13 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from check_frame import hold_to_golden  # noqa: E402
 from check_screenshot import run_for_frame  # noqa: E402
 
-# The stack is 322 x 460, 10 pixels from the right and bottom edges.
-STACK_X, STACK_Y = 1024 - 10 - 322, 768 - 10 - 460
-PLATE = (STACK_X + 322 - 90, STACK_Y - 30, STACK_X + 322, STACK_Y - 4)
-BAND = (STACK_X + 70, STACK_Y + 8, STACK_X + 250, STACK_Y + 40)
-DEPLOY = (430, 660, 600, 740)
+# The interface is laid out in a view of 1440 x 1080 on this screen.
+S = 1024 / 1440
+# The stack is 322 x 460, 10 from the right and bottom edges, in the view.
+STACK_X, STACK_Y = round(1024 - S * (10 + 322)), round(768 - S * (10 + 460))
+PLATE = (round(STACK_X + S * (322 - 90)), round(STACK_Y - S * 30), round(STACK_X + S * 322), round(STACK_Y - S * 4))
+BAND = (round(STACK_X + S * 70), round(STACK_Y + S * 8), round(STACK_X + S * 250), round(STACK_Y + S * 40))
+DEPLOY = (445, 690, 580, 750)
 # Rows across open ground between the hint and the button bar.
 GRID_X, GRID_ROWS = (260, 420), (460, 500, 550)
 # The zone label "Outskirts" (world (25, -13)) with its shadow, without the
