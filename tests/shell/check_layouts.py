@@ -264,17 +264,19 @@ def lay_out(work, program, screen, script, lines, size):
             for line in steps + list(lines):
                 console.ask(line, quiet=0.5)
             # The script runs once the start-up has settled, after the
-            # console opened; the screen is read once its tree stays the
-            # same for two readings.
+            # console opened; the screen is read once its tree and its texts
+            # stay where they are for two readings (a camera's glide moves
+            # the scene's labels, a wipe the views).
             deadline = time.time() + PATIENCE
             listing, last = "", None
             while time.time() < deadline:
                 time.sleep(SETTLE)
                 listing = console.ask("ui_tree", b"end of tree")
-                items = [l for l in listing.splitlines() if " item " in " " + l]
-                if items and items == last:
+                shown = [re.sub(r" order \d+", "", l) for l in listing.splitlines()
+                         if l.lstrip().startswith(("item ", "text "))]
+                if shown and shown == last:
                     break
-                last = items
+                last = shown
         except (RuntimeError, OSError) as e:
             return name, ["could not be reached: %s" % e]
         finally:
