@@ -215,8 +215,11 @@ def check(screen, root):
         first = min([t["order"] for n in walk(node) for t in n.texts] or [1 << 30])
         texts = [t for t in texts if id(t["owner"]) in mine or t["order"] > first
                  or not intersect(t["shown"], node.panel)]
-    for i, a in enumerate(texts):
-        for b in texts[i + 1:]:
+    # Lines of no item of the tree are the world's floaters (a hit's
+    # numbers rising over a unit), which cross each other as they move.
+    placed = [t for t in texts if t["owner"].kind != "other"]
+    for i, a in enumerate(placed):
+        for b in placed[i + 1:]:
             if a["text"] == b["text"] and a["rect"] == b["rect"]:
                 continue  # the same line drawn twice (a glow under it)
             both = intersect(a["shown"], b["shown"])
@@ -228,7 +231,12 @@ def check(screen, root):
         if not node.modal or node.panel is not None:
             continue
         mine = set(id(n) for n in walk(node))
-        first = min([t["order"] for n in walk(node) for t in n.texts] or [1 << 30])
+        # Where the view drew among the lines is known from its own lines;
+        # a view without any (a backdrop) cannot be placed.
+        own = [t["order"] for n in walk(node) for t in n.texts]
+        if not own:
+            continue
+        first = min(own)
         for t in texts:
             if id(t["owner"]) in mine or t["order"] > first:
                 continue
