@@ -200,6 +200,15 @@ DAY = [
      ["string lightning = \"%s.lightning\";" % TIME_OF_DAY_ROOT]),
 ]
 
+# The yard by moonlight, outside the day's cycle: a cold, low moon over a
+# dark blue shade, for the camp's lamps to carry the yard.
+NIGHT = ("night",
+         ["real d = 60;", "real n = 300;", "real a = 35;", "real sb = 1;", "argb l = 1 0.4 0.5 0.75;",
+          "argb s = 1 0.08 0.1 0.18;", "real exp = 1.4;"],
+         ["real d = 60;", "real n = 300;", "real a = 35;", "real sb = 0.8;", "argb l = 1 0.45 0.45 0.55;",
+          "argb s = 1 0.12 0.12 0.16;"],
+         [])
+
 # The storm's flashes: a white and a blue one.
 FLASHES = [
     ("flash_white", ["real n = 35;", "real a = 80;", "real sb = 4;", "argb l = 1 1 1 1;", "argb s = 1 0.6 0.6 0.7;"]),
@@ -329,12 +338,12 @@ def environment_lines(indent: str) -> list:
     for name, keys in FLASHES:
         lines += block(indent + "\t\t", "time_of_day " + name, keys)
     lines += [indent + "\t}", indent + "}"]
-    # Dusk alone, still, for the lights to show, and the day alone, still,
-    # for a sun that casts the same shadows every frame ("set_timeofday"
-    # takes either).
-    for still in ("dusk", "day"):
+    # Dusk alone, still, for the lights to show, the day alone, still, for a
+    # sun that casts the same shadows every frame, and the night ("set_timeofday"
+    # takes any of them).
+    for still in ("dusk", "day", "night"):
         lines += [indent + "node timeofday_" + still, indent + "{", indent + "\tnode ground_floor", indent + "\t{"]
-        for name, outdoors, indoors, extra in DAY:
+        for name, outdoors, indoors, extra in DAY + [NIGHT]:
             if name == still:
                 lines += [inner + "node " + name, inner + "{"]
                 lines += block(inner + "\t", "time_of_day outdoors", outdoors)

@@ -127,6 +127,12 @@ TSmartPtr<CSGObject> BuildCampModel(const char* pszPath) {
 }
 
 bool WriteModel(CResourceManager& manager, CFileDevice& device, const char* path, const CSerializable* pObject) {
+	// Caught here rather than in a frame: the game would draw it unlit.
+	const std::string unshaded = FindUnshadedMaterial(pObject);
+	if (!unshaded.empty()) {
+		std::fprintf(stderr, "makemodels: %s: %s names no shader\n", path, unshaded.c_str());
+		return false;
+	}
 	TSmartPtr<CFile> spFile = device.OpenWriteAuto(path);
 	if (!pObject || !spFile || !manager.GetObjectFactory().WriteToStream(pObject, spFile->GetStream())) {
 		std::fprintf(stderr, "makemodels: cannot write %s\n", path);

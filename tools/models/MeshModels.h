@@ -4,12 +4,16 @@
 #include "engine/scene/mesh/PolyMesh.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace vorn {
 
 // The game's shaders of the samples' materials: lit solids and the layered
 // ground (an engine without the game's shaders draws them as its default).
+// Every material the tool writes names one: the game's factory hands id 0
+// to its unlit default, which takes neither the time of day's light nor its
+// fog (WriteModel refuses such a mesh).
 constexpr UI32 MATTE_SHADER_ID = FourCC("aMAT");
 constexpr UI32 GROUND_SHADER_ID = FourCC("aGRO");
 constexpr UI32 DOME_SHADER_ID = FourCC("aMFI");
@@ -20,7 +24,8 @@ constexpr const char* CRATE_TEXTURE_PATH = "models/samples/crate.tga";
 
 // Null when the builder made nothing.
 TSmartPtr<CPolyMesh> BuildCrate();
-// A box of one flat colour, shaded per face through its vertex colours.
+// A box of one flat colour, shaded per face through its vertex colours, a
+// lit solid ("aMAT") unless the caller names another shader.
 TSmartPtr<CPolyMesh> BuildBox(const Vec3f& half, const Vec3f& centre, UI32 colour);
 // The backdrop's sky: a half sphere about the origin, DOME_RINGS rings of
 // DOME_SEGMENTS quads from the horizon to the zenith.
@@ -36,11 +41,15 @@ struct SModelVertex {
 	UI32 colour;
 	float uv[2];
 };
-// One range of triangles in one material that shows the vertex colours,
-// through the mesh builder; null when it made nothing or the vertices do
+// One range of triangles in one material that shows the vertex colours (a
+// lit solid unless the caller names another shader), through the mesh builder; null when it made nothing or the vertices do
 // not fit 16-bit indices.
 TSmartPtr<CPolyMesh> BuildVertexColourMesh(const std::vector<SModelVertex>& vertices, const std::vector<UI16>& indices);
 TSmartPtr<CLinearCullMesh> BuildGround();
+// The first mesh material under the object (a mesh, or a scene tree's
+// shapes) that names no shader, as "shape: material n"; empty when every
+// material names one.
+std::string FindUnshadedMaterial(const CRefObject* pObject);
 // An uncompressed 32-bit TGA, rows from the bottom (row 0 is the texture's
 // v = 0); pixel fills each pixel's four bytes (all 0 before), which the
 // engine's reader takes as red, green, blue and alpha.

@@ -154,6 +154,34 @@ node game
 					}
 				}
 			}
+			node timeofday_night
+			{
+				node ground_floor
+				{
+					node night
+					{
+						time_of_day outdoors
+						{
+							real d = 60;
+							real n = 300;
+							real a = 35;
+							real sb = 1;
+							argb l = 1 0.4 0.5 0.75;
+							argb s = 1 0.08 0.1 0.18;
+							real exp = 1.4;
+						}
+						time_of_day indoors
+						{
+							real d = 60;
+							real n = 300;
+							real a = 35;
+							real sb = 0.8;
+							argb l = 1 0.45 0.45 0.55;
+							argb s = 1 0.12 0.12 0.16;
+						}
+					}
+				}
+			}
 			db_foliage foliage { vec3 d = 1 0 0.5; real t = 0.1; real g = 1; real gmin = 0.05; real gmax = 0.3; }
 			db_verticalgradient verticalgradient
 			{
