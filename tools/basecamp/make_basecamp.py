@@ -122,6 +122,10 @@ CAMPFIRE_KEYS = ["string def = \"/game.fx.campfire\";", "string emit = \"/partic
 EFFECTS = [
     ("campfire", ["vec3 pos = -4.5 0 6.5;"] + CAMPFIRE_KEYS),
     ("gate_fire", ["vec3 pos = 2.5 0 -8.5;", "int channel = 7;"] + CAMPFIRE_KEYS),
+    # The headquarter's radio fire, one of its station's objects: it burns
+    # at the upgrade levels whose radio stands (2 and 3). Paused here, so
+    # only the station lights it.
+    ("hq_23_radio_fire", ["vec3 pos = -10.5 0 2.5;", "bool pause = true;"] + CAMPFIRE_KEYS),
 ]
 
 # The stations' objects: crates and huts whose names carry the upgrade

@@ -615,6 +615,16 @@ node game
 				real emit2_Y = 0.4;
 				string sound = "/game.mission.sounds.fire_loop";
 			}
+			gFX hq_23_radio_fire
+			{
+				vec3 pos = -10.5 0 2.5;
+				bool pause = true;
+				string def = "/game.fx.campfire";
+				string emit = "/particles.emitters.fire";
+				string emit2 = "/particles.emitters.smoke";
+				real emit2_Y = 0.4;
+				string sound = "/game.mission.sounds.fire_loop";
+			}
 		}
 		node paths
 		{
