@@ -31,6 +31,8 @@ const SShot kShots[] = {
 	{"arrival", INTRO_ARRIVAL_SECONDS, Vec3f(4.5f, 1.0f, -12.5f), Vec3f(4.5f, 1.2f, -6.8f), 20.0f, 30.0f},
 	{"camp", INTRO_CAMP_SECONDS, Vec3f(-11.5f, 1.6f, -1.0f), Vec3f(-3.0f, 1.6f, 10.5f), 55.0f, 28.0f},
 	{"overlook", INTRO_OVERLOOK_SECONDS, Vec3f(2.0f, 1.2f, 1.0f), Vec3f(14.0f, 1.6f, 5.5f), -25.0f, 36.0f},
+	// The overlook's last pose held, behind the campaign's setup.
+	{"rest", INTRO_REST_SECONDS, Vec3f(14.0f, 1.6f, 5.5f), Vec3f(14.0f, 1.6f, 5.5f), -25.0f, 36.0f},
 };
 
 Vec3f Sight(const SShot& shot) {

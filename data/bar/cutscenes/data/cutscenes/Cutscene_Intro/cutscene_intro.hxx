@@ -1,8 +1,8 @@
 // The campaign's opening cutscene: three shots over the camp, one entry
-// each, played one after the other. Each entry looks through the rig's eye,
+// each, played one after the other, and a last entry that holds the view. Each entry looks through the rig's eye,
 // flies its shot ("anim intro_rig <shot>", as long as the scene's clip:
 // tools/models/Intro.h), types a line of the story under the picture and
-// moves on when the shot ends; the last shows the logo and then the
+// moves on when the shot ends; the third shows the logo, and the last the
 // campaign's setup, as a skip does.
 node game
 {
@@ -64,6 +64,7 @@ node game
 			{
 				node intro_arrival {}
 				node intro_camp {}
+				node intro_overlook {}
 				node intro_title {}
 			}
 			// The squad's helicopter has just set down on its pad: its drop
@@ -101,7 +102,7 @@ node game
 				}
 				node OnStart_SFX {}
 			}
-			node intro_title
+			node intro_overlook
 			{
 				node OnStart
 				{
@@ -110,13 +111,28 @@ node game
 					f_wait line { real dur = 3; }
 					f_cmd logo { string cmd = "show_logo"; }
 					f_wait flight { real dur = 9; }
-					f_cmd setup { string cmd = "setup_campaign"; }
+					f_cmd next { string cmd = "sequence_done"; }
 				}
 				node OnStart_TEXT
 				{
 					f_cmd clear { string cmd = "hud_text clear subtitle"; }
 					f_cmd line { string cmd = "hud_text print subtitle intro_story_3"; }
 				}
+				node OnStart_SFX {}
+			}
+			// The end a skip jumps to: no line of the story over the setup,
+			// the logo and the camp held behind it.
+			node intro_title
+			{
+				node OnStart
+				{
+					f_cmd eye { string cmd = "camera_set eye"; }
+					f_cmd shot { string cmd = "anim intro_rig rest"; }
+					f_cmd logo { string cmd = "show_logo"; }
+					f_wait settle { real dur = 1; }
+					f_cmd setup { string cmd = "setup_campaign"; }
+				}
+				node OnStart_TEXT { f_cmd clear { string cmd = "hud_text clear subtitle"; } }
 				node OnStart_SFX {}
 			}
 		}
