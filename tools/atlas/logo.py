@@ -10,7 +10,11 @@ import cairo
 
 from paint import Canvas
 
-LOGO_W, LOGO_H = 768, 240
+# The box's size; the drawing below is laid out on a 768 x 240 frame and
+# scaled into it. At three quarters (the stage loading screen's corner) it
+# stays clear of the screen's heading at 1024 x 768.
+LOGO_W, LOGO_H = 480, 150
+FRAME_W = 768
 
 # Each letter on a grid 5 wide and 7 high, as stroked paths: ("M", x, y)
 # moves, ("L", x, y) draws a line, ("A", cx, cy, r, a0, a1) an arc (degrees,
@@ -37,7 +41,7 @@ LEAF = (0.22, 0.45, 0.20)
 
 def word_left():
     width = len(WORD) * 5 + (len(WORD) - 1) * GAP
-    return (LOGO_W - width * UNIT) / 2.0
+    return (FRAME_W - width * UNIT) / 2.0
 
 
 def letter_path(cr, letter, ox, oy):
@@ -86,8 +90,8 @@ def band(cr):
     y0, y1 = 164.0, 226.0
     cr.new_path()
     cr.move_to(120, y0)
-    cr.line_to(LOGO_W - 96, y0)
-    cr.line_to(LOGO_W - 120, y1)
+    cr.line_to(FRAME_W - 96, y0)
+    cr.line_to(FRAME_W - 120, y1)
     cr.line_to(96, y1)
     cr.close_path()
     cr.set_source_rgb(*RIM)
@@ -100,7 +104,7 @@ def band(cr):
     cr.stroke()
     # Chevrons along the band, the squad's marks.
     for i in range(7):
-        cx = LOGO_W / 2.0 + (i - 3) * 52.0
+        cx = FRAME_W / 2.0 + (i - 3) * 52.0
         cr.move_to(cx - 12, y1 - 16)
         cr.line_to(cx, y1 - 26)
         cr.line_to(cx + 12, y1 - 16)
@@ -108,10 +112,12 @@ def band(cr):
         cr.set_line_width(4)
         cr.stroke()
     leaf(cr, 118, 195, 96, math.radians(200))
-    leaf(cr, LOGO_W - 118, 195, 96, math.radians(-20))
+    leaf(cr, FRAME_W - 118, 195, 96, math.radians(-20))
 
 
 def draw_logo(cr):
+    cr.save()
+    cr.scale(LOGO_W / float(FRAME_W), LOGO_W / float(FRAME_W))
     cr.set_line_join(cairo.LINE_JOIN_MITER)
     cr.set_miter_limit(1.5)
     cr.set_line_cap(cairo.LINE_CAP_SQUARE)
@@ -138,6 +144,7 @@ def draw_logo(cr):
     cr.set_source_rgba(1.0, 0.97, 0.8, 0.5)
     cr.set_line_width(3)
     cr.stroke()
+    cr.restore()
 
 
 def logo_canvas(width, height, paste=None):

@@ -98,7 +98,7 @@ def pixel_boxes(width, height, boxes):
 # white flatbox corner and the feet ring in the 256 x 256 block on its
 # right (LOADING_BLOCK).
 LOADING_W, LOADING_H = 1024, 256
-LOADING_BLOCK = logo.LOGO_W + 0
+LOADING_BLOCK = 768
 LOADING_BOXES = [
     ("LOGO_QUARRELHOUNDS", 0, 0, logo.LOGO_W, logo.LOGO_H),
     ("LIGHTBLOB", LOADING_BLOCK + 0, 64, 64, 64),
