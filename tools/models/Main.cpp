@@ -13,9 +13,9 @@
 //              cameras and static collision
 //              (Basecamp.h); yard.tga the texture of its ground (Yard.h).
 //   camp.qdc, rooms.qdc, blob.tga the crate standing in cullers (Camp.h).
-//   title.qdc  the title screen: ground, three blocks and the camera "Ortho"
+//   title.qdc  the title screen: the camp's vista (Vista.h) and the camera "Ortho"
 //              (Title.h).
-//   intro.qdc  the intro cutscene: ground, three blocks and its cameras
+//   intro.qdc  the intro cutscene: the camp's vista and its camera rig
 //              (Intro.h).
 //   jungle_crate.qdc, terminal.qdc, spore_pod.qdc, nest.qdc, fire_patch.qdc,
 //              remains.qdc, watchtower.qdc, relic.qdc the missions'
