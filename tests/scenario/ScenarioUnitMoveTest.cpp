@@ -106,7 +106,7 @@ TEST_F(UnitMove, AGoalOutsideTheFieldLeavesTheUnitInside) {
 	};
 	int index = 0;
 	for (const SCase& c : cases) {
-		char name[16];
+		char name[32];
 		std::snprintf(name, sizeof(name), "walker_%d", index++);
 		CScenarioUnit* pUnit = Spawn("squad", name, c.from);
 		pUnit->SetMoveTarget(c.goal);
