@@ -41,13 +41,14 @@ bool SConstraintRow::PassesBreakTest(float fAmount) {
 	return !c->m_bBroken;
 }
 
-void SConstraintRow::ApplyLinear(unsigned k, const Vec3f& n, const Vec3f& vOffsetA, const Vec3f& vOffsetB, float x) {
+void SConstraintRow::ApplyLinear(unsigned k, const Vec3f& n, const Vec3f& vOffsetA, const Vec3f& vOffsetB, float x,
+	unsigned uiHeld) {
 	if (!m_pConstraint)
 		return;
 	CRigidbody* pA = m_pConstraint->m_pBodyA;
 	CRigidbody* pB = m_pConstraint->m_pBodyB;
-	const bool bA = pA && pA->IsActive();
-	const bool bB = pB && pB->IsActive();
+	const bool bA = pA && pA->IsActive() && !(uiHeld & HOLD_A);
+	const bool bB = pB && pB->IsActive() && !(uiHeld & HOLD_B);
 	m_fWA = m_fWB = 0.0f;
 	if (bA)
 		m_fWA = pA->GetInverseMassAt(k, n, vOffsetA, m_vResponseA);
