@@ -40,6 +40,11 @@ struct SModelVertex {
 // through the mesh builder; null when it made nothing or the vertices do
 // not fit 16-bit indices.
 TSmartPtr<CPolyMesh> BuildVertexColourMesh(const std::vector<SModelVertex>& vertices, const std::vector<UI16>& indices);
+// Puts every material of a built mesh on the game's lit solids ("aMAT"):
+// the texture at the bundle path times the vertex colours, under the sun,
+// the world's lights and the time of day. Without a path the vertex colours
+// alone (the renderer binds white).
+void UseMatteTexture(CPolyMesh& mesh, const char* pszTexturePath, UI32 uiTextureFlags);
 TSmartPtr<CLinearCullMesh> BuildGround();
 // An uncompressed 32-bit TGA, rows from the bottom (row 0 is the texture's
 // v = 0); pixel fills each pixel's four bytes (all 0 before), which the
