@@ -57,6 +57,13 @@ dormant); ".spore_pod" is a game item that bursts on contact twice
 ("game_objdoor_def", models/samples/door.qdc) that stamps its open
 collision a second after it starts opening (slots 0 shut and 1 open).
 
+The level's "decors" place the jungle's decor (definitions /game.decor.
+jungle_*, the models of tools/models/JungleDecor.h): palms and trees close
+outside the walls, ferns and bushes at the walls' feet inside, ferns in the
+deep grass, boulders by the ruin, all clear of every placed thing; decor is
+only seen and stops no one. The environment's one time of day is a high
+sun whose light and shade add up to about one on open ground.
+
 The stage's "triggers" hold two trigger areas: "sneak_grass" over the deep
 grass ("must_sneak") and "ruin_inside" within the ruin.
 """

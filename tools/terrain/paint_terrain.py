@@ -10,7 +10,8 @@ samples, which objects.bar packs):
 
 - worldmap_ground.png: the world map's 64 x 64 cells (tools/worldmap/
   make_worldmap.py), 16 pixels a cell, row 0 at the map's lowest world z,
-  column 0 at its lowest world x: the outskirts' jungle canopy, the swamp of
+  column 0 at its lowest world x: the outskirts' jungle canopy (with a plain
+  meadow where their name lies, so it reads), the swamp of
   their north and the lake's shore, the ashlands' bare mountain rock with
   its strata and boulders, the crater's scorched and cracked ground, the
   cliffs of the walls and the ridge.
@@ -94,7 +95,7 @@ MAP_CELLS = make_worldmap.HIGH - make_worldmap.LOW + 1
 BIOME_BASE = {
     make_worldmap.JUNGLE: (52, 104, 44),
     make_worldmap.SWAMP: (78, 96, 58),
-    make_worldmap.MOUNTAIN: (140, 124, 100),
+    make_worldmap.MOUNTAIN: (128, 112, 90),
     make_worldmap.CORRUPTED: (92, 46, 44),
     make_worldmap.INACCESSIBLE: (96, 92, 88),
 }
@@ -109,22 +110,42 @@ def map_biome(x, z):
 
 
 def wander(v, seed):
-    """A smooth offset of about two cells that changes along v."""
-    return 1.6 * math.sin(v * 0.37 + seed) + 0.9 * math.sin(v * 0.81 + 2.3 * seed) + 0.4 * math.sin(v * 1.9 + seed)
+    """A smooth offset of about a cell that changes along v: enough to break
+    the zones' straight lines, little enough that a place near a border
+    stands on the land the game counts it in."""
+    return 0.7 * math.sin(v * 0.37 + seed) + 0.4 * math.sin(v * 0.81 + 2.3 * seed) + 0.2 * math.sin(v * 1.9 + seed)
 
 
 def painted_biome(x, z):
     """The biome the painting shows at a world point: the tile map's,
-    except that open land meets open land along wandering lines a cell or two
-    either side of the zones' straight borders, as land does."""
+    except that open land meets open land along wandering lines
+    about a cell either side of the zones' straight borders, as land does."""
     cx, cz = int(math.floor(x)), int(math.floor(z))
     kind = map_biome(cx, cz)
     if kind in (make_worldmap.INACCESSIBLE, "lake"):
         return kind
-    wx = x + wander(z, 1.0)
-    wz = z + wander(x, 4.0)
-    near = map_biome(int(math.floor(wx)), int(math.floor(wz)))
-    return kind if near in (make_worldmap.INACCESSIBLE, "lake") else near
+    wx, wz = int(math.floor(x + wander(z, 1.0))), int(math.floor(z + wander(x, 4.0)))
+    near = map_biome(wx, wz)
+    if near in (make_worldmap.INACCESSIBLE, "lake"):
+        return kind
+    # The outskirts, where the squad lands and first walks, keep their own
+    # land up to their border: the others' may not reach into them.
+    if make_worldmap.cell(cx, cz)[3] == make_worldmap.ZONE_OUTSKIRTS and \
+            make_worldmap.cell(wx, wz)[3] != make_worldmap.ZONE_OUTSKIRTS:
+        return kind
+    return near
+
+
+# A meadow round each zone's name, plain enough that the name and its
+# shadow read on it: (world x, z) of the label, half sizes along x and z.
+LABEL_MEADOWS = [(x, z, 6.0, 4.5) for name, x, z, params, scale, yaw in make_worldmap.MAP_LABELS
+                 if any(p.startswith("string zone") for p in params) and x >= 10]
+MEADOW = (118, 168, 82)
+
+
+def in_meadow(x, z, margin=0.0):
+    return any(((x - mx) / (hx + margin)) ** 2 + ((z - mz) / (hz + margin)) ** 2 <= 1.0
+               for mx, mz, hx, hz in LABEL_MEADOWS)
 
 
 def paint_worldmap():
@@ -201,6 +222,8 @@ def paint_worldmap():
 
     for (x, z) in cells:
         kind = painted_biome(x + 0.5, z + 0.5)
+        if kind == make_worldmap.JUNGLE and in_meadow(x + 0.5, z + 0.5, 1.0):
+            continue
         if kind == make_worldmap.JUNGLE:
             # Tree crowns seen from above: a shadow, the crown, its sunlit side.
             for _ in range(3):
@@ -280,6 +303,21 @@ def paint_worldmap():
             cr.curve_to(px - 2, py - 1.5, px + 2, py - 1.5, px + 4, py)
             cr.stroke()
 
+    # The meadows, plain inside and fading into the canopy at their rims.
+    import cairo
+    for mx, mz, hx, hz in LABEL_MEADOWS:
+        cx, cy = place(mx, mz, 0, 0)
+        cr.save()
+        cr.translate(cx, cy)
+        cr.scale(hx * CELL_PIXELS, hz * CELL_PIXELS)
+        g = cairo.RadialGradient(0, 0, 0, 0, 0, 1.35)
+        g.add_color_stop_rgba(0, MEADOW[0] / 255.0, MEADOW[1] / 255.0, MEADOW[2] / 255.0, 1)
+        g.add_color_stop_rgba(0.74, MEADOW[0] / 255.0, MEADOW[1] / 255.0, MEADOW[2] / 255.0, 1)
+        g.add_color_stop_rgba(1, MEADOW[0] / 255.0, MEADOW[1] / 255.0, MEADOW[2] / 255.0, 0)
+        cr.set_source(g)
+        cr.arc(0, 0, 1.35, 0, 2 * math.pi)
+        cr.fill()
+        cr.restore()
     # The lake deepens towards its middle; a pale band of reeds and mud at its shore.
     lx0, lz0 = place(18, 2, 0, 0)
     lx1, lz1 = place(24, 8, 1, 1)
@@ -355,6 +393,17 @@ def paint_jungle():
         for _ in range(2):
             px, py = place(x + rnd.uniform(0.1, 0.9), z + rnd.uniform(0.1, 0.9))
             blob(cr, rnd, px, py, CELL_PIXELS * rnd.uniform(0.6, 1.0), shade(base[kind], rnd.uniform(0.88, 1.12)), 0.7)
+    # The mud and the deep grass spill half a cell over their edges, so the
+    # patches lie as ground does, not as squares.
+    for (x, z) in cells:
+        kind = jungle_kind(x, z)
+        if kind not in ("mud", "deep"):
+            continue
+        for _ in range(3):
+            px, py = place(x + rnd.uniform(-0.3, 1.3), z + rnd.uniform(-0.3, 1.3))
+            colour(cr, shade(base[kind], rnd.uniform(0.9, 1.1)), 0.85)
+            lumpy(cr, rnd, px, py, CELL_PIXELS * rnd.uniform(0.35, 0.6), 8, 0.3)
+            cr.fill()
     # Large patches of light and dark grass across the clearing.
     for _ in range(140):
         x, z = rnd.uniform(make_mission.LOW, make_mission.HIGH + 1), rnd.uniform(make_mission.LOW, make_mission.HIGH + 1)
