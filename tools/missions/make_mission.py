@@ -217,10 +217,12 @@ def decor_places():
         u = -edge - 5.0
         while u <= edge + 5.0:
             x, z = u + rnd.uniform(-1.0, 1.0), v + rnd.uniform(-1.0, 1.0)
-            if max(abs(x), abs(z)) > edge + 1.3:
+            # One deep band of jungle is what the mission camera sees past
+            # the walls; more would only cost frames.
+            if edge + 1.3 < max(abs(x), abs(z)) < edge + 4.2:
                 kind = "jungle_palm" if rnd.random() < 0.4 else "jungle_tree"
                 add(kind, x, z, rnd.uniform(0.85, 1.3))
-            elif max(abs(x), abs(z)) > edge + 0.6 and rnd.random() < 0.5:
+            elif edge + 0.6 < max(abs(x), abs(z)) <= edge + 1.3 and rnd.random() < 0.5:
                 add("jungle_bush", x, z, rnd.uniform(0.8, 1.2))
             u += step
         v += step
