@@ -22,6 +22,8 @@
 //              level objects (Objects.h).
 //   door.qdc   the missions' door with its two leaves (Gate.h).
 //   rock.qdc, tree.qdc, fog_box.qdc the camp's decor and fog bank (Dressing.h).
+//   palm.qdc, jungle_tree.qdc, bush.qdc, fern.qdc, boulder.qdc the jungle's
+//              decor (JungleDecor.h).
 //   worldmap.qdc the world map's terrain over the tile-map blob WORLDMAP_TILES
 //              (Worldmap.h); written only when that file is named.
 #include "engine/core/io/FileDevice.h"
@@ -39,6 +41,7 @@
 #include "tools/models/Basecamp.h"
 #include "tools/models/Camp.h"
 #include "tools/models/Jungle.h"
+#include "tools/models/JungleDecor.h"
 #include "tools/models/Dressing.h"
 #include "tools/models/Objects.h"
 #include "tools/models/Worldmap.h"
@@ -117,6 +120,18 @@ const struct {
 	{"models/samples/rock.qdc", BuildRock},
 	{"models/samples/tree.qdc", BuildTree},
 	{"models/samples/fog_box.qdc", BuildFogBox},
+};
+
+// The jungle's decor, which the mission stage's definitions name.
+const struct {
+	const char* path;
+	TSmartPtr<CSGNode> (*build)();
+} kJungleDecor[] = {
+	{"models/samples/palm.qdc", BuildJunglePalm},
+	{"models/samples/jungle_tree.qdc", BuildJungleTree},
+	{"models/samples/bush.qdc", BuildJungleBush},
+	{"models/samples/fern.qdc", BuildJungleFern},
+	{"models/samples/boulder.qdc", BuildJungleBoulder},
 };
 
 TSmartPtr<CSGObject> BuildCampModel(const char* pszPath) {
@@ -204,6 +219,9 @@ int main(int argc, char** argv) {
 			!WriteModel(manager, device, "models/samples/relic.qdc", BuildRelic()))
 			status = 1;
 		for (const auto& model : kCampDressing)
+			if (!WriteModel(manager, device, model.path, model.build()))
+				status = 1;
+		for (const auto& model : kJungleDecor)
 			if (!WriteModel(manager, device, model.path, model.build()))
 				status = 1;
 		if (argc >= 3) {

@@ -211,6 +211,16 @@ TSmartPtr<CPolyMesh> BuildVertexColourMesh(const std::vector<SModelVertex>& vert
 	return builder.Build();
 }
 
+void UseMatteTexture(CPolyMesh& mesh, const char* pszTexturePath, UI32 uiTextureFlags) {
+	CRenderMaterialArray* pMaterials = mesh.GetMaterials();
+	for (UI32 i = 0; pMaterials && i < pMaterials->GetCount(); ++i) {
+		CRenderMaterial& m = pMaterials->GetMaterial(i);
+		m.m_uiShaderId = MATTE_SHADER_ID;
+		if (pszTexturePath)
+			m.m_aspTextures[0] = MakeRef<CTexture>(String(pszTexturePath), uiTextureFlags);
+	}
+}
+
 TSmartPtr<CLinearCullMesh> BuildGround() {
 	// 2 x 2 cells of one quad each on the x-z plane, centred on the origin.
 	struct SGroundVertex {

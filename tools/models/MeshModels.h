@@ -45,6 +45,11 @@ struct SModelVertex {
 // lit solid unless the caller names another shader), through the mesh builder; null when it made nothing or the vertices do
 // not fit 16-bit indices.
 TSmartPtr<CPolyMesh> BuildVertexColourMesh(const std::vector<SModelVertex>& vertices, const std::vector<UI16>& indices);
+// Puts every material of a built mesh on the game's lit solids ("aMAT"):
+// the texture at the bundle path times the vertex colours, under the sun,
+// the world's lights and the time of day. Without a path the vertex colours
+// alone (the renderer binds white).
+void UseMatteTexture(CPolyMesh& mesh, const char* pszTexturePath, UI32 uiTextureFlags);
 TSmartPtr<CLinearCullMesh> BuildGround();
 // The first mesh material under the object (a mesh, or a scene tree's
 // shapes) that names no shader, as "shape: material n"; empty when every
