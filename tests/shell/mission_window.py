@@ -55,6 +55,7 @@ MOVE_OUT = (980, 724)
 MOVE_OUT_FACE = (964, 710)
 # The middle of the evacuation pad (cells x 5..8, z -1..2).
 PAD = (7.0, 0.5)
+PAD_HALF = 2.0
 
 
 def lit(c):
@@ -66,7 +67,7 @@ def move_out_blue(c):
     return c[2] > 150 and c[2] > c[0] + 60
 
 
-UNIT = re.compile(r"^(\S+) faction (\d+) at \S+ \S+ screen (off )?(-?\d+) (-?\d+) health (\d+)/(\d+) target (\S+)",
+UNIT = re.compile(r"^(\S+) faction (\d+) at (\S+) (\S+) screen (off )?(-?\d+) (-?\d+) health (\d+)/(\d+) target (\S+)",
                   re.M)
 
 
@@ -114,8 +115,10 @@ class Mission:
         return row[x * 3], row[x * 3 + 1], row[x * 3 + 2]
 
     def units(self):
-        return [(m.group(1), int(m.group(2)), m.group(3) is None, int(m.group(4)), int(m.group(5)), int(m.group(6)),
-                 m.group(8)) for m in UNIT.finditer(self.console.ask("ui_scenario_where", 0.3))]
+        """(name, faction, shown, screen x, screen y, health, target, ground x, ground z) of each living unit."""
+        return [(m.group(1), int(m.group(2)), m.group(5) is None, int(m.group(6)), int(m.group(7)), int(m.group(8)),
+                 m.group(10), float(m.group(3)), float(m.group(4)))
+                for m in UNIT.finditer(self.console.ask("ui_scenario_where", 0.3))]
 
     def ground(self, x, z):
         m = re.search(r"screen (off )?(-?\d+) (-?\d+)", self.console.ask("ui_scenario_where %g %g" % (x, z)))
@@ -253,12 +256,29 @@ class Mission:
 
         lit_now = lambda: move_out_blue(self.pixel(self.screen.grab(), *MOVE_OUT_FACE))
         last_send = [0.0]
+        sends = [0]
+
+        def off_pad():
+            # The squad's living members standing beside the pad, where the
+            # screen shows them.
+            return [u for u in self.units() if u[1] != 1 and u[2] and u[5] > 0 and
+                    not (abs(u[7] - PAD[0]) < PAD_HALF - 0.3 and abs(u[8] - PAD[1]) < PAD_HALF - 0.3)]
 
         def march():
             resume()
-            if time.time() - last_send[0] > 8.0:
+            if time.time() - last_send[0] <= 8.0:
+                return
+            last_send[0] = time.time()
+            sends[0] += 1
+            pad = self.ground(*PAD)
+            strays = off_pad() if pad and sends[0] > 2 else []
+            if strays:
+                # The rally's formation can leave one member at the pad's
+                # edge: that one is dragged onto the pad's middle, as a
+                # player moves a single operative.
+                drag(strays[0][3], strays[0][4], pad[0], pad[1], hold=0.4, settle=0.5)
+            else:
                 send_towards_pad()
-                last_send[0] = time.time()
 
         self.until("Move out lit", lit_now, march, 1.0)
         self.shot("move_out")
