@@ -286,8 +286,9 @@ TEST(LevelContent, TheWorldMapsTerrainStandsOnItsTileMapWearingItsPaintedLand) {
 			const float height = float(cell.m_iFloorHeight + cell.m_iBlockHeight) / 256.0f;
 			const auto top = tops.find({x, z});
 			if (cell.m_iBlockHeight > 0) {
-				if (top != tops.end())
+				if (top != tops.end()) {
 					EXPECT_GE(top->second.fHeight, height) << x << " " << z;
+				}
 				continue;
 			}
 			ASSERT_NE(top, tops.end()) << x << " " << z;

@@ -27,11 +27,6 @@ constexpr float kJungleWallHalf = 0.12f;
 // rows (the moss) lie at the foot.
 constexpr float kJungleStoneRepeat = 2.0f;
 
-UI32 Grey(float shade) {
-	const UI32 v = UI32(std::fmin(255.0f, 255.0f * shade + 0.5f));
-	return 0xFF000000u | (v << 16) | (v << 8) | v;
-}
-
 struct SJungleMesh {
 	std::vector<SModelVertex> vertices;
 	std::vector<UI16> indices;
@@ -66,7 +61,7 @@ struct SJungleMesh {
 			const float uv[4][2] = {{along0 * k, 1.0f}, {along0 * k, 1.0f - (hi.y - lo.y) * k},
 				{along1 * k, 1.0f - (hi.y - lo.y) * k}, {along1 * k, 1.0f}};
 			Quad({Vec3f(a.x, lo.y, a.z), Vec3f(a.x, hi.y, a.z), Vec3f(b.x, hi.y, b.z), Vec3f(b.x, lo.y, b.z)}, uv, normal,
-				Grey(normal.x != 0 ? 0.82f : 0.92f));
+				GreyColour(normal.x != 0 ? 0.82f : 0.92f));
 		};
 		side(Vec3f(hi.x, 0, lo.z), Vec3f(hi.x, 0, hi.z), Vec3f(1, 0, 0), lo.z, hi.z);
 		side(Vec3f(lo.x, 0, lo.z), Vec3f(lo.x, 0, hi.z), Vec3f(-1, 0, 0), lo.z, hi.z);
@@ -75,7 +70,7 @@ struct SJungleMesh {
 		const float top[4][2] = {{lo.x * k, 0.02f}, {lo.x * k, 0.02f + (hi.z - lo.z) * k}, {hi.x * k, 0.02f + (hi.z - lo.z) * k},
 			{hi.x * k, 0.02f}};
 		Quad({Vec3f(lo.x, hi.y, lo.z), Vec3f(lo.x, hi.y, hi.z), Vec3f(hi.x, hi.y, hi.z), Vec3f(hi.x, hi.y, lo.z)}, top,
-			Vec3f(0, 1, 0), Grey(1.0f));
+			Vec3f(0, 1, 0), GreyColour(1.0f));
 	}
 };
 
@@ -111,7 +106,7 @@ TSmartPtr<CSGNode> BuildJungleScene(const std::string& tilesPath, std::string& e
 			GroundUV(fx + 1, fz + 1, uvs[2]);
 			GroundUV(fx + 1, fz, uvs[3]);
 			ground.Quad({Vec3f(fx, floor, fz), Vec3f(fx, floor, fz + 1), Vec3f(fx + 1, floor, fz + 1), Vec3f(fx + 1, floor, fz)},
-				uvs, Vec3f(0, 1, 0), Grey(1.0f));
+				uvs, Vec3f(0, 1, 0), GreyColour(1.0f));
 		}
 	for (I32 z = extent.z; z < extent.z + extent.depth; ++z)
 		for (I32 x = extent.x; x < extent.x + extent.width; ++x) {

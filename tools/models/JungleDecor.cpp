@@ -11,7 +11,7 @@ namespace vorn {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kDecorPi = 3.14159265f;
 
 // Colours as red, green, blue 0..1; the word is alpha, blue, green, red.
 struct SRGB {
@@ -28,7 +28,7 @@ constexpr SRGB kFrond = {0.22f, 0.50f, 0.18f};
 constexpr SRGB kLeaves = {0.17f, 0.40f, 0.15f};
 constexpr SRGB kLeavesLight = {0.28f, 0.54f, 0.20f};
 constexpr SRGB kFern = {0.25f, 0.56f, 0.22f};
-constexpr SRGB kStone = {0.47f, 0.46f, 0.42f};
+constexpr SRGB kDecorStone = {0.47f, 0.46f, 0.42f};
 constexpr SRGB kMoss = {0.30f, 0.42f, 0.20f};
 
 // Triangles with a normal each, so every face reads flat under the sun.
@@ -61,7 +61,7 @@ struct SDecorMesh {
 	// A tapering prism of the given sides from base to top, radii r0 and r1.
 	void Prism(const Vec3f& base, const Vec3f& top, float r0, float r1, UI32 sides, const SRGB& c, float phase) {
 		for (UI32 i = 0; i < sides; ++i) {
-			const float a0 = phase + 2 * kPi * float(i) / float(sides), a1 = phase + 2 * kPi * float(i + 1) / float(sides);
+			const float a0 = phase + 2 * kDecorPi * float(i) / float(sides), a1 = phase + 2 * kDecorPi * float(i + 1) / float(sides);
 			const Vec3f d0(std::cos(a0), 0, std::sin(a0)), d1(std::cos(a1), 0, std::sin(a1));
 			const Vec3f p0 = base + d0 * r0, p1 = base + d1 * r0, q0 = top + d0 * r1, q1 = top + d1 * r1;
 			const float shade = 0.85f + 0.15f * std::cos(a0 - 0.8f);
@@ -74,7 +74,7 @@ struct SDecorMesh {
 	void Ball(const Vec3f& centre, const Vec3f& radius, UI32 rings, UI32 segments, const SRGB& c, UI32 seed,
 		float lumps) {
 		auto point = [&](UI32 ring, UI32 seg) {
-			const float v = kPi * float(ring) / float(rings), u = 2 * kPi * float(seg % segments) / float(segments);
+			const float v = kDecorPi * float(ring) / float(rings), u = 2 * kDecorPi * float(seg % segments) / float(segments);
 			const Vec3f d(std::sin(v) * std::cos(u), std::cos(v), std::sin(v) * std::sin(u));
 			const float k = 1.0f + lumps * (ValueNoise(d.x * 2.1f + 5.0f, d.z * 2.1f + d.y * 1.3f + 5.0f, seed) - 0.5f);
 			return centre + Vec3f(d.x * radius.x, d.y * radius.y, d.z * radius.z) * k;
@@ -104,7 +104,7 @@ struct SDecorMesh {
 		};
 		for (UI32 s = 0; s < kSegments; ++s) {
 			const float t0 = float(s) / kSegments, t1 = float(s + 1) / kSegments;
-			const float w0 = width * std::sin(kPi * (0.15f + 0.85f * t0)), w1 = width * std::sin(kPi * (0.15f + 0.85f * t1));
+			const float w0 = width * std::sin(kDecorPi * (0.15f + 0.85f * t0)), w1 = width * std::sin(kDecorPi * (0.15f + 0.85f * t1));
 			const Vec3f a = spine(t0), b = spine(t1);
 			const UI32 colour = Word(c, shade * (0.85f + 0.25f * t1));
 			TwoSided(a, b, b + side * w1, colour);
@@ -143,7 +143,7 @@ TSmartPtr<CSGNode> BuildJunglePalm() {
 		radius *= 0.88f;
 	}
 	for (UI32 f = 0; f < 8; ++f) {
-		const float heading = 2 * kPi * float(f) / 8.0f + 0.2f;
+		const float heading = 2 * kDecorPi * float(f) / 8.0f + 0.2f;
 		mesh.Frond(previous, heading, 2.2f, 0.42f, 0.5f, 1.6f, kFrond, 0.9f + 0.1f * float(f % 3));
 	}
 	mesh.Ball(previous + Vec3f(0, -0.1f, 0), Vec3f(0.28f, 0.22f, 0.28f), 3, 6, kBark, 4u, 0.2f);
@@ -171,7 +171,7 @@ TSmartPtr<CSGNode> BuildJungleBush() {
 TSmartPtr<CSGNode> BuildJungleFern() {
 	SDecorMesh mesh;
 	for (UI32 f = 0; f < 9; ++f) {
-		const float heading = 2 * kPi * float(f) / 9.0f;
+		const float heading = 2 * kDecorPi * float(f) / 9.0f;
 		mesh.Frond(Vec3f(0, 0.05f, 0), heading, 0.9f + 0.15f * float(f % 3), 0.16f, 0.9f, 0.9f, kFern,
 			0.85f + 0.08f * float(f % 2));
 	}
@@ -180,7 +180,7 @@ TSmartPtr<CSGNode> BuildJungleFern() {
 
 TSmartPtr<CSGNode> BuildJungleBoulder() {
 	SDecorMesh mesh;
-	mesh.Ball(Vec3f(0, 0.3f, 0), Vec3f(0.8f, 0.6f, 0.7f), 4, 7, kStone, 31u, 0.5f);
+	mesh.Ball(Vec3f(0, 0.3f, 0), Vec3f(0.8f, 0.6f, 0.7f), 4, 7, kDecorStone, 31u, 0.5f);
 	mesh.Ball(Vec3f(0.1f, 0.62f, 0.05f), Vec3f(0.55f, 0.22f, 0.5f), 2, 6, kMoss, 32u, 0.3f);
 	return DecorNode("boulder", mesh);
 }

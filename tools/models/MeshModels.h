@@ -3,6 +3,7 @@
 
 #include "engine/scene/mesh/PolyMesh.h"
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +22,12 @@ constexpr const char* CRATE_TEXTURE = "crate.tga";
 // The name the crate's materials give it: a path in the bundle, found
 // without the texture manager's search paths.
 constexpr const char* CRATE_TEXTURE_PATH = "models/samples/crate.tga";
+
+// An opaque grey of the shade (0..1) as the vertex colours are packed.
+inline UI32 GreyColour(float shade) {
+	const UI32 v = UI32(std::fmin(255.0f, 255.0f * shade + 0.5f));
+	return 0xFF000000u | (v << 16) | (v << 8) | v;
+}
 
 // Null when the builder made nothing.
 TSmartPtr<CPolyMesh> BuildCrate();

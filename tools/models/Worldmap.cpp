@@ -26,11 +26,6 @@ constexpr float kWorldmapCrestRise = 1.6f;
 // Cliff faces: the ground's texture darkened, a shade apart by facing.
 constexpr float kWorldmapCliffShade[2] = {0.62f, 0.74f};
 
-UI32 Grey(float shade) {
-	const UI32 v = UI32(std::fmin(255.0f, 255.0f * shade + 0.5f));
-	return 0xFF000000u | (v << 16) | (v << 8) | v;
-}
-
 float CellTop(const STileCell& cell) {
 	return (float(cell.m_iFloorHeight) + float(cell.m_iBlockHeight)) * (1.0f / 256.0f);
 }
@@ -126,7 +121,7 @@ TSmartPtr<CSGNode> BuildWorldmapScene(const std::string& tilesPath, std::string&
 				normal = normal * -1.0f;
 			const float length = std::sqrt(normal.Dot(normal));
 			normal = length > 0 ? normal * (1.0f / length) : Vec3f(0, 1, 0);
-			mesh.Quad(corners, uvs, normal, Grey(1.0f));
+			mesh.Quad(corners, uvs, normal, GreyColour(1.0f));
 			// Cliffs and banks down to each lower neighbour (off the map: to 0),
 			// wearing the ground above them drawn down the face.
 			static const I32 s_aSides[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
@@ -150,7 +145,7 @@ TSmartPtr<CSGNode> BuildWorldmapScene(const std::string& tilesPath, std::string&
 				mesh.UV(p1.x, p1.z, faceUV[2]);
 				mesh.UV(p1.x + inX, p1.z + inZ, faceUV[3]);
 				mesh.Quad(face, faceUV, Vec3f(float(side[0]), 0, float(side[1])),
-					Grey(kWorldmapCliffShade[side[0] != 0 ? 0 : 1]));
+					GreyColour(kWorldmapCliffShade[side[0] != 0 ? 0 : 1]));
 			}
 		}
 	TSmartPtr<CPolyMesh> spMesh = BuildVertexColourMesh(mesh.vertices, mesh.indices);
