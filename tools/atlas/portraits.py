@@ -368,8 +368,9 @@ def draw(f):
     return c
 
 
-# The dozen faces that data/db/ios/sim_operatives.hxx names, each with the
-# clothes' colour (ink) and the collar's (trim) the faces always had.
+# The dozen faces that data/db/ios/sim_operatives.hxx names, eight for the
+# operatives and four for the tourists, the first ten with the clothes'
+# colour (ink) and the collar's (trim) those faces always had.
 FACES = {
     "portrait_f1": dict(ink=(86, 70, 62), trim=(180, 120, 90), skin="light", hair="brown", cut="long", part=4,
                         mouth="smile", straps=True),
@@ -379,21 +380,22 @@ FACES = {
                         freckles=True, eyes=(60, 110, 70)),
     "portrait_f4": dict(ink=(96, 62, 80), trim=(200, 120, 160), skin="tan", hair="black", cut="bun",
                         glasses="round", mouth="flat", badge=True),
-    "portrait_f5": dict(ink=(56, 84, 110), trim=(220, 200, 120), skin="brown", hair="blonde", cut="bob", part=3,
-                        hat="beret", hat_colour=(150, 40, 50), mouth="smile", collar="scarf"),
-    "portrait_m1": dict(ink=(66, 66, 72), trim=(150, 150, 160), skin="light", hair="brown", cut="buzz",
-                        beard="stubble", mouth="flat", frown=1.2, heavy=True, straps=True),
+    "portrait_m1": dict(ink=(66, 66, 72), trim=(150, 150, 160), skin="tan", hair="black", cut="mohawk",
+                        patch=True, beard="stubble", frown=1.5, heavy=True, mouth="flat", straps=True),
     "portrait_m2": dict(ink=(90, 76, 50), trim=(200, 170, 100), skin="dark", hair="black", cut="bald",
                         beard="full", jaw=1.2, heavy=True),
     "portrait_m3": dict(ink=(52, 76, 82), trim=(100, 170, 180), skin="olive", hair="black", cut="helmet",
                         hat="helmet", hat_colour=(86, 104, 64), scar=True, mouth="flat", frown=0.8),
     "portrait_m4": dict(ink=(92, 56, 50), trim=(190, 110, 90), skin="pale", hair="ginger", cut="short", part=-4,
                         beard="moustache", eyes=(70, 110, 150), blush=True, mouth="grin"),
-    "portrait_m5": dict(ink=(72, 60, 88), trim=(120, 200, 170), skin="tan", hair="black", cut="mohawk",
-                        patch=True, beard="stubble", frown=1.5, heavy=True, mouth="flat", badge=True),
     "portrait_t1": dict(ink=(120, 100, 60), trim=(230, 200, 120), skin="light", hair="grey", cut="hat",
                         hat="sunhat", hat_colour=(226, 210, 160), band=(60, 120, 170), glasses="sun",
                         beard="moustache", beard_colour="grey", collar="shirt", blush=True),
     "portrait_t2": dict(ink=(110, 70, 110), trim=(220, 150, 220), skin="pale", hair="white", cut="bob", part=5,
                         hat="cap", hat_colour=(240, 120, 80), glasses="round", mouth="grin", collar="shirt"),
+    "portrait_t3": dict(ink=(56, 84, 110), trim=(220, 200, 120), skin="brown", hair="blonde", cut="bob", part=3,
+                        hat="beret", hat_colour=(150, 40, 50), mouth="smile", collar="scarf"),
+    "portrait_t4": dict(ink=(60, 110, 100), trim=(240, 220, 150), skin="light", hair="brown", cut="buzz",
+                        hat="bandana", hat_colour=(210, 70, 60), glasses="sun", beard="full", collar="shirt",
+                        mouth="grin"),
 }

@@ -116,14 +116,14 @@ node game
 				sim_Card face_f2 { string image = "portrait_f2"; string gender = "female"; }
 				sim_Card face_f3 { string image = "portrait_f3"; string gender = "female"; }
 				sim_Card face_f4 { string image = "portrait_f4"; string gender = "female"; }
-				sim_Card face_f5 { string image = "portrait_f5"; string gender = "female"; }
 				sim_Card face_m1 { string image = "portrait_m1"; string gender = "male"; }
 				sim_Card face_m2 { string image = "portrait_m2"; string gender = "male"; }
 				sim_Card face_m3 { string image = "portrait_m3"; string gender = "male"; }
 				sim_Card face_m4 { string image = "portrait_m4"; string gender = "male"; }
-				sim_Card face_m5 { string image = "portrait_m5"; string gender = "male"; }
 				sim_Card face_t1 { string image = "portrait_t1"; string gender = "tourist_male"; }
 				sim_Card face_t2 { string image = "portrait_t2"; string gender = "tourist_female"; }
+				sim_Card face_t3 { string image = "portrait_t3"; string gender = "tourist_female"; }
+				sim_Card face_t4 { string image = "portrait_t4"; string gender = "tourist_male"; }
 			}
 			node names
 			{
