@@ -186,7 +186,7 @@ class Mission:
             return
 
         def grunt_in_view():
-            for name, faction, shown, x, y, hp, _ in self.units():
+            for name, faction, shown, x, y, hp, *_ in self.units():
                 # Clear of the portraits, the objectives and the buttons.
                 if faction == 1 and shown and 130 < x < 940 and 90 < y < 680 and hp > 0:
                     return name, x, y
