@@ -154,6 +154,13 @@ def main():
             if rows is None:
                 failures.append("the title's pause and New game buttons never showed")
             else:
+                # The title fades in over its scene: a button read while it
+                # still fades finds less of its face as orange.
+                time.sleep(4.0)
+                settled = screen.grab(*geometry)
+                if Layout(settled).ready():
+                    rows = settled
+                    save_png(os.path.join(out_dir, "1_title.png"), rows)
                 before = Layout(rows)
         if before:
             subprocess.run(["xdotool", "windowsize", window_id, str(NEW_SIZE[0]), str(NEW_SIZE[1])], check=True,

@@ -274,8 +274,10 @@ bool CLinuxShell::Open(I32 mode, I32 width, I32 height, I32 glesVersion) {
 			SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none");
 		return false;
 	}
-	// The smallest screen the game's layouts know.
-	SDL_SetWindowMinimumSize(m_pImpl->m_pWindow, kMinimumWindowWidth, kMinimumWindowHeight);
+	// A person resizing stops at the smallest screen the game's layouts know;
+	// a window asked for smaller (a test's) keeps the size it was given.
+	SDL_SetWindowMinimumSize(m_pImpl->m_pWindow, m_iWidth < kMinimumWindowWidth ? m_iWidth : kMinimumWindowWidth,
+		m_iHeight < kMinimumWindowHeight ? m_iHeight : kMinimumWindowHeight);
 	if (!holder.OpenWindow(info.info.x11.display, static_cast<unsigned long>(info.info.x11.window))) {
 		m_Error = holder.GetError();
 		return false;
