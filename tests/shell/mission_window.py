@@ -58,6 +58,12 @@ PAD = (7.0, 0.5)
 PAD_HALF = 2.0
 
 
+def on_screen(x, y):
+    """Inside the ground a finger can reach: clear of the portraits, the
+    objectives and the buttons."""
+    return 130 < x < 940 and 90 < y < 680
+
+
 def lit(c):
     """The pause icon while paused: gold."""
     return c[0] >= 150 and c[1] > c[2] and c[0] - c[2] >= 60
@@ -261,8 +267,9 @@ class Mission:
         def off_pad():
             # The squad's living members standing beside the pad, where the
             # screen shows them.
-            return [u for u in self.units() if u[1] != 1 and u[2] and u[5] > 0 and
-                    not (abs(u[7] - PAD[0]) < PAD_HALF - 0.3 and abs(u[8] - PAD[1]) < PAD_HALF - 0.3)]
+            # (Mines and other objects of the squad's side are not members.)
+            return [u for u in self.units() if u[0].startswith("op_") and u[2] and u[5] > 0 and on_screen(u[3], u[4])
+                    and not (abs(u[7] - PAD[0]) < PAD_HALF - 0.3 and abs(u[8] - PAD[1]) < PAD_HALF - 0.3)]
 
         def march():
             resume()
@@ -271,7 +278,7 @@ class Mission:
             last_send[0] = time.time()
             sends[0] += 1
             pad = self.ground(*PAD)
-            strays = off_pad() if pad and sends[0] > 2 else []
+            strays = off_pad() if pad and on_screen(*pad) and sends[0] > 2 else []
             if strays:
                 # The rally's formation can leave one member at the pad's
                 # edge: that one is dragged onto the pad's middle, as a
