@@ -392,18 +392,23 @@ def tap_until_changed(p, x, y, changed=0.1):
             time.sleep(0.5)
 
 
-def tap_until_gone(p, x, y, name):
-    """A tap on a button of step NAME's screen, given again only while that
-    screen still shows: a second tap on a screen that did go would land on
-    the next (on the camp it opens the station nearest the point)."""
-    _, _, golden = read_png(os.path.join(p.golden_dir, name + ".png"))
+def tap_until(p, x, y, done):
+    """A tap on a button, given again only while the campaign's state says
+    it was not taken: a second tap on a screen that did go would land on
+    the next (on the camp it opens the station nearest the point), and the
+    debriefings look too much alike for their frames to tell."""
     for _ in range(3):
         tap(x, y)
         deadline = time.time() + 12.0 * SLOW
         while time.time() < deadline:
-            if off_fraction(p.screen.grab(), golden, HUD_ONLY.get(name)) > PIXELS_OFF_FRACTION:
+            if done():
                 return
-            time.sleep(0.5)
+            time.sleep(1.0)
+
+
+def round_shown(console):
+    """Whether the night's round debriefing is still to be closed."""
+    return "bool show_round_output = true" in console.ask("ls /gamestate.campaign.simulation.ui", 1.0)
 
 
 def back_to_camp(p):
@@ -576,13 +581,14 @@ def play(p, display):
         return
     if not run_steps(p, [
             ("20_expedition_debriefing", None),
-            ("21_next_day", lambda: tap_until_gone(p, 790, 706, "20_expedition_debriefing")),  # the night's round
+            # The expedition's button plays the night's round.
+            ("21_next_day", lambda: tap_until(p, 790, 706, lambda: campaign_round(p.console) == 1)),
     ]):
         return
     # The camp of the next day: what the night left to do (a hurt operative
     # and a free bed take the player to the hospital) is checked by the
     # campaign's state, its frame kept for a person.
-    tap_until_gone(p, 790, 706, "21_next_day")
+    tap_until(p, 790, 706, lambda: not round_shown(p.console))
     if not wait_for(p, "the camp of the next day",
                     lambda: p.console.world() == "Basecamp" and campaign_round(p.console) == 1):
         return

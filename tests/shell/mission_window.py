@@ -207,14 +207,22 @@ class Mission:
                 tap(*PAUSE_BUTTON)
                 last_resume[0] = time.time()
 
-        found = self.until("a grunt on the screen", grunt_in_view, resume_if_paused, every=0.1)
-        if not found:
-            return
-        self.set_pause(True)
-        found = grunt_in_view()
-        units = {u[0]: u for u in self.units()}
-        grunt = units.get(found[0]) if found else None
-        marine = units.get(self.operative)
+        # A grunt seen may walk out of reach (or fall to the squad's fire)
+        # before the pause takes on a slow frame: the play then looks again.
+        grunt = marine = None
+        for _ in range(3):
+            found = self.until("a grunt on the screen", grunt_in_view, resume_if_paused, every=0.1)
+            if not found:
+                return
+            self.set_pause(True)
+            found = grunt_in_view()
+            units = {u[0]: u for u in self.units()}
+            grunt = units.get(found[0]) if found else None
+            marine = units.get(self.operative)
+            if grunt and marine:
+                break
+            self.set_pause(False)
+            last_resume[0] = time.time()
         if not grunt or not marine:
             self.failures.append("no grunt on the screen once paused")
         else:
