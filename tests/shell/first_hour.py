@@ -533,7 +533,18 @@ def play(p, display):
     if not run_steps(p, [
             ("01_title", None),
             ("02_difficulty", lambda: tap_until_changed(p, 511, 551)),  # NEW GAME
-            ("03_intro", lambda: tap_until_changed(p, 512, 582)),  # the first difficulty's card
+    ]):
+        return
+    # The first difficulty's card starts the intro, a cutscene whose camera
+    # moves and whose lines come and go: it is checked by the stage shown,
+    # its frame kept for a person.
+    title_stage = p.console.world()
+    tap_until_changed(p, 512, 582)
+    if not wait_for(p, "the intro", lambda: p.console.world() not in (None, title_stage)):
+        return
+    time.sleep(3.0)
+    save_png(os.path.join(p.out_dir, "03_intro.png"), p.screen.grab())
+    if not run_steps(p, [
             ("04_campaign_name", lambda: skip_intro(p)),
             ("05_basecamp", lambda: tap_until_changed(p, 512, 717)),  # CREATE: the tutorial's banner
     ]):
