@@ -70,8 +70,11 @@ def play(w, failures):
     tap(*INTRO_SKIP)
     time.sleep(4)
     w.shot("campaign_setup")
-    tap(*CREATE)
-    if not w.wait("camp", lambda: w.stage() == "Basecamp"):
+    # A tap that comes while the setup still deals its panel in is not
+    # taken (seen on a loaded machine): CREATE is tapped again while the
+    # program still shows the cutscene's stage.
+    if not w.wait("camp", lambda: w.stage() == "Basecamp",
+                  lambda: tap(*CREATE) if w.stage() != "Basecamp" else None, tries=6):
         return fail("camp", "CREATE after the skip never reached the camp")
     # The setup's CREATE was tapped 4 s after the skip; the camp loads after.
     if time.time() - started > INTRO_SECONDS + 30:

@@ -42,8 +42,10 @@ import station_window  # noqa: E402
 
 SKIP = 77
 SIZE = (1024, 768)
-# Seconds a step may take: the sanitizer build draws a few frames a second.
-PATIENCE = 240
+# Seconds a step may take: the sanitizer build draws a few frames a second,
+# and on a loaded machine the squad's march onto the pad took longer than
+# four minutes of it.
+PATIENCE = 480
 PAUSE_BUTTON = (60, 708)
 # The HUD's portraits down the left edge, by the squad's size.
 PORTRAITS = {1: [(60, 386)], 2: [(60, 318), (60, 458)], 3: [(60, 241), (60, 386), (60, 531)]}
