@@ -13,17 +13,12 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from check_fx import mean  # noqa: E402
 from check_screenshot import run_for_frame  # noqa: E402
 
 # (x0, y0, x1, y1) from the top left: the fire left of the marker.
 FIRE = (338, 170, 362, 200)
 GAIN = 12.0
-
-
-def mean(frame, box):
-    x0, y0, x1, y1 = box
-    total = sum(sum(frame.rgb(x, y)) / 3.0 for y in range(y0, y1) for x in range(x0, x1))
-    return total / ((x1 - x0) * (y1 - y0))
 
 
 def main():
