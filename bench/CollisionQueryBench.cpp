@@ -3,7 +3,11 @@
 // unit quads) in a static collision of 5-unit cells, and the same triangles
 // in a btBvhTriangleMeshShape of a btCollisionWorld:
 // - 10 000 random rays: CCollision::RayCast against btCollisionWorld::rayTest
-//   (items per second); a second set of rays cast steeply down, where the
+//   with back faces filtered, as ours cross a triangle from its front only
+//   (items per second, counter hits); where the two differ, a plain test of
+//   every triangle below the ray says which is right (row Disagreements:
+//   ours_only and bullet_only, and of those what the plain test finds: a
+//   front crossing, a back one or none); a second set of rays cast steeply down, where the
 //   first cell with a hit holds the nearest one, counts the rays on which
 //   both agree within 1e-4 of fraction (counter agree, of rays);
 // - one contact pass of 500 moved spheres resting in the terrain:
@@ -13,8 +17,10 @@
 #include "engine/world/collision/StaticCollision.h"
 
 #include <benchmark/benchmark.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletCollisionCommon.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -158,6 +164,9 @@ float OursFraction(const std::pair<Vec3f, Vec3f>& r, bool& bHit) {
 float BulletFraction(const std::pair<Vec3f, Vec3f>& r, bool& bHit) {
 	const btVector3 a(r.first.x, r.first.y, r.first.z), b(r.second.x, r.second.y, r.second.z);
 	btCollisionWorld::ClosestRayResultCallback cb(a, b);
+	// Our rays cross triangles from their fronts only; Bullet's would also
+	// meet the terrain from below on the rays that start under it.
+	cb.m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
 	Scene().world->rayTest(a, b, cb);
 	bHit = cb.hasHit();
 	return float(cb.m_closestHitFraction);
@@ -212,6 +221,79 @@ void BM_RayCastDown_Agreement(benchmark::State& state) {
 	state.counters["rays"] = RAYS;
 }
 BENCHMARK(BM_RayCastDown_Agreement)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The first crossing of a segment with the terrain's triangles, tried one by
+// one over the quads below the segment's box: the truth both sides are held
+// to. bFrontOnly keeps to triangles met from above (their fronts).
+bool PlainHit(const std::pair<Vec3f, Vec3f>& r, bool bFrontOnly, float& fFraction) {
+	const std::vector<Vec3f>& v = Scene().vertices;
+	const Vec3f o = r.first, d = r.second - r.first;
+	const int x0 = std::max(0, int(std::floor(std::min(o.x, r.second.x)))), x1 = std::min(QUADS_X - 1, int(std::floor(std::max(o.x, r.second.x))));
+	const int z0 = std::max(0, int(std::floor(std::min(o.z, r.second.z)))), z1 = std::min(QUADS_Z - 1, int(std::floor(std::max(o.z, r.second.z))));
+	bool bHit = false;
+	fFraction = 1.0f;
+	for (int z = z0; z <= z1; ++z)
+		for (int x = x0; x <= x1; ++x)
+			for (int t = 0; t < 2; ++t) {
+				const Vec3f* p = &v[(size_t(z) * QUADS_X + size_t(x)) * 6 + size_t(t) * 3];
+				const Vec3f e1 = p[1] - p[0], e2 = p[2] - p[0];
+				const Vec3f n = e1.Cross(e2);
+				if (bFrontOnly && d.Dot(n) >= 0.0f)
+					continue;
+				const Vec3f q = d.Cross(e2);
+				const float det = e1.Dot(q);
+				if (std::fabs(det) < 1e-12f)
+					continue;
+				const Vec3f s = o - p[0];
+				const float u = s.Dot(q) / det;
+				const Vec3f w = s.Cross(e1);
+				const float vv = d.Dot(w) / det, f = e2.Dot(w) / det;
+				if (u < 0.0f || vv < 0.0f || u + vv > 1.0f || f < 0.0f || f > 1.0f)
+					continue;
+				if (f < fFraction) {
+					fFraction = f;
+					bHit = true;
+				}
+			}
+	return bHit;
+}
+
+// Where the two sides' hits differ, which is right: rays one side hits and
+// the other does not, sorted by what the plain test finds on them (a hit on
+// a triangle's front, one only on a back, none).
+void BM_RayCast_Disagreements(benchmark::State& state) {
+	SScene& s = Scene();
+	int oursOnly = 0, bulletOnly = 0, bulletOnlyBack = 0, bulletOnlyFront = 0, bulletOnlyNone = 0, oursOnlyNone = 0, start = 0;
+	for (auto _ : state) {
+		for (const auto& r : s.rays) {
+			bool bOurs, bBullet;
+			OursFraction(r, bOurs);
+			BulletFraction(r, bBullet);
+			if (bOurs == bBullet)
+				continue;
+			float f;
+			const bool bFront = PlainHit(r, true, f), bAny = PlainHit(r, false, f);
+			if (bOurs) {
+				++oursOnly;
+				oursOnlyNone += !bAny;
+			} else {
+				++bulletOnly;
+				bulletOnlyFront += bFront;
+				bulletOnlyBack += bAny && !bFront;
+				bulletOnlyNone += !bAny;
+				start += r.first.y < Height(r.first.x, r.first.z);
+			}
+		}
+	}
+	state.counters["ours_only"] = oursOnly;
+	state.counters["ours_only_no_crossing"] = oursOnlyNone;
+	state.counters["bullet_only"] = bulletOnly;
+	state.counters["bullet_only_front"] = bulletOnlyFront;
+	state.counters["bullet_only_back"] = bulletOnlyBack;
+	state.counters["bullet_only_no_crossing"] = bulletOnlyNone;
+	state.counters["bullet_only_from_below"] = start;
+}
+BENCHMARK(BM_RayCast_Disagreements)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ContactPass_Ours(benchmark::State& state) {
 	SScene& s = Scene();

@@ -95,6 +95,177 @@ void RecBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const voi
 		s_pRecording->AddBufferUpload(target, offset, size, pData, 0, true);
 }
 
+// The texture target a texture of an upload target is bound to.
+GLenum BindTargetOf(GLenum target) {
+	return target >= GL_TEXTURE_CUBE_MAP_POSITIVE_X && target <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z ? GL_TEXTURE_CUBE_MAP
+																								: target;
+}
+
+GLenum TextureBindingOf(GLenum bindTarget) {
+	return bindTarget == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_BINDING_CUBE_MAP : GL_TEXTURE_BINDING_2D;
+}
+
+// The bytes of one pixel of client memory in that format and type; 0 for
+// what the recording does not know.
+size_t PixelBytes(GLenum format, GLenum type) {
+	switch (type) {
+	case GL_UNSIGNED_SHORT_5_6_5:
+	case GL_UNSIGNED_SHORT_4_4_4_4:
+	case GL_UNSIGNED_SHORT_5_5_5_1: return 2;
+	case GL_UNSIGNED_INT_2_10_10_10_REV:
+	case GL_UNSIGNED_INT_10F_11F_11F_REV:
+	case GL_UNSIGNED_INT_5_9_9_9_REV:
+	case GL_UNSIGNED_INT_24_8: return 4;
+	default: break;
+	}
+	size_t channels = 0;
+	switch (format) {
+	case GL_RGBA:
+	case GL_RGBA_INTEGER: channels = 4; break;
+	case GL_RGB:
+	case GL_RGB_INTEGER: channels = 3; break;
+	case GL_RG:
+	case GL_RG_INTEGER:
+	case GL_LUMINANCE_ALPHA: channels = 2; break;
+	case GL_RED:
+	case GL_RED_INTEGER:
+	case GL_LUMINANCE:
+	case GL_ALPHA:
+	case GL_DEPTH_COMPONENT: channels = 1; break;
+	default: return 0;
+	}
+	switch (type) {
+	case GL_UNSIGNED_BYTE:
+	case GL_BYTE: return channels;
+	case GL_UNSIGNED_SHORT:
+	case GL_SHORT:
+	case GL_HALF_FLOAT: return channels * 2;
+	case GL_UNSIGNED_INT:
+	case GL_INT:
+	case GL_FLOAT: return channels * 4;
+	default: return 0;
+	}
+}
+
+// The bytes GL reads from client memory for an image of that size: whole
+// rows padded to the unpack alignment but the last, which is read unpadded.
+size_t ImageBytes(GLsizei width, GLsizei height, GLenum format, GLenum type, GLint alignment) {
+	const size_t pixel = PixelBytes(format, type);
+	if (width <= 0 || height <= 0 || pixel == 0)
+		return 0;
+	const size_t a = alignment > 0 ? size_t(alignment) : 4;
+	const size_t row = (size_t(width) * pixel + a - 1) / a * a;
+	return row * size_t(height - 1) + size_t(width) * pixel;
+}
+
+// A texture upload as the recording keeps it: the target's texture (on the
+// active unit) and the unpack alignment at the call.
+CGLFrameReplay::STextureUpload TextureCall(CGLFrameReplay::ETextureCall call, GLenum target) {
+	CGLFrameReplay::STextureUpload u;
+	u.call = call;
+	u.target = target;
+	glGetIntegerv(TextureBindingOf(BindTargetOf(target)), &u.texture);
+	glGetIntegerv(GL_UNPACK_ALIGNMENT, &u.alignment);
+	return u;
+}
+
+// Pixels from a bound unpack buffer are an offset into it, not client
+// memory the recording could copy.
+bool UnpackBufferBound() {
+	GLint buffer = 0;
+	glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &buffer);
+	return buffer != 0;
+}
+
+void RecTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,
+	GLenum format, GLenum type, const void* pPixels) {
+	GLES_SystemFunctions().TexImage2D(target, level, internalFormat, width, height, border, format, type, pPixels);
+	if (!s_pRecording)
+		return;
+	CGLFrameReplay::STextureUpload u = TextureCall(CGLFrameReplay::T_IMAGE, target);
+	u.level = level;
+	u.internalFormat = internalFormat;
+	u.width = width;
+	u.height = height;
+	u.format = format;
+	u.type = type;
+	const bool bPixels = pPixels && !UnpackBufferBound();
+	u.size = bPixels ? ImageBytes(width, height, format, type, u.alignment) : 0;
+	s_pRecording->AddTextureUpload(u, bPixels ? pPixels : nullptr);
+}
+
+void RecTexStorage2D(GLenum target, GLsizei levels, GLenum internalFormat, GLsizei width, GLsizei height) {
+	GLES_SystemFunctions().TexStorage2D(target, levels, internalFormat, width, height);
+	if (!s_pRecording)
+		return;
+	CGLFrameReplay::STextureUpload u = TextureCall(CGLFrameReplay::T_STORAGE, target);
+	u.level = levels;
+	u.internalFormat = GLint(internalFormat);
+	u.width = width;
+	u.height = height;
+	s_pRecording->AddTextureUpload(u, nullptr);
+}
+
+void RecTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height, GLenum format,
+	GLenum type, const void* pPixels) {
+	GLES_SystemFunctions().TexSubImage2D(target, level, x, y, width, height, format, type, pPixels);
+	if (!s_pRecording || !pPixels || UnpackBufferBound())
+		return;
+	CGLFrameReplay::STextureUpload u = TextureCall(CGLFrameReplay::T_SUB_IMAGE, target);
+	u.level = level;
+	u.x = x;
+	u.y = y;
+	u.width = width;
+	u.height = height;
+	u.format = format;
+	u.type = type;
+	u.size = ImageBytes(width, height, format, type, u.alignment);
+	if (u.size)
+		s_pRecording->AddTextureUpload(u, pPixels);
+}
+
+void RecCompressedTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLsizei width, GLsizei height,
+	GLint border, GLsizei size, const void* pData) {
+	GLES_SystemFunctions().CompressedTexImage2D(target, level, internalFormat, width, height, border, size, pData);
+	if (!s_pRecording || !pData || size <= 0 || UnpackBufferBound())
+		return;
+	CGLFrameReplay::STextureUpload u = TextureCall(CGLFrameReplay::T_COMPRESSED, target);
+	u.level = level;
+	u.internalFormat = GLint(internalFormat);
+	u.width = width;
+	u.height = height;
+	u.size = size_t(size);
+	s_pRecording->AddTextureUpload(u, pData);
+}
+
+void RecTexParameteri(GLenum target, GLenum parameter, GLint value) {
+	GLES_SystemFunctions().TexParameteri(target, parameter, value);
+	if (!s_pRecording)
+		return;
+	CGLFrameReplay::STextureUpload u = TextureCall(CGLFrameReplay::T_PARAMETER, target);
+	u.parameter = parameter;
+	u.value = value;
+	s_pRecording->AddTextureUpload(u, nullptr);
+}
+
+void RecGenerateMipmap(GLenum target) {
+	GLES_SystemFunctions().GenerateMipmap(target);
+	if (s_pRecording)
+		s_pRecording->AddTextureUpload(TextureCall(CGLFrameReplay::T_MIPMAPS, target), nullptr);
+}
+
+void RecGenTextures(GLsizei count, GLuint* pNames) {
+	GLES_SystemFunctions().GenTextures(count, pNames);
+	if (s_pRecording)
+		s_pRecording->AddTexturesMade(count, pNames);
+}
+
+void RecDeleteTextures(GLsizei count, const GLuint* pNames) {
+	if (s_pRecording)
+		s_pRecording->AddTexturesDeleted(count, pNames);
+	GLES_SystemFunctions().DeleteTextures(count, pNames);
+}
+
 GLenum BindingOf(GLenum target) {
 	return target == GL_ELEMENT_ARRAY_BUFFER ? GL_ELEMENT_ARRAY_BUFFER_BINDING : GL_ARRAY_BUFFER_BINDING;
 }
@@ -108,7 +279,24 @@ void SetCapability(GLenum cap, GLboolean on) {
 
 } // namespace
 
+CGLFrameReplay::~CGLFrameReplay() {
+	if (s_pRecording == this)
+		EndRecording();
+	ReleaseOwnTextures();
+}
+
+void CGLFrameReplay::ReleaseOwnTextures() {
+	if (m_bOwnMade && !m_aOwnTextures.empty())
+		glDeleteTextures(GLsizei(m_aOwnTextures.size()), m_aOwnTextures.data());
+	m_aOwnTextures.clear();
+	m_aLiveMade.clear();
+	m_bOwnMade = false;
+}
+
 void CGLFrameReplay::BeginRecording() {
+	ReleaseOwnTextures();
+	m_aTextures.clear();
+	m_aPixels.clear();
 	m_aEvents.clear();
 	m_aStates.clear();
 	m_aUploads.clear();
@@ -145,6 +333,14 @@ void CGLFrameReplay::BeginRecording() {
 	VORN_REPLAY_HOOK(Clear)
 	VORN_REPLAY_HOOK(BufferData)
 	VORN_REPLAY_HOOK(BufferSubData)
+	VORN_REPLAY_HOOK(TexImage2D)
+	VORN_REPLAY_HOOK(TexStorage2D)
+	VORN_REPLAY_HOOK(TexSubImage2D)
+	VORN_REPLAY_HOOK(CompressedTexImage2D)
+	VORN_REPLAY_HOOK(TexParameteri)
+	VORN_REPLAY_HOOK(GenerateMipmap)
+	VORN_REPLAY_HOOK(GenTextures)
+	VORN_REPLAY_HOOK(DeleteTextures)
 #undef VORN_REPLAY_HOOK
 	s_pRecording = this;
 	GLES_SetFunctions(&s_Table);
@@ -153,6 +349,67 @@ void CGLFrameReplay::BeginRecording() {
 void CGLFrameReplay::EndRecording() {
 	s_pRecording = nullptr;
 	GLES_SetFunctions(nullptr);
+	// The frame's own textures become the replay's, named now: what the
+	// frame made them of is in the recorded uploads.
+	m_aLiveMade.clear();
+	if (!m_aOwnTextures.empty()) {
+		glGenTextures(GLsizei(m_aOwnTextures.size()), m_aOwnTextures.data());
+		m_bOwnMade = true;
+	}
+	for (SState& state : m_aStates)
+		for (unsigned i = 0; i < TEXTURE_UNITS; ++i) {
+			state.textures[i] = ReplayName(state.textures[i]);
+			state.cubeTextures[i] = ReplayName(state.cubeTextures[i]);
+		}
+	for (STextureUpload& u : m_aTextures)
+		u.texture = ReplayName(u.texture);
+}
+
+GLint CGLFrameReplay::Recorded(GLint texture) const {
+	for (const std::pair<GLuint, size_t>& made : m_aLiveMade)
+		if (GLint(made.first) == texture && texture != 0)
+			return -GLint(made.second) - 1;
+	return texture;
+}
+
+GLint CGLFrameReplay::ReplayName(GLint recorded) const {
+	if (recorded >= 0)
+		return recorded;
+	const size_t index = size_t(-(recorded + 1));
+	return index < m_aOwnTextures.size() ? GLint(m_aOwnTextures[index]) : 0;
+}
+
+void CGLFrameReplay::AddTexturesMade(GLsizei count, const GLuint* pNames) {
+	for (GLsizei i = 0; pNames && i < count; ++i) {
+		AddTexturesDeleted(1, &pNames[i]); // a name given again is a new texture
+		m_aLiveMade.emplace_back(pNames[i], m_aOwnTextures.size());
+		m_aOwnTextures.push_back(pNames[i]);
+	}
+}
+
+void CGLFrameReplay::AddTexturesDeleted(GLsizei count, const GLuint* pNames) {
+	for (GLsizei i = 0; pNames && i < count; ++i)
+		for (size_t k = 0; k < m_aLiveMade.size(); ++k)
+			if (m_aLiveMade[k].first == pNames[i]) {
+				m_aLiveMade.erase(m_aLiveMade.begin() + std::ptrdiff_t(k));
+				break;
+			}
+}
+
+void CGLFrameReplay::AddTextureUpload(STextureUpload u, const void* pPixels) {
+	u.texture = Recorded(u.texture);
+	u.first = m_aPixels.size();
+	if (!pPixels)
+		u.size = 0;
+	if (u.size) {
+		m_aPixels.resize(m_aPixels.size() + u.size);
+		std::memcpy(m_aPixels.data() + u.first, pPixels, u.size);
+	}
+	SEvent e;
+	e.kind = E_TEXTURE;
+	e.index = m_aTextures.size();
+	m_aTextures.push_back(u);
+	m_aEvents.push_back(e);
 }
 
 void CGLFrameReplay::AddUpload(EUniformKind kind, unsigned components, unsigned columns, GLint location, GLsizei count,
@@ -241,7 +498,7 @@ void CGLFrameReplay::AddBufferUpload(GLenum target, GLintptr offset, GLsizeiptr 
 	m_aEvents.push_back(e);
 }
 
-void CGLFrameReplay::Capture(SState& s) {
+void CGLFrameReplay::Capture(SState& s) const {
 	glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &s.framebuffer);
 	glGetIntegerv(GL_VIEWPORT, s.viewport);
 	glGetBooleanv(GL_COLOR_WRITEMASK, s.colorMask);
@@ -273,6 +530,8 @@ void CGLFrameReplay::Capture(SState& s) {
 		glActiveTexture(GL_TEXTURE0 + i);
 		glGetIntegerv(GL_TEXTURE_BINDING_2D, &s.textures[i]);
 		glGetIntegerv(GL_TEXTURE_BINDING_CUBE_MAP, &s.cubeTextures[i]);
+		s.textures[i] = Recorded(s.textures[i]);
+		s.cubeTextures[i] = Recorded(s.cubeTextures[i]);
 	}
 	glActiveTexture(GLenum(active));
 	for (unsigned i = 0; i < ATTRIBUTES; ++i) {
@@ -443,6 +702,44 @@ void CGLFrameReplay::Replay() const {
 				glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, GLuint(pLast->elementBuffer));
 			continue;
 		}
+		if (e.kind == E_TEXTURE) {
+			const STextureUpload& u = m_aTextures[e.index];
+			const GLenum bindTarget = BindTargetOf(u.target);
+			const void* pPixels = u.size ? m_aPixels.data() + u.first : nullptr;
+			glActiveTexture(GL_TEXTURE0);
+			glBindTexture(bindTarget, GLuint(u.texture));
+			if (u.alignment != 4)
+				glPixelStorei(GL_UNPACK_ALIGNMENT, u.alignment);
+			switch (u.call) {
+			case T_IMAGE:
+				glTexImage2D(u.target, u.level, u.internalFormat, u.width, u.height, 0, u.format, u.type, pPixels);
+				break;
+			case T_STORAGE: {
+				// Storage is made once; the replay's second pass finds it made.
+				GLint immutable = GL_FALSE;
+				glGetTexParameteriv(bindTarget, GL_TEXTURE_IMMUTABLE_FORMAT, &immutable);
+				if (!immutable)
+					glTexStorage2D(bindTarget, u.level, GLenum(u.internalFormat), u.width, u.height);
+				break;
+			}
+			case T_SUB_IMAGE:
+				glTexSubImage2D(u.target, u.level, u.x, u.y, u.width, u.height, u.format, u.type, pPixels);
+				break;
+			case T_COMPRESSED:
+				glCompressedTexImage2D(u.target, u.level, GLenum(u.internalFormat), u.width, u.height, 0,
+					GLsizei(u.size), pPixels);
+				break;
+			case T_PARAMETER: glTexParameteri(bindTarget, u.parameter, u.value); break;
+			case T_MIPMAPS: glGenerateMipmap(bindTarget); break;
+			}
+			if (u.alignment != 4)
+				glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+			// The first unit's binding is the draws' state: the last draw's
+			// again, which the next one's is compared with.
+			const GLint before = pLast ? (bindTarget == GL_TEXTURE_CUBE_MAP ? pLast->cubeTextures[0] : pLast->textures[0]) : 0;
+			glBindTexture(bindTarget, GLuint(before));
+			continue;
+		}
 		const SState& s = m_aStates[e.index];
 		Apply(s, pLast);
 		// Uploads switch programs too: the program is followed here alone.
@@ -492,18 +789,12 @@ size_t CompareReplayOnScreen(const CGLFrameReplay& replay, int width, int height
 }
 
 void PrintReplay(const char* pszWhat, const CGLFrameReplay& replay, size_t differing) {
-	std::printf("%s's GL stream: %zu draws, %zu uniform uploads, %zu buffer uploads, %zu clears (%zu from client"
-				" memory not replayed); replayed, %zu pixels differ from the frame\n",
-		pszWhat, replay.GetDraws(), replay.GetUploads(), replay.GetBufferUploads(), replay.GetClears(),
-		replay.GetSkipped(), differing);
+	std::printf("%s's GL stream: %zu draws, %zu uniform uploads, %zu buffer uploads, %zu texture uploads (%zu"
+				" textures made), %zu clears (%zu from client memory not replayed); replayed, %zu pixels differ from"
+				" the frame\n",
+		pszWhat, replay.GetDraws(), replay.GetUploads(), replay.GetBufferUploads(), replay.GetTextureUploads(),
+		replay.GetTexturesMade(), replay.GetClears(), replay.GetSkipped(), differing);
 	std::fflush(stdout);
-}
-
-void TimeReplay(benchmark::State& state, const CGLFrameReplay& replay) {
-	for (auto _ : state)
-		replay.Replay();
-	state.counters["draws"] = double(replay.GetDraws());
-	state.counters["uploads"] = double(replay.GetUploads());
 }
 
 } // namespace vorn::bench

@@ -7,20 +7,23 @@
  * capabilities, blend, depth, faces, stencil, the program, textures on the
  * first units, vertex attributes and index buffer); a buffer's upload keeps
  * the buffer and its bytes, since streamed vertices are written over within
- * the frame. The replay issues the same events with plain glUseProgram,
- * glUniform*, glBufferSubData (glBufferData only where the storage is too
- * small), state calls only where a value changed, glDrawElements /
- * glDrawArrays and a glFinish. Draws from
+ * the frame; a texture's upload (image, storage, part of one, parameter, mipmaps)
+ * keeps the texture and its bytes, so a frame that loads a picture replays
+ * that work and draws it. A texture the frame made itself is likely gone
+ * when the replay runs (or its name taken by another): the replay draws and
+ * uploads into a texture of its own in its place, which it keeps until the
+ * next recording or its end. The replay issues the same events with plain
+ * glUseProgram, glUniform*, glBufferSubData (glBufferData only where the
+ * storage is too small), glTex*, state calls only where a value changed,
+ * glDrawElements / glDrawArrays and a glFinish. Draws from
  * client memory are not kept (their memory is gone by then) and are
  * counted. Main thread, one current context.
  */
 #pragma once
 
 #include <GLES3/gl3.h>
-#include <benchmark/benchmark.h>
-
-#include <chrono>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace vorn::bench {
@@ -29,6 +32,12 @@ class CGLFrameReplay {
 public:
 	static constexpr unsigned TEXTURE_UNITS = 8;
 	static constexpr unsigned ATTRIBUTES = 16;
+
+	CGLFrameReplay() = default;
+	CGLFrameReplay(const CGLFrameReplay&) = delete;
+	CGLFrameReplay& operator=(const CGLFrameReplay&) = delete;
+	// Deletes the replay's own textures: the context is to be current.
+	~CGLFrameReplay();
 
 	// Installs the recording table; every event until EndRecording is kept.
 	void BeginRecording();
@@ -43,6 +52,9 @@ public:
 	size_t GetClears() const { return m_uClears; }
 	size_t GetBufferUploads() const { return m_aBuffers.size(); }
 	size_t GetSkipped() const { return m_uSkipped; }
+	size_t GetTextureUploads() const { return m_aTextures.size(); }
+	// Textures the frame made while it was recorded.
+	size_t GetTexturesMade() const { return m_aOwnTextures.size(); }
 
 	struct SState {
 		GLint framebuffer = 0;
@@ -86,7 +98,20 @@ public:
 		bool bSub = false, bBytes = false;
 		size_t first = 0; // into the bytes
 	};
-	enum EEventKind : unsigned char { E_UPLOAD, E_DRAW_ELEMENTS, E_DRAW_ARRAYS, E_CLEAR, E_BUFFER };
+	enum ETextureCall : unsigned char { T_IMAGE, T_STORAGE, T_SUB_IMAGE, T_COMPRESSED, T_PARAMETER, T_MIPMAPS };
+	struct STextureUpload {
+		ETextureCall call = T_IMAGE;
+		GLenum target = 0;
+		// The texture bound to the target, or one the frame made (see
+		// m_aOwnTextures) until the recording ends.
+		GLint texture = 0;
+		GLint level = 0, internalFormat = 0, x = 0, y = 0; // level: a storage's level count
+		GLsizei width = 0, height = 0;
+		GLenum format = 0, type = 0, parameter = 0;
+		GLint value = 0, alignment = 4;
+		size_t first = 0, size = 0; // into the bytes; size 0: no pixels
+	};
+	enum EEventKind : unsigned char { E_UPLOAD, E_DRAW_ELEMENTS, E_DRAW_ARRAYS, E_CLEAR, E_BUFFER, E_TEXTURE };
 	struct SEvent {
 		EEventKind kind = E_UPLOAD;
 		size_t index = 0; // the upload's or the state's
@@ -103,9 +128,18 @@ public:
 	void AddDraw(EEventKind kind, GLenum mode, GLint first, GLsizei count, GLenum type, const void* indices);
 	void AddClear(GLbitfield mask);
 	void AddBufferUpload(GLenum target, GLintptr offset, GLsizeiptr size, const void* pData, GLenum usage, bool bSub);
+	void AddTextureUpload(STextureUpload upload, const void* pPixels);
+	void AddTexturesMade(GLsizei count, const GLuint* pNames);
+	void AddTexturesDeleted(GLsizei count, const GLuint* pNames);
 
 private:
-	static void Capture(SState& state);
+	void Capture(SState& state) const;
+	// A texture name as the recording keeps it: the frame's own textures by
+	// their place in m_aOwnTextures (negative), until EndRecording gives
+	// them the replay's names.
+	GLint Recorded(GLint texture) const;
+	GLint ReplayName(GLint recorded) const;
+	void ReleaseOwnTextures();
 	static void Apply(const SState& state, const SState* pLast);
 
 	std::vector<SEvent> m_aEvents;
@@ -114,6 +148,13 @@ private:
 	std::vector<unsigned char> m_aValues;
 	std::vector<SBufferUpload> m_aBuffers;
 	std::vector<unsigned char> m_aBytes;
+	std::vector<STextureUpload> m_aTextures;
+	std::vector<unsigned char> m_aPixels;
+	// The names of the textures the frame made while recording (live ones
+	// paired with their place here), then the replay's own textures.
+	std::vector<GLuint> m_aOwnTextures;
+	std::vector<std::pair<GLuint, size_t>> m_aLiveMade;
+	bool m_bOwnMade = false;
 	size_t m_uDraws = 0, m_uClears = 0, m_uSkipped = 0;
 };
 
@@ -129,31 +170,5 @@ size_t CompareReplayOnScreen(const CGLFrameReplay& replay, int width, int height
 // One line for a person: what the stream holds and how far its replay's
 // picture is from the frame's.
 void PrintReplay(const char* pszWhat, const CGLFrameReplay& replay, size_t differing);
-
-// The replay alone, with its draws and uploads per frame as counters.
-void TimeReplay(benchmark::State& state, const CGLFrameReplay& replay);
-
-// The frame and its replay in turns, so that a machine whose load drifts
-// during the run weighs on both alike: the mean wall time of each (ms,
-// counters frame_ms and replay_ms) and their ratio.
-template <class FFrame> void TimeFrameAgainstReplay(benchmark::State& state, const CGLFrameReplay& replay, FFrame&& frame) {
-	using Clock = std::chrono::steady_clock;
-	Clock::duration drawn {}, bare {};
-	for (auto _ : state) {
-		const Clock::time_point t0 = Clock::now();
-		frame();
-		const Clock::time_point t1 = Clock::now();
-		replay.Replay();
-		const Clock::time_point t2 = Clock::now();
-		drawn += t1 - t0;
-		bare += t2 - t1;
-	}
-	const double n = double(state.iterations());
-	const double frameMs = std::chrono::duration<double, std::milli>(drawn).count() / n;
-	const double bareMs = std::chrono::duration<double, std::milli>(bare).count() / n;
-	state.counters["frame_ms"] = frameMs;
-	state.counters["replay_ms"] = bareMs;
-	state.counters["ratio"] = bareMs > 0.0 ? frameMs / bareMs : 0.0;
-}
 
 } // namespace vorn::bench

@@ -16,7 +16,12 @@
 // - Plane: 100 unit boxes resting apart on the floor, 120 steps: one
 //   resting contact with the world a box, the broad phase sorting 100
 //   bodies that never meet.
-// Each iteration builds its scene (not timed) and times its steps. Counters,
+// Each iteration builds its scene (not timed) and times its steps; after the
+// last step each side's scene is checked (the stack stands with its top box
+// near 9.5 and above its base, the resting boxes stay where they were put, the
+// chains lie on the floor), and a side whose scene ended otherwise reports an
+// error instead of its figures: a fallen pile is cheaper to step than a stack.
+// Counters,
 // per step: ms_per_step; contacts_per_step, the contact points each side
 // solves (ours: the points our contact clusters hold after the step;
 // Bullet's: the points of its persistent manifolds), so that a side that
@@ -34,6 +39,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -53,15 +59,47 @@ struct SJoint {
 	int a, b;
 	Vec3f pivot;
 };
+// Where a box ended, for the end-state checks.
+struct SPose {
+	Vec3f at;
+	float up; // the y component of the box's up axis
+};
 struct SSceneDef {
 	std::vector<SBox> boxes;
 	std::vector<SJoint> joints;
 	int steps;
+	// Null when the end state is sound, else what went wrong.
+	const char* (*check)(const SSceneDef& def, const std::vector<SPose>& end);
 };
+
+const char* StackStands(const SSceneDef& def, const std::vector<SPose>& end) {
+	const SPose& top = end.back();
+	if (std::fabs(top.at.y - (float(def.boxes.size()) - 0.5f)) > 0.25f)
+		return "the stack did not stand: its top box is not near its height";
+	for (const SPose& p : end)
+		if (std::hypot(p.at.x, p.at.z) > 0.25f || p.up < 0.98f)
+			return "the stack did not stand: a box left the column or tipped";
+	return nullptr;
+}
+
+const char* BoxesRest(const SSceneDef& def, const std::vector<SPose>& end) {
+	for (size_t i = 0; i < end.size(); ++i)
+		if ((end[i].at - def.boxes[i].at).Length() > 0.1f || end[i].up < 0.99f)
+			return "a resting box moved";
+	return nullptr;
+}
+
+const char* ChainsLie(const SSceneDef&, const std::vector<SPose>& end) {
+	for (const SPose& p : end)
+		if (!(p.at.y > 0.0f && p.at.y < 0.5f))
+			return "a chain box did not come to lie on the floor";
+	return nullptr;
+}
 
 SSceneDef Chains() {
 	SSceneDef def;
 	def.steps = 240;
+	def.check = ChainsLie;
 	const Vec3f half(0.25f, 0.12f, 0.12f);
 	for (int c = 0; c < 8; ++c) {
 		const float z = -7.0f + 2.0f * float(c);
@@ -79,6 +117,7 @@ SSceneDef Chains() {
 SSceneDef Stack() {
 	SSceneDef def;
 	def.steps = 240;
+	def.check = StackStands;
 	for (int i = 0; i < 10; ++i)
 		def.boxes.push_back({Vec3f(0.0f, 0.5f + 1.01f * float(i), 0.0f), Vec3f(0.5f, 0.5f, 0.5f), 1.0f, 0});
 	return def;
@@ -87,6 +126,7 @@ SSceneDef Stack() {
 SSceneDef Plane() {
 	SSceneDef def;
 	def.steps = 120;
+	def.check = BoxesRest;
 	for (int x = 0; x < 10; ++x)
 		for (int z = 0; z < 10; ++z)
 			def.boxes.push_back({Vec3f(-7.5f + 1.5f * float(x), 0.5f, -7.5f + 1.5f * float(z)), Vec3f(0.5f, 0.5f, 0.5f), 1.0f, 0});
@@ -162,6 +202,14 @@ struct SOurs {
 			n += spPhysics->IsBodyActive(p);
 		return n;
 	}
+	std::vector<SPose> End() const {
+		std::vector<SPose> end;
+		for (CRigidbody* p : bodies) {
+			const Matrix43& m = p->GetStateMatrix(CRigidbody::CURRENT);
+			end.push_back({m.Row(3), m.Row(1).y});
+		}
+		return end;
+	}
 	int Contacts() const {
 		int n = 0;
 		for (const TDoubleLinkList<CConstraint>* pList : {&spPhysics->GetSolver()->m_lWorld, &spPhysics->GetSolver()->m_lBody})
@@ -229,6 +277,15 @@ struct SBullet {
 			n += b->isActive();
 		return n;
 	}
+	std::vector<SPose> End() const {
+		std::vector<SPose> end;
+		for (const auto& b : bodies) {
+			const btTransform& t = b->getCenterOfMassTransform();
+			const btVector3& o = t.getOrigin();
+			end.push_back({Vec3f(o.x(), o.y(), o.z()), t.getBasis().getColumn(1).y()});
+		}
+		return end;
+	}
 	int Contacts() {
 		int n = 0;
 		for (int i = 0; i < dispatcher.getNumManifolds(); ++i)
@@ -239,7 +296,7 @@ struct SBullet {
 
 template <class TWorld> void Run(benchmark::State& state, SSceneDef (*make)()) {
 	const SSceneDef def = make();
-	double seconds = 0.0, contacts = 0.0, awake = 0.0, steps = 0.0;
+	double seconds = 0.0, contacts = 0.0, awake = 0.0, steps = 0.0, top = 0.0;
 	for (auto _ : state) {
 		state.PauseTiming();
 		auto spWorld = std::make_unique<TWorld>(def);
@@ -255,12 +312,20 @@ template <class TWorld> void Run(benchmark::State& state, SSceneDef (*make)()) {
 		seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 		steps += def.steps;
 		state.PauseTiming();
+		const std::vector<SPose> end = spWorld->End();
+		top = end.back().at.y;
+		if (const char* pFault = def.check(def, end)) {
+			state.counters["top_y"] = top;
+			state.SkipWithError(pFault);
+			break;
+		}
 		spWorld.reset();
 		state.ResumeTiming();
 	}
 	state.counters["ms_per_step"] = steps > 0 ? 1000.0 * seconds / steps : 0.0;
 	state.counters["contacts_per_step"] = steps > 0 ? contacts / steps : 0.0;
 	state.counters["awake_per_step"] = steps > 0 ? awake / steps : 0.0;
+	state.counters["top_y"] = top;
 	state.SetItemsProcessed(int64_t(steps));
 }
 

@@ -16,7 +16,7 @@
 #include "engine/scene/SGCamera.h"
 #include "game/world/GameWorld.h"
 #include "game/world/env/WorldEnv.h"
-#include "bench/GLFrameReplay.h"
+#include "bench/GLFrameTiming.h"
 #include "tests/render/gles/GLTestContext.h"
 #include "tests/world/gl/BasecampWorldRig.h"
 

@@ -180,6 +180,23 @@ list(APPEND sample_models ${VORN_GENERATED_DIR}/objects/models/samples/jungle_cr
   ${VORN_GENERATED_DIR}/objects/models/samples/watchtower.qdc ${VORN_GENERATED_DIR}/objects/models/samples/relic.qdc)
 list(APPEND sample_models ${VORN_GENERATED_DIR}/objects/models/samples/rock.qdc
   ${VORN_GENERATED_DIR}/objects/models/samples/tree.qdc ${VORN_GENERATED_DIR}/objects/models/samples/fog_box.qdc)
+list(APPEND sample_models ${VORN_GENERATED_DIR}/objects/models/samples/palm.qdc
+  ${VORN_GENERATED_DIR}/objects/models/samples/jungle_tree.qdc ${VORN_GENERATED_DIR}/objects/models/samples/bush.qdc
+  ${VORN_GENERATED_DIR}/objects/models/samples/fern.qdc ${VORN_GENERATED_DIR}/objects/models/samples/boulder.qdc)
+# The painted grounds of the world map and the mission's clearing and the
+# clearing's stone, drawn with pycairo over the stage writers' own cell
+# layouts; the sample models name them.
+set(terrain_textures ${VORN_GENERATED_DIR}/objects/models/samples/worldmap_ground.png
+  ${VORN_GENERATED_DIR}/objects/models/samples/jungle_ground.png
+  ${VORN_GENERATED_DIR}/objects/models/samples/stone_wall.png)
+add_custom_command(
+  OUTPUT ${terrain_textures}
+  COMMAND ${VORN_ATLAS_PYTHON} ${CMAKE_SOURCE_DIR}/tools/terrain/paint_terrain.py
+    ${VORN_GENERATED_DIR}/objects/models/samples
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/terrain/paint_terrain.py ${CMAKE_SOURCE_DIR}/tools/atlas/paint.py
+    ${CMAKE_SOURCE_DIR}/tools/worldmap/make_worldmap.py ${CMAKE_SOURCE_DIR}/tools/missions/make_mission.py
+  COMMENT "Painting the world map's and the clearing's grounds"
+  VERBATIM)
 # The camp's stage places the decor its baked scene takes in.
 set(camp_stage ${VORN_DATA_DIR}/bar/missions/data/exported/Basecamp/basecamp.hxx)
 add_custom_command(
@@ -188,6 +205,7 @@ add_custom_command(
   DEPENDS makemodels ${worldmap_tiles} ${jungle_tiles} ${camp_stage}
   COMMENT "Building the sample models"
   VERBATIM)
+list(APPEND sample_models ${terrain_textures})
 
 foreach(archive ${VORN_CONTENT_ARCHIVES})
   set(sources ${VORN_DATA_DIR}/bar/${archive})

@@ -12,7 +12,7 @@
  * nothing checks the figures. Built only with the tests (the rig is
  * theirs).
  */
-#include "bench/GLFrameReplay.h"
+#include "bench/GLFrameTiming.h"
 #include "tests/render/gles/GLTestContext.h"
 #include "tests/ui/rig/UIRig.h"
 

@@ -17,7 +17,7 @@
  * a PNG for a person to look at; nothing checks the figures. Built only with
  * the tests (the rig is theirs).
  */
-#include "bench/GLFrameReplay.h"
+#include "bench/GLFrameTiming.h"
 #include "engine/db/DBRef.h"
 #include "engine/db/Database.h"
 #include "engine/render/Render.h"

@@ -192,6 +192,36 @@ bool CPlatformIOS::InitApp() {
 	return true;
 }
 
+bool CPlatformIOS::ResizeScreen(I32 width, I32 height) {
+	if (!ResizeGameView(width, height))
+		return false;
+	SDeviceModel& device = m_DeviceInfo.GetDevice();
+	CAppleOS::GetScreenPixelSize(&device.m_aPixelSize[0], &device.m_aPixelSize[1]);
+	CAppleOS::GetScreenPointSize(&device.m_aPointSize[0], &device.m_aPointSize[1]);
+	// The screen the view just laid out is the one the application's
+	// answer is for; only the view size is taken from it.
+	const I32 screenW = GetScreenWidth(), screenH = GetScreenHeight();
+	if (m_pApplication) {
+		const SPlatformSettings settings = m_pApplication->GetPlatformSettings(m_iPlatformType, m_DeviceInfo);
+		if (settings.m_iViewWidth > 0 && settings.m_iViewHeight > 0) {
+			m_Settings.m_iViewWidth = settings.m_bPortrait ? settings.m_iViewHeight : settings.m_iViewWidth;
+			m_Settings.m_iViewHeight = settings.m_bPortrait ? settings.m_iViewWidth : settings.m_iViewHeight;
+		}
+	} else {
+		m_Settings.m_iViewWidth = screenW;
+		m_Settings.m_iViewHeight = screenH;
+	}
+	m_Settings.m_iScreenWidth = screenW;
+	m_Settings.m_iScreenHeight = screenH;
+	const I32 viewW = m_Settings.m_iViewWidth > 0 ? m_Settings.m_iViewWidth : 1;
+	const I32 viewH = m_Settings.m_iViewHeight > 0 ? m_Settings.m_iViewHeight : 1;
+	m_fUIScaleX = m_fTouchDivisorX = Real(screenW) / Real(viewW);
+	m_fUIScaleY = m_fTouchDivisorY = Real(screenH) / Real(viewH);
+	Event_WindowSize resized;
+	m_evWindowSize.Raise(resized);
+	return true;
+}
+
 void CPlatformIOS::RunFrame() {
 	m_TouchContainer.BeginFrame(); // 1
 	// 2: the clamp keeps a stall (a debugger, a slow load) from turning into

@@ -146,6 +146,14 @@ public:
 
 	CSocialDevice* GetSocialSignInDevice() { return m_pSocialSignInDevice; }
 
+	// The window changed size (pixels): the game view lays its framebuffer
+	// out for it, which sets the screen size; the device's record takes the
+	// new screen, the application chooses the view size for it as it did at
+	// start-up, the UI scale and touch divisors follow, and Event_WindowSize
+	// tells the batchers, whose views the interface lays itself out in.
+	// False when the view could not take the size (the old one stays).
+	bool ResizeScreen(I32 width, I32 height);
+
 	// ---- the shell's and the tests' view
 	// Raises the game keys injected since the last poll, then polls the
 	// controllers' buttons into game keys and steps the direction trackers.

@@ -102,6 +102,7 @@ void CRender::Install(CRender* pDevice) {
 }
 
 void CRender::BeginFrame() {
+	m_DrawList.NextFrame();
 	m_pOverrideShader = nullptr;
 	m_CurrentTarget.Reset();
 }

@@ -15,6 +15,7 @@
 #include "engine/core/containers/Map.h"
 #include "engine/core/math/Rect.h"
 #include "engine/render/CallSorter.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/RenderCall.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/RenderTypes.h"
@@ -240,6 +241,8 @@ public:
 	void CountBlit(SRenderStats* pFallback);
 	IRenderTarget* GetCurrentTarget() const { return m_CurrentTarget.Get(); }
 	UI32 GetQueuedCount(UI32 uiPass) const { return uiPass < 6 ? m_aQueues[uiPass].m_aEntries.GetCount() : 0; }
+	// What scene objects drew, filled by the back ends as they draw.
+	CDrawList& GetDrawList() { return m_DrawList; }
 
 	// When non-zero, replaces the pass of every submitted call.
 	UI32 m_uiForcedPass = 0;
@@ -280,6 +283,7 @@ protected:
 	SRenderStats* m_pStats = nullptr;
 	CShader* m_pOverrideShader = nullptr;
 	SRenderCallQueue m_aQueues[6];
+	CDrawList m_DrawList;
 	// The sorted pass's (key, entry) pairs, kept across frames.
 	struct SSortPair {
 		float fKey;

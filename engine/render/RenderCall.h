@@ -68,6 +68,9 @@ struct SRenderCall {
 	UI32 m_uiRenderPriority = 0;
 	SRenderMaterialBones* m_pMaterialBones = nullptr;
 	CShader* m_pShader = nullptr;
+	// The scene object that made the call, by name, for the device's list of
+	// what a frame drew; null for calls no scene object made.
+	const char* m_pszLabel = nullptr;
 
 	// Puts the shader (or the device's override, or the active factory's
 	// default shader) into the call and, with a context, takes its textures,

@@ -54,6 +54,9 @@ struct SSGRenderContext {
 	CRefObject* m_pEnvironment = nullptr;
 	// The culler that runs the pass, for the duration of its cull.
 	void* m_pCurrentCuller = nullptr;
+	// The name of the object whose meshes are being drawn, handed to their
+	// calls (SRenderCall::m_pszLabel).
+	const char* m_pszDrawLabel = nullptr;
 	// An object of the world presentation's render passes; polygon shapes
 	// ask it before their distance test.
 	ISGLastObject* m_pLast = nullptr;

@@ -70,6 +70,7 @@
 #include "engine/online/LocalGameKit.h"
 #include "engine/platform/PlatformBridge.h"
 #include "engine/render/image/Image.h"
+#include "engine/render/image/ImageCodecPNG.h"
 
 #include <chrono>
 #include <cstdio>
@@ -101,14 +102,47 @@ public:
 	TEventListener<String> m_Listener;
 };
 
+// What the options are, for --help: every option with what it does.
+constexpr const char* kHelpText =
+	"usage: vorn [FOLDER] [--documents DIR] [--campaign SETTINGS | --resume NAME] [--exec LINE]... [--frames N]\n"
+	"            [--model ID] [--tablet] [--seed N]\n"
+	"       vorn --window [SCRIPT]... [--size WxH] [--frames N] [--touch-log] [--screenshot FILE] [--ntp HOST]\n"
+	"            [--telnet PORT] [--frame-log] [--frame-sleep SECONDS] [--seed N]\n"
+	"       vorn --headless [SCRIPT]... [--size WxH] [--frames N] [--screenshot FILE] [--ntp HOST] [--metal-record FILE]\n"
+	"            [--audio-wav FILE] [--telnet PORT] [--frame-log] [--frame-sleep SECONDS] [--seed N]\n"
+	"\n"
+	"Without --window or --headless the game runs in the console mode: its console reads lines from --exec or\n"
+	"standard input.\n"
+	"\n"
+	"  FOLDER                 the content folder (default: content/ next to the program)\n"
+	"  --documents DIR        where saves and written files go (default: $XDG_DATA_HOME/vorn)\n"
+	"  --campaign SETTINGS    console mode: start a new campaign with these settings (easy, normal, ...)\n"
+	"  --resume NAME          console mode: continue the saved campaign of that name\n"
+	"  --exec LINE            console mode: run this console line (repeatable); then standard input is not read\n"
+	"  --model ID             identify the device as this hardware model id and print what was found\n"
+	"  --tablet               an unknown device model counts as a tablet\n"
+	"  --seed N               the seed of what the campaign draws (0 to 4294967295)\n"
+	"  --window               run in a window, the mouse as the finger; it fits the display and can be resized\n"
+	"  --headless             run without a display on Mesa's EGL, frames on a fake clock\n"
+	"  SCRIPT                 with --window or --headless: a file of console lines run after the start-up\n"
+	"  --size WxH             the window's or the headless frame's size in pixels (headless default 1280x720)\n"
+	"  --frames N             run N frames (after the scripts), then end\n"
+	"  --touch-log            print every touch the platform reports\n"
+	"  --screenshot FILE      write the last frame when the run ends: FILE.png as PNG, any other name as TGA\n"
+	"  --ntp HOST             ask this internet-time server for the time (default: none)\n"
+	"  --telnet PORT          open the console over telnet on the loopback address (0: any free port)\n"
+	"  --frame-log            print the frames drawn in each second\n"
+	"  --frame-sleep SECONDS  make every frame last at least this long (0 to 10)\n"
+	"  --metal-record FILE    headless: draw through the Metal recording and write the last frame's commands\n"
+	"  --audio-wav FILE       headless: write the run's sound as a WAV file\n"
+	"  --help, -h             print this help and end\n"
+	"  --version              print the program's version and end\n";
+
+// A command line the program cannot take: the usage, and where the help is.
 void PrintUsage() {
-	std::fprintf(stderr, "%s",
-		"usage: vorn [FOLDER] [--documents DIR] [--campaign SETTINGS | --resume NAME] [--exec LINE]... [--frames N]\n"
-		"            [--model ID] [--tablet] [--seed N]\n"
-		"       vorn --window [SCRIPT]... [--size WxH] [--frames N] [--touch-log] [--screenshot FILE] [--ntp HOST]\n"
-		"            [--telnet PORT] [--frame-log] [--frame-sleep SECONDS] [--seed N]\n"
-		"       vorn --headless [SCRIPT]... [--size WxH] [--frames N] [--screenshot FILE] [--ntp HOST] [--metal-record FILE]\n"
-		"            [--audio-wav FILE] [--telnet PORT] [--frame-log] [--frame-sleep SECONDS] [--seed N]\n");
+	const char* pszOptions = std::strstr(kHelpText, "\n\n");
+	std::fwrite(kHelpText, 1, pszOptions ? size_t(pszOptions - kHelpText) + 1 : std::strlen(kHelpText), stderr);
+	std::fprintf(stderr, "vorn --help lists every option with what it does\n");
 }
 
 // The content build sits next to the program, as the bundle does on the
@@ -577,8 +611,10 @@ void CConsoleSession::Frame() {
 
 struct SShellArgs {
 	int m_iMode = -1; // EShellMode, -1: the console
-	int m_iWidth = 1280;
-	int m_iHeight = 720;
+	// 0 x 0: not given; a window then fits the display, a headless frame
+	// takes the default.
+	int m_iWidth = 0;
+	int m_iHeight = 0;
 	int m_iFrames = -1;
 	bool m_bTouchLog = false;
 	const char* m_pszNtpHost = nullptr;
@@ -597,6 +633,10 @@ struct SShellArgs {
 	// The console mode: the session's frame hook feeds the console.
 	CConsoleSession* m_pConsole = nullptr;
 };
+
+// A headless frame without --size.
+constexpr int kDefaultHeadlessWidth = 1280;
+constexpr int kDefaultHeadlessHeight = 720;
 
 // "WxH" with both sides 1..16384.
 bool ParseSize(const char* text, int& width, int& height) {
@@ -620,16 +660,44 @@ const char* DescribeRenderAPI(I32 api) {
 	}
 }
 
-// The frame on the screen as a TGA file; false with a message when it could
-// not be read or written.
+// Whether the file name ends in ".png" (any case).
+bool IsPNGName(const char* path) {
+	const size_t length = std::strlen(path);
+	if (length < 4)
+		return false;
+	char tail[5] = {};
+	for (int i = 0; i < 4; ++i) {
+		const char c = path[length - 4 + size_t(i)];
+		tail[i] = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+	}
+	return std::strcmp(tail, ".png") == 0;
+}
+
+// The frame on the screen as a PNG file when the name ends in ".png", else
+// as a TGA file; false with a message when it could not be read or written.
 bool WriteScreenshotFile(const char* path) {
 	CMemoryStream image;
 	if (!CRender::Get() || !CRender::Get()->WriteScreenshot(nullptr, &image)) {
 		std::fprintf(stderr, "vorn: no screenshot: the frame could not be read\n");
 		return false;
 	}
+	const byte* pBytes = reinterpret_cast<const byte*>(image.GetData());
+	size_t size = size_t(image.GetSize());
+	// The frame comes as an uncompressed 24-bit TGA: its 18-byte header
+	// holds the size, its pixels follow bottom row first.
+	std::vector<byte> png;
+	if (IsPNGName(path)) {
+		const UI32 w = size >= 18 ? UI32(pBytes[12]) | UI32(pBytes[13]) << 8 : 0;
+		const UI32 h = size >= 18 ? UI32(pBytes[14]) | UI32(pBytes[15]) << 8 : 0;
+		if (size < 18 + size_t(w) * h * 3 || !EncodePNG(pBytes + 18, w, h, png)) {
+			std::fprintf(stderr, "vorn: no screenshot: the frame could not be made a PNG file\n");
+			return false;
+		}
+		pBytes = png.data();
+		size = png.size();
+	}
 	std::ofstream out(path, std::ios::binary | std::ios::trunc);
-	out.write(reinterpret_cast<const char*>(image.GetData()), std::streamsize(image.GetSize()));
+	out.write(reinterpret_cast<const char*>(pBytes), std::streamsize(size));
 	out.close();
 	if (!out) {
 		std::fprintf(stderr, "vorn: cannot write the screenshot '%s'\n", path);
@@ -700,8 +768,11 @@ bool OpenTelnetConsole(CPlatform& platform, int port) {
 int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::string& documentsRoot) {
 	SShellOptions options;
 	options.m_iMode = args.m_iMode;
-	options.m_iWidth = args.m_iWidth;
-	options.m_iHeight = args.m_iHeight;
+	int width = args.m_iWidth, height = args.m_iHeight;
+	if (args.m_iMode != SHELL_WINDOW && (width <= 0 || height <= 0)) {
+		width = kDefaultHeadlessWidth;
+		height = kDefaultHeadlessHeight;
+	}
 	for (const char* script : args.m_aScripts) {
 		if (!std::ifstream(script)) {
 			std::fprintf(stderr, "vorn: cannot read the script '%s'\n", script);
@@ -733,10 +804,17 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 	// A person typing sees the application run in real time.
 	if (args.m_iMode == SHELL_HEADLESS && !(pConsole && pConsole->m_bInteractive))
 		options.m_pClock = &shell.GetClock();
-	if (!shell.Open(args.m_iMode, args.m_iWidth, args.m_iHeight, 3)) {
-		std::fprintf(stderr, "vorn: no OpenGL ES drawable: %s\n", shell.GetError().GetText());
+	if (!shell.Open(args.m_iMode, width, height, 3)) {
+		// The shell's own reasons start with what is missing (a window,
+		// OpenGL ES); the others are steps of the drawable's making.
+		const String& error = shell.GetError();
+		std::fprintf(stderr, "vorn: %s%s\n", std::strncmp(error.GetText(), "no ", 3) == 0 ? "" : "no OpenGL ES drawable: ",
+			error.GetText());
 		return 1;
 	}
+	// The window's size is the one the display allowed.
+	options.m_iWidth = shell.GetWidth();
+	options.m_iHeight = shell.GetHeight();
 	CGameEngineModules modules;
 	s_pEngineModules = &modules;
 	// The view the platform makes hands its framebuffer to the device's
@@ -855,6 +933,26 @@ void EndAudioSession() { VORNAudioSessionIOS::sharedInstance()->endSession(); }
 } // namespace
 
 int main(int argc, char** argv) {
+	// Asked anywhere on the line, the help and the version are all the run
+	// does: no self test, no content.
+	static const char* const s_apszValued[] = {"--documents", "--campaign", "--resume", "--exec", "--model", "--seed",
+		"--size", "--frames", "--screenshot", "--ntp", "--telnet", "--frame-sleep", "--metal-record", "--audio-wav"};
+	for (int i = 1; i < argc; ++i) {
+		// An option's value (--exec --help) is the option's.
+		if (std::any_of(std::begin(s_apszValued), std::end(s_apszValued),
+				[&](const char* pszOption) { return std::strcmp(argv[i], pszOption) == 0; })) {
+			++i;
+			continue;
+		}
+		if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+			std::fputs(kHelpText, stdout);
+			return 0;
+		}
+		if (std::strcmp(argv[i], "--version") == 0) {
+			std::printf("vorn %s\n", vorn::CAppleOS::GetAppVersionText().GetText());
+			return 0;
+		}
+	}
 	vorn::RecordMainThread();
 	const bool passed = vorn::RunEngineSelfTest();
 	std::printf("vorn: engine self test %s\n", passed ? "passed" : "failed");

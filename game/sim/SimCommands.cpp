@@ -216,6 +216,10 @@ I32 CSimulation::Command_SquadAddItem(const TArray<String>& args) {
 		count = SimArgToInt(args[1]);
 	}
 	CSimSquad* pSquad = GetSquad();
+	// A name no item definition carries would sit in the squad's list for
+	// good: nothing could show, use, sell or weigh it.
+	if (!item.IsEmpty() && count >= 1 && !FindItem(item.GetText()))
+		return ReportError("squad_add_item: No such item. (%s)", item.GetText());
 	if (!item.IsEmpty() && count >= 1 && pSquad) {
 		pSquad->AddItems(item.GetText(), count);
 		Print("squad_add_item: squad_add_item (%s x%d)", item.GetText(), count);

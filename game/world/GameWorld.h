@@ -91,13 +91,14 @@ public:
 	// The console commands' ids.
 	static constexpr I32 COMMAND_DETAIL_LEVEL = 0;
 	static constexpr I32 COMMAND_3D_RESOLUTION = 1;
+	static constexpr I32 COMMAND_DRAW_LIST = 2;
 
 	CGameWorld();
 	// Detaches every object still in the world before any member goes.
 	~CGameWorld() override;
 
 	// ---- the engine world's operations ----
-	// Registers "set_3dres" and "set_detaillevel", sets the engine world up
+	// Registers "set_3dres", "set_detaillevel" and "drawlist", sets the engine world up
 	// from the level's "environment", attaches the tile map, applies the
 	// graphics detail level, reads the level and loads its backdrop. False
 	// when the engine world cannot be set up (no "environment"); the

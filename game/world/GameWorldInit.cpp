@@ -2,12 +2,15 @@
 // commands, "set_detaillevel" and "set_3dres".
 #include "game/world/GameWorld.h"
 
+#include <cstring>
+
 #include "engine/core/math/Saturate.h"
 #include "engine/core/text/StringUtil.h"
 #include "engine/db/Database.h"
 #include "engine/db/console/DBConsole.h"
 #include "engine/platform/EngineGameApp.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/Render.h"
 #include "engine/scene/ResourceManager.h"
 #include "engine/scene/cull/SGCuller.h"
 #include "engine/scene/objects/SGUtil.h"
@@ -86,6 +89,43 @@ DBRef ProfileSettings() {
 	return pHost ? pHost->GetProfileSettings() : DBRef();
 }
 
+// One line per mesh, shader and program in the order the frame first drew
+// them, with the count of its calls; the engine's default shader is marked,
+// since whatever it draws takes neither the game's materials nor its light.
+void PrintDrawList(ILog& reply) {
+	CRender* pRender = CRender::Get();
+	if (!pRender) {
+		reply.Printf("drawlist : No render device.\r\n");
+		return;
+	}
+	const TArray<SDrawListEntry>& entries = pRender->GetDrawList().GetLastFrame();
+	TArray<UI32> firsts, counts;
+	for (UI32 i = 0; i < entries.GetCount(); ++i) {
+		const SDrawListEntry& e = entries[i];
+		UI32 k = 0;
+		for (; k < firsts.GetCount(); ++k) {
+			const SDrawListEntry& f = entries[firsts[k]];
+			if (!std::strcmp(f.m_szLabel, e.m_szLabel) && !std::strcmp(f.m_pszShader, e.m_pszShader) &&
+				!std::strcmp(f.m_szVertex, e.m_szVertex) && !std::strcmp(f.m_szFragment, e.m_szFragment))
+				break;
+		}
+		if (k == firsts.GetCount()) {
+			firsts.Add(i);
+			counts.Add(0);
+		}
+		++counts[k];
+	}
+	reply.Printf("drawlist : %u calls of %u meshes\r\n", entries.GetCount(), firsts.GetCount());
+	for (UI32 k = 0; k < firsts.GetCount(); ++k) {
+		const SDrawListEntry& e = entries[firsts[k]];
+		reply.Printf(" %s %s %s %s x%u%s\r\n", e.m_szLabel[0] ? e.m_szLabel : "-", e.m_pszShader,
+			e.m_szVertex[0] ? e.m_szVertex : "-", e.m_szFragment[0] ? e.m_szFragment : "-", counts[k],
+			e.m_bDefault ? " DEFAULT" : "");
+	}
+	if (const UI32 dropped = pRender->GetDrawList().GetLastFrameDropped())
+		reply.Printf(" (%u more calls not kept)\r\n", dropped);
+}
+
 } // namespace
 
 bool CGameWorld::Init(const DBRef& level) {
@@ -95,6 +135,9 @@ bool CGameWorld::Init(const DBRef& level) {
 			m_CommandListener, this, &CGameWorld::OnUserCommand);
 		pDatabase->RegisterCommand(COMMAND_DETAIL_LEVEL, "set_detaillevel", "Set rendering quality. low, medium or high",
 			m_CommandListener, this, &CGameWorld::OnUserCommand);
+		pDatabase->RegisterCommand(COMMAND_DRAW_LIST, "drawlist",
+			"List the meshes the last frame drew and the shader and program of each.", m_CommandListener, this,
+			&CGameWorld::OnUserCommand);
 	}
 	GetErrorsNode().RemoveChildren(nullptr);
 	m_Level = level;
@@ -218,6 +261,10 @@ void CGameWorld::OnUserCommand(Event_UserCommand& e) {
 			settings.SetVec2("gfx_3dres", Vec2f(x, y));
 		break;
 	}
+	case COMMAND_DRAW_LIST:
+		if (pReply)
+			PrintDrawList(*pReply);
+		break;
 	default:
 		break;
 	}

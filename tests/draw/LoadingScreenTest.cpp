@@ -46,12 +46,12 @@ TEST_F(LoadingScreenTest, LogoAboveTheCentreAndTheBarBelowIt) {
 	ASSERT_TRUE(DrawLoadingScreen(*m_spDraw, 0.25f));
 	const auto& v = m_Render.Last();
 	ASSERT_EQ(v.size(), 5u * 4);
-	// The 256 x 64 logo centred on (640, 320).
+	// The 480 x 150 logo centred on (640, 320).
 	const SBounds logo = Bounds(v, 0);
-	EXPECT_EQ(logo.x0, 512.0f);
-	EXPECT_EQ(logo.y0, 288.0f);
-	EXPECT_EQ(logo.x1, 768.0f);
-	EXPECT_EQ(logo.y1, 352.0f);
+	EXPECT_EQ(logo.x0, 400.0f);
+	EXPECT_EQ(logo.y0, 245.0f);
+	EXPECT_EQ(logo.x1, 880.0f);
+	EXPECT_EQ(logo.y1, 395.0f);
 	EXPECT_EQ(v[0].color, 0xFFFFFFFFu);
 	// The frame {340, 550, 600, 15} in (49, 33, 48); the fill a quarter of 598.
 	const SBounds frame = Bounds(v, 1);
@@ -104,9 +104,9 @@ TEST_F(LoadingScreenTest, TheStageScreenPlacesBandLogoPageAndFadeOnTheViewport) 
 		UI32 color;
 	} quads[] = {
 		{{-640, 72, 1920, 648}, 0xFF312C23u}, // the band, twice the width, centred
-		{{32, 6, 224, 54}, 0xFFFFFFFFu},      // the logo at three quarters, its corner at (32, 6)
+		{{32, 6, 392, 118.5f}, 0xFFFFFFFFu},  // the logo at three quarters, its corner at (32, 6)
 		{{-128, 240, 1408, 340}, 0x7F514B3Fu}, // the panel
-		{{512, 228, 768, 292}, 0xFFFFFFFFu},  // the picture, centred 100 above the middle
+		{{400, 185, 880, 335}, 0xFFFFFFFFu},  // the picture, centred 100 above the middle
 		{{0, 0, 1280, 720}, 0x7F000000u},     // half faded
 	};
 	for (size_t i = 0; i < 5; ++i) {

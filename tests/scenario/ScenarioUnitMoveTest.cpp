@@ -91,6 +91,37 @@ TEST_F(UnitMove, WalksRoundTheWallAndArrives) {
 	EXPECT_TRUE(std::isfinite(pUnit->GetPosition().x));
 }
 
+// A move target beyond the field's edge, as a back-off from a target near
+// a corner gives: the unit goes to the edge and no further, whichever way
+// it is led round.
+TEST_F(UnitMove, AGoalOutsideTheFieldLeavesTheUnitInside) {
+	struct SCase {
+		Vec3f from, goal;
+	};
+	const SCase cases[] = {
+		{Vec3f(2.5f, 0, 37.5f), Vec3f(-16.7f, 0, 51.2f)},
+		{Vec3f(20.5f, 0, 1.5f), Vec3f(20.5f, 0, -30.0f)},
+		{Vec3f(37.5f, 0, 20.5f), Vec3f(90.0f, 0, 22.5f)},
+		{Vec3f(38.5f, 0, 38.5f), Vec3f(60.0f, 0, 60.0f)},
+	};
+	int index = 0;
+	for (const SCase& c : cases) {
+		char name[32];
+		std::snprintf(name, sizeof(name), "walker_%d", index++);
+		CScenarioUnit* pUnit = Spawn("squad", name, c.from);
+		pUnit->SetMoveTarget(c.goal);
+		Vec3f worst = pUnit->GetPosition();
+		for (int frame = 0; frame < 1200; ++frame) {
+			pUnit->Update(false, kFrame);
+			const Vec3f p = pUnit->GetPosition();
+			if (!m_spWorld->IsInsideLevelBounds(p))
+				worst = p;
+		}
+		EXPECT_TRUE(m_spWorld->IsInsideLevelBounds(worst))
+			<< name << " left the field at " << worst.x << ", " << worst.z;
+	}
+}
+
 TEST_F(UnitMove, ImmobileRootedAndStillUnitsStay) {
 	CScenarioUnit* pPost = Spawn("post", "post", Vec3f(5.5f, 0, 5.5f));
 	pPost->SetMoveTarget(Vec3f(10.5f, 0, 5.5f));

@@ -14,6 +14,7 @@ the check is skipped (exit code 77, with the reason); without xdotool it
 fails.
 """
 import os
+import time
 import shutil
 import subprocess
 import sys
@@ -35,8 +36,15 @@ ARMOUR_DISC = (745, 205, 800, 275)
 
 
 def card(c):
-    """The card's face: the portrait's brown."""
-    return 70 < c[0] < 110 and c[0] > c[2] + 15
+    """The card's face beside its portrait: a dark blue-grey, where the
+    camp behind the list shows grass and earth."""
+    return c[0] < 60 and c[1] < 60 and c[2] < 70 and c[2] >= c[0]
+
+
+def face(c):
+    """The recruit's face on the card: a lit, warm skin (never the black of
+    a screen still coming in)."""
+    return c[0] > 120 and c[0] > c[2] + 30
 
 
 def carbine(c):
@@ -75,9 +83,13 @@ def main():
     faults = []
     try:
         x, y = CARD
-        if not window.wait("card", lambda rows: window.share(rows, (x - 30, y - 30, x + 30, y + 30), card) > 0.5):
+        if not window.wait("card", lambda rows: window.share(rows, (x - 80, y + 45, x - 50, y + 72), card) > 0.5 and
+                           window.share(rows, (x - 10, y - 30, x + 10, y - 10), face) > 0.5):
             faults.append("the recruit's card never showed in the armory's list")
         else:
+            # The screen comes in dark before its list deals the card:
+            # the card is left to land before it is dragged.
+            time.sleep(2.0)
             drag(window, CARD, BOX)
             rows = window.wait("gear", lambda rows: window.share(rows, ARMOUR_DISC, vest) > 0.2)
             if not rows:

@@ -3,7 +3,7 @@
 usage: check_title.py OUT.tga PROGRAM ARG...
 
 At 1280 x 720 with no campaign saved, OUT.tga must show the title scene's
-sky at the top left, the logo's band about (640, 60), the menu button's
+light sky at the top left, the logo's gold letters about (640, 90), the menu button's
 orange frame around (640, 518) and the change-log icon in the bottom right
 corner. A mismatching image is also written as a PNG beside OUT.tga.
 """
@@ -17,10 +17,10 @@ from check_screenshot import run_for_frame  # noqa: E402
 def main():
     frame = run_for_frame(sys.argv[1], sys.argv[2:], (1280, 720))
 
-    def sky(c):
-        return c[2] > 150 and c[2] > c[0]
+    def sky(c):  # the dome over the camp, light whatever the hour's tint
+        return sum(c) > 300
 
-    def logo(c):  # the logo band's two tones
+    def logo(c):  # the letters' gold and their dark rim
         return (c[0] > 180 and c[1] > 130 and c[2] < 90) or max(c) < 60
 
     def accent(c):
@@ -32,7 +32,7 @@ def main():
     faults = []
     if not sky(frame.rgb(4, 4)):
         faults.append("the sky at (4, 4) is %s" % (frame.rgb(4, 4),))
-    checks = [("the logo", (600, 50, 680, 75), logo, 1000), ("the menu button", (330, 490, 950, 546), accent, 15000),
+    checks = [("the logo", (560, 70, 720, 110), logo, 2000), ("the menu button", (330, 490, 950, 546), accent, 15000),
               ("the change-log icon", (1180, 620, 1250, 690), icon, 400)]
     for name, box, test, least in checks:
         n = frame.count(box, test)

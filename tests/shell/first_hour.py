@@ -5,10 +5,11 @@ golden PNG.
 usage: first_hour.py [--full] [--frame-sleep SECONDS] GOLDEN_DIR OUT_DIR PROGRAM ARG...
 
 Without --full the walk ends once the road's ambush is entered and its HUD
-shows. With --full it goes on: the mission won by play, the pause page's
-"Exit campaign", and the campaign continued after a restart. How the fight
-goes still varies from run to run (the mission's own draws are not fixed by
---seed), so the full walk is not yet one `make test` runs.
+shows. With --full it goes on: the mission won by play, its debriefing, the
+cards the map deals after the fight answered, the squad marched back to its
+drop point and flown home, the expedition's debriefing, the night's round
+and the camp of the next day, the pause page's "Exit campaign", and the
+campaign continued after a restart.
 
 With --frame-sleep the program is started with that option, every frame
 stretched to at least SECONDS (0.3 gives the three frames a second of a
@@ -39,7 +40,8 @@ not assert on time.
 
 A step that never matches writes its last frame to OUT_DIR as NN_name.png,
 beside the golden's name, for a person to open. With VORN_UPDATE_GOLDEN=1
-the frames after each step's wait become the goldens instead. Without an X
+the frames after each step's wait become the goldens instead, and with
+VORN_UPDATE_GOLDEN=missing only the goldens not yet written. Without an X
 server the check is skipped (exit code 77); without xdotool it fails.
 """
 import ctypes
@@ -145,6 +147,11 @@ HUD_ONLY = {
     # operative's row says how the fight went for it: the mission's title,
     # the heading and the button are fixed.
     "19_debriefing": [(254, 181, 770, 241), (385, 268, 640, 302), (594, 602, 966, 656)],
+    # The expedition's and the new day's debriefings list what the fight
+    # and the night did to each operative: their headings and buttons are
+    # fixed.
+    "20_expedition_debriefing": [(60, 80, 964, 140), (594, 680, 990, 734)],
+    "21_next_day": [(60, 94, 964, 154), (594, 680, 990, 734)],
 }
 
 
@@ -169,7 +176,7 @@ def off_fraction(rows, golden, rects=None):
 
 # The console lines a window script may send: each lists what the game
 # holds or where it stands on the screen, and changes nothing.
-READ_ONLY = ("ls", "dir", "ui_scenario_where")
+READ_ONLY = ("ls", "dir", "ui_scenario_where", "ui_worldmap_where")
 
 
 class Console:
@@ -242,7 +249,9 @@ class Play:
     def __init__(self, golden_dir, out_dir, program, documents):
         self.golden_dir, self.out_dir = golden_dir, out_dir
         self.program, self.documents = program, documents
+        # "1" writes every step's golden, "missing" those not written yet.
         self.update = os.environ.get("VORN_UPDATE_GOLDEN") == "1"
+        self.update_missing = os.environ.get("VORN_UPDATE_GOLDEN") == "missing"
         self.failures = []
         self.run = self.screen = self.console = None
         self.lines = []
@@ -295,7 +304,7 @@ class Play:
     def step(self, name, settle=SETTLE):
         """Waits for the step's golden; False when it never showed."""
         golden_path = os.path.join(self.golden_dir, name + ".png")
-        if self.update:
+        if self.update or (self.update_missing and not os.path.exists(golden_path)):
             time.sleep(settle)
             save_png(golden_path, self.screen.grab())
             print("first_hour: %s written" % golden_path)
@@ -383,6 +392,25 @@ def tap_until_changed(p, x, y, changed=0.1):
             time.sleep(0.5)
 
 
+def tap_until(p, x, y, done):
+    """A tap on a button, given again only while the campaign's state says
+    it was not taken: a second tap on a screen that did go would land on
+    the next (on the camp it opens the station nearest the point), and the
+    debriefings look too much alike for their frames to tell."""
+    for _ in range(3):
+        tap(x, y)
+        deadline = time.time() + 12.0 * SLOW
+        while time.time() < deadline:
+            if done():
+                return
+            time.sleep(1.0)
+
+
+def round_shown(console):
+    """Whether the night's round debriefing is still to be closed."""
+    return "bool show_round_output = true" in console.ask("ls /gamestate.campaign.simulation.ui", 1.0)
+
+
 def back_to_camp(p):
     tap(132, 717)  # the station's back button
     time.sleep(3.0)
@@ -429,6 +457,62 @@ def wait_for(p, what, test):
     return False
 
 
+def sim_state(console):
+    """The campaign's state: 2 on the map, 3 while an event's card waits, 5
+    evacuated."""
+    match = re.search(r"int state = (-?\d+)", console.ask("ls /gamestate.campaign.simulation", 1.0))
+    return int(match.group(1)) if match else None
+
+
+def campaign_round(console):
+    """The rounds the campaign has played: 0 on its first day."""
+    match = re.search(r"uint round_progress = (\d+)", console.ask("ls /gamestate.campaign.simulation", 1.0))
+    return int(match.group(1)) if match else None
+
+
+def answer_events(p):
+    """What the map deals after the fight (an operative carried off hurt
+    brings a card of its own) is answered by the option in the stack's
+    middle, as a player takes the one the card offers first."""
+    for _ in range(4):
+        time.sleep(3.0 * SLOW)
+        if sim_state(p.console) != 3:
+            return
+        tap_until_changed(p, 512, 430)
+
+
+def map_where(console, kind):
+    """The screen points of the squad or of the places of a kind
+    ("drop_point", "place") the world map shows: (name, x, y) each."""
+    found = []
+    for line in console.ask("ui_worldmap_where", 1.0).splitlines():
+        m = re.match(r"(\S+) (\S+) at \S+ \S+ screen (off )?(-?\d+) (-?\d+)", line.strip())
+        if m and m.group(1) == kind and not m.group(3):
+            found.append((m.group(2), int(m.group(4)), int(m.group(5))))
+    return found
+
+
+def go_home(p):
+    """The squad marched back to the drop point it landed on, and the
+    helicopter called there: the camp's expedition debriefing."""
+    points = map_where(p.console, "drop_point")
+    if not points:
+        p.failures.append("no drop point on the screen after the mission")
+        return False
+    _, x, y = points[0]
+    # The first tap plans the route and shows the drop point's card, the
+    # second starts the march.
+    tap_until_changed(p, x, y, 0.05)
+    time.sleep(2.0)
+    tap(x, y)
+    if not wait_for(p, "the squad arrived at the drop point", lambda: sim_state(p.console) == 3):
+        return False
+    time.sleep(4.0 * SLOW)  # the event's cards are dealt
+    # The landing's options: march on, or the evacuation in the middle.
+    tap_until_changed(p, 512, 430)
+    return wait_for(p, "the squad flown home", lambda: p.console.world() == "Basecamp")
+
+
 def win_mission(p):
     """The mission played by the pointer: mission_window's play, the
     console only read."""
@@ -449,7 +533,18 @@ def play(p, display):
     if not run_steps(p, [
             ("01_title", None),
             ("02_difficulty", lambda: tap_until_changed(p, 511, 551)),  # NEW GAME
-            ("03_intro", lambda: tap_until_changed(p, 512, 582)),  # the first difficulty's card
+    ]):
+        return
+    # The first difficulty's card starts the intro, a cutscene whose camera
+    # moves and whose lines come and go: it is checked by the stage shown,
+    # its frame kept for a person.
+    title_stage = p.console.world()
+    tap_until_changed(p, 512, 582)
+    if not wait_for(p, "the intro", lambda: p.console.world() not in (None, title_stage)):
+        return
+    time.sleep(3.0)
+    save_png(os.path.join(p.out_dir, "03_intro.png"), p.screen.grab())
+    if not run_steps(p, [
             ("04_campaign_name", lambda: skip_intro(p)),
             ("05_basecamp", lambda: tap_until_changed(p, 512, 717)),  # CREATE: the tutorial's banner
     ]):
@@ -485,17 +580,36 @@ def play(p, display):
         return
     # How the fight went decides what the map deals next (an operative
     # carried off wounded brings a card of its own), so from here a step
-    # is checked by what the campaign holds, not by its frame.
+    # is checked by what the campaign holds, and its frame only where the
+    # fight leaves it as it was.
     tap_until_changed(p, 780, 630)  # the debriefing's button: back on the map
     if not wait_for(p, "the world map after the mission", lambda: p.console.world() == "Worldmap"):
         return
     time.sleep(5.0)
     p.note_memory("map after the mission")
+    answer_events(p)
+    if not go_home(p):
+        return
+    if not run_steps(p, [
+            ("20_expedition_debriefing", None),
+            # The expedition's button plays the night's round.
+            ("21_next_day", lambda: tap_until(p, 790, 706, lambda: campaign_round(p.console) == 1)),
+    ]):
+        return
+    # The camp of the next day: what the night left to do (a hurt operative
+    # and a free bed take the player to the hospital) is checked by the
+    # campaign's state, its frame kept for a person.
+    tap_until(p, 790, 706, lambda: not round_shown(p.console))
+    if not wait_for(p, "the camp of the next day",
+                    lambda: p.console.world() == "Basecamp" and campaign_round(p.console) == 1):
+        return
+    time.sleep(5.0)
+    save_png(os.path.join(p.out_dir, "22_camp_next_day.png"), p.screen.grab())
     before = campaign_state(p.console)
     tap_until_changed(p, 981, 24, 0.2)  # the pause button: the pause page
     time.sleep(2.0)
     if not run_steps(p, [
-            ("20_title_continue", lambda: tap_until_changed(p, 950, 89, 0.2)),  # EXIT CAMPAIGN
+            ("23_title_continue", lambda: tap_until_changed(p, 950, 89, 0.2)),  # EXIT CAMPAIGN
     ]):
         return
     code = p.stop()
@@ -506,10 +620,10 @@ def play(p, display):
     # The program started again offers the campaign and continues it, the
     # squad still on the world map.
     p.start(display)
-    if not run_steps(p, [("21_title_again", None)]):
+    if not run_steps(p, [("24_title_again", None)]):
         return
     tap_until_changed(p, 512, 552)  # CONTINUE
-    if not wait_for(p, "the continued campaign on the world map", lambda: p.console.world() == "Worldmap"):
+    if not wait_for(p, "the continued campaign in the camp", lambda: p.console.world() == "Basecamp"):
         return
     time.sleep(3.0)
     after = campaign_state(p.console)

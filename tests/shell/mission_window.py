@@ -42,8 +42,10 @@ import station_window  # noqa: E402
 
 SKIP = 77
 SIZE = (1024, 768)
-# Seconds a step may take: the sanitizer build draws a few frames a second.
-PATIENCE = 240
+# Seconds a step may take: the sanitizer build draws a few frames a second,
+# and on a loaded machine the squad's march onto the pad took longer than
+# four minutes of it.
+PATIENCE = 480
 PAUSE_BUTTON = (60, 708)
 # The HUD's portraits down the left edge, by the squad's size.
 PORTRAITS = {1: [(60, 386)], 2: [(60, 318), (60, 458)], 3: [(60, 241), (60, 386), (60, 531)]}
@@ -55,6 +57,13 @@ MOVE_OUT = (980, 724)
 MOVE_OUT_FACE = (964, 710)
 # The middle of the evacuation pad (cells x 5..8, z -1..2).
 PAD = (7.0, 0.5)
+PAD_HALF = 2.0
+
+
+def on_screen(x, y):
+    """Inside the ground a finger can reach: clear of the portraits, the
+    objectives and the buttons."""
+    return 130 < x < 940 and 90 < y < 680
 
 
 def lit(c):
@@ -66,7 +75,7 @@ def move_out_blue(c):
     return c[2] > 150 and c[2] > c[0] + 60
 
 
-UNIT = re.compile(r"^(\S+) faction (\d+) at \S+ \S+ screen (off )?(-?\d+) (-?\d+) health (\d+)/(\d+) target (\S+)",
+UNIT = re.compile(r"^(\S+) faction (\d+) at (\S+) (\S+) screen (off )?(-?\d+) (-?\d+) health (\d+)/(\d+) target (\S+)",
                   re.M)
 
 
@@ -114,8 +123,10 @@ class Mission:
         return row[x * 3], row[x * 3 + 1], row[x * 3 + 2]
 
     def units(self):
-        return [(m.group(1), int(m.group(2)), m.group(3) is None, int(m.group(4)), int(m.group(5)), int(m.group(6)),
-                 m.group(8)) for m in UNIT.finditer(self.console.ask("ui_scenario_where", 0.3))]
+        """(name, faction, shown, screen x, screen y, health, target, ground x, ground z) of each living unit."""
+        return [(m.group(1), int(m.group(2)), m.group(5) is None, int(m.group(6)), int(m.group(7)), int(m.group(8)),
+                 m.group(10), float(m.group(3)), float(m.group(4)))
+                for m in UNIT.finditer(self.console.ask("ui_scenario_where", 0.3))]
 
     def ground(self, x, z):
         m = re.search(r"screen (off )?(-?\d+) (-?\d+)", self.console.ask("ui_scenario_where %g %g" % (x, z)))
@@ -183,7 +194,7 @@ class Mission:
             return
 
         def grunt_in_view():
-            for name, faction, shown, x, y, hp, _ in self.units():
+            for name, faction, shown, x, y, hp, *_ in self.units():
                 # Clear of the portraits, the objectives and the buttons.
                 if faction == 1 and shown and 130 < x < 940 and 90 < y < 680 and hp > 0:
                     return name, x, y
@@ -198,14 +209,22 @@ class Mission:
                 tap(*PAUSE_BUTTON)
                 last_resume[0] = time.time()
 
-        found = self.until("a grunt on the screen", grunt_in_view, resume_if_paused, every=0.1)
-        if not found:
-            return
-        self.set_pause(True)
-        found = grunt_in_view()
-        units = {u[0]: u for u in self.units()}
-        grunt = units.get(found[0]) if found else None
-        marine = units.get(self.operative)
+        # A grunt seen may walk out of reach (or fall to the squad's fire)
+        # before the pause takes on a slow frame: the play then looks again.
+        grunt = marine = None
+        for _ in range(3):
+            found = self.until("a grunt on the screen", grunt_in_view, resume_if_paused, every=0.1)
+            if not found:
+                return
+            self.set_pause(True)
+            found = grunt_in_view()
+            units = {u[0]: u for u in self.units()}
+            grunt = units.get(found[0]) if found else None
+            marine = units.get(self.operative)
+            if grunt and marine:
+                break
+            self.set_pause(False)
+            last_resume[0] = time.time()
         if not grunt or not marine:
             self.failures.append("no grunt on the screen once paused")
         else:
@@ -253,12 +272,30 @@ class Mission:
 
         lit_now = lambda: move_out_blue(self.pixel(self.screen.grab(), *MOVE_OUT_FACE))
         last_send = [0.0]
+        sends = [0]
+
+        def off_pad():
+            # The squad's living members standing beside the pad, where the
+            # screen shows them.
+            # (Mines and other objects of the squad's side are not members.)
+            return [u for u in self.units() if u[0].startswith("op_") and u[2] and u[5] > 0 and on_screen(u[3], u[4])
+                    and not (abs(u[7] - PAD[0]) < PAD_HALF - 0.3 and abs(u[8] - PAD[1]) < PAD_HALF - 0.3)]
 
         def march():
             resume()
-            if time.time() - last_send[0] > 8.0:
+            if time.time() - last_send[0] <= 8.0:
+                return
+            last_send[0] = time.time()
+            sends[0] += 1
+            pad = self.ground(*PAD)
+            strays = off_pad() if pad and on_screen(*pad) and sends[0] > 2 else []
+            if strays:
+                # The rally's formation can leave one member at the pad's
+                # edge: that one is dragged onto the pad's middle, as a
+                # player moves a single operative.
+                drag(strays[0][3], strays[0][4], pad[0], pad[1], hold=0.4, settle=0.5)
+            else:
                 send_towards_pad()
-                last_send[0] = time.time()
 
         self.until("Move out lit", lit_now, march, 1.0)
         self.shot("move_out")

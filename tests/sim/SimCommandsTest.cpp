@@ -89,9 +89,11 @@ TEST(SimCommandsTest, BaseCampCommandsRefuseOtherStatesButHealAndExposureDoNot) 
 		{"sim heal op_1 1", "[SIM] INFO: heal: op_1 healed by 1\n=> 1\n"},
 		{"sim exposure op_1 2", "[SIM] INFO: exposure: op_1 exposed by 2\n=> 1\n"},
 		{"sim squad_add_item machete 2", "[SIM] INFO: squad_add_item: squad_add_item (machete x2)\n=> 1\n"},
+		{"sim squad_add_item nosuch_item 2", "[SIM] ERROR: squad_add_item: No such item. (nosuch_item)\n=> 0\n"},
 	};
 	for (const auto& c : kCases)
 		EXPECT_EQ(w.RunLine(c.line), c.reply) << c.line;
+	EXPECT_EQ(w.Sim().GetSquad()->GetItemCount("nosuch_item", false), 0u);
 }
 
 TEST(SimCommandsTest, ResourcesNeverGoBelowZeroNorWrapAtTheTop) {

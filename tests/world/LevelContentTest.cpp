@@ -8,6 +8,10 @@
 #include "engine/platform/FileDeviceIOS.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
+#include "engine/render/RenderMaterial.h"
+#include "engine/render/TextureManager.h"
+#include "engine/render/image/Image.h"
+#include "engine/render/image/ImageCodecPNG.h"
 #include "engine/scene/mesh/PolyMesh.h"
 #include "engine/scene/ResourceManager.h"
 #include "engine/scene/mesh/SGPolyShape.h"
@@ -26,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -172,11 +177,12 @@ TEST(LevelContent, TheBaseCampStageHoldsItsLookAsEnvironmentNodes) {
 
 namespace {
 
-// The top of each cell as the world map's terrain shows it: the height and
-// colour word of the upward triangles whose middle lies in the cell.
+// The top of each cell as the world map's terrain shows it: the height of
+// the level triangles whose middle lies in the cell and the texture
+// coordinates of that middle.
 struct SLevelTerrainTop {
 	float fHeight;
-	UI32 uiColour;
+	float uv[2];
 };
 
 std::map<std::pair<I32, I32>, SLevelTerrainTop> LevelTerrainTops(CPolyMesh& mesh) {
@@ -184,14 +190,14 @@ std::map<std::pair<I32, I32>, SLevelTerrainTop> LevelTerrainTops(CPolyMesh& mesh
 	// A top is a level triangle: the upright faces between cells never are.
 	struct SVertex {
 		float p[3];
-		UI32 colour;
+		float uv[2];
 	};
 	for (UI32 b = 0; b < mesh.GetVertexBufferCount() && b < mesh.GetIndexBufferCount(); ++b) {
 		SVertexBuffer& vb = *mesh.GetVertexBuffer(b);
 		SIndexBuffer& ib = *mesh.GetIndexBuffer(b);
 		const SVertexAttribute& position = vb.m_aAttributes[VS_POSITION];
-		const SVertexAttribute& colour = vb.m_aAttributes[VS_COLOR];
-		if (position.m_usType != VC_FLOAT || (position.m_ucCount & 0x7F) != 3 || colour.m_usType != VC_UNSIGNED_BYTE ||
+		const SVertexAttribute& uv = vb.m_aAttributes[VS_UV0];
+		if (position.m_usType != VC_FLOAT || (position.m_ucCount & 0x7F) != 3 || uv.m_usType != VC_FLOAT ||
 			ib.m_uiElementSize != 2)
 			continue;
 		const byte* pBytes = static_cast<const byte*>(vb.MapRead(0, vb.m_uiCount));
@@ -199,7 +205,7 @@ std::map<std::pair<I32, I32>, SLevelTerrainTop> LevelTerrainTops(CPolyMesh& mesh
 		auto vertex = [&](UI16 i) {
 			SVertex v;
 			std::memcpy(v.p, pBytes + size_t(i) * vb.m_uiVertexSize + position.m_ucOffset, sizeof(v.p));
-			std::memcpy(&v.colour, pBytes + size_t(i) * vb.m_uiVertexSize + colour.m_ucOffset, sizeof(v.colour));
+			std::memcpy(v.uv, pBytes + size_t(i) * vb.m_uiVertexSize + uv.m_ucOffset, sizeof(v.uv));
 			return v;
 		};
 		for (UI32 t = 0; t + 2 < ib.m_uiCount; t += 3) {
@@ -207,7 +213,8 @@ std::map<std::pair<I32, I32>, SLevelTerrainTop> LevelTerrainTops(CPolyMesh& mesh
 			if (v[0].p[1] != v[1].p[1] || v[0].p[1] != v[2].p[1])
 				continue;
 			const float cx = (v[0].p[0] + v[1].p[0] + v[2].p[0]) / 3, cz = (v[0].p[2] + v[1].p[2] + v[2].p[2]) / 3;
-			tops[{I32(std::floor(cx)), I32(std::floor(cz))}] = {v[0].p[1], v[0].colour};
+			tops[{I32(std::floor(cx)), I32(std::floor(cz))}] = {
+				v[0].p[1], {(v[0].uv[0] + v[1].uv[0] + v[2].uv[0]) / 3, (v[0].uv[1] + v[1].uv[1] + v[2].uv[1]) / 3}};
 		}
 		vb.Unmap();
 		ib.Unmap();
@@ -217,7 +224,7 @@ std::map<std::pair<I32, I32>, SLevelTerrainTop> LevelTerrainTops(CPolyMesh& mesh
 
 } // namespace
 
-TEST(LevelContent, TheWorldMapsTerrainStandsOnItsTileMapInItsZonesColours) {
+TEST(LevelContent, TheWorldMapsTerrainStandsOnItsTileMapWearingItsPaintedLand) {
 	// The tile map as the game reads it from the stage the content build wrote.
 	CPlatform platform((std::string(VORN_GENERATED_DIR) + "/missions").c_str(),
 		(std::string(VORN_GENERATED_DIR) + "/missions").c_str());
@@ -233,11 +240,17 @@ TEST(LevelContent, TheWorldMapsTerrainStandsOnItsTileMapInItsZonesColours) {
 	CTileMap map;
 	ASSERT_TRUE(map.Load(level));
 
-	// The terrain the stage names, from the content's objects.bar.
+	// The terrain the stage names and the land it wears, from the content's
+	// objects.bar.
 	CTempRoots roots;
 	ios::CFileDeviceIOS files(VORN_CONTENT_DIR, roots.Documents().c_str());
-	TSmartPtr<CFile> spFile = files.Mount("objects.bar", 0) ? files.OpenStream("models/samples/worldmap.qdc", 0) : nullptr;
+	ASSERT_TRUE(files.Mount("objects.bar", 0));
+	TSmartPtr<CFile> spFile = files.OpenStream("models/samples/worldmap.qdc", 0);
 	ASSERT_TRUE(spFile) << "no models/samples/worldmap.qdc in the content's objects.bar";
+	TSmartPtr<CFile> spPainted = files.OpenStream("models/samples/worldmap_ground.png", 0);
+	ASSERT_TRUE(spPainted) << "no models/samples/worldmap_ground.png in the content's objects.bar";
+	TSmartPtr<CImage> spLand = CImageCodec_PNG().Decode(spPainted->GetStream(), String("worldmap_ground.png"));
+	ASSERT_TRUE(spLand && spLand->m_eFormat == RGBA_8888 && spLand->GetData(0));
 	// Mesh buffers take their storage from the plain device.
 	CRender render;
 	CRender::Install(&render);
@@ -250,10 +263,18 @@ TEST(LevelContent, TheWorldMapsTerrainStandsOnItsTileMapInItsZonesColours) {
 	CSGObject* pTerrain = SG::Find(static_cast<CSGObject*>(spScene.Get()), "terrain");
 	ASSERT_TRUE(pTerrain && IsKindOf(pTerrain, &CSGPolyShape::s_ClassDesc));
 	CPolyMesh* pMesh = static_cast<CSGPolyShape*>(pTerrain)->GetMesh();
-	ASSERT_TRUE(pMesh);
+	ASSERT_TRUE(pMesh && pMesh->GetMaterials());
+	// Drawn by the game's lit solids, wearing the painted land.
+	for (UI32 i = 0; i < pMesh->GetMaterials()->GetCount(); ++i) {
+		const CRenderMaterial& material = pMesh->GetMaterials()->GetMaterial(i);
+		EXPECT_EQ(material.m_uiShaderId, FourCC("aMAT"));
+		ASSERT_TRUE(material.m_aspTextures[0]);
+		EXPECT_STREQ(material.m_aspTextures[0]->GetNameCStr(), "models/samples/worldmap_ground.png");
+	}
 	const auto tops = LevelTerrainTops(*pMesh);
 
-	// Every cell of the map has its top at its floor plus block height.
+	// Every open cell of the map has its top at its floor plus block height
+	// (markers and labels stand there); rock rises to its block or above.
 	map.ComputeBounds();
 	const STileExtent extent = map.GetExtent();
 	EXPECT_EQ(extent.width, 64);
@@ -262,33 +283,54 @@ TEST(LevelContent, TheWorldMapsTerrainStandsOnItsTileMapInItsZonesColours) {
 	for (I32 z = extent.z; z < extent.z + extent.depth; ++z)
 		for (I32 x = extent.x; x < extent.x + extent.width; ++x) {
 			const STileCell& cell = map.FindCell(tilemap::MakeCellKey(float(x), float(z)));
+			const float height = float(cell.m_iFloorHeight + cell.m_iBlockHeight) / 256.0f;
 			const auto top = tops.find({x, z});
+			if (cell.m_iBlockHeight > 0) {
+				if (top != tops.end()) {
+					EXPECT_GE(top->second.fHeight, height) << x << " " << z;
+				}
+				continue;
+			}
 			ASSERT_NE(top, tops.end()) << x << " " << z;
-			EXPECT_EQ(top->second.fHeight, float(cell.m_iFloorHeight + cell.m_iBlockHeight) / 256.0f) << x << " " << z;
+			EXPECT_EQ(top->second.fHeight, height) << x << " " << z;
 			++checked;
 		}
-	EXPECT_EQ(checked, 64u * 64u);
+	EXPECT_GT(checked, 64u * 64u * 3u / 4u);
 
-	// Colour words (alpha, blue, green, red from the top): each zone its own,
-	// water in the lake, rock on the ridge; odd cells a shade darker.
+	// What the land shows in the middle of a cell, by its strongest channel
+	// or as grey rock: each biome where the tile map has it.
+	enum EHue { GREEN, BLUE, RED, TAN, GREY };
+	auto hueAt = [&](const float (&uv)[2]) {
+		const UI32 px = std::min(spLand->m_uiWidth - 1, UI32(uv[0] * float(spLand->m_uiWidth)));
+		const UI32 py = std::min(spLand->m_uiHeight - 1, UI32(uv[1] * float(spLand->m_uiHeight)));
+		const byte* p = spLand->GetData(0) + (size_t(py) * spLand->m_uiWidth + px) * 4;
+		const int r = p[0], g = p[1], b = p[2];
+		if (std::max({r, g, b}) - std::min({r, g, b}) < 24)
+			return GREY;
+		if (b > r && b > g)
+			return BLUE;
+		if (g > r && g > b)
+			return GREEN;
+		return r > g + 30 ? RED : TAN;
+	};
 	const struct {
 		I32 x, z;
-		float fHeight;
-		UI32 uiColour;
+		EHue hue;
 	} aCells[] = {
-		{20, -20, 0, 0xFF408C54u},   // outskirts
-		{21, -20, 0, 0xFF3C844Fu},   // outskirts, the darker shade
-		{-6, 0, 0, 0xFF688496u},     // ashlands
-		{-16, -20, 0, 0xFF324080u},  // crater
-		{0, 6, 2, 0xFF666C70u},      // the ridge
-		{20, 4, -0.5f, 0xFFA06E3Au}, // the lake
+		{20, -20, GREEN}, // the outskirts' jungle
+		{27, 25, GREEN},  // their swamp
+		{21, 5, BLUE},    // the lake
+		{-4, 2, TAN},     // the ashlands' rock
+		{-24, 10, RED},   // the crater
 	};
 	for (const auto& c : aCells) {
 		SCOPED_TRACE(testing::Message() << c.x << " " << c.z);
 		const auto top = tops.find({c.x, c.z});
 		ASSERT_NE(top, tops.end());
-		EXPECT_EQ(top->second.fHeight, c.fHeight);
-		EXPECT_EQ(top->second.uiColour, c.uiColour);
+		EXPECT_EQ(hueAt(top->second.uv), c.hue);
 	}
+	// The ridge, whose top is not level, wears rock where its cells lie.
+	const float ridge[2] = {(0.5f - float(extent.x)) / 64.0f, (6.5f - float(extent.z)) / 64.0f};
+	EXPECT_EQ(hueAt(ridge), GREY);
 	CDBConsole::FreeLexicons();
 }

@@ -29,6 +29,8 @@ import zlib
 # The build runs this from the source tree, which stays clean.
 sys.dont_write_bytecode = True
 
+import logo  # noqa: E402
+import paint  # noqa: E402
 import pictures  # noqa: E402
 import ui_atlas  # noqa: E402
 
@@ -91,69 +93,30 @@ def pixel_boxes(width, height, boxes):
     return out
 
 
-# The loading screen's boxes on one 256 x 256 page: the logo band, three
-# soft light blobs and a solid white flatbox corner.
+# The loading screen's boxes on one 1024 x 256 page: the logo (logo.py)
+# on the left, three soft light blobs, the speech bubble's pieces, a solid
+# white flatbox corner and the feet ring in the 256 x 256 block on its
+# right (LOADING_BLOCK).
+LOADING_W, LOADING_H = 1024, 256
+LOADING_BLOCK = 768
 LOADING_BOXES = [
-    ("LOGO_QUARRELHOUNDS", 0, 0, 256, 64),
-    ("LIGHTBLOB", 0, 64, 64, 64),
-    ("LIGHTBLOB_ADD", 64, 64, 64, 64),
-    ("LIGHTBLOB2_ADD", 128, 64, 64, 64),
-    ("BOX_BUBBLE_TL", 192, 64, 16, 16),
-    ("BOX_BUBBLE_T", 208, 64, 16, 16),
-    ("BOX_BUBBLE_L", 224, 64, 16, 16),
-    ("BOX_BUBBLE_ARRROW", 240, 64, 16, 16),
-    ("flatbox", 248, 248, 8, 8),
-    ("feet_ring", 0, 128, 64, 64),
+    ("LOGO_QUARRELHOUNDS", 0, 0, logo.LOGO_W, logo.LOGO_H),
+    ("LIGHTBLOB", LOADING_BLOCK + 0, 64, 64, 64),
+    ("LIGHTBLOB_ADD", LOADING_BLOCK + 64, 64, 64, 64),
+    ("LIGHTBLOB2_ADD", LOADING_BLOCK + 128, 64, 64, 64),
+    ("BOX_BUBBLE_TL", LOADING_BLOCK + 192, 64, 16, 16),
+    ("BOX_BUBBLE_T", LOADING_BLOCK + 208, 64, 16, 16),
+    ("BOX_BUBBLE_L", LOADING_BLOCK + 224, 64, 16, 16),
+    ("BOX_BUBBLE_ARRROW", LOADING_BLOCK + 240, 64, 16, 16),
+    ("flatbox", LOADING_BLOCK + 248, 248, 8, 8),
+    ("feet_ring", LOADING_BLOCK + 0, 128, 64, 64),
 ]
 
 
-# The game's name on its logo, in letters of 5 x 7 cells.
-LOGO_LETTERS = {
-    "V": ["10001", "10001", "10001", "10001", "10001", "01010", "00100"],
-    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
-    "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
-    "N": ["10001", "11001", "10101", "10011", "10001", "10001", "10001"],
-}
-LOGO_CELL = 6
-LOGO_GAP = 10
-LOGO_WORD = "VORN"
-LOGO_LEFT = (256 - (len(LOGO_WORD) * 5 * LOGO_CELL + (len(LOGO_WORD) - 1) * LOGO_GAP)) // 2
-LOGO_TOP = (64 - 7 * LOGO_CELL) // 2
-
-
-def logo_cell(x, y):
-    """Whether the point lies on a letter of the logo's word."""
-    if y < LOGO_TOP or x < LOGO_LEFT:
-        return False
-    row = (y - LOGO_TOP) // LOGO_CELL
-    step = 5 * LOGO_CELL + LOGO_GAP
-    letter, inside = divmod(x - LOGO_LEFT, step)
-    if row >= 7 or letter >= len(LOGO_WORD) or inside >= 5 * LOGO_CELL:
-        return False
-    return LOGO_LETTERS[LOGO_WORD[letter]][row][inside // LOGO_CELL] == "1"
-
-
-def logo_pixel(x, y):
-    """The title's logo: gold letters with a dark drop shadow on a dark
-    plate with a gold rim and rounded corners."""
-    r = 10
-    cx, cy = min(max(x, r), 255 - r), min(max(y, r), 63 - r)
-    d = ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5
-    if d > r:
-        return (0, 0, 0, 0)
-    if d > r - 3 or x < 3 or x > 252 or y < 3 or y > 60:
-        return (230, 180, 40, 255)
-    if logo_cell(x, y):
-        shade = 255 - 4 * ((y - LOGO_TOP) % LOGO_CELL)
-        return (shade, int(shade * 0.78), 50, 255)
-    if logo_cell(x - 3, y - 3):
-        return (8, 14, 10, 255)
-    return (24, 46, 32, 255)
-
-
-def loading_pixel(x, y):
+def block_pixel(x, y):
+    """A pixel of the 256 x 256 block beside the logo."""
     if y < 64:
-        return logo_pixel(x, y)
+        return (0, 0, 0, 0)
     if y < 128 and x < 192:
         cx, cy = (x % 64) - 32, (y - 64) - 32
         a = max(0, 255 - (cx * cx + cy * cy) // 4)
@@ -218,6 +181,17 @@ def fx_boxes():
     return [(name, (i % 16) * 16, (i // 16) * 16, 16, 16) for i, name in enumerate(fx_names())]
 
 
+def loading_png():
+    canvas = logo.logo_canvas(LOADING_W, LOADING_H)
+    rgba = canvas.rgba()
+    stride = LOADING_W * 4
+    for y in range(LOADING_H):
+        row = b"".join(bytes(block_pixel(x, y)) for x in range(256))
+        at = y * stride + LOADING_BLOCK * 4
+        rgba[at:at + 256 * 4] = row
+    return paint.png_bytes(LOADING_W, LOADING_H, rgba)
+
+
 def fx_pixel(x, y):
     """A soft blob a box, its hue stepping along the list."""
     i = (y // 16) * 16 + x // 16
@@ -230,8 +204,9 @@ def fx_pixel(x, y):
 
 def write_content(frontend, names_path, record_path=None):
     ui = os.path.join(frontend, "ui")
-    write(os.path.join(ui, "loading.plate"), plate_bytes(pixel_boxes(256, 256, LOADING_BOXES), 256, 256))
-    write(os.path.join(ui, "loading.png"), png_bytes(256, 256, loading_pixel))
+    write(os.path.join(ui, "loading.plate"),
+          plate_bytes(pixel_boxes(LOADING_W, LOADING_H, LOADING_BOXES), LOADING_W, LOADING_H))
+    write(os.path.join(ui, "loading.png"), loading_png())
     write(os.path.join(ui, "particles.plate"), plate_bytes(pixel_boxes(64, 64, PARTICLE_BOXES), 64, 64))
     write(os.path.join(ui, "particles.png"), png_bytes(64, 64, particle_pixel))
     write(os.path.join(ui, "effects.plate"), plate_bytes(pixel_boxes(256, 128, fx_boxes()), 256, 128))

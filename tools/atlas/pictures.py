@@ -6,6 +6,7 @@ picture per texture set under
 colour with its station's emblem."""
 import cairo
 
+import portraits
 import symbols
 from art import head_silhouette
 from paint import Canvas, Tones, circle, fill, fill_outline, png_bytes, poly, rrect, stroke
@@ -52,23 +53,6 @@ def splash(base, emblem):
     symbols.draw(cr, emblem, t.light, t.dark, 206, 262, 34)
     rrect(cr, 1.5, 1.5, 253, 317, 4)
     stroke(cr, (20, 20, 20), 3)
-    return Picture(c)
-
-
-# The operatives' faces that data/db/ios/sim_operatives.hxx names: each a
-# figure in its clothes' colour with its collar's.
-FACES = [("portrait_f1", (86, 70, 62), (180, 120, 90)), ("portrait_f2", (62, 72, 96), (120, 150, 200)),
-         ("portrait_f3", (70, 90, 66), (150, 190, 120)), ("portrait_f4", (96, 62, 80), (200, 120, 160)),
-         ("portrait_m1", (66, 66, 72), (150, 150, 160)), ("portrait_m2", (90, 76, 50), (200, 170, 100)),
-         ("portrait_m3", (52, 76, 82), (100, 170, 180)), ("portrait_m4", (92, 56, 50), (190, 110, 90)),
-         ("portrait_t1", (120, 100, 60), (230, 200, 120)), ("portrait_t2", (110, 70, 110), (220, 150, 220))]
-
-
-def face(ink, trim):
-    """A 96 x 104 head and shoulders on a clear ground: the card draws it
-    standing in its trauma circle (two of the circle's 48 quarters wide)."""
-    c = Canvas(96, 104)
-    head_silhouette(c.cr, 48, 6, 2.0, ink, trim, bottom=104)
     return Picture(c)
 
 
@@ -290,8 +274,8 @@ def card_background(sky, hills, ground):
 def pictures():
     """{bundle path: Picture}"""
     out = {"frontend/splash/%s.png" % n: splash(base, emblem) for n, base, emblem in SPLASHES}
-    for name, ink, trim in FACES:
-        out["frontend/splash/%s.png" % name] = face(ink, trim)
+    for name, face in portraits.FACES.items():
+        out["frontend/splash/%s.png" % name] = Picture(portraits.draw(face))
     for name, base, symbol in ITEMS:
         out["frontend/splash/%s.png" % name] = item_icon(base, symbol)
     for name, base, shape in GEAR:

@@ -122,6 +122,10 @@ CAMPFIRE_KEYS = ["string def = \"/game.fx.campfire\";", "string emit = \"/partic
 EFFECTS = [
     ("campfire", ["vec3 pos = -4.5 0 6.5;"] + CAMPFIRE_KEYS),
     ("gate_fire", ["vec3 pos = 2.5 0 -8.5;", "int channel = 7;"] + CAMPFIRE_KEYS),
+    # The headquarter's radio fire, one of its station's objects: it burns
+    # at the upgrade levels whose radio stands (2 and 3). Paused here, so
+    # only the station lights it.
+    ("hq_23_radio_fire", ["vec3 pos = -10.5 0 2.5;", "bool pause = true;"] + CAMPFIRE_KEYS),
 ]
 
 # The stations' objects: crates and huts whose names carry the upgrade
@@ -199,6 +203,15 @@ DAY = [
       "argb s = 1 0.3 0.25 0.35;"],
      ["string lightning = \"%s.lightning\";" % TIME_OF_DAY_ROOT]),
 ]
+
+# The yard by moonlight, outside the day's cycle: a cold, low moon over a
+# dark blue shade, for the camp's lamps to carry the yard.
+NIGHT = ("night",
+         ["real d = 60;", "real n = 300;", "real a = 35;", "real sb = 1;", "argb l = 1 0.4 0.5 0.75;",
+          "argb s = 1 0.08 0.1 0.18;", "real exp = 1.4;"],
+         ["real d = 60;", "real n = 300;", "real a = 35;", "real sb = 0.8;", "argb l = 1 0.45 0.45 0.55;",
+          "argb s = 1 0.12 0.12 0.16;"],
+         [])
 
 # The storm's flashes: a white and a blue one.
 FLASHES = [
@@ -329,12 +342,12 @@ def environment_lines(indent: str) -> list:
     for name, keys in FLASHES:
         lines += block(indent + "\t\t", "time_of_day " + name, keys)
     lines += [indent + "\t}", indent + "}"]
-    # Dusk alone, still, for the lights to show, and the day alone, still,
-    # for a sun that casts the same shadows every frame ("set_timeofday"
-    # takes either).
-    for still in ("dusk", "day"):
+    # Dusk alone, still, for the lights to show, the day alone, still, for a
+    # sun that casts the same shadows every frame, and the night ("set_timeofday"
+    # takes any of them).
+    for still in ("dusk", "day", "night"):
         lines += [indent + "node timeofday_" + still, indent + "{", indent + "\tnode ground_floor", indent + "\t{"]
-        for name, outdoors, indoors, extra in DAY:
+        for name, outdoors, indoors, extra in DAY + [NIGHT]:
             if name == still:
                 lines += [inner + "node " + name, inner + "{"]
                 lines += block(inner + "\t", "time_of_day outdoors", outdoors)

@@ -57,6 +57,13 @@ dormant); ".spore_pod" is a game item that bursts on contact twice
 ("game_objdoor_def", models/samples/door.qdc) that stamps its open
 collision a second after it starts opening (slots 0 shut and 1 open).
 
+The level's "decors" place the jungle's decor (definitions /game.decor.
+jungle_*, the models of tools/models/JungleDecor.h): palms and trees close
+outside the walls, ferns and bushes at the walls' feet inside, ferns in the
+deep grass, boulders by the ruin, all clear of every placed thing; decor is
+only seen and stops no one. The environment's one time of day is a high
+sun whose light and shade add up to about one on open ground.
+
 The stage's "triggers" hold two trigger areas: "sneak_grass" over the deep
 grass ("must_sneak") and "ruin_inside" within the ruin.
 """
@@ -171,6 +178,72 @@ OBJECTS = [
     ("gate_a", "/game.object.jungle.gate", (-20.5, 6.5), "int channel = 3; real value_open = 1; "),
 ]
 
+# The jungle's decor ("gdecor" under the level's "decors", no collision):
+# definitions by name and the model each shows (tools/models/JungleDecor.h).
+DECOR_MODELS = [
+    ("jungle_palm", "palm.qdc"),
+    ("jungle_tree", "jungle_tree.qdc"),
+    ("jungle_bush", "bush.qdc"),
+    ("jungle_fern", "fern.qdc"),
+    ("jungle_boulder", "boulder.qdc"),
+]
+# Decor keeps this far (world units) from every placed thing of the level.
+DECOR_CLEARANCE = 2.0
+
+
+def decor_places():
+    """(name, definition, (x, z), turn, scale) of each decor instance: the
+    jungle standing close outside the walls, ferns and bushes along the
+    walls' feet inside, ferns in the deep grass, boulders by the ruin.
+    Seeded, so every run places the same."""
+    import random
+    rnd = random.Random(114)
+    keep = [p for _, _, p in PLACES] + [p for *_, p in BEACONS] + [u[3] for u in UNITS] + \
+        [h[3] for h in HAZARDS] + [d[3] for d in DRILLS] + [o[2] for o in OBJECTS]
+
+    def clear(x, z):
+        return all((x - px) ** 2 + (z - pz) ** 2 >= DECOR_CLEARANCE ** 2 for px, pz in keep)
+
+    out = []
+
+    def add(kind, x, z, scale):
+        out.append(("%s_%d" % (kind, len(out)), "/game.decor.%s" % kind, (round(x, 2), round(z, 2)),
+                    rnd.randrange(0, 360, 5), round(scale, 2)))
+
+    edge = HIGH + 1  # the walls stand on -edge and +edge
+    step = 3.4
+    v = -edge - 5.0
+    while v <= edge + 5.0:
+        u = -edge - 5.0
+        while u <= edge + 5.0:
+            x, z = u + rnd.uniform(-1.0, 1.0), v + rnd.uniform(-1.0, 1.0)
+            # One deep band of jungle is what the mission camera sees past
+            # the walls; more would only cost frames.
+            if edge + 1.3 < max(abs(x), abs(z)) < edge + 4.2:
+                kind = "jungle_palm" if rnd.random() < 0.4 else "jungle_tree"
+                add(kind, x, z, rnd.uniform(0.85, 1.3))
+            elif edge + 0.6 < max(abs(x), abs(z)) <= edge + 1.3 and rnd.random() < 0.5:
+                add("jungle_bush", x, z, rnd.uniform(0.8, 1.2))
+            u += step
+        v += step
+    # Inside, along the walls' feet.
+    for i in range(36):
+        t = rnd.uniform(-edge + 1.0, edge - 1.0)
+        d = edge - rnd.uniform(0.5, 1.0)
+        side = i % 4
+        x, z = [(t, d), (t, -d), (d, t), (-d, t)][side]
+        if clear(x, z):
+            add("jungle_fern" if rnd.random() < 0.6 else "jungle_bush", x, z, rnd.uniform(0.7, 1.1))
+    for _ in range(8):
+        x, z = rnd.uniform(-15.8, -11.2), rnd.uniform(6.2, 11.8)
+        if clear(x, z):
+            add("jungle_fern", x, z, rnd.uniform(0.8, 1.2))
+    for x, z, scale in ((-10.2, -8.5, 1.1), (-3.0, -9.2, 0.8), (-10.0, -3.2, 0.7), (10.5, 13.0, 0.9)):
+        if clear(x, z):
+            add("jungle_boulder", x, z, scale)
+    return out
+
+
 
 def cell(x: int, z: int):
     """(floor, block, +z wall, +x wall, surfaces, flags) of a world cell."""
@@ -237,6 +310,19 @@ def stage_text(blob: bytes) -> str:
         "\t\t\t// The mission world paints opaque black over it.",
         "\t\t\targb clearcolor = 1 0.3 0.5 0.3;",
         "\t\t\treal wind_threshold_y = -1000;",
+        "\t\t\t// The clearing's day: a sun from the south-west whose light and",
+        "\t\t\t// shade add up to about one on open ground.",
+        "\t\t\tnode timeofday",
+        "\t\t\t{",
+        "\t\t\t\tnode ground_floor",
+        "\t\t\t\t{",
+        "\t\t\t\t\ttime_of_day day",
+        "\t\t\t\t\t{",
+        "\t\t\t\t\t\treal n = 215; real a = 58; real sb = 1;",
+        "\t\t\t\t\t\targb l = 1 0.84 0.8 0.7; argb s = 1 0.34 0.38 0.44;",
+        "\t\t\t\t\t}",
+        "\t\t\t\t}",
+        "\t\t\t}",
     ]
     lines += ["\t\t}",
               "\t\tnode objects",
@@ -280,6 +366,13 @@ def stage_text(blob: bytes) -> str:
                 lines.append("\t\t\t\tnode _%d { uint a = %d; }" % (key, key))
         lines.append("\t\t\t}")
     lines += ["\t\t}",
+              "\t\t// The jungle's decor: seen, never in a unit's way.",
+              "\t\tnode decors",
+              "\t\t{"]
+    for name, definition, (x, z), turn, scale in decor_places():
+        lines.append("\t\t\tgdecor %s { string def = \"%s\"; vec3 pos = %s 0 %s; vec3 rot = 0 %d 0; vec3 scl = %s %s %s; }"
+                     % (name, definition, number(x), number(z), turn, number(scale), number(scale), number(scale)))
+    lines += ["\t\t}",
               "\t\t// The stage's flow script: the crate's break and the gate's opening",
               "\t\t// start their blocks.",
               "\t\tnode script",
@@ -297,7 +390,18 @@ def stage_text(blob: bytes) -> str:
               "\t\t\t{",
               "\t\t\t\t+ clear"]
     lines += blob_lines(blob, "\t\t\t\t")
-    lines += ["\t\t\t}", "\t\t}", "\t}", "}", ""]
+    lines += ["\t\t\t}", "\t\t}", "\t}",
+              "\t// The decor the level's instances name; \"mesh\" names the resource.",
+              "\tnode decor",
+              "\t{"]
+    for name, model in DECOR_MODELS:
+        lines += ["\t\tgame_decor_def %s" % name,
+                  "\t\t{",
+                  "\t\t\tstring type = \"gdecor\";",
+                  "\t\t\tstring mesh = \"model\";",
+                  "\t\t\tres model { string url = \"file:models/samples/%s\"; }" % model,
+                  "\t\t}"]
+    lines += ["\t}", "}", ""]
     return "\n".join(lines)
 
 

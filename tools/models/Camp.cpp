@@ -97,6 +97,7 @@ TSmartPtr<CRenderMaterialArray> CellGroundMaterials(const char* pszTexture, bool
 	m.m_usFlags = RMF_COLOR;
 	m.m_uiColor = 0xFFFFFFFFu;
 	m.m_iColorMode = 0;
+	m.m_uiShaderId = MATTE_SHADER_ID;
 	m.m_aspTextures[0] =
 		MakeRef<CTexture>(String(pszTexture), UI32(TEXTURE_LINEAR | TEXTURE_CLAMP_U | TEXTURE_CLAMP_V));
 	if (bLayered) {

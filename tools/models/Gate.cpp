@@ -2,6 +2,8 @@
 
 #include "engine/scene/anim/AnimationData.h"
 #include "engine/scene/mesh/SGPolyShape.h"
+#include "engine/render/TextureManager.h"
+#include "tools/models/Jungle.h"
 #include "tools/models/MeshModels.h"
 
 #include <cmath>
@@ -12,13 +14,20 @@ namespace {
 
 constexpr UI32 WOOD = 0xFF3A5A7Au;
 constexpr UI32 STONE = 0xFF707070u;
+// The missions' door: weathered planks, a darker beam over them.
+constexpr UI32 DOOR_WOOD = 0xFF6C98B4u;
+constexpr UI32 DOOR_BEAM = 0xFF50708Cu;
 
 // A node at the position carrying a box mesh, with a solid collision box
 // around the mesh.
-CSGNode* SolidPart(const char* name, const Vec3f& at, const Vec3f& half, const Vec3f& centre, UI32 colour) {
+// A texture path puts the mesh on the game's lit solids wearing it.
+CSGNode* SolidPart(const char* name, const Vec3f& at, const Vec3f& half, const Vec3f& centre, UI32 colour,
+	const char* pszTexture = nullptr) {
 	TSmartPtr<CPolyMesh> spMesh = BuildBox(half, centre, colour);
 	if (!spMesh)
 		return nullptr;
+	if (pszTexture)
+		UseMatteTexture(*spMesh, pszTexture, UI32(TEXTURE_LINEAR | TEXTURE_MIPMAPS));
 	CSGNode* pNode = new CSGNode(name);
 	Matrix43 m = Matrix43::Identity();
 	m.SetRow(3, at);
@@ -94,9 +103,11 @@ namespace {
 CSGNode* MissionDoorLeaf(const char* name, Real hingeX, Real reach) {
 	const Vec3f half(0.75f, 1.1f, 0.08f);
 	const Vec3f centre(0.75f * reach, 1.1f, 0.0f);
-	TSmartPtr<CPolyMesh> spMesh = BuildBox(half, centre, WOOD);
+	// Braced planks, as the crates are built.
+	TSmartPtr<CPolyMesh> spMesh = BuildBox(half, centre, DOOR_WOOD);
 	if (!spMesh)
 		return nullptr;
+	UseMatteTexture(*spMesh, CRATE_TEXTURE_PATH, UI32(TEXTURE_LINEAR | TEXTURE_MIPMAPS));
 	CSGNode* pLeaf = new CSGNode(name);
 	Matrix43 m = Matrix43::Identity();
 	m.SetRow(3, Vec3f(hingeX, 0, 0));
@@ -136,8 +147,10 @@ TSmartPtr<CAnimationData> BuildLeafSwing(bool bOpening) {
 TSmartPtr<CSGAnimation> BuildMissionDoor() {
 	TSmartPtr<CSGAnimation> spDoor = MakeRef<CSGAnimation>("door");
 	CSGNode* apParts[] = {
-		SolidPart("post_l", Vec3f(-1.65f, 0, 0), Vec3f(0.12f, 1.3f, 0.12f), Vec3f(0, 1.3f, 0), STONE),
-		SolidPart("post_r", Vec3f(1.65f, 0, 0), Vec3f(0.12f, 1.3f, 0.12f), Vec3f(0, 1.3f, 0), STONE),
+		SolidPart("post_l", Vec3f(-1.65f, 0, 0), Vec3f(0.12f, 1.3f, 0.12f), Vec3f(0, 1.3f, 0), 0xFFFFFFFFu,
+			JUNGLE_STONE_TEXTURE_PATH),
+		SolidPart("post_r", Vec3f(1.65f, 0, 0), Vec3f(0.12f, 1.3f, 0.12f), Vec3f(0, 1.3f, 0), 0xFFFFFFFFu,
+			JUNGLE_STONE_TEXTURE_PATH),
 		MissionDoorLeaf("door_l", -1.5f, 1.0f),
 		MissionDoorLeaf("door_r", 1.5f, -1.0f),
 	};
@@ -146,6 +159,15 @@ TSmartPtr<CSGAnimation> BuildMissionDoor() {
 			return nullptr;
 		spDoor->AddChild(pPart);
 	}
+	// The lintel over the opening, seen only (the posts' boxes and the
+	// door's slots block).
+	TSmartPtr<CPolyMesh> spFrame = BuildBox(Vec3f(1.9f, 0.14f, 0.18f), Vec3f(0, 2.74f, 0), DOOR_BEAM);
+	if (!spFrame)
+		return nullptr;
+	UseMatteTexture(*spFrame, CRATE_TEXTURE_PATH, UI32(TEXTURE_LINEAR | TEXTURE_MIPMAPS));
+	CSGPolyShape* pLintel = new CSGPolyShape("lintel");
+	pLintel->SetMesh(spFrame);
+	spDoor->AddChild(pLintel);
 	for (bool bOpening : {true, false}) {
 		CAnimationInstance* pInstance = new CAnimationInstance(bOpening ? "open" : "close");
 		pInstance->SetClip(BuildLeafSwing(bOpening));

@@ -13,15 +13,17 @@
 //              cameras and static collision
 //              (Basecamp.h); yard.tga the texture of its ground (Yard.h).
 //   camp.qdc, rooms.qdc, blob.tga the crate standing in cullers (Camp.h).
-//   title.qdc  the title screen: ground, three blocks and the camera "Ortho"
+//   title.qdc  the title screen: the camp's vista (Vista.h) and the camera "Ortho"
 //              (Title.h).
-//   intro.qdc  the intro cutscene: ground, three blocks and its cameras
+//   intro.qdc  the intro cutscene: the camp's vista and its camera rig
 //              (Intro.h).
 //   jungle_crate.qdc, terminal.qdc, spore_pod.qdc, nest.qdc, fire_patch.qdc,
 //              remains.qdc, watchtower.qdc, relic.qdc the missions'
 //              level objects (Objects.h).
 //   door.qdc   the missions' door with its two leaves (Gate.h).
 //   rock.qdc, tree.qdc, fog_box.qdc the camp's decor and fog bank (Dressing.h).
+//   palm.qdc, jungle_tree.qdc, bush.qdc, fern.qdc, boulder.qdc the jungle's
+//              decor (JungleDecor.h).
 //   worldmap.qdc the world map's terrain over the tile-map blob WORLDMAP_TILES
 //              (Worldmap.h); written only when that file is named.
 #include "engine/core/io/FileDevice.h"
@@ -39,6 +41,7 @@
 #include "tools/models/Basecamp.h"
 #include "tools/models/Camp.h"
 #include "tools/models/Jungle.h"
+#include "tools/models/JungleDecor.h"
 #include "tools/models/Dressing.h"
 #include "tools/models/Objects.h"
 #include "tools/models/Worldmap.h"
@@ -119,6 +122,18 @@ const struct {
 	{"models/samples/fog_box.qdc", BuildFogBox},
 };
 
+// The jungle's decor, which the mission stage's definitions name.
+const struct {
+	const char* path;
+	TSmartPtr<CSGNode> (*build)();
+} kJungleDecor[] = {
+	{"models/samples/palm.qdc", BuildJunglePalm},
+	{"models/samples/jungle_tree.qdc", BuildJungleTree},
+	{"models/samples/bush.qdc", BuildJungleBush},
+	{"models/samples/fern.qdc", BuildJungleFern},
+	{"models/samples/boulder.qdc", BuildJungleBoulder},
+};
+
 TSmartPtr<CSGObject> BuildCampModel(const char* pszPath) {
 	for (const auto& model : kCampDressing)
 		if (std::strcmp(model.path, pszPath) == 0)
@@ -127,6 +142,12 @@ TSmartPtr<CSGObject> BuildCampModel(const char* pszPath) {
 }
 
 bool WriteModel(CResourceManager& manager, CFileDevice& device, const char* path, const CSerializable* pObject) {
+	// Caught here rather than in a frame: the game would draw it unlit.
+	const std::string unshaded = FindUnshadedMaterial(pObject);
+	if (!unshaded.empty()) {
+		std::fprintf(stderr, "makemodels: %s: %s names no shader\n", path, unshaded.c_str());
+		return false;
+	}
 	TSmartPtr<CFile> spFile = device.OpenWriteAuto(path);
 	if (!pObject || !spFile || !manager.GetObjectFactory().WriteToStream(pObject, spFile->GetStream())) {
 		std::fprintf(stderr, "makemodels: cannot write %s\n", path);
@@ -198,6 +219,9 @@ int main(int argc, char** argv) {
 			!WriteModel(manager, device, "models/samples/relic.qdc", BuildRelic()))
 			status = 1;
 		for (const auto& model : kCampDressing)
+			if (!WriteModel(manager, device, model.path, model.build()))
+				status = 1;
+		for (const auto& model : kJungleDecor)
 			if (!WriteModel(manager, device, model.path, model.build()))
 				status = 1;
 		if (argc >= 3) {

@@ -12,7 +12,9 @@
 
 #include "engine/render/Render.h"
 #include "engine/render/TextureManager.h"
+#include "engine/scene/cull/SGCuller.h"
 #include "engine/scene/mesh/MeshBuilder.h"
+#include "engine/scene/mesh/SGPolyShape.h"
 #include "engine/scene/mesh/VertexCache.h"
 
 #include <algorithm>
@@ -110,7 +112,9 @@ TSmartPtr<CPolyMesh> BuildBox(const Vec3f& half, const Vec3f& centre, UI32 colou
 	spSource->m_aRanges.Add(TriangleRange(0, 0, 36, 23));
 	TSmartPtr<CRenderMaterialArray> spMaterials = MakeRef<CRenderMaterialArray>();
 	spMaterials->Allocate(1);
-	Flat(*spMaterials, 0, colour).m_iColorMode = 2;
+	CRenderMaterial& m = Flat(*spMaterials, 0, colour);
+	m.m_iColorMode = 2;
+	m.m_uiShaderId = MATTE_SHADER_ID;
 	spSource->SetMaterials(spMaterials);
 	CMeshBuilder builder;
 	builder.AddMesh(spSource, Matrix43::Identity(), Matrix43::Identity(), nullptr);
@@ -200,11 +204,21 @@ TSmartPtr<CPolyMesh> BuildVertexColourMesh(const std::vector<SModelVertex>& vert
 	TSmartPtr<CRenderMaterialArray> spMaterials = MakeRef<CRenderMaterialArray>();
 	spMaterials->Allocate(1);
 	// Colour mode 0: the vertex colours.
-	Flat(*spMaterials, 0, 0xFFFFFFFFu);
+	Flat(*spMaterials, 0, 0xFFFFFFFFu).m_uiShaderId = MATTE_SHADER_ID;
 	spSource->SetMaterials(spMaterials);
 	CMeshBuilder builder;
 	builder.AddMesh(spSource, Matrix43::Identity(), Matrix43::Identity(), nullptr);
 	return builder.Build();
+}
+
+void UseMatteTexture(CPolyMesh& mesh, const char* pszTexturePath, UI32 uiTextureFlags) {
+	CRenderMaterialArray* pMaterials = mesh.GetMaterials();
+	for (UI32 i = 0; pMaterials && i < pMaterials->GetCount(); ++i) {
+		CRenderMaterial& m = pMaterials->GetMaterial(i);
+		m.m_uiShaderId = MATTE_SHADER_ID;
+		if (pszTexturePath)
+			m.m_aspTextures[0] = MakeRef<CTexture>(String(pszTexturePath), uiTextureFlags);
+	}
 }
 
 TSmartPtr<CLinearCullMesh> BuildGround() {
@@ -232,8 +246,8 @@ TSmartPtr<CLinearCullMesh> BuildGround() {
 		spSource->m_aRanges.Add(TriangleRange(cell == 0 || cell == 3 ? 0 : 1, cell * 6, 6, 15));
 	TSmartPtr<CRenderMaterialArray> spMaterials = MakeRef<CRenderMaterialArray>();
 	spMaterials->Allocate(2);
-	Flat(*spMaterials, 0, GRASS);
-	Flat(*spMaterials, 1, DIRT);
+	Flat(*spMaterials, 0, GRASS).m_uiShaderId = GROUND_SHADER_ID;
+	Flat(*spMaterials, 1, DIRT).m_uiShaderId = GROUND_SHADER_ID;
 	spSource->SetMaterials(spMaterials);
 
 	// Cells keep their ranges: the builder orders none of them, each cell's
@@ -366,6 +380,43 @@ bool WriteCrateTexture(const char* path) {
 		}
 		p[3] = 255;
 	});
+}
+
+namespace {
+
+std::string UnshadedIn(const CPolyMesh* pMesh, const char* pszOwner) {
+	const CRenderMaterialArray* pMaterials = pMesh ? pMesh->GetMaterials() : nullptr;
+	for (UI32 i = 0; pMaterials && i < pMaterials->GetCount(); ++i)
+		if (pMaterials->GetMaterial(i).m_uiShaderId == 0)
+			return std::string(pszOwner && *pszOwner ? pszOwner : "(unnamed)") + ": material " + std::to_string(i);
+	return std::string();
+}
+
+} // namespace
+
+std::string FindUnshadedMaterial(const CRefObject* pObject) {
+	if (const CPolyMesh* pMesh = dynamic_cast<const CPolyMesh*>(pObject))
+		return UnshadedIn(pMesh, "mesh");
+	const CSGObject* pNode = dynamic_cast<const CSGObject*>(pObject);
+	if (!pNode)
+		return std::string();
+	if (const CSGPolyShape* pShape = dynamic_cast<const CSGPolyShape*>(pNode)) {
+		const std::string found = UnshadedIn(pShape->GetMesh(), pShape->GetName().GetText());
+		if (!found.empty())
+			return found;
+	}
+	if (const CSGCuller* pCuller = dynamic_cast<const CSGCuller*>(pNode))
+		for (const CLinearCullMesh* pMesh : pCuller->GetLinearCullMeshes()) {
+			const std::string found = UnshadedIn(pMesh, pCuller->GetName().GetText());
+			if (!found.empty())
+				return found;
+		}
+	for (UI32 i = 0; i < pNode->GetChildCount(); ++i) {
+		const std::string found = FindUnshadedMaterial(dynamic_cast<const CSGObject*>(pNode->GetChild(i)));
+		if (!found.empty())
+			return found;
+	}
+	return std::string();
 }
 
 } // namespace vorn

@@ -3,8 +3,11 @@
 #include "engine/core/io/MemoryStream.h"
 #include "engine/scene/mesh/SGPolyShape.h"
 #include "game/world/tilemap/TileMap.h"
+#include "engine/render/TextureManager.h"
 #include "tools/models/MeshModels.h"
+#include "tools/models/Noise.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -14,54 +17,54 @@ namespace vorn {
 
 namespace {
 
-// Zone colours (red, green, blue) by the cell's zone index: the outskirts'
-// green, the ashlands' grey-brown, the crater's scorched red.
-constexpr unsigned char kWorldmapZoneColours[][3] = {{84, 140, 64}, {150, 132, 104}, {128, 64, 50}};
-constexpr unsigned char kWorldmapWater[3] = {58, 110, 160};
-constexpr unsigned char kWorldmapRock[3] = {112, 108, 102};
-// A block at least this high is rock; lower ones keep their zone's colour.
+// Rock at least this high (a block's top, in units); lower cells are open
+// land whose look the painted ground gives.
 constexpr float kWorldmapRockHeight = 1.4f;
-
-UI32 WorldmapColour(const unsigned char rgb[3], float shade) {
-	UI32 word = 0xFF000000u;
-	for (UI32 c = 0; c < 3; ++c) {
-		const float v = std::fmin(255.0f, float(rgb[c]) * shade + 0.5f);
-		word |= UI32(v) << (8 * c);
-	}
-	return word;
-}
+// Where rock stands thick, its inner corners rise this much higher at most,
+// so the ridge reads as a broken crest rather than a wall.
+constexpr float kWorldmapCrestRise = 1.6f;
+// Cliff faces: the ground's texture darkened, a shade apart by facing.
+constexpr float kWorldmapCliffShade[2] = {0.62f, 0.74f};
 
 float CellTop(const STileCell& cell) {
 	return (float(cell.m_iFloorHeight) + float(cell.m_iBlockHeight)) * (1.0f / 256.0f);
 }
 
-// A quad wound as the top quads are ((b - a) x (c - a) along the normal),
-// whichever order its corners come in.
-void WorldmapQuad(std::vector<SModelVertex>& vertices, std::vector<UI16>& indices, const Vec3f (&given)[4],
-	const Vec3f& normal, UI32 colour) {
-	const Vec3f turn = (given[1] - given[0]).Cross(given[2] - given[0]);
-	const bool bFlip = turn.Dot(normal) < 0;
-	Vec3f corners[4];
-	for (UI32 c = 0; c < 4; ++c)
-		corners[c] = given[bFlip ? 3 - c : c];
-	const UI16 base = UI16(vertices.size());
-	static const float s_aUV[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-	for (UI32 c = 0; c < 4; ++c) {
-		SModelVertex v {};
-		v.p[0] = corners[c].x;
-		v.p[1] = corners[c].y;
-		v.p[2] = corners[c].z;
-		v.n[0] = normal.x;
-		v.n[1] = normal.y;
-		v.n[2] = normal.z;
-		v.colour = colour;
-		v.uv[0] = s_aUV[c][0];
-		v.uv[1] = s_aUV[c][1];
-		vertices.push_back(v);
+bool IsRock(const STileCell& cell) { return float(cell.m_iBlockHeight) / 256.0f >= kWorldmapRockHeight; }
+
+struct SWorldmapMesh {
+	std::vector<SModelVertex> vertices;
+	std::vector<UI16> indices;
+	// The painted ground covers the tile map's extent once.
+	float x0 = 0, z0 = 0, width = 1, depth = 1;
+
+	void UV(float x, float z, float* uv) const {
+		uv[0] = (x - x0) / width;
+		uv[1] = (z - z0) / depth;
 	}
-	for (UI16 i : {0, 1, 2, 0, 2, 3})
-		indices.push_back(UI16(base + i));
-}
+	// A quad wound so that its face looks along the normal, with the
+	// texture coordinates of each corner given.
+	void Quad(const Vec3f (&given)[4], const float (&uvs)[4][2], const Vec3f& normal, UI32 colour) {
+		const bool bFlip = (given[1] - given[0]).Cross(given[2] - given[0]).Dot(normal) < 0;
+		const UI16 base = UI16(vertices.size());
+		for (UI32 c = 0; c < 4; ++c) {
+			const UI32 k = bFlip ? 3 - c : c;
+			SModelVertex v {};
+			v.p[0] = given[k].x;
+			v.p[1] = given[k].y;
+			v.p[2] = given[k].z;
+			v.n[0] = normal.x;
+			v.n[1] = normal.y;
+			v.n[2] = normal.z;
+			v.colour = colour;
+			v.uv[0] = uvs[k][0];
+			v.uv[1] = uvs[k][1];
+			vertices.push_back(v);
+		}
+		for (UI16 i : {0, 1, 2, 0, 2, 3})
+			indices.push_back(UI16(base + i));
+	}
+};
 
 } // namespace
 
@@ -80,45 +83,78 @@ TSmartPtr<CSGNode> BuildWorldmapScene(const std::string& tilesPath, std::string&
 	}
 	map.ComputeBounds();
 	const STileExtent extent = map.GetExtent();
-	std::vector<SModelVertex> vertices;
-	std::vector<UI16> indices;
+	SWorldmapMesh mesh;
+	mesh.x0 = float(extent.x);
+	mesh.z0 = float(extent.z);
+	mesh.width = float(std::max(extent.width, 1));
+	mesh.depth = float(std::max(extent.depth, 1));
+	auto cellAt = [&map](I32 x, I32 z) -> const STileCell& {
+		return map.FindCell(tilemap::MakeCellKey(float(x), float(z)));
+	};
+	// A rock corner inside thick rock (all four cells round it rock) rises
+	// by a smooth noise; every other corner keeps its cell's top, so open
+	// land stays where the tile map has it.
+	auto cornerHeight = [&](I32 x, I32 z, float top) {
+		for (I32 dz = -1; dz <= 0; ++dz)
+			for (I32 dx = -1; dx <= 0; ++dx)
+				if (!IsRock(cellAt(x + dx, z + dz)))
+					return top;
+		return top + kWorldmapCrestRise * FractalNoise(float(x) * 0.45f, float(z) * 0.45f, 17u, 2);
+	};
 	for (I32 z = extent.z; z < extent.z + extent.depth; ++z)
 		for (I32 x = extent.x; x < extent.x + extent.width; ++x) {
 			const CellKey key = tilemap::MakeCellKey(float(x), float(z));
 			const STileCell& cell = map.FindCell(key);
 			const float top = CellTop(cell);
+			const bool bRock = IsRock(cell);
 			const float fx = float(x), fz = float(z);
-			const unsigned char* rgb = cell.m_iFloorHeight < 0 ? kWorldmapWater
-				: float(cell.m_iBlockHeight) / 256.0f >= kWorldmapRockHeight
-				? kWorldmapRock
-				: kWorldmapZoneColours[std::min<UI32>(cell.GetZone(), 2)];
-			// Alternate cells a shade apart, so the grid reads from above.
-			const float shade = ((x + z) & 1) ? 0.94f : 1.0f;
-			const Vec3f corners[4] = {Vec3f(fx, top, fz), Vec3f(fx, top, fz + 1), Vec3f(fx + 1, top, fz + 1),
-				Vec3f(fx + 1, top, fz)};
-			WorldmapQuad(vertices, indices, corners, Vec3f(0, 1, 0), WorldmapColour(rgb, shade));
-			// Upright faces down to each lower neighbour (off the map: to 0).
+			const I32 cx[4] = {x, x, x + 1, x + 1}, cz[4] = {z, z + 1, z + 1, z};
+			Vec3f corners[4];
+			float uvs[4][2];
+			for (UI32 c = 0; c < 4; ++c) {
+				const float h = bRock ? cornerHeight(cx[c], cz[c], top) : top;
+				corners[c] = Vec3f(float(cx[c]), h, float(cz[c]));
+				mesh.UV(float(cx[c]), float(cz[c]), uvs[c]);
+			}
+			Vec3f normal = (corners[1] - corners[0]).Cross(corners[2] - corners[0]);
+			if (normal.y < 0)
+				normal = normal * -1.0f;
+			const float length = std::sqrt(normal.Dot(normal));
+			normal = length > 0 ? normal * (1.0f / length) : Vec3f(0, 1, 0);
+			mesh.Quad(corners, uvs, normal, GreyColour(1.0f));
+			// Cliffs and banks down to each lower neighbour (off the map: to 0),
+			// wearing the ground above them drawn down the face.
 			static const I32 s_aSides[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
 			for (const auto& side : s_aSides) {
 				const STileCell& next = map.FindCell(tilemap::KeyOffset(key, side[0], side[1]));
 				const float low = CellTop(next);
 				if (!(top > low))
 					continue;
-				// The edge's two ends along the side.
 				const Vec3f p0 = side[0] != 0 ? Vec3f(side[0] > 0 ? fx + 1 : fx, 0, fz) : Vec3f(fx, 0, side[1] > 0 ? fz + 1 : fz);
 				const Vec3f p1 = side[0] != 0 ? p0 + Vec3f(0, 0, 1) : p0 + Vec3f(1, 0, 0);
-				const Vec3f face[4] = {Vec3f(p0.x, low, p0.z), Vec3f(p0.x, top, p0.z), Vec3f(p1.x, top, p1.z),
+				const float h0 = bRock ? cornerHeight(I32(p0.x), I32(p0.z), top) : top;
+				const float h1 = bRock ? cornerHeight(I32(p1.x), I32(p1.z), top) : top;
+				const Vec3f face[4] = {Vec3f(p0.x, low, p0.z), Vec3f(p0.x, h0, p0.z), Vec3f(p1.x, h1, p1.z),
 					Vec3f(p1.x, low, p1.z)};
-				const float sideShade = side[0] != 0 ? 0.7f : 0.8f;
-				WorldmapQuad(vertices, indices, face, Vec3f(float(side[0]), 0, float(side[1])),
-					WorldmapColour(rgb, sideShade));
+				// The face's foot takes the texture from half a cell inside.
+				const float inX = -0.5f * float(side[0]) * std::fmin(1.0f, top - low),
+							inZ = -0.5f * float(side[1]) * std::fmin(1.0f, top - low);
+				float faceUV[4][2];
+				mesh.UV(p0.x + inX, p0.z + inZ, faceUV[0]);
+				mesh.UV(p0.x, p0.z, faceUV[1]);
+				mesh.UV(p1.x, p1.z, faceUV[2]);
+				mesh.UV(p1.x + inX, p1.z + inZ, faceUV[3]);
+				mesh.Quad(face, faceUV, Vec3f(float(side[0]), 0, float(side[1])),
+					GreyColour(kWorldmapCliffShade[side[0] != 0 ? 0 : 1]));
 			}
 		}
-	TSmartPtr<CPolyMesh> spMesh = BuildVertexColourMesh(vertices, indices);
+	TSmartPtr<CPolyMesh> spMesh = BuildVertexColourMesh(mesh.vertices, mesh.indices);
 	if (!spMesh) {
 		error = "the terrain's mesh could not be built";
 		return nullptr;
 	}
+	UseMatteTexture(*spMesh, WORLDMAP_GROUND_TEXTURE_PATH,
+		UI32(TEXTURE_LINEAR | TEXTURE_MIPMAPS | TEXTURE_CLAMP_U | TEXTURE_CLAMP_V));
 	TSmartPtr<CSGNode> spRoot = MakeRef<CSGNode>("worldmap");
 	CSGPolyShape* pTerrain = new CSGPolyShape("terrain");
 	pTerrain->SetMesh(spMesh);

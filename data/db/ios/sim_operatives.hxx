@@ -122,6 +122,8 @@ node game
 				sim_Card face_m4 { string image = "portrait_m4"; string gender = "male"; }
 				sim_Card face_t1 { string image = "portrait_t1"; string gender = "tourist_male"; }
 				sim_Card face_t2 { string image = "portrait_t2"; string gender = "tourist_female"; }
+				sim_Card face_t3 { string image = "portrait_t3"; string gender = "tourist_female"; }
+				sim_Card face_t4 { string image = "portrait_t4"; string gender = "tourist_male"; }
 			}
 			node names
 			{

@@ -9,6 +9,9 @@
 #include "engine/db/Database.h"
 #include "engine/platform/Platform.h"
 
+#include <cstdarg>
+#include <vector>
+
 namespace vorn {
 
 const SClassDesc CDBConsole::s_ClassDesc = {"CDBConsole", &ILog::s_ClassDesc};
@@ -391,7 +394,19 @@ void CDBConsole::Printv(const char* format, va_list args) {
 		return;
 	}
 	char aText[MAX_MESSAGE + 1];
-	VSPrintf(aText, sizeof(aText), format, args);
+	va_list again;
+	va_copy(again, args);
+	const int n = VSPrintf(aText, sizeof(aText), format, args);
+	if (n >= I32(sizeof(aText))) {
+		// A cut message keeps its line end, or the next one would be read
+		// as the rest of its line.
+		std::vector<char> whole(size_t(n) + 1);
+		VSPrintf(whole.data(), whole.size(), format, again);
+		const I32 end = whole[size_t(n) - 1] != '\n' ? 0 : n >= 2 && whole[size_t(n) - 2] == '\r' ? 2 : 1;
+		if (end > 0)
+			StrCopy(aText + MAX_MESSAGE - end, size_t(end) + 1, end == 2 ? "\r\n" : "\n");
+	}
+	va_end(again);
 	if (!m_watchText.IsEmpty() && ContainsIgnoreCase(aText, m_watchText.GetText()))
 		++m_iWatchHits;
 	String text(aText);

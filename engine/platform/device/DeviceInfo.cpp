@@ -163,6 +163,20 @@ void CDeviceInfo::Get3DScaleFor(I32 n, Real out[2]) {
 	}
 }
 
+bool CDeviceInfo::LargestScreenWithin(I32 maxWidth, I32 maxHeight, I32& width, I32& height) {
+	I64 best = 0;
+	for (const SModelRun& run : s_aModelRuns) {
+		const I32 w = run.aPixels[0], h = run.aPixels[1];
+		const I64 area = I64(w) * I64(h);
+		if (w <= maxWidth && h <= maxHeight && area > best) {
+			best = area;
+			width = w;
+			height = h;
+		}
+	}
+	return best > 0;
+}
+
 void CDeviceInfo::IdentifyRunningDevice() {
 	SDeviceModel& device = m_pImpl->m_Device;
 	const String model = CAppleOS::GetHardwareModel();

@@ -62,6 +62,11 @@ public:
 
 	UI32 GetModelCount() const;
 
+	// The largest landscape screen of the table (by area) that fits within
+	// the size given; false when none does. A window stands in for the
+	// device, so it takes a size the game's layouts were made for.
+	static bool LargestScreenWithin(I32 maxWidth, I32 maxHeight, I32& width, I32& height);
+
 private:
 	struct SImpl;
 	TSmartPtr<SImpl> m_pImpl;

@@ -36,6 +36,18 @@ String EGLError(const char* what) {
 	return String(text);
 }
 
+// EGL that cannot start is a missing or broken driver install, which a
+// person mends with packages rather than with the program's options.
+String EGLStartError(bool window) {
+	const unsigned code = unsigned(eglGetError());
+	String text;
+	text.Format("no OpenGL ES: EGL could not be started %s (EGL error 0x%x); Mesa's EGL and its drivers are needed "
+				"(on Debian: apt-get install libegl1 libegl-mesa0 libgl1-mesa-dri, which scripts/install-deps.sh "
+				"does; check LIBGL_DRIVERS_PATH and __EGL_VENDOR_LIBRARY_FILENAMES if they are set)",
+		window ? "on the window's X display" : "without a display", code);
+	return text;
+}
+
 EGLContext MakeContext(EGLDisplay display, EGLConfig config, EGLContext share, I32 api) {
 	const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, api >= 3 ? 3 : 2, EGL_NONE};
 	return eglCreateContext(display, config, share, attributes);
@@ -70,7 +82,7 @@ static bool OpenDisplay(VORNEAGLContext::SImpl& impl, EGLenum platform, void* pN
 	if (impl.m_Display == EGL_NO_DISPLAY && !window)
 		impl.m_Display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
 	if (impl.m_Display == EGL_NO_DISPLAY || !eglInitialize(impl.m_Display, nullptr, nullptr)) {
-		error = EGLError("eglInitialize");
+		error = EGLStartError(window);
 		return false;
 	}
 	dl_iterate_phdr(PinDriver, nullptr);
@@ -83,7 +95,8 @@ static bool OpenDisplay(VORNEAGLContext::SImpl& impl, EGLenum platform, void* pN
 		EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, window ? 0 : 8, EGL_NONE};
 	EGLint count = 0;
 	if (!eglChooseConfig(impl.m_Display, attributes, &impl.m_Config, 1, &count) || count < 1) {
-		error = EGLError("eglChooseConfig");
+		error.Format("no OpenGL ES: the EGL driver offers no %s surface of 8-bit colour for OpenGL ES %d (%s)",
+			window ? "window" : "pbuffer", api >= 3 ? 3 : 2, EGLError("eglChooseConfig").GetText());
 		return false;
 	}
 	return true;

@@ -1,6 +1,7 @@
 #include "engine/platform/linux/Shell.h"
 
 #include "engine/platform/AppDelegate.h"
+#include "engine/platform/device/DeviceInfo.h"
 #include "engine/platform/os/NotificationCenter.h"
 
 #include "engine/platform/input/JoystickDevice.h"
@@ -105,6 +106,13 @@ I32 KeyCodeOf(SDL_Keycode key) {
 }
 
 constexpr UI64 kMouseFinger = 1;
+
+// The smallest window: the smallest view the platform's settings know.
+constexpr I32 kMinimumWindowWidth = 480;
+constexpr I32 kMinimumWindowHeight = 320;
+// A window where the display's size cannot be read.
+constexpr I32 kDefaultWindowWidth = 1280;
+constexpr I32 kDefaultWindowHeight = 720;
 
 // A software renderer keeps every texture and render target in heap
 // memory, and a world change frees and asks again for nearly the same
@@ -221,6 +229,8 @@ CLinuxShell::~CLinuxShell() {
 
 bool CLinuxShell::Open(I32 mode, I32 width, I32 height, I32 glesVersion) {
 	m_iMode = mode;
+	m_iWidth = width;
+	m_iHeight = height;
 	KeepFreedStorage();
 	VORNEAGLContext& holder = VORNEAGLContext::sharedInstance();
 	holder.setAPI(glesVersion);
@@ -231,26 +241,84 @@ bool CLinuxShell::Open(I32 mode, I32 width, I32 height, I32 glesVersion) {
 		}
 		return true;
 	}
+	// The drawable is an EGL surface on an X11 window: SDL's other video
+	// drivers would make windows EGL cannot draw into here.
+	if (!SDL_getenv("SDL_VIDEODRIVER"))
+		SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+	const char* display = SDL_getenv("DISPLAY");
 	if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
-		m_Error = SDL_GetError();
+		if (display && display[0])
+			m_Error.Format("no window: the X display '%s' cannot be reached (%s); start the program on a running X "
+						   "server, under xvfb-run -a, or with --headless",
+				display, SDL_GetError());
+		else
+			m_Error.Format("no window: DISPLAY names no X display (%s); start the program on a running X server, "
+						   "under xvfb-run -a, or with --headless",
+				SDL_GetError());
 		return false;
 	}
 	m_pImpl->m_bSDL = true;
-	m_pImpl->m_pWindow = SDL_CreateWindow("vorn", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
+	if (width <= 0 || height <= 0)
+		ChooseWindowSize();
+	m_pImpl->m_pWindow = SDL_CreateWindow(
+		"vorn", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, m_iWidth, m_iHeight, SDL_WINDOW_RESIZABLE);
 	SDL_SysWMinfo info;
 	SDL_VERSION(&info.version);
-	if (!m_pImpl->m_pWindow || !SDL_GetWindowWMInfo(m_pImpl->m_pWindow, &info) || info.subsystem != SDL_SYSWM_X11) {
-		m_Error = m_pImpl->m_pWindow ? "the window is not an X11 window" : SDL_GetError();
+	if (!m_pImpl->m_pWindow) {
+		m_Error.Format("no window: SDL cannot open one (%s)", SDL_GetError());
 		return false;
 	}
+	if (!SDL_GetWindowWMInfo(m_pImpl->m_pWindow, &info) || info.subsystem != SDL_SYSWM_X11) {
+		m_Error.Format("no window: SDL's video driver '%s' is not X11, which the program draws on; set DISPLAY to an "
+					   "X server (XWayland's will do) or run with --headless",
+			SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none");
+		return false;
+	}
+	// A person resizing stops at the smallest screen the game's layouts know;
+	// a window asked for smaller (a test's) keeps the size it was given.
+	SDL_SetWindowMinimumSize(m_pImpl->m_pWindow, m_iWidth < kMinimumWindowWidth ? m_iWidth : kMinimumWindowWidth,
+		m_iHeight < kMinimumWindowHeight ? m_iHeight : kMinimumWindowHeight);
 	if (!holder.OpenWindow(info.info.x11.display, static_cast<unsigned long>(info.info.x11.window))) {
 		m_Error = holder.GetError();
 		return false;
 	}
+	SDL_GetWindowSize(m_pImpl->m_pWindow, &m_iWidth, &m_iHeight);
 	SDL_DisableScreenSaver();
 	// The X server's events come along, for the times they carry.
 	SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 	return true;
+}
+
+void CLinuxShell::ChooseWindowSize() {
+	SDL_Rect usable {0, 0, 0, 0};
+	if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+		SDL_GetDisplayBounds(0, &usable);
+	I32 w = 0, h = 0;
+	if (usable.w > 0 && usable.h > 0 && CDeviceInfo::LargestScreenWithin(usable.w, usable.h, w, h)) {
+		m_iWidth = w;
+		m_iHeight = h;
+	} else if (usable.w > 0 && usable.h > 0) {
+		// A display smaller than every screen of the table: all of it.
+		m_iWidth = usable.w > kMinimumWindowWidth ? usable.w : kMinimumWindowWidth;
+		m_iHeight = usable.h > kMinimumWindowHeight ? usable.h : kMinimumWindowHeight;
+	} else {
+		m_iWidth = kDefaultWindowWidth;
+		m_iHeight = kDefaultWindowHeight;
+	}
+}
+
+void CLinuxShell::ApplyWindowSize() {
+	if (!m_bSizeChanged || !m_pImpl->m_pWindow || !m_pPlatform)
+		return;
+	m_bSizeChanged = false;
+	I32 w = 0, h = 0;
+	SDL_GetWindowSize(m_pImpl->m_pWindow, &w, &h);
+	if (w <= 0 || h <= 0 || (w == m_pPlatform->GetScreenWidth() && h == m_pPlatform->GetScreenHeight()))
+		return;
+	if (m_pPlatform->ResizeScreen(w, h)) {
+		m_iWidth = w;
+		m_iHeight = h;
+	}
 }
 
 bool CLinuxShell::Start(CPlatformIOS& platform) {
@@ -295,6 +363,8 @@ void CLinuxShell::PumpEvents() {
 			if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
 				m_bQuit = true;
 				m_iExitCode = 0;
+			} else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+				m_bSizeChanged = true;
 			} else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !m_bPaused) {
 				ShellSetActive(false);
 				m_bPaused = true;
@@ -407,6 +477,7 @@ I32 CLinuxShell::Run(I32 maxFrames) {
 			break;
 		}
 		PumpEvents();
+		ApplyWindowSize();
 		if (m_bQuit)
 			break;
 		if (m_FrameHook)

@@ -5,7 +5,9 @@
  * until the run ends. In a window it turns the mouse (the left button is
  * one finger), SDL's touch fingers, the keyboard, the wheel and SDL's game
  * controllers into the platform's reports, and maps minimise and restore to
- * resign and become active. Headless, a fake clock advances one nominal
+ * resign and become active. A window without a size given opens at the
+ * largest screen of the device table that fits the display; a person may
+ * resize it, and the platform then lays the game out for the new size. Headless, a fake clock advances one nominal
  * period per frame and nothing sleeps, unless a frame sleep is set. Main
  * thread only; one per process.
  */
@@ -41,8 +43,12 @@ public:
 	CLinuxShell& operator=(const CLinuxShell&) = delete;
 
 	// Opens the drawable for the mode (EShellMode) of that size with the
-	// OpenGL ES version (2 or 3); false with the reason in GetError.
+	// OpenGL ES version (2 or 3); false with the reason in GetError. A
+	// window of size 0 x 0 takes the size that fits the display (GetWidth,
+	// GetHeight tell which).
 	bool Open(I32 mode, I32 width, I32 height, I32 glesVersion);
+	I32 GetWidth() const { return m_iWidth; }
+	I32 GetHeight() const { return m_iHeight; }
 	const String& GetError() const { return m_Error; }
 	// The clock the platform's time device reads when headless.
 	CFrameClock& GetClock() { return m_Clock; }
@@ -68,12 +74,18 @@ public:
 
 private:
 	void PumpEvents();
+	// The window's size after the events of this frame, handed on once.
+	void ApplyWindowSize();
+	void ChooseWindowSize();
 	void SleepRestOfFrame(double frameBegan);
 	void Terminate();
 
 	struct SImpl;
 	SImpl* m_pImpl;
 	I32 m_iMode = 1;
+	I32 m_iWidth = 0;
+	I32 m_iHeight = 0;
+	bool m_bSizeChanged = false;
 	CFrameClock m_Clock;
 	CPlatformIOS* m_pPlatform = nullptr;
 	I32 m_iFramesRun = 0;

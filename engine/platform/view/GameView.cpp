@@ -49,6 +49,15 @@ VORNGameView::VORNGameView(Real frameWidth, Real frameHeight, I32 targetWidth, I
 	m_scaleInputY = double(targetHeight) / landscapeH;
 }
 
+void VORNGameView::setFrameSize(Real frameWidth, Real frameHeight) {
+	m_fFrameWidth = frameWidth;
+	m_fFrameHeight = frameHeight;
+	m_contentScaleFactor = 1;
+	m_gameContentScale = 1;
+	m_scaleInputX = 1;
+	m_scaleInputY = 1;
+}
+
 void VORNGameView::updateDefaultRenderTarget() {
 	if (CPlatform* pPlatform = Platform())
 		pPlatform->SetDefaultRenderTarget(getRenderTarget());

@@ -62,6 +62,11 @@ public:
 	double GetScaleInputX() const { return m_scaleInputX; }
 	double GetScaleInputY() const { return m_scaleInputY; }
 
+	// The frame's new size in points, which is also the new target
+	// resolution (a window the person resized); the framebuffer follows
+	// at the next layoutSubviews.
+	void setFrameSize(Real frameWidth, Real frameHeight);
+
 	virtual void* getRenderTarget() { return nullptr; }
 	void updateDefaultRenderTarget();
 	// Destroys and re-creates the framebuffer; its answer.

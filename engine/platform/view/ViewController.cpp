@@ -83,6 +83,24 @@ void DrawGameView(double timestamp) {
 		s_pGameView->drawView(timestamp);
 }
 
+bool ResizeGameView(I32 width, I32 height) {
+	if (!s_pGameView || width <= 0 || height <= 0)
+		return false;
+	const I32 longer = width > height ? width : height, shorter = width > height ? height : width;
+	const double previous = s_dRequestedLandscapeWidth;
+	const Real previousWidth = s_pGameView->GetLandscapeWidth(), previousHeight = s_pGameView->GetLandscapeHeight();
+	s_dRequestedLandscapeWidth = longer;
+	s_pGameView->setFrameSize(Real(longer), Real(shorter));
+	if (s_pGameView->layoutSubviews())
+		return true;
+	// The old framebuffer is gone with the failed layout: the view lays out
+	// its old size again, so the frames keep a target to draw into.
+	s_dRequestedLandscapeWidth = previous;
+	s_pGameView->setFrameSize(previousWidth, previousHeight);
+	s_pGameView->layoutSubviews();
+	return false;
+}
+
 VORNGameView* GetGameView() { return s_pGameView; }
 VORNMainViewController* GetMainViewController() { return s_pController; }
 double GetRequestedLandscapeWidth() { return s_dRequestedLandscapeWidth; }

@@ -21,6 +21,11 @@ class VORNGameView;
 bool CreateGameView(const SPlatformSettings& settings);
 void DrawGameView(double timestamp);
 VORNGameView* GetGameView();
+// The window's new size in pixels: the game view takes it as its frame
+// and target, and lays its framebuffer out again, which hands the new
+// size to the platform as the screen's. False without a game view or when
+// the new framebuffer could not be made (the old size then stays).
+bool ResizeGameView(I32 width, I32 height);
 // Deletes the game view (the platform's end, tests).
 void DestroyGameView();
 // The larger side of the requested screen size.

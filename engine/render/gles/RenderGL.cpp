@@ -814,6 +814,7 @@ void CRenderGL2::DrawCall(const SRenderCall& call, UI32 uiFirst, UI32 uiCount, U
 	const CShaderProgram* pProgram = m_pFactory->GetCurrentProgram();
 	if (!pProgram)
 		return;
+	m_DrawList.Record(call, pShader, CShaderProgramExtension::GetLastBound());
 
 	for (UI32 i = 0; i < pProgram->m_uiAttributeCount && i < 13; ++i) {
 		const UI32 entry = pProgram->m_ausAttributes[i];

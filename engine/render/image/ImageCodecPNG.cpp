@@ -33,4 +33,28 @@ TSmartPtr<CImage> CImageCodec_PNG::Decode(ISeekableStream* pStream, const String
 	return pImage;
 }
 
+bool EncodePNG(const byte* pBGR, UI32 uiWidth, UI32 uiHeight, std::vector<byte>& out) {
+	if (!pBGR || uiWidth == 0 || uiHeight == 0 || uiWidth > 0x7FFF || uiHeight > 0x7FFF)
+		return false;
+	png_image image;
+	std::memset(&image, 0, sizeof(image));
+	image.version = PNG_IMAGE_VERSION;
+	image.width = uiWidth;
+	image.height = uiHeight;
+	image.format = PNG_FORMAT_BGR;
+	// A negative stride reads the rows from the last one up: the file's
+	// first row is the frame's top.
+	const png_int_32 stride = -png_int_32(uiWidth * 3);
+	png_alloc_size_t size = 0;
+	if (!png_image_write_to_memory(&image, nullptr, &size, 0, pBGR, stride, nullptr) || size == 0)
+		return false;
+	out.resize(size);
+	if (!png_image_write_to_memory(&image, out.data(), &size, 0, pBGR, stride, nullptr)) {
+		out.clear();
+		return false;
+	}
+	out.resize(size);
+	return true;
+}
+
 } // namespace vorn

@@ -74,8 +74,15 @@ void CShaderProgramExtension::SetBuildOnFirstUse(bool bOnFirstUse) { s_bBuildOnF
 
 bool CShaderProgramExtension::IsBuildOnFirstUse() { return s_bBuildOnFirstUse; }
 
+namespace {
+const CShaderProgramExtension* s_pLastBound = nullptr;
+} // namespace
+
+const CShaderProgramExtension* CShaderProgramExtension::GetLastBound() { return s_pLastBound; }
+
 int CShaderProgramExtension::Bind(bool bUploadVariables) {
 	m_bSwitched = false;
+	s_pLastBound = this;
 	CShadersFactory* pFactory = DeviceProgramFactory();
 	if (!pFactory)
 		return 1;

@@ -48,6 +48,9 @@ public:
 	// costs on a software rasteriser. Set before the device starts.
 	static void SetBuildOnFirstUse(bool bOnFirstUse);
 	static bool IsBuildOnFirstUse();
+	// The extension bound last (the device's list of drawn calls names the
+	// program a call drew with); null before the first bind.
+	static const CShaderProgramExtension* GetLastBound();
 
 private:
 	void Build();

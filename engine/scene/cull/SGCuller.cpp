@@ -263,6 +263,7 @@ void CSGCuller::Cull(CSGCamera* pCamera, const SSGRenderContext* pContext) {
 		// after them does not.
 		SSGRenderContext meshContext = *pContext;
 		meshContext.m_pCurrentCuller = this;
+		meshContext.m_pszDrawLabel = GetName().GetText();
 		for (CLinearCullMesh* pMesh : m_aCullMeshes)
 			if (layers & (1u << (pMesh->GetLayer() & 31)))
 				pMesh->DrawCulled(pCamera, Matrix43::Identity(), &meshContext);

@@ -205,6 +205,7 @@ void CPolyMesh::PrepareCall(SRenderCall& call, const CSGCamera* pCamera, const M
 		call.m_fValue = pContext->m_fOpacity;
 		call.m_ContextLink = pContext->m_pEnvironment;
 		call.m_pCuller = pContext->m_pCurrentCuller;
+		call.m_pszLabel = pContext->m_pszDrawLabel;
 	}
 }
 

@@ -267,8 +267,11 @@ void CSGPolyShape::Draw(CSGCamera* pCamera, const SSGRenderContext* pContext) {
 	// Meshes hand the current culler to their calls as the drawn object:
 	// the shape for the time of its draw.
 	SSGRenderContext* pMutable = const_cast<SSGRenderContext*>(pContext);
-	if (pMutable)
+	const char* pszOuterLabel = pMutable ? pMutable->m_pszDrawLabel : nullptr;
+	if (pMutable) {
 		pMutable->m_pCurrentCuller = this;
+		pMutable->m_pszDrawLabel = GetName().GetText();
+	}
 	if (m_uiFlags & SGPS_FLAG_PALETTE_STALE) {
 		m_uiFlags &= ~SGPS_FLAG_PALETTE_STALE;
 		const UI32 n = m_spMesh->m_aAttachments.GetCount();
@@ -296,8 +299,10 @@ void CSGPolyShape::Draw(CSGCamera* pCamera, const SSGRenderContext* pContext) {
 		}
 	}
 	m_spMesh->Render(pCamera, m_World.m_mMatrix, pContext);
-	if (pMutable)
+	if (pMutable) {
 		pMutable->m_pCurrentCuller = nullptr;
+		pMutable->m_pszDrawLabel = pszOuterLabel;
+	}
 }
 
 } // namespace vorn

@@ -41,13 +41,14 @@ bool SConstraintRow::PassesBreakTest(float fAmount) {
 	return !c->m_bBroken;
 }
 
-void SConstraintRow::ApplyLinear(unsigned k, const Vec3f& n, const Vec3f& vOffsetA, const Vec3f& vOffsetB, float x) {
+void SConstraintRow::ApplyLinear(unsigned k, const Vec3f& n, const Vec3f& vOffsetA, const Vec3f& vOffsetB, float x,
+	unsigned uiHeld) {
 	if (!m_pConstraint)
 		return;
 	CRigidbody* pA = m_pConstraint->m_pBodyA;
 	CRigidbody* pB = m_pConstraint->m_pBodyB;
-	const bool bA = pA && pA->IsActive();
-	const bool bB = pB && pB->IsActive();
+	const bool bA = pA && pA->IsActive() && !(uiHeld & HOLD_A);
+	const bool bB = pB && pB->IsActive() && !(uiHeld & HOLD_B);
 	m_fWA = m_fWB = 0.0f;
 	if (bA)
 		m_fWA = pA->GetInverseMassAt(k, n, vOffsetA, m_vResponseA);
@@ -65,8 +66,12 @@ void SConstraintRow::ApplyLinear(unsigned k, const Vec3f& n, const Vec3f& vOffse
 	if (!PassesBreakTest(m_pConstraint->m_fMassSum != 0.0f ? lambda / m_pConstraint->m_fMassSum : lambda))
 		return;
 	float dA = 0.0f, dB = 0.0f;
+	// Energy moves from one body to the other only when both move; a
+	// correction against the world or a body held still hands nothing over,
+	// and measuring it would cost two energy evaluations a body.
+	const bool bHandOver = bA && bB;
 	auto move = [&](CRigidbody* p, const Vec3f& dir, const Vec3f& offset, float w) {
-		const float e0 = p->GetEnergy(k);
+		const float e0 = bHandOver ? p->GetEnergy(k) : 0.0f;
 		SRigidbodyState& s = p->GetState(k);
 		p->SetStatePosition(s.m_vPosition + dir * (lambda * p->m_fInvMass), k);
 		const float wa = w - p->m_fInvMass;
@@ -75,13 +80,13 @@ void SConstraintRow::ApplyLinear(unsigned k, const Vec3f& n, const Vec3f& vOffse
 			const Vec3f b = a + dir * (lambda * wa);
 			p->SetStateOrientation(Mul(ShortestArc(a, b), s.m_qOrientation), k);
 		}
-		return p->GetEnergy(k) - e0;
+		return bHandOver ? p->GetEnergy(k) - e0 : 0.0f;
 	};
 	if (bA)
 		dA = move(pA, n, vOffsetA, m_fWA);
 	if (bB)
 		dB = move(pB, -n, vOffsetB, m_fWB);
-	if (bA && bB)
+	if (bHandOver)
 		HandOver(pA, dA, pB, dB);
 }
 
@@ -101,17 +106,18 @@ void SConstraintRow::ApplyAngular(const Vec3f& u, float a, float fShareA, float 
 	const bool bB = pB && pB->IsActive();
 	const unsigned k = CRigidbody::CANDIDATE;
 	float dA = 0.0f, dB = 0.0f;
+	const bool bHandOver = bA && bB;
 	if (bA) {
-		const float e0 = pA->GetEnergy(k);
+		const float e0 = bHandOver ? pA->GetEnergy(k) : 0.0f;
 		pA->SetStateOrientation(Mul(AxisAngle(u, a * fShareA), pA->GetState(k).m_qOrientation), k);
-		dA = pA->GetEnergy(k) - e0;
+		dA = bHandOver ? pA->GetEnergy(k) - e0 : 0.0f;
 	}
 	if (bB) {
-		const float e0 = pB->GetEnergy(k);
+		const float e0 = bHandOver ? pB->GetEnergy(k) : 0.0f;
 		pB->SetStateOrientation(Mul(AxisAngle(u, -a * fShareB), pB->GetState(k).m_qOrientation), k);
-		dB = pB->GetEnergy(k) - e0;
+		dB = bHandOver ? pB->GetEnergy(k) - e0 : 0.0f;
 	}
-	if (bA && bB)
+	if (bHandOver)
 		HandOver(pA, dA, pB, dB);
 }
 

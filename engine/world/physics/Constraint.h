@@ -38,7 +38,10 @@ struct SConstraintRow {
 	}
 	// Moves state k of A along n and of B against it by x in all, at the
 	// body-axis offsets.
-	void ApplyLinear(unsigned k, const Vec3f& n, const Vec3f& vOffsetA, const Vec3f& vOffsetB, float x);
+	// A body named in uiHeld (HOLD_A, HOLD_B) is not moved, as if at rest.
+	static constexpr unsigned HOLD_A = 1, HOLD_B = 2;
+	void ApplyLinear(unsigned k, const Vec3f& n, const Vec3f& vOffsetA, const Vec3f& vOffsetB, float x,
+		unsigned uiHeld = 0);
 	// Turns the candidates about u by the angle, A by its share and B back by its.
 	void ApplyAngular(const Vec3f& u, float a, float fShareA, float fShareB);
 

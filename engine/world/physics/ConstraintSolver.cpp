@@ -37,7 +37,7 @@ SColHit FlipContact(const SColHit& hit) {
 
 CConstraintSolver::CConstraintSolver(CPhysics* pPhysics)
 	: m_fStep(0.0f), m_nPasses(3), m_fJointCorrection(0.8f), m_fContactDropDepth(-0.1f), m_fContactSlop(0.0f),
-	  m_pPhysics(pPhysics) {}
+	  m_bSupportPass(false), m_pPhysics(pPhysics) {}
 
 CConstraintSolver::~CConstraintSolver() {
 	// The listeners leave their handlers as they go; the lists are only
@@ -154,7 +154,14 @@ void CConstraintSolver::Solve() {
 	m_nPasses = 2;
 	for (int pass = 0; pass < 2; ++pass) {
 		SolveList(m_lWorld);
+		// Two passes that share every correction between the bodies of a
+		// pile leave it so soft that a column of ten boxes kept awake leans
+		// and falls within four seconds. In the last pass the lower body of
+		// each contact stands firm, so that the pass carries the support up
+		// the pile.
+		m_bSupportPass = pass == 1;
 		SolveList(m_lBody);
+		m_bSupportPass = false;
 	}
 }
 

@@ -62,6 +62,9 @@ public:
 	float m_fJointCorrection;
 	float m_fContactDropDepth;
 	float m_fContactSlop;
+	// Set for the last pass over the body list, in which a contact between a
+	// body and one resting on it moves only the upper one (see Solve).
+	bool m_bSupportPass;
 
 private:
 	void SolveList(TDoubleLinkList<CConstraint>& list);

@@ -343,6 +343,18 @@ void CContactCluster::Solve() {
 	const CPhysics* pPhysics = pA->GetPhysics();
 	const float step = pPhysics ? pPhysics->m_fStep : CPhysics::STEP;
 	const Vec3f gravity = pPhysics ? pPhysics->m_vGravity : pA->m_vGravity;
+	// In the solver's support pass the lower body of a pair that rests on the
+	// other (a normal within 60 degrees of the vertical) stands firm; bodies
+	// side by side keep sharing their corrections.
+	unsigned held = 0;
+	const float g2 = gravity.LengthSq();
+	if (pB && m_uiCount > 0 && m_pSolver && m_pSolver->m_bSupportPass && g2 > 0.0f) {
+		const float nG = m_aPoints[0].m_vNormal.Dot(gravity);
+		if (nG * nG >= 0.25f * g2)
+			held = gravity.Dot(pA->GetState(CRigidbody::CURRENT).m_vPosition - pB->GetState(CRigidbody::CURRENT).m_vPosition) > 0.0f
+				? SConstraintRow::HOLD_A
+				: SConstraintRow::HOLD_B;
+	}
 	for (UI32 i = 0; i < m_uiCount; ++i) {
 		SPoint& p = m_aPoints[i];
 		const Vec3f& n = p.m_vNormal;
@@ -358,6 +370,9 @@ void CContactCluster::Solve() {
 		if (L <= 0.0f)
 			continue;
 		const Vec3f rel2 = GetRelativeVelocity(p, CRigidbody::CANDIDATE);
+		// Only the spin damping of a world point moves the candidate between
+		// the two reads of its velocity.
+		Vec3f rel4 = rel2;
 		if (!pB) {
 			// Spin about the normal is damped most by contacts near the
 			// body's centre, not at all by those at its rim.
@@ -369,22 +384,22 @@ void CContactCluster::Solve() {
 			const float he = pA->m_vHalfExtents.Length();
 			const float R = he > 0.0001f ? Clamp(2.0f * r / he, 0.0f, 1.0f) : 1.0f;
 			RotateBodyA(CRigidbody::CANDIDATE, n * (h * s2 * (1.0f - R)));
+			rel4 = GetRelativeVelocity(p, CRigidbody::CANDIDATE);
 		}
 		const Vec3f t = rel2 - n * n.Dot(rel2);
 		const float K = t.Length();
 		const Vec3f wanted = K > 0.0001f ? t * ((K - std::min(K, L)) / K) : Vec3f();
-		const Vec3f rel4 = GetRelativeVelocity(p, CRigidbody::CANDIDATE);
 		const Vec3f t4 = rel4 - n * n.Dot(rel4);
 		const Vec3f D = wanted - t4;
 		const float lenD = D.Length();
 		if (lenD >= 0.0001f)
-			p.m_FrictionRow.ApplyLinear(CRigidbody::CANDIDATE, D * (1.0f / lenD), p.m_vALocal, p.m_vBLocal, h * lenD * 0.8f);
+			p.m_FrictionRow.ApplyLinear(CRigidbody::CANDIDATE, D * (1.0f / lenD), p.m_vALocal, p.m_vBLocal, h * lenD * 0.8f, held);
 	}
 	for (UI32 i = 0; i < m_uiCount; ++i) {
 		SPoint& p = m_aPoints[i];
 		const float g = GetSeparation(p, CRigidbody::CANDIDATE);
 		if (g > 0.0f)
-			p.m_NormalRow.ApplyLinear(CRigidbody::CANDIDATE, p.m_vNormal, p.m_vALocal, p.m_vBLocal, 0.8f * (g - slop));
+			p.m_NormalRow.ApplyLinear(CRigidbody::CANDIDATE, p.m_vNormal, p.m_vALocal, p.m_vBLocal, 0.8f * (g - slop), held);
 	}
 }
 

@@ -12,8 +12,20 @@
 
 namespace vorn::physics {
 
+// The solver runs these several times a contact point and pass: they are
+// kept here in line, computing exactly what Quatf::Normalised,
+// QuaternionMultiply and QuaternionToMatrix33 compute.
+inline Quatf Unit(const Quatf& q) {
+	const float lengthSq = q.LengthSq();
+	if (!(lengthSq > 0.0f) || !std::isfinite(lengthSq))
+		return q;
+	return q * (1.0f / std::sqrt(lengthSq));
+}
 inline Quatf Conjugate(const Quatf& q) { return Quatf(-q.x, -q.y, -q.z, q.w); }
-inline Quatf Mul(const Quatf& a, const Quatf& b) { return QuaternionMultiply(a, b); }
+inline Quatf Mul(const Quatf& a, const Quatf& b) {
+	return Quatf(a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+		a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z);
+}
 inline Vec3f VectorPart(const Quatf& q) { return Vec3f(q.x, q.y, q.z); }
 
 // The rotation about a unit axis by the angle.
@@ -25,14 +37,15 @@ inline Quatf AxisAngle(const Vec3f& u, float angle) {
 // The shortest arc from a to b, (a × b, a · b + |a| |b|) normalised.
 inline Quatf ShortestArc(const Vec3f& a, const Vec3f& b) {
 	const Vec3f c = a.Cross(b);
-	return Quatf(c.x, c.y, c.z, a.Dot(b) + a.Length() * b.Length()).Normalised();
+	return Unit(Quatf(c.x, c.y, c.z, a.Dot(b) + a.Length() * b.Length()));
 }
 
 inline Matrix43 FrameOf(const Quatf& q, const Vec3f& p) {
-	const Matrix33f r = QuaternionToMatrix33(q);
+	const float x = q.x, y = q.y, z = q.z, w = q.w;
 	Matrix43 m;
-	for (int i = 0; i < 3; ++i)
-		m.SetRow(i, r.Row(i));
+	m.SetRow(0, Vec3f(1 - 2 * y * y - 2 * z * z, 2 * x * y + 2 * w * z, 2 * x * z - 2 * w * y));
+	m.SetRow(1, Vec3f(2 * x * y - 2 * w * z, 1 - 2 * x * x - 2 * z * z, 2 * y * z + 2 * w * x));
+	m.SetRow(2, Vec3f(2 * x * z + 2 * w * y, 2 * y * z - 2 * w * x, 1 - 2 * x * x - 2 * y * y));
 	m.SetRow(3, p);
 	return m;
 }

@@ -128,7 +128,7 @@ void CRigidbody::Integrate(float dt) {
 	cur.m_vPosition += cur.m_vLinearVelocity * dt;
 	const Quatf target = Mul(delta, cur.m_qOrientation);
 	const float t = 1.0f - m_fAngularDamping * dt * Clamp(0.01f * cur.m_vAngularVelocity.LengthSq(), 0.0f, 1.0f);
-	cur.m_qOrientation = QuaternionSlerp(cur.m_qOrientation, target, t).Normalised();
+	cur.m_qOrientation = Unit(QuaternionSlerp(cur.m_qOrientation, target, t));
 	cur.m_uiFlags = SRigidbodyState::DIRTY_ALL;
 	m_fEnergyAllowance = std::max(cur.GetEnergy(*this) - prev.GetEnergy(*this), 0.0f);
 	m_aState[CANDIDATE] = cur;
@@ -176,11 +176,11 @@ void CRigidbody::Commit() {
 	if (gain > 0.0001f && gain > m_fEnergyAllowance) {
 		const float c = std::sqrt(eCur + m_fEnergyAllowance) / std::sqrt(eCand);
 		prev.m_vPosition = cand.m_vPosition + (prev.m_vPosition - cand.m_vPosition) * c;
-		prev.m_qOrientation = QuaternionSlerp(cand.m_qOrientation, prev.m_qOrientation, c).Normalised();
+		prev.m_qOrientation = Unit(QuaternionSlerp(cand.m_qOrientation, prev.m_qOrientation, c));
 		PreviousMoved();
 	}
 	cur.m_vPosition = cand.m_vPosition;
-	cur.m_qOrientation = cand.m_qOrientation.Normalised();
+	cur.m_qOrientation = Unit(cand.m_qOrientation);
 	cur.m_uiFlags = SRigidbodyState::DIRTY_ALL;
 	if (m_pCollision) {
 		cur.GetMatrix();
@@ -189,7 +189,7 @@ void CRigidbody::Commit() {
 }
 
 void CRigidbody::SetTransform(const Vec3f& vPosition, const Quatf& qOrientation) {
-	const Quatf q = qOrientation.Normalised();
+	const Quatf q = Unit(qOrientation);
 	for (SRigidbodyState& s : m_aState) {
 		s.m_vPosition = vPosition;
 		s.m_qOrientation = q;
@@ -240,7 +240,7 @@ void CRigidbody::ApplyImpulse(const Vec3f& J, const Vec3f& p, bool bLimited, flo
 	const float wa = w - m_fInvMass;
 	if (wa > 0.0001f) {
 		const Vec3f b = a - n * (s * wa);
-		prev.m_qOrientation = Mul(ShortestArc(a, b), prev.m_qOrientation).Normalised();
+		prev.m_qOrientation = Unit(Mul(ShortestArc(a, b), prev.m_qOrientation));
 	}
 	PreviousMoved();
 }
@@ -257,7 +257,7 @@ void CRigidbody::ApplyAngularImpulse(const Vec3f& u, float a, float fLimit) {
 	if (a < 0.0001f)
 		return;
 	SRigidbodyState& prev = m_aState[PREVIOUS];
-	prev.m_qOrientation = Mul(AxisAngle(u, -a * Step()), prev.m_qOrientation).Normalised();
+	prev.m_qOrientation = Unit(Mul(AxisAngle(u, -a * Step()), prev.m_qOrientation));
 	PreviousMoved();
 }
 
@@ -301,19 +301,25 @@ float CRigidbody::GetInverseMassAt(unsigned k, const Vec3f& d, const Vec3f& r, V
 }
 
 void CRigidbody::SetStatePosition(const Vec3f& v, unsigned k) {
-	m_aState[k].m_vPosition = v;
+	SRigidbodyState& state = m_aState[k];
+	state.m_vPosition = v;
 	if (k == PREVIOUS) {
-		m_aState[k].m_uiFlags |= SRigidbodyState::DIRTY_MATRIX;
-		m_aState[k].m_uiFlags &= ~(SRigidbodyState::DIRTY_VELOCITY | SRigidbodyState::DIRTY_ENERGY);
+		state.m_uiFlags |= SRigidbodyState::DIRTY_MATRIX;
+		state.m_uiFlags &= ~(SRigidbodyState::DIRTY_VELOCITY | SRigidbodyState::DIRTY_ENERGY);
 		m_aState[CURRENT].m_uiFlags |= SRigidbodyState::DIRTY_VELOCITY | SRigidbodyState::DIRTY_ENERGY;
 		m_aState[CANDIDATE].m_uiFlags |= SRigidbodyState::DIRTY_VELOCITY | SRigidbodyState::DIRTY_ENERGY;
+	} else if (!(state.m_uiFlags & SRigidbodyState::DIRTY_MATRIX)) {
+		// A move leaves the rotation rows as they were: the solver moves a
+		// candidate many times a step and reads its matrix after each move.
+		state.m_mMatrix.SetRow(3, v);
+		state.m_uiFlags |= SRigidbodyState::DIRTY_VELOCITY | SRigidbodyState::DIRTY_ENERGY;
 	} else {
-		m_aState[k].m_uiFlags = SRigidbodyState::DIRTY_ALL;
+		state.m_uiFlags = SRigidbodyState::DIRTY_ALL;
 	}
 }
 
 void CRigidbody::SetStateOrientation(const Quatf& q, unsigned k) {
-	m_aState[k].m_qOrientation = q.Normalised();
+	m_aState[k].m_qOrientation = Unit(q);
 	if (k == PREVIOUS) {
 		m_aState[k].m_uiFlags |= SRigidbodyState::DIRTY_MATRIX;
 		m_aState[k].m_uiFlags &= ~(SRigidbodyState::DIRTY_VELOCITY | SRigidbodyState::DIRTY_ENERGY);

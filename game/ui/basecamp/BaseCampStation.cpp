@@ -14,6 +14,7 @@
 #include "game/ui/view/UICurves.h"
 #include "game/ui/style/UILabel.h"
 #include "game/ui/view/UIMath.h"
+#include "game/world/effects/GameFX.h"
 #include "game/world/objects/GameEffects.h"
 #include "game/world/objects/GameObject.h"
 #include "game/world/objects/GameObjectDef.h"
@@ -340,8 +341,24 @@ void CBaseCampStation::SetInstanceActive(CGameWorld* pWorld, CDBNode* pInstance,
 			pWorld->DespawnLocator(pLocator);
 		return;
 	}
-	if (IsKindOf(pInstance, &db::CDBGameLight::s_ClassDesc))
+	if (IsKindOf(pInstance, &db::CDBGameLight::s_ClassDesc)) {
 		static_cast<db::CDBGameLight*>(pInstance)->SetOn(bOn);
+		return;
+	}
+	if (IsKindOf(pInstance, &db::CDBGameFX::s_ClassDesc)) {
+		auto* pEffect = static_cast<db::CDBGameFX*>(pInstance);
+		// Switched every frame: only a paused effect starts again, so a
+		// running one keeps its particles and one gated by its channel is
+		// left to the signal. The level's "pause" goes too, or the restart
+		// would take it back.
+		if (bOn && pEffect->m_bPaused) {
+			pEffect->m_bPause = false;
+			pEffect->m_bPaused = false;
+			pEffect->Restart();
+		} else if (!bOn) {
+			pEffect->m_bPaused = true;
+		}
+	}
 }
 
 void CBaseCampStation::SetAttention(bool bOn, Real seconds) {

@@ -31,6 +31,7 @@
 #include "engine/db/DBRef.h"
 #include "game/scenario/ScenarioUICallback.h"
 #include "game/ui/controls/UIImage.h"
+#include "game/ui/controls/UIPictureCache.h"
 #include "game/ui/gameplay/UIGameplay.h"
 #include "game/ui/mission/MissionMessageQueue.h"
 #include "game/ui/mission/UIScenarioRadialMenu.h"
@@ -260,6 +261,7 @@ public:
 	const Rect& GetBubbleRect() const { return m_BubbleRect; }
 	const DBRef& GetTutorialNode() const { return m_TutorialNode; }
 	const TArray<String>& GetDownNames() const { return m_aLowHealthShown; }
+	const CUIPictureCache& GetPortraits() const { return m_Portraits; }
 	void SetTutorialTimer(float t) { m_fTutorialTimer = t; }
 
 private:
@@ -323,6 +325,9 @@ private:
 	TSmartPtr<SGenbox> m_spFactionRing;
 	// The portraits' names, by squad slot.
 	TArray<SLocString> m_aPortraitNames;
+	// The squad's portraits in the HUD and where each one goes, loaded once
+	// for the mission.
+	CUIPictureCache m_Portraits;
 	// Advances 3.14 per second, wrapping at one turn.
 	float m_fPulsePhase = 0.0f;
 	// Advances 0.1 per second, wrapping at 1.

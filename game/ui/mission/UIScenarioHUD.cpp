@@ -417,13 +417,16 @@ void CUIGameplayScenario::DrawPortraits(CDrawBase* pDraw, const Rect& safe) {
 	while (m_aPortraitNames.GetCount() < UI32(n))
 		m_aPortraitNames.Add(SLocString());
 	CDraw2D* pDraw2D = dynamic_cast<CDraw2D*>(pDraw);
+	// Once a frame: a portrait no operative showed since the last frame is
+	// let go, the others stay loaded.
+	m_Portraits.Sweep();
 	for (I32 i = 0; i < n; ++i) {
 		CScenarioUnit* pUnit = squad[UI32(i)].Get();
 		if (!pUnit || !IsKindOf(pUnit, &CScenarioOperative::s_ClassDesc))
 			continue;
 		CScenarioOperative* pOp = static_cast<CScenarioOperative*>(pUnit);
-		SUIImage portrait;
-		if (pOp->GetPortrait().IsEmpty() || !portrait.SetFromName(pOp->GetPortrait(), unknown))
+		SUIImage portrait = m_Portraits.Get(pOp->GetPortrait());
+		if (!portrait.IsValid())
 			portrait = unknown;
 		// A box without area counts as none: the portrait is a square.
 		const Vec2f size = portrait.GetSize();

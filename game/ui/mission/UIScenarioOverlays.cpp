@@ -379,8 +379,8 @@ void CUIGameplayScenario::DrawOperativeOverlay(CWorldObject* pCharacter) {
 
 	// Its portrait standing where it goes, clearer the farther it has to go.
 	const SUIImage classIcon = OperativeClassIcon(op.GetName());
-	SUIImage portrait;
-	if (GetScenarioHostOperative(op) && !op.GetPortrait().IsEmpty() && portrait.SetFromName(op.GetPortrait(), SUIImage())) {
+	const SUIImage portrait = GetScenarioHostOperative(op) ? m_Portraits.Get(op.GetPortrait()) : SUIImage();
+	if (portrait.IsValid()) {
 		const Vec3f cd = d - c;
 		const float a = pRun->IsPaused(SCN_PAUSE_PLAYER)
 			? 1.0f

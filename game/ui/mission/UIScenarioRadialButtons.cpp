@@ -186,8 +186,7 @@ void UIScenarioRadialMenu::DrawButton(CDrawBase* pDraw, const SRadialMenuButton&
 		return;
 	const bool bDown = pOp->Stats().HitPoints() == 0;
 	const UI32 tint = bDown ? PackColor(Color4(RadialClamp01(a), 1.0f, 0.0f, 0.0f)) : WhiteA(a);
-	SUIImage portrait;
-	if (!pOp->GetPortrait().IsEmpty() && portrait.SetFromName(pOp->GetPortrait(), SUIImage())) {
+	if (const SUIImage portrait = m_Portrait.Get(pOp->GetPortrait()); portrait.IsValid()) {
 		const Vec2f size = portrait.GetSize();
 		if (size.x > 0.0001f && size.y > 0.0001f) {
 			const float h = rect.w * size.y / size.x;

@@ -329,6 +329,7 @@ void UIScenarioRadialMenu::Draw(CDrawBase* pDraw, CSGCamera* pCamera) {
 		!std::isfinite(projected[0]) || !std::isfinite(projected[1]))
 		return;
 	m_Centre = Vec2f(projected[0], projected[1]);
+	m_Portrait.Sweep();
 	const float f = m_fOpenFade;
 	const float r = RingRadius(f);
 

@@ -27,6 +27,7 @@
 #include "engine/db/DBRef.h"
 #include "engine/draw/locale/LocString.h"
 #include "game/scenario/ScenarioAbility.h"
+#include "game/ui/controls/UIPictureCache.h"
 #include "game/ui/mission/MissionMessageQueue.h"
 #include "game/ui/mission/UIScenarioRadar.h"
 
@@ -200,6 +201,8 @@ private:
 	TSmartPtr<SGenbox> m_aspBoxes[BOX_COUNT];
 	// The sheet button's operative name.
 	SLocString m_SheetName;
+	// The sheet button's portrait, loaded once while the menu shows it.
+	CUIPictureCache m_Portrait;
 
 };
 

@@ -5,6 +5,7 @@
 #include "engine/db/Database.h"
 #include "engine/db/console/CommandLine.h"
 #include "engine/db/console/CommandRegistry.h"
+#include "engine/db/console/DBConsole.h"
 #include "engine/db/console/Token.h"
 #include "engine/platform/EngineGameApp.h"
 #include "engine/platform/Platform.h"
@@ -48,6 +49,7 @@ constexpr SWorldMapCommandName kWorldMapCommands[] = {
 	{WORLDMAP_CMD_SQUAD_PLAY, "ui_squad_play"},
 	{WORLDMAP_CMD_SQUAD_STOP, "ui_squad_stop"},
 	{WORLDMAP_CMD_SQUAD_DEPLOY, "ui_squad_deploy"},
+	{WORLDMAP_CMD_WHERE, "ui_worldmap_where"},
 };
 
 const char* const kTerrains[] = {"jungle", "mountain", "swamp"};
@@ -297,6 +299,9 @@ void CUIGameplayWorldMap::OnWorldMapCommand(Event_UserCommand& e) {
 			RefreshDestinationFromSquad();
 		}
 		break;
+	case WORLDMAP_CMD_WHERE:
+		PrintWhere(e.console);
+		break;
 	case WORLDMAP_CMD_SQUAD_DEPLOY:
 		if (m_Destination.m_bValid) {
 			const CSimEvent* pEvent = FindDestinationEvent(m_Destination.m_sName);
@@ -311,6 +316,33 @@ void CUIGameplayWorldMap::OnWorldMapCommand(Event_UserCommand& e) {
 	default:
 		break;
 	}
+}
+
+void CUIGameplayWorldMap::PrintWhere(CDBConsole* pConsole) {
+	// A test that plays by touch reads where to tap from this; it changes
+	// nothing, so the walk's steps stay the pointer's.
+	CGameWorldMap* pMap = GetWorldMap();
+	IWorldMapSource* pSource = pMap ? pMap->GetSource() : nullptr;
+	CSGCamera* pCamera = GetCamera();
+	if (!pConsole || !pSource)
+		return;
+	const auto print = [&](const char* kind, const String& name, const Vec2f& map) {
+		Vec2f screen(-1.0f, -1.0f);
+		const bool bShown = pCamera && CWorldMapCamera::ProjectToScreen(pCamera, Ground(map), screen) &&
+			std::isfinite(screen.x) && std::isfinite(screen.y);
+		pConsole->Printf("%s %s at %.1f %.1f screen %s%.0f %.0f\r\n", kind, name.IsEmpty() ? "-" : name.GetText(), map.x,
+			map.y, bShown ? "" : "off ", screen.x, screen.y);
+	};
+	const SWorldMapSquad squad = pSource->GetSquad();
+	if (squad.m_bPresent)
+		print("squad", String(m_bSquadMoving ? "moving" : "still"), squad.m_vMap);
+	TArray<SWorldMapEvent> places;
+	pSource->GetPointsOfInterest(places);
+	for (const SWorldMapEvent& place : places)
+		print("place", place.m_Node.Get() ? place.m_Node.Get()->GetName() : String(), place.m_vMap);
+	pSource->GetDropPoints(places);
+	for (const SWorldMapEvent& place : places)
+		print("drop_point", place.m_Node.Get() ? place.m_Node.Get()->GetName() : String(), place.m_vMap);
 }
 
 void CUIGameplayWorldMap::StartDrop() {

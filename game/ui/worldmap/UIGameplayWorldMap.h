@@ -37,6 +37,7 @@ class CGameTouchInput;
 class CGameWorldMap;
 class CSimEvent;
 class CWorldMapCamera;
+class CDBConsole;
 class UIDragTutorial;
 class UIMapEvent;
 class UIWorldMapSquad;
@@ -52,6 +53,7 @@ enum EWorldMapCommand : I32 {
 	WORLDMAP_CMD_SQUAD_PLAY = 5,
 	WORLDMAP_CMD_SQUAD_STOP = 6,
 	WORLDMAP_CMD_SQUAD_DEPLOY = 7,
+	WORLDMAP_CMD_WHERE = 8,
 };
 
 // A destination of the map: the campaign's event name (empty for a bare
@@ -102,6 +104,8 @@ public:
 	void CancelInput() override;
 	void UpdateState(Real dt) override;
 	void OnWorldMapCommand(Event_UserCommand& e);
+	// Where a finger would find the squad and each place; changes nothing.
+	void PrintWhere(CDBConsole* pConsole);
 
 	CGameWorldMap* GetWorldMap() const;
 	TSmartPtr<CWorldMapCamera> GetMapCamera() const;

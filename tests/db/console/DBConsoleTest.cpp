@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -310,6 +311,13 @@ TEST_F(DBConsoleTest, DiagnosticsNeverUseTextAsAFormat) {
 	out.m_Text.clear();
 	console.Printf("%s", std::string(5000, 'm').c_str());
 	EXPECT_EQ(out.m_Text, std::string(4094, 'm'));
+	// A cut reply keeps its line end, so the next one starts a line of its own.
+	for (const char* end : {"\r\n", "\n"}) {
+		out.m_Text.clear();
+		console.Printf("%s%s", std::string(100000, 'm').c_str(), end);
+		console.Printf("next\r\n");
+		EXPECT_EQ(out.m_Text, std::string(4094 - std::strlen(end), 'm') + end + "next\r\n");
+	}
 	out.m_Text.clear();
 	console.ReportError(1, std::string(5000, 'm').c_str());
 	EXPECT_EQ(out.m_Text.size(), 4094u);

@@ -200,9 +200,9 @@ TEST_F(DrawFrameGLTest, TheLoadingScreenShowsItsLogoAndBarOnBlack) {
 	EXPECT_TRUE(NearRGB(ReadPixel(930, 720 - 557), 49, 33, 48)) << std::hex << ReadPixel(930, 720 - 557) << " " << ReadPixel(500, 720 - 557);
 	EXPECT_TRUE(NearRGB(ReadPixel(5, 5), 0, 0, 0));
 	EXPECT_TRUE(NearRGB(ReadPixel(1275, 715), 0, 0, 0));
-	// The logo box covers x 512..768, y 288..352.
+	// The logo box covers x 400..880, y 245..395.
 	EXPECT_FALSE(NearRGB(ReadPixel(640, 720 - 320), 0, 0, 0));
-	EXPECT_TRUE(NearRGB(ReadPixel(500, 720 - 320), 0, 0, 0));
+	EXPECT_TRUE(NearRGB(ReadPixel(380, 720 - 320), 0, 0, 0));
 }
 
 // The fonts of the content's "/game.fonts" list, in its order (the stage

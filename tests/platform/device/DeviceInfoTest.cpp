@@ -99,6 +99,22 @@ TEST_F(CDeviceFixture, TelevisionsAndScales) {
 	}
 }
 
+TEST(DeviceInfo, TheLargestScreenOfTheTableWithinADisplay) {
+	struct SCase {
+		I32 iMaxW, iMaxH;
+		bool bFound;
+		I32 iW, iH;
+	} cases[] = {{1024, 768, true, 1024, 768}, {1600, 900, true, 1334, 750}, {1920, 1080, true, 1920, 1080},
+		{1920, 1200, true, 1920, 1080}, {2560, 1600, true, 2048, 1536}, {4000, 3000, true, 2732, 2048},
+		{1136, 700, true, 1136, 640}, {1023, 767, false, 0, 0}};
+	for (const SCase& c : cases) {
+		I32 w = 0, h = 0;
+		EXPECT_EQ(CDeviceInfo::LargestScreenWithin(c.iMaxW, c.iMaxH, w, h), c.bFound) << c.iMaxW << "x" << c.iMaxH;
+		EXPECT_EQ(w, c.iW) << c.iMaxW << "x" << c.iMaxH;
+		EXPECT_EQ(h, c.iH) << c.iMaxW << "x" << c.iMaxH;
+	}
+}
+
 TEST_F(CDeviceFixture, IdentifyingTheRunningDevice) {
 	CAppleOS::SetHardwareModelOverride("iPad11,3");
 	m_Info.IdentifyRunningDevice();

@@ -361,3 +361,45 @@ TEST(PlatformIOS, AnInjectedGameKeyIsRaisedOnceByTheNextFramesGameKeyStep) {
 	EXPECT_EQ(f.m_pRecorder->Take(), "");
 	EXPECT_EQ(KeysOf(frame()), "key{64,1,1} ");
 }
+
+namespace {
+
+struct SWindowSizeCounter {
+	void OnSize(Event_WindowSize&) { ++m_iRaised; }
+	int m_iRaised = 0;
+	TEventListener<Event_WindowSize> m_Listener;
+};
+
+} // namespace
+
+TEST(PlatformIOS, AResizedScreenLaysTheViewOutAgainAndAsksTheApplicationForItsViewSize) {
+	SShellFixture f;
+	ASSERT_TRUE(f.P().InitApp());
+	SWindowSizeCounter counter;
+	counter.m_Listener.Subscribe(f.P().m_evWindowSize, &counter, &SWindowSizeCounter::OnSize);
+	// The application answers a view of half the screen for this one.
+	CTestApp::s_iWidth = 1600;
+	CTestApp::s_iHeight = 1200;
+	ASSERT_TRUE(f.P().ResizeScreen(1600, 1200));
+	EXPECT_EQ(f.P().GetScreenWidth(), 1600);
+	EXPECT_EQ(f.P().GetScreenHeight(), 1200);
+	EXPECT_EQ(f.P().GetViewWidth(), 800);
+	EXPECT_EQ(f.P().GetViewHeight(), 600);
+	EXPECT_FLOAT_EQ(f.P().GetUIWidth(), 2.0f);
+	EXPECT_EQ(counter.m_iRaised, 1);
+	// The device's record and the framebuffer drawn into have the new size.
+	EXPECT_EQ(f.P().GetDeviceInfo().GetDeviceConst().m_aPixelSize[0], 1600);
+	const auto* pTarget = static_cast<const SGLViewTarget*>(f.P().GetDefaultRenderTarget());
+	ASSERT_NE(pTarget, nullptr);
+	EXPECT_EQ(pTarget->m_iWidth, 1600);
+	EXPECT_EQ(pTarget->m_iHeight, 1200);
+	// Touches are divided by the new divisors.
+	f.m_pRecorder->Take();
+	f.P().InjectTouch(1 | (5 << 16), 100.0f, 60.0f);
+	EXPECT_EQ(f.m_pRecorder->Take(), "touch{50,30,0,5} ");
+
+	// A size no window has changes nothing.
+	EXPECT_FALSE(f.P().ResizeScreen(0, 600));
+	EXPECT_EQ(f.P().GetScreenWidth(), 1600);
+	EXPECT_EQ(counter.m_iRaised, 1);
+}

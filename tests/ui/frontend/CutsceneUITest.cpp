@@ -129,7 +129,7 @@ TEST(CutsceneUI, CommandsTurnIntoViewRequests) {
 							   "setup_campaign", "hide_logo_and_campaign"}));
 }
 
-TEST(CutsceneUI, TheCameraRestsAtTheOriginUntilAPathNamesANode) {
+TEST(CutsceneUI, TheCameraFollowsTheNodeAPathNamesAndRestsAtTheOriginWithoutOne) {
 	std::unique_ptr<CUIRig> rig = StartIntro();
 	ASSERT_TRUE(rig->IsReady()) << rig->GetError();
 	CUIGameplayCutscene* pUI = CutsceneUI(*rig);
@@ -141,17 +141,28 @@ TEST(CutsceneUI, TheCameraRestsAtTheOriginUntilAPathNamesANode) {
 	EXPECT_FLOAT_EQ(pCamera->GetFieldOfView(), 6.0f);
 	EXPECT_FLOAT_EQ(pCamera->GetNear(), 0.1f);
 	EXPECT_FLOAT_EQ(pCamera->GetFar(), 1000.0f);
-	const Matrix43 rest = pCamera->GetTransform();
-	for (int r = 0; r < 4; ++r) {
-		const Vec3f row = rest.Row(r);
-		EXPECT_FLOAT_EQ(row.x, r == 0 ? 1.0f : 0.0f) << r;
-		EXPECT_FLOAT_EQ(row.y, r == 1 ? 1.0f : 0.0f) << r;
-		EXPECT_FLOAT_EQ(row.z, r == 2 ? 1.0f : 0.0f) << r;
-	}
-
-	// The intro's scene: a loose "close" earlier in depth-first order than
-	// the one in the group "cams".
+	// The intro's first entry names its rig's eye, and the camera stands
+	// where that node does.
 	CSGGroup* pScene = pUI->GetWorld()->GetSceneRoot();
+	CSGObject* pEye = SG::Find(pScene, "eye");
+	ASSERT_NE(pEye, nullptr);
+	EXPECT_EQ(pUI->GetCameraNode(), pEye);
+	ASSERT_TRUE(IsKindOf(pEye, &CSGNode::s_ClassDesc));
+	EXPECT_FLOAT_EQ(pCamera->GetTransform().Row(3).y, static_cast<CSGNode*>(pEye)->GetWorldMatrix().Row(3).y);
+
+	// Beside the rig: a loose "close" earlier in depth-first order than the
+	// one in the group "cams", which holds a camera "wide" too.
+	TSmartPtr<CSGNode> spLooseClose(new CSGNode()), spGroup(new CSGNode()), spGroupClose(new CSGNode());
+	TSmartPtr<CSGCamera> spGroupWide(new CSGCamera());
+	spLooseClose->SetName("close");
+	spGroup->SetName("cams");
+	spGroupClose->SetName("close");
+	spGroupWide->SetName("wide");
+	pScene->AddChild(spLooseClose);
+	pScene->AddChild(spGroup);
+	spGroup->AddChild(spGroupClose);
+	spGroup->AddChild(spGroupWide);
+	spGroupWide = nullptr;
 	CSGObject* pCamsNode = SG::Find(pScene, "cams");
 	ASSERT_NE(pCamsNode, nullptr);
 	ASSERT_TRUE(IsKindOf(pCamsNode, &CSGNode::s_ClassDesc));

@@ -77,11 +77,12 @@ TEST(RallyMarkerGL, ATapShowsTheMarkerAndASecondSendsTheSquad) {
 	const unsigned char* pGround = PixelAt(before, rig.GetWidth(), px, py);
 	const unsigned char* pDisc = PixelAt(after, rig.GetWidth(), px, py);
 	// Light cyan at a quarter over the ground: blue and green rise, blue
-	// the most, red hardly moves. (The scene's light drifts a little
-	// between the two frames; the golden frame holds the exact look.)
+	// the most, red moves less. (The scene's light drifts a little between
+	// the two frames, and over the painted grass a quarter of cyan moves a
+	// red of some 130 by a quarter; the golden frame holds the exact look.)
 	EXPECT_GT(pDisc[2] - pGround[2], 30) << "blue";
 	EXPECT_GT(pDisc[1] - pGround[1], 5) << "green";
-	EXPECT_LT(std::abs(pDisc[0] - pGround[0]), 25) << "red";
+	EXPECT_LT(std::abs(pDisc[0] - pGround[0]), 40) << "red";
 	EXPECT_GT(pDisc[2] - pGround[2], pDisc[0] - pGround[0]);
 	std::string why;
 	EXPECT_TRUE(MatchesGolden("rally_marker.png", after, rig.GetWidth(), rig.GetHeight(), 2, &why, "ui")) << why;

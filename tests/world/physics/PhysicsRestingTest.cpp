@@ -2,7 +2,7 @@
 // stays put and falls asleep, a dropped box settles through the three lists
 // without gaining energy it was not allowed and follows its recorded trace
 // (tests/golden/world/box_drop.csv; VORN_UPDATE_GOLDEN=1 records it again),
-// and stacks of boxes stand.
+// and stacks of boxes stand, also a column of ten that is never let sleep.
 #include "tests/TestPaths.h"
 #include "tests/world/physics/PhysicsTestUtil.h"
 
@@ -170,5 +170,34 @@ TEST_F(PhysicsFixture, AStackOfThreeBoxesStands) {
 		for (float loss : more)
 			std::printf(" %.4f", loss);
 		std::printf(" (tilt up to %.2f degrees, %s)\n", tilt, bRest ? "at rest" : "moving");
+	}
+}
+
+// Kept awake, a stack is solved every step for good: a solver whose passes
+// leave the pile soft lets this column lean and fall within four seconds.
+TEST_F(PhysicsFixture, ATallStackKeptAwakeStands) {
+	ASSERT_TRUE(m_spFloor);
+	PhysicsScene scene(m_spFloor.Get());
+	std::vector<CRigidbody*> boxes;
+	for (int i = 0; i < 10; ++i)
+		boxes.push_back(scene.AddBox(Vec3f(0.3f, 0.5f + 1.01f * float(i), 0.2f), Vec3f(0.5f, 0.5f, 0.5f), 1.0f, true));
+	float worstTilt = 0.0f, worstDrift = 0.0f;
+	for (int step = 0; step < 600; ++step) {
+		scene.Step();
+		for (CRigidbody* p : boxes) {
+			const Vec3f& at = p->GetState(CRigidbody::CURRENT).m_vPosition;
+			worstTilt = std::fmax(worstTilt, TiltDegrees(*p));
+			worstDrift = std::fmax(worstDrift, std::hypot(at.x - 0.3f, at.z - 0.2f));
+		}
+	}
+	// The boxes land one after another on the way in and the top one rocks
+	// on its edge for a moment; a falling column tips its boxes past 30
+	// degrees and leaves the column's footprint.
+	EXPECT_LT(worstTilt, 30.0f);
+	EXPECT_LT(worstDrift, 0.25f);
+	for (size_t i = 0; i < boxes.size(); ++i) {
+		EXPECT_TRUE(boxes[i]->IsActive());
+		EXPECT_NEAR(boxes[i]->GetState(CRigidbody::CURRENT).m_vPosition.y, 0.5f + float(i), 0.05f) << "box " << i;
+		EXPECT_LT(TiltDegrees(*boxes[i]), 2.0f) << "box " << i;
 	}
 }

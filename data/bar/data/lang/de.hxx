@@ -2817,4 +2817,20 @@ node strings
 		string id = "evt_tower_drill";
 		string data = "Wachturmübung";
 	}
+	// The intro cutscene's story, a line a shot.
+	node intro1
+	{
+		string id = "intro_story_1";
+		string data = "In diesem Frühjahr kam etwas aus dem Dschungel, und das Tal leerte sich.";
+	}
+	node intro2
+	{
+		string id = "intro_story_2";
+		string data = "Ein Lager steht noch am Rand des Dschungels, und ein Hubschrauber bringt ihm einen Kommandanten.";
+	}
+	node intro3
+	{
+		string id = "intro_story_3";
+		string data = "Das Lager gehört jetzt Ihnen. Werben Sie einen Trupp an, schicken Sie ihn los, bringen Sie ihn lebend zurück.";
+	}
 }

@@ -2452,4 +2452,20 @@ node strings
 		string id = "evt_tower_drill";
 		string data = "Exercice de la tour de guet";
 	}
+	// The intro cutscene's story, a line a shot.
+	node intro1
+	{
+		string id = "intro_story_1";
+		string data = "Ce printemps, quelque chose est sorti de la jungle, et la vallée s'est vidée.";
+	}
+	node intro2
+	{
+		string id = "intro_story_2";
+		string data = "Un camp tient encore à l'orée de la jungle, et un hélicoptère lui amène un commandant.";
+	}
+	node intro3
+	{
+		string id = "intro_story_3";
+		string data = "Le camp est à vous. Recrutez une escouade, envoyez-la, ramenez-la vivante.";
+	}
 }

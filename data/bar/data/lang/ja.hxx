@@ -2337,4 +2337,20 @@ node strings
 		string id = "evt_tower_drill";
 		string data = "Watchtower drill";
 	}
+	// The intro cutscene's story, a line a shot (English until translated).
+	node intro1
+	{
+		string id = "intro_story_1";
+		string data = "Something came out of the jungle this spring, and the valley emptied.";
+	}
+	node intro2
+	{
+		string id = "intro_story_2";
+		string data = "One camp still stands at the jungle's edge, and a helicopter brings it a commander.";
+	}
+	node intro3
+	{
+		string id = "intro_story_3";
+		string data = "The camp is yours now. Hire a squad, send it out, bring it back alive.";
+	}
 }

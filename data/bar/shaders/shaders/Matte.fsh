@@ -33,7 +33,10 @@ varying vec3 v_world;
 // texel apart, kept inside the quarter; all sun without a map. The cascade
 // is picked before the map is read: a device running pixels in step would
 // pay for the taps of every cascade had they been taken inside the loop.
-float SunShare(vec3 w) {
+// The depth bias grows with the light's slope over the surface (lambert is
+// the cosine): one texel of a grazing light spans more depth than a fixed
+// bias covers, and the surface shadows itself in stripes.
+float SunShare(vec3 w, float lambert) {
 	if (u_vecShadowMapSize.x <= 0.0)
 		return 1.0;
 	vec4 p = vec4(0.0, 0.0, 0.0, 1.0);
@@ -48,7 +51,8 @@ float SunShare(vec3 w) {
 	if (cascade < 0.0)
 		return 1.0;
 	vec3 s = p.xyz / p.w * 0.5 + 0.5;
-	float z = s.z - 0.002;
+	float slope = clamp(sqrt(max(1.0 - lambert * lambert, 0.0)) / max(lambert, 0.1), 0.0, 10.0);
+	float z = s.z - 0.002 - 2.0 * slope * u_vecShadowMapSize.z;
 	vec2 t = u_vecShadowMapSize.zw * 0.5;
 	vec2 q = vec2(mod(cascade, 2.0), 1.0 - floor(cascade * 0.5)) * 0.5;
 	vec2 c = q + clamp(s.xy * 0.5, t * 2.0, vec2(0.5) - t * 2.0);
@@ -61,7 +65,7 @@ float SunShare(vec3 w) {
 void main() {
 	vec4 albedo = texture2D(u_texture0, v_uv) * v_color * u_colColor;
 	vec4 lights = texture2D(u_texLightMap, v_uvLight);
-	vec3 lit = u_colShadowMap.rgb + u_colLight.rgb * v_lambert * SunShare(v_world) + lights.rgb;
+	vec3 lit = u_colShadowMap.rgb + u_colLight.rgb * v_lambert * SunShare(v_world, v_lambert) + lights.rgb;
 	vec3 c = albedo.rgb * lit * v_gradient.rgb * (0.15 + 0.85 * lights.a);
 	float f = pow(clamp((v_depth - u_fogParams.z) * u_fogParams2.y, 0.0, 1.0), max(u_fogParams2.x, 0.01));
 	f = mix(u_fogParams.x, u_fogParams.y, f) * u_fogTint.a;

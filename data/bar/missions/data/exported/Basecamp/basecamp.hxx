@@ -154,6 +154,34 @@ node game
 					}
 				}
 			}
+			node timeofday_night
+			{
+				node ground_floor
+				{
+					node night
+					{
+						time_of_day outdoors
+						{
+							real d = 60;
+							real n = 300;
+							real a = 35;
+							real sb = 1;
+							argb l = 1 0.4 0.5 0.75;
+							argb s = 1 0.08 0.1 0.18;
+							real exp = 1.4;
+						}
+						time_of_day indoors
+						{
+							real d = 60;
+							real n = 300;
+							real a = 35;
+							real sb = 0.8;
+							argb l = 1 0.45 0.45 0.55;
+							argb s = 1 0.12 0.12 0.16;
+						}
+					}
+				}
+			}
 			db_foliage foliage { vec3 d = 1 0 0.5; real t = 0.1; real g = 1; real gmin = 0.05; real gmax = 0.3; }
 			db_verticalgradient verticalgradient
 			{
@@ -581,6 +609,16 @@ node game
 			{
 				vec3 pos = 2.5 0 -8.5;
 				int channel = 7;
+				string def = "/game.fx.campfire";
+				string emit = "/particles.emitters.fire";
+				string emit2 = "/particles.emitters.smoke";
+				real emit2_Y = 0.4;
+				string sound = "/game.mission.sounds.fire_loop";
+			}
+			gFX hq_23_radio_fire
+			{
+				vec3 pos = -10.5 0 2.5;
+				bool pause = true;
 				string def = "/game.fx.campfire";
 				string emit = "/particles.emitters.fire";
 				string emit2 = "/particles.emitters.smoke";
