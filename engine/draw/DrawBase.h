@@ -95,6 +95,11 @@ struct SDrawnText {
 	const void* m_pOwner = nullptr;
 	float m_fAlpha = 1.0f;
 	String m_Text;
+	// A line a vertex callback turned: its box's corners in the view, in
+	// order around it, so lines of one turned card are told apart by their
+	// real shapes rather than their upright bounds.
+	bool m_bTurned = false;
+	Vec2f m_aCorners[4];
 };
 
 // A corner of the quad being built; what the vertex callback receives.

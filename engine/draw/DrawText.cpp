@@ -389,21 +389,29 @@ template <typename C> void CDrawBase::LogTextLine(const C* pszText, I32 iLength,
 	SDrawnText line;
 	Rect placed = rect;
 	// A vertex callback moves the quads after they are laid out (a wheel's
-	// bend, a card's turn): the box goes where its corners go.
-	if (m_pfnVertexCallback) {
-		float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
-		for (int i = 0; i < 4; ++i) {
-			SDrawVertex corner {};
-			corner.x = (i & 1) ? rect.x + rect.w : rect.x;
-			corner.y = (i & 2) ? rect.y + rect.h : rect.y;
+	// bend, a card's turn), and a plane batcher shows them through a camera:
+	// the box goes where its corners go.
+	float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+	for (int i = 0; i < 4; ++i) {
+		SDrawVertex corner {};
+		// Around the box: top left, top right, bottom right, bottom left.
+		corner.x = (i == 1 || i == 2) ? rect.x + rect.w : rect.x;
+		corner.y = i >= 2 ? rect.y + rect.h : rect.y;
+		if (m_pfnVertexCallback)
 			m_pfnVertexCallback(&corner, m_pVertexCallbackUser);
-			x0 = i == 0 ? corner.x : std::min(x0, corner.x);
-			x1 = i == 0 ? corner.x : std::max(x1, corner.x);
-			y0 = i == 0 ? corner.y : std::min(y0, corner.y);
-			y1 = i == 0 ? corner.y : std::max(y1, corner.y);
-		}
-		placed = Rect(x0, y0, x1 - x0, y1 - y0);
+		const Rect point = MapToView(Rect(corner.x, corner.y, 0.0f, 0.0f));
+		line.m_aCorners[i] = Vec2f(point.x, point.y);
+		x0 = i == 0 ? corner.x : std::min(x0, corner.x);
+		x1 = i == 0 ? corner.x : std::max(x1, corner.x);
+		y0 = i == 0 ? corner.y : std::min(y0, corner.y);
+		y1 = i == 0 ? corner.y : std::max(y1, corner.y);
 	}
+	if (m_pfnVertexCallback)
+		placed = Rect(x0, y0, x1 - x0, y1 - y0);
+	// Upright when its top and bottom edges stay level and its sides plumb.
+	const Vec2f* c = line.m_aCorners;
+	line.m_bTurned = std::fabs(c[0].y - c[1].y) > 0.5f || std::fabs(c[3].y - c[2].y) > 0.5f ||
+		std::fabs(c[0].x - c[3].x) > 0.5f || std::fabs(c[1].x - c[2].x) > 0.5f;
 	line.m_Rect = MapToView(placed);
 	if (!GetClipRect(&line.m_Clip))
 		line.m_Clip = m_ScreenRect;

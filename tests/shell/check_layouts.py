@@ -50,13 +50,18 @@ SCREENS = (
     ("round_debriefing", "round_debriefing.txt", ()),
     ("credits", "credits.txt", ()),
 )
+# Screens whose lines roll across the screen and never stand still: read
+# after a while, each line checked across the screen but let through its
+# top and bottom edges, which cut it as it rolls in and out.
+ROLLING = ("credits",)
 SETTLE = 2.5
 PATIENCE = 240
 # Sub-pixel rounding of the batcher's text boxes.
 SLACK = 1.0
 
 ITEM = re.compile(r"^( *)item (\S+) \"([^\"]*)\" at (\S+) (\S+) (\S+) (\S+) clip (\S+) (\S+) (\S+) (\S+)(.*)$")
-TEXT = re.compile(r"^( *)text at (\S+) (\S+) (\S+) (\S+) clip (\S+) (\S+) (\S+) (\S+) order (\d+) \"(.*)\"$")
+TEXT = re.compile(r"^( *)text at (\S+) (\S+) (\S+) (\S+) clip (\S+) (\S+) (\S+) (\S+)((?: turned(?: \S+){8})?) "
+                  r"order (\d+) \"(.*)\"$")
 SCREEN = re.compile(r"screen (\S+) (\S+) (\S+) (\S+) texts")
 
 
@@ -152,9 +157,14 @@ def parse(listing):
             continue
         m = TEXT.match(line)
         if m:
-            stack[-1].texts.append({"rect": tuple(float(v) for v in m.group(2, 3, 4, 5)),
+            rect = tuple(float(v) for v in m.group(2, 3, 4, 5))
+            turned = [float(v) for v in m.group(10).split()[1:]]
+            corners = ([(turned[i], turned[i + 1]) for i in range(0, 8, 2)] if turned else
+                       [(rect[0], rect[1]), (rect[0] + rect[2], rect[1]), (rect[0] + rect[2], rect[1] + rect[3]),
+                        (rect[0], rect[1] + rect[3])])
+            stack[-1].texts.append({"rect": rect, "corners": corners,
                                     "clip": tuple(float(v) for v in m.group(6, 7, 8, 9)),
-                                    "order": int(m.group(10)), "text": m.group(11), "owner": stack[-1]})
+                                    "order": int(m.group(11)), "text": m.group(12), "owner": stack[-1]})
     return screen, root
 
 
@@ -162,6 +172,24 @@ def intersect(a, b):
     x0, y0 = max(a[0], b[0]), max(a[1], b[1])
     x1, y1 = min(a[0] + a[2], b[0] + b[2]), min(a[1] + a[3], b[1] + b[3])
     return (x0, y0, x1 - x0, y1 - y0) if x1 > x0 and y1 > y0 else None
+
+
+def quads_overlap(a, b, margin=2.0):
+    """Whether two convex quads overlap by more than the margin on every
+    axis of their edges: a turned card's lines are turned boxes whose
+    upright bounds cross while the lines do not."""
+    for quad in (a, b):
+        for i in range(4):
+            (x0, y0), (x1, y1) = quad[i], quad[(i + 1) % 4]
+            nx, ny = y0 - y1, x1 - x0
+            length = (nx * nx + ny * ny) ** 0.5
+            if length == 0:
+                continue
+            pa = [(x * nx + y * ny) / length for x, y in a]
+            pb = [(x * nx + y * ny) / length for x, y in b]
+            if min(max(pa), max(pb)) - max(min(pa), min(pb)) <= margin:
+                return False
+    return True
 
 
 def inside(r, s):
@@ -183,7 +211,7 @@ def path(node):
     return "/".join(reversed(names))
 
 
-def check(screen, root):
+def check(screen, root, rolling=False):
     faults = []
     nodes = list(walk(root))
     for node in nodes:
@@ -204,7 +232,8 @@ def check(screen, root):
                 continue
             t["shown"] = shown
             texts.append(t)
-            if not inside(t["rect"], screen):
+            bounds = (screen[0], t["rect"][1], screen[2], t["rect"][3]) if rolling else screen
+            if not inside(t["rect"], bounds):
                 faults.append("text \"%s\" of %s at %s leaves the screen" % (t["text"], path(node), fmt(t["rect"])))
     # What a framed view's opaque panel covers of the screens below is
     # hidden, not overlapped.
@@ -223,7 +252,7 @@ def check(screen, root):
             if a["text"] == b["text"] and a["rect"] == b["rect"]:
                 continue  # the same line drawn twice (a glow under it)
             both = intersect(a["shown"], b["shown"])
-            if both and both[2] > 2 and both[3] > 2:
+            if both and both[2] > 2 and both[3] > 2 and quads_overlap(a["corners"], b["corners"]):
                 faults.append("text \"%s\" of %s and text \"%s\" of %s overlap at %s" % (
                     a["text"], path(a["owner"]), b["text"], path(b["owner"]), fmt(both)))
     # A modal view hides what was drawn before it under its frame.
@@ -282,7 +311,7 @@ def lay_out(work, program, screen, script, lines, size):
                 listing = console.ask("ui_tree", b"end of tree")
                 shown = [re.sub(r" order \d+", "", l) for l in listing.splitlines()
                          if l.lstrip().startswith(("item ", "text "))]
-                if shown and shown == last:
+                if shown and (shown == last or (screen in ROLLING and last is not None)):
                     break
                 last = shown
         except (RuntimeError, OSError) as e:
@@ -294,7 +323,7 @@ def lay_out(work, program, screen, script, lines, size):
     screen_rect, root = parse(listing)
     if screen_rect is None:
         return name, ["no tree was listed (%s)" % log_path]
-    return name, check(screen_rect, root)
+    return name, check(screen_rect, root, screen in ROLLING)
 
 
 def main():
@@ -304,7 +333,7 @@ def main():
     only = os.environ.get("LAYOUT_SCREENS")
     jobs = [(s, script, lines, size) for s, script, lines in SCREENS for size in SIZES
             if not only or s in only.split(",")]
-    with ThreadPoolExecutor(max_workers=2) as pool:
+    with ThreadPoolExecutor(max_workers=int(os.environ.get("LAYOUT_JOBS", "2"))) as pool:
         results = list(pool.map(lambda j: lay_out(work, program, *j), jobs))
     failed = 0
     for name, faults in results:

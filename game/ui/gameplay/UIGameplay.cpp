@@ -199,7 +199,15 @@ void CUIGameplay::UpdateNotification() {
 	if (!pMain || !IsKindOf(pMain, &IUIView::s_ClassDesc))
 		return;
 	const UI32 views = m_spRoot->CountChildViews(UI_VIEW_FRAMED) + m_spRoot->CountChildViews(UI_VIEW_POPUP);
-	const bool bSuppressed = m_StationView.Get() || views > 0;
+	// A modal view over the main view (the world map's event) swallows the
+	// taps a hint of the main view asks for, and would be read through.
+	bool bModal = false;
+	for (UI32 i = 0; i < m_spRoot->GetChildCount() && !bModal; ++i) {
+		const IUIItem* pChild = m_spRoot->GetChild(i);
+		bModal = pChild != pMain && IsKindOf(pChild, &IUIView::s_ClassDesc) &&
+			static_cast<const IUIView*>(pChild)->IsModal() && pChild->IsVisible();
+	}
+	const bool bSuppressed = m_StationView.Get() || views > 0 || bModal;
 	UINotification* pNotify = GetNotification();
 	if (!pNotify && !bSuppressed)
 		pNotify = static_cast<UINotification*>(

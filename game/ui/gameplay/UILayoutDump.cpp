@@ -29,6 +29,11 @@ void PrintTexts(CDBConsole& console, const TArray<SDrawnText>& texts, const void
 		console.Printf("%*stext", I32(2 * depth), "");
 		PrintRect(console, "at", t.m_Rect);
 		PrintRect(console, "clip", t.m_Clip);
+		if (t.m_bTurned) {
+			console.Printf(" turned");
+			for (const Vec2f& c : t.m_aCorners)
+				console.Printf(" %.0f %.0f", c.x, c.y);
+		}
 		console.Printf(" order %u \"%s\"\r\n", i, t.m_Text.GetText() ? t.m_Text.GetText() : "");
 	}
 }
