@@ -20,7 +20,9 @@ stand, "ls" what the mission holds; no line changes the game. The play:
 - the grunts down, the squad is rallied onto the teal pad east of the
   start (a tap on the ground shows the rally marker, a second tap on it
   sends the squad), "Move out" lights at the bottom right and a tap on it
-  ends the mission as a victory, its debriefing shown.
+  ends the mission as a victory, its debriefing shown (a member that
+  stepped off the pad as it was tapped is sent back, and "Move out" tapped
+  again once lit).
 
 Each step's frame is written to OUT_DIR as a PNG. Without an X server the
 check is skipped (exit code 77); without xdotool it fails.
@@ -87,12 +89,14 @@ class Mission:
         # The example's squad: the marine (the second of two) and its guard
         # stance. A squad of a campaign names its own (configure_squad).
         self.operative, self.portrait, self.ability = "op_1", PORTRAITS[2][0], "guard_stance"
+        self.squad = ["op_0", "op_1"]
         self.ability_wanted = "guard_stance"
 
     def configure_squad(self, squad):
         """The operative whose portrait comes first (squad: the squad's
         operatives in slot order) opens the menu."""
         self.operative, self.portrait = squad[0], PORTRAITS[len(squad)][0]
+        self.squad = list(squad)
         self.ability_wanted = None
 
     def buttons(self):
@@ -209,32 +213,38 @@ class Mission:
                 tap(*PAUSE_BUTTON)
                 last_resume[0] = time.time()
 
+        def reachable(u):
+            return u[2] and u[5] > 0 and on_screen(u[3], u[4])
+
         # A grunt seen may walk out of reach (or fall to the squad's fire)
-        # before the pause takes on a slow frame: the play then looks again.
+        # before the pause takes on a slow frame, and the operative chosen
+        # may be down: the play then looks again, and any member standing
+        # where a finger reaches it gives the order.
         grunt = marine = None
-        for _ in range(3):
+        for _ in range(10):
             found = self.until("a grunt on the screen", grunt_in_view, resume_if_paused, every=0.1)
             if not found:
                 return
             self.set_pause(True)
-            found = grunt_in_view()
-            units = {u[0]: u for u in self.units()}
-            grunt = units.get(found[0]) if found else None
-            marine = units.get(self.operative)
-            if grunt and marine:
+            units = self.units()
+            grunts = [u for u in units if u[1] == 1 and reachable(u)]
+            members = sorted((u for u in units if u[0] in self.squad and reachable(u)),
+                             key=lambda u: u[0] != self.operative)
+            if grunts and members:
+                grunt, marine = grunts[0], members[0]
                 break
             self.set_pause(False)
             last_resume[0] = time.time()
         if not grunt or not marine:
-            self.failures.append("no grunt on the screen once paused")
+            self.failures.append("no grunt and member of the squad on the screen once paused")
         else:
             self.shot("grunt_in_view")
             drag(marine[3], marine[4], grunt[3], grunt[4], hold=0.4, settle=0.5)
             time.sleep(1.0)
             self.shot("attack_ordered")
-            record = self.console.ask("ls /gamestate.campaign.scenario.run_state.entity.%s" % self.operative)
+            record = self.console.ask("ls /gamestate.campaign.scenario.run_state.entity.%s" % marine[0])
             if "int soo_order = 4" not in record and 'string target = "%s"' % grunt[0] not in record:
-                self.failures.append("%s dragged onto %s has no attack order on it" % (self.operative, grunt[0]))
+                self.failures.append("%s dragged onto %s has no attack order on it" % (marine[0], grunt[0]))
         self.set_pause(False)
         last_resume[0] = time.time()
 
@@ -297,15 +307,45 @@ class Mission:
             else:
                 send_towards_pad()
 
-        self.until("Move out lit", lit_now, march, 1.0)
+        if not self.until("Move out lit", lit_now, march, 1.0):
+            return
         self.shot("move_out")
-        tap(*MOVE_OUT)
-        outcome = self.until("the mission won", lambda: re.search(
-            r"uint outcome = 1\b", self.console.ask("ls /gamestate.campaign.scenario")), every=1.0)
+        # On a slow frame the squad's formation may still be settling when
+        # "Move out" is tapped: a member steps off the pad, the button turns
+        # to "Halt" and the tap halts the squad instead. So the play goes on
+        # as a player's would until the mission is over: "Move out" tapped
+        # again whenever it is lit, the squad sent back onto the pad when not.
+        last_tap = [0.0]
+
+        def move_out():
+            if lit_now():
+                if time.time() - last_tap[0] > 6.0:
+                    tap(*MOVE_OUT)
+                    last_tap[0] = time.time()
+            elif time.time() - last_tap[0] > 6.0:
+                march()
+
+        outcome = self.until("the mission over", self.outcome, move_out, every=1.0)
         time.sleep(3.0)
         self.shot("debriefing")
-        if outcome:
+        if outcome == "1":
             print("mission_window: won by play")
+        elif outcome:
+            self.failures.append("the mission ended with outcome %s, not a victory: %s" % (outcome, self.describe()))
+        else:
+            self.failures.append("the mission went on: " + self.describe())
+
+    def outcome(self):
+        m = re.search(r"uint outcome = (\d+)\b", self.console.ask("ls /gamestate.campaign.scenario"))
+        return m.group(1) if m and m.group(1) != "0" else None
+
+    def describe(self):
+        """What a person reading a failed run wants of the mission: each
+        unit's place and health, and the objectives' lines."""
+        units = ", ".join("%s (%d) at %.1f %.1f health %d" % (u[0], u[1], u[7], u[8], u[5]) for u in self.units())
+        lines = [line.strip() for line in self.console.ask("ls /gamestate.campaign.scenario").splitlines()
+                 if re.search(r"outcome|phase|evac|rating", line)]
+        return "units: %s; %s" % (units or "none", "; ".join(lines[:12]))
 
 
 def main():
