@@ -28,11 +28,11 @@ SKIP = 77
 SIZE = (1024, 768)
 # Where the recruit's card lies in the armory's list, and the box it is
 # dropped on.
-CARD = (385, 540)
-BOX = (570, 250)
+CARD = (357, 570)
+BOX = (634, 270)
 # The pictures' discs in the two panels.
-WEAPON_DISC = (180, 220, 265, 266)
-ARMOUR_DISC = (745, 205, 800, 275)
+WEAPON_DISC = (330, 245, 395, 282)
+ARMOUR_DISC = (762, 238, 806, 290)
 
 
 def card(c):
@@ -83,8 +83,8 @@ def main():
     faults = []
     try:
         x, y = CARD
-        if not window.wait("card", lambda rows: window.share(rows, (x - 80, y + 45, x - 50, y + 72), card) > 0.5 and
-                           window.share(rows, (x - 10, y - 30, x + 10, y - 10), face) > 0.5):
+        if not window.wait("card", lambda rows: window.share(rows, (x - 65, y + 60, x - 40, y + 70), card) > 0.5 and
+                           window.share(rows, (x - 10, y - 20, x + 10, y - 5), face) > 0.5):
             faults.append("the recruit's card never showed in the armory's list")
         else:
             # The screen comes in dark before its list deals the card:

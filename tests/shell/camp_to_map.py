@@ -44,27 +44,26 @@ SIZE = (1024, 768)
 PATIENCE = 120
 
 # Where a player taps at 1024 x 768 (the camp from its opening view).
-NEW_GAME = (511, 551)
-FIRST_DIFFICULTY = (512, 582)
+NEW_GAME = (512, 553)
+FIRST_DIFFICULTY = (512, 481)
 INTRO_TAP, INTRO_SKIP = (512, 400), (990, 25)
-CREATE = (512, 717)
+CREATE = (512, 732)
 RECRUITMENT_MARKER = (420, 362)
-# The first candidate below the recruitment's speech bubble, then the next
-# ones at the list's top once it has moved up; the barracks on the right.
-FIRST_CANDIDATE, NEXT_CANDIDATE = (438, 330), (438, 250)
-BARRACKS_DROP = [(800, 380), (826, 520), (826, 520)]
-BACK = (132, 717)
+# The first candidate, by the part of its card below the recruiter's
+# speech bubble, each time (the list closes up to the left and centres the
+# last one); a hire takes the barracks' first free place.
+CANDIDATES = [(362, 240), (362, 240), (439, 240)]
+BARRACKS_DROP = (750, 386)
+BACK = (93, 732)
 DEPLOYMENT_MARKER = (517, 517)
-# The map opens on the drop point, already chosen: a second tap opens the
-# squad's page.
-DROP_POINT = (510, 385)
 # The barracks' cards move left as each is placed; the slots left to right.
-SQUAD_CARD = (385, 540)
-SQUAD_SLOTS = [(305, 350), (583, 350), (862, 350)]
-NEXT = (890, 717)
-MEDKIT_PLUS = (228, 572)
-# The commander's banner: a light band across the top below the top bar.
-BANNER = (180, 95, 1000, 230)
+SQUAD_CARD = (357, 590)
+SQUAD_SLOTS = [(435, 270), (633, 270), (831, 270)]
+NEXT = (930, 732)
+MEDKIT_PLUS = (162, 517)
+# The commander's banner: a light band across the top below the top bar,
+# right of the commander's portrait.
+BANNER = (270, 90, 870, 180)
 
 
 def banner_shown(rows):
@@ -173,8 +172,8 @@ def play(w, failures):
     tap(*RECRUITMENT_MARKER)
     time.sleep(4)
     w.shot("recruitment")
-    for i, drop in enumerate(BARRACKS_DROP):
-        drag(*(FIRST_CANDIDATE if i == 0 else NEXT_CANDIDATE), *drop)
+    for candidate in CANDIDATES:
+        drag(*candidate, *BARRACKS_DROP)
         time.sleep(3)
     hired = re.findall(r"sim_Operative (op_\d+)", w.read(SIM + ".stations.barracks"))
     if len(hired) != 4:
@@ -192,7 +191,13 @@ def play(w, failures):
         return fail("05_drop_point", "a tap on the deployment station's marker did not open the world map")
     time.sleep(5)
     w.shot("drop_point")
-    tap(*DROP_POINT)
+    # The map opens on the drop point, already chosen: a tap on it, where
+    # the map says it stands, opens the squad's page.
+    points = [m for m in re.finditer(r"^drop_point \S+ at \S+ \S+ screen (-?\d+) (-?\d+)",
+                                     w.console.ask("ui_worldmap_where", 1.0), re.M)]
+    if not points:
+        return fail("05_drop_point", "the map shows no drop point on the screen")
+    tap(int(points[0].group(1)), int(points[0].group(2)))
     if not w.wait("squad", lambda: w.value(SIM, "deploy_dp") not in (None, "")):
         return fail("06_squad", "a tap on the drop point did not open the squad's page")
     time.sleep(3)

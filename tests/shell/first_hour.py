@@ -142,16 +142,16 @@ def save_png(path, rows):
 # changes from run to run: only the HUD's opaque parts are held to the
 # golden (the objective's ring and the portrait show the ground through).
 HUD_ONLY = {
-    "18_mission": [(28, 676, 92, 738), (962, 706, 998, 742)],
+    "18_mission": [(20, 702, 66, 748), (976, 720, 1010, 754)],
     # Its debriefing lies over that mission, which shows through, and each
     # operative's row says how the fight went for it: the mission's title,
     # the heading and the button are fixed.
-    "19_debriefing": [(254, 181, 770, 241), (385, 268, 640, 302), (594, 602, 966, 656)],
+    "19_debriefing": [(330, 240, 695, 282), (420, 300, 605, 328), (570, 538, 836, 580)],
     # The expedition's and the new day's debriefings list what the fight
     # and the night did to each operative: their headings and buttons are
     # fixed.
-    "20_expedition_debriefing": [(60, 80, 964, 140), (594, 680, 990, 734)],
-    "21_next_day": [(60, 94, 964, 154), (594, 680, 990, 734)],
+    "20_expedition_debriefing": [(192, 57, 832, 100), (718, 704, 1000, 744)],
+    "21_next_day": [(192, 67, 832, 110), (718, 704, 1000, 744)],
 }
 
 
@@ -412,17 +412,17 @@ def round_shown(console):
 
 
 def back_to_camp(p):
-    tap(132, 717)  # the station's back button
+    tap(93, 732)  # the station's back button
     time.sleep(3.0)
     drag(600, 600, 560, 600)  # a turn of the camera shows the markers again
 
 
 def hire_three(p):
     # The tutorial asks for three able operatives (the first one is broken):
-    # the first candidate below the recruiter's speech bubble onto the
-    # barracks, then twice the candidate now at the list's top onto the
-    # barracks' next free place.
-    for start, end in (((438, 330), (800, 380)), ((438, 250), (826, 520)), ((438, 250), (826, 520))):
+    # the first candidate, by the part of its card below the recruiter's
+    # speech bubble, onto the barracks (a hire takes the first free place),
+    # twice; the list closes up to the left and centres the last one.
+    for start, end in (((362, 240), (750, 386)), ((362, 240), (750, 386)), ((439, 240), (750, 386))):
         drag(start[0], start[1], end[0], end[1])
         time.sleep(3.0)
 
@@ -430,15 +430,15 @@ def hire_three(p):
 def fill_squad(p):
     # The barracks' cards move left as each is placed: the first card, three
     # times, into the slots from left to right.
-    for slot in ((305, 350), (583, 350), (862, 350)):
-        drag(385, 540, slot[0], slot[1])
+    for slot in ((435, 270), (633, 270), (831, 270)):
+        drag(357, 590, slot[0], slot[1])
         time.sleep(2.5)
 
 
 def answer_card(p):
     # The first tap draws the card from the deck; a tap on the card shows
     # its options.
-    tap_until_changed(p, 560, 300)
+    tap_until_changed(p, 548, 327)
     time.sleep(3.0)
     tap_until_changed(p, 512, 400)
 
@@ -492,6 +492,15 @@ def map_where(console, kind):
     return found
 
 
+def tap_drop_point(p):
+    """The drop point the map opened on, where the map says it stands."""
+    points = map_where(p.console, "drop_point")
+    if not points:
+        p.failures.append("no drop point on the screen after the deployment station's tap")
+        return
+    tap_until_changed(p, points[0][1], points[0][2])
+
+
 def go_home(p):
     """The squad marched back to the drop point it landed on, and the
     helicopter called there: the camp's expedition debriefing."""
@@ -532,21 +541,21 @@ def play(p, display):
     p.screen = Screen(display)
     if not run_steps(p, [
             ("01_title", None),
-            ("02_difficulty", lambda: tap_until_changed(p, 511, 551)),  # NEW GAME
+            ("02_difficulty", lambda: tap_until_changed(p, 512, 553)),  # NEW GAME
     ]):
         return
     # The first difficulty's card starts the intro, a cutscene whose camera
     # moves and whose lines come and go: it is checked by the stage shown,
     # its frame kept for a person.
     title_stage = p.console.world()
-    tap_until_changed(p, 512, 582)
+    tap_until_changed(p, 512, 481)
     if not wait_for(p, "the intro", lambda: p.console.world() not in (None, title_stage)):
         return
     time.sleep(3.0)
     save_png(os.path.join(p.out_dir, "03_intro.png"), p.screen.grab())
     if not run_steps(p, [
             ("04_campaign_name", lambda: skip_intro(p)),
-            ("05_basecamp", lambda: tap_until_changed(p, 512, 717)),  # CREATE: the tutorial's banner
+            ("05_basecamp", lambda: tap_until_changed(p, 512, 732)),  # CREATE: the tutorial's banner
     ]):
         return
     p.note_memory("first camp visit")
@@ -558,18 +567,18 @@ def play(p, display):
             ("08_basecamp_again", lambda: back_to_camp(p)),
             # Its marker opens the world map on the drop point.
             ("09_drop_point", lambda: tap_until_changed(p, 517, 517)),
-            ("10_squad", lambda: tap_until_changed(p, 510, 385)),  # the drop point: the squad's page
+            ("10_squad", lambda: tap_drop_point(p)),  # the drop point: the squad's page
             ("11_squad_chosen", lambda: fill_squad(p)),
-            ("12_gear_up", lambda: tap_until_changed(p, 890, 717)),  # the squad page's next button
-            ("13_gear_bought", lambda: tap(228, 572)),  # a medkit's plus
-            ("14_worldmap", lambda: tap_until_changed(p, 890, 717)),  # the gear's next button: the squad lands
+            ("12_gear_up", lambda: tap_until_changed(p, 930, 732)),  # the squad page's next button
+            ("13_gear_bought", lambda: tap(162, 517)),  # a medkit's plus
+            ("14_worldmap", lambda: tap_until_changed(p, 930, 732)),  # the gear's next button: the squad lands
             # The Outskirts: a route planned, and the destination's card.
             ("15_route", lambda: tap_until_changed(p, 350, 300, 0.08)),
             # A tap on the destination starts the march; the road's first
             # encounter is the seed's ambush.
             ("16_encounter", lambda: tap(350, 300), 30),
             ("17_event_options", lambda: answer_card(p)),
-            ("18_mission", lambda: tap_until_changed(p, 512, 520)),  # Fight: the ambush's mission and its HUD
+            ("18_mission", lambda: tap_until_changed(p, 512, 430)),  # Fight: the ambush's mission and its HUD
     ]):
         return
     if not p.full:
@@ -582,7 +591,7 @@ def play(p, display):
     # carried off wounded brings a card of its own), so from here a step
     # is checked by what the campaign holds, and its frame only where the
     # fight leaves it as it was.
-    tap_until_changed(p, 780, 630)  # the debriefing's button: back on the map
+    tap_until_changed(p, 702, 558)  # the debriefing's button: back on the map
     if not wait_for(p, "the world map after the mission", lambda: p.console.world() == "Worldmap"):
         return
     time.sleep(5.0)
@@ -593,23 +602,23 @@ def play(p, display):
     if not run_steps(p, [
             ("20_expedition_debriefing", None),
             # The expedition's button plays the night's round.
-            ("21_next_day", lambda: tap_until(p, 790, 706, lambda: campaign_round(p.console) == 1)),
+            ("21_next_day", lambda: tap_until(p, 858, 724, lambda: campaign_round(p.console) == 1)),
     ]):
         return
     # The camp of the next day: what the night left to do (a hurt operative
     # and a free bed take the player to the hospital) is checked by the
     # campaign's state, its frame kept for a person.
-    tap_until(p, 790, 706, lambda: not round_shown(p.console))
+    tap_until(p, 858, 724, lambda: not round_shown(p.console))
     if not wait_for(p, "the camp of the next day",
                     lambda: p.console.world() == "Basecamp" and campaign_round(p.console) == 1):
         return
     time.sleep(5.0)
     save_png(os.path.join(p.out_dir, "22_camp_next_day.png"), p.screen.grab())
     before = campaign_state(p.console)
-    tap_until_changed(p, 981, 24, 0.2)  # the pause button: the pause page
+    tap_until_changed(p, 993, 17, 0.2)  # the pause button: the pause page
     time.sleep(2.0)
     if not run_steps(p, [
-            ("23_title_continue", lambda: tap_until_changed(p, 950, 89, 0.2)),  # EXIT CAMPAIGN
+            ("23_title_continue", lambda: tap_until_changed(p, 853, 63, 0.2)),  # EXIT CAMPAIGN
     ]):
         return
     code = p.stop()
@@ -622,7 +631,7 @@ def play(p, display):
     p.start(display)
     if not run_steps(p, [("24_title_again", None)]):
         return
-    tap_until_changed(p, 512, 552)  # CONTINUE
+    tap_until_changed(p, 512, 553)  # CONTINUE
     if not wait_for(p, "the continued campaign in the camp", lambda: p.console.world() == "Basecamp"):
         return
     time.sleep(3.0)

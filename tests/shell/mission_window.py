@@ -48,15 +48,18 @@ SIZE = (1024, 768)
 # and on a loaded machine the squad's march onto the pad took longer than
 # four minutes of it.
 PATIENCE = 480
-PAUSE_BUTTON = (60, 708)
+# A 1024 x 768 window shows the HUD laid out in a view of 1440 x 1080 units
+# (the start-up's size for a 4:3 screen), drawn at 1024 / 1440 of a unit a
+# pixel: the buttons keep their distance from the edges in units.
+PAUSE_BUTTON = (42, 725)
 # The HUD's portraits down the left edge, by the squad's size.
-PORTRAITS = {1: [(60, 386)], 2: [(60, 318), (60, 458)], 3: [(60, 241), (60, 386), (60, 531)]}
+PORTRAITS = {1: [(42, 390)], 2: [(42, 338), (42, 440)], 3: [(42, 289), (42, 391), (42, 493)]}
 BUTTON = re.compile(r"^button (\S+) (\S+) screen (-?\d+) (-?\d+)", re.M)
 OPEN_GROUND = (850, 650)
-MOVE_OUT = (980, 724)
+MOVE_OUT = (993, 737)
 # A pixel of the button's face beside its arrow: blue while it says "Move
 # out", red while it says "Halt".
-MOVE_OUT_FACE = (964, 710)
+MOVE_OUT_FACE = (981, 727)
 # The middle of the evacuation pad (cells x 5..8, z -1..2).
 PAD = (7.0, 0.5)
 PAD_HALF = 2.0

@@ -17,6 +17,7 @@
 #include "game/sim/Simulation.h"
 #include "game/ui/gameplay/UIAppHost.h"
 #include "game/ui/text/UINotification.h"
+#include "game/ui/view/UIWindowPoint.h"
 
 namespace vorn {
 
@@ -309,6 +310,7 @@ void CUIGameplayScenario::PrintWhereGround(CDBConsole* pConsole, float x, float 
 	float screen[2] = {-1.0f, -1.0f};
 	const bool bShown = pCamera && pCamera->ProjectToScreen(screen, Vec3f(x, 0.0f, z)) && std::isfinite(screen[0]) &&
 		std::isfinite(screen[1]);
+	UIViewToWindow(screen[0], screen[1]);
 	pConsole->Printf("ground at %.1f %.1f screen %s%.0f %.0f\r\n", x, z, bShown ? "" : "off ", screen[0], screen[1]);
 }
 
@@ -329,6 +331,7 @@ void CUIGameplayScenario::PrintWhere(CDBConsole* pConsole) {
 		float screen[2] = {-1.0f, -1.0f};
 		const bool bShown = pCamera && pCamera->ProjectToScreen(screen, p) && std::isfinite(screen[0]) &&
 			std::isfinite(screen[1]);
+		UIViewToWindow(screen[0], screen[1]);
 		const db::CDBGamePersistentEntity* pTarget = pUnit->GetTarget();
 		pConsole->Printf("%s faction %u at %.1f %.1f screen %s%.0f %.0f health %u/%u target %s\r\n",
 			pUnit->GetName().GetText(), pUnit->GetFaction(), p.x, p.z, bShown ? "" : "off ", screen[0], screen[1],
@@ -342,8 +345,10 @@ void CUIGameplayScenario::PrintWhere(CDBConsole* pConsole) {
 		if (button.m_fW <= 0.0f || button.m_fH <= 0.0f)
 			continue;
 		const CScenarioAbility* pAbility = button.m_Ability.m_Ability.Get();
+		float x = button.m_fX + 0.5f * button.m_fW, y = button.m_fY + 0.5f * button.m_fH;
+		UIViewToWindow(x, y);
 		pConsole->Printf("button %s %s screen %.0f %.0f\r\n", button.m_EntryName.IsEmpty() ? "-" : button.m_EntryName.GetText(),
-			pAbility ? pAbility->GetName().GetText() : "-", button.m_fX + 0.5f * button.m_fW, button.m_fY + 0.5f * button.m_fH);
+			pAbility ? pAbility->GetName().GetText() : "-", x, y);
 	}
 }
 

@@ -23,6 +23,7 @@
 #include "game/ui/tutorial/UIDragTutorial.h"
 #include "game/ui/view/UIMath.h"
 #include "game/ui/view/UITransitions.h"
+#include "game/ui/view/UIWindowPoint.h"
 #include "game/ui/worldmap/UIMapDestinationStack.h"
 #include "game/ui/worldmap/UIMapEvent.h"
 #include "game/ui/worldmap/UIWorldMapSquad.h"
@@ -330,6 +331,7 @@ void CUIGameplayWorldMap::PrintWhere(CDBConsole* pConsole) {
 		Vec2f screen(-1.0f, -1.0f);
 		const bool bShown = pCamera && CWorldMapCamera::ProjectToScreen(pCamera, Ground(map), screen) &&
 			std::isfinite(screen.x) && std::isfinite(screen.y);
+		UIViewToWindow(screen.x, screen.y);
 		pConsole->Printf("%s %s at %.1f %.1f screen %s%.0f %.0f\r\n", kind, name.IsEmpty() ? "-" : name.GetText(), map.x,
 			map.y, bShown ? "" : "off ", screen.x, screen.y);
 	};
