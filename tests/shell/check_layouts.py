@@ -54,7 +54,11 @@ SCREENS = (
 # after a while, each line checked across the screen but let through its
 # top and bottom edges, which cut it as it rolls in and out.
 ROLLING = ("credits",)
-SETTLE = 2.5
+SETTLE = 1.0
+# Frames on the fake clock two equal readings must lie apart: a loaded
+# machine may draw none between two readings, and a screen caught halfway
+# through a slide would pass for a still one.
+STILL_FRAMES = 15
 PATIENCE = 240
 # Sub-pixel rounding of the batcher's text boxes.
 SLACK = 1.0
@@ -63,6 +67,7 @@ ITEM = re.compile(r"^( *)item (\S+) \"([^\"]*)\" at (\S+) (\S+) (\S+) (\S+) clip
 TEXT = re.compile(r"^( *)text at (\S+) (\S+) (\S+) (\S+) clip (\S+) (\S+) (\S+) (\S+)((?: turned(?: \S+){8})?) "
                   r"order (\d+) \"(.*)\"$")
 SCREEN = re.compile(r"screen (\S+) (\S+) (\S+) (\S+) texts")
+FRAME = re.compile(r" texts \d+ frame (\d+)")
 
 
 def free_port():
@@ -302,18 +307,24 @@ def lay_out(work, program, screen, script, lines, size):
                 console.ask(line, quiet=0.5)
             # The script runs once the start-up has settled, after the
             # console opened; the screen is read once its tree and its texts
-            # stay where they are for two readings (a camera's glide moves
-            # the scene's labels, a wipe the views).
+            # stay where they are over STILL_FRAMES frames (a camera's glide
+            # moves the scene's labels, a wipe the views).
             deadline = time.time() + PATIENCE
-            listing, last = "", None
+            listing, last, since = "", None, None
             while time.time() < deadline:
                 time.sleep(SETTLE)
                 listing = console.ask("ui_tree", b"end of tree")
+                m = FRAME.search(listing)
+                frame = int(m.group(1)) if m else 0
                 shown = [re.sub(r" order \d+", "", l) for l in listing.splitlines()
                          if l.lstrip().startswith(("item ", "text "))]
-                if shown and (shown == last or (screen in ROLLING and last is not None)):
+                # Rolling lines never stand still: they are read once the
+                # program has drawn on past a first reading.
+                if shown and since is not None and (shown == last or screen in ROLLING) and \
+                        frame - since >= STILL_FRAMES:
                     break
-                last = shown
+                if shown != last or since is None:
+                    last, since = shown, frame
         except (RuntimeError, OSError) as e:
             return name, ["could not be reached: %s" % e]
         finally:

@@ -258,6 +258,7 @@ void CUIGameplay::OnEvent(Event_Render& e) {
 		pRender->DrawLateCalls(0);
 	}
 	if (pDraw && s_bTextLog) {
+		++m_uiTextLogFrames;
 		m_aTextLog.RemoveAll();
 		CDrawBase::SetTextLog(&m_aTextLog);
 	}

@@ -226,6 +226,9 @@ protected:
 	// The last frame's text lines, kept once "ui_tree" was first asked
 	// of any interface (the program's later ones keep them too).
 	TArray<SDrawnText> m_aTextLog;
+	// The frames logged so far: a reader that waits for a screen to settle
+	// tells a still screen from a program that drew nothing in between.
+	UI32 m_uiTextLogFrames = 0;
 	static bool s_bTextLog;
 	// Set once the stage switch was asked for: the application ignores a
 	// request while it loads, and the host does not repeat it.

@@ -296,7 +296,8 @@ void CUIGameplay::OnUserCommand(Event_UserCommand& e) {
 			s_bTextLog = true;
 			e.console->Printf("ui_tree: text lines are kept from the next frame on; ask again after it\r\n");
 		} else if (CDrawBase* pDraw = GetUIAppHost() ? GetUIAppHost()->GetUIDraw() : nullptr) {
-			PrintUILayout(*e.console, *m_spRoot, pDraw->GetScreenRect(), m_aTextLog, this, m_spHUDText.Get());
+			PrintUILayout(*e.console, *m_spRoot, pDraw->GetScreenRect(), m_aTextLog, this, m_spHUDText.Get(),
+				m_uiTextLogFrames);
 		}
 		break;
 	case 1:

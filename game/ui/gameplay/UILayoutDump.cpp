@@ -80,9 +80,9 @@ void PrintItem(CDBConsole& console, const IUIItem& item, const Vec2f& origin, co
 } // namespace
 
 void PrintUILayout(CDBConsole& console, const IUIItem& root, const Rect& screen, const TArray<SDrawnText>& texts,
-	const void* pWorldOwner, const void* pLayerOwner) {
+	const void* pWorldOwner, const void* pLayerOwner, UI32 frame) {
 	PrintRect(console, "screen", screen);
-	console.Printf(" texts %u\r\n", texts.GetCount());
+	console.Printf(" texts %u frame %u\r\n", texts.GetCount(), frame);
 	TArray<bool> listed;
 	listed.SetCount(texts.GetCount());
 	for (UI32 i = 0; i < texts.GetCount(); ++i)

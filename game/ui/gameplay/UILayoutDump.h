@@ -22,8 +22,9 @@ struct SDrawnText;
 // pWorldOwner: the owner the scene's labels were drawn under (listed as
 // "scene" before the tree); pLayerOwner: the owner of the script text layer
 // (listed as "text_layer" after it); lines of any other owner follow as
-// "other", and "end of tree" closes the listing.
+// "other", and "end of tree" closes the listing. frame: the frames whose
+// lines were logged so far, told in the listing's first line.
 void PrintUILayout(CDBConsole& console, const IUIItem& root, const Rect& screen, const TArray<SDrawnText>& texts,
-	const void* pWorldOwner, const void* pLayerOwner);
+	const void* pWorldOwner, const void* pLayerOwner, UI32 frame);
 
 } // namespace vorn
