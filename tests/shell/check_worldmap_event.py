@@ -16,12 +16,16 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from check_screenshot import run_for_frame  # noqa: E402
 
-DESCRIPTION = (740, 420, 900, 540)
+# The interface is laid out in a view of 1440 x 1080 on this screen, drawn
+# at 1024 / 1440 of a unit a pixel.
+DESCRIPTION = (730, 430, 930, 495)
 HEADER = (420, 60, 600, 92)
-FRONT_CARD = (440, 300, 590, 360)
-NAME_BAND = (380, 436, 640, 458)
+# The header's light letters: a short word ("REST") at the header's size.
+HEADER_LETTERS = 80
+FRONT_CARD = (445, 338, 580, 385)
+NAME_BAND = (440, 424, 590, 439)
 # Above and below the front card, where a backing larger than the card shows.
-PAST_CARD = [(420, 210, 600, 240), (420, 600, 600, 690)]
+PAST_CARD = [(430, 255, 590, 285), (430, 575, 590, 640)]
 
 
 def area(box):
@@ -35,7 +39,7 @@ def main():
     if cream * 10 < area(DESCRIPTION) * 6:
         faults.append("the event card's description box has %d cream of %d pixels" % (cream, area(DESCRIPTION)))
     letters = frame.count(HEADER, lambda c: min(c) > 200)
-    if letters < 200:
+    if letters < HEADER_LETTERS:
         faults.append("the header has %d light pixels" % letters)
     sky = frame.count(FRONT_CARD, lambda c: c[2] > c[0] + 20 and c[2] > 180)
     if sky * 10 < area(FRONT_CARD) * 8:

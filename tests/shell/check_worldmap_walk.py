@@ -15,16 +15,21 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from check_screenshot import run_for_frame  # noqa: E402
 
-# Cards of 160 x 238 at x 8, 240 apart, centred in the panel below the bar.
-CARD_TOPS = (45, 285, 525)
-HALT = (915, 660, 1000, 740)
+# The interface is laid out in a view of 1440 x 1080 on this screen.
+S = 1024 / 1440
+# Cards of 160 x 238 at x 8, 240 apart, centred in the panel below the bar:
+# the first one's top lands on row 142.
+CARD_TOPS = tuple(round(142 + i * S * 240) for i in range(3))
+# The dark band of a card's portrait above its name, in the card's units.
+BAND = (26, 89, 100, 107)
+HALT = (948, 692, 1004, 748)
 
 
 def main():
     frame = run_for_frame(sys.argv[1], sys.argv[2:], (1024, 768))
     faults = []
     for i, top in enumerate(CARD_TOPS):
-        box = (36, top + 125, 140, top + 150)
+        box = (BAND[0], top + BAND[1], BAND[2], top + BAND[3])
         px = (box[2] - box[0]) * (box[3] - box[1])
         dark = frame.count(box, lambda c: max(c) <= 40)
         if dark * 10 < px * 9:
