@@ -95,14 +95,15 @@ def end_run(run, seconds):
 LINE_RGB = (142, 240, 105)
 
 
-def line_pixels(pixels, width, height):
+def line_pixels(pixels, width, height, scale=1.0):
     """Pixels of the line's colour in the band the text's upper half covers:
-    centred 170 below the view's centre, above the glow that starts 171 below."""
+    centred 170 view units below the view's centre, above the glow that
+    starts 171 below (scale: the screen's pixels a view unit)."""
     cx, cy = width // 2, height // 2
     count = 0
-    for y in range(cy + 150, cy + 169):
+    for y in range(cy + int(150 * scale), cy + int(169 * scale)):
         row = (height - 1 - y) * width * 3  # TGA rows run bottom up
-        for x in range(cx - 150, cx + 150):
+        for x in range(cx - int(150 * scale), cx + int(150 * scale)):
             b, g, r = pixels[row + x * 3:row + x * 3 + 3]
             if all(abs(v - w) <= 40 for v, w in zip((r, g, b), LINE_RGB)):
                 count += 1
@@ -148,7 +149,10 @@ def main():
                 failures.append("the top row is not all %06x (the frame: %s)" % (rgb, png))
             if not off(0, top):
                 failures.append("nothing is drawn over %06x (the frame: %s)" % (rgb, png))
-            if loading_line and line_pixels(pixels, width, height) < 100:
+            # The start line names the view the interface is laid out in.
+            render = re.search(r", render (\d+) x \d+,", run.stdout)
+            scale = width / float(render.group(1)) if render else 1.0
+            if loading_line and line_pixels(pixels, width, height, scale) < 100 * scale * scale:
                 failures.append("no loading line above the bar (the frame: %s)" % png)
             if failures:
                 write_png(png, width, height, pixels)
