@@ -33,19 +33,20 @@ def main():
         return min(c) > 170
 
     faults = []
-    if not accent(rgb(300, 153)):
-        faults.append("the title band at (300, 153) is %s" % (rgb(300, 153),))
+    # The confirmation laid out in the view of 1440 x 1080 the screen shows.
+    if not accent(rgb(300, 232)):
+        faults.append("the title band at (300, 232) is %s" % (rgb(300, 232),))
     # The title's letters: dark on the band around its centre.
-    if frame.count((470, 140, 555, 168), dark) < 150:
-        faults.append("no dark title on the band around (512, 153)")
+    if frame.count((480, 220, 545, 244), dark) < 100:
+        faults.append("no dark title on the band around (512, 232)")
     # The funds reward: the currency icon left of the middle, its amount right
     # of it in the rewards' green.
-    if dark(rgb(478, 285)):
-        faults.append("no currency icon at (478, 285): %s" % (rgb(478, 285),))
-    if frame.count((505, 270, 580, 300), green) < 80:
+    if dark(rgb(487, 326)):
+        faults.append("no currency icon at (487, 326): %s" % (rgb(487, 326),))
+    if frame.count((508, 314, 560, 338), green) < 60:
         faults.append("no green amount beside the currency icon")
     # The objective heads the requirements: a light line across the middle.
-    if frame.count((360, 405, 665, 437), light) < 400:
+    if frame.count((315, 408, 710, 434), light) < 400:
         faults.append("no objective line over the requirements")
     if faults:
         frame.fail(faults)

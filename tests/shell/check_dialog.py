@@ -29,8 +29,9 @@ def main():
     def dimmed(c):
         return max(c) < 140
 
-    probes = [("the title band", (300, 190), accent), ("the body", (300, 380), dark),
-              ("the first button", (260, 560), accent), ("the second button", (760, 560), accent),
+    # The dialog laid out in the view of 1440 x 1080 the screen shows.
+    probes = [("the title band", (300, 260), accent), ("the body", (300, 400), dark),
+              ("the first button", (390, 520), accent), ("the second button", (632, 520), accent),
               ("the screen around", (40, 40), dimmed)]
     faults = ["%s at %s is %s" % (name, xy, rgb(*xy)) for name, xy, test in probes if not test(rgb(*xy))]
     if faults:

@@ -22,13 +22,15 @@ def main():
         return min(c) > 180
 
     faults = []
-    band = frame.count((180, 70, 1000, 180), pale)
-    if band < 0.6 * 820 * 110:
+    # The banner laid out in the view of 1440 x 1080 the screen shows: its
+    # band right of the portrait, the portrait at its left end.
+    band = frame.count((270, 88, 870, 180), pale)
+    if band < 0.6 * 600 * 92:
         faults.append("the banner's band is pale in %d pixels only" % band)
-    portrait = frame.count((10, 10, 150, 190), lambda c: c[2] > c[0] + 20)
+    portrait = frame.count((150, 45, 258, 180), lambda c: c[2] > c[0] + 20)
     if portrait < 2000:
         faults.append("the portrait's blue backdrop shows in %d pixels only" % portrait)
-    letters = frame.count((300, 730, 724, 760), pale)
+    letters = frame.count((300, 740, 724, 760), pale)
     if letters < 200:
         faults.append("the subtitle row holds %d light pixels" % letters)
     # Below the banner the base camp's scene shows, none of the banner's pale.

@@ -32,8 +32,10 @@ def main():
     faults = []
     if not sky(frame.rgb(4, 4)):
         faults.append("the sky at (4, 4) is %s" % (frame.rgb(4, 4),))
-    checks = [("the logo", (560, 70, 720, 110), logo, 2000), ("the menu button", (330, 490, 950, 546), accent, 15000),
-              ("the change-log icon", (1180, 620, 1250, 690), icon, 400)]
+    # The title laid out in the view of 1920 x 1080 the screen shows, two
+    # thirds of a pixel a unit.
+    checks = [("the logo", (585, 35, 700, 72), logo, 1000), ("the menu button", (430, 500, 850, 537), accent, 12000),
+              ("the change-log icon", (1215, 655, 1252, 692), icon, 400)]
     for name, box, test, least in checks:
         n = frame.count(box, test)
         if n < least:
