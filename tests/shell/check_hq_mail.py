@@ -30,15 +30,17 @@ def main():
 
     faults = []
     # The header's title, centred right of the back button.
-    if frame.count((1150, 125, 1500, 160), light) < 500:
+    # The client laid out in the view the screen shows, at twice the
+    # 1024 x 768 screen's pixels.
+    if frame.count((1180, 190, 1530, 225), light) < 500:
         faults.append("no light title in the mail client's header")
     # The top card: yellow, with dark sender and subject lettering.
-    if frame.count((760, 180, 1980, 240), yellow) < 50000:
+    if frame.count((760, 240, 1960, 340), yellow) < 50000:
         faults.append("the top card is not in the unread yellow")
-    if frame.count((700, 175, 1980, 245), dark) < 300:
+    if frame.count((700, 240, 1960, 345), dark) < 300:
         faults.append("no dark lettering on the top card")
     # The sender's icon in the card's left cell.
-    if frame.count((645, 185, 690, 230), yellow) > 1200:
+    if frame.count((660, 260, 720, 320), yellow) > 1800:
         faults.append("no sender icon in the top card's left cell")
     if faults:
         frame.fail(faults)
