@@ -23,8 +23,10 @@ def plus_blue(c):
 def main():
     frame = run_for_frame(sys.argv[1], sys.argv[2:], (1024, 768))
     faults = []
-    for name, (x, y) in (("beside the card", (764, 217)), ("below the card", (548, 514))):
-        if frame.count((x - 26, y - 26, x + 26, y + 26), plus_blue) < 800:
+    # The screen laid out in the view of 1440 x 1080 the screen shows: a
+    # plus sign of some 30 pixels.
+    for name, (x, y) in (("beside the card", (589, 155)), ("below the card", (435, 365))):
+        if frame.count((x - 20, y - 20, x + 20, y + 20), plus_blue) < 400:
             faults.append("no free place's plus sign %s around (%d, %d)" % (name, x, y))
     if faults:
         frame.fail(faults)
