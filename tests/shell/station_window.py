@@ -158,15 +158,16 @@ class Window:
         total = (x1 - x0) * (y1 - y0)
         return sum(1 for y in range(y0, y1) for x in range(x0, x1) if test(rows[y][x])) / float(total)
 
-    # The station screen's back button: orange, at the bottom left.
+    # The station screen's back button: orange, at the bottom left (laid
+    # out in a 4:3 view of 1440 x 1080 units).
     def back_button(self):
-        return int(self.w * 0.2), int(self.h * 0.895)
+        return int(self.w * 0.1), int(self.h * 0.948)
 
     def station_shown(self, rows):
         """The station's screen shows its orange back button at the bottom
         left, where the camp has none."""
         x, y = self.back_button()
-        box = (x - int(self.w * 0.1), y - int(self.h * 0.03), x + int(self.w * 0.1), y + int(self.h * 0.03))
+        box = (x - int(self.w * 0.05), y - int(self.h * 0.02), x + int(self.w * 0.05), y + int(self.h * 0.02))
         return self.share(rows, box, accent) > 0.6
 
     def find_barracks(self, rows):
