@@ -29,11 +29,13 @@ def main():
         return c[0] > 150 and 90 < c[1] < 160 and c[2] < 80
 
     faults = []
-    if frame.count((872, 600, 900, 680), empty_band) < 0.9 * 28 * 80:
-        faults.append("no empty slot's dark bottom band at (872..900, 600..680)")
+    # The screen laid out in the view the screen shows, at twice the
+    # 1024 x 768 screen's pixels: the first slot's band left of its text.
+    if frame.count((696, 690, 724, 740), empty_band) < 0.9 * 28 * 50:
+        faults.append("no empty slot's dark bottom band at (696..724, 690..740)")
     # Both buttons carry their arrow in the middle: the probes stay beside it.
-    if frame.count((1830, 1460, 1875, 1500), disabled) < 0.9 * 45 * 40:
-        faults.append("no disabled grey continue button at (1830..1875, 1460..1500)")
+    if frame.count((1740, 1445, 1800, 1485), disabled) < 0.9 * 60 * 40:
+        faults.append("no disabled grey continue button at (1740..1800, 1445..1485)")
     if frame.count((45, 1460, 95, 1500), orange) < 0.9 * 50 * 40:
         faults.append("no orange back button at (45..95, 1460..1500)")
     if faults:
