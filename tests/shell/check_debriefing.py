@@ -3,11 +3,11 @@
 usage: check_debriefing.py HEIGHTS BOTTOM OUT.tga PROGRAM ARG...
 
 OUT.tga (2048 x 1536) must show the debriefing's report: down the column
-x = 1100, above the screen row BOTTOM, the report's dark row boxes (28, 28,
+x = 1150, above the screen row BOTTOM, the report's dark row boxes (28, 28,
 28 within 3 a channel) must be bands of exactly the HEIGHTS given (comma
 separated, top first, bands under 10 pixels ignored), the first being the
 title row's box; and the continue button's orange must fill the bottom
-right corner of the screen less 32 pixels. A mismatching image is also
+right corner of the screen less 60 pixels. A mismatching image is also
 written as a PNG beside OUT.tga.
 """
 import os
@@ -16,8 +16,10 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from check_screenshot import run_for_frame  # noqa: E402
 
-COLUMN = 1100
-MARGIN = 32
+# Right of the title's line and left of the rows' right column, in the
+# view the screen shows at twice the 1024 x 768 screen's pixels.
+COLUMN = 1150
+MARGIN = 60
 
 
 def dark(c):
