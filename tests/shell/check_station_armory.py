@@ -27,8 +27,9 @@ def main():
     faults = []
     if frame.count((1100, 556, 1340, 620), orange) < 0.9 * 240 * 64:
         faults.append("no orange title strip at (1100..1340, 556..620)")
-    if frame.count((704, 584, 740, 612), lambda c: max(c) < 80) < 0.6 * 36 * 28:
-        faults.append("no dark icon plate at (704..740, 584..612)")
+    # The popup's station icon left of its title, where the view lays it.
+    if frame.count((566, 520, 614, 566), lambda c: max(c) < 80) < 0.6 * 48 * 46:
+        faults.append("no dark icon plate at (566..614, 520..566)")
     if frame.count((1160, 400, 1240, 470), dark) < 0.9 * 80 * 70:
         faults.append("no dark character slot at (1160..1240, 400..470)")
     if faults:
