@@ -3,7 +3,7 @@
 usage: check_topbar.py OUT.tga PROGRAM ARG...
 
 The script opens the base camp at 2048 x 1536 under its top bar. OUT.tga
-must show the bar's band (34 pixels across the top, darker than the row
+must show the bar's band (48 pixels across the top, darker than the row
 below it by the bar's 0.7 black), the pause-menu button at the band's right
 end (pixels unlike the band there) and the day text's light pixels from x
 18 on. A mismatching image is also written as a PNG beside OUT.tga.
@@ -25,16 +25,16 @@ def main():
 
     # The band against the row just below it, column by column over the
     # middle, where neither text nor the button lies: 0.3 of the scene
-    # shows through.
+    # shows through. The bar's 34 view units are 48 of this screen's rows.
     darker = 0
     columns = range(1000, 1300, 10)
     for x in columns:
-        band = luma(frame.rgb(x, 17))
-        below = luma(frame.rgb(x, 40))
+        band = luma(frame.rgb(x, 24))
+        below = luma(frame.rgb(x, 60))
         if below < 8 or band <= 0.45 * below + 4:
             darker += 1
     if darker < 0.9 * len(columns):
-        faults.append("no dark band over y 0..34 (darker in %d of %d columns)" % (darker, len(columns)))
+        faults.append("no dark band over y 0..48 (darker in %d of %d columns)" % (darker, len(columns)))
 
     def light(c):
         return min(c) > 150
