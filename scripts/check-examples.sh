@@ -6,6 +6,7 @@
 # the commands the pages give a reader (below).
 #
 #   scripts/check-examples.sh BUILD_DIR
+#   CHECK_PAGES=0 scripts/check-examples.sh BUILD_DIR   (the transcripts only)
 set -euo pipefail
 build=${1:?usage: check-examples.sh BUILD_DIR}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -94,6 +95,12 @@ run_page() {
   rm -rf "$work"
 }
 
+# They cost more than the transcripts (some eighteen minutes of a loaded
+# fifteen-core machine, most of it the headless page's large frames), so
+# CHECK_PAGES=0 leaves them out of a quick run.
+if [ "${CHECK_PAGES:-1}" = 0 ]; then
+  exit "$status"
+fi
 pages=("$root/README.md" "$root"/docs/*.md)
 commands=0
 for page in "${pages[@]}"; do
