@@ -27,10 +27,6 @@ node platform
 	{
 		node en { string name = "English"; string box = "flag_en"; }
 		node de { string name = "Deutsch"; string box = "flag_de"; }
-		node fr { string name = "Français"; string box = "flag_fr"; }
-		node zh { string name = "中文"; string box = "flag_zh"; }
-		node ja { string name = "日本語"; string box = "flag_ja"; }
-		node ko { string name = "한국어"; string box = "flag_ko"; }
 	}
 	node url
 	{

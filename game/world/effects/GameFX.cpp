@@ -95,6 +95,8 @@ CDBGameFX::CDBGameFX(CGameEffects* pContainer) : m_cTint(1, 1, 1, 1), m_pContain
 }
 
 CDBGameFX::~CDBGameFX() {
+	if (m_bCountedInFamily && m_spFamily->m_uiNested > 0)
+		--m_spFamily->m_uiNested;
 	if (CGameEffects* pContainer = m_pContainer)
 		pContainer->Remove(this);
 	m_spAttachment[0].Release();
@@ -276,6 +278,8 @@ void CDBGameFX::Draw(CSGCamera* pCamera, const SSGRenderContext* pContext) {
 		}
 }
 
+UI32 CDBGameFX::GetNestedAlive() const { return m_spFamily ? m_spFamily->m_uiNested : 0; }
+
 TSmartPtr<CRefObject> CDBGameFX::SpawnAttachment(
 	const DBRef& definition, const Vec3f& direction, const Vec3f& offset, CMetaData* pParams) {
 	CDBNode* pNode = definition.GetNode();
@@ -308,12 +312,26 @@ TSmartPtr<CRefObject> CDBGameFX::SpawnAttachment(
 			}
 			return TSmartPtr<CRefObject>();
 		}
+		if (!m_spFamily)
+			m_spFamily = MakeRef<CGameFXFamily>();
+		if (m_spFamily->m_uiNested >= MAX_NESTED_ALIVE) {
+			static bool s_bLogged = false;
+			if (!s_bLogged) {
+				s_bLogged = true;
+				DebugPrint("effects: more than %u nested effects of one effect alive; %s is not spawned\n",
+					MAX_NESTED_ALIVE, definition.GetName().GetText());
+			}
+			return TSmartPtr<CRefObject>();
+		}
 		TSmartPtr<CDBGameFX> spChild = pEffects->CreateFX(definition);
 		if (!spChild)
 			return TSmartPtr<CRefObject>();
 		spChild->SetPosition(GetPosition());
 		spChild->m_vDir = direction;
 		spChild->m_uiSpawnDepth = m_uiSpawnDepth + 1;
+		spChild->m_spFamily = m_spFamily;
+		spChild->m_bCountedInFamily = true;
+		++m_spFamily->m_uiNested;
 		CSGObject* pAnchor = m_wpBound.Get();
 		if (!pAnchor)
 			if (auto* pFollow = dynamic_cast<CWorldObject*>(m_wpFollow.Get()))
