@@ -54,14 +54,16 @@ test-tsan:
 # batches like the sanitizer builds and so in a folder of its own: on a
 # fresh machine that halves the longest build of the run, while `make run`
 # keeps the unbatched build a developer recompiles one source of at a time.
-# The held-memory check runs this program too: the sanitizer's allocator
-# grows its own holdings frame by frame where the program's stay flat.
+# The held-memory checks run this program too: the sanitizer's allocator
+# grows its own holdings frame by frame where the program's stay flat, and
+# keeps what the program frees when a screen goes.
 test-release:
 	cmake -S . -B $(BUILD)/release-test $(RELEASE_FLAGS) -DVORN_UNITY=ON \
 		-DVORN_CONTENT_FROM=$$(test -f $(BUILD)/asan/build.ninja && realpath $(BUILD)/asan)
 	cmake --build $(BUILD)/release-test -j $(JOBS) --target vorn content
 	bash scripts/check-examples.sh $(BUILD)/release-test
 	python3 tests/shell/check_held_memory.py $(BUILD)/release-test/vorn
+	python3 tests/shell/check_screen_memory.py $(BUILD)/release-test/vorn
 
 bench:
 	bash scripts/install-deps.sh --bench
