@@ -57,8 +57,9 @@ MOVE_OUT = (980, 724)
 # A pixel of the button's face beside its arrow: blue while it says "Move
 # out", red while it says "Halt".
 MOVE_OUT_FACE = (964, 710)
-# The middle of the evacuation pad (cells x 5..8, z -1..2).
-PAD = (7.0, 0.5)
+# The middle of the evacuation pad: cells x 5..8 and z -1..2, each cell the
+# unit square from its corner (a unit at z -1.1 stands in cell -2, off it).
+PAD = (7.0, 1.0)
 PAD_HALF = 2.0
 
 
