@@ -4,12 +4,10 @@
 #include "engine/db/DBRef.h"
 #include "engine/draw/DrawBase.h"
 #include "engine/platform/device/DeviceInfo.h"
+#include "engine/platform/device/SoftwareRenderer.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
 #include "engine/render/RenderEffect.h"
-
-#include <cctype>
-#include <string>
 
 namespace vorn {
 
@@ -128,22 +126,6 @@ void ApplyGraphicsSettings(const DBRef& settings) {
 		}
 	}
 	state.m_f3DRenderScale = 0.7f * r + 0.3f;
-}
-
-bool IsSoftwareRendererName(const char* pszRenderer) {
-	if (!pszRenderer)
-		return false;
-	// Mesa's rasterizers (llvmpipe, softpipe and the classic swrast), Google's
-	// SwiftShader and Apple's and Microsoft's software renderers.
-	static const char* const s_apNames[] = {"llvmpipe", "softpipe", "swrast", "swiftshader", "software rasterizer",
-		"software renderer", "gdi generic"};
-	std::string name(pszRenderer);
-	for (char& c : name)
-		c = char(std::tolower(static_cast<unsigned char>(c)));
-	for (const char* pszName : s_apNames)
-		if (name.find(pszName) != std::string::npos)
-			return true;
-	return false;
 }
 
 I32 GetGfxDetailLevel() { return State().m_iDetailLevel; }

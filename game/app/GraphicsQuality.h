@@ -35,8 +35,6 @@ enum EGfxDetailLevel : I32 {
 // A window drawn by a software renderer (no GPU) starts, while the profile
 // chooses neither, at low detail and half the resolution.
 void ApplyGraphicsSettings(const DBRef& settings);
-// Whether a GL renderer's name is one that draws on the CPU.
-bool IsSoftwareRendererName(const char* pszRenderer);
 I32 GetGfxDetailLevel();
 // 0, 1 or 2; anything else is ignored.
 void SetGfxDetailLevel(I32 iLevel);

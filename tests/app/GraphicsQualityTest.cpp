@@ -4,6 +4,7 @@
 // level, and the base camp drawn through the scaled target of a profile at
 // half resolution.
 #include "engine/db/Database.h"
+#include "engine/platform/device/SoftwareRenderer.h"
 #include "engine/render/RenderEffect.h"
 #include "game/app/GraphicsQuality.h"
 #include "tests/TestPaths.h"
