@@ -14,8 +14,9 @@ node defaults
 			real sfx_volume = 0.8;
 			real music_volume = 1.0;
 			string language = "";
+			// No "resolution": while the player chooses none, the device
+			// decides (the full screen, or half on a software renderer).
 			int gfx_detaillevel = -1;
-			real resolution = 1.0;
 			bool rate_game_shown = false;
 		}
 	}
