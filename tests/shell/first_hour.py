@@ -392,6 +392,15 @@ def tap_until_changed(p, x, y, changed=0.1):
             time.sleep(0.5)
 
 
+def start_march(p):
+    """The tap on the destination that starts the march, given again only
+    while the squad stands: a busy program may not take it, and a second
+    tap on a moving squad's destination would not be the player's."""
+    before = p.screen.grab()
+    tap_until(p, 350, 300, lambda: "bool moving = true" in p.console.ask("ls /gamestate.campaign.simulation.squad", 1.0)
+              or off_fraction(p.screen.grab(), before) > 0.3)
+
+
 def tap_until(p, x, y, done):
     """A tap on a button, given again only while the campaign's state says
     it was not taken: a second tap on a screen that did go would land on
@@ -567,7 +576,7 @@ def play(p, display):
             ("15_route", lambda: tap_until_changed(p, 350, 300, 0.08)),
             # A tap on the destination starts the march; the road's first
             # encounter is the seed's ambush.
-            ("16_encounter", lambda: tap(350, 300), 30),
+            ("16_encounter", lambda: start_march(p), 30),
             ("17_event_options", lambda: answer_card(p)),
             ("18_mission", lambda: tap_until_changed(p, 512, 520)),  # Fight: the ambush's mission and its HUD
     ]):
