@@ -218,8 +218,8 @@ void CDBGameFX::Update(Real dt) {
 		}
 	}
 	// Both emitters differ only in height: they share the frame's axes and
-	// the cell under them, each made once an update.
-	Matrix43 basis;
+	// the cell under them, each made once an update (the axes only when the
+	// direction moved).
 	bool bBasis = false;
 	I32 iIndoors = -1;
 	for (UI32 i = 0; i < 2; ++i) {
@@ -231,13 +231,18 @@ void CDBGameFX::Update(Real dt) {
 				: nullptr) {
 			const Vec3f at = m_vPos + Vec3f(0, m_fAttachmentY[i], 0);
 			if (!bBasis) {
-				basis = EffectFrameBasis(m_vDir, at);
+				if (!m_bAxesMade || !(m_vAxesFor == m_vDir)) {
+					m_mAxes = EffectFrameBasis(m_vDir, at);
+					m_vAxesFor = m_vDir;
+					m_bAxesMade = true;
+				}
 				bBasis = true;
 			}
-			// The axes, then the point: the point written into the local
-			// matrix just before copying it out made every copy wait on
-			// that store.
-			pEmitter->SetMatrix(basis);
+			// The axes, then the point (the kept matrix's own point is
+			// whichever the axes were made at): the point written into the
+			// local matrix just before copying it out made every copy wait
+			// on that store.
+			pEmitter->SetMatrix(m_mAxes);
 			pEmitter->SetEmissionPoint(at);
 			if (dt > 0.0f)
 				pEmitter->m_vParentVelocity = (at - m_vLastEmitterPos[i]) * (1.0f / dt);
@@ -263,8 +268,8 @@ void CDBGameFX::Update(Real dt) {
 bool CDBGameFX::IsIndoorsAt(const Vec3f& point) const {
 	if (!m_pWorld)
 		return false;
-	const STileCell& cell =
-		m_pWorld->GetTileMap().FindCell(tilemap::MakeCellKey(std::floor(point.x), std::floor(point.z)));
+	// The key floors the coordinates itself.
+	const STileCell& cell = m_pWorld->GetTileMap().FindCell(tilemap::MakeCellKey(point.x, point.z));
 	return (cell.m_uiFlags & 1u) != 0;
 }
 

@@ -166,6 +166,11 @@ protected:
 	bool m_bCountedInFamily = false;
 	// Where each emitter stood last frame: its velocity comes from the move.
 	Vec3f m_vLastEmitterPos[2];
+	// The emitters' axes follow from the direction alone, which most
+	// effects keep from frame to frame: made again only when it changed.
+	Matrix43 m_mAxes;
+	Vec3f m_vAxesFor;
+	bool m_bAxesMade = false;
 };
 
 class CDBGameFX_Simple : public CDBGameFX {
