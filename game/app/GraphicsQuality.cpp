@@ -82,10 +82,11 @@ constexpr UI32 SOFTWARE_RENDERER_MODEL = 0xFFFFFFFFu;
 constexpr Real SOFTWARE_RENDERER_RESOLUTION = 0.5f;
 
 // A window a player looks at, drawn by a renderer without a GPU behind it.
-// Headless runs take their frames at the full design whatever draws them.
+// Headless and off-screen runs (the tests' frames) take their frames at the
+// full design whatever draws them.
 bool IsPlayerOnSoftwareRenderer() {
 	const CPlatform* pPlatform = Platform();
-	return pPlatform && !pPlatform->IsHeadless() && IsSoftwareRendererName(pPlatform->GetGLRenderer().GetText());
+	return pPlatform && pPlatform->IsWindow() && IsSoftwareRendererName(pPlatform->GetGLRenderer().GetText());
 }
 
 UI32 RunningDeviceModel() {

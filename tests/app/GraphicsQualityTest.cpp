@@ -84,6 +84,7 @@ public:
 	using test::CSizedPlatform::CSizedPlatform;
 	String GetGLRenderer() const override { return m_Renderer; }
 	bool IsHeadless() const override { return m_bHeadless; }
+	bool IsWindow() const override { return !m_bHeadless; }
 	String m_Renderer;
 	bool m_bHeadless = true;
 };

@@ -142,7 +142,8 @@ def save_png(path, rows):
 # changes from run to run: only the HUD's opaque parts are held to the
 # golden (the objective's ring and the portrait show the ground through).
 HUD_ONLY = {
-    "18_mission": [(28, 676, 92, 738), (962, 706, 998, 742)],
+    # (The pause button's face only: round it the ground shows through.)
+    "18_mission": [(44, 692, 76, 724), (962, 706, 998, 742)],
     # Its debriefing lies over that mission, which shows through, and each
     # operative's row says how the fight went for it: the mission's title,
     # the heading and the button are fixed.
