@@ -399,7 +399,7 @@ def start_march(p):
     tap on a moving squad's destination would not be the player's."""
     before = p.screen.grab()
     tap_until(p, 350, 300, lambda: "bool moving = true" in p.console.ask("ls /gamestate.campaign.simulation.squad", 1.0)
-              or off_fraction(p.screen.grab(), before) > 0.3)
+              or off_fraction(p.screen.grab(), before) > 0.5)
 
 
 def tap_until(p, x, y, done):
@@ -556,7 +556,10 @@ def play(p, display):
     save_png(os.path.join(p.out_dir, "03_intro.png"), p.screen.grab())
     if not run_steps(p, [
             ("04_campaign_name", lambda: skip_intro(p)),
-            ("05_basecamp", lambda: tap_until_changed(p, 512, 717)),  # CREATE: the tutorial's banner
+            # CREATE: the tutorial's banner. The intro's camera still moves
+            # behind the setup, so the screen changes whether or not the tap
+            # was taken: it is given again while the cutscene's stage shows.
+            ("05_basecamp", lambda: tap_until(p, 512, 717, lambda: p.console.world() not in (None, "Cutscene_Intro"))),
     ]):
         return
     p.note_memory("first camp visit")
