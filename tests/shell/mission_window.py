@@ -169,7 +169,6 @@ class Mission:
         if not self.set_pause(True):
             return
         self.shot("paused")
-        before = self.screen.grab()
         tap(*self.portrait)
         found = self.until("the radial menu open", self.ability_button, every=1.0)
         if not found:
@@ -184,14 +183,13 @@ class Mission:
         if not self.until("the %s on" % self.ability, lambda: self.ability_on(self.operative, self.ability), every=1.0):
             return
         self.shot("ability_on")
-        # The menu's backdrop darkens the ground round the marine; once
-        # closed, that ground is as it was before the menu opened.
-        probe = (700, 160)
+        # Closed, the menu lists no buttons where a finger taps them (the
+        # ground's pixels tell less: the squad may still settle into the
+        # pause as the menu opens).
         tap(OPEN_GROUND[0], OPEN_GROUND[1], 0.35)
 
         def closed():
-            a, b = self.pixel(self.screen.grab(), *probe), self.pixel(before, *probe)
-            return max(abs(a[i] - b[i]) for i in range(3)) < 24
+            return not self.buttons()
         if not self.until("the radial menu closed by a long press outside it", closed, every=1.0):
             return
         self.shot("menu_closed")
