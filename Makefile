@@ -54,17 +54,19 @@ test-tsan:
 # batches like the sanitizer builds and so in a folder of its own: on a
 # fresh machine that halves the longest build of the run, while `make run`
 # keeps the unbatched build a developer recompiles one source of at a time.
-# The held-memory check runs this program too: the sanitizer's allocator
-# grows its own holdings frame by frame where the program's stay flat. Beside
-# them the first hour's walk is played again with every frame stretched to
-# 0.3 s (scripts/check-slow-walk.sh), as a slow device draws it.
+# The held-memory checks run this program too: the sanitizer's allocator
+# grows its own holdings frame by frame where the program's stay flat, and
+# keeps what the program frees when a screen goes. Beside them the first
+# hour's walk is played again with every frame stretched to 0.3 s
+# (scripts/check-slow-walk.sh), as a slow device draws it.
 test-release:
 	cmake -S . -B $(BUILD)/release-test $(RELEASE_FLAGS) -DVORN_UNITY=ON \
 		-DVORN_CONTENT_FROM=$$(test -f $(BUILD)/asan/build.ninja && realpath $(BUILD)/asan)
 	cmake --build $(BUILD)/release-test -j $(JOBS) --target vorn content
 	bash scripts/check-slow-walk.sh $(BUILD)/release-test & walk=$$!; \
 	bash scripts/check-examples.sh $(BUILD)/release-test && \
-	python3 tests/shell/check_held_memory.py $(BUILD)/release-test/vorn; code=$$?; \
+	python3 tests/shell/check_held_memory.py $(BUILD)/release-test/vorn && \
+	python3 tests/shell/check_screen_memory.py $(BUILD)/release-test/vorn; code=$$?; \
 	wait $$walk || code=1; exit $$code
 
 bench:

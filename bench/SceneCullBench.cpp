@@ -20,7 +20,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 using namespace vorn;
@@ -65,13 +67,21 @@ struct SScene {
 	TSmartPtr<CSGGroup> m_spRoot = MakeRef<CSGGroup>("root");
 	std::vector<CSGSpatial*> m_aLeaves;
 
-	explicit SScene(int groups) {
+	SScene(int groups, bool bShuffled) {
+		// Shuffled: every leaf made first, then handed out in a fixed random
+		// order, so neighbours in a group lie anywhere in the heap.
+		std::vector<CSGSpatial*> pool;
+		if (bShuffled) {
+			for (int i = 0; i < groups * LEAVES; ++i)
+				pool.push_back(new CSGSpatial());
+			std::shuffle(pool.begin(), pool.end(), std::mt19937(154));
+		}
 		for (int n = 0; n < groups; ++n) {
 			CSGNode* pNode = new CSGNode();
 			const Vec3f g = GroupAt(n, groups);
 			pNode->SetTransform(At(g.x, g.y, g.z));
 			for (int l = 0; l < LEAVES; ++l) {
-				CSGSpatial* pLeaf = new CSGSpatial();
+				CSGSpatial* pLeaf = bShuffled ? pool[size_t(n) * LEAVES + size_t(l)] : new CSGSpatial();
 				pLeaf->SetTransform(At(LeafOffset(l, 0).x, 0.0f, LeafOffset(l, 0).z));
 				pLeaf->m_Local.m_Sphere = SSphere(Vec3f(0, 0, 0), 0.5f);
 				pNode->AddChild(pLeaf);
@@ -92,6 +102,7 @@ struct SScene {
 
 int Groups(const benchmark::State& state) { return int(state.range(0)); }
 int Stride(const benchmark::State& state) { return state.range(1) == 100 ? 1 : 20; }
+bool Shuffled(const benchmark::State& state) { return state.range(2) != 0; }
 
 void SetLeafCounters(benchmark::State& state, int leaves, int inView) {
 	state.counters["ns_per_leaf"] = benchmark::Counter(double(state.iterations()) * leaves,
@@ -101,7 +112,7 @@ void SetLeafCounters(benchmark::State& state, int leaves, int inView) {
 
 void BM_SceneUpdateAndCull(benchmark::State& state) {
 	const int groups = Groups(state);
-	SScene scene(groups);
+	SScene scene(groups, Shuffled(state));
 	SViewer viewer(groups);
 	const int stride = Stride(state);
 	int frame = 0;
@@ -237,15 +248,20 @@ void BM_FlatLeafSized(benchmark::State& state) {
 	SetLeafCounters(state, int(total), inView);
 }
 
-void SceneSizes(benchmark::internal::Benchmark* b) {
-	for (int groups : {25, 100, 400, 1600})
-		b->Args({groups, 5});
-	b->Args({100, 100});
+void Sizes(benchmark::internal::Benchmark* b, int orders) {
+	for (int shuffled = 0; shuffled < orders; ++shuffled) {
+		for (int groups : {25, 100, 400, 1600})
+			b->Args({groups, 5, shuffled});
+		b->Args({100, 100, shuffled});
+	}
 	b->Unit(benchmark::kMicrosecond);
 }
+// The flat rows have one layout only.
+void SceneSizes(benchmark::internal::Benchmark* b) { Sizes(b, 2); }
+void FlatSizes(benchmark::internal::Benchmark* b) { Sizes(b, 1); }
 BENCHMARK(BM_SceneUpdateAndCull)->Apply(SceneSizes);
-BENCHMARK(BM_FlatAnchor)->Apply(SceneSizes);
-BENCHMARK(BM_FlatLeafSized)->Apply(SceneSizes);
+BENCHMARK(BM_FlatAnchor)->Apply(FlatSizes);
+BENCHMARK(BM_FlatLeafSized)->Apply(FlatSizes);
 
 constexpr int SPHERES = 1'000'000;
 

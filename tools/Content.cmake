@@ -179,7 +179,7 @@ list(APPEND sample_models ${VORN_GENERATED_DIR}/objects/models/samples/jungle_cr
   ${VORN_GENERATED_DIR}/objects/models/samples/fire_patch.qdc ${VORN_GENERATED_DIR}/objects/models/samples/remains.qdc
   ${VORN_GENERATED_DIR}/objects/models/samples/watchtower.qdc ${VORN_GENERATED_DIR}/objects/models/samples/relic.qdc)
 list(APPEND sample_models ${VORN_GENERATED_DIR}/objects/models/samples/rock.qdc
-  ${VORN_GENERATED_DIR}/objects/models/samples/tree.qdc ${VORN_GENERATED_DIR}/objects/models/samples/fog_box.qdc)
+  ${VORN_GENERATED_DIR}/objects/models/samples/tree.qdc ${VORN_GENERATED_DIR}/objects/models/samples/fog_bank.qdc)
 list(APPEND sample_models ${VORN_GENERATED_DIR}/objects/models/samples/palm.qdc
   ${VORN_GENERATED_DIR}/objects/models/samples/jungle_tree.qdc ${VORN_GENERATED_DIR}/objects/models/samples/bush.qdc
   ${VORN_GENERATED_DIR}/objects/models/samples/fern.qdc ${VORN_GENERATED_DIR}/objects/models/samples/boulder.qdc)

@@ -6,7 +6,8 @@
  * the same cards' rectangles and flushed the same way; the card loop's heap
  * allocations are counted.
  * Refresh: 40 cards read their operatives again, beside a loop reading the
- * same stored parameters with DBRef::GetI32. The figures are for reading;
+ * same stored parameters with DBRef::GetI32; the refresh's heap allocations
+ * are counted too. The figures are for reading;
  * nothing checks them. Built only with the tests (the rig is theirs).
  */
 #define VORN_COUNT_MALLOC
@@ -130,9 +131,12 @@ void BM_Refresh40(benchmark::State& state) {
 		state.SkipWithError(s_Why.c_str());
 		return;
 	}
+	const size_t before = g_nAllocations.load();
 	for (auto _ : state)
 		for (int i = 0; i < kCards; ++i)
 			s_Cards[size_t(i)]->Refresh(s_Operatives[size_t(i)]);
+	state.counters["allocs_per_card"] =
+		double(g_nAllocations.load() - before) / double(state.iterations()) / double(kCards);
 }
 BENCHMARK(BM_Refresh40)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -196,6 +196,8 @@ public:
 	// 7 for the base; the device platform is 1.
 	virtual I32 GetPlatformType() const { return 7; }
 	virtual bool IsHeadless() const { return false; }
+	// A window a person looks at (neither headless nor off screen).
+	virtual bool IsWindow() const { return false; }
 	// Console lines the game application runs at start.
 	virtual TArray<String> GetStartupCommands() const { return TArray<String>(); }
 

@@ -80,6 +80,7 @@ public:
 	bool RemoveUserSetting(const String& key) override;
 	I32 GetPlatformType() const override { return m_iPlatformType; }
 	bool IsHeadless() const override { return m_Options.m_iMode == SHELL_HEADLESS; }
+	bool IsWindow() const override { return m_Options.m_iMode == SHELL_WINDOW; }
 	TArray<String> GetStartupCommands() const override { return m_Options.m_aStartupCommands; }
 	void PlayHaptic(I32 kind) override;
 	void SetTouchLog(ILog* pLog) override { m_TouchContainer.SetLog(pLog); }

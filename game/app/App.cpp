@@ -577,6 +577,7 @@ void CApp::InitLanguages() {
 	const DBRef languages = root.ResolvePath("/platform.language");
 	locale.Init(languages, root.ResolvePath("/game.lexicon"));
 	locale.SetLanguage(String(GetDefaultLanguage()), false);
+	locale.SetFallbackLanguage(String(GetDefaultLanguage()));
 	// One entry of the language options per listed language; an entry that
 	// exists keeps everything but its "en" texts.
 	const DBRef options = root.ResolvePath("/game.ui.options.language");

@@ -38,4 +38,9 @@ String DescribeGLPrograms() {
 	return line;
 }
 
+void DropIdleGLTargets() {
+	if (CRenderGL2* pDevice = CRenderGL2::GetDevice())
+		pDevice->DropIdleTargets();
+}
+
 } // namespace vorn

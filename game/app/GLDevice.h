@@ -24,5 +24,8 @@ String DescribeGLExtensions();
 // "programs: N built, M failed" of the installed OpenGL ES device's program
 // factory so far; empty without one.
 String DescribeGLPrograms();
+// The render targets the installed device keeps for their next owner and
+// nobody holds go now: a new screen has taken back those it reuses.
+void DropIdleGLTargets();
 
 } // namespace vorn

@@ -4,6 +4,7 @@
 #include "engine/db/DBRef.h"
 #include "engine/draw/DrawBase.h"
 #include "engine/platform/device/DeviceInfo.h"
+#include "engine/platform/device/SoftwareRenderer.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
 #include "engine/render/RenderEffect.h"
@@ -72,8 +73,26 @@ SGraphicsQuality& State() {
 	return s_State;
 }
 
+// The automatic choice of a window drawn on the CPU is made once, as for a
+// device model, under an id no device has.
+constexpr UI32 SOFTWARE_RENDERER_MODEL = 0xFFFFFFFFu;
+// Such a window starts at this resolution (a 3D scale of 0.65, 42 % of the
+// screen's pixels): its fill, nearly all of a frame's cost there, then
+// holds 30 frames a second at 1024 x 768 on a few cores.
+constexpr Real SOFTWARE_RENDERER_RESOLUTION = 0.5f;
+
+// A window a player looks at, drawn by a renderer without a GPU behind it.
+// Headless and off-screen runs (the tests' frames) take their frames at the
+// full design whatever draws them.
+bool IsPlayerOnSoftwareRenderer() {
+	const CPlatform* pPlatform = Platform();
+	return pPlatform && pPlatform->IsWindow() && IsSoftwareRendererName(pPlatform->GetGLRenderer().GetText());
+}
+
 UI32 RunningDeviceModel() {
 	const CPlatform* pPlatform = Platform();
+	if (IsPlayerOnSoftwareRenderer())
+		return SOFTWARE_RENDERER_MODEL;
 	return pPlatform ? UI32(pPlatform->GetModelNumber()) : UI32(DEVICE_MODEL_UNKNOWN);
 }
 
@@ -91,7 +110,8 @@ void ScaledSize(UI32& uiWidth, UI32& uiHeight) {
 
 void ApplyGraphicsSettings(const DBRef& settings) {
 	SGraphicsQuality& state = State();
-	const Real r = Clamp01(settings.GetReal("resolution", 1.0f));
+	const bool bSoftware = IsPlayerOnSoftwareRenderer();
+	const Real r = Clamp01(settings.GetReal("resolution", bSoftware ? SOFTWARE_RENDERER_RESOLUTION : 1.0f));
 	const I32 g = settings.GetI32("gfx_detaillevel", -1);
 	if (UI32(g) < 3) {
 		state.m_iDetailLevel = g;
@@ -101,7 +121,8 @@ void ApplyGraphicsSettings(const DBRef& settings) {
 		const UI32 m = RunningDeviceModel();
 		if (m != state.m_uiLastDeviceModel) {
 			state.m_uiLastDeviceModel = m;
-			const bool bLow = m <= LAST_LOW_DETAIL_MODEL && ((LOW_DETAIL_MODELS >> m) & 1u) != 0;
+			const bool bLow = m == SOFTWARE_RENDERER_MODEL ||
+				(m <= LAST_LOW_DETAIL_MODEL && ((LOW_DETAIL_MODELS >> m) & 1u) != 0);
 			state.m_iDetailLevel = bLow ? GFX_DETAIL_LOW : GFX_DETAIL_HIGH;
 		}
 	}

@@ -32,6 +32,8 @@ enum EGfxDetailLevel : I32 {
 
 // ---- settings and detail level ---------------------------------------------------
 // Reads "gfx_detaillevel" and "resolution" of the profile's settings node.
+// A window drawn by a software renderer (no GPU) starts, while the profile
+// chooses neither, at low detail and half the resolution.
 void ApplyGraphicsSettings(const DBRef& settings);
 I32 GetGfxDetailLevel();
 // 0, 1 or 2; anything else is ignored.

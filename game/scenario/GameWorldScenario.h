@@ -137,7 +137,7 @@ public:
 	// From Begin to the matching End no entity moves, comes or goes (a path
 	// search's step): the queries then sort the entities into buckets once
 	// and ask only those that can be near. Calls nest.
-	void BeginEntitySnapshot() { ++m_uiSnapshotDepth; }
+	void BeginEntitySnapshot();
 	void EndEntitySnapshot();
 
 private:
@@ -161,7 +161,7 @@ private:
 	// The same for every segment within the box of a and b.
 	bool IsFieldBoxSurelyClear(const Vec3f& a, const Vec3f& b, UI32 layer, Real room);
 	// The lowest distance byte of a block of cells on the layer, found once
-	// a snapshot.
+	// for each revision of the field.
 	UI8 BlockFloor(UI32 blockX, UI32 blockZ, UI32 layer);
 	// The nearest entity's distance where it is below the limit (which may
 	// answer something else, at least the limit, otherwise).
@@ -189,13 +189,17 @@ private:
 	bool m_bCacheAllowed = true;
 	CScenarioEntityGrid m_EntityGrid;
 	UI32 m_uiSnapshotDepth = 0;
-	// The blocks over the level's bounds, laid out again in each snapshot
-	// that asks: 0 not yet found, else 0x10000 | layer 1 << 8 | layer 0.
+	// The blocks over the level's bounds, laid out again in a snapshot that
+	// asks after the field changed: 0 not yet found, else 0x10000 | layer 1
+	// << 8 | layer 0. With them the boxes and the area below, all read from
+	// the field at the tile map's revision kept here: a mission's field
+	// mostly stays as loaded, and a fight's every tick asks the same box.
 	TArray<UI32> m_aBlockFloors;
 	UI32 m_uiBlockX0 = 0, m_uiBlockZ0 = 0, m_uiBlockWidth = 0, m_uiBlockDepth = 0;
 	bool m_bBlocksLaidOut = false;
+	UI64 m_uiFieldRevision = 0;
 	// Boxes of blocks (inclusive) whose floors all leave the room of a
-	// least distance byte on a layer, found in this snapshot.
+	// least distance byte on a layer, found at the kept revision.
 	struct SClearBlocks {
 		UI32 x0, z0, x1, z1, layer, least;
 		bool Holds(const SClearBlocks& o) const {
@@ -204,7 +208,7 @@ private:
 	};
 	TArray<SClearBlocks> m_aClearBlocks;
 	// A box on the ground every segment within which was found clear for a
-	// room and layer in this snapshot: a pass's lines between units mostly
+	// room and layer at the kept revision: a pass's lines between units mostly
 	// lie inside the box around all of them, and answer by four compares.
 	struct SClearArea {
 		Real x0 = 0.0f, z0 = 0.0f, x1 = -1.0f, z1 = -1.0f, room = -1.0f;

@@ -21,7 +21,7 @@ Vec3f QueryAlong(const Vec3f& origin, const Vec3f& direction, Real t) {
 constexpr UI32 kBlockShift = 3;
 // Levels wider than this many blocks find their floors anew each time.
 constexpr UI32 kBlockSideMax = 1024;
-// Boxes of blocks found clear that a snapshot keeps.
+// Boxes of blocks found clear that are kept.
 constexpr UI32 kClearBoxesMax = 8;
 // Tries to widen the clear area that may fail in a snapshot.
 constexpr UI32 kAreaMissesMax = 4;
@@ -227,15 +227,23 @@ Real CGameWorldScenario::FieldClearance(const Vec3f& point, UI32 uiFlags) {
 	return a < kQueryNothing ? a : kQueryNothing;
 }
 
-void CGameWorldScenario::EndEntitySnapshot() {
-	if (m_uiSnapshotDepth > 0 && --m_uiSnapshotDepth == 0) {
-		m_EntityGrid.Clear();
-		// The field may change once the snapshot ends.
+void CGameWorldScenario::BeginEntitySnapshot() {
+	if (m_uiSnapshotDepth++ > 0)
+		return;
+	// The field may have changed between snapshots; within one it stays.
+	const UI64 revision = GetTileMap().GetFieldRevision();
+	if (revision != m_uiFieldRevision) {
+		m_uiFieldRevision = revision;
 		m_bBlocksLaidOut = false;
 		m_aClearBlocks.RemoveAll();
 		m_ClearArea = SClearArea {};
-		m_uiAreaMisses = 0;
 	}
+	m_uiAreaMisses = 0;
+}
+
+void CGameWorldScenario::EndEntitySnapshot() {
+	if (m_uiSnapshotDepth > 0 && --m_uiSnapshotDepth == 0)
+		m_EntityGrid.Clear();
 }
 
 template <class TEach> void CGameWorldScenario::ForEachLiveEntity(TEach&& each) {

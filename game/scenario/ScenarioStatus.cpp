@@ -52,7 +52,8 @@ SEntityStatus SEntityStatusSet::Read(SMetaValue* pValue) {
 
 SEntityStatus SEntityStatusSet::Lookup(UI32 uiId, bool bCreate) const {
 	CMetaData* pSet = m_Set.Get();
-	if (!pSet)
+	// Most sets are empty most of the time: a unit's every update asks them.
+	if (!pSet || (!bCreate && pSet->GetParamCount() == 0))
 		return SEntityStatus();
 	const String& name = EntryName(uiId);
 	SMetaValue* pValue = pSet->Find(name);

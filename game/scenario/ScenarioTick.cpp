@@ -20,7 +20,26 @@ constexpr Real kRelayRevealMax = 5.0f;
 // Path search iterations a tick.
 constexpr I32 kPathBudgetTotal = 50;
 
-bool IsUnit(const CDBNode* pNode) { return pNode && IsKindOf(pNode, &CScenarioUnit::s_ClassDesc); }
+// What the tick asks of a record's class, in one walk up from its own:
+// units and NPCs are entities, so the walk ends at the entity, where a
+// separate test for the NPC would climb to the root for every unit.
+struct SRecordKind {
+	bool bEntity = false, bUnit = false, bNpc = false;
+};
+SRecordKind KindOfRecord(const CDBNode* pNode) {
+	SRecordKind kind;
+	for (const SClassDesc* d = pNode ? pNode->GetClassDesc() : nullptr; d; d = d->pParent) {
+		if (d == &CScenarioNPC::s_ClassDesc)
+			kind.bNpc = true;
+		else if (d == &CScenarioUnit::s_ClassDesc)
+			kind.bUnit = true;
+		else if (d == &CScenarioEntity::s_ClassDesc) {
+			kind.bEntity = true;
+			break;
+		}
+	}
+	return kind;
+}
 
 // Nearer than the epsilon's root counts as 0. Without a branch, so that a
 // row of them is measured several at once: squares are never below +0, so
@@ -49,9 +68,13 @@ public:
 	bool IsAllied(UI32 a, UI32 b) const {
 		return a < kFactions && b < kFactions ? m_bAllied[a][b] : CScenarioRunState::IsAllied(a, b);
 	}
+	// Without the check: both factions are below kFactions.
+	bool IsHostileInTable(UI32 a, UI32 b) const { return m_bHostile[a][b]; }
+	bool IsAlliedInTable(UI32 a, UI32 b) const { return m_bAllied[a][b]; }
+
+	static constexpr UI32 kFactions = 16;
 
 private:
-	static constexpr UI32 kFactions = 16;
 	bool m_bHostile[kFactions][kFactions];
 	bool m_bAllied[kFactions][kFactions];
 };
@@ -86,6 +109,8 @@ struct SPerceiver {
 	Real radius = 0.0f;
 	const db::CDBGamePersistentEntity* pOccupied = nullptr;
 	const db::CDBGamePersistentEntity* pInteract = nullptr;
+	// Bound when read; it holds through a pass that calls no unit's code.
+	bool bBound = false;
 
 	void Read(CScenarioUnit* p, UI32 uiSlot, UI64* pLinks, UI32 words) {
 		pUnit = p;
@@ -103,6 +128,7 @@ struct SPerceiver {
 		radius = bPlain ? p->GetRadius() : 0.0f;
 		pOccupied = bPlain ? p->GetOccupied() : nullptr;
 		pInteract = bPlain ? p->GetInteractTarget() : nullptr;
+		bBound = p->IsInWorld();
 	}
 	bool IsHostileTo(const SPerceiver& other) const {
 		return bPlain && other.bPlain ? s_Relations.IsHostile(faction, other.faction)
@@ -137,6 +163,17 @@ struct SPairLine {
 
 void SetSlotBit(UI64* pBits, UI32 slot) { pBits[slot >> 6] |= UI64(1) << (slot & 63); }
 
+// Whether the seer's line to the seen is free, for a direct sighting.
+bool IsLineClear(const SPerceiver& seer, const SPerceiver& seen, SPairLine& line) {
+	// Most lines lie where the snapshot's memos clear them at once.
+	const Vec3f direction = line.DirectionFrom(seer);
+	const CGameWorldScenario* pWorld = seer.pUnit->GetWorld();
+	const bool bClear =
+		pWorld && pWorld->IsSurelyClearByMemo(seer.position, direction, CScenarioUnit::SIGHT_QUERY, line.length, 0.0f);
+	return bClear || !seer.pUnit->IsPassSightBlocked(seer.position, direction, line.length,
+	                                                 seen.bPlain ? seen.radius : seen.pUnit->GetRadius());
+}
+
 // The two tests below are made for every pair of the pass, where a call
 // costs about as much as the test: they are kept inline.
 
@@ -151,19 +188,7 @@ void SetSlotBit(UI64* pBits, UI32 slot) { pBits[slot >> 6] |= UI64(1) << (slot &
 		seer.pUnit->AddSighting(seen.pUnit, true);
 		return;
 	}
-	if (seer.bOpenLines) {
-		SetSlotBit(seer.pSighted, seen.slot);
-		if (seer.faction == 0)
-			seen.bSeenBySquad = true;
-		return;
-	}
-	// Most lines lie where the snapshot's memos clear them at once.
-	const Vec3f direction = line.DirectionFrom(seer);
-	const CGameWorldScenario* pWorld = seer.pUnit->GetWorld();
-	const bool bClear =
-		pWorld && pWorld->IsSurelyClearByMemo(seer.position, direction, CScenarioUnit::SIGHT_QUERY, line.length, 0.0f);
-	if (!bClear && seer.pUnit->IsPassSightBlocked(seer.position, direction, line.length,
-	                                              seen.bPlain ? seen.radius : seen.pUnit->GetRadius()))
+	if (!seer.bOpenLines && !IsLineClear(seer, seen, line))
 		return;
 	SetSlotBit(seer.pSighted, seen.slot);
 	if (seer.faction == 0)
@@ -180,6 +205,61 @@ void SetSlotBit(UI64* pBits, UI32 slot) { pBits[slot >> 6] |= UI64(1) << (slot &
 		SetSlotBit(seer.pRelays, relay.slot);
 	else
 		seer.pUnit->AddRelay(relay.pUnit);
+}
+
+// The pair tests of unit i with every later one, for a sealed pass: every
+// unit of a plain kind with its lists on the table and a faction of the
+// table, so that each test is the tables' and the ranges' and, off open
+// ground, a line asked. The same tests as TestSighting and TestRelay, in
+// another order: what they leave (bits, counts, flags) does not depend on
+// it. What falls to unit i gathers in registers, a word of bits at a time;
+// in a sealed pass the slots are the places in the pass.
+void TestSealedRow(SPerceiver* pPass, UI32 i, UI32 count, const Real* pDistances) {
+	SPerceiver& a = pPass[i];
+	const UI32 fa = a.faction;
+	const bool bSquad = fa == 0;
+	const UI64 mine = UI64(1) << (a.slot & 63);
+	const UI32 myWord = a.slot >> 6;
+	UI32 hostiles = 0;
+	bool bSeenBySquad = false;
+	UI64 sighted = 0, relays = 0;
+	for (UI32 j = i + 1; j < count; ++j) {
+		SPerceiver& b = pPass[j];
+		const Real d = pDistances[j];
+		const UI64 bit = UI64(1) << (j & 63);
+		SPairLine line {a, b};
+		if (s_Relations.IsHostileInTable(fa, b.faction)) {
+			++hostiles;
+			if (a.vision > 0.0f && b.detect > 0.0f && a.vision >= d - b.detect &&
+			    (a.bOpenLines || IsLineClear(a, b, line))) {
+				sighted |= bit;
+				b.bSeenBySquad = b.bSeenBySquad || bSquad;
+			}
+		}
+		if (s_Relations.IsHostileInTable(b.faction, fa)) {
+			++b.hostiles;
+			if (b.vision > 0.0f && a.detect > 0.0f && b.vision >= d - a.detect &&
+			    (b.bOpenLines || IsLineClear(b, a, line))) {
+				b.pSighted[myWord] |= mine;
+				bSeenBySquad = bSeenBySquad || b.faction == 0;
+			}
+		}
+		const db::CDBGamePersistentEntity* pA = a.pUnit;
+		const db::CDBGamePersistentEntity* pB = b.pUnit;
+		if ((pA == b.pOccupied || pA == b.pInteract || s_Relations.IsAlliedInTable(b.faction, fa)) &&
+		    a.vision > 0.0f && b.relay > 0.0f && a.vision >= d - b.relay)
+			relays |= bit;
+		if ((pB == a.pOccupied || pB == a.pInteract || s_Relations.IsAlliedInTable(fa, b.faction)) &&
+		    b.vision > 0.0f && a.relay > 0.0f && b.vision >= d - a.relay)
+			b.pRelays[myWord] |= mine;
+		if ((j & 63) == 63 || j + 1 == count) {
+			a.pSighted[j >> 6] |= sighted;
+			a.pRelays[j >> 6] |= relays;
+			sighted = relays = 0;
+		}
+	}
+	a.hostiles += hostiles;
+	a.bSeenBySquad = a.bSeenBySquad || bSeenBySquad;
 }
 
 } // namespace
@@ -215,13 +295,14 @@ void CScenarioRunState::Tick(Real dt) {
 	TArray<TSmartPtr<CScenarioUnit>> units;
 	for (I32 i = 0; i < records.GetChildCount(); ++i) {
 		CDBNode* pNode = records.GetChild(i).GetNode();
-		if (!pNode || !IsKindOf(pNode, &CScenarioEntity::s_ClassDesc))
+		const SRecordKind kind = KindOfRecord(pNode);
+		if (!kind.bEntity)
 			continue;
 		CScenarioEntity* pEntity = static_cast<CScenarioEntity*>(pNode);
 		if (!pEntity->IsInWorld() || pEntity->IsDestroyed())
 			continue;
 		pEntity->ResetPerception();
-		if (!IsUnit(pEntity))
+		if (!kind.bUnit)
 			continue;
 		CScenarioUnit* pUnit = static_cast<CScenarioUnit*>(pEntity);
 		if (pUnit->IsDead())
@@ -288,11 +369,23 @@ void CScenarioRunState::Tick(Real dt) {
 		pY[i] = perceivers[i].position.y;
 		pZ[i] = perceivers[i].position.z;
 	}
+	// Only a unit's own code could unbind a unit meanwhile. Where every unit
+	// is of a plain kind with its lists on the table and a faction of the
+	// table, the pass calls none (its sight lines only ask), so all it read
+	// stays as read: asked of the unit again, a pair would cost a cache
+	// miss more than its tests.
+	bool bSealed = true;
+	for (const SPerceiver& p : perceivers)
+		bSealed = bSealed && p.bDirect && p.bBound && p.faction < CFactionRelations::kFactions;
 	for (UI32 i = 0; i < count; ++i) {
 		SPerceiver& a = perceivers[i];
 		const Real ax = pX[i], ay = pY[i], az = pZ[i];
 		for (UI32 j = i + 1; j < count; ++j)
 			pDistances[j] = Distance(ax, ay, az, pX[j], pY[j], pZ[j]);
+		if (bSealed) {
+			TestSealedRow(perceivers.GetData(), i, count, pDistances);
+			continue;
+		}
 		for (UI32 j = i + 1; j < count; ++j) {
 			SPerceiver& b = perceivers[j];
 			if (!a.pUnit->IsInWorld() || !b.pUnit->IsInWorld())
@@ -324,12 +417,13 @@ void CScenarioRunState::Tick(Real dt) {
 	for (I32 i = 0; i < records.GetChildCount(); ++i) {
 		const DBRef record = records.GetChild(i);
 		CDBNode* pNode = record.GetNode();
-		if (!pNode || !IsKindOf(pNode, &CScenarioEntity::s_ClassDesc)) {
+		const SRecordKind kind = KindOfRecord(pNode);
+		if (!kind.bEntity) {
 			removals.Add(record);
 			continue;
 		}
 		CScenarioEntity* pEntity = static_cast<CScenarioEntity*>(pNode);
-		if (IsKindOf(pEntity, &CScenarioNPC::s_ClassDesc)) {
+		if (kind.bNpc) {
 			npcs.Add(pEntity);
 			continue;
 		}
@@ -417,7 +511,7 @@ void CScenarioRunState::Tick(Real dt) {
 	// 9. Units standing on revealed ground are seen.
 	for (I32 i = 0; i < records.GetChildCount(); ++i) {
 		CDBNode* pNode = records.GetChild(i).GetNode();
-		if (!IsUnit(pNode))
+		if (!KindOfRecord(pNode).bUnit)
 			continue;
 		CScenarioUnit* pUnit = static_cast<CScenarioUnit*>(pNode);
 		if (pUnit->IsDestroyed() || (pUnit->GetFlags() & ENTITY_SEEN))

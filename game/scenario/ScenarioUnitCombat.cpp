@@ -227,9 +227,10 @@ bool CScenarioUnit::UpdateAutoAttack(Real dt) {
 		stop();
 		return true;
 	}
-	const DBRef effect = GetAutoAttackEffect(m_uiCurrentAutoAttack);
 	CScenarioRunState* pRun = m_pWorld ? m_pWorld->GetRunState() : nullptr;
 	Real e = m_fAttackTimer;
+	// Looked up by name in the definition: asked only on a tick that shoots.
+	const DBRef effect = interval <= e ? GetAutoAttackEffect(m_uiCurrentAutoAttack) : DBRef();
 	for (I32 shot = 0; shot < kCombatShotsPerFrame && interval <= e; ++shot) {
 		++m_iAutoAttackCount;
 		e -= interval;

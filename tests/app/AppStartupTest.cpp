@@ -58,7 +58,7 @@ TEST(AppStartup, TheSampleLanguagesGetTheirOptionsEntriesAndEnglishIsCurrent) {
 	EXPECT_EQ(app.GetLocaleManager().GetCurrentLanguageID(), String("en"));
 	EXPECT_EQ(CLocaleManager::Get(), &app.GetLocaleManager());
 	const DBRef options = app.GetDatabase()->GetRoot().ResolvePath("/game.ui.options.language");
-	ASSERT_EQ(options.GetChildCount(), 6);
+	ASSERT_EQ(options.GetChildCount(), 2);
 	const DBRef german = options.FindChild("de").FindChild("en");
 	EXPECT_EQ(german.GetString("title", EmptyString()), String("de"));
 	EXPECT_EQ(german.GetString("icon", EmptyString()), String("flag_de"));

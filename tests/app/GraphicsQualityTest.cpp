@@ -4,6 +4,7 @@
 // level, and the base camp drawn through the scaled target of a profile at
 // half resolution.
 #include "engine/db/Database.h"
+#include "engine/platform/device/SoftwareRenderer.h"
 #include "engine/render/RenderEffect.h"
 #include "game/app/GraphicsQuality.h"
 #include "tests/TestPaths.h"
@@ -76,6 +77,18 @@ public:
 	SRenderTargetDesc m_LastDesc;
 };
 
+// The sized platform with the GL renderer's name and the run's kind
+// (headless, as the other tests run, unless a test says otherwise).
+class CRendererPlatform : public test::CSizedPlatform {
+public:
+	using test::CSizedPlatform::CSizedPlatform;
+	String GetGLRenderer() const override { return m_Renderer; }
+	bool IsHeadless() const override { return m_bHeadless; }
+	bool IsWindow() const override { return !m_bHeadless; }
+	String m_Renderer;
+	bool m_bHeadless = true;
+};
+
 // A 2048 x 1536 screen of the model the test sets, a batcher on a 1024 x 768
 // view over the atlas tool's "draw.plate" page, the recording device, and
 // the module as at start-up.
@@ -107,7 +120,7 @@ protected:
 	}
 
 	CTempRoots m_Roots;
-	test::CSizedPlatform m_Platform;
+	CRendererPlatform m_Platform;
 	CQualityRender m_Render;
 	test::CNamedTextureSource m_Source;
 	TSmartPtr<CGenboxCollection> m_spBoxes;
@@ -150,6 +163,43 @@ TEST_F(GraphicsQualityTest, TheDetailLevelComesFromTheSettingOrOncePerDeviceMode
 	EXPECT_EQ(GetGfxDetailLevel(), 2);
 	EXPECT_TRUE(IsGfxDetailLevelEnabled());
 	EXPECT_FALSE(IsGfxEffectSwitchEnabled());
+}
+
+TEST_F(GraphicsQualityTest, AWindowOnASoftwareRendererStartsAtLowDetailAndHalfResolution) {
+	const struct {
+		const char* name;
+		bool software;
+	} names[] = {{"llvmpipe (LLVM 15.0.6, 256 bits)", true}, {"softpipe", true}, {"Google SwiftShader", true},
+		{"Apple Software Renderer", true}, {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+		{"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", false}, {"", false}};
+	for (const auto& n : names)
+		EXPECT_EQ(IsSoftwareRendererName(n.name), n.software) << n.name;
+	EXPECT_FALSE(IsSoftwareRendererName(nullptr));
+
+	const DBRef empty = m_Database.GetRoot().GetOrCreateChild("empty");
+	SetModel(13);
+	m_Platform.m_Renderer = "llvmpipe (LLVM 15.0.6, 256 bits)";
+	// Headless runs (the tests' frames) keep the device model's choice.
+	ApplyGraphicsSettings(empty);
+	EXPECT_EQ(GetGfxDetailLevel(), 2);
+	EXPECT_EQ(Get3DRenderScale(), 1.0f);
+	// A window while the profile chooses neither: low detail, resolution 0.5.
+	m_Platform.m_bHeadless = false;
+	ApplyGraphicsSettings(empty);
+	EXPECT_EQ(GetGfxDetailLevel(), 0);
+	EXPECT_FLOAT_EQ(Get3DRenderScale(), 0.65f);
+	const TSmartPtr<IRenderTarget> spTarget = CreateScaledRenderTarget();
+	ASSERT_TRUE(spTarget);
+	EXPECT_EQ(spTarget->GetWidth(), 1331u);
+	// The player's own choice holds.
+	EXPECT_EQ(Apply(2, 1.0f), 2);
+	EXPECT_EQ(Get3DRenderScale(), 1.0f);
+	// A GPU's window keeps the device model's choice.
+	ResetGraphicsQuality();
+	m_Platform.m_Renderer = "Mesa Intel(R) UHD Graphics 620 (KBL GT2)";
+	ApplyGraphicsSettings(empty);
+	EXPECT_EQ(GetGfxDetailLevel(), 2);
+	EXPECT_EQ(Get3DRenderScale(), 1.0f);
 }
 
 TEST_F(GraphicsQualityTest, TheResolutionGivesTheScaleAndTheScaledTargetsSize) {

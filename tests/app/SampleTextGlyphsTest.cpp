@@ -41,7 +41,7 @@ TEST(SampleTextGlyphs, EveryCharacterOfTheLanguageNamesAndTextsHasAGlyphInEveryF
 	ASSERT_GT(pFonts->GetCount(), 0u);
 
 	CLocaleManager& locale = app.GetLocaleManager();
-	ASSERT_EQ(locale.GetLanguageCount(), 6u);
+	ASSERT_EQ(locale.GetLanguageCount(), 2u);
 	std::vector<SText> texts;
 	for (UI32 i = 0; i < locale.GetLanguageCount(); ++i) {
 		const std::string id = locale.GetLanguageID(i).GetText();
@@ -59,13 +59,6 @@ TEST(SampleTextGlyphs, EveryCharacterOfTheLanguageNamesAndTextsHasAGlyphInEveryF
 			texts.push_back(entry);
 		}
 	}
-
-	// The names in their own script: the CJK fallback must draw them whole.
-	const StringW chinese(u"中文"), korean(u"한국어");
-	bool namesSeen = false;
-	for (const SText& t : texts)
-		namesSeen = namesSeen || t.text == chinese || t.text == korean;
-	EXPECT_TRUE(namesSeen);
 
 	std::string missing;
 	for (UI32 f = 0; f < pFonts->GetCount(); ++f) {

@@ -33,7 +33,7 @@ TEST(SampleTexts, TheApplicationStartsInEnglishAndEveryLanguageLoads) {
 	app.Init();
 	CLocaleManager& locale = app.GetLocaleManager();
 	EXPECT_EQ(CLocaleManager::Get(), &locale);
-	ASSERT_EQ(locale.GetLanguageCount(), 6u);
+	ASSERT_EQ(locale.GetLanguageCount(), 2u);
 	EXPECT_STREQ(locale.GetCurrentLanguageID().GetText(), "en");
 	EXPECT_TRUE(locale.HasConstant(String("STARTING_FUNDS")));
 	EXPECT_TRUE(locale.HasConstant(String("LANGUAGE_SETTING")));
@@ -42,6 +42,32 @@ TEST(SampleTexts, TheApplicationStartsInEnglishAndEveryLanguageLoads) {
 	const StringW english = loading.GetString();
 	for (UI32 i = 0; i < locale.GetLanguageCount(); ++i)
 		EXPECT_TRUE(locale.SetLanguage(locale.GetLanguageID(i), false)) << locale.GetLanguageID(i).GetText();
+	// A listed language has its own texts: every key English has, and most
+	// of them translated rather than copied from English.
+	const TSmartPtr<locale::CData> spEnglish = CLocaleManager::LoadLanguageData(locale.FindLanguage(String("en"))->m_File);
+	ASSERT_TRUE(spEnglish);
+	for (UI32 i = 0; i < locale.GetLanguageCount(); ++i) {
+		const String id = locale.GetLanguageID(i);
+		if (id == String("en"))
+			continue;
+		const TSmartPtr<locale::CData> spTexts = CLocaleManager::LoadLanguageData(locale.FindLanguage(id)->m_File);
+		ASSERT_TRUE(spTexts) << id.GetText();
+		UI32 copied = 0, missing = 0;
+		for (const auto& link : spEnglish->m_Texts) {
+			const TSmartPtr<locale::CComponentString> spText = spTexts->m_Texts.Find(link.m_Key, nullptr);
+			if (!spText) {
+				++missing;
+				ADD_FAILURE() << "\"" << link.m_Key.GetText() << "\" has no text in lang/" << id.GetText() << ".hxx";
+				continue;
+			}
+			StringW mine, english;
+			spText->AppendText(mine);
+			link.m_Value->AppendText(english);
+			copied += mine == english ? 1 : 0;
+		}
+		EXPECT_EQ(missing, 0u) << id.GetText();
+		EXPECT_LT(copied, spEnglish->m_Texts.GetCount() / 2) << "lang/" << id.GetText() << ".hxx copies English";
+	}
 	ASSERT_TRUE(locale.SetLanguage(String("de"), false));
 	EXPECT_TRUE(loading.HasSource());
 	EXPECT_FALSE(loading.GetString() == english);

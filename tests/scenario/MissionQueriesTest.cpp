@@ -359,6 +359,33 @@ TEST_F(MissionQueries, BoxesOfClearLinesHoldOnlyLinesTheMarchRunsToTheirEnd) {
 	w.EndEntitySnapshot();
 }
 
+// What one snapshot found of the field answers in the next only while the
+// field stays as it was: a wall raised in the box between two snapshots,
+// through a cell handed out for writing and the field rebuilt, or new
+// bounds through the box, leave it not clear.
+TEST_F(MissionQueries, ClearBoxesLastOnlyWhileTheFieldStays) {
+	CGameWorldScenario& w = *m_spWorld;
+	CTileMap& map = w.GetTileMap();
+	const Vec3f lo(40.5f, 0, 40.5f), hi(50.5f, 0, 50.5f);
+	const auto clearInSnapshot = [&] {
+		w.BeginEntitySnapshot();
+		const bool bClear = w.IsBoxOfLinesSurelyClear(lo, hi, 0x0F, 0.0f);
+		w.EndEntitySnapshot();
+		return bClear;
+	};
+	ASSERT_TRUE(clearInSnapshot());
+	EXPECT_TRUE(clearInSnapshot());
+	map.GetCell(tilemap::MakeCellKey(45.0f, 45.0f)).m_iBlockHeight = 512;
+	map.RebuildDistanceField();
+	EXPECT_FALSE(clearInSnapshot());
+	map.GetCell(tilemap::MakeCellKey(45.0f, 45.0f)).m_iBlockHeight = 0;
+	map.RebuildDistanceField();
+	EXPECT_TRUE(clearInSnapshot());
+	const STileBounds bounds = map.Bounds();
+	map.SetBounds(bounds.x, bounds.z, 45.0f - bounds.x, bounds.depth);
+	EXPECT_FALSE(clearInSnapshot());
+}
+
 // The perception pass asks through buckets too, and entities that ignore a
 // query are left out of them: units of every sort (dead, immortal, static,
 // large), mission objects, a capture point and posts answer, for each query

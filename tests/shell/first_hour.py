@@ -142,7 +142,8 @@ def save_png(path, rows):
 # changes from run to run: only the HUD's opaque parts are held to the
 # golden (the objective's ring and the portrait show the ground through).
 HUD_ONLY = {
-    "18_mission": [(20, 702, 66, 748), (976, 720, 1010, 754)],
+    # (The pause button's face only: round it the ground shows through.)
+    "18_mission": [(31, 713, 55, 737), (976, 720, 1010, 754)],
     # Its debriefing lies over that mission, which shows through, and each
     # operative's row says how the fight went for it: the mission's title,
     # the heading and the button are fixed.
@@ -392,6 +393,15 @@ def tap_until_changed(p, x, y, changed=0.1):
             time.sleep(0.5)
 
 
+def start_march(p):
+    """The tap on the destination that starts the march, given again only
+    while the squad stands: a busy program may not take it, and a second
+    tap on a moving squad's destination would not be the player's."""
+    before = p.screen.grab()
+    tap_until(p, 350, 300, lambda: "bool moving = true" in p.console.ask("ls /gamestate.campaign.simulation.squad", 1.0)
+              or off_fraction(p.screen.grab(), before) > 0.5)
+
+
 def tap_until(p, x, y, done):
     """A tap on a button, given again only while the campaign's state says
     it was not taken: a second tap on a screen that did go would land on
@@ -555,7 +565,10 @@ def play(p, display):
     save_png(os.path.join(p.out_dir, "03_intro.png"), p.screen.grab())
     if not run_steps(p, [
             ("04_campaign_name", lambda: skip_intro(p)),
-            ("05_basecamp", lambda: tap_until_changed(p, 512, 732)),  # CREATE: the tutorial's banner
+            # CREATE: the tutorial's banner. The intro's camera still moves
+            # behind the setup, so the screen changes whether or not the tap
+            # was taken: it is given again while the cutscene's stage shows.
+            ("05_basecamp", lambda: tap_until(p, 512, 732, lambda: p.console.world() not in (None, "Cutscene_Intro"))),
     ]):
         return
     p.note_memory("first camp visit")
@@ -576,7 +589,7 @@ def play(p, display):
             ("15_route", lambda: tap_until_changed(p, 350, 300, 0.08)),
             # A tap on the destination starts the march; the road's first
             # encounter is the seed's ambush.
-            ("16_encounter", lambda: tap(350, 300), 30),
+            ("16_encounter", lambda: start_march(p), 30),
             ("17_event_options", lambda: answer_card(p)),
             ("18_mission", lambda: tap_until_changed(p, 512, 430)),  # Fight: the ambush's mission and its HUD
     ]):

@@ -60,8 +60,9 @@ MOVE_OUT = (993, 737)
 # A pixel of the button's face beside its arrow: blue while it says "Move
 # out", red while it says "Halt".
 MOVE_OUT_FACE = (981, 727)
-# The middle of the evacuation pad (cells x 5..8, z -1..2).
-PAD = (7.0, 0.5)
+# The middle of the evacuation pad: cells x 5..8 and z -1..2, each cell the
+# unit square from its corner (a unit at z -1.1 stands in cell -2, off it).
+PAD = (7.0, 1.0)
 PAD_HALF = 2.0
 
 
@@ -171,7 +172,6 @@ class Mission:
         if not self.set_pause(True):
             return
         self.shot("paused")
-        before = self.screen.grab()
         tap(*self.portrait)
         found = self.until("the radial menu open", self.ability_button, every=1.0)
         if not found:
@@ -186,14 +186,13 @@ class Mission:
         if not self.until("the %s on" % self.ability, lambda: self.ability_on(self.operative, self.ability), every=1.0):
             return
         self.shot("ability_on")
-        # The menu's backdrop darkens the ground round the marine; once
-        # closed, that ground is as it was before the menu opened.
-        probe = (700, 160)
+        # Closed, the menu lists no buttons where a finger taps them (the
+        # ground's pixels tell less: the squad may still settle into the
+        # pause as the menu opens).
         tap(OPEN_GROUND[0], OPEN_GROUND[1], 0.35)
 
         def closed():
-            a, b = self.pixel(self.screen.grab(), *probe), self.pixel(before, *probe)
-            return max(abs(a[i] - b[i]) for i in range(3)) < 24
+            return not self.buttons()
         if not self.until("the radial menu closed by a long press outside it", closed, every=1.0):
             return
         self.shot("menu_closed")

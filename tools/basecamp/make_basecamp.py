@@ -93,11 +93,13 @@ DECORS = [
     ("rock_6", DECOR_ROCK, (2.5, -20.5), 80, 0.9),
 ]
 
-# The fog bank over the pond (cells x = 16..19, z = 14..17): its box model
-# (fog_box.qdc) stands about the locator, which carries the fog's keys.
+# The fog bank over the pond (cells x = 16..19, z = 14..17): its model
+# (fog_bank.qdc, a flattened ball, so the bank thins to nothing at its rim
+# and needs no density of its own there) stands about the locator, which
+# carries the fog's keys.
 POND_FOG = "/game.object.basecamp.pond_fog"
 POND_FOG_LOCATOR = ("pond_fog", POND_FOG, (18, 0.5, 16),
-                    ["real minDensity = 0.2;", "real maxDensity = 0.8;", "real far = 6;",
+                    ["real minDensity = 0;", "real maxDensity = 0.7;", "real far = 5;",
                      "argb fogTint = 1 0.82 0.88 0.92;"])
 
 TIME_OF_DAY_ROOT = "/game.mission.environment.timeofday"
@@ -601,7 +603,7 @@ def stage_text() -> str:
               "\t\t\tgame_objfog_def pond_fog",
               "\t\t\t{",
               "\t\t\t\tstring type = \"game_objfog\";",
-              "\t\t\t\tres mesh { string url = \"file:models/samples/fog_box.qdc\"; }",
+              "\t\t\t\tres mesh { string url = \"file:models/samples/fog_bank.qdc\"; }",
               "\t\t\t}",
               "\t\t}",
               "\t}",

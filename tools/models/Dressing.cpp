@@ -3,7 +3,9 @@
 #include "engine/scene/mesh/SGPolyShape.h"
 #include "tools/models/MeshModels.h"
 
+#include <cmath>
 #include <initializer_list>
+#include <vector>
 
 namespace vorn {
 
@@ -52,8 +54,40 @@ TSmartPtr<CSGNode> BuildTree() {
 							   {"top", Vec3f(0.5f, 0.45f, 0.5f), Vec3f(0, 2.9f, 0), kLeavesLight}});
 }
 
-TSmartPtr<CSGNode> BuildFogBox() {
-	TSmartPtr<CPolyMesh> spMesh = BuildBox(Vec3f(2.2f, 0.75f, 2.2f), Vec3f(0, 0, 0), 0xFFFFFFFFu);
+TSmartPtr<CSGNode> BuildFogBank() {
+	// A flattened ball rather than a box: the fog pass thickens the tint
+	// with the depth through the volume, and through a box that depth is
+	// the same from rim to rim, so the bank showed as a pale slab with hard
+	// edges. Through the ball it thins to nothing at the rim.
+	constexpr UI32 SEGMENTS = 24, RINGS = 10;
+	const Vec3f radius(FOG_BANK_RADIUS, FOG_BANK_HEIGHT, FOG_BANK_RADIUS);
+	std::vector<SModelVertex> vertices;
+	std::vector<UI16> indices;
+	for (UI32 ring = 0; ring <= RINGS; ++ring) {
+		const float elevation = (float(ring) / float(RINGS) - 0.5f) * 3.1415927f;
+		for (UI32 segment = 0; segment <= SEGMENTS; ++segment) {
+			const float heading = float(segment) / float(SEGMENTS) * 6.2831855f;
+			const float d[3] = {std::cos(heading) * std::cos(elevation), std::sin(elevation),
+				std::sin(heading) * std::cos(elevation)};
+			SModelVertex v {};
+			v.p[0] = d[0] * radius.x;
+			v.p[1] = d[1] * radius.y;
+			v.p[2] = d[2] * radius.z;
+			for (UI32 a = 0; a < 3; ++a)
+				v.n[a] = d[a];
+			v.colour = 0xFFFFFFFFu;
+			vertices.push_back(v);
+		}
+	}
+	// Wound the other way round from the sky's dome, whose faces look in.
+	for (UI32 ring = 0; ring < RINGS; ++ring)
+		for (UI32 segment = 0; segment < SEGMENTS; ++segment) {
+			const UI16 a = UI16(ring * (SEGMENTS + 1) + segment), b = UI16(a + 1);
+			const UI16 c = UI16(a + SEGMENTS + 1), d = UI16(c + 1);
+			for (UI16 i : {a, c, b, b, c, d})
+				indices.push_back(i);
+		}
+	TSmartPtr<CPolyMesh> spMesh = BuildVertexColourMesh(vertices, indices);
 	if (!spMesh || !spMesh->GetMaterials())
 		return nullptr;
 	spMesh->GetMaterials()->GetMaterial(0).m_uiShaderId = FOG_SHADER_ID;

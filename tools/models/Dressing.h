@@ -1,9 +1,9 @@
 /*
  * Dressing.h: the base camp's decor and fog bank. rock.qdc: a grey boulder
  * of two boxes; tree.qdc: a trunk under a two-tier crown; both stand on
- * their origin. fog_box.qdc: a box about its origin the size of the
- * camp's pond (half extents 2.2, 0.75, 2.2) in the game's fog material
- * ("aFOG"), which the fog pass draws over the scene.
+ * their origin. fog_bank.qdc: a flattened ball about its origin over the
+ * camp's pond in the game's fog material ("aFOG"), which the fog pass
+ * draws over the scene.
  */
 #pragma once
 
@@ -14,6 +14,9 @@ namespace vorn {
 // Null when a mesh could not be built.
 TSmartPtr<CSGNode> BuildRock();
 TSmartPtr<CSGNode> BuildTree();
-TSmartPtr<CSGNode> BuildFogBox();
+// The fog bank's radii: across the pond, and up and down from its middle.
+constexpr float FOG_BANK_RADIUS = 3.0f;
+constexpr float FOG_BANK_HEIGHT = 1.1f;
+TSmartPtr<CSGNode> BuildFogBank();
 
 } // namespace vorn

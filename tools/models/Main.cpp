@@ -21,7 +21,7 @@
 //              remains.qdc, watchtower.qdc, relic.qdc the missions'
 //              level objects (Objects.h).
 //   door.qdc   the missions' door with its two leaves (Gate.h).
-//   rock.qdc, tree.qdc, fog_box.qdc the camp's decor and fog bank (Dressing.h).
+//   rock.qdc, tree.qdc, fog_bank.qdc the camp's decor and fog bank (Dressing.h).
 //   palm.qdc, jungle_tree.qdc, bush.qdc, fern.qdc, boulder.qdc the jungle's
 //              decor (JungleDecor.h).
 //   worldmap.qdc the world map's terrain over the tile-map blob WORLDMAP_TILES
@@ -119,7 +119,7 @@ const struct {
 } kCampDressing[] = {
 	{"models/samples/rock.qdc", BuildRock},
 	{"models/samples/tree.qdc", BuildTree},
-	{"models/samples/fog_box.qdc", BuildFogBox},
+	{"models/samples/fog_bank.qdc", BuildFogBank},
 };
 
 // The jungle's decor, which the mission stage's definitions name.

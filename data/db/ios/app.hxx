@@ -14,8 +14,9 @@ node defaults
 			real sfx_volume = 0.8;
 			real music_volume = 1.0;
 			string language = "";
+			// No "resolution": while the player chooses none, the device
+			// decides (the full screen, or half on a software renderer).
 			int gfx_detaillevel = -1;
-			real resolution = 1.0;
 			bool rate_game_shown = false;
 		}
 	}
@@ -27,10 +28,6 @@ node platform
 	{
 		node en { string name = "English"; string box = "flag_en"; }
 		node de { string name = "Deutsch"; string box = "flag_de"; }
-		node fr { string name = "Français"; string box = "flag_fr"; }
-		node zh { string name = "中文"; string box = "flag_zh"; }
-		node ja { string name = "日本語"; string box = "flag_ja"; }
-		node ko { string name = "한국어"; string box = "flag_ko"; }
 	}
 	node url
 	{

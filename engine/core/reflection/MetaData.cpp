@@ -438,7 +438,10 @@ bool CMetaData::WriteParameters(CStreamWriter& writer) const {
 		const SMetaParam& param = m_aParams[index];
 		writer.WriteString(param.m_Name);
 		// The parameter's own variant, or a new one that the hold destroys.
-		TSmartPtr<CVariant> pVariant(param.m_pVariant ? param.m_pVariant.Get() : param.m_Value.CreateVariant());
+		// A variant shared with the list this one was copied from holds that
+		// list's value, not an unbound value of this one's own.
+		const bool bVariantHoldsValue = param.m_pVariant && (param.m_Value.IsBound() || !param.m_Value.HasValue());
+		TSmartPtr<CVariant> pVariant(bVariantHoldsValue ? param.m_pVariant.Get() : param.m_Value.CreateVariant());
 		pFactory->WriteObject(pVariant, writer);
 	}
 	return true;
@@ -521,6 +524,11 @@ void CMetaData::SetTypedParam(const char* name, I32 length, const String* pName,
 			if (pBind && !pExisting->m_Value.IsBound())
 				pExisting->m_Value.Bind(TMetaTypeCode<T>::CODE, pBind);
 			pExisting->m_Value.Set(copy);
+			// A copied parameter shares its source's variant but not its
+			// value: once the value changes, that variant holds another
+			// value, and writing the list would save the source's.
+			if (pExisting->m_pVariant && !pExisting->m_Value.IsBound())
+				pExisting->m_pVariant = nullptr;
 			OnChanged();
 			return;
 		}

@@ -112,6 +112,15 @@ bool CLocaleManager::SetLanguage(const String& id, bool bForce) {
 	return true;
 }
 
+bool CLocaleManager::SetFallbackLanguage(const String& id) {
+	const locale::CLanguage* pLanguage = FindLanguage(id);
+	TSmartPtr<locale::CData> spData = pLanguage ? LoadLanguageData(pLanguage->m_File) : TSmartPtr<locale::CData>();
+	m_spFallbackData = spData;
+	// Keys that showed as they stand look themselves up again.
+	++m_uiGeneration;
+	return spData.Get() != nullptr;
+}
+
 String CLocaleManager::GetLanguageID(UI32 uiIndex) const {
 	return uiIndex < m_aLanguages.GetCount() ? m_aLanguages[uiIndex]->m_Id : String();
 }
@@ -135,14 +144,20 @@ locale::CComponentString* CLocaleManager::FindString(const char* pszKey, UI32& u
 	if (!m_spData)
 		return nullptr;
 	uiGeneration = m_uiGeneration;
-	TSmartPtr<locale::CComponentString> spText = m_spData->m_Texts.Find(String(pszKey ? pszKey : ""), nullptr);
+	const String key(pszKey ? pszKey : "");
+	TSmartPtr<locale::CComponentString> spText = m_spData->m_Texts.Find(key, nullptr);
+	if (!spText && m_spFallbackData)
+		spText = m_spFallbackData->m_Texts.Find(key, nullptr);
 	if (spText)
 		uiFlags = spText->IsPlaceholder() ? 1 : 0;
 	return spText.Get(); // the table keeps it
 }
 
 bool CLocaleManager::HasString(const String& key) const {
-	return m_spData && m_spData->m_Texts.Find(key, nullptr) != nullptr;
+	if (!m_spData)
+		return false;
+	return m_spData->m_Texts.Find(key, nullptr) != nullptr ||
+		(m_spFallbackData && m_spFallbackData->m_Texts.Find(key, nullptr) != nullptr);
 }
 
 void CLocaleManager::GetStringKeys(TArray<String>& keys) const {

@@ -60,6 +60,10 @@ public:
 
 	// Loads the language's texts unless it is current already (or force).
 	bool SetLanguage(const String& id, bool bForce);
+	// The language whose texts stand in for a key the current language
+	// lacks, so that a partly translated language shows that text rather
+	// than the key; false (no stand-in) when it cannot be loaded.
+	bool SetFallbackLanguage(const String& id);
 	bool HasLanguage(const String& id) const { return FindLanguage(id) != nullptr; }
 	locale::CLanguage* FindLanguage(const String& id) const;
 	UI32 GetLanguageCount() const { return m_aLanguages.GetCount(); }
@@ -69,6 +73,7 @@ public:
 	TArray<String> GetLanguageIDs() const;
 	UI32 GetGeneration() const { return m_uiGeneration; }
 
+	// The current language's text of the key, else the fallback's.
 	locale::CComponentString* FindString(const char* pszKey, UI32& uiGeneration, UI32& uiFlags) const;
 	bool HasString(const String& key) const;
 	void GetStringKeys(TArray<String>& keys) const;
@@ -99,6 +104,7 @@ private:
 	DBRef m_ParameterRoot;
 	UI32 m_uiGeneration = 0;
 	TSmartPtr<locale::CData> m_spData;
+	TSmartPtr<locale::CData> m_spFallbackData;
 	TArray<TSmartPtr<locale::CLanguage>, 0, 8> m_aLanguages;
 	TSmartPtr<locale::CLanguage> m_spLanguage;
 };

@@ -1,6 +1,9 @@
 // HTTP uploads over libcurl: a PUT of exactly the copied bytes, no header of
 // the program's own and no credential; the reply's status decides whether
-// the upload is logged as done.
+// the upload is logged as done. libcurl and the thirty libraries it brings
+// (TLS, Kerberos, LDAP, SSH ...) are loaded at the first address read or
+// upload, not with the program: most runs upload nothing, and loading them
+// was a large part of every start-up.
 #include "engine/platform/net/UploadDeviceIOS.h"
 
 #include "engine/platform/net/AsciiCase.h"
@@ -12,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <mutex>
 
 namespace vorn {
@@ -22,9 +26,71 @@ const char* const kLogHead = "CUploadDeviceIOS::Upload()";
 const char* const kConfigureHead = "CUploadDeviceIOS::Configure()";
 const char* const kNotAnAddress = "not an http or https address with a host";
 
-void InitCurlOnce() {
+// The libcurl calls this device makes, found in the library once loaded.
+struct SCurl {
+	decltype(&curl_global_init) global_init;
+	decltype(&curl_easy_init) easy_init;
+	decltype(&curl_easy_setopt) easy_setopt;
+	decltype(&curl_easy_getinfo) easy_getinfo;
+	decltype(&curl_easy_cleanup) easy_cleanup;
+	decltype(&curl_easy_strerror) easy_strerror;
+	decltype(&curl_slist_append) slist_append;
+	decltype(&curl_slist_free_all) slist_free_all;
+	decltype(&curl_multi_init) multi_init;
+	decltype(&curl_multi_add_handle) multi_add_handle;
+	decltype(&curl_multi_remove_handle) multi_remove_handle;
+	decltype(&curl_multi_perform) multi_perform;
+	decltype(&curl_multi_info_read) multi_info_read;
+	decltype(&curl_multi_poll) multi_poll;
+	decltype(&curl_multi_wakeup) multi_wakeup;
+	decltype(&curl_multi_cleanup) multi_cleanup;
+	decltype(&curl_url) url;
+	decltype(&curl_url_set) url_set;
+	decltype(&curl_url_get) url_get;
+	decltype(&curl_url_cleanup) url_cleanup;
+	decltype(&curl_free) free;
+};
+
+template <typename F> bool CurlFind(void* pLibrary, const char* name, F& out) {
+	out = reinterpret_cast<F>(dlsym(pLibrary, name));
+	return out != nullptr;
+}
+
+// Null when libcurl (version 4 of its interface) cannot be loaded, said once.
+const SCurl* Curl() {
+	static SCurl s_Curl;
+	static const SCurl* s_pCurl = nullptr;
 	static std::once_flag s_Once;
-	std::call_once(s_Once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+	std::call_once(s_Once, [] {
+		void* pLibrary = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+		SCurl& c = s_Curl;
+		const bool bFound = pLibrary && CurlFind(pLibrary, "curl_global_init", c.global_init) &&
+			CurlFind(pLibrary, "curl_easy_init", c.easy_init) && CurlFind(pLibrary, "curl_easy_setopt", c.easy_setopt) &&
+			CurlFind(pLibrary, "curl_easy_getinfo", c.easy_getinfo) &&
+			CurlFind(pLibrary, "curl_easy_cleanup", c.easy_cleanup) &&
+			CurlFind(pLibrary, "curl_easy_strerror", c.easy_strerror) &&
+			CurlFind(pLibrary, "curl_slist_append", c.slist_append) &&
+			CurlFind(pLibrary, "curl_slist_free_all", c.slist_free_all) &&
+			CurlFind(pLibrary, "curl_multi_init", c.multi_init) &&
+			CurlFind(pLibrary, "curl_multi_add_handle", c.multi_add_handle) &&
+			CurlFind(pLibrary, "curl_multi_remove_handle", c.multi_remove_handle) &&
+			CurlFind(pLibrary, "curl_multi_perform", c.multi_perform) &&
+			CurlFind(pLibrary, "curl_multi_info_read", c.multi_info_read) &&
+			CurlFind(pLibrary, "curl_multi_poll", c.multi_poll) &&
+			CurlFind(pLibrary, "curl_multi_wakeup", c.multi_wakeup) &&
+			CurlFind(pLibrary, "curl_multi_cleanup", c.multi_cleanup) && CurlFind(pLibrary, "curl_url", c.url) &&
+			CurlFind(pLibrary, "curl_url_set", c.url_set) && CurlFind(pLibrary, "curl_url_get", c.url_get) &&
+			CurlFind(pLibrary, "curl_url_cleanup", c.url_cleanup) && CurlFind(pLibrary, "curl_free", c.free);
+		if (!bFound) {
+			const char* pszWhy = dlerror();
+			std::fprintf(stderr, "vorn: uploads are off: libcurl.so.4 %s\n",
+				pszWhy ? pszWhy : "lacks a function this program calls");
+			return;
+		}
+		c.global_init(CURL_GLOBAL_DEFAULT);
+		s_pCurl = &c;
+	});
+	return s_pCurl;
 }
 
 void CopyText(char* pDest, size_t size, const std::string& text) {
@@ -48,10 +114,12 @@ struct CUploadDeviceIOS::STransfer {
 	char m_szError[CURL_ERROR_SIZE] = {};
 	std::atomic<bool>* m_pAbort = nullptr;
 
+	// A transfer is made only once libcurl is loaded.
 	~STransfer() {
+		const SCurl& curl = *Curl();
 		if (m_pEasy)
-			curl_easy_cleanup(m_pEasy);
-		curl_slist_free_all(m_pHeaders);
+			curl.easy_cleanup(m_pEasy);
+		curl.slist_free_all(m_pHeaders);
 	}
 
 	static size_t ReadBody(char* pOut, size_t size, size_t count, void* pUser) {
@@ -77,42 +145,48 @@ struct CUploadDeviceIOS::STransfer {
 	}
 
 	bool Setup() {
-		m_pEasy = curl_easy_init();
+		const SCurl& curl = *Curl();
+		m_pEasy = curl.easy_init();
 		if (!m_pEasy)
 			return false;
 		// curl's own "Expect: 100-continue" and "Accept" go: nothing but what
 		// HTTP needs is sent.
-		m_pHeaders = curl_slist_append(m_pHeaders, "Expect:");
-		m_pHeaders = curl_slist_append(m_pHeaders, "Accept:");
-		curl_easy_setopt(m_pEasy, CURLOPT_URL, m_Address.c_str());
-		curl_easy_setopt(m_pEasy, CURLOPT_PROTOCOLS_STR, "http,https");
-		curl_easy_setopt(m_pEasy, CURLOPT_UPLOAD, 1L);
-		curl_easy_setopt(m_pEasy, CURLOPT_INFILESIZE_LARGE, curl_off_t(m_aBody.size()));
-		curl_easy_setopt(m_pEasy, CURLOPT_READFUNCTION, &STransfer::ReadBody);
-		curl_easy_setopt(m_pEasy, CURLOPT_READDATA, this);
-		curl_easy_setopt(m_pEasy, CURLOPT_SEEKFUNCTION, &STransfer::SeekBody);
-		curl_easy_setopt(m_pEasy, CURLOPT_SEEKDATA, this);
-		curl_easy_setopt(m_pEasy, CURLOPT_WRITEFUNCTION, &STransfer::DropReply);
-		curl_easy_setopt(m_pEasy, CURLOPT_HTTPHEADER, m_pHeaders);
-		curl_easy_setopt(m_pEasy, CURLOPT_TIMEOUT_MS, m_lTimeout * 1000L);
-		curl_easy_setopt(m_pEasy, CURLOPT_NOSIGNAL, 1L);
-		curl_easy_setopt(m_pEasy, CURLOPT_NOPROGRESS, 0L);
-		curl_easy_setopt(m_pEasy, CURLOPT_XFERINFOFUNCTION, &STransfer::Progress);
-		curl_easy_setopt(m_pEasy, CURLOPT_XFERINFODATA, this);
-		curl_easy_setopt(m_pEasy, CURLOPT_ERRORBUFFER, m_szError);
+		m_pHeaders = curl.slist_append(m_pHeaders, "Expect:");
+		m_pHeaders = curl.slist_append(m_pHeaders, "Accept:");
+		curl.easy_setopt(m_pEasy, CURLOPT_URL, m_Address.c_str());
+		curl.easy_setopt(m_pEasy, CURLOPT_PROTOCOLS_STR, "http,https");
+		curl.easy_setopt(m_pEasy, CURLOPT_UPLOAD, 1L);
+		curl.easy_setopt(m_pEasy, CURLOPT_INFILESIZE_LARGE, curl_off_t(m_aBody.size()));
+		curl.easy_setopt(m_pEasy, CURLOPT_READFUNCTION, &STransfer::ReadBody);
+		curl.easy_setopt(m_pEasy, CURLOPT_READDATA, this);
+		curl.easy_setopt(m_pEasy, CURLOPT_SEEKFUNCTION, &STransfer::SeekBody);
+		curl.easy_setopt(m_pEasy, CURLOPT_SEEKDATA, this);
+		curl.easy_setopt(m_pEasy, CURLOPT_WRITEFUNCTION, &STransfer::DropReply);
+		curl.easy_setopt(m_pEasy, CURLOPT_HTTPHEADER, m_pHeaders);
+		curl.easy_setopt(m_pEasy, CURLOPT_TIMEOUT_MS, m_lTimeout * 1000L);
+		curl.easy_setopt(m_pEasy, CURLOPT_NOSIGNAL, 1L);
+		curl.easy_setopt(m_pEasy, CURLOPT_NOPROGRESS, 0L);
+		curl.easy_setopt(m_pEasy, CURLOPT_XFERINFOFUNCTION, &STransfer::Progress);
+		curl.easy_setopt(m_pEasy, CURLOPT_XFERINFODATA, this);
+		curl.easy_setopt(m_pEasy, CURLOPT_ERRORBUFFER, m_szError);
 		// This machine is never reached through a proxy.
-		curl_easy_setopt(m_pEasy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-		curl_easy_setopt(m_pEasy, CURLOPT_PRIVATE, this);
+		curl.easy_setopt(m_pEasy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+		curl.easy_setopt(m_pEasy, CURLOPT_PRIVATE, this);
 		return true;
 	}
 };
 
-CUploadDeviceIOS::CUploadDeviceIOS() {
-	InitCurlOnce();
-	m_pMulti = curl_multi_init();
-	m_DoneListener.Subscribe(m_evDone, this, &CUploadDeviceIOS::OnDone);
+CUploadDeviceIOS::CUploadDeviceIOS() { m_DoneListener.Subscribe(m_evDone, this, &CUploadDeviceIOS::OnDone); }
+
+bool CUploadDeviceIOS::StartWorker() {
 	if (m_pMulti)
-		m_Worker = std::thread(&CUploadDeviceIOS::WorkerMain, this);
+		return true;
+	const SCurl* pCurl = Curl();
+	m_pMulti = pCurl ? pCurl->multi_init() : nullptr;
+	if (!m_pMulti)
+		return false;
+	m_Worker = std::thread(&CUploadDeviceIOS::WorkerMain, this);
+	return true;
 }
 
 CUploadDeviceIOS::~CUploadDeviceIOS() {
@@ -121,7 +195,7 @@ CUploadDeviceIOS::~CUploadDeviceIOS() {
 			std::lock_guard<std::mutex> lock(m_Lock);
 			m_bStop = true;
 		}
-		curl_multi_wakeup(static_cast<CURLM*>(m_pMulti));
+		Curl()->multi_wakeup(static_cast<CURLM*>(m_pMulti));
 		m_Worker.join();
 	}
 	// What ended at exit is logged now: no frame will deliver it.
@@ -129,7 +203,7 @@ CUploadDeviceIOS::~CUploadDeviceIOS() {
 	for (STransfer* pTransfer : m_aQueued)
 		delete pTransfer;
 	if (m_pMulti)
-		curl_multi_cleanup(static_cast<CURLM*>(m_pMulti));
+		Curl()->multi_cleanup(static_cast<CURLM*>(m_pMulti));
 }
 
 bool CUploadDeviceIOS::IsAcceptedBase(const std::string& address) {
@@ -142,29 +216,33 @@ const char* CUploadDeviceIOS::RefusalOf(const std::string& address, std::string&
 	// libcurl's own parser: the host it reads is the one a transfer
 	// connects to (after its user part, percent-decoding, IPv6 brackets and
 	// numeric forms), not the text before the first ':'.
-	CURLU* pUrl = curl_url();
+	const SCurl* pCurl = Curl();
+	if (!pCurl)
+		return "libcurl, which reads it, is not installed";
+	const SCurl& curl = *pCurl;
+	CURLU* pUrl = curl.url();
 	if (!pUrl)
 		return "no memory to read it";
 	const char* pszRefusal = nullptr;
 	char* pszScheme = nullptr;
 	char* pszHost = nullptr;
 	char* pszPart = nullptr;
-	if (curl_url_set(pUrl, CURLUPART_URL, address.c_str(), 0) != CURLUE_OK ||
-		curl_url_get(pUrl, CURLUPART_SCHEME, &pszScheme, 0) != CURLUE_OK ||
-		curl_url_get(pUrl, CURLUPART_HOST, &pszHost, 0) != CURLUE_OK || !*pszHost) {
+	if (curl.url_set(pUrl, CURLUPART_URL, address.c_str(), 0) != CURLUE_OK ||
+		curl.url_get(pUrl, CURLUPART_SCHEME, &pszScheme, 0) != CURLUE_OK ||
+		curl.url_get(pUrl, CURLUPART_HOST, &pszHost, 0) != CURLUE_OK || !*pszHost) {
 		pszRefusal = kNotAnAddress;
 	} else {
 		// Credentials would go out with every upload, and a user part is
 		// how an address names one host and reaches another.
-		const bool bUser = curl_url_get(pUrl, CURLUPART_USER, &pszPart, 0) == CURLUE_OK;
-		curl_free(pszPart);
+		const bool bUser = curl.url_get(pUrl, CURLUPART_USER, &pszPart, 0) == CURLUE_OK;
+		curl.free(pszPart);
 		pszPart = nullptr;
-		const bool bPassword = curl_url_get(pUrl, CURLUPART_PASSWORD, &pszPart, 0) == CURLUE_OK;
-		curl_free(pszPart);
+		const bool bPassword = curl.url_get(pUrl, CURLUPART_PASSWORD, &pszPart, 0) == CURLUE_OK;
+		curl.free(pszPart);
 		pszPart = nullptr;
-		curl_url_set(pUrl, CURLUPART_USER, nullptr, 0);
-		curl_url_set(pUrl, CURLUPART_PASSWORD, nullptr, 0);
-		if (curl_url_get(pUrl, CURLUPART_URL, &pszPart, 0) == CURLUE_OK)
+		curl.url_set(pUrl, CURLUPART_USER, nullptr, 0);
+		curl.url_set(pUrl, CURLUPART_PASSWORD, nullptr, 0);
+		if (curl.url_get(pUrl, CURLUPART_URL, &pszPart, 0) == CURLUE_OK)
 			shown = LoggedAddress(pszPart);
 		const std::string scheme = LowerAscii(pszScheme);
 		const std::string host = LowerAscii(pszHost);
@@ -175,10 +253,10 @@ const char* CUploadDeviceIOS::RefusalOf(const std::string& address, std::string&
 		else if (scheme == "http" && host != "127.0.0.1" && host != "[::1]" && host != "localhost")
 			pszRefusal = "plain http goes to this machine only (127.0.0.1, ::1, localhost)";
 	}
-	curl_free(pszPart);
-	curl_free(pszHost);
-	curl_free(pszScheme);
-	curl_url_cleanup(pUrl);
+	curl.free(pszPart);
+	curl.free(pszHost);
+	curl.free(pszScheme);
+	curl.url_cleanup(pUrl);
 	return pszRefusal;
 }
 
@@ -223,16 +301,18 @@ std::string CUploadDeviceIOS::JoinName(const std::string& base, const std::strin
 	// The name goes into the path as libcurl reads the address: appended to
 	// the text it would land in a query or a fragment ("?sig=1/NAME"), and
 	// the save and its meta file would go to one address.
-	CURLU* pUrl = curl_url();
+	const SCurl* pCurl = Curl();
+	CURLU* pUrl = pCurl ? pCurl->url() : nullptr;
 	if (!pUrl)
 		return std::string();
+	const SCurl& curl = *pCurl;
 	std::string address;
 	char* pszPath = nullptr;
 	char* pszQuery = nullptr;
 	char* pszUrl = nullptr;
-	if (curl_url_set(pUrl, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK &&
-		curl_url_get(pUrl, CURLUPART_PATH, &pszPath, 0) == CURLUE_OK) {
-		const bool bQuery = curl_url_get(pUrl, CURLUPART_QUERY, &pszQuery, 0) == CURLUE_OK;
+	if (curl.url_set(pUrl, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK &&
+		curl.url_get(pUrl, CURLUPART_PATH, &pszPath, 0) == CURLUE_OK) {
+		const bool bQuery = curl.url_get(pUrl, CURLUPART_QUERY, &pszQuery, 0) == CURLUE_OK;
 		std::string path(pszPath);
 		if (path.empty() || (path.back() != '/' && path.back() != '\\'))
 			path += '/';
@@ -240,19 +320,19 @@ std::string CUploadDeviceIOS::JoinName(const std::string& base, const std::strin
 		// as escaped, since libcurl would rewrite its escapes in lower case.
 		// A fragment never leaves this machine; the query stays with the
 		// address, as a signed upload address needs.
-		if (curl_url_set(pUrl, CURLUPART_PATH, path.c_str(), 0) == CURLUE_OK &&
-			curl_url_set(pUrl, CURLUPART_QUERY, nullptr, 0) == CURLUE_OK &&
-			curl_url_set(pUrl, CURLUPART_FRAGMENT, nullptr, 0) == CURLUE_OK &&
-			curl_url_get(pUrl, CURLUPART_URL, &pszUrl, 0) == CURLUE_OK) {
+		if (curl.url_set(pUrl, CURLUPART_PATH, path.c_str(), 0) == CURLUE_OK &&
+			curl.url_set(pUrl, CURLUPART_QUERY, nullptr, 0) == CURLUE_OK &&
+			curl.url_set(pUrl, CURLUPART_FRAGMENT, nullptr, 0) == CURLUE_OK &&
+			curl.url_get(pUrl, CURLUPART_URL, &pszUrl, 0) == CURLUE_OK) {
 			address.assign(pszUrl).append(EscapeSegment(name));
 			if (bQuery)
 				address.append("?").append(pszQuery);
 		}
 	}
-	curl_free(pszUrl);
-	curl_free(pszQuery);
-	curl_free(pszPath);
-	curl_url_cleanup(pUrl);
+	curl.free(pszUrl);
+	curl.free(pszQuery);
+	curl.free(pszPath);
+	curl.url_cleanup(pUrl);
 	return address;
 }
 
@@ -261,7 +341,7 @@ std::string CUploadDeviceIOS::LoggedAddress(const std::string& address) {
 }
 
 bool CUploadDeviceIOS::Upload(const String& name, IStream* pStream) {
-	if (!IsConfigured() || !pStream || name.IsEmpty() || !m_pMulti)
+	if (!IsConfigured() || !pStream || name.IsEmpty() || !StartWorker())
 		return false;
 	STransfer* pTransfer = new STransfer;
 	uint8_t block[4096];
@@ -285,11 +365,12 @@ bool CUploadDeviceIOS::Upload(const String& name, IStream* pStream) {
 		std::lock_guard<std::mutex> lock(m_Lock);
 		m_aQueued.push_back(pTransfer);
 	}
-	curl_multi_wakeup(static_cast<CURLM*>(m_pMulti));
+	Curl()->multi_wakeup(static_cast<CURLM*>(m_pMulti));
 	return true;
 }
 
 void CUploadDeviceIOS::WorkerMain() {
+	const SCurl& curl = *Curl();
 	CURLM* pMulti = static_cast<CURLM*>(m_pMulti);
 	std::vector<STransfer*> active;
 	bool bStopping = false;
@@ -305,7 +386,7 @@ void CUploadDeviceIOS::WorkerMain() {
 			}
 		}
 		for (STransfer* pTransfer : started) {
-			if (!pTransfer->Setup() || curl_multi_add_handle(pMulti, pTransfer->m_pEasy) != CURLM_OK) {
+			if (!pTransfer->Setup() || curl.multi_add_handle(pMulti, pTransfer->m_pEasy) != CURLM_OK) {
 				Finish(*pTransfer, CURLE_FAILED_INIT);
 				delete pTransfer;
 				continue;
@@ -317,35 +398,36 @@ void CUploadDeviceIOS::WorkerMain() {
 		if (bStopping && std::chrono::steady_clock::now() >= deadline)
 			m_bAbort = true;
 		int running = 0;
-		curl_multi_perform(pMulti, &running);
+		curl.multi_perform(pMulti, &running);
 		int left = 0;
-		while (CURLMsg* pMsg = curl_multi_info_read(pMulti, &left)) {
+		while (CURLMsg* pMsg = curl.multi_info_read(pMulti, &left)) {
 			if (pMsg->msg != CURLMSG_DONE)
 				continue;
 			STransfer* pTransfer = nullptr;
-			curl_easy_getinfo(pMsg->easy_handle, CURLINFO_PRIVATE, &pTransfer);
+			curl.easy_getinfo(pMsg->easy_handle, CURLINFO_PRIVATE, &pTransfer);
 			const CURLcode code = pMsg->data.result;
-			curl_multi_remove_handle(pMulti, pMsg->easy_handle);
+			curl.multi_remove_handle(pMulti, pMsg->easy_handle);
 			Finish(*pTransfer, code);
 			std::erase(active, pTransfer);
 			delete pTransfer;
 		}
-		curl_multi_poll(pMulti, nullptr, 0, 100, nullptr);
+		curl.multi_poll(pMulti, nullptr, 0, 100, nullptr);
 	}
 }
 
 void CUploadDeviceIOS::Finish(STransfer& transfer, int code) {
+	const SCurl& curl = *Curl();
 	Event_UploadDone done;
 	CopyText(done.m_szAddress, sizeof(done.m_szAddress), LoggedAddress(transfer.m_Address));
 	if (code == CURLE_OK) {
 		long status = 0;
-		curl_easy_getinfo(transfer.m_pEasy, CURLINFO_RESPONSE_CODE, &status);
+		curl.easy_getinfo(transfer.m_pEasy, CURLINFO_RESPONSE_CODE, &status);
 		done.m_iStatus = I32(status);
 		done.m_iOutcome = status >= 200 && status <= 299 ? Event_UploadDone::DONE : Event_UploadDone::REFUSED;
 	} else {
 		done.m_iOutcome = code == CURLE_ABORTED_BY_CALLBACK ? Event_UploadDone::ABORTED : Event_UploadDone::FAILED;
 		CopyText(done.m_szError, sizeof(done.m_szError),
-			transfer.m_szError[0] ? transfer.m_szError : curl_easy_strerror(CURLcode(code)));
+			transfer.m_szError[0] ? transfer.m_szError : curl.easy_strerror(CURLcode(code)));
 	}
 	m_evDone.Raise(done);
 	--m_iPending;

@@ -74,6 +74,9 @@ public:
 
 private:
 	struct STransfer;
+	// Loads libcurl and starts the transfer thread at the first upload;
+	// false when libcurl is not there.
+	bool StartWorker();
 	void WorkerMain();
 	void Finish(STransfer& transfer, int code);
 	void OnDone(Event_UploadDone& e);

@@ -1,10 +1,14 @@
 #include "engine/platform/os/PlatformCallbackHub.h"
 
 #include "engine/platform/os/AppleOS.h"
+#include "engine/platform/os/JsonMembers.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/time/TimeDevice.h"
 
+#include <curl/curl.h>
+
 #include <climits>
+#include <mutex>
 
 namespace vorn {
 
@@ -12,6 +16,19 @@ namespace {
 
 const char LAST_VERSION_CHECK[] = "lastVersionCheck";
 const char MINIMUM_VERSION[] = "minimum_version";
+// The members of the remote data file that are kept, in this order.
+const char* const s_apszRemoteKeys[] = {"descr", "signature", "payload"};
+// A remote data file is small; a larger body is no such file.
+constexpr size_t MAX_REMOTE_DATA = 1 << 20;
+
+size_t AppendBody(char* pData, size_t size, size_t count, void* pUser) {
+	std::string& body = *static_cast<std::string*>(pUser);
+	const size_t n = size * count;
+	if (body.size() + n > MAX_REMOTE_DATA)
+		return 0; // ends the transfer with a write error
+	body.append(pData, n);
+	return n;
+}
 
 bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
 
@@ -68,6 +85,11 @@ CPlatformCallbackHub& CPlatformCallbackHub::sharedInstance() {
 }
 
 CPlatformCallbackHub::CPlatformCallbackHub() { Init(); }
+
+CPlatformCallbackHub::~CPlatformCallbackHub() {
+	if (m_DownloadThread.joinable())
+		m_DownloadThread.join();
+}
 
 void CPlatformCallbackHub::Init() {
 	// A desktop's status bar is landscape: status bar 3 is device
@@ -166,12 +188,93 @@ void CPlatformCallbackHub::CheckVersion() {
 	}
 }
 
+void CPlatformCallbackHub::CheckRemoteData(const String& url) {
+	if (!IsAllowedToCheckRemoteData())
+		return;
+	m_bRemoteDataCheckInProgress = true;
+	// The earlier transfer has ended (the flag was clear); its thread only
+	// has to be collected.
+	if (m_DownloadThread.joinable())
+		m_DownloadThread.join();
+	m_DownloadThread = std::thread(&CPlatformCallbackHub::Download, this, std::string(url.GetText() ? url.GetText() : ""));
+}
+
+void CPlatformCallbackHub::Download(std::string url) {
+	static std::once_flag s_Once;
+	std::call_once(s_Once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+	SDownload result;
+	char szError[CURL_ERROR_SIZE] = {};
+	CURL* pEasy = curl_easy_init();
+	if (!pEasy) {
+		result.m_Error = "no transfer could be made";
+	} else {
+		curl_easy_setopt(pEasy, CURLOPT_URL, url.c_str());
+		curl_easy_setopt(pEasy, CURLOPT_PROTOCOLS_STR, "http,https");
+		curl_easy_setopt(pEasy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+		curl_easy_setopt(pEasy, CURLOPT_FOLLOWLOCATION, 1L);
+		curl_easy_setopt(pEasy, CURLOPT_MAXREDIRS, 5L);
+		curl_easy_setopt(pEasy, CURLOPT_WRITEFUNCTION, &AppendBody);
+		curl_easy_setopt(pEasy, CURLOPT_WRITEDATA, &result.m_Body);
+		curl_easy_setopt(pEasy, CURLOPT_TIMEOUT, DOWNLOAD_TIMEOUT_S);
+		curl_easy_setopt(pEasy, CURLOPT_NOSIGNAL, 1L);
+		curl_easy_setopt(pEasy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+		curl_easy_setopt(pEasy, CURLOPT_ERRORBUFFER, szError);
+		const CURLcode code = curl_easy_perform(pEasy);
+		result.m_bOk = code == CURLE_OK;
+		if (!result.m_bOk)
+			result.m_Error = szError[0] ? szError : curl_easy_strerror(code);
+		curl_easy_cleanup(pEasy);
+	}
+	std::lock_guard<std::mutex> lock(m_DownloadMutex);
+	m_aDownloads.push_back(std::move(result));
+	m_bRemoteDataCheckInProgress = false;
+}
+
+void CPlatformCallbackHub::OnDownloaded(const SDownload& download) {
+	if (!download.m_bOk) {
+		CAppleOS::Log(("Error downloading version file!\n" + download.m_Error + "\n").c_str());
+		return;
+	}
+	CJsonMembers json;
+	std::string error;
+	if (!json.Parse(download.m_Body, error)) {
+		CAppleOS::Log(("Error: " + error).c_str());
+		return;
+	}
+	std::string value;
+	for (const char* pszKey : s_apszRemoteKeys)
+		if (json.Find(pszKey, value))
+			CAppleOS::SetRemoteData(String(pszKey), String(value.c_str()));
+	const auto delay = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+		std::chrono::duration<double>(VERSION_CHECK_DELAY));
+	m_aDelayed.push_back({std::chrono::steady_clock::now() + delay, [this]() { CheckVersion(); }});
+}
+
 void CPlatformCallbackHub::RunMainQueue() {
-	while (!m_aMainQueue.empty()) {
-		std::vector<std::function<void()>> work;
-		work.swap(m_aMainQueue);
-		for (std::function<void()>& task : work)
-			task();
+	std::vector<SDownload> downloads;
+	{
+		std::lock_guard<std::mutex> lock(m_DownloadMutex);
+		downloads.swap(m_aDownloads);
+	}
+	for (const SDownload& download : downloads)
+		OnDownloaded(download);
+	for (bool bRan = true; bRan;) {
+		bRan = false;
+		while (!m_aMainQueue.empty()) {
+			std::vector<std::function<void()>> work;
+			work.swap(m_aMainQueue);
+			for (std::function<void()>& task : work)
+				task();
+		}
+		const auto now = std::chrono::steady_clock::now();
+		for (size_t i = 0; i < m_aDelayed.size(); ++i)
+			if (m_aDelayed[i].m_Due <= now) {
+				std::function<void()> task = std::move(m_aDelayed[i].m_Task);
+				m_aDelayed.erase(m_aDelayed.begin() + std::ptrdiff_t(i));
+				task();
+				bRan = true;
+				break;
+			}
 	}
 }
 

@@ -2,11 +2,13 @@
  * PlatformCallbackHub.h: CPlatformCallbackHub, the one object through which
  * the platform follows the device's orientation, shows alerts, keeps the
  * haptic feedback generators, would record the screen (unavailable here) and
- * checks the application's version against a minimum version.
+ * downloads the remote data file and checks the application's version
+ * against a minimum version.
  * One shared instance, made on first use with a platform in place. Work the
  * system would run later on its main queue (an alert's completion, the
- * forced-update alert) waits in the hub's queue until the frame calls
- * RunMainQueue. Main thread only.
+ * forced-update alert, what follows a download) waits in the hub's queue
+ * until the frame calls RunMainQueue. Main thread only; a download runs on
+ * a thread of its own that hands its result to the main queue.
  */
 #pragma once
 
@@ -14,7 +16,12 @@
 #include "engine/core/text/String.h"
 #include "engine/core/Types.h"
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace vorn {
@@ -32,7 +39,15 @@ public:
 	enum { DEVICE_PORTRAIT = 1, DEVICE_LANDSCAPE_LEFT = 3, DEVICE_LANDSCAPE_RIGHT = 4 };
 	static constexpr UI32 VERSION_CHECK_PERIOD = 86400; // seconds
 
+	// Seconds between a download's stored data and the version check.
+	static constexpr double VERSION_CHECK_DELAY = 2.0;
+	// How long a download may take before it counts as failed.
+	static constexpr long DOWNLOAD_TIMEOUT_S = 30;
+
 	static CPlatformCallbackHub& sharedInstance();
+	~CPlatformCallbackHub();
+	CPlatformCallbackHub(const CPlatformCallbackHub&) = delete;
+	CPlatformCallbackHub& operator=(const CPlatformCallbackHub&) = delete;
 
 	// Reports the orientation of the status bar (landscape on a desktop) to
 	// the platform; the first use runs it, and a new platform may again.
@@ -58,9 +73,19 @@ public:
 	// The application's version against "minimum_version": too old raises
 	// the update alert, acceptable stores the time in "lastVersionCheck".
 	void CheckVersion();
+	// Fetches the remote data file (an http or https address serving a JSON
+	// object) unless IsAllowedToCheckRemoteData says no. Once it is in, the
+	// main queue stores its members "descr", "signature" and "payload" under
+	// the same keys (a string as its text, anything else as its JSON) and
+	// runs the version check VERSION_CHECK_DELAY seconds later. A failed
+	// transfer or a body that is no JSON is logged and stores nothing.
+	void CheckRemoteData(const String& url);
 
-	// Runs what waits on the main queue, also what it queues meanwhile.
+	// Runs what waits on the main queue, also what it queues meanwhile, and
+	// the delayed work that is due.
 	void RunMainQueue();
+	// Delayed work not yet due.
+	UI32 GetDelayedCount() const { return UI32(m_aDelayed.size()); }
 	UI32 GetQueuedCount() const { return UI32(m_aMainQueue.size()); }
 
 	// The screen recorder is not available on this platform.
@@ -81,10 +106,28 @@ public:
 	// success" ...): nothing is felt on a desktop.
 	TArray<String> m_aFeedbackPlayed;
 
-	bool m_bRemoteDataCheckInProgress = false;
+	// Set from the download's thread when it ends.
+	std::atomic<bool> m_bRemoteDataCheckInProgress{false};
 
 private:
+	struct SDownload {
+		bool m_bOk = false;
+		std::string m_Body;
+		std::string m_Error;
+	};
+	struct SDelayed {
+		std::chrono::steady_clock::time_point m_Due;
+		std::function<void()> m_Task;
+	};
+
 	CPlatformCallbackHub();
+	void Download(std::string url);
+	void OnDownloaded(const SDownload& download);
+
+	std::mutex m_DownloadMutex;
+	std::vector<SDownload> m_aDownloads;
+	std::thread m_DownloadThread;
+	std::vector<SDelayed> m_aDelayed;
 
 	std::vector<std::function<void()>> m_aMainQueue;
 	I32 m_iLastDeviceOrientation = 0;

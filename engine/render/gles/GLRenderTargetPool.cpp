@@ -88,6 +88,12 @@ void CGLRenderTargetPool::Age() {
 	}
 }
 
+void CGLRenderTargetPool::DropIdle() {
+	for (UI32 i = m_aEntries.GetCount(); i-- > 0;)
+		if (IsIdle(i))
+			m_aEntries.RemoveAt(i);
+}
+
 // Targets still held stay their owners' alone.
 void CGLRenderTargetPool::Clear() { m_aEntries.RemoveAll(); }
 

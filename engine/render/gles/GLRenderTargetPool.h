@@ -45,6 +45,8 @@ public:
 	void Keep(const SRenderTargetDesc& desc, GLES20_RenderTarget* pTarget);
 	// A frame begun: targets idle too long go.
 	void Age();
+	// Every idle target goes; those still held come back when let go.
+	void DropIdle();
 	// Every idle target goes; those still held stay with their owners.
 	void Clear();
 

@@ -6,10 +6,13 @@
 #include "engine/core/object/Memory.h"
 #include "engine/core/text/Runtime.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/device/SoftwareRenderer.h"
 #include "engine/render/gles/GLReflection.h"
 #include "engine/render/gles/GLState.h"
 
+#include <cctype>
 #include <cstring>
+#include <string>
 
 namespace vorn {
 
@@ -188,14 +191,39 @@ bool CGLSLFactory::FindSource(const char* fileName, String& out) const {
 		ReadSource((String("shaders/vorn/") + fileName).GetText(), out);
 }
 
+String RaiseShaderPrecision(const String& source) {
+	const char* p = source.GetText();
+	std::string out;
+	out.reserve(size_t(source.GetLength()) + 16);
+	auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+	for (size_t i = 0; p[i];) {
+		if (isWord(p[i])) {
+			size_t j = i;
+			while (p[j] && isWord(p[j]))
+				++j;
+			const std::string word(p + i, j - i);
+			out += word == "mediump" || word == "lowp" ? std::string("highp") : word;
+			i = j;
+		} else {
+			out += p[i++];
+		}
+	}
+	return String(out.c_str());
+}
+
 UI32 CGLSLFactory::Compile(UI32 uiKind, const String& source) {
 	const GLuint shader = GLES_CreateShader(uiKind);
 	if (shader == 0) {
 		StrCopy(m_szInfoLog, sizeof(m_szInfoLog), "no shader object");
 		return 0;
 	}
-	const GLchar* pText = source.GetText();
-	const GLint length = source.GetLength();
+	if (m_iSoftwareRenderer < 0)
+		m_iSoftwareRenderer =
+			IsSoftwareRendererName(reinterpret_cast<const char*>(GLES_GetString2(GL_RENDERER))) ? 1 : 0;
+	const String raised = m_iSoftwareRenderer > 0 ? RaiseShaderPrecision(source) : String();
+	const String& text = m_iSoftwareRenderer > 0 ? raised : source;
+	const GLchar* pText = text.GetText();
+	const GLint length = text.GetLength();
 	GLES_ShaderSource(shader, 1, &pText, &length);
 	GLES_CompileShader(shader);
 	GLint status = 0;

@@ -47,6 +47,12 @@ private:
 	UI32 m_uiGLName;
 };
 
+// The source with every float precision raised to highp (the words mediump
+// and lowp, standing alone, become highp). A renderer that draws on the CPU
+// has no half-float units: it runs medium precision through conversions at
+// every step, which costs a full-screen pass more than twice its time.
+String RaiseShaderPrecision(const String& source);
+
 class CGLSLFactory : public CShadersFactory {
 public:
 	CGLSLFactory() {}
@@ -70,6 +76,8 @@ private:
 	UI32 Compile(UI32 uiKind, const String& source);
 	void ReportFailure(const char* vertex, const char* fragment, const char* stage);
 
+	// -1 until the first compile asks the context whether it draws on the CPU.
+	I32 m_iSoftwareRenderer = -1;
 	char m_szInfoLog[512] = {};
 	// The programs whose failure was logged since the last reload.
 	TArray<String> m_aLoggedFailures;

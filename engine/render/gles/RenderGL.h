@@ -119,6 +119,8 @@ public:
 	UI32 GetMultisampleFramebuffer() const { return m_uiMultisampleFramebuffer; }
 	CGLSLFactory* GetGLSLFactory() const { return m_pFactory; }
 	const CGLRenderTargetPool& GetTargetPool() const { return m_TargetPool; }
+	// The targets kept for the next owner that asks and nobody holds go now.
+	void DropIdleTargets() { m_TargetPool.DropIdle(); }
 
 	// Parse the extensions as on an OpenGL ES 2 context (major version 0)
 	// whatever the context says: the ES 2 path on a context that is always 3.

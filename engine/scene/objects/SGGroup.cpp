@@ -2,6 +2,7 @@
 #include "engine/core/io/StreamWriter.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/scene/objects/SGObject.h"
+#include "engine/scene/objects/SGPrefetch.h"
 #include "engine/scene/objects/SGSpatial.h"
 
 namespace vorn {
@@ -192,6 +193,7 @@ void CSGGroup::Update(Real dt) {
 	UI32 first, end;
 	GetPartRange(first, end);
 	for (UI32 i = first; i < end && i < m_aChildren.GetCount(); ++i) {
+		SG::PrefetchChild(m_aChildren, i + SG::PREFETCH_AHEAD, end, SG::EPrefetch::UPDATE);
 		CSGObject* pChild = m_aChildren[i];
 		if (!pChild)
 			continue;
@@ -225,9 +227,11 @@ void CSGGroup::Cull(CSGCamera* pCamera, const SSGRenderContext* pContext) {
 		pContext = &defaultContext;
 	UI32 first, end;
 	GetPartRange(first, end);
-	for (UI32 i = first; i < end && i < m_aChildren.GetCount(); ++i)
+	for (UI32 i = first; i < end && i < m_aChildren.GetCount(); ++i) {
+		SG::PrefetchChild(m_aChildren, i + SG::PREFETCH_AHEAD, end, SG::EPrefetch::CULL);
 		if (CSGObject* pChild = m_aChildren[i])
 			pChild->Cull(pCamera, pContext);
+	}
 }
 
 void CSGGroup::UpdateDirtyTransforms() {
@@ -242,9 +246,11 @@ UI32 CSGGroup::UpdateTransform(CSGCamera* pCamera, const STransform& parentWorld
 	UI32 changed = 0;
 	UI32 first, end;
 	GetPartRange(first, end);
-	for (UI32 i = first; i < end && i < m_aChildren.GetCount(); ++i)
+	for (UI32 i = first; i < end && i < m_aChildren.GetCount(); ++i) {
+		SG::PrefetchChild(m_aChildren, i + SG::PREFETCH_AHEAD, end, SG::EPrefetch::TRANSFORM);
 		if (CSGObject* pChild = m_aChildren[i])
 			changed |= pChild->UpdateTransform(pCamera, parentWorld, uiFlags);
+	}
 	return changed;
 }
 

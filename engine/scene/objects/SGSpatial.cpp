@@ -4,6 +4,7 @@
 #include "engine/core/io/StreamWriter.h"
 #include "engine/scene/ResourceManager.h"
 #include "engine/scene/SGCamera.h"
+#include "engine/scene/objects/SGPrefetch.h"
 
 #include <cmath>
 
@@ -357,9 +358,11 @@ void CSGNode::Cull(CSGCamera* pCamera, const SSGRenderContext* pContext) {
 		pContext = &defaultContext;
 	UI32 first, end;
 	GetPartRange(first, end);
-	for (UI32 i = first; i < end && i < m_aChildren.GetCount(); ++i)
+	for (UI32 i = first; i < end && i < m_aChildren.GetCount(); ++i) {
+		SG::PrefetchChild(m_aChildren, i + SG::PREFETCH_AHEAD, end, SG::EPrefetch::CULL);
 		if (CSGObject* pChild = m_aChildren[i])
 			pChild->Cull(pCamera, pContext);
+	}
 }
 
 void CSGNode::UpdateDirtyTransforms() {

@@ -1,6 +1,7 @@
 #include "game/app/states/AppStateGame.h"
 
 #include "game/app/App.h"
+#include "game/app/GLDevice.h"
 #include "game/app/GraphicsQuality.h"
 #include "game/scenario/GameWorldScenario.h"
 #include "game/ui/gameplay/UIGameplay.h"
@@ -10,7 +11,27 @@
 #include "game/world/GameWorldBaseCamp.h"
 #include "game/world/GameWorldMap.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace vorn {
+
+namespace {
+
+// A second at 60 frames: long past a new world's first frame, which asks
+// for the targets it reuses.
+constexpr UI32 kSettleUpdates = 60;
+
+// Hands the heap's free pages back to the system where the C library can.
+// It walks the whole heap: for a change of screen, not for a frame.
+void ReleaseFreeHeap() {
+#if defined(__GLIBC__)
+	malloc_trim(0);
+#endif
+}
+
+} // namespace
 
 VORN_DEFINE_CLASS(CAppStateGame, CAppState);
 VORN_DEFINE_CLASS(CAppStateBaseCamp, CAppStateGame);
@@ -49,6 +70,7 @@ void CAppStateGame::OnEnter(CAppState* pPrevious) {
 	(void)pPrevious;
 	InitScaledRendering();
 	RegisterInGameCommands(*GetApp(), *m_spCommands);
+	m_uiSettleUpdates = kSettleUpdates;
 	const DBRef level = GetApp()->GetDatabase()->GetRoot().FindChild("game").FindChild("mission");
 	m_spWorld = CreateWorld(level);
 	m_spCommands->SetWorld(m_spWorld);
@@ -94,6 +116,13 @@ void CAppStateGame::OnEvent(Event_Update& e) {
 	// lasts until here.
 	if (m_spWorld)
 		PlayPlaylist(m_spWorld->GetPlaylist());
+	// The last screen's world, its render targets and its interface went
+	// with it, but the device keeps its targets for a while and the heap its
+	// pages: a mission left for the map would hold megabytes for good.
+	if (m_uiSettleUpdates > 0 && --m_uiSettleUpdates == 0) {
+		DropIdleGLTargets();
+		ReleaseFreeHeap();
+	}
 }
 
 void CAppStateGame::OnKeyInput(Event_KeyInput& e) {

@@ -85,6 +85,10 @@ protected:
 	// The one interface object: the events and the UI commands go to it.
 	TSmartPtr<CUIBase> m_spUI;
 	std::unique_ptr<CInGameCommands> m_spCommands;
+	// Updates until the screen has settled (its world drawn and its targets
+	// taken back from the device's store); then what the last screen left
+	// and this one did not reuse goes.
+	UI32 m_uiSettleUpdates = 0;
 };
 
 class CAppStateBaseCamp : public CAppStateGame {

@@ -227,8 +227,10 @@ void CUIGameplayScenario::OnCustomObjectsDrawn() {
 		return;
 	const DBRef records = pRun->GetEntityNode();
 	for (I32 i = 0; i < records.GetChildCount(); ++i) {
+		// Few of the level's entities are the squad's: the class is asked
+		// of the record before its world object is fetched.
 		CDBNode* pNode = records.GetChild(i).GetNode();
-		if (pNode && IsKindOf(pNode, &CScenarioEntity::s_ClassDesc))
+		if (pNode && IsKindOf(pNode, &CScenarioOperative::s_ClassDesc))
 			if (CWorldObject* pObject = static_cast<CScenarioEntity*>(pNode)->GetWorldObject())
 				DrawOperativeOverlay(pObject);
 	}

@@ -46,6 +46,7 @@ class CGameWorldScenario;
 class CScenarioCamera;
 class CScenarioEntity;
 class CScenarioOperative;
+class CScenarioNPC;
 class CScenarioUnit;
 class CScenarioRunState;
 class IUIDebriefingHost;
@@ -219,6 +220,9 @@ public:
 	void DrawAreaWarnings();
 	void DrawOperativeOverlay(CWorldObject* pCharacter);
 	void DrawUnitMarkers(CWorldObject* pCharacter);
+	// The same for the unit the world object stands for, once the caller
+	// has found it.
+	void DrawUnitMarkers(CScenarioNPC& unit);
 	// What an operative's label says it is doing; progress below 0 shows
 	// no bar.
 	struct SOperativeLabel {
@@ -328,8 +332,10 @@ private:
 	// The squad's portraits in the HUD and where each one goes, loaded once
 	// for the mission.
 	CUIPictureCache m_Portraits;
-	// Advances 3.14 per second, wrapping at one turn.
+	// Advances 3.14 per second, wrapping at one turn; its sine is kept with
+	// it, since every marked unit's draw asks for the pulse.
 	float m_fPulsePhase = 0.0f;
+	float m_fPulseSine = 0.0f;
 	// Advances 0.1 per second, wrapping at 1.
 	float m_fBlinkClock = 0.0f;
 	UIScenarioRadialMenu m_RadialMenu {this};

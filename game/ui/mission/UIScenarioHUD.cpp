@@ -120,6 +120,7 @@ void CUIGameplayScenario::UpdateHUD(Real dt) {
 	m_fPulsePhase += 3.14f * dt;
 	while (m_fPulsePhase >= 6.283f)
 		m_fPulsePhase -= 6.283f;
+	m_fPulseSine = std::sin(m_fPulsePhase);
 	m_fBlinkClock += 0.1f * dt;
 	m_fBlinkClock -= std::floor(m_fBlinkClock);
 	m_RadialMenu.Update(dt);
@@ -150,9 +151,9 @@ void CUIGameplayScenario::UpdateHUD(Real dt) {
 	m_fPauseFade = std::clamp(fade, 0.0f, 1.0f);
 }
 
-float CUIGameplayScenario::PulseAlpha() const { return 0.5f + 0.5f * std::fabs(std::sin(m_fPulsePhase)); }
+float CUIGameplayScenario::PulseAlpha() const { return 0.5f + 0.5f * std::fabs(m_fPulseSine); }
 
-float CUIGameplayScenario::GetPulseScale() const { return 0.5f + 0.5f * (0.5f + 0.5f * std::sin(m_fPulsePhase)); }
+float CUIGameplayScenario::GetPulseScale() const { return 0.5f + 0.5f * (0.5f + 0.5f * m_fPulseSine); }
 
 float CUIGameplayScenario::GetSweep() const {
 	const float t = 5.0f * m_fBlinkClock;

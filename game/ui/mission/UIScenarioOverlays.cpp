@@ -436,12 +436,16 @@ void CUIGameplayScenario::DrawOperativeOverlay(CWorldObject* pCharacter) {
 
 void CUIGameplayScenario::DrawUnitMarkers(CWorldObject* pCharacter) {
 	CScenarioEntity* pEntity = OverlayEntity(pCharacter);
+	if (pEntity && IsKindOf(pEntity, &CScenarioNPC::s_ClassDesc))
+		DrawUnitMarkers(*static_cast<CScenarioNPC*>(pEntity));
+}
+
+void CUIGameplayScenario::DrawUnitMarkers(CScenarioNPC& unit) {
 	CDraw3D* pDraw = OverlayDraw();
 	CGameWorldScenario* pMission = GetMission();
 	CScenarioRunState* pRun = GetRunState();
-	if (!pEntity || !pDraw || !pMission || !pRun || !IsKindOf(pEntity, &CScenarioNPC::s_ClassDesc))
+	if (!pDraw || !pMission || !pRun)
 		return;
-	CScenarioUnit& unit = *static_cast<CScenarioUnit*>(pEntity);
 	if (unit.IsDead() || !unit.IsMarkable())
 		return;
 	const float r = std::max(unit.GetRadius(), 0.7f);

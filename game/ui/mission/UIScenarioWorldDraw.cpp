@@ -107,7 +107,10 @@ void CUIGameplayScenario::OnCustomDrawObject(CWorldObject* pObject) {
 		if (!pEntity || !IsKindOf(pEntity, &CScenarioUnit::s_ClassDesc))
 			return;
 		CScenarioUnit* pUnit = static_cast<CScenarioUnit*>(pEntity);
-		if (IsKindOf(pUnit, &CScenarioOperative::s_ClassDesc))
+		// Non-player units and operatives are sibling classes: a unit that
+		// is the one is never the other, so most units need one class test.
+		const bool bNPC = IsKindOf(pUnit, &CScenarioNPC::s_ClassDesc);
+		if (!bNPC && IsKindOf(pUnit, &CScenarioOperative::s_ClassDesc))
 			return;
 		if (pUnit->GetFaction() == kBarFaction && !pUnit->IsDead()) {
 			bool bAmmo = false;
@@ -116,7 +119,8 @@ void CUIGameplayScenario::OnCustomDrawObject(CWorldObject* pObject) {
 				bAmmo ? Color4(0.75f, 1.0f, 1.0f, 0.0f) : Color4(0.75f, 0.0f, 0.5f, 0.0f));
 			return;
 		}
-		DrawUnitMarkers(pObject);
+		if (bNPC)
+			DrawUnitMarkers(*static_cast<CScenarioNPC*>(pUnit));
 		return;
 	}
 	if (!IsKindOf(pObject, &CGameObject::s_ClassDesc))

@@ -372,20 +372,7 @@ bool IUIItem::TakeFocus() {
 
 // ---- geometry ----------------------------------------------------------------
 
-void IUIItem::UpdateContentRect() {
-	float l, r, t, b;
-	GetMargins(l, r, t, b);
-	m_Content = Rect(m_Frame.x + l, m_Frame.y + t, m_Frame.w - l - r, m_Frame.h - t - b);
-}
-
-void IUIItem::SetRect(const Rect& frame) {
-	if (frame == m_Frame)
-		return;
-	const Rect old = m_Frame;
-	m_Frame = frame;
-	UpdateContentRect();
-	if (old.w == frame.w && old.h == frame.h)
-		return;
+void IUIItem::OnFrameResized() {
 	OnResize(m_Frame);
 	for (UI32 i = 0; i < m_aChildren.GetCount(); ++i) {
 		TSmartPtr<IUIItem> spChild = m_aChildren[i];

@@ -151,7 +151,16 @@ public:
 	const TArray<String>& GetQueuedCommands() const { return m_aCommands; }
 
 	// ---- geometry
-	void SetRect(const Rect& frame);
+	// Inline: a list easing its entries moves each of them every frame.
+	void SetRect(const Rect& frame) {
+		if (frame == m_Frame)
+			return;
+		const bool bResized = frame.w != m_Frame.w || frame.h != m_Frame.h;
+		m_Frame = frame;
+		UpdateContentRect();
+		if (bResized)
+			OnFrameResized();
+	}
 	void FitToChildren(float extraWidth, float extraHeight);
 	// The frame whose content rectangle is the given one.
 	Rect ContentToFrame(const Rect& content) const;
@@ -199,7 +208,14 @@ public:
 
 protected:
 	// Content = frame inset by the margins.
-	void UpdateContentRect();
+	void UpdateContentRect() {
+		float l, r, t, b;
+		GetMargins(l, r, t, b);
+		m_Content = Rect(m_Frame.x + l, m_Frame.y + t, m_Frame.w - l - r, m_Frame.h - t - b);
+	}
+	// SetRect's tail once the width or height changed: the item's and its
+	// children's resize hooks.
+	void OnFrameResized();
 
 	TArray<TSmartPtr<IUIItem>> m_aChildren;
 	TArray<TWeakRef<IUIItem>> m_aPendingRemovals;

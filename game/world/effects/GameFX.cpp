@@ -95,6 +95,8 @@ CDBGameFX::CDBGameFX(CGameEffects* pContainer) : m_cTint(1, 1, 1, 1), m_pContain
 }
 
 CDBGameFX::~CDBGameFX() {
+	if (m_bCountedInFamily && m_spFamily->m_uiNested > 0)
+		--m_spFamily->m_uiNested;
 	if (CGameEffects* pContainer = m_pContainer)
 		pContainer->Remove(this);
 	m_spAttachment[0].Release();
@@ -216,8 +218,8 @@ void CDBGameFX::Update(Real dt) {
 		}
 	}
 	// Both emitters differ only in height: they share the frame's axes and
-	// the cell under them, each made once an update.
-	Matrix43 basis;
+	// the cell under them, each made once an update (the axes only when the
+	// direction moved).
 	bool bBasis = false;
 	I32 iIndoors = -1;
 	for (UI32 i = 0; i < 2; ++i) {
@@ -229,13 +231,18 @@ void CDBGameFX::Update(Real dt) {
 				: nullptr) {
 			const Vec3f at = m_vPos + Vec3f(0, m_fAttachmentY[i], 0);
 			if (!bBasis) {
-				basis = EffectFrameBasis(m_vDir, at);
+				if (!m_bAxesMade || !(m_vAxesFor == m_vDir)) {
+					m_mAxes = EffectFrameBasis(m_vDir, at);
+					m_vAxesFor = m_vDir;
+					m_bAxesMade = true;
+				}
 				bBasis = true;
 			}
-			// The axes, then the point: the point written into the local
-			// matrix just before copying it out made every copy wait on
-			// that store.
-			pEmitter->SetMatrix(basis);
+			// The axes, then the point (the kept matrix's own point is
+			// whichever the axes were made at): the point written into the
+			// local matrix just before copying it out made every copy wait
+			// on that store.
+			pEmitter->SetMatrix(m_mAxes);
 			pEmitter->SetEmissionPoint(at);
 			if (dt > 0.0f)
 				pEmitter->m_vParentVelocity = (at - m_vLastEmitterPos[i]) * (1.0f / dt);
@@ -261,8 +268,8 @@ void CDBGameFX::Update(Real dt) {
 bool CDBGameFX::IsIndoorsAt(const Vec3f& point) const {
 	if (!m_pWorld)
 		return false;
-	const STileCell& cell =
-		m_pWorld->GetTileMap().FindCell(tilemap::MakeCellKey(std::floor(point.x), std::floor(point.z)));
+	// The key floors the coordinates itself.
+	const STileCell& cell = m_pWorld->GetTileMap().FindCell(tilemap::MakeCellKey(point.x, point.z));
 	return (cell.m_uiFlags & 1u) != 0;
 }
 
@@ -275,6 +282,8 @@ void CDBGameFX::Draw(CSGCamera* pCamera, const SSGRenderContext* pContext) {
 			pModel->Cull(pCamera, pContext);
 		}
 }
+
+UI32 CDBGameFX::GetNestedAlive() const { return m_spFamily ? m_spFamily->m_uiNested : 0; }
 
 TSmartPtr<CRefObject> CDBGameFX::SpawnAttachment(
 	const DBRef& definition, const Vec3f& direction, const Vec3f& offset, CMetaData* pParams) {
@@ -308,12 +317,26 @@ TSmartPtr<CRefObject> CDBGameFX::SpawnAttachment(
 			}
 			return TSmartPtr<CRefObject>();
 		}
+		if (!m_spFamily)
+			m_spFamily = MakeRef<CGameFXFamily>();
+		if (m_spFamily->m_uiNested >= MAX_NESTED_ALIVE) {
+			static bool s_bLogged = false;
+			if (!s_bLogged) {
+				s_bLogged = true;
+				DebugPrint("effects: more than %u nested effects of one effect alive; %s is not spawned\n",
+					MAX_NESTED_ALIVE, definition.GetName().GetText());
+			}
+			return TSmartPtr<CRefObject>();
+		}
 		TSmartPtr<CDBGameFX> spChild = pEffects->CreateFX(definition);
 		if (!spChild)
 			return TSmartPtr<CRefObject>();
 		spChild->SetPosition(GetPosition());
 		spChild->m_vDir = direction;
 		spChild->m_uiSpawnDepth = m_uiSpawnDepth + 1;
+		spChild->m_spFamily = m_spFamily;
+		spChild->m_bCountedInFamily = true;
+		++m_spFamily->m_uiNested;
 		CSGObject* pAnchor = m_wpBound.Get();
 		if (!pAnchor)
 			if (auto* pFollow = dynamic_cast<CWorldObject*>(m_wpFollow.Get()))

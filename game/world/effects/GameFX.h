@@ -37,6 +37,14 @@ class CDBGameLight;
 // world up unless f is nearly vertical; emitters turned every frame take
 // a horizontal reference from f itself then, so they do not flip.
 Matrix43 EffectSpawnBasis(const Vec3f& f, const Vec3f& position);
+
+// The nested effects alive below one effect that nobody spawned: that effect
+// and every effect spawned below it hold the count, which outlives the top
+// one when its nested effects do.
+class CGameFXFamily : public CRefObject {
+public:
+	UI32 m_uiNested = 0;
+};
 Matrix43 EffectFrameBasis(const Vec3f& f, const Vec3f& position);
 
 class CDBGameFX : public IDBGameLocator {
@@ -103,6 +111,14 @@ public:
 	// spawned; deep chains are refused, so a definition naming itself ends.
 	UI32 GetSpawnDepth() const { return m_uiSpawnDepth; }
 	void SetSpawnDepth(UI32 depth) { m_uiSpawnDepth = depth; }
+	// Nested effects alive at once below one top effect: a looping effect
+	// that spawns itself again each time round would otherwise fill the
+	// effect set in a few frames, each frame spawning more, though no chain
+	// passes the depth limit.
+	static constexpr UI32 MAX_NESTED_ALIVE = 64;
+	// How many of this one's family are alive below its top effect; 0 before
+	// it spawned any or was spawned.
+	UI32 GetNestedAlive() const;
 
 	// Bound keys.
 	String m_strDef;
@@ -145,8 +161,16 @@ protected:
 	CGameWorld* m_pWorld = nullptr;
 	TWeakRef<CSGObject> m_wpBound;
 	UI32 m_uiSpawnDepth = 0;
+	// The family's count; this effect is in it when it was spawned nested.
+	TSmartPtr<CGameFXFamily> m_spFamily;
+	bool m_bCountedInFamily = false;
 	// Where each emitter stood last frame: its velocity comes from the move.
 	Vec3f m_vLastEmitterPos[2];
+	// The emitters' axes follow from the direction alone, which most
+	// effects keep from frame to frame: made again only when it changed.
+	Matrix43 m_mAxes;
+	Vec3f m_vAxesFor;
+	bool m_bAxesMade = false;
 };
 
 class CDBGameFX_Simple : public CDBGameFX {

@@ -51,18 +51,20 @@ CDBGameFX_Keyframe::CDBGameFX_Keyframe()
 
 void CDBGameFX_Keyframe::OnChanged() {
 	IDBGameDef::OnChanged();
-	m_light = DBRef();
-	m_sound = DBRef();
-	m_emit[0] = DBRef();
-	m_emit[1] = DBRef();
+	m_light = nullptr;
+	m_sound = nullptr;
+	m_emit[0] = nullptr;
+	m_emit[1] = nullptr;
 }
 
-DBRef CDBGameFX_Keyframe::Cached(DBRef& cache, const String& path) const {
+DBRef CDBGameFX_Keyframe::Cached(TWeakRef<CDBNode>& cache, const String& path) const {
 	if (!KeyframeNamesSomething(path))
 		return DBRef();
-	if (cache.IsNull())
-		cache = ResolveDefinition(path, this);
-	return cache;
+	if (CDBNode* pCached = cache.Get())
+		return DBRef(pCached);
+	const DBRef resolved = ResolveDefinition(path, this);
+	cache = resolved.GetNode();
+	return resolved;
 }
 
 DBRef CDBGameFX_Keyframe::GetEmitter(UI32 index) const {

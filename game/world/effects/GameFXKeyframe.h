@@ -77,11 +77,13 @@ public:
 	String m_strShockwaveWallHit;
 
 private:
-	DBRef Cached(DBRef& cache, const String& path) const;
+	DBRef Cached(TWeakRef<CDBNode>& cache, const String& path) const;
 
-	mutable DBRef m_light;
-	mutable DBRef m_sound;
-	mutable DBRef m_emit[2];
+	// Weak: a keyframe that names its own effect (one that spawns itself)
+	// would otherwise keep its definition alive past its database.
+	mutable TWeakRef<CDBNode> m_light;
+	mutable TWeakRef<CDBNode> m_sound;
+	mutable TWeakRef<CDBNode> m_emit[2];
 };
 
 } // namespace db

@@ -16,6 +16,9 @@
 
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vorn {
 
@@ -32,6 +35,11 @@ constexpr UI32 kSwingDrawNow = 1;
 Real SwingMax(Real a, Real b) { return a < b || a != a ? b : a; }
 Real SwingMin(Real a, Real b) { return a > b || a != a ? b : a; }
 Real SwingClamp(Real x, Real lo, Real hi) { return SwingMin(SwingMax(x, lo), hi); }
+// SwingClamp(x, 0, 1) in the two compares the processor has an instruction
+// for (a NaN still gives 0): the per-sample loops stay free of branches.
+Real SwingAtLeastZero(Real x) { return x > 0.0f ? x : 0.0f; }
+Real SwingAtMostOne(Real x) { return x < 1.0f ? x : 1.0f; }
+Real SwingUnitClamp(Real x) { return SwingAtMostOne(SwingAtLeastZero(x)); }
 
 // The remainder taken into 0 .. n - 1 for a negative a too: the ring's
 // "two before the write" wraps back past 0.
@@ -42,14 +50,70 @@ I32 SwingMod(I32 a, I32 n) {
 
 Real SwingInverse(Real x) { return x > 0.0f ? 1.0f / x : 0.0f; }
 
+// The cubic Hermite weights of a span's two inner cross-sections.
+struct SHermite {
+	Real t, p0, m0, p1, m1;
+};
+constexpr SHermite SwingHermiteAt(Real t) {
+	const Real t2 = t * t;
+	const Real t3 = t2 * t;
+	return {t, 2 * t3 - 3 * t2 + 1, t3 - 2 * t2 + t, -2 * t3 + 3 * t2, t3 - t2};
+}
+constexpr SHermite kSwingHermite[2] = {SwingHermiteAt(1.0f / 3.0f), SwingHermiteAt(2.0f / 3.0f)};
+
+// Four floats worked side by side: a position (its fourth lane whatever
+// follows it in its record, never used) or a colour. With SSE2 one
+// instruction a step, else the same operations one lane at a time; either
+// way each lane gets the same IEEE results.
+#if defined(__SSE2__)
+using SwingLanes = __m128;
+SwingLanes SwingLoad(const Real* p) { return _mm_loadu_ps(p); }
+SwingLanes SwingAdd(SwingLanes a, SwingLanes b) { return _mm_add_ps(a, b); }
+SwingLanes SwingSub(SwingLanes a, SwingLanes b) { return _mm_sub_ps(a, b); }
+SwingLanes SwingScale(SwingLanes a, Real k) { return _mm_mul_ps(a, _mm_set1_ps(k)); }
+void SwingStore3(Vec3f& v, SwingLanes p) {
+	_mm_storel_pi(reinterpret_cast<__m64*>(&v.x), p);
+	_mm_store_ss(&v.z, _mm_movehl_ps(p, p));
+}
+void SwingStore4(Color4& c, SwingLanes p) { _mm_storeu_ps(&c.a, p); }
+// Writes the three position lanes and the colour after them.
+void SwingStorePosition(SSwingVertex& v, SwingLanes p, UI32 colour) {
+	_mm_storeu_ps(&v.m_vPosition.x, p);
+	v.m_uiColor = colour;
+}
+// Colour lanes alpha, red, green, blue packed to the bytes red, green, blue,
+// alpha: clamped to 0 .. 1 with a NaN taken as 0 (max answers its second
+// operand for a NaN), then truncated to a byte.
+UI32 SwingPackLanes(SwingLanes argb) {
+	const __m128 unit = _mm_min_ps(_mm_max_ps(argb, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+	const __m128i bytes = _mm_cvttps_epi32(_mm_mul_ps(unit, _mm_set1_ps(255.0f)));
+	const __m128i rgba = _mm_shuffle_epi32(bytes, _MM_SHUFFLE(0, 3, 2, 1));
+	const __m128i words = _mm_packs_epi32(rgba, rgba);
+	return UI32(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+}
+#else
 UI32 SwingPack(const Color4& c) {
-	auto byte = [](Real x) { return UI32(SwingClamp(x, 0.0f, 1.0f) * 255.0f); };
+	auto byte = [](Real x) { return UI32(SwingUnitClamp(x) * 255.0f); };
 	return byte(c.r) | (byte(c.g) << 8) | (byte(c.b) << 16) | (byte(c.a) << 24);
 }
 
-Color4 SwingLerp(const Color4& a, const Color4& b, Real t) {
-	return Color4(a.a + (b.a - a.a) * t, a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t);
+struct SwingLanes {
+	Real v[4];
+};
+SwingLanes SwingLoad(const Real* p) { return {{p[0], p[1], p[2], p[3]}}; }
+SwingLanes SwingAdd(SwingLanes a, SwingLanes b) { return {{a.v[0] + b.v[0], a.v[1] + b.v[1], a.v[2] + b.v[2], a.v[3] + b.v[3]}}; }
+SwingLanes SwingSub(SwingLanes a, SwingLanes b) { return {{a.v[0] - b.v[0], a.v[1] - b.v[1], a.v[2] - b.v[2], a.v[3] - b.v[3]}}; }
+SwingLanes SwingScale(SwingLanes a, Real k) { return {{a.v[0] * k, a.v[1] * k, a.v[2] * k, a.v[3] * k}}; }
+void SwingStore3(Vec3f& v, SwingLanes p) { v = Vec3f(p.v[0], p.v[1], p.v[2]); }
+void SwingStore4(Color4& c, SwingLanes p) { c = Color4(p.v[0], p.v[1], p.v[2], p.v[3]); }
+void SwingStorePosition(SSwingVertex& v, SwingLanes p, UI32 colour) {
+	v.m_vPosition = Vec3f(p.v[0], p.v[1], p.v[2]);
+	v.m_uiColor = colour;
 }
+UI32 SwingPackLanes(SwingLanes argb) { return SwingPack(Color4(argb.v[0], argb.v[1], argb.v[2], argb.v[3])); }
+#endif
+SwingLanes SwingLoad(const Vec3f& v) { return SwingLoad(&v.x); }
+SwingLanes SwingLoad(const Color4& c) { return SwingLoad(&c.a); }
 
 // Data that asks for more is clamped; said once a run.
 void SwingWarnOnce(bool& bSaid, const char* what, const String& name, I32 value, I32 limit) {
@@ -305,24 +369,52 @@ void SSwingTrail::Update(Real dt) {
 	const I32 n = GetSegmentCount();
 	if (m_iPoints < 1 || n < 1)
 		return;
-	const Real* rect = pEffect->m_afTexRect;
+	// The colour rule is the trail's for its whole life: chosen once here
+	// rather than called through the pointer for every sample.
+	if (m_pfnColour == &ApplyFadeAdditive)
+		UpdateSamples<&ApplyFadeAdditive>(*pEffect, n, f, dt);
+	else if (m_pfnColour == &ApplyFade)
+		UpdateSamples<&ApplyFade>(*pEffect, n, f, dt);
+	else
+		UpdateSamples<nullptr>(*pEffect, n, f, dt);
+}
+
+template <SSwingTrail::PFN_Colour Colour>
+void SSwingTrail::UpdateSamples(const CSwingEffect& effect, I32 n, Real f, Real dt) {
+	const Real* rect = effect.m_afTexRect;
 	const Real vStep = 1.0f / Real(m_iPoints - 1 > 1 ? m_iPoints - 1 : 1);
-	for (I32 i = 0; i < n; ++i) {
-		const I32 segment = Segment(i);
-		const I32 previous = Segment(i > 0 ? i - 1 : 0);
+	// The ring slots walked in order rather than each worked out anew. A
+	// sample's speed reads the one before it after that one's age moved on.
+	I32 segment = Segment(0);
+	I32 previous = segment;
+	for (I32 i = 0; i < n; ++i, previous = segment, segment = segment + 1 == m_iFilled ? 0 : segment + 1) {
 		for (I32 j = 0; j < m_iPoints; ++j) {
 			SSwingSample& s = At(segment, j);
 			const SSwingSample& p = At(previous, j);
 			const Vec3f d = s.m_vPosition - p.m_vPosition;
 			const Real dAge = std::fabs(p.m_fAge - s.m_fAge) + 0.0001f;
 			const Real speed2 = d.Dot(d) / (dAge * dAge);
-			const Real speed = SwingMin(SwingMax(speed2 - pEffect->m_fLowSpeed2, 0.0f) * pEffect->m_fInvSpeedRange2, 1.0f);
-			const Real life = 1.0f - SwingClamp(s.m_fAge * pEffect->m_fInvLifetime, 0.0f, 1.0f);
+			// The clamps without branches: a NaN still becomes the low end,
+			// and a speed past the top (or NaN after the scale) the top.
+			const Real over = speed2 - effect.m_fLowSpeed2;
+			const Real speed = SwingAtMostOne(SwingAtLeastZero(over) * effect.m_fInvSpeedRange2);
+			const Real life = 1.0f - SwingUnitClamp(s.m_fAge * effect.m_fInvLifetime);
 			s.m_fAlpha = life * f * speed;
 			s.m_fAge += dt;
 			s.m_afUV[0] = rect[0] + rect[2] * life;
 			s.m_afUV[1] = rect[1] + rect[3] * Real(j) * vStep;
-			m_pfnColour(s, pEffect->m_fScaleEnd + (pEffect->m_fScaleStart - pEffect->m_fScaleEnd) * life);
+			const Real scale = effect.m_fScaleEnd + (effect.m_fScaleStart - effect.m_fScaleEnd) * life;
+			if constexpr (Colour == &ApplyFadeAdditive) {
+				// ApplyFadeAdditive four lanes at a time.
+				SwingStore3(s.m_vPosition, SwingAdd(SwingLoad(s.m_vCenter), SwingScale(SwingLoad(s.m_vOffset), scale)));
+				SwingStore4(s.m_cOutput, SwingScale(SwingLoad(s.m_cColor), s.m_fAlpha));
+			} else if constexpr (Colour == &ApplyFade) {
+				SwingStore3(s.m_vPosition, SwingAdd(SwingLoad(s.m_vCenter), SwingScale(SwingLoad(s.m_vOffset), scale)));
+				s.m_cOutput = s.m_cColor;
+				s.m_cOutput.a = s.m_cColor.a * s.m_fAlpha;
+			} else {
+				m_pfnColour(s, scale);
+			}
 		}
 	}
 }
@@ -393,44 +485,66 @@ void SSwingTrail::BuildQuads(SSwingBatch& batch) const {
 		return;
 	SSwingVertex* pOut = batch.m_pVertices + size_t(batch.m_uiQuads) * 4;
 	batch.m_uiQuads += needed;
-	static const Real s_afT[4] = {0.0f, 1.0f / 3.0f, 2.0f / 3.0f, 1.0f};
+	// The ring slots in order, resolved once: every span reads four of them.
+	I32 slots[CSwingEffect::MAX_HISTORY];
+	for (I32 i = 0, slot = Segment(0); i < n; ++i) {
+		slots[i] = slot;
+		if (++slot == m_iFilled)
+			slot = 0;
+	}
+	const I32 points = m_iPoints;
+	// A span's end tangent is the next span's start tangent: each sample's
+	// is worked out once. The ends of a span are its samples themselves, so
+	// only the two inner cross-sections lie on the curve.
+	SwingLanes tangents[CSwingEffect::MAX_POINTS];
+	auto Tangent = [&](I32 k, I32 point) {
+		const SwingLanes p = SwingLoad(At(slots[k], point).m_vPosition);
+		const SwingLanes before = SwingLoad(At(slots[k > 0 ? k - 1 : 0], point).m_vPosition);
+		const SwingLanes after = SwingLoad(At(slots[k + 1 < n ? k + 1 : n - 1], point).m_vPosition);
+		return SwingAdd(SwingScale(SwingSub(p, before), 0.5f), SwingScale(SwingSub(after, p), 0.5f));
+	};
+	for (I32 j = 0; j < points; ++j)
+		tangents[j] = Tangent(0, j);
+	// The cross-sections of every point at t = 0, 1/3, 2/3 and 1, each span
+	// writing all of them (made once: its vertices construct to zero).
+	SSwingVertex cut[CSwingEffect::MAX_POINTS][4];
 	for (I32 k = 0; k + 1 < n; ++k) {
-		const I32 a = Segment(k);
-		const I32 b = Segment(k + 1);
-		const I32 prev = Segment(k > 0 ? k - 1 : 0);
-		const I32 after = Segment(k + 2 < n ? k + 2 : n - 1);
-		for (I32 j = 0; j + 1 < m_iPoints; ++j) {
-			// The cross-sections of points j and j + 1 at the four t.
-			SSwingVertex cut[4][2];
-			for (I32 side = 0; side < 2; ++side) {
-				const I32 point = j + side;
-				const SSwingSample& s0 = At(a, point);
-				const SSwingSample& s1 = At(b, point);
-				const Vec3f& p0 = s0.m_vPosition;
-				const Vec3f& p1 = s1.m_vPosition;
-				const Vec3f& pPrev = At(prev, point).m_vPosition;
-				const Vec3f& pAfter = At(after, point).m_vPosition;
-				const Vec3f m0 = (p0 - pPrev) * 0.5f + (p1 - p0) * 0.5f;
-				const Vec3f m1 = (p1 - p0) * 0.5f + (pAfter - p1) * 0.5f;
-				for (I32 c = 0; c < 4; ++c) {
-					const Real t = s_afT[c];
-					const Real t2 = t * t;
-					const Real t3 = t2 * t;
-					SSwingVertex& v = cut[c][side];
-					v.m_vPosition = p0 * (2 * t3 - 3 * t2 + 1) + m0 * (t3 - 2 * t2 + t) + p1 * (-2 * t3 + 3 * t2) +
-						m1 * (t3 - t2);
-					v.m_fU = s0.m_afUV[0] + (s1.m_afUV[0] - s0.m_afUV[0]) * t;
-					v.m_fV = s0.m_afUV[1] + (s1.m_afUV[1] - s0.m_afUV[1]) * t;
-					v.m_uiColor = SwingPack(SwingLerp(s0.m_cOutput, s1.m_cOutput, t));
-				}
+		for (I32 j = 0; j < points; ++j) {
+			const SSwingSample& s0 = At(slots[k], j);
+			const SSwingSample& s1 = At(slots[k + 1], j);
+			const SwingLanes p0 = SwingLoad(s0.m_vPosition);
+			const SwingLanes p1 = SwingLoad(s1.m_vPosition);
+			const SwingLanes c0 = SwingLoad(s0.m_cOutput);
+			const SwingLanes dc = SwingSub(SwingLoad(s1.m_cOutput), c0);
+			const SwingLanes m0 = tangents[j];
+			const SwingLanes m1 = Tangent(k + 1, j);
+			tangents[j] = m1;
+			const Real du = s1.m_afUV[0] - s0.m_afUV[0];
+			const Real dv = s1.m_afUV[1] - s0.m_afUV[1];
+			SSwingVertex* pCut = cut[j];
+			SwingStorePosition(pCut[0], p0, SwingPackLanes(c0));
+			pCut[0].m_fU = s0.m_afUV[0];
+			pCut[0].m_fV = s0.m_afUV[1];
+			for (I32 c = 1; c < 3; ++c) {
+				const SHermite& h = kSwingHermite[c - 1];
+				SSwingVertex& v = pCut[c];
+				const SwingLanes at = SwingAdd(
+					SwingAdd(SwingAdd(SwingScale(p0, h.p0), SwingScale(m0, h.m0)), SwingScale(p1, h.p1)), SwingScale(m1, h.m1));
+				SwingStorePosition(v, at, SwingPackLanes(SwingAdd(c0, SwingScale(dc, h.t))));
+				v.m_fU = s0.m_afUV[0] + du * h.t;
+				v.m_fV = s0.m_afUV[1] + dv * h.t;
 			}
-			for (I32 c = 0; c < 3; ++c) {
-				*pOut++ = cut[c][0];
-				*pOut++ = cut[c][1];
-				*pOut++ = cut[c + 1][1];
-				*pOut++ = cut[c + 1][0];
-			}
+			SwingStorePosition(pCut[3], p1, SwingPackLanes(SwingAdd(c0, dc)));
+			pCut[3].m_fU = s0.m_afUV[0] + du;
+			pCut[3].m_fV = s0.m_afUV[1] + dv;
 		}
+		for (I32 j = 0; j + 1 < points; ++j)
+			for (I32 c = 0; c < 3; ++c) {
+				*pOut++ = cut[j][c];
+				*pOut++ = cut[j + 1][c];
+				*pOut++ = cut[j + 1][c + 1];
+				*pOut++ = cut[j][c + 1];
+			}
 	}
 }
 

@@ -169,6 +169,11 @@ struct SSwingTrail {
 	SSwingSample& At(I32 segment, I32 point) { return m_aRing[segment * m_iPoints + point]; }
 	const SSwingSample& At(I32 segment, I32 point) const { return m_aRing[segment * m_iPoints + point]; }
 	I32 GetSegmentCount() const { return m_iFilled < m_iHistory ? m_iFilled : m_iHistory; }
+
+private:
+	// Update's loop over the n oldest-first segments; null Colour calls the
+	// trail's own rule.
+	template <PFN_Colour Colour> void UpdateSamples(const CSwingEffect& effect, I32 n, Real f, Real dt);
 };
 
 class CSwingTrailManager : public CRefObject {

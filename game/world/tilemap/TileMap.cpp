@@ -153,6 +153,7 @@ STileChunk* CTileMap::LookupChunk(UI32 c) {
 bool CTileMap::HasChunk(UI32 chunkKey) { return LookupChunk(chunkKey) != nullptr; }
 
 STileCell& CTileMap::GetCell(CellKey key) {
+	++m_uiFieldRevision;
 	UI32 c = ChunkKeyOf(key);
 	STileChunk* pChunk = LookupChunk(c);
 	if (!pChunk) {
@@ -208,6 +209,7 @@ STileCell& CTileMap::GetCell(CellKey key) {
 }
 
 void CTileMap::Clear() {
+	++m_uiFieldRevision;
 	m_pCachedChunk = nullptr;
 	m_Ring.Reset();
 	for (UI32 i = 0; i < m_uiEntriesUsed; ++i) {

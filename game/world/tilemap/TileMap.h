@@ -226,7 +226,10 @@ public:
 	void ComputeBounds();
 	const STileExtent& GetExtent() const { return m_Extent; }
 	void GetChunkKeys(TArray<UI32>& out) const;
-	void SetBounds(float x, float z, float width, float depth) { m_Bounds = {x, z, width, depth}; }
+	void SetBounds(float x, float z, float width, float depth) {
+		m_Bounds = {x, z, width, depth};
+		++m_uiFieldRevision;
+	}
 	const STileBounds& Bounds() const { return m_Bounds; }
 	static bool IsFarCell(CellKey key);
 
@@ -282,6 +285,10 @@ public:
 	void ComputeSampleDistances(CellKey key, UI32 layer, float out[4]);
 	// Built once for the program; later calls do nothing.
 	static void BuildOffsetTable();
+	// Changes with anything that may change a distance sample or the bounds
+	// (a cell handed out for writing, a rebuild, a clear, new bounds): what
+	// was read from the field holds while it stays the same.
+	UI64 GetFieldRevision() const { return m_uiFieldRevision; }
 
 private:
 	STileChunk* LookupChunk(UI32 chunkKey);
@@ -306,6 +313,7 @@ private:
 	STileCell m_DefaultCell;
 	STileExtent m_Extent;
 	STileBounds m_Bounds;
+	UI64 m_uiFieldRevision = 0;
 	// Answered by GetCell when a chunk cannot be made.
 	STileCell m_ScratchCell;
 	float m_afGroundLevel[4] = {0.0f, 1.0f, 0.0f, 0.0f};

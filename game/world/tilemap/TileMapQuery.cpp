@@ -245,6 +245,7 @@ void CTileMap::ComputeSampleDistances(CellKey key, UI32 layer, float out[4]) {
 }
 
 void CTileMap::RebuildChunkDistance(UI32 c) {
+	++m_uiFieldRevision;
 	const UI32 cx = c & 0xFFF, cz = (c >> 12) & 0xFFF;
 	STileChunk* pChunk = LookupChunk(c);
 	if (!pChunk) {

@@ -528,6 +528,28 @@ TEST_F(MetaDataTest, EveryTypeRoundTripsWithItsClassId) {
 	EXPECT_EQ(Write(back), bytes);
 }
 
+// A list copied from one whose parameter has a variant (a lexicon constant
+// shows it) writes its own value once that changes, not the source's: a
+// profile made from its defaults saved the defaults' language.
+TEST_F(MetaDataTest, ACopiedParameterSetAfterwardsWritesItsOwnValue) {
+	CTestMeta defaults;
+	defaults.SetString("language", "");
+	defaults.SetReal("volume", 0.5f);
+	ASSERT_NE(defaults.GetVariant("language"), nullptr);
+	ASSERT_NE(defaults.GetVariant("volume"), nullptr);
+	CTestMeta profile;
+	profile.CopyParams(defaults);
+	profile.SetString("language", "de");
+	profile.SetReal("volume", 0.25f);
+	const TSmartPtr<CTestMeta> back = Read(Write(&profile));
+	ASSERT_TRUE(back);
+	EXPECT_STREQ(back->GetString("language", nullptr)->GetText(), "de");
+	EXPECT_EQ(back->GetReal("volume", 0), 0.25f);
+	// The source and its variant keep their values.
+	EXPECT_STREQ(defaults.GetVariant("language")->ToString().GetText(), "");
+	EXPECT_EQ(defaults.GetReal("volume", 0), 0.5f);
+}
+
 TEST_F(MetaDataTest, RefusedParameterIsNotCounted) {
 	TSmartPtr<CTestMeta> m(new CTestMeta); // "bound"
 	m->SetInt("a", 1);

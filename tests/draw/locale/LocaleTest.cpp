@@ -154,6 +154,25 @@ TEST_F(LocaleTest, LocalisedStringsFollowTheLanguageTheirKeyAndTheirEntry) {
 	EXPECT_EQ(Narrow(missing.GetText()), "ui_none");
 }
 
+// With English as the stand-in, a partly translated language shows the
+// English text of a key it lacks, never the key; a key neither has still
+// reads as itself, and the stand-in cannot be a language that does not load.
+TEST_F(LocaleTest, AKeyTheLanguageLacksShowsTheFallbackLanguagesText) {
+	m_Manager.Init(m_Languages, DBRef());
+	ASSERT_TRUE(m_Manager.SetLanguage(String("de"), false));
+	SLocString title("ui_title"), ok("ui_ok"), none("ui_none");
+	EXPECT_EQ(Narrow(title.GetText()), "ui_title");
+	ASSERT_TRUE(m_Manager.SetFallbackLanguage(String("en")));
+	EXPECT_EQ(Narrow(title.GetText()), "Title");
+	EXPECT_TRUE(title.HasSource());
+	EXPECT_TRUE(m_Manager.HasString(String("UI_TITLE")));
+	EXPECT_EQ(Narrow(ok.GetText()), "Jawohl");
+	EXPECT_EQ(Narrow(none.GetText()), "ui_none");
+	EXPECT_FALSE(m_Manager.HasString(String("ui_none")));
+	EXPECT_FALSE(m_Manager.SetFallbackLanguage(String("xx")));
+	EXPECT_EQ(Narrow(title.GetText()), "ui_title");
+}
+
 TEST_F(LocaleTest, ComponentStringsMarkOnlyTheExactPlaceholder) {
 	EXPECT_TRUE(locale::CComponentString(StringW(u"translate")).IsPlaceholder());
 	EXPECT_FALSE(locale::CComponentString(StringW(u"Translate")).IsPlaceholder());

@@ -4,6 +4,8 @@
 #include "engine/render/gles/GLFunctions.h"
 #include "engine/render/gles/GLSLProgram.h"
 #include "engine/render/gles/RenderGL.h"
+#include "engine/render/gles/GLState.h"
+#include "engine/platform/device/SoftwareRenderer.h"
 #include "tests/render/gles/GLTestContext.h"
 
 #include <gtest/gtest.h>
@@ -226,6 +228,48 @@ TEST_F(GLSLProgramTest, UniformArraysLongNamesAndBlockMembers) {
 	EXPECT_EQ(p->FindUniform("u_arr")->m_iSize, 640);
 	ASSERT_EQ(m_pPlatform->m_Log.size(), 1u);
 	EXPECT_NE(m_pPlatform->m_Log[0].find(longName.substr(0, 46)), std::string::npos);
+}
+
+TEST(ShaderPrecisionTest, MediumAndLowPrecisionWordsBecomeHighOnly) {
+	const struct {
+		const char *source, *raised;
+	} cases[] = {
+		{"precision mediump float;\n", "precision highp float;\n"},
+		{"uniform lowp vec4 c; varying mediump vec2 v_uv;", "uniform highp vec4 c; varying highp vec2 v_uv;"},
+		{"#ifdef GL_FRAGMENT_PRECISION_HIGH\nprecision highp float;\n#else\nprecision mediump float;\n#endif",
+			"#ifdef GL_FRAGMENT_PRECISION_HIGH\nprecision highp float;\n#else\nprecision highp float;\n#endif"},
+		// Names that hold the words are names.
+		{"uniform float u_lowpass; float mediump_x = lowp2;", "uniform float u_lowpass; float mediump_x = lowp2;"},
+		{"", ""},
+	};
+	for (const auto& c : cases)
+		EXPECT_STREQ(RaiseShaderPrecision(String(c.source)).GetText(), c.raised) << c.source;
+}
+
+// A renderer without half-float units draws medium precision at high: 1000.4
+// keeps its fraction, which half floats (a step of 0.5 at 1000) lose.
+TEST_F(GLSLProgramTest, ASoftwareRendererRunsMediumPrecisionAtHigh) {
+	if (!IsSoftwareRendererName(reinterpret_cast<const char*>(GLES_GetString2(GL_RENDERER))))
+		GTEST_SKIP() << "a GPU keeps medium precision";
+	CGLSLProgram* pProgram = Build("#version 100\nprecision mediump float;\nvarying float v_value;\n"
+								   "void main() { gl_FragColor = vec4(fract(v_value * 1.0001), 0.0, 0.0, 1.0); }\n",
+		"#version 100\nattribute vec4 position;\nuniform float u_value;\nvarying float v_value;\n"
+		"void main() { v_value = u_value; gl_Position = position; }\n");
+	ASSERT_NE(pProgram, nullptr) << m_pFactory->GetLastInfoLog();
+	m_pPlatform->GetView()->Bind();
+	GLES_UseProgram(pProgram->GetGLName());
+	// 1000.3 x 1.0001 = 1000.4000, fraction 0.4.
+	const float value = 1000.3f;
+	GL().Uniform1fv(GL().GetUniformLocation(pProgram->GetGLName(), "u_value"), 1, &value);
+	const float corners[6] = {-1.0f, -1.0f, 3.0f, -1.0f, -1.0f, 3.0f};
+	GL().BindBuffer(GL_ARRAY_BUFFER, 0);
+	const GLint position = GL().GetAttribLocation(pProgram->GetGLName(), "position");
+	ASSERT_GE(position, 0);
+	GL().EnableVertexAttribArray(GLuint(position));
+	GL().VertexAttribPointer(GLuint(position), 2, GL_FLOAT, GL_FALSE, 0, corners);
+	GLES_DrawArrays(GL_TRIANGLES, 0, 3);
+	const unsigned red = ReadPixel(8, 8) >> 24;
+	EXPECT_NEAR(double(red), 0.4 * 255.0, 2.0);
 }
 
 TEST(GLReflectionTest, GLTypesMapToTheEnginesCodes) {

@@ -331,6 +331,26 @@ TEST_F(RenderTargetGLTest, ATargetLetGoComesBackAsNewForAnEqualDescription) {
 	EXPECT_FALSE(wider.Get());
 }
 
+// A screen that has settled lets the targets it did not take back go at
+// once; one still held stays its owner's and comes back when let go.
+TEST_F(RenderTargetGLTest, IdleTargetsGoAtOnceWhenDroppedAndHeldOnesComeBackLater) {
+	const SRenderTargetDesc desc = Desc(5, 0x80, 8, 8);
+	TSmartPtr<GLES30_RenderTarget> spIdle = Make(desc);
+	TSmartPtr<GLES30_RenderTarget> spHeld = Make(desc);
+	ASSERT_TRUE(spIdle && spHeld);
+	const TWeakRef<IRenderTarget> idle(spIdle.Get());
+	GLES30_RenderTarget* pHeld = spHeld.Get();
+	spIdle = nullptr;
+	ASSERT_TRUE(idle.Get());
+	m_pDevice->DropIdleTargets();
+	EXPECT_FALSE(idle.Get());
+	EXPECT_EQ(m_pDevice->GetTargetPool().GetIdleCount(), 0u);
+	spHeld = nullptr;
+	EXPECT_EQ(m_pDevice->GetTargetPool().GetIdleCount(), 1u);
+	TSmartPtr<GLES30_RenderTarget> spAgain = Make(desc);
+	EXPECT_EQ(spAgain.Get(), pHeld);
+}
+
 TEST_F(RenderTargetGLTest, AFramesFirstBindOfTheScreenBindsTheViewAndClearsWhatItAsks) {
 	GLES20_RenderTarget* pView = m_pPlatform->GetView();
 	ASSERT_NE(pView, nullptr);

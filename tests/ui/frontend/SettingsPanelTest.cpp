@@ -213,6 +213,21 @@ TEST(SettingsPanel, ChoosingPagesLanguageAndExit) {
 	EXPECT_EQ(v.GetPageHeight(), 80.0f);
 	EXPECT_EQ(v.GetPageCtrl()->GetFrame().y, 320.0f);
 
+	// German chosen reaches the saved profile file: a profile made from the
+	// defaults saved the defaults' empty language, and the next start was in
+	// English.
+	pLangPage->GetList()->SelectItemByName(String("de"), true);
+	EXPECT_STREQ(pLocale->GetCurrentLanguageID().GetText(), "de");
+	rig.Console("game_save");
+	{
+		TSmartPtr<CDatabase> spOther = MakeRef<CDatabase>();
+		RegisterAppNodeTypes(*spOther);
+		TSmartPtr<CAppSave> spReload = MakeRef<CAppSave>(spOther->GetRoot());
+		ASSERT_TRUE(spReload->LoadProfile());
+		EXPECT_STREQ(spReload->GetProfile().FindChild("settings").GetString("language", EmptyString()).GetText(), "de");
+	}
+	pLangPage->GetList()->SelectItemByName(String("en"), true);
+
 	// The same button again closes the page and deselects it.
 	p.Choose("lang");
 	EXPECT_TRUE(v.GetPageCtrl()->GetCurrentPageName().IsEmpty());

@@ -265,18 +265,27 @@ TEST_F(GameEffectsTest, NestedEffectsStartAtTheParentAndSelfNestingEnds) {
 	EXPECT_EQ(pChild->GetSpawnDepth(), 1u);
 	spEffects->Reset();
 
-	// A definition whose attachments name itself twice: the chain stops at
-	// depth 8 within the first update and never grows after it.
+	// A definition whose attachments name itself: the chain stops at depth
+	// 8 within the first update, and one that names itself twice at its
+	// family's places (a tree of 510 below it otherwise); neither grows
+	// after it.
 	CDBGameFX_Simple* pLoop = nullptr;
 	const DBRef loop = Def("loop", &pLoop);
 	loop.SetString("type", "fx");
 	pLoop->m_strEmit = "/fx.loop";
+	spEffects->PlayFX(loop, Vec3f(), Vec3f(0, 0, 1), nullptr, nullptr, nullptr);
+	spEffects->Update(0.1f);
+	EXPECT_EQ(Running(), 9u);
+	EXPECT_EQ(spEffects->GetRunning()[8]->GetSpawnDepth(), 8u);
+	spEffects->Update(0.1f);
+	EXPECT_EQ(Running(), 9u);
+	spEffects->Reset();
 	pLoop->m_strEmit2 = "/fx.loop";
 	spEffects->PlayFX(loop, Vec3f(), Vec3f(0, 0, 1), nullptr, nullptr, nullptr);
 	spEffects->Update(0.1f);
-	EXPECT_EQ(Running(), 511u);
+	EXPECT_EQ(Running(), 1 + CDBGameFX::MAX_NESTED_ALIVE);
 	spEffects->Update(0.1f);
-	EXPECT_EQ(Running(), 511u);
+	EXPECT_EQ(Running(), 1 + CDBGameFX::MAX_NESTED_ALIVE);
 }
 
 // Emitters on an effect in a world: placed every frame, held back over

@@ -95,6 +95,30 @@ TEST_F(GameFXSequenceTest, KeyframesAreEnteredOneAFrameAndTheEndDropsTheEffect) 
 	EXPECT_EQ(Effects().GetRunning().GetCount(), 0u);
 }
 
+// Effects that spawn themselves each time round fill no more than their
+// families' places, however long they run; a family whose nested effects
+// end spawns on for as long as its top effect runs.
+TEST_F(GameFXSequenceTest, NestedEffectsOfOneEffectAliveAtOnceAreBounded) {
+	Effects().PlayFX(Def("nest_loop"), Vec3f(), Vec3f(0, 0, 1), nullptr, nullptr, nullptr);
+	Effects().PlayFX(Def("nest_ring"), Vec3f(), Vec3f(0, 0, 1), nullptr, nullptr, nullptr);
+	for (int frame = 0; frame < 120; ++frame)
+		Effects().Update(0.1f);
+	const TArray<TSmartPtr<CDBGameFX>>& running = Effects().GetRunning();
+	EXPECT_EQ(running.GetCount(), 2 * (1 + CDBGameFX::MAX_NESTED_ALIVE));
+	ASSERT_GE(running.GetCount(), 2u);
+	EXPECT_EQ(running[0]->GetNestedAlive(), CDBGameFX::MAX_NESTED_ALIVE);
+	Effects().Reset();
+
+	TSmartPtr<CDBGameFX_Sequence> spPopper = Make("popper");
+	ASSERT_NE(spPopper.Get(), nullptr);
+	// 4 spawns a second for 30 s: each ends after half a second.
+	for (int frame = 0; frame < 300; ++frame)
+		Effects().Update(0.1f);
+	EXPECT_GT(spPopper->GetNestedAlive(), 0u);
+	EXPECT_LE(spPopper->GetNestedAlive(), 3u);
+	EXPECT_EQ(Effects().GetRunning().GetCount(), 1 + spPopper->GetNestedAlive());
+}
+
 // A looping keyframe re-spawns its emitter each time round and binds its
 // one-shot sound again; a looping sound of the same definition stays bound.
 TEST_F(GameFXSequenceTest, ALoopingKeyframeSpawnsAgainAndKeepsAnEqualLoop) {

@@ -8,6 +8,8 @@ attribute vec2 uv0;
 uniform mat4 u_ModelViewProjection;
 uniform mat4 u_ModelWorld;
 uniform mat4 u_mtxLightMap;
+// The cascades' light matrices (orthographic: w stays 1).
+uniform mat4 u_mtxShadowMapCsm[4];
 uniform vec3 u_vecLightNormal;
 uniform vec2 u_vUV0Offset;
 uniform vec3 u_vYGradientMinMax;
@@ -21,6 +23,7 @@ varying float v_lambert;
 varying vec4 v_gradient;
 varying float v_depth;
 varying vec3 v_world;
+varying vec3 v_shadow[4];
 varying vec2 v_uvSplat;
 void main() {
 	v_color = color;
@@ -35,4 +38,6 @@ void main() {
 	gl_Position = u_ModelViewProjection * position;
 	v_depth = gl_Position.w;
 	v_world = world.xyz;
+	for (int i = 0; i < 4; ++i)
+		v_shadow[i] = (u_mtxShadowMapCsm[i] * world).xyz;
 }

@@ -14,7 +14,6 @@ uniform vec4 u_colLight;
 uniform vec4 u_colShadowMap;
 uniform sampler2D u_texShadowMapCSM;
 uniform vec4 u_vecShadowMapSize;
-uniform mat4 u_mtxShadowMapCsm[4];
 uniform vec4 u_csmBoundingSpheres[4];
 uniform vec4 u_fogParams;
 uniform vec4 u_fogParams2;
@@ -26,8 +25,14 @@ varying float v_lambert;
 varying vec4 v_gradient;
 varying float v_depth;
 varying vec3 v_world;
+// The point in each cascade's light clip space.
+varying vec3 v_shadow[4];
 // The sun's share at a world point: the first cascade whose sphere holds it
-// (w is the radius squared) maps it into the light's clip space; cascade i
+// (w is the radius squared) gives the point's place in its light's clip
+// space, which the vertex program worked out for every cascade (a matrix
+// product a pixel for each of four cascades was most of a software
+// renderer's frame; the light's projection is orthographic, so the place
+// interpolates exactly); cascade i
 // was drawn into quarter (i mod 2, i / 2) of the map counted from its top
 // left, and the map's rows run from the bottom; depth in red. Four taps a
 // texel apart, kept inside the quarter; all sun without a map. The cascade
@@ -39,18 +44,18 @@ varying vec3 v_world;
 float SunShare(vec3 w, float lambert) {
 	if (u_vecShadowMapSize.x <= 0.0)
 		return 1.0;
-	vec4 p = vec4(0.0, 0.0, 0.0, 1.0);
+	vec3 p = vec3(0.0);
 	float cascade = -1.0;
 	for (int i = 0; i < 4; ++i) {
 		vec3 d = w - u_csmBoundingSpheres[i].xyz;
 		if (cascade < 0.0 && dot(d, d) <= u_csmBoundingSpheres[i].w) {
-			p = u_mtxShadowMapCsm[i] * vec4(w, 1.0);
+			p = v_shadow[i];
 			cascade = float(i);
 		}
 	}
 	if (cascade < 0.0)
 		return 1.0;
-	vec3 s = p.xyz / p.w * 0.5 + 0.5;
+	vec3 s = p * 0.5 + 0.5;
 	float slope = clamp(sqrt(max(1.0 - lambert * lambert, 0.0)) / max(lambert, 0.1), 0.0, 10.0);
 	float z = s.z - 0.002 - 2.0 * slope * u_vecShadowMapSize.z;
 	vec2 t = u_vecShadowMapSize.zw * 0.5;

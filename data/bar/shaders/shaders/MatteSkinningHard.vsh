@@ -9,6 +9,8 @@ uniform mat4 u_ModelViewProjection;
 uniform vec4 u_mtx34Skin[90];
 uniform mat4 u_ModelWorld;
 uniform mat4 u_mtxLightMap;
+// The cascades' light matrices (orthographic: w stays 1).
+uniform mat4 u_mtxShadowMapCsm[4];
 uniform vec3 u_vecLightNormal;
 uniform vec2 u_vUV0Offset;
 uniform vec3 u_vYGradientMinMax;
@@ -21,6 +23,7 @@ varying float v_lambert;
 varying vec4 v_gradient;
 varying float v_depth;
 varying vec3 v_world;
+varying vec3 v_shadow[4];
 vec4 Bone(int b, vec4 p) {
 	return vec4(dot(u_mtx34Skin[b * 3], p), dot(u_mtx34Skin[b * 3 + 1], p), dot(u_mtx34Skin[b * 3 + 2], p), p.w);
 }
@@ -33,6 +36,8 @@ void main() {
 	v_lambert = max(dot(normalize(n), u_vecLightNormal), 0.0);
 	vec4 world = u_ModelWorld * p;
 	v_world = world.xyz;
+	for (int i = 0; i < 4; ++i)
+		v_shadow[i] = (u_mtxShadowMapCsm[i] * world).xyz;
 	float y = world.y;
 	float t = clamp((y - u_vYGradientMinMax.x) * u_vYGradientMinMax.z, 0.0, 1.0);
 	v_gradient = mix(u_colYGradientMin, u_colYGradientMax, t);

@@ -486,9 +486,9 @@ node game
 			{
 				string def = "/game.object.basecamp.pond_fog";
 				vec3 pos = 18 0.5 16;
-				real minDensity = 0.2;
-				real maxDensity = 0.8;
-				real far = 6;
+				real minDensity = 0;
+				real maxDensity = 0.7;
+				real far = 5;
 				argb fogTint = 1 0.82 0.88 0.92;
 			}
 		}
@@ -2228,7 +2228,7 @@ node game
 			game_objfog_def pond_fog
 			{
 				string type = "game_objfog";
-				res mesh { string url = "file:models/samples/fog_box.qdc"; }
+				res mesh { string url = "file:models/samples/fog_bank.qdc"; }
 			}
 		}
 	}
