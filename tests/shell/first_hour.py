@@ -142,8 +142,11 @@ def save_png(path, rows):
 # changes from run to run: only the HUD's opaque parts are held to the
 # golden (the objective's ring and the portrait show the ground through).
 HUD_ONLY = {
-    # (The pause button's face only: round it the ground shows through.)
-    "18_mission": [(31, 713, 55, 737), (976, 720, 1010, 754)],
+    # The menu button's and the halt button's faces only: round them the
+    # ground shows through, and the pause button turns yellow only when a
+    # member's health falls low enough for the pause, which depends on how
+    # the fight went at the speed the machine drew it.
+    "18_mission": [(986, 8, 1002, 24), (985, 729, 1001, 745)],
     # Its debriefing lies over that mission, which shows through, and each
     # operative's row says how the fight went for it: the mission's title,
     # the heading and the button are fixed.

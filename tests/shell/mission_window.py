@@ -64,6 +64,7 @@ MOVE_OUT_FACE = (981, 727)
 # unit square from its corner (a unit at z -1.1 stands in cell -2, off it).
 PAD = (7.0, 1.0)
 PAD_HALF = 2.0
+NONE_LEFT = ("",)
 
 
 def on_screen(x, y):
@@ -200,10 +201,16 @@ class Mission:
             return
 
         def grunt_in_view():
-            for name, faction, shown, x, y, hp, *_ in self.units():
+            units = self.units()
+            for name, faction, shown, x, y, hp, *_ in units:
                 # Clear of the portraits, the objectives and the buttons.
                 if faction == 1 and shown and 130 < x < 940 and 90 < y < 680 and hp > 0:
                     return name, x, y
+            # The squad's own fire may down the last grunt before one comes
+            # where a finger reaches it (a fast frame, a short fight): there
+            # is then nothing left to order an attack on.
+            if any(u[0].startswith("op_") for u in units) and not any(u[1] == 1 and u[5] > 0 for u in units):
+                return NONE_LEFT
             return None
         # The mission pauses itself when a grunt is first seen, which may be
         # at the screen's edge under the portraits: the play goes on until
@@ -227,6 +234,8 @@ class Mission:
             found = self.until("a grunt on the screen", grunt_in_view, resume_if_paused, every=0.1)
             if not found:
                 return
+            if found is NONE_LEFT:
+                break
             self.set_pause(True)
             units = self.units()
             grunts = [u for u in units if u[1] == 1 and reachable(u)]
@@ -237,7 +246,9 @@ class Mission:
                 break
             self.set_pause(False)
             last_resume[0] = time.time()
-        if not grunt or not marine:
+        if found is NONE_LEFT:
+            print("mission_window: the squad's fire downed every grunt before one stood in reach; no attack order")
+        elif not grunt or not marine:
             self.failures.append("no grunt and member of the squad on the screen once paused")
         else:
             self.shot("grunt_in_view")
