@@ -4,7 +4,9 @@
 "export_save console" with "upload_base_address" pointed at put_server.py
 sends two PUTs there and logs each as uploaded; a base whose user part names
 this machine while its host is another address (127.0.0.2) sends nothing and
-says why.
+says why. The program starts without libcurl (it loads it at the first
+upload): with a libcurl.so.4 that does not load it runs, refuses the address
+and says why.
 
 usage: check_export_upload.py VORN_PROGRAM
 """
@@ -24,7 +26,7 @@ def fail(text):
     sys.exit(1)
 
 
-def export(vorn, documents, host, base):
+def export(vorn, documents, host, base, env=None):
     """Runs "export_save console" with the setting at base (its PORT filled
     in) and put_server.py listening on host: the requests it saw and the
     program's output."""
@@ -40,7 +42,7 @@ def export(vorn, documents, host, base):
         with open(setting, "w", encoding="ascii") as out:
             out.write(base.replace("PORT", port))
         run = subprocess.run([vorn, "--documents", documents, "--exec", "export_save console", "--frames", "60"],
-                             stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=600)
+                             stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=600, env=env)
     finally:
         server.terminate()
         server.wait()
@@ -92,8 +94,21 @@ def main():
                 not re.search(r"'http://127\.0\.0\.2:\d+/internalsave/' refused: it carries a user or password",
                               output) or "localhost:x" in output:
             fail("the refusal was not explained:\n" + output)
+        needed = subprocess.run(["readelf", "-d", vorn], capture_output=True, text=True, check=True).stdout
+        if "libcurl" in needed:
+            fail("the program needs libcurl to start:\n" + needed)
+        # The dynamic loader finds this file first and cannot load it.
+        broken = os.path.join(documents, "broken")
+        os.mkdir(broken)
+        with open(os.path.join(broken, "libcurl.so.4"), "w", encoding="ascii") as out:
+            out.write("not a library\n")
+        env = dict(os.environ, LD_LIBRARY_PATH=broken)
+        requests, output = export(vorn, documents, "127.0.0.1", "http://127.0.0.1:PORT/internalsave/", env)
+        if requests or "Nothing sent: no upload address accepted" not in output or \
+                "refused: libcurl, which reads it, cannot be loaded: " + broken not in output:
+            fail("without libcurl the export did not say why it sent nothing:\n" + output)
     print("check_export_upload: two PUTs uploaded, also under a base with a query or fragment; "
-          "a base with a user part refused")
+          "a base with a user part refused; without libcurl the program starts and says why nothing is sent")
 
 
 if __name__ == "__main__":

@@ -1,12 +1,11 @@
 // HTTP uploads over libcurl: a PUT of exactly the copied bytes, no header of
 // the program's own and no credential; the reply's status decides whether
-// the upload is logged as done. libcurl and the thirty libraries it brings
-// (TLS, Kerberos, LDAP, SSH ...) are loaded at the first address read or
-// upload, not with the program: most runs upload nothing, and loading them
-// was a large part of every start-up.
+// the upload is logged as done. libcurl is loaded at the first address read
+// or upload (CurlLibrary.h).
 #include "engine/platform/net/UploadDeviceIOS.h"
 
 #include "engine/platform/net/AsciiCase.h"
+#include "engine/platform/net/CurlLibrary.h"
 #include "engine/core/io/Stream.h"
 #include "engine/platform/Platform.h"
 
@@ -14,8 +13,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <curl/curl.h>
-#include <dlfcn.h>
 #include <mutex>
 
 namespace vorn {
@@ -25,73 +22,6 @@ namespace {
 const char* const kLogHead = "CUploadDeviceIOS::Upload()";
 const char* const kConfigureHead = "CUploadDeviceIOS::Configure()";
 const char* const kNotAnAddress = "not an http or https address with a host";
-
-// The libcurl calls this device makes, found in the library once loaded.
-struct SCurl {
-	decltype(&curl_global_init) global_init;
-	decltype(&curl_easy_init) easy_init;
-	decltype(&curl_easy_setopt) easy_setopt;
-	decltype(&curl_easy_getinfo) easy_getinfo;
-	decltype(&curl_easy_cleanup) easy_cleanup;
-	decltype(&curl_easy_strerror) easy_strerror;
-	decltype(&curl_slist_append) slist_append;
-	decltype(&curl_slist_free_all) slist_free_all;
-	decltype(&curl_multi_init) multi_init;
-	decltype(&curl_multi_add_handle) multi_add_handle;
-	decltype(&curl_multi_remove_handle) multi_remove_handle;
-	decltype(&curl_multi_perform) multi_perform;
-	decltype(&curl_multi_info_read) multi_info_read;
-	decltype(&curl_multi_poll) multi_poll;
-	decltype(&curl_multi_wakeup) multi_wakeup;
-	decltype(&curl_multi_cleanup) multi_cleanup;
-	decltype(&curl_url) url;
-	decltype(&curl_url_set) url_set;
-	decltype(&curl_url_get) url_get;
-	decltype(&curl_url_cleanup) url_cleanup;
-	decltype(&curl_free) free;
-};
-
-template <typename F> bool CurlFind(void* pLibrary, const char* name, F& out) {
-	out = reinterpret_cast<F>(dlsym(pLibrary, name));
-	return out != nullptr;
-}
-
-// Null when libcurl (version 4 of its interface) cannot be loaded, said once.
-const SCurl* Curl() {
-	static SCurl s_Curl;
-	static const SCurl* s_pCurl = nullptr;
-	static std::once_flag s_Once;
-	std::call_once(s_Once, [] {
-		void* pLibrary = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-		SCurl& c = s_Curl;
-		const bool bFound = pLibrary && CurlFind(pLibrary, "curl_global_init", c.global_init) &&
-			CurlFind(pLibrary, "curl_easy_init", c.easy_init) && CurlFind(pLibrary, "curl_easy_setopt", c.easy_setopt) &&
-			CurlFind(pLibrary, "curl_easy_getinfo", c.easy_getinfo) &&
-			CurlFind(pLibrary, "curl_easy_cleanup", c.easy_cleanup) &&
-			CurlFind(pLibrary, "curl_easy_strerror", c.easy_strerror) &&
-			CurlFind(pLibrary, "curl_slist_append", c.slist_append) &&
-			CurlFind(pLibrary, "curl_slist_free_all", c.slist_free_all) &&
-			CurlFind(pLibrary, "curl_multi_init", c.multi_init) &&
-			CurlFind(pLibrary, "curl_multi_add_handle", c.multi_add_handle) &&
-			CurlFind(pLibrary, "curl_multi_remove_handle", c.multi_remove_handle) &&
-			CurlFind(pLibrary, "curl_multi_perform", c.multi_perform) &&
-			CurlFind(pLibrary, "curl_multi_info_read", c.multi_info_read) &&
-			CurlFind(pLibrary, "curl_multi_poll", c.multi_poll) &&
-			CurlFind(pLibrary, "curl_multi_wakeup", c.multi_wakeup) &&
-			CurlFind(pLibrary, "curl_multi_cleanup", c.multi_cleanup) && CurlFind(pLibrary, "curl_url", c.url) &&
-			CurlFind(pLibrary, "curl_url_set", c.url_set) && CurlFind(pLibrary, "curl_url_get", c.url_get) &&
-			CurlFind(pLibrary, "curl_url_cleanup", c.url_cleanup) && CurlFind(pLibrary, "curl_free", c.free);
-		if (!bFound) {
-			const char* pszWhy = dlerror();
-			std::fprintf(stderr, "vorn: uploads are off: libcurl.so.4 %s\n",
-				pszWhy ? pszWhy : "lacks a function this program calls");
-			return;
-		}
-		c.global_init(CURL_GLOBAL_DEFAULT);
-		s_pCurl = &c;
-	});
-	return s_pCurl;
-}
 
 void CopyText(char* pDest, size_t size, const std::string& text) {
 	std::snprintf(pDest, size, "%s", text.c_str());
@@ -217,8 +147,11 @@ const char* CUploadDeviceIOS::RefusalOf(const std::string& address, std::string&
 	// connects to (after its user part, percent-decoding, IPv6 brackets and
 	// numeric forms), not the text before the first ':'.
 	const SCurl* pCurl = Curl();
-	if (!pCurl)
-		return "libcurl, which reads it, is not installed";
+	if (!pCurl) {
+		// The address is refused for the machine's sake, not its own.
+		static const std::string s_Why = std::string("libcurl, which reads it, cannot be loaded: ").append(CurlMissing());
+		return s_Why.c_str();
+	}
 	const SCurl& curl = *pCurl;
 	CURLU* pUrl = curl.url();
 	if (!pUrl)

@@ -1,11 +1,10 @@
 #include "engine/platform/os/PlatformCallbackHub.h"
 
+#include "engine/platform/net/CurlLibrary.h"
 #include "engine/platform/os/AppleOS.h"
 #include "engine/platform/os/JsonMembers.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/time/TimeDevice.h"
-
-#include <curl/curl.h>
 
 #include <climits>
 #include <mutex>
@@ -200,30 +199,32 @@ void CPlatformCallbackHub::CheckRemoteData(const String& url) {
 }
 
 void CPlatformCallbackHub::Download(std::string url) {
-	static std::once_flag s_Once;
-	std::call_once(s_Once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 	SDownload result;
 	char szError[CURL_ERROR_SIZE] = {};
-	CURL* pEasy = curl_easy_init();
-	if (!pEasy) {
+	const SCurl* pCurl = Curl();
+	CURL* pEasy = pCurl ? pCurl->easy_init() : nullptr;
+	if (!pCurl) {
+		result.m_Error.assign("libcurl cannot be loaded: ").append(CurlMissing());
+	} else if (!pEasy) {
 		result.m_Error = "no transfer could be made";
 	} else {
-		curl_easy_setopt(pEasy, CURLOPT_URL, url.c_str());
-		curl_easy_setopt(pEasy, CURLOPT_PROTOCOLS_STR, "http,https");
-		curl_easy_setopt(pEasy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-		curl_easy_setopt(pEasy, CURLOPT_FOLLOWLOCATION, 1L);
-		curl_easy_setopt(pEasy, CURLOPT_MAXREDIRS, 5L);
-		curl_easy_setopt(pEasy, CURLOPT_WRITEFUNCTION, &AppendBody);
-		curl_easy_setopt(pEasy, CURLOPT_WRITEDATA, &result.m_Body);
-		curl_easy_setopt(pEasy, CURLOPT_TIMEOUT, DOWNLOAD_TIMEOUT_S);
-		curl_easy_setopt(pEasy, CURLOPT_NOSIGNAL, 1L);
-		curl_easy_setopt(pEasy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-		curl_easy_setopt(pEasy, CURLOPT_ERRORBUFFER, szError);
-		const CURLcode code = curl_easy_perform(pEasy);
+		const SCurl& curl = *pCurl;
+		curl.easy_setopt(pEasy, CURLOPT_URL, url.c_str());
+		curl.easy_setopt(pEasy, CURLOPT_PROTOCOLS_STR, "http,https");
+		curl.easy_setopt(pEasy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+		curl.easy_setopt(pEasy, CURLOPT_FOLLOWLOCATION, 1L);
+		curl.easy_setopt(pEasy, CURLOPT_MAXREDIRS, 5L);
+		curl.easy_setopt(pEasy, CURLOPT_WRITEFUNCTION, &AppendBody);
+		curl.easy_setopt(pEasy, CURLOPT_WRITEDATA, &result.m_Body);
+		curl.easy_setopt(pEasy, CURLOPT_TIMEOUT, DOWNLOAD_TIMEOUT_S);
+		curl.easy_setopt(pEasy, CURLOPT_NOSIGNAL, 1L);
+		curl.easy_setopt(pEasy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+		curl.easy_setopt(pEasy, CURLOPT_ERRORBUFFER, szError);
+		const CURLcode code = curl.easy_perform(pEasy);
 		result.m_bOk = code == CURLE_OK;
 		if (!result.m_bOk)
-			result.m_Error = szError[0] ? szError : curl_easy_strerror(code);
-		curl_easy_cleanup(pEasy);
+			result.m_Error = szError[0] ? szError : curl.easy_strerror(code);
+		curl.easy_cleanup(pEasy);
 	}
 	std::lock_guard<std::mutex> lock(m_DownloadMutex);
 	m_aDownloads.push_back(std::move(result));
