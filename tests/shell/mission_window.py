@@ -69,8 +69,8 @@ NONE_LEFT = ("",)
 
 def on_screen(x, y):
     """Inside the ground a finger can reach: clear of the portraits, the
-    objectives and the buttons."""
-    return 130 < x < 940 and 90 < y < 680
+    objectives and the buttons (the HUD drawn at 1024 / 1440 of its units)."""
+    return 90 < x < 960 and 70 < y < 740
 
 
 def lit(c):
@@ -204,7 +204,7 @@ class Mission:
             units = self.units()
             for name, faction, shown, x, y, hp, *_ in units:
                 # Clear of the portraits, the objectives and the buttons.
-                if faction == 1 and shown and 130 < x < 940 and 90 < y < 680 and hp > 0:
+                if faction == 1 and shown and on_screen(x, y) and hp > 0:
                     return name, x, y
             # The squad's own fire may down the last grunt before one comes
             # where a finger reaches it (a fast frame, a short fight): there
