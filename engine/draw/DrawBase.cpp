@@ -23,13 +23,6 @@ VORN_DEFINE_CLASS(CDrawBase, CRefObject);
 
 namespace {
 
-UI32 ToByte(float f) {
-	if (!(f > 0.0f))
-		return 0;
-	if (f >= 1.0f)
-		return 255;
-	return UI32(f * 255.0f);
-}
 
 // Render blend types of the batcher's blend modes; the subtractive mode has
 // no render blend type and draws as the default.
@@ -50,8 +43,6 @@ CTexture* AsTexture(CRefObject* pObject) {
 
 } // namespace
 
-UI32 PackColor(const Color4& c) { return ToByte(c.r) | (ToByte(c.g) << 8) | (ToByte(c.b) << 16) | (ToByte(c.a) << 24); }
-
 Color4 UnpackColor(UI32 c) {
 	return Color4(float(c >> 24) / 255.0f, float(c & 0xFF) / 255.0f, float((c >> 8) & 0xFF) / 255.0f,
 				  float((c >> 16) & 0xFF) / 255.0f);
@@ -66,7 +57,7 @@ UI32 LerpColor(UI32 a, UI32 b, float t) {
 	for (UI32 shift = 0; shift < 32; shift += 8) {
 		const float fa = float((a >> shift) & 0xFF) / 255.0f;
 		const float fb = float((b >> shift) & 0xFF) / 255.0f;
-		result |= ToByte(fa + (fb - fa) * t) << shift;
+		result |= ColorByte(fa + (fb - fa) * t) << shift;
 	}
 	return result;
 }

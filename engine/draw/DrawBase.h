@@ -136,9 +136,20 @@ typedef TRect<I32, TMathFloat<I32>> RectI;
 
 typedef void (*PFN_DrawVertexCallback)(SDrawVertex* pCorner, void* pUser);
 
+// A channel in 0..1 as a byte, truncated; what is not above 0 (NaN too) is 0.
+inline UI32 ColorByte(float f) {
+	if (!(f > 0.0f))
+		return 0;
+	if (f >= 1.0f)
+		return 255;
+	return UI32(f * 255.0f);
+}
 // Packs a colour as 0xAABBGGRR (bytes r, g, b, a in memory), each
-// component clamped to 0..1, times 255, truncated.
-UI32 PackColor(const Color4& color);
+// component clamped to 0..1, times 255, truncated. Inline: the overlays
+// pack a colour for nearly every quad they draw.
+inline UI32 PackColor(const Color4& c) {
+	return ColorByte(c.r) | (ColorByte(c.g) << 8) | (ColorByte(c.b) << 16) | (ColorByte(c.a) << 24);
+}
 // The same packing of byte channels.
 inline UI32 PackColor(UI32 r, UI32 g, UI32 b, UI32 a) { return r | (g << 8) | (b << 16) | (a << 24); }
 Color4 UnpackColor(UI32 uiColor);

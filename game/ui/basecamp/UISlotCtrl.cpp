@@ -249,7 +249,10 @@ void IUISlotCtrl::OnDraw(SUIRenderContext& ctx) {
 
 // ---- the group --------------------------------------------------------------------------------------
 
-UISlotGroup::UISlotGroup(const DBRef& style) : m_ColBg(1.0f, 1.0f, 1.0f, 1.0f) { SetStyleNode(style); }
+UISlotGroup::UISlotGroup(const DBRef& style) : m_ColBg(1.0f, 1.0f, 1.0f, 1.0f) {
+	SetStyleNode(style);
+	SetMarginFields(m_afGroupMargins);
+}
 
 UISlotGroup::~UISlotGroup() {}
 

@@ -48,9 +48,13 @@ StringW Localise(const String& key) {
 } // namespace
 
 IUICtrl::IUICtrl(IUICtrlDelegate* pDelegate, const String& textKey)
-	: m_pDelegate(pDelegate), m_Label(Localise(textKey)), m_TextKey(textKey) {}
+	: m_pDelegate(pDelegate), m_Label(Localise(textKey)), m_TextKey(textKey) {
+	SetMarginFields(m_afMargins);
+}
 
-IUICtrl::IUICtrl(IUICtrlDelegate* pDelegate, const StringW& label) : m_pDelegate(pDelegate), m_Label(label) {}
+IUICtrl::IUICtrl(IUICtrlDelegate* pDelegate, const StringW& label) : m_pDelegate(pDelegate), m_Label(label) {
+	SetMarginFields(m_afMargins);
+}
 
 IUICtrl::~IUICtrl() {}
 

@@ -29,6 +29,7 @@ constexpr float kLayoutKeep = 0.8f;
 
 IUIListViewItem::IUIListViewItem(const DBRef& style, const String& textKey) : UIButtonCtrl(nullptr, style, textKey) {
 	SetAlpha(1.0f);
+	m_bListEntry = true;
 }
 
 IUIListViewItem::~IUIListViewItem() {}
@@ -110,13 +111,8 @@ void UIListView::AddItem(IUIListViewItem* pItem, const String& name, bool bRelay
 
 namespace {
 
-// Entries are most often of the entry class itself: its descriptor is
-// compared first, and only subclasses walk the chain.
 inline IUIListViewItem* AsEntry(IUIItem* pChild) {
-	const SClassDesc* pDesc = pChild->GetClassDesc();
-	if (pDesc == &IUIListViewItem::s_ClassDesc || IsKindOf(pChild, &IUIListViewItem::s_ClassDesc))
-		return static_cast<IUIListViewItem*>(pChild);
-	return nullptr;
+	return pChild->IsListEntry() ? static_cast<IUIListViewItem*>(pChild) : nullptr;
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "game/ui/view/UIView.h"
 #include "game/ui/view/UIViewController.h"
 
+#include <cassert>
+
 namespace vorn {
 
 VORN_DEFINE_CLASS(IUIItem, IObject);
@@ -175,6 +177,15 @@ void IUIItem::GetMargins(float& left, float& right, float& top, float& bottom) c
 void IUIItem::GetSpacing(float& left, float& right, float& top, float& bottom) const {
 	left = right = top = bottom = 0.0f;
 }
+
+#ifndef NDEBUG
+void IUIItem::CheckMarginFields(float l, float r, float t, float b) const {
+	float al, ar, at, ab;
+	GetMargins(al, ar, at, ab);
+	assert(al == l && ar == r && at == t && ab == b);
+	(void)al, (void)ar, (void)at, (void)ab, (void)l, (void)r, (void)t, (void)b;
+}
+#endif
 
 bool IUIItem::IsVisible() const { return m_fAlpha >= 1.0f / 256.0f && m_ucOnScreen != 0; }
 

@@ -197,6 +197,8 @@ public:
 	float GetDrawnAlpha() const;
 	void SetAlpha(float alpha) { m_fAlpha = alpha; }
 	UI32 GetFlags() const { return m_uiFlags; }
+	// An IUIListViewItem (or a subclass), without the virtual class query.
+	bool IsListEntry() const { return m_bListEntry; }
 	void SetFlags(UI32 flags) { m_uiFlags = flags; }
 	const String& GetName() const { return m_Name; }
 
@@ -207,15 +209,41 @@ public:
 	bool TouchChildren(SUIInputContext& ctx, const Rect& touchArea);
 
 protected:
-	// Content = frame inset by the margins.
+	// Content = frame inset by the margins. A list easing its entries moves
+	// each of them every frame, so classes that keep their margins as four
+	// floats (left, right, top, bottom) hand the tree those fields and the
+	// move reads them without the virtual query; the rest are asked.
 	void UpdateContentRect() {
 		float l, r, t, b;
-		GetMargins(l, r, t, b);
+		if (m_pMarginFields) {
+			l = m_pMarginFields[0];
+			r = m_pMarginFields[1];
+			t = m_pMarginFields[2];
+			b = m_pMarginFields[3];
+			CheckMarginFields(l, r, t, b);
+		} else {
+			GetMargins(l, r, t, b);
+		}
 		m_Content = Rect(m_Frame.x + l, m_Frame.y + t, m_Frame.w - l - r, m_Frame.h - t - b);
 	}
+	// The fields GetMargins answers from, or null to ask it. A subclass
+	// that answers otherwise sets this back to null in its constructor.
+	void SetMarginFields(const float* pFields) { m_pMarginFields = pFields; }
 	// SetRect's tail once the width or height changed: the item's and its
 	// children's resize hooks.
 	void OnFrameResized();
+
+private:
+	// Builds with assertions hold the fields to GetMargins' answer, so a
+	// subclass that overrides it and keeps its base's fields is caught.
+#ifdef NDEBUG
+	void CheckMarginFields(float, float, float, float) const {}
+#else
+	void CheckMarginFields(float l, float r, float t, float b) const;
+#endif
+	const float* m_pMarginFields = nullptr;
+
+protected:
 
 	TArray<TSmartPtr<IUIItem>> m_aChildren;
 	TArray<TWeakRef<IUIItem>> m_aPendingRemovals;
@@ -228,6 +256,10 @@ protected:
 	float m_fAlpha = 1.0f;
 	UI32 m_uiFlags = 0;
 	UI8 m_ucOnScreen = 1;
+	// Set by the list view's entry class for its whole life: the list asks
+	// each child every frame whether it is an entry, and the answer is
+	// fixed from construction.
+	bool m_bListEntry = false;
 	DBRef m_Style;
 };
 

@@ -299,6 +299,9 @@ TEST_F(UICtrlDraw, TheStyleGivesMarginsSpacingAndFocusColoursAndAStyleWithoutThe
 	pCtrl->ReapplyStyle();
 	pCtrl->GetMargins(l, r, t, b);
 	EXPECT_EQ(l + r + t + b, 0.0f);
+	// A pure move takes the margins the style gave last.
+	pCtrl->SetRect(Rect(30, 40, 100, 50));
+	EXPECT_EQ(pCtrl->GetContentRect(), Rect(30, 40, 100, 50));
 	pCtrl->GetSpacing(l, r, t, b);
 	EXPECT_EQ(b, 0.0f);
 	EXPECT_EQ(pCtrl->GetFocusColorA().b, 1.0f);

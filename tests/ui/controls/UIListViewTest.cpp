@@ -179,6 +179,14 @@ TEST(UIListView, EntriesArePlacedInAColumnARowOrWrappingRows) {
 			ExpectRect(entries[i]->GetFrame(), c.rects[i]);
 		}
 	}
+	// A child that is no entry keeps its frame and makes no room.
+	SList list(Style(db, {{"item_spacing", 10}}));
+	CEntry* pFirst = list.Add(100, 50);
+	IUIItem* pPlain = list.m_pList->AddChild(new IUIItem, "plain", Rect(5, 6, 7, 8));
+	CEntry* pLast = list.Add(100, 40);
+	ExpectRect(pFirst->GetFrame(), Rect(0, 0, 300, 50));
+	ExpectRect(pPlain->GetFrame(), Rect(5, 6, 7, 8));
+	ExpectRect(pLast->GetFrame(), Rect(0, 60, 300, 40));
 }
 
 TEST(UIListView, ALayoutWithATimeStepEasesPlacedEntriesAndNewOnesJump) {
