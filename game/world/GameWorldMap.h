@@ -131,6 +131,12 @@ public:
 	bool IsPending() const { return m_bPending; }
 	bool IsPendingValid() const { return m_bPendingValid; }
 	const Vec2f& GetPendingPoint() const { return m_vPending; }
+	// How far a screen over the map hides the places' labels (0 shown, 1
+	// hidden): the label plates would show through the deployment screen's
+	// open background as the camp's station markers would through a
+	// station's.
+	void SetLabelCover(float fCover) { m_fLabelCover = fCover > 0.0f ? (fCover < 1.0f ? fCover : 1.0f) : 0.0f; }
+	float GetLabelCover() const { return m_fLabelCover; }
 	void SetHelicopterVisible(bool bVisible) { m_bHelicopterVisible = bVisible; }
 	bool IsHelicopterVisible() const { return m_bHelicopterVisible; }
 	// World position, heading and bank (radians) of the drop helicopter;
@@ -168,6 +174,7 @@ private:
 	Vec2f m_vPending {0.0f, 0.0f};
 	bool m_bPending = false;
 	bool m_bPendingValid = false;
+	float m_fLabelCover = 0.0f;
 	TSmartPtr<CSGObject> m_spHelicopter;
 	Vec3f m_vHelicopter {0.0f, 0.0f, 0.0f};
 	float m_fHelicopterHeading = 0.0f;

@@ -258,6 +258,16 @@ void CGameWorldMap::DrawDestinationMarker(UI32 type, CDraw3D& draw, const Vec2f&
 		bUnmet = m_pSource->GetState() != 1 && m_pSource->GetSquadItemCount(pEvent->m_strEngageSupply) == 0;
 	}
 
+	const float shown = 1.0f - m_fLabelCover;
+	if (shown <= 0.0f) {
+		draw.m_uiAlign = uiAlign;
+		draw.m_auiColors[0] = uiColor;
+		return;
+	}
+	const auto Shown = [shown](Color4 colour) {
+		colour.a *= shown;
+		return PackColor(colour);
+	};
 	// The label stands one unit towards the viewer from the ring, upright.
 	IGameWorldAppHost* pLabelHost = pHost;
 	CDraw3D* pD0 = pLabelHost ? pLabelHost->GetDraw3D(0) : nullptr;
@@ -278,7 +288,7 @@ void CGameWorldMap::DrawDestinationMarker(UI32 type, CDraw3D& draw, const Vec2f&
 	const float tw = size.x, th = size.y;
 	const float x0 = std::round(-tw * 0.5f), y0 = std::round(-th * 0.5f);
 	label.m_uiAlign = 0;
-	label.m_auiColors[0] = PackColor(look.m_colPlate);
+	label.m_auiColors[0] = Shown(look.m_colPlate);
 	label.DrawRect(Rect(x0 - 2.0f, y0, tw + 4.0f, th), 0, 0);
 	Color4 textColour = look.m_colText;
 	if (bUnmet) {
@@ -286,7 +296,7 @@ void CGameWorldMap::DrawDestinationMarker(UI32 type, CDraw3D& draw, const Vec2f&
 		textColour.g *= 0.75f;
 		textColour.b *= 0.75f;
 	}
-	label.m_auiColors[0] = PackColor(textColour);
+	label.m_auiColors[0] = Shown(textColour);
 	label.DrawTextPos(Vec2f(x0, y0), u"%s", text.GetText());
 
 	const float pulseNow = float(GetPulse());
@@ -302,14 +312,14 @@ void CGameWorldMap::DrawDestinationMarker(UI32 type, CDraw3D& draw, const Vec2f&
 				if (bDangerous) {
 					if (pGlow) {
 						const float g = 0.25f + 0.25f * pulseNow;
-						label.m_auiColors[0] = PackColor(Color4(g * 0.65f, g, 0.0f, 0.0f));
+						label.m_auiColors[0] = Shown(Color4(g * 0.65f, g, 0.0f, 0.0f));
 						label.SetBlendMode(BLEND_ADD);
 						label.DrawGenboxScaled(Vec2f(x, y - 18.0f), pGlow, DRAW_SCALE, 0, 0.5f);
 						label.SetBlendMode(BLEND_NORMAL);
 					}
-					label.m_auiColors[0] = PackColor(Color4(0.9f, 1.0f, 1.0f - 0.5f * q, 1.0f - 0.5f * q));
+					label.m_auiColors[0] = Shown(Color4(0.9f, 1.0f, 1.0f - 0.5f * q, 1.0f - 0.5f * q));
 				} else {
-					label.m_auiColors[0] = PackColor(look.m_colText);
+					label.m_auiColors[0] = Shown(look.m_colText);
 				}
 				label.DrawGenboxScaled(Vec2f(x, y), pSkull, DRAW_SCALE, 0, 0.5f);
 			}
@@ -318,25 +328,25 @@ void CGameWorldMap::DrawDestinationMarker(UI32 type, CDraw3D& draw, const Vec2f&
 	if (type == 3) {
 		if (const SGenbox* pHeli = label.FindGenbox("ICON_EXTRACT_HELICOPTER")) {
 			label.m_uiAlign = ALIGN_HCENTER | ALIGN_VCENTER;
-			label.m_auiColors[0] = PackColor(Color4(0.75f, 1.0f, 1.0f, 1.0f));
+			label.m_auiColors[0] = Shown(Color4(0.75f, 1.0f, 1.0f, 1.0f));
 			label.DrawGenboxScaled(Vec2f(0.0f, -40.0f), pHeli, DRAW_SCALE, 0, 0.4f);
 		}
 	}
 	if (bSupply) {
 		const Vec2f at(x0 - 26.0f, y0 + th * 0.5f);
 		label.m_uiAlign = ALIGN_HCENTER | ALIGN_VCENTER;
-		label.m_auiColors[0] = PackColor(Color4(1.0f, 1.0f, 1.0f, 1.0f));
+		label.m_auiColors[0] = Shown(Color4(1.0f, 1.0f, 1.0f, 1.0f));
 		if (const SGenbox* pTriangle = label.FindGenbox("GEAR_REQ_TRIANGLE"))
 			label.DrawGenboxScaled(at, pTriangle, DRAW_SCALE, 0, 0.6f);
 		if (bUnmet)
-			label.m_auiColors[0] = PackColor(Color4(0.9f, 1.0f, 1.0f - q, 1.0f - q));
-		if (pHost && !itemIcon.IsEmpty())
+			label.m_auiColors[0] = Shown(Color4(0.9f, 1.0f, 1.0f - q, 1.0f - q));
+		if (pHost && !itemIcon.IsEmpty() && shown >= 0.5f)
 			pHost->DrawUIImage(label, itemIcon, at, bUnmet ? 0.5f : 0.5f + 0.05f * pulseNow);
 	}
 	if (pEvent && pEvent->m_iRoundDuration > 0) {
 		if (const SGenbox* pClock = pHost ? pHost->GetTimeLimitIcon(pEvent->m_iRoundDuration) : nullptr) {
 			label.m_uiAlign = ALIGN_LEFT | ALIGN_VCENTER;
-			label.m_auiColors[0] = PackColor(Color4(1.0f, 1.0f, 1.0f, 1.0f));
+			label.m_auiColors[0] = Shown(Color4(1.0f, 1.0f, 1.0f, 1.0f));
 			label.DrawGenboxScaled(Vec2f(x0 + tw + 4.0f, y0 + th * 0.5f), pClock, DRAW_SCALE, 0, 0.65f);
 		}
 	}

@@ -30,7 +30,9 @@ from check_screenshot import end_run  # noqa: E402
 EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
 SIZES = ((1024, 768), (2048, 1536), (1136, 640), (1334, 750))
 # Each screen: its name, the example script that opens it, and extra lines
-# sent through the console once the script has run.
+# sent through the console once the script has run ("wait CLASS" holds the
+# lines after it until an item of that class is drawn: a stage a line left
+# for behind a transition has opened).
 SCREENS = (
     ("title", None, ()),
     ("save_slots", None, ("show_save_slots",)),
@@ -44,6 +46,9 @@ SCREENS = (
     ("operative_sheet", "operative_sheet.txt", ()),
     ("headquarter_mail", "hq_mail.txt", ()),
     ("worldmap", "worldmap_pick.txt", ()),
+    # The map's deploy button, once the map has opened behind the camp's
+    # vignette: the deployment screen over the map.
+    ("worldmap_deployment", "worldmap_pick.txt", ("wait UIMapDestinationStack", "ui_squad_deploy")),
     ("worldmap_event", "worldmap_event.txt", ()),
     ("mission_hud", "mission_hud.txt", ()),
     ("mission_debriefing", "ambush_debriefing.txt", ()),
@@ -284,6 +289,15 @@ def fmt(r):
     return "%.0f %.0f %.0f x %.0f" % r
 
 
+def wait_for_item(console, kind):
+    deadline = time.time() + PATIENCE
+    while time.time() < deadline:
+        if re.search(r"^ *item %s " % re.escape(kind), console.ask("ui_tree", b"end of tree"), re.M):
+            return
+        time.sleep(SETTLE)
+    raise RuntimeError("no %s was drawn" % kind)
+
+
 def lay_out(work, program, screen, script, lines, size):
     name = "%s_%dx%d" % (screen, size[0], size[1])
     documents = os.path.join(work, name + "_documents")
@@ -304,7 +318,10 @@ def lay_out(work, program, screen, script, lines, size):
             console = Console(port, run, log_path)
             console.ask("ui_tree", b"next frame")
             for line in steps + list(lines):
-                console.ask(line, quiet=0.5)
+                if line.startswith("wait "):
+                    wait_for_item(console, line[5:].strip())
+                else:
+                    console.ask(line, quiet=0.5)
             # The script runs once the start-up has settled, after the
             # console opened; the screen is read once its tree and its texts
             # stay where they are over STILL_FRAMES frames (a camera's glide

@@ -3,10 +3,11 @@
 usage: check_operative_cards.py OUT.tga PROGRAM ARG...
 
 The script recruits op_4, fills its exposure and opens the recruitment
-screen at 2048 x 1536. OUT.tga must show the first candidate's price tag
-(its orange body at the foot of the portrait, around (674, 301)) and op_4's
-card in the barracks with its exposure meter full (the meter's fill,
-"exposure_bar_fill", along (1360..1520, 358..362)). A mismatching image is
+screen at 2048 x 1536, laid out in the view of 1440 x 1080 the screen
+shows (1.42 pixels a unit). OUT.tga must show the first candidate's price
+tag (its orange body at the foot of the portrait, around (741, 429)) and
+op_4's card in the barracks with its exposure meter full (the meter's fill,
+"exposure_bar_fill", along (1390..1610, 510..514)). A mismatching image is
 also written as a PNG beside OUT.tga.
 """
 import os
@@ -26,10 +27,12 @@ def main():
         return abs(c[0] - 153) <= 6 and abs(c[1] - 217) <= 6 and abs(c[2] - 51) <= 6
 
     faults = []
-    if frame.count((655, 285, 695, 315), price) < 200:
-        faults.append("no price tag on the first candidate around (674, 301)")
-    if frame.count((1360, 358, 1520, 363), exposure_fill) < 0.9 * 160 * 5:
-        faults.append("op_4's exposure meter is not full along (1360..1520, 358..362)")
+    # The first candidate's card stands at (410, 108) of the view, op_4's
+    # at (956, 108), its meter 16..185 units in and 250..254 down.
+    if frame.count((720, 414, 762, 444), price) < 300:
+        faults.append("no price tag on the first candidate around (741, 429)")
+    if frame.count((1390, 510, 1610, 515), exposure_fill) < 0.9 * 220 * 5:
+        faults.append("op_4's exposure meter is not full along (1390..1610, 510..514)")
     if faults:
         frame.fail(faults)
     print("operative cards: a priced candidate and op_4's full exposure as drawn")

@@ -3,13 +3,13 @@
 usage: check_operative_sheet.py OUT.tga PROGRAM ARG...
 
 The script recruits op_4, fills its exposure and opens its sheet at
-1024 x 768. OUT.tga must show the sheet's name bar in "col_title_bg" (the
-accent orange along (100..450, 120..128)), the gear cover's stack at the
-row's right end (the cover's dark brown, which fills its card, along
-(851..858, 400..530))
-and the row's edge fading into the row's "col_bg" over that cover (the
-column x 976..977 in that colour, the cover's own dark brown 46 pixels
-further left). A mismatching image is also written as a PNG beside OUT.tga.
+1024 x 768, laid out in the view of 1440 x 1080 the screen shows (0.71
+pixels a unit). OUT.tga must show the sheet's name bar in "col_title_bg"
+(the accent orange along (170..480, 196..204), left of the name), the gear
+cover's stack at the row's right end (the cover's dark brown, which fills
+its card, along (752..759, 380..560)) and the row's edge fading into the
+row's "col_bg" over that cover (the column x 840..841 in that colour, the
+cover's own dark brown 46 units, 32 pixels, further left). A mismatching image is also written as a PNG beside OUT.tga.
 """
 import os
 import sys
@@ -35,14 +35,15 @@ def main():
         return near(c, (20, 23, 28), 5)
 
     faults = []
-    if frame.count((100, 120, 450, 129), title_bg) < 0.9 * 350 * 9:
-        faults.append("no name bar in the accent colour along (100..450, 120..128)")
-    if frame.count((851, 400, 859, 530), gear_band) < 0.5 * 8 * 130:
-        faults.append("no gear cover's dark brown along (851..858, 400..530)")
-    if frame.count((976, 380, 978, 680), row_bg) < 0.9 * 2 * 300:
-        faults.append("the row's right edge does not fade into its background along x 976..977")
-    if frame.count((930, 380, 932, 680), row_bg) > 0.5 * 2 * 300:
-        faults.append("the gear cover does not show left of the fade along x 930..931")
+    if frame.count((170, 196, 480, 205), title_bg) < 0.9 * 310 * 9:
+        faults.append("no name bar in the accent colour along (170..480, 196..204)")
+    if frame.count((752, 380, 760, 560), gear_band) < 0.5 * 8 * 180:
+        faults.append("no gear cover's dark brown along (752..759, 380..560)")
+    # The row's clip ends at x 1186 of the view, 843 pixels.
+    if frame.count((840, 350, 842, 600), row_bg) < 0.9 * 2 * 250:
+        faults.append("the row's right edge does not fade into its background along x 840..841")
+    if frame.count((808, 350, 810, 600), row_bg) > 0.5 * 2 * 250:
+        faults.append("the gear cover does not show left of the fade along x 808..809")
     if faults:
         frame.fail(faults)
     print("operative sheet: the name bar, the gear stack and the row's faded edge as drawn")

@@ -6,7 +6,9 @@ The script opens the recruitment screen at 2048 x 1536 after the round's
 candidates are drawn, with the sample hint set for the station. OUT.tga
 must show the character's speech bubble (its body 0.95 grey across the top
 of the lists) and a candidate card below it (its dark warm face beside the
-portrait's trauma circle, the orange price tag at the portrait's foot). A mismatching image is also
+portrait's trauma circle, the orange price tag at the portrait's foot): the
+screen is laid out in the view of 1440 x 1080 the screen shows (1.42 pixels
+a unit), the card of the second row's first place at (410, 404) of it. A mismatching image is also
 written as a PNG beside OUT.tga.
 """
 import os
@@ -31,10 +33,10 @@ def main():
     faults = []
     if frame.count((700, 90, 1300, 200), bubble) < 0.9 * 600 * 110:
         faults.append("no bubble body across (700..1300, 90..200)")
-    if frame.count((751, 470, 757, 600), card_face) < 0.9 * 6 * 130:
-        faults.append("no candidate card's face beside its portrait at (751..757, 470..600)")
-    if frame.count((645, 570, 710, 620), price) < 200:
-        faults.append("no price tag at the foot of the candidate's portrait around (676, 595)")
+    if frame.count((590, 600, 596, 860), card_face) < 0.9 * 6 * 260:
+        faults.append("no candidate card's face beside its portrait at (590..596, 600..860)")
+    if frame.count((706, 820, 771, 870), price) < 200:
+        faults.append("no price tag at the foot of the candidate's portrait around (739, 845)")
     if faults:
         frame.fail(faults)
     print("station recruitment: bubble and priced candidate as drawn")

@@ -463,7 +463,15 @@ void CUIGameplayWorldMap::UpdateState(Real dt) {
 			spCamera->MoveTo(Ground(pSquad->GetLocation()));
 	}
 
+	// The deployment screen draws no background of its own: the map behind
+	// it stays, but its card, buttons and place labels step back as the
+	// screen wipes in, as the camp's markers do behind a station's screen.
+	const IUIStationView* pStationView = GetStationView();
+	const float cover = pStationView ? pStationView->GetAlpha() : 0.0f;
+	if (CGameWorldMap* pMap = GetWorldMap())
+		pMap->SetLabelCover(cover);
 	if (pView) {
+		pView->SetCover(cover);
 		pView->SetMode(m_eMode);
 		pView->SetControlled(!m_aControlled.IsEmpty());
 		if (!m_bSquadMoving && !m_pDragTouch.Get() && (m_eMode == MODE_ON_MAP || m_eMode == MODE_CHOOSE_DROP)) {

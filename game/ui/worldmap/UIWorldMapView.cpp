@@ -108,6 +108,8 @@ void UIWorldMapView::OnParentResize(const Rect& parentFrame) {
 
 void UIWorldMapView::OnUpdate(SUIUpdateContext& ctx) {
 	IUIView::OnUpdate(ctx);
+	// The view's update has just set its alpha from its own wipe.
+	SetAlpha(GetAlpha() * (1.0f - m_fCover));
 	const Real dt = ctx.m_fDt;
 	if (UIBackButtonCtrl* pBack = m_pBackButton.Get()) {
 		pBack->SetEnabled(m_eMode == 0);

@@ -53,6 +53,11 @@ public:
 	I32 GetMode() const { return m_eMode; }
 	void SetControlled(bool bControlled) { m_bControlled = bControlled; }
 	bool IsControlled() const { return m_bControlled; }
+	// How far a screen over the map (the deployment screen, whose open
+	// background lets the map through) hides the view's card and buttons:
+	// 0 shown, 1 hidden, and then neither drawn nor touched.
+	void SetCover(float fCover) { m_fCover = fCover > 0.0f ? (fCover < 1.0f ? fCover : 1.0f) : 0.0f; }
+	float GetCover() const { return m_fCover; }
 	UIBackButtonCtrl* GetBackButton() const;
 	UIDeployButtonCtrl* GetDeployButton() const;
 	UIButtonCtrl* GetHaltButton() const;
@@ -65,6 +70,7 @@ private:
 	TWeakRef<UIDeployButtonCtrl> m_pDeployButton;
 	TWeakRef<UIButtonCtrl> m_pHaltButton;
 	bool m_bControlled = false;
+	float m_fCover = 0.0f;
 	I32 m_eMode = 3;
 };
 
