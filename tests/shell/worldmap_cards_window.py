@@ -61,9 +61,11 @@ FRONT_PICTURE = (445, 338, 580, 420)
 # How many cards the walk answers at most before it must have arrived.
 MOST_CARDS = 8
 # The beam over the squad: the band straight above its place against the
-# bands beside it, each the mean of the channels' sum over its pixels.
+# bands beside it, each the mean of the channels' sum over its pixels. The
+# beam lifts the band by 150 or more; the ground alone, road and meadow,
+# differs by under 50.
 BEAM_HALF_WIDTH, BEAM_SIDE, BEAM_ROWS = 12, 60, (150, 40)
-BEAM_MARGIN = 40
+BEAM_MARGIN = 100
 
 first_hour.READ_ONLY = first_hour.READ_ONLY + ("ui_tree",)
 
