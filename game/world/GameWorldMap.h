@@ -104,6 +104,12 @@ public:
 	float GetRouteAnimationStart() const { return m_fRouteStart; }
 	float GetRouteAnimationPause() const { return m_fRoutePause; }
 	float GetRouteAnimationPhase() const { return m_fRoutePhase; }
+	// What the last overlay pass showed of the squad: the quads of its route
+	// strip (0 when no route was drawn) and whether its beam was lit. A
+	// script that plays by touch reads them to tell a squad it cannot see
+	// from one that is not there.
+	UI32 GetDrawnRouteQuads() const { return m_uiDrawnRouteQuads; }
+	bool IsSquadBeamDrawn() const { return m_bSquadBeamDrawn; }
 	// The world's frame, the ground grid's fade, the helicopter and the
 	// route animation's clock.
 	void Update(Real dt) override;
@@ -162,6 +168,8 @@ private:
 	float m_fRouteStart = 0.0f;
 	float m_fRoutePause = 0.0f;
 	float m_fRoutePhase = 1.0f;
+	UI32 m_uiDrawnRouteQuads = 0;
+	bool m_bSquadBeamDrawn = false;
 	TArray<SWorldMapEvent> m_aPlaces;
 	// Where the labels' shake left the random sequence.
 	CMathDevice::SState m_ShakeState;

@@ -106,6 +106,8 @@ void CGameWorldMap::DrawDestinations(CSGCamera* pCamera) {
 	IGameWorldAppHost* pHost = GetGameWorldAppHost();
 	CDraw3D* pD1 = pHost ? pHost->GetDraw3D(1) : nullptr;
 	CDraw3D* pD2 = pHost ? pHost->GetDraw3D(2) : nullptr;
+	m_uiDrawnRouteQuads = 0;
+	m_bSquadBeamDrawn = false;
 	if (pD1)
 		pD1->Begin3D(pCamera);
 	DrawGrid(pD2 && pD2->GetCamera() ? pD2->GetCamera().Get() : pCamera);
@@ -177,6 +179,7 @@ void CGameWorldMap::DrawDestinations(CSGCamera* pCamera) {
 			beam.m_colStart = Color4(0.25f, 0.2157f, 0.25f, 0.25f);
 			beam.m_colEnd = Color4(1.0f, 0.0f, 0.0f, 0.0f);
 			m_spLights->SetDynamicLight(beam);
+			m_bSquadBeamDrawn = true;
 		}
 	}
 	if (pD1)
@@ -430,6 +433,7 @@ void CGameWorldMap::DrawRoute(const Color4& pulse) {
 		}
 	}
 	BuildRouteStrip(*pRoute, S, A, trim, p);
+	m_uiDrawnRouteQuads = m_RouteMesh.IsLocked() ? 0 : m_RouteMesh.GetQuadCount();
 	m_RouteMesh.GetContext() = m_renderContext;
 	m_RouteMesh.Draw(CShaderFactory::Get()->GetShader(kMapRouteShader), 0);
 }

@@ -345,6 +345,11 @@ void CUIGameplayWorldMap::PrintWhere(CDBConsole* pConsole) {
 	pSource->GetDropPoints(places);
 	for (const SWorldMapEvent& place : places)
 		print("drop_point", place.m_Node.Get() ? place.m_Node.Get()->GetName() : String(), place.m_vMap);
+	// A route to free ground has no place of its own: its end is where a
+	// finger taps to march on.
+	if (const IWorldMapRoute* pRoute = pSource->GetRoute(); pRoute && pRoute->GetWaypointCount() > 0)
+		print("route_end", String(), pRoute->GetDestination());
+	pConsole->Printf("drawn route %u quads, squad beam %s\r\n", pMap->GetDrawnRouteQuads(), pMap->IsSquadBeamDrawn() ? "on" : "off");
 }
 
 void CUIGameplayWorldMap::StartDrop() {
