@@ -26,8 +26,10 @@ struct SSkyColour {
 	float r, g, b;
 };
 // The hour's shade colour is bluish by day and violet at dusk: a warm
-// horizon keeps the day's haze white and warms the dusk's.
-constexpr SSkyColour SKY_ZENITH {0.25f, 0.48f, 1.0f};
+// horizon keeps the day's haze white and warms the dusk's. The zenith stays
+// a greyish blue: the camp's marker buttons are the one saturated blue the
+// player looks for over the yard.
+constexpr SSkyColour SKY_ZENITH {0.5f, 0.62f, 0.95f};
 constexpr SSkyColour SKY_HORIZON {1.0f, 0.92f, 0.82f};
 // Far woods: the level's height gradient browns them further.
 constexpr SSkyColour SKY_LAND {0.3f, 0.5f, 0.22f};
