@@ -119,7 +119,9 @@ TEST(LevelContent, TheBaseCampStageHoldsItsLookAsEnvironmentNodes) {
 	const CDBSplatParams* pSplat = As<CDBSplatParams>(environment.FindChild("splatmapparams"));
 	ASSERT_NE(pSplat, nullptr);
 	EXPECT_EQ(pSplat->GetWuv(), 0.25f);
-	EXPECT_TRUE(environment.FindChild("backdrop").IsValid());
+	// The camp's sky is its scene's own, lit by the hour: a backdrop would
+	// be drawn in the neutral light behind it.
+	EXPECT_FALSE(environment.FindChild("backdrop").IsValid());
 	EXPECT_STREQ(environment.GetString("default_audio_preset", s_strNone).GetText(), "outdoor");
 	EXPECT_TRUE(spDb->GetRoot().ResolvePath("/edit.brush").IsValid());
 

@@ -3,7 +3,8 @@
 (the music playlist, the scene whose placements spawn the camp's objects,
 the time of day of the ground floor with a storm's lightning, the foliage
 wind, the ground's colour gradient, the splat scale, the wind and backdrop
-keys, the clear colour, the sky-dome backdrop and the room acoustics), its
+keys, the clear colour and the room acoustics; the sky is the scene's own,
+lit by the hour, so the stage names no backdrop), its
 sounds, its signals, its flow script and faction relations, its edit
 settings, its placed locators (a crate, one spawned on request only, a
 start point and two border nulls, the guard, a unit shown as a character,
@@ -321,7 +322,9 @@ def block(indent: str, head: str, body) -> list:
 
 def environment_lines(indent: str) -> list:
     """The level's look: its time of day with the storm's lightning, wind,
-    ground gradient and splat scale, the backdrop and the room acoustics."""
+    ground gradient and splat scale, the backdrop keys and the room
+    acoustics. No backdrop model: one is drawn in the neutral light of no
+    hour, and the scene's own sky would hide it anyway."""
     lines = [indent + "node timeofday", indent + "{",
              indent + "\tbool loop = true;",
              indent + "\treal shadow_min = -20;",
@@ -371,7 +374,6 @@ def environment_lines(indent: str) -> list:
         indent + "real backdrop_scrollz_speed = 0;",
         indent + "real backdrop_scrollz_halfsize = 0;",
         indent + "argb clearcolor = 1 0.45 0.55 0.65;",
-        indent + "res backdrop { string url = \"file:models/samples/dome.qdc\"; }",
         indent + "string default_audio_preset = \"outdoor\";",
     ]
     return lines
@@ -467,7 +469,7 @@ def stage_text() -> str:
         "// music playlist the camp plays and the level's scene, whose placements",
         "// spawn the camp's objects from the search path (the first entry names",
         "// nothing yet; hidden placements stay empty), and its sounds load with the",
-        "// stage. Its environment also holds the level's look and the backdrop;",
+        "// stage. Its environment also holds the level's look (its sky is the scene's);",
         "// its signals, script, locators, patrol path and tile map are the",
         "// level's own. The editor's tile brush follows the stage.",
         "node game",

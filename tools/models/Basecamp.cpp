@@ -18,6 +18,7 @@
 #include "tools/models/Gate.h"
 #include "tools/models/MeshModels.h"
 #include "tools/models/Pond.h"
+#include "tools/models/Sky.h"
 #include "tools/models/Yard.h"
 #include "engine/world/collision/StaticCollision.h"
 
@@ -305,6 +306,15 @@ TSmartPtr<CGameCuller> BuildBasecampScene(CPolyMesh* pCrate, const char* pszStag
 	CSGPolyShape* pRamp = new CSGPolyShape("ramp");
 	pRamp->SetMesh(spRamp);
 	scenery(pRamp);
+	// The sky merges into the cell of the yard's centre in a layer of its
+	// own, which keeps it a mesh apart from that cell's scenery and out of
+	// the shadow and light-map passes.
+	TSmartPtr<CSGPolyShape> spSky = BuildSky();
+	if (!spSky)
+		return nullptr;
+	spSky->UpdateFromRoot(nullptr, SG_UPDATE_FORCE);
+	spSky->GetBoundingSphere();
+	spRoot->AddChild(spSky.Get());
 
 	// What the level reads rather than draws (placements, collision,
 	// cameras) stays a child of the baked culler: a group without a place of

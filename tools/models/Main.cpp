@@ -7,9 +7,9 @@
 //   crate.qdc, ground.qdc, crate.tga  the sample meshes (MeshModels.cpp).
 //   walker.qdc the animated walker (Walker.h).
 //   gate.qdc   the gate that opens by itself, with its collision nodes (Gate.h).
-//   dome.qdc   the levels' backdrop: a shape "dome" holding the sky dome.
+//   dome.qdc   the title's and intro's backdrop: a shape "dome" holding the sky dome.
 //   basecamp.qdc the base camp baked under the game's culler: ground, crates,
-//              buildings, the stage's decor (CAMP_STAGE), its placements,
+//              buildings, the stage's decor (CAMP_STAGE), its sky (Sky.h), its placements,
 //              cameras and static collision
 //              (Basecamp.h); yard.tga the texture of its ground (Yard.h).
 //   camp.qdc, rooms.qdc, blob.tga the crate standing in cullers (Camp.h).

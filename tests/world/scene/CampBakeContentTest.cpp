@@ -26,8 +26,11 @@ TEST(CampBakeContent, TheCampShipsMergedCellsAndKeepsWhatTheLevelReads) {
 	EXPECT_TRUE(culler.IsBaked());
 
 	// Nothing drawn is a child any more: every shape lies in a merged cell,
-	// in the layers the level's nodes draw in.
-	UI32 merged = 0, shapes = 0, scrolling = 0;
+	// in the layers the level's nodes draw in, but for the sky, which is
+	// drawn in the scene pass alone: it casts no shadow over the yard and
+	// adds nothing to its light map.
+	constexpr UI32 kSkyLayers = 1;
+	UI32 merged = 0, shapes = 0, scrolling = 0, skies = 0;
 	CSGAnimation* pGate = nullptr;
 	for (const CSGCuller::Dynamic* p = culler.GetFirstEntry(); p; p = p->GetNext()) {
 		CSGObject* pNode = p->m_spObject;
@@ -37,7 +40,10 @@ TEST(CampBakeContent, TheCampShipsMergedCellsAndKeepsWhatTheLevelReads) {
 			CSGObject* pChild = static_cast<CSGGroup*>(pNode)->GetChild(i);
 			if (IsKindOf(pChild, &CSGPolyShape::s_ClassDesc)) {
 				++shapes;
-				EXPECT_EQ(pChild->GetLayerMask(), GAME_WORLD_SCENE_LAYERS);
+				if (pChild->GetLayerMask() == kSkyLayers)
+					++skies;
+				else
+					EXPECT_EQ(pChild->GetLayerMask(), GAME_WORLD_SCENE_LAYERS);
 				// The pond's water keeps the game's material in its cell.
 				CRenderMaterialArray* pMaterials = static_cast<CSGPolyShape*>(pChild)->GetMesh()->GetMaterials();
 				for (UI32 m = 0; m < pMaterials->GetCount(); ++m)
@@ -51,10 +57,12 @@ TEST(CampBakeContent, TheCampShipsMergedCellsAndKeepsWhatTheLevelReads) {
 		}
 	}
 	// Every cell written holds scenery, so each has its merged node (the
-	// gate's cell only the gate).
+	// gate's cell only the gate); the sky is a shape of its own beside its
+	// cell's scenery.
 	EXPECT_EQ(merged, culler.GetCellCount());
 	EXPECT_GT(merged, 8u);
-	EXPECT_EQ(shapes + 1, merged);
+	EXPECT_EQ(skies, 1u);
+	EXPECT_EQ(shapes + 1, merged + skies);
 	EXPECT_EQ(scrolling, 1u);
 	ASSERT_NE(pGate, nullptr);
 	EXPECT_EQ(pGate->GetName(), String("gate"));

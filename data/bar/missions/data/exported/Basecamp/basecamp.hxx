@@ -3,7 +3,7 @@
 // music playlist the camp plays and the level's scene, whose placements
 // spawn the camp's objects from the search path (the first entry names
 // nothing yet; hidden placements stay empty), and its sounds load with the
-// stage. Its environment also holds the level's look and the backdrop;
+// stage. Its environment also holds the level's look (its sky is the scene's);
 // its signals, script, locators, patrol path and tile map are the
 // level's own. The editor's tile brush follows the stage.
 node game
@@ -200,7 +200,6 @@ node game
 			real backdrop_scrollz_speed = 0;
 			real backdrop_scrollz_halfsize = 0;
 			argb clearcolor = 1 0.45 0.55 0.65;
-			res backdrop { string url = "file:models/samples/dome.qdc"; }
 			string default_audio_preset = "outdoor";
 		}
 		node sounds
