@@ -15,9 +15,16 @@ and checks:
 - no text line of a screen below a modal view lies under that view.
 Every fault is listed with the screen, the size and the items' names; the
 run's output stays in WORK_DIR.
+
+The interface is laid out in the view's units whatever the resolution the
+3D scene is drawn at, so every run starts from a profile set to the lowest
+resolution: the scene's fill, most of what a frame costs on a CPU renderer,
+is then a tenth of the full one's, and each screen stands still after as
+many frames as before in far less time.
 """
 import os
 import re
+import shutil
 import socket
 import subprocess
 import sys
@@ -298,9 +305,26 @@ def wait_for_item(console, kind):
     raise RuntimeError("no %s was drawn" % kind)
 
 
-def lay_out(work, program, screen, script, lines, size):
+def low_resolution_profile(work, program):
+    """A documents folder holding only a profile whose 3D resolution is the
+    lowest, written by the program's console mode, as a player's settings
+    page would."""
+    documents = os.path.join(work, "low_resolution_documents")
+    shutil.rmtree(documents, ignore_errors=True)
+    run = subprocess.run(program + ["--documents", documents, "--exec", "cd /gamestate.profile.settings",
+                                    "--exec", "db", "--exec", "real resolution = 0;"],
+                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=PATIENCE)
+    if run.returncode != 0 or not os.path.isdir(documents):
+        sys.exit("the profile of the lowest resolution could not be written (exit code %d):\n%s" %
+                 (run.returncode, run.stdout.decode("utf-8", "replace")))
+    return documents
+
+
+def lay_out(work, program, profile, screen, script, lines, size):
     name = "%s_%dx%d" % (screen, size[0], size[1])
     documents = os.path.join(work, name + "_documents")
+    shutil.rmtree(documents, ignore_errors=True)
+    shutil.copytree(profile, documents)
     log_path = os.path.join(work, name + ".log")
     # The script's lines go through the console, which runs each once the
     # stage has settled, so the screen is up when the tree is read.
@@ -359,10 +383,11 @@ def main():
     os.makedirs(work, exist_ok=True)
     open(os.path.join(work, "empty.txt"), "w").close()
     only = os.environ.get("LAYOUT_SCREENS")
+    profile = low_resolution_profile(work, program)
     jobs = [(s, script, lines, size) for s, script, lines in SCREENS for size in SIZES
             if not only or s in only.split(",")]
     with ThreadPoolExecutor(max_workers=int(os.environ.get("LAYOUT_JOBS", "2"))) as pool:
-        results = list(pool.map(lambda j: lay_out(work, program, *j), jobs))
+        results = list(pool.map(lambda j: lay_out(work, program, profile, *j), jobs))
     failed = 0
     for name, faults in results:
         if faults:
