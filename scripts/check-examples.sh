@@ -12,35 +12,41 @@ build=${1:?usage: check-examples.sh BUILD_DIR}
 root=$(cd "$(dirname "$0")/.." && pwd)
 out="$build/examples-actual"
 mkdir -p "$out"
+# The transcripts: one console run each, in turn, on one core. They run
+# beside the pages' commands below, of which the headless page's fifty, one
+# after another, are the longest part of this check.
+check_transcripts() {
+  local status=0 checked=0 golden name script home code
+  for golden in "$root"/tests/golden/examples/*.txt; do
+    name=$(basename "$golden")
+    script="$root/examples/$name"
+    [ -f "$script" ] || { echo "check-examples: no script for $golden"; status=1; continue; }
+    home=$(mktemp -d)
+    set +e
+    XDG_DATA_HOME="$home" "$build/vorn" --campaign easy < "$script" > "$out/$name.raw"
+    code=$?
+    set -e
+    rm -rf "$home"
+    # The save-slot summary carries the clock's date (a zero date is a fault),
+    # a save names the machine that wrote it, and how many saves the cloud's
+    # busy gate lets through depends on when its store's thread finishes.
+    sed -E -e 's/date=[1-9][0-9]*/date=<date>/g' \
+      -e 's/(APPSAVE_DEVICE_(MODEL|NAME)) = "[^"]+"/\1 = "<device>"/' \
+      -e 's/APPSAVE_REVISION = [0-9]+/APPSAVE_REVISION = <revision>/' "$out/$name.raw" > "$out/$name"
+    if [ "$code" -ne 0 ]; then
+      echo "check-examples: $name: the program exited with $code"
+      status=1
+    elif ! cmp -s "$out/$name" "$golden"; then
+      echo "check-examples: $name differs from its golden transcript: diff $golden $out/$name"
+      status=1
+    fi
+    checked=$((checked + 1))
+  done
+  [ "$checked" -gt 0 ] || { echo "check-examples: no golden transcripts found"; return 1; }
+  [ "$status" -eq 0 ] && echo "check-examples: $checked transcripts match"
+  return "$status"
+}
 status=0
-checked=0
-for golden in "$root"/tests/golden/examples/*.txt; do
-  name=$(basename "$golden")
-  script="$root/examples/$name"
-  [ -f "$script" ] || { echo "check-examples: no script for $golden"; status=1; continue; }
-  home=$(mktemp -d)
-  set +e
-  XDG_DATA_HOME="$home" "$build/vorn" --campaign easy < "$script" > "$out/$name.raw"
-  code=$?
-  set -e
-  rm -rf "$home"
-  # The save-slot summary carries the clock's date (a zero date is a fault),
-  # a save names the machine that wrote it, and how many saves the cloud's
-  # busy gate lets through depends on when its store's thread finishes.
-  sed -E -e 's/date=[1-9][0-9]*/date=<date>/g' \
-    -e 's/(APPSAVE_DEVICE_(MODEL|NAME)) = "[^"]+"/\1 = "<device>"/' \
-    -e 's/APPSAVE_REVISION = [0-9]+/APPSAVE_REVISION = <revision>/' "$out/$name.raw" > "$out/$name"
-  if [ "$code" -ne 0 ]; then
-    echo "check-examples: $name: the program exited with $code"
-    status=1
-  elif ! cmp -s "$out/$name" "$golden"; then
-    echo "check-examples: $name differs from its golden transcript: diff $golden $out/$name"
-    status=1
-  fi
-  checked=$((checked + 1))
-done
-[ "$checked" -gt 0 ] || { echo "check-examples: no golden transcripts found"; exit 1; }
-[ "$status" -eq 0 ] && echo "check-examples: $checked transcripts match"
 
 # The pages' own commands, as a reader copies them onto a fresh clone: every
 # line of README.md and docs/*.md that runs the program (an indented command
@@ -99,16 +105,23 @@ run_page() {
 # fifteen-core machine, most of it the headless page's large frames), so
 # CHECK_PAGES=0 leaves them out of a quick run.
 if [ "${CHECK_PAGES:-1}" = 0 ]; then
+  check_transcripts || status=1
   exit "$status"
 fi
-pages=("$root/README.md" "$root"/docs/*.md)
+check_transcripts > "$out/transcripts.log" 2>&1 &
+transcripts=$!
+# The headless page, the longest, starts first.
+pages=("$root/docs/headless.md" "$root/README.md")
+for page in "$root"/docs/*.md; do
+  [ "$page" = "$root/docs/headless.md" ] || pages+=("$page")
+done
 commands=0
 for page in "${pages[@]}"; do
   commands=$((commands + $(page_commands "$page" | wc -l)))
 done
 [ "$commands" -gt 0 ] || { echo "check-examples: no commands found on the pages"; exit 1; }
-# The pages run side by side, a few at a time: llvmpipe spreads each frame
-# over the cores already.
+# The pages run side by side, a few at a time (the transcripts' run among
+# them): llvmpipe spreads each frame over the cores already.
 pids=()
 for page in "${pages[@]}"; do
   while [ "$(jobs -rp | wc -l)" -ge 3 ]; do wait -n || true; done
@@ -119,6 +132,8 @@ failed=0
 for i in "${!pids[@]}"; do
   wait "${pids[$i]}" || failed=1
 done
+wait "$transcripts" || status=1
+cat "$out/transcripts.log"
 cat "$pages_out"/*.status
 if [ "$failed" -ne 0 ]; then
   echo "check-examples: a page's command failed; what it printed is in $pages_out"
