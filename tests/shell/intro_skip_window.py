@@ -30,6 +30,9 @@ SKIP = 77
 INTRO_SECONDS = 8 + 9 + 12 + 1
 # The skipper's corner box, where its text is drawn in white.
 CORNER = (784, 0, 1024, 100)
+# The light pixels the text adds there: drawn at 1024 / 1440 of its view
+# units in a 1024 x 768 window, its thin white strokes light some 15 to 30.
+SHOWN = 10
 
 
 def corner_text(rows):
@@ -61,10 +64,10 @@ def play(w, failures):
         for _ in range(5):
             time.sleep(0.25)
             shown = max(shown, corner_text(w.screen.grab()))
-        if shown > quiet + 40:
+        if shown > quiet + SHOWN:
             break
     w.shot("skip_corner")
-    if shown <= quiet + 40:
+    if shown <= quiet + SHOWN:
         return fail("skip_corner", "no skip text in the top-right corner after a tap (%d light pixels, %d before)"
                     % (shown, quiet))
     tap(*INTRO_SKIP)
