@@ -419,24 +419,14 @@ template <typename C> void CDrawBase::LogTextLine(const C* pszText, I32 iLength,
 		line.m_Clip = MapToView(line.m_Clip);
 	line.m_pOwner = s_pTextOwner;
 	line.m_fAlpha = float(m_auiColors[0] >> 24) / 255.0f;
-	char utf8[3];
-	for (I32 i = 0; i < iLength; ++i) {
-		const UI32 c = UI32(Code(pszText[i]));
-		I32 n = 1;
-		if (c < 0x80) {
-			utf8[0] = char(c);
-		} else if (c < 0x800) {
-			utf8[0] = char(0xC0 | (c >> 6));
-			utf8[1] = char(0x80 | (c & 0x3F));
-			n = 2;
-		} else {
-			utf8[0] = char(0xE0 | (c >> 12));
-			utf8[1] = char(0x80 | ((c >> 6) & 0x3F));
-			utf8[2] = char(0x80 | (c & 0x3F));
-			n = 3;
-		}
-		line.m_Text.Append(utf8, n);
-	}
+	// The listing is UTF-8 of the glyph codes drawn (a narrow text's bytes
+	// are codes of their own, as Code reads them).
+	const I32 count = std::max<I32>(iLength, 0);
+	std::u16string units(size_t(count), u'\0');
+	for (I32 i = 0; i < count; ++i)
+		units[size_t(i)] = char16_t(Code(pszText[i]));
+	std::string utf8(size_t(UTF8SizeOf(units.data(), count) + 1), '\0');
+	line.m_Text.Append(utf8.data(), UTF8Encode(utf8.data(), I32(utf8.size()), units.data(), count));
 	s_pTextLog->Add(line);
 }
 
