@@ -8,10 +8,8 @@ day's example (examples/camp_noon.txt, camp_dusk.txt, camp_night.txt) and
 GOLDEN_DIR/camp_TIME.png (check_frame.py's tolerance; VORN_UPDATE_GOLDEN=1
 retakes them). From noon to dusk the buildings' mean brightness (boxes on
 the barracks' wall and roof and the headquarters' wall, all in the sun at
-both times) must fall by about the share the sunlit grass's falls by, at
-most a tenth of their noon brightness less: a building the time of day
-does not light keeps its noon brightness, while a wall the low dusk sun
-strikes square on rightly keeps a little more than the flat grass.
+both times) must fall by at least the share the sunlit grass's falls by: a
+building the time of day does not light keeps its noon brightness.
 The sky above the yard's far edge must darken from noon to dusk and again
 to night, by a tenth at least each time: a sky no hour lights stays as it
 is at noon.
@@ -27,12 +25,12 @@ from check_screenshot import run_for_frame  # noqa: E402
 EXAMPLES = os.path.join(HERE, "..", "..", "examples")
 TIMES = ("noon", "dusk", "night")
 # (x0, y0, x1, y1) from the top left of the 1024 x 768 frame.
-BUILDINGS = [(640, 395, 700, 425), (640, 340, 760, 380), (310, 215, 350, 240)]
+# The headquarters' box stops short of its marker below and the chimney's
+# smoke to the right, which no hour lights.
+BUILDINGS = [(640, 395, 700, 425), (640, 340, 760, 380), (310, 215, 340, 235)]
 # Open grass by the yard's far right edge, in the sun at both times; the
 # sky beyond the edge does not count.
 GROUND = [(820, 300, 870, 330)]
-# The walls may keep this much more of their brightness than the grass.
-WALL_ALLOWANCE = 0.1
 # Below the top bar, above the haze over the far edge.
 SKY = [(100, 30, 900, 60)]
 
@@ -54,7 +52,7 @@ def main():
     built = [mean(frames[t], BUILDINGS) for t in ("noon", "dusk")]
     ground = [mean(frames[t], GROUND) for t in ("noon", "dusk")]
     print("buildings: noon %.1f, dusk %.1f; ground: noon %.1f, dusk %.1f" % (built[0], built[1], ground[0], ground[1]))
-    if built[1] / built[0] > ground[1] / ground[0] + WALL_ALLOWANCE:
+    if built[1] / built[0] > ground[1] / ground[0]:
         frames["dusk"].fail(["from noon to dusk the buildings keep %.0f %% of their brightness, the ground %.0f %%" %
                              (100 * built[1] / built[0], 100 * ground[1] / ground[0])])
     sky = [mean(frames[t], SKY) for t in TIMES]

@@ -199,11 +199,15 @@ DAY = [
      ["real d = 90;", "real n = 250;", "real a = 40;", "real sb = 1.2;", "argb l = 1 0.8 0.78 0.72;",
       "argb s = 1 0.35 0.35 0.4;"],
      []),
+    # A low sun, weaker and warmer than the day's, over a darker shade: the
+    # walls it strikes square on would otherwise keep more of their day's
+    # brightness than the flat grass it grazes, and the camp look lit from
+    # within at sunset.
     ("dusk",
-     ["real d = 60;", "real n = 250;", "real a = 20;", "real sb = 1.4;", "argb l = 1 1 0.6 0.35;",
-      "argb s = 1 0.25 0.2 0.35;", "real exp = 1.3;"],
-     ["real d = 60;", "real n = 250;", "real a = 20;", "real sb = 1;", "argb l = 1 0.75 0.55 0.4;",
-      "argb s = 1 0.3 0.25 0.35;"],
+     ["real d = 60;", "real n = 250;", "real a = 20;", "real sb = 1.2;", "argb l = 1 1 0.6 0.35;",
+      "argb s = 1 0.17 0.14 0.27;", "real exp = 1.3;"],
+     ["real d = 60;", "real n = 250;", "real a = 20;", "real sb = 0.9;", "argb l = 1 0.75 0.55 0.4;",
+      "argb s = 1 0.22 0.18 0.3;"],
      ["string lightning = \"%s.lightning\";" % TIME_OF_DAY_ROOT]),
 ]
 

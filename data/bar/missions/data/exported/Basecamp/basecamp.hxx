@@ -60,9 +60,9 @@ node game
 							real d = 60;
 							real n = 250;
 							real a = 20;
-							real sb = 1.4;
+							real sb = 1.2;
 							argb l = 1 1 0.6 0.35;
-							argb s = 1 0.25 0.2 0.35;
+							argb s = 1 0.17 0.14 0.27;
 							real exp = 1.3;
 						}
 						time_of_day indoors
@@ -70,9 +70,9 @@ node game
 							real d = 60;
 							real n = 250;
 							real a = 20;
-							real sb = 1;
+							real sb = 0.9;
 							argb l = 1 0.75 0.55 0.4;
-							argb s = 1 0.3 0.25 0.35;
+							argb s = 1 0.22 0.18 0.3;
 						}
 					}
 				}
@@ -110,9 +110,9 @@ node game
 							real d = 60;
 							real n = 250;
 							real a = 20;
-							real sb = 1.4;
+							real sb = 1.2;
 							argb l = 1 1 0.6 0.35;
-							argb s = 1 0.25 0.2 0.35;
+							argb s = 1 0.17 0.14 0.27;
 							real exp = 1.3;
 						}
 						time_of_day indoors
@@ -120,9 +120,9 @@ node game
 							real d = 60;
 							real n = 250;
 							real a = 20;
-							real sb = 1;
+							real sb = 0.9;
 							argb l = 1 0.75 0.55 0.4;
-							argb s = 1 0.3 0.25 0.35;
+							argb s = 1 0.22 0.18 0.3;
 						}
 					}
 				}
