@@ -3,7 +3,7 @@
 usage: check_title.py OUT.tga PROGRAM ARG...
 
 At 1280 x 720 with no campaign saved, OUT.tga must show the title scene's
-light sky at the top left, the logo's gold letters about (640, 90), the menu button's
+light, bluish sky at the top left, the logo's gold letters about (640, 90), the menu button's
 orange frame around (640, 518) and the change-log icon in the bottom right
 corner. A mismatching image is also written as a PNG beside OUT.tga.
 """
@@ -17,8 +17,11 @@ from check_screenshot import run_for_frame  # noqa: E402
 def main():
     frame = run_for_frame(sys.argv[1], sys.argv[2:], (1280, 720))
 
-    def sky(c):  # the dome over the camp, light whatever the hour's tint
-        return sum(c) > 300
+    # The camp's sky under the title hour's bluish shade: light, and bluer
+    # than red. A backdrop drawn in no hour's light keeps the warm grey of
+    # its own colours.
+    def sky(c):
+        return sum(c) > 300 and c[2] > c[0] + 10
 
     def logo(c):  # the letters' gold and their dark rim
         return (c[0] > 180 and c[1] > 130 and c[2] < 90) or max(c) < 60

@@ -5,6 +5,7 @@
 #include "engine/scene/anim/AnimationData.h"
 #include "engine/scene/anim/AnimationInstance.h"
 #include "engine/scene/anim/SGAnimation.h"
+#include "tools/models/Sky.h"
 #include "tools/models/Vista.h"
 
 #include <cmath>
@@ -86,6 +87,12 @@ TSmartPtr<CSGNode> BuildIntroScene() {
 	if (!spVista)
 		return nullptr;
 	spRoot->AddChild(spVista.Get());
+	// The camp's own sky: every eye of the shots stands well inside it, and
+	// the intro's hour lights it as the camp's hour does the camp's.
+	TSmartPtr<CSGPolyShape> spSky = BuildSky();
+	if (!spSky)
+		return nullptr;
+	spRoot->AddChild(spSky.Get());
 	CSGAnimation* pRig = new CSGAnimation("intro_rig");
 	CSGNode* pEye = new CSGNode("eye");
 	pEye->SetTransform(EyeAt(kShots[0], 0.0f));

@@ -52,34 +52,38 @@ SSkyColour ColourAt(float elevation) {
 } // namespace
 
 TSmartPtr<CSGPolyShape> BuildSky() {
+	return BuildSkyAbout(Vec3f(0.0f, SKY_CENTRE_Y, 0.0f), SKY_RADIUS, SKY_SEGMENTS);
+}
+
+TSmartPtr<CSGPolyShape> BuildSkyAbout(const Vec3f& centre, float radius, UI32 segments) {
 	constexpr UI32 RINGS = sizeof(SKY_RINGS) / sizeof(SKY_RINGS[0]);
 	std::vector<SModelVertex> vertices;
 	std::vector<UI16> indices;
 	for (UI32 ring = 0; ring < RINGS; ++ring) {
 		const float elevation = SKY_RINGS[ring] * 3.1415927f / 180.0f;
 		const UI32 colour = Pack(ColourAt(SKY_RINGS[ring]));
-		for (UI32 segment = 0; segment <= SKY_SEGMENTS; ++segment) {
-			const float heading = float(segment) / float(SKY_SEGMENTS) * 6.2831855f;
+		for (UI32 segment = 0; segment <= segments; ++segment) {
+			const float heading = float(segment) / float(segments) * 6.2831855f;
 			SModelVertex v {};
-			v.p[0] = std::cos(heading) * std::cos(elevation) * SKY_RADIUS;
-			v.p[1] = SKY_CENTRE_Y + std::sin(elevation) * SKY_RADIUS;
-			v.p[2] = std::sin(heading) * std::cos(elevation) * SKY_RADIUS;
+			v.p[0] = centre.x + std::cos(heading) * std::cos(elevation) * radius;
+			v.p[1] = centre.y + std::sin(elevation) * radius;
+			v.p[2] = centre.z + std::sin(heading) * std::cos(elevation) * radius;
 			// Facing down, away from any sun or moon: the sky shows the
 			// hour's shade colour alone. Lit by the sun it would glow
 			// under the night's bright moon, and the moon stands as high
 			// as the afternoon's sun.
 			v.n[1] = -1.0f;
 			v.colour = colour;
-			v.uv[0] = float(segment) / float(SKY_SEGMENTS);
+			v.uv[0] = float(segment) / float(segments);
 			v.uv[1] = float(ring) / float(RINGS - 1);
 			vertices.push_back(v);
 		}
 	}
 	// Wound as the backdrop's dome: the faces look in.
 	for (UI32 ring = 0; ring + 1 < RINGS; ++ring)
-		for (UI32 segment = 0; segment < SKY_SEGMENTS; ++segment) {
-			const UI16 a = UI16(ring * (SKY_SEGMENTS + 1) + segment), b = UI16(a + 1);
-			const UI16 c = UI16(a + SKY_SEGMENTS + 1), d = UI16(c + 1);
+		for (UI32 segment = 0; segment < segments; ++segment) {
+			const UI16 a = UI16(ring * (segments + 1) + segment), b = UI16(a + 1);
+			const UI16 c = UI16(a + segments + 1), d = UI16(c + 1);
 			for (UI16 i : {a, b, c, b, d, c})
 				indices.push_back(i);
 		}

@@ -1,6 +1,7 @@
 /*
  * Sky.h: the base camp's sky, a sphere about the yard seen from inside and
- * baked into the camp's own scene. The levels' backdrop is drawn in the
+ * baked into the camp's own scene; the title and the intro, which show the
+ * same camp, stand under it too. The levels' backdrop is drawn in the
  * neutral light whatever the hour; this sphere is a lit solid ("aMAT") of
  * the level, so the time of day's shade colour tints and darkens it as it
  * does the yard's shadows.
@@ -24,5 +25,11 @@ constexpr UI32 SKY_LAYERS = 1;
 
 // A shape "sky" in SKY_LAYERS; null when the builder made nothing.
 TSmartPtr<CSGPolyShape> BuildSky();
+// The same sky about another centre: a scene whose camera sees less far
+// than the camp's (the title's) centres it on its eye, just inside the far
+// plane, so that the horizon stands at the eye's height; more segments
+// round keep its flat faces from standing in front of what the far plane
+// would show.
+TSmartPtr<CSGPolyShape> BuildSkyAbout(const Vec3f& centre, float radius, UI32 segments);
 
 } // namespace vorn

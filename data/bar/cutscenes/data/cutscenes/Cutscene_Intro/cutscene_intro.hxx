@@ -49,8 +49,6 @@ node game
 				argb cend = 1 1 1 1;
 			}
 			argb clearcolor = 1 0.5 0.42 0.42;
-			res backdrop { string url = "file:models/samples/dome.qdc"; }
-			vec3 backdrop_offset = 0 -2 0;
 		}
 		// The stage's sounds load with the stage, so that a run whose
 		// start-up loaded none (a headless one) hears them too.

@@ -2,7 +2,7 @@
 // its load enters TITLE, whose interface looks at the scene through the
 // scene's camera "Ortho", with the title's own music. The scene is the camp
 // at the end of the afternoon: a low warm sun from the west that throws
-// long shadows across the yard, under the levels' sky dome.
+// long shadows across the yard, under the camp's sky that the hour lights.
 node game
 {
 	node mission
@@ -46,8 +46,6 @@ node game
 				argb cend = 1 1 1 1;
 			}
 			argb clearcolor = 1 0.62 0.55 0.5;
-			res backdrop { string url = "file:models/samples/dome.qdc"; }
-			vec3 backdrop_offset = 0 -2 0;
 		}
 	}
 }
