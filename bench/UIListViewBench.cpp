@@ -6,7 +6,9 @@
 // into a vector: each entry's target, and while moving the same eased step
 // toward it that the list writes. The ratio of the two is the cost of the
 // tree: the class test of each child, the virtual size queries and the
-// placement. Counter allocs_per_frame: heap allocations a layout.
+// placement. The list runs over entries that answer their own height and
+// over entries sized by their style, as the game's are. Counter
+// allocs_per_frame: heap allocations a layout.
 #define VORN_COUNT_MALLOC
 #include "bench/AllocationCounter.h"
 #include "game/ui/controls/UIListView.h"
@@ -30,16 +32,35 @@ public:
 	float m_fH;
 };
 
+// The game's own entries take their size from the style: the button's
+// height, which the entry does not override.
+class CStyledEntry : public IUIListViewItem {
+public:
+	CStyledEntry() : IUIListViewItem(DBRef(), EmptyString()) {}
+	// As a style's "height" would have set it, once the entry is styled.
+	void SetStyledHeight(float h) { m_fHeight = h; }
+};
+
 float HeightOf(int i) { return 40.0f + float(i % 3) * 10.0f; }
 
+// Arg 0: at rest or moving; Arg 1: entries of their own height (1) or the
+// style's (0).
 void ListLayout(benchmark::State& state) {
 	const bool bMoving = state.range(0) != 0;
+	const bool bOwnHeight = state.range(1) != 0;
 	TSmartPtr<IUIItem> spRoot = new IUIItem;
 	UIListView* pList = static_cast<UIListView*>(spRoot->AddChild(new UIListView(nullptr, DBRef()), "list", Rect(0, 0, 400, 600)));
-	std::vector<CEntry*> entries;
+	std::vector<IUIListViewItem*> entries;
 	for (int i = 0; i < kEntries; ++i) {
-		entries.push_back(new CEntry(HeightOf(i)));
-		pList->AddItem(entries.back(), String("entry"), false);
+		if (bOwnHeight) {
+			entries.push_back(new CEntry(HeightOf(i)));
+			pList->AddItem(entries.back(), String("entry"), false);
+			continue;
+		}
+		CStyledEntry* pEntry = new CStyledEntry();
+		entries.push_back(pEntry);
+		pList->AddItem(pEntry, String("entry"), false);
+		pEntry->SetStyledHeight(HeightOf(i));
 	}
 	pList->Layout(0.0f);
 	bool bShown = true;
@@ -105,6 +126,6 @@ void FlatTargets(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(ListLayout)->Arg(0)->Arg(1);
+BENCHMARK(ListLayout)->Args({0, 1})->Args({1, 1})->Args({0, 0})->Args({1, 0});
 BENCHMARK(FlatTargets)->Arg(0)->Arg(1);
 BENCHMARK_MAIN();

@@ -251,8 +251,10 @@ template <class TEach> void CGameWorldScenario::ForEachLiveEntity(TEach&& each) 
 	if (!pRunState)
 		return;
 	const DBRef records = pRunState->GetEntityNode();
-	for (I32 i = 0; i < records.GetChildCount(); ++i) {
-		CDBNode* pNode = records.GetChild(i).GetNode();
+	// A node's children are nodes.
+	const CDBNode* pRecords = records.GetNode();
+	for (UI32 i = 0; pRecords && i < pRecords->GetChildCount(); ++i) {
+		CDBNode* pNode = pRecords->GetChild(i);
 		if (!pNode || !IsKindOf(pNode, &CScenarioEntity::s_ClassDesc))
 			continue;
 		CScenarioEntity* pEntity = static_cast<CScenarioEntity*>(pNode);

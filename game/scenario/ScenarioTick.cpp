@@ -26,9 +26,9 @@ constexpr I32 kPathBudgetTotal = 50;
 struct SRecordKind {
 	bool bEntity = false, bUnit = false, bNpc = false;
 };
-SRecordKind KindOfRecord(const CDBNode* pNode) {
+SRecordKind KindOfClass(const SClassDesc* pDesc) {
 	SRecordKind kind;
-	for (const SClassDesc* d = pNode ? pNode->GetClassDesc() : nullptr; d; d = d->pParent) {
+	for (const SClassDesc* d = pDesc; d; d = d->pParent) {
 		if (d == &CScenarioNPC::s_ClassDesc)
 			kind.bNpc = true;
 		else if (d == &CScenarioUnit::s_ClassDesc)
@@ -40,6 +40,26 @@ SRecordKind KindOfRecord(const CDBNode* pNode) {
 	}
 	return kind;
 }
+
+// The records come in runs of one class (a side's units, its operatives):
+// the walk up is made again only when the class changes.
+class CRecordKinds {
+public:
+	SRecordKind Of(const CDBNode* pNode) {
+		const SClassDesc* pDesc = pNode ? pNode->GetClassDesc() : nullptr;
+		if (!m_bAsked || pDesc != m_pDesc) {
+			m_bAsked = true;
+			m_pDesc = pDesc;
+			m_Kind = KindOfClass(pDesc);
+		}
+		return m_Kind;
+	}
+
+private:
+	bool m_bAsked = false;
+	const SClassDesc* m_pDesc = nullptr;
+	SRecordKind m_Kind;
+};
 
 // Nearer than the epsilon's root counts as 0. Without a branch, so that a
 // row of them is measured several at once: squares are never below +0, so
@@ -262,6 +282,54 @@ void TestSealedRow(SPerceiver* pPass, UI32 i, UI32 count, const Real* pDistances
 	a.bSeenBySquad = a.bSeenBySquad || bSeenBySquad;
 }
 
+// What a tick works in, kept from one tick to the next so that a steady
+// fight asks the heap for nothing. A tick begun inside another (an update
+// that ticks) works in arrays of its own. Each tick leaves them empty: the
+// records it held are let go at its end, as its own arrays would have been.
+struct STickScratch {
+	TArray<TSmartPtr<CScenarioUnit>> units;
+	TArray<UI32> slots;
+	TArray<UI64> kept;
+	TArray<SPerceiver> perceivers;
+	TArray<Real> coords;
+	TArray<DBRef> removals;
+	TArray<CScenarioEntity*> npcs;
+
+	void Clear() {
+		units.RemoveAll();
+		slots.RemoveAll();
+		kept.RemoveAll();
+		perceivers.RemoveAll();
+		coords.RemoveAll();
+		removals.RemoveAll();
+		npcs.RemoveAll();
+	}
+};
+
+class CTickScratchLease {
+public:
+	CTickScratchLease() : m_bShared(!s_bBusy) {
+		if (m_bShared)
+			s_bBusy = true;
+	}
+	~CTickScratchLease() {
+		Get().Clear();
+		if (m_bShared)
+			s_bBusy = false;
+	}
+	CTickScratchLease(const CTickScratchLease&) = delete;
+	CTickScratchLease& operator=(const CTickScratchLease&) = delete;
+	STickScratch& Get() { return m_bShared ? s_Shared : m_Own; }
+
+private:
+	static thread_local STickScratch s_Shared;
+	static thread_local bool s_bBusy;
+	const bool m_bShared;
+	STickScratch m_Own;
+};
+thread_local STickScratch CTickScratchLease::s_Shared;
+thread_local bool CTickScratchLease::s_bBusy = false;
+
 } // namespace
 
 void CScenarioRunState::Update(Real dt) {
@@ -290,12 +358,18 @@ void CScenarioRunState::Tick(Real dt) {
 		used = 0;
 
 	const DBRef records = GetEntityNode();
+	// A node's children are nodes: the walks below read them as such.
+	CDBNode* const pRecords = records.GetNode();
+	const auto recordCount = [pRecords] { return pRecords ? pRecords->GetChildCount() : 0u; };
+	CRecordKinds kinds;
 	// 2. Perception starts afresh.
+	CTickScratchLease lease;
+	STickScratch& scratch = lease.Get();
 	// Held until their relay bookkeeping is cleared, after the updates.
-	TArray<TSmartPtr<CScenarioUnit>> units;
-	for (I32 i = 0; i < records.GetChildCount(); ++i) {
-		CDBNode* pNode = records.GetChild(i).GetNode();
-		const SRecordKind kind = KindOfRecord(pNode);
+	TArray<TSmartPtr<CScenarioUnit>>& units = scratch.units;
+	for (UI32 i = 0; i < recordCount(); ++i) {
+		CDBNode* pNode = pRecords->GetChild(i);
+		const SRecordKind kind = kinds.Of(pNode);
 		if (!kind.bEntity)
 			continue;
 		CScenarioEntity* pEntity = static_cast<CScenarioEntity*>(pNode);
@@ -316,7 +390,7 @@ void CScenarioRunState::Tick(Real dt) {
 		m_spSightTable = MakeRef<CScenarioSightTable>();
 	else
 		m_spSightTable->Clear();
-	TArray<UI32> slots;
+	TArray<UI32>& slots = scratch.slots;
 	slots.SetCount(units.GetCount());
 	for (UI32 i = 0; i < units.GetCount(); ++i) {
 		units[i]->BeginHostileCount();
@@ -330,13 +404,13 @@ void CScenarioRunState::Tick(Real dt) {
 	// The table is fresh, so the units' slots are their places in the
 	// pass; a table or store short of room leaves every link to the lists.
 	const UI32 words = (units.GetCount() + 63) >> 6;
-	TArray<UI64> kept;
+	TArray<UI64>& kept = scratch.kept;
 	bool bKept = kept.SetCount(2 * words * units.GetCount());
 	for (UI32 i = 0; i < units.GetCount(); ++i)
 		bKept = bKept && slots[i] == i;
 	for (UI64& bits : kept)
 		bits = 0;
-	TArray<SPerceiver> perceivers;
+	TArray<SPerceiver>& perceivers = scratch.perceivers;
 	perceivers.SetCount(units.GetCount());
 	for (UI32 i = 0; i < units.GetCount(); ++i)
 		perceivers[i].Read(units[i], slots[i], bKept ? &kept[2 * words * i] : nullptr, words);
@@ -358,7 +432,7 @@ void CScenarioRunState::Tick(Real dt) {
 	// The distances of a unit's pairs, measured in a row of their own: a
 	// loop with nothing else to do measures them several at once.
 	const UI32 count = perceivers.GetCount();
-	TArray<Real> coords;
+	TArray<Real>& coords = scratch.coords;
 	coords.SetCount(4 * count);
 	Real* const pX = coords.GetData();
 	Real* const pY = pX + count;
@@ -412,12 +486,13 @@ void CScenarioRunState::Tick(Real dt) {
 		units[i]->SetHostileCountKnown(true);
 
 	// 4. Every record; NPCs (and effects, once they exist) wait their turn.
-	TArray<DBRef> removals;
-	TArray<CScenarioEntity*> npcs;
-	for (I32 i = 0; i < records.GetChildCount(); ++i) {
-		const DBRef record = records.GetChild(i);
-		CDBNode* pNode = record.GetNode();
-		const SRecordKind kind = KindOfRecord(pNode);
+	TArray<DBRef>& removals = scratch.removals;
+	TArray<CScenarioEntity*>& npcs = scratch.npcs;
+	for (UI32 i = 0; i < recordCount(); ++i) {
+		CDBNode* pNode = pRecords->GetChild(i);
+		// Held through its update, which may let go of it.
+		const DBRef record(pNode);
+		const SRecordKind kind = kinds.Of(pNode);
 		if (!kind.bEntity) {
 			removals.Add(record);
 			continue;
@@ -509,9 +584,9 @@ void CScenarioRunState::Tick(Real dt) {
 	}
 
 	// 9. Units standing on revealed ground are seen.
-	for (I32 i = 0; i < records.GetChildCount(); ++i) {
-		CDBNode* pNode = records.GetChild(i).GetNode();
-		if (!KindOfRecord(pNode).bUnit)
+	for (UI32 i = 0; i < recordCount(); ++i) {
+		CDBNode* pNode = pRecords->GetChild(i);
+		if (!kinds.Of(pNode).bUnit)
 			continue;
 		CScenarioUnit* pUnit = static_cast<CScenarioUnit*>(pNode);
 		if (pUnit->IsDestroyed() || (pUnit->GetFlags() & ENTITY_SEEN))

@@ -153,7 +153,12 @@ public:
 	SEntityStatusSet Buffs() { return SEntityStatusSet{m_BuffSet, this}; }
 	SEntityStatusSet Debuffs() { return SEntityStatusSet{m_DebuffSet, this}; }
 	SEntityStatusSet Immunities() { return SEntityStatusSet{m_ImmunitySet, this}; }
-	bool HasStatus(const DBRef& set, UI32 uiId) const { return SEntityStatusSet{set, nullptr}.Has(uiId); }
+	// Most sets are empty most of the time and every update asks them: an
+	// empty one answers without a copy of its link.
+	bool HasStatus(const DBRef& set, UI32 uiId) const {
+		const CMetaData* pSet = set.Get();
+		return pSet && pSet->GetParamCount() != 0 && SEntityStatusSet{set, nullptr}.Has(uiId);
+	}
 	// Position plus the offset along the entity's local axes.
 	Vec3f GetHitPoint() const;
 	// The point as a local offset, at most 3 long.
