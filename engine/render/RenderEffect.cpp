@@ -201,6 +201,11 @@ void CRenderOutlines::Apply(const SSGRenderContext* pContext, CShader*) {
 	CRender* pRender = CRender::Get();
 	if (!pSource || !m_spTarget || !pRender)
 		return;
+	// Nothing to outline into a target that still holds only its clear is
+	// the same target again: on a software renderer, binding and clearing
+	// it would cost a pass over its pixels each frame for no change.
+	if (pSource->m_bColorBlank && m_spTarget->m_bColorBlank)
+		return;
 	const Color4 saved = pRender->GetClearColor();
 	pRender->SetClearColor(Color4(0.0f, 0.0f, 0.0f, 0.0f));
 	pRender->SetRenderTarget(m_spTarget, RENDER_LOAD_CLEAR, RENDER_LOAD_CLEAR);

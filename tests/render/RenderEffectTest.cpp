@@ -226,3 +226,35 @@ TEST_F(Effects, TheOutlinePassClearsItsTargetToTransparentBlackAndKeepsTheClearC
 	CShaderFactory::ResetActive();
 	EXPECT_EQ(device.Joined(), "");
 }
+
+TEST_F(Effects, TheOutlinePassLeavesATargetHoldingItsClearWhileTheSourceHoldsOnlyItsOwn) {
+	COutlineFactory factory;
+	CShaderFactory::SetActive(&factory);
+	CRenderOutlines outlines;
+	outlines.SetSource(pSource);
+	outlines.SetSize(320, 200);
+	IRenderTarget* pTarget = device.m_apMade[0];
+	device.SetClearColor(Color4(1.0f, 0.0f, 0.0f, 1.0f));
+	struct SCase {
+		const char* what;
+		bool bSourceBlank, bTargetBlank;
+		const char* log;
+	};
+	const SCase cases[] = {
+		// Neither holds more than its clear: the target is already the answer.
+		{"both blank", true, true, ""},
+		{"the target drawn into", true, false, "clearcolor 0 0 0 0\nbind T0 0 0\nclearcolor 0 0 1 1\n"},
+		{"the source drawn into", false, true,
+			"clearcolor 0 0 0 0\nbind T0 0 0\nbind T0 1 1\ndraw S > T0 rect 0 0 1 1\nclearcolor 0 0 1 1\n"},
+	};
+	for (const SCase& c : cases) {
+		pSource->m_bColorBlank = c.bSourceBlank;
+		pTarget->m_bColorBlank = c.bTargetBlank;
+		device.SetRenderTarget(nullptr, 1, 1);
+		device.m_Log.clear();
+		outlines.Apply(nullptr);
+		EXPECT_EQ(device.Joined(), c.log) << c.what;
+	}
+	outlines.SetSource(nullptr);
+	CShaderFactory::ResetActive();
+}

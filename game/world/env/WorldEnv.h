@@ -72,6 +72,8 @@ public:
 	// The fog renderer reads the second.
 	TSmartPtr<CRefObject> m_aspPresentation[2];
 	TSmartPtr<IRenderTarget> m_spSceneTarget;
+	// The colour the scene target's first attachment was last cleared to.
+	Color4 m_colSceneCleared;
 	TSmartPtr<IRenderTarget> m_spShadowTarget;
 	TSmartPtr<IRenderTarget> m_spLightMap;
 	TSmartPtr<IRenderTarget> m_spMainTarget;

@@ -235,7 +235,14 @@ void CGameWorld::RenderScenePass(CSGCamera* pCamera) {
 	IRenderTarget* pScene = m_spEnv->m_spSceneTarget;
 	if (!pScene)
 		return;
-	pRender->SetRenderTarget(pScene, RENDER_LOAD_CLEAR, RENDER_LOAD_CLEAR);
+	// A target nothing was drawn into since its clear to the same colour
+	// (every frame at low detail, where the pass draws nothing) holds what
+	// the clear would give it: on a software renderer the clear of its two
+	// images and depth is a pass over their pixels.
+	const bool bHoldsClear = pScene->m_bColorBlank && m_spEnv->m_colSceneCleared == pRender->GetClearColor();
+	const UI32 uiLoad = bHoldsClear ? RENDER_LOAD_KEEP : RENDER_LOAD_CLEAR;
+	m_spEnv->m_colSceneCleared = pRender->GetClearColor();
+	pRender->SetRenderTarget(pScene, uiLoad, uiLoad);
 	OpenWorldFrameDraw3D(pCamera);
 	{
 		CWorldFrameFactoryMode mode(kWorldFrameFactoryModeScene);

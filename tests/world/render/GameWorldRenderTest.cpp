@@ -221,6 +221,33 @@ TEST_F(GameWorldRender, TheFirstFrameMakesTheMainTargetTheSecondDrawsEveryPassIn
 	EXPECT_EQ(CShaderFactory::Get()->m_uiMode, 0u);
 }
 
+TEST_F(GameWorldRender, TheScenePassKeepsATargetNothingWasDrawnIntoSinceItsClearToTheSameColour) {
+	Frame();
+	Frame();
+	IRenderTarget* pScene = m_spWorld->GetEnv()->m_spSceneTarget;
+	ASSERT_NE(pScene, nullptr);
+	const std::string name = static_cast<CRecordedTarget*>(pScene)->m_Name;
+	struct SCase {
+		const char* what;
+		bool bBlank;
+		const char* bind;
+	};
+	const SCase cases[] = {
+		{"drawn into since its clear", false, " 0 0"},
+		{"holding its clear", true, " 2 2"},
+	};
+	for (const SCase& c : cases) {
+		pScene->m_bColorBlank = c.bBlank;
+		m_Device.LogFrameCalls(true);
+		m_Device.m_Log.clear();
+		Frame();
+		m_Device.LogFrameCalls(false);
+		const std::vector<std::string> binds = Lines("bind " + name + " ");
+		ASSERT_EQ(binds.size(), 1u) << c.what;
+		EXPECT_EQ(binds[0], "bind " + name + c.bind) << c.what;
+	}
+}
+
 TEST_F(GameWorldRender, BloomIsDrawnOnlyAboveDetailLevelZero) {
 	Frame();
 	for (I32 level : {2, 0, 1}) {
