@@ -202,20 +202,30 @@ void UIStationCharacter::OnDraw(SUIRenderContext& ctx) {
 	m_imgChar.DrawStretched(pDraw, Rect(drawnX, y, m_Frame.w, m_Frame.h), 0, 0);
 }
 
+bool UIStationCharacter::GetDrawnBubble(Rect& rect) const {
+	const float t = GetCurveEaseInOut1()->Evaluate(m_fBubbleProgress);
+	if (!(t > 0.005f))
+		return false;
+	// It grows out of a small box just below the mouth.
+	const Vec2f m = LocalToScreenPoint(Vec2f(m_vMouth.x * m_fScale, m_vMouth.y * m_fScale), true);
+	const Rect r = LocalToScreen(m_BubbleRect, false);
+	const Vec2f s(m.x, m.y + 40.0f);
+	rect = Rect(s.x + (r.x - s.x) * t, s.y + (r.y - s.y) * t, (r.w - kSmallestBubbleW) * t + kSmallestBubbleW,
+		(r.h - kSmallestBubbleH) * t + kSmallestBubbleH);
+	return true;
+}
+
 void UIStationCharacter::DrawBubble(SUIRenderContext& ctx) {
 	CDrawBase* pDraw = ctx.m_pDraw;
 	if (!pDraw)
 		return;
 	const SBubbleDrawState saved(pDraw);
 	const float a = Clamp01(ctx.m_fAlpha * m_fAlpha);
-	// The mouth is a point of the picture; the bubble lies in the frame's space.
 	const Vec2f m = LocalToScreenPoint(Vec2f(m_vMouth.x * m_fScale, m_vMouth.y * m_fScale), true);
 	const Rect r = LocalToScreen(m_BubbleRect, false);
 	const float t = GetCurveEaseInOut1()->Evaluate(m_fBubbleProgress);
-	if (t > 0.005f) {
-		const Vec2f s(m.x, m.y + 40.0f);
-		const Rect b(s.x + (r.x - s.x) * t, s.y + (r.y - s.y) * t, (r.w - kSmallestBubbleW) * t + kSmallestBubbleW,
-			(r.h - kSmallestBubbleH) * t + kSmallestBubbleH);
+	Rect b;
+	if (GetDrawnBubble(b)) {
 		pDraw->m_fDrawScale = 0.1f + 0.5f * t;
 		pDraw->m_uiAlign = 0;
 		SetDrawColor(kBubbleColour, pDraw, a * t);
@@ -255,6 +265,11 @@ void UIStationCharacter::DrawBubble(SUIRenderContext& ctx) {
 // ---- the bubble view -----------------------------------------------------------------------------
 
 UIStationCharacterBubble::~UIStationCharacterBubble() {}
+
+bool UIStationCharacterBubble::GetCoverRect(Rect& rect) const {
+	const UIStationCharacter* pCharacter = m_Character.Get();
+	return pCharacter && pCharacter->GetDrawnBubble(rect);
+}
 
 void UIStationCharacterBubble::OnDraw(SUIRenderContext& ctx) {
 	if (UIStationCharacter* pCharacter = m_Character.Get())

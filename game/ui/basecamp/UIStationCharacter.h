@@ -52,6 +52,9 @@ public:
 	void SetPictureShown(bool bShown) { m_bPictureShown = bShown; }
 	bool IsPictureShown() const { return m_bPictureShown; }
 	void DrawBubble(SUIRenderContext& ctx);
+	// The body of the bubble as it is drawn this frame, in screen
+	// coordinates; false while it is closed.
+	bool GetDrawnBubble(Rect& rect) const;
 
 	const String& GetHint() const { return m_sHint; }
 	bool IsSticky() const { return m_bSticky; }
@@ -101,6 +104,7 @@ public:
 	}
 	void OnDraw(SUIRenderContext& ctx) override;
 	I32 GetLayer() const override { return 12; }
+	bool GetCoverRect(Rect& rect) const override;
 
 	void SetCharacter(UIStationCharacter* pCharacter) { m_Character = pCharacter; }
 	UIStationCharacter* GetCharacter() const { return m_Character.Get(); }
