@@ -47,6 +47,15 @@ public:
 	void ApplyStyle(const DBRef& style) override;
 
 	void SetHint(const String& hint, bool bSticky, float dt);
+	// Where a bubble that high opens, in the character's own coordinates
+	// (as its picture's mouth is given): the screens lay their controls out
+	// below it before any hint has come.
+	struct SBubblePlacement {
+		Rect m_Rect;
+		Vec2f m_vTail {0.0f, 0.0f};
+		float m_fTailAngle = 0.0f;
+	};
+	SBubblePlacement PlaceBubble(float height) const;
 	// False leaves the picture out (a screen without room for it beside its
 	// controls); hints and their bubble go on as before.
 	void SetPictureShown(bool bShown) { m_bPictureShown = bShown; }
@@ -60,7 +69,8 @@ public:
 	bool IsSticky() const { return m_bSticky; }
 	bool IsBubbleShown() const { return m_bBubbleShown; }
 	float GetBubbleProgress() const { return m_fBubbleProgress; }
-	// In the character's coordinates (its parent's content space).
+	// In the character's own coordinates, which follow it wherever its
+	// screen places it.
 	const Rect& GetBubbleRect() const { return m_BubbleRect; }
 	const Vec2f& GetTailPosition() const { return m_vTail; }
 	float GetTailAngle() const { return m_fTailAngle; }

@@ -516,8 +516,20 @@ TEST_F(StationScreens, HintsOpenBubblesOfTheirTextsSizeAndATapClosesThem) {
 	EXPECT_FLOAT_EQ(pChar->GetBubbleRect().w, 800.0f);
 	EXPECT_FLOAT_EQ(pChar->GetBubbleRect().h, 200.0f);
 	ASSERT_NE(rig.Root().FindChild(String("char_bubble")), nullptr);
+	// It opens right of the character, its tail at the height of the mouth
+	// wherever the screen stands the character.
+	const Rect b = pChar->LocalToScreen(pChar->GetBubbleRect(), true);
+	const Rect f = pChar->LocalToScreen(Rect(0.0f, 0.0f, pChar->GetFrame().w, pChar->GetFrame().h), true);
+	ASSERT_GT(f.y, 0.0f);
+	EXPECT_FLOAT_EQ(b.x, f.x + f.w);
+	const Vec2f mouth = GetStyleVec2(pView->GetStyleChild("character", DBRef()), "pos_mouth", Vec2f(0.0f, 0.0f));
+	EXPECT_FLOAT_EQ(b.y + pChar->GetTailPosition().y * b.h, f.y + mouth.y);
+	Rect drawn;
+	ASSERT_TRUE(static_cast<UIStationCharacterBubble*>(rig.Root().FindChild(String("char_bubble")))->GetCoverRect(drawn));
+	EXPECT_NEAR(drawn.x, b.x, 0.01f);
+	EXPECT_NEAR(drawn.y, b.y, 0.01f);
+	EXPECT_NEAR(drawn.h, b.h, 0.01f);
 	// A tap in the bubble closes it and the plain hint is consumed.
-	const Rect b = pChar->LocalToScreen(pChar->GetBubbleRect(), false);
 	rig.Tap(b.x + b.w / 2.0f, b.y + b.h / 2.0f);
 	rig.RunFrames(30);
 	EXPECT_FALSE(pChar->IsBubbleShown());
@@ -583,10 +595,10 @@ TEST_F(StationScreens, APopupOrATouchOutsideClosesTheBubbleAndTheTouchStillPress
 	ASSERT_TRUE(pChar->IsBubbleShown());
 	IUIItem* pBack = pView->FindChild(String("back"));
 	const Vec2f back = StationCentre(*pBack);
-	ASSERT_FALSE(pChar->LocalToScreen(pChar->GetBubbleRect(), false).x <= back.x &&
-		back.x <= pChar->LocalToScreen(pChar->GetBubbleRect(), false).x + 800.0f &&
-		pChar->LocalToScreen(pChar->GetBubbleRect(), false).y <= back.y &&
-		back.y <= pChar->LocalToScreen(pChar->GetBubbleRect(), false).y + pChar->GetBubbleRect().h);
+	ASSERT_FALSE(pChar->LocalToScreen(pChar->GetBubbleRect(), true).x <= back.x &&
+		back.x <= pChar->LocalToScreen(pChar->GetBubbleRect(), true).x + 800.0f &&
+		pChar->LocalToScreen(pChar->GetBubbleRect(), true).y <= back.y &&
+		back.y <= pChar->LocalToScreen(pChar->GetBubbleRect(), true).y + pChar->GetBubbleRect().h);
 	rig.Tap(back.x, back.y);
 	rig.RunFrames(kStationOpenFrames);
 	EXPECT_EQ(rig.Gameplay().GetStationView(), nullptr);
