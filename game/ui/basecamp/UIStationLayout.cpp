@@ -16,6 +16,13 @@
 
 namespace vorn {
 
+namespace {
+
+// The height of a card of the row the slot screens share.
+float ListCardHeight() { return GetStyleReal(GetUIStyle("cardview_operative_hlist.operative"), "height", 0.0f); }
+
+} // namespace
+
 SStationBand StationBand(const Rect& content) {
 	SStationBand band;
 	const float d = UIRound(content.w * 0.25f);
@@ -33,7 +40,7 @@ void LayoutStationList(IUIItem& view, UIOperativeList& list, const Rect& content
 	// The list keeps its bar's height, but never less than its cards need:
 	// a thin bar would leave the cards out of reach of the finger.
 	const DBRef style = list.GetStyleNode();
-	const float card = GetStyleReal(GetUIStyle("cardview_operative_hlist.operative"), "height", 0.0f);
+	const float card = ListCardHeight();
 	const float top = GetStyleReal(style, "content_margin_top", 0.0f);
 	const float below = GetStyleReal(style, "content_margin_bottom", 0.0f);
 	float h = std::max(list.GetFrame().h, card + top + below);
@@ -82,7 +89,13 @@ float StationBubbleBottom(const IUIItem* pCharacter, float y) {
 
 Rect LayoutStationBand(IUIItem& view, UIOperativeList* pList, const Rect& content, const SStationBand& band,
 	const Rect& given, const IUIItem* pCharacter, float characterY) {
-	const float clear = StationBubbleBottom(pCharacter, characterY);
+	// The bubble gives way where keeping clear of it would leave the list's
+	// cards shorter than they are: a hint is tapped away, a card out of the
+	// finger's reach is not.
+	float lowest = content.y + content.h - given.h;
+	if (pList)
+		lowest -= ListCardHeight() + STATION_CARDS_GAP;
+	const float clear = std::min(StationBubbleBottom(pCharacter, characterY), lowest);
 	Rect natural = given;
 	natural.y = std::max(natural.y, clear);
 	const Vec2f origin = view.LocalToScreenPoint(Vec2f(0.0f, 0.0f), true);

@@ -64,7 +64,8 @@ float StationBubbleBottom(const IUIItem* pCharacter, float y);
 // A slot screen's band (its slots' or its panel's natural rectangle) and
 // list on the view's safe area: the list is laid out below where the band
 // can rise to, and the band fitted above it, below the bubble of the
-// character standing with its top at characterY, and right of where the
+// character standing with its top at characterY (as far as the list's
+// cards keep their height), and right of where the
 // character, stepping left of it, keeps half of itself on the screen.
 // Returns the band's rectangle; where the view has no safe area yet, the
 // band as given, moved down below the bubble.

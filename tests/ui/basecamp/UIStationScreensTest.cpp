@@ -164,8 +164,11 @@ TEST_F(StationScreens, TheRecruitmentLayoutAndTheDragHandFollowTheScreenAndTheTu
 	UIRecruitmentCenter* pView = OpenRecruitment();
 	ASSERT_NE(pView, nullptr);
 	pView->LayoutContent(Rect(10.0f, 100.0f, 1000.0f, 600.0f));
-	EXPECT_EQ(pView->GetCandidates()->GetFrame(), Rect(10.0f + 252.0f, 100.0f, 344.0f, 600.0f));
-	EXPECT_EQ(pView->GetBarracksList()->GetFrame(), Rect(10.0f + 656.0f, 100.0f, 344.0f, 600.0f));
+	// The lists begin 12 below the bubble a short hint opens right of the
+	// character standing at 60: its mouth at 120 in the picture puts the
+	// bubble's top 30 below the character's, and the bubble is 200 high.
+	EXPECT_EQ(pView->GetCandidates()->GetFrame(), Rect(10.0f + 252.0f, 302.0f, 344.0f, 398.0f));
+	EXPECT_EQ(pView->GetBarracksList()->GetFrame(), Rect(10.0f + 656.0f, 302.0f, 344.0f, 398.0f));
 	const Rect& character = pView->GetCharacter()->GetFrame();
 	EXPECT_FLOAT_EQ(character.x + character.w, 10.0f + 268.0f);
 	EXPECT_FLOAT_EQ(character.y, 60.0f);
