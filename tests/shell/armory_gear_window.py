@@ -30,9 +30,10 @@ SIZE = (1024, 768)
 # dropped on.
 CARD = (357, 570)
 BOX = (634, 270)
-# The pictures' discs in the two panels.
-WEAPON_DISC = (330, 245, 395, 282)
-ARMOUR_DISC = (762, 238, 806, 290)
+# The pictures' discs in the two panels, the box standing below where the
+# sergeant's bubble opens.
+WEAPON_DISC = (330, 309, 395, 346)
+ARMOUR_DISC = (762, 302, 806, 354)
 
 
 def card(c):

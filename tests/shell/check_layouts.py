@@ -12,7 +12,9 @@ and checks:
   screen;
 - every drawn text line lies inside the screen;
 - no two text lines overlap;
-- no text line of a screen below a modal view lies under that view.
+- no text line of a screen below a modal view lies under that view;
+- nothing a view paints over the screens below it (a character's speech
+  bubble) hides a text line or a control of theirs.
 Every fault is listed with the screen, the size and the items' names; the
 run's output stays in WORK_DIR.
 
@@ -54,8 +56,10 @@ SCREENS = (
     ("headquarter_mail", "hq_mail.txt", ()),
     ("worldmap", "worldmap_pick.txt", ()),
     # The map's deploy button, once the map has opened behind the camp's
-    # vignette: the deployment screen over the map.
-    ("worldmap_deployment", "worldmap_pick.txt", ("wait UIMapDestinationStack", "ui_squad_deploy")),
+    # vignette: the deployment screen over the map, read once its
+    # character has spoken.
+    ("worldmap_deployment", "worldmap_pick.txt",
+     ("wait UIMapDestinationStack", "ui_squad_deploy", "wait UIStationCharacterBubble")),
     ("worldmap_event", "worldmap_event.txt", ()),
     ("mission_hud", "mission_hud.txt", ()),
     ("mission_debriefing", "ambush_debriefing.txt", ()),
@@ -74,6 +78,8 @@ STILL_FRAMES = 15
 PATIENCE = 240
 # Sub-pixel rounding of the batcher's text boxes.
 SLACK = 1.0
+# How far a control may reach under a painted cover (a bubble's soft edge).
+COVER_SLACK = 8.0
 
 ITEM = re.compile(r"^( *)item (\S+) \"([^\"]*)\" at (\S+) (\S+) (\S+) (\S+) clip (\S+) (\S+) (\S+) (\S+)(.*)$")
 TEXT = re.compile(r"^( *)text at (\S+) (\S+) (\S+) (\S+) clip (\S+) (\S+) (\S+) (\S+)((?: turned(?: \S+){8})?) "
@@ -141,6 +147,10 @@ class Node:
         if self.panel and rect and inside(rect, self.panel):
             self.panel = None
         self.view = " view " in extra
+        m = re.search(r" view layer (-?\d+)", extra)
+        self.layer = int(m.group(1)) if m else None
+        m = re.search(r" covers (\S+) (\S+) (\S+) (\S+)", extra)
+        self.cover = tuple(float(v) for v in m.groups()) if m else None
         self.texts = []
         self.children = []
         self.parent = None
@@ -289,6 +299,51 @@ def check(screen, root, rolling=False):
             over = intersect(t["shown"], intersect(node.rect, node.clip) or (0, 0, 0, 0))
             if over and over[2] > 2 and over[3] > 2:
                 faults.append("text \"%s\" of %s shows under the modal %s" % (t["text"], path(t["owner"]), path(node)))
+    faults += covered(nodes, texts)
+    return faults
+
+
+def top_view(node):
+    """The screen an item belongs to: its outermost view below the root's."""
+    found = None
+    while node is not None and node.kind != "root":
+        if node.view and node.parent is not None and node.parent.kind != "root":
+            found = node
+        node = node.parent
+    return found
+
+
+def covered(nodes, texts):
+    """A view that paints over the screens below it without being a panel
+    of theirs (a speech bubble above every control) may lie over their
+    background, never over what a player reads or touches there: a line
+    drawn before it, or a control (an item drawn with no items of its own)
+    of a screen of a lower layer."""
+    faults = []
+    for node in nodes:
+        if node.cover is None:
+            continue
+        mine = set(id(n) for n in walk(node))
+        own = [t["order"] for n in walk(node) for t in n.texts]
+        first = min(own) if own else 1 << 30
+        for t in texts:
+            if id(t["owner"]) in mine or t["order"] > first:
+                continue
+            over = intersect(t["shown"], node.cover)
+            if over and over[2] > 2 and over[3] > 2:
+                faults.append("text \"%s\" of %s lies under what %s paints at %s" % (
+                    t["text"], path(t["owner"]), path(node), fmt(node.cover)))
+        for item in nodes:
+            if item.rect is None or item.view or item.children or id(item) in mine:
+                continue
+            screen = top_view(item)
+            if screen is None or screen.layer is None or node.layer is None or screen.layer >= node.layer:
+                continue
+            shown = intersect(item.rect, item.clip)
+            over = intersect(shown, node.cover) if shown else None
+            if over and over[2] > COVER_SLACK and over[3] > COVER_SLACK:
+                faults.append("%s (%s) lies under what %s paints at %s" % (
+                    path(item), item.kind, path(node), fmt(node.cover)))
     return faults
 
 

@@ -30,8 +30,10 @@ def main():
     # The popup's station icon left of its title, where the view lays it.
     if frame.count((566, 520, 614, 566), lambda c: max(c) < 80) < 0.6 * 48 * 46:
         faults.append("no dark icon plate at (566..614, 520..566)")
-    if frame.count((1160, 400, 1240, 470), dark) < 0.9 * 80 * 70:
-        faults.append("no dark character slot at (1160..1240, 400..470)")
+    # The panel stands below where the sergeant's bubble would open: the
+    # slot's top shows above the popup.
+    if frame.count((1160, 444, 1240, 470), dark) < 0.9 * 80 * 26:
+        faults.append("no dark character slot at (1160..1240, 444..470)")
     if faults:
         frame.fail(faults)
     print("station armory: the upgrade popup's title strip over the empty character slot as drawn")

@@ -25,7 +25,7 @@ def main():
     faults = []
     # The screen laid out in the view of 1440 x 1080 the screen shows: a
     # plus sign of some 30 pixels.
-    for name, (x, y) in (("beside the card", (589, 155)), ("below the card", (435, 365))):
+    for name, (x, y) in (("beside the card", (589, 327)), ("below the card", (435, 537))):
         if frame.count((x - 20, y - 20, x + 20, y + 20), plus_blue) < 400:
             faults.append("no free place's plus sign %s around (%d, %d)" % (name, x, y))
     if faults:

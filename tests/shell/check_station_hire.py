@@ -21,9 +21,9 @@ from check_frame import read_png  # noqa: E402
 from check_screenshot import run_for_frame, write_png  # noqa: E402
 
 # Dan's price tag, where the deterministic layout and the card's own tag
-# offset put it: the card at (626, 108) of the view, its tag 89..137 units
+# offset put it: the card at (626, 310) of the view, its tag 89..137 units
 # in and 176..208 down.
-TAG_BOX = (508, 202, 543, 225)
+TAG_BOX = (508, 346, 543, 369)
 CHANNEL_TOLERANCE = 40
 TAG_PIXELS_OFF = 12
 
@@ -61,13 +61,13 @@ def main():
     if off > TAG_PIXELS_OFF:
         faults.append("Dan's price tag at %s differs from %s in %d pixels: it does not read the hire's price" %
                       (TAG_BOX, os.path.basename(golden_path), off))
-    # The free place below Ada's card stands at (956, 404) of the view.
-    if frame.count((731, 346, 771, 386), plus_blue) < 400:
-        faults.append("no free place's plus sign below Ada's card around (751, 366)")
+    # The free place below Ada's card stands at (956, 606) of the view.
+    if frame.count((731, 490, 771, 530), plus_blue) < 400:
+        faults.append("no free place's plus sign below Ada's card around (751, 510)")
     # The place's left edge, a half-white line, against the ground just
     # inside the place.
-    edge = sum(lightness(frame.rgb(680, y)) for y in range(306, 462)) / 156.0
-    inside = sum(lightness(frame.rgb(688, y)) for y in range(306, 462)) / 156.0
+    edge = sum(lightness(frame.rgb(680, y)) for y in range(450, 606)) / 156.0
+    inside = sum(lightness(frame.rgb(688, y)) for y in range(450, 606)) / 156.0
     if edge < inside + 12:
         faults.append("no outline at the free place's left edge (x 680: %.0f, inside %.0f)" % (edge, inside))
     if faults:

@@ -8,7 +8,7 @@ must show the character's speech bubble (its body 0.95 grey across the top
 of the lists) and a candidate card below it (its dark warm face beside the
 portrait's trauma circle, the orange price tag at the portrait's foot): the
 screen is laid out in the view of 1440 x 1080 the screen shows (1.42 pixels
-a unit), the card of the second row's first place at (410, 404) of it. A mismatching image is also
+a unit), the card of the second row's first place at (410, 606) of it. A mismatching image is also
 written as a PNG beside OUT.tga.
 """
 import os
@@ -31,12 +31,12 @@ def main():
         return c[0] > 180 and 100 < c[1] < 200 and c[2] < 90
 
     faults = []
-    if frame.count((700, 90, 1300, 200), bubble) < 0.9 * 600 * 110:
-        faults.append("no bubble body across (700..1300, 90..200)")
-    if frame.count((590, 600, 596, 860), card_face) < 0.9 * 6 * 260:
-        faults.append("no candidate card's face beside its portrait at (590..596, 600..860)")
-    if frame.count((706, 820, 771, 870), price) < 200:
-        faults.append("no price tag at the foot of the candidate's portrait around (739, 845)")
+    if frame.count((700, 125, 1300, 235), bubble) < 0.9 * 600 * 110:
+        faults.append("no bubble body across (700..1300, 125..235)")
+    if frame.count((590, 887, 596, 1147), card_face) < 0.9 * 6 * 260:
+        faults.append("no candidate card's face beside its portrait at (590..596, 887..1147)")
+    if frame.count((706, 1107, 771, 1157), price) < 200:
+        faults.append("no price tag at the foot of the candidate's portrait around (739, 1132)")
     if faults:
         frame.fail(faults)
     print("station recruitment: bubble and priced candidate as drawn")

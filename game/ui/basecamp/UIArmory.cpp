@@ -78,11 +78,11 @@ void UIArmory::LayoutContent(const Rect& content) {
 	const float cx = band.m_fE + (content.w - (band.m_fE - content.x)) / 2.0f;
 	const float cy = content.y + band.m_fF / 2.0f;
 	const Rect natural(UIRound(cx - CTRL_WIDTH / 2.0f), UIRound(cy - CTRL_HEIGHT / 2.0f), CTRL_WIDTH, CTRL_HEIGHT);
-	const Rect panel = LayoutStationBand(*this, m_spList, content, band, natural,
-		m_spCharacter ? m_spCharacter->GetFrame().w : 0.0f);
+	const float characterY = content.y - 40.0f;
+	const Rect panel = LayoutStationBand(*this, m_spList, content, band, natural, m_spCharacter, characterY);
 	if (UIArmoryCtrl* pCtrl = m_ArmoryCtrl.Get())
 		pCtrl->SetRect(panel);
-	PlaceStationCharacter(*this, m_spCharacter, band.m_fE + 70.0f, content.y - 40.0f, panel.x);
+	PlaceStationCharacter(*this, m_spCharacter, band.m_fE + 70.0f, characterY, panel.x);
 }
 
 void UIArmory::CreateBottomBar(UI32 page) {

@@ -10,6 +10,7 @@
 #include "game/sim/stations/SimStation.h"
 #include "game/ui/basecamp/UIScreenButtons.h"
 #include "game/ui/basecamp/UIStationCharacter.h"
+#include "game/ui/basecamp/UIStationLayout.h"
 #include "game/ui/gameplay/UIAppHost.h"
 #include "game/ui/operative/UIOperative.h"
 #include "game/ui/style/UIColor.h"
@@ -167,8 +168,10 @@ void UIBarracks::CreatePage(UI32 page) {
 void UIBarracks::LayoutContent(const Rect& content) {
 	const float x = content.x, y = content.y, w = content.w, h = content.h;
 	const float s = UIRound(w * 0.35f) - 12.0f;
+	// The grid begins below where the character's bubble opens over it.
+	const float top = std::min(std::max(y, StationBubbleBottom(m_spCharacter, y)), y + h);
 	if (m_spList) {
-		m_spList->SetRect(Rect(x + s - 6.0f, y, w - s - 24.0f, h + 40.0f));
+		m_spList->SetRect(Rect(x + s - 6.0f, top, w - s - 24.0f, y + h + 40.0f - top));
 		const DBRef style = m_spList->GetStyleNode();
 		const float spacing = GetStyleReal(style, "item_spacing", 0.0f);
 		const DBRef card = style.FindChild("operative");

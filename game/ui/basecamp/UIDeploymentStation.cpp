@@ -233,11 +233,11 @@ void UIDeploymentStation::LayoutContent(const Rect& content) {
 	const float d = UIRound(content.w * 0.25f);
 	const Rect natural(UIRound(band.m_fE + (content.w - d) / 2.0f - kDeploySlotsWidth / 2.0f), band.m_fBandY,
 		kDeploySlotsWidth, STATION_BAND_HEIGHT);
-	const float characterWidth = m_spCharacter ? m_spCharacter->GetFrame().w : 0.0f;
-	const Rect slots = LayoutStationBand(*this, m_spList, content, band, natural, characterWidth);
+	const float characterY = content.y - 60.0f;
+	const Rect slots = LayoutStationBand(*this, m_spList, content, band, natural, m_spCharacter, characterY);
 	if (m_spSlots)
 		m_spSlots->SetRect(slots);
-	PlaceStationCharacter(*this, m_spCharacter, band.m_fE + 70.0f, content.y - 60.0f, slots.x);
+	PlaceStationCharacter(*this, m_spCharacter, band.m_fE + 70.0f, characterY, slots.x);
 	if (m_spEquipment) {
 		const Rect screen = GetViewportRect();
 		m_spEquipment->SetRect(Rect(UIRound(content.x + content.w / 2.0f - screen.w / 2.0f),

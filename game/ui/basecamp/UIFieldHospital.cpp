@@ -74,11 +74,11 @@ void UIFieldHospital::CreatePage(UI32 page) {
 void UIFieldHospital::LayoutContent(const Rect& content) {
 	const SStationBand band = StationBand(content);
 	const Rect natural(band.m_fBandX, band.m_fBandY, STATION_BAND_WIDTH, STATION_BAND_HEIGHT);
-	const Rect slots = LayoutStationBand(*this, m_spList, content, band, natural,
-		m_spCharacter ? m_spCharacter->GetFrame().w : 0.0f);
+	const float characterY = content.y - 50.0f;
+	const Rect slots = LayoutStationBand(*this, m_spList, content, band, natural, m_spCharacter, characterY);
 	if (m_spSlots)
 		m_spSlots->SetRect(slots);
-	PlaceStationCharacter(*this, m_spCharacter, band.m_fE + 80.0f, content.y - 50.0f, slots.x);
+	PlaceStationCharacter(*this, m_spCharacter, band.m_fE + 80.0f, characterY, slots.x);
 }
 
 void UIFieldHospital::CreateBottomBar(UI32 page) {

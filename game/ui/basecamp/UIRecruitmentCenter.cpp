@@ -5,10 +5,13 @@
 #include "game/sim/stations/SimStation.h"
 #include "game/ui/basecamp/UIScreenButtons.h"
 #include "game/ui/basecamp/UIStationCharacter.h"
+#include "game/ui/basecamp/UIStationLayout.h"
 #include "game/ui/basecamp/UIStationTitle.h"
 #include "game/ui/gameplay/UIAppHost.h"
 #include "game/ui/style/UIStyles.h"
 #include "game/ui/view/UIMath.h"
+
+#include <algorithm>
 
 namespace vorn {
 
@@ -75,10 +78,13 @@ void UIRecruitmentCenter::LayoutContent(const Rect& content) {
 	const float left = x + m;
 	const float rest = w - (m + 24.0f);
 	const float c = UIRound(0.5f * rest) - 30.0f;
+	// The lists begin below where the character's bubble opens: it speaks
+	// over the row of both.
+	const float top = std::min(std::max(y, StationBubbleBottom(m_spCharacter, y - 40.0f)), y + h);
 	if (m_spCandidates)
-		m_spCandidates->SetRect(Rect(left + 24.0f, y, c, h));
+		m_spCandidates->SetRect(Rect(left + 24.0f, top, c, y + h - top));
 	if (m_spBarracks)
-		m_spBarracks->SetRect(Rect(left + 24.0f + c + 60.0f, y, rest - (c + 60.0f), h));
+		m_spBarracks->SetRect(Rect(left + 24.0f + c + 60.0f, top, rest - (c + 60.0f), y + h - top));
 	if (m_spCharacter) {
 		const Rect& f = m_spCharacter->GetFrame();
 		m_spCharacter->SetRect(Rect(left + 40.0f - f.w, y - 40.0f, f.w, f.h));

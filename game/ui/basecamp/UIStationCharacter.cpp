@@ -118,22 +118,33 @@ void UIStationCharacter::SetHint(const String& hint, bool bSticky, float dt) {
 	if (hint.IsEmpty())
 		return;
 	m_fHoldTimer = bSticky ? STICKY_HOLD : 0.0f;
-	const float h = std::clamp(MeasureHint(hint) + 100.0f, BUBBLE_MIN_HEIGHT, BUBBLE_MAX_HEIGHT);
+	const SBubblePlacement place =
+		PlaceBubble(std::clamp(MeasureHint(hint) + 100.0f, BUBBLE_MIN_HEIGHT, BUBBLE_MAX_HEIGHT));
+	m_BubbleRect = place.m_Rect;
+	m_vTail = place.m_vTail;
+	m_fTailAngle = place.m_fTailAngle;
+}
+
+UIStationCharacter::SBubblePlacement UIStationCharacter::PlaceBubble(float h) const {
+	SBubblePlacement place;
 	const float mx = m_vMouth.x * m_fScale, my = m_vMouth.y * m_fScale;
 	if (m_bBubbleBelow) {
 		const float x0 = UIRound(mx - 100.0f);
 		const float offset = std::clamp(mx - x0, kTailMargin, BUBBLE_WIDTH - kTailMargin);
-		m_BubbleRect = Rect(mx - offset, UIRound(my + 100.0f), BUBBLE_WIDTH, h);
-		m_vTail = Vec2f(offset / BUBBLE_WIDTH, 0.03f);
-		m_fTailAngle = UI_HALF_PI;
+		place.m_Rect = Rect(mx - offset, UIRound(my + 100.0f), BUBBLE_WIDTH, h);
+		place.m_vTail = Vec2f(offset / BUBBLE_WIDTH, 0.03f);
+		place.m_fTailAngle = UI_HALF_PI;
 	} else {
-		const Rect& f = m_Frame;
-		const float y0 = UIRound(f.y + 0.15f * h);
+		// The mouth is a point of the picture, so the bubble is placed in
+		// the picture's space too: its tail then meets the mouth wherever
+		// the screen stands the character.
+		const float y0 = UIRound(0.15f * h);
 		const float offset = std::min(std::max(my - y0, kTailMargin), h - kTailMargin);
-		m_BubbleRect = Rect(UIRound(f.x + f.w), my - offset, BUBBLE_WIDTH, h);
-		m_vTail = Vec2f(0.01f, offset / h);
-		m_fTailAngle = 0.0f;
+		place.m_Rect = Rect(UIRound(m_Frame.w), my - offset, BUBBLE_WIDTH, h);
+		place.m_vTail = Vec2f(0.01f, offset / h);
+		place.m_fTailAngle = 0.0f;
 	}
+	return place;
 }
 
 void UIStationCharacter::OnUpdate(SUIUpdateContext& ctx) {
@@ -178,7 +189,7 @@ bool UIStationCharacter::OnTouch(SUIInputContext& ctx) {
 	}
 	if (!m_bBubbleShown)
 		return false;
-	const Rect bubble(m_BubbleRect.x + ctx.m_vOrigin.x, m_BubbleRect.y + ctx.m_vOrigin.y, m_BubbleRect.w, m_BubbleRect.h);
+	const Rect bubble(m_BubbleRect.x + frame.x, m_BubbleRect.y + frame.y, m_BubbleRect.w, m_BubbleRect.h);
 	if (InsideRect(bubble, x, y)) {
 		if (bTap)
 			m_bBubbleShown = false;
@@ -202,20 +213,30 @@ void UIStationCharacter::OnDraw(SUIRenderContext& ctx) {
 	m_imgChar.DrawStretched(pDraw, Rect(drawnX, y, m_Frame.w, m_Frame.h), 0, 0);
 }
 
+bool UIStationCharacter::GetDrawnBubble(Rect& rect) const {
+	const float t = GetCurveEaseInOut1()->Evaluate(m_fBubbleProgress);
+	if (!(t > 0.005f))
+		return false;
+	// It grows out of a small box just below the mouth.
+	const Vec2f m = LocalToScreenPoint(Vec2f(m_vMouth.x * m_fScale, m_vMouth.y * m_fScale), true);
+	const Rect r = LocalToScreen(m_BubbleRect, true);
+	const Vec2f s(m.x, m.y + 40.0f);
+	rect = Rect(s.x + (r.x - s.x) * t, s.y + (r.y - s.y) * t, (r.w - kSmallestBubbleW) * t + kSmallestBubbleW,
+		(r.h - kSmallestBubbleH) * t + kSmallestBubbleH);
+	return true;
+}
+
 void UIStationCharacter::DrawBubble(SUIRenderContext& ctx) {
 	CDrawBase* pDraw = ctx.m_pDraw;
 	if (!pDraw)
 		return;
 	const SBubbleDrawState saved(pDraw);
 	const float a = Clamp01(ctx.m_fAlpha * m_fAlpha);
-	// The mouth is a point of the picture; the bubble lies in the frame's space.
 	const Vec2f m = LocalToScreenPoint(Vec2f(m_vMouth.x * m_fScale, m_vMouth.y * m_fScale), true);
-	const Rect r = LocalToScreen(m_BubbleRect, false);
+	const Rect r = LocalToScreen(m_BubbleRect, true);
 	const float t = GetCurveEaseInOut1()->Evaluate(m_fBubbleProgress);
-	if (t > 0.005f) {
-		const Vec2f s(m.x, m.y + 40.0f);
-		const Rect b(s.x + (r.x - s.x) * t, s.y + (r.y - s.y) * t, (r.w - kSmallestBubbleW) * t + kSmallestBubbleW,
-			(r.h - kSmallestBubbleH) * t + kSmallestBubbleH);
+	Rect b;
+	if (GetDrawnBubble(b)) {
 		pDraw->m_fDrawScale = 0.1f + 0.5f * t;
 		pDraw->m_uiAlign = 0;
 		SetDrawColor(kBubbleColour, pDraw, a * t);
@@ -255,6 +276,11 @@ void UIStationCharacter::DrawBubble(SUIRenderContext& ctx) {
 // ---- the bubble view -----------------------------------------------------------------------------
 
 UIStationCharacterBubble::~UIStationCharacterBubble() {}
+
+bool UIStationCharacterBubble::GetCoverRect(Rect& rect) const {
+	const UIStationCharacter* pCharacter = m_Character.Get();
+	return pCharacter && pCharacter->GetDrawnBubble(rect);
+}
 
 void UIStationCharacterBubble::OnDraw(SUIRenderContext& ctx) {
 	if (UIStationCharacter* pCharacter = m_Character.Get())

@@ -47,17 +47,30 @@ public:
 	void ApplyStyle(const DBRef& style) override;
 
 	void SetHint(const String& hint, bool bSticky, float dt);
+	// Where a bubble that high opens, in the character's own coordinates
+	// (as its picture's mouth is given): the screens lay their controls out
+	// below it before any hint has come.
+	struct SBubblePlacement {
+		Rect m_Rect;
+		Vec2f m_vTail {0.0f, 0.0f};
+		float m_fTailAngle = 0.0f;
+	};
+	SBubblePlacement PlaceBubble(float height) const;
 	// False leaves the picture out (a screen without room for it beside its
 	// controls); hints and their bubble go on as before.
 	void SetPictureShown(bool bShown) { m_bPictureShown = bShown; }
 	bool IsPictureShown() const { return m_bPictureShown; }
 	void DrawBubble(SUIRenderContext& ctx);
+	// The body of the bubble as it is drawn this frame, in screen
+	// coordinates; false while it is closed.
+	bool GetDrawnBubble(Rect& rect) const;
 
 	const String& GetHint() const { return m_sHint; }
 	bool IsSticky() const { return m_bSticky; }
 	bool IsBubbleShown() const { return m_bBubbleShown; }
 	float GetBubbleProgress() const { return m_fBubbleProgress; }
-	// In the character's coordinates (its parent's content space).
+	// In the character's own coordinates, which follow it wherever its
+	// screen places it.
 	const Rect& GetBubbleRect() const { return m_BubbleRect; }
 	const Vec2f& GetTailPosition() const { return m_vTail; }
 	float GetTailAngle() const { return m_fTailAngle; }
@@ -101,6 +114,7 @@ public:
 	}
 	void OnDraw(SUIRenderContext& ctx) override;
 	I32 GetLayer() const override { return 12; }
+	bool GetCoverRect(Rect& rect) const override;
 
 	void SetCharacter(UIStationCharacter* pCharacter) { m_Character = pCharacter; }
 	UIStationCharacter* GetCharacter() const { return m_Character.Get(); }

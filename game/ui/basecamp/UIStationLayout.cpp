@@ -12,8 +12,16 @@
 #include "game/ui/view/UIMath.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace vorn {
+
+namespace {
+
+// The height of a card of the row the slot screens share.
+float ListCardHeight() { return GetStyleReal(GetUIStyle("cardview_operative_hlist.operative"), "height", 0.0f); }
+
+} // namespace
 
 SStationBand StationBand(const Rect& content) {
 	SStationBand band;
@@ -32,7 +40,7 @@ void LayoutStationList(IUIItem& view, UIOperativeList& list, const Rect& content
 	// The list keeps its bar's height, but never less than its cards need:
 	// a thin bar would leave the cards out of reach of the finger.
 	const DBRef style = list.GetStyleNode();
-	const float card = GetStyleReal(GetUIStyle("cardview_operative_hlist.operative"), "height", 0.0f);
+	const float card = ListCardHeight();
 	const float top = GetStyleReal(style, "content_margin_top", 0.0f);
 	const float below = GetStyleReal(style, "content_margin_bottom", 0.0f);
 	float h = std::max(list.GetFrame().h, card + top + below);
@@ -70,8 +78,26 @@ Rect FitStationBand(const Rect& band, float top, float listTop, const Rect& safe
 	return Rect(x, y, w, band.h);
 }
 
+float StationBubbleBottom(const IUIItem* pCharacter, float y) {
+	if (!pCharacter || !IsKindOf(pCharacter, &UIStationCharacter::s_ClassDesc))
+		return std::numeric_limits<float>::lowest();
+	const Rect bubble = static_cast<const UIStationCharacter*>(pCharacter)
+							->PlaceBubble(UIStationCharacter::BUBBLE_MIN_HEIGHT)
+							.m_Rect;
+	return y + bubble.y + bubble.h + STATION_BUBBLE_GAP;
+}
+
 Rect LayoutStationBand(IUIItem& view, UIOperativeList* pList, const Rect& content, const SStationBand& band,
-	const Rect& natural, float characterWidth) {
+	const Rect& given, const IUIItem* pCharacter, float characterY) {
+	// The bubble gives way where keeping clear of it would leave the list's
+	// cards shorter than they are: a hint is tapped away, a card out of the
+	// finger's reach is not.
+	float lowest = content.y + content.h - given.h;
+	if (pList)
+		lowest -= ListCardHeight() + STATION_CARDS_GAP;
+	const float clear = std::min(StationBubbleBottom(pCharacter, characterY), lowest);
+	Rect natural = given;
+	natural.y = std::max(natural.y, clear);
 	const Vec2f origin = view.LocalToScreenPoint(Vec2f(0.0f, 0.0f), true);
 	const Rect onScreen = view.GetSafeRect();
 	if (!(onScreen.w > 0.0f && onScreen.h > 0.0f)) {
@@ -82,14 +108,16 @@ Rect LayoutStationBand(IUIItem& view, UIOperativeList* pList, const Rect& conten
 	const Rect safe(onScreen.x - origin.x, onScreen.y - origin.y, onScreen.w, onScreen.h);
 	// The top bar's edge is reserved once it has run a frame: the band
 	// never rises more than a little into the content's top margin, which
-	// keeps it below the bar all the same.
-	const float top = std::min(std::max(content.y - STATION_RISE, safe.y + STATION_TOP_GAP), natural.y);
+	// keeps it below the bar all the same, nor into the bubble.
+	const float top =
+		std::max(std::min(std::max(content.y - STATION_RISE, safe.y + STATION_TOP_GAP), natural.y), clear);
 	float listTop = content.y + content.h;
 	if (pList) {
 		LayoutStationList(view, *pList, content, band, top + natural.h + STATION_CARDS_GAP);
 		listTop = pList->GetFrame().y + GetStyleReal(pList->GetStyleNode(), "content_margin_top", 0.0f) -
 				  STATION_CARDS_GAP;
 	}
+	const float characterWidth = pCharacter ? pCharacter->GetFrame().w : 0.0f;
 	const float left = characterWidth > 0.0f ? safe.x + characterWidth / 2.0f + STATION_CHARACTER_GAP : safe.x;
 	return FitStationBand(natural, top, listTop, safe, left);
 }

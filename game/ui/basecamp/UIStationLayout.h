@@ -38,6 +38,8 @@ inline constexpr float STATION_EDGE_GAP = 20.0f;
 inline constexpr float STATION_TOP_GAP = 12.0f;
 inline constexpr float STATION_CHARACTER_GAP = 10.0f;
 inline constexpr float STATION_CARDS_GAP = 4.0f;
+// Kept between the character's speech bubble and the controls below it.
+inline constexpr float STATION_BUBBLE_GAP = 12.0f;
 // How far a band may rise into the content's top margin to make room.
 inline constexpr float STATION_RISE = 20.0f;
 
@@ -53,14 +55,22 @@ void LayoutStationList(IUIItem& view, UIOperativeList& list, const Rect& content
 // far as it must to end inside them and above listTop, never above top
 // nor the safe area's top less a gap; else as given.
 Rect FitStationBand(const Rect& band, float top, float listTop, const Rect& safe, float left);
+// Where the controls of a station screen start so that its character,
+// standing with its top at y, speaks over none of them: below the bubble a
+// hint of a few lines opens (the bubble is drawn above every control, and
+// a hint may come at any time), less a gap. The lowest float without a
+// station character.
+float StationBubbleBottom(const IUIItem* pCharacter, float y);
 // A slot screen's band (its slots' or its panel's natural rectangle) and
 // list on the view's safe area: the list is laid out below where the band
-// can rise to, and the band fitted above it and right of where the
+// can rise to, and the band fitted above it, below the bubble of the
+// character standing with its top at characterY (as far as the list's
+// cards keep their height), and right of where the
 // character, stepping left of it, keeps half of itself on the screen.
 // Returns the band's rectangle; where the view has no safe area yet, the
-// band as given.
+// band as given, moved down below the bubble.
 Rect LayoutStationBand(IUIItem& view, UIOperativeList* pList, const Rect& content, const SStationBand& band,
-	const Rect& natural, float characterWidth);
+	const Rect& natural, const IUIItem* pCharacter, float characterY);
 // The character {right - cw, y, cw, ch}, stepped left of the band where it
 // would stand over it; a station character shows its picture while at
 // least half of it stands on the screen.

@@ -102,8 +102,8 @@ void UITreatmentCenter::CreatePage(UI32 page) {
 void UITreatmentCenter::LayoutContent(const Rect& content) {
 	const SStationBand band = StationBand(content);
 	const Rect natural(band.m_fBandX, band.m_fBandY, STATION_BAND_WIDTH, STATION_BAND_HEIGHT);
-	const Rect slots = LayoutStationBand(*this, m_spList, content, band, natural,
-		m_spCharacter ? m_spCharacter->GetFrame().w : 0.0f);
+	const float characterY = content.y - 50.0f;
+	const Rect slots = LayoutStationBand(*this, m_spList, content, band, natural, m_spCharacter, characterY);
 	if (m_spEvolve && m_spCleanse) {
 		const UI32 ne = m_spEvolve->GetChildCount(), nc = m_spCleanse->GetChildCount();
 		// One kind alone takes the whole band; with none both are 0 wide.
@@ -120,7 +120,7 @@ void UITreatmentCenter::LayoutContent(const Rect& content) {
 		m_spEvolve->SetRect(Rect(slots.x, slots.y, evolveW, slots.h));
 		m_spCleanse->SetRect(Rect(cleanseX, slots.y, cleanseW, slots.h));
 	}
-	PlaceStationCharacter(*this, m_spCharacter, band.m_fE + 100.0f, content.y - 50.0f, slots.x);
+	PlaceStationCharacter(*this, m_spCharacter, band.m_fE + 100.0f, characterY, slots.x);
 }
 
 void UITreatmentCenter::CreateBottomBar(UI32 page) {

@@ -60,6 +60,9 @@ void PrintItem(CDBConsole& console, const IUIItem& item, const Vec2f& origin, co
 			const Rect& c = view.GetContentRect();
 			PrintRect(console, "framed", Rect(c.x + origin.x, c.y + origin.y, c.w, c.h));
 		}
+		Rect cover;
+		if (view.GetCoverRect(cover))
+			PrintRect(console, "covers", cover);
 	}
 	console.Printf("\r\n");
 	PrintTexts(console, texts, &item, depth + 1, listed);

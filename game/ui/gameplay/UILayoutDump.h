@@ -2,7 +2,8 @@
  * UILayoutDump.h: the read-only listing behind the "ui_tree" console
  * command. It walks a gameplay interface's item tree and prints every item
  * that was drawn in the last frame with its screen rectangle, the clip its
- * ancestors put on it, whether it is a view (with its layer and modality),
+ * ancestors put on it, whether it is a view (with its layer, its modality
+ * and what it paints over the screens below),
  * and under each item the text lines it drew, as the batcher's text log
  * recorded them. Layout checks read it to find controls cut by the screen,
  * texts over texts and texts of a lower screen showing through a modal

@@ -82,6 +82,13 @@ public:
 		(void)draw, (void)rect, (void)iStrength;
 		return false;
 	}
+	// Where a view that is not a panel paints over the screens below it
+	// (a speech bubble above every control), in screen coordinates; false
+	// where it draws nothing but its own controls.
+	virtual bool GetCoverRect(Rect& rect) const {
+		(void)rect;
+		return false;
+	}
 	I32 OnCtrlEvent(IUICtrl* pSender, I32 code) override {
 		(void)pSender;
 		(void)code;

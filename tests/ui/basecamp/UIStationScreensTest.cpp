@@ -164,8 +164,11 @@ TEST_F(StationScreens, TheRecruitmentLayoutAndTheDragHandFollowTheScreenAndTheTu
 	UIRecruitmentCenter* pView = OpenRecruitment();
 	ASSERT_NE(pView, nullptr);
 	pView->LayoutContent(Rect(10.0f, 100.0f, 1000.0f, 600.0f));
-	EXPECT_EQ(pView->GetCandidates()->GetFrame(), Rect(10.0f + 252.0f, 100.0f, 344.0f, 600.0f));
-	EXPECT_EQ(pView->GetBarracksList()->GetFrame(), Rect(10.0f + 656.0f, 100.0f, 344.0f, 600.0f));
+	// The lists begin 12 below the bubble a short hint opens right of the
+	// character standing at 60: its mouth at 120 in the picture puts the
+	// bubble's top 30 below the character's, and the bubble is 200 high.
+	EXPECT_EQ(pView->GetCandidates()->GetFrame(), Rect(10.0f + 252.0f, 302.0f, 344.0f, 398.0f));
+	EXPECT_EQ(pView->GetBarracksList()->GetFrame(), Rect(10.0f + 656.0f, 302.0f, 344.0f, 398.0f));
 	const Rect& character = pView->GetCharacter()->GetFrame();
 	EXPECT_FLOAT_EQ(character.x + character.w, 10.0f + 268.0f);
 	EXPECT_FLOAT_EQ(character.y, 60.0f);
@@ -516,8 +519,20 @@ TEST_F(StationScreens, HintsOpenBubblesOfTheirTextsSizeAndATapClosesThem) {
 	EXPECT_FLOAT_EQ(pChar->GetBubbleRect().w, 800.0f);
 	EXPECT_FLOAT_EQ(pChar->GetBubbleRect().h, 200.0f);
 	ASSERT_NE(rig.Root().FindChild(String("char_bubble")), nullptr);
+	// It opens right of the character, its tail at the height of the mouth
+	// wherever the screen stands the character.
+	const Rect b = pChar->LocalToScreen(pChar->GetBubbleRect(), true);
+	const Rect f = pChar->LocalToScreen(Rect(0.0f, 0.0f, pChar->GetFrame().w, pChar->GetFrame().h), true);
+	ASSERT_GT(f.y, 0.0f);
+	EXPECT_FLOAT_EQ(b.x, f.x + f.w);
+	const Vec2f mouth = GetStyleVec2(pView->GetStyleChild("character", DBRef()), "pos_mouth", Vec2f(0.0f, 0.0f));
+	EXPECT_FLOAT_EQ(b.y + pChar->GetTailPosition().y * b.h, f.y + mouth.y);
+	Rect drawn;
+	ASSERT_TRUE(static_cast<UIStationCharacterBubble*>(rig.Root().FindChild(String("char_bubble")))->GetCoverRect(drawn));
+	EXPECT_NEAR(drawn.x, b.x, 0.01f);
+	EXPECT_NEAR(drawn.y, b.y, 0.01f);
+	EXPECT_NEAR(drawn.h, b.h, 0.01f);
 	// A tap in the bubble closes it and the plain hint is consumed.
-	const Rect b = pChar->LocalToScreen(pChar->GetBubbleRect(), false);
 	rig.Tap(b.x + b.w / 2.0f, b.y + b.h / 2.0f);
 	rig.RunFrames(30);
 	EXPECT_FALSE(pChar->IsBubbleShown());
@@ -583,10 +598,10 @@ TEST_F(StationScreens, APopupOrATouchOutsideClosesTheBubbleAndTheTouchStillPress
 	ASSERT_TRUE(pChar->IsBubbleShown());
 	IUIItem* pBack = pView->FindChild(String("back"));
 	const Vec2f back = StationCentre(*pBack);
-	ASSERT_FALSE(pChar->LocalToScreen(pChar->GetBubbleRect(), false).x <= back.x &&
-		back.x <= pChar->LocalToScreen(pChar->GetBubbleRect(), false).x + 800.0f &&
-		pChar->LocalToScreen(pChar->GetBubbleRect(), false).y <= back.y &&
-		back.y <= pChar->LocalToScreen(pChar->GetBubbleRect(), false).y + pChar->GetBubbleRect().h);
+	ASSERT_FALSE(pChar->LocalToScreen(pChar->GetBubbleRect(), true).x <= back.x &&
+		back.x <= pChar->LocalToScreen(pChar->GetBubbleRect(), true).x + 800.0f &&
+		pChar->LocalToScreen(pChar->GetBubbleRect(), true).y <= back.y &&
+		back.y <= pChar->LocalToScreen(pChar->GetBubbleRect(), true).y + pChar->GetBubbleRect().h);
 	rig.Tap(back.x, back.y);
 	rig.RunFrames(kStationOpenFrames);
 	EXPECT_EQ(rig.Gameplay().GetStationView(), nullptr);
