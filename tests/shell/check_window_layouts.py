@@ -152,10 +152,13 @@ class Session:
             if not self.bar_pulled(listing):
                 tap(*self.to_window(screen, screen[0] + screen[2] - MENU_FROM_RIGHT, screen[1] + MENU_DOWN))
                 self.wait("the pause panel", lambda: self.bar_pulled(self.quick_tree()[0]))
+                # Its row is tapped once the bar has stopped.
+                self.tree()
         elif step == "no_menu":
             if self.bar_pulled(listing):
                 subprocess.run(["xdotool", "key", "Escape"], check=True, timeout=30)
                 self.wait("the pause panel's close", lambda: not self.bar_pulled(self.quick_tree()[0]))
+                self.tree()
         elif step.startswith("tab "):
             name = step[4:]
             tabs = [n for n in check_layouts.walk(root) if n.name == name and n.rect]
@@ -163,7 +166,10 @@ class Session:
                 raise RuntimeError("the pause panel shows no %s button" % name)
             r = tabs[0].rect
             tap(*self.to_window(screen, r[0] + r[2] / 2, r[1] + r[3] / 2))
-            # The page opens under the row and the bar slides on with it.
+            # The page opens above the row (the panel's page area grows) and
+            # the bar slides on with it.
+            self.wait("the %s page" % name, lambda: self.page_height() > 0)
+            # A page that replaces another keeps the area open.
             time.sleep(1.0)
         elif step == "portrait":
             portraits = [(int(m.group(3)), int(m.group(4))) for m in HUD.finditer(self.where())
@@ -174,6 +180,14 @@ class Session:
             self.wait("the radial menu", lambda: RADIAL.search(self.where()))
         else:
             raise ValueError(step)
+
+    def page_height(self):
+        """The height of the pause panel's page area: 0 while no page is
+        open."""
+        for node in check_layouts.walk(self.quick_tree()[2]):
+            if node.kind == "UIPageCtrl" and node.parent and node.parent.kind == "UISettingsView":
+                return node.rect[3]
+        return 0.0
 
     def where(self):
         return self.console.ask("ui_scenario_where", quiet=1.0)
