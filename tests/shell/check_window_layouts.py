@@ -40,6 +40,8 @@ PATIENCE = 240
 # in from the view's right edge (in the view's units), and this far down.
 MENU_FROM_RIGHT = 44.0
 MENU_DOWN = 24.0
+# Seconds before a tap that changed nothing is tried again.
+RETAP = 6.0
 # The sessions: the script that brings a world into view, and the screens
 # opened in it in this order, each by its steps from where the one before
 # left off. "menu" pulls the pause panel down unless it is out, "no_menu"
@@ -150,8 +152,20 @@ class Session:
         listing, screen, root = self.quick_tree()
         if step == "menu":
             if not self.bar_pulled(listing):
-                tap(*self.to_window(screen, screen[0] + screen[2] - MENU_FROM_RIGHT, screen[1] + MENU_DOWN))
-                self.wait("the pause panel", lambda: self.bar_pulled(self.quick_tree()[0]))
+                menu = self.to_window(screen, screen[0] + screen[2] - MENU_FROM_RIGHT, screen[1] + MENU_DOWN)
+                tapped = [0.0]
+
+                def pulled():
+                    if self.bar_pulled(self.quick_tree()[0]):
+                        return True
+                    # A tap while the world still fades in is lost: the
+                    # button is tapped again, as a player would.
+                    if time.time() - tapped[0] > RETAP:
+                        tap(*menu)
+                        tapped[0] = time.time()
+                    return False
+
+                self.wait("the pause panel", pulled)
                 # Its row is tapped once the bar has stopped.
                 self.tree()
         elif step == "no_menu":
@@ -220,8 +234,9 @@ def run_session(work, program, profile, size, session, only):
     try:
         session = Session(work, program, profile, size, name, script, lines)
         grabber = Screen(display)
-        # The world is in view once its tree stands still.
-        session.tree()
+        # The world is in view once the top bar is drawn; the camp's scene
+        # moves on for a minute, but the first screen pauses it.
+        session.wait("the top bar", lambda: BAR.search(session.console.ask("ui_tree", b"end of tree")))
         for screen_name, steps in screens:
             entry = "%s_%s" % (screen_name, label)
             try:
