@@ -41,7 +41,7 @@ PATIENCE = 240
 MENU_FROM_RIGHT = 44.0
 MENU_DOWN = 24.0
 # Seconds before a tap that changed nothing is tried again.
-RETAP = 6.0
+RETAP = 10.0
 # The sessions: the script that brings a world into view, and the screens
 # opened in it in this order, each by its steps from where the one before
 # left off. "menu" pulls the pause panel down unless it is out, "no_menu"
@@ -134,8 +134,12 @@ class Session:
     def wait(self, what, test):
         deadline = time.time() + PATIENCE
         while time.time() < deadline:
-            if test():
-                return
+            # A world that is still loading may let a reading go unanswered.
+            try:
+                if test():
+                    return
+            except RuntimeError:
+                pass
             time.sleep(1.0)
         raise RuntimeError("%s never came" % what)
 
