@@ -70,6 +70,9 @@ SCREENS = (
 # after a while, each line checked across the screen but let through its
 # top and bottom edges, which cut it as it rolls in and out.
 ROLLING = ("credits",)
+# Panels whose area lies off the screen by design: the settings panel hangs
+# above the top bar and shows only as far as the bar is pulled down.
+SLIDING = ("UISettingsView",)
 SETTLE = 1.0
 # Frames on the fake clock two equal readings must lie apart: a loaded
 # machine may draw none between two readings, and a screen caught halfway
@@ -244,7 +247,7 @@ def check(screen, root, rolling=False):
     for node in nodes:
         # A view is a screen or a panel's whole area, which may slide; its
         # controls are what must stay on the screen.
-        if node.rect is None or node.view or node.rect[2] <= 0 or node.rect[3] <= 0:
+        if node.rect is None or node.view or node.kind in SLIDING or node.rect[2] <= 0 or node.rect[3] <= 0:
             continue
         # A clip as large as the screen (a full-screen view's content)
         # hides nothing the screen's edge would not cut.
@@ -360,6 +363,28 @@ def wait_for_item(console, kind):
     raise RuntimeError("no %s was drawn" % kind)
 
 
+def read_still(console, rolling=False):
+    """The tree once its items and texts stay where they are over
+    STILL_FRAMES frames (a camera's glide moves the scene's labels, a wipe
+    the views); the last reading when the patience runs out."""
+    deadline = time.time() + PATIENCE
+    listing, last, since = "", None, None
+    while time.time() < deadline:
+        time.sleep(SETTLE)
+        listing = console.ask("ui_tree", b"end of tree")
+        m = FRAME.search(listing)
+        frame = int(m.group(1)) if m else 0
+        shown = [re.sub(r" order \d+", "", l) for l in listing.splitlines()
+                 if l.lstrip().startswith(("item ", "text "))]
+        # Rolling lines never stand still: they are read once the program
+        # has drawn on past a first reading.
+        if shown and since is not None and (shown == last or rolling) and frame - since >= STILL_FRAMES:
+            break
+        if shown != last or since is None:
+            last, since = shown, frame
+    return listing
+
+
 def low_resolution_profile(work, program):
     """A documents folder holding only a profile whose 3D resolution is the
     lowest, written by the program's console mode, as a player's settings
@@ -402,25 +427,8 @@ def lay_out(work, program, profile, screen, script, lines, size):
                 else:
                     console.ask(line, quiet=0.5)
             # The script runs once the start-up has settled, after the
-            # console opened; the screen is read once its tree and its texts
-            # stay where they are over STILL_FRAMES frames (a camera's glide
-            # moves the scene's labels, a wipe the views).
-            deadline = time.time() + PATIENCE
-            listing, last, since = "", None, None
-            while time.time() < deadline:
-                time.sleep(SETTLE)
-                listing = console.ask("ui_tree", b"end of tree")
-                m = FRAME.search(listing)
-                frame = int(m.group(1)) if m else 0
-                shown = [re.sub(r" order \d+", "", l) for l in listing.splitlines()
-                         if l.lstrip().startswith(("item ", "text "))]
-                # Rolling lines never stand still: they are read once the
-                # program has drawn on past a first reading.
-                if shown and since is not None and (shown == last or screen in ROLLING) and \
-                        frame - since >= STILL_FRAMES:
-                    break
-                if shown != last or since is None:
-                    last, since = shown, frame
+            # console opened.
+            listing = read_still(console, screen in ROLLING)
         except (RuntimeError, OSError) as e:
             return name, ["could not be reached: %s" % e]
         finally:

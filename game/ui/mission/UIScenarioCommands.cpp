@@ -53,7 +53,7 @@ constexpr SScenarioCommandName kScenarioCommands[] = {
 	{SCN_CMD_NOTIFY, "ui_notify", "ui_notify <genbox> <locID> [dismiss_flag]"},
 	{SCN_CMD_MESSAGE, "ui_message",
 		"ui_message <good|bad|info> <title_locID> <descr_locID> [genbox=ICON_NOTIFICATION_WARNING] [time=5]"},
-	{SCN_CMD_WHERE, "ui_scenario_where", "ui_scenario_where [x z]: each living unit's screen point, health and target and the open radial menu's buttons, or the ground point's"},
+	{SCN_CMD_WHERE, "ui_scenario_where", "ui_scenario_where [x z]: each living unit's screen point, health and target, the HUD's buttons and the open radial menu's buttons with their sizes, or the ground point's"},
 };
 
 // The tutorial-mode buff.
@@ -338,6 +338,16 @@ void CUIGameplayScenario::PrintWhere(CDBConsole* pConsole) {
 			pUnit->Stats().HitPoints(), pUnit->Stats().MaxHitPoints(),
 			pTarget ? pTarget->GetName().GetText() : "-");
 	}
+	// The HUD's own buttons of the last frame (a portrait selects its
+	// operative), so a test finds them at any size of the screen.
+	for (const SHUDButton& button : m_Buttons.m_aButtons) {
+		if (button.m_fW <= 0.0f || button.m_fH <= 0.0f)
+			continue;
+		float x = button.m_fX + 0.5f * button.m_fW, y = button.m_fY + 0.5f * button.m_fH;
+		UIViewToWindow(x, y);
+		pConsole->Printf("hud %s %s screen %.0f %.0f\r\n", button.m_Command.IsEmpty() ? "-" : button.m_Command.GetText(),
+			button.m_Argument.IsEmpty() ? "-" : button.m_Argument.GetText(), x, y);
+	}
 	// The open radial menu's buttons, where a finger would tap them.
 	if (!m_RadialMenu.IsOpen())
 		return;
@@ -346,9 +356,12 @@ void CUIGameplayScenario::PrintWhere(CDBConsole* pConsole) {
 			continue;
 		const CScenarioAbility* pAbility = button.m_Ability.m_Ability.Get();
 		float x = button.m_fX + 0.5f * button.m_fW, y = button.m_fY + 0.5f * button.m_fH;
+		float w = button.m_fW, h = button.m_fH;
 		UIViewToWindow(x, y);
-		pConsole->Printf("button %s %s screen %.0f %.0f\r\n", button.m_EntryName.IsEmpty() ? "-" : button.m_EntryName.GetText(),
-			pAbility ? pAbility->GetName().GetText() : "-", x, y);
+		UIViewToWindow(w, h);
+		pConsole->Printf("button %s %s screen %.0f %.0f size %.0f %.0f\r\n",
+			button.m_EntryName.IsEmpty() ? "-" : button.m_EntryName.GetText(), pAbility ? pAbility->GetName().GetText() : "-",
+			x, y, w, h);
 	}
 }
 

@@ -192,6 +192,11 @@ void CUIGameplayScenario::DrawHUD(CDrawBase* pDraw) {
 	const float pulse = PulseAlpha();
 	const bool bPlayerPause = pRun->IsPaused(SCN_PAUSE_PLAYER);
 	DrawFloatingTexts(pDraw);
+	// What the HUD writes from here on (the radial menu, the buttons'
+	// captions, the portraits, the objectives) belongs to the mission's
+	// view, so the layout listing reads it as the screen's own lines; the
+	// floaters before rise over the units as the world's labels do.
+	const CUITextOwnerScope owner(m_spRoot ? m_spRoot->FindChild(String("main_view")) : nullptr);
 	m_RadialMenu.Draw(pDraw, GetCamera());
 	pDraw->m_uiAlign = 0;
 	pDraw->m_auiColors[0] = 0xFFFFFFFFu;
