@@ -41,7 +41,7 @@ test-asan:
 	# The sanitizer's own record of dynamic TLS goes stale under Mesa's
 	# drivers, and its leak check then dies scanning it ("Tracer caught
 	# signal 11") in a run that had no leak; static TLS is still scanned.
-	cd $(BUILD)/asan && ASAN_OPTIONS="$${ASAN_OPTIONS:+$$ASAN_OPTIONS:}intercept_tls_get_addr=0" ctest --output-on-failure --no-tests=error -j $(JOBS)
+	cd $(BUILD)/asan && ASAN_OPTIONS="$${ASAN_OPTIONS:+$$ASAN_OPTIONS:}intercept_tls_get_addr=0" ctest --output-on-failure --no-tests=error -j $(JOBS) -LE optimised
 
 test-tsan:
 	cmake -S . -B $(BUILD)/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORN_TSAN=ON -DVORN_WERROR=ON -DVORN_UNITY=ON $(LINE_TABLES)
@@ -58,7 +58,10 @@ test-tsan:
 # grows its own holdings frame by frame where the program's stay flat, and
 # keeps what the program frees when a screen goes. Beside them the first
 # hour's walk is played again with every frame stretched to 0.3 s
-# (scripts/check-slow-walk.sh), as a slow device draws it.
+# (scripts/check-slow-walk.sh), as a slow device draws it, and the screens
+# only a finger opens are laid out in a window at the four device sizes
+# (scripts/check-window-layouts.sh; the ctest "vorn_window_layouts", which
+# the sanitizer build's run leaves to this one by its label "optimised").
 test-release:
 	cmake -S . -B $(BUILD)/release-test $(RELEASE_FLAGS) -DVORN_UNITY=ON \
 		-DVORN_CONTENT_FROM=$$(test -f $(BUILD)/asan/build.ninja && realpath $(BUILD)/asan)
@@ -66,7 +69,8 @@ test-release:
 	bash scripts/check-slow-walk.sh $(BUILD)/release-test & walk=$$!; \
 	bash scripts/check-examples.sh $(BUILD)/release-test && \
 	python3 tests/shell/check_held_memory.py $(BUILD)/release-test/vorn && \
-	python3 tests/shell/check_screen_memory.py $(BUILD)/release-test/vorn; code=$$?; \
+	python3 tests/shell/check_screen_memory.py $(BUILD)/release-test/vorn && \
+	bash scripts/check-window-layouts.sh $(BUILD)/release-test; code=$$?; \
 	wait $$walk || code=1; exit $$code
 
 bench:
