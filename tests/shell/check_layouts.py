@@ -441,6 +441,21 @@ def lay_out(work, program, profile, screen, script, lines, size):
     return name, check(screen_rect, root, screen in ROLLING)
 
 
+def report(results):
+    """Prints each screen's faults, or that it is laid out; the count of
+    screens with faults."""
+    failed = 0
+    for name, faults in results:
+        if faults:
+            failed += 1
+            print("%s: %d faults" % (name, len(faults)))
+            for f in faults:
+                print("  " + f)
+        else:
+            print("%s: laid out inside the screen, no texts over texts" % name)
+    return failed
+
+
 def main():
     work, program = sys.argv[1], sys.argv[2:]
     os.makedirs(work, exist_ok=True)
@@ -451,15 +466,7 @@ def main():
             if not only or s in only.split(",")]
     with ThreadPoolExecutor(max_workers=int(os.environ.get("LAYOUT_JOBS", "2"))) as pool:
         results = list(pool.map(lambda j: lay_out(work, program, profile, *j), jobs))
-    failed = 0
-    for name, faults in results:
-        if faults:
-            failed += 1
-            print("%s: %d faults" % (name, len(faults)))
-            for f in faults:
-                print("  " + f)
-        else:
-            print("%s: laid out inside the screen, no texts over texts" % name)
+    failed = report(results)
     if failed:
         sys.exit("%d of %d screens are laid out with faults" % (failed, len(results)))
 

@@ -29,9 +29,9 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_layouts  # noqa: E402
-from check_layouts import Console, SIZES, check, free_port, low_resolution_profile, parse, read_still  # noqa: E402
+from check_layouts import Console, SIZES, check, report, free_port, low_resolution_profile, parse, read_still  # noqa: E402
 from check_screenshot import end_run  # noqa: E402
-from station_window import Screen, save_png, tap  # noqa: E402
+from station_window import Screen, save_png, start_x_server, tap  # noqa: E402
 
 SKIP = 77
 EXAMPLES = check_layouts.EXAMPLES
@@ -65,25 +65,6 @@ SESSIONS = (
 RADIAL = re.compile(r"^button (\S+) (\S+) screen (-?\d+) (-?\d+) size (\d+) (\d+)", re.M)
 HUD = re.compile(r"^hud (\S+) (\S+) screen (-?\d+) (-?\d+)", re.M)
 BAR = re.compile(r"^ *item UITopBar \"[^\"]*\" at (\S+) (\S+) ", re.M)
-
-
-def start_x_server(size):
-    """An Xvfb of its own of the size on a free display: (process, display
-    name), or None when none can be started."""
-    if not shutil.which("Xvfb"):
-        return None
-    read_fd, write_fd = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % size,
-                               "-nolisten", "tcp", "-ac"], pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    with os.fdopen(read_fd, "rb") as pipe:
-        number = pipe.readline().strip()
-    if not number:
-        server.kill()
-        server.wait()
-        return None
-    return server, ":" + number.decode()
 
 
 class Session:
@@ -294,15 +275,7 @@ def main():
                 print("check_window_layouts: skipped: no X server of %d x %d could be started" % size)
                 return SKIP
             results += got
-    failed = 0
-    for name, faults in results:
-        if faults:
-            failed += 1
-            print("%s: %d faults" % (name, len(faults)))
-            for f in faults:
-                print("  " + f)
-        else:
-            print("%s: laid out inside the screen, no texts over texts" % name)
+    failed = report(results)
     if not results:
         sys.exit("no screen of LAYOUT_SCREENS is opened in a window")
     if failed:

@@ -89,13 +89,13 @@ def save_png(path, rows):
     write_png(path, w, h, bytes(bgr))
 
 
-def start_x_server():
-    """An Xvfb of its own on a free display: (process, display name), or
-    None when none can be started."""
+def start_x_server(size=SCREEN):
+    """An Xvfb of its own of the size on a free display: (process, display
+    name), or None when none can be started."""
     if not shutil.which("Xvfb"):
         return None
     read_fd, write_fd = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % SCREEN,
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % size,
                                "-nolisten", "tcp", "-ac"], pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL)
     os.close(write_fd)
