@@ -97,11 +97,19 @@ class Session:
         return fault
 
     def tree(self):
-        listing = read_still(self.console)
-        screen, root = parse(listing)
-        if screen is None:
-            raise RuntimeError("no tree was listed (%s)" % self.log_path)
-        return listing, screen, root
+        return self.listed(lambda: read_still(self.console))
+
+    def listed(self, reading):
+        """The tree of a reading, read again once when it came cut short: a
+        frame of a loaded machine may outlast a read, whose tail then heads
+        the next one, so what is left is drained first."""
+        for _ in range(2):
+            listing = reading()
+            screen, root = parse(listing)
+            if screen is not None:
+                return listing, screen, root
+            self.console.read(3.0)
+        raise RuntimeError("no tree was listed (%s)" % self.log_path)
 
     def to_window(self, screen, x, y):
         """The window pixel of a point of the view (the tree's units)."""
@@ -127,11 +135,7 @@ class Session:
     def quick_tree(self):
         """The last frame's tree, not waited on: what stands still already
         (the screen before was read still) is where the pointer goes."""
-        listing = self.console.ask("ui_tree", b"end of tree")
-        screen, root = parse(listing)
-        if screen is None:
-            raise RuntimeError("no tree was listed (%s)" % self.log_path)
-        return listing, screen, root
+        return self.listed(lambda: self.console.ask("ui_tree", b"end of tree"))
 
     def step(self, step):
         listing, screen, root = self.quick_tree()
