@@ -7,7 +7,7 @@
 //   crate.qdc, ground.qdc, crate.tga  the sample meshes (MeshModels.cpp).
 //   walker.qdc the animated walker (Walker.h).
 //   gate.qdc   the gate that opens by itself, with its collision nodes (Gate.h).
-//   dome.qdc   a levels' backdrop: a shape "dome" holding the sky dome.
+//   dome.qdc   a sample sky dome no stage names (the mesh tests draw it): a shape "dome".
 //   basecamp.qdc the base camp baked under the game's culler: ground, crates,
 //              buildings, the stage's decor (CAMP_STAGE), its sky (Sky.h), its placements,
 //              cameras and static collision

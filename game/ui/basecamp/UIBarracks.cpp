@@ -169,7 +169,7 @@ void UIBarracks::LayoutContent(const Rect& content) {
 	const float x = content.x, y = content.y, w = content.w, h = content.h;
 	const float s = UIRound(w * 0.35f) - 12.0f;
 	// The grid begins below where the character's bubble opens over it.
-	const float top = std::min(std::max(y, StationBubbleBottom(m_spCharacter, y)), y + h);
+	const float top = StationControlsTop(m_spCharacter, y, y, h);
 	if (m_spList) {
 		m_spList->SetRect(Rect(x + s - 6.0f, top, w - s - 24.0f, y + h + 40.0f - top));
 		const DBRef style = m_spList->GetStyleNode();

@@ -11,8 +11,6 @@
 #include "game/ui/style/UIStyles.h"
 #include "game/ui/view/UIMath.h"
 
-#include <algorithm>
-
 namespace vorn {
 
 VORN_DEFINE_CLASS(UIRecruitmentCenter, IUIStationView);
@@ -80,7 +78,7 @@ void UIRecruitmentCenter::LayoutContent(const Rect& content) {
 	const float c = UIRound(0.5f * rest) - 30.0f;
 	// The lists begin below where the character's bubble opens: it speaks
 	// over the row of both.
-	const float top = std::min(std::max(y, StationBubbleBottom(m_spCharacter, y - 40.0f)), y + h);
+	const float top = StationControlsTop(m_spCharacter, y - 40.0f, y, h);
 	if (m_spCandidates)
 		m_spCandidates->SetRect(Rect(left + 24.0f, top, c, y + h - top));
 	if (m_spBarracks)

@@ -87,6 +87,10 @@ float StationBubbleBottom(const IUIItem* pCharacter, float y) {
 	return y + bubble.y + bubble.h + STATION_BUBBLE_GAP;
 }
 
+float StationControlsTop(const IUIItem* pCharacter, float characterY, float y, float h) {
+	return std::min(std::max(y, StationBubbleBottom(pCharacter, characterY)), y + h);
+}
+
 Rect LayoutStationBand(IUIItem& view, UIOperativeList* pList, const Rect& content, const SStationBand& band,
 	const Rect& given, const IUIItem* pCharacter, float characterY) {
 	// The bubble gives way where keeping clear of it would leave the list's

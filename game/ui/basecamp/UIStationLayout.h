@@ -61,6 +61,9 @@ Rect FitStationBand(const Rect& band, float top, float listTop, const Rect& safe
 // a hint may come at any time), less a gap. The lowest float without a
 // station character.
 float StationBubbleBottom(const IUIItem* pCharacter, float y);
+// The top of a screen's controls laid out in {y, h} below the bubble of
+// its character standing with its top at characterY, kept inside {y, h}.
+float StationControlsTop(const IUIItem* pCharacter, float characterY, float y, float h);
 // A slot screen's band (its slots' or its panel's natural rectangle) and
 // list on the view's safe area: the list is laid out below where the band
 // can rise to, and the band fitted above it, below the bubble of the
