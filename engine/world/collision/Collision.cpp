@@ -252,6 +252,11 @@ void CCollision::Update() {
 				kinds |= GATHER_SECONDARY;
 			if (pBody->HasFlag(CCollisionBody::FLAG_TEST_OBJECTS))
 				kinds |= GATHER_BODIES;
+			// The triangles CollideTriangle would turn away on their box are
+			// left out as they are gathered: the same box about the same
+			// sphere, so the same contacts in the same order.
+			if (kinds & (GATHER_PRIMARY | GATHER_SECONDARY))
+				kinds |= GATHER_NEAR;
 			CStaticCollision::ICandidates::Ptr spCandidates =
 				QueryCandidates(pBody->GetPosition(), kinds, pBody->m_fBoundRadius);
 			if (spCandidates)
@@ -337,21 +342,6 @@ void CCollision::CollidePolygon(CCollisionBody* pA, CPolyPlaneConvex& poly, cons
 	Raise(pA, nullptr, &m_Hit);
 }
 
-namespace {
-
-// std::fmin and std::fmax of three, NaN taken as missing as they take it,
-// without the library calls that keep them out of line.
-inline float LowestOf3(float a, float b, float c) {
-	const float bc = (b < c || c != c) ? b : c;
-	return (a < bc || bc != bc) ? a : bc;
-}
-inline float HighestOf3(float a, float b, float c) {
-	const float bc = (b > c || c != c) ? b : c;
-	return (a > bc || bc != bc) ? a : bc;
-}
-
-} // namespace
-
 void CCollision::CollideTriangle(CCollisionBody* pA, CTriangle& tri, const Vec3f& vOffset) {
 	if (!m_pEPA)
 		return;
@@ -361,10 +351,9 @@ void CCollision::CollideTriangle(CCollisionBody* pA, CTriangle& tri, const Vec3f
 	// touch it: the solver would only say so more slowly.
 	const Vec3f c = at + vOffset;
 	const float r = pA->m_fBoundRadius;
-	const Vec3f* v = tri.m_avVertex;
-	if (LowestOf3(v[0].x, v[1].x, v[2].x) > c.x + r || HighestOf3(v[0].x, v[1].x, v[2].x) < c.x - r ||
-		LowestOf3(v[0].y, v[1].y, v[2].y) > c.y + r || HighestOf3(v[0].y, v[1].y, v[2].y) < c.y - r ||
-		LowestOf3(v[0].z, v[1].z, v[2].z) > c.z + r || HighestOf3(v[0].z, v[1].z, v[2].z) < c.z - r) {
+	float lo[3], hi[3];
+	tri.GetBox(lo, hi);
+	if (lo[0] > c.x + r || hi[0] < c.x - r || lo[1] > c.y + r || hi[1] < c.y - r || lo[2] > c.z + r || hi[2] < c.z - r) {
 		pA->m_mTransform.SetRow(3, at);
 		return;
 	}

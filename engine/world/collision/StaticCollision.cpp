@@ -380,6 +380,7 @@ void CStaticCollision::Clear() {
 	MemFree(m_puiIndices);
 	m_puiIndices = nullptr;
 	m_nIndices = 0;
+	m_aIndexBoxes = TArray<SIndexBox>();
 	for (CPolyPlaneConvex* p : m_apConvexes)
 		delete p;
 	m_apConvexes.RemoveAll();

@@ -28,6 +28,9 @@ constexpr UI32 GATHER_BODIES = 4;    // bodies chained into the cells
 constexpr UI32 GATHER_CELLS = 8;     // the cells themselves
 constexpr UI32 GATHER_CREATE = 16;   // missing cells are made (a reach of at most MAX_BODY_CELLS)
 constexpr UI32 GATHER_EXACT = 32;    // exact overlap tests against the query sphere
+// Sphere gathers only: triangles whose box keeps clear of the box around the
+// query sphere are left out, as no contact can come of them.
+constexpr UI32 GATHER_NEAR = 64;
 
 class CStaticCollision : public CCollisionResource {
 	VORN_DECLARE_SERIALIZABLE(CStaticCollision)
@@ -242,6 +245,20 @@ private:
 	// are made only for a box of at most MAX_BODY_CELLS.
 	void VisitCells(const UI32 auiLo[3], const UI32 auiHi[3], const Vec3f& vPoint, UI32 uiFlags);
 	void CollectCell(SCell& cell, const Vec3f& vPoint, UI32 uiFlags);
+	// The box of every index table entry's triangle, made by the first near
+	// gather after the tables change: a cell's run reads them in a row
+	// instead of touching each triangle. Null when there is nothing to box.
+	struct SIndexBox {
+		float m_afLo[3];
+		float m_afHi[3];
+	};
+	const SIndexBox* PrepareIndexBoxes();
+	// Whether a box keeps clear of the near gather's box about the point.
+	bool ClearOfNear(const float afLo[3], const float afHi[3], const Vec3f& c) const {
+		const float r = m_fNearRadius;
+		return afLo[0] > c.x + r || afHi[0] < c.x - r || afLo[1] > c.y + r || afHi[1] < c.y - r || afLo[2] > c.z + r ||
+			afHi[2] < c.z - r;
+	}
 	// Frees a link unless the owned bodies' list holds it.
 	void FreeChainLink(SBodyLink* pLink);
 	bool ReadBody(CStreamReader& reader);
@@ -303,6 +320,9 @@ private:
 	Vec3f m_vOccupiedMin;
 	Vec3f m_vOccupiedMax;
 	bool m_bScratchFullReported;
+	TArray<SIndexBox> m_aIndexBoxes;
+	// The radius of the near gather that runs.
+	float m_fNearRadius = 0.0f;
 };
 
 class CStaticCollision::ICandidates::Ptr {

@@ -181,11 +181,18 @@ void CStaticCollision::CollectCell(SCell& cell, const Vec3f& p, UI32 uiFlags) {
 	if (nTriangles && m_puiIndices) {
 		const UI32 start = (uiFlags & GATHER_PRIMARY) ? cell.m_uiFirst : cell.m_uiFirst + cell.m_uiCount;
 		const UI32 end = cell.m_uiFirst + cell.m_uiCount + ((uiFlags & GATHER_SECONDARY) ? cell.m_uiExtra : 0);
+		const SIndexBox* pBoxes = (uiFlags & GATHER_NEAR) ? PrepareIndexBoxes() : nullptr;
 		for (UI32 k = start; k < end && k < m_nIndices; ++k) {
 			const UI32 t = m_puiIndices[k];
 			if (t >= nTriangles)
 				continue;
+			// Without wrap every offset is zero: the box alone decides,
+			// before the triangle itself is read.
+			if (pBoxes && !m_bWrap && ClearOfNear(pBoxes[k].m_afLo, pBoxes[k].m_afHi, p))
+				continue;
 			CTriangle& tri = m_pTriangles->Get(t);
+			if (pBoxes && m_bWrap && ClearOfNear(pBoxes[k].m_afLo, pBoxes[k].m_afHi, p + GetWrapOffset(tri.m_avVertex[0], p)))
+				continue;
 			if (tri.m_uiClassFlags & TRIANGLE_MARK)
 				continue;
 			tri.m_uiClassFlags |= TRIANGLE_MARK;
@@ -199,6 +206,12 @@ void CStaticCollision::CollectCell(SCell& cell, const Vec3f& p, UI32 uiFlags) {
 			CTriangle& tri = m_pTriangles->Get(t);
 			if ((tri.m_uiClassFlags & TRIANGLE_MARK) || !(tri.m_uiClassFlags & uiFlags & 3))
 				continue;
+			if (uiFlags & GATHER_NEAR) {
+				float lo[3], hi[3];
+				tri.GetBox(lo, hi);
+				if (ClearOfNear(lo, hi, p + GetWrapOffset(tri.m_avVertex[0], p)))
+					continue;
+			}
 			tri.m_uiClassFlags |= TRIANGLE_MARK;
 			set.AddTriangle(&tri, GetWrapOffset(tri.m_avVertex[0], p));
 		}
@@ -279,10 +292,29 @@ void CStaticCollision::VisitCells(const UI32 auiLo[3], const UI32 auiHi[3], cons
 			VisitCell(KeyIndex(0, keys[i]), KeyIndex(1, keys[i]), KeyIndex(2, keys[i]), p, uiFlags);
 }
 
+const CStaticCollision::SIndexBox* CStaticCollision::PrepareIndexBoxes() {
+	const UI32 nTriangles = m_pTriangles ? m_pTriangles->GetCount() : 0;
+	if (!nTriangles || !m_puiIndices)
+		return nullptr;
+	if (m_aIndexBoxes.GetCount() != m_nIndices) {
+		if (!m_aIndexBoxes.SetCount(m_nIndices)) {
+			m_aIndexBoxes.RemoveAll();
+			return nullptr;
+		}
+		for (UI32 k = 0; k < m_nIndices; ++k) {
+			SIndexBox& b = m_aIndexBoxes[k];
+			if (m_puiIndices[k] < nTriangles)
+				m_pTriangles->Get(m_puiIndices[k]).GetBox(b.m_afLo, b.m_afHi);
+		}
+	}
+	return m_aIndexBoxes.GetData();
+}
+
 CStaticCollision::ICandidates::Ptr CStaticCollision::GatherSphere(const Vec3f& p, UI32 uiFlags, float r) {
 	ICandidates::Ptr spSet = AcquireCandidates();
 	if (!spSet)
 		return spSet;
+	m_fNearRadius = r;
 	// Up to two positions per axis: the point and its copy one period over
 	// where the sphere reaches past the wrap region.
 	float aPos[3][2];
@@ -363,8 +395,9 @@ CStaticCollision::ICandidates::Ptr CStaticCollision::GatherSphere(const Vec3f& p
 
 CStaticCollision::ICandidates::Ptr CStaticCollision::GatherCell(SCell* pCell, UI32 uiFlags) {
 	ICandidates::Ptr spSet = AcquireCandidates();
+	// A cell has no sphere to be near.
 	if (spSet && pCell)
-		CollectCell(*pCell, Vec3f(), uiFlags);
+		CollectCell(*pCell, Vec3f(), uiFlags & ~GATHER_NEAR);
 	return spSet;
 }
 

@@ -36,6 +36,19 @@ public:
 	// The plane and the edge normals from the vertices.
 	void ComputePlane();
 	void ComputeEdgeNormals();
+	// The vertices' box per axis, a NaN taken as missing as std::fmin and
+	// std::fmax take it, without the library calls that keep them out of line.
+	void GetBox(float afLo[3], float afHi[3]) const {
+		const Vec3f* v = m_avVertex;
+		const auto axis = [&](int i, float a, float b, float c) {
+			const float lo = (b < c || c != c) ? b : c, hi = (b > c || c != c) ? b : c;
+			afLo[i] = (a < lo || lo != lo) ? a : lo;
+			afHi[i] = (a > hi || hi != hi) ? a : hi;
+		};
+		axis(0, v[0].x, v[1].x, v[2].x);
+		axis(1, v[0].y, v[1].y, v[2].y);
+		axis(2, v[0].z, v[1].z, v[2].z);
+	}
 
 	Vec3f m_avVertex[3];
 	// Edge k runs from vertex k to vertex k + 1; its normal points out of

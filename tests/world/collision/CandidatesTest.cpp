@@ -5,6 +5,7 @@
 #include "tests/world/collision/CollisionTestUtil.h"
 
 #include <memory>
+#include <utility>
 
 using namespace vorn;
 using vorn::test::At;
@@ -71,6 +72,52 @@ TEST_F(CandidatesTest, ATriangleInFiveCellsIsCollectedOnceAndQueriesNest) {
 	}
 	EXPECT_EQ(c.GetQueryDepth(), -1);
 	EXPECT_EQ(c.GetCurrentCandidates(), nullptr);
+}
+
+TEST_F(CandidatesTest, ANearGatherKeepsTheTrianglesWhoseBoxReachesTheSphere) {
+	CStaticCollision& c = *m_spCollision;
+	// Across the wrap edge the box is met under the triangle's offset: the
+	// triangle at x 0.2..1 lies at -99.8..-99 from a sphere at 99.5.
+	for (const auto& [r, n] : {std::pair{1.0f, 1u}, std::pair{0.6f, 0u}}) {
+		EXPECT_EQ(c.GatherSphere(Vec3f(99.5f, 0.0f, 0.5f), GATHER_PRIMARY, r)->GetTriangleCount(), 1u) << r;
+		auto sp = c.GatherSphere(Vec3f(99.5f, 0.0f, 0.5f), GATHER_PRIMARY | GATHER_NEAR, r);
+		ASSERT_EQ(sp->GetTriangleCount(), n) << r;
+		if (n) {
+			EXPECT_EQ(sp->GetTriangleOffset(0), Vec3f(-100, 0, 0));
+		}
+	}
+	// Away from the edge, with the wrap region and without it: the pair at
+	// x 60.5 begins just past a reach of 10.4 from x 50 and within 10.6.
+	for (bool bWrap : {true, false}) {
+		c.SetWrap(bWrap, c.GetWrapMin(), c.GetWrapMax());
+		const Vec3f p(50, 0.5f, 2.5f);
+		EXPECT_EQ(Triangles(*c.GatherSphere(p, GATHER_PRIMARY | GATHER_NEAR, 10.4f)), std::vector<CTriangle*>{Tri(1)}) << bWrap;
+		EXPECT_EQ(Triangles(*c.GatherSphere(p, GATHER_PRIMARY | GATHER_NEAR, 10.6f)), (std::vector<CTriangle*>{Tri(1), Tri(2), Tri(3)}))
+			<< bWrap;
+		EXPECT_TRUE(NoMarks(c));
+	}
+}
+
+TEST(NearGather, TheBoxesFollowTheTrianglesOfEachBuild) {
+	// Built twice with as many index entries: the boxes of the first build
+	// must not decide what the second one finds.
+	TSmartPtr<CStaticCollision> spStatic = new CStaticCollision();
+	spStatic->SetupGrid(Vec3f(5, 5, 5), Vec3f(-20, -10, -20), Vec3f(20, 10, 20));
+	for (float x : {1.0f, 3.0f}) {
+		TSmartPtr<CTriangleArray> spTriangles = new CTriangleArray();
+		ASSERT_TRUE(spTriangles->Resize(1));
+		CTriangle& t = spTriangles->Get(0);
+		t.m_avVertex[0] = Vec3f(x, 0, 0);
+		t.m_avVertex[1] = Vec3f(x, 0, 1);
+		t.m_avVertex[2] = Vec3f(x + 1, 0, 0);
+		t.ComputePlane();
+		t.ComputeEdgeNormals();
+		ASSERT_TRUE(spStatic->Build(spTriangles.Get(), TArray<CPolyPlaneConvex*>()));
+		for (float at : {1.5f, 3.5f})
+			EXPECT_EQ(spStatic->GatherSphere(Vec3f(at, 0.2f, 0.3f), GATHER_PRIMARY | GATHER_NEAR, 0.4f)->GetTriangleCount(),
+				UI32(at > x && at < x + 1))
+				<< x << " " << at;
+	}
 }
 
 TEST_F(CandidatesTest, TheExactTestRemovesWhatTheSphereMisses) {
