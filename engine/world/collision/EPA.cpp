@@ -49,26 +49,27 @@ bool CEPA::AddFace(UI32 i0, UI32 i1, UI32 i2) {
 		return false;
 	const float inv = 1.0f / len;
 	n = n * inv;
-	SFace f;
+	const float d = -n.Dot(q0);
+	// After every face of a smaller or equal d: ties keep their order. The
+	// list is short and most new faces land near its end, so the faces past
+	// the place are moved up one by one, and the new one is written where it
+	// lands rather than passing through a copy.
+	const UI32 count = m_aFaces.GetCount();
+	if (!m_aFaces.Emplace())
+		return false;
+	SFace* pFaces = m_aFaces.GetData();
+	UI32 at = count;
+	while (at > 0 && pFaces[at - 1].m_fD > d) {
+		pFaces[at] = pFaces[at - 1];
+		--at;
+	}
+	SFace& f = pFaces[at];
 	f.m_auiVertex[0] = i0;
 	f.m_auiVertex[1] = i1;
 	f.m_auiVertex[2] = i2;
 	f.m_vNormal = n;
-	f.m_fD = -n.Dot(q0);
+	f.m_fD = d;
 	f.m_fInvLength = inv;
-	// After every face of a smaller or equal d: ties keep their order. The
-	// list is short and most new faces land near its end, so the faces past
-	// the place are moved up one by one rather than through a general insert.
-	const UI32 count = m_aFaces.GetCount();
-	if (!m_aFaces.Add(f))
-		return false;
-	SFace* pFaces = m_aFaces.GetData();
-	UI32 at = count;
-	while (at > 0 && pFaces[at - 1].m_fD > f.m_fD) {
-		pFaces[at] = pFaces[at - 1];
-		--at;
-	}
-	pFaces[at] = f;
 	return true;
 }
 
@@ -82,7 +83,8 @@ void CEPA::ToggleEdge(UI32 a, UI32 b) {
 			m_aEdges.RemoveAt(count - 1);
 			return;
 		}
-	m_aEdges.Add(SEdge{a, b});
+	// Made in place: the edge need not pass through memory first.
+	m_aEdges.Emplace(a, b);
 }
 
 bool CEPA::Finish() {
