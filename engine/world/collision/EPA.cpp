@@ -132,35 +132,41 @@ bool CEPA::Solve(const IConvex& a, const IConvex& b) {
 	m_nIterations = 0;
 	for (;;) {
 		const SFace f = m_aFaces[m_aFaces.GetCount() - 1];
-		const SSimplexPoint w = SupportOfDifference(a, b, f.m_vNormal);
 		const UI32 iNew = m_aVertices.GetCount();
-		if (!m_aVertices.Add(w))
+		// Made in place, as are the faces and edges below.
+		SSimplexPoint* pNew = m_aVertices.Emplace();
+		if (!pNew)
 			return Finish();
-		if (f.m_vNormal.Dot(w.m_vW) < 0.0f)
+		*pNew = SupportOfDifference(a, b, f.m_vNormal);
+		const Vec3f w = pNew->m_vW;
+		if (f.m_vNormal.Dot(w) < 0.0f)
 			return false;
-		if ((w.m_vW - m_aVertices[f.m_auiVertex[0]].m_vW).Dot(f.m_vNormal) < TOLERANCE)
+		if ((w - m_aVertices[f.m_auiVertex[0]].m_vW).Dot(f.m_vNormal) < TOLERANCE)
 			return Finish();
 		m_aEdges.RemoveAll();
 		// The faces the new point sees go, last first as their edges are
-		// toggled; the others close up behind them in their order, in one
-		// pass from the end and one move to the front.
+		// toggled, each marked gone; the others then close up in their
+		// order. The faces it sees lie mostly at the end, next to the nearest
+		// one, so few faces move.
+		constexpr UI32 GONE = 0xFFFFFFFFu;
 		SFace* pFaces = m_aFaces.GetData();
 		const UI32 count = m_aFaces.GetCount();
-		UI32 kept = count;
+		UI32 first = count;
 		for (UI32 i = count; i-- > 0;) {
-			const SFace& g = pFaces[i];
-			if ((w.m_vW - m_aVertices[g.m_auiVertex[0]].m_vW).Dot(g.m_vNormal) >= 0.0f) {
+			SFace& g = pFaces[i];
+			if ((w - m_aVertices[g.m_auiVertex[0]].m_vW).Dot(g.m_vNormal) >= 0.0f) {
 				ToggleEdge(g.m_auiVertex[0], g.m_auiVertex[1]);
 				ToggleEdge(g.m_auiVertex[1], g.m_auiVertex[2]);
 				ToggleEdge(g.m_auiVertex[2], g.m_auiVertex[0]);
-				continue;
+				g.m_auiVertex[0] = GONE;
+				first = i;
 			}
-			if (--kept != i)
-				pFaces[kept] = g;
 		}
-		for (UI32 i = kept; i < count; ++i)
-			pFaces[i - kept] = pFaces[i];
-		m_aFaces.RemoveAt(count - kept, kept);
+		UI32 kept = first;
+		for (UI32 i = first; i < count; ++i)
+			if (pFaces[i].m_auiVertex[0] != GONE)
+				pFaces[kept++] = pFaces[i];
+		m_aFaces.RemoveAt(kept, count - kept);
 		for (const SEdge& e : m_aEdges)
 			if (!AddFace(iNew, e.m_uiA, e.m_uiB))
 				return Finish();
