@@ -381,6 +381,7 @@ void CStaticCollision::Clear() {
 	m_puiIndices = nullptr;
 	m_nIndices = 0;
 	m_aIndexBoxes = TArray<SIndexBox>();
+	m_auiIndexSlices = TArray<UI32>();
 	for (CPolyPlaneConvex* p : m_apConvexes)
 		delete p;
 	m_apConvexes.RemoveAll();

@@ -253,6 +253,10 @@ private:
 		float m_afHi[3];
 	};
 	const SIndexBox* PrepareIndexBoxes();
+	// The slices of the cell (4 x 2 x 4 on x, y, z, one on an axis without
+	// bits) a box reaches, one bit each; every bit where the box or the cell
+	// gives no order to slice by (a NaN, a cell of no size).
+	UI32 SliceMask(const SCell& cell, const float afLo[3], const float afHi[3]) const;
 	// Whether a box keeps clear of the near gather's box about the point.
 	bool ClearOfNear(const float afLo[3], const float afHi[3], const Vec3f& c) const {
 		const float r = m_fNearRadius;
@@ -321,6 +325,10 @@ private:
 	Vec3f m_vOccupiedMax;
 	bool m_bScratchFullReported;
 	TArray<SIndexBox> m_aIndexBoxes;
+	// Beside each box, the slices of its cell it reaches (SliceMask): a box
+	// sharing none with the near gather's cannot meet its box. Kept apart
+	// from the boxes so that a cell's run reads few cache lines.
+	TArray<UI32> m_auiIndexSlices;
 	// The radius of the near gather that runs.
 	float m_fNearRadius = 0.0f;
 };

@@ -182,13 +182,20 @@ void CStaticCollision::CollectCell(SCell& cell, const Vec3f& p, UI32 uiFlags) {
 		const UI32 start = (uiFlags & GATHER_PRIMARY) ? cell.m_uiFirst : cell.m_uiFirst + cell.m_uiCount;
 		const UI32 end = cell.m_uiFirst + cell.m_uiCount + ((uiFlags & GATHER_SECONDARY) ? cell.m_uiExtra : 0);
 		const SIndexBox* pBoxes = (uiFlags & GATHER_NEAR) ? PrepareIndexBoxes() : nullptr;
+		UI32 slices = ~0u;
+		if (pBoxes && !m_bWrap && m_fNearRadius >= 0.0f) {
+			const float lo[3] = {p.x - m_fNearRadius, p.y - m_fNearRadius, p.z - m_fNearRadius};
+			const float hi[3] = {p.x + m_fNearRadius, p.y + m_fNearRadius, p.z + m_fNearRadius};
+			slices = SliceMask(cell, lo, hi);
+		}
+		const UI32* puiSlices = m_auiIndexSlices.GetData();
 		for (UI32 k = start; k < end && k < m_nIndices; ++k) {
+			// Without wrap every offset is zero: the slices and the box alone
+			// decide, before the index or the triangle is read.
+			if (pBoxes && !m_bWrap && (!(puiSlices[k] & slices) || ClearOfNear(pBoxes[k].m_afLo, pBoxes[k].m_afHi, p)))
+				continue;
 			const UI32 t = m_puiIndices[k];
 			if (t >= nTriangles)
-				continue;
-			// Without wrap every offset is zero: the box alone decides,
-			// before the triangle itself is read.
-			if (pBoxes && !m_bWrap && ClearOfNear(pBoxes[k].m_afLo, pBoxes[k].m_afHi, p))
 				continue;
 			CTriangle& tri = m_pTriangles->Get(t);
 			if (pBoxes && m_bWrap && ClearOfNear(pBoxes[k].m_afLo, pBoxes[k].m_afHi, p + GetWrapOffset(tri.m_avVertex[0], p)))
@@ -297,17 +304,70 @@ const CStaticCollision::SIndexBox* CStaticCollision::PrepareIndexBoxes() {
 	if (!nTriangles || !m_puiIndices)
 		return nullptr;
 	if (m_aIndexBoxes.GetCount() != m_nIndices) {
-		if (!m_aIndexBoxes.SetCount(m_nIndices)) {
+		if (!m_aIndexBoxes.SetCount(m_nIndices) || !m_auiIndexSlices.SetCount(m_nIndices)) {
 			m_aIndexBoxes.RemoveAll();
+			m_auiIndexSlices.RemoveAll();
 			return nullptr;
 		}
 		for (UI32 k = 0; k < m_nIndices; ++k) {
 			SIndexBox& b = m_aIndexBoxes[k];
+			b = SIndexBox{};
 			if (m_puiIndices[k] < nTriangles)
 				m_pTriangles->Get(m_puiIndices[k]).GetBox(b.m_afLo, b.m_afHi);
+			m_auiIndexSlices[k] = 0;
 		}
+		// The slices are those of the cell whose run holds the entry; an
+		// entry of no run, or of runs that overlap (a stream may hold such),
+		// reaches every slice.
+		TArray<UI8> owners;
+		if (!owners.SetCount(m_nIndices))
+			owners.RemoveAll();
+		for (UI32 i = 0; i < m_nCells && owners.GetCount(); ++i) {
+			const SCell& cell = m_pCells[i];
+			const UI64 end = std::min<UI64>(UI64(cell.m_uiFirst) + cell.m_uiCount + cell.m_uiExtra, m_nIndices);
+			for (UI64 k = cell.m_uiFirst; k < end; ++k) {
+				const SIndexBox& b = m_aIndexBoxes[UI32(k)];
+				m_auiIndexSlices[UI32(k)] = owners[UI32(k)]++ ? ~0u : SliceMask(cell, b.m_afLo, b.m_afHi);
+				if (owners[UI32(k)] > 2)
+					owners[UI32(k)] = 2;
+			}
+		}
+		for (UI32 k = 0; k < m_nIndices; ++k)
+			if (!owners.GetCount() || !owners[k])
+				m_auiIndexSlices[k] = ~0u;
 	}
 	return m_aIndexBoxes.GetData();
+}
+
+UI32 CStaticCollision::SliceMask(const SCell& cell, const float afLo[3], const float afHi[3]) const {
+	static constexpr int SLICES[3] = {4, 2, 4};
+	static constexpr int STRIDE[3] = {8, 4, 1};
+	const Vec3f centre = CellCenter(cell.m_uiKey);
+	int from[3], to[3];
+	for (int i = 0; i < 3; ++i) {
+		from[i] = to[i] = 0;
+		if (!m_auiBits[i])
+			continue;
+		const int n = SLICES[i];
+		const float base = QueryAxis(centre, i) - QueryAxis(m_vHalfCell, i);
+		const float scale = float(n) * QueryAxis(m_vInvCell, i);
+		if (afLo[i] != afLo[i] || afHi[i] != afHi[i] || !(scale > 0.0f && scale < FLT_MAX) || !(base == base))
+			return ~0u;
+		// Rounding keeps the order of the values, so a point both boxes hold
+		// falls in a slice both reach.
+		const auto slice = [&](float v) {
+			const float f = (v - base) * scale;
+			return f >= 0.0f ? (f < float(n) ? int(f) : n - 1) : 0;
+		};
+		from[i] = slice(afLo[i]);
+		to[i] = slice(afHi[i]);
+	}
+	UI32 mask = 0;
+	for (int x = from[0]; x <= to[0]; ++x)
+		for (int y = from[1]; y <= to[1]; ++y)
+			for (int z = from[2]; z <= to[2]; ++z)
+				mask |= 1u << (x * STRIDE[0] + y * STRIDE[1] + z * STRIDE[2]);
+	return mask;
 }
 
 CStaticCollision::ICandidates::Ptr CStaticCollision::GatherSphere(const Vec3f& p, UI32 uiFlags, float r) {

@@ -120,6 +120,33 @@ TEST(NearGather, TheBoxesFollowTheTrianglesOfEachBuild) {
 	}
 }
 
+TEST(NearGather, ABoxTouchingTheSpheresBoxIsKeptOnEverySide) {
+	// One triangle whose box, x and z 2.5..3.75 and y 1.25..2.5, has its
+	// sides where the cell from 0 to 5 is cut into quarters (halves on y).
+	TSmartPtr<CStaticCollision> spStatic = new CStaticCollision();
+	spStatic->SetupGrid(Vec3f(5, 5, 5), Vec3f(-20, -10, -20), Vec3f(20, 10, 20));
+	TSmartPtr<CTriangleArray> spTriangles = new CTriangleArray();
+	ASSERT_TRUE(spTriangles->Resize(1));
+	CTriangle& t = spTriangles->Get(0);
+	t.m_avVertex[0] = Vec3f(2.5f, 1.25f, 2.5f);
+	t.m_avVertex[1] = Vec3f(2.5f, 2.5f, 3.75f);
+	t.m_avVertex[2] = Vec3f(3.75f, 1.25f, 2.5f);
+	t.ComputePlane();
+	t.ComputeEdgeNormals();
+	ASSERT_TRUE(spStatic->Build(spTriangles.Get(), TArray<CPolyPlaneConvex*>()));
+	const struct {
+		Vec3f at;
+		UI32 found;
+	} cases[] = {
+		{Vec3f(2.0f, 2, 3), 1}, {Vec3f(1.99f, 2, 3), 0}, {Vec3f(4.25f, 2, 3), 1}, {Vec3f(4.26f, 2, 3), 0},
+		{Vec3f(3, 0.75f, 3), 1}, {Vec3f(3, 0.74f, 3), 0}, {Vec3f(3, 3.0f, 3), 1}, {Vec3f(3, 3.01f, 3), 0},
+		{Vec3f(3, 2, 2.0f), 1}, {Vec3f(3, 2, 1.99f), 0}, {Vec3f(3, 2, 4.25f), 1}, {Vec3f(3, 2, 4.26f), 0},
+	};
+	for (const auto& c : cases)
+		EXPECT_EQ(spStatic->GatherSphere(c.at, GATHER_PRIMARY | GATHER_NEAR, 0.5f)->GetTriangleCount(), c.found)
+			<< c.at.x << " " << c.at.y << " " << c.at.z;
+}
+
 TEST_F(CandidatesTest, TheExactTestRemovesWhatTheSphereMisses) {
 	CStaticCollision& c = *m_spCollision;
 	// The sphere reaches the cells of all three but touches only the long
