@@ -16,6 +16,7 @@
 #include "engine/scene/objects/SGSpatial.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace vorn::SG {
 
@@ -49,9 +50,13 @@ inline void PrefetchLeaf(const CSGObject* pObject, EPrefetch pass) {
 	PrefetchLine(pBegin);
 	if (pass == EPrefetch::UPDATE)
 		return;
-	if (pass == EPrefetch::TRANSFORM)
+	const char* pLast = pLeaf->GetHotEnd() - 1;
+	// A leaf placed at a line's start has no line in between; asking for one
+	// again only takes a slot of the few misses a core keeps in flight.
+	const std::uintptr_t middle = std::uintptr_t(pBegin + 64) / 64;
+	if (pass == EPrefetch::TRANSFORM && middle != std::uintptr_t(pLast) / 64)
 		PrefetchLine(pBegin + 64);
-	PrefetchLine(pLeaf->GetHotEnd() - 1);
+	PrefetchLine(pLast);
 }
 
 // Where a spatial leaf keeps its parts, from its start.
