@@ -270,12 +270,11 @@ namespace {
 constexpr std::uintptr_t CACHE_LINE = 64;
 
 // Where the hot bytes lie from the start of a leaf; a class derived from a
-// leaf keeps the leaf, and so this offset, at its own start.
+// leaf keeps the leaf, and so this offset, at its own start. Measured on a
+// leaf on the stack, which takes nothing from the heap.
 std::uintptr_t HotOffset() {
-	// Any aligned address will do: nothing is read, only the member's address
-	// taken.
-	const std::uintptr_t base = alignof(CSGSpatial) * CACHE_LINE;
-	return std::uintptr_t(reinterpret_cast<const CSGSpatial*>(base)->GetHotBegin()) - base;
+	const CSGSpatial probe;
+	return std::uintptr_t(probe.GetHotBegin()) - std::uintptr_t(&probe);
 }
 
 } // namespace
