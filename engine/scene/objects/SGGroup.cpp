@@ -1,6 +1,7 @@
 #include "engine/core/io/StreamReader.h"
 #include "engine/core/io/StreamWriter.h"
 #include "engine/core/object/ObjectFactory.h"
+#include "engine/scene/objects/SGLeafPass.h"
 #include "engine/scene/objects/SGObject.h"
 #include "engine/scene/objects/SGPrefetch.h"
 #include "engine/scene/objects/SGSpatial.h"
@@ -42,6 +43,39 @@ bool NamesMatch(const String& name, const char* text) {
 	}
 }
 
+using ChildList = TArray<TSmartPtr<CSGObject>>;
+
+const CSGGroup* GroupOf(const CSGObject* pObject) {
+	return pObject && IsKindOf(pObject, &CSGGroup::s_ClassDesc) ? static_cast<const CSGGroup*>(pObject) : nullptr;
+}
+
+// For a child group some places ahead, whose object the read furthest ahead
+// brought in: half way, its list of children; a quarter of the way, the
+// first of those children. Its own loop would wait for each of them in turn
+// before its read ahead gets going, once for every group of a scene. The
+// accessors reach the child group's members: groupAt gives the child at an
+// index when it is a group, listOf its children, leafIn whether its child at
+// an index is a plain leaf.
+template <typename FGroupAt, typename FListOf, typename FLeafIn>
+void PrefetchInside(const ChildList& children, UI32 index, UI32 end, SG::EPrefetch pass, FGroupAt groupAt,
+	FListOf listOf, FLeafIn leafIn) {
+	const UI32 count = end < children.GetCount() ? end : children.GetCount();
+	const UI32 half = index + SG::PREFETCH_AHEAD / 2;
+	if (half < count)
+		if (const CSGGroup* pGroup = groupAt(half)) {
+			const ChildList& list = listOf(pGroup);
+			for (UI32 j = 0; j < list.GetCount() && j < SG::PREFETCH_AHEAD; j += 8)
+				SG::PrefetchLine(reinterpret_cast<const char*>(list.GetData() + j));
+		}
+	const UI32 quarter = index + SG::PREFETCH_AHEAD / 4;
+	if (quarter < count)
+		if (const CSGGroup* pGroup = groupAt(quarter)) {
+			const ChildList& list = listOf(pGroup);
+			for (UI32 j = 0; j < list.GetCount() && j < SG::PREFETCH_AHEAD; ++j)
+				SG::PrefetchChild(list, j, list.GetCount(), pass, leafIn(pGroup, j));
+		}
+}
+
 } // namespace
 
 const char* CSGGroup::TakeReadError() {
@@ -80,6 +114,8 @@ void CSGGroup::AddChild(CSGObject* pChild) {
 	// naming a group that does not list it.
 	if (!m_aChildren.Add(TSmartPtr<CSGObject>(pChild)))
 		pChild->SetParent(pPrevious);
+	else
+		TrackChildAdded(pChild);
 	Invalidate(1);
 }
 
@@ -100,6 +136,7 @@ void CSGGroup::RemoveAt(UI32 index) {
 		return;
 	TSmartPtr<CSGObject> spChild = m_aChildren[index];
 	m_aChildren.RemoveAt(index);
+	TrackChildRemoved(index);
 	if (spChild) {
 		spChild->SetParent(nullptr);
 		OnRemoveChild(spChild);
@@ -108,8 +145,30 @@ void CSGGroup::RemoveAt(UI32 index) {
 }
 
 void CSGGroup::AppendChild(CSGObject* pChild) {
-	if (m_aChildren.Add(TSmartPtr<CSGObject>(pChild)))
+	if (m_aChildren.Add(TSmartPtr<CSGObject>(pChild))) {
 		pChild->SetParent(this);
+		TrackChildAdded(pChild);
+	}
+}
+
+void CSGGroup::TrackChildAdded(const CSGObject* pChild) {
+	// Only a list in step with the children before this one may grow; one
+	// that fell behind stays behind, and the passes ask every child.
+	if (m_aChildKinds.GetCount() + 1 != m_aChildren.GetCount())
+		return;
+	const bool bLeaf = pChild && SG::IsPlainLeaf(*pChild);
+	if (!m_aChildKinds.Add(bLeaf ? 1 : 0))
+		return;
+	if (!bLeaf)
+		++m_uiOtherChildren;
+}
+
+void CSGGroup::TrackChildRemoved(UI32 index) {
+	if (m_aChildKinds.GetCount() != m_aChildren.GetCount() + 1 || index >= m_aChildKinds.GetCount())
+		return;
+	if (!m_aChildKinds[index])
+		--m_uiOtherChildren;
+	m_aChildKinds.RemoveAt(index);
 }
 
 bool CSGGroup::Read(CStreamReader& reader) {
@@ -192,15 +251,39 @@ void CSGGroup::CopyFrom(const CSGObject& other, bool bDeep) {
 void CSGGroup::Update(Real dt) {
 	UI32 first, end;
 	GetPartRange(first, end);
+	// What the reads into child groups need of them (PrefetchInside).
+	const auto groupAt = [this](UI32 j) { return IsLeafAt(j) ? nullptr : GroupOf(m_aChildren[j]); };
+	const auto listOf = [](const CSGGroup* p) -> const ChildList& { return p->m_aChildren; };
+	const auto leafIn = [](const CSGGroup* p, UI32 j) { return p->IsLeafAt(j); };
+	SG::PrefetchFirst(m_aChildren, first, end, SG::EPrefetch::UPDATE, [this](UI32 i) { return IsLeafAt(i); });
+	// Asked again after anything that may change the children: an animator,
+	// another child's update, an invalidation.
+	bool bOnlyLeaves = HasOnlyLeaves();
 	for (UI32 i = first; i < end && i < m_aChildren.GetCount(); ++i) {
-		SG::PrefetchChild(m_aChildren, i + SG::PREFETCH_AHEAD, end, SG::EPrefetch::UPDATE);
+		const UI32 ahead = i + SG::PREFETCH_AHEAD;
+		SG::PrefetchChild(m_aChildren, ahead, end, SG::EPrefetch::UPDATE, bOnlyLeaves || IsLeafAt(ahead));
+		if (!bOnlyLeaves)
+			PrefetchInside(m_aChildren, i, end, SG::EPrefetch::UPDATE, groupAt, listOf, leafIn);
 		CSGObject* pChild = m_aChildren[i];
 		if (!pChild)
 			continue;
+		if (bOnlyLeaves || IsLeafAt(i)) {
+			CSGSpatial* pLeaf = static_cast<CSGSpatial*>(pChild);
+			if (pLeaf->GetAnimator()) {
+				pLeaf->UpdateLeaf(dt);
+				bOnlyLeaves = HasOnlyLeaves();
+			}
+			if (pLeaf->m_bDirty) {
+				Invalidate(0);
+				bOnlyLeaves = HasOnlyLeaves();
+			}
+			continue;
+		}
 		pChild->Update(dt);
 		const CSpatial* pSpatial = pChild->GetSpatial();
 		if (pSpatial && pSpatial->m_bDirty)
 			Invalidate(0);
+		bOnlyLeaves = HasOnlyLeaves();
 	}
 }
 
@@ -222,15 +305,49 @@ void CSGGroup::Cull(CSGCamera* pCamera, const SSGRenderContext* pContext) {
 		return;
 	}
 	m_uiFlags |= SG_FLAG_IN_VIEW;
+	CullChildren(pCamera, pContext);
+}
+
+void CSGGroup::CullChildren(CSGCamera* pCamera, const SSGRenderContext* pContext) {
 	SSGRenderContext defaultContext;
 	if (!pContext)
 		pContext = &defaultContext;
 	UI32 first, end;
 	GetPartRange(first, end);
+	SG::PrefetchFirst(m_aChildren, first, end, SG::EPrefetch::CULL, [this](UI32 i) { return IsLeafAt(i); });
+	SG::SLeafFrustum frustum(pCamera);
+	if (HasOnlyLeaves()) {
+		// A plain leaf's cull changes nothing but the leaf: the children stay
+		// as they are for the whole loop.
+		const UI32 last = end < m_aChildren.GetCount() ? end : m_aChildren.GetCount();
+		for (UI32 i = first; i < last; ++i) {
+			if (i + SG::PREFETCH_AHEAD < last)
+				SG::PrefetchLeaf(m_aChildren[i + SG::PREFETCH_AHEAD].Get(), SG::EPrefetch::CULL);
+			if (CSGObject* pChild = m_aChildren[i])
+				static_cast<CSGSpatial*>(pChild)->CullLeafIn(frustum, pContext);
+		}
+		return;
+	}
+	// What the reads into child groups need of them (PrefetchInside).
+	const auto groupAt = [this](UI32 j) { return IsLeafAt(j) ? nullptr : GroupOf(m_aChildren[j]); };
+	const auto listOf = [](const CSGGroup* p) -> const ChildList& { return p->m_aChildren; };
+	const auto leafIn = [](const CSGGroup* p, UI32 j) { return p->IsLeafAt(j); };
 	for (UI32 i = first; i < end && i < m_aChildren.GetCount(); ++i) {
-		SG::PrefetchChild(m_aChildren, i + SG::PREFETCH_AHEAD, end, SG::EPrefetch::CULL);
-		if (CSGObject* pChild = m_aChildren[i])
-			pChild->Cull(pCamera, pContext);
+		const UI32 ahead = i + SG::PREFETCH_AHEAD;
+		SG::PrefetchChild(m_aChildren, ahead, end, SG::EPrefetch::CULL, IsLeafAt(ahead));
+		PrefetchInside(m_aChildren, i, end, SG::EPrefetch::CULL, groupAt, listOf, leafIn);
+		CSGObject* pChild = m_aChildren[i];
+		if (!pChild)
+			continue;
+		if (IsLeafAt(i)) {
+			static_cast<CSGSpatial*>(pChild)->CullLeafIn(frustum, pContext);
+			continue;
+		}
+		pChild->Cull(pCamera, pContext);
+		// Any other child may move the camera (a camera in the scene brings
+		// its own transform and frustum up to date when its cull finds it
+		// dirty).
+		frustum.Take(pCamera);
 	}
 }
 
@@ -246,10 +363,31 @@ UI32 CSGGroup::UpdateTransform(CSGCamera* pCamera, const STransform& parentWorld
 	UI32 changed = 0;
 	UI32 first, end;
 	GetPartRange(first, end);
+	SG::PrefetchFirst(m_aChildren, first, end, SG::EPrefetch::TRANSFORM, [this](UI32 i) { return IsLeafAt(i); });
+	if (HasOnlyLeaves()) {
+		// As in the cull: a plain leaf's transform changes only the leaf.
+		const UI32 last = end < m_aChildren.GetCount() ? end : m_aChildren.GetCount();
+		for (UI32 i = first; i < last; ++i) {
+			if (i + SG::PREFETCH_AHEAD < last)
+				SG::PrefetchLeaf(m_aChildren[i + SG::PREFETCH_AHEAD].Get(), SG::EPrefetch::TRANSFORM);
+			if (CSGObject* pChild = m_aChildren[i])
+				changed |= static_cast<CSGSpatial*>(pChild)->TransformLeaf(pCamera, parentWorld, uiFlags);
+		}
+		return changed;
+	}
+	// What the reads into child groups need of them (PrefetchInside).
+	const auto groupAt = [this](UI32 j) { return IsLeafAt(j) ? nullptr : GroupOf(m_aChildren[j]); };
+	const auto listOf = [](const CSGGroup* p) -> const ChildList& { return p->m_aChildren; };
+	const auto leafIn = [](const CSGGroup* p, UI32 j) { return p->IsLeafAt(j); };
 	for (UI32 i = first; i < end && i < m_aChildren.GetCount(); ++i) {
-		SG::PrefetchChild(m_aChildren, i + SG::PREFETCH_AHEAD, end, SG::EPrefetch::TRANSFORM);
-		if (CSGObject* pChild = m_aChildren[i])
-			changed |= pChild->UpdateTransform(pCamera, parentWorld, uiFlags);
+		const UI32 ahead = i + SG::PREFETCH_AHEAD;
+		SG::PrefetchChild(m_aChildren, ahead, end, SG::EPrefetch::TRANSFORM, IsLeafAt(ahead));
+		PrefetchInside(m_aChildren, i, end, SG::EPrefetch::TRANSFORM, groupAt, listOf, leafIn);
+		CSGObject* pChild = m_aChildren[i];
+		if (!pChild)
+			continue;
+		changed |= IsLeafAt(i) ? static_cast<CSGSpatial*>(pChild)->TransformLeaf(pCamera, parentWorld, uiFlags)
+							   : pChild->UpdateTransform(pCamera, parentWorld, uiFlags);
 	}
 	return changed;
 }

@@ -116,9 +116,11 @@ public:
 	}
 
 protected:
-	UI32 m_uiFlags = 0;
 	String m_strName;
 	CSGGroup* m_pParent = nullptr;
+	// Last, so that a spatial leaf keeps them beside the fields of its own
+	// that every pass reads (SGSpatial.h).
+	UI32 m_uiFlags = 0;
 	UI32 m_uiLayerMask = 0;
 };
 
@@ -206,9 +208,33 @@ protected:
 	}
 	// Appends a child read or copied into the group: no hook, no invalidation.
 	void AppendChild(CSGObject* pChild);
+	// Whether the child at the index is a plain spatial leaf, whose passes
+	// the group's loops run themselves (SGLeafPass.h).
+	bool IsLeafAt(UI32 index) const {
+		return m_aChildKinds.GetCount() == m_aChildren.GetCount() && index < m_aChildKinds.GetCount() &&
+			m_aChildKinds[index] != 0;
+	}
+	// Every child is a plain spatial leaf.
+	bool HasOnlyLeaves() const {
+		return m_uiOtherChildren == 0 && m_aChildKinds.GetCount() == m_aChildren.GetCount();
+	}
+	// The cull of the taking-part children, the same context to all.
+	void CullChildren(CSGCamera* pCamera, const SSGRenderContext* pContext);
 
 	I32 m_iActiveChild = -1;
 	TArray<TSmartPtr<CSGObject>> m_aChildren;
+
+private:
+	// Beside each child, whether it is a plain spatial leaf: a pass reads
+	// it here rather than asking the child's class through its virtual
+	// table, a line of the child's memory the pass has no other use for.
+	// Kept in step by every change of m_aChildren; a count that differs
+	// (the array grew but this one could not) sends every child through
+	// its virtual passes.
+	void TrackChildAdded(const CSGObject* pChild);
+	void TrackChildRemoved(UI32 index);
+	TArray<UI8> m_aChildKinds;
+	UI32 m_uiOtherChildren = 0;
 };
 
 namespace SG {

@@ -4,9 +4,13 @@
 #include "engine/core/io/StreamWriter.h"
 #include "engine/scene/ResourceManager.h"
 #include "engine/scene/SGCamera.h"
+#include "engine/scene/objects/SGLeafPass.h"
+#include "engine/scene/objects/SGLeaves.h"
 #include "engine/scene/objects/SGPrefetch.h"
 
 #include <cmath>
+#include <cstdint>
+#include <typeinfo>
 
 namespace vorn {
 
@@ -20,38 +24,45 @@ const SBox g_EmptyBox;
 
 // ---- spheres and transforms -----------------------------------------------------
 
-void SSphere::Merge(const SSphere& other) {
+namespace {
+
+// SSphere::Merge, inline for the loop that merges a node's children.
+__attribute__((always_inline)) inline void MergeSphere(SSphere& sphere, const SSphere& other) {
 	if (!(other.m_fRadius > 0.0f))
 		return;
-	if (!(m_fRadius > 0.0f)) {
-		*this = other;
+	if (!(sphere.m_fRadius > 0.0f)) {
+		sphere = other;
 		return;
 	}
-	const Vec3f delta = other.m_vCentre - m_vCentre;
+	const Vec3f delta = other.m_vCentre - sphere.m_vCentre;
 	const float dSq = delta.LengthSq();
 	// The containment tests d <= r1 - r2 + 1e-4 compared squared first: a
 	// sphere that grows over many merges mostly takes in the next one whole,
 	// and then no square root is needed.
-	const float inside = m_fRadius - other.m_fRadius + 0.0001f;
+	const float inside = sphere.m_fRadius - other.m_fRadius + 0.0001f;
 	if (inside >= 0.0f && dSq <= inside * inside)
 		return;
-	const float outside = other.m_fRadius - m_fRadius + 0.0001f;
+	const float outside = other.m_fRadius - sphere.m_fRadius + 0.0001f;
 	if (outside >= 0.0f && dSq <= outside * outside) {
-		*this = other;
+		sphere = other;
 		return;
 	}
 	const float d = std::sqrt(dSq);
-	if (other.m_fRadius <= m_fRadius - d + 0.0001f)
+	if (other.m_fRadius <= sphere.m_fRadius - d + 0.0001f)
 		return;
-	if (m_fRadius <= other.m_fRadius - d + 0.0001f) {
-		*this = other;
+	if (sphere.m_fRadius <= other.m_fRadius - d + 0.0001f) {
+		sphere = other;
 		return;
 	}
 	// d > 0 here: at d = 0 one of the two tests above holds.
-	const float radius = (m_fRadius + other.m_fRadius + d) * 0.5f;
-	m_vCentre = m_vCentre + delta * ((radius - m_fRadius) / d);
-	m_fRadius = radius;
+	const float radius = (sphere.m_fRadius + other.m_fRadius + d) * 0.5f;
+	sphere.m_vCentre = sphere.m_vCentre + delta * ((radius - sphere.m_fRadius) / d);
+	sphere.m_fRadius = radius;
 }
+
+} // namespace
+
+void SSphere::Merge(const SSphere& other) { MergeSphere(*this, other); }
 
 namespace {
 
@@ -183,15 +194,7 @@ const STransform* ParentWorld(const CSGObject& object) {
 	return pSpatial ? &pSpatial->m_World : nullptr;
 }
 
-// Brings a dirty node up to date outside a full pass: no camera, flags 2.
-void RefreshFromParent(CSGObject& object, UI32 uiFlags) {
-	if (const STransform* pParent = ParentWorld(object))
-		object.UpdateTransform(nullptr, *pParent, uiFlags);
-	else
-		object.UpdateTransformRoot(nullptr, uiFlags);
-}
-
-SSphere SphereInParent(const CSpatial& spatial) {
+__attribute__((always_inline)) inline SSphere SphereInParent(const CSpatial& spatial) {
 	SSphere sphere = spatial.m_Local.m_Sphere;
 	if (!spatial.m_Local.m_bIdentity)
 		sphere.m_vCentre = spatial.m_Local.m_mMatrix.TransformPoint(sphere.m_vCentre);
@@ -199,6 +202,21 @@ SSphere SphereInParent(const CSpatial& spatial) {
 }
 
 } // namespace
+
+void SG::RefreshFromParent(CSGObject& object, UI32 uiFlags) {
+	if (const STransform* pParent = ParentWorld(object))
+		object.UpdateTransform(nullptr, *pParent, uiFlags);
+	else
+		object.UpdateTransformRoot(nullptr, uiFlags);
+}
+
+bool SG::IsPlainLeaf(const CSGObject& object) {
+	// The exact class: a test or game class derived from a leaf often keeps
+	// its base's descriptor while it overrides a pass.
+	const std::type_info& type = typeid(object);
+	return type == typeid(CSGSpatial) || type == typeid(CSGMeta) || type == typeid(CSGMetaRef) ||
+		type == typeid(CSGText) || type == typeid(CSGLight);
+}
 
 Matrix43 SG::ComposeWorldMatrix(const CSGObject* pObject) {
 	// The first transform is copied, not multiplied: the product would turn
@@ -235,39 +253,52 @@ void CSGSpatial::CopyFrom(const CSGObject& other, bool bDeep) {
 SSphere CSGSpatial::GetBoundingSphere() { return IsHidden() ? SSphere() : SphereInParent(*this); }
 
 UI32 CSGSpatial::UpdateTransform(CSGCamera* pCamera, const STransform& parentWorld, UI32 uiFlags) {
-	if (!(uiFlags & SG_UPDATE_INCLUDE_HIDDEN) && IsHidden()) {
-		if (uiFlags & SG_UPDATE_CLEAR_HIDDEN)
-			m_uiFlags &= ~SG_FLAG_IN_VIEW;
-		return 0;
-	}
-	const bool bBillboard = (m_uiFlags & SG_FLAG_IN_VIEW) && m_uiBillboard != 0;
-	if (!(uiFlags & SG_UPDATE_FORCE) && !bBillboard && !m_bDirty)
-		return 0;
-	STransform::Compose(parentWorld, m_Local, m_World, m_uiBillboard, pCamera);
-	m_bDirty = false;
-	STransform::UpdateSphere(m_Local, m_World);
-	return 1;
+	return TransformLeaf(pCamera, parentWorld, uiFlags);
 }
 
-void CSGSpatial::Cull(CSGCamera* pCamera, const SSGRenderContext* pContext) {
-	if (m_bDirty)
-		RefreshFromParent(*this, SG_UPDATE_CLEAR_HIDDEN);
-	if (!IsInLayer(pContext))
-		return;
-	if (IsHidden() ||
-		(!(m_uiFlags & SG_FLAG_ALWAYS_IN_VIEW) && pCamera && !pCamera->IsSphereVisible(m_World.m_Sphere))) {
-		m_uiFlags &= ~SG_FLAG_IN_VIEW;
-		return;
-	}
-	m_uiFlags |= SG_FLAG_IN_VIEW;
-}
+void CSGSpatial::Cull(CSGCamera* pCamera, const SSGRenderContext* pContext) { CullLeaf(pCamera, pContext); }
 
 void CSGSpatial::UpdateDirtyTransforms() {
 	if (!IsHidden() && m_bDirty)
-		RefreshFromParent(*this, 0);
+		SG::RefreshFromParent(*this, 0);
 }
 
 Matrix43 CSGSpatial::GetWorldTransform() const { return SG::ComposeWorldMatrix(this); }
+
+namespace {
+
+constexpr std::uintptr_t CACHE_LINE = 64;
+
+// Where the hot bytes lie from the start of a leaf; a class derived from a
+// leaf keeps the leaf, and so this offset, at its own start. Measured on a
+// leaf on the stack, which takes nothing from the heap.
+std::uintptr_t HotOffset() {
+	const CSGSpatial probe;
+	return std::uintptr_t(probe.GetHotBegin()) - std::uintptr_t(&probe);
+}
+
+} // namespace
+
+void* CSGSpatial::operator new(std::size_t size) {
+	static const std::uintptr_t s_uiHotOffset = HotOffset();
+	// Room for the object moved by up to a line, and for the block's own
+	// address, which sits right before the object.
+	char* pBlock = static_cast<char*>(::operator new(size + CACHE_LINE + sizeof(void*)));
+	const std::uintptr_t first = std::uintptr_t(pBlock) + sizeof(void*) + s_uiHotOffset;
+	std::uintptr_t object = ((first + CACHE_LINE - 1) & ~(CACHE_LINE - 1)) - s_uiHotOffset;
+	// Should the hot bytes lie off the object's alignment, the object keeps
+	// it and the placement is only near a line's start.
+	object &= ~std::uintptr_t(alignof(CSGSpatial) - 1);
+	if (object < std::uintptr_t(pBlock) + sizeof(void*))
+		object += alignof(CSGSpatial);
+	reinterpret_cast<char**>(object)[-1] = pBlock;
+	return reinterpret_cast<void*>(object);
+}
+
+void CSGSpatial::operator delete(void* p) {
+	if (p)
+		::operator delete(static_cast<char**>(p)[-1]);
+}
 
 // ---- CSGNode ------------------------------------------------------------------------
 
@@ -327,12 +358,40 @@ UI32 CSGNode::UpdateTransform(CSGCamera* pCamera, const STransform& parentWorld,
 		uiFlags |= SG_UPDATE_FORCE;
 		result = 1;
 	}
+	if (result && HasOnlyLeaves()) {
+		// The sphere is remade whatever the children report, and a plain
+		// leaf's transform changes nothing but the leaf: one walk brings each
+		// leaf up to date and merges it while its lines are at hand, where
+		// two walks would fetch every leaf twice.
+		UI32 first, end;
+		GetPartRange(first, end);
+		SSphere sphere;
+		const UI32 count = m_aChildren.GetCount();
+		SG::PrefetchFirst(m_aChildren, 0, count, SG::EPrefetch::TRANSFORM, [](UI32) { return true; });
+		for (UI32 i = 0; i < count; ++i) {
+			if (i + SG::PREFETCH_AHEAD < count)
+				SG::PrefetchLeaf(m_aChildren[i + SG::PREFETCH_AHEAD].Get(), SG::EPrefetch::TRANSFORM);
+			CSGSpatial* pLeaf = static_cast<CSGSpatial*>(m_aChildren[i].Get());
+			if (!pLeaf)
+				continue;
+			if (i >= first && i < end)
+				pLeaf->TransformLeaf(pCamera, m_World, uiFlags);
+			if (!pLeaf->IsHidden())
+				MergeSphere(sphere, SphereInParent(*pLeaf));
+		}
+		m_Local.m_Sphere = sphere;
+		STransform::UpdateSphere(m_Local, m_World);
+		m_bBoundsDirty = false;
+		return result;
+	}
 	result |= CSGGroup::UpdateTransform(pCamera, m_World, uiFlags) ? 1 : 0;
 	if (result) {
 		SSphere sphere;
 		for (UI32 i = 0; i < m_aChildren.GetCount(); ++i) {
 			CSGObject* pChild = m_aChildren[i];
-			const CSpatial* pSpatial = pChild ? pChild->GetSpatial() : nullptr;
+			const CSpatial* pSpatial = nullptr;
+			if (pChild)
+				pSpatial = IsLeafAt(i) ? static_cast<CSGSpatial*>(pChild) : pChild->GetSpatial();
 			if (pSpatial && !pChild->IsHidden())
 				sphere.Merge(SphereInParent(*pSpatial));
 		}
@@ -345,7 +404,7 @@ UI32 CSGNode::UpdateTransform(CSGCamera* pCamera, const STransform& parentWorld,
 
 void CSGNode::Cull(CSGCamera* pCamera, const SSGRenderContext* pContext) {
 	if (m_bDirty || m_bBoundsDirty)
-		RefreshFromParent(*this, SG_UPDATE_CLEAR_HIDDEN);
+		SG::RefreshFromParent(*this, SG_UPDATE_CLEAR_HIDDEN);
 	if (!IsInLayer(pContext) || IsHidden())
 		return;
 	if (!(m_uiFlags & SG_FLAG_ALWAYS_IN_VIEW) && pCamera && !pCamera->IsSphereVisible(m_World.m_Sphere)) {
@@ -353,21 +412,12 @@ void CSGNode::Cull(CSGCamera* pCamera, const SSGRenderContext* pContext) {
 		return;
 	}
 	m_uiFlags |= SG_FLAG_IN_VIEW;
-	SSGRenderContext defaultContext;
-	if (!pContext)
-		pContext = &defaultContext;
-	UI32 first, end;
-	GetPartRange(first, end);
-	for (UI32 i = first; i < end && i < m_aChildren.GetCount(); ++i) {
-		SG::PrefetchChild(m_aChildren, i + SG::PREFETCH_AHEAD, end, SG::EPrefetch::CULL);
-		if (CSGObject* pChild = m_aChildren[i])
-			pChild->Cull(pCamera, pContext);
-	}
+	CullChildren(pCamera, pContext);
 }
 
 void CSGNode::UpdateDirtyTransforms() {
 	if (m_bDirty || m_bBoundsDirty)
-		RefreshFromParent(*this, 0);
+		SG::RefreshFromParent(*this, 0);
 	if (!IsHidden())
 		CSGGroup::UpdateDirtyTransforms();
 }

@@ -16,20 +16,29 @@
 #include "engine/scene/anim/Animation.h"
 #include "engine/scene/objects/SGObject.h"
 
+#include <cstddef>
+#include <new>
+
 namespace vorn {
 
 class CStreamReader;
 class CStreamWriter;
+namespace SG {
+struct SLeafFrustum;
+}
 
+// The fields every pass reads come first and the box, which none reads,
+// last: in a leaf they follow the object's flag word and its animator slot,
+// so a pass over a clean leaf touches two or three cache lines of it.
 class CSpatial {
 public:
-	SBox m_Box;
-	STransform m_Local;
-	STransform m_World;
 	// The local transform changed since the world transform was computed.
 	bool m_bDirty = false;
 	// 1 turns the node to face the camera; 0 is off.
 	UI32 m_uiBillboard = 0;
+	STransform m_Local;
+	STransform m_World;
+	SBox m_Box;
 
 	// Moves the node from outside: the local matrix, identity flag cleared,
 	// dirty mark set.
@@ -72,7 +81,9 @@ protected:
 	TSmartPtr<CAnimation> m_spAnimator;
 };
 
-class CSGSpatial : public CSGObject, public CSpatial, public CDynamic {
+// The animator slot sits between the object and the spatial part: the
+// update pass reads it beside the dirty mark (see CSpatial).
+class CSGSpatial : public CSGObject, public CDynamic, public CSpatial {
 	VORN_DECLARE_SERIALIZABLE(CSGSpatial)
 public:
 	CSGSpatial() {}
@@ -97,6 +108,26 @@ public:
 	// The local transforms of this node and its spatial parents composed now,
 	// whatever the passes left in the world transform.
 	Matrix43 GetWorldTransform() const;
+
+	// The passes' bodies, which the virtual passes run and a group runs for
+	// a plain leaf without the call (SGLeafPass.h).
+	void UpdateLeaf(Real dt) { CDynamic::Update(dt); }
+	inline UI32 TransformLeaf(CSGCamera* pCamera, const STransform& parentWorld, UI32 uiFlags);
+	inline void CullLeaf(CSGCamera* pCamera, const SSGRenderContext* pContext);
+	// CullLeaf with the camera's planes taken out of it.
+	inline void CullLeafIn(const SG::SLeafFrustum& frustum, const SSGRenderContext* pContext);
+	// The bytes of the leaf that every pass reads, for reading ahead.
+	const char* GetHotBegin() const { return reinterpret_cast<const char*>(&m_uiFlags); }
+	const char* GetHotEnd() const { return reinterpret_cast<const char*>(&m_World.m_Sphere + 1); }
+
+	// A leaf on the heap is placed so that its hot bytes start a cache line:
+	// they then fill two lines, where the heap's own placement spreads them
+	// over three as often as not. The price is a line of slack a leaf.
+	static void* operator new(std::size_t size);
+	static void operator delete(void* p);
+	// Over-aligned derived classes keep the plain aligned placement.
+	static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+	static void operator delete(void* p, std::align_val_t align) { ::operator delete(p, align); }
 };
 
 class CSGNode : public CSGGroup, public CSpatial, public CDynamic {
