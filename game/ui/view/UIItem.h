@@ -264,6 +264,10 @@ protected:
 	// each child every frame whether it is an entry, and the answer is
 	// fixed from construction.
 	bool m_bListEntry = false;
+	// The list entry's new flag (not yet placed by a layout), kept beside
+	// the entry mark: a layout reads it for every entry every frame, and
+	// among the entry's own fields it would cost a cache line of its own.
+	bool m_bListEntryNew = true;
 	DBRef m_Style;
 };
 
