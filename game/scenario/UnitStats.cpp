@@ -85,10 +85,6 @@ UI32 SScenarioUnitStats::HitPoints() const {
 	return shown >= static_cast<Real>(maxPoints) ? maxPoints : static_cast<UI32>(shown);
 }
 
-bool SScenarioUnitStats::IsDepleted() const {
-	return !(std::ceil(StatScale(mod_health) * static_cast<Real>(health)) > 0.0f);
-}
-
 Real SScenarioUnitStats::HealthFraction(UI32* pMax) const {
 	const UI32 maxPoints = MaxHitPoints();
 	if (pMax)

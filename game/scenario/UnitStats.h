@@ -13,6 +13,9 @@
 #include "engine/core/math/Vector.h"
 #include "engine/core/reflection/MetaData.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace vorn {
 
 class CScenarioEntity;
@@ -52,7 +55,10 @@ struct SScenarioUnitStats {
 	UI32 MaxHitPoints() const;
 	UI32 HitPoints() const;
 	// HitPoints () == 0 without the maximum's rounding.
-	bool IsDepleted() const;
+	// Inline: every query of a unit asks whether it is dead.
+	bool IsDepleted() const {
+		return !(std::ceil(std::clamp(mod_health, 0.0f, 10.0f) * static_cast<Real>(health)) > 0.0f);
+	}
 	// Shown points over the maximum; the maximum through pMax when given.
 	Real HealthFraction(UI32* pMax = nullptr) const;
 	Real MoveSpeed() const;
