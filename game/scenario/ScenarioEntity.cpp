@@ -62,8 +62,17 @@ CScenarioEntity::~CScenarioEntity() {
 
 CScenarioEntityDef* CScenarioEntity::GetScenarioDef() const {
 	CDBNode* pLinked = m_pDefLink.Get();
-	if (pLinked && IsKindOf(pLinked, &CScenarioEntityDef::s_ClassDesc))
-		return static_cast<CScenarioEntityDef*>(pLinked);
+	if (pLinked) {
+		// A node's class never changes while it lives.
+		if (m_ScenarioDefNode.Get() != pLinked) {
+			m_ScenarioDefNode = pLinked;
+			m_pScenarioDef = IsKindOf(pLinked, &CScenarioEntityDef::s_ClassDesc)
+			                     ? static_cast<CScenarioEntityDef*>(pLinked)
+			                     : nullptr;
+		}
+		if (m_pScenarioDef)
+			return m_pScenarioDef;
+	}
 	const DBRef def = GetDef();
 	return IsKindOf(def.Get(), &CScenarioEntityDef::s_ClassDesc) ? static_cast<CScenarioEntityDef*>(def.Get()) : nullptr;
 }

@@ -6,6 +6,20 @@
 
 namespace vorn {
 
+namespace {
+
+// The set bits of a word by halves, nibbles and bytes: without a popcount
+// instruction in the build's target std::popcount is a library call, and
+// a pass ends by counting two words of every unit.
+UI32 CountBits(UI64 bits) {
+	bits -= (bits >> 1) & 0x5555555555555555ull;
+	bits = (bits & 0x3333333333333333ull) + ((bits >> 2) & 0x3333333333333333ull);
+	bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+	return UI32((bits * 0x0101010101010101ull) >> 56);
+}
+
+} // namespace
+
 UI32 CScenarioSightTable::FindAnywhere(const CProxyObject* pProxy) const {
 	for (UI32 i = 0; i < m_aEntries.GetCount(); ++i)
 		if (m_aEntries[i].link.GetProxy() == pProxy)
@@ -41,7 +55,7 @@ void CScenarioSightList::AddSlots(const UI64* pBits, UI32 uiWords) {
 	for (UI32 w = 0; w < uiWords; ++w) {
 		const UI64 fresh = pBits[w] & ~m_aBits[w];
 		m_aUnlisted[w] = fresh;
-		added += UI32(std::popcount(fresh));
+		added += CountBits(fresh);
 	}
 	// Listing later must not fail where listing now would have.
 	if (!m_aSlots.Reserve(m_aSlots.GetCount() + added))

@@ -233,8 +233,10 @@ bool IsLineClear(const SPerceiver& seer, const SPerceiver& seen, SPairLine& line
 // ground, a line asked. The same tests as TestSighting and TestRelay, in
 // another order: what they leave (bits, counts, flags) does not depend on
 // it. What falls to unit i gathers in registers, a word of bits at a time;
-// in a sealed pass the slots are the places in the pass.
-void TestSealedRow(SPerceiver* pPass, UI32 i, UI32 count, const Real* pDistances) {
+// in a sealed pass the slots are the places in the pass. On open ground
+// (every unit's lines clear) the row asks no line and calls nothing, so what
+// it gathers stays in registers.
+template <bool kOpenGround> void TestSealedRow(SPerceiver* pPass, UI32 i, UI32 count, const Real* pDistances) {
 	SPerceiver& a = pPass[i];
 	const UI32 fa = a.faction;
 	const bool bSquad = fa == 0;
@@ -251,7 +253,7 @@ void TestSealedRow(SPerceiver* pPass, UI32 i, UI32 count, const Real* pDistances
 		if (s_Relations.IsHostileInTable(fa, b.faction)) {
 			++hostiles;
 			if (a.vision > 0.0f && b.detect > 0.0f && a.vision >= d - b.detect &&
-			    (a.bOpenLines || IsLineClear(a, b, line))) {
+			    (kOpenGround || a.bOpenLines || IsLineClear(a, b, line))) {
 				sighted |= bit;
 				b.bSeenBySquad = b.bSeenBySquad || bSquad;
 			}
@@ -259,7 +261,7 @@ void TestSealedRow(SPerceiver* pPass, UI32 i, UI32 count, const Real* pDistances
 		if (s_Relations.IsHostileInTable(b.faction, fa)) {
 			++b.hostiles;
 			if (b.vision > 0.0f && a.detect > 0.0f && b.vision >= d - a.detect &&
-			    (b.bOpenLines || IsLineClear(b, a, line))) {
+			    (kOpenGround || b.bOpenLines || IsLineClear(b, a, line))) {
 				b.pSighted[myWord] |= mine;
 				bSeenBySquad = bSeenBySquad || b.faction == 0;
 			}
@@ -449,15 +451,21 @@ void CScenarioRunState::Tick(Real dt) {
 	// stays as read: asked of the unit again, a pair would cost a cache
 	// miss more than its tests.
 	bool bSealed = true;
-	for (const SPerceiver& p : perceivers)
+	bool bOpenGround = true;
+	for (const SPerceiver& p : perceivers) {
 		bSealed = bSealed && p.bDirect && p.bBound && p.faction < CFactionRelations::kFactions;
+		bOpenGround = bOpenGround && p.bOpenLines;
+	}
 	for (UI32 i = 0; i < count; ++i) {
 		SPerceiver& a = perceivers[i];
 		const Real ax = pX[i], ay = pY[i], az = pZ[i];
 		for (UI32 j = i + 1; j < count; ++j)
 			pDistances[j] = Distance(ax, ay, az, pX[j], pY[j], pZ[j]);
 		if (bSealed) {
-			TestSealedRow(perceivers.GetData(), i, count, pDistances);
+			if (bOpenGround)
+				TestSealedRow<true>(perceivers.GetData(), i, count, pDistances);
+			else
+				TestSealedRow<false>(perceivers.GetData(), i, count, pDistances);
 			continue;
 		}
 		for (UI32 j = i + 1; j < count; ++j) {

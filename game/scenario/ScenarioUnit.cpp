@@ -40,15 +40,12 @@ bool CScenarioUnit::ShouldWriteParameter(const SMetaParam& param, const SMetaVal
 	return ShouldWriteUnitStat(param, value);
 }
 
-CScenarioUnitDef* CScenarioUnit::GetUnitDef() const {
-	CDBNode* pDef = GetDefNode();
+CScenarioUnitDef* CScenarioUnit::CacheUnitDef(CDBNode* pDef) const {
 	if (!pDef)
 		return nullptr;
 	// A node's class never changes while it lives.
-	if (m_UnitDefNode.Get() != pDef) {
-		m_UnitDefNode = pDef;
-		m_pUnitDef = IsKindOf(pDef, &CScenarioUnitDef::s_ClassDesc) ? static_cast<CScenarioUnitDef*>(pDef) : nullptr;
-	}
+	m_UnitDefNode = pDef;
+	m_pUnitDef = IsKindOf(pDef, &CScenarioUnitDef::s_ClassDesc) ? static_cast<CScenarioUnitDef*>(pDef) : nullptr;
 	return m_pUnitDef;
 }
 

@@ -192,6 +192,12 @@ protected:
 	SAbilityRef m_CurrentAbility;
 	// The names of the ability list, as the character reads them.
 	TArray<String> m_aAbilityNames;
+
+private:
+	// The definition node GetScenarioDef last tested and its answer (never
+	// saved): a record's tick asks it several times.
+	mutable TWeakRef<CDBNode> m_ScenarioDefNode;
+	mutable CScenarioEntityDef* m_pScenarioDef = nullptr;
 };
 
 // "sUNI". Its stats block follows its own keys; the health the character
@@ -362,7 +368,14 @@ public:
 
 	// The cached definition when it is a unit definition, else the
 	// definition node when it is one; null otherwise.
-	CScenarioUnitDef* GetUnitDef() const;
+	// Inline for the case of the node already cached: a unit's tick asks it
+	// from most of its queries.
+	CScenarioUnitDef* GetUnitDef() const {
+		CDBNode* pDef = GetDefNode();
+		if (pDef && m_UnitDefNode.Get() == pDef)
+			return m_pUnitDef;
+		return CacheUnitDef(pDef);
+	}
 	SScenarioUnitStats& Stats() { return m_Stats; }
 	const SScenarioUnitStats& Stats() const { return m_Stats; }
 	// Unless already dead: health 0, then Die.
@@ -491,6 +504,8 @@ private:
 	UI32 m_uiPassFaction = 0;
 	// The definition node the unit last asked for and its class test's
 	// answer (never saved): asked on every query and faction test.
+	// GetUnitDef's answer for a node not yet cached (or none).
+	CScenarioUnitDef* CacheUnitDef(CDBNode* pDef) const;
 	mutable TWeakRef<CDBNode> m_UnitDefNode;
 	mutable CScenarioUnitDef* m_pUnitDef = nullptr;
 };

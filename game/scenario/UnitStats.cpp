@@ -85,10 +85,6 @@ UI32 SScenarioUnitStats::HitPoints() const {
 	return shown >= static_cast<Real>(maxPoints) ? maxPoints : static_cast<UI32>(shown);
 }
 
-bool SScenarioUnitStats::IsDepleted() const {
-	return !(std::ceil(StatScale(mod_health) * static_cast<Real>(health)) > 0.0f);
-}
-
 Real SScenarioUnitStats::HealthFraction(UI32* pMax) const {
 	const UI32 maxPoints = MaxHitPoints();
 	if (pMax)
@@ -97,30 +93,6 @@ Real SScenarioUnitStats::HealthFraction(UI32* pMax) const {
 }
 
 Real SScenarioUnitStats::MoveSpeed() const { return std::clamp(move_speed * StatScale(mod_move_speed), 0.0f, 100.0f); }
-
-UI32 SScenarioUnitStats::AttackDamage() const {
-	const Real damage = std::ceil(StatScale(mod_attack_damage) * static_cast<Real>(attack_damage));
-	return damage > 0.0f ? static_cast<UI32>(damage) : 0u;
-}
-
-Real SScenarioUnitStats::AttackInterval() const {
-	return std::max(attack_interval * StatScale(mod_attack_interval), 0.001f);
-}
-
-Vec2f SScenarioUnitStats::AttackRange() const {
-	const Real s = StatScale(mod_attack_range);
-	return Vec2f(std::max(attack_range.x * s, 0.0f), std::max(attack_range.y * s, 0.0f));
-}
-
-Real SScenarioUnitStats::VisionRange() const { return std::max(vision_range * StatScale(mod_vision_range), 0.0f); }
-
-Real SScenarioUnitStats::DetectRange() const {
-	return std::max(detect_range * StatScale(mod_detect_range) + std::clamp(add_detect_range, -100.0f, 100.0f), 0.0f);
-}
-
-Real SScenarioUnitStats::RelayRange() const {
-	return std::max(relay_range + std::clamp(add_relay_range, -100.0f, 100.0f), 0.0f);
-}
 
 UI32 SScenarioUnitStats::Damage(UI32 amount) {
 	if (!(mod_health > 0.0f))

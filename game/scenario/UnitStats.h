@@ -13,6 +13,9 @@
 #include "engine/core/math/Vector.h"
 #include "engine/core/reflection/MetaData.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace vorn {
 
 class CScenarioEntity;
@@ -52,16 +55,27 @@ struct SScenarioUnitStats {
 	UI32 MaxHitPoints() const;
 	UI32 HitPoints() const;
 	// HitPoints () == 0 without the maximum's rounding.
-	bool IsDepleted() const;
+	// Inline: every query of a unit asks whether it is dead.
+	bool IsDepleted() const { return !(std::ceil(ModScale(mod_health) * static_cast<Real>(health)) > 0.0f); }
 	// Shown points over the maximum; the maximum through pMax when given.
 	Real HealthFraction(UI32* pMax = nullptr) const;
 	Real MoveSpeed() const;
-	UI32 AttackDamage() const;
-	Real AttackInterval() const;
-	Vec2f AttackRange() const;
-	Real VisionRange() const;
-	Real DetectRange() const;
-	Real RelayRange() const;
+	// Inline, as the ranges below: a unit's tick reads them every tick.
+	UI32 AttackDamage() const {
+		const Real damage = std::ceil(ModScale(mod_attack_damage) * static_cast<Real>(attack_damage));
+		return damage > 0.0f ? static_cast<UI32>(damage) : 0u;
+	}
+	Real AttackInterval() const { return std::max(attack_interval * ModScale(mod_attack_interval), 0.001f); }
+	Vec2f AttackRange() const {
+		const Real s = ModScale(mod_attack_range);
+		return Vec2f(std::max(attack_range.x * s, 0.0f), std::max(attack_range.y * s, 0.0f));
+	}
+	Real VisionRange() const { return std::max(vision_range * ModScale(mod_vision_range), 0.0f); }
+	Real DetectRange() const {
+		return std::max(detect_range * ModScale(mod_detect_range) + std::clamp(add_detect_range, -100.0f, 100.0f),
+		                0.0f);
+	}
+	Real RelayRange() const { return std::max(relay_range + std::clamp(add_relay_range, -100.0f, 100.0f), 0.0f); }
 	UI32 GetHealth() const { return health; }
 	UI32 GetMorale() const { return morale; }
 
@@ -78,6 +92,9 @@ struct SScenarioUnitStats {
 	void AddDetectRangeMod(Real v) { mod_detect_range += v; }
 	void AddDetectRangeBonus(Real v) { add_detect_range += v; }
 	void AddRelayRangeBonus(Real v) { add_relay_range += v; }
+
+	// Modifiers never scale by more than this, nor below nothing.
+	static Real ModScale(Real mod) { return std::clamp(mod, 0.0f, 10.0f); }
 };
 
 // Whether a unit saves a parameter: "mod_" ones (any capitals) only when

@@ -151,18 +151,19 @@ Rect UIListView::NextTarget(const IUIListViewItem& item, const Rect& area, float
 // Inlined into the layout's loops, where it runs once an entry a frame.
 [[gnu::always_inline]] inline void UIListView::PlaceEntry(IUIListViewItem& item, const Rect& target, bool bAnimated,
 	float t) {
-	const Rect& cur = item.GetFrame();
+	// In lanes: each component's steps are the scalar ones, made at once.
+	const RectLanes cur = LoadLanes(item.GetFrame());
+	const RectLanes to = LoadLanes(target);
 	if (bAnimated && !item.IsNew()) {
-		const float dx = target.x - cur.x, dy = target.y - cur.y;
-		const float dw = target.w - cur.w, dh = target.h - cur.h;
-		if (dx * dx + dy * dy > kArrived || dw * dw + dh * dh > kArrived) {
-			item.SetRect(Rect(cur.x + dx * t, cur.y + dy * t, cur.w + dw * t, cur.h + dh * t));
+		const RectLanes d = to - cur;
+		const RectLanes d2 = d * d;
+		if ((d2[0] + d2[1] > kArrived) | (d2[2] + d2[3] > kArrived)) {
+			item.SetRectLanes(cur + d * t);
 			return;
 		}
 	}
-	if (!(target == cur))
-		item.SetRect(target);
 	// Written only when it changes: an entry at rest is only read.
+	item.SetRectLanes(to);
 	if (item.IsNew())
 		item.SetNew(false);
 }
@@ -175,8 +176,11 @@ void UIListView::Layout(float dt) {
 	if (m_iLayout == LAYOUT_LINEAR && !IsHorizontal()) {
 		// The column, most lists' layout, with NextTarget's vertical case
 		// written into the loop (the same sums in the same order): a layout
-		// every frame makes this the list's hottest path.
-		const float s = m_fItemSpacing;
+		// every frame makes this the list's hottest path. The running y is
+		// a local of its own: the cursor's address goes to NextTarget, which
+		// would keep it in memory here too.
+		const float s = m_fItemSpacing, scale = m_fItemScale;
+		float y = cy;
 		const UI32 count = m_aChildren.GetCount();
 		const TSmartPtr<IUIItem>* pChildren = m_aChildren.GetData();
 		for (UI32 i = 0; i < count; ++i) {
@@ -184,10 +188,10 @@ void UIListView::Layout(float dt) {
 			if (!pItem)
 				continue;
 			const bool bShown = pItem->GetAlpha() > HIDDEN_ALPHA;
-			const float h = pItem->GetItemHeight() * m_fItemScale;
+			const float h = pItem->GetItemHeight() * scale;
 			if (bShown)
-				cy += s + h;
-			PlaceEntry(*pItem, Rect(area.x, bShown ? cy - s - h : cy, area.w, h), bAnimated, t);
+				y += s + h;
+			PlaceEntry(*pItem, Rect(area.x, bShown ? y - s - h : y, area.w, h), bAnimated, t);
 		}
 		return;
 	}

@@ -51,8 +51,8 @@ public:
 	void SetHeld(bool bHeld) { m_bHeld = bHeld; }
 	bool IsHeld() const { return m_bHeld; }
 	// Not yet placed by a layout: the first layout does not ease it.
-	bool IsNew() const { return m_bNew; }
-	void SetNew(bool bNew) { m_bNew = bNew; }
+	bool IsNew() const { return m_bListEntryNew; }
+	void SetNew(bool bNew) { m_bListEntryNew = bNew; }
 
 	Color4 m_ColFrameSelected;
 	Color4 m_ColBorderSelected;
@@ -63,7 +63,6 @@ public:
 protected:
 	bool m_bSelected = false;
 	bool m_bHeld = false;
-	bool m_bNew = true;
 };
 
 class UIListView : public UIScrollView, public IUICtrlDelegate {

@@ -16,6 +16,7 @@
 
 #include "engine/core/containers/Array.h"
 #include "engine/core/math/Rect.h"
+#include "engine/core/math/RectLanes.h"
 #include "engine/core/math/Vector.h"
 #include "engine/core/object/Object.h"
 #include "engine/core/text/String.h"
@@ -152,13 +153,17 @@ public:
 
 	// ---- geometry
 	// Inline: a list easing its entries moves each of them every frame.
-	void SetRect(const Rect& frame) {
-		if (frame == m_Frame)
+	void SetRect(const Rect& frame) { SetRectLanes(LoadLanes(frame)); }
+	// The same for a rectangle already in lanes, as a caller that eased it
+	// holds it: the comparisons and the inset are made on all four floats
+	// at once.
+	void SetRectLanes(const RectLanes& frame) {
+		const RectLanes old = LoadLanes(m_Frame);
+		if (AllLanesEqual(frame, old))
 			return;
-		const bool bResized = frame.w != m_Frame.w || frame.h != m_Frame.h;
-		m_Frame = frame;
-		UpdateContentRect();
-		if (bResized)
+		m_Frame = StoreLanes(frame);
+		UpdateContentRect(frame);
+		if (!SizeLanesEqual(frame, old))
 			OnFrameResized();
 	}
 	void FitToChildren(float extraWidth, float extraHeight);
@@ -213,18 +218,17 @@ protected:
 	// each of them every frame, so classes that keep their margins as four
 	// floats (left, right, top, bottom) hand the tree those fields and the
 	// move reads them without the virtual query; the rest are asked.
-	void UpdateContentRect() {
-		float l, r, t, b;
+	void UpdateContentRect() { UpdateContentRect(LoadLanes(m_Frame)); }
+	void UpdateContentRect(const RectLanes& frame) {
 		if (m_pMarginFields) {
-			l = m_pMarginFields[0];
-			r = m_pMarginFields[1];
-			t = m_pMarginFields[2];
-			b = m_pMarginFields[3];
-			CheckMarginFields(l, r, t, b);
-		} else {
-			GetMargins(l, r, t, b);
+			const RectLanes margins = LoadLanes(m_pMarginFields);
+			CheckMarginFields(margins[0], margins[1], margins[2], margins[3]);
+			m_Content = StoreLanes(InsetLanes(frame, margins));
+			return;
 		}
-		m_Content = Rect(m_Frame.x + l, m_Frame.y + t, m_Frame.w - l - r, m_Frame.h - t - b);
+		float l, r, t, b;
+		GetMargins(l, r, t, b);
+		m_Content = StoreLanes(InsetLanes(frame, RectLanes {l, r, t, b}));
 	}
 	// The fields GetMargins answers from, or null to ask it. A subclass
 	// that answers otherwise sets this back to null in its constructor.
@@ -260,6 +264,10 @@ protected:
 	// each child every frame whether it is an entry, and the answer is
 	// fixed from construction.
 	bool m_bListEntry = false;
+	// The list entry's new flag (not yet placed by a layout), kept beside
+	// the entry mark: a layout reads it for every entry every frame, and
+	// among the entry's own fields it would cost a cache line of its own.
+	bool m_bListEntryNew = true;
 	DBRef m_Style;
 };
 

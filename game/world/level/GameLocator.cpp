@@ -111,9 +111,8 @@ CSGObject* CDBGameLocator::GetModel() const {
 
 DBRef CDBGameLocator::GetDef() const { return DBRef(GetDefNode()); }
 
-CDBNode* CDBGameLocator::GetDefNode() const {
-	if (!m_pDefLink.Get())
-		m_pDefLink = ResolveDefinition(m_strDef, this).GetNode();
+CDBNode* CDBGameLocator::ResolveDefNode() const {
+	m_pDefLink = ResolveDefinition(m_strDef, this).GetNode();
 	return m_pDefLink.Get();
 }
 

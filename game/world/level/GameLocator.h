@@ -43,7 +43,12 @@ public:
 	// "def" resolved from the application database's root, cached weakly.
 	DBRef GetDef() const override;
 	// The same node without a counted reference, for per-frame queries.
-	CDBNode* GetDefNode() const;
+	// Inline while the link holds: the mission's records ask it many times
+	// a tick.
+	CDBNode* GetDefNode() const {
+		CDBNode* pDef = m_pDefLink.Get();
+		return pDef ? pDef : ResolveDefNode();
+	}
 	// Converts the legacy cell keys "a" (position) and "la" (look-at) first.
 	void SyncFrom(const CDBNode* pOther) override;
 
@@ -61,6 +66,9 @@ public:
 	bool IsNoAuto() const { return GetBool("noauto", false); }
 
 protected:
+	// Resolves the definition's path and links what it finds.
+	CDBNode* ResolveDefNode() const;
+
 	String m_strDef;
 	mutable TWeakRef<CDBNode> m_pDefLink;
 	TWeakRef<CWorldObject> m_pWorldObject;
