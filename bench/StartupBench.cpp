@@ -1,6 +1,7 @@
 // The program's start-up beside a bare one in the same run: the whole
-// process of `vorn --headless --frames 1` (content, interface, programs and
-// its first frame at the default 1280 x 720), against this benchmark run
+// process of `vorn --headless --frames 1` (content, interface and its first
+// frame at the default 1280 x 720; the program builds its shader programs as
+// they are first drawn, and that frame draws none), against this benchmark run
 // again as a bare EGL start-up that makes Mesa's surfaceless context the way
 // the program does, compiles and links N of the game's own programs (its
 // shader table's vertex and fragment sources, read from the source tree)

@@ -29,7 +29,8 @@
 // run the application as on the device, driven by its platform and drawn by
 // the OpenGL ES 3 device: in an SDL2 window, or headless on Mesa's EGL with
 // a fake clock (frames as fast as they compute). Both print one start line
-// and a line with the shader programs built. The lines of each SCRIPT (a
+// and a line with the shader programs built, and that line again at the
+// end of the run: programs are built when first drawn. The lines of each SCRIPT (a
 // host file, read once) are the platform's start-up commands, which the
 // start-up state runs at its end; a headless run then ends (once the stage
 // a script went to is entered and drawn), a window stays open. --frames N runs N frames, after the scripts when there are any;
@@ -798,9 +799,11 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 		maxFrames = 0x7FFFFFFF;
 	else if (scripted.m_bCounting && scripted.m_bScripts)
 		maxFrames = args.m_iFrames < CLinuxShell::HEADLESS_FRAME_LIMIT / 2 ? -1 : 0x7FFFFFFF;
-	// A console session shows no frame: its programs wait for a draw that
-	// may never come.
-	CShaderProgramExtension::SetBuildOnFirstUse(pConsole != nullptr);
+	// Programs wait for their first draw: on a software rasteriser building
+	// every one of them was the largest part of the first frame, most of
+	// them are not drawn until a world is, and some (a console session's
+	// every one) never are.
+	CShaderProgramExtension::SetBuildOnFirstUse(true);
 	// A person typing sees the application run in real time.
 	if (args.m_iMode == SHELL_HEADLESS && !(pConsole && pConsole->m_bInteractive))
 		options.m_pClock = &shell.GetClock();
@@ -906,8 +909,14 @@ int RunShell(const SShellArgs& args, const std::string& bundleRoot, const std::s
 			std::fprintf(stderr, "vorn: cannot write the Metal recording '%s'\n", args.m_pszMetalRecord);
 			code = 1;
 		}
-		if (!pConsole)
+		if (!pConsole) {
+			// Programs are built as they are first drawn: the start line's
+			// count is the start-up's, this one the whole run's.
+			const String programs = DescribeGLPrograms();
+			if (!programs.IsEmpty())
+				std::printf("vorn: %s\n", programs.GetText());
 			std::printf("vorn: %d frames, exit code %d\n", shell.GetFramesRun(), code);
+		}
 		if (args.m_pszScreenshot && !WriteScreenshotFile(args.m_pszScreenshot) && code == 0)
 			code = 1;
 		std::fflush(stdout);

@@ -114,7 +114,12 @@ bool CLocaleManager::SetLanguage(const String& id, bool bForce) {
 
 bool CLocaleManager::SetFallbackLanguage(const String& id) {
 	const locale::CLanguage* pLanguage = FindLanguage(id);
-	TSmartPtr<locale::CData> spData = pLanguage ? LoadLanguageData(pLanguage->m_File) : TSmartPtr<locale::CData>();
+	// The current language's texts serve as they are (nothing changes them
+	// once loaded): the start-up names one language for both, and reading
+	// its file twice was a good part of starting the interface.
+	TSmartPtr<locale::CData> spData;
+	if (pLanguage)
+		spData = pLanguage == m_spLanguage.Get() && m_spData ? m_spData : LoadLanguageData(pLanguage->m_File);
 	m_spFallbackData = spData;
 	// Keys that showed as they stand look themselves up again.
 	++m_uiGeneration;

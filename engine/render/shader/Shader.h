@@ -42,10 +42,10 @@ public:
 	bool IsCreated() const { return m_bCreated; }
 	bool WasSwitched() const { return m_bSwitched; }
 
-	// A run that may never draw (a console session) builds each program at
-	// its first Bind rather than when the device starts: compiling and
-	// linking every built-in program is most of what starting the device
-	// costs on a software rasteriser. Set before the device starts.
+	// Builds each program at its first Bind rather than when the device
+	// starts: compiling and linking every program is most of what starting
+	// the device costs on a software rasteriser, and a run draws only some
+	// of them (a console session none). Set before the device starts.
 	static void SetBuildOnFirstUse(bool bOnFirstUse);
 	static bool IsBuildOnFirstUse();
 	// The extension bound last (the device's list of drawn calls names the
