@@ -186,6 +186,7 @@ struct SRingTurns {
 		return slot;
 	}
 };
+SRingTurns s_ringTurns;
 
 } // namespace
 
@@ -195,8 +196,7 @@ float CDrawBase::DrawRingPoints(UI32 uiFlags, float x, float y, float fInner, fl
 	const float a0 = (uiFlags & DRAW_ROTATE) ? m_fDrawAngle : -QUARTER_TURN;
 	const int n = GetRingSegments(fOuter, fArc);
 	const float step = fArc / float(n - 1);
-	static SRingTurns s_turns;
-	const SRingTurns::SSlot& turns = s_turns.Find(a0, step, n);
+	const SRingTurns::SSlot& turns = s_ringTurns.Find(a0, step, n);
 	Vec2f firstInner, firstOuter, prevInner, prevOuter;
 	for (int i = 0; i < n; ++i) {
 		if (!MakeRoom(true))
@@ -243,9 +243,10 @@ float CDrawBase::DrawTexturedRing(const Vec2f& pos, const SGenbox* pBox, UI32 ui
 	SelectBoxPlate(pBox);
 	const Vec2f centre = RingCentre(m_uiAlign, pos.x, pos.y, fOuter, m_bPixelSnap);
 	const UI32 c0 = m_auiColors[0], c1 = m_auiColors[1];
-	float a = (uiFlags & DRAW_ROTATE) ? m_fDrawAngle : -QUARTER_TURN;
+	const float start = (uiFlags & DRAW_ROTATE) ? m_fDrawAngle : -QUARTER_TURN;
 	const int n = GetRingSegments(fOuter, fArc);
 	const float step = fArc / float(n - 1);
+	const SRingTurns::SSlot& turns = s_ringTurns.Find(start, step, n);
 	const float ratio = fOuter > 0.0f ? fInner / fOuter : 0.0f;
 	// A blend of the caller's colours at t: red, green and blue move, the
 	// alpha stays colour 0's.
@@ -267,7 +268,7 @@ float CDrawBase::DrawTexturedRing(const Vec2f& pos, const SGenbox* pBox, UI32 ui
 			result = 0.0f;
 			break;
 		}
-		const float cs = std::cos(a), sn = std::sin(a);
+		const float cs = turns.cs[i], sn = turns.sn[i];
 		const Vec2f outer(centre.x + fOuter * cs, centre.y + fOuter * sn * fYScale);
 		const Vec2f outerUV(tc.x + cs * tr.x, tc.y + sn * tr.y);
 		const bool bPoint = fInner <= 0.0001f;
@@ -280,9 +281,6 @@ float CDrawBase::DrawTexturedRing(const Vec2f& pos, const SGenbox* pBox, UI32 ui
 			first[0] = inner, first[1] = outer, firstUV[0] = innerUV, firstUV[1] = outerUV;
 		}
 		prev[0] = inner, prev[1] = outer, prevUV[0] = innerUV, prevUV[1] = outerUV;
-		a += step;
-		if (a > FULL_TURN)
-			a -= FULL_TURN;
 	}
 	if (result > 0.0f && fArc >= FULL_TURN - 0.0001f) {
 		if (MakeRoom(true)) {
