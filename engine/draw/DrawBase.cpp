@@ -373,16 +373,19 @@ void CDrawBase::RecordBatch() {
 		m_spTexture.Release();
 		return;
 	}
-	SDrawBatch batch;
-	batch.m_uiFirstIndex = m_uiPendingFirstIndex;
-	batch.m_uiIndexCount = 6 * m_uiQuadsWritten - m_uiPendingFirstIndex;
-	batch.m_ucBlendMode = UI8(m_uiBlendMode & 0xFF);
-	batch.m_ucStateFlags = UI8((m_bAlphaWrite ? 2 : 0) | (m_bColorWrite ? 4 : 0));
-	batch.m_iShader = m_iShader;
-	batch.m_spTexture = m_pPlate ? AsTexture(m_pPlate->GetTexture()) : m_spTexture.Get();
-	for (int i = 0; i < 3; ++i)
-		batch.m_aspExtra[i] = m_aspExtra[i];
-	m_aBatches.Add(batch);
+	// Made in place: a frame of marks records hundreds, and a copy would
+	// take and drop each of its four texture references once more.
+	if (SDrawBatch* pBatch = m_aBatches.Emplace()) {
+		SDrawBatch& batch = *pBatch;
+		batch.m_uiFirstIndex = m_uiPendingFirstIndex;
+		batch.m_uiIndexCount = 6 * m_uiQuadsWritten - m_uiPendingFirstIndex;
+		batch.m_ucBlendMode = UI8(m_uiBlendMode & 0xFF);
+		batch.m_ucStateFlags = UI8((m_bAlphaWrite ? 2 : 0) | (m_bColorWrite ? 4 : 0));
+		batch.m_iShader = m_iShader;
+		batch.m_spTexture = m_pPlate ? AsTexture(m_pPlate->GetTexture()) : m_spTexture.Get();
+		for (int i = 0; i < 3; ++i)
+			batch.m_aspExtra[i] = m_aspExtra[i];
+	}
 	// 16-bit indices reach vertex 65535 at most; a batcher never gets there
 	// with the capacities in use, but a larger one would have to submit here.
 	// Only a batcher that submitted there unlocked its buffer and locks it again.

@@ -10,6 +10,7 @@
 #include "engine/draw/Genbox.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace vorn {
 
@@ -66,10 +67,45 @@ void CDrawBase::EmitRingQuad(const Vec2f& prevInner, const Vec2f& prevOuter, con
 		else
 			c[1] = c[2] = c1; // inner colour 0, outer colour 1
 	}
-	AddVertex(c[0], prevInner.x, prevInner.y, pUV[0].x, pUV[0].y);
-	AddVertex(c[1], prevOuter.x, prevOuter.y, pUV[1].x, pUV[1].y);
-	AddVertex(c[2], outer.x, outer.y, pUV[2].x, pUV[2].y);
-	AddVertex(c[3], inner.x, inner.y, pUV[3].x, pUV[3].y);
+	// A caller's loose corner still waiting pairs with these one by one, as
+	// it always did; else the four go on as one quad.
+	if (m_uiCorners != 0) {
+		AddVertex(c[0], prevInner.x, prevInner.y, pUV[0].x, pUV[0].y);
+		AddVertex(c[1], prevOuter.x, prevOuter.y, pUV[1].x, pUV[1].y);
+		AddVertex(c[2], outer.x, outer.y, pUV[2].x, pUV[2].y);
+		AddVertex(c[3], inner.x, inner.y, pUV[3].x, pUV[3].y);
+		return;
+	}
+	if (!m_pWritePointer)
+		return;
+	const Vec2f* const corners[4] = {&prevInner, &prevOuter, &outer, &inner};
+	// A ring is tens of segments: with nothing to cut or hand to a callback
+	// and the base's own writer, the corners go straight into the buffer as
+	// WriteQuad would put them.
+	if (m_bPlainQuads && m_aClipStack.IsEmpty() && !m_pfnVertexCallback && m_uiVerticesWritten + 4 <= m_uiVertexCount) {
+		const float w = m_fSaturation;
+		float* p = reinterpret_cast<float*>(m_pWritePointer + size_t(m_uiVerticesWritten) * VERTEX_SIZE);
+		for (int i = 0; i < 4; ++i, p += VERTEX_SIZE / sizeof(float)) {
+			p[0] = corners[i]->x;
+			p[1] = corners[i]->y;
+			p[2] = 0.0f;
+			std::memcpy(p + 3, &c[i], 4);
+			p[4] = pUV[i].x;
+			p[5] = pUV[i].y;
+			p[6] = 0.0f;
+			p[7] = 0.0f;
+			p[8] = w;
+		}
+		m_uiVerticesWritten += 4;
+		++m_uiQuadsWritten;
+		return;
+	}
+	SDrawVertex quad[4];
+	for (int i = 0; i < 4; ++i)
+		quad[i] = SDrawVertex {corners[i]->x, corners[i]->y, pUV[i].x, pUV[i].y, 0.0f, 0.0f, m_fSaturation, c[i]};
+	m_pPlainQuadProbe = quad;
+	SubmitQuad(quad);
+	m_pPlainQuadProbe = nullptr;
 }
 
 namespace {
@@ -111,17 +147,61 @@ float CDrawBase::DrawRing(UI32 uiFlags, float x, float y, float fInner, float fO
 	return DrawRingPoints(uiFlags, x, y, fInner, fOuter, fArc, fYScale, uvs);
 }
 
+namespace {
+
+// The cosines and sines of a ring's segment angles, from its first angle
+// and step, for the last few rings drawn: a screen draws the same rings
+// frame after frame, and the two calls a segment were most of a ring's
+// cost. Batchers draw on the main thread only.
+struct SRingTurns {
+	static constexpr int MAX_SEGMENTS = 120;
+	static constexpr int SLOTS = 8;
+	struct SSlot {
+		float a0 = 0.0f, step = 0.0f;
+		int n = 0;
+		float cs[MAX_SEGMENTS], sn[MAX_SEGMENTS];
+	};
+	SSlot slots[SLOTS];
+	int next = 0;
+
+	const SSlot& Find(float a0, float step, int n) {
+		for (const SSlot& slot : slots)
+			if (slot.n == n && slot.a0 == a0 && slot.step == step)
+				return slot;
+		SSlot& slot = slots[next];
+		next = (next + 1) % SLOTS;
+		slot.a0 = a0;
+		slot.step = step;
+		slot.n = n;
+		// The angle steps and wraps as the segments' loop always did, so
+		// each point is the very one it computed.
+		float a = a0;
+		for (int i = 0; i < n; ++i) {
+			slot.cs[i] = std::cos(a);
+			slot.sn[i] = std::sin(a);
+			a += step;
+			if (a > CDrawBase::FULL_TURN)
+				a -= CDrawBase::FULL_TURN;
+		}
+		return slot;
+	}
+};
+SRingTurns s_ringTurns;
+
+} // namespace
+
 float CDrawBase::DrawRingPoints(UI32 uiFlags, float x, float y, float fInner, float fOuter, float fArc, float fYScale,
 								const Vec2f* pUV) {
 	const Vec2f centre = RingCentre(m_uiAlign, x, y, fOuter, m_bPixelSnap);
-	float a = (uiFlags & DRAW_ROTATE) ? m_fDrawAngle : -QUARTER_TURN;
+	const float a0 = (uiFlags & DRAW_ROTATE) ? m_fDrawAngle : -QUARTER_TURN;
 	const int n = GetRingSegments(fOuter, fArc);
 	const float step = fArc / float(n - 1);
+	const SRingTurns::SSlot& turns = s_ringTurns.Find(a0, step, n);
 	Vec2f firstInner, firstOuter, prevInner, prevOuter;
 	for (int i = 0; i < n; ++i) {
 		if (!MakeRoom(true))
 			return 0.0f;
-		const float cs = std::cos(a), sn = std::sin(a);
+		const float cs = turns.cs[i], sn = turns.sn[i];
 		const Vec2f outer(centre.x + fOuter * cs, centre.y + fOuter * sn * fYScale);
 		const Vec2f inner = fInner <= 0.0001f ? centre : Vec2f(centre.x + fInner * cs, centre.y + fInner * sn * fYScale);
 		if (i > 0)
@@ -130,9 +210,6 @@ float CDrawBase::DrawRingPoints(UI32 uiFlags, float x, float y, float fInner, fl
 			firstInner = inner, firstOuter = outer;
 		prevInner = inner;
 		prevOuter = outer;
-		a += step;
-		if (a > FULL_TURN)
-			a -= FULL_TURN;
 	}
 	if (fArc >= FULL_TURN - 0.0001f) {
 		if (!MakeRoom(true))
@@ -166,9 +243,10 @@ float CDrawBase::DrawTexturedRing(const Vec2f& pos, const SGenbox* pBox, UI32 ui
 	SelectBoxPlate(pBox);
 	const Vec2f centre = RingCentre(m_uiAlign, pos.x, pos.y, fOuter, m_bPixelSnap);
 	const UI32 c0 = m_auiColors[0], c1 = m_auiColors[1];
-	float a = (uiFlags & DRAW_ROTATE) ? m_fDrawAngle : -QUARTER_TURN;
+	const float start = (uiFlags & DRAW_ROTATE) ? m_fDrawAngle : -QUARTER_TURN;
 	const int n = GetRingSegments(fOuter, fArc);
 	const float step = fArc / float(n - 1);
+	const SRingTurns::SSlot& turns = s_ringTurns.Find(start, step, n);
 	const float ratio = fOuter > 0.0f ? fInner / fOuter : 0.0f;
 	// A blend of the caller's colours at t: red, green and blue move, the
 	// alpha stays colour 0's.
@@ -190,7 +268,7 @@ float CDrawBase::DrawTexturedRing(const Vec2f& pos, const SGenbox* pBox, UI32 ui
 			result = 0.0f;
 			break;
 		}
-		const float cs = std::cos(a), sn = std::sin(a);
+		const float cs = turns.cs[i], sn = turns.sn[i];
 		const Vec2f outer(centre.x + fOuter * cs, centre.y + fOuter * sn * fYScale);
 		const Vec2f outerUV(tc.x + cs * tr.x, tc.y + sn * tr.y);
 		const bool bPoint = fInner <= 0.0001f;
@@ -203,9 +281,6 @@ float CDrawBase::DrawTexturedRing(const Vec2f& pos, const SGenbox* pBox, UI32 ui
 			first[0] = inner, first[1] = outer, firstUV[0] = innerUV, firstUV[1] = outerUV;
 		}
 		prev[0] = inner, prev[1] = outer, prevUV[0] = innerUV, prevUV[1] = outerUV;
-		a += step;
-		if (a > FULL_TURN)
-			a -= FULL_TURN;
 	}
 	if (result > 0.0f && fArc >= FULL_TURN - 0.0001f) {
 		if (MakeRoom(true)) {

@@ -213,6 +213,40 @@ TEST_F(DrawShapeTest, RingsUseBetween16And120PointsAndCloseFullCircles) {
 	EXPECT_TRUE(v.empty());
 }
 
+TEST_F(DrawShapeTest, RingsDrawnAgainInAnyOrderKeepTheirOwnPoints) {
+	// More rings than the batcher keeps the points of, several sharing a
+	// segment count and differing only in their start or arc: each, drawn
+	// again after the others, lands on the points of its own angles.
+	const struct {
+		float start, arc;
+	} rings[] = {{0.0f, 6.283f}, {0.5f, 6.283f}, {-0.5f, 6.283f}, {0.0f, 6.0f}, {0.0f, 5.9f}, {1.0f, 6.283f},
+		{2.0f, 6.283f}, {3.0f, 6.283f}, {4.0f, 6.283f}, {5.0f, 6.283f}, {6.0f, 6.283f}};
+	const float outer = 100.0f;
+	const auto draw = [&](size_t i) {
+		return Pass([&](CDrawBase& d) {
+			d.m_fDrawAngle = rings[i].start;
+			d.DrawRing(DRAW_ROTATE, 0, 0, 0, outer, rings[i].arc, 1);
+		});
+	};
+	for (int round = 0; round < 2; ++round)
+		for (size_t k = 0; k < std::size(rings); ++k) {
+			const size_t i = round == 0 ? k : std::size(rings) - 1 - k;
+			const auto v = draw(i);
+			const int n = CDrawBase::GetRingSegments(outer, rings[i].arc);
+			ASSERT_GE(v.size(), size_t(n - 1) * 4) << i;
+			// Each quad's second corner is the outer point it starts from.
+			float a = rings[i].start;
+			const float step = rings[i].arc / float(n - 1);
+			for (int q = 0; q + 1 < n; ++q) {
+				EXPECT_EQ(v[size_t(q) * 4 + 1].x, outer + outer * std::cos(a)) << i << " " << q;
+				EXPECT_EQ(v[size_t(q) * 4 + 1].y, outer + outer * std::sin(a)) << i << " " << q;
+				a += step;
+				if (a > CDrawBase::FULL_TURN)
+					a -= CDrawBase::FULL_TURN;
+			}
+		}
+}
+
 TEST_F(DrawShapeTest, ThreeSliceBarsShadeWithoutStepsAndTiledBarsCountTiles) {
 	const UI32 c0 = 0xFF000000, c1 = 0xFFFFFFFF;
 	auto v = Pass([&](CDrawBase& d) {

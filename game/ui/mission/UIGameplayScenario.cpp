@@ -12,6 +12,7 @@
 #include "game/ui/frontend/UITopBar.h"
 #include "game/ui/gameplay/UIAppHost.h"
 #include "game/ui/mission/UIDebriefing.h"
+#include "game/ui/mission/UIScenarioKinds.h"
 #include "game/ui/mission/UIScenarioView.h"
 #include "game/ui/text/UINotification.h"
 
@@ -80,9 +81,16 @@ CUIGameplayScenario::~CUIGameplayScenario() {
 }
 
 CGameWorldScenario* CUIGameplayScenario::GetMission() const {
+	// The screen holds its world, so a new one never comes at the address
+	// of the one it replaces while that is held.
 	CGameWorld* pWorld = GetWorld();
-	return pWorld && IsKindOf(pWorld, &CGameWorldScenario::s_ClassDesc) ? static_cast<CGameWorldScenario*>(pWorld)
-																		   : nullptr;
+	if (pWorld != m_pMissionWorld) {
+		m_pMissionWorld = pWorld;
+		m_pMission = pWorld && IsKindOf(pWorld, &CGameWorldScenario::s_ClassDesc)
+			? static_cast<CGameWorldScenario*>(pWorld)
+			: nullptr;
+	}
+	return m_pMission;
 }
 
 CScenarioRunState* CUIGameplayScenario::GetRunState() const {
@@ -225,12 +233,14 @@ void CUIGameplayScenario::OnCustomObjectsDrawn() {
 	CScenarioRunState* pRun = GetRunState();
 	if (!pRun)
 		return;
-	const DBRef records = pRun->GetEntityNode();
-	for (I32 i = 0; i < records.GetChildCount(); ++i) {
+	CDBNode* pRecords = pRun->GetEntityNode().GetNode();
+	const UI32 count = pRecords ? pRecords->GetChildCount() : 0;
+	for (UI32 i = 0; i < count; ++i) {
 		// Few of the level's entities are the squad's: the class is asked
-		// of the record before its world object is fetched.
-		CDBNode* pNode = records.GetChild(i).GetNode();
-		if (pNode && IsKindOf(pNode, &CScenarioOperative::s_ClassDesc))
+		// of the record before its world object is fetched, and the walk
+		// ends at the unit's class, where the other units' chains meet.
+		CDBNode* pNode = pRecords->GetChild(i);
+		if (FirstKindOf(pNode, {&CScenarioOperative::s_ClassDesc}, &CScenarioUnit::s_ClassDesc))
 			if (CWorldObject* pObject = static_cast<CScenarioEntity*>(pNode)->GetWorldObject())
 				DrawOperativeOverlay(pObject);
 	}

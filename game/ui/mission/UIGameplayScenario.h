@@ -365,6 +365,15 @@ private:
 
 	// The world marks' atlas boxes, looked up until found.
 	TSmartPtr<SGenbox> m_aspOverlayBoxes[6];
+	// The tag rings' phases and strengths are the same for every tagged
+	// unit of a frame: kept with the sweep they were worked out for.
+	float m_fTagSweep = -1.0f;
+	float m_afTagPhase[3] = {};
+	float m_afTagAlpha[3] = {};
+	// The held world and what it is as a mission, asked for by every
+	// entity's marks each frame; a world's class never changes.
+	mutable const CGameWorld* m_pMissionWorld = nullptr;
+	mutable CGameWorldScenario* m_pMission = nullptr;
 	// Gestures the screen's own widgets leave go here while the mission runs.
 	UXScenario m_UX{this};
 };

@@ -19,6 +19,7 @@
 #include "game/scenario/ScenarioUnit.h"
 #include "game/scenario/ScenarioUnitDef.h"
 #include "game/ui/gameplay/UIAppHost.h"
+#include "game/ui/mission/UIScenarioKinds.h"
 #include "game/ui/style/UILabel.h"
 #include "game/world/character/GameCharacter.h"
 #include "game/world/objects/GameLights.h"
@@ -134,10 +135,12 @@ void CUIGameplayScenario::DrawAreaWarnings() {
 	CGameWorldScenario* pMission = GetMission();
 	if (!pRun || !pMission || !OverlayDraw())
 		return;
-	const DBRef records = pRun->GetEntityNode();
-	for (I32 i = 0; i < records.GetChildCount(); ++i) {
-		CDBNode* pNode = records.GetChild(i).GetNode();
-		if (!pNode || !IsKindOf(pNode, &CScenarioEffect::s_ClassDesc))
+	CDBNode* pRecords = pRun->GetEntityNode().GetNode();
+	const UI32 count = pRecords ? pRecords->GetChildCount() : 0;
+	for (UI32 i = 0; i < count; ++i) {
+		// Most records are units, whose walk ends at the entity's class.
+		CDBNode* pNode = pRecords->GetChild(i);
+		if (!FirstKindOf(pNode, {&CScenarioEffect::s_ClassDesc}, &CScenarioEntity::s_ClassDesc))
 			continue;
 		CScenarioEffect* pEffect = static_cast<CScenarioEffect*>(pNode);
 		const CScenarioEffectDef* pDef = pEffect->GetEffectDef();
@@ -465,11 +468,18 @@ void CUIGameplayScenario::DrawUnitMarkers(CScenarioNPC& unit) {
 	};
 	const CScenarioUnitDef* pDef = unit.GetUnitDef();
 	if (pDef && !pDef->m_bMobile && unit.HasBuff(kOvlTagBuff)) {
+		if (blink != m_fTagSweep) {
+			m_fTagSweep = blink;
+			for (int j = 0; j < 3; ++j) {
+				const float phase = OvlFrac(blink + float(j) / 3.0f);
+				m_afTagPhase[j] = phase;
+				m_afTagAlpha[j] = 0.05125f * std::clamp(4.0f * phase * (1.0f - phase), 0.0f, 1.0f);
+			}
+		}
 		pDraw->SetBlendMode(BLEND_ADD);
 		for (int j = 0; j < 3; ++j) {
-			const float phase = OvlFrac(blink + float(j) / 3.0f);
-			const float a = 0.05125f * std::clamp(4.0f * phase * (1.0f - phase), 0.0f, 1.0f);
-			ring(0.1f + 2.0f * phase, 800.0f * r * phase, Color4(a, 0.0f, 1.0f, 0.0f));
+			const float phase = m_afTagPhase[j];
+			ring(0.1f + 2.0f * phase, 800.0f * r * phase, Color4(m_afTagAlpha[j], 0.0f, 1.0f, 0.0f));
 		}
 		pDraw->SetBlendMode(BLEND_NORMAL);
 	}
@@ -501,9 +511,11 @@ void CUIGameplayScenario::DrawUnitMarkers(CScenarioNPC& unit) {
 	}
 	// The unit the squad goes for.
 	bool bTarget = m_UX.GetDragTarget() == &unit;
+	// Asked of the whole squad for every marked unit: the class walk stops
+	// at the unit's class, where an operative's chain has already answered.
 	for (const TWeakRef<CScenarioUnit>& member : pRun->GetSquadUnits()) {
 		CScenarioUnit* pMember = member.Get();
-		if (pMember && IsKindOf(pMember, &CScenarioOperative::s_ClassDesc) &&
+		if (FirstKindOf(pMember, {&CScenarioOperative::s_ClassDesc}, &CScenarioUnit::s_ClassDesc) &&
 			static_cast<CScenarioOperative*>(pMember)->GetAttackOrderTarget() == &unit)
 			bTarget = true;
 	}

@@ -47,17 +47,26 @@ SGenbox* SScenarioRadar::Box(CDraw3D* pDraw, UI32 which) {
 }
 
 void SScenarioRadar::Found(const void* pObject, const Vec3f& position, I32 kind) {
-	for (SRadarBlip& blip : m_aBlips)
+	// An object has one blip at most, so the first match is the match
+	// wherever the search starts; from the likely place a scan over a few
+	// hundred units stays one step a unit instead of a pass over all.
+	const UI32 count = m_aBlips.GetCount();
+	for (UI32 k = 0; k < count; ++k) {
+		const UI32 i = (m_uiFoundNext + k) % count;
+		SRadarBlip& blip = m_aBlips[i];
 		if (blip.m_pObject == pObject) {
 			blip.m_vPosition = position;
 			blip.m_uiSeen = 1;
+			m_uiFoundNext = i + 1;
 			return;
 		}
+	}
 	SRadarBlip blip;
 	blip.m_pObject = pObject;
 	blip.m_vPosition = position;
 	blip.m_iKind = kind;
 	m_aBlips.Add(blip);
+	m_uiFoundNext = m_aBlips.GetCount();
 }
 
 void SScenarioRadar::Update(float dt) {

@@ -78,6 +78,9 @@ struct SScenarioRadar {
 
 private:
 	void Play(const DBRef& sample, float volume) const;
+	// Where the next found object's blip most likely is: objects are found
+	// in the same order frame after frame, so the search starts there.
+	UI32 m_uiFoundNext = 0;
 	SGenbox* Box(CDraw3D* pDraw, UI32 which);
 	// "LIGHTBLOB", "LIGHTBLOB_ADD", "ICON_DOT", "MAP_ICON_EXTRACTIONARROW",
 	// looked up until found.

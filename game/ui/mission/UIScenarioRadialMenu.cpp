@@ -19,6 +19,7 @@
 #include "game/scenario/ScenarioUnit.h"
 #include "game/scenario/ScenarioUnitDef.h"
 #include "game/ui/operative/OpPropertyContainer.h"
+#include "game/ui/mission/UIScenarioKinds.h"
 #include "game/ui/operative/UIOperative.h"
 #include "game/world/level/GameLocator.h"
 
@@ -274,10 +275,13 @@ void UIScenarioRadialMenu::GatherBlips() {
 	if (!pSelf || !pRun)
 		return;
 	if (m_Armed.GetTargetType() == 6) {
-		const DBRef records = pRun->GetEntityNode();
-		for (I32 i = 0; i < records.GetChildCount(); ++i) {
-			CDBNode* pNode = records.GetChild(i).GetNode();
-			if (!pNode || !IsKindOf(pNode, &CScenarioUnit::s_ClassDesc))
+		CDBNode* pRecords = pRun->GetEntityNode().GetNode();
+		const UI32 count = pRecords ? pRecords->GetChildCount() : 0;
+		for (UI32 i = 0; i < count; ++i) {
+			// Every record each frame: the other records' walks end at the
+			// entity's class.
+			CDBNode* pNode = pRecords->GetChild(i);
+			if (!FirstKindOf(pNode, {&CScenarioUnit::s_ClassDesc}, &CScenarioEntity::s_ClassDesc))
 				continue;
 			CScenarioUnit* pUnit = static_cast<CScenarioUnit*>(pNode);
 			const CScenarioUnitDef* pDef = pUnit->GetUnitDef();

@@ -45,10 +45,14 @@ enum ETutorialMessage : I32 {
 	TUT_MSG_MOVE_OUT_B,
 };
 
-bool TutHasAbility(const CScenarioEntity* pEntity, const char* name) {
+// Asked of every squad member each frame: the names are made once, not a
+// heap block a question.
+const String kTutScientistScan("S_scientist_scan");
+const String kTutRangerRecon("S_ranger_recon");
+
+bool TutHasAbility(const CScenarioEntity* pEntity, const String& wanted) {
 	if (!pEntity || !IsKindOf(pEntity, &CScenarioUnit::s_ClassDesc))
 		return false;
-	const String wanted(name);
 	for (const String& ability : static_cast<const CScenarioUnit*>(pEntity)->GetAbilities())
 		if (ability.Equals(wanted, true))
 			return true;
@@ -145,9 +149,9 @@ void CUIGameplayScenario::UpdateTutorial(Real dt) {
 			IsKindOf(pUnit, &CScenarioOperative::s_ClassDesc) && static_cast<CScenarioOperative*>(pUnit)->IsInCombat();
 		bEngaged = bEngaged || pUnit->GetHitTimer() > 0.0f || bFighting;
 		bTutorial = bTutorial || pUnit->HasBuff(kTutBuff);
-		if (TutHasAbility(pUnit, "S_scientist_scan"))
+		if (TutHasAbility(pUnit, kTutScientistScan))
 			scientist = I32(i);
-		if (TutHasAbility(pUnit, "S_ranger_recon")) {
+		if (TutHasAbility(pUnit, kTutRangerRecon)) {
 			ranger = I32(i);
 			pRanger = pUnit;
 		}
@@ -178,7 +182,7 @@ void CUIGameplayScenario::UpdateTutorial(Real dt) {
 		HideTutorialMessage();
 	} else {
 		CScenarioEntity* pMenuOn = m_RadialMenu.IsOpen() ? m_RadialMenu.GetSelected() : nullptr;
-		const bool bMenuOnRanger = TutHasAbility(pMenuOn, "S_ranger_recon");
+		const bool bMenuOnRanger = TutHasAbility(pMenuOn, kTutRangerRecon);
 		switch (p) {
 		case 0:
 			ShowTutorialMessage(TUT_MSG_INTRO, "tut_scn_intro", 0);
@@ -235,7 +239,7 @@ void CUIGameplayScenario::UpdateTutorial(Real dt) {
 			for (const SRadialMenuButton& button : m_RadialMenu.GetButtons()) {
 				const CScenarioAbility* pAbility = button.m_Ability.m_Ability.Get();
 				if (pAbility && button.m_EntryName.Equals(String("ability"), true) &&
-					pAbility->GetName().Equals(String("S_ranger_recon"), true)) {
+					pAbility->GetName().Equals(kTutRangerRecon, true)) {
 					m_aAnchors[14] = Vec2f(button.m_fX + 0.5f * button.m_fW, button.m_fY + 0.5f * button.m_fH);
 					break;
 				}

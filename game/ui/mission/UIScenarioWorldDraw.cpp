@@ -12,6 +12,7 @@
 #include "game/scenario/ScenarioUnit.h"
 #include "game/scenario/ScenarioUnitDef.h"
 #include "game/ui/gameplay/UIAppHost.h"
+#include "game/ui/mission/UIScenarioKinds.h"
 #include "game/world/character/GameCharacter.h"
 #include "game/world/objects/GameLights.h"
 #include "game/world/objects/GameObject.h"
@@ -104,14 +105,14 @@ void CUIGameplayScenario::OnCustomDrawObject(CWorldObject* pObject) {
 		return;
 	if (IsKindOf(pObject, &CGameCharacter::s_ClassDesc)) {
 		db::CDBGamePersistentEntity* pEntity = static_cast<CGameCharacter*>(pObject)->GetUnitEntity();
-		if (!pEntity || !IsKindOf(pEntity, &CScenarioUnit::s_ClassDesc))
+		// Non-player units and operatives are sibling classes below the
+		// unit: one walk up the entity's chain tells which, if either.
+		const SClassDesc* pKind = FirstKindOf(
+			pEntity, {&CScenarioNPC::s_ClassDesc, &CScenarioOperative::s_ClassDesc, &CScenarioUnit::s_ClassDesc});
+		if (!pKind || pKind == &CScenarioOperative::s_ClassDesc)
 			return;
 		CScenarioUnit* pUnit = static_cast<CScenarioUnit*>(pEntity);
-		// Non-player units and operatives are sibling classes: a unit that
-		// is the one is never the other, so most units need one class test.
-		const bool bNPC = IsKindOf(pUnit, &CScenarioNPC::s_ClassDesc);
-		if (!bNPC && IsKindOf(pUnit, &CScenarioOperative::s_ClassDesc))
-			return;
+		const bool bNPC = pKind == &CScenarioNPC::s_ClassDesc;
 		if (pUnit->GetFaction() == kBarFaction && !pUnit->IsDead()) {
 			bool bAmmo = false;
 			const float fill = StatusFill(*pUnit, &bAmmo);

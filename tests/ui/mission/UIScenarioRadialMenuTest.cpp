@@ -756,6 +756,40 @@ TEST(RadialMenu, HoldingASkillsButtonShowsItsCardInTheCornerBox) {
 	}
 }
 
+TEST(RadialRadar, AnObjectKeepsOneBlipWhateverOrderTheScansFindItIn) {
+	// Each scan finds the objects in its own order, some missing, some
+	// back again: every object found has one blip, at its newest place,
+	// the very blip it got when it came into sight (its kind is the scan's
+	// that made it), and the ones a scan missed are gone after it.
+	int objects[6] = {};
+	const std::vector<std::vector<int>> scans = {
+		{0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}, {4, 1, 3}, {0, 1, 2, 3, 4, 5}, {5, 3, 1}, {2, 0, 5, 4}, {2, 0, 5, 4}};
+	int since[6] = {-1, -1, -1, -1, -1, -1};
+	SScenarioRadar radar;
+	for (size_t s = 0; s < scans.size(); ++s) {
+		for (SRadarBlip& blip : radar.m_aBlips)
+			blip.m_uiSeen = 0;
+		for (int k : scans[s])
+			radar.Found(&objects[k], Vec3f(float(k), 0.0f, float(s)), I32(s));
+		radar.Update(0.0f);
+		for (int k = 0; k < 6; ++k) {
+			const bool bFound = std::find(scans[s].begin(), scans[s].end(), k) != scans[s].end();
+			since[k] = !bFound ? -1 : since[k] < 0 ? int(s) : since[k];
+		}
+		ASSERT_EQ(radar.m_aBlips.GetCount(), scans[s].size()) << s;
+		for (int k : scans[s]) {
+			int blips = 0;
+			for (const SRadarBlip& blip : radar.m_aBlips)
+				if (blip.m_pObject == &objects[k]) {
+					++blips;
+					EXPECT_EQ(blip.m_vPosition.z, float(s)) << s << " " << k;
+					EXPECT_EQ(blip.m_iKind, since[k]) << s << " " << k;
+				}
+			EXPECT_EQ(blips, 1) << s << " " << k;
+		}
+	}
+}
+
 TEST(RadialRadar, APulseLightsABlipOnceItsFrontHasPassed) {
 	struct SCase {
 		float phase;
