@@ -114,7 +114,14 @@ bool CLocaleManager::SetLanguage(const String& id, bool bForce) {
 
 bool CLocaleManager::SetFallbackLanguage(const String& id) {
 	const locale::CLanguage* pLanguage = FindLanguage(id);
-	TSmartPtr<locale::CData> spData = pLanguage ? LoadLanguageData(pLanguage->m_File) : TSmartPtr<locale::CData>();
+	TSmartPtr<locale::CData> spData;
+	// The start-up makes its own language the stand-in too: the texts it has
+	// just read are shared (neither changes once read) rather than read and
+	// parsed from the file a second time.
+	if (pLanguage && m_spLanguage.Get() == pLanguage && m_spData)
+		spData = m_spData;
+	else if (pLanguage)
+		spData = LoadLanguageData(pLanguage->m_File);
 	m_spFallbackData = spData;
 	// Keys that showed as they stand look themselves up again.
 	++m_uiGeneration;
