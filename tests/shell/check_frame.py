@@ -44,23 +44,55 @@ def read_png(path):
     for y in range(height):
         kind = raw[y * (stride + 1)]
         line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - channels] if i >= channels else 0
-            b = previous[i]
-            c = previous[i - channels] if i >= channels else 0
-            if kind == 1:
-                line[i] = (line[i] + a) & 255
-            elif kind == 2:
-                line[i] = (line[i] + b) & 255
-            elif kind == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        # Rows without a filter (all that write_png writes) and rows of the
+        # filter "up" are undone a row at a time: a Python loop over every
+        # byte of a large frame costs seconds of a check's run.
+        if kind == 2:
+            line = bytearray((v + u) & 255 for v, u in zip(line, previous))
+        elif kind != 0:
+            for i in range(stride):
+                a = line[i - channels] if i >= channels else 0
+                b = previous[i]
+                c = previous[i - channels] if i >= channels else 0
+                if kind == 1:
+                    line[i] = (line[i] + a) & 255
+                elif kind == 3:
+                    line[i] = (line[i] + (a + b) // 2) & 255
+                elif kind == 4:
+                    p = a + b - c
+                    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                    line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
         previous = line
-        rows.append(bytes(v for x in range(width) for v in line[x * channels:x * channels + 3]))
+        if channels == 3:
+            rows.append(bytes(line))
+        else:
+            rgb = bytearray(width * 3)
+            rgb[0::3], rgb[1::3], rgb[2::3] = line[0::4], line[1::4], line[2::4]
+            rows.append(bytes(rgb))
     return width, height, rows
+
+
+def frame_rows(frame):
+    """The frame's rows of (r, g, b) bytes from the top, as read_png gives a
+    golden's."""
+    width, height, pixels = frame.width, frame.height, frame.pixels
+    stride = width * 3
+    for y in range(height):
+        bgr = pixels[(height - 1 - y) * stride:(height - y) * stride]  # TGA rows run bottom up
+        rgb = bytearray(stride)
+        rgb[0::3], rgb[1::3], rgb[2::3] = bgr[2::3], bgr[1::3], bgr[0::3]
+        yield bytes(rgb)
+
+
+def pixels_off(have, want, tolerance):
+    """How many pixels of a row of (r, g, b) bytes differ from the golden's
+    row by more than the tolerance in a channel."""
+    off = 0
+    for x in range(0, len(want), 3):
+        if (abs(have[x] - want[x]) > tolerance or abs(have[x + 1] - want[x + 1]) > tolerance or
+                abs(have[x + 2] - want[x + 2]) > tolerance):
+            off += 1
+    return off
 
 
 def hold_to_golden(frame, golden, out):
@@ -78,11 +110,12 @@ def hold_to_golden(frame, golden, out):
         sys.exit("the frame is %d x %d, the golden %d x %d (the frame: %s)" %
                  (frame.width, frame.height, width, height, png))
     off = 0
-    for y in range(height):
-        for x in range(width):
-            want = rows[y][x * 3:x * 3 + 3]
-            if any(abs(a - b) > CHANNEL_TOLERANCE for a, b in zip(frame.rgb(x, y), want)):
-                off += 1
+    for y, have in enumerate(frame_rows(frame)):
+        want = rows[y]
+        # Most rows of a frame match their golden byte for byte: only the
+        # others are looked at a pixel at a time.
+        if have != want:
+            off += pixels_off(have, want, CHANNEL_TOLERANCE)
     if off > PIXELS_OFF_FRACTION * width * height:
         write_png(png, frame.width, frame.height, frame.pixels)
         sys.exit("%d of %d pixels differ from %s by more than %d (the frame: %s)" %

@@ -22,12 +22,11 @@ import zlib
 
 def write_png(path, width, height, bgr):
     rows = []
+    stride = width * 3
     for y in range(height - 1, -1, -1):  # TGA rows run bottom up
-        row = bytearray([0])
-        base = y * width * 3
-        for x in range(width):
-            b, g, r = bgr[base + x * 3:base + x * 3 + 3]
-            row += bytes([r, g, b])
+        line = bgr[y * stride:(y + 1) * stride]
+        row = bytearray(stride + 1)  # filter 0: none
+        row[1::3], row[2::3], row[3::3] = line[2::3], line[1::3], line[0::3]
         rows.append(bytes(row))
 
     def chunk(kind, body):

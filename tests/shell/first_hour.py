@@ -170,6 +170,11 @@ def off_fraction(rows, golden, rects=None):
             xs = [x for (x0, y0, x1, y1) in rects if y0 <= y < y1 for x in range(x0 * 3, x1 * 3, 6)]
         else:
             xs = range(0, len(b), 6)
+        # A row the same byte for byte has none off: the screen is read every
+        # half second while a step waits, beside the program on the same cores.
+        if a == b:
+            total += len(xs)
+            continue
         for x in xs:
             total += 1
             if (abs(a[x] - b[x]) > CHANNEL_TOLERANCE or abs(a[x + 1] - b[x + 1]) > CHANNEL_TOLERANCE or

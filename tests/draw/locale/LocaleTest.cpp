@@ -173,6 +173,18 @@ TEST_F(LocaleTest, AKeyTheLanguageLacksShowsTheFallbackLanguagesText) {
 	EXPECT_EQ(Narrow(title.GetText()), "ui_title");
 }
 
+// The language set is made the stand-in from the texts it read, not from
+// its file again (gone here), and stands in once another language is set.
+TEST_F(LocaleTest, TheLanguageSetStandsInWithTheTextsItRead) {
+	m_Manager.Init(m_Languages, DBRef());
+	ASSERT_TRUE(m_Manager.SetLanguage(String("en"), false));
+	CTempRoots::Write(m_Roots.Bundle() + "/lang/en.hxx", "");
+	ASSERT_TRUE(m_Manager.SetFallbackLanguage(String("en")));
+	ASSERT_TRUE(m_Manager.SetLanguage(String("de"), false));
+	EXPECT_EQ(Narrow(SLocString("ui_title").GetText()), "Title");
+	EXPECT_EQ(Narrow(SLocString("ui_ok").GetText()), "Jawohl");
+}
+
 TEST_F(LocaleTest, ComponentStringsMarkOnlyTheExactPlaceholder) {
 	EXPECT_TRUE(locale::CComponentString(StringW(u"translate")).IsPlaceholder());
 	EXPECT_FALSE(locale::CComponentString(StringW(u"Translate")).IsPlaceholder());
