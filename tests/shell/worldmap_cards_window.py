@@ -219,7 +219,10 @@ class Walk:
         that lands on the map after it went would plan or halt a march."""
         name = self.card()
         if "TAP TO DRAW" in self.shown_texts():
-            tap(*DECK)
+            # A tap while the deck is still dealt in is not taken (seen on a
+            # sanitizer build at some frames a second): given again until
+            # the deck is drawn.
+            self.tap_until(DECK[0], DECK[1], lambda: "TAP TO DRAW" not in self.shown_texts())
             time.sleep(3.0)
         if self.on_table(name):
             tap(*CARD)
