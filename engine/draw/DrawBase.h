@@ -463,6 +463,10 @@ protected:
 						 const Vec2f* pUV);
 	void EmitRingQuad(const Vec2f& prevInner, const Vec2f& prevOuter, const Vec2f& outer, const Vec2f& inner,
 					  const Vec2f* pUV, UI32 uiFlags);
+	// Four corners (x, y, u, v and colour each, in quad order) as one quad:
+	// straight into the locked buffer where nothing cuts or watches them,
+	// else through SubmitQuad. The buffer is locked.
+	void EmitCorners(const float* xs, const float* ys, const float* us, const float* vs, const UI32* c);
 	// Draws a glyph box (DrawGlyph) or an image glyph at the pen; answers
 	// the pen's advance.
 	template <typename C> float DrawLineT(const C* pszText, I32 iLength, float x, float y);

@@ -235,6 +235,38 @@ void EdgeUVs(const Rect& uv, UI32 f, float& uL, float& uR, float& vT, float& vB)
 
 } // namespace
 
+void CDrawBase::EmitCorners(const float* xs, const float* ys, const float* us, const float* vs, const UI32* c) {
+	// Nothing to cut or hand to a callback, room in the buffer and the
+	// base's own vertex writer: the corners go straight in, as WriteQuad
+	// would put them.
+	if (m_bPlainQuads && m_aClipStack.IsEmpty() && !m_pfnVertexCallback && m_uiVerticesWritten + 4 <= m_uiVertexCount) {
+		// The members are read before the first store: stores through a
+		// float pointer could otherwise make each be read again.
+		const float w = m_fSaturation;
+		float* p = reinterpret_cast<float*>(m_pWritePointer + size_t(m_uiVerticesWritten) * VERTEX_SIZE);
+		for (int i = 0; i < 4; ++i, p += VERTEX_SIZE / sizeof(float)) {
+			p[0] = xs[i];
+			p[1] = ys[i];
+			p[2] = 0.0f;
+			std::memcpy(p + 3, &c[i], 4);
+			p[4] = us[i];
+			p[5] = vs[i];
+			p[6] = 0.0f;
+			p[7] = 0.0f;
+			p[8] = w;
+		}
+		m_uiVerticesWritten += 4;
+		++m_uiQuadsWritten;
+		return;
+	}
+	SDrawVertex quad[4];
+	for (int i = 0; i < 4; ++i)
+		quad[i] = SDrawVertex {xs[i], ys[i], us[i], vs[i], 0.0f, 0.0f, m_fSaturation, c[i]};
+	m_pPlainQuadProbe = quad;
+	SubmitQuad(quad);
+	m_pPlainQuadProbe = nullptr;
+}
+
 void CDrawBase::EmitQuad(const Rect& r, const Rect& uv, UI32 f) {
 	if (!MakeRoom(true))
 		return;
@@ -249,44 +281,7 @@ void CDrawBase::EmitQuad(const Rect& r, const Rect& uv, UI32 f) {
 			return;
 		const float xs[4] = {r.x + k, r.x + r.w + k, r.x + r.w, r.x}, ys[4] = {r.y, r.y, r.y + r.h, r.y + r.h};
 		const float us[4] = {uL, uR, uR, uL}, vs[4] = {vT, vT, vB, vB};
-		// Nothing to cut or hand to a callback, room in the buffer and the
-		// base's own vertex writer: the corners go straight in, as WriteQuad
-		// would put them.
-		if (m_bPlainQuads && m_aClipStack.IsEmpty() && !m_pfnVertexCallback &&
-			m_uiVerticesWritten + 4 <= m_uiVertexCount) {
-			// The members are read before the first store: stores through a
-			// float pointer could otherwise make each be read again.
-			const float w = m_fSaturation;
-			float* p = reinterpret_cast<float*>(m_pWritePointer + size_t(m_uiVerticesWritten) * VERTEX_SIZE);
-			for (int i = 0; i < 4; ++i, p += VERTEX_SIZE / sizeof(float)) {
-				p[0] = xs[i];
-				p[1] = ys[i];
-				p[2] = 0.0f;
-				std::memcpy(p + 3, &c[i], 4);
-				p[4] = us[i];
-				p[5] = vs[i];
-				p[6] = 0.0f;
-				p[7] = 0.0f;
-				p[8] = w;
-			}
-			m_uiVerticesWritten += 4;
-			++m_uiQuadsWritten;
-			return;
-		}
-		SDrawVertex quad[4];
-		for (int i = 0; i < 4; ++i) {
-			SDrawVertex& q = quad[i];
-			q.x = xs[i];
-			q.y = ys[i];
-			q.u = us[i];
-			q.v = vs[i];
-			q.s = q.t = 0.0f;
-			q.w = m_fSaturation;
-			q.uiColor = c[i];
-		}
-		m_pPlainQuadProbe = quad;
-		SubmitQuad(quad);
-		m_pPlainQuadProbe = nullptr;
+		EmitCorners(xs, ys, us, vs, c);
 		return;
 	}
 	AddVertex(c[0], r.x + k, r.y, uL, vT);

@@ -78,34 +78,10 @@ void CDrawBase::EmitRingQuad(const Vec2f& prevInner, const Vec2f& prevOuter, con
 	}
 	if (!m_pWritePointer)
 		return;
-	const Vec2f* const corners[4] = {&prevInner, &prevOuter, &outer, &inner};
-	// A ring is tens of segments: with nothing to cut or hand to a callback
-	// and the base's own writer, the corners go straight into the buffer as
-	// WriteQuad would put them.
-	if (m_bPlainQuads && m_aClipStack.IsEmpty() && !m_pfnVertexCallback && m_uiVerticesWritten + 4 <= m_uiVertexCount) {
-		const float w = m_fSaturation;
-		float* p = reinterpret_cast<float*>(m_pWritePointer + size_t(m_uiVerticesWritten) * VERTEX_SIZE);
-		for (int i = 0; i < 4; ++i, p += VERTEX_SIZE / sizeof(float)) {
-			p[0] = corners[i]->x;
-			p[1] = corners[i]->y;
-			p[2] = 0.0f;
-			std::memcpy(p + 3, &c[i], 4);
-			p[4] = pUV[i].x;
-			p[5] = pUV[i].y;
-			p[6] = 0.0f;
-			p[7] = 0.0f;
-			p[8] = w;
-		}
-		m_uiVerticesWritten += 4;
-		++m_uiQuadsWritten;
-		return;
-	}
-	SDrawVertex quad[4];
-	for (int i = 0; i < 4; ++i)
-		quad[i] = SDrawVertex {corners[i]->x, corners[i]->y, pUV[i].x, pUV[i].y, 0.0f, 0.0f, m_fSaturation, c[i]};
-	m_pPlainQuadProbe = quad;
-	SubmitQuad(quad);
-	m_pPlainQuadProbe = nullptr;
+	// A ring is tens of segments: the four go on as one quad.
+	const float xs[4] = {prevInner.x, prevOuter.x, outer.x, inner.x}, ys[4] = {prevInner.y, prevOuter.y, outer.y, inner.y};
+	const float us[4] = {pUV[0].x, pUV[1].x, pUV[2].x, pUV[3].x}, vs[4] = {pUV[0].y, pUV[1].y, pUV[2].y, pUV[3].y};
+	EmitCorners(xs, ys, us, vs, c);
 }
 
 namespace {

@@ -248,13 +248,26 @@ void CSGGroup::CopyFrom(const CSGObject& other, bool bDeep) {
 	}
 }
 
+void CSGGroup::PrefetchInsideAt(UI32 index, UI32 end, SG::EPrefetch pass) const {
+	PrefetchInside(
+		m_aChildren, index, end, pass, [this](UI32 j) { return IsLeafAt(j) ? nullptr : GroupOf(m_aChildren[j]); },
+		[](const CSGGroup* p) -> const ChildList& { return p->m_aChildren; },
+		[](const CSGGroup* p, UI32 j) { return p->IsLeafAt(j); });
+}
+
+template <typename F> void CSGGroup::ForEachLeaf(UI32 first, UI32 end, SG::EPrefetch pass, F&& fn) {
+	const UI32 last = end < m_aChildren.GetCount() ? end : m_aChildren.GetCount();
+	for (UI32 i = first; i < last; ++i) {
+		if (i + SG::PREFETCH_AHEAD < last)
+			SG::PrefetchLeaf(m_aChildren[i + SG::PREFETCH_AHEAD].Get(), pass);
+		if (CSGObject* pChild = m_aChildren[i])
+			fn(static_cast<CSGSpatial*>(pChild));
+	}
+}
+
 void CSGGroup::Update(Real dt) {
 	UI32 first, end;
 	GetPartRange(first, end);
-	// What the reads into child groups need of them (PrefetchInside).
-	const auto groupAt = [this](UI32 j) { return IsLeafAt(j) ? nullptr : GroupOf(m_aChildren[j]); };
-	const auto listOf = [](const CSGGroup* p) -> const ChildList& { return p->m_aChildren; };
-	const auto leafIn = [](const CSGGroup* p, UI32 j) { return p->IsLeafAt(j); };
 	SG::PrefetchFirst(m_aChildren, first, end, SG::EPrefetch::UPDATE, [this](UI32 i) { return IsLeafAt(i); });
 	// Asked again after anything that may change the children: an animator,
 	// another child's update, an invalidation.
@@ -263,7 +276,7 @@ void CSGGroup::Update(Real dt) {
 		const UI32 ahead = i + SG::PREFETCH_AHEAD;
 		SG::PrefetchChild(m_aChildren, ahead, end, SG::EPrefetch::UPDATE, bOnlyLeaves || IsLeafAt(ahead));
 		if (!bOnlyLeaves)
-			PrefetchInside(m_aChildren, i, end, SG::EPrefetch::UPDATE, groupAt, listOf, leafIn);
+			PrefetchInsideAt(i, end, SG::EPrefetch::UPDATE);
 		CSGObject* pChild = m_aChildren[i];
 		if (!pChild)
 			continue;
@@ -319,23 +332,13 @@ void CSGGroup::CullChildren(CSGCamera* pCamera, const SSGRenderContext* pContext
 	if (HasOnlyLeaves()) {
 		// A plain leaf's cull changes nothing but the leaf: the children stay
 		// as they are for the whole loop.
-		const UI32 last = end < m_aChildren.GetCount() ? end : m_aChildren.GetCount();
-		for (UI32 i = first; i < last; ++i) {
-			if (i + SG::PREFETCH_AHEAD < last)
-				SG::PrefetchLeaf(m_aChildren[i + SG::PREFETCH_AHEAD].Get(), SG::EPrefetch::CULL);
-			if (CSGObject* pChild = m_aChildren[i])
-				static_cast<CSGSpatial*>(pChild)->CullLeafIn(frustum, pContext);
-		}
+		ForEachLeaf(first, end, SG::EPrefetch::CULL, [&](CSGSpatial* pLeaf) { pLeaf->CullLeafIn(frustum, pContext); });
 		return;
 	}
-	// What the reads into child groups need of them (PrefetchInside).
-	const auto groupAt = [this](UI32 j) { return IsLeafAt(j) ? nullptr : GroupOf(m_aChildren[j]); };
-	const auto listOf = [](const CSGGroup* p) -> const ChildList& { return p->m_aChildren; };
-	const auto leafIn = [](const CSGGroup* p, UI32 j) { return p->IsLeafAt(j); };
 	for (UI32 i = first; i < end && i < m_aChildren.GetCount(); ++i) {
 		const UI32 ahead = i + SG::PREFETCH_AHEAD;
 		SG::PrefetchChild(m_aChildren, ahead, end, SG::EPrefetch::CULL, IsLeafAt(ahead));
-		PrefetchInside(m_aChildren, i, end, SG::EPrefetch::CULL, groupAt, listOf, leafIn);
+		PrefetchInsideAt(i, end, SG::EPrefetch::CULL);
 		CSGObject* pChild = m_aChildren[i];
 		if (!pChild)
 			continue;
@@ -366,23 +369,14 @@ UI32 CSGGroup::UpdateTransform(CSGCamera* pCamera, const STransform& parentWorld
 	SG::PrefetchFirst(m_aChildren, first, end, SG::EPrefetch::TRANSFORM, [this](UI32 i) { return IsLeafAt(i); });
 	if (HasOnlyLeaves()) {
 		// As in the cull: a plain leaf's transform changes only the leaf.
-		const UI32 last = end < m_aChildren.GetCount() ? end : m_aChildren.GetCount();
-		for (UI32 i = first; i < last; ++i) {
-			if (i + SG::PREFETCH_AHEAD < last)
-				SG::PrefetchLeaf(m_aChildren[i + SG::PREFETCH_AHEAD].Get(), SG::EPrefetch::TRANSFORM);
-			if (CSGObject* pChild = m_aChildren[i])
-				changed |= static_cast<CSGSpatial*>(pChild)->TransformLeaf(pCamera, parentWorld, uiFlags);
-		}
+		ForEachLeaf(first, end, SG::EPrefetch::TRANSFORM,
+			[&](CSGSpatial* pLeaf) { changed |= pLeaf->TransformLeaf(pCamera, parentWorld, uiFlags); });
 		return changed;
 	}
-	// What the reads into child groups need of them (PrefetchInside).
-	const auto groupAt = [this](UI32 j) { return IsLeafAt(j) ? nullptr : GroupOf(m_aChildren[j]); };
-	const auto listOf = [](const CSGGroup* p) -> const ChildList& { return p->m_aChildren; };
-	const auto leafIn = [](const CSGGroup* p, UI32 j) { return p->IsLeafAt(j); };
 	for (UI32 i = first; i < end && i < m_aChildren.GetCount(); ++i) {
 		const UI32 ahead = i + SG::PREFETCH_AHEAD;
 		SG::PrefetchChild(m_aChildren, ahead, end, SG::EPrefetch::TRANSFORM, IsLeafAt(ahead));
-		PrefetchInside(m_aChildren, i, end, SG::EPrefetch::TRANSFORM, groupAt, listOf, leafIn);
+		PrefetchInsideAt(i, end, SG::EPrefetch::TRANSFORM);
 		CSGObject* pChild = m_aChildren[i];
 		if (!pChild)
 			continue;

@@ -26,6 +26,9 @@ namespace vorn {
 
 class CSGCamera;
 class CSGGroup;
+namespace SG {
+enum class EPrefetch;
+} // namespace SG
 class CSpatial;
 class CDynamic;
 
@@ -233,6 +236,12 @@ private:
 	// its virtual passes.
 	void TrackChildAdded(const CSGObject* pChild);
 	void TrackChildRemoved(UI32 index);
+	// Reads ahead into the child groups a little way past the index (their
+	// child lists and first children) for the pass.
+	void PrefetchInsideAt(UI32 index, UI32 end, SG::EPrefetch pass) const;
+	// fn on every child of [first, end) of a group of plain leaves, reading
+	// ahead for the pass.
+	template <typename F> void ForEachLeaf(UI32 first, UI32 end, SG::EPrefetch pass, F&& fn);
 	TArray<UI8> m_aChildKinds;
 	UI32 m_uiOtherChildren = 0;
 };
