@@ -55,7 +55,11 @@ SESSIONS = (
         ("pause_music", ("menu", "tab vol_music")),
         ("pause_sfx", ("menu", "tab vol_sfx")),
     )),
-    ("mission", "mission_hud.txt", (), (
+    # The HUD's two message cards stay long enough to be read at rest: the
+    # pause panel freezes a card where it is, and one caught sliding in
+    # from the right edge would leave the screen by chance.
+    ("mission", None, ("go Scenario_Jungle_A", "ui_message good ui_yes ui_no ICON_NOTIFICATION_WARNING 600",
+                       "ui_message bad ui_no ui_yes ICON_NOTIFICATION_WARNING 600", "ui_pause"), (
         # The panel's pages are the camp's; the summary under them is the
         # mission's own.
         ("mission_pause", ("menu",)),
@@ -226,6 +230,10 @@ def run_session(work, program, profile, size, session, only):
         # The world is in view once the top bar is drawn; the camp's scene
         # moves on for a minute, but the first screen pauses it.
         session.wait("the top bar", lambda: BAR.search(session.console.ask("ui_tree", b"end of tree")))
+        if name == "mission":
+            # The cards the lines added come to rest before the first tap
+            # (the camp's scene would not: its first screen pauses it).
+            session.tree()
         for screen_name, steps in screens:
             entry = "%s_%s" % (screen_name, label)
             try:
