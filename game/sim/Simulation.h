@@ -499,6 +499,10 @@ public:
 	// the caller fills it in.
 	DBRef QueueForRound(const char* action);
 	DBRef QueueForWorldMap(const char* action);
+	// The "wait_for_wm" action of a squad deployed without a map: its
+	// "drop_point" names where it lands once a map can place that point.
+	static constexpr const char* kLandSquadAction = "land_squad";
+	void LandWaitingSquad();
 	void IncRoundProgress();
 	// The round output's "auto_faction.<faction>.amount", overwritten in the round.
 	void RecordAutoFaction(CSimRoundOutput* pOutput, const String& faction, I32 amount);

@@ -63,8 +63,9 @@ MOST_CARDS = 8
 # The beam over the squad: the band straight above its place against the
 # bands beside it, each the mean of the channels' sum over its pixels. The
 # beam lifts the band by 150 or more; the ground alone, road and meadow,
-# differs by under 50.
-BEAM_HALF_WIDTH, BEAM_SIDE, BEAM_ROWS = 12, 60, (150, 40)
+# differs by under 50. The band starts 90 pixels above the squad: on its
+# drop point the places' dark name labels lie just above it.
+BEAM_HALF_WIDTH, BEAM_SIDE, BEAM_ROWS = 12, 60, (150, 90)
 BEAM_MARGIN = 100
 
 first_hour.READ_ONLY = first_hour.READ_ONLY + ("ui_tree",)

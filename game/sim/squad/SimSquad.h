@@ -193,6 +193,9 @@ public:
 	// carried but its items, and moves the deployment station's line-up into
 	// the squad's slots ("org_slot" + N remembers it).
 	void Deploy(const Vec2f& point);
+	// Puts the deployed squad at the map point it was flown to, its line-up
+	// as deployed; its markers follow when the map spawns them.
+	void Land(const Vec2f& point);
 
 	// ---- travel (SimSquadTravel.cpp) -----------------------------------------------------
 	// One frame of travel along the route: arrival, random and scripted

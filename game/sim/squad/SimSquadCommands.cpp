@@ -29,12 +29,19 @@ I32 CSimulation::Command_Deploy(const TArray<String>& args) {
 	if (GetState() != SIMSTATE_BASECAMP)
 		return ReportError("deploy: state is not BASECAMP");
 	Vec2f target(0, 0);
+	bool bLandLater = false;
 	// Only the exact word: the editor's squad starts at map (0, 0).
 	if (!(args[0] == String("editor"))) {
 		CSimEvent* pDropPoint = FindDropPoint(args[0].GetText());
 		if (!pDropPoint)
 			return ReportError("deploy: invalid drop point");
-		target = pDropPoint->GetLocation();
+		// A drop point placed by a map locator has no position until the map
+		// is loaded (the camp holds none): the squad lands there when the map
+		// comes, not at the origin the locator's absence would give.
+		if (!GetWorldMap() && !pDropPoint->GetLocationName().IsEmpty())
+			bLandLater = true;
+		else
+			target = pDropPoint->GetLocation();
 	}
 	// The squad stands at the target with no route and takes the deployment
 	// station's line-up.
@@ -44,6 +51,13 @@ I32 CSimulation::Command_Deploy(const TArray<String>& args) {
 
 	ResetCommandProgress();
 	m_Campaign.FindChild("event").RemoveChildren(nullptr);
+	// Queued after the event list is cleared, and only for this flight: an
+	// earlier flight's landing still waiting would put this squad there.
+	const DBRef pending = m_Campaign.GetOrCreateChild("wait_for_wm");
+	while (pending.FindChild(kLandSquadAction).IsValid())
+		pending.RemoveChild(kLandSquadAction);
+	if (bLandLater)
+		QueueForWorldMap(kLandSquadAction).SetString("drop_point", args[0].GetText());
 	// A new expedition counts its missions from 0.
 	ISimStationHost* pHost = GetSimStationHost();
 	if (const DBRef profile = pHost ? pHost->GetProfile() : DBRef())

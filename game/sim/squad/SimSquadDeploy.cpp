@@ -138,6 +138,8 @@ void CSimSquad::Deploy(const Vec2f& point) {
 	SpawnMapMarkers();
 }
 
+void CSimSquad::Land(const Vec2f& point) { m_vLocation = point; }
+
 // ---- commands --------------------------------------------------------------------------------
 
 I32 CSimulation::Command_Outfit(const TArray<String>& args) {

@@ -61,6 +61,8 @@ void CSimulation::OnWorldMapCreated(CGameWorldMap* pWorldMap) {
 		return;
 	if (GetState() == SIMSTATE_BASECAMP)
 		CreateRandomPointsOfInterest();
+	// First, so that every waiting action finds the squad where it landed.
+	LandWaitingSquad();
 
 	// Last first; a handler may drop other actions, so a visited index may
 	// hold nothing any more.
@@ -93,6 +95,22 @@ void CSimulation::OnWorldMapCreated(CGameWorldMap* pWorldMap) {
 			static_cast<CSimSquadPath*>(pPath)->Build();
 	}
 	SpawnMapMarkers();
+}
+
+void CSimulation::LandWaitingSquad() {
+	const DBRef pending = m_Campaign.FindChild("wait_for_wm");
+	const DBRef action = pending.FindChild(kLandSquadAction);
+	if (action.IsNull())
+		return;
+	const String name = action.GetString("drop_point", EmptyString());
+	pending.RemoveChild(kLandSquadAction);
+	CSimEvent* pDropPoint = FindDropPoint(name.GetText());
+	CSimSquad* pSquad = GetSquad();
+	if (!pDropPoint || !pSquad) {
+		ReportError("deploy: drop point %s is gone, the squad stays where it stands", name.GetText());
+		return;
+	}
+	pSquad->Land(pDropPoint->GetLocation());
 }
 
 // ---- overlap tests ----------------------------------------------------------------------

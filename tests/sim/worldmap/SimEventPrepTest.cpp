@@ -92,6 +92,44 @@ TEST_F(SimEventPrepTest, PendingActionsRunLastFirst) {
 	EXPECT_EQ(w.Sim().GetPointOfInterest(1)->GetId(), String("pm_lab"));
 }
 
+// A drop point placed by a locator has no position while no map is linked
+// (the camp holds none): the squad flown there lands once the map comes,
+// or, when the drop point went meanwhile, stays put with an error.
+TEST_F(SimEventPrepTest, ASquadDeployedWithoutAMapLandsAtItsDropPointWithTheMap) {
+	for (const bool bDropPointStays : {true, false}) {
+		SCOPED_TRACE(bDropPointStays ? "the drop point stays" : "the drop point went");
+		CSimMissionWorld world;
+		world.AddLocator("loc_k", 12.5f, 12.5f);
+		const DBRef drop = world.Node().GetOrCreateChild("drop_points").CreateChild("sim_EventRef", "dp_k");
+		static_cast<CSimEvent*>(drop.GetNode())->SetLocation(Vec2f(10.0f, -4.0f));
+		drop.SetString("location_string", "loc_k");
+		world.SetState(SIMSTATE_BASECAMP);
+
+		const std::string deployed = world.Run({"sim deploy dp_k"});
+		EXPECT_EQ(deployed.find("ERROR"), std::string::npos) << deployed;
+		EXPECT_EQ(world.Sim().GetState(), SIMSTATE_WORLD_MAP);
+		EXPECT_TRUE(world.Node().FindChild("wait_for_wm").FindChild("land_squad").IsValid());
+		// A second flight before the map leaves one landing, its own.
+		world.SetState(SIMSTATE_BASECAMP);
+		world.Run({"sim deploy dp_k"});
+		const DBRef pending = world.Node().FindChild("wait_for_wm");
+		I32 landings = 0;
+		for (I32 i = 0; i < pending.GetChildCount(); ++i)
+			landings += pending.GetChild(i).GetName() == String("land_squad") ? 1 : 0;
+		EXPECT_EQ(landings, 1);
+
+		if (!bDropPointStays)
+			world.Node().FindChild("drop_points").RemoveChild("dp_k");
+		world.m_Text.clear();
+		world.LinkWorldMap();
+		EXPECT_FALSE(world.Node().FindChild("wait_for_wm").FindChild("land_squad").IsValid());
+		const Vec2f anchor = CSimMissionWorld::MapOf(12.5f, 12.5f);
+		const Vec2f expected = bDropPointStays ? Vec2f(anchor.x + 10.0f, anchor.y - 4.0f) : Vec2f(0.0f, 0.0f);
+		EXPECT_EQ(world.Squad()->GetLocation(), expected);
+		EXPECT_EQ(world.m_Text.find("drop point dp_k is gone") != std::string::npos, !bDropPointStays) << world.m_Text;
+	}
+}
+
 TEST_F(SimEventPrepTest, BaseCampWorldMapTopsUpRandomPointsOfInterest) {
 	w.Node().SetString("story_phase", "phase_1"); // wants 3 at "loc_k"
 	for (const char* name : {"poi_a", "poi_b"}) {
