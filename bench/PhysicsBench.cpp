@@ -26,7 +26,9 @@
 // solves (ours: the points our contact clusters hold after the step;
 // Bullet's: the points of its persistent manifolds), so that a side that
 // solves fewer points shows it; awake_per_step, the bodies each side moved
-// (the same on both by construction).
+// (the same on both by construction); pose_hash, a hash of the bits of every
+// box's end position and up axis, so that a change meant to leave the step's
+// results alone shows whether it did (Bullet's too, to see it is stable).
 #include "engine/world/collision/Collision.h"
 #include "engine/world/collision/CollisionBody.h"
 #include "engine/world/collision/StaticCollision.h"
@@ -40,6 +42,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -294,9 +298,29 @@ struct SBullet {
 	}
 };
 
+// FNV-1a over the floats' bits, folded to 32 bits so a double counter holds it exactly.
+double PoseHash(const std::vector<SPose>& end) {
+	uint64_t h = 1469598103934665603ull;
+	auto mix = [&h](float f) {
+		uint32_t bits;
+		std::memcpy(&bits, &f, sizeof bits);
+		for (int i = 0; i < 4; ++i) {
+			h ^= (bits >> (8 * i)) & 0xFFu;
+			h *= 1099511628211ull;
+		}
+	};
+	for (const SPose& p : end) {
+		mix(p.at.x);
+		mix(p.at.y);
+		mix(p.at.z);
+		mix(p.up);
+	}
+	return double(uint32_t(h ^ (h >> 32)));
+}
+
 template <class TWorld> void Run(benchmark::State& state, SSceneDef (*make)()) {
 	const SSceneDef def = make();
-	double seconds = 0.0, contacts = 0.0, awake = 0.0, steps = 0.0, top = 0.0;
+	double seconds = 0.0, contacts = 0.0, awake = 0.0, steps = 0.0, top = 0.0, hash = 0.0;
 	for (auto _ : state) {
 		state.PauseTiming();
 		auto spWorld = std::make_unique<TWorld>(def);
@@ -314,6 +338,7 @@ template <class TWorld> void Run(benchmark::State& state, SSceneDef (*make)()) {
 		state.PauseTiming();
 		const std::vector<SPose> end = spWorld->End();
 		top = end.back().at.y;
+		hash = PoseHash(end);
 		if (const char* pFault = def.check(def, end)) {
 			state.counters["top_y"] = top;
 			state.SkipWithError(pFault);
@@ -326,6 +351,7 @@ template <class TWorld> void Run(benchmark::State& state, SSceneDef (*make)()) {
 	state.counters["contacts_per_step"] = steps > 0 ? contacts / steps : 0.0;
 	state.counters["awake_per_step"] = steps > 0 ? awake / steps : 0.0;
 	state.counters["top_y"] = top;
+	state.counters["pose_hash"] = hash;
 	state.SetItemsProcessed(int64_t(steps));
 }
 

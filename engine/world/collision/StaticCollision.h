@@ -382,26 +382,29 @@ public:
 		T* m_pObject;
 		Vec3f m_vOffset;
 	};
+	// Entries are made in place: every body gathers some each step, and an
+	// entry built on the stack and copied in read back stores still on
+	// their way.
 
-	void AddTriangle(CTriangle* p, const Vec3f& v) override { m_aTriangles.Add({p, v}); }
+	void AddTriangle(CTriangle* p, const Vec3f& v) override { m_aTriangles.Emplace(p, v); }
 	void RemoveTriangle(UI32 i) override { Remove(m_aTriangles, i); }
 	UI32 GetTriangleCount() const override { return m_aTriangles.GetCount(); }
 	CTriangle* GetTriangle(UI32 i) override { return m_aTriangles[i].m_pObject; }
 	const CTriangle* GetTriangle(UI32 i) const override { return m_aTriangles[i].m_pObject; }
 	const Vec3f& GetTriangleOffset(UI32 i) const override { return m_aTriangles[i].m_vOffset; }
-	void AddConvex(CPolyPlaneConvex* p, const Vec3f& v) override { m_aConvexes.Add({p, v}); }
+	void AddConvex(CPolyPlaneConvex* p, const Vec3f& v) override { m_aConvexes.Emplace(p, v); }
 	void RemoveConvex(UI32 i) override { Remove(m_aConvexes, i); }
 	UI32 GetConvexCount() const override { return m_aConvexes.GetCount(); }
 	CPolyPlaneConvex* GetConvex(UI32 i) override { return m_aConvexes[i].m_pObject; }
 	const CPolyPlaneConvex* GetConvex(UI32 i) const override { return m_aConvexes[i].m_pObject; }
 	const Vec3f& GetConvexOffset(UI32 i) const override { return m_aConvexes[i].m_vOffset; }
-	void AddBody(CCollisionBody* p, const Vec3f& v) override { m_aBodies.Add({p, v}); }
+	void AddBody(CCollisionBody* p, const Vec3f& v) override { m_aBodies.Emplace(p, v); }
 	void RemoveBody(UI32 i) override { Remove(m_aBodies, i); }
 	UI32 GetBodyCount() const override { return m_aBodies.GetCount(); }
 	CCollisionBody* GetBody(UI32 i) override { return m_aBodies[i].m_pObject; }
 	const CCollisionBody* GetBody(UI32 i) const override { return m_aBodies[i].m_pObject; }
 	const Vec3f& GetBodyOffset(UI32 i) const override { return m_aBodies[i].m_vOffset; }
-	void AddCell(CStaticCollision::SCell* p, const Vec3f& v) override { m_aCells.Add({p, v}); }
+	void AddCell(CStaticCollision::SCell* p, const Vec3f& v) override { m_aCells.Emplace(p, v); }
 	void RemoveCell(UI32 i) override { Remove(m_aCells, i); }
 	UI32 GetCellCount() const override { return m_aCells.GetCount(); }
 	CStaticCollision::SCell* GetCell(UI32 i) override { return m_aCells[i].m_pObject; }

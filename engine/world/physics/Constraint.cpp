@@ -27,10 +27,17 @@ void HandOver(CRigidbody* pA, float dA, CRigidbody* pB, float dB) {
 
 // ---- rows --------------------------------------------------------------------------------
 
-bool SConstraintRow::PassesBreakTest(float fAmount) {
+bool SConstraintRow::PassesBreakTest(float fCorrection, float fDivisor) {
 	CConstraint* c = m_pConstraint;
 	if (!c || !c->m_bBreakable)
 		return true;
+	// At strength 1 or more the factor below is 0 and nothing breaks:
+	// every contact row would divide only to find so.
+	if (!(c->m_fStrength < 1.0f)) {
+		c->m_fBreakAccumulator = 0.0f;
+		return !c->m_bBroken;
+	}
+	const float fAmount = fDivisor != 0.0f ? fCorrection / fDivisor : fCorrection;
 	c->m_fBreakAccumulator += fAmount;
 	const bool bBreak = c->m_fBreakAccumulator * Clamp(1.0f - c->m_fStrength, 0.0f, 1.0f) > 0.5f;
 	c->m_fBreakAccumulator = 0.0f;
@@ -63,7 +70,7 @@ void SConstraintRow::ApplyLinear(unsigned k, const Vec3f& n, const Vec3f& vOffse
 		lambda = total - m_fAccumulated;
 		m_fAccumulated = total;
 	}
-	if (!PassesBreakTest(m_pConstraint->m_fMassSum != 0.0f ? lambda / m_pConstraint->m_fMassSum : lambda))
+	if (!PassesBreakTest(lambda, m_pConstraint->m_fMassSum))
 		return;
 	float dA = 0.0f, dB = 0.0f;
 	// Energy moves from one body to the other only when both move; a
@@ -98,7 +105,7 @@ void SConstraintRow::ApplyAngular(const Vec3f& u, float a, float fShareA, float 
 		a = total - m_fAccumulated;
 		m_fAccumulated = total;
 	}
-	if (!PassesBreakTest(a))
+	if (!PassesBreakTest(a, 0.0f))
 		return;
 	CRigidbody* pA = m_pConstraint->m_pBodyA;
 	CRigidbody* pB = m_pConstraint->m_pBodyB;

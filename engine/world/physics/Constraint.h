@@ -46,8 +46,9 @@ struct SConstraintRow {
 	void ApplyAngular(const Vec3f& u, float a, float fShareA, float fShareB);
 
 private:
-	// False when the correction ends here (broken now or before).
-	bool PassesBreakTest(float fAmount);
+	// False when the correction ends here (broken now or before). The
+	// amount is the correction over the divisor (itself when that is 0).
+	bool PassesBreakTest(float fCorrection, float fDivisor);
 };
 
 class CConstraint : public IObject, public TDoubleLink<CConstraint> {

@@ -48,14 +48,22 @@ void CContactCluster::RemoveSelf() {
 
 void CContactCluster::OnBodyMoved(CRigidbody*) { RemoveSelf(); }
 
-Vec3f CContactCluster::WrapOffset(const Vec3f& a, const Vec3f& b) const {
+CContactCluster::SWrapSize CContactCluster::GetWrapSize() const {
+	SWrapSize wrap;
 	const CPhysics* pPhysics = m_pSolver ? m_pSolver->GetPhysics() : nullptr;
 	const CCollision* pCollision = pPhysics ? pPhysics->GetCollision() : nullptr;
 	const CStaticCollision* pStatic = pCollision ? pCollision->GetStaticCollision() : nullptr;
 	if (!pStatic)
-		return Vec3f();
+		return wrap;
 	const Vec3f lo = pStatic->GetWrapMin(), hi = pStatic->GetWrapMax();
-	const float L[3] = {hi.x - lo.x, hi.y - lo.y, hi.z - lo.z};
+	wrap.m_afSize[0] = hi.x - lo.x;
+	wrap.m_afSize[1] = hi.y - lo.y;
+	wrap.m_afSize[2] = hi.z - lo.z;
+	return wrap;
+}
+
+Vec3f CContactCluster::WrapOffset(const SWrapSize& wrap, const Vec3f& a, const Vec3f& b) {
+	const float* L = wrap.m_afSize;
 	const float d[3] = {a.x - b.x, a.y - b.y, a.z - b.z};
 	float off[3] = {0.0f, 0.0f, 0.0f};
 	for (int i = 0; i < 3; ++i) {
@@ -94,6 +102,7 @@ void CContactCluster::AddContact(const SColHit& hit) {
 	CRigidbody* pA = m_pBodyA;
 	if (!pA)
 		return;
+	m_uiTermsReady = 0;
 	const float drop = m_pSolver ? m_pSolver->m_fContactDropDepth : -0.1f;
 	SPoint p;
 	p.m_vAWorld = hit.m_vPointA;
@@ -160,7 +169,7 @@ void CContactCluster::AddContact(const SColHit& hit) {
 		q.m_vALocal = (q.m_vALocal + p.m_vALocal) * 0.5f;
 		q.m_vBLocal = (q.m_vBLocal + p.m_vBLocal) * 0.5f;
 		q.m_vAWorld = PointToWorld(mA, q.m_vALocal);
-		q.m_vBWorld = (q.m_vBWorld + p.m_vBWorld - WrapOffset(p.m_vBWorld, q.m_vBWorld)) * 0.5f;
+		q.m_vBWorld = (q.m_vBWorld + p.m_vBWorld - WrapOffset(GetWrapSize(), p.m_vBWorld, q.m_vBWorld)) * 0.5f;
 		const Vec3f n = q.m_vNormal + p.m_vNormal;
 		q.m_vNormal = n.LengthSq() > 0.0001f ? n * (1.0f / n.Length()) : p.m_vNormal;
 		q.m_fDepth = std::max(q.m_fDepth, p.m_fDepth);
@@ -237,6 +246,8 @@ void CContactCluster::Prepare() {
 	CPhysics* pPhysics = m_pSolver ? m_pSolver->GetPhysics() : nullptr;
 	CCollision* pCollision = pPhysics ? pPhysics->GetCollision() : nullptr;
 	m_fDeepest = 0.0f;
+	m_uiTermsReady = 0;
+	const SWrapSize wrap = GetWrapSize();
 	int deepest = -1;
 	const Matrix43& mA = pA->GetStateMatrix(CRigidbody::CURRENT);
 	for (UI32 i = 0; i < m_uiCount;) {
@@ -248,7 +259,7 @@ void CContactCluster::Prepare() {
 		bool bKeep = true;
 		if (pB) {
 			p.m_vBWorld = PointToWorld(pB->GetStateMatrix(CRigidbody::CURRENT), p.m_vBLocal);
-			const Vec3f s = p.m_vBWorld - p.m_vAWorld - WrapOffset(p.m_vBWorld, p.m_vAWorld);
+			const Vec3f s = p.m_vBWorld - p.m_vAWorld - WrapOffset(wrap, p.m_vBWorld, p.m_vAWorld);
 			// Slid across the normal further than the drop depth: stale.
 			if ((s - p.m_vNormal * s.Dot(p.m_vNormal)).LengthSq() > drop * drop)
 				bKeep = false;
@@ -278,7 +289,7 @@ void CContactCluster::Prepare() {
 			bKeep = false;
 		}
 		if (bKeep && !pB) {
-			p.m_fDepth = (p.m_vBWorld - p.m_vAWorld - WrapOffset(p.m_vBWorld, p.m_vAWorld)).Dot(p.m_vNormal);
+			p.m_fDepth = (p.m_vBWorld - p.m_vAWorld - WrapOffset(wrap, p.m_vBWorld, p.m_vAWorld)).Dot(p.m_vNormal);
 			bKeep = p.m_fDepth >= drop;
 		}
 		if (!bKeep) {
@@ -301,16 +312,25 @@ void CContactCluster::Prepare() {
 }
 
 float CContactCluster::GetSeparation(SPoint& p, unsigned k) {
-	const Vec3f a = PointToWorld(m_pBodyA->GetStateMatrix(k), p.m_vALocal);
-	const Vec3f b = m_pBodyB ? PointToWorld(m_pBodyB->GetStateMatrix(k), p.m_vBLocal) : p.m_vBWorld;
-	return (b - a - WrapOffset(b, a)).Dot(p.m_vNormal);
+	Vec3f a, b;
+	return Separation(p, k, GetWrapSize(), a, b);
+}
+
+float CContactCluster::Separation(const SPoint& p, unsigned k, const SWrapSize& wrap, Vec3f& a, Vec3f& b) {
+	a = PointToWorld(m_pBodyA->GetStateMatrix(k), p.m_vALocal);
+	b = m_pBodyB ? PointToWorld(m_pBodyB->GetStateMatrix(k), p.m_vBLocal) : p.m_vBWorld;
+	return (b - a - WrapOffset(wrap, b, a)).Dot(p.m_vNormal);
 }
 
 Vec3f CContactCluster::GetRelativeVelocity(SPoint& p, unsigned k) {
 	const Vec3f a = PointToWorld(m_pBodyA->GetStateMatrix(k), p.m_vALocal);
+	return RelativeVelocityAt(a, m_pBodyB ? PointToWorld(m_pBodyB->GetStateMatrix(k), p.m_vBLocal) : Vec3f(), k);
+}
+
+Vec3f CContactCluster::RelativeVelocityAt(const Vec3f& a, const Vec3f& b, unsigned k) {
 	Vec3f v = m_pBodyA->GetPointVelocity(a, k);
 	if (m_pBodyB)
-		v -= m_pBodyB->GetPointVelocity(PointToWorld(m_pBodyB->GetStateMatrix(k), p.m_vBLocal), k);
+		v -= m_pBodyB->GetPointVelocity(b, k);
 	return v;
 }
 
@@ -333,6 +353,26 @@ float CContactCluster::FrictionOf(const SPoint& p) const {
 	return Clamp((fA + fB) * 0.5f, 0.0f, 1.0f);
 }
 
+void CContactCluster::TakeFrictionTerms(SPoint& p, const Vec3f& gravity, float step) {
+	CRigidbody* pA = m_pBodyA;
+	const Vec3f& n = p.m_vNormal;
+	const float mu = FrictionOf(p);
+	const Vec3f rel0 = GetRelativeVelocity(p, CRigidbody::CURRENT);
+	const float pressure = std::max(step * std::fabs(n.Dot(gravity)), -n.Dot(rel0));
+	const float L = mu * pressure;
+	p.m_fLimit = L;
+	if (L <= 0.0f || m_pBodyB)
+		return;
+	// Spin about the normal is damped most by contacts near the body's
+	// centre, not at all by those at its rim.
+	const float s0 = n.Dot(pA->GetState(CRigidbody::CURRENT).GetAngularVelocity(*pA));
+	p.m_fSpinExcess = s0 - Clamp(s0, -L, L);
+	const Vec3f c = pA->GetState(CRigidbody::CURRENT).m_vPosition - p.m_vAWorld;
+	const float r = (c - n * n.Dot(c)).Length();
+	const float he = pA->m_vHalfExtents.Length();
+	p.m_fRimShare = he > 0.0001f ? Clamp(2.0f * r / he, 0.0f, 1.0f) : 1.0f;
+}
+
 void CContactCluster::Solve() {
 	CRigidbody* pA = m_pBodyA;
 	CRigidbody* pB = m_pBodyB;
@@ -343,6 +383,7 @@ void CContactCluster::Solve() {
 	const CPhysics* pPhysics = pA->GetPhysics();
 	const float step = pPhysics ? pPhysics->m_fStep : CPhysics::STEP;
 	const Vec3f gravity = pPhysics ? pPhysics->m_vGravity : pA->m_vGravity;
+	const SWrapSize wrap = GetWrapSize();
 	// In the solver's support pass the lower body of a pair that rests on the
 	// other (a normal within 60 degrees of the vertical) stands firm; bodies
 	// side by side keep sharing their corrections.
@@ -358,32 +399,28 @@ void CContactCluster::Solve() {
 	for (UI32 i = 0; i < m_uiCount; ++i) {
 		SPoint& p = m_aPoints[i];
 		const Vec3f& n = p.m_vNormal;
-		float g = GetSeparation(p, CRigidbody::CANDIDATE);
+		// Nothing moves the candidates between this measure and the first
+		// velocity read, which takes the same two points.
+		Vec3f a, b;
+		float g = Separation(p, CRigidbody::CANDIDATE, wrap, a, b);
 		if (g <= 0.0f)
 			g = p.m_fDepth;
 		if (g <= 0.0f)
 			continue;
-		const float mu = FrictionOf(p);
-		const Vec3f rel0 = GetRelativeVelocity(p, CRigidbody::CURRENT);
-		const float pressure = std::max(step * std::fabs(n.Dot(gravity)), -n.Dot(rel0));
-		const float L = mu * pressure;
+		if (!(m_uiTermsReady & (1u << i))) {
+			TakeFrictionTerms(p, gravity, step);
+			m_uiTermsReady |= 1u << i;
+		}
+		const float L = p.m_fLimit;
 		if (L <= 0.0f)
 			continue;
-		const Vec3f rel2 = GetRelativeVelocity(p, CRigidbody::CANDIDATE);
+		const Vec3f rel2 = RelativeVelocityAt(a, b, CRigidbody::CANDIDATE);
 		// Only the spin damping of a world point moves the candidate between
 		// the two reads of its velocity.
 		Vec3f rel4 = rel2;
 		if (!pB) {
-			// Spin about the normal is damped most by contacts near the
-			// body's centre, not at all by those at its rim.
-			const float s0 = n.Dot(pA->GetState(CRigidbody::CURRENT).GetAngularVelocity(*pA));
-			const float excess = s0 - Clamp(s0, -L, L);
-			const float s2 = excess - n.Dot(pA->GetState(CRigidbody::CANDIDATE).GetAngularVelocity(*pA));
-			const Vec3f c = pA->GetState(CRigidbody::CURRENT).m_vPosition - p.m_vAWorld;
-			const float r = (c - n * n.Dot(c)).Length();
-			const float he = pA->m_vHalfExtents.Length();
-			const float R = he > 0.0001f ? Clamp(2.0f * r / he, 0.0f, 1.0f) : 1.0f;
-			RotateBodyA(CRigidbody::CANDIDATE, n * (h * s2 * (1.0f - R)));
+			const float s2 = p.m_fSpinExcess - n.Dot(pA->GetState(CRigidbody::CANDIDATE).GetAngularVelocity(*pA));
+			RotateBodyA(CRigidbody::CANDIDATE, n * (h * s2 * (1.0f - p.m_fRimShare)));
 			rel4 = GetRelativeVelocity(p, CRigidbody::CANDIDATE);
 		}
 		const Vec3f t = rel2 - n * n.Dot(rel2);
@@ -397,7 +434,8 @@ void CContactCluster::Solve() {
 	}
 	for (UI32 i = 0; i < m_uiCount; ++i) {
 		SPoint& p = m_aPoints[i];
-		const float g = GetSeparation(p, CRigidbody::CANDIDATE);
+		Vec3f a, b;
+		const float g = Separation(p, CRigidbody::CANDIDATE, wrap, a, b);
 		if (g > 0.0f)
 			p.m_NormalRow.ApplyLinear(CRigidbody::CANDIDATE, p.m_vNormal, p.m_vALocal, p.m_vBLocal, 0.8f * (g - slop), held);
 	}

@@ -37,6 +37,12 @@ public:
 		SConstraintRow m_FrictionRow;
 		CTriangle* m_pTriangle = nullptr;
 		CPolyPlaneConvex* m_pPolygon = nullptr;
+		// Friction terms read only from the current state, which the
+		// solver's passes leave alone: taken at a step's first pass that
+		// needs them and kept for the second (valid per m_uiTermsReady).
+		float m_fLimit = 0.0f; // L, the friction's limit
+		float m_fSpinExcess = 0.0f; // world points: the spin above L
+		float m_fRimShare = 0.0f; // world points: R, 1 at the rim
 	};
 
 	CContactCluster();
@@ -59,17 +65,31 @@ public:
 	float m_fArea;
 	Vec3f m_vInvHalfExtentsA;
 	Vec3f m_vInvHalfExtentsB;
+	// A bit per point whose friction terms are taken; cleared whenever the
+	// points change (Prepare, a contact added).
+	UI32 m_uiTermsReady = 0;
 
 private:
+	void TakeFrictionTerms(SPoint& point, const Vec3f& gravity, float step);
 	void InsertPoint(const SPoint& point);
 	void ReplacePoint(const SPoint& candidate);
 	void RemovePoint(UI32 i);
 	void ComputeArea();
 	// Removes the cluster; nothing may touch it afterwards.
 	void RemoveSelf();
-	// The wrap translation between two world points across the static
-	// collision's region (zero without one).
-	Vec3f WrapOffset(const Vec3f& a, const Vec3f& b) const;
+	// The static collision's wrap region per axis (zeros without one), read
+	// once for a pass over the points: a solver pass measures every point
+	// twice, and the chain to the region is four pointers long.
+	struct SWrapSize {
+		float m_afSize[3] = {0.0f, 0.0f, 0.0f};
+	};
+	SWrapSize GetWrapSize() const;
+	// The wrap translation between two world points across the region.
+	static Vec3f WrapOffset(const SWrapSize& wrap, const Vec3f& a, const Vec3f& b);
+	// The separation, leaving the two world points it measured between for
+	// a velocity read of the same state that follows it.
+	float Separation(const SPoint& point, unsigned k, const SWrapSize& wrap, Vec3f& vA, Vec3f& vB);
+	Vec3f RelativeVelocityAt(const Vec3f& vA, const Vec3f& vB, unsigned k);
 	float FrictionOf(const SPoint& point) const;
 };
 

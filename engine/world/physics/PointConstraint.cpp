@@ -137,8 +137,10 @@ bool CPointConstraint::CheckLink() {
 	CCollision* pCollision = pPhysics ? pPhysics->GetCollision() : nullptr;
 	if (!pCollision)
 		return true;
-	const SJointFrames f = GetJointFrames();
-	const Vec3f points[4] = {m_pBodyA->GetState(CRigidbody::CANDIDATE).m_vPosition, f.m_mA.Row(3), f.m_mB.Row(3),
+	// Only the frames' pivots are walked: placed as the frames place them.
+	const Vec3f pivotA = PointToWorld(m_pBodyA->GetStateMatrix(CRigidbody::CANDIDATE), m_mLocalA.Row(3));
+	const Vec3f pivotB = PointToWorld(m_pBodyB->GetStateMatrix(CRigidbody::CANDIDATE), m_mLocalB.Row(3));
+	const Vec3f points[4] = {m_pBodyA->GetState(CRigidbody::CANDIDATE).m_vPosition, pivotA, pivotB,
 		m_pBodyB->GetState(CRigidbody::CANDIDATE).m_vPosition};
 	for (int i = 0; i < 3; ++i) {
 		SColRay ray;

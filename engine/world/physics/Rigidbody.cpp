@@ -17,12 +17,9 @@ VORN_DEFINE_CLASS(CRigidbody, IObject);
 
 // ---- states ------------------------------------------------------------------------------
 
-const Matrix43& SRigidbodyState::GetMatrix() {
-	if (m_uiFlags & DIRTY_MATRIX) {
-		m_mMatrix = FrameOf(m_qOrientation, m_vPosition);
-		m_uiFlags &= ~DIRTY_MATRIX;
-	}
-	return m_mMatrix;
+void SRigidbodyState::UpdateMatrix() {
+	m_mMatrix = FrameOf(m_qOrientation, m_vPosition);
+	m_uiFlags &= ~DIRTY_MATRIX;
 }
 
 void SRigidbodyState::UpdateVelocities(CRigidbody& body) {
@@ -46,21 +43,7 @@ void SRigidbodyState::UpdateVelocities(CRigidbody& body) {
 	m_uiFlags &= ~DIRTY_VELOCITY;
 }
 
-const Vec3f& SRigidbodyState::GetLinearVelocity(CRigidbody& body) {
-	if (m_uiFlags & DIRTY_VELOCITY)
-		UpdateVelocities(body);
-	return m_vLinearVelocity;
-}
-
-const Vec3f& SRigidbodyState::GetAngularVelocity(CRigidbody& body) {
-	if (m_uiFlags & DIRTY_VELOCITY)
-		UpdateVelocities(body);
-	return m_vAngularVelocity;
-}
-
-float SRigidbodyState::GetEnergy(CRigidbody& body) {
-	if (!(m_uiFlags & DIRTY_ENERGY))
-		return m_fEnergy;
+float SRigidbodyState::UpdateEnergy(CRigidbody& body) {
 	if (m_uiFlags & DIRTY_VELOCITY)
 		UpdateVelocities(body);
 	const Matrix43& m = GetMatrix();
@@ -285,49 +268,6 @@ Matrix43 CRigidbody::GetRenderMatrix() const {
 	const SRigidbodyState& cur = m_aState[CURRENT];
 	return FrameOf(QuaternionSlerp(prev.m_qOrientation, cur.m_qOrientation, f),
 		prev.m_vPosition + (cur.m_vPosition - prev.m_vPosition) * f);
-}
-
-Vec3f CRigidbody::GetPointVelocity(const Vec3f& vPoint, unsigned k) {
-	SRigidbodyState& s = m_aState[k];
-	return s.GetLinearVelocity(*this) + s.GetAngularVelocity(*this).Cross(vPoint - s.m_vPosition);
-}
-
-float CRigidbody::GetInverseMassAt(unsigned k, const Vec3f& d, const Vec3f& r, Vec3f& vResponse) {
-	const Matrix43& m = m_aState[k].GetMatrix();
-	const Vec3f dl = VectorToLocal(m, d);
-	const Vec3f t = Scale(r.Cross(dl), m_vInvInertia);
-	vResponse = VectorToWorld(m, t);
-	return m_fInvMass + t.Cross(r).Dot(dl);
-}
-
-void CRigidbody::SetStatePosition(const Vec3f& v, unsigned k) {
-	SRigidbodyState& state = m_aState[k];
-	state.m_vPosition = v;
-	if (k == PREVIOUS) {
-		state.m_uiFlags |= SRigidbodyState::DIRTY_MATRIX;
-		state.m_uiFlags &= ~(SRigidbodyState::DIRTY_VELOCITY | SRigidbodyState::DIRTY_ENERGY);
-		m_aState[CURRENT].m_uiFlags |= SRigidbodyState::DIRTY_VELOCITY | SRigidbodyState::DIRTY_ENERGY;
-		m_aState[CANDIDATE].m_uiFlags |= SRigidbodyState::DIRTY_VELOCITY | SRigidbodyState::DIRTY_ENERGY;
-	} else if (!(state.m_uiFlags & SRigidbodyState::DIRTY_MATRIX)) {
-		// A move leaves the rotation rows as they were: the solver moves a
-		// candidate many times a step and reads its matrix after each move.
-		state.m_mMatrix.SetRow(3, v);
-		state.m_uiFlags |= SRigidbodyState::DIRTY_VELOCITY | SRigidbodyState::DIRTY_ENERGY;
-	} else {
-		state.m_uiFlags = SRigidbodyState::DIRTY_ALL;
-	}
-}
-
-void CRigidbody::SetStateOrientation(const Quatf& q, unsigned k) {
-	m_aState[k].m_qOrientation = Unit(q);
-	if (k == PREVIOUS) {
-		m_aState[k].m_uiFlags |= SRigidbodyState::DIRTY_MATRIX;
-		m_aState[k].m_uiFlags &= ~(SRigidbodyState::DIRTY_VELOCITY | SRigidbodyState::DIRTY_ENERGY);
-		m_aState[CURRENT].m_uiFlags |= SRigidbodyState::DIRTY_VELOCITY | SRigidbodyState::DIRTY_ENERGY;
-		m_aState[CANDIDATE].m_uiFlags |= SRigidbodyState::DIRTY_VELOCITY | SRigidbodyState::DIRTY_ENERGY;
-	} else {
-		m_aState[k].m_uiFlags = SRigidbodyState::DIRTY_ALL;
-	}
 }
 
 bool CRigidbody::IsConnectedTo(const CRigidbody* pOther) const {

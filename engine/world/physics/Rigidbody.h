@@ -13,6 +13,7 @@
 #include "engine/core/containers/Link.h"
 #include "engine/core/math/Quaternion.h"
 #include "engine/core/object/Object.h"
+#include "engine/world/physics/PhysicsMath.h"
 
 namespace vorn {
 
@@ -36,14 +37,32 @@ struct SRigidbodyState {
 	float m_fEnergy = 0.0f;
 	UI32 m_uiFlags = 0;
 
-	const Matrix43& GetMatrix();
+	// The solver reads these many times a row, mostly clean: the clean
+	// answers are in line, the updates out of it.
+	const Matrix43& GetMatrix() {
+		if (m_uiFlags & DIRTY_MATRIX)
+			UpdateMatrix();
+		return m_mMatrix;
+	}
 	// Velocities are derived against the body's previous state.
-	const Vec3f& GetLinearVelocity(CRigidbody& body);
-	const Vec3f& GetAngularVelocity(CRigidbody& body);
+	const Vec3f& GetLinearVelocity(CRigidbody& body) {
+		if (m_uiFlags & DIRTY_VELOCITY)
+			UpdateVelocities(body);
+		return m_vLinearVelocity;
+	}
+	const Vec3f& GetAngularVelocity(CRigidbody& body) {
+		if (m_uiFlags & DIRTY_VELOCITY)
+			UpdateVelocities(body);
+		return m_vAngularVelocity;
+	}
 	// The clamp's energy measure, not the physical energy: the rotational
 	// part is the length of the per-axis terms, and gravity is left out.
-	float GetEnergy(CRigidbody& body);
+	float GetEnergy(CRigidbody& body) { return m_uiFlags & DIRTY_ENERGY ? UpdateEnergy(body) : m_fEnergy; }
 	void UpdateVelocities(CRigidbody& body);
+
+private:
+	void UpdateMatrix();
+	float UpdateEnergy(CRigidbody& body);
 };
 
 class CRigidbody : public IObject, public TDoubleLink<CRigidbody>, public CFlag {
@@ -82,10 +101,39 @@ public:
 	bool IsResting() const;
 
 	Matrix43 GetRenderMatrix() const;
-	Vec3f GetPointVelocity(const Vec3f& vPoint, unsigned uiState);
-	float GetInverseMassAt(unsigned uiState, const Vec3f& vDir, const Vec3f& vOffset, Vec3f& vResponse);
-	void SetStatePosition(const Vec3f& v, unsigned uiState);
-	void SetStateOrientation(const Quatf& q, unsigned uiState);
+	Vec3f GetPointVelocity(const Vec3f& vPoint, unsigned uiState) {
+		SRigidbodyState& s = m_aState[uiState];
+		return s.GetLinearVelocity(*this) + s.GetAngularVelocity(*this).Cross(vPoint - s.m_vPosition);
+	}
+	// In line, as the solver's rows call them for every move.
+	float GetInverseMassAt(unsigned uiState, const Vec3f& vDir, const Vec3f& vOffset, Vec3f& vResponse) {
+		const Matrix43& m = m_aState[uiState].GetMatrix();
+		const Vec3f dl = physics::VectorToLocal(m, vDir);
+		const Vec3f t = physics::Scale(vOffset.Cross(dl), m_vInvInertia);
+		vResponse = physics::VectorToWorld(m, t);
+		return m_fInvMass + t.Cross(vOffset).Dot(dl);
+	}
+	void SetStatePosition(const Vec3f& v, unsigned uiState) {
+		SRigidbodyState& state = m_aState[uiState];
+		state.m_vPosition = v;
+		if (uiState == PREVIOUS) {
+			PreviousMoved();
+		} else if (!(state.m_uiFlags & SRigidbodyState::DIRTY_MATRIX)) {
+			// A move leaves the rotation rows as they were: the solver moves a
+			// candidate many times a step and reads its matrix after each move.
+			state.m_mMatrix.SetRow(3, v);
+			state.m_uiFlags |= SRigidbodyState::DIRTY_VELOCITY | SRigidbodyState::DIRTY_ENERGY;
+		} else {
+			state.m_uiFlags = SRigidbodyState::DIRTY_ALL;
+		}
+	}
+	void SetStateOrientation(const Quatf& q, unsigned uiState) {
+		m_aState[uiState].m_qOrientation = physics::Unit(q);
+		if (uiState == PREVIOUS)
+			PreviousMoved();
+		else
+			m_aState[uiState].m_uiFlags = SRigidbodyState::DIRTY_ALL;
+	}
 	const Matrix43& GetStateMatrix(unsigned uiState) { return m_aState[uiState].GetMatrix(); }
 	SRigidbodyState& GetState(unsigned uiState) { return m_aState[uiState]; }
 	float GetEnergy(unsigned uiState) { return m_aState[uiState].GetEnergy(*this); }

@@ -1,7 +1,8 @@
 // Contact clusters: which of five contacts the four points keep (area and
 // depth), merging two reports of one step, dropping stale body-body points
 // and separated world points, contacts the solver never takes, frozen
-// bodies raised by a touch, and jointed bodies left out of the contact pass.
+// bodies raised by a touch, jointed bodies left out of the contact pass, and
+// friction terms kept between a step's passes only while the point holds.
 #include "tests/world/physics/PhysicsTestUtil.h"
 
 #include "engine/world/physics/ContactCluster.h"
@@ -199,5 +200,49 @@ TEST_F(PhysicsFixture, JointedBodiesAreLeftOutOfTheContactPass) {
 		a->GetCollision()->UpdateTransform(a->GetStateMatrix(0));
 		scene.Collision().Update();
 		EXPECT_EQ(ClusterOf(a, b) != nullptr, !bJoined);
+	}
+}
+
+// The friction terms a point reads from the current state hold for both of
+// a step's passes; a point a contact changed since, or the next step's
+// prepare, takes them again: the same candidate as a cluster that kept none.
+TEST_F(PhysicsFixture, APointChangedSinceAPassTakesItsFrictionTermsAgain) {
+	ASSERT_TRUE(m_spFloor);
+	for (const char* change : {"a contact", "a step"}) {
+		Vec3f at[2];
+		Quatf q[2];
+		for (int fresh = 0; fresh < 2; ++fresh) {
+			PhysicsScene scene(m_spFloor.Get());
+			CConstraintSolver& solver = scene.Solver();
+			CRigidbody* a = scene.AddBox(Vec3f(-1, 0.48f, -1), Vec3f(0.5f, 0.5f, 0.5f), 1.0f, true);
+			// Sliding and spinning, so that the limit, the spin excess and the
+			// rim share all act.
+			a->SetLinearVelocity(Vec3f(6.0f, -1.0f, 2.0f));
+			a->ApplyAngularImpulse(Vec3f(0, 1, 0), 10.0f, 100.0f);
+			SColHit hit = Contact(Vec3f(-0.6f, -0.02f, -0.7f), 0.02f);
+			hit.m_pTriangle = &m_spFloor->GetTriangles()->Get(0);
+			solver.AddWorldContact(hit, a);
+			solver.Prepare(CPhysics::STEP);
+			CContactCluster* cluster = ClusterOf(a);
+			ASSERT_TRUE(cluster);
+			cluster->Solve();
+			if (change[2] == 'c') {
+				const Vec3f n = Vec3f(0.3f, 1.0f, 0.0f) * (1.0f / Vec3f(0.3f, 1.0f, 0.0f).Length());
+				SColHit tilted = Contact(Vec3f(-0.59f, -0.03f, -0.7f), 0.03f, n);
+				tilted.m_pTriangle = hit.m_pTriangle;
+				solver.AddWorldContact(tilted, a);
+			} else {
+				a->Commit();
+				solver.Prepare(CPhysics::STEP);
+			}
+			ASSERT_EQ(ClusterOf(a), cluster) << change;
+			if (fresh)
+				cluster->m_uiTermsReady = 0;
+			cluster->Solve();
+			at[fresh] = a->GetState(CRigidbody::CANDIDATE).m_vPosition;
+			q[fresh] = a->GetState(CRigidbody::CANDIDATE).m_qOrientation;
+		}
+		EXPECT_EQ(at[0], at[1]) << change;
+		EXPECT_TRUE(q[0].x == q[1].x && q[0].y == q[1].y && q[0].z == q[1].z && q[0].w == q[1].w) << change;
 	}
 }
