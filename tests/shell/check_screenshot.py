@@ -13,6 +13,7 @@ beside OUT.tga.
 """
 import os
 import re
+import shutil
 import signal
 import struct
 import subprocess
@@ -60,11 +61,35 @@ class Frame:
         sys.exit("\n".join(faults) + "\n(the frame: %s)" % png)
 
 
+# A documents folder holding a profile set to the lowest 3D resolution
+# (tests/shell/low_resolution_profile.py writes it). A check that reads
+# only the interface runs from a copy of it: the scene's fill, nearly all
+# of such a frame's cost on a CPU renderer, is then a tenth of the full
+# one's, and the interface is laid out in the view's units as before.
+LOW_RESOLUTION_PROFILE = "VORN_LOW_RESOLUTION_PROFILE"
+
+
+def start_from_profile(program):
+    """With LOW_RESOLUTION_PROFILE in the environment, the run's --documents
+    folder starts as a copy of that folder."""
+    profile = os.environ.get(LOW_RESOLUTION_PROFILE)
+    if not profile:
+        return
+    if "--documents" not in program[:-1]:
+        sys.exit("%s is set, but the run names no --documents folder to start from it" % LOW_RESOLUTION_PROFILE)
+    if not os.path.isdir(profile):
+        sys.exit("%s: no profile folder %s" % (LOW_RESOLUTION_PROFILE, profile))
+    documents = program[program.index("--documents") + 1]
+    shutil.rmtree(documents, ignore_errors=True)
+    shutil.copytree(profile, documents)
+
+
 def run_for_frame(out, program, size=None):
     """Runs the program, which must succeed and write OUT as a 24-bit TGA
     (of SIZE (width, height) when given); the frame it wrote."""
     if os.path.exists(out):
         os.remove(out)
+    start_from_profile(program)
     run = subprocess.run(program, capture_output=True, text=True, timeout=600)
     if run.returncode != 0:
         sys.exit("the program failed (%d):\n%s%s" % (run.returncode, run.stdout, run.stderr))
