@@ -72,7 +72,9 @@ bool DrawStageLoadingScreen(CDrawBase& draw, const SStageLoadingScreen& screen) 
 			draw.DrawTextPos(Vec2f(cx, y), u"%s", screen.m_Loading.GetText());
 		}
 	}
-	if (screen.m_bLoaded && screen.m_bProceed) {
+	// A blank screen is its opaque black clear: the fade's black over it
+	// would fill the whole screen every frame of the fade for no pixel.
+	if (screen.m_bLoaded && screen.m_bProceed && screen.m_eKind != SStageLoadingScreen::BLANK) {
 		draw.m_uiAlign = 0;
 		draw.m_auiColors[0] = PackColor(0, 0, 0, UI32(I32(255.0f * Clamp01(screen.m_fFade))));
 		draw.DrawRect(Rect(vx, vy, vw, vh), 0, 0);

@@ -120,16 +120,17 @@ TEST_F(LoadingScreenTest, TheStageScreenPlacesBandLogoPageAndFadeOnTheViewport) 
 	EXPECT_EQ(m_spDraw->m_fDrawScale, 1.0f);
 	EXPECT_EQ(std::string(m_spDraw->GetBeginMarker().GetText()).rfind("AppStateLoad(", 0), 0u);
 
-	// A blank screen draws only the fade, and nothing before it proceeds.
+	// A blank screen is its black clear alone, before it proceeds and while
+	// it fades to the black it already is.
 	SStageLoadingScreen blank;
-	blank.m_bLoaded = blank.m_bProceed = true;
-	blank.m_fFade = 2.0f;
-	ASSERT_TRUE(DrawStageLoadingScreen(*m_spDraw, blank));
-	ASSERT_EQ(m_Render.Last().size(), 4u);
-	EXPECT_EQ(m_Render.Last()[0].color, 0xFF000000u);
-	blank.m_bProceed = false;
-	ASSERT_TRUE(DrawStageLoadingScreen(*m_spDraw, blank));
-	EXPECT_TRUE(m_Render.Last().empty());
+	blank.m_bLoaded = true;
+	for (const Real fade : {0.0f, 0.5f, 2.0f})
+		for (const bool proceed : {false, true}) {
+			blank.m_bProceed = proceed;
+			blank.m_fFade = fade;
+			ASSERT_TRUE(DrawStageLoadingScreen(*m_spDraw, blank));
+			EXPECT_TRUE(m_Render.Last().empty()) << fade << " " << proceed;
+		}
 	TSmartPtr<CDrawBase> spEmpty(new CDrawBase(16, true));
 	EXPECT_FALSE(DrawStageLoadingScreen(*spEmpty, page));
 }
