@@ -45,6 +45,15 @@ public:
 	// cannot be.
 	virtual IUIItem* CreateDragItem() { return nullptr; }
 
+	// Asks for the cache lines a layout reads of the entry: its head and,
+	// where the entry keeps them, its margins and styled size. A hint only.
+	void PrefetchLayoutLines() const {
+		PrefetchLine(this);
+		PrefetchLine(reinterpret_cast<const char*>(this) + 64);
+		PrefetchLine(m_afMargins);
+		PrefetchLine(&m_fHeight);
+	}
+
 	// No notification.
 	void SetSelected(bool bSelected) { m_bSelected = bSelected; }
 	bool IsSelected() const { return m_bSelected; }
@@ -63,6 +72,19 @@ public:
 protected:
 	bool m_bSelected = false;
 	bool m_bHeld = false;
+
+private:
+	static void PrefetchLine(const void* p) {
+		// Written out: GCC drops __builtin_prefetch of an address it has
+		// just loaded from the list's child array.
+#if defined(__x86_64__) || defined(__i386__)
+		__asm__ volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#elif defined(__aarch64__)
+		__asm__ volatile("prfm pldl1keep, %0" : : "Q"(*static_cast<const char*>(p)));
+#else
+		__builtin_prefetch(p);
+#endif
+	}
 };
 
 class UIListView : public UIScrollView, public IUICtrlDelegate {

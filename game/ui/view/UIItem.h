@@ -248,15 +248,12 @@ private:
 	const float* m_pMarginFields = nullptr;
 
 protected:
-
-	TArray<TSmartPtr<IUIItem>> m_aChildren;
-	TArray<TWeakRef<IUIItem>> m_aPendingRemovals;
-	TWeakRef<IUIItem> m_Parent;
+	// What a list's layout reads and writes of each entry every frame lies
+	// here at the object's head, beside the virtual table's pointer and the
+	// margin fields' address: with the rest of the item in between they
+	// spread over three cache lines of every entry.
 	Rect m_Frame;
 	Rect m_Content;
-	Vec2f m_vScroll;
-	TArray<String> m_aCommands;
-	String m_Name;
 	float m_fAlpha = 1.0f;
 	UI32 m_uiFlags = 0;
 	UI8 m_ucOnScreen = 1;
@@ -268,6 +265,13 @@ protected:
 	// the entry mark: a layout reads it for every entry every frame, and
 	// among the entry's own fields it would cost a cache line of its own.
 	bool m_bListEntryNew = true;
+
+	TArray<TSmartPtr<IUIItem>> m_aChildren;
+	TArray<TWeakRef<IUIItem>> m_aPendingRemovals;
+	TWeakRef<IUIItem> m_Parent;
+	Vec2f m_vScroll;
+	TArray<String> m_aCommands;
+	String m_Name;
 	DBRef m_Style;
 };
 
