@@ -23,7 +23,9 @@ constexpr float kArrived = 0.01f;
 // The share of the way left after 1/60 s of eased placement.
 constexpr float kLayoutKeep = 0.8f;
 // Entries ahead whose lines the column asks for: a few entries' work
-// covers a read from the second-level cache.
+// covers a read from the second-level cache. Their heads are asked for
+// twice as far ahead, so the entry test made there reads a line already
+// on its way.
 constexpr UI32 LAYOUT_READ_AHEAD = 8;
 
 } // namespace
@@ -188,6 +190,8 @@ void UIListView::Layout(float dt) {
 		// Each entry is an allocation of its own, so the loop asks for the
 		// lines of the entry a few places ahead while it places this one.
 		for (UI32 i = 0; i < count; ++i) {
+			if (i + 2 * LAYOUT_READ_AHEAD < count)
+				pChildren[i + 2 * LAYOUT_READ_AHEAD]->PrefetchHead();
 			if (i + LAYOUT_READ_AHEAD < count)
 				if (IUIListViewItem* pAhead = AsEntry(pChildren[i + LAYOUT_READ_AHEAD].Get()))
 					pAhead->PrefetchLayoutLines();

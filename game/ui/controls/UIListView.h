@@ -45,13 +45,14 @@ public:
 	// cannot be.
 	virtual IUIItem* CreateDragItem() { return nullptr; }
 
-	// Asks for the cache lines a layout reads of the entry: its head and,
-	// where the entry keeps them, its margins and styled size. A hint only.
+	// Asks for the cache lines a layout reads of the entry past its head
+	// (PrefetchHead): its margins and styled size, and the first line past
+	// this class, where a subclass that answers its own size keeps its
+	// first fields. A hint only.
 	void PrefetchLayoutLines() const {
-		PrefetchLine(this);
-		PrefetchLine(reinterpret_cast<const char*>(this) + 64);
 		PrefetchLine(m_afMargins);
 		PrefetchLine(&m_fHeight);
+		PrefetchLine(reinterpret_cast<const char*>(this) + sizeof(IUIListViewItem));
 	}
 
 	// No notification.
@@ -72,19 +73,6 @@ public:
 protected:
 	bool m_bSelected = false;
 	bool m_bHeld = false;
-
-private:
-	static void PrefetchLine(const void* p) {
-		// Written out: GCC drops __builtin_prefetch of an address it has
-		// just loaded from the list's child array.
-#if defined(__x86_64__) || defined(__i386__)
-		__asm__ volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
-#elif defined(__aarch64__)
-		__asm__ volatile("prfm pldl1keep, %0" : : "Q"(*static_cast<const char*>(p)));
-#else
-		__builtin_prefetch(p);
-#endif
-	}
 };
 
 class UIListView : public UIScrollView, public IUICtrlDelegate {

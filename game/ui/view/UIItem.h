@@ -204,6 +204,24 @@ public:
 	UI32 GetFlags() const { return m_uiFlags; }
 	// An IUIListViewItem (or a subclass), without the virtual class query.
 	bool IsListEntry() const { return m_bListEntry; }
+	// Asks for the two cache lines of the item's head, where a list's
+	// layout finds everything it reads of an entry but its size and
+	// margins. A hint only.
+	void PrefetchHead() const {
+		PrefetchLine(this);
+		PrefetchLine(reinterpret_cast<const char*>(this) + 64);
+	}
+	static void PrefetchLine(const void* p) {
+		// Written out: GCC drops __builtin_prefetch of an address it has
+		// just loaded from a child array.
+#if defined(__x86_64__) || defined(__i386__)
+		__asm__ volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#elif defined(__aarch64__)
+		__asm__ volatile("prfm pldl1keep, %0" : : "Q"(*static_cast<const char*>(p)));
+#else
+		__builtin_prefetch(p);
+#endif
+	}
 	void SetFlags(UI32 flags) { m_uiFlags = flags; }
 	const String& GetName() const { return m_Name; }
 
