@@ -12,6 +12,10 @@
 
 #include <cstring>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace vorn {
 
 typedef float RectLanes __attribute__((vector_size(16)));
@@ -33,16 +37,28 @@ inline RectLanes LoadLanes(const float* p) {
 	return v;
 }
 
-// All four components equal (a NaN equals nothing, as with operator==).
-inline bool AllLanesEqual(const RectLanes& a, const RectLanes& b) {
-	const RectLaneMask same = a == b;
-	return (same[0] & same[1] & same[2] & same[3]) != 0;
+// A comparison's lanes as one bit each, lane 0 the lowest: one
+// instruction where the target has it, instead of a move and an AND a lane.
+inline unsigned LaneBits(const RectLaneMask& mask) {
+#if defined(__SSE__)
+	return unsigned(_mm_movemask_ps(__m128(mask)));
+#else
+	return unsigned((mask[0] & 1) | (mask[1] & 2) | (mask[2] & 4) | (mask[3] & 8));
+#endif
 }
 
+// All four components equal (a NaN equals nothing, as with operator==).
+inline bool AllLanesEqual(const RectLanes& a, const RectLanes& b) { return LaneBits(a == b) == 0xFu; }
+
 // Width and height equal.
-inline bool SizeLanesEqual(const RectLanes& a, const RectLanes& b) {
-	const RectLaneMask same = a == b;
-	return (same[2] & same[3]) != 0;
+inline bool SizeLanesEqual(const RectLanes& a, const RectLanes& b) { return (LaneBits(a == b) & 0xCu) == 0xCu; }
+
+// Whether lanes 0 + 1 or lanes 2 + 3 add up to more than the bound, each
+// sum made as the scalar one (lane 0 plus lane 1, lane 2 plus lane 3): a
+// move's squared distances, of its position and of its size.
+inline bool PairSumsAbove(const RectLanes& v, float bound) {
+	const RectLanes sums = v + __builtin_shufflevector(v, v, 1, 0, 3, 2);
+	return (LaneBits(sums > RectLanes {bound, bound, bound, bound}) & 0x5u) != 0;
 }
 
 // The rectangle inset by margins given as (left, right, top, bottom):

@@ -89,14 +89,16 @@ public:
 	const SUISound& GetPressSound() const { return m_PressSound; }
 
 protected:
+	// First, beside the control's margins: a list reads a styled entry's
+	// size and margins every frame.
+	float m_fWidth = 400.0f;
+	float m_fHeight = 60.0f;
 	bool m_bHinted = false;
 	float m_fHintTimer = 1.0f;	  // seconds to the next ping
 	float m_fHintLevel = 0.0f;	  // the hint overlay's alpha factor
 	float m_fWobbleScale = 1.0f;
 	float m_fWobbleVelocity = 0.0f; // scale change per update
 	float m_fOpacityShadow = 0.0f;
-	float m_fWidth = 400.0f;
-	float m_fHeight = 60.0f;
 	Color4 m_aColors[COL_COUNT];
 	float m_fDisabledSaturation = 1.0f;
 	float m_fBorderLeft = 24.0f;

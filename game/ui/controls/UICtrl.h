@@ -129,9 +129,11 @@ protected:
 	float m_fGlowMax = 1.0f;
 	Color4 m_ColorFocusA;
 	Color4 m_ColorFocusB;
-	float m_afMargins[4] = {0.0f, 0.0f, 0.0f, 0.0f}; // left, right, top, bottom
-	float m_afSpacing[4] = {0.0f, 0.0f, 0.0f, 0.0f}; // left, right, top, bottom
 	SUISound m_RefusalSound;
+	float m_afSpacing[4] = {0.0f, 0.0f, 0.0f, 0.0f}; // left, right, top, bottom
+	// Last, where a button's size follows on the same cache line: a list
+	// easing its entries insets each moved frame by them every frame.
+	float m_afMargins[4] = {0.0f, 0.0f, 0.0f, 0.0f}; // left, right, top, bottom
 };
 
 } // namespace vorn

@@ -22,6 +22,11 @@ bool InsideList(const Rect& r, float x, float y) { return x >= r.x && x <= r.x +
 constexpr float kArrived = 0.01f;
 // The share of the way left after 1/60 s of eased placement.
 constexpr float kLayoutKeep = 0.8f;
+// Entries ahead whose lines the column asks for: a few entries' work
+// covers a read from the second-level cache. Their heads are asked for
+// twice as far ahead, so the entry test made there reads a line already
+// on its way.
+constexpr UI32 LAYOUT_READ_AHEAD = 8;
 
 } // namespace
 
@@ -156,8 +161,7 @@ Rect UIListView::NextTarget(const IUIListViewItem& item, const Rect& area, float
 	const RectLanes to = LoadLanes(target);
 	if (bAnimated && !item.IsNew()) {
 		const RectLanes d = to - cur;
-		const RectLanes d2 = d * d;
-		if ((d2[0] + d2[1] > kArrived) | (d2[2] + d2[3] > kArrived)) {
+		if (PairSumsAbove(d * d, kArrived)) {
 			item.SetRectLanes(cur + d * t);
 			return;
 		}
@@ -183,7 +187,14 @@ void UIListView::Layout(float dt) {
 		float y = cy;
 		const UI32 count = m_aChildren.GetCount();
 		const TSmartPtr<IUIItem>* pChildren = m_aChildren.GetData();
+		// Each entry is an allocation of its own, so the loop asks for the
+		// lines of the entry a few places ahead while it places this one.
 		for (UI32 i = 0; i < count; ++i) {
+			if (i + 2 * LAYOUT_READ_AHEAD < count)
+				pChildren[i + 2 * LAYOUT_READ_AHEAD]->PrefetchHead();
+			if (i + LAYOUT_READ_AHEAD < count)
+				if (IUIListViewItem* pAhead = AsEntry(pChildren[i + LAYOUT_READ_AHEAD].Get()))
+					pAhead->PrefetchLayoutLines();
 			IUIListViewItem* pItem = AsEntry(pChildren[i].Get());
 			if (!pItem)
 				continue;

@@ -45,6 +45,16 @@ public:
 	// cannot be.
 	virtual IUIItem* CreateDragItem() { return nullptr; }
 
+	// Asks for the cache lines a layout reads of the entry past its head
+	// (PrefetchHead): its margins and styled size, and the first line past
+	// this class, where a subclass that answers its own size keeps its
+	// first fields. A hint only.
+	void PrefetchLayoutLines() const {
+		PrefetchLine(m_afMargins);
+		PrefetchLine(&m_fHeight);
+		PrefetchLine(reinterpret_cast<const char*>(this) + sizeof(IUIListViewItem));
+	}
+
 	// No notification.
 	void SetSelected(bool bSelected) { m_bSelected = bSelected; }
 	bool IsSelected() const { return m_bSelected; }

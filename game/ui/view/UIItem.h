@@ -204,6 +204,24 @@ public:
 	UI32 GetFlags() const { return m_uiFlags; }
 	// An IUIListViewItem (or a subclass), without the virtual class query.
 	bool IsListEntry() const { return m_bListEntry; }
+	// Asks for the two cache lines of the item's head, where a list's
+	// layout finds everything it reads of an entry but its size and
+	// margins. A hint only.
+	void PrefetchHead() const {
+		PrefetchLine(this);
+		PrefetchLine(reinterpret_cast<const char*>(this) + 64);
+	}
+	static void PrefetchLine(const void* p) {
+		// Written out: GCC drops __builtin_prefetch of an address it has
+		// just loaded from a child array.
+#if defined(__x86_64__) || defined(__i386__)
+		__asm__ volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#elif defined(__aarch64__)
+		__asm__ volatile("prfm pldl1keep, %0" : : "Q"(*static_cast<const char*>(p)));
+#else
+		__builtin_prefetch(p);
+#endif
+	}
 	void SetFlags(UI32 flags) { m_uiFlags = flags; }
 	const String& GetName() const { return m_Name; }
 
@@ -248,15 +266,12 @@ private:
 	const float* m_pMarginFields = nullptr;
 
 protected:
-
-	TArray<TSmartPtr<IUIItem>> m_aChildren;
-	TArray<TWeakRef<IUIItem>> m_aPendingRemovals;
-	TWeakRef<IUIItem> m_Parent;
+	// What a list's layout reads and writes of each entry every frame lies
+	// here at the object's head, beside the virtual table's pointer and the
+	// margin fields' address: with the rest of the item in between they
+	// spread over three cache lines of every entry.
 	Rect m_Frame;
 	Rect m_Content;
-	Vec2f m_vScroll;
-	TArray<String> m_aCommands;
-	String m_Name;
 	float m_fAlpha = 1.0f;
 	UI32 m_uiFlags = 0;
 	UI8 m_ucOnScreen = 1;
@@ -268,6 +283,13 @@ protected:
 	// the entry mark: a layout reads it for every entry every frame, and
 	// among the entry's own fields it would cost a cache line of its own.
 	bool m_bListEntryNew = true;
+
+	TArray<TSmartPtr<IUIItem>> m_aChildren;
+	TArray<TWeakRef<IUIItem>> m_aPendingRemovals;
+	TWeakRef<IUIItem> m_Parent;
+	Vec2f m_vScroll;
+	TArray<String> m_aCommands;
+	String m_Name;
 	DBRef m_Style;
 };
 

@@ -69,3 +69,27 @@ TEST(RectLanes, ComparisonsAnswerAsTheScalarOnes) {
 		EXPECT_EQ(SizeLanesEqual(a, b), c.a.w == c.b.w && c.a.h == c.b.h);
 	}
 }
+
+// A list entry counts as arrived by the sums of its squared moves: the lane
+// sums must answer as the scalar ones, at the bound, for either pair alone,
+// with sums that round onto the bound and with non-finite values.
+TEST(RectLanes, PairSumsAnswerAsTheScalarOnes) {
+	const float bound = 0.01f;
+	const RectLanes cases[] = {
+		{0.0f, 0.0f, 0.0f, 0.0f},
+		{0.005f, 0.005f, 0.0f, 0.0f},
+		{bound, 0.0f, 0.0f, 0.0f},
+		{0.0f, 0.0f, 0.0f, 0.0100001f},
+		{0.0f, 0.0f, 0.006f, 0.006f},
+		{0.0099999f, 1.0e-9f, 0.0f, 0.0f},
+		{1.0e-9f, 0.0099999f, 0.0f, 0.0f},
+		{kInf, 0.0f, 0.0f, 0.0f},
+		{kInf, -kInf, 0.0f, 0.0f},
+		{kNaN, 0.0f, 0.0f, 0.0f},
+		{kNaN, 0.0f, 0.0f, 1.0f},
+		{-1.0f, 0.5f, -0.0f, 0.0f},
+	};
+	for (const RectLanes& v : cases)
+		EXPECT_EQ(PairSumsAbove(v, bound), (v[0] + v[1] > bound) || (v[2] + v[3] > bound))
+			<< v[0] << " " << v[1] << " " << v[2] << " " << v[3];
+}
