@@ -82,8 +82,11 @@ void CScenarioSightList::ListBits() const {
 }
 
 void CScenarioSightList::Clear() {
+	// A word at a time and only where set: a unit's list is a word or two,
+	// where a call to fill memory costs more than the words.
 	for (UI64& word : m_aBits)
-		word = 0;
+		if (word)
+			word = 0;
 	m_aSlots.RemoveAll();
 	m_uiUnlisted = 0;
 	m_spTable = nullptr;

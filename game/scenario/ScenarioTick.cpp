@@ -498,11 +498,12 @@ void CScenarioRunState::Tick(Real dt) {
 	TArray<CScenarioEntity*>& npcs = scratch.npcs;
 	for (UI32 i = 0; i < recordCount(); ++i) {
 		CDBNode* pNode = pRecords->GetChild(i);
-		// Held through its update, which may let go of it.
-		const DBRef record(pNode);
+		// Held through its update, which may let go of it; by a pointer whose
+		// counting is inline, as a record's own update costs little more.
+		const TSmartPtr<CDBNode> hold(pNode);
 		const SRecordKind kind = kinds.Of(pNode);
 		if (!kind.bEntity) {
-			removals.Add(record);
+			removals.Add(DBRef(pNode));
 			continue;
 		}
 		CScenarioEntity* pEntity = static_cast<CScenarioEntity*>(pNode);
@@ -511,7 +512,7 @@ void CScenarioRunState::Tick(Real dt) {
 			continue;
 		}
 		if (pEntity->IsDestroyed()) {
-			removals.Add(record);
+			removals.Add(DBRef(pNode));
 			continue;
 		}
 		if (pEntity->IsInWorld()) {
