@@ -391,13 +391,14 @@ void CScenarioRunState::Tick(Real dt) {
 	if (!m_spSightTable || m_spSightTable->GetRefCount() > 1)
 		m_spSightTable = MakeRef<CScenarioSightTable>();
 	else
-		m_spSightTable->Clear();
+		m_spSightTable->BeginRefill();
 	TArray<UI32>& slots = scratch.slots;
 	slots.SetCount(units.GetCount());
 	for (UI32 i = 0; i < units.GetCount(); ++i) {
 		units[i]->BeginHostileCount();
 		slots[i] = units[i]->BeginPairPass(*m_spSightTable);
 	}
+	m_spSightTable->EndRefill();
 
 	// 3. Sightings and relay links, pair by pair. Nothing moves, comes or
 	// goes meanwhile, so the sight lines ask the entities through buckets.
