@@ -253,9 +253,21 @@ template <class TEach> void CGameWorldScenario::ForEachLiveEntity(TEach&& each) 
 	const DBRef records = pRunState->GetEntityNode();
 	// A node's children are nodes.
 	const CDBNode* pRecords = records.GetNode();
+	// The records come in runs of one class: the walk up from a class is
+	// made again only when it changes.
+	const SClassDesc* pLastClass = nullptr;
+	bool bEntityClass = false;
 	for (UI32 i = 0; pRecords && i < pRecords->GetChildCount(); ++i) {
 		CDBNode* pNode = pRecords->GetChild(i);
-		if (!pNode || !IsKindOf(pNode, &CScenarioEntity::s_ClassDesc))
+		if (!pNode)
+			continue;
+		if (const SClassDesc* pClass = pNode->GetClassDesc(); pClass != pLastClass || !pLastClass) {
+			pLastClass = pClass;
+			bEntityClass = false;
+			for (const SClassDesc* d = pClass; d && !bEntityClass; d = d->pParent)
+				bEntityClass = d == &CScenarioEntity::s_ClassDesc;
+		}
+		if (!bEntityClass)
 			continue;
 		CScenarioEntity* pEntity = static_cast<CScenarioEntity*>(pNode);
 		// A destroyed record waits for removal; it is no longer there.

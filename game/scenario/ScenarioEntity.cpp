@@ -236,9 +236,11 @@ void CScenarioEntity::Update(bool bSlowTick, Real dt) {
 		ref.Update(dt);
 		++i;
 	}
-	Buffs().Tick(dt);
-	Debuffs().Tick(dt);
-	Immunities().Tick(dt);
+	// An empty set has nothing to count down: asked for every entity every
+	// frame, it is passed by without a copy of its link.
+	for (const DBRef* pSet : {&m_BuffSet, &m_DebuffSet, &m_ImmunitySet})
+		if (const CMetaData* pData = pSet->Get(); pData && pData->GetParamCount() != 0)
+			SEntityStatusSet {*pSet, this}.Tick(dt);
 	const CScenarioEntityDef* pDef = GetScenarioDef();
 	if (m_pWorld && pDef && pDef->GetRevealFog() > kScenarioEpsilon) {
 		const Vec3f p = GetPosition();

@@ -54,7 +54,17 @@ CScenarioRunState::CScenarioRunState() {
 	SetString("scenario_palette", "/game.scenario_palette.jungle.sev_1", &m_strPalette);
 }
 
-DBRef CScenarioRunState::GetEntityNode() { return DBRef(this).GetOrCreateChild("entity"); }
+DBRef CScenarioRunState::GetEntityNode() {
+	// Asked several times a tick, where finding it by name costs about as
+	// much as a unit's update: no child added, removed or renamed since
+	// leaves the same child the one the name finds.
+	if (m_pEntityNode && m_uiEntityStamp == GetChildLayoutStamp() && GetDatabase())
+		return DBRef(m_pEntityNode);
+	const DBRef node = DBRef(this).GetOrCreateChild("entity");
+	m_pEntityNode = node.GetNode();
+	m_uiEntityStamp = GetChildLayoutStamp();
+	return node;
+}
 
 // ---- small accessors --------------------------------------------------------------------------
 

@@ -21,16 +21,25 @@ UI32 CountBits(UI64 bits) {
 } // namespace
 
 UI32 CScenarioSightTable::FindAnywhere(const CProxyObject* pProxy) const {
-	for (UI32 i = 0; i < m_aEntries.GetCount(); ++i)
+	for (UI32 i = 0; i < m_uiCount; ++i)
 		if (m_aEntries[i].link.GetProxy() == pProxy)
 			return i;
 	return NO_SLOT;
 }
 
 UI32 CScenarioSightTable::Add(CScenarioUnit* pUnit) {
+	if (m_uiCount < m_aEntries.GetCount()) {
+		// A link still naming the same live object is the one a new link
+		// would be: it shares that object's one weak record.
+		SEntry& entry = m_aEntries[m_uiCount];
+		if (entry.pUnit != pUnit || entry.link.Get() != pUnit)
+			entry = SEntry {TWeakRef<CScenarioUnit>(pUnit), pUnit};
+		return m_uiCount++;
+	}
 	if (!m_aEntries.Add(SEntry {TWeakRef<CScenarioUnit>(pUnit), pUnit}))
 		return NO_SLOT;
-	return m_aEntries.GetCount() - 1;
+	m_uiCount = m_aEntries.GetCount();
+	return m_uiCount - 1;
 }
 
 bool CScenarioSightList::GrowBits(UI32 uiSlot) {
@@ -82,8 +91,11 @@ void CScenarioSightList::ListBits() const {
 }
 
 void CScenarioSightList::Clear() {
+	// A word at a time and only where set: a unit's list is a word or two,
+	// where a call to fill memory costs more than the words.
 	for (UI64& word : m_aBits)
-		word = 0;
+		if (word)
+			word = 0;
 	m_aSlots.RemoveAll();
 	m_uiUnlisted = 0;
 	m_spTable = nullptr;

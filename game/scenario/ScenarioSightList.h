@@ -23,7 +23,7 @@ class CScenarioSightTable : public CRefObject {
 public:
 	static constexpr UI32 NO_SLOT = 0xFFFFFFFFu;
 
-	UI32 GetCount() const { return m_aEntries.GetCount(); }
+	UI32 GetCount() const { return m_uiCount; }
 	// Null once the unit is deleted or destroyed.
 	CScenarioUnit* GetUnit(UI32 uiSlot) const {
 		const SEntry& entry = m_aEntries[uiSlot];
@@ -39,7 +39,17 @@ public:
 	// A new slot for a unit the table does not name yet.
 	UI32 Add(CScenarioUnit* pUnit);
 	// Only while nobody else holds the table.
-	void Clear() { m_aEntries.RemoveAll(); }
+	void Clear() {
+		m_aEntries.RemoveAll();
+		m_uiCount = 0;
+	}
+	// Empty, as Clear leaves it, for a tick that names its units again:
+	// until EndRefill, a unit added at the slot it had keeps its entry's
+	// weak link, which most of a fight's units do from tick to tick. Only
+	// while nobody else holds the table.
+	void BeginRefill() { m_uiCount = 0; }
+	// Lets go of the entries no unit took again.
+	void EndRefill() { m_aEntries.SetCount(m_uiCount); }
 
 private:
 	UI32 FindAnywhere(const CProxyObject* pProxy) const;
@@ -49,7 +59,9 @@ private:
 		// Read only while the link's record still holds it.
 		CScenarioUnit* pUnit;
 	};
+	// Entries past the count only between BeginRefill and EndRefill.
 	TArray<SEntry> m_aEntries;
+	UI32 m_uiCount = 0;
 };
 
 class CScenarioSightList {

@@ -316,6 +316,10 @@ private:
 	// The units the tick's sightings and relay links name; made anew only
 	// while a list of an earlier tick still holds it.
 	TSmartPtr<CScenarioSightTable> m_spSightTable;
+	// The child "entity" as last found, while the children's layout stamp
+	// is the one it was found at (its parent holds it that long).
+	CDBNode* m_pEntityNode = nullptr;
+	UI64 m_uiEntityStamp = 0;
 	// How deep hits are nested in ApplyHit now, and whether a dropped one
 	// was reported.
 	I32 m_iHitDepth = 0;

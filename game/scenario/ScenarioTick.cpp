@@ -391,13 +391,14 @@ void CScenarioRunState::Tick(Real dt) {
 	if (!m_spSightTable || m_spSightTable->GetRefCount() > 1)
 		m_spSightTable = MakeRef<CScenarioSightTable>();
 	else
-		m_spSightTable->Clear();
+		m_spSightTable->BeginRefill();
 	TArray<UI32>& slots = scratch.slots;
 	slots.SetCount(units.GetCount());
 	for (UI32 i = 0; i < units.GetCount(); ++i) {
 		units[i]->BeginHostileCount();
 		slots[i] = units[i]->BeginPairPass(*m_spSightTable);
 	}
+	m_spSightTable->EndRefill();
 
 	// 3. Sightings and relay links, pair by pair. Nothing moves, comes or
 	// goes meanwhile, so the sight lines ask the entities through buckets.
@@ -498,11 +499,12 @@ void CScenarioRunState::Tick(Real dt) {
 	TArray<CScenarioEntity*>& npcs = scratch.npcs;
 	for (UI32 i = 0; i < recordCount(); ++i) {
 		CDBNode* pNode = pRecords->GetChild(i);
-		// Held through its update, which may let go of it.
-		const DBRef record(pNode);
+		// Held through its update, which may let go of it; by a pointer whose
+		// counting is inline, as a record's own update costs little more.
+		const TSmartPtr<CDBNode> hold(pNode);
 		const SRecordKind kind = kinds.Of(pNode);
 		if (!kind.bEntity) {
-			removals.Add(record);
+			removals.Add(DBRef(pNode));
 			continue;
 		}
 		CScenarioEntity* pEntity = static_cast<CScenarioEntity*>(pNode);
@@ -511,7 +513,7 @@ void CScenarioRunState::Tick(Real dt) {
 			continue;
 		}
 		if (pEntity->IsDestroyed()) {
-			removals.Add(record);
+			removals.Add(DBRef(pNode));
 			continue;
 		}
 		if (pEntity->IsInWorld()) {

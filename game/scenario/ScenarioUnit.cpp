@@ -50,9 +50,14 @@ CScenarioUnitDef* CScenarioUnit::CacheUnitDef(CDBNode* pDef) const {
 }
 
 bool CScenarioUnit::IsPlainKind() const {
-	const std::type_info& type = typeid(*this);
-	return type == typeid(CScenarioUnit) || type == typeid(CScenarioOperative) || type == typeid(CScenarioNPC) ||
-	       type == typeid(CScenarioNPCGenerator);
+	// An object's class stays from its construction to its destruction,
+	// and the tick asks this of every unit several times.
+	if (m_iPlainKind < 0) {
+		const std::type_info& type = typeid(*this);
+		m_iPlainKind = type == typeid(CScenarioUnit) || type == typeid(CScenarioOperative) ||
+		               type == typeid(CScenarioNPC) || type == typeid(CScenarioNPCGenerator);
+	}
+	return m_iPlainKind != 0;
 }
 
 UI32 CScenarioUnit::GetFaction() const {
@@ -203,7 +208,10 @@ const String& CScenarioUnit::GetGender() const {
 
 bool CScenarioUnit::IsOccupyingSniperNest() const {
 	db::CDBGamePersistentEntity* pOccupied = GetOccupied();
-	if (pOccupied && IsKindOf(pOccupied, &CScenarioObject::s_ClassDesc))
+	// Most units sit in nothing, and every detection test asks.
+	if (!pOccupied)
+		return false;
+	if (IsKindOf(pOccupied, &CScenarioObject::s_ClassDesc))
 		return static_cast<const CScenarioObject*>(pOccupied)->IsSniperNest();
 	return CScenarioObject::IsSniperNest(pOccupied);
 }

@@ -496,6 +496,11 @@ private:
 	// partner, already offered as a relayed sighting.
 	UI32 m_uiRelayQueued = 0;
 	UI32 m_uiRelayOffered = 0;
+	// The unit SelectTarget last kept for being a sighted candidate, until
+	// the next choice (never saved).
+	const CScenarioUnit* m_pSightedPick = nullptr;
+	// IsPlainKind's answer once asked of the whole object: -1 not yet.
+	mutable I8 m_iPlainKind = -1;
 	// The tick's units hostile to this one, counted by the tick's pair pass
 	// and known from then to the end of that tick's updates.
 	UI32 m_uiTickHostiles = 0;

@@ -86,7 +86,8 @@ bool CScenarioUnit::UpdateConditions(bool bSlowTick, Real dt) {
 		return false;
 	}
 	const CScenarioUnitDef* pDef = GetUnitDef();
-	if (pDef && HasAttackLimit() && m_iAutoAttackCount > pDef->m_iMaxAutoAttacks && pDef->m_bDieOutOfAttacks) {
+	if (pDef && m_iAutoAttackCount > pDef->m_iMaxAutoAttacks && !pDef->HasUnlimitedAttacks() &&
+	    pDef->m_bDieOutOfAttacks) {
 		Kill();
 		return false;
 	}
@@ -115,7 +116,8 @@ bool CScenarioUnit::UpdateConditions(bool bSlowTick, Real dt) {
 	}
 	if (m_fActionTime >= m_fActionDuration) {
 		m_uiActionType = 0;
-		m_strActionAnim = String();
+		if (!m_strActionAnim.IsEmpty())
+			m_strActionAnim = String();
 	}
 	m_fActionTime = std::min(m_fActionTime + dt, m_fActionDuration);
 	switch (m_uiActionType) {
@@ -204,13 +206,12 @@ bool CScenarioUnit::UpdateAutoAttack(Real dt) {
 		}
 		m_fAttackTimer = 0.0f;
 	};
-	if (pDef && HasAttackLimit() && m_iAutoAttackCount > pDef->m_iMaxAutoAttacks) {
+	if (pDef && m_iAutoAttackCount > pDef->m_iMaxAutoAttacks && !pDef->HasUnlimitedAttacks()) {
 		stop();
 		return true;
 	}
 	Vec2f range = m_Stats.AttackRange();
 	Real interval = m_Stats.AttackInterval();
-	I32 damage = I32(m_Stats.AttackDamage());
 	const I32 type = pDef ? pDef->m_iAttackDamageType : 1;
 	m_uiCurrentAutoAttack = 0;
 	if (GetInteractTarget())
@@ -218,12 +219,14 @@ bool CScenarioUnit::UpdateAutoAttack(Real dt) {
 	const bool bNest = IsOccupyingSniperNest();
 	if (bNest) {
 		m_uiCurrentAutoAttack = 1;
-		damage = 150;
 		interval = 3.0f;
 		range = Vec2f(5.0f, 500.0f);
 	}
+	m_pSightedPick = nullptr;
 	CScenarioUnit* pTarget = SelectTarget(1, range.x, range.y);
-	if (!pTarget || !CanSee(pTarget)) {
+	// A plain kind's CanSee of a unit is whether it sighted it, which the
+	// choice may just have found.
+	if (!pTarget || !((pTarget == m_pSightedPick && IsPlainKind()) || CanSee(pTarget))) {
 		stop();
 		return true;
 	}
@@ -231,6 +234,8 @@ bool CScenarioUnit::UpdateAutoAttack(Real dt) {
 	Real e = m_fAttackTimer;
 	// Looked up by name in the definition: asked only on a tick that shoots.
 	const DBRef effect = interval <= e ? GetAutoAttackEffect(m_uiCurrentAutoAttack) : DBRef();
+	// Read only on a tick that shoots too; nothing above changes the stats.
+	const I32 damage = interval > e ? 0 : bNest ? 150 : I32(m_Stats.AttackDamage());
 	for (I32 shot = 0; shot < kCombatShotsPerFrame && interval <= e; ++shot) {
 		++m_iAutoAttackCount;
 		e -= interval;

@@ -236,9 +236,9 @@ CScenarioUnit* CScenarioUnit::SelectTarget(I32 mode, Real minRange, Real maxRang
 	    IsScenarioUnit(pCurrentEntity) ? static_cast<CScenarioUnit*>(pCurrentEntity) : nullptr;
 	CScenarioUnit* pBest = nullptr;
 	Real best = kSeeNothing;
-	// Nothing asked below moves a unit; a plain kind sees all it sighted.
+	m_pSightedPick = nullptr;
+	// Nothing asked below moves a unit.
 	const Vec3f from = GetPosition();
-	const bool bSeesSighted = IsPlainKind();
 	// Whether the unit is a candidate in the band, at the score it has.
 	const auto candidate = [&](const CScenarioUnit& unit, Real& score) {
 		const Real distance = PerceiveDistance(from, unit.GetPosition());
@@ -251,8 +251,12 @@ CScenarioUnit* CScenarioUnit::SelectTarget(I32 mode, Real minRange, Real maxRang
 	// The current target stays whenever it is a sighted candidate, whatever
 	// else was sighted: asked first, a fight's steady state needs no walk.
 	Real s = kSeeNothing;
-	if (pCurrent && HasSighted(pCurrent) && candidate(*pCurrent, s) && s < kSeeNothing)
+	if (pCurrent && HasSighted(pCurrent) && candidate(*pCurrent, s) && s < kSeeNothing) {
+		m_pSightedPick = pCurrent;
 		return pCurrent;
+	}
+	// A plain kind sees all it sighted.
+	const bool bSeesSighted = IsPlainKind();
 	for (UI32 i = 0; i < m_Sighted.GetCount(); ++i) {
 		CScenarioUnit* pUnit = m_Sighted.Get(i);
 		if (!pUnit || !candidate(*pUnit, s))

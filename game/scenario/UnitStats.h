@@ -55,8 +55,10 @@ struct SScenarioUnitStats {
 	UI32 MaxHitPoints() const;
 	UI32 HitPoints() const;
 	// HitPoints () == 0 without the maximum's rounding.
-	// Inline: every query of a unit asks whether it is dead.
-	bool IsDepleted() const { return !(std::ceil(ModScale(mod_health) * static_cast<Real>(health)) > 0.0f); }
+	// Inline: every query of a unit asks whether it is dead. A number's
+	// ceiling is above 0 exactly when the number is, and rounding up costs
+	// a dozen instructions where the target has no rounding instruction.
+	bool IsDepleted() const { return !(ModScale(mod_health) * static_cast<Real>(health) > 0.0f); }
 	// Shown points over the maximum; the maximum through pMax when given.
 	Real HealthFraction(UI32* pMax = nullptr) const;
 	Real MoveSpeed() const;

@@ -59,6 +59,34 @@ TEST_F(ScenarioStateTest, RecordKindsAndDefaults) {
 	EXPECT_EQ(io.GetString("tags", none), String("kill,o_x"));
 }
 
+// The records' node is asked for several times a tick: what answers must
+// follow every change of the run state's children.
+TEST_F(ScenarioStateTest, TheRecordsNodeFollowsItsParentsChildren) {
+	const DBRef run = Make("scenario_run_state", "run_state");
+	CScenarioRunState* pRun = static_cast<CScenarioRunState*>(run.Get());
+	const DBRef first = pRun->GetEntityNode();
+	ASSERT_TRUE(first.IsValid());
+	EXPECT_EQ(pRun->GetEntityNode(), first);
+	EXPECT_EQ(run.FindChild("entity"), first);
+
+	// Renamed away: a fresh one is made.
+	first.Rename("old_entity");
+	const DBRef second = pRun->GetEntityNode();
+	ASSERT_TRUE(second.IsValid());
+	EXPECT_NE(second, first);
+	EXPECT_EQ(second.GetName(), String("entity"));
+
+	// Removed, then another child takes the name back.
+	run.RemoveChild("entity");
+	first.Rename("entity");
+	EXPECT_EQ(pRun->GetEntityNode(), first);
+	run.RemoveChild("entity");
+	const DBRef third = pRun->GetEntityNode();
+	EXPECT_NE(third, first);
+	EXPECT_EQ(third.GetParent(), run);
+	EXPECT_EQ(pRun->GetEntityNode(), third);
+}
+
 TEST_F(ScenarioStateTest, WriteOutStateCopiesResourcesAndKeepsDescriptions) {
 	const DBRef run = Make("scenario_run_state", "run_state");
 	const DBRef in = Make("scenario_io_state", "in_state");

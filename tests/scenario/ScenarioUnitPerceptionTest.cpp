@@ -239,6 +239,37 @@ TEST_F(UnitPerception, SightingsNameTheirUnitsUntilTheyGo) {
 	EXPECT_FALSE(pA->HasSighted(pNear));
 }
 
+// Units that come and go between ticks: each tick's lists name that tick's
+// units, whatever slots the last tick gave to others.
+TEST_F(UnitPerception, EachTickNamesItsOwnUnits) {
+	CScenarioUnit* pA = Spawn("squad", "a", Vec3f(5, 0, 5));
+	CScenarioUnit* pFirst = Spawn("mutant", "first", Vec3f(5, 0, 8));
+	CScenarioUnit* pSecond = Spawn("mutant", "second", Vec3f(7, 0, 8));
+	CScenarioRunState* pRun = m_spWorld->GetRunState();
+	pRun->Resume(PAUSE_ANY);
+	pRun->Tick(1.0f / 60.0f);
+	ASSERT_EQ(pA->GetSighted().GetCount(), 2u);
+
+	pFirst->RemoveFromWorld();
+	Records().RemoveChild("first");
+	CScenarioUnit* pThird = Spawn("mutant", "third", Vec3f(6, 0, 8));
+	pRun->Tick(1.0f / 60.0f);
+	ASSERT_EQ(pA->GetSighted().GetCount(), 2u);
+	EXPECT_EQ(pA->GetSighted().Get(0), pSecond);
+	EXPECT_EQ(pA->GetSighted().Get(1), pThird);
+	EXPECT_TRUE(pA->HasSighted(pThird));
+	EXPECT_TRUE(pThird->HasSighted(pA));
+	EXPECT_TRUE(pSecond->HasSighted(pA));
+
+	// Fewer units than before.
+	pSecond->RemoveFromWorld();
+	Records().RemoveChild("second");
+	pRun->Tick(1.0f / 60.0f);
+	ASSERT_EQ(pA->GetSighted().GetCount(), 1u);
+	EXPECT_EQ(pA->GetSighted().Get(0), pThird);
+	EXPECT_TRUE(pThird->HasSighted(pA));
+}
+
 // A list keeps its slots in the order they came, once each, over several
 // words of bits; slots taken from bits follow in slot order, before any
 // added after them, in the list and in a copy made before anyone read them.

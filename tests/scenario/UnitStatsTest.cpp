@@ -6,12 +6,34 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 using namespace vorn;
 
 namespace {
+
+// Dead exactly when no point is shown, at the edges of the rounding up.
+TEST(UnitStatsTest, DepletedExactlyWhenNoPointIsShown) {
+	const Real nan = std::numeric_limits<Real>::quiet_NaN();
+	const struct {
+		Real scale;
+		UI32 health;
+		bool bDepleted;
+	} cases[] = {
+		{1.0f, 0, true},      {1.0f, 1, false},   {0.0001f, 1, false}, {1e-30f, 1, false},
+		{0.0f, 100, true},    {-1.0f, 100, true}, {nan, 100, true},    {50.0f, 4000000000u, false},
+	};
+	for (const auto& c : cases) {
+		SScenarioUnitStats s;
+		s.mod_health = c.scale;
+		s.health_max = std::max(c.health, 1u);
+		s.health = c.health;
+		EXPECT_EQ(s.IsDepleted(), c.bDepleted) << c.scale << " " << c.health;
+		EXPECT_EQ(s.IsDepleted(), s.HitPoints() == 0) << c.scale << " " << c.health;
+	}
+}
 
 TEST(UnitStatsTest, HealthScaleShowsAndClamps) {
 	SScenarioUnitStats s;
