@@ -34,7 +34,9 @@ void CollectEntitiesInArea(CScenarioRunState* pRunState, const SScenarioArea& ar
 		if (!pNode || !IsKindOf(pNode, &CScenarioEntity::s_ClassDesc))
 			continue;
 		CScenarioEntity* pEntity = static_cast<CScenarioEntity*>(pNode);
-		if (filter.Matches(pEntity) && area.Contains(pEntity->GetPosition(), pEntity->GetRadius()))
+		// The area first: a few sums that most records fail, where the
+		// filter walks classes and asks sides of each.
+		if (area.Contains(pEntity->GetPosition(), pEntity->GetRadius()) && filter.Matches(pEntity))
 			out.Add(pEntity);
 	}
 }
