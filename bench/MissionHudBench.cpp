@@ -10,7 +10,7 @@
 // rings, aim disc and the affected units' marks). Beside it the floor: the very
 // quads that frame wrote (caught once at the batchers' vertex writer),
 // written again from a prebuilt array through the same writer. Each reports the quads per frame
-// and the heap allocations of a measured frame. The mission is the
+// and the heap allocations of a measured frame, the frame also its batches. The mission is the
 // interface tests' fixture level (tests/fixtures/ui/ui_mission.hxx) in the
 // sample campaign; needs the content build next to the benchmark build
 // (VORN_CONTENT_DIR). The plain device loads no textures, so the bench
