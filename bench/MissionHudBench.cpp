@@ -10,15 +10,17 @@
 // rings, aim disc and the affected units' marks). Beside it the floor: the very
 // quads that frame wrote (caught once at the batchers' vertex writer),
 // written again from a prebuilt array through the same writer. Each reports the quads per frame
-// and the heap allocations of a measured frame. The mission is the
+// and the heap allocations of a measured frame, the frame also its batches. The mission is the
 // interface tests' fixture level (tests/fixtures/ui/ui_mission.hxx) in the
 // sample campaign; needs the content build next to the benchmark build
-// (VORN_CONTENT_DIR). The plain device has no antialiasing texture for the
-// portraits' health rings, so each ring looks it up again (two heap blocks
-// a ring); with the content's texture the frame allocates nothing. The
-// figures are for reading; nothing checks them.
+// (VORN_CONTENT_DIR). The plain device loads no textures, so the bench
+// hangs a stand-in on the anti-aliasing ramp's node as the game's start-up
+// hangs the loaded one there: the batchers find it once and draw the
+// anti-aliased bars and rings textured, as in the game. The figures are for
+// reading; nothing checks them.
 #define VORN_COUNT_MALLOC
 #include "bench/AllocationCounter.h"
+#include "engine/db/DBResource.h"
 #include "engine/db/Database.h"
 #include "engine/db/console/DBConsole.h"
 #include "engine/draw/DrawBase.h"
@@ -26,9 +28,11 @@
 #include "engine/platform/EngineGameApp.h"
 #include "engine/platform/MathDevice.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/TextureManager.h"
 #include "engine/scene/SGCamera.h"
 #include "game/app/App.h"
 #include "game/app/EngineModules.h"
+#include "game/draw/Draw2D.h"
 #include "game/draw/Draw3D.h"
 #include "game/scenario/GameWorldScenario.h"
 #include "game/scenario/ScenarioAbility.h"
@@ -90,6 +94,9 @@ struct SMissionFrame {
 	CDrawBase* pDraw = nullptr;
 	CDraw3D* pDraw3D = nullptr;
 	UI32 quads = 0;
+	// The batches the two passes closed before their ends (each closes one
+	// more there).
+	UI32 batches = 0;
 
 	// Null when the frame stands; else what is missing.
 	const char* Start(int menu) {
@@ -140,6 +147,12 @@ struct SMissionFrame {
 			pEntity->Buffs().AddPermanent(0x20017);
 			marked.push_back(pEntity->GetWorldObject());
 		}
+		const DBRef ramp = CEngineGameApp::GetDBRef(CDraw2D::AA_NODE).Resolve(DBUrl(CDraw2D::AA_RESOURCE));
+		CDBNode* pRamp = ramp.GetNode();
+		if (!pRamp || !IsKindOf(pRamp, &CDBResource::s_ClassDesc))
+			return "no anti-aliasing ramp in the content";
+		if (!ramp.GetResource())
+			static_cast<CDBResource*>(pRamp)->SetObject(new CTexture(String(CDraw2D::AA_RESOURCE), 0));
 		IUIAppHost* pHost = GetUIAppHost();
 		pDraw = pHost ? pHost->GetUIDraw() : nullptr;
 		pDraw3D = pHost ? pHost->GetDraw3D(0) : nullptr;
@@ -202,6 +215,7 @@ struct SMissionFrame {
 			pDraw->SetVertexCallback(&SCaught::Catch, pFlat);
 		spScreen->DrawHUD(pDraw);
 		quads = pDraw->GetQuadsWritten();
+		batches = pDraw->GetBatchCount();
 		pDraw->DrawEndUntracked(0);
 		pDraw3D->Begin3D(spCamera);
 		if (pWorld)
@@ -214,6 +228,7 @@ struct SMissionFrame {
 		for (CWorldObject* pObject : marked)
 			spScreen->OnCustomDrawObject(pObject);
 		quads += pDraw3D->GetQuadsWritten();
+		batches += pDraw3D->GetBatchCount();
 		pDraw3D->ClearVertexCallback();
 		pDraw3D->End3D();
 	}
@@ -253,6 +268,7 @@ void MissionHudFrame(benchmark::State& state) {
 	}
 	state.counters["allocations"] = benchmark::Counter(double(g_nAllocations - before - outside), benchmark::Counter::kAvgIterations);
 	state.counters["quads"] = double(frame->quads);
+	state.counters["batches"] = double(frame->batches);
 	state.counters["blips"] = double(frame->spScreen->GetRadialMenu().m_Radar.m_aBlips.GetCount());
 	state.counters["affected"] = double(frame->spWorld->GetHighlightCount());
 }

@@ -373,16 +373,32 @@ void CDrawBase::RecordBatch() {
 		m_spTexture.Release();
 		return;
 	}
-	// Made in place: a frame of marks records hundreds, and a copy would
-	// take and drop each of its four texture references once more.
-	if (SDrawBatch* pBatch = m_aBatches.Emplace()) {
+	const UI32 uiCount = 6 * m_uiQuadsWritten - m_uiPendingFirstIndex;
+	const UI8 ucBlend = UI8(m_uiBlendMode & 0xFF);
+	const UI8 ucFlags = UI8((m_bAlphaWrite ? 2 : 0) | (m_bColorWrite ? 4 : 0));
+	CTexture* pTexture = m_pPlate ? AsTexture(m_pPlate->GetTexture()) : m_spTexture.Get();
+	SDrawBatch* pLast = m_aBatches.IsEmpty() ? nullptr : &m_aBatches[m_aBatches.GetCount() - 1];
+	// A state set and set back with nothing drawn between leaves the run
+	// whole: the quads after it continue the last batch's indices with its
+	// state, so one call draws them in the same order two would.
+	const bool bContinues = pLast && pLast->m_uiFirstIndex + pLast->m_uiIndexCount == m_uiPendingFirstIndex &&
+		pLast->m_ucBlendMode == ucBlend && pLast->m_ucStateFlags == ucFlags && pLast->m_iShader == m_iShader &&
+		pLast->m_spTexture.Get() == pTexture && pLast->m_aspExtra[0].Get() == m_aspExtra[0].Get() &&
+		pLast->m_aspExtra[1].Get() == m_aspExtra[1].Get() && pLast->m_aspExtra[2].Get() == m_aspExtra[2].Get();
+	if (uiCount == 0) {
+		// Nothing drawn in this state: no call for it.
+	} else if (bContinues) {
+		pLast->m_uiIndexCount += uiCount;
+	} else if (SDrawBatch* pBatch = m_aBatches.Emplace()) {
+		// Made in place: a frame of marks records hundreds, and a copy
+		// would take and drop each of its four texture references once more.
 		SDrawBatch& batch = *pBatch;
 		batch.m_uiFirstIndex = m_uiPendingFirstIndex;
-		batch.m_uiIndexCount = 6 * m_uiQuadsWritten - m_uiPendingFirstIndex;
-		batch.m_ucBlendMode = UI8(m_uiBlendMode & 0xFF);
-		batch.m_ucStateFlags = UI8((m_bAlphaWrite ? 2 : 0) | (m_bColorWrite ? 4 : 0));
+		batch.m_uiIndexCount = uiCount;
+		batch.m_ucBlendMode = ucBlend;
+		batch.m_ucStateFlags = ucFlags;
 		batch.m_iShader = m_iShader;
-		batch.m_spTexture = m_pPlate ? AsTexture(m_pPlate->GetTexture()) : m_spTexture.Get();
+		batch.m_spTexture = pTexture;
 		for (int i = 0; i < 3; ++i)
 			batch.m_aspExtra[i] = m_aspExtra[i];
 	}

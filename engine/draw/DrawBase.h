@@ -467,6 +467,13 @@ protected:
 	// straight into the locked buffer where nothing cuts or watches them,
 	// else through SubmitQuad. The buffer is locked.
 	void EmitCorners(const float* xs, const float* ys, const float* us, const float* vs, const UI32* c);
+	// For a batcher whose EmitVertex places corners its own way: the same
+	// four corners as EmitVertex would write them, called only where nothing
+	// cuts or watches them and the buffer has room; false leaves them to
+	// EmitVertex.
+	virtual bool WritePlainCorners(const float*, const float*, const float*, const float*, const UI32*) {
+		return false;
+	}
 	// Draws a glyph box (DrawGlyph) or an image glyph at the pen; answers
 	// the pen's advance.
 	template <typename C> float DrawLineT(const C* pszText, I32 iLength, float x, float y);

@@ -239,7 +239,12 @@ void CDrawBase::EmitCorners(const float* xs, const float* ys, const float* us, c
 	// Nothing to cut or hand to a callback, room in the buffer and the
 	// base's own vertex writer: the corners go straight in, as WriteQuad
 	// would put them.
-	if (m_bPlainQuads && m_aClipStack.IsEmpty() && !m_pfnVertexCallback && m_uiVerticesWritten + 4 <= m_uiVertexCount) {
+	const bool bUnwatched = m_aClipStack.IsEmpty() && !m_pfnVertexCallback && m_uiVerticesWritten + 4 <= m_uiVertexCount;
+	// A batcher that places its corners itself takes them here without the
+	// quad built for EmitVertex: the world marks are hundreds of quads.
+	if (bUnwatched && !m_bPlainQuads && WritePlainCorners(xs, ys, us, vs, c))
+		return;
+	if (bUnwatched && m_bPlainQuads) {
 		// The members are read before the first store: stores through a
 		// float pointer could otherwise make each be read again.
 		const float w = m_fSaturation;

@@ -133,16 +133,21 @@ bool CDraw3D::FlushToDevice(bool bKeepMatrices) {
 void CDraw3D::EmitVertex(const SDrawVertex* pQuad) {
 	if (!MakeQuadRoom())
 		return;
-	const Vec3f& u = m_aPlaneU[m_uiPlane];
-	const Vec3f& v = m_aPlaneV[m_uiPlane];
 	for (int i = 0; i < 4; ++i) {
 		SDrawVertex c = pQuad[i];
 		if (m_pfnVertexCallback)
 			m_pfnVertexCallback(&c, m_pVertexCallbackUser);
-		const float qx = c.x + m_Offset.x, qy = c.y + m_Offset.y;
-		WriteVertex(m_Origin + u * qx + v * qy, c.uiColor, c.u, c.v, c.s, c.t, c.w);
+		WriteVertex(OnPlane(c.x, c.y), c.uiColor, c.u, c.v, c.s, c.t, c.w);
 	}
 	++m_uiQuadsWritten;
+}
+
+bool CDraw3D::WritePlainCorners(const float* xs, const float* ys, const float* us, const float* vs, const UI32* c) {
+	const float w = m_fSaturation;
+	for (int i = 0; i < 4; ++i)
+		WriteVertex(OnPlane(xs[i], ys[i]), c[i], us[i], vs[i], 0.0f, 0.0f, w);
+	++m_uiQuadsWritten;
+	return true;
 }
 
 Rect CDraw3D::MapToView(const Rect& rect) {

@@ -94,11 +94,18 @@ public:
 
 	// ---- batcher operations ---------------------------------------------------------
 	void EmitVertex(const SDrawVertex* pQuad) override;
+	bool WritePlainCorners(const float* xs, const float* ys, const float* us, const float* vs, const UI32* c) override;
 	bool UsesOwnMatrices() const override { return false; }
 	void SubmitDrawCall(const SDrawBatch& batch) override;
 	bool FlushToDevice(bool bKeepMatrices) override;
 
 private:
+	// A point of the current plane in the world; every corner goes through it.
+	Vec3f OnPlane(float x, float y) const {
+		const float qx = x + m_Offset.x, qy = y + m_Offset.y;
+		return m_Origin + m_aPlaneU[m_uiPlane] * qx + m_aPlaneV[m_uiPlane] * qy;
+	}
+
 	TSmartPtr<CSGCamera> m_spCamera;
 	SRenderCall m_Call;
 	UI32 m_uiCallFlags;

@@ -28,13 +28,18 @@ void CollectEntitiesInArea(CScenarioRunState* pRunState, const SScenarioArea& ar
 	const SInfluenceFilter& filter) {
 	if (!pRunState)
 		return;
-	const DBRef records = pRunState->GetEntityNode();
-	for (I32 i = 0; i < records.GetChildCount(); ++i) {
-		CDBNode* pNode = records.GetChild(i).GetNode();
+	// Straight from the node: a reference a record would be made and
+	// dropped for every one of them.
+	CDBNode* pRecords = pRunState->GetEntityNode().GetNode();
+	const UI32 count = pRecords ? pRecords->GetChildCount() : 0;
+	for (UI32 i = 0; i < count; ++i) {
+		CDBNode* pNode = pRecords->GetChild(i);
 		if (!pNode || !IsKindOf(pNode, &CScenarioEntity::s_ClassDesc))
 			continue;
 		CScenarioEntity* pEntity = static_cast<CScenarioEntity*>(pNode);
-		if (filter.Matches(pEntity) && area.Contains(pEntity->GetPosition(), pEntity->GetRadius()))
+		// The area first: a few sums that most records fail, where the
+		// filter walks classes and asks sides of each.
+		if (area.Contains(pEntity->GetPosition(), pEntity->GetRadius()) && filter.Matches(pEntity))
 			out.Add(pEntity);
 	}
 }

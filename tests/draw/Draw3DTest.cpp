@@ -8,6 +8,7 @@
 #include "tests/draw/DrawRecorder.h"
 
 #include <cmath>
+#include <cstring>
 
 using namespace vorn;
 using namespace vorn::test;
@@ -68,6 +69,38 @@ TEST_F(Draw3DTest, CornersGoOntoTheCurrentPlaneFromTheOrigin) {
 	EXPECT_TRUE(Near(v[0], 5 + 0.5f * 3, 0, 2 - 2 * 4)) << v[0].x << " " << v[0].y << " " << v[0].z;
 	// Planes, offset and origin persist across passes.
 	EXPECT_EQ(m_spDraw->GetPlane(), 1u);
+}
+
+void LeaveCorner(SDrawVertex*, void*) {}
+
+// Boxes, rings and text take their corners straight onto the plane unless a
+// callback watches them or a clip may cut them; watched or not, the same
+// bytes land in the buffer.
+TEST_F(Draw3DTest, CornersTakenStraightOntoThePlaneMatchTheWatchedOnes) {
+	ASSERT_TRUE(m_bLoaded);
+	const auto shapes = [](CDraw3D& d) {
+		d.m_fSaturation = 0.25f;
+		d.SetOrigin(Vec3f(3.5f, 0.1f, -7.25f));
+		d.SetCustomPlane(Vec3f(0.6f, 0.0f, 0.8f), Vec3f(0.0f, 1.0f, 0.0f), Vec2f(-0.01f, 0.013f));
+		d.SetOffset(Vec2f(1.5f, -2.0f));
+		d.m_auiColors[0] = 0x80FF4020u;
+		d.m_auiColors[1] = 0x10203040u;
+		d.FillRect(DRAW_SHADE_V, 0, -50.0f, 40.0f, 100.0f, 8.0f);
+		d.DrawGenboxRect(Rect(-30.0f, -30.0f, 60.0f, 60.0f), d.FindGenbox("box40").Get(), DRAW_FLIP_X, 0);
+		d.SetPlane(0);
+		d.DrawRing(DRAW_SHADE_V, 0.0f, 0.0f, 20.0f, 45.0f, 6.283f, 0.5f);
+		d.DrawRingAA(0, 10.0f, 0.0f, 0.0f, 30.0f, 3.0f, 1.0f);
+		d.m_fSaturation = 1.0f;
+		d.SetOffset(Vec2f(0.0f, 0.0f));
+	};
+	const std::vector<SRecordedVertex> straight = Pass3D(shapes);
+	const std::vector<SRecordedVertex> watched = Pass3D([&](CDraw3D& d) {
+		d.SetVertexCallback(LeaveCorner, nullptr);
+		shapes(d);
+	});
+	ASSERT_GT(straight.size(), 40u);
+	ASSERT_EQ(straight.size(), watched.size());
+	EXPECT_EQ(std::memcmp(straight.data(), watched.data(), straight.size() * sizeof(SRecordedVertex)), 0);
 }
 
 TEST_F(Draw3DTest, PlaneOperationsAndIgnoredIndices) {

@@ -57,8 +57,8 @@ TEST_F(DrawBatchTest, BlendModesWriteMasksAndShadersBreakBatches) {
 		ASSERT_EQ(m_Render.m_Calls.size(), row[0] == 0 ? 1u : 2u) << row[0];
 		EXPECT_EQ(m_Render.m_Calls.back().blend, row[1]) << row[0];
 	}
-	// The same mode again records nothing; a mode change leaves an empty
-	// record (the next quad selects its plate again) that is not submitted.
+	// The same mode again records nothing; nor does the empty run a mode
+	// change leaves (the next quad selects its plate again).
 	m_Render.m_Calls.clear();
 	Begin();
 	m_spDraw->DrawGenboxAt(Box("box40"), 0, 0, 10, 10);
@@ -66,7 +66,7 @@ TEST_F(DrawBatchTest, BlendModesWriteMasksAndShadersBreakBatches) {
 	m_spDraw->SetBlendMode(1);
 	m_spDraw->DrawGenboxAt(Box("box40"), 0, 0, 10, 40);
 	m_spDraw->DrawGenboxAt(Box("box40"), 0, 0, 60, 40);
-	EXPECT_EQ(m_spDraw->GetBatchCount(), 2u);
+	EXPECT_EQ(m_spDraw->GetBatchCount(), 1u);
 	End();
 	ASSERT_EQ(m_Render.m_Calls.size(), 2u);
 	EXPECT_EQ(m_Render.m_Calls[1].first, 6u);
@@ -89,6 +89,45 @@ TEST_F(DrawBatchTest, BlendModesWriteMasksAndShadersBreakBatches) {
 	EXPECT_EQ(m_Render.m_Calls[1].flags, 0x13E0u);
 	EXPECT_EQ(m_Render.m_Calls[2].flags, 0x10E0u);
 	EXPECT_EQ(m_Render.m_Calls[2].shader, CShaderFactory::GetShaderByID(7));
+}
+
+// A state changed and changed back with nothing drawn in between leaves one
+// run: the quads before and after go to the device as one call, in order.
+// A quad drawn in the other state still splits the run in three.
+TEST_F(DrawBatchTest, AStateSetBackBeforeAnyQuadKeepsTheRunWhole) {
+	const struct {
+		const char* name;
+		void (*set)(CDrawBase&, bool);
+	} cases[] = {
+		{"blend", [](CDrawBase& d, bool b) { d.SetBlendMode(b ? BLEND_ADD : BLEND_NORMAL); }},
+		{"shader", [](CDrawBase& d, bool b) { d.SetShader(b ? 7 : CDrawBase::DEFAULT_SHADER); }},
+		{"alpha", [](CDrawBase& d, bool b) { d.SetAlphaWrite(!b); }},
+	};
+	for (const auto& c : cases) {
+		for (bool bBetween : {false, true}) {
+			m_Render.m_Calls.clear();
+			Begin();
+			m_spDraw->DrawGenboxAt(Box("box40"), 0, 0, 10, 10);
+			c.set(*m_spDraw, true);
+			if (bBetween)
+				m_spDraw->DrawGenboxAt(Box("box40"), 0, 0, 10, 30);
+			c.set(*m_spDraw, false);
+			m_spDraw->DrawGenboxAt(Box("box40"), 0, 0, 10, 40);
+			m_spDraw->DrawGenboxAt(Box("cap"), 0, 0, 60, 40);
+			End();
+			if (!bBetween) {
+				ASSERT_EQ(m_Render.m_Calls.size(), 1u) << c.name;
+				EXPECT_EQ(m_Render.m_Calls[0].first, 0u) << c.name;
+				EXPECT_EQ(m_Render.m_Calls[0].count, 18u) << c.name;
+				EXPECT_EQ(m_Render.m_Calls[0].textures[0], "draw.png") << c.name;
+			} else {
+				ASSERT_EQ(m_Render.m_Calls.size(), 3u) << c.name;
+				EXPECT_EQ(m_Render.m_Calls[1].first, 6u) << c.name;
+				EXPECT_EQ(m_Render.m_Calls[2].first, 12u) << c.name;
+				EXPECT_EQ(m_Render.m_Calls[2].count, 12u) << c.name;
+			}
+		}
+	}
 }
 
 TEST_F(DrawBatchTest, APassResetsAlignmentAndBlendButKeepsColoursScaleAndAngle) {
