@@ -22,12 +22,18 @@ const MTLDevice* s_pCacheDevice = nullptr;
 TSmartPtr<MTLSamplerState> s_aspSamplers[SAMPLER_CACHE];
 TSmartPtr<MTLDepthStencilState>* s_pDepthStencilStates = nullptr;
 
-void UseCachesOf(const MTLDevice* pDevice) {
-	if (s_pCacheDevice == pDevice)
-		return;
+void ClearCaches() {
 	for (UI32 i = 0; i < SAMPLER_CACHE; ++i)
 		s_aspSamplers[i] = nullptr;
 	delete[] s_pDepthStencilStates;
+	s_pDepthStencilStates = nullptr;
+	s_pCacheDevice = nullptr;
+}
+
+void UseCachesOf(const MTLDevice* pDevice) {
+	if (s_pCacheDevice == pDevice)
+		return;
+	ClearCaches();
 	s_pDepthStencilStates = new TSmartPtr<MTLDepthStencilState>[DEPTH_STENCIL_CACHE];
 	s_pCacheDevice = pDevice;
 }
@@ -72,6 +78,10 @@ CMetalRenderInjector::~CMetalRenderInjector() {
 	// Frames still on the GPU signal a semaphore the handlers keep alive.
 	if (m_spDevice)
 		m_spDevice->WaitForCompletions();
+	// The caches know their device by its address alone: a device made
+	// later at the same address must not find this one's states.
+	if (m_spDevice && s_pCacheDevice == m_spDevice.Get())
+		ClearCaches();
 }
 
 VORNMetalView* CMetalRenderInjector::GetView() {

@@ -55,6 +55,22 @@ TEST_F(MetalInjector, SetupMakesItsSharedResourcesOnce) {
 	EXPECT_EQ(pInjector->GetSampler(0), pInjector->GetDefaultSampler());
 }
 
+// The state caches know a device by its address, which the allocator hands
+// to the next device soon after the last one is gone: each injector over a
+// new device still makes its own states.
+TEST_F(MetalInjector, AnInjectorOverANewDeviceMakesItsOwnStates) {
+	for (int i = 0; i < 8; ++i) {
+		delete m_pInjector;
+		m_pInjector = nullptr;
+		MTLSetSystemDefaultDevice(nullptr);
+		m_pDevice = MTLCreateSystemDefaultDevice();
+		Recorder().ClearLines();
+		m_pInjector = CMetalRenderInjector::Create(m_pView);
+		m_pInjector->Setup();
+		EXPECT_EQ(1, CountStarting(TakeLines(), "newSamplerStateWithDescriptor: min 0 mag 0 mip 0 s 2 t 2")) << i;
+	}
+}
+
 TEST_F(MetalInjector, AFrameOffscreenThenOnTheScreenRecordsItsTranscript) {
 	TSmartPtr<METAL_RenderTarget> target = MakeColorTarget(0x100);
 	Recorder().ClearLines();
