@@ -263,9 +263,7 @@ template <class TEach> void CGameWorldScenario::ForEachLiveEntity(TEach&& each) 
 			continue;
 		if (const SClassDesc* pClass = pNode->GetClassDesc(); pClass != pLastClass || !pLastClass) {
 			pLastClass = pClass;
-			bEntityClass = false;
-			for (const SClassDesc* d = pClass; d && !bEntityClass; d = d->pParent)
-				bEntityClass = d == &CScenarioEntity::s_ClassDesc;
+			bEntityClass = IsClassKindOf(pClass, &CScenarioEntity::s_ClassDesc);
 		}
 		if (!bEntityClass)
 			continue;

@@ -30,7 +30,7 @@ template <class T> struct SNamedEntityRef {
 	// The cached entity while it lives, else the name resolved again; the
 	// answer is kept only when it is of the class asked for.
 	T* Get() const {
-		if (T* pLive = m_Link.Get(); pLive && IsSameName(m_strLinked, m_strName))
+		if (T* pLive = m_Link.Get(); pLive && m_strLinked == m_strName)
 			return pLive;
 		// No name finds nothing (asked on every query for the empty ones).
 		if (m_strName.IsEmpty())
@@ -42,26 +42,6 @@ template <class T> struct SNamedEntityRef {
 		m_Link = pEntity;
 		m_strLinked = m_strName;
 		return pEntity;
-	}
-	// a == b, inline: a unit's target is asked for on every query, where
-	// the call would cost more than comparing a short name.
-	static bool IsSameName(const String& a, const String& b) {
-		const I32 length = a.GetLength();
-		if (length != b.GetLength())
-			return false;
-		const char* pA = a.GetText();
-		const char* pB = b.GetText();
-		if (pA == pB)
-			return true;
-		if (!pA || !pB)
-			return false;
-		for (I32 i = 0; i < length; ++i) {
-			if (pA[i] != pB[i])
-				return false;
-			if (!pA[i])
-				break;
-		}
-		return true;
 	}
 	// Name and link of the entity, or both cleared for null.
 	void Set(T* pEntity) {

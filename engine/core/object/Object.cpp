@@ -7,13 +7,7 @@ namespace vorn {
 const SClassDesc IObject::s_ClassDesc = {"vorn::IObject", nullptr};
 
 bool IsKindOf(const IObject* pObject, const SClassDesc* pDesc) {
-	if (!pObject)
-		return false;
-	for (const SClassDesc* d = pObject->GetClassDesc(); d; d = d->pParent) {
-		if (d == pDesc)
-			return true;
-	}
-	return false;
+	return pObject && IsClassKindOf(pObject->GetClassDesc(), pDesc);
 }
 
 namespace {

@@ -41,6 +41,15 @@ public:
 	static const SClassDesc s_ClassDesc; // "vorn::IObject", no parent
 };
 
+// True when desc is the class itself or one of its ancestors; a walk that
+// meets objects in runs of one class asks it once a run.
+inline bool IsClassKindOf(const SClassDesc* pClass, const SClassDesc* pDesc) {
+	for (const SClassDesc* d = pClass; d; d = d->pParent)
+		if (d == pDesc)
+			return true;
+	return false;
+}
+
 // True when desc is the object's own descriptor or one of its ancestors.
 bool IsKindOf(const IObject* pObject, const SClassDesc* pDesc);
 

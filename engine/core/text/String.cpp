@@ -392,6 +392,8 @@ template <typename T, typename Traits> TString<T, Traits> TString<T, Traits>::op
 }
 
 template <typename T, typename Traits> bool TString<T, Traits>::Equals(const TString& other, bool ignoreCase) const {
+	if (!ignoreCase)
+		return *this == other;
 	if (m_iLength != other.m_iLength)
 		return false;
 	const T* a = TextPtr();
@@ -401,8 +403,8 @@ template <typename T, typename Traits> bool TString<T, Traits>::Equals(const TSt
 	if (!a || !b)
 		return false;
 	for (I32 i = 0; i < m_iLength; ++i) {
-		const T ca = ignoreCase ? FoldAsciiChar(a[i]) : a[i];
-		const T cb = ignoreCase ? FoldAsciiChar(b[i]) : b[i];
+		const T ca = FoldAsciiChar(a[i]);
+		const T cb = FoldAsciiChar(b[i]);
 		if (ca != cb)
 			return false;
 		if (!ca)

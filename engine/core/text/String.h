@@ -95,7 +95,25 @@ public:
 	// ASCII case folding only: bytes and units from 0x80 up never fold.
 	bool Equals(const TString& other, bool ignoreCase = false) const;
 	bool StartsWith(const char* prefix, bool ignoreCase = false) const;
-	bool operator==(const TString& other) const { return Equals(other, false); }
+	// Inline: names are compared where a call would cost more than the
+	// compare (a unit's target asked for on every query).
+	bool operator==(const TString& other) const {
+		if (m_iLength != other.m_iLength)
+			return false;
+		const T* a = TextPtr();
+		const T* b = other.TextPtr();
+		if (a == b)
+			return true;
+		if (!a || !b)
+			return false;
+		for (I32 i = 0; i < m_iLength; ++i) {
+			if (a[i] != b[i])
+				return false;
+			if (!a[i])
+				break;
+		}
+		return true;
+	}
 
 	const T* GetText() const { return TextPtr(); }
 	I32 GetLength() const { return m_iLength; }

@@ -65,7 +65,7 @@ void PrefetchInside(const ChildList& children, UI32 index, UI32 end, SG::EPrefet
 		if (const CSGGroup* pGroup = groupAt(half)) {
 			const ChildList& list = listOf(pGroup);
 			for (UI32 j = 0; j < list.GetCount() && j < SG::PREFETCH_AHEAD; j += 8)
-				SG::PrefetchLine(reinterpret_cast<const char*>(list.GetData() + j));
+				PrefetchLine(list.GetData() + j);
 		}
 	const UI32 quarter = index + SG::PREFETCH_AHEAD / 4;
 	if (quarter < count)

@@ -13,6 +13,7 @@
  */
 #pragma once
 
+#include "engine/core/Prefetch.h"
 #include "engine/scene/objects/SGSpatial.h"
 
 #include <cstddef>
@@ -26,18 +27,6 @@ namespace vorn::SG {
 constexpr UI32 PREFETCH_AHEAD = 32;
 
 enum class EPrefetch { UPDATE, TRANSFORM, CULL };
-
-inline void PrefetchLine(const char* p) {
-	// GCC drops __builtin_prefetch of an address it has just loaded from the
-	// child array, so the instruction is written out where we can.
-#if defined(__x86_64__) || defined(__i386__)
-	__asm__ volatile("prefetcht0 %0" : : "m"(*p));
-#elif defined(__aarch64__)
-	__asm__ volatile("prfm pldl1keep, %0" : : "Q"(*p));
-#else
-	__builtin_prefetch(p);
-#endif
-}
 
 // A plain leaf's hot bytes (CSGSpatial::GetHotBegin): the flag word, the
 // animator slot and the marks at their start, then the local transform and

@@ -14,6 +14,7 @@
  */
 #pragma once
 
+#include "engine/core/Prefetch.h"
 #include "engine/core/containers/Array.h"
 #include "engine/core/math/Rect.h"
 #include "engine/core/math/RectLanes.h"
@@ -210,17 +211,6 @@ public:
 	void PrefetchHead() const {
 		PrefetchLine(this);
 		PrefetchLine(reinterpret_cast<const char*>(this) + 64);
-	}
-	static void PrefetchLine(const void* p) {
-		// Written out: GCC drops __builtin_prefetch of an address it has
-		// just loaded from a child array.
-#if defined(__x86_64__) || defined(__i386__)
-		__asm__ volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
-#elif defined(__aarch64__)
-		__asm__ volatile("prfm pldl1keep, %0" : : "Q"(*static_cast<const char*>(p)));
-#else
-		__builtin_prefetch(p);
-#endif
 	}
 	void SetFlags(UI32 flags) { m_uiFlags = flags; }
 	const String& GetName() const { return m_Name; }
