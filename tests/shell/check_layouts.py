@@ -97,17 +97,32 @@ def free_port():
         return s.getsockname()[1]
 
 
+TELNET_PORT = re.compile(r"^vorn: telnet console on 127\.0\.0\.1 port (\d+)$", re.M)
+TELNET_TOKEN = re.compile(r"^vorn: telnet token ([0-9a-f]{32})$", re.M)
+
+
+def telnet_address(log_path, run, port):
+    """The port the program's telnet console opened on and its token, from
+    its start-up lines. A port asked for may have been taken between
+    free_port and the program's start, and the console then opens on the
+    next free one, which is the one it prints."""
+    deadline = time.time() + PATIENCE
+    while True:
+        if run.poll() is not None or time.time() > deadline:
+            raise RuntimeError("the program printed no telnet token (%s)" % log_path)
+        with open(log_path, errors="replace") as log:
+            started = log.read()
+        token = TELNET_TOKEN.search(started)
+        if token:
+            opened = TELNET_PORT.search(started)
+            return (int(opened.group(1)) if opened else port), token.group(1)
+        time.sleep(0.3)
+
+
 class Console:
     def __init__(self, port, run, log_path):
         deadline = time.time() + PATIENCE
-        token = None
-        while token is None:
-            if run.poll() is not None or time.time() > deadline:
-                raise RuntimeError("the program printed no telnet token (%s)" % log_path)
-            with open(log_path, errors="replace") as log:
-                match = re.search(r"^vorn: telnet token ([0-9a-f]{32})$", log.read(), re.M)
-            token = match.group(1) if match else None
-            time.sleep(0.3)
+        port, token = telnet_address(log_path, run, port)
         while True:
             try:
                 self.sock = socket.create_connection(("127.0.0.1", port), timeout=30)
