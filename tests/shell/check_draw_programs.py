@@ -17,7 +17,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_mission_bodies import Console, free_port, telnet_token  # noqa: E402
+from check_mission_bodies import Console, free_port  # noqa: E402
 
 ANSWER = re.compile(r"drawlist : (\d+) calls of (\d+) meshes\r?\n((?: .*\r?\n)*)")
 PATIENCE = 240
@@ -30,7 +30,7 @@ def stage_list(program, script, log_path):
     with open(log_path, "w") as log:
         run = subprocess.Popen(args, stdout=log, stderr=subprocess.STDOUT)
     try:
-        console = Console(port, run, telnet_token(log_path, run))
+        console = Console(port, run, log_path)
         deadline = time.time() + PATIENCE
         seen = None
         while time.time() < deadline and run.poll() is None:

@@ -24,6 +24,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from check_screenshot import Frame, end_run  # noqa: E402
+from check_layouts import telnet_address  # noqa: E402
 
 SIZE = (1024, 768)
 PATIENCE = 300
@@ -52,22 +53,13 @@ def free_port():
         return s.getsockname()[1]
 
 
-def telnet_token(log_path, run):
-    """The token the program printed at start-up, which the telnet console
-    takes as a client's first line."""
-    deadline = time.time() + PATIENCE
-    while time.time() < deadline and run.poll() is None:
-        with open(log_path, errors="replace") as log:
-            match = re.search(r"^vorn: telnet token ([0-9a-f]{32})$", log.read(), re.M)
-        if match:
-            return match.group(1)
-        time.sleep(0.5)
-    sys.exit("the program printed no telnet token (its output: %s)" % log_path)
-
-
 class Console:
-    def __init__(self, port, run, token):
+    def __init__(self, port, run, log_path):
         deadline = time.time() + PATIENCE
+        try:
+            port, token = telnet_address(log_path, run, port)
+        except RuntimeError as e:
+            sys.exit(str(e))
         while True:
             try:
                 self.sock = socket.create_connection(("127.0.0.1", port), timeout=30)
@@ -134,7 +126,7 @@ def main():
     seen = []
     try:
         log.flush()
-        console = Console(port, run, telnet_token(out + ".log", run))
+        console = Console(port, run, out + ".log")
         deadline = time.time() + PATIENCE
         while time.time() < deadline and run.poll() is None and not seen:
             seen = grunts_in_view(console.units())

@@ -17,7 +17,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_mission_bodies import Console, free_port, telnet_token  # noqa: E402
+from check_mission_bodies import Console, free_port  # noqa: E402
 from check_screenshot import end_run  # noqa: E402
 
 UNIT = re.compile(r"^(\S+) faction (\d+) at (-?[0-9.]+) (-?[0-9.]+) screen", re.M)
@@ -34,7 +34,7 @@ def main():
     outside, grunts, readings = [], set(), 0
     try:
         log.flush()
-        console = Console(port, run, telnet_token(log_path, run))
+        console = Console(port, run, log_path)
         start = None
         while run.poll() is None and (start is None or time.time() - start < seconds):
             console.sock.sendall(b"ui_scenario_where\r\nui_scenario_where 0 0\r\n")
