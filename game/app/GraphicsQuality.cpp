@@ -255,6 +255,12 @@ bool SkipSceneUnderBackdrop(const CDrawBase& batch, const Rect& rect, I32 iRadiu
 void DrawBlurPanel(CDrawBase& batch, const Rect& rect, I32 iRadius, const Color4& tint, const Color4& flat,
 	bool bHidesScreen) {
 	SGraphicsQuality& state = State();
+	// The rectangle is the panel's corner and size. The blurred panel is
+	// drawn in a run of its own, which starts unaligned; the flat ones are
+	// drawn in the caller's run, whose last text or icon may have left it
+	// centred on its corner: a whole-screen panel then covers only the
+	// screen's top left quarter.
+	batch.m_uiAlign = 0;
 	if (state.m_iDetailLevel == GFX_DETAIL_LOW) {
 		batch.m_auiColors[0] = PackColor(flat);
 		batch.DrawRect(rect, 0, 0);

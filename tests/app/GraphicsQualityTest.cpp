@@ -296,6 +296,17 @@ TEST_F(GraphicsQualityTest, PanelsAreFlatOnLowDetailAndABlurredCopyInTheTintOthe
 	const test::SBounds b = test::Bounds(flatQuad);
 	EXPECT_FLOAT_EQ(b.x0, 100.0f);
 	EXPECT_FLOAT_EQ(b.y1, 170.0f);
+	// In a run whose last text or icon left it centred, as a map event's
+	// cards leave it under its whole-screen panel, the panel still starts at
+	// its rectangle's corner.
+	m_spDraw->DrawBeginUntracked();
+	m_spDraw->m_uiAlign = ALIGN_HCENTER | ALIGN_VCENTER;
+	DrawBlurPanel(*m_spDraw, rect, 8, tint, flat);
+	m_spDraw->DrawEndUntracked(0);
+	const test::SBounds centred = test::Bounds(m_Render.Last());
+	EXPECT_FLOAT_EQ(centred.x0, 100.0f);
+	EXPECT_FLOAT_EQ(centred.y0, 50.0f);
+	EXPECT_FLOAT_EQ(centred.y1, 170.0f);
 
 	// Medium without a target: nothing at all.
 	SetGfxDetailLevel(1);
