@@ -459,8 +459,14 @@ void CUIGameplayWorldMap::UpdateState(Real dt) {
 			ShowDestinationInStack(m_Destination);
 	}
 
-	if (S == SIMSTATE_WORLD_MAP)
+	if (S == SIMSTATE_WORLD_MAP) {
 		UpdateDragTarget(GetTouchRadius(), dt);
+	} else if (m_bDragging && spCamera) {
+		// A card dealt over the map takes the finger's moves and its
+		// release: a push left on would slide the map away from the squad
+		// for as long as the card is read.
+		spCamera->StopPush();
+	}
 
 	if (spCamera) {
 		spCamera->Update(GetCamera(), dt);

@@ -355,12 +355,19 @@ bool CUIGameplayWorldMap::UpdateDrag() {
 		else
 			return true;
 	}
-	if (TSmartPtr<CWorldMapCamera> spCamera = GetMapCamera())
+	TSmartPtr<CWorldMapCamera> spCamera = GetMapCamera();
+	if (spCamera)
 		spCamera->PushFromEdges(m_spRoot->GetSafeRect(), Vec2f(pTouch->m_Current.m_fX, pTouch->m_Current.m_fY));
 	if (pTouch->m_bDown)
 		return true;
 	m_pDragTouch.Reset();
 	m_bDragging = false;
+	// The push lasts only while a finger holds it at the edge: a plan that
+	// needs no glide (its end already in the band) or a refused one moves
+	// the camera no more, and a push left on would slide the map on past
+	// the squad until the map's limit.
+	if (spCamera)
+		spCamera->StopPush();
 	CSimulation* pSim = MapTouchSimulation();
 	const CSimSquad* pSquad = pSim ? pSim->GetSquad() : nullptr;
 	const Vec2f Q = MapTouchRounded(pSquad ? pSquad->GetLocation() : Vec2f(0.0f, 0.0f));

@@ -376,6 +376,42 @@ TEST_F(WorldMapTouch, ADragWhoseTouchDiesPlansNothing) {
 		EXPECT_EQ(line.rfind("sim move_plan", 0), std::string::npos) << line;
 }
 
+// The map pushed from the screen's edge while the squad is dragged stops
+// when the finger can push it no more: let go inside the middle band (the
+// plan starts no glide that would end the push), or a card dealt over the
+// map while the finger is still at the edge (the card takes the finger's
+// moves and its release). Either way the map must not slide on past the
+// squad.
+TEST_F(WorldMapTouch, ThePushFromTheScreensEdgeEndsWithTheFingersHoldOnTheMap) {
+	MakeOnMap();
+	// Inside the band (down to 85 % of the height) and within the push's
+	// reach of the bottom edge (160 pixels).
+	const Vec2f at(512.0f, 630.0f);
+	TSmartPtr<CWorldMapCamera> spCamera = spMap->GetCamera();
+	for (const bool bCard : {false, true}) {
+		Touch(Screen(pSim->GetSquad()->GetLocation()), 0);
+		Frame();
+		Touch(at, 1);
+		Frame(15);
+		ASSERT_TRUE(spUI->IsDraggingSquad()) << bCard;
+		ASSERT_GT(spCamera->GetPush().y, 0.0f) << bCard;
+		if (bCard) {
+			rig.Console("sim event squad");
+			ASSERT_EQ(pSim->GetState(), SIMSTATE_WORLD_MAP_EVENT);
+			Frame(2);
+		} else {
+			Touch(at, 3);
+			Frame(2);
+			ASSERT_EQ(spUI->GetDragTouch(), nullptr);
+		}
+		EXPECT_NE(spCamera->GetMode(), I32(CWorldMapCamera::MODE_PUSH)) << bCard;
+		Frame(120);
+		const Vec3f settled = spCamera->GetFocus();
+		Frame(60);
+		EXPECT_LT((spCamera->GetFocus() - settled).Length(), 0.01f) << bCard;
+	}
+}
+
 // A finger held still on the squad starts the drag after a second, the
 // marker on the squad itself.
 TEST_F(WorldMapTouch, HoldingTheSquadStillStartsTheDragAfterASecond) {

@@ -1,0 +1,121 @@
+"""A route's end dragged to the screen's edge pushes the world map along
+while the finger stays there, and the map stops when the finger lets go:
+the squad stays where the player last saw it.
+
+usage: worldmap_edge_push_window.py OUT_DIR PROGRAM ARG...
+
+The script starts an X server of its own (Xvfb) and runs the program there
+with --window, --size 1024x768, --seed 2 and --telnet 0. The telnet
+console sets the stage as worldmap_cards_window.py does (a new campaign,
+three recruits, the squad landed at the northern drop point) and is then
+only read. By clicks: a tap on open ground plans a route; the route's end
+is dragged to the left of the screen, just inside the middle band a new
+destination is kept in (so its plan starts no glide of the camera) and
+within the reach of the edge push, and let go there. The squad's screen
+point is read as the release is taken and again ten seconds later:
+it must not have moved. The frames are written to OUT_DIR as PNGs. Without
+an X server the check is skipped (exit code 77); without xdotool it fails.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from check_screenshot import end_run  # noqa: E402
+from first_hour import Console, Screen, read_telnet_address  # noqa: E402
+from station_window import drag, open_session  # noqa: E402
+import station_window  # noqa: E402
+from worldmap_cards_window import FIRST_STOP, SEED, SIZE, SKIP, Walk  # noqa: E402
+
+# Window pixels: the band starts at a fifth of the width (205), the push
+# reaches 160 view units (about 114 pixels) past the squad panel's edge.
+LET_GO = (215, 300)
+# How far the squad may seem to move once the map has settled.
+STILL = 6
+
+
+def play(walk):
+    if not walk.setup():
+        return
+    if not walk.wait("the squad on the world map",
+                     lambda: walk.console.world() == "Worldmap" and walk.state() == 2 and walk.where()[0]):
+        return
+    time.sleep(3.0)
+    if not walk.tap_until(FIRST_STOP[0], FIRST_STOP[1], lambda: walk.where()[1] is not None):
+        walk.fail("a tap on open ground planned no route")
+        return
+    time.sleep(3.0)
+    _, end, _, _ = walk.where()
+    if not end or not end[2]:
+        walk.fail("the route's end is not on the screen (%s)" % (end,))
+        return
+    walk.shot("route_planned")
+    drag(end[3], end[4], LET_GO[0], LET_GO[1], hold=0.3, settle=1.5)
+    # Read soon after the release is taken: a map that slides on carries
+    # the points some pixels along each second.
+    time.sleep(0.7)
+    squad, moved_end, _, _ = walk.where()
+    if not moved_end or moved_end[:2] == end[:2]:
+        walk.fail("letting the route's end go planned no new route (%s)" % (moved_end,))
+        return
+    walk.shot("let_go")
+    time.sleep(10.0)
+    later, _, _, _ = walk.where()
+    walk.shot("ten_seconds_later")
+    if not squad or not later:
+        walk.fail("the squad is not on the map (%s, %s)" % (squad, later))
+        return
+    dx, dy = later[3] - squad[3], later[4] - squad[4]
+    print("worldmap_edge_push: the squad at %d, %d after the release, at %d, %d ten seconds later" %
+          (squad[3], squad[4], later[3], later[4]))
+    if abs(dx) > STILL or abs(dy) > STILL:
+        walk.fail("the map kept sliding after the finger let go: the squad moved from %d, %d to %d, %d" %
+                  (squad[3], squad[4], later[3], later[4]))
+
+
+def main():
+    out_dir, program = sys.argv[1], sys.argv[2:]
+    station_window.SCREEN = SIZE
+    started = open_session("worldmap_edge_push", out_dir)
+    if not started:
+        return SKIP
+    server, display = started
+    documents = tempfile.mkdtemp(prefix="worldmap_edge_push_")
+    run = subprocess.Popen(program[:1] + ["--window"] + program[1:] +
+                           ["--size", "%dx%d" % SIZE, "--seed", str(SEED), "--telnet", "0", "--documents", documents],
+                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    lines = []
+    failures = []
+    screen = None
+    try:
+        port, token = read_telnet_address(run, lines)
+        threading.Thread(target=lambda: [lines.append(line) for line in run.stdout], daemon=True).start()
+        console = Console(port, token)
+        screen = Screen(display)
+        walk = Walk(out_dir, screen, console)
+        play(walk)
+        failures += walk.failures
+        console.close()
+    except Exception as error:  # the run's own lines say more than the trace
+        failures.append("%s: %s" % (type(error).__name__, error))
+    finally:
+        fault = end_run(run, 120)
+        if fault:
+            failures.append(fault)
+        if screen:
+            screen.close()
+        server.terminate()
+        server.wait()
+        shutil.rmtree(documents, ignore_errors=True)
+    sys.stdout.write("".join(line for line in lines if not line.startswith("ALSA lib")))
+    for failure in failures:
+        print("worldmap_edge_push: " + failure, file=sys.stderr)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
