@@ -29,6 +29,9 @@
 // (the same on both by construction); pose_hash, a hash of the bits of every
 // box's end position and up axis, so that a change meant to leave the step's
 // results alone shows whether it did (Bullet's too, to see it is stable).
+// With VORN_BENCH_POSES set to a folder, each row also writes its end poses
+// there (<row>.txt: a box a line, position and up axis's y), so that two
+// builds' files show how far a change that alters the last bits moved them.
 #include "engine/world/collision/Collision.h"
 #include "engine/world/collision/CollisionBody.h"
 #include "engine/world/collision/StaticCollision.h"
@@ -43,8 +46,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace vorn;
@@ -318,7 +324,20 @@ double PoseHash(const std::vector<SPose>& end) {
 	return double(uint32_t(h ^ (h >> 32)));
 }
 
-template <class TWorld> void Run(benchmark::State& state, SSceneDef (*make)()) {
+void WritePoses(const char* pRow, const std::vector<SPose>& end) {
+	const char* pFolder = std::getenv("VORN_BENCH_POSES");
+	if (!pFolder || !*pFolder)
+		return;
+	const std::string path = std::string(pFolder) + "/" + pRow + ".txt";
+	FILE* f = std::fopen(path.c_str(), "w");
+	if (!f)
+		return;
+	for (const SPose& p : end)
+		std::fprintf(f, "%.9g %.9g %.9g %.9g\n", double(p.at.x), double(p.at.y), double(p.at.z), double(p.up));
+	std::fclose(f);
+}
+
+template <class TWorld> void Run(benchmark::State& state, SSceneDef (*make)(), const char* pRow) {
 	const SSceneDef def = make();
 	double seconds = 0.0, contacts = 0.0, awake = 0.0, steps = 0.0, top = 0.0, hash = 0.0;
 	for (auto _ : state) {
@@ -339,6 +358,7 @@ template <class TWorld> void Run(benchmark::State& state, SSceneDef (*make)()) {
 		const std::vector<SPose> end = spWorld->End();
 		top = end.back().at.y;
 		hash = PoseHash(end);
+		WritePoses(pRow, end);
 		if (const char* pFault = def.check(def, end)) {
 			state.counters["top_y"] = top;
 			state.SkipWithError(pFault);
@@ -355,12 +375,12 @@ template <class TWorld> void Run(benchmark::State& state, SSceneDef (*make)()) {
 	state.SetItemsProcessed(int64_t(steps));
 }
 
-void BM_Chains_Ours(benchmark::State& s) { Run<SOurs>(s, Chains); }
-void BM_Chains_Bullet(benchmark::State& s) { Run<SBullet>(s, Chains); }
-void BM_Stack_Ours(benchmark::State& s) { Run<SOurs>(s, Stack); }
-void BM_Stack_Bullet(benchmark::State& s) { Run<SBullet>(s, Stack); }
-void BM_Plane_Ours(benchmark::State& s) { Run<SOurs>(s, Plane); }
-void BM_Plane_Bullet(benchmark::State& s) { Run<SBullet>(s, Plane); }
+void BM_Chains_Ours(benchmark::State& s) { Run<SOurs>(s, Chains, "Chains_Ours"); }
+void BM_Chains_Bullet(benchmark::State& s) { Run<SBullet>(s, Chains, "Chains_Bullet"); }
+void BM_Stack_Ours(benchmark::State& s) { Run<SOurs>(s, Stack, "Stack_Ours"); }
+void BM_Stack_Bullet(benchmark::State& s) { Run<SBullet>(s, Stack, "Stack_Bullet"); }
+void BM_Plane_Ours(benchmark::State& s) { Run<SOurs>(s, Plane, "Plane_Ours"); }
+void BM_Plane_Bullet(benchmark::State& s) { Run<SBullet>(s, Plane, "Plane_Bullet"); }
 
 } // namespace
 

@@ -85,7 +85,9 @@ void SConstraintRow::ApplyLinear(unsigned k, const Vec3f& n, const Vec3f& vOffse
 		if (wa > 0.0001f) {
 			const Vec3f a = VectorToWorld(s.GetMatrix(), offset);
 			const Vec3f b = a + dir * (lambda * wa);
-			p->SetStateOrientation(Mul(ShortestArc(a, b), s.m_qOrientation), k);
+			// The orientation is normalised as it is stored, and that takes the
+			// arc's own length out with it.
+			p->SetStateOrientation(Mul(ShortestArcUnscaled(a, b), s.m_qOrientation), k);
 		}
 		return bHandOver ? p->GetEnergy(k) - e0 : 0.0f;
 	};

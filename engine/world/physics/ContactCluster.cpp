@@ -423,14 +423,23 @@ void CContactCluster::Solve() {
 			RotateBodyA(CRigidbody::CANDIDATE, n * (h * s2 * (1.0f - p.m_fRimShare)));
 			rel4 = GetRelativeVelocity(p, CRigidbody::CANDIDATE);
 		}
+		// The lengths' thresholds are read squared, so that a length and its
+		// reciprocal come from one reciprocal square root.
 		const Vec3f t = rel2 - n * n.Dot(rel2);
-		const float K = t.Length();
-		const Vec3f wanted = K > 0.0001f ? t * ((K - std::min(K, L)) / K) : Vec3f();
+		const float KSq = t.LengthSq();
+		Vec3f wanted;
+		if (KSq > 1e-8f) {
+			const float invK = InvSqrt(KSq);
+			const float K = KSq * invK;
+			wanted = t * ((K - std::min(K, L)) * invK);
+		}
 		const Vec3f t4 = rel4 - n * n.Dot(rel4);
 		const Vec3f D = wanted - t4;
-		const float lenD = D.Length();
-		if (lenD >= 0.0001f)
-			p.m_FrictionRow.ApplyLinear(CRigidbody::CANDIDATE, D * (1.0f / lenD), p.m_vALocal, p.m_vBLocal, h * lenD * 0.8f, held);
+		const float lenDSq = D.LengthSq();
+		if (lenDSq >= 1e-8f) {
+			const float invD = InvSqrt(lenDSq);
+			p.m_FrictionRow.ApplyLinear(CRigidbody::CANDIDATE, D * invD, p.m_vALocal, p.m_vBLocal, h * (lenDSq * invD) * 0.8f, held);
+		}
 	}
 	for (UI32 i = 0; i < m_uiCount; ++i) {
 		SPoint& p = m_aPoints[i];

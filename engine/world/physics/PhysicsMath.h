@@ -10,7 +10,24 @@
 
 #include <cmath>
 
+#if defined(__SSE__) || defined(_M_X64)
+#include <xmmintrin.h>
+#endif
+
 namespace vorn::physics {
+
+// 1 / sqrt(x) for a positive, normal, finite x, within a few units in the
+// last place: the hardware estimate and one Newton step cost less than the
+// square root and the division they stand in for, which are the longest
+// waits of the solver's every move.
+inline float InvSqrt(float x) {
+#if defined(__SSE__) || defined(_M_X64)
+	const float y = _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(x)));
+	return y * (1.5f - 0.5f * x * y * y);
+#else
+	return 1.0f / std::sqrt(x);
+#endif
+}
 
 // The solver runs these several times a contact point and pass: they are
 // kept here in line, computing exactly what Quatf::Normalised,
@@ -19,6 +36,9 @@ inline Quatf Unit(const Quatf& q) {
 	const float lengthSq = q.LengthSq();
 	if (!(lengthSq > 0.0f) || !std::isfinite(lengthSq))
 		return q;
+	// Not through InvSqrt: its answers lean short, and with every stored
+	// orientation a little short of unit length, boxes kept awake at rest
+	// crept several times as far over two seconds.
 	return q * (1.0f / std::sqrt(lengthSq));
 }
 inline Quatf Conjugate(const Quatf& q) { return Quatf(-q.x, -q.y, -q.z, q.w); }
@@ -34,11 +54,14 @@ inline Quatf AxisAngle(const Vec3f& u, float angle) {
 	return Quatf(u.x * s, u.y * s, u.z * s, std::cos(angle * 0.5f));
 }
 
-// The shortest arc from a to b, (a × b, a · b + |a| |b|) normalised.
-inline Quatf ShortestArc(const Vec3f& a, const Vec3f& b) {
+// The shortest arc from a to b, (a × b, a · b + |a| |b|), not yet
+// normalised, for a caller that normalises its product with an orientation:
+// that scales out this factor's length as well.
+inline Quatf ShortestArcUnscaled(const Vec3f& a, const Vec3f& b) {
 	const Vec3f c = a.Cross(b);
-	return Unit(Quatf(c.x, c.y, c.z, a.Dot(b) + a.Length() * b.Length()));
+	return Quatf(c.x, c.y, c.z, a.Dot(b) + std::sqrt(a.LengthSq() * b.LengthSq()));
 }
+inline Quatf ShortestArc(const Vec3f& a, const Vec3f& b) { return Unit(ShortestArcUnscaled(a, b)); }
 
 inline Matrix43 FrameOf(const Quatf& q, const Vec3f& p) {
 	const float x = q.x, y = q.y, z = q.z, w = q.w;

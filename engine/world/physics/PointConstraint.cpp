@@ -205,10 +205,11 @@ void CPointConstraint::SolveCone() {
 
 void CPointConstraint::SolvePivot() {
 	const Vec3f e = GetPivotError();
-	const float g = e.Length();
-	if (g <= 0.0001f)
+	const float gSq = e.LengthSq();
+	if (gSq <= 1e-8f)
 		return;
-	m_PivotRow.ApplyLinear(CRigidbody::CANDIDATE, e * (-1.0f / g), m_mLocalA.Row(3), m_mLocalB.Row(3), g * Correction());
+	const float inv = InvSqrt(gSq);
+	m_PivotRow.ApplyLinear(CRigidbody::CANDIDATE, e * -inv, m_mLocalA.Row(3), m_mLocalB.Row(3), (gSq * inv) * Correction());
 }
 
 void CPointConstraint::Solve() {

@@ -30,11 +30,11 @@ void SRigidbodyState::UpdateVelocities(CRigidbody& body) {
 	m_vLinearVelocity = body.m_vGravity * dt + (m_vPosition - prev.m_vPosition) * (1.0f - body.m_fLinearDamping * dt) * inv;
 	const Quatf r = Mul(m_qOrientation, Conjugate(prev.m_qOrientation));
 	const Vec3f v = VectorPart(r);
-	const float len = v.Length();
+	const float lenSq = v.LengthSq();
 	Vec3f axis;
 	float angle = 0.0f;
-	if (len > 0.0001f) {
-		axis = v * (1.0f / len);
+	if (lenSq > 1e-8f) {
+		axis = v * InvSqrt(lenSq);
 		angle = 2.0f * std::acos(Clamp(prev.m_qOrientation.Dot(m_qOrientation), -1.0f, 1.0f));
 	}
 	const Vec3f& w0 = body.m_aState[CRigidbody::CURRENT].m_vAngularVelocity;
