@@ -10,24 +10,13 @@
 
 #include <cmath>
 
-#if defined(__SSE__) || defined(_M_X64)
-#include <xmmintrin.h>
-#endif
-
 namespace vorn::physics {
 
-// 1 / sqrt(x) for a positive, normal, finite x, within a few units in the
-// last place: the hardware estimate and one Newton step cost less than the
-// square root and the division they stand in for, which are the longest
-// waits of the solver's every move.
-inline float InvSqrt(float x) {
-#if defined(__SSE__) || defined(_M_X64)
-	const float y = _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(x)));
-	return y * (1.5f - 0.5f * x * y * y);
-#else
-	return 1.0f / std::sqrt(x);
-#endif
-}
+// 1 / sqrt(x), for a length and its reciprocal taken from one root and one
+// division. Rounded as IEEE gives it, not from the processor's estimate:
+// estimates differ between processor makers, and a solver's last bits carry
+// into where a box comes to rest, which the recorded drops hold.
+inline float InvSqrt(float x) { return 1.0f / std::sqrt(x); }
 
 // The solver runs these several times a contact point and pass: they are
 // kept here in line, computing exactly what Quatf::Normalised,
@@ -36,10 +25,7 @@ inline Quatf Unit(const Quatf& q) {
 	const float lengthSq = q.LengthSq();
 	if (!(lengthSq > 0.0f) || !std::isfinite(lengthSq))
 		return q;
-	// Not through InvSqrt: its answers lean short, and with every stored
-	// orientation a little short of unit length, boxes kept awake at rest
-	// crept several times as far over two seconds.
-	return q * (1.0f / std::sqrt(lengthSq));
+	return q * InvSqrt(lengthSq);
 }
 inline Quatf Conjugate(const Quatf& q) { return Quatf(-q.x, -q.y, -q.z, q.w); }
 inline Quatf Mul(const Quatf& a, const Quatf& b) {

@@ -1,9 +1,8 @@
 // Rigid bodies: shape and mass, placement at rest, impulses at a point and
 // about an axis (tiny, limited, on a body without rotational response), the
 // render pose between two states, the sweep of the candidate against the
-// floor (and of a body without a registered chain), the two quaternion
-// helpers the physics shares with animation, and the reciprocal square root
-// the solver's rows take their lengths with.
+// floor (and of a body without a registered chain), and the two quaternion
+// helpers the physics shares with animation.
 #include "tests/world/physics/PhysicsTestUtil.h"
 
 #include <random>
@@ -183,15 +182,4 @@ TEST(PhysicsQuaternion, FromMatrixGivesBackRotationsUpToSign) {
 		const Quatf q = test::AxisAngle(u, 3.14159265f);
 		EXPECT_LT(QuatDistanceUpToSign(QuaternionFromMatrix33(QuaternionToMatrix33(q)), q), 1e-10f);
 	}
-}
-
-// The rows take lengths and unit directions with it; the hardware estimate
-// alone, without its Newton step, has about 12 good bits.
-TEST(PhysicsMath, TheReciprocalRootHoldsFloatPrecisionOverTheRowsRange) {
-	double worst = 0.0;
-	for (float x : {1.0001e-8f, 3e-5f, 0.01f, 0.25f, 0.7f, 1.0f, 1.9999f, 2.0f, 3.0f, 123.456f, 1e4f, 7e7f}) {
-		const double exact = 1.0 / std::sqrt(double(x));
-		worst = std::fmax(worst, std::fabs(double(physics::InvSqrt(x)) - exact) / exact);
-	}
-	EXPECT_LT(worst, 4e-7);
 }
