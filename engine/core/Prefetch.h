@@ -5,6 +5,8 @@
  */
 #pragma once
 
+#include <cstdint>
+
 namespace vorn {
 
 // Asks for the cache line holding p. A hint only: nothing is read.
@@ -19,5 +21,9 @@ inline void PrefetchLine(const void* p) {
 	__builtin_prefetch(p);
 #endif
 }
+
+// The same for an address that need not lie inside any object, such as a
+// field's place in an object that may be of another class.
+inline void PrefetchAddress(std::uintptr_t address) { PrefetchLine(reinterpret_cast<const void*>(address)); }
 
 } // namespace vorn

@@ -6,12 +6,24 @@
 #include "game/ui/style/UIStyles.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <cstddef>
 
 namespace vorn {
 
 VORN_DEFINE_CLASS(IUIListViewItem, UIButtonCtrl);
 VORN_DEFINE_CLASS(UIListView, UIScrollView);
+
+// The item is the entry's first base at offset 0, so its offsets are the
+// entry's; offsetof on a class with virtual functions is GCC's and Clang's
+// extension, exact for single non-virtual bases.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+const std::uintptr_t IUIListViewItem::LAYOUT_LINE_MARGINS = offsetof(IUIListViewItem, m_afMargins);
+const std::uintptr_t IUIListViewItem::LAYOUT_LINE_SIZE = offsetof(IUIListViewItem, m_fHeight);
+#pragma GCC diagnostic pop
+const std::uintptr_t IUIListViewItem::LAYOUT_LINE_SUBCLASS = sizeof(IUIListViewItem);
 
 namespace {
 
@@ -22,10 +34,8 @@ bool InsideList(const Rect& r, float x, float y) { return x >= r.x && x <= r.x +
 constexpr float kArrived = 0.01f;
 // The share of the way left after 1/60 s of eased placement.
 constexpr float kLayoutKeep = 0.8f;
-// Entries ahead whose lines the column asks for: a few entries' work
-// covers a read from the second-level cache. Their heads are asked for
-// twice as far ahead, so the entry test made there reads a line already
-// on its way.
+// Children ahead whose lines the column asks for: a few entries' work
+// covers a read from the second-level cache.
 constexpr UI32 LAYOUT_READ_AHEAD = 8;
 
 } // namespace
@@ -35,6 +45,8 @@ constexpr UI32 LAYOUT_READ_AHEAD = 8;
 IUIListViewItem::IUIListViewItem(const DBRef& style, const String& textKey) : UIButtonCtrl(nullptr, style, textKey) {
 	SetAlpha(1.0f);
 	m_bListEntry = true;
+	// The layout's line offsets are taken from the entry's address.
+	assert(static_cast<const void*>(static_cast<const IUIItem*>(this)) == static_cast<const void*>(this));
 }
 
 IUIListViewItem::~IUIListViewItem() {}
@@ -188,18 +200,29 @@ void UIListView::Layout(float dt) {
 		const UI32 count = m_aChildren.GetCount();
 		const TSmartPtr<IUIItem>* pChildren = m_aChildren.GetData();
 		// Each entry is an allocation of its own, so the loop asks for the
-		// lines of the entry a few places ahead while it places this one.
+		// lines of the child a few places ahead while it places this one.
+		// The lines past an entry's head lie at the same offsets in every
+		// entry, so they are asked for at the child's address without
+		// reading the child to learn whether it is an entry: that read
+		// would itself wait for the child's head unless asked for further
+		// ahead still, and for a child that is not an entry the hint only
+		// goes unused.
 		for (UI32 i = 0; i < count; ++i) {
-			if (i + 2 * LAYOUT_READ_AHEAD < count)
-				pChildren[i + 2 * LAYOUT_READ_AHEAD]->PrefetchHead();
-			if (i + LAYOUT_READ_AHEAD < count)
-				if (IUIListViewItem* pAhead = AsEntry(pChildren[i + LAYOUT_READ_AHEAD].Get()))
-					pAhead->PrefetchLayoutLines();
+			if (i + LAYOUT_READ_AHEAD < count) {
+				const IUIItem* pAhead = pChildren[i + LAYOUT_READ_AHEAD].Get();
+				pAhead->PrefetchHead();
+				const std::uintptr_t ahead = reinterpret_cast<std::uintptr_t>(pAhead);
+				PrefetchAddress(ahead + IUIListViewItem::LAYOUT_LINE_MARGINS);
+				PrefetchAddress(ahead + IUIListViewItem::LAYOUT_LINE_SIZE);
+				PrefetchAddress(ahead + IUIListViewItem::LAYOUT_LINE_SUBCLASS);
+			}
 			IUIListViewItem* pItem = AsEntry(pChildren[i].Get());
 			if (!pItem)
 				continue;
-			const bool bShown = pItem->GetAlpha() > HIDDEN_ALPHA;
+			// The height before the alpha: a float read before the call
+			// would have to be kept in memory across it.
 			const float h = pItem->GetItemHeight() * scale;
+			const bool bShown = pItem->GetAlpha() > HIDDEN_ALPHA;
 			if (bShown)
 				y += s + h;
 			PlaceEntry(*pItem, Rect(area.x, bShown ? y - s - h : y, area.w, h), bAnimated, t);

@@ -21,6 +21,8 @@
 #include "game/ui/controls/UIScrollView.h"
 #include "game/ui/style/UISound.h"
 
+#include <cstdint>
+
 namespace vorn {
 
 class IUIListViewItem : public UIButtonCtrl {
@@ -45,15 +47,15 @@ public:
 	// cannot be.
 	virtual IUIItem* CreateDragItem() { return nullptr; }
 
-	// Asks for the cache lines a layout reads of the entry past its head
-	// (PrefetchHead): its margins and styled size, and the first line past
-	// this class, where a subclass that answers its own size keeps its
-	// first fields. A hint only.
-	void PrefetchLayoutLines() const {
-		PrefetchLine(m_afMargins);
-		PrefetchLine(&m_fHeight);
-		PrefetchLine(reinterpret_cast<const char*>(this) + sizeof(IUIListViewItem));
-	}
+	// Where a layout reads the entry past its head (PrefetchHead), as byte
+	// offsets from the item: its margins, its styled size and the first
+	// line past this class, where a subclass that answers its own size
+	// keeps its first fields. The same in every entry (the bases are single
+	// and not virtual), so a layout asks for them at a child's address
+	// before it knows the child is an entry.
+	static const std::uintptr_t LAYOUT_LINE_MARGINS;
+	static const std::uintptr_t LAYOUT_LINE_SIZE;
+	static const std::uintptr_t LAYOUT_LINE_SUBCLASS;
 
 	// No notification.
 	void SetSelected(bool bSelected) { m_bSelected = bSelected; }
