@@ -135,7 +135,15 @@ public:
 	virtual bool SetupFromDef() { return true; }
 
 	// ---- plain operations ----
-	CScenarioEntityDef* GetScenarioDef() const;
+	// In line while the definition asked last is the one still linked: an
+	// entity's update and its lifetime each ask it every tick.
+	// Both links to a living node share its one weak record.
+	CScenarioEntityDef* GetScenarioDef() const {
+		const CProxyObject* pLink = m_pDefLink.GetProxy();
+		if (pLink && pLink->m_pObject && m_pScenarioDef && m_ScenarioDefNode.GetProxy() == pLink)
+			return m_pScenarioDef;
+		return FindScenarioDef();
+	}
 	CGameWorldScenario* GetWorld() const { return m_pWorld; }
 	bool IsInWorld() const { return m_pWorld != nullptr; }
 	bool IsDestroyed() const { return (m_uiFlags & 2) != 0; }
@@ -198,6 +206,7 @@ private:
 	// saved): a record's tick asks it several times.
 	mutable TWeakRef<CDBNode> m_ScenarioDefNode;
 	mutable CScenarioEntityDef* m_pScenarioDef = nullptr;
+	CScenarioEntityDef* FindScenarioDef() const;
 };
 
 // "sUNI". Its stats block follows its own keys; the health the character
@@ -380,6 +389,11 @@ public:
 	// Inline for the case of the node already cached: a unit's tick asks it
 	// from most of its queries.
 	CScenarioUnitDef* GetUnitDef() const {
+		// Both links to a living node share its one weak record, so the
+		// cached node is the linked one when their records are the same.
+		const CProxyObject* pLink = m_pDefLink.GetProxy();
+		if (pLink && pLink->m_pObject && m_UnitDefNode.GetProxy() == pLink)
+			return m_pUnitDef;
 		CDBNode* pDef = GetDefNode();
 		if (pDef && m_UnitDefNode.Get() == pDef)
 			return m_pUnitDef;
