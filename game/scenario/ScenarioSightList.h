@@ -106,7 +106,8 @@ private:
 
 	TSmartPtr<CScenarioSightTable> m_spTable;
 	// Listed slots; then, as members not yet listed, the bits of the last
-	// AddSlots (m_uiUnlisted of them).
+	// AddSlots (m_uiUnlisted of them), which are all the bits while no slot
+	// is listed.
 	mutable TArray<UI32> m_aSlots;
 	mutable TArray<UI64> m_aBits;
 	mutable TArray<UI64> m_aUnlisted;

@@ -362,6 +362,24 @@ TEST_F(UnitPerception, SightListsKeepSlotsInOrderOnceEach) {
 	EXPECT_EQ(list.GetTable(), nullptr);
 	EXPECT_FALSE(list.HasSlot(70));
 	EXPECT_FALSE(list.HasSlot(128));
+
+	// An emptied list takes a row of bits as its members, listed in slot
+	// order at the first walk, its own or a copy's, and more after them.
+	list.SetTable(spTable);
+	const UI64 fresh[2] = {(1ull << 9) | (1ull << 2), 1ull << 1};
+	list.AddSlots(fresh, 2);
+	const CScenarioSightList emptied = list;
+	list.AddSlots(more, 1);
+	const UI32 refilled[] = {2, 9, 65, 3, 6};
+	ASSERT_EQ(list.GetCount(), 5u);
+	ASSERT_EQ(emptied.GetCount(), 3u);
+	for (UI32 i = 0; i < 5; ++i) {
+		EXPECT_EQ(list.Get(i), units[refilled[i]]) << i;
+		if (i < 3) {
+			EXPECT_EQ(emptied.Get(i), units[refilled[i]]) << i;
+		}
+	}
+	EXPECT_FALSE(emptied.HasSlot(3));
 }
 
 } // namespace
