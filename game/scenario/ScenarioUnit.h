@@ -347,6 +347,9 @@ public:
 	UI32 GetFaction() const override;
 	// 0 while it sits in an object.
 	Real GetRadius() const override;
+	// Final, as the accessors above: a unit's perception and attack ask it
+	// of themselves and of their targets every tick.
+	Vec3f GetPosition() const final { return m_mFrame.Row(3); }
 	Vec3f GetVelocity() const override { return m_vVelocity; }
 	void SetVelocity(const Vec3f& velocity) override { m_vVelocity = velocity; }
 	db::CDBGamePersistentEntity* GetTarget() const override { return m_Target.Get(); }
