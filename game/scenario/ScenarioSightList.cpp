@@ -54,6 +54,20 @@ bool CScenarioSightList::GrowBits(UI32 uiSlot) {
 }
 
 void CScenarioSightList::AddSlots(const UI64* pBits, UI32 uiWords) {
+	// A fight of up to 64 units hands each list one word; the rest is kept
+	// out of line so that this case keeps no frame for it.
+	if (uiWords == 1 && m_aBits.GetCount() >= 1 && m_aSlots.IsEmpty() && m_uiUnlisted == 0) {
+		const UI32 added = CountBits(pBits[0]);
+		if (!m_aSlots.Reserve(added))
+			return;
+		m_aBits[0] |= pBits[0];
+		m_uiUnlisted = added;
+		return;
+	}
+	AddSlotsOfWords(pBits, uiWords);
+}
+
+void CScenarioSightList::AddSlotsOfWords(const UI64* pBits, UI32 uiWords) {
 	if (uiWords == 0 || (uiWords > m_aBits.GetCount() && !GrowBits(uiWords * 64 - 1)))
 		return;
 	// An empty list, as every unit's is when a tick's pass hands it its

@@ -103,6 +103,7 @@ private:
 	bool GrowBits(UI32 uiSlot);
 	// Appends the unlisted slots in slot order, as AddSlots promised.
 	void ListBits() const;
+	[[gnu::noinline]] void AddSlotsOfWords(const UI64* pBits, UI32 uiWords);
 
 	TSmartPtr<CScenarioSightTable> m_spTable;
 	// Listed slots; then, as members not yet listed, the bits of the last
