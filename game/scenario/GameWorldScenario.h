@@ -170,6 +170,8 @@ private:
 	template <class TEach> void ForEachLiveEntity(TEach&& each);
 	// The snapshot's buckets, sorted for the flags unless they are already.
 	void FillEntityGrid(UI32 uiFlags);
+	// Whether the buckets for the flags would hold any entity at all.
+	bool AnyEntityAnswers(UI32 uiFlags);
 
 	void OnPreSave(Event_PreSave& e);
 

@@ -78,12 +78,20 @@ bool CGameWorldScenario::IsBoxOfLinesSurelyClear(const Vec3f& lo, const Vec3f& h
 		return false;
 	if ((uiFlags & 0x08) && !IsFieldSurelyClear(a, b, (uiFlags & 0x04) ? 1u : 0u, room))
 		return false;
-	if (uiFlags & 0x10) {
-		FillEntityGrid(uiFlags);
-		if (!m_EntityGrid.IsEmpty())
-			return false;
-	}
+	if ((uiFlags & 0x10) && AnyEntityAnswers(uiFlags))
+		return false;
 	return true;
+}
+
+bool CGameWorldScenario::AnyEntityAnswers(UI32 uiFlags) {
+	if (m_EntityGrid.IsFilled() && m_EntityGrid.GetFlags() == uiFlags)
+		return !m_EntityGrid.IsEmpty();
+	// The buckets take every live entity that does not ignore the query, so
+	// a walk asking just that answers as they would. The fight asks this
+	// once a tick and, on open ground, nothing that needs the buckets after.
+	bool bAny = false;
+	ForEachLiveEntity([&](CScenarioEntity* pEntity) { bAny = bAny || !pEntity->IgnoresQuery(uiFlags); });
+	return bAny;
 }
 
 bool CGameWorldScenario::IsFieldSurelyClear(const Vec3f& a, const Vec3f& b, UI32 layer, Real room) {

@@ -60,7 +60,7 @@ CScenarioEntity::~CScenarioEntity() {
 	}
 }
 
-CScenarioEntityDef* CScenarioEntity::GetScenarioDef() const {
+CScenarioEntityDef* CScenarioEntity::FindScenarioDef() const {
 	CDBNode* pLinked = m_pDefLink.Get();
 	if (pLinked) {
 		// A node's class never changes while it lives.

@@ -35,6 +35,12 @@ template <class T> struct SNamedEntityRef {
 		// No name finds nothing (asked on every query for the empty ones).
 		if (m_strName.IsEmpty())
 			return nullptr;
+		return Resolve();
+	}
+	// Out of line: the two answers above are what a unit's queries get every
+	// tick, and a caller that makes them in line then keeps no frame for
+	// the search.
+	[[gnu::noinline]] T* Resolve() const {
 		CScenarioEntity* pFound = FindMissionEntity(m_strName);
 		if (!IsEntityOfClass(pFound, &T::s_ClassDesc))
 			return nullptr;

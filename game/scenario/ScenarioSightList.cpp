@@ -54,8 +54,36 @@ bool CScenarioSightList::GrowBits(UI32 uiSlot) {
 }
 
 void CScenarioSightList::AddSlots(const UI64* pBits, UI32 uiWords) {
+	// A fight of up to 64 units hands each list one word; the rest is kept
+	// out of line so that this case keeps no frame for it.
+	if (uiWords == 1 && m_aBits.GetCount() >= 1 && m_aSlots.IsEmpty() && m_uiUnlisted == 0) {
+		const UI32 added = CountBits(pBits[0]);
+		if (!m_aSlots.Reserve(added))
+			return;
+		m_aBits[0] |= pBits[0];
+		m_uiUnlisted = added;
+		return;
+	}
+	AddSlotsOfWords(pBits, uiWords);
+}
+
+void CScenarioSightList::AddSlotsOfWords(const UI64* pBits, UI32 uiWords) {
 	if (uiWords == 0 || (uiWords > m_aBits.GetCount() && !GrowBits(uiWords * 64 - 1)))
 		return;
+	// An empty list, as every unit's is when a tick's pass hands it its
+	// links, holds no bit: they all become its unlisted members, which
+	// ListBits then reads from the bits themselves.
+	if (m_aSlots.IsEmpty() && m_uiUnlisted == 0) {
+		UI32 added = 0;
+		for (UI32 w = 0; w < uiWords; ++w)
+			added += CountBits(pBits[w]);
+		if (!m_aSlots.Reserve(added))
+			return;
+		for (UI32 w = 0; w < uiWords; ++w)
+			m_aBits[w] |= pBits[w];
+		m_uiUnlisted = added;
+		return;
+	}
 	if (m_uiUnlisted)
 		ListBits();
 	if (!m_aUnlisted.SetCount(uiWords))
@@ -78,15 +106,22 @@ void CScenarioSightList::ListBits() const {
 	UI32 at = m_aSlots.GetCount();
 	const UI32 count = m_uiUnlisted;
 	m_uiUnlisted = 0;
+	// With nothing listed yet every member is unlisted: the bits are the
+	// ones to list.
+	const TArray<UI64>& unlisted = at == 0 ? m_aBits : m_aUnlisted;
 	// A copy's storage may lack the room reserved: the heap refusing it
 	// leaves the members out, as AddSlots would have.
 	if (!m_aSlots.SetCount(at + count)) {
-		for (UI32 w = 0; w < m_aUnlisted.GetCount(); ++w)
-			m_aBits[w] &= ~m_aUnlisted[w];
+		if (at == 0)
+			for (UI64& word : m_aBits)
+				word = 0;
+		else
+			for (UI32 w = 0; w < m_aUnlisted.GetCount(); ++w)
+				m_aBits[w] &= ~m_aUnlisted[w];
 		return;
 	}
-	for (UI32 w = 0; w < m_aUnlisted.GetCount(); ++w)
-		for (UI64 bits = m_aUnlisted[w]; bits; bits &= bits - 1)
+	for (UI32 w = 0; w < unlisted.GetCount(); ++w)
+		for (UI64 bits = unlisted[w]; bits; bits &= bits - 1)
 			m_aSlots[at++] = w * 64 + UI32(std::countr_zero(bits));
 }
 

@@ -103,10 +103,12 @@ private:
 	bool GrowBits(UI32 uiSlot);
 	// Appends the unlisted slots in slot order, as AddSlots promised.
 	void ListBits() const;
+	[[gnu::noinline]] void AddSlotsOfWords(const UI64* pBits, UI32 uiWords);
 
 	TSmartPtr<CScenarioSightTable> m_spTable;
 	// Listed slots; then, as members not yet listed, the bits of the last
-	// AddSlots (m_uiUnlisted of them).
+	// AddSlots (m_uiUnlisted of them), which are all the bits while no slot
+	// is listed.
 	mutable TArray<UI32> m_aSlots;
 	mutable TArray<UI64> m_aBits;
 	mutable TArray<UI64> m_aUnlisted;

@@ -135,17 +135,18 @@ struct SPerceiver {
 	void Read(CScenarioUnit* p, UI32 uiSlot, UI64* pLinks, UI32 words) {
 		pUnit = p;
 		position = p->GetPosition();
-		vision = p->VisionRange();
-		detect = p->DetectRange();
-		relay = p->RelayRange();
 		slot = uiSlot;
 		bPlain = p->IsPlainKind();
+		// No plain kind answers these otherwise: asked without the table.
+		vision = bPlain ? p->CScenarioUnit::VisionRange() : p->VisionRange();
+		detect = bPlain ? p->CScenarioUnit::DetectRange() : p->DetectRange();
+		relay = bPlain ? p->CScenarioUnit::RelayRange() : p->RelayRange();
 		bPass = pLinks && p->IsInPairPass();
 		bDirect = bPlain && bPass;
 		pSighted = pLinks;
 		pRelays = pLinks ? pLinks + words : nullptr;
-		faction = bPlain ? p->GetFaction() : 0u;
-		radius = bPlain ? p->GetRadius() : 0.0f;
+		faction = bPlain ? p->CScenarioUnit::GetFaction() : 0u;
+		radius = bPlain ? p->CScenarioUnit::GetRadius() : 0.0f;
 		pOccupied = bPlain ? p->GetOccupied() : nullptr;
 		pInteract = bPlain ? p->GetInteractTarget() : nullptr;
 		bBound = p->IsInWorld();
@@ -236,7 +237,11 @@ bool IsLineClear(const SPerceiver& seer, const SPerceiver& seen, SPairLine& line
 // in a sealed pass the slots are the places in the pass. On open ground
 // (every unit's lines clear) the row asks no line and calls nothing, so what
 // it gathers stays in registers.
-template <bool kOpenGround> void TestSealedRow(SPerceiver* pPass, UI32 i, UI32 count, const Real* pDistances) {
+// With kPlainRanges every unit of the pass has all three ranges above 0 and
+// sits in and works nothing, so those tests answer the same for every pair
+// and are left out.
+template <bool kOpenGround, bool kPlainRanges>
+void TestSealedRow(SPerceiver* pPass, UI32 i, UI32 count, const Real* pDistances) {
 	SPerceiver& a = pPass[i];
 	const UI32 fa = a.faction;
 	const bool bSquad = fa == 0;
@@ -244,41 +249,45 @@ template <bool kOpenGround> void TestSealedRow(SPerceiver* pPass, UI32 i, UI32 c
 	const UI32 myWord = a.slot >> 6;
 	UI32 hostiles = 0;
 	bool bSeenBySquad = false;
-	UI64 sighted = 0, relays = 0;
-	for (UI32 j = i + 1; j < count; ++j) {
-		SPerceiver& b = pPass[j];
-		const Real d = pDistances[j];
-		const UI64 bit = UI64(1) << (j & 63);
-		SPairLine line {a, b};
-		if (s_Relations.IsHostileInTable(fa, b.faction)) {
-			++hostiles;
-			if (a.vision > 0.0f && b.detect > 0.0f && a.vision >= d - b.detect &&
-			    (kOpenGround || a.bOpenLines || IsLineClear(a, b, line))) {
-				sighted |= bit;
-				b.bSeenBySquad = b.bSeenBySquad || bSquad;
+	// A word of 64 slots at a time, handed over at its end.
+	for (UI32 j = i + 1; j < count;) {
+		const UI32 word = j >> 6;
+		const UI32 wordEnd = std::min(count, (word + 1) << 6);
+		UI64 sighted = 0, relays = 0;
+		for (; j < wordEnd; ++j) {
+			SPerceiver& b = pPass[j];
+			const Real d = pDistances[j];
+			const UI64 bit = UI64(1) << (j & 63);
+			SPairLine line {a, b};
+			if (s_Relations.IsHostileInTable(fa, b.faction)) {
+				++hostiles;
+				if ((kPlainRanges || (a.vision > 0.0f && b.detect > 0.0f)) && a.vision >= d - b.detect &&
+				    (kOpenGround || a.bOpenLines || IsLineClear(a, b, line))) {
+					sighted |= bit;
+					b.bSeenBySquad = b.bSeenBySquad || bSquad;
+				}
 			}
-		}
-		if (s_Relations.IsHostileInTable(b.faction, fa)) {
-			++b.hostiles;
-			if (b.vision > 0.0f && a.detect > 0.0f && b.vision >= d - a.detect &&
-			    (kOpenGround || b.bOpenLines || IsLineClear(b, a, line))) {
-				b.pSighted[myWord] |= mine;
-				bSeenBySquad = bSeenBySquad || b.faction == 0;
+			if (s_Relations.IsHostileInTable(b.faction, fa)) {
+				++b.hostiles;
+				if ((kPlainRanges || (b.vision > 0.0f && a.detect > 0.0f)) && b.vision >= d - a.detect &&
+				    (kOpenGround || b.bOpenLines || IsLineClear(b, a, line))) {
+					b.pSighted[myWord] |= mine;
+					bSeenBySquad = bSeenBySquad || b.faction == 0;
+				}
 			}
+			const db::CDBGamePersistentEntity* pA = a.pUnit;
+			const db::CDBGamePersistentEntity* pB = b.pUnit;
+			const bool bRelaysToA = s_Relations.IsAlliedInTable(b.faction, fa) ||
+			                        (!kPlainRanges && (pA == b.pOccupied || pA == b.pInteract));
+			if (bRelaysToA && (kPlainRanges || (a.vision > 0.0f && b.relay > 0.0f)) && a.vision >= d - b.relay)
+				relays |= bit;
+			const bool bRelaysToB = s_Relations.IsAlliedInTable(fa, b.faction) ||
+			                        (!kPlainRanges && (pB == a.pOccupied || pB == a.pInteract));
+			if (bRelaysToB && (kPlainRanges || (b.vision > 0.0f && a.relay > 0.0f)) && b.vision >= d - a.relay)
+				b.pRelays[myWord] |= mine;
 		}
-		const db::CDBGamePersistentEntity* pA = a.pUnit;
-		const db::CDBGamePersistentEntity* pB = b.pUnit;
-		if ((pA == b.pOccupied || pA == b.pInteract || s_Relations.IsAlliedInTable(b.faction, fa)) &&
-		    a.vision > 0.0f && b.relay > 0.0f && a.vision >= d - b.relay)
-			relays |= bit;
-		if ((pB == a.pOccupied || pB == a.pInteract || s_Relations.IsAlliedInTable(fa, b.faction)) &&
-		    b.vision > 0.0f && a.relay > 0.0f && b.vision >= d - a.relay)
-			b.pRelays[myWord] |= mine;
-		if ((j & 63) == 63 || j + 1 == count) {
-			a.pSighted[j >> 6] |= sighted;
-			a.pRelays[j >> 6] |= relays;
-			sighted = relays = 0;
-		}
+		a.pSighted[word] |= sighted;
+		a.pRelays[word] |= relays;
 	}
 	a.hostiles += hostiles;
 	a.bSeenBySquad = a.bSeenBySquad || bSeenBySquad;
@@ -384,7 +393,7 @@ void CScenarioRunState::Tick(Real dt) {
 		if (pUnit->IsDead())
 			pUnit->SetFlags(pUnit->GetFlags() | ENTITY_SEEN);
 		else
-			units.Add(TSmartPtr<CScenarioUnit>(pUnit));
+			units.Emplace(pUnit);
 	}
 	// The lists just emptied let go of the last tick's table; one a unit
 	// left out still holds stays as it is.
@@ -453,9 +462,12 @@ void CScenarioRunState::Tick(Real dt) {
 	// miss more than its tests.
 	bool bSealed = true;
 	bool bOpenGround = true;
+	bool bPlainRanges = true;
 	for (const SPerceiver& p : perceivers) {
 		bSealed = bSealed && p.bDirect && p.bBound && p.faction < CFactionRelations::kFactions;
 		bOpenGround = bOpenGround && p.bOpenLines;
+		bPlainRanges = bPlainRanges && p.vision > 0.0f && p.detect > 0.0f && p.relay > 0.0f && !p.pOccupied &&
+		               !p.pInteract;
 	}
 	for (UI32 i = 0; i < count; ++i) {
 		SPerceiver& a = perceivers[i];
@@ -463,10 +475,15 @@ void CScenarioRunState::Tick(Real dt) {
 		for (UI32 j = i + 1; j < count; ++j)
 			pDistances[j] = Distance(ax, ay, az, pX[j], pY[j], pZ[j]);
 		if (bSealed) {
-			if (bOpenGround)
-				TestSealedRow<true>(perceivers.GetData(), i, count, pDistances);
+			SPerceiver* const pPass = perceivers.GetData();
+			if (bOpenGround && bPlainRanges)
+				TestSealedRow<true, true>(pPass, i, count, pDistances);
+			else if (bOpenGround)
+				TestSealedRow<true, false>(pPass, i, count, pDistances);
+			else if (bPlainRanges)
+				TestSealedRow<false, true>(pPass, i, count, pDistances);
 			else
-				TestSealedRow<false>(perceivers.GetData(), i, count, pDistances);
+				TestSealedRow<false, false>(pPass, i, count, pDistances);
 			continue;
 		}
 		for (UI32 j = i + 1; j < count; ++j) {

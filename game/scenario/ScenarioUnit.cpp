@@ -165,18 +165,6 @@ void CScenarioUnit::EndPairPass(const UI64* pSighted, const UI64* pRelays, UI32 
 	m_bPairPass = false;
 }
 
-UI32 CScenarioUnit::FindSightSlot(const CScenarioSightTable& table, const CScenarioUnit* pUnit) {
-	// Every link to a living unit shares its one weak record; a unit nobody
-	// links to has none yet.
-	const CProxyObject* pProxy = pUnit->m_pProxy;
-	return pProxy ? table.Find(pProxy, pUnit->m_uiSightSlot) : CScenarioSightTable::NO_SLOT;
-}
-
-bool CScenarioUnit::ListHolds(const CScenarioSightList& list, const CScenarioUnit* pUnit) {
-	const CScenarioSightTable* pTable = list.GetTable();
-	return pTable && list.HasSlot(FindSightSlot(*pTable, pUnit));
-}
-
 UI32 CScenarioUnit::SightSlotOf(CScenarioSightTable& table, CScenarioUnit* pUnit) {
 	UI32 slot = FindSightSlot(table, pUnit);
 	if (slot == CScenarioSightTable::NO_SLOT)
@@ -206,11 +194,7 @@ const String& CScenarioUnit::GetGender() const {
 	return s_strNoGender;
 }
 
-bool CScenarioUnit::IsOccupyingSniperNest() const {
-	db::CDBGamePersistentEntity* pOccupied = GetOccupied();
-	// Most units sit in nothing, and every detection test asks.
-	if (!pOccupied)
-		return false;
+bool CScenarioUnit::IsSniperNestObject(const db::CDBGamePersistentEntity* pOccupied) {
 	if (IsKindOf(pOccupied, &CScenarioObject::s_ClassDesc))
 		return static_cast<const CScenarioObject*>(pOccupied)->IsSniperNest();
 	return CScenarioObject::IsSniperNest(pOccupied);

@@ -135,7 +135,15 @@ public:
 	virtual bool SetupFromDef() { return true; }
 
 	// ---- plain operations ----
-	CScenarioEntityDef* GetScenarioDef() const;
+	// In line while the definition asked last is the one still linked: an
+	// entity's update and its lifetime each ask it every tick.
+	// Both links to a living node share its one weak record.
+	CScenarioEntityDef* GetScenarioDef() const {
+		const CProxyObject* pLink = m_pDefLink.GetProxy();
+		if (pLink && pLink->m_pObject && m_pScenarioDef && m_ScenarioDefNode.GetProxy() == pLink)
+			return m_pScenarioDef;
+		return FindScenarioDef();
+	}
 	CGameWorldScenario* GetWorld() const { return m_pWorld; }
 	bool IsInWorld() const { return m_pWorld != nullptr; }
 	bool IsDestroyed() const { return (m_uiFlags & 2) != 0; }
@@ -198,6 +206,7 @@ private:
 	// saved): a record's tick asks it several times.
 	mutable TWeakRef<CDBNode> m_ScenarioDefNode;
 	mutable CScenarioEntityDef* m_pScenarioDef = nullptr;
+	CScenarioEntityDef* FindScenarioDef() const;
 };
 
 // "sUNI". Its stats block follows its own keys; the health the character
@@ -257,10 +266,12 @@ public:
 		const Vec3f d = a - b;
 		return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
 	}
-	virtual Real VisionRange() const;
+	// In line, so that a caller that knows the kind (the tick's pass reads
+	// them of every unit) makes them without a call.
+	virtual Real VisionRange() const { return m_Stats.VisionRange(); }
 	// 0 while it sits in a sniper nest.
-	virtual Real DetectRange() const;
-	virtual Real RelayRange() const;
+	virtual Real DetectRange() const { return IsOccupyingSniperNest() ? 0.0f : m_Stats.DetectRange(); }
+	virtual Real RelayRange() const { return m_Stats.RelayRange(); }
 	// The detection value of the unit's stats, without the nest's rule.
 	virtual Real DetectValue() const;
 	// Only enemies, once each. A relayed one must not sit in a nest and must
@@ -272,7 +283,7 @@ public:
 	// find the line blocked.
 	bool IsPassSightBlocked(const Vec3f& from, const Vec3f& direction, Real length, Real seenRadius) const;
 	const CScenarioSightList& GetSighted() const { return m_Sighted; }
-	bool HasSighted(const CScenarioUnit* pUnit) const;
+	bool HasSighted(const CScenarioUnit* pUnit) const { return pUnit && ListHolds(m_Sighted, pUnit); }
 	// Sightings flow in from the relay partners, and on through theirs.
 	void RelaySightings() override;
 	bool CanSee(const CScenarioEntity* pEntity) const override;
@@ -293,7 +304,7 @@ public:
 	Real TargetScore(const CScenarioUnit* pCandidate, I32 mode) const;
 	// The current target while it stays a candidate, else the best sighted
 	// unit in the band; stored in "target".
-	virtual CScenarioUnit* SelectTarget(I32 mode, Real minRange, Real maxRange);
+	virtual CScenarioUnit* SelectTarget(I32 mode, Real minRange, Real maxRange) final;
 	bool IsInSniperNest() const { return IsOccupyingSniperNest(); }
 	void AddRelay(CScenarioUnit* pUnit);
 	// The tick's bookkeeping for the relay walk: between BeginHostileCount
@@ -323,7 +334,10 @@ public:
 	const CScenarioSightList& GetRelays() const { return m_Relays; }
 	void ResetPerception() override;
 
-	bool IsDead() const override { return m_Stats.IsDepleted(); }
+	// The accessors marked final are asked of a unit many times a tick; no
+	// kind of unit answers them otherwise, and a call on a unit then goes
+	// straight to them or is made in line.
+	bool IsDead() const final { return m_Stats.IsDepleted(); }
 	// Whether the mission screen marks the unit, and the strength of the
 	// threat rings it shows (none at 0).
 	virtual bool IsMarkable() const { return true; }
@@ -333,13 +347,16 @@ public:
 	UI32 GetFaction() const override;
 	// 0 while it sits in an object.
 	Real GetRadius() const override;
+	// Final, as the accessors above: a unit's perception and attack ask it
+	// of themselves and of their targets every tick.
+	Vec3f GetPosition() const final { return m_mFrame.Row(3); }
 	Vec3f GetVelocity() const override { return m_vVelocity; }
 	void SetVelocity(const Vec3f& velocity) override { m_vVelocity = velocity; }
 	db::CDBGamePersistentEntity* GetTarget() const override { return m_Target.Get(); }
 	Vec3f GetTargetPosition() const override { return m_vTargetPosition; }
 	Real GetAttackTimer() const override { return m_fAttackTimer; }
-	db::CDBGamePersistentEntity* GetOccupied() const override { return m_Occupy.Get(); }
-	db::CDBGamePersistentEntity* GetInteractTarget() const override { return m_Interact.Get(); }
+	db::CDBGamePersistentEntity* GetOccupied() const final { return m_Occupy.Get(); }
+	db::CDBGamePersistentEntity* GetInteractTarget() const final { return m_Interact.Get(); }
 	UI32 GetActionType() const override { return m_uiActionType; }
 	Real GetActionTime() const override { return m_fActionTime; }
 	Real GetActionDuration() const override { return m_fActionDuration; }
@@ -351,7 +368,7 @@ public:
 	bool HasBuff(UI32 uiStatus) const override { return HasStatus(m_BuffSet, uiStatus); }
 	bool HasDebuff(UI32 uiStatus) const override { return HasStatus(m_DebuffSet, uiStatus); }
 	const TArray<String>& GetAbilities() const override { return m_aAbilityNames; }
-	bool IsMobile() const override;
+	bool IsMobile() const final;
 	bool CanAttackWhileMoving() const override;
 	void SetAimPoint(const Vec3f& point) override { SetHitPointFromWorld(point); }
 	void SetAimOffset(const Vec3f& offset) override { SetHitOffset(offset); }
@@ -364,13 +381,22 @@ public:
 	bool IsNPC() const override { return false; }
 	const String& GetGender() const override;
 	db::CDBGamePersistentEntity* GetCapturePointTarget() const override { return nullptr; }
-	bool IsOccupyingSniperNest() const override;
+	// Most units sit in nothing, and every detection test asks.
+	bool IsOccupyingSniperNest() const final {
+		const db::CDBGamePersistentEntity* pOccupied = GetOccupied();
+		return pOccupied && IsSniperNestObject(pOccupied);
+	}
 
 	// The cached definition when it is a unit definition, else the
 	// definition node when it is one; null otherwise.
 	// Inline for the case of the node already cached: a unit's tick asks it
 	// from most of its queries.
 	CScenarioUnitDef* GetUnitDef() const {
+		// Both links to a living node share its one weak record, so the
+		// cached node is the linked one when their records are the same.
+		const CProxyObject* pLink = m_pDefLink.GetProxy();
+		if (pLink && pLink->m_pObject && m_UnitDefNode.GetProxy() == pLink)
+			return m_pUnitDef;
 		CDBNode* pDef = GetDefNode();
 		if (pDef && m_UnitDefNode.Get() == pDef)
 			return m_pUnitDef;
@@ -403,7 +429,7 @@ public:
 	const String& GetAutoAttackEffectName(UI32 uiWhich) const { return m_astrAutoAttackEffect[uiWhich ? 1 : 0]; }
 	Real GetHealAverage() const { return m_fHealAverage; }
 	Real GetHitTimer() const { return m_fHitTimer; }
-	virtual bool CanBeTargeted() const;
+	virtual bool CanBeTargeted() const final;
 	virtual bool IsAttackable() const;
 	virtual bool IsKillable() const;
 	// Adds direction x distance to the position; a negative distance does
@@ -474,11 +500,20 @@ private:
 	void ApplyStatusOfHit(const SScenarioHit& hit);
 	void ShowNumber(I32 value, bool bHeal, const SScenarioHit& hit);
 
-	// The unit's slot in the table, or NO_SLOT.
-	static UI32 FindSightSlot(const CScenarioSightTable& table, const CScenarioUnit* pUnit);
+	static bool IsSniperNestObject(const db::CDBGamePersistentEntity* pOccupied);
+	// The unit's slot in the table, or NO_SLOT. Every link to a living unit
+	// shares its one weak record; a unit nobody links to has none yet.
+	static UI32 FindSightSlot(const CScenarioSightTable& table, const CScenarioUnit* pUnit) {
+		const CProxyObject* pProxy = pUnit->m_pProxy;
+		return pProxy ? table.Find(pProxy, pUnit->m_uiSightSlot) : CScenarioSightTable::NO_SLOT;
+	}
 	// Its slot there, given one when missing.
 	static UI32 SightSlotOf(CScenarioSightTable& table, CScenarioUnit* pUnit);
-	static bool ListHolds(const CScenarioSightList& list, const CScenarioUnit* pUnit);
+	// In line: target choice and the attack ask it of every unit each tick.
+	static bool ListHolds(const CScenarioSightList& list, const CScenarioUnit* pUnit) {
+		const CScenarioSightTable* pTable = list.GetTable();
+		return pTable && list.HasSlot(FindSightSlot(*pTable, pUnit));
+	}
 	// At the end of the list unless it holds the unit; a list without a
 	// table gets one of its own.
 	static void AddToList(CScenarioSightList& list, CScenarioUnit* pUnit);

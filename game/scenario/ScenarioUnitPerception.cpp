@@ -30,15 +30,7 @@ bool IsImmortal(const CScenarioUnit* pUnit) {
 
 } // namespace
 
-Real CScenarioUnit::VisionRange() const { return m_Stats.VisionRange(); }
-
-Real CScenarioUnit::DetectRange() const { return IsOccupyingSniperNest() ? 0.0f : m_Stats.DetectRange(); }
-
-Real CScenarioUnit::RelayRange() const { return m_Stats.RelayRange(); }
-
 Real CScenarioUnit::DetectValue() const { return m_Stats.DetectRange(); }
-
-bool CScenarioUnit::HasSighted(const CScenarioUnit* pUnit) const { return pUnit && ListHolds(m_Sighted, pUnit); }
 
 bool CScenarioUnit::IsSightLineBlocked(const Vec3f& from, const Vec3f& direction, Real length) const {
 	return !m_pWorld->IsSurelyClearByMemo(from, direction, SIGHT_QUERY, length, 0.0f) &&

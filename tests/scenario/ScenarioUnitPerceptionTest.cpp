@@ -3,6 +3,8 @@
 #include "game/scenario/ScenarioUnitDef.h"
 #include "tests/scenario/MissionFixture.h"
 
+#include <string>
+
 using namespace vorn;
 
 namespace {
@@ -81,6 +83,56 @@ TEST_F(UnitPerception, SightingsFlowAlongRelayPartners) {
 	EXPECT_TRUE(pSniper->CanAttackFrom(pSniper->GetPosition(), pA));
 	EXPECT_FALSE(pE->CanAttackFrom(pE->GetPosition(), pC));
 	EXPECT_TRUE(pE->CanAttackFrom(Vec3f(7, 0, 5), pA));
+}
+
+// The tick's pass tests fewer things of a pair while every unit sees,
+// detects and relays and sits in nothing. Squad units a and b stand 3
+// apart, the mutant 4 from a and 5 from b; each case takes one of those
+// away from one unit (or seats the mutant in a, which makes them allies),
+// and the links are those the ranges and relations give.
+TEST_F(UnitPerception, OneUnitWithoutARangeOrInAnObjectKeepsEveryPairsTests) {
+	struct SCase {
+		const char* what;
+		bool bASeesM, bBSeesM, bATakesB, bBTakesA, bATakesM;
+	};
+	const SCase cases[] = {
+		{"all ranges", true, true, true, true, false},
+		{"a without vision", false, true, false, true, false},
+		{"m without detection", false, false, true, true, false},
+		{"b without relay", true, true, false, true, false},
+		{"m sitting in a", true, true, true, true, true},
+	};
+	const auto holds = [](const CScenarioSightList& list, const CScenarioUnit* pUnit) {
+		for (UI32 i = 0; i < list.GetCount(); ++i)
+			if (list.Get(i) == pUnit)
+				return true;
+		return false;
+	};
+	for (const SCase& c : cases) {
+		for (I32 i = Records().GetChildCount() - 1; i >= 0; --i)
+			Records().RemoveChild(Records().GetChild(i).GetName().GetText());
+		CScenarioUnit* pA = Spawn("squad", "a", Vec3f(5, 0, 5));
+		CScenarioUnit* pB = Spawn("squad", "b", Vec3f(8, 0, 5));
+		CScenarioUnit* pM = Spawn("mutant", "m", Vec3f(5, 0, 9));
+		const std::string what = c.what;
+		if (what == "a without vision")
+			pA->Stats().vision_range = 0.0f;
+		else if (what == "m without detection")
+			pM->Stats().detect_range = 0.0f;
+		else if (what == "b without relay")
+			pB->Stats().relay_range = 0.0f;
+		else if (what == "m sitting in a")
+			pM->m_Occupy.Set(pA);
+		CScenarioRunState* pRun = m_spWorld->GetRunState();
+		pRun->Resume(PAUSE_ANY);
+		pRun->Tick(1.0f / 60.0f);
+		EXPECT_EQ(pA->HasSighted(pM), c.bASeesM) << c.what;
+		EXPECT_EQ(pB->HasSighted(pM), c.bBSeesM) << c.what;
+		EXPECT_EQ(holds(pA->GetRelays(), pB), c.bATakesB) << c.what;
+		EXPECT_EQ(holds(pB->GetRelays(), pA), c.bBTakesA) << c.what;
+		EXPECT_EQ(holds(pA->GetRelays(), pM), c.bATakesM) << c.what;
+		pRun->RemoveEntitiesFromWorld();
+	}
 }
 
 TEST_F(UnitPerception, DistanceQueriesDecideWhoBlocksWhom) {
@@ -310,6 +362,24 @@ TEST_F(UnitPerception, SightListsKeepSlotsInOrderOnceEach) {
 	EXPECT_EQ(list.GetTable(), nullptr);
 	EXPECT_FALSE(list.HasSlot(70));
 	EXPECT_FALSE(list.HasSlot(128));
+
+	// An emptied list takes a row of bits as its members, listed in slot
+	// order at the first walk, its own or a copy's, and more after them.
+	list.SetTable(spTable);
+	const UI64 fresh[2] = {(1ull << 9) | (1ull << 2), 1ull << 1};
+	list.AddSlots(fresh, 2);
+	const CScenarioSightList emptied = list;
+	list.AddSlots(more, 1);
+	const UI32 refilled[] = {2, 9, 65, 3, 6};
+	ASSERT_EQ(list.GetCount(), 5u);
+	ASSERT_EQ(emptied.GetCount(), 3u);
+	for (UI32 i = 0; i < 5; ++i) {
+		EXPECT_EQ(list.Get(i), units[refilled[i]]) << i;
+		if (i < 3) {
+			EXPECT_EQ(emptied.Get(i), units[refilled[i]]) << i;
+		}
+	}
+	EXPECT_FALSE(emptied.HasSlot(3));
 }
 
 } // namespace
