@@ -400,18 +400,18 @@ def read_still(console, rolling=False):
     return listing
 
 
-def low_resolution_profile(work, program):
-    """A documents folder holding only a profile whose 3D resolution is the
-    lowest, written by the program's console mode, as a player's settings
-    page would."""
-    documents = os.path.join(work, "low_resolution_documents")
+def low_resolution_profile(work, program, resolution=0, name="low_resolution_documents"):
+    """A documents folder (WORK/NAME) holding only a profile whose 3D
+    resolution setting is RESOLUTION (0, the lowest, unless told), written by
+    the program's console mode, as a player's settings page would."""
+    documents = os.path.join(work, name)
     shutil.rmtree(documents, ignore_errors=True)
     run = subprocess.run(program + ["--documents", documents, "--exec", "cd /gamestate.profile.settings",
-                                    "--exec", "db", "--exec", "real resolution = 0;"],
+                                    "--exec", "db", "--exec", "real resolution = %g;" % resolution],
                          stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=PATIENCE)
     if run.returncode != 0 or not os.path.isdir(documents):
-        sys.exit("the profile of the lowest resolution could not be written (exit code %d):\n%s" %
-                 (run.returncode, run.stdout.decode("utf-8", "replace")))
+        sys.exit("the profile of resolution %g could not be written (exit code %d):\n%s" %
+                 (resolution, run.returncode, run.stdout.decode("utf-8", "replace")))
     return documents
 
 

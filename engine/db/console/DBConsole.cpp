@@ -1,15 +1,19 @@
 #include "engine/db/console/DBConsole.h"
 
 #include "engine/core/io/FileDevice.h"
+#include "engine/core/io/MemoryStream.h"
 #include "engine/core/text/Runtime.h"
 #include "engine/core/io/Stream.h"
 #include "engine/core/io/TextWriter.h"
 #include "engine/db/console/ConsoleLexicons.h"
+#include "engine/db/console/KeptScans.h"
 #include "engine/db/DBUrl.h"
 #include "engine/db/Database.h"
 #include "engine/platform/Platform.h"
 
 #include <cstdarg>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace vorn {
@@ -264,6 +268,55 @@ int CDBConsole::GetRunNesting() const {
 	return depth;
 }
 
+namespace {
+
+// A source's bytes from the stream's position to its end, as one block.
+struct SSourceBytes {
+	// False, with the stream where it stood, when the bytes are not at hand
+	// whole: a stream that cannot tell its position, or one beyond the cap.
+	bool Read(ISeekableStream* pStream) {
+		if (CConstBufferStream* pBuffer = pStream->AsConstBuffer()) {
+			const UI32 at = pBuffer->Tell();
+			if (at > pBuffer->GetSize())
+				return false;
+			m_pData = pBuffer->GetData() + at;
+			m_uiSize = pBuffer->GetSize() - at;
+			m_pStream = pBuffer;
+			return true;
+		}
+		const UI32 at = pStream->Tell();
+		if (at == 0xFFFFFFFFu || at > pStream->GetSize() || pStream->GetSize() - at > kept_scans::kMaxKeptBytes)
+			return false;
+		if (!m_Whole.LoadWhole(pStream, kept_scans::kMaxKeptBytes)) {
+			pStream->Seek(I32(at), SEEK_ORIGIN_START);
+			return false;
+		}
+		m_pData = m_Whole.GetData();
+		m_uiSize = m_Whole.GetSize();
+		m_View.reset(new CConstBufferStream(m_pData, m_uiSize));
+		m_pStream = m_View.get();
+		return true;
+	}
+
+	const byte* m_pData = nullptr;
+	UI32 m_uiSize = 0;
+	// What the scan reads: the caller's own block, or the copy.
+	ISeekableStream* m_pStream = nullptr;
+
+private:
+	CMemoryStream m_Whole;
+	std::unique_ptr<CConstBufferStream> m_View;
+};
+
+void ReplayTokens(CDBConsole& console, const kept_scans::TTokens& tokens) {
+	// Never started: no statement token calls back into its scanner.
+	SLexScanner scanner;
+	for (const SToken& token : tokens)
+		console.OnToken(token, scanner);
+}
+
+} // namespace
+
 void CDBConsole::RunStream(ISeekableStream* pStream, bool echo, const char* name, int lexicon) {
 	if (lexicon != 0 && lexicon != 1)
 		return;
@@ -278,19 +331,61 @@ void CDBConsole::RunStream(ISeekableStream* pStream, bool echo, const char* name
 	const int savedLexicon = m_iLexicon;
 	m_iLexicon = lexicon;
 	m_bEcho = echo;
-	CTextReader reader(pStream, false);
+	// Only the text language's statements never steer the scanner, so only
+	// their tokens are the same whatever runs them; an echoed run prints
+	// its lines, which the tokens do not hold.
+	SSourceBytes bytes;
+	const bool keep = pStream && lexicon == 0 && !echo && !m_bShortForm && kept_scans::IsEnabled() && bytes.Read(pStream);
+	const std::shared_ptr<const kept_scans::TTokens> spKept = keep ? kept_scans::Find(bytes.m_pData, bytes.m_uiSize) : nullptr;
 	m_tokens.RemoveAll();
 	const String savedFileName = m_fileName;
 	m_fileName = String(name);
 	++m_iRunDepth;
+	if (spKept) {
+		ReplayTokens(*this, *spKept);
+		// Read to its end, as a scan leaves it.
+		bytes.m_pStream->Seek(I32(bytes.m_pStream->GetSize()), SEEK_ORIGIN_START);
+	} else if (keep) {
+		ScanStream(bytes.m_pStream, bytes.m_pData, bytes.m_uiSize);
+	} else {
+		ScanStream(pStream, nullptr, 0);
+	}
+	--m_iRunDepth;
+	m_fileName = savedFileName;
+	m_iLexicon = savedLexicon;
+}
 
+namespace {
+
+// Hands every token on, and writes it down for a scan worth keeping.
+class CTokenRecorder : public ITokenReceiver {
+public:
+	explicit CTokenRecorder(ITokenReceiver* pTarget) : m_pTarget(pTarget) {}
+	void OnToken(const SToken& token, SLexScanner& scanner) override {
+		m_Tokens.push_back(token);
+		m_pTarget->OnToken(token, scanner);
+	}
+	kept_scans::TTokens m_Tokens;
+
+private:
+	ITokenReceiver* m_pTarget;
+};
+
+} // namespace
+
+void CDBConsole::ScanStream(ISeekableStream* pStream, const void* pKeepBytes, UI32 uiKeepSize) {
+	CTextReader reader(pStream, false);
+	CTokenRecorder recorder(this);
 	SLexScanner scanner;
-	scanner.Start(GetLexicon(lexicon), this);
+	scanner.Start(GetLexicon(m_iLexicon), pKeepBytes ? static_cast<ITokenReceiver*>(&recorder) : this);
 	String line;
 	line.SetCapacity(512, false);
 	// The line on which the scanner last left its main group: where a
 	// string or comment that never ends began.
 	int openedAt = 0;
+	// Whether the scan ran to the end without a message of its own: only
+	// such a scan is kept, since a replay reports nothing.
+	bool clean = true;
 	for (;;) {
 		if (reader.ReadLine(line) == CTextReader::LINE_NONE)
 			break;
@@ -298,8 +393,10 @@ void CDBConsole::RunStream(ISeekableStream* pStream, bool echo, const char* name
 		const bool wasInMain = scanner.current == scanner.main;
 		if (m_bEcho)
 			Printf("%s\n", line.GetText());
-		if (reader.WasLineCut())
+		if (reader.WasLineCut()) {
 			ReportWarning(lineNumber, "Line too long! - Text after 32765 characters ignored.");
+			clean = false;
+		}
 		// The line and its line end are scanned one after the other: a line
 		// cut at the length limit has no room left for the LF.
 		bool ok = scanner.Scan(line.GetText());
@@ -311,13 +408,14 @@ void CDBConsole::RunStream(ISeekableStream* pStream, bool echo, const char* name
 			ok = scanner.Scan("\n");
 		if (!ok) {
 			ReportError(scanner.line, kUnableToParse);
+			clean = false;
 			break;
 		}
 		if (wasInMain && scanner.current != scanner.main)
 			openedAt = lineNumber;
 	}
 	// Ends the statement that the last line (or the failing one) left open.
-	scanner.Scan("\n");
+	clean = scanner.Scan("\n") && clean;
 	if (scanner.current != scanner.main) {
 		char aMessage[96];
 		SPrintf(aMessage, sizeof(aMessage), "Unterminated %s! - The rest of the file was ignored.", DescribeOpenGroup(scanner));
@@ -325,11 +423,13 @@ void CDBConsole::RunStream(ISeekableStream* pStream, bool echo, const char* name
 		// Half a statement must not run with the next line of whoever
 		// uses this console next.
 		m_tokens.RemoveAll();
+		clean = false;
 	}
 	scanner.Stop();
-	--m_iRunDepth;
-	m_fileName = savedFileName;
-	m_iLexicon = savedLexicon;
+	// A run nested in this one may have turned the echo on for the lines
+	// after it.
+	if (pKeepBytes && clean && !m_bEcho)
+		kept_scans::Keep(pKeepBytes, uiKeepSize, std::move(recorder.m_Tokens));
 }
 
 // ---- tokens and messages -----------------------------------------------------------

@@ -180,6 +180,9 @@ public:
 	int m_iWatchHits;
 
 private:
+	// Scans the stream's lines and runs their statements; with bytes, a
+	// clean scan's tokens are kept for them.
+	void ScanStream(ISeekableStream* pStream, const void* pKeepBytes, UI32 uiKeepSize);
 	void Construct();
 	// True when the file may run; records it under import tracking.
 	bool CheckImportOnce(const String& name);

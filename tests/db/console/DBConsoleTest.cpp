@@ -5,12 +5,14 @@
 #include "engine/core/io/MemoryStream.h"
 #include "engine/db/console/CommandRegistry.h"
 #include "engine/db/console/DBConsole.h"
+#include "engine/db/console/KeptScans.h"
 #include "engine/db/Database.h"
 #include "engine/platform/Platform.h"
 #include "tests/TestPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -324,29 +326,36 @@ TEST_F(DBConsoleTest, DiagnosticsNeverUseTextAsAFormat) {
 	EXPECT_EQ(out.m_Text.substr(out.m_Text.size() - 2), "\r\n");
 }
 
+struct SBadStream {
+	const char* name;
+	std::string bytes;
+	const char* output;
+	const char* commands;
+};
+
+const SBadStream kBadStreams[] = {
+	{"plain", "mark one\nmark two", "", "mark one|mark two|"},
+	{"byte order mark", "\xEF\xBB\xBFmark one\r\nmark two\r\n", "", "mark one|mark two|"},
+	{"high byte", "mark one\nmark \xC3\xA9 x\nmark two\n", "t.hxx(2) : error DBCONSOLE: Unable to parse line!\r\n",
+		"mark one|mark|"},
+	{"nul", "mark one\nmark x\0y\nmark two\n"s, "t.hxx(2) : error DBCONSOLE: Unable to parse line!\r\n",
+		"mark one|mark x|"},
+	{"open comment", "mark one\nmark /* open\nmark two\n",
+		"t.hxx(2) : warning DBCONSOLE: Unterminated comment! - The rest of the file was ignored.\r\n", "mark one|"},
+	{"open string", "mark one\nmark \"open\nmark two\n",
+		"t.hxx(2) : warning DBCONSOLE: Unterminated string! - The rest of the file was ignored.\r\n", "mark one|"},
+	{"open text data", "//@ text\nmark two\n",
+		"t.hxx(1) : warning DBCONSOLE: Unterminated text data block! - The rest of the file was ignored.\r\n", ""},
+	{"closed comment", "mark /* a\nb */ one\nmark two\n", "", "mark one|mark two|"},
+	{"long line", "mark " + std::string(40000, 'a') + "\nmark two\n",
+		"t.hxx(1) : warning DBCONSOLE: Line too long! - Text after 32765 characters ignored.\r\n",
+		nullptr},
+};
+
 TEST_F(DBConsoleTest, StreamsWithBadInput) {
-	struct SCase {
-		const char* name;
-		std::string bytes;
-		const char* output;
-		const char* commands;
-	};
-	const SCase cases[] = {
-		{"plain", "mark one\nmark two", "", "mark one|mark two|"},
-		{"byte order mark", "\xEF\xBB\xBFmark one\r\nmark two\r\n", "", "mark one|mark two|"},
-		{"high byte", "mark one\nmark \xC3\xA9 x\nmark two\n", "t.hxx(2) : error DBCONSOLE: Unable to parse line!\r\n",
-			"mark one|mark|"},
-		{"nul", "mark one\nmark x\0y\nmark two\n"s, "t.hxx(2) : error DBCONSOLE: Unable to parse line!\r\n",
-			"mark one|mark x|"},
-		{"open comment", "mark one\nmark /* open\nmark two\n",
-			"t.hxx(2) : warning DBCONSOLE: Unterminated comment! - The rest of the file was ignored.\r\n", "mark one|"},
-		{"open string", "mark one\nmark \"open\nmark two\n",
-			"t.hxx(2) : warning DBCONSOLE: Unterminated string! - The rest of the file was ignored.\r\n", "mark one|"},
-		{"open text data", "//@ text\nmark two\n",
-			"t.hxx(1) : warning DBCONSOLE: Unterminated text data block! - The rest of the file was ignored.\r\n", ""},
-		{"closed comment", "mark /* a\nb */ one\nmark two\n", "", "mark one|mark two|"},
-	};
-	for (const SCase& c : cases) {
+	for (const SBadStream& c : kBadStreams) {
+		if (!c.commands)
+			continue;
 		SCOPED_TRACE(c.name);
 		CDBConsole console(&m_Db, 1);
 		SConsoleOutput out(console);
@@ -358,6 +367,60 @@ TEST_F(DBConsoleTest, StreamsWithBadInput) {
 		EXPECT_TRUE(console.GetTokens().IsEmpty());
 		EXPECT_TRUE(console.GetFileName().IsEmpty());
 	}
+}
+
+// With scans kept, a source runs again exactly as it first ran: the same
+// messages (a scan that reported is never kept), the same commands, and
+// nodes built anew from the bytes the source holds now.
+TEST_F(DBConsoleTest, AKeptScanRunsAgainAsItsFirstRun) {
+	kept_scans::Enable(true);
+	for (const SBadStream& c : kBadStreams) {
+		SCOPED_TRACE(c.name);
+		std::string first;
+		std::string firstCommands;
+		for (int run = 0; run < 3; ++run) {
+			CDBConsole console(&m_Db, 1);
+			SConsoleOutput out(console);
+			m_Commands.m_Lines.clear();
+			// A buffer of the caller's and a copy read whole both find the scan.
+			CConstBufferStream buffer(c.bytes.data(), UI32(c.bytes.size()));
+			CMemoryStream copy;
+			copy.Write(c.bytes.data(), UI32(c.bytes.size()));
+			copy.Seek(0, SEEK_ORIGIN_START);
+			console.RunStream(run == 1 ? static_cast<ISeekableStream*>(&copy) : &buffer, false, "t.hxx", 0);
+			if (run == 0) {
+				first = out.m_Text;
+				firstCommands = Lines(m_Commands.m_Lines);
+				EXPECT_EQ(first, c.output);
+				if (c.commands) {
+					EXPECT_EQ(firstCommands, c.commands);
+				}
+			} else {
+				EXPECT_EQ(out.m_Text, first) << run;
+				EXPECT_EQ(Lines(m_Commands.m_Lines), firstCommands) << run;
+			}
+			EXPECT_TRUE(console.GetTokens().IsEmpty());
+		}
+	}
+	// An echoed run prints its lines, kept or not.
+	CDBConsole echo(&m_Db, 1);
+	SConsoleOutput echoed(echo);
+	const std::string plain = kBadStreams[0].bytes;
+	CConstBufferStream again(plain.data(), UI32(plain.size()));
+	echo.RunStream(&again, true, "t.hxx", 0);
+	EXPECT_EQ(echoed.m_Text, "mark one\nmark two\n");
+
+	// A source edited between runs builds what it says now.
+	CDBConsole nodes(&m_Db, 0);
+	for (const char* value : {"1", "2", "1"}) {
+		const std::string source = std::string("node kept { int value = ") + value + "; node child {} }\n";
+		CConstBufferStream stream(source.data(), UI32(source.size()));
+		nodes.RunStream(&stream, false, "kept.hxx", 0);
+		EXPECT_EQ(m_Db.GetRoot().FindChild("kept").GetI32("value", 0), std::atoi(value));
+	}
+	EXPECT_EQ(m_Db.GetRoot().FindChild("kept").GetChildCount(), 1);
+	kept_scans::Clear();
+	kept_scans::Enable(false);
 }
 
 TEST_F(DBConsoleTest, LongLineKeepsWhatFits) {

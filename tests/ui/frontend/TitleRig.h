@@ -14,6 +14,7 @@
 #include "game/ui/frontend/UIGameplayTitle.h"
 #include "tests/ui/rig/UIRig.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,19 +94,21 @@ public:
 };
 
 // The rig on the title's road at 2048 x 1536 with these saves, the profile
-// naming the current campaign.
+// naming the current campaign; fnAlso, when given, runs after them.
 inline std::unique_ptr<CUIRig> StartTitle(const std::vector<STitleSave>& saves, const char* current,
-	EUIRigMode mode = EUIRigMode::Quads) {
+	EUIRigMode mode = EUIRigMode::Quads, std::function<void(CApp&)> fnAlso = nullptr) {
 	SUIRigOptions options;
 	options.m_eMode = mode;
 	options.m_iWidth = 2048;
 	options.m_iHeight = 1536;
 	options.m_bTitle = true;
-	options.m_fnBeforeTitle = [saves, current](CApp& app) {
+	options.m_fnBeforeTitle = [saves, current, fnAlso](CApp& app) {
 		for (const STitleSave& save : saves)
 			MakeTitleSave(app, save);
 		if (current)
 			app.GetProfile().SetString("current_campaign", current);
+		if (fnAlso)
+			fnAlso(app);
 	};
 	return std::make_unique<CUIRig>(options);
 }

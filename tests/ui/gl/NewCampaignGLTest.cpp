@@ -5,6 +5,7 @@
 // channel), "create", the base camp, the saved pair and the title's
 // continue for the new campaign.
 #include "engine/platform/MathDevice.h"
+#include "game/app/GraphicsQuality.h"
 #include "game/ui/controls/UICardStack.h"
 #include "game/ui/frontend/UIGameplayCutscene.h"
 #include "game/ui/frontend/UISaveSlotView.h"
@@ -57,7 +58,15 @@ std::array<int, 3> Pixel(const std::vector<unsigned char>& frame, int w, int h, 
 } // namespace
 
 TEST(NewCampaignGL, ANewCampaignStartsFromTheTitleByTouch) {
-	std::unique_ptr<CUIRig> rig = StartTitle({}, nullptr, EUIRigMode::Pixels);
+	// The road is the check, not the scenes' detail: the 3D is drawn at a
+	// low resolution a player can set, which still draws the setup view's
+	// texts as they read, and spares most of what a frame costs on a CPU
+	// renderer.
+	std::unique_ptr<CUIRig> rig = StartTitle({}, nullptr, EUIRigMode::Pixels, [](CApp&) {
+		const DBRef settings = CEngineGameApp::GetDBRef("/gamestate.profile.settings");
+		settings.SetReal("resolution", 0.3f);
+		ApplyGraphicsSettings(settings);
+	});
 	ASSERT_TRUE(rig->IsReady()) << rig->GetError();
 	CApp& app = rig->App();
 	rig->RunFrames(40);

@@ -5,6 +5,7 @@
 #include "engine/audio/Sound.h"
 #include "engine/db/console/CommandRegistry.h"
 #include "engine/db/console/DBConsole.h"
+#include "engine/db/console/KeptScans.h"
 #include "engine/db/console/Token.h"
 #include "engine/db/Database.h"
 #include "engine/draw/DrawBase.h"
@@ -139,6 +140,9 @@ CUIRig* CUIRig::Current() { return s_pRig; }
 CUIRig::CUIRig(const SUIRigOptions& options) : m_pImpl(new SImpl), m_Options(options) {
 	s_Options = options;
 	s_pRig = this;
+	// Every rig starts the game on the same sources: scanned once a
+	// process, each start still builds its own database from the tokens.
+	kept_scans::Enable(true);
 	s_pModules = &m_pImpl->m_Modules;
 	SShellFixture::ResetOS();
 	if (options.m_pszHardwareModel)
