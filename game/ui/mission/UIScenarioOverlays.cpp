@@ -443,6 +443,27 @@ void CUIGameplayScenario::DrawUnitMarkers(CWorldObject* pCharacter) {
 		DrawUnitMarkers(*static_cast<CScenarioNPC*>(pEntity));
 }
 
+bool CUIGameplayScenario::IsSquadTarget(const CDraw3D& draw, CScenarioRunState& run, const CScenarioUnit& unit) {
+	const bool bKept = draw.IsOpen() && m_pSquadTargetsDraw == &draw && m_uiSquadTargetsPass == draw.GetPassNumber();
+	if (!bKept) {
+		m_aSquadTargets.RemoveAll();
+		// The class walk stops at the unit's class, where an operative's
+		// chain has already answered.
+		for (const TWeakRef<CScenarioUnit>& member : run.GetSquadUnits()) {
+			CScenarioUnit* pMember = member.Get();
+			if (FirstKindOf(pMember, {&CScenarioOperative::s_ClassDesc}, &CScenarioUnit::s_ClassDesc))
+				if (const CScenarioEntity* pTarget = static_cast<CScenarioOperative*>(pMember)->GetAttackOrderTarget())
+					m_aSquadTargets.Add(pTarget);
+		}
+		m_pSquadTargetsDraw = draw.IsOpen() ? &draw : nullptr;
+		m_uiSquadTargetsPass = draw.GetPassNumber();
+	}
+	for (const CScenarioEntity* pTarget : m_aSquadTargets)
+		if (pTarget == &unit)
+			return true;
+	return false;
+}
+
 void CUIGameplayScenario::DrawUnitMarkers(CScenarioNPC& unit) {
 	CDraw3D* pDraw = OverlayDraw();
 	CGameWorldScenario* pMission = GetMission();
@@ -510,15 +531,7 @@ void CUIGameplayScenario::DrawUnitMarkers(CScenarioNPC& unit) {
 		ring(0.1f, 200.0f * r, OvlAlpha(red, 0.5f * GetPulseScale()));
 	}
 	// The unit the squad goes for.
-	bool bTarget = m_UX.GetDragTarget() == &unit;
-	// Asked of the whole squad for every marked unit: the class walk stops
-	// at the unit's class, where an operative's chain has already answered.
-	for (const TWeakRef<CScenarioUnit>& member : pRun->GetSquadUnits()) {
-		CScenarioUnit* pMember = member.Get();
-		if (FirstKindOf(pMember, {&CScenarioOperative::s_ClassDesc}, &CScenarioUnit::s_ClassDesc) &&
-			static_cast<CScenarioOperative*>(pMember)->GetAttackOrderTarget() == &unit)
-			bTarget = true;
-	}
+	const bool bTarget = m_UX.GetDragTarget() == &unit || IsSquadTarget(*pDraw, *pRun, unit);
 	if (!bTarget)
 		return;
 	const float pulse = PulseAlpha();
