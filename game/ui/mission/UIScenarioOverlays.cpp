@@ -524,7 +524,7 @@ void CUIGameplayScenario::DrawUnitMarkers(CScenarioNPC& unit) {
 		pDraw->m_uiAlign = 0;
 		pDraw->m_auiColors[0] = PackColor(Color4(0.75f, 0.0f, 0.0f, 0.0f));
 		pDraw->FillRect(0, 0, -50.0f, 0.0f, 100.0f, 8.0f);
-		const float hf = float(unit.Stats().HitPoints()) / float(std::max(unit.Stats().MaxHitPoints(), 1u));
+		const float hf = unit.Stats().HealthFraction();
 		pDraw->m_auiColors[0] = PackColor(OvlAlpha(red, 0.75f));
 		pDraw->FillRect(0, 0, -50.0f, 0.0f, 100.0f * std::clamp(hf, 0.0f, 1.0f), 8.0f);
 	} else if (unit.GetFlags() & kOvlKillTarget) {
