@@ -79,6 +79,7 @@ CDrawBase::CDrawBase(UI32 uiQuads, bool bFlipY)
 }
 
 CDrawBase::~CDrawBase() {
+	ReleaseKeptRings();
 	if (m_pWritePointer)
 		m_VertexBuffer.Unlock(0);
 	m_pWritePointer = nullptr;

@@ -37,6 +37,7 @@ class CTexture;
 struct Event_WindowSize;
 struct SFontGlyph;
 struct SGenbox;
+struct SDrawKeptRings;
 
 // Draw flags of boxes, textures and text (an atlas box carries its own word
 // with the same bits).
@@ -161,6 +162,8 @@ class CDrawBase : public CRefObject {
 public:
 	static constexpr UI32 VERTEX_FORMAT = 0x102101;
 	static constexpr UI32 VERTEX_SIZE = 36;
+	// The most words a batcher's PlacementKey puts out.
+	static constexpr int PLACEMENT_WORDS = 12;
 	static constexpr I32 DEFAULT_SHADER = 20;
 	static constexpr UI32 TEXT_BUFFER_SIZE = 2048;
 	// Quarter and full turns as the drawing code has always used them.
@@ -474,6 +477,16 @@ protected:
 	virtual bool WritePlainCorners(const float*, const float*, const float*, const float*, const UI32*) {
 		return false;
 	}
+	// What places this batcher's plain corners beside the corners
+	// themselves, for quads kept as written to be told apart: the count of
+	// values put out (at most PLACEMENT_WORDS), or -1 while its quads go
+	// anywhere but straight into the buffer.
+	virtual int PlacementKey(UI32* pOut) const {
+		(void)pOut;
+		return m_bPlainQuads ? 0 : -1;
+	}
+	// The kept rings go with the batcher.
+	void ReleaseKeptRings();
 	// Draws a glyph box (DrawGlyph) or an image glyph at the pen; answers
 	// the pen's advance.
 	template <typename C> float DrawLineT(const C* pszText, I32 iLength, float x, float y);
@@ -546,6 +559,9 @@ protected:
 	// its own way never sets it): the quad it hands on, while it does.
 	const SDrawVertex* m_pPlainQuadProbe = nullptr;
 	bool m_bPlainQuads = false;
+	// The quads of the rings drawn lately, as written: a screen draws most
+	// of its rings the same frame after frame. Made on the first ring.
+	SDrawKeptRings* m_pKeptRings = nullptr;
 	TArray<SDrawBatch, 32, 8> m_aBatches;
 	UI32 m_uiPendingFirstIndex = 0;
 	TEventListener<Event_WindowSize> m_WindowListener;

@@ -166,12 +166,104 @@ SRingTurns s_ringTurns;
 
 } // namespace
 
+// The rings' quads as the batcher wrote them, each under everything its
+// bytes came from, compared bit for bit: -0 and 0 or two NaNs would
+// place a point differently for a compare of values. The slot used least
+// lately makes room.
+struct SDrawKeptRings {
+	static constexpr int SLOTS = 32;
+	static constexpr int KEY_WORDS = 22 + CDrawBase::PLACEMENT_WORDS;
+	struct SSlot {
+		UI32 key[KEY_WORDS] = {};
+		UI32 words = 0;
+		UI32 quads = 0;
+		UI64 lastUse = 0;
+		TArray<UI8> vertices;
+	};
+	SSlot slots[SLOTS];
+	UI64 clock = 0;
+
+	SSlot* Find(const UI32* pKey, UI32 words) {
+		for (SSlot& slot : slots)
+			if (slot.words == words && std::memcmp(slot.key, pKey, words * sizeof(UI32)) == 0) {
+				slot.lastUse = ++clock;
+				return &slot;
+			}
+		return nullptr;
+	}
+	SSlot& Oldest() {
+		SSlot* pOldest = &slots[0];
+		for (SSlot& slot : slots)
+			if (slot.lastUse < pOldest->lastUse)
+				pOldest = &slot;
+		return *pOldest;
+	}
+};
+
+void CDrawBase::ReleaseKeptRings() {
+	delete m_pKeptRings;
+	m_pKeptRings = nullptr;
+}
+
+namespace {
+
+// A ring's key: the words of everything its written quads are made from.
+struct SRingKey {
+	UI32 words[SDrawKeptRings::KEY_WORDS];
+	UI32 count = 0;
+	void Add(float f) { std::memcpy(&words[count++], &f, sizeof(f)); }
+	void Add(UI32 u) { words[count++] = u; }
+};
+
+} // namespace
+
 float CDrawBase::DrawRingPoints(UI32 uiFlags, float x, float y, float fInner, float fOuter, float fArc, float fYScale,
 								const Vec2f* pUV) {
 	const Vec2f centre = RingCentre(m_uiAlign, x, y, fOuter, m_bPixelSnap);
 	const float a0 = (uiFlags & DRAW_ROTATE) ? m_fDrawAngle : -QUARTER_TURN;
 	const int n = GetRingSegments(fOuter, fArc);
 	const float step = fArc / float(n - 1);
+	const bool bClosed = fArc >= FULL_TURN - 0.0001f;
+	const UI32 quads = UI32(n - 1) + (bClosed ? 1u : 0u);
+	// Outside a pass every quad is dropped, and none of them can fill the
+	// buffer and open it by a flush.
+	if (!m_pWritePointer && m_uiQuadsWritten + quads <= m_uiQuadCapacity)
+		return 2.0f * fOuter;
+	// Nothing cuts, watches or waits for the quads, and all of them fit
+	// without a flush: they go into the buffer as the kept ones of the
+	// same ring were written, or are kept as they are written.
+	SRingKey key;
+	SDrawKeptRings::SSlot* pKept = nullptr;
+	const bool bKeepable = m_uiCorners == 0 && m_pWritePointer && m_aClipStack.IsEmpty() && !m_pfnVertexCallback &&
+		m_uiQuadsWritten + quads <= m_uiQuadCapacity && m_uiVerticesWritten + 4 * quads <= m_uiVertexCount;
+	int placement = -1;
+	if (bKeepable) {
+		placement = PlacementKey(key.words);
+		if (placement >= 0) {
+			key.count = UI32(placement);
+			for (float f : {centre.x, centre.y, fInner, fOuter, fYScale, a0, step, m_fSaturation})
+				key.Add(f);
+			for (int i = 0; i < 4; ++i)
+				key.Add(pUV[i].x), key.Add(pUV[i].y);
+			key.Add(UI32(n));
+			key.Add(UI32(bClosed));
+			key.Add(uiFlags & (DRAW_SHADE_H | DRAW_SHADE_V));
+			key.Add(m_auiColors[0]);
+			key.Add(m_auiColors[1]);
+			if (!m_pKeptRings)
+				m_pKeptRings = new SDrawKeptRings();
+			pKept = m_pKeptRings->Find(key.words, key.count);
+		}
+	}
+	UI8* pAt = placement >= 0 ? m_pWritePointer + size_t(m_uiVerticesWritten) * VERTEX_SIZE : nullptr;
+	const size_t bytes = size_t(quads) * 4 * VERTEX_SIZE;
+	if (pKept) {
+		std::memcpy(pAt, pKept->vertices.GetData(), bytes);
+		m_uiVerticesWritten += 4 * quads;
+		m_uiQuadsWritten += quads;
+		return 2.0f * fOuter;
+	}
+	const UI32 uiVerticesBefore = m_uiVerticesWritten;
 	const SRingTurns::SSlot& turns = s_ringTurns.Find(a0, step, n);
 	Vec2f firstInner, firstOuter, prevInner, prevOuter;
 	for (int i = 0; i < n; ++i) {
@@ -187,10 +279,19 @@ float CDrawBase::DrawRingPoints(UI32 uiFlags, float x, float y, float fInner, fl
 		prevInner = inner;
 		prevOuter = outer;
 	}
-	if (fArc >= FULL_TURN - 0.0001f) {
+	if (bClosed) {
 		if (!MakeRoom(true))
 			return 0.0f;
 		EmitRingQuad(prevInner, prevOuter, firstOuter, firstInner, pUV, uiFlags);
+	}
+	if (pAt && m_uiVerticesWritten == uiVerticesBefore + 4 * quads) {
+		SDrawKeptRings::SSlot& slot = m_pKeptRings->Oldest();
+		std::memcpy(slot.key, key.words, key.count * sizeof(UI32));
+		slot.words = key.count;
+		slot.quads = quads;
+		slot.lastUse = ++m_pKeptRings->clock;
+		slot.vertices.SetCount(UI32(bytes));
+		std::memcpy(slot.vertices.GetData(), pAt, bytes);
 	}
 	return 2.0f * fOuter;
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vorn {
 
@@ -97,6 +98,10 @@ void CDraw3D::Begin3D(CSGCamera* pCamera) {
 	if (m_bOpen)
 		return;
 	m_bOpen = true;
+	// Numbered across batchers: a batcher made where another was freed
+	// does not take up its numbers.
+	static UI32 s_uiPasses = 0;
+	m_uiPass = ++s_uiPasses;
 	m_bFlushWhenFull = true;
 	DrawBegin("Draw3D", "Begin3D", __LINE__);
 	const I32 half = I32(kOpenView / 2), full = I32(kOpenView);
@@ -148,6 +153,15 @@ bool CDraw3D::WritePlainCorners(const float* xs, const float* ys, const float* u
 		WriteVertex(OnPlane(xs[i], ys[i]), c[i], us[i], vs[i], 0.0f, 0.0f, w);
 	++m_uiQuadsWritten;
 	return true;
+}
+
+int CDraw3D::PlacementKey(UI32* pOut) const {
+	const Vec3f& u = m_aPlaneU[m_uiPlane];
+	const Vec3f& v = m_aPlaneV[m_uiPlane];
+	const float values[11] = {m_Origin.x, m_Origin.y, m_Origin.z, m_Offset.x, m_Offset.y, u.x, u.y, u.z, v.x, v.y, v.z};
+	static_assert(sizeof(values) / sizeof(values[0]) <= PLACEMENT_WORDS);
+	std::memcpy(pOut, values, sizeof(values));
+	return int(sizeof(values) / sizeof(values[0]));
 }
 
 Rect CDraw3D::MapToView(const Rect& rect) {

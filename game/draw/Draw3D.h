@@ -75,6 +75,10 @@ public:
 	// lets the camera go and puts the window's 2D view and pixel snap back.
 	void End3D();
 	bool IsOpen() const { return m_bOpen; }
+	// The open pass's number, never another pass's: what a caller worked
+	// out for the open pass holds while this stays the same and the pass
+	// is open.
+	UI32 GetPassNumber() const { return m_uiPass; }
 	TSmartPtr<CSGCamera> GetCamera() const;
 
 	// A dashed line on the ground from one point to another (heights are
@@ -95,6 +99,8 @@ public:
 	// ---- batcher operations ---------------------------------------------------------
 	void EmitVertex(const SDrawVertex* pQuad) override;
 	bool WritePlainCorners(const float* xs, const float* ys, const float* us, const float* vs, const UI32* c) override;
+	// The current plane's origin, offset and axes.
+	int PlacementKey(UI32* pOut) const override;
 	bool UsesOwnMatrices() const override { return false; }
 	void SubmitDrawCall(const SDrawBatch& batch) override;
 	bool FlushToDevice(bool bKeepMatrices) override;
@@ -116,6 +122,7 @@ private:
 	Vec3f m_Origin {0.0f, 0.0f, 0.0f};
 	bool m_bGreaterDepth = false;
 	bool m_bOpen = false;
+	UI32 m_uiPass = 0;
 };
 
 } // namespace vorn

@@ -77,19 +77,21 @@ UI32 SScenarioUnitStats::MaxHitPoints() const {
 	return shown > 1.0f ? static_cast<UI32>(shown) : 1u;
 }
 
-UI32 SScenarioUnitStats::HitPoints() const {
+UI32 SScenarioUnitStats::HitPointsWithin(UI32 maxPoints) const {
 	const Real shown = std::ceil(StatScale(mod_health) * static_cast<Real>(health));
-	const UI32 maxPoints = MaxHitPoints();
 	if (!(shown > 0.0f))
 		return 0;
 	return shown >= static_cast<Real>(maxPoints) ? maxPoints : static_cast<UI32>(shown);
 }
 
+UI32 SScenarioUnitStats::HitPoints() const { return HitPointsWithin(MaxHitPoints()); }
+
 Real SScenarioUnitStats::HealthFraction(UI32* pMax) const {
+	// The maximum once: the marks of hundreds of units ask this each frame.
 	const UI32 maxPoints = MaxHitPoints();
 	if (pMax)
 		*pMax = maxPoints;
-	return static_cast<Real>(HitPoints()) / static_cast<Real>(maxPoints);
+	return static_cast<Real>(HitPointsWithin(maxPoints)) / static_cast<Real>(maxPoints);
 }
 
 Real SScenarioUnitStats::MoveSpeed() const { return std::clamp(move_speed * StatScale(mod_move_speed), 0.0f, 100.0f); }

@@ -61,6 +61,8 @@ struct SScenarioUnitStats {
 	bool IsDepleted() const { return !(ModScale(mod_health) * static_cast<Real>(health) > 0.0f); }
 	// Shown points over the maximum; the maximum through pMax when given.
 	Real HealthFraction(UI32* pMax = nullptr) const;
+	// HitPoints () for the maximum already worked out.
+	UI32 HitPointsWithin(UI32 maxPoints) const;
 	Real MoveSpeed() const;
 	// Inline, as the ranges below: a unit's tick reads them every tick.
 	UI32 AttackDamage() const {

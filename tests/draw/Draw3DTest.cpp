@@ -103,6 +103,80 @@ TEST_F(Draw3DTest, CornersTakenStraightOntoThePlaneMatchTheWatchedOnes) {
 	EXPECT_EQ(std::memcmp(straight.data(), watched.data(), straight.size() * sizeof(SRecordedVertex)), 0);
 }
 
+// A ring drawn again as it was is copied from the quads kept when it was
+// first written. Each ring below differs from the one before in one thing
+// its bytes come from; drawn in turn, twice over in later passes, each
+// writes what a watched pass, which keeps nothing, writes for it.
+TEST_F(Draw3DTest, RingsDrawnAgainWriteTheBytesOfTheirOwnInputs) {
+	ASSERT_TRUE(m_bLoaded);
+	struct SRing {
+		Vec3f origin {0.0f, 0.1f, 0.0f};
+		Vec2f offset {0.0f, 0.0f};
+		Vec3f u {0.01f, 0.0f, 0.0f};
+		UI32 c0 = 0x80FF4020u, c1 = 0x10203040u, flags = DRAW_SHADE_V, align = 20;
+		float saturation = 1.0f, start = 0.0f, inner = 20.0f, outer = 45.0f, arc = 6.283f, yScale = 1.0f;
+		bool bTextured = false;
+	};
+	std::vector<SRing> rings(1);
+	const auto vary = [&](auto&& change) {
+		rings.push_back(rings.back());
+		change(rings.back());
+	};
+	vary([](SRing& r) { r.origin.x = 2.5f; });
+	vary([](SRing& r) { r.origin.z = -0.0f; });
+	vary([](SRing& r) { r.offset.y = 3.0f; });
+	vary([](SRing& r) { r.u.z = 0.004f; });
+	vary([](SRing& r) { r.c0 = 0xFF00FF00u; });
+	vary([](SRing& r) { r.c1 = 0xFFFFFFFFu; });
+	vary([](SRing& r) { r.flags = DRAW_SHADE_V | DRAW_SHADE_H; });
+	vary([](SRing& r) { r.flags = 0; });
+	vary([](SRing& r) { r.c1 = 0x01020304u; }); // unshaded: the second colour is not used
+	vary([](SRing& r) { r.saturation = 0.25f; });
+	vary([](SRing& r) { r.align = 0; });
+	vary([](SRing& r) {
+		r.flags = DRAW_ROTATE;
+		r.start = 0.5f;
+	});
+	vary([](SRing& r) { r.inner = 0.0f; });
+	vary([](SRing& r) { r.outer = 46.0f; });
+	vary([](SRing& r) { r.arc = 3.0f; });
+	vary([](SRing& r) { r.yScale = 0.5f; });
+	vary([](SRing& r) { r.bTextured = true; });
+	const auto draw = [&](CDraw3D& d) {
+		for (const SRing& r : rings) {
+			d.SetOrigin(r.origin);
+			d.SetCustomPlane(r.u, Vec3f(0.0f, 0.0f, 0.01f), Vec2f(-1.0f, -1.0f));
+			d.SetOffset(r.offset);
+			d.m_auiColors[0] = r.c0;
+			d.m_auiColors[1] = r.c1;
+			d.m_uiAlign = r.align;
+			d.m_fSaturation = r.saturation;
+			d.m_fDrawAngle = r.start;
+			if (r.bTextured)
+				d.DrawRingAA(r.flags, 0.0f, 0.0f, r.inner, r.outer, r.arc, r.yScale);
+			else
+				d.DrawRing(r.flags, 0.0f, 0.0f, r.inner, r.outer, r.arc, r.yScale);
+		}
+		d.m_uiAlign = 0;
+		d.m_fSaturation = 1.0f;
+		d.m_fDrawAngle = 0.0f;
+		d.SetOffset(Vec2f(0.0f, 0.0f));
+		d.SetPlane(0);
+	};
+	const std::vector<SRecordedVertex> watched = Pass3D([&](CDraw3D& d) {
+		d.SetVertexCallback(LeaveCorner, nullptr);
+		draw(d);
+	});
+	ASSERT_GT(watched.size(), rings.size() * 16 * 4);
+	for (int pass = 0; pass < 3; ++pass) {
+		const std::vector<SRecordedVertex> straight = Pass3D(draw);
+		ASSERT_EQ(straight.size(), watched.size()) << pass;
+		for (size_t i = 0; i < watched.size(); ++i)
+			ASSERT_EQ(std::memcmp(&straight[i], &watched[i], sizeof(SRecordedVertex)), 0)
+				<< "pass " << pass << ", vertex " << i << " of " << watched.size();
+	}
+}
+
 TEST_F(Draw3DTest, PlaneOperationsAndIgnoredIndices) {
 	m_spDraw->SetPresetPlane(3, Vec3f(1, 2, 3), Vec3f(0, 0, 1), Vec2f(-1, -1));
 	EXPECT_EQ(m_spDraw->GetPlane(), 0u);

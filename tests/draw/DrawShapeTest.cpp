@@ -5,6 +5,7 @@
 #include "tests/draw/DrawRecorder.h"
 
 #include <cmath>
+#include <cstring>
 
 using namespace vorn;
 using namespace vorn::test;
@@ -245,6 +246,38 @@ TEST_F(DrawShapeTest, RingsDrawnAgainInAnyOrderKeepTheirOwnPoints) {
 					a -= CDrawBase::FULL_TURN;
 			}
 		}
+}
+
+// A flat ring drawn again as it was is copied from the quads kept when it
+// was first written: at a point between pixels, snapped or not, and at a
+// colour changed between passes, each pass writes what a watched pass,
+// which keeps nothing, writes for the same rings.
+TEST_F(DrawShapeTest, FlatRingsDrawnAgainWriteTheBytesOfTheirOwnInputs) {
+	const auto draw = [](CDrawBase& d, UI32 colour) {
+		d.m_uiAlign = 20;
+		for (bool bSnap : {true, false}) {
+			d.SetPixelSnap(bSnap);
+			d.m_auiColors[0] = colour;
+			d.DrawRing(0, 100.4f, 80.6f, 10.0f, 30.0f, 6.283f, 1.0f);
+			d.DrawRing(DRAW_SHADE_V, 100.4f, 80.6f, 0.0f, 30.0f, 3.0f, 0.5f);
+		}
+		d.SetPixelSnap(true);
+		d.m_uiAlign = 0;
+	};
+	void (*leave)(SDrawVertex*, void*) = [](SDrawVertex*, void*) {};
+	for (UI32 colour : {0xFF112233u, 0xFF112233u, 0x80445566u, 0xFF112233u}) {
+		const auto watched = Pass([&](CDrawBase& d) {
+			d.SetVertexCallback(leave, nullptr);
+			draw(d, colour);
+		});
+		ASSERT_GT(watched.size(), 4u * 16u * 4u);
+		for (int pass = 0; pass < 2; ++pass) {
+			const auto straight = Pass([&](CDrawBase& d) { draw(d, colour); });
+			ASSERT_EQ(straight.size(), watched.size());
+			EXPECT_EQ(std::memcmp(straight.data(), watched.data(), watched.size() * sizeof(SRecordedVertex)), 0)
+				<< std::hex << colour << " pass " << pass;
+		}
+	}
 }
 
 TEST_F(DrawShapeTest, ThreeSliceBarsShadeWithoutStepsAndTiledBarsCountTiles) {

@@ -42,6 +42,7 @@ namespace vorn {
 class CDBConsole;
 
 class CDrawBase;
+class CDraw3D;
 class CGameWorldScenario;
 class CScenarioCamera;
 class CScenarioEntity;
@@ -223,6 +224,8 @@ public:
 	// The same for the unit the world object stands for, once the caller
 	// has found it.
 	void DrawUnitMarkers(CScenarioNPC& unit);
+	// Whether an operative of the squad is ordered to attack the unit.
+	bool IsSquadTarget(const CDraw3D& draw, CScenarioRunState& run, const CScenarioUnit& unit);
 	// What an operative's label says it is doing; progress below 0 shows
 	// no bar.
 	struct SOperativeLabel {
@@ -370,6 +373,12 @@ private:
 	float m_fTagSweep = -1.0f;
 	float m_afTagPhase[3] = {};
 	float m_afTagAlpha[3] = {};
+	// The units the squad's operatives are ordered to attack, asked of the
+	// squad once a 3D pass instead of for every marked unit: nothing in a
+	// pass gives orders. Known for the pass of that batcher.
+	TArray<const CScenarioEntity*> m_aSquadTargets;
+	const CDraw3D* m_pSquadTargetsDraw = nullptr;
+	UI32 m_uiSquadTargetsPass = 0;
 	// The held world and what it is as a mission, asked for by every
 	// entity's marks each frame; a world's class never changes.
 	mutable const CGameWorld* m_pMissionWorld = nullptr;

@@ -443,6 +443,27 @@ void CUIGameplayScenario::DrawUnitMarkers(CWorldObject* pCharacter) {
 		DrawUnitMarkers(*static_cast<CScenarioNPC*>(pEntity));
 }
 
+bool CUIGameplayScenario::IsSquadTarget(const CDraw3D& draw, CScenarioRunState& run, const CScenarioUnit& unit) {
+	const bool bKept = draw.IsOpen() && m_pSquadTargetsDraw == &draw && m_uiSquadTargetsPass == draw.GetPassNumber();
+	if (!bKept) {
+		m_aSquadTargets.RemoveAll();
+		// The class walk stops at the unit's class, where an operative's
+		// chain has already answered.
+		for (const TWeakRef<CScenarioUnit>& member : run.GetSquadUnits()) {
+			CScenarioUnit* pMember = member.Get();
+			if (FirstKindOf(pMember, {&CScenarioOperative::s_ClassDesc}, &CScenarioUnit::s_ClassDesc))
+				if (const CScenarioEntity* pTarget = static_cast<CScenarioOperative*>(pMember)->GetAttackOrderTarget())
+					m_aSquadTargets.Add(pTarget);
+		}
+		m_pSquadTargetsDraw = draw.IsOpen() ? &draw : nullptr;
+		m_uiSquadTargetsPass = draw.GetPassNumber();
+	}
+	for (const CScenarioEntity* pTarget : m_aSquadTargets)
+		if (pTarget == &unit)
+			return true;
+	return false;
+}
+
 void CUIGameplayScenario::DrawUnitMarkers(CScenarioNPC& unit) {
 	CDraw3D* pDraw = OverlayDraw();
 	CGameWorldScenario* pMission = GetMission();
@@ -503,22 +524,14 @@ void CUIGameplayScenario::DrawUnitMarkers(CScenarioNPC& unit) {
 		pDraw->m_uiAlign = 0;
 		pDraw->m_auiColors[0] = PackColor(Color4(0.75f, 0.0f, 0.0f, 0.0f));
 		pDraw->FillRect(0, 0, -50.0f, 0.0f, 100.0f, 8.0f);
-		const float hf = float(unit.Stats().HitPoints()) / float(std::max(unit.Stats().MaxHitPoints(), 1u));
+		const float hf = unit.Stats().HealthFraction();
 		pDraw->m_auiColors[0] = PackColor(OvlAlpha(red, 0.75f));
 		pDraw->FillRect(0, 0, -50.0f, 0.0f, 100.0f * std::clamp(hf, 0.0f, 1.0f), 8.0f);
 	} else if (unit.GetFlags() & kOvlKillTarget) {
 		ring(0.1f, 200.0f * r, OvlAlpha(red, 0.5f * GetPulseScale()));
 	}
 	// The unit the squad goes for.
-	bool bTarget = m_UX.GetDragTarget() == &unit;
-	// Asked of the whole squad for every marked unit: the class walk stops
-	// at the unit's class, where an operative's chain has already answered.
-	for (const TWeakRef<CScenarioUnit>& member : pRun->GetSquadUnits()) {
-		CScenarioUnit* pMember = member.Get();
-		if (FirstKindOf(pMember, {&CScenarioOperative::s_ClassDesc}, &CScenarioUnit::s_ClassDesc) &&
-			static_cast<CScenarioOperative*>(pMember)->GetAttackOrderTarget() == &unit)
-			bTarget = true;
-	}
+	const bool bTarget = m_UX.GetDragTarget() == &unit || IsSquadTarget(*pDraw, *pRun, unit);
 	if (!bTarget)
 		return;
 	const float pulse = PulseAlpha();

@@ -337,7 +337,8 @@ void UIScenarioRadialMenu::Draw(CDrawBase* pDraw, CSGCamera* pCamera) {
 	const float f = m_fOpenFade;
 	const float r = RingRadius(f);
 
-	TArray<SRadialMenuEntry> entries;
+	TArray<SRadialMenuEntry>& entries = m_aEntries;
+	entries.RemoveAll();
 	SRadialMenuEntry sheet;
 	sheet.m_EntryName = kEntrySheet;
 	entries.Add(sheet);
@@ -440,6 +441,8 @@ void UIScenarioRadialMenu::Draw(CDrawBase* pDraw, CSGCamera* pCamera) {
 				DrawHint(pDraw, button);
 				break;
 			}
+	// The storage stays; the abilities are not held past the frame.
+	entries.RemoveAll();
 	pDraw->m_uiAlign = 0;
 	pDraw->m_auiColors[0] = 0xFFFFFFFFu;
 }

@@ -165,6 +165,9 @@ struct UIScenarioRadialMenu {
 	TWeakRef<CScenarioEntity> m_Selected;
 	TWeakRef<CScenarioEntity> m_Hovered;
 	TArray<SRadialMenuButton> m_aButtons;
+	// The entries the menu lays its buttons out from, made again each frame
+	// into kept storage.
+	TArray<SRadialMenuEntry> m_aEntries;
 	// The aim's affected units, gathered again every frame into kept storage.
 	TArray<CScenarioEntity*> m_aAffected;
 	I32 m_iStart = -1;

@@ -41,7 +41,7 @@ float StatusFill(const CScenarioUnit& unit, bool* pAmmo) {
 		const float used = float(unit.m_iAutoAttackCount) / float(pDef->m_iMaxAutoAttacks);
 		return 1.0f - std::clamp(used, 0.0f, 1.0f);
 	}
-	return float(unit.Stats().HitPoints()) / float(std::max(unit.Stats().MaxHitPoints(), 1u));
+	return unit.Stats().HealthFraction();
 }
 
 } // namespace
