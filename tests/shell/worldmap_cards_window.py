@@ -299,14 +299,16 @@ class Walk:
         print("worldmap_cards: answered %s" % ", ".join(str(n) for n in answered))
 
 
-def main():
-    out_dir, program = sys.argv[1], sys.argv[2:]
+def run_walk(name, out_dir, program, play):
+    """Runs the program in a window on an X server of its own, as the map's
+    checks do, and plays the walk the console has set up by play(walk);
+    the exit code: 0, 1 on a failure, SKIP without an X server."""
     station_window.SCREEN = SIZE
-    started = open_session("worldmap_cards", out_dir)
+    started = open_session(name, out_dir)
     if not started:
         return SKIP
     server, display = started
-    documents = tempfile.mkdtemp(prefix="worldmap_cards_")
+    documents = tempfile.mkdtemp(prefix=name + "_")
     run = subprocess.Popen(program[:1] + ["--window"] + program[1:] +
                            ["--size", "%dx%d" % SIZE, "--seed", str(SEED), "--telnet", "0", "--documents", documents],
                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
@@ -319,7 +321,7 @@ def main():
         console = Console(port, token)
         screen = Screen(display)
         walk = Walk(out_dir, screen, console)
-        walk.play()
+        play(walk)
         failures += walk.failures
         console.close()
     except Exception as error:  # the run's own lines say more than the trace
@@ -335,8 +337,12 @@ def main():
         shutil.rmtree(documents, ignore_errors=True)
     sys.stdout.write("".join(line for line in lines if not line.startswith("ALSA lib")))
     for failure in failures:
-        print("worldmap_cards: " + failure, file=sys.stderr)
+        print("%s: %s" % (name, failure), file=sys.stderr)
     return 1 if failures else 0
+
+
+def main():
+    return run_walk("worldmap_cards", sys.argv[1], sys.argv[2:], lambda walk: walk.play())
 
 
 if __name__ == "__main__":

@@ -17,19 +17,12 @@ it must not have moved. The frames are written to OUT_DIR as PNGs. Without
 an X server the check is skipped (exit code 77); without xdotool it fails.
 """
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
-import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_screenshot import end_run  # noqa: E402
-from first_hour import Console, Screen, read_telnet_address  # noqa: E402
-from station_window import drag, open_session  # noqa: E402
-import station_window  # noqa: E402
-from worldmap_cards_window import FIRST_STOP, SEED, SIZE, SKIP, Walk  # noqa: E402
+from station_window import drag  # noqa: E402
+from worldmap_cards_window import FIRST_STOP, run_walk  # noqa: E402
 
 # Window pixels: the band starts at a fifth of the width (205), the push
 # reaches 160 view units (about 114 pixels) past the squad panel's edge.
@@ -78,43 +71,7 @@ def play(walk):
 
 
 def main():
-    out_dir, program = sys.argv[1], sys.argv[2:]
-    station_window.SCREEN = SIZE
-    started = open_session("worldmap_edge_push", out_dir)
-    if not started:
-        return SKIP
-    server, display = started
-    documents = tempfile.mkdtemp(prefix="worldmap_edge_push_")
-    run = subprocess.Popen(program[:1] + ["--window"] + program[1:] +
-                           ["--size", "%dx%d" % SIZE, "--seed", str(SEED), "--telnet", "0", "--documents", documents],
-                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-    lines = []
-    failures = []
-    screen = None
-    try:
-        port, token = read_telnet_address(run, lines)
-        threading.Thread(target=lambda: [lines.append(line) for line in run.stdout], daemon=True).start()
-        console = Console(port, token)
-        screen = Screen(display)
-        walk = Walk(out_dir, screen, console)
-        play(walk)
-        failures += walk.failures
-        console.close()
-    except Exception as error:  # the run's own lines say more than the trace
-        failures.append("%s: %s" % (type(error).__name__, error))
-    finally:
-        fault = end_run(run, 120)
-        if fault:
-            failures.append(fault)
-        if screen:
-            screen.close()
-        server.terminate()
-        server.wait()
-        shutil.rmtree(documents, ignore_errors=True)
-    sys.stdout.write("".join(line for line in lines if not line.startswith("ALSA lib")))
-    for failure in failures:
-        print("worldmap_edge_push: " + failure, file=sys.stderr)
-    return 1 if failures else 0
+    return run_walk("worldmap_edge_push", sys.argv[1], sys.argv[2:], play)
 
 
 if __name__ == "__main__":
