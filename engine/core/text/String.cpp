@@ -392,25 +392,7 @@ template <typename T, typename Traits> TString<T, Traits> TString<T, Traits>::op
 }
 
 template <typename T, typename Traits> bool TString<T, Traits>::Equals(const TString& other, bool ignoreCase) const {
-	if (!ignoreCase)
-		return *this == other;
-	if (m_iLength != other.m_iLength)
-		return false;
-	const T* a = TextPtr();
-	const T* b = other.TextPtr();
-	if (a == b)
-		return true;
-	if (!a || !b)
-		return false;
-	for (I32 i = 0; i < m_iLength; ++i) {
-		const T ca = FoldAsciiChar(a[i]);
-		const T cb = FoldAsciiChar(b[i]);
-		if (ca != cb)
-			return false;
-		if (!ca)
-			break;
-	}
-	return true;
+	return ignoreCase ? SameUnits(other, FoldAsciiChar<T>) : *this == other;
 }
 
 template <typename T, typename Traits> bool TString<T, Traits>::StartsWith(const char* prefix, bool ignoreCase) const {

@@ -98,21 +98,7 @@ public:
 	// Inline: names are compared where a call would cost more than the
 	// compare (a unit's target asked for on every query).
 	bool operator==(const TString& other) const {
-		if (m_iLength != other.m_iLength)
-			return false;
-		const T* a = TextPtr();
-		const T* b = other.TextPtr();
-		if (a == b)
-			return true;
-		if (!a || !b)
-			return false;
-		for (I32 i = 0; i < m_iLength; ++i) {
-			if (a[i] != b[i])
-				return false;
-			if (!a[i])
-				break;
-		}
-		return true;
+		return SameUnits(other, [](T c) { return c; });
 	}
 
 	const T* GetText() const { return TextPtr(); }
@@ -150,6 +136,26 @@ public:
 		requires std::is_same_v<T, char16_t>;
 
 private:
+	// Whether both hold the same units once each has gone through fold:
+	// the exact compare and the case-folding one walk alike.
+	template <typename Fold> bool SameUnits(const TString& other, Fold fold) const {
+		if (m_iLength != other.m_iLength)
+			return false;
+		const T* a = TextPtr();
+		const T* b = other.TextPtr();
+		if (a == b)
+			return true;
+		if (!a || !b)
+			return false;
+		for (I32 i = 0; i < m_iLength; ++i) {
+			const T ca = fold(a[i]);
+			if (ca != fold(b[i]))
+				return false;
+			if (!ca)
+				break;
+		}
+		return true;
+	}
 	T* TextPtr() { return IsInline() ? m_aData : (m_pData ? m_pData->GetChars() : nullptr); }
 	const T* TextPtr() const { return IsInline() ? m_aData : (m_pData ? m_pData->GetChars() : nullptr); }
 	I32 StorageSize() const { return IsInline() ? INLINE_CAPACITY : m_nAllocated; }
