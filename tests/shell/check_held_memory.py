@@ -59,7 +59,15 @@ def main():
         env = dict(os.environ, XDG_DATA_HOME=home,
                    # Mesa's rasterizer threads' scene memory rises and falls by
                    # megabytes from frame to frame; on the main thread it stays still.
-                   LP_NUM_THREADS="0")
+                   LP_NUM_THREADS="0",
+                   # The rasterizer still takes its scene's bins in blocks of
+                   # 64 KiB, some hundreds a frame, and frees them all. Where the
+                   # heap placed them moved its top, and resident memory with it,
+                   # by up to 2 MiB in a stretch whose bytes in use stayed within
+                   # the same 3 MiB band throughout. Blocks that size are mapped
+                   # and given back one by one instead, so what stays resident is
+                   # what the program and the driver hold.
+                   GLIBC_TUNABLES="glibc.malloc.mmap_threshold=65536")
         with open(script) as stdin:
             run = subprocess.Popen([vorn, "--size", "32x24", "--campaign", "easy"], stdin=stdin,
                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env, text=True)

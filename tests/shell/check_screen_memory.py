@@ -18,6 +18,8 @@ import subprocess
 import sys
 import tempfile
 
+from check_held_memory import resident_bytes
+
 # Frames on a screen before its reading: its world drawn, the last screen's
 # leavings let go, the allocators settled.
 SETTLE_FRAMES = 300
@@ -30,17 +32,6 @@ CAMPAIGN = ("sim advance act1\nsim recruit op_1\nsim recruit op_2\nsim round\nsi
             "sim outfit rations\nsim deploy dp_0\n")
 MISSION = ("sim event road_ambush\nsim event_option 0\ngo Scenario_Jungle_A\n" + "\n" * SETTLE_FRAMES +
            "echo screen_mission\nui_scenario_force_victory\n" + "\n" * 30 + "ui_scenario_close_debriefing\n")
-
-
-def resident_bytes(pid):
-    try:
-        with open(f"/proc/{pid}/status") as status:
-            for line in status:
-                if line.startswith("VmRSS:"):
-                    return int(line.split()[1]) * 1024
-    except OSError:
-        pass
-    return -1
 
 
 def main():
