@@ -177,7 +177,7 @@ node strings
 	node tut09
 	{
 		string id = "tut_deploy_notify3";
-		string data = "Die Route steht. Setze den Trupp in Bewegung.";
+		string data = "Tippe auf die Karte, um eine Route zu planen, und auf ihr Ende, um aufzubrechen. Ein Tippen auf dem Marsch hält den Trupp an.";
 	}
 	node tut10
 	{

@@ -177,7 +177,7 @@ node strings
 	node tut09
 	{
 		string id = "tut_deploy_notify3";
-		string data = "The route is set. Start the squad moving.";
+		string data = "Tap the map to plan a route and its end to set out. A tap on the march halts the squad.";
 	}
 	node tut10
 	{
