@@ -163,8 +163,9 @@ public:
 	ICandidates* GetCurrentCandidates();
 	I32 GetQueryDepth() const { return m_iDepth; }
 	UI32 GetCandidateSetCount() const { return m_apSets.GetCount(); }
-	// Clears the visited marks of everything filed in the cell.
-	void ClearCellMarks(SCell& cell);
+	// Clears the visited marks of everything filed in the cell that a gather
+	// of the kinds (the GATHER_ bits) can have marked.
+	void ClearCellMarks(SCell& cell, UI32 uiKinds = ~0u);
 	// Cell indices and in-cell fractions of the point on the axes with bits.
 	void PointToCell(const Vec3f& vPoint, UI32 auiIndex[3], float afFraction[3]) const;
 	// Clips the segment to the occupied box; false when it misses it.

@@ -461,8 +461,9 @@ CStaticCollision::ICandidates::Ptr CStaticCollision::GatherCell(SCell* pCell, UI
 	return spSet;
 }
 
-void CStaticCollision::ClearCellMarks(SCell& cell) {
-	const UI32 nTriangles = m_pTriangles ? m_pTriangles->GetCount() : 0;
+void CStaticCollision::ClearCellMarks(SCell& cell, UI32 uiKinds) {
+	// A gather of neither kind of triangle marks no triangle or polygon.
+	const UI32 nTriangles = m_pTriangles && (uiKinds & (GATHER_PRIMARY | GATHER_SECONDARY)) ? m_pTriangles->GetCount() : 0;
 	if (nTriangles && m_puiIndices) {
 		const UI32 end = cell.m_uiFirst + cell.m_uiCount + cell.m_uiExtra;
 		for (UI32 k = cell.m_uiFirst; k < end && k < m_nIndices; ++k)
@@ -472,11 +473,15 @@ void CStaticCollision::ClearCellMarks(SCell& cell) {
 	for (UI32 t : cell.m_aTriangleRefs)
 		if (t < nTriangles)
 			m_pTriangles->Get(t).m_uiClassFlags &= ~TRIANGLE_MARK;
-	for (UI32 c : cell.m_aConvexes)
-		if (c < m_apConvexes.GetCount())
-			m_apConvexes[c]->m_uiFlags &= ~CONVEX_MARK;
-	for (SBodyLink* pLink = cell.m_pBodies; pLink; pLink = pLink->m_pNext)
-		pLink->m_pBody->m_bfFlags &= ~BODY_MARK;
+	if (uiKinds & (GATHER_PRIMARY | GATHER_SECONDARY))
+		for (UI32 c : cell.m_aConvexes)
+			if (c < m_apConvexes.GetCount())
+				m_apConvexes[c]->m_uiFlags &= ~CONVEX_MARK;
+	// A cell's bodies are many where the physics runs and a segment test
+	// gathers none of them.
+	if (uiKinds & GATHER_BODIES)
+		for (SBodyLink* pLink = cell.m_pBodies; pLink; pLink = pLink->m_pNext)
+			pLink->m_pBody->m_bfFlags &= ~BODY_MARK;
 }
 
 // ---- link records and bodies -------------------------------------------------------------
