@@ -122,10 +122,15 @@ void CCollision::WalkSegment(const Vec3f& vFrom, const Vec3f& vTo, ICellVisitor&
 		spWalked->AddCell(pCell, Vec3f());
 		return visitor.Visit(*pCell);
 	};
-	if (L < EPSILON) {
+	bool bOneCell = L < EPSILON;
+	if (!bOneCell) {
+		pStatic->PointToCell(b, ib, fb);
+		// Most segments asked end in the cell they start in: no crossings to order.
+		bOneCell = ia[0] == ib[0] && ia[1] == ib[1] && ia[2] == ib[2];
+	}
+	if (bOneCell) {
 		enter(ia[0], ia[1], ia[2]);
 	} else {
-		pStatic->PointToCell(b, ib, fb);
 		float tDelta[3], tMax[3];
 		int step[3];
 		UI32 left[3], total = 0;

@@ -197,9 +197,31 @@ public:
 	void ClearDynamic();
 	UI32 GetRuntimeCellCount() const { return m_apRuntimeCells.GetCount(); }
 
-	// Cell indices and keys.
-	UI32 CellIndex(int axis, float v) const;
-	UI32 MakeKey(UI32 ix, UI32 iy, UI32 iz) const;
+	// Cell indices and keys; in line, as every gather and walk asks them
+	// for each cell and axis.
+	UI32 CellIndex(int axis, float v) const {
+		if (m_auiBits[axis] == 0)
+			return 0;
+		const float lo = axis == 0 ? m_vQueryMin.x : (axis == 1 ? m_vQueryMin.y : m_vQueryMin.z);
+		const float hi = axis == 0 ? m_vQueryMax.x : (axis == 1 ? m_vQueryMax.y : m_vQueryMax.z);
+		// Not a number clamps to the first cell.
+		v = v > lo ? (v < hi ? v : hi) : lo;
+		const float offset = axis == 0 ? m_vOffsetCells.x : (axis == 1 ? m_vOffsetCells.y : m_vOffsetCells.z);
+		const float inv = axis == 0 ? m_vInvCell.x : (axis == 1 ? m_vInvCell.y : m_vInvCell.z);
+		const double f = double(offset) + double(inv) * double(v);
+		const UI32 last = m_auiMask[axis] >> m_auiShift[axis];
+		if (!(f > 0.0))
+			return 0;
+		return f >= double(last) ? last : UI32(f);
+	}
+	UI32 MakeKey(UI32 ix, UI32 iy, UI32 iz) const {
+		UI32 key = 0;
+		const UI32 a[3] = {ix, iy, iz};
+		for (int i = 0; i < 3; ++i)
+			if (m_auiBits[i])
+				key |= (a[i] << m_auiShift[i]) & m_auiMask[i];
+		return key;
+	}
 	UI32 KeyIndex(int axis, UI32 uiKey) const { return m_auiBits[axis] ? (uiKey & m_auiMask[axis]) >> m_auiShift[axis] : 0; }
 	Vec3f CellCenter(UI32 uiKey) const;
 
