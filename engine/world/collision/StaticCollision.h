@@ -167,11 +167,33 @@ public:
 	// of the kinds (the GATHER_ bits) can have marked.
 	void ClearCellMarks(SCell& cell, UI32 uiKinds = ~0u);
 	// Cell indices and in-cell fractions of the point on the axes with bits.
-	void PointToCell(const Vec3f& vPoint, UI32 auiIndex[3], float afFraction[3]) const;
+	void PointToCell(const Vec3f& vPoint, UI32 auiIndex[3], float afFraction[3]) const {
+		const float p[3] = {vPoint.x, vPoint.y, vPoint.z};
+		const float lo[3] = {m_vQueryMin.x, m_vQueryMin.y, m_vQueryMin.z}, hi[3] = {m_vQueryMax.x, m_vQueryMax.y, m_vQueryMax.z};
+		const float offset[3] = {m_vOffsetCells.x, m_vOffsetCells.y, m_vOffsetCells.z}, inv[3] = {m_vInvCell.x, m_vInvCell.y, m_vInvCell.z};
+		for (int i = 0; i < 3; ++i) {
+			if (m_auiBits[i] == 0) {
+				auiIndex[i] = 0;
+				continue;
+			}
+			const float v = p[i] > lo[i] ? (p[i] < hi[i] ? p[i] : hi[i]) : lo[i];
+			const double f = double(offset[i]) + double(inv[i]) * double(v);
+			const UI32 last = m_auiMask[i] >> m_auiShift[i];
+			const UI32 index = f > 0.0 ? (f >= double(last) ? last : UI32(f)) : 0;
+			auiIndex[i] = index;
+			afFraction[i] = float(f - double(index));
+		}
+	}
 	// Clips the segment to the occupied box; false when it misses it.
 	bool ClipSegment(Vec3f& vStart, Vec3f& vEnd) const;
 	// Inclusive index ranges of the cells within radius of the point.
-	void GetCellRange(const Vec3f& vPoint, float fRadius, UI32 auiLo[3], UI32 auiHi[3]) const;
+	void GetCellRange(const Vec3f& vPoint, float fRadius, UI32 auiLo[3], UI32 auiHi[3]) const {
+		const float p[3] = {vPoint.x, vPoint.y, vPoint.z};
+		for (int i = 0; i < 3; ++i) {
+			auiLo[i] = CellIndex(i, p[i] - fRadius);
+			auiHi[i] = CellIndex(i, p[i] + fRadius);
+		}
+	}
 	// The cell box at the cell's centre minus the offset.
 	CCollisionBodyBox& PlaceCellBox(const SCell& cell, const Vec3f& vOffset);
 	// The offset by which an object at o lies away from the query point p

@@ -84,29 +84,6 @@ void CStaticCollision::DeleteCandidateSets() {
 
 // ---- grid helpers ------------------------------------------------------------------------
 
-void CStaticCollision::GetCellRange(const Vec3f& p, float r, UI32 auiLo[3], UI32 auiHi[3]) const {
-	for (int i = 0; i < 3; ++i) {
-		auiLo[i] = CellIndex(i, QueryAxis(p, i) - r);
-		auiHi[i] = CellIndex(i, QueryAxis(p, i) + r);
-	}
-}
-
-void CStaticCollision::PointToCell(const Vec3f& p, UI32 auiIndex[3], float afFraction[3]) const {
-	for (int i = 0; i < 3; ++i) {
-		if (m_auiBits[i] == 0) {
-			auiIndex[i] = 0;
-			continue;
-		}
-		const float lo = QueryAxis(m_vQueryMin, i), hi = QueryAxis(m_vQueryMax, i);
-		const float v = QueryAxis(p, i) > lo ? (QueryAxis(p, i) < hi ? QueryAxis(p, i) : hi) : lo;
-		const double f = double(QueryAxis(m_vOffsetCells, i)) + double(QueryAxis(m_vInvCell, i)) * double(v);
-		const UI32 last = m_auiMask[i] >> m_auiShift[i];
-		const UI32 index = f > 0.0 ? (f >= double(last) ? last : UI32(f)) : 0;
-		auiIndex[i] = index;
-		afFraction[i] = float(f - double(index));
-	}
-}
-
 bool CStaticCollision::ClipSegment(Vec3f& a, Vec3f& b) const {
 	float entry = 0.0f, exit = 0.0f;
 	for (int i = 0; i < 3; ++i) {
