@@ -143,8 +143,29 @@ void CCollision::UnfileBody(CCollisionBody* pBody) {
 	}
 }
 
+bool CCollision::StaysInCells(const CCollisionBody* pBody) const {
+	if (pBody->m_pCollision != this || !m_spStatic || m_spStatic->HasWrap())
+		return false;
+	UI32 loFiled[3], hiFiled[3], lo[3], hi[3];
+	m_spStatic->GetCellRange(pBody->m_vFiledPos, pBody->m_fBoundRadius, loFiled, hiFiled);
+	m_spStatic->GetCellRange(pBody->GetPosition(), pBody->m_fBoundRadius, lo, hi);
+	for (int i = 0; i < 3; ++i)
+		if (lo[i] != loFiled[i] || hi[i] != hiFiled[i])
+			return false;
+	return true;
+}
+
 void CCollision::Register(CCollisionBody* pBody, bool bCreate) {
-	UnfileBody(pBody);
+	// A body small against the cells is filed into every cell the sphere
+	// reaches; a larger one only where its shape meets the cell.
+	const bool bTest = m_fHalfCellDiagonal < 2.0f * pBody->m_fBoundRadius;
+	// Most bodies stay within the cells they were filed into from one pass
+	// to the next: each of their links moves to its list's head, where
+	// unfiling and filing again would put a new one, without gathering the
+	// cells of the old place as well.
+	const bool bStays = !bTest && StaysInCells(pBody);
+	if (!bStays)
+		UnfileBody(pBody);
 	if (pBody->GetList() == &m_lMoved)
 		pBody->Unlink();
 	pBody->m_pCollision = this;
@@ -153,14 +174,13 @@ void CCollision::Register(CCollisionBody* pBody, bool bCreate) {
 		QueryCandidates(pBody->m_vFiledPos, bCreate ? GATHER_CELLS | GATHER_CREATE : GATHER_CELLS, pBody->m_fBoundRadius);
 	if (!spCells)
 		return;
-	// A body small against the cells is filed into every cell the sphere
-	// reaches; a larger one only where its shape meets the cell.
-	const bool bTest = m_fHalfCellDiagonal < 2.0f * pBody->m_fBoundRadius;
 	for (UI32 i = 0; i < spCells->GetCellCount(); ++i) {
 		CStaticCollision::SCell* pCell = spCells->GetCell(i);
 		if (!pCell)
 			continue;
 		if (bTest && !TestOverlap(pBody, &m_spStatic->PlaceCellBox(*pCell, spCells->GetCellOffset(i)), Vec3f()))
+			continue;
+		if (bStays && MoveLinkToHead(*pCell, pBody))
 			continue;
 		CStaticCollision::SBodyLink* pLink = m_spStatic->AllocLink();
 		if (!pLink)
@@ -169,6 +189,18 @@ void CCollision::Register(CCollisionBody* pBody, bool bCreate) {
 		pLink->m_pNext = pCell->m_pBodies;
 		pCell->m_pBodies = pLink;
 	}
+}
+
+bool CCollision::MoveLinkToHead(CStaticCollision::SCell& cell, const CCollisionBody* pBody) {
+	for (CStaticCollision::SBodyLink** ppLink = &cell.m_pBodies; *ppLink; ppLink = &(*ppLink)->m_pNext)
+		if ((*ppLink)->m_pBody == pBody) {
+			CStaticCollision::SBodyLink* pLink = *ppLink;
+			*ppLink = pLink->m_pNext;
+			pLink->m_pNext = cell.m_pBodies;
+			cell.m_pBodies = pLink;
+			return true;
+		}
+	return false;
 }
 
 void CCollision::Unregister(CCollisionBody* pBody) {
@@ -271,13 +303,14 @@ void CCollision::CollideBody(CCollisionBody* pA, CStaticCollision::ICandidates& 
 	for (UI32 i = 0; i < candidates.GetBodyCount(); ++i) {
 		CCollisionBody* pB = candidates.GetBody(i);
 		const Vec3f offset = candidates.GetBodyOffset(i);
-		if (bRigidA && pB->m_pUserData && IsKindOf(pB->m_pUserData, &CRigidbody::s_ClassDesc) &&
-			static_cast<CRigidbody*>(pA->m_pUserData)->IsConnectedTo(static_cast<CRigidbody*>(pB->m_pUserData)))
-			continue;
 		if (!pB->HasFlag(CCollisionBody::FLAG_TEST_OBJECTS) || pB->HasFlag(CCollisionBody::FLAG_DISABLED))
 			continue;
 		// A moved body meets A from its own pass: one contact per pair.
 		if (pB->GetList() == &m_lMoved)
+			continue;
+		// Asked last: it walks A's constraints.
+		if (bRigidA && pB->m_pUserData && IsKindOf(pB->m_pUserData, &CRigidbody::s_ClassDesc) &&
+			static_cast<CRigidbody*>(pA->m_pUserData)->IsConnectedTo(static_cast<CRigidbody*>(pB->m_pUserData)))
 			continue;
 		if (pA->HasFlag(CCollisionBody::FLAG_INTERSECTION_ONLY) || pB->HasFlag(CCollisionBody::FLAG_INTERSECTION_ONLY)) {
 			if (TestOverlap(pA, pB, offset))

@@ -174,11 +174,17 @@ protected:
 		~ICellVisitor() {}
 	};
 	// The cells the segment crosses, in the order it crosses them; every
-	// mark set in them is cleared at the end.
-	void WalkSegment(const Vec3f& vFrom, const Vec3f& vTo, ICellVisitor& visitor);
+	// mark a gather of the kinds (the GATHER_ bits) sets in them is cleared
+	// at the end.
+	void WalkSegment(const Vec3f& vFrom, const Vec3f& vTo, ICellVisitor& visitor, UI32 uiKinds = ~0u);
 
 private:
 	void UnfileBody(CCollisionBody* pBody);
+	// Whether the body, filed here, reaches the same range of cells from
+	// where it is as from where it was filed (never across a wrap region).
+	bool StaysInCells(const CCollisionBody* pBody) const;
+	// False when the cell holds no link of the body.
+	static bool MoveLinkToHead(CStaticCollision::SCell& cell, const CCollisionBody* pBody);
 	void CollideBody(CCollisionBody* pA, CStaticCollision::ICandidates& candidates);
 	void CollidePolygon(CCollisionBody* pA, CPolyPlaneConvex& poly, const Vec3f& vOffset);
 	void CollideTriangle(CCollisionBody* pA, CTriangle& tri, const Vec3f& vOffset);

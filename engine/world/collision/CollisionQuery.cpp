@@ -99,7 +99,7 @@ bool IntersectSegmentPolygon(const CCollisionSegment& seg, CPolyPlaneConvex& pol
 
 // ---- the walk ----------------------------------------------------------------------------
 
-void CCollision::WalkSegment(const Vec3f& vFrom, const Vec3f& vTo, ICellVisitor& visitor) {
+void CCollision::WalkSegment(const Vec3f& vFrom, const Vec3f& vTo, ICellVisitor& visitor, UI32 uiKinds) {
 	CStaticCollision* pStatic = m_spStatic.Get();
 	if (!pStatic)
 		return;
@@ -122,10 +122,15 @@ void CCollision::WalkSegment(const Vec3f& vFrom, const Vec3f& vTo, ICellVisitor&
 		spWalked->AddCell(pCell, Vec3f());
 		return visitor.Visit(*pCell);
 	};
-	if (L < EPSILON) {
+	bool bOneCell = L < EPSILON;
+	if (!bOneCell) {
+		pStatic->PointToCell(b, ib, fb);
+		// Most segments asked end in the cell they start in: no crossings to order.
+		bOneCell = ia[0] == ib[0] && ia[1] == ib[1] && ia[2] == ib[2];
+	}
+	if (bOneCell) {
 		enter(ia[0], ia[1], ia[2]);
 	} else {
-		pStatic->PointToCell(b, ib, fb);
 		float tDelta[3], tMax[3];
 		int step[3];
 		UI32 left[3], total = 0;
@@ -166,7 +171,7 @@ void CCollision::WalkSegment(const Vec3f& vFrom, const Vec3f& vTo, ICellVisitor&
 		}
 	}
 	for (UI32 i = 0; i < spWalked->GetCellCount(); ++i)
-		pStatic->ClearCellMarks(*spWalked->GetCell(i));
+		pStatic->ClearCellMarks(*spWalked->GetCell(i), uiKinds);
 }
 
 // ---- segment tests -----------------------------------------------------------------------
@@ -189,7 +194,7 @@ bool CCollision::SegmentTest(const Vec3f& vFrom, const Vec3f& vTo, UI32 uiRoad, 
 			return true;
 		}
 	} visitor(*this, vFrom, vTo, uiRoad | (bWalls ? GATHER_SECONDARY : 0));
-	WalkSegment(vFrom, vTo, visitor);
+	WalkSegment(vFrom, vTo, visitor, visitor.flags);
 	return visitor.found;
 }
 
@@ -218,7 +223,7 @@ bool CCollision::SegmentHit(const Vec3f& vFrom, const Vec3f& vTo, UI32 uiRoad, b
 			return false;
 		}
 	} visitor(*this, vFrom, vTo, uiRoad | (bWalls ? GATHER_SECONDARY : 0));
-	WalkSegment(vFrom, vTo, visitor);
+	WalkSegment(vFrom, vTo, visitor, visitor.flags);
 	return visitor.found;
 }
 
@@ -302,7 +307,7 @@ bool CCollision::RayCast(SColRay& ray) {
 			return false;
 		}
 	} visitor(*this, ray, seg);
-	WalkSegment(ray.m_vStart, ray.m_vEnd, visitor);
+	WalkSegment(ray.m_vStart, ray.m_vEnd, visitor, visitor.flags);
 	ray.m_pTriangle = visitor.pTriangle;
 	ray.m_pPolygon = visitor.pPolygon;
 	ray.m_pBody = visitor.pBody;

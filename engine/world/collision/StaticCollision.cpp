@@ -157,29 +157,6 @@ bool CStaticCollision::SetBuckets(UI32 n) {
 	return m_ppBuckets != nullptr;
 }
 
-UI32 CStaticCollision::CellIndex(int axis, float v) const {
-	if (m_auiBits[axis] == 0)
-		return 0;
-	const float lo = StaticAxis(m_vQueryMin, axis);
-	const float hi = StaticAxis(m_vQueryMax, axis);
-	// Not a number clamps to the first cell.
-	v = v > lo ? (v < hi ? v : hi) : lo;
-	const double f = double(StaticAxis(m_vOffsetCells, axis)) + double(StaticAxis(m_vInvCell, axis)) * double(v);
-	const UI32 last = m_auiMask[axis] >> m_auiShift[axis];
-	if (!(f > 0.0))
-		return 0;
-	return f >= double(last) ? last : UI32(f);
-}
-
-UI32 CStaticCollision::MakeKey(UI32 ix, UI32 iy, UI32 iz) const {
-	UI32 key = 0;
-	const UI32 a[3] = {ix, iy, iz};
-	for (int i = 0; i < 3; ++i)
-		if (m_auiBits[i])
-			key |= (a[i] << m_auiShift[i]) & m_auiMask[i];
-	return key;
-}
-
 Vec3f CStaticCollision::CellCenter(UI32 uiKey) const {
 	Vec3f c;
 	for (int i = 0; i < 3; ++i)

@@ -163,14 +163,37 @@ public:
 	ICandidates* GetCurrentCandidates();
 	I32 GetQueryDepth() const { return m_iDepth; }
 	UI32 GetCandidateSetCount() const { return m_apSets.GetCount(); }
-	// Clears the visited marks of everything filed in the cell.
-	void ClearCellMarks(SCell& cell);
+	// Clears the visited marks of everything filed in the cell that a gather
+	// of the kinds (the GATHER_ bits) can have marked.
+	void ClearCellMarks(SCell& cell, UI32 uiKinds = ~0u);
 	// Cell indices and in-cell fractions of the point on the axes with bits.
-	void PointToCell(const Vec3f& vPoint, UI32 auiIndex[3], float afFraction[3]) const;
+	void PointToCell(const Vec3f& vPoint, UI32 auiIndex[3], float afFraction[3]) const {
+		const float p[3] = {vPoint.x, vPoint.y, vPoint.z};
+		const float lo[3] = {m_vQueryMin.x, m_vQueryMin.y, m_vQueryMin.z}, hi[3] = {m_vQueryMax.x, m_vQueryMax.y, m_vQueryMax.z};
+		const float offset[3] = {m_vOffsetCells.x, m_vOffsetCells.y, m_vOffsetCells.z}, inv[3] = {m_vInvCell.x, m_vInvCell.y, m_vInvCell.z};
+		for (int i = 0; i < 3; ++i) {
+			if (m_auiBits[i] == 0) {
+				auiIndex[i] = 0;
+				continue;
+			}
+			const float v = p[i] > lo[i] ? (p[i] < hi[i] ? p[i] : hi[i]) : lo[i];
+			const double f = double(offset[i]) + double(inv[i]) * double(v);
+			const UI32 last = m_auiMask[i] >> m_auiShift[i];
+			const UI32 index = f > 0.0 ? (f >= double(last) ? last : UI32(f)) : 0;
+			auiIndex[i] = index;
+			afFraction[i] = float(f - double(index));
+		}
+	}
 	// Clips the segment to the occupied box; false when it misses it.
 	bool ClipSegment(Vec3f& vStart, Vec3f& vEnd) const;
 	// Inclusive index ranges of the cells within radius of the point.
-	void GetCellRange(const Vec3f& vPoint, float fRadius, UI32 auiLo[3], UI32 auiHi[3]) const;
+	void GetCellRange(const Vec3f& vPoint, float fRadius, UI32 auiLo[3], UI32 auiHi[3]) const {
+		const float p[3] = {vPoint.x, vPoint.y, vPoint.z};
+		for (int i = 0; i < 3; ++i) {
+			auiLo[i] = CellIndex(i, p[i] - fRadius);
+			auiHi[i] = CellIndex(i, p[i] + fRadius);
+		}
+	}
 	// The cell box at the cell's centre minus the offset.
 	CCollisionBodyBox& PlaceCellBox(const SCell& cell, const Vec3f& vOffset);
 	// The offset by which an object at o lies away from the query point p
@@ -196,9 +219,31 @@ public:
 	void ClearDynamic();
 	UI32 GetRuntimeCellCount() const { return m_apRuntimeCells.GetCount(); }
 
-	// Cell indices and keys.
-	UI32 CellIndex(int axis, float v) const;
-	UI32 MakeKey(UI32 ix, UI32 iy, UI32 iz) const;
+	// Cell indices and keys; in line, as every gather and walk asks them
+	// for each cell and axis.
+	UI32 CellIndex(int axis, float v) const {
+		if (m_auiBits[axis] == 0)
+			return 0;
+		const float lo = axis == 0 ? m_vQueryMin.x : (axis == 1 ? m_vQueryMin.y : m_vQueryMin.z);
+		const float hi = axis == 0 ? m_vQueryMax.x : (axis == 1 ? m_vQueryMax.y : m_vQueryMax.z);
+		// Not a number clamps to the first cell.
+		v = v > lo ? (v < hi ? v : hi) : lo;
+		const float offset = axis == 0 ? m_vOffsetCells.x : (axis == 1 ? m_vOffsetCells.y : m_vOffsetCells.z);
+		const float inv = axis == 0 ? m_vInvCell.x : (axis == 1 ? m_vInvCell.y : m_vInvCell.z);
+		const double f = double(offset) + double(inv) * double(v);
+		const UI32 last = m_auiMask[axis] >> m_auiShift[axis];
+		if (!(f > 0.0))
+			return 0;
+		return f >= double(last) ? last : UI32(f);
+	}
+	UI32 MakeKey(UI32 ix, UI32 iy, UI32 iz) const {
+		UI32 key = 0;
+		const UI32 a[3] = {ix, iy, iz};
+		for (int i = 0; i < 3; ++i)
+			if (m_auiBits[i])
+				key |= (a[i] << m_auiShift[i]) & m_auiMask[i];
+		return key;
+	}
 	UI32 KeyIndex(int axis, UI32 uiKey) const { return m_auiBits[axis] ? (uiKey & m_auiMask[axis]) >> m_auiShift[axis] : 0; }
 	Vec3f CellCenter(UI32 uiKey) const;
 

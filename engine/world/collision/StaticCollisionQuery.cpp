@@ -84,29 +84,6 @@ void CStaticCollision::DeleteCandidateSets() {
 
 // ---- grid helpers ------------------------------------------------------------------------
 
-void CStaticCollision::GetCellRange(const Vec3f& p, float r, UI32 auiLo[3], UI32 auiHi[3]) const {
-	for (int i = 0; i < 3; ++i) {
-		auiLo[i] = CellIndex(i, QueryAxis(p, i) - r);
-		auiHi[i] = CellIndex(i, QueryAxis(p, i) + r);
-	}
-}
-
-void CStaticCollision::PointToCell(const Vec3f& p, UI32 auiIndex[3], float afFraction[3]) const {
-	for (int i = 0; i < 3; ++i) {
-		if (m_auiBits[i] == 0) {
-			auiIndex[i] = 0;
-			continue;
-		}
-		const float lo = QueryAxis(m_vQueryMin, i), hi = QueryAxis(m_vQueryMax, i);
-		const float v = QueryAxis(p, i) > lo ? (QueryAxis(p, i) < hi ? QueryAxis(p, i) : hi) : lo;
-		const double f = double(QueryAxis(m_vOffsetCells, i)) + double(QueryAxis(m_vInvCell, i)) * double(v);
-		const UI32 last = m_auiMask[i] >> m_auiShift[i];
-		const UI32 index = f > 0.0 ? (f >= double(last) ? last : UI32(f)) : 0;
-		auiIndex[i] = index;
-		afFraction[i] = float(f - double(index));
-	}
-}
-
 bool CStaticCollision::ClipSegment(Vec3f& a, Vec3f& b) const {
 	float entry = 0.0f, exit = 0.0f;
 	for (int i = 0; i < 3; ++i) {
@@ -461,8 +438,9 @@ CStaticCollision::ICandidates::Ptr CStaticCollision::GatherCell(SCell* pCell, UI
 	return spSet;
 }
 
-void CStaticCollision::ClearCellMarks(SCell& cell) {
-	const UI32 nTriangles = m_pTriangles ? m_pTriangles->GetCount() : 0;
+void CStaticCollision::ClearCellMarks(SCell& cell, UI32 uiKinds) {
+	// A gather of neither kind of triangle marks no triangle or polygon.
+	const UI32 nTriangles = m_pTriangles && (uiKinds & (GATHER_PRIMARY | GATHER_SECONDARY)) ? m_pTriangles->GetCount() : 0;
 	if (nTriangles && m_puiIndices) {
 		const UI32 end = cell.m_uiFirst + cell.m_uiCount + cell.m_uiExtra;
 		for (UI32 k = cell.m_uiFirst; k < end && k < m_nIndices; ++k)
@@ -472,11 +450,15 @@ void CStaticCollision::ClearCellMarks(SCell& cell) {
 	for (UI32 t : cell.m_aTriangleRefs)
 		if (t < nTriangles)
 			m_pTriangles->Get(t).m_uiClassFlags &= ~TRIANGLE_MARK;
-	for (UI32 c : cell.m_aConvexes)
-		if (c < m_apConvexes.GetCount())
-			m_apConvexes[c]->m_uiFlags &= ~CONVEX_MARK;
-	for (SBodyLink* pLink = cell.m_pBodies; pLink; pLink = pLink->m_pNext)
-		pLink->m_pBody->m_bfFlags &= ~BODY_MARK;
+	if (uiKinds & (GATHER_PRIMARY | GATHER_SECONDARY))
+		for (UI32 c : cell.m_aConvexes)
+			if (c < m_apConvexes.GetCount())
+				m_apConvexes[c]->m_uiFlags &= ~CONVEX_MARK;
+	// A cell's bodies are many where the physics runs and a segment test
+	// gathers none of them.
+	if (uiKinds & GATHER_BODIES)
+		for (SBodyLink* pLink = cell.m_pBodies; pLink; pLink = pLink->m_pNext)
+			pLink->m_pBody->m_bfFlags &= ~BODY_MARK;
 }
 
 // ---- link records and bodies -------------------------------------------------------------

@@ -177,17 +177,23 @@ void CConstraint::GetShares(float& fShareA, float& fShareB) const {
 	}
 }
 
-void CConstraint::RotateBodyA(unsigned k, const Vec3f& w) {
+bool CConstraint::RotateBodyA(unsigned k, const Vec3f& w) {
 	CRigidbody* pA = m_pBodyA;
 	if (!pA)
-		return;
-	const float e0 = pA->GetEnergy(k);
+		return false;
 	const Quatf& q = pA->GetState(k).m_qOrientation;
 	const Quatf dq = Mul(Quatf(w.x, w.y, w.z, 0.0f), q) * 0.5f;
-	pA->SetStateOrientation(q + dq, k);
+	const Quatf turned = Unit(q + dq);
+	// A contact at a body's rim turns it by nothing: its state, and the
+	// energy measured from it, stay as they are.
+	if (SameBits(turned, q))
+		return false;
+	const float e0 = pA->GetEnergy(k);
+	pA->SetStateUnitOrientation(turned, k);
 	const float e1 = pA->GetEnergy(k);
 	if (e1 > e0)
 		pA->m_fEnergyAllowance += e1 - e0;
+	return true;
 }
 
 } // namespace vorn

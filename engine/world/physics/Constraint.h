@@ -74,7 +74,8 @@ public:
 	// The parts of an angular correction A and B take.
 	void GetShares(float& fShareA, float& fShareB) const;
 	// q += 0.5 (w, 0) q on A's state k; growth of its energy joins the allowance.
-	void RotateBodyA(unsigned k, const Vec3f& w);
+	// False when the turn left the orientation's bits as they were.
+	bool RotateBodyA(unsigned k, const Vec3f& w);
 
 	Matrix43 m_mLocalA;
 	Matrix43 m_mLocalB;

@@ -420,8 +420,8 @@ void CContactCluster::Solve() {
 		Vec3f rel4 = rel2;
 		if (!pB) {
 			const float s2 = p.m_fSpinExcess - n.Dot(pA->GetState(CRigidbody::CANDIDATE).GetAngularVelocity(*pA));
-			RotateBodyA(CRigidbody::CANDIDATE, n * (h * s2 * (1.0f - p.m_fRimShare)));
-			rel4 = GetRelativeVelocity(p, CRigidbody::CANDIDATE);
+			if (RotateBodyA(CRigidbody::CANDIDATE, n * (h * s2 * (1.0f - p.m_fRimShare))))
+				rel4 = GetRelativeVelocity(p, CRigidbody::CANDIDATE);
 		}
 		// The lengths' thresholds are read squared, so that a length and its
 		// reciprocal come from one reciprocal square root.

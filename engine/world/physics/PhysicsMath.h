@@ -8,7 +8,9 @@
 
 #include "engine/core/math/Quaternion.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace vorn::physics {
 
@@ -26,6 +28,12 @@ inline Quatf Unit(const Quatf& q) {
 	if (!(lengthSq > 0.0f) || !std::isfinite(lengthSq))
 		return q;
 	return q * InvSqrt(lengthSq);
+}
+// Whether two quaternions hold the same bits: a turn too small to change any
+// leaves every value derived from the orientation as it was.
+inline bool SameBits(const Quatf& a, const Quatf& b) {
+	return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) && std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
+		std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z) && std::bit_cast<uint32_t>(a.w) == std::bit_cast<uint32_t>(b.w);
 }
 inline Quatf Conjugate(const Quatf& q) { return Quatf(-q.x, -q.y, -q.z, q.w); }
 inline Quatf Mul(const Quatf& a, const Quatf& b) {

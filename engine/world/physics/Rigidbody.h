@@ -127,8 +127,10 @@ public:
 			state.m_uiFlags = SRigidbodyState::DIRTY_ALL;
 		}
 	}
-	void SetStateOrientation(const Quatf& q, unsigned uiState) {
-		m_aState[uiState].m_qOrientation = physics::Unit(q);
+	void SetStateOrientation(const Quatf& q, unsigned uiState) { SetStateUnitOrientation(physics::Unit(q), uiState); }
+	// For an orientation already normalised as SetStateOrientation stores it.
+	void SetStateUnitOrientation(const Quatf& q, unsigned uiState) {
+		m_aState[uiState].m_qOrientation = q;
 		if (uiState == PREVIOUS)
 			PreviousMoved();
 		else
