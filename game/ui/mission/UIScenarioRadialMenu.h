@@ -122,7 +122,8 @@ struct UIScenarioRadialMenu {
 	// The world-overlay pass: markers and radar on one batch, ground shapes
 	// on the other (both may be the same).
 	void DrawWorld(CDraw3D* pMarks, CDraw3D* pGround);
-	void DrawAffected(CDraw3D* pDraw, CScenarioEntity* pEntity, bool bHovered, float pulse);
+	// pIcon: the armed ability's icon, looked up once for all the marks.
+	void DrawAffected(CDraw3D* pDraw, CScenarioEntity* pEntity, SGenbox* pIcon, bool bHovered, float pulse);
 
 	// ---- touches
 	// True when the menu took the touch. The touch layer's hook: it offers

@@ -39,7 +39,8 @@ void EdgeRing(CDraw3D* pDraw, float inner, float outer, UI32 colour) {
 
 } // namespace
 
-void UIScenarioRadialMenu::DrawAffected(CDraw3D* pDraw, CScenarioEntity* pEntity, bool bHovered, float pulse) {
+void UIScenarioRadialMenu::DrawAffected(
+	CDraw3D* pDraw, CScenarioEntity* pEntity, SGenbox* pIcon, bool bHovered, float pulse) {
 	CGameWorldScenario* pWorld = m_pHost ? m_pHost->GetScenarioWorld() : nullptr;
 	CScenarioAbility* pAbility = m_Armed.m_Ability.Get();
 	if (!pDraw || !pEntity || !pAbility)
@@ -48,7 +49,7 @@ void UIScenarioRadialMenu::DrawAffected(CDraw3D* pDraw, CScenarioEntity* pEntity
 	const Vec3f at = pEntity->GetPosition();
 	const float blink = m_pHost ? m_pHost->GetSweep() : 0.0f;
 	pDraw->m_uiAlign = ALIGN_HCENTER | ALIGN_VCENTER;
-	if (SGenbox* pIcon = pAbility->GetIconBox(pDraw->GetGenboxCollection())) {
+	if (pIcon) {
 		const float turn = kWorldTurn * blink;
 		pDraw->SetOrigin(at + Vec3f(0.0f, 4.0f + pulse, 0.0f));
 		pDraw->SetCustomPlane(Vec3f(std::sin(turn), 0.0f, std::cos(turn)), Vec3f(0.0f, 1.0f, 0.0f), Vec2f(-0.01f, 0.01f));
@@ -106,6 +107,10 @@ void UIScenarioRadialMenu::DrawWorld(CDraw3D* pMarks, CDraw3D* pGround) {
 		if (pWorld)
 			pWorld->ClearHighlights();
 		const bool bArea = pAbility->ShowsArea();
+		// Once for every mark: an ability whose texts are missing reads
+		// them again at each look-up.
+		CScenarioEntity* pHovered = m_Hovered.Get();
+		SGenbox* pIcon = !m_aAffected.IsEmpty() || pHovered ? pAbility->GetIconBox(pMarks->GetGenboxCollection()) : nullptr;
 		for (CScenarioEntity* pHit : m_aAffected) {
 			if (!pHit)
 				continue;
@@ -117,10 +122,10 @@ void UIScenarioRadialMenu::DrawWorld(CDraw3D* pMarks, CDraw3D* pGround) {
 					pMarks->m_auiColors[0] = 0xFFFFFFFFu;
 					pMarks->DrawGenboxScaled(Vec2f(0.0f, 0.0f), pSkull, 0, 0, std::pow(pulse, 12.0f) + 2.0f);
 				}
-			DrawAffected(pMarks, pHit, false, pulse);
+			DrawAffected(pMarks, pHit, pIcon, false, pulse);
 		}
-		if (CScenarioEntity* pHovered = m_Hovered.Get())
-			DrawAffected(pMarks, pHovered, true, pulse);
+		if (pHovered)
+			DrawAffected(pMarks, pHovered, pIcon, true, pulse);
 	}
 
 	if (m_Armed.IsTargeted()) {
