@@ -176,7 +176,6 @@ struct SDrawKeptRings {
 	struct SSlot {
 		UI32 key[KEY_WORDS] = {};
 		UI32 words = 0;
-		UI32 quads = 0;
 		UI64 lastUse = 0;
 		TArray<UI8> vertices;
 	};
@@ -288,7 +287,6 @@ float CDrawBase::DrawRingPoints(UI32 uiFlags, float x, float y, float fInner, fl
 		SDrawKeptRings::SSlot& slot = m_pKeptRings->Oldest();
 		std::memcpy(slot.key, key.words, key.count * sizeof(UI32));
 		slot.words = key.count;
-		slot.quads = quads;
 		slot.lastUse = ++m_pKeptRings->clock;
 		slot.vertices.SetCount(UI32(bytes));
 		std::memcpy(slot.vertices.GetData(), pAt, bytes);

@@ -87,8 +87,7 @@ class Drums:
 def play(walk):
     parts, texts = name_parts()
     for line in ("setup_campaign easy", "skip_to_cutscene_end"):
-        walk.console.sock.sendall(line.encode() + b"\r\n")
-        walk.console.read(3.0)
+        walk.type_line(line)
     drums = Drums(walk)
     if not walk.wait("the setup view's two drums", lambda: len(drums.read()[0]) == 2 and
                      all(drum["items"] for drum in drums.read()[0].values())):

@@ -247,10 +247,14 @@ class Walk:
         print("worldmap_cards: %s answered, the campaign's state %s" % (name, self.state()))
         return name
 
+    def type_line(self, line):
+        """A console line that sets the stage, its answer read."""
+        self.console.sock.sendall(line.encode() + b"\r\n")
+        self.console.read(3.0)
+
     def setup(self):
         for line in SETUP:
-            self.console.sock.sendall(line.encode() + b"\r\n")
-            self.console.read(3.0)
+            self.type_line(line)
             if line.startswith("create_campaign"):
                 if not self.wait("the new campaign's camp",
                                  lambda: self.console.world() == "Basecamp" and self.state() == 1):
@@ -258,15 +262,23 @@ class Walk:
                 time.sleep(3.0)
         return True
 
-    def play(self):
+    def plan_first_route(self):
+        """The stage set, and once the squad stands on the map a tap on
+        open ground up-left of it plans a route there; False when a step
+        never came."""
         if not self.setup():
-            return
+            return False
         if not self.wait("the squad on the world map",
                          lambda: self.console.world() == "Worldmap" and self.state() == 2 and self.where()[0]):
-            return
+            return False
         time.sleep(3.0)
         if not self.tap_until(FIRST_STOP[0], FIRST_STOP[1], lambda: self.where()[1] is not None):
             self.fail("a tap on open ground planned no route")
+            return False
+        return True
+
+    def play(self):
+        if not self.plan_first_route():
             return
         time.sleep(2.0)
         self.check_map("the route planned")

@@ -22,7 +22,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from station_window import drag  # noqa: E402
-from worldmap_cards_window import FIRST_STOP, run_walk  # noqa: E402
+from worldmap_cards_window import run_walk  # noqa: E402
 
 # Window pixels: the band starts at a fifth of the width (205), the push
 # reaches 160 view units (about 114 pixels) past the squad panel's edge.
@@ -32,14 +32,7 @@ STILL = 6
 
 
 def play(walk):
-    if not walk.setup():
-        return
-    if not walk.wait("the squad on the world map",
-                     lambda: walk.console.world() == "Worldmap" and walk.state() == 2 and walk.where()[0]):
-        return
-    time.sleep(3.0)
-    if not walk.tap_until(FIRST_STOP[0], FIRST_STOP[1], lambda: walk.where()[1] is not None):
-        walk.fail("a tap on open ground planned no route")
+    if not walk.plan_first_route():
         return
     time.sleep(3.0)
     _, end, _, _ = walk.where()
