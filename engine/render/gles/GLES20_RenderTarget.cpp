@@ -159,6 +159,8 @@ bool GLES20_RenderTarget::Init(const SRenderTargetDesc& desc) {
 	const bool bFiltered = (flags & 0x6) != 0, bMipmaps = (flags & 0x100) != 0;
 	const GLint min = bFiltered ? (bMipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR) : GL_NEAREST;
 	SetGLTextureParams(GL_TEXTURE_2D, min, bFiltered ? GL_LINEAR : GL_NEAREST, (flags & 0x18) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+	m_iMinFilter = min;
+	m_iMagFilter = bFiltered ? GL_LINEAR : GL_NEAREST;
 
 	SColorFormat image;
 	if (m_eType == 0)
@@ -265,6 +267,14 @@ void GLES20_RenderTarget::PrepareForSampling() {
 	GLES_CopyTexImage2D(GL_TEXTURE_2D, 0, m_iInternalFormat, 0, 0, GLsizei(m_width), GLsizei(m_height), 0);
 	if (UI32(previous) != m_idFramebuffer)
 		GLES_BindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+}
+
+void GLES20_RenderTarget::SetNearestSampling(bool bNearest) {
+	if (m_glesParamBindType != GL_TEXTURE_2D || m_iMagFilter != GL_LINEAR || !IsValid())
+		return;
+	BindAsTexture(0);
+	GLES_TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, bNearest ? GL_NEAREST : m_iMinFilter);
+	GLES_TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, bNearest ? GL_NEAREST : m_iMagFilter);
 }
 
 void GLES20_RenderTarget::GenerateMipmaps() {

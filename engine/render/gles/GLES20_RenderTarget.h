@@ -43,6 +43,9 @@ public:
 	I32 GetType() const override { return m_eType; }
 	UI32 GetInternalFormat() const override { return m_iInternalFormat; }
 	void Clear(bool bColor, bool bDepth) override;
+	// Samples the image by its nearest texel, or by its own filters again.
+	// Only an image Init gave a linear filter changes.
+	void SetNearestSampling(bool bNearest);
 
 	void ReleaseGL() override;
 	// Back as Init made it from the description, for a new owner: its
@@ -91,6 +94,10 @@ public:
 	UI32 m_idTexture = NONE;
 	UI32 m_iInternalFormat;
 	UI32 m_glesParamBindType;
+	// The filters Init gave a 2D image; 0 for the view's and the
+	// attachments' images, which keep theirs.
+	I32 m_iMinFilter = 0;
+	I32 m_iMagFilter = 0;
 
 protected:
 	// With the target's framebuffer bound: the draw buffers Init left.

@@ -637,16 +637,28 @@ void CRenderGL2::CopyTarget(IRenderTarget* pSource, IRenderTarget* pDestination,
 		return;
 	if (!pDestination || pDestination->GetType() != 2)
 		SetRenderTarget(pDestination, RENDER_LOAD_DEFAULT, RENDER_LOAD_DEFAULT);
+	// The plain copy onto a target of the source's size (the scaled frame
+	// onto the screen) reads each texel at its centre, where a linear filter
+	// has nothing to blend: nearest sampling gives the same pixels, and a
+	// software renderer takes one tap a pixel for them instead of four.
+	GLES20_RenderTarget* pExact = nullptr;
+	if (!pShader && IsKindOf(pSource, &GLES20_RenderTarget::s_ClassDesc) && pSource->GetWidth() == GetTargetWidth() &&
+		pSource->GetHeight() == GetTargetHeight())
+		pExact = static_cast<GLES20_RenderTarget*>(pSource);
 	if (!pShader)
 		pShader = CShaderFactory::GetShaderByID(SHADER_COPY);
 	pSource->PrepareForSampling();
 	if (!pShader->BeginCopy(pSource->GetTexture()))
 		return;
 	pSource->PrepareForSampling();
+	if (pExact)
+		pExact->SetNearestSampling(true);
 	if (uiBlendType)
 		SetBlendMode(true, uiBlendType);
 	DrawFullScreenQuad();
 	pShader->EndCopy();
+	if (pExact)
+		pExact->SetNearestSampling(false);
 	CountBlit(nullptr);
 }
 

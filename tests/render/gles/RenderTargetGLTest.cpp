@@ -17,6 +17,7 @@
 #include <GLES3/gl31.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 using namespace vorn;
@@ -438,6 +439,47 @@ TEST_F(RenderTargetGLTest, DrawingCopyingAndFillingGoThroughTheTargets) {
 	m_pDevice->SetRenderTarget(nullptr, 1, 1);
 	EXPECT_EQ(stats.m_TargetBinds.m_uiValue, binds + 2);
 	m_pDevice->SetStats(nullptr);
+}
+
+TEST_F(RenderTargetGLTest, APlainCopyOntoItsOwnSizeKeepsEveryTexelAndTheSourcesFilter) {
+	// The scaled frame's description (linear, clamped) holding a picture
+	// whose every texel differs from its neighbours.
+	TSmartPtr<GLES30_RenderTarget> spSource = Make(Desc(0, 0x307F, 16, 16));
+	TSmartPtr<GLES30_RenderTarget> spSame = Make(Desc(0, 0x41, 16, 16));
+	TSmartPtr<GLES30_RenderTarget> spWide = Make(Desc(0, 0x41, 32, 16));
+	ASSERT_TRUE(spSource && spSame && spWide);
+	UI8 picture[16 * 16 * 4];
+	for (int y = 0; y < 16; ++y)
+		for (int x = 0; x < 16; ++x) {
+			UI8* p = picture + (y * 16 + x) * 4;
+			p[0] = UI8(x * 16);
+			p[1] = UI8(y * 16);
+			p[2] = UI8(((x + y) & 1) * 255);
+			p[3] = 255;
+		}
+	glActiveTexture(GL_TEXTURE0);
+	glBindTexture(GL_TEXTURE_2D, spSource->m_idTexture);
+	glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 16, 16, GL_RGBA, GL_UNSIGNED_BYTE, picture);
+	glBindTexture(GL_TEXTURE_2D, 0);
+	GLES_ResetCache();
+
+	m_pDevice->CopyTarget(spSource, spSame, nullptr, 0);
+	m_pDevice->CopyTarget(spSource, spWide, nullptr, 0);
+	GLES_ResetCache();
+	UI8 copied[16 * 16 * 4] = {};
+	glBindFramebuffer(GL_FRAMEBUFFER, spSame->m_idFramebuffer);
+	glReadPixels(0, 0, 16, 16, GL_RGBA, GL_UNSIGNED_BYTE, copied);
+	EXPECT_EQ(std::memcmp(copied, picture, sizeof(picture)), 0);
+	// Stretched, the copy still blends: the second pixel of a row lies a
+	// quarter of the way from the first texel to the second.
+	glBindFramebuffer(GL_FRAMEBUFFER, spWide->m_idFramebuffer);
+	UI8 stretched[4] = {};
+	glReadPixels(1, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, stretched);
+	EXPECT_GT(stretched[0], 0);
+	EXPECT_LT(stretched[0], 16);
+	GLES_ResetCache();
+	EXPECT_EQ(Param(GL_TEXTURE_2D, spSource->m_idTexture, GL_TEXTURE_MIN_FILTER), GL_LINEAR);
+	EXPECT_EQ(Param(GL_TEXTURE_2D, spSource->m_idTexture, GL_TEXTURE_MAG_FILTER), GL_LINEAR);
 }
 
 TEST_F(RenderTargetGLTest, ColourClearsTakeTheStencilAndUnbindInvalidatesTheDepth) {
