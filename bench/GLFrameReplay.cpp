@@ -379,6 +379,14 @@ GLint CGLFrameReplay::ReplayName(GLint recorded) const {
 	return index < m_aOwnTextures.size() ? GLint(m_aOwnTextures[index]) : 0;
 }
 
+size_t CGLFrameReplay::GetTextureLoads() const {
+	size_t loads = 0;
+	for (const STextureUpload& u : m_aTextures)
+		if (u.call != T_PARAMETER)
+			++loads;
+	return loads;
+}
+
 void CGLFrameReplay::AddTexturesMade(GLsizei count, const GLuint* pNames) {
 	for (GLsizei i = 0; pNames && i < count; ++i) {
 		AddTexturesDeleted(1, &pNames[i]); // a name given again is a new texture

@@ -53,6 +53,9 @@ public:
 	size_t GetBufferUploads() const { return m_aBuffers.size(); }
 	size_t GetSkipped() const { return m_uSkipped; }
 	size_t GetTextureUploads() const { return m_aTextures.size(); }
+	// The texture calls that load a texture: all but the parameter changes
+	// (a copy switching its source's sampling is no load).
+	size_t GetTextureLoads() const;
 	// Textures the frame made while it was recorded.
 	size_t GetTexturesMade() const { return m_aOwnTextures.size(); }
 

@@ -70,7 +70,7 @@ TEST(MissionReplayGL, TheMissionFrameLoadsNothingAndItsReplayMatchesToThePixel) 
 	replay.EndRecording();
 	EXPECT_GT(replay.GetDraws(), 0u);
 	EXPECT_EQ(replay.GetTexturesMade(), 0u) << "the frame made textures";
-	EXPECT_EQ(replay.GetTextureUploads(), 0u) << "the frame uploaded textures";
+	EXPECT_EQ(replay.GetTextureLoads(), 0u) << "the frame uploaded textures";
 	std::vector<unsigned char> frame, replayed;
 	const size_t differing = bench::CompareReplayOnScreen(replay, rig.GetWidth(), rig.GetHeight(), &frame, &replayed);
 	if (differing) {
