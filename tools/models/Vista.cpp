@@ -78,8 +78,7 @@ struct SScatter {
 
 TSmartPtr<CSGNode> BuildCampVista(const char* pszName) {
 	TSmartPtr<CSGNode> spRoot = MakeRef<CSGNode>(pszName);
-	bool ok = AddShape(spRoot, "undergrowth", BuildUndergrowth(), Matrix43::Identity());
-	ok = ok && AddShape(spRoot, "yard", BuildPlainGround(6, 8.0f, YARD_TEXTURE_PATH, true), Matrix43::Identity());
+	bool ok = AddShape(spRoot, "yard", BuildPlainGround(6, 8.0f, YARD_TEXTURE_PATH, true), Matrix43::Identity());
 	const struct {
 		const char* name;
 		TSmartPtr<CPolyMesh> (*build)(float);
@@ -135,6 +134,11 @@ TSmartPtr<CSGNode> BuildCampVista(const char* pszName) {
 		name.Format("rock%u", n++);
 		ok = ok && AddDressing(spRoot, name.GetText(), BuildRock(), Placed(r[0], r[1], r[0] * 11.0f, r[2]));
 	}
+	// The floor beyond the yard comes last: it lies under all of the above,
+	// which hides most of it, and drawn after them its hidden pixels fail the
+	// depth test before they are shaded (first, it was shaded across the
+	// whole ground and then drawn over).
+	ok = ok && AddShape(spRoot, "undergrowth", BuildUndergrowth(), Matrix43::Identity());
 	if (!ok)
 		return nullptr;
 	spRoot->UpdateFromRoot(nullptr, SG_UPDATE_FORCE);
