@@ -1,8 +1,11 @@
 #include "engine/render/image/ImageCodecPNG.h"
 
+#include "engine/render/image/KeptDecodes.h"
+
 #include <png.h>
 
 #include <cstring>
+#include <utility>
 
 namespace vorn {
 
@@ -10,6 +13,16 @@ TSmartPtr<CImage> CImageCodec_PNG::Decode(ISeekableStream* pStream, const String
 	std::vector<byte> bytes;
 	if (!ReadWholeStream(pStream, MAX_FILE_SIZE, bytes) || bytes.empty())
 		return nullptr;
+	const bool keep = kept_decodes::IsEnabled();
+	if (keep) {
+		if (const std::shared_ptr<const kept_decodes::SPixels> spKept = kept_decodes::Find(bytes.data(), UI32(bytes.size()))) {
+			TSmartPtr<CImage> pImage = MakeRef<CImage>(spKept->m_uiWidth, spKept->m_uiHeight, RGBA_8888, name);
+			if (!pImage->GetData(0) || pImage->GetDataSize(0) != spKept->m_aRGBA.size())
+				return nullptr;
+			std::memcpy(pImage->GetData(0), spKept->m_aRGBA.data(), spKept->m_aRGBA.size());
+			return pImage;
+		}
+	}
 	png_image image;
 	std::memset(&image, 0, sizeof(image));
 	image.version = PNG_IMAGE_VERSION;
@@ -30,6 +43,13 @@ TSmartPtr<CImage> CImageCodec_PNG::Decode(ISeekableStream* pStream, const String
 	}
 	if (!png_image_finish_read(&image, nullptr, pImage->GetData(0), 0, nullptr))
 		return nullptr;
+	if (keep) {
+		kept_decodes::SPixels pixels;
+		pixels.m_uiWidth = image.width;
+		pixels.m_uiHeight = image.height;
+		pixels.m_aRGBA.assign(pImage->GetData(0), pImage->GetData(0) + pImage->GetDataSize(0));
+		kept_decodes::Keep(bytes.data(), UI32(bytes.size()), std::move(pixels));
+	}
 	return pImage;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/render/image/ImageCodecJPG.h"
 #include "engine/render/image/ImageCodecPNG.h"
 #include "engine/render/image/ImageCodecPTEX.h"
+#include "engine/render/image/KeptDecodes.h"
 #include "tests/render/TestPictures.h"
 #include "tests/render/image/ImageFixtures.h"
 
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 
@@ -96,6 +98,39 @@ TEST(PNGCodec, SizeLimitCorruptionAndLyingHeaders) {
 			EXPECT_EQ(std::memcmp(pCut->GetData(0), pWhole->GetData(0), 48), 0) << cut;
 		}
 	}
+}
+
+// With decodes kept, a file read again gives what its first decode gave, in
+// an image of the read's own that a change to an earlier one leaves alone;
+// a file that did not decode is refused again, and other bytes decode as
+// themselves.
+TEST(PNGCodec, AKeptDecodeGivesEachReadTheFirstDecodesPixelsInAnImageOfItsOwn) {
+	CImageCodec_PNG codec;
+	const std::vector<byte> bytes = ReadDecodeFixture("rgba.png");
+	TSmartPtr<CImage> pPlain = Decode(codec, bytes);
+	ASSERT_TRUE(pPlain);
+	kept_decodes::Enable(true);
+	TSmartPtr<CImage> pFirst = Decode(codec, bytes);
+	ASSERT_TRUE(pFirst);
+	pFirst->GetData(0)[0] ^= 0xFF;
+	CConstBufferStream stream(bytes.data(), UI32(bytes.size()));
+	TSmartPtr<CImage> pAgain = codec.Decode(&stream, String("again"));
+	ASSERT_TRUE(pAgain);
+	EXPECT_EQ(std::string(pAgain->GetName().GetText()), "again");
+	EXPECT_EQ(pAgain->m_eFormat, RGBA_8888);
+	EXPECT_EQ(pAgain->m_uiWidth, pPlain->m_uiWidth);
+	EXPECT_EQ(pAgain->m_uiHeight, pPlain->m_uiHeight);
+	ASSERT_EQ(pAgain->GetDataSize(0), pPlain->GetDataSize(0));
+	EXPECT_EQ(std::memcmp(pAgain->GetData(0), pPlain->GetData(0), size_t(pPlain->GetDataSize(0))), 0);
+	for (int run = 0; run < 2; ++run) {
+		EXPECT_FALSE(Decode(codec, ReadDecodeFixture("crc_error.png"))) << run;
+		TSmartPtr<CImage> pGrey = Decode(codec, ReadDecodeFixture("grey.png"));
+		ASSERT_TRUE(pGrey) << run;
+		const byte aGrey[12] = {0, 0, 0, 255, 100, 100, 100, 255, 255, 255, 255, 255};
+		EXPECT_EQ(std::memcmp(pGrey->GetData(0), aGrey, 12), 0) << run;
+	}
+	kept_decodes::Clear();
+	kept_decodes::Enable(false);
 }
 
 TEST(JPEGCodec, GreyAndColourAndFourComponents) {

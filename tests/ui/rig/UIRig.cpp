@@ -13,6 +13,7 @@
 #include "engine/platform/os/AppleOS.h"
 #include "engine/platform/os/PlatformCallbackHub.h"
 #include "engine/platform/view/EAGLContext.h"
+#include "engine/render/image/KeptDecodes.h"
 #include "game/app/App.h"
 #include "game/app/EngineModules.h"
 #include "game/app/GLDevice.h"
@@ -143,6 +144,8 @@ CUIRig::CUIRig(const SUIRigOptions& options) : m_pImpl(new SImpl), m_Options(opt
 	// Every rig starts the game on the same sources: scanned once a
 	// process, each start still builds its own database from the tokens.
 	kept_scans::Enable(true);
+	// The textures' files too: each start still makes its own images.
+	kept_decodes::Enable(true);
 	s_pModules = &m_pImpl->m_Modules;
 	SShellFixture::ResetOS();
 	if (options.m_pszHardwareModel)
