@@ -232,10 +232,11 @@ TEST(ProgramSound, TheCampsSignalFireRoarsWhileItsChannelLightsIt) {
 
 // A headless run records the frames it was asked for, at 735 samples each
 // (its first frame also steps the time since the start-up, which the
-// platform bounds).
+// platform bounds). Only the sound is read: the frames are drawn at the
+// smallest size, which records the same samples as the default size.
 TEST(ProgramSound, AHeadlessRunRecordsEveryFrameItWasAskedFor) {
-	const SWav longer = Record("program_headless_120.wav", "--headless --frames 120", {});
-	const SWav shorter = Record("program_headless_60.wav", "--headless --frames 60", {});
+	const SWav longer = Record("program_headless_120.wav", "--headless --size 160x120 --frames 120", {});
+	const SWav shorter = Record("program_headless_60.wav", "--headless --size 160x120 --frames 60", {});
 	EXPECT_EQ(longer.left.size() % FRAME, 0u);
 	EXPECT_GE(longer.Frames(), 120u);
 	EXPECT_EQ(longer.Frames() - shorter.Frames(), 60u);
