@@ -2,6 +2,7 @@
 
 #include "engine/core/io/Archive.h"
 #include "engine/core/io/FileDevice.h"
+#include "engine/core/io/MemoryStream.h"
 #include "engine/core/io/StreamReader.h"
 #include "engine/core/text/Path.h"
 #include "engine/db/DBResourceLoaders.h"
@@ -56,6 +57,10 @@ bool ReadName(CStreamReader& reader, String& name) {
 	return true;
 }
 
+// The most of a plate file held in memory at once; the content's plates are
+// a few hundred KB at most, and a larger file is read as a stream.
+constexpr UI32 kMaxPlateFileBytes = 16u << 20;
+
 bool IsFlatboxName(const String& name) { return name.Equals(String("flatbox"), true); }
 
 CFileDevice* FileDevice() {
@@ -83,6 +88,18 @@ bool CDrawPlate::LoadPlateFile(IDBTextureSource* pTextures, const String& path, 
 	m_Name = GetFileName(FixPath(path), true);
 	CFileDevice* pDevice = FileDevice();
 	TSmartPtr<CFile> spFile = pDevice ? pDevice->Open(path.GetText(), 0) : nullptr;
+	if (!spFile)
+		return false;
+	// The box table is read value by value: from the file's bytes in memory
+	// that costs no call through the archive's stream each. A file that does
+	// not read whole is read again as a stream, as it always was, so that a
+	// damaged one loads exactly what it did.
+	CMemoryStream whole;
+	if (whole.LoadWhole(spFile->GetStream(), kMaxPlateFileBytes)) {
+		CConstBufferStream bytes(whole.GetData(), whole.GetSize());
+		return ReadPlate(&bytes, pTextures, textureName, uiLoadFlags, pCollection);
+	}
+	spFile = pDevice->Open(path.GetText(), 0);
 	return spFile && ReadPlate(spFile->GetStream(), pTextures, textureName, uiLoadFlags, pCollection);
 }
 
