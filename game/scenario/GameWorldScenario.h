@@ -191,6 +191,12 @@ private:
 	bool m_bCacheAllowed = true;
 	CScenarioEntityGrid m_EntityGrid;
 	UI32 m_uiSnapshotDepth = 0;
+	// The records' child layout stamp and the flags for which no record,
+	// destroyed or not, answered: an entity's ignoring a query never
+	// depends on its state, so while the same nodes stay none answers
+	// (0: nothing kept).
+	UI64 m_uiQuietStamp = 0;
+	UI32 m_uiQuietFlags = 0;
 	// The blocks over the level's bounds, laid out again in a snapshot that
 	// asks after the field changed: 0 not yet found, else 0x10000 | layer 1
 	// << 8 | layer 0. With them the boxes and the area below, all read from

@@ -35,6 +35,25 @@ Real EdgeRoom(const STileBounds& bounds, const Vec3f& p) {
 	return ax < 0.0f && az < 0.0f ? -(ax > az ? ax : az) : -1.0f;
 }
 
+// Every record of an entity class under the node, in order, until each
+// answers false. The records come in runs of one class: the walk up from a
+// class is made again only when it changes.
+template <class TEach> void ForEachEntityRecord(const CDBNode* pRecords, TEach&& each) {
+	const SClassDesc* pLastClass = nullptr;
+	bool bEntityClass = false;
+	for (UI32 i = 0; pRecords && i < pRecords->GetChildCount(); ++i) {
+		CDBNode* pNode = pRecords->GetChild(i);
+		if (!pNode)
+			continue;
+		if (const SClassDesc* pClass = pNode->GetClassDesc(); pClass != pLastClass || !pLastClass) {
+			pLastClass = pClass;
+			bEntityClass = IsClassKindOf(pClass, &CScenarioEntity::s_ClassDesc);
+		}
+		if (bEntityClass && !each(static_cast<CScenarioEntity*>(pNode)))
+			return;
+	}
+}
+
 } // namespace
 
 bool CGameWorldScenario::IsSurelyClear(const CScenarioEntity* pSelf, const Vec3f& origin, const Vec3f& direction,
@@ -89,8 +108,29 @@ bool CGameWorldScenario::AnyEntityAnswers(UI32 uiFlags) {
 	// The buckets take every live entity that does not ignore the query, so
 	// a walk asking just that answers as they would. The fight asks this
 	// once a tick and, on open ground, nothing that needs the buckets after.
-	bool bAny = false;
-	ForEachLiveEntity([&](CScenarioEntity* pEntity) { bAny = bAny || !pEntity->IgnoresQuery(uiFlags); });
+	CScenarioRunState* pRunState = GetRunState();
+	const DBRef records = pRunState ? pRunState->GetEntityNode() : DBRef();
+	// A node's children are nodes.
+	const CDBNode* pRecords = records.GetNode();
+	if (!pRecords)
+		return false;
+	const UI64 stamp = pRecords->GetChildLayoutStamp();
+	if (stamp == m_uiQuietStamp && uiFlags == m_uiQuietFlags)
+		return false;
+	// Destroyed records are asked too (their answer counts only for keeping
+	// it): one restored later is then one already found to ignore the query.
+	bool bAny = false, bAnyRecord = false;
+	ForEachEntityRecord(pRecords, [&](const CScenarioEntity* pEntity) {
+		if (pEntity->IgnoresQuery(uiFlags))
+			return true;
+		bAnyRecord = true;
+		bAny = !pEntity->IsDestroyed();
+		return !bAny;
+	});
+	if (!bAnyRecord) {
+		m_uiQuietStamp = stamp;
+		m_uiQuietFlags = uiFlags;
+	}
 	return bAny;
 }
 
@@ -260,26 +300,12 @@ template <class TEach> void CGameWorldScenario::ForEachLiveEntity(TEach&& each) 
 		return;
 	const DBRef records = pRunState->GetEntityNode();
 	// A node's children are nodes.
-	const CDBNode* pRecords = records.GetNode();
-	// The records come in runs of one class: the walk up from a class is
-	// made again only when it changes.
-	const SClassDesc* pLastClass = nullptr;
-	bool bEntityClass = false;
-	for (UI32 i = 0; pRecords && i < pRecords->GetChildCount(); ++i) {
-		CDBNode* pNode = pRecords->GetChild(i);
-		if (!pNode)
-			continue;
-		if (const SClassDesc* pClass = pNode->GetClassDesc(); pClass != pLastClass || !pLastClass) {
-			pLastClass = pClass;
-			bEntityClass = IsClassKindOf(pClass, &CScenarioEntity::s_ClassDesc);
-		}
-		if (!bEntityClass)
-			continue;
-		CScenarioEntity* pEntity = static_cast<CScenarioEntity*>(pNode);
+	ForEachEntityRecord(records.GetNode(), [&](CScenarioEntity* pEntity) {
 		// A destroyed record waits for removal; it is no longer there.
 		if (!pEntity->IsDestroyed())
 			each(pEntity);
-	}
+		return true;
+	});
 }
 
 Real CGameWorldScenario::NearestEntityDistance(const CScenarioEntity* pSelf, const Vec3f& point, UI32 uiFlags,

@@ -11,6 +11,8 @@
 #include "engine/core/object/Object.h"
 #include "engine/core/text/String.h"
 
+#include <cstring>
+
 namespace vorn {
 
 class CScenarioEntity;
@@ -30,7 +32,7 @@ template <class T> struct SNamedEntityRef {
 	// The cached entity while it lives, else the name resolved again; the
 	// answer is kept only when it is of the class asked for.
 	T* Get() const {
-		if (T* pLive = m_Link.Get(); pLive && m_strLinked == m_strName)
+		if (T* pLive = m_Link.Get(); pLive && (IsSameInlineName() || m_strLinked == m_strName))
 			return pLive;
 		// No name finds nothing (asked on every query for the empty ones).
 		if (m_strName.IsEmpty())
@@ -48,6 +50,18 @@ template <class T> struct SNamedEntityRef {
 		m_Link = pEntity;
 		m_strLinked = m_strName;
 		return pEntity;
+	}
+	// A copy of a short name copies all of its inline storage, so the
+	// linked name is the name when the two stores are alike to the byte:
+	// two words where the compare would walk the characters.
+	bool IsSameInlineName() const {
+		if (!m_strName.IsInline() || !m_strLinked.IsInline() || m_strName.GetLength() != m_strLinked.GetLength())
+			return false;
+		UI64 name[2], linked[2];
+		static_assert(sizeof(name) == String::INLINE_CAPACITY, "the inline store is two words");
+		std::memcpy(name, m_strName.GetText(), sizeof(name));
+		std::memcpy(linked, m_strLinked.GetText(), sizeof(linked));
+		return ((name[0] ^ linked[0]) | (name[1] ^ linked[1])) == 0;
 	}
 	// Name and link of the entity, or both cleared for null.
 	void Set(T* pEntity) {

@@ -56,7 +56,7 @@ bool CScenarioSightList::GrowBits(UI32 uiSlot) {
 void CScenarioSightList::AddSlots(const UI64* pBits, UI32 uiWords) {
 	// A fight of up to 64 units hands each list one word; the rest is kept
 	// out of line so that this case keeps no frame for it.
-	if (uiWords == 1 && m_aBits.GetCount() >= 1 && m_aSlots.IsEmpty() && m_uiUnlisted == 0) {
+	if (uiWords == 1 && m_aSlots.IsEmpty() && m_uiUnlisted == 0) {
 		const UI32 added = CountBits(pBits[0]);
 		if (!m_aSlots.Reserve(added))
 			return;
@@ -108,13 +108,13 @@ void CScenarioSightList::ListBits() const {
 	m_uiUnlisted = 0;
 	// With nothing listed yet every member is unlisted: the bits are the
 	// ones to list.
-	const TArray<UI64>& unlisted = at == 0 ? m_aBits : m_aUnlisted;
+	const CScenarioSightWords& unlisted = at == 0 ? m_aBits : m_aUnlisted;
 	// A copy's storage may lack the room reserved: the heap refusing it
 	// leaves the members out, as AddSlots would have.
 	if (!m_aSlots.SetCount(at + count)) {
 		if (at == 0)
-			for (UI64& word : m_aBits)
-				word = 0;
+			for (UI32 w = 0; w < m_aBits.GetCount(); ++w)
+				m_aBits[w] = 0;
 		else
 			for (UI32 w = 0; w < m_aUnlisted.GetCount(); ++w)
 				m_aBits[w] &= ~m_aUnlisted[w];
@@ -128,9 +128,9 @@ void CScenarioSightList::ListBits() const {
 void CScenarioSightList::Clear() {
 	// A word at a time and only where set: a unit's list is a word or two,
 	// where a call to fill memory costs more than the words.
-	for (UI64& word : m_aBits)
-		if (word)
-			word = 0;
+	for (UI32 w = 0; w < m_aBits.GetCount(); ++w)
+		if (m_aBits[w])
+			m_aBits[w] = 0;
 	m_aSlots.RemoveAll();
 	m_uiUnlisted = 0;
 	m_spTable = nullptr;

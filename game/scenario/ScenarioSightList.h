@@ -64,6 +64,22 @@ private:
 	UI32 m_uiCount = 0;
 };
 
+// Words of 64 slot bits, the first kept in place: a fight of up to 64
+// units reads and writes each list's bits where the list itself lies, and
+// a tick's lists are many. There is always at least the first word.
+class CScenarioSightWords {
+public:
+	UI32 GetCount() const { return m_aMore.GetCount() + 1; }
+	UI64& operator[](UI32 w) { return w == 0 ? m_uiFirst : m_aMore[w - 1]; }
+	UI64 operator[](UI32 w) const { return w == 0 ? m_uiFirst : m_aMore[w - 1]; }
+	// False (count unchanged) when the heap refused; at least one word.
+	bool SetCount(UI32 uiWords) { return m_aMore.SetCount(uiWords > 1 ? uiWords - 1 : 0); }
+
+private:
+	UI64 m_uiFirst = 0;
+	TArray<UI64> m_aMore;
+};
+
 class CScenarioSightList {
 public:
 	UI32 GetCount() const { return m_aSlots.GetCount() + m_uiUnlisted; }
@@ -110,8 +126,8 @@ private:
 	// AddSlots (m_uiUnlisted of them), which are all the bits while no slot
 	// is listed.
 	mutable TArray<UI32> m_aSlots;
-	mutable TArray<UI64> m_aBits;
-	mutable TArray<UI64> m_aUnlisted;
+	mutable CScenarioSightWords m_aBits;
+	mutable CScenarioSightWords m_aUnlisted;
 	mutable UI32 m_uiUnlisted = 0;
 };
 

@@ -104,12 +104,23 @@ const CFactionRelations s_Relations;
 // the pass does moves a unit or changes its ranges, radius, faction or links.
 // What the pass finds for it is kept here until the pass ends: no one reads
 // a unit's lists, flags or count of hostiles meanwhile.
+// The members go widest first, so that a record packs without holes: a
+// tick's pass reads the whole row of them for every unit.
 struct SPerceiver {
 	CScenarioUnit* pUnit = nullptr;
+	UI64* pSighted = nullptr;
+	UI64* pRelays = nullptr;
+	// For a plain kind: the entities it counts as allies, then (below) its
+	// faction and radius.
+	const db::CDBGamePersistentEntity* pOccupied = nullptr;
+	const db::CDBGamePersistentEntity* pInteract = nullptr;
 	Vec3f position;
 	Real vision = 0.0f, detect = 0.0f, relay = 0.0f;
+	Real radius = 0.0f;
+	UI32 faction = 0;
 	// Its slot in the tick's sight table.
 	UI32 slot = 0;
+	UI32 hostiles = 0;
 	// Whether its lists, emptied, name the tick's table: its relay links
 	// are then kept as bits by slot, and so are the direct sightings of a
 	// plain kind, which takes them as AddSighting does.
@@ -117,18 +128,9 @@ struct SPerceiver {
 	bool bDirect = false;
 	// Every line it could look along was found clear before the pass.
 	bool bOpenLines = false;
-	UI64* pSighted = nullptr;
-	UI64* pRelays = nullptr;
-	UI32 hostiles = 0;
 	// Sighted by the squad: its figure shows.
 	bool bSeenBySquad = false;
-	// For a plain kind: its faction, the entities it counts as allies and
-	// its radius.
 	bool bPlain = false;
-	UI32 faction = 0;
-	Real radius = 0.0f;
-	const db::CDBGamePersistentEntity* pOccupied = nullptr;
-	const db::CDBGamePersistentEntity* pInteract = nullptr;
 	// Bound when read; it holds through a pass that calls no unit's code.
 	bool bBound = false;
 
