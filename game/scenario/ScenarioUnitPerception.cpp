@@ -19,8 +19,10 @@ constexpr UI32 kQuerySquad = 0x200;      // a squad mover passes squad units
 constexpr UI32 kQueryLarge = 0x400;      // a large mover passes small mutants
 constexpr UI32 kQueryNoStatic = 0x800;  // immobile units do not count as static either
 
+// In line: target choice asks it of every unit's target each tick, where
+// the class walk's first step is the answer.
 bool IsScenarioUnit(const CScenarioEntity* pEntity) {
-	return pEntity && IsKindOf(pEntity, &CScenarioUnit::s_ClassDesc);
+	return pEntity && IsClassKindOf(pEntity->GetClassDesc(), &CScenarioUnit::s_ClassDesc);
 }
 
 bool IsImmortal(const CScenarioUnit* pUnit) {
