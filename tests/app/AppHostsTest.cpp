@@ -4,6 +4,7 @@
 #include "engine/platform/Platform.h"
 #include "game/app/App.h"
 #include "game/sim/content/SimContentHost.h"
+#include "game/sim/round/SimSlotSummary.h"
 #include "tests/app/save/SaveTestPlatform.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,18 @@ TEST(AppHosts, TheApplicationHostsTheRoundAndStoresTheCampaignWhenItSaves) {
 		EXPECT_TRUE(platform.Exists("TQV_camp.console_B.sav"));
 		const DBRef campaign = app.GetCampaign();
 		EXPECT_EQ(campaign.GetUI64("campaign_progress", 0), app.GetSimulation()->GetCampaignProgress());
-		EXPECT_EQ(campaign.GetString("meta_info", EmptyString()), app.GetSimulation()->GetMetaInfo());
+		// The summary's date is the clock's at the save, which a reading
+		// made after it may find a second on.
+		const SSimMetaInfo saved = ParseSimMetaInfo(campaign.GetString("meta_info", EmptyString()));
+		const SSimMetaInfo now = ParseSimMetaInfo(app.GetSimulation()->GetMetaInfo());
+		EXPECT_NE(saved.date, 0u);
+		EXPECT_LE(saved.date, now.date);
+		EXPECT_EQ(saved.story, now.story);
+		EXPECT_EQ(saved.hq, now.hq);
+		EXPECT_EQ(saved.ops, now.ops);
+		EXPECT_EQ(saved.max_ops, now.max_ops);
+		EXPECT_EQ(saved.round, now.round);
+		EXPECT_EQ(saved.settings, now.settings);
 		EXPECT_EQ(app.GetSimulation()->RoundProgress(), 1u);
 		EXPECT_TRUE(app.GetProfile().IsValid());
 	}
