@@ -41,11 +41,7 @@ test-asan:
 	# The sanitizer's own record of dynamic TLS goes stale under Mesa's
 	# drivers, and its leak check then dies scanning it ("Tracer caught
 	# signal 11") in a run that had no leak; static TLS is still scanned.
-	# ctest already runs a test process on every core, so llvmpipe draws in
-	# each process's own thread: its per-core rasterizer threads would only
-	# take turns on the same cores and wait for one another at every frame's
-	# end (on two cores a tenth of the GL tests' time; the same pixels).
-	cd $(BUILD)/asan && LP_NUM_THREADS=$${LP_NUM_THREADS-0} ASAN_OPTIONS="$${ASAN_OPTIONS:+$$ASAN_OPTIONS:}intercept_tls_get_addr=0" ctest --output-on-failure --no-tests=error -j $(JOBS) -LE optimised
+	cd $(BUILD)/asan && ASAN_OPTIONS="$${ASAN_OPTIONS:+$$ASAN_OPTIONS:}intercept_tls_get_addr=0" ctest --output-on-failure --no-tests=error -j $(JOBS) -LE optimised
 
 test-tsan:
 	cmake -S . -B $(BUILD)/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORN_TSAN=ON -DVORN_WERROR=ON -DVORN_UNITY=ON $(LINE_TABLES)
