@@ -148,9 +148,34 @@ void CDraw3D::EmitVertex(const SDrawVertex* pQuad) {
 }
 
 bool CDraw3D::WritePlainCorners(const float* xs, const float* ys, const float* us, const float* vs, const UI32* c) {
-	const float w = m_fSaturation;
-	for (int i = 0; i < 4; ++i)
-		WriteVertex(OnPlane(xs[i], ys[i]), c[i], us[i], vs[i], 0.0f, 0.0f, w);
+	// Everything is read before the first store: a store through a float
+	// pointer may, as far as the compiler knows, write the plane, the origin
+	// or the corners, and each vertex would read them all again. The sums
+	// are OnPlane's, in its order, so the bytes are the same.
+	const Vec3f o = m_Origin, pu = m_aPlaneU[m_uiPlane], pv = m_aPlaneV[m_uiPlane];
+	const float ox = m_Offset.x, oy = m_Offset.y, w = m_fSaturation;
+	float x[4], y[4], u[4], v[4];
+	UI32 colour[4];
+	for (int i = 0; i < 4; ++i) {
+		x[i] = xs[i] + ox;
+		y[i] = ys[i] + oy;
+		u[i] = us[i];
+		v[i] = vs[i];
+		colour[i] = c[i];
+	}
+	float* p = reinterpret_cast<float*>(m_pWritePointer + size_t(m_uiVerticesWritten) * VERTEX_SIZE);
+	for (int i = 0; i < 4; ++i, p += VERTEX_SIZE / sizeof(float)) {
+		p[0] = (o.x + pu.x * x[i]) + pv.x * y[i];
+		p[1] = (o.y + pu.y * x[i]) + pv.y * y[i];
+		p[2] = (o.z + pu.z * x[i]) + pv.z * y[i];
+		std::memcpy(p + 3, &colour[i], 4);
+		p[4] = u[i];
+		p[5] = v[i];
+		p[6] = 0.0f;
+		p[7] = 0.0f;
+		p[8] = w;
+	}
+	m_uiVerticesWritten += 4;
 	++m_uiQuadsWritten;
 	return true;
 }
