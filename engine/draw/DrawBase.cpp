@@ -330,15 +330,7 @@ void CDrawBase::WriteQuad(const SDrawVertex* pQuad) {
 	float* p = reinterpret_cast<float*>(m_pWritePointer + size_t(m_uiVerticesWritten) * VERTEX_SIZE);
 	for (int i = 0; i < 4; ++i, p += VERTEX_SIZE / sizeof(float)) {
 		const SDrawVertex& c = pQuad[i];
-		p[0] = c.x;
-		p[1] = c.y;
-		p[2] = 0.0f;
-		std::memcpy(p + 3, &c.uiColor, 4);
-		p[4] = c.u;
-		p[5] = c.v;
-		p[6] = c.s;
-		p[7] = c.t;
-		p[8] = c.w;
+		StoreVertex(p, c.x, c.y, 0.0f, c.uiColor, c.u, c.v, c.s, c.t, c.w);
 	}
 	m_uiVerticesWritten += 4;
 	++m_uiQuadsWritten;
@@ -354,15 +346,7 @@ bool CDrawBase::MakeQuadRoom() {
 
 void CDrawBase::WriteVertex(const Vec3f& pos, UI32 uiColor, float u, float v, float s, float t, float w) {
 	float* p = reinterpret_cast<float*>(m_pWritePointer + size_t(m_uiVerticesWritten) * VERTEX_SIZE);
-	p[0] = pos.x;
-	p[1] = pos.y;
-	p[2] = pos.z;
-	std::memcpy(p + 3, &uiColor, 4);
-	p[4] = u;
-	p[5] = v;
-	p[6] = s;
-	p[7] = t;
-	p[8] = w;
+	StoreVertex(p, pos.x, pos.y, pos.z, uiColor, u, v, s, t, w);
 	++m_uiVerticesWritten;
 }
 

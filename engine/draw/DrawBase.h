@@ -26,6 +26,7 @@
 #include "engine/render/VertexBuffer.h"
 
 #include <cstdarg>
+#include <cstring>
 
 namespace vorn {
 
@@ -451,6 +452,19 @@ protected:
 	// Writes one vertex at the next position of the locked buffer, which the
 	// caller has made sure exists.
 	void WriteVertex(const Vec3f& pos, UI32 uiColor, float u, float v, float s, float t, float w);
+	// One vertex's nine words at p, in the vertex format's order.
+	static void StoreVertex(float* p, float x, float y, float z, UI32 uiColor, float u, float v, float s, float t,
+							float w) {
+		p[0] = x;
+		p[1] = y;
+		p[2] = z;
+		std::memcpy(p + 3, &uiColor, 4);
+		p[4] = u;
+		p[5] = v;
+		p[6] = s;
+		p[7] = t;
+		p[8] = w;
+	}
 	// Selects a box's plate (recording a batch when it changes).
 	void SelectBoxPlate(const SGenbox* pBox);
 	// Whether the rectangle overlaps the screen rectangle (strictly).

@@ -249,17 +249,8 @@ void CDrawBase::EmitCorners(const float* xs, const float* ys, const float* us, c
 		// float pointer could otherwise make each be read again.
 		const float w = m_fSaturation;
 		float* p = reinterpret_cast<float*>(m_pWritePointer + size_t(m_uiVerticesWritten) * VERTEX_SIZE);
-		for (int i = 0; i < 4; ++i, p += VERTEX_SIZE / sizeof(float)) {
-			p[0] = xs[i];
-			p[1] = ys[i];
-			p[2] = 0.0f;
-			std::memcpy(p + 3, &c[i], 4);
-			p[4] = us[i];
-			p[5] = vs[i];
-			p[6] = 0.0f;
-			p[7] = 0.0f;
-			p[8] = w;
-		}
+		for (int i = 0; i < 4; ++i, p += VERTEX_SIZE / sizeof(float))
+			StoreVertex(p, xs[i], ys[i], 0.0f, c[i], us[i], vs[i], 0.0f, 0.0f, w);
 		m_uiVerticesWritten += 4;
 		++m_uiQuadsWritten;
 		return;

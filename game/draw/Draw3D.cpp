@@ -164,17 +164,9 @@ bool CDraw3D::WritePlainCorners(const float* xs, const float* ys, const float* u
 		colour[i] = c[i];
 	}
 	float* p = reinterpret_cast<float*>(m_pWritePointer + size_t(m_uiVerticesWritten) * VERTEX_SIZE);
-	for (int i = 0; i < 4; ++i, p += VERTEX_SIZE / sizeof(float)) {
-		p[0] = (o.x + pu.x * x[i]) + pv.x * y[i];
-		p[1] = (o.y + pu.y * x[i]) + pv.y * y[i];
-		p[2] = (o.z + pu.z * x[i]) + pv.z * y[i];
-		std::memcpy(p + 3, &colour[i], 4);
-		p[4] = u[i];
-		p[5] = v[i];
-		p[6] = 0.0f;
-		p[7] = 0.0f;
-		p[8] = w;
-	}
+	for (int i = 0; i < 4; ++i, p += VERTEX_SIZE / sizeof(float))
+		StoreVertex(p, (o.x + pu.x * x[i]) + pv.x * y[i], (o.y + pu.y * x[i]) + pv.y * y[i],
+					(o.z + pu.z * x[i]) + pv.z * y[i], colour[i], u[i], v[i], 0.0f, 0.0f, w);
 	m_uiVerticesWritten += 4;
 	++m_uiQuadsWritten;
 	return true;
