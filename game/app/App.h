@@ -343,6 +343,11 @@ private:
 	};
 
 	void RegisterCommands();
+	// One headless frame: an update of 1/30 s, then a render.
+	void RunHeadlessFrame();
+	// Headless only: steps frames while a stage is loading, at most
+	// MAX_HEADLESS_FRAMES (then a console error says so).
+	void RunFramesWhileLoading();
 	void Command_Help(CDBConsole& reply);
 	void Command_List(const Event_UserCommand& e, const DBRef& from, CDBConsole& reply);
 	// The commands that act on the game, and the development commands;

@@ -157,6 +157,8 @@ bool CApp::RunGameCommand(Event_UserCommand& e, CDBConsole& reply) {
 			return true;
 		}
 		GetCurrentGameNode().SetString("mission", arg);
+		// As "go": a stage still loading would drop the one asked for.
+		RunFramesWhileLoading();
 		GoToStage(arg);
 		RunFramesUntilState("BASECAMP", 0);
 		return true;
@@ -256,6 +258,10 @@ void CApp::Command_GoOrExport(Event_UserCommand& e, CDBConsole& reply, bool bExp
 	GetCurrentGameNode().SetString("mission", stage);
 	if (!m_spSimulation->HasCampaign())
 		m_spSimulation->Init(m_spDatabase->GetRoot().GetOrCreateChild("campaign_tmp"));
+	// A stage request is ignored while another stage loads, and the waits
+	// below would then count the frames of that one: a line that arrives
+	// mid-load (over telnet, say) lets it finish first.
+	RunFramesWhileLoading();
 	m_spSimulation->QuickStartStage(stage);
 	RunFramesUntilState("LOAD", 0);
 	if (stage.GetLength() >= 8) {

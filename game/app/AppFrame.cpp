@@ -251,6 +251,14 @@ bool CApp::ShouldAskForRating() {
 	return !GetCampaign().GetBool("rate_game_shown", false);
 }
 
+void CApp::RunHeadlessFrame() {
+	Event_Update update{};
+	update.m_fDt = 1.0f / 30.0f;
+	OnUpdate(update);
+	Event_Render render{};
+	OnRender(render);
+}
+
 I32 CApp::RunFramesUntilState(const char* name, I32 n) {
 	if (!IsHeadless())
 		return 1;
@@ -261,15 +269,23 @@ I32 CApp::RunFramesUntilState(const char* name, I32 n) {
 				MAX_HEADLESS_FRAMES);
 			break;
 		}
-		Event_Update update{};
-		update.m_fDt = 1.0f / 30.0f;
-		OnUpdate(update);
-		Event_Render render{};
-		OnRender(render);
+		RunHeadlessFrame();
 		if (m_spImpl->m_Machine.IsCurrent(name))
 			--n;
 	}
 	return 1;
+}
+
+void CApp::RunFramesWhileLoading() {
+	if (!IsHeadless())
+		return;
+	for (I32 frames = 0; m_spImpl->m_Machine.IsCurrent("LOAD"); ++frames) {
+		if (frames >= MAX_HEADLESS_FRAMES) {
+			m_pConsole->Printf("RunFramesWhileLoading: the stage still loads after %d frames\r\n", MAX_HEADLESS_FRAMES);
+			return;
+		}
+		RunHeadlessFrame();
+	}
 }
 
 // ---- the game initialisation --------------------------------------------------------

@@ -2,7 +2,7 @@
 // for the world map once the squad is deployed, the world map that hands a
 // fresh world to the simulation on every entry and never leaves by itself,
 // the mission that resumes the campaign once the simulation has left it, and
-// "instant_go_home".
+// "instant_go_home"; "go" and "start" asked for while a stage loads.
 #include "game/app/states/AppStateGame.h"
 #include "tests/app/states/StateTestPlatform.h"
 
@@ -80,6 +80,28 @@ TEST_F(GameStatesTest, TheCampaignMovesThroughTheBaseCampTheWorldMapAndAMission)
 	EXPECT_EQ(Next(), "LOAD");
 	ASSERT_TRUE(RunUntil("WORLDMAP"));
 	EXPECT_EQ(static_cast<CGameWorld*>(pSim->GetWorldMap()), State()->GetWorld());
+}
+
+// "go" and "start" while another stage loads: that load is never replaced,
+// so the line lets it finish and then asks for its own stage, which its
+// waits then see.
+TEST_F(GameStatesTest, GoOrStartAskedWhileAStageLoadsWaitsForItAndReachesItsOwnStage) {
+	ASSERT_TRUE(RunUntil("BASECAMP"));
+	CConsoleCapture capture(m_spApp->GetConsole());
+	// The world map, once loaded, never leaves by itself.
+	m_spApp->GoToStage(String("Worldmap"));
+	RunFrame(*m_spApp);
+	ASSERT_EQ(Current(), "LOAD");
+	Line("start Basecamp");
+	EXPECT_EQ(Current(), "BASECAMP");
+
+	m_spApp->GoToStage(String("Basecamp"));
+	RunFrame(*m_spApp);
+	ASSERT_EQ(Current(), "LOAD");
+	Line("go Scenario_Jungle_A");
+	EXPECT_EQ(Current(), "SCENARIO");
+	EXPECT_EQ(m_spApp->GetSimulation()->GetState(), SIMSTATE_SCENARIO);
+	EXPECT_EQ(capture.m_Text.find("not reached"), std::string::npos) << capture.m_Text;
 }
 
 } // namespace
