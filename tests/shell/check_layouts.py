@@ -421,8 +421,10 @@ def lay_out(work, program, profile, screen, script, lines, size):
     shutil.rmtree(documents, ignore_errors=True)
     shutil.copytree(profile, documents)
     log_path = os.path.join(work, name + ".log")
-    # The script's lines go through the console, which runs each once the
-    # stage has settled, so the screen is up when the tree is read.
+    # The script's lines go through the telnet console, which runs each as
+    # it arrives; a line that changes the stage ("go") runs the frames until
+    # that stage is up, after any stage still loading, so the screen is up
+    # when the tree is read.
     steps = []
     if script is not None:
         with open(os.path.join(EXAMPLES, script)) as f:

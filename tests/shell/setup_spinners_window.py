@@ -86,8 +86,9 @@ class Drums:
 
 def play(walk):
     parts, texts = name_parts()
-    for line in ("setup_campaign easy", "skip_to_cutscene_end"):
-        walk.type_line(line)
+    walk.type_line("setup_campaign easy")
+    if not walk.skip_intro():
+        return
     drums = Drums(walk)
     if not walk.wait("the setup view's two drums", lambda: len(drums.read()[0]) == 2 and
                      all(drum["items"] for drum in drums.read()[0].values())):

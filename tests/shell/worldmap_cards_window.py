@@ -252,8 +252,25 @@ class Walk:
         self.console.sock.sendall(line.encode() + b"\r\n")
         self.console.read(3.0)
 
+    def skip_intro(self):
+        """The intro's skip, once the intro is on screen; False when it never
+        came. A telnet line runs as it arrives, and while the intro's stage
+        still loads the lines after "setup_campaign" are lost: the skip has
+        no cutscene to act on, and the new campaign's request for its camp
+        is dropped, as a load is never replaced, so the intro stays. On a
+        slow machine (two busy cores) that load outlasts the pauses between
+        the lines."""
+        if not self.wait("the intro on screen", lambda: '"skipper"' in self.console.ask("ui_tree", 1.0)):
+            return False
+        self.type_line("skip_to_cutscene_end")
+        return True
+
     def setup(self):
         for line in SETUP:
+            if line == "skip_to_cutscene_end":
+                if not self.skip_intro():
+                    return False
+                continue
             self.type_line(line)
             if line.startswith("create_campaign"):
                 if not self.wait("the new campaign's camp",
