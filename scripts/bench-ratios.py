@@ -110,14 +110,22 @@ def medians(program, pattern, env, core, reps):
     return rows
 
 
+# A pair's two rows may be timed in different units.
+NS_PER_UNIT = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+
 def value(row, metric):
+    """The row's figure as printed, its unit, and the figure in the unit pairs are divided in."""
     if metric in ("cpu", "real"):
-        return row[metric + "_time"], row.get("time_unit", "")
+        unit = row.get("time_unit", "ns")
+        number = row[metric + "_time"]
+        return number, unit, number * NS_PER_UNIT.get(unit, 1.0)
     number = row.get(metric)
     # An inverted rate (ns_per_leaf) is reported in seconds.
     if number is not None and metric.startswith("ns_per_"):
-        return number * 1e9, "ns"
-    return number, "/s" if metric.endswith("_per_s") else ""
+        number *= 1e9
+        return number, "ns", number
+    return number, "/s" if metric.endswith("_per_s") else "", number
 
 
 def show(number):
@@ -155,12 +163,12 @@ def main():
                 print("   %s: no row %s" % (label, project if project not in rows else anchor))
                 status = 1
                 continue
-            (p, unit), (a, _) = value(rows[project], metric), value(rows[anchor], metric)
-            if p is None or a is None or not a:
+            (p, p_unit, p_base), (a, a_unit, a_base) = value(rows[project], metric), value(rows[anchor], metric)
+            if p is None or a is None or not a_base:
                 print("   %s: no %s" % (label, metric))
                 status = 1
                 continue
-            print("   %-62s %s / %s %s = %.2f" % (label, show(p), show(a), unit, p / a))
+            print("   %-62s %s %s / %s %s = %.2f" % (label, show(p), p_unit, show(a), a_unit, p_base / a_base))
     print("## end, load %s" % load())
     return status
 
