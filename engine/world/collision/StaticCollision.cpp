@@ -359,6 +359,8 @@ void CStaticCollision::Clear() {
 	m_nIndices = 0;
 	m_aIndexBoxes = TArray<SIndexBox>();
 	m_auiIndexSlices = TArray<UI32>();
+	m_aCellBoxes = TArray<SIndexBox>();
+	m_aCrossingBoxes = TArray<SIndexBox>();
 	for (CPolyPlaneConvex* p : m_apConvexes)
 		delete p;
 	m_apConvexes.RemoveAll();

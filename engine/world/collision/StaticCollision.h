@@ -45,6 +45,11 @@ public:
 	static constexpr UI32 MAX_BODY_CELLS = 4096;
 	static constexpr UI32 INITIAL_CANDIDATE_SETS = 3;
 
+	// A box of a triangle's or a cell's contents, per axis.
+	struct SIndexBox {
+		float m_afLo[3];
+		float m_afHi[3];
+	};
 	struct SBodyLink {
 		SBodyLink* m_pNext;
 		CCollisionBody* m_pBody;
@@ -159,6 +164,13 @@ public:
 	ICandidates::Ptr GatherCell(SCell* pCell, UI32 uiFlags);
 	// A cleared set at the next depth.
 	ICandidates::Ptr AcquireCandidates();
+	// True when no segment inside the box can cross a triangle filed in a
+	// cell the box reaches, as the segment tests and ray casts decide a
+	// crossing (bodies are not looked at): queries that mostly run through
+	// open air skip their walk. False wherever it cannot be sure: a polygon
+	// in a reached cell, a triangle it cannot bound, more than a few cells,
+	// a box of NaNs.
+	bool IsBoxClear(const Vec3f& vMin, const Vec3f& vMax);
 	// The set of the current depth; null when no query runs.
 	ICandidates* GetCurrentCandidates();
 	I32 GetQueryDepth() const { return m_iDepth; }
@@ -293,11 +305,16 @@ private:
 	// The box of every index table entry's triangle, made by the first near
 	// gather after the tables change: a cell's run reads them in a row
 	// instead of touching each triangle. Null when there is nothing to box.
-	struct SIndexBox {
-		float m_afLo[3];
-		float m_afHi[3];
-	};
 	const SIndexBox* PrepareIndexBoxes();
+	// Per index table entry, the box every crossing of its triangle lies in,
+	// and per loaded cell the box of its entries', made by the first
+	// IsBoxClear after the tables change (the same rule as the index boxes);
+	// unbounded for what it cannot bound. False without the memory.
+	bool PrepareCellBoxes();
+	// The cell's box from the entries' boxes, or from its triangles without.
+	SIndexBox MakeCellBox(const SCell& cell, const SIndexBox* pEntries) const;
+	// The end of the cell's run of entries, within the index table.
+	UI64 CellRunEnd(const SCell& cell) const;
 	// The slices of the cell (4 x 2 x 4 on x, y, z, one on an axis without
 	// bits) a box reaches, one bit each; every bit where the box or the cell
 	// gives no order to slice by (a NaN, a cell of no size).
@@ -374,6 +391,8 @@ private:
 	// sharing none with the near gather's cannot meet its box. Kept apart
 	// from the boxes so that a cell's run reads few cache lines.
 	TArray<UI32> m_auiIndexSlices;
+	TArray<SIndexBox> m_aCellBoxes;
+	TArray<SIndexBox> m_aCrossingBoxes;
 	// The radius of the near gather that runs.
 	float m_fNearRadius = 0.0f;
 };

@@ -11,6 +11,7 @@
 #include <cassert>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 namespace vorn {
 
@@ -345,6 +346,171 @@ UI32 CStaticCollision::SliceMask(const SCell& cell, const float afLo[3], const f
 			for (int z = from[2]; z <= to[2]; ++z)
 				mask |= 1u << (x * STRIDE[0] + y * STRIDE[1] + z * STRIDE[2]);
 	return mask;
+}
+
+// ---- clear boxes -------------------------------------------------------------------------
+
+namespace {
+
+// How far outside a triangle's edges the crossing tests still take a
+// crossing (the collision tolerance for lengths).
+constexpr float CROSSING_SLACK = 0.0001f;
+// The most cells a clear box may reach; a larger one is left to the walk.
+constexpr UI64 MAX_CLEAR_CELLS = 8;
+
+constexpr CStaticCollision::SIndexBox EMPTY_BOX = {{FLT_MAX, FLT_MAX, FLT_MAX}, {-FLT_MAX, -FLT_MAX, -FLT_MAX}};
+constexpr CStaticCollision::SIndexBox UNBOUNDED_BOX = {{-FLT_MAX, -FLT_MAX, -FLT_MAX}, {FLT_MAX, FLT_MAX, FLT_MAX}};
+
+// Twice the slack and room for the rounding of coordinates this large.
+float ClearMargin(float fLargest) { return 2.0f * CROSSING_SLACK + 1e-5f * (1.0f + fLargest); }
+
+// The box of every point where a segment may cross the triangle: the
+// triangle projected on its stored plane with each edge moved out by the
+// margin, which for a triangle is the triangle scaled about its incentre.
+// Unbounded where it cannot bound them so: edge normals other than its own
+// (the crossing tests read the stored ones), a triangle thinner than the
+// margin, whose scaling the rounding would swamp, a NaN.
+CStaticCollision::SIndexBox CrossingBox(const CTriangle& tri) {
+	const Vec3f& n = tri.m_vNormal;
+	const float nn = n.LengthSq();
+	if (!(nn > 0.5f && nn < 2.0f) || !tri.HasOwnEdgeNormals())
+		return UNBOUNDED_BOX;
+	Vec3f q[3];
+	float largest = 0.0f;
+	for (int k = 0; k < 3; ++k) {
+		const Vec3f& v = tri.m_avVertex[k];
+		q[k] = v - n * ((n.Dot(v) + tri.m_fD) / nn);
+		largest = std::max({largest, std::fabs(v.x), std::fabs(v.y), std::fabs(v.z), std::fabs(q[k].x),
+			std::fabs(q[k].y), std::fabs(q[k].z)});
+	}
+	const float a = (q[1] - q[2]).Length(), b = (q[2] - q[0]).Length(), c = (q[0] - q[1]).Length();
+	const float perimeter = a + b + c;
+	const float inradius = (q[1] - q[0]).Cross(q[2] - q[0]).Length() / perimeter;
+	const float margin = ClearMargin(largest);
+	if (!(inradius >= margin) || !(largest < 1e30f))
+		return UNBOUNDED_BOX;
+	const Vec3f centre = (q[0] * a + q[1] * b + q[2] * c) * (1.0f / perimeter);
+	const float scale = (inradius + margin) / inradius;
+	CStaticCollision::SIndexBox box = EMPTY_BOX;
+	for (const Vec3f& corner : q) {
+		const Vec3f e = centre + (corner - centre) * scale;
+		const float at[3] = {e.x, e.y, e.z};
+		for (int i = 0; i < 3; ++i) {
+			box.m_afLo[i] = std::min(box.m_afLo[i], at[i] - margin);
+			box.m_afHi[i] = std::max(box.m_afHi[i], at[i] + margin);
+		}
+	}
+	return box;
+}
+
+void Merge(CStaticCollision::SIndexBox& box, const CStaticCollision::SIndexBox& other) {
+	for (int i = 0; i < 3; ++i) {
+		box.m_afLo[i] = std::min(box.m_afLo[i], other.m_afLo[i]);
+		box.m_afHi[i] = std::max(box.m_afHi[i], other.m_afHi[i]);
+	}
+}
+
+bool BoxesMeet(const CStaticCollision::SIndexBox& a, const float afLo[3], const float afHi[3]) {
+	for (int i = 0; i < 3; ++i)
+		if (a.m_afHi[i] < afLo[i] || a.m_afLo[i] > afHi[i])
+			return false;
+	return true;
+}
+
+} // namespace
+
+UI64 CStaticCollision::CellRunEnd(const SCell& cell) const {
+	return std::min<UI64>(UI64(cell.m_uiFirst) + cell.m_uiCount + cell.m_uiExtra, m_nIndices);
+}
+
+CStaticCollision::SIndexBox CStaticCollision::MakeCellBox(const SCell& cell, const SIndexBox* pEntries) const {
+	// A polygon's crossing region is left unbounded: its slack at a sharp
+	// corner reaches further than an edge's.
+	if (!cell.m_aConvexes.IsEmpty())
+		return UNBOUNDED_BOX;
+	SIndexBox box = EMPTY_BOX;
+	const UI32 nTriangles = m_pTriangles ? m_pTriangles->GetCount() : 0;
+	// Every entry the gathers may read, whichever kinds they ask for.
+	if (m_puiIndices)
+		for (UI64 k = cell.m_uiFirst; k < CellRunEnd(cell); ++k) {
+			if (pEntries)
+				Merge(box, pEntries[k]);
+			else if (m_puiIndices[k] < nTriangles)
+				Merge(box, CrossingBox(m_pTriangles->Get(m_puiIndices[k])));
+		}
+	for (UI32 t : cell.m_aTriangleRefs)
+		if (t < nTriangles)
+			Merge(box, CrossingBox(m_pTriangles->Get(t)));
+	return box;
+}
+
+bool CStaticCollision::PrepareCellBoxes() {
+	if (m_aCellBoxes.GetCount() == m_nCells && m_aCrossingBoxes.GetCount() == m_nIndices)
+		return true;
+	if (!m_aCellBoxes.SetCount(m_nCells) || !m_aCrossingBoxes.SetCount(m_nIndices)) {
+		m_aCellBoxes.RemoveAll();
+		m_aCrossingBoxes.RemoveAll();
+		return false;
+	}
+	const UI32 nTriangles = m_pTriangles ? m_pTriangles->GetCount() : 0;
+	for (UI32 k = 0; k < m_nIndices; ++k)
+		m_aCrossingBoxes[k] = m_puiIndices && m_puiIndices[k] < nTriangles ? CrossingBox(m_pTriangles->Get(m_puiIndices[k])) : EMPTY_BOX;
+	for (UI32 i = 0; i < m_nCells; ++i)
+		m_aCellBoxes[i] = MakeCellBox(m_pCells[i], m_aCrossingBoxes.GetData());
+	return true;
+}
+
+bool CStaticCollision::IsBoxClear(const Vec3f& vMin, const Vec3f& vMax) {
+	// NaNs fail these and are never clear.
+	if (!(vMin.x <= vMax.x && vMin.y <= vMax.y && vMin.z <= vMax.z))
+		return false;
+	const float largest = std::max({std::fabs(vMin.x), std::fabs(vMin.y), std::fabs(vMin.z), std::fabs(vMax.x),
+		std::fabs(vMax.y), std::fabs(vMax.z)});
+	if (!(largest < 1e30f))
+		return false;
+	// Grown by the margin: a walk clips its segment and a crossing point is
+	// rounded onto it, either of which may land a rounding outside the box.
+	const float margin = ClearMargin(largest);
+	const float lo[3] = {vMin.x - margin, vMin.y - margin, vMin.z - margin};
+	const float hi[3] = {vMax.x + margin, vMax.y + margin, vMax.z + margin};
+	UI32 from[3], to[3];
+	float fraction[3];
+	// The walk's own mapping, monotonic on every axis: each cell it enters
+	// for a segment inside the box lies between these.
+	PointToCell(Vec3f(lo[0], lo[1], lo[2]), from, fraction);
+	PointToCell(Vec3f(hi[0], hi[1], hi[2]), to, fraction);
+	UI64 cells = 1;
+	for (int i = 0; i < 3; ++i)
+		cells *= UI64(to[i] - from[i]) + 1;
+	if (cells > MAX_CLEAR_CELLS)
+		return false;
+	const bool bPrepared = PrepareCellBoxes();
+	for (UI64 x = from[0]; x <= to[0]; ++x)
+		for (UI64 y = from[1]; y <= to[1]; ++y)
+			for (UI64 z = from[2]; z <= to[2]; ++z) {
+				const SCell* pCell = FindCell(MakeKey(UI32(x), UI32(y), UI32(z)));
+				if (!pCell)
+					continue;
+				const std::uintptr_t at = std::uintptr_t(pCell), first = std::uintptr_t(m_pCells);
+				const bool bLoaded = bPrepared && at >= first && at < first + std::uintptr_t(m_nCells) * sizeof(SCell);
+				if (!bLoaded) {
+					// A cell made at run time holds bodies only, but is boxed as
+					// any other.
+					if (BoxesMeet(MakeCellBox(*pCell, nullptr), lo, hi))
+						return false;
+					continue;
+				}
+				// The cell's box first; then, for a cell whose contents reach
+				// the box (a floor and a wall in one cell), each triangle's.
+				if (!BoxesMeet(m_aCellBoxes[UI32(pCell - m_pCells)], lo, hi))
+					continue;
+				if (!pCell->m_aConvexes.IsEmpty() || !pCell->m_aTriangleRefs.IsEmpty())
+					return false;
+				for (UI64 k = pCell->m_uiFirst; k < CellRunEnd(*pCell); ++k)
+					if (BoxesMeet(m_aCrossingBoxes[UI32(k)], lo, hi))
+						return false;
+			}
+	return true;
 }
 
 CStaticCollision::ICandidates::Ptr CStaticCollision::GatherSphere(const Vec3f& p, UI32 uiFlags, float r) {

@@ -75,6 +75,16 @@ void CTriangle::ComputeEdgeNormals() {
 		m_avEdgeNormal[k] = Unit(m_vNormal.Cross(m_avVertex[k] - m_avVertex[(k + 1) % 3]));
 }
 
+bool CTriangle::HasOwnEdgeNormals() const {
+	for (int k = 0; k < 3; ++k) {
+		const Vec3f e = Unit(m_vNormal.Cross(m_avVertex[k] - m_avVertex[(k + 1) % 3]));
+		const Vec3f& n = m_avEdgeNormal[k];
+		if (!(e.x == n.x && e.y == n.y && e.z == n.z))
+			return false;
+	}
+	return true;
+}
+
 // ---- the array ---------------------------------------------------------------------------
 
 CTriangleArray::CTriangleArray() : m_pBlock(nullptr), m_uiElementSize(0), m_uiCount(0), m_uiStride(sizeof(CTriangle)) {}

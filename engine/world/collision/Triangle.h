@@ -36,6 +36,9 @@ public:
 	// The plane and the edge normals from the vertices.
 	void ComputePlane();
 	void ComputeEdgeNormals();
+	// The edge normals are, bit for bit, those ComputeEdgeNormals makes from
+	// the stored plane and vertices.
+	bool HasOwnEdgeNormals() const;
 	// The vertices' box per axis, a NaN taken as missing as std::fmin and
 	// std::fmax take it, without the library calls that keep them out of line.
 	void GetBox(float afLo[3], float afHi[3]) const {

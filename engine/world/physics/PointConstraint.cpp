@@ -2,11 +2,13 @@
 
 #include "engine/world/collision/Collision.h"
 #include "engine/world/collision/CollisionBody.h"
+#include "engine/world/collision/StaticCollision.h"
 #include "engine/world/physics/ConstraintSolver.h"
 #include "engine/world/physics/Physics.h"
 #include "engine/world/physics/PhysicsMath.h"
 #include "engine/world/physics/Rigidbody.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vorn {
@@ -142,6 +144,21 @@ bool CPointConstraint::CheckLink() {
 	const Vec3f pivotB = PointToWorld(m_pBodyB->GetStateMatrix(CRigidbody::CANDIDATE), m_mLocalB.Row(3));
 	const Vec3f points[4] = {m_pBodyA->GetState(CRigidbody::CANDIDATE).m_vPosition, pivotA, pivotB,
 		m_pBodyB->GetState(CRigidbody::CANDIDATE).m_vPosition};
+	// Limbs mostly swing in open air, and every solver pass checks every
+	// joint: one look at the cells around the four points stands for the
+	// three walks when no wall there can be crossed.
+	if (CStaticCollision* pStatic = pCollision->GetStaticCollision()) {
+		Vec3f lo = points[0], hi = points[0];
+		float sum = 0.0f;
+		for (const Vec3f& p : points) {
+			lo = Vec3f(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+			hi = Vec3f(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+			sum += p.x + p.y + p.z;
+		}
+		// A point that is not finite is left to the walks.
+		if (std::isfinite(sum) && pStatic->IsBoxClear(lo, hi))
+			return true;
+	}
 	for (int i = 0; i < 3; ++i) {
 		SColRay ray;
 		ray.m_vStart = points[i];
