@@ -23,6 +23,8 @@ void SetQueryAxis(Vec3f& v, int i, float f) { (i == 0 ? v.x : (i == 1 ? v.y : v.
 constexpr UI32 TRIANGLE_MARK = CTriangle::CLASS_VISITED;
 constexpr UI32 CONVEX_MARK = CPolyPlaneConvex::FLAG_VISITED;
 constexpr UI32 BODY_MARK = CCollisionBody::FLAG_VISITED;
+// The shortest run of a cell's entries a near gather sorts by slice first.
+constexpr UI32 SLICED_RUN = 8;
 
 } // namespace
 
@@ -161,7 +163,9 @@ void CStaticCollision::CollectCell(SCell& cell, const Vec3f& p, UI32 uiFlags) {
 		const UI32 end = cell.m_uiFirst + cell.m_uiCount + ((uiFlags & GATHER_SECONDARY) ? cell.m_uiExtra : 0);
 		const SIndexBox* pBoxes = (uiFlags & GATHER_NEAR) ? PrepareIndexBoxes() : nullptr;
 		UI32 slices = ~0u;
-		if (pBoxes && !m_bWrap && m_fNearRadius >= 0.0f) {
+		// The slices only pass over entries the boxes would: a short run is
+		// box-tested sooner than its mask is made.
+		if (pBoxes && !m_bWrap && m_fNearRadius >= 0.0f && end > start + SLICED_RUN) {
 			const float lo[3] = {p.x - m_fNearRadius, p.y - m_fNearRadius, p.z - m_fNearRadius};
 			const float hi[3] = {p.x + m_fNearRadius, p.y + m_fNearRadius, p.z + m_fNearRadius};
 			slices = SliceMask(cell, lo, hi);
