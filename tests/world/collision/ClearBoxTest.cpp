@@ -92,7 +92,7 @@ TEST(ClearBox, ACrossingInTheSlackBeyondAThinTipIsNotClear) {
 	TSmartPtr<CCollision> spCollision = new CCollision();
 	spCollision->SetStaticCollision(spStatic);
 	// 1.5 thousandths beyond the tip lies within the edges' slack of both
-	// sides meeting there, though ten times the slack off the triangle's box.
+	// sides meeting there, though fifteen times the slack off the triangle's box.
 	const Vec3f a(-15.0015f, 1, 0), b(-15.0015f, -1, 0);
 	ASSERT_TRUE(Hits(*spCollision, a, b));
 	EXPECT_FALSE(spStatic->IsBoxClear(Lo(a, b), Hi(a, b)));
