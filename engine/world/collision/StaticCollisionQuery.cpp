@@ -306,7 +306,7 @@ const CStaticCollision::SIndexBox* CStaticCollision::PrepareIndexBoxes() {
 			owners.RemoveAll();
 		for (UI32 i = 0; i < m_nCells && owners.GetCount(); ++i) {
 			const SCell& cell = m_pCells[i];
-			const UI64 end = std::min<UI64>(UI64(cell.m_uiFirst) + cell.m_uiCount + cell.m_uiExtra, m_nIndices);
+			const UI64 end = CellRunEnd(cell);
 			for (UI64 k = cell.m_uiFirst; k < end; ++k) {
 				const SIndexBox& b = m_aIndexBoxes[UI32(k)];
 				m_auiIndexSlices[UI32(k)] = owners[UI32(k)]++ ? ~0u : SliceMask(cell, b.m_afLo, b.m_afHi);
@@ -436,7 +436,7 @@ CStaticCollision::SIndexBox CStaticCollision::MakeCellBox(const SCell& cell, con
 	const UI32 nTriangles = m_pTriangles ? m_pTriangles->GetCount() : 0;
 	// Every entry the gathers may read, whichever kinds they ask for.
 	if (m_puiIndices)
-		for (UI64 k = cell.m_uiFirst; k < CellRunEnd(cell); ++k) {
+		for (UI64 k = cell.m_uiFirst, end = CellRunEnd(cell); k < end; ++k) {
 			if (pEntries)
 				Merge(box, pEntries[k]);
 			else if (m_puiIndices[k] < nTriangles)
@@ -510,7 +510,7 @@ bool CStaticCollision::IsBoxClear(const Vec3f& vMin, const Vec3f& vMax) {
 					continue;
 				if (!pCell->m_aConvexes.IsEmpty() || !pCell->m_aTriangleRefs.IsEmpty())
 					return false;
-				for (UI64 k = pCell->m_uiFirst; k < CellRunEnd(*pCell); ++k)
+				for (UI64 k = pCell->m_uiFirst, end = CellRunEnd(*pCell); k < end; ++k)
 					if (BoxesMeet(m_aCrossingBoxes[UI32(k)], lo, hi))
 						return false;
 			}
