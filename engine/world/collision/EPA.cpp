@@ -41,39 +41,65 @@ bool CEPA::BuildFromDirections() {
 	return true;
 }
 
-bool CEPA::AddFace(UI32 i0, UI32 i1, UI32 i2) {
-	const Vec3f& q0 = m_aVertices[i0].m_vW;
-	Vec3f n = (m_aVertices[i1].m_vW - q0).Cross(m_aVertices[i2].m_vW - q0);
+namespace {
+
+// A face's plane, as AddFace makes it; false for a face of no area.
+[[gnu::always_inline]] inline bool MakeFace(const SSimplexPoint* pVertices, UI32 i0, UI32 i1, UI32 i2, CEPA::SFace& f) {
+	const Vec3f& q0 = pVertices[i0].m_vW;
+	Vec3f n = (pVertices[i1].m_vW - q0).Cross(pVertices[i2].m_vW - q0);
 	const float len = n.Length();
 	if (len == 0.0f)
 		return false;
 	const float inv = 1.0f / len;
 	n = n * inv;
-	const float d = -n.Dot(q0);
-	// After every face of a smaller or equal d: ties keep their order. The
-	// list is short and most new faces land near its end, so the faces past
-	// the place are moved up one by one, and the new one is written where it
-	// lands rather than passing through a copy.
-	const UI32 count = m_aFaces.GetCount();
-	if (!m_aFaces.Emplace())
-		return false;
-	SFace* pFaces = m_aFaces.GetData();
-	UI32 at = count;
-	while (at > 0 && pFaces[at - 1].m_fD > d) {
-		pFaces[at] = pFaces[at - 1];
-		--at;
-	}
-	SFace& f = pFaces[at];
 	f.m_auiVertex[0] = i0;
 	f.m_auiVertex[1] = i1;
 	f.m_auiVertex[2] = i2;
 	f.m_vNormal = n;
-	f.m_fD = d;
+	f.m_fD = -n.Dot(q0);
 	f.m_fInvLength = inv;
 	return true;
 }
 
-void CEPA::ToggleEdge(UI32 a, UI32 b) {
+// Puts a made face at its place among the sorted faces: after every face
+// of a smaller or equal d, so that ties keep their order. The list is short
+// and most new faces land near its end, so the faces past the place are
+// moved up one by one, and the new one is written where it lands. False
+// when the list could not grow.
+[[gnu::always_inline]] inline bool PlaceFace(TArray<CEPA::SFace, 64>& faces, const CEPA::SFace& f) {
+	const UI32 count = faces.GetCount();
+	if (!faces.Emplace())
+		return false;
+	CEPA::SFace* pFaces = faces.GetData();
+	UI32 at = count;
+	while (at > 0 && pFaces[at - 1].m_fD > f.m_fD) {
+		pFaces[at] = pFaces[at - 1];
+		--at;
+	}
+	pFaces[at] = f;
+	return true;
+}
+
+} // namespace
+
+bool CEPA::AddFace(UI32 i0, UI32 i1, UI32 i2) {
+	SFace f;
+	return MakeFace(m_aVertices.GetData(), i0, i1, i2, f) && PlaceFace(m_aFaces, f);
+}
+
+bool CEPA::AddFan(UI32 iNew) {
+	const SSimplexPoint* pVertices = m_aVertices.GetData();
+	for (const SEdge& e : m_aEdges) {
+		SFace f;
+		if (!MakeFace(pVertices, iNew, e.m_uiA, e.m_uiB, f) || !PlaceFace(m_aFaces, f))
+			return false;
+	}
+	return true;
+}
+
+// Inline in the expansion, which toggles three edges for every face it
+// removes: a call would cost about as much as the search.
+[[gnu::always_inline]] inline void CEPA::ToggleEdge(UI32 a, UI32 b) {
 	SEdge* pEdges = m_aEdges.GetData();
 	const UI32 count = m_aEdges.GetCount();
 	for (UI32 i = 0; i < count; ++i)
@@ -167,9 +193,8 @@ bool CEPA::Solve(const IConvex& a, const IConvex& b) {
 			if (pFaces[i].m_auiVertex[0] != GONE)
 				pFaces[kept++] = pFaces[i];
 		m_aFaces.RemoveAt(kept, count - kept);
-		for (const SEdge& e : m_aEdges)
-			if (!AddFace(iNew, e.m_uiA, e.m_uiB))
-				return Finish();
+		if (!AddFan(iNew))
+			return Finish();
 		if (++m_nIterations >= m_nMaxIterations)
 			return Finish();
 		if (m_aFaces.IsEmpty())

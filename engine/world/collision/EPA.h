@@ -66,6 +66,10 @@ private:
 	bool BuildFromDirections();
 	// False when the face is degenerate (or could not be stored).
 	bool AddFace(UI32 i0, UI32 i1, UI32 i2);
+	// The faces of the new vertex with every horizon edge, in the edges'
+	// order, each placed as AddFace places it; false when one was refused,
+	// with the ones before it placed.
+	bool AddFan(UI32 iNew);
 	void ToggleEdge(UI32 a, UI32 b);
 	bool Finish();
 
