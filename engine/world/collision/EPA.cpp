@@ -88,10 +88,24 @@ bool CEPA::AddFace(UI32 i0, UI32 i1, UI32 i2) {
 }
 
 bool CEPA::AddFan(UI32 iNew) {
+	// The planes of a few faces are made before any is placed: each costs a
+	// square root and a division, and made apart from the placing they
+	// overlap, where each placing waits for its own plane.
+	constexpr UI32 BATCH = 8;
 	const SSimplexPoint* pVertices = m_aVertices.GetData();
-	for (const SEdge& e : m_aEdges) {
-		SFace f;
-		if (!MakeFace(pVertices, iNew, e.m_uiA, e.m_uiB, f) || !PlaceFace(m_aFaces, f))
+	const SEdge* pEdges = m_aEdges.GetData();
+	const UI32 nEdges = m_aEdges.GetCount();
+	for (UI32 first = 0; first < nEdges; first += BATCH) {
+		const UI32 n = nEdges - first < BATCH ? nEdges - first : BATCH;
+		SFace aMade[BATCH];
+		UI32 made = 0;
+		while (made < n &&
+		       MakeFace(pVertices, iNew, pEdges[first + made].m_uiA, pEdges[first + made].m_uiB, aMade[made]))
+			++made;
+		for (UI32 k = 0; k < made; ++k)
+			if (!PlaceFace(m_aFaces, aMade[k]))
+				return false;
+		if (made < n)
 			return false;
 	}
 	return true;
