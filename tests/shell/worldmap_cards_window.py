@@ -254,7 +254,7 @@ class Walk:
 
     def skip_intro(self):
         """The intro's skip, once the intro is on screen; False when it never
-        came. A telnet line runs as it arrives, and while the intro's stage
+        came or never took. A telnet line runs as it arrives, and while the intro's stage
         still loads the lines after "setup_campaign" are lost: the skip has
         no cutscene to act on, and the new campaign's request for its camp
         is dropped, as a load is never replaced, so the intro stays. On a
@@ -262,8 +262,16 @@ class Walk:
         the lines."""
         if not self.wait("the intro on screen", lambda: '"skipper"' in self.console.ask("ui_tree", 1.0)):
             return False
-        self.type_line("skip_to_cutscene_end")
-        return True
+        # The skip shows the campaign's setup, which hides the skipper. A
+        # skip typed as the skipper first showed was once seen to leave the
+        # intro playing, on a machine busy with a build and a test run
+        # beside the check: while the skipper stays, the skip is typed again.
+        for _ in range(3):
+            self.type_line("skip_to_cutscene_end")
+            if self.wait("the intro skipped", lambda: '"skipper"' not in self.console.ask("ui_tree", 1.0), 15.0, True):
+                return True
+        self.fail("never: the intro skipped")
+        return False
 
     def setup(self):
         for line in SETUP:
