@@ -254,12 +254,12 @@ class Walk:
 
     def skip_intro(self):
         """The intro's skip, once the intro is on screen; False when it never
-        came or never took. A telnet line runs as it arrives, and while the intro's stage
-        still loads the lines after "setup_campaign" are lost: the skip has
-        no cutscene to act on, and the new campaign's request for its camp
-        is dropped, as a load is never replaced, so the intro stays. On a
-        slow machine (two busy cores) that load outlasts the pauses between
-        the lines."""
+        came or never took. A telnet line runs as it arrives, and while the
+        intro's stage still loads the lines after "setup_campaign" are lost:
+        the skip has no cutscene to act on, and the new campaign's request
+        for its camp is dropped, as a load is never replaced, so the intro
+        stays. On a slow machine (two busy cores) that load outlasts the
+        pauses between the lines."""
         if not self.wait("the intro on screen", lambda: '"skipper"' in self.console.ask("ui_tree", 1.0)):
             return False
         # The skip shows the campaign's setup, which hides the skipper. A
