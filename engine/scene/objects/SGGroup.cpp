@@ -152,6 +152,7 @@ void CSGGroup::AppendChild(CSGObject* pChild) {
 }
 
 void CSGGroup::TrackChildAdded(const CSGObject* pChild) {
+	++m_uiListChanges;
 	// Only a list in step with the children before this one may grow; one
 	// that fell behind stays behind, and the passes ask every child.
 	if (m_aChildKinds.GetCount() + 1 != m_aChildren.GetCount())
@@ -164,6 +165,7 @@ void CSGGroup::TrackChildAdded(const CSGObject* pChild) {
 }
 
 void CSGGroup::TrackChildRemoved(UI32 index) {
+	++m_uiListChanges;
 	if (m_aChildKinds.GetCount() != m_aChildren.GetCount() + 1 || index >= m_aChildKinds.GetCount())
 		return;
 	if (!m_aChildKinds[index])
@@ -259,7 +261,9 @@ template <typename F> void CSGGroup::ForEachLeaf(UI32 first, UI32 end, SG::EPref
 	const UI32 last = end < m_aChildren.GetCount() ? end : m_aChildren.GetCount();
 	for (UI32 i = first; i < last; ++i) {
 		if (i + SG::PREFETCH_AHEAD < last)
-			SG::PrefetchLeaf(m_aChildren[i + SG::PREFETCH_AHEAD].Get(), pass);
+			SG::PrefetchLeaf(m_aChildren[i + SG::PREFETCH_AHEAD].Get());
+		if (pass == SG::EPrefetch::TRANSFORM && i + SG::PREFETCH_MOVED_AHEAD < last)
+			SG::PrefetchMovedLeaf(m_aChildren[i + SG::PREFETCH_MOVED_AHEAD].Get());
 		if (CSGObject* pChild = m_aChildren[i])
 			fn(static_cast<CSGSpatial*>(pChild));
 	}

@@ -74,6 +74,7 @@ inline UI32 CSGSpatial::TransformLeaf(CSGCamera* pCamera, const STransform& pare
 		return 0;
 	STransform::Compose(parentWorld, m_Local, m_World, m_uiBillboard, pCamera);
 	m_bDirty = false;
+	++m_uiStamp;
 	STransform::UpdateSphere(m_Local, m_World);
 	return 1;
 }

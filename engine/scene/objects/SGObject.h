@@ -223,6 +223,9 @@ protected:
 	}
 	// The cull of the taking-part children, the same context to all.
 	void CullChildren(CSGCamera* pCamera, const SSGRenderContext* pContext);
+	// Counts the changes of the child list: what a subclass keeps beside
+	// each child is current while this stays as it was.
+	UI32 GetListChanges() const { return m_uiListChanges; }
 
 	I32 m_iActiveChild = -1;
 	TArray<TSmartPtr<CSGObject>> m_aChildren;
@@ -244,6 +247,7 @@ private:
 	template <typename F> void ForEachLeaf(UI32 first, UI32 end, SG::EPrefetch pass, F&& fn);
 	TArray<UI8> m_aChildKinds;
 	UI32 m_uiOtherChildren = 0;
+	UI32 m_uiListChanges = 0;
 };
 
 namespace SG {

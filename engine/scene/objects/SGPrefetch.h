@@ -28,24 +28,38 @@ constexpr UI32 PREFETCH_AHEAD = 32;
 
 enum class EPrefetch { UPDATE, TRANSFORM, CULL };
 
+// Children ahead at which the transform passes ask for a moved leaf's
+// matrices: by then the read furthest ahead has brought in the leaf's first
+// line, which says whether it moved.
+constexpr UI32 PREFETCH_MOVED_AHEAD = PREFETCH_AHEAD / 4;
+
 // A plain leaf's hot bytes (CSGSpatial::GetHotBegin): the flag word, the
-// animator slot and the marks at their start, then the local transform and
-// the world sphere at their end. The update pass reads only the first line.
-inline void PrefetchLeaf(const CSGObject* pObject, EPrefetch pass) {
+// animator slot, the marks and the world sphere, which a leaf placed at a
+// line's start keeps in one line. Every pass reads them, and a pass over a
+// clean leaf nothing else.
+inline void PrefetchLeaf(const CSGObject* pObject) {
 	const CSGSpatial* pLeaf = static_cast<const CSGSpatial*>(pObject);
 	if (!pLeaf)
 		return;
 	const char* pBegin = pLeaf->GetHotBegin();
 	PrefetchLine(pBegin);
-	if (pass == EPrefetch::UPDATE)
-		return;
 	const char* pLast = pLeaf->GetHotEnd() - 1;
-	// A leaf placed at a line's start has no line in between; asking for one
-	// again only takes a slot of the few misses a core keeps in flight.
-	const std::uintptr_t middle = std::uintptr_t(pBegin + 64) / 64;
-	if (pass == EPrefetch::TRANSFORM && middle != std::uintptr_t(pLast) / 64)
-		PrefetchLine(pBegin + 64);
-	PrefetchLine(pLast);
+	// Asking for the same line again only takes a slot of the few misses a
+	// core keeps in flight.
+	if (std::uintptr_t(pBegin) / 64 != std::uintptr_t(pLast) / 64)
+		PrefetchLine(pLast);
+}
+
+// The matrices of a plain leaf whose transform the pass will compose: its
+// world and local transforms, from the world matrix on.
+inline void PrefetchMovedLeaf(const CSGObject* pObject) {
+	const CSGSpatial* pLeaf = static_cast<const CSGSpatial*>(pObject);
+	if (!pLeaf || !pLeaf->m_bDirty)
+		return;
+	const char* pFirst = reinterpret_cast<const char*>(&pLeaf->m_World.m_mMatrix);
+	const char* pLast = reinterpret_cast<const char*>(&pLeaf->m_Local + 1) - 1;
+	for (std::uintptr_t line = std::uintptr_t(pFirst) / 64; line <= std::uintptr_t(pLast) / 64; ++line)
+		PrefetchLine(reinterpret_cast<const char*>(line * 64));
 }
 
 // Where a spatial leaf keeps its parts, from its start.
@@ -66,7 +80,14 @@ inline void PrefetchChild(
 	if (!p)
 		return;
 	if (bLeaf) {
-		PrefetchLeaf(children[index].Get(), pass);
+		PrefetchLeaf(children[index].Get());
+		// A node of other children too merges its sphere from each leaf's
+		// local transform.
+		if (pass == EPrefetch::TRANSFORM) {
+			const char* pLocal = p + LeafPartOffset<CSpatial>() + offsetof(CSpatial, m_Local);
+			PrefetchLine(pLocal);
+			PrefetchLine(pLocal + sizeof(STransform) - 1);
+		}
 		return;
 	}
 	const char* pSpatial = p + LeafPartOffset<CSpatial>();

@@ -125,6 +125,7 @@ void STransform::UpdateSphere(const STransform& local, STransform& world) {
 // ---- the spatial record ------------------------------------------------------------
 
 bool CSpatial::ReadFields(CStreamReader& reader) {
+	++m_uiStamp;
 	Vec3f centre;
 	if (!reader.ReadReal(m_Local.m_Sphere.m_fRadius) || !reader.ReadVector3(centre))
 		return false;
@@ -157,6 +158,7 @@ void CSpatial::CopySpatial(const CSpatial& other) {
 	m_World = other.m_World;
 	m_bDirty = other.m_bDirty;
 	m_uiBillboard = other.m_uiBillboard;
+	++m_uiStamp;
 }
 
 namespace {
@@ -355,6 +357,7 @@ UI32 CSGNode::UpdateTransform(CSGCamera* pCamera, const STransform& parentWorld,
 	if ((uiFlags & SG_UPDATE_FORCE) || bBillboard || m_bDirty) {
 		STransform::Compose(parentWorld, m_Local, m_World, m_uiBillboard, pCamera);
 		m_bDirty = false;
+		++m_uiStamp;
 		uiFlags |= SG_UPDATE_FORCE;
 		result = 1;
 	}
@@ -367,18 +370,36 @@ UI32 CSGNode::UpdateTransform(CSGCamera* pCamera, const STransform& parentWorld,
 		GetPartRange(first, end);
 		SSphere sphere;
 		const UI32 count = m_aChildren.GetCount();
+		const bool bAnew = KeepLeafSpheres(count);
+		SLeafSphere* pKept = m_aLeafSpheres.GetCount() == count ? m_aLeafSpheres.GetData() : nullptr;
 		SG::PrefetchFirst(m_aChildren, 0, count, SG::EPrefetch::TRANSFORM, [](UI32) { return true; });
 		for (UI32 i = 0; i < count; ++i) {
 			if (i + SG::PREFETCH_AHEAD < count)
-				SG::PrefetchLeaf(m_aChildren[i + SG::PREFETCH_AHEAD].Get(), SG::EPrefetch::TRANSFORM);
+				SG::PrefetchLeaf(m_aChildren[i + SG::PREFETCH_AHEAD].Get());
+			if (i + SG::PREFETCH_MOVED_AHEAD < count)
+				SG::PrefetchMovedLeaf(m_aChildren[i + SG::PREFETCH_MOVED_AHEAD].Get());
 			CSGSpatial* pLeaf = static_cast<CSGSpatial*>(m_aChildren[i].Get());
 			if (!pLeaf)
 				continue;
 			if (i >= first && i < end)
 				pLeaf->TransformLeaf(pCamera, m_World, uiFlags);
+			if (!pKept) {
+				if (!pLeaf->IsHidden())
+					MergeSphere(sphere, SphereInParent(*pLeaf));
+				continue;
+			}
+			// A dirty leaf out of the part range keeps its new local
+			// transform uncomposed; its sphere follows that transform. A
+			// hidden leaf's is kept too, for when it shows again.
+			SLeafSphere& kept = pKept[i];
+			if (bAnew || pLeaf->m_bDirty || kept.m_uiStamp != pLeaf->m_uiStamp) {
+				kept.m_Sphere = SphereInParent(*pLeaf);
+				kept.m_uiStamp = pLeaf->m_uiStamp;
+			}
 			if (!pLeaf->IsHidden())
-				MergeSphere(sphere, SphereInParent(*pLeaf));
+				MergeSphere(sphere, kept.m_Sphere);
 		}
+		m_bLeafSpheresKept = pKept != nullptr;
 		m_Local.m_Sphere = sphere;
 		STransform::UpdateSphere(m_Local, m_World);
 		m_bBoundsDirty = false;
@@ -400,6 +421,17 @@ UI32 CSGNode::UpdateTransform(CSGCamera* pCamera, const STransform& parentWorld,
 		m_bBoundsDirty = false;
 	}
 	return result;
+}
+
+bool CSGNode::KeepLeafSpheres(UI32 count) {
+	const bool bAnew = !m_bLeafSpheresKept || m_uiLeafSpheresList != GetListChanges() ||
+		m_aLeafSpheres.GetCount() != count;
+	m_uiLeafSpheresList = GetListChanges();
+	// Marked kept again only by a merge that made or took every sphere.
+	m_bLeafSpheresKept = false;
+	if (m_aLeafSpheres.GetCount() != count && !m_aLeafSpheres.SetCount(count))
+		m_aLeafSpheres.RemoveAll();
+	return bAnew;
 }
 
 void CSGNode::Cull(CSGCamera* pCamera, const SSGRenderContext* pContext) {

@@ -27,17 +27,23 @@ namespace SG {
 struct SLeafFrustum;
 }
 
-// The fields every pass reads come first and the box, which none reads,
-// last: in a leaf they follow the object's flag word and its animator slot,
-// so a pass over a clean leaf touches two or three cache lines of it.
+// The fields every pass reads of a clean leaf come first: the marks and the
+// world sphere, which the cull tests. In a leaf they follow the object's
+// flag word and its animator slot, all in one cache line; the matrices,
+// which only a moved leaf's transform reads, and the box, which no pass
+// reads, come after.
 class CSpatial {
 public:
 	// The local transform changed since the world transform was computed.
 	bool m_bDirty = false;
 	// 1 turns the node to face the camera; 0 is off.
 	UI32 m_uiBillboard = 0;
-	STransform m_Local;
+	// Counts the changes of the local transform that leave no dirty mark:
+	// each composition (a billboard's turns its local rotation), a read and
+	// a copy. A node keeps its leaves' spheres by it (CSGNode).
+	UI32 m_uiStamp = 0;
 	STransform m_World;
+	STransform m_Local;
 	SBox m_Box;
 
 	// Moves the node from outside: the local matrix, identity flag cleared,
@@ -121,8 +127,8 @@ public:
 	const char* GetHotEnd() const { return reinterpret_cast<const char*>(&m_World.m_Sphere + 1); }
 
 	// A leaf on the heap is placed so that its hot bytes start a cache line:
-	// they then fill two lines, where the heap's own placement spreads them
-	// over three as often as not. The price is a line of slack a leaf.
+	// they then fill one line, where the heap's own placement spreads them
+	// over two as often as not. The price is a line of slack a leaf.
 	static void* operator new(std::size_t size);
 	static void operator delete(void* p);
 	// Over-aligned derived classes keep the plain aligned placement.
@@ -159,7 +165,27 @@ public:
 	Matrix43 GetWorldTransform() const;
 
 private:
+	// A leaf's sphere in the node's frame as the node last merged it, and
+	// the leaf's stamp then.
+	struct SLeafSphere {
+		SSphere m_Sphere;
+		UI32 m_uiStamp = 0;
+	};
+	// Sizes the kept spheres to the children; true when they must all be
+	// made anew (the list changed since they were kept), false when each
+	// may be taken as kept. None are kept when the array could not grow:
+	// the merge then reads every leaf's own transform.
+	bool KeepLeafSpheres(UI32 count);
+
 	bool m_bBoundsDirty = false;
+	// Beside each child of a node of plain leaves, its sphere in the node's
+	// frame. A clean leaf's sphere is taken from here when the node merges
+	// its children: the node then reads only the leaf's first line, where
+	// the sphere would need the local matrix. One that is dirty, or whose
+	// stamp moved on, is made again.
+	TArray<SLeafSphere> m_aLeafSpheres;
+	UI32 m_uiLeafSpheresList = 0;
+	bool m_bLeafSpheresKept = false;
 };
 
 namespace SG {

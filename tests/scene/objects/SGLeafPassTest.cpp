@@ -4,7 +4,11 @@
 // class only forwards every pass (so each goes through its virtual call)
 // must come out of every frame the same, bit for bit, while leaves move,
 // hide, change layers and face the camera, animators run, and an animator
-// takes a sibling out of its group in the middle of the update pass.
+// takes a sibling out of its group in the middle of the update pass. A node
+// of plain leaves keeps their spheres between frames, so the frames also
+// change leaves behind the node's walk: one moved after the passes and
+// brought up to date by a cull alone, one given another's place by a copy,
+// and one moved while hidden and then shown.
 #include "engine/scene/SGCamera.h"
 #include "engine/scene/objects/SGLeaves.h"
 #include "engine/scene/objects/SGSpatial.h"
@@ -136,10 +140,22 @@ struct SScene {
 			m_aLeaves[20]->SetHidden(true);
 		if (frame == 5)
 			m_aLeaves[20]->SetHidden(false);
+		if (frame == 4)
+			m_aLeaves[6]->CopyFrom(*m_aLeaves[30], false);
+		if (frame == 6) {
+			m_aLeaves[11]->SetHidden(true);
+			m_aLeaves[11]->SetTransform(At(40.0f, 0.0f, 0.0f));
+		}
+		if (frame == 7)
+			m_aLeaves[11]->SetHidden(false);
 		m_spRoot->Update(0.25f);
 		SSGRenderContext context;
 		context.m_uiLayerMask = frame % 2 ? 0x1 : 0;
 		m_spRoot->UpdateAndCull(m_spCamera, &context);
+		if (frame == 2) {
+			m_aLeaves[2]->SetTransform(At(-30.0f, 0.0f, 4.0f));
+			m_spRoot->Cull(m_spCamera, &context);
+		}
 	}
 };
 
