@@ -51,14 +51,16 @@ inline void PrefetchLeaf(const CSGObject* pObject) {
 }
 
 // The matrices of a plain leaf whose transform the pass will compose: its
-// world and local transforms, from the world matrix on.
+// world and local transforms past the line of hot bytes, which the leaf's
+// mark was read from.
 inline void PrefetchMovedLeaf(const CSGObject* pObject) {
 	const CSGSpatial* pLeaf = static_cast<const CSGSpatial*>(pObject);
 	if (!pLeaf || !pLeaf->m_bDirty)
 		return;
-	const char* pFirst = reinterpret_cast<const char*>(&pLeaf->m_World.m_mMatrix);
-	const char* pLast = reinterpret_cast<const char*>(&pLeaf->m_Local + 1) - 1;
-	for (std::uintptr_t line = std::uintptr_t(pFirst) / 64; line <= std::uintptr_t(pLast) / 64; ++line)
+	const std::uintptr_t hot = std::uintptr_t(pLeaf->GetHotBegin()) / 64;
+	const std::uintptr_t first = std::uintptr_t(&pLeaf->m_World.m_mMatrix) / 64;
+	const std::uintptr_t last = (std::uintptr_t(&pLeaf->m_Local + 1) - 1) / 64;
+	for (std::uintptr_t line = first > hot ? first : hot + 1; line <= last; ++line)
 		PrefetchLine(reinterpret_cast<const char*>(line * 64));
 }
 
