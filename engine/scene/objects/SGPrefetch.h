@@ -50,18 +50,15 @@ inline void PrefetchLeaf(const CSGObject* pObject) {
 		PrefetchLine(pLast);
 }
 
-// The matrices of a plain leaf whose transform the pass will compose: its
-// world and local transforms past the line of hot bytes, which the leaf's
-// mark was read from.
+// The matrices of a plain leaf whose transform the pass will compose: the
+// two lines after its hot bytes, where a leaf placed at a line's start
+// keeps its world matrix and its local transform.
 inline void PrefetchMovedLeaf(const CSGObject* pObject) {
 	const CSGSpatial* pLeaf = static_cast<const CSGSpatial*>(pObject);
 	if (!pLeaf || !pLeaf->m_bDirty)
 		return;
-	const std::uintptr_t hot = std::uintptr_t(pLeaf->GetHotBegin()) / 64;
-	const std::uintptr_t first = std::uintptr_t(&pLeaf->m_World.m_mMatrix) / 64;
-	const std::uintptr_t last = (std::uintptr_t(&pLeaf->m_Local + 1) - 1) / 64;
-	for (std::uintptr_t line = first > hot ? first : hot + 1; line <= last; ++line)
-		PrefetchLine(reinterpret_cast<const char*>(line * 64));
+	PrefetchLine(pLeaf->GetHotBegin() + 64);
+	PrefetchLine(pLeaf->GetHotBegin() + 128);
 }
 
 // Where a spatial leaf keeps its parts, from its start.

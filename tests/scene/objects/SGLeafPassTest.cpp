@@ -213,6 +213,10 @@ TEST(SGLeafPassTest, LeavesOnTheHeapStartTheirPassFieldsOnACacheLine) {
 			leaves.push_back(TSmartPtr<CSGSpatial>(MakeRef<CSGLight>().Get()));
 		leaves.back()->m_World.m_Sphere.m_fRadius = float(i);
 		EXPECT_EQ(std::uintptr_t(leaves.back()->GetHotBegin()) % 64, 0u) << i;
+		// One line of them, and the matrices in the two after it.
+		const CSGSpatial& leaf = *leaves.back();
+		EXPECT_LE(leaf.GetHotEnd() - leaf.GetHotBegin(), 64) << i;
+		EXPECT_LE(reinterpret_cast<const char*>(&leaf.m_Local + 1) - leaf.GetHotBegin(), 192) << i;
 	}
 	TSmartPtr<CSGCamera> spCamera = MakeRef<CSGCamera>();
 	EXPECT_EQ(std::uintptr_t(spCamera->GetHotBegin()) % 64, 0u);
