@@ -86,8 +86,7 @@ class Drums:
 
 def play(walk):
     parts, texts = name_parts()
-    walk.type_line("setup_campaign easy")
-    if not walk.skip_intro():
+    if not walk.start_setup("setup_campaign easy") or not walk.skip_intro():
         return
     drums = Drums(walk)
     if not walk.wait("the setup view's two drums", lambda: len(drums.read()[0]) == 2 and

@@ -273,8 +273,28 @@ class Walk:
         self.fail("never: the intro skipped")
         return False
 
+    def start_setup(self, line):
+        """The campaign's setup, typed once the title is on screen and again
+        while the title stays; False when it never left. On a busy machine
+        the console answers before the title's own stage has loaded, and a
+        line that asks for another stage while one loads is lost, as a load
+        is never replaced: the title was once seen to stay for the whole
+        check after the setup was typed."""
+        if not self.wait("the title on screen", lambda: '"title_view"' in self.console.ask("ui_tree", 1.0)):
+            return False
+        for _ in range(3):
+            self.type_line(line)
+            if self.wait("the title left", lambda: '"title_view"' not in self.console.ask("ui_tree", 1.0), 40.0, True):
+                return True
+        self.fail("never: the title left")
+        return False
+
     def setup(self):
         for line in SETUP:
+            if line.startswith("setup_campaign"):
+                if not self.start_setup(line):
+                    return False
+                continue
             if line == "skip_to_cutscene_end":
                 if not self.skip_intro():
                     return False
